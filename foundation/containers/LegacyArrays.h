@@ -1,0 +1,55 @@
+#pragma once
+// Plain functions over bare heap arrays (malloc/free, count kept by the caller) used by the
+// older index-list code: polygon repair, hole capping and the host vertex id tables.
+
+template <class T>
+struct Vec3;
+
+// The host's opaque vertex id; only the pointer value is ever used.
+struct st_GCoreVertex;
+
+// Maps a host vertex id back to its position in a vertex list.
+struct PNTPNTID {
+  int index;
+  st_GCoreVertex* id;
+};
+
+// Ring node of int values, taken with malloc.
+struct st_StackInt {
+  int value;
+  st_StackInt* next;
+  st_StackInt* prev;
+};
+
+int* createArray123INT(int n);
+PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int n, int room);
+
+int* additempint(int* array, int* count, int value);
+int* additempint16(int* array, int* count, int value);
+void includeItempIntStatic(int* array, int* count, int i, int value);
+int* includeItempint(int* array, int* count, int i, int value);
+int remitempint(int* array, int count, int i);
+
+st_GCoreVertex** additempLWPntID(st_GCoreVertex** array, int count, st_GCoreVertex* id);
+int remitempLWPntID(st_GCoreVertex** array, int count, int i);
+st_GCoreVertex** includeItempLWPntID(st_GCoreVertex** array, int count, int i, st_GCoreVertex* id);
+
+int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int n);
+
+int shrinkArrayInt(int* array, int n);
+void shiftArrayInt(int* array, int n, int k);
+void flipnormArrayInt(int* array, int n);
+void revArrayInt(int* array, int n);
+void flipnormArrayEdge(Vec3<double>* array, int n);
+
+// Sorts weights ascending and applies the same permutation to order; equal weights keep
+// their relative order.
+void sortPntArrayT(int* order, double* weights, int n);
+
+st_StackInt* createStackInt(int const* list, int n);
+st_StackInt* includeStackInt(st_StackInt* node, int value);
+void deleteStackInt(st_StackInt* node);
+// *n tells the room of buf on entry (0 when buf is null); buf is replaced by a new block
+// when the ring holds more values. The ring itself stays; freeStackInt ends it.
+int* releaseStackInt(st_StackInt* ring, int* buf, int* n);
+void freeStackInt(st_StackInt* ring);
