@@ -1,0 +1,318 @@
+#pragma once
+// Free functions over a raw array kept as three parts: item pointer, int32 count, int32 capacity.
+// The one home of the growth policy: linear by a caller-given step, never doubling, never shrinking.
+// Items are plain bytes: moved with realloc/memmove, single items copied by assignment;
+// no constructor or destructor of T runs here.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace rawarray_detail {
+
+template <class T>
+T* AllocItems(int n) {
+  return static_cast<T*>(std::malloc(size_t(n) * sizeof(T)));
+}
+
+template <class T>
+T* ReAllocItems(T* items, int n) {
+  return static_cast<T*>(std::realloc(static_cast<void*>(items), size_t(n) * sizeof(T)));
+}
+
+template <class T>
+void MoveItems(T* dst, const T* src, int n) {
+  if (n > 0) std::memmove(static_cast<void*>(dst), static_cast<const void*>(src), size_t(n) * sizeof(T));
+}
+
+// Capacity 0 means no buffer: the old pointer is never looked at then.
+template <class T>
+void SetCapacity(T*& items, int& capacity, int n) {
+  items = capacity == 0 ? AllocItems<T>(n) : ReAllocItems(items, n);
+  capacity = n;
+}
+
+template <class T>
+void GrowByStepWhenFull(T*& items, int count, int& capacity, int step) {
+  if (count == capacity) SetCapacity(items, capacity, capacity + step);
+}
+
+template <class T>
+void GrowByNWhenShort(T*& items, int count, int& capacity, int n) {
+  if (capacity < count + n) SetCapacity(items, capacity, capacity + n);
+}
+
+template <class T>
+void GrowToExactNeed(T*& items, int count, int& capacity, int n) {
+  if (capacity < count + n) SetCapacity(items, capacity, count + n);
+}
+
+// Records of a key and a tally (a point index with its occurrences) are plain two-field
+// aggregates: the first field is the key, the second the tally.
+template <class R>
+auto& RecordKey(R& r) {
+  auto& [key, tally] = r;
+  return key;
+}
+
+template <class R>
+auto& RecordTally(R& r) {
+  auto& [key, tally] = r;
+  return tally;
+}
+
+}  // namespace rawarray_detail
+
+// ---- single-item appends and inserts ----
+
+template <class T>
+int AddEmptyItemToArray(T*& items, int& count, int& capacity, int step) {
+  rawarray_detail::GrowByStepWhenFull(items, count, capacity, step);
+  return count++;
+}
+
+template <class T>
+int AddItemToArray(T*& items, int& count, int& capacity, const T& value, int step) {
+  int i = AddEmptyItemToArray(items, count, capacity, step);
+  items[i] = value;
+  return i;
+}
+
+template <class T>
+T* addItemRefToArray(T* items, int& count, int& capacity, const T& value, int step) {
+  rawarray_detail::GrowByStepWhenFull(items, count, capacity, step);
+  items[count] = value;
+  ++count;
+  return items;
+}
+
+template <class T>
+T* InsertItemToArray(T* items, int& count, int& capacity, int index, const T& value, int step) {
+  if (count == capacity) {
+    int c = capacity + step;
+    if (c > 0) {
+      if (capacity == 0) {
+        items = rawarray_detail::AllocItems<T>(c);
+        capacity = c;
+      } else if (step > 0) {
+        items = rawarray_detail::ReAllocItems(items, c);
+        capacity = c;
+      }
+    }
+  }
+  rawarray_detail::MoveItems(items + index + 1, items + index, count - index);
+  items[index] = value;
+  ++count;
+  return items;
+}
+
+// ---- bulk appends ----
+
+template <class T>
+void AddArrayToArray(T*& items, int& count, int& capacity, const T* source, int n, int step = 1) {
+  if (n <= 0) return;
+  rawarray_detail::GrowToExactNeed(items, count, capacity, n);
+  std::memcpy(static_cast<void*>(items + count), static_cast<const void*>(source), size_t(n) * sizeof(T));
+  count += n;
+}
+
+template <class T>
+T* addArrayToArray(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
+  if (n <= 0) return items;
+  rawarray_detail::GrowToExactNeed(items, count, capacity, n);
+  for (int i = 0; i < n; ++i) items[count + i] = source[i];
+  count += n;
+  return items;
+}
+
+template <class T>
+T* AddArrayToArrayRev(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
+  if (n <= 0) return items;
+  rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
+  for (int i = n - 1; i >= 0; --i) items[count++] = source[i];
+  return items;
+}
+
+template <class T>
+T* AddArrayItemToArray(T* items, int& count, int& capacity, const T& value, int n) {
+  rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
+  for (int i = 0; i < n; ++i) items[count++] = value;
+  return items;
+}
+
+// Floating point: each item is start + i * step afresh, so rounding does not build up.
+// Integers: a running 32-bit value.
+template <class T>
+T* AddArrayStepToArray(T* items, int& count, int& capacity, T start, T step, int n) {
+  if (n <= 0) return items;
+  rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
+  if constexpr (std::is_integral_v<T>) {
+    T v = start;
+    for (int i = 0; i < n; ++i) {
+      items[count++] = v;
+      v = T(v + step);
+    }
+  } else {
+    for (int i = 0; i < n; ++i) items[count++] = start + T(i) * step;
+  }
+  return items;
+}
+
+template <class T>
+T* InsertArrayToArray(T* items, int& count, int& capacity, int index, const T* source, int n) {
+  if (count + n > 0) rawarray_detail::GrowToExactNeed(items, count, capacity, n);
+  if (n <= 0) return items;
+  rawarray_detail::MoveItems(items + index + n, items + index, count - index);
+  for (int i = 0; i < n; ++i) items[index + i] = source[i];
+  count += n;
+  return items;
+}
+
+template <class T>
+T* setArray(T* items, int& count, int& capacity, const T& value, int n) {
+  if (capacity < n) {
+    if (capacity != 0) std::free(static_cast<void*>(items));
+    items = rawarray_detail::AllocItems<T>(n);
+    capacity = n;
+  }
+  count = n;
+  for (int i = 0; i < n; ++i) items[i] = value;
+  return items;
+}
+
+// ---- over an array object (fields items, count, capacity) ----
+
+template <class A>
+void EnlargeArray(A& array, int index, int step) {
+  if (index < array.count) return;
+  int need = index + step;
+  if (index >= array.capacity && need > 0 && array.capacity < need)
+    rawarray_detail::SetCapacity(array.items, array.capacity, need);
+  array.ReAlloc(index + 1);
+}
+
+// Reserves ahead for a loop that appends about n items in each of `total` iterations,
+// extrapolating from what iterations 0..i needed so far.
+template <class A>
+bool EnlargeArrayIntrMem(A& array, int i, int n, int hint, int total) {
+  if (array.capacity - array.count >= n) return false;
+  int need = array.count + n;
+  float m = float(need);
+  float e = float(i + 1);
+  float r = float(total - i - 1);
+  float t = float(total);
+  float a = m / e;
+  float extra = ((float(hint) + a) * 0.5f) * (r / t) + (e / t) * a;
+  extra = extra * r;
+  int size = need + int(std::ceil(extra));
+  if (size > 0 && array.capacity < size) rawarray_detail::SetCapacity(array.items, array.capacity, size);
+  return true;
+}
+
+template <class A, class T>
+A& AddItemsToArray(A& array, const T& a, const T& b, const T& c, const T& d) {
+  if (array.capacity - array.count < 4)
+    rawarray_detail::SetCapacity(array.items, array.capacity, array.capacity + 4);
+  array.items[array.count++] = a;
+  array.items[array.count++] = b;
+  array.items[array.count++] = c;
+  array.items[array.count++] = d;
+  return array;
+}
+
+// Appends n + k values evenly from the source's first to its last value and ends exactly on the last.
+template <class A, class S>
+void AddArrayUniform(A& array, const S& source, int n) {
+  using V = std::remove_cv_t<std::remove_reference_t<decltype(array.items[0])>>;
+  int k = source.count;
+  V f = source.items[0];
+  V d = V(source.items[k - 1] - f);
+  int div = n + k - 1;
+  // A single value with n = 0 has nothing to divide: step 0 rather than a division by zero.
+  V step = div == 0 ? V(0) : V(d / V(div));
+  array.items = AddArrayStepToArray<V>(array.items, array.count, array.capacity, f, step, n + k);
+  array.items[array.count - 1] = source.items[k - 1];
+}
+
+template <class A, class S>
+void AddArrayFromLoop(A& array, const S& source, int first, int last) {
+  if (last >= first) {
+    AddArrayToArray(array.items, array.count, array.capacity, source.items + first, last - first + 1);
+  } else {
+    AddArrayToArray(array.items, array.count, array.capacity, source.items + first, source.count - first);
+    AddArrayToArray(array.items, array.count, array.capacity, source.items, last + 1);
+  }
+}
+
+// items and count are the array's own fields; ReAlloc updates them in place.
+template <class A, class T, class S, class V>
+void AddArrayAritmeticAdd(A& array, T*& items, int& count, const S& source, const V& addend) {
+  int old = count;
+  array.ReAlloc(count + source.count);
+  for (int j = 0; j < source.count; ++j) items[old + j] = source.items[j] + addend;
+}
+
+// ---- deletions and compaction (the buffer and capacity stay) ----
+
+template <class T>
+void DeleteItemInArray(T* items, int& count, int index) {
+  --count;
+  rawarray_detail::MoveItems(items + index, items + index + 1, count - index);
+}
+
+template <class T>
+void DeleteArrayInterval(T* items, int& count, int first, int last) {
+  if (last >= first) {
+    int tail = count - last - 1;
+    if (tail > 0) rawarray_detail::MoveItems(items + first, items + last + 1, tail);
+    count = first + (tail > 0 ? tail : 0);
+  } else {
+    int kept = first - last - 1;
+    if (kept > 0) rawarray_detail::MoveItems(items, items + last + 1, kept);
+    count = kept > 0 ? kept : 0;
+  }
+}
+
+// Drops neighbouring duplicates of a closed loop, the closing pair included.
+template <class T>
+void ShrinkArray(T* items, int& count) {
+  if (count < 2) return;
+  int kept = 1;
+  for (int k = 1; k < count; ++k)
+    if (!(items[k] == items[kept - 1])) items[kept++] = items[k];
+  if (kept > 1 && items[kept - 1] == items[0]) --kept;
+  count = kept;
+}
+
+// The same walk over key-and-tally records: equal neighbours merge, their tallies summed.
+template <class T>
+void ShrinkArrayUnifyFnc(T* items, int& count) {
+  using rawarray_detail::RecordKey;
+  using rawarray_detail::RecordTally;
+  if (count < 2) return;
+  int kept = 1;
+  for (int k = 1; k < count; ++k) {
+    if (RecordKey(items[k]) == RecordKey(items[kept - 1]))
+      RecordTally(items[kept - 1]) += RecordTally(items[k]);
+    else
+      items[kept++] = items[k];
+  }
+  if (kept > 1 && RecordKey(items[kept - 1]) == RecordKey(items[0])) {
+    RecordTally(items[0]) += RecordTally(items[kept - 1]);
+    --kept;
+  }
+  count = kept;
+}
+
+// The one function that replaces the buffer, and so the one that can leave it smaller.
+template <class T>
+T* RepositionArrayFnc(T* items, int& count, int& capacity, const int* order, int n) {
+  T* fresh = n > 0 ? rawarray_detail::AllocItems<T>(n) : nullptr;
+  for (int j = 0; j < n; ++j)
+    std::memcpy(static_cast<void*>(fresh + j), static_cast<const void*>(items + order[j]), sizeof(T));
+  if (capacity > 0) std::free(static_cast<void*>(items));
+  count = capacity = n > 0 ? n : 0;
+  return fresh;
+}
