@@ -1,0 +1,120 @@
+#include "math/LinearSolver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "math/Mat.h"
+
+namespace {
+// A row table over owned rows, so that row exchanges are visible as pointer swaps.
+struct Rows {
+  std::vector<std::vector<double>> store;
+  std::vector<double*> rows;
+  explicit Rows(std::vector<std::vector<double>> v) : store(std::move(v)) {
+    for (auto& r : store) rows.push_back(r.data());
+  }
+  Rows(int n, int m) : Rows(std::vector<std::vector<double>>(n, std::vector<double>(m, 7.0))) {}
+  double** p() { return rows.data(); }
+  std::vector<double> Row(int r) const { return std::vector<double>(rows[r], rows[r] + store[0].size()); }
+};
+}  // namespace
+
+TEST(LinearSolver, PivotExamples) {
+  Rows a({{0, 1}, {1, 0}}), l(2, 2);
+  std::vector<double> b = {2, 3}, y(2), x(2);
+  ASSERT_TRUE(LuDecomposeRows(a.p(), l.p(), 2, (double**)nullptr, b.data()));
+  EXPECT_EQ(a.Row(0), (std::vector<double>{1, 0}));
+  EXPECT_EQ(a.Row(1), (std::vector<double>{0, 1}));
+  EXPECT_EQ(l.Row(0), (std::vector<double>{1, 0}));
+  EXPECT_EQ(l.Row(1), (std::vector<double>{0, 1}));
+  EXPECT_EQ(b, (std::vector<double>{3, 2}));
+  ForwardSolveRows(l.p(), y.data(), b.data(), 2);
+  BackwardSolveRows(a.p(), x.data(), y.data(), 2);
+  EXPECT_EQ(x, (std::vector<double>{3, 2}));
+
+  // Equal pivots: the first row is kept.
+  Rows a2({{2, 1}, {2, 3}}), l2(2, 2);
+  std::vector<double> b2 = {1, 1};
+  ASSERT_TRUE(LuDecomposeRows(a2.p(), l2.p(), 2, (double**)nullptr, b2.data()));
+  EXPECT_EQ(l2.Row(0), (std::vector<double>{1, 0}));
+  EXPECT_EQ(l2.Row(1), (std::vector<double>{1, 1}));
+  EXPECT_EQ(a2.Row(0), (std::vector<double>{2, 1}));
+  EXPECT_EQ(a2.Row(1), (std::vector<double>{0, 2}));
+
+  // Three right-hand sides travel with their rows.
+  Rows a3({{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}), l3(3, 3), rhs({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  ASSERT_TRUE(LuDecomposeRows(a3.p(), l3.p(), 3, rhs.p(), (double*)nullptr));
+  EXPECT_EQ(rhs.Row(0), (std::vector<double>{4, 5, 6}));
+}
+
+TEST(LinearSolver, RandomSystemsSolveToSmallResidual) {
+  std::mt19937 gen(6);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int n : {1, 2, 3, 5, 8, 13, 20}) {
+    for (int rep = 0; rep < 5; ++rep) {
+      std::vector<std::vector<double>> m(n, std::vector<double>(n));
+      for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) m[r][c] = u(gen);
+        m[r][r] += n;  // diagonally dominant keeps the condition number small
+      }
+      std::vector<double> b(n), y(n), x(n);
+      for (double& v : b) v = u(gen) * 10;
+      Rows a(m), l(n, n);
+      std::vector<double> pb = b;
+      ASSERT_TRUE(LuDecomposeRows(a.p(), l.p(), n, (double**)nullptr, pb.data()));
+      ForwardSolveRows(l.p(), y.data(), pb.data(), n);
+      BackwardSolveRows(a.p(), x.data(), y.data(), n);
+      double rmax = 0, bmax = 0;
+      for (int r = 0; r < n; ++r) {
+        double s = 0;
+        for (int c = 0; c < n; ++c) s += m[r][c] * x[c];
+        rmax = std::max(rmax, std::fabs(s - b[r]));
+        bmax = std::max(bmax, std::fabs(b[r]));
+      }
+      EXPECT_LE(rmax, 1e-12 * bmax) << "n " << n;
+    }
+  }
+}
+
+TEST(LinearSolver, SingularSystemIsReported) {
+  for (auto m : {std::vector<std::vector<double>>{{1, 2}, {2, 4}},
+                 std::vector<std::vector<double>>{{0, 0}, {0, 0}},
+                 std::vector<std::vector<double>>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+                 std::vector<std::vector<double>>{{1e-3, 1}, {1e-3, 1 + 1e-17}}}) {
+    int n = int(m.size());
+    Rows a(m), l(n, n);
+    std::vector<double> b(n, 1.0);
+    EXPECT_FALSE(LuDecomposeRows(a.p(), l.p(), n, (double**)nullptr, b.data())) << "n " << n;
+  }
+  Rows a({{1e-300, 0}, {0, 1e-300}}), l(2, 2);  // tiny but regular
+  std::vector<double> b(2, 1.0);
+  EXPECT_TRUE(LuDecomposeRows(a.p(), l.p(), 2, (double**)nullptr, b.data()));
+}
+
+TEST(Mat, ProductsAndLookAt) {
+  Mat3<double> a, id, out;
+  for (int i = 0; i < 9; ++i) a.m[i] = i + 1;
+  a.DotMatrix(out, id);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(out.m[i], a.m[i]);
+  Mat3<double> b;
+  b.At(0, 1) = 2;  // out = b * a: row 0 gains twice row 1
+  a.DotMatrix(out, b);
+  EXPECT_EQ(out.At(0, 0), 1 + 2 * 4);
+  EXPECT_EQ(out.At(1, 2), 6);
+
+  Mat4<float> v;
+  v.SetGLViewLookAt(Vec3<float>(0, 0, 0), Vec3<float>(0, 0, 5), Vec3<float>(0, 1, 0));
+  float want[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -5}, {0, 0, 0, 1}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(v.At(r, c), want[r][c]) << r << "," << c;
+  EXPECT_EQ(v.m[14], -5.0f);  // column order
+  Vec4<float> t = v.Transform(Vec4<float>(1, 2, 3, 1));
+  EXPECT_EQ(t, Vec4<float>(1, 2, -2, 1));
+  Mat4<float> s;
+  s.At(0, 3) = 4;  // a translation along x, applied after the view
+  Vec4<float> t2 = (s * v).Transform(Vec4<float>(1, 2, 3, 1));
+  EXPECT_EQ(t2, Vec4<float>(5, 2, -2, 1));
+}
