@@ -3,9 +3,8 @@
 // (slave references) go through their own copy and assignment and keep their counts.
 
 template <class T>
-void WSwap(T& a, T& b)
-{
-    T tmp(a);
-    a = b;
-    b = tmp;
+void WSwap(T& a, T& b) {
+  T tmp(a);
+  a = b;
+  b = tmp;
 }

@@ -149,8 +149,9 @@ TEST(RawArray, DeleteIntervalPlainAndWrapping) {
     int first, last;
     V want;
   };
-  for (auto c : {Case{8, 1, {2, 3, 4, 5, 6, 7}}, Case{3, 5, {0, 1, 2, 6, 7, 8, 9}}, Case{5, 4, {}},
-                 Case{0, 9, {}}, Case{9, 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, Case{9, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}) {
+  for (auto c :
+       {Case{8, 1, {2, 3, 4, 5, 6, 7}}, Case{3, 5, {0, 1, 2, 6, 7, 8, 9}}, Case{5, 4, {}}, Case{0, 9, {}},
+        Case{9, 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, Case{9, 0, {1, 2, 3, 4, 5, 6, 7, 8}}}) {
     Triple<int> t{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
     DeleteArrayInterval(t.items, t.count, c.first, c.last);
     EXPECT_EQ(t.Vec(), c.want) << c.first << ".." << c.last;
@@ -165,8 +166,8 @@ TEST(RawArray, ShrinkClosedLoops) {
   struct Case {
     V in, want;
   };
-  for (auto c : {Case{{1, 1, 2, 3, 3, 1}, {1, 2, 3}}, Case{{4, 4}, {4}}, Case{{7}, {7}}, Case{{1, 2, 1}, {1, 2}},
-                 Case{{5, 5, 5, 5}, {5}}}) {
+  for (auto c : {Case{{1, 1, 2, 3, 3, 1}, {1, 2, 3}}, Case{{4, 4}, {4}}, Case{{7}, {7}},
+                 Case{{1, 2, 1}, {1, 2}}, Case{{5, 5, 5, 5}, {5}}}) {
     Triple<int> t(std::initializer_list<int>{});
     t.ReAlloc(int(c.in.size()));
     for (size_t i = 0; i < c.in.size(); ++i) t.items[i] = c.in[i];
