@@ -117,8 +117,8 @@ bool MemBlockWriter::WriteToPosRaw(const void* src, unsigned long long n, unsign
 void MemBlockReader::EnterBlock(Block* block, unsigned long long index) {
   current = block;
   currentIndex = index;
-  offset = 0;
-  dataEnd = block->next ? stream.blockSize : stream.used;
+  cursor = block->data;
+  dataEnd = block->data + (block->next ? stream.blockSize : stream.used);
 }
 
 bool MemBlockReader::ReadNextRawSlow(void* dst, unsigned long long n) {
@@ -128,10 +128,10 @@ bool MemBlockReader::ReadNextRawSlow(void* dst, unsigned long long n) {
   }
   unsigned char* to = static_cast<unsigned char*>(dst);
   for (;;) {
-    unsigned long long avail = offset < dataEnd ? dataEnd - offset : 0;
+    unsigned long long avail = (unsigned long long)(dataEnd - cursor);
     unsigned long long k = n < avail ? n : avail;
-    if (k) std::memcpy(to, current->data + offset, k);
-    offset += k;
+    if (k) std::memcpy(to, cursor, k);
+    cursor += k;
     to += k;
     n -= k;
     if (n == 0) return true;
@@ -157,6 +157,7 @@ bool MemBlockReader::SetPos(unsigned long long pos) {
   for (; index < target && block->next; ++index) block = block->next;
   EnterBlock(block, index);
   unsigned long long want = pos - index * bs;
-  offset = want < dataEnd ? want : dataEnd;
+  unsigned long long have = (unsigned long long)(dataEnd - cursor);
+  cursor += want < have ? want : have;
   return inside;
 }

@@ -72,20 +72,20 @@ class MemBlockWriter {
 class MemBlockReader {
  public:
   MemBlock& stream;
-  Block* current = nullptr;              // holds the next byte; null before the first read
-  unsigned long long offset = 0;         // of the next byte within current
-  unsigned long long currentIndex = 0;  // index of current in the chain
-  unsigned long long dataEnd = 0;        // data bytes of current: the whole block, or used for the last
-  unsigned long long size;               // the stream's size, taken once: reading never interleaves writing
+  Block* current = nullptr;                // holds the next byte; null before the first read
+  const unsigned char* cursor = nullptr;   // the next byte, inside current's data
+  const unsigned char* dataEnd = nullptr;  // end of current's data: the whole block, or used bytes of the last
+  unsigned long long currentIndex = 0;     // index of current in the chain
+  unsigned long long size;                 // the stream's size, taken once: reading never interleaves writing
 
   explicit MemBlockReader(MemBlock& stream) : stream(stream), size(stream.CalcSize()) {}
 
   // Copies the next n bytes to dst; false when the data ends first. The bytes up to the end are
   // copied and the reader stays at the end, so every further non-empty read fails too.
   bool ReadNextRaw(void* dst, unsigned long long n) {
-    if (n <= dataEnd - offset) {
-      if (n) std::memcpy(dst, current->data + offset, n);
-      offset += n;
+    if (n <= (unsigned long long)(dataEnd - cursor)) {
+      if (n) std::memcpy(dst, cursor, n);
+      cursor += n;
       return true;
     }
     return ReadNextRawSlow(dst, n);
@@ -95,7 +95,9 @@ class MemBlockReader {
     return ReadNextRaw(&value, sizeof(T));
   }
 
-  unsigned long long CalcPos() const { return currentIndex * stream.blockSize + offset; }
+  // Position of the next byte within the current block.
+  unsigned long long CalcOffset() const { return current ? (unsigned long long)(cursor - current->data) : 0; }
+  unsigned long long CalcPos() const { return currentIndex * stream.blockSize + CalcOffset(); }
   unsigned long long CalcRemaining() const {
     unsigned long long pos = CalcPos();
     return pos < size ? size - pos : 0;
