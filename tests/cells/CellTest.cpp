@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/containers/SMaster.h"
 #include "foundation/stream/MemBlock.h"
 
 namespace {
@@ -23,6 +24,11 @@ class OtherCell : public Cell {
   unsigned long long BaseCellSKey() const override { return Cell::CellSKey(); }
   unsigned long long CellSKey() const override { return Crc64Bitwise("OtherCell"); }
   const char* CellName() const override { return "OtherCell"; }
+};
+
+struct CountedCell : Cell {
+  static inline int deleted = 0;
+  ~CountedCell() override { ++deleted; }
 };
 
 }  // namespace
@@ -64,4 +70,17 @@ TEST(Cell, EqualityComparesClassKeys) {
   EXPECT_TRUE(o == p);
   EXPECT_FALSE(a == asCell);
   EXPECT_FALSE(asCell == a);
+}
+
+// A plain cell carries no master, so a master made over it owns it and deletes it.
+TEST(Cell, MasterOverAPlainCellOwnsIt) {
+  CountedCell::deleted = 0;
+  SSlave<Cell> slave;
+  {
+    SMaster<Cell> master(new CountedCell);
+    slave = master;
+    EXPECT_NE(slave.Obj(), nullptr);
+  }
+  EXPECT_EQ(slave.Obj(), nullptr);
+  EXPECT_EQ(CountedCell::deleted, 1);
 }
