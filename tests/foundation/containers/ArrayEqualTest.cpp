@@ -1,0 +1,94 @@
+#include "foundation/containers/ArrayEqual.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "foundation/containers/ObjectArray.h"
+
+namespace {
+
+template <class T>
+ObjectArray<T> Arr(const std::vector<T>& v) {
+  ObjectArray<T> a;
+  a.Alloc(int(v.size()));
+  for (int i = 0; i < a.count; ++i) a[i] = v[i];
+  return a;
+}
+
+// A segment seen through its control point indices.
+struct Seg {
+  std::vector<int> ids;
+  int Count() const { return int(ids.size()); }
+  int Pnt(int i) const { return ids[i]; }
+};
+
+// Equal by IsEqual only, which ignores the state.
+struct Ref {
+  int state = -1;
+  int id = 0;
+  bool IsEqual(const Ref& o) const { return id == o.id; }
+};
+
+}  // namespace
+
+TEST(ArrayEqual, ElementWiseAndLoops) {
+  struct Case {
+    std::vector<int> a, b;
+    bool op, rev;
+  };
+  for (auto c :
+       {Case{{}, {}, true, true}, Case{{}, {1}, false, false}, Case{{1, 2, 3}, {1, 2, 4}, false, false},
+        Case{{1, 2, 3}, {3, 2, 1}, false, true}, Case{{1, 2, 1}, {1, 2, 1}, true, true}}) {
+    EXPECT_EQ(IsEqualOpArray(Arr(c.a), Arr(c.b)), c.op);
+    EXPECT_EQ(IsEqualOpArrayRev(Arr(c.a), Arr(c.b)), c.rev);
+  }
+  ObjectArray<int> p = Arr<int>({1, 2, 3, 4});
+  EXPECT_TRUE(IsEqualOpArrayFwdLoop(p, Arr<int>({3, 4, 1, 2}), 0, 2));
+  EXPECT_FALSE(IsEqualOpArrayFwdLoop(p, Arr<int>({3, 4, 1, 2}), 0, 0));
+  EXPECT_TRUE(IsEqualOpArrayRevLoop(p, Arr<int>({4, 3, 2, 1}), 0, 3));
+  EXPECT_TRUE(IsEqualOpArrayRevLoop(p, Arr<int>({2, 1, 4, 3}), 1, 0));
+  EXPECT_FALSE(IsEqualOpArrayRevLoop(p, Arr<int>({4, 3, 2, 1}), 0, 0));
+
+  double nan = std::numeric_limits<double>::quiet_NaN();
+  ObjectArray<double> d = Arr<double>({1.0, nan});
+  EXPECT_FALSE(IsEqualOpArray(d, d));
+}
+
+TEST(ArrayEqual, SegmentsAndIsEqualItems) {
+  Seg s{{4, 9, 2}}, r{{2, 9, 4}};
+  EXPECT_TRUE(IsEqualOpArray(s, s));
+  EXPECT_FALSE(IsEqualOpArray(s, r));
+  EXPECT_TRUE(IsEqualOpArrayRev(s, r));
+
+  ObjectArray<Ref> a = Arr<Ref>({{0, 1}, {0, 2}});
+  ObjectArray<Ref> b = Arr<Ref>({{3, 1}, {-1, 2}});
+  EXPECT_TRUE(IsEqualArray(a, b));
+  b[1].id = 5;
+  EXPECT_FALSE(IsEqualArray(a, b));
+}
+
+TEST(ArrayEqual, WithinThreshold) {
+  using V = Vec3<double>;
+  struct Case {
+    std::vector<V> a, b;
+    double thresh;
+    bool want;
+    double err;
+  };
+  for (auto c : {Case{{{0, 0, 0}}, {{3, 4, 0}}, 5, true, 5}, Case{{{0, 0, 0}}, {{3, 4, 0}}, 4, false, 0},
+                 Case{{{1, 1, 1}}, {{1, 1, 1}}, 0, false, 0}, Case{{}, {}, 0, true, 0},
+                 Case{{{0, 0, 0}}, {{0, 0, 2}}, 2, false, 0},  // a difference equal to the threshold fails
+                 Case{{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}}, 2, true, 1},
+                 Case{{{0, 0, 0}}, {}, 1, false, 0}}) {
+    double err = -7;
+    EXPECT_EQ(ArrayIsEqualErrThresh(err, Arr(c.a), Arr(c.b), c.thresh), c.want);
+    EXPECT_EQ(err, c.err);
+  }
+  double err = -1;
+  ObjectArray<V> n = Arr<V>({{std::nan(""), 0, 0}});
+  EXPECT_FALSE(ArrayIsEqualErrThresh(err, n, n, 1.0));
+  EXPECT_EQ(err, 0);
+}
