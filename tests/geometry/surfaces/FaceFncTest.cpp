@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "geometry/surfaces/Triangle.h"
+
+using V3 = Vec3<double>;
+using V2 = Vec2<double>;
+
+namespace {
+struct Ids {
+  std::vector<int> v;
+  int count;
+  int operator[](int i) const { return v[i]; }
+};
+struct Store {
+  std::vector<V3> p;
+  const V3& Pos(int i) const { return p[i]; }
+};
+}  // namespace
+
+TEST(CalcSurfNormFnc, CornerNormal) {
+  V3 n(9, 9, 9);
+  EXPECT_TRUE(CalcSurfNormFnc(n, V3(0, 0, 0), V3(2, 0, 0), V3(0, 3, 0)));
+  EXPECT_EQ(n, V3(0, 0, 1));  // the right-handed product of the two legs
+  for (double ang : {0.0, 0.0004, M_PI, M_PI - 0.0004}) {
+    n = V3(9, 9, 9);
+    EXPECT_FALSE(CalcSurfNormFnc(n, V3(0, 0, 0), V3(1, 0, 0), V3(std::cos(ang), std::sin(ang), 0))) << ang;
+    EXPECT_EQ(n, V3(9, 9, 9));
+  }
+  for (double ang : {0.0006, M_PI - 0.0006})
+    EXPECT_TRUE(CalcSurfNormFnc(n, V3(0, 0, 0), V3(1, 0, 0), V3(std::cos(ang), std::sin(ang), 0))) << ang;
+  EXPECT_FALSE(CalcSurfNormFnc(n, V3(1, 1, 1), V3(1, 1, 1), V3(0, 3, 0)));
+  Vec3<float> nf;
+  EXPECT_TRUE(CalcSurfNormFnc(nf, Vec3<float>(0, 0, 0), Vec3<float>(0, 0, 1), Vec3<float>(1, 0, 0)));
+  EXPECT_EQ(nf, Vec3<float>(0, 1, 0));
+  EXPECT_FALSE(CalcSurfNormFnc(nf, Vec3<float>(0, 0, 0), Vec3<float>(1, 0, 0), Vec3<float>(-1, 0.0004f, 0)));
+}
+
+TEST(CalcSurfNormFnc, PolygonUsesFirstCorner) {
+  // L-shaped hexagon: from a convex corner, and from its reflex corner (opposite normal).
+  Store s{{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}};
+  V3 n;
+  EXPECT_TRUE(CalcSurfNormFnc(s, Ids{{0, 1, 2, 3, 4, 5}, 6}, n));
+  EXPECT_EQ(n, V3(0, 0, 1));
+  EXPECT_TRUE(CalcSurfNormFnc(s, Ids{{3, 4, 5, 0, 1, 2}, 6}, n));
+  EXPECT_EQ(n, V3(0, 0, -1));
+  n = V3(5, 5, 5);
+  EXPECT_FALSE(CalcSurfNormFnc(s, Ids{{0, 1}, 2}, n));
+  EXPECT_EQ(n, V3(0, 0, 0));
+}
+
+TEST(IsPntInTriangleFncCw, BandAndWinding) {
+  V2 a(0, 0), b(0, 1), c(1, 0);  // clockwise
+  struct Case { V2 p; bool want; };
+  for (auto k : {Case{{0.2, 0.2}, true}, Case{{0, 0}, true}, Case{{0.5, 0.5}, true}, Case{{0.5, -1e-11}, true},
+                 Case{{0.5, -1e-9}, false}, Case{{1.0 + 1e-9, 0}, false}, Case{{2, 2}, false}})
+    EXPECT_EQ(IsPntInTriangleFncCw(k.p, a, b, c), k.want) << k.p.x << "," << k.p.y;
+  EXPECT_FALSE(IsPntInTriangleFncCw(V2(0.2, 0.2), a, c, b));  // counter-clockwise
+  EXPECT_TRUE(IsPntInTriangleFncCw(Vec2<float>(0.2f, 0.2f), Vec2<float>(0, 0), Vec2<float>(0, 1), Vec2<float>(1, 0)));
+}
