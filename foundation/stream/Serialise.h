@@ -64,6 +64,8 @@ bool ContExport(const C& container, MemBlockWriter& writer) {
 
 // Reads the container form into container, creating each present object as a new T and handing
 // version on to its Import. The container is reset first and sized once for the stored count.
+// MoveItemToCont is found beside the container's item type when this is instantiated: the
+// container's header includes this one, so it cannot be included here.
 template <class C, class T>
 bool ContImport(C& container, MemBlockReader& reader, double version) {
   using Item = std::remove_pointer_t<std::remove_reference_t<decltype(*container.items)>>;
