@@ -36,7 +36,6 @@ typedef void* (*XPGetFunc)(void* inst, unsigned long vid);
 typedef int (*XPSetFunc)(void* inst, unsigned long vid, void* value);
 
 typedef void (*XPButtonFunc)(LWXPanelID panel, int cid);
-/* Event bit 2 is set for a value change or a button hit. */
 typedef void (*XPChangeFunc)(LWXPanelID panel, unsigned long cid, unsigned long vid, int event);
 typedef int (*XPPopCountFunc)(void* userData);
 typedef const char* (*XPPopNameFunc)(void* userData, int index);
@@ -45,8 +44,9 @@ typedef void (*XPDrawFunc)(LWXPanelID panel, unsigned long cid, void** area, int
 typedef void (*XPZoomFunc)(LWXPanelID panel, unsigned long cid, int x, int y, int* region,
                            int clear);
 
-#define HS_XPCHG_VALUE 1
-#define HS_XPCHG_BUTTON 2 /* bit 2: a value change or a button hit */
+/* Change events: bit value 2 is a value change or a button hit. */
+#define HS_XPCHG_TRACK 1
+#define HS_XPCHG_VALUE 2
 
 /* Drawing functions of a drawing control. Entries are counted from 0; those not named are
    reserved and null. */

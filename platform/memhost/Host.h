@@ -1,0 +1,194 @@
+#pragma once
+// The in-memory host. One process-wide current host serves the entry points that carry no
+// context (global lookup, a command's edit-begin, message boxes). It keeps the scene, the edits
+// with their journals and the undo stack, the services with their scripted answers, and a log of
+// notes; notes marked as failures are misuse that a test must not cause.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostsdk/command.h"
+#include "hostsdk/meshedit.h"
+#include "memhost/Scene.h"
+
+namespace memhost {
+
+class Module;
+class XPanel;
+class ClassicPanel;
+class PolygonTypes;
+class Host;
+
+struct HostNote {
+  bool failure = false;
+  std::string text;
+};
+
+struct MessageRecord {
+  std::string kind;  // "info", "warning", "error", "okCancel"
+  std::optional<std::string> title, line1, line2;
+  int answer = 0;
+};
+
+struct FileRequestRecord {
+  int kind = 0;
+  std::string title, fileType, path, baseName;
+  int bufLen = 0;
+  std::optional<std::string> answer;  // the path given back, or none when cancelled
+};
+
+struct ColorRequestRecord {
+  std::string title;
+  float rgb[3] = {0, 0, 0};
+  std::optional<std::array<float, 3>> answer;
+};
+
+struct SavedObject {
+  std::string path;
+  std::string dump;
+};
+
+// One edit of an object: every change is applied at once and recorded as its undo step.
+class Edit {
+ public:
+  Host* host = nullptr;
+  Object* object = nullptr;
+  uint64_t serial = 0;
+  bool finished = false;
+  bool doneCalled = false;
+  int selMode = 0;
+  int doneError = 0, doneSel = 0;
+  bool tool = false;
+  const VMap* selectedMap = nullptr;
+  int selectedMapIndex = -1;
+  std::vector<std::function<void()>> undo;
+  st_MeshEditOp op{};  // the op handed to a command; tools keep their own
+};
+
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  static Host* Current();
+  static void* Global(const char* name, int use);  // the global-lookup function
+
+  // --- configuration of the services
+  uint32_t productInfo;
+  int localeInfo = 1033;
+  uint32_t systemId = 0x1234567;
+  std::set<std::string> disabled;
+  void Disable(const std::string& service) { disabled.insert(service); }
+  std::vector<std::pair<std::string, int>> lookups;
+  std::string home;  // the fresh HOME of this host
+
+  // --- scene
+  std::vector<std::unique_ptr<Object>> objects;
+  size_t currentObject = 0;
+  Object& object() { return *objects[currentObject]; }
+  Object& NewObject();
+  // count layers; fg and bg are 1-based layer numbers; primary 0 means the first foreground.
+  void SetLayers(int count, const std::vector<int>& fg, const std::vector<int>& bg = {},
+                 int primary = 0, const std::vector<std::string>& names = {});
+  char surfaceBuf[1024];
+  std::string textureMap;  // the current texture map; empty for none
+
+  // Seeding, outside any edit. Layer -1 is the primary layer.
+  st_GCoreVertex* AddPoint(double x, double y, double z, int layer = -1);
+  st_GCorePolygon* AddPolygon(uint32_t type, const std::vector<st_GCoreVertex*>& points,
+                              const char* surface = nullptr, int layer = -1);
+  void SetTag(st_GCorePolygon* pol, uint32_t tag, const char* text);
+  void SelectPoint(st_GCoreVertex* id, bool on);
+  void SelectPolygon(st_GCorePolygon* id, bool on);
+  void SetPointFlags(st_GCoreVertex* id, int flags);
+  void SetPolygonFlags(st_GCorePolygon* id, int flags);
+  Surface& AddSurface(const char* name, double r = 0.78, double g = 0.78, double b = 0.78);
+  int AddVMap(uint32_t type, const char* name, int dim);
+  void SetValue(st_GCoreVertex* pnt, int vmap, const std::vector<float>& v);
+  void SetPolyValue(st_GCoreVertex* pnt, st_GCorePolygon* pol, int vmap,
+                    const std::vector<float>& v);
+
+  // --- reading back
+  // Text of a tag chain: the pieces prefix|0, prefix|1 ... joined.
+  std::string Chain(st_GCorePolygon* pol, uint32_t prefix);
+  const Point* PointOf(st_GCoreVertex* id);
+  const Polygon* PolygonOf(st_GCorePolygon* id);
+  std::vector<const Point*> LivePoints(int layer = -1);      // -1: every layer
+  std::vector<const Polygon*> LivePolygons(int layer = -1);
+
+  // --- ids
+  uint64_t nextSerial = 0;
+  uintptr_t NewId() { return uintptr_t(++nextSerial) * 16; }
+
+  // --- edits
+  Edit* BeginEdit(int selMode, bool tool);
+  void CommitEdit(Edit* e);
+  void RevertEdit(Edit* e);
+  bool Undo();  // reverts the last kept edit
+  bool refuseEdits = false;
+  std::vector<std::unique_ptr<Edit>> edits;  // all, so that a finished edit is recognised
+  std::vector<std::vector<std::function<void()>>> undoStack;
+  size_t EditCount() const { return edits.size(); }
+  bool IsEditOpen() const;
+
+  // --- notes
+  void Note(bool failure, const std::string& text);
+  std::vector<HostNote> notes;
+  std::string Failures() const;  // failure notes, one a line; empty when none
+  bool HasNote(const std::string& part) const;
+  void CheckThread(const char* what);
+
+  // --- dialogs with scripted answers
+  std::vector<MessageRecord> messages;
+  std::deque<int> okCancelAnswers;
+  std::vector<FileRequestRecord> fileRequests;
+  std::deque<std::optional<std::string>> fileAnswers;  // none: cancel
+  std::vector<ColorRequestRecord> colorRequests;
+  std::deque<std::optional<std::array<float, 3>>> colorAnswers;
+
+  // --- text commands
+  int Evaluate(const char* text);
+  std::vector<std::string> commandLog;
+  std::vector<SavedObject> saved;
+
+  // --- commands: activates a "CommandSequence" server with a local record.
+  int RunCommand(Module& m, const char* name, int version = HS_COMMAND_VERSION);
+  st_LWModCommand commandRecord{};
+
+  // --- panels
+  std::vector<std::unique_ptr<XPanel>> xpanels;
+  std::vector<std::unique_ptr<ClassicPanel>> panels;
+  std::deque<std::function<int(XPanel&)>> postScripts;
+  XPanel* FindXPanel(void* id);
+  XPanel* LastXPanel();
+  ClassicPanel* FindPanel(void* id);
+  // Set when a tool session owns the panel's get/set: changes then run its pump.
+  std::function<void()> afterPanelChange;
+
+  // --- polygon types
+  std::unique_ptr<PolygonTypes> ptypes;
+
+  // Canonical text of the current object (or of any object).
+  std::string Dump() const;
+  std::string DumpObject(const Object& o) const;
+
+ private:
+  std::thread::id thread_;
+  std::string oldHome_;
+  bool hadHome_ = false;
+  Host* previous_ = nullptr;
+};
+
+// The st_MeshEditOp functions over an edit state.
+void FillMeshEditOp(st_MeshEditOp& op);
+
+}  // namespace memhost

@@ -1,0 +1,267 @@
+// The mesh-edit operation of the stand-in host: counts and scans by layer selector, ids, tags,
+// vertex maps, normals and the transactional journal.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/memhost/Fixture.h"
+
+using memhost::Edit;
+
+namespace {
+
+struct Collected {
+  std::vector<st_GCoreVertex*> points;
+  std::vector<st_GCorePolygon*> polygons;
+  std::vector<int> layers;
+};
+
+int CollectPoint(void* u, const st_EDPointInfo* i) {
+  auto* c = static_cast<Collected*>(u);
+  c->points.push_back(i->id);
+  c->layers.push_back(i->layer);
+  return 0;
+}
+
+int CollectPolygon(void* u, const st_EDPolygonInfo* i) {
+  static_cast<Collected*>(u)->polygons.push_back(i->id);
+  return 0;
+}
+
+int StopAtSecond(void* u, st_GCoreVertex*) { return ++*static_cast<int*>(u) == 2 ? 5 : 0; }
+
+}  // namespace
+
+class MeshEdit : public HostFixture {
+ protected:
+  // Three layers: 1 and 2 foreground (2 primary), 3 background; one point and one triangle
+  // polygon per layer, the point of layer 1 selected.
+  void Seed() {
+    host.SetLayers(3, {1, 2}, {3}, 2);
+    for (int l = 0; l < 3; ++l) {
+      auto a = host.AddPoint(l, 0, 0, l), b = host.AddPoint(l, 1, 0, l), c = host.AddPoint(l, 0, 1, l);
+      pts.push_back(a);
+      pols.push_back(host.AddPolygon(HS_FACE, {a, b, c}, "S", l));
+    }
+    host.SelectPoint(pts[0], true);
+    host.SelectPolygon(pols[2], true);
+  }
+  std::vector<st_GCoreVertex*> pts;
+  std::vector<st_GCorePolygon*> pols;
+};
+
+TEST_F(MeshEdit, CountsAndScansFollowTheLayerSelector) {
+  Seed();
+  struct Case {
+    int sel;
+    int points, selectedPoints, polygons;
+    std::vector<int> layers;
+  };
+  for (auto c : {Case{0, 3, 0, 1, {1}}, Case{1, 6, 1, 2, {0, 1}}, Case{3, 9, 1, 3, {0, 1, 2}},
+                 Case{4, 9, 1, 3, {0, 1, 2}}}) {
+    InEdit([&](st_MeshEditOp* op) {
+      EXPECT_EQ(op->pointCount(op->state, c.sel, HS_COUNT_ALL), c.points) << c.sel;
+      EXPECT_EQ(op->pointCount(op->state, c.sel, HS_COUNT_SELECTED), c.selectedPoints) << c.sel;
+      EXPECT_EQ(op->polygonCount(op->state, c.sel, HS_COUNT_ALL), c.polygons) << c.sel;
+      Collected got;
+      // Scans deliver every element of the selector whatever the edit's selection mode.
+      EXPECT_EQ(op->scanPoints(op->state, CollectPoint, &got, c.sel), 0);
+      EXPECT_EQ(int(got.points.size()), c.points);
+      std::vector<int> layers = got.layers;
+      layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+      EXPECT_EQ(layers, c.layers) << c.sel;
+      EXPECT_TRUE(std::is_sorted(got.points.begin(), got.points.end())) << "id order is creation order";
+    });
+  }
+  // An unknown selector delivers nothing and is recorded as misuse.
+  InEdit([&](st_MeshEditOp* op) { EXPECT_EQ(op->pointCount(op->state, 2, 0), 0); });
+  EXPECT_TRUE(host.HasNote("unknown layer selector 2"));
+  host.notes.clear();
+}
+
+TEST_F(MeshEdit, ScanStopsOnANonZeroAnswerAndReturnsIt) {
+  Seed();
+  int calls = 0;
+  InEdit([&](st_MeshEditOp* op) {
+    EXPECT_EQ(op->scanPointIds(op->state, StopAtSecond, &calls, HS_LAYER_ALL), HS_EDERR_STOPSCAN);
+  });
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(MeshEdit, IdsAreSerialAndARemovedElementAnswersUntilItsEditEnds) {
+  Seed();
+  st_GCoreVertex* added = nullptr;
+  InEdit([&](st_MeshEditOp* op) {
+    double p[3] = {5, 5, 5};
+    added = op->addPoint(op->state, p);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(added) % 16, 0u);
+    EXPECT_GT(added, pts.back());
+    EXPECT_TRUE(op->removePolygon(op->state, pols[1]));
+    // Within the edit it still answers, and is no longer counted.
+    ASSERT_NE(op->polygonInfo(op->state, pols[1]), nullptr);
+    EXPECT_EQ(op->polygonCount(op->state, HS_LAYER_PRIMARY, 0), 0);
+  });
+  InEdit([&](st_MeshEditOp* op) {
+    EXPECT_EQ(op->polygonInfo(op->state, pols[1]), nullptr);
+    EXPECT_NE(op->pointInfo(op->state, added), nullptr);
+  });
+  // A taken-back edit kills its additions for good and brings removals back with their ids.
+  st_GCoreVertex* gone = nullptr;
+  InEdit(
+      [&](st_MeshEditOp* op) {
+        double p[3] = {1, 2, 3};
+        gone = op->addPoint(op->state, p);
+        op->removePolygon(op->state, pols[0]);
+      },
+      1);
+  InEdit([&](st_MeshEditOp* op) {
+    EXPECT_EQ(op->pointInfo(op->state, gone), nullptr);
+    ASSERT_NE(op->polygonInfo(op->state, pols[0]), nullptr);
+    EXPECT_EQ(op->polygonInfo(op->state, pols[0])->id, pols[0]);
+    // A polygon on an id that died in an earlier edit is misuse and refused.
+    EXPECT_EQ(op->addFace(op->state, nullptr, 1, &gone), nullptr);
+  });
+  EXPECT_TRUE(host.HasNote("dead or unknown point id"));
+  host.notes.clear();
+}
+
+TEST_F(MeshEdit, RemovedPointsGoOnlyWhenNoPolygonUsesThemAtTheEnd) {
+  Seed();
+  std::vector<st_GCoreVertex*> tri;
+  InEdit([&](st_MeshEditOp* op) {
+    const st_EDPolygonInfo* info = op->polygonInfo(op->state, pols[1]);
+    tri.assign(info->points, info->points + info->numPnts);
+    // Remove corners, then write over them: the polygon keeps them.
+    for (auto* v : tri) op->removePoint(op->state, v);
+    double p[3] = {9, 9, 9};
+    EXPECT_TRUE(op->movePoint(op->state, tri[0], p));
+    st_GCorePolygon* again = op->addFace(op->state, nullptr, 3, tri.data());
+    EXPECT_NE(again, nullptr);
+    op->removePolygon(op->state, pols[1]);
+  });
+  ASSERT_NE(host.PointOf(tri[0]), nullptr);
+  EXPECT_EQ(host.PointOf(tri[0])->pos[0], 9);
+  InEdit([&](st_MeshEditOp* op) {
+    for (auto* p : host.LivePolygons(1)) op->removePolygon(op->state, p->id);
+    for (auto* v : tri) op->removePoint(op->state, v);
+  });
+  EXPECT_EQ(host.PointOf(tri[1]), nullptr);
+  EXPECT_TRUE(host.LivePolygons(1).empty());
+}
+
+TEST_F(MeshEdit, UndoRevertsTheLastKeptEdit) {
+  Seed();
+  std::string before = host.Dump();
+  InEdit([&](st_MeshEditOp* op) {
+    double p[3] = {7, 7, 7};
+    op->movePoint(op->state, pts[1], p);
+    op->setPolygonTag(op->state, pols[1], HS_ID('C', 'O', 'L', 'R'), "Red");
+    op->setPolygonSurface(op->state, pols[1], "Fresh");
+    op->selectPolygon(op->state, pols[1], 1);
+    float uv[2] = {1, 2};
+    op->setPointValue(op->state, pts[1], HS_TXUV, "uv", 2, uv);
+    op->removePolygon(op->state, pols[0]);
+  });
+  EXPECT_NE(host.Dump(), before);
+  EXPECT_EQ(host.Evaluate("UNDO"), 0);
+  EXPECT_EQ(host.Dump(), before);
+  EXPECT_EQ(host.Evaluate("UNDO"), 1) << "nothing left to undo";
+}
+
+TEST_F(MeshEdit, TagsAreTextsWithEmptyDistinctFromAbsent) {
+  Seed();
+  const uint32_t colr = HS_ID('C', 'O', 'L', 'R');
+  InEdit([&](st_MeshEditOp* op) {
+    EXPECT_EQ(op->polygonTag(op->state, pols[1], colr), nullptr);
+    op->setPolygonTag(op->state, pols[1], colr, "");
+    ASSERT_NE(op->polygonTag(op->state, pols[1], colr), nullptr);
+    EXPECT_STREQ(op->polygonTag(op->state, pols[1], colr), "");
+    op->setPolygonTag(op->state, pols[1], colr, nullptr);
+    EXPECT_EQ(op->polygonTag(op->state, pols[1], colr), nullptr);
+    const uint32_t wn = 0x574E0000;
+    op->setPolygonTag(op->state, pols[1], wn | 0, "ab");
+    op->setPolygonTag(op->state, pols[1], wn | 1, "cd");
+    op->setPolygonTag(op->state, pols[1], wn | 3, "zz");
+  });
+  EXPECT_EQ(host.Chain(pols[1], 0x574E0000), "abcd") << "a chain ends at its first gap";
+  // Over 255 characters: stored, and recorded as a failure of the writer.
+  std::string longText(256, 'x');
+  InEdit([&](st_MeshEditOp* op) { op->setPolygonTag(op->state, pols[1], colr, longText.c_str()); });
+  EXPECT_EQ(host.PolygonOf(pols[1])->tags.at(colr), longText);
+  EXPECT_TRUE(host.HasNote("long tag COLR"));
+  host.notes.clear();
+}
+
+TEST_F(MeshEdit, VertexMapValuesPerPointAndPerPolygon) {
+  Seed();
+  InEdit([&](st_MeshEditOp* op) {
+    EXPECT_EQ(op->selectVMap(op->state, HS_TXUV, "uv"), nullptr);
+    float own[2] = {0.25f, 0.75f}, inPol[2] = {0.5f, 0.5f};
+    op->setPointValue(op->state, pts[1], HS_TXUV, "uv", 2, own);
+    op->setPointValueInPolygon(op->state, pts[1], pols[1], HS_TXUV, "uv", 2, inPol);
+    EXPECT_NE(op->selectVMap(op->state, HS_TXUV, "uv"), nullptr);
+    float v[2] = {0, 0};
+    EXPECT_TRUE(op->pointValue(op->state, pts[1], v));
+    EXPECT_EQ(v[1], 0.75f);
+    EXPECT_TRUE(op->pointValueInPolygon(op->state, pts[1], pols[1], v));
+    EXPECT_EQ(v[0], 0.5f);
+    EXPECT_FALSE(op->pointValueInPolygon(op->state, pts[1], pols[0], v));
+    EXPECT_TRUE(op->pointValueInPolygon(op->state, pts[1], nullptr, v)) << "no polygon: own value";
+    EXPECT_EQ(v[0], 0.25f);
+    EXPECT_FALSE(op->pointValue(op->state, pts[0], v));
+  });
+}
+
+TEST_F(MeshEdit, PolygonNormalIsTheRightHandedNewellNormal) {
+  struct Case {
+    std::vector<std::array<double, 3>> pts;
+    int ok;
+    std::array<double, 3> n;
+  };
+  std::vector<Case> cases = {
+      {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 1, {0, 0, 1}},
+      {{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, 1, {0, 0, -1}},
+      // Concave L shape: still the enclosed area's side.
+      {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, 1, {0, 0, 1}},
+      {{{0, 0, 0}, {1, 0, 0}}, 0, {0, 0, 0}},
+      {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 0, {0, 0, 0}},
+  };
+  for (auto& c : cases) {
+    std::vector<st_GCoreVertex*> ids;
+    for (auto& p : c.pts) ids.push_back(host.AddPoint(p[0], p[1], p[2]));
+    auto pol = host.AddPolygon(HS_FACE, ids);
+    InEdit([&](st_MeshEditOp* op) {
+      double n[3] = {5, 5, 5};
+      EXPECT_EQ(op->polygonNormal(op->state, pol, n), c.ok);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(n[i], c.n[i], 1e-12) << c.pts.size();
+    });
+  }
+}
+
+TEST_F(MeshEdit, FacesWithoutSurfaceTakeTheCurrentOneAndTemplatesGiveTheirs) {
+  Seed();
+  std::snprintf(host.surfaceBuf, sizeof host.surfaceBuf, "%s", "Current");
+  InEdit([&](st_MeshEditOp* op) {
+    auto a = op->addFace(op->state, nullptr, 3, pts.data());
+    auto b = op->addTypedPolygon(op->state, HS_CUR2, pols[1], nullptr, 3, pts.data());
+    auto c = op->addTypedPolygon(op->state, HS_CUR2, pols[1], "Nurbs Curve", 3, pts.data());
+    op->setPolygonTag(op->state, pols[1], HS_ID('C', 'O', 'L', 'R'), "Red");
+    EXPECT_STREQ(op->polygonInfo(op->state, a)->surface, "Current");
+    EXPECT_STREQ(op->polygonInfo(op->state, b)->surface, "S");
+    EXPECT_EQ(op->polygonInfo(op->state, b)->surface, op->polygonInfo(op->state, pols[1])->surface)
+        << "one text per surface";
+    EXPECT_STREQ(op->polygonInfo(op->state, c)->surface, "Nurbs Curve");
+    EXPECT_EQ(op->polygonTag(op->state, b, HS_ID('C', 'O', 'L', 'R')), nullptr) << "no tags from a template";
+  });
+}
+
+TEST_F(MeshEdit, CallsThroughAFinishedEditAreMisuse) {
+  Edit* e = host.BeginEdit(0, false);
+  st_MeshEditOp op = e->op;
+  op.done(op.state, 0, 0);
+  double p[3] = {0, 0, 0};
+  EXPECT_EQ(op.addPoint(op.state, p), nullptr);
+  EXPECT_TRUE(host.HasNote("finished edit"));
+  host.notes.clear();
+}

@@ -1,0 +1,2 @@
+// The test module linked into the test program: its descriptor is the process's own.
+#include "TestModule.cxx"
