@@ -1,0 +1,221 @@
+#pragma once
+// Owning array of pointers to heap objects (slots, int32 count, int32 capacity). Empty slots are
+// legal; every operation that drops an item deletes it. Items never move in memory: growth moves
+// only the slot array, linearly by the caller's step.
+
+#include <cstdlib>
+
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/SMaster.h"
+#include "math/Interval1D.h"
+
+namespace container_detail {
+
+template <class T>
+T** GrowSlots(T** items, int& capacity, int n) {
+  items = static_cast<T**>(capacity == 0 ? std::malloc(size_t(n) * sizeof(T*))
+                                         : std::realloc(static_cast<void*>(items), size_t(n) * sizeof(T*)));
+  capacity = n;
+  return items;
+}
+
+template <class T>
+T* CloneOf(const T* item) {
+  return item ? static_cast<T*>(item->Clone()) : nullptr;
+}
+
+}  // namespace container_detail
+
+// Appends item (it may be null); the container owns it from now on.
+template <class T>
+T** MoveItemToCont(T** items, int& count, int& capacity, T* item, int step) {
+  if (count == capacity) items = container_detail::GrowSlots(items, capacity, capacity + step);
+  items[count++] = item;
+  return items;
+}
+
+// Appends clones of n source slots, empty slots staying empty; grows once, to the exact need.
+template <class T>
+T** CopyContToCont(T** items, int& count, int& capacity, T* const* source, int n) {
+  if (n <= 0) return items;
+  if (capacity < count + n) items = container_detail::GrowSlots(items, capacity, count + n);
+  for (int i = 0; i < n; ++i) items[count++] = container_detail::CloneOf<T>(source[i]);
+  return items;
+}
+
+// Deletes the inclusive interval first..last, wrapping around the end when last < first.
+template <class T>
+void DeleteContInterval(T** items, int& count, int first, int last) {
+  if (last >= first) {
+    for (int i = first; i <= last; ++i) delete items[i];
+    int tail = count - last - 1;
+    for (int i = 0; i < tail; ++i) items[first + i] = items[last + 1 + i];
+    count = first + (tail > 0 ? tail : 0);
+  } else {
+    for (int i = 0; i <= last; ++i) delete items[i];
+    for (int i = first; i < count; ++i) delete items[i];
+    int kept = first - last - 1;
+    for (int i = 0; i < kept; ++i) items[i] = items[last + 1 + i];
+    count = kept > 0 ? kept : 0;
+  }
+}
+
+template <class T>
+void SetNullInCont(T** items, int count, int i) {
+  delete items[i];
+  items[i] = nullptr;
+}
+
+template <class T>
+class Container {
+ public:
+  T** items = nullptr;
+  int count = 0;
+  int capacity = 0;
+
+  Container() = default;
+
+  explicit Container(int n) {
+    if (n <= 0) return;
+    items = container_detail::GrowSlots(items, capacity, n);
+    for (int i = 0; i < n; ++i) items[i] = new T();
+    count = n;
+  }
+
+  Container(const Container& other) {
+    items = CopyContToCont(items, count, capacity, other.items, other.count);
+  }
+
+  // Resetting before copying from itself would delete the very items to be copied.
+  Container& operator=(const Container& other) {
+    if (&other == this) return *this;
+    Reset();
+    items = CopyContToCont(items, count, capacity, other.items, other.count);
+    return *this;
+  }
+
+  virtual ~Container() {
+    Reset();
+    if (capacity != 0) std::free(static_cast<void*>(items));
+  }
+
+  void Reset() {
+    for (int i = 0; i < count; ++i) delete items[i];
+    count = 0;
+  }
+
+  void ResetMem() {
+    if (capacity <= 0) return;
+    Reset();
+    std::free(static_cast<void*>(items));
+    items = nullptr;
+    capacity = 0;
+  }
+
+  void ResetItemsNULL() {
+    for (int i = 0; i < count; ++i) SetNullInCont(items, count, i);
+  }
+
+  void ReAllocMem(int n) {
+    if (capacity < n) items = container_detail::GrowSlots(items, capacity, n);
+  }
+
+  void ReAlloc(int n) {
+    if (n < 0) n = 0;
+    ReAllocMem(n);
+    for (int i = n; i < count; ++i) delete items[i];
+    for (int i = count; i < n; ++i) items[i] = new T();
+    count = n;
+  }
+
+  int AddEmpty(int step) {
+    items = MoveItemToCont(items, count, capacity, new T(), step);
+    return count - 1;
+  }
+
+  T& AddEmptyM(int step) {
+    items = MoveItemToCont(items, count, capacity, new T(), step);
+    return *items[count - 1];
+  }
+
+  void AddClones(const T& item, int n) {
+    for (int i = 0; i < n; ++i)
+      items = MoveItemToCont(items, count, capacity, container_detail::CloneOf<T>(&item), n);
+  }
+
+  // Constant time: only the former last item changes place.
+  void DeleteFast(int i) {
+    delete items[i];
+    items[i] = items[count - 1];
+    --count;
+  }
+
+  void DeleteLast() {
+    delete items[count - 1];
+    --count;
+  }
+
+  // Deletes the listed slots, then compacts: empty slots that were there before vanish too.
+  void Delete(const DynamicArray<int>& indices) {
+    for (int k = 0; k < indices.count; ++k) SetNullInCont(items, count, indices.items[k]);
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+      if (items[i]) items[kept++] = items[i];
+    count = kept;
+  }
+
+  void SetNull(const DynamicArray<int>& indices) {
+    for (int k = 0; k < indices.count; ++k) SetNullInCont(items, count, indices.items[k]);
+  }
+
+  void Replace(T* item, int i) {
+    delete items[i];
+    items[i] = item;
+  }
+
+  // Keeps the cyclic run of range.count slots from range.start; a wrapping run comes out head first.
+  void Crop(const Interval1D& range) {
+    int n = count;
+    if (range.count >= n) return;
+    DeleteContInterval(items, count, (range.start + range.count) % n, (n + range.start - 1) % n);
+  }
+
+  T& GetDeferM(int i) {
+    if (i >= 0 && i < count && items[i]) return *items[i];
+    // Outside the slots there is nowhere to store a new item; the slot array grows to hold it.
+    if (i >= count) {
+      ReAllocMem(i + 1);
+      for (int k = count; k <= i; ++k) items[k] = nullptr;
+      count = i + 1;
+    }
+    items[i] = new T();
+    return *items[i];
+  }
+
+  void Reverse() {
+    for (int k = 0, h = count / 2; k < h; ++k) {
+      T* t = items[k];
+      items[k] = items[count - 1 - k];
+      items[count - 1 - k] = t;
+    }
+  }
+
+  void CopyRevRecur(const Container<T>& other) {
+    ReAllocMem(count + other.count);
+    for (int i = other.count - 1; i >= 0; --i) {
+      T* c = container_detail::CloneOf<T>(other.items[i]);
+      if (c) c->Reverse();  // an empty slot, or a clone that yields nothing, stays empty
+      items = MoveItemToCont(items, count, capacity, c, 1);
+    }
+  }
+
+  // The slave is taken by value: its copy holds a share of the block during the search.
+  int FindSL(SSlave<T> slave) const {
+    for (int i = 0; i < count; ++i) {
+      if (!items[i]) continue;
+      auto own = items[i]->ThisSLC();
+      if (own && own->block && own->block == slave.block) return i;
+    }
+    return -1;
+  }
+};
