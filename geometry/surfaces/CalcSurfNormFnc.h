@@ -22,7 +22,7 @@ bool CalcSurfNormFnc(const Pts& store, const Ids& ids, Vec3<double>& n) {
 }
 
 template <class Pts, class Ids, class T>
-  requires requires(const Pts& a) { a.items[0].x; }
+  requires requires(const Pts& a) { a[0].x; a.count; }
 bool CalcSurfNormFnc(const Pts& pts, const Ids& ids, Vec3<T>& n) {
   if (ids.count <= 2) {
     n = Vec3<T>(0, 0, 0);
