@@ -1,6 +1,6 @@
 #pragma once
 // Fixed sorting networks over values: the short-run half of SortArray. An element type joins by
-// offering operator> (and operator< for the smoothsort half); see SortOrder.h.
+// offering its order as operator< or operator>; see SortOrder.h.
 
 #include "foundation/sorting/SortNetworkTable.h"
 #include "foundation/sorting/SortOrder.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Fixed sorting networks over arrays of object pointers: the short-run half of SortCont. The
-// objects are compared through their operator>, only the pointers move; see SortOrder.h.
+// objects are compared through their own order, only the pointers move; see SortOrder.h.
 
 #include "foundation/sorting/SortNetworkTable.h"
 #include "foundation/sorting/SortOrder.h"

@@ -11,12 +11,11 @@
 
 namespace {
 
-// A record with payload, so that whole moves are checked, not just keys.
+// A record with payload, so that whole moves are checked, not just keys; it offers operator< alone.
 struct Rec {
   int key;
   int id;
   bool operator<(const Rec& o) const { return key < o.key; }
-  bool operator>(const Rec& o) const { return key > o.key; }
 };
 
 std::vector<int> MakeInput(const std::string& pattern, int n, std::mt19937& rng) {

@@ -11,11 +11,11 @@
 
 namespace {
 
+// Only operator<: the networks' `lower > higher` reads it with its arguments swapped.
 struct Keyed {
   double key;
   int id;
   bool operator<(const Keyed& o) const { return key < o.key; }
-  bool operator>(const Keyed& o) const { return key > o.key; }
 };
 
 constexpr int kGuard = 7;
