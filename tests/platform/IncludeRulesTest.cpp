@@ -1,0 +1,37 @@
+// The stand-in host must never agree with the program by sharing its code: nothing under
+// platform/ includes a program folder, and the declarations include only each other.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(IncludeRules, PlatformIncludesNoProgramCode) {
+  fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path() / "platform";
+  ASSERT_TRUE(fs::is_directory(root)) << root;
+  const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+  const std::regex program(
+      R"(^(foundation|cells|math|geometry|nurbs|mesh|ui|host|document|options|view|tools)/)");
+  int files = 0;
+  for (auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cpp" && ext != ".cxx") continue;
+    ++files;
+    bool declaration = entry.path().parent_path().filename() == "hostsdk";
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      std::string target = m[1];
+      EXPECT_FALSE(std::regex_search(target, program)) << entry.path() << ": " << line;
+      if (declaration)
+        EXPECT_TRUE(target.rfind("hostsdk/", 0) == 0 || target == "stdint.h")
+            << entry.path() << ": " << line;
+    }
+  }
+  EXPECT_GT(files, 10);
+}
