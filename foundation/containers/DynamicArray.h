@@ -75,14 +75,14 @@ class DynamicArray {
 
   void Add(const T& value, int step) {
     int i = AddEmptyItemToArray(items, count, capacity, step);
-    items[i] = value;
+    rawarray_detail::Put(items[i], value);
   }
 
   int AddUnique(const T& value, int step) {
     for (int i = 0; i < count; ++i)
       if (items[i] == value) return -1;
     int i = AddEmptyItemToArray(items, count, capacity, step);
-    items[i] = value;
+    rawarray_detail::Put(items[i], value);
     return i;
   }
 
@@ -96,14 +96,14 @@ class DynamicArray {
     if (source.count == 0) return;
     int old = count;
     ReAlloc(count + source.count);
-    for (int j = 0; j < source.count; ++j) items[old + j] = source.items[j];
+    for (int j = 0; j < source.count; ++j) rawarray_detail::Put(items[old + j], source.items[j]);
   }
 
   // A full array grows once, by the whole number of indices.
   void AddArray(const DynamicArray& source, const DynamicArray<int>& indices) {
     for (int k = 0; k < indices.count; ++k) {
       int i = AddEmptyItemToArray(items, count, capacity, indices.count);
-      items[i] = source.items[indices.items[k]];
+      rawarray_detail::Put(items[i], source.items[indices.items[k]]);
     }
   }
 
@@ -207,7 +207,7 @@ class DynamicArray {
     DynamicArray tmp;
     tmp.AddArray(*this, indices);
     if (tmp.count > 1) SortArray<T>(tmp.items, 0, tmp.count - 1);
-    for (int j = 0; j < indices.count; ++j) items[indices.items[j]] = tmp.items[j];
+    for (int j = 0; j < indices.count; ++j) rawarray_detail::Put(items[indices.items[j]], tmp.items[j]);
   }
 
  private:
@@ -235,7 +235,7 @@ class DynamicArray {
 
   void SwapItems(int a, int b) {
     T t = items[a];
-    items[a] = items[b];
-    items[b] = t;
+    rawarray_detail::Put(items[a], items[b]);
+    rawarray_detail::Put(items[b], t);
   }
 };

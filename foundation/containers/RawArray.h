@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 namespace rawarray_detail {
@@ -49,6 +50,17 @@ void GrowToExactNeed(T*& items, int count, int& capacity, int n) {
   if (capacity < count + n) SetCapacity(items, capacity, count + n);
 }
 
+// Writes one item into a slot that may never have been constructed. Element types with a table of
+// virtual operations are copy-constructed in place so that the slot gets a valid table pointer
+// (an assignment would copy the data members only); plain types are assigned.
+template <class T, class U>
+void Put(T& slot, const U& value) {
+  if constexpr (std::is_polymorphic_v<T>)
+    ::new (static_cast<void*>(&slot)) T(value);
+  else
+    slot = value;
+}
+
 // Records of a key and a tally (a point index with its occurrences) are plain two-field
 // aggregates: the first field is the key, the second the tally.
 template <class R>
@@ -76,14 +88,14 @@ int AddEmptyItemToArray(T*& items, int& count, int& capacity, int step) {
 template <class T>
 int AddItemToArray(T*& items, int& count, int& capacity, const T& value, int step) {
   int i = AddEmptyItemToArray(items, count, capacity, step);
-  items[i] = value;
+  rawarray_detail::Put(items[i], value);
   return i;
 }
 
 template <class T>
 T* addItemRefToArray(T* items, int& count, int& capacity, const T& value, int step) {
   rawarray_detail::GrowByStepWhenFull(items, count, capacity, step);
-  items[count] = value;
+  rawarray_detail::Put(items[count], value);
   ++count;
   return items;
 }
@@ -103,7 +115,7 @@ T* InsertItemToArray(T* items, int& count, int& capacity, int index, const T& va
     }
   }
   rawarray_detail::MoveItems(items + index + 1, items + index, count - index);
-  items[index] = value;
+  rawarray_detail::Put(items[index], value);
   ++count;
   return items;
 }
@@ -122,7 +134,7 @@ template <class T>
 T* addArrayToArray(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return items;
   rawarray_detail::GrowToExactNeed(items, count, capacity, n);
-  for (int i = 0; i < n; ++i) items[count + i] = source[i];
+  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[count + i], source[i]);
   count += n;
   return items;
 }
@@ -131,14 +143,14 @@ template <class T>
 T* AddArrayToArrayRev(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return items;
   rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
-  for (int i = n - 1; i >= 0; --i) items[count++] = source[i];
+  for (int i = n - 1; i >= 0; --i) rawarray_detail::Put(items[count++], source[i]);
   return items;
 }
 
 template <class T>
 T* AddArrayItemToArray(T* items, int& count, int& capacity, const T& value, int n) {
   rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
-  for (int i = 0; i < n; ++i) items[count++] = value;
+  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[count++], value);
   return items;
 }
 
@@ -165,7 +177,7 @@ T* InsertArrayToArray(T* items, int& count, int& capacity, int index, const T* s
   if (count + n > 0) rawarray_detail::GrowToExactNeed(items, count, capacity, n);
   if (n <= 0) return items;
   rawarray_detail::MoveItems(items + index + n, items + index, count - index);
-  for (int i = 0; i < n; ++i) items[index + i] = source[i];
+  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[index + i], source[i]);
   count += n;
   return items;
 }
@@ -178,7 +190,7 @@ T* setArray(T* items, int& count, int& capacity, const T& value, int n) {
     capacity = n;
   }
   count = n;
-  for (int i = 0; i < n; ++i) items[i] = value;
+  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[i], value);
   return items;
 }
 
@@ -215,10 +227,10 @@ template <class A, class T>
 A& AddItemsToArray(A& array, const T& a, const T& b, const T& c, const T& d) {
   if (array.capacity - array.count < 4)
     rawarray_detail::SetCapacity(array.items, array.capacity, array.capacity + 4);
-  array.items[array.count++] = a;
-  array.items[array.count++] = b;
-  array.items[array.count++] = c;
-  array.items[array.count++] = d;
+  rawarray_detail::Put(array.items[array.count++], a);
+  rawarray_detail::Put(array.items[array.count++], b);
+  rawarray_detail::Put(array.items[array.count++], c);
+  rawarray_detail::Put(array.items[array.count++], d);
   return array;
 }
 
@@ -281,7 +293,7 @@ void ShrinkArray(T* items, int& count) {
   if (count < 2) return;
   int kept = 1;
   for (int k = 1; k < count; ++k)
-    if (!(items[k] == items[kept - 1])) items[kept++] = items[k];
+    if (!(items[k] == items[kept - 1])) rawarray_detail::Put(items[kept++], items[k]);
   if (kept > 1 && items[kept - 1] == items[0]) --kept;
   count = kept;
 }
@@ -297,7 +309,7 @@ void ShrinkArrayUnifyFnc(T* items, int& count) {
     if (RecordKey(items[k]) == RecordKey(items[kept - 1]))
       RecordTally(items[kept - 1]) += RecordTally(items[k]);
     else
-      items[kept++] = items[k];
+      rawarray_detail::Put(items[kept++], items[k]);
   }
   if (kept > 1 && RecordKey(items[kept - 1]) == RecordKey(items[0])) {
     RecordTally(items[0]) += RecordTally(items[kept - 1]);

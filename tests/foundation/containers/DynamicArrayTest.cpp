@@ -234,6 +234,31 @@ TEST(DynamicArray, Reorderings) {
   for (int i = 0; i < 200; ++i) EXPECT_EQ(big.items[i], i % 3 == 0 ? picked[i / 3] : before[i]);
 }
 
+// Element types with a table of virtual operations live in a buffer that is never constructed:
+// every write must leave a callable object behind (UBSan checks the table pointer).
+struct Tagged {
+  int v = 0;
+  Tagged() = default;
+  explicit Tagged(int x) : v(x) {}
+  virtual ~Tagged() = default;
+  virtual int Get() const { return v; }
+  bool operator==(const Tagged& o) const { return v == o.v; }
+  bool operator<(const Tagged& o) const { return v < o.v; }
+  bool operator>(const Tagged& o) const { return v > o.v; }
+};
+
+TEST(DynamicArray, ItemsWithVirtualOperationsStayCallable) {
+  DynamicArray<Tagged> a;
+  for (int x : {5, 3, 9, 1}) a.Add(Tagged(x), 1);
+  EXPECT_EQ(a.AddUnique(Tagged(7), 2), 4);
+  a.Reverse();
+  a.Sort(Make({0, 1, 2}));
+  DynamicArray<Tagged> b(a);
+  std::vector<int> got;
+  for (int i = 0; i < b.count; ++i) got.push_back(b.items[i].Get());
+  EXPECT_EQ(got, (V{1, 7, 9, 3, 5}));
+}
+
 TEST(DynamicArray, StreamRoundTripAndHooks) {
   DynamicArray<int> a = Make({1, -1});
   EXPECT_FALSE(a.IsThisSM());
