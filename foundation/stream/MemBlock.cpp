@@ -48,10 +48,7 @@ Block* MemBlock::AllocFirstBlock() {
 MemBlockWriter::MemBlockWriter(MemBlock& stream) : stream(stream) {
   if (stream.firstBlock) {
     current = stream.firstBlock;
-    while (current->next) {
-      current = current->next;
-      ++currentIndex;
-    }
+    for (; current->next; ++currentIndex) current = current->next;
   }
 }
 
@@ -61,6 +58,8 @@ bool MemBlockWriter::WriteNextRawSlow(const void* src, unsigned long long n) {
     current = stream.AllocFirstBlock();
     currentIndex = 0;
     if (!current) return false;
+    // Blocks linked since the writer was made: append after them, never over them.
+    for (; current->next; ++currentIndex) current = current->next;
   }
   if (n == 0) return true;
   // A zero block size could never take a byte: refuse rather than loop.

@@ -240,6 +240,13 @@ TEST(MemBlockStream, OwnerFilledStreamReadsLikeAWrittenOne) {
   s.used = 4;
   EXPECT_EQ(s.CalcSize(), 20u);
   EXPECT_EQ(ReadAll(s), data);
+  // A writer opened on it appends after the data.
+  MemBlockWriter w(s);
+  EXPECT_EQ(w.CalcPos(), 20u);
+  auto more = Pattern(6, 9);
+  w.WriteNextRaw(more.data(), more.size());
+  data.insert(data.end(), more.begin(), more.end());
+  EXPECT_EQ(ReadAll(s), data);
 }
 
 TEST(MemBlockStream, RandomRoundTrip) {
