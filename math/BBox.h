@@ -50,8 +50,8 @@ struct BBox {
     requires requires(const Store& s) { s.Pos(0); }
   void Set(const Store& store, const Ids& ids) {
     valid = true;
-    min = max = store.Pos(ids[0]);
-    for (int i = 1; i < ids.count; ++i) AddPnt(store.Pos(ids[i]));
+    min = max = store.Pos(ids.items[0]);
+    for (int i = 1; i < ids.count; ++i) AddPnt(store.Pos(ids.items[i]));
   }
 
   void Set2Pnt(const Vec3<T>& a, const Vec3<T>& b) {
@@ -168,8 +168,8 @@ struct BBox2D {
   static int FindIsland(const Arr& boxes) {
     int best = 0;
     for (int j = 1; j < boxes.count; ++j) {
-      const BBox2D& b = boxes[best];
-      const BBox2D& o = boxes[j];
+      const BBox2D& b = boxes.items[best];
+      const BBox2D& o = boxes.items[j];
       if (b.min.x >= o.min.x && b.min.y >= o.min.y && o.max.x >= b.max.x && o.max.y >= b.max.y) best = j;
     }
     return best;

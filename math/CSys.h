@@ -4,7 +4,7 @@
 // point lists and boxes between world and frame, measures anticlockwise angles in its plane,
 // snaps, rotates, mirrors and meets pick rays. K = Cross(I, J) makes it left-handed.
 // Scalar members are instantiated in CSys.cpp; those over arrays and point stores are templates
-// here (point stores: pnts.items[i].pos and .state; arrays: count, operator[], ReAlloc).
+// here (point stores: pnts.items[i].pos and .state; arrays: items, count, ReAlloc).
 
 #include "math/BBox.h"
 #include "math/BRay.h"
@@ -54,21 +54,21 @@ struct CSys {
   template <class Arr>
   bool IsPntsOnPlane(const Arr& pts, T tol) const {
     for (int k = 0; k < pts.count; ++k)
-      if (std::fabs(ProjPntToLineNorm(pts[k], O, K)) > tol) return false;
+      if (std::fabs(ProjPntToLineNorm(pts.items[k], O, K)) > tol) return false;
     return true;
   }
   // Orientation of a point list in the frame's plane: 1 anticlockwise, 0 clockwise, -1 undecided.
   template <class Arr>
   int CalcAcwWorld(const Arr& pts) const {
     return OrientOfTurns(pts.count, [&](int k) {
-      Vec3<T> d = pts[k + 1] - pts[k];
+      Vec3<T> d = pts.items[k + 1] - pts.items[k];
       return Vec2<double>(double(d.Dot(I)), double(d.Dot(J)));
     });
   }
   template <class Arr>
   static int CalcOrient2D(const Arr& pts) {
     return OrientOfTurns(pts.count, [&](int k) {
-      auto d = pts[k + 1] - pts[k];
+      auto d = pts.items[k + 1] - pts.items[k];
       return Vec2<double>(double(d.x), double(d.y));
     });
   }
@@ -109,7 +109,7 @@ struct CSys {
     requires requires(Store& s) { s.pnts.items[0].pos; }
   void CalcPntsWorldToCs(Out2& out, const Store& store, const Ids& ids) const {
     out.ReAlloc(ids.count);
-    for (int k = 0; k < ids.count; ++k) CalcPntWorldToCs(out[k], store.pnts.items[ids[k]].pos);
+    for (int k = 0; k < ids.count; ++k) CalcPntWorldToCs(out.items[k], store.pnts.items[ids.items[k]].pos);
   }
   template <class Store>
     requires requires(Store& s) { s.pnts.items[0].pos; }
@@ -118,20 +118,20 @@ struct CSys {
   }
   // Array forms: out gets two or three frame coordinates per point.
   template <class Out, class Arr>
-    requires requires(Arr& a) { a[0].z; a.count; }
+    requires requires(Arr& a) { a.items[0].z; a.count; }
   void CalcPntsWorldToCs(Out& out, const Arr& pts) const {
     out.ReAlloc(pts.count);
-    for (int k = 0; k < pts.count; ++k) CalcPntWorldToCs(out[k], pts[k]);
+    for (int k = 0; k < pts.count; ++k) CalcPntWorldToCs(out.items[k], pts.items[k]);
   }
   template <class Arr>
   void CalculatePntsWorldToCs_XY(Arr& out, const Arr& pts) const {
     CalcPntsWorldToCs(out, pts);
-    for (int k = 0; k < out.count; ++k) out[k].z = 0;
+    for (int k = 0; k < out.count; ++k) out.items[k].z = 0;
   }
   template <class Arr>
-    requires requires(Arr& a) { a[0].z; a.count; }
+    requires requires(Arr& a) { a.items[0].z; a.count; }
   void CalcPntsCsToWorld(Arr& pts) const {
-    for (int k = 0; k < pts.count; ++k) CalcPntCsToWorld(pts[k], pts[k]);
+    for (int k = 0; k < pts.count; ++k) CalcPntCsToWorld(pts.items[k], pts.items[k]);
   }
 
   // Box of the frame coordinates of points (an array, or a point store); an empty list leaves
@@ -147,7 +147,7 @@ struct CSys {
       }
     } else {
       for (int k = 0; k < pts.count; ++k) {
-        CalcPntWorldToCs(q, pts[k]);
+        CalcPntWorldToCs(q, pts.items[k]);
         box.AddPnt(q);
       }
     }
@@ -157,7 +157,7 @@ struct CSys {
     box.SetAccumStart();
     Vec3<T> q;
     for (int k = 0; k < corners.count; ++k) {
-      CalcPntCsToWorld(q, corners[k]);
+      CalcPntCsToWorld(q, corners.items[k]);
       box.AddPnt(q);
     }
   }
@@ -202,11 +202,11 @@ struct CSys {
   template <class Arr>
   void OutlineBox(Arr& out, const BBox<T>& box, T z) const {
     out.ReAlloc(5);
-    CalcPntCsToWorld(out[0], box.min.x, box.min.y, z);
-    CalcPntCsToWorld(out[1], box.max.x, box.min.y, z);
-    CalcPntCsToWorld(out[2], box.max.x, box.max.y, z);
-    CalcPntCsToWorld(out[3], box.min.x, box.max.y, z);
-    out[4] = out[0];
+    CalcPntCsToWorld(out.items[0], box.min.x, box.min.y, z);
+    CalcPntCsToWorld(out.items[1], box.max.x, box.min.y, z);
+    CalcPntCsToWorld(out.items[2], box.max.x, box.max.y, z);
+    CalcPntCsToWorld(out.items[3], box.min.x, box.max.y, z);
+    out.items[4] = out.items[0];
   }
   // Sum of signed turning angles over consecutive triples of a list (not closed around).
   template <class D>

@@ -64,9 +64,67 @@ void BackwardSolveRows(T* const* u, T* x, const T* y, int n) {
   }
 }
 
+template <class T>
+bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
+  return LuDecomposeRows(a.rows, l.rows, l.nU, rhsGrid ? rhsGrid->rows : nullptr,
+                         rhsGrid ? nullptr : (rhs ? rhs->items : nullptr));
+}
+
+template <class T>
+void ForwardSolver(const DynamicGrid<T>& l, DynamicArray<T>& y, const DynamicArray<T>& b) {
+  y.ReAlloc(b.count);
+  ForwardSolveRows(l.rows, y.items, b.items, b.count);
+}
+
+template <class T>
+void BackwardSolver(const DynamicGrid<T>& u, DynamicArray<T>& x, const DynamicArray<T>& y) {
+  x.ReAlloc(y.count);
+  BackwardSolveRows(u.rows, x.items, y.items, y.count);
+}
+
+template <class T>
+bool LinearEquationsSolver(DynamicGrid<T>& a, DynamicArray<T>& b, DynamicArray<T>& x) {
+  int n = b.count;
+  DynamicGrid<T> l;
+  l.Alloc(n, n);
+  if (!CalculateLUDecomposition(a, l, static_cast<DynamicGrid<T>*>(nullptr), &b)) return false;
+  DynamicArray<T> y;
+  ForwardSolver(l, y, b);
+  BackwardSolver(a, x, y);
+  return true;
+}
+
+template <class T>
+bool LinearEquationsSolverVec3(DynamicGrid<T>& a, DynamicGrid<T>& rhs, VectorArray<Vec3<T>, T>& x) {
+  int n = rhs.nU;
+  DynamicGrid<T> l;
+  l.Alloc(n, n);
+  if (!CalculateLUDecomposition(a, l, &rhs, static_cast<DynamicArray<T>*>(nullptr))) return false;
+  x.ReAlloc(n);
+  DynamicArray<T> b, y, col;
+  b.ReAlloc(n);
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < n; ++r) b.items[r] = rhs[r][c];
+    ForwardSolver(l, y, b);
+    BackwardSolver(a, col, y);
+    for (int r = 0; r < n; ++r) x.items[r][c] = col.items[r];
+  }
+  return true;
+}
+
 template bool LuDecomposeRows(double**, double**, int, double**, double*);
 template bool LuDecomposeRows(float**, float**, int, float**, float*);
 template void ForwardSolveRows(double* const*, double*, const double*, int);
 template void ForwardSolveRows(float* const*, float*, const float*, int);
 template void BackwardSolveRows(double* const*, double*, const double*, int);
 template void BackwardSolveRows(float* const*, float*, const float*, int);
+
+#define KELBO_SOLVER_INSTANCES(T)                                                                             \
+  template bool CalculateLUDecomposition(DynamicGrid<T>&, DynamicGrid<T>&, DynamicGrid<T>*, DynamicArray<T>*); \
+  template void ForwardSolver(const DynamicGrid<T>&, DynamicArray<T>&, const DynamicArray<T>&);             \
+  template void BackwardSolver(const DynamicGrid<T>&, DynamicArray<T>&, const DynamicArray<T>&);            \
+  template bool LinearEquationsSolver(DynamicGrid<T>&, DynamicArray<T>&, DynamicArray<T>&);                 \
+  template bool LinearEquationsSolverVec3(DynamicGrid<T>&, DynamicGrid<T>&, VectorArray<Vec3<T>, T>&);
+
+KELBO_SOLVER_INSTANCES(double)
+KELBO_SOLVER_INSTANCES(float)

@@ -9,7 +9,7 @@
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c);
 
-// A polygon by indices into a point store (Pos(i)) or a position array ([i]): the corner normal
+// A polygon by indices into a point store (Pos(i)) or a position array (items): the corner normal
 // at the first point between the second and the last. Two entries or fewer: n = 0 and false.
 template <class Pts, class Ids>
   requires requires(const Pts& s) { s.Pos(0); }
@@ -18,15 +18,15 @@ bool CalcSurfNormFnc(const Pts& store, const Ids& ids, Vec3<double>& n) {
     n = Vec3<double>(0, 0, 0);
     return false;
   }
-  return CalcSurfNormFnc(n, store.Pos(ids[0]), store.Pos(ids[1]), store.Pos(ids[ids.count - 1]));
+  return CalcSurfNormFnc(n, store.Pos(ids.items[0]), store.Pos(ids.items[1]), store.Pos(ids.items[ids.count - 1]));
 }
 
 template <class Pts, class Ids, class T>
-  requires requires(const Pts& a) { a[0].x; a.count; }
+  requires requires(const Pts& a) { a.items[0].x; a.count; }
 bool CalcSurfNormFnc(const Pts& pts, const Ids& ids, Vec3<T>& n) {
   if (ids.count <= 2) {
     n = Vec3<T>(0, 0, 0);
     return false;
   }
-  return CalcSurfNormFnc(n, pts[ids[0]], pts[ids[1]], pts[ids[ids.count - 1]]);
+  return CalcSurfNormFnc(n, pts.items[ids.items[0]], pts.items[ids.items[1]], pts.items[ids.items[ids.count - 1]]);
 }

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <vector>
 
+#include "foundation/containers/DynamicArray.h"
+
 using V3 = Vec3<double>;
 using V2 = Vec2<double>;
 
@@ -15,16 +17,16 @@ struct PosList {
   int Count() const { return int(p.size()); }
   const V3& Pos(int i) const { return p[i]; }
 };
-struct IdList {
-  std::vector<int> v;
-  int count;
-  int operator[](int i) const { return v[i]; }
-};
-struct BoxList {
-  std::vector<BBox2D<double>> v;
-  int count;
-  const BBox2D<double>& operator[](int i) const { return v[i]; }
-};
+DynamicArray<int> IdList(std::initializer_list<int> l) {
+  DynamicArray<int> a;
+  for (int v : l) a.Add(v, 4);
+  return a;
+}
+DynamicArray<BBox2D<double>> BoxList(std::initializer_list<BBox2D<double>> l) {
+  DynamicArray<BBox2D<double>> a;
+  for (const auto& b : l) a.Add(b, 4);
+  return a;
+}
 }  // namespace
 
 TEST(BBox, AccumulationAndEmptySets) {
@@ -50,7 +52,7 @@ TEST(BBox, AccumulationAndEmptySets) {
   EXPECT_TRUE(b.IsBoxEqual(keep));
   b.Set(PosList{{V3(9, 9, 9), V3(8, 10, 9)}});
   EXPECT_EQ(b.min, V3(8, 9, 9));
-  b.Set(PosList{{V3(9, 9, 9), V3(8, 10, 9), V3(0, 0, 0)}}, IdList{{2, 0}, 2});
+  b.Set(PosList{{V3(9, 9, 9), V3(8, 10, 9), V3(0, 0, 0)}}, IdList({2, 0}));
   EXPECT_EQ(b.min, V3(0, 0, 0));
   EXPECT_EQ(b.max, V3(9, 9, 9));
 
@@ -121,12 +123,12 @@ TEST(BBox2D, FindIsland) {
     b.Set2Pnt(V2(x0, y0), V2(x1, y1));
     return b;
   };
-  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList{{box(0, 0, 1, 1)}, 1}), 0);
-  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList{{}, 0}), 0);
-  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList{{box(1, 1, 2, 2), box(0, 0, 5, 5), box(3, 3, 4, 4)}, 3}), 1);
-  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList{{box(0, 0, 5, 5), box(0, 0, 5, 5)}, 2}), 1);
+  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList({box(0, 0, 1, 1)})), 0);
+  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList({})), 0);
+  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList({box(1, 1, 2, 2), box(0, 0, 5, 5), box(3, 3, 4, 4)})), 1);
+  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList({box(0, 0, 5, 5), box(0, 0, 5, 5)})), 1);
   // Larger in one direction only: does not replace.
-  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList{{box(0, 0, 5, 5), box(1, -1, 4, 9)}, 2}), 0);
+  EXPECT_EQ(BBox2D<double>::FindIsland(BoxList({box(0, 0, 5, 5), box(1, -1, 4, 9)})), 0);
 }
 
 TEST(BBubble, OrthoPerspAndDistances) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/stream/MemBlock.h"
+#include "math/VectorArray.h"
 
 using V3 = Vec3<double>;
 using CS = CSys<double>;
@@ -14,16 +15,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 template <class V>
-struct Arr {
-  std::vector<V> v;
-  int count = 0;
+struct Arr : VectorArray<V, double> {
   Arr() = default;
-  Arr(std::initializer_list<V> l) : v(l), count(int(l.size())) {}
-  V& operator[](int i) { return v[i]; }
-  const V& operator[](int i) const { return v[i]; }
-  void ReAlloc(int n) {
-    v.resize(n);
-    count = n;
+  Arr(std::initializer_list<V> l) {
+    for (const V& v : l) this->Add(v, 8);
   }
 };
 

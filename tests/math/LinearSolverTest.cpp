@@ -118,3 +118,53 @@ TEST(Mat, ProductsAndLookAt) {
   Vec4<float> t2 = (s * v).Transform(Vec4<float>(1, 2, 3, 1));
   EXPECT_EQ(t2, Vec4<float>(5, 2, -2, 1));
 }
+
+TEST(LinearSolver, GridFormsLeaveResultOnSingular) {
+  DynamicGrid<double> a;
+  a.Alloc(2, 2);
+  a[0][0] = 0, a[0][1] = 1, a[1][0] = 1, a[1][1] = 0;
+  DynamicArray<double> b, x;
+  b.Add(2, 2);
+  b.Add(3, 2);
+  ASSERT_TRUE(LinearEquationsSolver(a, b, x));
+  ASSERT_EQ(x.count, 2);
+  EXPECT_EQ(x.items[0], 3);
+  EXPECT_EQ(x.items[1], 2);
+  EXPECT_EQ(b.items[0], 3);  // permuted with the rows
+
+  DynamicGrid<double> s;
+  s.Alloc(2, 2);
+  s[0][0] = 1, s[0][1] = 2, s[1][0] = 2, s[1][1] = 4;
+  EXPECT_FALSE(LinearEquationsSolver(s, b, x));
+  EXPECT_EQ(x.items[0], 3);  // unchanged
+
+  DynamicGrid<float> id, rhs;
+  id.Alloc(3, 3);
+  rhs.Alloc(3, 3);
+  for (int r = 0; r < 3; ++r) {
+    id[r][r] = 1;
+    for (int c = 0; c < 3; ++c) rhs[r][c] = float(3 * r + c);
+  }
+  VectorArray<Vec3<float>, float> pts;
+  ASSERT_TRUE(LinearEquationsSolverVec3(id, rhs, pts));
+  ASSERT_EQ(pts.count, 3);
+  EXPECT_EQ(pts[2], Vec3<float>(6, 7, 8));
+
+  // Three columns at once against the scalar solver, column by column.
+  DynamicGrid<double> m, r3;
+  m.Alloc(3, 3);
+  r3.Alloc(3, 3);
+  double mv[9] = {2, 1, 0, 1, 3, 1, 0, 1, 4}, rv[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = mv[i], r3[i / 3][i % 3] = rv[i];
+  VectorArray<Vec3<double>, double> sol;
+  ASSERT_TRUE(LinearEquationsSolverVec3(m, r3, sol));
+  for (int c = 0; c < 3; ++c) {
+    DynamicGrid<double> mc;
+    mc.Alloc(3, 3);
+    DynamicArray<double> bc, xc;
+    for (int i = 0; i < 9; ++i) mc[i / 3][i % 3] = mv[i];
+    for (int r = 0; r < 3; ++r) bc.Add(rv[3 * r + c], 3);
+    ASSERT_TRUE(LinearEquationsSolver(mc, bc, xc));
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(sol[r][c], xc.items[r], 1e-14);
+  }
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/containers/DynamicArray.h"
+
 #include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "geometry/surfaces/Triangle.h"
 
@@ -10,11 +12,11 @@ using V3 = Vec3<double>;
 using V2 = Vec2<double>;
 
 namespace {
-struct Ids {
-  std::vector<int> v;
-  int count;
-  int operator[](int i) const { return v[i]; }
-};
+DynamicArray<int> Ids(std::initializer_list<int> l) {
+  DynamicArray<int> a;
+  for (int v : l) a.Add(v, 8);
+  return a;
+}
 struct Store {
   std::vector<V3> p;
   const V3& Pos(int i) const { return p[i]; }
@@ -43,12 +45,12 @@ TEST(CalcSurfNormFnc, PolygonUsesFirstCorner) {
   // L-shaped hexagon: from a convex corner, and from its reflex corner (opposite normal).
   Store s{{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}};
   V3 n;
-  EXPECT_TRUE(CalcSurfNormFnc(s, Ids{{0, 1, 2, 3, 4, 5}, 6}, n));
+  EXPECT_TRUE(CalcSurfNormFnc(s, Ids({0, 1, 2, 3, 4, 5}), n));
   EXPECT_EQ(n, V3(0, 0, 1));
-  EXPECT_TRUE(CalcSurfNormFnc(s, Ids{{3, 4, 5, 0, 1, 2}, 6}, n));
+  EXPECT_TRUE(CalcSurfNormFnc(s, Ids({3, 4, 5, 0, 1, 2}), n));
   EXPECT_EQ(n, V3(0, 0, -1));
   n = V3(5, 5, 5);
-  EXPECT_FALSE(CalcSurfNormFnc(s, Ids{{0, 1}, 2}, n));
+  EXPECT_FALSE(CalcSurfNormFnc(s, Ids({0, 1}), n));
   EXPECT_EQ(n, V3(0, 0, 0));
 }
 
