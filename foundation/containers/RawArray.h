@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <type_traits>
 
 namespace rawarray_detail {
@@ -50,15 +49,18 @@ void GrowToExactNeed(T*& items, int count, int& capacity, int n) {
   if (capacity < count + n) SetCapacity(items, capacity, count + n);
 }
 
-// Writes one item into a slot that may never have been constructed. Element types with a table of
-// virtual operations are copy-constructed in place so that the slot gets a valid table pointer
-// (an assignment would copy the data members only); plain types are assigned.
+// Writes one item into a slot that may never have been constructed. Element types that are not
+// trivially copyable (a table of virtual operations, an Index inside a record) are copied as bytes:
+// an assignment would be a member call on an object that does not exist, and would leave the
+// table pointer unset.
 template <class T, class U>
 void Put(T& slot, const U& value) {
-  if constexpr (std::is_polymorphic_v<T>)
-    ::new (static_cast<void*>(&slot)) T(value);
-  else
+  if constexpr (std::is_trivially_copyable_v<T>) {
     slot = value;
+  } else {
+    const T& v = value;  // converts when the source is of another type
+    std::memmove(static_cast<void*>(&slot), static_cast<const void*>(&v), sizeof(T));
+  }
 }
 
 // Records of a key and a tally (a point index with its occurrences) are plain two-field

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/containers/Cond.h"
+#include "foundation/containers/IdxItem.h"
 #include "foundation/stream/MemBlock.h"
 
 // One table pointer, the item pointer, count and capacity.
@@ -235,7 +236,8 @@ TEST(DynamicArray, Reorderings) {
 }
 
 // Element types with a table of virtual operations live in a buffer that is never constructed:
-// every write must leave a callable object behind (UBSan checks the table pointer).
+// every write must leave a callable object behind (UBSan checks the table pointer), and so must
+// records that hold an Index.
 struct Tagged {
   int v = 0;
   Tagged() = default;
@@ -257,6 +259,17 @@ TEST(DynamicArray, ItemsWithVirtualOperationsStayCallable) {
   std::vector<int> got;
   for (int i = 0; i < b.count; ++i) got.push_back(b.items[i].Get());
   EXPECT_EQ(got, (V{1, 7, 9, 3, 5}));
+
+  DynamicArray<IdxItem<double>> items;
+  IdxItem<double> it;
+  for (int k : {4, 2}) {
+    it.index = k;
+    it.value = k * 0.5;
+    items.Add(it, 1);
+  }
+  items.Reverse();
+  EXPECT_EQ(items.items[0].index, 2);
+  EXPECT_EQ(items.items[1].value, 2.0);
 }
 
 TEST(DynamicArray, StreamRoundTripAndHooks) {
