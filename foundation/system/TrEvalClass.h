@@ -1,0 +1,67 @@
+#pragma once
+// The parallel loop: splits a worker's items into equal contiguous intervals, one thread per
+// interval, joins them in order and lets the worker merge. No pool: threads are made per loop.
+//
+// A worker class T offers:
+//   int CountTR() const          the item count n, indices 0..n-1; fixed during the loop
+//   int SerialTR() const         the largest n kept on the calling thread when the count is chosen
+//   void PrepareTR(int count)    run once, after g_tr_cnt is set and before any EvalTR
+//   void EvalTR(Interval1D r)    the items r.start..r.start+r.count-1; g_trI tells the worker
+//   void EndTR()                 run on the calling thread after every worker finished
+
+#include <cstdlib>
+
+#include "foundation/containers/Container.h"
+#include "foundation/system/Thread.h"
+#include "math/Interval1D.h"
+
+template <class T>
+void TrFnc(T* worker, int index, Interval1D interval) {
+  g_trI = index;
+  if (worker) worker->EvalTR(interval);
+}
+
+template <class T>
+struct s_TrFncArgs {
+  T* worker;
+  int index;
+  Interval1D interval;
+};
+
+template <class T>
+int TrFncThread(void* data) {
+  s_TrFncArgs<T>* a = static_cast<s_TrFncArgs<T>*>(data);
+  TrFnc<T>(a->worker, a->index, a->interval);
+  return 0;
+}
+
+// The exact integer ceiling of n / count; no empty interval gets a thread.
+inline int TrChunk(int n, int count) { return n <= 0 ? 0 : int(((long long)n + count - 1) / count); }
+
+template <class T>
+void TrEvalClass(T& worker, int count) {
+  if (count == -1) count = worker.CountTR() > worker.SerialTR() ? Thread::Count() : 1;
+  // A platform may report no processors: the calling thread then does the whole loop.
+  if (count < 1) count = 1;
+  g_tr_cnt = count;
+  worker.PrepareTR(count);
+  int n = worker.CountTR();
+  if (count == 1) {
+    worker.EvalTR(Interval1D(0, n));
+  } else {
+    int chunk = TrChunk(n, count);
+    Container<Thread> threads;
+    s_TrFncArgs<T>* args = static_cast<s_TrFncArgs<T>*>(malloc(sizeof(s_TrFncArgs<T>) * size_t(count)));
+    for (int j = 0; j < count && (long long)j * chunk < n; ++j) {
+      int start = j * chunk;
+      args[j] = s_TrFncArgs<T>{&worker, j, Interval1D(start, n - start < chunk ? n - start : chunk)};
+      Thread* t = new Thread;
+      t->Create(TrFncThread<T>, &args[j]);
+      threads.items = MoveItemToCont(threads.items, threads.count, threads.capacity, t, count);
+    }
+    for (int j = 0; j < threads.count; ++j) threads.items[j]->Join(nullptr);
+    threads.Reset();
+    free(args);
+  }
+  worker.EndTR();
+}
