@@ -460,3 +460,17 @@ bool CSys<T>::Import(MemBlockReader& r, double version) {
 
 template struct CSys<double>;
 template struct CSys<float>;
+
+CSYSD_SM::CSYSD_SM() : CSys<double>(), thisSM(this) {}
+CSYSD_SM::CSYSD_SM(const CSYSD_SM& other) : CSys<double>(other), thisSM(this) {}
+CSYSD_SM& CSYSD_SM::operator=(const CSYSD_SM& other) {
+  CSys<double>::operator=(other);
+  return *this;
+}
+// The master's destruction empties the shared block first, so every slave then reads null.
+CSYSD_SM::~CSYSD_SM() = default;
+bool CSYSD_SM::IsThisSM() const { return true; }
+const SMaster<CSYSD_SM>* CSYSD_SM::ThisSMC() const { return &thisSM; }
+const SSlave<CSYSD_SM>* CSYSD_SM::ThisSLC() const { return &thisSM; }
+SMaster<CSYSD_SM>* CSYSD_SM::ThisSM() { return &thisSM; }
+SSlave<CSYSD_SM>* CSYSD_SM::ThisSL() { return &thisSM; }

@@ -6,6 +6,7 @@
 // Scalar members are instantiated in CSys.cpp; those over arrays and point stores are templates
 // here (point stores: pnts.items[i].pos and .state; arrays: items, count, ReAlloc).
 
+#include "foundation/containers/SMaster.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
 #include "math/PAxis.h"
@@ -228,4 +229,22 @@ struct CSys {
     T t = s == T(0) ? T(0) : T(-2) * (q - a).Dot(n) / s;
     return q + n * t;
   }
+};
+
+// A CSys<double> that weak references can point to: it carries its own master. A copy gets a
+// master of its own; assignment copies the frame and keeps the master.
+class CSYSD_SM : public CSys<double> {
+ public:
+  SMaster<CSYSD_SM> thisSM;
+
+  CSYSD_SM();
+  CSYSD_SM(const CSYSD_SM& other);
+  CSYSD_SM& operator=(const CSYSD_SM& other);
+  virtual ~CSYSD_SM();
+
+  virtual bool IsThisSM() const;
+  virtual const SMaster<CSYSD_SM>* ThisSMC() const;
+  virtual const SSlave<CSYSD_SM>* ThisSLC() const;
+  virtual SMaster<CSYSD_SM>* ThisSM();
+  virtual SSlave<CSYSD_SM>* ThisSL();
 };

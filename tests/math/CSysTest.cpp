@@ -367,3 +367,21 @@ TEST(CSys, StreamForm) {
   EXPECT_EQ(p.K, V3(7, 0, -1));
   EXPECT_EQ(p.O, V3(0, 0, 0));
 }
+
+TEST(CSYSD_SM, SlavesReadEmptyOnceTheFrameIsGone) {
+  SSlave<CSYSD_SM> weak;
+  {
+    auto* f = new CSYSD_SM();
+    f->AllocPAxisLeft(4);
+    weak = f;
+    ASSERT_EQ(weak.Obj(), f);
+    EXPECT_EQ(weak->K, V3(0, -1, 0));
+    CSYSD_SM copy(*f);
+    SSlave<CSYSD_SM> other;
+    other = &copy;
+    EXPECT_EQ(other.Obj(), &copy);  // a copy has a master of its own
+    EXPECT_TRUE(copy == *f);
+    delete f;
+  }
+  EXPECT_EQ(weak.Obj(), nullptr);
+}
