@@ -265,6 +265,7 @@ TEST(DynamicString, StreamRoundTripAndHostileLengths) {
   EXPECT_TRUE(s.Import(r, 2018.31));
   EXPECT_STREQ(s.Text(), "h\xC3\xA9");
   EXPECT_TRUE(s.Import(r, 2018.31));
+  EXPECT_EQ(s.Count(), 0) << "a stored empty string empties the target";
   Str t("keep");
   EXPECT_FALSE(t.Import(r, 2018.31));
   EXPECT_STREQ(t.Text(), "keep");
