@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ObjectArray.h"
 
 namespace {
@@ -91,4 +93,28 @@ TEST(ArrayEqual, WithinThreshold) {
   ObjectArray<V> n = Arr<V>({{std::nan(""), 0, 0}});
   EXPECT_FALSE(ArrayIsEqualErrThresh(err, n, n, 1.0));
   EXPECT_EQ(err, 0);
+}
+
+TEST(ArrayEqual, ContainersCompareTheirObjects) {
+  auto make = [](std::vector<std::vector<int>> rows) {
+    Container<DynamicArray<int>> c;
+    for (auto& r : rows) {
+      auto* a = new DynamicArray<int>();
+      for (int v : r) a->Add(v, 1);
+      c.items = MoveItemToCont(c.items, c.count, c.capacity, a, 1);
+    }
+    return c;
+  };
+  Container<DynamicArray<int>> a = make({{1, 2}, {}, {3}});
+  EXPECT_TRUE(IsEqualOpArray(a, make({{1, 2}, {}, {3}})));
+  EXPECT_FALSE(IsEqualOpArray(a, make({{1, 2}, {}, {4}})));
+  EXPECT_FALSE(IsEqualOpArray(a, make({{1, 2}, {3}})));
+  EXPECT_TRUE(IsEqualOpArray(Container<DynamicArray<int>>(), Container<DynamicArray<int>>()));
+
+  // Plain value arrays of two kinds compare too.
+  DynamicArray<int> d;
+  d.Add(1, 1);
+  d.Add(2, 1);
+  EXPECT_TRUE(IsEqualOpArray(d, Arr<int>({1, 2})));
+  EXPECT_TRUE(IsEqualOpArrayFwdLoop(d, Arr<int>({2, 1}), 1, 0));
 }

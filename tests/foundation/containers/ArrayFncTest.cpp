@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "foundation/containers/Container.h"
+#include "foundation/containers/Index.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/StaticArray.h"
 
@@ -213,4 +215,17 @@ TEST(ArrayFnc, CyclicIntervalCopy) {
   dst = getIntervalFromArray(dst, count, capacity, src, n, 1, 2);
   EXPECT_EQ(std::vector<int>(dst, dst + count), (std::vector<int>{3, 4, 0, 1, 1, 2}));
   free(dst);
+}
+
+TEST(ArrayFnc, FindsTheItemOfASlave) {
+  Container<Index> c;
+  for (int v : {5, 6, 7}) c.items = MoveItemToCont(c.items, c.count, c.capacity, new Index(v), 1);
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, static_cast<Index*>(nullptr), 1);
+  SSlave<Index> s;
+  s = c.items[2];
+  EXPECT_EQ(ArrayFindSL(c, s), 2);
+  Index outside(9);
+  s = &outside;
+  EXPECT_EQ(ArrayFindSL(c, s), -1);
+  EXPECT_EQ(ArrayFindSL(c, SSlave<Index>()), -1);
 }
