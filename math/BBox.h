@@ -45,13 +45,27 @@ struct BBox {
     for (int i = 1; i < n; ++i) AddPnt(store.Pos(i));
   }
 
-  // The stored points of an id list (at least one id).
-  template <class Store, class Ids>
+  // The stored points of an id list or of the point ids of a reference array (at least one
+  // entry), or of every cell of a grid of references, row by row (an empty grid leaves the
+  // accumulation start).
+  template <class Store, class List>
     requires requires(const Store& s) { s.Pos(0); }
-  void Set(const Store& store, const Ids& ids) {
-    valid = true;
-    min = max = store.Pos(ids.items[0]);
-    for (int i = 1; i < ids.count; ++i) AddPnt(store.Pos(ids.items[i]));
+  void Set(const Store& store, const List& list) {
+    if constexpr (requires { list.nU; }) {
+      SetAccumStart();
+      for (int r = 0; r < list.nU; ++r)
+        for (int c = 0; c < list.nV; ++c) AddPnt(store.Pos(list.rows[r][c].pntId));
+    } else {
+      auto id = [&](int i) {
+        if constexpr (requires { list.items[0].pntId; })
+          return list.items[i].pntId;
+        else
+          return list.items[i];
+      };
+      valid = true;
+      min = max = store.Pos(id(0));
+      for (int i = 1; i < list.count; ++i) AddPnt(store.Pos(id(i)));
+    }
   }
 
   void Set2Pnt(const Vec3<T>& a, const Vec3<T>& b) {
@@ -102,6 +116,15 @@ struct BBox2D {
   Vec2<T> min;
   Vec2<T> max;
   bool valid = false;
+
+  BBox2D() = default;
+  // The bounds of the items of a fixed array (the eight projected corners of a note, the five
+  // points of a grid).
+  template <class Arr>
+    requires requires(const Arr& a) { a.items[0].x; a.count; }
+  explicit BBox2D(const Arr& pts) {
+    SetPntArray(pts.items, pts.count);
+  }
 
   // Valid in every case; n = 0 keeps whatever corners the box had.
   void SetPntArray(const Vec2<T>* pts, int n) {

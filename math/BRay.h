@@ -3,6 +3,7 @@
 // line geometry of picking, snapping and cutting: closest approach, crossings in a view plane,
 // plane intersections. Instantiated for double and float in BRay.cpp.
 
+#include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "math/PAxis.h"
 #include "math/Vec.h"
 
@@ -88,4 +89,15 @@ double AreaTriangle(const Store& store, const Vec3<int>& ids) {
   Vec3<double> a = store.Pos(ids.x) - store.Pos(ids.y);
   Vec3<double> b = store.Pos(ids.z) - store.Pos(ids.y);
   return 0.5 * CrossVec(a, b).Length();
+}
+
+// The first corner j of a polygon (with its next and previous points) that gives a normal.
+template <class Store, class Ids>
+bool CalcPolNormShiftFnc(const Store& store, const Ids& ids, Vec3<double>& normal) {
+  int n = ids.count;
+  for (int j = 0; j < n; ++j)
+    if (CalcSurfNormFnc(normal, store.Pos(ids.items[j]), store.Pos(ids.items[(j + 1) % n]),
+                        store.Pos(ids.items[(j + n - 1) % n])))
+      return true;
+  return false;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/StaticArray.h"
 
 using V3 = Vec3<double>;
 using V2 = Vec2<double>;
@@ -158,4 +159,14 @@ TEST(BBubble, OrthoPerspAndDistances) {
   u.Set2Pnt(V3(0, 0, 0), V3(2, 3, 6), 6);
   EXPECT_EQ(u.axis, 6);
   EXPECT_DOUBLE_EQ(u.radius, 3.5);
+}
+
+TEST(BBox2D, FromFixedCornerArray) {
+  StaticArray<V2, 5, 5> g;
+  V2 pts[5] = {{1, 1}, {-2, 3}, {0, 0}, {4, -1}, {1, 1}};
+  for (int i = 0; i < 5; ++i) g[i] = pts[i];
+  BBox2D<double> b(g);
+  EXPECT_TRUE(b.valid);
+  EXPECT_EQ(b.min, V2(-2, -1));
+  EXPECT_EQ(b.max, V2(4, 3));
 }

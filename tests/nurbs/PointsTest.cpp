@@ -6,6 +6,8 @@
 #include "math/BRay.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
+#include "foundation/containers/DynamicGrid.h"
+#include "geometry/curves/PRef.h"
 
 using V3 = Vec3<double>;
 
@@ -146,4 +148,39 @@ TEST(Points, FrameMappingsMirrorAndArea) {
   EXPECT_EQ(s.Pos(0), V3(-1, 0, 0));
   EXPECT_EQ(s.Pos(1), V3(0, 2, 0));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s.pnts.items[i].state, 3);
+}
+
+TEST(Points, BoxesOfReferencesAndGridsAndShiftedNormal) {
+  Points<double> s;
+  for (V3 p : {V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(2, 2, 0), V3(0, 4, 0), V3(9, -9, 9)}) s.AddNewPoint(p, 6);
+  ObjectArray<PntPw<double>> refs;
+  refs.Alloc(2);
+  refs.items[0].pntId = 5;
+  refs.items[1].pntId = 2;
+  BBox<double> b;
+  b.Set(s, refs);
+  EXPECT_TRUE(b.valid);
+  EXPECT_EQ(b.min, V3(4, -9, 0));
+  EXPECT_EQ(b.max, V3(9, 4, 9));
+  DynamicGrid<PntPw<double>> g;
+  g.Alloc(2, 2);
+  int ids[4] = {0, 1, 3, 4};
+  for (int i = 0; i < 4; ++i) g[i / 2][i % 2].pntId = ids[i];
+  b.Set(s, g);
+  EXPECT_EQ(b.min, V3(0, 0, 0));
+  EXPECT_EQ(b.max, V3(4, 4, 0));
+  DynamicGrid<PntPw<double>> empty;
+  b.Set(s, empty);
+  EXPECT_EQ(b.min.x, std::numeric_limits<double>::max());
+
+  // The first corner is straight; the shift finds the next one that turns.
+  DynamicArray<int> poly;
+  for (int i : {3, 1, 2, 0}) poly.Add(i, 4);
+  s.pnts.items[3].pos = V3(2, 0, 0);  // on the edge from 0 to 1: corner 0 of the list is straight
+  V3 n(7, 7, 7);
+  EXPECT_TRUE(CalcPolNormShiftFnc(s, poly, n));
+  EXPECT_EQ(n, V3(0, 0, 1));
+  DynamicArray<int> line;
+  for (int i : {0, 3, 1}) line.Add(i, 3);
+  EXPECT_FALSE(CalcPolNormShiftFnc(s, line, n));
 }
