@@ -1,0 +1,316 @@
+// memhost_run: loads a plug-in library into the in-memory host, lists its servers and runs a
+// scripted session (commands, a tool fed with events and panel values, answered dialogs), then
+// prints the scene. Usage:
+//   memhost_run LIBRARY [SCRIPT] [--expect FILE] [--out FILE]
+// SCRIPT is a file of lines (or "-" for standard input); without one the servers are listed.
+// With --expect the printed scene must equal FILE; --out writes it there as well.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hostsdk/module.h"
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/Panels.h"
+#include "memhost/PolygonTypes.h"
+#include "memhost/ToolSession.h"
+
+namespace {
+
+const char* kHelp =
+    "script lines (words may be quoted with \" or '; # starts a comment):\n"
+    "  list                                 the servers and their tags\n"
+    "  layers COUNT fg N.. [bg N..] [primary N]\n"
+    "  surface NAME                          the current surface\n"
+    "  point X Y Z                           seed a point in the primary layer\n"
+    "  command NAME [VERSION]                run a command server\n"
+    "  ptype NAME                            activate a polygon handler\n"
+    "  tool NAME [VERSION]                   activate a tool (ends any tool before it)\n"
+    "  view top|front|side [PIXEL] | view perspective EX EY EZ TX TY TZ FOCAL\n"
+    "  grid STEP\n"
+    "  panel                                 open the tool's panel\n"
+    "  down|drag|up|move X Y Z [FLAGS]\n"
+    "  handle INDEX                          the handle drags adjust\n"
+    "  event CODE\n"
+    "  set ID int|float|string VALUE         a value typed into the tool's panel\n"
+    "  button ID\n"
+    "  end keep|discard\n"
+    "  answer okcancel N | answer file PATH | answer cancel | answer color R G B\n"
+    "  evaluate TEXT                         a host command text\n"
+    "  dump                                  print the scene now\n"
+    "  notes                                 print the host's notes\n";
+
+std::vector<std::string> Split(const std::string& line, bool& ok) {
+  std::vector<std::string> w;
+  ok = true;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string t;
+    if (line[i] == '"' || line[i] == '\'') {
+      size_t end = line.find(line[i], i + 1);
+      if (end == std::string::npos) {
+        ok = false;
+        return w;
+      }
+      t = line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') t += line[i++];
+    }
+    w.push_back(t);
+  }
+  return w;
+}
+
+bool Num(const std::string& s, double& v) {
+  std::istringstream in(s);
+  in.imbue(std::locale::classic());
+  in >> v;
+  return !in.fail() && in.eof();
+}
+
+bool Int(const std::string& s, long& v) {
+  char* end = nullptr;
+  v = std::strtol(s.c_str(), &end, 0);
+  return !s.empty() && end && *end == 0;
+}
+
+struct Session {
+  // The module outlives the host: the host frees polygon handlers through the library's code.
+  memhost::Module module;
+  memhost::Host host;
+  std::unique_ptr<memhost::ToolSession> tool;
+  memhost::View view = memhost::View::Axis(1, 0.01);
+  std::ostream& out;
+  explicit Session(std::ostream& o) : out(o) {}
+
+  void List() {
+    for (auto& s : module.servers) {
+      out << s.className << " \"" << s.name << "\"";
+      for (auto& [code, text] : s.tags) {
+        char c[16];
+        std::snprintf(c, sizeof c, "0x%05X", code);
+        out << " " << c << "=\"" << text << "\"";
+      }
+      out << "\n";
+    }
+  }
+
+  bool Point3(const std::vector<std::string>& w, size_t at, double p[3], int& flags) {
+    if (w.size() < at + 3) return false;
+    for (int i = 0; i < 3; ++i)
+      if (!Num(w[at + i], p[i])) return false;
+    long f = 0;
+    if (w.size() > at + 3 && !Int(w[at + 3], f)) return false;
+    flags = int(f);
+    return true;
+  }
+
+  // Runs one line; false with a message on a line it cannot read.
+  bool Run(const std::vector<std::string>& w, std::string& err) {
+    const std::string& c = w[0];
+    long n = 0;
+    if (c == "list") {
+      List();
+    } else if (c == "layers" && w.size() >= 2 && Int(w[1], n)) {
+      std::vector<int> fg, bg;
+      int primary = 0;
+      std::vector<int>* into = nullptr;
+      for (size_t i = 2; i < w.size(); ++i) {
+        long v;
+        if (w[i] == "fg") into = &fg;
+        else if (w[i] == "bg") into = &bg;
+        else if (w[i] == "primary") into = nullptr, primary = -1;
+        else if (Int(w[i], v) && v > 0 && v <= 4096) {
+          if (primary == -1) primary = int(v);
+          else if (into) into->push_back(int(v));
+          else return err = "a layer number outside fg, bg or primary", false;
+        } else return err = "bad layers word " + w[i], false;
+      }
+      host.SetLayers(int(n), fg, bg, primary < 0 ? 0 : primary);
+    } else if (c == "surface" && w.size() == 2) {
+      std::snprintf(host.surfaceBuf, sizeof host.surfaceBuf, "%s", w[1].c_str());
+    } else if (c == "point") {
+      double p[3];
+      int f;
+      if (!Point3(w, 1, p, f)) return err = "point X Y Z", false;
+      host.AddPoint(p[0], p[1], p[2]);
+    } else if (c == "command" && w.size() >= 2) {
+      long v = HS_COMMAND_VERSION;
+      if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
+      out << "command \"" << w[1] << "\" -> " << host.RunCommand(module, w[1].c_str(), int(v)) << "\n";
+    } else if (c == "ptype" && w.size() == 2) {
+      out << "ptype \"" << w[1] << "\" -> " << host.ptypes->Activate(module, w[1].c_str()) << "\n";
+    } else if (c == "tool" && w.size() >= 2) {
+      long v = HS_TOOL_VERSION;
+      if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
+      tool.reset();
+      tool = std::make_unique<memhost::ToolSession>(host, module, w[1].c_str(), int(v));
+      tool->view = view;
+      out << "tool \"" << w[1] << "\" -> " << tool->activateResult << "\n";
+    } else if (c == "view" && w.size() >= 2) {
+      double px = 0.01;
+      if (w[1] == "perspective") {
+        double v[7];
+        if (w.size() != 9) return err = "view perspective EX EY EZ TX TY TZ FOCAL", false;
+        for (int i = 0; i < 7; ++i)
+          if (!Num(w[2 + i], v[i])) return err = "bad number " + w[2 + i], false;
+        view = memhost::View::Perspective(v, v + 3, v[6]);
+      } else {
+        int axis = w[1] == "side" ? 0 : w[1] == "top" ? 1 : w[1] == "front" ? 2 : -1;
+        if (axis < 0 || (w.size() > 2 && !Num(w[2], px))) return err = "view top|front|side [PIXEL]", false;
+        view = memhost::View::Axis(axis, px);
+      }
+      if (tool) tool->view = view;
+    } else if (c == "grid" && w.size() == 2) {
+      if (!Num(w[1], view.grid)) return err = "bad grid", false;
+      if (tool) tool->view.grid = view.grid;
+    } else if (!tool && (c == "panel" || c == "down" || c == "drag" || c == "up" || c == "move" ||
+                         c == "event" || c == "set" || c == "button" || c == "end" || c == "handle")) {
+      return err = "no tool", false;
+    } else if (c == "panel") {
+      out << "panel " << (tool->Panel() ? "open" : "none") << "\n";
+    } else if (c == "down" || c == "drag" || c == "up" || c == "move") {
+      double p[3];
+      int f = 0;
+      if (!Point3(w, 1, p, f)) return err = c + " X Y Z [FLAGS]", false;
+      if (c == "down") tool->Down(p, f);
+      else if (c == "drag") tool->Drag(p, f);
+      else if (c == "up") tool->Up(p, f);
+      else tool->Move(p, f);
+    } else if (c == "handle" && w.size() == 2 && Int(w[1], n)) {
+      tool->handleIndex = int(n);
+    } else if (c == "event" && w.size() == 2 && Int(w[1], n)) {
+      tool->Event(int(n));
+    } else if (c == "set" && w.size() == 4 && Int(w[1], n)) {
+      memhost::XPanel* p = tool->Panel();
+      if (!p) return err = "the tool has no panel", false;
+      int rc = 0;
+      double d;
+      long i;
+      if (w[2] == "int" && Int(w[3], i)) rc = p->SetInt(n, int(i));
+      else if (w[2] == "float" && Num(w[3], d)) rc = p->SetFloat(n, d);
+      else if (w[2] == "string") rc = p->SetString(n, w[3]);
+      else return err = "set ID int|float|string VALUE", false;
+      out << "set " << w[1] << " -> " << rc << "\n";
+    } else if (c == "button" && w.size() == 2 && Int(w[1], n)) {
+      memhost::XPanel* p = tool->Panel();
+      if (!p) return err = "the tool has no panel", false;
+      p->Button(n);
+    } else if (c == "end" && w.size() == 2 && (w[1] == "keep" || w[1] == "discard")) {
+      tool->End(w[1] == "keep");
+      tool.reset();
+    } else if (c == "answer" && w.size() >= 2) {
+      double rgb[3];
+      if (w[1] == "okcancel" && w.size() == 3 && Int(w[2], n)) host.okCancelAnswers.push_back(int(n));
+      else if (w[1] == "file" && w.size() == 3) host.fileAnswers.push_back(w[2]);
+      else if (w[1] == "cancel" && w.size() == 2) host.fileAnswers.push_back(std::nullopt);
+      else if (w[1] == "color" && w.size() == 5 && Num(w[2], rgb[0]) && Num(w[3], rgb[1]) && Num(w[4], rgb[2]))
+        host.colorAnswers.push_back(std::array<float, 3>{float(rgb[0]), float(rgb[1]), float(rgb[2])});
+      else return err = "answer okcancel N | file PATH | cancel | color R G B", false;
+    } else if (c == "evaluate" && w.size() == 2) {
+      out << "evaluate \"" << w[1] << "\" -> " << host.Evaluate(w[1].c_str()) << "\n";
+    } else if (c == "dump" && w.size() == 1) {
+      out << host.Dump();
+    } else if (c == "notes" && w.size() == 1) {
+      for (auto& note : host.notes) out << (note.failure ? "failure: " : "note: ") << note.text << "\n";
+    } else {
+      return err = "cannot read this line", false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string library, script, expect, outFile;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--expect" && i + 1 < argc) expect = argv[++i];
+    else if (a == "--out" && i + 1 < argc) outFile = argv[++i];
+    else if (a == "--help") {
+      std::cout << "memhost_run LIBRARY [SCRIPT|-] [--expect FILE] [--out FILE]\n" << kHelp;
+      return 0;
+    } else if (library.empty()) library = a;
+    else if (script.empty()) script = a;
+    else {
+      std::cerr << "memhost_run: too many arguments\n";
+      return 2;
+    }
+  }
+  if (library.empty()) {
+    std::cerr << "memhost_run LIBRARY [SCRIPT|-] [--expect FILE] [--out FILE]\n" << kHelp;
+    return 2;
+  }
+  std::ostringstream printed;
+  int rc = 0;
+  {
+    Session s(printed);
+    if (!s.module.Open(library.c_str())) {
+      std::cerr << "memhost_run: " << library << ": " << s.module.error << "\n";
+      return 2;
+    }
+    if (script.empty()) {
+      s.List();
+    } else {
+      std::ifstream file;
+      std::istream* in = &std::cin;
+      if (script != "-") {
+        file.open(script);
+        if (!file) {
+          std::cerr << "memhost_run: cannot read " << script << "\n";
+          return 2;
+        }
+        in = &file;
+      }
+      std::string line;
+      int lineNo = 0;
+      while (std::getline(*in, line)) {
+        ++lineNo;
+        bool ok;
+        auto words = Split(line, ok);
+        std::string err = "unmatched quote";
+        if (ok && words.empty()) continue;
+        if (!ok || !s.Run(words, err)) {
+          std::cerr << script << ":" << lineNo << ": " << err << "\n";
+          rc = 2;
+          break;
+        }
+      }
+      s.tool.reset();
+      printed << s.host.Dump();
+    }
+    std::string failures = s.host.Failures();
+    if (!failures.empty()) {
+      std::cerr << "memhost_run: the plug-in misused the host:\n" << failures;
+      if (rc == 0) rc = 1;
+    }
+  }
+  std::cout << printed.str();
+  if (!outFile.empty()) {
+    std::ofstream o(outFile);
+    o << printed.str();
+    if (!o) {
+      std::cerr << "memhost_run: cannot write " << outFile << "\n";
+      return 2;
+    }
+  }
+  if (!expect.empty()) {
+    std::ifstream e(expect);
+    std::stringstream want;
+    want << e.rdbuf();
+    if (!e || want.str() != printed.str()) {
+      std::cerr << "memhost_run: the session's output differs from " << expect << "\n";
+      return 1;
+    }
+  }
+  return rc;
+}
