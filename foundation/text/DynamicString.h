@@ -86,6 +86,16 @@ public:
   int PrintfAdd(int reserve, char const* fmt, ...) __attribute__((format(printf, 3, 4)));
   void PrintfDAI(DynamicArray<int> const& a);
   void PrintfINTR(DynamicArray<Interval1D> const& a);
+  // Knot vectors, weighted control points and one column of a control-point grid; defined in
+  // DynamicStringPrint.h.
+  template <class K>
+  void PrintfDAD(K const& knots);
+  template <class A>
+  void PrintfPw(A const& points);
+  template <class G>
+  void PrintfGAP(G const& grid, int column);
+  template <class G>
+  void PrintfGAPw(G const& grid, int column);
 
   int Cmp(DynamicString const& other) const;
   int ICmp(DynamicString const& other) const;
@@ -210,3 +220,5 @@ int WSPrintf(char* buf, int size, char const* fmt, ...) __attribute__((format(pr
 int WFPrintf(FILE* f, char const* fmt, ...) __attribute__((format(printf, 2, 3)));
 int WSScanf(char const* text, char const* fmt, ...) __attribute__((format(scanf, 2, 3)));
 int WFScanf(FILE* f, char const* fmt, ...) __attribute__((format(scanf, 2, 3)));
+
+#include "foundation/text/DynamicStringPrint.h"
