@@ -9,6 +9,10 @@
 
 template <class T>
 class Container;
+template <class T>
+struct Pnt;
+template <class T>
+struct PntUv;
 
 namespace arrayequal_detail {
 
@@ -128,6 +132,18 @@ int ErrThreshDiff(const Vec2<T>& a, const Vec2<T>& b, T* d) {
   d[0] = a.x - b.x;
   d[1] = a.y - b.y;
   return 2;
+}
+
+// A stored point by its position; a UV record by its value, within one UV map only.
+template <class T>
+int ErrThreshDiff(const Pnt<T>& a, const Pnt<T>& b, T* d) {
+  return ErrThreshDiff(a.pos, b.pos, d);
+}
+
+template <class T>
+int ErrThreshDiff(const PntUv<T>& a, const PntUv<T>& b, T* d) {
+  if (a.uvMapI != b.uvMapI) return -1;
+  return ErrThreshDiff(a.uv, b.uv, d);
 }
 
 // True when every coordinate of every pair differs by less than threshold (strictly; a NaN

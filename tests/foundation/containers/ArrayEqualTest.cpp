@@ -9,6 +9,7 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ObjectArray.h"
+#include "nurbs/Points.h"
 
 namespace {
 
@@ -117,4 +118,30 @@ TEST(ArrayEqual, ContainersCompareTheirObjects) {
   d.Add(2, 1);
   EXPECT_TRUE(IsEqualOpArray(d, Arr<int>({1, 2})));
   EXPECT_TRUE(IsEqualOpArrayFwdLoop(d, Arr<int>({2, 1}), 1, 0));
+}
+
+TEST(ArrayEqual, StoredPointsAndUvRecords) {
+  DynamicArray<Pnt<double>> a, b;
+  Pnt<double> p;
+  p.pos = Vec3<double>(0, 0, 0);
+  a.Add(p, 1);
+  p.pos = Vec3<double>(3, 4, 0);
+  p.state = 0;  // only the position counts
+  b.Add(p, 1);
+  double err = -1;
+  EXPECT_TRUE(ArrayIsEqualErrThresh(err, a, b, 5.0));
+  EXPECT_EQ(err, 5);
+
+  DynamicArray<PntUv<double>> u, v;
+  PntUv<double> r;
+  r.uvMapI = 1;
+  r.uv = Vec2<double>(0.5, 0.5);
+  u.Add(r, 1);
+  r.uv = Vec2<double>(0.5, 0.25);
+  v.Add(r, 1);
+  EXPECT_TRUE(ArrayIsEqualErrThresh(err, u, v, 0.3));
+  EXPECT_EQ(err, 0.25);
+  v.items[0].uvMapI = 2;
+  EXPECT_FALSE(ArrayIsEqualErrThresh(err, u, v, 0.3));
+  EXPECT_EQ(err, 0);
 }
