@@ -134,7 +134,7 @@ class DynamicGrid {
   template <class P>
   void Set(const P& points, const DynamicGrid<int>& index) {
     for (int i = 0; i < nU; ++i)
-      for (int j = 0; j < nV; ++j) rows[i][j] = points.items[index.rows[i][j]].pos;
+      for (int j = 0; j < nV; ++j) rows[i][j] = points.Pos(index.rows[i][j]);
   }
 
   // This grid becomes the matrix product a * b (b has at least a.nV rows).

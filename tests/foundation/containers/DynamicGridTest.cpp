@@ -12,6 +12,7 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "foundation/containers/ObjectArray.h"
 #include "geometry/curves/PRef.h"
+#include "nurbs/Points.h"
 
 namespace {
 
@@ -291,4 +292,18 @@ TEST(DynamicGrid, LineViewsTurnAndReverseInPlace) {
         EXPECT_EQ(ro.count, nU);
         EXPECT_EQ(&ro[0], &g[0][v]);
       }
+}
+
+TEST(DynamicGrid, PositionsThroughAnIndexGrid) {
+  Points<double> pts;
+  for (int k = 0; k < 4; ++k) pts.AddNewPoint(Vec3<double>(k, 2 * k, -k), 4);
+  DynamicGrid<int> index;
+  index.Alloc(2, 2);
+  index[0][0] = 3, index[0][1] = 0, index[1][0] = 2, index[1][1] = 3;
+  DynamicGrid<Vec3<double>> g;
+  g.Alloc(2, 2);
+  g.Set(pts, index);
+  EXPECT_EQ(g[0][0], Vec3<double>(3, 6, -3));
+  EXPECT_EQ(g[0][1], Vec3<double>(0, 0, 0));
+  EXPECT_EQ(g[1][0], Vec3<double>(2, 4, -2));
 }
