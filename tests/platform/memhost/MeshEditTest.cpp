@@ -72,6 +72,8 @@ TEST_F(MeshEdit, CountsAndScansFollowTheLayerSelector) {
       layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
       EXPECT_EQ(layers, c.layers) << c.sel;
       EXPECT_TRUE(std::is_sorted(got.points.begin(), got.points.end())) << "id order is creation order";
+      EXPECT_EQ(op->scanPolygons(op->state, CollectPolygon, &got, c.sel), 0);
+      EXPECT_EQ(int(got.polygons.size()), c.polygons) << c.sel;
     });
   }
   // An unknown selector delivers nothing and is recorded as misuse.

@@ -1,5 +1,6 @@
 // Commands, text commands, dialogs with scripted answers and the state and surface services.
 #include <cstring>
+#include <thread>
 
 #include "hostsdk/globals.h"
 #include "platform/memhost/Fixture.h"
@@ -42,6 +43,20 @@ TEST_F(Services, TheQuadCommandWritesOneKeptEditAndItsDumpIsCanonical) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].kind, "error");
   EXPECT_FALSE(host.messages[0].line2.has_value()) << "a null second line stays null";
+}
+
+TEST_F(Services, AnEditLeftOpenByACommandIsKeptAndNoted) {
+  g_testKnobs.leaveEditOpen = true;
+  EXPECT_EQ(host.RunCommand(module, "MENU_TEST_Add Quad"), 0);
+  EXPECT_FALSE(host.IsEditOpen());
+  EXPECT_EQ(host.LivePolygons().size(), 1u);
+  EXPECT_TRUE(host.HasNote("edit not closed"));
+}
+
+TEST_F(Services, CallsFromAnotherThreadAreMisuse) {
+  std::thread([] { memhost::Host::Global(HS_GLOBAL_MESSAGE, 0); }).join();
+  EXPECT_TRUE(host.HasNote("another thread"));
+  host.notes.clear();
 }
 
 TEST_F(Services, TextCommands) {

@@ -42,7 +42,7 @@ int ActivateAddQuad(int version, HostGlobalFunc global, void* local, void*) {
   }
   float seam[2] = {0.5f, 0.5f};
   op->setPointValueInPolygon(op->state, pts[0], pol, HS_TXUV, "uv", 2, seam);
-  op->done(op->state, 0, 0);
+  if (!g_testKnobs.leaveEditOpen) op->done(op->state, 0, 0);
   return 0;
 }
 
