@@ -121,17 +121,16 @@ std::string g_layerList;
 const char* SqLayerList(int selector, const char*) {
   Host* h = Use("layer list");
   if (!h) return nullptr;
+  if (selector != 0 && selector != 1 && selector != 3) {
+    h->Note(true, "layer list selector " + std::to_string(selector));
+    return "";
+  }
   Object& o = h->object();
   g_layerList.clear();
   for (size_t i = 0; i < o.layers.size(); ++i) {
     bool take = selector == 1   ? o.layers[i].fg
                 : selector == 3 ? (o.layers[i].fg || o.layers[i].bg)
-                : selector == 0 ? int(i) == o.Primary()
-                                : false;
-    if (selector != 0 && selector != 1 && selector != 3) {
-      h->Note(true, "layer list selector " + std::to_string(selector));
-      return "";
-    }
+                                : int(i) == o.Primary();
     if (!take) continue;
     if (!g_layerList.empty()) g_layerList += ' ';
     g_layerList += std::to_string(i + 1);
