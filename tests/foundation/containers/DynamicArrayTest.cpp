@@ -307,4 +307,43 @@ TEST(DynamicArray, StreamRoundTripAndHooks) {
   EXPECT_EQ(b.count, 0);
 }
 
+TEST(DynamicArray, RandomRoundTripsAndCutStreams) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 60; ++round) {
+    DynamicArray<double> a;
+    int n = int(rng() % 300);
+    for (int i = 0; i < n; ++i) a.Add(double(rng()) / 7.0, 1 + int(rng() % 5));
+    MemBlock block(1024);
+    {
+      MemBlockWriter w(block);
+      ASSERT_TRUE(a.Export(w));
+    }
+    std::vector<uint8_t> bytes(block.CalcSize());
+    MemBlockReader all(block);
+    ASSERT_TRUE(all.ReadNextRaw(bytes.data(), bytes.size()));
+
+    DynamicArray<double> b;
+    b.ReAllocMem(int(rng() % 400));
+    MemBlockReader r(block);
+    ASSERT_TRUE(b.Import(r, 2018.31));
+    EXPECT_EQ(Vec(b), Vec(a));
+
+    // The same bytes cut short, or with a negative count, fail without harm.
+    MemBlock cut(1024);
+    {
+      MemBlockWriter w(cut);
+      size_t keep = bytes.size() > 4 ? 4 + rng() % (bytes.size() - 4) : rng() % 4;
+      if (round % 7 == 0) {
+        int32_t negative = -1 - int32_t(rng() % 1000);
+        memcpy(bytes.data(), &negative, 4);
+        keep = bytes.size();
+      }
+      w.WriteNextRaw(bytes.data(), keep);
+    }
+    MemBlockReader rc(cut);
+    EXPECT_FALSE(b.Import(rc, 2018.31));
+    EXPECT_LE(b.count, b.capacity);
+  }
+}
+
 }  // namespace
