@@ -11,6 +11,7 @@
 
 #include "foundation/containers/ArrayFnc.h"
 #include "foundation/containers/ObjectArray.h"
+#include "foundation/containers/SObject.h"
 #include "geometry/curves/PRef.h"
 #include "nurbs/Points.h"
 
@@ -202,6 +203,19 @@ TEST(DynamicGrid, OwnersAreDeletedOnce) {
     g.AddEmptyV(1);  // 2 x 3
   }
   EXPECT_EQ(Counted::deleted, 16);
+
+  Counted::deleted = 0;
+  {
+    DynamicGrid<SObject<Counted>> g;
+    g.Alloc(2, 2);
+    EXPECT_EQ(g[1][1].object, nullptr);
+    g.AddEmptyV(1);  // rows move as bytes, their owners with them
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 3; ++j) g[i][j].ObjDefer();
+    g.ResetV(2);
+    EXPECT_EQ(Counted::deleted, 2);
+  }
+  EXPECT_EQ(Counted::deleted, 6);
 }
 
 TEST(DynamicGrid, CopiesCropsAndLines) {
