@@ -64,7 +64,8 @@ typedef struct st_LWXPDrawFuncs {
 
 /* Hints are arrays of pointer-size words ending with 0: a code, then its arguments. The low byte
    of a code is the number of words that follow it; with bit 0x80 set the arguments are a list
-   that ends with a 0 word. */
+   that ends with a 0 word. A code that concerns one control has that control's id as its first
+   argument, also in a hint call made for one control. */
 #define HS_XPH_COUNT(code) ((unsigned)((code) & 0x7Fu))
 #define HS_XPH_ISLIST(code) (((code) & 0x80u) != 0)
 

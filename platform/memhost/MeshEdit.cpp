@@ -13,8 +13,13 @@ namespace {
 Edit* Open(st_EDStateRef state, const char* what) {
   Edit* e = reinterpret_cast<Edit*>(state);
   Host* h = Host::Current();
-  if (!e || !h) return nullptr;
+  if (!h) return nullptr;
   h->CheckThread(what);
+  if (!e) {
+    // The plug-in must check for a missing edit itself; calling through one is its fault.
+    h->Note(true, std::string("call with no edit: ") + what);
+    return nullptr;
+  }
   if (e->host != h) {
     h->Note(true, std::string("an edit of another host used: ") + what);
     return nullptr;

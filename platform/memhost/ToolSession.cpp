@@ -5,8 +5,8 @@
 
 namespace memhost {
 
-ToolSession::ToolSession(Host& host, Module& module, const char* server, int version)
-    : host_(host), name_(server) {
+ToolSession::ToolSession(Host& host, Module& module, const char* server, int version, bool pump)
+    : autoPump(pump), host_(host), name_(server) {
   const Server* s = module.Find(server);
   if (!s || !s->activate) {
     host_.Note(true, std::string("no server ") + server);
@@ -21,7 +21,7 @@ ToolSession::ToolSession(Host& host, Module& module, const char* server, int ver
     done_ = ended_ = true;
     return;
   }
-  Pump();
+  AutoPump();
 }
 
 ToolSession::~ToolSession() {
@@ -35,7 +35,7 @@ XPanel* ToolSession::Panel() {
   panel_ = id ? host_.FindXPanel(id) : nullptr;
   if (panel_) {
     panel_->inst = record.instance;
-    host_.afterPanelChange = [this] { Pump(); };
+    host_.afterPanelChange = [this] { AutoPump(); };
   }
   return panel_;
 }
@@ -45,7 +45,7 @@ int ToolSession::DownAt(ScreenPos s, int flags) {
   press_ = s;
   lastEvent = view.Event(s, press_, flags);
   int rc = funcs.down(record.instance, &lastEvent);
-  Pump();
+  AutoPump();
   return rc;
 }
 
@@ -56,14 +56,14 @@ void ToolSession::DragAt(ScreenPos s, int flags) {
     funcs.adjust(record.instance, &lastEvent, handleIndex);
   else if (funcs.move)
     funcs.move(record.instance, &lastEvent);
-  Pump();
+  AutoPump();
 }
 
 void ToolSession::UpAt(ScreenPos s, int flags) {
   if (!Active()) return;
   lastEvent = view.Event(s, press_, flags);
   if (funcs.up) funcs.up(record.instance, &lastEvent);
-  Pump();
+  AutoPump();
 }
 
 int ToolSession::Down(const double w[3], int flags) { return DownAt(view.ToScreen(w), flags); }
@@ -74,13 +74,13 @@ void ToolSession::Move(const double w[3], int flags) {
   if (!Active()) return;
   lastEvent = view.Event(view.ToScreen(w), press_, flags);
   if (funcs.move) funcs.move(record.instance, &lastEvent);
-  Pump();
+  AutoPump();
 }
 
 void ToolSession::Event(int code) {
   if (!Active()) return;
   if (funcs.event) funcs.event(record.instance, code);
-  Pump();
+  AutoPump();
 }
 
 std::vector<std::pair<int, std::array<double, 3>>> ToolSession::Handles() {
@@ -96,6 +96,12 @@ std::vector<std::pair<int, std::array<double, 3>>> ToolSession::Handles() {
 }
 
 void ToolSession::Build() {
+  if (buildWithoutState) {
+    op.state = nullptr;
+    ++builds;
+    if (record.build) record.build(record.instance, &op);
+    return;
+  }
   if (!pending) {
     pending = host_.BeginEdit(HS_OPSEL_USER, true);
     if (!pending) return;

@@ -17,7 +17,9 @@ class XPanel;
 
 class ToolSession {
  public:
-  ToolSession(Host& host, Module& module, const char* server, int version = HS_TOOL_VERSION);
+  // With pump false no driver call pumps, activation included; the test calls Pump itself.
+  ToolSession(Host& host, Module& module, const char* server, int version = HS_TOOL_VERSION,
+              bool pump = true);
   ~ToolSession();
   ToolSession(const ToolSession&) = delete;
   ToolSession& operator=(const ToolSession&) = delete;
@@ -27,6 +29,8 @@ class ToolSession {
 
   View view = View::Axis(1, 0.01);
   int handleIndex = 0;  // the handle a drag adjusts
+  bool autoPump = true;
+  bool buildWithoutState = false;  // builds get the op with a null state (no edit)
 
   // Calls the panel slot; the panel's get and set then reach the tool instance.
   XPanel* Panel();
@@ -57,6 +61,9 @@ class ToolSession {
 
  private:
   void Build();
+  void AutoPump() {
+    if (autoPump) Pump();
+  }
   void Keep();
   void TakeBack();
   Host& host_;

@@ -142,3 +142,20 @@ TEST_F(ToolSessionTest, EmptySlotsAreNeverCalled) {
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_EQ(handles[0].second, (std::array<double, 3>{1, 0, 2}));
 }
+
+TEST_F(ToolSessionTest, ManualPumpAndABuildWithoutEdit) {
+  ToolSession t(host, module, kTool, HS_TOOL_VERSION, false);
+  EXPECT_EQ(t.record.test(t.record.instance), 0) << "nothing pumped at activation";
+  t.Down(kA);
+  EXPECT_TRUE(host.LivePoints().empty());
+  EXPECT_EQ(t.record.test(t.record.instance), HS_TOOLTEST_UPDATE);
+  t.buildWithoutState = true;
+  t.Pump();
+  EXPECT_EQ(t.builds, 1);
+  EXPECT_TRUE(host.LivePoints().empty()) << "the tool wrote nothing without an edit";
+  EXPECT_FALSE(host.IsEditOpen());
+  t.buildWithoutState = false;
+  t.Drag(kB);
+  t.Pump();
+  EXPECT_EQ(Positions(host), (std::vector<std::array<double, 3>>{{3, 0, -1}}));
+}
