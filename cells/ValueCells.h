@@ -1,0 +1,208 @@
+#pragma once
+// Value cells: the leaves of the cell tree, each one value behind the Cell interface. A copy or a
+// message (Processing) takes the other cell's value; equality needs the exact class; the payload
+// is the value's bytes (texts in the string form). Value cells carry no dirty mark of their own.
+
+#include <cstdint>
+
+#include "cells/Cell.h"
+#include "foundation/containers/Index.h"
+#include "foundation/text/DynamicString.h"
+#include "foundation/text/Path.h"
+
+class IntCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0xdf95f7aa8d070204ull;  // "IntCell"
+  int32_t value = 0;
+
+  ~IntCell() override;
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(int v);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class BoolCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0x17d0ca2cda205beeull;  // "BoolCell"
+  bool value = false;
+
+  ~BoolCell() override;
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(bool v);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class FloatCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0xe9c1212ad4c12e46ull;  // "FloatCell"
+  float value = 0;
+
+  ~FloatCell() override;
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(float v);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class DblCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0x8a5ac86916b5e1e4ull;  // "DblCell"
+  double value = 0;
+
+  ~DblCell() override;
+  void Copy(const Cell& other) override;
+  // Takes the number of any kind of DblCell (distances, angles and parameters alike).
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(double v);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+// A length in model units.
+class DistCell : public DblCell {
+ public:
+  static constexpr unsigned long long SKEY = 0xc192119123276a27ull;  // "DistCell"
+
+  ~DistCell() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  void Ini(double v) override;
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+// An angle in radians.
+class AngleCell : public DblCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x9af290b1c96b460cull;  // "AngleCell"
+
+  ~AngleCell() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class U64Cell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0x2ccda987c37d1e39ull;  // "U64Cell"
+  unsigned long long value = 0;
+
+  ~U64Cell() override;
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(unsigned long long v);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+// An identifier with its own master; copies take only the number, the Index object stays.
+class IdxCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0xba8ec47b8188bbd3ull;  // "IdxCell"
+  Index value;
+
+  ~IdxCell() override;
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(const Index& v);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class StringCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0x4040a6c228bddfb5ull;  // "StringCell"
+  DynamicString<char> value;
+
+  ~StringCell() override;
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(const DynamicString<char>& v);
+  virtual void Reset();
+  virtual StringCell& operator=(const StringCell& other);
+  // The texts only, whatever the classes.
+  virtual bool operator==(const StringCell& other) const;
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class PathCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0xb62694384b3a8912ull;  // "PathCell"
+  Path<char> value;
+
+  ~PathCell() override;
+  void Copy(const Cell& other) override;
+  SSlave<Cell> Processing(const Cell& message) override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool operator==(const Cell& other) const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+  virtual void Ini(const Path<char>& v);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
