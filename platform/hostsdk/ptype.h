@@ -1,6 +1,8 @@
 #pragma once
 /* Custom polygon types: the handler's instance functions, the 88-byte handler record, the access
    to one polygon of the type, its wire drawing and the mesh it can hand the host. */
+#include <stddef.h>
+
 #include "hostsdk/ids.h"
 
 typedef struct st_LWLoadState st_LWLoadState; /* never defined */
@@ -68,6 +70,14 @@ typedef struct st_LWInstanceFuncs {
 } st_LWInstanceFuncs;
 
 #ifdef __cplusplus
-static_assert(sizeof(st_LWPolygonHandler) == 88, "handler record is 88 bytes");
 static_assert(sizeof(void*) == 8, "8-byte entries");
+static_assert(sizeof(st_LWPolygonHandler) == 88, "handler record is 88 bytes");
+static_assert(offsetof(st_LWPolygonHandler, display) == 1 * 8, "handler word 1");
+static_assert(offsetof(st_LWPolygonHandler, alloc) == 8 * 8, "handler word 8");
+static_assert(offsetof(st_LWPolygonHandler, update) == 10 * 8, "handler word 10");
+static_assert(offsetof(st_LWPolygonTypeAccess, pointPos) == 3 * 8, "access entry 3");
+static_assert(offsetof(st_LWPolygonTypeAccess, polyVertCount) == 6 * 8, "access entry 6");
+static_assert(offsetof(st_LWPolygonTypeAccess, polyVertex) == 7 * 8, "access entry 7");
+static_assert(offsetof(st_LWPolygonTypeAccess, polyTag) == 8 * 8, "access entry 8");
+static_assert(offsetof(st_LWGPolMeshInfo, polys) == 24, "mesh pointers follow five ints");
 #endif

@@ -1,6 +1,8 @@
 #pragma once
 /* Interactive mesh-edit tools: the mouse event record, the wire-drawing access of a redraw, the
    tool callback table and the tool record the activate function fills. */
+#include <stddef.h>
+
 #include "hostsdk/ids.h"
 #include "hostsdk/meshedit.h"
 #include "hostsdk/xpanel.h"
@@ -83,6 +85,12 @@ typedef struct st_LWToolFuncs {
   void (*event)(void* inst, int code);
   LWXPanelID (*panel)(void* inst);
 } st_LWToolFuncs;
+
+#ifdef __cplusplus
+static_assert(sizeof(st_LWToolFuncs) == 13 * 8, "thirteen slots");
+static_assert(offsetof(st_LWToolEvent, axis) == 7 * 24, "eighth vector group");
+static_assert(offsetof(st_LWToolEvent, portAxis) == 8 * 24 + 4 * 8, "integers after the measures");
+#endif
 
 /* The local record of a tool's activation. */
 typedef struct st_LWMeshEditTool {

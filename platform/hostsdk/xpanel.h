@@ -2,6 +2,8 @@
 /* The "LWXPanel" global: panels described by control and data tables, configured by hint arrays,
    read and written through the tool's get/set callbacks (view panels) or held by the panel
    itself (form panels). */
+#include <stddef.h>
+
 #include "hostsdk/ids.h"
 
 #define HS_XPANEL_VIEW 1
@@ -101,6 +103,15 @@ typedef struct st_LWXPanelFuncs {
 } st_LWXPanelFuncs;
 
 #ifdef __cplusplus
-static_assert(sizeof(st_LWXPDrawFuncs) == 9 * 8, "draw entries are 8 bytes");
-static_assert(sizeof(st_LWXPanelFuncs) == 13 * 8, "panel entries are 8 bytes");
+/* Entries the plug-in reaches by position. */
+static_assert(offsetof(st_LWXPDrawFuncs, line) == 2 * 8, "draw entry 2");
+static_assert(offsetof(st_LWXPDrawFuncs, fillRGB) == 4 * 8, "draw entry 4");
+static_assert(offsetof(st_LWXPDrawFuncs, border) == 5 * 8, "draw entry 5");
+static_assert(offsetof(st_LWXPDrawFuncs, text) == 8 * 8, "draw entry 8");
+static_assert(offsetof(st_LWXPanelFuncs, drawf) == 1 * 8, "panel entry 1");
+static_assert(offsetof(st_LWXPanelFuncs, create) == 2 * 8, "panel entry 2");
+static_assert(offsetof(st_LWXPanelFuncs, describe) == 4 * 8, "panel entry 4");
+static_assert(offsetof(st_LWXPanelFuncs, hint) == 5 * 8, "panel entry 5");
+static_assert(offsetof(st_LWXPanelFuncs, formSet) == 9 * 8, "panel entry 9");
+static_assert(offsetof(st_LWXPanelFuncs, viewRefresh) == 11 * 8, "panel entry 11");
 #endif

@@ -29,7 +29,7 @@ TEST(IncludeRules, PlatformIncludesNoProgramCode) {
       std::string target = m[1];
       EXPECT_FALSE(std::regex_search(target, program)) << entry.path() << ": " << line;
       if (declaration)
-        EXPECT_TRUE(target.rfind("hostsdk/", 0) == 0 || target == "stdint.h")
+        EXPECT_TRUE(target.rfind("hostsdk/", 0) == 0 || target == "stdint.h" || target == "stddef.h")
             << entry.path() << ": " << line;
     }
   }
