@@ -23,11 +23,10 @@ unsigned long long HCell::CellSKey() const { return SKEY; }
 const char* HCell::CellName() const { return "HCell"; }
 bool HCell::IsDirty() const { return dirty; }
 bool HCell::IsThisSM() const { return true; }
-// The master is typed by its own class; every cell's block holds a Cell pointer alike.
-SMaster<Cell>* HCell::ThisSM() { return reinterpret_cast<SMaster<Cell>*>(&self); }
-SSlave<Cell>* HCell::ThisSL() { return reinterpret_cast<SSlave<Cell>*>(&self); }
-const SMaster<Cell>* HCell::ThisSMC() const { return reinterpret_cast<const SMaster<Cell>*>(&self); }
-const SSlave<Cell>* HCell::ThisSLC() const { return reinterpret_cast<const SSlave<Cell>*>(&self); }
+SMaster<Cell>* HCell::ThisSM() { return &self; }
+SSlave<Cell>* HCell::ThisSL() { return &self; }
+const SMaster<Cell>* HCell::ThisSMC() const { return &self; }
+const SSlave<Cell>* HCell::ThisSLC() const { return &self; }
 Cell* HCell::Create() { return new HCell(); }
 unsigned long long HCell::BaseCellSKeyStat() { return Cell::SKEY; }
 

@@ -20,7 +20,9 @@ class HCell : public Cell {
  public:
   static constexpr unsigned long long SKEY = 0x3c9b5c209794d713ull;  // "HCell"
 
-  SMaster<HCell> self;
+  // The own master; its block holds a Cell pointer, as every cell's does, so one master type
+  // serves weak references of every cell class.
+  SMaster<Cell> self;
   bool dirty = true;
   Container<BTag> tags;
   SSlave<Cell> parent;  // the parent node, or the tag whose value this node is

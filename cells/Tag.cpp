@@ -21,11 +21,10 @@ unsigned long long BTag::BaseCellSKey() const { return Cell::SKEY; }
 unsigned long long BTag::CellSKey() const { return SKEY; }
 const char* BTag::CellName() const { return "BTag"; }
 bool BTag::IsThisSM() const { return true; }
-// The master is typed by its own class; every cell's block holds a Cell pointer alike.
-SMaster<Cell>* BTag::ThisSM() { return reinterpret_cast<SMaster<Cell>*>(&self); }
-SSlave<Cell>* BTag::ThisSL() { return reinterpret_cast<SSlave<Cell>*>(&self); }
-const SMaster<Cell>* BTag::ThisSMC() const { return reinterpret_cast<const SMaster<Cell>*>(&self); }
-const SSlave<Cell>* BTag::ThisSLC() const { return reinterpret_cast<const SSlave<Cell>*>(&self); }
+SMaster<Cell>* BTag::ThisSM() { return &self; }
+SSlave<Cell>* BTag::ThisSL() { return &self; }
+const SMaster<Cell>* BTag::ThisSMC() const { return &self; }
+const SSlave<Cell>* BTag::ThisSLC() const { return &self; }
 bool BTag::IsTag() const { return false; }
 bool BTag::IsExTag() const { return false; }
 Cell* BTag::Create() { return nullptr; }

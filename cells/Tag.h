@@ -18,7 +18,9 @@ class BTag : public Cell {
  public:
   static constexpr unsigned long long SKEY = 0xf9d9df0193d2db06ull;  // "BTag"
 
-  SMaster<BTag> self;
+  // The own master; its block holds a Cell pointer, as every cell's does, so one master type
+  // serves weak references of every cell class.
+  SMaster<Cell> self;
   Cell* owner;  // the node holding this tag (not owned)
   DynamicString<char> name;
   SObject<Synapser> connections;  // cells this tag notifies; absent until first needed
