@@ -1,0 +1,154 @@
+#pragma once
+// Small planar loop tests: orientation by signed turning, point in polygon with a boundary band,
+// origin in quad, point in triangle, corner angles. Loops come as point arrays, triangles and
+// quads (Vec3 / Vec4 of Vec2), runs of a larger array (IntervalArr), or points with an index list.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "foundation/containers/DynamicArray.h"
+#include "math/IntervalArr.h"
+#include "math/Vec.h"
+#include "math/VectorArray.h"
+
+// Result of the point-in-polygon test.
+using e_BoundEdge = int32_t;
+inline constexpr e_BoundEdge e_BoundEdgeInside = 0;
+inline constexpr e_BoundEdge e_BoundEdgeOutside = 1;
+inline constexpr e_BoundEdge e_BoundEdgeOn = 2;
+
+namespace polygon2d_detail {
+
+template <class T> struct Loop;  // count and point k of every accepted loop form
+
+template <class V>
+struct Loop<DynamicArray<V>> {
+  static int Count(const DynamicArray<V>& a) { return a.count; }
+  static const V& At(const DynamicArray<V>& a, int k) { return a.items[k]; }
+};
+template <class V, class S>
+struct Loop<VectorArray<V, S>> : Loop<DynamicArray<V>> {};
+template <class V>
+struct Loop<Vec3<V>> {
+  static int Count(const Vec3<V>&) { return 3; }
+  static const V& At(const Vec3<V>& a, int k) { return k == 0 ? a.x : (k == 1 ? a.y : a.z); }
+};
+template <class V>
+struct Loop<Vec4<V>> {
+  static int Count(const Vec4<V>&) { return 4; }
+  static const V& At(const Vec4<V>& a, int k) { return k == 0 ? a.x : (k == 1 ? a.y : (k == 2 ? a.z : a.w)); }
+};
+template <class V>
+struct Loop<IntervalArr<V>> {
+  static int Count(const IntervalArr<V>& a) { return a.Count(); }
+  static const V& At(const IntervalArr<V>& a, int k) { return a[k]; }
+};
+
+// Points reached through an index list.
+template <class P, class I>
+struct IndexedLoop {
+  const P& pts;
+  const I& ids;
+  int Count() const { return Loop<I>::Count(ids); }
+  const auto& operator[](int k) const { return Loop<P>::At(pts, Loop<I>::At(ids, k)); }
+};
+
+template <class T> constexpr T ZeroEdge();
+template <> constexpr double ZeroEdge<double>() { return 1e-10; }
+template <> constexpr float ZeroEdge<float>() { return 1e-5f; }
+
+template <class T>
+Vec2<T> Unit(const Vec2<T>& v) {
+  T l = v.Length();
+  if (l <= ZeroEdge<T>()) return Vec2<T>(0, 0);
+  return Vec2<T>(v.x / l, v.y / l);
+}
+
+// Total signed turning of a closed loop of n points given by at(k).
+template <class T, class At>
+T SignedTurning(int n, const At& at) {
+  T sum = 0;
+  for (int j = 0; j < n; ++j) {
+    const Vec2<T>& p0 = at(j);
+    const Vec2<T>& p1 = at((j + 1) % n);
+    const Vec2<T>& p2 = at((j + 2) % n);
+    Vec2<T> u = Unit(p1 - p0), v = Unit(p2 - p1);
+    T w = u.x * v.y - u.y * v.x;
+    if (w < 0)
+      sum -= u.Angle(v);
+    else if (w > 0)
+      sum += u.Angle(v);
+  }
+  return sum;
+}
+
+}  // namespace polygon2d_detail
+
+// True when the loop turns anticlockwise; a loop of fewer than 3 points counts as anticlockwise.
+template <class C>
+bool CalcAcwOrient2dFnc(const C& loop) {
+  using L = polygon2d_detail::Loop<C>;
+  int n = L::Count(loop);
+  if (n < 3) return true;
+  using V = std::remove_cvref_t<decltype(L::At(loop, 0))>;
+  using T = decltype(V::x);
+  return polygon2d_detail::SignedTurning<T>(n, [&](int k) -> const V& { return L::At(loop, k); }) > 0;
+}
+
+// The loop of the listed points. No size test: fewer than 3 entries turn by 0, which is false.
+template <class P, class I>
+bool CalcAcwOrient2dFnc(const P& pts, const I& ids) {
+  polygon2d_detail::IndexedLoop<P, I> loop{pts, ids};
+  using V = std::remove_cvref_t<decltype(loop[0])>;
+  using T = decltype(V::x);
+  int n = loop.Count();
+  if (n <= 0) return false;
+  return polygon2d_detail::SignedTurning<T>(n, [&](int k) -> const V& { return loop[k]; }) > 0;
+}
+
+// 2 when p lies within tol of an edge (edges in loop order), else 0 inside or 1 outside.
+// An edge is crossed when its ends lie on different sides of p's level (half-open), so a
+// passage through a vertex counts once and a vertex that only touches the level twice or not.
+template <class T, class C>
+e_BoundEdge IsPntInPolygonFnc(const Vec2<T>& p, const C& loop, T tol) {
+  using L = polygon2d_detail::Loop<C>;
+  int n = L::Count(loop);
+  if (n <= 0) return e_BoundEdgeOutside;
+  int count = 0;
+  T tolSq = tol * tol;
+  for (int j = 0; j < n; ++j) {
+    const Vec2<T>& a = L::At(loop, j);
+    const Vec2<T>& b = L::At(loop, (j + 1) % n);
+    if (a.y > p.y + tol && b.y > p.y + tol) continue;
+    if (a.y < p.y - tol && b.y < p.y - tol) continue;
+    if (a.x < p.x - tol && b.x < p.x - tol) continue;
+    Vec2<T> q = a;
+    if (a != b) p.ProjEdge(q, a, b);
+    if ((p - q).LengthSq() <= tolSq) return e_BoundEdgeOn;
+    if (a.y == b.y) continue;
+    if ((a.y > p.y) != (b.y > p.y)) {
+      T x = a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y);
+      if (p.x <= x) ++count;
+    }
+  }
+  return (count & 1) ? e_BoundEdgeInside : e_BoundEdgeOutside;
+}
+
+// Origin in a quad, boundary within sqrt(tol2) included. hit = -1 inside; otherwise the vertex the
+// origin coincides with, or the first vertex of the edge it lies on (flag 0 then).
+template <class T>
+bool IsZeroPntInPol2dFnc(int& hit, int& flag, const Vec4<Vec2<T>>& quad, T tol2);
+
+// p in triangle abc, boundary within 1e-10 included; acw says how the triangle turns.
+template <class T>
+bool IsPntInTriangleFnc(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, bool acw);
+template <class T>
+bool IsPntInTriangleFncAcw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c);
+
+// Angle at b between the arms to a and c, 0 to pi; -1 when a or c coincides with b.
+template <class T>
+T Angle3pnt2D(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c);
+
+// Signed turning sum over the inner corners of an open chain (0 for fewer than 3 points).
+template <class T>
+T CalculateArrayACWvalue(const VectorArray<Vec2<T>, T>& pts);
