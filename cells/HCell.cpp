@@ -193,6 +193,15 @@ bool IsRecordSizeSound(const MemBlockReader& reader, unsigned long long start, u
   return start <= reader.size && size <= reader.size - start;
 }
 
+// A value that read less than its record holds is followed by the next record, at the record's
+// end; one that read past that end has taken bytes of the next record: false.
+bool EndRecord(MemBlockReader& reader, unsigned long long start, unsigned long long size) {
+  const unsigned long long pos = reader.CalcPos();
+  if (pos > start + size) return false;
+  if (pos < start + size) reader.SetPos(start + size);
+  return true;
+}
+
 }  // namespace
 
 bool HCell::Import(MemBlockReader& reader, double version) {
@@ -214,7 +223,7 @@ bool HCell::Import(MemBlockReader& reader, double version) {
       const unsigned long long d = reader.CalcPos();
       if (!IsRecordSizeSound(reader, d, size)) return false;
       if (t->value.object && key == t->value.object->CellSKey() && std::strcmp(name.Text(), t->name.Text()) == 0) {
-        if (t->ImportTagDataSized(reader, size) != 1) return false;
+        if (t->ImportTagDataSized(reader, size) != 1 || !EndRecord(reader, d, size)) return false;
       } else {
         reader.SetPos(d + size);
       }
@@ -231,6 +240,7 @@ bool HCell::Import(MemBlockReader& reader, double version) {
         if (legacy.object) {
           int got = legacy.object->ImportTagDataSized(reader, size);
           if (got < 0) return false;
+          if (got == 1 && !EndRecord(reader, d, size)) got = 0;
           if (got == 0) reader.SetPos(d + size);
           // A value that could not be read whole is not handed to its new place.
           if (!legacy.object->HandOver(*this, got == 1)) return false;
@@ -245,6 +255,7 @@ bool HCell::Import(MemBlockReader& reader, double version) {
       }
       int got = match ? match->ImportTagDataSized(reader, size) : 0;
       if (got < 0) return false;
+      if (got == 1 && !EndRecord(reader, d, size)) got = 0;
       if (got == 0) reader.SetPos(d + size);
     }
   }
