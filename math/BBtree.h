@@ -1,0 +1,42 @@
+#pragma once
+// BBtree: a bounding-volume tree over a container of polygons, built once and asked many times
+// which polygons lie near a box, a pick in a principal or a free view, or a segment. Every node
+// has a box and its sphere; leaves name one polygon by its index in the container, which must
+// stay unchanged while the tree is used.
+
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "math/BBox.h"
+#include "math/BRay.h"
+
+template <class P>
+class BBtree {
+ public:
+  int32_t polIndex = -1;  // the polygon of a leaf; -1 for inner nodes and the root
+  BBox<double> box;
+  BBubble<double> bubble;
+  Container<BBtree<P>> children;
+
+  BBtree() = default;
+  explicit BBtree(const Container<P>& pols);
+  BBtree(const BBtree&) = delete;
+  BBtree& operator=(const BBtree&) = delete;
+  virtual ~BBtree();
+
+  // Builds the tree; nothing happens on an inner node that has children, or for no polygons.
+  void InitializeBBtree(const Container<P>& pols);
+
+  // Every query appends indices in depth-first order, children in stored order.
+  void CalculateOverlapedBBox(DynamicArray<int>& out, const BBox<double>& q, double tol) const;
+  void CalculateOverlapedBBox2D(DynamicArray<int>& out, const BBox<double>& q, int i, int j, double tol) const;
+  void CalculateOrthoEvent(DynamicArray<int>& out, const BRay<double>& ray, int axis, double tol) const;
+  void CalculatePerspectiveEvent(DynamicArray<int>& out, const BRay<double>& ray, const Vec3<double>& eye,
+                                 double tol) const;
+  void CalculateOverlapedAbscissa(DynamicArray<int>& out, const Vec3<double>& a, const Vec3<double>& b,
+                                  double& tol) const;
+
+ private:
+  // Takes over the list and frees it.
+  void AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* list);
+  void AddLeaf(const Container<P>& pols, int p);
+};
