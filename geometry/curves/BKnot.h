@@ -1,0 +1,110 @@
+#pragma once
+// Knot vector of a B-spline or NURBS curve, or of one parameter direction of a surface: the
+// non-decreasing knots with the degree p (1 to 3). Clamped when U[0] = U[p]; otherwise
+// periodic, the p knots on each side of the domain repeating the other end's spans shifted by
+// one period. Also the parameter lists derived from it (iso, peak and span-division values).
+// Instantiated for double and float in BKnot.cpp.
+
+#include <cstdint>
+
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/IdxItem.h"
+#include "foundation/containers/StaticArray.h"
+#include "math/Range.h"
+
+// 0 selects a clamped default vector, any other value a uniform periodic one.
+enum e_KnotType : int32_t { e_KnotClamped = 0, e_KnotPeriodic = 1 };
+
+template <class T>
+class BKnot : public DynamicArray<T> {
+ public:
+  using DynamicArray<T>::items;
+  using DynamicArray<T>::count;
+  using DynamicArray<T>::capacity;
+
+  int32_t degree = 0;
+
+  BKnot() = default;
+  BKnot(const BKnot& src) : DynamicArray<T>(src), degree(src.degree) {}
+  BKnot& operator=(const BKnot& src) {
+    if (this == &src) return *this;
+    DynamicArray<T>::operator=(src);
+    degree = src.degree;
+    return *this;
+  }
+  ~BKnot() override = default;
+
+  void Reset() override {
+    this->count = 0;
+    degree = 0;
+  }
+  // int32 p, int32 K, then K knots. The empty vector (p = 0, K = 0) is accepted; any other
+  // vector needs 1 <= p <= 3, K >= 2p + 2 and finite non-decreasing knots. A failure after the
+  // degree was read leaves the empty vector.
+  bool Import(MemBlockReader& reader, double version) override;
+  bool Export(MemBlockWriter& writer) const override;
+
+  T& operator[](int i) { return items[i]; }
+  const T& operator[](int i) const { return items[i]; }
+
+  // The span i with U[i] <= u < U[i+1], clamped into the domain's first and last spans; on
+  // repeated knots the last span that starts at u.
+  int FindSpan(T u) const {
+    const int p = degree, K = count;
+    if (u >= items[K - p - 1]) return K - p - 2;
+    if (u <= items[p]) return p;
+    int low = p, high = K - p - 1;
+    int mid = (low + high) / 2;
+    while (u < items[mid] || u >= items[mid + 1]) {
+      if (u < items[mid])
+        high = mid;
+      else
+        low = mid;
+      mid = (low + high) / 2;
+    }
+    return mid;
+  }
+
+  void AllocDefKnot(int p, e_KnotType type, int n);
+  // Averaged knots for interpolating n points; p <= 0 chooses 1, 2 or 3 by the point count.
+  // Closed: params hold n + start + end + 1 values starting at 0, the last closing the loop.
+  void AllocKnotEq98(const DynamicArray<T>& params, int n, int p, bool closed, bool start, bool end);
+  // Spaced knots for a least-squares fit with n + 1 control points.
+  void AllocKnotEq969(const DynamicArray<T>& params, int n, int p);
+
+  // Knot i continued periodically past the end by whole periods.
+  T CalcOverlapT(int i) const;
+  // Moves the start of a periodic domain s knots later; s < 0 is refused (nothing changes).
+  void ShiftClosed(int s);
+  // The per-thread scratch of ShiftClosed.
+  struct TBuff {
+    DynamicArray<T> s_T;
+  };
+  static TBuff& TBuffM();
+
+  void Reverse();
+  void ScaleParamRange(T a, T b, bool closed);
+  int CalcKinkTOrder(T t) const;
+  void CalcKinksKnots(DynamicArray<T>& out, const DynamicArray<T>& ts) const;
+  void CalcCpSpans(StaticArray<int, 4, 4>& out, int c) const;
+  bool IsEqualKnot(const BKnot& o) const;
+  void RoundNumErr(const BKnot& ref, T tol);
+
+  // ---- parameter lists ----
+
+  T IsoT(int i, bool closed) const;
+  // Control point 0 of a periodic vector sits at the end of the period.
+  T IsoClosedT(int i) const;
+  // Where the basis function of control point i peaks, by narrowing five samples.
+  T IterateIsoT(int i, bool closed) const;
+  void IterateIsoT(DynamicArray<T>& out, int n, bool closed, bool noEnd) const;
+  void LegacyIsoIdxT(DynamicArray<IdxItem<T>>& out, bool closed, bool unused) const;
+  void LegacyIsoRangesT(DynamicArray<Range<T>>& out, bool reverse) const;
+  // Index of the first pair of the list that holds t; a descending pair runs across the seam.
+  static int CalcIsoSpan(const DynamicArray<T>& list, T t);
+  void CalcSpanDivT(DynamicArray<T>& out, int n, bool noEnd) const;
+  void CalcSpanDivT(DynamicArray<T>& out, T t0, T t1, int n) const;
+
+  // One period added or removed so that x lands in the domain.
+  T WrapT(T x) const;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// B-spline basis functions and their derivatives over a knot vector of degree p <= 3 (tables of
+// four entries), the homogeneous and rational curve derivatives, and the evaluated bases
+// SegBasis (values) and SegBasisDer (values and derivatives) that a segment applies to its
+// control points without further span searches. The hot pieces are inline; the rest is
+// instantiated for double and float in BasisFnc.cpp.
+
+#include <cstdint>
+
+#include "foundation/containers/DynamicGrid.h"
+#include "foundation/containers/ObjectArray.h"
+#include "foundation/containers/StaticArray.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/PRef.h"
+#include "math/Vec.h"
+
+// N[0..p] = N_{i-p..i}(u) on span i. The denominators cannot vanish on a non-empty span.
+template <class T>
+inline void BasisFuns(T* N, int i, T u, const BKnot<T>& U) {
+  const int p = U.degree;
+  T left[4], right[4];
+  N[0] = T(1);
+  for (int j = 1; j <= p; ++j) {
+    left[j] = u - U.items[i + 1 - j];
+    right[j] = U.items[i + j] - u;
+    T saved = T(0);
+    for (int r = 0; r < j; ++r) {
+      T temp = N[r] / (right[r + 1] + left[j - r]);
+      N[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    N[j] = saved;
+  }
+}
+
+// The single function N_i(u).
+template <class T>
+void BasisFun(int i, T u, const BKnot<T>& U, T& N);
+
+// ders[k][j] = k-th derivative of N_{i-p+j}(u), k = 0..n, j = 0..p; ders has n + 1 rows of at
+// least p + 1 values. Orders above p come out zero.
+template <class T>
+void DersBasisFuns(int i, T u, int n, const BKnot<T>& U, DynamicGrid<T>& ders);
+
+// Derivatives 0..min(d, p) of the homogeneous curve: A[k] of (x*w, y*w, z*w), w[k] of w.
+template <class T>
+void CurveDerivsAlg1(const BKnot<T>& U, const ObjectArray<PntPw<T>>& Pw, T u, int d, Vec3<T>* A, T* w);
+
+// Derivatives 0..d (d <= 3) of the Cartesian curve from the homogeneous ones.
+template <class T>
+void RatCurveDerivs(const Vec3<T>* A, const T* w, int d, Vec3<T>* C);
+
+template <class T>
+class SegBasis {
+ public:
+  int32_t count = 0;
+  T values[4] = {};
+  int32_t degree = 0;
+  int32_t span = 0;
+  int32_t first = 0;
+
+  void Alloc(const BKnot<T>& U, T u) {
+    degree = U.degree;
+    span = U.FindSpan(u);
+    first = span - degree;
+    count = degree + 1;
+    BasisFuns(values, span, u, U);
+  }
+
+  void CalcPnt(Vec3<T>& out, const ObjectArray<PntP<T>>& P) const {
+    T x = 0, y = 0, z = 0;
+    for (int j = 0; j < count; ++j) {
+      const Vec3<T>& q = P.items[first + j].pos;
+      x += values[j] * q.x;
+      y += values[j] * q.y;
+      z += values[j] * q.z;
+    }
+    out = Vec3<T>(x, y, z);
+  }
+
+  // A zero summed weight is not guarded: such a curve has no point there.
+  void CalcPnt(Vec3<T>& out, const ObjectArray<PntPw<T>>& Pw) const {
+    T x = 0, y = 0, z = 0, w = 0;
+    for (int j = 0; j < count; ++j) {
+      const Vec4<T>& q = Pw.items[first + j].pw;
+      x += values[j] * q.x;
+      y += values[j] * q.y;
+      z += values[j] * q.z;
+      w += values[j] * q.w;
+    }
+    out = Vec3<T>(x / w, y / w, z / w);
+  }
+};
+
+template <class T, int N>
+class SegBasisDer {
+ public:
+  struct Row {
+    int32_t count = 0;
+    T values[4] = {};
+  };
+  int32_t degree = 0;
+  Row rows[N];
+  int32_t span = 0;
+  int32_t first = 0;
+
+  void Alloc(const BKnot<T>& U, T u);
+  void CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntP<T>>& P) const;
+  // out[0] the point, out[1] the first and out[2] the second derivative of the rational curve.
+  void CalcDerivPw(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntPw<T>>& Pw) const;
+};

@@ -1,0 +1,372 @@
+#include "geometry/curves/BKnot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+#include "foundation/stream/MemBlock.h"
+#include "geometry/curves/BasisFnc.h"
+
+namespace {
+
+template <class T = double>
+BKnot<T> K(int p, std::initializer_list<double> v) {
+  BKnot<T> k;
+  k.degree = p;
+  for (double x : v) k.Add(T(x), 1);
+  return k;
+}
+
+template <class T>
+std::vector<double> V(const DynamicArray<T>& a) {
+  return std::vector<double>(a.items, a.items + a.count);
+}
+
+DynamicArray<double> A(std::initializer_list<double> v) {
+  DynamicArray<double> a;
+  for (double x : v) a.Add(x, 1);
+  return a;
+}
+
+using Vd = std::vector<double>;
+
+}  // namespace
+
+TEST(BKnot, FindSpanClampsIntoTheDomain) {
+  BKnot<double> k = K(3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3});
+  struct C {
+    double u;
+    int span;
+  };
+  for (C c : {C{0, 3}, C{0.5, 3}, C{1, 4}, C{2.5, 5}, C{3, 5}, C{7, 5}, C{-1, 3}})
+    EXPECT_EQ(k.FindSpan(c.u), c.span) << "u " << c.u;
+  // On a repeated knot: the last span that starts there.
+  BKnot<double> r = K(2, {0, 0, 0, 1, 1, 2, 2, 2});
+  EXPECT_EQ(r.FindSpan(1), 4);
+  // Brute force over a random-ish vector.
+  BKnot<double> b = K(2, {0, 0, 0, 0.3, 0.3, 0.5, 0.9, 1, 1, 1});
+  for (int s = 1; s < 100; ++s) {
+    double u = s / 100.0;
+    int want = -1;
+    for (int i = 2; i <= 6; ++i)
+      if (b[i] <= u && u < b[i + 1]) want = i;
+    EXPECT_EQ(b.FindSpan(u), want) << u;
+  }
+}
+
+TEST(BKnot, DefaultVectors) {
+  BKnot<double> k;
+  k.AllocDefKnot(2, e_KnotClamped, 3);
+  EXPECT_EQ(V(k), (Vd{0, 0, 0, 1, 1, 1}));
+  k.AllocDefKnot(2, e_KnotPeriodic, 4);
+  EXPECT_EQ(V(k), (Vd{-2, -1, 0, 1, 2, 3, 4}));
+  k.AllocDefKnot(3, e_KnotClamped, 6);
+  EXPECT_EQ(V(k), (Vd{0, 0, 0, 0, 1, 2, 3, 3, 3, 3}));
+  EXPECT_EQ(k.degree, 3);
+  k.AllocDefKnot(1, e_KnotClamped, 2);
+  EXPECT_EQ(V(k), (Vd{0, 0, 1, 1}));
+}
+
+TEST(BKnot, AveragedVectorForInterpolation) {
+  BKnot<double> k;
+  DynamicArray<double> t = A({0, 0.2, 0.5, 0.6, 1});
+  struct C {
+    int n, want;
+  };
+  for (C c : {C{3, 2}, C{2, 1}, C{5, 3}}) {
+    k.AllocKnotEq98(t, c.n, 0, false, false, false);
+    EXPECT_EQ(k.degree, c.want) << c.n << " points";
+    EXPECT_EQ(k.count, c.n + c.want + 1);
+  }
+  // Open cubic through 5 points: one interior knot, the mean of params 1..3.
+  k.AllocKnotEq98(t, 5, 3, false, false, false);
+  EXPECT_EQ(V(k), (Vd{0, 0, 0, 0, (0.2 + 0.5 + 0.6) / 3, 1, 1, 1, 1}));
+  // Closed quadratic through 3 points: the parameters become the domain, repeated by the period.
+  DynamicArray<double> c = A({0, 0.25, 0.6, 1});
+  k.AllocKnotEq98(c, 3, 2, true, false, false);
+  ASSERT_EQ(k.count, 3 + 2 + 2 + 1);
+  EXPECT_EQ(k.degree, 2);
+  std::vector<double> want{0.25 - 1, 0.6 - 1, 0, 0.25, 0.6, 1, 1.25, 1.6};
+  for (int i = 0; i < k.count; ++i) EXPECT_NEAR(k[i], want[i], 1e-15) << i;
+}
+
+TEST(BKnot, SpacedVectorForApproximation) {
+  DynamicArray<double> t;
+  for (int i = 0; i < 10; ++i) t.Add(i / 9.0, 1);
+  BKnot<double> k;
+  k.AllocKnotEq969(t, 5, 3);
+  ASSERT_EQ(k.count, 10);
+  const double d = 10.0 / 3.0;
+  double a1 = d - 3, a2 = 2 * d - 6;
+  EXPECT_NEAR(k[4], (1 - a1) * t.items[2] + a1 * t.items[3], 1e-15);
+  EXPECT_NEAR(k[5], (1 - a2) * t.items[5] + a2 * t.items[6], 1e-15);
+  EXPECT_EQ(k[0], 0);
+  EXPECT_EQ(k[3], 0);
+  EXPECT_EQ(k[6], 1);
+  EXPECT_EQ(k[9], 1);
+}
+
+TEST(BKnot, PeriodicShiftReverseAndScale) {
+  BKnot<double> k = K(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7});
+  k.ShiftClosed(1);
+  EXPECT_EQ(V(k), (Vd{-2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  // Shift 0 rebuilds the trailing knots from the leading domain spans.
+  BKnot<double> z = K(2, {-2, -1, 0, 0.5, 2, 3, 4, 9, 9});
+  z.ShiftClosed(0);
+  EXPECT_EQ(V(z), (Vd{-2, -1, 0, 0.5, 2, 3, 4, 4.5, 6}));
+  // The scratch is per thread and reused: a longer vector next still shifts right.
+  BKnot<double> u;
+  u.AllocDefKnot(2, e_KnotPeriodic, 9);
+  u.ShiftClosed(3);
+  for (int i = 0; i < u.count; ++i) EXPECT_EQ(u[i], i + 1) << i;
+  EXPECT_GE(BKnot<double>::TBuffM().s_T.capacity, u.count);
+  BKnot<double> n = u;
+  n.ShiftClosed(-1);
+  EXPECT_TRUE(n.IsEqualKnot(u));
+
+  BKnot<double> r = K(2, {0, 0, 0, 1, 3, 3, 3});
+  r.Reverse();
+  EXPECT_EQ(V(r), (Vd{0, 0, 0, 2, 3, 3, 3}));
+
+  BKnot<double> s = K(2, {2, 2, 2, 4, 6, 6, 6});
+  s.ScaleParamRange(0, 1, false);
+  EXPECT_EQ(V(s), (Vd{0, 0, 0, 0.5, 1, 1, 1}));
+  // Closed: the outer knots follow the new domain by the period.
+  Vd before{-2, 0, 1, 2, 4, 5, 6, 8};
+  BKnot<double> c = K(2, {-2, 0, 1, 2, 4, 5, 6, 8});
+  c.ScaleParamRange(10, 20, true);
+  for (int i = 0; i < c.count; ++i) EXPECT_NEAR(c[i], 10 + (before[i] - 1) * 10.0 / 4, 1e-12) << i;
+  EXPECT_EQ(c[2], 10);
+  EXPECT_EQ(c[5], 20);
+}
+
+TEST(BKnot, KinksAndControlPointSpans) {
+  BKnot<double> k = K(3, {0, 0, 0, 0, 1, 1, 2, 3, 3, 3, 3});
+  EXPECT_EQ(k.CalcKinkTOrder(1), 2);
+  EXPECT_EQ(k.CalcKinkTOrder(0), 4);
+  EXPECT_EQ(k.CalcKinkTOrder(1.5), 0);
+  DynamicArray<double> out;
+  k.CalcKinksKnots(out, A({1, 1.5, 0}));
+  EXPECT_EQ(V(out), (Vd{1, 1, 1.5, 1.5, 1.5, 1.5}));
+
+  StaticArray<int, 4, 4> s;
+  k.CalcCpSpans(s, 0);  // only span 3 is non-empty among 0..4
+  EXPECT_EQ(s.count, 1);
+  EXPECT_EQ(s[0], 3);
+  k.CalcCpSpans(s, 3);  // spans 3..6 minus the zero-length span 4
+  ASSERT_EQ(s.count, 3);
+  EXPECT_EQ(s[0], 3);
+  EXPECT_EQ(s[1], 5);
+  EXPECT_EQ(s[2], 6);
+  // Periodic: control point 0 acts on the last spans too, wrapped into the domain.
+  BKnot<double> p;
+  p.AllocDefKnot(2, e_KnotPeriodic, 6);  // L = 4, spans 2..5
+  p.CalcCpSpans(s, 0);
+  ASSERT_EQ(s.count, 3);
+  EXPECT_EQ(s[0], 4);
+  EXPECT_EQ(s[1], 5);
+  EXPECT_EQ(s[2], 2);
+}
+
+TEST(BKnot, EqualityAndRounding) {
+  BKnot<double> a = K(2, {0, 0, 0, 1, 1, 1}), b = K(3, {0, 0, 0, 1, 1, 1});
+  EXPECT_FALSE(a.IsEqualKnot(b));
+  b.degree = 2;
+  EXPECT_TRUE(a.IsEqualKnot(b));
+  BKnot<double> n = K(2, {0, 0, 1e-12, 0.5 + 1e-9, 0.7, 1, 1});
+  n.RoundNumErr(K(2, {0, 0, 0, 0.5, 1, 1, 1}), 1e-6);
+  EXPECT_EQ(V(n), (Vd{0, 0, 0, 0.5, 0.7, 1, 1}));
+}
+
+template <class T>
+class BKnotStream : public ::testing::Test {};
+using KnotTypes = ::testing::Types<double, float>;
+TYPED_TEST_SUITE(BKnotStream, KnotTypes);
+
+TYPED_TEST(BKnotStream, RoundTripAndByteImage) {
+  using T = TypeParam;
+  BKnot<T> k = K<T>(2, {0, 0, 0, 0.5, 1, 1, 1});
+  MemBlock m(64);
+  {
+    MemBlockWriter w(m);
+    ASSERT_TRUE(k.Export(w));
+  }
+  ASSERT_EQ(m.CalcSize(), 8 + sizeof(T) * 7);
+  unsigned char head[8];
+  MemBlockReader raw(m);
+  raw.ReadNextRaw(head, 8);
+  const unsigned char want[8] = {2, 0, 0, 0, 7, 0, 0, 0};
+  EXPECT_EQ(0, std::memcmp(head, want, 8));
+  for (double version : {0.0, 2018.31}) {
+    MemBlockReader r(m);
+    BKnot<T> back;
+    ASSERT_TRUE(back.Import(r, version));
+    EXPECT_TRUE(back.IsEqualKnot(k));
+  }
+  // The empty vector, as Reset leaves it, reads back.
+  BKnot<T> e = k;
+  e.Reset();
+  MemBlock em(64);
+  {
+    MemBlockWriter w(em);
+    ASSERT_TRUE(e.Export(w));
+  }
+  MemBlockReader er(em);
+  BKnot<T> back = k;
+  EXPECT_TRUE(back.Import(er, 0));
+  EXPECT_EQ(back.count, 0);
+  EXPECT_EQ(back.degree, 0);
+}
+
+TYPED_TEST(BKnotStream, RefusesBadStreamsAndLeavesEmpty) {
+  using T = TypeParam;
+  const T nan = std::numeric_limits<T>::quiet_NaN();
+  struct Bad {
+    int32_t p, K;
+    std::vector<T> v;
+    const char* why;
+  };
+  std::vector<Bad> cases{
+      {4, 10, std::vector<T>(10, T(0)), "degree above 3"},
+      {0, 4, {0, 0, 1, 1}, "degree 0 with knots"},
+      {-1, 4, {0, 0, 1, 1}, "negative degree"},
+      {2, 5, {0, 0, 0, 1, 1}, "too few knots for the degree"},
+      {1, 4, {0, 1, 0, 1}, "decreasing"},
+      {1, 4, {0, 0, nan, 1}, "not finite"},
+      {1, 4, {0, 0, 1}, "count beyond the bytes left"},
+      {1, -1, {}, "negative count"},
+      {1, 1 << 30, {0, 1}, "huge count"},
+  };
+  for (const Bad& c : cases) {
+    MemBlock m(16);
+    {
+      MemBlockWriter w(m);
+      w.WriteNext(c.p);
+      w.WriteNext(c.K);
+      for (T x : c.v) w.WriteNext(x);
+    }
+    BKnot<T> k = K<T>(1, {0, 0, 1, 1});
+    MemBlockReader r(m);
+    EXPECT_FALSE(k.Import(r, 0)) << c.why;
+    EXPECT_EQ(k.count, 0) << c.why;
+    EXPECT_EQ(k.degree, 0) << c.why;
+  }
+  // Not even the degree: unchanged.
+  MemBlock m(16);
+  BKnot<T> k = K<T>(1, {0, 0, 1, 1});
+  MemBlockReader r(m);
+  EXPECT_FALSE(k.Import(r, 0));
+  EXPECT_EQ(k.count, 4);
+}
+
+TEST(BKnotLists, IsoAndPeakParameters) {
+  BKnot<double> k = K(3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3});
+  Vd want{0, 1.0 / 3, 1, 2, 8.0 / 3, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(k.IsoT(i, false), want[i], 1e-15) << i;
+  EXPECT_EQ(k.IterateIsoT(0, false), 0);
+  EXPECT_EQ(k.IterateIsoT(5, false), 3);
+  // The peak of N_1 by brute force over a fine grid.
+  double t = k.IterateIsoT(1, false), best = 0, bestV = -1;
+  for (int s = 0; s <= 100000; ++s) {
+    double u = s / 100000.0, v;
+    BasisFun(1, u, k, v);
+    if (v > bestV) {
+      bestV = v;
+      best = u;
+    }
+  }
+  EXPECT_GE(t, 0);
+  EXPECT_LE(t, 1);
+  EXPECT_NEAR(t, best, 1e-4);
+  // Degree 1: the peak is the knot itself.
+  BKnot<double> l = K(1, {0, 0, 0.3, 0.8, 1, 1});
+  for (int i = 1; i <= 2; ++i) EXPECT_EQ(l.IterateIsoT(i, false), l[i + 1]);
+  // Closed: control point 0 is placed at the end of the period.
+  BKnot<double> c;
+  c.AllocDefKnot(2, e_KnotPeriodic, 6);  // domain 0..4, L = 4
+  EXPECT_EQ(c.IsoClosedT(0), c.IsoT(4, false));
+  EXPECT_EQ(c.IsoT(0, true), 4 - 0.5);
+}
+
+TEST(BKnotLists, PeakListWrapsIntoTheDomain) {
+  BKnot<double> c;
+  c.AllocDefKnot(2, e_KnotPeriodic, 6);  // -2 .. 6, domain 0..4
+  DynamicArray<double> out;
+  c.IterateIsoT(out, 2, true, false);
+  ASSERT_EQ(out.count, 4 * 2 + 1);
+  for (int i = 0; i < out.count; ++i) {
+    EXPECT_GE(out.items[i], 0) << i;
+    EXPECT_LE(out.items[i], 4) << i;
+  }
+  // Uniform quadratic: peaks at the span middles, control point 0's at -0.5 wrapped to 3.5;
+  // near a flat peak the samples tie in rounding, so the search ends within about 1e-8.
+  EXPECT_NEAR(out.items[0], 3.5, 1e-7);
+  EXPECT_NEAR(out.items[1], 4, 1e-7);  // a hair below the seam, wrapped to the period end
+  EXPECT_NEAR(out.items[2], 0.5, 1e-7);
+  c.IterateIsoT(out, 1, true, true);
+  EXPECT_EQ(out.count, 4);
+}
+
+TEST(BKnotLists, IndexedIsoAndRanges) {
+  BKnot<double> k = K(3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3});
+  DynamicArray<IdxItem<double>> idx;
+  k.LegacyIsoIdxT(idx, false, false);
+  ASSERT_EQ(idx.count, 6);
+  EXPECT_EQ(idx.items[0].value, 0);
+  EXPECT_EQ(idx.items[5].value, 3);
+  EXPECT_EQ(idx.items[5].index, 5);
+  EXPECT_NEAR(idx.items[2].value, 1, 1e-15);
+
+  DynamicArray<Range<double>> r;
+  k.LegacyIsoRangesT(r, false);
+  ASSERT_EQ(r.count, 5);
+  EXPECT_NEAR(r.items[1].min, 1.0 / 3, 1e-15);
+  EXPECT_NEAR(r.items[1].max, 1, 1e-15);
+  k.LegacyIsoRangesT(r, true);
+  ASSERT_EQ(r.count, 5);
+  EXPECT_NEAR(r.items[0].min, 8.0 / 3, 1e-15);
+  EXPECT_NEAR(r.items[0].max, 3, 1e-15);
+  EXPECT_NEAR(r.items[4].min, 0, 1e-15);
+  // Periodic, reversed: the last range crosses the seam.
+  BKnot<double> c;
+  c.AllocDefKnot(2, e_KnotPeriodic, 6);
+  c.LegacyIsoRangesT(r, true);
+  ASSERT_EQ(r.count, 4);
+  EXPECT_NEAR(r.items[0].min, 2.5, 1e-15);
+  EXPECT_NEAR(r.items[0].max, 3.5, 1e-15);
+  EXPECT_NEAR(r.items[3].min, 3.5, 1e-15);
+  EXPECT_NEAR(r.items[3].max, 0.5, 1e-15);
+
+  DynamicArray<double> list = A({2, 3, 1});
+  struct C {
+    double t;
+    int want;
+  };
+  for (C c2 : {C{3.5, 1}, C{0.5, 1}, C{2.5, 0}, C{1.5, -1}})
+    EXPECT_EQ(BKnot<double>::CalcIsoSpan(list, c2.t), c2.want) << c2.t;
+  EXPECT_EQ(BKnot<double>::CalcIsoSpan(A({1}), 1), -1);
+}
+
+TEST(BKnotLists, SpanDivisions) {
+  BKnot<double> k = K(3, {0, 0, 0, 0, 1, 2, 3, 3, 3, 3});
+  DynamicArray<double> out;
+  k.CalcSpanDivT(out, 2, false);
+  EXPECT_EQ(V(out), (Vd{0, 0.5, 1, 1.5, 2, 2.5, 3}));
+  k.CalcSpanDivT(out, 2, true);
+  EXPECT_EQ(V(out), (Vd{0, 0.5, 1, 1.5, 2, 2.5}));
+  K(2, {0, 0, 0, 1, 1, 2, 2, 2}).CalcSpanDivT(out, 1, false);
+  EXPECT_EQ(V(out), (Vd{0, 1, 1, 2}));
+  k.CalcSpanDivT(out, 0.2, 0.3, 2);
+  EXPECT_EQ(V(out), (Vd{0.2, 0.3}));
+  k.CalcSpanDivT(out, 0.2, 1.7, 2);
+  EXPECT_EQ(V(out), (Vd{0.2, 0.5, 1, 1.7}));
+  // A closed vector's divisions stop at the seam.
+  BKnot<double> c;
+  c.AllocDefKnot(2, e_KnotPeriodic, 5);
+  c.CalcSpanDivT(out, 2, false);
+  EXPECT_EQ(V(out), (Vd{0, 0.5, 1, 1.5, 2, 2.5, 3}));
+}

@@ -1,0 +1,195 @@
+#include "geometry/curves/BasisFnc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+#include "BasisFixture.inc"
+
+template <class T = double>
+BKnot<T> K(int p, std::initializer_list<double> v) {
+  BKnot<T> k;
+  k.degree = p;
+  for (double x : v) k.Add(T(x), 1);
+  return k;
+}
+
+// Cox-de Boor recursion straight from the definition, as an independent oracle.
+double CoxDeBoor(const BKnot<double>& U, int i, int p, double u) {
+  if (p == 0) return (U[i] <= u && u < U[i + 1]) ? 1.0 : 0.0;
+  double a = 0, b = 0;
+  if (U[i + p] != U[i]) a = (u - U[i]) / (U[i + p] - U[i]) * CoxDeBoor(U, i, p - 1, u);
+  if (U[i + p + 1] != U[i + 1]) b = (U[i + p + 1] - u) / (U[i + p + 1] - U[i + 1]) * CoxDeBoor(U, i + 1, p - 1, u);
+  return a + b;
+}
+
+ObjectArray<PntPw<double>> QuarterCircle() {
+  ObjectArray<PntPw<double>> pw;
+  pw.Alloc(3);
+  const double w = std::sqrt(0.5);
+  pw[0].pw = Vec4<double>(1, 0, 0, 1);
+  pw[1].pw = Vec4<double>(w, w, 0, w);
+  pw[2].pw = Vec4<double>(0, 1, 0, 1);
+  return pw;
+}
+
+}  // namespace
+
+TEST(BasisFnc, CubicBezierValuesAndDerivatives) {
+  BKnot<double> U = K(3, {0, 0, 0, 0, 1, 1, 1, 1});
+  double N[4];
+  BasisFuns(N, U.FindSpan(0.5), 0.5, U);
+  const double want[4] = {0.125, 0.375, 0.375, 0.125};
+  for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(N[j], want[j]);
+  EXPECT_EQ(U.FindSpan(1.0), 3);
+  BasisFuns(N, 3, 1.0, U);
+  for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(N[j], j == 3 ? 1 : 0);
+
+  DynamicGrid<double> d;
+  d.Alloc(4, 4);
+  DersBasisFuns(3, 0.0, 2, U, d);
+  const double d1[4] = {-3, 3, 0, 0}, d2[4] = {6, -12, 6, 0};
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_DOUBLE_EQ(d[1][j], d1[j]);
+    EXPECT_DOUBLE_EQ(d[2][j], d2[j]);
+  }
+  // Orders above the degree are zero.
+  BKnot<double> L = K(1, {0, 0, 1, 1});
+  DersBasisFuns(1, 0.3, 3, L, d);
+  EXPECT_DOUBLE_EQ(d[1][0], -1);
+  for (int k = 2; k <= 3; ++k)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(d[k][j], 0);
+}
+
+TEST(BasisFnc, BookExampleAtFiveHalves) {
+  BKnot<double> U = K(2, {0, 0, 0, 1, 2, 3, 4, 4, 5, 5, 5});
+  const int s = U.FindSpan(2.5);
+  EXPECT_EQ(s, 4);
+  double N[4];
+  BasisFuns(N, s, 2.5, U);
+  EXPECT_DOUBLE_EQ(N[0], 1.0 / 8);
+  EXPECT_DOUBLE_EQ(N[1], 6.0 / 8);
+  EXPECT_DOUBLE_EQ(N[2], 1.0 / 8);
+  DynamicGrid<double> d;
+  d.Alloc(3, 3);
+  DersBasisFuns(s, 2.5, 2, U, d);
+  EXPECT_DOUBLE_EQ(d[1][0], -0.5);
+  EXPECT_DOUBLE_EQ(d[1][1], 0);
+  EXPECT_DOUBLE_EQ(d[1][2], 0.5);
+  EXPECT_DOUBLE_EQ(d[2][0], 1);
+  EXPECT_DOUBLE_EQ(d[2][1], -2);
+  EXPECT_DOUBLE_EQ(d[2][2], 1);
+}
+
+TEST(BasisFnc, AgreesWithRecursionAndSingleFunction) {
+  BKnot<double> U = K(3, {0, 0, 0, 0, 0.2, 0.5, 0.5, 0.8, 1, 1, 1, 1});
+  for (int s = 0; s <= 200; ++s) {
+    const double u = s / 200.0;
+    const int span = U.FindSpan(u);
+    double N[4];
+    BasisFuns(N, span, u, U);
+    for (int i = 0; i < U.count - 4; ++i) {
+      double want = (i >= span - 3 && i <= span) ? N[i - span + 3] : 0.0;
+      double one;
+      BasisFun(i, u, U, one);
+      EXPECT_NEAR(one, want, 1e-14) << "i " << i << " u " << u;
+      if (u < 1) EXPECT_NEAR(want, CoxDeBoor(U, i, 3, u), 1e-14) << "i " << i << " u " << u;
+    }
+  }
+  double N;
+  BasisFun(0, 0.0, U, N);
+  EXPECT_EQ(N, 1);
+  BasisFun(U.count - 5, 1.0, U, N);
+  EXPECT_EQ(N, 1);
+  BasisFun(2, 0.9, U, N);  // support of N_2 is [0, 0.5)
+  EXPECT_EQ(N, 0);
+}
+
+TEST(BasisFnc, MatchesOutsideFixture) {
+  BKnot<double> U;
+  U.degree = 3;
+  for (double k : kFixKnots) U.Add(k, 1);
+  DynamicGrid<double> d;
+  d.Alloc(3, 4);
+  for (int s = 0; s < int(sizeof(kFixU) / sizeof(kFixU[0])); ++s) {
+    const double u = kFixU[s];
+    const int span = U.FindSpan(u);
+    DersBasisFuns(span, u, 2, U, d);
+    SegBasisDer<double, 3> b;
+    b.Alloc(U, u);
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 7; ++j) {
+        const double want = kFixN[s][k][j];
+        const int c = j - (span - 3);
+        const double got = (c >= 0 && c <= 3) ? d[k][c] : 0.0;
+        const double tol = 1e-12 * (1 + std::fabs(want));
+        EXPECT_NEAR(got, want, tol) << "u " << u << " order " << k << " j " << j;
+        if (c >= 0 && c <= 3) EXPECT_NEAR(b.rows[k].values[c], want, tol);
+      }
+  }
+}
+
+TEST(BasisFnc, RationalDerivativesOfQuarterCircle) {
+  BKnot<double> U = K(2, {0, 0, 0, 1, 1, 1});
+  ObjectArray<PntPw<double>> pw = QuarterCircle();
+  for (int s = 0; s <= 20; ++s) {
+    const double u = s / 20.0;
+    SegBasisDer<double, 2> b;
+    b.Alloc(U, u);
+    StaticArray<Vec3<double>, 2, 2> out;
+    b.CalcDerivPw(out, pw);
+    EXPECT_NEAR(out[0].Length(), 1, 1e-14) << u;
+    EXPECT_NEAR(out[0].Dot(out[1]), 0, 1e-13) << u;
+    EXPECT_GT(out[1].Length(), 0);
+    // The same through the homogeneous derivatives.
+    Vec3<double> A[3], C[3];
+    double w[3];
+    CurveDerivsAlg1(U, pw, u, 2, A, w);
+    RatCurveDerivs(A, w, 2, C);
+    EXPECT_NEAR((C[0] - out[0]).Length(), 0, 1e-14);
+    EXPECT_NEAR((C[1] - out[1]).Length(), 0, 1e-13);
+    // Curvature of the unit circle: |C' x C''| / |C'|^3 = 1.
+    Vec3<double> x = Vec3<double>::CrossRight(C[1], C[2]);
+    EXPECT_NEAR(x.Length() / std::pow(C[1].Length(), 3), 1, 1e-12) << u;
+    SegBasis<double> v;
+    v.Alloc(U, u);
+    Vec3<double> p;
+    v.CalcPnt(p, pw);
+    EXPECT_NEAR((p - out[0]).Length(), 0, 1e-15);
+  }
+  Vec3<double> A[2] = {Vec3<double>(1, 2, 3), Vec3<double>(4, 5, 6)}, C[2];
+  double w[2] = {1, 0};
+  RatCurveDerivs(A, w, 1, C);
+  EXPECT_EQ(C[0], A[0]);
+  EXPECT_EQ(C[1], A[1]);
+}
+
+TEST(BasisFnc, WeightedPointsOfWeightOneMatchPlain) {
+  BKnot<float> U = K<float>(3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
+  ObjectArray<PntP<float>> p;
+  ObjectArray<PntPw<float>> pw;
+  p.Alloc(5);
+  pw.Alloc(5);
+  for (int i = 0; i < 5; ++i) {
+    p[i].AllocCp(Vec3<float>(float(i), float(i * i), 1.0f - float(i)), -1);
+    pw[i].AllocCp(p[i].pos, -1);
+  }
+  for (float u : {0.0f, 0.25f, 0.5f, 0.9f, 1.0f}) {
+    SegBasis<float> b;
+    b.Alloc(U, u);
+    Vec3<float> a, c;
+    b.CalcPnt(a, p);
+    b.CalcPnt(c, pw);
+    EXPECT_EQ(a, c) << u;
+    SegBasisDer<float, 3> d;
+    d.Alloc(U, u);
+    StaticArray<Vec3<float>, 3, 3> dp, dw;
+    d.CalcDerivP(dp, p);
+    d.CalcDerivPw(dw, pw);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR((dp[k] - dw[k]).Length(), 0, 1e-4f) << u << " " << k;
+    EXPECT_NEAR((dp[0] - a).Length(), 0, 1e-6f);
+  }
+}
