@@ -96,6 +96,9 @@ public:
   void PrintfGAP(G const& grid, int column);
   template <class G>
   void PrintfGAPw(G const& grid, int column);
+  // Arrays of two-dimensional points; defined in DynamicStringPrint.h.
+  template <class A>
+  void PrintfDAV2(A const& points);
 
   int Cmp(DynamicString const& other) const;
   int ICmp(DynamicString const& other) const;

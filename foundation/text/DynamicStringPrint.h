@@ -1,6 +1,7 @@
 #pragma once
-// Diagnostic renderings of knot vectors, weighted control points and one column of a
-// control-point grid. Each piece reserves room for its digits, so no piece is cut.
+// Diagnostic renderings of knot vectors, arrays of two-dimensional points, weighted control
+// points and one column of a control-point grid. Each piece reserves room for its digits, so no
+// piece is cut.
 
 #include <cmath>
 
@@ -36,6 +37,18 @@ void DynamicString<T>::PrintfDAD(K const& knots) {
   for (int i = 0; i < knots.count; ++i) {
     double v = double(knots.items[i]);
     PrintfAdd(FixedRoom(v) + 1, " %.2f", v);
+  }
+}
+
+template <class T>
+template <class A>
+void DynamicString<T>::PrintfDAV2(A const& points) {
+  using namespace dstrprint_detail;
+  if (points.count <= 0) return;
+  Printf(IntRoom(points.count) + 2, "[%d]", points.count);
+  for (int i = 0; i < points.count; ++i) {
+    double x = double(points.items[i].x), y = double(points.items[i].y);
+    PrintfAdd(FixedRoom(x) + FixedRoom(y) + 4, " <%.2f,%.2f>", x, y);
   }
 }
 
