@@ -1,0 +1,316 @@
+#pragma once
+// Hole bridging: an island (an outline with holes) becomes one point loop for the host, which has
+// no holes. Every hole is joined by a bridge edge to the outline or to a hole already joined; the
+// loop runs around the outline, enters each hole along its bridge, goes around it and comes back
+// along the same bridge. JoinIslandsFnc splices loops that already share a point.
+//
+// An island view I offers: LoopCount() (outline 0, hole k at k + 1), VertCount(loop),
+// PntId(loop, vert), Pos2d(loop, vert) (all loops in one plane frame), Prepare() (fills the plane
+// positions once) and AlignLoop(out) (turns the result to face the island's normal).
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "math/BBox.h"
+#include "math/Polygon2D.h"
+#include "math/Vec.h"
+#include "math/IntervalArr.h"
+#include "mesh/AlignPolNorm.h"
+#include "nurbs/Points.h"
+
+// A vertex of an island: its loop and its position in the loop.
+struct IhPntI {
+  int32_t loop = 0;
+  int32_t vert = 0;
+};
+
+// The bridge of one hole (record j belongs to loop j + 1).
+template <class T>
+struct HConnect {
+  static constexpr int32_t kChecked = 1;    // seen in the current nearest-hole search
+  static constexpr int32_t kProcessed = 2;  // bridges sought from its vertices; its own is final
+  static constexpr int32_t kWalkedOnce = 4;
+  static constexpr int32_t kWalkedTwice = 8;
+  static constexpr T kNoBridge = std::numeric_limits<T>::max();
+
+  int32_t flags = 0;
+  int32_t loopA = -1;
+  int32_t vertA = -1;
+  int32_t loopB = -1;
+  int32_t vertB = -1;
+  Vec2<T> centre;
+  T radius = 0;
+  T radiusSq = 0;
+  T length = kNoBridge;
+
+  bool HasBridge() const { return length != kNoBridge; }
+
+  // Some bridge starts or ends at the point id.
+  template <class I>
+  static bool IsConnectedPnt(const DynamicArray<HConnect>& connects, int id, const I& island) {
+    for (int j = 0; j < connects.count; ++j) {
+      const HConnect& c = connects.items[j];
+      if (!c.HasBridge()) continue;
+      if (island.PntId(c.loopA, c.vertA) == id || island.PntId(c.loopB, c.vertB) == id) return true;
+    }
+    return false;
+  }
+
+  // The unchecked hole whose circle lies nearest to p and that could still take a bridge from p;
+  // loop `excluded` (0 excludes nothing) and processed bridged holes are skipped. -1 when none.
+  static int FindNearestUncheckedHoleBB(const DynamicArray<HConnect>& connects, int excluded, const Vec2<T>& p) {
+    int best = -1;
+    T bestD = 0;
+    for (int j = 0; j < connects.count; ++j) {
+      const HConnect& c = connects.items[j];
+      if (j + 1 == excluded || (c.flags & kChecked)) continue;
+      if ((c.flags & kProcessed) && c.HasBridge()) continue;
+      T d = (p - c.centre).Length() - c.radius;
+      if (c.HasBridge() && !(d < c.length)) continue;
+      if (best < 0 || d < bestD) {
+        best = j;
+        bestD = d;
+      }
+    }
+    return best;
+  }
+
+  // The next bridge to take from pos: the one whose current side follows pos soonest in its loop.
+  template <class I>
+  static int FindNext(const DynamicArray<HConnect>& connects, IhPntI pos, const I& island) {
+    int best = -1, bestKey = 0;
+    int n = island.VertCount(pos.loop);
+    for (int j = 0; j < connects.count; ++j) {
+      const HConnect& c = connects.items[j];
+      if (!c.HasBridge() || (c.flags & kWalkedTwice)) continue;
+      bool sideB = (c.flags & kWalkedOnce) != 0;
+      if ((sideB ? c.loopB : c.loopA) != pos.loop) continue;
+      int key = (((sideB ? c.vertB : c.vertA) - pos.vert - 1) % n + n) % n;
+      if (best < 0 || key < bestKey) {
+        best = j;
+        bestKey = key;
+      }
+    }
+    return best;
+  }
+
+  // The hole touches the loop it is joined to: both ends are one point.
+  template <class I>
+  bool IsSingular(const I& island) const {
+    return island.PntId(loopA, vertA) == island.PntId(loopB, vertB);
+  }
+};
+
+// The island view of a mesh polygon with holes: the outline's and the holes' planar forms (holes
+// built in the outline's frame); a vertex's point id is the entry of its loop's index list.
+template <class T, class P>
+struct Pol2DIHWrap {
+  const P* pnts = nullptr;
+  const Polygon2D<P, T>* outline = nullptr;
+  const Container<Polygon2D<P, T>>* holes = nullptr;
+  Vec3<T> norm;
+
+  const Polygon2D<P, T>& Loop(int l) const { return l == 0 ? *outline : *holes->items[l - 1]; }
+  int LoopCount() const { return 1 + (holes ? holes->count : 0); }
+  int VertCount(int l) const { return Loop(l).count; }
+  int PntId(int l, int v) const { return Loop(l).indices->items[v]; }
+  Vec2<T> Pos2d(int l, int v) const { return Loop(l).items[v]; }
+  void Prepare() {}
+  void AlignLoop(DynamicArray<int>& out) const { AlignPolNormFnc(*pnts, out, norm); }
+};
+
+// The candidate bridge pa (point idA) - pb (point idB) of length len crosses an island edge that
+// does not end in idA or idB, or an existing bridge.
+template <class T, class I>
+bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConnect<T>>& connects, int idA, int idB,
+                                       const Vec2<T>& pa, const Vec2<T>& pb, T len, T tol) {
+  for (int l = 0; l < island.LoopCount(); ++l) {
+    int n = island.VertCount(l);
+    for (int v = 0; v < n; ++v) {
+      int w = (v + 1) % n;
+      int i0 = island.PntId(l, v), i1 = island.PntId(l, w);
+      if (i0 == idA || i0 == idB || i1 == idA || i1 == idB) continue;
+      Vec2<T> s = island.Pos2d(l, v), e = island.Pos2d(l, w);
+      Vec2<T> fa = pa, fb = pb;
+      if (s != e) {
+        pa.ProjEdge(fa, s, e);
+        pb.ProjEdge(fb, s, e);
+      } else {
+        fa = fb = s;
+      }
+      // An edge farther than len from either end cannot reach the segment.
+      if ((fa - pa).Length() > len || (fb - pb).Length() > len) continue;
+      if (Vec2<T>::IntEdges(pa, pb, s, e, tol)) return true;
+    }
+  }
+  for (int j = 0; j < connects.count; ++j) {
+    const HConnect<T>& c = connects.items[j];
+    if (!c.HasBridge()) continue;
+    if (Vec2<T>::IntEdges(pa, pb, island.Pos2d(c.loopA, c.vertA), island.Pos2d(c.loopB, c.vertB), tol)) return true;
+  }
+  return false;
+}
+
+namespace ihtolwpol_detail {
+
+// Seeks a bridge for every free vertex of loop `from` to the nearest hole that takes it.
+template <class T, class I>
+void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int from, T tol) {
+  using HC = HConnect<T>;
+  int nv = island.VertCount(from);
+  for (int e = 0; e < nv; ++e) {
+    int f = island.PntId(from, e);
+    if (HC::IsConnectedPnt(connects, f, island)) continue;
+    Vec2<T> P = island.Pos2d(from, e);
+    for (int j = 0; j < connects.count; ++j) connects.items[j].flags &= ~HC::kChecked;
+    for (int h = HC::FindNearestUncheckedHoleBB(connects, from, P); h != -1;
+         h = HC::FindNearestUncheckedHoleBB(connects, from, P)) {
+      HC& rec = connects.items[h];
+      rec.flags |= HC::kChecked;
+      int hl = h + 1, hn = island.VertCount(hl);
+      int o = -1;
+      T d = 0;
+      for (int v = 0; v < hn; ++v) {
+        T dv = (island.Pos2d(hl, v) - P).Length();
+        if (o < 0 || dv < d) {
+          o = v;
+          d = dv;
+        }
+      }
+      if (o < 0) continue;
+      if (rec.HasBridge() && !(d < rec.length)) continue;
+      int u = island.PntId(hl, o);
+      if (HC::IsConnectedPnt(connects, u, island)) continue;
+      if (IhToLwPol_IsEdgeABIntersectPolFnc(island, connects, f, u, P, island.Pos2d(hl, o), d, tol)) continue;
+      rec.length = d;
+      rec.loopA = from;
+      rec.vertA = e;
+      rec.loopB = hl;
+      rec.vertB = o;
+      break;
+    }
+  }
+}
+
+}  // namespace ihtolwpol_detail
+
+// One loop of point ids that covers the island. False when some hole has no bridge; out then
+// holds a partial loop and must not be used. out is expected empty on entry.
+template <class T, class I>
+bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I& island, T tol) {
+  using HC = HConnect<T>;
+  int H = island.LoopCount() - 1;
+  island.Prepare();
+  if (H <= 0) {
+    for (int v = 0; v < island.VertCount(0); ++v) out.Add(island.PntId(0, v), island.VertCount(0));
+    return true;
+  }
+  connects.count = 0;
+  connects.ReAllocMem(H);
+  connects.ReAlloc(H);
+  for (int j = 0; j < H; ++j) {
+    HC& c = connects.items[j];
+    c = HC();
+    BBox2D<T> b;
+    int n = island.VertCount(j + 1);
+    for (int v = 0; v < n; ++v) {
+      if (v == 0)
+        b.Set2Pnt(island.Pos2d(j + 1, 0), island.Pos2d(j + 1, 0));
+      else
+        b.AddPnt(island.Pos2d(j + 1, v));
+    }
+    c.centre = Vec2<T>((b.min.x + b.max.x) * T(0.5), (b.min.y + b.max.y) * T(0.5));
+    c.radiusSq = (c.centre - b.min).LengthSq();
+    c.radius = std::sqrt(c.radiusSq);
+  }
+  ihtolwpol_detail::BridgeFromLoop(connects, island, 0, tol);
+  for (int round = 0; round < H; ++round) {
+    int k = -1;
+    for (int j = 0; j < H && k < 0; ++j)
+      if (connects.items[j].HasBridge() && !(connects.items[j].flags & HC::kProcessed)) k = j;
+    if (k < 0) break;
+    connects.items[k].flags |= HC::kProcessed;
+    ihtolwpol_detail::BridgeFromLoop(connects, island, k + 1, tol);
+  }
+  int total = 2 * H;
+  for (int l = 0; l <= H; ++l) total += island.VertCount(l);
+  out.ReAllocMem(out.count + total);
+
+  IhPntI pos;
+  bool walkedOnce = false;
+  for (int step = 0; step < 2 * H; ++step) {
+    int r = HC::FindNext(connects, pos, island);
+    if (r < 0) return false;
+    HC& c = connects.items[r];
+    int end;
+    IhPntI next;
+    if (!(c.flags & HC::kWalkedOnce)) {
+      end = c.vertA;
+      next = IhPntI{c.loopB, c.vertB};
+      c.flags |= HC::kWalkedOnce;
+    } else {
+      end = c.vertB;
+      next = IhPntI{c.loopA, c.vertA};
+      c.flags |= HC::kWalkedTwice;
+    }
+    bool walk = true;
+    if (pos.loop == 0 && pos.vert == end) {
+      if (walkedOnce)
+        walk = false;
+      else
+        walkedOnce = true;
+    }
+    if (walk) {
+      int n = island.VertCount(pos.loop);
+      int m = pos.vert;
+      do {
+        out.Add(island.PntId(pos.loop, m), 16);
+        m = (m + 1) % n;
+      } while (m != end);
+      if (!c.IsSingular(island)) out.Add(island.PntId(pos.loop, end), 16);
+    }
+    pos = next;
+  }
+  int n0 = island.VertCount(0);
+  for (int k = pos.vert; k < n0; ++k) {
+    int id = island.PntId(0, k);
+    if (out.count > 0 && id == out.items[0]) break;
+    out.Add(id, 16);
+  }
+  island.AlignLoop(out);
+  return true;
+}
+
+// Splices loop into out at the first point they share: the loop, rotated to start there, is
+// inserted before that point's first place in out. No shared point leaves out unchanged; an
+// empty out takes the loop as it is.
+template <class L>
+void JoinIslandsFnc(DynamicArray<int>& out, const L& loop) {
+  int n = loop.Count();
+  if (out.count == 0) {
+    for (int j = 0; j < n; ++j) out.Add(loop[j], n);
+    return;
+  }
+  if (n < 1) return;
+  for (int j = 0; j < n; ++j) {
+    int k = -1;
+    for (int i = 0; i < out.count && k < 0; ++i)
+      if (out.items[i] == loop[j]) k = i;
+    if (k < 0) continue;
+    DynamicArray<int> joined;
+    joined.ReAllocMem(out.count + n);
+    for (int i = 0; i < k; ++i) joined.Add(out.items[i], 1);
+    for (int i = 0; i < n; ++i) joined.Add(loop[(j + i) % n], 1);
+    for (int i = k; i < out.count; ++i) joined.Add(out.items[i], 1);
+    out = joined;
+    return;
+  }
+}
+
+extern template bool IhToLwPolFnc<double, Pol2DIHWrap<double, Points<double>>>(
+    DynamicArray<int>&, DynamicArray<HConnect<double>>&, Pol2DIHWrap<double, Points<double>>&, double);
+extern template bool IhToLwPolFnc<float, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>>(
+    DynamicArray<int>&, DynamicArray<HConnect<float>>&, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>&, float);
