@@ -2,6 +2,8 @@
 // Test oracle: curve points from the Cox-de Boor recursion over every control point, sharing no
 // code with the evaluation and knot algorithms under test.
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 
 #include "foundation/containers/ObjectArray.h"
@@ -81,6 +83,30 @@ inline ObjectArray<PntPw<double>> Weighted(std::initializer_list<Vec4<double>> v
     ++i;
   }
   return a;
+}
+
+// A periodic cubic with 5 distinct control points (8 held), domain [2, 7), uneven spans.
+inline void PeriodicCubic(BKnot<double>& U, ObjectArray<PntPw<double>>& P) {
+  // Domain knots 2, 3, 3.5, 5, 6, 7: period 5, outer knots repeat the spans.
+  U = Knots(3, {-1.5, 0, 1, 2, 3, 3.5, 5, 6, 7, 8, 8.5, 10});
+  P = Weighted({Vec4<double>(0, 0, 0, 1), Vec4<double>(4, 0, 1, 2), Vec4<double>(5, 3, 0, 1), Vec4<double>(2, 5, -1, 0.5), Vec4<double>(-1, 2, 0, 1), Vec4<double>(0, 0, 0, 1),
+                Vec4<double>(4, 0, 1, 2), Vec4<double>(5, 3, 0, 1)});
+  for (int i = 0; i < 3; ++i) P[5 + i].pntId = P[i].pntId;
+}
+
+// Repeated control points equal the ones they repeat; the outer knots follow the domain.
+inline void ExpectPeriodic(const BKnot<double>& U, const ObjectArray<PntPw<double>>& P) {
+  const int p = U.degree, K = U.count, C = P.count;
+  ASSERT_EQ(C, K - p - 1);
+  for (int i = 0; i < p; ++i) {
+    EXPECT_EQ(P[C - p + i].pw, P[i].pw) << "repeat " << i;
+    EXPECT_EQ(P[C - p + i].pntId, P[i].pntId) << "repeat " << i;
+  }
+  const double period = U[K - 1 - p] - U[p];
+  for (int t = 0; t < p; ++t) {
+    EXPECT_NEAR(U[K - p + t], U[p + 1 + t] + period, 1e-12) << t;
+    EXPECT_NEAR(U[t], U[p] - (U[K - 1 - p] - U[K - 1 - 2 * p + t]), 1e-12) << t;
+  }
 }
 
 }  // namespace oracle

@@ -16,29 +16,6 @@ namespace {
 
 std::vector<double> Vals(const DynamicArray<double>& a) { return std::vector<double>(a.items, a.items + a.count); }
 
-// A periodic cubic with 5 distinct control points (8 held), domain [2, 7), uneven spans.
-void PeriodicCubic(BKnot<double>& U, ObjectArray<PntPw<double>>& P) {
-  // Domain knots 2, 3, 3.5, 5, 6, 7: period 5, outer knots repeat the spans.
-  U = Knots(3, {-1.5, 0, 1, 2, 3, 3.5, 5, 6, 7, 8, 8.5, 10});
-  P = Weighted({V4(0, 0, 0, 1), V4(4, 0, 1, 2), V4(5, 3, 0, 1), V4(2, 5, -1, 0.5), V4(-1, 2, 0, 1), V4(0, 0, 0, 1),
-                V4(4, 0, 1, 2), V4(5, 3, 0, 1)});
-  for (int i = 0; i < 3; ++i) P[5 + i].pntId = P[i].pntId;
-}
-
-void ExpectPeriodic(const BKnot<double>& U, const ObjectArray<PntPw<double>>& P) {
-  const int p = U.degree, K = U.count, C = P.count;
-  ASSERT_EQ(C, K - p - 1);
-  for (int i = 0; i < p; ++i) {
-    EXPECT_EQ(P[C - p + i].pw, P[i].pw) << "repeat " << i;
-    EXPECT_EQ(P[C - p + i].pntId, P[i].pntId) << "repeat " << i;
-  }
-  const double period = U[K - 1 - p] - U[p];
-  for (int t = 0; t < p; ++t) {
-    EXPECT_NEAR(U[K - p + t], U[p + 1 + t] + period, 1e-12) << t;
-    EXPECT_NEAR(U[t], U[p] - (U[K - 1 - p] - U[K - 1 - 2 * p + t]), 1e-12) << t;
-  }
-}
-
 }  // namespace
 
 TEST(InsertCurKnotFnc, QuadraticExample) {
@@ -90,19 +67,19 @@ TEST(InsertCurKnotFnc, PeriodicStaysPeriodic) {
   for (double u : {2.5, 2.0, 6.5, 4.0, 7.0}) {
     BKnot<double> U;
     ObjectArray<PntPw<double>> P;
-    PeriodicCubic(U, P);
+    oracle::PeriodicCubic(U, P);
     const BKnot<double> U0 = U;
     const ObjectArray<PntPw<double>> P0 = P;
     ASSERT_TRUE((InsertCurKnotFnc<double, PntPw<double>, V4>(P, U, u, 1))) << u;
     EXPECT_EQ(U.count, U0.count + 1);
-    ExpectPeriodic(U, P);
+    oracle::ExpectPeriodic(U, P);
     EXPECT_EQ(U[3], 2) << "the domain keeps its start, u " << u;
     EXPECT_LT(MaxDiff(U0, P0, U, P), 1e-12) << "u " << u;
   }
   // The seam is the domain start.
   BKnot<double> U;
   ObjectArray<PntPw<double>> P;
-  PeriodicCubic(U, P);
+  oracle::PeriodicCubic(U, P);
   ASSERT_TRUE((InsertCurKnotFnc<double, PntPw<double>, V4>(P, U, 7.0, 1)));
   EXPECT_EQ(U.CalcKinkTOrder(2), 2);
 }
@@ -173,7 +150,7 @@ TEST(RefineKnotCurvSegLegacy, KeepsShape) {
 TEST(RefineKnotCurvSegLegacy, KinksOpenAPeriodicCurve) {
   BKnot<double> U, Ubar;
   ObjectArray<PntPw<double>> P, Q;
-  PeriodicCubic(U, P);
+  oracle::PeriodicCubic(U, P);
   KnotInsert<double> list;
   DynamicArray<double> ts;
   ts.Add(4.0, 1);
