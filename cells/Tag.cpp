@@ -147,15 +147,27 @@ int* Tag::IntDirt() {
 
 // ---------------------------------------------------------------- stream envelope
 
+namespace {
+
+struct VersionText {
+  char text[64];
+  int n;
+  VersionText() {
+    n = WSPrintf(text, sizeof(text), "%f", CELL_DATA_VERSION);
+    if (n < 0) n = 0;
+    if (n > int(sizeof(text)) - 1) n = int(sizeof(text)) - 1;
+  }
+};
+
+}  // namespace
+
 bool Tag::ExportTagData(MemBlockWriter& writer) const {
   unsigned long long p0 = writer.CalcPos();
   unsigned long long placeholder = 0;
   if (!writer.WriteNext(placeholder)) return false;
-  char text[64];
-  int n = WSPrintf(text, sizeof(text), "%f", CELL_DATA_VERSION);
-  if (n < 0) n = 0;
-  if (n > int(sizeof(text)) - 1) n = int(sizeof(text)) - 1;
-  if (!StringExport(text, n, writer)) return false;
+  // The text of a constant: formatted once, not once per tag.
+  static const VersionText version;
+  if (!StringExport(version.text, version.n, writer)) return false;
   if (!value.object || !value.object->Export(writer)) return false;
   unsigned char trailing = 0;
   if (!writer.WriteNext(trailing)) return false;
