@@ -1,0 +1,3 @@
+#include "host/LwGlobal.h"
+
+LwGlobalFunc globalm = nullptr;

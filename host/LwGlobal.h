@@ -1,0 +1,7 @@
+#pragma once
+// The host's global-lookup function, kept by every activate function; null outside the host.
+// Every host service is reached through it, and a service the host lacks answers null.
+
+using LwGlobalFunc = void* (*)(const char* name, int use);
+
+extern LwGlobalFunc globalm;

@@ -1,0 +1,319 @@
+#include "foundation/system/SysIO.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/LwSysIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder as HOME for each test; the old HOME comes back afterwards.
+class SysIOFolders : public ::testing::Test {
+ protected:
+  std::string root, oldHome;
+  bool hadHome = false;
+
+  void SetUp() override {
+    char tmpl[] = "/tmp/kelbo_sysio_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    if (char const* h = getenv("HOME")) {
+      hadHome = true;
+      oldHome = h;
+    }
+    setenv("HOME", root.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadHome) setenv("HOME", oldHome.c_str(), 1);
+    else unsetenv("HOME");
+    fs::remove_all(root);
+  }
+  std::string P(std::string const& rel) const { return root + "/" + rel; }
+  void Write(std::string const& rel, std::string const& bytes) {
+    fs::create_directories(fs::path(P(rel)).parent_path());
+    std::ofstream(P(rel), std::ios::binary) << bytes;
+  }
+  static std::string Read(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+std::vector<std::string> Paths(Container<WFILE> const& c) {
+  std::vector<std::string> v;
+  for (int i = 0; i < c.count; ++i) v.push_back(c.items[i]->path);
+  return v;
+}
+std::vector<std::string> Paths(Container<WDIR> const& c) {
+  std::vector<std::string> v;
+  for (int i = 0; i < c.count; ++i) v.push_back(c.items[i]->path);
+  return v;
+}
+
+}  // namespace
+
+TEST_F(SysIOFolders, FolderStrings) {
+  LwSysIO io;
+  Path<char> p;
+  io.PathToUsersOstrelixPlatfVerDir(p, false);
+  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/LightWave/ver2018.3").c_str());
+  EXPECT_FALSE(fs::exists(p.Text()));
+  io.PathToUsersOstrelixPlatfVerDir(p, true);
+  EXPECT_TRUE(fs::is_directory(p.Text()));
+
+  SysIO::PathToLogFile(p, LOG_DEBUG, nullptr);
+  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/debug.log").c_str());
+  EXPECT_TRUE(fs::is_directory(root + "/Library/Preferences/Ostrelix/Log"));
+  SysIO::PathToLogFile(p, LOG_NAMED, "x");
+  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/x.log").c_str());
+  SysIO::PathToLogFile(p, e_LogType(5), "x");
+  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/x.log").c_str());
+
+  io.PathToProgramsOstrelixPlatfDir(p, false);
+  EXPECT_STREQ(p.Text(), (root + "/Applications/Ostrelix/LightWave").c_str());
+  p.SetString("/base");
+  io.PathToParamMapFile(p);
+  EXPECT_STREQ(p.Text(), "/base/param_map.kelbo");
+
+  unsetenv("HOME");
+  SysIO::PathToUsersOstrelixDir(p, false);
+  EXPECT_STREQ(p.Text(), "/Library/Preferences/Ostrelix");
+}
+
+TEST_F(SysIOFolders, MakeDirAndTests) {
+  EXPECT_TRUE(SysIO::MakeDirRecur(P("a/b/c").c_str()));
+  EXPECT_TRUE(SysIO::IsDir(P("a/b/c").c_str()));
+  EXPECT_EQ(fs::status(P("a/b")).permissions() & fs::perms::all,
+            fs::perms(0775) & ~fs::perms(umask(0)) & fs::perms::all);
+  umask(022);
+  EXPECT_TRUE(SysIO::MakeDirRecur(P("a/b/c").c_str()));  // existing
+  Write("f", "x");
+  EXPECT_FALSE(SysIO::MakeDirRecur(P("f").c_str()));     // last part is a plain file
+  EXPECT_FALSE(SysIO::MakeDirRecur(P("f/g").c_str()));   // below a plain file
+  EXPECT_FALSE(SysIO::MakeDirRecur(""));
+
+  EXPECT_TRUE(SysIO::IsFile(P("f").c_str()));
+  EXPECT_FALSE(SysIO::IsDir(P("f").c_str()));
+  EXPECT_FALSE(SysIO::IsFile(P("a").c_str()));
+  // Devices and pipes are neither folders nor plain files.
+  EXPECT_FALSE(SysIO::IsDir("/dev/null"));
+  EXPECT_FALSE(SysIO::IsFile("/dev/null"));
+  ASSERT_EQ(mkfifo(P("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(SysIO::IsFile(P("fifo").c_str()));
+  EXPECT_FALSE(SysIO::IsDir(P("fifo").c_str()));
+
+  uint64_t size = 99;
+  EXPECT_EQ(SysIO::FileSize(P("f").c_str(), size), 0);
+  EXPECT_EQ(size, 1u);
+  EXPECT_EQ(SysIO::FileSize(P("a").c_str(), size), 1);
+  EXPECT_EQ(SysIO::FileSize(P("missing").c_str(), size), 1);
+  long t = 0;
+  EXPECT_EQ(SysIO::LastModifTime(P("f").c_str(), t), 0);
+  EXPECT_GT(t, 0);
+}
+
+TEST_F(SysIOFolders, WholeFiles) {
+  DynamicString<char> text("keep");
+  EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("missing").c_str(), text), 1);
+  EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(root.c_str(), text), 1);
+  EXPECT_STREQ(text.Text(), "keep");
+
+  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("e").c_str(), DynamicString<char>()), 0);
+  EXPECT_EQ(fs::file_size(P("e")), 0u);
+  EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("e").c_str(), text), 0);
+  EXPECT_EQ(text.Count(), 1);
+  EXPECT_STREQ(text.Text(), "");
+
+  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("u").c_str(), DynamicString<char>("\xEF\xBB\xBFz\r\n")), 0);
+  EXPECT_EQ(Read(P("u")), "\xEF\xBB\xBFz\r\n");
+  EXPECT_EQ(SysIO::ReadTextUTF8FileToDASTR(P("u").c_str(), text), 0);
+  EXPECT_STREQ(text.Text(), "\xEF\xBB\xBFz\r\n");
+  Write("zero", std::string("ab\0cd", 5));
+  EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("zero").c_str(), text), 0);
+  EXPECT_STREQ(text.Text(), "ab");
+
+  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("nofolder/x").c_str(), text), 4);
+  if (fs::exists("/dev/full")) EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR("/dev/full", text), 6);
+
+  FILE* f = SysIO::OpenFileRecur(P("deep/er/file.bin").c_str(), RW_WRITE);
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(SysIO::OpenFileRecur(P("none/file.bin").c_str(), RW_READ), nullptr);
+  EXPECT_FALSE(fs::exists(P("none")));
+}
+
+TEST_F(SysIOFolders, ScansKeepMasksOrderAndLimits) {
+  Write("lib/a.s3d", "1");
+  Write("lib/a.s2d", "2");
+  fs::create_directories(P("lib/x.s3d"));
+  Write("lib/sub/b.s3d", "3");
+  Write("lib/Tool.app/c.s3d", "4");
+  std::string lib = P("lib");
+
+  Container<WFILE> files;
+  SysIO::ScanFiles(files, lib.c_str(), "*.s3d", false);
+  EXPECT_EQ(Paths(files), std::vector<std::string>{lib + "/a.s3d"});
+  EXPECT_STREQ(files.items[0]->name, "a.s3d");
+  files.Reset();
+  SysIO::ScanFiles(files, (lib + "/").c_str(), "*.s3d", false);
+  EXPECT_EQ(Paths(files), std::vector<std::string>{lib + "//a.s3d"});
+  files.Reset();
+  SysIO::ScanFiles(files, lib.c_str(), "*.s3d", true);
+  EXPECT_EQ(Paths(files), (std::vector<std::string>{lib + "/a.s3d", lib + "/sub/b.s3d"}));
+
+  Container<WDIR> dirs;
+  SysIO::ScanDirectories(dirs, (lib + "/").c_str(), "sub", false);
+  EXPECT_EQ(Paths(dirs), std::vector<std::string>{lib + "/sub"});
+
+  Write("t/a/b/f", "");
+  Write("t/a/c/f", "");
+  dirs.Reset();
+  SysIO::ScanDirectories(dirs, P("t").c_str(), "b", true);
+  EXPECT_EQ(Paths(dirs), std::vector<std::string>{P("t/a/b")});
+
+  // dir + "/" + name may take 258 characters, not one more.
+  std::string deep = P("long");
+  fs::create_directories(deep);
+  std::string fits(258 - deep.size() - 1, 'n'), over(fits.size() + 1, 'n');
+  Write("long/" + fits, "");
+  Write("long/" + over, "");
+  files.Reset();
+  SysIO::ScanFiles(files, deep.c_str(), "*", false);
+  EXPECT_EQ(Paths(files), std::vector<std::string>{deep + "/" + fits});
+
+  files.Reset();
+  SysIO::ScanFiles(files, P("missing").c_str(), "*", true);
+  EXPECT_EQ(files.count, 0);
+}
+
+// A link inside the tree to a folder outside it goes as a link; the outside stays whole.
+TEST_F(SysIOFolders, RecursiveDeleteAndCopyDoNotFollowLinks) {
+  Write("outside/keep.txt", "keep");
+  Write("tree/a.txt", "a");
+  Write("tree/sub/b.txt", "b");
+  fs::create_directory_symlink(P("outside"), P("tree/sub/link"));
+  fs::create_directories(P("copy"));
+
+  ASSERT_TRUE(SysIO::CpyDirContent(P("tree").c_str(), P("copy").c_str(), FILE_OVR_OVERWRITE, nullptr));
+  EXPECT_EQ(Read(P("copy/a.txt")), "a");
+  EXPECT_EQ(Read(P("copy/sub/b.txt")), "b");
+  EXPECT_FALSE(fs::exists(P("copy/sub/link")));
+
+  struct Log : SysIOInfoCallback {
+    std::vector<std::string> deleted;
+    void Notify(int action, char const*, char const* target) override {
+      if (action == 0) deleted.push_back(target);
+    }
+  } log;
+  EXPECT_TRUE(SysIO::DelDirRecursive(P("tree").c_str(), &log));
+  EXPECT_FALSE(fs::exists(P("tree")));
+  EXPECT_EQ(Read(P("outside/keep.txt")), "keep");
+  EXPECT_EQ(log.deleted.back(), P("tree"));
+}
+
+TEST_F(SysIOFolders, CopyReportsFailuresAndKeepsTargets) {
+  Write("s", "new");
+  Write("t", "old");
+  EXPECT_TRUE(SysIO::CpyFile(P("s").c_str(), P("t").c_str(), FILE_OVR_KEEP));
+  EXPECT_EQ(Read(P("t")), "old");
+  EXPECT_TRUE(SysIO::CpyFile(P("s").c_str(), P("t").c_str(), FILE_OVR_OVERWRITE));
+  EXPECT_EQ(Read(P("t")), "new");
+  EXPECT_FALSE(SysIO::CpyFile(P("missing").c_str(), P("t2").c_str(), FILE_OVR_OVERWRITE));
+  EXPECT_FALSE(SysIO::CpyFile(P("s").c_str(), P("nofolder/t").c_str(), FILE_OVR_OVERWRITE));
+
+  // A copy into a target folder below a plain file fails and says so.
+  Write("src/x/y.txt", "y");
+  Write("dst/x", "file in the way");
+  EXPECT_FALSE(SysIO::CpyDirContent(P("src").c_str(), P("dst").c_str(), FILE_OVR_OVERWRITE, nullptr));
+}
+
+TEST_F(SysIOFolders, DeleteBySource) {
+  Write("src/a", "");
+  Write("src/d/b", "");
+  Write("dst/a", "");
+  Write("dst/d/b", "");
+  Write("dst/d/other", "");
+  Write("dst/keep", "");
+  EXPECT_TRUE(SysIO::DelDirContentBySrc(P("src").c_str(), P("dst").c_str(), true, nullptr));
+  EXPECT_FALSE(fs::exists(P("dst/a")));
+  EXPECT_FALSE(fs::exists(P("dst/d/b")));
+  EXPECT_TRUE(fs::exists(P("dst/d/other")));
+  EXPECT_TRUE(fs::exists(P("dst/keep")));
+}
+
+TEST(SysIO, MasksClockDateKeys) {
+  LwSysIO io;
+  EXPECT_STREQ(io.FileFilterToMask(FILE_FILTER_NONE), "");
+  EXPECT_STREQ(io.FileFilterToMask(e_FileFilter(7)), "");
+  EXPECT_STREQ(io.FileFilterToMask(FILE_FILTER_KELBO), "kelbo");
+  EXPECT_STREQ(io.FileFilterToName(FILE_FILTER_TXT), "");
+  EXPECT_STREQ(io.KelboVersionDirName().Text(), "ver2018.3");
+  EXPECT_EQ(SysIO::DetectExeBits("/bin/sh"), -1);
+
+  auto oldClock = SysIO::s_steadySeconds;
+  SysIO::s_steadySeconds = [] { return 12.3456789; };
+  EXPECT_EQ(SysIO::Ticks(), 12.345);
+  SysIO::s_steadySeconds = oldClock;
+
+  auto oldNow = SysIO::s_calendarNow;
+  SysIO::s_calendarNow = [] { return time_t(951782400); };  // 2000-02-29 00:00 UTC
+  DynamicString<char> d;
+  EXPECT_EQ(SysIO::DateUTC(d), 10);
+  EXPECT_STREQ(d.Text(), "29.02.2000");
+  SysIO::s_calendarNow = oldNow;
+
+  EXPECT_FALSE(SysIO::IsKeyPressed(KEY_SHIFT));
+  auto oldKeys = SysIO::s_keyState;
+  SysIO::s_keyState = [](int key) { return key == 1; };
+  EXPECT_TRUE(SysIO::IsKeyPressed(KEY_CONTROL));
+  EXPECT_FALSE(SysIO::IsKeyPressed(KEY_SHIFT));
+  EXPECT_FALSE(SysIO::IsKeyPressed(e_Key(3)));
+  SysIO::s_keyState = oldKeys;
+}
+
+namespace {
+std::vector<std::string> g_argv;
+bool g_launchResult = true;
+bool RecordLaunch(Container<DynamicString<char> > const& argv) {
+  g_argv.clear();
+  for (int i = 0; i < argv.count; ++i) g_argv.push_back(argv.items[i]->Text());
+  return g_launchResult;
+}
+}  // namespace
+
+TEST(SysIO, LaunchPassesWordsWithoutShell) {
+  auto old = SysIO::s_launch;
+  SysIO::s_launch = &RecordLaunch;
+  Path<char> prog("/opt/it's; `rm -rf x` \"q\"/run");
+  EXPECT_TRUE(SysIO::Execute(prog, DynamicString<char>(), false));
+  EXPECT_EQ(g_argv, std::vector<std::string>{prog.Text()});
+  EXPECT_TRUE(SysIO::Execute(prog, DynamicString<char>("-drop -window_pos 10 20"), false));
+  EXPECT_EQ(g_argv, (std::vector<std::string>{prog.Text(), "-drop", "-window_pos", "10", "20"}));
+  EXPECT_TRUE(SysIO::OpenFolder(Path<char>("/a b/c;d")));
+  EXPECT_EQ(g_argv, (std::vector<std::string>{"xdg-open", "/a b/c;d"}));
+  g_launchResult = false;
+  EXPECT_FALSE(SysIO::OpenFolder(Path<char>("/x")));
+  g_launchResult = true;
+  SysIO::s_launch = old;
+}
+
+TEST(SysIO, RealSpawnReportsItsResult) {
+  Container<DynamicString<char> > argv;
+  argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, new DynamicString<char>("true"), 2);
+  EXPECT_TRUE(SysIO::LaunchWithSystem(argv));
+  argv.items[0]->SetString("/nonexistent/kelbo-no-such-program");
+  EXPECT_FALSE(SysIO::LaunchWithSystem(argv));
+
+  Path<char> exe;
+  EXPECT_TRUE(SysIO::PathToCurrentExe(exe));
+  EXPECT_TRUE(SysIO::IsFile(exe.Text()));
+}
