@@ -79,6 +79,9 @@ class DerivedInt : public IntCell {
   static Cell* Create() { return new DerivedInt(); }
 };
 
+// Cell equality through the base, as callers that do not know the classes compare.
+inline bool Eq(const Cell& a, const Cell& b) { return a == b; }
+
 inline unsigned long long BaseIsHCell() { return HCell::SKEY; }
 inline unsigned long long BaseIsEnum() { return EnumICell::SKEY; }
 inline unsigned long long BaseIsInt() { return IntCell::SKEY; }

@@ -130,18 +130,18 @@ TEST_F(HCellTest, CopyTagByTag) {
   b.Val<StringCell>(2).Ini(DynamicString<char>("txt"));
   b.T(0).flags = Tag::FLAG_OPT;  // sender clean, option tag
   a.T(0).flags = Tag::FLAG_DIRTY;
-  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(Eq(a, b));
   a.Copy(b);
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(Eq(a, b));
   EXPECT_EQ(a.T(0).flags, Tag::FLAG_DIRTY | Tag::FLAG_OPT);  // own dirty bit, sender's option bit
   b.Val<IntCell>(0).Ini(8);
-  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(Eq(a, b));
   a.CopyValue(b);
   EXPECT_EQ(a.Val<IntCell>(0).value, 8);
 
   // Children take no part in copies and comparisons.
   a.ConnectAdd(new TestNode());
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(Eq(a, b));
   EXPECT_EQ(a.FindTag("C"), 2);
   EXPECT_EQ(a.FindTag("c"), -1);
   EXPECT_EQ(a.FindTag("D"), -1);

@@ -289,7 +289,7 @@ TEST_F(TagPaths, PathCellStreamForm) {
   TagPathCell back;
   MemBlockReader r(m);
   ASSERT_TRUE(back.Import(r, CELL_DATA_VERSION));
-  EXPECT_TRUE(back == cell);
+  EXPECT_TRUE(Eq(back, cell));
   EXPECT_STREQ(back.value.items[0]->name, "");
   LegacyNode n;
   SSlave<HCell> node;

@@ -75,7 +75,7 @@ TEST_F(TreeStream, GoldenRecordsOfValueCells) {
     HCell back;
     back.AddTag("v", Cell::CreateByKey(row.value->CellSKey()));
     EXPECT_TRUE(ImportBytes(back, want.b, CELL_DATA_VERSION));
-    EXPECT_TRUE(back == n) << row.what;
+    EXPECT_TRUE(Eq(back, n)) << row.what;
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(TreeStream, NestedNodesRoundTrip) {
   back.Refresh();
   MemBlockReader r(m);
   ASSERT_TRUE(back.Import(r, CELL_DATA_VERSION));
-  EXPECT_TRUE(back == n);
+  EXPECT_TRUE(Eq(back, n));
   EXPECT_EQ(r.CalcRemaining(), 0u);
   EXPECT_TRUE(back.IsDirty());
   EXPECT_TRUE(back.T(0).IsDirty());
@@ -207,7 +207,9 @@ TEST_F(TreeStream, TruncatedStreamsFail) {
       auto n = IntNode({"A"});
       bool ok = ImportBytes(*n, part, version);
       // Older data may skip a record it cannot read; it never reads a value from a short record.
-      if (version == CELL_DATA_VERSION) EXPECT_FALSE(ok) << "cut at " << cut;
+      if (version == CELL_DATA_VERSION) {
+        EXPECT_FALSE(ok) << "cut at " << cut;
+      }
       EXPECT_EQ(IntOf(*n, 0), 0) << "cut at " << cut;
     }
   }

@@ -52,8 +52,7 @@ TEST_F(ValueCells, FactoryValuesAndPayloads) {
     std::unique_ptr<Cell> back(Cell::CreateByKey(r.key));
     EXPECT_TRUE(back->Import(rd, CELL_DATA_VERSION));
     EXPECT_EQ(rd.CalcRemaining(), 0u);
-    if (r.key != DblCell::SKEY && r.key != DistCell::SKEY && r.key != AngleCell::SKEY && r.key != FloatCell::SKEY)
-      EXPECT_TRUE(*back == *c) << c->CellName();
+    EXPECT_TRUE(*back == *c) << c->CellName();
   }
 }
 
@@ -62,20 +61,20 @@ TEST_F(ValueCells, EqualityNeedsTheExactClass) {
   DblCell a, b;
   a.Ini(nan);
   b.Ini(nan);
-  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(Eq(a, b));
   a.Ini(0.0);
   b.Ini(-0.0);
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(Eq(a, b));
   DistCell d;
   d.Ini(0.0);
-  EXPECT_FALSE(a == d);
-  EXPECT_FALSE(d == a);
+  EXPECT_FALSE(Eq(a, d));
+  EXPECT_FALSE(Eq(d, a));
   AngleCell g;
-  EXPECT_FALSE(d == g);
+  EXPECT_FALSE(Eq(d, g));
 
   IntCell i;
   DerivedInt di;
-  EXPECT_FALSE(i == di);
+  EXPECT_FALSE(Eq(i, di));
   StringCell s, t;
   PathCell p;
   t.Ini(DynamicString<char>(""));  // a text with only its terminator
@@ -184,7 +183,7 @@ TEST_F(ValueCells, CopiesTakeTheValue) {
   U64Cell u, v;
   v.Ini(0xFFFFFFFFFFFFFFFFull);
   u.Copy(v);
-  EXPECT_TRUE(u == v);
+  EXPECT_TRUE(Eq(u, v));
   PathCell p, q;
   q.Ini(Path<char>("a/b"));
   p.CopyValue(q);
