@@ -4,6 +4,7 @@
 
 #include "cells/Cell.h"
 #include "cells/EnumICell.h"
+#include "cells/GCell.h"
 #include "cells/HCell.h"
 #include "cells/LegacyTag.h"
 #include "cells/Tag.h"
@@ -39,6 +40,10 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(IdxCell),
     KELBO_CELL_ROW(StringCell),
     KELBO_CELL_ROW(PathCell),
+    KELBO_CELL_ROW(GateKey),
+    KELBO_CELL_ROW(VirtualGate),
+    KELBO_CELL_ROW(VirtualGate_Get_GateMode_Msg),
+    KELBO_CELL_ROW(GCell),
 };
 
 #undef KELBO_CELL_ROW

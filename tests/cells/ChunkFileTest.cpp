@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cells/Chunk.h"
+#include "cells/Crc64.h"
 #include "cells/GCell.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
