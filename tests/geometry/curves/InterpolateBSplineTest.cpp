@@ -1,0 +1,264 @@
+#include "geometry/curves/InterpolateBSpline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "CurveOracle.h"
+
+using V3 = Vec3<double>;
+using V4 = Vec4<double>;
+using Pts = VectorArray<V3, double>;
+
+namespace {
+
+Pts Points(std::initializer_list<V3> v) {
+  Pts a;
+  for (const V3& p : v) a.Add(p, 1);
+  return a;
+}
+
+// The least a segment offers to be interpolated into.
+struct TestSeg {
+  BKnot<double> knot;
+  ObjectArray<PntPw<double>> pts;
+  BKnot<double>* KnotM() { return &knot; }
+  void AllocP(int n) {
+    pts.count = 0;
+    pts.ReAlloc(n);
+  }
+  PRef<double>* PM(int i) { return &pts[i]; }
+};
+
+}  // namespace
+
+TEST(CalcParamUkEq95, ChordLengths) {
+  Pts q = Points({V3(0, 0, 0), V3(3, 0, 0), V3(3, 4, 0)});
+  DynamicArray<double> t;
+  ASSERT_TRUE(CalcParamUkEq95(t, q, false));
+  ASSERT_EQ(t.count, 3);
+  EXPECT_EQ(t.items[0], 0);
+  EXPECT_NEAR(t.items[1], 3.0 / 7, 1e-15);
+  EXPECT_EQ(t.items[2], 1);
+  ASSERT_TRUE(CalcParamUkEq95(t, q, true));
+  ASSERT_EQ(t.count, 4);
+  EXPECT_NEAR(t.items[1], 1.0 / 4, 1e-15);
+  EXPECT_NEAR(t.items[2], 7.0 / 12, 1e-15);
+  EXPECT_EQ(t.items[3], 1);
+
+  EXPECT_FALSE(CalcParamUkEq95(t, Points({V3(1, 1, 1), V3(1, 1, 1)}), false));
+  EXPECT_FALSE(CalcParamUkEq95(t, Points({V3(1, 1, 1)}), true));
+  EXPECT_FALSE(CalcParamUkEq95(t, Points({V3(1, 1, 1)}), false));
+
+  // Grid lines; a weight difference counts in a homogeneous chord.
+  DynamicGrid<V4> g;
+  g.Alloc(3, 2);
+  g[0][0] = V4(0, 0, 0, 1);
+  g[1][0] = V4(0, 0, 0, 2);
+  g[2][0] = V4(2, 0, 0, 2);
+  ASSERT_TRUE(CalcParamUkEq95(t, GridArrayU<V4>(g, 0), false));
+  EXPECT_NEAR(t.items[1], 1.0 / 3, 1e-15);
+  DynamicGrid<V3> h;
+  h.Alloc(2, 3);
+  h[1][0] = V3(0, 0, 0);
+  h[1][1] = V3(1, 0, 0);
+  h[1][2] = V3(4, 0, 0);
+  ASSERT_TRUE(CalcParamUkEq95(t, GridArrayV<V3>(h, 1), false));
+  EXPECT_NEAR(t.items[1], 0.25, 1e-15);
+
+  // The chord form: chords kept, uniform fallback, closed lists continuing around the loop.
+  DynamicArray<double> c;
+  CalcParamUkEq95(t, c, q, 1, true);
+  ASSERT_EQ(c.count, 4);
+  EXPECT_EQ(c.items[3], 5);
+  EXPECT_NEAR(t.items[3], 1, 1e-15);
+  CalcParamUkEq95(t, c, Points({V3(1, 1, 1), V3(1, 1, 1), V3(1, 1, 1)}), 0, false);
+  EXPECT_NEAR(t.items[1], 0.5, 1e-15);
+  EXPECT_NEAR(t.items[2], 1, 1e-15);
+}
+
+TEST(InterpolateEndTangents, CollinearGuidePoints) {
+  Pts q = Points({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0)});
+  InterpolateEndTangents(q);
+  ASSERT_EQ(q.count, 6);
+  EXPECT_NEAR((q.items[1] - V3(0.1, 0, 0)).Length(), 0, 1e-15);
+  EXPECT_NEAR((q.items[4] - V3(2.9, 0, 0)).Length(), 0, 1e-15);
+  EXPECT_EQ(q.items[5], V3(3, 0, 0));
+}
+
+TEST(InterpolateBSpline, PassesThroughItsPoints) {
+  struct Case {
+    Pts q;
+    int p;
+    bool closed;
+    int wantDegree;
+  };
+  Case cases[] = {
+      {Points({V3(0, 0, 0), V3(1, 2, 0), V3(3, 1, 1)}), 3, false, 2},
+      {Points({V3(0, 0, 0), V3(1, 2, 0), V3(3, 1, 1), V3(4, -1, 0), V3(6, 0, 2), V3(7, 3, 0)}), 3, false, 3},
+      {Points({V3(0, 0, 0), V3(1, 2, 0), V3(3, 1, 1), V3(4, -1, 0), V3(2, -2, 1)}), 3, true, 3},
+      {Points({V3(0, 0, 0), V3(4, 0, 0), V3(0, 3, 0)}), 3, true, 2},
+      {Points({V3(0, 0, 0), V3(4, 0, 0)}), 1, false, 1},
+  };
+  for (Case& c : cases) {
+    DynamicArray<double> t;
+    ASSERT_TRUE(CalcParamUkEq95(t, c.q, c.closed));
+    TestSeg s;
+    ASSERT_TRUE(InterpolateBSpline(s, c.q, t, c.p, c.closed));
+    EXPECT_EQ(s.knot.degree, c.wantDegree);
+    const int pp = s.knot.degree;
+    ASSERT_EQ(s.pts.count, c.q.count + (c.closed ? pp : 0));
+    EXPECT_EQ(s.pts.count, s.knot.count - pp - 1);
+    for (int k = 0; k < c.q.count; ++k)
+      EXPECT_LT((oracle::Point(s.knot, s.pts, t.items[k]) - c.q.items[k]).Length(), 1e-12) << k;
+    if (c.closed) {
+      for (int j = 0; j < pp; ++j) EXPECT_EQ(s.pts[c.q.count + j].pw, s.pts[j].pw);
+      EXPECT_LT((oracle::Point(s.knot, s.pts, 1.0) - c.q.items[0]).Length(), 1e-12);
+    }
+    for (int k = 0; k < s.pts.count; ++k) {
+      EXPECT_EQ(s.pts[k].pntId, -1);
+      EXPECT_EQ(s.pts[k].Weight(), 1);
+    }
+  }
+}
+
+TEST(InterpolateBSpline, RepeatedPointsAreReportedAndChangeNothing) {
+  Pts q = Points({V3(0, 0, 0), V3(1, 1, 0), V3(1, 1, 0), V3(2, 0, 0), V3(3, 1, 0)});
+  DynamicArray<double> t;
+  ASSERT_TRUE(CalcParamUkEq95(t, q, false));
+  TestSeg s;
+  s.knot = oracle::Knots(1, {0, 0, 1, 1});
+  s.pts.Alloc(2);
+  EXPECT_FALSE(InterpolateBSpline(s, q, t, 3, false));
+  EXPECT_EQ(s.knot.count, 4);
+  EXPECT_EQ(s.pts.count, 2);
+  EXPECT_FALSE(InterpolateBSpline(s, q, t, 0, false));
+}
+
+TEST(InterpolateRu, ColumnsPassThroughTheirPoints) {
+  const int r = 5, cols = 3;
+  DynamicGrid<V3> Q;
+  Q.Alloc(r, cols);
+  for (int k = 0; k < r; ++k)
+    for (int j = 0; j < cols; ++j) Q[k][j] = V3(k + 0.1 * j * j, std::sin(k + j), j * 0.5 - k * k * 0.1);
+  DynamicArray<double> t;
+  for (int k = 0; k < r; ++k) t.Add(k / double(r - 1), 1);
+  BKnot<double> U;
+  U.AllocKnotEq98(t, r, 3, false, false, false);
+  DynamicGrid<V4> R;
+  ASSERT_TRUE(InterpolateRu(R, t, U, false, Q));
+  ASSERT_EQ(R.nU, r);
+  ASSERT_EQ(R.nV, cols);
+  for (int j = 0; j < cols; ++j) {
+    ObjectArray<PntPw<double>> col;
+    col.Alloc(r);
+    for (int k = 0; k < r; ++k) {
+      col[k].pw = R[k][j];
+      EXPECT_EQ(R[k][j].w, 1);
+    }
+    for (int k = 0; k < r; ++k) EXPECT_LT((oracle::Point(U, col, t.items[k]) - Q[k][j]).Length(), 1e-12) << k << " " << j;
+  }
+  // Coinciding parameters: singular, R unchanged.
+  DynamicArray<double> bad = t;
+  bad.items[2] = bad.items[1];
+  DynamicGrid<V4> keep;
+  EXPECT_FALSE(InterpolateRu(keep, bad, U, false, Q));
+  EXPECT_EQ(keep.nU, 0);
+}
+
+TEST(GlobalCurveAprox, KeepsEndsAndMinimisesTheResidual) {
+  Pts q;
+  for (int k = 0; k <= 20; ++k) {
+    const double a = k / 20.0;
+    q.Add(V3(4 * a, std::sin(3 * a) + 0.05 * ((k * 7) % 3 - 1), a * a), 1);
+  }
+  BKnot<double> U;
+  ObjectArray<PntPw<double>> P;
+  DynamicArray<double> t;
+  ASSERT_TRUE(GlobalCurveAprox(q, 3, 6, U, P, t));
+  ASSERT_EQ(P.count, 7);
+  EXPECT_EQ(U.count, 11);
+  EXPECT_EQ(P[0].CalcCp(), q.items[0]);
+  EXPECT_EQ(P[6].CalcCp(), q.items[20]);
+  auto residual = [&](const ObjectArray<PntPw<double>>& C) {
+    double s = 0;
+    for (int k = 1; k < 20; ++k) s += (oracle::Point(U, C, t.items[k]) - q.items[k]).LengthSq();
+    return s;
+  };
+  const double best = residual(P);
+  // Any move of an interior control point makes the fit worse.
+  for (int i = 1; i <= 5; ++i)
+    for (int axis = 0; axis < 3; ++axis) {
+      ObjectArray<PntPw<double>> M = P;
+      V3 d;
+      d[axis] = 1e-3;
+      M[i].MoveCp(d);
+      EXPECT_GT(residual(M), best) << i << " " << axis;
+      M[i].MoveCp(d * -2.0);
+      EXPECT_GT(residual(M), best) << i << " " << axis;
+    }
+  // Data on a line is fitted exactly.
+  Pts line;
+  for (int k = 0; k <= 10; ++k) line.Add(V3(k, 2 * k, -k), 1);
+  ObjectArray<PntPw<double>> L;
+  BKnot<double> UL;
+  ASSERT_TRUE(GlobalCurveAprox(line, 2, 4, UL, L, t));
+  for (int k = 0; k <= 10; ++k) EXPECT_LT((oracle::Point(UL, L, t.items[k]) - line.items[k]).Length(), 1e-12);
+  // Too few points for the control points asked: refused.
+  ObjectArray<PntPw<double>> none;
+  EXPECT_FALSE(GlobalCurveAprox(line, 3, 10, UL, none, t));
+  EXPECT_EQ(none.count, 0);
+}
+
+TEST(GlobalCurveAproxVn, MovesControlPointsAlongDirections) {
+  BKnot<double> U = oracle::Knots(2, {0, 0, 0, 0.3, 0.7, 1, 1, 1});
+  VectorArray<V4, double> Pw;
+  for (int i = 0; i < 5; ++i) Pw.Add(V4(i * 2.0, 0, 0, 2.0), 1);  // Cartesian (i, 0, 0), weight 2
+  Pw.items[2] = V4(2 * 1.5, 0, 0, 1.5);
+  DynamicArray<IdxItem<double>> items;
+  U.LegacyIsoIdxT(items, false, false);
+  VectorArray<V3, double> Vn;
+  for (int i = 0; i < 5; ++i) Vn.Add(V3(0, 1, 0), 1);
+  DynamicArray<double> d;
+  for (int i = 0; i < 5; ++i) d.Add(0, 1);
+  ObjectArray<PntPw<double>> out;
+  EXPECT_FALSE(GlobalCurveAproxVn(Vn, items, U, d, Pw, out));
+  ASSERT_EQ(out.count, 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(out[i].pw.x, Pw.items[i].x, 1e-15);
+    EXPECT_EQ(out[i].pw.w, Pw.items[i].w);
+    EXPECT_EQ(out[i].pntId, -1);
+  }
+  // A constant offset along one direction moves every control point by it.
+  for (int i = 0; i < 5; ++i) d.items[i] = 0.5;
+  GlobalCurveAproxVn(Vn, items, U, d, Pw, out);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(out[i].CalcCp().y, 0.5, 1e-12) << i;
+    EXPECT_NEAR(out[i].CalcCp().x, Pw.items[i].x / Pw.items[i].w, 1e-12) << i;
+  }
+
+  // Periodic: one item per distinct point; the wrapped copies follow.
+  BKnot<double> C;
+  C.AllocDefKnot(2, e_KnotPeriodic, 6);  // 4 distinct points, 6 held
+  VectorArray<V4, double> Cw;
+  const V3 ring[4] = {V3(1, 0, 0), V3(0, 1, 0), V3(-1, 0, 0), V3(0, -1, 0)};
+  for (int i = 0; i < 6; ++i) Cw.Add(V4(ring[i % 4].x, ring[i % 4].y, 0, 1), 1);
+  DynamicArray<IdxItem<double>> ci;
+  C.LegacyIsoIdxT(ci, true, false);
+  ASSERT_EQ(ci.count, 4);
+  VectorArray<V3, double> up;
+  DynamicArray<double> dz;
+  for (int i = 0; i < 4; ++i) {
+    up.Add(V3(0, 0, 1), 1);
+    dz.Add(2, 1);
+  }
+  EXPECT_TRUE(GlobalCurveAproxVn(up, ci, C, dz, Cw, out));
+  ASSERT_EQ(out.count, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i].CalcCp().z, 2, 1e-12) << i;
+  for (int m = 0; m < 2; ++m) EXPECT_EQ(out[4 + m].pw, out[m].pw);
+  // Sizes that do not fit: refused, out unchanged.
+  ci.count = 3;
+  EXPECT_FALSE(GlobalCurveAproxVn(up, ci, C, dz, Cw, out));
+  EXPECT_EQ(out.count, 6);
+}
