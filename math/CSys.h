@@ -14,6 +14,8 @@
 
 class MemBlockWriter;
 class MemBlockReader;
+template <class V, class S>
+class VectorArray;
 
 template <class T>
 struct CSys {
@@ -36,6 +38,10 @@ struct CSys {
   bool AllocOrigin_IPntNorm_Kup(const Vec3<T>& o, const Vec3<T>& pI, const Vec3<T>& up);
   bool SetIJ(const Vec3<T>& i, const Vec3<T>& j);
   void AlignK_upJ(const Vec3<T>& newK, T tol);
+  // The two edge lines of a band of `width` along `path`, mitred at corners, sides taken in the
+  // plane of K; placement 0 left, 1 right, 2 centred (other values: both edges on the path).
+  void Offset(VectorArray<Vec3<T>, T>& edgeA, VectorArray<Vec3<T>, T>& edgeB, const VectorArray<Vec3<T>, T>& path,
+              int placement, T width) const;
   void Copy(const CSys& c) { *this = c; }
   CSys* Clone() const { return new CSys(*this); }
 
