@@ -109,6 +109,11 @@ struct BBox {
   }
 
   bool IsBoxEqual(const BBox& o) const { return min == o.min && max == o.max; }
+
+  // Box [amin, amax] against box [bmin, bmax] placed by origin o and unit axes i, j, k: overlap
+  // on the six face axes of the two boxes.
+  static bool IsBoxColl(const Vec3<T>& amin, const Vec3<T>& amax, const Vec3<T>& o, const Vec3<T>& i,
+                        const Vec3<T>& j, const Vec3<T>& k, const Vec3<T>& bmin, const Vec3<T>& bmax);
 };
 
 template <class T>
@@ -258,6 +263,9 @@ struct BBubble {
   }
 
   // (near, far) distances of p from the circle in the bubble's own view plane; near < 0 inside.
+  // Sphere (c, r) against box [bmin, bmax], exact; touching collides.
+  static bool IsBoxColl(const Vec3<T>& c, T r, const Vec3<T>& bmin, const Vec3<T>& bmax);
+
   std::pair<T, T> CalcDistMinMaxXY(const Vec3<T>& p) const {
     T dx = p[xpaxis[axis]] - centre[xpaxis[axis]];
     T dy = p[ypaxis[axis]] - centre[ypaxis[axis]];
