@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "foundation/stream/MemBlock.h"
@@ -142,6 +143,29 @@ TEST(BKnot, PeriodicShiftReverseAndScale) {
   for (int i = 0; i < c.count; ++i) EXPECT_NEAR(c[i], 10 + (before[i] - 1) * 10.0 / 4, 1e-12) << i;
   EXPECT_EQ(c[2], 10);
   EXPECT_EQ(c[5], 20);
+}
+
+TEST(BKnot, ShiftScratchIsPerThread) {
+  const DynamicArray<double>* mine = &BKnot<double>::TBuffM().s_T;
+  const DynamicArray<double>* theirs[2] = {};
+  bool ok[2] = {};
+  auto work = [&](int w) {
+    theirs[w] = &BKnot<double>::TBuffM().s_T;
+    ok[w] = true;
+    for (int round = 0; round < 200; ++round) {
+      BKnot<double> k;
+      k.AllocDefKnot(3, e_KnotPeriodic, 8 + w * 5);
+      k.ShiftClosed(2 + w);
+      for (int i = 0; i < k.count; ++i) ok[w] = ok[w] && k[i] == i - 3 + 2 + w;
+    }
+  };
+  std::thread a(work, 0), b(work, 1);
+  a.join();
+  b.join();
+  EXPECT_TRUE(ok[0]);
+  EXPECT_TRUE(ok[1]);
+  EXPECT_NE(theirs[0], theirs[1]);
+  EXPECT_NE(theirs[0], mine);
 }
 
 TEST(BKnot, KinksAndControlPointSpans) {

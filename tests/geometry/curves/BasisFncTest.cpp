@@ -96,7 +96,9 @@ TEST(BasisFnc, AgreesWithRecursionAndSingleFunction) {
       double one;
       BasisFun(i, u, U, one);
       EXPECT_NEAR(one, want, 1e-14) << "i " << i << " u " << u;
-      if (u < 1) EXPECT_NEAR(want, CoxDeBoor(U, i, 3, u), 1e-14) << "i " << i << " u " << u;
+      if (u < 1) {
+        EXPECT_NEAR(want, CoxDeBoor(U, i, 3, u), 1e-14) << "i " << i << " u " << u;
+      }
     }
   }
   double N;
@@ -127,7 +129,9 @@ TEST(BasisFnc, MatchesOutsideFixture) {
         const double got = (c >= 0 && c <= 3) ? d[k][c] : 0.0;
         const double tol = 1e-12 * (1 + std::fabs(want));
         EXPECT_NEAR(got, want, tol) << "u " << u << " order " << k << " j " << j;
-        if (c >= 0 && c <= 3) EXPECT_NEAR(b.rows[k].values[c], want, tol);
+        if (c >= 0 && c <= 3) {
+          EXPECT_NEAR(b.rows[k].values[c], want, tol);
+        }
       }
   }
 }
