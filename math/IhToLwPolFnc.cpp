@@ -2,6 +2,8 @@
 
 #include "nurbs/Points.h"
 
+template bool IhToLwPolFnc<double, PolygonIsland<double>>(DynamicArray<int>&, DynamicArray<HConnect<double>>&,
+                                                          PolygonIsland<double>&, double);
 template bool IhToLwPolFnc<double, Pol2DIHWrap<double, Points<double>>>(
     DynamicArray<int>&, DynamicArray<HConnect<double>>&, Pol2DIHWrap<double, Points<double>>&, double);
 template bool IhToLwPolFnc<float, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>>(

@@ -4,9 +4,9 @@
 // loop runs around the outline, enters each hole along its bridge, goes around it and comes back
 // along the same bridge. JoinIslandsFnc splices loops that already share a point.
 //
-// An island view I offers: LoopCount() (outline 0, hole k at k + 1), VertCount(loop),
-// PntId(loop, vert), Pos2d(loop, vert) (all loops in one plane frame), Prepare() (fills the plane
-// positions once) and AlignLoop(out) (turns the result to face the island's normal).
+// The algorithm reads an island through IhIslandView<I>: its loops (outline 0, hole k at k + 1),
+// their vertex counts, each vertex's point id and plane position (all loops in one plane frame),
+// and the final turning of the result to face the island's normal.
 
 #include <cmath>
 #include <cstdint>
@@ -14,12 +14,42 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "geometry/surfaces/PolygonIsland.h"
 #include "math/BBox.h"
 #include "math/Polygon2D.h"
 #include "math/Vec.h"
 #include "math/IntervalArr.h"
 #include "mesh/AlignPolNorm.h"
 #include "nurbs/Points.h"
+
+// How the algorithm reaches an island: by default through the island's own members
+// LoopCount(), VertCount(loop), PntId(loop, vert), Pos2d(loop, vert), Prepare(), AlignLoop(out).
+template <class I>
+struct IhIslandView {
+  static int LoopCount(const I& s) { return s.LoopCount(); }
+  static int VertCount(const I& s, int l) { return s.VertCount(l); }
+  static int PntId(const I& s, int l, int v) { return s.PntId(l, v); }
+  static auto Pos2d(const I& s, int l, int v) { return s.Pos2d(l, v); }
+  static void Prepare(I& s) { s.Prepare(); }
+  static void AlignLoop(const I& s, DynamicArray<int>& out) { s.AlignLoop(out); }
+};
+
+// A surface's polygon island: point references cut into loops, plane positions from its
+// per-thread buffer (filled once by Prepare), its normal from its outline.
+template <>
+struct IhIslandView<PolygonIsland<double>> {
+  using I = PolygonIsland<double>;
+  static int LoopCount(const I& s) { return s.IhCount(); }
+  static int VertCount(const I& s, int l) { return s.EdgCount(l); }
+  static int PntId(const I& s, int l, int v) { return s.cps.items[s.loops.items[l].start + v].pntId; }
+  static Vec2<double> Pos2d(const I& s, int l, int v) { return s.IhPos2d(l, v); }
+  static void Prepare(I& s) { s.AllocPolPnt2dBuff(); }
+  static void AlignLoop(const I& s, DynamicArray<int>& out) {
+    Vec3<double> n;
+    s.CalcSurfNorm(n);
+    AlignPolNormFnc(*s.pnts, out, n);
+  }
+};
 
 // A vertex of an island: its loop and its position in the loop.
 struct IhPntI {
@@ -54,7 +84,7 @@ struct HConnect {
     for (int j = 0; j < connects.count; ++j) {
       const HConnect& c = connects.items[j];
       if (!c.HasBridge()) continue;
-      if (island.PntId(c.loopA, c.vertA) == id || island.PntId(c.loopB, c.vertB) == id) return true;
+      if (IhIslandView<I>::PntId(island, c.loopA, c.vertA) == id || IhIslandView<I>::PntId(island, c.loopB, c.vertB) == id) return true;
     }
     return false;
   }
@@ -82,7 +112,7 @@ struct HConnect {
   template <class I>
   static int FindNext(const DynamicArray<HConnect>& connects, IhPntI pos, const I& island) {
     int best = -1, bestKey = 0;
-    int n = island.VertCount(pos.loop);
+    int n = IhIslandView<I>::VertCount(island, pos.loop);
     for (int j = 0; j < connects.count; ++j) {
       const HConnect& c = connects.items[j];
       if (!c.HasBridge() || (c.flags & kWalkedTwice)) continue;
@@ -100,7 +130,7 @@ struct HConnect {
   // The hole touches the loop it is joined to: both ends are one point.
   template <class I>
   bool IsSingular(const I& island) const {
-    return island.PntId(loopA, vertA) == island.PntId(loopB, vertB);
+    return IhIslandView<I>::PntId(island, loopA, vertA) == IhIslandView<I>::PntId(island, loopB, vertB);
   }
 };
 
@@ -127,13 +157,13 @@ struct Pol2DIHWrap {
 template <class T, class I>
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConnect<T>>& connects, int idA, int idB,
                                        const Vec2<T>& pa, const Vec2<T>& pb, T len, T tol) {
-  for (int l = 0; l < island.LoopCount(); ++l) {
-    int n = island.VertCount(l);
+  for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) {
+    int n = IhIslandView<I>::VertCount(island, l);
     for (int v = 0; v < n; ++v) {
       int w = (v + 1) % n;
-      int i0 = island.PntId(l, v), i1 = island.PntId(l, w);
+      int i0 = IhIslandView<I>::PntId(island, l, v), i1 = IhIslandView<I>::PntId(island, l, w);
       if (i0 == idA || i0 == idB || i1 == idA || i1 == idB) continue;
-      Vec2<T> s = island.Pos2d(l, v), e = island.Pos2d(l, w);
+      Vec2<T> s = IhIslandView<I>::Pos2d(island, l, v), e = IhIslandView<I>::Pos2d(island, l, w);
       Vec2<T> fa = pa, fb = pb;
       if (s != e) {
         pa.ProjEdge(fa, s, e);
@@ -149,7 +179,7 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConn
   for (int j = 0; j < connects.count; ++j) {
     const HConnect<T>& c = connects.items[j];
     if (!c.HasBridge()) continue;
-    if (Vec2<T>::IntEdges(pa, pb, island.Pos2d(c.loopA, c.vertA), island.Pos2d(c.loopB, c.vertB), tol)) return true;
+    if (Vec2<T>::IntEdges(pa, pb, IhIslandView<I>::Pos2d(island, c.loopA, c.vertA), IhIslandView<I>::Pos2d(island, c.loopB, c.vertB), tol)) return true;
   }
   return false;
 }
@@ -160,21 +190,21 @@ namespace ihtolwpol_detail {
 template <class T, class I>
 void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int from, T tol) {
   using HC = HConnect<T>;
-  int nv = island.VertCount(from);
+  int nv = IhIslandView<I>::VertCount(island, from);
   for (int e = 0; e < nv; ++e) {
-    int f = island.PntId(from, e);
+    int f = IhIslandView<I>::PntId(island, from, e);
     if (HC::IsConnectedPnt(connects, f, island)) continue;
-    Vec2<T> P = island.Pos2d(from, e);
+    Vec2<T> P = IhIslandView<I>::Pos2d(island, from, e);
     for (int j = 0; j < connects.count; ++j) connects.items[j].flags &= ~HC::kChecked;
     for (int h = HC::FindNearestUncheckedHoleBB(connects, from, P); h != -1;
          h = HC::FindNearestUncheckedHoleBB(connects, from, P)) {
       HC& rec = connects.items[h];
       rec.flags |= HC::kChecked;
-      int hl = h + 1, hn = island.VertCount(hl);
+      int hl = h + 1, hn = IhIslandView<I>::VertCount(island, hl);
       int o = -1;
       T d = 0;
       for (int v = 0; v < hn; ++v) {
-        T dv = (island.Pos2d(hl, v) - P).Length();
+        T dv = (IhIslandView<I>::Pos2d(island, hl, v) - P).Length();
         if (o < 0 || dv < d) {
           o = v;
           d = dv;
@@ -182,9 +212,9 @@ void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int fr
       }
       if (o < 0) continue;
       if (rec.HasBridge() && !(d < rec.length)) continue;
-      int u = island.PntId(hl, o);
+      int u = IhIslandView<I>::PntId(island, hl, o);
       if (HC::IsConnectedPnt(connects, u, island)) continue;
-      if (IhToLwPol_IsEdgeABIntersectPolFnc(island, connects, f, u, P, island.Pos2d(hl, o), d, tol)) continue;
+      if (IhToLwPol_IsEdgeABIntersectPolFnc(island, connects, f, u, P, IhIslandView<I>::Pos2d(island, hl, o), d, tol)) continue;
       rec.length = d;
       rec.loopA = from;
       rec.vertA = e;
@@ -202,10 +232,10 @@ void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int fr
 template <class T, class I>
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I& island, T tol) {
   using HC = HConnect<T>;
-  int H = island.LoopCount() - 1;
-  island.Prepare();
+  int H = IhIslandView<I>::LoopCount(island) - 1;
+  IhIslandView<I>::Prepare(island);
   if (H <= 0) {
-    for (int v = 0; v < island.VertCount(0); ++v) out.Add(island.PntId(0, v), island.VertCount(0));
+    for (int v = 0; v < IhIslandView<I>::VertCount(island, 0); ++v) out.Add(IhIslandView<I>::PntId(island, 0, v), IhIslandView<I>::VertCount(island, 0));
     return true;
   }
   connects.count = 0;
@@ -215,12 +245,12 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
     HC& c = connects.items[j];
     c = HC();
     BBox2D<T> b;
-    int n = island.VertCount(j + 1);
+    int n = IhIslandView<I>::VertCount(island, j + 1);
     for (int v = 0; v < n; ++v) {
       if (v == 0)
-        b.Set2Pnt(island.Pos2d(j + 1, 0), island.Pos2d(j + 1, 0));
+        b.Set2Pnt(IhIslandView<I>::Pos2d(island, j + 1, 0), IhIslandView<I>::Pos2d(island, j + 1, 0));
       else
-        b.AddPnt(island.Pos2d(j + 1, v));
+        b.AddPnt(IhIslandView<I>::Pos2d(island, j + 1, v));
     }
     c.centre = Vec2<T>((b.min.x + b.max.x) * T(0.5), (b.min.y + b.max.y) * T(0.5));
     c.radiusSq = (c.centre - b.min).LengthSq();
@@ -236,7 +266,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
     ihtolwpol_detail::BridgeFromLoop(connects, island, k + 1, tol);
   }
   int total = 2 * H;
-  for (int l = 0; l <= H; ++l) total += island.VertCount(l);
+  for (int l = 0; l <= H; ++l) total += IhIslandView<I>::VertCount(island, l);
   out.ReAllocMem(out.count + total);
 
   IhPntI pos;
@@ -264,23 +294,23 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
         walkedOnce = true;
     }
     if (walk) {
-      int n = island.VertCount(pos.loop);
+      int n = IhIslandView<I>::VertCount(island, pos.loop);
       int m = pos.vert;
       do {
-        out.Add(island.PntId(pos.loop, m), 16);
+        out.Add(IhIslandView<I>::PntId(island, pos.loop, m), 16);
         m = (m + 1) % n;
       } while (m != end);
-      if (!c.IsSingular(island)) out.Add(island.PntId(pos.loop, end), 16);
+      if (!c.IsSingular(island)) out.Add(IhIslandView<I>::PntId(island, pos.loop, end), 16);
     }
     pos = next;
   }
-  int n0 = island.VertCount(0);
+  int n0 = IhIslandView<I>::VertCount(island, 0);
   for (int k = pos.vert; k < n0; ++k) {
-    int id = island.PntId(0, k);
+    int id = IhIslandView<I>::PntId(island, 0, k);
     if (out.count > 0 && id == out.items[0]) break;
     out.Add(id, 16);
   }
-  island.AlignLoop(out);
+  IhIslandView<I>::AlignLoop(island, out);
   return true;
 }
 
@@ -310,6 +340,8 @@ void JoinIslandsFnc(DynamicArray<int>& out, const L& loop) {
   }
 }
 
+extern template bool IhToLwPolFnc<double, PolygonIsland<double>>(DynamicArray<int>&, DynamicArray<HConnect<double>>&,
+                                                                 PolygonIsland<double>&, double);
 extern template bool IhToLwPolFnc<double, Pol2DIHWrap<double, Points<double>>>(
     DynamicArray<int>&, DynamicArray<HConnect<double>>&, Pol2DIHWrap<double, Points<double>>&, double);
 extern template bool IhToLwPolFnc<float, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>>(

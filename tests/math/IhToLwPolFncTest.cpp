@@ -244,6 +244,26 @@ TEST(IhToLwPolFnc, RandomIslandsGiveOneCleanLoop) {
   EXPECT_LT(failed * 10, runs);
 }
 
+TEST(IhToLwPolFnc, SurfaceIslandOverPointReferences) {
+  Points<double> store;
+  PolygonIsland<double> island(store);
+  store.AddNewPoint(Vec3<double>(9, 9, 9), 8);  // a point of no loop
+  const double xy[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {7, 7}, {7, 9}, {9, 9}, {9, 7}};
+  for (auto& p : xy) store.AddNewPoint(Vec3<double>(p[0], 5, p[1]), 8);  // standing in the x-z plane
+  island.loops.Add(Interval1D(0, 4), 2);
+  island.loops.Add(Interval1D(4, 4), 2);
+  island.cps.Alloc(8);
+  for (int i = 0; i < 8; ++i) {
+    island.cps[i].pntId = i + 1;
+    island.cps[i].pos = store.Pos(i + 1);
+  }
+  DynamicArray<HConnect<double>> con;
+  DynamicArray<int> out;
+  ASSERT_TRUE(IhToLwPolFnc(out, con, island, 1e-10));
+  // The bridge joins outline point 3 (10, 10) and hole point 7 (9, 9).
+  EXPECT_EQ(Vec(out), (std::vector<int>{1, 2, 3, 7, 8, 5, 6, 7, 3, 4}));
+}
+
 TEST(IhToLwPolFnc, FloatTwinOverPositions) {
   VectorArray<Vec3<float>, float> pos;
   DynamicArray<int> o, h;
