@@ -10,6 +10,9 @@
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
+#include "foundation/gates/ClipboardGate.h"
+#include "foundation/gates/HddGate.h"
+#include "ui/WndGx.h"
 
 namespace {
 
@@ -44,6 +47,13 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VirtualGate),
     KELBO_CELL_ROW(VirtualGate_Get_GateMode_Msg),
     KELBO_CELL_ROW(GCell),
+    // Foundation
+    KELBO_CELL_ROW(HddGateKey),
+    KELBO_CELL_ROW(HddGate),
+    KELBO_CELL_ROW(ClipboardGateKey),
+    KELBO_CELL_ROW(ClipboardGate),
+    // Drawn interface
+    KELBO_CELL_ROW(WndGx),
 };
 
 #undef KELBO_CELL_ROW
