@@ -1,0 +1,65 @@
+#pragma once
+// The gate of the system clipboard: a text cell travels as its plain text, any other cell as the
+// Base64 text of a one-chunk stream, which the same program pastes back as a cell of the same
+// class. Text that is no such stream is pasted as a text cell. The clipboard is reached only
+// through the current window cell.
+
+#include <cstdint>
+
+#include "cells/VirtualGate.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/SMaster.h"
+#include "foundation/text/DynamicString.h"
+
+class WndGx;
+
+class ClipboardGateKey : public GateKey {
+ public:
+  static constexpr unsigned long long SKEY = 0xb44cd4c7bee51364ull;  // "ClipboardGateKey"
+
+  ~ClipboardGateKey() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  unsigned long long GateNameShortKey() const override;
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class ClipboardGate : public VirtualGate {
+ public:
+  static constexpr unsigned long long SKEY = 0xe369951d84d39b26ull;  // "ClipboardGate"
+  static ClipboardGateKey s_key;
+
+  SSlave<WndGx> window;
+  int32_t mode = -1;                  // -1 closed, 0 reading, 1 writing
+  DynamicArray<unsigned char> data;   // bytes written, or decoded from the clipboard
+  DynamicString<char> text;           // plain text to send, or the text read
+  uint64_t position = 0;              // next byte of data that Read hands out
+
+  ClipboardGate();
+  ClipboardGate(const ClipboardGate&) = delete;
+  ClipboardGate& operator=(const ClipboardGate&) = delete;
+  ~ClipboardGate() override;
+
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  void IniKey(const GateKey& key) override;
+  bool Open(e_RW mode) override;
+  // Sends what was written: plain text as it is, bytes as Base64. Always true.
+  bool Close() override;
+  bool Write(const void* data, unsigned long long size) override;
+  bool Read(void* data, unsigned long long size) override;
+  bool IsOpen() const override;
+  const GateKey& Key() const override;
+
+  // A text cell is collected for Close to send; any other cell is sent at once.
+  void WriteCell(const Cell& cell);
+  // A cell from the clipboard into out; the text as a text cell when it is no chunk stream.
+  bool ReadCell(SMaster<Cell>& out);
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
