@@ -12,6 +12,8 @@
 #include "cells/ValueCells.h"
 #include "foundation/gates/ClipboardGate.h"
 #include "foundation/gates/HddGate.h"
+#include "foundation/system/WebCmd.h"
+#include "tools/framework/Cmd.h"
 #include "ui/WndGx.h"
 
 namespace {
@@ -52,8 +54,12 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(HddGate),
     KELBO_CELL_ROW(ClipboardGateKey),
     KELBO_CELL_ROW(ClipboardGate),
+    KELBO_CELL_ROW(WebSupportCmd),
+    KELBO_CELL_ROW(WebForumCmd),
     // Drawn interface
     KELBO_CELL_ROW(WndGx),
+    // Tool framework
+    KELBO_CELL_ROW(Cmd),
 };
 
 #undef KELBO_CELL_ROW

@@ -1,0 +1,41 @@
+#pragma once
+// The commands that open the product's support and forum pages in the default browser.
+
+#include "tools/framework/Cmd.h"
+
+// The product's web service: scheme and host, without a trailing "/".
+constexpr char const* WEB_SERVICE_ADDRESS = "https://www.ostrelix.com";
+
+class WebSupportCmd : public Cmd {
+ public:
+  static constexpr unsigned long long SKEY = 0x0541c2fbe77aae27ull;  // "WebSupportCmd"
+
+  ~WebSupportCmd() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool IsEnabled() override;
+  bool IsActive() override;
+  // Opens address/support.php?event=plugin_support; the scene is not used.
+  void Execute(Scene& scene) override;
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
+
+class WebForumCmd : public Cmd {
+ public:
+  static constexpr unsigned long long SKEY = 0xcee558d85c79abe5ull;  // "WebForumCmd"
+
+  ~WebForumCmd() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  bool IsEnabled() override;
+  bool IsActive() override;
+  // Opens address/forum.php?event=plugin_forum; the scene is not used.
+  void Execute(Scene& scene) override;
+
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+};
