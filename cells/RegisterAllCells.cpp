@@ -10,6 +10,7 @@
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
+#include "foundation/args/Arg.h"
 #include "foundation/gates/ClipboardGate.h"
 #include "foundation/gates/HddGate.h"
 #include "foundation/system/WebCmd.h"
@@ -56,6 +57,17 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ClipboardGate),
     KELBO_CELL_ROW(WebSupportCmd),
     KELBO_CELL_ROW(WebForumCmd),
+    KELBO_CELL_ROW(Arg),
+    KELBO_CELL_ROW(CellListArg),
+    KELBO_CELL_ROW(DebugArg),
+    KELBO_CELL_ROW(DropArg),
+    KELBO_CELL_ROW(KelboVerArg),
+    KELBO_CELL_ROW(PlatfArg),
+    KELBO_CELL_ROW(AdminServiceArg),
+    KELBO_CELL_ROW(WindowPosArg),
+    KELBO_CELL_ROW(PathArg),
+    KELBO_CELL_ROW(ConfigPathArg),
+    KELBO_CELL_ROW(ScenePathArg),
     // Drawn interface
     KELBO_CELL_ROW(WndGx),
     // Tool framework
