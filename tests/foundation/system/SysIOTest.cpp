@@ -142,7 +142,9 @@ TEST_F(SysIOFolders, WholeFiles) {
   EXPECT_STREQ(text.Text(), "ab");
 
   EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("nofolder/x").c_str(), text), 4);
-  if (fs::exists("/dev/full")) EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR("/dev/full", text), 6);
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR("/dev/full", text), 6);
+  }
 
   FILE* f = SysIO::OpenFileRecur(P("deep/er/file.bin").c_str(), RW_WRITE);
   ASSERT_NE(f, nullptr);
