@@ -1,0 +1,120 @@
+#pragma once
+// Enumeration cells: one choice out of a fixed number of items, -1 (no choice) when made by
+// key. They copy and stream their integer but take nothing from messages, and compare equal
+// whenever the classes are equal. Flag cells hold a set of bits behind FlagsCell.
+
+#include <cstdint>
+
+#include "cells/CellDecl.h"
+#include "cells/EnumICell.h"
+
+// The members every enumeration class defines; N is its item count.
+#define KELBO_ENUM_CELL_DECL(Class)                              \
+  int32_t value = -1;                                            \
+  ~Class() override;                                             \
+  void Copy(const Cell& other) override;                         \
+  bool Import(MemBlockReader& reader, double version) override;  \
+  bool Export(MemBlockWriter& writer) const override;            \
+  int Int() const override;                                      \
+  int& IntM() override;                                          \
+  const int* IntP() const override;                              \
+  int* IntMP() override;                                         \
+  int Count() const override;                                    \
+  KELBO_CELL_KEYS_DECL()
+
+#define KELBO_ENUM_CELL(Class, Key, N)                                         \
+  class Class : public EnumICell {                                            \
+   public:                                                                    \
+    static constexpr unsigned long long SKEY = Key;                           \
+    static constexpr int COUNT = N;                                           \
+    KELBO_ENUM_CELL_DECL(Class)                                               \
+  };
+
+KELBO_ENUM_CELL(ec_Attach, 0xbd15267380231db9ull, 2)
+KELBO_ENUM_CELL(ec_CloneLibType, 0x6ef1af6e41b7f388ull, 3)
+KELBO_ENUM_CELL(ec_CloneSurCount, 0x5591bdafec441354ull, 2)
+KELBO_ENUM_CELL(ec_Edg4, 0x7939d652fd983e99ull, 4)
+KELBO_ENUM_CELL(ec_LineCurSpl, 0x3f84509134770db7ull, 3)
+KELBO_ENUM_CELL(ec_LineType, 0x3a51e0a58369215aull, 3)
+KELBO_ENUM_CELL(ec_OffIdNormTan, 0xfb25743e5e943b31ull, 4)
+KELBO_ENUM_CELL(ec_OffIdPos, 0x2f7b17d298708d68ull, 3)
+KELBO_ENUM_CELL(ec_OffPntDerAcc, 0x488094edd0f2b598ull, 4)
+KELBO_ENUM_CELL(ec_PolysType, 0x2c4d7f3bc72119b2ull, 2)
+KELBO_ENUM_CELL(ec_RailFillingH, 0xf55f5cc5be619cbdull, 5)
+KELBO_ENUM_CELL(ec_RailFillingV, 0xcdd64d226f934115ull, 2)
+KELBO_ENUM_CELL(ec_RailPostPlace, 0x81805f14d29c8179ull, 3)
+KELBO_ENUM_CELL(ec_RandUvMode, 0x6964e3e4d5b8ee64ull, 2)
+KELBO_ENUM_CELL(ec_RoundMode, 0xb47fb9bbd19307ddull, 3)
+KELBO_ENUM_CELL(ec_SetSuggest, 0xff2d53f85c342a6eull, 4)
+KELBO_ENUM_CELL(ec_SingleAll, 0xc220fbfc54efb50full, 2)
+KELBO_ENUM_CELL(ec_Slope, 0xefea9802dc92fa1ull, 2)
+KELBO_ENUM_CELL(ec_StairPlatf, 0xaa1df377ad97175full, 4)
+KELBO_ENUM_CELL(ec_StairRail, 0x1ee355dd41a8b101ull, 5)
+KELBO_ENUM_CELL(ec_SurfGroup, 0x99238ed8a56b8356ull, 2)
+KELBO_ENUM_CELL(ec_TVecMode, 0xc06c27e67b491e2bull, 5)
+KELBO_ENUM_CELL(ec_Top, 0x88d2aa057d696426ull, 3)
+KELBO_ENUM_CELL(ec_UtilMode, 0x2f54a66b45b1e9a0ull, 2)
+KELBO_ENUM_CELL(ec_UVStretchMode, 0x7f8256ccd17e9c23ull, 6)
+KELBO_ENUM_CELL(ec_ValType, 0x945cb686d01c1b26ull, 3)
+KELBO_ENUM_CELL(ec_WinDoorType, 0xa322de96c43151a3ull, 2)
+KELBO_ENUM_CELL(ec_WinDrill, 0xcd1786c7dac437beull, 3)
+// The distance unit code of the units printing (0 automatic metric ... 12 inch).
+KELBO_ENUM_CELL(ec_DistUnits, 0xccd5ceac61e22790ull, 13)
+
+// Item texts named by panels.
+extern const char* const ec_LineType_Names[3];
+extern const char* const ec_RailFillingH_Names[5];
+extern const char* const ec_RailFillingV_Names[2];
+extern const char* const ec_RailPostPlace_Names[3];
+extern const char* const ec_RoundMode_Names[3];
+extern const char* const ec_StairPlatf_Names[4];
+extern const char* const ec_StairRail_Names[5];
+extern const char* const ec_UtilMode_Names[2];
+
+// Enumeration-like cells outside the EnumICell family: a plain integer payload only.
+#define KELBO_PLAIN_ENUM_CELL(Class, Key)                            \
+  class Class : public Cell {                                       \
+   public:                                                          \
+    static constexpr unsigned long long SKEY = Key;                 \
+    int32_t value = -1;                                             \
+    ~Class() override;                                              \
+    void Copy(const Cell& other) override;                          \
+    bool Import(MemBlockReader& reader, double version) override;   \
+    bool Export(MemBlockWriter& writer) const override;             \
+    KELBO_CELL_KEYS_DECL()                                          \
+  };
+
+// Anchor of a drawn text in a 3 x 3 cage, 0 to 8.
+KELBO_PLAIN_ENUM_CELL(ec_Cage9, 0xad897f28eb431982ull)
+// The symbol of an interface button; -1 none.
+KELBO_PLAIN_ENUM_CELL(ec_UiSymbol, 0xfcb769b20aa4216aull)
+
+// The common base of the flag cells; abstract.
+class FlagsCell : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0xb42a081a5659f60cull;  // "FlagsCell"
+  ~FlagsCell() override;
+  virtual uint32_t UInt() const = 0;
+  virtual uint32_t& UIntM() = 0;
+  KELBO_CELL_KEYS_DECL()
+};
+
+#define KELBO_FLAGS_CELL(Class, Key)                                 \
+  class Class : public FlagsCell {                                  \
+   public:                                                          \
+    static constexpr unsigned long long SKEY = Key;                 \
+    uint32_t value = 0;                                             \
+    ~Class() override;                                              \
+    void Copy(const Cell& other) override;                          \
+    bool Import(MemBlockReader& reader, double version) override;   \
+    bool Export(MemBlockWriter& writer) const override;             \
+    uint32_t UInt() const override;                                 \
+    uint32_t& UIntM() override;                                     \
+    KELBO_CELL_KEYS_DECL()                                          \
+  };
+
+KELBO_FLAGS_CELL(fc_UiButtMode, 0xa4f842e92a2ff2b4ull)
+KELBO_FLAGS_CELL(fc_UiEditStyle, 0xb72df741f08d87e7ull)
+
+// Registers the classes of this file with the class table.
+void RegisterEnumCells();

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ByteImage.h"
+#include "ValueCells2Fixture.h"
+#include "cells/EnumCells.h"
+
+using namespace celltest;
+
+namespace {
+
+class EnumCells : public ::testing::Test {
+ protected:
+  void SetUp() override { StartupWithValueCells2(); }
+};
+
+}  // namespace
+
+TEST_F(EnumCells, FactoryCountsAndKinds) {
+  struct Row {
+    unsigned long long key;
+    int count;
+  };
+  for (Row r : {Row{ec_Attach::SKEY, 2}, Row{ec_LineType::SKEY, 3}, Row{ec_RailFillingH::SKEY, 5},
+                Row{ec_TVecMode::SKEY, 5}, Row{ec_UVStretchMode::SKEY, 6}, Row{ec_DistUnits::SKEY, 13},
+                Row{ec_WinDrill::SKEY, 3}}) {
+    std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
+    ASSERT_NE(c, nullptr) << std::hex << r.key;
+    EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));
+    auto& e = static_cast<EnumICell&>(*c);
+    EXPECT_EQ(e.Count(), r.count) << c->CellName();
+    EXPECT_EQ(e.Int(), -1);
+    MemBlock m(3);
+    MemBlockWriter w(m);
+    EXPECT_TRUE(c->Export(w));
+    EXPECT_EQ(Bytes(m), std::vector<uint8_t>(4, 0xFF));
+  }
+  EXPECT_FALSE(IsKindOfKey(ec_Cage9::SKEY, EnumICell::SKEY));
+  EXPECT_FALSE(IsKindOfKey(ec_UiSymbol::SKEY, EnumICell::SKEY));
+  EXPECT_TRUE(IsKindOfKey(fc_UiButtMode::SKEY, FlagsCell::SKEY));
+  EXPECT_EQ(Cell::CreateByKey(FlagsCell::SKEY), nullptr);
+  EXPECT_EQ(Cell::CreateByKey(EnumICell::SKEY), nullptr);
+}
+
+TEST_F(EnumCells, EqualityByClassAndNoMessages) {
+  ec_LineType a, b;
+  a.IntM() = 0;
+  b.IntM() = 2;
+  EXPECT_TRUE(a == b);
+  ec_RoundMode r;
+  r.IntM() = 0;
+  EXPECT_FALSE(a == r);
+  ec_TVecMode t, msg;
+  t.IntM() = 1;
+  msg.IntM() = 3;
+  t.Processing(msg);
+  EXPECT_EQ(t.Int(), 1);
+  t.Copy(msg);
+  EXPECT_EQ(t.Int(), 3);
+}
+
+TEST_F(EnumCells, ImportTakesAnyValueAndTagRecordSize) {
+  MemBlock m(3);
+  Fill(m, ByteImage().I32(7).b);
+  MemBlockReader rd(m);
+  ec_TVecMode t;
+  EXPECT_TRUE(t.Import(rd, CELL_DATA_VERSION));
+  EXPECT_EQ(t.Int(), 7);
+  MemBlockReader empty(m);
+  ec_TVecMode u;
+  MemBlock none(3);
+  MemBlockReader rn(none);
+  EXPECT_FALSE(u.Import(rn, CELL_DATA_VERSION));
+
+  TestNode node;
+  Tag* tag = node.AddTag("E", new ec_LineType());
+  MemBlock out(5);
+  MemBlockWriter w(out);
+  ASSERT_TRUE(tag->ExportTagData(w));
+  std::vector<uint8_t> b = Bytes(out);
+  uint64_t size = 0;
+  memcpy(&size, b.data(), 8);
+  EXPECT_EQ(size, 31u);
+}
