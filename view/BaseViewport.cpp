@@ -1,0 +1,34 @@
+#include "view/BaseViewport.h"
+
+#include <cmath>
+
+template <class T>
+BaseViewport<T>::~BaseViewport() {}
+
+namespace {
+
+template <class T>
+Vec3<T> Normalised(const Vec3<T>& v) {
+  T len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return len > 0 ? Vec3<T>(v.x / len, v.y / len, v.z / len) : Vec3<T>();
+}
+
+}  // namespace
+
+template <class T>
+void BaseViewport<T>::CalcEdgSidePos(Vec3<T>& out, const BRay<T>& edge, int pixels) const {
+  if (int(PAxis()) > 5) {
+    out = edge.origin;
+    return;
+  }
+  BRay<T> p = ProjectRayWorldToView(edge);
+  Vec3<T> u = Normalised(p.dir);
+  const Vec3<T>& K = CSysC().K;
+  // Right-handed here, unlike Vec3::Cross: the label goes to the screen side it always has.
+  Vec3<T> side = Normalised(Vec3<T>(K.y * u.z - K.z * u.y, K.z * u.x - K.x * u.z, K.x * u.y - K.y * u.x));
+  T d = T(pixels) * PixSize();
+  out = Vec3<T>(p.origin.x + side.x * d, p.origin.y + side.y * d, p.origin.z + side.z * d);
+}
+
+template class BaseViewport<double>;
+template class BaseViewport<float>;
