@@ -8,6 +8,7 @@
 // their vertex counts, each vertex's point id and plane position (all loops in one plane frame),
 // and the final turning of the result to face the island's normal.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -154,24 +155,56 @@ struct Pol2DIHWrap {
 
 // The candidate bridge pa (point idA) - pb (point idB) of length len crosses an island edge that
 // does not end in idA or idB, or an existing bridge.
+namespace ihtolwpol_detail {
+
+// False only when p lies farther than m from the box of s-e on some axis: then it also lies
+// farther than m from the segment, so the exact tests below can be skipped.
+template <class T>
+bool NearBox(const Vec2<T>& p, const Vec2<T>& s, const Vec2<T>& e, T m) {
+  return !(p.x > std::max(s.x, e.x) + m || p.x < std::min(s.x, e.x) - m || p.y > std::max(s.y, e.y) + m ||
+           p.y < std::min(s.y, e.y) - m);
+}
+
+// False only when the boxes of the segments ab and cd lie more than m apart.
+template <class T>
+bool BoxesNear(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, const Vec2<T>& d, T m) {
+  return !(std::min(a.x, b.x) > std::max(c.x, d.x) + m || std::min(c.x, d.x) > std::max(a.x, b.x) + m ||
+           std::min(a.y, b.y) > std::max(c.y, d.y) + m || std::min(c.y, d.y) > std::max(a.y, b.y) + m);
+}
+
+// A crossing reported by IntEdges lies within tol of both segments, so their boxes lie within
+// 2 tol; the margin is widened by rounding room so that no reported crossing is skipped.
+template <class T>
+T CrossMargin(const Vec2<T>& a, const Vec2<T>& b, T tol) {
+  T scale = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), T(1)});
+  return 2 * tol + scale * T(1e-6);
+}
+
+}  // namespace ihtolwpol_detail
+
+// The candidate bridge pa (point idA) - pb (point idB) of length len crosses an island edge that
+// does not end in idA or idB, or an existing bridge.
 template <class T, class I>
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConnect<T>>& connects, int idA, int idB,
                                        const Vec2<T>& pa, const Vec2<T>& pb, T len, T tol) {
+  using ihtolwpol_detail::BoxesNear;
+  using ihtolwpol_detail::NearBox;
+  T margin = ihtolwpol_detail::CrossMargin(pa, pb, tol);
   for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) {
     int n = IhIslandView<I>::VertCount(island, l);
     for (int v = 0; v < n; ++v) {
       int w = (v + 1) % n;
+      Vec2<T> s = IhIslandView<I>::Pos2d(island, l, v), e = IhIslandView<I>::Pos2d(island, l, w);
+      // An edge farther than len from either end cannot reach the segment, and one whose box
+      // lies apart from the segment's cannot cross it.
+      if (!BoxesNear(pa, pb, s, e, margin) || !NearBox(pa, s, e, len) || !NearBox(pb, s, e, len)) continue;
       int i0 = IhIslandView<I>::PntId(island, l, v), i1 = IhIslandView<I>::PntId(island, l, w);
       if (i0 == idA || i0 == idB || i1 == idA || i1 == idB) continue;
-      Vec2<T> s = IhIslandView<I>::Pos2d(island, l, v), e = IhIslandView<I>::Pos2d(island, l, w);
-      Vec2<T> fa = pa, fb = pb;
+      Vec2<T> fa = s, fb = s;
       if (s != e) {
         pa.ProjEdge(fa, s, e);
         pb.ProjEdge(fb, s, e);
-      } else {
-        fa = fb = s;
       }
-      // An edge farther than len from either end cannot reach the segment.
       if ((fa - pa).Length() > len || (fb - pb).Length() > len) continue;
       if (Vec2<T>::IntEdges(pa, pb, s, e, tol)) return true;
     }
@@ -179,25 +212,48 @@ bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConn
   for (int j = 0; j < connects.count; ++j) {
     const HConnect<T>& c = connects.items[j];
     if (!c.HasBridge()) continue;
-    if (Vec2<T>::IntEdges(pa, pb, IhIslandView<I>::Pos2d(island, c.loopA, c.vertA), IhIslandView<I>::Pos2d(island, c.loopB, c.vertB), tol)) return true;
+    Vec2<T> ca = IhIslandView<I>::Pos2d(island, c.loopA, c.vertA), cb = IhIslandView<I>::Pos2d(island, c.loopB, c.vertB);
+    if (!BoxesNear(pa, pb, ca, cb, margin)) continue;
+    if (Vec2<T>::IntEdges(pa, pb, ca, cb, tol)) return true;
   }
   return false;
 }
 
 namespace ihtolwpol_detail {
 
-// Seeks a bridge for every free vertex of loop `from` to the nearest hole that takes it.
+template <class T>
+struct HoleByDist {
+  T d;
+  int j;
+};
+
+// Seeks a bridge for every free vertex of loop `from` to the nearest hole that takes it. The
+// holes are tried in the order that repeated FindNearestUncheckedHoleBB calls give (distance to
+// the hole's circle, then index): nothing those calls read changes until a bridge is recorded,
+// which ends the search, so one sorted list per vertex serves them all.
 template <class T, class I>
 void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int from, T tol) {
   using HC = HConnect<T>;
+  DynamicArray<HoleByDist<T>> order;
+  order.ReAllocMem(connects.count);
   int nv = IhIslandView<I>::VertCount(island, from);
   for (int e = 0; e < nv; ++e) {
     int f = IhIslandView<I>::PntId(island, from, e);
     if (HC::IsConnectedPnt(connects, f, island)) continue;
     Vec2<T> P = IhIslandView<I>::Pos2d(island, from, e);
-    for (int j = 0; j < connects.count; ++j) connects.items[j].flags &= ~HC::kChecked;
-    for (int h = HC::FindNearestUncheckedHoleBB(connects, from, P); h != -1;
-         h = HC::FindNearestUncheckedHoleBB(connects, from, P)) {
+    order.count = 0;
+    for (int j = 0; j < connects.count; ++j) {
+      HC& c = connects.items[j];
+      c.flags &= ~HC::kChecked;
+      if (j + 1 == from || ((c.flags & HC::kProcessed) && c.HasBridge())) continue;
+      T d = (P - c.centre).Length() - c.radius;
+      if (c.HasBridge() && !(d < c.length)) continue;
+      order.Add(HoleByDist<T>{d, j}, connects.count);
+    }
+    std::sort(order.items, order.items + order.count,
+              [](const HoleByDist<T>& a, const HoleByDist<T>& b) { return a.d < b.d || (a.d == b.d && a.j < b.j); });
+    for (int k = 0; k < order.count; ++k) {
+      int h = order.items[k].j;
       HC& rec = connects.items[h];
       rec.flags |= HC::kChecked;
       int hl = h + 1, hn = IhIslandView<I>::VertCount(island, hl);
@@ -214,7 +270,8 @@ void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int fr
       if (rec.HasBridge() && !(d < rec.length)) continue;
       int u = IhIslandView<I>::PntId(island, hl, o);
       if (HC::IsConnectedPnt(connects, u, island)) continue;
-      if (IhToLwPol_IsEdgeABIntersectPolFnc(island, connects, f, u, P, IhIslandView<I>::Pos2d(island, hl, o), d, tol)) continue;
+      if (IhToLwPol_IsEdgeABIntersectPolFnc(island, connects, f, u, P, IhIslandView<I>::Pos2d(island, hl, o), d, tol))
+        continue;
       rec.length = d;
       rec.loopA = from;
       rec.vertA = e;
