@@ -153,12 +153,10 @@ struct Pol2DIHWrap {
   void AlignLoop(DynamicArray<int>& out) const { AlignPolNormFnc(*pnts, out, norm); }
 };
 
-// The candidate bridge pa (point idA) - pb (point idB) of length len crosses an island edge that
-// does not end in idA or idB, or an existing bridge.
 namespace ihtolwpol_detail {
 
 // False only when p lies farther than m from the box of s-e on some axis: then it also lies
-// farther than m from the segment, so the exact tests below can be skipped.
+// farther than m from the segment, so the exact tests can be skipped.
 template <class T>
 bool NearBox(const Vec2<T>& p, const Vec2<T>& s, const Vec2<T>& e, T m) {
   return !(p.x > std::max(s.x, e.x) + m || p.x < std::min(s.x, e.x) - m || p.y > std::max(s.y, e.y) + m ||
@@ -180,6 +178,136 @@ T CrossMargin(const Vec2<T>& a, const Vec2<T>& b, T tol) {
   return 2 * tol + scale * T(1e-6);
 }
 
+// Whether the island edge s-e (points i0, i1) blocks the candidate bridge pa (idA) - pb (idB) of
+// length len. An edge farther than len from either end cannot reach the segment, and one whose
+// box lies apart from the segment's cannot cross it.
+template <class T>
+bool EdgeBlocks(const Vec2<T>& pa, const Vec2<T>& pb, T len, T tol, T margin, const Vec2<T>& s, const Vec2<T>& e,
+                int i0, int i1, int idA, int idB) {
+  if (!BoxesNear(pa, pb, s, e, margin) || !NearBox(pa, s, e, len) || !NearBox(pb, s, e, len)) return false;
+  if (i0 == idA || i0 == idB || i1 == idA || i1 == idB) return false;
+  Vec2<T> fa = s, fb = s;
+  if (s != e) {
+    pa.ProjEdge(fa, s, e);
+    pb.ProjEdge(fb, s, e);
+  }
+  if ((fa - pa).Length() > len || (fb - pb).Length() > len) return false;
+  return Vec2<T>::IntEdges(pa, pb, s, e, tol);
+}
+
+template <class T, class I>
+bool BridgeBlocks(const I& island, const DynamicArray<HConnect<T>>& connects, const Vec2<T>& pa, const Vec2<T>& pb,
+                  T tol, T margin) {
+  for (int j = 0; j < connects.count; ++j) {
+    const HConnect<T>& c = connects.items[j];
+    if (!c.HasBridge()) continue;
+    Vec2<T> ca = IhIslandView<I>::Pos2d(island, c.loopA, c.vertA), cb = IhIslandView<I>::Pos2d(island, c.loopB, c.vertB);
+    if (BoxesNear(pa, pb, ca, cb, margin) && Vec2<T>::IntEdges(pa, pb, ca, cb, tol)) return true;
+  }
+  return false;
+}
+
+// The island's edges bucketed in a uniform grid over their common box, so that a candidate
+// bridge meets only the edges whose boxes lie near its own. Whether some edge blocks does not
+// depend on the order in which edges are asked.
+template <class T>
+struct EdgeGrid {
+  struct Edge {
+    Vec2<T> s, e;
+    int i0, i1;
+  };
+  DynamicArray<Edge> edges;
+  DynamicArray<int> cellStart;  // g * g + 1 offsets into cellEdges
+  DynamicArray<int> cellEdges;
+  mutable DynamicArray<int> seen;  // per edge, the query that last visited it
+  mutable int query = 0;
+  Vec2<T> lo, hi;
+  T cw = 1, ch = 1;
+  int g = 1;
+
+  template <class I>
+  void Build(const I& island) {
+    int total = 0;
+    for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) total += IhIslandView<I>::VertCount(island, l);
+    edges.ReAllocMem(total);
+    for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) {
+      int n = IhIslandView<I>::VertCount(island, l);
+      for (int v = 0; v < n; ++v) {
+        int w = (v + 1) % n;
+        edges.Add(Edge{IhIslandView<I>::Pos2d(island, l, v), IhIslandView<I>::Pos2d(island, l, w),
+                       IhIslandView<I>::PntId(island, l, v), IhIslandView<I>::PntId(island, l, w)},
+                  total);
+      }
+    }
+    if (edges.count == 0) return;
+    lo = hi = edges.items[0].s;
+    for (int k = 0; k < edges.count; ++k)
+      for (const Vec2<T>& p : {edges.items[k].s, edges.items[k].e}) {
+        lo = Vec2<T>(std::min(lo.x, p.x), std::min(lo.y, p.y));
+        hi = Vec2<T>(std::max(hi.x, p.x), std::max(hi.y, p.y));
+      }
+    g = std::clamp(int(std::sqrt(double(edges.count))), 1, 1024);
+    cw = (hi.x - lo.x) / T(g);
+    ch = (hi.y - lo.y) / T(g);
+    cellStart.ReAllocMem(g * g + 1);
+    cellStart.ReAlloc(g * g + 1);
+    for (int c = 0; c <= g * g; ++c) cellStart.items[c] = 0;
+    // Two passes over the edges' cell ranges: count, then place (a counting sort).
+    for (int k = 0; k < edges.count; ++k) {
+      int x0, x1, y0, y1;
+      CellRange(edges.items[k].s, edges.items[k].e, 0, x0, x1, y0, y1);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ++cellStart.items[y * g + x + 1];
+    }
+    for (int c = 0; c < g * g; ++c) cellStart.items[c + 1] += cellStart.items[c];
+    DynamicArray<int> cursor;
+    cursor.AddArray(cellStart);
+    cellEdges.ReAllocMem(cellStart.items[g * g]);
+    cellEdges.ReAlloc(cellStart.items[g * g]);
+    for (int k = 0; k < edges.count; ++k) {
+      int x0, x1, y0, y1;
+      CellRange(edges.items[k].s, edges.items[k].e, 0, x0, x1, y0, y1);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) cellEdges.items[cursor.items[y * g + x]++] = k;
+    }
+    seen.ReAllocMem(edges.count);
+    seen.ReAlloc(edges.count);
+    for (int k = 0; k < edges.count; ++k) seen.items[k] = -1;
+  }
+
+  int Cell(T v, T start, T size) const {
+    if (!(size > 0)) return 0;
+    double c = std::floor(double((v - start) / size));
+    return int(std::clamp(c, 0.0, double(g - 1)));
+  }
+
+  void CellRange(const Vec2<T>& a, const Vec2<T>& b, T m, int& x0, int& x1, int& y0, int& y1) const {
+    x0 = Cell(std::min(a.x, b.x) - m, lo.x, cw);
+    x1 = Cell(std::max(a.x, b.x) + m, lo.x, cw);
+    y0 = Cell(std::min(a.y, b.y) - m, lo.y, ch);
+    y1 = Cell(std::max(a.y, b.y) + m, lo.y, ch);
+  }
+
+  bool Blocks(const Vec2<T>& pa, const Vec2<T>& pb, int idA, int idB, T len, T tol, T margin) const {
+    if (edges.count == 0) return false;
+    ++query;
+    int x0, x1, y0, y1;
+    CellRange(pa, pb, margin, x0, x1, y0, y1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        int c = y * g + x;
+        for (int q = cellStart.items[c]; q < cellStart.items[c + 1]; ++q) {
+          int k = cellEdges.items[q];
+          if (seen.items[k] == query) continue;
+          seen.items[k] = query;
+          const Edge& ed = edges.items[k];
+          if (EdgeBlocks(pa, pb, len, tol, margin, ed.s, ed.e, ed.i0, ed.i1, idA, idB)) return true;
+        }
+      }
+    return false;
+  }
+};
+
 }  // namespace ihtolwpol_detail
 
 // The candidate bridge pa (point idA) - pb (point idB) of length len crosses an island edge that
@@ -187,36 +315,18 @@ T CrossMargin(const Vec2<T>& a, const Vec2<T>& b, T tol) {
 template <class T, class I>
 bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConnect<T>>& connects, int idA, int idB,
                                        const Vec2<T>& pa, const Vec2<T>& pb, T len, T tol) {
-  using ihtolwpol_detail::BoxesNear;
-  using ihtolwpol_detail::NearBox;
   T margin = ihtolwpol_detail::CrossMargin(pa, pb, tol);
   for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) {
     int n = IhIslandView<I>::VertCount(island, l);
     for (int v = 0; v < n; ++v) {
       int w = (v + 1) % n;
-      Vec2<T> s = IhIslandView<I>::Pos2d(island, l, v), e = IhIslandView<I>::Pos2d(island, l, w);
-      // An edge farther than len from either end cannot reach the segment, and one whose box
-      // lies apart from the segment's cannot cross it.
-      if (!BoxesNear(pa, pb, s, e, margin) || !NearBox(pa, s, e, len) || !NearBox(pb, s, e, len)) continue;
-      int i0 = IhIslandView<I>::PntId(island, l, v), i1 = IhIslandView<I>::PntId(island, l, w);
-      if (i0 == idA || i0 == idB || i1 == idA || i1 == idB) continue;
-      Vec2<T> fa = s, fb = s;
-      if (s != e) {
-        pa.ProjEdge(fa, s, e);
-        pb.ProjEdge(fb, s, e);
-      }
-      if ((fa - pa).Length() > len || (fb - pb).Length() > len) continue;
-      if (Vec2<T>::IntEdges(pa, pb, s, e, tol)) return true;
+      if (ihtolwpol_detail::EdgeBlocks(pa, pb, len, tol, margin, IhIslandView<I>::Pos2d(island, l, v),
+                                       IhIslandView<I>::Pos2d(island, l, w), IhIslandView<I>::PntId(island, l, v),
+                                       IhIslandView<I>::PntId(island, l, w), idA, idB))
+        return true;
     }
   }
-  for (int j = 0; j < connects.count; ++j) {
-    const HConnect<T>& c = connects.items[j];
-    if (!c.HasBridge()) continue;
-    Vec2<T> ca = IhIslandView<I>::Pos2d(island, c.loopA, c.vertA), cb = IhIslandView<I>::Pos2d(island, c.loopB, c.vertB);
-    if (!BoxesNear(pa, pb, ca, cb, margin)) continue;
-    if (Vec2<T>::IntEdges(pa, pb, ca, cb, tol)) return true;
-  }
-  return false;
+  return ihtolwpol_detail::BridgeBlocks(island, connects, pa, pb, tol, margin);
 }
 
 namespace ihtolwpol_detail {
@@ -232,7 +342,7 @@ struct HoleByDist {
 // the hole's circle, then index): nothing those calls read changes until a bridge is recorded,
 // which ends the search, so one sorted list per vertex serves them all.
 template <class T, class I>
-void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int from, T tol) {
+void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, const EdgeGrid<T>& grid, int from, T tol) {
   using HC = HConnect<T>;
   DynamicArray<HoleByDist<T>> order;
   order.ReAllocMem(connects.count);
@@ -270,8 +380,10 @@ void BridgeFromLoop(DynamicArray<HConnect<T>>& connects, const I& island, int fr
       if (rec.HasBridge() && !(d < rec.length)) continue;
       int u = IhIslandView<I>::PntId(island, hl, o);
       if (HC::IsConnectedPnt(connects, u, island)) continue;
-      if (IhToLwPol_IsEdgeABIntersectPolFnc(island, connects, f, u, P, IhIslandView<I>::Pos2d(island, hl, o), d, tol))
-        continue;
+      // The same question as IhToLwPol_IsEdgeABIntersectPolFnc, with the edges taken from the grid.
+      Vec2<T> Q = IhIslandView<I>::Pos2d(island, hl, o);
+      T margin = CrossMargin(P, Q, tol);
+      if (grid.Blocks(P, Q, f, u, d, tol, margin) || BridgeBlocks(island, connects, P, Q, tol, margin)) continue;
       rec.length = d;
       rec.loopA = from;
       rec.vertA = e;
@@ -313,14 +425,16 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
     c.radiusSq = (c.centre - b.min).LengthSq();
     c.radius = std::sqrt(c.radiusSq);
   }
-  ihtolwpol_detail::BridgeFromLoop(connects, island, 0, tol);
+  ihtolwpol_detail::EdgeGrid<T> grid;
+  grid.Build(island);
+  ihtolwpol_detail::BridgeFromLoop(connects, island, grid, 0, tol);
   for (int round = 0; round < H; ++round) {
     int k = -1;
     for (int j = 0; j < H && k < 0; ++j)
       if (connects.items[j].HasBridge() && !(connects.items[j].flags & HC::kProcessed)) k = j;
     if (k < 0) break;
     connects.items[k].flags |= HC::kProcessed;
-    ihtolwpol_detail::BridgeFromLoop(connects, island, k + 1, tol);
+    ihtolwpol_detail::BridgeFromLoop(connects, island, grid, k + 1, tol);
   }
   int total = 2 * H;
   for (int l = 0; l <= H; ++l) total += IhIslandView<I>::VertCount(island, l);
