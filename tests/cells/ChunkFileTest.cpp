@@ -11,6 +11,10 @@
 
 namespace {
 
+struct TestKey : GateKey {
+  unsigned long long GateNameShortKey() const override { return 0; }
+};
+
 // A gate over a byte string, with a medium that can be told to refuse.
 class StringGate : public VirtualGate {
  public:
@@ -45,7 +49,10 @@ class StringGate : public VirtualGate {
     return true;
   }
   bool IsOpen() const override { return mode != -1; }
-  const GateKey& Key() const override { return *static_cast<const GateKey*>(nullptr); }
+  const GateKey& Key() const override {
+    static TestKey key;
+    return key;
+  }
 };
 
 template <class T>

@@ -142,7 +142,7 @@ TEST_F(Clipboard, WithoutAWindowNothingMoves) {
 
 TEST_F(Clipboard, KeyAndReadBounds) {
   ClipboardGateKey a, b;
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(static_cast<const Cell&>(a) == static_cast<const Cell&>(b));
   EXPECT_EQ(a.ShortHashKey(), ClipboardGate::SKEY ^ ClipboardGateKey::SKEY);
   ClipboardGate g;
   EXPECT_EQ(&g.Key(), &ClipboardGate::s_key);

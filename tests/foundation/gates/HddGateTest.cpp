@@ -25,6 +25,9 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Keys compared as the gate-cell table compares them, through the base.
+bool Eq(const Cell& a, const Cell& b) { return a == b; }
+
 // The published FNV-1a-64, which XORs each byte's value alone.
 unsigned long long Fnv1a64(const std::string& s) {
   unsigned long long h = 0xcbf29ce484222325ull;
@@ -143,9 +146,9 @@ TEST(HddGateKey, NamesHashAndStream) {
   const unsigned long long keys = HddGate::SKEY ^ HddGateKey::SKEY;
   HddGateKey ab(DynamicString<char>("/x/ab.kelbo")), ab2(DynamicString<char>("/x/ab.kelbo"));
   EXPECT_EQ(ab.ShortHashKey(), keys ^ Fnv1a64("/x/ab.kelbo"));
-  EXPECT_TRUE(ab == ab2);
+  EXPECT_TRUE(Eq(ab, ab2));
   EXPECT_EQ(ab.ShortHashKey(), ab2.ShortHashKey());
-  EXPECT_FALSE(ab == HddGateKey(DynamicString<char>("/x/ac.kelbo")));
+  EXPECT_FALSE(Eq(ab, HddGateKey(DynamicString<char>("/x/ac.kelbo"))));
   EXPECT_EQ(HddGateKey(DynamicString<char>("")).ShortHashKey(), keys ^ 0xcbf29ce484222325ull);
   // A byte above 0x7F is taken sign-extended, unlike the published hash.
   unsigned long long e9 = (0xcbf29ce484222325ull ^ 0xFFFFFFFFFFFFFFE9ull) * 0x100000001b3ull;

@@ -141,6 +141,12 @@ TEST_F(SysIOFolders, WholeFiles) {
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("zero").c_str(), text), 0);
   EXPECT_STREQ(text.Text(), "ab");
 
+  // A file of 2 GiB is refused before anything is allocated (sparse here, so nothing is written).
+  Write("big", "");
+  fs::resize_file(P("big"), uintmax_t(1) << 31);
+  EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("big").c_str(), text), 5);
+  EXPECT_STREQ(text.Text(), "ab");
+
   EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("nofolder/x").c_str(), text), 4);
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR("/dev/full", text), 6);
