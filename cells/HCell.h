@@ -15,6 +15,7 @@ class TagPath;
 class Index;
 class VirtualGate;
 class GateKey;
+class Chunk;
 
 class HCell : public Cell {
  public:
@@ -83,6 +84,15 @@ class HCell : public Cell {
   // Resolves path from this node: node := the node holding the tag, index := the tag's index
   // there (-1: the node itself). version -1 is the current layout. False leaves both unchanged.
   bool EvalTagPath(SSlave<HCell>& node, Index& index, const TagPath& path, double version);
+
+  // FocusOptRecur on every tag.
+  void FocusOptTags();
+  // A deep copy of the tree rooted at source, owned by the caller; links into the tree are
+  // pointed at the copies. Null when a node cannot be cloned.
+  static HCell* CloneHierarchy(const HCell& source);
+  // Appends one chunk per node in pre-order (class key, data version, child count, the node's
+  // payload). False at the first payload that cannot be written; that chunk is not appended.
+  bool ExportHierarchy(Container<Chunk>& list) const;
 };
 
 // The largest double: no limit on the version distance of a legacy lookup.

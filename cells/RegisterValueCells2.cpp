@@ -1,15 +1,20 @@
-// Rows of the class table for the geometric, enumeration, parameter and list value cells.
+// Rows of the class table for the geometric, enumeration, parameter and list value cells, the
+// tree action cells and the options.
 
 #include "cells/RegisterValueCells2.h"
 
 #include "cells/EnumCells.h"
 #include "cells/ListCells.h"
 #include "cells/ParamCells.h"
+#include "cells/TreeActs.h"
 #include "cells/VecCells.h"
+#include "options/Opt.h"
 
 void RegisterValueCells2() {
   RegisterVecCells();
   RegisterEnumCells();
   RegisterParamCells();
   RegisterListCells();
+  RegisterTreeActs();
+  RegisterOptCells();
 }

@@ -82,6 +82,14 @@ class Tag : public BTag {
   // As IntM, marking the tag dirty first when there is an integer.
   int* IntDirt();
 
+  // Option tags: links this tag and other both ways and takes other's value, then the sub-tags
+  // of equal names and value classes, when the values are nodes.
+  void ConnectOptRecur(Tag& other);
+  // Sets the option bit here and on every tag below the value.
+  void SetOptFlagRecur();
+  // Makes this tag the focus of every option tag linked with it both ways, then descends.
+  void FocusOptRecur();
+
   // The envelope: size placeholder, version text, the value's payload, a trailing 0; the size is
   // patched afterwards.
   bool ExportTagData(MemBlockWriter& writer) const;
