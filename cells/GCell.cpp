@@ -13,6 +13,8 @@ bool IsEqualKey(const SObject<const GateKey>& stored, const SObject<const GateKe
   return stored.object && key.object && *stored.object == *key.object;
 }
 
+GCellTable::~GCellTable() { Reset(); }
+
 GCellEntry* GCellTable::FindMP(const GateKey& key) const {
   int S = slots.count;
   if (S <= 0) return nullptr;

@@ -19,6 +19,9 @@ using GCellEntry = Pair<SObject<const GateKey>, SObject<GCell> >;
 
 class GCellTable : public HashContainer<SObject<const GateKey>, SObject<GCell>, 75> {
  public:
+  // Emptied through Reset, so the cells destroyed with their pairs find the count 0 and leave
+  // the slots alone.
+  ~GCellTable();
   // The entry registered under a key equal to key, or null; an entry whose cell is gone is none.
   GCellEntry* FindMP(const GateKey& key) const;
 };
