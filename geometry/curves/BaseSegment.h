@@ -1,0 +1,188 @@
+#pragma once
+// The abstract curve segment: one piece of a curve, a polygon edge or a NURBS boundary whose
+// control points refer to points of a shared store (Points<T>). LineSegment (type 0),
+// BezierSegment (type 1) and NurbsSegment (type 2) implement it; everything above the kernel
+// holds segments through this base. Instantiated for double and float in BaseSegment.cpp.
+
+#include <cstdint>
+
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/PRef.h"
+#include "geometry/curves/SegCut.h"
+#include "geometry/surfaces/PntTopo.h"
+#include "math/BBox.h"
+#include "math/BRay.h"
+#include "math/CSys.h"
+#include "math/Interval1D.h"
+#include "math/PAxis.h"
+#include "math/Vec.h"
+#include "nurbs/Points.h"
+
+class MemBlockReader;
+class MemBlockWriter;
+template <class T>
+class Remap;
+
+// Segment type codes as streams and callers read them.
+enum : int32_t { kSegLine = 0, kSegBezier = 1, kSegNurbs = 2 };
+
+template <class T>
+class BaseSegment {
+ public:
+  bool closed = false;
+  int32_t segId = -1;
+  BBox<T> box;
+  BBubble<T> bubble;
+
+  BaseSegment() = default;
+  BaseSegment(const BaseSegment&) = delete;
+  BaseSegment& operator=(const BaseSegment&) = delete;
+  virtual ~BaseSegment() = default;
+
+  // ---- allocation ----
+  virtual void AllocP(int) {}
+  virtual void AllocIntrP(const BaseSegment&, const Interval1D&) {}
+  virtual void AllocLine(const PRef<T>& a, const PRef<T>& b) = 0;
+  virtual void AllocLine(const PRef<T>& a, const PRef<T>& b, T t0, T t1) = 0;
+  virtual void AllocLine(const Vec3<T>& a, const Vec3<T>& b) = 0;
+  virtual void AllocLength(T tol) = 0;
+
+  // ---- copies; the caller owns every clone ----
+  virtual BaseSegment* CloneEmpty() const = 0;
+  virtual BaseSegment* Clone() const = 0;
+  virtual BaseSegment* CloneNewPnt() const = 0;
+  virtual BaseSegment* CloneSingular(const Points<T>& pts, int id) const = 0;
+  virtual BaseSegment* CloneMove(const Vec3<T>& v, T k) const = 0;
+  // Orthogonally onto the plane of cs (through its origin, normal its K axis).
+  virtual BaseSegment* CloneProject(const CSys<T>& cs) const = 0;
+  // Along dir onto the plane of cs.
+  virtual BaseSegment* CloneProject(const Vec3<T>& dir, const CSys<T>& cs) const = 0;
+  virtual BaseSegment* CloneWorldToCs(const CSys<T>& cs) const = 0;
+  virtual BaseSegment* CloneCsToWorld(const CSys<T>& cs) const = 0;
+  virtual BaseSegment* CloneInsertKnot(const DynamicArray<T>&) const { return nullptr; }
+  virtual BaseSegment* CloneRemoveKnot(const DynamicArray<int>&) const { return nullptr; }
+  virtual void Copy(const BaseSegment& src, bool newPnt) = 0;
+  virtual void Reset() = 0;
+
+  // ---- refresh ----
+  virtual void RefreshClosed() = 0;
+  virtual void RefreshNewPnt(Points<T>& pts) = 0;
+  virtual void RefreshP(const Points<T>& pts) = 0;
+  virtual void RefreshP(const Points<T>& pts, int i) = 0;
+  virtual void RefreshBox(const Points<T>& pts) = 0;
+  virtual void RefreshBox() = 0;
+  virtual void RefreshBoxFit() = 0;
+  virtual void RemapPLegacy(Remap<T>& remap) = 0;
+  virtual void ClearPnt() = 0;
+  virtual void MergeP(int i, const PRef<T>& r) { PM(i)->ChangeP(r); }
+  virtual void ChangeWeight(int i, T w) = 0;
+  virtual bool SetKnot(const BKnot<T>&) { return false; }
+  virtual void NormalizeKnot() {}
+  virtual void ShiftClosed(int) {}
+  virtual int DragFootPntWght(Vec3<T>, T, e_PAxis) { return -1; }
+
+  // ---- edits: a valid box follows (bubble stale), an invalid one stays invalid ----
+  virtual BaseSegment* Reverse() = 0;
+  virtual void Flatten2D() = 0;
+  virtual void Move(const Vec3<T>& v) = 0;
+  virtual void Move2D(const Vec2<T>& v) = 0;
+  virtual void Scale2D(const Vec2<T>& s) = 0;
+  virtual void RotateAcw2D(T a) = 0;
+
+  // ---- evaluation ----
+  virtual void CalcPnt(Vec3<T>& p, T t) const = 0;
+  virtual void CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const = 0;
+  virtual void CalcTan(Vec3<T>& d, T t) const = 0;
+  virtual void CalcTan(BRay<T>& r, T t) const = 0;
+  virtual void CalcDer(BRay<T>&, T) const {}
+  virtual void CalcAcc(BRay<T>&, T) const {}
+  virtual void CalcCP(Vec3<T>& p, int i) const = 0;
+  virtual void CalcPw4(Vec4<T>& p, int i) const = 0;
+  virtual void CalcKnot(BKnot<T>& k) const = 0;
+
+  // ---- searches: true and cut filled when the nearest point lies within reach ----
+  virtual bool IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T maxDist, T tol) const = 0;
+  virtual bool IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T t0, T t1, T maxDist) const = 0;
+  virtual bool IterateRay(SegCut<T>& cut, const BRay<T>& ray, T maxDist, T tol) const = 0;
+  virtual bool IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T maxDist, T tol) const = 0;
+  virtual bool IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T t0, T t1, T maxDist) const = 0;
+
+  // ---- lengths ----
+  virtual T CalcLengthRaw() const = 0;
+  virtual T CalcLength() const = 0;
+  virtual T CalcLength(T t) const = 0;
+  virtual T CalcLengthT(T len) const = 0;
+
+  // ---- tests ----
+  virtual void WangSumF32_Pw(unsigned int& h) const = 0;
+  virtual bool IsNaN() const = 0;
+  // Count() is read again after every call.
+  virtual bool IsPnt() const {
+    for (int j = 0; j < Count(); ++j)
+      if (Pnt(j) == -1) return false;
+    return true;
+  }
+  virtual bool IsNoPnt() const {
+    for (int j = 0; j < Count(); ++j)
+      if (Pnt(j) != -1) return false;
+    return true;
+  }
+  virtual bool IsLocked() const = 0;
+  virtual bool IsNormalizedKnot() const = 0;
+  virtual bool IsLSEG() const { return false; }
+  virtual bool IsBSEG() const { return false; }
+  virtual bool IsNSEG() const { return false; }
+  virtual bool IsArc(T tol) const = 0;
+  virtual bool IsSingularPnt() const = 0;
+  virtual bool IsSingularPnt(int id) const = 0;
+  virtual bool IsSingularP(T tol) const = 0;
+  virtual bool IsEqual(const BaseSegment& o) const = 0;
+  virtual bool IsLength() const = 0;
+
+  // ---- stream form (without type code) and diagnostics ----
+  virtual bool Import(MemBlockReader& r, double version) = 0;
+  virtual bool Export(MemBlockWriter& w) const = 0;
+  virtual void Log(const char* title, int n) const = 0;
+
+  // ---- accessors ----
+  virtual int SegType() const = 0;
+  virtual int Count() const = 0;
+  virtual int TpCount() const = 0;
+  virtual int LoopCount(bool last) const = 0;
+  virtual int Pnt(int i) const = 0;
+  virtual const PRef<T>* PC(int i) const = 0;
+  virtual PRef<T>* PM(int i) = 0;
+  virtual Vec3<T> StartCP() const = 0;
+  virtual Vec3<T> EndCP() const = 0;
+  virtual T Weight(int i) const = 0;
+  virtual Interval1D UvC(int i) const = 0;
+  virtual const BKnot<T>* Knot() const = 0;
+  virtual BKnot<T>* KnotM() = 0;
+  virtual int Degree() const = 0;
+  virtual T StartT() const = 0;
+  virtual T MidT() const = 0;
+  virtual T EndT() const = 0;
+
+  // Segment id and closed flag; the box only when src's is valid (an invalid one leaves ours).
+  void CopySeg(const BaseSegment& src) {
+    segId = src.segId;
+    closed = src.closed;
+    if (src.box.valid) {
+      bubble.axis = -1;
+      box.min = src.box.min;
+      box.max = src.box.max;
+      box.valid = true;
+    }
+  }
+
+  // Length of the circular arc from a through m to c; the chord when it is (nearly) straight.
+  static T Arc3PntLength(const Vec3<T>& a, const Vec3<T>& m, const Vec3<T>& c);
+
+  // The per-thread parameter list of the segment searches.
+  struct KnotTBuff {
+    DynamicArray<T> s_knotT;
+  };
+  static KnotTBuff& KnotTBuffM();
+};

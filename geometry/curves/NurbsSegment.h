@@ -1,0 +1,165 @@
+#pragma once
+// The rational B-spline segment (type 2): weighted control point references holding their own
+// homogeneous position (x*w, y*w, z*w, w), a knot vector of degree 1 to 3 (a periodic one for a
+// closed segment, whose last p control points repeat the first p) and an arc-length table.
+// Evaluates without the point store; registers into one later. Instantiated for double and
+// float in NurbsSegment.cpp; the stream writes the weight in 8 or 4 bytes accordingly.
+
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/ObjectArray.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/LenArc.h"
+#include "geometry/curves/PRef.h"
+#include "math/CSys.h"
+
+template <class T>
+class NurbsSegment : public BaseSegment<T> {
+ public:
+  using BaseSegment<T>::closed;
+  using BaseSegment<T>::segId;
+  using BaseSegment<T>::box;
+  using BaseSegment<T>::bubble;
+
+  ObjectArray<PntPw<T>> cp;
+  BKnot<T> knot;
+  Container<LenArc<T>> lenArc;
+
+  // Empty: no control points, degree 0, no knots.
+  NurbsSegment() = default;
+  NurbsSegment(const Points<T>& pts, int id, const BKnot<T>& k, int index);
+  NurbsSegment(const Points<T>& pts, int a, int b);
+  NurbsSegment(const Vec3<T>& a, const Vec3<T>& b);
+  NurbsSegment(const Vec3<T>& a, const Vec3<T>& b, int ida, int idb);
+  // Control points on stored points; a weight <= 0 counts as 1. Closed only with at least
+  // degree ids; the degree is cut to count - 1.
+  NurbsSegment(const Points<T>& pts, const DynamicArray<int>& ids, const DynamicArray<T>& weights, int degree,
+               bool closedReq);
+  NurbsSegment(const ObjectArray<PntPw<T>>& pw, const BKnot<T>& k, int index);
+  ~NurbsSegment() override = default;
+
+  // ---- allocation ----
+  void AllocP(int n) override;
+  void AllocIntrP(const BaseSegment<T>& src, const Interval1D& range) override;
+  void AllocLine(const PRef<T>& a, const PRef<T>& b) override;
+  void AllocLine(const PRef<T>& a, const PRef<T>& b, T t0, T t1) override;
+  void AllocLine(const Vec3<T>& a, const Vec3<T>& b) override;
+  void AllocLength(T tol) override;
+  void AllocSingular(const Points<T>& pts, int id, const BKnot<T>& k);
+
+  // ---- copies ----
+  BaseSegment<T>* CloneEmpty() const override { return new NurbsSegment(); }
+  BaseSegment<T>* Clone() const override;
+  BaseSegment<T>* CloneNewPnt() const override;
+  BaseSegment<T>* CloneSingular(const Points<T>& pts, int id) const override;
+  void Copy(const BaseSegment<T>& src, bool newPnt) override;
+  void CopyNSeg(const NurbsSegment& src);
+  // Unregistered control points, segment id -1, this knot vector and closed flag, no box.
+  BaseSegment<T>* CloneMove(const Vec3<T>& v, T s) const override;
+  BaseSegment<T>* CloneProject(const CSys<T>& cs) const override;
+  BaseSegment<T>* CloneProject(const Vec3<T>& dir, const CSys<T>& cs) const override;
+  // As above, with the box of the new control polygon.
+  BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs) const override;
+  BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs) const override;
+  // A NURBS copy of any segment; two control points give a degree-1 line of weight 1.
+  static NurbsSegment* CloneNSeg(const BaseSegment<T>& src);
+  void Reset() override;
+
+  // ---- refresh ----
+  void RefreshClosed() override;
+  void RefreshNewPnt(Points<T>& pts) override;
+  void RefreshP(const Points<T>& pts) override;
+  void RefreshP(const Points<T>& pts, int i) override;
+  void RefreshBox(const Points<T>& pts) override;
+  void RefreshBox() override;
+  void RefreshBoxFit() override;
+  void RemapPLegacy(Remap<T>& remap) override;
+  void ClearPnt() override;
+  void ChangeWeight(int i, T w) override { cp.items[i].ChangeWeight(w); }
+
+  // ---- edits (the arc-length table is not refreshed) ----
+  BaseSegment<T>* Reverse() override;
+  void Flatten2D() override;
+  void Move(const Vec3<T>& v) override;
+  void Move2D(const Vec2<T>& v) override;
+  void Scale2D(const Vec2<T>& s) override;
+  void RotateAcw2D(T a) override;
+
+  // ---- evaluation (outside the domain the end spans extend) ----
+  void CalcPnt(Vec3<T>& p, T t) const override;
+  void CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const override;
+  void CalcTan(Vec3<T>& d, T t) const override;
+  void CalcTan(BRay<T>& r, T t) const override;
+  void CalcDer(BRay<T>& r, T t) const override;
+  void CalcAcc(BRay<T>& r, T t) const override;
+  void CalcCP(Vec3<T>& p, int i) const override { cp.items[i].CalcCp(p); }
+  void CalcPw4(Vec4<T>& p, int i) const override { p = cp.items[i].pw; }
+  void CalcKnot(BKnot<T>& k) const override { k = knot; }
+  void CalculatePw_CS(Vec4<T>& out, int i, const CSys<T>& cs) const;
+  void CalcDerCS(Vec2<T>& out, T t, const CSys<T>* cs) const;
+
+  // ---- searches ----
+  bool IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T maxDist, T tol) const override;
+  bool IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T t0, T t1, T maxDist) const override;
+  bool IterateRay(SegCut<T>& cut, const BRay<T>& ray, T maxDist, T tol) const override;
+  bool IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T maxDist, T tol) const override;
+  bool IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T t0, T t1, T maxDist) const override;
+
+  // ---- lengths ----
+  T CalcLengthRaw() const override;
+  T CalcLength() const override;
+  T CalcLength(T t) const override;
+  T CalcLengthT(T len) const override;
+
+  // ---- tests ----
+  void WangSumF32_Pw(unsigned int& h) const override;
+  bool IsNaN() const override;
+  bool IsLocked() const override;
+  bool IsNormalizedKnot() const override;
+  bool IsNSEG() const override { return true; }
+  bool IsArc(T tol) const override;
+  bool IsSingularPnt() const override;
+  bool IsSingularPnt(int id) const override;
+  bool IsSingularP(T tol) const override;
+  bool IsEqual(const BaseSegment<T>& o) const override;
+  bool IsLength() const override { return lenArc.count > 0; }
+
+  // ---- stream ----
+  bool Import(MemBlockReader& r, double version) override;
+  bool Export(MemBlockWriter& w) const override;
+  void Log(const char* title, int n) const override;
+
+  // ---- accessors ----
+  int SegType() const override { return kSegNurbs; }
+  int Count() const override { return cp.count; }
+  int TpCount() const override { return closed ? cp.count - knot.degree : cp.count; }
+  int LoopCount(bool last) const override {
+    return closed ? cp.count - knot.degree : cp.count - 1 + (last ? 1 : 0);
+  }
+  int Pnt(int i) const override { return cp.items[i].pntId; }
+  const PRef<T>* PC(int i) const override { return &cp.items[i]; }
+  PRef<T>* PM(int i) override { return &cp.items[i]; }
+  Vec3<T> StartCP() const override { return cp.items[0].CalcCp(); }
+  Vec3<T> EndCP() const override { return cp.items[cp.count - 1].CalcCp(); }
+  T Weight(int i) const override { return cp.items[i].pw.w; }
+  Interval1D UvC(int i) const override { return cp.items[i].uv; }
+  const BKnot<T>* Knot() const override { return &knot; }
+  BKnot<T>* KnotM() override { return &knot; }
+  int Degree() const override { return knot.degree; }
+  T StartT() const override;
+  T MidT() const override { return (StartT() + EndT()) * T(0.5); }
+  T EndT() const override;
+
+  // Degree 1..3, a knot vector of at least one span and one control point per basis function:
+  // what evaluation needs to stay inside its tables.
+  bool IsEvaluable() const {
+    const int p = knot.degree;
+    return p >= 1 && p <= 3 && knot.count >= 2 * p + 2 && cp.count >= knot.count - p - 1;
+  }
+
+ private:
+  template <class F>
+  NurbsSegment* CloneMapped(F f) const;
+  void AllocTwo(const Vec3<T>& a, int ida, const Vec3<T>& b, int idb, T t0, T t1);
+};
