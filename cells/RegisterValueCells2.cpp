@@ -1,8 +1,9 @@
 // Rows of the class table for the geometric, enumeration, parameter and list value cells, the
-// tree action cells and the options.
+// tree action cells, the options and the drag-and-drop gate.
 
 #include "cells/RegisterValueCells2.h"
 
+#include "cells/DragDropGate.h"
 #include "cells/EnumCells.h"
 #include "cells/ListCells.h"
 #include "cells/ParamCells.h"
@@ -17,4 +18,5 @@ void RegisterValueCells2() {
   RegisterListCells();
   RegisterTreeActs();
   RegisterOptCells();
+  RegisterDragDropGate();
 }
