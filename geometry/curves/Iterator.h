@@ -118,8 +118,10 @@ class Iterator {
         static const int lo[5] = {0, 0, 1, 2, 3}, hi[5] = {1, 2, 3, 4, 4};
         T q[5];
         Shrink(s, best, s[lo[best]]->t, s[hi[best]]->t, q);
-        // The interval no longer splits: the rest of this pass is skipped.
-        if (q[1] == q[3]) break;
+        // An interval that no longer splits (converged, or a seed interval over a repeated
+        // knot) must not stop the pass: the candidates before it would never be refined again
+        // and would end up answering with their unrefined middle samples. It stays
+        // range-tested so that it drops out once another candidate is nearer.
         if (!s[0]->IsInRange(*s[4])) cands.DeleteFast(i);
       }
       if (cands.count == 1) {
