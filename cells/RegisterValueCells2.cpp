@@ -1,8 +1,10 @@
 // Rows of the class table for the geometric, enumeration, parameter and list value cells, the
-// tree action cells, the options and the drag-and-drop gate.
+// tree action cells, the options, the drag-and-drop gate
+// and the distance sizes.
 
 #include "cells/RegisterValueCells2.h"
 
+#include "cells/DistSize1D.h"
 #include "cells/DragDropGate.h"
 #include "cells/EnumCells.h"
 #include "cells/ListCells.h"
@@ -19,4 +21,5 @@ void RegisterValueCells2() {
   RegisterTreeActs();
   RegisterOptCells();
   RegisterDragDropGate();
+  RegisterDistSize1D();
 }
