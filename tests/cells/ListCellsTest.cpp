@@ -85,11 +85,11 @@ TEST_F(ListCells, CopiesAreDeep) {
   b.Processing(a);
   ASSERT_EQ(b.value.count, 2);
   EXPECT_NE(b.value.items[0], v);
-  EXPECT_TRUE(*b.value.items[0] == *v);
+  EXPECT_TRUE(Eq(*b.value.items[0], *v));
   EXPECT_EQ(b.value.items[1], nullptr);
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(Eq(a, b));
   v->value.x = 9;
-  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(Eq(a, b));
 
   PFileContCell p, q;
   p.value.items = MoveItemToCont(p.value.items, p.value.count, p.value.capacity, new PFile("dir", "x.kelbo", e_LibType(0)), 1);

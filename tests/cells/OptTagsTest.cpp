@@ -101,7 +101,7 @@ TEST_F(OptTags, ExternalTagsPassDirtToTheirOwner) {
   ex.SetTag(holder.T(1));
   EXPECT_EQ(LinkCount(holder.T(1)), 2);
   EXPECT_EQ(ex.target.Obj(), &holder.T(1));
-  EXPECT_FALSE(ex == ex);
+  EXPECT_FALSE(Eq(ex, ex));
   holder.Refresh();
   other.Refresh();
   holder.T(1).Dirty();

@@ -115,7 +115,7 @@ TEST_F(ParamCells, SetParamByMode) {
 
 TEST_F(ParamCells, EqualityAndCopyConcernTheValue) {
   DblParamCell a(5, 0, 10), b(5, 0, 100);
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(Eq(a, b));
   a.value = 7;
   b.Copy(static_cast<const Cell&>(a));
   EXPECT_EQ(b.value, 7);

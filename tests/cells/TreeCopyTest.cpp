@@ -63,7 +63,7 @@ TEST_F(TreeCopy, SingleNodeAndActions) {
   std::unique_ptr<HCell> copy(HCell::CloneHierarchy(single));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->children.count, 0);
-  EXPECT_TRUE(*copy == single);
+  EXPECT_TRUE(Eq(*copy, single));
 
   std::unique_ptr<Cell> act(Cell::CreateByKey(HCell_AddChild_Act::SKEY));
   ASSERT_NE(act, nullptr);

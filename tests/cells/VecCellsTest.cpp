@@ -61,19 +61,19 @@ TEST_F(VecCells, EqualityIsIeeePerComponentAndExactClass) {
   Vec3DCell a, b;
   a.Ini(Vec3<double>(0.0, 1, 2));
   b.Ini(Vec3<double>(-0.0, 1, 2));
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(Eq(a, b));
   a.value.z = nan;
   b.value.z = nan;
-  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(Eq(a, b));
   Vec3DIoCell io;
   Vec3DCell c;
   EXPECT_FALSE(static_cast<const Cell&>(io) == c);
   RayDCell r1, r2;
   r1.Ini(BRay<double>(Vec3<double>(1, 2, 3), Vec3<double>(0, 0, 1)));
   r2.Copy(r1);
-  EXPECT_TRUE(r1 == r2);
+  EXPECT_TRUE(Eq(r1, r2));
   r2.value.dir.z = 2;
-  EXPECT_FALSE(r1 == r2);
+  EXPECT_FALSE(Eq(r1, r2));
 }
 
 TEST_F(VecCells, MessagesOfTheKindOnly) {
@@ -130,8 +130,8 @@ TEST_F(VecCells, PositionNodeCopiesTagsAndPosition) {
   a.Ini(Vec3<double>(1, 2, 3));
   std::unique_ptr<Cell> c(a.Clone());
   ASSERT_NE(c, nullptr);
-  EXPECT_TRUE(*c == a);
+  EXPECT_TRUE(Eq(*c, a));
   EXPECT_EQ(static_cast<Vec3DIoCell&>(*c).pos, Vec3<double>(1, 2, 3));
   static_cast<Vec3DIoCell&>(*c).pos.x = 0;
-  EXPECT_FALSE(*c == a);
+  EXPECT_FALSE(Eq(*c, a));
 }
