@@ -5,13 +5,8 @@
 
 #include "host/LwGlobal.h"
 
-#if __has_include("hostsdk/globals.h")
 #include "hostsdk/globals.h"
 #include "hostsdk/xpanel.h"
-#define KELBO_HOST_SDK 1
-#else
-#define KELBO_HOST_SDK 0
-#endif
 
 SObject<LwSysIO> sys;
 
@@ -22,14 +17,10 @@ constexpr char const* OK_CANCEL_TITLE = "KELBO";
 constexpr char const* TOO_LONG_NAME = "Too long name!";
 constexpr unsigned long STRING_ID = 0x8000;
 
-[[maybe_unused]] void* Global(char const* name) { return globalm ? globalm(name, 0) : nullptr; }
+void* Global(char const* name) { return globalm ? globalm(name, 0) : nullptr; }
 
 uint32_t ProductValue() {
-#if KELBO_HOST_SDK
   return uint32_t(uintptr_t(Global(HS_GLOBAL_PRODUCT)));
-#else
-  return 0;
-#endif
 }
 
 }  // namespace
@@ -37,33 +28,24 @@ uint32_t ProductValue() {
 LwSysIO::~LwSysIO() {}
 
 void LwSysIO::MessageInfo(char const* text1, char const* text2) {
-#if KELBO_HOST_SDK
   if (auto* m = static_cast<st_LWMessageFuncs*>(Global(HS_GLOBAL_MESSAGE))) m->info(text1, text2);
-#endif
 }
 
 void LwSysIO::MessageWarning(char const* text1, char const* text2) {
-#if KELBO_HOST_SDK
   if (auto* m = static_cast<st_LWMessageFuncs*>(Global(HS_GLOBAL_MESSAGE))) m->warning(text1, text2);
-#endif
 }
 
 void LwSysIO::MessageError(char const* text1, char const* text2) {
-#if KELBO_HOST_SDK
   if (auto* m = static_cast<st_LWMessageFuncs*>(Global(HS_GLOBAL_MESSAGE))) m->error(text1, text2);
-#endif
 }
 
 int LwSysIO::MessageOkCancel(char const* text1, char const* text2) {
-#if KELBO_HOST_SDK
   if (auto* m = static_cast<st_LWMessageFuncs*>(Global(HS_GLOBAL_MESSAGE)))
     return m->okCancel(OK_CANCEL_TITLE, text1, text2);
-#endif
   return 0;
 }
 
 char const* LwSysIO::GetStringDialog(char const* text) {
-#if KELBO_HOST_SDK
   auto* xp = static_cast<st_LWXPanelFuncs*>(Global(HS_GLOBAL_XPANEL));
   if (!xp) return nullptr;
   static st_XPControl const controls[] = {{STRING_ID, "Enter Name", "string"}, {0, nullptr, nullptr}};
@@ -85,13 +67,9 @@ char const* LwSysIO::GetStringDialog(char const* text) {
     return nullptr;
   }
   return answer.Text();
-#else
-  return nullptr;
-#endif
 }
 
 bool LwSysIO::FileRequest(int kind, Path<char>& path, char const* title, e_FileFilter filter) {
-#if KELBO_HOST_SDK
   auto* f = static_cast<st_LWFileReqFuncs*>(Global(HS_GLOBAL_FILEREQ));
   if (!f) return false;
   char dir[REQUEST_BUF] = {0}, base[REQUEST_BUF] = {0}, full[REQUEST_BUF] = {0};
@@ -111,37 +89,21 @@ bool LwSysIO::FileRequest(int kind, Path<char>& path, char const* title, e_FileF
   full[REQUEST_BUF - 1] = 0;
   path.SetString(full);
   return true;
-#else
-  return false;
-#endif
 }
 
 bool LwSysIO::OpenFileDialog(Path<char>& path, char const* title, e_FileFilter filter) {
-#if KELBO_HOST_SDK
   return FileRequest(HS_FREQ_LOAD, path, title, filter);
-#else
-  return false;
-#endif
 }
 
 bool LwSysIO::SaveFileDialog(Path<char>& path, char const* title, e_FileFilter filter) {
-#if KELBO_HOST_SDK
   return FileRequest(HS_FREQ_SAVE, path, title, filter);
-#else
-  return false;
-#endif
 }
 
 bool LwSysIO::SelectFolderDialog(Path<char>& path, char const* title) {
-#if KELBO_HOST_SDK
   return FileRequest(HS_FREQ_DIRECTORY, path, title, FILE_FILTER_NONE);
-#else
-  return false;
-#endif
 }
 
 ColorVec<float> LwSysIO::ColorDialog(ColorVec<float> const& colour, char const* title) {
-#if KELBO_HOST_SDK
   auto* c = static_cast<st_LWColorPickFuncs*>(Global(HS_GLOBAL_COLORPICK));
   if (c) {
     st_ColorPick req{};
@@ -154,7 +116,6 @@ ColorVec<float> LwSysIO::ColorDialog(ColorVec<float> const& colour, char const* 
     if (c->pick(HS_COLORPICK_VERSION, &req) == 0 && req.result > 0)
       return ColorVec<float>(req.red, req.green, req.blue, 0);
   }
-#endif
   return ColorVec<float>(0, 0, 0, 0);
 }
 
@@ -173,11 +134,7 @@ char const* LwSysIO::PlatfShortName() const { return "LW"; }
 int LwSysIO::LwBuildVersion() { return int((ProductValue() >> 4) & 0xFFF); }
 
 int LwSysIO::InstallationNumber() {
-#if KELBO_HOST_SDK
   int id = int(uint32_t(uintptr_t(Global(HS_GLOBAL_SYSTEMID))) & 0x0FFFFFFFu);
-#else
-  int id = 0;
-#endif
   if (LwBuildVersion() < 2285) id -= 0x10000;
   return id;
 }

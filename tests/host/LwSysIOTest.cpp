@@ -11,8 +11,7 @@
 
 namespace {
 
-// The host binding over the stand-in host; skipped when the program was built without the host
-// declarations, where every service answers as a host that lacks it.
+// The host binding over the stand-in host.
 class LwSysIOHost : public ::testing::Test {
  protected:
   memhost::Host host;
@@ -21,9 +20,6 @@ class LwSysIOHost : public ::testing::Test {
   void SetUp() override {
     old = globalm;
     globalm = &memhost::Host::Global;
-    io.MessageInfo("probe", nullptr);
-    if (host.messages.empty()) GTEST_SKIP() << "the program was built without the host declarations";
-    host.messages.clear();
   }
   void TearDown() override {
     globalm = old;

@@ -1,5 +1,6 @@
 // The stand-in host must never agree with the program by sharing its code: nothing under
-// platform/ includes a program folder, and the declarations include only each other.
+// platform/ includes a program folder, the declarations include only each other, and the
+// program reaches the host through the declarations alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,4 +35,24 @@ TEST(IncludeRules, PlatformIncludesNoProgramCode) {
     }
   }
   EXPECT_GT(files, 10);
+}
+
+TEST(IncludeRules, ProgramIncludesOnlyTheHostDeclarations) {
+  fs::path top = fs::path(__FILE__).parent_path().parent_path().parent_path();
+  const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+  for (const char* dir : {"foundation", "cells", "math", "geometry", "nurbs", "mesh", "ui", "host", "document",
+                          "options", "view", "tools"}) {
+    if (!fs::is_directory(top / dir)) continue;
+    for (auto& entry : fs::recursive_directory_iterator(top / dir)) {
+      std::string ext = entry.path().extension().string();
+      if (ext != ".h" && ext != ".cpp") continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, include))
+          EXPECT_NE(std::string(m[1]).rfind("memhost/", 0), 0u) << entry.path() << ": " << line;
+      }
+    }
+  }
 }

@@ -108,11 +108,6 @@ TEST_F(HddGateFiles, EmptyPathAsksTheHost) {
   memhost::Host host;
   LwGlobalFunc old = globalm;
   globalm = &memhost::Host::Global;
-  sys.ObjDefer()->MessageInfo("probe", nullptr);
-  if (host.messages.empty()) {
-    globalm = old;
-    GTEST_SKIP() << "the program was built without the host declarations on its include path";
-  }
   HddGate g{DynamicString<char>("")};
   host.fileAnswers.push_back(dir + "/doc");
   ASSERT_TRUE(g.Open(RW_WRITE));
