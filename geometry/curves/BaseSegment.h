@@ -17,6 +17,7 @@
 #include "math/CSys.h"
 #include "math/Interval1D.h"
 #include "math/PAxis.h"
+#include "math/Range.h"
 #include "math/Vec.h"
 #include "nurbs/Points.h"
 
@@ -175,6 +176,20 @@ class BaseSegment {
       box.max = src.box.max;
       box.valid = true;
     }
+  }
+
+  // The parameter intervals between consecutive iso parameters: (0, 1) for a line, the knot
+  // vector's iso ranges otherwise (none without a usable knot vector).
+  void CalcIsoRangesT(DynamicArray<Range<T>>& out, bool reverse) const {
+    if (SegType() == kSegLine) {
+      Range<T> r;
+      r.min = T(0);
+      r.max = T(1);
+      out.Add(r, 1);
+      return;
+    }
+    const BKnot<T>* k = Knot();
+    if (k && k->degree >= 1 && k->count >= 2 * k->degree + 2) k->LegacyIsoRangesT(out, reverse);
   }
 
   // Length of the circular arc from a through m to c; the chord when it is (nearly) straight.
