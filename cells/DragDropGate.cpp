@@ -95,6 +95,11 @@ bool DragDropGate::ReadCell(SMaster<Cell>& result) {
   if (!LoadChunks(list) || list.count != 1 || !list.items[0]) return false;
   Cell* c = Cell::CreateByKey(list.items[0]->key);
   if (!c) return false;
+  // A cell with a master of its own (a node) would never be freed by result: refused.
+  if (c->IsThisSM()) {
+    delete c;
+    return false;
+  }
   result = c;
   MemBlockReader r(list.items[0]->data);
   if (c->Import(r, CELL_DATA_VERSION)) return true;

@@ -53,8 +53,8 @@ class DragDropGate : public VirtualGate {
   // A node is written with its whole tree under an unregistered gate cell, so the gate-cell
   // table stays as it is; any other cell as one chunk of version 0. The gate is closed after.
   bool WriteCell(const Cell& cell);
-  // A file of exactly one chunk: the cell made by its key reads the data. On failure result
-  // holds a plain Cell.
+  // A file of exactly one chunk: the cell made by its key reads the data. A node is refused,
+  // as result could not own it. On failure result holds a plain Cell.
   bool ReadCell(SMaster<Cell>& result);
   // A dragged tree: rebuilt under a temporary unregistered gate cell, whose first child goes to
   // result. False, result unchanged, for anything else.

@@ -105,3 +105,13 @@ TEST_F(DragDrop, TreeGoesUnderAnUnregisteredGateCell) {
   EXPECT_EQ(static_cast<TestNode*>(tree.object->children.items[0])->Val<IntCell>(0).value, 5);
   EXPECT_EQ(GCell::s_gcelltable.count, before);
 }
+
+TEST_F(DragDrop, OneNodeChunkIsNoCellResult) {
+  // A node carries its own master, which the result cannot own: it is refused, not leaked.
+  DragDropGate g;
+  TestNode node;
+  ASSERT_TRUE(g.SaveCell(node));
+  SMaster<Cell> got;
+  EXPECT_FALSE(g.ReadCell(got));
+  EXPECT_EQ(got.Obj()->CellSKey(), Cell::SKEY);
+}
