@@ -10,10 +10,23 @@ bool BMaterial::Import(MemBlockReader& r, double version) {
   return StringCell::Import(r, version) && colour.Import(r, version);
 }
 
-BMaterial* BMaterial::Clone() const { return new BMaterial(*this); }
+namespace {
+
+// Made field by field: the string cell's copy constructor is not the way to copy a text.
+template <class M>
+M* CloneMaterial(const BMaterial& from) {
+  M* m = new M();
+  m->value.SetString(from.value);
+  m->colour = from.colour;
+  return m;
+}
+
+}  // namespace
+
+BMaterial* BMaterial::Clone() const { return CloneMaterial<BMaterial>(*this); }
 
 bool BMaterial::IsEqual(const BMaterial& other) const { return value.IsEqual(other.value) && colour == other.colour; }
 
 CMaterial::~CMaterial() {}
 
-CMaterial* CMaterial::Clone() const { return new CMaterial(*this); }
+CMaterial* CMaterial::Clone() const { return CloneMaterial<CMaterial>(*this); }
