@@ -21,8 +21,6 @@ std::vector<unsigned char> Bytes(MemBlock& m) {
   return b;
 }
 
-const LineSegment<double>& L(const BaseSegment<double>* s) { return static_cast<const LineSegment<double>&>(*s); }
-
 }  // namespace
 
 TEST(LineSegment, Builders) {
