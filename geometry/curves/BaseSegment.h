@@ -8,6 +8,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/GridEdges.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/curves/SegCut.h"
@@ -24,7 +25,13 @@
 class MemBlockReader;
 class MemBlockWriter;
 template <class T>
+class BaseViewport;
+template <class T>
 class Remap;
+
+// Drawing colour and point size codes of the viewport.
+using e_Col = int;
+using e_BrushSize = int;
 
 // Segment type codes as streams and callers read them.
 enum : int32_t { kSegLine = 0, kSegBezier = 1, kSegNurbs = 2 };
@@ -191,6 +198,57 @@ class BaseSegment {
     const BKnot<T>* k = Knot();
     if (k && k->degree >= 1 && k->count >= 2 * k->degree + 2) k->LegacyIsoRangesT(out, reverse);
   }
+
+  // ---- chains: joins share one stored point (end of one item, start of the next) ----
+  static bool Lock(BaseSegment& a, BaseSegment& b);
+  void LockClosed();
+  static int Lock(Container<BaseSegment>& chain, bool closedChain);
+  static bool IsLock(const BaseSegment& a, const BaseSegment& b, T tol);
+  static bool IsClosedLocked(const Container<BaseSegment>& chain, T tol);
+  static void RefreshNewPnt(Points<T>& pts, Container<BaseSegment>& chain, bool closedChain);
+  static int Merge(const Points<T>& pts, BaseSegment& seg, const DynamicArray<int>& ids, T tol);
+  static int Merge(const Points<T>& pts, BaseSegment& seg, const BaseSegment& other, T tol);
+  bool MergeP(const Points<T>& pts, const BaseSegment& other);
+  int MergeSelfP(const Points<T>& pts, T tol);
+  static bool Align(BaseSegment& a, BaseSegment& b);
+  static bool Align(BaseSegment& a, BaseSegment& b, T tol);
+  static bool ConnectPosTan(BaseSegment& a, BaseSegment& b);
+  static T CalcConnectAngle(const BaseSegment& a, const BaseSegment& b);
+  static bool AverageCP(BaseSegment& a, const BaseSegment& b, T wa, T wb);
+  // keep, when given, is indexed by stored point id: true keeps that joint a corner.
+  static int ReduceLines(Container<BaseSegment>& chain, const DynamicArray<bool>* keep, bool closedChain, T angTol);
+  static bool CheckReduceLines(const Container<BaseSegment>& chain, const DynamicArray<bool>* keep,
+                               bool closedChain, T angTol);
+  void DirtyOldPnt();
+  BaseSegment* CloneDirtyPnt(e_Order order) const;
+
+  // ---- edits and transforms; end 0 is the end, 1 the start ----
+  void Extend(T d, e_Order end);
+  BaseSegment* CloneExtendLine(T d, e_Order end) const;
+  static bool Extend(Container<BaseSegment>& out, const Container<BaseSegment>& in, T dStart, T dEnd);
+  // The part of the chain between arc lengths a and b from its start.
+  static bool Crop(Container<BaseSegment>& out, const Container<BaseSegment>& in, T a, T b, T tol);
+  void MoveK(const Vec3<T>& v, T ka, T kb);
+  BaseSegment* CloneMove(const Vec3<T>& v, T ka, T kb) const;
+  BaseSegment* Teleport(const CSys<T>& to, const CSys<T>& from, T s);
+  BaseSegment* Teleport2Pnt(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& up);
+  BaseSegment* TransfCsToWorld(const CSys<T>& cs);
+  BaseSegment* TransfWorldToCs(const CSys<T>& cs);
+  void FlipNormSelf();
+  // out = {moved count n, i0, i1}.
+  void DragFootPnt(int32_t out[3], Vec3<T> target, T t, e_PAxis axis, bool dual);
+
+  // ---- drawing into a viewport ----
+  void Draw(BaseViewport<T>& vp, const char* label, e_Col col) const;
+  void DrawCP(BaseViewport<T>& vp, e_BrushSize brush, e_Col col) const;
+  void DrawDots(BaseViewport<T>& vp, int pixStep, e_BrushSize brush, e_Col col) const;
+  void DrawDotsMid(BaseViewport<T>& vp, T minDist, T t0, T t1, const Vec3<T>& p0, const Vec3<T>& p1,
+                   e_BrushSize brush, e_Col col) const;
+  // The per-thread point list of Draw.
+  struct DrawBuff {
+    DynamicArray<Vec3<T>> s_pnts;
+  };
+  static DrawBuff& DrawBuffM();
 
   // Length of the circular arc from a through m to c; the chord when it is (nearly) straight.
   static T Arc3PntLength(const Vec3<T>& a, const Vec3<T>& m, const Vec3<T>& c);
