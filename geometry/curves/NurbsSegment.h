@@ -13,6 +13,7 @@
 #include "geometry/curves/LenArc.h"
 #include "geometry/curves/PRef.h"
 #include "math/CSys.h"
+#include "math/VectorArray.h"
 
 template <class T>
 class NurbsSegment : public BaseSegment<T> {
@@ -150,6 +151,39 @@ class NurbsSegment : public BaseSegment<T> {
   T StartT() const override;
   T MidT() const override { return (StartT() + EndT()) * T(0.5); }
   T EndT() const override;
+
+  // ---- shape builders (double): working-plane forms end in CS; static ones append to out ----
+  // The rational quadratic arc P0, P1, P2 with middle weight cos of the angle at P0.
+  void AllocArc(const Vec3<T>& P0, const Vec3<T>& P1, const Vec3<T>& P2, int id0, int id1, int id2);
+  static NurbsSegment* CreateArc(const Vec3<T>& P0, const Vec3<T>& P1, const Vec3<T>& P2);
+  static NurbsSegment* CreateTanLine(const Vec3<T>& P, const Vec3<T>& dir, T len);
+  static void CircleCS(Container<BaseSegment<T>>& out, T r);
+  static void ArcCS(Container<BaseSegment<T>>& out, T r, T angle);
+  static void ArcCS(Container<BaseSegment<T>>& out, const Vec3<T>& A, const Vec3<T>& B);
+  static void EllipseCS(Container<BaseSegment<T>>& out, T rx, T ry);
+  // weights may be null (all 1); otherwise one per point.
+  void AllocSeg(const VectorArray<Vec3<T>, T>& points, const DynamicArray<T>* weights, int p, bool closedReq);
+  static void Curve(Container<BaseSegment<T>>& out, const VectorArray<Vec3<T>, T>& points,
+                    const DynamicArray<T>* weights, int p, bool closedReq);
+  void AllocAprox(DynamicArray<T>& params, const VectorArray<Vec3<T>, T>& points, int p, int n);
+  static void Pipe(Container<BaseSegment<T>>& out, const VectorArray<Vec3<T>, T>& points,
+                   const DynamicArray<T>& radii, bool closedReq, T tol);
+
+  // ---- planar offsets (side 1 anticlockwise of travel, else clockwise; cs null: world x-y) ----
+  void AllocOffsetIsoSegCS(const DynamicArray<T>& params, T dist, int side, const BaseSegment<T>& base,
+                           const CSys<T>* cs);
+  T CalcOffsetPntVelocityAcwCS(Vec2<T>& out, T u, T dist, int side, const CSys<T>* cs) const;
+  bool IsOffsetParamValid(T u, T dist, int side, const CSys<T>* cs) const;
+  bool IsOffsetSubSegValid(DynamicArray<bool>& flags, const DynamicArray<T>& params, T dist, int side,
+                           const CSys<T>* cs) const;
+  void CalculateValidOffsetSubIntervals(Container<DynamicArray<T>>& out, const DynamicArray<T>& params,
+                                        const DynamicArray<bool>& flags, T dist, int side,
+                                        const CSys<T>* cs) const;
+
+  // ---- sweep frames along a chain (double): one frame list per segment ----
+  static void CreateRail(Container<DynamicArray<CSys<T>>>& out, const Container<BaseSegment<T>>& chain,
+                         const Vec3<T>& up, const Vec3<T>& fallback, bool fixedUp, int divisions,
+                         bool closedReq);
 
   // Degree 1..3, a knot vector of at least one span and one control point per basis function:
   // what evaluation needs to stay inside its tables.
