@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/stream/MemBlock.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/curves/SegStream.h"
 #include "mesh/Remap.h"
 
 namespace {
@@ -196,4 +198,33 @@ TEST(LineSegment, CopiesAndEdits) {
   EXPECT_EQ(s.segId, -1);
   EXPECT_FALSE(s.box.valid);
   EXPECT_TRUE(s.IsNoPnt());
+}
+
+TEST(SegStream, TypeCodeThenTheSegmentsOwnForm) {
+  LineSegment<double> line(V3(0, 0, 0), V3(1, 0, 0));
+  line.cp[0].pntId = 2;
+  line.cp[1].pntId = 3;
+  NurbsSegment<double> arc(V3(0, 0, 0), V3(1, 0, 0), 4, 5);
+  MemBlock m(16);
+  {
+    MemBlockWriter w(m);
+    ASSERT_TRUE(ExportSegType(w, line));
+    ASSERT_TRUE(ExportSegType<double>(w, arc));
+    const int32_t unknown = 7;
+    w.WriteNext(unknown);
+  }
+  std::vector<unsigned char> b = Bytes(m);
+  ASSERT_EQ(b.size(), 4u + 24 + 4 + (4 + 20 * 2 + 8 + 8 * 4) + 4);
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(b[28], 2);
+  MemBlockReader r(m);
+  std::unique_ptr<BaseSegment<double>> a(ImportSegType<double>(r, 0));
+  std::unique_ptr<BaseSegment<double>> n(ImportSegType<double>(r, 0));
+  ASSERT_TRUE(a && n);
+  EXPECT_TRUE(a->IsLSEG());
+  EXPECT_EQ(a->Pnt(1), 3);
+  EXPECT_TRUE(n->IsNSEG());
+  EXPECT_EQ(n->Pnt(1), 5);
+  EXPECT_EQ(ImportSegType<double>(r, 0), nullptr);  // unknown type
+  EXPECT_EQ(ImportSegType<double>(r, 0), nullptr);  // end of data
 }
