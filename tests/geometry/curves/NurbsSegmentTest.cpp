@@ -11,6 +11,7 @@
 #include "BasisFixture.inc"
 #include "CurveOracle.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/curves/InterpolateBSpline.h"
 #include "geometry/curves/LineSegment.h"
 #include "mesh/Remap.h"
 
@@ -419,4 +420,25 @@ TEST(NurbsSegment, ChecksumFoldsHomogeneousPoints) {
   unsigned int h = 5;
   s.WangSumF32_Pw(h);
   EXPECT_EQ(h, want);
+}
+
+TEST(NurbsSegment, InterpolatesThroughTheSegmentInterface) {
+  VectorArray<Vec3<double>, double> q;
+  for (int i = 0; i < 6; ++i) q.Add(Vec3<double>(i, std::sin(i), 0.5 * i), 6);
+  DynamicArray<double> t;
+  ASSERT_TRUE(CalcParamUkEq95(t, q, false));
+  NurbsSegment<double> s;
+  BaseSegment<double>& b = s;
+  ASSERT_TRUE(InterpolateBSpline(b, q, t, 3, false));
+  EXPECT_EQ(s.Degree(), 3);
+  ASSERT_EQ(s.Count(), 6);
+  for (int i = 0; i < 6; ++i) {
+    Vec3<double> p;
+    s.CalcPnt(p, t.items[i]);
+    EXPECT_LT((p - q.items[i]).Length(), 1e-10) << i;
+  }
+  // A line has no knot vector to take the curve.
+  LineSegment<double> line(Vec3<double>(), Vec3<double>(1, 0, 0));
+  BaseSegment<double>& lb = line;
+  EXPECT_FALSE(InterpolateBSpline(lb, q, t, 3, false));
 }
