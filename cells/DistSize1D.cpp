@@ -50,7 +50,3 @@ bool PopupDistSize1D::IsPopupCell() const { return true; }
 const PresetPopupCellManager* PopupDistSize1D::PopupManager() const { return &popup; }
 PresetPopupCellManager* PopupDistSize1D::PopupManagerM() { return &popup; }
 
-void RegisterDistSize1D() {
-  Cell::RegisterCell(DistSize1D::SKEY, &DistSize1D::Create, &DistSize1D::BaseCellSKeyStat);
-  Cell::RegisterCell(PopupDistSize1D::SKEY, &PopupDistSize1D::Create, &PopupDistSize1D::BaseCellSKeyStat);
-}

@@ -36,5 +36,3 @@ class PopupDistSize1D : public DistSize1D {
   KELBO_CELL_KEYS_DECL()
 };
 
-// Registers the classes of this file with the class table.
-void RegisterDistSize1D();

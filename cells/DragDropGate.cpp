@@ -123,7 +123,3 @@ bool DragDropGate::ReadTree(SObject<HCell>& result) {
   return true;
 }
 
-void RegisterDragDropGate() {
-  Cell::RegisterCell(DragDropGateKey::SKEY, &DragDropGateKey::Create, &DragDropGateKey::BaseCellSKeyStat);
-  Cell::RegisterCell(DragDropGate::SKEY, &DragDropGate::Create, &DragDropGate::BaseCellSKeyStat);
-}

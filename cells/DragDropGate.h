@@ -61,5 +61,3 @@ class DragDropGate : public VirtualGate {
   bool ReadTree(SObject<HCell>& result);
 };
 
-// Registers the classes of this file with the class table.
-void RegisterDragDropGate();

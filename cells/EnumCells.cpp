@@ -14,13 +14,6 @@
   int* Class::IntMP() { return &value; }                                                   \
   int Class::Count() const { return COUNT; }
 
-#define KELBO_ENUM_LIST(X)                                                                        \
-  X(ec_Attach) X(ec_CloneLibType) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)  \
-  X(ec_OffIdNormTan) X(ec_OffIdPos) X(ec_OffPntDerAcc) X(ec_PolysType) X(ec_RailFillingH)         \
-  X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RandUvMode) X(ec_RoundMode) X(ec_SetSuggest)        \
-  X(ec_SingleAll) X(ec_Slope) X(ec_StairPlatf) X(ec_StairRail) X(ec_SurfGroup) X(ec_TVecMode)     \
-  X(ec_Top) X(ec_UtilMode) X(ec_UVStretchMode) X(ec_ValType) X(ec_WinDoorType) X(ec_WinDrill)     \
-  X(ec_DistUnits)
 
 KELBO_ENUM_LIST(KELBO_ENUM_CELL_DEF)
 
@@ -63,13 +56,3 @@ unsigned long long FlagsCell::BaseCellSKeyStat() { return Cell::SKEY; }
 KELBO_FLAGS_DEF(fc_UiButtMode)
 KELBO_FLAGS_DEF(fc_UiEditStyle)
 
-void RegisterEnumCells() {
-#define KELBO_REG(Class) Cell::RegisterCell(Class::SKEY, &Class::Create, &Class::BaseCellSKeyStat);
-  KELBO_ENUM_LIST(KELBO_REG)
-  KELBO_REG(ec_Cage9)
-  KELBO_REG(ec_UiSymbol)
-  KELBO_REG(FlagsCell)
-  KELBO_REG(fc_UiButtMode)
-  KELBO_REG(fc_UiEditStyle)
-#undef KELBO_REG
-}

@@ -116,5 +116,11 @@ class FlagsCell : public Cell {
 KELBO_FLAGS_CELL(fc_UiButtMode, 0xa4f842e92a2ff2b4ull)
 KELBO_FLAGS_CELL(fc_UiEditStyle, 0xb72df741f08d87e7ull)
 
-// Registers the classes of this file with the class table.
-void RegisterEnumCells();
+// Every enumeration cell class above that derives from EnumICell.
+#define KELBO_ENUM_LIST(X)                                                                        \
+  X(ec_Attach) X(ec_CloneLibType) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)  \
+  X(ec_OffIdNormTan) X(ec_OffIdPos) X(ec_OffPntDerAcc) X(ec_PolysType) X(ec_RailFillingH)         \
+  X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RandUvMode) X(ec_RoundMode) X(ec_SetSuggest)        \
+  X(ec_SingleAll) X(ec_Slope) X(ec_StairPlatf) X(ec_StairRail) X(ec_SurfGroup) X(ec_TVecMode)     \
+  X(ec_Top) X(ec_UtilMode) X(ec_UVStretchMode) X(ec_ValType) X(ec_WinDoorType) X(ec_WinDrill)     \
+  X(ec_DistUnits)

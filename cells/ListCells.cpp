@@ -142,17 +142,3 @@ KELBO_CONT_CELL_DEF(ContVec3DCell, Vec3DCell)
 KELBO_CONT_CELL_DEF(ContVec4DCell, Vec4DCell)
 KELBO_CONT_CELL_DEF(PFileContCell, PFile)
 
-void RegisterListCells() {
-#define KELBO_REG(Class) Cell::RegisterCell(Class::SKEY, &Class::Create, &Class::BaseCellSKeyStat)
-  KELBO_REG(DAV3DCell);
-  KELBO_REG(EtpsCell);
-  KELBO_REG(ClassContCell);
-  KELBO_REG(StringContCell);
-  KELBO_REG(MaterialsCell);
-  KELBO_REG(ContVec2DCell);
-  KELBO_REG(ContVec2FCell);
-  KELBO_REG(ContVec3DCell);
-  KELBO_REG(ContVec4DCell);
-  KELBO_REG(PFileContCell);
-#undef KELBO_REG
-}

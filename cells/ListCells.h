@@ -80,5 +80,3 @@ KELBO_CONT_CELL(PFileContCell, 0x3b9faba052b1ba90ull, PFile)
 
 #undef KELBO_CONT_CELL
 
-// Registers the classes of this file with the class table.
-void RegisterListCells();

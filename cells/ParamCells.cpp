@@ -142,8 +142,3 @@ KELBO_CELL_KEYS_DEF(FltParamCell, FloatCell)
 IntParamCell::~IntParamCell() {}
 KELBO_CELL_KEYS_DEF(IntParamCell, IntCell)
 
-void RegisterParamCells() {
-  Cell::RegisterCell(DblParamCell::SKEY, &DblParamCell::Create, &DblParamCell::BaseCellSKeyStat);
-  Cell::RegisterCell(FltParamCell::SKEY, &FltParamCell::Create, &FltParamCell::BaseCellSKeyStat);
-  Cell::RegisterCell(IntParamCell::SKEY, &IntParamCell::Create, &IntParamCell::BaseCellSKeyStat);
-}

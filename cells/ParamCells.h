@@ -80,5 +80,3 @@ class IntParamCell : public ParamCell<int> {
   KELBO_CELL_KEYS_DECL()
 };
 
-// Registers the classes of this file with the class table.
-void RegisterParamCells();

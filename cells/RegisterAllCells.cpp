@@ -3,17 +3,26 @@
 // their own) and its parent-key function. Each subsystem adds the rows of its classes.
 
 #include "cells/Cell.h"
+#include "cells/DistSize1D.h"
+#include "cells/DragDropGate.h"
+#include "cells/EnumCells.h"
 #include "cells/EnumICell.h"
 #include "cells/GCell.h"
 #include "cells/HCell.h"
 #include "cells/LegacyTag.h"
+#include "cells/ListCells.h"
+#include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
+#include "cells/TreeActs.h"
 #include "cells/ValueCells.h"
+#include "cells/VecCells.h"
 #include "foundation/args/Arg.h"
 #include "foundation/gates/ClipboardGate.h"
 #include "foundation/gates/HddGate.h"
 #include "foundation/system/WebCmd.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
 #include "tools/framework/Cmd.h"
 #include "ui/WndGx.h"
 
@@ -26,6 +35,7 @@ struct s_CellRow {
 };
 
 #define KELBO_CELL_ROW(Class) {Class::SKEY, &Class::Create, &Class::BaseCellSKeyStat}
+#define KELBO_CELL_ROW_LIST(Class) KELBO_CELL_ROW(Class),
 
 const s_CellRow kCellRows[] = {
     // Cell tree
@@ -50,6 +60,41 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VirtualGate),
     KELBO_CELL_ROW(VirtualGate_Get_GateMode_Msg),
     KELBO_CELL_ROW(GCell),
+    KELBO_CELL_ROW(DragDropGateKey),
+    KELBO_CELL_ROW(DragDropGate),
+    KELBO_CELL_ROW(HCell_AddChild_Act),
+    KELBO_CELL_ROW(HCell_Replace_Act),
+    // Value cells of geometry, enumerations, parameters and lists
+    KELBO_CELL_ROW(Vec2DCell),
+    KELBO_CELL_ROW(Vec2FCell),
+    KELBO_CELL_ROW(Vec2ICell),
+    KELBO_CELL_ROW(Vec3DCell),
+    KELBO_CELL_ROW(Vec4DCell),
+    KELBO_CELL_ROW(RayDCell),
+    KELBO_CELL_ROW(CSysDCell),
+    KELBO_CELL_ROW(FltBox2),
+    KELBO_CELL_ROW(Vec3DIoCell),
+    KELBO_ENUM_LIST(KELBO_CELL_ROW_LIST)
+    KELBO_CELL_ROW(ec_Cage9),
+    KELBO_CELL_ROW(ec_UiSymbol),
+    KELBO_CELL_ROW(FlagsCell),
+    KELBO_CELL_ROW(fc_UiButtMode),
+    KELBO_CELL_ROW(fc_UiEditStyle),
+    KELBO_CELL_ROW(DblParamCell),
+    KELBO_CELL_ROW(FltParamCell),
+    KELBO_CELL_ROW(IntParamCell),
+    KELBO_CELL_ROW(DAV3DCell),
+    KELBO_CELL_ROW(EtpsCell),
+    KELBO_CELL_ROW(ClassContCell),
+    KELBO_CELL_ROW(StringContCell),
+    KELBO_CELL_ROW(MaterialsCell),
+    KELBO_CELL_ROW(ContVec2DCell),
+    KELBO_CELL_ROW(ContVec2FCell),
+    KELBO_CELL_ROW(ContVec3DCell),
+    KELBO_CELL_ROW(ContVec4DCell),
+    KELBO_CELL_ROW(PFileContCell),
+    KELBO_CELL_ROW(DistSize1D),
+    KELBO_CELL_ROW(PopupDistSize1D),
     // Foundation
     KELBO_CELL_ROW(HddGateKey),
     KELBO_CELL_ROW(HddGate),
@@ -70,10 +115,17 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ScenePathArg),
     // Drawn interface
     KELBO_CELL_ROW(WndGx),
+    // Options; a stored options tree is read into a plain gate cell.
+    {Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat},
+    KELBO_CELL_ROW(ec_PresetPath),
+    KELBO_CELL_ROW(UnitsData),
+    KELBO_CELL_ROW(PortAxisOpt),
+    KELBO_CELL_ROW(GlobalOpt),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
 };
 
+#undef KELBO_CELL_ROW_LIST
 #undef KELBO_CELL_ROW
 
 }  // namespace

@@ -20,5 +20,3 @@ class HCell_Replace_Act : public HCell {
   KELBO_CELL_KEYS_DECL()
 };
 
-// Registers the classes of this file with the class table.
-void RegisterTreeActs();

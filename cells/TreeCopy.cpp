@@ -132,7 +132,3 @@ SSlave<Cell> HCell_Replace_Act::Processing(const Cell& cell) {
 }
 KELBO_CELL_KEYS_DEF(HCell_Replace_Act, HCell)
 
-void RegisterTreeActs() {
-  Cell::RegisterCell(HCell_AddChild_Act::SKEY, &HCell_AddChild_Act::Create, &HCell_AddChild_Act::BaseCellSKeyStat);
-  Cell::RegisterCell(HCell_Replace_Act::SKEY, &HCell_Replace_Act::Create, &HCell_Replace_Act::BaseCellSKeyStat);
-}

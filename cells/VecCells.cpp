@@ -158,16 +158,3 @@ void Vec3DIoCell::Ini(const Vec3<double>& v) { pos = v; }
 
 // ---------------------------------------------------------------- registration
 
-void RegisterVecCells() {
-#define KELBO_REG(Class) Cell::RegisterCell(Class::SKEY, &Class::Create, &Class::BaseCellSKeyStat)
-  KELBO_REG(Vec2DCell);
-  KELBO_REG(Vec2FCell);
-  KELBO_REG(Vec2ICell);
-  KELBO_REG(Vec3DCell);
-  KELBO_REG(Vec4DCell);
-  KELBO_REG(RayDCell);
-  KELBO_REG(CSysDCell);
-  KELBO_REG(FltBox2);
-  KELBO_REG(Vec3DIoCell);
-#undef KELBO_REG
-}

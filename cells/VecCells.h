@@ -95,5 +95,3 @@ class Vec3DIoCell : public HCell {
   virtual void Ini(const Vec3<double>& v);
 };
 
-// Registers the classes of this file with the class table.
-void RegisterVecCells();

@@ -100,11 +100,3 @@ void GlobalOpt::DefaultTags() {
   for (const s_IntTag& t : kGlobalInts) SetInt(*this, i++, t.value);
 }
 
-void RegisterGlobalOptCells() {
-#define KELBO_REG(Class) Cell::RegisterCell(Class::SKEY, &Class::Create, &Class::BaseCellSKeyStat)
-  KELBO_REG(ec_PresetPath);
-  KELBO_REG(UnitsData);
-  KELBO_REG(PortAxisOpt);
-  KELBO_REG(GlobalOpt);
-#undef KELBO_REG
-}

@@ -44,5 +44,3 @@ class GlobalOpt : public HCell {
   KELBO_CELL_KEYS_DECL()
 };
 
-// Registers the classes of this file with the class table.
-void RegisterGlobalOptCells();

@@ -27,8 +27,3 @@ GlobalOpt* Opt::Global() const {
   return v && v->CellSKey() == GlobalOpt::SKEY ? static_cast<GlobalOpt*>(v) : nullptr;
 }
 
-void RegisterOptCells() {
-  RegisterGlobalOptCells();
-  // A stored options tree is read into a plain gate cell.
-  Cell::RegisterCell(Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat);
-}

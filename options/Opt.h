@@ -30,5 +30,3 @@ class Opt : public GCell {
 // The one options tree; filled at start-up, emptied at shut-down.
 extern SObject<Opt> g_opt;
 
-// Registers the classes of the options with the class table.
-void RegisterOptCells();

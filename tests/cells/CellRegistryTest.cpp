@@ -82,7 +82,23 @@ TEST_F(CellRegistry, ShutdownEmptiesTheTable) {
   EXPECT_EQ(Cell::s_cell_table.count, 0);
   EXPECT_EQ(Cell::CreateByKey(IntCell::SKEY), nullptr);
   StartupCellTables();
-  EXPECT_EQ(Cell::s_cell_table.slots.count, 64);
+  EXPECT_GE(Cell::s_cell_table.slots.count, 64);
   std::unique_ptr<Cell> c(Cell::CreateByKey(IntCell::SKEY));
   EXPECT_NE(c, nullptr);
+}
+
+// A class key is the CRC-64 of the cell's name, and a made cell answers the keys it was filed under.
+TEST(CellRegistryRows, EveryMadeCellAnswersItsOwnKeys) {
+  StartupCellTables();
+  int checked = 0;
+  for (int i = 0; i < Cell::s_cell_table.slots.count; ++i) {
+    auto* entry = Cell::s_cell_table.slots.items[i];
+    if (!entry || !entry->second.Create) continue;
+    std::unique_ptr<Cell> c(entry->second.Create());
+    if (!c || c->CellSKey() != entry->first.key) continue;  // an ancestor's factory
+    EXPECT_EQ(Crc64(c->CellName()), entry->first.key) << c->CellName();
+    EXPECT_EQ(c->BaseCellSKey(), entry->second.BaseCellSKeyStat()) << c->CellName();
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/Chunk.h"
 #include "cells/GCell.h"
 
@@ -22,7 +22,7 @@ class DragDrop : public ::testing::Test {
  protected:
   std::string home, oldHome;
   void SetUp() override {
-    StartupWithValueCells2();
+    StartupWithTestCells();
     StartupGCellTable();
     if (const char* h = getenv("HOME")) oldHome = h;
     char tmpl[] = "/tmp/kelbo_dd_XXXXXX";

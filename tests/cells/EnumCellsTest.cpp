@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ByteImage.h"
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/EnumCells.h"
 
 using namespace celltest;
@@ -12,7 +12,7 @@ namespace {
 
 class EnumCells : public ::testing::Test {
  protected:
-  void SetUp() override { StartupWithValueCells2(); }
+  void SetUp() override { StartupWithTestCells(); }
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ByteImage.h"
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/ListCells.h"
 
 using namespace celltest;
@@ -12,7 +12,7 @@ namespace {
 
 class ListCells : public ::testing::Test {
  protected:
-  void SetUp() override { StartupWithValueCells2(); }
+  void SetUp() override { StartupWithTestCells(); }
 };
 
 std::vector<uint8_t> PayloadOf(const Cell& c) {

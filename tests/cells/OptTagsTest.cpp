@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/ExTag.h"
 #include "ui/Synapser.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 class OptTags : public ::testing::Test {
  protected:
-  void SetUp() override { StartupWithValueCells2(); }
+  void SetUp() override { StartupWithTestCells(); }
 };
 
 int LinkCount(const BTag& t) { return t.connections.object ? t.connections.object->connections.count : 0; }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ByteImage.h"
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/ParamCells.h"
 
 using namespace celltest;
@@ -13,7 +13,7 @@ namespace {
 
 class ParamCells : public ::testing::Test {
  protected:
-  void SetUp() override { StartupWithValueCells2(); }
+  void SetUp() override { StartupWithTestCells(); }
 };
 
 FltParamCell Listed(std::initializer_list<float> values) {

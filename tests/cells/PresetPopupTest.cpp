@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/DistSize1D.h"
 #include "foundation/system/SysIO.h"
 #include "options/GlobalOpt.h"
@@ -52,7 +52,7 @@ class Presets : public ::testing::Test {
   DialogServices dialog;
   bool (*oldLaunch)(Container<DynamicString<char> > const&) = nullptr;
   void SetUp() override {
-    StartupWithValueCells2();
+    StartupWithTestCells();
     char tmpl[] = "/tmp/kelbo_presets_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/Chunk.h"
 #include "cells/ExTag.h"
 #include "cells/TreeActs.h"
@@ -14,7 +14,7 @@ namespace {
 
 class TreeCopy : public ::testing::Test {
  protected:
-  void SetUp() override { StartupWithValueCells2(); }
+  void SetUp() override { StartupWithTestCells(); }
 };
 
 TestNode* Child(HCell& n, int i) { return static_cast<TestNode*>(n.children.items[i]); }

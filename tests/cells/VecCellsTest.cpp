@@ -5,8 +5,9 @@
 #include <memory>
 
 #include "ByteImage.h"
-#include "ValueCells2Fixture.h"
+#include "CellTestNodes.h"
 #include "cells/ParamCells.h"
+#include "cells/VecCells.h"
 
 using namespace celltest;
 
@@ -14,7 +15,7 @@ namespace {
 
 class VecCells : public ::testing::Test {
  protected:
-  void SetUp() override { StartupWithValueCells2(); }
+  void SetUp() override { StartupWithTestCells(); }
 };
 
 std::vector<uint8_t> PayloadOf(const Cell& c) {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "cells/RegisterValueCells2.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "options/GlobalOpt.h"
@@ -14,7 +13,6 @@ class Options : public ::testing::Test {
  protected:
   void SetUp() override {
     StartupCellTables();
-    if (!Cell::FindCellDesc(GlobalOpt::SKEY)) RegisterValueCells2();
   }
 };
 
