@@ -79,6 +79,7 @@ bool BaseSegment<T>::IsLock(const BaseSegment& a, const BaseSegment& b, T tol) {
 
 template <class T>
 bool BaseSegment<T>::IsClosedLocked(const Container<BaseSegment>& chain, T tol) {
+  if (chain.count == 0) return false;
   if (chain.count == 1) {
     const BaseSegment& s = *chain.items[0];
     return s.closed || IsLock(s, s, tol);
@@ -108,7 +109,8 @@ int BaseSegment<T>::Merge(const Points<T>& pts, BaseSegment& seg, const DynamicA
   for (int j = 0; j < ids.count; ++j) {
     const Vec3<T>& P = pts.Pos(ids.items[j]);
     for (int k = 0; k < seg.Count(); ++k) {
-      if (seg.Pnt(k) == ids.items[j]) continue;
+      // An unregistered control point has no stored position to compare.
+      if (seg.Pnt(k) == ids.items[j] || seg.Pnt(k) < 0) continue;
       if (!IsNearStrict(P, pts.Pos(seg.Pnt(k)), tol)) continue;
       seg.PM(k)->ChangeCpPnt(P, ids.items[j]);
       ++count;
@@ -122,7 +124,7 @@ int BaseSegment<T>::Merge(const Points<T>& pts, BaseSegment& seg, const BaseSegm
   int count = 0;
   for (int i = 0; i < other.Count(); ++i)
     for (int j = 0; j < seg.Count(); ++j) {
-      if (seg.Pnt(j) == other.Pnt(i)) continue;
+      if (seg.Pnt(j) == other.Pnt(i) || seg.Pnt(j) < 0 || other.Pnt(i) < 0) continue;
       if (!IsNearStrict(pts.Pos(seg.Pnt(j)), pts.Pos(other.Pnt(i)), tol)) continue;
       seg.PM(j)->ChangeP(*other.PC(i));
       ++count;
@@ -143,7 +145,7 @@ int BaseSegment<T>::MergeSelfP(const Points<T>& pts, T tol) {
   int count = 0;
   for (int j = 0; j < Count(); ++j)
     for (int l = j + 1; l < Count(); ++l) {
-      if (Pnt(l) == Pnt(j)) continue;
+      if (Pnt(l) == Pnt(j) || Pnt(l) < 0 || Pnt(j) < 0) continue;
       if (!IsNearStrict(pts.Pos(Pnt(l)), pts.Pos(Pnt(j)), tol)) continue;
       PM(l)->ChangeP(*PC(j));
       ++count;

@@ -146,6 +146,12 @@ TEST(SegChain, AverageMergeAndDirty) {
   EXPECT_EQ(Seg::Merge(pts, d, ids, 1e-9), 1);
   EXPECT_EQ(d.Pnt(0), 1);
 
+  Line loose(V3(1, 0, 0), V3(2, 0, 0));  // unregistered: nothing to compare, nothing read
+  EXPECT_EQ(Seg::Merge(pts, loose, ids, 1e-9), 0);
+  EXPECT_EQ(Seg::Merge(pts, loose, c, 1e-9), 0);
+  Container<Seg> empty;
+  EXPECT_FALSE(Seg::IsClosedLocked(empty, 1e-9));
+
   Seg* r = d.CloneDirtyPnt(e_Order(1));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->Pnt(0), 2);
