@@ -108,3 +108,22 @@ TEST(SegEdit, TeleportAndTransforms) {
   EXPECT_NEAR(Dist(w.PC(2)->CalcCp(), V3(2, 1, 0)), 0, 1e-12);
   EXPECT_NEAR(w.box.max.x, 3, 1e-12);
 }
+
+TEST(SegEdit, FlipNormSelfReversesLockedOutlines) {
+  Points<float> pts;
+  for (Vec3<float> p : {Vec3<float>(0, 0, 0), Vec3<float>(1, 0, 0), Vec3<float>(1, 1, 0)}) pts.AddNewPoint(p, 4);
+  DynamicArray<int> ids;
+  for (int id : {0, 1, 2, 0}) ids.Add(id, 4);
+  DynamicArray<float> w;
+  for (int k = 0; k < 4; ++k) w.Add(1.0f, 4);
+  NurbsSegment<float> s(pts, ids, w, 2, false);
+  ASSERT_TRUE(s.IsLocked());
+  s.FlipNormSelf();
+  EXPECT_EQ(s.Pnt(1), 2);
+  EXPECT_EQ(s.Pnt(2), 1);
+  // An open outline that does not close on itself stays.
+  ids.count = 3;
+  NurbsSegment<float> o(pts, ids, w, 2, false);
+  o.FlipNormSelf();
+  EXPECT_EQ(o.Pnt(1), 1);
+}
