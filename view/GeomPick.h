@@ -16,6 +16,8 @@ class GeomPick {
   virtual ~GeomPick() {}
   // A curve pick stores i as its control point index; other kinds ignore it.
   virtual void SetEdgPntI(int i) { (void)i; }
+  // The picked control point index on the segment; -1 for none.
+  virtual int EdgPntI() const { return -1; }
   // True when the pick carries a curve parameter.
   virtual bool IsEdgT() const { return EdgT() != UNSET; }
   virtual T EdgT() const { return UNSET; }

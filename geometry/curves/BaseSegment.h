@@ -28,6 +28,14 @@ template <class T>
 class BaseViewport;
 template <class T>
 class Remap;
+template <class T>
+class GeomPick;
+template <class T>
+struct EdgSpot;
+template <class V, class T>
+class VectorArray;
+template <class T>
+class ObjectArray;
 
 // Drawing colour and point size codes of the viewport.
 using e_Col = int;
@@ -35,6 +43,11 @@ using e_BrushSize = int;
 
 // Segment type codes as streams and callers read them.
 enum : int32_t { kSegLine = 0, kSegBezier = 1, kSegNurbs = 2 };
+
+// How a B-spline segment is divided: exact pieces, or a cubic approximation of each piece.
+enum e_SegDivType : int32_t { e_SegDivExact = 0, e_SegDivApprox = 1 };
+// Side of a perpendicular: 0 clockwise (right), 1 anticlockwise (left).
+using e_Orient = int32_t;
 
 template <class T>
 class BaseSegment {
@@ -249,6 +262,70 @@ class BaseSegment {
     DynamicArray<Vec3<T>> s_pnts;
   };
   static DrawBuff& DrawBuffM();
+
+  // ---- builders (SegBuilders.cpp) ----
+  void AllocInterp(const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>* params, int degree, bool closedReq);
+  void AllocIsoBezier(const BRay<T>& r0, const Vec3<T>& p1, const Vec3<T>& p2, const BRay<T>& r1);
+  void FixEndNormals(const BRay<T>& r0, const BRay<T>& r1);
+
+  // ---- division (SegDivide.cpp); the pieces are appended to out ----
+  virtual void Divide(Container<BaseSegment>& out, const Container<SegCut<T>>& cuts, e_SegDivType type) const;
+  virtual void DivideLine(Container<BaseSegment>& out, const Container<SegCut<T>>& cuts) const;
+  virtual void DivideCurve(Container<BaseSegment>& out, const Container<SegCut<T>>& cuts, e_SegDivType type) const;
+  BaseSegment* CloneInsertKinks(const DynamicArray<T>& params) const;
+  int CloneExplodeKinks(Container<BaseSegment>& out) const;
+  void SubDivide(Container<BaseSegment>& out, int n, e_SegDivType type) const;
+  void CalculateSegLengthSubDivT(DynamicArray<T>& params, int n) const;
+  void CalculateSegLengthSubDivDCUT(Container<SegCut<T>>& cuts, int n) const;
+  // The part between parameters a and b; none where the class cannot crop.
+  virtual BaseSegment* Crop(T a, T b) const { return nullptr; }
+  virtual BaseSegment* CloneExtrude(const DynamicArray<BRay<T>>& rays, T d) const { return nullptr; }
+  virtual bool CalcNearTan(Container<SegCut<T>>& out, const Vec3<T>& p, const BRay<T>& ray, e_PAxis axis) const {
+    return false;
+  }
+  virtual bool CalcNearPerp(Container<SegCut<T>>& out, const Vec3<T>& p, const BRay<T>& ray, e_PAxis axis) const {
+    return false;
+  }
+
+  // ---- sampling and export (SegSample.cpp) ----
+  void IterateIsoT(DynamicArray<T>& out, int div, bool noEnd) const;
+  T FastIsoT(int i) const;
+  // U is Vec3<T> or SegIsoDivFootPos<T>.
+  template <class U>
+  void IterateIsoDivPoints(DynamicArray<U>& out, int seg, int div, bool noEnd, int growth) const;
+  template <class U>
+  static void IterateIsoDivPoints(DynamicArray<U>& out, const Container<BaseSegment>& chain, int div, bool closedChain,
+                                  bool joined);
+  void CalcSpanDivPoints(VectorArray<Vec3<T>, T>& out, int div, bool noEnd) const;
+  void CalcSpanDivPoints(VectorArray<Vec3<T>, T>& out, T t0, T t1, int div) const;
+  static void CalcSpanDivPoints(VectorArray<Vec3<T>, T>& out, const Container<BaseSegment>& chain, int div,
+                                bool closedChain, bool joined);
+  void CalcEdgSpots(Container<EdgSpot<T>>& out, const Vec3<T>& up) const;
+  void Calc5Pnt(Vec3<T>* out, const T* ts) const;
+  static bool Calc3pnt(Vec3<T>& prev, Vec3<T>& start, Vec3<T>& pi, int i, const Container<BaseSegment>& chain);
+  static int LoopCount(const Container<BaseSegment>& chain, bool withEnd);
+  int ExportCP(VectorArray<Vec3<T>, T>& out, bool noEnd) const;
+  static int ExportCP(VectorArray<Vec3<T>, T>& out, const Container<BaseSegment>& chain, bool noEnd);
+  void ExportPw(ObjectArray<PntPw<T>>& out) const;
+  void ExportPnt(DynamicArray<int>& out) const;
+  static void ExportId(DynamicArray<int>& out, const Container<BaseSegment>& chain);
+
+  // ---- measures, comparisons and picks (SegMeasure.cpp) ----
+  static T CalcLength(const Container<BaseSegment>& chain, int n, T t);
+  static T CalcTLength(const Container<BaseSegment>& chain, int& i, T& t, T len);
+  T CalcLimitT(T t) const;
+  void CalcCenter(Vec3<T>& c, const Points<T>& pts, T tol) const;
+  T CalcCPMaxAngle() const;
+  void CalcPerp(BRay<T>& r, T t, const Vec3<T>& n, e_Orient side) const;
+  void CalcPerpTanCS(BRay<T>& r, Vec3<T>& tan, T t, e_Orient side, const CSys<T>* cs) const;
+  void CalcPerpOffsetCS(BRay<T>& r, T t, T dist, e_Orient side, const CSys<T>* cs) const;
+  void CalcPntCS(Vec3<T>& p, T t, const CSys<T>* cs) const;
+  static bool IsEqualCp(const BaseSegment& a, const BaseSegment& b, T tol);
+  static bool IsEqualCpRev(const BaseSegment& a, const BaseSegment& b, T tol);
+  // 0 when the segment runs from a to b, 1 from b to a, -1 otherwise.
+  int IsEqualEndCP(const Vec3<T>& a, const Vec3<T>& b, e_PAxis axis, T tol) const;
+  void CalcPickFlipEnd(GeomPick<T>& pick) const;
+  void CalcPickAlignToEnd(GeomPick<T>& pick) const;
 
   // Length of the circular arc from a through m to c; the chord when it is (nearly) straight.
   static T Arc3PntLength(const Vec3<T>& a, const Vec3<T>& m, const Vec3<T>& c);

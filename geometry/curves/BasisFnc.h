@@ -78,6 +78,15 @@ class SegBasis {
     out = Vec3<T>(x, y, z);
   }
 
+  // R[k] := w_k N_k / sum of w N over the evaluated basis, for the weights of seg; the rest 0.
+  template <class S>
+  void CalcRk(Vec4<T>& R, const S& seg) const {
+    T v[4] = {T(0), T(0), T(0), T(0)}, sum = T(0);
+    for (int j = 0; j < count; ++j) sum += values[j] * seg.Weight(first + j);
+    for (int k = 0; k < count; ++k) v[k] = seg.Weight(first + k) * values[k] / sum;
+    R = Vec4<T>(v[0], v[1], v[2], v[3]);
+  }
+
   // A zero summed weight is not guarded: such a curve has no point there.
   void CalcPnt(Vec3<T>& out, const ObjectArray<PntPw<T>>& Pw) const {
     T x = 0, y = 0, z = 0, w = 0;

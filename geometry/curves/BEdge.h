@@ -1,0 +1,22 @@
+#pragma once
+// A boundary edge of a surface patch: its boundary segment and, at each parameter of it, the ray
+// across the edge. The patch builders derive their edges from it; CalculateD gives the cross
+// vectors along a segment, scaled by the gap to the opposite side.
+
+#include "geometry/curves/BaseSegment.h"
+#include "math/VectorArray.h"
+
+class BEdge {
+ public:
+  virtual ~BEdge() = default;
+
+  // ray.origin: the edge point at parameter t of its segment; ray.dir: the vector across it.
+  virtual void CalcEdgeRay(BRay<double>& ray, double t) const = 0;
+  virtual const BaseSegment<double>* EdgeSeg() const = 0;
+
+  // One cross vector per control point of seg; their length follows the distance to opp and is
+  // d times the cross direction's length at seg's middle parameter. seg needs a parameter range
+  // of non-zero length.
+  void CalculateD(VectorArray<Vec3<double>, double>& out, const BaseSegment<double>& seg,
+                  const BaseSegment<double>& opp, double d) const;
+};

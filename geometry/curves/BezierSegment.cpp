@@ -1,0 +1,553 @@
+#include "geometry/curves/BezierSegment.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/containers/ArrayFnc.h"
+#include "foundation/stream/MemBlock.h"
+#include "geometry/curves/BasisFnc.h"
+#include "geometry/curves/KnotInsert.h"
+#include "geometry/curves/RemoveCurvKnotFnc.h"
+#include "geometry/curves/SegDistF.h"
+#include "mesh/Remap.h"
+
+// ---- construction ----
+
+template <class T>
+BezierSegment<T>::BezierSegment(const ObjectArray<PntPw<T>>& w, const BKnot<T>& k, int index) {
+  if (index >= 0) segId = index;
+  cp.Alloc(w.count);
+  for (int j = 0; j < w.count; ++j) cp.items[j].AllocCp(w.items[j].CalcCp(), w.items[j].pntId);
+  knot = k;
+  RefreshClosed();
+  RefreshBox();
+}
+
+template <class T>
+BezierSegment<T>::BezierSegment(const Points<T>& pts, int i, const BKnot<T>& k, int index) {
+  AllocSingular(pts, i, k);
+  if (index >= 0) segId = index;
+}
+
+template <class T>
+void BezierSegment<T>::AllocSingular(const Points<T>& pts, int i, const BKnot<T>& k) {
+  int n = k.count - k.degree - 1;
+  if (n < 0) n = 0;
+  AllocP(n);
+  const Vec3<T>& q = pts.Pos(i);
+  for (int j = 0; j < n; ++j) cp.items[j].AllocCp(q, i);
+  knot = k;
+  bubble.axis = -1;
+  box.Set2Pnt(q, q);
+}
+
+template <class T>
+void BezierSegment<T>::CopyBSeg(const BezierSegment& src) {
+  if (&src == this) return;
+  cp.count = 0;
+  cp.AddArray(src.cp);
+  knot = src.knot;
+}
+
+// ---- allocation ----
+
+template <class T>
+void BezierSegment<T>::AllocP(int n) {
+  cp.count = 0;
+  cp.ReAlloc(n);
+}
+
+template <class T>
+void BezierSegment<T>::AllocIntrP(const BaseSegment<T>& s, const Interval1D& iv) {
+  const auto& b = static_cast<const BezierSegment&>(s);
+  for (int k = 0; k < iv.count; ++k) {
+    const int i = AddEmptyItemToArray(cp.items, cp.count, cp.capacity, iv.count);
+    new (&cp.items[i]) PntP<T>(b.cp.items[iv.start + k]);
+  }
+}
+
+namespace {
+
+template <class T>
+void DefLineKnot(BKnot<T>& k, T t0, T t1) {
+  k.Reset();
+  k.degree = 1;
+  k.Add(t0, 4);
+  k.Add(t0, 4);
+  k.Add(t1, 4);
+  k.Add(t1, 4);
+}
+
+}  // namespace
+
+template <class T>
+void BezierSegment<T>::AllocLine(const PRef<T>& a, const PRef<T>& b) {
+  AllocLine(a, b, T(0), T(1));
+}
+
+template <class T>
+void BezierSegment<T>::AllocLine(const PRef<T>& a, const PRef<T>& b, T t0, T t1) {
+  const Vec3<T> pa = a.CalcCp(), pb = b.CalcCp();
+  const int ia = a.pntId, ib = b.pntId;
+  AllocP(2);
+  cp.items[0].AllocCp(pa, ia);
+  cp.items[1].AllocCp(pb, ib);
+  DefLineKnot(knot, t0, t1);
+  RefreshBox();
+}
+
+template <class T>
+void BezierSegment<T>::AllocLine(const Vec3<T>& a, const Vec3<T>& b) {
+  const Vec3<T> pa = a, pb = b;
+  AllocP(2);
+  cp.items[0].AllocCp(pa, -1);
+  cp.items[1].AllocCp(pb, -1);
+  DefLineKnot(knot, T(0), T(1));
+  RefreshBox();
+}
+
+template <class T>
+void BezierSegment<T>::AllocLength(T tol) {
+  LenArc<T>::AllocLen(lenArc, *this, knot, tol);
+}
+
+// ---- copies ----
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::Clone() const {
+  auto* s = new BezierSegment();
+  s->Copy(*this, false);
+  return s;
+}
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::CloneNewPnt() const {
+  auto* s = new BezierSegment();
+  s->Copy(*this, true);
+  return s;
+}
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::CloneSingular(const Points<T>& pts, int i) const {
+  return new BezierSegment(pts, i, knot, segId);
+}
+
+template <class T>
+template <class F>
+BezierSegment<T>* BezierSegment<T>::CloneMapped(F f) const {
+  auto* s = new BezierSegment();
+  s->closed = closed;
+  s->knot = knot;
+  s->AllocP(cp.count);
+  for (int j = 0; j < cp.count; ++j) s->cp.items[j].AllocCp(f(cp.items[j].pos), -1);
+  s->RefreshBox();
+  return s;
+}
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::CloneWorldToCs(const CSys<T>& cs) const {
+  return CloneMapped([&](const Vec3<T>& p) {
+    Vec3<T> q;
+    cs.CalcPntWorldToCs(q, p);
+    return q;
+  });
+}
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::CloneCsToWorld(const CSys<T>& cs) const {
+  return CloneMapped([&](const Vec3<T>& p) {
+    Vec3<T> q;
+    cs.CalcPntCsToWorld(q, p);
+    return q;
+  });
+}
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
+  auto* s = static_cast<BezierSegment*>(Clone());
+  for (int j = 0; j < ts.count; ++j) InsertCurKnotFnc<T, PntP<T>, Vec3<T>>(s->cp, s->knot, ts.items[j], ts.count);
+  return s;
+}
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::CloneRemoveKnot(const DynamicArray<int>& ks) const {
+  auto* s = static_cast<BezierSegment*>(Clone());
+  for (int j = ks.count - 1; j >= 0; --j)
+    RemoveCurvKnotFnc<T, ObjectArray<PntP<T>>, Vec3<T>>(s->cp, s->knot, ks.items[j], 1, 1,
+                                                        f_RemKnotWriteP | f_RemKnotKnots);
+  return s;
+}
+
+template <class T>
+void BezierSegment<T>::Copy(const BaseSegment<T>& src, bool newPnt) {
+  // Copying from itself would empty the very control points to be copied.
+  if (&src == this) {
+    if (newPnt) ClearPnt();
+    return;
+  }
+  this->CopySeg(src);
+  if (src.IsBSEG()) {
+    CopyBSeg(static_cast<const BezierSegment&>(src));
+  } else if (src.IsLSEG()) {
+    AllocP(2);
+    cp.items[0].AllocCp(src.StartCP(), src.Pnt(0));
+    cp.items[0].uv = src.UvC(0);
+    cp.items[1].AllocCp(src.EndCP(), src.Pnt(1));
+    cp.items[1].uv = src.UvC(1);
+    src.CalcKnot(knot);
+  } else {
+    return;  // a NURBS source is not converted here
+  }
+  if (newPnt) ClearPnt();
+}
+
+template <class T>
+void BezierSegment<T>::Reset() {
+  segId = -1;
+  box.valid = false;
+  bubble.axis = -1;
+  cp.count = 0;
+}
+
+// ---- refresh ----
+
+template <class T>
+void BezierSegment<T>::RefreshClosed() {
+  const int p = knot.degree;
+  closed = knot.count > p && !(knot.items[0] == knot.items[p]);
+}
+
+template <class T>
+void BezierSegment<T>::RefreshNewPnt(Points<T>& pts) {
+  pts.RefreshNewPnt(cp, closed ? knot.degree : 0);
+}
+
+// Ids outside the store keep their position instead of reading past the store's end.
+template <class T>
+void BezierSegment<T>::RefreshP(const Points<T>& pts, int k) {
+  PntP<T>& r = cp.items[k];
+  if (r.pntId < 0 || r.pntId >= pts.Count()) return;
+  r.pos = pts.Pos(r.pntId);
+}
+
+template <class T>
+void BezierSegment<T>::RefreshP(const Points<T>& pts) {
+  for (int k = 0; k < cp.count; ++k) RefreshP(pts, k);
+}
+
+template <class T>
+void BezierSegment<T>::RefreshBox(const Points<T>& pts) {
+  bubble.axis = -1;
+  box.SetAccumStart();
+  for (int k = 0; k < cp.count; ++k) {
+    const int id = cp.items[k].pntId;
+    if (id >= 0 && id < pts.Count()) box.AddPnt(pts.Pos(id));
+  }
+}
+
+template <class T>
+void BezierSegment<T>::RefreshBox() {
+  bubble.axis = -1;
+  box.SetAccumStart();
+  for (int k = 0; k < cp.count; ++k) box.AddPnt(cp.items[k].pos);
+}
+
+template <class T>
+void BezierSegment<T>::RemapPLegacy(Remap<T>& r) {
+  r.target.RemapP(cp, r.map, r.source);
+}
+
+template <class T>
+void BezierSegment<T>::ClearPnt() {
+  for (int k = 0; k < cp.count; ++k) {
+    cp.items[k].state = -1;
+    cp.items[k].pntId = -1;
+  }
+}
+
+template <class T>
+bool BezierSegment<T>::SetKnot(const BKnot<T>& k) {
+  const int m = knot.count, p = knot.degree;
+  const bool fits = closed ? k.count - 1 - 2 * k.degree == m - 1 - 2 * p : k.count - 1 - k.degree == m - 1 - p;
+  if (!fits) return false;
+  knot = k;
+  return true;
+}
+
+template <class T>
+void BezierSegment<T>::ShiftClosed(int k) {
+  const int p = knot.degree, d = cp.count - p;
+  // The knot vector refuses a negative shift; the control points must not move without it.
+  if (k < 0 || d <= 0) return;
+  knot.ShiftClosed(k);
+  ShiftArrayFnc(cp.items, d, -(k % d));
+  for (int j = 0; j < p; ++j) cp.items[d + j] = cp.items[j];
+}
+
+// ---- edits ----
+
+template <class T>
+BaseSegment<T>* BezierSegment<T>::Reverse() {
+  for (int i = 0, j = cp.count - 1; i < j; ++i, --j) {
+    PntP<T> t = cp.items[i];
+    cp.items[i] = cp.items[j];
+    cp.items[j] = t;
+  }
+  knot.Reverse();
+  return this;
+}
+
+template <class T>
+void BezierSegment<T>::Flatten2D() {
+  for (int k = 0; k < cp.count; ++k) cp.items[k].pos.z = T(0);
+  if (!box.valid) return;
+  bubble.axis = -1;
+  box.min.z = box.max.z = T(0);
+}
+
+// The moves act on the control points as the NURBS segment's do: a chain moved as a whole must
+// not leave its Bezier pieces behind.
+template <class T>
+void BezierSegment<T>::Move(const Vec3<T>& v) {
+  for (int k = 0; k < cp.count; ++k) cp.items[k].pos += v;
+  if (!box.valid) return;
+  bubble.axis = -1;
+  box.Move(v);
+}
+
+template <class T>
+void BezierSegment<T>::Move2D(const Vec2<T>& v) {
+  Move(Vec3<T>(v.x, v.y, T(0)));
+}
+
+template <class T>
+void BezierSegment<T>::Scale2D(const Vec2<T>& s) {
+  for (int k = 0; k < cp.count; ++k) cp.items[k].pos.x *= s.x, cp.items[k].pos.y *= s.y;
+  if (box.valid) RefreshBox();
+}
+
+template <class T>
+void BezierSegment<T>::RotateAcw2D(T a) {
+  const T c = std::cos(a), s = std::sin(a);
+  for (int k = 0; k < cp.count; ++k) {
+    Vec3<T>& p = cp.items[k].pos;
+    p = Vec3<T>(p.x * c - p.y * s, p.x * s + p.y * c, p.z);
+  }
+  if (box.valid) RefreshBox();
+}
+
+// ---- evaluation ----
+
+template <class T>
+void BezierSegment<T>::CalcPnt(Vec3<T>& p, T t) const {
+  if (!IsEvaluable()) {
+    p = Vec3<T>();
+    return;
+  }
+  SegBasis<T> b;
+  b.Alloc(knot, t);
+  b.CalcPnt(p, cp);
+}
+
+template <class T>
+void BezierSegment<T>::CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const {
+  if (!IsEvaluable()) {
+    p = Vec3<T>();
+    return;
+  }
+  CalcPnt(p, knot.IterateIsoT(tp.pnt, closed));
+}
+
+template <class T>
+void BezierSegment<T>::CalcTan(Vec3<T>& d, T t) const {
+  BRay<T> r;
+  CalcTan(r, t);
+  d = r.dir;
+}
+
+template <class T>
+void BezierSegment<T>::CalcTan(BRay<T>& r, T t) const {
+  if (!IsEvaluable()) {
+    r.origin = r.dir = Vec3<T>();
+    return;
+  }
+  SegBasisDer<T, 2> b;
+  b.Alloc(knot, t);
+  StaticArray<Vec3<T>, 2, 2> out;
+  b.CalcDerivP(out, cp);
+  r.origin = out[0];
+  r.dir = out[1];
+}
+
+template <class T>
+void BezierSegment<T>::CalcAcc(BRay<T>& r, T t) const {
+  if (!IsEvaluable()) {
+    r.origin = r.dir = Vec3<T>();
+    return;
+  }
+  SegBasisDer<T, 3> b;
+  b.Alloc(knot, t);
+  StaticArray<Vec3<T>, 3, 3> out;
+  b.CalcDerivP(out, cp);
+  r.origin = out[0];
+  r.dir = out[2];
+}
+
+// ---- searches ----
+
+template <class T>
+bool BezierSegment<T>::IteratePnt(SegCut<T>& c, const Vec3<T>& q, T maxDist, T tol) const {
+  return IterateSegPntFnc(c, q, *this, maxDist, tol);
+}
+
+template <class T>
+bool BezierSegment<T>::IteratePnt(SegCut<T>& c, const Vec3<T>& q, T t0, T t1, T maxDist) const {
+  return IterateSegPntFnc(c, q, *this, t0, t1, maxDist);
+}
+
+template <class T>
+bool BezierSegment<T>::IterateRay(SegCut<T>& c, const BRay<T>& r, T maxDist, T tol) const {
+  return IterateSegRayFnc(c, r, *this, maxDist, tol);
+}
+
+template <class T>
+bool BezierSegment<T>::IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T maxDist, T tol) const {
+  return IterateSegPntAxisFnc(c, q, *this, ax, maxDist, tol);
+}
+
+template <class T>
+bool BezierSegment<T>::IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T t0, T t1, T maxDist) const {
+  return IterateSegPntAxisFnc(c, q, *this, ax, t0, t1, maxDist);
+}
+
+// ---- lengths ----
+
+template <class T>
+T BezierSegment<T>::CalcLengthRaw() const {
+  return IsEvaluable() ? LenArc<T>::CalcLengthRaw(*this, knot) : T(0);
+}
+
+template <class T>
+T BezierSegment<T>::CalcLength() const {
+  return IsEvaluable() ? LenArc<T>::CalcLength(lenArc, *this) : T(0);
+}
+
+template <class T>
+T BezierSegment<T>::CalcLength(T t) const {
+  return IsEvaluable() ? LenArc<T>::CalcLength(lenArc, *this, t) : T(0);
+}
+
+template <class T>
+T BezierSegment<T>::CalcLengthT(T len) const {
+  return IsEvaluable() ? LenArc<T>::CalcLengthT(lenArc, *this, len) : T(-1);
+}
+
+// ---- tests ----
+
+template <class T>
+void BezierSegment<T>::WangSumF32_Pw(unsigned int& h) const {
+  uint32_t acc = h;
+  for (int k = 0; k < cp.count; ++k) cp.items[k].pos.WangSumF32(acc);
+  h = acc;
+}
+
+template <class T>
+bool BezierSegment<T>::IsNaN() const {
+  for (int k = 0; k < cp.count; ++k) {
+    const Vec3<T>& q = cp.items[k].pos;
+    if (std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z)) return true;
+  }
+  return false;
+}
+
+template <class T>
+bool BezierSegment<T>::IsLocked() const {
+  if (cp.count == 0) return false;
+  const PntP<T>&a = cp.items[0], &b = cp.items[cp.count - 1];
+  return a.pntId == b.pntId && a.state == b.state;
+}
+
+template <class T>
+bool BezierSegment<T>::IsNormalizedKnot() const {
+  return knot.count > 2 * knot.degree && StartT() == T(0) && EndT() == T(1);
+}
+
+template <class T>
+bool BezierSegment<T>::IsSingularPnt() const {
+  for (int k = 1; k < cp.count; ++k)
+    if (cp.items[k].pntId != cp.items[0].pntId) return false;
+  return true;
+}
+
+template <class T>
+bool BezierSegment<T>::IsSingularPnt(int i) const {
+  for (int k = 0; k < cp.count; ++k)
+    if (cp.items[k].pntId != i) return false;
+  return true;
+}
+
+template <class T>
+bool BezierSegment<T>::IsSingularP(T tol) const {
+  if (cp.count < 2) return true;
+  for (int k = 1; k < cp.count; ++k)
+    if ((cp.items[k].pos - cp.items[0].pos).Length() > tol) return false;
+  return true;
+}
+
+template <class T>
+bool BezierSegment<T>::IsEqual(const BaseSegment<T>& o) const {
+  if (o.SegType() != kSegBezier || o.closed != closed) return false;
+  const auto& s = static_cast<const BezierSegment&>(o);
+  if (s.cp.count != cp.count) return false;
+  for (int k = 0; k < cp.count; ++k)
+    if (!cp.items[k].IsEqual(s.cp.items[k])) return false;
+  return knot.IsEqualKnot(s.knot);
+}
+
+// ---- stream ----
+
+template <class T>
+bool BezierSegment<T>::Export(MemBlockWriter& w) const {
+  const int32_t n = cp.count;
+  if (!w.WriteNextRaw(&n, 4)) return false;
+  for (int k = 0; k < n; ++k) {
+    const PntP<T>& r = cp.items[k];
+    const int32_t id = r.pntId;
+    if (!w.WriteNextRaw(&id, 4) || !r.uv.Export(w)) return false;
+  }
+  return knot.Export(w);
+}
+
+template <class T>
+bool BezierSegment<T>::Import(MemBlockReader& r, double version) {
+  int32_t n = 0;
+  if (!r.ReadNext(n)) return false;
+  // A count larger than the bytes left cannot be honest: refuse it before allocating.
+  if (n < 0 || (long long)n * 12 > (long long)r.CalcRemaining()) return false;
+  AllocP(n);
+  for (int k = 0; k < n; ++k) {
+    PntP<T>& c = cp.items[k];
+    int32_t id = -1;
+    if (!r.ReadNext(id)) return false;
+    c.pntId = id;
+    c.state = -1;
+    if (!c.uv.Import(r, version)) return false;
+  }
+  return knot.Import(r, version);
+}
+
+// ---- accessors ----
+
+template <class T>
+T BezierSegment<T>::StartT() const {
+  return knot.count > knot.degree ? knot.items[knot.degree] : T(0);
+}
+
+template <class T>
+T BezierSegment<T>::EndT() const {
+  const int i = knot.count - knot.degree - 1;
+  return i >= 0 ? knot.items[i] : T(0);
+}
+
+template class BezierSegment<double>;
+template class BezierSegment<float>;
