@@ -7,9 +7,11 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/IdxItem.h"
 #include "foundation/containers/ObjectArray.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/KnotInsert.h"
 #include "geometry/curves/LenArc.h"
 #include "geometry/curves/PRef.h"
 #include "math/CSys.h"
@@ -184,6 +186,39 @@ class NurbsSegment : public BaseSegment<T> {
   static void CreateRail(Container<DynamicArray<CSys<T>>>& out, const Container<BaseSegment<T>>& chain,
                          const Vec3<T>& up, const Vec3<T>& fallback, bool fixedUp, int divisions,
                          bool closedReq);
+
+  // ---- editing (NurbsSegmentEdit.cpp) ----
+  // Moves the curve point at t towards target along the line to one control point by changing
+  // that point's weight; the control point's index, or -1 when nothing could change.
+  int DragFootPntWght(Vec3<T> target, T t, e_PAxis axis) override;
+  void ShiftClosed(int n) override;
+  bool SetKnot(const BKnot<T>& k) override;
+  void NormalizeKnot() override;
+  // rays is indexed by stored point id; every control point must be registered.
+  BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>& rays, T d) const override;
+  T CalcReposCpRatio(const IdxItem<T>& item) const;
+  T ReposCP(const Vec3<T>& target, const IdxItem<T>& item, int n);
+
+  // ---- knot editing (NurbsKnotEdit.cpp) ----
+  BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
+  BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& ks) const override;
+  NurbsSegment* DegreeElevateClone(int ph) const;
+  NurbsSegment* InsertKnotsCloneLegacy(const KnotInsert<T>& list, bool detached) const;
+  bool InsertKnotsLegacy(const KnotInsert<T>& list);
+  NurbsSegment* InsertKinksCloneLegacy(const DynamicArray<T>& params) const;
+  BaseSegment<T>* Crop(T a, T b) const override;
+  // Lines become degree-1 NURBS segments; then as UnifyKnots.
+  static void Unify(Container<BaseSegment<T>>& segs);
+  // Every item a NURBS segment: one degree, the range 0..1 and one knot vector for all.
+  static void UnifyKnots(Container<BaseSegment<T>>& segs);
+
+  // ---- perpendicular feet and tangent points (NurbsSegmentSearch.cpp) ----
+  bool IteratePerpPnt(SegCut<T>& cut, const Vec3<T>& q, T a, T b) const;
+  bool IteratePerpPntAxis(SegCut<T>& cut, const Vec3<T>& q, e_PAxis axis, T a, T b) const;
+  bool IterateTanPnt(SegCut<T>& cut, const Vec3<T>& q, T a, T b) const;
+  bool IterateTanPntAxis(SegCut<T>& cut, const Vec3<T>& q, e_PAxis axis, T a, T b) const;
+  bool CalcNearPerp(Container<SegCut<T>>& out, const Vec3<T>& q, const BRay<T>& ray, e_PAxis axis) const override;
+  bool CalcNearTan(Container<SegCut<T>>& out, const Vec3<T>& q, const BRay<T>& ray, e_PAxis axis) const override;
 
   // Degree 1..3, a knot vector of at least one span and one control point per basis function:
   // what evaluation needs to stay inside its tables.
