@@ -4,12 +4,38 @@
 #include <cmath>
 
 #include "geometry/curves/BaseSegment.h"
+#include "math/VectorArray.h"
 #include "view/BaseViewport.h"
 
 template <class T>
 typename BaseSegment<T>::DrawBuff& BaseSegment<T>::DrawBuffM() {
   thread_local DrawBuff buff;
   return buff;
+}
+
+template <class T>
+void BaseSegment<T>::Draw(BaseViewport<T>& vp, const char* label, e_Col col) const {
+  BRay<T> ray;
+  Vec3<T> pos;
+  if (Count() == 2) {
+    const Vec3<T> S = StartCP(), E = EndCP();
+    vp.DRAW_LINE(S, E, col);
+    if (!label) return;
+    ray.origin = (S + E) * T(0.5);
+    ray.dir = UnitVec(S - E);
+    vp.CalcEdgSidePos(pos, ray, 20);
+    vp.DRAW_TEXT(pos, label, col);
+    return;
+  }
+  // Reused for the thread's lifetime: drawing runs on every redraw.
+  thread_local VectorArray<Vec3<T>, T> points;
+  points.count = 0;
+  CalcSpanDivPoints(points, vp.NurbsDiv(), false);
+  for (int j = 1; j < points.count; ++j) vp.DRAW_LINE(points.items[j - 1], points.items[j], col);
+  if (!label) return;
+  CalcTan(ray, MidT());
+  vp.CalcEdgSidePos(pos, ray, 20);
+  vp.DRAW_TEXT(pos, label, col);
 }
 
 template <class T>
@@ -68,6 +94,7 @@ void BaseSegment<T>::DrawDotsMid(BaseViewport<T>& vp, T minDist, T t0, T t1, con
 
 #define KELBO_SEG_DRAW(T)                                                                                       \
   template BaseSegment<T>::DrawBuff& BaseSegment<T>::DrawBuffM();                                               \
+  template void BaseSegment<T>::Draw(BaseViewport<T>&, const char*, e_Col) const;                              \
   template void BaseSegment<T>::DrawCP(BaseViewport<T>&, e_BrushSize, e_Col) const;                             \
   template void BaseSegment<T>::DrawDots(BaseViewport<T>&, int, e_BrushSize, e_Col) const;                      \
   template void BaseSegment<T>::DrawDotsMid(BaseViewport<T>&, T, T, T, const Vec3<T>&, const Vec3<T>&,          \

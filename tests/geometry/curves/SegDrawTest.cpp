@@ -78,3 +78,26 @@ TEST(SegDraw, DotsOfACubicRefineByBisection) {
   s.DrawDotsMid(vp, 1, 0, 1, V3(0, 0, 0), V3(0, 0, 0), 1, 0);
   EXPECT_TRUE(vp.pnts.empty());
 }
+
+TEST(SegDraw, CurveAsLinesWithLabel) {
+  LineSegment<double> l(V3(0, 0, 0), V3(10, 0, 0));
+  RecordingViewport<double> vp;
+  vp.pixSize = 0.1;
+  l.Draw(vp, "A", 3);
+  ASSERT_EQ(vp.lines.size(), 1u);
+  ASSERT_EQ(vp.texts.size(), 1u);
+  EXPECT_EQ(vp.texts[0].text, "A");
+  EXPECT_NEAR((vp.texts[0].p - V3(5, 2, 0)).Length(), 0, 1e-12);  // 20 pixels beside the middle
+
+  VectorArray<V3, double> q;
+  for (V3 p : {V3(0, 0, 0), V3(3, 3, 0), V3(6, 3, 0), V3(9, 0, 0)}) q.Add(p, 4);
+  NurbsSegment<double> s;
+  s.AllocSeg(q, nullptr, 3, false);
+  RecordingViewport<double> cv;
+  s.Draw(cv, nullptr, 1);
+  ASSERT_EQ(cv.lines.size(), 4u);  // one span in four divisions
+  EXPECT_EQ(cv.lines[0].a, V3(0, 0, 0));
+  EXPECT_NEAR((cv.lines[3].b - V3(9, 0, 0)).Length(), 0, 1e-12);
+  for (size_t i = 1; i < cv.lines.size(); ++i) EXPECT_EQ(cv.lines[i].a, cv.lines[i - 1].b);
+  EXPECT_TRUE(cv.texts.empty());
+}
