@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry/curves/BasisFnc.h"
+#include "geometry/curves/InterpolateBSpline.h"
 #include "geometry/curves/NurbsSegment.h"
 
 namespace {
@@ -115,7 +116,64 @@ void NurbsSegment<T>::CalculateValidOffsetSubIntervals(Container<DynamicArray<T>
   flush();
 }
 
+template <class T>
+void NurbsSegment<T>::AllocOffsetIsoSegCS(const DynamicArray<T>&, T dist, int side, const BaseSegment<T>& base,
+                                          const CSys<T>* cs) {
+  const BKnot<T>* bk = base.Knot();
+  if (!bk) {
+    Reset();
+    return;
+  }
+  closed = base.closed;
+  knot = *bk;
+  lenArc.Reset();
+  DynamicArray<IdxItem<T>> items;
+  knot.LegacyIsoIdxT(items, closed, true);
+  VectorArray<Vec3<T>, T> N;
+  DynamicArray<T> d;
+  BRay<T> ray;
+  Vec3<T> tan;
+  for (int k = 0; k < items.count; ++k) {
+    base.CalcPerpTanCS(ray, tan, items.items[k].value, side, cs);
+    N.Add(ray.dir, items.count);
+    d.Add(dist, items.count);
+  }
+  VectorArray<Vec4<T>, T> W;
+  Vec4<T> w;
+  for (int i = 0; i < base.Count(); ++i) {
+    base.CalcPw4(w, i);
+    if (cs) {
+      Vec3<T> q;
+      cs->CalcPntWorldToCs(q, Vec3<T>(w.x / w.w, w.y / w.w, w.z / w.w));
+      w = Vec4<T>(q.x * w.w, q.y * w.w, q.z * w.w, w.w);
+    }
+    W.Add(w, base.Count());
+  }
+  cp.count = 0;
+  GlobalCurveAproxVn(N, items, knot, d, W, cp);
+  // A refused system writes no control points: the segment is left empty, not half made.
+  if (cp.count == 0 || items.count == 0) {
+    Reset();
+    return;
+  }
+  if (cp.count > 2 && !closed) {
+    BRay<T> r0, r1;
+    base.CalcTan(r0, items.items[0].value);
+    base.CalcTan(r1, items.items[items.count - 1].value);
+    r0.origin = cp.items[0].CalcCp();
+    r1.origin = cp.items[cp.count - 1].CalcCp();
+    if (cs) {
+      cs->CalcVectorWorldToCs(r0.dir, Vec3<T>(r0.dir));
+      cs->CalcVectorWorldToCs(r1.dir, Vec3<T>(r1.dir));
+    }
+    this->FixEndNormals(r0, r1);
+  }
+  RefreshBox();
+}
+
 #define KELBO_NURBS_OFFSET(T)                                                                                    \
+  template void NurbsSegment<T>::AllocOffsetIsoSegCS(const DynamicArray<T>&, T, int, const BaseSegment<T>&,     \
+                                                     const CSys<T>*);                                           \
   template T NurbsSegment<T>::CalcOffsetPntVelocityAcwCS(Vec2<T>&, T, T, int, const CSys<T>*) const;            \
   template bool NurbsSegment<T>::IsOffsetParamValid(T, T, int, const CSys<T>*) const;                           \
   template bool NurbsSegment<T>::IsOffsetSubSegValid(DynamicArray<bool>&, const DynamicArray<T>&, T, int,       \

@@ -111,3 +111,30 @@ TEST(NurbsOffset, ValidRuns) {
   ASSERT_EQ(one.count, 1);
   EXPECT_EQ(one.items[0]->count, 1);
 }
+
+TEST(NurbsOffset, OffsetOfACircleIsACircle) {
+  struct Case {
+    int side;
+    double dist, want;
+    bool withCs;
+  };
+  for (Case c : {Case{0, 0.5, 2.5, false}, Case{1, 0.5, 1.5, false}, Case{0, 1, 1, true}}) {
+    Container<BaseSegment<double>> circle;
+    NSeg::CircleCS(circle, 2);
+    CSys<double> cs;
+    cs.AllocI(V3(0, 0, 0), V3(0, 1, 0), V3(0, 0, 1));  // x and y swapped: the circle runs clockwise here
+    for (int k = 0; k < circle.count; ++k) {
+      NSeg off;
+      DynamicArray<double> unused;
+      off.AllocOffsetIsoSegCS(unused, c.dist, c.side, *circle.items[k], c.withCs ? &cs : nullptr);
+      ASSERT_EQ(off.Count(), 3);
+      EXPECT_TRUE(off.IsNoPnt());
+      EXPECT_TRUE(off.box.valid);
+      for (int i = 0; i <= 10; ++i) {
+        V3 p;
+        off.CalcPnt(p, i / 10.0);
+        EXPECT_NEAR(std::hypot(p.x, p.y), c.want, 1e-9) << k << " " << i;
+      }
+    }
+  }
+}
