@@ -1,11 +1,14 @@
 #pragma once
 // Hand-written byte images of the tree stream, and block streams made from them.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cells/Cell.h"
 #include "foundation/stream/MemBlock.h"
 
 namespace celltest {
@@ -50,6 +53,14 @@ inline std::vector<uint8_t> Bytes(MemBlock& m) {
   MemBlockReader r(m);
   if (!out.empty()) r.ReadNextRaw(out.data(), out.size());
   return out;
+}
+
+// A cell's payload as its Export writes it.
+inline std::vector<uint8_t> PayloadOf(const Cell& c) {
+  MemBlock m(3);
+  MemBlockWriter w(m);
+  EXPECT_TRUE(c.Export(w));
+  return Bytes(m);
 }
 
 }  // namespace celltest

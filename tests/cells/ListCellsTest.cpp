@@ -15,13 +15,6 @@ class ListCells : public ::testing::Test {
   void SetUp() override { StartupWithTestCells(); }
 };
 
-std::vector<uint8_t> PayloadOf(const Cell& c) {
-  MemBlock m(3);
-  MemBlockWriter w(m);
-  EXPECT_TRUE(c.Export(w));
-  return Bytes(m);
-}
-
 // Through the registry: a new cell of the key reads the payload and must equal the source.
 void ExpectRoundTrip(const Cell& c) {
   MemBlock m(5);

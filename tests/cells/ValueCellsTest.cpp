@@ -16,13 +16,6 @@ class ValueCells : public ::testing::Test {
   void SetUp() override { StartupWithTestCells(); }
 };
 
-std::vector<uint8_t> PayloadOf(const Cell& c) {
-  MemBlock m(3);
-  MemBlockWriter w(m);
-  EXPECT_TRUE(c.Export(w));
-  return Bytes(m);
-}
-
 template <class C>
 C* Made() {
   return static_cast<C*>(Cell::CreateByKey(C::SKEY));

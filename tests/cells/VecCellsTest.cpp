@@ -18,13 +18,6 @@ class VecCells : public ::testing::Test {
   void SetUp() override { StartupWithTestCells(); }
 };
 
-std::vector<uint8_t> PayloadOf(const Cell& c) {
-  MemBlock m(3);
-  MemBlockWriter w(m);
-  EXPECT_TRUE(c.Export(w));
-  return Bytes(m);
-}
-
 }  // namespace
 
 TEST_F(VecCells, FactoryValuesPayloadsAndRoundTrips) {
