@@ -8,12 +8,6 @@
 #include "view/BaseViewport.h"
 
 template <class T>
-typename BaseSegment<T>::DrawBuff& BaseSegment<T>::DrawBuffM() {
-  thread_local DrawBuff buff;
-  return buff;
-}
-
-template <class T>
 void BaseSegment<T>::Draw(BaseViewport<T>& vp, const char* label, e_Col col) const {
   BRay<T> ray;
   Vec3<T> pos;
@@ -93,7 +87,6 @@ void BaseSegment<T>::DrawDotsMid(BaseViewport<T>& vp, T minDist, T t0, T t1, con
 }
 
 #define KELBO_SEG_DRAW(T)                                                                                       \
-  template BaseSegment<T>::DrawBuff& BaseSegment<T>::DrawBuffM();                                               \
   template void BaseSegment<T>::Draw(BaseViewport<T>&, const char*, e_Col) const;                              \
   template void BaseSegment<T>::DrawCP(BaseViewport<T>&, e_BrushSize, e_Col) const;                             \
   template void BaseSegment<T>::DrawDots(BaseViewport<T>&, int, e_BrushSize, e_Col) const;                      \
