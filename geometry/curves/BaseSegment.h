@@ -257,11 +257,19 @@ class BaseSegment {
   void DrawDots(BaseViewport<T>& vp, int pixStep, e_BrushSize brush, e_Col col) const;
   void DrawDotsMid(BaseViewport<T>& vp, T minDist, T t0, T t1, const Vec3<T>& p0, const Vec3<T>& p1,
                    e_BrushSize brush, e_Col col) const;
-  // The per-thread point list of Draw.
-  struct DrawBuff {
-    DynamicArray<Vec3<T>> s_pnts;
-  };
-  static DrawBuff& DrawBuffM();
+
+  // ---- planar offsets (side 0 clockwise, 1 anticlockwise of travel; cs null: the world x-y plane) ----
+  // This segment becomes the offset of src; classes that are not offset leave it as it is.
+  virtual void AllocOffsetIsoSegCS(const DynamicArray<T>&, T, e_Orient, const BaseSegment&, const CSys<T>*) {}
+  // v := the planar velocity of the offset point at t; returns its length.
+  virtual T CalcOffsetPntVelocityAcwCS(Vec2<T>&, T, T, e_Orient, const CSys<T>*) const { return T(0); }
+  virtual void CalculateValidOffsetSubIntervals(Container<DynamicArray<T>>&, const DynamicArray<T>&,
+                                                const DynamicArray<bool>&, T, e_Orient, const CSys<T>*) const {}
+  // The offset keeps the curve's direction: always so for a straight segment.
+  virtual bool IsOffsetParamValid(T, T, e_Orient, const CSys<T>*) const { return true; }
+  virtual bool IsOffsetSubSegValid(DynamicArray<bool>&, const DynamicArray<T>&, T, e_Orient, const CSys<T>*) const {
+    return true;
+  }
 
   // ---- builders (SegBuilders.cpp) ----
   void AllocInterp(const VectorArray<Vec3<T>, T>& pts, const DynamicArray<T>* params, int degree, bool closedReq);
