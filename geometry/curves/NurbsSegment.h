@@ -172,15 +172,15 @@ class NurbsSegment : public BaseSegment<T> {
                    const DynamicArray<T>& radii, bool closedReq, T tol);
 
   // ---- planar offsets (side 1 anticlockwise of travel, else clockwise; cs null: world x-y) ----
-  void AllocOffsetIsoSegCS(const DynamicArray<T>& params, T dist, int side, const BaseSegment<T>& base,
-                           const CSys<T>* cs);
-  T CalcOffsetPntVelocityAcwCS(Vec2<T>& out, T u, T dist, int side, const CSys<T>* cs) const;
-  bool IsOffsetParamValid(T u, T dist, int side, const CSys<T>* cs) const;
-  bool IsOffsetSubSegValid(DynamicArray<bool>& flags, const DynamicArray<T>& params, T dist, int side,
-                           const CSys<T>* cs) const;
+  void AllocOffsetIsoSegCS(const DynamicArray<T>& params, T dist, e_Orient side, const BaseSegment<T>& base,
+                           const CSys<T>* cs) override;
+  T CalcOffsetPntVelocityAcwCS(Vec2<T>& out, T u, T dist, e_Orient side, const CSys<T>* cs) const override;
+  bool IsOffsetParamValid(T u, T dist, e_Orient side, const CSys<T>* cs) const override;
+  bool IsOffsetSubSegValid(DynamicArray<bool>& flags, const DynamicArray<T>& params, T dist, e_Orient side,
+                           const CSys<T>* cs) const override;
   void CalculateValidOffsetSubIntervals(Container<DynamicArray<T>>& out, const DynamicArray<T>& params,
-                                        const DynamicArray<bool>& flags, T dist, int side,
-                                        const CSys<T>* cs) const;
+                                        const DynamicArray<bool>& flags, T dist, e_Orient side,
+                                        const CSys<T>* cs) const override;
 
   // ---- sweep frames along a chain (double): one frame list per segment ----
   static void CreateRail(Container<DynamicArray<CSys<T>>>& out, const Container<BaseSegment<T>>& chain,
