@@ -175,3 +175,33 @@ TEST(SegDivide, SubdivisionGivesEqualLengths) {
   s.SubDivide(one, 1, e_SegDivExact);
   EXPECT_EQ(one.count, 1);
 }
+
+TEST(SegDivide, BezierPiecesInFloat) {
+  ObjectArray<PntPw<float>> P;
+  P.Alloc(4);
+  const Vec3<float> q[4] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 1}};
+  for (int j = 0; j < 4; ++j) P[j].AllocCp(q[j], j);
+  BKnot<float> U;
+  U.degree = 3;
+  for (float k : {0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f}) U.Add(k, 8);
+  BezierSegment<float> s(P, U, -1);
+  Container<SegCut<float>> cuts;
+  Vec3<float> m;
+  s.CalcPnt(m, 0.5f);
+  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCut<float>(m, 0.5f), 1);
+  Container<BaseSegment<float>> out;
+  s.Divide(out, cuts, e_SegDivExact);
+  ASSERT_EQ(out.count, 2);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(out.items[k]->IsBSEG());
+    for (float f : {0.f, 0.3f, 1.f}) {
+      const float t = out.items[k]->StartT() + (out.items[k]->EndT() - out.items[k]->StartT()) * f;
+      Vec3<float> a, b;
+      out.items[k]->CalcPnt(a, t);
+      s.CalcPnt(b, t);
+      EXPECT_LT((a - b).Length(), 1e-5f) << k << " " << f;
+    }
+  }
+  EXPECT_EQ(out.items[0]->Pnt(0), 0);
+  EXPECT_EQ(out.items[1]->Pnt(3), 3);
+}
