@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CurveOracle.h"
+#include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/NurbsSegment.h"
 
 namespace {
@@ -127,4 +128,19 @@ TEST(NurbsSegmentEdit, SetKnotAndShiftClosed) {
   p.CalcPnt(a, 4.0);
   q.CalcPnt(b, q.StartT() + (4.0 - 3.5));
   EXPECT_LT((a - b).Length(), 1e-9);
+}
+
+TEST(NurbsSegmentEdit, RationalBasisValues) {
+  NurbsSegment<double> s = OpenCubic();
+  for (double t : {0.1, 0.4, 0.83}) {
+    SegBasis<double> b;
+    b.Alloc(s.knot, t);
+    Vec4<double> R;
+    b.CalcRk(R, s);
+    const double r[4] = {R.x, R.y, R.z, R.w};
+    double S = 0;
+    for (int j = 0; j < s.Count(); ++j) S += s.Weight(j) * oracle::N(s.knot, j, 3, t);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(r[k], s.Weight(b.first + k) * oracle::N(s.knot, b.first + k, 3, t) / S, 1e-12) << t << " " << k;
+  }
 }
