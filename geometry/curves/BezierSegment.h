@@ -101,6 +101,12 @@ class BezierSegment : public BaseSegment<T> {
   bool IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T maxDist, T tol) const override;
   bool IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T t0, T t1, T maxDist) const override;
 
+  // A Bezier segment is not offset.
+  bool IsOffsetParamValid(T, T, e_Orient, const CSys<T>*) const override { return false; }
+  bool IsOffsetSubSegValid(DynamicArray<bool>&, const DynamicArray<T>&, T, e_Orient, const CSys<T>*) const override {
+    return false;
+  }
+
   // ---- lengths ----
   T CalcLengthRaw() const override;
   T CalcLength() const override;

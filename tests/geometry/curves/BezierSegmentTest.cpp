@@ -62,6 +62,7 @@ TEST(BezierSegment, LinesAndRanges) {
   s.CalcTan(d, 0.5);
   EXPECT_EQ(p, Vec3<double>(1, 2, 0));
   EXPECT_EQ(d, Vec3<double>(2, 4, 0));  // not normalised
+  EXPECT_FALSE(s.IsOffsetParamValid(0.5, 1, 0, nullptr));  // not offset
 
   PntP<double> a, b;
   a.AllocCp(Vec3<double>(0, 0, 0), 3);
