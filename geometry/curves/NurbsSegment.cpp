@@ -40,7 +40,8 @@ NurbsSegment<T>::NurbsSegment(const Points<T>& pts, const DynamicArray<int>& ids
   const int p = degree < n - 1 ? degree : n - 1;
   cp.Alloc(n + (cl && p > 0 ? p : 0));
   for (int j = 0; j < n; ++j) {
-    const T w = weights.items[j] <= T(0) ? T(1) : weights.items[j];
+    // A weight the list does not give, or a non-positive one, counts as 1.
+    const T w = j >= weights.count || weights.items[j] <= T(0) ? T(1) : weights.items[j];
     const Vec3<T>& q = pts.Pos(ids.items[j]);
     PntPw<T>& r = cp.items[j];
     r.pntId = ids.items[j];

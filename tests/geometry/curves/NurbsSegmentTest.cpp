@@ -192,6 +192,7 @@ TEST(NurbsSegment, ConstructionFromStoredPoints) {
       {{0, 1}, {1, 1}, 3, true, 1, 2, 4, false},                    // closed asks for at least degree ids
       {{0, 1, 2}, {1, 1, 1}, 3, false, 2, 3, 6, false},             // degree cut to count - 1
       {{0, 1, 2, 3}, {-2, 0, 1, 1}, 2, false, 2, 4, 7, false},      // weights <= 0 count as 1
+      {{0, 1, 2}, {}, 2, false, 2, 3, 6, false},                     // missing weights count as 1
   };
   for (const Case& c : cases) {
     DynamicArray<int> ids;
@@ -205,7 +206,8 @@ TEST(NurbsSegment, ConstructionFromStoredPoints) {
     EXPECT_EQ(s.closed, c.wantClosed) << c.ids.size();
     EXPECT_EQ(s.TpCount(), int(c.ids.size()));
     for (int j = 0; j < s.Count(); ++j) {
-      const double wj = c.w[j % c.ids.size()];
+      const size_t k = j % c.ids.size();
+      const double wj = k < c.w.size() ? c.w[k] : 1;
       EXPECT_EQ(s.Weight(j), wj <= 0 ? 1 : wj);
       EXPECT_EQ(s.Pnt(j), c.ids[j % c.ids.size()]);
       EXPECT_EQ((s.PC(j)->CalcCp() - pts.Pos(s.Pnt(j))).Length(), 0);
