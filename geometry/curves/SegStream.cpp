@@ -1,6 +1,7 @@
 #include "geometry/curves/SegStream.h"
 
 #include "foundation/stream/MemBlock.h"
+#include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
@@ -9,10 +10,11 @@ BaseSegment<T>* AllocSegOfType(int32_t type) {
   switch (type) {
     case kSegLine:
       return new LineSegment<T>();
+    case kSegBezier:
+      return new BezierSegment<T>();
     case kSegNurbs:
       return new NurbsSegment<T>();
     default:
-      // The Bezier segment (type 1) registers here once it exists.
       return nullptr;
   }
 }

@@ -200,6 +200,15 @@ TEST(LineSegment, CopiesAndEdits) {
   EXPECT_TRUE(s.IsNoPnt());
 }
 
+TEST(SegStream, EveryTypeCodeMakesItsSegment) {
+  for (int32_t type : {kSegLine, kSegBezier, kSegNurbs}) {
+    std::unique_ptr<BaseSegment<double>> s(AllocSegOfType<double>(type));
+    ASSERT_NE(s, nullptr) << type;
+    EXPECT_EQ(s->SegType(), type);
+  }
+  EXPECT_EQ(AllocSegOfType<double>(3), nullptr);
+}
+
 TEST(SegStream, TypeCodeThenTheSegmentsOwnForm) {
   LineSegment<double> line(V3(0, 0, 0), V3(1, 0, 0));
   line.cp[0].pntId = 2;
