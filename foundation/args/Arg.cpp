@@ -26,17 +26,39 @@ DynamicString<char> Encoded(const DynamicString<char>& text) {
   return e;
 }
 
+// A flag kind: the option word alone.
+template <class T>
+T* TakeFlag(const ArgWords& words, int& used, const char* option) {
+  if (!Is(words, option, 1)) return nullptr;
+  used = 1;
+  return new T();
+}
+
+// A path kind: one word naming an existing file with the kind's extension.
+template <class T>
+T* TakePath(const ArgWords& words, int& used, const char* extension) {
+  if (words.count < 1 || !words.items[0] || !PathArg::IsAccepted(*words.items[0], extension)) return nullptr;
+  T* a = new T();
+  a->path.SetString(*words.items[0]);
+  used = 1;
+  return a;
+}
+
 }  // namespace
+
+// Argument cells are never read from a stream: their factories make nothing.
+#define KELBO_ARG_KEYS_DEF(Class, Base)                                  \
+  Class::~Class() {}                                                     \
+  unsigned long long Class::BaseCellSKey() const { return Base::SKEY; }  \
+  unsigned long long Class::CellSKey() const { return SKEY; }            \
+  const char* Class::CellName() const { return #Class; }                 \
+  Cell* Class::Create() { return nullptr; }                              \
+  unsigned long long Class::BaseCellSKeyStat() { return Base::SKEY; }
 
 // --- Arg
 
-Arg::~Arg() {}
-unsigned long long Arg::BaseCellSKey() const { return Cell::SKEY; }
-unsigned long long Arg::CellSKey() const { return SKEY; }
-const char* Arg::CellName() const { return "Arg"; }
+KELBO_ARG_KEYS_DEF(Arg, Cell)
 void Arg::Export(DynamicString<char>& text) const { text.Reset(); }
-Cell* Arg::Create() { return nullptr; }
-unsigned long long Arg::BaseCellSKeyStat() { return Cell::SKEY; }
 
 template <class T>
 bool Arg::CreateArgument(Container<Arg>& args, ArgWords& words) {
@@ -69,51 +91,27 @@ void Arg::CreateArguments(Container<Arg>& args, ArgWords& words) {
 
 // --- flags
 
-CellListArg::~CellListArg() {}
-unsigned long long CellListArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long CellListArg::CellSKey() const { return SKEY; }
-const char* CellListArg::CellName() const { return "CellListArg"; }
+KELBO_ARG_KEYS_DEF(CellListArg, Arg)
 void CellListArg::Export(DynamicString<char>& text) const { text.SetString("-cell_list"); }
 CellListArg* CellListArg::Take(const ArgWords& words, int& used) {
-  if (!Is(words, "-cell_list", 1)) return nullptr;
-  used = 1;
-  return new CellListArg();
+  return TakeFlag<CellListArg>(words, used, "-cell_list");
 }
-Cell* CellListArg::Create() { return nullptr; }
-unsigned long long CellListArg::BaseCellSKeyStat() { return Arg::SKEY; }
 
-DebugArg::~DebugArg() {}
-unsigned long long DebugArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long DebugArg::CellSKey() const { return SKEY; }
-const char* DebugArg::CellName() const { return "DebugArg"; }
+KELBO_ARG_KEYS_DEF(DebugArg, Arg)
 void DebugArg::Export(DynamicString<char>& text) const { text.SetString("-debug"); }
 DebugArg* DebugArg::Take(const ArgWords& words, int& used) {
-  if (!Is(words, "-debug", 1)) return nullptr;
-  used = 1;
-  return new DebugArg();
+  return TakeFlag<DebugArg>(words, used, "-debug");
 }
-Cell* DebugArg::Create() { return nullptr; }
-unsigned long long DebugArg::BaseCellSKeyStat() { return Arg::SKEY; }
 
-DropArg::~DropArg() {}
-unsigned long long DropArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long DropArg::CellSKey() const { return SKEY; }
-const char* DropArg::CellName() const { return "DropArg"; }
+KELBO_ARG_KEYS_DEF(DropArg, Arg)
 void DropArg::Export(DynamicString<char>& text) const { text.SetString("-drop"); }
 DropArg* DropArg::Take(const ArgWords& words, int& used) {
-  if (!Is(words, "-drop", 1)) return nullptr;
-  used = 1;
-  return new DropArg();
+  return TakeFlag<DropArg>(words, used, "-drop");
 }
-Cell* DropArg::Create() { return nullptr; }
-unsigned long long DropArg::BaseCellSKeyStat() { return Arg::SKEY; }
 
 // --- options with values
 
-KelboVerArg::~KelboVerArg() {}
-unsigned long long KelboVerArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long KelboVerArg::CellSKey() const { return SKEY; }
-const char* KelboVerArg::CellName() const { return "KelboVerArg"; }
+KELBO_ARG_KEYS_DEF(KelboVerArg, Arg)
 void KelboVerArg::Export(DynamicString<char>& text) const {
   text.Printf(64, "-kelbo_ver %s", Encoded(version).Text());
 }
@@ -126,13 +124,8 @@ KelboVerArg* KelboVerArg::Take(const ArgWords& words, int& used) {
   used = 2;
   return a;
 }
-Cell* KelboVerArg::Create() { return nullptr; }
-unsigned long long KelboVerArg::BaseCellSKeyStat() { return Arg::SKEY; }
 
-PlatfArg::~PlatfArg() {}
-unsigned long long PlatfArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long PlatfArg::CellSKey() const { return SKEY; }
-const char* PlatfArg::CellName() const { return "PlatfArg"; }
+KELBO_ARG_KEYS_DEF(PlatfArg, Arg)
 void PlatfArg::Export(DynamicString<char>& text) const {
   text.Printf(128, "-platf %s %s %s", Encoded(texts[0]).Text(), Encoded(texts[1]).Text(),
               Encoded(texts[2]).Text());
@@ -144,13 +137,8 @@ PlatfArg* PlatfArg::Take(const ArgWords& words, int& used) {
   used = 4;
   return a;
 }
-Cell* PlatfArg::Create() { return nullptr; }
-unsigned long long PlatfArg::BaseCellSKeyStat() { return Arg::SKEY; }
 
-AdminServiceArg::~AdminServiceArg() {}
-unsigned long long AdminServiceArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long AdminServiceArg::CellSKey() const { return SKEY; }
-const char* AdminServiceArg::CellName() const { return "AdminServiceArg"; }
+KELBO_ARG_KEYS_DEF(AdminServiceArg, Arg)
 void AdminServiceArg::Export(DynamicString<char>& text) const {
   text.Printf(64, "-admin_service %s %u", Encoded(service).Text(), number);
 }
@@ -162,13 +150,8 @@ AdminServiceArg* AdminServiceArg::Take(const ArgWords& words, int& used) {
   used = 3;
   return a;
 }
-Cell* AdminServiceArg::Create() { return nullptr; }
-unsigned long long AdminServiceArg::BaseCellSKeyStat() { return Arg::SKEY; }
 
-WindowPosArg::~WindowPosArg() {}
-unsigned long long WindowPosArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long WindowPosArg::CellSKey() const { return SKEY; }
-const char* WindowPosArg::CellName() const { return "WindowPosArg"; }
+KELBO_ARG_KEYS_DEF(WindowPosArg, Arg)
 void WindowPosArg::Export(DynamicString<char>& text) const { text.Printf(64, "-window_pos %i %i", x, y); }
 WindowPosArg* WindowPosArg::Take(const ArgWords& words, int& used) {
   if (!Is(words, "-window_pos", 3)) return nullptr;
@@ -178,15 +161,10 @@ WindowPosArg* WindowPosArg::Take(const ArgWords& words, int& used) {
   used = 3;
   return a;
 }
-Cell* WindowPosArg::Create() { return nullptr; }
-unsigned long long WindowPosArg::BaseCellSKeyStat() { return Arg::SKEY; }
 
 // --- paths
 
-PathArg::~PathArg() {}
-unsigned long long PathArg::BaseCellSKey() const { return Arg::SKEY; }
-unsigned long long PathArg::CellSKey() const { return SKEY; }
-const char* PathArg::CellName() const { return "PathArg"; }
+KELBO_ARG_KEYS_DEF(PathArg, Arg)
 
 void PathArg::Export(DynamicString<char>& text) const {
   // Unquoted, a blank would split the path into two words when the line is read again.
@@ -208,36 +186,15 @@ bool PathArg::IsAccepted(const DynamicString<char>& word, const char* extension)
   return SysIO::IsFile(t);
 }
 
-Cell* PathArg::Create() { return nullptr; }
-unsigned long long PathArg::BaseCellSKeyStat() { return Arg::SKEY; }
-
-ConfigPathArg::~ConfigPathArg() {}
-unsigned long long ConfigPathArg::BaseCellSKey() const { return PathArg::SKEY; }
-unsigned long long ConfigPathArg::CellSKey() const { return SKEY; }
-const char* ConfigPathArg::CellName() const { return "ConfigPathArg"; }
+KELBO_ARG_KEYS_DEF(ConfigPathArg, PathArg)
 ConfigPathArg* ConfigPathArg::Take(const ArgWords& words, int& used) {
-  if (words.count < 1 || !words.items[0] || !IsAccepted(*words.items[0], CONFIG_PATH_EXTENSION)) return nullptr;
-  ConfigPathArg* a = new ConfigPathArg();
-  a->path.SetString(*words.items[0]);
-  used = 1;
-  return a;
+  return TakePath<ConfigPathArg>(words, used, CONFIG_PATH_EXTENSION);
 }
-Cell* ConfigPathArg::Create() { return nullptr; }
-unsigned long long ConfigPathArg::BaseCellSKeyStat() { return PathArg::SKEY; }
 
-ScenePathArg::~ScenePathArg() {}
-unsigned long long ScenePathArg::BaseCellSKey() const { return PathArg::SKEY; }
-unsigned long long ScenePathArg::CellSKey() const { return SKEY; }
-const char* ScenePathArg::CellName() const { return "ScenePathArg"; }
+KELBO_ARG_KEYS_DEF(ScenePathArg, PathArg)
 ScenePathArg* ScenePathArg::Take(const ArgWords& words, int& used) {
-  if (words.count < 1 || !words.items[0] || !IsAccepted(*words.items[0], SCENE_PATH_EXTENSION)) return nullptr;
-  ScenePathArg* a = new ScenePathArg();
-  a->path.SetString(*words.items[0]);
-  used = 1;
-  return a;
+  return TakePath<ScenePathArg>(words, used, SCENE_PATH_EXTENSION);
 }
-Cell* ScenePathArg::Create() { return nullptr; }
-unsigned long long ScenePathArg::BaseCellSKeyStat() { return PathArg::SKEY; }
 
 // --- Arguments
 

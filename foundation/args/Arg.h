@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cells/Cell.h"
+#include "cells/CellDecl.h"
 #include "foundation/containers/Container.h"
 #include "foundation/text/DynamicString.h"
 #include "foundation/text/Path.h"
@@ -17,9 +18,6 @@ class Arg : public Cell {
   static constexpr unsigned long long SKEY = 0x9e80db35d4abcbeaull;  // "Arg"
 
   ~Arg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   using Cell::Export;
   // Writes the argument's command-line text into text, replacing what it held.
   virtual void Export(DynamicString<char>& text) const;
@@ -30,8 +28,7 @@ class Arg : public Cell {
   template <class T>
   static bool CreateArgument(Container<Arg>& args, ArgWords& words);
 
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 // Each kind: Take makes the cell from the front of words and says how many words it used, or
@@ -40,39 +37,27 @@ class CellListArg : public Arg {
  public:
   static constexpr unsigned long long SKEY = 0xfaeae96d15f42906ull;  // "CellListArg"
   ~CellListArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void Export(DynamicString<char>& text) const override;
   static CellListArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class DebugArg : public Arg {
  public:
   static constexpr unsigned long long SKEY = 0x3455d53ee6347bfbull;  // "DebugArg"
   ~DebugArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void Export(DynamicString<char>& text) const override;
   static DebugArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class DropArg : public Arg {
  public:
   static constexpr unsigned long long SKEY = 0x755058c9155b2f70ull;  // "DropArg"
   ~DropArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void Export(DynamicString<char>& text) const override;
   static DropArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class KelboVerArg : public Arg {
@@ -80,13 +65,9 @@ class KelboVerArg : public Arg {
   static constexpr unsigned long long SKEY = 0xb50857add581d5c6ull;  // "KelboVerArg"
   DynamicString<char> version;  // without blanks
   ~KelboVerArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void Export(DynamicString<char>& text) const override;
   static KelboVerArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class PlatfArg : public Arg {
@@ -94,13 +75,9 @@ class PlatfArg : public Arg {
   static constexpr unsigned long long SKEY = 0x1e943162d469b2b0ull;  // "PlatfArg"
   DynamicString<char> texts[3];
   ~PlatfArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void Export(DynamicString<char>& text) const override;
   static PlatfArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class AdminServiceArg : public Arg {
@@ -109,13 +86,9 @@ class AdminServiceArg : public Arg {
   DynamicString<char> service;
   uint32_t number = 0;
   ~AdminServiceArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void Export(DynamicString<char>& text) const override;
   static AdminServiceArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class WindowPosArg : public Arg {
@@ -124,13 +97,9 @@ class WindowPosArg : public Arg {
   int32_t x = 0;
   int32_t y = 0;
   ~WindowPosArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void Export(DynamicString<char>& text) const override;
   static WindowPosArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class PathArg : public Arg {
@@ -138,39 +107,27 @@ class PathArg : public Arg {
   static constexpr unsigned long long SKEY = 0xb5afd58f17bb69c5ull;  // "PathArg"
   Path<char> path;
   ~PathArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   // The path unchanged; a path with a blank is enclosed in '"' so that it reads back whole.
   void Export(DynamicString<char>& text) const override;
   // An existing plain file whose extension, after its last ".", equals extension ignoring case.
   static bool IsAccepted(const DynamicString<char>& word, const char* extension);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class ConfigPathArg : public PathArg {
  public:
   static constexpr unsigned long long SKEY = 0xedfcc3797723d753ull;  // "ConfigPathArg"
   ~ConfigPathArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   static ConfigPathArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class ScenePathArg : public PathArg {
  public:
   static constexpr unsigned long long SKEY = 0x0974bf790c637b50ull;  // "ScenePathArg"
   ~ScenePathArg() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   static ScenePathArg* Take(const ArgWords& words, int& used);
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 // The arguments of a command line, owned, in the order of their words.
