@@ -15,12 +15,8 @@ ClipboardGateKey ClipboardGate::s_key;
 // --- ClipboardGateKey
 
 ClipboardGateKey::~ClipboardGateKey() {}
-unsigned long long ClipboardGateKey::BaseCellSKey() const { return GateKey::SKEY; }
-unsigned long long ClipboardGateKey::CellSKey() const { return SKEY; }
-const char* ClipboardGateKey::CellName() const { return "ClipboardGateKey"; }
+KELBO_CELL_KEYS_DEF(ClipboardGateKey, GateKey)
 unsigned long long ClipboardGateKey::GateNameShortKey() const { return ClipboardGate::SKEY; }
-Cell* ClipboardGateKey::Create() { return new ClipboardGateKey(); }
-unsigned long long ClipboardGateKey::BaseCellSKeyStat() { return GateKey::SKEY; }
 
 // --- ClipboardGate
 
@@ -28,9 +24,7 @@ ClipboardGate::ClipboardGate() { window = WndGx::WndM(); }
 
 ClipboardGate::~ClipboardGate() { ClipboardGate::Close(); }
 
-unsigned long long ClipboardGate::BaseCellSKey() const { return VirtualGate::SKEY; }
-unsigned long long ClipboardGate::CellSKey() const { return SKEY; }
-const char* ClipboardGate::CellName() const { return "ClipboardGate"; }
+KELBO_CELL_KEYS_DEF(ClipboardGate, VirtualGate)
 void ClipboardGate::IniKey(const GateKey&) {}
 
 bool ClipboardGate::Open(e_RW m) {
@@ -122,6 +116,3 @@ bool ClipboardGate::ReadCell(SMaster<Cell>& out) {
   s->value.AddString(text.Text());
   return true;
 }
-
-Cell* ClipboardGate::Create() { return new ClipboardGate(); }
-unsigned long long ClipboardGate::BaseCellSKeyStat() { return VirtualGate::SKEY; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "cells/CellDecl.h"
 #include "cells/VirtualGate.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/SMaster.h"
@@ -18,13 +19,8 @@ class ClipboardGateKey : public GateKey {
   static constexpr unsigned long long SKEY = 0xb44cd4c7bee51364ull;  // "ClipboardGateKey"
 
   ~ClipboardGateKey() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   unsigned long long GateNameShortKey() const override;
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class ClipboardGate : public VirtualGate {
@@ -43,9 +39,6 @@ class ClipboardGate : public VirtualGate {
   ClipboardGate& operator=(const ClipboardGate&) = delete;
   ~ClipboardGate() override;
 
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void IniKey(const GateKey& key) override;
   bool Open(e_RW mode) override;
   // Sends what was written: plain text as it is, bytes as Base64. Always true.
@@ -59,7 +52,5 @@ class ClipboardGate : public VirtualGate {
   void WriteCell(const Cell& cell);
   // A cell from the clipboard into out; the text as a text cell when it is no chunk stream.
   bool ReadCell(SMaster<Cell>& out);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };

@@ -30,9 +30,7 @@ void HddGateKey::Copy(const Cell& other) {
   if (other.CellSKey() == SKEY) path.SetString(static_cast<const HddGateKey&>(other).path);
 }
 
-unsigned long long HddGateKey::BaseCellSKey() const { return GateKey::SKEY; }
-unsigned long long HddGateKey::CellSKey() const { return SKEY; }
-const char* HddGateKey::CellName() const { return "HddGateKey"; }
+KELBO_CELL_KEYS_DEF(HddGateKey, GateKey)
 
 bool HddGateKey::operator==(const Cell& other) const {
   return other.CellSKey() == CellSKey() && path.IsEqual(static_cast<const HddGateKey&>(other).path);
@@ -51,18 +49,13 @@ unsigned long long HddGateKey::ShortHashKey() const {
   return GateNameShortKey() ^ CellSKey() ^ h;
 }
 
-Cell* HddGateKey::Create() { return new HddGateKey(); }
-unsigned long long HddGateKey::BaseCellSKeyStat() { return GateKey::SKEY; }
-
 // --- HddGate
 
 HddGate::HddGate() {}
 HddGate::HddGate(const DynamicString<char>& path) : key(path) {}
 HddGate::~HddGate() { HddGate::Close(); }
 
-unsigned long long HddGate::BaseCellSKey() const { return VirtualGate::SKEY; }
-unsigned long long HddGate::CellSKey() const { return SKEY; }
-const char* HddGate::CellName() const { return "HddGate"; }
+KELBO_CELL_KEYS_DEF(HddGate, VirtualGate)
 
 void HddGate::IniKey(const GateKey& k) {
   if (k.CellSKey() == HddGateKey::SKEY) key.path.SetString(static_cast<const HddGateKey&>(k).path);
@@ -114,5 +107,3 @@ bool HddGate::Read(void* data, unsigned long long size) {
 
 bool HddGate::IsOpen() const { return file != nullptr; }
 const GateKey& HddGate::Key() const { return key; }
-Cell* HddGate::Create() { return new HddGate(); }
-unsigned long long HddGate::BaseCellSKeyStat() { return VirtualGate::SKEY; }

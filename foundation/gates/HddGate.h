@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "cells/CellDecl.h"
 #include "cells/VirtualGate.h"
 #include "foundation/text/Path.h"
 
@@ -21,9 +22,6 @@ class HddGateKey : public GateKey {
   ~HddGateKey() override;
 
   void Copy(const Cell& other) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   // Same class and equal paths.
   bool operator==(const Cell& other) const override;
   bool Import(MemBlockReader& reader, double version) override;
@@ -31,9 +29,7 @@ class HddGateKey : public GateKey {
   unsigned long long GateNameShortKey() const override;
   // FNV-1a-64 of the path's bytes, each sign-extended, XOR both class keys.
   unsigned long long ShortHashKey() const override;
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class HddGate : public VirtualGate {
@@ -49,9 +45,6 @@ class HddGate : public VirtualGate {
   HddGate& operator=(const HddGate&) = delete;
   ~HddGate() override;
 
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   void IniKey(const GateKey& key) override;
   bool Open(e_RW mode) override;
   bool Close() override;
@@ -63,9 +56,7 @@ class HddGate : public VirtualGate {
   // A path chosen in a dialog gets ".kelbo" when it is empty, ends in "/", has no "." or has
   // its last "/" after its last ".".
   static void AddDocExtension(Path<char>& path);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 constexpr char const* HDD_SAVE_TITLE = "Save Kelbo file";

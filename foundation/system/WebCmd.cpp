@@ -14,21 +14,13 @@ void OpenPage(const char* path, const char* query) {
 }  // namespace
 
 WebSupportCmd::~WebSupportCmd() {}
-unsigned long long WebSupportCmd::BaseCellSKey() const { return Cmd::SKEY; }
-unsigned long long WebSupportCmd::CellSKey() const { return SKEY; }
-const char* WebSupportCmd::CellName() const { return "WebSupportCmd"; }
+KELBO_CELL_KEYS_DEF(WebSupportCmd, Cmd)
 bool WebSupportCmd::IsEnabled() { return true; }
 bool WebSupportCmd::IsActive() { return false; }
 void WebSupportCmd::Execute(Scene&) { OpenPage("support.php", "event=plugin_support"); }
-Cell* WebSupportCmd::Create() { return new WebSupportCmd(); }
-unsigned long long WebSupportCmd::BaseCellSKeyStat() { return Cmd::SKEY; }
 
 WebForumCmd::~WebForumCmd() {}
-unsigned long long WebForumCmd::BaseCellSKey() const { return Cmd::SKEY; }
-unsigned long long WebForumCmd::CellSKey() const { return SKEY; }
-const char* WebForumCmd::CellName() const { return "WebForumCmd"; }
+KELBO_CELL_KEYS_DEF(WebForumCmd, Cmd)
 bool WebForumCmd::IsEnabled() { return true; }
 bool WebForumCmd::IsActive() { return false; }
 void WebForumCmd::Execute(Scene&) { OpenPage("forum.php", "event=plugin_forum"); }
-Cell* WebForumCmd::Create() { return new WebForumCmd(); }
-unsigned long long WebForumCmd::BaseCellSKeyStat() { return Cmd::SKEY; }

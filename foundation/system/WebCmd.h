@@ -1,6 +1,7 @@
 #pragma once
 // The commands that open the product's support and forum pages in the default browser.
 
+#include "cells/CellDecl.h"
 #include "tools/framework/Cmd.h"
 
 // The product's web service: scheme and host, without a trailing "/".
@@ -11,16 +12,11 @@ class WebSupportCmd : public Cmd {
   static constexpr unsigned long long SKEY = 0x0541c2fbe77aae27ull;  // "WebSupportCmd"
 
   ~WebSupportCmd() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   bool IsEnabled() override;
   bool IsActive() override;
   // Opens address/support.php?event=plugin_support; the scene is not used.
   void Execute(Scene& scene) override;
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class WebForumCmd : public Cmd {
@@ -28,14 +24,9 @@ class WebForumCmd : public Cmd {
   static constexpr unsigned long long SKEY = 0xcee558d85c79abe5ull;  // "WebForumCmd"
 
   ~WebForumCmd() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
   bool IsEnabled() override;
   bool IsActive() override;
   // Opens address/forum.php?event=plugin_forum; the scene is not used.
   void Execute(Scene& scene) override;
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
