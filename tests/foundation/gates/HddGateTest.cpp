@@ -141,6 +141,9 @@ TEST(HddGateKey, NamesHashAndStream) {
   const unsigned long long keys = HddGate::SKEY ^ HddGateKey::SKEY;
   HddGateKey ab(DynamicString<char>("/x/ab.kelbo")), ab2(DynamicString<char>("/x/ab.kelbo"));
   EXPECT_EQ(ab.ShortHashKey(), keys ^ Fnv1a64("/x/ab.kelbo"));
+  // The published FNV-1a-64 vectors, so the oracle above cannot share a mistake with the code.
+  EXPECT_EQ(HddGateKey(DynamicString<char>("a")).ShortHashKey(), keys ^ 0xaf63dc4c8601ec8cull);
+  EXPECT_EQ(HddGateKey(DynamicString<char>("foobar")).ShortHashKey(), keys ^ 0x85944171f73967e8ull);
   EXPECT_TRUE(Eq(ab, ab2));
   EXPECT_EQ(ab.ShortHashKey(), ab2.ShortHashKey());
   EXPECT_FALSE(Eq(ab, HddGateKey(DynamicString<char>("/x/ac.kelbo"))));
