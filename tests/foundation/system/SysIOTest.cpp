@@ -306,6 +306,9 @@ TEST(SysIO, LaunchPassesWordsWithoutShell) {
   EXPECT_EQ(g_argv, std::vector<std::string>{prog.Text()});
   EXPECT_TRUE(SysIO::Execute(prog, DynamicString<char>("-drop -window_pos 10 20"), false));
   EXPECT_EQ(g_argv, (std::vector<std::string>{prog.Text(), "-drop", "-window_pos", "10", "20"}));
+  // Paths as written back by the argument cells: quoted when they hold a blank, bare otherwise.
+  EXPECT_TRUE(SysIO::Execute(prog, DynamicString<char>("\"/a b/it's;`x`.kelbo\" /c/d;'e'`f`.kelbo"), false));
+  EXPECT_EQ(g_argv, (std::vector<std::string>{prog.Text(), "/a b/it's;`x`.kelbo", "/c/d;'e'`f`.kelbo"}));
   EXPECT_TRUE(SysIO::OpenFolder(Path<char>("/a b/c;d")));
   EXPECT_EQ(g_argv, (std::vector<std::string>{"xdg-open", "/a b/c;d"}));
   g_launchResult = false;
