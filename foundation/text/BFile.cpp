@@ -38,6 +38,7 @@ bool BFile::ReadSTR(DynamicString<char>& s) {
   if ((long long)n > (long long)(end - pos)) return false;
   if (n > 0) {
     char* buf = static_cast<char*>(malloc(size_t(n)));
+    if (!buf) return false;
     if (fread(buf, 1, size_t(n), file) != size_t(n)) {
       free(buf);
       return false;
