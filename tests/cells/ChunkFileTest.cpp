@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "CellTestNodes.h"
 #include "cells/Chunk.h"
-#include "cells/Crc64.h"
 #include "cells/GCell.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
@@ -62,10 +62,12 @@ void Put(std::string& s, T v) {
 
 class ChunkFile : public ::testing::Test {
  protected:
-  void SetUp() override { StartupCellTables(); }
+  void SetUp() override { celltest::StartupWithTestCells(); }
 };
 
 }  // namespace
+
+using celltest::TestNode;
 
 TEST_F(ChunkFile, IntCellRecordByteImage) {
   IntCell c;
@@ -81,7 +83,7 @@ TEST_F(ChunkFile, IntCellRecordByteImage) {
   Put<uint64_t>(want, 0);
   Put<uint32_t>(want, 0);
   Put<uint64_t>(want, 4);
-  Put<uint64_t>(want, Crc64("\x04\x03\x02\x01", 4));
+  Put<uint64_t>(want, 0xb9a085d78dad346dull);  // CRC-64/WE of 04 03 02 01 by an outside tool
   Put<uint64_t>(want, 22);
   Put<int32_t>(want, 9);
   for (char ch : std::string("2018.3100")) Put<int16_t>(want, ch);
@@ -125,7 +127,7 @@ TEST_F(ChunkFile, ReaderChecksAndOlderForms) {
     bool ok;
     const char* version;
   };
-  const uint64_t good = Crc64("abcd", 4);
+  const uint64_t good = 0x07022f35f1bd9d09ull;  // CRC-64/WE of "abcd" by an outside tool
   for (Case c : {Case{-2, true, good, true, "1.5"}, Case{-2, true, 0, true, "1.5"},
                  Case{-2, true, good ^ 1, false, ""}, Case{-1, true, good, true, "5.2036"},
                  Case{5, false, good, true, "5.2036"}}) {
@@ -166,13 +168,17 @@ TEST_F(ChunkFile, EmptyListAndRefusedOpen) {
   EXPECT_FALSE(g.IsOpen());
 }
 
-// Pre-order chunks root(2), A(1), A1(0), B(0) rebuild into the same tree; a child whose class
-// has no factory is passed over with its subtree.
+// Pre-order chunks root(3), A(1), A1(0), an abstract child(1) with its child, B(0) rebuild into
+// root{A{A1}, B}: the child whose class has no factory is passed over with its subtree.
 TEST_F(ChunkFile, HierarchyRebuild) {
-  auto chunk = [](Container<Chunk>& l, unsigned long long key, unsigned children) {
+  auto chunk = [](Container<Chunk>& l, unsigned long long key, unsigned children, int mark = 0) {
     Chunk* c = new Chunk(key, 2018.31, 0, children);
     MemBlockWriter w(c->data);
-    if (key == HCell::SKEY || key == GCell::SKEY) {
+    if (key == TestNode::Key()) {
+      TestNode n;
+      n.Val<IntCell>(0).value = mark;
+      n.Export(w);
+    } else if (key == GCell::SKEY) {
       HCell empty;
       empty.Export(w);
     }
@@ -180,11 +186,11 @@ TEST_F(ChunkFile, HierarchyRebuild) {
   };
   Container<Chunk> list;
   chunk(list, GCell::SKEY, 3);
-  chunk(list, HCell::SKEY, 1);
-  chunk(list, HCell::SKEY, 0);
-  chunk(list, GateKey::SKEY, 1);  // registered, makes no cell: skipped with its child
-  chunk(list, HCell::SKEY, 0);
-  chunk(list, HCell::SKEY, 0);
+  chunk(list, TestNode::Key(), 1, 1);       // A
+  chunk(list, TestNode::Key(), 0, 11);      // A1
+  chunk(list, GateKey::SKEY, 1);            // registered, makes no cell
+  chunk(list, TestNode::Key(), 0, 99);      //   its child, passed over too
+  chunk(list, TestNode::Key(), 0, 2);       // B
 
   SObject<GCell> holder;
   holder.object = new GCell();
@@ -193,9 +199,16 @@ TEST_F(ChunkFile, HierarchyRebuild) {
   ASSERT_TRUE(GCell::Create(holder, list));
   GCell* root = holder.object;
   EXPECT_EQ(root->GateP(), gate);
+  auto mark = [](HCell* n) { return static_cast<TestNode*>(n)->Val<IntCell>(0).value; };
   ASSERT_EQ(root->children.count, 2);
-  EXPECT_EQ(root->children.items[0]->children.count, 1);
-  EXPECT_EQ(root->children.items[1]->children.count, 0);
+  HCell* a = root->children.items[0];
+  HCell* b = root->children.items[1];
+  EXPECT_EQ(mark(a), 1);
+  EXPECT_EQ(mark(b), 2);
+  EXPECT_EQ(b->children.count, 0);
+  ASSERT_EQ(a->children.count, 1);
+  EXPECT_EQ(mark(a->children.items[0]), 11);
+  EXPECT_EQ(a->children.items[0]->parent.Obj(), a);
 
   // A count that promises more chunks than follow fails and leaves the holder alone.
   list.items[0]->childCount = 9;
