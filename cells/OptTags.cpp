@@ -23,21 +23,6 @@ void AddTagLink(BTag& tag, const Cell& target) {
 
 namespace {
 
-// Marks the live linked cells of a list dirty, dropping dead entries on the way.
-void DirtyLinks(Synapser* links) {
-  if (!links) return;
-  auto& c = links->connections;
-  for (int i = 0; i < c.count; ++i) {
-    Cell* target = c.items[i] ? c.items[i]->Obj() : nullptr;
-    if (!target) {
-      // The former last entry takes this slot and waits for the next pass.
-      c.DeleteFast(i);
-      continue;
-    }
-    if (!target->IsDirty()) target->Dirty();
-  }
-}
-
 HCell* NodeValue(const Tag& t) {
   Cell* v = t.value.object;
   return v && IsKindOfKey(v->CellSKey(), HCell::SKEY) ? static_cast<HCell*>(v) : nullptr;
@@ -54,7 +39,7 @@ void ExTag::Copy(const Cell& other) { name.SetString(static_cast<const BTag&>(ot
 
 void ExTag::Dirty() {
   if (owner) owner->Dirty();
-  DirtyLinks(connections.object);
+  DirtyTagLinks(*this);
 }
 
 bool ExTag::operator==(const Cell&) const { return false; }

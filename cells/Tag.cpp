@@ -55,8 +55,13 @@ void Tag::Dirty() {
     flags |= FLAG_DIRTY;
     if (owner) owner->Dirty();
   }
-  Synapser* links = connections.object;
-  if (!links || links->connections.count < 1 || (flags & FLAG_OPT)) return;
+  // Dirt never flows from an option tag back to the tags linked to it.
+  if (!(flags & FLAG_OPT)) DirtyTagLinks(*this);
+}
+
+void DirtyTagLinks(BTag& tag) {
+  Synapser* links = tag.connections.object;
+  if (!links) return;
   auto& c = links->connections;
   for (int i = 0; i < c.count; ++i) {
     Cell* target = c.items[i] ? c.items[i]->Obj() : nullptr;

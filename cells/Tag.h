@@ -46,6 +46,9 @@ class BTag : public Cell {
   static unsigned long long BaseCellSKeyStat();
 };
 
+// Marks the live cells on the links of tag dirty, dropping the entries whose cells are gone.
+void DirtyTagLinks(BTag& tag);
+
 class Tag : public BTag {
  public:
   static constexpr unsigned long long SKEY = 0xddf17e4cd14042e7ull;  // "Tag"
