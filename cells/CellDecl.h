@@ -25,3 +25,25 @@
   const char* Class::CellName() const { return #Class; }                   \
   Cell* Class::Create() { return new Class(); }                            \
   unsigned long long Class::BaseCellSKeyStat() { return Base::SKEY; }
+
+// The destructor with the trio and the factory, for a value cell declared with
+// KELBO_VALUE_CELL_DECL.
+#define KELBO_VALUE_CELL_KEYS_DEF(Class, Base) \
+  Class::~Class() {}                           \
+  KELBO_CELL_KEYS_DEF(Class, Base)
+
+// Copy, message and Ini of a value cell whose value assigns as a whole: a message hands over its
+// value only when it is a kind of this class.
+#define KELBO_VALUE_CELL_TAKE_DEF(Class, ArgType)                                                   \
+  void Class::Copy(const Cell& other) { value = static_cast<const Class&>(other).value; }          \
+  SSlave<Cell> Class::Processing(const Cell& message) {                                            \
+    if (IsKindOfKey(message.CellSKey(), Class::SKEY)) value = static_cast<const Class&>(message).value; \
+    return SSlave<Cell>();                                                                         \
+  }                                                                                                \
+  void Class::Ini(ArgType v) { value = v; }
+
+// Equality: the exact class, then the values by their own operator== (IEEE per component).
+#define KELBO_VALUE_CELL_EQ_DEF(Class)                                                       \
+  bool Class::operator==(const Cell& other) const {                                          \
+    return CellSKey() == other.CellSKey() && value == static_cast<const Class&>(other).value; \
+  }

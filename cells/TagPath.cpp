@@ -101,12 +101,7 @@ void TagPath::AddItem(unsigned long long nodeKey, int index, unsigned long long 
 
 // ---------------------------------------------------------------- TagPathCell
 
-TagPathCell::~TagPathCell() {}
-unsigned long long TagPathCell::BaseCellSKey() const { return Cell::SKEY; }
-unsigned long long TagPathCell::CellSKey() const { return SKEY; }
-const char* TagPathCell::CellName() const { return "TagPathCell"; }
-Cell* TagPathCell::Create() { return new TagPathCell(); }
-unsigned long long TagPathCell::BaseCellSKeyStat() { return Cell::SKEY; }
+KELBO_VALUE_CELL_KEYS_DEF(TagPathCell, Cell)
 
 void TagPathCell::Ini(const TagPath& path) {
   if (&path == &value) return;

@@ -5,6 +5,7 @@
 // and index only (20 bytes); names are not written.
 
 #include "cells/Cell.h"
+#include "cells/CellDecl.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/Index.h"
 #include "foundation/text/DynamicString.h"
@@ -59,17 +60,6 @@ class TagPathCell : public Cell {
   static constexpr unsigned long long SKEY = 0x41f4a378256c8694ull;  // "TagPathCell"
   TagPath value;
 
-  ~TagPathCell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(TagPathCell)
   virtual void Ini(const TagPath& path);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };

@@ -2,28 +2,12 @@
 
 #include "foundation/stream/MemBlock.h"
 
-// The key, parent key and name trio every value cell answers, and its factory.
-#define KELBO_VALUE_CELL_KEYS(Class, Base)                                      \
-  Class::~Class() {}                                                            \
-  unsigned long long Class::BaseCellSKey() const { return Base::SKEY; }         \
-  unsigned long long Class::CellSKey() const { return SKEY; }                   \
-  const char* Class::CellName() const { return #Class; }                        \
-  Cell* Class::Create() { return new Class(); }                                 \
-  unsigned long long Class::BaseCellSKeyStat() { return Base::SKEY; }
-
-// Plain values: copy, message, equality and raw payload of the value's own bytes.
-#define KELBO_PLAIN_VALUE_CELL(Class, Type)                                              \
-  KELBO_VALUE_CELL_KEYS(Class, Cell)                                                     \
-  void Class::Copy(const Cell& other) { value = static_cast<const Class&>(other).value; } \
-  SSlave<Cell> Class::Processing(const Cell& message) {                                  \
-    if (IsKindOfKey(message.CellSKey(), Class::SKEY)) value = static_cast<const Class&>(message).value; \
-    return SSlave<Cell>();                                                               \
-  }                                                                                      \
-  bool Class::operator==(const Cell& other) const {                                      \
-    return CellSKey() == other.CellSKey() && value == static_cast<const Class&>(other).value; \
-  }                                                                                      \
-  bool Class::Export(MemBlockWriter& writer) const { return writer.WriteNextRaw(&value, sizeof(Type)); } \
-  void Class::Ini(Type v) { value = v; }
+// Plain values: the payload is the value's own bytes.
+#define KELBO_PLAIN_VALUE_CELL(Class, Type)                                                            \
+  KELBO_VALUE_CELL_KEYS_DEF(Class, Cell)                                                               \
+  KELBO_VALUE_CELL_TAKE_DEF(Class, Type)                                                               \
+  KELBO_VALUE_CELL_EQ_DEF(Class)                                                                       \
+  bool Class::Export(MemBlockWriter& writer) const { return writer.WriteNextRaw(&value, sizeof(Type)); }
 
 KELBO_PLAIN_VALUE_CELL(IntCell, int)
 bool IntCell::Import(MemBlockReader& reader, double) { return reader.ReadNextRaw(&value, sizeof(int32_t)); }
@@ -38,15 +22,9 @@ KELBO_PLAIN_VALUE_CELL(U64Cell, unsigned long long)
 bool U64Cell::Import(MemBlockReader& reader, double) { return reader.ReadNextRaw(&value, sizeof(value)); }
 
 // One byte, 0 or 1; any other stored byte reads as true.
-KELBO_VALUE_CELL_KEYS(BoolCell, Cell)
-void BoolCell::Copy(const Cell& other) { value = static_cast<const BoolCell&>(other).value; }
-SSlave<Cell> BoolCell::Processing(const Cell& message) {
-  if (IsKindOfKey(message.CellSKey(), BoolCell::SKEY)) value = static_cast<const BoolCell&>(message).value;
-  return SSlave<Cell>();
-}
-bool BoolCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && value == static_cast<const BoolCell&>(other).value;
-}
+KELBO_VALUE_CELL_KEYS_DEF(BoolCell, Cell)
+KELBO_VALUE_CELL_TAKE_DEF(BoolCell, bool)
+KELBO_VALUE_CELL_EQ_DEF(BoolCell)
 bool BoolCell::Export(MemBlockWriter& writer) const {
   unsigned char b = value ? 1 : 0;
   return writer.WriteNext(b);
@@ -57,16 +35,15 @@ bool BoolCell::Import(MemBlockReader& reader, double) {
   value = b != 0;
   return true;
 }
-void BoolCell::Ini(bool v) { value = v; }
 
-KELBO_VALUE_CELL_KEYS(DistCell, DblCell)
+KELBO_VALUE_CELL_KEYS_DEF(DistCell, DblCell)
 bool DistCell::Import(MemBlockReader& reader, double version) { return DblCell::Import(reader, version); }
 bool DistCell::Export(MemBlockWriter& writer) const { return DblCell::Export(writer); }
 void DistCell::Ini(double v) { DblCell::Ini(v); }
 
-KELBO_VALUE_CELL_KEYS(AngleCell, DblCell)
+KELBO_VALUE_CELL_KEYS_DEF(AngleCell, DblCell)
 
-KELBO_VALUE_CELL_KEYS(IdxCell, Cell)
+KELBO_VALUE_CELL_KEYS_DEF(IdxCell, Cell)
 void IdxCell::Copy(const Cell& other) { value.value = static_cast<const IdxCell&>(other).value.value; }
 SSlave<Cell> IdxCell::Processing(const Cell& message) {
   if (IsKindOfKey(message.CellSKey(), IdxCell::SKEY)) value.value = static_cast<const IdxCell&>(message).value.value;
@@ -79,7 +56,7 @@ bool IdxCell::Export(MemBlockWriter& writer) const { return writer.WriteNext(val
 bool IdxCell::Import(MemBlockReader& reader, double) { return reader.ReadNext(value.value); }
 void IdxCell::Ini(const Index& v) { value.value = v.value; }
 
-KELBO_VALUE_CELL_KEYS(StringCell, Cell)
+KELBO_VALUE_CELL_KEYS_DEF(StringCell, Cell)
 void StringCell::Copy(const Cell& other) { value.SetString(static_cast<const StringCell&>(other).value); }
 SSlave<Cell> StringCell::Processing(const Cell& message) {
   if (IsKindOfKey(message.CellSKey(), StringCell::SKEY)) value.SetString(static_cast<const StringCell&>(message).value);
@@ -98,7 +75,7 @@ StringCell& StringCell::operator=(const StringCell& other) {
 }
 bool StringCell::operator==(const StringCell& other) const { return value.IsEqual(other.value); }
 
-KELBO_VALUE_CELL_KEYS(PathCell, Cell)
+KELBO_VALUE_CELL_KEYS_DEF(PathCell, Cell)
 void PathCell::Copy(const Cell& other) { value.SetString(static_cast<const PathCell&>(other).value); }
 SSlave<Cell> PathCell::Processing(const Cell& message) {
   if (IsKindOfKey(message.CellSKey(), PathCell::SKEY)) value.SetString(static_cast<const PathCell&>(message).value);

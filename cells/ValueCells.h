@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cells/Cell.h"
+#include "cells/CellDecl.h"
 #include "foundation/containers/Index.h"
 #include "foundation/text/DynamicString.h"
 #include "foundation/text/Path.h"
@@ -15,19 +16,8 @@ class IntCell : public Cell {
   static constexpr unsigned long long SKEY = 0xdf95f7aa8d070204ull;  // "IntCell"
   int32_t value = 0;
 
-  ~IntCell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(IntCell)
   virtual void Ini(int v);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 class BoolCell : public Cell {
@@ -35,19 +25,8 @@ class BoolCell : public Cell {
   static constexpr unsigned long long SKEY = 0x17d0ca2cda205beeull;  // "BoolCell"
   bool value = false;
 
-  ~BoolCell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(BoolCell)
   virtual void Ini(bool v);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 class FloatCell : public Cell {
@@ -55,19 +34,8 @@ class FloatCell : public Cell {
   static constexpr unsigned long long SKEY = 0xe9c1212ad4c12e46ull;  // "FloatCell"
   float value = 0;
 
-  ~FloatCell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(FloatCell)
   virtual void Ini(float v);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 class DblCell : public Cell {
@@ -75,20 +43,9 @@ class DblCell : public Cell {
   static constexpr unsigned long long SKEY = 0x8a5ac86916b5e1e4ull;  // "DblCell"
   double value = 0;
 
-  ~DblCell() override;
-  void Copy(const Cell& other) override;
-  // Takes the number of any kind of DblCell (distances, angles and parameters alike).
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  // Messages: the number of any kind of DblCell (distances, angles and parameters alike).
+  KELBO_VALUE_CELL_DECL(DblCell)
   virtual void Ini(double v);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 // A length in model units.
@@ -97,15 +54,10 @@ class DistCell : public DblCell {
   static constexpr unsigned long long SKEY = 0xc192119123276a27ull;  // "DistCell"
 
   ~DistCell() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
+  KELBO_CELL_KEYS_DECL()
   bool Import(MemBlockReader& reader, double version) override;
   bool Export(MemBlockWriter& writer) const override;
   void Ini(double v) override;
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 // An angle in radians.
@@ -114,12 +66,7 @@ class AngleCell : public DblCell {
   static constexpr unsigned long long SKEY = 0x9af290b1c96b460cull;  // "AngleCell"
 
   ~AngleCell() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 class U64Cell : public Cell {
@@ -127,19 +74,8 @@ class U64Cell : public Cell {
   static constexpr unsigned long long SKEY = 0x2ccda987c37d1e39ull;  // "U64Cell"
   unsigned long long value = 0;
 
-  ~U64Cell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(U64Cell)
   virtual void Ini(unsigned long long v);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 // An identifier with its own master; copies take only the number, the Index object stays.
@@ -148,19 +84,8 @@ class IdxCell : public Cell {
   static constexpr unsigned long long SKEY = 0xba8ec47b8188bbd3ull;  // "IdxCell"
   Index value;
 
-  ~IdxCell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(IdxCell)
   virtual void Ini(const Index& v);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 class StringCell : public Cell {
@@ -168,23 +93,12 @@ class StringCell : public Cell {
   static constexpr unsigned long long SKEY = 0x4040a6c228bddfb5ull;  // "StringCell"
   DynamicString<char> value;
 
-  ~StringCell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(StringCell)
   virtual void Ini(const DynamicString<char>& v);
   virtual void Reset();
   virtual StringCell& operator=(const StringCell& other);
   // The texts only, whatever the classes.
   virtual bool operator==(const StringCell& other) const;
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };
 
 class PathCell : public Cell {
@@ -192,17 +106,6 @@ class PathCell : public Cell {
   static constexpr unsigned long long SKEY = 0xb62694384b3a8912ull;  // "PathCell"
   Path<char> value;
 
-  ~PathCell() override;
-  void Copy(const Cell& other) override;
-  SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  bool operator==(const Cell& other) const override;
-  bool Import(MemBlockReader& reader, double version) override;
-  bool Export(MemBlockWriter& writer) const override;
+  KELBO_VALUE_CELL_DECL(PathCell)
   virtual void Ini(const Path<char>& v);
-
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };

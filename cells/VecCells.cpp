@@ -21,21 +21,12 @@ bool WriteComps(MemBlockWriter& w, const T* const* comps, int n) {
 
 }  // namespace
 
-// Copy, message, equality and Ini of a cell whose value compares with its own operator==.
-#define KELBO_VEC_CELL_COMMON(Class, Type)                                                     \
-  Class::~Class() {}                                                                          \
-  KELBO_CELL_KEYS_DEF(Class, Cell)                                                            \
-  void Class::Copy(const Cell& other) { value = static_cast<const Class&>(other).value; }     \
-  SSlave<Cell> Class::Processing(const Cell& message) {                                       \
-    if (IsKindOfKey(message.CellSKey(), Class::SKEY)) value = static_cast<const Class&>(message).value; \
-    return SSlave<Cell>();                                                                    \
-  }                                                                                           \
-  void Class::Ini(const Type& v) { value = v; }
+#define KELBO_VEC_CELL_COMMON(Class, Type) \
+  KELBO_VALUE_CELL_KEYS_DEF(Class, Cell)   \
+  KELBO_VALUE_CELL_TAKE_DEF(Class, const Type&)
 
 KELBO_VEC_CELL_COMMON(Vec2DCell, Vec2<double>)
-bool Vec2DCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && value == static_cast<const Vec2DCell&>(other).value;
-}
+KELBO_VALUE_CELL_EQ_DEF(Vec2DCell)
 bool Vec2DCell::Export(MemBlockWriter& w) const {
   const double* c[] = {&value.x, &value.y};
   return WriteComps(w, c, 2);
@@ -46,9 +37,7 @@ bool Vec2DCell::Import(MemBlockReader& r, double) {
 }
 
 KELBO_VEC_CELL_COMMON(Vec2FCell, Vec2<float>)
-bool Vec2FCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && value == static_cast<const Vec2FCell&>(other).value;
-}
+KELBO_VALUE_CELL_EQ_DEF(Vec2FCell)
 bool Vec2FCell::Export(MemBlockWriter& w) const {
   const float* c[] = {&value.x, &value.y};
   return WriteComps(w, c, 2);
@@ -59,9 +48,7 @@ bool Vec2FCell::Import(MemBlockReader& r, double) {
 }
 
 KELBO_VEC_CELL_COMMON(Vec2ICell, Vec2<int>)
-bool Vec2ICell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && value == static_cast<const Vec2ICell&>(other).value;
-}
+KELBO_VALUE_CELL_EQ_DEF(Vec2ICell)
 bool Vec2ICell::Export(MemBlockWriter& w) const { return value.Export(w); }
 bool Vec2ICell::Import(MemBlockReader& r, double) {
   int* c[] = {&value.x, &value.y};
@@ -69,9 +56,7 @@ bool Vec2ICell::Import(MemBlockReader& r, double) {
 }
 
 KELBO_VEC_CELL_COMMON(Vec3DCell, Vec3<double>)
-bool Vec3DCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && value == static_cast<const Vec3DCell&>(other).value;
-}
+KELBO_VALUE_CELL_EQ_DEF(Vec3DCell)
 bool Vec3DCell::Export(MemBlockWriter& w) const {
   const double* c[] = {&value.x, &value.y, &value.z};
   return WriteComps(w, c, 3);
@@ -82,9 +67,7 @@ bool Vec3DCell::Import(MemBlockReader& r, double) {
 }
 
 KELBO_VEC_CELL_COMMON(Vec4DCell, Vec4<double>)
-bool Vec4DCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && value == static_cast<const Vec4DCell&>(other).value;
-}
+KELBO_VALUE_CELL_EQ_DEF(Vec4DCell)
 bool Vec4DCell::Export(MemBlockWriter& w) const {
   const double* c[] = {&value.x, &value.y, &value.z, &value.w};
   return WriteComps(w, c, 4);
@@ -103,9 +86,7 @@ bool RayDCell::Import(MemBlockReader& r, double version) { return value.Import(r
 
 CSysDCell::CSysDCell() { value.I = value.J = value.K = value.O = Vec3<double>(); }
 KELBO_VEC_CELL_COMMON(CSysDCell, CSys<double>)
-bool CSysDCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && value == static_cast<const CSysDCell&>(other).value;
-}
+KELBO_VALUE_CELL_EQ_DEF(CSysDCell)
 bool CSysDCell::Export(MemBlockWriter& w) const { return value.Export(w); }
 bool CSysDCell::Import(MemBlockReader& r, double version) { return value.Import(r, version); }
 
@@ -136,8 +117,7 @@ KELBO_CELL_KEYS_DEF(FltBox2, Cell)
 
 // ---------------------------------------------------------------- node with a position
 
-Vec3DIoCell::~Vec3DIoCell() {}
-KELBO_CELL_KEYS_DEF(Vec3DIoCell, HCell)
+KELBO_VALUE_CELL_KEYS_DEF(Vec3DIoCell, HCell)
 void Vec3DIoCell::Copy(const Cell& other) {
   HCell::Copy(other);
   pos = static_cast<const Vec3DIoCell&>(other).pos;
