@@ -9,9 +9,9 @@
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
 
-namespace {
+#include "StreamBytes.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace {
 
 // A cell with a 4-byte payload that counts its deletions and remembers the version it was read with.
 struct ValCell : Cell {
@@ -29,18 +29,6 @@ struct ValCell : Cell {
     return r.ReadNext(value) && value >= 0;
   }
 };
-
-Bytes StreamBytes(MemBlock& s) {
-  MemBlockReader r(s);
-  Bytes b(r.CalcRemaining());
-  r.ReadNextRaw(b.data(), b.size());
-  return b;
-}
-
-void Fill(MemBlock& s, const Bytes& b) {
-  MemBlockWriter w(s);
-  w.WriteNextRaw(b.data(), b.size());
-}
 
 struct ContSerialise : ::testing::Test {
   void SetUp() override { ValCell::alive = 0; }

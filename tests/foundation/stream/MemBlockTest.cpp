@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "StreamBytes.h"
+
 namespace {
 
 int CountBlocks(const MemBlock& s) {
@@ -18,16 +20,6 @@ std::vector<uint8_t> Pattern(size_t n, unsigned seed = 1) {
   std::vector<uint8_t> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = uint8_t(i * 131 + seed * 7 + (i >> 8));
   return v;
-}
-
-// Everything the stream holds, read back through a fresh reader.
-std::vector<uint8_t> ReadAll(MemBlock& s) {
-  MemBlockReader r(s);
-  std::vector<uint8_t> out(r.CalcRemaining());
-  EXPECT_TRUE(r.ReadNextRaw(out.data(), out.size()));
-  uint8_t extra;
-  EXPECT_FALSE(r.ReadNextRaw(&extra, 1));
-  return out;
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ TEST(MemBlockWriter, BlockBoundaries) {
     EXPECT_EQ(s.used, c.used);
     EXPECT_EQ(s.CalcSize(), c.size);
     EXPECT_EQ(w.CalcPos(), c.size);
-    EXPECT_EQ(ReadAll(s), all);
+    EXPECT_EQ(StreamBytes(s), all);
   }
 }
 
@@ -107,7 +99,7 @@ TEST(MemBlockWriter, WriteToPos) {
     unsigned long long used = s.used, pos = w.CalcPos();
     EXPECT_EQ(w.WriteToPos(value, c.pos), c.ok);
     for (size_t k = 0; k < c.changed.size(); ++k) data[c.changed[k]] = uint8_t(value >> (8 * k));
-    EXPECT_EQ(ReadAll(s), data);
+    EXPECT_EQ(StreamBytes(s), data);
     EXPECT_EQ(CountBlocks(s), blocks);
     EXPECT_EQ(s.used, used);
     EXPECT_EQ(w.CalcPos(), pos);
@@ -195,7 +187,7 @@ TEST(MemBlockReader, ReadEndingOnABlockBoundaryContinuesInTheNextBlock) {
   a.insert(a.end(), b.begin(), b.end());
   EXPECT_EQ(a, data);
   // A second reader delivers the same bytes.
-  EXPECT_EQ(ReadAll(s), data);
+  EXPECT_EQ(StreamBytes(s), data);
 }
 
 TEST(MemBlockReader, SetPos) {
@@ -239,14 +231,14 @@ TEST(MemBlockStream, OwnerFilledStreamReadsLikeAWrittenOne) {
   std::memcpy(b->next->next->data, data.data() + 16, 4);
   s.used = 4;
   EXPECT_EQ(s.CalcSize(), 20u);
-  EXPECT_EQ(ReadAll(s), data);
+  EXPECT_EQ(StreamBytes(s), data);
   // A writer opened on it appends after the data.
   MemBlockWriter w(s);
   EXPECT_EQ(w.CalcPos(), 20u);
   auto more = Pattern(6, 9);
   w.WriteNextRaw(more.data(), more.size());
   data.insert(data.end(), more.begin(), more.end());
-  EXPECT_EQ(ReadAll(s), data);
+  EXPECT_EQ(StreamBytes(s), data);
 }
 
 TEST(MemBlockStream, RandomRoundTrip) {

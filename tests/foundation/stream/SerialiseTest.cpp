@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "StreamBytes.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace {
 
 // A stand-in for the array owner's shape (items, count, capacity, Reset keeping memory).
 template <class T>
@@ -53,18 +53,6 @@ struct RawString {
   std::string Text() const { return count > 0 ? std::string(items, count - 1) : std::string(); }
   bool Import(MemBlockReader& r) { return StringImport(items, count, capacity, r); }
 };
-
-Bytes StreamBytes(MemBlock& s) {
-  MemBlockReader r(s);
-  Bytes b(r.CalcRemaining());
-  r.ReadNextRaw(b.data(), b.size());
-  return b;
-}
-
-void Fill(MemBlock& s, const Bytes& b) {
-  MemBlockWriter w(s);
-  w.WriteNextRaw(b.data(), b.size());
-}
 
 template <class F>
 Bytes Written(F write) {
