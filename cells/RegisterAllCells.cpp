@@ -7,6 +7,7 @@
 #include "cells/DragDropGate.h"
 #include "cells/EnumCells.h"
 #include "cells/EnumICell.h"
+#include "cells/ExTag.h"
 #include "cells/GCell.h"
 #include "cells/HCell.h"
 #include "cells/LegacyTag.h"
@@ -21,6 +22,7 @@
 #include "foundation/gates/ClipboardGate.h"
 #include "foundation/gates/HddGate.h"
 #include "foundation/system/WebCmd.h"
+#include "mesh/Material.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tools/framework/Cmd.h"
@@ -43,6 +45,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(HCell),
     KELBO_CELL_ROW(BTag),
     KELBO_CELL_ROW(Tag),
+    KELBO_CELL_ROW(ExTag),
     KELBO_CELL_ROW(LegacyTag),
     KELBO_CELL_ROW(EnumICell),
     KELBO_CELL_ROW(TagPathCell),
@@ -93,6 +96,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ContVec3DCell),
     KELBO_CELL_ROW(ContVec4DCell),
     KELBO_CELL_ROW(PFileContCell),
+    KELBO_CELL_ROW(BMaterial),
     KELBO_CELL_ROW(DistSize1D),
     KELBO_CELL_ROW(PopupDistSize1D),
     // Foundation

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "CellTestNodes.h"
+#include "cells/ExTag.h"
+#include "mesh/Material.h"
 
 using namespace celltest;
 
@@ -30,6 +32,7 @@ TEST_F(CellRegistry, CreatesByKeyThroughTheRegisteredFactory) {
   for (Row r : {Row{Cell::SKEY, Cell::SKEY}, Row{HCell::SKEY, HCell::SKEY}, Row{IntCell::SKEY, IntCell::SKEY},
                 Row{StringCell::SKEY, StringCell::SKEY}, Row{Crc64("BTool"), HCell::SKEY}, Row{Crc64("GObj"), 0},
                 Row{BTag::SKEY, 0}, Row{Tag::SKEY, 0}, Row{LegacyTag::SKEY, 0}, Row{EnumICell::SKEY, 0},
+                Row{ExTag::SKEY, 0}, Row{BMaterial::SKEY, 0},
                 Row{unregistered, 0}, Row{0, 0}}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     if (r.madeKey == 0) {
@@ -49,6 +52,7 @@ TEST_F(CellRegistry, KindOfWalksParentKeys) {
   for (Row r : {Row{IntCell::SKEY, IntCell::SKEY, true}, Row{DistCell::SKEY, DblCell::SKEY, true},
                 Row{DblCell::SKEY, DistCell::SKEY, false}, Row{AngleCell::SKEY, Cell::SKEY, true},
                 Row{LegacyTag::SKEY, BTag::SKEY, true}, Row{BTag::SKEY, Tag::SKEY, false},
+                Row{ExTag::SKEY, BTag::SKEY, true}, Row{BMaterial::SKEY, StringCell::SKEY, true},
                 Row{TestNode::Key(), HCell::SKEY, true}, Row{TestEnum::Key(), EnumICell::SKEY, true},
                 Row{IntCell::SKEY, EnumICell::SKEY, false}, Row{0, 0, false}, Row{0, Cell::SKEY, false},
                 Row{Crc64("NoSuchCell"), Crc64("NoSuchCell"), false}, Row{Crc64("NoSuchCell"), Cell::SKEY, false}})

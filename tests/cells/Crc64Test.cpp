@@ -6,7 +6,9 @@
 
 #include "CellTestNodes.h"
 #include "cells/Crc64.h"
+#include "cells/ExTag.h"
 #include "cells/TagPath.h"
+#include "mesh/Material.h"
 
 using namespace celltest;
 
@@ -127,7 +129,8 @@ TEST(Crc64, KeysOfTheNamedClasses) {
                 Row{"TagPathCell", TagPathCell::SKEY}, Row{"IntCell", IntCell::SKEY}, Row{"BoolCell", BoolCell::SKEY},
                 Row{"FloatCell", FloatCell::SKEY}, Row{"DblCell", DblCell::SKEY}, Row{"DistCell", DistCell::SKEY},
                 Row{"AngleCell", AngleCell::SKEY}, Row{"U64Cell", U64Cell::SKEY}, Row{"IdxCell", IdxCell::SKEY},
-                Row{"StringCell", StringCell::SKEY}, Row{"PathCell", PathCell::SKEY}})
+                Row{"StringCell", StringCell::SKEY}, Row{"PathCell", PathCell::SKEY}, Row{"ExTag", ExTag::SKEY},
+                Row{"BMaterial", BMaterial::SKEY}})
     EXPECT_EQ(Crc64(r.name), r.key) << r.name;
 }
 
