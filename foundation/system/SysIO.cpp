@@ -440,7 +440,8 @@ bool SysIO::DelDirContentBySrc(char const* source, char const* target, bool remo
     Path<char> s(source), t(target);
     s.JoinPath(dirs.items[i]->name);
     t.JoinPath(dirs.items[i]->name);
-    DelDirContentBySrc(s.Text(), t.Text(), removeDirs, callback);
+    // A file left behind further down is a failure too, not a success.
+    if (!DelDirContentBySrc(s.Text(), t.Text(), removeDirs, callback)) return false;
     if (removeDirs && IsDir(t.Text())) {
       Notify(callback, 0, nullptr, t.Text());
       rmdir(t.Text());  // a folder that still holds other files stays

@@ -256,6 +256,10 @@ TEST_F(SysIOFolders, DeleteBySource) {
   EXPECT_FALSE(fs::exists(P("dst/d/b")));
   EXPECT_TRUE(fs::exists(P("dst/d/other")));
   EXPECT_TRUE(fs::exists(P("dst/keep")));
+
+  // A file below that cannot go (procfs refuses every unlink, even to root) fails the whole call.
+  Write("proc/self/status", "");
+  EXPECT_FALSE(SysIO::DelDirContentBySrc(P("proc").c_str(), "/proc", false, nullptr));
 }
 
 TEST(SysIO, MasksClockDateKeys) {
