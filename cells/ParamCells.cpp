@@ -89,9 +89,12 @@ void ParamCell<T>::SetParam(T v) {
   if (mode == PARAM_STEP && s > 0 && std::isfinite(s)) {
     double c = double(v) + s / 2;
     if (c < 0) c -= s;
-    // The multiple keeps its sign: -3.2 with step 1 is -3, not 3.
-    long long n = (long long)(c / s);
-    this->value = T(s * double(n));
+    // The multiple keeps its sign: -3.2 with step 1 is -3, not 3. Truncated as a double, since a
+    // quotient past 2^63 has no 64-bit integer, and held to the range of T before converting.
+    double r = s * std::trunc(c / s);
+    if (r > double(std::numeric_limits<T>::max())) r = double(std::numeric_limits<T>::max());
+    if (r < double(std::numeric_limits<T>::lowest())) r = double(std::numeric_limits<T>::lowest());
+    this->value = T(r);
   } else {
     this->value = v;
   }

@@ -84,18 +84,13 @@ TEST_F(ParamCells, IniClampsValueAndInitial) {
 }
 
 TEST_F(ParamCells, SetParamByMode) {
-  struct Case {
-    FltParamCell p;
-    float want, got;
-    float in;
-  };
   struct Row {
     int mode;  // 3 list [1, 2, 3, 5]; 2 step 1 over [lo, hi]
     float lo, hi, in, want;
   };
   for (Row r : {Row{3, 0, 0, 2.6f, 3}, Row{3, 0, 0, 4, 3}, Row{3, 0, 0, 9, 5}, Row{3, 0, 0, -9, 1},
                 Row{2, 0, 10, 3.7f, 4}, Row{2, -10, 10, -3.2f, -3}, Row{2, -10, 10, -3.7f, -4},
-                Row{2, 0, 10, 12, 10}}) {
+                Row{2, 0, 10, 12, 10}, Row{2, 0, 3.4e38f, 3e38f, 3e38f}}) {
     FltParamCell p = r.mode == 3 ? Listed({1, 2, 3, 5}) : Stepped(1, r.lo, r.hi);
     p.SetParam(r.in);
     EXPECT_EQ(p.value, r.want) << "mode " << r.mode << " in " << r.in;
