@@ -382,6 +382,12 @@ void SysIO::ScanDirectories(Container<WDIR>& dirs, char const* dir, char const* 
 // --- whole folders
 
 bool SysIO::DelDirRecursive(char const* dir, SysIOInfoCallback* callback) {
+  // Given a link to a folder, the link goes: emptying through it would delete what lies outside.
+  struct stat l;
+  if (dir && lstat(dir, &l) == 0 && S_ISLNK(l.st_mode)) {
+    Notify(callback, 0, nullptr, dir);
+    return remove(dir) == 0;
+  }
   Container<WFILE> files;
   ScanFiles(files, dir, "*", false);
   for (int i = 0; i < files.count; ++i) {

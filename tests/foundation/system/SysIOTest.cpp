@@ -226,6 +226,11 @@ TEST_F(SysIOFolders, RecursiveDeleteAndCopyDoNotFollowLinks) {
   EXPECT_FALSE(fs::exists(P("tree")));
   EXPECT_EQ(Read(P("outside/keep.txt")), "keep");
   EXPECT_EQ(log.deleted.back(), P("tree"));
+
+  fs::create_directory_symlink(P("outside"), P("toplink"));
+  EXPECT_TRUE(SysIO::DelDirRecursive(P("toplink").c_str(), nullptr));
+  EXPECT_FALSE(fs::is_symlink(P("toplink")));
+  EXPECT_EQ(Read(P("outside/keep.txt")), "keep");
 }
 
 TEST_F(SysIOFolders, CopyReportsFailuresAndKeepsTargets) {
