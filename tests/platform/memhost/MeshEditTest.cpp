@@ -128,6 +128,38 @@ TEST_F(MeshEdit, IdsAreSerialAndARemovedElementAnswersUntilItsEditEnds) {
   host.notes.clear();
 }
 
+// Within its edit a removed polygon still answers its tags and normal and serves as a template,
+// and a removed point its information; keeping the edit then drops the polygon only.
+TEST_F(MeshEdit, RemovedElementsAnswerUntilTheirEditEnds) {
+  Seed();
+  const uint32_t colr = HS_ID('C', 'O', 'L', 'R');
+  InEdit([&](st_MeshEditOp* op) { op->setPolygonTag(op->state, pols[1], colr, "Red"); });
+  std::vector<st_GCoreVertex*> tri;
+  st_GCorePolygon* copy = nullptr;
+  InEdit([&](st_MeshEditOp* op) {
+    const st_EDPolygonInfo* info = op->polygonInfo(op->state, pols[1]);
+    tri.assign(info->points, info->points + info->numPnts);
+    EXPECT_TRUE(op->removePolygon(op->state, pols[1]));
+    EXPECT_TRUE(op->removePoint(op->state, tri[0]));
+    ASSERT_NE(op->pointInfo(op->state, tri[0]), nullptr);
+    EXPECT_EQ(op->pointInfo(op->state, tri[0])->id, tri[0]);
+    ASSERT_NE(op->polygonTag(op->state, pols[1], colr), nullptr);
+    EXPECT_STREQ(op->polygonTag(op->state, pols[1], colr), "Red");
+    double n[3] = {0, 0, 0};
+    EXPECT_EQ(op->polygonNormal(op->state, pols[1], n), 1);
+    EXPECT_NEAR(n[0], 1, 1e-12);  // (1, 0, 0): the corners turn about +x
+    copy = op->addTypedPolygon(op->state, HS_CUR2, pols[1], nullptr, 3, tri.data());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(op->polygonInfo(op->state, copy)->surface, "S");
+  });
+  InEdit([&](st_MeshEditOp* op) {
+    EXPECT_EQ(op->polygonInfo(op->state, pols[1]), nullptr);
+    EXPECT_EQ(op->polygonTag(op->state, pols[1], colr), nullptr);
+    EXPECT_NE(op->pointInfo(op->state, tri[0]), nullptr) << "the copy still uses it";
+    EXPECT_NE(op->polygonInfo(op->state, copy), nullptr);
+  });
+}
+
 TEST_F(MeshEdit, RemovedPointsGoOnlyWhenNoPolygonUsesThemAtTheEnd) {
   Seed();
   std::vector<st_GCoreVertex*> tri;

@@ -66,6 +66,11 @@ TEST(View, DragMeasuresAndGridSnap) {
   EXPECT_DOUBLE_EQ(d.posSnap[0], 4);
   EXPECT_DOUBLE_EQ(d.posSnap[2], 5);
   EXPECT_DOUBLE_EQ(d.deltaSnap[0], 3);
+  // The drag-constraint flags travel as scripted and leave the measures alone.
+  st_LWToolEvent locked = v.Event({p0.x + 6, p0.y - 8}, p0, HS_TOOLF_LOCKX | HS_TOOLF_LOCKY);
+  EXPECT_EQ(locked.flags, 6);
+  EXPECT_DOUBLE_EQ(locked.dragDx, 3);
+  EXPECT_DOUBLE_EQ(locked.dragDy, 4);
   st_LWToolEvent atPress = v.Event(p0, p0, 0);
   EXPECT_EQ(atPress.dragDx, 0);
   EXPECT_EQ(atPress.dragDist, 0);
