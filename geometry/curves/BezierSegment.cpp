@@ -43,28 +43,10 @@ void BezierSegment<T>::AllocSingular(const Points<T>& pts, int i, const BKnot<T>
 
 template <class T>
 void BezierSegment<T>::CopyBSeg(const BezierSegment& src) {
-  if (&src == this) return;
-  cp.count = 0;
-  cp.AddArray(src.cp);
-  knot = src.knot;
+  this->CopyCpKnot(src);
 }
 
 // ---- allocation ----
-
-template <class T>
-void BezierSegment<T>::AllocP(int n) {
-  cp.count = 0;
-  cp.ReAlloc(n);
-}
-
-template <class T>
-void BezierSegment<T>::AllocIntrP(const BaseSegment<T>& s, const Interval1D& iv) {
-  const auto& b = static_cast<const BezierSegment&>(s);
-  for (int k = 0; k < iv.count; ++k) {
-    const int i = AddEmptyItemToArray(cp.items, cp.count, cp.capacity, iv.count);
-    new (&cp.items[i]) PntP<T>(b.cp.items[iv.start + k]);
-  }
-}
 
 namespace {
 
@@ -106,31 +88,7 @@ void BezierSegment<T>::AllocLine(const Vec3<T>& a, const Vec3<T>& b) {
   RefreshBox();
 }
 
-template <class T>
-void BezierSegment<T>::AllocLength(T tol) {
-  LenArc<T>::AllocLen(lenArc, *this, knot, tol);
-}
-
 // ---- copies ----
-
-template <class T>
-BaseSegment<T>* BezierSegment<T>::Clone() const {
-  auto* s = new BezierSegment();
-  s->Copy(*this, false);
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneNewPnt() const {
-  auto* s = new BezierSegment();
-  s->Copy(*this, true);
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneSingular(const Points<T>& pts, int i) const {
-  return new BezierSegment(pts, i, knot, segId);
-}
 
 template <class T>
 template <class F>
@@ -211,17 +169,6 @@ void BezierSegment<T>::Reset() {
 
 // ---- refresh ----
 
-template <class T>
-void BezierSegment<T>::RefreshClosed() {
-  const int p = knot.degree;
-  closed = knot.count > p && !(knot.items[0] == knot.items[p]);
-}
-
-template <class T>
-void BezierSegment<T>::RefreshNewPnt(Points<T>& pts) {
-  pts.RefreshNewPnt(cp, closed ? knot.degree : 0);
-}
-
 // Ids outside the store keep their position instead of reading past the store's end.
 template <class T>
 void BezierSegment<T>::RefreshP(const Points<T>& pts, int k) {
@@ -236,33 +183,10 @@ void BezierSegment<T>::RefreshP(const Points<T>& pts) {
 }
 
 template <class T>
-void BezierSegment<T>::RefreshBox(const Points<T>& pts) {
-  bubble.axis = -1;
-  box.SetAccumStart();
-  for (int k = 0; k < cp.count; ++k) {
-    const int id = cp.items[k].pntId;
-    if (id >= 0 && id < pts.Count()) box.AddPnt(pts.Pos(id));
-  }
-}
-
-template <class T>
 void BezierSegment<T>::RefreshBox() {
   bubble.axis = -1;
   box.SetAccumStart();
   for (int k = 0; k < cp.count; ++k) box.AddPnt(cp.items[k].pos);
-}
-
-template <class T>
-void BezierSegment<T>::RemapPLegacy(Remap<T>& r) {
-  r.target.RemapP(cp, r.map, r.source);
-}
-
-template <class T>
-void BezierSegment<T>::ClearPnt() {
-  for (int k = 0; k < cp.count; ++k) {
-    cp.items[k].state = -1;
-    cp.items[k].pntId = -1;
-  }
 }
 
 template <class T>
@@ -285,17 +209,6 @@ void BezierSegment<T>::ShiftClosed(int k) {
 }
 
 // ---- edits ----
-
-template <class T>
-BaseSegment<T>* BezierSegment<T>::Reverse() {
-  for (int i = 0, j = cp.count - 1; i < j; ++i, --j) {
-    PntP<T> t = cp.items[i];
-    cp.items[i] = cp.items[j];
-    cp.items[j] = t;
-  }
-  knot.Reverse();
-  return this;
-}
 
 template <class T>
 void BezierSegment<T>::Flatten2D() {
@@ -339,26 +252,6 @@ void BezierSegment<T>::RotateAcw2D(T a) {
 // ---- evaluation ----
 
 template <class T>
-void BezierSegment<T>::CalcPnt(Vec3<T>& p, T t) const {
-  if (!IsEvaluable()) {
-    p = Vec3<T>();
-    return;
-  }
-  SegBasis<T> b;
-  b.Alloc(knot, t);
-  b.CalcPnt(p, cp);
-}
-
-template <class T>
-void BezierSegment<T>::CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const {
-  if (!IsEvaluable()) {
-    p = Vec3<T>();
-    return;
-  }
-  CalcPnt(p, knot.IterateIsoT(tp.pnt, closed));
-}
-
-template <class T>
 void BezierSegment<T>::CalcTan(Vec3<T>& d, T t) const {
   BRay<T> r;
   CalcTan(r, t);
@@ -393,55 +286,6 @@ void BezierSegment<T>::CalcAcc(BRay<T>& r, T t) const {
   r.dir = out[2];
 }
 
-// ---- searches ----
-
-template <class T>
-bool BezierSegment<T>::IteratePnt(SegCut<T>& c, const Vec3<T>& q, T maxDist, T tol) const {
-  return IterateSegPntFnc(c, q, *this, maxDist, tol);
-}
-
-template <class T>
-bool BezierSegment<T>::IteratePnt(SegCut<T>& c, const Vec3<T>& q, T t0, T t1, T maxDist) const {
-  return IterateSegPntFnc(c, q, *this, t0, t1, maxDist);
-}
-
-template <class T>
-bool BezierSegment<T>::IterateRay(SegCut<T>& c, const BRay<T>& r, T maxDist, T tol) const {
-  return IterateSegRayFnc(c, r, *this, maxDist, tol);
-}
-
-template <class T>
-bool BezierSegment<T>::IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T maxDist, T tol) const {
-  return IterateSegPntAxisFnc(c, q, *this, ax, maxDist, tol);
-}
-
-template <class T>
-bool BezierSegment<T>::IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T t0, T t1, T maxDist) const {
-  return IterateSegPntAxisFnc(c, q, *this, ax, t0, t1, maxDist);
-}
-
-// ---- lengths ----
-
-template <class T>
-T BezierSegment<T>::CalcLengthRaw() const {
-  return IsEvaluable() ? LenArc<T>::CalcLengthRaw(*this, knot) : T(0);
-}
-
-template <class T>
-T BezierSegment<T>::CalcLength() const {
-  return IsEvaluable() ? LenArc<T>::CalcLength(lenArc, *this) : T(0);
-}
-
-template <class T>
-T BezierSegment<T>::CalcLength(T t) const {
-  return IsEvaluable() ? LenArc<T>::CalcLength(lenArc, *this, t) : T(0);
-}
-
-template <class T>
-T BezierSegment<T>::CalcLengthT(T len) const {
-  return IsEvaluable() ? LenArc<T>::CalcLengthT(lenArc, *this, len) : T(-1);
-}
-
 // ---- tests ----
 
 template <class T>
@@ -461,47 +305,11 @@ bool BezierSegment<T>::IsNaN() const {
 }
 
 template <class T>
-bool BezierSegment<T>::IsLocked() const {
-  if (cp.count == 0) return false;
-  const PntP<T>&a = cp.items[0], &b = cp.items[cp.count - 1];
-  return a.pntId == b.pntId && a.state == b.state;
-}
-
-template <class T>
-bool BezierSegment<T>::IsNormalizedKnot() const {
-  return knot.count > 2 * knot.degree && StartT() == T(0) && EndT() == T(1);
-}
-
-template <class T>
-bool BezierSegment<T>::IsSingularPnt() const {
-  for (int k = 1; k < cp.count; ++k)
-    if (cp.items[k].pntId != cp.items[0].pntId) return false;
-  return true;
-}
-
-template <class T>
-bool BezierSegment<T>::IsSingularPnt(int i) const {
-  for (int k = 0; k < cp.count; ++k)
-    if (cp.items[k].pntId != i) return false;
-  return true;
-}
-
-template <class T>
 bool BezierSegment<T>::IsSingularP(T tol) const {
   if (cp.count < 2) return true;
   for (int k = 1; k < cp.count; ++k)
     if ((cp.items[k].pos - cp.items[0].pos).Length() > tol) return false;
   return true;
-}
-
-template <class T>
-bool BezierSegment<T>::IsEqual(const BaseSegment<T>& o) const {
-  if (o.SegType() != kSegBezier || o.closed != closed) return false;
-  const auto& s = static_cast<const BezierSegment&>(o);
-  if (s.cp.count != cp.count) return false;
-  for (int k = 0; k < cp.count; ++k)
-    if (!cp.items[k].IsEqual(s.cp.items[k])) return false;
-  return knot.IsEqualKnot(s.knot);
 }
 
 // ---- stream ----
@@ -534,19 +342,6 @@ bool BezierSegment<T>::Import(MemBlockReader& r, double version) {
     if (!c.uv.Import(r, version)) return false;
   }
   return knot.Import(r, version);
-}
-
-// ---- accessors ----
-
-template <class T>
-T BezierSegment<T>::StartT() const {
-  return knot.count > knot.degree ? knot.items[knot.degree] : T(0);
-}
-
-template <class T>
-T BezierSegment<T>::EndT() const {
-  const int i = knot.count - knot.degree - 1;
-  return i >= 0 ? knot.items[i] : T(0);
 }
 
 template class BezierSegment<double>;

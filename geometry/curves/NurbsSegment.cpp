@@ -67,21 +67,6 @@ NurbsSegment<T>::NurbsSegment(const ObjectArray<PntPw<T>>& pw, const BKnot<T>& k
 // ---- allocation ----
 
 template <class T>
-void NurbsSegment<T>::AllocP(int n) {
-  cp.count = 0;
-  cp.ReAlloc(n);
-}
-
-template <class T>
-void NurbsSegment<T>::AllocIntrP(const BaseSegment<T>& src, const Interval1D& range) {
-  const auto& s = static_cast<const NurbsSegment&>(src);
-  for (int k = 0; k < range.count; ++k) {
-    const int i = AddEmptyItemToArray(cp.items, cp.count, cp.capacity, range.count);
-    new (&cp.items[i]) PntPw<T>(s.cp.items[range.start + k]);
-  }
-}
-
-template <class T>
 void NurbsSegment<T>::AllocTwo(const Vec3<T>& a, int ida, const Vec3<T>& b, int idb, T t0, T t1) {
   AllocP(2);
   cp.items[0].AllocCp(a, ida);
@@ -111,11 +96,6 @@ void NurbsSegment<T>::AllocLine(const Vec3<T>& a, const Vec3<T>& b) {
 }
 
 template <class T>
-void NurbsSegment<T>::AllocLength(T tol) {
-  LenArc<T>::AllocLen(lenArc, *this, knot, tol);
-}
-
-template <class T>
 void NurbsSegment<T>::AllocSingular(const Points<T>& pts, int id, const BKnot<T>& k) {
   const int p = k.degree, K = k.count;
   int n = K > p && k.items[0] == k.items[p] ? K - p - 1 : K - 2 * p - 1;
@@ -129,25 +109,6 @@ void NurbsSegment<T>::AllocSingular(const Points<T>& pts, int id, const BKnot<T>
 }
 
 // ---- copies ----
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::Clone() const {
-  auto* s = new NurbsSegment();
-  s->Copy(*this, false);
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneNewPnt() const {
-  auto* s = new NurbsSegment();
-  s->Copy(*this, true);
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneSingular(const Points<T>& pts, int id) const {
-  return new NurbsSegment(pts, id, knot, segId);
-}
 
 template <class T>
 void NurbsSegment<T>::Copy(const BaseSegment<T>& src, bool newPnt) {
@@ -175,10 +136,7 @@ void NurbsSegment<T>::Copy(const BaseSegment<T>& src, bool newPnt) {
 
 template <class T>
 void NurbsSegment<T>::CopyNSeg(const NurbsSegment& src) {
-  if (&src == this) return;
-  cp.count = 0;
-  cp.AddArray(src.cp);
-  knot = src.knot;
+  this->CopyCpKnot(src);
 }
 
 template <class T>
@@ -263,16 +221,6 @@ void NurbsSegment<T>::Reset() {
 
 // ---- refresh ----
 
-template <class T>
-void NurbsSegment<T>::RefreshClosed() {
-  closed = knot.count > knot.degree && knot.items[0] != knot.items[knot.degree];
-}
-
-template <class T>
-void NurbsSegment<T>::RefreshNewPnt(Points<T>& pts) {
-  pts.RefreshNewPnt(cp, closed ? knot.degree : 0);
-}
-
 // Ids outside the store (a stream that does not match it) keep their position instead of
 // reading past the store's end.
 template <class T>
@@ -287,16 +235,6 @@ void NurbsSegment<T>::RefreshP(const Points<T>& pts, int i) {
 template <class T>
 void NurbsSegment<T>::RefreshP(const Points<T>& pts) {
   for (int i = 0; i < cp.count; ++i) RefreshP(pts, i);
-}
-
-template <class T>
-void NurbsSegment<T>::RefreshBox(const Points<T>& pts) {
-  bubble.axis = -1;
-  box.SetAccumStart();
-  for (int i = 0; i < cp.count; ++i) {
-    const int id = cp.items[i].pntId;
-    if (id >= 0 && id < pts.Count()) box.AddPnt(pts.Pos(id));
-  }
 }
 
 template <class T>
@@ -324,31 +262,7 @@ void NurbsSegment<T>::RefreshBoxFit() {
   box.AddPnt(q);
 }
 
-template <class T>
-void NurbsSegment<T>::RemapPLegacy(Remap<T>& remap) {
-  remap.target.RemapP(cp, remap.map, remap.source);
-}
-
-template <class T>
-void NurbsSegment<T>::ClearPnt() {
-  for (int i = 0; i < cp.count; ++i) {
-    cp.items[i].state = -1;
-    cp.items[i].pntId = -1;
-  }
-}
-
 // ---- edits ----
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::Reverse() {
-  for (int i = 0, j = cp.count - 1; i < j; ++i, --j) {
-    PntPw<T> t = cp.items[i];
-    cp.items[i] = cp.items[j];
-    cp.items[j] = t;
-  }
-  knot.Reverse();
-  return this;
-}
 
 template <class T>
 void NurbsSegment<T>::Flatten2D() {
@@ -393,26 +307,6 @@ void NurbsSegment<T>::RotateAcw2D(T a) {
 }
 
 // ---- evaluation ----
-
-template <class T>
-void NurbsSegment<T>::CalcPnt(Vec3<T>& p, T t) const {
-  if (!IsEvaluable()) {
-    p = Vec3<T>();
-    return;
-  }
-  SegBasis<T> b;
-  b.Alloc(knot, t);
-  b.CalcPnt(p, cp);
-}
-
-template <class T>
-void NurbsSegment<T>::CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const {
-  if (!IsEvaluable()) {
-    p = Vec3<T>();
-    return;
-  }
-  CalcPnt(p, knot.IterateIsoT(tp.pnt, closed));
-}
 
 template <class T>
 void NurbsSegment<T>::CalcTan(Vec3<T>& d, T t) const {
@@ -479,55 +373,6 @@ void NurbsSegment<T>::CalcDerCS(Vec2<T>& out, T t, const CSys<T>* cs) const {
   out = cs ? Vec2<T>(cs->I.Dot(C[1]), cs->J.Dot(C[1])) : Vec2<T>(C[1].x, C[1].y);
 }
 
-// ---- searches ----
-
-template <class T>
-bool NurbsSegment<T>::IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T maxDist, T tol) const {
-  return IterateSegPntFnc(cut, p, *this, maxDist, tol);
-}
-
-template <class T>
-bool NurbsSegment<T>::IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T t0, T t1, T maxDist) const {
-  return IterateSegPntFnc(cut, p, *this, t0, t1, maxDist);
-}
-
-template <class T>
-bool NurbsSegment<T>::IterateRay(SegCut<T>& cut, const BRay<T>& ray, T maxDist, T tol) const {
-  return IterateSegRayFnc(cut, ray, *this, maxDist, tol);
-}
-
-template <class T>
-bool NurbsSegment<T>::IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T maxDist, T tol) const {
-  return IterateSegPntAxisFnc(cut, p, *this, axis, maxDist, tol);
-}
-
-template <class T>
-bool NurbsSegment<T>::IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T t0, T t1, T maxDist) const {
-  return IterateSegPntAxisFnc(cut, p, *this, axis, t0, t1, maxDist);
-}
-
-// ---- lengths ----
-
-template <class T>
-T NurbsSegment<T>::CalcLengthRaw() const {
-  return IsEvaluable() ? LenArc<T>::CalcLengthRaw(*this, knot) : T(0);
-}
-
-template <class T>
-T NurbsSegment<T>::CalcLength() const {
-  return IsEvaluable() ? LenArc<T>::CalcLength(lenArc, *this) : T(0);
-}
-
-template <class T>
-T NurbsSegment<T>::CalcLength(T t) const {
-  return IsEvaluable() ? LenArc<T>::CalcLength(lenArc, *this, t) : T(0);
-}
-
-template <class T>
-T NurbsSegment<T>::CalcLengthT(T len) const {
-  return IsEvaluable() ? LenArc<T>::CalcLengthT(lenArc, *this, len) : T(-1);
-}
-
 // ---- tests ----
 
 template <class T>
@@ -547,18 +392,6 @@ bool NurbsSegment<T>::IsNaN() const {
 }
 
 template <class T>
-bool NurbsSegment<T>::IsLocked() const {
-  if (cp.count == 0) return false;
-  const PntPw<T>&a = cp.items[0], &b = cp.items[cp.count - 1];
-  return a.pntId == b.pntId && a.state == b.state;
-}
-
-template <class T>
-bool NurbsSegment<T>::IsNormalizedKnot() const {
-  return knot.count > 2 * knot.degree && StartT() == T(0) && EndT() == T(1);
-}
-
-template <class T>
 bool NurbsSegment<T>::IsArc(T tol) const {
   if (cp.count != 3) return false;
   const Vec3<T> P0 = cp.items[0].CalcCp(), P1 = cp.items[1].CalcCp(), P2 = cp.items[2].CalcCp();
@@ -570,20 +403,6 @@ bool NurbsSegment<T>::IsArc(T tol) const {
 }
 
 template <class T>
-bool NurbsSegment<T>::IsSingularPnt() const {
-  for (int i = 1; i < cp.count; ++i)
-    if (cp.items[i].pntId != cp.items[0].pntId) return false;
-  return true;
-}
-
-template <class T>
-bool NurbsSegment<T>::IsSingularPnt(int id) const {
-  for (int i = 0; i < cp.count; ++i)
-    if (cp.items[i].pntId != id) return false;
-  return true;
-}
-
-template <class T>
 bool NurbsSegment<T>::IsSingularP(T tol) const {
   if (cp.count <= 1) return true;
   const Vec3<T> a = cp.items[0].CalcCp();
@@ -592,16 +411,6 @@ bool NurbsSegment<T>::IsSingularP(T tol) const {
     if (std::fabs(d.x) > tol || std::fabs(d.y) > tol || std::fabs(d.z) > tol) return false;
   }
   return true;
-}
-
-template <class T>
-bool NurbsSegment<T>::IsEqual(const BaseSegment<T>& o) const {
-  if (o.SegType() != kSegNurbs || o.closed != closed) return false;
-  const auto& s = static_cast<const NurbsSegment&>(o);
-  if (s.cp.count != cp.count) return false;
-  for (int i = 0; i < cp.count; ++i)
-    if (!cp.items[i].IsEqual(s.cp.items[i])) return false;
-  return knot.IsEqualKnot(s.knot);
 }
 
 // ---- stream ----
@@ -669,19 +478,6 @@ void NurbsSegment<T>::Log(const char* title, int n) const {
                   double(r.pw.z), double(r.pw.w));
   }
   (void)buff;
-}
-
-// ---- accessors ----
-
-template <class T>
-T NurbsSegment<T>::StartT() const {
-  return knot.count > knot.degree ? knot.items[knot.degree] : T(0);
-}
-
-template <class T>
-T NurbsSegment<T>::EndT() const {
-  const int i = knot.count - knot.degree - 1;
-  return i >= 0 ? knot.items[i] : T(0);
 }
 
 template class NurbsSegment<double>;

@@ -9,25 +9,44 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/IdxItem.h"
 #include "foundation/containers/ObjectArray.h"
-#include "geometry/curves/BKnot.h"
-#include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/KnotInsert.h"
-#include "geometry/curves/LenArc.h"
-#include "geometry/curves/PRef.h"
+#include "geometry/curves/KnotSegment.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
 
 template <class T>
-class NurbsSegment : public BaseSegment<T> {
- public:
-  using BaseSegment<T>::closed;
-  using BaseSegment<T>::segId;
-  using BaseSegment<T>::box;
-  using BaseSegment<T>::bubble;
+class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
+  using Base = KnotSegment<T, PntPw<T>, NurbsSegment<T>>;
 
-  ObjectArray<PntPw<T>> cp;
-  BKnot<T> knot;
-  Container<LenArc<T>> lenArc;
+ public:
+  using Base::closed;
+  using Base::segId;
+  using Base::box;
+  using Base::bubble;
+  using Base::cp;
+  using Base::knot;
+  using Base::lenArc;
+  using Base::IsEvaluable;
+  // The shared members, visible to the unqualified calls of this class and beside its own
+  // overloads of the same names.
+  using Base::AllocP;
+  using Base::AllocLength;
+  using Base::ClearPnt;
+  using Base::RefreshBox;
+  using Base::RefreshClosed;
+  using Base::CalcPnt;
+  using Base::CalcLength;
+  using Base::StartT;
+  using Base::EndT;
+  using Base::MidT;
+  using Base::Count;
+  using Base::TpCount;
+  using Base::LoopCount;
+  using Base::Clone;
+  using Base::CloneNewPnt;
+  using Base::Reverse;
+  using Base::IsNormalizedKnot;
+  using Base::IsSingularPnt;
 
   // Empty: no control points, degree 0, no knots.
   NurbsSegment() = default;
@@ -43,19 +62,12 @@ class NurbsSegment : public BaseSegment<T> {
   ~NurbsSegment() override = default;
 
   // ---- allocation ----
-  void AllocP(int n) override;
-  void AllocIntrP(const BaseSegment<T>& src, const Interval1D& range) override;
   void AllocLine(const PRef<T>& a, const PRef<T>& b) override;
   void AllocLine(const PRef<T>& a, const PRef<T>& b, T t0, T t1) override;
   void AllocLine(const Vec3<T>& a, const Vec3<T>& b) override;
-  void AllocLength(T tol) override;
   void AllocSingular(const Points<T>& pts, int id, const BKnot<T>& k);
 
   // ---- copies ----
-  BaseSegment<T>* CloneEmpty() const override { return new NurbsSegment(); }
-  BaseSegment<T>* Clone() const override;
-  BaseSegment<T>* CloneNewPnt() const override;
-  BaseSegment<T>* CloneSingular(const Points<T>& pts, int id) const override;
   void Copy(const BaseSegment<T>& src, bool newPnt) override;
   void CopyNSeg(const NurbsSegment& src);
   // Unregistered control points, segment id -1, this knot vector and closed flag, no box.
@@ -70,19 +82,13 @@ class NurbsSegment : public BaseSegment<T> {
   void Reset() override;
 
   // ---- refresh ----
-  void RefreshClosed() override;
-  void RefreshNewPnt(Points<T>& pts) override;
   void RefreshP(const Points<T>& pts) override;
   void RefreshP(const Points<T>& pts, int i) override;
-  void RefreshBox(const Points<T>& pts) override;
   void RefreshBox() override;
   void RefreshBoxFit() override;
-  void RemapPLegacy(Remap<T>& remap) override;
-  void ClearPnt() override;
   void ChangeWeight(int i, T w) override { cp.items[i].ChangeWeight(w); }
 
   // ---- edits (the arc-length table is not refreshed) ----
-  BaseSegment<T>* Reverse() override;
   void Flatten2D() override;
   void Move(const Vec3<T>& v) override;
   void Move2D(const Vec2<T>& v) override;
@@ -90,8 +96,6 @@ class NurbsSegment : public BaseSegment<T> {
   void RotateAcw2D(T a) override;
 
   // ---- evaluation (outside the domain the end spans extend) ----
-  void CalcPnt(Vec3<T>& p, T t) const override;
-  void CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const override;
   void CalcTan(Vec3<T>& d, T t) const override;
   void CalcTan(BRay<T>& r, T t) const override;
   void CalcDer(BRay<T>& r, T t) const override;
@@ -102,31 +106,12 @@ class NurbsSegment : public BaseSegment<T> {
   void CalculatePw_CS(Vec4<T>& out, int i, const CSys<T>& cs) const;
   void CalcDerCS(Vec2<T>& out, T t, const CSys<T>* cs) const;
 
-  // ---- searches ----
-  bool IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T maxDist, T tol) const override;
-  bool IteratePnt(SegCut<T>& cut, const Vec3<T>& p, T t0, T t1, T maxDist) const override;
-  bool IterateRay(SegCut<T>& cut, const BRay<T>& ray, T maxDist, T tol) const override;
-  bool IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T maxDist, T tol) const override;
-  bool IteratePntAxis(SegCut<T>& cut, const Vec3<T>& p, e_PAxis axis, T t0, T t1, T maxDist) const override;
-
-  // ---- lengths ----
-  T CalcLengthRaw() const override;
-  T CalcLength() const override;
-  T CalcLength(T t) const override;
-  T CalcLengthT(T len) const override;
-
   // ---- tests ----
   void WangSumF32_Pw(unsigned int& h) const override;
   bool IsNaN() const override;
-  bool IsLocked() const override;
-  bool IsNormalizedKnot() const override;
   bool IsNSEG() const override { return true; }
   bool IsArc(T tol) const override;
-  bool IsSingularPnt() const override;
-  bool IsSingularPnt(int id) const override;
   bool IsSingularP(T tol) const override;
-  bool IsEqual(const BaseSegment<T>& o) const override;
-  bool IsLength() const override { return lenArc.count > 0; }
 
   // ---- stream ----
   bool Import(MemBlockReader& r, double version) override;
@@ -135,24 +120,9 @@ class NurbsSegment : public BaseSegment<T> {
 
   // ---- accessors ----
   int SegType() const override { return kSegNurbs; }
-  int Count() const override { return cp.count; }
-  int TpCount() const override { return closed ? cp.count - knot.degree : cp.count; }
-  int LoopCount(bool last) const override {
-    return closed ? cp.count - knot.degree : cp.count - 1 + (last ? 1 : 0);
-  }
-  int Pnt(int i) const override { return cp.items[i].pntId; }
-  const PRef<T>* PC(int i) const override { return &cp.items[i]; }
-  PRef<T>* PM(int i) override { return &cp.items[i]; }
   Vec3<T> StartCP() const override { return cp.items[0].CalcCp(); }
   Vec3<T> EndCP() const override { return cp.items[cp.count - 1].CalcCp(); }
   T Weight(int i) const override { return cp.items[i].pw.w; }
-  Interval1D UvC(int i) const override { return cp.items[i].uv; }
-  const BKnot<T>* Knot() const override { return &knot; }
-  BKnot<T>* KnotM() override { return &knot; }
-  int Degree() const override { return knot.degree; }
-  T StartT() const override;
-  T MidT() const override { return (StartT() + EndT()) * T(0.5); }
-  T EndT() const override;
 
   // ---- shape builders (double): working-plane forms end in CS; static ones append to out ----
   // The rational quadratic arc P0, P1, P2 with middle weight cos of the angle at P0.
@@ -220,12 +190,6 @@ class NurbsSegment : public BaseSegment<T> {
   bool CalcNearPerp(Container<SegCut<T>>& out, const Vec3<T>& q, const BRay<T>& ray, e_PAxis axis) const override;
   bool CalcNearTan(Container<SegCut<T>>& out, const Vec3<T>& q, const BRay<T>& ray, e_PAxis axis) const override;
 
-  // Degree 1..3, a knot vector of at least one span and one control point per basis function:
-  // what evaluation needs to stay inside its tables.
-  bool IsEvaluable() const {
-    const int p = knot.degree;
-    return p >= 1 && p <= 3 && knot.count >= 2 * p + 2 && cp.count >= knot.count - p - 1;
-  }
 
  private:
   template <class F>
