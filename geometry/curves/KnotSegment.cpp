@@ -1,5 +1,7 @@
 #include "geometry/curves/KnotSegment.h"
 
+#include <type_traits>
+
 #include "foundation/containers/ArrayFnc.h"
 #include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/BezierSegment.h"
@@ -126,6 +128,24 @@ void KnotSegment<T, P, D>::CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const {
   this->CalcPnt(p, knot.IterateIsoT(tp.pnt, closed));
 }
 
+template <class T, class P, class D>
+template <int N>
+void KnotSegment<T, P, D>::CalcDerRay(BRay<T>& r, T t) const {
+  if (!IsEvaluable()) {
+    r.origin = r.dir = Vec3<T>();
+    return;
+  }
+  SegBasisDer<T, N> b;
+  b.Alloc(knot, t);
+  StaticArray<Vec3<T>, N, N> out;
+  if constexpr (std::is_same_v<P, PntPw<T>>)
+    b.CalcDerivPw(out, cp);
+  else
+    b.CalcDerivP(out, cp);
+  r.origin = out[0];
+  r.dir = out[N - 1];
+}
+
 // ---- searches ----
 
 template <class T, class P, class D>
@@ -227,7 +247,12 @@ T KnotSegment<T, P, D>::EndT() const {
   return i >= 0 ? knot.items[i] : T(0);
 }
 
-template class KnotSegment<double, PntP<double>, BezierSegment<double>>;
-template class KnotSegment<float, PntP<float>, BezierSegment<float>>;
-template class KnotSegment<double, PntPw<double>, NurbsSegment<double>>;
-template class KnotSegment<float, PntPw<float>, NurbsSegment<float>>;
+#define KELBO_KNOT_SEGMENT(T, P, D)                                          \
+  template class KnotSegment<T, P, D>;                                       \
+  template void KnotSegment<T, P, D>::CalcDerRay<2>(BRay<T> & r, T t) const; \
+  template void KnotSegment<T, P, D>::CalcDerRay<3>(BRay<T> & r, T t) const;
+KELBO_KNOT_SEGMENT(double, PntP<double>, BezierSegment<double>)
+KELBO_KNOT_SEGMENT(float, PntP<float>, BezierSegment<float>)
+KELBO_KNOT_SEGMENT(double, PntPw<double>, NurbsSegment<double>)
+KELBO_KNOT_SEGMENT(float, PntPw<float>, NurbsSegment<float>)
+#undef KELBO_KNOT_SEGMENT

@@ -94,5 +94,9 @@ class KnotSegment : public BaseSegment<T> {
 
  protected:
   void CopyCpKnot(const KnotSegment& src);
+  // The point in r.origin and its derivative of order N - 1 in r.dir; both zero when the segment
+  // cannot be evaluated.
+  template <int N>
+  void CalcDerRay(BRay<T>& r, T t) const;
   const D& Self() const { return static_cast<const D&>(*this); }
 };

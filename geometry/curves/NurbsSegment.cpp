@@ -328,30 +328,12 @@ void NurbsSegment<T>::CalcTan(BRay<T>& r, T t) const {
 
 template <class T>
 void NurbsSegment<T>::CalcDer(BRay<T>& r, T t) const {
-  if (!IsEvaluable()) {
-    r.origin = r.dir = Vec3<T>();
-    return;
-  }
-  SegBasisDer<T, 2> b;
-  b.Alloc(knot, t);
-  StaticArray<Vec3<T>, 2, 2> out;
-  b.CalcDerivPw(out, cp);
-  r.origin = out[0];
-  r.dir = out[1];
+  this->template CalcDerRay<2>(r, t);
 }
 
 template <class T>
 void NurbsSegment<T>::CalcAcc(BRay<T>& r, T t) const {
-  if (!IsEvaluable()) {
-    r.origin = r.dir = Vec3<T>();
-    return;
-  }
-  SegBasisDer<T, 3> b;
-  b.Alloc(knot, t);
-  StaticArray<Vec3<T>, 3, 3> out;
-  b.CalcDerivPw(out, cp);
-  r.origin = out[0];
-  r.dir = out[2];
+  this->template CalcDerRay<3>(r, t);
 }
 
 template <class T>
