@@ -133,6 +133,9 @@ TEST(BCylCollision, AgainstSampledCapsules) {
     if (bestSph < r1 + r2 - eps || bestSph > r1 + r2 + eps) {
       EXPECT_EQ(BCyl<double>::IsBubColl(p1, d1, h1, r1, p2, r2), bestSph < r1 + r2) << iter;
     }
+    // The sphere against the box is exact: the distance to the box.
+    double sphBox = BoxDist(p2, lo, hi);
+    if (std::fabs(sphBox - r2) > 1e-9) EXPECT_EQ(BBubble<double>::IsBoxColl(p2, r2, lo, hi), sphBox < r2) << iter;
   }
   EXPECT_GT(decided, 300);
 }

@@ -141,6 +141,11 @@ TEST(intersectStraightLinesAxis, CrossingAndParallel) {
   V3 out(7, 7, 7);
   EXPECT_FALSE(intersectStraightLinesAxis<void>(out, V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), V3(1, 1, 0), 2));
   EXPECT_EQ(out, V3(7, 7, 7));
+  // The parallel band is 1e-5 taken in single precision: a slope just below 1e-5 still crosses.
+  struct Slope { double dy; bool crosses; };
+  for (Slope c : {Slope{5e-6, false}, Slope{9.9999996e-6, false}, Slope{9.9999999e-6, true}, Slope{2e-5, true}})
+    EXPECT_EQ(intersectStraightLinesAxis<void>(out, V3(0, 1, 0), V3(1, 1, 0), V3(0, 0, 0), V3(1, c.dy, 0), 2),
+              c.crosses) << c.dy;
   // In view 2 (x, y) the z of the first line is carried along.
   ASSERT_TRUE(intersectStraightLinesAxis<void>(out, V3(0, 0, 0), V3(2, 0, 4), V3(1, -1, 9), V3(1, 1, 9), 2));
   EXPECT_NEAR((out - V3(1, 0, 2)).Length(), 0, 1e-12);

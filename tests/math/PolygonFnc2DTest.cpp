@@ -113,17 +113,42 @@ TEST(IsPntInPolygonFnc, SquareTableOverEveryForm) {
   CheckPipForms<float>();
 }
 
+// Loop a started at its vertex first, turning the other way when reversed.
+template <class T>
+DynamicArray<Vec2<T>> Rotated(const DynamicArray<Vec2<T>>& a, int first, bool reversed) {
+  DynamicArray<Vec2<T>> r;
+  for (int k = 0; k < a.count; ++k) {
+    int i = (first + (reversed ? -k : k) + a.count) % a.count;
+    r.Add(a.items[i], 8);
+  }
+  return r;
+}
+
 // The level of the point runs through vertices where the boundary passes on (left and right
-// tips of a diamond) and where it only touches (a notch): each passage counts once.
+// tips of a diamond) and where it only touches (a notch): each passage counts once, whichever
+// vertex the loop starts at.
+template <class T>
+void CheckLevelThroughVertices() {
+  DynamicArray<Vec2<T>> diamond = Arr<T>({{0, -1}, {1, 0}, {0, 1}, {-1, 0}});
+  DynamicArray<Vec2<T>> w = Arr<T>({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}});
+  for (int first = 0; first < 5; ++first)
+    for (bool rev : {false, true}) {
+      if (first < 4) {
+        DynamicArray<Vec2<T>> d = Rotated(diamond, first, rev);
+        EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(0.5, 0), d, T(0)), 0) << first << rev;
+        EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(-0.5, 0), d, T(0)), 0) << first << rev;
+        EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(-2, 0), d, T(0)), 1) << first << rev;
+      }
+      // W-shaped top: the inner notch vertex (2, 1) touches the level y = 1 from below.
+      DynamicArray<Vec2<T>> l = Rotated(w, first, rev);
+      EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(1, 1), l, T(0)), 0) << first << rev;
+      EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(-1, 1), l, T(0)), 1) << first << rev;
+    }
+}
+
 TEST(IsPntInPolygonFnc, LevelThroughVertices) {
-  DynamicArray<Vec2<double>> diamond = Arr<double>({{0, -1}, {1, 0}, {0, 1}, {-1, 0}});
-  EXPECT_EQ(IsPntInPolygonFnc(Vec2<double>(0.5, 0), diamond, 0.0), 0);
-  EXPECT_EQ(IsPntInPolygonFnc(Vec2<double>(-0.5, 0), diamond, 0.0), 0);
-  EXPECT_EQ(IsPntInPolygonFnc(Vec2<double>(-2, 0), diamond, 0.0), 1);
-  // W-shaped top: the inner notch vertex (2, 1) touches the level y = 1 from below.
-  DynamicArray<Vec2<double>> w = Arr<double>({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}});
-  EXPECT_EQ(IsPntInPolygonFnc(Vec2<double>(1, 1), w, 0.0), 0);
-  EXPECT_EQ(IsPntInPolygonFnc(Vec2<double>(-1, 1), w, 0.0), 1);
+  CheckLevelThroughVertices<double>();
+  CheckLevelThroughVertices<float>();
 }
 
 TEST(IsPntInPolygonFnc, RandomStarLoopsMatchWindingNumber) {
