@@ -20,17 +20,19 @@ inline Vec4<T> Get(const Vec4<T>& p) { return p; }
 
 // A blended point is no stored point any more: its reference starts afresh.
 template <class T>
-inline void SetNew(PntP<T>& p, const Vec3<T>& v) {
+inline void ResetRef(PRef<T>& p) {
   p.state = -1;
   p.pntId = -1;
   p.uv = Interval1D();
+}
+template <class T>
+inline void SetNew(PntP<T>& p, const Vec3<T>& v) {
+  ResetRef(p);
   p.pos = v;
 }
 template <class T>
 inline void SetNew(PntPw<T>& p, const Vec4<T>& v) {
-  p.state = -1;
-  p.pntId = -1;
-  p.uv = Interval1D();
+  ResetRef(p);
   p.pw = v;
 }
 template <class T>

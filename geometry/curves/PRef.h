@@ -34,11 +34,20 @@ class PRef {
   // Keeps the Cartesian position.
   virtual void ChangeWeight(T w) = 0;
   // The marking forms tag registered points for the writers that later update the store.
-  virtual void ChangeCpOldMerged(const Vec3<T>& p) = 0;
-  virtual void ChangeCpOldModif(const Vec3<T>& p) = 0;
-  virtual void MoveCpOldModif(const Vec3<T>& d) = 0;
-  virtual void ChangeCpLegacy(const Vec3<T>& p) = 0;
-  virtual void MoveCpLegacy(const Vec3<T>& d) = 0;
+  virtual void ChangeCpOldMerged(const Vec3<T>& p) {
+    MarkState(1);
+    ChangeCp(p);
+  }
+  virtual void ChangeCpOldModif(const Vec3<T>& p) {
+    MarkState(2);
+    ChangeCp(p);
+  }
+  virtual void MoveCpOldModif(const Vec3<T>& d) {
+    MarkState(2);
+    MoveCp(d);
+  }
+  virtual void ChangeCpLegacy(const Vec3<T>& p) { ChangeCp(p); }
+  virtual void MoveCpLegacy(const Vec3<T>& d) { MoveCp(d); }
   virtual void CalcCp(Vec3<T>& p) const = 0;
   virtual Vec3<T> CalcCp() const = 0;
   virtual Vec4<T> CalcPw4() const = 0;
@@ -93,20 +102,6 @@ class PntP : public PRef<T> {
   void ChangeCp(const Vec3<T>& p) override { pos = p; }
   void MoveCp(const Vec3<T>& d) override { pos += d; }
   void ChangeWeight(T) override {}
-  void ChangeCpOldMerged(const Vec3<T>& p) override {
-    this->MarkState(1);
-    ChangeCp(p);
-  }
-  void ChangeCpOldModif(const Vec3<T>& p) override {
-    this->MarkState(2);
-    ChangeCp(p);
-  }
-  void MoveCpOldModif(const Vec3<T>& d) override {
-    this->MarkState(2);
-    MoveCp(d);
-  }
-  void ChangeCpLegacy(const Vec3<T>& p) override { ChangeCp(p); }
-  void MoveCpLegacy(const Vec3<T>& d) override { MoveCp(d); }
   void CalcCp(Vec3<T>& p) const override { p = pos; }
   Vec3<T> CalcCp() const override { return pos; }
   Vec4<T> CalcPw4() const override { return Vec4<T>(pos.x, pos.y, pos.z, T(1)); }
@@ -158,20 +153,6 @@ class PntPw : public PRef<T> {
     pw.z = pw.z / pw.w * w;
     pw.w = w;
   }
-  void ChangeCpOldMerged(const Vec3<T>& p) override {
-    this->MarkState(1);
-    ChangeCp(p);
-  }
-  void ChangeCpOldModif(const Vec3<T>& p) override {
-    this->MarkState(2);
-    ChangeCp(p);
-  }
-  void MoveCpOldModif(const Vec3<T>& d) override {
-    this->MarkState(2);
-    MoveCp(d);
-  }
-  void ChangeCpLegacy(const Vec3<T>& p) override { ChangeCp(p); }
-  void MoveCpLegacy(const Vec3<T>& d) override { MoveCp(d); }
   void CalcCp(Vec3<T>& p) const override { p = Vec3<T>(pw.x / pw.w, pw.y / pw.w, pw.z / pw.w); }
   Vec3<T> CalcCp() const override { return Vec3<T>(pw.x / pw.w, pw.y / pw.w, pw.z / pw.w); }
   Vec4<T> CalcPw4() const override { return pw; }
