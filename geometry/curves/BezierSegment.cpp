@@ -311,19 +311,31 @@ bool BezierSegment<T>::Export(MemBlockWriter& w) const {
 template <class T>
 bool BezierSegment<T>::Import(MemBlockReader& r, double version) {
   int32_t n = 0;
-  if (!r.ReadNext(n)) return false;
   // A count larger than the bytes left cannot be honest: refuse it before allocating.
-  if (n < 0 || (long long)n * 12 > (long long)r.CalcRemaining()) return false;
-  AllocP(n);
-  for (int k = 0; k < n; ++k) {
-    PntP<T>& c = cp.items[k];
-    int32_t id = -1;
-    if (!r.ReadNext(id)) return false;
-    c.pntId = id;
-    c.state = -1;
-    if (!c.uv.Import(r, version)) return false;
+  bool ok = r.ReadNext(n) && n >= 0 && (long long)n * 12 <= (long long)r.CalcRemaining();
+  if (ok) {
+    AllocP(n);
+    for (int k = 0; ok && k < n; ++k) {
+      PntP<T>& c = cp.items[k];
+      int32_t id = -1;
+      ok = r.ReadNext(id) && c.uv.Import(r, version);
+      c.pntId = id;
+      c.state = -1;
+    }
   }
-  return knot.Import(r, version);
+  ok = ok && knot.Import(r, version);
+  // A knot vector that does not match the control count would let evaluation read past the
+  // array; an empty segment streams as n = 0 with an empty knot vector.
+  if (ok) {
+    const int p = knot.degree, K = knot.count;
+    ok = n == 0 ? K == 0 : (p >= 1 && p <= 3 && K == n + p + 1);
+  }
+  if (!ok) {
+    cp.count = 0;
+    knot.Reset();
+    lenArc.Reset();
+  }
+  return ok;
 }
 
 template class BezierSegment<double>;

@@ -167,6 +167,42 @@ TEST(BezierSegment, StreamRoundTripAndTruncation) {
   EXPECT_FALSE(t.Import(hr, 2018.31));
 }
 
+// The knot vector must match the control count; a refused stream leaves an empty segment.
+TEST(BezierSegment, StreamWithUnmatchedKnotsIsRefused) {
+  struct Case {
+    const char* what;
+    int32_t n, p;
+    std::vector<double> knots;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"sound cubic", 4, 3, {0, 0, 0, 0, 1, 1, 1, 1}, true},
+      {"empty", 0, 0, {}, true},
+      {"knot count off", 3, 1, {0, 0, 1, 1}, false},
+      {"knots without points", 0, 1, {0, 0, 1, 1}, false},
+      {"points without knots", 2, 0, {}, false},
+  };
+  for (const Case& c : cases) {
+    MemBlock m(16);
+    {
+      MemBlockWriter w(m);
+      w.WriteNextRaw(&c.n, 4);
+      for (int32_t k = 0; k < c.n; ++k) {
+        const int32_t rec[3] = {k, -1, 0};
+        w.WriteNextRaw(rec, sizeof rec);
+      }
+      const int32_t head[2] = {c.p, int32_t(c.knots.size())};
+      w.WriteNextRaw(head, sizeof head);
+      for (double v : c.knots) w.WriteNextRaw(&v, 8);
+    }
+    BezierSegment<double> t = ClosedCubic();
+    MemBlockReader r(m);
+    EXPECT_EQ(t.Import(r, 2018.31), c.ok) << c.what;
+    EXPECT_EQ(t.Count(), c.ok ? c.n : 0) << c.what;
+    EXPECT_EQ(t.knot.count, c.ok ? int(c.knots.size()) : 0) << c.what;
+  }
+}
+
 TEST(BezierSegment, SingularAndSingularTests) {
   Points<double> pts;
   pts.AddNewPoint(Vec3<double>(1, 2, 3), 1);
