@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/stream/MemBlock.h"
 
@@ -25,6 +26,23 @@ bool WriteComps(MemBlockWriter& w, const V* comps, int n) {
   return true;
 }
 
+// Components in order; a short stream keeps those read before it ran out.
+template <class V>
+bool ReadComps(MemBlockReader& r, std::initializer_list<V*> comps) {
+  for (V* p : comps)
+    if (!r.ReadNextRaw(p, sizeof(V))) return false;
+  return true;
+}
+
+// Cosine of the angle between a and b, clamped to [-1, 1]; false when either is zero.
+template <class V, class T>
+bool CalcCosFnc(T& c, const V& a, const V& b) {
+  T l = a.Length() * b.Length();
+  if (l == T(0)) return false;
+  c = ClampCos(a.Dot(b) / l);
+  return true;
+}
+
 }  // namespace
 
 void WangSumStepF32(uint32_t& acc, float v) {
@@ -42,16 +60,14 @@ void WangSumStepF32(uint32_t& acc, float v) {
 
 template <class T>
 T Vec2<T>::AngleCos(const Vec2& a, const Vec2& b) {
-  T l = a.Length() * b.Length();
-  if (l == T(0)) return T(-1);
-  return ClampCos(a.Dot(b) / l);
+  T c;
+  return CalcCosFnc(c, a, b) ? c : T(-1);
 }
 
 template <class T>
 T Vec2<T>::Angle(const Vec2& a) const {
-  T l = Length() * a.Length();
-  if (l == T(0)) return T(-1);
-  return std::acos(ClampCos(Dot(a) / l));
+  T c;
+  return CalcCosFnc(c, *this, a) ? std::acos(c) : T(-1);
 }
 
 template <class T>
@@ -133,8 +149,7 @@ bool Vec2<T>::Export(MemBlockWriter& w) const {
 
 template <class T>
 bool Vec2<T>::Import(MemBlockReader& r, double) {
-  if (!r.ReadNextRaw(&x, sizeof(T))) return false;
-  return r.ReadNextRaw(&y, sizeof(T));
+  return ReadComps<T>(r, {&x, &y});
 }
 
 // ---- Vec3 ----
@@ -154,16 +169,14 @@ bool Vec3<T>::Normalize() {
 
 template <class T>
 T Vec3<T>::AngleCos(const Vec3& a, const Vec3& b) {
-  T l = a.Length() * b.Length();
-  if (l == T(0)) return T(-1);
-  return ClampCos(a.Dot(b) / l);
+  T c;
+  return CalcCosFnc(c, a, b) ? c : T(-1);
 }
 
 template <class T>
 T Vec3<T>::Angle(const Vec3& a) const {
-  T l = Length() * a.Length();
-  if (l == T(0)) return T(-1);
-  return std::acos(ClampCos(Dot(a) / l));
+  T c;
+  return CalcCosFnc(c, *this, a) ? std::acos(c) : T(-1);
 }
 
 template <class T>
@@ -263,10 +276,7 @@ bool Vec3<T>::Export(MemBlockWriter& w) const {
 
 template <class T>
 bool Vec3<T>::Import(MemBlockReader& r, double) {
-  T* c[3] = {&x, &y, &z};
-  for (T* p : c)
-    if (!r.ReadNextRaw(p, sizeof(T))) return false;
-  return true;
+  return ReadComps<T>(r, {&x, &y, &z});
 }
 
 // ---- Vec4 ----
@@ -287,10 +297,7 @@ bool Vec4<T>::Export(MemBlockWriter& wr) const {
 
 template <class T>
 bool Vec4<T>::Import(MemBlockReader& r, double) {
-  T* c[4] = {&x, &y, &z, &w};
-  for (T* p : c)
-    if (!r.ReadNextRaw(p, sizeof(T))) return false;
-  return true;
+  return ReadComps<T>(r, {&x, &y, &z, &w});
 }
 
 template struct Vec2<double>;
