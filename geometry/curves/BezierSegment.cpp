@@ -3,13 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "foundation/containers/ArrayFnc.h"
 #include "foundation/stream/MemBlock.h"
-#include "geometry/curves/BasisFnc.h"
-#include "geometry/curves/KnotInsert.h"
-#include "geometry/curves/RemoveCurvKnotFnc.h"
-#include "geometry/curves/SegDistF.h"
-#include "mesh/Remap.h"
 
 // ---- construction ----
 
@@ -121,22 +115,6 @@ BaseSegment<T>* BezierSegment<T>::CloneCsToWorld(const CSys<T>& cs) const {
 }
 
 template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
-  auto* s = static_cast<BezierSegment*>(Clone());
-  for (int j = 0; j < ts.count; ++j) InsertCurKnotFnc<T, PntP<T>, Vec3<T>>(s->cp, s->knot, ts.items[j], ts.count);
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneRemoveKnot(const DynamicArray<int>& ks) const {
-  auto* s = static_cast<BezierSegment*>(Clone());
-  for (int j = ks.count - 1; j >= 0; --j)
-    RemoveCurvKnotFnc<T, ObjectArray<PntP<T>>, Vec3<T>>(s->cp, s->knot, ks.items[j], 1, 1,
-                                                        f_RemKnotWriteP | f_RemKnotKnots);
-  return s;
-}
-
-template <class T>
 void BezierSegment<T>::Copy(const BaseSegment<T>& src, bool newPnt) {
   // Copying from itself would empty the very control points to be copied.
   if (&src == this) {
@@ -196,16 +174,6 @@ bool BezierSegment<T>::SetKnot(const BKnot<T>& k) {
   if (!fits) return false;
   knot = k;
   return true;
-}
-
-template <class T>
-void BezierSegment<T>::ShiftClosed(int k) {
-  const int p = knot.degree, d = cp.count - p;
-  // The knot vector refuses a negative shift; the control points must not move without it.
-  if (k < 0 || d <= 0) return;
-  knot.ShiftClosed(k);
-  ShiftArrayFnc(cp.items, d, -(k % d));
-  for (int j = 0; j < p; ++j) cp.items[d + j] = cp.items[j];
 }
 
 // ---- edits ----

@@ -62,8 +62,6 @@ class BezierSegment : public KnotSegment<T, PntP<T>, BezierSegment<T>> {
   BaseSegment<T>* CloneProject(const Vec3<T>&, const CSys<T>&) const override { return nullptr; }
   BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs) const override;
   BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs) const override;
-  BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
-  BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& ks) const override;
   void Copy(const BaseSegment<T>& src, bool newPnt) override;
   void Reset() override;
 
@@ -75,7 +73,6 @@ class BezierSegment : public KnotSegment<T, PntP<T>, BezierSegment<T>> {
   void ChangeWeight(int, T) override {}
   bool SetKnot(const BKnot<T>& k) override;
   void NormalizeKnot() override { knot.ScaleParamRange(T(0), T(1), closed); }
-  void ShiftClosed(int k) override;
 
   // ---- edits ----
   void Flatten2D() override;

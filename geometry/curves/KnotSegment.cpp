@@ -5,7 +5,10 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/CpVec.h"
+#include "geometry/curves/KnotInsert.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/curves/RemoveCurvKnotFnc.h"
 #include "geometry/curves/SegDistF.h"
 #include "mesh/Remap.h"
 
@@ -60,6 +63,25 @@ void KnotSegment<T, P, D>::CopyCpKnot(const KnotSegment& src) {
   knot = src.knot;
 }
 
+template <class T, class P, class D>
+BaseSegment<T>* KnotSegment<T, P, D>::CloneInsertKnot(const DynamicArray<T>& ts) const {
+  using V = decltype(cpvec::Get(cp.items[0]));
+  auto* s = static_cast<D*>(Clone());
+  // The insertion reads one control point per basis function; a mismatched segment has not that many.
+  if (!IsEvaluable()) return s;
+  for (int j = 0; j < ts.count; ++j) InsertCurKnotFnc<T, P, V>(s->cp, s->knot, ts.items[j], ts.count);
+  return s;
+}
+
+template <class T, class P, class D>
+BaseSegment<T>* KnotSegment<T, P, D>::CloneRemoveKnot(const DynamicArray<int>& ks) const {
+  using V = decltype(cpvec::Get(cp.items[0]));
+  auto* s = static_cast<D*>(Clone());
+  for (int j = ks.count - 1; j >= 0; --j)
+    RemoveCurvKnotFnc<T, ObjectArray<P>, V>(s->cp, s->knot, ks.items[j], 1, 1, f_RemKnotWriteP | f_RemKnotKnots);
+  return s;
+}
+
 // ---- refresh ----
 
 template <class T, class P, class D>
@@ -93,6 +115,16 @@ void KnotSegment<T, P, D>::ClearPnt() {
     cp.items[i].state = -1;
     cp.items[i].pntId = -1;
   }
+}
+
+template <class T, class P, class D>
+void KnotSegment<T, P, D>::ShiftClosed(int n) {
+  const int p = knot.degree, q = cp.count - p;
+  // The knot vector refuses a negative shift; the control points must not move without it.
+  if (n < 0 || q <= 0) return;
+  knot.ShiftClosed(n);
+  ShiftArrayFnc(cp.items, q, -(n % q));
+  for (int j = 0; j < p; ++j) cp.items[q + j] = cp.items[j];
 }
 
 template <class T, class P, class D>

@@ -33,6 +33,10 @@ class KnotSegment : public BaseSegment<T> {
   BaseSegment<T>* Clone() const override;
   BaseSegment<T>* CloneNewPnt() const override;
   BaseSegment<T>* CloneSingular(const Points<T>& pts, int id) const override;
+  // Copies with the knots inserted at ts, or the knots at the indices ks removed (whether or not
+  // the shape allows it), one after the other.
+  BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
+  BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& ks) const override;
 
   // ---- refresh ----
   void RefreshClosed() override;
@@ -40,6 +44,8 @@ class KnotSegment : public BaseSegment<T> {
   void RefreshBox(const Points<T>& pts) override;
   void RemapPLegacy(Remap<T>& remap) override;
   void ClearPnt() override;
+  // Moves the start of a closed segment n control points on; its repeated points follow.
+  void ShiftClosed(int n) override;
 
   BaseSegment<T>* Reverse() override;
 

@@ -8,23 +8,6 @@
 #include "geometry/curves/RemoveCurvKnotFnc.h"
 
 template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>& ts) const {
-  auto* s = static_cast<NurbsSegment*>(Clone());
-  if (!IsEvaluable()) return s;
-  for (int j = 0; j < ts.count; ++j) InsertCurKnotFnc<T, PntPw<T>, Vec4<T>>(s->cp, s->knot, ts.items[j], ts.count);
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>& ks) const {
-  auto* s = static_cast<NurbsSegment*>(Clone());
-  for (int j = ks.count - 1; j >= 0; --j)
-    RemoveCurvKnotFnc<T, ObjectArray<PntPw<T>>, Vec4<T>>(s->cp, s->knot, ks.items[j], 1, 1,
-                                                         f_RemKnotWriteP | f_RemKnotKnots);
-  return s;
-}
-
-template <class T>
 NurbsSegment<T>* NurbsSegment<T>::DegreeElevateClone(int ph) const {
   if (knot.degree >= ph || !IsEvaluable()) return nullptr;
   auto* s = new NurbsSegment();
@@ -149,8 +132,6 @@ void NurbsSegment<T>::Unify(Container<BaseSegment<T>>& segs) {
 }
 
 #define KELBO_NURBS_KNOT_INSTANCES(T)                                                                             \
-  template BaseSegment<T>* NurbsSegment<T>::CloneInsertKnot(const DynamicArray<T>&) const;                        \
-  template BaseSegment<T>* NurbsSegment<T>::CloneRemoveKnot(const DynamicArray<int>&) const;                      \
   template NurbsSegment<T>* NurbsSegment<T>::DegreeElevateClone(int) const;                                       \
   template NurbsSegment<T>* NurbsSegment<T>::InsertKnotsCloneLegacy(const KnotInsert<T>&, bool) const;            \
   template bool NurbsSegment<T>::InsertKnotsLegacy(const KnotInsert<T>&);                                         \

@@ -6,8 +6,6 @@
 
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/BasisFnc.h"
-#include "geometry/curves/SegDistF.h"
-#include "mesh/Remap.h"
 
 // ---- construction ----
 

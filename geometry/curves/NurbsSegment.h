@@ -161,7 +161,6 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
   // Moves the curve point at t towards target along the line to one control point by changing
   // that point's weight; the control point's index, or -1 when nothing could change.
   int DragFootPntWght(Vec3<T> target, T t, e_PAxis axis) override;
-  void ShiftClosed(int n) override;
   bool SetKnot(const BKnot<T>& k) override;
   void NormalizeKnot() override;
   // rays is indexed by stored point id; every control point must be registered.
@@ -170,8 +169,6 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
   T ReposCP(const Vec3<T>& target, const IdxItem<T>& item, int n);
 
   // ---- knot editing (NurbsKnotEdit.cpp) ----
-  BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
-  BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& ks) const override;
   NurbsSegment* DegreeElevateClone(int ph) const;
   NurbsSegment* InsertKnotsCloneLegacy(const KnotInsert<T>& list, bool detached) const;
   bool InsertKnotsLegacy(const KnotInsert<T>& list);

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "foundation/containers/ArrayFnc.h"
 #include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/NurbsSegment.h"
 
@@ -44,16 +43,6 @@ int NurbsSegment<T>::DragFootPntWght(Vec3<T> target, T t, e_PAxis axis) {
   for (int j = 0; j < cp.count; ++j)
     if (cp.items[j].pntId == id) cp.items[j].ChangeWeight(w);
   return k;
-}
-
-template <class T>
-void NurbsSegment<T>::ShiftClosed(int n) {
-  const int p = knot.degree, q = cp.count - p;
-  // The knot vector refuses a negative shift; the control points must not move without it.
-  if (n < 0 || q <= 0) return;
-  knot.ShiftClosed(n);
-  ShiftArrayFnc(cp.items, q, -(n % q));
-  for (int j = 0; j < p; ++j) cp.items[q + j] = cp.items[j];
 }
 
 template <class T>
@@ -145,7 +134,6 @@ BaseSegment<T>* NurbsSegment<T>::CloneExtrude(const DynamicArray<BRay<T>>& rays,
 
 #define KELBO_NURBS_EDIT_INSTANCES(T)                                                             \
   template int NurbsSegment<T>::DragFootPntWght(Vec3<T>, T, e_PAxis);                             \
-  template void NurbsSegment<T>::ShiftClosed(int);                                                \
   template bool NurbsSegment<T>::SetKnot(const BKnot<T>&);                                        \
   template void NurbsSegment<T>::NormalizeKnot();                                                 \
   template T NurbsSegment<T>::CalcReposCpRatio(const IdxItem<T>&) const;                          \
