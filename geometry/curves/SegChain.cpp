@@ -5,18 +5,12 @@
 #include <cmath>
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/SegTol.h"
 
 namespace {
 
-template <class T>
-bool IsNearStrict(const Vec3<T>& a, const Vec3<T>& b, T tol) {
-  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
-}
-
-template <class T>
-bool IsNearIncl(const Vec3<T>& a, const Vec3<T>& b, T tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
+using segtol::IsNearIncl;
+using segtol::IsNearStrict;
 
 template <class T>
 T JoinAngle(const BaseSegment<T>& a, const BaseSegment<T>& b) {

@@ -5,6 +5,7 @@
 
 #include "geometry/curves/BEdge.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/SegTol.h"
 #include "view/GeomPick.h"
 
 template <class T>
@@ -117,30 +118,22 @@ void BaseSegment<T>::CalcPntCS(Vec3<T>& p, T t, const CSys<T>* cs) const {
 
 namespace {
 
-template <class T>
-bool NearStrict(const Vec3<T>& a, const Vec3<T>& b, T tol) {
-  return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
-}
-
-template <class T>
-bool NearIncl(const Vec4<T>& a, const Vec4<T>& b, T tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol &&
-         std::fabs(a.w - b.w) <= tol;
-}
+using segtol::IsNearIncl;
+using segtol::IsNearStrict;
 
 template <class T>
 bool EqualCp(const BaseSegment<T>& a, const BaseSegment<T>& b, T tol, bool rev) {
   const int n = a.Count();
   if (n != b.Count()) return false;
   if (n == 2) {
-    return NearStrict(a.StartCP(), rev ? b.EndCP() : b.StartCP(), tol) &&
-           NearStrict(a.EndCP(), rev ? b.StartCP() : b.EndCP(), tol);
+    return IsNearStrict(a.StartCP(), rev ? b.EndCP() : b.StartCP(), tol) &&
+           IsNearStrict(a.EndCP(), rev ? b.StartCP() : b.EndCP(), tol);
   }
   Vec4<T> pa, pb;
   for (int j = 0; j < n; ++j) {
     a.CalcPw4(pa, j);
     b.CalcPw4(pb, rev ? n - 1 - j : j);
-    if (!NearIncl(pa, pb, tol)) return false;
+    if (!IsNearIncl(pa, pb, tol)) return false;
   }
   return true;
 }
@@ -161,7 +154,7 @@ template <class T>
 int BaseSegment<T>::IsEqualEndCP(const Vec3<T>& a, const Vec3<T>& b, e_PAxis axis, T tol) const {
   const Vec3<T> S = StartCP(), E = EndCP();
   auto match = [&](const Vec3<T>& p, const Vec3<T>& q) {
-    if (axis < 0 || axis > 5) return NearStrict(p, q, tol);
+    if (axis < 0 || axis > 5) return IsNearStrict(p, q, tol);
     const int i = xpaxis[axis], j = ypaxis[axis];
     return std::fabs(p[i] - q[i]) < tol && std::fabs(p[j] - q[j]) < tol;
   };
