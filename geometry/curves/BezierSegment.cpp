@@ -85,36 +85,6 @@ void BezierSegment<T>::AllocLine(const Vec3<T>& a, const Vec3<T>& b) {
 // ---- copies ----
 
 template <class T>
-template <class F>
-BezierSegment<T>* BezierSegment<T>::CloneMapped(F f) const {
-  auto* s = new BezierSegment();
-  s->closed = closed;
-  s->knot = knot;
-  s->AllocP(cp.count);
-  for (int j = 0; j < cp.count; ++j) s->cp.items[j].AllocCp(f(cp.items[j].pos), -1);
-  s->RefreshBox();
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneWorldToCs(const CSys<T>& cs) const {
-  return CloneMapped([&](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntWorldToCs(q, p);
-    return q;
-  });
-}
-
-template <class T>
-BaseSegment<T>* BezierSegment<T>::CloneCsToWorld(const CSys<T>& cs) const {
-  return CloneMapped([&](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntCsToWorld(q, p);
-    return q;
-  });
-}
-
-template <class T>
 void BezierSegment<T>::Copy(const BaseSegment<T>& src, bool newPnt) {
   // Copying from itself would empty the very control points to be copied.
   if (&src == this) {

@@ -60,8 +60,6 @@ class BezierSegment : public KnotSegment<T, PntP<T>, BezierSegment<T>> {
   BaseSegment<T>* CloneMove(const Vec3<T>&, T) const override { return nullptr; }
   BaseSegment<T>* CloneProject(const CSys<T>&) const override { return nullptr; }
   BaseSegment<T>* CloneProject(const Vec3<T>&, const CSys<T>&) const override { return nullptr; }
-  BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs) const override;
-  BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs) const override;
   void Copy(const BaseSegment<T>& src, bool newPnt) override;
   void Reset() override;
 
@@ -116,8 +114,4 @@ class BezierSegment : public KnotSegment<T, PntP<T>, BezierSegment<T>> {
   Vec3<T> StartCP() const override { return cp.items[0].pos; }
   Vec3<T> EndCP() const override { return cp.items[cp.count - 1].pos; }
   T Weight(int) const override { return T(1); }
-
- private:
-  template <class F>
-  BezierSegment* CloneMapped(F f) const;
 };

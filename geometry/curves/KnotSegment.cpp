@@ -82,6 +82,28 @@ BaseSegment<T>* KnotSegment<T, P, D>::CloneRemoveKnot(const DynamicArray<int>& k
   return s;
 }
 
+template <class T, class P, class D>
+BaseSegment<T>* KnotSegment<T, P, D>::CloneWorldToCs(const CSys<T>& cs) const {
+  return CloneMapped(
+      [&](const Vec3<T>& p) {
+        Vec3<T> q;
+        cs.CalcPntWorldToCs(q, p);
+        return q;
+      },
+      true);
+}
+
+template <class T, class P, class D>
+BaseSegment<T>* KnotSegment<T, P, D>::CloneCsToWorld(const CSys<T>& cs) const {
+  return CloneMapped(
+      [&](const Vec3<T>& p) {
+        Vec3<T> q;
+        cs.CalcPntCsToWorld(q, p);
+        return q;
+      },
+      true);
+}
+
 // ---- refresh ----
 
 template <class T, class P, class D>

@@ -37,6 +37,9 @@ class KnotSegment : public BaseSegment<T> {
   // the shape allows it), one after the other.
   BaseSegment<T>* CloneInsertKnot(const DynamicArray<T>& ts) const override;
   BaseSegment<T>* CloneRemoveKnot(const DynamicArray<int>& ks) const override;
+  // With the box of the new control polygon.
+  BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs) const override;
+  BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs) const override;
 
   // ---- refresh ----
   void RefreshClosed() override;
@@ -99,6 +102,21 @@ class KnotSegment : public BaseSegment<T> {
   }
 
  protected:
+  // A copy whose control points are f of these, unregistered and keeping their weights, with
+  // this knot vector and closed flag, segment id -1 and, when asked, the box of the new points.
+  template <class F>
+  D* CloneMapped(F f, bool withBox) const {
+    auto* s = new D();
+    s->knot = knot;
+    s->closed = closed;
+    s->AllocP(cp.count);
+    for (int j = 0; j < cp.count; ++j) {
+      s->cp.items[j].AllocCp(f(cp.items[j].CalcCp()), -1);
+      s->cp.items[j].ChangeWeight(cp.items[j].Weight());
+    }
+    if (withBox) s->RefreshBox();
+    return s;
+  }
   void CopyCpKnot(const KnotSegment& src);
   // The point in r.origin and its derivative of order N - 1 in r.dir; both zero when the segment
   // cannot be evaluated.

@@ -151,60 +151,26 @@ NurbsSegment<T>* NurbsSegment<T>::CloneNSeg(const BaseSegment<T>& src) {
 }
 
 template <class T>
-template <class F>
-NurbsSegment<T>* NurbsSegment<T>::CloneMapped(F f) const {
-  auto* s = new NurbsSegment();
-  s->knot = knot;
-  s->closed = closed;
-  s->AllocP(cp.count);
-  for (int j = 0; j < cp.count; ++j) {
-    const Vec3<T> q = f(cp.items[j].CalcCp());
-    const T w = cp.items[j].pw.w;
-    s->cp.items[j].pw = Vec4<T>(q.x * w, q.y * w, q.z * w, w);
-  }
-  return s;
-}
-
-template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneMove(const Vec3<T>& v, T k) const {
-  return CloneMapped([&](const Vec3<T>& p) { return p + v * k; });
+  return this->CloneMapped([&](const Vec3<T>& p) { return p + v * k; }, false);
 }
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneProject(const CSys<T>& cs) const {
   const T kk = cs.K.Dot(cs.K);
-  return CloneMapped([&](const Vec3<T>& p) { return kk == T(0) ? p : p - cs.K * ((p - cs.O).Dot(cs.K) / kk); });
+  return this->CloneMapped([&](const Vec3<T>& p) { return kk == T(0) ? p : p - cs.K * ((p - cs.O).Dot(cs.K) / kk); },
+                           false);
 }
 
 template <class T>
 BaseSegment<T>* NurbsSegment<T>::CloneProject(const Vec3<T>& dir, const CSys<T>& cs) const {
-  return CloneMapped([&](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.IntersectEventCSys(q, BRay<T>(p, dir));
-    return q;
-  });
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneWorldToCs(const CSys<T>& cs) const {
-  NurbsSegment* s = CloneMapped([&](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntWorldToCs(q, p);
-    return q;
-  });
-  s->RefreshBox();
-  return s;
-}
-
-template <class T>
-BaseSegment<T>* NurbsSegment<T>::CloneCsToWorld(const CSys<T>& cs) const {
-  NurbsSegment* s = CloneMapped([&](const Vec3<T>& p) {
-    Vec3<T> q;
-    cs.CalcPntCsToWorld(q, p);
-    return q;
-  });
-  s->RefreshBox();
-  return s;
+  return this->CloneMapped(
+      [&](const Vec3<T>& p) {
+        Vec3<T> q;
+        cs.IntersectEventCSys(q, BRay<T>(p, dir));
+        return q;
+      },
+      false);
 }
 
 template <class T>

@@ -75,8 +75,6 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
   BaseSegment<T>* CloneProject(const CSys<T>& cs) const override;
   BaseSegment<T>* CloneProject(const Vec3<T>& dir, const CSys<T>& cs) const override;
   // As above, with the box of the new control polygon.
-  BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs) const override;
-  BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs) const override;
   // A NURBS copy of any segment; two control points give a degree-1 line of weight 1.
   static NurbsSegment* CloneNSeg(const BaseSegment<T>& src);
   void Reset() override;
@@ -189,7 +187,5 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
 
 
  private:
-  template <class F>
-  NurbsSegment* CloneMapped(F f) const;
   void AllocTwo(const Vec3<T>& a, int ida, const Vec3<T>& b, int idb, T t0, T t1);
 };

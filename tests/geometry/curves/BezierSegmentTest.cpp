@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "CurveOracle.h"
@@ -220,4 +221,27 @@ TEST(BezierSegment, SingularAndSingularTests) {
   l.AllocLine(Vec3<double>(0, 0, 0), Vec3<double>(0.5, 0, 0));
   EXPECT_TRUE(l.IsSingularP(0.5));
   EXPECT_FALSE(l.IsSingularP(0.49));
+}
+
+TEST(BezierSegment, FrameChangedClonesKeepTheClosedCurve) {
+  CSys<double> cs;
+  cs.I = Vec3<double>(0, 0, 1);
+  cs.J = Vec3<double>(1, 0, 0);
+  cs.K = Vec3<double>(0, 1, 0);
+  cs.O = Vec3<double>(1, 2, 3);
+  BezierSegment<double> s = ClosedCubic();
+  std::unique_ptr<BaseSegment<double>> local(s.CloneWorldToCs(cs));
+  std::unique_ptr<BaseSegment<double>> back(local->CloneCsToWorld(cs));
+  ASSERT_EQ(back->SegType(), kSegBezier);
+  EXPECT_TRUE(back->closed);
+  EXPECT_TRUE(local->box.valid);
+  for (double t : {0.0, 1.5, 3.25}) {
+    Vec3<double> a, l, b, want;
+    s.CalcPnt(a, t);
+    local->CalcPnt(l, t);
+    back->CalcPnt(b, t);
+    cs.CalcPntWorldToCs(want, a);
+    EXPECT_LT((l - want).Length(), 1e-12) << t;
+    EXPECT_LT((b - a).Length(), 1e-12) << t;
+  }
 }

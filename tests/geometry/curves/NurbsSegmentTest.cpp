@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -443,4 +444,30 @@ TEST(NurbsSegment, InterpolatesThroughTheSegmentInterface) {
   LineSegment<double> line(Vec3<double>(), Vec3<double>(1, 0, 0));
   BaseSegment<double>& lb = line;
   EXPECT_FALSE(InterpolateBSpline(lb, q, t, 3, false));
+}
+
+// The frame changes map the control points, keep the weights and unregister the points.
+TEST(NurbsSegment, FrameChangedClonesKeepTheCurve) {
+  CSys<double> cs;
+  cs.I = Vec3<double>(0, 1, 0);
+  cs.J = Vec3<double>(0, 0, 1);
+  cs.K = Vec3<double>(1, 0, 0);
+  cs.O = Vec3<double>(5, -2, 3);
+  NurbsSegment<double> arc = QuarterArc(2);
+  arc.cp.items[0].pntId = 4;
+  std::unique_ptr<BaseSegment<double>> local(arc.CloneWorldToCs(cs));
+  std::unique_ptr<BaseSegment<double>> back(local->CloneCsToWorld(cs));
+  ASSERT_EQ(back->SegType(), kSegNurbs);
+  EXPECT_EQ(local->Pnt(0), -1);
+  EXPECT_TRUE(local->box.valid);
+  EXPECT_EQ(back->Weight(1), arc.Weight(1));
+  for (double t : {0.0, 0.3, 0.5, 1.0}) {
+    Vec3<double> a, l, b, want;
+    arc.CalcPnt(a, t);
+    local->CalcPnt(l, t);
+    back->CalcPnt(b, t);
+    cs.CalcPntWorldToCs(want, a);
+    EXPECT_LT((l - want).Length(), 1e-12) << t;
+    EXPECT_LT((b - a).Length(), 1e-12) << t;
+  }
 }
