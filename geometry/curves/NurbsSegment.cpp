@@ -45,11 +45,7 @@ NurbsSegment<T>::NurbsSegment(const Points<T>& pts, const DynamicArray<int>& ids
     r.pntId = ids.items[j];
     r.pw = Vec4<T>(q.x * w, q.y * w, q.z * w, w);
   }
-  if (cl)
-    for (int j = 0; j < p; ++j) cp.items[n + j] = cp.items[j];
-  closed = cl;
-  knot.AllocDefKnot(p, cl ? e_KnotPeriodic : e_KnotClamped, cp.count);
-  bubble.axis = -1;
+  AllocDefKnotWrap(n, p, cl);
   if (n > 0) box.Set(pts, ids);
 }
 
@@ -63,6 +59,15 @@ NurbsSegment<T>::NurbsSegment(const ObjectArray<PntPw<T>>& pw, const BKnot<T>& k
 }
 
 // ---- allocation ----
+
+template <class T>
+void NurbsSegment<T>::AllocDefKnotWrap(int n, int p, bool cl) {
+  if (cl)
+    for (int j = 0; j < p; ++j) cp.items[n + j] = cp.items[j];
+  closed = cl;
+  knot.AllocDefKnot(p, cl ? e_KnotPeriodic : e_KnotClamped, cp.count);
+  bubble.axis = -1;
+}
 
 template <class T>
 void NurbsSegment<T>::AllocTwo(const Vec3<T>& a, int ida, const Vec3<T>& b, int idb, T t0, T t1) {

@@ -187,5 +187,8 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
 
 
  private:
+  // After n control points: a closed segment repeats its first p at the end; then the default
+  // clamped or periodic knot vector of degree p.
+  void AllocDefKnotWrap(int n, int p, bool cl);
   void AllocTwo(const Vec3<T>& a, int ida, const Vec3<T>& b, int idb, T t0, T t1);
 };

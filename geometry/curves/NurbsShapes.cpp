@@ -158,11 +158,7 @@ void NurbsSegment<T>::AllocSeg(const VectorArray<Vec3<T>, T>& points, const Dyna
     c.AllocCp(q, -1);
     c.pw = Vec4<T>(q.x * w, q.y * w, q.z * w, w);
   }
-  if (cl)
-    for (int j = 0; j < p; ++j) cp.items[n + j] = cp.items[j];
-  closed = cl;
-  knot.AllocDefKnot(p, cl ? e_KnotPeriodic : e_KnotClamped, cp.count);
-  bubble.axis = -1;
+  AllocDefKnotWrap(n, p, cl);
   box.Set(points.items, n);
 }
 
