@@ -28,6 +28,19 @@ void BoxOfCp(BaseSegment<T>& s) {
   s.bubble.axis = -1;
 }
 
+// Moves every control point to f of itself in place; the points leave the store.
+template <class T, class F>
+void MapCpSelf(BaseSegment<T>& s, F f) {
+  s.ClearPnt();
+  Vec3<T> P, Q;
+  for (int j = 0; j < s.Count(); ++j) {
+    s.CalcCP(P, j);
+    f(Q, P);
+    s.PM(j)->ChangeCp(Q);
+  }
+  BoxOfCp(s);
+}
+
 }  // namespace
 
 template <class T>
@@ -150,27 +163,13 @@ BaseSegment<T>* BaseSegment<T>::Teleport2Pnt(const Vec3<T>& p0, const Vec3<T>& p
 
 template <class T>
 BaseSegment<T>* BaseSegment<T>::TransfCsToWorld(const CSys<T>& cs) {
-  ClearPnt();
-  Vec3<T> P, Q;
-  for (int j = 0; j < Count(); ++j) {
-    CalcCP(P, j);
-    cs.CalcPntCsToWorld(Q, P);
-    PM(j)->ChangeCp(Q);
-  }
-  BoxOfCp(*this);
+  MapCpSelf(*this, [&](Vec3<T>& q, const Vec3<T>& p) { cs.CalcPntCsToWorld(q, p); });
   return this;
 }
 
 template <class T>
 BaseSegment<T>* BaseSegment<T>::TransfWorldToCs(const CSys<T>& cs) {
-  ClearPnt();
-  Vec3<T> P, Q;
-  for (int j = 0; j < Count(); ++j) {
-    CalcCP(P, j);
-    cs.CalcPntWorldToCs(Q, P);
-    PM(j)->ChangeCp(Q);
-  }
-  BoxOfCp(*this);
+  MapCpSelf(*this, [&](Vec3<T>& q, const Vec3<T>& p) { cs.CalcPntWorldToCs(q, p); });
   return this;
 }
 
