@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "CurveOracle.h"
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/BasisFnc.h"
 
@@ -16,10 +17,7 @@ namespace {
 
 template <class T = double>
 BKnot<T> K(int p, std::initializer_list<double> v) {
-  BKnot<T> k;
-  k.degree = p;
-  for (double x : v) k.Add(T(x), 1);
-  return k;
+  return oracle::Knots<T>(p, v);
 }
 
 template <class T>

@@ -5,16 +5,15 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "CurveOracle.h"
+
 namespace {
 
 #include "BasisFixture.inc"
 
 template <class T = double>
 BKnot<T> K(int p, std::initializer_list<double> v) {
-  BKnot<T> k;
-  k.degree = p;
-  for (double x : v) k.Add(T(x), 1);
-  return k;
+  return oracle::Knots<T>(p, v);
 }
 
 // Cox-de Boor recursion straight from the definition, as an independent oracle.

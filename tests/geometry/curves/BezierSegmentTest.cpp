@@ -27,12 +27,7 @@ BezierSegment<double> ClosedCubic() {
   return BezierSegment<double>(P, oracle::Knots(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}), -1);
 }
 
-std::vector<unsigned char> Bytes(MemBlock& m) {
-  MemBlockReader r(m);
-  std::vector<unsigned char> b(r.CalcRemaining());
-  if (!b.empty()) r.ReadNextRaw(b.data(), b.size());
-  return b;
-}
+using oracle::StreamBytes;
 
 }  // namespace
 
@@ -133,7 +128,7 @@ TEST(BezierSegment, StreamRoundTripAndTruncation) {
     MemBlockWriter w(m);
     ASSERT_TRUE(s.Export(w));
   }
-  std::vector<unsigned char> b = Bytes(m);
+  std::vector<unsigned char> b = StreamBytes(m);
   ASSERT_EQ(b.size(), size_t(4 + 12 * 7 + 4 + 4 + 8 * 11));
   int32_t v[4];
   std::memcpy(v, b.data(), 16);

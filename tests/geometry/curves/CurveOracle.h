@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "foundation/containers/ObjectArray.h"
+#include "foundation/stream/MemBlock.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/PRef.h"
 
@@ -65,11 +67,20 @@ double MaxDiff(const BKnot<double>& U1, const A& P1, const BKnot<double>& U2, co
   return worst;
 }
 
-inline BKnot<double> Knots(int p, std::initializer_list<double> v) {
-  BKnot<double> k;
+template <class T = double>
+BKnot<T> Knots(int p, std::initializer_list<double> v) {
+  BKnot<T> k;
   k.degree = p;
-  for (double x : v) k.Add(x, 1);
+  for (double x : v) k.Add(T(x), 1);
   return k;
+}
+
+// Everything a stream wrote, as bytes.
+inline std::vector<unsigned char> StreamBytes(MemBlock& m) {
+  MemBlockReader r(m);
+  std::vector<unsigned char> b(r.CalcRemaining());
+  if (!b.empty()) r.ReadNextRaw(b.data(), b.size());
+  return b;
 }
 
 // Weighted control points with fresh references and the given point ids (the index when id < 0).

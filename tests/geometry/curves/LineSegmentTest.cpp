@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "CurveOracle.h"
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegStream.h"
@@ -16,12 +17,7 @@ namespace {
 
 using V3 = Vec3<double>;
 
-std::vector<unsigned char> Bytes(MemBlock& m) {
-  MemBlockReader r(m);
-  std::vector<unsigned char> b(r.CalcRemaining());
-  if (!b.empty()) r.ReadNextRaw(b.data(), b.size());
-  return b;
-}
+using oracle::StreamBytes;
 
 }  // namespace
 
@@ -128,7 +124,7 @@ TEST(LineSegment, StreamAndStore) {
   const int32_t want[6] = {3, 7, 2, 1, -1, 0};
   std::vector<unsigned char> wb(24);
   std::memcpy(wb.data(), want, 24);
-  EXPECT_EQ(Bytes(m), wb);
+  EXPECT_EQ(StreamBytes(m), wb);
 
   LineSegment<double> back(V3(9, 9, 9), V3(8, 8, 8));
   MemBlockReader r(m);
@@ -222,7 +218,7 @@ TEST(SegStream, TypeCodeThenTheSegmentsOwnForm) {
     const int32_t unknown = 7;
     w.WriteNext(unknown);
   }
-  std::vector<unsigned char> b = Bytes(m);
+  std::vector<unsigned char> b = StreamBytes(m);
   ASSERT_EQ(b.size(), 4u + 24 + 4 + (4 + 20 * 2 + 8 + 8 * 4) + 4);
   EXPECT_EQ(b[0], 0);
   EXPECT_EQ(b[28], 2);

@@ -67,12 +67,7 @@ RandomCurve MakeRandom(std::mt19937& g, int p) {
   return c;
 }
 
-std::vector<unsigned char> Bytes(MemBlock& m) {
-  MemBlockReader r(m);
-  std::vector<unsigned char> b(r.CalcRemaining());
-  if (!b.empty()) r.ReadNextRaw(b.data(), b.size());
-  return b;
-}
+using oracle::StreamBytes;
 
 // A hand-written byte image, little-endian.
 struct Image {
@@ -323,7 +318,7 @@ TEST(NurbsSegment, StreamBytes) {
     MemBlockWriter w(m);
     ASSERT_TRUE(s.Export(w));
   }
-  EXPECT_EQ(Bytes(m), want.b);
+  EXPECT_EQ(StreamBytes(m), want.b);
   EXPECT_EQ(want.b.size(), 4u + 20 * 2 + 8 + 8 * 4);
 
   NurbsSegment<double> back;
@@ -350,7 +345,7 @@ TEST(NurbsSegment, StreamBytes) {
                           .Put<int32_t>(7).Put<float>(1).Put<int32_t>(-1).Put<int32_t>(0)
                           .Put<int32_t>(9).Put<float>(1).Put<int32_t>(-1).Put<int32_t>(0)
                           .Put<int32_t>(1).Put<int32_t>(4).Put<float>(0).Put<float>(0).Put<float>(1).Put<float>(1);
-  EXPECT_EQ(Bytes(mf), wantF.b);
+  EXPECT_EQ(StreamBytes(mf), wantF.b);
   EXPECT_EQ(wantF.b.size(), 4u + 16 * 2 + 8 + 4 * 4);
 
   // The empty segment streams as n = 0 with an empty knot vector, and reads back.
