@@ -50,11 +50,11 @@ class LineSegment : public BaseSegment<T> {
   BaseSegment<T>* CloneWorldToCs(const CSys<T>& cs) const override;
   BaseSegment<T>* CloneCsToWorld(const CSys<T>& cs) const override;
   // rays is indexed by point id; an end without a ray stays where it is.
-  BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>& rays, T s) const;
+  BaseSegment<T>* CloneExtrude(const DynamicArray<BRay<T>>& rays, T s) const override;
   void Copy(const BaseSegment<T>& src, bool newPnt) override;
   void Reset() override;
   // The part between t0 and t1 clamped to 0..1; none when t0 > t1.
-  BaseSegment<T>* Crop(T t0, T t1) const;
+  BaseSegment<T>* Crop(T t0, T t1) const override;
 
   // ---- refresh ----
   void RefreshClosed() override {}
@@ -92,10 +92,10 @@ class LineSegment : public BaseSegment<T> {
   bool IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T maxDist, T) const override;
   bool IteratePntAxis(SegCut<T>& c, const Vec3<T>& q, e_PAxis ax, T t0, T t1, T maxDist) const override;
   // A straight line has no tangent through a point.
-  bool CalcNearTan(Container<SegCut<T>>&, const Vec3<T>&, const BRay<T>&, e_PAxis) const { return false; }
+  bool CalcNearTan(Container<SegCut<T>>&, const Vec3<T>&, const BRay<T>&, e_PAxis) const override { return false; }
   // The foot of the perpendicular from p (in the view plane of a principal axis, in space
   // otherwise) when it lies on the segment.
-  bool CalcNearPerp(Container<SegCut<T>>& out, const Vec3<T>& p, const BRay<T>& ray, e_PAxis axis) const;
+  bool CalcNearPerp(Container<SegCut<T>>& out, const Vec3<T>& p, const BRay<T>& ray, e_PAxis axis) const override;
 
   // ---- lengths ----
   T CalcLengthRaw() const override { return (cp[1].pos - cp[0].pos).Length(); }

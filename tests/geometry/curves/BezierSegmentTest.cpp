@@ -46,7 +46,9 @@ TEST(BezierSegment, EvaluatesTheNonRationalCurve) {
     const double h = 1e-6, lo = u - h < 0 ? 0 : u - h, hi = u + h > 3 ? 3 : u + h;
     s.CalcPnt(a, lo);
     s.CalcPnt(b, hi);
-    if (u != 1.0 && u != 2.5) EXPECT_LT((d - (b - a) / (hi - lo)).Length(), 1e-4) << u;
+    if (u != 1.0 && u != 2.5) {
+      EXPECT_LT((d - (b - a) / (hi - lo)).Length(), 1e-4) << u;
+    }
   }
 }
 
