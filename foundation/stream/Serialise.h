@@ -37,7 +37,7 @@ bool ArrayImport(A& array, T*& data, MemBlockReader& reader) {
     data = fresh;
     array.capacity = n;
   } else if (array.capacity < n) {
-    T* grown = static_cast<T*>(std::realloc(data, size_t(n) * sizeof(T)));
+    T* grown = static_cast<T*>(std::realloc(static_cast<void*>(data), size_t(n) * sizeof(T)));
     if (!grown) return false;
     data = grown;
     array.capacity = n;

@@ -135,7 +135,9 @@ TEST(BCylCollision, AgainstSampledCapsules) {
     }
     // The sphere against the box is exact: the distance to the box.
     double sphBox = BoxDist(p2, lo, hi);
-    if (std::fabs(sphBox - r2) > 1e-9) EXPECT_EQ(BBubble<double>::IsBoxColl(p2, r2, lo, hi), sphBox < r2) << iter;
+    if (std::fabs(sphBox - r2) > 1e-9) {
+      EXPECT_EQ(BBubble<double>::IsBoxColl(p2, r2, lo, hi), sphBox < r2) << iter;
+    }
   }
   EXPECT_GT(decided, 300);
 }

@@ -16,7 +16,8 @@ TEST(Remap, ModesReserveRoomAndStartEntries) {
     ASSERT_EQ(r.map.count, 5) << c.mode;
     EXPECT_EQ(dst.pnts.capacity >= 6, c.reserves) << c.mode;
     EXPECT_EQ(dst.Count(), 1) << c.mode;
-    if (c.unmapped)
+    if (c.unmapped) {
       for (int i = 0; i < 5; ++i) EXPECT_EQ(r.map.items[i], -1);
+    }
   }
 }

@@ -290,7 +290,9 @@ TEST(DynamicGrid, LineViewsTurnAndReverseInPlace) {
         for (int i = 0; i < nU; ++i) ASSERT_EQ(g[i][v], want[i]);
         for (int i = 0; i < nU; ++i)
           for (int j = 0; j < nV; ++j)
-            if (j != v) ASSERT_EQ(g[i][j], 10 * i + j);
+            if (j != v) {
+              ASSERT_EQ(g[i][j], 10 * i + j);
+            }
 
         int u = nU - 1;
         std::vector<int> row(g[u], g[u] + nV);

@@ -133,7 +133,9 @@ TEST_F(ContSerialise, RandomRoundTrips) {
     ASSERT_EQ(dst.count, src.count);
     for (int i = 0; i < src.count; ++i) {
       ASSERT_EQ(dst.items[i] == nullptr, src.items[i] == nullptr) << i;
-      if (src.items[i]) EXPECT_EQ(dst.items[i]->value, src.items[i]->value);
+      if (src.items[i]) {
+        EXPECT_EQ(dst.items[i]->value, src.items[i]->value);
+      }
     }
   }
 }

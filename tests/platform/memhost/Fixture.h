@@ -13,7 +13,9 @@ class HostFixture : public ::testing::Test {
     ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
   }
   void TearDown() override {
-    if (expectClean) EXPECT_EQ(host.Failures(), "");
+    if (expectClean) {
+      EXPECT_EQ(host.Failures(), "");
+    }
   }
   // Runs f inside one command-style edit of the current object and keeps it.
   template <class F>
