@@ -89,6 +89,8 @@ class BKnot : public DynamicArray<T> {
   void CalcCpSpans(StaticArray<int, 4, 4>& out, int c) const;
   bool IsEqualKnot(const BKnot& o) const;
   void RoundNumErr(const BKnot& ref, T tol);
+  // Diagnostic hook: this system writes no log, so the text goes nowhere.
+  void Log(const char* title, const char* fileName) const {}
 
   // ---- parameter lists ----
 

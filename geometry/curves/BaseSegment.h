@@ -165,6 +165,7 @@ class BaseSegment {
   // ---- stream form (without type code) and diagnostics ----
   virtual bool Import(MemBlockReader& r, double version) = 0;
   virtual bool Export(MemBlockWriter& w) const = 0;
+  // Diagnostic hook: this system writes no log, so the text goes nowhere.
   virtual void Log(const char* title, int n) const = 0;
 
   // ---- accessors ----

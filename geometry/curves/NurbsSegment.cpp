@@ -418,18 +418,5 @@ bool NurbsSegment<T>::Import(MemBlockReader& r, double version) {
   return true;
 }
 
-template <class T>
-void NurbsSegment<T>::Log(const char* title, int n) const {
-  // A diagnostic text that goes nowhere; it is formatted so that a debugger can show it.
-  char buff[128];
-  std::snprintf(buff, sizeof(buff), "%s %d [%d]", title ? title : "", n, cp.count);
-  for (int i = 0; i < cp.count; ++i) {
-    const PntPw<T>& r = cp.items[i];
-    std::snprintf(buff, sizeof(buff), "[%d:<%.2f,%.2f,%.2f,%.2f>]", r.pntId, double(r.pw.x), double(r.pw.y),
-                  double(r.pw.z), double(r.pw.w));
-  }
-  (void)buff;
-}
-
 template class NurbsSegment<double>;
 template class NurbsSegment<float>;

@@ -114,7 +114,7 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
   // ---- stream ----
   bool Import(MemBlockReader& r, double version) override;
   bool Export(MemBlockWriter& w) const override;
-  void Log(const char* title, int n) const override;
+  void Log(const char*, int) const override {}
 
   // ---- accessors ----
   int SegType() const override { return kSegNurbs; }
