@@ -3,6 +3,7 @@
 #include "cells/Chunk.h"
 #include "cells/GCell.h"
 #include "cells/Tag.h"
+#include "foundation/gates/FileGateIo.h"
 #include "foundation/stream/MemBlock.h"
 #include "host/LwSysIO.h"
 
@@ -34,26 +35,13 @@ bool DragDropGate::Open(e_RW m) {
   return true;
 }
 
-bool DragDropGate::Close() {
-  if (file) {
-    std::fclose(file);
-    file = nullptr;
-    mode = -1;
-  }
-  return true;
-}
+bool DragDropGate::Close() { return FileGateClose(file, mode); }
 
 bool DragDropGate::Write(const void* data, unsigned long long size) {
-  if (!file || mode != 1) return false;
-  if (size == 0) return true;
-  return std::fwrite(data, size_t(size), 1, file) == 1;
+  return FileGateWrite(file, mode, data, size);
 }
 
-bool DragDropGate::Read(void* data, unsigned long long size) {
-  if (!file || mode != 0) return false;
-  if (size == 0) return true;
-  return std::fread(data, size_t(size), 1, file) == 1;
-}
+bool DragDropGate::Read(void* data, unsigned long long size) { return FileGateRead(file, mode, data, size); }
 
 bool DragDropGate::IsData() {
   if (file) return false;

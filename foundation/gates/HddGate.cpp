@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/gates/FileGateIo.h"
 #include "host/LwSysIO.h"
 
 namespace {
@@ -85,25 +86,11 @@ bool HddGate::Open(e_RW m) {
   return true;
 }
 
-bool HddGate::Close() {
-  if (!file) return true;
-  fclose(file);
-  file = nullptr;
-  mode = -1;
-  return true;
-}
+bool HddGate::Close() { return FileGateClose(file, mode); }
 
-bool HddGate::Write(const void* data, unsigned long long size) {
-  if (!file || mode != 1) return false;
-  if (size == 0) return true;
-  return fwrite(data, 1, size_t(size), file) == size_t(size);
-}
+bool HddGate::Write(const void* data, unsigned long long size) { return FileGateWrite(file, mode, data, size); }
 
-bool HddGate::Read(void* data, unsigned long long size) {
-  if (!file || mode != 0) return false;
-  if (size == 0) return true;
-  return fread(data, 1, size_t(size), file) == size_t(size);
-}
+bool HddGate::Read(void* data, unsigned long long size) { return FileGateRead(file, mode, data, size); }
 
 bool HddGate::IsOpen() const { return file != nullptr; }
 const GateKey& HddGate::Key() const { return key; }
