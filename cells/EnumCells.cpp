@@ -2,19 +2,6 @@
 
 #include "foundation/stream/MemBlock.h"
 
-#define KELBO_ENUM_CELL_DEF(Class)                                                          \
-  Class::~Class() {}                                                                       \
-  KELBO_CELL_KEYS_DEF(Class, EnumICell)                                                    \
-  void Class::Copy(const Cell& other) { value = static_cast<const Class&>(other).value; }  \
-  bool Class::Import(MemBlockReader& r, double) { return r.ReadNextRaw(&value, 4); }       \
-  bool Class::Export(MemBlockWriter& w) const { return w.WriteNextRaw(&value, 4); }        \
-  int Class::Int() const { return value; }                                                 \
-  int& Class::IntM() { return value; }                                                     \
-  const int* Class::IntP() const { return &value; }                                        \
-  int* Class::IntMP() { return &value; }                                                   \
-  int Class::Count() const { return COUNT; }
-
-
 KELBO_ENUM_LIST(KELBO_ENUM_CELL_DEF)
 
 const char* const ec_LineType_Names[3] = {"Line", "Curve", "Spline"};

@@ -22,6 +22,19 @@
   int Count() const override;                                    \
   KELBO_CELL_KEYS_DECL()
 
+// The definitions of a class declared with KELBO_ENUM_CELL: the integer as 4 raw bytes.
+#define KELBO_ENUM_CELL_DEF(Class)                                                          \
+  Class::~Class() {}                                                                       \
+  KELBO_CELL_KEYS_DEF(Class, EnumICell)                                                    \
+  void Class::Copy(const Cell& other) { value = static_cast<const Class&>(other).value; }  \
+  bool Class::Import(MemBlockReader& r, double) { return r.ReadNextRaw(&value, 4); }       \
+  bool Class::Export(MemBlockWriter& w) const { return w.WriteNextRaw(&value, 4); }        \
+  int Class::Int() const { return value; }                                                 \
+  int& Class::IntM() { return value; }                                                     \
+  const int* Class::IntP() const { return &value; }                                        \
+  int* Class::IntMP() { return &value; }                                                   \
+  int Class::Count() const { return COUNT; }
+
 #define KELBO_ENUM_CELL(Class, Key, N)                                         \
   class Class : public EnumICell {                                            \
    public:                                                                    \

@@ -23,6 +23,7 @@
 #include "foundation/gates/HddGate.h"
 #include "foundation/system/WebCmd.h"
 #include "mesh/Material.h"
+#include "mesh/SegFull.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tools/framework/Cmd.h"
@@ -97,6 +98,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ContVec4DCell),
     KELBO_CELL_ROW(PFileContCell),
     KELBO_CELL_ROW(BMaterial),
+    KELBO_CELL_ROW(ec_SegFull),
     KELBO_CELL_ROW(DistSize1D),
     KELBO_CELL_ROW(PopupDistSize1D),
     // Foundation

@@ -4,16 +4,7 @@
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 
-ec_PresetPath::~ec_PresetPath() {}
-KELBO_CELL_KEYS_DEF(ec_PresetPath, EnumICell)
-void ec_PresetPath::Copy(const Cell& other) { value = static_cast<const ec_PresetPath&>(other).value; }
-bool ec_PresetPath::Import(MemBlockReader& r, double) { return r.ReadNextRaw(&value, 4); }
-bool ec_PresetPath::Export(MemBlockWriter& w) const { return w.WriteNextRaw(&value, 4); }
-int ec_PresetPath::Int() const { return value; }
-int& ec_PresetPath::IntM() { return value; }
-const int* ec_PresetPath::IntP() const { return &value; }
-int* ec_PresetPath::IntMP() { return &value; }
-int ec_PresetPath::Count() const { return COUNT; }
+KELBO_ENUM_CELL_DEF(ec_PresetPath)
 
 namespace {
 
