@@ -1,0 +1,118 @@
+// A fixed scene drawn through the whole renderer and compared pixel for pixel with a picture kept
+// in the project: a wire cube through an orthographic and a perspective camera, and a pixel-space
+// frame of blended lines.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/gx/CameraGx.h"
+#include "ui/gx/DrawGx.h"
+
+namespace {
+
+constexpr int kW = 160, kH = 120;
+
+std::unique_ptr<SfMeshGx> CubeMesh() {
+  const float h = 0.5f;
+  const uint32_t axisColour[3] = {0xffff4040, 0xff40ff40, 0xff4080ff};
+  std::vector<s_GxVert_PosCol> v;
+  for (int axis = 0; axis < 3; ++axis)
+    for (int k = 0; k < 4; ++k) {
+      float p[3], q[3];
+      const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+      p[axis] = -h, q[axis] = h;
+      p[u] = q[u] = k & 1 ? h : -h;
+      p[w] = q[w] = k & 2 ? h : -h;
+      v.push_back({p[0], p[1], p[2], axisColour[axis]});
+      v.push_back({q[0], q[1], q[2], axisColour[axis]});
+    }
+  auto mesh = std::make_unique<SfMeshGx>();
+  mesh->SetEdges(v.data(), int(v.size()));
+  return mesh;
+}
+
+std::unique_ptr<SfMeshGx> FrameMesh() {
+  const std::vector<s_GxVert_PosCol> v = {
+      {2, 2, 0, 0x80ffffff},    {157, 2, 0, 0x80ffffff},    {157, 2, 0, 0x80ffffff},   {157, 117, 0, 0x80ffffff},
+      {157, 117, 0, 0x80ffffff}, {2, 117, 0, 0x80ffffff},   {2, 117, 0, 0x80ffffff},   {2, 2, 0, 0x80ffffff},
+      {0, 0, 0, 0x80ff0000},    {159, 119, 0, 0x80ff0000},  {0, 119, 0, 0x40ffff00},   {159, 0, 0, 0x40ffff00},
+      {10, 60, 0, 0xc000ffff},  {150, 60, 0, 0xc000ffff},   {80, 5, 0, 0xffff00ff},    {80, 115, 0, 0xffff00ff},
+  };
+  auto mesh = std::make_unique<SfMeshGx>();
+  mesh->SetEdges(v.data(), int(v.size()));
+  return mesh;
+}
+
+std::vector<uint8_t> RenderScene() {
+  std::unique_ptr<DrawGx> draw(DrawGx::MakeNew());
+  SfRenderTargetGx target;
+  target.Init(kW, kH, true);
+  SSlave<RenderTargetGx> ref;
+  ref = &target;
+  draw->SetTarget(ref);
+  draw->ClearTarget(true, true, false);
+
+  auto cube = CubeMesh(), frame = FrameMesh();
+  std::unique_ptr<CameraGx> ortho(CameraGx::MakeNew()), persp(CameraGx::MakeNew());
+  ortho->SetOrthoLookAt(Vec3<float>(2, -3, 1.5f), Vec3<float>(0, 0, 0), Vec3<float>(0, 0, 1), 0.1f, 100, 2.2f, 2.2f);
+  persp->SetPerspectiveLookAt(Vec3<float>(2.2f, -2.6f, 1.8f), Vec3<float>(0, 0, 0), Vec3<float>(0, 0, 1), 0.1f, 100,
+                              1.7f, 1.7f);
+  SfViewportGx left, right, whole;
+  left.right = kW / 2, left.bottom = kH;
+  right.left = kW / 2, right.right = kW, right.bottom = kH;
+  whole.right = kW, whole.bottom = kH;
+
+  draw->AddToList(cube.get(), 1);
+  draw->DrawToScreen(left, ortho.get());
+  draw->DrawToScreen(right, persp.get());
+  draw->ResetList();
+  draw->AddToList(frame.get(), 1);
+  draw->DrawToScreen(whole, nullptr);
+
+  std::vector<uint8_t> rgb(size_t(3) * kW * kH);
+  EXPECT_TRUE(draw->ReadPixels(0, 0, kW, kH, rgb.data(), e_ColorChannelsRGB));
+  return rgb;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = kW;
+  img.height = kH;
+  img.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool ReadPng(const std::string& path, std::vector<uint8_t>& rgb) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+  img.format = PNG_FORMAT_RGB;
+  if (img.width != kW || img.height != kH) {
+    png_image_free(&img);
+    return false;
+  }
+  rgb.assign(PNG_IMAGE_SIZE(img), 0);
+  return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
+}
+
+}  // namespace
+
+TEST(RenderPicture, SceneMatchesTheKeptPicture) {
+  const std::vector<uint8_t> made = RenderScene();
+  const std::string reference = std::string(KELBO_TEST_SOURCE_DIR) + "/ui/reference/render_scene.png";
+  const std::string written = std::string(KELBO_TEST_BINARY_DIR) + "/render_scene_made.png";
+  std::vector<uint8_t> kept;
+  const bool read = ReadPng(reference, kept);
+  if (read && kept == made) return;
+  ASSERT_TRUE(WritePng(written, made));
+  int differing = 0;
+  if (read)
+    for (size_t i = 0; i < made.size(); i += 3) differing += made[i] != kept[i] || made[i + 1] != kept[i + 1] || made[i + 2] != kept[i + 2];
+  ADD_FAILURE() << (read ? std::to_string(differing) + " pixels differ" : std::string("cannot read the picture"))
+                << "\n  kept: " << reference << "\n  made: " << written;
+}

@@ -1,0 +1,5 @@
+// The global holder of the interface options.
+
+#include "ui/UiOptions.h"
+
+SObject<UiOptions> ui_options;
