@@ -47,3 +47,21 @@
   bool Class::operator==(const Cell& other) const {                                          \
     return CellSKey() == other.CellSKey() && value == static_cast<const Class&>(other).value; \
   }
+
+// An option cell whose tags are not declared yet: a node of its class with no tags, so a stream
+// holding its entry loads and saves cleanly. Base is the parent class (HCell or an option cell).
+#define KELBO_OPT_CELL(Class, Key, Base)                 \
+  class Class : public Base {                           \
+   public:                                              \
+    static constexpr unsigned long long SKEY = Key;     \
+    ~Class() override;                                  \
+    void AllocTags() override;                          \
+    void DefaultTags() override;                        \
+    KELBO_CELL_KEYS_DECL()                              \
+  };
+
+#define KELBO_OPT_CELL_DEF(Class, Base) \
+  Class::~Class() {}                    \
+  void Class::AllocTags() {}            \
+  void Class::DefaultTags() {}          \
+  KELBO_CELL_KEYS_DEF(Class, Base)

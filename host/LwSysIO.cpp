@@ -131,6 +131,10 @@ char const* LwSysIO::PlatfFullName() const { return "LightWave"; }
 
 char const* LwSysIO::PlatfShortName() const { return "LW"; }
 
+uint32_t LwSysIO::ProductInfo() { return ProductValue(); }
+
+int LwSysIO::LocaleInfo() { return int(uintptr_t(Global(HS_GLOBAL_LOCALE))); }
+
 int LwSysIO::LwBuildVersion() { return int((ProductValue() >> 4) & 0xFFF); }
 
 int LwSysIO::InstallationNumber() {

@@ -3,6 +3,8 @@
 // the host's global services, the host's version and names, and the options file paths. The one
 // instance lives in `sys`, made on first use.
 
+#include <cstdint>
+
 #include "foundation/containers/SObject.h"
 #include "foundation/system/SysIO.h"
 
@@ -28,6 +30,9 @@ class LwSysIO : public SysIO {
   // number and ".cfg"; the options tree file appends "g".
   void PathToOptionsCfg(Path<char>& path, bool create);
   void PathToLangCfg(Path<char>& path, bool create);
+  // The host's "Product Info" and "Locale Info" values; 0 when the host gives none.
+  uint32_t ProductInfo();
+  int LocaleInfo();
   // Bits 4 to 15 of the host's product value.
   int LwBuildVersion();
   // The host's system id in its low 28 bits, 0x10000 lower on builds before 2285.

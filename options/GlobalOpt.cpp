@@ -1,93 +1,114 @@
 #include "options/GlobalOpt.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "document/DocOpt.h"
 #include "foundation/stream/MemBlock.h"
+#include "host/LwSysIO.h"
+#include "options/TagRows.h"
+#include "tools/library/Lib.h"
 
 KELBO_ENUM_CELL_DEF(ec_PresetPath)
 
+const char* const SHAPE_LIBRARY_DIRECTORY_TITLE = "Shape Library Directory";
+const char* const SHAPE_LIBRARY_UPDATED_MESSAGE = "Shape Library Directory updated!\nRestart the tool to take effect!";
+
 namespace {
 
-template <class C>
-C* Made(int v) {
-  C* c = new C();
-  *c->IntMP() = v;
-  return c;
-}
-
-IntCell* MadeInt(int v) {
-  IntCell* c = new IntCell();
-  c->Ini(v);
-  return c;
-}
-
-void SetInt(HCell& node, int i, int v) {
-  Tag* t = node.TagAt(i);
-  if (int* p = t ? t->IntM() : nullptr) {
-    *p = v;
-    t->Dirty();
-  }
-}
-
-void DefaultSubNode(HCell& node, int i) {
-  Tag* t = node.TagAt(i);
-  if (t && t->value.object && IsKindOfKey(t->value.object->CellSKey(), HCell::SKEY))
-    static_cast<HCell*>(t->value.object)->DefaultTags();
-}
-
-// Tags 4.. of the global options with their first values.
-struct s_IntTag {
-  const char* name;
-  int value;
+const s_TagRow kUnitsRows[] = {
+    {"System", ROW_ENUM, &ec_DistUnits::Create, 0, false},
+    {"Digits", ROW_INT, &IntCell::Create, 2, false},
+    {"KnotDigits", ROW_INT, &IntCell::Create, 2, false},
 };
-const s_IntTag kGlobalInts[] = {{"ButtonsEnabled", 1},   {"ButtonSizePix", 40},    {"ButtonGapPix", 2},
-                                {"ButtonCornOffsetX", 0}, {"ButtonCornOffsetY", 0}, {"StatGObj", 1},
-                                {"StatPan", 1},           {"StatMaterials", 1},     {"StatSceneWraps", 1},
-                                {"MouseRay", 1},          {"WrapSnapBuff", 1},      {"LogBuild", 0},
-                                {"LogUndo", 0},           {"LogWrapHierarchy", 0}};
+
+const s_TagRow kPortAxisRows[] = {{"PortAxis", ROW_INT, &IntCell::Create, 1, false}};
+
+const s_TagRow kAutoParentRows[] = {{"Mode", ROW_ENUM, &ec_Suggest::Create, 0, false}};
+
+const s_TagRow kGlobalRows[GlobalOpt::TAG_COUNT] = {
+    {"PresetPathType", ROW_ENUM, &ec_PresetPath::Create, 0, false},
+    {"PresetPath", ROW_TEXT, &StringCell::Create, 0, false},
+    {"Units", ROW_NODE, &UnitsData::Create, 0, false},
+    {"PickPortAxis", ROW_NODE, &PortAxisOpt::Create, 0, false},
+    {"ButtonsEnabled", ROW_INT, &IntCell::Create, 1, false},
+    {"ButtonSizePix", ROW_INT, &IntCell::Create, 40, false},
+    {"ButtonGapPix", ROW_INT, &IntCell::Create, 2, false},
+    {"ButtonCornOffsetX", ROW_INT, &IntCell::Create, 0, false},
+    {"ButtonCornOffsetY", ROW_INT, &IntCell::Create, 0, false},
+    {"StatGObj", ROW_INT, &IntCell::Create, 1, false},
+    {"StatPan", ROW_INT, &IntCell::Create, 1, false},
+    {"StatMaterials", ROW_INT, &IntCell::Create, 1, false},
+    {"StatSceneWraps", ROW_INT, &IntCell::Create, 1, false},
+    {"MouseRay", ROW_INT, &IntCell::Create, 1, false},
+    {"WrapSnapBuff", ROW_INT, &IntCell::Create, 1, false},
+    {"LogBuild", ROW_INT, &IntCell::Create, 0, false},
+    {"LogUndo", ROW_INT, &IntCell::Create, 0, false},
+    {"LogWrapHierarchy", ROW_INT, &IntCell::Create, 0, false},
+};
 
 }  // namespace
 
-UnitsData::UnitsData() { AllocTags(); }
-UnitsData::~UnitsData() {}
-KELBO_CELL_KEYS_DEF(UnitsData, HCell)
-void UnitsData::AllocTags() {
-  if (tags.count) return;
-  AddTag("System", Made<ec_DistUnits>(0));
-  AddTag("Digits", MadeInt(2));
-  AddTag("KnotDigits", MadeInt(2));
-}
-void UnitsData::DefaultTags() {
-  SetInt(*this, TAG_SYSTEM, 0);
-  SetInt(*this, TAG_DIGITS, 2);
-  SetInt(*this, TAG_KNOT_DIGITS, 2);
+// The members of a cell whose tags are the rows of Table.
+#define KELBO_OPTION_CELL_DEF(Class, Table)                                                          \
+  Class::Class() { AllocTags(); }                                                                   \
+  Class::~Class() {}                                                                                \
+  KELBO_CELL_KEYS_DEF(Class, HCell)                                                                 \
+  void Class::AllocTags() { AllocTagRows(*this, Table, int(std::size(Table))); }                    \
+  void Class::DefaultTags() { DefaultTagRows(*this, Table, int(std::size(Table))); }                \
+  int Class::StatTagFind(const char* name) { return FindTagRow(Table, int(std::size(Table)), name); }
+
+KELBO_OPTION_CELL_DEF(UnitsData, kUnitsRows)
+KELBO_OPTION_CELL_DEF(PortAxisOpt, kPortAxisRows)
+KELBO_OPTION_CELL_DEF(AutoParentOpt, kAutoParentRows)
+KELBO_OPTION_CELL_DEF(GlobalOpt, kGlobalRows)
+
+Tag* GlobalOpt::PresetPathTag() const {
+  Tag* t = TagAt(TAG_PRESET_PATH);
+  return t && t->value.object && t->value.object->CellSKey() == StringCell::SKEY ? t : nullptr;
 }
 
-PortAxisOpt::PortAxisOpt() { AllocTags(); }
-PortAxisOpt::~PortAxisOpt() {}
-KELBO_CELL_KEYS_DEF(PortAxisOpt, HCell)
-void PortAxisOpt::AllocTags() {
-  if (tags.count) return;
-  AddTag("PortAxis", MadeInt(1));
-}
-void PortAxisOpt::DefaultTags() { SetInt(*this, 0, 1); }
-
-GlobalOpt::GlobalOpt() { AllocTags(); }
-GlobalOpt::~GlobalOpt() {}
-KELBO_CELL_KEYS_DEF(GlobalOpt, HCell)
-void GlobalOpt::AllocTags() {
-  if (tags.count) return;
-  AddTag("PresetPathType", Made<ec_PresetPath>(0));
-  AddTag("PresetPath", new StringCell());
-  AddTag("Units", new UnitsData());
-  AddTag("PickPortAxis", new PortAxisOpt());
-  for (const s_IntTag& t : kGlobalInts) AddTag(t.name, MadeInt(t.value));
-}
-void GlobalOpt::DefaultTags() {
-  SetInt(*this, TAG_PRESET_PATH_TYPE, 0);
-  DefaultSubNode(*this, TAG_UNITS);
-  DefaultSubNode(*this, TAG_PICK_PORT_AXIS);
-  int i = TAG_PICK_PORT_AXIS + 1;
-  for (const s_IntTag& t : kGlobalInts) SetInt(*this, i++, t.value);
+const char* GlobalOpt::PresetPath() const {
+  Tag* t = PresetPathTag();
+  return t ? static_cast<StringCell*>(t->value.object)->value.Text() : "";
 }
 
+void GlobalOpt::ChangePresetPath(const char* text) {
+  Tag* t = PresetPathTag();
+  if (!t || std::strcmp(PresetPath(), text) == 0) return;
+  t->Dirty();
+  static_cast<StringCell*>(t->value.object)->value.SetString(text);
+  Lib::ReplaceGlobal(*t);
+}
+
+void GlobalOpt::Refresh() {
+  RefreshPluginPresetPath();
+  HCell::Refresh();
+}
+
+void GlobalOpt::RefreshPluginPresetPath() {
+  Tag* type = TagAt(TAG_PRESET_PATH_TYPE);
+  if (!type || type->Int() != 0) return;
+  Path<char> folder;
+  if (!sys.ObjDefer()->PathToCurrentDLLDir(folder)) {
+    if (Tag* t = PresetPathTag()) static_cast<StringCell*>(t->value.object)->value.SetString("");
+    return;
+  }
+  DynamicString<char> text(folder.Text());
+  const char* s = text.Text();
+  const size_t n = std::strlen(s);
+  if (n > 0 && s[n - 1] != '/') text.AddString("/");
+  text.AddString("Presets");
+  ChangePresetPath(text.Text());
+}
+
+void GlobalOpt::SetUserPresetPath() {
+  Path<char> folder;
+  if (!sys.ObjDefer()->SelectFolderDialog(folder, SHAPE_LIBRARY_DIRECTORY_TITLE)) return;
+  if (Tag* type = TagAt(TAG_PRESET_PATH_TYPE))
+    if (int* v = type->IntDirt()) *v = 1;
+  ChangePresetPath(folder.Text());
+  sys.ObjDefer()->MessageInfo(SHAPE_LIBRARY_UPDATED_MESSAGE, nullptr);
+}

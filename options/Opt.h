@@ -1,32 +1,75 @@
 #pragma once
-// The options tree: one gate cell for the plug-in's lifetime whose tags hold the global settings
-// and the option tags that remember tool settings between uses. Made directly; a stream that
-// names its key gets a plain gate cell.
+// The options tree: one global cell for the plug-in's lifetime whose 90 children hold the global
+// settings, the snap settings and the options of every tool family. Readers reach a child by its
+// fixed index or by a tag path. Made directly and never entered in the global-cell table; a
+// stream that names its key gets a plain global cell. It answers two messages: reset to a freshly
+// built tree, and the user's choice of the presets folder.
 
+#include "cells/CellDecl.h"
 #include "cells/GCell.h"
 #include "foundation/containers/SObject.h"
 
 class GlobalOpt;
+class SnapOpt;
 
 class Opt : public GCell {
  public:
   static constexpr unsigned long long SKEY = 0xb6b7589b51233f08ull;  // "Opt"
-  enum { TAG_GLOBAL = 0 };
+  static constexpr int TAG_COUNT = 90;
+  enum { TAG_GLOBAL = 0, TAG_SNAP_DATA = 1, TAG_FREEZE_ERR = 6, TAG_VAULT = 65 };
 
+  // The children with their construction values; no defaults run.
   Opt();
   ~Opt() override;
+  SSlave<Cell> Processing(const Cell& message) override;
   unsigned long long BaseCellSKey() const override;
   unsigned long long CellSKey() const override;
   const char* CellName() const override;
+  bool Import(MemBlockReader& reader, double version) override;
+  // Appends the children the tree lacks.
   void AllocTags() override;
+  // Every child back to its default, from the last to the first.
   void DefaultTags() override;
 
-  // The global options (tag "Global"), or null.
-  GlobalOpt* Global() const;
+  // The values of a freshly built tree copied into the children, which stay the same cells.
+  void SetDefaultOpt();
+  // Raises the freeze tolerance to a tenth of size; the tag is not marked dirty.
+  void FreezeErrFix(double size);
+  // The defaults of the "Vault" child.
+  void VaultDefault();
 
+  // The global options (tag "Global") and the snap options (tag "SnapData"), or null.
+  GlobalOpt* Global() const;
+  SnapOpt* Snap() const;
+
+  // The index of the child named exactly name, or -1; scratch is not used.
+  static int StatTagFind910(const char* name, int& scratch);
   static unsigned long long BaseCellSKeyStat();
+
+  // Set at the end of every options load, cleared at shut-down; read by the NURBS display.
+  static bool IsLoaded();
+  static void SetLoaded(bool loaded);
+
+ private:
+  static bool s_loaded;
 };
+
+// Messages the tree answers; plain cells without data.
+class Opt_SetDefault : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0xe8324d1c8fc3090bull;  // "Opt_SetDefault"
+  ~Opt_SetDefault() override;
+  KELBO_CELL_KEYS_DECL()
+};
+
+class Opt_SetPresetPathUser : public Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0x884d1d9b2d03a4b7ull;  // "Opt_SetPresetPathUser"
+  ~Opt_SetPresetPathUser() override;
+  KELBO_CELL_KEYS_DECL()
+};
+
+extern const char* const DEFAULT_OPTIONS_LOADED_MESSAGE;
 
 // The one options tree; filled at start-up, emptied at shut-down.
 extern SObject<Opt> g_opt;
-

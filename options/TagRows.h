@@ -1,0 +1,32 @@
+#pragma once
+// Option cells declare their tags as one table of rows (name, value class, first value, option
+// mark); building the tags, restoring the defaults and finding a tag by name walk that table.
+
+#include "cells/HCell.h"
+
+enum e_TagRowKind : int {
+  ROW_INT,         // an IntCell
+  ROW_BOOL,        // a BoolCell
+  ROW_DBL,         // a DblCell or a kind of it (distance, angle), set through Ini
+  ROW_ENUM,        // an enumeration cell, stored directly
+  ROW_NODE,        // a node with its own values and defaults
+  ROW_NODE_FIRST,  // a node whose first tag takes this row's value after the node's own defaults
+  ROW_TEXT,        // a text that the defaults leave as it is
+};
+
+struct s_TagRow {
+  const char* name;
+  e_TagRowKind kind;
+  Cell* (*create)();
+  double value;
+  bool opt;  // an option tag: marked with everything below it
+};
+
+// Appends the tags the node lacks: rows from its tag count up to n - 1.
+void AllocTagRows(HCell& node, const s_TagRow* rows, int n);
+// Row i's tag back to its first value; a value set marks the tag dirty.
+void DefaultTagRow(HCell& node, const s_TagRow* rows, int i);
+// Every row from the last to the first.
+void DefaultTagRows(HCell& node, const s_TagRow* rows, int n);
+// The index of the row named exactly name, or -1.
+int FindTagRow(const s_TagRow* rows, int n, const char* name);

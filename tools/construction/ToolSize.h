@@ -1,0 +1,14 @@
+#pragma once
+// The size cells of the rectangle, circle and arc input tools, and the rectangle input mode.
+// Each option cell is a node of its class; its tags are declared with its tool.
+
+#include "cells/CellDecl.h"
+#include "cells/EnumCells.h"
+#include "cells/HCell.h"
+
+// Rectangle input: 0 "Cent" from the centre, 1 "Corn" from a corner, 2 "Rot" rotated from a base edge.
+KELBO_ENUM_CELL(ec_TRectMode, 0x64f16b900d28cd3cull, 3)
+KELBO_OPT_CELL(RectToolSize, 0xe51a343c738fc65full, HCell)
+KELBO_OPT_CELL(PopupRectToolSize, 0x61300ef98eeb8bcaull, RectToolSize)
+KELBO_OPT_CELL(ArcToolSize, 0xe03705ad3574711cull, HCell)
+KELBO_OPT_CELL(CircToolSize, 0x349eed6e7eb7f77ull, HCell)

@@ -1,0 +1,3 @@
+#include "tools/modify/ModifyOpt.h"
+
+KELBO_OPT_CELL_DEF(ModifyOpt, HCell)

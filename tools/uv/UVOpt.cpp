@@ -1,0 +1,7 @@
+#include "tools/uv/UVOpt.h"
+
+KELBO_OPT_CELL_DEF(UVOpt, HCell)
+KELBO_OPT_CELL_DEF(UVUtilOpt, HCell)
+KELBO_OPT_CELL_DEF(RectUVOpt, HCell)
+KELBO_OPT_CELL_DEF(QuadUVOpt, HCell)
+KELBO_OPT_CELL_DEF(RandUVOpt, HCell)
