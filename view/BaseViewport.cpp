@@ -30,5 +30,29 @@ void BaseViewport<T>::CalcEdgSidePos(Vec3<T>& out, const BRay<T>& edge, int pixe
   out = Vec3<T>(p.origin.x + side.x * d, p.origin.y + side.y * d, p.origin.z + side.z * d);
 }
 
+template <class T>
+void BaseViewport<T>::DRAW_CROSS(const Vec3<T>& p, int n, e_Col col) {
+  T d = T(n) * PixSize();
+  for (int c = 0; c < 3; ++c) {
+    Vec3<T> a = p, b = p;
+    a[c] -= d;
+    b[c] += d;
+    DRAW_LINE(a, b, col);
+  }
+}
+
+// The knot label deliberately takes the weight decimals and the weight label the knot decimals.
+template <class T>
+void BaseViewport<T>::DrawKnotVal(const Vec3<T>& p, T value, e_Col col) {
+  text.Printf(127, "%.*f", WghtDigits(), std::fabs(double(value)));
+  DRAW_TEXT(p, text.Text(), col);
+}
+
+template <class T>
+void BaseViewport<T>::DrawWghtRight(const Vec3<T>& p, T weight, e_Col col) {
+  text.Printf(127, "%.*f", KnotDigits(), std::fabs(double(weight)));
+  DRAW_TEXT_RIGHT(p, 20, text.Text(), col);
+}
+
 template class BaseViewport<double>;
 template class BaseViewport<float>;

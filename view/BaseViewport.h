@@ -28,6 +28,11 @@ class BaseViewport {
   virtual void DRAW_PNT(const Vec3<T>& p, e_BrushSize size, e_Col col) = 0;
   // A text at a point, anchored at position 8 of ec_Cage9.
   virtual void DRAW_TEXT(const Vec3<T>& p, const char* text, e_Col col) = 0;
+  // The same text n pixels higher, or n pixels to the right.
+  virtual void DRAW_TEXT_UP(const Vec3<T>& p, int n, const char* text, e_Col col) = 0;
+  virtual void DRAW_TEXT_RIGHT(const Vec3<T>& p, int n, const char* text, e_Col col) = 0;
+  // Two lines through p along the I and J axes of cs, n pixels each way.
+  virtual void DRAW_CROSS(const Vec3<T>& p, int n, const CSys<T>& cs, e_Col col) = 0;
   // World length of one pixel of the view.
   virtual T PixSize() const = 0;
   virtual const BRay<T>& CamRay() const = 0;
@@ -38,6 +43,13 @@ class BaseViewport {
   virtual int NurbsDiv() const = 0;
   virtual int WghtDigits() const = 0;
   virtual int KnotDigits() const = 0;
+
+  // Three lines through p along world X, Y and Z, n pixels each way.
+  void DRAW_CROSS(const Vec3<T>& p, int n, e_Col col);
+  // Labels of a knot value (WghtDigits decimals, at p) and of a weight (KnotDigits decimals,
+  // 20 pixels right of p); both show the absolute value.
+  void DrawKnotVal(const Vec3<T>& p, T value, e_Col col);
+  void DrawWghtRight(const Vec3<T>& p, T weight, e_Col col);
 
   // A label position beside an edge: in a principal view the edge origin seen in the view,
   // moved pixels across the seen direction; in any other view the origin itself.

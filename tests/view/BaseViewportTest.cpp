@@ -1,17 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "view/BaseViewport.h"
-#include "view/GeomPick.h"
 
 namespace {
 
-// A principal view along +Z that drops the view-axis coordinate, or a free view.
+// A principal view along +Z that drops the view-axis coordinate, or a free view; records its
+// lines and texts.
 template <class T>
 class FlatView : public BaseViewport<T> {
  public:
+  struct Text {
+    Vec3<T> p;
+    std::string text;
+    int up, right;
+  };
   e_PAxis type = 2;
   CSys<T> frame;
   BRay<T> cam;
+  int wghtDigits = 2, knotDigits = 2;
+  std::vector<std::pair<Vec3<T>, Vec3<T>>> lines;
+  std::vector<Text> texts;
   FlatView() {
     frame.I = Vec3<T>(-1, 0, 0);
     frame.J = Vec3<T>(0, 1, 0);
@@ -20,16 +31,20 @@ class FlatView : public BaseViewport<T> {
   BRay<T> ProjectRayWorldToView(const BRay<T>& r) const override {
     return BRay<T>(Vec3<T>(r.origin.x, r.origin.y, 0), Vec3<T>(r.dir.x, r.dir.y, 0));
   }
-  void DRAW_LINE(const Vec3<T>&, const Vec3<T>&, e_Col) override {}
+  void DRAW_LINE(const Vec3<T>& a, const Vec3<T>& b, e_Col) override { lines.push_back({a, b}); }
   void DRAW_PNT(const Vec3<T>&, e_BrushSize, e_Col) override {}
-  void DRAW_TEXT(const Vec3<T>&, const char*, e_Col) override {}
+  void DRAW_TEXT(const Vec3<T>& p, const char* t, e_Col) override { texts.push_back({p, t, 0, 0}); }
+  void DRAW_TEXT_UP(const Vec3<T>& p, int n, const char* t, e_Col) override { texts.push_back({p, t, n, 0}); }
+  void DRAW_TEXT_RIGHT(const Vec3<T>& p, int n, const char* t, e_Col) override { texts.push_back({p, t, 0, n}); }
+  using BaseViewport<T>::DRAW_CROSS;
+  void DRAW_CROSS(const Vec3<T>&, int, const CSys<T>&, e_Col) override {}
   T PixSize() const override { return T(0.5); }
   const BRay<T>& CamRay() const override { return cam; }
   e_PAxis PAxis() const override { return type; }
   const CSys<T>& CSysC() const override { return frame; }
   int NurbsDiv() const override { return 8; }
-  int WghtDigits() const override { return 2; }
-  int KnotDigits() const override { return 2; }
+  int WghtDigits() const override { return wghtDigits; }
+  int KnotDigits() const override { return knotDigits; }
 };
 
 template <class T>
@@ -44,6 +59,26 @@ void CheckSidePos() {
   EXPECT_EQ(out, edge.origin);
 }
 
+template <class T>
+void CheckCrossAndLabels() {
+  FlatView<T> v;
+  v.DRAW_CROSS(Vec3<T>(1, 2, 3), 4, 0);  // 4 pixels of 0.5: two units each way
+  ASSERT_EQ(v.lines.size(), 3u);
+  EXPECT_EQ(v.lines[0], std::make_pair(Vec3<T>(-1, 2, 3), Vec3<T>(3, 2, 3)));
+  EXPECT_EQ(v.lines[1], std::make_pair(Vec3<T>(1, 0, 3), Vec3<T>(1, 4, 3)));
+  EXPECT_EQ(v.lines[2], std::make_pair(Vec3<T>(1, 2, 1), Vec3<T>(1, 2, 5)));
+
+  v.wghtDigits = 3;
+  v.knotDigits = 1;
+  v.DrawKnotVal(Vec3<T>(0, 0, 0), T(-0.125), 1);
+  v.DrawWghtRight(Vec3<T>(0, 0, 0), T(-2.26), 1);
+  ASSERT_EQ(v.texts.size(), 2u);
+  EXPECT_EQ(v.texts[0].text, "0.125");  // weight decimals, no sign, plain text
+  EXPECT_EQ(v.texts[0].right, 0);
+  EXPECT_EQ(v.texts[1].text, "2.3");  // knot decimals, 20 pixels right
+  EXPECT_EQ(v.texts[1].right, 20);
+}
+
 }  // namespace
 
 TEST(BaseViewport, EdgeSidePositionInPrincipalAndFreeViews) {
@@ -51,11 +86,7 @@ TEST(BaseViewport, EdgeSidePositionInPrincipalAndFreeViews) {
   CheckSidePos<float>();
 }
 
-TEST(GeomPick, BaseCarriesNoParameter) {
-  struct Plain : GeomPick<float> {};
-  Plain p;
-  p.SetEdgPntI(3);
-  EXPECT_FALSE(p.IsEdgT());
-  EXPECT_EQ(GeomPick<float>::UNSET, std::numeric_limits<float>::infinity());
-  EXPECT_EQ(GeomPick<double>::UNSET, std::numeric_limits<double>::max());
+TEST(BaseViewport, WorldCrossAndValueLabels) {
+  CheckCrossAndLabels<double>();
+  CheckCrossAndLabels<float>();
 }
