@@ -17,14 +17,6 @@ void Add(Container<BaseSegment<double>>& c, BaseSegment<double>* s) {
   c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 4);
 }
 
-struct TestPick : GeomPick<double> {
-  int pntI = -1;
-  double t = UNSET;
-  void SetEdgPntI(int i) override { pntI = i; }
-  int EdgPntI() const override { return pntI; }
-  double EdgT() const override { return t; }
-};
-
 // Straight edge along x at y = 0 whose cross ray points along +y with length 2.
 struct TestEdge : BEdge {
   LineSegment<double> seg{Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0)};
@@ -121,17 +113,17 @@ TEST(SegMeasure, ComparisonsAndPicks) {
   EXPECT_EQ(z.IsEqualEndCP(Vec3<double>(1, 0, 0), Vec3<double>(0, 0, 0), 2, 1e-9), 1);
   EXPECT_EQ(z.IsEqualEndCP(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), 7, 1e-9), -1);
 
-  TestPick p;
-  p.pntI = 0;
+  CurPick<double> p;
+  p.edgPnt = 0;
   c.CalcPickFlipEnd(p);
-  EXPECT_EQ(p.pntI, 2);
+  EXPECT_EQ(p.edgPnt, 2);
   c.CalcPickFlipEnd(p);
-  EXPECT_EQ(p.pntI, 0);
+  EXPECT_EQ(p.edgPnt, 0);
   c.CalcPickAlignToEnd(p);  // no parameter
-  EXPECT_EQ(p.pntI, 0);
-  p.t = 0.8;
+  EXPECT_EQ(p.edgPnt, 0);
+  p.edgT = 0.8;
   c.CalcPickAlignToEnd(p);
-  EXPECT_EQ(p.pntI, 2);
+  EXPECT_EQ(p.edgPnt, 2);
 }
 
 TEST(SegMeasure, CalculateDScalesByTheGap) {
