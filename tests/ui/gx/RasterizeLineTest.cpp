@@ -37,29 +37,18 @@ Pixels Row(int y, int x0, int x1) {
   return s;
 }
 
-// The stepping as written out plainly: the whole major axis walked, every pixel tested.
+// The stepping as written out plainly: the whole major axis a walked, every pixel tested.
 void ReferenceLine(Buffer& buf, float ax, float ay, float bx, float by) {
-  int64_t x0 = int64_t(ax), y0 = int64_t(ay), x1 = int64_t(bx), y1 = int64_t(by);
-  int64_t dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
-  auto plot = [&](int64_t x, int64_t y) {
-    if (x >= 0 && x < buf.width && y >= 0 && y < buf.height) buf.At(int(x), int(y)) = 0xffffffff;
-  };
-  if (dx > dy) {
-    if (x0 > x1) std::swap(x0, x1), std::swap(y0, y1);
-    int64_t step = y0 < y1 ? 1 : -1, err = dx / 2, y = y0;
-    for (int64_t x = x0; x < x1; ++x) {
-      plot(x, y);
-      err += dy;
-      if (err >= dx) y += step, err -= dx;
-    }
-  } else {
-    if (y0 > y1) std::swap(x0, x1), std::swap(y0, y1);
-    int64_t step = x0 < x1 ? 1 : -1, err = dy / 2, x = x0;
-    for (int64_t y = y0; y < y1; ++y) {
-      plot(x, y);
-      err += dx;
-      if (err >= dy) x += step, err -= dy;
-    }
+  int64_t p[2][2] = {{int64_t(ax), int64_t(ay)}, {int64_t(bx), int64_t(by)}};
+  const int a = std::llabs(p[1][0] - p[0][0]) > std::llabs(p[1][1] - p[0][1]) ? 0 : 1, b = 1 - a;
+  if (p[0][a] > p[1][a]) std::swap(p[0], p[1]);
+  const int64_t du = p[1][a] - p[0][a], dv = std::llabs(p[1][b] - p[0][b]), step = p[0][b] < p[1][b] ? 1 : -1;
+  int64_t err = du / 2, q[2];
+  q[b] = p[0][b];
+  for (q[a] = p[0][a]; q[a] < p[1][a]; ++q[a]) {
+    if (q[0] >= 0 && q[0] < buf.width && q[1] >= 0 && q[1] < buf.height) buf.At(int(q[0]), int(q[1])) = 0xffffffff;
+    err += dv;
+    if (err >= du) q[b] += step, err -= du;
   }
 }
 
