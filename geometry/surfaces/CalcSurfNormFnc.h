@@ -1,7 +1,10 @@
 #pragma once
 // Normal of a face from its points: the corner normal at a between the directions to b and to c,
 // or a polygon's normal from its first corner. Used for every face, curve plane and frame.
+// Also the centre of a triangle's corners.
 
+#include "foundation/containers/StaticArray.h"
+#include "geometry/curves/PRef.h"
 #include "math/Vec.h"
 
 // False, n unwritten, when the corner is (nearly) straight or degenerate: an angle not above
@@ -30,3 +33,8 @@ bool CalcSurfNormFnc(const Pts& pts, const Ids& ids, Vec3<T>& n) {
   }
   return CalcSurfNormFnc(n, pts.items[ids.items[0]], pts.items[ids.items[1]], pts.items[ids.items[ids.count - 1]]);
 }
+
+// The mean of the positions the references hold themselves, not of their stored points; c is
+// left as it was for an empty array.
+template <class T>
+void CalcSurfCentFnc(Vec3<T>& c, const StaticArray<PntP<T>, 3, 3>& cps);

@@ -7,6 +7,7 @@
 
 #include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "geometry/surfaces/Triangle.h"
+#include "nurbs/Points.h"
 
 using V3 = Vec3<double>;
 using V2 = Vec2<double>;
@@ -62,4 +63,24 @@ TEST(IsPntInTriangleFncCw, BandAndWinding) {
     EXPECT_EQ(IsPntInTriangleFncCw(k.p, a, b, c), k.want) << k.p.x << "," << k.p.y;
   EXPECT_FALSE(IsPntInTriangleFncCw(V2(0.2, 0.2), a, c, b));  // counter-clockwise
   EXPECT_TRUE(IsPntInTriangleFncCw(Vec2<float>(0.2f, 0.2f), Vec2<float>(0, 0), Vec2<float>(0, 1), Vec2<float>(1, 0)));
+}
+
+TEST(CalcSurfCentFnc, MeanOfTheReferencesOwnPositions) {
+  // The references name store points 0..2 elsewhere; their own positions count.
+  Points<float> store;
+  for (int i = 0; i < 3; ++i) store.AddNewPoint(Vec3<float>(100, 100, 100), 3);
+  StaticArray<PntP<float>, 3, 3> cps;
+  const Vec3<float> own[3] = {{0, 0, 0}, {3, 0, 0}, {0, 6, 3}};
+  for (int i = 0; i < 3; ++i) cps.items[i].ChangeCpPnt(own[i], i);
+  Vec3<float> c;
+  CalcSurfCentFnc(c, cps);
+  EXPECT_EQ(c, Vec3<float>(1, 2, 1));
+  StaticArray<PntP<double>, 3, 3> two;
+  two.count = 2;
+  two.items[0].pos = V3(1, 1, 1);
+  two.items[1].pos = V3(3, 5, 7);
+  two.items[2].pos = V3(1000, 0, 0);  // beyond the count
+  V3 cd;
+  CalcSurfCentFnc(cd, two);
+  EXPECT_EQ(cd, V3(2, 3, 4));
 }
