@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -301,6 +302,39 @@ TEST_F(OptTree, StreamStartsWithTheGlobalEntry) {
   EXPECT_EQ(FreezeErr(back).value, 3);
   EXPECT_EQ(back.Snap()->TagAt(SnapOpt::TAG_SNAP_PIX)->Int(), 33);
   EXPECT_EQ(Exported(back), image);
+}
+
+TEST_F(OptTree, EntriesInAnotherOrderFillEveryChildByName) {
+  Opt changed;
+  for (int i = 0; i < 90; ++i) {
+    Tag* t = changed.TagAt(i);
+    Cell* c = t->value.object;
+    if (IsKindOfKey(c->CellSKey(), DblCell::SKEY)) static_cast<DblCell*>(c)->value = 100 + i;
+    else if (int* v = t->IntM()) *v = 100 + i;
+  }
+  *changed.Snap()->TagAt(SnapOpt::TAG_GRIP_PIX)->IntM() = 77;
+  const std::vector<uint8_t> image = Exported(changed);
+  // Cut the stream into its entries (name, key, size, data) and write them back to front.
+  std::vector<std::vector<uint8_t>> entries;
+  size_t at = 4;
+  while (at < image.size()) {
+    int32_t chars = 0;
+    std::memcpy(&chars, image.data() + at, 4);
+    const size_t head = 4 + 2 * size_t(chars) + 8;
+    uint64_t size = 0;
+    std::memcpy(&size, image.data() + at + head, 8);
+    const size_t end = at + head + 8 + size_t(size);
+    entries.emplace_back(image.begin() + at, image.begin() + end);
+    at = end;
+  }
+  ASSERT_EQ(entries.size(), 90u);
+  ByteImage reversed;
+  reversed.I32(90);
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) reversed.Raw(e->data(), e->size());
+  Opt back;
+  ASSERT_TRUE(ImportInto(back, reversed.b, 0));
+  EXPECT_EQ(Exported(back), image);
+  EXPECT_EQ(back.Snap()->TagAt(SnapOpt::TAG_GRIP_PIX)->Int(), 77);
 }
 
 TEST_F(OptTree, ImportMatchesByNameAndKeyOnly) {
