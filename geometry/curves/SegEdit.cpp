@@ -1,7 +1,7 @@
 // Shared edits of segments through the segment interface: lengthening at the ends, moving the
 // ends with the inner control points following, moving between frames or onto two new end
 // points, transforms between world and frame, and flipping closed outlines. Instantiated for
-// double (FlipNormSelf for float).
+// double; FlipNormSelf and TransfCsToWorld also for float, for the float curve.
 
 #include <cfloat>
 #include <cmath>
@@ -196,4 +196,6 @@ void BaseSegment<T>::FlipNormSelf() {
   template BaseSegment<T>* BaseSegment<T>::TransfWorldToCs(const CSys<T>&);
 
 KELBO_SEG_EDIT(double)
+template void BaseSegment<double>::FlipNormSelf();
 template void BaseSegment<float>::FlipNormSelf();
+template BaseSegment<float>* BaseSegment<float>::TransfCsToWorld(const CSys<float>&);
