@@ -1,0 +1,187 @@
+// The curve kernel beside OCCT's Geom_BSplineCurve on the same curves: points (D0), points with
+// first derivative (D1) and with second derivative (D2), on sequential and random parameters,
+// for 4, 16, 64 and 256 control points of degree 1 to 3, rational (NurbsSegment) and not
+// (BezierSegment). Both kernels run in every iteration; the counters are the rates of the
+// fastest pass of each, and "x_occt" their ratio. Before timing, every evaluated point and derivative must
+// agree to 1e-12 (relative to its size), so the two cannot be evaluating different curves.
+
+#include <benchmark/benchmark.h>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "math/BRay.h"
+
+namespace {
+
+constexpr int kParams = 4096;
+
+struct Peer {
+  NurbsSegment<double> rat;
+  BezierSegment<double> poly;
+  Handle(Geom_BSplineCurve) occ;
+  bool rational;
+  std::vector<double> seq, rnd;
+
+  Peer(int n, int p, bool rationalReq) : rational(rationalReq) {
+    std::mt19937 g(11);
+    std::uniform_real_distribution<double> d(-1, 1), w(0.5, 2);
+    BKnot<double> U;
+    U.AllocDefKnot(p, e_KnotClamped, n);
+    rat.knot = U;
+    poly.knot = U;
+    rat.AllocP(n);
+    poly.AllocP(n);
+    TColgp_Array1OfPnt poles(1, n);
+    TColStd_Array1OfReal weights(1, n);
+    for (int i = 0; i < n; ++i) {
+      const Vec3<double> q(d(g), d(g), d(g));
+      const double wi = rational ? w(g) : 1.0;
+      rat.cp[i].AllocCp(q, -1);
+      rat.cp[i].ChangeWeight(wi);
+      poly.cp[i].AllocCp(q, -1);
+      poles(i + 1) = gp_Pnt(q.x, q.y, q.z);
+      weights(i + 1) = wi;
+    }
+    std::vector<double> k;
+    std::vector<int> m;
+    for (int i = 0; i < U.count; ++i) {
+      if (!k.empty() && k.back() == U[i])
+        ++m.back();
+      else {
+        k.push_back(U[i]);
+        m.push_back(1);
+      }
+    }
+    TColStd_Array1OfReal knots(1, int(k.size()));
+    TColStd_Array1OfInteger mults(1, int(k.size()));
+    for (size_t i = 0; i < k.size(); ++i) {
+      knots(int(i) + 1) = k[i];
+      mults(int(i) + 1) = m[i];
+    }
+    occ = rational ? new Geom_BSplineCurve(poles, weights, knots, mults, p)
+                   : new Geom_BSplineCurve(poles, knots, mults, p);
+    const double end = U[U.count - p - 1];
+    std::uniform_real_distribution<double> t(0, end);
+    for (int i = 0; i < kParams; ++i) {
+      seq.push_back(end * i / (kParams - 1));
+      rnd.push_back(t(g));
+    }
+  }
+
+  const BaseSegment<double>& Seg() const {
+    return rational ? static_cast<const BaseSegment<double>&>(rat)
+                    : static_cast<const BaseSegment<double>&>(poly);
+  }
+};
+
+bool Near(const Vec3<double>& a, const gp_XYZ& b) {
+  const double s = std::max(1.0, std::max(std::fabs(b.X()), std::max(std::fabs(b.Y()), std::fabs(b.Z()))));
+  return std::fabs(a.x - b.X()) <= 1e-12 * s && std::fabs(a.y - b.Y()) <= 1e-12 * s &&
+         std::fabs(a.z - b.Z()) <= 1e-12 * s;
+}
+
+// The kernel's result of order `order` at u: the point, C' or C''; the ray origin is the point.
+template <int Order>
+void Kernel(const BaseSegment<double>& s, double u, BRay<double>& r) {
+  if constexpr (Order == 0)
+    s.CalcPnt(r.origin, u);
+  else if constexpr (Order == 1)
+    s.CalcDer(r, u);
+  else
+    s.CalcAcc(r, u);
+}
+
+template <int Order>
+void Occt(const Geom_BSplineCurve& c, double u, gp_Pnt& p, gp_Vec& v1, gp_Vec& v2) {
+  if constexpr (Order == 0)
+    c.D0(u, p);
+  else if constexpr (Order == 1)
+    c.D1(u, p, v1);
+  else
+    c.D2(u, p, v1, v2);
+}
+
+template <int Order>
+bool Agree(const Peer& pr, const std::vector<double>& ts) {
+  BRay<double> r;
+  gp_Pnt p;
+  gp_Vec v1, v2;
+  for (double u : ts) {
+    Kernel<Order>(pr.Seg(), u, r);
+    Occt<Order>(*pr.occ, u, p, v1, v2);
+    if (!Near(r.origin, p.XYZ())) return false;
+    if (Order == 1 && !Near(r.dir, v1.XYZ())) return false;
+    if (Order == 2 && !Near(r.dir, v2.XYZ())) return false;
+  }
+  return true;
+}
+
+// Args: control points, degree, rational, random.
+template <int Order>
+void BM_PeerEval(benchmark::State& state) {
+  const Peer pr(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+  const std::vector<double>& ts = state.range(3) ? pr.rnd : pr.seq;
+  if (!Agree<Order>(pr, ts)) {
+    state.SkipWithError("the kernel and OCCT disagree");
+    return;
+  }
+  // Rates from the fastest pass of each: a shared machine only ever slows a pass down.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration own = Clock::duration::max(), peer = Clock::duration::max();
+  const BaseSegment<double>& seg = pr.Seg();
+  const Geom_BSplineCurve& occ = *pr.occ;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    BRay<double> r;
+    for (double u : ts) {
+      Kernel<Order>(seg, u, r);
+      benchmark::DoNotOptimize(r);
+    }
+    auto t1 = Clock::now();
+    gp_Pnt p;
+    gp_Vec v1, v2;
+    for (double u : ts) {
+      Occt<Order>(occ, u, p, v1, v2);
+      benchmark::DoNotOptimize(p);
+      benchmark::DoNotOptimize(v1);
+      benchmark::DoNotOptimize(v2);
+    }
+    auto t2 = Clock::now();
+    own = std::min(own, t1 - t0);
+    peer = std::min(peer, t2 - t1);
+  }
+  const double sOwn = std::chrono::duration<double>(own).count();
+  const double sPeer = std::chrono::duration<double>(peer).count();
+  state.counters["kelbo_per_s"] = benchmark::Counter(kParams / sOwn);
+  state.counters["occt_per_s"] = benchmark::Counter(kParams / sPeer);
+  state.counters["x_occt"] = benchmark::Counter(sPeer / sOwn);
+}
+
+void PeerArgs(benchmark::internal::Benchmark* b) {
+  for (int n : {4, 16, 64, 256})
+    for (int p = 1; p <= 3; ++p) {
+      if (n <= p) continue;
+      for (int rational : {0, 1})
+        for (int random : {0, 1}) b->Args({n, p, rational, random});
+    }
+  b->ArgNames({"cps", "deg", "rational", "random"});
+  b->MinTime(0.05);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PeerEval<0>)->Name("BM_PeerD0")->Apply(PeerArgs);
+BENCHMARK(BM_PeerEval<1>)->Name("BM_PeerD1")->Apply(PeerArgs);
+BENCHMARK(BM_PeerEval<2>)->Name("BM_PeerD2")->Apply(PeerArgs);
