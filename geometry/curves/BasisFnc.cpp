@@ -11,7 +11,7 @@ template <class T, class Out>
 void DersBasisTable(int i, T u, int n, const BKnot<T>& U, Out&& ders) {
   const int p = U.degree;
   const T* K = U.items;
-  T ndu[4][4], a[2][4], left[4], right[4];
+  T ndu[4][4], a[2][4] = {}, left[4], right[4];
   ndu[0][0] = T(1);
   for (int j = 1; j <= p; ++j) {
     left[j] = u - K[i + 1 - j];
@@ -62,6 +62,162 @@ void DersBasisTable(int i, T u, int n, const BKnot<T>& U, Out&& ders) {
   }
 }
 
+// How many divisions step k (>= 2) of the derivative table makes for degree p.
+constexpr int DerDivCount(int p, int k) {
+  int m = 0;
+  for (int r = 0; r <= p; ++r) {
+    const int rk = r - k, pk = p - k;
+    if (r >= k) ++m;
+    const int j1 = rk >= -1 ? 1 : -rk;
+    const int j2 = r - 1 <= pk ? k - 1 : p - r;
+    if (j2 >= j1) m += j2 - j1 + 1;
+    if (r <= pk) ++m;
+  }
+  return m;
+}
+
+// Step K >= 2 of the derivative table for all functions r at once, so that its divisions pair
+// up: a[r][K] from a[r][K-1], and ders(K, r). col + 4j holds the basis of degree j (ndu's column
+// j) and den + 4j the differences of step j (ndu's row j below the diagonal); the operations
+// are those of DersBasisTable.
+template <int P, int K, class T, class Out>
+inline void DerStep(T (*a)[3][4], const T* col, const T* den, Out& ders) {
+  constexpr int M = DerDivCount(P, K);
+  constexpr int pk = P - K;
+  const T* dk = den + 4 * (pk + 1);
+  const T* ck = col + 4 * pk;
+  T num[M > 0 ? M : 1], dv[M > 0 ? M : 1], q[M > 0 ? M : 1];
+  int m = 0;
+  for (int r = 0; r <= P; ++r) {
+    const int rk = r - K;
+    if (r >= K) {
+      num[m] = a[r][K - 1][0];
+      dv[m++] = dk[rk];
+    }
+    const int j1 = rk >= -1 ? 1 : -rk;
+    const int j2 = r - 1 <= pk ? K - 1 : P - r;
+    for (int j = j1; j <= j2; ++j) {
+      num[m] = a[r][K - 1][j] - a[r][K - 1][j - 1];
+      dv[m++] = dk[rk + j];
+    }
+    if (r <= pk) {
+      num[m] = -a[r][K - 1][K - 1];
+      dv[m++] = dk[r];
+    }
+  }
+  basisfnc::DivBatch<M>(q, num, dv);
+  m = 0;
+  for (int r = 0; r <= P; ++r) {
+    const int rk = r - K;
+    T d = T(0);
+    if (r >= K) {
+      a[r][K][0] = q[m++];
+      d = a[r][K][0] * ck[rk];
+    }
+    const int j1 = rk >= -1 ? 1 : -rk;
+    const int j2 = r - 1 <= pk ? K - 1 : P - r;
+    for (int j = j1; j <= j2; ++j) {
+      a[r][K][j] = q[m++];
+      d += a[r][K][j] * ck[rk + j];
+    }
+    if (r <= pk) {
+      a[r][K][K] = q[m++];
+      d += a[r][K][K] * ck[r];
+    }
+    ders(K, r) = d;
+  }
+}
+
+// DersBasisTable for degree P (1..3) and order NC (1..2), unrolled, with the divisions of
+// each stage paired. Step 1 divides 1 by each knot difference of the last stage once: the
+// table's -1/x is exactly -(1/x).
+template <int P, int NC, class T, class Out>
+inline void DersBasisFast(int i, T u, const T* K, Out&& ders) {
+  constexpr int nd = NC < P ? NC : P;
+  // col + 4j: the basis of degree j (the table's column j); den + 4j: the differences of step j.
+  T den[16], col[16], left[4], right[4];
+  col[0] = T(1);
+  for (int j = 1; j <= P; ++j) {
+    left[j] = u - K[i + 1 - j];
+    right[j] = K[i + j] - u;
+    T saved = T(0);
+    for (int r = 0; r < j; ++r) {
+      den[4 * j + r] = right[r + 1] + left[j - r];
+      const T temp = col[4 * (j - 1) + r] / den[4 * j + r];
+      col[4 * j + r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    col[4 * j + j] = saved;
+  }
+  for (int j = 0; j <= P; ++j) ders(0, j) = col[4 * P + j];
+  for (int k = P + 1; k <= NC; ++k)
+    for (int j = 0; j <= P; ++j) ders(k, j) = T(0);
+  if constexpr (nd >= 1) {
+    T a[P + 1][3][4];
+    const T one[4] = {T(1), T(1), T(1), T(1)};
+    T inv[4];
+    basisfnc::DivBatch<P>(inv, one, den + 4 * P);
+    const T* c1 = col + 4 * (P - 1);
+    for (int r = 0; r <= P; ++r) {
+      T d = T(0);
+      if (r >= 1) {
+        a[r][1][0] = inv[r - 1];
+        d = a[r][1][0] * c1[r - 1];
+      }
+      if (r <= P - 1) {
+        a[r][1][1] = -inv[r];
+        d += a[r][1][1] * c1[r];
+      }
+      ders(1, r) = d;
+    }
+    if constexpr (nd >= 2) DerStep<P, 2>(a, col, den, ders);
+    T f = T(P);
+    for (int k = 1; k <= nd; ++k) {
+      for (int j = 0; j <= P; ++j) ders(k, j) *= f;
+      f *= T(P - k);
+    }
+  }
+}
+
+// The table of degree p and order n through the unrolled form for p <= 3 and n <= NMax <= 2
+// (NMax bounds the rows that ders has), else through the general one.
+template <int NMax, class T, class Out>
+inline void DersBasisAny(int i, T u, int n, const BKnot<T>& U, Out&& ders) {
+  if constexpr (NMax >= 2) {
+    if (n == 2) {
+      switch (U.degree) {
+        case 1:
+          DersBasisFast<1, 2>(i, u, U.items, ders);
+          return;
+        case 2:
+          DersBasisFast<2, 2>(i, u, U.items, ders);
+          return;
+        case 3:
+          DersBasisFast<3, 2>(i, u, U.items, ders);
+          return;
+        default:
+          break;
+      }
+    }
+  }
+  if (n == 1) {
+    switch (U.degree) {
+      case 1:
+        DersBasisFast<1, 1>(i, u, U.items, ders);
+        return;
+      case 2:
+        DersBasisFast<2, 1>(i, u, U.items, ders);
+        return;
+      case 3:
+        DersBasisFast<3, 1>(i, u, U.items, ders);
+        return;
+      default:
+        break;
+    }
+  }
+  DersBasisTable(i, u, n, U, ders);
+}
+
 }  // namespace
 
 template <class T>
@@ -97,7 +253,7 @@ void BasisFun(int i, T u, const BKnot<T>& U, T& N) {
 
 template <class T>
 void DersBasisFuns(int i, T u, int n, const BKnot<T>& U, DynamicGrid<T>& ders) {
-  DersBasisTable(i, u, n, U, [&](int k, int j) -> T& { return ders.rows[k][j]; });
+  DersBasisAny<2>(i, u, n, U, [&](int k, int j) -> T& { return ders.rows[k][j]; });
 }
 
 template <class T>
@@ -106,18 +262,11 @@ void CurveDerivsAlg1(const BKnot<T>& U, const ObjectArray<PntPw<T>>& Pw, T u, in
   const int span = U.FindSpan(u);
   const int du = d < p ? d : p;
   T nders[4][4];
-  DersBasisTable(span, u, du, U, [&](int k, int j) -> T& { return nders[k][j]; });
+  DersBasisAny<2>(span, u, du, U, [&](int k, int j) -> T& { return nders[k][j]; });
   for (int k = 0; k <= du; ++k) {
-    T x = 0, y = 0, z = 0, s = 0;
-    for (int j = 0; j <= p; ++j) {
-      const PntPw<T>& q = Pw.items[span - p + j];
-      x += nders[k][j] * q.pw.x;
-      y += nders[k][j] * q.pw.y;
-      z += nders[k][j] * q.pw.z;
-      s += nders[k][j] * q.Weight();
-    }
+    T x, y, z;
+    basisfnc::SumPw<0>(nders[k], Pw.items + span - p, p + 1, x, y, z, w[k]);
     A[k] = Vec3<T>(x, y, z);
-    w[k] = s;
   }
 }
 
@@ -136,7 +285,8 @@ void SegBasisDer<T, N>::Alloc(const BKnot<T>& U, T u) {
   span = U.FindSpan(u);
   first = span - degree;
   for (int k = 0; k < N; ++k) rows[k].count = degree + 1;
-  DersBasisTable(span, u, N - 1, U, [&](int k, int j) -> T& { return rows[k].values[j]; });
+  auto at = [&](int k, int j) -> T& { return rows[k].values[j]; };
+  DersBasisAny<N - 1>(span, u, N - 1, U, at);
 }
 
 template <class T, int N>
@@ -148,26 +298,43 @@ void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const Object
   }
 }
 
-template <class T, int N>
-void SegBasisDer<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntPw<T>>& Pw) const {
+namespace {
+
+// The rational derivatives 0..N-1 from the homogeneous sums over CC points (0: cc).
+template <int CC, class T, int N>
+inline void DerivPw(Vec3<T>* out, const typename SegBasisDer<T, N>::Row* rows, const PntPw<T>* Pw, int cc) {
   Vec3<T> A[N];
   T w[N];
   for (int k = 0; k < N; ++k) {
-    T x = 0, y = 0, z = 0, s = 0;
-    for (int j = 0; j < rows[k].count; ++j) {
-      const PntPw<T>& q = Pw.items[first + j];
-      x += rows[k].values[j] * q.pw.x;
-      y += rows[k].values[j] * q.pw.y;
-      z += rows[k].values[j] * q.pw.z;
-      s += rows[k].values[j] * q.Weight();
-    }
+    T x, y, z;
+    basisfnc::SumPw<CC>(rows[k].values, Pw, cc, x, y, z, w[k]);
     A[k] = Vec3<T>(x, y, z);
-    w[k] = s;
   }
   for (int k = 0; k < N; ++k) {
     Vec3<T> v = A[k];
-    for (int i = 1; i <= k; ++i) v -= out.items[k - i] * (T(Bin[k][i]) * w[i]);
-    out.items[k] = v / w[0];
+    for (int i = 1; i <= k; ++i) v -= out[k - i] * (T(Bin[k][i]) * w[i]);
+    out[k] = v / w[0];
+  }
+}
+
+}  // namespace
+
+template <class T, int N>
+void SegBasisDer<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntPw<T>>& Pw) const {
+  const PntPw<T>* q = Pw.items + first;
+  switch (rows[0].count) {
+    case 2:
+      DerivPw<2, T, N>(out.items, rows, q, 2);
+      break;
+    case 3:
+      DerivPw<3, T, N>(out.items, rows, q, 3);
+      break;
+    case 4:
+      DerivPw<4, T, N>(out.items, rows, q, 4);
+      break;
+    default:
+      DerivPw<0, T, N>(out.items, rows, q, rows[0].count);
+      break;
   }
 }
 

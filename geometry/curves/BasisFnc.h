@@ -14,6 +14,52 @@
 #include "geometry/curves/PRef.h"
 #include "math/Vec.h"
 
+namespace basisfnc {
+
+// Quotients two at a time: a packed division rounds each lane exactly as a single one does, and
+// evaluation spends most of its time waiting for the divider.
+template <class T>
+struct Lanes2;
+template <>
+struct Lanes2<double> {
+  typedef double V __attribute__((vector_size(16)));
+};
+template <>
+struct Lanes2<float> {
+  typedef float V __attribute__((vector_size(8)));
+};
+
+// q[i] = n[i] / d[i] for i < M.
+template <int M, class T>
+inline void DivBatch(T* q, const T* n, const T* d) {
+  using V = typename Lanes2<T>::V;
+  int i = 0;
+  for (; i + 1 < M; i += 2) {
+    const V a = {n[i], n[i + 1]}, b = {d[i], d[i + 1]};
+    const V c = a / b;
+    q[i] = c[0];
+    q[i + 1] = c[1];
+  }
+  if constexpr (M % 2 == 1) q[M - 1] = n[M - 1] / d[M - 1];
+}
+
+// The homogeneous sums over CC (1..4, or cc when 0) weighted points from Pw: x, y, z and w of
+// sum values[j] * Pw[j], accumulated from zero in ascending j.
+template <int CC, class T>
+inline void SumPw(const T* values, const PntPw<T>* Pw, int cc, T& x, T& y, T& z, T& w) {
+  if constexpr (CC > 0) cc = CC;
+  x = y = z = w = T(0);
+  for (int j = 0; j < cc; ++j) {
+    const Vec4<T>& q = Pw[j].pw;
+    x += values[j] * q.x;
+    y += values[j] * q.y;
+    z += values[j] * q.z;
+    w += values[j] * q.w;
+  }
+}
+
+}  // namespace basisfnc
+
 // N[0..p] = N_{i-p..i}(u) on span i. The denominators cannot vanish on a non-empty span.
 template <class T>
 inline void BasisFuns(T* N, int i, T u, const BKnot<T>& U) {
@@ -89,13 +135,21 @@ class SegBasis {
 
   // A zero summed weight is not guarded: such a curve has no point there.
   void CalcPnt(Vec3<T>& out, const ObjectArray<PntPw<T>>& Pw) const {
-    T x = 0, y = 0, z = 0, w = 0;
-    for (int j = 0; j < count; ++j) {
-      const Vec4<T>& q = Pw.items[first + j].pw;
-      x += values[j] * q.x;
-      y += values[j] * q.y;
-      z += values[j] * q.z;
-      w += values[j] * q.w;
+    T x, y, z, w;
+    const PntPw<T>* q = Pw.items + first;
+    switch (count) {
+      case 2:
+        basisfnc::SumPw<2>(values, q, 2, x, y, z, w);
+        break;
+      case 3:
+        basisfnc::SumPw<3>(values, q, 3, x, y, z, w);
+        break;
+      case 4:
+        basisfnc::SumPw<4>(values, q, 4, x, y, z, w);
+        break;
+      default:
+        basisfnc::SumPw<0>(values, q, count, x, y, z, w);
+        break;
     }
     out = Vec3<T>(x / w, y / w, z / w);
   }

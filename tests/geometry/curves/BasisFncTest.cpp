@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <random>
 
 #include "CurveOracle.h"
 
@@ -21,7 +22,8 @@ double CoxDeBoor(const BKnot<double>& U, int i, int p, double u) {
   if (p == 0) return (U[i] <= u && u < U[i + 1]) ? 1.0 : 0.0;
   double a = 0, b = 0;
   if (U[i + p] != U[i]) a = (u - U[i]) / (U[i + p] - U[i]) * CoxDeBoor(U, i, p - 1, u);
-  if (U[i + p + 1] != U[i + 1]) b = (U[i + p + 1] - u) / (U[i + p + 1] - U[i + 1]) * CoxDeBoor(U, i + 1, p - 1, u);
+  if (U[i + p + 1] != U[i + 1])
+    b = (U[i + p + 1] - u) / (U[i + p + 1] - U[i + 1]) * CoxDeBoor(U, i + 1, p - 1, u);
   return a + b;
 }
 
@@ -195,4 +197,101 @@ TEST(BasisFnc, WeightedPointsOfWeightOneMatchPlain) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR((dp[k] - dw[k]).Length(), 0, 1e-4f) << u << " " << k;
     EXPECT_NEAR((dp[0] - a).Length(), 0, 1e-6f);
   }
+}
+
+namespace {
+
+// k-th derivative of N_{i,p} by the textbook recursion on lower degrees.
+double DerCoxDeBoor(const BKnot<double>& U, int i, int p, int k, double u) {
+  if (k == 0) return CoxDeBoor(U, i, p, u);
+  double a = 0, b = 0;
+  if (U[i + p] != U[i]) a = DerCoxDeBoor(U, i, p - 1, k - 1, u) / (U[i + p] - U[i]);
+  if (U[i + p + 1] != U[i + 1]) b = DerCoxDeBoor(U, i + 1, p - 1, k - 1, u) / (U[i + p + 1] - U[i + 1]);
+  return p * (a - b);
+}
+
+// Random knots of degree p for n control points: clamped or not, with interior knots repeated
+// up to p times.
+BKnot<double> RandomKnots(std::mt19937& g, int p, int n, bool clamped) {
+  std::uniform_int_distribution<int> rep(1, p);
+  std::uniform_real_distribution<double> step(0.1, 2);
+  BKnot<double> U;
+  U.degree = p;
+  double x = 0;
+  if (clamped)
+    for (int j = 0; j <= p; ++j) U.Add(x, 1);
+  while (U.count < n + p + 1) {
+    x += step(g);
+    const int r = clamped && U.count + p + 1 >= n + p + 1 ? n + p + 1 - U.count : rep(g);
+    for (int j = 0; j < r && U.count < n + p + 1; ++j) U.Add(x, 1);
+  }
+  return U;
+}
+
+}  // namespace
+
+TEST(BasisFnc, DerivativesAgreeWithTheRecursionOnRandomCurves) {
+  std::mt19937 g(41);
+  std::uniform_real_distribution<double> c(-3, 3), w(0.5, 2), f(0, 1);
+  int checked = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int p = 1 + trial % 3, n = p + 1 + trial % 7;
+    const BKnot<double> U = RandomKnots(g, p, n, trial % 2 == 0);
+    ObjectArray<PntPw<double>> P;
+    P.Alloc(n);
+    for (int i = 0; i < n; ++i) {
+      P[i].AllocCp(Vec3<double>(c(g), c(g), c(g)), -1);
+      P[i].ChangeWeight(w(g));
+    }
+    const double a = U[p], b = U[U.count - p - 1];
+    for (int s = 0; s < 12; ++s) {
+      // Parameters on knots too, where repeated knots make the basis jump.
+      const double u = s < 3 ? U[p + (s * 7 + trial) % (U.count - 2 * p - 1)] : a + (b - a) * f(g);
+      if (u >= b) continue;
+      SegBasisDer<double, 3> d;
+      d.Alloc(U, u);
+      if (!(U[d.span] < U[d.span + 1])) continue;  // a domain that starts inside a repeated knot
+      // The unrolled derivative table is the general one to the last bit.
+      DynamicGrid<double> gen;
+      gen.Alloc(4, 4);
+      DersBasisFuns(d.span, u, 3, U, gen);
+      for (int k = 0; k < 3; ++k)
+        for (int j = 0; j <= p; ++j)
+          ASSERT_EQ(d.rows[k].values[j], gen[k][j]) << trial << " " << k << " " << j;
+      Vec3<double> A[3];
+      double W[3];
+      for (int k = 0; k < 3; ++k) {
+        A[k] = Vec3<double>();
+        W[k] = 0;
+        for (int i = 0; i < n; ++i) {
+          const double N = DerCoxDeBoor(U, i, p, k, u);
+          A[k] += Vec3<double>(P[i].pw.x, P[i].pw.y, P[i].pw.z) * N;
+          W[k] += N * P[i].pw.w;
+        }
+      }
+      Vec3<double> C[3];
+      C[0] = A[0] / W[0];
+      C[1] = (A[1] - C[0] * W[1]) / W[0];
+      C[2] = (A[2] - C[1] * (2 * W[1]) - C[0] * W[2]) / W[0];
+      StaticArray<Vec3<double>, 3, 3> got;
+      d.CalcDerivPw(got, P);
+      StaticArray<Vec3<double>, 2, 2> got1;
+      SegBasisDer<double, 2> d1;
+      d1.Alloc(U, u);
+      d1.CalcDerivPw(got1, P);
+      SegBasis<double> d0;
+      d0.Alloc(U, u);
+      Vec3<double> got0;
+      d0.CalcPnt(got0, P);
+      for (int k = 0; k < 3; ++k) {
+        const double tol = 1e-9 * (1 + C[k].Length());
+        EXPECT_LT((got[k] - C[k]).Length(), tol) << "trial " << trial << " order " << k << " u " << u;
+      }
+      EXPECT_EQ(got1[0], got[0]);
+      EXPECT_EQ(got1[1], got[1]);
+      EXPECT_EQ(got0, got[0]);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 2500);
 }
