@@ -65,7 +65,8 @@ void BackwardSolveRows(T* const* u, T* x, const T* y, int n) {
 }
 
 template <class T>
-bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs) {
+bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<T>* rhsGrid,
+                              DynamicArray<T>* rhs) {
   return LuDecomposeRows(a.rows, l.rows, l.nU, rhsGrid ? rhsGrid->rows : nullptr,
                          rhsGrid ? nullptr : (rhs ? rhs->items : nullptr));
 }
@@ -112,6 +113,177 @@ bool LinearEquationsSolverVec3(DynamicGrid<T>& a, DynamicGrid<T>& rhs, VectorArr
   return true;
 }
 
+template <class T>
+void SparseRowLu<T>::Alloc(int size, int rowCap) {
+  n = size > 0 ? size : 0;
+  finite = true;
+  if (rowCap < 1) rowCap = 1;
+  rows.ReAlloc(n);
+  rows.count = n;
+  pool.ReAlloc(n * rowCap);
+  pool.count = n * rowCap;
+  for (int r = 0; r < n; ++r) {
+    rows.items[r].start = r * rowCap;
+    rows.items[r].count = 0;
+    rows.items[r].cap = rowCap;
+  }
+  elims.count = 0;
+  rowAt.count = 0;
+}
+
+template <class T>
+void SparseRowLu<T>::Reserve(int r, int need) {
+  Row& row = rows.items[r];
+  if (row.cap >= need) return;
+  const int cap = need > 2 * row.cap ? need : 2 * row.cap;
+  const int start = pool.count;
+  pool.ReAlloc(start + cap);
+  pool.count = start + cap;
+  Row& moved = rows.items[r];
+  for (int i = 0; i < moved.count; ++i) pool.items[start + i] = pool.items[moved.start + i];
+  moved.start = start;
+  moved.cap = cap;
+}
+
+template <class T>
+void SparseRowLu<T>::Add(int r, int c, T v) {
+  Entry* e = Items(r);
+  int k = rows.items[r].count;
+  int i = k;
+  while (i > 0 && e[i - 1].col > c) --i;
+  if (i > 0 && e[i - 1].col == c) {
+    e[i - 1].val += v;
+    return;
+  }
+  Reserve(r, k + 1);
+  e = Items(r);
+  for (int m = k; m > i; --m) e[m] = e[m - 1];
+  e[i].col = c;
+  e[i].val = T(0) + v;
+  ++rows.items[r].count;
+}
+
+template <class T>
+bool SparseRowLu<T>::Decompose() {
+  elims.count = 0;
+  rowAt.ReAlloc(n);
+  rowAt.count = n;
+  T scale = 0;
+  finite = true;
+  for (int r = 0; r < n; ++r) {
+    const Entry* e = Items(r);
+    for (int i = 0; i < rows.items[r].count; ++i) {
+      if (!std::isfinite(e[i].val)) finite = false;
+      const T v = std::fabs(e[i].val);
+      if (v > scale) scale = v;
+    }
+  }
+  if (!finite) return false;
+  if (n < 1) return true;
+  const T tiny = std::numeric_limits<T>::epsilon() * T(n) * scale;
+  // pos: each row's place in the pivot order. Buckets: the rows by their first column; every
+  // row below step j starts at column j or later, so bucket j holds the rows step j eliminates.
+  DynamicArray<int32_t> pos, head, next;
+  pos.ReAlloc(n);
+  head.ReAlloc(n + 1);
+  next.ReAlloc(n);
+  for (int c = 0; c <= n; ++c) head.items[c] = -1;
+  auto lead = [&](int r) { return rows.items[r].count > 0 ? Items(r)[0].col : n; };
+  auto push = [&](int r) {
+    const int c = lead(r);
+    next.items[r] = head.items[c];
+    head.items[c] = r;
+  };
+  for (int r = n - 1; r >= 0; --r) {
+    rowAt.items[r] = r;
+    pos.items[r] = r;
+    push(r);
+  }
+  for (int j = 0; j < n; ++j) {
+    // The dense scan keeps the first row, by position, of the largest magnitude in column j.
+    const int cur = rowAt.items[j];
+    int best = cur;
+    T bestVal = lead(cur) == j ? std::fabs(Items(cur)[0].val) : T(0);
+    for (int r = head.items[j]; r >= 0; r = next.items[r]) {
+      if (r == cur) continue;
+      const T v = std::fabs(Items(r)[0].val);
+      if (v > bestVal || (v == bestVal && best != cur && pos.items[r] < pos.items[best])) {
+        best = r;
+        bestVal = v;
+      }
+    }
+    if (best != cur) {
+      const int pb = pos.items[best];
+      rowAt.items[j] = best;
+      rowAt.items[pb] = cur;
+      pos.items[cur] = pb;
+      pos.items[best] = j;
+    }
+    const T piv = lead(best) == j ? Items(best)[0].val : T(0);
+    if (!(std::fabs(piv) > tiny)) return false;
+    const int pc = rows.items[best].count;
+    for (int r = head.items[j], nr; r >= 0; r = nr) {
+      nr = next.items[r];
+      if (r == best) continue;
+      const int rc = rows.items[r].count;
+      const T arj = Items(r)[0].val;
+      if (arj == T(0)) {
+        Entry* e = Items(r);
+        for (int i = 1; i < rc; ++i) e[i - 1] = e[i];
+        rows.items[r].count = rc - 1;
+        push(r);
+        continue;
+      }
+      const T f = arj / piv;
+      scratch.ReAlloc(rc + pc);
+      Entry* out = scratch.items;
+      const Entry* a = Items(r);
+      const Entry* b = Items(best);
+      int ia = 1, ib = 1, m = 0;
+      while (ia < rc || ib < pc) {
+        if (ib >= pc || (ia < rc && a[ia].col < b[ib].col)) {
+          out[m++] = a[ia++];
+        } else if (ia >= rc || b[ib].col < a[ia].col) {
+          out[m].col = b[ib].col;
+          out[m++].val = T(0) - f * b[ib++].val;
+        } else {
+          out[m].col = a[ia].col;
+          out[m++].val = a[ia++].val - f * b[ib++].val;
+        }
+      }
+      Reserve(r, m);
+      Entry* e = Items(r);
+      for (int i = 0; i < m; ++i) e[i] = out[i];
+      rows.items[r].count = m;
+      elims.Add(Elim{int32_t(j), int32_t(r), f}, n > 256 ? n : 256);
+      push(r);
+    }
+    head.items[j] = -1;
+  }
+  return true;
+}
+
+template <class T>
+void SparseRowLu<T>::Solve(T* x, const T* b) const {
+  DynamicArray<T> s;
+  s.ReAlloc(n);
+  for (int r = 0; r < n; ++r) s.items[r] = b[r];
+  for (int i = 0; i < elims.count; ++i) {
+    const Elim& e = elims.items[i];
+    s.items[e.row] -= e.f * s.items[rowAt.items[e.step]];
+  }
+  for (int j = n - 1; j >= 0; --j) {
+    const int r = rowAt.items[j];
+    const Entry* e = Items(r);
+    T v = s.items[r];
+    for (int i = 1; i < rows.items[r].count; ++i) v -= e[i].val * x[e[i].col];
+    x[j] = v / e[0].val;
+  }
+}
+
+template class SparseRowLu<double>;
+template class SparseRowLu<float>;
+
 template bool LuDecomposeRows(double**, double**, int, double**, double*);
 template bool LuDecomposeRows(float**, float**, int, float**, float*);
 template void ForwardSolveRows(double* const*, double*, const double*, int);
@@ -119,11 +291,12 @@ template void ForwardSolveRows(float* const*, float*, const float*, int);
 template void BackwardSolveRows(double* const*, double*, const double*, int);
 template void BackwardSolveRows(float* const*, float*, const float*, int);
 
-#define KELBO_SOLVER_INSTANCES(T)                                                                             \
-  template bool CalculateLUDecomposition(DynamicGrid<T>&, DynamicGrid<T>&, DynamicGrid<T>*, DynamicArray<T>*); \
-  template void ForwardSolver(const DynamicGrid<T>&, DynamicArray<T>&, const DynamicArray<T>&);             \
-  template void BackwardSolver(const DynamicGrid<T>&, DynamicArray<T>&, const DynamicArray<T>&);            \
-  template bool LinearEquationsSolver(DynamicGrid<T>&, DynamicArray<T>&, DynamicArray<T>&);                 \
+#define KELBO_SOLVER_INSTANCES(T)                                                                \
+  template bool CalculateLUDecomposition(DynamicGrid<T>&, DynamicGrid<T>&, DynamicGrid<T>*,      \
+                                         DynamicArray<T>*);                                      \
+  template void ForwardSolver(const DynamicGrid<T>&, DynamicArray<T>&, const DynamicArray<T>&);  \
+  template void BackwardSolver(const DynamicGrid<T>&, DynamicArray<T>&, const DynamicArray<T>&); \
+  template bool LinearEquationsSolver(DynamicGrid<T>&, DynamicArray<T>&, DynamicArray<T>&);      \
   template bool LinearEquationsSolverVec3(DynamicGrid<T>&, DynamicGrid<T>&, VectorArray<Vec3<T>, T>&);
 
 KELBO_SOLVER_INSTANCES(double)

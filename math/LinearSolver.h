@@ -25,7 +25,8 @@ void BackwardSolveRows(T* const* u, T* x, const T* y, int n);
 // The grid forms. n is the row count of l; rhsGrid is used when given, else rhs. A singular
 // system answers false and stops the decomposition part way.
 template <class T>
-bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<T>* rhsGrid, DynamicArray<T>* rhs);
+bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<T>* rhsGrid,
+                              DynamicArray<T>* rhs);
 template <class T>
 void ForwardSolver(const DynamicGrid<T>& l, DynamicArray<T>& y, const DynamicArray<T>& b);
 template <class T>
@@ -39,3 +40,47 @@ bool LinearEquationsSolver(DynamicGrid<T>& a, DynamicArray<T>& b, DynamicArray<T
 // the n points of x. A singular system answers false and leaves x unchanged.
 template <class T>
 bool LinearEquationsSolverVec3(DynamicGrid<T>& a, DynamicGrid<T>& rhs, VectorArray<Vec3<T>, T>& x);
+
+// A square system whose rows hold few non-zero entries: the band of a B-spline basis matrix, and
+// for closed curves the band with the rows that reach the wrapped columns. Decompose makes the
+// same pivot choices and the same singular test as LuDecomposeRows, and applies the same
+// operation to every entry that is not zero, so the factors and solutions equal the dense ones
+// (up to the sign of a zero); it keeps no zeros, so the work grows with n, not n * n.
+template <class T>
+class SparseRowLu {
+ public:
+  // An n x n system of zeros; rowCap is the expected number of entries per row (rows grow).
+  void Alloc(int n, int rowCap);
+  // a[r][c] += v; the first addition starts from zero, as on a zeroed grid.
+  void Add(int r, int c, T v);
+  // False, and no factors, when an entry is not finite (the dense kernel then spreads NaN in its
+  // own way) or the system is singular (the dense test: a pivot not above eps * n * max|a|).
+  // Finite tells the two apart.
+  bool Decompose();
+  bool Finite() const { return finite; }
+  // x = a^-1 b after a successful Decompose; b is in the rows' original order. x != b.
+  void Solve(T* x, const T* b) const;
+
+ private:
+  struct Entry {
+    int32_t col;
+    T val;
+  };
+  struct Row {
+    int32_t start = 0, count = 0, cap = 0;
+  };
+  struct Elim {
+    int32_t step, row;
+    T f;
+  };
+  Entry* Items(int r) { return pool.items + rows.items[r].start; }
+  const Entry* Items(int r) const { return pool.items + rows.items[r].start; }
+  void Reserve(int r, int n);
+  int n = 0;
+  bool finite = true;
+  DynamicArray<Row> rows;       // by original row
+  DynamicArray<Entry> pool;     // the rows' entries, sorted by column
+  DynamicArray<int32_t> rowAt;  // pivot order: the original row at each position
+  DynamicArray<Elim> elims;     // the lower factor, in the order of the steps
+  DynamicArray<Entry> scratch;
+};

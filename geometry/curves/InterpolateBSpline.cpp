@@ -43,8 +43,8 @@ bool CalcParamUkEq95(DynamicArray<T>& params, const L& Q, bool closed) {
 }
 
 template <class T>
-void CalcParamUkEq95(DynamicArray<T>& params, DynamicArray<T>& chords, const VectorArray<Vec3<T>, T>& Q, int e,
-                     bool closed) {
+void CalcParamUkEq95(DynamicArray<T>& params, DynamicArray<T>& chords, const VectorArray<Vec3<T>, T>& Q,
+                     int e, bool closed) {
   const int c = Q.count;
   const int nc = closed ? c + e : c;
   const int np = closed ? c + 1 : c;
@@ -95,11 +95,32 @@ bool InterpolateRu(DynamicGrid<Vec4<T>>& R, const DynamicArray<T>& params, const
                    const DynamicGrid<Vec3<T>>& Q) {
   const int r = Q.nU, s = Q.nV;
   if (r < 1 || params.count < r || U.degree < 1 || U.count < r + U.degree + 1) return false;
-  DynamicGrid<T> N, A, rhs;
-  interpfnc::BasisMatrix(N, params, r, U, closed);
+  bool finite = true;
+  for (int k = 0; k < r; ++k)
+    for (int j = 0; j < s; ++j)
+      for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(Q[k][j][i]);
   DynamicGrid<Vec4<T>> out;
   out.Alloc(r, s);
   VectorArray<Vec3<T>, T> X;
+  SparseRowLu<T> L;
+  interpfnc::BasisRows(L, params, r, U, closed);
+  if (finite && L.Decompose()) {
+    // The matrix does not change from column to column: one decomposition serves them all.
+    VectorArray<Vec3<T>, T> col;
+    col.ReAlloc(r);
+    col.count = r;
+    for (int j = 0; j < s; ++j) {
+      for (int k = 0; k < r; ++k) col.items[k] = Q[k][j];
+      interpfnc::SolveVec3(L, col, X);
+      for (int k = 0; k < r; ++k) out[k][j] = Vec4<T>(X.items[k].x, X.items[k].y, X.items[k].z, T(1));
+    }
+    R = out;
+    return true;
+  }
+  if (finite && L.Finite()) return false;
+  // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
+  DynamicGrid<T> N, A, rhs;
+  interpfnc::BasisMatrix(N, params, r, U, closed);
   rhs.Alloc(r, 3);
   for (int j = 0; j < s; ++j) {
     A = N;  // the solver works in place
@@ -122,31 +143,65 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
   CalcParamUkEq95(t, chords, Q, p, false);
   BKnot<T> V;
   V.AllocKnotEq969(t, n, p);
-  DynamicGrid<T> N;
-  N.Alloc(m + 1, n + 1);
-  for (int k = 0; k <= m; ++k)
-    for (int j = 0; j <= n; ++j) N[k][j] = T(0);
-  T b[4];
+  // Row k of the basis matrix N: the p + 1 values from column first[k]; the rest are zero.
+  DynamicArray<T> nv;
+  DynamicArray<int> first;
+  nv.ReAlloc(4 * (m + 1));
+  first.ReAlloc(m + 1);
   for (int k = 0; k <= m; ++k) {
     const int s = V.FindSpan(t.items[k]);
-    BasisFuns(b, s, t.items[k], V);
-    for (int j = 0; j <= p; ++j) N[k][s - p + j] = b[j];
+    BasisFuns(nv.items + 4 * k, s, t.items[k], V);
+    first.items[k] = s - p;
   }
+  auto Nkj = [&](int k, int j) {
+    const int o = j - first.items[k];
+    return o >= 0 && o <= p ? nv.items[4 * k + o] : T(0);
+  };
   const Vec3<T> q0 = Q.items[0], qm = Q.items[m];
   VectorArray<Vec3<T>, T> X;
   if (n > 1) {
-    DynamicGrid<T> Nint, NT, NtN, Rk, R;
-    Nint.Alloc(m - 1, n - 1);
-    NT.Alloc(n - 1, m - 1);
-    Rk.Alloc(m - 1, 3);
+    // N_int^T N_int and N_int^T R_k summed over the data rows in order, skipping the zero
+    // products the dense sums add: the same sums.
+    SparseRowLu<T> A;
+    A.Alloc(n - 1, 2 * p + 1);
+    VectorArray<Vec3<T>, T> R;
+    R.ReAlloc(n - 1);
+    R.count = n - 1;
+    for (int i = 0; i < n - 1; ++i) R.items[i] = Vec3<T>();
+    bool finite = true;
     for (int k = 1; k < m; ++k) {
-      for (int j = 1; j < n; ++j) Nint[k - 1][j - 1] = NT[j - 1][k - 1] = N[k][j];
-      const Vec3<T> rk = Q.items[k] - q0 * N[k][0] - qm * N[k][n];
-      for (int i = 0; i < 3; ++i) Rk[k - 1][i] = rk[i];
+      const Vec3<T> rk = Q.items[k] - q0 * Nkj(k, 0) - qm * Nkj(k, n);
+      finite = finite && std::isfinite(rk.x) && std::isfinite(rk.y) && std::isfinite(rk.z);
+      for (int a = 0; a <= p; ++a) {
+        const int i = first.items[k] + a;
+        if (i < 1 || i > n - 1) continue;
+        const T ni = nv.items[4 * k + a];
+        for (int b = 0; b <= p; ++b) {
+          const int j = first.items[k] + b;
+          if (j < 1 || j > n - 1) continue;
+          A.Add(i - 1, j - 1, ni * nv.items[4 * k + b]);
+        }
+        for (int c = 0; c < 3; ++c) R.items[i - 1][c] += ni * rk[c];
+      }
     }
-    NtN.DotAB(NT, Nint);
-    R.DotAB(NT, Rk);
-    if (!LinearEquationsSolverVec3(NtN, R, X)) return false;
+    if (finite && A.Decompose()) {
+      interpfnc::SolveVec3(A, R, X);
+    } else {
+      if (finite && A.Finite()) return false;
+      // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
+      DynamicGrid<T> Nint, NT, NtN, Rk, Rd;
+      Nint.Alloc(m - 1, n - 1);
+      NT.Alloc(n - 1, m - 1);
+      Rk.Alloc(m - 1, 3);
+      for (int k = 1; k < m; ++k) {
+        for (int j = 1; j < n; ++j) Nint[k - 1][j - 1] = NT[j - 1][k - 1] = Nkj(k, j);
+        const Vec3<T> rk = Q.items[k] - q0 * Nkj(k, 0) - qm * Nkj(k, n);
+        for (int i = 0; i < 3; ++i) Rk[k - 1][i] = rk[i];
+      }
+      NtN.DotAB(NT, Nint);
+      Rd.DotAB(NT, Rk);
+      if (!LinearEquationsSolverVec3(NtN, Rd, X)) return false;
+    }
   }
   const int step = n + 1;
   auto append = [&](const Vec3<T>& v) {
@@ -163,33 +218,52 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
 }
 
 template <class T>
-bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<IdxItem<T>>& items, const BKnot<T>& U,
-                        const DynamicArray<T>& d, const VectorArray<Vec4<T>, T>& Pw, ObjectArray<PntPw<T>>& out) {
+bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<IdxItem<T>>& items,
+                        const BKnot<T>& U, const DynamicArray<T>& d, const VectorArray<Vec4<T>, T>& Pw,
+                        ObjectArray<PntPw<T>>& out) {
   const int C = Pw.count, q = items.count, p = U.degree;
   const bool periodic = q == C - p;
-  if (p < 1 || q < 1 || (q != C && !periodic) || Vn.count < q || d.count < q || U.count != C + p + 1) return false;
-  DynamicGrid<T> A;
-  A.Alloc(q, q);
-  for (int k = 0; k < q; ++k)
-    for (int l = 0; l < q; ++l) A[k][l] = T(0);
-  T b[4];
-  for (int k = 0; k < q; ++k) {
-    const T tk = items.items[k].value;
-    const int s = U.FindSpan(tk);
-    BasisFuns(b, s, tk, U);
-    T den = T(0);
-    for (int j = 0; j <= p; ++j) den += b[j] * Pw.items[s - p + j].w;
-    for (int j = 0; j <= p; ++j) {
-      const int l = s - p + j;
-      const T Rkl = b[j] * Pw.items[l].w / den;
-      const int col = l < q ? l : l - q;  // a wrapped copy acts as the point it repeats
-      A[k][col] += Rkl * std::cos(Vn.items[col].Angle(Vn.items[k]));
+  if (p < 1 || q < 1 || (q != C && !periodic) || Vn.count < q || d.count < q || U.count != C + p + 1)
+    return false;
+  // add(k, l, v): A[k][l] += v, in the order the entries of A are formed.
+  auto build = [&](auto&& add) {
+    T b[4];
+    for (int k = 0; k < q; ++k) {
+      const T tk = items.items[k].value;
+      const int s = U.FindSpan(tk);
+      BasisFuns(b, s, tk, U);
+      T den = T(0);
+      for (int j = 0; j <= p; ++j) den += b[j] * Pw.items[s - p + j].w;
+      for (int j = 0; j <= p; ++j) {
+        const int l = s - p + j;
+        const T Rkl = b[j] * Pw.items[l].w / den;
+        const int col = l < q ? l : l - q;  // a wrapped copy acts as the point it repeats
+        add(k, col, Rkl * std::cos(Vn.items[col].Angle(Vn.items[k])));
+      }
     }
+  };
+  SparseRowLu<T> A;
+  A.Alloc(q, p + 1);
+  build([&](int k, int l, T v) { A.Add(k, l, v); });
+  DynamicArray<T> x;
+  x.ReAlloc(q);
+  bool finite = true;
+  for (int k = 0; k < q; ++k) finite = finite && std::isfinite(d.items[k]);
+  if (finite && A.Decompose()) {
+    A.Solve(x.items, d.items);
+  } else {
+    if (finite && A.Finite()) return false;
+    // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
+    DynamicGrid<T> Ad;
+    Ad.Alloc(q, q);
+    for (int k = 0; k < q; ++k)
+      for (int l = 0; l < q; ++l) Ad[k][l] = T(0);
+    build([&](int k, int l, T v) { Ad[k][l] += v; });
+    DynamicArray<T> rhs;
+    rhs.ReAlloc(q);
+    for (int k = 0; k < q; ++k) rhs.items[k] = d.items[k];
+    if (!LinearEquationsSolver(Ad, rhs, x)) return false;
   }
-  DynamicArray<T> rhs, x;
-  rhs.ReAlloc(q);
-  for (int k = 0; k < q; ++k) rhs.items[k] = d.items[k];
-  if (!LinearEquationsSolver(A, rhs, x)) return false;
   out.count = 0;
   out.ReAlloc(C);
   for (int l = 0; l < C; ++l) {
@@ -209,26 +283,28 @@ bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<Id
   return periodic;
 }
 
-#define KELBO_INTERP_INSTANCES(T)                                                                                 \
-  template bool CalcParamUkEq95<T, VectorArray<Vec3<T>, T>>(DynamicArray<T>&, const VectorArray<Vec3<T>, T>&,     \
-                                                            bool);                                               \
-  template void CalcParamUkEq95(DynamicArray<T>&, DynamicArray<T>&, const VectorArray<Vec3<T>, T>&, int, bool);    \
-  template void InterpolateEndTangents(VectorArray<Vec3<T>, T>&);                                                  \
-  template bool InterpolateRu(DynamicGrid<Vec4<T>>&, const DynamicArray<T>&, const BKnot<T>&, bool,               \
-                              const DynamicGrid<Vec3<T>>&);                                                       \
-  template bool GlobalCurveAprox<T, PntPw<T>>(const VectorArray<Vec3<T>, T>&, int, int, BKnot<T>&,                \
-                                              ObjectArray<PntPw<T>>&, DynamicArray<T>&);                          \
-  template bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>&, const DynamicArray<IdxItem<T>>&, const BKnot<T>&, \
-                                   const DynamicArray<T>&, const VectorArray<Vec4<T>, T>&, ObjectArray<PntPw<T>>&);
+#define KELBO_INTERP_INSTANCES(T)                                                                           \
+  template bool CalcParamUkEq95<T, VectorArray<Vec3<T>, T>>(DynamicArray<T>&,                               \
+                                                            const VectorArray<Vec3<T>, T>&, bool);          \
+  template void CalcParamUkEq95(DynamicArray<T>&, DynamicArray<T>&, const VectorArray<Vec3<T>, T>&, int,    \
+                                bool);                                                                      \
+  template void InterpolateEndTangents(VectorArray<Vec3<T>, T>&);                                           \
+  template bool InterpolateRu(DynamicGrid<Vec4<T>>&, const DynamicArray<T>&, const BKnot<T>&, bool,         \
+                              const DynamicGrid<Vec3<T>>&);                                                 \
+  template bool GlobalCurveAprox<T, PntPw<T>>(const VectorArray<Vec3<T>, T>&, int, int, BKnot<T>&,          \
+                                              ObjectArray<PntPw<T>>&, DynamicArray<T>&);                    \
+  template bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>&, const DynamicArray<IdxItem<T>>&,         \
+                                   const BKnot<T>&, const DynamicArray<T>&, const VectorArray<Vec4<T>, T>&, \
+                                   ObjectArray<PntPw<T>>&);
 
 KELBO_INTERP_INSTANCES(double)
 KELBO_INTERP_INSTANCES(float)
 
-template bool CalcParamUkEq95<double, GridArrayU<Vec3<double>>>(DynamicArray<double>&, const GridArrayU<Vec3<double>>&,
-                                                                bool);
-template bool CalcParamUkEq95<double, GridArrayV<Vec3<double>>>(DynamicArray<double>&, const GridArrayV<Vec3<double>>&,
-                                                                bool);
-template bool CalcParamUkEq95<double, GridArrayU<Vec4<double>>>(DynamicArray<double>&, const GridArrayU<Vec4<double>>&,
-                                                                bool);
-template bool CalcParamUkEq95<double, GridArrayV<Vec4<double>>>(DynamicArray<double>&, const GridArrayV<Vec4<double>>&,
-                                                                bool);
+template bool CalcParamUkEq95<double, GridArrayU<Vec3<double>>>(DynamicArray<double>&,
+                                                                const GridArrayU<Vec3<double>>&, bool);
+template bool CalcParamUkEq95<double, GridArrayV<Vec3<double>>>(DynamicArray<double>&,
+                                                                const GridArrayV<Vec3<double>>&, bool);
+template bool CalcParamUkEq95<double, GridArrayU<Vec4<double>>>(DynamicArray<double>&,
+                                                                const GridArrayU<Vec4<double>>&, bool);
+template bool CalcParamUkEq95<double, GridArrayV<Vec4<double>>>(DynamicArray<double>&,
+                                                                const GridArrayV<Vec4<double>>&, bool);

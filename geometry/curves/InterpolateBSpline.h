@@ -6,6 +6,8 @@
 // (GlobalCurveAproxVn). A singular system is reported as false and leaves every output as it
 // was. Instantiated in InterpolateBSpline.cpp; InterpolateBSpline is a template over the segment.
 
+#include <cmath>
+
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/IdxItem.h"
@@ -26,8 +28,8 @@ bool CalcParamUkEq95(DynamicArray<T>& params, const L& Q, bool closed);
 // Chords (chords[0] = 0; c + e of them closed, c open) and their accumulated parameters
 // (c + 1 closed, c open), uniform when the chords have no length; the last is not forced to 1.
 template <class T>
-void CalcParamUkEq95(DynamicArray<T>& params, DynamicArray<T>& chords, const VectorArray<Vec3<T>, T>& Q, int e,
-                     bool closed);
+void CalcParamUkEq95(DynamicArray<T>& params, DynamicArray<T>& chords, const VectorArray<Vec3<T>, T>& Q,
+                     int e, bool closed);
 
 // Inserts a guide point next to each end (at least 3 points) that steers the end tangents.
 template <class T>
@@ -52,8 +54,9 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
 // periodic form was used; false also when the sizes do not fit or the system is singular, and
 // then out is left as it was.
 template <class T>
-bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<IdxItem<T>>& items, const BKnot<T>& U,
-                        const DynamicArray<T>& d, const VectorArray<Vec4<T>, T>& Pw, ObjectArray<PntPw<T>>& out);
+bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<IdxItem<T>>& items,
+                        const BKnot<T>& U, const DynamicArray<T>& d, const VectorArray<Vec4<T>, T>& Pw,
+                        ObjectArray<PntPw<T>>& out);
 
 namespace interpfnc {
 
@@ -76,6 +79,47 @@ void BasisMatrix(DynamicGrid<T>& N, const DynamicArray<T>& params, int c, const 
       for (int j = 0; j < p; ++j) N[k][j] += N[k][c + j];
 }
 
+// The same matrix as sparse rows (the wrapped columns folded when closed), for SparseRowLu.
+template <class T>
+void BasisRows(SparseRowLu<T>& A, const DynamicArray<T>& params, int c, const BKnot<T>& U, bool closed) {
+  const int p = U.degree;
+  A.Alloc(c, 2 * p + 2);
+  T b[4];
+  for (int k = 0; k < c; ++k) {
+    const int s = U.FindSpan(params.items[k]);
+    BasisFuns(b, s, params.items[k], U);
+    for (int j = 0; j <= p; ++j) {
+      int col = s - p + j;
+      if (col >= c && closed && col - c < p) col -= c;
+      if (col < c) A.Add(k, col, b[j]);
+    }
+  }
+}
+
+template <class T>
+bool IsFinite(const VectorArray<Vec3<T>, T>& Q) {
+  for (int k = 0; k < Q.count; ++k)
+    if (!std::isfinite(Q.items[k].x) || !std::isfinite(Q.items[k].y) || !std::isfinite(Q.items[k].z))
+      return false;
+  return true;
+}
+
+// x, y and z of X solving A X = R (c rows) after a successful A.Decompose().
+template <class T>
+void SolveVec3(const SparseRowLu<T>& A, const VectorArray<Vec3<T>, T>& R, VectorArray<Vec3<T>, T>& X) {
+  const int c = R.count;
+  DynamicArray<T> b, x;
+  b.ReAlloc(c);
+  x.ReAlloc(c);
+  X.ReAlloc(c);
+  X.count = c;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < c; ++k) b.items[k] = R.items[k][i];
+    A.Solve(x.items, b.items);
+    for (int k = 0; k < c; ++k) X.items[k][i] = x.items[k];
+  }
+}
+
 }  // namespace interpfnc
 
 // The segment becomes the B-spline of degree min(p, c - 1) through the c points of Q at params
@@ -83,19 +127,28 @@ void BasisMatrix(DynamicGrid<T>& N, const DynamicArray<T>& params, int c, const 
 // the first. The segment offers KnotM(), AllocP(n) and PM(i). False, the segment unchanged,
 // when p < 1, fewer than 2 points or parameters, or a singular system (repeated points).
 template <class T, class S>
-bool InterpolateBSpline(S& seg, const VectorArray<Vec3<T>, T>& Q, const DynamicArray<T>& params, int p, bool closed) {
+bool InterpolateBSpline(S& seg, const VectorArray<Vec3<T>, T>& Q, const DynamicArray<T>& params, int p,
+                        bool closed) {
   const int c = Q.count;
   if (p < 1 || c < 2 || params.count < c + (closed ? 1 : 0)) return false;
   const int pp = p < c - 1 ? p : c - 1;
   BKnot<T> U;
   U.AllocKnotEq98(params, c, pp, closed, false, false);
-  DynamicGrid<T> N, R;
-  interpfnc::BasisMatrix(N, params, c, U, closed);
-  R.Alloc(c, 3);
-  for (int k = 0; k < c; ++k)
-    for (int i = 0; i < 3; ++i) R[k][i] = Q.items[k][i];
   VectorArray<Vec3<T>, T> X;
-  if (!LinearEquationsSolverVec3(N, R, X)) return false;
+  SparseRowLu<T> A;
+  interpfnc::BasisRows(A, params, c, U, closed);
+  if (interpfnc::IsFinite(Q) && A.Decompose()) {
+    interpfnc::SolveVec3(A, Q, X);
+  } else {
+    if (A.Finite() && interpfnc::IsFinite(Q)) return false;
+    // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
+    DynamicGrid<T> N, R;
+    interpfnc::BasisMatrix(N, params, c, U, closed);
+    R.Alloc(c, 3);
+    for (int k = 0; k < c; ++k)
+      for (int i = 0; i < 3; ++i) R[k][i] = Q.items[k][i];
+    if (!LinearEquationsSolverVec3(N, R, X)) return false;
+  }
   BKnot<T>* knot = seg.KnotM();
   if (!knot) return false;
   *knot = U;

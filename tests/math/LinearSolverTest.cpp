@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -80,10 +81,10 @@ TEST(LinearSolver, RandomSystemsSolveToSmallResidual) {
 }
 
 TEST(LinearSolver, SingularSystemIsReported) {
-  for (auto m : {std::vector<std::vector<double>>{{1, 2}, {2, 4}},
-                 std::vector<std::vector<double>>{{0, 0}, {0, 0}},
-                 std::vector<std::vector<double>>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
-                 std::vector<std::vector<double>>{{1e-3, 1}, {1e-3, 1 + 1e-17}}}) {
+  for (auto m :
+       {std::vector<std::vector<double>>{{1, 2}, {2, 4}}, std::vector<std::vector<double>>{{0, 0}, {0, 0}},
+        std::vector<std::vector<double>>{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
+        std::vector<std::vector<double>>{{1e-3, 1}, {1e-3, 1 + 1e-17}}}) {
     int n = int(m.size());
     Rows a(m), l(n, n);
     std::vector<double> b(n, 1.0);
@@ -167,4 +168,89 @@ TEST(LinearSolver, GridFormsLeaveResultOnSingular) {
     ASSERT_TRUE(LinearEquationsSolver(mc, bc, xc));
     for (int r = 0; r < 3; ++r) EXPECT_NEAR(sol[r][c], xc.items[r], 1e-14);
   }
+}
+
+namespace {
+
+// A random square system with `width` consecutive entries per row starting near the diagonal;
+// `wrap` rows at the bottom also reach the first columns, as a closed curve's folded basis does.
+// Ties and exact zeros are drawn on purpose, so pivot choice and skipped rows are exercised.
+std::vector<std::vector<double>> BandSystem(std::mt19937& g, int n, int width, int wrap) {
+  std::uniform_int_distribution<int> pick(0, 5);
+  std::uniform_real_distribution<double> v(-1, 1);
+  auto value = [&]() {
+    const int k = pick(g);
+    return k == 0 ? 0.0 : (k == 1 ? 0.5 : v(g));
+  };
+  std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+  for (int r = 0; r < n; ++r) {
+    const int s = std::max(0, std::min(n - width, r - width / 2));
+    for (int j = 0; j < width; ++j) a[r][s + j] = value();
+    if (r >= n - wrap)
+      for (int j = 0; j < width - 1; ++j) a[r][j] += value();
+    a[r][r] += 2 * v(g);
+  }
+  return a;
+}
+
+}  // namespace
+
+TEST(SparseRowLu, SameAnswersAsTheDenseSolver) {
+  std::mt19937 g(5);
+  std::uniform_real_distribution<double> v(-10, 10);
+  int compared = 0, singular = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const int n = 1 + trial % 40, width = 1 + trial % 4,
+              wrap = trial % 3 == 0 ? 0 : std::min(n, 1 + trial % 3);
+    auto a = BandSystem(g, n, width, wrap);
+    if (trial % 7 == 0)
+      for (auto& row : a) row[n / 2] = 0;  // singular
+    std::vector<double> b(n);
+    for (double& x : b) x = v(g);
+    SparseRowLu<double> s;
+    s.Alloc(n, width + 1);
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c)
+        if (a[r][c] != 0) s.Add(r, c, a[r][c]);
+    DynamicGrid<double> d;
+    d.Alloc(n, n);
+    DynamicArray<double> db, dx;
+    db.ReAlloc(n);
+    db.count = n;
+    for (int r = 0; r < n; ++r) {
+      db.items[r] = b[r];
+      for (int c = 0; c < n; ++c) d[r][c] = a[r][c];
+    }
+    const bool ok = LinearEquationsSolver(d, db, dx);
+    ASSERT_EQ(s.Decompose(), ok) << "trial " << trial;
+    if (!ok) {
+      ++singular;
+      continue;
+    }
+    std::vector<double> x(n);
+    s.Solve(x.data(), b.data());
+    for (int r = 0; r < n; ++r) ASSERT_EQ(x[r], dx.items[r]) << "trial " << trial << " row " << r;
+    ++compared;
+  }
+  EXPECT_GT(compared, 300);
+  EXPECT_GT(singular, 0);
+}
+
+TEST(SparseRowLu, RefusesWhatTheDenseSolverRefuses) {
+  SparseRowLu<double> s;
+  s.Alloc(3, 2);
+  s.Add(0, 0, 1);
+  s.Add(1, 0, 2);  // row 1 = 2 row 0
+  s.Add(0, 1, 1);
+  s.Add(1, 1, 2);
+  s.Add(2, 2, 1);
+  EXPECT_FALSE(s.Decompose());
+  EXPECT_TRUE(s.Finite());
+  s.Alloc(2, 2);
+  s.Add(0, 0, 1);
+  s.Add(1, 1, std::nan(""));
+  EXPECT_FALSE(s.Decompose());
+  EXPECT_FALSE(s.Finite());
+  s.Alloc(0, 2);
+  EXPECT_TRUE(s.Decompose());
 }

@@ -1,7 +1,7 @@
 // B-spline kernel rates: basis evaluation and rational cubic curve points (SegBasis) beside a
 // textbook de Boor evaluation on homogeneous points, for 4, 16 and 256 control points and
-// sequential or random parameters, in points per second; dense global interpolation of 100,
-// 1000 and 3000 points.
+// sequential or random parameters, in points per second; global interpolation of 100, 1000,
+// 3000 and 100000 points, open and closed, and least-squares approximation.
 
 #include <benchmark/benchmark.h>
 
@@ -106,17 +106,40 @@ struct Seg {
   PRef<double>* PM(int i) { return &pts[i]; }
 };
 
+// Args: points, closed.
 void BM_InterpolateBSpline(benchmark::State& state) {
   const int n = int(state.range(0));
+  const bool closed = state.range(1) != 0;
   VectorArray<Vec3<double>, double> q;
   for (int i = 0; i < n; ++i) q.Add(Vec3<double>(i, std::sin(i * 0.1), std::cos(i * 0.07)), 1);
   DynamicArray<double> t;
-  CalcParamUkEq95(t, q, false);
+  CalcParamUkEq95(t, q, closed);
   for (auto _ : state) {
     Seg s;
-    benchmark::DoNotOptimize(InterpolateBSpline(s, q, t, 3, false));
+    benchmark::DoNotOptimize(InterpolateBSpline(s, q, t, 3, closed));
   }
   state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Least squares through n points with n / 10 control points.
+void BM_GlobalCurveAprox(benchmark::State& state) {
+  const int n = int(state.range(0));
+  VectorArray<Vec3<double>, double> q;
+  for (int i = 0; i < n; ++i) q.Add(Vec3<double>(i, std::sin(i * 0.1), std::cos(i * 0.07)), 1);
+  for (auto _ : state) {
+    BKnot<double> U;
+    ObjectArray<PntPw<double>> P;
+    DynamicArray<double> t;
+    benchmark::DoNotOptimize(GlobalCurveAprox(q, 3, n / 10, U, P, t));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void InterpArgs(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 1000, 3000, 100000})
+    for (int closed : {0, 1}) b->Args({n, closed});
+  b->ArgNames({"points", "closed"});
+  b->Unit(benchmark::kMillisecond);
 }
 
 void EvalArgs(benchmark::internal::Benchmark* b) {
@@ -130,4 +153,5 @@ void EvalArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BasisFuns)->Apply(EvalArgs);
 BENCHMARK(BM_SegBasisCalcPnt)->Apply(EvalArgs);
 BENCHMARK(BM_DeBoorBaseline)->Apply(EvalArgs);
-BENCHMARK(BM_InterpolateBSpline)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterpolateBSpline)->Apply(InterpArgs);
+BENCHMARK(BM_GlobalCurveAprox)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

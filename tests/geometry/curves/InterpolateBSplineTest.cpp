@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <random>
 
 #include "CurveOracle.h"
 
@@ -157,7 +159,8 @@ TEST(InterpolateRu, ColumnsPassThroughTheirPoints) {
       col[k].pw = R[k][j];
       EXPECT_EQ(R[k][j].w, 1);
     }
-    for (int k = 0; k < r; ++k) EXPECT_LT((oracle::Point(U, col, t.items[k]) - Q[k][j]).Length(), 1e-12) << k << " " << j;
+    for (int k = 0; k < r; ++k)
+      EXPECT_LT((oracle::Point(U, col, t.items[k]) - Q[k][j]).Length(), 1e-12) << k << " " << j;
   }
   // Coinciding parameters: singular, R unchanged.
   DynamicArray<double> bad = t;
@@ -261,4 +264,122 @@ TEST(GlobalCurveAproxVn, MovesControlPointsAlongDirections) {
   ci.count = 3;
   EXPECT_FALSE(GlobalCurveAproxVn(up, ci, C, dz, Cw, out));
   EXPECT_EQ(out.count, 6);
+}
+
+namespace {
+
+// The dense route the banded solves replace: the whole basis matrix and LU on it.
+bool DenseInterpolate(const Pts& q, const DynamicArray<double>& t, int p, bool closed,
+                      VectorArray<V3, double>& X) {
+  const int c = q.count, pp = std::min(p, c - 1);
+  BKnot<double> U;
+  U.AllocKnotEq98(t, c, pp, closed, false, false);
+  DynamicGrid<double> N, R;
+  interpfnc::BasisMatrix(N, t, c, U, closed);
+  R.Alloc(c, 3);
+  for (int k = 0; k < c; ++k)
+    for (int i = 0; i < 3; ++i) R[k][i] = q.items[k][i];
+  return LinearEquationsSolverVec3(N, R, X);
+}
+
+Pts RandomPoints(std::mt19937& g, int c) {
+  std::uniform_real_distribution<double> v(-5, 5);
+  Pts q;
+  for (int k = 0; k < c; ++k) q.Add(V3(v(g), v(g), v(g)), 1);
+  return q;
+}
+
+}  // namespace
+
+TEST(InterpolateBSpline, BandedSolveEqualsTheDenseOne) {
+  std::mt19937 g(17);
+  for (int trial = 0; trial < 240; ++trial) {
+    const int c = 2 + trial % 37 + (trial % 40 == 0 ? 150 : 0), p = 1 + trial % 3;
+    const bool closed = trial % 2 == 1;
+    const Pts q = RandomPoints(g, c);
+    DynamicArray<double> t;
+    ASSERT_TRUE(CalcParamUkEq95(t, q, closed));
+    VectorArray<V3, double> X;
+    const bool dense = DenseInterpolate(q, t, p, closed, X);
+    TestSeg s;
+    ASSERT_EQ(InterpolateBSpline(s, q, t, p, closed), dense) << "trial " << trial;
+    if (!dense) continue;
+    const int pp = std::min(p, c - 1);
+    ASSERT_EQ(s.pts.count, c + (closed ? pp : 0));
+    for (int k = 0; k < s.pts.count; ++k) {
+      const V3& want = X.items[k < c ? k : k - c];
+      EXPECT_EQ(s.pts[k].pw.x, want.x) << "trial " << trial << " cp " << k;
+      EXPECT_EQ(s.pts[k].pw.y, want.y) << "trial " << trial << " cp " << k;
+      EXPECT_EQ(s.pts[k].pw.z, want.z) << "trial " << trial << " cp " << k;
+    }
+  }
+}
+
+TEST(InterpolateRu, BandedSolveEqualsTheDenseOne) {
+  std::mt19937 g(23);
+  for (int trial = 0; trial < 24; ++trial) {
+    const int r = 4 + trial * 3, cols = 1 + trial % 3, p = 1 + trial % 3;
+    const bool closed = trial % 2 == 1;
+    DynamicGrid<V3> Q;
+    Q.Alloc(r, cols);
+    std::uniform_real_distribution<double> v(-5, 5);
+    for (int k = 0; k < r; ++k)
+      for (int j = 0; j < cols; ++j) Q[k][j] = V3(v(g), v(g), v(g));
+    DynamicArray<double> t;
+    for (int k = 0; k <= r; ++k) t.Add(k / double(r), 1);
+    BKnot<double> U;
+    U.AllocKnotEq98(t, r, p, closed, false, false);
+    DynamicGrid<V4> R;
+    ASSERT_TRUE(InterpolateRu(R, t, U, closed, Q)) << "trial " << trial;
+    DynamicGrid<double> N;
+    interpfnc::BasisMatrix(N, t, r, U, closed);
+    for (int j = 0; j < cols; ++j) {
+      DynamicGrid<double> A = N, rhs;
+      rhs.Alloc(r, 3);
+      for (int k = 0; k < r; ++k)
+        for (int i = 0; i < 3; ++i) rhs[k][i] = Q[k][j][i];
+      VectorArray<V3, double> X;
+      ASSERT_TRUE(LinearEquationsSolverVec3(A, rhs, X));
+      for (int k = 0; k < r; ++k)
+        EXPECT_EQ(R[k][j], V4(X.items[k].x, X.items[k].y, X.items[k].z, 1)) << trial;
+    }
+  }
+}
+
+TEST(GlobalCurveAprox, BandedNormalEquationsEqualTheDenseOnes) {
+  std::mt19937 g(29);
+  for (int trial = 0; trial < 60; ++trial) {
+    const int m = 8 + trial * 2, n = 2 + trial % (m / 2), p = 1 + trial % 3;
+    const Pts q = RandomPoints(g, m + 1);
+    BKnot<double> U;
+    ObjectArray<PntPw<double>> P;
+    DynamicArray<double> t;
+    ASSERT_TRUE(GlobalCurveAprox(q, p, n, U, P, t)) << trial;
+    // The dense normal equations on the same knots and parameters.
+    const int pp = std::min(p, n);
+    DynamicGrid<double> N, Nint, NT, NtN, Rk, R;
+    N.Alloc(m + 1, n + 1);
+    for (int k = 0; k <= m; ++k)
+      for (int j = 0; j <= n; ++j) N[k][j] = 0;
+    double b[4];
+    for (int k = 0; k <= m; ++k) {
+      const int s = U.FindSpan(t.items[k]);
+      BasisFuns(b, s, t.items[k], U);
+      for (int j = 0; j <= pp; ++j) N[k][s - pp + j] = b[j];
+    }
+    Nint.Alloc(m - 1, n - 1);
+    NT.Alloc(n - 1, m - 1);
+    Rk.Alloc(m - 1, 3);
+    for (int k = 1; k < m; ++k) {
+      for (int j = 1; j < n; ++j) Nint[k - 1][j - 1] = NT[j - 1][k - 1] = N[k][j];
+      const V3 rk = q.items[k] - q.items[0] * N[k][0] - q.items[m] * N[k][n];
+      for (int i = 0; i < 3; ++i) Rk[k - 1][i] = rk[i];
+    }
+    NtN.DotAB(NT, Nint);
+    R.DotAB(NT, Rk);
+    VectorArray<V3, double> X;
+    ASSERT_TRUE(LinearEquationsSolverVec3(NtN, R, X));
+    ASSERT_EQ(P.count, n + 1);
+    for (int i = 1; i < n; ++i) EXPECT_EQ(P[i].CalcCp(), X.items[i - 1]) << "trial " << trial << " cp " << i;
+  }
 }
