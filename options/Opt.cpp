@@ -143,17 +143,20 @@ int Opt::StatTagFind910(const char* name, int&) { return FindTagRow(kOptRows, TA
 
 bool Opt::Import(MemBlockReader& reader, double version) { return HCell::Import(reader, version); }
 
-GlobalOpt* Opt::Global() const {
-  Tag* t = TagAt(TAG_GLOBAL);
+namespace {
+
+// The value of child i when it is exactly a C, else null.
+template <class C>
+C* ChildAs(const Opt& opt, int i) {
+  Tag* t = opt.TagAt(i);
   Cell* v = t ? t->value.object : nullptr;
-  return v && v->CellSKey() == GlobalOpt::SKEY ? static_cast<GlobalOpt*>(v) : nullptr;
+  return v && v->CellSKey() == C::SKEY ? static_cast<C*>(v) : nullptr;
 }
 
-SnapOpt* Opt::Snap() const {
-  Tag* t = TagAt(TAG_SNAP_DATA);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && v->CellSKey() == SnapOpt::SKEY ? static_cast<SnapOpt*>(v) : nullptr;
-}
+}  // namespace
+
+GlobalOpt* Opt::Global() const { return ChildAs<GlobalOpt>(*this, TAG_GLOBAL); }
+SnapOpt* Opt::Snap() const { return ChildAs<SnapOpt>(*this, TAG_SNAP_DATA); }
 
 SSlave<Cell> Opt::Processing(const Cell& message) {
   const unsigned long long key = message.CellSKey();

@@ -65,6 +65,17 @@ void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes) 
   }
 }
 
+// Both files read whole and written back, in place or through a temporary file renamed over it.
+void ReadWriteBack(const OptionsHome& h, bool replace) {
+  for (const std::string* path : {&h.record, &h.tree}) {
+    std::vector<unsigned char> bytes = ReadAll(*path);
+    const std::string target = replace ? *path + "~" : *path;
+    WriteAll(target, bytes);
+    if (replace) std::rename(target.c_str(), path->c_str());
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
 void BM_OptionsLoad(benchmark::State& state) {
   OptionsHome h;
   for (auto _ : state) benchmark::DoNotOptimize(LoadOptions(options, g_opt));
@@ -82,30 +93,17 @@ void BM_OptionsLoadSave(benchmark::State& state) {
 }
 BENCHMARK(BM_OptionsLoadSave)->Unit(benchmark::kMicrosecond);
 
-// The same two files read whole and written back in place with stdio.
+// The same bytes with plain stdio.
 void BM_StdioReadWriteSameBytes(benchmark::State& state) {
   OptionsHome h;
-  for (auto _ : state) {
-    std::vector<unsigned char> r = ReadAll(h.record), t = ReadAll(h.tree);
-    WriteAll(h.record, r);
-    WriteAll(h.tree, t);
-    benchmark::DoNotOptimize(t.data());
-  }
+  for (auto _ : state) ReadWriteBack(h, false);
   state.counters["tree_bytes"] = double(ReadAll(h.tree).size());
 }
 BENCHMARK(BM_StdioReadWriteSameBytes)->Unit(benchmark::kMicrosecond);
 
-// The same, each file written to a temporary file and renamed over the old one, as the save does.
 void BM_StdioReplaceSameBytes(benchmark::State& state) {
   OptionsHome h;
-  for (auto _ : state) {
-    std::vector<unsigned char> r = ReadAll(h.record), t = ReadAll(h.tree);
-    WriteAll(h.record + "~", r);
-    std::rename((h.record + "~").c_str(), h.record.c_str());
-    WriteAll(h.tree + "~", t);
-    std::rename((h.tree + "~").c_str(), h.tree.c_str());
-    benchmark::DoNotOptimize(t.data());
-  }
+  for (auto _ : state) ReadWriteBack(h, true);
 }
 BENCHMARK(BM_StdioReplaceSameBytes)->Unit(benchmark::kMicrosecond);
 
