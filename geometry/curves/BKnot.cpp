@@ -136,7 +136,8 @@ void BKnot<T>::Reverse() {
   if (K < 2) return;
   const T a = items[p], b = items[K - 1 - p];
   DynamicArray<T>::Reverse();
-  for (int i = 0; i < K; ++i) items[i] = a + b - items[i];
+  // a + (b - u), not a + b - u: the sum of the domain ends may pass the largest value.
+  for (int i = 0; i < K; ++i) items[i] = a + (b - items[i]);
 }
 
 template <class T>

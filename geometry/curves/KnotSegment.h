@@ -91,7 +91,8 @@ class KnotSegment : public BaseSegment<T> {
   BKnot<T>* KnotM() override { return &knot; }
   int Degree() const override { return knot.degree; }
   T StartT() const override;
-  T MidT() const override { return (StartT() + EndT()) * T(0.5); }
+  // Halving the length, not the sum, keeps the middle of a domain near the largest value finite.
+  T MidT() const override { return StartT() + (EndT() - StartT()) * T(0.5); }
   T EndT() const override;
 
   // Degree 1..3, a knot vector of at least one span and one control point per basis function:

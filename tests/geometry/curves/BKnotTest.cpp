@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <limits>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "CurveOracle.h"
@@ -283,6 +285,30 @@ TYPED_TEST(BKnotStream, RefusesBadStreamsAndLeavesEmpty) {
   MemBlockReader r(m);
   EXPECT_FALSE(k.Import(r, 0));
   EXPECT_EQ(k.count, 4);
+}
+
+// A domain near the largest value, even one whose ends add up past it, reverses to finite knots
+// that read back; ordinary knots reverse exactly as before.
+TYPED_TEST(BKnotStream, ReversalOfAHugeDomainStaysFinite) {
+  using T = TypeParam;
+  const bool dbl = std::is_same_v<T, double>;
+  for (auto [lo, hi] : {std::pair<double, double>{0, dbl ? 1e308 : 3e38}, {dbl ? 1e308 : 2e38, dbl ? 1.7e308 : 3e38}}) {
+    const T a = T(lo), b = T(hi);
+    BKnot<T> k = K<T>(1, {a, a, b, b});
+    k.Reverse();
+    EXPECT_EQ(V(k), (Vd{double(a), double(a), double(b), double(b)})) << lo;
+    MemBlock m(16);
+    {
+      MemBlockWriter w(m);
+      ASSERT_TRUE(k.Export(w));
+    }
+    MemBlockReader r(m);
+    BKnot<T> back;
+    EXPECT_TRUE(back.Import(r, 0)) << lo;
+  }
+  BKnot<T> o = K<T>(2, {1, 1, 1, 2, 4, 4, 4});
+  o.Reverse();
+  EXPECT_EQ(V(o), (Vd{1, 1, 1, 3, 4, 4, 4}));
 }
 
 TEST(BKnotLists, IsoAndPeakParameters) {

@@ -408,6 +408,36 @@ TEST(NurbsSegment, HostileStreamsAreRefusedAndLeaveAnEmptySegment) {
   EXPECT_EQ(s.Count(), 3);
 }
 
+// Knots near the largest value are finite and accepted by the import: the reversed segment and its
+// middle parameter stay finite, also when the domain's ends add up past the largest value, and
+// the segment's own export reads back.
+template <class T>
+void ReverseHugeDomain(T lo, T hi) {
+  NurbsSegment<T> s(Vec3<T>(0, 0, 0), Vec3<T>(1, 0, 0));
+  s.knot[0] = s.knot[1] = lo;
+  s.knot[2] = s.knot[3] = hi;
+  EXPECT_EQ(s.MidT(), lo + (hi - lo) / 2);
+  s.Reverse();
+  EXPECT_EQ(s.StartT(), lo);
+  EXPECT_EQ(s.EndT(), hi);
+  MemBlock m(64);
+  {
+    MemBlockWriter w(m);
+    ASSERT_TRUE(s.Export(w));
+  }
+  MemBlockReader r(m);
+  NurbsSegment<T> back;
+  EXPECT_TRUE(back.Import(r, 2018.31));
+  EXPECT_EQ(back.knot.count, 4);
+}
+
+TEST(NurbsSegment, ReversalAndMiddleOfAHugeDomainStayFinite) {
+  ReverseHugeDomain<double>(0, 1e308);
+  ReverseHugeDomain<double>(1e308, 1.7e308);
+  ReverseHugeDomain<float>(0, 3e38f);
+  ReverseHugeDomain<float>(2e38f, 3e38f);
+}
+
 TEST(NurbsSegment, ChecksumFoldsHomogeneousPoints) {
   NurbsSegment<double> s = QuarterArc(1);
   uint32_t want = 5;
