@@ -98,7 +98,8 @@ KELBO_LIST_CELL_COMMON(StringContCell, ClassContCell, Container<DynamicString<ch
 bool StringContCell::operator==(const Cell& other) const {
   return CellSKey() == other.CellSKey() &&
          EqualLists(value, static_cast<const StringContCell&>(other).value,
-                    [](const DynamicString<char>& a, const DynamicString<char>& b) { return a.IsEqual(b); });
+                    // By contents: an empty string read back has no terminator, yet is the same text.
+                    [](const DynamicString<char>& a, const DynamicString<char>& b) { return a.Cmp(b) == 0; });
 }
 bool StringContCell::Export(MemBlockWriter& w) const { return ContExport(value, w); }
 bool StringContCell::Import(MemBlockReader& r, double version) {

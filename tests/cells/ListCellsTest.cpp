@@ -38,6 +38,15 @@ TEST_F(ListCells, FormsAndRoundTrips) {
   EXPECT_STREQ(s.Name(1), "");
   ExpectRoundTrip(s);
 
+  // An empty string comes back without its terminator and still equals the one sent.
+  for (int n : {1, 3}) {
+    StringContCell blanks;
+    for (int i = 0; i < n; ++i)
+      blanks.value.items = MoveItemToCont(blanks.value.items, blanks.value.count, blanks.value.capacity,
+                                          new DynamicString<char>(""), 1);
+    ExpectRoundTrip(blanks);
+  }
+
   DAV3DCell d;
   d.value.Add(Vec3<double>(1, 2, 3), 2);
   d.value.Add(Vec3<double>(4, 5, 6), 2);
