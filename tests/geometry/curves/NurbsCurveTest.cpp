@@ -357,3 +357,60 @@ TEST(NurbsCurve, KnotMarksAndLabels) {
   EXPECT_EQ(vp.texts[1].right, 20);
   EXPECT_EQ(vp.pnts[1].p, V3(4, 0, 0));
 }
+
+TEST(NurbsCurve, EndsDirectionAndOrder) {
+  Store5<> s;
+  NurbsCurve<double> c(s.pts, Ids({1, 2, 3, 4}), false);
+  EXPECT_EQ(c.CalcEndPntI(1), 4);
+  EXPECT_EQ(c.CalcEndPntI(0), 1);
+  EXPECT_EQ(c.CalcLastPntI(e_Order(0)), 4);
+  V3 v;
+  c.CalcTanEnd(v, 0, 0);
+  EXPECT_EQ(v, V3(1, 0, 0));
+  c.CalcTanEnd(v, 1, 7);  // k is held to the segment
+  EXPECT_EQ(v, V3(-1, 0, 0));
+
+  NurbsCurve<double> rev(s.pts, Ids({1, 2, 3, 4}), false);
+  rev.Reverse();
+  EXPECT_EQ(LoopIds(rev), (std::vector<int>{4, 3, 2, 1}));
+  EXPECT_TRUE(rev.IsCurveEqual(c, 1e-9));
+  EXPECT_FALSE(rev.IsEqual(c));
+  NurbsCurve<double> loop(s.pts, NurbsOver(s.pts, {1, 2, 3, 1}, 2, false), true);
+  loop.FlipNorm();  // one segment keeps its start point
+  EXPECT_EQ(LoopIds(loop), (std::vector<int>{1, 3, 2}));
+
+  std::unique_ptr<Element<double>> k(c.Clone(s.pts));
+  EXPECT_TRUE(k->IsEqual(c));
+  c.SetSegId123(-1);
+  EXPECT_EQ(c.segs.items[0]->segId, -1);  // -1 + 0 is not an id
+  EXPECT_EQ(c.FindSegI(1), 2);
+  EXPECT_EQ(c.FindSegI(7), -1);
+}
+
+TEST(NurbsCurve, MergeAndCleanUp) {
+  Store5<> s;
+  s.pts.AddNewPoint(V3(4, 0, 1e-9), 1);  // id 5 coincides with id 2
+  NurbsCurve<double> c(s.pts);
+  c.AddLineSeg(1, 2, 4);
+  c.AddLineSeg(5, 3, 4);
+  c.AddLineSeg(3, 3, 4);  // collapsed
+  EXPECT_TRUE(c.MergeCurPnts(1e-6));
+  EXPECT_EQ(c.segs.items[1]->Pnt(0), 2);
+  EXPECT_FALSE(c.MergeCurPnts(1e-6));
+  EXPECT_TRUE(c.DeleteSingularSeg());
+  EXPECT_EQ(c.SegCount(), 2);
+  EXPECT_TRUE(c.IsValid());
+  EXPECT_TRUE(c.IsPolyLine());
+  EXPECT_FALSE(NurbsCurve<double>(s.pts).IsValid());
+
+  VectorArray<Vec3<double>, double> pts;
+  for (const V3& q : {V3(0, 0, 0), V3(1, 1, 0), V3(2, 0, 0), V3(3, 1, 0)}) pts.Add(q, 4);
+  NurbsCurve<double> interp(s.pts);
+  const int before = s.pts.Count();
+  ASSERT_TRUE(interp.AllocInterp(s.pts, pts, 3, false));
+  EXPECT_GT(s.pts.Count(), before);  // its points went into the store
+  EXPECT_TRUE(interp.box.valid);
+  V3 p;
+  interp.CalcPnt(p, 0, interp.segs.items[0]->EndT());
+  EXPECT_NEAR((p - V3(3, 1, 0)).Length(), 0, 1e-9);
+}
