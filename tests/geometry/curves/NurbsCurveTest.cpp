@@ -8,6 +8,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "view/GeomPick.h"
 
 using V3 = Vec3<double>;
 
@@ -278,6 +279,13 @@ TEST(NurbsCurve, CloseAndMultiply) {
       EXPECT_EQ(seg.PC(k)->state, -1);
     }
   }
+  // References without stored points answer from their own positions.
+  V3 v;
+  one.CalcTanEnd(v, 1, 0);
+  EXPECT_EQ(v, V3(1, 0, 0));
+  std::unique_ptr<BaseSegment<double>> piece(one.CalcEdgSeg(CurPick<double>(0, 2, -1, 0.5)));
+  EXPECT_NE(piece, nullptr);
+  EXPECT_EQ(one.CalcEdgSeg(CurPick<double>(0, 3, -1, 0.5)), nullptr);
 }
 
 TEST(NurbsCurve, ChecksumAppliesSegmentsInChainOrder) {
