@@ -65,6 +65,8 @@ KELBO_OPTION_CELL_DEF(PortAxisOpt, kPortAxisRows)
 KELBO_OPTION_CELL_DEF(AutoParentOpt, kAutoParentRows)
 KELBO_OPTION_CELL_DEF(GlobalOpt, kGlobalRows)
 
+void AutoParentOpt::AddPanel_Choice(NumPanel&, s_PanGenHelper&) {}
+
 Tag* GlobalOpt::PresetPathTag() const {
   Tag* t = TagAt(TAG_PRESET_PATH);
   return t && t->value.object && t->value.object->CellSKey() == StringCell::SKEY ? t : nullptr;

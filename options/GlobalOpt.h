@@ -7,7 +7,9 @@
 #include "cells/EnumCells.h"
 #include "cells/HCell.h"
 
+class NumPanel;
 class Tag;
+struct s_PanGenHelper;
 
 // 0: presets in the plug-in's own folder; 1: in a folder the user chose.
 KELBO_ENUM_CELL(ec_PresetPath, 0x5eb6fba8c3aab33ull, 2)
@@ -43,6 +45,8 @@ class AutoParentOpt : public HCell {
   static constexpr unsigned long long SKEY = 0x60d3f20fce943fabull;  // "AutoParentOpt"
   enum { TAG_MODE = 0 };
   KELBO_OPTION_CELL_DECL(AutoParentOpt)
+  // The auto-parent choice of a panel description; it declares no control in this system.
+  static void AddPanel_Choice(NumPanel& panel, s_PanGenHelper& gen);
   KELBO_CELL_KEYS_DECL()
 };
 

@@ -184,3 +184,22 @@ TEST_F(GlobalOptions, SetDefaultKeepsTheChildCells) {
   EXPECT_FALSE(opt.Processing(IntCell()));
   EXPECT_EQ(host.messages.size(), shown);
 }
+
+TEST_F(GlobalOptions, LibraryBrowserFollowsOnePresetFolderTag) {
+  Opt a, b;
+  Tag& first = *a.Global()->PresetPathTag();
+  Tag& second = *b.Global()->PresetPathTag();
+  Lib lib(first);
+  auto* link = static_cast<ExTag*>(lib.tags.items[Lib::TAG_PRESET_PATH]);
+  EXPECT_EQ(link->target.Obj(), &first);
+  lib.SetPresetPath(second);
+  EXPECT_EQ(link->target.Obj(), &second);
+  // Only the tag it follows now marks it dirty.
+  lib.Refresh();
+  first.Refresh();
+  first.Dirty();
+  EXPECT_FALSE(lib.IsDirty());
+  second.Refresh();
+  second.Dirty();
+  EXPECT_TRUE(lib.IsDirty());
+}
