@@ -142,6 +142,15 @@ TEST(NurbsCurve, BoxAndBubbleRefreshOnRequest) {
   EXPECT_EQ(c.elemId, -1);
   EXPECT_EQ(c.elemAux, -1);
   EXPECT_EQ(c.gpol, nullptr);
+  // What the curve keeps of the base answers, and its kind.
+  EXPECT_EQ(c.IhCount(), 1);
+  EXPECT_EQ(c.Orient(), -1);
+  EXPECT_EQ(c.SketchColor(), -1);
+  EXPECT_FALSE(c.IsEdgNone(EdgTopo()));
+  EXPECT_EQ(c.CalcNewPntUv(V3(), 0).uvMapI, -1);
+  EXPECT_EQ(c.Type(), 1);
+  EXPECT_EQ(c.Flag(), 0x2u);
+  EXPECT_EQ(c.SurfSNapMask(), 0u);
 
   c.RefreshBubble(2);  // without segments: nothing
   EXPECT_EQ(c.bubble.axis, -1);
