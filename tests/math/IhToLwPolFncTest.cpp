@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -288,3 +290,161 @@ TEST(IhToLwPolFnc, FloatTwinOverPositions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bridging steps exactly as the algorithm states them, one nearest-hole search and one full
+// crossing test per try: the oracle for the faster searches of IhToLwPolFnc.
+void LiteralBridges(DynamicArray<HConnect<double>>& con, const Wrap& w, double tol) {
+  using HC = HConnect<double>;
+  using View = IhIslandView<Wrap>;
+  const int H = View::LoopCount(w) - 1;
+  con.count = 0;
+  con.ReAlloc(H);
+  for (int j = 0; j < H; ++j) {
+    HC& c = con.items[j];
+    c = HC();
+    BBox2D<double> b;
+    for (int v = 0; v < View::VertCount(w, j + 1); ++v) {
+      if (v == 0)
+        b.Set2Pnt(View::Pos2d(w, j + 1, 0), View::Pos2d(w, j + 1, 0));
+      else
+        b.AddPnt(View::Pos2d(w, j + 1, v));
+    }
+    c.centre = P2((b.min.x + b.max.x) * 0.5, (b.min.y + b.max.y) * 0.5);
+    c.radiusSq = (c.centre - b.min).LengthSq();
+    c.radius = std::sqrt(c.radiusSq);
+  }
+  auto fromLoop = [&](int loop) {
+    for (int e = 0; e < View::VertCount(w, loop); ++e) {
+      const int f = View::PntId(w, loop, e);
+      if (HC::IsConnectedPnt(con, f, w)) continue;
+      const P2 P = View::Pos2d(w, loop, e);
+      for (int j = 0; j < H; ++j) con.items[j].flags &= ~HC::kChecked;
+      for (int h = HC::FindNearestUncheckedHoleBB(con, loop, P); h >= 0;
+           h = HC::FindNearestUncheckedHoleBB(con, loop, P)) {
+        HC& rec = con.items[h];
+        rec.flags |= HC::kChecked;
+        int o = -1;
+        double d = 0;
+        for (int v = 0; v < View::VertCount(w, h + 1); ++v) {
+          const double dv = (View::Pos2d(w, h + 1, v) - P).Length();
+          if (o < 0 || dv < d) {
+            o = v;
+            d = dv;
+          }
+        }
+        if (rec.HasBridge() && !(d < rec.length)) continue;
+        const int u = View::PntId(w, h + 1, o);
+        if (HC::IsConnectedPnt(con, u, w)) continue;
+        if (IhToLwPol_IsEdgeABIntersectPolFnc(w, con, f, u, P, View::Pos2d(w, h + 1, o), d, tol)) continue;
+        rec.length = d;
+        rec.loopA = loop;
+        rec.vertA = e;
+        rec.loopB = h + 1;
+        rec.vertB = o;
+        break;
+      }
+    }
+  };
+  fromLoop(0);
+  for (int round = 0; round < H; ++round) {
+    int k = -1;
+    for (int j = 0; j < H && k < 0; ++j)
+      if (con.items[j].HasBridge() && !(con.items[j].flags & HC::kProcessed)) k = j;
+    if (k < 0) break;
+    con.items[k].flags |= HC::kProcessed;
+    fromLoop(k + 1);
+  }
+}
+
+// A random island: a star-shaped outline around a jittered side x side grid of star-shaped,
+// often not convex holes, some cells left empty.
+void RandomIsland(Island& is, std::mt19937& rng, int side) {
+  std::uniform_real_distribution<double> u(0, 1);
+  const double span = 11.0 * side, c0 = 50 - span / 2;
+  std::vector<P2> outline;
+  const int no = 5 + int(u(rng) * 20);
+  for (int k = 0; k < no; ++k) {
+    const double a = 2 * M_PI * (k + 0.5 * u(rng)) / no, r = span * 0.75 + 0.3 * span * u(rng);
+    outline.push_back(P2(50 + r * std::cos(a), 50 + r * std::sin(a)));
+  }
+  is.SetOutline(outline);
+  for (int gx = 0; gx < side; ++gx)
+    for (int gy = 0; gy < side; ++gy) {
+      if (u(rng) < 0.4) continue;
+      const double cx = c0 + gx * 11 + 2 * u(rng), cy = c0 + gy * 11 + 2 * u(rng), r = 1 + 3.5 * u(rng);
+      const int nh = 3 + int(u(rng) * 8);
+      std::vector<P2> h;
+      for (int k = 0; k < nh; ++k) {
+        const double a = -2 * M_PI * (k + 0.5 * u(rng)) / nh, rk = r * (0.4 + 0.6 * u(rng));
+        h.push_back(P2(cx + rk * std::cos(a), cy + rk * std::sin(a)));
+      }
+      is.AddHole(h);
+    }
+}
+
+// FNV-1a over the bridge records (flags included) and the loop.
+uint64_t BridgeHash(const DynamicArray<HConnect<double>>& con, const DynamicArray<int>& out, bool ok) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) {
+    for (int b = 0; b < 8; ++b) {
+      h ^= (v >> (8 * b)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(ok);
+  for (int j = 0; j < con.count; ++j) {
+    const HConnect<double>& c = con.items[j];
+    double len = c.length;
+    uint64_t bits;
+    std::memcpy(&bits, &len, 8);
+    for (uint64_t v : {uint64_t(c.flags), uint64_t(c.loopA), uint64_t(c.vertA), uint64_t(c.loopB), uint64_t(c.vertB), bits})
+      mix(v);
+  }
+  for (int k = 0; k < out.count; ++k) mix(uint64_t(out.items[k]));
+  return h;
+}
+
+}  // namespace
+
+TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
+  std::mt19937 rng(31);
+  int islands = 0, holes = 0;
+  for (int iter = 0; iter < 300; ++iter) {
+    Island is;
+    RandomIsland(is, rng, 2 + iter % 6);
+    DynamicArray<int> out;
+    is.Run(out);
+    DynamicArray<HConnect<double>> want;
+    LiteralBridges(want, is.wrap, 1e-10);
+    ASSERT_EQ(is.connects.count, want.count);
+    for (int j = 0; j < want.count; ++j) {
+      const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
+      ASSERT_EQ(a.loopA, b.loopA) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.vertA, b.vertA) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.loopB, b.loopB) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.vertB, b.vertB) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.length, b.length) << "island " << iter << " hole " << j;
+      // The walk adds its own marks; the search marks must agree.
+      ASSERT_EQ(a.flags & 3, b.flags & 3) << "island " << iter << " hole " << j;
+    }
+    ++islands;
+    holes += want.count;
+  }
+  EXPECT_EQ(islands, 300);
+  EXPECT_GT(holes, 2000);
+}
+
+// 1039 holes: the bridges, marks and loop that the search gave before it used grids, kept as a
+// hash because the straightforward search takes seconds there.
+TEST(IhToLwPolFnc, ThousandHolesKeepTheirBridges) {
+  std::mt19937 rng(47);
+  Island is;
+  RandomIsland(is, rng, 42);
+  ASSERT_GE(is.holeIds.size(), 1000u);
+  DynamicArray<int> out;
+  const bool ok = is.Run(out);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(BridgeHash(is.connects, out, ok), 0xd502abb599505a6full);
+}
