@@ -8,44 +8,45 @@
 
 namespace {
 
-// Normal at the loop's first point, between its second and its last point.
 template <class T, class P>
-bool FirstCornerNormal(Vec3<T>& out, const P& points, const DynamicArray<int>& list) {
+Vec3<T> PosT(const P& points, int i) {
+  const auto& p = PolPntPos(points, i);
+  return Vec3<T>(T(p.x), T(p.y), T(p.z));
+}
+
+void RotateBy(DynamicArray<int>& list, int k) {
   int n = list.count;
-  if (n < 3) return false;
-  using S = std::remove_cvref_t<decltype(PolPntPos(points, 0).x)>;
-  Vec3<S> nrm;
-  if (!CalcSurfNormFnc(nrm, PolPntPos(points, list.items[0]), PolPntPos(points, list.items[1]),
-                       PolPntPos(points, list.items[n - 1])))
-    return false;
-  out = Vec3<T>(T(nrm.x), T(nrm.y), T(nrm.z));
-  return true;
-}
-
-void RotateByOne(DynamicArray<int>& list) {
-  if (list.count < 2) return;
-  int first = list.items[0];
-  for (int k = 1; k < list.count; ++k) list.items[k - 1] = list.items[k];
-  list.items[list.count - 1] = first;
-}
-
-// Rotates until a corner gives a normal; the number of rotations, or -1 when none does.
-template <class T, class P>
-int FindUsableStart(Vec3<T>& nrm, const P& points, DynamicArray<int>& list) {
-  for (int shifts = 0; shifts < list.count; ++shifts) {
-    if (FirstCornerNormal(nrm, points, list)) return shifts;
-    RotateByOne(list);
-  }
-  return -1;
+  if (n < 2 || k % n == 0) return;
+  DynamicArray<int> tmp(list);
+  for (int j = 0; j < n; ++j) list.items[j] = tmp.items[(j + k) % n];
 }
 
 }  // namespace
 
 template <class T, class P>
+int CalcFacingNormFnc(Vec3<T>& nrm, const P& points, const DynamicArray<int>& list) {
+  int n = list.count;
+  if (n < 3) return -1;
+  using S = std::remove_cvref_t<decltype(PolPntPos(points, 0).x)>;
+  auto at = [&](int k) { return PosT<S>(points, list.items[k]); };
+  FacingRef<S> ref;
+  ref.Calc(n, at);
+  for (int k = 0; k < n; ++k) {
+    Vec3<S> c;
+    if (!CalcSurfNormFnc(c, at(k), at((k + 1) % n), at((k + n - 1) % n))) continue;
+    if (!ref.Faces(c)) continue;
+    nrm = Vec3<T>(T(c.x), T(c.y), T(c.z));
+    return k;
+  }
+  return -1;
+}
+
+template <class T, class P>
 bool _AlignPolNorm(int& shifts, const P& points, DynamicArray<int>& list, const Vec3<T>& n) {
   Vec3<T> nrm;
-  shifts = FindUsableStart(nrm, points, list);
+  shifts = CalcFacingNormFnc(nrm, points, list);
   if (shifts < 0) return false;
+  RotateBy(list, shifts);
   if (nrm.Angle(n) > T(1.5707963267948966)) {
     list.FlipNorm();
     return true;
@@ -56,10 +57,19 @@ bool _AlignPolNorm(int& shifts, const P& points, DynamicArray<int>& list, const 
 template <class T, class P>
 void AlignPolNormFnc(const P& points, DynamicArray<int>& list, const Vec3<T>& n) {
   Vec3<T> nrm;
-  if (FindUsableStart(nrm, points, list) < 0) return;
+  int k = CalcFacingNormFnc(nrm, points, list);
+  if (k < 0) return;
+  RotateBy(list, k);
   if (std::acos(Vec3<T>::AngleCos(nrm, n)) >= T(0.7853981633974483)) list.FlipNorm();
 }
 
+template int CalcFacingNormFnc<double, Points<double>>(Vec3<double>&, const Points<double>&, const DynamicArray<int>&);
+template int CalcFacingNormFnc<double, VectorArray<Vec3<double>, double>>(Vec3<double>&,
+                                                                          const VectorArray<Vec3<double>, double>&,
+                                                                          const DynamicArray<int>&);
+template int CalcFacingNormFnc<float, VectorArray<Vec3<float>, float>>(Vec3<float>&,
+                                                                       const VectorArray<Vec3<float>, float>&,
+                                                                       const DynamicArray<int>&);
 template bool _AlignPolNorm<double, Points<double>>(int&, const Points<double>&, DynamicArray<int>&,
                                                     const Vec3<double>&);
 template bool _AlignPolNorm<double>(int&, const VectorArray<Vec3<double>, double>&, DynamicArray<int>&,

@@ -1,6 +1,8 @@
 #pragma once
-// Turning a bare point index loop to face a normal: the loop's start is rotated to the first
-// corner that gives a normal, and the loop is reversed (its start kept) when it faces away.
+// Turning a bare point index loop to face a normal. A loop faces the way of its Newell normal
+// (the host's rule); a reflex corner's normal points against it, so the loop is judged at the
+// first corner whose normal agrees with the Newell normal: the loop's start is rotated there and
+// the loop is reversed (its start kept) when it faces away.
 
 #include "foundation/containers/DynamicArray.h"
 #include "math/Vec.h"
@@ -15,12 +17,44 @@ const auto& PolPntPos(const P& pts, int i) {
     return pts.items[i];
 }
 
-// True when the loop was reversed: its first usable corner normal lies more than 90 degrees
-// from n. shifts = the rotations made to reach that corner, -1 when no corner gives a normal
-// (the loop is then back in its starting order).
+// The Newell normal sum (Pk - P0) x (Pk+1 - P0) of a loop given by at(k), and whether a corner
+// normal agrees with it. A loop whose Newell normal is about zero (a figure eight, a line)
+// accepts every corner.
+template <class T>
+struct FacingRef {
+  Vec3<T> newell;
+  bool known = false;
+
+  template <class At>
+  void Calc(int n, At at) {
+    newell = Vec3<T>();
+    known = false;
+    if (n < 3) return;
+    Vec3<T> p0 = at(0);
+    T total = 0;
+    for (int k = 1; k + 1 < n; ++k) {
+      Vec3<T> c = Vec3<T>::CrossRight(at(k) - p0, at(k + 1) - p0);
+      newell += c;
+      total += c.Length();
+    }
+    known = total > T(0) && newell.Length() > total * T(1e-9);
+  }
+  bool Faces(const Vec3<T>& cornerNormal) const { return !known || cornerNormal.Dot(newell) > T(0); }
+};
+
+// The facing normal of a loop: the unit corner normal at the first corner k (between points
+// k + 1 and k - 1) that gives a normal agreeing with the Newell normal, or at the first corner
+// giving a normal when the Newell normal is about zero. Returns k, or -1 when no corner gives a
+// normal. Over a point store or a position array, double and float.
+template <class T, class P>
+int CalcFacingNormFnc(Vec3<T>& nrm, const P& points, const DynamicArray<int>& list);
+
+// True when the loop was reversed: its facing normal lies more than 90 degrees from n.
+// shifts = the rotations made to bring the facing corner first, -1 when no corner gives a
+// normal (the loop is then back in its starting order).
 template <class T, class P = VectorArray<Vec3<T>, T>>
 bool _AlignPolNorm(int& shifts, const P& points, DynamicArray<int>& list, const Vec3<T>& n);
 
-// The same search; reverses when the corner normal lies 45 degrees or more from n.
+// The same search; reverses when the facing normal lies 45 degrees or more from n.
 template <class T, class P>
 void AlignPolNormFnc(const P& points, DynamicArray<int>& list, const Vec3<T>& n);

@@ -1,0 +1,268 @@
+#include "mesh/repair/IndexListFnc.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/containers/LegacyArrays.h"
+#include "mesh/AlignPolNorm.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+
+template <class T>
+T* GrowRaw(T* a, int oldCap, int newCap) {
+  T* b = static_cast<T*>(std::realloc(static_cast<void*>(a), sizeof(T) * size_t(newCap)));
+  std::memset(static_cast<void*>(b + oldCap), 0, sizeof(T) * size_t(newCap - oldCap));
+  return b;
+}
+
+bool Coincide(const Vec3<double>& a, const Vec3<double>& b) {
+  return std::fabs(a.x - b.x) <= 1e-10 && std::fabs(a.y - b.y) <= 1e-10 && std::fabs(a.z - b.z) <= 1e-10;
+}
+
+// The unnormalised normal at corner b between a (before) and c (after): (c - b) x (a - b).
+Vec3<double> RawCornerNormal(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c) {
+  return Vec3<double>::CrossRight(c - b, a - b);
+}
+
+// Removes the corners at the given cyclic positions (count m, starting at s) from the list.
+void RemoveCyclic(int* list, int& n, int s, int m) {
+  int* tmp = static_cast<int*>(std::malloc(sizeof(int) * size_t(n)));
+  int k = 0;
+  for (int j = 0; j < n; ++j) {
+    int off = ((j - s) % n + n) % n;
+    if (off >= m) tmp[k++] = list[j];
+  }
+  std::memcpy(list, tmp, sizeof(int) * size_t(k));
+  std::free(tmp);
+  n = k;
+}
+
+}  // namespace
+
+st_MESH* allocmesh(int capacity) {
+  st_MESH* m = static_cast<st_MESH*>(std::calloc(1, sizeof(st_MESH)));
+  if (capacity > 0) {
+    m->flags = static_cast<int*>(std::calloc(size_t(capacity), sizeof(int)));
+    m->counts = static_cast<int*>(std::calloc(size_t(capacity), sizeof(int)));
+    m->polygons = static_cast<int**>(std::calloc(size_t(capacity), sizeof(int*)));
+    m->capacity = capacity;
+  }
+  return m;
+}
+
+void addpolytomesh(st_MESH* mesh, int const* list, int n, int flag, int grow) {
+  if (mesh->count >= mesh->capacity) {
+    // A caller that promised room (grow 0) and ran out must not write past the arrays.
+    int cap = mesh->capacity + (grow > 0 ? grow : 1);
+    mesh->flags = GrowRaw(mesh->flags, mesh->capacity, cap);
+    mesh->counts = GrowRaw(mesh->counts, mesh->capacity, cap);
+    mesh->polygons = GrowRaw(mesh->polygons, mesh->capacity, cap);
+    mesh->capacity = cap;
+  }
+  int* copy = nullptr;
+  if (n > 0) {
+    copy = static_cast<int*>(std::malloc(sizeof(int) * size_t(n)));
+    std::memcpy(copy, list, sizeof(int) * size_t(n));
+  }
+  mesh->polygons[mesh->count] = copy;
+  mesh->counts[mesh->count] = n > 0 ? n : 0;
+  mesh->flags[mesh->count] = flag;
+  ++mesh->count;
+}
+
+void addstacktomesh(st_MESH* mesh, st_StackInt* ring, int flag, int grow) {
+  int n = 0;
+  int* buf = releaseStackInt(ring, nullptr, &n);
+  addpolytomesh(mesh, buf, n, flag, grow);
+  std::free(buf);
+}
+
+void freemesh(st_MESH* mesh) {
+  if (!mesh) return;
+  int m = mesh->capacity > mesh->count ? mesh->capacity : mesh->count;
+  if (mesh->polygons)
+    for (int j = 0; j < m; ++j) std::free(mesh->polygons[j]);
+  std::free(mesh->polygons);
+  std::free(mesh->flags);
+  std::free(mesh->counts);
+  mesh->polygons = nullptr;
+  mesh->flags = mesh->counts = nullptr;
+  mesh->capacity = mesh->count = 0;
+}
+
+bool check_ORIENTAION_POLY_in2D(Vec2<double>* pts, int* list, int n) {
+  double sum = 0;
+  for (int j = 0; j < n; ++j) {
+    const Vec2<double>& a = pts[list[j]];
+    const Vec2<double>& b = pts[list[(j + 1) % n]];
+    const Vec2<double>& c = pts[list[(j + 2) % n]];
+    Vec2<double> e1 = b - a, e2 = c - b;
+    double w = e1.x * e2.y - e1.y * e2.x;
+    if (w < 0)
+      sum += e1.Angle(e2);
+    else if (w > 0)
+      sum -= e1.Angle(e2);
+  }
+  return sum > 0;
+}
+
+bool check_ORIENTAION_POLY_in3D(Vec3<double>* pts, int* list, int n) {
+  if (n < 3) return false;
+  const Vec3<double>& p0 = pts[list[0]];
+  Vec3<double> x = UnitVec(pts[list[n - 1]] - p0);
+  Vec3<double> e = pts[list[1]] - p0;
+  Vec3<double> y = UnitVec(e - x * e.Dot(x));
+  Vec2<double>* planar = static_cast<Vec2<double>*>(std::malloc(sizeof(Vec2<double>) * size_t(n)));
+  int* ids = createArray123INT(n);
+  for (int k = 0; k < n; ++k) {
+    Vec3<double> d = pts[list[k]] - p0;
+    planar[k] = Vec2<double>(d.Dot(x), d.Dot(y));
+  }
+  bool r = check_ORIENTAION_POLY_in2D(planar, ids, n);
+  std::free(planar);
+  std::free(ids);
+  return r;
+}
+
+bool checkPolygonNormal(Vec3<double>& a, Vec3<double>& b, Vec3<double>& c, Vec3<double>& out) {
+  Vec3<double> u = a - b, v = c - b;
+  double ang = u.Angle(v);
+  if (ang == 0 || ang == kPi) return false;
+  out = Vec3<double>::CrossRight(v, u);
+  if (out.Length() == 0) return false;
+  out.Normalize();
+  return true;
+}
+
+bool isplanar(Vec3<double>* pts, int* list, int n, double maxAngle) {
+  if (n < 3) return false;
+  Vec3<double>* nrm = static_cast<Vec3<double>*>(std::calloc(size_t(n), sizeof(Vec3<double>)));
+  int ref = -1;
+  for (int k = 0; k < n; ++k) {
+    Vec3<double> c;
+    if (checkPolygonNormal(pts[list[(k + n - 1) % n]], pts[list[k]], pts[list[(k + 1) % n]], c)) {
+      nrm[k] = c;
+      if (ref < 0) ref = k;
+    }
+  }
+  bool planar = ref >= 0;
+  for (int k = 0; planar && k < n; ++k) {
+    if (nrm[k].LengthSq() == 0) continue;
+    double a = nrm[ref].Angle(nrm[k]);
+    // Anti-parallel normals (reflex corners) count as parallel.
+    if (std::fmin(a, kPi - a) > maxAngle) planar = false;
+  }
+  std::free(nrm);
+  return planar;
+}
+
+void mergePolyPoints(Vec3<double>* pts, int* list, int n) {
+  for (int j = 0; j < n; ++j)
+    for (int k = j + 1; k < n; ++k)
+      if (Coincide(pts[list[j]], pts[list[k]])) list[k] = list[j];
+}
+
+bool mergePolyPointspntID(st_GCoreVertex** ids, Vec3<double>* pts, int* list, int n) {
+  bool changed = false;
+  for (int j = 0; j < n; ++j)
+    for (int k = j + 1; k < n; ++k)
+      if (ids[j] != ids[k] && list[k] != list[j] && Coincide(pts[list[j]], pts[list[k]])) {
+        list[k] = list[j];
+        changed = true;
+      }
+  return changed;
+}
+
+namespace {
+
+bool SamePnt(st_GCoreVertex** ids, int a, int b) { return ids ? ids[a] == ids[b] : a == b; }
+
+}  // namespace
+
+bool checkRepeatedPntInPolygon(st_GCoreVertex** ids, int* list, int n) {
+  for (int j = 0; j < n; ++j)
+    for (int k = j + 1; k < n; ++k)
+      if (SamePnt(ids, list[j], list[k])) return true;
+  return false;
+}
+
+int fixPolygonCracks(st_GCoreVertex** ids, int* list, int* n) {
+  if (*n < 3) return 0;
+  int m = *n, repairs = 0;
+  for (int j = m - 1; j >= 0 && m > 1; --j) {
+    if (j >= m) continue;
+    if (SamePnt(ids, list[j], list[(j + 1) % m])) {
+      RemoveCyclic(list, m, j, 1);
+      ++repairs;
+    }
+  }
+  // A crack goes out to a tip and back over the same points: its tip and all but the outermost
+  // returning point go, so ... W X A B A X Z ... becomes ... W X Z ....
+  bool removed = true;
+  while (removed && m >= 4) {
+    removed = false;
+    for (int i = 0; i < m && m >= 4; ++i) {
+      if (!SamePnt(ids, list[(i + m - 1) % m], list[(i + 1) % m])) continue;
+      int k = 0;
+      while (2 * (k + 1) + 3 <= m && SamePnt(ids, list[((i - k - 2) % m + m) % m], list[(i + k + 2) % m])) ++k;
+      RemoveCyclic(list, m, ((i - k - 1) % m + m) % m, 2 * k + 2);
+      ++repairs;
+      removed = true;
+      break;
+    }
+  }
+  if (m <= 2) m = 0;
+  *n = m;
+  return repairs;
+}
+
+bool fixDegeneratePoly(int* list, Vec3<double>* pts, int n) {
+  if (n < 3) return false;
+  for (int t = 0; t <= n; ++t) {
+    Vec3<double> c;
+    if (checkPolygonNormal(pts[list[n - 1]], pts[list[0]], pts[list[1]], c)) return true;
+    shiftArrayInt(list, n, n - 1);
+  }
+  return false;
+}
+
+bool alignPolyToNormal(Vec3<double>* pts, int* list, int n, Vec3<double>& dir) {
+  if (n < 3 || dir.Length() == 0) return false;
+  auto normalAt = [&](int r) {
+    return RawCornerNormal(pts[list[(r + n - 1) % n]], pts[list[r]], pts[list[(r + 1) % n]]);
+  };
+  FacingRef<double> ref;
+  ref.Calc(n, [&](int k) { return pts[list[k]]; });
+  int best = -1, firstFacing = 0;
+  double bestVal = kHalfPi;
+  for (int r = n - 1; r >= 0; --r) {
+    Vec3<double> c = normalAt(r);
+    // A reflex corner's normal points against its polygon: it cannot tell the facing.
+    if (c.Length() >= 1e-10 && ref.Faces(c)) firstFacing = r;
+  }
+  for (int r = 0; r < n; ++r) {
+    Vec3<double> c = normalAt(r);
+    if (c.Length() < 1e-10 || !ref.Faces(c)) continue;
+    double a = c.Angle(dir);
+    if (a > kHalfPi) a -= kHalfPi;
+    if (a < bestVal) {
+      bestVal = a;
+      best = r;
+    }
+  }
+  // A polygon facing straight away qualifies nowhere: it keeps its start, unless that is a
+  // reflex corner, and is judged at its first facing corner.
+  if (best < 0) {
+    Vec3<double> c0 = normalAt(0);
+    best = c0.Length() >= 1e-10 && !ref.Faces(c0) ? firstFacing : 0;
+  }
+  if (best != 0) shiftArrayInt(list, n, n - best);
+  Vec3<double> c = normalAt(0);
+  if (c.Length() == 0) return false;
+  if (c.Angle(dir) > kHalfPi) flipnormArrayInt(list, n);
+  return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Triangulation by ear clipping in a polygon's plane, in two generations. The current form,
+// TriplePolygon<T> (double and float), clips BStack<int> rings and writes Vec3<int> triangles by
+// point and by corner position. The older form, triplePolygon and its relatives, clips
+// st_StackInt rings over the index-list kernel and returns an st_MESH; makePolyConvex merges its
+// triangles back into convex parts and splitPoly cuts a polygon along one diagonal. Both are
+// robust against collinear corners and pinched outlines (a point listed twice).
+
+#include "foundation/containers/BStack.h"
+#include "foundation/containers/DynamicArray.h"
+#include "math/Vec.h"
+#include "math/VectorArray.h"
+#include "mesh/repair/IndexListFnc.h"
+
+// Appends the triangles of the loop (planar positions per corner position) to either array;
+// anticlockwise tells how the loop turns. A ring it cannot finish is abandoned with the
+// triangles made so far.
+template <class T>
+void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
+                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise);
+
+// True when the triangle (previous, node, next) is no valid ear: another part of the ring lies in
+// it, or the tip's point comes again with a neighbour inside the tip's wedge. With hits, every
+// point inside is listed once and the result says whether any was.
+template <class T>
+bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray<int>* hits,
+                                      bool anticlockwise);
+
+// Older form: planar positions per point index (written here), null for 3 corners or fewer or
+// when no corner gives a normal. The list is left as given.
+st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n);
+// The same, clipping in each sweep the ear with the shortest closing diagonal.
+st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n);
+bool triangleIntersectWithRestPolygon(st_StackInt* node, Vec2<double>* planar, int n);
+// Merges the triangles into convex parts; scratch holds one int per point index. Frees
+// triangles (record included) and returns the parts.
+st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, st_MESH* triangles);
+// Splits the polygon along a diagonal from its first corner into out; *n becomes 0 on success.
+bool splitPoly(Vec2<double>* planar, int* list, int* n, st_MESH* out);

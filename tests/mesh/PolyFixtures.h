@@ -1,0 +1,58 @@
+#pragma once
+// Planar outlines shared by the polygon, orientation and triangulation tests, all anticlockwise
+// in the x-y plane (facing +z), with an area computed apart from the code under test.
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "math/Vec.h"
+
+namespace polyfix {
+
+using P2 = Vec2<double>;
+
+struct Outline {
+  const char* name;
+  std::vector<P2> pts;  // anticlockwise
+};
+
+// The L-shaped hexagon; its corner 3 is reflex.
+inline std::vector<P2> LHexagon() { return {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}; }
+
+inline std::vector<P2> Comb() {
+  return {{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+}
+
+// Rectangle with extra corners on its edges.
+inline std::vector<P2> CollinearRuns() { return {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {1.5, 1}, {0, 1}}; }
+
+// A star-shaped polygon of n corners with radii in [0.3, 1]: simple, at unit scale.
+inline std::vector<P2> RandomStar(int n, unsigned seed) {
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> r(0.3, 1.0), jit(-0.4, 0.4);
+  std::vector<P2> out;
+  for (int k = 0; k < n; ++k) {
+    double a = 2 * M_PI * (k + 0.5 + jit(g)) / n;
+    double rad = r(g);
+    out.push_back({rad * std::cos(a), rad * std::sin(a)});
+  }
+  return out;
+}
+
+// Twice the signed area of a loop (shoelace).
+inline double Shoelace(const std::vector<P2>& p) {
+  double s = 0;
+  for (size_t k = 0; k < p.size(); ++k) {
+    const P2& a = p[k];
+    const P2& b = p[(k + 1) % p.size()];
+    s += a.x * b.y - a.y * b.x;
+  }
+  return s / 2;
+}
+
+inline double TriArea(const P2& a, const P2& b, const P2& c) {
+  return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+}  // namespace polyfix

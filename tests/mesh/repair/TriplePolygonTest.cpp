@@ -1,0 +1,231 @@
+#include "mesh/repair/TriplePolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "foundation/containers/LegacyArrays.h"
+#include "math/PolygonFnc2D.h"
+#include "mesh/PolyFixtures.h"
+
+using polyfix::P2;
+
+namespace {
+
+// Two squares touching at a corner, listed as one loop through the shared point 2.
+std::vector<P2> TouchPts() { return {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {0, 1}}; }
+const std::vector<int> kTouchLoop = {0, 1, 2, 3, 4, 5, 2, 6};
+
+struct Shape {
+  std::string name;
+  std::vector<P2> pts;  // per point index
+  std::vector<int> loop;
+  int wantTris;         // -1: not asserted
+};
+
+std::vector<Shape> Table() {
+  auto iota = [](size_t n) {
+    std::vector<int> v(n);
+    for (size_t k = 0; k < n; ++k) v[k] = int(k);
+    return v;
+  };
+  std::vector<Shape> out;
+  std::vector<P2> quad = {{0, 0}, {2, 0}, {2.2, 1.5}, {-0.1, 1}};
+  out.push_back({"convex quad", quad, iota(4), 2});
+  out.push_back({"L hexagon", polyfix::LHexagon(), iota(6), 4});
+  std::vector<int> fromReflex = {3, 4, 5, 0, 1, 2};
+  out.push_back({"L hexagon from reflex", polyfix::LHexagon(), fromReflex, 4});
+  out.push_back({"comb", polyfix::Comb(), iota(12), 10});
+  out.push_back({"collinear runs", polyfix::CollinearRuns(), iota(7), -1});
+  for (int s = 0; s < 8; ++s) {
+    std::vector<int> l(8);
+    for (int k = 0; k < 8; ++k) l[k] = kTouchLoop[(k + s) % 8];
+    out.push_back({"touching squares from " + std::to_string(s), TouchPts(), l, 4});
+  }
+  return out;
+}
+
+struct Result {
+  double area = 0;      // sum of the triangles' unsigned areas
+  bool oneWay = true;   // every triangle turns the wanted way with some area
+  int tris = 0;
+};
+
+double LoopArea(const Shape& s) {
+  std::vector<P2> p;
+  for (int i : s.loop) p.push_back(s.pts[i]);
+  return polyfix::Shoelace(p);
+}
+
+template <class T>
+Result RunCurrent(const Shape& s, bool acw) {
+  VectorArray<Vec2<T>, T> pts;
+  DynamicArray<int> list;
+  for (int i : s.loop) {
+    pts.Add(Vec2<T>(T(s.pts[i].x), T(s.pts[i].y)), 8);
+    list.Add(i, 8);
+  }
+  DynamicArray<Vec3<int>> byPoint, byCorner;
+  TriplePolygon<T>(&byPoint, &byCorner, pts, list, acw);
+  Result r;
+  r.tris = byPoint.count;
+  EXPECT_EQ(byPoint.count, byCorner.count);
+  for (int t = 0; t < byPoint.count; ++t) {
+    const Vec3<int>& c = byCorner.items[t];
+    const Vec3<int>& p = byPoint.items[t];
+    EXPECT_EQ(p.x, list.items[c.x]);
+    EXPECT_EQ(p.z, list.items[c.z]);
+    double a = polyfix::TriArea(s.pts[p.x], s.pts[p.y], s.pts[p.z]);
+    if (!(acw ? a > 1e-12 : a < -1e-12)) r.oneWay = false;
+    r.area += std::fabs(a);
+  }
+  return r;
+}
+
+// The older form: triangles in the first corner's frame, all turning one way.
+Result RunOlder(const Shape& s, bool maxEdg) {
+  std::vector<Vec3<double>> p3;
+  for (auto& q : s.pts) p3.push_back({q.x, q.y, 0});
+  std::vector<Vec2<double>> planar(s.pts.size());
+  std::vector<int> l = s.loop;
+  st_MESH* m = maxEdg ? triplePolygonMaxEdg(p3.data(), planar.data(), l.data(), int(l.size()))
+                      : triplePolygon(p3.data(), planar.data(), l.data(), int(l.size()));
+  Result r;
+  EXPECT_EQ(l, s.loop) << "the caller's list is left as given";
+  if (!m) return r;
+  r.tris = m->count;
+  int sign = 0;
+  for (int t = 0; t < m->count; ++t) {
+    const int* tri = m->polygons[t];
+    double a = polyfix::TriArea(s.pts[tri[0]], s.pts[tri[1]], s.pts[tri[2]]);
+    int sg = a > 1e-12 ? 1 : (a < -1e-12 ? -1 : 0);
+    if (sg == 0 || (sign != 0 && sg != sign)) r.oneWay = false;
+    sign = sg;
+    r.area += std::fabs(a);
+  }
+  freemesh(m);
+  std::free(m);
+  return r;
+}
+
+}  // namespace
+
+TEST(TriplePolygon, PropertyTableBothGenerations) {
+  for (const Shape& s : Table()) {
+    double area = LoopArea(s);
+    auto check = [&](const char* form, const Result& r) {
+      EXPECT_TRUE(r.oneWay) << form << ": " << s.name;
+      EXPECT_NEAR(r.area, area, 1e-5) << form << ": " << s.name;
+      if (s.wantTris >= 0) {
+        EXPECT_EQ(r.tris, s.wantTris) << form << ": " << s.name;
+      }
+    };
+    check("double", RunCurrent<double>(s, true));
+    check("float", RunCurrent<float>(s, true));
+    check("older", RunOlder(s, false));
+    check("older max edge", RunOlder(s, true));
+  }
+}
+
+TEST(TriplePolygon, WrongFlagGivesNothingAndClockwiseLoopsWork) {
+  std::vector<P2> sq = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  Shape acw{"square", sq, {0, 1, 2, 3}, 2}, cw{"square cw", sq, {0, 3, 2, 1}, 2};
+  EXPECT_EQ(RunCurrent<double>(acw, false).tris, 0);
+  Result r = RunCurrent<double>(cw, false);
+  EXPECT_EQ(r.tris, 2);
+  EXPECT_TRUE(r.oneWay);
+  std::vector<Vec3<double>> p3 = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  std::vector<Vec2<double>> planar(3);
+  int tri[3] = {0, 1, 2};
+  EXPECT_EQ(triplePolygon(p3.data(), planar.data(), tri, 3), nullptr);
+}
+
+// Random simple polygons: every triangle must be valid; a ring that cannot be finished is
+// abandoned by design, so the covered share is reported rather than required.
+TEST(TriplePolygon, RandomSimplePolygonsShareCovered) {
+  double worstCur = 1, worstOld = 1;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    int n = 5 + int(seed * 7 % 60);
+    std::vector<P2> p = polyfix::RandomStar(n, seed);
+    std::vector<int> l(n);
+    for (int k = 0; k < n; ++k) l[k] = k;
+    Shape s{"random " + std::to_string(seed), p, l, -1};
+    double area = polyfix::Shoelace(p);
+    Result c = RunCurrent<double>(s, true), o = RunOlder(s, false);
+    EXPECT_TRUE(c.oneWay) << s.name;
+    EXPECT_TRUE(o.oneWay) << s.name;
+    EXPECT_LE(c.area, area * (1 + 1e-9)) << s.name;
+    EXPECT_LE(o.area, area * (1 + 1e-9)) << s.name;
+    worstCur = std::fmin(worstCur, c.area / area);
+    worstOld = std::fmin(worstOld, o.area / area);
+  }
+  RecordProperty("worst_share_current", std::to_string(worstCur));
+  RecordProperty("worst_share_older", std::to_string(worstOld));
+  std::printf("random polygons: worst covered share current %.6f, older %.6f\n", worstCur, worstOld);
+}
+
+TEST(TriplePolygon, PinchWedgeAndHitList) {
+  // The tip's point comes again with a neighbour inside the tip's wedge: no ear.
+  std::vector<P2> p = TouchPts();
+  VectorArray<Vec2<double>, double> pts;
+  for (int i : kTouchLoop) pts.Add(p[i], 8);
+  BStack<int>* ring = new BStack<int>(kTouchLoop.data(), 8);
+  BStack<int>* tip = ring->next->next;  // position 2, the shared point, between 1 and 3
+  EXPECT_FALSE(TriangleIntersectWithRestPolygon<double>(tip, pts, nullptr, true));
+  // A point inside a big triangle is listed once.
+  std::vector<int> ids = {0, 1, 2, 3, 4};
+  VectorArray<Vec2<double>, double> q;
+  for (P2 v : {P2{0, 0}, P2{4, 0}, P2{0.5, 0.5}, P2{0.6, 0.4}, P2{0, 4}}) q.Add(v, 8);
+  BStack<int>* r2 = new BStack<int>(ids.data(), 5);
+  DynamicArray<int> hits;
+  EXPECT_TRUE(TriangleIntersectWithRestPolygon<double>(r2, q, &hits, true));
+  EXPECT_EQ(hits.count, 2);
+  delete ring;
+  delete r2;
+}
+
+TEST(TriplePolygon, ConvexPartsAndSplit) {
+  auto parts = [](const std::vector<P2>& p) {
+    std::vector<Vec3<double>> p3;
+    for (auto& q : p) p3.push_back({q.x, q.y, 0});
+    std::vector<Vec2<double>> planar(p.size());
+    std::vector<int> l(p.size()), scratch(p.size());
+    for (size_t k = 0; k < p.size(); ++k) l[k] = int(k);
+    st_MESH* tris = triplePolygon(p3.data(), planar.data(), l.data(), int(l.size()));
+    st_MESH* out = makePolyConvex(scratch.data(), p3.data(), planar.data(), tris);
+    int n = out->count;
+    double area = 0;
+    for (int j = 0; j < out->count; ++j) {
+      std::vector<P2> part;
+      for (int k = 0; k < out->counts[j]; ++k) part.push_back(p[out->polygons[j][k]]);
+      area += std::fabs(polyfix::Shoelace(part));
+    }
+    EXPECT_NEAR(area, std::fabs(polyfix::Shoelace(p)), 1e-12);
+    freemesh(out);
+    std::free(out);
+    return n;
+  };
+  EXPECT_EQ(parts({{0, 0}, {2, 0}, {2.2, 1.5}, {-0.1, 1}}), 1);
+  EXPECT_EQ(parts(polyfix::LHexagon()), 2);
+
+  // The L from its reflex corner, clockwise as the older form runs: cut to the far corner.
+  std::vector<Vec2<double>> planar = {{1, 1}, {2, 1}, {2, 0}, {0, 0}, {0, 2}, {1, 2}};
+  std::vector<int> l = {0, 1, 2, 3, 4, 5};
+  int n = 6;
+  st_MESH out;
+  ASSERT_TRUE(splitPoly(planar.data(), l.data(), &n, &out));
+  EXPECT_EQ(n, 0);
+  ASSERT_EQ(out.count, 2);
+  EXPECT_EQ(std::vector<int>(out.polygons[0], out.polygons[0] + out.counts[0]), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(out.polygons[1], out.polygons[1] + out.counts[1]), (std::vector<int>{3, 4, 5, 0}));
+  freemesh(&out);
+  // A convex square cut from a corner; a triangle has no diagonal.
+  std::vector<int> tri = {0, 1, 2};
+  int three = 3;
+  st_MESH none;
+  EXPECT_FALSE(splitPoly(planar.data(), tri.data(), &three, &none));
+  EXPECT_EQ(three, 3);
+}
