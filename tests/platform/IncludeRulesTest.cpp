@@ -11,7 +11,7 @@
 namespace fs = std::filesystem;
 
 TEST(IncludeRules, PlatformIncludesNoProgramCode) {
-  fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path() / "platform";
+  fs::path root = fs::path(KELBO_TEST_SOURCE_DIR).parent_path() / "platform";
   ASSERT_TRUE(fs::is_directory(root)) << root;
   const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
   const std::regex program(
@@ -38,7 +38,7 @@ TEST(IncludeRules, PlatformIncludesNoProgramCode) {
 }
 
 TEST(IncludeRules, ProgramIncludesOnlyTheHostDeclarations) {
-  fs::path top = fs::path(__FILE__).parent_path().parent_path().parent_path();
+  fs::path top = fs::path(KELBO_TEST_SOURCE_DIR).parent_path();
   const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
   for (const char* dir : {"foundation", "cells", "math", "geometry", "nurbs", "mesh", "ui", "host", "document",
                           "options", "view", "tools"}) {
