@@ -380,7 +380,8 @@ bool NurbsCurve<T>::Export(MemBlockWriter& w) const {
 
 template <class T>
 bool NurbsCurve<T>::IsSegInStore(const BaseSegment<T>& s) const {
-  if (s.Count() < 2) return false;
+  // A segment whose wrapped points leave fewer than two distinct ones is no curve to walk.
+  if (s.Count() < 2 || s.TpCount() < 2) return false;
   for (int i = 0; i < s.Count(); ++i) {
     const PRef<T>& r = *s.PC(i);
     if (r.pntId < 0 || r.pntId >= pnts->Count()) return false;
@@ -399,6 +400,7 @@ bool NurbsCurve<T>::Import(MemBlockReader& r, double version) {
   for (int j = 0; j < n; ++j) {
     BaseSegment<T>* s = ImportSegType<T>(r, version);
     if (!s) return false;
+    s->RefreshClosed();
     // The curve and its users read the store by these ids and intervals.
     if (!IsSegInStore(*s)) {
       delete s;
@@ -406,7 +408,6 @@ bool NurbsCurve<T>::Import(MemBlockReader& r, double version) {
     }
     s->RefreshP(*pnts);
     s->RefreshBox(*pnts);
-    s->RefreshClosed();
     AddSeg(s, n);
   }
   closed = CalcClosedLocked();

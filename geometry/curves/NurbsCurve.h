@@ -231,7 +231,7 @@ class NurbsCurve : public BaseCurve<T> {
   }
   void AddSeg(BaseSegment<T>* s, int step) { segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, s, step); }
   void Mirror(int axis, T c);
-  // Every segment is valid over this store: enough control points, ids and UV intervals inside.
+  // A read segment fits this store: two distinct points at least, ids and UV intervals inside.
   bool IsSegInStore(const BaseSegment<T>& s) const;
 };
 

@@ -178,6 +178,10 @@ TEST(NurbsCurveStream, HostileRecordsRefused) {
       {"count larger than the bytes", Patched(4, 1000000)},
       {"negative count", Patched(4, -1)},
       {"one-point NURBS", Image().I(7).I(1).I(kSegNurbs).I(1).I(0).Put(1.0).I(-1).I(0).I(1).I(3).Put(0.0).Put(0.0).Put(1.0).b},
+      // Periodic knots (the first differs from the degree's) over three points: one distinct point.
+      {"closed quadratic of three points",
+       Image().I(7).I(1).I(kSegNurbs).I(3).I(0).Put(1.0).I(-1).I(0).I(1).Put(1.0).I(-1).I(0).I(0).Put(1.0).I(-1).I(0)
+           .I(2).I(6).Put(-2.0).Put(-1.0).Put(0.0).Put(1.0).Put(2.0).Put(3.0).b},
   };
   for (const Bad& c : cases) {
     NurbsCurve<double> k(pts);
