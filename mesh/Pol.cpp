@@ -1,0 +1,514 @@
+#include "mesh/Pol.h"
+
+#include <cmath>
+#include <limits>
+
+#include "foundation/text/DynamicString.h"
+#include "foundation/text/DynamicStringPrint.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "math/IhToLwPolFnc.h"
+#include "math/PolygonFnc2D.h"
+#include "mesh/AlignPolNorm.h"
+#include "mesh/repair/TriplePolygon.h"
+#include "view/GeomPick.h"
+#include "view/Viewport.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+
+using Planar = Polygon2D<Points<double>, double>;
+
+// Scratch kept for the whole program (polygons are used on one thread at a time): the point
+// counters of SeparateIh and the hole connections of AddPolHoles.
+DynamicArray<int>& PointCounters() {
+  static DynamicArray<int> counters;
+  return counters;
+}
+DynamicArray<HConnect<double>>& HoleConnects() {
+  static DynamicArray<HConnect<double>> connects;
+  return connects;
+}
+
+void RotateToFront(DynamicArray<int>& list, int k) {
+  int n = list.count;
+  if (n < 2 || k <= 0 || k >= n) return;
+  DynamicArray<int> tmp(list);
+  for (int j = 0; j < n; ++j) list.items[j] = tmp.items[(j + k) % n];
+}
+
+}  // namespace
+
+template <class T>
+void FlipPolNorm(DynamicArray<T>& list) {
+  if (list.count < 3) return;
+  list.FlipNorm();
+}
+template void FlipPolNorm<int>(DynamicArray<int>&);
+template void FlipPolNorm<double>(DynamicArray<double>&);
+template void FlipPolNorm<float>(DynamicArray<float>&);
+
+void FlipPolNorm(int* list, int n) {
+  for (int i = 1, j = n - 1; i < j; ++i, --j) {
+    int t = list[i];
+    list[i] = list[j];
+    list[j] = t;
+  }
+}
+
+// ---- construction and allocation ----
+
+Pol::Pol(Points<double>& pts, int const* idx, int n) : pnts(&pts) { AllocPol(idx, n); }
+
+Pol::Pol(Points<double>& pts, DynamicArray<int> const& idx) : pnts(&pts) { AllocPol(idx.items, idx.count); }
+
+Pol::Pol(Points<double>& pts, VectorArray<Vec3<double>, double> const& pos) : pnts(&pts) { AllocPol(pos); }
+
+Pol::Pol(Points<double>& pts, Container<DynamicArray<int>>& loops, double tol) : pnts(&pts) { AllocPol(loops, tol); }
+
+Pol::Pol(Points<double>& pts, Pol const& src)
+    : pnts(&pts), elem(src.elem), sketch(src.sketch), mat(src.mat), spare(src.spare), points(src.points),
+      box(src.box), bubble(src.bubble) {
+  if (src.pol2d.object) {
+    pol2d.object = src.pol2d.object->Clone();
+    pol2d.object->indices = &points;
+  }
+}
+
+void Pol::RefreshBox() {
+  if (points.count == 0) return;
+  box.Set(*pnts, points);
+  bubble.SetBoxPersp(box);
+}
+
+bool Pol::AllocPol(int const* idx, int n) {
+  if (n < 2) return false;
+  if (points.count > 0) {
+    points.count = 0;
+    pol2d.ResetObj();
+    SetElemSketchMat(-1, -1, -1, -1);
+  }
+  points.ReAllocMem(n);
+  for (int k = 0; k < n; ++k)
+    if (points.count == 0 || points.items[points.count - 1] != idx[k]) points.Add(idx[k], n);
+  RefreshBox();
+  return true;
+}
+
+bool Pol::AllocPol(VectorArray<Vec3<double>, double> const& pos) {
+  DynamicArray<int> idx;
+  idx.ReAllocMem(pos.count);
+  for (int k = 0; k < pos.count; ++k) idx.Add(pnts->AddNewPoint(pos.items[k], pos.count), pos.count);
+  return AllocPol(idx.items, idx.count);
+}
+
+void Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
+  if (loops.count == 0 || !loops.items[0]) return;
+  if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return;
+  Alloc2d();
+  if (loops.count < 2 || !pol2d.object) return;
+  Container<Planar> holes;
+  for (int k = 1; k < loops.count; ++k) {
+    if (!loops.items[k]) continue;
+    Planar* h = new Planar(*pnts, *loops.items[k], false, true, false, &pol2d.object->cs, pol2d.object->isAcw);
+    if (h->count > 1)
+      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, h, loops.count);
+    else
+      delete h;
+  }
+  AddPolHoles(holes, tol);
+}
+
+void Pol::Alloc2d() {
+  pol2d.ResetObj();
+  if (points.count < 3) return;
+  pol2d.object = new Planar(*pnts, points, true, true, false, nullptr, false);
+}
+
+void Pol::Alloc2d(CSys<double> const& cs) {
+  pol2d.ResetObj();
+  if (points.count < 2) return;
+  pol2d.object = new Planar(*pnts, points, true, true, true, &cs, false);
+}
+
+int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
+  if (!pol2d.object) Alloc2d();
+  if (!pol2d.object) return -1;
+  Pol2DIHWrap<double, Points<double>> island;
+  island.pnts = pnts;
+  island.outline = pol2d.object;
+  island.holes = &holes;
+  // The island faces the way the polygon does, whichever corner the list starts at.
+  if (CalcFacingNormFnc(island.norm, *pnts, points) < 0) island.norm = pol2d.object->cs.K;
+  DynamicArray<int> loop;
+  // A loop from a hole that found no bridge is partial: keep the outline as it was.
+  if (!IhToLwPolFnc(loop, HoleConnects(), island, tol)) return -1;
+  pol2d.ResetObj();
+  points = loop;
+  return 0;
+}
+
+void Pol::SetElemSketchMat(int e, int s, int m, int sp) {
+  elem = e;
+  sketch = s;
+  mat = m;
+  spare = sp;
+}
+
+void Pol::SetElemSketchMat(Pol const& o) { SetElemSketchMat(o.elem, o.sketch, o.mat, o.spare); }
+
+// ---- shape changes ----
+
+bool Pol::AlignPol(Vec3<double> const& dir) {
+  int n = points.count;
+  if (n < 3) return false;
+  pol2d.ResetObj();
+  FacingRef<double> ref;
+  ref.Calc(n, [&](int k) { return Pos(k); });
+  int best = 0;
+  double bestVal = kPi;
+  for (int r = 0; r < n; ++r) {
+    Vec3<double> c;
+    // A reflex corner's normal points against the polygon: only facing corners may start it.
+    if (!CalcSurfNormFnc(c, Pos(r), Pos((r + 1) % n), Pos((r + n - 1) % n)) || !ref.Faces(c)) continue;
+    double a = c.Angle(dir);
+    if (a > kHalfPi) a = std::fabs(a - kPi);
+    if (a < bestVal) {
+      bestVal = a;
+      best = r;
+    }
+  }
+  RotateToFront(points, best);
+  Vec3<double> c;
+  if (CalcSurfNormFnc(c, Pos(0), Pos(1), Pos(n - 1)) && c.Angle(dir) > kHalfPi) FlipPolNorm(points);
+  return true;
+}
+
+bool Pol::FacingAcw() const {
+  const Planar& f = *pol2d.object;
+  bool acw = f.orientKnown ? f.isAcw : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
+  Vec3<double> nrm;
+  if (CalcFacingNormFnc(nrm, *pnts, points) < 0) return acw;
+  // A frame whose Z axis lies on the other side of the plane sees the turning mirrored.
+  return nrm.Dot(f.cs.K) >= 0 ? acw : !acw;
+}
+
+int Pol::AlignPolToPol(Pol const& other, int edge, int otherEdge) {
+  if (!pol2d.object || !other.pol2d.object) return 0;
+  int n = points.count, m = other.points.count;
+  if (n == 0 || m == 0) return 0;
+  bool same = other.points.items[otherEdge % m] == points.items[edge % n] &&
+              other.points.items[(otherEdge + 1) % m] == points.items[(edge + 1) % n];
+  if (!(same ^ FacingAcw() ^ other.FacingAcw())) return 0;
+  pol2d.ResetObj();
+  FlipPolNorm(points);
+  return 1;
+}
+
+void Pol::FlattenPolygon() {
+  if (!pol2d.object) return;
+  const CSys<double>& cs = pol2d.object->cs;
+  for (int k = 0; k < points.count; ++k) {
+    Vec3<double>& p = pnts->pnts.items[points.items[k]].pos;
+    p -= cs.K * (p - cs.O).Dot(cs.K);
+  }
+  pol2d.ResetObj();
+}
+
+void Pol::IncludePicks(Container<ItemObj<int, ItemObj<int, PolPick<double>>>> const& picks) {
+  pol2d.ResetObj();
+  int n = points.count;
+  DynamicArray<int> out;
+  out.ReAllocMem(n + picks.count);
+  struct OnEdge {
+    double t;
+    int pnt;
+  };
+  DynamicArray<OnEdge> edge;
+  int it = 0;
+  for (int e = 0; e < n; ++e) {
+    out.Add(points.items[e], n);
+    edge.count = 0;
+    // Items of earlier edges are out of order: they are passed over.
+    while (it < picks.count && (!picks.items[it] || picks.items[it]->key < e)) ++it;
+    for (; it < picks.count && picks.items[it] && picks.items[it]->key == e; ++it) {
+      const ItemObj<int, PolPick<double>>* inner = picks.items[it]->ObjP();
+      if (!inner || !inner->ObjP()) continue;
+      double t = inner->ObjP()->EdgT();
+      // The edge's own ends and unset parameters add no point.
+      if (t == 0 || t == 1 || t == -1 || t == std::numeric_limits<double>::max()) continue;
+      edge.Add(OnEdge{t, inner->key}, 4);
+    }
+    // Stable, so equal parameters keep their order.
+    for (int a = 1; a < edge.count; ++a)
+      for (int b = a; b > 0 && edge.items[b].t < edge.items[b - 1].t; --b) {
+        OnEdge tmp = edge.items[b];
+        edge.items[b] = edge.items[b - 1];
+        edge.items[b - 1] = tmp;
+      }
+    for (int k = 0; k < edge.count; ++k) out.Add(edge.items[k].pnt, n);
+  }
+  points = out;
+}
+
+bool Pol::MergePolPointsBB(BBox<double> const& b, DynamicArray<int> const& list, double tol) {
+  if (!b.IsBoxOverlap(box, tol)) return false;
+  bool changed = pnts->Merge(list, points, tol);
+  if (changed) pol2d.ResetObj();
+  return changed;
+}
+
+bool Pol::MergePolPointsBB(BBox<double> const& b, DynamicGrid<int> const& grid, double tol) {
+  if (!b.IsBoxOverlap(box, tol)) return false;
+  bool changed = pnts->Merge(grid, points, tol);
+  if (changed) pol2d.ResetObj();
+  return changed;
+}
+
+// ---- measures ----
+
+void Pol::CalculatePolCenter(Vec3<double>& out) const {
+  if (points.count == 0) return;
+  Vec3<double> s;
+  for (int k = 0; k < points.count; ++k) s += Pos(k);
+  out = s / double(points.count);
+}
+
+bool Pol::CalculatePolCorner(Vec3<double>& out, CSys<double> const& cs) const {
+  if (points.count == 0) return false;
+  Vec3<double> d = cs.I + cs.J;
+  int best = 0;
+  double bestV = 0;
+  for (int k = 0; k < points.count; ++k) {
+    double v = (Pos(k) - cs.O).Dot(d);
+    if (k == 0 || v < bestV) {
+      best = k;
+      bestV = v;
+    }
+  }
+  out = Pos(best);
+  return true;
+}
+
+double Pol::CalcPlanarDist() const {
+  int n = points.count;
+  if (n < 4) return 0;
+  Vec3<double> nrm;
+  if (!CalcSurfNormFnc(nrm, Pos(0), Pos(1), Pos(n - 1))) return 0;
+  double d = 0;
+  for (int k = 2; k <= n - 2; ++k) d = std::fmax(d, std::fabs((Pos(k) - Pos(0)).Dot(nrm)));
+  return d;
+}
+
+double Pol::CalcEdgCent(int edge, Vec3<double>& out) const {
+  int n = points.count;
+  out = (Pos(edge) + Pos((edge + 1) % n)) * 0.5;
+  return out.z;
+}
+
+void Pol::CalcEdgTan(Vec3<double>& out, int edge) const {
+  out = UnitVec(Pos((edge + 1) % points.count) - Pos(edge));
+}
+
+double Pol::CalculateEdg_t(int edge, Vec3<double> const& p) const {
+  const Vec3<double>& a = Pos(edge);
+  Vec3<double> e = Pos((edge + 1) % points.count) - a;
+  double l2 = e.LengthSq();
+  if (l2 == 0) return 0;
+  double t = (p - a).Dot(e) / l2;
+  return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
+
+void Pol::CalcEdgPerpOut(BRay<double>& out, int edge, double t) const {
+  if (!pol2d.object) return;
+  const Vec3<double>& a = Pos(edge);
+  const Vec3<double>& b = Pos((edge + 1) % points.count);
+  Vec3<double> tan = UnitVec(b - a);
+  const Vec3<double>& nrm = pol2d.object->cs.K;
+  out.origin = a + (b - a) * t;
+  out.dir = pol2d.object->isAcw ? Vec3<double>::CrossRight(nrm, tan) : Vec3<double>::CrossRight(tan, nrm);
+  out.dir.Normalize();
+}
+
+// ---- loop structure ----
+
+void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool positions) const {
+  int n = points.count;
+  if (n == 0) return;
+  DynamicArray<int>& counter = PointCounters();
+  if (counter.count < pnts->Count()) {
+    counter.ReAllocMem(pnts->Count());
+    counter.ReAlloc(pnts->Count());
+  }
+  for (int k = 0; k < n; ++k) counter.items[points.items[k]] = 0;
+  bool repeats = false;
+  for (int k = 0; k < n; ++k) repeats |= ++counter.items[points.items[k]] > 1;
+  auto write = [&](DynamicArray<int>& out, int pos) { out.Add(positions ? pos : points.items[pos], n + 1); };
+  if (!repeats) {
+    DynamicArray<int>& out = loops.AddEmptyM(4);
+    for (int k = 0; k < n; ++k) write(out, k);
+    if (closed) write(out, 0);
+    return;
+  }
+  // The planar form is a cache; a freshly bridged polygon has just dropped it.
+  if (!pol2d.object) const_cast<Pol*>(this)->Alloc2d();
+  if (!pol2d.object) return;
+  const Planar& f = *pol2d.object;
+
+  DynamicArray<int> next, prev;
+  next.ReAlloc(n);
+  prev.ReAlloc(n);
+  for (int k = 0; k < n; ++k) {
+    next.items[k] = (k + 1) % n;
+    prev.items[k] = (k + n - 1) % n;
+  }
+  int alive = n;
+  auto unlink = [&](int v) {
+    next.items[prev.items[v]] = next.items[v];
+    prev.items[next.items[v]] = prev.items[v];
+    --counter.items[points.items[v]];
+    --alive;
+  };
+  auto pnt = [&](int v) { return points.items[v]; };
+
+  Container<DynamicArray<int>> islands, holes;
+  auto classify = [&](DynamicArray<int> const& sub) {
+    VectorArray<Vec2<double>, double> p2;
+    for (int k = 0; k < sub.count; ++k) p2.Add(f.items[sub.items[k]], sub.count);
+    DynamicArray<int>& out = CalcAcwOrient2dFnc(p2) != f.isAcw ? holes.AddEmptyM(4) : islands.AddEmptyM(4);
+    for (int k = 0; k < sub.count; ++k) write(out, sub.items[k]);
+    if (closed && sub.count > 0) write(out, sub.items[0]);
+  };
+
+  int start = 0, cur = 0;
+  // Every step removes a vertex or advances; a bound keeps a malformed loop from spinning.
+  for (int guard = 0; guard < 4 * n + 8 && alive > 0; ++guard) {
+    int nx = next.items[cur];
+    if (nx == start || alive <= 2) {
+      DynamicArray<int> sub;
+      int v = start;
+      for (int k = 0; k < alive; ++k, v = next.items[v]) sub.Add(v, alive);
+      classify(sub);
+      break;
+    }
+    if (pnt(cur) == pnt(nx)) {
+      bool wasStart = cur == start;
+      unlink(cur);
+      cur = nx;
+      if (wasStart) start = nx;
+    } else if (pnt(nx) == pnt(prev.items[cur])) {
+      int pv = prev.items[cur];
+      unlink(cur);
+      unlink(pv);
+      cur = start = nx;
+    } else if (counter.items[pnt(cur)] < 2) {
+      if (pnt(nx) == pnt(start)) {
+        DynamicArray<int> sub;
+        for (int v = start;; v = next.items[v]) {
+          sub.Add(v, 16);
+          if (v == cur) break;
+        }
+        int after = next.items[nx];
+        alive -= sub.count - 1;
+        --counter.items[pnt(nx)];
+        --alive;
+        next.items[start] = after;
+        prev.items[after] = start;
+        classify(sub);
+        cur = start;
+      } else {
+        cur = nx;
+      }
+    } else {
+      start = cur;
+      cur = nx;
+    }
+  }
+  if (islands.count == 0) return;
+  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, islands.items[0], 4);
+  islands.items[0] = nullptr;
+  for (int k = 0; k < holes.count; ++k) {
+    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, holes.items[k], 4);
+    holes.items[k] = nullptr;
+  }
+}
+
+void Pol::ExportEdges(Container<BaseSegment<double>>& out, bool freeCopies) const {
+  Container<DynamicArray<int>> loops;
+  SeparateIh(loops, false, false);
+  for (int l = 0; l < loops.count; ++l) {
+    const DynamicArray<int>& lp = *loops.items[l];
+    for (int k = 0; k < lp.count; ++k) {
+      int a = lp.items[k], b = lp.items[(k + 1) % lp.count];
+      BaseSegment<double>* s = freeCopies ? new LineSegment<double>(pnts->Pos(a), pnts->Pos(b))
+                                          : new LineSegment<double>(*pnts, a, b);
+      out.items = MoveItemToCont(out.items, out.count, out.capacity, s, lp.count);
+    }
+  }
+}
+
+bool Pol::ExportPolPntChain(VectorArray<Vec3<double>, double>& out) const {
+  int n = points.count;
+  if (n < 3) return false;
+  out.ReAllocMem(n);
+  out.ReAlloc(n);
+  for (int k = 0; k < n; ++k) out.items[k] = Pos(k);
+  return true;
+}
+
+void Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
+  if (!pol2d.object) Alloc2d();
+  if (!pol2d.object) return;
+  Planar& f = *pol2d.object;
+  if (!f.orientKnown) {
+    f.isAcw = CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
+    f.orientKnown = true;
+  }
+  TriplePolygon<double>(byPoint, byCorner, f, points, f.isAcw);
+}
+
+bool Pol::IsEqual(Pol const& other, PPI const& at, PPI const& otherAt) const {
+  int n = points.count;
+  if (n != other.points.count || n == 0) return false;
+  auto loopEqual = [&](int dir) {
+    for (int k = 0; k < n; ++k)
+      if (points.items[((at.pos + k) % n + n) % n] != other.points.items[((otherAt.pos + dir * k) % n + n) % n])
+        return false;
+    return true;
+  };
+  if (!loopEqual(1) && !loopEqual(-1)) return false;
+  Vec3<double> a, b;
+  CalcFacingNormFnc(a, *pnts, points);
+  CalcFacingNormFnc(b, *other.pnts, other.points);
+  return a.Angle(b) <= 0.7853981633974483;
+}
+
+void Pol::Draw(Viewport& vp, e_Col col, CSys<double> const* cs) const {
+  int n = points.count;
+  if (n == 0) return;
+  auto world = [&](const Vec3<double>& p) {
+    Vec3<double> w = p;
+    if (cs) cs->CalcPntCsToWorld(w, p);
+    return w;
+  };
+  Vec3<double> centre, nrm;
+  CalculatePolCenter(centre);
+  if (n >= 3) CalcSurfNormFnc(nrm, Pos(0), Pos(1), Pos(n - 1));
+  if (cs) cs->CalcVectorCsToWorld(nrm, Vec3<double>(nrm));
+  vp.DRAW_RAY(BRay<double>(world(centre), nrm), 1, 20, col);
+  for (int k = 0; k < n; ++k) {
+    Vec3<double> a = world(Pos(k)), b = world(Pos((k + 1) % n));
+    vp.DRAW_PNT(a, 2, col);
+    vp.DRAW_LINE(a, b, col);
+  }
+}
+
+void Pol::Log(char const* name, int index) {
+  DynamicString<char> s;
+  s.PrintfDAI(points);
+  if (pol2d.object) s.PrintfDAV2(*pol2d.object);
+  (void)name;
+  (void)index;
+}

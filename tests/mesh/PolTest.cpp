@@ -1,0 +1,294 @@
+#include "mesh/Pol.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "geometry/curves/BaseSegment.h"
+#include "mesh/PolyFixtures.h"
+#include "view/GeomPick.h"
+#include "view/Viewport.h"
+
+namespace {
+
+std::vector<int> Vals(const DynamicArray<int>& a) { return std::vector<int>(a.items, a.items + a.count); }
+
+DynamicArray<int> List(std::initializer_list<int> v) {
+  DynamicArray<int> a;
+  for (int i : v) a.Add(i, 8);
+  return a;
+}
+
+// Square 0..3 of side 4 with a square hole 4..7 of side 2 in its middle, both anticlockwise.
+struct HoleFixture {
+  Points<double> s;
+  Container<DynamicArray<int>> loops;
+  HoleFixture() {
+    for (auto q : {polyfix::P2{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {3, 1}, {3, 3}, {1, 3}})
+      s.AddNewPoint(Vec3<double>(q.x, q.y, 0), 8);
+    loops.AddEmptyM(2) = List({0, 1, 2, 3});
+    loops.AddEmptyM(2) = List({4, 5, 6, 7});
+  }
+};
+
+// A viewport that records what it is asked to draw. No override keywords: the drawing interface
+// grows, and this class must stay concrete whichever slots it has.
+class RecordingVp : public Viewport {
+ public:
+  struct Pnt {
+    Vec3<double> p;
+    int brush, col;
+  };
+  struct Line {
+    Vec3<double> a, b;
+    int col;
+  };
+  std::vector<Pnt> pnts;
+  std::vector<Line> lines;
+  RecordingVp() { pixSize = 0.5; }
+  BRay<double> ProjectRayWorldToView(const BRay<double>& r) const { return r; }
+  void DRAW_LINE(const Vec3<double>& a, const Vec3<double>& b, e_Col c) { lines.push_back({a, b, c}); }
+  void DRAW_PNT(const Vec3<double>& p, e_BrushSize b, e_Col c) { pnts.push_back({p, b, c}); }
+  void DRAW_TEXT(const Vec3<double>&, const char*, e_Col) {}
+  void DRAW_TEXT_UP(const Vec3<double>&, int, const char*, e_Col) {}
+  void DRAW_TEXT_RIGHT(const Vec3<double>&, int, const char*, e_Col) {}
+  void DRAW_CROSS(const Vec3<double>&, int, const CSys<double>&, e_Col) {}
+  int NurbsDiv() const { return 4; }
+  int WghtDigits() const { return 3; }
+  int KnotDigits() const { return 3; }
+};
+
+}  // namespace
+
+TEST(Pol, AllocCollapsesRunsAndRefusesShortLists) {
+  Points<double> s;
+  for (int k = 0; k < 10; ++k) s.AddNewPoint(Vec3<double>(k, k * k, 0), 16);
+  int idx[] = {4, 4, 7, 9, 9, 4};
+  Pol p(s, idx, 6);
+  EXPECT_EQ(Vals(p.points), (std::vector<int>{4, 7, 9, 4}));
+  EXPECT_EQ(p.box.min, Vec3<double>(4, 16, 0));
+  EXPECT_EQ(p.box.max, Vec3<double>(9, 81, 0));
+  p.SetElemSketchMat(3, 4, 5, 0);
+  EXPECT_FALSE(p.AllocPol(idx, 1));
+  EXPECT_EQ(p.points.count, 4);
+  EXPECT_EQ(p.elem, 3);
+  // A new list drops the ids and the planar form.
+  p.Alloc2d();
+  int tri[] = {1, 2, 3};
+  ASSERT_TRUE(p.AllocPol(tri, 3));
+  EXPECT_EQ(p.pol2d.object, nullptr);
+  EXPECT_EQ(p.elem, -1);
+  EXPECT_EQ(p.spare, -1);
+  // A copy of an empty polygon is empty, with all ids -1.
+  Pol empty;
+  Pol copy(s, empty);
+  EXPECT_EQ(copy.points.count, 0);
+  EXPECT_EQ(copy.pol2d.object, nullptr);
+  EXPECT_TRUE(copy.elem == -1 && copy.sketch == -1 && copy.mat == -1 && copy.spare == -1);
+}
+
+TEST(Pol, FlipPolNormKeepsTheFirstItem) {
+  DynamicArray<int> a = List({0, 1, 2, 3, 4}), b = List({0, 1});
+  FlipPolNorm(a);
+  FlipPolNorm(b);
+  EXPECT_EQ(Vals(a), (std::vector<int>{0, 4, 3, 2, 1}));
+  EXPECT_EQ(Vals(b), (std::vector<int>{0, 1}));
+  int raw[] = {5, 6, 7, 8};
+  FlipPolNorm(raw, 4);
+  EXPECT_EQ(std::vector<int>(raw, raw + 4), (std::vector<int>{5, 8, 7, 6}));
+}
+
+TEST(Pol, SquareWithHoleIsOneLoopOverOneBridge) {
+  HoleFixture f;
+  Pol p(f.s, f.loops, 1e-10);
+  ASSERT_EQ(p.points.count, 10);
+  EXPECT_EQ(p.pol2d.object, nullptr);  // the list changed: the planar form went with it
+  // Exactly one edge is run in both directions, once each way.
+  int both = 0;
+  for (int k = 0; k < 10; ++k) {
+    int a = p.points.items[k], b = p.points.items[(k + 1) % 10];
+    for (int j = 0; j < 10; ++j)
+      if (p.points.items[j] == b && p.points.items[(j + 1) % 10] == a) ++both;
+  }
+  EXPECT_EQ(both, 2);
+
+  // Fresh from the bridging, ExportEdges still finds the outline and the hole.
+  Container<BaseSegment<double>> edges;
+  p.ExportEdges(edges, true);
+  EXPECT_EQ(edges.count, 8);
+
+  Container<DynamicArray<int>> loops;
+  p.SeparateIh(loops, false, false);
+  ASSERT_EQ(loops.count, 2);
+  std::vector<int> outer = Vals(*loops.items[0]), hole = Vals(*loops.items[1]);
+  EXPECT_EQ(std::set<int>(outer.begin(), outer.end()), (std::set<int>{0, 1, 2, 3}));
+  EXPECT_EQ(outer.size(), 4u);
+  EXPECT_EQ(std::set<int>(hole.begin(), hole.end()), (std::set<int>{4, 5, 6, 7}));
+  // The hole runs against the outline.
+  auto area = [&](const std::vector<int>& l) {
+    std::vector<polyfix::P2> q;
+    for (int i : l) q.push_back({f.s.Pos(i).x, f.s.Pos(i).y});
+    return polyfix::Shoelace(q);
+  };
+  EXPECT_LT(area(outer) * area(hole), 0);
+
+  // Triangles cover the outline minus the hole.
+  DynamicArray<Vec3<int>> tris;
+  p.CalcTriple(&tris, nullptr);
+  double sum = 0;
+  for (int t = 0; t < tris.count; ++t) {
+    auto P = [&](int i) { return polyfix::P2{f.s.Pos(i).x, f.s.Pos(i).y}; };
+    sum += std::fabs(polyfix::TriArea(P(tris.items[t].x), P(tris.items[t].y), P(tris.items[t].z)));
+  }
+  EXPECT_NEAR(sum, 12, 1e-12);
+}
+
+TEST(Pol, SeparateIhWithoutRepeatsGivesTheLoop) {
+  Points<double> s;
+  for (int k = 0; k < 4; ++k) s.AddNewPoint(Vec3<double>(k == 1 || k == 2, k >= 2, 0), 8);
+  int idx[] = {3, 0, 1, 2};
+  Pol p(s, idx, 4);
+  for (bool closed : {false, true})
+    for (bool positions : {false, true}) {
+      Container<DynamicArray<int>> loops;
+      p.SeparateIh(loops, closed, positions);
+      ASSERT_EQ(loops.count, 1);
+      std::vector<int> want = positions ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{3, 0, 1, 2};
+      if (closed) want.push_back(want[0]);
+      EXPECT_EQ(Vals(*loops.items[0]), want);
+    }
+}
+
+// A hole that shares its only point with a bridged hole can take no bridge: the outline stays.
+TEST(Pol, UnbridgeableHoleKeepsTheOutline) {
+  HoleFixture f;
+  Pol p(f.s, *f.loops.items[0]);
+  p.Alloc2d();
+  Container<Polygon2D<Points<double>, double>> holes;
+  DynamicArray<int> h1 = List({4, 5, 6, 7}), h2 = List({4, 4, 4});
+  for (DynamicArray<int>* h : {&h1, &h2}) {
+    auto* q = new Polygon2D<Points<double>, double>(f.s, *h, false, true, false, &p.pol2d.object->cs,
+                                                    p.pol2d.object->isAcw);
+    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, q, 2);
+  }
+  EXPECT_EQ(p.AddPolHoles(holes, 1e-10), -1);
+  EXPECT_EQ(Vals(p.points), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(Pol, Measures) {
+  Points<double> s;
+  double h = 0.25;
+  for (Vec3<double> q : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, h), Vec3<double>(0, 1, 0)})
+    s.AddNewPoint(q, 8);
+  Pol sq(s, List({0, 1, 2, 3}));
+  EXPECT_DOUBLE_EQ(sq.CalcPlanarDist(), h);
+  Pol tri(s, List({0, 1, 2}));
+  EXPECT_EQ(tri.CalcPlanarDist(), 0);
+
+  Vec3<double> c;
+  sq.CalculatePolCenter(c);
+  EXPECT_EQ(c, Vec3<double>(0.5, 0.5, h / 4));
+  CSys<double> cs;
+  cs.O = Vec3<double>(0, 0, 0);
+  cs.I = Vec3<double>(-1, 0, 0);
+  cs.J = Vec3<double>(0, -1, 0);
+  ASSERT_TRUE(sq.CalculatePolCorner(c, cs));
+  EXPECT_EQ(c, s.Pos(2));  // the far corner along -(X+Y)
+  EXPECT_FALSE(Pol().CalculatePolCorner(c, cs));
+
+  EXPECT_EQ(sq.CalcEdgCent(1, c), h / 2);
+  EXPECT_EQ(sq.CalculateEdg_t(0, Vec3<double>(0.25, 5, 0)), 0.25);
+  EXPECT_EQ(sq.CalculateEdg_t(0, Vec3<double>(-3, 0, 0)), 0);
+  EXPECT_EQ(sq.CalculateEdg_t(0, Vec3<double>(3, 0, 0)), 1);
+
+  // The ray leaves the edge away from the polygon.
+  Pol flat(s, List({0, 1, 3}));
+  flat.Alloc2d();
+  BRay<double> r;
+  flat.CalcEdgPerpOut(r, 0, 0.5);
+  EXPECT_EQ(r.origin, Vec3<double>(0.5, 0, 0));
+  EXPECT_NEAR(r.dir.y, -1, 1e-15);
+
+  VectorArray<Vec3<double>, double> chain;
+  EXPECT_TRUE(sq.ExportPolPntChain(chain));
+  EXPECT_EQ(chain.count, 4);
+  EXPECT_FALSE(Pol(s, List({0, 1})).ExportPolPntChain(chain));
+}
+
+TEST(Pol, FlattenMovesSharedPoints) {
+  Points<double> s;
+  for (Vec3<double> q : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0.5), Vec3<double>(0, 1, 0)})
+    s.AddNewPoint(q, 8);
+  Pol sq(s, List({0, 1, 2, 3}));
+  Pol other(s, List({2, 1, 0}));
+  sq.Alloc2d();  // the frame of corners 3, 0, 1: the plane z = 0
+  sq.FlattenPolygon();
+  EXPECT_EQ(sq.pol2d.object, nullptr);
+  EXPECT_EQ(other.Pos(0), Vec3<double>(1, 1, 0));
+}
+
+TEST(Pol, IsEqualForwardBackwardAndByFacing) {
+  HoleFixture f;
+  Pol a(f.s, List({0, 1, 2, 3})), fw(f.s, List({2, 3, 0, 1})), bw(f.s, List({0, 3, 2, 1}));
+  PPI at{0, 0};
+  EXPECT_TRUE(a.IsEqual(fw, at, PPI{0, 2}));
+  EXPECT_FALSE(a.IsEqual(fw, at, PPI{0, 1}));
+  // Backward from matching positions: the same points, but the normals are opposite.
+  EXPECT_FALSE(a.IsEqual(bw, at, PPI{0, 0}));
+  // An L listed from its reflex corner equals itself listed from a convex corner.
+  Points<double> s;
+  for (auto& q : polyfix::LHexagon()) s.AddNewPoint(Vec3<double>(q.x, q.y, 0), 8);
+  Pol l0(s, List({0, 1, 2, 3, 4, 5})), l3(s, List({3, 4, 5, 0, 1, 2}));
+  EXPECT_TRUE(l0.IsEqual(l3, PPI{0, 0}, PPI{0, 3}));
+}
+
+TEST(Pol, DrawsNormalRayAndEdges) {
+  HoleFixture f;
+  Pol p(f.s, List({0, 1, 2, 3}));
+  RecordingVp vp;
+  CSys<double> cs;
+  cs.O = Vec3<double>(10, 0, 0);
+  cs.I = Vec3<double>(1, 0, 0);
+  cs.J = Vec3<double>(0, 1, 0);
+  cs.K = Vec3<double>(0, 0, 1);
+  p.Draw(vp, 5, &cs);
+  ASSERT_EQ(vp.pnts.size(), 5u);
+  ASSERT_EQ(vp.lines.size(), 5u);
+  EXPECT_EQ(vp.pnts[0].p, Vec3<double>(12, 2, 0));  // the centre, in world
+  EXPECT_EQ(vp.pnts[0].brush, 1);
+  EXPECT_EQ(vp.lines[0].b, Vec3<double>(12, 2, 10));  // 20 pixels of 0.5 along the normal
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(vp.pnts[k + 1].brush, 2);
+    EXPECT_EQ(vp.pnts[k + 1].p, f.s.Pos(k) + cs.O);
+    EXPECT_EQ(vp.lines[k + 1].b, f.s.Pos((k + 1) % 4) + cs.O);
+    EXPECT_EQ(vp.lines[k + 1].col, 5);
+  }
+}
+
+TEST(Pol, IncludePicksSortsByParameterAndSkipsEnds) {
+  Points<double> s;
+  for (int k = 0; k < 12; ++k) s.AddNewPoint(Vec3<double>(k, 0, 0), 16);
+  Pol p(s, List({0, 1, 2}));
+  p.Alloc2d();
+  using Item = ItemObj<int, ItemObj<int, PolPick<double>>>;
+  Container<Item> picks;
+  auto add = [&](int edge, int pnt, double t) {
+    Item* item = new Item(edge, new ItemObj<int, PolPick<double>>(pnt, new PolPick<double>(0, 0, edge, -1, t)));
+    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, item, 8);
+  };
+  add(0, 5, 0.75);
+  add(0, 6, 0.25);
+  add(0, 7, 0);
+  add(0, 8, 1);
+  add(2, 9, -1);
+  add(2, 10, std::numeric_limits<double>::max());
+  add(2, 11, 0.5);
+  p.IncludePicks(picks);
+  EXPECT_EQ(Vals(p.points), (std::vector<int>{0, 6, 5, 1, 2, 11}));
+  EXPECT_EQ(p.pol2d.object, nullptr);
+  Container<Item> copy(picks);  // items copy their picks
+  EXPECT_EQ(copy.items[6]->ObjP()->ObjP()->EdgT(), 0.5);
+}
