@@ -1,0 +1,224 @@
+// Triangulation beside earcut: Pol::CalcTriple (holes bridged by AddPolHoles, timed with the
+// bridging, as earcut times its own hole joining) and the older triplePolygon (on the bridged
+// loop) over the cases of one fixture file, which Node's earcut reads too. Counters: us_per_poly,
+// triangles, area_err (relative), and, when Node and earcut are installed (scripts/install-deps),
+// earcut_us and ratio (our time over earcut's).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "mesh/Pol.h"
+#include "mesh/repair/TriplePolygon.h"
+
+namespace {
+
+struct Case {
+  std::vector<std::vector<Vec2<double>>> loops;
+};
+
+struct Peer {
+  double us = 0;
+  int triangles = 0;
+  double areaErr = 0;
+};
+
+std::string Dir(const std::string& path) {
+  size_t s = path.find_last_of('/');
+  return s == std::string::npos ? "." : path.substr(0, s);
+}
+
+// The fixture beside this source, or found from the executable in a build folder of the tree.
+std::string FixturePath() {
+  std::vector<std::string> tries = {Dir(__FILE__) + "/triangulation_cases.txt"};
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  if (n > 0) {
+    exe[n] = 0;
+    std::string d = Dir(exe);
+    for (int up = 0; up < 4; ++up, d = Dir(d)) tries.push_back(d + "/bench/mesh/triangulation_cases.txt");
+  }
+  for (const std::string& t : tries)
+    if (std::ifstream(t).good()) return t;
+  return "";
+}
+
+const std::map<std::string, Case>& Cases() {
+  static std::map<std::string, Case> cases = [] {
+    std::map<std::string, Case> out;
+    std::ifstream in(FixturePath());
+    std::string word;
+    while (in >> word) {
+      if (word == "#") {
+        std::getline(in, word);
+        continue;
+      }
+      if (word != "case") continue;
+      std::string name;
+      int loops = 0;
+      in >> name >> loops;
+      Case& c = out[name];
+      for (int j = 0; j < loops; ++j) {
+        int n = 0;
+        in >> n;
+        c.loops.emplace_back();
+        for (int k = 0; k < n; ++k) {
+          Vec2<double> p;
+          in >> p.x >> p.y;
+          c.loops.back().push_back(p);
+        }
+      }
+    }
+    return out;
+  }();
+  return cases;
+}
+
+// earcut's figures, once per run, from Node.
+const std::map<std::string, Peer>& Peers() {
+  static std::map<std::string, Peer> peers = [] {
+    std::map<std::string, Peer> out;
+    std::string fixture = FixturePath();
+    if (fixture.empty()) return out;
+    std::string cmd = "node '" + Dir(Dir(fixture)) + "/node/earcut_bench.mjs' '" + fixture + "' 2>/dev/null";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return out;
+    char line[512];
+    while (std::fgets(line, sizeof(line), f)) {
+      char name[128];
+      Peer p;
+      if (std::sscanf(line, "{\"name\":\"%127[^\"]\",\"us\":%lf,\"triangles\":%d,\"areaErr\":%lf", name, &p.us,
+                      &p.triangles, &p.areaErr) == 4)
+        out[name] = p;
+    }
+    pclose(f);
+    return out;
+  }();
+  return peers;
+}
+
+double Shoelace(const std::vector<Vec2<double>>& l) {
+  double s = 0;
+  for (size_t k = 0; k < l.size(); ++k) s += l[k].x * l[(k + 1) % l.size()].y - l[k].y * l[(k + 1) % l.size()].x;
+  return s / 2;
+}
+
+double WantArea(const Case& c) {
+  double a = std::fabs(Shoelace(c.loops[0]));
+  for (size_t j = 1; j < c.loops.size(); ++j) a -= std::fabs(Shoelace(c.loops[j]));
+  return a;
+}
+
+struct Input {
+  Points<double> store;
+  Container<DynamicArray<int>> loops;
+  explicit Input(const Case& c) {
+    for (const auto& l : c.loops) {
+      DynamicArray<int>& ids = loops.AddEmptyM(4);
+      for (const Vec2<double>& p : l) ids.Add(store.AddNewPoint(Vec3<double>(p.x, p.y, 0), 4096), 4096);
+    }
+  }
+};
+
+void Report(benchmark::State& st, const std::string& name, double us, int tris, double area, double want) {
+  st.counters["us_per_poly"] = us;
+  st.counters["triangles"] = tris;
+  st.counters["area_err"] = std::fabs(area - want) / want;
+  auto it = Peers().find(name);
+  if (it == Peers().end()) return;
+  st.counters["earcut_us"] = it->second.us;
+  st.counters["earcut_triangles"] = it->second.triangles;
+  st.counters["ratio"] = us / it->second.us;
+}
+
+template <class Tri>
+double TriArea(const Points<double>& s, const Tri& t) {
+  const Vec3<double>&a = s.Pos(t[0]), &b = s.Pos(t[1]), &c = s.Pos(t[2]);
+  return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+void BM_CalcTriple(benchmark::State& st, const std::string& name) {
+  auto it = Cases().find(name);
+  if (it == Cases().end()) {
+    st.SkipWithError("fixture triangulation_cases.txt not found");
+    return;
+  }
+  Input in(it->second);
+  DynamicArray<Vec3<int>> tris;
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    Pol p(in.store, in.loops, 1e-10);
+    tris.count = 0;
+    p.CalcTriple(&tris, nullptr);
+    benchmark::DoNotOptimize(tris.items);
+  }
+  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+              double(st.iterations());
+  double area = 0;
+  for (int t = 0; t < tris.count; ++t) {
+    const Vec3<int>& v = tris.items[t];
+    int ids[3] = {v.x, v.y, v.z};
+    area += TriArea(in.store, ids);
+  }
+  Report(st, name, us, tris.count, area, WantArea(it->second));
+}
+
+void BM_triplePolygon(benchmark::State& st, const std::string& name) {
+  auto it = Cases().find(name);
+  if (it == Cases().end()) {
+    st.SkipWithError("fixture triangulation_cases.txt not found");
+    return;
+  }
+  Input in(it->second);
+  Pol bridged(in.store, in.loops, 1e-10);
+  int n = bridged.points.count, np = in.store.Count();
+  std::vector<Vec3<double>> pts(np);
+  for (int k = 0; k < np; ++k) pts[k] = in.store.Pos(k);
+  std::vector<Vec2<double>> planar(np);
+  std::vector<int> list(bridged.points.items, bridged.points.items + n);
+  st_MESH* last = nullptr;
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    if (last) {
+      freemesh(last);
+      std::free(last);
+    }
+    last = triplePolygon(pts.data(), planar.data(), list.data(), n);
+    benchmark::DoNotOptimize(last);
+  }
+  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+              double(st.iterations());
+  double area = 0;
+  int count = last ? last->count : 0;
+  for (int t = 0; t < count; ++t) area += TriArea(in.store, last->polygons[t]);
+  if (last) {
+    freemesh(last);
+    std::free(last);
+  }
+  Report(st, name, us, count, area, WantArea(it->second));
+}
+
+const char* const kCases[] = {"gon15",    "gon1000_hole200", "gon10000_hole2000", "random10",
+                              "random100", "random1000",      "random10000"};
+
+const bool kRegistered = [] {
+  for (const char* c : kCases) {
+    benchmark::RegisterBenchmark((std::string("BM_CalcTriple/") + c).c_str(), BM_CalcTriple, std::string(c))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_triplePolygon/") + c).c_str(), BM_triplePolygon, std::string(c))
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Times earcut on every case of a triangulation fixture and prints one JSON line per case:
+// name, microseconds per polygon, triangle count and the relative area error of the triangles.
+//   node earcut_bench.mjs <fixture>
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { default: earcut } = await import(join(here, 'node_modules', 'earcut', 'src', 'earcut.js'));
+
+function readCases(path) {
+  const lines = readFileSync(path, 'utf8').split('\n');
+  const cases = [];
+  let i = 0;
+  while (i < lines.length) {
+    const l = lines[i++].trim();
+    if (!l.startsWith('case ')) continue;
+    const [, name, nLoops] = l.split(/\s+/);
+    const loops = [];
+    for (let j = 0; j < Number(nLoops); ++j) {
+      const n = Number(lines[i++]);
+      const loop = [];
+      for (let k = 0; k < n; ++k) loop.push(lines[i++].trim().split(/\s+/).map(Number));
+      loops.push(loop);
+    }
+    cases.push({ name, loops });
+  }
+  return cases;
+}
+
+function shoelace(loop) {
+  let s = 0;
+  for (let k = 0; k < loop.length; ++k) {
+    const [ax, ay] = loop[k];
+    const [bx, by] = loop[(k + 1) % loop.length];
+    s += ax * by - ay * bx;
+  }
+  return s / 2;
+}
+
+for (const { name, loops } of readCases(process.argv[2])) {
+  const coords = [];
+  const holes = [];
+  for (let j = 0; j < loops.length; ++j) {
+    if (j > 0) holes.push(coords.length / 2);
+    for (const [x, y] of loops[j]) coords.push(x, y);
+  }
+  let tris = earcut(coords, holes);
+  // Warm up, then repeat for at least 0.3 s.
+  for (let w = 0; w < 3; ++w) tris = earcut(coords, holes);
+  let reps = 0;
+  const t0 = process.hrtime.bigint();
+  let t1 = t0;
+  while (reps < 3 || t1 - t0 < 300000000n) {
+    tris = earcut(coords, holes);
+    ++reps;
+    t1 = process.hrtime.bigint();
+  }
+  const us = Number(t1 - t0) / 1000 / reps;
+  let area = 0;
+  for (let t = 0; t < tris.length; t += 3) {
+    const [a, b, c] = [tris[t], tris[t + 1], tris[t + 2]];
+    const ax = coords[2 * a], ay = coords[2 * a + 1];
+    area += Math.abs((coords[2 * b] - ax) * (coords[2 * c + 1] - ay) - (coords[2 * b + 1] - ay) * (coords[2 * c] - ax)) / 2;
+  }
+  let want = Math.abs(shoelace(loops[0]));
+  for (let j = 1; j < loops.length; ++j) want -= Math.abs(shoelace(loops[j]));
+  console.log(JSON.stringify({ name, us, triangles: tris.length / 3, areaErr: Math.abs(area - want) / want }));
+}
