@@ -1,6 +1,8 @@
 #include "mesh/repair/TriplePolygon.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,43 +27,154 @@ T Cross2(const Vec2<T>& a, const Vec2<T>& b) {
 
 // ---- current form ----
 
+namespace {
+
+// The ring's nodes sorted by the z-order of their positions, so that an ear test visits only the
+// nodes whose z lies between those of its box corners (every point inside the box does). Which
+// nodes block an ear does not depend on the order they are asked in, so the triangles are those
+// of the plain ring walk.
 template <class T>
-bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray<int>* hits,
-                                      bool anticlockwise) {
+struct ZIndex {
+  DynamicArray<uint32_t> z;
+  DynamicArray<int> prevZ, nextZ;
+  DynamicArray<BStack<int>*> node;  // per corner position
+  double minX = 0, minY = 0, inv = 0;
+
+  uint32_t Code(double x, double y) const {
+    double fx = (x - minX) * inv, fy = (y - minY) * inv;
+    uint32_t ix = uint32_t(fx < 0 ? 0 : (fx > 32767 ? 32767 : fx));
+    uint32_t iy = uint32_t(fy < 0 ? 0 : (fy > 32767 ? 32767 : fy));
+    auto spread = [](uint32_t v) {
+      v = (v | (v << 8)) & 0x00FF00FF;
+      v = (v | (v << 4)) & 0x0F0F0F0F;
+      v = (v | (v << 2)) & 0x33333333;
+      return (v | (v << 1)) & 0x55555555;
+    };
+    return spread(ix) | (spread(iy) << 1);
+  }
+
+  void Build(BStack<int>* ring, const VectorArray<Vec2<T>, T>& pts, int n) {
+    double maxX, maxY;
+    minX = maxX = double(pts.items[0].x);
+    minY = maxY = double(pts.items[0].y);
+    for (int k = 1; k < n; ++k) {
+      minX = std::fmin(minX, double(pts.items[k].x));
+      maxX = std::fmax(maxX, double(pts.items[k].x));
+      minY = std::fmin(minY, double(pts.items[k].y));
+      maxY = std::fmax(maxY, double(pts.items[k].y));
+    }
+    double size = std::fmax(maxX - minX, maxY - minY);
+    inv = size > 0 ? 32767 / size : 0;
+    z.ReAlloc(n);
+    prevZ.ReAlloc(n);
+    nextZ.ReAlloc(n);
+    node.ReAlloc(n);
+    BStack<int>* s = ring;
+    for (int k = 0; k < n; ++k, s = s->next) node.items[s->index] = s;
+    DynamicArray<int> order;
+    order.ReAlloc(n);
+    for (int k = 0; k < n; ++k) {
+      z.items[k] = Code(double(pts.items[k].x), double(pts.items[k].y));
+      order.items[k] = k;
+    }
+    std::sort(order.items, order.items + n, [&](int a, int b) { return z.items[a] < z.items[b]; });
+    for (int k = 0; k < n; ++k) {
+      prevZ.items[order.items[k]] = k > 0 ? order.items[k - 1] : -1;
+      nextZ.items[order.items[k]] = k + 1 < n ? order.items[k + 1] : -1;
+    }
+  }
+
+  void Remove(int k) {
+    if (prevZ.items[k] >= 0) nextZ.items[prevZ.items[k]] = nextZ.items[k];
+    if (nextZ.items[k] >= 0) prevZ.items[nextZ.items[k]] = prevZ.items[k];
+  }
+};
+
+// One node h of the ring against the ear at `node`: the rules of TriangleIntersectWithRestPolygon.
+// 1 blocks, 0 does not, and the box test is the caller's.
+template <class T>
+bool NodeBlocks(BStack<int>* h, BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, bool acw) {
   BStack<int>* p = node->prev;
   BStack<int>* q = node->next;
+  int v = h->value;
+  if (v == p->value || v == q->value) return false;
   const Vec2<T>& a = pts.items[p->index];
   const Vec2<T>& b = pts.items[node->index];
   const Vec2<T>& c = pts.items[q->index];
-  const T m = T(1e-10);
-  T lox = std::fmin(a.x, std::fmin(b.x, c.x)) - m, hix = std::fmax(a.x, std::fmax(b.x, c.x)) + m;
-  T loy = std::fmin(a.y, std::fmin(b.y, c.y)) - m, hiy = std::fmax(a.y, std::fmax(b.y, c.y)) + m;
-  for (BStack<int>* h = q->next; h != p; h = h->next) {
-    int v = h->value;
-    if (v == p->value || v == q->value) continue;
-    if (v == node->value) {
-      // The tip's point comes again (a pinch): the ear is closed when the other visit enters
-      // the tip's wedge.
-      for (BStack<int>* nb : {h->prev, h->next}) {
-        if (nb->value == p->value || nb->value == q->value) continue;
-        Vec2<T> x = pts.items[nb->index] - b;
-        T c1 = Cross2(a - b, x), c2 = Cross2(x, c - b);
-        if (anticlockwise ? (c1 < 0 && c2 < 0) : (c1 > 0 && c2 > 0)) return true;
-      }
+  if (v == node->value) {
+    // The tip's point comes again (a pinch): the ear is closed when the other visit enters
+    // the tip's wedge.
+    for (BStack<int>* nb : {h->prev, h->next}) {
+      if (nb->value == p->value || nb->value == q->value) continue;
+      Vec2<T> x = pts.items[nb->index] - b;
+      T c1 = Cross2(a - b, x), c2 = Cross2(x, c - b);
+      if (acw ? (c1 < 0 && c2 < 0) : (c1 > 0 && c2 > 0)) return true;
+    }
+    return false;
+  }
+  return IsPntInTriangleFnc(pts.items[h->index], a, b, c, acw);
+}
+
+template <class T>
+struct EarBox {
+  T lox, hix, loy, hiy;
+  EarBox(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts) {
+    const Vec2<T>& a = pts.items[node->prev->index];
+    const Vec2<T>& b = pts.items[node->index];
+    const Vec2<T>& c = pts.items[node->next->index];
+    const T m = T(1e-10);
+    lox = std::fmin(a.x, std::fmin(b.x, c.x)) - m;
+    hix = std::fmax(a.x, std::fmax(b.x, c.x)) + m;
+    loy = std::fmin(a.y, std::fmin(b.y, c.y)) - m;
+    hiy = std::fmax(a.y, std::fmax(b.y, c.y)) + m;
+  }
+  bool Outside(const Vec2<T>& x) const { return x.x < lox || x.x > hix || x.y < loy || x.y > hiy; }
+};
+
+// The ear test through the index: the nodes in the box's z range, either side of the tip.
+template <class T>
+bool IndexedEarBlocked(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, const ZIndex<T>& zi, bool acw) {
+  EarBox<T> box(node, pts);
+  uint32_t zlo = zi.Code(double(box.lox), double(box.loy)), zhi = zi.Code(double(box.hix), double(box.hiy));
+  int self = node->index, pi = node->prev->index, qi = node->next->index;
+  auto test = [&](int k) {
+    if (k == self || k == pi || k == qi) return false;
+    BStack<int>* h = zi.node.items[k];
+    // A pinch node sits at the tip, inside the box; any other must lie in the box to count.
+    if (h->value != node->value && box.Outside(pts.items[k])) return false;
+    return NodeBlocks(h, node, pts, acw);
+  };
+  for (int k = zi.prevZ.items[self]; k >= 0 && zi.z.items[k] >= zlo; k = zi.prevZ.items[k])
+    if (test(k)) return true;
+  for (int k = zi.nextZ.items[self]; k >= 0 && zi.z.items[k] <= zhi; k = zi.nextZ.items[k])
+    if (test(k)) return true;
+  return false;
+}
+
+}  // namespace
+
+template <class T>
+bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray<int>* hits,
+                                      bool anticlockwise) {
+  EarBox<T> box(node, pts);
+  for (BStack<int>* h = node->next->next; h != node->prev; h = h->next) {
+    if (h->value == node->value) {
+      if (NodeBlocks(h, node, pts, anticlockwise)) return true;
       continue;
     }
-    const Vec2<T>& x = pts.items[h->index];
-    if (x.x < lox || x.x > hix || x.y < loy || x.y > hiy) continue;
-    if (!IsPntInTriangleFnc(x, a, b, c, anticlockwise)) continue;
+    if (box.Outside(pts.items[h->index]) || !NodeBlocks(h, node, pts, anticlockwise)) continue;
     if (!hits) return true;
-    hits->AddUnique(v, 8);
+    hits->AddUnique(h->value, 8);
   }
   return hits ? hits->count > 0 : false;
 }
 
+namespace triple_detail {
+
 template <class T>
 void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
-                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise) {
+                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
+                   int indexFrom) {
   int n = list.count;
   if (pts.count <= 2 || n < 3) return;
   auto emit = [&](BStack<int>* p, BStack<int>* c, BStack<int>* q) {
@@ -70,6 +183,13 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   };
   const T eps = T(1e-10);
   BStack<int>* c = new BStack<int>(list.items, n);
+  ZIndex<T> zi;
+  bool indexed = n >= indexFrom;
+  if (indexed) zi.Build(c, pts, n);
+  auto remove = [&](BStack<int>* node) {
+    if (indexed) zi.Remove(node->index);
+    node->DeleteItem();
+  };
   int nodes = n, counter = 0;
   while (counter <= n && nodes >= 3) {
     BStack<int>* p = c->prev;
@@ -82,7 +202,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (std::fabs(d) <= eps) {
       // A collinear tip whose neighbours lie on its same side closes nothing: it goes.
       if (Angle3pnt2D(P, C, Q) < T(kHalfPi)) {
-        c->DeleteItem();
+        remove(c);
         c = p;
         --nodes;
         counter = 0;
@@ -92,7 +212,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       continue;
     }
     bool convex = anticlockwise ? d > eps : d < -eps;
-    if (!convex || TriangleIntersectWithRestPolygon<T>(c, pts, nullptr, anticlockwise)) {
+    if (!convex || (indexed ? IndexedEarBlocked(c, pts, zi, anticlockwise)
+                            : TriangleIntersectWithRestPolygon<T>(c, pts, nullptr, anticlockwise))) {
       c = q;
       continue;
     }
@@ -106,12 +227,26 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       continue;
     }
     emit(p, c, q);
-    c->DeleteItem();
+    remove(c);
     c = p;
     --nodes;
     counter = 0;
   }
   delete c;
+}
+
+template void TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
+                                    VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&, bool, int);
+template void TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
+                                   VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&, bool, int);
+
+}  // namespace triple_detail
+
+template <class T>
+void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
+                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise) {
+  // Small rings are walked: building the index costs more than it saves.
+  triple_detail::TriplePolygon(byPoint, byCorner, pts, list, anticlockwise, 64);
 }
 
 template void TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,

@@ -19,6 +19,15 @@ template <class T>
 void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise);
 
+namespace triple_detail {
+// The same with the ear tests of rings of at least indexFrom nodes answered through a z-order
+// index of the ring instead of a walk around it; the triangles are the same either way.
+template <class T>
+void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
+                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
+                   int indexFrom);
+}  // namespace triple_detail
+
 // True when the triangle (previous, node, next) is no valid ear: another part of the ring lies in
 // it, or the tip's point comes again with a neighbour inside the tip's wedge. With hits, every
 // point inside is listed once and the result says whether any was.

@@ -229,3 +229,39 @@ TEST(TriplePolygon, ConvexPartsAndSplit) {
   EXPECT_FALSE(splitPoly(planar.data(), tri.data(), &three, &none));
   EXPECT_EQ(three, 3);
 }
+
+// The indexed ear search gives the very triangles of the ring walk, pinches and holes included.
+TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
+  std::vector<std::vector<P2>> shapes;
+  for (unsigned seed = 1; seed <= 6; ++seed) shapes.push_back(polyfix::RandomStar(40 + 150 * int(seed), seed));
+  shapes.push_back(polyfix::Comb());
+  for (const auto& p : shapes)
+    for (int from : {3, 1 << 30}) {
+      VectorArray<Vec2<double>, double> pts;
+      DynamicArray<int> list;
+      for (size_t k = 0; k < p.size(); ++k) {
+        pts.Add(p[k], 64);
+        list.Add(int(k), 64);
+      }
+      DynamicArray<Vec3<int>> walk, indexed;
+      triple_detail::TriplePolygon<double>(&walk, nullptr, pts, list, true, 1 << 30);
+      triple_detail::TriplePolygon<double>(&indexed, nullptr, pts, list, true, from);
+      ASSERT_EQ(walk.count, indexed.count) << p.size();
+      for (int t = 0; t < walk.count; ++t) ASSERT_EQ(walk.items[t], indexed.items[t]) << p.size() << " " << t;
+    }
+  // Two squares touching at a corner, every start, through the index.
+  for (int s = 0; s < 8; ++s) {
+    VectorArray<Vec2<double>, double> pts;
+    DynamicArray<int> list;
+    for (int k = 0; k < 8; ++k) {
+      int i = kTouchLoop[(k + s) % 8];
+      pts.Add(TouchPts()[i], 8);
+      list.Add(i, 8);
+    }
+    DynamicArray<Vec3<int>> walk, indexed;
+    triple_detail::TriplePolygon<double>(&walk, nullptr, pts, list, true, 1 << 30);
+    triple_detail::TriplePolygon<double>(&indexed, nullptr, pts, list, true, 3);
+    ASSERT_EQ(indexed.count, 4) << s;
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(walk.items[t], indexed.items[t]) << s;
+  }
+}
