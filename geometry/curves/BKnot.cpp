@@ -8,6 +8,13 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "geometry/curves/BasisFnc.h"
 
+// u mirrored in the domain [a, b]. Each half is mirrored from its own far end, so that no sum of
+// two large knots is formed: every knot of a finite domain, however wide, mirrors to a finite one.
+template <class T>
+static T MirrorKnot(T a, T b, T u) {
+  return u <= a / 2 + b / 2 ? b + (a - u) : a + (b - u);
+}
+
 template <class T>
 bool BKnot<T>::Import(MemBlockReader& reader, double version) {
   int32_t p = 0;
@@ -22,6 +29,12 @@ bool BKnot<T>::Import(MemBlockReader& reader, double version) {
   bool ok = p >= 1 && p <= 3 && count >= 2 * p + 2;
   for (int i = 0; ok && i < count; ++i)
     if (!std::isfinite(items[i]) || (i > 0 && items[i] < items[i - 1])) ok = false;
+  // Knots outside the domain whose mirror passes the largest value: a reversed copy could never be
+  // stored again.
+  if (ok) {
+    const T a = items[p], b = items[count - 1 - p];
+    ok = std::isfinite(MirrorKnot(a, b, items[0])) && std::isfinite(MirrorKnot(a, b, items[count - 1]));
+  }
   if (!ok) {
     Reset();
     return false;
@@ -136,8 +149,7 @@ void BKnot<T>::Reverse() {
   if (K < 2) return;
   const T a = items[p], b = items[K - 1 - p];
   DynamicArray<T>::Reverse();
-  // a + (b - u), not a + b - u: the sum of the domain ends may pass the largest value.
-  for (int i = 0; i < K; ++i) items[i] = a + (b - items[i]);
+  for (int i = 0; i < K; ++i) items[i] = MirrorKnot(a, b, items[i]);
 }
 
 template <class T>

@@ -91,8 +91,9 @@ class KnotSegment : public BaseSegment<T> {
   BKnot<T>* KnotM() override { return &knot; }
   int Degree() const override { return knot.degree; }
   T StartT() const override;
-  // Halving the length, not the sum, keeps the middle of a domain near the largest value finite.
-  T MidT() const override { return StartT() + (EndT() - StartT()) * T(0.5); }
+  // The halves are added, never the ends: the middle of any finite domain is finite, and for
+  // ordinary ends it is the same value (start + end) / 2 rounds to.
+  T MidT() const override { return StartT() * T(0.5) + EndT() * T(0.5); }
   T EndT() const override;
 
   // Degree 1..3, a knot vector of at least one span and one control point per basis function:

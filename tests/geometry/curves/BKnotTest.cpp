@@ -248,7 +248,7 @@ TYPED_TEST(BKnotStream, RoundTripAndByteImage) {
 
 TYPED_TEST(BKnotStream, RefusesBadStreamsAndLeavesEmpty) {
   using T = TypeParam;
-  const T nan = std::numeric_limits<T>::quiet_NaN();
+  const T nan = std::numeric_limits<T>::quiet_NaN(), big = std::numeric_limits<T>::max() * T(0.9);
   struct Bad {
     int32_t p, K;
     std::vector<T> v;
@@ -264,6 +264,7 @@ TYPED_TEST(BKnotStream, RefusesBadStreamsAndLeavesEmpty) {
       {1, 4, {0, 0, 1}, "count beyond the bytes left"},
       {1, -1, {}, "negative count"},
       {1, 1 << 30, {0, 1}, "huge count"},
+      {1, 4, {0, big, big, big}, "an outer knot whose mirror passes the largest value"},
   };
   for (const Bad& c : cases) {
     MemBlock m(16);
@@ -287,12 +288,13 @@ TYPED_TEST(BKnotStream, RefusesBadStreamsAndLeavesEmpty) {
   EXPECT_EQ(k.count, 4);
 }
 
-// A domain near the largest value, even one whose ends add up past it, reverses to finite knots
-// that read back; ordinary knots reverse exactly as before.
+// A domain near the largest value, even one whose ends add up past it or wider than it, reverses
+// to finite knots that read back; ordinary knots reverse exactly as before.
 TYPED_TEST(BKnotStream, ReversalOfAHugeDomainStaysFinite) {
   using T = TypeParam;
   const bool dbl = std::is_same_v<T, double>;
-  for (auto [lo, hi] : {std::pair<double, double>{0, dbl ? 1e308 : 3e38}, {dbl ? 1e308 : 2e38, dbl ? 1.7e308 : 3e38}}) {
+  for (auto [lo, hi] : {std::pair<double, double>{0, dbl ? 1e308 : 3e38}, {dbl ? 1e308 : 2e38, dbl ? 1.7e308 : 3e38},
+                        {dbl ? -1.7e308 : -3e38, dbl ? 1.7e308 : 3e38}}) {
     const T a = T(lo), b = T(hi);
     BKnot<T> k = K<T>(1, {a, a, b, b});
     k.Reverse();

@@ -409,14 +409,14 @@ TEST(NurbsSegment, HostileStreamsAreRefusedAndLeaveAnEmptySegment) {
 }
 
 // Knots near the largest value are finite and accepted by the import: the reversed segment and its
-// middle parameter stay finite, also when the domain's ends add up past the largest value, and
-// the segment's own export reads back.
+// middle parameter stay finite, also when the domain's ends add up past the largest value or the
+// domain is wider than it, and the segment's own export reads back.
 template <class T>
 void ReverseHugeDomain(T lo, T hi) {
   NurbsSegment<T> s(Vec3<T>(0, 0, 0), Vec3<T>(1, 0, 0));
   s.knot[0] = s.knot[1] = lo;
   s.knot[2] = s.knot[3] = hi;
-  EXPECT_EQ(s.MidT(), lo + (hi - lo) / 2);
+  EXPECT_EQ(s.MidT(), lo / 2 + hi / 2);
   s.Reverse();
   EXPECT_EQ(s.StartT(), lo);
   EXPECT_EQ(s.EndT(), hi);
@@ -436,6 +436,8 @@ TEST(NurbsSegment, ReversalAndMiddleOfAHugeDomainStayFinite) {
   ReverseHugeDomain<double>(1e308, 1.7e308);
   ReverseHugeDomain<float>(0, 3e38f);
   ReverseHugeDomain<float>(2e38f, 3e38f);
+  ReverseHugeDomain<double>(-1.7e308, 1.7e308);
+  ReverseHugeDomain<float>(-3e38f, 3e38f);
 }
 
 TEST(NurbsSegment, ChecksumFoldsHomogeneousPoints) {
