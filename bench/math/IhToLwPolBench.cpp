@@ -1,4 +1,4 @@
-// Hole bridging of an outline with 10, 100 and 1000 square holes on a grid.
+// Hole bridging of an outline with 10, 100, 1000 and 5000 square holes on a grid.
 
 #include <benchmark/benchmark.h>
 
@@ -50,4 +50,4 @@ void BM_IhToLwPolFnc(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_IhToLwPolFnc)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IhToLwPolFnc)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
