@@ -708,14 +708,15 @@ struct BridgeSearch {
         checked.items[h] = search;
         const int hl = h + 1, hn = loopStart.items[hl + 1] - loopStart.items[hl];
         const Vec2<T>* hp = pos.items + loopStart.items[hl];
+        // The first vertex of the least distance: the least square, and only squares that near
+        // it can share its root; everything else rounds to a longer distance.
+        T best2 = std::numeric_limits<T>::infinity();
+        for (int v = 0; v < hn; ++v) best2 = std::min(best2, (hp[v] - P).LengthSq());
+        const T d = std::sqrt(best2), near2 = best2 * (T(1) + T(16) * std::numeric_limits<T>::epsilon());
         int o = -1;
-        T d = 0;
-        for (int v = 0; v < hn; ++v) {
-          const T dv = (hp[v] - P).Length();
-          if (o < 0 || dv < d) {
-            o = v;
-            d = dv;
-          }
+        for (int v = 0; v < hn && o < 0; ++v) {
+          const T dv2 = (hp[v] - P).LengthSq();
+          if (dv2 <= near2 && std::sqrt(dv2) == d) o = v;
         }
         if (o < 0) continue;
         if (rec.HasBridge() && !(d < rec.length)) continue;
