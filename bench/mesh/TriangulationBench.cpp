@@ -147,13 +147,17 @@ double TriArea(const Points<double>& s, const Tri& t) {
   return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
 }
 
-void BM_CalcTriple(benchmark::State& st, const std::string& name) {
+const Case* FindCase(benchmark::State& st, const std::string& name) {
   auto it = Cases().find(name);
-  if (it == Cases().end()) {
-    st.SkipWithError("fixture triangulation_cases.txt not found");
-    return;
-  }
-  Input in(it->second);
+  if (it != Cases().end()) return &it->second;
+  st.SkipWithError("fixture triangulation_cases.txt not found");
+  return nullptr;
+}
+
+void BM_CalcTriple(benchmark::State& st, const std::string& name) {
+  const Case* c = FindCase(st, name);
+  if (!c) return;
+  Input in(*c);
   DynamicArray<Vec3<int>> tris;
   auto t0 = std::chrono::steady_clock::now();
   for (auto _ : st) {
@@ -170,16 +174,13 @@ void BM_CalcTriple(benchmark::State& st, const std::string& name) {
     int ids[3] = {v.x, v.y, v.z};
     area += TriArea(in.store, ids);
   }
-  Report(st, name, us, tris.count, area, WantArea(it->second));
+  Report(st, name, us, tris.count, area, WantArea(*c));
 }
 
 void BM_triplePolygon(benchmark::State& st, const std::string& name) {
-  auto it = Cases().find(name);
-  if (it == Cases().end()) {
-    st.SkipWithError("fixture triangulation_cases.txt not found");
-    return;
-  }
-  Input in(it->second);
+  const Case* c = FindCase(st, name);
+  if (!c) return;
+  Input in(*c);
   Pol bridged(in.store, in.loops, 1e-10);
   int n = bridged.points.count, np = in.store.Count();
   std::vector<Vec3<double>> pts(np);
@@ -205,7 +206,7 @@ void BM_triplePolygon(benchmark::State& st, const std::string& name) {
     freemesh(last);
     std::free(last);
   }
-  Report(st, name, us, count, area, WantArea(it->second));
+  Report(st, name, us, count, area, WantArea(*c));
 }
 
 const char* const kCases[] = {"gon15",    "gon1000_hole200", "gon10000_hole2000", "random10",

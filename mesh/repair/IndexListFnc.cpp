@@ -1,5 +1,6 @@
 #include "mesh/repair/IndexListFnc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -160,13 +161,36 @@ bool isplanar(Vec3<double>* pts, int* list, int n, double maxAngle) {
   return planar;
 }
 
+namespace {
+
+// Whether two corners of different indices coincide. Every value a corner takes while merging is
+// one of the original indices, so without such a pair the pairwise merge changes nothing: the
+// sort and sweep spare it on ordinary polygons.
+bool HasCoincidentPair(Vec3<double>* pts, int* list, int n) {
+  if (n < 2) return false;
+  int* order = createArray123INT(n);
+  // NaN sorts last, so that the order stays strict; it coincides with nothing.
+  auto key = [&](int c) { return std::isnan(pts[list[c]].x) ? HUGE_VAL : pts[list[c]].x; };
+  std::sort(order, order + n, [&](int a, int b) { return key(a) < key(b); });
+  bool found = false;
+  for (int a = 0; a < n && !found; ++a)
+    for (int b = a + 1; b < n && key(order[b]) - key(order[a]) <= 1e-10 && !found; ++b)
+      found = list[order[a]] != list[order[b]] && Coincide(pts[list[order[a]]], pts[list[order[b]]]);
+  std::free(order);
+  return found;
+}
+
+}  // namespace
+
 void mergePolyPoints(Vec3<double>* pts, int* list, int n) {
+  if (!HasCoincidentPair(pts, list, n)) return;
   for (int j = 0; j < n; ++j)
     for (int k = j + 1; k < n; ++k)
       if (Coincide(pts[list[j]], pts[list[k]])) list[k] = list[j];
 }
 
 bool mergePolyPointspntID(st_GCoreVertex** ids, Vec3<double>* pts, int* list, int n) {
+  if (!HasCoincidentPair(pts, list, n)) return false;
   bool changed = false;
   for (int j = 0; j < n; ++j)
     for (int k = j + 1; k < n; ++k)

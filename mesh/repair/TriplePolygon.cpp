@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "foundation/containers/LegacyArrays.h"
 #include "math/PlanarAxisFnc.h"
@@ -29,21 +30,22 @@ T Cross2(const Vec2<T>& a, const Vec2<T>& b) {
 
 namespace {
 
-// The ring's nodes sorted by the z-order of their positions, so that an ear test visits only the
+// A ring's nodes sorted by the z-order of their positions, so that an ear test visits only the
 // nodes whose z lies between those of its box corners (every point inside the box does). Which
 // nodes block an ear does not depend on the order they are asked in, so the triangles are those
-// of the plain ring walk.
-template <class T>
+// of the plain ring walk. Nodes are numbered by slot; the caller fills node[] by slot.
+template <class Node>
 struct ZIndex {
   DynamicArray<uint32_t> z;
   DynamicArray<int> prevZ, nextZ;
-  DynamicArray<BStack<int>*> node;  // per corner position
+  DynamicArray<Node*> node;
   double minX = 0, minY = 0, inv = 0;
 
   uint32_t Code(double x, double y) const {
     double fx = (x - minX) * inv, fy = (y - minY) * inv;
-    uint32_t ix = uint32_t(fx < 0 ? 0 : (fx > 32767 ? 32767 : fx));
-    uint32_t iy = uint32_t(fy < 0 ? 0 : (fy > 32767 ? 32767 : fy));
+    // Clamped, NaN to 0: a cast out of range would be undefined.
+    uint32_t ix = fx >= 0 ? (fx < 32767 ? uint32_t(fx) : 32767u) : 0u;
+    uint32_t iy = fy >= 0 ? (fy < 32767 ? uint32_t(fy) : 32767u) : 0u;
     auto spread = [](uint32_t v) {
       v = (v | (v << 8)) & 0x00FF00FF;
       v = (v | (v << 4)) & 0x0F0F0F0F;
@@ -53,15 +55,17 @@ struct ZIndex {
     return spread(ix) | (spread(iy) << 1);
   }
 
-  void Build(BStack<int>* ring, const VectorArray<Vec2<T>, T>& pts, int n) {
+  // pos(k) gives the planar position of slot k.
+  template <class PosOf>
+  void Build(int n, PosOf pos) {
     double maxX, maxY;
-    minX = maxX = double(pts.items[0].x);
-    minY = maxY = double(pts.items[0].y);
+    minX = maxX = double(pos(0).x);
+    minY = maxY = double(pos(0).y);
     for (int k = 1; k < n; ++k) {
-      minX = std::fmin(minX, double(pts.items[k].x));
-      maxX = std::fmax(maxX, double(pts.items[k].x));
-      minY = std::fmin(minY, double(pts.items[k].y));
-      maxY = std::fmax(maxY, double(pts.items[k].y));
+      minX = std::fmin(minX, double(pos(k).x));
+      maxX = std::fmax(maxX, double(pos(k).x));
+      minY = std::fmin(minY, double(pos(k).y));
+      maxY = std::fmax(maxY, double(pos(k).y));
     }
     double size = std::fmax(maxX - minX, maxY - minY);
     inv = size > 0 ? 32767 / size : 0;
@@ -69,12 +73,10 @@ struct ZIndex {
     prevZ.ReAlloc(n);
     nextZ.ReAlloc(n);
     node.ReAlloc(n);
-    BStack<int>* s = ring;
-    for (int k = 0; k < n; ++k, s = s->next) node.items[s->index] = s;
     DynamicArray<int> order;
     order.ReAlloc(n);
     for (int k = 0; k < n; ++k) {
-      z.items[k] = Code(double(pts.items[k].x), double(pts.items[k].y));
+      z.items[k] = Code(double(pos(k).x), double(pos(k).y));
       order.items[k] = k;
     }
     std::sort(order.items, order.items + n, [&](int a, int b) { return z.items[a] < z.items[b]; });
@@ -87,6 +89,18 @@ struct ZIndex {
   void Remove(int k) {
     if (prevZ.items[k] >= 0) nextZ.items[prevZ.items[k]] = nextZ.items[k];
     if (nextZ.items[k] >= 0) prevZ.items[nextZ.items[k]] = prevZ.items[k];
+  }
+
+  // Whether test(slot) holds for a live slot other than self whose z lies in the range of the box
+  // (lox, loy)-(hix, hiy); self must lie in the box.
+  template <class F>
+  bool AnyInBox(int self, double lox, double loy, double hix, double hiy, F test) const {
+    uint32_t zlo = Code(lox, loy), zhi = Code(hix, hiy);
+    for (int k = prevZ.items[self]; k >= 0 && z.items[k] >= zlo; k = prevZ.items[k])
+      if (test(k)) return true;
+    for (int k = nextZ.items[self]; k >= 0 && z.items[k] <= zhi; k = nextZ.items[k])
+      if (test(k)) return true;
+    return false;
   }
 };
 
@@ -131,24 +145,19 @@ struct EarBox {
   bool Outside(const Vec2<T>& x) const { return x.x < lox || x.x > hix || x.y < loy || x.y > hiy; }
 };
 
-// The ear test through the index: the nodes in the box's z range, either side of the tip.
+// The ear test through the index.
 template <class T>
-bool IndexedEarBlocked(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, const ZIndex<T>& zi, bool acw) {
+bool IndexedEarBlocked(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, const ZIndex<BStack<int>>& zi,
+                       bool acw) {
   EarBox<T> box(node, pts);
-  uint32_t zlo = zi.Code(double(box.lox), double(box.loy)), zhi = zi.Code(double(box.hix), double(box.hiy));
-  int self = node->index, pi = node->prev->index, qi = node->next->index;
-  auto test = [&](int k) {
-    if (k == self || k == pi || k == qi) return false;
+  int pi = node->prev->index, qi = node->next->index;
+  return zi.AnyInBox(node->index, double(box.lox), double(box.loy), double(box.hix), double(box.hiy), [&](int k) {
+    if (k == pi || k == qi) return false;
     BStack<int>* h = zi.node.items[k];
     // A pinch node sits at the tip, inside the box; any other must lie in the box to count.
     if (h->value != node->value && box.Outside(pts.items[k])) return false;
     return NodeBlocks(h, node, pts, acw);
-  };
-  for (int k = zi.prevZ.items[self]; k >= 0 && zi.z.items[k] >= zlo; k = zi.prevZ.items[k])
-    if (test(k)) return true;
-  for (int k = zi.nextZ.items[self]; k >= 0 && zi.z.items[k] <= zhi; k = zi.nextZ.items[k])
-    if (test(k)) return true;
-  return false;
+  });
 }
 
 }  // namespace
@@ -183,9 +192,13 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   };
   const T eps = T(1e-10);
   BStack<int>* c = new BStack<int>(list.items, n);
-  ZIndex<T> zi;
+  ZIndex<BStack<int>> zi;
   bool indexed = n >= indexFrom;
-  if (indexed) zi.Build(c, pts, n);
+  if (indexed) {
+    zi.Build(n, [&](int k) { return pts.items[k]; });
+    BStack<int>* s = c;
+    for (int k = 0; k < n; ++k, s = s->next) zi.node.items[s->index] = s;
+  }
   auto remove = [&](BStack<int>* node) {
     if (indexed) zi.Remove(node->index);
     node->DeleteItem();
@@ -260,29 +273,98 @@ template bool TriangleIntersectWithRestPolygon<float>(BStack<int>*, VectorArray<
 
 // ---- older form ----
 
-bool triangleIntersectWithRestPolygon(st_StackInt* node, Vec2<double>* planar, int n) {
-  if (n <= 3) return false;
+namespace {
+
+// One node h of the ring against the older form's ear at `node`.
+bool OlderNodeBlocks(st_StackInt* h, st_StackInt* node, Vec2<double>* planar, bool acw) {
   st_StackInt* p = node->prev;
   st_StackInt* q = node->next;
+  int v = h->value;
+  if (v == p->value || v == q->value) return false;
   const Vec2<double>& P = planar[p->value];
   const Vec2<double>& C = planar[node->value];
   const Vec2<double>& Q = planar[q->value];
-  bool acw = Cross2(C - P, Q - C) > 0;
-  st_StackInt* h = q->next;
-  for (int k = 0; k < n - 3; ++k, h = h->next) {
-    int v = h->value;
-    if (v == p->value || v == q->value) continue;
-    if (v == node->value) {
-      for (st_StackInt* nb : {h->prev, h->next}) {
-        Vec2<double> x = planar[nb->value] - C;
-        if (Cross2(P - C, x) > 0 && Cross2(x, Q - C) > 0) return true;
-      }
-      continue;
+  if (v == node->value) {
+    for (st_StackInt* nb : {h->prev, h->next}) {
+      Vec2<double> x = planar[nb->value] - C;
+      if (Cross2(P - C, x) > 0 && Cross2(x, Q - C) > 0) return true;
     }
-    if (IsPntInTriangleFnc(planar[v], P, C, Q, acw)) return true;
+    return false;
   }
+  return IsPntInTriangleFnc(planar[v], P, C, Q, acw);
+}
+
+bool OlderAcw(st_StackInt* node, Vec2<double>* planar) {
+  return Cross2(planar[node->value] - planar[node->prev->value], planar[node->next->value] - planar[node->value]) > 0;
+}
+
+}  // namespace
+
+bool triangleIntersectWithRestPolygon(st_StackInt* node, Vec2<double>* planar, int n) {
+  if (n <= 3) return false;
+  bool acw = OlderAcw(node, planar);
+  st_StackInt* h = node->next->next;
+  for (int k = 0; k < n - 3; ++k, h = h->next)
+    if (OlderNodeBlocks(h, node, planar, acw)) return true;
   return false;
 }
+
+namespace {
+
+// The older form's ear test, answered through a z-order index of the ring on rings of 64 nodes or
+// more: the same answers as the walk, as for the current form.
+class OlderEarTest {
+ public:
+  OlderEarTest(st_StackInt* ring, int n, Vec2<double>* planar, int indexFrom)
+      : planar_(planar), indexed_(n >= indexFrom) {
+    if (!indexed_) return;
+    DynamicArray<Vec2<double>> pos;
+    pos.ReAlloc(n);
+    zi_.node.ReAlloc(n);
+    slot_.reserve(size_t(n));
+    st_StackInt* s = ring;
+    for (int k = 0; k < n; ++k, s = s->next) {
+      pos.items[k] = planar[s->value];
+      slot_[s] = k;
+    }
+    zi_.Build(n, [&](int k) { return pos.items[k]; });
+    s = ring;
+    for (int k = 0; k < n; ++k, s = s->next) zi_.node.items[k] = s;
+  }
+
+  bool Blocked(st_StackInt* c, int nodes) const {
+    if (!indexed_) return triangleIntersectWithRestPolygon(c, planar_, nodes);
+    if (nodes <= 3) return false;
+    bool acw = OlderAcw(c, planar_);
+    const Vec2<double>& P = planar_[c->prev->value];
+    const Vec2<double>& C = planar_[c->value];
+    const Vec2<double>& Q = planar_[c->next->value];
+    // A point counts within 1e-10 of the triangle; the box is kept wider than that.
+    const double m = 1e-9;
+    double lox = std::fmin(P.x, std::fmin(C.x, Q.x)) - m, hix = std::fmax(P.x, std::fmax(C.x, Q.x)) + m;
+    double loy = std::fmin(P.y, std::fmin(C.y, Q.y)) - m, hiy = std::fmax(P.y, std::fmax(C.y, Q.y)) + m;
+    int ps = slot_.at(c->prev), qs = slot_.at(c->next);
+    return zi_.AnyInBox(slot_.at(c), lox, loy, hix, hiy, [&](int k) {
+      if (k == ps || k == qs) return false;
+      st_StackInt* h = zi_.node.items[k];
+      const Vec2<double>& x = planar_[h->value];
+      if (h->value != c->value && (x.x < lox || x.x > hix || x.y < loy || x.y > hiy)) return false;
+      return OlderNodeBlocks(h, c, planar_, acw);
+    });
+  }
+
+  void Removed(st_StackInt* c) {
+    if (indexed_) zi_.Remove(slot_.at(c));
+  }
+
+ private:
+  Vec2<double>* planar_;
+  bool indexed_;
+  ZIndex<st_StackInt> zi_;
+  std::unordered_map<const st_StackInt*, int> slot_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -309,6 +391,16 @@ int* PrepareOlder(Vec3<double>* pts, Vec2<double>* planar, const int* list, int&
   return w;
 }
 
+// The ring of the prepared list (n becomes its corner count), or null when there is none.
+st_StackInt* StartOlder(Vec3<double>* pts, Vec2<double>* planar, const int* list, int& n) {
+  if (n <= 3) return nullptr;
+  int* w = PrepareOlder(pts, planar, list, n);
+  if (!w) return nullptr;
+  st_StackInt* ring = createStackInt(w, n);
+  std::free(w);
+  return ring;
+}
+
 bool ValidLastTriangle(st_StackInt* c, Vec2<double>* planar) {
   int tri[3] = {c->prev->value, c->value, c->next->value};
   return check_ORIENTAION_POLY_in2D(planar, tri, 3) && !triangleIntersectWithRestPolygon(c, planar, 3);
@@ -329,13 +421,11 @@ void FreeRing(st_StackInt* ring, int nodes) {
 
 }  // namespace
 
-st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n) {
-  if (n <= 3) return nullptr;
-  int* w = PrepareOlder(pts, planar, list, n);
-  if (!w) return nullptr;
+st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom) {
+  st_StackInt* c = StartOlder(pts, planar, list, n);
+  if (!c) return nullptr;
   st_MESH* mesh = allocmesh(n - 2);
-  st_StackInt* c = createStackInt(w, n);
-  std::free(w);
+  OlderEarTest ear(c, n, planar, indexFrom);
   int nodes = n, counter = 0;
   while (nodes >= 3 && counter <= nodes) {
     st_StackInt* p = c->prev;
@@ -360,6 +450,7 @@ st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n
       ++counter;
     } else if (std::fabs(d) < kEpsF) {
       if (Angle3pnt2D(P, C, Q) < kHalfPi) {
+        ear.Removed(c);
         deleteStackInt(c);
         c = p;
         --nodes;
@@ -368,11 +459,12 @@ st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n
         c = q;
         ++counter;
       }
-    } else if (triangleIntersectWithRestPolygon(c, planar, nodes)) {
+    } else if (ear.Blocked(c, nodes)) {
       c = q;
       ++counter;
     } else {
       EmitOlder(mesh, c, n);
+      ear.Removed(c);
       deleteStackInt(c);
       c = p;
       --nodes;
@@ -383,13 +475,12 @@ st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n
   return mesh;
 }
 
-st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n) {
-  if (n <= 3) return nullptr;
-  int* w = PrepareOlder(pts, planar, list, n);
-  if (!w) return nullptr;
+st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n,
+                                             int indexFrom) {
+  st_StackInt* c = StartOlder(pts, planar, list, n);
+  if (!c) return nullptr;
   st_MESH* mesh = allocmesh(n - 2);
-  st_StackInt* c = createStackInt(w, n);
-  std::free(w);
+  OlderEarTest ear(c, n, planar, indexFrom);
   int nodes = n, idle = 0;
   while (nodes >= 3 && idle <= 2 * nodes) {
     st_StackInt* best = nullptr;
@@ -415,13 +506,14 @@ st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list,
       const Vec2<double>& Q = planar[q->value];
       double d = Cross2(P - C, Q - C);
       if (std::fabs(d) < kEpsF && Angle3pnt2D(P, C, Q) < kHalfPi) {
+        ear.Removed(c);
         deleteStackInt(c);
         c = p;
         --nodes;
         progress = true;
         continue;
       }
-      if (d >= kEpsF && !triangleIntersectWithRestPolygon(c, planar, nodes)) {
+      if (d >= kEpsF && !ear.Blocked(c, nodes)) {
         double len = (pts[p->value] - pts[q->value]).Length();
         if (!best || len <= bestLen) {
           best = c;
@@ -438,6 +530,7 @@ st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list,
     if (best) {
       EmitOlder(mesh, best, n);
       c = best->prev;
+      ear.Removed(best);
       deleteStackInt(best);
       --nodes;
       idle = 0;
@@ -447,6 +540,14 @@ st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list,
   }
   if (nodes > 0) FreeRing(c, nodes);
   return mesh;
+}
+
+st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n) {
+  return triple_detail::triplePolygon(pts, planar, list, n, 64);
+}
+
+st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n) {
+  return triple_detail::triplePolygonMaxEdg(pts, planar, list, n, 64);
 }
 
 st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, st_MESH* triangles) {

@@ -265,3 +265,51 @@ TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
     for (int t = 0; t < 4; ++t) EXPECT_EQ(walk.items[t], indexed.items[t]) << s;
   }
 }
+
+TEST(TriplePolygon, OlderIndexedSearchGivesTheWalksTriangles) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::vector<P2> p = polyfix::RandomStar(40 + 30 * int(seed), seed);
+    std::vector<Vec3<double>> p3;
+    for (auto& q : p) p3.push_back({q.x, q.y, 0});
+    std::vector<Vec2<double>> planar(p.size());
+    std::vector<int> l(p.size());
+    for (size_t k = 0; k < p.size(); ++k) l[k] = int(k);
+    for (bool maxEdg : {false, true}) {
+      auto run = [&](int from) {
+        return maxEdg ? triple_detail::triplePolygonMaxEdg(p3.data(), planar.data(), l.data(), int(l.size()), from)
+                      : triple_detail::triplePolygon(p3.data(), planar.data(), l.data(), int(l.size()), from);
+      };
+      st_MESH* walk = run(1 << 30);
+      st_MESH* indexed = run(4);
+      ASSERT_EQ(walk->count, indexed->count) << seed;
+      for (int t = 0; t < walk->count; ++t)
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(walk->polygons[t][k], indexed->polygons[t][k]) << seed << " " << t;
+      for (st_MESH* m : {walk, indexed}) {
+        freemesh(m);
+        std::free(m);
+      }
+    }
+  }
+}
+
+// NaN and infinite positions end in some triangles or none, never in a crash or a hang.
+TEST(TriplePolygon, NonFiniteInputStaysSafe) {
+  for (double bad : {NAN, INFINITY}) {
+    std::vector<P2> p = polyfix::RandomStar(100, 3);
+    p[7].x = bad;
+    p[40].y = bad;
+    Shape s{"bad", p, {}, -1};
+    for (size_t k = 0; k < p.size(); ++k) s.loop.push_back(int(k));
+    RunCurrent<double>(s, true);
+    RunCurrent<float>(s, true);
+    std::vector<Vec3<double>> p3;
+    for (auto& q : p) p3.push_back({q.x, q.y, 0});
+    std::vector<Vec2<double>> planar(p.size());
+    std::vector<int> l = s.loop;
+    st_MESH* m = triplePolygon(p3.data(), planar.data(), l.data(), int(l.size()));
+    if (m) {
+      freemesh(m);
+      std::free(m);
+    }
+  }
+}
