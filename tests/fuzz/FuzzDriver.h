@@ -1,0 +1,57 @@
+#pragma once
+// What every fuzz harness shares: one start-up, byte copies into and out of block streams and
+// files, and the round-trip rule. A harness is a few lines: it hands FuzzRoundTrip a function that
+// reads bytes through the program's own entry point and, when they are accepted, exports the result.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "cells/Tag.h"
+#include "foundation/stream/MemBlock.h"
+
+using Bytes = std::string;
+
+// Reads in through the reader under test; true with the export of what was read in out, false when
+// the reader refuses in.
+using ReadExport = std::function<bool(const Bytes& in, Bytes& out)>;
+
+// Cell and gate-cell tables started, HOME a private scratch folder (the settings files live under
+// it); done once, on the first call.
+void FuzzStartup();
+// A scratch file path of this process, for readers that take a file.
+std::string FuzzScratchFile(const char* name);
+
+// A small block size, so that inputs of a few dozen bytes already cross block boundaries.
+constexpr unsigned long long FUZZ_BLOCK_SIZE = 64;
+void BytesToStream(const Bytes& in, MemBlock& stream);
+Bytes StreamToBytes(const MemBlock& stream);
+bool WriteFileBytes(const std::string& path, const Bytes& bytes);
+Bytes ReadFileBytes(const std::string& path);
+
+// A finding: the message goes to stderr and the process aborts, so the fuzzer keeps the input.
+[[noreturn]] void FuzzFinding(const char* what);
+
+// The round-trip rule: when read accepts the input, it must accept its own export again, and the
+// second export must equal the first byte for byte.
+void FuzzRoundTrip(const uint8_t* data, size_t size, const ReadExport& read);
+
+// The common reader: a fresh V reads the stream with V::Import as current data; its export follows.
+template <class V>
+bool ImportExport(const Bytes& in, Bytes& out) {
+  MemBlock stream(FUZZ_BLOCK_SIZE);
+  BytesToStream(in, stream);
+  MemBlockReader reader(stream);
+  V value;
+  if (!value.Import(reader, CELL_DATA_VERSION)) return false;
+  MemBlock back(FUZZ_BLOCK_SIZE);
+  MemBlockWriter writer(back);
+  if (!value.Export(writer)) FuzzFinding("accepted, but its export fails");
+  out = StreamToBytes(back);
+  return true;
+}
+
+// The first input byte picks one of n readers (its value modulo n); the rest is their input.
+void FuzzPick(const uint8_t* data, size_t size, std::initializer_list<ReadExport> readers);

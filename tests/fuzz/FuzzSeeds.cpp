@@ -1,0 +1,246 @@
+// The seed step: writes a starting corpus for every harness into <folder>/<harness>/, each seed the
+// project's own export of a typical, an empty or a largest case. Usage: fuzz_seeds <folder>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "FuzzDriver.h"
+#include "cells/Chunk.h"
+#include "cells/DragDropGate.h"
+#include "cells/GCell.h"
+#include "cells/ValueCells.h"
+#include "cells/VecCells.h"
+#include "foundation/gates/ClipboardGate.h"
+#include "foundation/gates/HddGate.h"
+#include "geometry/curves/BezierSegment.h"
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/curves/SegStream.h"
+#include "mesh/Material.h"
+#include "ui/WndGx.h"
+
+namespace {
+
+std::string g_root;
+int g_count = 0;
+
+void Seed(const char* harness, const std::string& name, const Bytes& bytes) {
+  const std::string dir = g_root + "/" + harness;
+  mkdir(dir.c_str(), 0755);
+  if (!WriteFileBytes(dir + "/" + name, bytes)) {
+    std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
+    std::exit(1);
+  }
+  ++g_count;
+}
+
+// The export of anything with Export(MemBlockWriter&), after an optional picking byte.
+template <class V>
+Bytes Of(const V& value, int pick = -1) {
+  MemBlock m(FUZZ_BLOCK_SIZE);
+  MemBlockWriter w(m);
+  value.Export(w);
+  Bytes b = StreamToBytes(m);
+  return pick < 0 ? b : Bytes(1, char(pick)) + b;
+}
+
+template <class T>
+struct Items : Container<T> {
+  bool Export(MemBlockWriter& w) const { return ContExport(*this, w); }
+  Items& Put(T* item) {
+    this->items = MoveItemToCont(this->items, this->count, this->capacity, item, 1);
+    return *this;
+  }
+};
+
+template <class A, class T>
+A ArrayOf(std::initializer_list<T> v) {
+  A a;
+  for (const T& x : v) a.Add(x, 1);
+  return a;
+}
+
+void BlockStream() {
+  Seed("array", "empty", Of(DynamicArray<unsigned char>(), 0));
+  Seed("array", "bytes", Of(ArrayOf<DynamicArray<unsigned char>, unsigned char>({0, 0x7F, 0xFF}), 0));
+  Seed("array", "ints", Of(ArrayOf<DynamicArray<int>, int>({1, -1}), 1));
+  Seed("array", "doubles", Of(ArrayOf<DynamicArray<double>, double>({0.5, -2, 1e308}), 2));
+  Seed("array", "vectors", Of(ArrayOf<DynamicArray<Vec3<double>>, Vec3<double>>({{1, 2, 3}, {4, 5, 6}}), 3));
+
+  Seed("string", "empty", Of(DynamicString<char>("")));
+  Seed("string", "abc", Of(DynamicString<char>("abc")));
+  Seed("string", "high-bytes", Of(DynamicString<char>("\xE9t\xC3\xA9")));
+  Seed("string", "long", Of(DynamicString<char>(std::string(300, 'k').c_str())));
+
+  Items<DynamicString<char>> strings;
+  strings.Put(new DynamicString<char>("a")).Put(nullptr).Put(new DynamicString<char>(""));
+  Seed("container", "empty", Of(Items<DynamicString<char>>(), 0));
+  Seed("container", "strings", Of(strings, 0));
+  Items<DynamicArray<int>> arrays;
+  arrays.Put(new DynamicArray<int>(ArrayOf<DynamicArray<int>, int>({1, 2, 3}))).Put(nullptr);
+  Seed("container", "arrays", Of(arrays, 1));
+  Items<CMaterial> materials;
+  CMaterial* brick = new CMaterial();
+  brick->value.SetString("brick");
+  brick->colour = Vec3<double>(0.5, 0.25, 1);
+  materials.Put(brick).Put(new CMaterial());
+  Seed("container", "materials", Of(materials, 2));
+  Items<Vec3DCell> vectors;
+  Vec3DCell* v = new Vec3DCell();
+  v->Ini(Vec3<double>(1, 2, 3));
+  vectors.Put(v).Put(nullptr);
+  Seed("container", "vector-cells", Of(vectors, 3));
+}
+
+// Every registered class that makes a cell of its own, as it starts, behind its key.
+void Cells() {
+  for (int i = 0; i < Cell::s_cell_table.slots.count; ++i) {
+    auto* entry = Cell::s_cell_table.slots.items[i];
+    if (!entry || !entry->second.Create) continue;
+    Cell* c = entry->second.Create();
+    if (c && c->CellSKey() == entry->first.key) {
+      const unsigned long long key = c->CellSKey();
+      Seed("cell", c->CellName(), Bytes(reinterpret_cast<const char*>(&key), sizeof key) + Of(*c));
+    }
+    delete c;
+  }
+  IntCell i;
+  i.Ini(42);
+  const unsigned long long ik = IntCell::SKEY;
+  Seed("cell", "IntCell-42", Bytes(reinterpret_cast<const char*>(&ik), sizeof ik) + Of(i));
+}
+
+template <class T>
+ObjectArray<PntPw<T>> Points(int n, bool weighted) {
+  ObjectArray<PntPw<T>> p;
+  p.Alloc(n);
+  for (int i = 0; i < n; ++i) {
+    p[i].AllocCp(Vec3<T>(T(i), T(i % 2), T(0)), -1);
+    if (weighted) p[i].ChangeWeight(T(1 + i % 3));
+  }
+  return p;
+}
+
+template <class T>
+Bytes SegOf(const BaseSegment<T>& s, int pick) {
+  MemBlock m(FUZZ_BLOCK_SIZE);
+  MemBlockWriter w(m);
+  ExportSegType(w, s);
+  return Bytes(1, char(pick)) + StreamToBytes(m);
+}
+
+template <class T>
+void Curves(const char* form, int pick) {
+  const std::string f = form;
+  BKnot<T> line, bezier, cubic, periodic, empty;
+  line.AllocDefKnot(1, e_KnotClamped, 2);
+  bezier.AllocDefKnot(3, e_KnotClamped, 4);
+  cubic.AllocDefKnot(3, e_KnotClamped, 6);
+  periodic.AllocDefKnot(2, e_KnotPeriodic, 7);  // 5 distinct points and 2 repeated
+  Seed("knot", f + "-line", Of(line, pick));
+  Seed("knot", f + "-cubic", Of(cubic, pick));
+  Seed("knot", f + "-periodic", Of(periodic, pick));
+  Seed("knot", f + "-empty", Of(empty, pick));
+
+  Seed("segment", f + "-line", SegOf(LineSegment<T>(Vec3<T>(0, 0, 0), Vec3<T>(1, 2, 3)), pick));
+  Seed("segment", f + "-bezier", SegOf(BezierSegment<T>(Points<T>(4, false), bezier, -1), pick));
+  Seed("segment", f + "-nurbs-cubic", SegOf(NurbsSegment<T>(Points<T>(6, true), cubic, -1), pick));
+  Seed("segment", f + "-nurbs-closed", SegOf(NurbsSegment<T>(Points<T>(7, true), periodic, -1), pick));
+  Seed("segment", f + "-nurbs-empty", SegOf(NurbsSegment<T>(), pick));
+}
+
+// A gate cell over root{A{A1}, B}, the shape a dragged or saved tree takes.
+HCell* Tree() {
+  HCell* a = new HCell();
+  a->ConnectAdd(new HCell());
+  HCell* root = new HCell();
+  root->ConnectAdd(a);
+  root->ConnectAdd(new HCell());
+  return root;
+}
+
+void Gates() {
+  const std::string doc = FuzzScratchFile("seed.kelbo");
+  IntCell i;
+  i.Ini(42);
+  StringCell s;
+  s.value.SetString("abc");
+  {
+    HddGate g{DynamicString<char>(doc.c_str())};
+    g.SaveCell(i);
+  }
+  Seed("chunk_file", "one-cell", ReadFileBytes(doc));
+  {
+    HddGate g{DynamicString<char>(doc.c_str())};
+    g.SaveChunks(Container<Chunk>());
+  }
+  Seed("chunk_file", "no-chunks", ReadFileBytes(doc));
+  {
+    GCell wrapper;
+    wrapper.ConnectAdd(Tree());
+    Container<Chunk> list;
+    wrapper.ExportHierarchy(list);
+    HddGate g{DynamicString<char>(doc.c_str())};
+    g.SaveChunks(list);
+  }
+  Seed("chunk_file", "tree", ReadFileBytes(doc));
+
+  Path<char> drop;
+  DragDropGate::GetPath(drop);
+  DragDropGate dd;
+  dd.WriteCell(i);
+  Seed("drag_drop", "one-cell", ReadFileBytes(drop.Text()));
+  dd.WriteCell(s);
+  Seed("drag_drop", "text-cell", ReadFileBytes(drop.Text()));
+  HCell* tree = Tree();
+  dd.WriteCell(*tree);
+  delete tree;
+  Seed("drag_drop", "tree", ReadFileBytes(drop.Text()));
+
+  WndGx* window = WndGx::WndM();
+  if (!window) window = new WndGx();  // the gate-cell table owns it
+  for (const Cell* c : {static_cast<const Cell*>(&i), static_cast<const Cell*>(&s)}) {
+    ClipboardGate g;
+    g.Open(RW_WRITE);
+    g.WriteCell(*c);
+    g.Close();
+    DynamicString<char> text;
+    window->GetClipboardText(text);
+    Seed("clipboard", c->CellName(), text.Text());
+    Seed("base64", c->CellName(), text.Text());
+  }
+  Seed("clipboard", "empty", "");
+}
+
+void Text() {
+  for (int n = 0; n <= 4; ++n) {
+    DynamicString<char> t;
+    t.ImportBase64("\x01\xFE\x7F\x80", uint64_t(n));
+    Seed("base64", "bytes-" + std::to_string(n), t.Text());
+  }
+  const char* utf8[][2] = {{"empty", ""},        {"ascii", "abc"},      {"two-byte", "\xC3\xA9t\xC3\xA9"},
+                           {"three-byte", "\xE2\x82\xAC"}, {"four-byte", "\xF0\x9D\x84\x9E"},
+                           {"mixed", "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9Ez"}};
+  for (auto& u : utf8) Seed("utf8", u[0], u[1]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+    return 2;
+  }
+  g_root = argv[1];
+  mkdir(g_root.c_str(), 0755);
+  FuzzStartup();
+  BlockStream();
+  Cells();
+  Curves<double>("double", 0);
+  Curves<float>("float", 1);
+  Gates();
+  Text();
+  std::printf("%d seeds in %s\n", g_count, g_root.c_str());
+  return 0;
+}

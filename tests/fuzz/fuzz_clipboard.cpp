@@ -1,0 +1,28 @@
+// Clipboard text as a paste reads it: the Base64 of a one-chunk stream gives that cell, any other
+// text a text cell; what was pasted is copied again.
+#include "FuzzDriver.h"
+#include "foundation/gates/ClipboardGate.h"
+#include "ui/WndGx.h"
+
+static bool ReadPaste(const Bytes& in, Bytes& out) {
+  WndGx* window = WndGx::WndM();
+  if (!window) window = new WndGx();  // the gate-cell table owns it
+  window->SetClipboardText(DynamicString<char>(in.c_str()));
+  SMaster<Cell> cell;
+  ClipboardGate gate;
+  if (!gate.ReadCell(cell) || !cell.Obj()) return false;
+  if (gate.IsOpen()) gate.Close();
+  window->SetClipboardText(DynamicString<char>(""));
+  if (!gate.Open(RW_WRITE)) FuzzFinding("the clipboard cannot be written");
+  gate.WriteCell(*cell.Obj());
+  gate.Close();
+  DynamicString<char> text;
+  window->GetClipboardText(text);
+  out = text.Text();
+  return true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzRoundTrip(data, size, &ReadPaste);
+  return 0;
+}
