@@ -419,6 +419,14 @@ void FreeRing(st_StackInt* ring, int nodes) {
   }
 }
 
+// The last three nodes: emitted and freed when they make a valid triangle.
+bool CloseLastTriangle(st_MESH* mesh, st_StackInt* c, Vec2<double>* planar, int grow) {
+  if (!ValidLastTriangle(c, planar)) return false;
+  EmitOlder(mesh, c, grow);
+  FreeRing(c, 3);
+  return true;
+}
+
 }  // namespace
 
 st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom) {
@@ -431,9 +439,7 @@ st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, i
     st_StackInt* p = c->prev;
     st_StackInt* q = c->next;
     if (p == q->next) {
-      if (ValidLastTriangle(c, planar)) {
-        EmitOlder(mesh, c, n);
-        FreeRing(c, 3);
+      if (CloseLastTriangle(mesh, c, planar, n)) {
         nodes = 0;
         break;
       }
@@ -491,9 +497,7 @@ st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* pla
       st_StackInt* p = c->prev;
       st_StackInt* q = c->next;
       if (p == q->next) {
-        if (ValidLastTriangle(c, planar)) {
-          EmitOlder(mesh, c, n);
-          FreeRing(c, 3);
+        if (CloseLastTriangle(mesh, c, planar, n)) {
           nodes = 0;
           progress = true;
         } else {
