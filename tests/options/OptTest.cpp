@@ -219,6 +219,30 @@ TEST_F(OptTree, IdentityAndRegistry) {
   }
 }
 
+TEST_F(OptTree, OtherClassesOfTheOptionsAreRegisteredUnderTheirKeys) {
+  // Keys computed apart from the program (CRC-64/WE of the names); null: no factory of its own.
+  struct Row {
+    const char* name;
+    unsigned long long key;
+    bool made;
+  };
+  for (Row r : {Row{"UnitsData", 0x767938afa0bbfe71ull, true}, Row{"PortAxisOpt", 0xc3880130367866e8ull, true},
+                Row{"ec_PresetPath", 0x5eb6fba8c3aab33ull, true}, Row{"ec_SnapAngle", 0x75faff620b96928cull, true},
+                Row{"ec_UcsMode", 0x5f7c59f8495a8726ull, true}, Row{"ec_Corn4", 0x990aa619f33ee71full, true},
+                Row{"ec_Suggest", 0xbddab4ec934467d9ull, true}, Row{"ec_LibType", 0x2df078207447b6d9ull, true},
+                Row{"RectToolSize", 0xe51a343c738fc65full, true}, Row{"RailingOpt", 0xaa48f7507c3697f7ull, true},
+                Row{"Lib", 0x4351ca20ccc1ab52ull, true}, Row{"LibView", 0x89fe5c5dc985a1e5ull, false}}) {
+    EXPECT_EQ(Crc64(r.name), r.key) << r.name;
+    ASSERT_NE(Cell::FindCellDesc(r.key), nullptr) << r.name;
+    std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
+    EXPECT_EQ(c != nullptr, r.made) << r.name;
+    if (c) {
+      EXPECT_STREQ(c->CellName(), r.name);
+      EXPECT_EQ(c->CellSKey(), r.key);
+    }
+  }
+}
+
 TEST_F(OptTree, FindsChildrenByExactName) {
   int scratch = 0;
   struct Case {
