@@ -2,6 +2,8 @@
 
 #include "geometry/curves/BasisFnc.h"
 
+#include <type_traits>
+
 namespace {
 
 const int32_t Bin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
@@ -289,25 +291,17 @@ void SegBasisDer<T, N>::Alloc(const BKnot<T>& U, T u) {
   DersBasisAny<N - 1>(span, u, N - 1, U, at);
 }
 
-template <class T, int N>
-void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntP<T>>& P) const {
-  for (int k = 0; k < N; ++k) {
-    Vec3<T> s;
-    for (int j = 0; j < rows[k].count; ++j) s += P.items[first + j].pos * rows[k].values[j];
-    out.items[k] = s;
-  }
-}
-
 namespace {
 
-// The rational derivatives 0..N-1 from the homogeneous sums over CC points (0: cc).
-template <int CC, class T, int N>
-inline void DerivPw(Vec3<T>* out, const typename SegBasisDer<T, N>::Row* rows, const PntPw<T>* Pw, int cc) {
+// The rational derivatives 0..N-1 from the homogeneous sums over CC points (0: cc); row(k)
+// gives the k-th derivatives of the basis.
+template <int CC, class T, int N, class Row>
+inline void DerivPw(Vec3<T>* out, Row&& row, const PntPw<T>* Pw, int cc) {
   Vec3<T> A[N];
   T w[N];
   for (int k = 0; k < N; ++k) {
     T x, y, z;
-    basisfnc::SumPw<CC>(rows[k].values, Pw, cc, x, y, z, w[k]);
+    basisfnc::SumPw<CC>(row(k), Pw, cc, x, y, z, w[k]);
     A[k] = Vec3<T>(x, y, z);
   }
   for (int k = 0; k < N; ++k) {
@@ -317,34 +311,98 @@ inline void DerivPw(Vec3<T>* out, const typename SegBasisDer<T, N>::Row* rows, c
   }
 }
 
+// out[k] = sum of row(k)[j] P[j] over CC points (0: cc), as CalcDerivP forms it.
+template <int CC, class T, int N, class Row>
+inline void DerivP(Vec3<T>* out, Row&& row, const PntP<T>* P, int cc) {
+  if constexpr (CC > 0) cc = CC;
+  for (int k = 0; k < N; ++k) {
+    const T* v = row(k);
+    Vec3<T> s;
+    for (int j = 0; j < cc; ++j) s += P[j].pos * v[j];
+    out[k] = s;
+  }
+}
+
+// The span, the unrolled table of degree P and the sums in one pass, the basis kept in locals.
+template <int P, class T, int N, class Pnt>
+inline void DerivAt(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts) {
+  const int span = U.FindSpan(u);
+  T rows[N][4];
+  DersBasisFast<P, N - 1>(span, u, U.items, [&](int k, int j) -> T& { return rows[k][j]; });
+  auto row = [&](int k) -> const T* { return rows[k]; };
+  if constexpr (std::is_same_v<Pnt, PntPw<T>>)
+    DerivPw<P + 1, T, N>(out, row, pts + span - P, P + 1);
+  else
+    DerivP<P + 1, T, N>(out, row, pts + span - P, P + 1);
+}
+
 }  // namespace
 
 template <class T, int N>
 void SegBasisDer<T, N>::CalcDerivPw(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntPw<T>>& Pw) const {
   const PntPw<T>* q = Pw.items + first;
+  auto row = [&](int k) -> const T* { return rows[k].values; };
   switch (rows[0].count) {
     case 2:
-      DerivPw<2, T, N>(out.items, rows, q, 2);
+      DerivPw<2, T, N>(out.items, row, q, 2);
       break;
     case 3:
-      DerivPw<3, T, N>(out.items, rows, q, 3);
+      DerivPw<3, T, N>(out.items, row, q, 3);
       break;
     case 4:
-      DerivPw<4, T, N>(out.items, rows, q, 4);
+      DerivPw<4, T, N>(out.items, row, q, 4);
       break;
     default:
-      DerivPw<0, T, N>(out.items, rows, q, rows[0].count);
+      DerivPw<0, T, N>(out.items, row, q, rows[0].count);
       break;
   }
 }
 
-#define KELBO_BASIS_INSTANCES(T)                                                                      \
-  template void BasisFun(int, T, const BKnot<T>&, T&);                                                \
-  template void DersBasisFuns(int, T, int, const BKnot<T>&, DynamicGrid<T>&);                         \
-  template void CurveDerivsAlg1(const BKnot<T>&, const ObjectArray<PntPw<T>>&, T, int, Vec3<T>*, T*); \
-  template void RatCurveDerivs(const Vec3<T>*, const T*, int, Vec3<T>*);                              \
-  template class SegBasisDer<T, 2>;                                                                   \
-  template class SegBasisDer<T, 3>;
+template <class T, int N>
+void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntP<T>>& P) const {
+  DerivP<0, T, N>(
+      out.items, [&](int k) -> const T* { return rows[k].values; }, P.items + first, rows[0].count);
+}
+
+// Rational curves of degree 2 and 3 measured faster through the record, whose filling then
+// runs as a call of its own; plain curves and degree 1 in one pass.
+template <class T, int N, class Pnt>
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
+  constexpr bool rational = std::is_same_v<Pnt, PntPw<T>>;
+  switch (U.degree) {
+    case 1:
+      DerivAt<1, T, N>(out.items, U, u, pts.items);
+      return;
+    case 2:
+      if (rational) break;
+      DerivAt<2, T, N>(out.items, U, u, pts.items);
+      return;
+    case 3:
+      if (rational) break;
+      DerivAt<3, T, N>(out.items, U, u, pts.items);
+      return;
+    default:
+      break;
+  }
+  SegBasisDer<T, N> b;
+  b.Alloc(U, u);
+  if constexpr (std::is_same_v<Pnt, PntPw<T>>)
+    b.CalcDerivPw(out, pts);
+  else
+    b.CalcDerivP(out, pts);
+}
+
+#define KELBO_BASIS_INSTANCES(T)                                                                            \
+  template void BasisFun(int, T, const BKnot<T>&, T&);                                                      \
+  template void DersBasisFuns(int, T, int, const BKnot<T>&, DynamicGrid<T>&);                               \
+  template void CurveDerivsAlg1(const BKnot<T>&, const ObjectArray<PntPw<T>>&, T, int, Vec3<T>*, T*);       \
+  template void RatCurveDerivs(const Vec3<T>*, const T*, int, Vec3<T>*);                                    \
+  template class SegBasisDer<T, 2>;                                                                         \
+  template class SegBasisDer<T, 3>;                                                                         \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&); \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&); \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);  \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);
 
 KELBO_BASIS_INSTANCES(double)
 KELBO_BASIS_INSTANCES(float)

@@ -155,6 +155,12 @@ class SegBasis {
   }
 };
 
+// The point and the derivatives up to order N - 1 at u (N = 2, 3) of the curve over the points
+// pts (PntPw: rational, PntP: plain): what SegBasisDer's Alloc and CalcDerivPw or CalcDerivP
+// give, in one pass without the record.
+template <class T, int N, class Pnt>
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts);
+
 template <class T, int N>
 class SegBasisDer {
  public:

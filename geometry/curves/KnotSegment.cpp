@@ -189,13 +189,8 @@ void KnotSegment<T, P, D>::CalcDerRay(BRay<T>& r, T t) const {
     r.origin = r.dir = Vec3<T>();
     return;
   }
-  SegBasisDer<T, N> b;
-  b.Alloc(knot, t);
   StaticArray<Vec3<T>, N, N> out;
-  if constexpr (std::is_same_v<P, PntPw<T>>)
-    b.CalcDerivPw(out, cp);
-  else
-    b.CalcDerivP(out, cp);
+  CalcDerivAt(out, knot, t, cp);
   r.origin = out[0];
   r.dir = out[N - 1];
 }

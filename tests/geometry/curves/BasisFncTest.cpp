@@ -290,6 +290,20 @@ TEST(BasisFnc, DerivativesAgreeWithTheRecursionOnRandomCurves) {
       EXPECT_EQ(got1[0], got[0]);
       EXPECT_EQ(got1[1], got[1]);
       EXPECT_EQ(got0, got[0]);
+      // The one-pass forms the segments use give the same values to the last bit.
+      StaticArray<Vec3<double>, 3, 3> at;
+      CalcDerivAt(at, U, u, P);
+      StaticArray<Vec3<double>, 2, 2> at1;
+      CalcDerivAt(at1, U, u, P);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(at[k], got[k]) << "trial " << trial << " order " << k;
+      EXPECT_EQ(at1[1], got1[1]);
+      ObjectArray<PntP<double>> plain;
+      plain.Alloc(n);
+      for (int i = 0; i < n; ++i) plain[i].AllocCp(P[i].CalcCp(), -1);
+      StaticArray<Vec3<double>, 3, 3> pl, plAt;
+      d.CalcDerivP(pl, plain);
+      CalcDerivAt(plAt, U, u, plain);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(plAt[k], pl[k]) << "trial " << trial << " order " << k;
       ++checked;
     }
   }
