@@ -147,6 +147,15 @@ double TriArea(const Points<double>& s, const Tri& t) {
   return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
 }
 
+double SumArea(const Points<double>& s, const DynamicArray<Vec3<int>>& tris) {
+  double area = 0;
+  for (int t = 0; t < tris.count; ++t) {
+    int ids[3] = {tris.items[t].x, tris.items[t].y, tris.items[t].z};
+    area += TriArea(s, ids);
+  }
+  return area;
+}
+
 const Case* FindCase(benchmark::State& st, const std::string& name) {
   auto it = Cases().find(name);
   if (it != Cases().end()) return &it->second;
@@ -168,12 +177,29 @@ void BM_CalcTriple(benchmark::State& st, const std::string& name) {
   }
   double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
               double(st.iterations());
-  double area = 0;
-  for (int t = 0; t < tris.count; ++t) {
-    const Vec3<int>& v = tris.items[t];
-    int ids[3] = {v.x, v.y, v.z};
-    area += TriArea(in.store, ids);
+  double area = SumArea(in.store, tris);
+  Report(st, name, us, tris.count, area, WantArea(*c));
+}
+
+// TriplePolygon alone, on the planar form of the bridged polygon: the share of CalcTriple that is
+// ear clipping.
+void BM_TriplePolygon(benchmark::State& st, const std::string& name) {
+  const Case* c = FindCase(st, name);
+  if (!c) return;
+  Input in(*c);
+  Pol bridged(in.store, in.loops, 1e-10);
+  bridged.Alloc2d();
+  const Polygon2D<Points<double>, double>& f = *bridged.pol2d.object;
+  DynamicArray<Vec3<int>> tris;
+  auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : st) {
+    tris.count = 0;
+    TriplePolygon<double>(&tris, nullptr, f, bridged.points, f.isAcw);
+    benchmark::DoNotOptimize(tris.items);
   }
+  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+              double(st.iterations());
+  double area = SumArea(in.store, tris);
   Report(st, name, us, tris.count, area, WantArea(*c));
 }
 
@@ -217,6 +243,8 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark((std::string("BM_CalcTriple/") + c).c_str(), BM_CalcTriple, std::string(c))
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("BM_triplePolygon/") + c).c_str(), BM_triplePolygon, std::string(c))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("BM_TriplePolygon/") + c).c_str(), BM_TriplePolygon, std::string(c))
         ->Unit(benchmark::kMicrosecond);
   }
   return true;

@@ -39,6 +39,7 @@ struct ZIndex {
   DynamicArray<uint32_t> z;
   DynamicArray<int> prevZ, nextZ;
   DynamicArray<Node*> node;
+  DynamicArray<Vec2<double>> pos;  // per slot, where the caller keeps them here
   double minX = 0, minY = 0, inv = 0;
 
   uint32_t Code(double x, double y) const {
@@ -152,11 +153,10 @@ bool IndexedEarBlocked(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, co
   EarBox<T> box(node, pts);
   int pi = node->prev->index, qi = node->next->index;
   return zi.AnyInBox(node->index, double(box.lox), double(box.loy), double(box.hix), double(box.hiy), [&](int k) {
-    if (k == pi || k == qi) return false;
-    BStack<int>* h = zi.node.items[k];
-    // A pinch node sits at the tip, inside the box; any other must lie in the box to count.
-    if (h->value != node->value && box.Outside(pts.items[k])) return false;
-    return NodeBlocks(h, node, pts, acw);
+    // Every node that can block lies in the box: a pinch node too, as a point listed twice has
+    // one position (the tip's).
+    if (k == pi || k == qi || box.Outside(pts.items[k])) return false;
+    return NodeBlocks(zi.node.items[k], node, pts, acw);
   });
 }
 
@@ -318,7 +318,7 @@ class OlderEarTest {
   OlderEarTest(st_StackInt* ring, int n, Vec2<double>* planar, int indexFrom)
       : planar_(planar), indexed_(n >= indexFrom) {
     if (!indexed_) return;
-    DynamicArray<Vec2<double>> pos;
+    DynamicArray<Vec2<double>>& pos = zi_.pos;
     pos.ReAlloc(n);
     zi_.node.ReAlloc(n);
     slot_.reserve(size_t(n));
@@ -346,10 +346,10 @@ class OlderEarTest {
     int ps = slot_.at(c->prev), qs = slot_.at(c->next);
     return zi_.AnyInBox(slot_.at(c), lox, loy, hix, hiy, [&](int k) {
       if (k == ps || k == qs) return false;
-      st_StackInt* h = zi_.node.items[k];
-      const Vec2<double>& x = planar_[h->value];
-      if (h->value != c->value && (x.x < lox || x.x > hix || x.y < loy || x.y > hiy)) return false;
-      return OlderNodeBlocks(h, c, planar_, acw);
+      // Positions are per point here: a pinch node sits at the tip, inside the box.
+      const Vec2<double>& x = zi_.pos.items[k];
+      if (x.x < lox || x.x > hix || x.y < loy || x.y > hiy) return false;
+      return OlderNodeBlocks(zi_.node.items[k], c, planar_, acw);
     });
   }
 
