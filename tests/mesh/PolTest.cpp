@@ -292,3 +292,38 @@ TEST(Pol, IncludePicksSortsByParameterAndSkipsEnds) {
   Container<Item> copy(picks);  // items copy their picks
   EXPECT_EQ(copy.items[6]->ObjP()->ObjP()->EdgT(), 0.5);
 }
+
+// Holes come back out as they went in: two holes (one may hang on the other), and a hole that
+// touches the outline in a point (a bridge of length 0).
+TEST(Pol, SeparateIhGivesBackEveryHole) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> holes;
+  };
+  Points<double> s;
+  for (auto q : {polyfix::P2{0, 0}, {8, 0}, {8, 8}, {0, 8}, {1, 1}, {3, 1}, {3, 3}, {1, 3}, {5, 5}, {7, 5}, {7, 7},
+                 {5, 7}, {2, 0.5}, {0.5, 2}})
+    s.AddNewPoint(Vec3<double>(q.x, q.y, 0), 16);
+  const Case cases[] = {
+      {"two holes", {{4, 5, 6, 7}, {8, 9, 10, 11}}},
+      {"touching the outline", {{0, 12, 13}}},
+  };
+  for (const Case& c : cases) {
+    Container<DynamicArray<int>> loops;
+    loops.AddEmptyM(4) = List({0, 1, 2, 3});
+    for (const auto& h : c.holes) {
+      DynamicArray<int>& l = loops.AddEmptyM(4);
+      for (int i : h) l.Add(i, 4);
+    }
+    Pol p(s, loops, 1e-10);
+    Container<DynamicArray<int>> back;
+    p.SeparateIh(back, false, false);
+    ASSERT_EQ(back.count, int(c.holes.size()) + 1) << c.name;
+    std::vector<int> outer = Vals(*back.items[0]);
+    EXPECT_EQ(std::set<int>(outer.begin(), outer.end()), (std::set<int>{0, 1, 2, 3})) << c.name;
+    std::set<std::set<int>> want, got;
+    for (const auto& h : c.holes) want.insert(std::set<int>(h.begin(), h.end()));
+    for (int k = 1; k < back.count; ++k) got.insert(std::set<int>(back.items[k]->items, back.items[k]->items + back.items[k]->count));
+    EXPECT_EQ(got, want) << c.name;
+  }
+}
