@@ -185,7 +185,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
                    int indexFrom) {
   int n = list.count;
-  if (pts.count <= 2 || n < 3) return;
+  // Positions are per list position: a shorter array cannot serve the list.
+  if (pts.count <= 2 || n < 3 || pts.count < n) return;
   auto emit = [&](BStack<int>* p, BStack<int>* c, BStack<int>* q) {
     if (byPoint) byPoint->Add(Vec3<int>(p->value, c->value, q->value), n);
     if (byCorner) byCorner->Add(Vec3<int>(p->index, c->index, q->index), n);
