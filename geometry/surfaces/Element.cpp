@@ -122,5 +122,11 @@ void Element<T>::DrawWght(BaseViewport<T>& vp, e_Col col) const {
   } while (IterElemP(topo));
 }
 
+template <>
+DynamicArray<Vec2<double>>& Element<double>::Pnt2dBuffM() {
+  thread_local DynamicArray<Vec2<double>> s_pnt2d;
+  return s_pnt2d;
+}
+
 template class Element<double>;
 template class Element<float>;

@@ -178,7 +178,13 @@ class Element {
   void CalcEdgPnt(DynamicArray<int>& ids, const EdgTopo& e) const;
   // Every reference as a point with its weight beside it.
   void DrawWght(BaseViewport<T>& vp, e_Col col) const;
+
+  // The calling thread's planar point buffer (double only); each filling overwrites the last.
+  static DynamicArray<Vec2<double>>& Pnt2dBuffM();
 };
+
+template <>
+DynamicArray<Vec2<double>>& Element<double>::Pnt2dBuffM();
 
 extern template class Element<double>;
 extern template class Element<float>;

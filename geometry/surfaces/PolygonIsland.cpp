@@ -1,6 +1,7 @@
 #include "geometry/surfaces/PolygonIsland.h"
 
 #include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "geometry/surfaces/Element.h"
 #include "math/CSys.h"
 
 template <class T>
@@ -8,12 +9,6 @@ bool PolygonIsland<T>::CalcSurfNorm(Vec3<T>& n) const {
   if (loops.count <= 0 || loops.items[0].count < 3) return false;
   const PntP<T>* p = cps.items + loops.items[0].start;
   return CalcSurfNormFnc(n, p[0].pos, p[1].pos, p[loops.items[0].count - 1].pos);
-}
-
-template <>
-DynamicArray<Vec2<double>>& PolygonIsland<double>::Pnt2dBuffM() {
-  thread_local DynamicArray<Vec2<double>> s_pnt2d;
-  return s_pnt2d;
 }
 
 namespace {
@@ -43,7 +38,7 @@ void PolygonIsland<double>::AllocPolPnt2dBuff() const {
   if (!CalcSurfNorm(nrm)) return;
   CSys<double> cs;
   if (!AllocPlaneCSys(cs, *pnts, outline[0].pntId, outline[1].pntId, nrm)) return;
-  DynamicArray<Vec2<double>>& buf = Pnt2dBuffM();
+  DynamicArray<Vec2<double>>& buf = Element<double>::Pnt2dBuffM();
   buf.ReAlloc(pnts->Count());
   for (int ih = 0; ih < loops.count; ++ih)
     for (int k = 0; k < loops.items[ih].count; ++k)
@@ -55,7 +50,7 @@ void PolygonIsland<double>::AllocPolPnt2dBuff(const DynamicArray<int>& ids, cons
   if (!pnts || ids.count < 3) return;
   CSys<double> cs;
   if (!AllocPlaneCSys(cs, *pnts, ids.items[0], ids.items[1], nrm)) return;
-  DynamicArray<Vec2<double>>& buf = Pnt2dBuffM();
+  DynamicArray<Vec2<double>>& buf = Element<double>::Pnt2dBuffM();
   buf.ReAlloc(pnts->Count());
   for (int j = 0; j < ids.count; ++j) SetPos2d(buf, *pnts, cs, ids.items[j]);
 }

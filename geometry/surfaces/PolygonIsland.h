@@ -1,7 +1,7 @@
 #pragma once
 // PolygonIsland: a planar polygon with holes over the shared point store. One loop table cuts one
 // list of point references into loops: loop 0 the outline, loop k hole k - 1. The island projects
-// its points into its own plane, into a per-thread buffer indexed by point id, for the planar
+// its points into its own plane, into the element's per-thread buffer indexed by point id, for the planar
 // polygon code (double only).
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ObjectArray.h"
 #include "geometry/curves/PRef.h"
+#include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/PntTopo.h"
 #include "math/Interval1D.h"
 #include "math/Vec.h"
@@ -41,8 +42,6 @@ class PolygonIsland {
   virtual bool CalcSurfNorm(Vec3<T>& n) const;
 
   // ---- plane positions (double only) ----
-  // The calling thread's buffer of plane positions; each filling overwrites the previous one.
-  static DynamicArray<Vec2<double>>& Pnt2dBuffM();
   // Projects every point of the island into the frame with origin at the outline's first point,
   // I towards its second and K along the normal; the buffer's length becomes the store's count.
   // Unchanged buffer when the outline has fewer than 3 points or there is no normal.
@@ -58,15 +57,13 @@ class PolygonIsland {
 };
 
 template <>
-DynamicArray<Vec2<double>>& PolygonIsland<double>::Pnt2dBuffM();
-template <>
 void PolygonIsland<double>::AllocPolPnt2dBuff() const;
 template <>
 void PolygonIsland<double>::AllocPolPnt2dBuff(const DynamicArray<int>& ids, const Vec3<double>& nrm) const;
 
 template <>
 inline const Vec2<double>& PolygonIsland<double>::IhPos2d(int ih, int k) const {
-  return Pnt2dBuffM().items[cps.items[loops.items[ih].start + k].pntId];
+  return Element<double>::Pnt2dBuffM().items[cps.items[loops.items[ih].start + k].pntId];
 }
 template <>
 inline const Vec2<double>& PolygonIsland<double>::IslandPos2d(int k) const {

@@ -58,7 +58,7 @@ TEST(PolygonIsland, ProjectsLoopsIntoOwnPlane) {
     IslandFixture f(place);
     V3 n;
     ASSERT_TRUE(f.island.CalcSurfNorm(n));
-    DynamicArray<V2>& buf = PolygonIsland<double>::Pnt2dBuffM();
+    DynamicArray<V2>& buf = Element<double>::Pnt2dBuffM();
     Fill(buf, 3);  // shorter than the store: grows to its count
     f.island.AllocPolPnt2dBuff();
     ASSERT_EQ(buf.count, 8);
@@ -98,7 +98,7 @@ TEST(PolygonIsland, NoOutlineOrNoNormalLeavesBufferAlone) {
   for (const Case& c : cases) {
     IslandFixture f(Identity);
     c.spoil(f);
-    DynamicArray<V2>& buf = PolygonIsland<double>::Pnt2dBuffM();
+    DynamicArray<V2>& buf = Element<double>::Pnt2dBuffM();
     Fill(buf, 2);
     f.island.AllocPolPnt2dBuff();
     ASSERT_EQ(buf.count, 2) << c.name;
@@ -109,7 +109,7 @@ TEST(PolygonIsland, NoOutlineOrNoNormalLeavesBufferAlone) {
   two.Add(1, 2);
   two.Add(2, 2);
   f.island.AllocPolPnt2dBuff(two, V3(0, 0, 1));
-  EXPECT_EQ(PolygonIsland<double>::Pnt2dBuffM().count, 2);
+  EXPECT_EQ(Element<double>::Pnt2dBuffM().count, 2);
 }
 
 // A reference not yet in the store (id -1) or past it has no entry: it is skipped, the others are
@@ -118,7 +118,7 @@ TEST(PolygonIsland, UnstoredReferencesAreSkipped) {
   IslandFixture f(Identity);
   f.island.cps[5].pntId = -1;
   f.island.cps[6].pntId = 100;
-  DynamicArray<V2>& buf = PolygonIsland<double>::Pnt2dBuffM();
+  DynamicArray<V2>& buf = Element<double>::Pnt2dBuffM();
   Fill(buf, 0);
   f.island.AllocPolPnt2dBuff();
   ASSERT_EQ(buf.count, 8);
@@ -153,12 +153,12 @@ TEST(PolygonIsland, NormalFromOutlineReferences) {
 // Each thread fills and reads its own buffer.
 TEST(PolygonIsland, BufferBelongsToCallingThread) {
   IslandFixture f(Identity);
-  DynamicArray<V2>& mine = PolygonIsland<double>::Pnt2dBuffM();
+  DynamicArray<V2>& mine = Element<double>::Pnt2dBuffM();
   Fill(mine, 1);
   std::vector<double> seen;
   int otherStart = -1;
   std::thread t([&] {
-    otherStart = PolygonIsland<double>::Pnt2dBuffM().count;
+    otherStart = Element<double>::Pnt2dBuffM().count;
     f.island.AllocPolPnt2dBuff();
     for (int k = 0; k < 4; ++k) seen.push_back(f.island.IslandPos2d(k).x);
   });
