@@ -55,7 +55,8 @@ class Elements {
   virtual void Remove(int elem) = 0;
   virtual void Remove(DynamicArray<int>& elems) = 0;
   virtual void RemoveAll() = 0;
-  virtual BBox<double> OutBox() const = 0;
+  // The box of what was written, or null when the store keeps none.
+  virtual const BBox<double>* OutBox() const = 0;
   virtual int SketchColor(int elem) const = 0;
   virtual int MatI(int elem) const = 0;
   virtual void SetElemSelection(int elem, int state) {}

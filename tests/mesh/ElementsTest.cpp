@@ -34,7 +34,7 @@ class RecordingStore : public Elements {
   void Remove(int) override {}
   void Remove(DynamicArray<int>&) override {}
   void RemoveAll() override {}
-  BBox<double> OutBox() const override { return BBox<double>(); }
+  const BBox<double>* OutBox() const override { return nullptr; }
   int SketchColor(int elem) const override { return elem + 100; }
   int MatI(int elem) const override { return elem + 200; }
   void MovePnt(int pnt, Vec3<double>& pos) override {
