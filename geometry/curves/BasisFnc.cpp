@@ -364,21 +364,21 @@ void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const Object
       out.items, [&](int k) -> const T* { return rows[k].values; }, P.items + first, rows[0].count);
 }
 
-// Rational curves of degree 2 and 3 measured faster through the record, whose filling then
-// runs as a call of its own; plain curves and degree 1 in one pass.
+// In one pass where that measured faster: degree 1, and the second derivatives of plain curves;
+// elsewhere through the record, whose filling then runs as a call of its own.
 template <class T, int N, class Pnt>
 void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
-  constexpr bool rational = std::is_same_v<Pnt, PntPw<T>>;
+  constexpr bool onePass = N == 3 && std::is_same_v<Pnt, PntP<T>>;
   switch (U.degree) {
     case 1:
       DerivAt<1, T, N>(out.items, U, u, pts.items);
       return;
     case 2:
-      if (rational) break;
+      if (!onePass) break;
       DerivAt<2, T, N>(out.items, U, u, pts.items);
       return;
     case 3:
-      if (rational) break;
+      if (!onePass) break;
       DerivAt<3, T, N>(out.items, U, u, pts.items);
       return;
     default:

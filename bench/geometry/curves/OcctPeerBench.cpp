@@ -177,7 +177,7 @@ void PeerArgs(benchmark::internal::Benchmark* b) {
         for (int random : {0, 1}) b->Args({n, p, rational, random});
     }
   b->ArgNames({"cps", "deg", "rational", "random"});
-  b->MinTime(0.05);
+  b->MinTime(0.2);
 }
 
 }  // namespace
