@@ -21,10 +21,16 @@ struct st_GCorePolygon;
 class Wrap;
 class Cur;
 class Surf;
-class UVMaps;
 class Polys;
+template <class P, class L, class T>
+class UVMap;
+template <class M, class P, class L>
+class UVMaps;
 class ShpInst;
 class Pol;
+
+// The UV maps of a polygon mesh.
+using PolysUVMaps = UVMaps<UVMap<Polys, Pol, double>, Polys, Pol>;
 
 class Elements {
  public:
@@ -47,9 +53,9 @@ class Elements {
   virtual void BuildBegin(Wrap& wrap) = 0;
   virtual void BuildEnd() = 0;
   virtual void WriteCurs(Container<Cur>& curves, Points<double>& points, DynamicArray<int>* subset) = 0;
-  virtual void WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArray<int> const* subset) = 0;
+  virtual void WritePolys(Container<Pol>& pols, PolysUVMaps const& maps, DynamicArray<int> const* subset) = 0;
   virtual void WriteMat(Wrap& wrap) = 0;
-  virtual void WriteUv(Container<Pol> const& pols, UVMaps const& maps, DynamicArray<int> const* subset) = 0;
+  virtual void WriteUv(Container<Pol> const& pols, PolysUVMaps const& maps, DynamicArray<int> const* subset) = 0;
   virtual void ReadUv(Polys& polys) = 0;
   virtual void ReadMat(DynamicArray<int>& mats, DynamicArray<int>& second) = 0;
   virtual void Remove(int elem) = 0;
@@ -70,7 +76,8 @@ class Elements {
   virtual Cur* AcquireNCurlegacy(Points<double>& points, int elem, DynamicArray<int>& remap) const {
     return nullptr;
   }
-  virtual void WriteShpInst(ShpInst& inst) = 0;
+  // The written element's index, or -1.
+  virtual int WriteShpInst(ShpInst& inst) = 0;
   virtual ShpInst* acquireShpInst(int elem) = 0;
   virtual void WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& verts,
                                DynamicArray<st_GCorePolygon*> const& pols) {}
