@@ -375,6 +375,8 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
 
   Container<DynamicArray<int>> islands, holes;
   auto classify = [&](DynamicArray<int> const& sub) {
+    // What is left of a spike or a bridge walked out and back is no loop.
+    if (sub.count < 3) return;
     VectorArray<Vec2<double>, double> p2;
     for (int k = 0; k < sub.count; ++k) p2.Add(f.items[sub.items[k]], sub.count);
     DynamicArray<int>& out = CalcAcwOrient2dFnc(p2) != f.isAcw ? holes.AddEmptyM(4) : islands.AddEmptyM(4);
@@ -386,7 +388,7 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
   // Every step removes a vertex or advances; a bound keeps a malformed loop from spinning.
   for (int guard = 0; guard < 4 * n + 8 && alive > 0; ++guard) {
     int nx = next.items[cur];
-    if (nx == start || alive <= 2) {
+    if (nx == start) {
       DynamicArray<int> sub;
       int v = start;
       for (int k = 0; k < alive; ++k, v = next.items[v]) sub.Add(v, alive);
