@@ -9,6 +9,7 @@
 
 #include "foundation/containers/LegacyArrays.h"
 #include "math/PolygonFnc2D.h"
+#include "mesh/Pol.h"
 #include "mesh/PolyFixtures.h"
 
 using polyfix::P2;
@@ -230,25 +231,51 @@ TEST(TriplePolygon, ConvexPartsAndSplit) {
   EXPECT_EQ(three, 3);
 }
 
+template <class T>
+void ExpectIndexedEqualsWalk(const std::vector<P2>& p) {
+  VectorArray<Vec2<T>, T> pts;
+  DynamicArray<int> list;
+  for (size_t k = 0; k < p.size(); ++k) {
+    pts.Add(Vec2<T>(T(p[k].x), T(p[k].y)), 64);
+    list.Add(int(k), 64);
+  }
+  DynamicArray<Vec3<int>> walk, indexed;
+  triple_detail::TriplePolygon<T>(&walk, nullptr, pts, list, true, 1 << 30);
+  triple_detail::TriplePolygon<T>(&indexed, nullptr, pts, list, true, 3);
+  ASSERT_EQ(walk.count, indexed.count) << p.size();
+  for (int t = 0; t < walk.count; ++t) ASSERT_EQ(walk.items[t], indexed.items[t]) << p.size() << " " << t;
+}
+
 // The indexed ear search gives the very triangles of the ring walk, pinches and holes included.
 TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
   std::vector<std::vector<P2>> shapes;
   for (unsigned seed = 1; seed <= 6; ++seed) shapes.push_back(polyfix::RandomStar(40 + 150 * int(seed), seed));
   shapes.push_back(polyfix::Comb());
-  for (const auto& p : shapes)
-    for (int from : {3, 1 << 30}) {
-      VectorArray<Vec2<double>, double> pts;
-      DynamicArray<int> list;
-      for (size_t k = 0; k < p.size(); ++k) {
-        pts.Add(p[k], 64);
-        list.Add(int(k), 64);
-      }
-      DynamicArray<Vec3<int>> walk, indexed;
-      triple_detail::TriplePolygon<double>(&walk, nullptr, pts, list, true, 1 << 30);
-      triple_detail::TriplePolygon<double>(&indexed, nullptr, pts, list, true, from);
-      ASSERT_EQ(walk.count, indexed.count) << p.size();
-      for (int t = 0; t < walk.count; ++t) ASSERT_EQ(walk.items[t], indexed.items[t]) << p.size() << " " << t;
+  for (const auto& p : shapes) {
+    ExpectIndexedEqualsWalk<double>(p);
+    ExpectIndexedEqualsWalk<float>(p);
+  }
+  // A star with a hole, bridged: its loop runs each bridge end twice.
+  Points<double> store;
+  Container<DynamicArray<int>> loops;
+  std::vector<P2> outer = polyfix::RandomStar(300, 11), hole = polyfix::RandomStar(60, 12);
+  for (const auto* l : {&outer, &hole}) {
+    DynamicArray<int>& ids = loops.AddEmptyM(2);
+    for (const P2& q : *l) {
+      double f = l == &hole ? 0.2 : 1;
+      ids.Add(store.AddNewPoint(Vec3<double>(q.x * f, q.y * f, 0), 512), 512);
     }
+  }
+  Pol bridged(store, loops, 1e-10);
+  ASSERT_EQ(bridged.points.count, 362);
+  bridged.Alloc2d();
+  const auto& f = *bridged.pol2d.object;
+  DynamicArray<Vec3<int>> walk, indexed;
+  triple_detail::TriplePolygon<double>(&walk, nullptr, f, bridged.points, f.isAcw, 1 << 30);
+  triple_detail::TriplePolygon<double>(&indexed, nullptr, f, bridged.points, f.isAcw, 3);
+  ASSERT_EQ(walk.count, 360);
+  ASSERT_EQ(indexed.count, 360);
+  for (int t = 0; t < walk.count; ++t) ASSERT_EQ(walk.items[t], indexed.items[t]) << t;
   // Two squares touching at a corner, every start, through the index.
   for (int s = 0; s < 8; ++s) {
     VectorArray<Vec2<double>, double> pts;
