@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cells/Tag.h"
+#include "foundation/containers/Container.h"
 #include "foundation/stream/MemBlock.h"
 
 using Bytes = std::string;
@@ -38,6 +39,15 @@ Bytes ReadFileBytes(const std::string& path);
 // second export must equal the first byte for byte.
 void FuzzRoundTrip(const uint8_t* data, size_t size, const ReadExport& read);
 
+// V::Export's bytes; a failing export is a finding.
+template <class V>
+Bytes ExportBytes(const V& value) {
+  MemBlock back(FUZZ_BLOCK_SIZE);
+  MemBlockWriter writer(back);
+  if (!value.Export(writer)) FuzzFinding("accepted, but its export fails");
+  return StreamToBytes(back);
+}
+
 // The common reader: a fresh V reads the stream with V::Import as current data; its export follows.
 template <class V>
 bool ImportExport(const Bytes& in, Bytes& out) {
@@ -46,12 +56,20 @@ bool ImportExport(const Bytes& in, Bytes& out) {
   MemBlockReader reader(stream);
   V value;
   if (!value.Import(reader, CELL_DATA_VERSION)) return false;
-  MemBlock back(FUZZ_BLOCK_SIZE);
-  MemBlockWriter writer(back);
-  if (!value.Export(writer)) FuzzFinding("accepted, but its export fails");
-  out = StreamToBytes(back);
+  out = ExportBytes(value);
   return true;
 }
 
 // The first input byte picks one of n readers (its value modulo n); the rest is their input.
 void FuzzPick(const uint8_t* data, size_t size, std::initializer_list<ReadExport> readers);
+
+// A container of T in the container form of the block stream.
+template <class T>
+struct Items : Container<T> {
+  bool Import(MemBlockReader& r, double version) { return ContImport<Container<T>, T>(*this, r, version); }
+  bool Export(MemBlockWriter& w) const { return ContExport(*this, w); }
+  Items& Put(T* item) {
+    this->items = MoveItemToCont(this->items, this->count, this->capacity, item, 1);
+    return *this;
+  }
+};

@@ -35,24 +35,12 @@ void Seed(const char* harness, const std::string& name, const Bytes& bytes) {
   ++g_count;
 }
 
-// The export of anything with Export(MemBlockWriter&), after an optional picking byte.
+// The export of value, after a picking byte when the harness has one.
 template <class V>
 Bytes Of(const V& value, int pick = -1) {
-  MemBlock m(FUZZ_BLOCK_SIZE);
-  MemBlockWriter w(m);
-  value.Export(w);
-  Bytes b = StreamToBytes(m);
-  return pick < 0 ? b : Bytes(1, char(pick)) + b;
+  return pick < 0 ? ExportBytes(value) : Bytes(1, char(pick)) + ExportBytes(value);
 }
-
-template <class T>
-struct Items : Container<T> {
-  bool Export(MemBlockWriter& w) const { return ContExport(*this, w); }
-  Items& Put(T* item) {
-    this->items = MoveItemToCont(this->items, this->count, this->capacity, item, 1);
-    return *this;
-  }
-};
+Bytes KeyOf(unsigned long long key) { return Bytes(reinterpret_cast<const char*>(&key), sizeof key); }
 
 template <class A, class T>
 A ArrayOf(std::initializer_list<T> v) {
@@ -100,15 +88,13 @@ void Cells() {
     if (!entry || !entry->second.Create) continue;
     Cell* c = entry->second.Create();
     if (c && c->CellSKey() == entry->first.key) {
-      const unsigned long long key = c->CellSKey();
-      Seed("cell", c->CellName(), Bytes(reinterpret_cast<const char*>(&key), sizeof key) + Of(*c));
+      Seed("cell", c->CellName(), KeyOf(c->CellSKey()) + Of(*c));
     }
     delete c;
   }
   IntCell i;
   i.Ini(42);
-  const unsigned long long ik = IntCell::SKEY;
-  Seed("cell", "IntCell-42", Bytes(reinterpret_cast<const char*>(&ik), sizeof ik) + Of(i));
+  Seed("cell", "IntCell-42", KeyOf(IntCell::SKEY) + Of(i));
 }
 
 template <class T>

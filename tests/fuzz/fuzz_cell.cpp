@@ -16,10 +16,7 @@ static bool ReadCell(const Bytes& in, Bytes& out) {
   BytesToStream(in.substr(sizeof key), stream);
   MemBlockReader reader(stream);
   if (!cell->Import(reader, CELL_DATA_VERSION)) return false;
-  MemBlock back(FUZZ_BLOCK_SIZE);
-  MemBlockWriter writer(back);
-  if (!writer.WriteNext(key) || !cell->Export(writer)) FuzzFinding("accepted, but its export fails");
-  out = StreamToBytes(back);
+  out = in.substr(0, sizeof key) + ExportBytes(*cell);
   return true;
 }
 
