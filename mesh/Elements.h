@@ -22,15 +22,9 @@ class Wrap;
 class Cur;
 class Surf;
 class Polys;
-template <class P, class L, class T>
-class UVMap;
-template <class M, class P, class L>
 class UVMaps;
 class ShpInst;
 class Pol;
-
-// The UV maps of a polygon mesh.
-using PolysUVMaps = UVMaps<UVMap<Polys, Pol, double>, Polys, Pol>;
 
 class Elements {
  public:
@@ -53,9 +47,9 @@ class Elements {
   virtual void BuildBegin(Wrap& wrap) = 0;
   virtual void BuildEnd() = 0;
   virtual void WriteCurs(Container<Cur>& curves, Points<double>& points, DynamicArray<int>* subset) = 0;
-  virtual void WritePolys(Container<Pol>& pols, PolysUVMaps const& maps, DynamicArray<int> const* subset) = 0;
+  virtual void WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArray<int> const* subset) = 0;
   virtual void WriteMat(Wrap& wrap) = 0;
-  virtual void WriteUv(Container<Pol> const& pols, PolysUVMaps const& maps, DynamicArray<int> const* subset) = 0;
+  virtual void WriteUv(Container<Pol> const& pols, UVMaps const& maps, DynamicArray<int> const* subset) = 0;
   virtual void ReadUv(Polys& polys) = 0;
   virtual void ReadMat(DynamicArray<int>& mats, DynamicArray<int>& second) = 0;
   virtual void Remove(int elem) = 0;

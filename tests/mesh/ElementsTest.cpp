@@ -26,9 +26,9 @@ class RecordingStore : public Elements {
   void BuildBegin(Wrap&) override {}
   void BuildEnd() override {}
   void WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) override {}
-  void WritePolys(Container<Pol>&, PolysUVMaps const&, DynamicArray<int> const*) override {}
+  void WritePolys(Container<Pol>&, UVMaps const&, DynamicArray<int> const*) override {}
   void WriteMat(Wrap&) override {}
-  void WriteUv(Container<Pol> const&, PolysUVMaps const&, DynamicArray<int> const*) override {}
+  void WriteUv(Container<Pol> const&, UVMaps const&, DynamicArray<int> const*) override {}
   void ReadUv(Polys&) override {}
   void ReadMat(DynamicArray<int>&, DynamicArray<int>&) override {}
   void Remove(int) override {}
