@@ -371,20 +371,22 @@ struct EdgeGrid {
       cellSeen.items[c] = cellQuery;
       return f(c);
     };
-    if (!(cw > 2 * m) || !(ch > 2 * m)) {
-      int x0, x1, y0, y1;
-      CellRange(a, b, m, x0, x1, y0, y1);
+    // Samples at most half a cell apart along the segment, each with its neighbours; a short
+    // segment's box holds fewer cells than that.
+    const double sx = std::fabs(double(b.x - a.x)) / double(cw),
+                 sy = std::fabs(double(b.y - a.y)) / double(ch);
+    const double want = std::ceil(2 * std::max(sx, sy));
+    int x0, x1, y0, y1;
+    CellRange(a, b, m, x0, x1, y0, y1);
+    if (!(cw > 2 * m) || !(ch > 2 * m) || !(want < double(4 * g)) ||
+        double(x1 - x0 + 1) * double(y1 - y0 + 1) <= 9 * (want + 1)) {
       for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
           if (visit(y * g + x)) return true;
       return false;
     }
-    // Samples at most half a cell apart: every cell within m of the segment is a neighbour of
-    // the cell of some sample.
-    const double sx = std::fabs(double(b.x - a.x)) / double(cw),
-                 sy = std::fabs(double(b.y - a.y)) / double(ch);
-    const double want = std::ceil(2 * std::max(sx, sy));
-    const int steps = want < double(4 * g) ? int(want) : 4 * g;
+    // Every cell within m of the segment is a neighbour of the cell of some sample.
+    const int steps = int(want);
     for (int k = 0; k <= steps; ++k) {
       const T t = steps > 0 ? T(k) / T(steps) : T(0);
       const Vec2<T> p = a + (b - a) * t;
