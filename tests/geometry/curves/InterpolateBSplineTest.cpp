@@ -383,3 +383,70 @@ TEST(GlobalCurveAprox, BandedNormalEquationsEqualTheDenseOnes) {
     for (int i = 1; i < n; ++i) EXPECT_EQ(P[i].CalcCp(), X.items[i - 1]) << "trial " << trial << " cp " << i;
   }
 }
+
+TEST(GlobalCurveAproxVn, BandedSolveEqualsTheDenseOne) {
+  std::mt19937 g(37);
+  std::uniform_real_distribution<double> v(-3, 3), w(0.5, 2);
+  int solved = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    const int p = 1 + trial % 3, C = p + 2 + trial;
+    const bool periodic = trial % 2 == 1;
+    BKnot<double> U;
+    U.AllocDefKnot(p, periodic ? e_KnotPeriodic : e_KnotClamped, C);
+    VectorArray<V4, double> Pw;
+    for (int i = 0; i < C; ++i) {
+      const double wi = w(g);
+      Pw.Add(V4(v(g) * wi, v(g) * wi, v(g) * wi, wi), 1);
+    }
+    if (periodic)
+      for (int m = 0; m < p; ++m) Pw.items[C - p + m] = Pw.items[m];
+    const int q = periodic ? C - p : C;
+    DynamicArray<IdxItem<double>> items;
+    for (int k = 0; k < q; ++k) {
+      IdxItem<double> it;
+      it.index = k;
+      it.value = U[p] + (U[U.count - p - 1] - U[p]) * (k + 0.5) / q;
+      items.Add(it, 1);
+    }
+    VectorArray<V3, double> Vn;
+    DynamicArray<double> d;
+    for (int k = 0; k < q; ++k) {
+      Vn.Add(UnitVec(V3(v(g), v(g), 1)), 1);
+      d.Add(v(g), 1);
+    }
+    ObjectArray<PntPw<double>> out;
+    const bool got = GlobalCurveAproxVn(Vn, items, U, d, Pw, out);
+    // The dense system, formed and solved as before.
+    DynamicGrid<double> A;
+    A.Alloc(q, q);
+    for (int k = 0; k < q; ++k)
+      for (int l = 0; l < q; ++l) A[k][l] = 0;
+    double b[4];
+    for (int k = 0; k < q; ++k) {
+      const double tk = items.items[k].value;
+      const int s = U.FindSpan(tk);
+      BasisFuns(b, s, tk, U);
+      double den = 0;
+      for (int j = 0; j <= p; ++j) den += b[j] * Pw.items[s - p + j].w;
+      for (int j = 0; j <= p; ++j) {
+        const int l = s - p + j, col = l < q ? l : l - q;
+        A[k][col] += b[j] * Pw.items[l].w / den * std::cos(Vn.items[col].Angle(Vn.items[k]));
+      }
+    }
+    DynamicArray<double> rhs = d, x;
+    if (!LinearEquationsSolver(A, rhs, x)) {
+      EXPECT_FALSE(got) << trial;
+      continue;
+    }
+    EXPECT_EQ(got, periodic) << trial;
+    ++solved;
+    ASSERT_EQ(out.count, C);
+    for (int l = 0; l < q; ++l) {
+      const V4& o = Pw.items[l];
+      const V3 pos = V3(o.x / o.w, o.y / o.w, o.z / o.w) + Vn.items[l] * x.items[l];
+      EXPECT_EQ(out[l].pw, V4(pos.x * o.w, pos.y * o.w, pos.z * o.w, o.w))
+          << "trial " << trial << " cp " << l;
+    }
+  }
+  EXPECT_GT(solved, 30);
+}
