@@ -44,7 +44,8 @@ FakePtypeAccess& Curves() {
 void BM_NurbCurve_TstMesh(benchmark::State& state) {
   FakePtypeAccess& fake = Curves();
   void* inst = NurbCurve_Alloc(&fake.access);
-  for (int k = 0; k < kPolygons; ++k) static_cast<st_NurbCurveInstance2*>(inst)->GetMesh(&fake.access, FakePtypeAccess::Handle(k));
+  auto* curves = static_cast<st_NurbCurveInstance2*>(inst);
+  for (int k = 0; k < kPolygons; ++k) curves->GetMesh(&fake.access, FakePtypeAccess::Handle(k));
   for (auto _ : state)
     for (int k = 0; k < kPolygons; ++k)
       benchmark::DoNotOptimize(NurbCurve_TstMesh(inst, FakePtypeAccess::Handle(k), &fake.access));

@@ -1,11 +1,8 @@
 #include "nurbs/host/NurbCurveType2.h"
 
-#include <cmath>
-
 #include "geometry/curves/NurbsSegment.h"
-#include "host/LwPol.h"
 #include "nurbs/host/PolHandler.h"
-#include "nurbs/host/TypeAccessLWPol.h"
+#include "nurbs/host/PtypeRead.h"
 #include "options/Options.h"
 
 namespace {
@@ -15,54 +12,6 @@ namespace {
 int CurNurbsDiv() {
   const int d = options.object ? options.object->i468 : 16;
   return d < 1 ? 1 : (d > 256 ? 256 : d);
-}
-
-int VertCount(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon) {
-  return access && access->polyVertCount ? access->polyVertCount(access, polygon) : 0;
-}
-
-// The homogeneous control point of vertex i with weight w: the weight in T first, then the
-// three products, as both the reader and the validity check compute it.
-template <class T>
-Vec4<T> VertexPw(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, int i, double weight) {
-  float pos[3] = {0, 0, 0};
-  if (access->polyVertex && access->pointPos) access->pointPos(access, access->polyVertex(access, polygon, i), pos);
-  const T w = T(weight);
-  return Vec4<T>(T(pos[0]) * w, T(pos[1]) * w, T(pos[2]) * w, w);
-}
-
-bool ReadTag(LWChunkString& text, LwPolRead& reader, st_GCorePolygon* polygon, unsigned tag, unsigned prefix) {
-  return LwPol::ReadPolTag(text, reader, polygon, 0, 0, tag, prefix);
-}
-
-// One segment of m control points and degree p, whose bounds the caller has checked: its knots
-// from knot, its weights from wght and its points from the vertices from vi on.
-template <class T>
-bool ReadSeg(NurbsSegment<T>& seg, int m, int p, LWChunkString& knot, LWChunkString& wght,
-             st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, int& vi) {
-  const int K = m + p + 1;
-  seg.knot.degree = p;
-  seg.knot.ReAllocMem(K);
-  for (int k = 0; k < K; ++k) {
-    double u;
-    if (!knot.ReadDouble(u)) return false;
-    const T t = T(u);
-    // Evaluation searches the spans: knots must be finite and in order.
-    if (!std::isfinite(t) || (k > 0 && t < seg.knot.items[k - 1])) return false;
-    seg.knot.Add(t, K);
-  }
-  seg.AllocP(m);
-  for (int j = 0; j < m; ++j, ++vi) {
-    double w;
-    if (!wght.ReadDouble(w)) return false;
-    // Points are divided by their weight.
-    if (!(std::isfinite(T(w)) && T(w) > T(0))) return false;
-    PntPw<T>& cp = seg.cp.items[j];
-    cp.AllocCp(Vec3<T>(0, 0, 0), -1);
-    cp.pw = VertexPw<T>(access, polygon, vi, w);
-  }
-  seg.RefreshClosed();
-  return true;
 }
 
 template <class T>
@@ -78,12 +27,11 @@ bool FailScan(NurbsCurve<T>& curve) {
 template <class T>
 bool st_NurbCurveInstance2::ScanPolygonNCUR2(NurbsCurve<T>& curve, st_GCorePolygon* polygon,
                                              st_LWPolygonTypeAccess* access) {
-  const int n = VertCount(access, polygon);
+  const int n = CalcPtypeVertCount(access, polygon);
   if (n < 2) return false;
-  TypeAccessLWPol reader(access);
   LWChunkString nurb, knot, wght;
-  if (!ReadTag(nurb, reader, polygon, NURB, NURB_CHAIN) || !ReadTag(knot, reader, polygon, NKNT, NKNT_CHAIN) ||
-      !ReadTag(wght, reader, polygon, NWGT, NWGT_CHAIN))
+  if (!ReadPtypeTag(nurb, access, polygon, NURB, NURB_CHAIN) ||
+      !ReadPtypeTag(knot, access, polygon, NKNT, NKNT_CHAIN) || !ReadPtypeTag(wght, access, polygon, NWGT, NWGT_CHAIN))
     return false;
   int S;
   if (!nurb.ReadUInt(S)) return false;
@@ -93,15 +41,8 @@ bool st_NurbCurveInstance2::ScanPolygonNCUR2(NurbsCurve<T>& curve, st_GCorePolyg
   Container<BaseSegment<T>>& segs = curve.SegM();
   int vi = 0;
   for (int s = 0; s < S; ++s) {
-    int m, p;
-    if (!nurb.ReadUInt(m) || !knot.ReadUInt(p)) return FailScan(curve);
-    // The basis tables hold four entries; the counts are checked before anything is allocated.
-    if (p < 1 || p > 3 || m < p + 1 || m > n - vi) return FailScan(curve);
-    auto* seg = new NurbsSegment<T>();
-    if (!ReadSeg(*seg, m, p, knot, wght, access, polygon, vi)) {
-      delete seg;
-      return FailScan(curve);
-    }
+    NurbsSegment<T>* seg = ReadPtypeSeg<T>(nurb, knot, wght, access, polygon, n, vi);
+    if (!seg) return FailScan(curve);
     segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, static_cast<BaseSegment<T>*>(seg), S);
   }
   return true;
@@ -112,11 +53,11 @@ template bool st_NurbCurveInstance2::ScanPolygonNCUR2<float>(NurbsCurve<float>&,
 
 bool st_NurbCurveInstance2::IsValid(const NurbsCurvePolygonDesc& desc, st_LWPolygonTypeAccess* access,
                                     st_GCorePolygon* polygon) {
-  const int n = VertCount(access, polygon);
+  const int n = CalcPtypeVertCount(access, polygon);
   if (n < 2) return true;
-  TypeAccessLWPol reader(access);
   LWChunkString nurb, wght;
-  if (!ReadTag(nurb, reader, polygon, NURB, NURB_CHAIN) || !ReadTag(wght, reader, polygon, NWGT, NWGT_CHAIN))
+  if (!ReadPtypeTag(nurb, access, polygon, NURB, NURB_CHAIN) ||
+      !ReadPtypeTag(wght, access, polygon, NWGT, NWGT_CHAIN))
     return false;
   int S;
   if (!nurb.ReadUInt(S)) return false;
@@ -130,7 +71,7 @@ bool st_NurbCurveInstance2::IsValid(const NurbsCurvePolygonDesc& desc, st_LWPoly
     for (int j = 0; j < m; ++j, ++vi) {
       double w;
       if (!wght.ReadDouble(w) || vi >= n) return false;
-      VertexPw<float>(access, polygon, vi, w).WangSumF32(sum);
+      CalcPtypeVertexPw<float>(access, polygon, vi, w).WangSumF32(sum);
     }
   }
   return sum == desc.checksum;

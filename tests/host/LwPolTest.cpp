@@ -39,35 +39,32 @@ Codes Repeat(int code, int n, Codes tail = {}) {
 
 }  // namespace
 
+// Writes value, expects exactly bytes, and reads them back whole into a V equal to value.
+template <class W, class V>
+void ExpectGolden(W value, const Codes& bytes, void (LWChunkString::*add)(W), bool (LWChunkString::*read)(V&)) {
+  LWChunkString w;
+  (w.*add)(value);
+  EXPECT_EQ(CodesOf(w), bytes) << value;
+  LWChunkString r = Chunk(bytes);
+  V v{};
+  ASSERT_TRUE((r.*read)(v)) << value;
+  EXPECT_EQ(W(v), value);
+  EXPECT_FALSE(std::signbit(double(v))) << value << ": -0.0 reads back as 0";
+  EXPECT_EQ(r.pos, int(bytes.size()));
+}
+
 // Bytes written by hand from the code's description: digits 64 + 6 bits, least significant first.
 TEST(LWChunkString, IntegersAndDoublesAsGoldenBytes) {
   struct IntCase { unsigned long long v; Codes bytes; };
   for (const IntCase& c : {IntCase{0, {64}}, IntCase{5, {69}}, IntCase{63, {127}}, IntCase{64, {34, 64, 65}},
-                           IntCase{2147483647, {38, 127, 127, 127, 127, 127, 65}}}) {
-    LWChunkString w;
-    w.AddUInt(c.v);
-    EXPECT_EQ(CodesOf(w), c.bytes) << c.v;
-    LWChunkString r = Chunk(c.bytes);
-    int v = -1;
-    ASSERT_TRUE(r.ReadUInt(v)) << c.v;
-    EXPECT_EQ((unsigned long long)v, c.v);
-    EXPECT_EQ(r.pos, int(c.bytes.size()));
-  }
+                           IntCase{2147483647, {38, 127, 127, 127, 127, 127, 65}}})
+    ExpectGolden(c.v, c.bytes, &LWChunkString::AddUInt, &LWChunkString::ReadUInt);
   // 0.5 = 0x3FE0000000000000 and 32.0 = 0x4040000000000000: groups 8, 9 and 10 carry the bits.
   struct DoubleCase { double v; Codes bytes; };
   for (const DoubleCase& c : {DoubleCase{0.0, {32}}, DoubleCase{-0.0, {32}}, DoubleCase{1.0, {33}},
                               DoubleCase{31.0, {63}}, DoubleCase{0.5, Repeat(64, 8, {96, 127, 67})},
-                              DoubleCase{32.0, Repeat(64, 9, {65, 68})}}) {
-    LWChunkString w;
-    w.AddDouble(c.v);
-    EXPECT_EQ(CodesOf(w), c.bytes) << c.v;
-    LWChunkString r = Chunk(c.bytes);
-    double v = -7;
-    ASSERT_TRUE(r.ReadDouble(v)) << c.v;
-    EXPECT_EQ(v, c.v == 0.0 ? 0.0 : c.v);
-    EXPECT_FALSE(std::signbit(v)) << "-0.0 reads back as 0";
-    EXPECT_EQ(r.pos, int(c.bytes.size()));
-  }
+                              DoubleCase{32.0, Repeat(64, 9, {65, 68})}})
+    ExpectGolden(c.v, c.bytes, &LWChunkString::AddDouble, &LWChunkString::ReadDouble);
 }
 
 // One line segment: one segment of two points, degree 1 and knots 0 0 1 1, weights 1 1.

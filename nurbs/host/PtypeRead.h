@@ -1,0 +1,32 @@
+#pragma once
+// NURBS data of a custom polygon as the polygon-type handlers read it: tag texts through the
+// host's access record, and segments whose counts are checked before anything is allocated.
+
+#include "host/LwPol.h"
+#include "hostsdk/ptype.h"
+#include "math/Vec.h"
+
+template <class T>
+class NurbsSegment;
+
+// 0 without an access record.
+int CalcPtypeVertCount(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon);
+// Appends the tag's text, or its chain's; false when neither exists.
+bool ReadPtypeTag(LWChunkString& text, st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, unsigned tag,
+                  unsigned prefix);
+// The homogeneous control point of vertex i: the weight in T first, then (x w, y w, z w, w).
+template <class T>
+Vec4<T> CalcPtypeVertexPw(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, int i, double weight);
+
+// The next segment of a polygon of n vertices whose vertices from vi on are unread: its control
+// point count from nurb, its degree and knots from knot, its weights from wght. Needs
+// 1 <= degree <= 3 and degree + 1 <= count <= n - vi (checked before anything is allocated),
+// finite non-decreasing knots and finite positive weights; null otherwise. vi moves past the
+// segment's vertices.
+template <class T>
+NurbsSegment<T>* ReadPtypeSeg(LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght,
+                              st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, int n, int& vi);
+
+extern template Vec4<float> CalcPtypeVertexPw<float>(st_LWPolygonTypeAccess*, st_GCorePolygon*, int, double);
+extern template NurbsSegment<float>* ReadPtypeSeg<float>(LWChunkString&, LWChunkString&, LWChunkString&,
+                                                         st_LWPolygonTypeAccess*, st_GCorePolygon*, int, int&);
