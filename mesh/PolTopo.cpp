@@ -1,0 +1,214 @@
+#include "mesh/PolTopo.h"
+
+#include <algorithm>
+
+#include "mesh/Pol.h"
+
+template <class T, class P>
+void PolTopo<T, P>::AllocPntPolI() {
+  if (pnts->Count() == 0) return;
+  SizePntTable(pntPols, pnts->Count());
+  for (int i = 0; i < pols->count; ++i)
+    if (pols->items[i]) AddPolPntPolI(i);
+}
+
+template <class T, class P>
+void PolTopo<T, P>::AllocPntPolI(DynamicArray<int> const& list) {
+  if (pnts->Count() == 0) return;
+  SizePntTable(pntPols, pnts->Count());
+  for (int k = 0; k < list.count; ++k)
+    if (Pol_(list.items[k])) AddPolPntPolI(list.items[k]);
+}
+
+template <class T, class P>
+void PolTopo<T, P>::AddPolPntPolI(int pol) {
+  const P* p = Pol_(pol);
+  if (!p) return;
+  for (int k = 0; k < p->points.count; ++k) {
+    int pnt = p->points.items[k];
+    if (pnt >= 0 && pnt < pntPols.count) pntPols.items[pnt]->Add(PPI{pol, k}, 4);
+  }
+}
+
+template <class T, class P>
+void PolTopo<T, P>::RemovePol(int pol) {
+  const P* p = Pol_(pol);
+  if (!p) return;
+  for (int k = 0; k < p->points.count; ++k) {
+    int pnt = p->points.items[k];
+    if (pnt < 0 || pnt >= pntPols.count) continue;
+    DynamicArray<PPI>& l = *pntPols.items[pnt];
+    for (int j = l.count - 1; j >= 0; --j)
+      if (l.items[j].pol == pol) l.items[j] = l.items[--l.count];
+  }
+}
+
+template <class T, class P>
+int PolTopo<T, P>::PolPntCount(int pol) const {
+  const P* p = Pol_(pol);
+  return p ? p->points.count : 0;
+}
+
+template <class T, class P>
+int const* PolTopo<T, P>::PolPntArray(int pol) const {
+  const P* p = Pol_(pol);
+  return p ? p->points.items : nullptr;
+}
+
+template <class T, class P>
+void PolTopo<T, P>::TwoPntIncidPolys(int a, int b, DynamicArray<SIEP>& out, bool unique) const {
+  const DynamicArray<PPI>* la = List(a);
+  const DynamicArray<PPI>* lb = List(b);
+  if (!la || !lb) return;
+  for (int i = 0; i < la->count; ++i) {
+    const PPI& ea = la->items[i];
+    const P* p = Pol_(ea.pol);
+    if (!p) continue;
+    const int n = p->points.count;
+    for (int j = 0; j < lb->count; ++j) {
+      const PPI& eb = lb->items[j];
+      if (eb.pol != ea.pol) continue;
+      SIEP rec;
+      if (eb.pos == (ea.pos + 1) % n)
+        rec = SIEP{ea.pol, 0, ea.pos, 0};
+      else if (ea.pos == (eb.pos + 1) % n)
+        rec = SIEP{ea.pol, 0, eb.pos, 1};
+      else
+        continue;
+      if (unique) {
+        int held = -1;
+        for (int k = 0; k < out.count && held < 0; ++k)
+          if (out.items[k].elem == rec.elem) held = k;
+        if (held >= 0) {
+          out.items[held] = out.items[--out.count];
+          continue;
+        }
+      }
+      out.Add(rec, 4);
+    }
+  }
+}
+
+template <class T, class P>
+void PolTopo<T, P>::PntIncidPolys(int pnt, DynamicArray<int>& out) const {
+  const DynamicArray<PPI>* l = List(pnt);
+  if (!l) return;
+  for (int i = 0; i < l->count; ++i) out.AddUnique(l->items[i].pol, l->count);
+}
+
+template <class T, class P>
+void PolTopo<T, P>::PntIncidPolys(int pnt, DynamicArray<PPI>& out) const {
+  const DynamicArray<PPI>* l = List(pnt);
+  if (!l) return;
+  for (int i = 0; i < l->count; ++i) {
+    bool held = false;
+    for (int k = 0; k < out.count && !held; ++k) held = out.items[k].pol == l->items[i].pol;
+    if (!held) out.Add(l->items[i], l->count);
+  }
+}
+
+template <class T, class P>
+int PolTopo<T, P>::FindNPntSharedPol(DynamicArray<int> const& list) const {
+  if (list.count == 0) return -1;
+  const DynamicArray<PPI>* l0 = List(list.items[0]);
+  if (!l0) return -1;
+  DynamicArray<int> cand;
+  cand.ReAllocMem(l0->count);
+  for (int i = 0; i < l0->count; ++i) cand.Add(l0->items[i].pol, l0->count);
+  for (int k = 1; k < list.count && cand.count > 0; ++k) {
+    const DynamicArray<PPI>* l = List(list.items[k]);
+    for (int c = cand.count - 1; c >= 0; --c) {
+      bool has = false;
+      for (int i = 0; l && i < l->count && !has; ++i) has = l->items[i].pol == cand.items[c];
+      if (!has) cand.items[c] = cand.items[--cand.count];
+    }
+  }
+  return cand.count > 0 ? cand.items[0] : -1;
+}
+
+template <class T, class P>
+int PolTopo<T, P>::PntInPolIncid(DynamicArray<int>& out, int pnt, int pol) const {
+  const DynamicArray<PPI>* l = List(pnt);
+  for (int i = 0; l && i < l->count; ++i)
+    if (l->items[i].pol == pol) out.Add(l->items[i].pos, 4);
+  return out.count;
+}
+
+template <class T, class P>
+void PolTopo<T, P>::PolIncidPolys(int pol, DynamicArray<int>& out) const {
+  const P* p = Pol_(pol);
+  if (!p) return;
+  int start = out.count;
+  for (int k = 0; k < p->points.count; ++k) {
+    const DynamicArray<PPI>* l = List(p->points.items[k]);
+    for (int i = 0; l && i < l->count; ++i)
+      if (l->items[i].pol != pol) out.Add(l->items[i].pol, 8);
+  }
+  std::sort(out.items + start, out.items + out.count);
+  out.count = int(std::unique(out.items + start, out.items + out.count) - out.items);
+}
+
+template <class T, class P>
+bool PolTopo<T, P>::IsPolConnectedPol(int pol, int other) const {
+  const P* p = Pol_(pol);
+  if (!p) return false;
+  for (int k = 0; k < p->points.count; ++k) {
+    const DynamicArray<PPI>* l = List(p->points.items[k]);
+    for (int i = 0; l && i < l->count; ++i)
+      if (l->items[i].pol == other) return true;
+  }
+  return false;
+}
+
+template <class T, class P>
+void PolTopo<T, P>::PntIncidPnts(int pnt, DynamicArray<int>& out) const {
+  out.count = 0;
+  const DynamicArray<PPI>* l = List(pnt);
+  for (int i = 0; l && i < l->count; ++i) {
+    const P* p = Pol_(l->items[i].pol);
+    if (!p || p->points.count == 0) continue;
+    const int n = p->points.count, k = l->items[i].pos;
+    out.Add(p->points.items[(k + 1) % n], 8);
+    out.Add(p->points.items[(k + n - 1) % n], 8);
+  }
+  std::sort(out.items, out.items + out.count);
+  out.count = int(std::unique(out.items, out.items + out.count) - out.items);
+}
+
+template <class T, class P>
+bool PolTopo<T, P>::IsTopoPol(int pol) const {
+  const P* p = Pol_(pol);
+  if (!p) return false;
+  for (int k = 0; k < p->points.count; ++k) {
+    const DynamicArray<PPI>* l = List(p->points.items[k]);
+    for (int i = 0; l && i < l->count; ++i)
+      if (l->items[i].pol != pol) return true;
+  }
+  return false;
+}
+
+template <class T, class P>
+void PolTopo<T, P>::EdgeRecords(PE const& edge, DynamicArray<SIEP>& out) const {
+  const P* p = Pol_(edge.pol);
+  if (!p || edge.edg < 0 || edge.edg >= p->points.count) return;
+  const int n = p->points.count;
+  TwoPntIncidPolys(p->points.items[edge.edg], p->points.items[(edge.edg + 1) % n], out, true);
+}
+
+template <class T, class P>
+void PolTopo<T, P>::PolEdgIncidPolys(PE const& edge, DynamicArray<int>& out) const {
+  DynamicArray<SIEP> recs;
+  EdgeRecords(edge, recs);
+  out.count = 0;
+  for (int k = 0; k < recs.count; ++k) out.Add(recs.items[k].elem, recs.count);
+}
+
+template <class T, class P>
+int PolTopo<T, P>::PolEdgIncidPol(PE const& edge) const {
+  DynamicArray<SIEP> recs;
+  EdgeRecords(edge, recs);
+  if (recs.count != 2) return -1;
+  return recs.items[0].elem == edge.pol ? recs.items[1].elem : recs.items[0].elem;
+}
+
+template class PolTopo<double, Pol>;

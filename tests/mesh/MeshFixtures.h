@@ -1,0 +1,159 @@
+#pragma once
+// Small meshes for the topology, UV map, remapping and mesh tests: a store of points, polygons
+// over it, a test surface of line and NURBS segment loops, and an element store that serves
+// faces from lists and records what it is asked.
+
+#include <initializer_list>
+#include <vector>
+
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "geometry/surfaces/Surf.h"
+#include "mesh/Elements.h"
+#include "mesh/Pol.h"
+#include "mesh/Remap.h"
+
+namespace meshfix {
+
+inline DynamicArray<int> Ids(std::initializer_list<int> l) {
+  DynamicArray<int> a;
+  for (int v : l) a.Add(v, 8);
+  return a;
+}
+
+inline std::vector<int> Vec(const DynamicArray<int>& a) { return std::vector<int>(a.items, a.items + a.count); }
+
+// A surface bounded by loops of segments over a store; loop orientations are given.
+class TestSurf : public Surf {
+ public:
+  const ::Points<double>* store = nullptr;
+  Container<Container<BaseSegment<double>>> loops;
+  std::vector<int> orients;
+  BBox<double> box;
+  BBubble<double> bubble;
+
+  explicit TestSurf(const ::Points<double>& pts) : store(&pts) {}
+
+  // A closed loop of lines through the listed points.
+  static TestSurf* Lines(const ::Points<double>& pts, std::initializer_list<int> ids, int orient = 1) {
+    TestSurf* s = new TestSurf(pts);
+    std::vector<int> v(ids);
+    Container<BaseSegment<double>>& loop = s->loops.AddEmptyM(1);
+    for (size_t k = 0; k < v.size(); ++k)
+      loop.items = MoveItemToCont(loop.items, loop.count, loop.capacity,
+                                  static_cast<BaseSegment<double>*>(
+                                      new LineSegment<double>(pts, v[k], v[(k + 1) % v.size()])),
+                                  4);
+    s->orients.push_back(orient);
+    s->RefreshBoxRecur();
+    return s;
+  }
+  void AddSeg(int ih, BaseSegment<double>* seg) {
+    while (loops.count <= ih) {
+      loops.AddEmpty(1);
+      orients.push_back(1);
+    }
+    Container<BaseSegment<double>>& loop = *loops.items[ih];
+    loop.items = MoveItemToCont(loop.items, loop.count, loop.capacity, seg, 4);
+  }
+
+  Surf* Clone(::Points<double> const& pts) const override {
+    TestSurf* c = new TestSurf(pts);
+    for (int ih = 0; ih < loops.count; ++ih)
+      for (int e = 0; e < loops.items[ih]->count; ++e) c->AddSeg(ih, loops.items[ih]->items[e]->Clone());
+    c->orients = orients;
+    c->CopyAttributes(*this);
+    c->box = box;
+    c->bubble = bubble;
+    return c;
+  }
+  Surf* CloneNewPnt(::Points<double> const& pts) const override { return Clone(pts); }
+  int IhCount() const override { return loops.count; }
+  int EdgCount(int ih) const override { return loops.items[ih]->count; }
+  Container<BaseSegment<double>> const& operator[](int ih) const override { return *loops.items[ih]; }
+  Container<BaseSegment<double>>& operator[](int ih) override { return *loops.items[ih]; }
+  BBox<double> const& Box() const override { return box; }
+  BBubble<double> const& Bubble(e_PAxis) const override { return bubble; }
+  bool IsEdgOuterNotSing(int ih, int e) const override { return !loops.items[ih]->items[e]->IsSingularPnt(); }
+  bool IsEdgAlloc(int) const override { return true; }
+  bool IsFSurf() const override { return true; }
+  int CalcOrient(int ih) const override { return orients[ih]; }
+  void PntAddLegacy(int n) override {
+    for (int ih = 0; ih < loops.count; ++ih)
+      for (int e = 0; e < loops.items[ih]->count; ++e) {
+        BaseSegment<double>& g = *loops.items[ih]->items[e];
+        for (int i = 0; i < g.Count(); ++i) g.PM(i)->pntId += n;
+      }
+  }
+  void RemapPntLegacy(Remap<double>& r) override {
+    for (int ih = 0; ih < loops.count; ++ih)
+      for (int e = 0; e < loops.items[ih]->count; ++e) loops.items[ih]->items[e]->RemapPLegacy(r);
+  }
+  void ExportCP(VectorArray<Vec3<double>, double>& cps) const override {
+    for (int ih = 0; ih < loops.count; ++ih)
+      for (int e = 0; e < loops.items[ih]->count; ++e) {
+        const BaseSegment<double>& g = *loops.items[ih]->items[e];
+        for (int i = 0; i < g.Count(); ++i) cps.Add(store->Pos(g.Pnt(i)), 8);
+      }
+  }
+  void RefreshBoxRecur() override {
+    box = BBox<double>();
+    for (int ih = 0; ih < loops.count; ++ih)
+      for (int e = 0; e < loops.items[ih]->count; ++e) {
+        const BaseSegment<double>& g = *loops.items[ih]->items[e];
+        for (int i = 0; i < g.Count(); ++i) {
+          const Vec3<double>& p = store->Pos(g.Pnt(i));
+          if (!box.valid) {
+            box.valid = true;
+            box.min = box.max = p;
+          } else {
+            box.AddPnt(p);
+          }
+        }
+      }
+    if (box.valid) bubble.SetBoxPersp(box);
+  }
+};
+
+// Serves faces from lists over input points; everything else answers "none".
+class FaceStore : public Elements {
+ public:
+  std::vector<bool> faces;
+  std::vector<bool> selected;
+  int readUv = 0;
+
+  int AddFace(std::initializer_list<int> ids) {
+    inElems.items = MoveItemToCont(inElems.items, inElems.count, inElems.capacity, new DynamicArray<int>(Ids(ids)), 4);
+    faces.push_back(true);
+    return inElems.count - 1;
+  }
+  void BuildBegin(Wrap&) override {}
+  void BuildEnd() override {}
+  void WriteCurs(Container<Cur>&, ::Points<double>&, DynamicArray<int>*) override {}
+  void WritePolys(Container<Pol>&, UVMaps const&, DynamicArray<int> const*) override {}
+  void WriteMat(Wrap&) override {}
+  void WriteUv(Container<Pol> const&, UVMaps const&, DynamicArray<int> const*) override {}
+  void ReadUv(Polys&) override { ++readUv; }
+  void ReadMat(DynamicArray<int>&, DynamicArray<int>&) override {}
+  void Remove(int) override {}
+  void Remove(DynamicArray<int>&) override {}
+  void RemoveAll() override {}
+  const BBox<double>* OutBox() const override { return nullptr; }
+  int SketchColor(int) const override { return -1; }
+  int MatI(int) const override { return -1; }
+  int WriteShpInst(ShpInst&) override { return -1; }
+  ShpInst* acquireShpInst(int) override { return nullptr; }
+  void drawSketchColor(st_GCorePolygon*, int) override {}
+  bool IsPntSel(int) const override { return false; }
+  bool IsElemSel(int e) const override { return e >= 0 && e < int(selected.size()) && selected[e]; }
+  bool IsLWCurve(int) const override { return false; }
+  bool IsNurbsCurve(int) const override { return false; }
+  bool IsNurbsCurve2(int) const override { return false; }
+  bool IsFace(int e) const override { return e >= 0 && e < int(faces.size()) && faces[e]; }
+  bool IsPatch(int) const override { return false; }
+  bool IsNurbsSurface(int) const override { return false; }
+  bool IsShpInst(int) const override { return false; }
+  bool IsOutBoxValid() const override { return false; }
+};
+
+}  // namespace meshfix
