@@ -1,0 +1,22 @@
+#pragma once
+// Groups of coincident source points of the merge edit: a run of members per group and the group
+// of every source point. The first member of a group is the point through which the whole group
+// is copied when the result's point store is built.
+
+#include "foundation/containers/DynamicArray.h"
+#include "math/Interval1D.h"
+
+template <class T>
+class MergePnts {
+ public:
+  DynamicArray<Interval1D> groups;  // run of each group in members
+  DynamicArray<int> members;        // source point indices
+  DynamicArray<int> pntGroups;      // one entry per source point: its group, or -1
+
+  // The point through which p's group is copied; p itself when it is in no group.
+  int FirstMember(int p) const {
+    int g = p >= 0 && p < pntGroups.count ? pntGroups.items[p] : -1;
+    return g < 0 ? p : members.items[groups.items[g].start];
+  }
+  bool IsGrouped(int p) const { return p >= 0 && p < pntGroups.count && pntGroups.items[p] >= 0; }
+};
