@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -35,10 +36,10 @@ void FuzzStartup() {
   }
   StartupCellTables();
   StartupGCellTable();
-  // The scratch folder goes when the process ends, whichever way the fuzzer ends it.
+  // The scratch folder goes when the process exits (a crash leaves it for a look).
   std::atexit([] {
-    std::string cmd = "rm -rf '" + g_scratch + "'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "scratch folder %s left\n", g_scratch.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
   });
 }
 
