@@ -7,6 +7,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/Index.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/SegCut.h"
 #include "math/BBox.h"
@@ -19,6 +20,14 @@ class Bubble2Pnt : public BBubble<T> {
   T t0 = T(0), t1 = T(0);
   Vec3<T> p0, p1;
   ~Bubble2Pnt() override = default;
+
+  // Keeps [t0, tm] and returns the new [tm, t1] (owned by the caller); pm is the point at tm.
+  // minRad takes the smaller of the two new radii.
+  Bubble2Pnt* Divide(const Vec3<T>& pm, T tm, T& minRad);
+
+  // Bubble lists sort by where their pieces start.
+  bool operator<(const Bubble2Pnt& o) const { return t0 < o.t0; }
+  bool operator>(const Bubble2Pnt& o) const { return t0 > o.t0; }
 };
 
 template <class T>
@@ -50,6 +59,25 @@ class CutSegment {
   // After the segment itself was reversed.
   void Reverse();
   void CalcUk(DynamicArray<T>& uk) const;
+
+  // ---- intersection (SegIntersect.cpp); links receives the Index records that tie new cuts ----
+  // Two two-point segments as lines, any other pair as curves; sameCurve: both on one curve.
+  int IntersectSeg(Container<Index>& links, CutSegment& other, bool sameCurve, e_PAxis axis, T tol);
+  // 1 when a cut was made.
+  int IntersectLineSeg(Container<Index>& links, CutSegment& other, bool sameCurve, e_PAxis axis, T tol);
+  // The number of crossings recorded.
+  int IntersectCurSeg(Container<Index>& links, CutSegment& other, bool sameCurve, e_PAxis axis, T tol);
+  int IntersectCurSegRange(Container<Index>& links, CutSegment& other, bool sameCurve, int i, int k, e_PAxis axis,
+                           T tol);
+  // Where the planar ray meets the segment first; orient 0 or 1 also asks that the ray's origin
+  // lies right (0) or left (1) of the segment's direction there, -1 either side. Double only.
+  bool IntersectRay2D(Vec3<T>& hit, BRay<T>& ray, e_Orient orient, e_PAxis axis, T tol);
+
+  // ---- bounding circles of range i (and range k of the other) ----
+  void InitializeBubles(int i, e_PAxis axis);
+  void DivideBubbles(int i);
+  void ReduceBubbles(CutSegment& other, int i, int k, e_PAxis axis);
+  void SortBubbles(int i, e_PAxis axis);
 
   // A cut tied to a partner that is still alive: the link block counts the record's own
   // master and one per tied cut.
