@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "SurfaceTestUtil.h"
+#include "geometry/surfaces/NurbsSurface.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// n x m points on the plane z = 0 in the store, ids row by row.
+DynamicGrid<int> PlaneIds(Points<double>& pts, int n, int m) {
+  DynamicGrid<int> ids;
+  ids.Alloc(n, m);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) ids[i][j] = pts.AddNewPoint(V3(i, j, 0.1 * i * j), n * m);
+  return ids;
+}
+
+TEST(GridSurface, BorderAddressesOfGridPoints) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  surftest::MakePlane(s, pts, 4, 4);
+  struct Case {
+    int u, v, edg, pos;
+  };
+  for (Case c : {Case{0, 0, 0, 0}, Case{3, 0, 0, 3}, Case{3, 3, 1, 3}, Case{0, 3, 2, 3}, Case{2, 3, 2, 1},
+                 Case{0, 1, 3, 2}, Case{1, 2, 7, 9}}) {
+    int edg = 7, pos = 9;
+    GridUvToEdgPnt(edg, pos, s, c.u, c.v);
+    EXPECT_EQ(edg, c.edg) << c.u << " " << c.v;
+    EXPECT_EQ(pos, c.pos) << c.u << " " << c.v;
+  }
+  // Corner (3, 0) seen from the odd edges: the start of edge 1.
+  int edg = 0, pos = 3;
+  AlignGridPntToPrefferedEdg(edg, pos, s, 1);
+  EXPECT_EQ(edg, 1);
+  EXPECT_EQ(pos, 0);
+  edg = 0, pos = 0;
+  AlignGridPntToPrefferedEdg(edg, pos, s, 1);
+  EXPECT_EQ(edg, 3);
+  EXPECT_EQ(pos, 3);
+  PntTopo t = s.CalcGridPT(EdgTopo{9, 0, 1, -1}, 1, 1);
+  EXPECT_EQ(t, (PntTopo{9, -1, 0, 0, 0, 2, 1}));
+
+}
+
+TEST(GridSurface, DefaultKnotsFromIdGrids) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  DynamicGrid<int> ids = PlaneIds(pts, 5, 3);
+  for (int j = 0; j < 3; ++j) ids[4][j] = ids[0][j];
+  s.AllocKnots(ids);
+  EXPECT_TRUE(s.closedU);
+  EXPECT_EQ(s.knotU.degree, 3);
+  EXPECT_EQ(s.knotU.count - 3 - 1, 7);
+  EXPECT_FALSE(s.closedV);
+  EXPECT_EQ(s.knotV.degree, 2);
+  s.AllocKnots(PlaneIds(pts, 2, 2));
+  EXPECT_EQ(s.knotU.degree, 1);
+  EXPECT_EQ(s.knotV.degree, 1);
+}
+
+TEST(GridSurface, AllocGridClosedInVAndRefusals) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  DynamicGrid<int> ids = PlaneIds(pts, 3, 3);
+  for (int i = 0; i < 3; ++i) ids[i][2] = ids[i][0];
+  DynamicGrid<double> w;
+  w.Alloc(3, 3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) w[i][j] = 1 + i + 0.5 * j;
+  ASSERT_TRUE(s.AllocGrid(ids, &w));
+  EXPECT_TRUE(s.closedV);
+  EXPECT_EQ(s.knotV.degree, 2);
+  ASSERT_EQ(s.CountV(), 4);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(s.grid[i][2].IsEqual(s.grid[i][0]));
+    EXPECT_TRUE(s.grid[i][3].IsEqual(s.grid[i][1]));
+    EXPECT_EQ(s.grid[i][1].pw.w, 1.5 + i);
+  }
+  // The wrapped item folds onto the one it repeats.
+  EXPECT_EQ(&s.TpPC(PntTopo{-1, -1, 0, 0, 0, 1, 3}), &s.grid[1][1]);
+  // One row or one column is no surface: refused, nothing changed.
+  const NurbsSurface<double>* keep = &s;
+  DynamicGrid<int> row;
+  row.Alloc(1, 3);
+  EXPECT_FALSE(s.AllocGrid(row, nullptr));
+  DynamicGrid<int> col;
+  col.Alloc(3, 1);
+  EXPECT_FALSE(s.AllocGrid(col, nullptr));
+  DynamicGrid<int> bad = PlaneIds(pts, 2, 2);
+  bad[1][1] = pts.Count();
+  EXPECT_FALSE(s.AllocGrid(bad, nullptr));
+  EXPECT_EQ(keep->CountV(), 4);
+  EXPECT_TRUE(s.closedV);
+}
+
+TEST(GridSurface, ClosedDirectionEdgesAndWalks) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  DynamicGrid<int> ids = PlaneIds(pts, 5, 3);
+  for (int j = 0; j < 3; ++j) ids[4][j] = ids[0][j];
+  ASSERT_TRUE(s.AllocGrid(ids, nullptr));
+  s.AllocEdg();
+  s.AllocIso(1);
+  ASSERT_TRUE(s.closedU);
+  EXPECT_EQ(s.CountU(), 7);
+  for (int e : {1, 3}) EXPECT_TRUE(s.IsEdgNone(EdgTopo{-1, 0, e, -1})) << e;
+  for (int e : {0, 2}) {
+    EXPECT_FALSE(s.IsEdgNone(EdgTopo{-1, 0, e, -1})) << e;
+    EXPECT_TRUE(s.IsEdgClosed(EdgTopo{-1, 0, e, -1})) << e;
+  }
+  EXPECT_FALSE(s.IsPtOverlap(PntTopo{-1, -1, 0, 0, 0, 3, 0}));
+  EXPECT_TRUE(s.IsPtOverlap(PntTopo{-1, -1, 0, 0, 0, 4, 0}));
+  // The boundary loop: the distinct points of edges 0 and 2 only.
+  PntTopo t;
+  int n = 0;
+  do ++n;
+  while (s.IterElemLpEdgPnt(t));
+  EXPECT_EQ(n, 8);
+  // The element walk passes over the absent edges.
+  t = PntTopo();
+  n = 0;
+  do {
+    EXPECT_TRUE(t.edg == 0 || t.edg == 2);
+    ++n;
+  } while (s.IterElemEdgPnt(t));
+  EXPECT_EQ(n, 14);
+  double u = 0, v = 0;
+  s.CalcEdgTtUV(u, v, 2, s.UMin());
+  EXPECT_EQ(u, s.UMax());
+  EXPECT_EQ(v, s.VMax());
+  // New points of the wrapped rows take the ids of the rows they repeat.
+  s.grid[1][1].pntId = -1;
+  s.grid[5][1].pntId = -1;
+  const int before = pts.Count();
+  s.RefreshNewPnt(pts);
+  EXPECT_EQ(pts.Count(), before + 1);
+  EXPECT_EQ(s.grid[5][1].pntId, s.grid[1][1].pntId);
+}
+
+TEST(GridSurface, ShiftClosedUKeepsTheShape) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts), r(pts);
+  DynamicGrid<int> ids = PlaneIds(pts, 6, 3);
+  for (int j = 0; j < 3; ++j) ids[5][j] = ids[0][j];
+  for (int i = 0; i < 5; ++i) pts.pnts.items[ids[i][1]].pos.z = 0.3 * i * i;
+  ASSERT_TRUE(s.AllocGrid(ids, nullptr));
+  r.Copy(s);
+  r.ShiftClosedU(2);
+  EXPECT_EQ(r.grid[0][1].pntId, s.grid[2][1].pntId);
+  EXPECT_TRUE(r.grid[5][1].IsEqual(r.grid[0][1]));
+  // Uniform knots: old parameter u sits two spans earlier in the shifted surface.
+  const double period = s.UMax() - s.UMin();
+  for (double u : {0.1, 1.7, 3.3, 4.9})
+    for (double v : {0.0, 0.4, 1.0}) {
+      double d = u - s.UMin() - 2;
+      if (d < 0) d += period;
+      V3 a, b;
+      s.CalcPnt(a, u, v);
+      r.CalcPnt(b, r.UMin() + d, v);
+      EXPECT_LT((a - b).Length(), 1e-12) << u << " " << v;
+    }
+}
+
+TEST(GridSurface, ExplodeAtFullMultiplicityKnots) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  surftest::MakePlane(s, pts, 4, 3);
+  DynamicGrid<SObject<GridSurface<double>>> parts;
+  EXPECT_EQ(s.CloneExplodeKinks(parts), 0);
+  EXPECT_EQ(parts.nU, 0);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) s.grid[i][j].pw.z = 0.2 * i * i + 0.1 * j;
+  DynamicArray<double> tU, tV;
+  tU.Add(0.5, 1);
+  GridSurface<double>* k = s.CloneInsertKinks(tU, tV);
+  ASSERT_EQ(k->knotU.count, 12);
+  EXPECT_LT(surftest::MaxDeviation(s, *k, 15), 1e-12);
+  ASSERT_EQ(k->CloneExplodeKinks(parts), 2);
+  ASSERT_EQ(parts.nU, 2);
+  ASSERT_EQ(parts.nV, 1);
+  const GridSurface<double>& a = *parts[0][0].object;
+  const GridSurface<double>& b = *parts[1][0].object;
+  EXPECT_EQ(a.UMax(), 0.5);
+  EXPECT_EQ(b.UMin(), 0.5);
+  EXPECT_EQ(a.CountU(), 4);
+  EXPECT_EQ(b.CountU(), 4);
+  V3 p, q;
+  s.CalcPnt(p, 0.3, 0.7);
+  a.CalcPnt(q, 0.3, 0.7);
+  EXPECT_LT((p - q).Length(), 1e-12);
+  s.CalcPnt(p, 0.8, 0.2);
+  b.CalcPnt(q, 0.8, 0.2);
+  EXPECT_LT((p - q).Length(), 1e-12);
+  delete k;
+}
+
+TEST(GridSurface, CloneInsertAndRemoveKnots) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  surftest::MakePlane(s, pts, 4, 4);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) s.grid[i][j].pw.z = 0.2 * i * j;
+  DynamicArray<double> us, vs;
+  us.Add(0.25, 2);
+  us.Add(0.6, 2);
+  vs.Add(0.5, 1);
+  GridSurface<double>* c = s.CloneInsertKnot(&us, &vs);
+  EXPECT_EQ(c->CountU(), 6);
+  EXPECT_EQ(c->CountV(), 5);
+  EXPECT_LT(surftest::MaxDeviation(s, *c, 15), 1e-12);
+  DynamicArray<int> idx;
+  idx.Add(4, 2);
+  idx.Add(5, 2);
+  // Index 5 goes first: removing index 4 first would have moved the knot at 5 to 4.
+  GridSurface<double>* r = c->CloneRemoveKnot(EdgTopo{-1, 0, 2, -1}, idx);
+  EXPECT_TRUE(r->knotU.IsEqualKnot(s.knotU));
+  EXPECT_LT(surftest::MaxDeviation(s, *r, 15), 1e-12);
+  GridSurface<double>* none = s.CloneInsertKnot(nullptr, nullptr);
+  EXPECT_TRUE(none->IsEqual(s));
+  delete c;
+  delete r;
+  delete none;
+}
+
+TEST(GridSurface, SurfaceFrames) {
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  surftest::MakePlane(s, pts, 3, 3, 2, 1);
+  CSys<double> cs;
+  ASSERT_TRUE(s.CalcSurfCSys(cs));
+  EXPECT_EQ(cs.O, V3(0, 0, 0));
+  EXPECT_EQ(cs.I, V3(1, 0, 0));
+  EXPECT_EQ(cs.K, V3(0, 0, -1));
+  EXPECT_EQ(cs.J, V3(0, 1, 0));  // Cross(K, I) in the system's handedness
+  s.RefreshBubble(6);
+  EXPECT_FALSE(s.CalcProjCSys(cs, BRay<double>(V3(0, 0, 5), V3(1, 0, 0))));
+  ASSERT_TRUE(s.CalcProjCSys(cs, BRay<double>(V3(0, 0, 5), V3(0, 0, -1))));
+  EXPECT_EQ(cs.K, V3(0, 0, 1));
+  EXPECT_NEAR(cs.O.z, 0, 1e-12);
+  EdgTopo o;
+  ASSERT_TRUE(s.CalcOpositeEdg(o, EdgTopo{1, 0, 3, 0}));
+  EXPECT_EQ(o, (EdgTopo{1, 0, 1, 1}));
+}
+
+// Two 3 x 2 patches sharing the column of points 2, 3, 4: edge 1 of the first, edge 3 of the
+// second; a curve over the same points and an edge of another count come first in the records.
+TEST(GridSurface, IncidentEdgeOfANeighbour) {
+  Points<double> pts;
+  for (int i = 0; i < 9; ++i) pts.AddNewPoint(V3(i / 3, i % 3, 0), 9);
+  auto make = [&](std::initializer_list<int> rowMajor) {
+    auto* s = new NurbsSurface<double>(pts);
+    DynamicGrid<int> ids;
+    ids.Alloc(2, 3);
+    int k = 0;
+    for (int id : rowMajor) ids[k / 3][k % 3] = id, ++k;
+    EXPECT_TRUE(s->AllocGrid(ids, nullptr));
+    return s;
+  };
+  Container<Element<double>> elems;
+  elems.items = MoveItemToCont<Element<double>>(elems.items, elems.count, elems.capacity,
+                                                make({0, 1, 2, 3, 4, 5}), 3);  // edge 1: 3, 4, 5
+  elems.items = MoveItemToCont<Element<double>>(elems.items, elems.count, elems.capacity,
+                                                make({3, 4, 5, 6, 7, 8}), 3);  // edge 3: 5, 4, 3
+  elems.items = MoveItemToCont<Element<double>>(elems.items, elems.count, elems.capacity,
+                                                make({5, 4, 0, 3, 6, 1}), 3);  // edge 0: 5, 3 (2 points)
+  // Incidences of point 3: element 2 edge 0 (two points: other count), element 1 edge 3 at its end.
+  pts.topos.Add(PntTopo{2, 3, 0, 0, 1, 1, 0}, 4);
+  pts.topos.Add(PntTopo{1, 3, 0, 3, 2, 0, 0}, 4);
+  pts.pnts.items[3].topoIntr = Interval1D(0, 2);
+  const auto& first = static_cast<const NurbsSurface<double>&>(*elems.items[0]);
+  EdgTopo out;
+  ASSERT_TRUE(first.CalcIncidEdg(out, elems, EdgTopo{0, 0, 1, 1}));
+  EXPECT_EQ(out, (EdgTopo{1, 0, 3, 0}));  // walked backwards: the reversed orientation
+  pts.pnts.items[3].topoIntr = Interval1D(0, 1);
+  EXPECT_FALSE(first.CalcIncidEdg(out, elems, EdgTopo{0, 0, 1, 1}));
+  EXPECT_EQ(out, (EdgTopo{-1, 0, 0, -1}));
+}
+
+}  // namespace
