@@ -126,6 +126,11 @@ TEST(Polys, AppendingKeepsUvOnItsPolygons) {
   EXPECT_EQ(cm.items[0]->pols.count, 3);
   EXPECT_EQ(cm.items[0]->pols.items[0]->count, 0);
   EXPECT_EQ(cm.items[1]->pols.count, 3);
+  b.surfs.items = MoveItemToCont(b.surfs.items, b.surfs.count, b.surfs.capacity,
+                                 static_cast<Surf*>(TestSurf::Lines(b.pnts, {0, 1, 3})), 1);
+  c.AddPolysNurbsUV(b, false, true, false);
+  ASSERT_EQ(c.surfs.count, 1);
+  EXPECT_EQ(c.surfs.items[0]->operator[](0).items[0]->Pnt(0), 5) << "surface indices shifted past the points held";
   Polys d(s);
   d.AddPolysNurbsUV(b, false, false, false);
   EXPECT_EQ(d.pnts.Count(), 4) << "points come whatever the flags";
@@ -176,6 +181,11 @@ TEST(Polys, NullSlotsAndMaterials) {
   EXPECT_EQ(m.FixPOlygons(), 0) << "the surface count after compaction";
   ASSERT_EQ(m.pols.count, 2);
   EXPECT_EQ(m.uvMaps.items[0]->values.items[m.uvMaps.items[0]->pols.items[1]->items[0]], V2(2, 0));
+
+  DynamicArray<int> elemIds;
+  m.pols.items[1]->elem = 7;
+  m.ExportElemPolys(elemIds, Ids({1, 0}));
+  EXPECT_EQ(Vec(elemIds), (std::vector<int>{7, -1}));
 
   CMaterial red;
   red.value.SetString("red");

@@ -33,7 +33,9 @@ TEST(Remap, ModesReserveRoomAndStartEntries) {
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/PRef.h"
+#include "mesh/Pol.h"
 #include "nurbs/edits/MergePnts.h"
+#include "view/GeomPick.h"
 
 namespace {
 
@@ -293,4 +295,51 @@ TEST(Remap, RandomEditsStayInsideTheirReservation) {
       });
     e.ExpectNoGrowth();
   }
+}
+
+TEST(Remap, PicksMarkTheirItemsPoints) {
+  Points<double> src, dst;
+  for (int i = 0; i < 6; ++i) src.AddNewPoint(V3(i, 0, 0), 6);
+  Container<Pol> pols;
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(src, IdList({0, 1, 2})), 2);
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(src, IdList({3, 4, 5})), 2);
+  Container<GeomPick<double>> picks;
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
+                               static_cast<GeomPick<double>*>(new PolPick<double>(1, -1, -1, -1, GeomPick<double>::UNSET)), 2);
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
+                               static_cast<GeomPick<double>*>(new PolPick<double>(7, -1, -1, -1, GeomPick<double>::UNSET)), 2);
+  Remap<double> r(dst, src, 1);
+  for (int i = 0; i < 6; ++i) r.map.items[i] = 99;
+  r.IniPolys(pols, picks);
+  EXPECT_EQ((std::vector<int>(r.map.items, r.map.items + 6)), (std::vector<int>{99, 99, 99, -1, -1, -1}))
+      << "a pick past the items marks nothing";
+
+  Container<NurbsCurve<double>> curs;
+  curs.items = MoveItemToCont(curs.items, curs.count, curs.capacity, new NurbsCurve<double>(src, IdList({5, 0, 2}), false), 1);
+  Container<GeomPick<double>> curPick;
+  curPick.items = MoveItemToCont(curPick.items, curPick.count, curPick.capacity,
+                                 static_cast<GeomPick<double>*>(new PolPick<double>(0, -1, -1, -1, GeomPick<double>::UNSET)), 1);
+  for (int i = 0; i < 6; ++i) r.map.items[i] = 99;
+  r.IniCurs(curs, curPick);
+  EXPECT_EQ((std::vector<int>(r.map.items, r.map.items + 6)), (std::vector<int>{-1, 99, -1, 99, 99, -1}));
+}
+
+TEST(Remap, FloatFormCopiesLikeDouble) {
+  Points<float> src, dst;
+  for (int i = 0; i < 3; ++i) src.AddNewPoint(Vec3<float>(float(i), 0, 0), 3);
+  src.pnts.items[1].state = kPntStateHost;
+  src.pnts.items[1].platfPnt = &src;
+  Remap<float> r(dst, src, 0);
+  DynamicArray<int> ids = IdList({1, 1, 2});
+  r.RemapPntLegacy(ids);
+  EXPECT_EQ(dst.Count(), 2);
+  EXPECT_EQ(dst.pnts.items[0].platfPnt, &src);
+  Points<float> fast;
+  Remap<float> f(fast, src, 0);
+  fast.AllocMem(2, 0);
+  EXPECT_EQ(f.RemapOldPntFast(1, nullptr), 0);
+  EXPECT_EQ(fast.pnts.items[0].state, kPntStateHost) << "a host point stays one";
+  Vec3<float> moved(5, 5, 5);
+  EXPECT_EQ(f.RemapOldPntFast(2, &moved), 1);
+  EXPECT_EQ(fast.pnts.items[1].state, kPntStateMoved);
 }
