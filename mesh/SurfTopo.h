@@ -42,6 +42,8 @@ class SurfTopo {
   // not empty or the table was not built for the current point count.
   void EdgPntIncidNurbs(DynamicArray<SIEO>& out, G const& seg) const;
   bool IsOpenEdg(G const& seg) const;
+  // The unique edges at pnt but skip, order 0 where they start there. The items' ids are left
+  // blank (the array moves bytes and runs no constructor): read index and value only.
   bool PntIncidEdg(DynamicArray<IdxItem<e_Order>>& out, int pnt, int skip) const;
   void ExportEdgNSeg(SObject<G>& out, IdxItem<e_Order> const& edge) const;
   void ExportEdgSel(DynamicArray<bool>& flags, DynamicArray<int> const& surfList) const;

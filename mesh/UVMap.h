@@ -72,7 +72,10 @@ class UVMap {
   bool InterpolatePolInPnt(Vec2<T>& uv, int pol, Vec2<T> const& p, Vec3<int> const& corners, Vec2<T> const* tri) const;
 
   // ---- filling ----
+  // A size below single-precision 1e-5 writes nothing.
   void MapPlanar(PlanarUVCS<T>& cs, P const& mesh, st_UV_OPTIONS const& opt);
+  // One value per grid node; without quads a cell's polygon is the one its four corner points
+  // share in the mesh's polygon topology, which must be built. A quotient without a divisor is 0.
   void MapQuadGrid(DynamicGrid<int> const& pnts, DynamicGrid<Vec2<T>> const& lengths,
                    Container2D<QuadPolygon<T>>* quads, P const& mesh, st_UV_OPTIONS const& opt);
   void InterpolateQuadGrid(Container<DynamicArray<T>>& lengths, DynamicGrid<Vec4<int>>& edgeIdx,
