@@ -379,6 +379,19 @@ TEST(OffsetSegCS, OpenChainsAndCorners) {
   }
 }
 
+TEST(OffsetSegCS, NaNGivesNoPiece) {
+  const double nan = std::nan("");
+  Container<BaseSegment<double>> segs;
+  AddSeg(segs, new LineSegment<double>(V(nan, 0, 0), V(10, 0, 0)));
+  AddSeg(segs, Cubic({V(10, 0, 0), V(12, nan, 0), V(14, -3, 0), V(16, 0, 0)}));
+  Container<BaseSegment<double>> out;
+  OSeg::Offset(out, segs, NOffsetParam<double>(1, 1e-3, 1, 0), false, nullptr, 1e-9);
+  for (int k = 0; k < out.count; ++k) EXPECT_GT(out.items[k]->Count(), 0);
+  Container<BaseSegment<double>> none;
+  OSeg::Offset(out, segs, NOffsetParam<double>(nan, 1e-3, 1, 0), true, nullptr, 1e-9);
+  OSeg::Offset(out, none, NOffsetParam<double>(1, 1e-3, 1, 0), true, nullptr, 1e-9);
+}
+
 TEST(OffsetSegCS, SinglePeriodicPieceStandsAlone) {
   Points<double> pts;
   DynamicArray<int> ids;

@@ -279,6 +279,22 @@ TEST(SegIntersect, Ray2DRejectsByBubbleAndTellsTheSide) {
   }
 }
 
+// Coordinates that are not numbers cut nothing and end every loop.
+TEST(SegIntersect, NaNCutsNothing) {
+  using V = Vec3<double>;
+  const double nan = std::nan("");
+  LineSegment<double> bad(V(nan, 0, 0), V(1, 1, 0)), line(V(0, 1, 0), V(1, 0, 0));
+  auto arch = Cubic<double>(0, 0, 3, 6, 7, 6, 10, 0);
+  auto badCubic = Cubic<double>(0, 0, 3, nan, 7, 6, 10, 0);
+  for (auto [a, b] : {std::pair<BaseSegment<double>*, BaseSegment<double>*>{&bad, &line},
+                      {badCubic.get(), arch.get()}, {arch.get(), badCubic.get()}}) {
+    CutSegment<double> ca(*a), cb(*b);
+    Container<Index> links;
+    EXPECT_EQ(ca.IntersectSeg(links, cb, false, 2, 1e-9), 0);
+    EXPECT_EQ(ca.cuts.count + cb.cuts.count + links.count, 0);
+  }
+}
+
 TEST(SegIntersect, BubbleDivideAndSort) {
   using V = Vec3<double>;
   auto arch = Cubic<double>(0, 0, 3, 6, 7, 6, 10, 0);
