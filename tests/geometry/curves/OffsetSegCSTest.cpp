@@ -138,6 +138,13 @@ TEST(OffsetSegCS, ZeroDistanceCopiesInCsCoordinates) {
   EXPECT_EQ(End(*chunks.items[0]->items[0]), V(10, 0, 0));
   EXPECT_EQ(End(*chunks.items[0]->items[1]), V(10, 5, 0));
   EXPECT_EQ(chunks.items[0]->items[1]->CalcEffSide(), -1);
+  // Offset works in the plane of cs and hands the pieces back in world coordinates.
+  Container<BaseSegment<double>> one, out;
+  AddSeg(one, new LineSegment<double>(V(1, 2, 3), V(1, 12, 3)));
+  OSeg::Offset(out, one, NOffsetParam<double>(2, 0, 1, 0), false, &cs, 1e-9);
+  ASSERT_EQ(out.count, 1);
+  EXPECT_NEAR((Start(*out.items[0]) - V(-1, 2, 3)).Length(), 0, 1e-12);
+  EXPECT_NEAR((End(*out.items[0]) - V(-1, 12, 3)).Length(), 0, 1e-12);
 }
 
 TEST(OffsetSegCS, QuarterCircleOutwardsAndPastItsCentre) {
