@@ -50,6 +50,9 @@ void AddIndexTo(Container<Index>& links, SegCut<T>& c) {
 // cuts tied to different records stay as they are.
 template <class T>
 void TieCuts(Container<Index>& links, SegCut<T>& a, SegCut<T>& b) {
+  // Both ends of a segment against itself can fold into one cut: it has no partner (and a link
+  // joined with itself would count a reference that nobody holds).
+  if (&a == &b) return;
   if (!SSlave<Index>::Unify(a.link, b.link)) return;
   if (a.link.Obj()) return;
   AddIndexTo(links, a);

@@ -279,6 +279,20 @@ TEST(SegIntersect, Ray2DRejectsByBubbleAndTellsTheSide) {
   }
 }
 
+// A segment whose end returns to its start, not flagged closed: against itself both ends fold
+// into the one cut at its start, which has no partner to be tied to.
+TEST(SegIntersect, LoopSegmentAgainstItself) {
+  auto loop = Cubic<double>(0, 0, 12, 10, 12, -10, 0, 0);
+  ASSERT_FALSE(loop->closed);
+  CutSegment<double> cs(*loop);
+  ASSERT_GE(cs.ranges.count, 3);
+  Container<Index> links;
+  cs.IntersectSeg(links, cs, true, 2, 1e-9);
+  ASSERT_GE(cs.cuts.count, 1);
+  EXPECT_EQ(cs.cuts.items[0]->t, loop->StartT());
+  for (int j = 0; j < cs.cuts.count; ++j) EXPECT_FALSE(CutSegment<double>::IsShared(*cs.cuts.items[j]));
+}
+
 // Coordinates that are not numbers cut nothing and end every loop.
 TEST(SegIntersect, NaNCutsNothing) {
   using V = Vec3<double>;
