@@ -125,7 +125,8 @@ class SSlave {
     }
     if (!a.block && !b.block) {
       a.block = new SRefBlock<sref_detail::Root<T>>();
-      a.block->count = 2;
+      // A slave unified with itself is one holder: a count of two would never reach zero.
+      a.block->count = &a == &b ? 1 : 2;
       b.block = a.block;
     } else if (!b.block) {
       b.Join(a.block);

@@ -192,6 +192,12 @@ TEST_F(Holders, UnifyJoinsAtMostOneLiveSlave) {
   EXPECT_EQ(a.block, b.block);
   EXPECT_EQ(a.block->count, 2);
 
+  // Unified with itself, an empty slave gets a block of its own that it alone holds.
+  SSlave<Index> self;
+  EXPECT_TRUE(SSlave<Index>::Unify(self, self));
+  ASSERT_NE(self.block, nullptr);
+  EXPECT_EQ(self.block->count, 1);
+
   Index i1(1), i2(2);
   SSlave<Index> live1, live2, none;
   live1 = &i1;
