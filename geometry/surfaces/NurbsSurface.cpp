@@ -103,6 +103,8 @@ bool NurbsSurface<T>::Import(MemBlockReader& r, double version) {
   const int64_t rec = 4 + int64_t(sizeof(T)) + 8;
   // Counts larger than the bytes left cannot be honest: refuse them before allocating.
   if (nU < 0 || nV < 0 || int64_t(nU) * int64_t(nV) > int64_t(r.CalcRemaining()) / rec) return false;
+  // Rows without items (or items without rows) pass the byte test whatever their number.
+  if ((nU == 0) != (nV == 0)) return false;
   DynamicGrid<PntPw<T>> net;
   net.Alloc(nU, nV);
   for (int i = 0; i < nU; ++i)

@@ -138,6 +138,7 @@ TEST(NurbsSurfaceStream, HostileRecordsRefused) {
       {"negative rows", Golden<double>(-2).b},
       {"hostile counts", Golden<double>(0x40000000, 0x40000000).b},
       {"rows past the bytes", Golden<double>(3, 2).b},
+      {"rows without items", Golden<double>(0x7fffffff, 0).b},
       {"count disagrees with the knots", Golden<double>(2, 2, 3, 2.0, 1, 2, 6).b},
       {"id past the store", Golden<double>(2, 2, 100000).b},
       {"negative id", Golden<double>(2, 2, -1).b},
