@@ -269,46 +269,46 @@ bool GridSurface<T>::IterElemPnt(PntTopo& t) const {
   return more;
 }
 
+namespace {
+
+// One step along an edge of n points, forwards or back; false (at the other end) past the last.
+inline bool StepEdg(PntTopo& t, int n, bool forwards) {
+  if (forwards) {
+    if (++t.pnt < n) return true;
+    t.pnt = 0;
+    return false;
+  }
+  if (t.pnt-- > 0) return true;
+  t.pnt = n - 1;
+  return false;
+}
+
+}  // namespace
+
 template <class T>
 bool GridSurface<T>::IterTpEdgPnt(PntTopo& t) const {
-  bool more = true;
-  if (++t.pnt >= EdgPntTpCount(EdgTopo{-1, 0, t.edg, -1})) {
-    t.pnt = 0;
-    more = false;
-  }
+  const bool more = StepEdg(t, EdgPntTpCount(EdgTopo{-1, 0, t.edg, -1}), true);
   GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
   return more;
 }
 
 template <class T>
 bool GridSurface<T>::IterTpEdgPntRev(PntTopo& t) const {
-  bool more = true;
-  if (t.pnt-- == 0) {
-    t.pnt = EdgPntTpCount(EdgTopo{-1, 0, t.edg, -1}) - 1;
-    more = false;
-  }
+  const bool more = StepEdg(t, EdgPntTpCount(EdgTopo{-1, 0, t.edg, -1}), false);
   GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
   return more;
 }
 
 template <class T>
 bool GridSurface<T>::IterEdgPnt(PntTopo& t) const {
-  bool more = true;
-  if (++t.pnt >= EdgPntCount(EdgTopo{-1, 0, t.edg, -1})) {
-    t.pnt = 0;
-    more = false;
-  }
+  const bool more = StepEdg(t, EdgPntCount(EdgTopo{-1, 0, t.edg, -1}), true);
   GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
   return more;
 }
 
 template <class T>
 bool GridSurface<T>::IterEdgPntRev(PntTopo& t) const {
-  bool more = true;
-  if (t.pnt-- == 0) {
-    t.pnt = EdgPntCount(EdgTopo{-1, 0, t.edg, -1}) - 1;
-    more = false;
-  }
+  const bool more = StepEdg(t, EdgPntCount(EdgTopo{-1, 0, t.edg, -1}), false);
   GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
   return more;
 }

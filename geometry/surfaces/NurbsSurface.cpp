@@ -442,86 +442,81 @@ bool RunIso(SegCut<T>& out, F* f, T t0, T t1) {
 
 }  // namespace
 
-template <class T>
-bool NurbsSurface<T>::IterateFootPntIsoU(SegCut<T>& out, const BRay<T>& ray, T t0, T t1, T u, T maxDist) const {
-  if (grid.nV == 2) {
-    Vec3<T> P0, P1;
-    CalcPnt(P0, u, t0);
-    CalcPnt(P1, u, t1);
-    const T s = ChordFraction(ray, P0, P1);
-    const Vec3<T> foot = P0 + (P1 - P0) * s;
-    out.Set(foot, t0 + s * (t1 - t0), ray.Dist3D(foot));
-    return out.dist <= maxDist;
-  }
-  NSurfIsoRayDistF<T> f[5];
-  for (auto& s : f) s.surf = this, s.ray = &ray, s.fixed = u, s.maxDist = maxDist, s.fixedU = true;
-  return RunIso(out, f, t0, t1);
-}
-
-template <class T>
-bool NurbsSurface<T>::IterateFootPntIsoV(SegCut<T>& out, const BRay<T>& ray, T t0, T t1, T v, T maxDist) const {
-  if (grid.nU == 2) {
-    Vec3<T> P0, P1;
-    CalcPnt(P0, t0, v);
-    CalcPnt(P1, t1, v);
-    const T s = ChordFraction(ray, P0, P1);
-    const Vec3<T> foot = P0 + (P1 - P0) * s;
-    out.Set(foot, t0 + s * (t1 - t0), ray.Dist3D(foot));
-    return out.dist <= maxDist;
-  }
-  NSurfIsoRayDistF<T> f[5];
-  for (auto& s : f) s.surf = this, s.ray = &ray, s.fixed = v, s.maxDist = maxDist, s.fixedU = false;
-  return RunIso(out, f, t0, t1);
-}
-
 namespace {
 
+// The iso-curve u = fixed (fixedU) or v = fixed through [t0, t1]: its ends, and the straight
+// case of a net two items wide across it.
 template <class T>
-bool StraightAxis(SegCut<T>& out, const Vec3<T>& P0, const Vec3<T>& P1, const Vec3<T>& target, int c0, int c1, T t0,
-                  T t1, T maxDist) {
-  const Vec3<T> d = P1 - P0;
-  const T l2 = d.LengthSq();
-  T s = l2 > T(0) ? ((target - P0).x * d.x + (target - P0).y * d.y + (target - P0).z * d.z) / l2 : T(0);
-  s = s < T(0) ? T(0) : (s > T(1) ? T(1) : s);
-  const Vec3<T> foot = P0 + d * s;
-  out.Set(foot, t0 + s * (t1 - t0), std::hypot(foot[c0] - target[c0], foot[c1] - target[c1]));
-  return out.dist <= maxDist;
+bool IsoChord(const NurbsSurface<T>& s, Vec3<T>& P0, Vec3<T>& P1, T t0, T t1, T fixed, bool fixedU) {
+  if ((fixedU ? s.CountV() : s.CountU()) != 2) return false;
+  if (fixedU) {
+    s.CalcPnt(P0, fixed, t0);
+    s.CalcPnt(P1, fixed, t1);
+  } else {
+    s.CalcPnt(P0, t0, fixed);
+    s.CalcPnt(P1, t1, fixed);
+  }
+  return true;
+}
+
+template <class T>
+bool IsoRayFoot(const NurbsSurface<T>& surf, SegCut<T>& out, const BRay<T>& ray, T t0, T t1, T fixed, T maxDist,
+                bool fixedU) {
+  Vec3<T> P0, P1;
+  if (IsoChord(surf, P0, P1, t0, t1, fixed, fixedU)) {
+    const T s = ChordFraction(ray, P0, P1);
+    const Vec3<T> foot = P0 + (P1 - P0) * s;
+    out.Set(foot, t0 + s * (t1 - t0), ray.Dist3D(foot));
+    return out.dist <= maxDist;
+  }
+  NSurfIsoRayDistF<T> f[5];
+  for (auto& s : f) s.surf = &surf, s.ray = &ray, s.fixed = fixed, s.maxDist = maxDist, s.fixedU = fixedU;
+  return RunIso(out, f, t0, t1);
+}
+
+template <class T>
+bool IsoAxisFoot(const NurbsSurface<T>& surf, SegCut<T>& out, const Vec3<T>& target, e_PAxis axis, T t0, T t1,
+                 T fixed, T maxDist, bool fixedU) {
+  const int c0 = xpaxis[axis], c1 = ypaxis[axis];
+  Vec3<T> P0, P1;
+  if (IsoChord(surf, P0, P1, t0, t1, fixed, fixedU)) {
+    const Vec3<T> d = P1 - P0, q = target - P0;
+    const T l2 = d.LengthSq();
+    T s = l2 > T(0) ? (q.x * d.x + q.y * d.y + q.z * d.z) / l2 : T(0);
+    s = s < T(0) ? T(0) : (s > T(1) ? T(1) : s);
+    const Vec3<T> foot = P0 + d * s;
+    out.Set(foot, t0 + s * (t1 - t0), std::hypot(foot[c0] - target[c0], foot[c1] - target[c1]));
+    return out.dist <= maxDist;
+  }
+  NSurfIsoPntDistAxisF<T> f[5];
+  for (auto& s : f)
+    s.surf = &surf, s.target = &target, s.axis = axis, s.c0 = c0, s.c1 = c1, s.fixed = fixed, s.maxDist = maxDist,
+    s.fixedU = fixedU;
+  return RunIso(out, f, t0, t1);
 }
 
 }  // namespace
 
 template <class T>
+bool NurbsSurface<T>::IterateFootPntIsoU(SegCut<T>& out, const BRay<T>& ray, T t0, T t1, T u, T maxDist) const {
+  return IsoRayFoot(*this, out, ray, t0, t1, u, maxDist, true);
+}
+
+template <class T>
+bool NurbsSurface<T>::IterateFootPntIsoV(SegCut<T>& out, const BRay<T>& ray, T t0, T t1, T v, T maxDist) const {
+  return IsoRayFoot(*this, out, ray, t0, t1, v, maxDist, false);
+}
+
+template <class T>
 bool NurbsSurface<T>::IterateFootPntAxisIsoU(SegCut<T>& out, const Vec3<T>& target, e_PAxis axis, T t0, T t1, T u,
                                              T maxDist) const {
-  const int c0 = xpaxis[axis], c1 = ypaxis[axis];
-  if (grid.nV == 2) {
-    Vec3<T> P0, P1;
-    CalcPnt(P0, u, t0);
-    CalcPnt(P1, u, t1);
-    return StraightAxis(out, P0, P1, target, c0, c1, t0, t1, maxDist);
-  }
-  NSurfIsoPntDistAxisF<T> f[5];
-  for (auto& s : f)
-    s.surf = this, s.target = &target, s.axis = axis, s.c0 = c0, s.c1 = c1, s.fixed = u, s.maxDist = maxDist,
-    s.fixedU = true;
-  return RunIso(out, f, t0, t1);
+  return IsoAxisFoot(*this, out, target, axis, t0, t1, u, maxDist, true);
 }
 
 template <class T>
 bool NurbsSurface<T>::IterateFootPntAxisIsoV(SegCut<T>& out, const Vec3<T>& target, e_PAxis axis, T t0, T t1, T v,
                                              T maxDist) const {
-  const int c0 = xpaxis[axis], c1 = ypaxis[axis];
-  if (grid.nU == 2) {
-    Vec3<T> P0, P1;
-    CalcPnt(P0, t0, v);
-    CalcPnt(P1, t1, v);
-    return StraightAxis(out, P0, P1, target, c0, c1, t0, t1, maxDist);
-  }
-  NSurfIsoPntDistAxisF<T> f[5];
-  for (auto& s : f)
-    s.surf = this, s.target = &target, s.axis = axis, s.c0 = c0, s.c1 = c1, s.fixed = v, s.maxDist = maxDist,
-    s.fixedU = false;
-  return RunIso(out, f, t0, t1);
+  return IsoAxisFoot(*this, out, target, axis, t0, t1, v, maxDist, false);
 }
 
 template class NurbsSurface<double>;
