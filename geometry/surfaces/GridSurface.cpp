@@ -86,7 +86,9 @@ void GridSurface<T>::NormalizeKnot(const EdgTopo& e) {
 }
 
 template <class T>
-bool GridSurface<T>::IsEqualGSur(const GridSurface& o) const {
+bool GridSurface<T>::IsEqual(const Element<T>& e) const {
+  if (e.Type() != kElemBezierSurface && e.Type() != kElemNurbsSurface) return false;
+  const GridSurface& o = static_cast<const GridSurface&>(e);
   return elemId == o.elemId && closedU == o.closedU && closedV == o.closedV && knotU.IsEqualKnot(o.knotU) &&
          knotV.IsEqualKnot(o.knotV);
 }

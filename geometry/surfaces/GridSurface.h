@@ -60,8 +60,8 @@ class GridSurface : public Surface<T> {
   void AllocIso(int n) override;
   void RefreshClosed() override;
   void NormalizeKnot(const EdgTopo& e) override;
-  // elemId, closed flags and knots; the kinds add their grids.
-  bool IsEqualGSur(const GridSurface& o) const;
+  // elemId, closed flags and knots of another grid surface; the kinds add their grids.
+  bool IsEqual(const Element<T>& o) const override;
   // New segment of edge k (caller owns), null outside 0..3 or below two points.
   BaseSegment<T>* CalcGridEdg(int k) const;
   // (u, v) of parameter t on edge `edge`; other edges leave both.

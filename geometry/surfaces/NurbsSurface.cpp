@@ -93,7 +93,7 @@ template <class T>
 bool NurbsSurface<T>::IsEqual(const Element<T>& o) const {
   if (o.Type() != kElemNurbsSurface) return false;
   const NurbsSurface& s = static_cast<const NurbsSurface&>(o);
-  return this->IsEqualGSur(s) && IsEqualGrid(grid, s.grid);
+  return GridSurface<T>::IsEqual(o) && IsEqualGrid(grid, s.grid);
 }
 
 template <class T>

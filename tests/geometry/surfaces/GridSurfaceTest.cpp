@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SurfaceTestUtil.h"
+#include "geometry/curves/SegBuilders.h"
 #include "geometry/surfaces/NurbsSurface.h"
 
 namespace {
@@ -276,6 +277,79 @@ TEST(GridSurface, IncidentEdgeOfANeighbour) {
   pts.pnts.items[3].topoIntr = Interval1D(0, 1);
   EXPECT_FALSE(first.CalcIncidEdg(out, elems, EdgTopo{0, 0, 1, 1}));
   EXPECT_EQ(out, (EdgTopo{-1, 0, 0, -1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridSurface, RuledSurfaceIsoTangentsAndFeet) {
+  Points<double> pts;
+  auto seg = [&](double y) {
+    ObjectArray<PntPw<double>> cps;
+    cps.Alloc(3);
+    for (int i = 0; i < 3; ++i) cps.items[i].AllocCp(V3(i, y, 0.5 * i * i), pts.AddNewPoint(V3(i, y, 0.5 * i * i), 6));
+    BKnot<double> k;
+    k.AllocDefKnot(2, e_KnotClamped, 3);
+    return CreateBNSegFnc(cps, k, 0);
+  };
+  BaseSegment<double>* a = seg(0);
+  BaseSegment<double>* b = seg(2);
+  NurbsSurface<double> s(pts);
+  ASSERT_TRUE(s.Alloc2SegU(*a, *b));
+  s.AllocEdg();
+  s.AllocIso(1);
+  EXPECT_EQ(s.CountU(), 3);
+  EXPECT_EQ(s.CountV(), 2);
+  V3 p, q;
+  s.CalcPnt(p, 0.3, 0);
+  a->CalcPnt(q, 0.3);
+  EXPECT_LT((p - q).Length(), 1e-15);
+  s.CalcPnt(p, 0.3, 0.5);
+  EXPECT_NEAR(p.y, 1, 1e-15);
+  // Edge 2 runs along -U: its tangent is the U derivative reversed.
+  const BRay<double> t2 = s.CalcIsoEdgTan(PntTopo{-1, -1, 0, 2, 0, 1, 1});
+  BRay<double> du, dv;
+  s.CalcDer(du, dv, s.isoU.items[1], s.isoV.items[1]);
+  EXPECT_EQ(t2.dir, -du.dir);
+  DynamicArray<SurFoot<double, V3>> feet;
+  s.CalcIsoFP(feet);
+  ASSERT_EQ(feet.count, 6);
+  EXPECT_EQ(feet.items[4].uv, Vec2<double>(s.isoU.items[1], s.isoV.items[1]));  // U fastest
+  EXPECT_FALSE(feet.items[4].IsFound());
+  V3 c;
+  s.CalcCenter(c);
+  s.CalcPnt(p, 0.5, 0.5);
+  EXPECT_EQ(c, p);
+  NurbsSurface<double> shorter(pts);
+  BaseSegment<double>* line = seg(1);
+  line->AllocLine(V3(0, 0, 0), V3(1, 0, 0));
+  ASSERT_EQ(line->Count(), 2);
+  EXPECT_FALSE(shorter.Alloc2SegU(*a, *line));
+  EXPECT_EQ(shorter.CountU(), 0);
+  delete a;
+  delete b;
+  delete line;
+}
+
+TEST(GridSurface, FrameWhereOneDerivativeVanishes) {
+  // Row u = 0 collapsed: Sv vanishes there, the frame takes K from the net.
+  Points<double> pts;
+  NurbsSurface<double> s(pts);
+  surftest::MakeNet(s, pts, 2, 3, 1, 2, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1},
+                    {0, 0, 2, 0, 0, 2, 0, 0, 2, 1, 0, 0, 0, 1, 0, -1, 0, 0});
+  DynamicGrid<PntPw<double>>& g = s.grid;
+  // Collapsed by position, but the apex is three stored points until they share one id.
+  EXPECT_TRUE(IsPGridEdgSingularFnc(s, 3));
+  EXPECT_FALSE(IsPntGridEdgSingularFnc(g, 3));
+  g[0][1].pntId = g[0][2].pntId = g[0][0].pntId;
+  EXPECT_TRUE(IsPntGridEdgSingularFnc(g, 3));
+  CSys<double> cs;
+  ASSERT_TRUE(s.CalcPntCSys(cs, 0, 0.5));
+  BRay<double> r;
+  ASSERT_TRUE(s.CalcRayNorm(r, 0, 0.5));
+  EXPECT_EQ(cs.K, r.dir);
+  EXPECT_EQ(cs.J, V3::CrossRight(cs.I, cs.K));
 }
 
 }  // namespace
