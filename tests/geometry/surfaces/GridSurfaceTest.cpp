@@ -353,3 +353,39 @@ TEST(GridSurface, FrameWhereOneDerivativeVanishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A four-edge surface whose normal the test sets: flipping negates it, shifting counts.
+struct FakeFace : NurbsSurface<double> {
+  V3 n;
+  bool hasNorm = true;
+  int flips = 0, shifts = 0;
+  explicit FakeFace(Points<double>& p) : NurbsSurface<double>(p) {}
+  bool CalcSurfNorm(V3& out) const override {
+    out = n;
+    return hasNorm;
+  }
+  void FlipNorm() override {
+    n = -n;
+    ++flips;
+  }
+  void ShiftEdg(int) override { ++shifts; }
+};
+
+TEST(Surface, AlignNorm) {
+  Points<double> pts;
+  FakeFace f(pts);
+  f.n = V3(1, 0, 0);
+  EXPECT_TRUE(f.AlignNorm(V3(0, 0, 1)));  // perpendicular counts as aligned
+  EXPECT_EQ(f.flips, 0);
+  f.n = V3(0, 0, -1);
+  EXPECT_TRUE(f.AlignNorm(V3(0, 0.2, 1)));
+  EXPECT_EQ(f.flips, 1);
+  EXPECT_EQ(f.n, V3(0, 0, 1));
+  f.hasNorm = false;
+  EXPECT_FALSE(f.AlignNorm(V3(0, 0, 1)));
+  EXPECT_EQ(f.shifts, 4);  // once round the outer loop
+}
+
+}  // namespace
