@@ -21,8 +21,11 @@ std::string g_scratch;
 
 void FuzzStartup() {
   if (!g_scratch.empty()) return;
-  // tmpfs where there is one: the gates write a file for every input.
-  std::string tmpl = access("/dev/shm", W_OK) == 0 ? "/dev/shm/kelbo_fuzz_XXXXXX" : "/tmp/kelbo_fuzz_XXXXXX";
+  // Under the folder scripts/fuzz gives (it removes it after the run), else in tmpfs where there
+  // is one: the gates write a file for every input.
+  const char* parent = getenv("KELBO_FUZZ_SCRATCH");
+  std::string tmpl = std::string(parent ? parent : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                     "/kelbo_fuzz_XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back(0);
   if (!mkdtemp(buf.data())) FuzzFinding("no scratch folder");
