@@ -288,29 +288,9 @@ inline bool StepEdg(PntTopo& t, int n, bool forwards) {
 }  // namespace
 
 template <class T>
-bool GridSurface<T>::IterTpEdgPnt(PntTopo& t) const {
-  const bool more = StepEdg(t, EdgPntTpCount(EdgTopo{-1, 0, t.edg, -1}), true);
-  GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
-  return more;
-}
-
-template <class T>
-bool GridSurface<T>::IterTpEdgPntRev(PntTopo& t) const {
-  const bool more = StepEdg(t, EdgPntTpCount(EdgTopo{-1, 0, t.edg, -1}), false);
-  GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
-  return more;
-}
-
-template <class T>
-bool GridSurface<T>::IterEdgPnt(PntTopo& t) const {
-  const bool more = StepEdg(t, EdgPntCount(EdgTopo{-1, 0, t.edg, -1}), true);
-  GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
-  return more;
-}
-
-template <class T>
-bool GridSurface<T>::IterEdgPntRev(PntTopo& t) const {
-  const bool more = StepEdg(t, EdgPntCount(EdgTopo{-1, 0, t.edg, -1}), false);
+bool GridSurface<T>::StepEdgPnt(PntTopo& t, bool distinct, bool forwards) const {
+  const EdgTopo e{-1, 0, t.edg, -1};
+  const bool more = StepEdg(t, distinct ? EdgPntTpCount(e) : EdgPntCount(e), forwards);
   GridEdgPntToUV(t.u, t.v, *this, CountU(), CountV(), t.edg, t.pnt);
   return more;
 }

@@ -79,10 +79,10 @@ class GridSurface : public Surface<T> {
   void CalcOverlapPT(PntTopo& out, const PntTopo& in) const override;
   bool IterElemP(PntTopo& t) const override;
   bool IterElemPnt(PntTopo& t) const override;
-  bool IterTpEdgPnt(PntTopo& t) const override;
-  bool IterTpEdgPntRev(PntTopo& t) const override;
-  bool IterEdgPnt(PntTopo& t) const override;
-  bool IterEdgPntRev(PntTopo& t) const override;
+  bool IterTpEdgPnt(PntTopo& t) const override { return StepEdgPnt(t, true, true); }
+  bool IterTpEdgPntRev(PntTopo& t) const override { return StepEdgPnt(t, true, false); }
+  bool IterEdgPnt(PntTopo& t) const override { return StepEdgPnt(t, false, true); }
+  bool IterEdgPntRev(PntTopo& t) const override { return StepEdgPnt(t, false, false); }
   bool IterElemEdgPnt(PntTopo& t) const override;
   bool IterElemLpEdgPnt(PntTopo& t) const override;
   bool IterElemUV(PntTopo& t) const override { return IterElemP(t); }
@@ -165,6 +165,8 @@ class GridSurface : public Surface<T> {
  protected:
   const BaseSegment<T>* EdgAt(int k) const { return k >= 0 && k < edges.count ? edges.items[k] : nullptr; }
   Vec3<T> GridCp(int u, int v) const { return GridPC(u, v).CalcCp(); }
+  // One step along the edge of t over its distinct or all points; (u, v) follow.
+  bool StepEdgPnt(PntTopo& t, bool distinct, bool forwards) const;
   // The per-thread knot-span lists of the ray search and the kink insertion.
   static DynamicArray<T>& KnotTUBuffM();
   static DynamicArray<T>& KnotTVBuffM();

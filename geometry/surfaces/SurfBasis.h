@@ -9,6 +9,7 @@
 #include "foundation/containers/StaticGrid.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BasisFnc.h"
+#include "geometry/curves/CpVec.h"
 #include "geometry/curves/PRef.h"
 #include "math/Vec.h"
 
@@ -28,50 +29,30 @@ class SurfBasis {
 
   // A zero weight sum is not guarded: such a surface has no point there.
   void CalcPnt(Vec3<T>& out, const DynamicGrid<PntPw<T>>& net) const {
-    T x = 0, y = 0, z = 0, w = 0;
-    for (int l = 0; l < basisV.count; ++l) {
-      T tx = 0, ty = 0, tz = 0, tw = 0;
-      const int col = basisV.first + l;
-      for (int k = 0; k < basisU.count; ++k) {
-        const Vec4<T>& q = net.rows[basisU.first + k][col].pw;
-        const T n = basisU.values[k];
-        tx += n * q.x;
-        ty += n * q.y;
-        tz += n * q.z;
-        tw += n * q.w;
-      }
-      const T n = basisV.values[l];
-      x += n * tx;
-      y += n * ty;
-      z += n * tz;
-      w += n * tw;
-    }
-    out = Vec3<T>(x / w, y / w, z / w);
+    const Vec4<T> w = Sum<Vec4<T>>(net);
+    out = Vec3<T>(w.x / w.w, w.y / w.w, w.z / w.w);
   }
-
-  void CalcPnt(Vec3<T>& out, const DynamicGrid<PntP<T>>& net) const {
-    T x = 0, y = 0, z = 0;
-    for (int l = 0; l < basisV.count; ++l) {
-      T tx = 0, ty = 0, tz = 0;
-      const int col = basisV.first + l;
-      for (int k = 0; k < basisU.count; ++k) {
-        const Vec3<T>& q = net.rows[basisU.first + k][col].pos;
-        const T n = basisU.values[k];
-        tx += n * q.x;
-        ty += n * q.y;
-        tz += n * q.z;
-      }
-      const T n = basisV.values[l];
-      x += n * tx;
-      y += n * ty;
-      z += n * tz;
-    }
-    out = Vec3<T>(x, y, z);
-  }
+  void CalcPnt(Vec3<T>& out, const DynamicGrid<PntP<T>>& net) const { out = Sum<Vec3<T>>(net); }
 
   // Moves the acting control points so that the surface point reaches target; nothing within
   // 1e-10.
   void CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target) const;
+
+ private:
+  // Sum of NU[k] NV[l] times the net's vector (homogeneous or plain) over the acting items, the
+  // U sums first for each column.
+  template <class V, class P>
+  V Sum(const DynamicGrid<P>& net) const {
+    V sum{};
+    for (int l = 0; l < basisV.count; ++l) {
+      V t{};
+      const int col = basisV.first + l;
+      for (int k = 0; k < basisU.count; ++k)
+        t = cpvec::Add(t, cpvec::Scale(cpvec::Get(net.rows[basisU.first + k][col]), basisU.values[k]));
+      sum = cpvec::Add(sum, cpvec::Scale(t, basisV.values[l]));
+    }
+    return sum;
+  }
 };
 
 template <class T, int N>
