@@ -194,28 +194,32 @@ void NurbsSurface<T>::ReposFP(SurFoot<T, Vec3<T>>& f) {
   b.Alloc(knotU, knotV, f.uv.x, f.uv.y);
 }
 
+namespace {
+
+// Rotates the distinct lines of a closed direction n places back (old line n first) and
+// copies the wrapped lines again; the knot vector moves with them.
+template <class T, class Line>
+void ShiftClosedNet(DynamicGrid<PntPw<T>>& g, BKnot<T>& k, int n, int lines, int len) {
+  const int p = k.degree, d = len - p;
+  if (d <= 0) return;
+  k.ShiftClosed(n);
+  for (int l = 0; l < lines; ++l) {
+    Line line(g, l);
+    ShiftArrayFnc(line, d, -n);
+    for (int w = 0; w < p; ++w) line[d + w] = line[w];
+  }
+}
+
+}  // namespace
+
 template <class T>
 void NurbsSurface<T>::ShiftClosedU(int n) {
-  const int p = knotU.degree, d = grid.nU - p;
-  if (d <= 0) return;
-  knotU.ShiftClosed(n);
-  for (int j = 0; j < grid.nV; ++j) {
-    GridMArrayU<PntPw<T>> line(grid, j);
-    ShiftArrayFnc(line, d, -n);
-    for (int k = 0; k < p; ++k) grid[d + k][j] = grid[k][j];
-  }
+  ShiftClosedNet<T, GridMArrayU<PntPw<T>>>(grid, knotU, n, grid.nV, grid.nU);
 }
 
 template <class T>
 void NurbsSurface<T>::ShiftClosedV(int n) {
-  const int p = knotV.degree, d = grid.nV - p;
-  if (d <= 0) return;
-  knotV.ShiftClosed(n);
-  for (int i = 0; i < grid.nU; ++i) {
-    GridMArrayV<PntPw<T>> line(grid, i);
-    ShiftArrayFnc(line, d, -n);
-    for (int k = 0; k < p; ++k) grid[i][d + k] = grid[i][k];
-  }
+  ShiftClosedNet<T, GridMArrayV<PntPw<T>>>(grid, knotV, n, grid.nU, grid.nV);
 }
 
 template <class T>
