@@ -81,9 +81,9 @@ constexpr int DerDivCount(int p, int k) {
 // Step K >= 2 of the derivative table for all functions r at once, so that its divisions pair
 // up: a[r][K] from a[r][K-1], and ders(K, r). col + 4j holds the basis of degree j (ndu's column
 // j) and den + 4j the differences of step j (ndu's row j below the diagonal); the operations
-// are those of DersBasisTable.
+// are those of DersBasisTable, the row's factor f applied as it is written.
 template <int P, int K, class T, class Out>
-inline void DerStep(T (*a)[3][4], const T* col, const T* den, Out& ders) {
+inline void DerStep(T (*a)[3][4], const T* col, const T* den, T f, Out& ders) {
   constexpr int M = DerDivCount(P, K);
   constexpr int pk = P - K;
   const T* dk = den + 4 * (pk + 1);
@@ -126,8 +126,34 @@ inline void DerStep(T (*a)[3][4], const T* col, const T* den, Out& ders) {
       a[r][K][K] = q[m++];
       d += a[r][K][K] * ck[r];
     }
-    ders(K, r) = d;
+    ders(K, r) = d * f;
   }
+}
+
+// Degree J of the basis from degree J - 1 (col + 4j: degree j; den + 4j: the differences of
+// degree j) by the operations of BasisFuns: BasisDen the differences, BasisCombine the new
+// column from the quotients temp[r] = col[4(J - 1) + r] / den[4J + r].
+template <int J, class T>
+inline void BasisDen(T* den, const T* left, const T* right) {
+  for (int r = 0; r < J; ++r) den[4 * J + r] = right[r + 1] + left[J - r];
+}
+
+template <int J, class T>
+inline void BasisCombine(T* col, const T* left, const T* right, const T* temp) {
+  T saved = T(0);
+  for (int r = 0; r < J; ++r) {
+    col[4 * J + r] = saved + right[r + 1] * temp[r];
+    saved = left[J - r] * temp[r];
+  }
+  col[4 * J + J] = saved;
+}
+
+// Degree J >= 2 with its quotients paired.
+template <int J, class T>
+inline void BasisStage(T* col, const T* den, const T* left, const T* right) {
+  T temp[J];
+  basisfnc::DivBatch<J>(temp, col + 4 * (J - 1), den + 4 * J);
+  BasisCombine<J>(col, left, right, temp);
 }
 
 // DersBasisTable for degree P (1..3) and order NC (1..2), unrolled, with the divisions of
@@ -142,23 +168,24 @@ inline void DersBasisFast(int i, T u, const T* K, Out&& ders) {
   for (int j = 1; j <= P; ++j) {
     left[j] = u - K[i + 1 - j];
     right[j] = K[i + j] - u;
-    T saved = T(0);
-    for (int r = 0; r < j; ++r) {
-      den[4 * j + r] = right[r + 1] + left[j - r];
-      const T temp = col[4 * (j - 1) + r] / den[4 * j + r];
-      col[4 * j + r] = saved + right[r + 1] * temp;
-      saved = left[j - r] * temp;
-    }
-    col[4 * j + j] = saved;
   }
+  BasisDen<1>(den, left, right);
+  if constexpr (P >= 2) BasisDen<2>(den, left, right);
+  if constexpr (P >= 3) BasisDen<3>(den, left, right);
+  // Degree 1 divides col[0] = 1 by den[4]: one batch with step 1's 1 / den[4P + r].
+  const T one[4] = {T(1), T(1), T(1), T(1)};
+  T dd[4] = {den[4]}, rec[4];
+  for (int r = 0; r < P; ++r) dd[r + 1] = den[4 * P + r];
+  basisfnc::DivBatch<P + 1>(rec, one, dd);
+  BasisCombine<1>(col, left, right, rec);
+  if constexpr (P >= 2) BasisStage<2>(col, den, left, right);
+  if constexpr (P >= 3) BasisStage<3>(col, den, left, right);
   for (int j = 0; j <= P; ++j) ders(0, j) = col[4 * P + j];
   for (int k = P + 1; k <= NC; ++k)
     for (int j = 0; j <= P; ++j) ders(k, j) = T(0);
   if constexpr (nd >= 1) {
     T a[P + 1][3][4];
-    const T one[4] = {T(1), T(1), T(1), T(1)};
-    T inv[4];
-    basisfnc::DivBatch<P>(inv, one, den + 4 * P);
+    const T* inv = rec + 1;
     const T* c1 = col + 4 * (P - 1);
     for (int r = 0; r <= P; ++r) {
       T d = T(0);
@@ -170,14 +197,9 @@ inline void DersBasisFast(int i, T u, const T* K, Out&& ders) {
         a[r][1][1] = -inv[r];
         d += a[r][1][1] * c1[r];
       }
-      ders(1, r) = d;
+      ders(1, r) = d * T(P);
     }
-    if constexpr (nd >= 2) DerStep<P, 2>(a, col, den, ders);
-    T f = T(P);
-    for (int k = 1; k <= nd; ++k) {
-      for (int j = 0; j <= P; ++j) ders(k, j) *= f;
-      f *= T(P - k);
-    }
+    if constexpr (nd >= 2) DerStep<P, 2>(a, col, den, T(P) * T(P - 1), ders);
   }
 }
 
@@ -295,19 +317,30 @@ namespace {
 
 // The rational derivatives 0..N-1 from the homogeneous sums over CC points (0: cc); row(k)
 // gives the k-th derivatives of the basis.
+// The quotients run per coordinate, x and y paired: each coordinate of out[k] needs only the
+// same coordinate of the lower orders.
 template <int CC, class T, int N, class Row>
 inline void DerivPw(Vec3<T>* out, Row&& row, const PntPw<T>* Pw, int cc) {
-  Vec3<T> A[N];
-  T w[N];
+  using V = typename basisfnc::Lanes2<T>::V;
+  V xy[N];
+  T z[N], w[N];
   for (int k = 0; k < N; ++k) {
-    T x, y, z;
-    basisfnc::SumPw<CC>(row(k), Pw, cc, x, y, z, w[k]);
-    A[k] = Vec3<T>(x, y, z);
+    T x, y;
+    basisfnc::SumPw<CC>(row(k), Pw, cc, x, y, z[k], w[k]);
+    xy[k] = V{x, y};
   }
+  const V w0 = {w[0], w[0]};
   for (int k = 0; k < N; ++k) {
-    Vec3<T> v = A[k];
-    for (int i = 1; i <= k; ++i) v -= out[k - i] * (T(Bin[k][i]) * w[i]);
-    out[k] = v / w[0];
+    V v = xy[k];
+    T vz = z[k];
+    for (int i = 1; i <= k; ++i) {
+      const T s = T(Bin[k][i]) * w[i];
+      v -= xy[k - i] * V{s, s};
+      vz -= z[k - i] * s;
+    }
+    xy[k] = v / w0;
+    z[k] = vz / w[0];
+    out[k] = Vec3<T>(xy[k][0], xy[k][1], z[k]);
   }
 }
 
@@ -317,9 +350,14 @@ inline void DerivP(Vec3<T>* out, Row&& row, const PntP<T>* P, int cc) {
   if constexpr (CC > 0) cc = CC;
   for (int k = 0; k < N; ++k) {
     const T* v = row(k);
-    Vec3<T> s;
-    for (int j = 0; j < cc; ++j) s += P[j].pos * v[j];
-    out[k] = s;
+    T x = T(0), y = T(0), z = T(0);
+    for (int j = 0; j < cc; ++j) {
+      const Vec3<T>& q = P[j].pos;
+      x += q.x * v[j];
+      y += q.y * v[j];
+      z += q.z * v[j];
+    }
+    out[k] = Vec3<T>(x, y, z);
   }
 }
 
@@ -364,21 +402,16 @@ void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const Object
       out.items, [&](int k) -> const T* { return rows[k].values; }, P.items + first, rows[0].count);
 }
 
-// In one pass where that measured faster: degree 1, and the second derivatives of plain curves;
-// elsewhere through the record, whose filling then runs as a call of its own.
 template <class T, int N, class Pnt>
 void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
-  constexpr bool onePass = N == 3 && std::is_same_v<Pnt, PntP<T>>;
   switch (U.degree) {
     case 1:
       DerivAt<1, T, N>(out.items, U, u, pts.items);
       return;
     case 2:
-      if (!onePass) break;
       DerivAt<2, T, N>(out.items, U, u, pts.items);
       return;
     case 3:
-      if (!onePass) break;
       DerivAt<3, T, N>(out.items, U, u, pts.items);
       return;
     default:

@@ -304,6 +304,10 @@ TEST(BasisFnc, DerivativesAgreeWithTheRecursionOnRandomCurves) {
       d.CalcDerivP(pl, plain);
       CalcDerivAt(plAt, U, u, plain);
       for (int k = 0; k < 3; ++k) EXPECT_EQ(plAt[k], pl[k]) << "trial " << trial << " order " << k;
+      StaticArray<Vec3<double>, 2, 2> pl1, plAt1;
+      d1.CalcDerivP(pl1, plain);
+      CalcDerivAt(plAt1, U, u, plain);
+      for (int k = 0; k < 2; ++k) EXPECT_EQ(plAt1[k], pl1[k]) << "trial " << trial << " order " << k;
       ++checked;
     }
   }
