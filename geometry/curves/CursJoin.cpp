@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "geometry/curves/CurTopo.h"
@@ -73,10 +74,18 @@ int Curs::Join(double tol) {
     mark(j);
   }
 
+  // Segments with the same ids either way round share their pair of end ids: a cheap first test.
+  std::vector<std::pair<int, int>> ends(curves.count, {-1, -1});
+  for (int j = 0; j < curves.count; ++j)
+    if (curves.items[j] && C(j).segs.count == 1 && C(j).segs.items[0]->Count() > 0) {
+      const BaseSegment<double>& s = *C(j).segs.items[0];
+      const int a = s.Pnt(0), b = s.Pnt(s.Count() - 1);
+      ends[j] = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    }
   for (int j = 0; j + 1 < curves.count; ++j) {
     if (!curves.items[j] || C(j).segs.count != 1) continue;
     for (int k = j + 1; k < curves.count; ++k) {
-      if (!curves.items[k] || C(k).segs.count != 1) continue;
+      if (ends[k] != ends[j] || !curves.items[k] || C(k).segs.count != 1) continue;
       if (!IsSameIds(*C(j).segs.items[0], *C(k).segs.items[0])) continue;
       topo.RemoveCur(k, true);
       Drop(curves, k);
