@@ -260,3 +260,29 @@ TEST(Cur, OnPlaneAndOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cur, CropSegmentMakesAnOpenCurveOnNewPoints) {
+  Points<double> pts;
+  std::unique_ptr<Cur> c(Circle(pts, V(0, 0, 0), 2));
+  c->sketchColor = 3;
+  c->elemIndex = 4;
+  Container<Cur> out;
+  const BaseSegment<double>& s = *c->segs.items[1];
+  const double t0 = s.StartT() + 0.25 * (s.EndT() - s.StartT()), t1 = s.StartT() + 0.75 * (s.EndT() - s.StartT());
+  const int before = pts.Count();
+  c->CropSegment(out, pts, 1, t0, t1);
+  ASSERT_EQ(out.count, 1);
+  const Cur& k = *out.items[0];
+  EXPECT_FALSE(k.closed);
+  EXPECT_EQ(k.sketchColor, 3);
+  EXPECT_EQ(k.elemIndex, 4);
+  EXPECT_EQ(pts.Count(), before + k.segs.items[0]->Count());
+  EXPECT_LT(CircleDev(k, V(0, 0, 0), 2), 1e-12);
+  V a;
+  s.CalcPnt(a, t0);
+  EXPECT_NEAR((CP(k, 0, 0) - a).Length(), 0, 1e-12);
+}
+
+}  // namespace

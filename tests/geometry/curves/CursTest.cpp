@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "geometry/curves/LineSegment.h"
+
 #include "mesh/Remap.h"
 #include "tests/geometry/curves/CurFixtures.h"
 #include "tests/mesh/MeshFixtures.h"
@@ -214,6 +216,67 @@ TEST(Curs, HandlePositions) {
   EXPECT_EQ(curOf.items[6], 1);
   EXPECT_EQ(starts.count, 1 + 3);
   EXPECT_EQ(pos.items[3], V(0, -1, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Curs, SegmentsCopiedOntoACurve) {
+  Curs src;
+  src.AddArc(V(1, 0, 0), V(1, 1, 0), V(0, 1, 0), -1, 1);
+  Curs s;
+  const int i = s.AddLine(V(3, 3, 0), V(0, 1, 0), -1, 1);
+  EXPECT_EQ(s.AddCurSeg(i, src, 0, 0, true, 1), 1);
+  const Cur& c = s.C(i);
+  EXPECT_EQ(c.segs.items[1]->Pnt(0), c.segs.items[0]->Pnt(1));
+  EXPECT_EQ(s.store.Count(), 4);
+  EXPECT_EQ(CP(c, 1, 1), V(1, 1, 0));
+  EXPECT_EQ(CP(c, 1, 2), V(1, 0, 0));  // reversed: ends where the arc started
+  V mid;
+  c.segs.items[1]->CalcPnt(mid, (c.segs.items[1]->StartT() + c.segs.items[1]->EndT()) / 2);
+  EXPECT_NEAR(mid.Length(), 1, 1e-12);
+  // Within the set the clone keeps its point ids.
+  const int j = s.AddEmptyCur(-1, -1, 1);
+  s.AddCurSeg(j, i, 0, 1);
+  EXPECT_EQ(s.C(j).segs.items[0]->Pnt(1), c.segs.items[0]->Pnt(1));
+}
+
+TEST(Curs, StoreTransformsRoundTrip) {
+  Curs s;
+  s.AddCircle(2, -1, 1);
+  s.AddLine(V(0, 0, 0), V(1, 2, 3), -1, 1);
+  std::vector<V> before;
+  for (int k = 0; k < s.store.Count(); ++k) before.push_back(s.store.Pos(k));
+  CSys<double> cs = World();
+  cs.O = V(1, 2, 3);
+  cs.I = V(0, 1, 0);
+  cs.J = V(-1, 0, 0);
+  s.TransfPointsWorldToCs(cs);
+  EXPECT_EQ(s.store.Pos(s.C(1).segs.items[0]->Pnt(1)), V(0, 0, 0));
+  V p;
+  s.C(1).segs.items[0]->CalcCP(p, 1);
+  EXPECT_EQ(p, V(0, 0, 0));  // the segment re-read its points
+  s.TransfPointsCsToWorld(cs);
+  for (int k = 0; k < s.store.Count(); ++k) EXPECT_NEAR((s.store.Pos(k) - before[k]).Length(), 0, 1e-15);
+  s.TranfsAddCursPoints(V(10, 0, 0));
+  EXPECT_EQ(s.C(1).box.max.x, 11);
+  Curs empty;
+  empty.TransfPointsCsToWorld(cs);
+  EXPECT_EQ(empty.store.Count(), 0);
+}
+
+TEST(Curs, NewReferencesGetStorePoints) {
+  Curs s;
+  Cur& c = s.AddEmptyCurM(1);
+  EXPECT_EQ(c.sketchColor, -1);
+  EXPECT_EQ(c.elemIndex, -1);
+  c.MoveSegBB(new LineSegment<double>(V(0, 0, 0), V(1, 0, 0)), 2);
+  c.MoveSegBB(new LineSegment<double>(V(1, 0, 0), V(1, 1, 0)), 2);
+  s.RefreshNewPnt(false);
+  EXPECT_EQ(s.store.Count(), 3);
+  EXPECT_EQ(c.segs.items[1]->Pnt(0), c.segs.items[0]->Pnt(1));
+  EXPECT_FALSE(c.closed);
 }
 
 }  // namespace
