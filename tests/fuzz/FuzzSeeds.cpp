@@ -18,6 +18,7 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegStream.h"
 #include "mesh/Material.h"
+#include "nurbs/Points.h"
 #include "ui/WndGx.h"
 
 namespace {
@@ -134,6 +135,13 @@ void Curves(const char* form, int pick) {
   Seed("segment", f + "-nurbs-cubic", SegOf(NurbsSegment<T>(Points<T>(6, true), cubic, -1), pick));
   Seed("segment", f + "-nurbs-closed", SegOf(NurbsSegment<T>(Points<T>(7, true), periodic, -1), pick));
   Seed("segment", f + "-nurbs-empty", SegOf(NurbsSegment<T>(), pick));
+
+  ::Points<T> store;
+  Seed("points", f + "-empty", Of(store, pick));
+  store.AddNewPoint(Vec3<T>(T(0), T(1), T(2)), 2);
+  store.AddNewPoint(Vec3<T>(T(-1), T(0.5), T(3)), 2);
+  store.AddUvToUvIntr(store.pnts.items[1].uvIntr, Vec2<T>(T(0.25), T(0.75)), 0, 1);
+  Seed("points", f + "-two-with-uv", Of(store, pick));
 }
 
 // A gate cell over root{A{A1}, B}, the shape a dragged or saved tree takes.
