@@ -349,15 +349,16 @@ template <int CC, class T, int N, class Row>
 inline void DerivP(Vec3<T>* out, Row&& row, const PntP<T>* P, int cc) {
   if constexpr (CC > 0) cc = CC;
   for (int k = 0; k < N; ++k) {
+    using V = typename basisfnc::Lanes2<T>::V;
     const T* v = row(k);
-    T x = T(0), y = T(0), z = T(0);
+    V xy = {T(0), T(0)};
+    T z = T(0);
     for (int j = 0; j < cc; ++j) {
       const Vec3<T>& q = P[j].pos;
-      x += q.x * v[j];
-      y += q.y * v[j];
+      xy += V{q.x, q.y} * V{v[j], v[j]};
       z += q.z * v[j];
     }
-    out[k] = Vec3<T>(x, y, z);
+    out[k] = Vec3<T>(xy[0], xy[1], z);
   }
 }
 

@@ -47,15 +47,19 @@ inline void DivBatch(T* q, const T* n, const T* d) {
 // sum values[j] * Pw[j], accumulated from zero in ascending j.
 template <int CC, class T>
 inline void SumPw(const T* values, const PntPw<T>* Pw, int cc, T& x, T& y, T& z, T& w) {
+  using V = typename Lanes2<T>::V;
   if constexpr (CC > 0) cc = CC;
-  x = y = z = w = T(0);
+  V xy = {T(0), T(0)}, zw = {T(0), T(0)};
   for (int j = 0; j < cc; ++j) {
     const Vec4<T>& q = Pw[j].pw;
-    x += values[j] * q.x;
-    y += values[j] * q.y;
-    z += values[j] * q.z;
-    w += values[j] * q.w;
+    const V v = {values[j], values[j]};
+    xy += v * V{q.x, q.y};
+    zw += v * V{q.z, q.w};
   }
+  x = xy[0];
+  y = xy[1];
+  z = zw[0];
+  w = zw[1];
 }
 
 }  // namespace basisfnc
