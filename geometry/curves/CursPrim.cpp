@@ -13,6 +13,12 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kSame = 1e-10;
 constexpr double kQuarterW = 0.7071067811865476;
 
+// Pieces are counted per span of the angle: an infinite or absurdly long angle (or radius) would
+// overflow the count, so it is refused like a zero one.
+bool IsCountable(double radius, double angle, double span) {
+  return std::isfinite(radius) && std::isfinite(angle) && std::fabs(angle) / span < double(1 << 20);
+}
+
 int LastPntI(const Cur& c) {
   const BaseSegment<double>& s = *c.segs.items[c.segs.count - 1];
   return s.Pnt(s.Count() - 1);
@@ -107,6 +113,12 @@ int Curs::AddGICur2(VectorArray<Vec3<double>, double>& pts, int degree, bool clo
   if (pts.count < 2) return -1;
   NurbsSegment<double>* s = new NurbsSegment<double>();
   s->AllocInterp(pts, nullptr, degree, closed);
+  // Points that all coincide interpolate to nothing; an empty segment would break every walk.
+  if (s->Count() < 2) {
+    delete s;
+    return -1;
+  }
+  s->RefreshBox();
   AddCur(new Cur(*points, s, colour), 1);
   return curves.count - 1;
 }
@@ -132,7 +144,7 @@ int Curs::AddArcSeg(int curI, Vec3<double> a, Vec3<double> b, Vec3<double> c, in
 }
 
 int Curs::AddArc(double radius, double angle, int colour, int grow) {
-  if (!(radius >= 1e-10) || !(std::fabs(angle) >= 1e-10)) return -1;
+  if (!(radius >= 1e-10) || !(std::fabs(angle) >= 1e-10) || !IsCountable(radius, angle, kPi)) return -1;
   if (std::fabs(std::fabs(angle) - 2 * kPi) <= 1e-10) return AddCircle(radius, colour, grow);
   const int n = int(std::floor(float(std::fabs(angle) / kPi))) + 1;
   const double delta = angle / n;
@@ -187,7 +199,7 @@ int Curs::AddEllipseSection(double rx, double ry, double, double, int colour, in
 }
 
 int Curs::AddSpring(double r0, double r1, double angle, double height, int colour, int grow) {
-  if (!(r0 >= 1e-10) || !(std::fabs(angle) >= 1e-10)) return -1;
+  if (!(r0 >= 1e-10) || !(std::fabs(angle) >= 1e-10) || !IsCountable(r0, angle, kPi / 2)) return -1;
   const int f = int(std::floor(float(std::fabs(angle) / (kPi / 2))));
   const int m = 8 * f + 8;
   VectorArray<Vec3<double>, double> samples;

@@ -67,9 +67,28 @@ TEST(CursPrim, NCur2SegIgnoresTheFirstPositionAfterAnEnd) {
   ASSERT_EQ(s.C(i).SegCount(), 2);
   EXPECT_EQ(CP(s.C(i), 1, 0), V(1, 0, 0));
   EXPECT_EQ(s.store.Count(), 4);
-  VectorArray<Vec3<double>, double> one;
+}
+
+TEST(CursPrim, InterpolatedCurvePassesThroughItsPoints) {
+  Curs s;
+  VectorArray<Vec3<double>, double> p, one, same;
+  for (V v : {V(0, 0, 0), V(1, 2, 0), V(3, 1, 0), V(4, 3, 0)}) p.Add(v, 4);
+  const int i = s.AddGICur2(p, 3, false, 5, 0);
+  ASSERT_EQ(i, 0);
+  const BaseSegment<double>& g = *s.C(i).segs.items[0];
+  V a, b;
+  g.CalcPnt(a, g.StartT());
+  g.CalcPnt(b, g.EndT());
+  EXPECT_NEAR((a - p.items[0]).Length(), 0, 1e-12);
+  EXPECT_NEAR((b - p.items[3]).Length(), 0, 1e-12);
+  EXPECT_EQ(s.C(i).sketchColor, 5);
+  EXPECT_TRUE(s.C(i).box.valid);
   one.Add(V(0, 0, 0), 1);
   EXPECT_EQ(s.AddGICur2(one, 3, false, -1, 0), -1);
+  same.Add(V(1, 1, 1), 2);
+  same.Add(V(1, 1, 1), 2);
+  EXPECT_EQ(s.AddGICur2(same, 3, false, -1, 0), -1);
+  EXPECT_EQ(s.curves.count, 1);
 }
 
 struct ArcCase {
@@ -104,6 +123,13 @@ TEST(CursPrim, ArcRefusalsAndTheFullTurn) {
   EXPECT_EQ(s.AddCircle(1e-11, -1, 1), -1);
   EXPECT_EQ(s.AddSpring(1e-11, 1, 1, 1, -1, 1), -1);
   EXPECT_EQ(s.AddArc(V(0, 0, 0), V(0, 0, 0), V(1, 1, 0), -1, 1), -1);
+  for (double bad : {double(NAN), double(INFINITY), 1e300}) {
+    EXPECT_EQ(s.AddArc(1, bad, -1, 1), -1);
+    EXPECT_EQ(s.AddSpring(1, 1, bad, 1, -1, 1), -1);
+    if (!std::isfinite(bad)) {
+      EXPECT_EQ(s.AddArc(bad, 1, -1, 1), -1);
+    }
+  }
   EXPECT_EQ(s.curves.count, 0);
   const int i = s.AddArc(1, 2 * M_PI + 1e-11, -1, 1);
   ASSERT_EQ(i, 0);
