@@ -91,8 +91,8 @@ bool CurTopo<C, S>::CalculatePaths(DynamicArray<Interval1D>& paths, int c) {
   for (int j = 0; j + 1 < n; ++j) {
     const S& a = *cur.Seg().items[j];
     const S& b = *cur.Seg().items[j + 1];
-    const int at = a.Pnt(a.Count() - 1);
-    if (at == b.Pnt(0) && IsIn(at) && flag.items[at] != kTopoSelf && flag.items[at] != kTopoBranch) continue;
+    const int at = a.Count() > 0 ? a.Pnt(a.Count() - 1) : -1;
+    if (b.Count() > 0 && at == b.Pnt(0) && IsIn(at) && flag.items[at] != kTopoSelf && flag.items[at] != kTopoBranch) continue;
     paths.Add(Interval1D(start, j + 1 - start), 4);
     start = j + 1;
   }
