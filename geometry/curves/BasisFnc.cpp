@@ -325,9 +325,10 @@ inline void DerivPw(Vec3<T>* out, Row&& row, const PntPw<T>* Pw, int cc) {
   V xy[N];
   T z[N], w[N];
   for (int k = 0; k < N; ++k) {
-    T x, y;
-    basisfnc::SumPw<CC>(row(k), Pw, cc, x, y, z[k], w[k]);
-    xy[k] = V{x, y};
+    V zw;
+    basisfnc::SumPw2<CC>(row(k), Pw, cc, xy[k], zw);
+    z[k] = zw[0];
+    w[k] = zw[1];
   }
   const V w0 = {w[0], w[0]};
   for (int k = 0; k < N; ++k) {

@@ -44,18 +44,26 @@ inline void DivBatch(T* q, const T* n, const T* d) {
 }
 
 // The homogeneous sums over CC (1..4, or cc when 0) weighted points from Pw: x, y, z and w of
-// sum values[j] * Pw[j], accumulated from zero in ascending j.
+// sum values[j] * Pw[j], accumulated from zero in ascending j; SumPw2 gives them as (x, y) and
+// (z, w) pairs.
 template <int CC, class T>
-inline void SumPw(const T* values, const PntPw<T>* Pw, int cc, T& x, T& y, T& z, T& w) {
+inline void SumPw2(const T* values, const PntPw<T>* Pw, int cc, typename Lanes2<T>::V& xy,
+                   typename Lanes2<T>::V& zw) {
   using V = typename Lanes2<T>::V;
   if constexpr (CC > 0) cc = CC;
-  V xy = {T(0), T(0)}, zw = {T(0), T(0)};
+  xy = zw = V{T(0), T(0)};
   for (int j = 0; j < cc; ++j) {
     const Vec4<T>& q = Pw[j].pw;
     const V v = {values[j], values[j]};
     xy += v * V{q.x, q.y};
     zw += v * V{q.z, q.w};
   }
+}
+
+template <int CC, class T>
+inline void SumPw(const T* values, const PntPw<T>* Pw, int cc, T& x, T& y, T& z, T& w) {
+  typename Lanes2<T>::V xy, zw;
+  SumPw2<CC>(values, Pw, cc, xy, zw);
   x = xy[0];
   y = xy[1];
   z = zw[0];
