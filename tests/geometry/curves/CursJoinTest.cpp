@@ -167,11 +167,14 @@ TEST(CursJoin, ConnectCursWeldsOrAddsLines) {
     s.AddLine(V(2, 0, 0), V(3, 0, 0), -1, 2);
     DynamicArray<int> lines;
     s.ConnectCurs(lines, 3, 1e-10);
-    ASSERT_GE(lines.count, 1);
+    // The nearest ends first; the two far ends, left free, then pair with each other.
+    ASSERT_EQ(lines.count, 2);
     const Cur& l = s.C(lines.items[0]);
     EXPECT_EQ(l.sketchColor, 3);
     EXPECT_EQ(CP(l, 0, 0), V(1, 0, 0));
     EXPECT_EQ(CP(l, 0, 1), V(2, 0, 0));
+    EXPECT_EQ(CP(s.C(lines.items[1]), 0, 0), V(3, 0, 0));
+    EXPECT_EQ(CP(s.C(lines.items[1]), 0, 1), V(0, 0, 0));
   }
   CurEnds ends;
   Curs s;
