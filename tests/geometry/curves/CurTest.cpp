@@ -52,6 +52,10 @@ TEST(Cur, EndsExtendAlongTheTangentAndDrawInside) {
   // To the crossing with a ray in the XY view.
   c->ExtendCurve(pts, BRay<double>(V(5, -1, 0), V(0, 1, 0)), false, true, 2);
   EXPECT_NEAR(CP(*c, 0, -1).x, 5, 1e-12);
+  // An inner control point is drawn where it is stored.
+  std::unique_ptr<Cur> circle(Circle(pts, V(0, 0, 0), 1));
+  EXPECT_EQ(circle->CalculateCPDrawPosition(0, 1, 0.5), CP(*circle, 0, 1));
+  EXPECT_NEAR((circle->CalculateCPDrawPosition(0, 0, 0.5) - V(0.5, -1, 0)).Length(), 0, 1e-12);
 }
 
 TEST(Cur, DivideFromCutsKeepsColourAndSharesTheCommonPoint) {
