@@ -196,6 +196,14 @@ TEST(BasisFnc, WeightedPointsOfWeightOneMatchPlain) {
     d.CalcDerivPw(dw, pw);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR((dp[k] - dw[k]).Length(), 0, 1e-4f) << u << " " << k;
     EXPECT_NEAR((dp[0] - a).Length(), 0, 1e-6f);
+    // The one-pass forms in single precision, to the last bit.
+    StaticArray<Vec3<float>, 3, 3> ap, aw;
+    CalcDerivAt(ap, U, u, p);
+    CalcDerivAt(aw, U, u, pw);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(ap[k], dp[k]) << u << " " << k;
+      EXPECT_EQ(aw[k], dw[k]) << u << " " << k;
+    }
   }
 }
 
