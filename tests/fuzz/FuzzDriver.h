@@ -60,6 +60,20 @@ bool ImportExport(const Bytes& in, Bytes& out) {
   return true;
 }
 
+// An element read over a point store it does not own (curves, surfaces): walk exercises what was
+// accepted the way the element's users do, then the element is exported.
+template <class E, class S, class W>
+bool ImportWalkExport(S& store, const Bytes& in, Bytes& out, W walk) {
+  MemBlock stream(FUZZ_BLOCK_SIZE);
+  BytesToStream(in, stream);
+  MemBlockReader reader(stream);
+  E element(store);
+  if (!element.Import(reader, CELL_DATA_VERSION)) return false;
+  walk(element);
+  out = ExportBytes(element);
+  return true;
+}
+
 // The first input byte picks one of n readers (its value modulo n); the rest is their input.
 void FuzzPick(const uint8_t* data, size_t size, std::initializer_list<ReadExport> readers);
 

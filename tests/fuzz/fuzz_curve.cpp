@@ -47,17 +47,7 @@ static void Walk(const NurbsCurve<T>& c) {
 template <class T>
 static bool ReadCurve(const Bytes& in, Bytes& out) {
   static FuzzStore<T> store;
-  MemBlock stream(FUZZ_BLOCK_SIZE);
-  BytesToStream(in, stream);
-  MemBlockReader reader(stream);
-  NurbsCurve<T> c(store.pts);
-  if (!c.Import(reader, CELL_DATA_VERSION)) return false;
-  Walk(c);
-  MemBlock back(FUZZ_BLOCK_SIZE);
-  MemBlockWriter writer(back);
-  if (!c.Export(writer)) FuzzFinding("accepted, but its export fails");
-  out = StreamToBytes(back);
-  return true;
+  return ImportWalkExport<NurbsCurve<T>>(store.pts, in, out, Walk<T>);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

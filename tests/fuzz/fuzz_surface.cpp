@@ -55,17 +55,7 @@ static void Walk(NurbsSurface<T>& s) {
 template <class T>
 static bool ReadSurface(const Bytes& in, Bytes& out) {
   static FuzzStore<T> store;
-  MemBlock stream(FUZZ_BLOCK_SIZE);
-  BytesToStream(in, stream);
-  MemBlockReader reader(stream);
-  NurbsSurface<T> s(store.pts);
-  if (!s.Import(reader, CELL_DATA_VERSION)) return false;
-  Walk(s);
-  MemBlock back(FUZZ_BLOCK_SIZE);
-  MemBlockWriter writer(back);
-  if (!s.Export(writer)) FuzzFinding("accepted, but its export fails");
-  out = StreamToBytes(back);
-  return true;
+  return ImportWalkExport<NurbsSurface<T>>(store.pts, in, out, Walk<T>);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,45 +9,15 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "support/StreamImage.h"
 
 using oracle::StreamBytes;
-using Bytes = std::vector<unsigned char>;
+using streamtest::Bytes;
+using streamtest::ExportBytes;
+using streamtest::Image;
+using streamtest::ImportBytes;
 
 namespace {
-
-// A stream image written field by field, little-endian as the machine is.
-struct Image {
-  Bytes b;
-  template <class V>
-  Image& Put(V v) {
-    unsigned char raw[sizeof(V)];
-    std::memcpy(raw, &v, sizeof(V));
-    b.insert(b.end(), raw, raw + sizeof(V));
-    return *this;
-  }
-  Image& I(int32_t v) { return Put(v); }
-};
-
-template <class T>
-bool ImportBytes(NurbsCurve<T>& c, const Bytes& b, size_t n) {
-  MemBlock m(64);
-  {
-    MemBlockWriter w(m);
-    if (n) w.WriteNextRaw(b.data(), n);
-  }
-  MemBlockReader r(m);
-  return c.Import(r, 1.0);
-}
-
-template <class T>
-Bytes ExportBytes(const NurbsCurve<T>& c) {
-  MemBlock m(64);
-  {
-    MemBlockWriter w(m);
-    EXPECT_TRUE(c.Export(w));
-  }
-  return StreamBytes(m);
-}
 
 template <class T>
 void FillStore(Points<T>& pts) {

@@ -8,47 +8,14 @@
 #include "SurfaceTestUtil.h"
 #include "foundation/stream/MemBlock.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "support/StreamImage.h"
 
-using Bytes = std::vector<unsigned char>;
+using streamtest::Bytes;
+using streamtest::ExportBytes;
+using streamtest::Image;
+using streamtest::ImportBytes;
 
 namespace {
-
-// A stream image written field by field, little-endian as the machine is.
-struct Image {
-  Bytes b;
-  template <class V>
-  Image& Put(V v) {
-    unsigned char raw[sizeof(V)];
-    std::memcpy(raw, &v, sizeof(V));
-    b.insert(b.end(), raw, raw + sizeof(V));
-    return *this;
-  }
-  Image& I(int32_t v) { return Put(v); }
-};
-
-template <class T>
-bool ImportBytes(NurbsSurface<T>& s, const Bytes& b, size_t n) {
-  MemBlock m(64);
-  {
-    MemBlockWriter w(m);
-    if (n) w.WriteNextRaw(b.data(), n);
-  }
-  MemBlockReader r(m);
-  return s.Import(r, 1.0);
-}
-
-template <class T>
-Bytes ExportBytes(const NurbsSurface<T>& s) {
-  MemBlock m(64);
-  {
-    MemBlockWriter w(m);
-    EXPECT_TRUE(s.Export(w));
-  }
-  MemBlockReader r(m);
-  Bytes out(r.CalcRemaining());
-  if (!out.empty()) r.ReadNextRaw(out.data(), out.size());
-  return out;
-}
 
 template <class T>
 void FillStore(Points<T>& pts) {
