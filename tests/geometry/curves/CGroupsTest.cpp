@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/curves/CGroups.h"
+#include "tests/geometry/curves/CurFixtures.h"
+
+namespace {
+
+using namespace curfix;
+constexpr double kTol = 1e-6;
+
+void AddCur(Curs& s, Cur* c) { s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity, c, 4); }
+
+// Signed area in the plane of axis from samples of every segment; positive anticlockwise.
+double LoopArea(const Cur& c, e_PAxis axis = 2) {
+  std::vector<Vec2<double>> p;
+  for (int j = 0; j < c.segs.count; ++j) {
+    const BaseSegment<double>& s = *c.segs.items[j];
+    const int n = s.Count() == 2 ? 1 : 64;
+    for (int k = 0; k < n; ++k) {
+      V q;
+      s.CalcPnt(q, s.StartT() + (s.EndT() - s.StartT()) * k / n);
+      p.emplace_back(q[xpaxis[axis]], q[ypaxis[axis]]);
+    }
+  }
+  double a = 0;
+  for (size_t k = 0; k < p.size(); ++k) {
+    const Vec2<double>& u = p[k];
+    const Vec2<double>& v = p[(k + 1) % p.size()];
+    a += u.x * v.y - u.y * v.x;
+  }
+  return a / 2;
+}
+
+std::vector<double> Areas(Curs& s, e_PAxis axis = 2) {
+  std::vector<double> a;
+  for (int i = 0; i < s.curves.count; ++i) a.push_back(LoopArea(s.C(i), axis));
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+struct Seg3 {
+  V a, b;
+};
+
+// Lines in the given order, each reversed where bit k of flips is set.
+void AddLines(Curs& s, const std::vector<Seg3>& lines, const std::vector<int>& order, int flips) {
+  for (size_t k = 0; k < order.size(); ++k) {
+    const Seg3& l = lines[order[k]];
+    if (flips >> k & 1)
+      s.AddLine(l.b, l.a, -1, 4);
+    else
+      s.AddLine(l.a, l.b, -1, 4);
+  }
+}
+
+TEST(CGroups, GroupsOutlinesAndInnerLoops) {
+  struct Case {
+    const char* name;
+    int groups, open, inner;
+    std::vector<double> outlineAreas, innerAreas;
+  };
+  auto build = [](const char* name, Curs& s) {
+    const std::string n = name;
+    if (n == "three closed") {
+      AddCur(s, Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true));
+      AddCur(s, Poly(s.store, {V(5, 0, 0), V(7, 0, 0), V(7, 2, 0)}, true));
+      AddCur(s, Circle(s.store, V(10, 0, 0), 1));
+    } else if (n == "square and diagonal apart") {
+      AddCur(s, Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true));
+      s.AddLine(V(0, 0, 0), V(1, 1, 0), -1, 4);
+    } else if (n == "three lines from a point") {
+      s.AddLine(V(0, 0, 0), V(1, 0, 0), -1, 4);
+      s.AddLine(V(0, 0, 0), V(-1, 1, 0), -1, 4);
+      s.AddLine(V(0, 0, 0), V(-1, -1, 0), -1, 4);
+    } else if (n == "two faces sharing an edge") {
+      s.AddLine(V(1, 0, 0), V(1, 1, 0), -1, 4);
+      AddCur(s, Poly(s.store, {V(1, 1, 0), V(0, 1, 0), V(0, 0, 0), V(1, 0, 0)}, false));
+      AddCur(s, Poly(s.store, {V(1, 0, 0), V(3, 0, 0), V(3, 1, 0), V(1, 1, 0)}, false));
+    }
+  };
+  const double pi = 3.141592653589793;
+  for (const Case& c : {Case{"three closed", 3, 0, 3, {1, 2, pi}, {1, 2, pi}},
+                        Case{"square and diagonal apart", 2, 1, 1, {1}, {1}},
+                        Case{"three lines from a point", 1, 0, 0, {0}, {}},
+                        Case{"two faces sharing an edge", 1, 0, 2, {3}, {1, 2}}}) {
+    Curs s;
+    build(c.name, s);
+    CGroups g(s, 2, kTol);
+    EXPECT_EQ(g.groups.count, c.groups) << c.name;
+    Curs out, in;
+    g.ExportOloops(out);
+    g.ExportIloops(in);
+    int open = 0;
+    for (int i = 0; i < g.groups.count; ++i) open += g.groups.items[i]->open.curves.count;
+    EXPECT_EQ(open, c.open) << c.name;
+    EXPECT_EQ(in.curves.count, c.inner) << c.name;
+    const std::vector<double> oa = Areas(out), ia = Areas(in);
+    ASSERT_EQ(oa.size(), c.outlineAreas.size()) << c.name;
+    for (size_t k = 0; k < oa.size(); ++k) EXPECT_NEAR(oa[k], c.outlineAreas[k], 1e-3) << c.name;
+    ASSERT_EQ(ia.size(), c.innerAreas.size()) << c.name;
+    for (size_t k = 0; k < ia.size(); ++k) EXPECT_NEAR(ia[k], c.innerAreas[k], 1e-3) << c.name;
+    for (int i = 0; i < out.curves.count; ++i) EXPECT_TRUE(out.C(i).closed) << c.name;
+  }
+}
+
+TEST(CGroups, TreeWalksEveryBranchTwice) {
+  Curs s;
+  s.AddLine(V(0, 0, 0), V(1, 0, 0), -1, 4);
+  s.AddLine(V(0, 0, 0), V(-1, 1, 0), -1, 4);
+  s.AddLine(V(0, 0, 0), V(-1, -1, 0), -1, 4);
+  CGroups g(s, 2, kTol);
+  ASSERT_EQ(g.groups.count, 1);
+  const CurGroup& cg = *g.groups.items[0];
+  ASSERT_EQ(cg.ends.count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(cg.ends.items[i]->flags & kCgOutlineTwice) << i;
+  EXPECT_EQ(cg.outline.C(0).segs.count, 6);
+}
+
+// Every order and direction of the lines: the outline is the outer boundary, anticlockwise, and
+// the inner loops the two triangles. A start taken from the wrong side made the outline a triangle.
+TEST(CGroups, StartSendsOutlineRoundTheOutsideInEveryOrder) {
+  const std::vector<Seg3> square = {{V(0, 0, 0), V(1, 0, 0)}, {V(1, 0, 0), V(1, 1, 0)}, {V(1, 1, 0), V(0, 1, 0)},
+                                    {V(0, 1, 0), V(0, 0, 0)}, {V(0, 0, 0), V(1, 1, 0)}};
+  const std::vector<Seg3> diamond = {{V(-1, 0, 0), V(0, -1, 0)}, {V(0, -1, 0), V(1, 0, 0)},
+                                     {V(1, 0, 0), V(0, 1, 0)},   {V(0, 1, 0), V(-1, 0, 0)},
+                                     {V(-1, 0, 0), V(1, 0, 0)}};
+  for (const auto* lines : {&square, &diamond}) {
+    const double area = lines == &square ? 1 : 2;
+    std::vector<int> order = {0, 1, 2, 3, 4};
+    int bad = 0;
+    do {
+      for (int flips = 0; flips < 32; ++flips) {
+        Curs s;
+        AddLines(s, *lines, order, flips);
+        CGroups g(s, 2, kTol);
+        Curs out, in;
+        g.ExportOloops(out);
+        g.ExportIloops(in);
+        const std::vector<double> oa = Areas(out), ia = Areas(in);
+        const bool ok = g.groups.count == 1 && oa.size() == 1 && std::fabs(oa[0] - area) < 1e-9 && ia.size() == 2 &&
+                        std::fabs(ia[0] - area / 2) < 1e-9 && std::fabs(ia[1] - area / 2) < 1e-9;
+        if (!ok && ++bad <= 3) ADD_FAILURE() << "area " << area << " flips " << flips << " order " << order[0] << order[1]
+                                             << order[2] << order[3] << order[4];
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(bad, 0) << "area " << area;
+  }
+}
+
+// Two half circles (two quarter arcs each) and their diameter, lying and standing.
+TEST(CGroups, DiscWithDiameterOutlineIsTheCircle) {
+  const double pi = 3.141592653589793;
+  for (bool vertical : {false, true}) {
+    auto P = [&](double x, double y) { return vertical ? V(-y, x, 0) : V(x, y, 0); };
+    std::vector<int> order = {0, 1, 2};
+    do {
+      for (int flips = 0; flips < 8; ++flips) {
+        Curs s;
+        for (int k : order) {
+          const bool rev = flips >> k & 1;
+          if (k == 2) {
+            rev ? s.AddLine(P(1, 0), P(-1, 0), -1, 4) : s.AddLine(P(-1, 0), P(1, 0), -1, 4);
+            continue;
+          }
+          const double y = k == 0 ? 1 : -1;
+          const V a = P(rev ? 1 : -1, 0), c1 = P(rev ? 1 : -1, y), m = P(0, y), c2 = P(rev ? -1 : 1, y),
+                  b = P(rev ? -1 : 1, 0);
+          const int i = s.AddArc(a, c1, m, -1, 4);
+          s.AddArcSeg(i, m, c2, b, 1);
+          s.C(i).RefreshBox();
+        }
+        CGroups g(s, 2, kTol);
+        Curs out, in;
+        g.ExportOloops(out);
+        g.ExportIloops(in);
+        const std::vector<double> oa = Areas(out), ia = Areas(in);
+        ASSERT_EQ(oa.size(), 1u) << vertical << " flips " << flips;
+        EXPECT_NEAR(oa[0], pi, 1e-3) << vertical << " flips " << flips << " order " << order[0] << order[1];
+        ASSERT_EQ(ia.size(), 2u) << vertical << " flips " << flips;
+        EXPECT_NEAR(ia[0], pi / 2, 1e-3);
+        EXPECT_NEAR(ia[1], pi / 2, 1e-3);
+      }
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+TEST(CGroups, FreeViewTakesTheFlattestPlane) {
+  Curs s;
+  s.AddLine(V(0, 0, 0), V(1, 0, 0), -1, 4);
+  s.AddLine(V(1, 0, 0), V(1, 0, 1), -1, 4);
+  s.AddLine(V(1, 0, 1), V(0, 0, 1), -1, 4);
+  s.AddLine(V(0, 0, 1), V(0, 0, 0), -1, 4);
+  s.AddLine(V(0, 0, 0), V(1, 0, 1), -1, 4);
+  CGroups g(s, 7, kTol);
+  ASSERT_EQ(g.groups.count, 1);
+  EXPECT_EQ(g.groups.items[0]->axis, 1);
+  Curs in;
+  g.ExportIloops(in);
+  EXPECT_EQ(in.curves.count, 2);
+  CGroups none(s, -1, kTol);
+  EXPECT_EQ(none.groups.count, 0);
+}
+
+TEST(CGroups, HoleLoopPicksEverySegmentOfTheLoops) {
+  Curs s;
+  const std::vector<Seg3> lines = {{V(0, 0, 0), V(1, 0, 0)}, {V(1, 0, 0), V(1, 1, 0)}, {V(1, 1, 0), V(0, 1, 0)},
+                                   {V(0, 1, 0), V(0, 0, 0)}, {V(0, 0, 0), V(1, 1, 0)}};
+  AddLines(s, lines, {0, 1, 2, 3, 4}, 0);
+  CGroups g(s, 2, kTol);
+  Container<GeomPick<double>> picks;
+  CurPick<double> side(0, 0, -1, 0), diag(4, 0, -1, 0), whole(0, -1, -1, 0);
+  ASSERT_TRUE(g.CalculateHoleLoop(picks, &side));
+  std::vector<int> items;
+  for (int i = 0; i < picks.count; ++i) items.push_back(picks.items[i]->ItemI());
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (std::vector<int>{0, 1, 4}));
+  picks.Reset();
+  ASSERT_TRUE(g.CalculateHoleLoop(picks, &diag));
+  EXPECT_EQ(picks.count, 6);
+  EXPECT_FALSE(g.CalculateHoleLoop(picks, &whole));
+  EXPECT_FALSE(g.CalculateHoleLoop(picks, nullptr));
+}
+
+template <class T>
+NurbsCurve<T>* Square(Points<T>& pts, T a, T b) {
+  DynamicArray<int> ids;
+  for (auto [x, y] : {std::pair<T, T>{a, a}, {b, a}, {b, b}, {a, b}}) ids.Add(pts.AddNewPoint(Vec3<T>(x, y, 0), 4), 4);
+  auto* c = new NurbsCurve<T>(pts, ids, true);
+  c->RefreshBox();
+  return c;
+}
+
+template <class T, class U>
+void CheckInsideLoops() {
+  Points<T> pts;
+  Container<U> loops;
+  for (auto [a, b] : {std::pair<T, T>{0, 4}, {1, 3}})
+    loops.items = MoveItemToCont<U>(loops.items, loops.count, loops.capacity, Square(pts, a, b), 2);
+  EXPECT_FALSE(IsPntInsideCurLoopsFnc(Vec3<T>(2, 2, 0), loops, 2, T(1e-6)));
+  EXPECT_TRUE(IsPntInsideCurLoopsFnc(Vec3<T>(T(0.5), T(0.5), 0), loops, 2, T(1e-6)));
+  EXPECT_FALSE(IsPntInsideCurLoopsFnc(Vec3<T>(5, 2, 0), loops, 2, T(1e-6)));
+  Container<U> none;
+  EXPECT_FALSE(IsPntInsideCurLoopsFnc(Vec3<T>(T(0.5), T(0.5), 0), none, 2, T(1e-6)));
+}
+
+TEST(CGroups, PointInsideOutlineAndOutsideHoles) {
+  CheckInsideLoops<double, NurbsCurve<double>>();
+  CheckInsideLoops<double, BaseCurve<double>>();
+  CheckInsideLoops<float, BaseCurve<float>>();
+}
+
+}  // namespace
