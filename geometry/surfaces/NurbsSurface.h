@@ -7,12 +7,22 @@
 #include <cstdint>
 
 #include "foundation/containers/DynamicGrid.h"
+#include "foundation/containers/GridEdges.h"
+#include "foundation/containers/IdxItem.h"
 #include "geometry/curves/SegCut.h"
 #include "geometry/surfaces/GridSurface.h"
 #include "math/CSys.h"
+#include "math/PAxis.h"
 
 template <class V, class T>
 class VectorArray;
+template <class T>
+class NurbsSegment;
+template <class T>
+class KnotInsert;
+template <class T>
+struct EdgSpot;
+struct SIEP;
 
 template <class T>
 class NurbsSurface : public GridSurface<T> {
@@ -95,6 +105,66 @@ class NurbsSurface : public GridSurface<T> {
   bool CalcPntCSys(CSys<T>& cs, T u, T v) const;
   // Points (and normals) on the iso grid, V outer and U inner; returns the two counts.
   Vec2<int> EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& out, VectorArray<Vec3<T>, T>* norms, int n, bool flag) const;
+
+  // ---- edges and iso-curves (NurbsSurfaceEdg.cpp, double only) ----
+  // The iso-curve crossing an edge at its parameter t: 0 for a U-fixed curve, 1 for a V-fixed
+  // one, -1 (seg untouched) for an edge outside 0..3.
+  int CalcIsoSeg(NurbsSegment<T>& seg, int edge, T t) const;
+  // The curve u = fixed (running along V) and v = fixed (along U), as exact NURBS segments.
+  void CalcIsoSeg_tUfix(NurbsSegment<T>& seg, T u) const;
+  void CalcIsoSeg_tVfix(NurbsSegment<T>& seg, T v) const;
+  void CalcEdgIsoT(DynamicArray<T>& ts, int edge) const;
+  // u and v of edge parameter t, the parameter on the opposite edge, and the edge parameter of a
+  // surface point; -1 (0 for the last) outside 0..3.
+  T CalcEdgT_tU(int edge, T t) const;
+  T CalcEdgT_tV(int edge, T t) const;
+  T CalcOpposEdgT(int edge, T t) const;
+  T CalcSurCutUV_EdgT(int edge, const Vec2<T>& uv) const;
+  // The edge address of grid point (u, v); a corner belongs to the edge that starts there.
+  void CalcPnt_SurfPntI(SIEP& out, int u, int v, int elem) const;
+  // The surface frame at edge parameter t, I turned along the edge.
+  void CalcEdgCSys(CSys<T>& out, int edge, T t) const;
+  void CalcEdgStartTan(Vec3<T>& out, int edge) const;
+  void CalcEdgEndTan(Vec3<T>& out, int edge) const;
+  // Frames at the edge's iso parameters; with a neighbour, its tangents at the ends where this
+  // surface's adjacent edge is collapsed.
+  void CalcEdgSpots(Container<EdgSpot<T>>& spots, int edge, const NurbsSurface* neighbour) const;
+  // The edge's items take the segment's references; nothing across a closed direction.
+  void MergeEdg(int edge, const BaseSegment<T>& seg);
+  void MergeEdg0(const BaseSegment<T>& seg);
+  void MergeEdg1(const BaseSegment<T>& seg);
+  void MergeEdg2(const BaseSegment<T>& seg);
+  void MergeEdg3(const BaseSegment<T>& seg);
+  void ConnectSegToSurfLegacy(Points<T>& store, e_Edg4 edge, BaseSegment<T>& seg, bool reversed);
+  // Nothing when the two edges' counts differ.
+  static void ConnectSurfToSurfLegacy(Points<T>& store, NurbsSurface& a, e_Edg4 edgeA, NurbsSurface& b,
+                                      e_Edg4 edgeB, bool reversed);
+
+  // ---- editing (NurbsSurfaceEdit.cpp, double only) ----
+  // Moves the stored point of item g (a new or host point; a host point becomes modified): all
+  // three coordinates in a free view, the view's two otherwise. False for other states.
+  bool DragCP(Points<T>& store, const GP& g, const Vec3<T>& pos, e_PAxis axis);
+  // Moves up to four items so that S(u, v) reaches target and appends their grid positions;
+  // nothing where the step is not finite.
+  void DragFootPnt(DynamicArray<GP>& moved, const Vec3<T>& target, T u, T v, bool singleU, bool singleV);
+  // Moves one item (and its wrapped copy) towards the target; the distance there was to cover.
+  T ReposCP(const Vec3<T>& target, const IdxItem<T>& iu, const IdxItem<T>& iv, const Vec2<int>& distinct);
+  // This surface := src offset by dist along the rays (indexed by point id) of its points.
+  void AddExtruded(const DynamicArray<BRay<T>>& rays, const NurbsSurface& src, T dist);
+  // Exchanges U and V, reversing the normal.
+  void FlipNormal();
+  static void FlipNormal(DynamicGrid<SObject<NurbsSurface>>& surfs);
+  // Knot insertion cropped by the request's flags; false (nothing changed) for an empty request.
+  bool InsertKnotU(const KnotInsert<T>& ins);
+  bool InsertKnotV(const KnotInsert<T>& ins);
+  bool InsertKnotU(DynamicGrid<PntPw<T>>& net, BKnot<T>& knot, const KnotInsert<T>& ins) const;
+  bool InsertKnotV(DynamicGrid<PntPw<T>>& net, BKnot<T>& knot, const KnotInsert<T>& ins) const;
+  // Raises one direction to degree p (at most 3); false, nothing changed, otherwise.
+  bool DegreeElevateU(int p);
+  bool DegreeElevateV(int p);
+  // Every item's homogeneous position again from its stored point, weights kept.
+  void RefreshP();
+  void ExportCP(VectorArray<Vec3<T>, T>& out) const;
 
   // ---- iso-curve foot points ----
   bool IterateFootPntIsoU(SegCut<T>& out, const BRay<T>& ray, T t0, T t1, T u, T maxDist) const;
