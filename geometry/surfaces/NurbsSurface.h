@@ -58,6 +58,22 @@ class NurbsSurface : public GridSurface<T> {
   // The ruled surface between two segments of equal point count; false when the counts differ.
   bool Alloc2SegU(const BaseSegment<T>& s0, const BaseSegment<T>& s1);
 
+  // ---- surfaces from data (double only; a false answer leaves the surface as it was) ----
+  // The loft through compatible sections; the box is the union of the sections' boxes.
+  bool AllocLoftSegU(const Container<NurbsSegment<T>>& sections, const VectorArray<Vec3<T>, T>& startTan,
+                     const VectorArray<Vec3<T>, T>& endTan, bool closed);
+  // The Gordon patch through two families of crossing curves.
+  bool AlloPatch(const Container<NurbsSegment<T>>& uCurves, const Container<NurbsSegment<T>>& vCurves,
+                 const DynamicGrid<Vec3<T>>& crossings, T tol, bool shareBoundary);
+  // The patch bounded by four curves meeting at their ends; rows are not used.
+  bool PatchLegacy(const NurbsSegment<T>& uFirst, const NurbsSegment<T>& uLast, const NurbsSegment<T>& vFirst,
+                   const NurbsSegment<T>& vLast, const Container<VectorArray<Vec3<T>, T>>* rows);
+  // The surface through the stored points of an id grid (a closed direction repeats its first
+  // row or column at the end); new points for the control points, the corner points kept when
+  // open. False, nothing changed and nothing added to the store: fewer than 2 rows or columns,
+  // an id outside the store, a grid closed both ways, or points that fix no surface.
+  bool AddInterp(Points<T>& store, const DynamicGrid<int>& idx);
+
   // ---- element slots ----
   void RefreshBox() override;
   void RemapPntLegacy(Remap<T>& r) override;
