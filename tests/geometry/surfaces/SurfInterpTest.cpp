@@ -152,37 +152,67 @@ TEST(SurfInterp, GridOf4x4PassesThroughEveryPointAndKeepsCorners) {
   EXPECT_GE(s.box.max.x, 3.0);
 }
 
-TEST(SurfInterp, RepeatedLastColumnGivesPeriodicV) {
-  Points<double> pts;
-  std::vector<std::vector<V3>> P(4);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      const double a = j * 1.5707963267948966 + 0.1 * i;
-      P[i].push_back(V3((2 + 0.3 * i) * std::cos(a), (2 + 0.3 * i) * std::sin(a), i * 1.0 + 0.2 * j));
-    }
-  DynamicGrid<int> ids = StoreGrid(pts, P);
-  DynamicGrid<int> idx;
-  idx.Alloc(4, 5);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 5; ++j) idx[i][j] = ids[i][j % 4];
-  NurbsSurface<double> s(pts);
-  ASSERT_TRUE(s.AddInterp(pts, idx));
-  EXPECT_TRUE(s.closedV);
-  EXPECT_FALSE(s.closedU);
-  ASSERT_EQ(s.knotV.degree, 3);
-  ASSERT_EQ(s.CountV(), 7);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 3; ++j) {
-      EXPECT_EQ(s.grid[i][4 + j].pntId, s.grid[i][j].pntId);
-      EXPECT_TRUE(s.grid[i][4 + j].pw == s.grid[i][j].pw);
-    }
-  std::vector<std::vector<V3>> cols(4);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) cols[j].push_back(P[i][j]);
-  const auto uk = AverageChords(cols, false), vk = AverageChords(P, true);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      EXPECT_LT(Dist(surftest::Point(s, uk[i], vk[j]), P[i][j]), 1e-9) << i << "," << j;
+TEST(SurfInterp, RepeatedLastColumnOrRowGivesPeriodicDirection) {
+  // Rings of four points round a bent axis; transposed, the ring runs along U.
+  for (bool alongU : {false, true}) {
+    Points<double> pts;
+    std::vector<std::vector<V3>> P(4);  // P[ring][k]
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const double a = j * 1.5707963267948966 + 0.1 * i;
+        P[i].push_back(V3((2 + 0.3 * i) * std::cos(a), (2 + 0.3 * i) * std::sin(a), i * 1.0 + 0.2 * j));
+      }
+    DynamicGrid<int> ids = StoreGrid(pts, P);
+    DynamicGrid<int> idx;
+    idx.Alloc(alongU ? 5 : 4, alongU ? 4 : 5);
+    for (int i = 0; i < idx.nU; ++i)
+      for (int j = 0; j < idx.nV; ++j) idx[i][j] = alongU ? ids[j][i % 4] : ids[i][j % 4];
+    NurbsSurface<double> s(pts);
+    ASSERT_TRUE(s.AddInterp(pts, idx));
+    EXPECT_EQ(s.closedU, alongU);
+    EXPECT_EQ(s.closedV, !alongU);
+    ASSERT_EQ(alongU ? s.knotU.degree : s.knotV.degree, 3);
+    ASSERT_EQ(alongU ? s.CountU() : s.CountV(), 7);
+    for (int i = 0; i < 4; ++i)
+      for (int w = 0; w < 3; ++w) {
+        const PntPw<double>& wrapped = alongU ? s.grid[4 + w][i] : s.grid[i][4 + w];
+        const PntPw<double>& first = alongU ? s.grid[w][i] : s.grid[i][w];
+        EXPECT_EQ(wrapped.pntId, first.pntId);
+        EXPECT_TRUE(wrapped.pw == first.pw);
+      }
+    std::vector<std::vector<V3>> across(4);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) across[j].push_back(P[i][j]);
+    const auto ring = AverageChords(P, true), axis = AverageChords(across, false);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const V3 at = alongU ? surftest::Point(s, ring[j], axis[i]) : surftest::Point(s, axis[i], ring[j]);
+        EXPECT_LT(Dist(at, P[i][j]), 1e-9) << alongU << " " << i << "," << j;
+      }
+  }
+}
+
+TEST(SurfInterp, LineSolverRefusesTooFewConditionsAndShortTangentLists) {
+  const BKnot<double> U = oracle::Knots(1, {0, 0, 1, 1}), V = oracle::Knots(2, {0, 0, 0, 0.5, 1, 1, 1});
+  DynamicGrid<Vec4<double>> R, Pw;
+  R.Alloc(2, 4);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 4; ++j) R[i][j] = Vec4<double>(i, j, i * j, 1);
+  DynamicArray<double> vk;
+  for (double t : {0.0, 0.3, 0.6, 1.0}) vk.Add(t, 4);
+  Vecs none, one;
+  one.Add(V3(1, 0, 0), 1);
+  ASSERT_TRUE(InterpolatePwFromRu(Pw, vk, U, V, R, none, none));
+  ASSERT_EQ(Pw.nU, 2);
+  ASSERT_EQ(Pw.nV, 4);
+  const DynamicGrid<Vec4<double>> kept = Pw;
+  DynamicArray<double> three = vk;
+  three.count = 3;
+  EXPECT_FALSE(InterpolatePwFromRu(Pw, three, U, V, R, none, none));  // 3 conditions for 4 points
+  EXPECT_FALSE(InterpolatePwFromRu(Pw, three, U, V, R, one, none));   // a tangent for row 0 only
+  EXPECT_FALSE(InterpolatePwFromRv(Pw, vk, V, U, R, none, none));     // R's shape does not fit the knots
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_TRUE(Pw[i][j] == kept[i][j]);
 }
 
 TEST(SurfInterp, RefusedGridsLeaveSurfaceAndStoreAsTheyWere) {
