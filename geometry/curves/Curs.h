@@ -97,10 +97,49 @@ class Curs {
   void ReduceLines(double tol);
   void DeleteShortCurs(double tol);
   void ExludeEqualCurs(Curs& dest, Curs& other, double tol);
+
+  // ---- cutting, dividing, trimming, extending (CursCut.cpp) ----
+  // Every pair j <= k, each curve with itself too; returns the curve count.
+  int CutCurs(Container<Index>& cuts, double tol, e_PAxis axis);
+  void CutCursCurs(Container<Index>& cuts, Curs& other, double tol, e_PAxis axis);
+  bool CutCurveCursUCS(Container<Index>& cuts, Cur& cur, CSys<double>& cs, double tol);
+  void CutSubdivide(int n);
+  void ResetCuts();
+  void ExportCutPoints(VectorArray<Vec3<double>, double>& positions, Container<CurPick<double>>* picks);
+  void ExportCutsCurI(DynamicArray<int>& out) const;
+  void ExportUnCutsCurI(DynamicArray<int>& out) const;
+  bool IsCurCut(int i) const;
+  void DivideCutCurs(Curs& dest, bool onlyCut, f_CutCurFlag flag, double tol);
+  void Trim(Curs& dest, CurPick<double> const& pick, e_PAxis axis, double tol);
+  bool Extend(Curs& dest, bool moveEnd, CurPick<double> const& pick, CSys<double> const& cs, double tol);
+  // The principal plane most parallel to the system's plane; ties go to the later axis.
+  static e_PAxis CalcCSAxis(CSys<double> const& cs);
+
+  // ---- shapes, picks and queries (CursShape.cpp) ----
+  bool NormalizeShape1d(Vec3<double>& size, int mode, e_PAxis axis);
+  bool NormalizeShape2d(Vec3<double>& size, int ignored, e_PAxis axis);
+  bool IsSegStartPick(GeomPick<double> const& pick) const;
+  bool IsSegEndPick(GeomPick<double> const& pick) const;
+  bool IsOpenSegStartPick(GeomPick<double> const& pick) const;
+  bool IsOpenSegEndPick(GeomPick<double> const& pick) const;
+  bool IsOpenCurPick(GeomPick<double> const& pick) const;
+  bool IsCornPick(GeomPick<double> const& pick) const;
+  void CalcCornPicks(CurPick<double>& before, CurPick<double>& after, CurPick<double> const& pick) const;
+  int CalcNearestEndSegPntI(GeomPick<double> const& pick) const;
+  bool PickSegTanStart(Vec3<double>& tan, GeomPick<double> const& pick) const;
+  bool PickSegTanEnd(Vec3<double>& tan, GeomPick<double> const& pick) const;
+  void CalculateInsideLoopCurs(DynamicArray<int>& depth, Curs& loops, double tol, e_PAxis axis);
+  void CalculateInsideLoopCurs(DynamicArray<int>& depth, DynamicArray<int> sel, Curs& loops, double tol,
+                               e_PAxis axis);
+  void RemoveUsedPicks(Curs& dest, DynamicArray<int>& touched, Container<GeomPick<double>>& picks);
+
   bool FixNumErrCurs(double, double) { return false; }
   void RemoveCurveSegment(int, int, double) {}
 
  private:
   void AddCur(Cur* c, int grow) { curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, c, grow); }
   int AddQuarters(double rx, double ry, int colour, int grow);
+  // The picked segment, or null when the pick names none of this set.
+  const BaseSegment<double>* PickedSeg(GeomPick<double> const& pick) const;
+  void ProjectPoints(e_PAxis p);
 };
