@@ -53,12 +53,16 @@ void CGroups::Alloc(e_PAxis axis, double tol) {
   if (axis == -1) return;
   curs->SetUniqueSegID(segCurve);
   if (axis == 6 || axis == 7) axis = curs->CheckAxis();
+  AllocGroups(curs->curves, axis, tol);
+}
+
+void CGroups::AllocGroups(Container<Cur>& curves, e_PAxis axis, double tol) {
   if (axis < 0 || axis > 5) return;
   DynamicArray<int> remaining;
-  for (int i = 0; i < curs->curves.count; ++i) remaining.Add(i, curs->curves.count);
+  for (int i = 0; i < curves.count; ++i) remaining.Add(i, curves.count);
   while (remaining.count > 0) {
     CurGroup* g = new CurGroup();
-    g->Alloc(remaining, curs->curves, axis, tol);
+    g->Alloc(remaining, curves, axis, tol);
     groups.items = MoveItemToCont(groups.items, groups.count, groups.capacity, g, 8);
   }
 }

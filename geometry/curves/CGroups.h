@@ -96,9 +96,18 @@ class CGroups {
   CGroups& operator=(const CGroups&) = delete;
 
   void Alloc(e_PAxis axis, double tol);
+  // Groups of the runs of segments with a non-zero distance (dists by unique segment id).
+  void AllocOffset(DynamicArray<double>& dists, e_PAxis axis, double tol);
+  // Always true; offsetCurves (mode 1) lists the set's offset curves, whose unoffset segments
+  // are copied into out.
+  bool MassOffset(Curs& out, DynamicArray<int>* offsetCurves, OffsetMode mode, bool bridge, DynamicArray<double>& dists,
+                  double approxTol, double tol);
   void ExportOloops(Curs& out);
   void ExportIloops(Curs& out);
   bool CalculateHoleLoop(Container<GeomPick<double>>& picks, GeomPick<double>* pick);
+
+ private:
+  void AllocGroups(Container<Cur>& curves, e_PAxis axis, double tol);
 };
 
 // loops[0] is an outline, the others its holes: p inside the outline and outside every hole.

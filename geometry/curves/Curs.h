@@ -20,6 +20,10 @@ class Elements;
 template <class T>
 class Remap;
 
+// 0: by sign (outlines grow, faces shrink, open curves to the signed side); 1: both sides by the
+// magnitudes; anything else offsets nothing.
+using OffsetMode = int32_t;
+
 using CurEnds = Container<PairObj<BRay<double>, CurPick<double>>>;
 
 class Curs {
@@ -132,6 +136,15 @@ class Curs {
   void CalculateInsideLoopCurs(DynamicArray<int>& depth, DynamicArray<int> sel, Curs& loops, double tol,
                                e_PAxis axis);
   void RemoveUsedPicks(Curs& dest, DynamicArray<int>& touched, Container<GeomPick<double>>& picks);
+
+  // ---- offsetting, freezing, fitting (CursOffset.cpp) ----
+  void OffsetCurs(Curs& dest, double dist, double approxTol, OffsetMode mode, bool bridge, e_PAxis axis, double tol);
+  void FreezeCurs(int n);
+  void FreezeCurs(Curs& dest, DynamicArray<int>& frozen, int n);
+  // tol <= 0 or NaN leaves the set as it is.
+  void FreezeCurs(double tol);
+  void FreezeCurSeg(int outCurI, int curI, int segI, double t0, double t1, double areaTol);
+  void FitCurveToLine(CSys<double>& cs, int curI, Vec3<double> const& a, Vec3<double> const& b);
 
   bool FixNumErrCurs(double, double) { return false; }
   void RemoveCurveSegment(int, int, double) {}
