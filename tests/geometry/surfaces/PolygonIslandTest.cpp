@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
+#include "support/FakeEvent.h"
+#include "support/StreamImage.h"
+#include "tools/framework/EventPick.h"
+#include "view/GeomPick.h"
+
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -166,4 +174,166 @@ TEST(PolygonIsland, BufferBelongsToCallingThread) {
   EXPECT_EQ(otherStart, 0);
   EXPECT_EQ(seen, (std::vector<double>{0, 4, 4, 0}));
   EXPECT_EQ(mine.count, 1);
+}
+
+namespace {
+
+// Outline 0..4 (a pentagon, anticlockwise seen from +z) and the hole 5, 6, 7, all at z = 0.
+struct Pentagon {
+  Points<double> store;
+  PolygonIsland<double> island{store};
+  Pentagon() {
+    const double xy[][2] = {{0, 0}, {4, 0}, {5, 2}, {2, 5}, {0, 4}, {1, 1}, {2, 1}, {1, 2}};
+    for (auto& p : xy) store.AddNewPoint(V3(p[0], p[1], 0), 8);
+    PntUv<double> uv;
+    for (int i = 0; i < 2; ++i) store.uvs.Add(uv, 2);
+    island.loops.Add(Interval1D(0, 5), 2);
+    island.loops.Add(Interval1D(5, 3), 2);
+    island.cps.Alloc(8);
+    for (int i = 0; i < 8; ++i) island.cps[i].AllocCp(store.Pos(i), i);
+    island.RefreshBox();
+  }
+  std::vector<int> Ids() const {
+    DynamicArray<int> ids;
+    island.ExportPnt(ids);
+    return std::vector<int>(ids.items, ids.items + ids.count);
+  }
+};
+
+using streamtest::Bytes;
+using streamtest::Image;
+using streamtest::ImportBytes;
+
+FakeEvent<double> At(double x, double y) { return FakeEvent<double>::Ortho(2, V2(-x, y)); }
+
+Container<EventPick<double>> Snap(const PolygonIsland<double>& s, const FakeEvent<double>& e, f_SnapMask mask,
+                                  double tol) {
+  Container<EventPick<double>> out;
+  s.CalcSnap(out, e, mask, 3, tol);
+  return out;
+}
+
+const PolPick<double>& Pick(const Container<EventPick<double>>& out, int k) {
+  return static_cast<const PolPick<double>&>(*static_cast<GeomEventPick<double>*>(out.items[k])->pick.object);
+}
+
+}  // namespace
+
+TEST(PolygonIsland, FlipAndShiftWorkLoopByLoop) {
+  Pentagon f;
+  V3 n;
+  ASSERT_TRUE(f.island.CalcSurfNorm(n));
+  EXPECT_EQ(n, V3(0, 0, 1));
+  f.island.FlipNorm();
+  EXPECT_EQ(f.Ids(), (std::vector<int>{0, 4, 3, 2, 1, 7, 6, 5}));
+  EXPECT_EQ(f.island.orient, 0);
+  ASSERT_TRUE(f.island.CalcSurfNorm(n));
+  EXPECT_EQ(n, V3(0, 0, -1));
+  f.island.FlipNorm();
+  EXPECT_EQ(f.island.orient, 1);
+  f.island.FlipNorm();
+  EXPECT_EQ(f.island.orient, 0);
+  f.island.FlipNorm();
+  EXPECT_EQ(f.Ids(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  f.island.ShiftEdg(1);
+  EXPECT_EQ(f.Ids(), (std::vector<int>{0, 1, 2, 3, 4, 7, 5, 6}));
+}
+
+TEST(PolygonIsland, WalksLoopAfterLoop) {
+  Pentagon f;
+  EdgTopo e;
+  std::vector<std::pair<int, int>> seen;
+  do seen.emplace_back(e.ih, e.edg);
+  while (f.island.IterElemEdg(e));
+  ASSERT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen[5], std::make_pair(1, 0));
+  EXPECT_EQ(e, EdgTopo{});
+  // The point at an address wraps inside its loop.
+  EXPECT_EQ(f.island.Pnt(PntTopo{-1, -1, 1, 2, 1, 0, 0}), 5);
+  PntTopo p;
+  int count = 1;
+  while (f.island.IterElemPnt(p)) ++count;
+  EXPECT_EQ(count, f.island.Count());
+}
+
+TEST(PolygonIsland, TwoPointOutline) {
+  Points<double> store;
+  store.AddNewPoint(V3(0, 0, 0), 2);
+  store.AddNewPoint(V3(1, 0, 0), 2);
+  PolygonIsland<double> s(store);
+  s.loops.Add(Interval1D(0, 2), 1);
+  s.cps.Alloc(2);
+  for (int i = 0; i < 2; ++i) s.cps[i].AllocCp(store.Pos(i), i);
+  s.RefreshBox();
+  V3 n;
+  EXPECT_FALSE(s.CalcSurfNorm(n));
+  EXPECT_TRUE(s.box.valid);
+  EXPECT_EQ(s.box.min.x, std::numeric_limits<double>::max());
+  EXPECT_EQ(s.box.max.x, -std::numeric_limits<double>::max());
+  EXPECT_EQ(Snap(s, At(0, 0), kSnapPnt | kSnapEdg | kSnapPol, 0.1).count, 0);
+}
+
+TEST(PolygonIsland, SnapsPointsEdgesAndTheFaceOutsideHoles) {
+  Pentagon f;
+  const f_SnapMask all = kSnapPnt | kSnapEdg | kSnapPol;
+  auto hole = Snap(f.island, At(2.02, 1.01), all, 0.1);
+  ASSERT_EQ(hole.count, 1);
+  EXPECT_EQ(Pick(hole, 0).ih, 0);  // a hole's point by its place in the reference list
+  EXPECT_EQ(Pick(hole, 0).edg, 6);
+  auto edge = Snap(f.island, At(1.5, 1.03), all, 0.1);
+  ASSERT_EQ(edge.count, 1);
+  EXPECT_EQ(Pick(edge, 0).ih, 1);
+  EXPECT_EQ(Pick(edge, 0).edg, 0);
+  EXPECT_NEAR(Pick(edge, 0).edgT, 0.5, 1e-12);
+  EXPECT_EQ(Snap(f.island, At(1.2, 1.2), all, 0.05).count, 0);  // inside the hole
+  auto face = Snap(f.island, At(3, 3), all, 0.05);
+  ASSERT_EQ(face.count, 1);
+  EXPECT_EQ(Pick(face, 0).foot, V3(3, 3, 0));
+  EXPECT_EQ(Snap(f.island, At(3, 3), kSnapPnt | kSnapEdg, 0.05).count, 0);
+}
+
+TEST(PolygonIsland, StreamRoundTripAndRefusals) {
+  Pentagon f;
+  f.island.elemId = 12;
+  f.island.cps[6].uv = Interval1D(0, 2);
+  f.island.FlipNorm();
+  const Bytes b = streamtest::ExportBytes(f.island);
+  ASSERT_EQ(b.size(), size_t(4 + 4 + 2 * 8 + 4 + 8 * 12));
+  PolygonIsland<double> back(f.store);
+  ASSERT_TRUE(ImportBytes(back, b, b.size()));
+  EXPECT_TRUE(back.IsEqual(f.island));
+  EXPECT_EQ(back.orient, -1);  // not carried
+  EXPECT_EQ(back.box.max, V3(5, 5, 0));
+
+  for (size_t n = 0; n < b.size(); ++n) {
+    PolygonIsland<double> cut(f.store);
+    EXPECT_FALSE(ImportBytes(cut, b, n)) << n;
+    EXPECT_EQ(cut.cps.count, 0);
+  }
+  auto island = [](int32_t loops, std::vector<int32_t> table, int32_t n, int32_t id0) {
+    Image im;
+    im.I(1).I(loops);
+    for (int32_t v : table) im.I(v);
+    im.I(n);
+    for (int i = 0; i < 3; ++i) im.I(i == 0 ? id0 : i).I(-1).I(0);
+    return im.b;
+  };
+  const Bytes good = island(1, {0, 3}, 3, 0);
+  EXPECT_TRUE(ImportBytes(back, good, good.size()));
+  EXPECT_EQ(back.cps.count, 3);
+  const std::vector<Bytes> bad = {
+      island(1, {0, 4}, 3, 0),            // a loop past the references
+      island(1, {1, 0}, 3, 0),            // an empty loop
+      island(1, {-1, 2}, 3, 0),           // before the first
+      island(2, {0, 3}, 3, 0),            // the table lies about its length
+      island(-1, {}, 3, 0),               // negative
+      island(1000000, {0, 3}, 3, 0),      // more loops than bytes
+      island(1, {0, 3}, 1000000, 0),      // more references than bytes
+      island(1, {0, 3}, 3, 99),           // outside the store
+  };
+  for (size_t k = 0; k < bad.size(); ++k) {
+    PolygonIsland<double> s(f.store);
+    EXPECT_FALSE(ImportBytes(s, bad[k], bad[k].size())) << k;
+    EXPECT_EQ(s.loops.count, 0) << k;
+  }
 }
