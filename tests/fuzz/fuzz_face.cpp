@@ -1,7 +1,8 @@
-// Face streams over a point store: triangles, quads and polygon islands (element word, loop table,
-// point ids with UV intervals); the first byte picks the kind and double or float. An accepted face
+// Face streams over a point store: triangles, quads, polygon islands (element word, loop table,
+// point ids with UV intervals) and flat surfaces (curve loops); the first byte picks the kind and double or float. An accepted face
 // is walked the way its users do it: every point id it hands out must lie in the store.
 #include "FuzzDriver.h"
+#include "geometry/surfaces/FlatSurface.h"
 #include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/Triangle.h"
 
@@ -31,13 +32,13 @@ static void Walk(F& f) {
   static_cast<F*>(c)->ShiftEdg(0);
   if (!c->IsEqual(*c)) FuzzFinding("a face differs from itself");
   delete c;
-  if (f.IhCount() == 0) return;
+  if (f.IhCount() == 0 || f.EdgCount(0) == 0) return;
   PntTopo t;
   do check(f.Pnt(t));
   while (f.IterElemPnt(t));
   EdgTopo e;
   do {
-    PntTopo a{-1, -1, e.ih, e.edg, 1, 0, 0};
+    PntTopo a{-1, -1, e.ih, e.edg, f.EdgPntCount(e) - 1, 0, 0};
     check(f.Pnt(a));
   } while (f.IterElemEdg(e));
 }
@@ -51,6 +52,7 @@ static bool ReadFace(const Bytes& in, Bytes& out) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzPick(data, size,
            {&ReadFace<Triangle<double>, double>, &ReadFace<Quad<float>, float>,
-            &ReadFace<PolygonIsland<double>, double>, &ReadFace<PolygonIsland<float>, float>});
+            &ReadFace<PolygonIsland<double>, double>, &ReadFace<PolygonIsland<float>, float>,
+            &ReadFace<FlatSurface<double>, double>, &ReadFace<FlatSurface<float>, float>});
   return 0;
 }
