@@ -17,6 +17,7 @@
 #include "view/GeomPick.h"
 
 class Elements;
+class ec_RoundMode;
 template <class T>
 class Remap;
 
@@ -145,6 +146,15 @@ class Curs {
   void FreezeCurs(double tol);
   void FreezeCurSeg(int outCurI, int curI, int segI, double t0, double t1, double areaTol);
   void FitCurveToLine(CSys<double>& cs, int curI, Vec3<double> const& a, Vec3<double> const& b);
+
+  // ---- corners (CursCorner.cpp) ----
+  // radii: one array per curve, entry l for the corner after segment l.
+  void RoundCorn(Curs& dest, DynamicArray<int>* rounded, Container<DynamicArray<double>>& radii,
+                 ec_RoundMode const& mode, double tol);
+  bool Fillet(Curs& dest, Vec3<double>& corner, double& tA, double& tB, CurPick<double>& pickA, CurPick<double>& pickB,
+              double radius, ec_RoundMode const& mode);
+  bool Blend(Curs& dest, CurPick<double>& pickA, CurPick<double>& pickB, Vec3<double> const& handleA,
+             Vec3<double> const& handleB);
 
   bool FixNumErrCurs(double, double) { return false; }
   void RemoveCurveSegment(int, int, double) {}
