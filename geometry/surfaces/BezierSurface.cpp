@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/containers/ArrayFnc.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/surfaces/GridNetFnc.h"
 #include "geometry/surfaces/SurfBasis.h"
 #include "mesh/Remap.h"
 
@@ -178,23 +178,12 @@ void BezierSurface<T>::RefreshNewPnt(Points<T>& store) {
 
 template <class T>
 GridSurface<T>* BezierSurface<T>::CloneInsertKnot(const DynamicArray<T>* us, const DynamicArray<T>* vs) const {
-  BezierSurface* c = static_cast<BezierSurface*>(Clone(*pnts));
-  if (us)
-    for (int k = 0; k < us->count; ++k)
-      InsertSurKnotFnc<T, PntP<T>, Vec3<T>, GP>(c->grid, c->knotU, us->items[k], us->count);
-  if (vs)
-    for (int k = 0; k < vs->count; ++k)
-      InsertSurKnotFnc<T, PntP<T>, Vec3<T>, GPR>(c->grid, c->knotV, vs->items[k], vs->count);
-  return c;
+  return CloneInsertKnotNet<T, BezierSurface, PntP<T>, Vec3<T>>(*this, us, vs);
 }
 
 template <class T>
 GridSurface<T>* BezierSurface<T>::CloneRemoveKnot(const EdgTopo& e, const DynamicArray<int>& idx) const {
-  BezierSurface* c = static_cast<BezierSurface*>(Clone(*pnts));
-  const int dir = e.edg & 1;
-  for (int k = idx.count - 1; k >= 0; --k)
-    RemoveSurKnotFnc<T, PntP<T>, Vec3<T>>(c->grid, dir ? c->knotV : c->knotU, dir, idx.items[k]);
-  return c;
+  return CloneRemoveKnotNet<T, BezierSurface, PntP<T>, Vec3<T>>(*this, e, idx);
 }
 
 template <class T>
@@ -204,32 +193,14 @@ void BezierSurface<T>::ReposFP(SurFoot<T, Vec3<T>>& f) {
   b.CalcReposFP(grid, f.pnt);
 }
 
-namespace {
-
-// Rotates the distinct lines of a closed direction so that old line n comes first and copies
-// the wrapped lines again; the knot vector moves with them.
-template <class T, class Line>
-void ShiftClosedBezNet(DynamicGrid<PntP<T>>& g, BKnot<T>& k, int n, int lines, int len) {
-  const int p = k.degree, d = len - p;
-  if (d <= 0) return;
-  k.ShiftClosed(n);
-  for (int l = 0; l < lines; ++l) {
-    Line line(g, l);
-    ShiftArrayFnc(line, d, -n);
-    for (int w = 0; w < p; ++w) line[d + w] = line[w];
-  }
-}
-
-}  // namespace
-
 template <class T>
 void BezierSurface<T>::ShiftClosedU(int n) {
-  ShiftClosedBezNet<T, GridMArrayU<PntP<T>>>(grid, knotU, n, grid.nV, grid.nU);
+  ShiftClosedNetU(grid, knotU, n);
 }
 
 template <class T>
 void BezierSurface<T>::ShiftClosedV(int n) {
-  ShiftClosedBezNet<T, GridMArrayV<PntP<T>>>(grid, knotV, n, grid.nU, grid.nV);
+  ShiftClosedNetV(grid, knotV, n);
 }
 
 template <class T>

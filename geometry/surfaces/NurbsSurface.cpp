@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/containers/ArrayFnc.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/surfaces/GridNetFnc.h"
 #include "geometry/surfaces/SurfBasis.h"
 #include "geometry/surfaces/SurfIterate.h"
 #include "math/PAxis.h"
@@ -169,23 +169,12 @@ void NurbsSurface<T>::RefreshNewPnt(Points<T>& store) {
 
 template <class T>
 GridSurface<T>* NurbsSurface<T>::CloneInsertKnot(const DynamicArray<T>* us, const DynamicArray<T>* vs) const {
-  NurbsSurface* c = static_cast<NurbsSurface*>(Clone(*pnts));
-  if (us)
-    for (int k = 0; k < us->count; ++k)
-      InsertSurKnotFnc<T, PntPw<T>, Vec4<T>, GP>(c->grid, c->knotU, us->items[k], us->count);
-  if (vs)
-    for (int k = 0; k < vs->count; ++k)
-      InsertSurKnotFnc<T, PntPw<T>, Vec4<T>, GPR>(c->grid, c->knotV, vs->items[k], vs->count);
-  return c;
+  return CloneInsertKnotNet<T, NurbsSurface, PntPw<T>, Vec4<T>>(*this, us, vs);
 }
 
 template <class T>
 GridSurface<T>* NurbsSurface<T>::CloneRemoveKnot(const EdgTopo& e, const DynamicArray<int>& idx) const {
-  NurbsSurface* c = static_cast<NurbsSurface*>(Clone(*pnts));
-  const int dir = e.edg & 1;
-  for (int k = idx.count - 1; k >= 0; --k)
-    RemoveSurKnotFnc<T, PntPw<T>, Vec4<T>>(c->grid, dir ? c->knotV : c->knotU, dir, idx.items[k]);
-  return c;
+  return CloneRemoveKnotNet<T, NurbsSurface, PntPw<T>, Vec4<T>>(*this, e, idx);
 }
 
 template <class T>
@@ -194,32 +183,14 @@ void NurbsSurface<T>::ReposFP(SurFoot<T, Vec3<T>>& f) {
   b.Alloc(knotU, knotV, f.uv.x, f.uv.y);
 }
 
-namespace {
-
-// Rotates the distinct lines of a closed direction n places back (old line n first) and
-// copies the wrapped lines again; the knot vector moves with them.
-template <class T, class Line>
-void ShiftClosedNet(DynamicGrid<PntPw<T>>& g, BKnot<T>& k, int n, int lines, int len) {
-  const int p = k.degree, d = len - p;
-  if (d <= 0) return;
-  k.ShiftClosed(n);
-  for (int l = 0; l < lines; ++l) {
-    Line line(g, l);
-    ShiftArrayFnc(line, d, -n);
-    for (int w = 0; w < p; ++w) line[d + w] = line[w];
-  }
-}
-
-}  // namespace
-
 template <class T>
 void NurbsSurface<T>::ShiftClosedU(int n) {
-  ShiftClosedNet<T, GridMArrayU<PntPw<T>>>(grid, knotU, n, grid.nV, grid.nU);
+  ShiftClosedNetU(grid, knotU, n);
 }
 
 template <class T>
 void NurbsSurface<T>::ShiftClosedV(int n) {
-  ShiftClosedNet<T, GridMArrayV<PntPw<T>>>(grid, knotV, n, grid.nU, grid.nV);
+  ShiftClosedNetV(grid, knotV, n);
 }
 
 template <class T>
