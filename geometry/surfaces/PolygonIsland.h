@@ -128,7 +128,7 @@ class PolygonIsland : public Surface<T> {
  private:
   // The next point (or edge) of the loop, then the next loop; false after the last, back at the start.
   bool IterLoops(int32_t& ih, int32_t& edg) const {
-    if (++edg < loops.items[ih].count) return true;
+    if (ih < loops.count && ++edg < loops.items[ih].count) return true;
     edg = 0;
     if (++ih < loops.count) return true;
     ih = 0;

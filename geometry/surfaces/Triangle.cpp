@@ -252,6 +252,7 @@ bool PolyFace<T, N>::PlaneFoot(SurFoot<T, Vec3<T>>& foot, const BRay<T>& ray) co
 
 template <class T>
 Triangle<T>::Triangle(const Points<T>& store, st_GCorePolygon* hostPol, const Vec3<int>& ids)
+  requires std::is_same_v<T, double>
     : PolyFace<T, 3>(store) {
   this->gpol = hostPol;
   const int list[3] = {ids.x, ids.y, ids.z};
@@ -318,14 +319,18 @@ bool Triangle<T>::IsEventInside(const Vec2<T>* v, const Vec2<T>& e, f_SnapMask m
 // ---- Quad ----
 
 template <class T>
-Quad<T>::Quad(const Points<T>& store, st_GCorePolygon* hostPol, const Vec4<int>& ids) : PolyFace<T, 4>(store) {
+Quad<T>::Quad(const Points<T>& store, st_GCorePolygon* hostPol, const Vec4<int>& ids)
+  requires std::is_same_v<T, double>
+    : PolyFace<T, 4>(store) {
   this->gpol = hostPol;
   const int list[4] = {ids.x, ids.y, ids.z, ids.w};
   this->AllocIds(list);
 }
 
 template <class T>
-void Quad<T>::AllocFromOld(const Points<T>& store, const Vec4<int>& ids) {
+void Quad<T>::AllocFromOld(const Points<T>& store, const Vec4<int>& ids)
+  requires std::is_same_v<T, double>
+{
   const int list[4] = {ids.x, ids.y, ids.z, ids.w};
   for (int k = 0; k < 4; ++k) {
     PntP<T>& c = cps.items[k];

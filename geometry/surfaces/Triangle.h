@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "foundation/containers/StaticArray.h"
 #include "geometry/curves/PRef.h"
@@ -162,7 +163,8 @@ class Triangle : public PolyFace<T, 3> {
 
   explicit Triangle(const Points<T>& store) : PolyFace<T, 3>(store) {}
   // Corners at the store points ids (new references), then box and bubble.
-  Triangle(const Points<T>& store, st_GCorePolygon* hostPol, const Vec3<int>& ids);
+  Triangle(const Points<T>& store, st_GCorePolygon* hostPol, const Vec3<int>& ids)
+    requires std::is_same_v<T, double>;
 
   Element<T>* Clone(const Points<T>& store) const override;
   int Type() const override { return kElemTriangle; }
@@ -188,10 +190,12 @@ class Quad : public PolyFace<T, 4> {
   using PolyFace<T, 4>::cps;
 
   explicit Quad(const Points<T>& store) : PolyFace<T, 4>(store) {}
-  Quad(const Points<T>& store, st_GCorePolygon* hostPol, const Vec4<int>& ids);
+  Quad(const Points<T>& store, st_GCorePolygon* hostPol, const Vec4<int>& ids)
+    requires std::is_same_v<T, double>;
   // Re-points the corners at stored points (state 0); a negative id gives a new reference (state
   // -1) without a position. The box stays.
-  void AllocFromOld(const Points<T>& store, const Vec4<int>& ids);
+  void AllocFromOld(const Points<T>& store, const Vec4<int>& ids)
+    requires std::is_same_v<T, double>;
 
   Element<T>* Clone(const Points<T>& store) const override;
   int Type() const override { return kElemQuad; }

@@ -255,3 +255,17 @@ TEST(TriangleQuad, IterateRay) {
   EXPECT_NEAR(g.pnt.x, 1, 1e-12);
   EXPECT_FALSE(q.IterateRay(g, BRay<double>(V3(3, 3, 2), V3(0, 0, -1)), 0.01));
 }
+
+TEST(TriangleQuad, QuadFromStoredPoints) {
+  Points<double> pts;
+  Fill(pts, kSquare);
+  Quad<double> q(pts, nullptr, Vec4<int>(0, 1, 2, 3));
+  q.cps.items[3].pos = V3(7, 7, 7);
+  q.AllocFromOld(pts, Vec4<int>(4, 3, 2, -1));
+  EXPECT_EQ(Ids(q), (std::vector<int>{4, 3, 2, -1}));
+  EXPECT_EQ(q.cps.items[0].pos, V3(0, 0, 5));
+  EXPECT_EQ(q.cps.items[0].state, 0);
+  EXPECT_EQ(q.cps.items[3].state, -1);  // no point to read: the position stays
+  EXPECT_EQ(q.cps.items[3].pos, V3(7, 7, 7));
+  EXPECT_EQ(q.box.max, V3(1, 1, 0));  // not refreshed
+}
