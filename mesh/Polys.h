@@ -97,6 +97,10 @@ class Polys {
   // Points from cs to world; planar forms dropped, boxes and surfaces refreshed; instances stay.
   void TransfCStoWORLD(CSys<double> const& cs);
 
+  // ---- orientation (PolysAlign.cpp) ----
+  // Turns polygon pol to face n, its UV lists and point-to-polygon entries kept in step.
+  void AlignPolygonUV(int pol, Vec3<double> const& n);
+
   // ---- drawing and logging ----
   void Draw(Viewport& vp, e_Col colour, CSys<double> const* cs) const;
   // Diagnostic hook: hands every polygon and surface to its log operation; nothing is written.
