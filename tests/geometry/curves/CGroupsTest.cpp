@@ -9,6 +9,22 @@
 
 namespace {
 
+struct ChordSeg {
+  double ax, ay, bx, by;
+};
+struct ChordFace {
+  double area;
+  int vertices;
+};
+struct ChordCase {
+  double area;
+  const ChordSeg* segs;
+  int segCount;
+  const ChordFace* faces;
+  int faceCount;
+};
+#include "tests/geometry/curves/fixtures/ChordFaces.inc"
+
 using namespace curfix;
 constexpr double kTol = 1e-6;
 
@@ -185,6 +201,33 @@ TEST(CGroups, DiscWithDiameterOutlineIsTheCircle) {
         EXPECT_NEAR(ia[1], pi / 2, 1e-3);
       }
     } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Rectangles crossed by random chords, noded by the fixture's script: the inner loops are the
+// faces an outside face finder (shapely's polygonize) finds, the outline the rectangle.
+TEST(CGroups, InnerLoopsMatchAnOutsideFaceFinder) {
+  for (const ChordCase& c : kChordCases) {
+    Curs s;
+    for (int k = 0; k < c.segCount; ++k) {
+      const ChordSeg& g = c.segs[k];
+      s.AddLine(V(g.ax, g.ay, 0), V(g.bx, g.by, 0), -1, 8);
+    }
+    CGroups g(s, 2, 1e-9);
+    ASSERT_EQ(g.groups.count, 1);
+    Curs out, in;
+    g.ExportOloops(out);
+    g.ExportIloops(in);
+    ASSERT_EQ(out.curves.count, 1);
+    EXPECT_NEAR(LoopArea(out.C(0)), c.area, 1e-9);
+    ASSERT_EQ(in.curves.count, c.faceCount) << "area " << c.area;
+    std::vector<std::pair<double, int>> got;
+    for (int i = 0; i < in.curves.count; ++i) got.emplace_back(LoopArea(in.C(i)), in.C(i).segs.count);
+    std::sort(got.begin(), got.end());
+    for (int i = 0; i < c.faceCount; ++i) {
+      EXPECT_NEAR(got[i].first, c.faces[i].area, 1e-9) << "face " << i;
+      EXPECT_EQ(got[i].second, c.faces[i].vertices) << "face " << i;
+    }
   }
 }
 
