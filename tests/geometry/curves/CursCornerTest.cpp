@@ -5,7 +5,7 @@
 
 #include "cells/EnumCells.h"
 #include "geometry/curves/Curs.h"
-#include "tests/geometry/curves/CurFixtures.h"
+#include "tests/geometry/curves/CursFixtures.h"
 
 namespace {
 
@@ -16,12 +16,6 @@ ec_RoundMode Mode(int m) {
   ec_RoundMode c;
   c.value = m;
   return c;
-}
-
-int AddPoly(Curs& s, std::initializer_list<V> pts, bool closed) {
-  VectorArray<Vec3<double>, double> p;
-  for (V v : pts) p.Add(v, 8);
-  return s.AddPolyLine(p, closed, -1, 4);
 }
 
 void Radii(Container<DynamicArray<double>>& radii, const Curs& s, double r) {

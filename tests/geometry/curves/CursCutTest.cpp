@@ -3,18 +3,12 @@
 #include <cmath>
 
 #include "geometry/curves/Curs.h"
-#include "tests/geometry/curves/CurFixtures.h"
+#include "tests/geometry/curves/CursFixtures.h"
 
 namespace {
 
 using namespace curfix;
 constexpr double kTol = 1e-6;
-
-int AddPoly(Curs& s, std::initializer_list<V> pts, bool closed) {
-  VectorArray<Vec3<double>, double> p;
-  for (V v : pts) p.Add(v, 8);
-  return s.AddPolyLine(p, closed, -1, 4);
-}
 
 double PolyLength(const Cur& c) {
   double l = 0;

@@ -4,18 +4,12 @@
 #include <limits>
 
 #include "geometry/curves/CGroups.h"
-#include "tests/geometry/curves/CurFixtures.h"
+#include "tests/geometry/curves/CursFixtures.h"
 
 namespace {
 
 using namespace curfix;
 constexpr double kTol = 1e-6;
-
-int AddPoly(Curs& s, std::initializer_list<V> pts, bool closed) {
-  VectorArray<Vec3<double>, double> p;
-  for (V v : pts) p.Add(v, 8);
-  return s.AddPolyLine(p, closed, -1, 4);
-}
 
 void ExpectNear(const V& a, const V& b, double tol = 1e-9) { EXPECT_LT((a - b).Length(), tol) << a.x << "," << a.y << " vs " << b.x << "," << b.y; }
 

@@ -4,17 +4,11 @@
 #include <vector>
 
 #include "geometry/curves/Curs.h"
-#include "tests/geometry/curves/CurFixtures.h"
+#include "tests/geometry/curves/CursFixtures.h"
 
 namespace {
 
 using namespace curfix;
-
-int AddPoly(Curs& s, std::initializer_list<V> pts, bool closed) {
-  VectorArray<Vec3<double>, double> p;
-  for (V v : pts) p.Add(v, 8);
-  return s.AddPolyLine(p, closed, -1, 4);
-}
 
 std::vector<V> StorePoints(const Curs& s) {
   std::vector<V> v;
