@@ -240,47 +240,55 @@ bool NurbsSurface<T>::InsertKnotV(DynamicGrid<PntPw<T>>& net, BKnot<T>& knot, co
   return InsertCropped(*this, net, knot, ins, false);
 }
 
+namespace {
+
+// The result of one direction's insertion or elevation replaces its net and knots.
+template <class T>
+bool Replace(NurbsSurface<T>& s, DynamicGrid<PntPw<T>>& net, BKnot<T>& k, bool ok, bool alongU) {
+  if (!ok) return false;
+  s.grid = net;
+  (alongU ? s.knotU : s.knotV) = k;
+  return true;
+}
+
+// Degree 3 is the highest a surface may have: evaluation and insertion work on four values.
+template <class T>
+bool Elevate(NurbsSurface<T>& s, int p, bool alongU) {
+  const BKnot<T>& k = alongU ? s.knotU : s.knotV;
+  if (p <= k.degree || p > 3) return false;
+  DynamicGrid<PntPw<T>> net;
+  BKnot<T> out;
+  if (alongU)
+    DegreeElevateSurfaceU(net, out, s.grid, k, p);
+  else
+    DegreeElevateSurfaceV(net, out, s.grid, k, p);
+  return Replace(s, net, out, true, alongU);
+}
+
+}  // namespace
+
 template <class T>
 bool NurbsSurface<T>::InsertKnotU(const KnotInsert<T>& ins) {
   DynamicGrid<PntPw<T>> net;
   BKnot<T> k;
-  if (!InsertKnotU(net, k, ins)) return false;
-  grid = net;
-  knotU = k;
-  return true;
+  return Replace(*this, net, k, InsertKnotU(net, k, ins), true);
 }
 
 template <class T>
 bool NurbsSurface<T>::InsertKnotV(const KnotInsert<T>& ins) {
   DynamicGrid<PntPw<T>> net;
   BKnot<T> k;
-  if (!InsertKnotV(net, k, ins)) return false;
-  grid = net;
-  knotV = k;
-  return true;
+  return Replace(*this, net, k, InsertKnotV(net, k, ins), false);
 }
 
-// Degree 3 is the highest a surface may have: evaluation and insertion work on four values.
 template <class T>
 bool NurbsSurface<T>::DegreeElevateU(int p) {
-  if (p <= knotU.degree || p > 3) return false;
-  DynamicGrid<PntPw<T>> net;
-  BKnot<T> k;
-  DegreeElevateSurfaceU(net, k, grid, knotU, p);
-  grid = net;
-  knotU = k;
-  return true;
+  return Elevate(*this, p, true);
 }
 
 template <class T>
 bool NurbsSurface<T>::DegreeElevateV(int p) {
-  if (p <= knotV.degree || p > 3) return false;
-  DynamicGrid<PntPw<T>> net;
-  BKnot<T> k;
-  DegreeElevateSurfaceV(net, k, grid, knotV, p);
-  grid = net;
-  knotV = k;
-  return true;
+  return Elevate(*this, p, false);
 }
 
 template <class T>

@@ -137,6 +137,12 @@ TEST(BezierSurface, AllocGridThroughRemapCopiesPointsAndRecordsOnce) {
   BezierSurface<double> t(dst2);
   EXPECT_FALSE(t.AllocGrid(r2, ids, nullptr));
   EXPECT_FALSE(t.AllocGrid(r2, ids, &wrong));
+  DynamicGrid<int> one;
+  one.Alloc(1, 2);
+  one[0][0] = ids[0][0], one[0][1] = ids[0][1];
+  DynamicGrid<Interval1D> oneUv;
+  oneUv.Alloc(1, 2);
+  EXPECT_FALSE(t.AllocGrid(r2, one, &oneUv));
   EXPECT_EQ(dst2.Count(), 0);
   EXPECT_EQ(t.CountU(), 0);
 }
@@ -358,4 +364,23 @@ TEST(BezierSurface, CloneRemoveKnotTakesTheLastIndexFirst) {
   EXPECT_LT(surftest::MaxDeviation(*r, s, 7), 1e-9);
   delete k;
   delete r;
+}
+
+TEST(BezierSurface, RefreshNewPntGivesWrappedItemsTheirOriginalsPoints) {
+  Points<double> pts;
+  DynamicGrid<int> ids = SquareIds(pts, 3, 3);
+  for (int j = 0; j < 3; ++j) ids[2][j] = ids[0][j];
+  BezierSurface<double> s(pts);
+  ASSERT_TRUE(s.AllocGrid(ids));  // closed in U, 4 rows
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) s.grid[i][j].pntId = -1;
+  s.grid[1][2].pos = Vec3<double>(5, 5, 5);
+  const int before = pts.Count();
+  s.RefreshNewPnt(pts);
+  EXPECT_EQ(pts.Count(), before + 6);  // the distinct items only
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(s.grid[2][j].pntId, s.grid[0][j].pntId);
+    EXPECT_EQ(s.grid[3][j].pntId, s.grid[1][j].pntId);
+  }
+  EXPECT_EQ(pts.Pos(s.grid[3][2].pntId), Vec3<double>(5, 5, 5));
 }

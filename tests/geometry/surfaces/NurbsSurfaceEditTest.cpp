@@ -87,9 +87,10 @@ TEST(NurbsSurfaceEdit, DragFootPntOnABoundaryRowMovesTheNextRow) {
   EXPECT_EQ(moved.items[0].u, 1);  // row 0 dominates; row 1 moves in its place, twice
   EXPECT_EQ(moved.items[1].u, 1);
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      if (i != 1) EXPECT_EQ(s.grid[i][j].pw, before[i][j].pw) << i << "," << j;
-    }
+    for (int j = 0; j < 4; ++j)
+      if (i != 1) {
+        EXPECT_EQ(s.grid[i][j].pw, before[i][j].pw) << i << "," << j;
+      }
   s.CalcPnt(p, 0.05, 0.5);
   EXPECT_LT(Dist(p, target), 1e-12);
 }
