@@ -18,6 +18,7 @@ template <class T>
 void IsoSeg(const NurbsSurface<T>& s, NurbsSegment<T>& seg, T t, bool fixedU) {
   const BKnot<T>& k = fixedU ? s.knotU : s.knotV;
   const int p = k.degree;
+  if (s.CountU() == 0 || k.count < 2 * p + 2) return;  // no surface: the segment stays as it was
   if ((fixedU ? s.closedU : s.closedV) && t >= (fixedU ? s.UMax() : s.VMax())) t = fixedU ? s.UMin() : s.VMin();
   const int span = k.FindSpan(t);
   int mult = 0;

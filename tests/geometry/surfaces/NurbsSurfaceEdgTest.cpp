@@ -73,6 +73,9 @@ TEST(NurbsSurfaceEdg, IsoSegOfEdgesAndTheFirstRow) {
   NurbsSegment<double> untouched;
   EXPECT_EQ(s.CalcIsoSeg(untouched, 4, 0.3), -1);
   EXPECT_EQ(untouched.Count(), 0);
+  NurbsSurface<double> empty(pts);
+  EXPECT_EQ(empty.CalcIsoSeg(untouched, 0, 0.3), 0);
+  EXPECT_EQ(untouched.Count(), 0);
 }
 
 TEST(NurbsSurfaceEdg, ParameterConversions) {
