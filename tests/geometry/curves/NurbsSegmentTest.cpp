@@ -15,6 +15,7 @@
 #include "geometry/curves/InterpolateBSpline.h"
 #include "geometry/curves/LineSegment.h"
 #include "mesh/Remap.h"
+#include "support/StreamImage.h"
 
 namespace {
 
@@ -69,17 +70,7 @@ RandomCurve MakeRandom(std::mt19937& g, int p) {
 
 using oracle::StreamBytes;
 
-// A hand-written byte image, little-endian.
-struct Image {
-  std::vector<unsigned char> b;
-  template <class V>
-  Image& Put(V v) {
-    unsigned char raw[sizeof(V)];
-    std::memcpy(raw, &v, sizeof(V));
-    b.insert(b.end(), raw, raw + sizeof(V));
-    return *this;
-  }
-};
+using streamtest::Image;
 
 void Fill(MemBlock& m, const std::vector<unsigned char>& b) {
   MemBlockWriter w(m);
