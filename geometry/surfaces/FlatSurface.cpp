@@ -289,20 +289,24 @@ template <class T>
 void FlatSurface<T>::AllocIslandCp2dBuff() const
   requires std::is_same_v<T, double>
 {
-  if (loops.count == 0 || EdgCount(0) == 0 || S(0, 0).Count() < 2) return;
-  const Vec3<double> a = S(0, 0).PC(0)->CalcCp(), b = S(0, 0).PC(1)->CalcCp();
-  Vec3<double> n;
-  if (!CalcSurfNorm(n)) return;
-  CSys<double> cs;
-  cs.AllocOrigin_IPntNorm_Kup(a, b, n);
-  DynamicArray<Vec2<double>>& buf = Element<double>::Pnt2dBuffM();
-  buf.Reset();
-  buf.ReAllocMem(loops.items[0]->CalcPntCount());
-  PntTopo t;
-  do {
-    const Vec3<double> d = PC(t).CalcCp() - cs.O;
-    buf.Add(Vec2<double>(d.Dot(cs.I), d.Dot(cs.J)), loops.items[0]->CalcPntCount());
-  } while (IterElemLpEdgPnt(t) && t.ih == 0);
+  // Some compilers instantiate a constrained member with its class all the same: keep the float
+  // instance's body empty.
+  if constexpr (std::is_same_v<T, double>) {
+    if (loops.count == 0 || EdgCount(0) == 0 || S(0, 0).Count() < 2) return;
+    const Vec3<double> a = S(0, 0).PC(0)->CalcCp(), b = S(0, 0).PC(1)->CalcCp();
+    Vec3<double> n;
+    if (!CalcSurfNorm(n)) return;
+    CSys<double> cs;
+    cs.AllocOrigin_IPntNorm_Kup(a, b, n);
+    DynamicArray<Vec2<double>>& buf = Element<double>::Pnt2dBuffM();
+    buf.Reset();
+    buf.ReAllocMem(loops.items[0]->CalcPntCount());
+    PntTopo t;
+    do {
+      const Vec3<double> d = PC(t).CalcCp() - cs.O;
+      buf.Add(Vec2<double>(d.Dot(cs.I), d.Dot(cs.J)), loops.items[0]->CalcPntCount());
+    } while (IterElemLpEdgPnt(t) && t.ih == 0);
+  }
 }
 
 template class FlatSurface<double>;
