@@ -1,5 +1,9 @@
 #include "geometry/surfaces/Surf.h"
 
+#include "geometry/curves/BaseSegment.h"
+#include "mesh/SurfTopo.h"
+#include "view/GeomPick.h"
+
 Surf::~Surf() = default;
 
 void Surf::Copy(Surf const& other, bool) { CopyAttributes(other); }
@@ -71,4 +75,56 @@ int Surf::CalcEdgCount() const {
   int n = 0;
   for (int ih = 0; ih < IhCount(); ++ih) n += EdgCount(ih);
   return n;
+}
+
+void Surf::ExportEdges(Container<BaseSegment<double>>& out, bool newPnt) const {
+  const int step = CalcEdgCount();
+  for (int ih = 0; ih < IhCount(); ++ih) {
+    Container<BaseSegment<double>> const& loop = (*this)[ih];
+    for (int e = 0; e < EdgCount(ih); ++e) {
+      if (!IsEdgOuterNotSing(ih, e) || e >= loop.count || !loop.items[e]) continue;
+      BaseSegment<double>* c = newPnt ? loop.items[e]->CloneNewPnt() : loop.items[e]->Clone();
+      out.items = MoveItemToCont(out.items, out.count, out.capacity, c, step);
+    }
+  }
+}
+
+void Surf::SnapPickToCenter(ESurPick<double>& pick) const {
+  const int ih = pick.Ih(), e = pick.EdgI();
+  // A pick of another surface's loop or edge has no segment here to take the middle of.
+  if (ih < 0 || ih >= IhCount() || e < 0) return;
+  Container<BaseSegment<double>> const& loop = (*this)[ih];
+  if (e >= loop.count || !loop.items[e]) return;
+  pick.SetEdgT(loop.items[e]->MidT());
+}
+
+SIEO Surf::FindMostAlignedSurfI(Vec3<double> const& dir, Container<Surf> const& surfs,
+                                DynamicArray<SIEO> const& cands) {
+  SIEO best;
+  double bestAngle = 0;
+  for (int i = 0; i < cands.count; ++i) {
+    SIEO const& c = cands.items[i];
+    if (c.surf < 0 || c.surf >= surfs.count || !surfs.items[c.surf]) continue;
+    Vec3<double> n;
+    if (!surfs.items[c.surf]->CalcNorm(n)) continue;
+    // An angle that cannot be measured (a zero normal or direction) reads as -1 and would win.
+    const double a = n.Angle(dir);
+    if (!(a >= 0)) continue;
+    if (best.surf == -1 || a < bestAngle) {
+      best = c;
+      bestAngle = a;
+    }
+  }
+  return best;
+}
+
+bool Surf::WallNeeded(SurfTopoD const& topo, DynamicArray<bool> const& selected, BaseSegment<double> const& edge) {
+  DynamicArray<SIEO> incid;
+  topo.EdgPntIncidNurbs(incid, edge);
+  int n = 0;
+  for (int i = 0; i < incid.count; ++i) {
+    const int s = incid.items[i].surf;
+    if (s >= 0 && s < selected.count && selected.items[s]) ++n;
+  }
+  return n == 1;
 }

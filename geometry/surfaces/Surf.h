@@ -9,6 +9,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/GridEdges.h"
 #include "foundation/containers/Pair.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
@@ -138,4 +139,35 @@ class Surf {
     mat = m;
   }
   int CalcEdgCount() const;
+  // Copies of the real boundary edges (collapsed ones left out), every loop in order.
+  void ExportEdges(Container<BaseSegment<double>>& out, bool newPnt) const;
+  // Moves the pick's edge parameter to the middle of the picked edge segment.
+  void SnapPickToCenter(ESurPick<double>& pick) const;
+  // The candidate whose surface normal makes the smallest angle with dir; ties keep the earlier
+  // one. Four -1s without candidates.
+  static SIEO FindMostAlignedSurfI(Vec3<double> const& dir, Container<Surf> const& surfs,
+                                   DynamicArray<SIEO> const& cands);
+
+  // ---- builders: new surfaces appended to out, their points on pts ----
+  // A strip between two segments running the same way: a flat quad when both are straight, a
+  // ruled NURBS surface when neither is; -1 for one straight and one curved.
+  static int CreateExtrude2Seg(Container<Surf>& out, ::Points<double>& pts, BaseSegment<double> const& s1,
+                               BaseSegment<double> const& s2);
+  // Outward walls between the matching edges of two surfaces of equal structure.
+  static void CreateBridge2Surf(Container<Surf>& out, ::Points<double>& pts, Surf const& a, Surf const& b);
+  // Fills a four-sided boundary; the indices of the new surfaces are appended to ids.
+  static void CreatePatch(Container<Surf>& out, ::Points<double>& pts, DynamicArray<int>& ids,
+                          Edg4<Container<BaseSegment<double>>> const& sides, double tol);
+  // Sweeps a planar profile along rails of frames, with caps for a closed profile on an open sweep.
+  static void CreateRailLoft(Container<Surf>& out, ::Points<double>& pts,
+                             Container<DynamicArray<CSys<double>>> const& rails,
+                             VectorArray<Vec2<double>, double> const& scaleRot, bool closedSweep,
+                             Container<BaseSegment<double>> const& profile, bool closedProfile, double aspect,
+                             Vec2<double> const& offset);
+
+ protected:
+  // Side walls of an extrusion: edge bounds the extruded region when exactly one selected face
+  // is among the faces incident to it (counted per incidence record).
+  static bool WallNeeded(SurfTopoD const& topo, DynamicArray<bool> const& selected,
+                         BaseSegment<double> const& edge);
 };
