@@ -25,6 +25,8 @@
 #include "document/DocOpt.h"
 #include "mesh/Material.h"
 #include "mesh/SegFull.h"
+#include "nurbs/Nurbs.h"
+#include "nurbs/edits/EditNurbs.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
@@ -116,6 +118,13 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ec_SegFull),
     KELBO_CELL_ROW(DistSize1D),
     KELBO_CELL_ROW(PopupDistSize1D),
+    // NURBS objects and the edit bases
+    KELBO_CELL_ROW(Nurbs<double>),
+    KELBO_CELL_ROW(Nurbs<float>),
+    KELBO_CELL_ROW(EditNurbs<double>),
+    KELBO_CELL_ROW(EditNurbs<float>),
+    KELBO_CELL_ROW(EtpNurbs<double>),
+    KELBO_CELL_ROW(EtpNurbs<float>),
     // Foundation
     KELBO_CELL_ROW(HddGateKey),
     KELBO_CELL_ROW(HddGate),

@@ -47,13 +47,19 @@ bool Surface<T>::CalcProjCSys(CSys<T>& cs, const BRay<T>& ray) const {
 
 template <class T>
 bool Surface<T>::CalcIncidEdg(EdgTopo& out, const Container<Element<T>>& elems, const EdgTopo& e) const {
+  return CalcElemIncidEdg<T>(*this, out, elems, e);
+}
+
+template <class T>
+bool CalcElemIncidEdg(const Element<T>& self, EdgTopo& out, const Container<Element<T>>& elems, const EdgTopo& e) {
   out = EdgTopo{-1, 0, 0, -1};
-  const int n = this->EdgPntCount(e);
+  const Points<T>* pnts = self.pnts;
+  const int n = self.EdgPntCount(e);
   if (!pnts || n <= 0) return false;
-  const int order = (e.orient == -1 || e.orient == this->Orient()) ? 0 : 1;
+  const int order = (e.orient == -1 || e.orient == self.Orient()) ? 0 : 1;
   PntTopo a;
-  this->CalcPT(a, e.elem, e.ih, e.edg, order == 0 ? 0 : n - 1);
-  const int id = this->Pnt(a);
+  self.CalcPT(a, e.elem, e.ih, e.edg, order == 0 ? 0 : n - 1);
+  const int id = self.Pnt(a);
   if (id < 0 || id >= pnts->Count()) return false;
   const Interval1D& in = pnts->pnts.items[id].topoIntr;
   for (int k = 0; k < in.count; ++k) {
@@ -72,13 +78,13 @@ bool Surface<T>::CalcIncidEdg(EdgTopo& out, const Container<Element<T>>& elems, 
     PntTopo x = a, y = r;
     bool match = false;
     for (int it = 0; it < n; ++it) {
-      const bool s1 = this->IterEdgPntOrder(x, e_Order(order));
+      const bool s1 = self.IterEdgPntOrder(x, e_Order(order));
       const bool s2 = o.IterEdgPntOrder(y, e_Order(orderO));
       if (!s1 && !s2) {
         match = true;
         break;
       }
-      if (this->Pnt(x) != o.Pnt(y)) break;
+      if (self.Pnt(x) != o.Pnt(y)) break;
     }
     if (!match) continue;
     const int oo = o.Orient();
@@ -100,3 +106,7 @@ bool Surface<T>::CalcOpositeEdg(EdgTopo& out, const EdgTopo& e) const {
 
 template class Surface<double>;
 template class Surface<float>;
+template bool CalcElemIncidEdg<double>(const Element<double>&, EdgTopo&, const Container<Element<double>>&,
+                                       const EdgTopo&);
+template bool CalcElemIncidEdg<float>(const Element<float>&, EdgTopo&, const Container<Element<float>>&,
+                                      const EdgTopo&);

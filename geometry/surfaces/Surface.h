@@ -50,5 +50,10 @@ class Surface : public Element<T> {
   bool CalcProjCSys(CSys<T>& cs, const BRay<T>& ray) const;
 };
 
+// The edge of another surface of elems through the same points as edge e of self, which may be
+// any element (a curve lying on a surface edge too).
+template <class T>
+bool CalcElemIncidEdg(const Element<T>& self, EdgTopo& out, const Container<Element<T>>& elems, const EdgTopo& e);
+
 extern template class Surface<double>;
 extern template class Surface<float>;

@@ -1,0 +1,6 @@
+#include "nurbs/host/NurbsFreeze.h"
+
+template <class T>
+NurbsFreeze<T>::~NurbsFreeze() = default;
+
+template class NurbsFreeze<float>;
