@@ -56,9 +56,16 @@ void LWChunkString::AddDouble(double x) {
   for (int k = 0; k < 11; ++k) Add(char(64 + ((bits >> (6 * k)) & 63)), kChunkStep);
 }
 
-bool LWChunkString::ReadUInt(int& v) {
+namespace {
+
+// The byte at i of s[0..n-1] read unsigned; 0 outside.
+inline int CharAt(const char* s, int n, int i) { return i >= 0 && i < n ? int(static_cast<unsigned char>(s[i])) : 0; }
+
+}  // namespace
+
+bool LWChunkString::ReadUIntAt(const char* s, int n, int& pos, int& v) {
   int i = pos;
-  const int c = At(i);
+  const int c = CharAt(s, n, i);
   if (c == 0) return false;
   int d = 1;
   if (c < 64) {
@@ -68,7 +75,7 @@ bool LWChunkString::ReadUInt(int& v) {
   }
   unsigned long long value = 0;
   for (int k = 0; k < d; ++k) {
-    const int g = DigitOf(At(i + k));
+    const int g = DigitOf(CharAt(s, n, i + k));
     if (g < 0) return false;
     if (g == 0) continue;
     // Digits from the sixth on would shift past 31 bits: any such digit is out of range.
@@ -81,8 +88,8 @@ bool LWChunkString::ReadUInt(int& v) {
   return true;
 }
 
-bool LWChunkString::ReadDouble(double& v) {
-  const int c = At(pos);
+bool LWChunkString::ReadDoubleAt(const char* s, int n, int& pos, double& v) {
+  const int c = CharAt(s, n, pos);
   if (c < 32) return false;
   if (c < 64) {
     v = double(c - 32);
@@ -91,7 +98,7 @@ bool LWChunkString::ReadDouble(double& v) {
   }
   uint64_t bits = 0;
   for (int k = 0; k < 11; ++k) {
-    const int g = DigitOf(At(pos + k));
+    const int g = DigitOf(CharAt(s, n, pos + k));
     if (g < 0) return false;
     // The last digit carries the top 4 bits; more would be bits no double has.
     if (k == 10 && g > 15) return false;

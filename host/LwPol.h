@@ -44,13 +44,14 @@ class LWChunkString : public DynamicString<char> {
 
   // False on a malformed value, leaving v and the position as they were. Integers are counts
   // and degrees: one above the int32 range is malformed.
-  bool ReadUInt(int& v);
+  bool ReadUInt(int& v) { return ReadUIntAt(str.items, str.count, pos, v); }
   // A NaN is malformed; so is a last digit with bits beyond the pattern's 64.
-  bool ReadDouble(double& v);
+  bool ReadDouble(double& v) { return ReadDoubleAt(str.items, str.count, pos, v); }
 
- private:
-  // The byte at i read unsigned; 0 past the end.
-  int At(int i) const { return i >= 0 && i < str.count ? int(static_cast<unsigned char>(str.items[i])) : 0; }
+  // The same over the n characters at s, from pos; readers that share one text keep their own
+  // positions. Reading stops at a NUL or at n.
+  static bool ReadUIntAt(const char* s, int n, int& pos, int& v);
+  static bool ReadDoubleAt(const char* s, int n, int& pos, double& v);
 };
 
 // Answers the text of a polygon's tag, or null when the polygon has no such tag.
