@@ -403,16 +403,16 @@ void Nurbs<T>::CalcEdgIncidEtp(DynamicArray<EdgTopo>& ring, const EdgTopo& edge)
   if (CalcIncidEdg(y, s) && visit(y)) {
     x = y;
     n = 2;
-    for (int it = 0; it < limit && IsGridElem(x.elem); ++it) {
-      if (!CalcOpositeEdg(y, x) || IsSameEdg(y, s) || !visit(y)) break;
-      x = y;
-      if (!CalcIncidEdg(y, x) || IsSameEdg(y, s) || !visit(y)) {
-        ++n;
-        break;
-      }
-      x = y;
-      n += 2;
+  }
+  for (int it = 0; it < limit && IsGridElem(x.elem); ++it) {
+    if (!CalcOpositeEdg(y, x) || IsSameEdg(y, s) || !visit(y)) break;
+    x = y;
+    if (!CalcIncidEdg(y, x) || IsSameEdg(y, s) || !visit(y)) {
+      ++n;
+      break;
     }
+    x = y;
+    n += 2;
   }
 
   // 3. The ring.
