@@ -17,7 +17,15 @@ class BTopo {
   virtual I PolPntCount(I pol) const = 0;
   virtual I const* PolPntArray(I pol) const = 0;
   virtual void TwoPntIncidPolys(I a, I b, DynamicArray<SIEP>& out, bool unique) const = 0;
+
+  // The outline of the listed edge-connected polygons, merged one edge neighbour at a time;
+  // with groups (a group per polygon) only neighbours of the first polygon's group are merged.
+  // Polygons outside the list are never merged.
+  void UnifyPolys(DynamicArray<I>& outline, DynamicArray<I>& polys, DynamicArray<I>* groups) const;
 };
+
+template <>
+void BTopo<int>::UnifyPolys(DynamicArray<int>& outline, DynamicArray<int>& polys, DynamicArray<int>* groups) const;
 
 template <class T, class P>
 class PolTopo : public BTopo<int> {

@@ -384,9 +384,11 @@ bool Polys::ShrinkPolNull() {
   return true;
 }
 
+bool Polys::ShrinkSurfNull() { return CompactNull(surfs); }
+
 int Polys::ShrinkNull() {
   ShrinkPolNull();
-  CompactNull(surfs);
+  ShrinkSurfNull();
   return surfs.count;
 }
 
@@ -399,22 +401,6 @@ int Polys::FixPOlygons() {
     any = true;
   }
   return any ? ShrinkNull() : pols.count;
-}
-
-// ---------------------------------------------------------------- transforms
-
-void Polys::TransfCStoWORLD(CSys<double> const& cs) {
-  Reset2D();
-  for (int i = 0; i < pnts.pnts.count; ++i) {
-    Vec3<double>& p = pnts.pnts.items[i].pos;
-    cs.CalcPntCsToWorld(p, Vec3<double>(p));
-  }
-  RefreshBB();
-  for (int s = 0; s < surfs.count; ++s)
-    if (surfs.items[s]) {
-      surfs.items[s]->RefreshP();
-      surfs.items[s]->RefreshBoxRecur();
-    }
 }
 
 // ---------------------------------------------------------------- drawing and logging

@@ -26,6 +26,9 @@
 
 class Elements;
 class Viewport;
+struct st_FIXPOLYS;
+template <class T>
+class NurbsCurve;
 
 class Polys {
  public:
@@ -93,13 +96,91 @@ class Polys {
   int ShrinkNull();
   int FixPOlygons();
 
-  // ---- transforms ----
+  // ---- transforms (ops/PolysTransf.cpp) ----
   // Points from cs to world; planar forms dropped, boxes and surfaces refreshed; instances stay.
   void TransfCStoWORLD(CSys<double> const& cs);
+  void TransfWORLDtoCS(CSys<double> const& cs);
+  void TransfPolysXY(CSys<double> const& cs);
+  // Instances' frames are mapped too.
+  void TransfAuto(CSys<double> const& cs);
+  // Instances mapped; every polygon reversed when cs is right-handed (the program's frames are
+  // left-handed); surfaces are not reversed.
+  void TransfRightCStoPlatfCS(CSys<double> const& cs);
+  // Points closer than tol to the XY plane of cs move onto it; nothing is refreshed.
+  void FreezeToCS(CSys<double>& cs, double tol);
+  // Every point becomes a new point (state 2, no element point); surfaces and instances stay.
+  void Move(Vec3<double> const& v);
+  void MoveLast(Vec3<double> const& v, int nPols, int nPnts);
+  void RotateAcwLast(CSys<double> const& cs, double angle, int nPols, int nPnts);
+  // type 0 along the X axis of cs, 1 in its XY plane, 2 uniformly (z by |factor|), else nothing.
+  void ScaleLast(CSys<double> const& cs, double factor, int type, int nPols, int nPnts);
+  void Mirror(CSys<double> const& cs, Vec3<double> const& a, Vec3<double> const& b);
 
-  // ---- orientation (PolysAlign.cpp) ----
+  // ---- orientation (PolysAlign.cpp, ops/PolysTransf.cpp) ----
+  void Flip();
+  void FlipPolysUV();
+  void FlipPolysUV(DynamicArray<int> const& list);
+  void FlipPolygonUV(int pol);
+  void Align(Vec3<double> const& n);
   // Turns polygon pol to face n, its UV lists and point-to-polygon entries kept in step.
   void AlignPolygonUV(int pol, Vec3<double> const& n);
+  // Spreads the seeds' orientation breadth-first over edge neighbours; needs the topology.
+  void AlignPolysUV(DynamicArray<int>& seeds);
+
+  // ---- repair and join (ops/PolysRepair.cpp) ----
+  // Each single-polygon repair that changes a list empties an allocated point-to-polygon table,
+  // drops the planar form and replays the change on the UV lists.
+  int MergePolyPointsUV(int pol, double tol);
+  int FixPolygonCracksUV(int pol);
+  int FixPolygonCracksUV_angle(int pol, double tol);
+  bool FixDegeneratePolyUV(int pol, bool& degenerate);
+  // Removes nothing: the caller deletes the polygons listed in invalid.
+  void FixPolysUV(DynamicArray<int>& invalid, DynamicArray<int>& fixed, st_FIXPOLYS& tally, double tol);
+  // Welds the mesh and removes degenerate and repeated polygons and surfaces (the first of equal
+  // ones stays); no null slot is left. The number of items changed or removed.
+  int Join(double tol);
+  void CalculateRedundantPol(DynamicArray<int>& out, int pol) const;
+  void CalculateRedundantSurf(DynamicArray<int>& out, int surf) const;
+  int CalculateConnectedPol(DynamicArray<PPI>& out, int pol) const;
+  void CalculateConnectedSurf(DynamicArray<SIEP>& out, int surf) const;
+
+  // ---- reduction (ops/PolysReduce.cpp) ----
+  void ReducePolysUV(Polys& out, DynamicArray<int>& replaced, bool reducePoints, bool mergePolys, double angle);
+  bool UnifyPolys(Polys& out, DynamicArray<int>& group, DynamicArray<int>* scratch,
+                  Container<VectorArray<Vec2<double>, double>>* uvScratch, VectorArray<Vec3<double>, double>& normals);
+  void ReducePolysUV(bool reducePoints, bool mergePolys, double angle);
+
+  // ---- conversions (ops/PolysConvert.cpp) ----
+  void PolysToFSurf(DynamicArray<int>* out);
+  void NSurfToFSurf(double tol);
+  int FSurfToPolys();
+  void SurfToPolys(int div);
+  // The splitters replace the polygon (null slot, the caller compacts) only when the pieces
+  // cover it; true when they did.
+  bool TriplePolygonUV(int pol, double);
+  bool _ConvertPolygonUV(DynamicArray<int>& out, int pol, int maxN, double, int mode);
+  void AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& loops, bool removeInside,
+                     CSys<double> const& cs, double tol);
+  void AddFSurfsHoles(DynamicArray<int>& surfs, Container<NurbsCurve<double>>& curves, bool removeInside,
+                      e_PAxis axis, double tol);
+
+  // ---- normals, open edges and measures (ops/PolysMeasure.cpp) ----
+  // A polygon's normal: its facing normal; (0, 0, 0) when no corner gives one.
+  Vec3<double> PolNormal(int pol) const;
+  bool objectNormal(Vec3<double>& n, PolPick<double> const& pick) const;
+  void pointNormal(Vec3<double>& n, int pnt);
+  void CalculatePointsNormals(VectorArray<Vec3<double>, double>& out);
+  void CalculatePolysNormals(VectorArray<Vec3<double>, double>& out, DynamicArray<int>& list) const;
+  void EdgeNormal(Vec3<double>& n, Vec3<double> const& a, Vec3<double> const& b, Vec3<double>* hint) const;
+  bool CalcEdgeScaleNormal(Vec3<double>& n, int pol, int edge, int other) const;
+  double CalculateTwoPolygonsAngle(int a, int b, int edgeA, int edgeB);
+  double CalculatePolygonArea(int pol);
+  void CalculateOverlapPolI(DynamicArray<int>& out, BBox<double> const& box, double tol) const;
+  void ExportOrientedPoly(DynamicArray<int>& out, Vec3<double> dir, double maxAngle, double minAngle);
+  bool IsPolEdgOpen(int pol, int edge, bool withSurfs) const;
+  bool IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const;
+  bool IsPolVolumeObj() const;
+  void ExportOpenEdges(VectorArray<Vec3<double>, double>& starts, VectorArray<Vec3<double>, double>& ends);
 
   // ---- drawing and logging ----
   void Draw(Viewport& vp, e_Col colour, CSys<double> const* cs) const;
@@ -108,4 +189,17 @@ class Polys {
 
  private:
   void AppendPnts(Points<double> const& other);
+  // After a repair changed polygon pol's list: topology emptied, planar form dropped, the
+  // removed positions replayed on its UV lists.
+  void PolListChanged(int pol, DynamicArray<int>* removed);
+  // Drops null surface slots keeping order; whether any was dropped.
+  bool ShrinkSurfNull();
+  // Nulls polygon pol and its UV slots (a null slot stays null).
+  void RemovePolSlot(int pol);
+  // Refreshes boxes and spheres of the non-null polygons from first on.
+  void RefreshBBFrom(int first);
+  // Replaces polygon pol by the pieces (point indices, and source positions for the UVs), each
+  // turned to face n, when their area vectors add up to pol's; false, pol kept, otherwise.
+  bool ReplacePolByPieces(int pol, Vec3<double> const& n, Container<DynamicArray<int>> const& ids,
+                          Container<DynamicArray<int>> const& positions, DynamicArray<int>* out);
 };

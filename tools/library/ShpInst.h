@@ -14,4 +14,16 @@ class ShpInst {
   ShpInst(const ShpInst&) = default;
   ShpInst& operator=(const ShpInst&) = default;
   ShpInst* Clone() const { return new ShpInst(*this); }
+
+  // Treats the instance as given in frame coordinates and moves it to world: the frame applied to
+  // cs, the box the bounds of its eight corners mapped.
+  void TransfCStoWorld(CSys<double> const& frame) {
+    frame.CalcCSysCsToWorld(cs, CSys<double>(cs));
+    if (!box.valid) return;
+    Vec3<double> c[8];
+    for (int k = 0; k < 8; ++k)
+      frame.CalcPntCsToWorld(c[k], (k & 1) ? box.max.x : box.min.x, (k & 2) ? box.max.y : box.min.y,
+                             (k & 4) ? box.max.z : box.min.z);
+    box.Set(c, 8);
+  }
 };
