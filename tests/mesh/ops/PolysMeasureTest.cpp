@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "OpsFixtures.h"
+#include "view/GeomPick.h"
+
+using namespace opsfix;
+using meshfix::FaceStore;
+using meshfix::Ids;
+using meshfix::TestSurf;
+
+namespace {
+
+void ExpectNear(const V3& a, const V3& b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-12) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-12) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-12) << what;
+}
+
+// Position of the edge of polygon pol that runs between points a and b, either way.
+int EdgeOf(const Polys& m, int pol, int a, int b) {
+  const DynamicArray<int>& l = m.pols.items[pol]->points;
+  for (int k = 0; k < l.count; ++k) {
+    const int p = l.items[k], q = l.items[(k + 1) % l.count];
+    if ((p == a && q == b) || (p == b && q == a)) return k;
+  }
+  return -1;
+}
+
+// A polygon over new points, turned to face n (reversed with its start kept when it does not),
+// then listed from position start.
+int AddFacing(Polys& m, const std::vector<V3>& pos, V3 n, int start) {
+  DynamicArray<int> l;
+  for (const V3& p : pos) l.Add(NewPnt(m, p), 8);
+  V3 nw;
+  for (size_t k = 1; k + 1 < pos.size(); ++k) nw += V3::CrossRight(pos[k] - pos[0], pos[k + 1] - pos[0]);
+  if (nw.Dot(n) < 0) FlipPolNorm(l);
+  DynamicArray<int> r;
+  for (int k = 0; k < l.count; ++k) r.Add(l.items[(k + start) % l.count], 8);
+  EXPECT_TRUE(m.AddPol(r, 4));
+  return m.pols.count - 1;
+}
+
+}  // namespace
+
+TEST(PolysMeasure, EdgeNormalStaysFinite) {
+  FaceStore s;
+  Polys m(s);
+  struct Case {
+    V3 a, b, want;
+  };
+  for (Case c : {Case{V3(0, 0, 1), V3(1, 0, 0), V3(1, 0, 1)}, Case{V3(0, 0, 1), V3(0, 0, 1), V3(0, 0, 1)},
+                 Case{V3(0, 0, 1), V3(0, 0, -1), V3(0, 0, 1)}}) {
+    V3 n;
+    m.EdgeNormal(n, c.a, c.b, nullptr);
+    ExpectNear(n, c.want, "no hint");
+  }
+  V3 hint(0, 1, 0), n;
+  m.EdgeNormal(n, V3(0, 0, 1), V3(1, 0, 0), &hint);
+  ExpectNear(n, V3(1, 0, 1), "hint across the edge");
+  hint = V3(1, 0, 0);
+  m.EdgeNormal(n, V3(0, 0, 1), V3(0, 0, -1), &hint);  // opposite normals: no solution
+  ExpectNear(n, V3(0, 0, 1), "singular hint");
+}
+
+TEST(PolysMeasure, ObjectNormalsAtCubeCornersAndEdges) {
+  FaceStore s;
+  Polys m(s);
+  Cube(m);
+  V3 n;
+  m.pointNormal(n, 7);
+  ExpectNear(n, V3(1, 1, 1), "corner (1, 1, 1)");
+  m.pointNormal(n, 0);
+  ExpectNear(n, V3(-1, -1, -1), "corner (0, 0, 0)");
+  // Strictly inside the top face's edge from (0, 0, 1) to (1, 0, 1): the top and the y = 0 face.
+  n = V3(9, 9, 9);
+  EXPECT_TRUE(m.objectNormal(n, PolPick<double>(1, 0, 0, -1, 0.5)));
+  ExpectNear(n, V3(0, -1, 1), "edge");
+  VectorArray<Vec3<double>, double> all;
+  m.CalculatePointsNormals(all);
+  ASSERT_EQ(all.count, 8);
+  ExpectNear(all.items[5], V3(1, -1, 1), "corner (1, 0, 1)");
+  VectorArray<Vec3<double>, double> faces;
+  DynamicArray<int> list = Ids({0, 5});
+  m.CalculatePolysNormals(faces, list);
+  ASSERT_EQ(faces.count, 2);
+  ExpectNear(faces.items[0], V3(0, 0, -1), "bottom");
+  ExpectNear(faces.items[1], V3(1, 0, 0), "x = 1");
+  // Scaling directions at the top's edge shared with y = 0.
+  m.CalcEdgeScaleNormal(n, 1, 0, -1);
+  ExpectNear(n, V3(0, -1, 1), "mean of both faces");
+  m.CalcEdgeScaleNormal(n, 1, 0, 2);
+  ExpectNear(n, V3(0, 0, 1), "in the other face, towards the top's normal");
+}
+
+TEST(PolysMeasure, FinFoldedBackGivesAFiniteNormal) {
+  FaceStore s;
+  Polys m(s);
+  AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  AddIds(m, {0, 3, 2, 1});
+  V3 n;
+  m.pointNormal(n, 0);
+  EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+  EXPECT_EQ(n.Length(), 1);
+}
+
+TEST(PolysMeasure, AngleAcrossAnEdgeWhicheverCornerStartsTheList) {
+  const V3 r0(0, 0, 1), r1(0, 1, 1);
+  struct Case {
+    const char* name;
+    double sign;  // 1 a ridge, -1 a valley
+    double want;
+  };
+  for (Case c : {Case{"ridge", 1, 3 * M_PI / 2}, Case{"valley", -1, M_PI / 2}}) {
+    // Both faces face up and out of the solid under them; the valley is the ridge upside down.
+    const V3 up(0, 0, c.sign);
+    const V3 A0(-1, 0, 1 - c.sign), A1(-1, 1, 1 - c.sign), B0(1, 0, 1 - c.sign), B1(1, 1, 1 - c.sign);
+    for (int sa = 0; sa < 4; ++sa)
+      for (int sb = 0; sb < 6; ++sb) {
+        FaceStore s;
+        Polys m(s);
+        const int a = AddFacing(m, {A0, r0, r1, A1}, V3(-c.sign, 0, 1), sa);
+        // An L-shaped face on the other slope, sharing the ridge, listed from every corner.
+        auto onB = [&](double u, double v) { return r0 + V3(0, 1, 0) * u + (B0 - r0) * v; };
+        const int b = AddFacing(m, {onB(0, 0), onB(1, 0), onB(1, 0.5), onB(0.5, 0.5), onB(0.5, 1), onB(0, 1)},
+                                V3(c.sign, 0, 1), sb);
+        const int ea = EdgeOf(m, a, 1, 2), eb = EdgeOf(m, b, 4, 5);
+        ASSERT_GE(ea, 0);
+        ASSERT_GE(eb, 0);
+        EXPECT_NEAR(m.CalculateTwoPolygonsAngle(a, b, ea, eb), c.want, 1e-12) << c.name << " " << sa << " " << sb;
+      }
+  }
+  FaceStore s;
+  Polys m(s);
+  AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  AddLoop(m, {V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0)});
+  EXPECT_NEAR(m.CalculateTwoPolygonsAngle(0, 1, 1, 3), M_PI, 1e-12) << "coplanar";
+}
+
+TEST(PolysMeasure, AreasVolumesAndOpenEdges) {
+  FaceStore s;
+  Polys m(s);
+  EXPECT_TRUE(m.IsPolVolumeObj()) << "an empty mesh";
+  Cube(m);
+  m.topoPol.AllocPntPolI();
+  EXPECT_TRUE(m.IsPolVolumeObj());
+  EXPECT_DOUBLE_EQ(m.CalculatePolygonArea(0), 1);
+  DynamicArray<int> out;
+  m.ExportOrientedPoly(out, V3(0, 0, 1), M_PI, 0);
+  EXPECT_EQ(meshfix::Vec(out), (std::vector<int>{2, 3, 4, 5})) << "neither the top (0) nor the bottom (pi)";
+  out.count = 0;
+  BBox<double> box;
+  box.Set2Pnt(V3(1.5, 0.2, 0.2), V3(2, 0.8, 0.8));
+  m.CalculateOverlapPolI(out, box, 0.5);
+  EXPECT_EQ(meshfix::Vec(out), (std::vector<int>{0, 1, 2, 3, 5})) << "x = 0 lies 1.5 away";
+  out.count = 0;
+  m.CalculateOverlapPolI(out, box, 0.4);
+  EXPECT_EQ(out.count, 0);
+
+  DynamicArray<int> top = Ids({1});
+  m.SetPolNull(top);
+  m.ShrinkPolNull();
+  m.topoPol.pntPols.Reset();
+  m.topoPol.AllocPntPolI();
+  EXPECT_FALSE(m.IsPolVolumeObj());
+  VectorArray<Vec3<double>, double> a, b;
+  m.ExportOpenEdges(a, b);
+  EXPECT_EQ(a.count, 4);
+
+  FaceStore s2;
+  Polys f(s2);
+  AddLoop(f, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0), V3(1, 2, 0), V3(0, 2, 0)});
+  const int two = AddLoop(f, {V3(0, 0, 0), V3(1, 0, 0)});
+  DynamicArray<int> reflex = Ids({3, 4, 5, 0, 1, 2});
+  f.pols.items[0]->points = reflex;
+  EXPECT_DOUBLE_EQ(f.CalculatePolygonArea(0), 3);
+  EXPECT_EQ(f.CalculatePolygonArea(two), 0);
+}
+
+TEST(PolysMeasure, EdgeSharedWithAFaceSurfaceIsNotOpenWhenSurfacesCount) {
+  FaceStore s;
+  Polys m(s);
+  AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  const int e = NewPnt(m, V3(2, 0, 0)), f = NewPnt(m, V3(2, 1, 0));
+  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity,
+                                 static_cast<Surf*>(TestSurf::Lines(m.pnts, {1, e, f, 2})), 1);
+  m.topoPol.AllocPntPolI();
+  m.topoSurf.AllocPntSurfI();
+  EXPECT_FALSE(m.IsPolEdgOpen(0, 1, true));
+  EXPECT_TRUE(m.IsPolEdgOpen(0, 1, false));
+  EXPECT_TRUE(m.IsPolEdgOpen(0, 0, true));
+  EXPECT_FALSE(m.IsSurfEdgOpen(0, 0, 3, true)) << "the polygon lies on the surface's edge";
+  EXPECT_TRUE(m.IsSurfEdgOpen(0, 0, 3, false));
+  EXPECT_TRUE(m.IsSurfEdgOpen(0, 0, 0, true));
+  VectorArray<Vec3<double>, double> a, b;
+  m.ExportOpenEdges(a, b);
+  EXPECT_EQ(a.count, 3);
+}
