@@ -116,12 +116,8 @@ void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& surface, int divisions, b
     }
 }
 
-namespace {
-
-// The influences of a sample on its segment: a line ties it to its nearer end; a spline to the
-// control points of its span with their rational basis values, the rest padded with (0, 0).
 template <class T>
-void SampleInfluence(int* ids, T* ws, const BaseSegment<T>& seg, T t) {
+void NurbsFreeze<T>::CalcSegInfluence(int* ids, T* ws, const BaseSegment<T>& seg, T t) {
   for (int q = 0; q < 4; ++q) {
     ids[q] = 0;
     ws[q] = T(0);
@@ -148,8 +144,6 @@ void SampleInfluence(int* ids, T* ws, const BaseSegment<T>& seg, T t) {
     ws[q] = r[q];
   }
 }
-
-}  // namespace
 
 template <class T>
 void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divisions, bool normals,
@@ -191,7 +185,10 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divi
                                  lines.count);
   }
   for (int c = 0; c < lines.count; ++c)
-    if (lines.items[c]->count > 0) lines.items[c]->Add(lines.items[c]->items[0], 1);
+    if (lines.items[c]->count > 0) {
+      const int first = lines.items[c]->items[0];  // Add may move the items it would read from
+      lines.items[c]->Add(first, 1);
+    }
 
   Pol2DIHWrap<T, P> island{&pnts, &outline, &holes, N};
   DynamicArray<HConnect<T>> connects;
@@ -237,7 +234,7 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divi
     const Origin& o = origins.items[k];
     const Container<BaseSegment<T>>& segs = curves.items[o.curve]->Seg();
     if (o.seg >= 0 && o.seg < segs.count && segs.items[o.seg]) {
-      SampleInfluence(ids, ws, *segs.items[o.seg], o.t);
+      CalcSegInfluence(ids, ws, *segs.items[o.seg], o.t);
     } else {
       for (int q = 0; q < 4; ++q) {
         ids[q] = 0;

@@ -12,6 +12,8 @@
 #include "math/Vec.h"
 
 template <class T>
+class BaseSegment;
+template <class T>
 class NurbsSurface;
 template <class T>
 class NurbsCurve;
@@ -39,6 +41,10 @@ class NurbsFreeze {
   void AllocNSurf(const NurbsSurface<T>& surface, int divisions, bool flag, bool influence);
   // Triangles of a flat surface: the first curve the outline, the others holes.
   void AllocFSurf(const Container<NurbsCurve<T>>& curves, int divisions, bool normals, bool influence);
+
+  // The four influences of the segment's point at t: a line's nearer end (the end from 0.5 on), a
+  // spline's span control points with their rational basis values; unused entries (0, 0).
+  static void CalcSegInfluence(int* ids, T* ws, const BaseSegment<T>& seg, T t);
 };
 
 extern template class NurbsFreeze<float>;
