@@ -16,6 +16,7 @@
 #include "geometry/surfaces/Triangle.h"
 #include "host/LwPolygon.h"
 #include "host/MeshEditOpLwPol.h"
+#include "nurbs/host/PtypeRead.h"
 #include "hostsdk/globals.h"
 #include "math/PolygonFnc2D.h"
 
@@ -26,19 +27,6 @@ constexpr int kMaxDegree = 3;
 
 // Free view: bubbles that serve every view.
 constexpr e_PAxis kFreeView = 6;
-
-// n knots of degree p into knot: finite and in order, as every span search needs.
-bool ReadKnots(BKnot<double>& knot, LwTextPos& text, int p, int n) {
-  knot.Reset();
-  knot.degree = p;
-  knot.ReAllocMem(n);
-  for (int k = 0; k < n; ++k) {
-    double u;
-    if (!text.ReadDouble(u) || !std::isfinite(u) || (k > 0 && u < knot.items[k - 1])) return false;
-    knot.Add(u, n);
-  }
-  return true;
-}
 
 // Whether any of the next n weights differs from 1, without moving text; false with ok cleared
 // when one cannot be read.
@@ -207,7 +195,7 @@ BaseSegment<double>* LwNurbs::ReadSeg(const LwNurbsPol& pol, LwTextPos& nurb, Lw
   int n, p;
   if (!nurb.ReadUInt(n) || !knot.ReadUInt(p) || !IsSegCountValid(p, n, pol.count - vertex)) return nullptr;
   BKnot<double> kv;
-  if (!ReadKnots(kv, knot, p, n + p + 1)) return nullptr;
+  if (!ReadPtypeKnots(kv, knot, p, n + p + 1)) return nullptr;
   bool ok;
   const bool rational = IsRationalAhead(wght, n, ok);
   if (!ok) return nullptr;
@@ -357,8 +345,8 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
   // Every control point takes a vertex of its own.
   if (nU < 2 || nV < 2 || (long long)nU * nV > rec.count) return nullptr;
   BKnot<double> kU, kV;
-  if (!knot.ReadUInt(pU) || !IsSegCountValid(pU, nU, nU) || !ReadKnots(kU, knot, pU, nU + pU + 1)) return nullptr;
-  if (!knot.ReadUInt(pV) || !IsSegCountValid(pV, nV, nV) || !ReadKnots(kV, knot, pV, nV + pV + 1)) return nullptr;
+  if (!knot.ReadUInt(pU) || !IsSegCountValid(pU, nU, nU) || !ReadPtypeKnots(kU, knot, pU, nU + pU + 1)) return nullptr;
+  if (!knot.ReadUInt(pV) || !IsSegCountValid(pV, nV, nV) || !ReadPtypeKnots(kV, knot, pV, nV + pV + 1)) return nullptr;
   bool ok;
   const bool rational = IsRationalAhead(wght, (long long)nU * nV, ok);
   if (!ok) return nullptr;

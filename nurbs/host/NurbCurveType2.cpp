@@ -3,16 +3,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "nurbs/host/PolHandler.h"
 #include "nurbs/host/PtypeRead.h"
-#include "options/Options.h"
 
 namespace {
-
-// Divisions per knot span for drawing; the record is held to 1..256 on load, but a record set
-// in memory is not.
-int CurNurbsDiv() {
-  const int d = options.object ? options.object->i468 : 16;
-  return d < 1 ? 1 : (d > 256 ? 256 : d);
-}
 
 template <class T>
 bool FailScan(NurbsCurve<T>& curve) {
@@ -84,7 +76,7 @@ void st_NurbCurveInstance2::DrawMesh(VectorArray<Vec3<float>, float>& mesh, uint
   Points<float> store;
   NurbsCurve<float> curve(store);
   ScanPolygonNCUR2(curve, polygon, access);  // a curve that cannot be read has no segments
-  BaseSegment<float>::IterateIsoDivPoints<Vec3<float>>(mesh, curve.Seg(), CurNurbsDiv(), false, true);
+  BaseSegment<float>::IterateIsoDivPoints<Vec3<float>>(mesh, curve.Seg(), CalcPtypeNurbsDiv(), false, true);
   curve.WangSumF32_Pw(checksum);
 }
 

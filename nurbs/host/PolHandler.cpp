@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/LwGlobal.h"
+#include "options/Options.h"
 
 st_LWPolygonHandler* AllocPolHandler(uint32_t type) {
   auto* h = static_cast<st_LWPolygonHandler*>(std::calloc(1, sizeof(st_LWPolygonHandler)));
@@ -33,4 +34,9 @@ int ActivatePolHandler(int version, HostGlobalFunc global, void* local, const st
   }
   globalm = global;
   return 0;
+}
+
+int CalcPtypeNurbsDiv() {
+  const int d = options.object ? options.object->i468 : 16;
+  return d < 1 ? 1 : (d > 256 ? 256 : d);
 }

@@ -18,3 +18,7 @@ const char* CopyPolHandler(void* to, void* from);
 // 1 for any version but 5. With 5: fills the host's instance-function table when local is
 // given, keeps the global lookup, returns 0; it loads nothing.
 int ActivatePolHandler(int version, HostGlobalFunc global, void* local, const st_LWInstanceFuncs& funcs);
+
+// Divisions per knot span for drawing NURBS polygons: the options record's count, held to
+// 1..256 (the record is held there on load, but a record set in memory is not); 16 without one.
+int CalcPtypeNurbsDiv();

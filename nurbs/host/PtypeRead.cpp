@@ -29,17 +29,7 @@ namespace {
 template <class T>
 bool FillPtypeSeg(NurbsSegment<T>& seg, int m, int p, LWChunkString& knot, LWChunkString& wght,
                   st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon, int vi) {
-  const int K = m + p + 1;
-  seg.knot.degree = p;
-  seg.knot.ReAllocMem(K);
-  for (int k = 0; k < K; ++k) {
-    double u;
-    if (!knot.ReadDouble(u)) return false;
-    const T t = T(u);
-    // Evaluation searches the spans: knots must be finite and in order.
-    if (!std::isfinite(t) || (k > 0 && t < seg.knot.items[k - 1])) return false;
-    seg.knot.Add(t, K);
-  }
+  if (!ReadPtypeKnots(seg.knot, knot, p, m + p + 1)) return false;
   seg.AllocP(m);
   for (int j = 0; j < m; ++j) {
     double w;

@@ -2,12 +2,32 @@
 // NURBS data of a custom polygon as the polygon-type handlers read it: tag texts through the
 // host's access record, and segments whose counts are checked before anything is allocated.
 
+#include <cmath>
+
+#include "geometry/curves/BKnot.h"
 #include "host/LwPol.h"
 #include "hostsdk/ptype.h"
 #include "math/Vec.h"
 
 template <class T>
 class NurbsSegment;
+
+// n knots of degree p from text (any reader with ReadDouble) into knot, emptied first: finite and
+// in order in T, as every span search needs them; false at the first that is not.
+template <class T, class R>
+bool ReadPtypeKnots(BKnot<T>& knot, R& text, int p, int n) {
+  knot.Reset();
+  knot.degree = p;
+  knot.ReAllocMem(n);
+  for (int k = 0; k < n; ++k) {
+    double u;
+    if (!text.ReadDouble(u)) return false;
+    const T t = T(u);
+    if (!std::isfinite(t) || (k > 0 && t < knot.items[k - 1])) return false;
+    knot.Add(t, n);
+  }
+  return true;
+}
 
 // 0 without an access record.
 int CalcPtypeVertCount(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon);
