@@ -72,7 +72,7 @@ class Nurbs : public BaseNurbsObject<T> {
   Nurbs& operator=(const Nurbs&) = delete;
   ~Nurbs() override;
 
-  Nurbs* CloneNurbs() const { return new Nurbs(*this); }
+  Nurbs* Clone() const { return new Nurbs(*this); }
 
   unsigned long long BaseCellSKey() const override { return Cell::SKEY; }
   unsigned long long CellSKey() const override { return SKEY; }

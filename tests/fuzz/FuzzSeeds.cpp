@@ -17,7 +17,10 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegStream.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/Material.h"
+#include "nurbs/Nurbs.h"
 #include "nurbs/Points.h"
 #include "ui/WndGx.h"
 
@@ -154,6 +157,30 @@ HCell* Tree() {
   return root;
 }
 
+// A curve over the first edge of a bilinear patch, one UV value with its map's name, one material.
+template <class T>
+void NurbsObjects(const char* form, int pick) {
+  const std::string f = form;
+  Seed("nurbs", f + "-empty", Of(Nurbs<T>(), pick));
+  Nurbs<T> n;
+  for (int i = 0; i < 4; ++i) n.pnts.AddNewPoint(Vec3<T>(T(i / 2), T(i % 2), T(0)), 4);
+  DynamicArray<int> ids = ArrayOf<DynamicArray<int>, int>({0, 2});
+  auto* c = new NurbsCurve<T>(n.pnts, ids, false);
+  auto* s = new NurbsSurface<T>(n.pnts);
+  DynamicGrid<int> grid;
+  grid.Alloc(2, 2);
+  grid[0][0] = 0, grid[0][1] = 1, grid[1][0] = 2, grid[1][1] = 3;
+  s->AllocGrid(grid, nullptr);
+  for (Element<T>* e : {static_cast<Element<T>*>(c), static_cast<Element<T>*>(s)}) {
+    e->elemId = n.elems.count;
+    n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, e, 2);
+  }
+  n.pnts.AddUvToUvIntr(n.pnts.pnts.items[1].uvIntr, Vec2<T>(T(0.5), T(1)), 0, 1);
+  n.uvNames.AddEmptyM(1) = "Texture";
+  n.matNames.AddEmptyM(1) = "Default";
+  Seed("nurbs", f + "-curve-and-patch", Of(n, pick));
+}
+
 void Gates() {
   const std::string doc = FuzzScratchFile("seed.kelbo");
   IntCell i;
@@ -233,6 +260,8 @@ int main(int argc, char** argv) {
   Cells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
+  NurbsObjects<double>("double", 0);
+  NurbsObjects<float>("float", 1);
   Gates();
   Text();
   std::printf("%d seeds in %s\n", g_count, g_root.c_str());

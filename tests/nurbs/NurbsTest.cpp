@@ -129,7 +129,7 @@ TEST(Nurbs, CopyIsIndependentAndCarriesNoIncidence) {
   a->AllocPntTopo();
   ASSERT_GT(a->pnts.topos.count, 0);
   Nurbs<double> b(*a);
-  std::unique_ptr<Nurbs<double>> c(a->CloneNurbs());
+  std::unique_ptr<Nurbs<double>> c(a->Clone());
   a.reset();
   EXPECT_EQ(b.tol, 0.125);
   EXPECT_EQ(b.pnts.topos.count, 0);
