@@ -24,9 +24,17 @@ bool Surf::MergeSurfPointsBB(BaseSegment<double> const&, double) { return false;
 bool Surf::MergeSurfPointsBB(NurbsSurface<double> const&, double) { return false; }
 void Surf::FlipSurf() {}
 void Surf::AlignSurf(Vec3<double> const&) {}
-int Surf::RefineEdge(::Points<double>&, BaseSegment<double> const&, IhPntI const&) { return 0; }
-bool Surf::FixSingular(bool& flag) { return false; }
-bool Surf::FixDegeneratedNorm(bool& failed) { return false; }
+// -1: no opposite edge to report (0 would name grid edge 0).
+int Surf::RefineEdge(::Points<double>&, BaseSegment<double> const&, IhPntI const&) { return -1; }
+// The flags are outputs: callers read them whatever the kind.
+bool Surf::FixSingular(bool& flag) {
+  flag = false;
+  return false;
+}
+bool Surf::FixDegeneratedNorm(bool& failed) {
+  failed = false;
+  return false;
+}
 bool Surf::Extrude(Container<Surf>&, Remap<double>&, Container<BaseSegment<double>>&, SurfTopoD const&,
                    DynamicArray<bool> const&, DynamicArray<BRay<double>> const&, double, int) const {
   return false;

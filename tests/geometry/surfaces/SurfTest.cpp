@@ -146,3 +146,16 @@ TEST(Surf, WallNeededWhereExactlyOneSelectedFaceMeetsTheEdge) {
     EXPECT_EQ(WallProbe::WallNeeded(topo, sel, stray), c.stray);
   }
 }
+
+TEST(Surf, BaseSlotsAnswerNothingAndClearTheirFlags) {
+  Store s(3);
+  TestSurf* f = TestSurf::Lines(s.pts, {0, 1, 2});
+  bool flag = true, failed = true;
+  EXPECT_FALSE(f->FixSingular(flag));
+  EXPECT_FALSE(flag);
+  EXPECT_FALSE(f->FixDegeneratedNorm(failed));
+  EXPECT_FALSE(failed);
+  LineSegment<double> seg(s.pts, 0, 1);
+  EXPECT_EQ(f->RefineEdge(s.pts, seg, IhPntI{0, 0}), -1) << "0 would name an opposite edge";
+  delete f;
+}
