@@ -298,16 +298,18 @@ void FSurf::DirtyOldPnt() {
   for (int ih = 0; ih < loops.count; ++ih) L(ih).DirtyOldPnt();
 }
 
+Seg* FSurf::SegAtPick(GeomPick<double> const& pick) const {
+  Seg* s = SegAt(pick.Ih(), pick.EdgI());
+  const int k = pick.EdgPntI();
+  return s && k >= 0 && k < s->Count() ? s : nullptr;
+}
+
 void FSurf::ChangeWeight(GeomPick<double> const& pick, double w) {
-  const int ih = pick.Ih(), edg = pick.EdgI(), k = pick.EdgPntI();
-  if (ih < 0 || ih >= loops.count || edg < 0 || edg >= L(ih).segs.count) return;
-  Seg& s = *L(ih).segs.items[edg];
-  if (k >= 0 && k < s.Count()) s.ChangeWeight(k, w);
+  if (Seg* s = SegAtPick(pick)) s->ChangeWeight(pick.EdgPntI(), w);
 }
 
 void FSurf::MergeEdg(Seg const& seg, SIEO const& at) {
-  if (!points || at.ih < 0 || at.ih >= loops.count || at.edg < 0 || at.edg >= L(at.ih).segs.count) return;
-  L(at.ih).segs.items[at.edg]->MergeP(*points, seg);
+  if (Seg* s = points ? SegAt(at.ih, at.edg) : nullptr) s->MergeP(*points, seg);
 }
 
 void FSurf::PntAddLegacy(int n) {
@@ -428,11 +430,10 @@ bool FSurf::FixSingular(bool& lost) {
 }
 
 int FSurf::RefineEdge(::Points<double>&, Seg const& seg, IhPntI const& at) {
-  const int ih = at.loop, edg = at.vert;
-  if (ih < 0 || edg < 0 || ih >= loops.count || edg >= L(ih).segs.count || seg.Count() == 0) return -1;
+  const Seg* cur = SegAt(at.loop, at.vert);
+  if (!cur || seg.Count() == 0) return -1;
   const int a = seg.Pnt(0), b = seg.Pnt(seg.Count() - 1);
-  const Seg& cur = *L(ih).segs.items[edg];
-  const int f = cur.Pnt(0), l = cur.Pnt(cur.Count() - 1);
+  const int f = cur->Pnt(0), l = cur->Pnt(cur->Count() - 1);
   Seg* copy = nullptr;
   if (f == a && l == b) {
     copy = seg.Clone();
@@ -442,7 +443,7 @@ int FSurf::RefineEdge(::Points<double>&, Seg const& seg, IhPntI const& at) {
   } else {
     return -1;
   }
-  L(ih).segs.Replace(copy, edg);
+  L(at.loop).segs.Replace(copy, at.vert);
   return -1;
 }
 
@@ -459,9 +460,9 @@ void FSurf::Move(Vec3<double> const& v) {
 
 bool FSurf::CalcPnt(Vec3<double>& p, GeomPick<double> const& pick) const {
   if (!pick.IsSurfEdgT()) return false;
-  const int ih = pick.Ih(), edg = pick.EdgI();
-  if (ih < 0 || ih >= loops.count || edg < 0 || edg >= L(ih).segs.count) return false;
-  L(ih).segs.items[edg]->CalcPnt(p, pick.EdgT());
+  const Seg* s = SegAt(pick.Ih(), pick.EdgI());
+  if (!s) return false;
+  s->CalcPnt(p, pick.EdgT());
   return true;
 }
 
@@ -481,13 +482,11 @@ bool FSurf::CalcNorm(Vec3<double>& n) const { return loops.count > 0 && L(0).Cal
 bool FSurf::CalcCSys(CSys<double>& cs) const { return loops.count > 0 && L(0).CalcCSys(cs); }
 
 void FSurf::CalcEdgPnt(Vec3<double>& p, IhEdgT<double> const& at) const {
-  if (at.ih < 0 || at.ih >= loops.count || at.edg < 0 || at.edg >= L(at.ih).segs.count) return;
-  L(at.ih).segs.items[at.edg]->CalcPnt(p, at.t);
+  if (const Seg* s = SegAt(at.ih, at.edg)) s->CalcPnt(p, at.t);
 }
 
 void FSurf::CalcEdgTan(BRay<double>& r, IhEdgT<double> const& at) const {
-  if (at.ih < 0 || at.ih >= loops.count || at.edg < 0 || at.edg >= L(at.ih).segs.count) return;
-  L(at.ih).segs.items[at.edg]->CalcTan(r, at.t);
+  if (const Seg* s = SegAt(at.ih, at.edg)) s->CalcTan(r, at.t);
 }
 
 void FSurf::CalcEdgNorm(Vec3<double>& n, IhEdgT<double> const&) const { CalcNorm(n); }
@@ -568,13 +567,13 @@ bool FSurf::IsNaN() const {
 bool FSurf::IsEdgAlloc(int) const { return true; }
 
 bool FSurf::IsEdgSingular(int ih, int edg) const {
-  if (ih < 0 || ih >= loops.count || edg < 0 || edg >= L(ih).segs.count) return false;
-  return L(ih).segs.items[edg]->IsSingularPnt();
+  const Seg* s = SegAt(ih, edg);
+  return s && s->IsSingularPnt();
 }
 
 bool FSurf::IsEdgOuterNotSing(int ih, int edg) const {
-  if (ih < 0 || ih >= loops.count || edg < 0 || edg >= L(ih).segs.count) return false;
-  return !IsEdgSingular(ih, edg);
+  const Seg* s = SegAt(ih, edg);
+  return s && !s->IsSingularPnt();
 }
 
 bool FSurf::IsFSurf() const { return true; }
@@ -620,17 +619,13 @@ void FSurf::Log(char const* label, int) {
 ::Points<double>* FSurf::Points() const { return points; }
 
 int FSurf::PickPnt(GeomPick<double> const& pick) const {
-  const int ih = pick.Ih(), edg = pick.EdgI(), k = pick.EdgPntI();
-  if (ih < 0 || ih >= loops.count || edg < 0 || edg >= L(ih).segs.count) return -1;
-  const Seg& s = *L(ih).segs.items[edg];
-  return k >= 0 && k < s.Count() ? s.Pnt(k) : -1;
+  const Seg* s = SegAtPick(pick);
+  return s ? s->Pnt(pick.EdgPntI()) : -1;
 }
 
 double FSurf::PickPntWght(GeomPick<double> const& pick) const {
-  const int ih = pick.Ih(), edg = pick.EdgI(), k = pick.EdgPntI();
-  if (ih < 0 || ih >= loops.count || edg < 0 || edg >= L(ih).segs.count) return 1.0;
-  const Seg& s = *L(ih).segs.items[edg];
-  return k >= 0 && k < s.Count() ? s.Weight(k) : 1.0;
+  const Seg* s = SegAtPick(pick);
+  return s ? s->Weight(pick.EdgPntI()) : 1.0;
 }
 
 int FSurf::IhCount() const { return loops.count; }
@@ -648,8 +643,8 @@ BBubble<double> const& FSurf::BubbleDEFER(e_PAxis axis) {
 }
 
 BBubble<double> const& FSurf::BubbleDEFER(int ih, int edg, e_PAxis axis) {
-  if (ih < 0 || ih >= loops.count || edg < 0 || edg >= L(ih).segs.count) return NoBubble();
-  Seg& s = *L(ih).segs.items[edg];
-  if (s.bubble.axis != axis) s.bubble.SetBox(s.box, axis);
-  return s.bubble;
+  Seg* s = SegAt(ih, edg);
+  if (!s) return NoBubble();
+  if (s->bubble.axis != axis) s->bubble.SetBox(s->box, axis);
+  return s->bubble;
 }

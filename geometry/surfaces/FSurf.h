@@ -118,6 +118,14 @@ class FSurf : public Surf {
 
  private:
   NurbsCurve<double>& L(int ih) const { return *loops.items[ih]; }
+  // Segment edg of loop ih; null when either index is out of range.
+  BaseSegment<double>* SegAt(int ih, int edg) const {
+    return ih >= 0 && ih < loops.count && loops.items[ih] && edg >= 0 && edg < loops.items[ih]->segs.count
+               ? loops.items[ih]->segs.items[edg]
+               : nullptr;
+  }
+  // The segment a pick names, with the control point index checked too.
+  BaseSegment<double>* SegAtPick(GeomPick<double> const& pick) const;
   // Rotates loop 0's segments by one (the last becomes the first).
   void RotateOuterSeg();
 };
