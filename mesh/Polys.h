@@ -137,8 +137,9 @@ class Polys {
   // Removes nothing: the caller deletes the polygons listed in invalid.
   void FixPolysUV(DynamicArray<int>& invalid, DynamicArray<int>& fixed, st_FIXPOLYS& tally, double tol);
   // Welds the mesh and removes degenerate and repeated polygons and surfaces (the first of equal
-  // ones stays); no null slot is left. The number of items changed or removed.
-  int Join(double tol);
+  // ones stays); no null slot is left. The number of items changed or removed. The polygon pairs
+  // come from a box tree; boxTree false compares every pair, the reference the tree must match.
+  int Join(double tol, bool boxTree = true);
   void CalculateRedundantPol(DynamicArray<int>& out, int pol) const;
   void CalculateRedundantSurf(DynamicArray<int>& out, int surf) const;
   int CalculateConnectedPol(DynamicArray<PPI>& out, int pol) const;
@@ -181,6 +182,22 @@ class Polys {
   bool IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const;
   bool IsPolVolumeObj() const;
   void ExportOpenEdges(VectorArray<Vec3<double>, double>& starts, VectorArray<Vec3<double>, double>& ends);
+
+  // ---- connectivity and quad grids (ops/PolysConnect.cpp, ops/PolysQuadGrid.cpp) ----
+  // The walks read the point-to-polygon table, which must be built for the current mesh.
+  void CalculateConnected_slow(DynamicArray<int>& out, DynamicArray<int>* rest, int start) const;
+  void CalculateConnectedGroups(Container<DynamicArray<int>>& groups, DynamicArray<int> const& set) const;
+  // Per group: true when none of its shared edges is shared with a polygon outside it.
+  void CalculateGroupsOpenLoops(DynamicArray<bool>& free, Container<DynamicArray<int>> const& groups) const;
+  // Appends every quad, and per rectangular grid of linked quads its polygons and its points.
+  void CalculateQuadGrids(DynamicArray<int>& quads, Container<DynamicGrid<int>>& polygonGrids,
+                          Container<DynamicGrid<int>>& pointGrids);
+  // The polygon seen as four-sided, with frame from corner 0 towards corner 1; edge and side are
+  // both given (the edge's points put on that side) or both null.
+  bool CalcQPol(QuadPolygon<double>& out, CSys<double>& frame, int polygon, int mode, Vec2<int> const* edge,
+                int const* side);
+  bool CalculateAdjacentQPol(QuadPolygon<double>& out, QuadPolygon<double> const& from,
+                             Container2D<QuadPolygon<double>> const& done, int side, int mode);
 
   // ---- drawing and logging ----
   void Draw(Viewport& vp, e_Col colour, CSys<double> const* cs) const;

@@ -2,10 +2,12 @@
 // their UV lists kept in step, the fixing pass, the whole-mesh join with its redundancy queries,
 // and the polygon unification of the topology interface.
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/containers/ArrayFnc.h"
 #include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "math/BBtree.h"
 #include "mesh/Polys.h"
 #include "mesh/ops/MeshRepair.h"
 
@@ -223,7 +225,7 @@ void Polys::FixPolysUV(DynamicArray<int>& invalid, DynamicArray<int>& fixed, st_
 
 // ---------------------------------------------------------------- join
 
-int Polys::Join(double tol) {
+int Polys::Join(double tol, bool boxTree) {
   DynamicArray<bool> polMark, surfMark;
   polMark.ReAlloc(pols.count);
   surfMark.ReAlloc(surfs.count);
@@ -240,11 +242,29 @@ int Polys::Join(double tol) {
     }
   for (int i = 0; i < surfs.count; ++i)
     if (surfs.items[i] && surfs.items[i]->MergeSurfPoints(tol)) markSurf(i);
-  for (int i = 0; i < pols.count; ++i) {
-    const Pol* a = pols.items[i];
-    if (!a) continue;
-    for (int j = i + 1; j < pols.count; ++j)
-      if (pols.items[j] && pols.items[j]->MergePolPointsBB(a->box, a->points, tol)) markPol(j);
+  if (boxTree && pols.count > 1) {
+    // The boxes do not change while points merge, so the tree's candidates, taken in ascending
+    // order, are exactly the pairs whose boxes pass the test inside MergePolPointsBB.
+    BBtree<Pol> tree(pols);
+    DynamicArray<int> near;
+    for (int i = 0; i < pols.count; ++i) {
+      const Pol* a = pols.items[i];
+      if (!a) continue;
+      near.count = 0;
+      tree.CalculateOverlapedBBox(near, a->box, tol);
+      std::sort(near.items, near.items + near.count);
+      for (int k = 0; k < near.count; ++k) {
+        const int j = near.items[k];
+        if (j > i && pols.items[j] && pols.items[j]->MergePolPointsBB(a->box, a->points, tol)) markPol(j);
+      }
+    }
+  } else {
+    for (int i = 0; i < pols.count; ++i) {
+      const Pol* a = pols.items[i];
+      if (!a) continue;
+      for (int j = i + 1; j < pols.count; ++j)
+        if (pols.items[j] && pols.items[j]->MergePolPointsBB(a->box, a->points, tol)) markPol(j);
+    }
   }
   for (int i = 0; i < surfs.count; ++i) {
     if (!surfs.items[i]) continue;

@@ -194,29 +194,44 @@ TEST(MeshJoin, PolygonListedTwiceAsRedundantIsRemovedOnce) {
   ExpectUvAligned(m);
 }
 
-TEST(MeshJoin, RandomMeshesWithDuplicatesKeepUvListsAligned) {
-  std::mt19937 g(7);
+namespace {
+
+// A jittered grid of quads with copies listed from another corner, collapsing triangles and
+// cracked triangles, all within tol of each other where they should weld.
+void RandomJoinMesh(Polys& m, unsigned seed) {
+  std::mt19937 g(seed);
   std::uniform_real_distribution<double> jit(-4e-4, 4e-4);
   std::uniform_int_distribution<int> pick(0, 9);
-  for (int run = 0; run < 20; ++run) {
-    FaceStore s;
-    Polys m(s);
-    const int n = 4 + run % 3;
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        auto p = [&](double px, double py) { return V3(px + jit(g), py + jit(g), 0); };
-        const int kind = pick(g);
-        if (kind == 0) {  // a triangle with a crack
-          const int a = NewPnt(m, p(x, y)), b = NewPnt(m, p(x + 1, y)), c = NewPnt(m, p(x + 1, y + 1)), d = NewPnt(m, p(x + 1.5, y + 1.5));
-          AddIds(m, {a, b, c, d, c});
-        } else {
-          AddLoop(m, {p(x, y), p(x + 1, y), p(x + 1, y + 1), p(x, y + 1)});
-          if (kind == 1) AddLoop(m, {p(x + 1, y + 1), p(x, y + 1), p(x, y), p(x + 1, y)});  // a copy from another corner
-          if (kind == 2) AddLoop(m, {p(x, y), p(x, y), p(x, y)});                          // collapses
-        }
+  const int n = 4 + seed % 3;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      auto p = [&](double px, double py) { return V3(px + jit(g), py + jit(g), 0); };
+      const int kind = pick(g);
+      if (kind == 0) {
+        const int a = NewPnt(m, p(x, y)), b = NewPnt(m, p(x + 1, y)), c = NewPnt(m, p(x + 1, y + 1)),
+                  d = NewPnt(m, p(x + 1.5, y + 1.5));
+        AddIds(m, {a, b, c, d, c});
+      } else {
+        AddLoop(m, {p(x, y), p(x + 1, y), p(x + 1, y + 1), p(x, y + 1)});
+        if (kind == 1) AddLoop(m, {p(x + 1, y + 1), p(x, y + 1), p(x, y), p(x + 1, y)});
+        if (kind == 2) AddLoop(m, {p(x, y), p(x, y), p(x, y)});
       }
-    TagUv(m);
-    m.Join(1e-3);
+    }
+  TagUv(m);
+}
+
+}  // namespace
+
+TEST(MeshJoin, RandomMeshesWithDuplicatesKeepUvListsAligned) {
+  for (unsigned run = 0; run < 20; ++run) {
+    FaceStore s;
+    Polys m(s), ref(s);
+    RandomJoinMesh(m, run);
+    RandomJoinMesh(ref, run);
+    const int changed = m.Join(1e-3);
+    EXPECT_EQ(ref.Join(1e-3, false), changed) << "run " << run;
+    ASSERT_EQ(m.pols.count, ref.pols.count) << "run " << run << ": the box tree leaves the mesh all pairs leave";
+    for (int i = 0; i < m.pols.count; ++i) EXPECT_EQ(List(m, i), List(ref, i)) << "run " << run;
     ExpectUvAligned(m, 1e-3);
     for (int i = 0; i < m.pols.count; ++i) EXPECT_GE(m.pols.items[i]->points.count, 3);
     for (int i = 0; i < m.pols.count; ++i)
