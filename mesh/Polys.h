@@ -199,23 +199,6 @@ class Polys {
   bool CalculateAdjacentQPol(QuadPolygon<double>& out, QuadPolygon<double> const& from,
                              Container2D<QuadPolygon<double>> const& done, int side, int mode);
 
-
-  // ---- connectivity and quad grids (ops/PolysConnect.cpp, ops/PolysQuadGrid.cpp) ----
-  // The walks read the point-to-polygon table, which must be built for the current mesh.
-  void CalculateConnected_slow(DynamicArray<int>& out, DynamicArray<int>* rest, int start) const;
-  void CalculateConnectedGroups(Container<DynamicArray<int>>& groups, DynamicArray<int> const& set) const;
-  // Per group: true when none of its shared edges is shared with a polygon outside it.
-  void CalculateGroupsOpenLoops(DynamicArray<bool>& free, Container<DynamicArray<int>> const& groups) const;
-  // Appends every quad, and per rectangular grid of linked quads its polygons and its points.
-  void CalculateQuadGrids(DynamicArray<int>& quads, Container<DynamicGrid<int>>& polygonGrids,
-                          Container<DynamicGrid<int>>& pointGrids);
-  // The polygon seen as four-sided, with frame from corner 0 towards corner 1; edge and side are
-  // both given (the edge's points put on that side) or both null.
-  bool CalcQPol(QuadPolygon<double>& out, CSys<double>& frame, int polygon, int mode, Vec2<int> const* edge,
-                int const* side);
-  bool CalculateAdjacentQPol(QuadPolygon<double>& out, QuadPolygon<double> const& from,
-                             Container2D<QuadPolygon<double>> const& done, int side, int mode);
-
   // ---- drawing and logging ----
   void Draw(Viewport& vp, e_Col colour, CSys<double> const* cs) const;
   // Diagnostic hook: hands every polygon and surface to its log operation; nothing is written.
