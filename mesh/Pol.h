@@ -99,10 +99,12 @@ class Pol {
 
   const Vec3<double>& Pos(int k) const { return pnts->Pos(points.items[k]); }
 
+  // The planar form's anticlockwise flag as seen from the polygon's facing normal; the planar
+  // form must be built.
+  bool FacingAcw() const;
+
  private:
   void RefreshBox();
-  // The planar form's anticlockwise flag as seen from the polygon's facing normal.
-  bool FacingAcw() const;
 };
 
 // Reverses a loop keeping its first item (fewer than 3 items: nothing).
