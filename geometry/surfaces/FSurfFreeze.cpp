@@ -125,12 +125,10 @@ void FSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   }
   // A loop of fewer than three points bounds nothing: a hole is dropped, an outline makes no polygon.
   if (lists.items[0]->count < 3) return;
-  for (int ih = lists.count - 1; ih > 0; --ih)
-    if (lists.items[ih]->count < 3) {
-      DynamicArray<int> gone;
-      gone.Add(ih, 1);
-      lists.Delete(gone);
-    }
+  DynamicArray<int> gone;
+  for (int ih = 1; ih < lists.count; ++ih)
+    if (lists.items[ih]->count < 3) gone.Add(ih, lists.count);
+  lists.Delete(gone);
   Pol* p = new Pol(pts, lists, 1e-10);
   p->AlignPol(N);
   p->SetElemSketchMat(elem, sketch, mat, 0);
