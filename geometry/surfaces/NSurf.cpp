@@ -25,21 +25,6 @@ void Append(Container<T>& c, T* item, int step) {
   c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
 }
 
-// An edge segment to read: the stored one, else a temporary the holder deletes.
-struct EdgView {
-  BaseSegment<double> const* seg = nullptr;
-  SObject<BaseSegment<double>> temp;
-  EdgView(NSurface const* s, int e) {
-    if (!s || e < 0 || e > 3) return;
-    if (e < s->edges.count && s->edges.items[e]) {
-      seg = s->edges.items[e];
-    } else {
-      temp.object = s->CalcGridEdg(e);
-      seg = temp.object;
-    }
-  }
-};
-
 // The grid reference an edge pick names, or none.
 PntPw<double>* EdgPickRef(NSurface* s, GeomPick<double> const& pick) {
   const int e = pick.EdgI(), k = pick.EdgPntI();
@@ -83,6 +68,15 @@ NSurf::NSurf(::Points<double> const& pts, NSurf const& other, bool newPnt) {
 }
 
 NSurf::~NSurf() = default;
+
+BaseSegment<double> const* NSurf::EdgSegC(int e, SObject<BaseSegment<double>>& temp) const {
+  NSurface const* s = surf.object;
+  if (!s || e < 0 || e > 3) return nullptr;
+  if (e < s->edges.count && s->edges.items[e]) return s->edges.items[e];
+  temp.ResetObj();
+  temp.object = s->CalcGridEdg(e);
+  return temp.object;
+}
 
 void NSurf::MoveNSurfGrid(Container<Surf>& out, DynamicGrid<SObject<NurbsSurface<double>>>& grid) {
   const int step = grid.nU * grid.nV;
@@ -189,13 +183,13 @@ bool NSurf::CalcCSys(CSys<double>& cs) const {
 }
 
 void NSurf::CalcEdgPnt(Vec3<double>& p, IhEdgT<double> const& at) const {
-  EdgView e(surf.object, at.edg);
-  if (e.seg) e.seg->CalcPnt(p, at.t);
+  SObject<BaseSegment<double>> temp;
+  if (BaseSegment<double> const* e = EdgSegC(at.edg, temp)) e->CalcPnt(p, at.t);
 }
 
 void NSurf::CalcEdgTan(BRay<double>& r, IhEdgT<double> const& at) const {
-  EdgView e(surf.object, at.edg);
-  if (e.seg) e.seg->CalcTan(r, at.t);
+  SObject<BaseSegment<double>> temp;
+  if (BaseSegment<double> const* e = EdgSegC(at.edg, temp)) e->CalcTan(r, at.t);
 }
 
 void NSurf::CalcEdgNorm(Vec3<double>& n, IhEdgT<double> const& at) const {
@@ -309,9 +303,10 @@ bool NSurf::CalcPnt(Vec3<double>& p, GeomPick<double> const& pick) const {
     return true;
   }
   if (!pick.IsSurfEdgT()) return false;
-  EdgView e(surf.object, pick.EdgI());
-  if (!e.seg) return false;
-  e.seg->CalcPnt(p, pick.EdgT());
+  SObject<BaseSegment<double>> temp;
+  BaseSegment<double> const* e = EdgSegC(pick.EdgI(), temp);
+  if (!e) return false;
+  e->CalcPnt(p, pick.EdgT());
   return true;
 }
 
@@ -433,10 +428,11 @@ void NSurf::ExportPnt(DynamicArray<int>& ids, int ih) const {
   NSurface const& s = *surf.object;
   for (int e = 0; e < 4; ++e) {
     if (s.IsEdgNone(EdgTopo{-1, ih, e, -1})) continue;
-    EdgView v(surf.object, e);
-    if (!v.seg || v.seg->Count() <= 1) continue;
-    const int n = v.seg->Count();
-    for (int k = 0; k + 1 < n; ++k) ids.Add(v.seg->Pnt(k), 4 * n);
+    SObject<BaseSegment<double>> temp;
+    BaseSegment<double> const* seg = EdgSegC(e, temp);
+    if (!seg || seg->Count() <= 1) continue;
+    const int n = seg->Count();
+    for (int k = 0; k + 1 < n; ++k) ids.Add(seg->Pnt(k), 4 * n);
   }
 }
 

@@ -101,4 +101,9 @@ class NSurf : public Surf {
   BBubble<double> const& Bubble(e_PAxis axis) const override;
   BBubble<double> const& BubbleDEFER(e_PAxis axis) override;
   BBubble<double> const& BubbleDEFER(int ih, int edg, e_PAxis axis) override;
+
+ private:
+  // Edge e's segment: the surface's own, else one made into temp (the surface may have none
+  // built yet); null without a surface or outside 0..3.
+  BaseSegment<double> const* EdgSegC(int e, SObject<BaseSegment<double>>& temp) const;
 };

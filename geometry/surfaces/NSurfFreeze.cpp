@@ -17,19 +17,24 @@ using NSurface = NurbsSurface<double>;
 
 namespace {
 
-// Edge k's segment: the surface's own, else a temporary copy this holder deletes.
-struct EdgSeg {
-  BaseSegment<double> const* seg = nullptr;
-  SObject<BaseSegment<double>> temp;
-  EdgSeg(NSurface const& s, int k) {
-    if (k < s.edges.count && s.edges.items[k]) {
-      seg = s.edges.items[k];
-    } else {
-      temp.object = s.CalcGridEdg(k);
-      seg = temp.object;
-    }
-  }
+// The topology edge of each real boundary edge (index -1 when none); edges collapsed, glued
+// across a closed direction or unknown to the topology stay out.
+struct GridEdgs {
+  IdxItem<e_Order> found[4];
+  bool outer[4];
 };
+
+// seg(k, temp) gives edge k's segment, as NSurf::EdgSegC does.
+template <class F>
+void FindGridEdgs(GridEdgs& g, NSurface const& s, SurfTopoD const& topo, F seg) {
+  for (int k = 0; k < 4; ++k) {
+    g.found[k] = MakeIdxOrder(-1, -1);
+    SObject<BaseSegment<double>> temp;
+    BaseSegment<double> const* e = s.IsEdgOuterNotSing(k) ? seg(k, temp) : nullptr;
+    g.outer[k] = e && !e->IsSingularPnt();
+    if (g.outer[k]) g.found[k] = topo.FindEdg(*e);
+  }
+}
 
 // One slot per topology edge, the new ones empty.
 template <class T>
@@ -55,17 +60,13 @@ bool NSurf::Extrude(Container<Surf>& out, Remap<double>& remap, Container<BaseSe
   out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf*>(copy), growth > 0 ? growth : 1);
   SizeSlots(edgeSegs, topo.edges.count);
 
-  IdxItem<e_Order> found[4];
-  bool outer[4];
+  GridEdgs g;
+  FindGridEdgs(g, *surf.object, topo, [this](int k, SObject<BaseSegment<double>>& t) { return EdgSegC(k, t); });
+  IdxItem<e_Order> const* found = g.found;
+  bool const* outer = g.outer;
   for (int j = 0; j < 4; ++j) {
-    found[j] = MakeIdxOrder(-1, -1);
-    outer[j] = own.IsEdgOuterNotSing(j);
-    if (!outer[j]) continue;
-    EdgSeg e(own, j);
-    if (!e.seg) continue;
-    found[j] = topo.FindEdg(*e.seg);
     const int t = found[j].index;
-    if (t < 0 || t >= edgeSegs.count || !edgeSegs.items[t]) continue;
+    if (!outer[j] || t < 0 || t >= edgeSegs.count || !edgeSegs.items[t]) continue;
     ObjectArray<PntPw<double>> pw;
     edgeSegs.items[t]->ExportPw(pw);
     // A shared edge of another point count would be read past its end.
@@ -88,16 +89,16 @@ bool NSurf::Extrude(Container<Surf>& out, Remap<double>& remap, Container<BaseSe
   bool result = true;
   for (int j = 0; j < 4; ++j) {
     if (!outer[j]) continue;
-    EdgSeg e(own, j);
+    SObject<BaseSegment<double>> temp, base, side;
+    BaseSegment<double> const* e = EdgSegC(j, temp);
     BaseSegment<double> const* t = j < top.edges.count ? top.edges.items[j] : nullptr;
-    if (!e.seg || !t || !WallNeeded(topo, selected, *e.seg)) continue;
-    SObject<BaseSegment<double>> base, side;
-    base.object = e.seg->Clone();
+    if (!e || !t || !WallNeeded(topo, selected, *e)) continue;
+    base.object = e->Clone();
     base.object->DirtyOldPnt();
     base.object->RemapPLegacy(remap);
     side.object = t->Clone();
     CreateExtrude2Seg(out, dest, *base.object, *side.object);
-    if (result && !topo.IsOpenEdg(*e.seg)) result = false;
+    if (result && !topo.IsOpenEdg(*e)) result = false;
   }
   return result;
 }
@@ -120,20 +121,13 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) ids[i][j] = -1;
 
-  IdxItem<e_Order> found[4];
-  bool edge[4];
+  GridEdgs g;
+  FindGridEdgs(g, *surf.object, topo, [this](int k, SObject<BaseSegment<double>>& t) { return EdgSegC(k, t); });
+  IdxItem<e_Order> const* found = g.found;
+  bool const* edge = g.outer;
   for (int k = 0; k < 4; ++k) {
-    found[k] = MakeIdxOrder(-1, -1);
-    edge[k] = s.IsEdgOuterNotSing(k);
-    if (!edge[k]) continue;
-    EdgSeg e(s, k);
-    if (!e.seg || e.seg->IsSingularPnt()) {
-      edge[k] = false;
-      continue;
-    }
-    found[k] = topo.FindEdg(*e.seg);
     const int t = found[k].index, h = int(found[k].value);
-    if (t < 0 || t >= edgePnts.count || !edgePnts.items[t] || (h != 0 && h != 1)) continue;
+    if (!edge[k] || t < 0 || t >= edgePnts.count || !edgePnts.items[t] || (h != 0 && h != 1)) continue;
     DynamicArray<int> const& list = *edgePnts.items[t];
     // A list of another length than this grid edge belongs to another division: make our own.
     if (list.count > 0 && list.count == ids.EdgLength(e_Edg4(k))) ids.SetEdg(list, e_Edg4(k), e_Order(h));

@@ -62,6 +62,17 @@ double SegDeviation(Seg const& a, Seg const& b) {
   return worst;
 }
 
+// A tube of rows z = 0 .. rows - 1 round the unit circle, closed in V.
+NSurf* MakeTube(Points<double>& pts, int rows) {
+  std::vector<std::vector<int>> ids(rows);
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < 4; ++j)
+      ids[i].push_back(pts.AddNewPoint(V3(std::cos(j * M_PI / 2), std::sin(j * M_PI / 2), i), 8));
+    ids[i].push_back(ids[i][0]);
+  }
+  return MakeGrid(pts, ids);
+}
+
 struct Topo {
   SurfTopoD topo;
   Topo(Container<Surf>& surfs, Points<double>& pts) : topo(surfs, pts) {
@@ -233,14 +244,8 @@ TEST(NSurf, OppositeEdgePick) {
 
   // A tube: closed in V (the last column repeats the first).
   Points<double> tp;
-  std::vector<std::vector<int>> ids(2);
-  for (int i = 0; i < 2; ++i) {
-    for (int j = 0; j < 4; ++j)
-      ids[i].push_back(tp.AddNewPoint(V3(std::cos(j * M_PI / 2), std::sin(j * M_PI / 2), i), 8));
-    ids[i].push_back(ids[i][0]);
-  }
   SObject<NSurf> tube;
-  tube.object = MakeGrid(tp, ids);
+  tube.object = MakeTube(tp, 2);
   ASSERT_TRUE(tube.object->surf.object->closedV);
   for (int e = 0; e < 4; ++e) {
     ESurPick<double> q(0, 0, e, -1, tube.object->surf.object->VMin());
@@ -646,14 +651,8 @@ TEST(NSurfFreeze, CollapsedCornerGivesATriangle) {
 
 TEST(NSurfFreeze, ClosedFaceMakesNoSeamTwins) {
   Points<double> pts;
-  std::vector<std::vector<int>> ids(3);
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 4; ++j)
-      ids[i].push_back(pts.AddNewPoint(V3(std::cos(j * M_PI / 2), std::sin(j * M_PI / 2), i), 8));
-    ids[i].push_back(ids[i][0]);
-  }
   Container<Surf> surfs;
-  Add(surfs, MakeGrid(pts, ids));
+  Add(surfs, MakeTube(pts, 3));
   Topo t(surfs, pts);
   Container<Pol> out;
   Container<DynamicArray<int>> edgePnts;
