@@ -417,6 +417,52 @@ TEST(NSurf, RefineEdgeTakesAFinerSegmentOfTheSameEnds) {
   EXPECT_EQ(s.RefineEdge(pts, *side.object, IhPntI{0, 1}), 3);
 }
 
+TEST(NSurf, RefineEdgeRaisesALowerDegreeSegment) {
+  // A straight line between the corners of a curved quadratic edge: the line is raised to the
+  // surface's degree and gains its knots, so the whole column is rewritten, not its first items.
+  Points<double> pts;
+  std::vector<double> P;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 3; ++j) P.insert(P.end(), {double(i), double(j), j == 0 ? 0.5 * (i == 1 || i == 2) : 0.0});
+  SObject<NSurf> n;
+  n.object = new NSurf(pts);
+  surftest::MakeNet(*n.object->surf.object, pts, 4, 3, 2, 2, {0, 0, 0, 0.5, 1, 1, 1}, {0, 0, 0, 1, 1, 1}, P);
+  NSurf& s = *n.object;
+  LineSegment<double> line(pts, Id(s, 0, 0), Id(s, 3, 0));
+  EXPECT_EQ(s.RefineEdge(pts, line, IhPntI{0, 0}), 2);
+  EXPECT_NEAR(SegDeviation(*s[0].items[0], line), 0, 1e-12);
+  for (int i = 0; i < s.surf.object->grid.nU; ++i) EXPECT_NEAR(s.surf.object->grid[i][0].CalcCp().z, 0, 1e-12);
+}
+
+TEST(NSurf, EdgeSlotsWorkWithoutBuiltEdges) {
+  Points<double> pts;
+  SObject<NSurf> n;
+  n.object = MakePlane(pts, 3, 3, 2, 2);
+  Points<double> other;
+  SObject<Surf> c;
+  c.object = n.object->Clone(other);
+  NSurf& s = static_cast<NSurf&>(*c.object);
+  ASSERT_FALSE(s.IsEdgAlloc(0));
+  V3 p;
+  s.CalcEdgPnt(p, IhEdgT<double>{0, 1, 0.5});
+  EXPECT_NEAR((p - V3(2, 1, 0)).Length(), 0, 1e-12);
+  BBubble<double> const& b = s.BubbleDEFER(0, 3, 6);
+  EXPECT_TRUE(s.IsEdgAlloc(3));
+  EXPECT_EQ(b.axis, 6);
+  EXPECT_NEAR(b.centre.x, 0, 1e-12);
+  EXPECT_NEAR(b.centre.y, 1, 1e-12);
+  s.ReAllocEdgSeg();
+  EXPECT_TRUE(s.IsEdgAlloc(0));
+
+  // Ids through the element numbers of another store's records, then shifted.
+  Points<double> elems;
+  for (int k = 0; k < pts.Count(); ++k) elems.AddElemPoint(pts.Pos(k), 100 + k, 16);
+  s.RemapElmPntToPnt(elems);
+  EXPECT_EQ(Id(s, 2, 1), 100 + Id(*n.object, 2, 1));
+  s.PntAddLegacy(-100);
+  EXPECT_TRUE(s.IsEqual(*n.object));
+}
+
 // ---- patches ----
 
 namespace {
