@@ -138,6 +138,26 @@ TEST(NSurf, ConstructionCopiesAndCounts) {
   EXPECT_TRUE(lin.object->IsNaN());
 }
 
+TEST(NSurf, MoveNSurfGridWrapsEverySurfaceRowByRow) {
+  Points<double> pts;
+  DynamicGrid<SObject<NurbsSurface<double>>> grid;
+  grid.Alloc(2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (i + j < 2) {
+        grid[i][j].object = new NurbsSurface<double>(pts);
+        surftest::MakePlane(*grid[i][j].object, pts, 2, 2, 1 + i, 1 + j);
+      }
+  NurbsSurface<double>* first = grid[0][1].object;
+  Container<Surf> out;
+  NSurf::MoveNSurfGrid(out, grid);
+  ASSERT_EQ(out.count, 3);  // the empty holder adds nothing
+  EXPECT_EQ(static_cast<NSurf&>(*out.items[1]).surf.object, first);
+  EXPECT_EQ(out.items[2]->mat, -1);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(grid[i][j].object, nullptr);
+}
+
 TEST(NSurf, PerpendicularPointsOutOfEveryEdge) {
   // U along +X, V along +Y: the normal is Sv x Su = -Z and the edges run anticlockwise round
   // the parameter square, so N x T leaves the face on every side.
