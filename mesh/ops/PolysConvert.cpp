@@ -331,20 +331,22 @@ void Polys::AddFSurfsHoles(DynamicArray<int>& list, Container<NurbsCurve<double>
     return f && f->IsFSurf() ? static_cast<FSurf*>(f) : nullptr;
   };
   bool removed = false;
+  // Every surface is judged against all curves before any curve is taken as a hole.
+  for (int k = 0; k < list.count && removeInside; ++k) {
+    FSurf* f = fsurf(k);
+    if (!f || f->loops.count == 0 || !f->loops.items[0]) continue;
+    int around = 0;
+    for (int c = 0; c < curves.count; ++c)
+      if (curves.items[c] && inside(*curves.items[c], *f->loops.items[0])) ++around;
+    if (around % 2 == 1) {
+      SetNullInCont(surfs.items, surfs.count, list.items[k]);
+      removed = true;
+    }
+  }
   for (int k = 0; k < list.count; ++k) {
     FSurf* f = fsurf(k);
     if (!f || f->loops.count == 0 || !f->loops.items[0]) continue;
     const NurbsCurve<double>& outer = *f->loops.items[0];
-    if (removeInside) {
-      int around = 0;
-      for (int c = 0; c < curves.count; ++c)
-        if (curves.items[c] && inside(*curves.items[c], outer)) ++around;
-      if (around % 2 == 1) {
-        SetNullInCont(surfs.items, surfs.count, list.items[k]);
-        removed = true;
-        continue;
-      }
-    }
     DynamicArray<NurbsCurve<double>*> taken;
     for (int c = 0; c < curves.count; ++c) {
       NurbsCurve<double>* cur = curves.items[c];

@@ -104,11 +104,10 @@ bool Polys::objectNormal(Vec3<double>& n, PolPick<double> const& pick) const {
   VectorArray<Vec3<double>, double> nrm;
   for (int k = 0; k < users.count; ++k) nrm.Add(PolNormal(users.items[k]), users.count);
   DynamicArray<int> chosen;  // indices into users
-  if (users.count == 3) {
+  if (users.count == 3)
     nrm.Find3DifferentNormals(chosen);
-  } else {
-    for (int k = 0; k < users.count && k < (users.count == 2 ? 2 : users.count); ++k) chosen.Add(k, users.count);
-  }
+  else
+    for (int k = 0; k < users.count; ++k) chosen.Add(k, users.count);
   if (chosen.count == 1) {
     n = nrm.items[chosen.items[0]];
   } else if (chosen.count == 2) {

@@ -307,12 +307,13 @@ int Polys::Join(double tol, bool boxTree) {
     topoPol.pntPols.Reset();
     topoPol.AllocPntPolI();
   }
-  if (surfFlag || topoSurf.pntSurfs.count != pnts.Count()) {
+  auto refreshSurfTopo = [&] {
     for (int s = 0; s < surfs.count; ++s)
       if (surfs.items[s]) surfs.items[s]->ReAllocEdgSeg();
     topoSurf.Reset();
     topoSurf.AllocPntSurfI();
-  }
+  };
+  if (surfFlag || topoSurf.pntSurfs.count != pnts.Count()) refreshSurfTopo();
   DynamicArray<int> same;
   for (int i = 0; i < pols.count; ++i) {
     same.count = 0;
@@ -335,7 +336,8 @@ int Polys::Join(double tol, bool boxTree) {
   if (!polFlag && !surfFlag) return 0;
   const bool hadTopo = topoPol.IsAlloc();
   ShrinkPolNull();
-  ShrinkSurfNull();
+  // The surface table would name removed surfaces by their former slots, too.
+  if (ShrinkSurfNull()) refreshSurfTopo();
   // The table built above still names the removed polygons by their former slots.
   if (hadTopo) {
     topoPol.pntPols.Reset();

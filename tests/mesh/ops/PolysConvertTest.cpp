@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "../PolyFixtures.h"
@@ -233,4 +234,54 @@ TEST(PolysConvert, FaceSurfacesToPolygonsAndBack) {
   EXPECT_EQ(m.pols.items[0]->spare, -1);
   EXPECT_EQ(m.pols.items[0]->points.count, 4);
   EXPECT_GT(Facing(m, 0).z, 0);
+}
+
+TEST(PolysConvert, FrozenNeighboursShareTheirCommonEdge) {
+  FaceStore s;
+  Polys m(s);
+  for (int k = 0; k < 6; ++k) NewPnt(m, V3(k / 2, k % 2, 0));  // 0 1 / 2 3 / 4 5 by columns
+  AddIds(m, {0, 2, 3, 1});
+  AddIds(m, {2, 4, 5, 3});
+  m.PolysToFSurf(nullptr);
+  ASSERT_EQ(m.surfs.count, 2);
+  m.SetPolNull(Ids({0, 1}));
+  m.ShrinkPolNull();
+  m.SurfToPolys(1);
+  ASSERT_EQ(m.pols.count, 2);
+  std::vector<int> a = List(m, 0), b = List(m, 1), both;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+  EXPECT_EQ(both.size(), 2u) << "the common edge's points are shared";
+  EXPECT_EQ(m.surfs.count, 2) << "the surfaces stay";
+}
+
+TEST(PolysConvert, FaceSurfaceHolesFromClosedCurves) {
+  for (bool removeInside : {false, true}) {
+    FaceStore s;
+    Polys m(s);
+    auto square = [&](double x0, double w) {
+      AddLoop(m, {V3(x0, x0, 0), V3(x0 + w, x0, 0), V3(x0 + w, x0 + w, 0), V3(x0, x0 + w, 0)});
+    };
+    square(0, 10);   // surface 0: gets the hole
+    square(2, 4);    // its outline becomes the hole curve
+    square(4.5, 1);  // inside the hole: not a second hole
+    square(2.5, 1);  // surface 3: lies in the hole
+    m.PolysToFSurf(nullptr);
+    ASSERT_EQ(m.surfs.count, 4);
+    Container<NurbsCurve<double>> curves;
+    for (int k : {2, 1}) {  // the inner one first: the enclosing one must be sorted before it
+      FSurf& f = *static_cast<FSurf*>(m.surfs.items[k]);
+      curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, f.loops.items[0], 2);
+      f.loops.count = 0;
+    }
+    DynamicArray<int> list = Ids({0, 3});
+    m.AddFSurfsHoles(list, curves, removeInside, 2, 1e-9);
+    const FSurf& outer = *static_cast<FSurf*>(m.surfs.items[0]);
+    ASSERT_EQ(outer.loops.count, 2) << removeInside;
+    EXPECT_EQ(outer.loops.items[1]->box.min.x, 2) << "the enclosing curve became the hole";
+    EXPECT_EQ(curves.items[0], nullptr);
+    EXPECT_NE(curves.items[1], nullptr) << "the curve inside the hole is left";
+    EXPECT_EQ(m.surfs.count, removeInside ? 3 : 4) << "the surface inside the hole";
+  }
 }
