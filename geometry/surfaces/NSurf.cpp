@@ -141,7 +141,11 @@ void NSurf::DirtyOldPnt() {
 }
 
 void NSurf::ChangeWeight(GeomPick<double> const& pick, double w) {
-  if (PntPw<double>* r = GridPickRef(surf.object, pick)) r->ChangeWeight(w);
+  PntPw<double>* r = GridPickRef(surf.object, pick);
+  if (!r) return;
+  r->ChangeWeight(w);
+  // The edge segments copy the net's weights: built ones would keep the old one.
+  if (surf.object->edges.count > 0) ReAllocEdgSeg();
 }
 
 void NSurf::MergeEdg(BaseSegment<double> const& seg, SIEO const& at) {

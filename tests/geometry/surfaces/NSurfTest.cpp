@@ -202,6 +202,7 @@ TEST(NSurf, PickTable) {
   s.ChangeWeight(cur, 3.0);
   EXPECT_EQ(s.PickPntWght(cp), 2.0);
   EXPECT_EQ(s.PickPntWght(edgCp), 1.0);
+  EXPECT_EQ(s[0].items[0]->Weight(1), 2.0);  // edge 0 runs through item (1, 0)
 
   V3 p;
   ASSERT_TRUE(s.CalcPnt(p, edgT));
