@@ -605,23 +605,33 @@ struct MixedPair {
   }
 };
 
+// One extrusion pass: the model's topology, a destination store and the shared edge table.
+struct ExtrudeRun {
+  Topo t;
+  Points<double> dest;
+  Remap<double> remap;
+  Container<Seg> edgeSegs;
+  Container<Surf> out;
+  DynamicArray<bool> selected;
+  DynamicArray<BRay<double>> rays;
+  ExtrudeRun(Container<Surf>& surfs, Points<double>& pts, std::initializer_list<bool> sel)
+      : t(surfs, pts), remap(dest, pts, 0), rays(UpRays(pts)) {
+    for (bool b : sel) selected.Add(b, 4);
+  }
+  bool Extrude(Surf const& s, double dist) { return s.Extrude(out, remap, edgeSegs, t.topo, selected, rays, dist, 4); }
+};
+
 }  // namespace
 
 TEST(NSurfExtrude, TwoSelectedFacesShareTheExtrudedEdge) {
   for (bool nurbsFirst : {true, false}) {
     MixedPair m;
-    Topo t(m.surfs, m.pts);
-    Points<double> dest;
-    Remap<double> remap(dest, m.pts, 0);
-    Container<BaseSegment<double>> edgeSegs;
-    Container<Surf> out;
-    DynamicArray<bool> selected;
-    selected.Add(true, 2), selected.Add(true, 2);
-    const auto rays = UpRays(m.pts);
+    ExtrudeRun run(m.surfs, m.pts, {true, true});
+    Container<Surf>& out = run.out;
     int copyAt[2];
     for (int k : nurbsFirst ? std::vector<int>{0, 1} : std::vector<int>{1, 0}) {
       copyAt[k] = out.count;
-      EXPECT_TRUE(m.surfs.items[k]->Extrude(out, remap, edgeSegs, t.topo, selected, rays, 1.0, 4));
+      EXPECT_TRUE(run.Extrude(*m.surfs.items[k], 1.0));
     }
     // Three walls each; none on the shared edge.
     EXPECT_EQ(out.count, 8);
@@ -646,29 +656,18 @@ TEST(NSurfExtrude, TwoSelectedFacesShareTheExtrudedEdge) {
 
 TEST(NSurfExtrude, OneFaceGetsAWallOnEveryEdge) {
   MixedPair m;
-  Topo t(m.surfs, m.pts);
-  Points<double> dest;
-  Remap<double> remap(dest, m.pts, 0);
-  Container<BaseSegment<double>> edgeSegs;
-  Container<Surf> out;
-  DynamicArray<bool> selected;
-  selected.Add(true, 2), selected.Add(false, 2);
+  ExtrudeRun run(m.surfs, m.pts, {true, false});
   // The wall on x = 1 stands on an edge the flat face shares: not every wall is on an open edge.
-  EXPECT_FALSE(m.surfs.items[0]->Extrude(out, remap, edgeSegs, t.topo, selected, UpRays(m.pts), 1.0, 4));
-  EXPECT_EQ(out.count, 5);
+  EXPECT_FALSE(run.Extrude(*m.surfs.items[0], 1.0));
+  EXPECT_EQ(run.out.count, 5);
 
   // Alone in its topology, every edge is open.
   Points<double> pts;
   Container<Surf> alone;
   Add(alone, MakePlane(pts, 3, 2));
-  Topo t2(alone, pts);
-  Points<double> dest2;
-  Remap<double> remap2(dest2, pts, 0);
-  Container<BaseSegment<double>> segs2;
-  Container<Surf> out2;
-  DynamicArray<bool> sel2;
-  sel2.Add(true, 1);
-  EXPECT_TRUE(alone.items[0]->Extrude(out2, remap2, segs2, t2.topo, sel2, UpRays(pts), 2.0, 4));
+  ExtrudeRun run2(alone, pts, {true});
+  EXPECT_TRUE(run2.Extrude(*alone.items[0], 2.0));
+  Container<Surf>& out2 = run2.out;
   ASSERT_EQ(out2.count, 5);
   for (int k = 1; k < 5; ++k) {
     out2.items[k]->RefreshBoxRecur();
