@@ -614,6 +614,29 @@ TEST(SurfBuild, ExtrudeLoopsIntoAClosedBody) {
   }
 }
 
+TEST(SurfBuild, ExtrudeAnArchedOutlineTurnsItsCurvedWallOutwards) {
+  for (double depth : {1.0, -1.0}) {
+    World w;
+    // A 4 x 2 rectangle whose top is a quadratic arch through (4, 2), (2, 4), (0, 2).
+    const int a = w.P(0, 0, 0), b = w.P(4, 0, 0), c = w.P(4, 2, 0), d = w.P(0, 2, 0);
+    Container<Segs> loops;
+    auto* outline = new Segs();
+    Push(*outline, w.Line(a, b));
+    Push(*outline, w.Line(b, c));
+    Push(*outline, w.Curve({c, w.P(2, 4, 0), d}));
+    Push(*outline, w.Line(d, a));
+    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, outline, 1);
+    FSurf::Extrude(w.out, w.pts, loops, V3(0, 0, 1), depth, 0, 1);
+    ASSERT_EQ(w.out.count, 4 + 2);
+    EXPECT_TRUE(w.out.items[2]->IsNSurf());
+    auto inside = [&](V3 const& p) {
+      const double t = (4 - p.x) / 4;
+      return Between(p.x, 0, 4) && p.y > 0 && p.y < 2 + 4 * t * (1 - t) && Between(p.z, std::fmin(0, depth), std::fmax(0, depth));
+    };
+    ExpectOutward(w, 0, w.out.count, inside, "arch");
+  }
+}
+
 TEST(SurfBuild, ExtrudeWithoutDepthGivesTheBaseOnly) {
   World w;
   Container<Segs> loops;
