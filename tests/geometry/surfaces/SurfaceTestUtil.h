@@ -25,7 +25,7 @@ void MakeNet(NurbsSurface<T>& s, Points<T>& pts, int nU, int nV, int pU, int pV,
     for (int j = 0; j < nV; ++j) {
       const int k = i * nV + j;
       const T w = W.empty() ? T(1) : T(W[k]);
-      const Vec3<T> p(T(P[3 * k]), T(P[3 * k + 1]), T(P[3 * k + 2]));
+      const Vec3<T> p{T(P[3 * k]), T(P[3 * k + 1]), T(P[3 * k + 2])};
       PntPw<T>& r = s.grid[i][j];
       r.pntId = pts.AddNewPoint(p, 16);
       r.state = -1;
