@@ -80,6 +80,8 @@ NSurf* StripPatch(::Points<double>& pts, NSeg*& a, NSeg*& b, NSeg*& first, NSeg 
 
 int Surf::CreateExtrude2Seg(Container<Surf>& out, ::Points<double>& pts, BaseSegment<double> const& s1,
                             BaseSegment<double> const& s2) {
+  // Fewer than two control points span no side of a strip.
+  if (s1.Count() < 2 || s2.Count() < 2) return -1;
   const bool straight1 = s1.Count() == 2, straight2 = s2.Count() == 2;
   if (straight1 != straight2) return -1;
   if (straight1) {

@@ -131,12 +131,14 @@ TEST(SurfBuild, Extrude2SegRefusesWhatMakesNoStrip) {
   Seg* arc = w.Curve({c, e, d});
   Seg* cubic = w.Curve({c, e, g, d}, 3);
   auto* loose = new LineSegment<double>(V3(0, 1, 0), V3(2, 1, 0));  // ends not in the store
+  NSeg empty;
   struct Case {
     Seg const *s1, *s2;
     char const* what;
   };
   for (Case k : {Case{line, arc, "a line with a curve"}, Case{arc, line, "a curve with a line"},
-                 Case{arc, cubic, "curves of 3 and 4 control points"}, Case{line, loose, "an end outside the store"}}) {
+                 Case{arc, cubic, "curves of 3 and 4 control points"}, Case{line, loose, "an end outside the store"},
+                 Case{&empty, &empty, "no control points"}}) {
     EXPECT_EQ(Surf::CreateExtrude2Seg(w.out, w.pts, *k.s1, *k.s2), -1) << k.what;
     EXPECT_EQ(w.out.count, 0) << k.what;
   }
