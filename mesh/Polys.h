@@ -27,8 +27,13 @@
 class Elements;
 class Viewport;
 struct st_FIXPOLYS;
+struct st_UV_OPTIONS;
 template <class T>
 class NurbsCurve;
+
+// Thickness mode of a surface extrusion: 0 auto, 1 yes, 2 no; only 0 and 1 add the reversed
+// copies of the sources.
+using e_ThicknessMode = int32_t;
 
 class Polys {
  public:
@@ -150,6 +155,33 @@ class Polys {
   bool UnifyPolys(Polys& out, DynamicArray<int>& group, DynamicArray<int>* scratch,
                   Container<VectorArray<Vec2<double>, double>>* uvScratch, VectorArray<Vec3<double>, double>& normals);
   void ReducePolysUV(bool reducePoints, bool mergePolys, double angle);
+
+  // ---- surface reduction (ops/PolysReduceNurbs.cpp) ----
+  // Merges the listed flat surfaces with their flat, selected, coplanar neighbours into face
+  // surfaces of out (which gets a copy of the points) and straightens their boundary lines;
+  // replaced lists the surfaces the new ones stand for. edgeFlags is not read.
+  void ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<int> const& surfs,
+                   DynamicArray<bool> edgeFlags, bool mergeSurfs, bool reduceLines, double angle, double tol);
+
+  // ---- offset, extrusion, explode, subdivision (ops/PolysExtrude.cpp) ----
+  // Every point duplicated at point + d * dirs[point] (index n + point); the listed polygons (all
+  // when list is null) copied over the duplicates with their ids and UV lists.
+  void OffsetPolysUV(DynamicArray<int>& out, DynamicArray<int> const* list, double d,
+                     VectorArray<Vec3<double>, double> const& dirs);
+  // Caps, walls on open edges and UVs of the walls; the bases are reversed, or removed (null
+  // slots left for the caller) with removeBase. dirs null: the point normals.
+  void ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, double h, DynamicArray<int> const* list,
+                      VectorArray<Vec3<double>, double> const* dirs, bool removeBase, st_UV_OPTIONS* uv,
+                      int gridAcross);
+  // The listed surfaces (all when surfs is empty; it is then filled) given a thickness t into out.
+  void ExtrudeNurbs(Polys& out, Remap<double>& remap, DynamicArray<int>& surfs, e_ThicknessMode mode,
+                    double t) const;
+  // Copies every polygon and surface that touches another into out with points of its own; the
+  // number copied.
+  int Explode(Polys& out, DynamicArray<int>& pols, DynamicArray<int>& surfs);
+  // Selected surfaces divided by div, the others by 1; surfs lists the changed ones.
+  void SubDivideNurbs(Polys& out, DynamicArray<int>& surfs, int div, double tol);
+  bool Blend(Polys& out, GeomPick<double>& a, GeomPick<double>& b, Vec3<double>& na, Vec3<double>& nb);
 
   // ---- conversions (ops/PolysConvert.cpp) ----
   void PolysToFSurf(DynamicArray<int>* out);
