@@ -193,22 +193,24 @@ void Nurbs<T>::ClearPlatf() {
 
 namespace {
 
-// Every edge point of element i in walk order; the point read before each step.
+template <class T>
+int ElemEdgCount(const Element<T>& e) {
+  int n = 0;
+  for (int ih = 0; ih < e.IhCount(); ++ih) n += e.EdgCount(ih);
+  return n;
+}
+
+// Every edge point of element i in walk order; the point read before each step. An element
+// without edges has no first point to read.
 template <class T, class F>
 void WalkElemEdgPnt(const Element<T>& e, int i, F&& f) {
+  if (e.Count() <= 0 || ElemEdgCount(e) <= 0) return;
   PntTopo t;
   t.elem = i;
   t.pntI = -1;
   do {
     f(t);
   } while (e.IterElemEdgPnt(t));
-}
-
-template <class T>
-int ElemEdgCount(const Element<T>& e) {
-  int n = 0;
-  for (int ih = 0; ih < e.IhCount(); ++ih) n += e.EdgCount(ih);
-  return n;
 }
 
 bool IsSameEdg(const EdgTopo& a, const EdgTopo& b) { return a.elem == b.elem && a.ih == b.ih && a.edg == b.edg; }
@@ -266,9 +268,8 @@ int Nurbs<T>::CalcElemEdgCount() const {
 
 template <class T>
 bool Nurbs<T>::IsSharedEdg(const EdgTopo& a, const EdgTopo& b) const {
-  if (a.elem < 0 || a.elem >= elems.count || b.elem < 0 || b.elem >= elems.count) return false;
-  const Element<T>* ea = elems.items[a.elem];
-  const Element<T>* eb = elems.items[b.elem];
+  const Element<T>* ea = EdgElem(a);
+  const Element<T>* eb = EdgElem(b);
   if (!ea || !eb) return false;
   if (a.elem == b.elem) return a.ih == b.ih && a.edg == b.edg;
   const int n = ea->EdgPntCount(a);
@@ -295,9 +296,10 @@ bool Nurbs<T>::IsSharedEdg(const GeomPick<T>& a, const GeomPick<T>& b) const {
 
 template <class T>
 bool Nurbs<T>::IsSingularEdg(const PntTopo& p) const {
-  if (p.elem < 0 || p.elem >= elems.count || !elems.items[p.elem]) return false;
+  const EdgTopo e{p.elem, p.ih, p.edg, -1};
+  if (!EdgElem(e)) return false;
   DynamicArray<int> ids;
-  elems.items[p.elem]->CalcEdgPnt(ids, EdgTopo{p.elem, p.ih, p.edg, -1});
+  elems.items[p.elem]->CalcEdgPnt(ids, e);
   if (ids.count == 0) return false;
   for (int k = 1; k < ids.count; ++k)
     if (ids.items[k] != ids.items[0]) return false;
@@ -306,9 +308,10 @@ bool Nurbs<T>::IsSingularEdg(const PntTopo& p) const {
 
 template <class T>
 bool Nurbs<T>::IsOpenEdg(int elem, int ih, int edg) const {
-  if (elem < 0 || elem >= elems.count || !elems.items[elem]) return false;
+  const EdgTopo e{elem, ih, edg, -1};
+  if (!EdgElem(e)) return false;
   DynamicArray<int> ids;
-  elems.items[elem]->CalcEdgPnt(ids, EdgTopo{elem, ih, edg, -1});
+  elems.items[elem]->CalcEdgPnt(ids, e);
   if (ids.count == 0) return false;
   const int d = ids.items[0];
   if (d < 0 || d >= pnts.pnts.count) return false;
@@ -326,7 +329,7 @@ bool Nurbs<T>::IsOpenEdg(int elem, int ih, int edg) const {
 
 template <class T>
 int Nurbs<T>::CalcEdgIncidEtpMax2(Vec2<EdgTopo>& out, const EdgTopo& edge) const {
-  if (edge.elem < 0 || edge.elem >= elems.count || !elems.items[edge.elem]) return 0;
+  if (!EdgElem(edge)) return 0;
   DynamicArray<int> ids;
   elems.items[edge.elem]->CalcEdgPnt(ids, edge);
   if (ids.count == 0) return 0;
@@ -351,6 +354,15 @@ int Nurbs<T>::CalcEdgIncidEtpMax2(Vec2<EdgTopo>& out, const EdgTopo& edge) const
 }
 
 template <class T>
+const Element<T>* Nurbs<T>::EdgElem(const EdgTopo& e) const {
+  if (e.elem < 0 || e.elem >= elems.count || !elems.items[e.elem]) return nullptr;
+  const Element<T>* x = elems.items[e.elem];
+  // An empty element (a surface without a net) has edge counts but no points to walk.
+  if (x->Count() <= 0 || e.ih < 0 || e.ih >= x->IhCount() || e.edg < 0 || e.edg >= x->EdgCount(e.ih)) return nullptr;
+  return x;
+}
+
+template <class T>
 bool Nurbs<T>::IsGridElem(int elem) const {
   if (elem < 0 || elem >= elems.count || !elems.items[elem]) return false;
   const int t = elems.items[elem]->Type();
@@ -359,13 +371,13 @@ bool Nurbs<T>::IsGridElem(int elem) const {
 
 template <class T>
 bool Nurbs<T>::CalcIncidEdg(EdgTopo& out, const EdgTopo& e) const {
-  if (e.elem < 0 || e.elem >= elems.count || !elems.items[e.elem]) return false;
+  if (!EdgElem(e)) return false;
   return CalcElemIncidEdg<T>(*elems.items[e.elem], out, elems, e);
 }
 
 template <class T>
 bool Nurbs<T>::CalcOpositeEdg(EdgTopo& out, const EdgTopo& e) const {
-  if (!IsGridElem(e.elem)) return false;
+  if (!IsGridElem(e.elem) || !EdgElem(e)) return false;
   return static_cast<const Surface<T>*>(elems.items[e.elem])->CalcOpositeEdg(out, e);
 }
 
@@ -438,10 +450,9 @@ void Nurbs<T>::CalcEdgIncidEtp(DynamicArray<EdgTopo>& ring, const EdgTopo& edge)
 
 template <class T>
 int Nurbs<T>::WeldEdg(int& nextId, const EdgTopo& a, const EdgTopo& b) {
-  if (a.elem < 0 || a.elem >= elems.count || b.elem < 0 || b.elem >= elems.count) return 0;
+  if (!EdgElem(a) || !EdgElem(b)) return 0;
   Element<T>* ea = elems.items[a.elem];
   Element<T>* eb = elems.items[b.elem];
-  if (!ea || !eb) return 0;
   const int n = ea->EdgPntCount(a);
   if (n <= 0 || n != eb->EdgPntCount(b)) return 0;
   const bool flipA = ea->Orient() != a.orient;

@@ -119,6 +119,8 @@ class Nurbs : public BaseNurbsObject<T> {
   bool CalcIncidEdg(EdgTopo& out, const EdgTopo& e) const;
   bool CalcOpositeEdg(EdgTopo& out, const EdgTopo& e) const;
   bool IsGridElem(int elem) const;
+  // The element of an edge address naming an existing edge of an element with points; else null.
+  const Element<T>* EdgElem(const EdgTopo& e) const;
   // Every uvMapI of the store names a UV map and every material index is -1 or names a material.
   bool IsNameRefsValid() const;
 };

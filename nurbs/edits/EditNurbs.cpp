@@ -146,7 +146,7 @@ void EtpNurbs<T>::Alloc() {
     const EdgTopo& ed = etps.items[a];
     if (ed.elem < 0 || ed.elem >= s->elems.count || !s->elems.items[ed.elem]) continue;
     const Element<T>& e = *s->elems.items[ed.elem];
-    if (ed.ih < 0 || ed.ih >= e.IhCount() || ed.edg < 0 || ed.edg >= e.EdgCount(ed.ih)) continue;
+    if (e.Count() <= 0 || ed.ih < 0 || ed.ih >= e.IhCount() || ed.edg < 0 || ed.edg >= e.EdgCount(ed.ih)) continue;
     AllocElemEdgEtpI(ed.elem);
     int pos = ed.edg;
     for (int ih = 0; ih < ed.ih; ++ih) pos += e.EdgCount(ih);
