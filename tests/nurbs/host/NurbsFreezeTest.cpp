@@ -162,20 +162,28 @@ TEST(NurbsFreeze, FlatSquareWithHole) {
   EXPECT_EQ(f.influenceI.count, 4 * f.pnts.count);
 }
 
+// The curve normal comes from the outline's first corner: a reflex first corner points it against
+// the way the outline turns, and the triangles follow it all the same.
 TEST(NurbsFreeze, TrianglesFaceTheCurveNormal) {
-  for (bool clockwise : {false, true}) {
+  struct Case {
+    const char* what;
+    std::vector<F3> outline;
+    float nz;
+  };
+  const std::vector<F3> house = {F3(0, 0, 0), F3(4, 0, 0), F3(4, 3, 0), F3(2, 5, 0), F3(0, 3, 0)};
+  for (const Case& k : {Case{"anticlockwise", house, 1}, Case{"clockwise", {house.rbegin(), house.rend()}, -1},
+                        Case{"reflex first corner", {F3(1, 1, 0), F3(1, 2, 0), F3(0, 2, 0), F3(0, 0, 0), F3(2, 0, 0),
+                                                     F3(2, 1, 0)}, -1}}) {
     Points<float> pts;
     Container<NurbsCurve<float>> cs;
-    std::vector<F3> c = {F3(0, 0, 0), F3(4, 0, 0), F3(4, 3, 0), F3(2, 5, 0), F3(0, 3, 0)};
-    if (clockwise) c = std::vector<F3>(c.rbegin(), c.rend());
-    AddCurve(cs, Loop(pts, c));
+    AddCurve(cs, Loop(pts, k.outline));
     Vec3<float> n;
     ASSERT_TRUE(cs.items[0]->CalcSurfNorm(n));
-    EXPECT_NEAR(n.z, clockwise ? -1.0f : 1.0f, 1e-6f);  // right-handed
+    EXPECT_NEAR(n.z, k.nz, 1e-6f) << k.what;  // right-handed
     NurbsFreeze<float> f;
     f.AllocFSurf(cs, 1, true, false);
     ASSERT_GT(f.polPnts.count, 0);
-    for (int t = 0; t < f.polPnts.count / 3; ++t) EXPECT_GT(TriNormal(f, t).Dot(n), 0.0f) << clockwise;
+    for (int t = 0; t < f.polPnts.count / 3; ++t) EXPECT_GT(TriNormal(f, t).Dot(n), 0.0f) << k.what;
     EXPECT_EQ(f.norms.items[0], n);
   }
 }
