@@ -111,8 +111,10 @@ LwNurbs::LwNurbs(st_MeshEditOp* op, HostGlobalFunc global, int layer) {
       rec.type = info->type;
       const int m = info->points ? info->numPnts : 0;
       if (m > 0) {
-        // Room for this list and one as long for every polygon still to come.
-        polVerts.ReAllocMem(int(std::min<long long>((long long)polVerts.count + (long long)m * (n - i), 1 << 26)));
+        // Room for the polygons to come at the mean length so far; one long polygon early on
+        // must not reserve for all the others.
+        const long long have = (long long)polVerts.count + m;
+        if (have > polVerts.capacity) polVerts.ReAllocMem(int(std::min(have * n / (i + 1), have + (1 << 22))));
         for (int k = 0; k < m; ++k) polVerts.Add(info->points[k], m);
         rec.count = m;
       }
@@ -195,7 +197,7 @@ BaseSegment<double>* LwNurbs::ReadSeg(const LwNurbsPol& pol, LwTextPos& nurb, Lw
   int n, p;
   if (!nurb.ReadUInt(n) || !knot.ReadUInt(p) || !IsSegCountValid(p, n, pol.count - vertex)) return nullptr;
   BKnot<double> kv;
-  if (!ReadPtypeKnots(kv, knot, p, n + p + 1)) return nullptr;
+  if (!ReadPtypeKnots(kv, knot, p, n + p + 1) || !IsPtypeKnotRange(kv)) return nullptr;
   bool ok;
   const bool rational = IsRationalAhead(wght, n, ok);
   if (!ok) return nullptr;
@@ -253,25 +255,31 @@ BaseSegment<double>* LwNurbs::ReadSeg(const LwNurbsPol& pol, LwTextPos& nurb, Lw
   return out;
 }
 
+bool LwNurbs::ReadSegs(NurbsCurve<double>& curve, const LwNurbsPol& pol, LwTextPos& nurb, LwTextPos& knot,
+                       LwTextPos& wght, int& vertex) const {
+  int S;
+  // Every segment takes two vertices at least: a larger count cannot be honest.
+  if (!nurb.ReadUInt(S) || S < 1 || S > (pol.count - vertex) / 2) return false;
+  for (int s = 0; s < S; ++s) {
+    BaseSegment<double>* seg = ReadSeg(pol, nurb, knot, wght, vertex);
+    if (!seg) return false;
+    curve.MoveSegBB(seg, S);
+  }
+  curve.RefreshClosed();
+  return true;
+}
+
 Element<double>* LwNurbs::CalcNCur2(int i) const {
   const LwNurbsPol& rec = pols.items[i];
   if (rec.count < 2) return nullptr;
   LwTextPos nurb{&nurbTexts, rec.nurb}, knot{&knotTexts, rec.knot}, wght{&wghtTexts, rec.wght};
-  int S;
-  // Every segment takes two vertices at least: a larger count cannot be honest.
-  if (!nurb.ReadUInt(S) || S < 1 || S > rec.count / 2) return nullptr;
   auto* curve = new NurbsCurve<double>(pnts);
   curve->gpol = hostPols.items[i];
   int vertex = 0;
-  for (int s = 0; s < S; ++s) {
-    BaseSegment<double>* seg = ReadSeg(rec, nurb, knot, wght, vertex);
-    if (!seg) {
-      DeleteElem(curve);
-      return nullptr;
-    }
-    curve->MoveSegBB(seg, S);
+  if (!ReadSegs(*curve, rec, nurb, knot, wght, vertex)) {
+    DeleteElem(curve);
+    return nullptr;
   }
-  curve->RefreshClosed();
   curve->RefreshBubble(kFreeView);
   return curve;
 }
@@ -318,21 +326,13 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
       auto* loop = new NurbsCurve<double>(pnts);
       surf->loops.items = MoveItemToCont(surf->loops.items, surf->loops.count, surf->loops.capacity,
                                          static_cast<BaseCurve<double>*>(loop), L);
-      int S;
-      if (!nurb.ReadUInt(S) || S < 1 || S > (rec.count - vertex) / 2) {
+      if (!ReadSegs(*loop, rec, nurb, knot, wght, vertex)) {
         DeleteElem(surf);
         return nullptr;
       }
-      for (int s = 0; s < S; ++s) {
-        BaseSegment<double>* seg = ReadSeg(rec, nurb, knot, wght, vertex);
-        if (!seg) {
-          DeleteElem(surf);
-          return nullptr;
-        }
-        loop->MoveSegBB(seg, S);
-      }
-      loop->RefreshClosed();
     }
+    // The buffer is the thread's: an outline without a plane leaves it as another surface left it.
+    Element<double>::Pnt2dBuffM().Reset();
     surf->AllocIslandCp2dBuff();
     surf->orient = CalcAcwOrient2dFnc(Element<double>::Pnt2dBuffM()) ? 1 : 0;
     surf->RefreshBox();
@@ -345,8 +345,12 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
   // Every control point takes a vertex of its own.
   if (nU < 2 || nV < 2 || (long long)nU * nV > rec.count) return nullptr;
   BKnot<double> kU, kV;
-  if (!knot.ReadUInt(pU) || !IsSegCountValid(pU, nU, nU) || !ReadPtypeKnots(kU, knot, pU, nU + pU + 1)) return nullptr;
-  if (!knot.ReadUInt(pV) || !IsSegCountValid(pV, nV, nV) || !ReadPtypeKnots(kV, knot, pV, nV + pV + 1)) return nullptr;
+  if (!knot.ReadUInt(pU) || !IsSegCountValid(pU, nU, nU) || !ReadPtypeKnots(kU, knot, pU, nU + pU + 1) ||
+      !IsPtypeKnotRange(kU))
+    return nullptr;
+  if (!knot.ReadUInt(pV) || !IsSegCountValid(pV, nV, nV) || !ReadPtypeKnots(kV, knot, pV, nV + pV + 1) ||
+      !IsPtypeKnotRange(kV))
+    return nullptr;
   bool ok;
   const bool rational = IsRationalAhead(wght, (long long)nU * nV, ok);
   if (!ok) return nullptr;

@@ -82,6 +82,9 @@ class LwNurbs : public Nurbs<double> {
   // One segment at the running positions, which move past it; null when it does not decode.
   BaseSegment<double>* ReadSeg(const LwNurbsPol& pol, LwTextPos& nurb, LwTextPos& knot, LwTextPos& wght,
                                int& vertex) const;
+  // A segment count and that many segments into curve (which owns what it got on failure too).
+  bool ReadSegs(NurbsCurve<double>& curve, const LwNurbsPol& pol, LwTextPos& nurb, LwTextPos& knot, LwTextPos& wght,
+                int& vertex) const;
   // Store index of vertex k of a polygon; -1 for an id that is not among the layer's points.
   int VertPnt(const LwNurbsPol& pol, int k) const;
 

@@ -66,6 +66,28 @@ bool ScanFlat(Container<NurbsCurve<float>>& curves, const Points<float>& store, 
   return true;
 }
 
+// Every sample the flat freezer will take is a point: knots that pass their checks can still
+// evaluate to 0 / 0 on a closed segment, and the triangulation must not see such a point.
+bool IsSampledFinite(const Container<NurbsCurve<float>>& curves, int div) {
+  DynamicArray<Vec3<float>> pts;
+  for (int c = 0; c < curves.count; ++c) {
+    pts.Reset();
+    BaseSegment<float>::IterateIsoDivPoints(pts, curves.items[c]->Seg(), div, true, true);
+    for (int k = 0; k < pts.count; ++k)
+      if (!std::isfinite(pts.items[k].x) || !std::isfinite(pts.items[k].y) || !std::isfinite(pts.items[k].z))
+        return false;
+  }
+  return true;
+}
+
+// A mesh with a point that is not finite would reach the host: none is handed over.
+bool IsMeshFinite(const NurbsFreeze<float>& f) {
+  for (int k = 0; k < f.pnts.count; ++k)
+    if (!std::isfinite(f.pnts.items[k].x) || !std::isfinite(f.pnts.items[k].y) || !std::isfinite(f.pnts.items[k].z))
+      return false;
+  return true;
+}
+
 // The control grid of a NURBS surface. Without 'CHCK' nothing else bounds the grid: more control
 // points than vertices is malformed, as are degrees beyond the kernel and weights it cannot divide by.
 bool ScanGrid(NurbsSurface<float>& surf, uint32_t& checksum, LWChunkString& nurb, LWChunkString& knot,
@@ -74,9 +96,9 @@ bool ScanGrid(NurbsSurface<float>& surf, uint32_t& checksum, LWChunkString& nurb
   if (!nurb.ReadUInt(nU) || !nurb.ReadUInt(nV)) return false;
   if (nU < 1 || nV < 1 || (long long)nU * nV > n) return false;
   if (!knot.ReadUInt(pU) || pU < 1 || pU > kMaxDegree || nU < pU + 1) return false;
-  if (!ReadPtypeKnots(surf.knotU, knot, pU, nU + pU + 1)) return false;
+  if (!ReadPtypeKnots(surf.knotU, knot, pU, nU + pU + 1) || !IsPtypeKnotRange(surf.knotU)) return false;
   if (!knot.ReadUInt(pV) || pV < 1 || pV > kMaxDegree || nV < pV + 1) return false;
-  if (!ReadPtypeKnots(surf.knotV, knot, pV, nV + pV + 1)) return false;
+  if (!ReadPtypeKnots(surf.knotV, knot, pV, nV + pV + 1) || !IsPtypeKnotRange(surf.knotV)) return false;
   surf.grid.Alloc(nU, nV);
   int vi = 0;
   for (int u = 0; u < nU; ++u)
@@ -116,13 +138,15 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& freeze, uint32_t& che
   Points<float> store;
   if (kind == 1) {
     Container<NurbsCurve<float>> curves;
-    if (!ScanFlat(curves, store, checksum, nurb, knot, wght, access, polygon, n)) return ClearFreeze(freeze);
+    if (!ScanFlat(curves, store, checksum, nurb, knot, wght, access, polygon, n) || !IsSampledFinite(curves, div))
+      return ClearFreeze(freeze);
     if (curves.count > 0) freeze.AllocFSurf(curves, div, true, true);
-    return;
+  } else {
+    NurbsSurface<float> surf(store);
+    if (!ScanGrid(surf, checksum, nurb, knot, wght, access, polygon, n)) return ClearFreeze(freeze);
+    freeze.AllocNSurf(surf, div, true, true);
   }
-  NurbsSurface<float> surf(store);
-  if (!ScanGrid(surf, checksum, nurb, knot, wght, access, polygon, n)) return ClearFreeze(freeze);
-  freeze.AllocNSurf(surf, div, true, true);
+  if (!IsMeshFinite(freeze)) ClearFreeze(freeze);
 }
 
 bool st_NurbSurfaceInstance::IsValid(const NurbsSurfacePolygonDesc& desc, st_LWPolygonTypeAccess* access,

@@ -29,6 +29,13 @@ bool ReadPtypeKnots(BKnot<T>& knot, R& text, int p, int n) {
   return true;
 }
 
+// A parameter range of some length: an empty one samples 0 / 0.
+template <class T>
+bool IsPtypeKnotRange(const BKnot<T>& knot) {
+  const int p = knot.degree;
+  return p >= 0 && knot.count > 2 * p + 1 && knot.items[p] < knot.items[knot.count - p - 1];
+}
+
 // 0 without an access record.
 int CalcPtypeVertCount(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon);
 // Appends the tag's text, or its chain's; false when neither exists.

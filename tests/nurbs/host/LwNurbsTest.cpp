@@ -193,6 +193,13 @@ TEST_F(LwNurbsRead, RulesTable) {
          return std::vector<st_GCorePolygon*>{};
        },
        {}},
+      {"an empty parameter range",
+       [](LwNurbsHost& h) {
+         auto& t = static_cast<LwNurbsRead&>(h);
+         t.Pol(HS_CUR2, t.Row(4), {"AD", "C     !!!", "!!!!", std::nullopt});
+         return std::vector<st_GCorePolygon*>{};
+       },
+       {}},
       {"a zero weight",
        [](LwNurbsHost& h) {
          auto& t = static_cast<LwNurbsRead&>(h);

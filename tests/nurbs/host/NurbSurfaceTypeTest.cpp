@@ -191,6 +191,8 @@ TEST_F(SurfaceType, MalformedPolygonsBuildNothing) {
       {"a grid larger than its vertices, no check count", three, {kGrid.nurb, kGrid.nknt, kGrid.nwgt, std::nullopt}},
       {"degree 4", GridPts(), {"@DD", "D     !!!!!D     !!!!!", std::string(16, '!'), "P"}},
       {"a zero weight", GridPts(), {kGrid.nurb, kGrid.nknt, " " + std::string(15, '!'), kGrid.chck}},
+      // Sampling an empty range divides 0 by 0: NaN points would reach the host.
+      {"an empty V range", GridPts(), {kGrid.nurb, "C    !!!!C     !!!", kGrid.nwgt, kGrid.chck}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
