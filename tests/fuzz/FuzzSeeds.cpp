@@ -246,6 +246,26 @@ void Text() {
   for (auto& u : utf8) Seed("utf8", u[0], u[1]);
 }
 
+// NURBS polygon tags as the handler and the layer read take them: texts joined by NUL bytes.
+Bytes Texts(std::initializer_list<std::string> texts) {
+  Bytes b;
+  for (const std::string& t : texts) b += (b.empty() ? "" : Bytes(1, '\0')) + t;
+  return b;
+}
+
+void PolygonTags() {
+  const std::string grid = Texts({"@DD", "C    !!!!C    !!!!", std::string(16, '!'), "P"});
+  const std::string flat = Texts({"ABDBBBBAE", "A  !!A  !!A  !!A  !!A  !\"#$$", std::string(13, '!'), "M"});
+  Seed("surface_tags", "grid", Bytes(1, char(16)) + grid);
+  Seed("surface_tags", "grid-rational", Bytes(1, char(16)) + Texts({"@DD", "C    !!!!C    !!!!", "!!!!!\"!!!!!!!!!!", "P"}));
+  Seed("surface_tags", "flat-with-hole", Bytes(1, char(13)) + flat);
+  Seed("layer_tags", "curve", Bytes{char(0), char(6)} + Texts({"BBD", "A  !!C    !!!!", "\"#!\"!!", ""}));
+  Seed("layer_tags", "grid", Bytes{char(1), char(16)} + grid);
+  Seed("layer_tags", "flat-with-hole", Bytes{char(1), char(13)} + flat);
+  Seed("layer_tags", "quad", Bytes{char(2), char(4)});
+  Seed("layer_tags", "outside-vertex", Bytes{char(0x80), char(4)} + Texts({"AD", "C    !!!!", "!!!!", ""}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +284,7 @@ int main(int argc, char** argv) {
   NurbsObjects<float>("float", 1);
   Gates();
   Text();
+  PolygonTags();
   std::printf("%d seeds in %s\n", g_count, g_root.c_str());
   return 0;
 }
