@@ -6,7 +6,10 @@
 
 #include "../PolyFixtures.h"
 #include "OpsFixtures.h"
+#include "foundation/containers/DynamicGrid.h"
 #include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/ops/ConvertPolygon.h"
 
 using namespace opsfix;
@@ -284,4 +287,35 @@ TEST(PolysConvert, FaceSurfaceHolesFromClosedCurves) {
     EXPECT_NE(curves.items[1], nullptr) << "the curve inside the hole is left";
     EXPECT_EQ(m.surfs.count, removeInside ? 3 : 4) << "the surface inside the hole";
   }
+}
+
+TEST(PolysConvert, FlatNurbsSurfacesBecomeFaceSurfaces) {
+  FaceStore s;
+  Polys m(s);
+  auto grid = [&](double lift) {
+    int id[2][2];
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) id[i][j] = NewPnt(m, V3(i, j, lift * i * j));
+    DynamicGrid<int> g;
+    g.Alloc(2, 2);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) g[i][j] = id[i][j];
+    NSurf* n = new NSurf(m.pnts);
+    EXPECT_TRUE(n->surf.object->AllocGrid(g, nullptr));
+    n->surf.object->AllocEdg();
+    n->elem = int(lift * 10);
+    m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(n), 2);
+  };
+  grid(0);    // flat
+  grid(0.5);  // twisted
+  m.NSurfToFSurf(1e-6);
+  ASSERT_EQ(m.surfs.count, 2);
+  EXPECT_TRUE(m.surfs.items[0]->IsNSurf()) << "the twisted surface stays, in its order";
+  ASSERT_TRUE(m.surfs.items[1]->IsFSurf());
+  EXPECT_EQ(m.surfs.items[1]->elem, 0);
+  EXPECT_EQ(m.surfs.items[1]->EdgCount(0), 4);
+  Vec3<double> a;
+  ASSERT_TRUE(m.surfs.items[1]->CalcNorm(a));
+  EXPECT_NEAR(std::fabs(a.z), 1, 1e-12);
+  EXPECT_EQ(m.topoSurf.pntSurfs.count, m.pnts.Count()) << "the surface table was rebuilt";
 }
