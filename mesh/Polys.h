@@ -30,6 +30,9 @@ struct st_FIXPOLYS;
 struct st_UV_OPTIONS;
 template <class T>
 class NurbsCurve;
+template <class T>
+class GeomPick;
+struct PNTEDGPARAMPARAM;
 
 // Thickness mode of a surface extrusion: 0 auto, 1 yes, 2 no; only 0 and 1 add the reversed
 // copies of the sources.
@@ -173,7 +176,8 @@ class Polys {
   void ExtrudePolysUV(DynamicArray<int>* caps, DynamicArray<int>* sides, double h, DynamicArray<int> const* list,
                       VectorArray<Vec3<double>, double> const* dirs, bool removeBase, st_UV_OPTIONS* uv,
                       int gridAcross);
-  // The listed surfaces (all when surfs is empty; it is then filled) given a thickness t into out.
+  // The listed surfaces (all when surfs is empty; it is then filled) given a thickness t into out;
+  // reads the surface topology, which must be built. remap runs from these points to out's.
   void ExtrudeNurbs(Polys& out, Remap<double>& remap, DynamicArray<int>& surfs, e_ThicknessMode mode,
                     double t) const;
   // Copies every polygon and surface that touches another into out with points of its own; the
@@ -230,6 +234,24 @@ class Polys {
                 int const* side);
   bool CalculateAdjacentQPol(QuadPolygon<double>& out, QuadPolygon<double> const& from,
                              Container2D<QuadPolygon<double>> const& done, int side, int mode);
+
+  // ---- picks (ops/PolysPick.cpp) ----
+  bool CalculatePickPos(Vec3<double>& pos, GeomPick<double> const& pick) const;
+  int PickPnt(GeomPick<double> const& pick) const;
+  // A new segment of the picked edge, from the picked end when it names one; the caller owns it.
+  BaseSegment<double>* ClonePickEdgSeg(GeomPick<double> const& pick) const;
+  void FlipEndSegPntI(GeomPick<double>& pick) const;
+  void AlignToEndSegPntI(GeomPick<double>& pick) const;
+  // A pick on every polygon or surface sharing the picked edge, the picked one included; the
+  // parameter measured along each one's own edge.
+  void CalculateEdgIncidPicks(Container<GeomPick<double>>& out, GeomPick<double> const& pick, bool surfOnly) const;
+  bool IsSurfPicksConnected(GeomPick<double> const& a, GeomPick<double> const& b) const;
+  // Every position of a repeated vertex is tried.
+  bool IsCutEdgInsidePolygon(int pol, PNTEDGPARAMPARAM const& a, PNTEDGPARAMPARAM const& b, double tol);
+  // Copies of the picked polygons and surfaces with the picked points in their edges; pols and
+  // surfs get the replaced indices.
+  void IncludePicks(Polys& out, DynamicArray<int>& pols, DynamicArray<int>& surfs,
+                    Container<GeomPick<double>> const& picks, double tol);
 
   // ---- drawing and logging ----
   void Draw(Viewport& vp, e_Col colour, CSys<double> const* cs) const;
