@@ -26,6 +26,7 @@ class DynamicGrid;
 template <class T>
 class PolPick;
 class Viewport;
+struct PNTEDGPARAMPARAM;
 
 class Pol {
  public:
@@ -97,6 +98,39 @@ class Pol {
   // Diagnostic hook: formats the lists; this system writes no log.
   void Log(char const* name, int index);
 
+  // ---- geometric queries (ops/PolQuery.cpp) ----
+  // Those that read the planar form answer false, -1 or 0 without it.
+  int CalcNearestPntI(Vec3<double>& p) const;
+  int calculateNearestEdgIndex(Vec3<double>& p);
+  // The vertex of the edge that p matches within tol on each axis: its point and position, and its
+  // location in at when given; false, all untouched, when neither end matches.
+  bool roundPntToEdgePoints(int& pnt, int& pos, Vec3<double>* at, Vec3<double>& p, int edge, double tol);
+  bool IntersectPolygonAxis(Vec3<double>& out, Vec3<double> const& a, Vec3<double> const& dir, double tol);
+  bool intersectPolygonAbscissa(Vec3<double>& out, Vec3<double> const& a, Vec3<double> const& b, double tol);
+  bool intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double> const& a, Vec3<double> const& b,
+                            double tol);
+  bool intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSys<double> const& plane, double tol);
+  int intersectPolygonOpenEdge2D(Vec2<double> const& a, Vec2<double> const& b, double paramTol, double tol);
+  int intersectPolygonOpenEdge(Vec3<double> const& a, Vec3<double> const& b, double tol);
+  bool IsPntInsidePolygon(Vec3<double> const& p, double tol) const;
+  bool IsPntOnPolygonCS(Vec3<double> const& p, double tol) const;
+  bool IsPntOnEdgePolygon(Vec3<double> const& p, double tol);
+  bool IsPntOnEdgePolygon(Vec3<double> const& p, int& edge, double& t, double tol);
+  bool checkEdgeDirection(int a, int b, int k) const;
+  bool checkEdgeDirection(int k, int pos) const;
+  // Bridge edges: another edge of the loop joins the same two points.
+  bool IsJumperEdg(int edge) const;
+  bool IsJumperEdg(int e1, int e2) const;
+  void GetEdgMultiEdg(DynamicArray<int>& out, int edge);
+  bool GetEdgPnt0_PolPnt_next_previous(DynamicArray<int>& positions, int, int key, int& first, int& last);
+  bool IsCutEdgInsidePolygon(PNTEDGPARAMPARAM const& c1, PNTEDGPARAMPARAM const& c2, double tol);
+  int checkPointsEdge(PNTEDGPARAMPARAM& c1, PNTEDGPARAMPARAM& c2);
+  bool IsPolOnCS(CSys<double> const& cs, double tol) const;
+  bool IsPolEdgOnLine(int edge, Vec3<double> const& a, Vec3<double> const& b, double tol) const;
+  void CalculatePnt2PolDist(double& d1, double& d2, Vec3<double> const& p1, Vec3<double> const& p2) const;
+  // The 2D position of p in the planar form's frame.
+  Vec2<double> Pnt2D(Vec3<double> const& p) const;
+
   const Vec3<double>& Pos(int k) const { return pnts->Pos(points.items[k]); }
 
   // The planar form's anticlockwise flag as seen from the polygon's facing normal; the planar
@@ -106,6 +140,16 @@ class Pol {
  private:
   void RefreshBox();
 };
+
+// The position in idx of the point nearest to p (the first of equal distances); idx not empty.
+template <class T, class P>
+int CalculateNearestPnt3D(P const& points, DynamicArray<int> const& idx, Vec3<T> const& p);
+
+// Adds a cut on edge k of the loop idx (n points) at the given segment and edge parameters,
+// snapped to a vertex within E of an end; a vertex already cut is not added again.
+void intersectPolygonEdge_template_addCut(Points<double> const& points, int const* idx, int n,
+                                          DynamicArray<PNTEDGPARAMPARAM>& cuts, int k, double segParam,
+                                          double edgeParam, double P, double E);
 
 // Reverses a loop keeping its first item (fewer than 3 items: nothing).
 template <class T>
