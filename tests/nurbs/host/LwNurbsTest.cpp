@@ -524,6 +524,15 @@ TEST_F(LwNurbsWrite, WriteRemoveKeepsAnElementSharingAReusedPoint) {
   EXPECT_EQ(host.LivePoints().size(), 6u);
 }
 
+TEST_F(LwNurbsWrite, RemovingAReadObjectEmptiesTheLayer) {
+  SeedLayer();
+  Row(2, 90);  // points no element uses go too
+  std::unique_ptr<LwNurbs> a = Read();
+  InEdit([&](st_MeshEditOp* op) { LwNurbs::Remove(op, *a); });
+  EXPECT_TRUE(host.LivePoints().empty());
+  EXPECT_TRUE(host.LivePolygons().empty());
+}
+
 TEST_F(LwNurbsWrite, SceneDumpMatchesGolden) {
   host.SetLayers(2, {1}, {}, 0, {"seed", "written"});
   SeedLayer();
