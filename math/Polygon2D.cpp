@@ -60,17 +60,18 @@ Polygon2D<P, T>::Polygon2D(const Polygon2D& o)
 
 template <class T>
 int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
-                               const Vec2<T>& a, const Vec2<T>& b, T tol) {
+                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol) {
   int n = pts.count;
   if (n < 1) return 0;
-  T g = tol / (b - a).Length();
+  T g = paramTol < 0 ? tol / (b - a).Length() : paramTol;
+  T m = 2 * tol;
   Vec2<T> smin(std::min(a.x, b.x), std::min(a.y, b.y)), smax(std::max(a.x, b.x), std::max(a.y, b.y));
   Vec2<T> D = b - a;
   int last = -2, count = 0;
   bool firstAtStart = false;
   for (int j = 0; j < n; ++j) {
     const BBox2D<T>& eb = edgeBoxes.items[j];
-    if (eb.min.x - g > smax.x || smin.x - g > eb.max.x || eb.min.y - g > smax.y || smin.y - g > eb.max.y) continue;
+    if (eb.min.x - m > smax.x || smin.x - m > eb.max.x || eb.min.y - m > smax.y || smin.y - m > eb.max.y) continue;
     const Vec2<T>& u = pts.items[j];
     const Vec2<T>& v = pts.items[(j + 1) % n];
     Vec2<T> E = v - u;
@@ -140,7 +141,7 @@ template Polygon2DF::Polygon2D(const VectorArray<Vec3<float>, float>&, DynamicAr
 template Polygon2DF::Polygon2D(const Polygon2DF&);
 template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&,
                                                 const DynamicArray<BBox2D<double>>&, const Vec2<double>&,
-                                                const Vec2<double>&, double);
+                                                const Vec2<double>&, double, double);
 template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&,
                                                const DynamicArray<BBox2D<float>>&, const Vec2<float>&,
-                                               const Vec2<float>&, float);
+                                               const Vec2<float>&, float, float);

@@ -40,8 +40,8 @@ class Polygon2D : public VectorArray<Vec2<T>, T> {
   void CalculateInnerAngles(DynamicArray<double>& out) const;
 };
 
-// Crossings of the segment a-b with the loop, open by tol at both ends of the segment; a passage
-// through a vertex counts once.
+// Crossings of the segment a-b with the loop, open by paramTol (a segment parameter; tol / |b - a|
+// when negative) at both ends of the segment; a passage through a vertex counts once.
 template <class T>
 int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
-                               const Vec2<T>& a, const Vec2<T>& b, T tol);
+                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol = T(-1));
