@@ -349,7 +349,8 @@ struct EdgeGrid {
   int Cell(T v, T start, T size) const {
     if (!(size > 0)) return 0;
     double c = std::floor(double((v - start) / size));
-    return int(std::clamp(c, 0.0, double(g - 1)));
+    if (!(c >= 0)) return 0;  // NaN positions land in the first cell instead of an undefined int
+    return int(std::min(c, double(g - 1)));
   }
 
   void CellRange(const Vec2<T>& a, const Vec2<T>& b, T m, int& x0, int& x1, int& y0, int& y1) const {

@@ -131,6 +131,16 @@ TEST(IhToLwPolFnc, TouchingHoleHasASingularBridge) {
   EXPECT_EQ(out.count, 4 + 3 - 1 + 1);
 }
 
+// A NaN corner (a curve sampled badly upstream) must not reach the grid as an int.
+TEST(IhToLwPolFnc, NaNHoleCornerStaysInTheGrid) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  is.AddHole({{2, 2}, {std::nan(""), 3}, {3, 4}});
+  DynamicArray<int> out;
+  is.Run(out);
+  for (int id : Vec(out)) EXPECT_TRUE(id >= 0 && id < is.pts.Count());
+}
+
 // The C-shaped hole A walls in hole B on every side a straight bridge from the outline could take.
 TEST(IhToLwPolFnc, HoleBridgedThroughAnotherHole) {
   Island is;
