@@ -1,0 +1,84 @@
+#pragma once
+// CutEdg: a polygon mesh that records a cut: the cut points where something crosses its
+// polygons, where each lies (on which polygon edge and at which parameter, or inside which
+// polygon) and the straight cut edges joining them. Two meshes cut against each other record
+// every cut edge at the same index in both, so edge k of one and edge k of the other are one
+// segment; that pairing joins their pieces later without gaps.
+//
+// Edge points are one index space: the mesh's own points (below the count taken at the last
+// reset), then the cut points in order of creation. Cut points never enter the point store
+// while the cut is built.
+
+#include <cstdint>
+
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/DynamicArray2D.h"
+#include "math/BBtree.h"
+#include "math/VectorArray.h"
+#include "mesh/Polys.h"
+#include "mesh/ops/PolCut.h"
+
+// A placement of an edge point on a polygon: on edge edg at t, or inside (edg and t -1).
+struct st_POLEDGPARAM {
+  int32_t pol = -1;
+  int32_t edg = -1;
+  double t = -1;
+};
+
+// A cut edge ending at a point: end 0 the edge's first point, 1 its second.
+struct EDGPNTI {
+  int32_t edg = -1;
+  int32_t end = -1;
+};
+
+class CutEdg : public Polys {
+ public:
+  VectorArray<Vec3<double>, double> edgPnts;
+  DynamicArray2D<st_POLEDGPARAM, 1, 4> pntPolEdg;
+  DynamicArray2D<EDGPNTI, 1, 4> pntEdgs;
+  DynamicArray<int> edgPnt0;
+  DynamicArray<int> edgPnt1;
+  DynamicArray2D<int, 1, 16> polEdgPnts;
+  DynamicArray2D<int, 1, 16> polInPnts;
+  DynamicArray<bool> polCut;
+
+  explicit CutEdg(Elements& store);
+  CutEdg(Polys const& src, bool unlink, CSys<double>* cs);
+  CutEdg(CutEdg const&) = delete;
+  CutEdg& operator=(CutEdg const&) = delete;
+  ~CutEdg() override = default;
+
+  int MeshPntCount() const { return nMesh; }
+  int EdgCount() const { return edgPnt0.count; }
+
+  // ---- records ----
+  void ReAllocEdgesMem();
+  void add_pntpoledgt(int pol, int point, int edge, double t);
+  void remove_pntpoledgt(int point);
+  // Mesh points are never modified.
+  void modifyExistingEdgPnt(int point, int newPoint, st_POLEDGPARAM* placement);
+  int addEdge(int pol, PNTEDGPARAMPARAM& s, PNTEDGPARAMPARAM& e);
+  bool edgeAlreadyExist(int p, int q) const;
+  int findEquivalentEdgePnt(CutEdg const& other, int p) const;
+  int findPntInsidePol_threshold(int pol, Vec3<double> const& pos, double tol) const;
+  int findConnectionPntOnPolygonEdges(int pol, Vec3<double> const& pos, double tol) const;
+
+  // ---- cutting ----
+  static void fixEdgeCuts(Pol* pol, DynamicArray<PNTEDGPARAMPARAM>& cuts, double tol);
+  void cutPolygonWithEdge(int pol, CutEdg* partner, int partnerPol, PNTEDGPARAMPARAM& s, PNTEDGPARAMPARAM& e,
+                          double tol);
+  void solveCutEdgBasePol_FindExisting(int pol, CutEdg& partner, int partnerPol, PNTEDGPARAMPARAM& r,
+                                       PNTEDGPARAMPARAM& c);
+  static void cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double tol);
+  void cutPolysWithPolygon(DynamicArray<int>& pols, CutEdg& a, int polA, double tol);
+  void CUT_A_B(CutEdg& b, BBtree<Pol>& treeB, double tol);
+
+  // The placement of point on polygon pol, or null.
+  const st_POLEDGPARAM* Placement(int point, int pol) const;
+  // The position of point in polygon pol's loop, -1 when it is not a corner there.
+  int CornerPos(int point, int pol) const;
+
+ private:
+  int nMesh = 0;
+  void AllocTopo();
+};
