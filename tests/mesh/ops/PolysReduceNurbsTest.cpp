@@ -35,18 +35,23 @@ FSurf* AddFace(Polys& m, std::initializer_list<int> ids, int elem) {
   return f;
 }
 
-// A NURBS surface over a grid of point ids, rows first.
-NSurf* AddGrid(Polys& m, std::initializer_list<std::initializer_list<int>> rows, int elem) {
+// A NURBS surface over a grid of point ids, rows first; the middle column weighted by w.
+NSurf* AddGrid(Polys& m, std::initializer_list<std::initializer_list<int>> rows, int elem, double w = 1) {
   DynamicGrid<int> g;
+  DynamicGrid<double> weights;
   g.Alloc(int(rows.size()), int(rows.begin()->size()));
+  weights.Alloc(g.nU, g.nV);
   int i = 0;
   for (auto r : rows) {
     int j = 0;
-    for (int id : r) g[i][j++] = id;
+    for (int id : r) {
+      weights[i][j] = j == g.nV / 2 ? w : 1;
+      g[i][j++] = id;
+    }
     ++i;
   }
   NSurf* n = new NSurf(m.pnts);
-  EXPECT_TRUE(n->surf.object->AllocGrid(g, nullptr));
+  EXPECT_TRUE(n->surf.object->AllocGrid(g, &weights));
   n->surf.object->AllocEdg();
   n->elem = elem;
   AppendSurf(m, n);
@@ -166,15 +171,16 @@ TEST(PolysReduceNurbs, CurvedNurbsSurfacesAreNeitherSeedsNorMembers) {
     EXPECT_EQ(r.out.surfs.count, 0);
   }
   {
-    // A selected arch beside the listed face: its middle normal is the face's, but it is curved.
+    // A selected quarter cylinder beside the listed face: its middle normal is the face's, but it
+    // is curved.
     Reduction r;
     r.store.selected = {true, true};
     for (int k = 0; k < 4; ++k) NewPnt(r.m, V3(-1 + (k & 1), k >> 1, 0));  // 0..3: the face
     const int top0 = NewPnt(r.m, V3(1, 0, 1)), top1 = NewPnt(r.m, V3(1, 1, 1));
     const int end0 = NewPnt(r.m, V3(2, 0, 0)), end1 = NewPnt(r.m, V3(2, 1, 0));
     AddFace(r.m, {0, 1, 3, 2}, 0);
-    // Rows along the shared edge 1-3, the arch across it.
-    NSurf* arch = AddGrid(r.m, {{1, top0, end0}, {3, top1, end1}}, 1);
+    // Rows along the shared edge 1-3; across it a 90-degree arc of radius sqrt 2 about (1, y, -1).
+    NSurf* arch = AddGrid(r.m, {{1, top0, end0}, {3, top1, end1}}, 1, std::sqrt(0.5));
     Vec3<double> n;
     ASSERT_TRUE(arch->CalcNorm(n));
     ASSERT_NEAR(std::fabs(n.z), 1, 1e-9) << "the arch's middle normal is parallel to the face's";
