@@ -27,6 +27,7 @@
 #include "mesh/SegFull.h"
 #include "nurbs/Nurbs.h"
 #include "nurbs/edits/EditNurbs.h"
+#include "nurbs/edits/ExplCurTo.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
@@ -39,6 +40,7 @@
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
 #include "tools/measure/MeasureOpt.h"
+#include "tools/measure/vault/VaultObj.h"
 #include "tools/modify/ModifyOpt.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
@@ -125,6 +127,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(EditNurbs<float>),
     KELBO_CELL_ROW(EtpNurbs<double>),
     KELBO_CELL_ROW(EtpNurbs<float>),
+    KELBO_CELL_ROW(ec_ExplCurTo),
     // Foundation
     KELBO_CELL_ROW(HddGateKey),
     KELBO_CELL_ROW(HddGate),
@@ -206,6 +209,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(SurfaceCloneOpt),
     KELBO_CELL_ROW(ModifyOpt),
     KELBO_CELL_ROW(ec_PolInst),
+    KELBO_CELL_ROW(ec_MergeThresh),
     KELBO_CELL_ROW(CutUtilOpt),
     KELBO_CELL_ROW(JoinOpt),
     KELBO_CELL_ROW(ExplodeOpt),
@@ -232,6 +236,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Lib),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
+    // Measuring and test tools
+    KELBO_CELL_ROW(VaultObj),
 };
 
 #undef KELBO_CELL_ROW_LIST

@@ -9,8 +9,53 @@
 // Library shapes placed as 0 polygons or 1 shape instances.
 KELBO_ENUM_CELL(ec_PolInst, 0xc45e9e80be14e8bcull, 2)
 KELBO_OPT_CELL(CutUtilOpt, 0x2f9714cf7a2b60d5ull, HCell)
-KELBO_OPT_CELL(JoinOpt, 0x26d6d6ae934f4360ull, HCell)
-KELBO_OPT_CELL(ExplodeOpt, 0xa95ab2d4ae683cdull, HCell)
+// The join's tolerance kind: 0 the default tolerance, 1 the custom one.
+KELBO_ENUM_CELL(ec_MergeThresh, 0xd6befc854f4807e3ull, 2)
+
+// The join tools' options: which kinds take part, which stages run, and with what tolerance.
+class JoinOpt : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x26d6d6ae934f4360ull;
+  enum {
+    TAG_MERGE_PNT,
+    TAG_THRESH_TYPE,
+    TAG_THRESH_CUSTOM,
+    TAG_JOIN_CUR,
+    TAG_MERGE_CUR_SEG,
+    TAG_INT_CUR,
+    TAG_JOIN_SUR,
+    TAG_MERGE_SUR,
+    TAG_COUNT
+  };
+  // 1e-5 as a single-precision value widened to double, as the join always used it.
+  static constexpr double DEFAULT_THRESH = double(1e-5f);
+
+  JoinOpt();
+  ~JoinOpt() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  // The custom tolerance when chosen and above 0, else DEFAULT_THRESH.
+  double CalcThresh() const;
+  KELBO_CELL_KEYS_DECL()
+};
+
+// The explode tools' options: which kinds take part and how curves are cut (ec_ExplCurTo).
+class ExplodeOpt : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0xa95ab2d4ae683cdull;
+  enum { TAG_EXPL_CUR, TAG_EXPL_CUR_TO, TAG_EXPL_SUR, TAG_COUNT };
+
+  ExplodeOpt();
+  ~ExplodeOpt() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  KELBO_CELL_KEYS_DECL()
+};
+
+// The integer of tag i of an options node; def when the node, the tag or its integer is missing.
+int OptTagInt(const HCell* node, int i, int def);
+// The number of a DblCell tag; def likewise.
+double OptTagDbl(const HCell* node, int i, double def);
 KELBO_OPT_CELL(RefineOpt, 0xafd8ee6fdc876394ull, HCell)
 KELBO_OPT_CELL(PatchOpt, 0xe7299507bb405800ull, HCell)
 KELBO_OPT_CELL(FlatPatchOpt, 0xfd385fbb4cb781bcull, HCell)

@@ -1,0 +1,5 @@
+#include "nurbs/edits/ExplCurTo.h"
+
+#include "foundation/stream/MemBlock.h"
+
+KELBO_ENUM_CELL_DEF(ec_ExplCurTo)
