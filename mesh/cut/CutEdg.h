@@ -73,6 +73,23 @@ class CutEdg : public Polys {
   void cutPolysWithPolygon(DynamicArray<int>& pols, CutEdg& a, int polA, double tol);
   void CUT_A_B(CutEdg& b, BBtree<Pol>& treeB, double tol);
 
+  // ---- splitting and classifying (CutEdgSplit.cpp) ----
+  // out: every edge point under its own index and the faces of every touched polygon; split
+  // gets the touched polygons' indices.
+  void splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double tol);
+  // One piece per part of the split mesh that the cut edges bound, with its cut edges (each once)
+  // and the corner points at which no cut edge ends.
+  void explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& boundary,
+                         Container<DynamicArray<int>>& edges, Polys& split);
+  bool isExplodedPolys_SinglePiece(Container<Polys>& pieces, DynamicArray<int>& firstEdges);
+  // 2 inside the other mesh, 3 on its face facing the same way, 4 outside (also when no cut edge
+  // of the piece reaches a face of it), 5 on its face facing the other way.
+  static int booleanAB(Polys& piece, Polys& otherSplit, DynamicArray<int>& edges, CutEdg& own, CutEdg& other);
+  // The untouched polygons connected to the points; their cut flags mark them gathered.
+  void ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const* points, int n);
+  void UnifyPointsAobj_withBobj(CutEdg& other, Polys& mesh);
+  static void copySharedPntID(CutEdg& a, int* dst, CutEdg& b, int const* src);
+
   // The placement of point on polygon pol, or null.
   const st_POLEDGPARAM* Placement(int point, int pol) const;
   // The position of point in polygon pol's loop, -1 when it is not a corner there.

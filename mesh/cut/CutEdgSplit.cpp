@@ -1,0 +1,386 @@
+// Turning a cut into geometry: touched polygons split into faces along their cut edges, the
+// split mesh separated into pieces, pieces classified against the partner mesh, and the pair
+// joined through its paired cut edges.
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/sorting/SortArray.h"
+#include "math/PolygonFnc2D.h"
+#include "mesh/cut/CutEdg.h"
+
+namespace {
+
+constexpr double kPiS = 3.141592653589793;
+constexpr double kTwoPiS = 6.283185307179586;
+
+double Cross2(const Vec2<double>& a, const Vec2<double>& b) { return a.x * b.y - a.y * b.x; }
+
+template <class T>
+void Put(Container<T>& c, T* item, int step) {
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
+}
+
+// The direction of the edge of polygon pol that joins a and b, from its corner to the next;
+// zero when the polygon has no such edge or it has no length.
+Vec3<double> EdgeDir(const Polys& m, int pol, int edge) {
+  const Pol& p = *m.pols.items[pol];
+  int n = p.points.count;
+  return UnitVec(p.Pos((edge + 1) % n) - p.Pos(edge));
+}
+
+// The first polygon of m having an edge between a and b, with that edge; false when none.
+bool FaceOnEdge(const Polys& m, int a, int b, int& pol, int& edge, int nth) {
+  DynamicArray<SIEP> recs;
+  m.topoPol.TwoPntIncidPolys(a, b, recs, false);
+  if (recs.count == 0) return false;
+  int k = nth < recs.count ? nth : 0;
+  pol = recs.items[k].elem;
+  edge = recs.items[k].edg;
+  return true;
+}
+
+}  // namespace
+
+void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double tol) {
+  int nPnt = edgPnts.count;
+  out.pnts.pnts.ReAllocMem(out.pnts.Count() + nPnt);
+  for (int i = 0; i < nMesh; ++i) out.pnts.AddPoint(pnts.pnts.items[i], nPnt);
+  for (int i = nMesh; i < nPnt; ++i) out.pnts.AddNewPoint(edgPnts.items[i], nPnt);
+  out.uvMaps.Unify(uvMaps, 0);
+  std::vector<Vec2<double>> at(static_cast<size_t>(nPnt));
+  std::vector<int> owner(size_t(nPnt), -1);
+  std::vector<std::vector<int>> outgoing(static_cast<size_t>(nPnt));
+  std::vector<std::vector<int>> bndPos(static_cast<size_t>(nPnt));
+  Container<VectorArray<Vec2<double>, double>> uv;
+  for (int j = 0; j < uvMaps.count; ++j) {
+    auto* a = new VectorArray<Vec2<double>, double>();
+    a->ReAlloc(nPnt);
+    Put(uv, a, uvMaps.count);
+  }
+  for (int j = 0; j < pols.count; ++j) {
+    if (j >= polCut.count || !polCut.items[j] || !pols.items[j] || pols.items[j]->points.count <= 2) continue;
+    Pol& pol = *pols.items[j];
+    if (!pol.pol2d.object) pol.Alloc2d();
+    if (!pol.pol2d.object) continue;
+    const Polygon2D<Points<double>, double>& f = *pol.pol2d.object;
+    split.Add(j, 16);
+    int n = pol.points.count;
+    auto touch = [&](int q) {
+      owner[size_t(q)] = j;
+      outgoing[size_t(q)].clear();
+      bndPos[size_t(q)].clear();
+    };
+    for (int k = 0; k < n; ++k) {
+      int w = pol.points.items[k];
+      touch(w);
+      at[size_t(w)] = f.items[k];
+      uvMaps.EvalPnt(uv, w, j, k);
+    }
+    std::vector<std::vector<PntT<double>>> rows(static_cast<size_t>(n));
+    for (int k = 0; k < polEdgPnts.Count(j); ++k) {
+      int q = polEdgPnts[j][k];
+      const st_POLEDGPARAM* pl = Placement(q, j);
+      if (!pl || pl->edg < 0 || pl->edg >= n) continue;
+      touch(q);
+      at[size_t(q)] = pol.Pnt2D(edgPnts.items[q]);
+      rows[size_t(pl->edg)].push_back(PntT<double>{q, pl->t});
+      uvMaps.EvalOnPolEdg(uv, q, j, pl->edg, pl->t);
+    }
+    for (int k = 0; k < polInPnts.Count(j); ++k) {
+      int q = polInPnts[j][k];
+      touch(q);
+      at[size_t(q)] = pol.Pnt2D(edgPnts.items[q]);
+      uvMaps.EvalInsidePol(uv, q, j, f, at[size_t(q)]);
+    }
+    std::vector<int> bnd;
+    for (int k = 0; k < n; ++k) {
+      bnd.push_back(pol.points.items[k]);
+      std::vector<PntT<double>>& r = rows[size_t(k)];
+      if (r.size() > 1) SortArray<PntT<double>>(r.data(), 0, int(r.size()) - 1);
+      for (const PntT<double>& e : r) bnd.push_back(e.i);
+    }
+    int m = int(bnd.size());
+    for (int i = 0; i < m; ++i) bndPos[size_t(bnd[size_t(i)])].push_back(i);
+    std::vector<int> from, to;
+    std::vector<char> visited;
+    auto addDir = [&](int a, int b) {
+      for (int e : outgoing[size_t(a)])
+        if (to[size_t(e)] == b) return;
+      outgoing[size_t(a)].push_back(int(from.size()));
+      from.push_back(a);
+      to.push_back(b);
+      visited.push_back(0);
+    };
+    auto otherEnd = [&](const EDGPNTI& inc) {
+      return inc.end == 0 ? edgPnt1.items[inc.edg] : edgPnt0.items[inc.edg];
+    };
+    for (int i = 0; i < m; ++i) {
+      int w = bnd[size_t(i)], nx = bnd[size_t((i + 1) % m)], pv = bnd[size_t((i + m - 1) % m)];
+      outgoing[size_t(w)].push_back(int(from.size()));
+      from.push_back(w);
+      to.push_back(nx);
+      visited.push_back(0);
+      for (int k = 0; k < pntEdgs.Count(w); ++k) {
+        int I = otherEnd(pntEdgs[w][k]);
+        if (I < 0 || owner[size_t(I)] != j) continue;
+        const std::vector<int>& occ = bndPos[size_t(w)];
+        bool skip = false;
+        if (occ.size() > 1) {
+          for (int o : occ)
+            skip = skip || bnd[size_t((o + 1) % m)] == I || bnd[size_t((o + m - 1) % m)] == I;
+        } else {
+          skip = I == nx || I == pv;
+        }
+        if (!skip) addDir(w, I);
+      }
+    }
+    for (int k = 0; k < polInPnts.Count(j); ++k) {
+      int u = polInPnts[j][k];
+      for (int i = 0; i < pntEdgs.Count(u); ++i) {
+        int I = otherEnd(pntEdgs[u][i]);
+        if (I >= 0 && owner[size_t(I)] == j) addDir(u, I);
+      }
+    }
+    bool acw = f.orientKnown ? f.isAcw : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
+    int firstNew = out.pols.count;
+    Container<DynamicArray<int>> holes;
+    DynamicArray<int> faces;
+    for (size_t s = 0; s < from.size(); ++s) {
+      if (visited[s]) continue;
+      visited[s] = 1;
+      DynamicArray<int> loop;
+      loop.Add(from[s], 8);
+      double sum = 0;
+      size_t cur = s;
+      for (size_t guard = 0; guard <= from.size(); ++guard) {
+        int a = from[cur], v = to[cur];
+        Vec2<double> av = at[size_t(a)] - at[size_t(v)];
+        int best = -1;
+        double bestTurn = -1e300;
+        for (int e : outgoing[size_t(v)]) {
+          if (size_t(e) != s && visited[size_t(e)]) continue;
+          Vec2<double> cv = at[size_t(to[size_t(e)])] - at[size_t(v)];
+          double b = av.Angle(cv);
+          if (b < 0) b = 0;
+          double cr = Cross2(av, cv);
+          if (acw ? cr < 0 : cr > 0) b = kTwoPiS - b;
+          double turn = b - kPiS;
+          if (turn > bestTurn) {
+            bestTurn = turn;
+            best = e;
+          }
+        }
+        if (best < 0 || size_t(best) == s) break;
+        loop.Add(v, 8);
+        sum += bestTurn;
+        visited[size_t(best)] = 1;
+        cur = size_t(best);
+      }
+      if (sum > 0 && loop.count >= 3) {
+        out.AddPol(loop, 16);
+        out.pols.items[out.pols.count - 1]->SetElemSketchMat(-1, pol.sketch, pol.mat, pol.spare);
+        faces.Add(out.pols.count - 1, 4);
+      } else if (sum <= 0 && loop.count >= 2) {
+        Put(holes, new DynamicArray<int>(loop), 4);
+      }
+    }
+    if (holes.count > 0 && faces.count > 0) out.AddPolysHoles(faces, holes, false, f.cs, tol);
+    // Lists are appended in slot order: the maps are padded once to the first new face.
+    const Container<Pol>* bound = out.uvMaps.meshPols;
+    out.uvMaps.PadTo(firstNew);
+    out.uvMaps.meshPols = nullptr;
+    for (int k = firstNew; k < out.pols.count; ++k)
+      out.uvMaps.AddUVPol_pntUVext(uv, out.pols.items[k]->points, 16, j, uvMaps);
+    out.uvMaps.meshPols = bound;
+    if (fix) {
+      Vec3<double> nrm = PolNormal(j);
+      for (int k = firstNew; k < out.pols.count; ++k) {
+        out.FixPolygonCracksUV_angle(k, tol);
+        out.AlignPolygonUV(k, nrm);
+      }
+    }
+  }
+}
+
+void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& boundary,
+                               Container<DynamicArray<int>>& edges, Polys& split) {
+  if (!split.topoPol.IsAlloc()) split.topoPol.AllocPntPolI();
+  int nf = split.pols.count;
+  std::vector<char> visited(size_t(nf), 0);
+  std::vector<int> marker(size_t(edgPnt0.count), -1);
+  auto otherEnd = [&](const EDGPNTI& inc) {
+    return inc.end == 0 ? edgPnt1.items[inc.edg] : edgPnt0.items[inc.edg];
+  };
+  auto cutEdges = [&](int p) { return p >= 0 && p < edgPnts.count ? pntEdgs.Count(p) : 0; };
+  for (int f0 = 0; f0 < nf; ++f0) {
+    if (visited[size_t(f0)] || !split.pols.items[f0]) continue;
+    int piece = pieces.count;
+    Polys* out = new Polys(split.elems);
+    out->pnts.pnts.ReAllocMem(split.pnts.Count());
+    for (int i = 0; i < split.pnts.Count(); ++i) out->pnts.AddPoint(split.pnts.pnts.items[i], split.pnts.Count());
+    out->uvMaps.Unify(split.uvMaps, 0);
+    auto* list = new DynamicArray<int>();
+    std::vector<int> stack{f0};
+    visited[size_t(f0)] = 1;
+    while (!stack.empty()) {
+      int f = stack.back();
+      stack.pop_back();
+      const Pol& face = *split.pols.items[f];
+      int n = face.points.count;
+      for (int k = 0; k < n; ++k) {
+        int p0 = face.points.items[k], p1 = face.points.items[(k + 1) % n];
+        if (cutEdges(p0) == 0) boundary.Add(piece, p0, 1, 1);
+        int c = -1;
+        if (cutEdges(p0) > 0 && cutEdges(p1) > 0)
+          for (int i = 0; i < pntEdgs.Count(p0) && c < 0; ++i)
+            if (otherEnd(pntEdgs[p0][i]) == p1) c = pntEdgs[p0][i].edg;
+        if (c >= 0) {
+          for (int q : {p0, p1}) {
+            split.pnts.pnts.items[q].state = 2;
+            split.pnts.pnts.items[q].platfPnt = nullptr;
+          }
+          if (marker[size_t(c)] != piece) list->Add(c, 8);
+          marker[size_t(c)] = piece;
+          continue;
+        }
+        DynamicArray<SIEP> recs;
+        split.topoPol.TwoPntIncidPolys(p0, p1, recs, false);
+        for (int i = 0; i < recs.count; ++i) {
+          int g = recs.items[i].elem;
+          if (g < 0 || g >= nf || visited[size_t(g)]) continue;
+          visited[size_t(g)] = 1;
+          stack.push_back(g);
+        }
+      }
+      out->AddPol(face, 16);
+      out->uvMaps.AddUVPol_pntext(f, 16, split.uvMaps);
+    }
+    if (out->pols.count > 0) {
+      Put(pieces, out, 4);
+      Put(edges, list, 4);
+    } else {
+      delete out;
+      delete list;
+    }
+  }
+  if (pieces.count > 0) boundary.ReAllocMem(pieces.count);
+  if (boundary.nRows < pieces.count) boundary.nRows = pieces.count;
+}
+
+bool CutEdg::isExplodedPolys_SinglePiece(Container<Polys>& pieces, DynamicArray<int>& firstEdges) {
+  if (pieces.count <= 1) return true;
+  for (int j = 0; j + 1 < pieces.count && j < firstEdges.count; ++j) {
+    int c = firstEdges.items[j];
+    if (c < 0 || c >= edgPnt0.count) continue;
+    int a = edgPnt0.items[c], b = edgPnt1.items[c];
+    for (int k = j + 1; k < pieces.count; ++k) {
+      Polys& p = *pieces.items[k];
+      if (!p.topoPol.IsAlloc()) p.topoPol.AllocPntPolI();
+      DynamicArray<int> pa, pb;
+      p.topoPol.PntIncidPolys(a, pa);
+      p.topoPol.PntIncidPolys(b, pb);
+      if (pa.count > 0 && pb.count > 0) return false;
+    }
+  }
+  return true;
+}
+
+int CutEdg::booleanAB(Polys& piece, Polys& otherSplit, DynamicArray<int>& edges, CutEdg& own, CutEdg& other) {
+  if (!otherSplit.topoPol.IsAlloc()) otherSplit.topoPol.AllocPntPolI();
+  if (!piece.topoPol.IsAlloc()) piece.topoPol.AllocPntPolI();
+  for (int i = 0; i < edges.count; ++i) {
+    int c = edges.items[i];
+    if (c < 0 || c >= own.edgPnt0.count || c >= other.edgPnt0.count) continue;
+    int V = own.edgPnt0.items[c], W = own.edgPnt1.items[c];
+    int X = other.edgPnt0.items[c], Y = other.edgPnt1.items[c];
+    int f1, e1, f2, e2, g, e3;
+    if (!FaceOnEdge(otherSplit, X, Y, f1, e1, 0)) continue;
+    FaceOnEdge(otherSplit, X, Y, f2, e2, 1);
+    if (!FaceOnEdge(piece, V, W, g, e3, 0)) continue;
+    Vec3<double> d1 = EdgeDir(otherSplit, f1, e1), d2 = EdgeDir(otherSplit, f2, e2), d3 = EdgeDir(piece, g, e3);
+    Vec3<double> N1 = otherSplit.PolNormal(f1), N2 = otherSplit.PolNormal(f2), N3 = piece.PolNormal(g);
+    // Across each face's edge, into the face: N x d for a face whose edge runs about N by the
+    // right-hand rule, as every face here does once judged by its facing normal.
+    Vec3<double> u1 = UnitVec(Vec3<double>::CrossRight(N1, d1));
+    Vec3<double> u2 = UnitVec(Vec3<double>::CrossRight(N2, d2));
+    Vec3<double> u3 = UnitVec(Vec3<double>::CrossRight(N3, d3));
+    Vec3<double> axisY = UnitVec(Vec3<double>::CrossRight(d1, u1));
+    auto in2d = [&](const Vec3<double>& v) { return Vec2<double>(v.Dot(u1), v.Dot(axisY)); };
+    Vec2<double> U1 = in2d(u1), U2 = in2d(u2), U3 = in2d(u3), M1 = in2d(N1), M2 = in2d(N2), M3 = in2d(N3);
+    auto coplanar = [&](const Vec2<double>& u, const Vec2<double>& nrm, int& code) {
+      double a = U3.Angle(u);
+      if (a < 0 || a >= 0.001) return false;
+      double b = M3.Angle(nrm);
+      code = b >= 0 && b < kPiS / 2 ? 3 : 5;
+      return true;
+    };
+    int code;
+    if (coplanar(U1, M1, code) || coplanar(U2, M2, code)) return code;
+    double sense = Cross2(U1, M1);
+    auto sweep = [&](const Vec2<double>& w) {
+      double a = U1.Angle(w);
+      if (a < 0) a = 0;
+      double cr = Cross2(U1, w);
+      if ((sense > 0 && cr < 0) || (sense < 0 && cr > 0)) a = kTwoPiS - a;
+      return a >= kTwoPiS ? 0 : a;
+    };
+    return sweep(U3) > sweep(U2) ? 2 : 4;
+  }
+  return 4;
+}
+
+void CutEdg::ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const* points, int n) {
+  if (n <= 0 || !points) return;
+  if (!topoPol.IsAlloc()) topoPol.AllocPntPolI();
+  int first = list.count;
+  DynamicArray<int> around;
+  auto gather = [&](int p) {
+    around.Reset();
+    topoPol.PntIncidPolys(p, around);
+    for (int k = 0; k < around.count; ++k) {
+      int q = around.items[k];
+      if (q < 0 || q >= polCut.count || polCut.items[q]) continue;
+      polCut.items[q] = true;
+      list.Add(q, 16);
+    }
+  };
+  for (int i = 0; i < n; ++i)
+    if (points[i] >= 0 && points[i] < pnts.Count()) gather(points[i]);
+  for (int i = first; i < list.count; ++i) {
+    const Pol& p = *pols.items[list.items[i]];
+    for (int k = 0; k < p.points.count; ++k) gather(p.points.items[k]);
+  }
+}
+
+void CutEdg::UnifyPointsAobj_withBobj(CutEdg& other, Polys& mesh) {
+  int n = mesh.pnts.Count();
+  std::vector<int> map(size_t(n), -1);
+  int edges = edgPnt0.count < other.edgPnt0.count ? edgPnt0.count : other.edgPnt0.count;
+  for (int k = 0; k < edges; ++k) {
+    int a0 = other.edgPnt0.items[k], a1 = other.edgPnt1.items[k];
+    if (a0 >= 0 && a0 < n) map[size_t(a0)] = edgPnt0.items[k];
+    if (a1 >= 0 && a1 < n) map[size_t(a1)] = edgPnt1.items[k];
+  }
+  for (int i = 0; i < n; ++i)
+    if (map[size_t(i)] < 0) map[size_t(i)] = pnts.AddPoint(mesh.pnts.pnts.items[i], n);
+  for (int j = 0; j < mesh.pols.count; ++j) {
+    Pol* p = mesh.pols.items[j];
+    if (!p) continue;
+    for (int k = 0; k < p->points.count; ++k) {
+      int q = p->points.items[k];
+      if (q >= 0 && q < n) p->points.items[k] = map[size_t(q)];
+    }
+    p->pnts = &pnts;
+    p->pol2d.ResetObj();
+  }
+}
+
+void CutEdg::copySharedPntID(CutEdg& a, int* dst, CutEdg& b, int const* src) {
+  int n = a.edgPnt0.count;
+  if (n <= 0 || n != b.edgPnt0.count || !dst || !src) return;
+  for (int k = 0; k < n; ++k) {
+    dst[a.edgPnt0.items[k]] = src[b.edgPnt0.items[k]];
+    dst[a.edgPnt1.items[k]] = src[b.edgPnt1.items[k]];
+  }
+}
