@@ -28,6 +28,9 @@
 #include "nurbs/Nurbs.h"
 #include "nurbs/edits/EditNurbs.h"
 #include "nurbs/edits/ExplCurTo.h"
+#include "nurbs/edits/ExplodeNurbs.h"
+#include "nurbs/edits/IntersectNurbs.h"
+#include "nurbs/edits/JoinNurbs.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
@@ -127,6 +130,12 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(EditNurbs<float>),
     KELBO_CELL_ROW(EtpNurbs<double>),
     KELBO_CELL_ROW(EtpNurbs<float>),
+    KELBO_CELL_ROW(ExplodeNurbs<double>),
+    KELBO_CELL_ROW(ExplodeNurbs<float>),
+    KELBO_CELL_ROW(IntersectNurbs<double>),
+    KELBO_CELL_ROW(IntersectNurbs<float>),
+    KELBO_CELL_ROW(JoinNurbs<double>),
+    KELBO_CELL_ROW(JoinNurbs<float>),
     KELBO_CELL_ROW(ec_ExplCurTo),
     // Foundation
     KELBO_CELL_ROW(HddGateKey),
