@@ -1,0 +1,194 @@
+// Volumes and the real-time boolean, checked against analytic volumes: the layer minus the
+// reported polygons plus the added ones must close (every edge used once each way) and enclose
+// the union, difference or intersection. Rays and the point-inside test on plain boxes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "../ops/OpsFixtures.h"
+#include "mesh/cut/CVolumes.h"
+
+using namespace opsfix;
+using meshfix::FaceStore;
+
+namespace {
+
+// The box [lo, hi] as six outward quads, each listed from the corner first given; elem ids
+// numbered from elem0 (-1: none).
+void Box(Polys& m, V3 lo, V3 hi, int elem0 = -1) {
+  int base = m.pnts.Count();
+  for (int k = 0; k < 8; ++k) NewPnt(m, V3(k & 1 ? hi.x : lo.x, (k >> 1) & 1 ? hi.y : lo.y, (k >> 2) & 1 ? hi.z : lo.z));
+  int f = 0;
+  for (auto q : {std::vector<int>{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
+    DynamicArray<int> l;
+    for (int i : q) l.Add(base + i, 4);
+    m.AddPol(l, 8);
+    m.pols.items[m.pols.count - 1]->SetElemSketchMat(elem0 < 0 ? -1 : elem0 + f, -1, -1, -1);
+    ++f;
+  }
+}
+
+struct Solid {
+  std::vector<std::vector<V3>> faces;
+
+  void Add(const Polys& m, const std::vector<int>* skipElems) {
+    for (int j = 0; j < m.pols.count; ++j) {
+      const Pol& p = *m.pols.items[j];
+      if (skipElems && p.elem != -1) {
+        bool skip = false;
+        for (int e : *skipElems) skip = skip || e == p.elem;
+        if (skip) continue;
+      }
+      std::vector<V3> f;
+      for (int k = 0; k < p.points.count; ++k) f.push_back(m.pnts.Pos(p.points.items[k]));
+      faces.push_back(f);
+    }
+  }
+
+  // Divergence theorem over fans; faces run anticlockwise about their outward normal.
+  double Volume() const {
+    double v = 0;
+    for (const auto& f : faces)
+      for (size_t k = 1; k + 1 < f.size(); ++k) v += f[0].Dot(V3::CrossRight(f[k], f[k + 1])) / 6;
+    return v;
+  }
+
+  // Every edge, joined by position, used as often one way as the other.
+  bool Closed(std::string& why) const {
+    auto key = [](const V3& p) {
+      return std::make_tuple(std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6));
+    };
+    using K = decltype(key(V3()));
+    std::map<std::pair<K, K>, int> count;
+    for (const auto& f : faces)
+      for (size_t k = 0; k < f.size(); ++k) {
+        K a = key(f[k]), b = key(f[(k + 1) % f.size()]);
+        if (a == b) continue;
+        ++count[{a, b}];
+        --count[{b, a}];
+      }
+    for (const auto& [e, c] : count)
+      if (c != 0) {
+        why = "an edge is used unevenly";
+        return false;
+      }
+    return true;
+  }
+};
+
+struct BoolRun {
+  FaceStore store;
+  Polys layer{store};
+  CVolumes vol;
+  Polys out{store};
+  DynamicArray<int> ids;
+
+  void Run(V3 lo, V3 hi, e_RTBOOL mode, bool fromMinCorner = true) {
+    Box(layer, V3(0, 0, 0), V3(2, 2, 2), 0);
+    vol.AddObject(layer, false, 4, nullptr);
+    Polys obj(store);
+    Box(obj, lo, hi);
+    (void)fromMinCorner;
+    vol.BooleanRT_UV(out, &ids, obj, nullptr, mode, 1e-7);
+  }
+
+  Solid Result() const {
+    Solid s;
+    std::vector<int> gone(ids.items, ids.items + ids.count);
+    s.Add(layer, &gone);
+    s.Add(out, nullptr);
+    return s;
+  }
+};
+
+}  // namespace
+
+TEST(CVolumes, BooleansMatchAnalyticVolumesAndClose) {
+  struct Case {
+    const char* name;
+    V3 lo, hi;
+    e_RTBOOL mode;
+    double volume;
+  };
+  for (const Case& c : {Case{"crossing one face, union", V3(1, 0.5, 0.5), V3(3, 1.5, 1.5), 1, 9},
+                        Case{"crossing one face, difference", V3(1, 0.5, 0.5), V3(3, 1.5, 1.5), 2, 7},
+                        Case{"crossing one face, intersection", V3(1, 0.5, 0.5), V3(3, 1.5, 1.5), 3, 1},
+                        Case{"sharing two face planes, union", V3(1, 0, 0.5), V3(3, 2, 1.5), 1, 10},
+                        Case{"sharing two face planes, difference", V3(1, 0, 0.5), V3(3, 2, 1.5), 2, 6},
+                        Case{"sharing two face planes, intersection", V3(1, 0, 0.5), V3(3, 2, 1.5), 3, 2}}) {
+    BoolRun r;
+    r.Run(c.lo, c.hi, c.mode);
+    Solid s = r.Result();
+    std::string why;
+    EXPECT_TRUE(s.Closed(why)) << c.name << ": " << why;
+    EXPECT_NEAR(s.Volume(), c.volume, 1e-9) << c.name;
+    EXPECT_GT(r.ids.count, 0) << c.name;
+  }
+}
+
+TEST(CVolumes, BooleanEdgeCases) {
+  struct Case {
+    const char* name;
+    V3 lo, hi;
+    e_RTBOOL mode;
+    int added, removed;
+  };
+  for (const Case& c : {Case{"inside, union", V3(0.5, 0.5, 0.5), V3(1.5, 1.2, 1.4), 1, 0, 0},
+                        Case{"inside, difference", V3(0.5, 0.5, 0.5), V3(1.5, 1.2, 1.4), 2, 0, 0},
+                        Case{"inside, intersection", V3(0.5, 0.5, 0.5), V3(1.5, 1.2, 1.4), 3, 6, 0},
+                        // Concentric and similar, listed from its min corner on the layer's diagonal.
+                        Case{"concentric inside, union", V3(0.5, 0.5, 0.5), V3(1.5, 1.5, 1.5), 1, 0, 0},
+                        Case{"concentric inside, intersection", V3(0.5, 0.5, 0.5), V3(1.5, 1.5, 1.5), 3, 6, 0},
+                        Case{"apart, union", V3(5, 5, 5), V3(6, 6, 6), 1, 6, 0},
+                        Case{"apart, difference", V3(5, 5, 5), V3(6, 6, 6), 2, 0, 0},
+                        Case{"apart, intersection", V3(5, 5, 5), V3(6, 6, 6), 3, 0, 0},
+                        Case{"crossing, off", V3(1, 0.5, 0.5), V3(3, 1.5, 1.5), 0, 6, 0},
+                        Case{"crossing, cut", V3(1, 0.5, 0.5), V3(3, 1.5, 1.5), 4, 0, 1}}) {
+    BoolRun r;
+    r.Run(c.lo, c.hi, c.mode);
+    EXPECT_EQ(r.out.pols.count, c.added) << c.name;
+    EXPECT_EQ(r.ids.count, c.removed) << c.name;
+  }
+}
+
+TEST(CVolumes, PointInsideCountsSharedVerticesOnce) {
+  FaceStore s;
+  Polys m(s);
+  Box(m, V3(0, 0, 0), V3(2, 2, 2));
+  CVolumes vol;
+  vol.AddObject(m, false, 4, nullptr);
+  // The centre and the points of the main diagonal send the old far point through a corner.
+  for (V3 p : {V3(1, 1, 1), V3(0.5, 0.5, 0.5), V3(1.5, 1.5, 1.5), V3(0.1, 1.9, 1)})
+    EXPECT_TRUE(vol.CalcPointInside(0, p, 1e-9)) << p.x << " " << p.y << " " << p.z;
+  for (V3 p : {V3(3, 3, 3), V3(-1, 1, 1), V3(1, 1, 2.5)}) EXPECT_FALSE(vol.CalcPointInside(0, p, 1e-9));
+  vol.CalculateVolumes_bool();
+  EXPECT_TRUE(vol.IsObjVolume(0));
+  BBox<double> box;
+  vol.CalcBox(box);
+  EXPECT_EQ(box.max, V3(2, 2, 2));
+}
+
+TEST(CVolumes, RaysAlongAPlaneMissAndHitsOnSharedVerticesAreFound) {
+  FaceStore s;
+  Polys m(s);
+  Box(m, V3(0, 0, 0), V3(2, 2, 2));
+  m.AllocMissing2D();
+  CRay along(V3(-1, 1, 0), V3(1, 0, 0));  // in the plane z = 0 of the bottom face
+  along.CutRay(0, m, 1e-9);
+  for (int k = 0; k < along.cuts.count; ++k) EXPECT_NE(along.cuts.items[k].pol, 0);
+  CRay through(V3(1, 1, -1), V3(0, 0, 1));
+  EXPECT_EQ(through.CutRay(0, m, 1e-9), 2);
+  CRay back(V3(1, 1, 1), V3(0, 0, 1));
+  EXPECT_EQ(back.CutRay(0, m, 1e-9), 1);  // forward only
+  CRay axis(V3(1, 1, 1), V3(0, 0, 1));
+  EXPECT_EQ(axis.CutAxis(m, 1e-9), 2);
+  CRay corner(V3(-1, -1, -1), V3(1, 1, 1));
+  corner.CutRay(0, m, 1e-9);
+  ET<double> at;
+  ASSERT_GT(corner.cuts.count, 0);
+  EXPECT_TRUE(corner.FindPolEdge(at, 0, corner.cuts.items[0].pol));
+}
