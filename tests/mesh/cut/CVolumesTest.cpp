@@ -32,6 +32,25 @@ void Box(Polys& m, V3 lo, V3 hi, int elem0 = -1) {
   }
 }
 
+// An L-shaped prism over z in [z0, z1]: outline (0,0) (4,0) (4,1) (1,1) (1,3) (0,3), caps listed
+// from the reflex corner (1, 1).
+void LPrism(Polys& m, double z0, double z1, int elem0) {
+  const double xy[6][2] = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}};
+  int base = m.pnts.Count();
+  for (double z : {z0, z1})
+    for (auto& q : xy) NewPnt(m, V3(q[0], q[1], z));
+  int f = 0;
+  auto add = [&](std::vector<int> ids) {
+    DynamicArray<int> l;
+    for (int i : ids) l.Add(base + i, 8);
+    m.AddPol(l, 8);
+    m.pols.items[m.pols.count - 1]->SetElemSketchMat(elem0 < 0 ? -1 : elem0 + f++, -1, -1, -1);
+  };
+  add({9, 10, 11, 6, 7, 8});  // top, anticlockwise from above, from the reflex corner
+  add({3, 2, 1, 0, 5, 4});    // bottom, clockwise from above, from the reflex corner
+  for (int k = 0; k < 6; ++k) add({k, (k + 1) % 6, 6 + (k + 1) % 6, 6 + k});
+}
+
 struct Solid {
   std::vector<std::vector<V3>> faces;
 
@@ -127,6 +146,43 @@ TEST(CVolumes, BooleansMatchAnalyticVolumesAndClose) {
     EXPECT_TRUE(s.Closed(why)) << c.name << ": " << why;
     EXPECT_NEAR(s.Volume(), c.volume, 1e-9) << c.name;
     EXPECT_GT(r.ids.count, 0) << c.name;
+  }
+}
+
+// Faces listed from reflex corners, in the layer and in the new object: the pieces classify the
+// same and the results still close around the analytic volume.
+TEST(CVolumes, FacesFromReflexCornersClassifyAlike) {
+  struct Case {
+    const char* name;
+    bool lInLayer;
+    e_RTBOOL mode;
+    double volume;
+  };
+  // L prism (volume 12) and the box [0.5, 1.5]^2 x [1, 3] (volume 2) share 0.75.
+  for (const Case& c : {Case{"L layer, union", true, 1, 13.25}, Case{"L layer, difference", true, 2, 11.25},
+                        Case{"L layer, intersection", true, 3, 0.75}, Case{"L object, union", false, 1, 13.25},
+                        Case{"L object, difference", false, 2, 1.25},
+                        Case{"L object, intersection", false, 3, 0.75}}) {
+    FaceStore store;
+    Polys layer(store), obj(store), out(store);
+    if (c.lInLayer) {
+      LPrism(layer, 0, 2, 0);
+      Box(obj, V3(0.5, 0.5, 1), V3(1.5, 1.5, 3));
+    } else {
+      Box(layer, V3(0.5, 0.5, 1), V3(1.5, 1.5, 3), 0);
+      LPrism(obj, 0, 2, -1);
+    }
+    CVolumes vol;
+    vol.AddObject(layer, false, 4, nullptr);
+    DynamicArray<int> ids;
+    vol.BooleanRT_UV(out, &ids, obj, nullptr, c.mode, 1e-7);
+    Solid s;
+    std::vector<int> gone(ids.items, ids.items + ids.count);
+    s.Add(layer, &gone);
+    s.Add(out, nullptr);
+    std::string why;
+    EXPECT_TRUE(s.Closed(why)) << c.name << ": " << why;
+    EXPECT_NEAR(s.Volume(), c.volume, 1e-9) << c.name;
   }
 }
 
