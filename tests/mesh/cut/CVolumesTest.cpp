@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -247,4 +250,52 @@ TEST(CVolumes, RaysAlongAPlaneMissAndHitsOnSharedVerticesAreFound) {
   ET<double> at;
   ASSERT_GT(corner.cuts.count, 0);
   EXPECT_TRUE(corner.FindPolEdge(at, 0, corner.cuts.items[0].pol));
+}
+
+// The same triangle meshes manifold-3d subtracted; its volume is the fixture's last line (it
+// rounds positions to single precision, hence the looser bound).
+TEST(CVolumes, SphereMinusOffsetSphereMatchesManifold) {
+  std::ifstream in(std::string(KELBO_TEST_SOURCE_DIR) + "/mesh/cut/sphere_difference.txt");
+  ASSERT_TRUE(in.good());
+  std::string word;
+  FaceStore store;
+  Polys layer(store), obj(store), out(store);
+  double want = 0;
+  int mesh = 0;
+  while (in >> word) {
+    if (word == "#") {
+      std::getline(in, word);
+    } else if (word == "volume") {
+      in >> want;
+    } else if (word == "case") {
+      in >> word >> word;
+    } else {
+      int nv = std::stoi(word), nt;
+      in >> nt;
+      Polys& m = mesh++ == 0 ? layer : obj;
+      for (int k = 0; k < nv; ++k) {
+        V3 p;
+        in >> p.x >> p.y >> p.z;
+        NewPnt(m, p);
+      }
+      for (int k = 0; k < nt; ++k) {
+        int a, b, c;
+        in >> a >> b >> c;
+        AddIds(m, {a, b, c});
+        if (&m == &layer) m.pols.items[k]->SetElemSketchMat(k, -1, -1, -1);
+      }
+    }
+  }
+  ASSERT_EQ(mesh, 2);
+  CVolumes vol;
+  vol.AddObject(layer, false, 4, nullptr);
+  DynamicArray<int> ids;
+  vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
+  Solid s;
+  std::vector<int> gone(ids.items, ids.items + ids.count);
+  s.Add(layer, &gone);
+  s.Add(out, nullptr);
+  std::string why;
+  EXPECT_TRUE(s.Closed(why)) << why;
+  EXPECT_NEAR(s.Volume(), want, want * 1e-5);
 }
