@@ -8,11 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <map>
-#include <tuple>
 #include <vector>
 
 #include "../ops/OpsFixtures.h"
+#include "SolidCheck.h"
 #include "mesh/cut/CVolumes.h"
 
 using namespace opsfix;
@@ -54,54 +53,6 @@ void LPrism(Polys& m, double z0, double z1, int elem0) {
   for (int k = 0; k < 6; ++k) add({k, (k + 1) % 6, 6 + (k + 1) % 6, 6 + k});
 }
 
-struct Solid {
-  std::vector<std::vector<V3>> faces;
-
-  void Add(const Polys& m, const std::vector<int>* skipElems) {
-    for (int j = 0; j < m.pols.count; ++j) {
-      const Pol& p = *m.pols.items[j];
-      if (skipElems && p.elem != -1) {
-        bool skip = false;
-        for (int e : *skipElems) skip = skip || e == p.elem;
-        if (skip) continue;
-      }
-      std::vector<V3> f;
-      for (int k = 0; k < p.points.count; ++k) f.push_back(m.pnts.Pos(p.points.items[k]));
-      faces.push_back(f);
-    }
-  }
-
-  // Divergence theorem over fans; faces run anticlockwise about their outward normal.
-  double Volume() const {
-    double v = 0;
-    for (const auto& f : faces)
-      for (size_t k = 1; k + 1 < f.size(); ++k) v += f[0].Dot(V3::CrossRight(f[k], f[k + 1])) / 6;
-    return v;
-  }
-
-  // Every edge, joined by position, used as often one way as the other.
-  bool Closed(std::string& why) const {
-    auto key = [](const V3& p) {
-      return std::make_tuple(std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6));
-    };
-    using K = decltype(key(V3()));
-    std::map<std::pair<K, K>, int> count;
-    for (const auto& f : faces)
-      for (size_t k = 0; k < f.size(); ++k) {
-        K a = key(f[k]), b = key(f[(k + 1) % f.size()]);
-        if (a == b) continue;
-        ++count[{a, b}];
-        --count[{b, a}];
-      }
-    for (const auto& [e, c] : count)
-      if (c != 0) {
-        why = "an edge is used unevenly";
-        return false;
-      }
-    return true;
-  }
-};
-
 struct BoolRun {
   FaceStore store;
   Polys layer{store};
@@ -118,8 +69,8 @@ struct BoolRun {
     vol.BooleanRT_UV(out, &ids, obj, nullptr, mode, 1e-7);
   }
 
-  Solid Result() const {
-    Solid s;
+  SolidLoops Result() const {
+    SolidLoops s;
     std::vector<int> gone(ids.items, ids.items + ids.count);
     s.Add(layer, &gone);
     s.Add(out, nullptr);
@@ -144,9 +95,8 @@ TEST(CVolumes, BooleansMatchAnalyticVolumesAndClose) {
                         Case{"sharing two face planes, intersection", V3(1, 0, 0.5), V3(3, 2, 1.5), 3, 2}}) {
     BoolRun r;
     r.Run(c.lo, c.hi, c.mode);
-    Solid s = r.Result();
-    std::string why;
-    EXPECT_TRUE(s.Closed(why)) << c.name << ": " << why;
+    SolidLoops s = r.Result();
+    EXPECT_TRUE(s.Closed()) << c.name;
     EXPECT_NEAR(s.Volume(), c.volume, 1e-9) << c.name;
     EXPECT_GT(r.ids.count, 0) << c.name;
   }
@@ -179,12 +129,11 @@ TEST(CVolumes, FacesFromReflexCornersClassifyAlike) {
     vol.AddObject(layer, false, 4, nullptr);
     DynamicArray<int> ids;
     vol.BooleanRT_UV(out, &ids, obj, nullptr, c.mode, 1e-7);
-    Solid s;
+    SolidLoops s;
     std::vector<int> gone(ids.items, ids.items + ids.count);
     s.Add(layer, &gone);
     s.Add(out, nullptr);
-    std::string why;
-    EXPECT_TRUE(s.Closed(why)) << c.name << ": " << why;
+    EXPECT_TRUE(s.Closed()) << c.name;
     EXPECT_NEAR(s.Volume(), c.volume, 1e-9) << c.name;
   }
 }
@@ -291,11 +240,10 @@ TEST(CVolumes, SphereMinusOffsetSphereMatchesManifold) {
   vol.AddObject(layer, false, 4, nullptr);
   DynamicArray<int> ids;
   vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
-  Solid s;
+  SolidLoops s;
   std::vector<int> gone(ids.items, ids.items + ids.count);
   s.Add(layer, &gone);
   s.Add(out, nullptr);
-  std::string why;
-  EXPECT_TRUE(s.Closed(why)) << why;
+  EXPECT_TRUE(s.Closed());
   EXPECT_NEAR(s.Volume(), want, want * 1e-5);
 }
