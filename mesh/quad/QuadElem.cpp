@@ -34,6 +34,33 @@ int EdgeOf(const PlatfQuad& r, int p, int q) {
   return -1;
 }
 
+// The records of one group seen as a mesh of their own (record group[i] is polygon i), so that
+// merging a group's outline costs what the group holds, not what the whole store holds.
+class GroupTopo : public BTopo<int> {
+ public:
+  const TriTopo<PlatfQuad>& topo;
+  const DynamicArray<int>& group;
+  const DynamicArray<int>& local;  // per record: its place in the group, -1 outside
+  mutable DynamicArray<SIEP> all;  // scratch of the queries, kept between them
+
+  GroupTopo(const TriTopo<PlatfQuad>& t, const DynamicArray<int>& g, const DynamicArray<int>& l)
+      : topo(t), group(g), local(l) {}
+  int PolCount() const override { return group.count; }
+  int PolPntCount(int i) const override { return topo.PolPntCount(group.items[i]); }
+  int const* PolPntArray(int i) const override { return topo.PolPntArray(group.items[i]); }
+  void TwoPntIncidPolys(int a, int b, DynamicArray<SIEP>& out, bool unique) const override {
+    all.count = 0;
+    topo.TwoPntIncidPolys(a, b, all, unique);
+    for (int k = 0; k < all.count; ++k) {
+      const int r = all.items[k].elem;
+      if (r < 0 || r >= local.count || local.items[r] < 0) continue;
+      SIEP rec = all.items[k];
+      rec.elem = local.items[r];
+      out.Add(rec, 4);
+    }
+  }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- UV quads
@@ -152,7 +179,8 @@ void TriTopo<PlatfQuad>::RefreshPntTri(int first, int morePoints) {
       if (recEdges.items[j].e[k] != -1) continue;
       const int p = r.pnts[k], q = r.pnts[(k + 1) % r.count];
       const int d = edgeRecs.nRows;
-      edgeRecs.Add(d, j, 4, 64);
+      // The row table grows by the record count: edges are at most three per record.
+      edgeRecs.Add(d, j, 4, records.count + 64);
       recEdges.items[j].e[k] = d;
       if (p < 0 || q < 0 || p >= pntRecs.count || q >= pntRecs.count) continue;
       const DynamicArray<int>& lp = *pntRecs.items[p];
@@ -163,7 +191,7 @@ void TriTopo<PlatfQuad>::RefreshPntTri(int first, int morePoints) {
         bool both = false;
         for (int m = 0; m < lq.count && !both; ++m) both = lq.items[m] == o;
         if (!both) continue;
-        edgeRecs.Add(d, o, 4, 64);
+        edgeRecs.Add(d, o, 4, records.count + 64);
         const int e = EdgeOf(records.items[o], p, q);
         if (e >= 0) recEdges.items[o].e[e] = d;
       }
@@ -247,6 +275,9 @@ void QuadElem::WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArray
   int total = 0;
   for (int i = 0; i < todo.count; ++i) total += pols.items[todo.items[i]]->points.count - 2;
 
+  // Growth steps of the size of the whole write: a step per polygon would copy the lists over
+  // and over on large meshes.
+  const int pntStep = 2 * todo.count + 16;
   DynamicArray<int> corners;
   DynamicArray<Vec3<int>> triples;
   for (int i = 0; i < todo.count; ++i) {
@@ -259,8 +290,8 @@ void QuadElem::WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArray
       if (p.elemPntI == -1) {
         p.elemPntI = outPntMap.count;
         p.state = kPntStateQuadWritten;
-        outPnts.Add(p.pos, m);
-        outPntMap.Add(outPnts.count - 1, m);
+        outPnts.Add(p.pos, pntStep);
+        outPntMap.Add(outPnts.count - 1, pntStep);
         outBox.AddPnt(p.pos);
       } else if (p.elemPntI >= 0 && p.elemPntI < pntStates.count) {
         pntStates.items[p.elemPntI] = e_MeshElemUsed;
@@ -437,7 +468,9 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstRecord, int recordCount, i
   DynamicArray<bool> seen;
   seen.ReAlloc(inRecs.count);
   for (int i = 0; i < seen.count; ++i) seen.items[i] = false;
-  DynamicArray<int> group, outline;
+  DynamicArray<int> group, outline, local, members;
+  local.ReAlloc(inRecs.count);
+  for (int i = 0; i < local.count; ++i) local.items[i] = -1;
   for (int s = firstRecord; s < end; ++s) {
     if (seen.items[s]) continue;
     group.count = 0;
@@ -456,7 +489,11 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstRecord, int recordCount, i
         }
       }
     }
-    topo.UnifyPolys(outline, group, nullptr);
+    for (int g = 0; g < group.count; ++g) local.items[group.items[g]] = g;
+    members.ReAlloc(group.count);
+    for (int g = 0; g < group.count; ++g) members.items[g] = g;
+    GroupTopo(topo, group, local).UnifyPolys(outline, members, nullptr);
+    for (int g = 0; g < group.count; ++g) local.items[group.items[g]] = -1;
     const PlatfQuad& f = inRecs.items[group.items[0]];
     Vec3<double> nrm;
     if (f.pnts[0] >= 0 && f.pnts[1] >= 0 && f.pnts[2] >= 0 && f.pnts[0] < inPnts.count && f.pnts[1] < inPnts.count &&
@@ -466,8 +503,8 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstRecord, int recordCount, i
       _AlignPolNorm<double>(shifts, inPnts, outline, nrm);
     }
     const int elem = inElems.count;
-    inElems.AddEmptyM(8) = outline;
-    elemRecs.AddEmptyM(8) = group;
+    inElems.AddEmptyM(recordCount) = outline;
+    elemRecs.AddEmptyM(recordCount) = group;
     for (int g = 0; g < group.count; ++g) inRecs.items[group.items[g]].elem = elem;
   }
   SizePntTable(pntElems, firstPoint + pointCount > pntElems.count ? firstPoint + pointCount : pntElems.count);
