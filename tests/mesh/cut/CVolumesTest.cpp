@@ -247,3 +247,58 @@ TEST(CVolumes, SphereMinusOffsetSphereMatchesManifold) {
   EXPECT_TRUE(s.Closed());
   EXPECT_NEAR(s.Volume(), want, want * 1e-5);
 }
+
+// Objects come from face elements connected through shared points; other elements are skipped.
+TEST(CVolumes, ObjectsFromConnectedFacesOfTheStore) {
+  FaceStore store;
+  for (int k = 0; k < 8; ++k) store.inPnts.Add(V3(k & 1, (k >> 1) & 1, (k >> 2) & 1), 16);
+  for (V3 p : {V3(5, 0, 0), V3(6, 0, 0), V3(5, 1, 0), V3(5, 0, 1)}) store.inPnts.Add(p, 16);
+  store.AddFace({8, 10, 9});
+  for (auto q : {std::vector<int>{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
+    store.inElems.items = MoveItemToCont(store.inElems.items, store.inElems.count, store.inElems.capacity,
+                                         new DynamicArray<int>(meshfix::Ids({q[0], q[1], q[2], q[3]})), 4);
+    store.faces.push_back(true);
+  }
+  store.AddFace({8, 9, 11});
+  store.AddFace({8, 11, 10});
+  store.AddFace({9, 10, 11});
+  store.AddFace({0, 7});  // too short to be a face
+  int notFace = store.AddFace({0, 1, 2});
+  store.faces[size_t(notFace)] = false;
+  for (int p = 0; p < store.inPnts.count; ++p) store.pntElems.AddEmpty(16);
+  for (int e = 0; e < store.inElems.count; ++e)
+    for (int k = 0; k < store.inElems.items[e]->count; ++k)
+      store.pntElems.items[store.inElems.items[e]->items[k]]->Add(e, 4);
+  CVolumes vol;
+  vol.AllocVolumesUV(store, true);
+  ASSERT_EQ(vol.objects.count, 2);
+  ASSERT_EQ(vol.trees.count, 2);
+  EXPECT_EQ(vol.objects.items[0]->pols.count, 4);  // the tetrahedron starts at element 0
+  EXPECT_EQ(vol.objects.items[1]->pols.count, 6);
+  EXPECT_EQ(vol.objects.items[0]->pnts.Count(), 4);
+  EXPECT_EQ(store.readUv, 2);
+  int obj, pol;
+  ASSERT_TRUE(vol.LocateElemPol(obj, pol, 3));
+  EXPECT_EQ(obj, 1);
+  EXPECT_EQ(pol, 2);
+  EXPECT_FALSE(vol.LocateElemPol(obj, pol, notFace));
+  EXPECT_EQ(obj, -1);
+  vol.CalculateVolumes_bool();
+  EXPECT_TRUE(vol.IsObjVolume(0));
+  EXPECT_TRUE(vol.IsObjVolume(1));
+  EXPECT_TRUE(vol.CalcPointInside(1, V3(0.5, 0.5, 0.5), 1e-9));
+  EXPECT_FALSE(vol.CalcPointInside(0, V3(0.5, 0.5, 0.5), 1e-9));
+  CVolumes copy;
+  copy.Copy(vol, false);
+  EXPECT_EQ(copy.objects.count, 2);
+  // A cut object goes with its tree; the other stays.
+  PNTEDGPARAMPARAM a, b;
+  a.p = V3(0.5, -1, 0);
+  b.p = V3(0.5, 2, 0);
+  copy.objects.items[1]->cutPolygonWithEdge(0, nullptr, -1, a, b, 1e-9);
+  ASSERT_GT(copy.objects.items[1]->EdgCount(), 0);
+  copy.FreeVolumesWithCuts();
+  EXPECT_EQ(copy.objects.count, 1);
+  EXPECT_EQ(copy.trees.count, 1);
+  EXPECT_EQ(copy.objects.items[0]->pols.count, 4);
+}
