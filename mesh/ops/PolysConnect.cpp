@@ -3,6 +3,24 @@
 
 #include "mesh/Polys.h"
 
+namespace {
+
+// Hands f every polygon that shares a point with polygon pol (pol itself included), once per
+// incidence.
+template <class F>
+void EachPntNeighbour(const Polys& m, int pol, F f) {
+  const Pol* p = m.pols.items[pol];
+  for (int k = 0; p && k < p->points.count; ++k) {
+    const int pnt = p->points.items[k];
+    if (pnt < 0 || pnt >= m.topoPol.pntPols.count) continue;
+    const DynamicArray<PPI>& incid = *m.topoPol.pntPols.items[pnt];
+    for (int i = 0; i < incid.count; ++i)
+      if (incid.items[i].pol >= 0 && incid.items[i].pol < m.pols.count) f(incid.items[i].pol);
+  }
+}
+
+}  // namespace
+
 void Polys::CalculateConnected_slow(DynamicArray<int>& out, DynamicArray<int>* rest, int start) const {
   const int n = pols.count;
   if (start < 0 || start >= n) return;
@@ -12,20 +30,12 @@ void Polys::CalculateConnected_slow(DynamicArray<int>& out, DynamicArray<int>* r
   const int first = out.count;
   seen.items[start] = true;
   out.Add(start, n);
-  for (int q = first; q < out.count; ++q) {
-    const Pol* p = pols.items[out.items[q]];
-    for (int k = 0; p && k < p->points.count; ++k) {
-      const int pnt = p->points.items[k];
-      if (pnt < 0 || pnt >= topoPol.pntPols.count) continue;
-      const DynamicArray<PPI>& incid = *topoPol.pntPols.items[pnt];
-      for (int i = 0; i < incid.count; ++i) {
-        const int o = incid.items[i].pol;
-        if (o < 0 || o >= n || seen.items[o]) continue;
-        seen.items[o] = true;
-        out.Add(o, n);
-      }
-    }
-  }
+  for (int q = first; q < out.count; ++q)
+    EachPntNeighbour(*this, out.items[q], [&](int o) {
+      if (seen.items[o]) return;
+      seen.items[o] = true;
+      out.Add(o, n);
+    });
   if (rest)
     for (int i = 0; i < n; ++i)
       if (!seen.items[i]) rest->Add(i, n);
@@ -50,18 +60,11 @@ void Polys::CalculateConnectedGroups(Container<DynamicArray<int>>& groups, Dynam
     for (int q = 0; q < queue.count; ++q) {
       const int j = queue.items[q];
       group.Add(j, set.count);
-      const Pol* p = pols.items[j];
-      for (int c = 0; p && c < p->points.count; ++c) {
-        const int pnt = p->points.items[c];
-        if (pnt < 0 || pnt >= topoPol.pntPols.count) continue;
-        const DynamicArray<PPI>& incid = *topoPol.pntPols.items[pnt];
-        for (int i = 0; i < incid.count; ++i) {
-          const int o = incid.items[i].pol;
-          if (o < 0 || o >= n || seen.items[o]) continue;
-          seen.items[o] = true;
-          queue.Add(o, set.count);
-        }
-      }
+      EachPntNeighbour(*this, j, [&](int o) {
+        if (seen.items[o]) return;
+        seen.items[o] = true;
+        queue.Add(o, set.count);
+      });
     }
   }
 }

@@ -61,6 +61,15 @@ class GroupTopo : public BTopo<int> {
   }
 };
 
+// The UV list of polygon pol in the mesh map feeding output map k, with that map; null when the
+// output map has no source or the polygon no UV there.
+const DynamicArray<int>* SourceUv(const UVMapD*& map, DynamicArray<int> const& mapRemap, UVMaps const& maps, int k,
+                                  int pol) {
+  map = maps.Map(k < mapRemap.count ? mapRemap.items[k] : -1);
+  const DynamicArray<int>* list = map ? map->List(pol) : nullptr;
+  return list && list->count > 0 ? list : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- UV quads
@@ -329,10 +338,9 @@ void QuadElem::WritePolTriplesUv(DynamicArray<int> const& mapRemap, UVMaps const
                                  DynamicArray<Vec3<int>> const& corners, int total) {
   for (int k = 0; k < outMaps.count; ++k) {
     QuadMap<double>& out = *outMaps.items[k];
-    const int src = k < mapRemap.count ? mapRemap.items[k] : -1;
-    const UVMapD* map = maps.Map(src);
-    const DynamicArray<int>* list = map ? map->List(pol) : nullptr;
-    if (!list || list->count == 0) {
+    const UVMapD* map = nullptr;
+    const DynamicArray<int>* list = SourceUv(map, mapRemap, maps, k, pol);
+    if (!list) {
       out.AddEmptyQuads(corners.count);
       continue;
     }
@@ -355,10 +363,9 @@ void QuadElem::WritePolTriplesUv(DynamicArray<int> const& mapRemap, UVMaps const
 void QuadElem::WritePolQuadUv(DynamicArray<int> const& mapRemap, UVMaps const& maps, int pol, int total) {
   for (int k = 0; k < outMaps.count; ++k) {
     QuadMap<double>& out = *outMaps.items[k];
-    const int src = k < mapRemap.count ? mapRemap.items[k] : -1;
-    const UVMapD* map = maps.Map(src);
-    const DynamicArray<int>* list = map ? map->List(pol) : nullptr;
-    if (!list || list->count == 0) {
+    const UVMapD* map = nullptr;
+    const DynamicArray<int>* list = SourceUv(map, mapRemap, maps, k, pol);
+    if (!list) {
       out.AddEmptyQuads(1);
       continue;
     }

@@ -119,12 +119,17 @@ TEST(QuadElem, PentagonComesBackAsOneElement) {
   for (int p = 0; p < 5; ++p) EXPECT_EQ(q.pntElems.items[p]->count, 1);
 }
 
-TEST(QuadElem, SharedPointIsWrittenOnce) {
-  QuadElem q;
-  Polys m(q);
+// Two unit squares side by side, sharing the edge x = 1.
+static void TwoSquares(Polys& m) {
   for (V3 p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)}) m.pnts.AddNewPoint(p, 8);
   m.AddPol(std::vector<int>{0, 1, 2, 3}.data(), 4, 8);
   m.AddPol(std::vector<int>{1, 4, 5, 2}.data(), 4, 8);
+}
+
+TEST(QuadElem, SharedPointIsWrittenOnce) {
+  QuadElem q;
+  Polys m(q);
+  TwoSquares(m);
   Build(q, m);
   EXPECT_EQ(q.outPnts.count, 6);
   EXPECT_EQ(q.outRecs.count, 4);
@@ -137,9 +142,7 @@ TEST(QuadElem, RemovingAnElementDropsItsRecordsAndLonePoints) {
   QuadElem q;
   {
     Polys m(q);
-    for (V3 p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)}) m.pnts.AddNewPoint(p, 8);
-    m.AddPol(std::vector<int>{0, 1, 2, 3}.data(), 4, 8);
-    m.AddPol(std::vector<int>{1, 4, 5, 2}.data(), 4, 8);
+    TwoSquares(m);
     Build(q, m);
     q.QuadElemOutToIn();
   }
