@@ -24,10 +24,10 @@ struct NOffsetParam {
   T dist = T(0);
   T tol = T(0);
   e_Orient orient = -1;
-  int64_t reserved = 0;  // copied into every piece, read nowhere
+  T reserved = T(0);  // copied into every piece; the mesh offset keeps a surface parameter here
 
   NOffsetParam() = default;
-  NOffsetParam(T d, T t, e_Orient o, int64_t r) : dist(d), tol(t), orient(o), reserved(r) {}
+  NOffsetParam(T d, T t, e_Orient o, T r) : dist(d), tol(t), orient(o), reserved(r) {}
   NOffsetParam* Clone() const { return new NOffsetParam(*this); }
 };
 

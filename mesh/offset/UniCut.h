@@ -23,6 +23,10 @@ class UniCut {
   UniCut& operator=(const UniCut&) = delete;
   virtual ~UniCut() = default;
 
+  // Cut lists sort by position along the edge.
+  bool operator<(const UniCut& o) const { return t < o.t; }
+  bool operator>(const UniCut& o) const { return t > o.t; }
+
   virtual bool IsThisSM() const { return true; }
   virtual const SMaster<UniCut>* ThisSMC() const { return &self; }
   virtual const SSlave<UniCut>* ThisSLC() const { return &self; }
