@@ -302,3 +302,26 @@ TEST_F(RepairKernel, TriangleAdmitsNoDiagonalAndIsWrittenAsItIs) {
   Keep();
   EXPECT_EQ(host.LivePolygons().size(), 1u);
 }
+
+TEST_F(RepairKernel, PinchedFaceIsWrittenInSimpleParts) {
+  // A figure-eight through point 0, written whole by the writer in its two triangles.
+  std::vector<V3> pos = {V3(0, 0, 0), V3(1, -0.5, 0), V3(1, 0.5, 0), V3(-1, 0.5, 0), V3(-1, -0.5, 0)};
+  Open();
+  std::vector<st_GCoreVertex*> ids;
+  for (const V3& p : pos) {
+    const double q[3] = {p.x, p.y, p.z};
+    ids.push_back(editm->addPoint(editm->state, q));
+  }
+  int list[6] = {0, 1, 2, 0, 3, 4};
+  EXPECT_TRUE(addFaceNonIntersectFix(ids.data(), list, pos.data(), nullptr, 6, 5, -1, V3(0, 0, 1)));
+  EXPECT_EQ(addFaceLite(pos.data(), nullptr, 2), nullptr);
+  EXPECT_NE(addFaceLite(pos.data(), nullptr, 3), nullptr);
+  Keep();
+  const auto faces = Faces();
+  ASSERT_EQ(faces.size(), 3u);
+  for (const auto& f : faces) {
+    EXPECT_EQ(f.size(), 3u);
+    EXPECT_GT(Newell(f).z, 0);
+  }
+  EXPECT_EQ(host.LivePoints().size(), 8u) << "the light writer adds its own points";
+}
