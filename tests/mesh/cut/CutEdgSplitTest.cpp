@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "../ops/OpsFixtures.h"
 #include "mesh/cut/CutEdg.h"
@@ -144,4 +145,110 @@ TEST(CutEdgSplit, RingCutExplodesIntoTwoPiecesListingTheRingOnce) {
   for (int j = 0; j < 2; ++j)
     a.ExportConnectedPolys_cumulative(region, boundary[j], boundary.Count(j));
   EXPECT_EQ(region.count, 2);
+}
+
+namespace {
+
+void BoxMesh(Polys& m, V3 lo, V3 hi) {
+  int base = m.pnts.Count();
+  for (int k = 0; k < 8; ++k) NewPnt(m, V3(k & 1 ? hi.x : lo.x, (k >> 1) & 1 ? hi.y : lo.y, (k >> 2) & 1 ? hi.z : lo.z));
+  for (auto q : {std::vector<int>{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
+    DynamicArray<int> l;
+    for (int i : q) l.Add(base + i, 4);
+    m.AddPol(l, 8);
+  }
+}
+
+// An L prism over z in [0, 2]; its caps start at corner `start` of the outline (3: the reflex one).
+void LMesh(Polys& m, int start) {
+  const double xy[6][2] = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}};
+  int base = m.pnts.Count();
+  for (double z : {0.0, 2.0})
+    for (auto& q : xy) NewPnt(m, V3(q[0], q[1], z));
+  DynamicArray<int> top, bottom;
+  for (int k = 0; k < 6; ++k) top.Add(base + 6 + (start + k) % 6, 8);
+  for (int k = 0; k < 6; ++k) bottom.Add(base + (start + 6 - k) % 6, 8);
+  m.AddPol(top, 8);
+  m.AddPol(bottom, 8);
+  for (int k = 0; k < 6; ++k) {
+    DynamicArray<int> l = meshfix::Ids({base + k, base + (k + 1) % 6, base + 6 + (k + 1) % 6, base + 6 + k});
+    m.AddPol(l, 8);
+  }
+}
+
+// The classes of a's pieces against b, sorted.
+std::vector<int> Codes(Polys& ma, Polys& mb) {
+  CutEdg a(ma, false, nullptr), b(mb, false, nullptr);
+  BBtree<Pol> tree(a.pols);
+  b.CUT_A_B(a, tree, 1e-7);
+  Polys sa(ma.elems), sb(mb.elems);
+  DynamicArray<int> la, lb;
+  a.splitPolysUV(la, sa, true, 1e-7);
+  b.splitPolysUV(lb, sb, true, 1e-7);
+  sa.topoPol.AllocPntPolI();
+  sb.topoPol.AllocPntPolI();
+  Container<Polys> pieces;
+  DynamicArray2D<int, 1, 1> boundary;
+  Container<DynamicArray<int>> edges;
+  a.explodeSplitPolys(pieces, boundary, edges, sa);
+  std::vector<int> codes;
+  for (int k = 0; k < pieces.count; ++k) {
+    pieces.items[k]->topoPol.AllocPntPolI();
+    codes.push_back(CutEdg::booleanAB(*pieces.items[k], sb, *edges.items[k], a, b));
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+}  // namespace
+
+TEST(CutEdgSplit, PiecesClassifyInsideOutsideAndOnFaces) {
+  struct Case {
+    const char* name;
+    V3 lo, hi;
+    std::vector<int> want;
+  };
+  for (const Case& c : {Case{"crossing a face", V3(1, 0.5, 0.5), V3(3, 1.5, 1.5), {2, 4}},
+                        Case{"sharing a face plane, same way", V3(1, 0, 0.5), V3(3, 1.5, 1.5), {2, 3, 4}},
+                        Case{"touching face to face, opposite", V3(0.5, 2, 0.5), V3(1.5, 3, 1.5), {4, 5}}}) {
+    FaceStore s;
+    Polys ma(s), mb(s);
+    BoxMesh(ma, V3(0, 0, 0), V3(2, 2, 2));
+    BoxMesh(mb, c.lo, c.hi);
+    EXPECT_EQ(Codes(ma, mb), c.want) << c.name;
+  }
+}
+
+TEST(CutEdgSplit, ReflexFirstCornersDoNotTurnAClassAround) {
+  std::vector<int> want;
+  for (int start : {0, 3}) {
+    FaceStore s;
+    Polys l(s), box(s);
+    LMesh(l, start);
+    BoxMesh(box, V3(0.5, 0.5, 1), V3(1.5, 1.5, 3));
+    std::vector<int> pieces = Codes(box, l), layer = Codes(l, box);
+    pieces.insert(pieces.end(), layer.begin(), layer.end());
+    if (start == 0)
+      want = pieces;
+    else
+      EXPECT_EQ(pieces, want);
+  }
+  EXPECT_FALSE(want.empty());
+}
+
+TEST(CutEdgSplit, APieceWhoseCutEdgesMeetNoFaceIsOutside) {
+  FaceStore s;
+  Polys ma(s), mb(s);
+  BoxMesh(ma, V3(0, 0, 0), V3(2, 2, 2));
+  BoxMesh(mb, V3(1, 0.5, 0.5), V3(3, 1.5, 1.5));
+  CutEdg a(ma, false, nullptr), b(mb, false, nullptr);
+  BBtree<Pol> tree(a.pols);
+  b.CUT_A_B(a, tree, 1e-7);
+  Polys sa(s), empty(s);
+  DynamicArray<int> la;
+  a.splitPolysUV(la, sa, true, 1e-7);
+  sa.topoPol.AllocPntPolI();
+  DynamicArray<int> edges;
+  for (int k = 0; k < a.EdgCount(); ++k) edges.Add(k, 4);
+  EXPECT_EQ(CutEdg::booleanAB(sa, empty, edges, a, b), 4);
 }
