@@ -80,12 +80,15 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
     std::vector<std::vector<PntT<double>>> rows(static_cast<size_t>(n));
     for (int k = 0; k < polEdgPnts.Count(j); ++k) {
       int q = polEdgPnts[j][k];
-      const st_POLEDGPARAM* pl = Placement(q, j);
-      if (!pl || pl->edg < 0 || pl->edg >= n) continue;
       touch(q);
       at[size_t(q)] = pol.Pnt2D(edgPnts.items[q]);
-      rows[size_t(pl->edg)].push_back(PntT<double>{q, pl->t});
-      uvMaps.EvalOnPolEdg(uv, q, j, pl->edg, pl->t);
+      // A point on a bridge lies on both of its edges.
+      for (int i = 0; i < pntPolEdg.Count(q); ++i) {
+        const st_POLEDGPARAM& pl = pntPolEdg[q][i];
+        if (pl.pol != j || pl.edg < 0 || pl.edg >= n) continue;
+        rows[size_t(pl.edg)].push_back(PntT<double>{q, pl.t});
+        uvMaps.EvalOnPolEdg(uv, q, j, pl.edg, pl.t);
+      }
     }
     for (int k = 0; k < polInPnts.Count(j); ++k) {
       int q = polInPnts[j][k];
@@ -185,7 +188,26 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         Put(holes, new DynamicArray<int>(loop), 4);
       }
     }
-    if (holes.count > 0 && faces.count > 0) out.AddPolysHoles(faces, holes, false, f.cs, tol);
+    if (holes.count > 0 && faces.count > 0) {
+      // A face that already holds bridged holes takes them apart first, so old and new holes are
+      // bridged together into its outline.
+      for (int k = 0; k < faces.count; ++k) {
+        Pol& face = *out.pols.items[faces.items[k]];
+        bool bridged = false;
+        for (int e = 0; e < face.points.count && !bridged; ++e) bridged = face.IsJumperEdg(e);
+        if (!bridged) continue;
+        Container<DynamicArray<int>> loops;
+        face.SeparateIh(loops, false, false);
+        if (loops.count < 2) continue;
+        face.points = *loops.items[0];
+        face.pol2d.ResetObj();
+        for (int l = 1; l < loops.count; ++l) {
+          Put(holes, loops.items[l], 4);
+          loops.items[l] = nullptr;
+        }
+      }
+      out.AddPolysHoles(faces, holes, false, f.cs, tol);
+    }
     // Lists are appended in slot order: the maps are padded once to the first new face.
     const Container<Pol>* bound = out.uvMaps.meshPols;
     out.uvMaps.PadTo(firstNew);

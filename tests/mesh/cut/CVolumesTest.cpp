@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -135,6 +136,36 @@ TEST(CVolumes, FacesFromReflexCornersClassifyAlike) {
     s.Add(out, nullptr);
     EXPECT_TRUE(s.Closed()) << c.name;
     EXPECT_NEAR(s.Volume(), c.volume, 1e-9) << c.name;
+  }
+}
+
+// Windows cut one at a time: after the first, the wall's faces carry holes joined by bridges,
+// so later cuts meet faces with reflex corners.
+TEST(CVolumes, WallMinusWindowsOneAtATime) {
+  FaceStore store;
+  auto layer = std::make_unique<Polys>(store);
+  Box(*layer, V3(0, 0, 0), V3(4, 0.3, 3), 0);
+  int elem = 6;
+  const V3 windows[3][2] = {{V3(0.5, -0.1, 1), V3(1.5, 0.4, 2)}, {V3(2.5, -0.1, 1), V3(3.5, 0.4, 2.2)},
+                            {V3(1.7, -0.1, 0.5), V3(2.2, 0.4, 2.5)}};
+  double want = 4 * 0.3 * 3;
+  for (const auto& w : windows) {
+    CVolumes vol;
+    vol.AddObject(*layer, false, 4, nullptr);
+    Polys obj(store), out(store);
+    Box(obj, w[0], w[1]);
+    DynamicArray<int> ids;
+    vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
+    SolidLoops s;
+    std::vector<int> gone(ids.items, ids.items + ids.count);
+    s.Add(*layer, &gone);
+    s.Add(out, nullptr);
+    want -= (w[1].x - w[0].x) * 0.3 * (w[1].z - w[0].z);
+    EXPECT_TRUE(s.Closed()) << "window at x " << w[0].x;
+    EXPECT_NEAR(s.Volume(), want, 1e-9) << "window at x " << w[0].x;
+    auto next = std::make_unique<Polys>(store);
+    s.ToPolys(*next, elem);
+    layer = std::move(next);
   }
 }
 

@@ -25,6 +25,18 @@ struct SolidLoops {
     }
   }
 
+  // The loops as a new layer: points joined by position, element ids numbered from elem.
+  void ToPolys(Polys& out, int& elem) const {
+    for (const auto& f : faces) {
+      DynamicArray<int> ids;
+      for (const Vec3<double>& p : f) {
+        int q = out.pnts.FindPntPos(p, 1e-9);
+        ids.Add(q >= 0 ? q : out.pnts.AddNewPoint(p, 64), 8);
+      }
+      if (out.AddPol(ids, 64)) out.pols.items[out.pols.count - 1]->SetElemSketchMat(elem++, -1, -1, -1);
+    }
+  }
+
   // Faces run anticlockwise about their outward normal.
   double Volume() const {
     double v = 0;
