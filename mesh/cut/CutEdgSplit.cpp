@@ -96,13 +96,19 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
       at[size_t(q)] = pol.Pnt2D(edgPnts.items[q]);
       uvMaps.EvalInsidePol(uv, q, j, f, at[size_t(q)]);
     }
-    std::vector<int> bnd;
+    std::vector<int> bnd, bndEdge;
     for (int k = 0; k < n; ++k) {
       bnd.push_back(pol.points.items[k]);
+      bndEdge.push_back(k);
       std::vector<PntT<double>>& r = rows[size_t(k)];
       if (r.size() > 1) SortArray<PntT<double>>(r.data(), 0, int(r.size()) - 1);
-      for (const PntT<double>& e : r) bnd.push_back(e.i);
+      for (const PntT<double>& e : r) {
+        bnd.push_back(e.i);
+        bndEdge.push_back(k);
+      }
     }
+    std::vector<char> bridge(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) bridge[size_t(k)] = pol.IsJumperEdg(k);
     int m = int(bnd.size());
     for (int i = 0; i < m; ++i) bndPos[size_t(bnd[size_t(i)])].push_back(i);
     std::vector<int> from, to;
@@ -120,10 +126,14 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
     };
     for (int i = 0; i < m; ++i) {
       int w = bnd[size_t(i)], nx = bnd[size_t((i + 1) % m)], pv = bnd[size_t((i + m - 1) % m)];
-      outgoing[size_t(w)].push_back(int(from.size()));
-      from.push_back(w);
-      to.push_back(nx);
-      visited.push_back(0);
+      // Bridges are not boundary: the walk finds the outline and each hole as loops of their own,
+      // and the holes are bridged again into the faces that hold them.
+      if (!bridge[size_t(bndEdge[size_t(i)])]) {
+        outgoing[size_t(w)].push_back(int(from.size()));
+        from.push_back(w);
+        to.push_back(nx);
+        visited.push_back(0);
+      }
       for (int k = 0; k < pntEdgs.Count(w); ++k) {
         int I = otherEnd(pntEdgs[w][k]);
         if (I < 0 || owner[size_t(I)] != j) continue;
@@ -188,26 +198,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         Put(holes, new DynamicArray<int>(loop), 4);
       }
     }
-    if (holes.count > 0 && faces.count > 0) {
-      // A face that already holds bridged holes takes them apart first, so old and new holes are
-      // bridged together into its outline.
-      for (int k = 0; k < faces.count; ++k) {
-        Pol& face = *out.pols.items[faces.items[k]];
-        bool bridged = false;
-        for (int e = 0; e < face.points.count && !bridged; ++e) bridged = face.IsJumperEdg(e);
-        if (!bridged) continue;
-        Container<DynamicArray<int>> loops;
-        face.SeparateIh(loops, false, false);
-        if (loops.count < 2) continue;
-        face.points = *loops.items[0];
-        face.pol2d.ResetObj();
-        for (int l = 1; l < loops.count; ++l) {
-          Put(holes, loops.items[l], 4);
-          loops.items[l] = nullptr;
-        }
-      }
-      out.AddPolysHoles(faces, holes, false, f.cs, tol);
-    }
+    if (holes.count > 0 && faces.count > 0) out.AddPolysHoles(faces, holes, false, f.cs, tol);
     // Lists are appended in slot order: the maps are padded once to the first new face.
     const Container<Pol>* bound = out.uvMaps.meshPols;
     out.uvMaps.PadTo(firstNew);
