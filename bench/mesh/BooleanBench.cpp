@@ -1,0 +1,269 @@
+// The real-time boolean beside manifold-3d: a sphere minus an offset sphere of 512 to 32768
+// triangles each, and a wall box minus 50 window boxes applied one at a time (the layer re-read
+// after each, as the host does). Ours is timed from the triangle arrays (the volume and the object
+// built from them); manifold-3d runs through Node on the same arrays (construction, subtract, mesh
+// out). Counters: ms (median of our runs), closed (1 when every edge of the result is used once
+// each way), vol_err (relative, against the analytic volume or manifold-3d's), and with Node and
+// manifold-3d installed (scripts/install-deps) manifold_ms and ratio. The cut alone (CUT_A_B) is
+// timed at the same sizes.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include "mesh/cut/CVolumes.h"
+#include "tests/mesh/MeshFixtures.h"
+#include "tests/mesh/cut/SolidCheck.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+struct TriMesh {
+  std::vector<V3> v;
+  std::vector<std::array<int, 3>> t;
+};
+
+// An octahedron with each face cut into n^2 triangles, pushed onto the sphere: 8 n^2 triangles,
+// anticlockwise seen from outside.
+TriMesh Sphere(int n, V3 centre, double r) {
+  TriMesh m;
+  std::map<std::tuple<long, long, long>, int> index;
+  auto vert = [&](V3 p) {
+    p = UnitVec(p);
+    auto key = std::make_tuple(std::lround(p.x * 1e9), std::lround(p.y * 1e9), std::lround(p.z * 1e9));
+    auto it = index.find(key);
+    if (it != index.end()) return it->second;
+    m.v.push_back(centre + p * r);
+    index[key] = int(m.v.size()) - 1;
+    return int(m.v.size()) - 1;
+  };
+  for (int sx : {-1, 1})
+    for (int sy : {-1, 1})
+      for (int sz : {-1, 1}) {
+        V3 a(sx, 0, 0), b(0, sy, 0), c(0, 0, sz);
+        // Anticlockwise from outside when the octant's handedness is even.
+        if (sx * sy * sz < 0) std::swap(a, b);
+        auto at = [&](int i, int j) {
+          double u = double(i) / n, w = double(j) / n;
+          return a * (1 - u - w) + b * u + c * w;
+        };
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; i + j < n; ++j) {
+            m.t.push_back({vert(at(i, j)), vert(at(i + 1, j)), vert(at(i, j + 1))});
+            if (i + j + 1 < n) m.t.push_back({vert(at(i + 1, j)), vert(at(i + 1, j + 1)), vert(at(i, j + 1))});
+          }
+      }
+  return m;
+}
+
+TriMesh BoxMesh(V3 lo, V3 hi) {
+  TriMesh m;
+  for (int k = 0; k < 8; ++k) m.v.push_back(V3(k & 1 ? hi.x : lo.x, (k >> 1) & 1 ? hi.y : lo.y, (k >> 2) & 1 ? hi.z : lo.z));
+  for (auto q : {std::array<int, 4>{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
+    m.t.push_back({q[0], q[1], q[2]});
+    m.t.push_back({q[0], q[2], q[3]});
+  }
+  return m;
+}
+
+void ToPolys(Polys& p, const TriMesh& m, int elem0) {
+  int base = p.pnts.Count();
+  for (const V3& q : m.v) p.pnts.AddNewPoint(q, int(m.v.size()));
+  for (size_t k = 0; k < m.t.size(); ++k) {
+    int ids[3] = {base + m.t[k][0], base + m.t[k][1], base + m.t[k][2]};
+    p.AddPol(ids, 3, int(m.t.size()));
+    if (elem0 >= 0) p.pols.items[p.pols.count - 1]->SetElemSketchMat(elem0 + int(k), -1, -1, -1);
+  }
+}
+
+struct Case {
+  std::string name;
+  std::vector<TriMesh> meshes;  // the solid, then what is subtracted from it in turn
+  double wantVolume = 0;        // analytic; 0 when manifold-3d's volume is the reference
+};
+
+const std::vector<Case>& Cases() {
+  static std::vector<Case> cases = [] {
+    std::vector<Case> out;
+    for (int n : {8, 16, 32, 64}) {
+      Case c;
+      c.name = "spheres_" + std::to_string(8 * n * n);
+      c.meshes.push_back(Sphere(n, V3(0, 0, 0), 1));
+      c.meshes.push_back(Sphere(n, V3(0.61, 0.37, 0.23), 0.83));
+      out.push_back(c);
+    }
+    Case w;
+    w.name = "wall_50_windows";
+    w.meshes.push_back(BoxMesh(V3(0, 0, 0), V3(100, 0.3, 3)));
+    for (int i = 0; i < 50; ++i) w.meshes.push_back(BoxMesh(V3(2 * i + 0.5, -0.1, 1), V3(2 * i + 1.5, 0.4, 2)));
+    w.wantVolume = 100 * 0.3 * 3 - 50 * 0.3;
+    out.push_back(w);
+    return out;
+  }();
+  return cases;
+}
+
+struct Peer {
+  double ms = 0, volume = 0;
+  bool ok = false;
+};
+
+std::string Dir(const std::string& path) {
+  size_t s = path.find_last_of('/');
+  return s == std::string::npos ? "." : path.substr(0, s);
+}
+
+// bench/node beside this source, or found from the executable in a build folder of the tree.
+std::string NodeDir() {
+  std::vector<std::string> tries = {Dir(Dir(__FILE__)) + "/node"};
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  if (n > 0) {
+    exe[n] = 0;
+    std::string d = Dir(exe);
+    for (int up = 0; up < 4; ++up, d = Dir(d)) tries.push_back(d + "/bench/node");
+  }
+  for (const std::string& t : tries)
+    if (std::ifstream(t + "/boolean_bench.mjs").good()) return t;
+  return "";
+}
+
+// manifold-3d's figures, once per run, on the same arrays.
+const std::map<std::string, Peer>& Peers() {
+  static std::map<std::string, Peer> peers = [] {
+    std::map<std::string, Peer> out;
+    std::string dir = NodeDir();
+    if (dir.empty()) return out;
+    char path[] = "/tmp/kelbo_boolean_casesXXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return out;
+    close(fd);
+    {
+      std::ofstream f(path);
+      f.precision(17);
+      for (const Case& c : Cases()) {
+        f << "case " << c.name << " " << c.meshes.size() << "\n";
+        for (const TriMesh& m : c.meshes) {
+          f << m.v.size() << " " << m.t.size() << "\n";
+          for (const V3& p : m.v) f << p.x << " " << p.y << " " << p.z << "\n";
+          for (const auto& t : m.t) f << t[0] << " " << t[1] << " " << t[2] << "\n";
+        }
+      }
+    }
+    std::string cmd = "node '" + dir + "/boolean_bench.mjs' '" + path + "' 5 2>/dev/null";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char line[512];
+      while (std::fgets(line, sizeof(line), p)) {
+        char name[128], status[64];
+        Peer q;
+        if (std::sscanf(line, "{\"name\":\"%127[^\"]\",\"ms\":%lf,\"status\":\"%63[^\"]\",\"volume\":%lf", name, &q.ms,
+                        status, &q.volume) == 4) {
+          q.ok = true;
+          out[name] = q;
+        }
+      }
+      pclose(p);
+    }
+    std::remove(path);
+    return out;
+  }();
+  return peers;
+}
+
+// One boolean run from the arrays: the layer's volume, each subtracted object in turn, the
+// layer re-read after each step.
+SolidLoops RunBoolean(const Case& c) {
+  meshfix::FaceStore store;
+  auto layer = std::make_unique<Polys>(store);
+  ToPolys(*layer, c.meshes[0], 0);
+  int nextElem = layer->pols.count;
+  for (size_t k = 1; k < c.meshes.size(); ++k) {
+    CVolumes vol;
+    vol.AddObject(*layer, false, 1, nullptr);
+    Polys obj(store), out(store);
+    ToPolys(obj, c.meshes[k], -1);
+    DynamicArray<int> ids;
+    vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
+    if (k + 1 == c.meshes.size()) {
+      std::vector<int> gone(ids.items, ids.items + ids.count);
+      SolidLoops res;
+      res.Add(*layer, &gone);
+      res.Add(out, nullptr);
+      return res;
+    }
+    // The new layer: what stays, then what was added, with fresh element ids.
+    std::vector<int> gone(ids.items, ids.items + ids.count);
+    SolidLoops step;
+    step.Add(*layer, &gone);
+    step.Add(out, nullptr);
+    auto next = std::make_unique<Polys>(store);
+    step.ToPolys(*next, nextElem);
+    layer = std::move(next);
+  }
+  return SolidLoops();
+}
+
+void BM_BooleanRT(benchmark::State& st, int which) {
+  const Case& c = Cases()[size_t(which)];
+  std::vector<double> times;
+  SolidLoops res;
+  for (auto _ : st) {
+    auto t0 = std::chrono::steady_clock::now();
+    res = RunBoolean(c);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(times.begin(), times.end());
+  double ms = times[times.size() / 2];
+  st.counters["ms"] = ms;
+  st.counters["closed"] = res.Closed() ? 1 : 0;
+  auto it = Peers().find(c.name);
+  double want = c.wantVolume;
+  if (want == 0 && it != Peers().end()) want = it->second.volume;
+  if (want != 0) st.counters["vol_err"] = std::fabs(res.Volume() - want) / std::fabs(want);
+  if (it == Peers().end()) return;
+  st.counters["manifold_ms"] = it->second.ms;
+  if (c.wantVolume != 0) st.counters["manifold_vol_err"] = std::fabs(it->second.volume - want) / want;
+  st.counters["ratio"] = ms / it->second.ms;
+}
+
+void BM_CutAB(benchmark::State& st, int which) {
+  const Case& c = Cases()[size_t(which)];
+  meshfix::FaceStore store;
+  Polys a(store), b(store);
+  ToPolys(a, c.meshes[0], -1);
+  ToPolys(b, c.meshes[1], -1);
+  CutEdg A(a, false, nullptr), B(b, false, nullptr);
+  BBtree<Pol> tree(A.pols);
+  for (auto _ : st) {
+    A.ReAllocEdgesMem();
+    B.ReAllocEdgesMem();
+    B.CUT_A_B(A, tree, 1e-7);
+    benchmark::DoNotOptimize(B.EdgCount());
+  }
+  st.counters["cut_edges"] = B.EdgCount();
+}
+
+[[maybe_unused]] const bool registered = [] {
+  for (size_t k = 0; k < Cases().size(); ++k) {
+    benchmark::RegisterBenchmark(("BooleanRT_SUB/" + Cases()[k].name).c_str(), BM_BooleanRT, int(k))
+        ->Unit(benchmark::kMillisecond);
+    if (Cases()[k].meshes.size() == 2)
+      benchmark::RegisterBenchmark(("CUT_A_B/" + Cases()[k].name).c_str(), BM_CutAB, int(k))
+          ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Times manifold-3d on the cases of a triangle-array file written by the boolean benchmark and
+// prints one JSON line per case: name, median milliseconds of construction, subtraction and mesh
+// out, and the result's status and volume.
+//   node boolean_bench.mjs <cases> <repeats>
+// A case is "case <name> <meshes>", then per mesh "<nv> <nt>", nv lines "x y z" and nt lines
+// "a b c"; the first mesh is the solid and every later one is subtracted from it in turn.
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { default: Module } = await import(join(here, 'node_modules', 'manifold-3d', 'manifold.js'));
+const wasm = await Module();
+wasm.setup();
+const { Manifold, Mesh } = wasm;
+
+function readCases(path) {
+  const words = readFileSync(path, 'utf8').split(/\s+/).filter((w) => w.length > 0);
+  let i = 0;
+  const cases = [];
+  while (i < words.length) {
+    if (words[i++] !== 'case') continue;
+    const name = words[i++];
+    const n = Number(words[i++]);
+    const meshes = [];
+    for (let m = 0; m < n; ++m) {
+      const nv = Number(words[i++]);
+      const nt = Number(words[i++]);
+      const v = new Float32Array(nv * 3);
+      for (let k = 0; k < nv * 3; ++k) v[k] = Number(words[i++]);
+      const t = new Uint32Array(nt * 3);
+      for (let k = 0; k < nt * 3; ++k) t[k] = Number(words[i++]);
+      meshes.push({ v, t });
+    }
+    cases.push({ name, meshes });
+  }
+  return cases;
+}
+
+function run(c) {
+  const solids = c.meshes.map((m) => new Manifold(new Mesh({ numProp: 3, vertProperties: m.v, triVerts: m.t })));
+  let acc = solids[0];
+  for (let k = 1; k < solids.length; ++k) {
+    const next = acc.subtract(solids[k]);
+    if (acc !== solids[0]) acc.delete();
+    acc = next;
+  }
+  const mesh = acc.getMesh();
+  const out = { status: acc.status(), volume: acc.volume(), tris: mesh.triVerts.length / 3 };
+  if (acc !== solids[0]) acc.delete();
+  for (const s of solids) s.delete();
+  return out;
+}
+
+const [casesPath, repeatsArg] = process.argv.slice(2);
+const repeats = Number(repeatsArg ?? 5);
+for (const c of readCases(casesPath)) {
+  const times = [];
+  let last;
+  for (let r = 0; r < repeats; ++r) {
+    const t0 = performance.now();
+    last = run(c);
+    times.push(performance.now() - t0);
+  }
+  times.sort((a, b) => a - b);
+  const ms = times[Math.floor(times.length / 2)];
+  console.log(JSON.stringify({ name: c.name, ms, status: String(last.status), volume: last.volume, tris: last.tris }));
+}
