@@ -29,6 +29,38 @@ const s_TagRow kExplodeRows[ExplodeOpt::TAG_COUNT] = {
     {"ExplSur", ROW_INT, &IntCell::Create, 1, false},
 };
 
+const s_TagRow kRefineRows[RefineOpt::TAG_COUNT] = {
+    {"ReduceTOL", ROW_DBL, &DblCell::Create, 1e-7, false},
+    {"NormKnot", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowCP", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowKnotVal", ROW_INT, &IntCell::Create, 1, false},
+};
+
+const s_TagRow kSoftRows[SoftOpt::TAG_COUNT] = {
+    {"ResetWght", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowNorm", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowTan", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowWght", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kFlatPatchRows[FlatPatchOpt::TAG_COUNT] = {
+    {"Holes", ROW_INT, &IntCell::Create, 0, false},
+    {"Axis", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowIndex", ROW_INT, &IntCell::Create, 1, false},
+    {"RemCur", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kPatchRows[PatchOpt::TAG_COUNT] = {
+    {"Closed", ROW_INT, &IntCell::Create, 0, false},
+    {"CurSeg", ROW_INT, &IntCell::Create, 1, false},
+    {"SurfEdg", ROW_INT, &IntCell::Create, 1, false},
+    {"OpenEdg", ROW_INT, &IntCell::Create, 0, false},
+    {"RemCur", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowIndex", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowOrient", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowKnotVal", ROW_INT, &IntCell::Create, 0, false},
+};
+
 }  // namespace
 
 JoinOpt::JoinOpt() { AllocTags(); }
@@ -59,12 +91,20 @@ double OptTagDbl(const HCell* node, int i, double def) {
   const Cell* c = t ? t->value.object : nullptr;
   return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : def;
 }
-KELBO_OPT_CELL_DEF(RefineOpt, HCell)
-KELBO_OPT_CELL_DEF(PatchOpt, HCell)
-KELBO_OPT_CELL_DEF(FlatPatchOpt, HCell)
 KELBO_OPT_CELL_DEF(TerPatchOpt, HCell)
-KELBO_OPT_CELL_DEF(SoftOpt, HCell)
 KELBO_OPT_CELL_DEF(OffsetOpt, HCell)
 KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ProfileObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ExtrudeOpt, HCell)
+
+#define KELBO_TAG_ROWS_OPT_DEF(Class, rows)                                    \
+  Class::Class() { AllocTags(); }                                             \
+  Class::~Class() {}                                                          \
+  KELBO_CELL_KEYS_DEF(Class, HCell)                                           \
+  void Class::AllocTags() { AllocTagRows(*this, rows, TAG_COUNT); }           \
+  void Class::DefaultTags() { DefaultTagRows(*this, rows, TAG_COUNT); }
+KELBO_TAG_ROWS_OPT_DEF(RefineOpt, kRefineRows)
+KELBO_TAG_ROWS_OPT_DEF(SoftOpt, kSoftRows)
+KELBO_TAG_ROWS_OPT_DEF(FlatPatchOpt, kFlatPatchRows)
+KELBO_TAG_ROWS_OPT_DEF(PatchOpt, kPatchRows)
+#undef KELBO_TAG_ROWS_OPT_DEF

@@ -111,4 +111,37 @@ TEST_F(EditOpt, EnumerationCellsStreamFourBytes) {
   EXPECT_EQ(copy.Int(), 3);
 }
 
+TEST_F(EditOpt, PatchFamilyTagsInOrderWithTheirDefaults) {
+  const std::vector<TagRow> refine = {{"ReduceTOL", DblCell::SKEY, 1e-7},
+                                      {"NormKnot", IntCell::SKEY, 0},
+                                      {"ShowCP", IntCell::SKEY, 1},
+                                      {"ShowKnotVal", IntCell::SKEY, 1}};
+  const std::vector<TagRow> soft = {{"ResetWght", IntCell::SKEY, 1},
+                                    {"ShowNorm", IntCell::SKEY, 1},
+                                    {"ShowTan", IntCell::SKEY, 1},
+                                    {"ShowWght", IntCell::SKEY, 0}};
+  const std::vector<TagRow> flat = {
+      {"Holes", IntCell::SKEY, 0}, {"Axis", IntCell::SKEY, 1}, {"ShowIndex", IntCell::SKEY, 1}, {"RemCur", IntCell::SKEY, 0}};
+  const std::vector<TagRow> patch = {{"Closed", IntCell::SKEY, 0},     {"CurSeg", IntCell::SKEY, 1},
+                                     {"SurfEdg", IntCell::SKEY, 1},    {"OpenEdg", IntCell::SKEY, 0},
+                                     {"RemCur", IntCell::SKEY, 0},     {"ShowIndex", IntCell::SKEY, 1},
+                                     {"ShowOrient", IntCell::SKEY, 1}, {"ShowKnotVal", IntCell::SKEY, 0}};
+  struct Case {
+    unsigned long long key;
+    const std::vector<TagRow>* rows;
+  };
+  for (const Case& c : {Case{RefineOpt::SKEY, &refine}, Case{SoftOpt::SKEY, &soft}, Case{FlatPatchOpt::SKEY, &flat},
+                        Case{PatchOpt::SKEY, &patch}}) {
+    std::unique_ptr<Cell> made(Cell::CreateByKey(c.key));
+    ASSERT_NE(made, nullptr);
+    auto& h = static_cast<HCell&>(*made);
+    ExpectTags(h, *c.rows);
+    h.AllocTags();
+    EXPECT_EQ(h.tags.count, int(c.rows->size()));
+    *h.TagAt(1)->IntM() = 7;
+    h.DefaultTags();
+    ExpectTags(h, *c.rows);
+  }
+}
+
 }  // namespace
