@@ -29,8 +29,10 @@
 #include "nurbs/edits/EditNurbs.h"
 #include "nurbs/edits/ExplCurTo.h"
 #include "nurbs/edits/ExplodeNurbs.h"
+#include "nurbs/edits/FlatPatchNurbs.h"
 #include "nurbs/edits/IntersectNurbs.h"
 #include "nurbs/edits/JoinNurbs.h"
+#include "nurbs/edits/RefineNurbs.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
@@ -39,6 +41,7 @@
 #include "tools/clone/CloneOpt.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/edit/EditOpt.h"
+#include "tools/edit/RefDataCell.h"
 #include "tools/library/Lib.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
@@ -50,6 +53,7 @@
 #include "tools/stairs/StairOpt.h"
 #include "tools/uv/UVOpt.h"
 #include "ui/WndGx.h"
+#include "view/Ucs.h"
 
 namespace {
 
@@ -136,6 +140,10 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(IntersectNurbs<float>),
     KELBO_CELL_ROW(JoinNurbs<double>),
     KELBO_CELL_ROW(JoinNurbs<float>),
+    KELBO_CELL_ROW(RefineNurbs<double>),
+    KELBO_CELL_ROW(RefineNurbs<float>),
+    KELBO_CELL_ROW(FlatPatchNurbs<double>),
+    KELBO_CELL_ROW(FlatPatchNurbs<float>),
     KELBO_CELL_ROW(ec_ExplCurTo),
     // Foundation
     KELBO_CELL_ROW(HddGateKey),
@@ -227,6 +235,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(FlatPatchOpt),
     KELBO_CELL_ROW(TerPatchOpt),
     KELBO_CELL_ROW(SoftOpt),
+    KELBO_CELL_ROW(RefDataCell<double>),
+    KELBO_CELL_ROW(RefDataCell<float>),
     KELBO_CELL_ROW(OffsetOpt),
     KELBO_CELL_ROW(RoundObjOpt),
     KELBO_CELL_ROW(ProfileObjOpt),
@@ -247,6 +257,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Cmd),
     // Measuring and test tools
     KELBO_CELL_ROW(VaultObj),
+    // Viewports and coordinate systems
+    KELBO_CELL_ROW(Ucs),
 };
 
 #undef KELBO_CELL_ROW_LIST
