@@ -29,7 +29,11 @@ const char* kHelp =
     "  surface NAME                          the current surface\n"
     "  point X Y Z                           seed a point in the primary layer\n"
     "  command NAME [VERSION]                run a command server\n"
-    "  ptype NAME                            activate a polygon handler\n"
+    "  ptype NAME [VERSION]                  activate a polygon handler\n"
+    "  polygon TYPE COUNT [SURFACE]          a polygon of the last COUNT seeded points; TYPE is\n"
+    "                                        four letters (FACE, CUR2, ...)\n"
+    "  tag TAG TEXT                          a tag of the last polygon (TAG four letters)\n"
+    "  display                               what the handler of the last polygon's type draws\n"
     "  tool NAME [VERSION]                   activate a tool (ends any tool before it)\n"
     "  view top|front|side [PIXEL] | view perspective EX EY EZ TX TY TZ FOCAL\n"
     "  grid STEP\n"
@@ -82,11 +86,21 @@ bool Int(const std::string& s, long& v) {
   return !s.empty() && end && *end == 0;
 }
 
+// A four-letter id read big-endian, as the host spells polygon types and tags.
+bool Id4(const std::string& s, uint32_t& id) {
+  if (s.size() != 4) return false;
+  id = 0;
+  for (char ch : s) id = id << 8 | uint8_t(ch);
+  return true;
+}
+
 struct Session {
   // The module outlives the host: the host frees polygon handlers through the library's code.
   memhost::Module module;
   memhost::Host host;
   std::unique_ptr<memhost::ToolSession> tool;
+  std::vector<st_GCoreVertex*> seeded;  // points seeded by the script, in order
+  st_GCorePolygon* lastPolygon = nullptr;
   memhost::View view = memhost::View::Axis(1, 0.01);
   std::ostream& out;
   explicit Session(std::ostream& o) : out(o) {}
@@ -141,13 +155,39 @@ struct Session {
       double p[3];
       int f;
       if (!Point3(w, 1, p, f)) return err = "point X Y Z", false;
-      host.AddPoint(p[0], p[1], p[2]);
+      seeded.push_back(host.AddPoint(p[0], p[1], p[2]));
     } else if (c == "command" && w.size() >= 2) {
       long v = HS_COMMAND_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
       out << "command \"" << w[1] << "\" -> " << host.RunCommand(module, w[1].c_str(), int(v)) << "\n";
-    } else if (c == "ptype" && w.size() == 2) {
-      out << "ptype \"" << w[1] << "\" -> " << host.ptypes->Activate(module, w[1].c_str()) << "\n";
+    } else if (c == "ptype" && (w.size() == 2 || w.size() == 3)) {
+      long v = HS_PTYPE_VERSION;
+      if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
+      out << "ptype \"" << w[1] << "\"" << (w.size() > 2 ? " " + w[2] : "") << " -> "
+          << host.ptypes->Activate(module, w[1].c_str(), int(v)) << "\n";
+    } else if (c == "polygon" && (w.size() == 3 || w.size() == 4)) {
+      uint32_t type;
+      if (!Id4(w[1], type) || !Int(w[2], n) || n < 1 || size_t(n) > seeded.size())
+        return err = "polygon TYPE COUNT [SURFACE]: TYPE four letters, COUNT seeded points", false;
+      std::vector<st_GCoreVertex*> pts(seeded.end() - n, seeded.end());
+      lastPolygon = host.AddPolygon(type, pts, w.size() == 4 ? w[3].c_str() : nullptr);
+    } else if (c == "tag" && w.size() == 3) {
+      uint32_t tag;
+      if (!lastPolygon || !Id4(w[1], tag)) return err = "tag TAG TEXT after a polygon", false;
+      host.SetTag(lastPolygon, tag, w[2].c_str());
+    } else if (c == "display" && w.size() == 1) {
+      if (!lastPolygon) return err = "display after a polygon", false;
+      const auto calls = host.ptypes->Display(lastPolygon);
+      out << "display: " << calls.size() << " calls\n";
+      for (const memhost::WireCall& call : calls) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %s %.6f %.6f %.6f mode %d flags %d", call.fn.c_str(), call.pos[0],
+                      call.pos[1], call.pos[2], call.mode, call.flags);
+        out << line;
+        if (call.fn == "circle") out << " radius " << call.radius;
+        if (call.fn == "text") out << " \"" << call.text << "\"";
+        out << "\n";
+      }
     } else if (c == "tool" && w.size() >= 2) {
       long v = HS_TOOL_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;

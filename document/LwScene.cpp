@@ -1,0 +1,3 @@
+#include "document/LwScene.h"
+
+SObject<LwScene> lw_scene;
