@@ -22,6 +22,7 @@
 #include "mesh/Material.h"
 #include "nurbs/Nurbs.h"
 #include "nurbs/Points.h"
+#include "tools/edit/RefDataCell.h"
 #include "ui/WndGx.h"
 
 namespace {
@@ -99,6 +100,14 @@ void Cells() {
   IntCell i;
   i.Ini(42);
   Seed("cell", "IntCell-42", KeyOf(IntCell::SKEY) + Of(i));
+  // One refine zone of two edges, one knot inserted and one removed.
+  RefDataCell<double> refine;
+  refine.zones.Add(RefEdg{Interval1D(0, 2), Interval1D(0, 1), Interval1D(0, 1)}, 1);
+  refine.edgs.Add(EdgTopo{0, 0, 1, -1}, 2);
+  refine.edgs.Add(EdgTopo{1, 0, 3, 1}, 2);
+  refine.knots.Add(0.5, 1);
+  refine.knotsI.Add(4, 1);
+  Seed("cell", "REFDATAD-zone", KeyOf(refine.CellSKey()) + Of(refine));
 }
 
 template <class T>
