@@ -59,7 +59,9 @@ void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, Dyn
   for (int k = 0; k < list->count; ++k) {
     int p = list->items[k];
     const BBox<double>& pb = pols.items[p]->box;
-    int g = pb.max[axis] < mid - band ? 0 : (pb.min[axis] > mid + band ? 1 : 2);
+    // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
+    // half widened by the band, else every query would visit a fifth of the polygons.
+    int g = pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
     groups[g].Add(p, 16);
     boxes[g].AddBox(pb);
   }

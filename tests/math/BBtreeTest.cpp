@@ -23,6 +23,22 @@ std::vector<int> Sorted(const DynamicArray<int>& a) {
   return v;
 }
 
+// Small polygons near a node's middle go down with a half; only those spanning the middle band
+// stay: a row of 2000 unit boxes keeps the root's own leaves and a query's visits few.
+TEST(BBtree, SmallPolygonsAtTheMiddleGoDown) {
+  Container<Pol> row;
+  for (int k = 0; k < 2000; ++k) AddPol(row, {double(k), 0, 0}, {k + 0.9, 1, 1});
+  Tree t(row);
+  int leaves = 0;
+  for (int k = 0; k < t.children.count; ++k) leaves += t.children.items[k]->polIndex >= 0;
+  EXPECT_LE(leaves, 2);
+  DynamicArray<int> out;
+  BBox<double> q;
+  q.Set2Pnt({1000.2, 0.2, 0.2}, {1000.4, 0.4, 0.4});
+  t.CalculateOverlapedBBox(out, q, 0);
+  EXPECT_EQ(Sorted(out), std::vector<int>{1000});
+}
+
 TEST(BBtree, ShapeOfSmallTrees) {
   Container<Pol> one;
   AddPol(one, {0, 0, 0}, {1, 1, 1});
