@@ -2,10 +2,11 @@
 // triangles each, and a wall box minus 50 window boxes applied one at a time (the layer re-read
 // after each, as the host does). Ours is timed from the triangle arrays (the volume and the object
 // built from them); manifold-3d runs through Node on the same arrays (construction, subtract, mesh
-// out). Counters: ms (median of our runs), closed (1 when every edge of the result is used once
-// each way), vol_err (relative, against the analytic volume or manifold-3d's), and with Node and
-// manifold-3d installed (scripts/install-deps) manifold_ms and ratio. The cut alone (CUT_A_B) is
-// timed at the same sizes.
+// out). Counters: ms (median of our runs), boolean_ms (the wall's booleans alone, without the
+// re-reads between them), closed (1 when every edge of the result is used once each way), vol_err
+// (relative, against the analytic volume or manifold-3d's), and with Node and manifold-3d
+// installed (scripts/install-deps) manifold_ms and ratio. The cut alone (CUT_A_B) is timed at the
+// same sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -184,18 +185,21 @@ const std::map<std::string, Peer>& Peers() {
 
 // One boolean run from the arrays: the layer's volume, each subtracted object in turn, the
 // layer re-read after each step.
-SolidLoops RunBoolean(const Case& c) {
+SolidLoops RunBoolean(const Case& c, double& booleanMs) {
+  booleanMs = 0;
   meshfix::FaceStore store;
   auto layer = std::make_unique<Polys>(store);
   ToPolys(*layer, c.meshes[0], 0);
   int nextElem = layer->pols.count;
   for (size_t k = 1; k < c.meshes.size(); ++k) {
+    auto t0 = std::chrono::steady_clock::now();
     CVolumes vol;
     vol.AddObject(*layer, false, 1, nullptr);
     Polys obj(store), out(store);
     ToPolys(obj, c.meshes[k], -1);
     DynamicArray<int> ids;
     vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
+    booleanMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (k + 1 == c.meshes.size()) {
       std::vector<int> gone(ids.items, ids.items + ids.count);
       SolidLoops res;
@@ -217,16 +221,21 @@ SolidLoops RunBoolean(const Case& c) {
 
 void BM_BooleanRT(benchmark::State& st, int which) {
   const Case& c = Cases()[size_t(which)];
-  std::vector<double> times;
+  std::vector<double> times, booleans;
   SolidLoops res;
   for (auto _ : st) {
     auto t0 = std::chrono::steady_clock::now();
-    res = RunBoolean(c);
+    double booleanMs;
+    res = RunBoolean(c, booleanMs);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    booleans.push_back(booleanMs);
   }
   std::sort(times.begin(), times.end());
+  std::sort(booleans.begin(), booleans.end());
   double ms = times[times.size() / 2];
   st.counters["ms"] = ms;
+  // Without re-reading the layer between steps (what the host does, not the boolean).
+  if (c.meshes.size() > 2) st.counters["boolean_ms"] = booleans[booleans.size() / 2];
   st.counters["closed"] = res.Closed() ? 1 : 0;
   auto it = Peers().find(c.name);
   double want = c.wantVolume;
