@@ -41,6 +41,33 @@ void BaseViewport<T>::DRAW_CROSS(const Vec3<T>& p, int n, e_Col col) {
   }
 }
 
+template <class T>
+void BaseViewport<T>::DRAW_ARROW(const BRay<T>& ray, const Vec3<T>& normal, int len, int head, e_Col col) {
+  const T px = PixSize();
+  const Vec3<T> u = Normalised(ray.dir);
+  const Vec3<T> tip = ray.origin + ray.dir;
+  const Vec3<T> base = tip - u * (T(len) * px);
+  if (len >= 2) DRAW_LINE(ray.origin, base, col);
+  if (head < 3) return;
+  const Vec3<T> side = Normalised(Vec3<T>::CrossRight(u, normal));
+  const Vec3<T> b1 = base - side * (T(0.5) * T(head) * px), b2 = base + side * (T(0.5) * T(head) * px);
+  DRAW_LINE(b1, b2, col);
+  DRAW_LINE(tip, b1, col);
+  DRAW_LINE(tip, b2, col);
+}
+
+template <class T>
+void BaseViewport<T>::DRAW_ARROW3D(const BRay<T>& ray, int len, int head, e_Col col) {
+  const Vec3<T>& d = ray.dir;
+  int k = std::abs(d.y) > std::abs(d.x) ? 1 : 0;
+  if (std::abs(d.z) > std::abs(d[k])) k = 2;
+  for (int a = 1; a <= 2; ++a) {
+    Vec3<T> n(0, 0, 0);
+    n[(k + a) % 3] = T(1);
+    DRAW_ARROW(ray, n, len, head, col);
+  }
+}
+
 // The knot label deliberately takes the weight decimals and the weight label the knot decimals.
 template <class T>
 void BaseViewport<T>::DrawKnotVal(const Vec3<T>& p, T value, e_Col col) {

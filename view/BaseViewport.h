@@ -46,6 +46,12 @@ class BaseViewport {
 
   // Three lines through p along world X, Y and Z, n pixels each way.
   void DRAW_CROSS(const Vec3<T>& p, int n, e_Col col);
+  // An arrow from ray.origin to ray.origin + ray.dir: a shaft when len is 2 or more, ending len
+  // pixels short of the tip, and a triangular head head pixels wide in the plane across normal
+  // when head is 3 or more.
+  void DRAW_ARROW(const BRay<T>& ray, const Vec3<T>& normal, int len, int head, e_Col col);
+  // Two arrows whose heads lie in the two world planes holding the direction's dominant axis.
+  void DRAW_ARROW3D(const BRay<T>& ray, int len, int head, e_Col col);
   // Labels of a knot value (WghtDigits decimals, at p) and of a weight (KnotDigits decimals,
   // 20 pixels right of p); both show the absolute value.
   void DrawKnotVal(const Vec3<T>& p, T value, e_Col col);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -89,4 +90,33 @@ TEST(BaseViewport, EdgeSidePositionInPrincipalAndFreeViews) {
 TEST(BaseViewport, WorldCrossAndValueLabels) {
   CheckCrossAndLabels<double>();
   CheckCrossAndLabels<float>();
+}
+
+TEST(BaseViewport, ArrowShaftAndHead) {
+  // Pixel size 0.5: an arrow of 10 along +X, its head 4 pixels long and 6 wide.
+  const BRay<double> ray(Vec3<double>(1, 0, 0), Vec3<double>(10, 0, 0));
+  struct Case {
+    int len, head;
+    size_t lines;
+  };
+  for (const Case& c : {Case{4, 6, 4}, Case{1, 6, 3}, Case{4, 2, 1}, Case{1, 2, 0}}) {
+    FlatView<double> v;
+    v.DRAW_ARROW(ray, Vec3<double>(0, 0, 1), c.len, c.head, 0);
+    ASSERT_EQ(v.lines.size(), c.lines) << c.len << " " << c.head;
+    if (c.len >= 2) EXPECT_EQ(v.lines[0].second.x, 11 - 0.5 * c.len);
+    if (c.head >= 3) {
+      const auto& base = v.lines[c.len >= 2 ? 1 : 0];  // b1 to b2, across the arrow in the XY plane
+      EXPECT_EQ(base.first.x, 11 - 0.5 * c.len);
+      EXPECT_EQ(std::abs(base.first.y - base.second.y), 3);
+      EXPECT_EQ(base.first.z, 0);
+    }
+  }
+  // The two heads of a 3D arrow along Z lie in the planes holding Z: across Y, then across X.
+  FlatView<double> v;
+  v.DRAW_ARROW3D(BRay<double>(Vec3<double>(0, 0, 0), Vec3<double>(0.1, -0.2, 5)), 2, 4, 0);
+  ASSERT_EQ(v.lines.size(), 8u);
+  EXPECT_EQ(v.lines[1].first.x, v.lines[1].second.x);
+  EXPECT_NE(v.lines[1].first.y, v.lines[1].second.y);
+  EXPECT_NE(v.lines[5].first.x, v.lines[5].second.x);
+  EXPECT_EQ(v.lines[5].first.y, v.lines[5].second.y);
 }
