@@ -51,8 +51,18 @@ class BKnot : public DynamicArray<T> {
   // repeated knots the last span that starts at u.
   int FindSpan(T u) const {
     const int p = degree, K = count;
-    if (u >= items[K - p - 1]) return K - p - 2;
-    if (u <= items[p]) return p;
+    // A repeated knot at a domain end leaves an empty span there, whose basis divides 0 by 0:
+    // the ends take the nearest non-empty span, as any parameter inside the domain does.
+    if (u >= items[K - p - 1]) {
+      int s = K - p - 2;
+      while (s > p && items[s] == items[K - p - 1]) --s;
+      return s;
+    }
+    if (u <= items[p]) {
+      int s = p;
+      while (s < K - p - 2 && items[s + 1] == items[p]) ++s;
+      return s;
+    }
     int low = p, high = K - p - 1;
     int mid = (low + high) / 2;
     while (u < items[mid] || u >= items[mid + 1]) {

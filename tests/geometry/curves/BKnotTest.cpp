@@ -48,6 +48,18 @@ TEST(BKnot, FindSpanClampsIntoTheDomain) {
   // On a repeated knot: the last span that starts there.
   BKnot<double> r = K(2, {0, 0, 0, 1, 1, 2, 2, 2});
   EXPECT_EQ(r.FindSpan(1), 4);
+  // A repeated knot at a domain end: the ends and beyond take the nearest non-empty span, never
+  // the empty one whose basis is 0 / 0.
+  struct E {
+    BKnot<double> k;
+    double u;
+    int span;
+  };
+  for (const E& e : {E{K(1, {0, 1, 1, 2, 3, 4, 4}), 1, 2}, E{K(1, {0, 1, 1, 2, 3, 4, 4}), 0, 2},
+                     E{K(1, {0, 1, 1, 2, 3, 4, 4}), 4, 4}, E{K(2, {-1, 0, 0, 1, 2, 2, 3, 4}), 2, 3},
+                     E{K(2, {-1, 0, 0, 1, 2, 2, 3, 4}), 9, 3}, E{K(2, {-1, 0, 0, 1, 2, 2, 3, 4}), 0, 2},
+                     E{K(1, {0, 0, 0, 1, 1}), 0, 2}})
+    EXPECT_EQ(e.k.FindSpan(e.u), e.span) << "u " << e.u << " on " << e.k.count << " knots";
   // Brute force over a random-ish vector.
   BKnot<double> b = K(2, {0, 0, 0, 0.3, 0.3, 0.5, 0.9, 1, 1, 1});
   for (int s = 1; s < 100; ++s) {

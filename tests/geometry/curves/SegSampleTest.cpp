@@ -119,3 +119,33 @@ TEST(SegSample, EdgeSpotsFrameTheSegment) {
   EXPECT_FALSE(s.hasDir);
   EXPECT_FALSE(s.aligned);
 }
+
+// Closed segments whose first or last span is empty (a repeated knot at a domain end): their
+// samples on that knot came out NaN. The textbook recursion over the same knots is the oracle.
+TEST(SegSample, ClosedSegmentWithEmptyEndSpanSamplesFinitePoints) {
+  struct Case {
+    int degree;
+    std::initializer_list<double> knots;
+    std::initializer_list<Vec4<double>> cps;
+  };
+  const Vec4<double> a(0, 0, 0, 1), b(2, 0, 0, 1), c(2, 2, 1, 2), d(0, 2, 0, 1);
+  for (const Case& k : {Case{1, {0, 1, 1, 2, 3, 4, 4}, {a, b, c, d, a}},
+                        Case{2, {-2, -1, 0, 0, 1, 2, 3, 3, 4}, {a, b, c, d, a, b}},
+                        Case{2, {-1, 0, 0, 1, 2, 2, 3, 4}, {a, b, c, a, b}}}) {
+    const BKnot<double> knots = oracle::Knots(k.degree, k.knots);
+    const ObjectArray<PntPw<double>> cps = oracle::Weighted(k.cps);
+    NurbsSegment<double> seg(cps, knots, -1);
+    seg.RefreshClosed();
+    ASSERT_TRUE(seg.closed) << "degree " << k.degree;
+    for (const int div : {1, 3}) {
+      DynamicArray<SegIsoDivFootPos<double>> out;
+      seg.IterateIsoDivPoints(out, 0, div, false, 1);
+      ASSERT_GT(out.count, 0);
+      for (int j = 0; j < out.count; ++j) {
+        const SegIsoDivFootPos<double>& f = out.items[j];
+        const Vec3<double> want = oracle::Point(knots, cps, f.t);
+        EXPECT_LT((f.pos - want).Length(), 1e-12) << "degree " << k.degree << ", div " << div << ", t " << f.t;
+      }
+    }
+  }
+}
