@@ -77,6 +77,8 @@ void st_NurbCurveInstance2::DrawMesh(VectorArray<Vec3<float>, float>& mesh, uint
   NurbsCurve<float> curve(store);
   ScanPolygonNCUR2(curve, polygon, access);  // a curve that cannot be read has no segments
   BaseSegment<float>::IterateIsoDivPoints<Vec3<float>>(mesh, curve.Seg(), CalcPtypeNurbsDiv(), false, true);
+  // A polyline with a point that is not finite would reach the host: none is drawn.
+  if (!IsPtypePntsFinite(mesh.items, mesh.count)) mesh.Reset();
   curve.WangSumF32_Pw(checksum);
 }
 

@@ -73,18 +73,8 @@ bool IsSampledFinite(const Container<NurbsCurve<float>>& curves, int div) {
   for (int c = 0; c < curves.count; ++c) {
     pts.Reset();
     BaseSegment<float>::IterateIsoDivPoints(pts, curves.items[c]->Seg(), div, true, true);
-    for (int k = 0; k < pts.count; ++k)
-      if (!std::isfinite(pts.items[k].x) || !std::isfinite(pts.items[k].y) || !std::isfinite(pts.items[k].z))
-        return false;
+    if (!IsPtypePntsFinite(pts.items, pts.count)) return false;
   }
-  return true;
-}
-
-// A mesh with a point that is not finite would reach the host: none is handed over.
-bool IsMeshFinite(const NurbsFreeze<float>& f) {
-  for (int k = 0; k < f.pnts.count; ++k)
-    if (!std::isfinite(f.pnts.items[k].x) || !std::isfinite(f.pnts.items[k].y) || !std::isfinite(f.pnts.items[k].z))
-      return false;
   return true;
 }
 
@@ -146,7 +136,8 @@ void st_NurbSurfaceInstance::AllocMesh(NurbsFreeze<float>& freeze, uint32_t& che
     if (!ScanGrid(surf, checksum, nurb, knot, wght, access, polygon, n)) return ClearFreeze(freeze);
     freeze.AllocNSurf(surf, div, true, true);
   }
-  if (!IsMeshFinite(freeze)) ClearFreeze(freeze);
+  // A mesh with a point that is not finite would reach the host: none is handed over.
+  if (!IsPtypePntsFinite(freeze.pnts.items, freeze.pnts.count)) ClearFreeze(freeze);
 }
 
 bool st_NurbSurfaceInstance::IsValid(const NurbsSurfacePolygonDesc& desc, st_LWPolygonTypeAccess* access,

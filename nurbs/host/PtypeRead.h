@@ -36,6 +36,15 @@ bool IsPtypeKnotRange(const BKnot<T>& knot) {
   return p >= 0 && knot.count > 2 * p + 1 && knot.items[p] < knot.items[knot.count - p - 1];
 }
 
+// Every one of the n points finite: a point that is not must never reach the host, and sound
+// tags can still evaluate to one (a float overflow of x w, a parameter range of no length).
+template <class T>
+bool IsPtypePntsFinite(const Vec3<T>* pts, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(pts[k].x) || !std::isfinite(pts[k].y) || !std::isfinite(pts[k].z)) return false;
+  return true;
+}
+
 // 0 without an access record.
 int CalcPtypeVertCount(st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon);
 // Appends the tag's text, or its chain's; false when neither exists.

@@ -1,7 +1,7 @@
 // A 'CUR2' polygon as the curve handler reads it: the first byte is the vertex count (modulo 32),
 // the rest the 'NURB', 'NKNT' and 'NWGT' texts separated by NUL bytes (a text left out is a
-// missing tag). An accepted curve must fit the polygon and evaluate, its polyline must test valid
-// at once, and it exports as the tags that write it again.
+// missing tag). An accepted curve must fit the polygon and evaluate, its polyline must hold only
+// finite points and test valid at once, and it exports as the tags that write it again.
 #include <algorithm>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "host/LwPol.h"
 #include "nurbs/host/NurbCurveType2.h"
+#include "nurbs/host/PtypeRead.h"
 #include "tests/support/FakePtypeAccess.h"
 
 static bool ReadCurveTags(const Bytes& in, Bytes& out) {
@@ -47,7 +48,8 @@ static bool ReadCurveTags(const Bytes& in, Bytes& out) {
   if (used > n) FuzzFinding("accepted more control points than vertices");
 
   st_NurbCurveInstance2 inst;
-  inst.GetMesh(&fake.access, h);
+  const VectorArray<Vec3<float>, float>* mesh = inst.GetMesh(&fake.access, h);
+  if (mesh && !IsPtypePntsFinite(mesh->items, mesh->count)) FuzzFinding("a polyline point that is not finite");
   if (inst.CheckAndMarkForRefresh(&fake.access, h)) FuzzFinding("a polyline just built tests invalid");
 
   out = Bytes(1, in[0]) + nurb.Text() + Bytes(1, '\0') + knot.Text() + Bytes(1, '\0') + wght.Text();

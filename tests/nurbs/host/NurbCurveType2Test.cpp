@@ -251,6 +251,32 @@ TEST_F(CurveType, UnreadableCurvesDrawNothing) {
   EXPECT_TRUE(Display(AddCurve({kCubic[0], kCubic[1], kCubic[2], kCubic[3], kCubic[0]}, many)).empty());
 }
 
+// Tags that read soundly but once evaluated to 0 / 0 or overflowed: the host never gets a point
+// that is not finite. A closed segment whose first span is empty draws its whole polyline.
+TEST_F(CurveType, NoPointThatIsNotFiniteReachesTheHost) {
+  Activate();
+  const std::vector<P3> square = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}};
+  const auto closed = Display(AddCurve(square, Encode({Seg{1, {0, 1, 1, 2, 3, 4, 4}, {1, 1, 1, 1, 1}}})));
+  ASSERT_EQ(closed.size(), 4u * 16 + 1);
+  for (const auto& c : closed)
+    ASSERT_TRUE(std::isfinite(c.pos[0]) && std::isfinite(c.pos[1]) && std::isfinite(c.pos[2]));
+  EXPECT_LT(Dist(square[1], closed.front().pos), 1e-6) << "the domain starts on the empty span";
+  EXPECT_LT(Dist(square[4], closed.back().pos), 1e-6);
+
+  struct Bad {
+    const char* what;
+    std::vector<P3> pts;
+    Seg seg;
+  };
+  for (const Bad& b : {Bad{"a parameter range of no length", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {1, {0, 0, 0, 0, 0}, {1, 1, 1}}},
+                       Bad{"x w beyond float", {{0, 0, 0}, {1e10, 0, 0}}, {1, {0, 0, 1, 1}, {1, 1e30}}}}) {
+    st_GCorePolygon* pol = AddCurve(b.pts, Encode({b.seg}));
+    EXPECT_TRUE(Display(pol).empty()) << b.what;
+    ASSERT_NE(Desc(pol), nullptr);
+    EXPECT_EQ(Desc(pol)->mesh.count, 0) << b.what;
+  }
+}
+
 // A moved control point empties the entry at the next test; a changed knot alone does not.
 TEST_F(CurveType, TestEmptiesOnlyWhenPointsOrWeightsChange) {
   Activate();
