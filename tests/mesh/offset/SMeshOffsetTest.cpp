@@ -1,0 +1,132 @@
+// Offsets end to end on flat meshes: the picked edges move inwards, the removed strips become
+// faces of their own, neighbours meet at the same points, and a face whose offset fails keeps
+// its place.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "OffsetFixtures.h"
+
+using namespace offsfix;
+
+namespace {
+
+constexpr double kTol = 1e-6;
+
+struct OffsetRun {
+  meshfix::FaceStore store;
+  Polys m{store};
+  Polys out{store};
+  SMesh mesh{m};
+  Container<HndParam> params;
+  DynamicArray<int> touched;
+
+  void Offset(OffsetMode mode = 1) {
+    mesh.AllocFromEdges(touched, params);
+    mesh.Offset(out, mode, 1e-6, kTol);
+  }
+  std::vector<double> Sorted() const {
+    std::vector<double> a = Areas(out);
+    std::sort(a.begin(), a.end());
+    return a;
+  }
+  double Total() const {
+    std::vector<double> a = Areas(out);
+    return std::accumulate(a.begin(), a.end(), 0.0);
+  }
+};
+
+void ExpectAreas(const std::vector<double>& got, std::vector<double> want) {
+  std::sort(want.begin(), want.end());
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+}
+
+TEST(SMeshOffset, OneEdgeGivesTheShrunkenFaceAndOneStrip) {
+  OffsetRun r;
+  Grid(r.m, 1, 1, 10);
+  PickEdge(r.params, 0, 0, 1);
+  r.Offset();
+  ExpectAreas(r.Sorted(), {10, 90});
+  EXPECT_TRUE(LoopsClosed(r.out));
+  // The strip and the face share the moved line: only the square's outline stays open.
+  EXPECT_NEAR(OpenLength(r.out), 40, 1e-9);
+}
+
+TEST(SMeshOffset, AllEdgesGiveTheShrunkenFaceAndARing) {
+  OffsetRun r;
+  Grid(r.m, 1, 1, 10);
+  for (int e = 0; e < 4; ++e) PickEdge(r.params, 0, e, 1);
+  r.Offset();
+  ExpectAreas(r.Sorted(), {36, 64});
+  ASSERT_EQ(r.out.surfs.count, 2);
+  int holes = 0;
+  for (int i = 0; i < r.out.surfs.count; ++i) holes += static_cast<FSurf*>(r.out.surfs.items[i])->loops.count - 1;
+  EXPECT_EQ(holes, 1);
+  EXPECT_NEAR(OpenLength(r.out), 40, 1e-9);
+}
+
+TEST(SMeshOffset, NeighboursUseTheSameCutPointsOnTheirSharedEdge) {
+  OffsetRun r;
+  Grid(r.m, 2, 1, 10);  // faces [0,10] and [10,20] by [0,10]
+  PickEdge(r.params, 0, 0, 1);
+  PickEdge(r.params, 1, 0, 1);
+  r.Offset();
+  ExpectAreas(r.Sorted(), {10, 10, 90, 90});
+  EXPECT_NEAR(r.Total(), 200, 1e-9);
+  // No crack along x = 10: the cut point at (10, 1) is one point of both sides.
+  EXPECT_NEAR(OpenLength(r.out), 60, 1e-9);
+  int at = 0;
+  for (int i = 0; i < r.out.pnts.Count(); ++i) at += (r.out.pnts.Pos(i) - V3(10, 1, 0)).Length() < 1e-9;
+  EXPECT_EQ(at, 1);
+}
+
+TEST(SMeshOffset, AFaceWithoutAPlaneIsWrittenBackWithItsNeighboursCutPoint) {
+  OffsetRun r;
+  // A face folded flat onto a line (no coordinate system) above a square sharing its first edge.
+  const int p0 = r.m.pnts.AddNewPoint(V3(0, 0, 0), 16), p1 = r.m.pnts.AddNewPoint(V3(10, 0, 0), 16);
+  const int p2 = r.m.pnts.AddNewPoint(V3(20, 0, 0), 16);
+  AddFace(r.m, {p0, p1, p2});
+  const int a = r.m.pnts.AddNewPoint(V3(0, -10, 0), 16), b = r.m.pnts.AddNewPoint(V3(10, -10, 0), 16);
+  AddFace(r.m, {a, b, p1, p0});
+  PickEdge(r.params, 0, 1, 1);  // the flat face's own edge, so that it has an offset to fail
+  PickEdge(r.params, 1, 3, 1);  // the square's left side: its moved line cuts the shared edge at (1, 0)
+  r.Offset();
+  bool kept = false;
+  for (int i = 0; i < r.out.surfs.count; ++i) {
+    std::vector<V3> pts = LoopPnts(r.out, *r.out.surfs.items[i]);
+    if (HasPnt(pts, V3(20, 0, 0))) {
+      kept = true;
+      EXPECT_TRUE(HasPnt(pts, V3(1, 0, 0))) << "the neighbour's cut point is missing";
+    }
+  }
+  EXPECT_TRUE(kept) << "the face is lost";
+  EXPECT_NEAR(r.Total(), 100, 1e-9);
+  EXPECT_TRUE(LoopsClosed(r.out));
+}
+
+TEST(SMeshOffset, OneSidedModeMovesTheSideOfTheDistanceSign) {
+  // The ring of edges round the middle face of a 3 by 3 grid.
+  auto run = [](OffsetMode mode, double v) {
+    OffsetRun r;
+    Grid(r.m, 3, 3, 10);
+    for (int e = 0; e < 4; ++e) PickEdge(r.params, 4, e, v);
+    r.Offset(mode);
+    EXPECT_NEAR(r.Total(), 900, 1e-9);
+    EXPECT_TRUE(LoopsClosed(r.out));
+    return r.Sorted();
+  };
+  std::vector<double> plus = run(0, 1), minus = run(0, -1), both = run(1, 1);
+  EXPECT_NE(plus, minus);
+  // One side only: either the middle face shrinks (64 and a ring of 36), or its eight neighbours
+  // give up a strip each; both sides: the middle face and every neighbour shrink.
+  for (const auto& one : {plus, minus}) {
+    const bool inner = std::count_if(one.begin(), one.end(), [](double x) { return std::fabs(x - 64) < 1e-9; }) == 1;
+    EXPECT_EQ(one.size(), inner ? 10u : 13u);
+  }
+  EXPECT_EQ(both.size(), 14u);
+}
+
+}  // namespace
