@@ -6,6 +6,7 @@
 #include "geometry/surfaces/Element.h"
 #include "mesh/Remap.h"
 #include "nurbs/Nurbs.h"
+#include "tools/measure/vault/VaultObj.h"
 
 // Appends an element to the object (owned from now on); returns its index.
 template <class T>
@@ -67,4 +68,13 @@ void RemapResultFnc(Nurbs<T>& n, const Nurbs<T>& source, const MergePnts<T>* mer
     for (int i = 0; i < n.elems.count; ++i) n.elems.items[i]->AllocEdg();
   }
   CopyUvNamesFnc(n, &source);
+}
+
+// A recorded case of an edit: clones of its options (none when absent), its data cell (taken
+// over), its source (none when absent) and its result as a plain object.
+template <class T>
+VaultObj* VaultEditFnc(const Nurbs<T>& result, const Nurbs<T>* source, double value, unsigned long long key,
+                       const Cell* options, Cell* data) {
+  return new VaultObj(value, key, options ? options->Clone() : nullptr, data,
+                      source ? new Nurbs<T>(*source) : nullptr, new Nurbs<T>(result));
 }

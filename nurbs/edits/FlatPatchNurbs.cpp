@@ -7,7 +7,6 @@
 #include "mesh/Remap.h"
 #include "nurbs/edits/EditFnc.h"
 #include "nurbs/edits/Loops.h"
-#include "tools/measure/vault/VaultObj.h"
 
 template <class T>
 FlatPatchNurbs<T>::FlatPatchNurbs(const Nurbs<T>& source, const DynamicArray<EdgTopo>& edges,
@@ -87,12 +86,9 @@ void FlatPatchNurbs<T>::AllocFlatPatch(T tolerance) {
 
 template <class T>
 VaultObj* FlatPatchNurbs<T>::Vault() const {
-  const FlatPatchOpt* o = opt.Obj();
   auto* sel = new EtpsCell();
   sel->value = etps;
-  return new VaultObj(double(this->tol), SKEY, o ? o->Clone() : nullptr, sel,
-                      this->src ? new Nurbs<T>(*this->src) : nullptr,
-                      new Nurbs<T>(static_cast<const Nurbs<T>&>(*this)));
+  return VaultEditFnc<T>(*this, this->src, double(this->tol), SKEY, opt.Obj(), sel);
 }
 
 template class FlatPatchNurbs<double>;

@@ -8,7 +8,6 @@
 #include "geometry/surfaces/GridSurface.h"
 #include "mesh/Remap.h"
 #include "nurbs/edits/EditFnc.h"
-#include "tools/measure/vault/VaultObj.h"
 #include "view/BaseViewport.h"
 
 namespace {
@@ -315,11 +314,9 @@ void RefineNurbs<T>::Draw(BaseViewport<T>& vp) const {
 
 template <class T>
 VaultObj* RefineNurbs<T>::Vault() const {
-  const RefineOpt* o = opt.Obj();
   auto* d = new RefDataCell<T>();
   d->Copy(data);
-  return new VaultObj(0.0, SKEY, o ? o->Clone() : nullptr, d, this->src ? new Nurbs<T>(*this->src) : nullptr,
-                      new Nurbs<T>(static_cast<const Nurbs<T>&>(*this)));
+  return VaultEditFnc<T>(*this, this->src, 0.0, SKEY, opt.Obj(), d);
 }
 
 template class RefineNurbs<double>;
