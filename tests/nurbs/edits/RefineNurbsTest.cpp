@@ -9,6 +9,7 @@
 #include "EditFixtures.h"
 #include "cells/Crc64.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/curves/RecordingViewport.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "nurbs/edits/RefineNurbs.h"
 #include "tools/measure/vault/VaultObj.h"
@@ -321,6 +322,29 @@ TEST_F(RefineNurbsT, RecordedCaseReplays) {
   EXPECT_EQ(f.BaseCellSKey(), 0x778438365f2873c4ull);
   EXPECT_EQ(RefDataCell<double>::SKEY, Crc64("REFDATAD"));
   EXPECT_EQ(RefDataCell<float>::SKEY, Crc64("REFDATAF"));
+}
+
+TEST_F(RefineNurbsT, DrawShowsControlPointsAndKnotValuesByOption) {
+  Nurbs<double> src;
+  const int cur = AddCubicCurve(src, 0);
+  RefineOpt opt;
+  auto r = Refine(src, {{{EdgTopo{cur, 0, 0, -1}}, {0.5}, {}}}, opt);
+  struct Case {
+    int showCP, showVal;
+  };
+  size_t pnts[2][2], texts[2][2];
+  for (Case c : {Case{0, 0}, Case{0, 1}, Case{1, 0}, Case{1, 1}}) {
+    SetTag(opt, RefineOpt::TAG_SHOW_CP, c.showCP);
+    SetTag(opt, RefineOpt::TAG_SHOW_KNOT_VAL, c.showVal);
+    RecordingViewport<double> vp;
+    r->Draw(vp);
+    pnts[c.showCP][c.showVal] = vp.pnts.size();
+    texts[c.showCP][c.showVal] = vp.texts.size();
+    EXPECT_FALSE(vp.lines.empty() && vp.crosses.empty()) << "the knots are always drawn";
+  }
+  EXPECT_GT(pnts[1][0], pnts[0][0]);
+  EXPECT_GT(texts[0][1], texts[0][0]);
+  EXPECT_EQ(texts[1][0], texts[0][0]);
 }
 
 }  // namespace
