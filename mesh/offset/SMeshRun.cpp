@@ -52,7 +52,8 @@ SPnt* SPnt::PrevLoopSPntMP() {
     if (c == this) return c;
     if (!c || !c->edg) return nullptr;
     if (c->edg->selected) return c;
-    cur = c->next.Obj();
+    // Across the unselected edge, which ends at the current corner's vertex.
+    cur = cur->next.Obj();
     if (!cur) return nullptr;
   }
   return nullptr;
