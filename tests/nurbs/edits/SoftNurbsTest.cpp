@@ -95,6 +95,8 @@ TEST_F(SoftT, SoftenedSideTakesTheKeptSurfacesTangentPlane) {
   const NSur& f = Copy(*s, 0);
   for (int u = 0; u < 4; ++u)
     for (int v = 0; v < 4; ++v) EXPECT_EQ(Cp(f, u, v), V3(u, -v, 0));
+  // The shared row too: its inner points, placed by the first phase, are not moved again when
+  // the hill's sides 1 and 3 reach them across (two lines there would pull them off the edge).
   for (int u = 0; u < 4; ++u) EXPECT_EQ(s->pnts.Pos(f.GridPC(u, 0).pntId), V3(u, 0, 0));
 }
 
