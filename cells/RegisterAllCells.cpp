@@ -54,6 +54,11 @@
 #include "tools/uv/UVOpt.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
+#include "document/Choice.h"
+#include "document/GObj.h"
+#include "document/LwScene.h"
+#include "tools/framework/BTool.h"
+#include "tools/framework/CSnap.h"
 
 namespace {
 
@@ -259,6 +264,17 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
     KELBO_CELL_ROW(Ucs),
+    // Document objects, the scene and the tool bases
+    {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
+    KELBO_CELL_ROW(Choice_SetSuggest),
+    KELBO_CELL_ROW(GObj),
+    KELBO_CELL_ROW(Scene),
+    KELBO_CELL_ROW(LwScene),
+    {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},
+    KELBO_CELL_ROW(CsTool),
+    KELBO_CELL_ROW(EditTool),
+    KELBO_CELL_ROW(Snap),
+    KELBO_CELL_ROW(CSnap),
 };
 
 #undef KELBO_CELL_ROW_LIST

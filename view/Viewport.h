@@ -28,4 +28,6 @@ class Viewport : public BaseViewport<double> {
 
   // A point at the ray's origin, then the line to origin + direction x (n pixels).
   void DRAW_RAY(const BRay<double>& ray, e_BrushSize brush, int n, e_Col col);
+  // A dotted line: dashes of dash pixels with gaps of the same length, from `from` to `to`.
+  void DRAW_LINE_DOT_SCR(const Vec3<double>& from, const Vec3<double>& to, int dash, e_BrushSize brush, e_Col col);
 };

@@ -58,6 +58,8 @@ class SysIOInfoCallback {
 class SysIO {
  public:
   Web web;
+  // Set after a message that must show once per choice; a choice's beginning clears it.
+  uint8_t oneShotMsg = 0;
 
   virtual ~SysIO() {}
   virtual void MessageInfo(char const* text1, char const* text2) = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/BUndo.h"
-#include "document/Scene.h"
+#include "document/LwScene.h"
 #include "document/Wrap.h"
 #include "mesh/Polys.h"
 
@@ -22,10 +22,11 @@ class CountingUndo : public BUndo {
   void WrapMeshWillBeModified(Wrap&) override { ++meshes; }
 };
 
-class TestScene : public Scene {
+class TestScene : public LwScene {
  public:
   CountingUndo undo;
   BUndo& UndoM() override { return undo; }
+  const BUndo& UndoC() const override { return undo; }
 };
 
 // Newell normal of positions, not normalised.
@@ -62,7 +63,8 @@ V3 PolNormal(const Polys& m, int pol) {
 }
 
 void Build(QuadElem& q, Polys& m, DynamicArray<int> const* subset = nullptr) {
-  Wrap w;
+  LwScene sceneOfW;
+  LwWrap w(sceneOfW);
   q.BuildBegin(w);
   q.WritePolys(m.pols, m.uvMaps, subset);
   q.BuildEnd();
@@ -147,7 +149,8 @@ TEST(QuadElem, RemovingAnElementDropsItsRecordsAndLonePoints) {
     q.QuadElemOutToIn();
   }
   ASSERT_EQ(q.inElems.count, 2);
-  Wrap w;
+  LwScene sceneOfW;
+  LwWrap w(sceneOfW);
   q.BuildBegin(w);
   q.Remove(-1);
   q.Remove(0);
@@ -179,7 +182,8 @@ TEST(QuadElem, MapFirstMetLaterPadsEarlierTriangles) {
   UVMapD& map = *b.uvMaps.items[mj];
   map.AddEmptyUVPol(0, 1);
   for (int k = 0; k < 3; ++k) map.pols.items[0]->Add(map.AddValue(V2(k + 1, 5), 4), 4);
-  Wrap w;
+  LwScene sceneOfW;
+  LwWrap w(sceneOfW);
   q.BuildBegin(w);
   q.WritePolys(a.pols, a.uvMaps, nullptr);
   q.WritePolys(b.pols, b.uvMaps, nullptr);
@@ -229,7 +233,8 @@ TEST(QuadElem, OutBoxValidOnceAPointIsWritten) {
   EXPECT_FALSE(q.IsOutBoxValid());
   Polys m(q);
   AddPolygon(m, {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
-  Wrap w;
+  LwScene sceneOfW;
+  LwWrap w(sceneOfW);
   q.BuildBegin(w);
   EXPECT_FALSE(q.IsOutBoxValid());
   q.WritePolys(m.pols, m.uvMaps, nullptr);
@@ -240,7 +245,7 @@ TEST(QuadElem, OutBoxValidOnceAPointIsWritten) {
 
 TEST(QuadElem, BuildBeginTellsARecordingUndoOnce) {
   TestScene scene;
-  Wrap w(&scene);
+  LwWrap w(scene);
   QuadElem q;
   q.BuildBegin(w);
   EXPECT_EQ(scene.undo.meshes, 0);
@@ -280,7 +285,8 @@ TEST(QuadElem, ReducedMaterialsAndCopies) {
   EXPECT_EQ(copy.inRecs.count, q.inRecs.count);
   EXPECT_EQ(copy.elemRecs.count, 2);
   EXPECT_EQ(copy.mats.count, 3);
-  Wrap w;
+  LwScene sceneOfW;
+  LwWrap w(sceneOfW);
   copy.BuildBegin(w);
   copy.BuildEnd();
   EXPECT_EQ(copy.outRecs.count, 2);

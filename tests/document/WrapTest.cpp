@@ -1,0 +1,187 @@
+#include "document/Wrap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DocFixtures.h"
+#include "tests/mesh/MeshFixtures.h"
+
+using namespace doctest;
+
+namespace {
+
+using V3 = Vec3<double>;
+
+class CountingUndo : public BUndo {
+ public:
+  std::vector<const Wrap*> deleted, modified;
+  void WrapWillBeDeleted(Wrap& w) override { deleted.push_back(&w); }
+  void WrapNodeWillBeModified(Wrap& w) override { modified.push_back(&w); }
+};
+
+class UndoScene : public LwScene {
+ public:
+  CountingUndo counting;
+  BUndo& UndoM() override { return counting; }
+  const BUndo& UndoC() const override { return counting; }
+};
+
+// An object that builds, modifies, both or neither; optionally of the generic object's class.
+class TestObj : public GObj {
+ public:
+  bool build, modify;
+  bool kelbo = false;
+  TestObj(Elements& s, bool b, bool m) : GObj(s), build(b), modify(m) {}
+  bool IsBuild() const override { return build; }
+  bool IsModify() const override { return modify; }
+  unsigned long long CellSKey() const override { return kelbo ? Wrap::KELBO_OBJ_KEY : GObj::SKEY; }
+};
+
+// A platform form with a tree: a parent reference and a child list.
+class TreeWrap : public Wrap {
+ public:
+  GObj* obj;
+  SSlave<Wrap> parent;
+  std::vector<Wrap*> children;
+  TreeWrap(Scene& s, GObj* o) : Wrap(s, Ref(o)), obj(o) {}
+  static SSlave<GObj> Ref(GObj* o) {
+    SSlave<GObj> r;
+    r = o;
+    return r;
+  }
+  void Under(TreeWrap& p) {
+    parent = &p;
+    p.children.push_back(this);
+  }
+  bool IsValid() const override { return obj != nullptr; }
+  bool IsGObj() const override { return obj != nullptr; }
+  bool IsParent() const override { return parent.Obj() != nullptr; }
+  bool IsEqual(Wrap& o) const override { return &o == this; }
+  bool IsHidden() const override { return false; }
+  void SetNodeName(const DynamicString<char>&) override {}
+  CSys<double> GetPlatfObjCSys() const override { return CalcWrapCSys(); }
+  void SetPlatfObjCSys(const CSys<double>&, bool) override {}
+  void CopyMaterials(Wrap&) override {}
+  void SelectNodeInScene() override {}
+  void ExportPlatfMeshToElemIn(Elements&) override {}
+  DynamicString<char> Name() const override { return DynamicString<char>(); }
+  SSlave<Wrap> ParentSL() const override { return parent; }
+  void ChildrenSL(Container<SSlave<Wrap> >& out) const override {
+    for (Wrap* c : children) {
+      auto* r = new SSlave<Wrap>();
+      *r = c;
+      out.items = MoveItemToCont(out.items, out.count, out.capacity, r, 4);
+    }
+  }
+  BBox<double> BoxWorld(const CSys<double>*) const override { return BBox<double>(); }
+  const GObj* GObjC() const override { return obj; }
+  GObj* GObjP() override { return obj; }
+  GObj* GObjM() override { return obj; }
+};
+
+class WrapTest : public Tables {
+ protected:
+  meshfix::FaceStore store;
+  UndoScene scene;
+};
+
+std::vector<const Wrap*> Nodes(const Container<SSlave<Wrap> >& list) {
+  std::vector<const Wrap*> out;
+  for (int i = 0; i < list.count; ++i) out.push_back(list.items[i]->Obj());
+  return out;
+}
+
+void Add(Container<SSlave<Wrap> >& list, Wrap& w) {
+  auto* r = new SSlave<Wrap>();
+  *r = &w;
+  list.items = MoveItemToCont(list.items, list.count, list.capacity, r, 4);
+}
+
+TEST_F(WrapTest, KindByObject) {
+  TestObj plain(store, true, false), generic(store, true, false);
+  generic.kelbo = true;
+  LwWrap host(scene);
+  LwWrap a(scene, plain), b(scene, generic);
+  EXPECT_EQ(host.kind, 0);
+  EXPECT_EQ(a.kind, 3);
+  EXPECT_EQ(b.kind, 4);
+  EXPECT_EQ(plain.node.Obj(), &a) << "the object's node reference reaches its node";
+  EXPECT_EQ(host.GObjP(), nullptr);
+  EXPECT_FALSE(host.IsValid());
+  EXPECT_TRUE(a.IsValid());
+  EXPECT_EQ(Wrap::KELBO_OBJ_KEY, 0xeb9cee1b17f310a9ull);
+}
+
+TEST_F(WrapTest, HostFrameExchangesYAndZAgainstTheNodeFrame) {
+  LwWrap host(scene);
+  const CSys<double> world = host.GetPlatfObjCSys(), node = Wrap::CalcWrapCSys();
+  EXPECT_EQ(world.I, V3(1, 0, 0));
+  EXPECT_EQ(world.J, V3(0, 0, 1));
+  EXPECT_EQ(world.K, V3(0, 1, 0));
+  EXPECT_EQ(world.O, V3(0, 0, 0));
+  EXPECT_EQ(node.J, V3(0, 1, 0));
+  EXPECT_EQ(node.K, V3(0, 0, 1));
+  SObject<GObj> none;
+  double tol = -1;
+  host.CalcParentGObjCs_npol(none, false, tol);
+  EXPECT_EQ(none.object, nullptr) << "the host node has no parent";
+  EXPECT_EQ(tol, -1);
+  GObj out(store);
+  EXPECT_FALSE(host.CalcParent_nvol(out, false, 1, 0));
+  host.buff.ResetWrapBuff();  // an empty buffer stays empty
+  EXPECT_FALSE(host.buff.IsActive());
+}
+
+TEST_F(WrapTest, RebuildSetsListEachNodeOnceAndOnlyBuildingParents) {
+  TestObj pObj(store, true, false), m1Obj(store, false, true), cObj(store, true, false), dObj(store, true, false),
+      qObj(store, false, false), m2Obj(store, false, true), bothObj(store, true, true);
+  TreeWrap p(scene, &pObj), m1(scene, &m1Obj), c(scene, &cObj), d(scene, &dObj), q(scene, &qObj), m2(scene, &m2Obj),
+      both(scene, &bothObj), empty(scene, nullptr);
+  m1.Under(p);
+  c.Under(p);
+  d.Under(c);
+  m2.Under(q);
+  Container<SSlave<Wrap> > nodes, build, modif;
+  for (Wrap* w : std::vector<Wrap*>{&m1, &m2, &m1, &c, &empty, &both}) Add(nodes, *w);
+  Wrap::CalcIncidBuildModif(build, modif, nodes);
+  EXPECT_EQ(Nodes(build), (std::vector<const Wrap*>{&c, &both, &p, &d}));
+  EXPECT_EQ(Nodes(modif), (std::vector<const Wrap*>{&m1, &m2, &both}));
+}
+
+TEST_F(WrapTest, TreeChangesTellTheUndoRecorder) {
+  TestObj pObj(store, true, false), cObj(store, true, false);
+  TreeWrap p(scene, &pObj), c(scene, &cObj), dead(scene, nullptr);
+  EXPECT_FALSE(Wrap::DeleteNode(SSlave<Wrap>()));
+  SSlave<Wrap> deadRef;
+  deadRef = &dead;
+  EXPECT_FALSE(Wrap::DeleteNode(deadRef));
+  EXPECT_TRUE(scene.counting.deleted.empty());
+  SSlave<Wrap> ref;
+  ref = &c;
+  EXPECT_TRUE(Wrap::DeleteNode(ref));
+  EXPECT_EQ(scene.counting.deleted, (std::vector<const Wrap*>{&c}));
+
+  EXPECT_FALSE(p.AttachChild(dead));
+  EXPECT_TRUE(p.AttachChild(c));
+  EXPECT_EQ(scene.counting.modified, (std::vector<const Wrap*>{&p, &c}));
+  EXPECT_FALSE(p.DetachFromParent()) << "no parent";
+  c.Under(p);
+  EXPECT_TRUE(c.DetachFromParent());
+  EXPECT_EQ(scene.counting.modified, (std::vector<const Wrap*>{&p, &c, &c, &p}));
+}
+
+TEST_F(WrapTest, ABuilderWrittenByItselfIsTheSnapSource) {
+  TestObj builder(store, true, false), modifier(store, false, true);
+  TreeWrap a(scene, &builder), b(scene, &modifier);
+  EXPECT_EQ(a.buff.SnapGObjSrc().Obj(), &builder);
+  EXPECT_EQ(b.buff.SnapGObjSrc().Obj(), nullptr);
+  builder.lastWriter = &modifier;
+  EXPECT_EQ(a.buff.SnapGObjDefer().Obj(), nullptr) << "a modifier wrote last";
+  a.buff.SetDownCSys(Wrap::CalcWrapCSys());
+  EXPECT_TRUE(a.buff.IsActive());
+  a.buff.EndEditByGObj();
+  EXPECT_FALSE(a.buff.IsActive());
+}
+
+}  // namespace

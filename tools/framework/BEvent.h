@@ -1,0 +1,59 @@
+#pragma once
+// The mouse event in scene terms, the one event every tool receives: its kind, the modifier
+// flags, the view it happened in, the world ray through the mouse, the mouse in the view's own
+// two-dimensional coordinates (now and at the last press) and the host's point. The host form
+// (LwEvent) fills it from the host's events and supplies the host-side length and point snaps.
+
+#include "foundation/containers/SMaster.h"
+#include "math/BRay.h"
+#include "math/Vec.h"
+#include "tools/framework/Event.h"
+
+class Viewport;
+
+class BEvent : public Event<double> {
+ public:
+  // The pixel size of an event without a view.
+  static constexpr double kNoViewPixSize = 1.0 / 6300.0;
+
+  SMaster<BEvent> self;
+  int kind = -1;  // 0 press, 1 release, 2 drag, 3 hover
+  int flags = 0;  // 1 shift down at the press, 2 the host's constrain flag
+  // The scene's viewport object the event happened in; not owned (both belong to the scene).
+  Viewport* view = nullptr;
+  BRay<double> eventRay;  // origin the event position, direction the viewing direction
+  Vec2<double> eventVpt;  // the event in the view's coordinate system
+  Vec2<double> pressVpt;  // eventVpt at the last press
+  Vec3<double> snapOut;   // the host's point: snapped or raw, by the options
+  int pAxis = 6;          // the principal axis recognised at the last press; 6 none
+  Vec3<double> extra;     // a vector of the host event kept as it came
+
+  BEvent();
+  BEvent(const BEvent&) = delete;
+  BEvent& operator=(const BEvent&) = delete;
+  ~BEvent() override;
+
+  virtual bool IsThisSM() const { return true; }
+  virtual const SMaster<BEvent>* ThisSMC() const { return &self; }
+  virtual const SSlave<BEvent>* ThisSLC() const { return &self; }
+  virtual SMaster<BEvent>* ThisSM() { return &self; }
+  virtual SSlave<BEvent>* ThisSL() { return &self; }
+  // Rounds a length by the host's rule; answers the number of steps.
+  virtual int SnapPlatfLenght(double& length) = 0;
+  virtual Vec3<double> SnapPlatfPnt() = 0;
+
+  double CalcSelThresh() const override;
+  void CalcPntVpt(Vec2<double>& out, const Vec3<double>& p) const override;
+  bool IsIntersectBubble(const BBubble<double>& b, double tol2) const override;
+  bool IsIntersectBox(const BBox<double>& b, double tol) const override;
+  bool IsIntersectBox2D(const BBox2D<double>& b, double tol) const override;
+  const Vec3<double>& CamPnt() const override;
+  e_PAxis PAxis() const override;
+  double PixSize() const override;
+  const Vec2<double>& EventVpt() const override { return eventVpt; }
+  const BRay<double>& EventRay() const override { return eventRay; }
+
+  Vec3<double> CalcSnapOut() const { return snapOut; }
+  // Central projection of p from the camera onto the view plane, in the view's coordinates.
+  void CalcPerspPntVpt(Vec2<double>& out, const Vec3<double>& p) const;
+};

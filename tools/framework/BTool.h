@@ -1,0 +1,88 @@
+#pragma once
+// The tool bases: BTool, the cell every interactive tool is, with its mouse and drawing contract;
+// CsTool, the construction tool with its work plane and depth type; EditTool, the base of the
+// tools that edit picked geometry. These hold what the scene and the document objects call;
+// handles, button groups and the click sequence belong to the tools' own subsystem.
+
+#include "cells/HCell.h"
+#include "math/BBox.h"
+#include "math/CSys.h"
+
+class BEvent;
+class Scene;
+class Ucs;
+class Viewport;
+
+// How a node's coordinate system reaches its tool.
+using e_SyncNodeCSys = int;
+
+class BTool : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x3e2c45808c5b18abull;  // "BTool"
+  enum { TAG_FIX = 0 };
+
+  BTool();
+  ~BTool() override;
+
+  void AllocTags() override;
+  void DefaultTags() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  static unsigned long long BaseCellSKeyStat();
+
+  virtual void Reset() {}
+  // The tool's box in the view; false when it has none.
+  virtual bool CalcVptBoxDefer(BBox2D<double>& box, const Viewport& viewport) { return false; }
+  virtual bool CalcToolCSys(CSys<double>& out) = 0;
+  virtual bool IsPhased() const = 0;
+  virtual void Draw(Viewport& viewport, bool a, bool b) {}
+  // 0: the event was not taken.
+  virtual int MouseHover(BEvent& e) { return 0; }
+  virtual int MouseDown(BEvent& e, Scene& scene) { return 0; }
+  virtual int MouseUp(BEvent& e, Scene& scene) { return 0; }
+  virtual int MouseMove(BEvent& e, Scene& scene) { return 0; }
+  virtual const Cell* ParentChoiceC() const { return nullptr; }
+};
+
+class CsTool : public BTool {
+ public:
+  static constexpr unsigned long long SKEY = 0xb7ac79c6e1e21463ull;  // "CsTool"
+  enum { TAG_PHASE = 1, TAG_DEF = 2, TAG_WORK_UCS = 3, TAG_DEPTH_TYPE = 4 };
+
+  CsTool();
+  ~CsTool() override;
+
+  void AllocTags() override;
+  void DefaultTags() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+
+  // The work plane of the tool's frame.
+  bool CalcToolCSys(CSys<double>& out) override;
+  bool IsPhased() const override;
+  // Rebuilds the work plane from a host node's coordinate system.
+  virtual bool SyncPlatfCSys(const CSys<double>& cs, e_SyncNodeCSys mode);
+
+  Ucs* WorkUcs() const;
+  // "DepthType": -1 no depth, 0 two-dimensional, 1 three-dimensional.
+  int DepthType() const;
+};
+
+class EditTool : public BTool {
+ public:
+  static constexpr unsigned long long SKEY = 0x927b7b88b18c3f7ull;  // "EditTool"
+
+  ~EditTool() override;
+  unsigned long long BaseCellSKey() const override;
+  unsigned long long CellSKey() const override;
+  const char* CellName() const override;
+  static Cell* Create();
+  static unsigned long long BaseCellSKeyStat();
+
+  bool CalcToolCSys(CSys<double>& out) override { return false; }
+  bool IsPhased() const override { return false; }
+};
