@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "document/LwScene.h"
 #include "document/Wrap.h"
 #include "mesh/Polys.h"
 #include "mesh/quad/QuadElem.h"
@@ -75,7 +76,8 @@ struct Patch {
     }
   }
   void Write() {
-    Wrap w;
+    LwScene scene;
+    LwWrap w(scene);
     Unwritten();
     store.BuildBegin(w);
     store.WritePolys(mesh.pols, mesh.uvMaps, nullptr);
@@ -86,7 +88,8 @@ int Side(benchmark::State& state) { return int(state.range(0)); }
 
 void BM_QuadElemWritePolys(benchmark::State& state) {
   Patch p(Side(state));
-  Wrap w;
+  LwScene scene;
+  LwWrap w(scene);
   for (auto _ : state) {
     state.PauseTiming();
     p.Unwritten();
