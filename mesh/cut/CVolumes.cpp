@@ -312,7 +312,9 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
         }
       }
     }
-    if (mode == e_RTBOOL_ADD && removedB.count > 0) {
+    // Against an open mesh no piece of B is sorted, so its split polygons have nothing to replace
+    // them: they stay whole rather than leave a gap.
+    if (mode == e_RTBOOL_ADD && IsObjVolume(j) && removedB.count > 0) {
       B.SetPolNull(removedB);
       B.ShrinkNull();
     }

@@ -333,3 +333,29 @@ TEST(CVolumes, ObjectsFromConnectedFacesOfTheStore) {
   EXPECT_EQ(copy.trees.count, 1);
   EXPECT_EQ(copy.objects.items[0]->pols.count, 4);
 }
+
+// An open layer sorts no piece of the new object: the object is added whole, not with its
+// crossed faces missing.
+TEST(CVolumes, UnionWithAnOpenLayerKeepsTheObjectWhole) {
+  FaceStore store;
+  Polys layer(store), obj(store), out(store);
+  AddLoop(layer, {V3(-1, -1, 1), V3(3, -1, 1), V3(3, 3, 1), V3(-1, 3, 1)});
+  layer.pols.items[0]->SetElemSketchMat(0, -1, -1, -1);
+  Box(obj, V3(0, 0, 0), V3(2, 2, 2));
+  CVolumes vol;
+  vol.AddObject(layer, false, 4, nullptr);
+  DynamicArray<int> ids;
+  vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_ADD, 1e-7);
+  EXPECT_EQ(meshfix::Vec(ids), std::vector<int>{0});
+  double boxArea = 0, layerArea = 0;
+  for (int j = 0; j < out.pols.count; ++j) {
+    const Pol& p = *out.pols.items[j];
+    V3 a;
+    for (int k = 0; k < p.points.count; ++k) a += V3::CrossRight(p.Pos(k), p.Pos((k + 1) % p.points.count));
+    bool onLayer = true;
+    for (int k = 0; k < p.points.count; ++k) onLayer = onLayer && std::fabs(p.Pos(k).z - 1) < 1e-12;
+    (onLayer ? layerArea : boxArea) += a.Length() / 2;
+  }
+  EXPECT_NEAR(boxArea, 24, 1e-9);     // the six faces of the box, split or not
+  EXPECT_NEAR(layerArea, 12, 1e-9);  // the layer outside the box
+}
