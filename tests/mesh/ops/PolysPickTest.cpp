@@ -7,6 +7,7 @@
 
 #include "OpsFixtures.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/surfaces/FSurf.h"
 #include "mesh/ops/PolCut.h"
 #include "view/GeomPick.h"
 
@@ -116,4 +117,59 @@ TEST(PolysPick, RepeatedVertexTriesEveryPosition) {
   EXPECT_TRUE(m.IsCutEdgInsidePolygon(0, a, b, 1e-9));
   b.p = V3(-1, -1, 0);
   EXPECT_FALSE(m.IsCutEdgInsidePolygon(0, a, b, 1e-9));
+}
+
+namespace {
+
+// Two flat unit squares sharing the edge from (1, 0) to (1, 1), the second running it the other
+// way.
+void TwoFaces(Polys& m) {
+  for (V3 p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0), V3(2, 1, 0)}) NewPnt(m, p);
+  for (auto ids : {meshfix::Ids({0, 1, 2, 3}), meshfix::Ids({1, 4, 5, 2})}) {
+    FSurf* f = new FSurf(m.pnts);
+    f->AllocPolygon(ids);
+    m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
+  }
+  m.topoSurf.AllocPntSurfI();
+  m.topoSurf.AllocEdges();
+}
+
+}  // namespace
+
+TEST(PolysPick, SurfaceEdgePicks) {
+  FaceStore s;
+  Polys m(s);
+  TwoFaces(m);
+  ESurPick<double> pick(0, 0, 1, -1, 0.25);
+  V3 pos;
+  ASSERT_TRUE(m.CalculatePickPos(pos, pick));
+  EXPECT_NEAR((pos - V3(1, 0.25, 0)).Length(), 0, 1e-12);
+  Container<GeomPick<double>> out;
+  m.CalculateEdgIncidPicks(out, pick, true);
+  ASSERT_EQ(out.count, 2);
+  for (int j = 0; j < 2; ++j) {
+    V3 q;
+    ASSERT_TRUE(m.CalculatePickPos(q, *out.items[j]));
+    EXPECT_NEAR((q - V3(1, 0.25, 0)).Length(), 0, 1e-12) << "surface " << out.items[j]->ItemI();
+  }
+  EXPECT_TRUE(m.IsSurfPicksConnected(pick, ESurPick<double>(1, 0, 0, -1, GeomPick<double>::UNSET)));
+  ESurPick<double> end = pick;
+  m.AlignToEndSegPntI(end);
+  EXPECT_EQ(end.edgPnt, 0);  // 0.25 lies before the middle
+  m.FlipEndSegPntI(end);
+  EXPECT_EQ(end.edgPnt, 1);
+  std::unique_ptr<BaseSegment<double>> seg(m.ClonePickEdgSeg(end));
+  ASSERT_TRUE(seg);
+  EXPECT_EQ(seg->Pnt(0), 2);
+  // The picked point enters a copy of the picked face.
+  Container<GeomPick<double>> picks;
+  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
+                               static_cast<GeomPick<double>*>(pick.Clone()), 4);
+  Polys copy(s);
+  DynamicArray<int> pols, surfs;
+  m.IncludePicks(copy, pols, surfs, picks, 1e-6);
+  EXPECT_EQ(meshfix::Vec(surfs), std::vector<int>{0});
+  ASSERT_EQ(copy.surfs.count, 1);
+  EXPECT_EQ(copy.surfs.items[0]->EdgCount(0), 5);
+  EXPECT_GE(copy.pnts.FindPntPos(V3(1, 0.25, 0), 1e-9), 0);
 }
