@@ -417,13 +417,23 @@ void BTopo<int>::UnifyPolys(DynamicArray<int>& outline, DynamicArray<int>& polys
   const int nPols = PolCount();
   const int first = polys.items[0];
   if (first < 0 || first >= nPols) return;
-  DynamicArray<bool> taken;
-  taken.ReAlloc(nPols);
-  for (int i = 0; i < nPols; ++i) taken.items[i] = true;
+  // Membership by binary search over the sorted members: callers unify many small groups of one
+  // large topology, so nothing here may cost the topology's size.
+  DynamicArray<int> members;
+  members.ReAllocMem(polys.count);
   for (int k = 0; k < polys.count; ++k)
-    if (polys.items[k] >= 0 && polys.items[k] < nPols) taken.items[polys.items[k]] = false;
+    if (polys.items[k] >= 0 && polys.items[k] < nPols) members.Add(polys.items[k], 1);
+  std::sort(members.items, members.items + members.count);
+  members.count = int(std::unique(members.items, members.items + members.count) - members.items);
+  DynamicArray<bool> taken;
+  taken.ReAlloc(members.count);
+  for (int i = 0; i < members.count; ++i) taken.items[i] = false;
+  auto slot = [&](int q) {
+    const int* at = std::lower_bound(members.items, members.items + members.count, q);
+    return at != members.items + members.count && *at == q ? int(at - members.items) : -1;
+  };
   const int group = groups && first < groups->count ? groups->items[first] : -1;
-  taken.items[first] = true;
+  taken.items[slot(first)] = true;
   const int* fp = PolPntArray(first);
   for (int k = 0; fp && k < PolPntCount(first); ++k) outline.Add(fp[k], 8);
   DynamicArray<SIEP> recs;
@@ -437,7 +447,8 @@ void BTopo<int>::UnifyPolys(DynamicArray<int>& outline, DynamicArray<int>& polys
       TwoPntIncidPolys(c, d, recs, true);
       for (int r = 0; r < recs.count && !merged; ++r) {
         const int q = recs.items[r].elem;
-        if (q < 0 || q >= nPols || taken.items[q]) continue;
+        const int qs = q >= 0 && q < nPols ? slot(q) : -1;
+        if (qs < 0 || taken.items[qs]) continue;
         if (groups && (q >= groups->count || groups->items[q] != group)) continue;
         const int m = PolPntCount(q);
         const int* qp = PolPntArray(q);
@@ -454,7 +465,7 @@ void BTopo<int>::UnifyPolys(DynamicArray<int>& outline, DynamicArray<int>& polys
         for (int i = 0; i < path.count; ++i) next.Add(path.items[i], 8);
         for (int i = e + 1; i < outline.count; ++i) next.Add(outline.items[i], 8);
         outline = next;
-        taken.items[q] = true;
+        taken.items[qs] = true;
         FixPolygonCrack<int>(nullptr, outline);
         merged = true;
       }
