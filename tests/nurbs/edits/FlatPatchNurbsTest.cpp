@@ -111,4 +111,29 @@ TEST_F(FlatPatchT, RecordedCaseReplays) {
   EXPECT_EQ(FlatPatchNurbs<float>().CellSKey(), Crc64("FLATPATCHF"));
 }
 
+TEST_F(FlatPatchT, FloatPrecisionFillsLikeDouble) {
+  Nurbs<float> n;
+  for (auto p : {Vec3<float>(0, 0, 0), Vec3<float>(1, 0, 0), Vec3<float>(1, 1, 0), Vec3<float>(0, 1, 0)})
+    n.pnts.AddNewPoint(p, 4);
+  DynamicArray<EdgTopo> picks;
+  for (int k = 0; k < 4; ++k) {
+    DynamicArray<int> ids;
+    ids.Add(k, 2);
+    ids.Add((k + 1) % 4, 2);
+    auto* c = new NurbsCurve<float>(n.pnts, ids, false);
+    c->elemId = k;
+    c->RefreshBox();
+    n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, static_cast<Element<float>*>(c), 4);
+    picks.Add(EdgTopo{k, 0, 0, -1}, 4);
+  }
+  n.AllocPntTopo();
+  FlatPatchOpt opt;
+  SetTag(opt, FlatPatchOpt::TAG_AXIS, 5);
+  FlatPatchNurbs<float> f(n, picks, opt, 1e-4f);
+  ASSERT_EQ(f.elems.count, 1);
+  Vec3<float> v;
+  ASSERT_TRUE(static_cast<const FlatSurface<float>&>(*f.elems.items[0]).CalcSurfNorm(v));
+  EXPECT_NEAR(v.z, -1, 1e-6);
+}
+
 }  // namespace
