@@ -110,6 +110,13 @@ TEST_F(LoopsT, HoleInsideAHoleBelongsToTheInnerRegion) {
   EXPECT_EQ(LoopCounts(h), (std::vector<int>{2, 1}));
 }
 
+TEST_F(LoopsT, HoleGoesToTheFirstRegionContainingIt) {
+  AddSquare(n, 0, 0, 10);
+  AddSquare(n, 0, 0, 10);  // the same outline drawn twice: two regions around one hole
+  AddSquare(n, 4, 4, 2);
+  EXPECT_EQ(Build(false), (std::vector<int>{2, 1, 1}));
+}
+
 TEST_F(LoopsT, EqualTangentsAtANodeAreOrderedBySecondLegs) {
   // Two cubic curves leave point 0 along +X; their second legs turn up and down.
   AddPnts(n, {V3(0, 0, 0), V3(1, 0, 0), V3(2, 1, 0), V3(3, 1, 0), V3(2, -1, 0), V3(3, -1, 0)});
