@@ -359,3 +359,20 @@ TEST(CVolumes, UnionWithAnOpenLayerKeepsTheObjectWhole) {
   EXPECT_NEAR(boxArea, 24, 1e-9);     // the six faces of the box, split or not
   EXPECT_NEAR(layerArea, 12, 1e-9);  // the layer outside the box
 }
+
+TEST(CVolumes, EdgeNormalWhereARayMeetsAnEdge) {
+  FaceStore s;
+  Polys m(s);
+  Box(m, V3(0, 0, 0), V3(2, 2, 2));
+  CVolumes vol;
+  vol.AddObject(m, false, 4, nullptr);
+  CRay ray(V3(-1, 1, -1), V3(1, 0, 1));  // meets the edge where x = 0 and z = 0
+  ray.CutRay(vol, 1e-9);
+  ASSERT_GT(ray.cuts.count, 0);
+  const RayObjCut& hit = ray.cuts.items[0];
+  ASSERT_NE(hit.edg, -1);
+  V3 n;
+  ASSERT_TRUE(ray.CalcEdgeNorm(n, vol, 0, hit.pol, -1, ray));
+  EXPECT_GT(n.Dot(V3(-1, 0, -1)), 0);
+  EXPECT_FALSE(ray.CalcEdgeNorm(n, vol, 0, -1, -1, ray));
+}
