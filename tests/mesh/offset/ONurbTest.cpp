@@ -1,0 +1,83 @@
+// Offsets across NURBS surfaces: a cut carried over a strip of four-sided surfaces up to the
+// first face, and NURBS corners cut at their offset parameter.
+
+#include <gtest/gtest.h>
+
+#include "OffsetFixtures.h"
+
+using namespace offsfix;
+
+namespace {
+
+// Five squares in a row along x: a face, two NURBS surfaces, then two faces.
+struct Strip {
+  meshfix::FaceStore store;
+  Polys m{store};
+  Polys out{store};
+  SMesh mesh{m};
+  Container<HndParam> params;
+  DynamicArray<int> touched;
+
+  Strip() {
+    for (int i = 0; i <= 5; ++i) m.pnts.AddNewPoint(V3(10 * i, 0, 0), 16);
+    for (int i = 0; i <= 5; ++i) m.pnts.AddNewPoint(V3(10 * i, 10, 0), 16);
+    AddFace(m, {0, 1, 7, 6});
+    // Rows along y, so that they face the way the faces do (edge 3 is the bottom one).
+    AddGrid(m, {{1, 2}, {7, 8}});
+    AddGrid(m, {{2, 3}, {8, 9}});
+    AddFace(m, {3, 4, 10, 9});
+    AddFace(m, {4, 5, 11, 10});
+  }
+  void Offset(double tol) {
+    mesh.AllocFromEdges(touched, params);
+    mesh.Offset(out, 1, 1e-6, tol);
+  }
+  int NurbsOut() const {
+    int n = 0;
+    for (int i = 0; i < out.surfs.count; ++i) n += out.surfs.items[i]->IsNSurf();
+    return n;
+  }
+};
+
+TEST(ONurb, ACutCrossesTheNurbsStripAndStopsAtTheFirstFace) {
+  Strip s;
+  PickEdge(s.params, 0, 0, 1);  // the first face's bottom edge
+  s.Offset(1e-6);
+  EXPECT_EQ(meshfix::Vec(s.touched), std::vector<int>({0, 1, 2, 3}));
+  // The face's moved line y = 1 cuts both NURBS surfaces in two and marks the next face.
+  EXPECT_EQ(s.NurbsOut(), 4);
+  bool marked = false;
+  for (int i = 0; i < s.out.surfs.count; ++i) {
+    std::vector<V3> pts = LoopPnts(s.out, *s.out.surfs.items[i]);
+    if (HasPnt(pts, V3(40, 10, 0))) {
+      marked = true;
+      EXPECT_TRUE(HasPnt(pts, V3(30, 1, 0)));
+      EXPECT_FALSE(HasPnt(pts, V3(40, 1, 0))) << "the cut went past the first face";
+    }
+  }
+  EXPECT_TRUE(marked);
+}
+
+TEST(ONurb, ANurbsCornerIsCutAtItsOffsetParameter) {
+  Strip s;
+  PickEdge(s.params, 1, 3, 2);  // the first NURBS surface's bottom edge
+  s.Offset(1e-6);
+  // Both NURBS surfaces are cut at y = 2; the faces at both ends of the strip get the point.
+  EXPECT_EQ(s.NurbsOut(), 4);
+  int marked = 0;
+  for (int i = 0; i < s.out.surfs.count; ++i) {
+    std::vector<V3> pts = LoopPnts(s.out, *s.out.surfs.items[i]);
+    marked += HasPnt(pts, V3(10, 2, 0), 1e-6) || HasPnt(pts, V3(30, 2, 0), 1e-6);
+  }
+  EXPECT_EQ(marked, 2);
+}
+
+TEST(ONurb, AnOffsetBelowTheToleranceDividesWithinTheChunks) {
+  // The surface cutter keeps a cut the shared edges refuse: more pieces than chunks.
+  Strip s;
+  PickEdge(s.params, 1, 3, 1e-4);
+  s.Offset(1e-3);
+  EXPECT_GE(s.NurbsOut(), 2);
+}
+
+}  // namespace
