@@ -56,67 +56,30 @@ class ExplodeOpt : public HCell {
 int OptTagInt(const HCell* node, int i, int def);
 // The number of a DblCell tag; def likewise.
 double OptTagDbl(const HCell* node, int i, double def);
-// The refine tool's options: the reduction tolerance, knot normalising and what is drawn.
-class RefineOpt : public HCell {
- public:
-  static constexpr unsigned long long SKEY = 0xafd8ee6fdc876394ull;
-  enum { TAG_REDUCE_TOL, TAG_NORM_KNOT, TAG_SHOW_CP, TAG_SHOW_KNOT_VAL, TAG_COUNT };
-
-  RefineOpt();
-  ~RefineOpt() override;
-  void AllocTags() override;
-  void DefaultTags() override;
-  KELBO_CELL_KEYS_DECL()
-};
-
-// The patch tool's options; the patch edit reads "Closed" only.
-class PatchOpt : public HCell {
- public:
-  static constexpr unsigned long long SKEY = 0xe7299507bb405800ull;
-  enum {
-    TAG_CLOSED,
-    TAG_CUR_SEG,
-    TAG_SURF_EDG,
-    TAG_OPEN_EDG,
-    TAG_REM_CUR,
-    TAG_SHOW_INDEX,
-    TAG_SHOW_ORIENT,
-    TAG_SHOW_KNOT_VAL,
-    TAG_COUNT
+// An option cell whose tags are rows of a table (options/TagRows.h), TAG_* naming them in order.
+#define KELBO_TAG_ROWS_OPT_CELL(Class, Key, ...)     \
+  class Class : public HCell {                       \
+   public:                                           \
+    static constexpr unsigned long long SKEY = Key;  \
+    enum { __VA_ARGS__, TAG_COUNT };                 \
+    Class();                                         \
+    ~Class() override;                               \
+    void AllocTags() override;                       \
+    void DefaultTags() override;                     \
+    KELBO_CELL_KEYS_DECL()                           \
   };
 
-  PatchOpt();
-  ~PatchOpt() override;
-  void AllocTags() override;
-  void DefaultTags() override;
-  KELBO_CELL_KEYS_DECL()
-};
-
+// The refine tool's options: the reduction tolerance, knot normalising and what is drawn.
+KELBO_TAG_ROWS_OPT_CELL(RefineOpt, 0xafd8ee6fdc876394ull, TAG_REDUCE_TOL, TAG_NORM_KNOT, TAG_SHOW_CP,
+                        TAG_SHOW_KNOT_VAL)
+// The patch tool's options; the patch edit reads "Closed" only.
+KELBO_TAG_ROWS_OPT_CELL(PatchOpt, 0xe7299507bb405800ull, TAG_CLOSED, TAG_CUR_SEG, TAG_SURF_EDG, TAG_OPEN_EDG,
+                        TAG_REM_CUR, TAG_SHOW_INDEX, TAG_SHOW_ORIENT, TAG_SHOW_KNOT_VAL)
 // The flat patch tool's options: holes, the view axis of the plane, removal of the picked curves.
-class FlatPatchOpt : public HCell {
- public:
-  static constexpr unsigned long long SKEY = 0xfd385fbb4cb781bcull;
-  enum { TAG_HOLES, TAG_AXIS, TAG_SHOW_INDEX, TAG_REM_CUR, TAG_COUNT };
-
-  FlatPatchOpt();
-  ~FlatPatchOpt() override;
-  void AllocTags() override;
-  void DefaultTags() override;
-  KELBO_CELL_KEYS_DECL()
-};
+KELBO_TAG_ROWS_OPT_CELL(FlatPatchOpt, 0xfd385fbb4cb781bcull, TAG_HOLES, TAG_AXIS, TAG_SHOW_INDEX, TAG_REM_CUR)
 KELBO_OPT_CELL(TerPatchOpt, 0x629571ca0957060dull, HCell)
 // The soft tool's options: weights reset, and what is drawn.
-class SoftOpt : public HCell {
- public:
-  static constexpr unsigned long long SKEY = 0xe0cda554430a3c22ull;
-  enum { TAG_RESET_WGHT, TAG_SHOW_NORM, TAG_SHOW_TAN, TAG_SHOW_WGHT, TAG_COUNT };
-
-  SoftOpt();
-  ~SoftOpt() override;
-  void AllocTags() override;
-  void DefaultTags() override;
-  KELBO_CELL_KEYS_DECL()
-};
+KELBO_TAG_ROWS_OPT_CELL(SoftOpt, 0xe0cda554430a3c22ull, TAG_RESET_WGHT, TAG_SHOW_NORM, TAG_SHOW_TAN, TAG_SHOW_WGHT)
 KELBO_OPT_CELL(OffsetOpt, 0xa32f909ff60d6daeull, HCell)
 KELBO_OPT_CELL(RoundObjOpt, 0x7105840fd6497248ull, HCell)
 KELBO_OPT_CELL(ProfileObjOpt, 0xce0a54621a4f1eb0ull, HCell)
