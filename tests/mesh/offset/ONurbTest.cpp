@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "OffsetFixtures.h"
+#include "geometry/curves/NurbsSegment.h"
 
 using namespace offsfix;
 
@@ -78,6 +79,30 @@ TEST(ONurb, AnOffsetBelowTheToleranceDividesWithinTheChunks) {
   PickEdge(s.params, 1, 3, 1e-4);
   s.Offset(1e-3);
   EXPECT_GE(s.NurbsOut(), 2);
+}
+
+TEST(ONurb, ZeroDistanceGivesTheIsoCurvesStartOnEveryEdge) {
+  Strip s;
+  PickEdge(s.params, 1, 3, 1);
+  s.mesh.AllocFromEdges(s.touched, s.params);
+  SPol* nurbs = nullptr;
+  for (int i = 0; i < s.mesh.pols.count; ++i)
+    if (s.mesh.pols.items[i]->surf == s.m.surfs.items[1]) nurbs = s.mesh.pols.items[i];
+  ASSERT_NE(nurbs, nullptr);
+  NurbsSurface<double>& surf = *static_cast<NSurf*>(nurbs->surf)->surf.object;
+  for (int e = 0; e < 4; ++e) {
+    SPnt& c = *nurbs->loops.items[0]->items[e];
+    c.InitializeOffsetParam(0, nullptr, 1e-9);
+    NurbsSegment<double> iso;
+    ASSERT_GE(surf.CalcIsoSeg(iso, e, c.OwnSeg()->MidT()), 0);
+    EXPECT_NEAR(c.offset.obj->reserved, iso.StartT(), 1e-9) << e;
+    EXPECT_EQ(c.offset.obj->orient, -1);
+    // A given parameter is taken as it is.
+    const double p = 0.3;
+    c.InitializeOffsetParam(2, &p, 1e-9);
+    EXPECT_EQ(c.offset.obj->reserved, p);
+    EXPECT_EQ(c.offset.obj->dist, 2);
+  }
 }
 
 }  // namespace

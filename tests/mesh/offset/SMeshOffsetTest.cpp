@@ -8,6 +8,8 @@
 #include <numeric>
 
 #include "OffsetFixtures.h"
+#include "geometry/curves/LineSegment.h"
+#include "mesh/Remap.h"
 
 using namespace offsfix;
 
@@ -53,6 +55,47 @@ TEST(SMeshOffset, OneEdgeGivesTheShrunkenFaceAndOneStrip) {
   EXPECT_TRUE(LoopsClosed(r.out));
   // The strip and the face share the moved line: only the square's outline stays open.
   EXPECT_NEAR(OpenLength(r.out), 40, 1e-9);
+}
+
+TEST(SMeshOffset, NewFacesKeepTheSourcesElementAndSketchWithoutMaterialAndFacing) {
+  OffsetRun r;
+  Grid(r.m, 1, 1, 10);
+  r.m.surfs.items[0]->SetElemSketchMat(7, 5, 3);
+  PickEdge(r.params, 0, 0, 1);
+  r.Offset();
+  ASSERT_EQ(r.out.surfs.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const Surf& s = *r.out.surfs.items[i];
+    EXPECT_EQ(s.elem, 7);
+    EXPECT_EQ(s.sketch, 5);
+    EXPECT_EQ(s.mat, -1);
+    V3 n;
+    ASSERT_TRUE(s.CalcNorm(n));
+    EXPECT_GT(n.z, 0.99) << i;
+  }
+}
+
+TEST(SMeshOffset, RoundCornerRefusesASegmentThatFitsNoCorner) {
+  OffsetRun r;
+  Grid(r.m, 1, 1, 10);
+  PickEdge(r.params, 0, 0, 1);
+  r.mesh.AllocFromEdges(r.touched, r.params);
+  Remap<double> remap(r.out.pnts, r.m.pnts, 0);
+  SPol& p = *r.mesh.pols.items[0];
+  p.opol.object = OPol::Create(p, kTol);
+  p.opol.object->CutSharedEdges(kTol);
+  for (int e = 0; e < r.mesh.edgs.count; ++e)
+    if (ShaEdg* sh = r.mesh.edgs.items[e]->shared.object) sh->SplitToChunkAndRemapPnts(remap, kTol);
+  p.opol.object->Divide(remap, kTol);
+  auto& flat = static_cast<OFlat&>(*p.opol.object);
+  ASSERT_EQ(flat.inner.count, 1);
+  const int before = flat.inner.items[0]->segs.count;
+  // A line between two points of the source that no inner corner joins.
+  LineSegment<double> stray(r.out.pnts, remap.map.items[0], remap.map.items[2]);
+  Container<NurbsCurve<double>> curves;
+  EXPECT_FALSE(p.opol.object->RoundCorner(remap, curves, 1, stray));
+  EXPECT_EQ(flat.inner.items[0]->segs.count, before);
+  EXPECT_EQ(curves.count, 0);
 }
 
 TEST(SMeshOffset, AllEdgesGiveTheShrunkenFaceAndARing) {
