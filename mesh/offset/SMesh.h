@@ -25,6 +25,7 @@
 #include "tools/edit/RoundEdg.h"
 #include "tools/framework/HndParam.h"
 
+class Curs;
 class Polys;
 class Surf;
 class SEdg;
@@ -169,7 +170,7 @@ class SPol {
 
 class SMesh {
  public:
-  void* curves = nullptr;  // the tool's curve set; not read here
+  Curs* curves = nullptr;  // the document object's curve set; not read here
   Polys* polys = nullptr;
   Container<SPol> pols;
   Container<SEdg> edgs;

@@ -44,15 +44,17 @@ TEST(RoundSurface, FlatDistancesAgainstClosedForms) {
   }
 }
 
-// A wall rising from the plane z = 0 along its edge 0 (y = 0), bulging towards -y.
+// A wall rising from the plane z = 0 along its edge 0 (y = 0), bulging towards -y; with up
+// false it hangs below the plane (a convex edge).
 struct Wall {
   meshfix::FaceStore store;
   Polys m{store};
   NSurf* s = nullptr;
-  Wall() {
+  explicit Wall(bool up = true) {
+    const double z = up ? 1 : -1;
     auto p = [&](V3 q) { return m.pnts.AddNewPoint(q, 16); };
-    s = AddGrid(m, {{p(V3(0, 0, 0)), p(V3(0, -3, 5)), p(V3(0, 0, 10))},
-                    {p(V3(10, 0, 0)), p(V3(10, -3, 5)), p(V3(10, 0, 10))}});
+    s = AddGrid(m, {{p(V3(0, 0, 0)), p(V3(0, -3, 5 * z)), p(V3(0, 0, 10 * z))},
+                    {p(V3(10, 0, 0)), p(V3(10, -3, 5 * z)), p(V3(10, 0, 10 * z))}});
   }
   NurbsSurface<double>& S() { return *s->surf.object; }
 };
@@ -96,6 +98,22 @@ TEST(RoundSurface, FilletBallTouchesThePlaneAndTheSurface) {
   EXPECT_NEAR(best, r, 1e-3);
   // The contact on the plane lies straight below the centre, dist from the edge.
   EXPECT_NEAR(dist, std::hypot(c.y, 0.0), 1e-6);
+}
+
+TEST(RoundSurface, ChamferAgainstAPlaneSpansItsWidth) {
+  Wall w(false);
+  const double r = 1.5, tol = 1e-7;
+  const int a = w.m.pnts.AddNewPoint(V3(0, 0, 0), 16), b = w.m.pnts.AddNewPoint(V3(10, 0, 0), 16);
+  LineSegment<double> edge(w.m.pnts, a, b);
+  Vec2<double> uv;
+  double dist = -1;
+  ASSERT_TRUE(RS::CalculateChamferIsoFlat(uv, dist, w.S(), 0, BRay<double>(V3(0, 0, 0), V3(0, 0, 1)), edge, r, tol));
+  // The chamfer line from the wall point reaches the plane at dist from the edge, r away.
+  V3 p;
+  w.S().CalcPnt(p, uv.x, uv.y);
+  EXPECT_LT(p.z, 0);
+  const double da = (V3(p.x, dist, 0) - p).Length(), db = (V3(p.x, -dist, 0) - p).Length();
+  EXPECT_TRUE(std::fabs(da - r) < 1e-6 || std::fabs(db - r) < 1e-6) << da << " " << db;
 }
 
 TEST(RoundSurface, BlendRunsFromTheIsoCurvesStartToItsEnd) {

@@ -163,6 +163,19 @@ TEST(SMeshOffset, OneSidedModeMovesTheSideOfTheDistanceSign) {
   };
   std::vector<double> plus = run(0, 1), minus = run(0, -1), both = run(1, 1);
   EXPECT_NE(plus, minus);
+  // A positive distance moves the loop of bound 0.
+  OffsetRun probe;
+  Grid(probe.m, 3, 3, 10);
+  for (int e = 0; e < 4; ++e) PickEdge(probe.params, 4, e, 1);
+  probe.mesh.AllocFromEdges(probe.touched, probe.params);
+  Container<DynamicArray<SPnt*>> loops;
+  DynamicArray<e_Bound> bounds;
+  probe.mesh.CalculateLoops(loops, bounds);
+  ASSERT_EQ(loops.count, 2);
+  const int zero = bounds.items[0] == 0 ? 0 : 1;
+  const bool innerIsZero = loops.items[zero]->items[0]->pol->surf == probe.m.surfs.items[4];
+  EXPECT_EQ(plus.size(), innerIsZero ? 10u : 13u);
+  EXPECT_EQ(minus.size(), innerIsZero ? 13u : 10u);
   // One side only: either the middle face shrinks (64 and a ring of 36), or its eight neighbours
   // give up a strip each; both sides: the middle face and every neighbour shrink.
   for (const auto& one : {plus, minus}) {
