@@ -197,4 +197,43 @@ TEST(SMeshRound, NoRoundBelowTheToleranceOrOnABorderEdge) {
   }
 }
 
+TEST(SMeshRound, AFloorFilletedAgainstANurbsWallStopsBelowTheBall) {
+  meshfix::FaceStore store;
+  Polys m{store};
+  Polys out{store};
+  auto p = [&](V3 q) { return m.pnts.AddNewPoint(q, 16); };
+  const int a = p(V3(0, 0, 0)), b = p(V3(10, 0, 0));
+  AddFace(m, {a, b, p(V3(10, 10, 0)), p(V3(0, 10, 0))});
+  AddGrid(m, {{a, p(V3(0, -3, 5)), p(V3(0, 0, 10))}, {b, p(V3(10, -3, 5)), p(V3(10, 0, 10))}});
+  SMesh mesh(m);
+  Container<HndParam> params;
+  DynamicArray<int> touched;
+  PickEdge(params, 0, 0, 1);
+  mesh.AllocFromEdges(touched, params);
+  ASSERT_EQ(mesh.edgs.items[0]->spnt[0] && mesh.edgs.items[0]->spnt[1], true) << "the edge has one side only";
+  ec_RoundMode fillet;
+  fillet.value = 0;
+  Container<NurbsSegment<double>> segs;
+  mesh.Round(out, fillet, segs, 1e-7);
+  // The ball of radius 1 between floor and wall touches the floor at |y| of its centre.
+  LineSegment<double> edge(m.pnts, a, b);
+  Vec3<double> c;
+  Vec2<double> uv;
+  double dist = 0;
+  ASSERT_TRUE(RS::CalculateFilletIsoFlat(c, uv, dist, *static_cast<NSurf*>(m.surfs.items[1])->surf.object, 0,
+                                         BRay<double>(V3(0, 0, 0), V3(0, 0, 1)), edge, 1, 1e-7));
+  EXPECT_NEAR(dist, std::fabs(c.y), 1e-6);
+  int floors = 0, walls = 0;
+  for (int i = 0; i < out.surfs.count; ++i) {
+    if (out.surfs.items[i]->IsNSurf()) {
+      ++walls;
+      continue;
+    }
+    ++floors;
+    EXPECT_NEAR(FaceArea(out, *out.surfs.items[i]), 10 * (10 - dist), 1e-6);
+  }
+  EXPECT_EQ(floors, 1);
+  EXPECT_EQ(walls, 2);  // the wall is cut where the ball touches it
+}
+
 }  // namespace
