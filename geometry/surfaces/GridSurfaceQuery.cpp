@@ -15,6 +15,8 @@ void GridSurface<T>::CalcCenter(Vec3<T>& c) const {
 
 template <class T>
 bool GridSurface<T>::CalcPntNorm(Vec3<T>& n, const PntTopo& p) const {
+  // Iso parameters exist only once built; a point outside them has no normal to give.
+  if (p.u < 0 || p.u >= isoU.count || p.v < 0 || p.v >= isoV.count) return false;
   BRay<T> r;
   const bool ok = CalcRayNorm(r, isoU.items[p.u], isoV.items[p.v]);
   n = r.dir;

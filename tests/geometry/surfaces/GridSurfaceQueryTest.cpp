@@ -78,6 +78,19 @@ Foot BruteFoot(const NurbsSurface<double>& s, const V3& p) {
   return best;
 }
 
+// A point normal reads the iso parameters, which exist only after AllocIso.
+TEST(GridSurfaceQuery, PointNormalNeedsIsoParameters) {
+  Net n(3, 3);
+  n.s.isoU.Reset();  // as a surface that never built them
+  n.s.isoV.Reset();
+  V3 nrm;
+  EXPECT_FALSE(n.s.CalcPntNorm(nrm, PntTopo{-1, -1, 0, 0, 0, 1, 1}));
+  n.s.AllocIso(1);
+  ASSERT_TRUE(n.s.CalcPntNorm(nrm, PntTopo{-1, -1, 0, 0, 0, 1, 1}));
+  EXPECT_NEAR(std::fabs(nrm.z), 1.0, 1e-12);
+  EXPECT_FALSE(n.s.CalcPntNorm(nrm, PntTopo{-1, -1, 0, 0, 0, 1, 9}));
+}
+
 TEST(GridSurfaceQuery, RandomTargetsOnBicubicAgainstBruteForce) {
   Net n("bicubic");
   std::mt19937 rng(23);
