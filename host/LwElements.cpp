@@ -1,0 +1,464 @@
+#include "host/LwElements.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/containers/LegacyArrays.h"
+#include "host/LwGlobal.h"
+#include "host/SketchColor.h"
+#include "hostsdk/globals.h"
+#include "mesh/Pol.h"
+
+namespace {
+
+template <class F>
+F* HostGlobal(const char* name) {
+  return globalm ? static_cast<F*>(globalm(name, 0)) : nullptr;
+}
+
+bool IdLess(const PNTPNTID& a, const PNTPNTID& b) { return uintptr_t(a.id) < uintptr_t(b.id); }
+
+struct ScanCtx {
+  LwElements* store;
+  bool TakesLayer(int layer) const {
+    if (store->layer != HS_LAYER_ALL) return true;
+    return layer >= 0 && layer < store->layerMask.count && store->layerMask.items[layer] == 1;
+  }
+};
+
+int ScanPoint(void* user, const st_EDPointInfo* info) {
+  auto& c = *static_cast<ScanCtx*>(user);
+  LwElements& s = *c.store;
+  if (!c.TakesLayer(info->layer)) return 0;
+  if (s.mode == 1 && !(info->flags & HS_EDF_SELECT)) return 0;
+  if (s.mode == 3 && info->flags != 0) return 0;
+  s.pntIds.Add(info->id, 1024);
+  s.inPnts.Add(Vec3<double>(info->pos[0], info->pos[1], info->pos[2]), 1024);
+  return 0;
+}
+
+int ScanPolygon(void* user, const st_EDPolygonInfo* info) {
+  auto& c = *static_cast<ScanCtx*>(user);
+  LwElements& s = *c.store;
+  if (!c.TakesLayer(info->layer)) return 0;
+  if (s.mode == 1 && !(info->flags & HS_EDF_SELECT)) return 0;
+  if (s.mode == 3 && (s.type ? (info->flags & HS_EDF_SELECT) != 0 : info->flags != 0)) return 0;
+  if (s.type != 0 && info->type != unsigned(s.type)) return 0;
+  const int row = s.polIds.count;
+  s.polPntIds.AddArray(row, info->points, info->numPnts, info->numPnts > 0 ? info->numPnts : 1, 1024);
+  if (info->numPnts <= 0) s.polPntIds.AllocSlave(row, 0);
+  s.polIds.Add(info->id, 1024);
+  s.polTypes.Add(info->type, 1024);
+  return 0;
+}
+
+}  // namespace
+
+void LwElements::BuildLayerMask(const char* list, DynamicArray<char>& mask) {
+  mask.Reset();
+  long largest = 0;
+  DynamicArray<int> taken;
+  for (const char* s = list; s && *s;) {
+    while (*s == ' ') ++s;
+    if (!*s) break;
+    const char* end = s;
+    while (*end && *end != ' ') ++end;
+    char* stop = nullptr;
+    errno = 0;
+    const long v = std::strtol(s, &stop, 10);
+    // A word that is not wholly a number, or names no layer, is skipped.
+    if (stop == end && errno == 0 && v >= 1 && v <= (1L << 24)) {
+      taken.Add(int(v - 1), 16);
+      largest = std::max(largest, v);
+    }
+    s = end;
+  }
+  const int n = int(largest) + 128;
+  mask.ReAllocMem(n);
+  for (int i = 0; i < n; ++i) mask.Add(0, n);
+  for (int i = 0; i < taken.count; ++i) mask.items[taken.items[i]] = 1;
+}
+
+void LwElements::ResetIn() {
+  Elements::ResetIn();
+  pntIds.Reset();
+  polIds.Reset();
+  polPntIds.Free();
+  polTypes.Reset();
+}
+
+void LwElements::ResetOut() {
+  outPntIds.Reset();
+  outPolIds.Reset();
+}
+
+void LwElements::AddLwMesh(int mode_, int type_, int layer_, st_MeshEditOp* op_) {
+  if (inPnts.count > 0 || polIds.count > 0) Reset(false);
+  mode = mode_;
+  type = type_;
+  layer = layer_;
+  op = op_;
+  if (!op || !op->state) return;
+  const int selOnly = mode == 1 ? HS_COUNT_SELECTED : HS_COUNT_ALL;
+  const int np = op->pointCount ? op->pointCount(op->state, layer, selOnly) : 0;
+  const int nq = op->polygonCount ? op->polygonCount(op->state, layer, selOnly) : 0;
+  if (np > 0) {
+    pntIds.ReAllocMem(np);
+    inPnts.ReAllocMem(np);
+    pntElems.ReAllocMem(np);
+  }
+  if (nq > 0) {
+    polIds.ReAllocMem(nq);
+    polTypes.ReAllocMem(nq);
+    polPntIds.ReAllocMem(nq);
+    inElems.ReAllocMem(nq);
+  }
+  if (layer == HS_LAYER_ALL) {
+    auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+    BuildLayerMask(q && q->layerList ? q->layerList(HS_LAYER_FGBG, nullptr) : nullptr, layerMask);
+  }
+  ScanCtx ctx{this};
+  if (op->scanPoints) op->scanPoints(op->state, &ScanPoint, &ctx, layer);
+  if (op->scanPolygons) op->scanPolygons(op->state, &ScanPolygon, &ctx, layer);
+
+  DynamicArray<PNTPNTID> table;
+  table.ReAllocMem(pntIds.count + 1);
+  for (int i = 0; i < pntIds.count; ++i) table.Add(PNTPNTID{i, pntIds.items[i]}, 1024);
+  std::sort(table.items, table.items + table.count, IdLess);
+
+  for (int p = 0; p < polIds.count; ++p) {
+    DynamicArray<int>& row = inElems.AddEmptyM(1024);
+    const int n = polPntIds.Count(p);
+    row.ReAllocMem(n > 0 ? n : 1);
+    for (int k = 0; k < n; ++k) {
+      st_GCoreVertex* id = polPntIds[p][k];
+      int idx = binstrom(id, table.items, table.count);
+      if (idx < 0) {
+        const st_EDPointInfo* info = op->pointInfo ? op->pointInfo(op->state, id) : nullptr;
+        idx = pntIds.count;
+        pntIds.Add(id, 1024);
+        inPnts.Add(info ? Vec3<double>(info->pos[0], info->pos[1], info->pos[2]) : Vec3<double>(0, 0, 0), 1024);
+        // Inserted where sorting again would put it.
+        PNTPNTID pair{idx, id};
+        PNTPNTID* at = std::upper_bound(table.items, table.items + table.count, pair, IdLess);
+        const int pos = int(at - table.items);
+        table.Add(pair, 1024);
+        std::memmove(table.items + pos + 1, table.items + pos, sizeof(PNTPNTID) * size_t(table.count - 1 - pos));
+        table.items[pos] = pair;
+      }
+      row.Add(idx, 16);
+    }
+  }
+  for (int i = 0; i < inPnts.count; ++i) pntElems.AddEmptyM(1024);
+  for (int p = 0; p < polIds.count; ++p) {
+    if (polTypes.items[p] != LW_FACE && polTypes.items[p] != LW_WDIM) continue;
+    const DynamicArray<int>& row = *inElems.items[p];
+    for (int k = 0; k < row.count; ++k) {
+      DynamicArray<int>& list = *pntElems.items[row.items[k]];
+      if (list.count == 0 || list.items[list.count - 1] != p) list.Add(p, 4);
+    }
+  }
+}
+
+bool LwElements::CheckDirty() const {
+  if (inPnts.count == 0) return true;
+  if (!op || !op->state || !op->pointInfo || !op->polygonInfo) return true;
+  for (int i = 0; i < pntIds.count; ++i)
+    if (!op->pointInfo(op->state, pntIds.items[i])) return true;
+  for (int i = 0; i < polIds.count; ++i)
+    if (!op->polygonInfo(op->state, polIds.items[i])) return true;
+  return false;
+}
+
+void LwElements::BuildBegin(Wrap&) {
+  ResetOut();
+  outPntIds.AddArray(pntIds);
+  outPolIds.AddArray(polIds);
+}
+
+void LwElements::ReadUv(Polys&) {}
+
+void LwElements::ReadMat(DynamicArray<int>& material, DynamicArray<int>& second) {
+  mats.Reset();
+  material.Reset();
+  second.Reset();
+  DynamicArray<const char*> names;
+  auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+  auto* sf = HostGlobal<st_LWSurfaceFuncs>(HS_GLOBAL_SURFACE);
+  const char* object = q && q->object ? q->object() : nullptr;
+  for (int p = 0; p < polIds.count; ++p) {
+    const st_EDPolygonInfo* info = HasState() && op->polygonInfo ? op->polygonInfo(op->state, polIds.items[p]) : nullptr;
+    const char* name = info ? info->surface : nullptr;
+    int m = -1;
+    for (int j = 0; j < names.count; ++j)
+      if (names.items[j] == name) m = j;
+    if (m < 0) {
+      names.Add(name, 128);
+      auto* mat = new CMaterial();
+      mat->value.AddString(name ? name : "");
+      LWSurfaceID* list = sf && sf->byName && name ? sf->byName(name, object) : nullptr;
+      double* rgb = list && list[0] && sf->getFlt ? sf->getFlt(list[0], HS_SURF_BASECOLOR) : nullptr;
+      mat->colour = rgb ? Vec3<double>(rgb[0], rgb[1], rgb[2]) : Vec3<double>(-1, -1, -1);
+      mats.items = MoveItemToCont(mats.items, mats.count, mats.capacity, mat, 16);
+      m = names.count - 1;
+    }
+    material.Add(m, 128);
+    second.Add(-1, 128);
+  }
+}
+
+int LwElements::AddMatRGBunique(DynamicString<char> const& name, Vec3<double> const& rgb, int step) {
+  auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+  auto* sf = HostGlobal<st_LWSurfaceFuncs>(HS_GLOBAL_SURFACE);
+  const char* object = q && q->object ? q->object() : nullptr;
+  LWSurfaceID* list = sf && sf->byName ? sf->byName(name.Text(), object) : nullptr;
+  double* c = list && list[0] && sf->getFlt ? sf->getFlt(list[0], HS_SURF_BASECOLOR) : nullptr;
+  return AddMatRGB(name, c ? Vec3<double>(c[0], c[1], c[2]) : rgb, step);
+}
+
+// ---- writers ----
+
+st_GCoreVertex* LwElements::WritePnt(Vec3<double> const& pos) {
+  if (!HasState() || !op->addPoint) return nullptr;
+  const double p[3] = {pos.x, pos.y, pos.z};
+  return op->addPoint(op->state, p);
+}
+
+st_GCoreVertex* LwElements::WritePnt(Points<double>& points, int i) {
+  Pnt<double>& pt = points.pnts.items[i];
+  if (pt.state == kPntStateElem || pt.state == kPntStateWritten) {
+    const int k = pt.elemPntI;
+    if (pt.state == kPntStateElem && outPntIds.count == 0 && k >= 0 && k < pntIds.count) return pntIds.items[k];
+    if (k >= 0 && k < outPntIds.count) return outPntIds.items[k];
+    return k >= 0 && k < pntIds.count ? pntIds.items[k] : nullptr;
+  }
+  if (pt.state == kPntStateNew) {
+    st_GCoreVertex* id = WritePnt(pt.pos);
+    if (!id) return nullptr;
+    if (outPntIds.count == 0 && pntIds.count > 0) outPntIds.AddArray(pntIds);
+    outPntIds.Add(id, points.pnts.count > 0 ? points.pnts.count : 1);
+    pt.state = kPntStateWritten;
+    pt.elemPntI = outPntIds.count - 1;
+    return id;
+  }
+  const int k = pt.elemPntI;
+  if (k < 0 || k >= pntIds.count) return nullptr;
+  MovePnt(k, pt.pos);
+  pt.state = kPntStateWritten;
+  return pntIds.items[k];
+}
+
+void LwElements::MovePnt(int i, Vec3<double>& pos) {
+  if (!HasState() || !op->movePoint || i < 0 || i >= pntIds.count) return;
+  const double p[3] = {pos.x, pos.y, pos.z};
+  op->movePoint(op->state, pntIds.items[i], p);
+}
+
+st_GCorePolygon* LwElements::WriteElem(int i, DynamicArray<st_GCoreVertex*> const& verts) {
+  if (!HasState() || verts.count < 2 || i < 0 || i >= polIds.count || !op->addTypedPolygon) return nullptr;
+  return op->addTypedPolygon(op->state, polTypes.items[i], polIds.items[i], nullptr, verts.count, verts.items);
+}
+
+st_GCorePolygon* LwElements::AddOutPol(st_GCorePolygon* id, int step) {
+  if (outPolIds.count == 0 && polIds.count > 0) outPolIds.AddArray(polIds);
+  outPolIds.Add(id, step > 0 ? step : 1);
+  return id;
+}
+
+st_GCorePolygon* LwElements::WriteFace(Pol& pol, int step) {
+  if (pol.points.count < 2 || !HasState() || !op->addFace || !pol.pnts) return nullptr;
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.ReAllocMem(pol.points.count);
+  for (int k = 0; k < pol.points.count; ++k) ids.Add(WritePnt(*pol.pnts, pol.points.items[k]), 1);
+  st_GCorePolygon* id = op->addFace(op->state, nullptr, ids.count, ids.items);
+  if (!id) return nullptr;
+  if (pol.elem == -1 && pol.mat == -1) {
+    auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+    const char* current = q && q->surface ? q->surface() : nullptr;
+    if (current && op->setPolygonSurface) op->setPolygonSurface(op->state, id, current);
+  } else if (pol.elem == -1) {
+    drawPolMaterial(id, pol.mat);
+  } else {
+    drawPolElemMaterial(id, pol.elem);
+  }
+  if (pol.sketch != -1) drawSketchColor(id, pol.sketch);
+  AddOutPol(id, step);
+  pol.elem = outPolIds.count - 1;
+  return id;
+}
+
+void LwElements::WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArray<int> const* list) {
+  const int n = list ? list->count : pols.count;
+  for (int j = 0; j < n; ++j) {
+    Pol* pol = pols.items[list ? list->items[j] : j];
+    if (pol) WriteFace(*pol, n);
+  }
+  WriteUv(pols, maps, list);
+}
+
+void LwElements::WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) {}
+
+void LwElements::WriteUv(Container<Pol> const&, UVMaps const&, DynamicArray<int> const*) {}
+
+void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const&, DynamicArray<st_GCorePolygon*> const&) {}
+
+void LwElements::WriteMat(Wrap&) {
+  auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+  auto* sf = HostGlobal<st_LWSurfaceFuncs>(HS_GLOBAL_SURFACE);
+  if (!sf || !sf->byName || !sf->getFlt) return;
+  const char* object = q && q->object ? q->object() : nullptr;
+  const double* none = sf->getFlt(nullptr, HS_SURF_BASECOLOR);
+  for (int m = 0; m < mats.count; ++m) {
+    CMaterial* mat = mats.items[m];
+    if (!mat) continue;
+    LWSurfaceID* list = sf->byName(mat->NameP(), object);
+    double* c = list && list[0] ? sf->getFlt(list[0], HS_SURF_BASECOLOR) : nullptr;
+    if (!c || c == none) continue;
+    c[0] = mat->colour.x;
+    c[1] = mat->colour.y;
+    c[2] = mat->colour.z;
+  }
+}
+
+void LwElements::drawSketchColor(st_GCorePolygon* pol, int colour) {
+  if (colour < 0 || colour >= kSketchColorCount || !HasState() || !op->setPolygonTag) return;
+  op->setPolygonTag(op->state, pol, LW_COLR, sketchCOLOR[colour]);
+}
+
+bool LwElements::drawPolElemMaterial(st_GCorePolygon* pol, int i) {
+  if (!HasState() || i < 0 || i >= polIds.count || !op->polygonInfo) return false;
+  const st_EDPolygonInfo* info = op->polygonInfo(op->state, polIds.items[i]);
+  if (!info) return false;
+  if (op->setPolygonSurface) op->setPolygonSurface(op->state, pol, info->surface);
+  return true;
+}
+
+void LwElements::drawPolMaterial(st_GCorePolygon* pol, int m) {
+  if (!HasState() || m < 0 || m >= mats.count || !mats.items[m] || !op->setPolygonSurface) return;
+  op->setPolygonSurface(op->state, pol, mats.items[m]->NameP());
+}
+
+void LwElements::SetElemSelection(int i, int on) {
+  if (!HasState() || i < 0 || i >= polIds.count || !op->selectPolygon) return;
+  op->selectPolygon(op->state, polIds.items[i], on);
+}
+
+st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& pos) {
+  if (!HasState() || !op->addSplineCurve || pos.count < 1) return nullptr;
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.ReAllocMem(pos.count);
+  for (int i = 0; i < pos.count; ++i) ids.Add(WritePnt(pos.items[i]), 1);
+  return op->addSplineCurve(op->state, nullptr, ids.count, ids.items, 0);
+}
+
+void LwElements::Remove(int i) {
+  if (!HasState() || i < 0 || i >= polIds.count) return;
+  if (op->removePoint)
+    for (int k = 0; k < polPntIds.Count(i); ++k) op->removePoint(op->state, polPntIds[i][k]);
+  if (op->removePolygon) op->removePolygon(op->state, polIds.items[i]);
+}
+
+void LwElements::Remove(DynamicArray<int>& elems) {
+  for (int j = 0; j < elems.count; ++j) Remove(elems.items[j]);
+}
+
+void LwElements::RemoveAll() {
+  if (!HasState()) return;
+  if (op->removePolygon)
+    for (int i = 0; i < polIds.count; ++i) op->removePolygon(op->state, polIds.items[i]);
+  if (op->removePoint)
+    for (int i = 0; i < pntIds.count; ++i) op->removePoint(op->state, pntIds.items[i]);
+}
+
+int LwElements::WriteShpInst(ShpInst&) { return -1; }
+
+ShpInst* LwElements::acquireShpInst(int) { return nullptr; }
+
+// ---- queries ----
+
+int LwElements::SketchColor(int i) const {
+  if (!HasState() || i < 0 || i >= polIds.count || !op->polygonTag) return -1;
+  const char* text = op->polygonTag(op->state, polIds.items[i], LW_COLR);
+  if (!text) return -1;
+  for (int c = 0; c < kSketchColorCount; ++c)
+    if (std::strcmp(text, sketchCOLOR[c]) == 0) return c;
+  return -1;
+}
+
+bool LwElements::IsElemSel(int i) const {
+  if (!HasState() || i < 0 || i >= polIds.count || !op->isPolygonSelected) return false;
+  return op->isPolygonSelected(op->state, polIds.items[i]) != 0;
+}
+
+bool LwElements::isDimensionAssignedOnPolygons(DynamicArray<int>& polygons, st_MeshEditOp* o, unsigned tag) const {
+  if (polygons.count == 0) return false;
+  const int first = polygons.items[0];
+  if (first < 0 || first >= inElems.count || inElems.items[first]->count == 0) return false;
+  const int p0 = inElems.items[first]->items[0];
+  const DynamicArray<int>& cands = *pntElems.items[p0];
+  for (int c = 0; c < cands.count; ++c) {
+    const int d = cands.items[c];
+    if (polTypes.items[d] != LW_WDIM) continue;
+    if (!o || !o->polygonTag || !o->polygonTag(o->state, polIds.items[d], tag)) continue;
+    bool inside = true;
+    const DynamicArray<int>& dp = *inElems.items[d];
+    for (int k = 0; k < dp.count && inside; ++k) {
+      bool found = false;
+      for (int j = 0; j < polygons.count && !found; ++j) {
+        const int q = polygons.items[j];
+        if (q < 0 || q >= inElems.count) continue;
+        const DynamicArray<int>& qp = *inElems.items[q];
+        for (int m = 0; m < qp.count && !found; ++m) found = qp.items[m] == dp.items[k];
+      }
+      inside = found;
+    }
+    if (inside) return true;
+  }
+  return false;
+}
+
+double LwElements::CalculateTotalDistance() const {
+  double sum = 0;
+  for (int p = 0; p < polIds.count; ++p) {
+    if (polTypes.items[p] != LW_WDIM || inElems.items[p]->count != 2 || !IsElemSel(p)) continue;
+    const DynamicArray<int>& r = *inElems.items[p];
+    sum += (inPnts.items[r.items[1]] - inPnts.items[r.items[0]]).Length();
+  }
+  return sum;
+}
+
+Vec3<double> LwElements::CalculateLWCurvePnt(Vec3<double> const& q0, Vec3<double> const& q1, Vec3<double> const& q2,
+                                             Vec3<double> const& q3, double t) {
+  const double a = (q1 - q0).Length(), b = (q2 - q1).Length(), c = (q3 - q2).Length();
+  const Vec3<double> t1 = a + b > 0 ? ((q2 - q1) * a + (q1 - q0) * b) * (1.0 / (a + b)) : Vec3<double>(0, 0, 0);
+  const Vec3<double> t2 = b + c > 0 ? ((q3 - q2) * b + (q2 - q1) * c) * (1.0 / (b + c)) : Vec3<double>(0, 0, 0);
+  const double t2s = t * t, t3 = t2s * t;
+  return q1 * (1 - 3 * t2s + 2 * t3) + q2 * (3 * t2s - 2 * t3) + t1 * (t3 - 2 * t2s + t) + t2 * (t3 - t2s);
+}
+
+void LwElements::CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int polygon, int m) const {
+  if (polygon < 0 || polygon >= inElems.count) return;
+  const DynamicArray<int>& r = *inElems.items[polygon];
+  const int n = r.count;
+  if (n < 2) return;
+  if (n == 2) {
+    out.Add(inPnts.items[r.items[0]], 16);
+    out.Add(inPnts.items[r.items[1]], 16);
+    return;
+  }
+  DynamicArray<Vec3<double>> e;
+  e.ReAllocMem(n + 2);
+  const auto P = [&](int k) { return inPnts.items[r.items[k]]; };
+  e.Add((P(0) - P(1)) * 3.0 + P(2), 1);
+  for (int k = 0; k < n; ++k) e.Add(P(k), 1);
+  e.Add((P(n - 1) - P(n - 2)) * 3.0 + P(n - 3), 1);
+  for (int k = 1; k <= n - 1; ++k) {
+    out.Add(e.items[k], 64);
+    for (int j = 1; j < m; ++j)
+      out.Add(CalculateLWCurvePnt(e.items[k - 1], e.items[k], e.items[k + 1], e.items[k + 2], double(j) / m), 64);
+  }
+  out.Add(e.items[n], 64);
+}

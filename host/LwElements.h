@@ -1,0 +1,116 @@
+#pragma once
+// The element store over the host's mesh edit. AddLwMesh reads a layer's points and polygons
+// (with the host ids they came from); the writers put a tool's result back through the same
+// edit. Points and polygons added in a write phase get ids after the ones read, so index i of
+// either write list is element i read.
+
+#include <cstdint>
+
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/DynamicArray2D.h"
+#include "hostsdk/meshedit.h"
+#include "mesh/Elements.h"
+
+// Host polygon types the store tells apart.
+constexpr uint32_t LW_FACE = 0x46414345u;
+constexpr uint32_t LW_CURV = 0x43555256u;  // the host's own spline curve
+constexpr uint32_t LW_PTCH = 0x50544348u;
+constexpr uint32_t LW_WCUR = 0x57435552u;  // older NURBS curve
+constexpr uint32_t LW_CUR2 = 0x43555232u;
+constexpr uint32_t LW_WSUR = 0x57535552u;
+constexpr uint32_t LW_SHP3 = 0x53485033u;
+constexpr uint32_t LW_WDIM = 0x5744494Du;
+constexpr uint32_t LW_COLR = 0x434F4C52u;
+constexpr uint32_t LW_TXUV = 0x54585556u;
+
+// Write-back state of a point that reached the host in this build.
+constexpr int32_t kPntStateWritten = 4;
+
+class LwElements : public Elements {
+ public:
+  st_MeshEditOp* op = nullptr;                 // the edit of the last read
+  DynamicArray<st_GCoreVertex*> pntIds;        // per point read
+  DynamicArray<st_GCorePolygon*> polIds;       // per polygon read
+  DynamicArray2D<st_GCoreVertex*, 1, 1> polPntIds;  // per polygon read, its corners' ids
+  DynamicArray<unsigned> polTypes;             // per polygon read
+  DynamicArray<st_GCoreVertex*> outPntIds;     // write phase
+  DynamicArray<st_GCorePolygon*> outPolIds;    // write phase
+  int mode = 0, type = 0, layer = 0;
+  DynamicArray<char> layerMask;                // per 0-based layer, 1 when taken
+
+  LwElements() = default;
+  ~LwElements() override = default;
+
+  // Replaces the content with the host's elements. mode 0 takes every element, 1 the selected
+  // ones, 3 those without flags; type 0 every polygon type, else that type only. Corners
+  // outside the taken points are fetched and appended.
+  void AddLwMesh(int mode, int type, int layer, st_MeshEditOp* op);
+  // One entry per 0-based layer up to the largest listed number + 128; listed 1-based numbers
+  // are set to 1. Words below 1 or not numbers are ignored.
+  static void BuildLayerMask(const char* list, DynamicArray<char>& mask);
+  // True when the store holds nothing or the host lost an element read.
+  bool CheckDirty() const;
+
+  void ResetIn() override;
+  void ResetOut() override;
+  void BuildBegin(Wrap& wrap) override;
+  void BuildEnd() override {}
+
+  void ReadUv(Polys& polys) override;
+  void ReadMat(DynamicArray<int>& mats, DynamicArray<int>& second) override;
+  int AddMatRGBunique(DynamicString<char> const& name, Vec3<double> const& rgb, int step) override;
+
+  // ---- writers ----
+  st_GCoreVertex* WritePnt(Vec3<double> const& pos) override;
+  st_GCoreVertex* WritePnt(Points<double>& points, int pnt) override;
+  void MovePnt(int pnt, Vec3<double>& pos) override;
+  st_GCorePolygon* WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& verts) override;
+  st_GCorePolygon* WriteFace(Pol& pol, int step);
+  void WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArray<int> const* subset) override;
+  void WriteCurs(Container<Cur>& curves, Points<double>& points, DynamicArray<int>* subset) override;
+  void WriteUv(Container<Pol> const& pols, UVMaps const& maps, DynamicArray<int> const* subset) override;
+  void WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& verts,
+                       DynamicArray<st_GCorePolygon*> const& pols) override;
+  void WriteMat(Wrap& wrap) override;
+  void drawSketchColor(st_GCorePolygon* pol, int colour) override;
+  bool drawPolElemMaterial(st_GCorePolygon* pol, int elem);
+  void drawPolMaterial(st_GCorePolygon* pol, int mat);
+  void SetElemSelection(int elem, int state) override;
+  st_GCorePolygon* DrawLWCur(VectorArray<Vec3<double>, double>& pos);
+  void Remove(int elem) override;
+  void Remove(DynamicArray<int>& elems) override;
+  void RemoveAll() override;
+  int WriteShpInst(ShpInst& inst) override;
+  ShpInst* acquireShpInst(int elem) override;
+
+  // ---- queries ----
+  const BBox<double>* OutBox() const override { return nullptr; }
+  bool IsOutBoxValid() const override { return false; }
+  int SketchColor(int elem) const override;
+  int MatI(int elem) const override { return -1; }
+  bool IsPntSel(int pnt) const override { return true; }
+  bool IsElemSel(int elem) const override;
+  bool IsLWCurve(int elem) const override { return polTypes.items[elem] == LW_CURV; }
+  bool IsNurbsCurve(int elem) const override { return polTypes.items[elem] == LW_WCUR; }
+  bool IsNurbsCurve2(int elem) const override { return polTypes.items[elem] == LW_CUR2; }
+  bool IsFace(int elem) const override { return polTypes.items[elem] == LW_FACE; }
+  bool IsPatch(int elem) const override { return polTypes.items[elem] == LW_PTCH; }
+  bool IsNurbsSurface(int elem) const override { return polTypes.items[elem] == LW_WSUR; }
+  bool IsShpInst(int elem) const override { return polTypes.items[elem] == LW_SHP3; }
+
+  // Whether a dimension polygon with the tag ('WARE', 'WVOL') spans only points of the listed
+  // polygons.
+  bool isDimensionAssignedOnPolygons(DynamicArray<int>& polygons, st_MeshEditOp* op, unsigned tag) const;
+  // Sum of the lengths of the selected two-point dimensions.
+  double CalculateTotalDistance() const;
+  // Samples of a host spline curve: its points with divisions - 1 points between each pair.
+  void CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, int polygon, int divisions) const;
+  // The chord-weighted Hermite segment from q1 to q2 at t; coincident neighbours give a zero
+  // tangent.
+  static Vec3<double> CalculateLWCurvePnt(Vec3<double> const& q0, Vec3<double> const& q1, Vec3<double> const& q2,
+                                          Vec3<double> const& q3, double t);
+
+ private:
+  bool HasState() const { return op && op->state; }
+  st_GCorePolygon* AddOutPol(st_GCorePolygon* id, int step);
+};

@@ -1,0 +1,362 @@
+#include "host/LwElements.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <array>
+#include "host/LwGlobal.h"
+#include "memhost/Host.h"
+#include "mesh/Pol.h"
+
+namespace {
+
+// A host with its global lookup bound, and one open edit.
+class LwElementsTest : public ::testing::Test {
+ protected:
+  memhost::Host host;
+  LwGlobalFunc old = nullptr;
+  memhost::Edit* edit = nullptr;
+
+  void SetUp() override {
+    old = globalm;
+    globalm = &memhost::Host::Global;
+  }
+  void TearDown() override {
+    if (edit && !edit->finished) host.CommitEdit(edit);
+    globalm = old;
+    EXPECT_EQ(host.Failures(), "");
+  }
+  st_MeshEditOp* Op() {
+    if (!edit) edit = host.BeginEdit(0, false);
+    return &edit->op;
+  }
+  void Keep() {
+    host.CommitEdit(edit);
+    edit = nullptr;
+  }
+  std::vector<st_GCoreVertex*> Pts(std::vector<std::array<double, 3>> const& ps, int layer = -1) {
+    std::vector<st_GCoreVertex*> out;
+    for (auto& p : ps) out.push_back(host.AddPoint(p[0], p[1], p[2], layer));
+    return out;
+  }
+};
+
+TEST(LwElementsMask, ListedLayersOnlyWithRoomAbove) {
+  struct Case {
+    const char* text;
+    int size;
+    std::vector<int> set;
+  };
+  const Case cases[] = {{"0", 128, {}}, {"1 3", 131, {0, 2}}, {"x 2", 130, {1}}, {"-4", 128, {}}, {"", 128, {}}, {"2x 5", 133, {4}}};
+  for (auto& c : cases) {
+    DynamicArray<char> mask;
+    LwElements::BuildLayerMask(c.text, mask);
+    ASSERT_EQ(mask.count, c.size) << c.text;
+    int ones = 0;
+    for (int i = 0; i < mask.count; ++i) ones += mask.items[i] == 1;
+    EXPECT_EQ(ones, int(c.set.size())) << c.text;
+    for (int i : c.set) EXPECT_EQ(mask.items[i], 1) << c.text;
+  }
+}
+
+// Layer 1 (foreground): a face, a 'CURV', a 'CUR2', a 'WDIM' on the face's first edge and an
+// 'SHP3'; point p0 selected. Layer 3 (background): a selected triangle whose points are not.
+// Layer 200 of 201: one lone point.
+TEST_F(LwElementsTest, ReadsByModeTypeAndSelector) {
+  host.SetLayers(201, {1}, {3});
+  auto f = Pts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  auto c = Pts({{0, 0, 1}, {1, 0, 1}, {2, 1, 1}, {3, 0, 1}});
+  auto n = Pts({{0, 0, 2}, {1, 0, 2}});
+  auto s = Pts({{5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {5, 0, 1}});
+  auto b = Pts({{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}, 2);
+  Pts({{9, 9, 9}}, 199);
+  host.AddPolygon(HS_FACE, f);
+  host.AddPolygon(HS_CURV, c);
+  host.AddPolygon(HS_CUR2, n);
+  host.AddPolygon(HS_WDIM, {f[0], f[1]}, "Dimension");
+  host.AddPolygon(HS_SHP3, s);
+  st_GCorePolygon* tri = host.AddPolygon(HS_FACE, b, nullptr, 2);
+  host.SelectPolygon(tri, true);
+  host.SelectPoint(f[0], true);
+
+  struct Case {
+    int mode, type, layer, points, polygons;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 13, 5},        {0, int(LW_CUR2), 0, 13, 1}, {0, 0, 1, 13, 5},
+      {0, 0, 3, 16, 6},        {0, 0, 4, 16, 6},            {0, int(LW_FACE), 4, 16, 2},
+      {1, 0, 3, 4, 1},         {1, int(LW_CUR2), 3, 1, 0},  {1, 0, 4, 4, 1},
+      {3, 0, 0, 13, 5},        {3, int(LW_SHP3), 3, 15, 1},
+  };
+  for (auto& k : cases) {
+    LwElements e;
+    e.AddLwMesh(k.mode, k.type, k.layer, Op());
+    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " type " << k.type << " layer " << k.layer);
+    EXPECT_EQ(e.inPnts.count, k.points);
+    ASSERT_EQ(e.polIds.count, k.polygons);
+    ASSERT_EQ(e.inElems.count, k.polygons);
+    EXPECT_EQ(e.pntIds.count, e.inPnts.count);
+    // Every corner is tied to the point of its own id, at the host's position.
+    for (int p = 0; p < e.polIds.count; ++p) {
+      const memhost::Polygon* hp = host.PolygonOf(e.polIds.items[p]);
+      ASSERT_EQ(int(hp->points.size()), e.inElems.items[p]->count);
+      for (int j = 0; j < e.inElems.items[p]->count; ++j) {
+        const int i = e.inElems.items[p]->items[j];
+        EXPECT_EQ(e.pntIds.items[i], hp->points[j]);
+        EXPECT_EQ(e.inPnts.items[i].x, host.PointOf(hp->points[j])->pos[0]);
+      }
+    }
+  }
+  // The selected triangle's corners are three distinct fetched points after the one selected.
+  LwElements e;
+  e.AddLwMesh(1, 0, 3, Op());
+  ASSERT_EQ(e.inElems.count, 1);
+  EXPECT_EQ(e.inElems.items[0]->items[0], 1);
+  EXPECT_EQ(e.inElems.items[0]->items[1], 2);
+  EXPECT_EQ(e.inElems.items[0]->items[2], 3);
+  EXPECT_GT(e.inPnts.count, edit->op.pointCount(edit->op.state, 3, 1));
+}
+
+TEST_F(LwElementsTest, PointListsHoldFacesAndDimensionsOnce) {
+  host.SetLayers(1, {1});
+  auto p = Pts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  host.AddPolygon(HS_CUR2, {p[2], p[3]});
+  host.AddPolygon(HS_FACE, {p[0], p[1], p[2], p[0], p[3]});
+  host.AddPolygon(HS_WDIM, {p[0], p[1]}, "Dimension");
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  ASSERT_EQ(e.pntElems.count, 4);
+  auto list = [&](int i) { return std::vector<int>(e.pntElems.items[i]->items, e.pntElems.items[i]->items + e.pntElems.items[i]->count); };
+  EXPECT_EQ(list(0), (std::vector<int>{1, 2}));
+  EXPECT_EQ(list(1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(list(2), (std::vector<int>{1}));
+  EXPECT_EQ(list(3), (std::vector<int>{1}));
+  EXPECT_TRUE(e.IsNurbsCurve2(0));
+  EXPECT_TRUE(e.IsFace(1));
+}
+
+// One read polygon, none of its points taken: every corner misses the (one-record) table.
+TEST_F(LwElementsTest, SingleTriangleCornersAreFetched) {
+  host.SetLayers(1, {1});
+  auto p = Pts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  host.SelectPoint(p[1], true);
+  host.SelectPolygon(host.AddPolygon(HS_FACE, p), true);
+  LwElements e;
+  e.AddLwMesh(1, 0, 0, Op());
+  ASSERT_EQ(e.inPnts.count, 3);
+  EXPECT_EQ(e.pntIds.items[0], p[1]);
+  EXPECT_EQ(e.pntIds.items[1], p[0]);
+  EXPECT_EQ(e.pntIds.items[2], p[2]);
+  EXPECT_EQ(std::vector<int>(e.inElems.items[0]->items, e.inElems.items[0]->items + 3), (std::vector<int>{1, 0, 2}));
+}
+
+TEST_F(LwElementsTest, DirtyOnlyWhenAReadElementIsGone) {
+  host.SetLayers(1, {1});
+  auto p = Pts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  st_GCorePolygon* a = host.AddPolygon(HS_FACE, {p[0], p[1], p[2]});
+  host.AddPolygon(HS_FACE, {p[1], p[3], p[2]});
+  LwElements e;
+  EXPECT_TRUE(e.CheckDirty());
+  e.AddLwMesh(0, 0, 0, Op());
+  EXPECT_FALSE(e.CheckDirty());
+  Keep();
+  memhost::Edit* other = host.BeginEdit(0, false);
+  const double q[3] = {7, 7, 7};
+  other->op.addPoint(other->op.state, q);
+  host.CommitEdit(other);
+  e.op = Op();
+  EXPECT_FALSE(e.CheckDirty());
+  Keep();
+  other = host.BeginEdit(0, false);
+  other->op.removePolygon(other->op.state, a);
+  host.CommitEdit(other);
+  e.op = Op();
+  EXPECT_TRUE(e.CheckDirty());
+}
+
+Vec3<double> Hermite(Vec3<double> q0, Vec3<double> q1, Vec3<double> q2, Vec3<double> q3, double t) {
+  const double a = std::sqrt((q1 - q0).LengthSq()), b = std::sqrt((q2 - q1).LengthSq()), c = std::sqrt((q3 - q2).LengthSq());
+  Vec3<double> t1 = ((q2 - q1) * a + (q1 - q0) * b) * (1 / (a + b));
+  Vec3<double> t2 = ((q3 - q2) * b + (q2 - q1) * c) * (1 / (b + c));
+  const double h00 = 2 * t * t * t - 3 * t * t + 1, h01 = -2 * t * t * t + 3 * t * t;
+  const double h10 = t * t * t - 2 * t * t + t, h11 = t * t * t - t * t;
+  return q1 * h00 + q2 * h01 + t1 * h10 + t2 * h11;
+}
+
+TEST_F(LwElementsTest, SplineCurveSamples) {
+  host.SetLayers(1, {1});
+  auto p = Pts({{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 0}});
+  auto d = Pts({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+  host.AddPolygon(HS_CURV, p);
+  host.AddPolygon(HS_CURV, d);
+  host.AddPolygon(HS_CURV, {p[0]});
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  VectorArray<Vec3<double>, double> out;
+  e.CalculateLWCurvePoints(out, 0, 1);
+  ASSERT_EQ(out.count, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(out.items[i].y, host.PointOf(p[i])->pos[1]);
+  out.Reset();
+  e.CalculateLWCurvePoints(out, 0, 4);
+  ASSERT_EQ(out.count, 13);
+  auto P = [&](int i) { return e.inPnts.items[i]; };
+  const Vec3<double> e0 = (P(0) - P(1)) * 3.0 + P(2);
+  const Vec3<double> s = Hermite(e0, P(0), P(1), P(2), 0.25);
+  EXPECT_NEAR(out.items[1].x, s.x, 1e-12);
+  EXPECT_NEAR(out.items[1].y, s.y, 1e-12);
+  const Vec3<double> s2 = Hermite(P(0), P(1), P(2), P(3), 0.75);
+  EXPECT_NEAR(out.items[7].z, s2.z, 1e-12);
+  out.Reset();
+  e.CalculateLWCurvePoints(out, 1, 3);
+  for (int i = 0; i < out.count; ++i) EXPECT_TRUE(std::isfinite(out.items[i].x + out.items[i].y + out.items[i].z));
+  out.Reset();
+  e.CalculateLWCurvePoints(out, 2, 3);
+  EXPECT_EQ(out.count, 0);
+}
+
+TEST_F(LwElementsTest, WritesWithoutBuildBegin) {
+  host.SetLayers(1, {1});
+  host.AddSurface("Red");
+  auto p = Pts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  host.AddPolygon(HS_FACE, p, "Src");
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  e.AddMatRGB(DynamicString<char>("Red"), Vec3<double>(1, 0, 0), 4);
+  Points<double> pts;
+  for (int i = 0; i < 3; ++i) pts.AddElemPoint(e.inPnts.items[i], i, 8);
+  pts.pnts.items[1].state = kPntStateMoved;
+  pts.pnts.items[1].pos = Vec3<double>(2, 0, 0);
+  const int n = pts.AddNewPoint(Vec3<double>(1, 1, 0), 8);
+  const int a[3] = {0, 1, n}, b[3] = {1, 2, n}, c[3] = {2, 0, n};
+  Pol f1(pts, a, 3), f2(pts, b, 3), f3(pts, c, 3);
+  f1.elem = 0;        // the read face's surface
+  f2.mat = 0;         // the material's name
+  f3.sketch = 3;      // the current surface, and a sketch colour
+  st_GCorePolygon* w1 = e.WriteFace(f1, 3);
+  st_GCorePolygon* w2 = e.WriteFace(f2, 3);
+  st_GCorePolygon* w3 = e.WriteFace(f3, 3);
+  ASSERT_TRUE(w1 && w2 && w3);
+  Keep();
+  EXPECT_EQ(host.LivePoints().size(), 4u);  // the new point once, the moved one in place
+  EXPECT_EQ(host.PointOf(p[1])->pos[0], 2.0);
+  EXPECT_EQ(host.PolygonOf(w1)->points[0], p[0]);
+  EXPECT_EQ(host.PolygonOf(w1)->points[2], host.PolygonOf(w2)->points[2]);
+  EXPECT_STREQ(host.PolygonOf(w1)->surface, "Src");
+  EXPECT_STREQ(host.PolygonOf(w2)->surface, "Red");
+  EXPECT_STREQ(host.PolygonOf(w3)->surface, host.surfaceBuf);
+  EXPECT_EQ(host.PolygonOf(w3)->tags.at(LW_COLR), "DkRed");
+  EXPECT_EQ(host.PolygonOf(w1)->tags.count(LW_COLR), 0u);
+  EXPECT_EQ(f1.elem, 1);  // after the one polygon read
+  EXPECT_EQ(f3.elem, 3);
+}
+
+TEST_F(LwElementsTest, UnchangedReadPointAnswersItsReadId) {
+  host.SetLayers(1, {1});
+  auto p = Pts({{0, 0, 0}, {1, 0, 0}});
+  host.AddPolygon(HS_CUR2, p);
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  pts.AddElemPoint(e.inPnts.items[1], 1, 4);
+  EXPECT_EQ(e.WritePnt(pts, 0), p[1]);  // unchanged read point without a build begin
+  EXPECT_EQ(e.outPntIds.count, 0);
+}
+
+// A six-face box: corners 0..7, faces over them.
+class LwBoxTest : public LwElementsTest {
+ protected:
+  std::vector<st_GCoreVertex*> p;
+  void SetUp() override {
+    LwElementsTest::SetUp();
+    host.SetLayers(1, {1});
+    p = Pts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+    const int f[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (auto& q : f) host.AddPolygon(HS_FACE, {p[q[0]], p[q[1]], p[q[2]], p[q[3]]});
+  }
+};
+
+TEST_F(LwBoxTest, RemovedFaceReplacedOverItsCorners) {
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  e.Remove(0);
+  Points<double> pts;
+  for (int i = 0; i < 4; ++i) pts.AddElemPoint(e.inPnts.items[i], i, 4);
+  const int a[3] = {0, 3, 2}, b[3] = {0, 2, 1};
+  Pol t1(pts, a, 3), t2(pts, b, 3);
+  ASSERT_TRUE(e.WriteFace(t1, 2));
+  ASSERT_TRUE(e.WriteFace(t2, 2));
+  Keep();
+  EXPECT_EQ(host.LivePoints().size(), 8u);
+  auto pols = host.LivePolygons();
+  ASSERT_EQ(pols.size(), 7u);
+  for (auto* q : pols)
+    for (auto* v : q->points) EXPECT_TRUE(host.PointOf(v) && host.PointOf(v)->alive);
+}
+
+TEST_F(LwBoxTest, RemoveAllKeepsPointsWrittenOver) {
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  e.RemoveAll();
+  Points<double> pts;
+  for (int i = 0; i < 3; ++i) pts.AddElemPoint(e.inPnts.items[i], i, 4);
+  const int a[3] = {0, 1, 2};
+  Pol t(pts, a, 3);
+  ASSERT_TRUE(e.WriteFace(t, 1));
+  Keep();
+  auto live = host.LivePoints();
+  ASSERT_EQ(live.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(live[i]->id, p[i]);
+  EXPECT_EQ(host.LivePolygons().size(), 1u);
+}
+
+TEST_F(LwElementsTest, CurveRemovedAloneLosesItsPoints) {
+  host.SetLayers(1, {1});
+  auto f = Pts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  host.AddPolygon(HS_FACE, f);
+  host.AddPolygon(HS_CUR2, Pts({{0, 0, 3}, {1, 0, 3}}));
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  e.Remove(1);
+  Keep();
+  EXPECT_EQ(host.LivePoints().size(), 3u);
+  EXPECT_EQ(host.LivePolygons().size(), 1u);
+  LwElements none;
+  none.Remove(0);  // no edit: nothing
+  none.RemoveAll();
+}
+
+TEST_F(LwElementsTest, SketchColourSelectionAndMaterials) {
+  host.SetLayers(1, {1});
+  host.AddSurface("Dark", 0.25, 0.5, 0.75);
+  auto p = Pts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  st_GCorePolygon* a = host.AddPolygon(HS_FACE, p, "Dark");
+  st_GCorePolygon* b = host.AddPolygon(HS_FACE, p, "Dark");
+  host.AddPolygon(HS_FACE, p);
+  host.SetTag(a, LW_COLR, "Orang");
+  host.SetTag(b, LW_COLR, "orange");
+  host.SelectPolygon(b, true);
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  EXPECT_EQ(e.SketchColor(0), 11);
+  EXPECT_EQ(e.SketchColor(1), -1);
+  EXPECT_EQ(e.SketchColor(2), -1);
+  EXPECT_FALSE(e.IsElemSel(0));
+  EXPECT_TRUE(e.IsElemSel(1));
+  DynamicArray<int> m, second;
+  e.ReadMat(m, second);
+  ASSERT_EQ(m.count, 3);
+  EXPECT_EQ(m.items[0], 0);
+  EXPECT_EQ(m.items[1], 0);
+  EXPECT_EQ(m.items[2], 1);
+  EXPECT_EQ(second.items[2], -1);
+  ASSERT_EQ(e.mats.count, 2);
+  EXPECT_STREQ(e.mats.items[0]->NameP(), "Dark");
+  EXPECT_EQ(e.mats.items[0]->colour.y, 0.5);
+  e.SetElemSelection(0, 1);
+  EXPECT_TRUE(e.IsElemSel(0));
+}
+
+}  // namespace
