@@ -49,7 +49,7 @@ void LwEvent::FillPosition(const st_LWToolEvent* e) {
 
 void LwEvent::Down(const st_LWToolEvent* e, LwViewport* viewport) {
   kind = 0;
-  if (view != viewport) view = viewport;
+  if (view.Obj() != viewport) view = viewport;
   viewport->RefreshDown(e);
   if (!sys.object) sys.Alloc();
   flags = (SysIO::IsKeyPressed(KEY_SHIFT) ? 1 : 0) | (e->flags & HS_TOOLF_CONSTRAIN ? 2 : 0);

@@ -2,6 +2,10 @@
 
 #include "view/GeomPick.h"
 
+template class PntPick<double>;
+template class PntCurPick<double>;
+template class PntSurPick<double>;
+template class PolObjPick<double>;
 template class CurPick<double>;
 template class CurPick<float>;
 template class PolPick<double>;

@@ -1,8 +1,9 @@
 #pragma once
 // Geometry picks: a piece of geometry of an object named by indices and parameters only, never by
 // reference. The kind of a pick is its class; every kind answers the whole question set of the
-// base, fields it lacks answering as unset. Kinds here: curve, polygon, surface element, face
-// surface and grid surface picks (double and float, instantiated in GeomPick.cpp).
+// base, fields it lacks answering as unset. Curve, polygon, surface element, face surface and grid
+// surface picks come in double and float; point picks and polygon picks of another object in
+// double only (instantiated in GeomPick.cpp).
 
 #include <cstdint>
 #include <limits>
@@ -66,6 +67,41 @@ class GeomPick {
   virtual int EdgI() const { return -1; }
   virtual int EdgPntI() const { return -1; }
   virtual T EdgT() const { return UNSET; }
+};
+
+// A point of the object's point store; its curve and surface kinds name a control point there.
+template <class T>
+class PntPick : public GeomPick<T> {
+ public:
+  int32_t item = -1;
+
+  PntPick() = default;
+  explicit PntPick(int item) : item(item) {}
+
+  void Copy(const GeomPick<T>& o) override { item = static_cast<const PntPick&>(o).item; }
+  GeomPick<T>* Clone() const override { return new PntPick(*this); }
+  bool IsPntPick() const override { return true; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsPntPick(); }
+  bool IsEqualItem(const GeomPick<T>& o) const override { return IsEqualType(o) && o.ItemI() == item; }
+  int ItemI() const override { return item; }
+};
+
+template <class T>
+class PntCurPick : public PntPick<T> {
+ public:
+  using PntPick<T>::PntPick;
+  GeomPick<T>* Clone() const override { return new PntCurPick(*this); }
+  bool IsPntCurPick() const override { return true; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsPntCurPick(); }
+};
+
+template <class T>
+class PntSurPick : public PntPick<T> {
+ public:
+  using PntPick<T>::PntPick;
+  GeomPick<T>* Clone() const override { return new PntSurPick(*this); }
+  bool IsPntSurfPick() const override { return true; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsPntSurfPick(); }
 };
 
 // A curve, one of its segments, a control point of that segment or a parameter on it.
@@ -144,6 +180,22 @@ class PolPick : public GeomPick<T> {
   int EdgI() const override { return edg; }
   int EdgPntI() const override { return 0; }
   T EdgT() const override { return edgT; }
+};
+
+// A polygon edge or position of another object: obj indexes the snap engine's volume objects.
+template <class T>
+class PolObjPick : public PolPick<T> {
+ public:
+  int32_t obj = -1;
+
+  PolObjPick() = default;
+  PolObjPick(int item, int ih, int edg, int edgPnt, T edgT, int obj) : PolPick<T>(item, ih, edg, edgPnt, edgT), obj(obj) {}
+  PolObjPick(int item, const Vec3<T>& foot, int obj) : PolPick<T>(item, foot), obj(obj) {}
+
+  void Copy(const GeomPick<T>& o) override { *this = static_cast<const PolObjPick&>(o); }
+  GeomPick<T>* Clone() const override { return new PolObjPick(*this); }
+  bool IsPolObjPick() const override { return true; }
+  bool IsEqualType(const GeomPick<T>& o) const override { return o.IsPolObjPick(); }
 };
 
 // A surface element, an edge of one of its islands, a control point or a parameter on that edge.
@@ -227,6 +279,10 @@ class GSurPick : public ESurPick<T> {
   bool IsEqualType(const GeomPick<T>& o) const override { return o.IsGSurfPick(); }
 };
 
+extern template class PntPick<double>;
+extern template class PntCurPick<double>;
+extern template class PntSurPick<double>;
+extern template class PolObjPick<double>;
 extern template class CurPick<double>;
 extern template class CurPick<float>;
 extern template class PolPick<double>;

@@ -21,13 +21,14 @@ class LwViewport : public Viewport {
   void RefreshDown(const st_LWToolEvent* event);
   void RefreshDraw(st_LWWireDrawAccess* wire, CSnap* snap);
 
-  BRay<double> ProjectRayWorldToView(const BRay<double>& ray) const override { return ray; }
   void DRAW_LINE(const Vec3<double>& a, const Vec3<double>& b, e_Col col) override;
   void DRAW_PNT(const Vec3<double>& p, e_BrushSize size, e_Col col) override;
   void DRAW_TEXT(const Vec3<double>& p, const char* text, e_Col col) override;
   void DRAW_TEXT_UP(const Vec3<double>& p, int n, const char* text, e_Col col) override;
   void DRAW_TEXT_RIGHT(const Vec3<double>& p, int n, const char* text, e_Col col) override;
   void DRAW_CROSS(const Vec3<double>& p, int n, const CSys<double>& cs, e_Col col) override;
+  void DRAW_TEXT_PIX(const Vec2<int>&, const char*, e_Col, int) override {}
+  bool CalcObjPixScale(double&, const Vec3<double>&) const override { return true; }
   int NurbsDiv() const override { return 16; }
   int WghtDigits() const override { return 3; }
   int KnotDigits() const override { return 3; }

@@ -1,9 +1,18 @@
 #include "view/Ucs.h"
 
+#include <cmath>
+
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "document/GObj.h"
+#include "document/Scene.h"
+#include "document/Wrap.h"
+#include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "options/TagRows.h"
+#include "tools/framework/BEvent.h"
+#include "tools/framework/EventPick.h"
+#include "view/Viewport.h"
 
 namespace {
 const s_TagRow kUcsRows[] = {
@@ -40,6 +49,8 @@ void Ucs::Copy(const Cell& other) {
     Tag* theirs = o.TagAt(i);
     if (mine && theirs) mine->Copy(*theirs);
   }
+  pick.ResetObj();
+  if (o.pick.object) pick.object = o.pick.object->Clone();
   axis = o.axis;
   cs = o.cs;
   allocated = o.allocated;
@@ -60,4 +71,159 @@ void Ucs::Alloc(const CSys<double>& c) {
   cs = c;
   axis = 6;
   allocated = true;
+}
+
+namespace {
+
+Tag* SnapTag(int i) {
+  SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
+  return s ? s->TagAt(i) : nullptr;
+}
+
+double GridUnit() {
+  Tag* t = SnapTag(SnapOpt::TAG_GRID_UNIT);
+  Cell* v = t ? t->value.object : nullptr;
+  return v && IsKindOfKey(v->CellSKey(), DblCell::SKEY) ? static_cast<DblCell*>(v)->value : 0;
+}
+
+// round(v / step) as a grid index, half away from zero; false when it cannot be counted.
+bool GridIndex(double v, double step, int& i) {
+  const double q = std::round(v / step);
+  if (!(std::fabs(q) <= 2147483647.0)) return false;
+  i = int(q);
+  return true;
+}
+
+}  // namespace
+
+void Ucs::SetObjPick(GObj& obj, const GeomPick<double>& p) {
+  pick.ResetObj();
+  pick.object = new WrapPick(p, obj);
+}
+
+void Ucs::Alloc(BEvent& e, Scene& scene, int corner) {
+  Tag* modeTag = SnapTag(SnapOpt::TAG_MODE);
+  const int mode = modeTag ? modeTag->Int() : 1;
+  Ucs* stored = scene.storedUcs.object;
+  if (stored) {
+    if (mode == 2) {
+      Copy(*stored);
+      allocated = true;
+      return;
+    }
+    if (mode == 0) {
+      axis = e.PAxis();
+      if (axis > 5 || !e.view)
+        cs = GroundCSys();
+      else
+        cs = e.view->CSysC();
+      allocated = true;
+      return;
+    }
+    if (mode != 1) {
+      allocated = true;
+      return;
+    }
+  }
+  axis = e.PAxis();
+  if (Tag* c = TagAt(TAG_CORNER))
+    if (int* v = c->IntDirt()) *v = corner;
+  if (axis > 5 || !e.view) {
+    // The snap engine's polygon pick under the mouse is not part of this build: without it a
+    // free view takes the ground plane.
+    pick.ResetObj();
+    cs = GroundCSys();
+  } else {
+    if (stored && stored->axis == axis) {
+      cs = stored->cs;
+    } else {
+      const CSys<double>& v = e.view->CSysC();
+      cs = CSys<double>{v.I, v.J, v.K, Vec3<double>(0, 0, 0)};
+    }
+    pick.ResetObj();
+  }
+  scene.PrevUcsDefer()->Copy(*this);
+  allocated = true;
+}
+
+bool Ucs::CalcPolPickCorner(Vec3<double>& out, int corner, const CSys<double>& c) const {
+  if (!IsPickPol()) return false;
+  VectorArray<Vec3<double>, double> pts;
+  if (!PickPolC()->ExportPolPntChain(pts)) return false;
+  if (const CSys<double>* w = pick.object->cs.object)
+    for (int k = 0; k < pts.count; ++k) w->CalcPntCsToWorld(pts.items[k], Vec3<double>(pts.items[k]));
+  VectorArray<Vec2<double>, double> flat;
+  c.CalcPntsWorldToCs(flat, pts);
+  // A true modulo: any integer names one of the four corners.
+  const int k = flat.FindCornerPoint2D(e_Corn4(((corner % 4) + 4) % 4));
+  if (k < 0) return false;
+  out = pts.items[k];
+  return true;
+}
+
+BBox2D<double> Ucs::CalcAreaBoxCS() const {
+  BBox2D<double> box;
+  DynamicArray<int> ids;
+  const Points<double>* store = nullptr;
+  if (IsPickPol()) {
+    const Pol* pol = PickPolC();
+    store = pol->pnts;
+    for (int k = 0; k < pol->points.count; ++k) ids.Add(pol->points.items[k], pol->points.count);
+  } else if (IsPickSurf()) {
+    const GObj* o = pick.object->SnapObjP();
+    store = &o->polys.pnts;
+    PickSurfC()->ExportPnt(ids, -1);
+  }
+  if (!store || ids.count == 0) return box;
+  for (int k = 0; k < ids.count; ++k) {
+    if (ids.items[k] < 0 || ids.items[k] >= store->Count()) continue;
+    Vec2<double> v;
+    cs.CalcPntWorldToCs(v, store->Pos(ids.items[k]));
+    if (!box.valid) {
+      box.min = box.max = v;
+      box.valid = true;
+    } else {
+      box.min = Vec2<double>(std::fmin(box.min.x, v.x), std::fmin(box.min.y, v.y));
+      box.max = Vec2<double>(std::fmax(box.max.x, v.x), std::fmax(box.max.y, v.y));
+    }
+  }
+  return box;
+}
+
+bool Ucs::IsEqualPick(const EventPick<double>& ep) const {
+  if (!pick.object || !pick.object->pick.object || !ep.IsPick() || !ep.GPick()) return false;
+  const WrapEventPick* w = dynamic_cast<const WrapEventPick*>(&ep);
+  const Wrap* node = w && w->pick.object ? w->pick.object->wrap.Obj() : nullptr;
+  return pick.object->wrap.Obj() == node && pick.object->pick.object->ItemI() == ep.GPick()->ItemI();
+}
+
+void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const {
+  if (a < 0 || a > 5 || a != axis) {
+    cs.IntersectEventCSys(out, ray);
+    return;
+  }
+  out = ray.origin;
+  out[a % 3] = cs.O[a % 3];
+}
+
+void Ucs::ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const {
+  cs.IntersectEventCSysCsFast(out, ray, a == axis ? a : 6);
+}
+
+Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const {
+  ProjectEventToCSysCS(out, ray, a);
+  const double step = GridUnit();
+  // A step of 0, below 0 or not finite (a panel or a file may hold one) rounds nothing.
+  if (!(step > 0) || !std::isfinite(step)) return Vec2<int>(0, 0);
+  int i, j;
+  if (!GridIndex(out.x, step, i) || !GridIndex(out.y, step, j)) return Vec2<int>(0, 0);
+  out = Vec2<double>(i * step, j * step);
+  return Vec2<int>(i, j);
+}
+
+Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const {
+  Vec2<double> v;
+  const Vec2<int> idx = ProjectEventToGridCS(v, ray, a);
+  cs.CalcPntCsToWorld(out, v.x, v.y, 0.0);
+  return idx;
 }

@@ -5,13 +5,25 @@
 // polygon that becomes the origin). A new plane has all twelve numbers of its frame at zero.
 
 #include "cells/HCell.h"
+#include "foundation/containers/SObject.h"
+#include "math/BBox.h"
 #include "math/CSys.h"
+#include "view/WrapPick.h"
+
+class BEvent;
+class GObj;
+class Pol;
+class Scene;
+class Surf;
+template <class T>
+class EventPick;
 
 class Ucs : public HCell {
  public:
   static constexpr unsigned long long SKEY = 0xcdeb22547bc3bb91ull;  // "Ucs"
   enum { TAG_UCS_POL = 0, TAG_CORNER = 1 };
 
+  SObject<WrapPick> pick;  // the polygon or surface the plane rests on; empty when none
   int axis = -1;  // the e_PAxis view type the plane was made for; -1 never made
   CSys<double> cs{};
   bool allocated = false;  // made for the current input
@@ -35,4 +47,34 @@ class Ucs : public HCell {
   Ucs* CloneUcs() const { return new Ucs(*this); }
   // The plane set from a coordinate system.
   void Alloc(const CSys<double>& c);
+  // The plane of a click by the snap options' mode (Off, Auto, Fix) and the scene's stored plane.
+  void Alloc(BEvent& e, Scene& scene, int corner);
+  void SetObjPick(GObj& obj, const GeomPick<double>& p);
+
+  bool IsPickPol() const { return pick.object && pick.object->IsPolPick(); }
+  bool IsPickSurf() const { return pick.object && pick.object->IsSurfPick(); }
+  // Unchecked: callers test IsPickPol or IsPickSurf first.
+  const Pol* PickPolC() const { return &pick.object->PolC(); }
+  const Surf* PickSurfC() const { return &pick.object->SurfC(); }
+  // The picked polygon's point nearest to a corner (0 left down, 1 right down, 2 right up, 3 left
+  // up; any integer taken modulo 4) of its bounds in c, in world; false without a polygon pick.
+  bool CalcPolPickCorner(Vec3<double>& out, int corner, const CSys<double>& c) const;
+  // The picked polygon's or surface's points' bounds in plane coordinates; invalid without a pick.
+  BBox2D<double> CalcAreaBoxCS() const;
+  // The same node and item as the event pick's.
+  bool IsEqualPick(const EventPick<double>& ep) const;
+
+  // Where the event ray meets the plane; in a principal view of the plane's own type the ray's
+  // screen coordinates with the origin's depth.
+  void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const;
+  void ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const;
+  // The meeting point snapped to the GridUnit grid (halves away from zero); answers the indices,
+  // (0, 0) and the point unrounded without a usable step.
+  Vec2<int> ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const;
+  Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const;
+
+  // The world's horizontal plane, normal along world Y.
+  static CSys<double> GroundCSys() {
+    return CSys<double>{Vec3<double>(1, 0, 0), Vec3<double>(0, 0, 1), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 0)};
+  }
 };

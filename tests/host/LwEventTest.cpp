@@ -58,7 +58,7 @@ TEST_F(LwEventTest, TopViewLooksAlongYWherEverThePress) {
     EXPECT_EQ(e.EventRay().dir, V3(0, 1, 0));
     EXPECT_EQ(e.EventRay().origin, V3(he.posSnap[0], he.posSnap[1], he.posSnap[2]));
     EXPECT_EQ(e.kind, 0);
-    EXPECT_EQ(e.view, &vp);
+    EXPECT_EQ(e.view.Obj(), &vp);
     EXPECT_EQ(e.PAxis(), 1) << "the view axis (0, 1, 0)";
     EXPECT_EQ(e.pressVpt, e.eventVpt);
     EXPECT_EQ(e.extra, V3(he.ray[0], he.ray[1], he.ray[2]));
@@ -129,7 +129,7 @@ TEST_F(LwEventTest, AdjustKeepsWhatThePressSet) {
   st_LWToolEvent drag = front.Event({80, -20}, {5, 5}, 0);
   e.Adjust(&drag);
   EXPECT_EQ(e.kind, 2);
-  EXPECT_EQ(e.view, &vp);
+  EXPECT_EQ(e.view.Obj(), &vp);
   EXPECT_EQ(e.flags, flags);
   EXPECT_EQ(e.PAxis(), axis);
   EXPECT_EQ(e.pressVpt, press);

@@ -56,6 +56,8 @@ class RecordingVp : public Viewport {
   void DRAW_TEXT_UP(const Vec3<double>&, int, const char*, e_Col) {}
   void DRAW_TEXT_RIGHT(const Vec3<double>&, int, const char*, e_Col) {}
   void DRAW_CROSS(const Vec3<double>&, int, const CSys<double>&, e_Col) {}
+  void DRAW_TEXT_PIX(const Vec2<int>&, const char*, e_Col, int) {}
+  bool CalcObjPixScale(double&, const Vec3<double>&) const { return true; }
   int NurbsDiv() const { return 4; }
   int WghtDigits() const { return 3; }
   int KnotDigits() const { return 3; }

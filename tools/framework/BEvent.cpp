@@ -7,15 +7,30 @@
 #include "options/SnapOpt.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "tools/framework/CSnap.h"
 #include "view/Viewport.h"
 
+#include "options/Options.h"
+
 namespace {
-// The view axes of the box tests; free views (6, 7) compare both against the first axis.
-int AxisX(e_PAxis a) { return a >= 0 && a < 6 ? xpaxis[a] : 0; }
-int AxisY(e_PAxis a) { return a >= 0 && a < 6 ? ypaxis[a] : 0; }
+// The view axes of the box tests; free views (6, 7) read entry 0 of the tables.
+int AxisX(e_PAxis a) { return a >= 0 && a < 8 ? xpaxis[a] : 0; }
+int AxisY(e_PAxis a) { return a >= 0 && a < 8 ? ypaxis[a] : 0; }
+
+int SnapOptInt(int tag, int fallback) {
+  SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
+  Tag* t = s ? s->TagAt(tag) : nullptr;
+  if (t && t->value.object && t->value.object->CellSKey() == IntCell::SKEY)
+    return static_cast<IntCell*>(t->value.object)->value;
+  return fallback;
+}
 }  // namespace
 
 BEvent::BEvent() : self(this) {}
+
+BEvent::BEvent(const BEvent& o)
+    : self(this), kind(o.kind), flags(o.flags), view(o.view), eventRay(o.eventRay), eventVpt(o.eventVpt),
+      pressVpt(o.pressVpt) {}
 BEvent::~BEvent() {}
 
 double BEvent::PixSize() const { return view ? view->PixSize() : kNoViewPixSize; }
@@ -27,13 +42,70 @@ const Vec3<double>& BEvent::CamPnt() const {
   return view ? view->CamRay().origin : origin;
 }
 
-double BEvent::CalcSelThresh() const {
-  int selPix = 1;
-  SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
-  Tag* t = s ? s->TagAt(SnapOpt::TAG_SEL_PIX) : nullptr;
-  if (t && t->value.object && t->value.object->CellSKey() == IntCell::SKEY)
-    selPix = static_cast<IntCell*>(t->value.object)->value;
-  return PixSize() * selPix;
+double BEvent::CalcSelThresh() const { return PixSize() * SnapOptInt(SnapOpt::TAG_SEL_PIX, 1); }
+
+double BEvent::CalcSnapThreshPersp(int pix, const Vec3<double>& p) const {
+  const Vec3<double>& c = CamPnt();
+  return PixSize() * pix * (c - p).Length() / (c - eventRay.origin).Length();
+}
+
+bool BEvent::IsPntSnapVpt(const Vec2<double>& vp) const {
+  return (eventVpt - vp).Length() <= SnapOptInt(SnapOpt::TAG_SNAP_PIX, 1) * PixSize();
+}
+
+void BEvent::SnapLenght(double& len, const Ucs&) const {
+  if (!options.object || options.object->snapOptions.gridMode != 2) return;
+  const double step = options.object->snapOptions.gridValue;
+  // A step a panel or file left at 0, negative or not finite cannot count lengths.
+  if (!(step > 0) || !std::isfinite(step)) return;
+  const double q = len / step;
+  if (!(std::fabs(q) <= 2147483647.0)) return;
+  len = std::round(q) * step;
+}
+
+EventPick<double>* BEvent::CalcPlatfEPick() {
+  const Vec3<double> k = view ? view->CSysC().K : Vec3<double>(0, 0, 1);
+  return new EventPick<double>(1, SnapPlatfPnt(), k, 0, 0);
+}
+
+void BEvent::ResetSnap() {
+  picks.Reset();
+  bestPick.ResetObj();
+  constrainRay.ResetObj();
+  gridRayX.ResetObj();
+  gridRayY.ResetObj();
+  snapCs.ResetObj();
+  guidePnts.Reset();
+  guideRays.Reset();
+  gridIdx = Vec2<int>(0, 0);
+}
+
+void BEvent::RefreshSystem() {
+  const e_PAxis a = PAxis();
+  if (a >= 0 && a <= 5) {
+    eventRay.origin[a % 3] = 0;
+  } else if (a == 7) {
+    const Vec3<double>& d = eventRay.dir;
+    const double dd = d.Dot(d);
+    if (dd > 0) eventRay.origin = eventRay.origin + d * ((CamPnt() - eventRay.origin).Dot(d) / dd);
+  }
+  Vec2<double> v;
+  if (view && (kind == 0 || kind == 2 || kind == 3)) view->CSysC().IntersectEventCSysCsFast(v, eventRay, a);
+  switch (kind) {
+    case 0:
+      eventVpt = pressVpt = v;
+      break;
+    case 2:
+      eventVpt = v;
+      break;
+    case 3:
+      eventVpt = v;
+      pressVpt = Vec2<double>();
+      break;
+    default:
+      eventVpt = pressVpt = Vec2<double>();
+  }
+  if (kind == 0 || kind == 2) ResetSnap();
 }
 
 void BEvent::CalcPerspPntVpt(Vec2<double>& out, const Vec3<double>& p) const {

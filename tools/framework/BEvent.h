@@ -4,11 +4,18 @@
 // two-dimensional coordinates (now and at the last press) and the host's point. The host form
 // (LwEvent) fills it from the host's events and supplies the host-side length and point snaps.
 
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/SMaster.h"
+#include "foundation/containers/SObject.h"
 #include "math/BRay.h"
+#include "math/CSys.h"
 #include "math/Vec.h"
+#include "math/VectorArray.h"
 #include "tools/framework/Event.h"
 
+class CSnap;
+class Ucs;
 class Viewport;
 
 class BEvent : public Event<double> {
@@ -19,17 +26,29 @@ class BEvent : public Event<double> {
   SMaster<BEvent> self;
   int kind = -1;  // 0 press, 1 release, 2 drag, 3 hover
   int flags = 0;  // 1 shift down at the press, 2 the host's constrain flag
-  // The scene's viewport object the event happened in; not owned (both belong to the scene).
-  Viewport* view = nullptr;
+  // The viewport the event happened in; reads empty once the viewport is gone.
+  SSlave<Viewport> view;
   BRay<double> eventRay;  // origin the event position, direction the viewing direction
   Vec2<double> eventVpt;  // the event in the view's coordinate system
   Vec2<double> pressVpt;  // eventVpt at the last press
-  Vec3<double> snapOut;   // the host's point: snapped or raw, by the options
+  // The working data of the scene snap pass.
+  Container<EventPick<double>> picks;  // candidates
+  SObject<EventPick<double>> bestPick;
+  SObject<BRay<double>> constrainRay;
+  SObject<BRay<double>> gridRayX, gridRayY;  // grid axes through the grid point nearest the event
+  SObject<CSys<double>> snapCs;
+  Vec2<int> gridIdx;  // the grid point's indices on the two work-plane axes
+  VectorArray<Vec3<double>, double> guidePnts;
+  DynamicArray<BRay<double>> guideRays;
+  Vec3<double> snapOut;  // the host's point: snapped or raw, by the options
+  SSlave<CSnap> snap;    // the snap engine the event belongs to
   int pAxis = 6;          // the principal axis recognised at the last press; 6 none
   Vec3<double> extra;     // a vector of the host event kept as it came
 
   BEvent();
-  BEvent(const BEvent&) = delete;
+  // Copies kind, flags, the viewport reference, the ray and both view points; the snap pass data
+  // and the snap engine start empty.
+  BEvent(const BEvent& other);
   BEvent& operator=(const BEvent&) = delete;
   ~BEvent() override;
 
@@ -56,4 +75,17 @@ class BEvent : public Event<double> {
   Vec3<double> CalcSnapOut() const { return snapOut; }
   // Central projection of p from the camera onto the view plane, in the view's coordinates.
   void CalcPerspPntVpt(Vec2<double>& out, const Vec3<double>& p) const;
+  // pix pixels at the depth of p.
+  double CalcSnapThreshPersp(int pix, const Vec3<double>& p) const;
+  // vp lies within SnapPix pixels of the event point.
+  bool IsPntSnapVpt(const Vec2<double>& vp) const;
+  // Under the work-plane grid mode, len to a whole number of grid steps (halves away from zero);
+  // left alone without a usable step.
+  void SnapLenght(double& len, const Ucs& ucs) const;
+  // A plain candidate at the host's point; the caller owns it.
+  EventPick<double>* CalcPlatfEPick();
+  // Recomputes the ray origin and the view points from the ray, by view type and kind.
+  void RefreshSystem();
+  // Empties the snap pass data.
+  void ResetSnap();
 };

@@ -6,7 +6,9 @@
 #include "foundation/containers/SObject.h"
 #include "math/Vec.h"
 #include "tools/framework/SnapMask.h"
+#include "foundation/containers/Container.h"
 #include "view/GeomPick.h"
+#include "view/WrapPick.h"
 
 class Viewport;
 
@@ -36,6 +38,9 @@ class EventPick {
   virtual void DrawPerp(Viewport& vp) const {}
   virtual void DrawRuler(Viewport& vp) const {}
   virtual GeomPick<T>* GPick() const { return nullptr; }
+
+  // Appends a clone of the geometry pick of every event pick of in; each must carry one.
+  static void ExportGPick(Container<GeomPick<T>>& out, Container<EventPick<T>>& in);
 };
 
 template <class T>
@@ -57,6 +62,38 @@ class GeomEventPick : public EventPick<T> {
   bool IsPick() const override { return pick.object != nullptr; }
   bool IsPickValid() const override { return IsPick() && pick.object->ItemI() >= 0; }
   GeomPick<T>* GPick() const override { return pick.object; }
+};
+
+// A candidate of the scene snap pass: a pick on a wrapped document object (may be empty).
+class WrapEventPick : public EventPick<double> {
+ public:
+  SObject<WrapPick> pick;
+
+  WrapEventPick() = default;
+  // Takes ownership of w (which may be null).
+  WrapEventPick(WrapPick* w, f_SnapMask mask, const Vec3<double>& point, const Vec3<double>& normal, double viewDist,
+                double depth)
+      : EventPick<double>(mask, point, normal, viewDist, depth) {
+    pick.object = w;
+  }
+  WrapEventPick(const WrapEventPick& o) : EventPick<double>(o) { pick.object = o.pick.object ? o.pick.object->Clone() : nullptr; }
+  WrapEventPick& operator=(const WrapEventPick&) = delete;
+
+  EventPick<double>* Clone() const override { return new WrapEventPick(*this); }
+  bool IsPick() const override { return pick.object != nullptr; }
+  bool IsPickValid() const override { return pick.object && pick.object->IsValidSnap(); }
+  GeomPick<double>* GPick() const override { return pick.object ? pick.object->pick.object : nullptr; }
+  // The polygon this pick and other share, bound to this pick's node, object and frame; the
+  // caller owns it. Null when none or either pick is not valid.
+  WrapPick* CalcSharedPol(const WrapEventPick& other) const;
+  bool CalcSharedPolNorm(Vec3<double>& n, const EventPick<double>& other) const override;
+  // The normal bisecting the faces shared with a and b along this edge pick, 1 / cos of half their
+  // angle long; false for faces folded onto each other or without a normal.
+  bool CalcSharedEdgNorm(Vec3<double>& n, const EventPick<double>& a, const EventPick<double>& b) const override;
+  // The snap label of the first mask bit of "int", "perp", "rul", "pivot", "cent", "pnt", "edg",
+  // "pol", then the perpendicular edge or a screen cross.
+  void Draw(Viewport& vp) const override;
+  void DrawPerp(Viewport& vp) const override;
 };
 
 extern template class EventPick<double>;
