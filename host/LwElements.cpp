@@ -11,6 +11,8 @@
 #include "host/SketchColor.h"
 #include "hostsdk/globals.h"
 #include "mesh/Pol.h"
+#include "mesh/Polys.h"
+#include "mesh/UVMap.h"
 
 namespace {
 
@@ -179,7 +181,48 @@ void LwElements::BuildBegin(Wrap&) {
   outPolIds.AddArray(polIds);
 }
 
-void LwElements::ReadUv(Polys&) {}
+void LwElements::ReadUv(Polys& polys) {
+  polys.uvMaps.Reset();
+  if (polys.pols.count == 0 || !HasState() || !op->selectVMap) return;
+  auto* so = HostGlobal<st_LWSceneObjectFuncs>(HS_GLOBAL_SCENEOBJ);
+  if (!so || !so->numVMaps || !so->vmapName || !so->vmapType) return;
+  const int nMaps = so->numVMaps(0);
+  DynamicArray<int> pntUv;
+  for (int v = 0; v < nMaps; ++v) {
+    const char* name = so->vmapName(0, v);
+    if (so->vmapType(v) != LW_TXUV || !name) continue;
+    op->selectVMap(op->state, LW_TXUV, name);
+    auto* map = new UVMapD(name);
+    float val[4] = {0, 0, 0, 0};
+    pntUv.Reset();
+    for (int i = 0; i < polys.pnts.pnts.count; ++i) {
+      st_GCoreVertex* id = HostPoint(polys.pnts.pnts.items[i].elemPntI);
+      int uv = -1;
+      if (id && op->pointValue && op->pointValue(op->state, id, val))
+        uv = map->AddValue(Vec2<double>(val[0], val[1]), polys.pnts.pnts.count);
+      pntUv.Add(uv, polys.pnts.pnts.count);
+    }
+    for (int p = 0; p < polys.pols.count; ++p) {
+      DynamicArray<int>& list = map->pols.AddEmptyM(polys.pols.count);
+      const Pol* pol = polys.pols.items[p];
+      if (!pol) continue;
+      st_GCorePolygon* hp = pol->elem >= 0 && pol->elem < polIds.count ? polIds.items[pol->elem] : nullptr;
+      for (int k = 0; k < pol->points.count; ++k) {
+        const int i = pol->points.items[k];
+        st_GCoreVertex* id = HostPoint(polys.pnts.pnts.items[i].elemPntI);
+        int uv = pntUv.items[i];
+        if (id && hp && op->pointValueInPolygon && op->pointValueInPolygon(op->state, id, hp, val))
+          uv = map->AddValue(Vec2<double>(val[0], val[1]), 64);
+        list.Add(uv, pol->points.count);
+      }
+    }
+    if (map->values.count == 0) {
+      delete map;
+      continue;
+    }
+    polys.uvMaps.items = MoveItemToCont(polys.uvMaps.items, polys.uvMaps.count, polys.uvMaps.capacity, map, nMaps);
+  }
+}
 
 void LwElements::ReadMat(DynamicArray<int>& material, DynamicArray<int>& second) {
   mats.Reset();
@@ -262,6 +305,8 @@ st_GCorePolygon* LwElements::WriteElem(int i, DynamicArray<st_GCoreVertex*> cons
   return op->addTypedPolygon(op->state, polTypes.items[i], polIds.items[i], nullptr, verts.count, verts.items);
 }
 
+st_GCoreVertex* LwElements::HostPoint(int i) const { return i >= 0 && i < pntIds.count ? pntIds.items[i] : nullptr; }
+
 st_GCorePolygon* LwElements::AddOutPol(st_GCorePolygon* id, int step) {
   if (outPolIds.count == 0 && polIds.count > 0) outPolIds.AddArray(polIds);
   outPolIds.Add(id, step > 0 ? step : 1);
@@ -301,9 +346,68 @@ void LwElements::WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArr
 
 void LwElements::WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) {}
 
-void LwElements::WriteUv(Container<Pol> const&, UVMaps const&, DynamicArray<int> const*) {}
+void LwElements::WriteUv(Container<Pol> const& pols, UVMaps const& maps, DynamicArray<int> const* list) {
+  if (!HasState() || !op->setPointValueInPolygon) return;
+  const int n = list ? list->count : pols.count;
+  for (int m = 0; m < maps.count; ++m) {
+    const UVMapD* map = maps.items[m];
+    if (!map || map->values.count == 0) continue;
+    const char* name = map->name.IsEmpty() ? "" : map->name.Text();
+    for (int j = 0; j < n; ++j) {
+      const int p = list ? list->items[j] : j;
+      const Pol* pol = p >= 0 && p < pols.count ? pols.items[p] : nullptr;
+      const DynamicArray<int>* uv = map->List(p);
+      if (!pol || !pol->pnts || pol->elem < 0 || pol->elem >= outPolIds.count || !uv) continue;
+      if (uv->count != pol->points.count) continue;
+      for (int k = 0; k < uv->count; ++k) {
+        const int u = uv->items[k];
+        if (u < 0 || u >= map->values.count) continue;
+        const Pnt<double>& pt = pol->pnts->pnts.items[pol->points.items[k]];
+        const int at = pt.elemPntI;
+        st_GCoreVertex* id = pt.state == kPntStateWritten && at >= 0 && at < outPntIds.count ? outPntIds.items[at]
+                             : HostPoint(at);
+        if (!id) continue;
+        const float v[2] = {float(map->values.items[u].x), float(map->values.items[u].y)};
+        op->setPointValueInPolygon(op->state, id, outPolIds.items[pol->elem], LW_TXUV, name, 2, v);
+      }
+    }
+  }
+}
 
-void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const&, DynamicArray<st_GCorePolygon*> const&) {}
+void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& verts,
+                                 DynamicArray<st_GCorePolygon*> const& pols) {
+  const int n = pntIds.count, m = polIds.count;
+  if (n == 0 || !HasState() || !op->selectVMap || !op->pointValue || !op->pointValueInPolygon) return;
+  auto* so = HostGlobal<st_LWSceneObjectFuncs>(HS_GLOBAL_SCENEOBJ);
+  if (!so || !so->numVMaps || !so->vmapName || !so->vmapType || !so->vmapDim) return;
+  const int nMaps = so->numVMaps(0);
+  for (int v = 0; v < nMaps; ++v) {
+    const uint32_t type = so->vmapType(v);
+    const char* name = so->vmapName(0, v);
+    const int dim = so->vmapDim(0, v);
+    if (!name || dim < 0 || dim > 64) continue;
+    op->selectVMap(op->state, type, name);
+    float val[64];
+    for (int j = 0; j < verts.count; ++j) {
+      const int r = j % n, c = j / n;
+      st_GCoreVertex* src = pntIds.items[r];
+      const DynamicArray<int>* users = r < pntElems.count ? pntElems.items[r] : nullptr;
+      bool own = false;
+      for (int k = 0; users && k < users->count; ++k) {
+        const int p = users->items[k];
+        const long long q = p + (long long)c * m;
+        if (op->pointValueInPolygon(op->state, src, polIds.items[p], val)) {
+          if (q < pols.count && op->setPointValueInPolygon)
+            op->setPointValueInPolygon(op->state, verts.items[j], pols.items[q], type, name, dim, val);
+        } else {
+          own = true;
+        }
+      }
+      if ((own || !users || users->count == 0) && op->pointValue(op->state, src, val) && op->setPointValue)
+        op->setPointValue(op->state, verts.items[j], type, name, dim, val);
+    }
+  }
+}
 
 void LwElements::WriteMat(Wrap&) {
   auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);

@@ -112,5 +112,6 @@ class LwElements : public Elements {
 
  private:
   bool HasState() const { return op && op->state; }
+  st_GCoreVertex* HostPoint(int i) const;
   st_GCorePolygon* AddOutPol(st_GCorePolygon* id, int step);
 };

@@ -10,6 +10,8 @@
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
 #include "mesh/Pol.h"
+#include "mesh/Polys.h"
+#include "mesh/UVMap.h"
 
 namespace {
 
@@ -357,6 +359,103 @@ TEST_F(LwElementsTest, SketchColourSelectionAndMaterials) {
   EXPECT_EQ(e.mats.items[0]->colour.y, 0.5);
   e.SetElemSelection(0, 1);
   EXPECT_TRUE(e.IsElemSel(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A quad with a UV map "uv" (own values at every corner, a polygon value at corner 2) and a map
+// "empty" without values.
+class LwUvTest : public LwElementsTest {
+ protected:
+  std::vector<st_GCoreVertex*> p;
+  st_GCorePolygon* quad = nullptr;
+  int uv = -1;
+  void SetUp() override {
+    LwElementsTest::SetUp();
+    host.SetLayers(1, {1});
+    p = Pts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    quad = host.AddPolygon(HS_FACE, p);
+    uv = host.AddVMap(HS_TXUV, "uv", 2);
+    host.AddVMap(HS_TXUV, "empty", 2);
+    for (int i = 0; i < 4; ++i) host.SetValue(p[i], uv, {float(i), 0.5f});
+    host.SetPolyValue(p[2], quad, uv, {9, 9});
+  }
+};
+
+TEST_F(LwUvTest, ReadKeepsMapsWithValues) {
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Polys polys(e);
+  DynamicArray<int> map;
+  for (int i = 0; i < e.inPnts.count; ++i) map.Add(-1, 4);
+  Pol* pol = e.AcquirePolygon(polys.pnts, 0, map);
+  ASSERT_NE(pol, nullptr);
+  ASSERT_EQ(pol->elem, 0);
+  polys.pols.items = MoveItemToCont(polys.pols.items, polys.pols.count, polys.pols.capacity, pol, 1);
+  e.ReadUv(polys);
+  ASSERT_EQ(polys.uvMaps.count, 1);
+  const UVMapD& m = *polys.uvMaps.items[0];
+  EXPECT_STREQ(m.name.Text(), "uv");
+  ASSERT_EQ(m.pols.count, 1);
+  ASSERT_EQ(m.pols.items[0]->count, 4);
+  EXPECT_EQ(m.values.items[m.pols.items[0]->items[1]].x, 1.0);
+  EXPECT_EQ(m.values.items[m.pols.items[0]->items[2]].x, 9.0);
+}
+
+TEST_F(LwUvTest, WriteSkipsListsOfTheWrongLength) {
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  for (int i = 0; i < 4; ++i) pts.AddNewPoint(e.inPnts.items[i], 4);
+  Container<Pol> pols;
+  const int a[4] = {0, 1, 2, 3}, b[3] = {0, 1, 2};
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, a, 4), 2);
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, b, 3), 2);
+  UVMaps maps;
+  auto* m = new UVMapD("out");
+  for (int i = 0; i < 4; ++i) m->AddValue(Vec2<double>(i, 2 * i), 4);
+  DynamicArray<int>& l0 = m->pols.AddEmptyM(2);
+  for (int i = 0; i < 4; ++i) l0.Add(i, 4);
+  DynamicArray<int>& l1 = m->pols.AddEmptyM(2);
+  for (int i = 0; i < 4; ++i) l1.Add(i, 4);  // four values for three corners
+  maps.items = MoveItemToCont(maps.items, maps.count, maps.capacity, m, 1);
+  e.WritePolys(pols, maps, nullptr);
+  Keep();
+  const int out = host.object().vmaps.size() - 1;
+  const memhost::Polygon* w0 = host.PolygonOf(e.outPolIds.items[1]);
+  const memhost::Polygon* w1 = host.PolygonOf(e.outPolIds.items[2]);
+  ASSERT_TRUE(w0 && w1);
+  EXPECT_EQ(w0->values.size(), 4u);
+  EXPECT_EQ(w0->values.at({out, w0->points[3]}), (std::vector<float>{3, 6}));
+  EXPECT_TRUE(w1->values.empty());
+}
+
+TEST_F(LwUvTest, OldMapsFollowTwoCopies) {
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  DynamicArray<st_GCoreVertex*> verts;
+  DynamicArray<st_GCorePolygon*> pols;
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < 4; ++i) verts.Add(e.WritePnt(e.inPnts.items[i] + Vec3<double>(0, 0, c + 1)), 8);
+    std::vector<st_GCoreVertex*> v(verts.items + 4 * c, verts.items + 4 * c + 4);
+    pols.Add(edit->op.addFace(edit->op.state, nullptr, 4, v.data()), 2);
+  }
+  e.WriteOldPntMaps(verts, pols);
+  Keep();
+  for (int j = 0; j < 8; ++j) {
+    const memhost::Point* q = host.PointOf(verts.items[j]);
+    const memhost::Polygon* pol = host.PolygonOf(pols.items[j / 4]);
+    if (j % 4 == 2) {
+      EXPECT_EQ(pol->values.at({uv, verts.items[j]}), (std::vector<float>{9, 9})) << j;
+    } else {
+      EXPECT_EQ(q->values.at(uv), (std::vector<float>{float(j % 4), 0.5f})) << j;
+    }
+  }
+  LwElements none;
+  none.op = Op();
+  none.WriteOldPntMaps(verts, pols);  // no read points: nothing
 }
 
 }  // namespace
