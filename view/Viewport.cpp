@@ -4,6 +4,13 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/containers/Container.h"
+#include "geometry/curves/BaseSegment.h"
+#include "math/VectorArray.h"
+#include "document/GObj.h"
+#include "geometry/surfaces/Surf.h"
+#include "mesh/Pol.h"
+
 Viewport::~Viewport() = default;
 
 namespace {
@@ -260,4 +267,100 @@ void Viewport::DRAW_SPH(const CSys<double>& cs, double r, int n, e_Col col) {
   CircleIn(cs, cs.I, cs.J, r, n, line);
   CircleIn(cs, cs.I, cs.K, r, n, line);
   CircleIn(cs, cs.J, cs.K, r, n, line);
+}
+
+// ---- curves and polygons ----
+
+namespace {
+
+template <class Line>
+void Polyline(const VectorArray<Vec3<double>, double>& pts, Line&& line) {
+  for (int k = 1; k < pts.count; ++k) line(pts.items[k - 1], pts.items[k]);
+}
+
+// Every segment's division points with its own end point, so joints repeat.
+void ChainPoints(VectorArray<Vec3<double>, double>& out, const Container<BaseSegment<double>>& segs, int div) {
+  VectorArray<Vec3<double>, double> one;
+  for (int i = 0; i < segs.count; ++i) {
+    if (!segs.items[i]) continue;
+    one.Reset();
+    segs.items[i]->CalcSpanDivPoints(one, div, false);
+    for (int k = 0; k < one.count; ++k) out.Add(one.items[k], one.count);
+  }
+}
+
+}  // namespace
+
+void Viewport::DRAW_NSEG(const BaseSegment<double>& seg, e_Col col) {
+  VectorArray<Vec3<double>, double> pts;
+  seg.CalcSpanDivPoints(pts, NurbsDiv(), false);
+  Polyline(pts, [&](const Vec3<double>& a, const Vec3<double>& b) { DRAW_LINE(a, b, col); });
+}
+
+void Viewport::DRAW_NSEG(const BaseSegment<double>& seg, double t0, double t1, e_Col col) {
+  VectorArray<Vec3<double>, double> pts;
+  seg.CalcSpanDivPoints(pts, t0, t1, NurbsDiv());
+  Polyline(pts, [&](const Vec3<double>& a, const Vec3<double>& b) { DRAW_LINE(a, b, col); });
+}
+
+void Viewport::DRAW_CUR(const Container<BaseSegment<double>>& segs, bool, e_Col col) {
+  VectorArray<Vec3<double>, double> pts;
+  ChainPoints(pts, segs, NurbsDiv());
+  Polyline(pts, [&](const Vec3<double>& a, const Vec3<double>& b) { DRAW_LINE(a, b, col); });
+}
+
+void Viewport::DRAW_CUR(const Container<BaseSegment<double>>& segs, bool, const CSys<double>& cs, e_Col col) {
+  VectorArray<Vec3<double>, double> pts;
+  ChainPoints(pts, segs, NurbsDiv());
+  for (int k = 0; k < pts.count; ++k) cs.CalcPntCsToWorld(pts.items[k], Vec3<double>(pts.items[k]));
+  Polyline(pts, [&](const Vec3<double>& a, const Vec3<double>& b) { DRAW_LINE(a, b, col); });
+}
+
+void Viewport::DRAW_POLYGON(const Pol& pol, const CSys<double>& cs, e_Col col) {
+  const int n = pol.points.count;
+  if (n == 0 || !pol.pnts) return;
+  Vec3<double> a, b;
+  for (int k = 0; k < n; ++k) {
+    cs.CalcPntCsToWorld(a, pol.Pos(k));
+    cs.CalcPntCsToWorld(b, pol.Pos((k + 1) % n));
+    DRAW_LINE(a, b, col);
+  }
+}
+
+void Viewport::DRAW_POLYGON(const Pol& pol, e_Col col) {
+  const int n = pol.points.count;
+  if (n == 0 || !pol.pnts) return;
+  for (int k = 0; k < n; ++k) DRAW_LINE(pol.Pos(k), pol.Pos((k + 1) % n), col);
+}
+
+void Viewport::DRAW_SURF(const Surf& surf, e_Col col) {
+  for (int j = 0; j < surf.IhCount(); ++j) {
+    const Container<BaseSegment<double>>& loop = surf[j];
+    for (int k = 0; k < surf.EdgCount(j) && k < loop.count; ++k)
+      if (surf.IsEdgAlloc(k) && surf.IsEdgOuterNotSing(j, k) && loop.items[k]) DRAW_NSEG(*loop.items[k], col);
+  }
+}
+
+void Viewport::DRAW_PICKSEG(const GObj& obj, const GeomPick<double>& pick, e_Col col) {
+  const int item = pick.ItemI(), e = pick.EdgI();
+  auto inRange = [](int i, int n) { return i >= 0 && i < n; };
+  if (pick.IsCurPick()) {
+    const Container<Cur>& curves = obj.curs.curves;
+    if (!inRange(item, curves.count) || !curves.items[item]) return;
+    const Container<BaseSegment<double>>& segs = curves.items[item]->segs;
+    if (inRange(e, segs.count) && segs.items[e]) DRAW_NSEG(*segs.items[e], col);
+  } else if (pick.IsPolEdgI()) {
+    const Container<Pol>& pols = obj.polys.pols;
+    if (!inRange(item, pols.count) || !pols.items[item]) return;
+    const Pol& pol = *pols.items[item];
+    const int n = pol.points.count;
+    if (inRange(e, n) && pol.pnts) DRAW_LINE(pol.Pos(e), pol.Pos((e + 1) % n), col);
+  } else if (pick.IsSurfEdgI()) {
+    const Container<Surf>& surfs = obj.polys.surfs;
+    if (!inRange(item, surfs.count) || !surfs.items[item]) return;
+    const Surf& surf = *surfs.items[item];
+    if (!inRange(pick.Ih(), surf.IhCount())) return;
+    const Container<BaseSegment<double>>& loop = surf[pick.Ih()];
+    if (inRange(e, loop.count) && loop.items[e]) DRAW_NSEG(*loop.items[e], col);
+  }
 }

@@ -10,6 +10,15 @@
 #include "math/BRay.h"
 #include "math/CSys.h"
 #include "view/BaseViewport.h"
+#include "view/GeomPick.h"
+
+class GObj;
+class Pol;
+class Surf;
+template <class T>
+class BaseSegment;
+template <class T>
+class Container;
 
 // How a work plane is seen: edge-on, face-on or neither.
 enum e_Alignment : int32_t { e_AlignSide = 0, e_AlignTop = 1, e_AlignOblique = 2 };
@@ -97,6 +106,20 @@ class Viewport : public BaseViewport<double> {
   // n pieces per quarter turn (at least one) in the XY plane of cs.
   void DRAW_CIRC(const CSys<double>& cs, double r, int n, e_Col col);
   void DRAW_SPH(const CSys<double>& cs, double r, int n, e_Col col);
+  // Curves by their division points, NurbsDiv per span, each segment with its own end point.
+  void DRAW_NSEG(const BaseSegment<double>& seg, e_Col col);
+  void DRAW_NSEG(const BaseSegment<double>& seg, double t0, double t1, e_Col col);
+  void DRAW_CUR(const Container<BaseSegment<double>>& segs, bool closed, e_Col col);
+  void DRAW_CUR(const Container<BaseSegment<double>>& segs, bool closed, const CSys<double>& cs, e_Col col);
+  void DRAW_CUR_SCR(const Container<BaseSegment<double>>& segs, bool closed, e_Col col) { DRAW_CUR(segs, closed, col); }
+  // The closed outline; one point gives one zero-length line, none nothing.
+  void DRAW_POLYGON(const Pol& pol, const CSys<double>& cs, e_Col col);
+  void DRAW_POLYGON(const Pol& pol, e_Col col);
+  // The outer, not singular, allocated edges of every island of a surface.
+  void DRAW_SURF(const Surf& surf, e_Col col);
+  // The picked curve segment, polygon edge or surface edge of obj; nothing for any other pick
+  // or one that indexes past the object's lists.
+  void DRAW_PICKSEG(const GObj& obj, const GeomPick<double>& pick, e_Col col);
   // The text 30 view-plane units below the view-plane bounds of box.
   void DRAW_OBJ_NOTE(const BBox<double>& box, const char* text, e_Col col);
 };

@@ -3,11 +3,14 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "document/DocFixtures.h"
 #include "document/Wrap.h"
 #include "mesh/MeshFixtures.h"
 #include "view/GeomPick.h"
+#include "view/Viewport.h"
 #include "view/WrapPick.h"
 
 namespace {
@@ -165,6 +168,31 @@ TEST_F(WrapPickTest, APickFromANodeAloneIsNeverValid) {
   EXPECT_FALSE(w.IsSurfPick());
   EXPECT_EQ(w.SnapObjP(), nullptr);
   EXPECT_TRUE(w.IsEqualWrap(SSlave<Wrap>()));
+}
+
+class LineVp : public Viewport {
+ public:
+  std::vector<std::pair<Vec3<double>, Vec3<double>>> lines;
+  void DRAW_LINE(const Vec3<double>& a, const Vec3<double>& b, e_Col) override { lines.push_back({a, b}); }
+  void DRAW_PNT(const Vec3<double>&, e_BrushSize, e_Col) override {}
+  void DRAW_TEXT_PIX(const Vec2<int>&, const char*, e_Col, int) override {}
+  bool CalcObjPixScale(double&, const Vec3<double>&) const override { return true; }
+  int NurbsDiv() const override { return 4; }
+  int WghtDigits() const override { return 3; }
+  int KnotDigits() const override { return 3; }
+};
+
+TEST_F(WrapPickTest, DrawsThePickedEdgeOnly) {
+  LineVp vp;
+  vp.DRAW_PICKSEG(*obj, PolPick<double>(3, 0, 1, -1, 0.5), 0);
+  ASSERT_EQ(vp.lines.size(), 1u);
+  EXPECT_EQ(vp.lines[0], std::make_pair(Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0)));
+  vp.lines.clear();
+  vp.DRAW_PICKSEG(*obj, PolPick<double>(9, 0, 1, -1, 0.5), 0);
+  vp.DRAW_PICKSEG(*obj, PolPick<double>(3, 0, 4, -1, 0.5), 0);
+  vp.DRAW_PICKSEG(*obj, CurPick<double>(0, 0, -1, 0.5), 0);
+  vp.DRAW_PICKSEG(*obj, PntPick<double>(0), 0);
+  EXPECT_TRUE(vp.lines.empty());
 }
 
 }  // namespace

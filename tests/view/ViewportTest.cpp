@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "mesh/Pol.h"
+#include "nurbs/Points.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -299,6 +301,34 @@ TEST(ViewportDrawing, BoxesAndFrames) {
   ASSERT_EQ(vp.lines.size(), 4u);
   EXPECT_EQ(vp.lines[1].first, Vec3<double>(-1, 0, 0));  // screen right is -X in type 2
   EXPECT_EQ(vp.lines[3].second, vp.lines[0].first);
+}
+
+TEST(ViewportDrawing, PolygonOutlines) {
+  RecVp vp;
+  Points<double> pts;
+  pts.AddNewPoint(Vec3<double>(0, 0, 0), 4);
+  pts.AddNewPoint(Vec3<double>(1, 0, 0), 4);
+  pts.AddNewPoint(Vec3<double>(1, 1, 0), 4);
+  Pol tri;
+  tri.pnts = &pts;
+  for (int i = 0; i < 3; ++i) tri.points.Add(i, 3);
+  CSys<double> up{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>(0, 0, 2)};
+  vp.DRAW_POLYGON(tri, up, 0);
+  ASSERT_EQ(vp.lines.size(), 3u);
+  EXPECT_EQ(vp.lines[0].first, Vec3<double>(0, 0, 2));
+  EXPECT_EQ(vp.lines[2].second, Vec3<double>(0, 0, 2));  // closed
+  vp.lines.clear();
+  Pol one;
+  one.pnts = &pts;
+  one.points.Add(2, 1);
+  vp.DRAW_POLYGON(one, 0);
+  ASSERT_EQ(vp.lines.size(), 1u);
+  EXPECT_EQ(vp.lines[0].first, vp.lines[0].second);
+  vp.lines.clear();
+  Pol none;
+  none.pnts = &pts;
+  vp.DRAW_POLYGON(none, 0);
+  EXPECT_TRUE(vp.lines.empty());
 }
 
 }  // namespace
