@@ -10,7 +10,13 @@
 #include "host/LwGlobal.h"
 #include "host/SketchColor.h"
 #include "hostsdk/globals.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/Cur.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "host/LwPol.h"
+#include "host/MeshEditOpLwPol.h"
 #include "mesh/Pol.h"
+#include "nurbs/host/PtypeRead.h"
 #include "mesh/Polys.h"
 #include "mesh/UVMap.h"
 
@@ -344,7 +350,112 @@ void LwElements::WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArr
   WriteUv(pols, maps, list);
 }
 
-void LwElements::WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) {}
+void LwElements::WriteCurs(Container<Cur>& curves, Points<double>& points, DynamicArray<int>* list) {
+  const int n = list ? list->count : curves.count;
+  for (int j = 0; j < n; ++j) {
+    const int c = list ? list->items[j] : j;
+    if (c >= 0 && c < curves.count && curves.items[c]) DrawNCur2(points, *curves.items[c]);
+  }
+}
+
+st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
+  if (!HasState() || !op->addTypedPolygon) return nullptr;
+  const Container<BaseSegment<double>>& segs = curve.Seg();
+  const int total = curve.CalcPntCount();
+  if (total < 2) return nullptr;
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.ReAllocMem(total);
+  LWChunkString nurb, knot, wght;
+  nurb.AddUInt(unsigned(segs.count));
+  BKnot<double> kv;
+  for (int s = 0; s < segs.count; ++s) {
+    const BaseSegment<double>& seg = *segs.items[s];
+    nurb.AddUInt(unsigned(seg.Count()));
+    knot.AddUInt(unsigned(seg.Degree()));
+    seg.CalcKnot(kv);
+    for (int k = 0; k < kv.count; ++k) knot.AddDouble(kv.items[k]);
+    for (int j = 0; j < seg.Count(); ++j) {
+      wght.AddDouble(seg.Weight(j));
+      ids.Add(WritePnt(points, seg.Pnt(j)), total);
+    }
+  }
+  st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_CUR2, nullptr, "Nurbs Curve", ids.count, ids.items);
+  if (!pol) return nullptr;
+  LwPol::WritePolTag(op, pol, NURB, NURB_CHAIN, nurb);
+  LwPol::WritePolTag(op, pol, NKNT, NKNT_CHAIN, knot);
+  LwPol::WritePolTag(op, pol, NWGT, NWGT_CHAIN, wght);
+  drawSketchColor(pol, curve.sketchColor);
+  return pol;
+}
+
+bool LwElements::ReadTags(int i, LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght) const {
+  if (!HasState() || i < 0 || i >= polIds.count) return false;
+  MeshEditOpLwPol reader(op);
+  st_GCorePolygon* pol = polIds.items[i];
+  return LwPol::ReadPolTag(nurb, reader, pol, 0, 0, NURB, NURB_CHAIN) &&
+         LwPol::ReadPolTag(knot, reader, pol, 0, 0, NKNT, NKNT_CHAIN) &&
+         LwPol::ReadPolTag(wght, reader, pol, 0, 0, NWGT, NWGT_CHAIN);
+}
+
+int LwElements::TakePnt(Points<double>& points, int hostIndex, DynamicArray<int>& map) const {
+  while (map.count < inPnts.count) map.Add(-1, inPnts.count);
+  if (map.items[hostIndex] < 0) map.items[hostIndex] = points.AddElemPoint(inPnts.items[hostIndex], hostIndex, 64);
+  return map.items[hostIndex];
+}
+
+NurbsSegment<double>* LwElements::ReadNurbsSeg(Points<double>& points, int i, LWChunkString& nurb, LWChunkString& knot,
+                                               LWChunkString& wght, int& vertex, DynamicArray<int>& map) const {
+  const DynamicArray<int>& row = *inElems.items[i];
+  int n, p;
+  if (!nurb.ReadUInt(n) || !knot.ReadUInt(p)) return nullptr;
+  if (p < 1 || p > 3 || n < p + 1 || n > row.count - vertex) return nullptr;
+  BKnot<double> kv;
+  if (!ReadPtypeKnots(kv, knot, p, n + p + 1)) return nullptr;
+  DynamicArray<double> w;
+  w.ReAllocMem(n);
+  for (int j = 0; j < n; ++j) {
+    double x;
+    if (!wght.ReadDouble(x) || !std::isfinite(x) || !(x > 0)) return nullptr;
+    w.Add(x, n);
+  }
+  auto* seg = new NurbsSegment<double>();
+  seg->knot = kv;
+  seg->AllocP(n);
+  for (int j = 0; j < n; ++j) {
+    const int id = TakePnt(points, row.items[vertex + j], map);
+    const Vec3<double> q = points.Pos(id);
+    PntPw<double>& c = seg->cp.items[j];
+    c.AllocCp(q, id);
+    c.pw = Vec4<double>(q.x * w.items[j], q.y * w.items[j], q.z * w.items[j], w.items[j]);
+  }
+  seg->RefreshClosed();
+  seg->RefreshBox(points);
+  vertex += n;
+  return seg;
+}
+
+Cur* LwElements::AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& map) const {
+  if (i < 0 || i >= inElems.count || inElems.items[i]->count < 2) return nullptr;
+  LWChunkString nurb, knot, wght;
+  if (!ReadTags(i, nurb, knot, wght)) return nullptr;
+  int S;
+  // Every segment takes two polygon points at least.
+  if (!nurb.ReadUInt(S) || S < 1 || S > inElems.items[i]->count / 2) return nullptr;
+  auto* cur = new Cur(points);
+  cur->sketchColor = SketchColor(i);
+  cur->elemIndex = i;
+  int vertex = 0;
+  for (int s = 0; s < S; ++s) {
+    NurbsSegment<double>* seg = ReadNurbsSeg(points, i, nurb, knot, wght, vertex, map);
+    if (!seg) {
+      delete cur;
+      return nullptr;
+    }
+    cur->MoveSegBB(seg, S);
+  }
+  cur->RefreshClosed();
+  return cur;
+}
 
 void LwElements::WriteUv(Container<Pol> const& pols, UVMaps const& maps, DynamicArray<int> const* list) {
   if (!HasState() || !op->setPointValueInPolygon) return;

@@ -9,7 +9,11 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/DynamicArray2D.h"
 #include "hostsdk/meshedit.h"
+#include "host/LwPol.h"
 #include "mesh/Elements.h"
+
+template <class T>
+class NurbsSegment;
 
 // Host polygon types the store tells apart.
 constexpr uint32_t LW_FACE = 0x46414345u;
@@ -80,6 +84,12 @@ class LwElements : public Elements {
   void Remove(int elem) override;
   void Remove(DynamicArray<int>& elems) override;
   void RemoveAll() override;
+  // A 'CUR2' polygon of the curve's control points, segment by segment, its structure in the
+  // 'NURB', 'NKNT' and 'NWGT' tags; null when nothing was written.
+  st_GCorePolygon* DrawNCur2(Points<double>& points, Cur& curve);
+  // The curve of read 'CUR2' polygon i, its points taken into points through map (per point
+  // read, its index there or -1); null on any missing or malformed tag.
+  Cur* AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& map) const override;
   int WriteShpInst(ShpInst& inst) override;
   ShpInst* acquireShpInst(int elem) override;
 
@@ -113,5 +123,9 @@ class LwElements : public Elements {
  private:
   bool HasState() const { return op && op->state; }
   st_GCoreVertex* HostPoint(int i) const;
+  bool ReadTags(int i, LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght) const;
+  int TakePnt(Points<double>& points, int hostIndex, DynamicArray<int>& map) const;
+  NurbsSegment<double>* ReadNurbsSeg(Points<double>& points, int i, LWChunkString& nurb, LWChunkString& knot,
+                                     LWChunkString& wght, int& vertex, DynamicArray<int>& map) const;
   st_GCorePolygon* AddOutPol(st_GCorePolygon* id, int step);
 };

@@ -459,3 +459,137 @@ TEST_F(LwUvTest, OldMapsFollowTwoCopies) {
 }
 
 }  // namespace
+
+#include "geometry/curves/Cur.h"
+#include "geometry/curves/LineSegment.h"
+
+namespace {
+
+std::string Codes(std::initializer_list<int> c) {
+  std::string s;
+  for (int x : c) s += char(x);
+  return s;
+}
+
+std::string Ints(std::initializer_list<unsigned> v) {
+  LWChunkString t;
+  for (unsigned x : v) t.AddUInt(x);
+  return t.Text();
+}
+
+std::string Dbls(std::initializer_list<double> v) {
+  LWChunkString t;
+  for (double x : v) t.AddDouble(x);
+  return t.Text();
+}
+
+TEST_F(LwElementsTest, OneLineCurveTexts) {
+  host.SetLayers(1, {1});
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  const int a = pts.AddNewPoint(Vec3<double>(0, 0, 0), 2), b = pts.AddNewPoint(Vec3<double>(1, 0, 0), 2);
+  Cur cur(pts, new LineSegment<double>(pts, a, b), 4);
+  st_GCorePolygon* pol = e.DrawNCur2(pts, cur);
+  ASSERT_NE(pol, nullptr);
+  Keep();
+  const memhost::Polygon* hp = host.PolygonOf(pol);
+  EXPECT_EQ(hp->type, HS_CUR2);
+  EXPECT_EQ(hp->points.size(), 2u);
+  EXPECT_EQ(hp->tags.at(NURB), Codes({65, 66}));
+  EXPECT_EQ(hp->tags.at(NKNT), Codes({65, 32, 32, 33, 33}));
+  EXPECT_EQ(hp->tags.at(NWGT), Codes({33, 33}));
+  EXPECT_EQ(hp->tags.at(LW_COLR), "Purple");
+  EXPECT_EQ(hp->tags.count(CHCK), 0u);
+  LwElements r;
+  r.AddLwMesh(0, 0, 0, Op());
+  Points<double> back;
+  DynamicArray<int> map;
+  Cur* c = r.AcquireNCur2(back, 0, map);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->Seg().count, 1);
+  EXPECT_EQ(c->Seg().items[0]->Degree(), 1);
+  EXPECT_EQ(c->sketchColor, 4);
+  EXPECT_EQ(back.pnts.count, 2);
+  delete c;
+}
+
+// Two cubic segments over 7 points, the joint shared; texts made by hand.
+class LwCurveTest : public LwElementsTest {
+ protected:
+  st_GCorePolygon* pol = nullptr;
+  std::vector<st_GCoreVertex*> p;
+  void SetUp() override {
+    LwElementsTest::SetUp();
+    host.SetLayers(1, {1});
+    p = Pts({{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, -1, 0}, {5, -1, 0}, {6, 0, 0}});
+    pol = host.AddPolygon(HS_CUR2, {p[0], p[1], p[2], p[3], p[3], p[4], p[5], p[6]}, "Nurbs Curve");
+    host.SetTag(pol, NURB, Ints({2, 4, 4}).c_str());
+    host.SetTag(pol, NKNT, (Ints({3}) + Dbls({0, 0, 0, 0, 1, 1, 1, 1}) + Ints({3}) + Dbls({0, 0, 0, 0, 1, 1, 1, 1})).c_str());
+    host.SetTag(pol, NWGT, Dbls({1, 0.5, 0.5, 1, 1, 2, 2, 1}).c_str());
+  }
+};
+
+TEST_F(LwCurveTest, TwoCubicsShareTheirJointAndRoundTrip) {
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  DynamicArray<int> map;
+  Cur* c = e.AcquireNCur2(pts, 0, map);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->Seg().count, 2);
+  EXPECT_EQ(pts.pnts.count, 7);
+  EXPECT_EQ(c->Seg().items[0]->Pnt(3), c->Seg().items[1]->Pnt(0));
+  EXPECT_EQ(c->Seg().items[1]->Weight(1), 2.0);
+  // Written again (points moved by nothing: state 0 answers the read ids), the texts agree.
+  st_GCorePolygon* w = e.DrawNCur2(pts, *c);
+  ASSERT_NE(w, nullptr);
+  Keep();
+  const memhost::Polygon* hw = host.PolygonOf(w);
+  const memhost::Polygon* hp = host.PolygonOf(pol);
+  EXPECT_EQ(hw->points, hp->points);
+  for (uint32_t t : {NURB, NKNT, NWGT}) EXPECT_EQ(hw->tags.at(t), hp->tags.at(t));
+  EXPECT_EQ(host.LivePoints().size(), 7u);
+  delete c;
+}
+
+TEST_F(LwCurveTest, MalformedTextsGiveNoCurve) {
+  const std::string knots = Ints({3}) + Dbls({0, 0, 0, 0, 1, 1, 1, 1});
+  struct Case {
+    const char* what;
+    uint32_t tag;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no segments", NURB, Ints({0})},
+      {"count beyond the points", NURB, Ints({2, 4, 5})},
+      {"more segments than points allow", NURB, Ints({5, 2, 2, 2, 2, 2})},
+      {"length character out of range", NURB, Codes({2, 4, 4})},
+      {"length past the text", NURB, Codes({34, 66})},
+      {"degree 0", NKNT, Ints({0}) + Dbls({0, 1, 1, 1}) + knots},
+      {"degree 4", NKNT, Ints({4}) + Dbls({0, 0, 0, 0, 0, 1, 1, 1, 1}) + knots},
+      {"more knots than text", NKNT, knots + Ints({3}) + Dbls({0, 0, 0})},
+      {"decreasing knots", NKNT, knots + Ints({3}) + Dbls({0, 0, 0, 1, 0, 1, 1, 1})},
+      {"truncated double", NKNT, knots + Ints({3}) + Dbls({0, 0, 0, 0.5}).substr(0, 8)},
+      {"NaN knot", NKNT, knots + Ints({3}) + Dbls({0, 0, 0, NAN, 1, 1, 1, 1})},
+      {"zero weight", NWGT, Dbls({1, 0, 1, 1, 1, 1, 1, 1})},
+      {"negative weight", NWGT, Dbls({1, 1, 1, 1, -1, 1, 1, 1})},
+      {"too few weights", NWGT, Dbls({1, 1, 1, 1, 1})},
+      {"control character", NWGT, Codes({33, 33, 33, 5, 33, 33, 33, 33})},
+  };
+  for (auto& k : cases) {
+    const std::string valid = host.PolygonOf(pol)->tags.at(k.tag);
+    host.SetTag(pol, k.tag, k.text.c_str());
+    LwElements e;
+    e.AddLwMesh(0, 0, 0, Op());
+    Points<double> pts;
+    DynamicArray<int> map;
+    Cur* c = e.AcquireNCur2(pts, 0, map);
+    EXPECT_EQ(c, nullptr) << k.what;
+    delete c;
+    Keep();
+    host.SetTag(pol, k.tag, valid.c_str());
+  }
+}
+
+}  // namespace
