@@ -6,6 +6,7 @@
 
 #include "foundation/containers/Container.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/Cur.h"
 #include "math/VectorArray.h"
 #include "document/GObj.h"
 #include "geometry/surfaces/Surf.h"
@@ -363,4 +364,28 @@ void Viewport::DRAW_PICKSEG(const GObj& obj, const GeomPick<double>& pick, e_Col
     const Container<BaseSegment<double>>& loop = surf[pick.Ih()];
     if (inRange(e, loop.count) && loop.items[e]) DRAW_NSEG(*loop.items[e], col);
   }
+}
+
+void Viewport::DRAW_NSEGEND(const Container<Cur>& curves, const GeomPick<double>& pick, e_Col col) {
+  const int item = pick.ItemI(), e = pick.EdgI();
+  if (item < 0 || item >= curves.count || !curves.items[item]) return;
+  const Container<BaseSegment<double>>& segs = curves.items[item]->segs;
+  if (e < 0 || e >= segs.count || !segs.items[e]) return;
+  const BaseSegment<double>& seg = *segs.items[e];
+  const bool second = pick.EdgPntI() != 0;
+  const double t0 = second ? seg.MidT() : seg.StartT(), t1 = second ? seg.EndT() : seg.MidT();
+  Vec3<double> a, b;
+  seg.CalcPnt(a, t0);
+  seg.CalcPnt(b, t1);
+  DRAW_PNT(a, 1, col);
+  DRAW_PNT(b, 1, col);
+  if (seg.Count() == 2)
+    DRAW_LINE(a, b, col);
+  else
+    DRAW_NSEG(seg, t0, t1, col);
+}
+
+void Viewport::DRAW_BUB(const BBubble<double>& bubble, e_Col col) {
+  const CSys<double> cs{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), bubble.centre};
+  DRAW_SPH(cs, bubble.radius, 32, col);
 }

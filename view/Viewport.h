@@ -12,6 +12,7 @@
 #include "view/BaseViewport.h"
 #include "view/GeomPick.h"
 
+class Cur;
 class GObj;
 class Pol;
 class Surf;
@@ -115,6 +116,11 @@ class Viewport : public BaseViewport<double> {
   // The closed outline; one point gives one zero-length line, none nothing.
   void DRAW_POLYGON(const Pol& pol, const CSys<double>& cs, e_Col col);
   void DRAW_POLYGON(const Pol& pol, e_Col col);
+  // The half of a picked curve segment (the second half for an edge point other than 0) with
+  // its end points; nothing for a pick past the curves.
+  void DRAW_NSEGEND(const Container<Cur>& curves, const GeomPick<double>& pick, e_Col col);
+  // A sphere of three circles of 32 pieces a quarter at the bubble.
+  void DRAW_BUB(const BBubble<double>& bubble, e_Col col);
   // The outer, not singular, allocated edges of every island of a surface.
   void DRAW_SURF(const Surf& surf, e_Col col);
   // The picked curve segment, polygon edge or surface edge of obj; nothing for any other pick

@@ -253,6 +253,13 @@ TEST(ViewportDrawing, CirclesTakeQuarterTurnPieces) {
   vp.lines.clear();
   vp.DRAW_SPH(cs, 2, 2, 0);
   EXPECT_EQ(vp.lines.size(), 24u);
+  vp.lines.clear();
+  BBubble<double> bub;
+  bub.centre = Vec3<double>(1, 1, 1);
+  bub.radius = 2;
+  vp.DRAW_BUB(bub, 0);
+  ASSERT_EQ(vp.lines.size(), 3 * 128u);
+  EXPECT_EQ(vp.lines[0].first, Vec3<double>(1, 3, 1));
 }
 
 TEST(ViewportDrawing, DottedScreenLine) {
