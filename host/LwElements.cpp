@@ -13,6 +13,7 @@
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/surfaces/FSurf.h"
 #include "host/LwPol.h"
 #include "host/MeshEditOpLwPol.h"
 #include "mesh/Pol.h"
@@ -319,6 +320,19 @@ st_GCorePolygon* LwElements::AddOutPol(st_GCorePolygon* id, int step) {
   return id;
 }
 
+void LwElements::SetSurfaceAndColour(st_GCorePolygon* id, int elem, int mat, int sketch) {
+  if (elem == -1 && mat == -1) {
+    auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+    const char* current = q && q->surface ? q->surface() : nullptr;
+    if (current && op->setPolygonSurface) op->setPolygonSurface(op->state, id, current);
+  } else if (elem == -1) {
+    drawPolMaterial(id, mat);
+  } else {
+    drawPolElemMaterial(id, elem);
+  }
+  if (sketch != -1) drawSketchColor(id, sketch);
+}
+
 st_GCorePolygon* LwElements::WriteFace(Pol& pol, int step) {
   if (pol.points.count < 2 || !HasState() || !op->addFace || !pol.pnts) return nullptr;
   DynamicArray<st_GCoreVertex*> ids;
@@ -326,16 +340,7 @@ st_GCorePolygon* LwElements::WriteFace(Pol& pol, int step) {
   for (int k = 0; k < pol.points.count; ++k) ids.Add(WritePnt(*pol.pnts, pol.points.items[k]), 1);
   st_GCorePolygon* id = op->addFace(op->state, nullptr, ids.count, ids.items);
   if (!id) return nullptr;
-  if (pol.elem == -1 && pol.mat == -1) {
-    auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
-    const char* current = q && q->surface ? q->surface() : nullptr;
-    if (current && op->setPolygonSurface) op->setPolygonSurface(op->state, id, current);
-  } else if (pol.elem == -1) {
-    drawPolMaterial(id, pol.mat);
-  } else {
-    drawPolElemMaterial(id, pol.elem);
-  }
-  if (pol.sketch != -1) drawSketchColor(id, pol.sketch);
+  SetSurfaceAndColour(id, pol.elem, pol.mat, pol.sketch);
   AddOutPol(id, step);
   pol.elem = outPolIds.count - 1;
   return id;
@@ -358,15 +363,9 @@ void LwElements::WriteCurs(Container<Cur>& curves, Points<double>& points, Dynam
   }
 }
 
-st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
-  if (!HasState() || !op->addTypedPolygon) return nullptr;
-  const Container<BaseSegment<double>>& segs = curve.Seg();
-  const int total = curve.CalcPntCount();
-  if (total < 2) return nullptr;
-  DynamicArray<st_GCoreVertex*> ids;
-  ids.ReAllocMem(total);
-  LWChunkString nurb, knot, wght;
-  nurb.AddUInt(unsigned(segs.count));
+void LwElements::AddSegs(Points<double>& points, Container<BaseSegment<double>> const& segs,
+                         DynamicArray<st_GCoreVertex*>& ids, LWChunkString& nurb, LWChunkString& knot,
+                         LWChunkString& wght) {
   BKnot<double> kv;
   for (int s = 0; s < segs.count; ++s) {
     const BaseSegment<double>& seg = *segs.items[s];
@@ -376,9 +375,21 @@ st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
     for (int k = 0; k < kv.count; ++k) knot.AddDouble(kv.items[k]);
     for (int j = 0; j < seg.Count(); ++j) {
       wght.AddDouble(seg.Weight(j));
-      ids.Add(WritePnt(points, seg.Pnt(j)), total);
+      ids.Add(WritePnt(points, seg.Pnt(j)), 64);
     }
   }
+}
+
+st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
+  if (!HasState() || !op->addTypedPolygon) return nullptr;
+  const Container<BaseSegment<double>>& segs = curve.Seg();
+  const int total = curve.CalcPntCount();
+  if (total < 2) return nullptr;
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.ReAllocMem(total);
+  LWChunkString nurb, knot, wght;
+  nurb.AddUInt(unsigned(segs.count));
+  AddSegs(points, segs, ids, nurb, knot, wght);
   st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_CUR2, nullptr, "Nurbs Curve", ids.count, ids.items);
   if (!pol) return nullptr;
   LwPol::WritePolTag(op, pol, NURB, NURB_CHAIN, nurb);
@@ -432,6 +443,79 @@ NurbsSegment<double>* LwElements::ReadNurbsSeg(Points<double>& points, int i, LW
   seg->RefreshBox(points);
   vertex += n;
   return seg;
+}
+
+st_GCorePolygon* LwElements::WriteFSurf(Points<double>& points, FSurf& surf) {
+  if (!HasState() || !op->addTypedPolygon || surf.loops.count == 0) return nullptr;
+  int total = 0;
+  for (int c = 0; c < surf.loops.count; ++c) total += surf.loops.items[c]->CalcPntCount();
+  if (total < 3) return nullptr;
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.ReAllocMem(total);
+  LWChunkString nurb, knot, wght;
+  nurb.AddUInt(1);
+  nurb.AddUInt(unsigned(surf.loops.count));
+  for (int c = 0; c < surf.loops.count; ++c) {
+    const Container<BaseSegment<double>>& segs = surf.loops.items[c]->Seg();
+    nurb.AddUInt(unsigned(segs.count));
+    AddSegs(points, segs, ids, nurb, knot, wght);
+  }
+  st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_WSUR, nullptr, nullptr, ids.count, ids.items);
+  if (!pol) return nullptr;
+  LwPol::WritePolTag(op, pol, NURB, NURB_CHAIN, nurb);
+  LwPol::WritePolTag(op, pol, NKNT, NKNT_CHAIN, knot);
+  LwPol::WritePolTag(op, pol, NWGT, NWGT_CHAIN, wght);
+  LWChunkString check;
+  check.AddUInt(unsigned(ids.count));
+  if (op->setPolygonTag) op->setPolygonTag(op->state, pol, CHCK, check.Text());
+  SetSurfaceAndColour(pol, surf.elem, surf.mat, surf.sketch);
+  return pol;
+}
+
+void LwElements::WriteSurfaces(Container<Surf>& surfs, Points<double>& points) {
+  for (int i = 0; i < surfs.count; ++i)
+    if (auto* f = dynamic_cast<FSurf*>(surfs.items[i])) WriteFSurf(points, *f);
+}
+
+Surf* LwElements::AcquireSurf(Points<double>& points, int i, DynamicArray<int>& map) {
+  if (i < 0 || i >= inElems.count) return nullptr;
+  LWChunkString nurb, knot, wght;
+  if (!ReadTags(i, nurb, knot, wght)) return nullptr;
+  const int count = inElems.items[i]->count;
+  const char* check = op->polygonTag ? op->polygonTag(op->state, polIds.items[i], CHCK) : nullptr;
+  if (check) {
+    int n, at = 0;
+    if (!LWChunkString::ReadUIntAt(check, int(std::strlen(check)), at, n) || n != count) return nullptr;
+  }
+  int kind, C;
+  if (!nurb.ReadUInt(kind) || kind != 1) return nullptr;
+  if (!nurb.ReadUInt(C)) return nullptr;
+  auto* surf = new FSurf(points);
+  surf->elem = i;
+  surf->sketch = SketchColor(i);
+  // Every curve takes two polygon points at least.
+  if (C > count / 2) C = -1;
+  int vertex = 0;
+  for (int c = 0; c < C; ++c) {
+    int S;
+    if (!nurb.ReadUInt(S) || S < 1 || S > (count - vertex) / 2) C = -1;
+    NurbsCurve<double>* loop = C < 0 ? nullptr : surf->AddEmptyCurM(C);
+    for (int s = 0; loop && s < S; ++s) {
+      NurbsSegment<double>* seg = ReadNurbsSeg(points, i, nurb, knot, wght, vertex, map);
+      if (!seg) {
+        C = -1;
+        break;
+      }
+      loop->MoveSegBB(seg, S);
+    }
+    if (C < 0) break;
+    loop->RefreshClosed();
+  }
+  if (C < 0) {
+    delete surf;
+    return nullptr;
+  }
+  return surf;
 }
 
 Cur* LwElements::AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& map) const {

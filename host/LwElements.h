@@ -14,6 +14,9 @@
 
 template <class T>
 class NurbsSegment;
+template <class T>
+class BaseSegment;
+class FSurf;
 
 // Host polygon types the store tells apart.
 constexpr uint32_t LW_FACE = 0x46414345u;
@@ -90,6 +93,13 @@ class LwElements : public Elements {
   // The curve of read 'CUR2' polygon i, its points taken into points through map (per point
   // read, its index there or -1); null on any missing or malformed tag.
   Cur* AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& map) const override;
+  // A face surface as a 'WSUR' polygon of its loops' control points: kind 1 and the loop and
+  // segment counts in 'NURB', knots and weights as for curves, the point count in 'CHCK'.
+  st_GCorePolygon* WriteFSurf(Points<double>& points, FSurf& surf);
+  void WriteSurfaces(Container<Surf>& surfs, Points<double>& points) override;
+  // The face surface of read 'WSUR' polygon i; null on a missing or malformed tag or a 'CHCK'
+  // that is not the polygon's point count.
+  Surf* AcquireSurf(Points<double>& points, int i, DynamicArray<int>& map) override;
   int WriteShpInst(ShpInst& inst) override;
   ShpInst* acquireShpInst(int elem) override;
 
@@ -123,6 +133,9 @@ class LwElements : public Elements {
  private:
   bool HasState() const { return op && op->state; }
   st_GCoreVertex* HostPoint(int i) const;
+  void SetSurfaceAndColour(st_GCorePolygon* id, int elem, int mat, int sketch);
+  void AddSegs(Points<double>& points, Container<BaseSegment<double>> const& segs, DynamicArray<st_GCoreVertex*>& ids,
+               LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght);
   bool ReadTags(int i, LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght) const;
   int TakePnt(Points<double>& points, int hostIndex, DynamicArray<int>& map) const;
   NurbsSegment<double>* ReadNurbsSeg(Points<double>& points, int i, LWChunkString& nurb, LWChunkString& knot,

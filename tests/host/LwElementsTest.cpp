@@ -593,3 +593,66 @@ TEST_F(LwCurveTest, MalformedTextsGiveNoCurve) {
 }
 
 }  // namespace
+
+#include "geometry/surfaces/FSurf.h"
+
+namespace {
+
+// A square with a square hole, lines only.
+TEST_F(LwElementsTest, FaceSurfaceWithAHoleRoundTrips) {
+  host.SetLayers(1, {1});
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  FSurf surf(pts);
+  surf.points = &pts;
+  const double outer[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, inner[4][2] = {{1, 1}, {1, 3}, {3, 3}, {3, 1}};
+  for (auto* ring : {outer, inner}) {
+    NurbsCurve<double>* loop = surf.AddEmptyCurM(2);
+    int id[4];
+    for (int k = 0; k < 4; ++k) id[k] = pts.AddNewPoint(Vec3<double>(ring[k][0], ring[k][1], 0), 8);
+    for (int k = 0; k < 4; ++k) loop->AddLineSeg(id[k], id[(k + 1) % 4], 4);
+    loop->RefreshClosed();
+  }
+  surf.sketch = 12;
+  st_GCorePolygon* pol = e.WriteFSurf(pts, surf);
+  ASSERT_NE(pol, nullptr);
+  Keep();
+  const memhost::Polygon* hp = host.PolygonOf(pol);
+  EXPECT_EQ(hp->type, HS_WSUR);
+  EXPECT_EQ(hp->points.size(), 16u);  // two points per line segment
+  EXPECT_EQ(host.LivePoints().size(), 8u);
+  EXPECT_EQ(hp->tags.at(CHCK), Ints({16}));
+  EXPECT_EQ(hp->tags.at(NURB), Ints({1, 2, 4, 2, 2, 2, 2, 4, 2, 2, 2, 2}));
+  EXPECT_EQ(hp->tags.at(LW_COLR), "White");
+
+  LwElements r;
+  r.AddLwMesh(0, 0, 0, Op());
+  Points<double> back;
+  DynamicArray<int> map;
+  Surf* s = r.AcquireSurf(back, 0, map);
+  auto* f = dynamic_cast<FSurf*>(s);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->loops.count, 2);
+  EXPECT_EQ(f->loops.items[1]->Seg().count, 4);
+  EXPECT_EQ(back.pnts.count, 8);
+  EXPECT_EQ(f->sketch, 12);
+  EXPECT_EQ(f->elem, 0);
+  delete s;
+
+  // Without 'CHCK' it still reads; a 'CHCK' that differs from the point count does not.
+  host.SetTag(pol, CHCK, nullptr);
+  for (const char* check : {(const char*)nullptr, "O"}) {
+    if (check) host.SetTag(pol, CHCK, check);
+    LwElements q;
+    q.AddLwMesh(0, 0, 0, Op());
+    Points<double> pp;
+    DynamicArray<int> m;
+    Surf* got = q.AcquireSurf(pp, 0, m);
+    EXPECT_EQ(got != nullptr, check == nullptr);
+    delete got;
+    Keep();
+  }
+}
+
+}  // namespace
