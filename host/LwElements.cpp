@@ -14,6 +14,8 @@
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "host/LwPol.h"
 #include "host/MeshEditOpLwPol.h"
 #include "mesh/Pol.h"
@@ -462,19 +464,92 @@ st_GCorePolygon* LwElements::WriteFSurf(Points<double>& points, FSurf& surf) {
   }
   st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_WSUR, nullptr, nullptr, ids.count, ids.items);
   if (!pol) return nullptr;
-  LwPol::WritePolTag(op, pol, NURB, NURB_CHAIN, nurb);
-  LwPol::WritePolTag(op, pol, NKNT, NKNT_CHAIN, knot);
-  LwPol::WritePolTag(op, pol, NWGT, NWGT_CHAIN, wght);
-  LWChunkString check;
-  check.AddUInt(unsigned(ids.count));
-  if (op->setPolygonTag) op->setPolygonTag(op->state, pol, CHCK, check.Text());
+  WriteSurfTags(pol, nurb, knot, wght, ids.count);
   SetSurfaceAndColour(pol, surf.elem, surf.mat, surf.sketch);
   return pol;
 }
 
+st_GCorePolygon* LwElements::WriteNSurf(Points<double>& points, NSurf& surf) {
+  if (!HasState() || !op->addTypedPolygon || !surf.IsValid()) return nullptr;
+  const NurbsSurface<double>& g = *surf.surf.object;
+  const int R = g.grid.nU, C = g.grid.nV;
+  if (R * C <= 2) return nullptr;
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.ReAllocMem(R * C);
+  LWChunkString nurb, knot, wght;
+  nurb.AddUInt(0);
+  nurb.AddUInt(unsigned(R));
+  nurb.AddUInt(unsigned(C));
+  for (const BKnot<double>* k : {&g.knotU, &g.knotV}) {
+    knot.AddUInt(unsigned(k->degree));
+    for (int j = 0; j < k->count; ++j) knot.AddDouble(k->items[j]);
+  }
+  for (int u = 0; u < R; ++u)
+    for (int v = 0; v < C; ++v) {
+      wght.AddDouble(g.grid[u][v].pw.w);
+      ids.Add(WritePnt(points, g.grid[u][v].pntId), R * C);
+    }
+  st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_WSUR, nullptr, nullptr, ids.count, ids.items);
+  if (!pol) return nullptr;
+  WriteSurfTags(pol, nurb, knot, wght, ids.count);
+  SetSurfaceAndColour(pol, surf.elem, surf.mat, surf.sketch);
+  return pol;
+}
+
+void LwElements::WriteSurfTags(st_GCorePolygon* pol, LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght,
+                               int count) {
+  LwPol::WritePolTag(op, pol, NURB, NURB_CHAIN, nurb);
+  LwPol::WritePolTag(op, pol, NKNT, NKNT_CHAIN, knot);
+  LwPol::WritePolTag(op, pol, NWGT, NWGT_CHAIN, wght);
+  LWChunkString check;
+  check.AddUInt(unsigned(count));
+  if (op->setPolygonTag) op->setPolygonTag(op->state, pol, CHCK, check.Text());
+}
+
 void LwElements::WriteSurfaces(Container<Surf>& surfs, Points<double>& points) {
-  for (int i = 0; i < surfs.count; ++i)
-    if (auto* f = dynamic_cast<FSurf*>(surfs.items[i])) WriteFSurf(points, *f);
+  for (int i = 0; i < surfs.count; ++i) {
+    Surf* s = surfs.items[i];
+    if (auto* f = dynamic_cast<FSurf*>(s))
+      WriteFSurf(points, *f);
+    else if (auto* n = dynamic_cast<NSurf*>(s))
+      WriteNSurf(points, *n);
+  }
+}
+
+Surf* LwElements::AcquireGridSurf(Points<double>& points, int i, LWChunkString& nurb, LWChunkString& knot,
+                                  LWChunkString& wght, DynamicArray<int>& map) const {
+  const DynamicArray<int>& row = *inElems.items[i];
+  int R, C, p, q;
+  if (!nurb.ReadUInt(R) || !nurb.ReadUInt(C) || R < 2 || C < 2 || (long long)R * C > row.count) return nullptr;
+  BKnot<double> kU, kV;
+  if (!knot.ReadUInt(p) || p < 1 || p > 3 || R < p + 1 || !ReadPtypeKnots(kU, knot, p, R + p + 1)) return nullptr;
+  if (!knot.ReadUInt(q) || q < 1 || q > 3 || C < q + 1 || !ReadPtypeKnots(kV, knot, q, C + q + 1)) return nullptr;
+  auto* ns = new NSurf(points);
+  ns->elem = i;
+  ns->sketch = SketchColor(i);
+  NurbsSurface<double>& g = *ns->surf.object;
+  g.grid.Alloc(R, C);
+  for (int u = 0; u < R; ++u)
+    for (int v = 0; v < C; ++v) {
+      double w;
+      if (!wght.ReadDouble(w) || !std::isfinite(w) || !(w > 0)) {
+        delete ns;
+        return nullptr;
+      }
+      const int id = TakePnt(points, row.items[u * C + v], map);
+      const Vec3<double> x = points.Pos(id);
+      PntPw<double>& c = g.grid[u][v];
+      c.AllocCp(x, id);
+      c.pw = Vec4<double>(x.x * w, x.y * w, x.z * w, w);
+    }
+  g.knotU = kU;
+  g.knotV = kV;
+  g.RefreshClosed();
+  g.RefreshBox();
+  g.RefreshBubble(e_PAxis(6));
+  g.AllocEdg();
+  g.AllocIso(1);
+  return ns;
 }
 
 Surf* LwElements::AcquireSurf(Points<double>& points, int i, DynamicArray<int>& map) {
@@ -488,7 +563,8 @@ Surf* LwElements::AcquireSurf(Points<double>& points, int i, DynamicArray<int>& 
     if (!LWChunkString::ReadUIntAt(check, int(std::strlen(check)), at, n) || n != count) return nullptr;
   }
   int kind, C;
-  if (!nurb.ReadUInt(kind) || kind != 1) return nullptr;
+  if (!nurb.ReadUInt(kind)) return nullptr;
+  if (kind != 1) return AcquireGridSurf(points, i, nurb, knot, wght, map);
   if (!nurb.ReadUInt(C)) return nullptr;
   auto* surf = new FSurf(points);
   surf->elem = i;

@@ -17,6 +17,7 @@ class NurbsSegment;
 template <class T>
 class BaseSegment;
 class FSurf;
+class NSurf;
 
 // Host polygon types the store tells apart.
 constexpr uint32_t LW_FACE = 0x46414345u;
@@ -96,8 +97,11 @@ class LwElements : public Elements {
   // A face surface as a 'WSUR' polygon of its loops' control points: kind 1 and the loop and
   // segment counts in 'NURB', knots and weights as for curves, the point count in 'CHCK'.
   st_GCorePolygon* WriteFSurf(Points<double>& points, FSurf& surf);
+  // A valid grid surface as a 'WSUR' polygon of its control grid row by row: kind 0, R and C in
+  // 'NURB', both degrees and knot vectors, the weights, R·C in 'CHCK'.
+  st_GCorePolygon* WriteNSurf(Points<double>& points, NSurf& surf);
   void WriteSurfaces(Container<Surf>& surfs, Points<double>& points) override;
-  // The face surface of read 'WSUR' polygon i; null on a missing or malformed tag or a 'CHCK'
+  // The face or grid surface of read 'WSUR' polygon i; null on a missing or malformed tag or a 'CHCK'
   // that is not the polygon's point count.
   Surf* AcquireSurf(Points<double>& points, int i, DynamicArray<int>& map) override;
   int WriteShpInst(ShpInst& inst) override;
@@ -133,6 +137,9 @@ class LwElements : public Elements {
  private:
   bool HasState() const { return op && op->state; }
   st_GCoreVertex* HostPoint(int i) const;
+  void WriteSurfTags(st_GCorePolygon* pol, LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght, int count);
+  Surf* AcquireGridSurf(Points<double>& points, int i, LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght,
+                        DynamicArray<int>& map) const;
   void SetSurfaceAndColour(st_GCorePolygon* id, int elem, int mat, int sketch);
   void AddSegs(Points<double>& points, Container<BaseSegment<double>> const& segs, DynamicArray<st_GCoreVertex*>& ids,
                LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght);

@@ -656,3 +656,68 @@ TEST_F(LwElementsTest, FaceSurfaceWithAHoleRoundTrips) {
 }
 
 }  // namespace
+
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
+
+namespace {
+
+// A 3 x 3 biquadratic grid, texts by hand.
+TEST_F(LwElementsTest, GridSurfaceRoundTripsAndRefusesBadCounts) {
+  host.SetLayers(1, {1});
+  std::vector<st_GCoreVertex*> p;
+  for (int u = 0; u < 3; ++u)
+    for (int v = 0; v < 3; ++v) p.push_back(host.AddPoint(u, v, (u == 1 && v == 1) ? 1 : 0));
+  st_GCorePolygon* pol = host.AddPolygon(HS_WSUR, p);
+  const std::string knots = Ints({2}) + Dbls({0, 0, 0, 1, 1, 1}) + Ints({2}) + Dbls({0, 0, 0, 1, 1, 1});
+  host.SetTag(pol, NURB, Ints({0, 3, 3}).c_str());
+  host.SetTag(pol, NKNT, knots.c_str());
+  host.SetTag(pol, NWGT, Dbls({1, 1, 1, 1, 2, 1, 1, 1, 1}).c_str());
+  host.SetTag(pol, CHCK, Ints({9}).c_str());
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  DynamicArray<int> map;
+  Surf* s = e.AcquireSurf(pts, 0, map);
+  auto* n = dynamic_cast<NSurf*>(s);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->surf.object->grid.nU, 3);
+  EXPECT_EQ(n->surf.object->grid[1][1].pw.w, 2.0);
+  EXPECT_EQ(n->surf.object->grid[1][1].pw.z, 2.0);
+  st_GCorePolygon* w = e.WriteNSurf(pts, *n);
+  ASSERT_NE(w, nullptr);
+  Keep();
+  for (uint32_t t : {NURB, NKNT, NWGT, CHCK}) EXPECT_EQ(host.PolygonOf(w)->tags.at(t), host.PolygonOf(pol)->tags.at(t));
+  EXPECT_EQ(host.PolygonOf(w)->points, p);
+  delete s;
+
+  struct Case {
+    const char* what;
+    uint32_t tag;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"R x C beyond the points", NURB, Ints({0, 3, 4})},
+      {"huge R x C", NURB, Ints({0, 65536, 65536})},
+      {"R below the degree's need", NURB, Ints({0, 2, 3})},
+      {"degree 0", NKNT, Ints({0}) + Dbls({0, 0, 0, 1}) + knots},
+      {"knots short", NKNT, knots.substr(0, 9)},
+      {"NaN weight", NWGT, Dbls({1, 1, 1, 1, NAN, 1, 1, 1, 1})},
+  };
+  host.SetTag(pol, CHCK, nullptr);
+  for (auto& k : cases) {
+    const std::string valid = host.PolygonOf(pol)->tags.at(k.tag);
+    host.SetTag(pol, k.tag, k.text.c_str());
+    LwElements r;
+    r.AddLwMesh(0, 0, 0, Op());
+    Points<double> pp;
+    DynamicArray<int> m;
+    Surf* got = r.AcquireSurf(pp, 0, m);
+    EXPECT_EQ(got, nullptr) << k.what;
+    delete got;
+    Keep();
+    host.SetTag(pol, k.tag, valid.c_str());
+  }
+}
+
+}  // namespace
