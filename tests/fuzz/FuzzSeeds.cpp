@@ -272,6 +272,9 @@ void PolygonTags() {
   Seed("layer_tags", "grid", Bytes{char(1), char(16)} + grid);
   Seed("layer_tags", "flat-with-hole", Bytes{char(1), char(13)} + flat);
   Seed("layer_tags", "quad", Bytes{char(2), char(4)});
+  Seed("host_tags", "curve", Bytes(1, char(6)) + Texts({"BBD", "A  !!C    !!!!", "\"#!\"!!"}));
+  Seed("host_tags", "grid", Bytes(1, char(16 | 0x20)) + grid);
+  Seed("host_tags", "flat-with-hole", Bytes(1, char(13 | 0x20)) + flat);
   Seed("layer_tags", "outside-vertex", Bytes{char(0x80), char(4)} + Texts({"AD", "C    !!!!", "!!!!", ""}));
 }
 
