@@ -594,6 +594,52 @@ Surf* LwElements::AcquireSurf(Points<double>& points, int i, DynamicArray<int>& 
   return surf;
 }
 
+Cur* LwElements::AcquireNCurlegacy(Points<double>& points, int i, DynamicArray<int>& map) const {
+  if (!HasState() || i < 0 || i >= inElems.count || inElems.items[i]->count < 2) return nullptr;
+  const DynamicArray<int>& row = *inElems.items[i];
+  if (op->selectVMap) op->selectVMap(op->state, LW_WGHT, "NURBS Weight");
+  auto* cur = new Cur(points);
+  cur->sketchColor = SketchColor(i);
+  cur->elemIndex = i;
+  DynamicArray<int> ids;
+  DynamicArray<double> weights;
+  for (int k = 0; k < row.count; ++k) {
+    float v[4] = {1, 0, 0, 0};
+    if (!op->pointValueInPolygon || !op->pointValueInPolygon(op->state, pntIds.items[row.items[k]], nullptr, v))
+      v[0] = 1;
+    const double w = v[0];
+    if (!std::isfinite(w)) {
+      delete cur;
+      return nullptr;
+    }
+    ids.Add(TakePnt(points, row.items[k], map), 8);
+    weights.Add(w, 8);
+    const bool last = k == row.count - 1;
+    if ((w < 0 || last) && ids.count >= 2) {
+      for (int j = 0; j < weights.count; ++j) {
+        weights.items[j] = std::fabs(weights.items[j]);
+        if (weights.items[j] == 0) weights.items[j] = 0.0001;
+      }
+      auto* seg = new NurbsSegment<double>(points, ids, weights, 3, false);
+      seg->RefreshBox(points);
+      cur->MoveSegBB(seg, 4);
+      const int joint = ids.items[ids.count - 1];
+      ids.Reset();
+      weights.Reset();
+      if (!last) {
+        ids.Add(joint, 8);
+        weights.Add(w, 8);
+      }
+    }
+  }
+  if (cur->Seg().count == 0) {
+    delete cur;
+    return nullptr;
+  }
+  cur->RefreshClosed();
+  return cur;
+}
+
 Cur* LwElements::AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& map) const {
   if (i < 0 || i >= inElems.count || inElems.items[i]->count < 2) return nullptr;
   LWChunkString nurb, knot, wght;

@@ -30,6 +30,7 @@ constexpr uint32_t LW_SHP3 = 0x53485033u;
 constexpr uint32_t LW_WDIM = 0x5744494Du;
 constexpr uint32_t LW_COLR = 0x434F4C52u;
 constexpr uint32_t LW_TXUV = 0x54585556u;
+constexpr uint32_t LW_WGHT = 0x57474854u;
 
 // Write-back state of a point that reached the host in this build.
 constexpr int32_t kPntStateWritten = 4;
@@ -104,6 +105,9 @@ class LwElements : public Elements {
   // The face or grid surface of read 'WSUR' polygon i; null on a missing or malformed tag or a 'CHCK'
   // that is not the polygon's point count.
   Surf* AcquireSurf(Points<double>& points, int i, DynamicArray<int>& map) override;
+  // The older curve of read 'WCUR' polygon i: weights from the "NURBS Weight" map, a negative
+  // weight ending a cubic segment at its point (which starts the next).
+  Cur* AcquireNCurlegacy(Points<double>& points, int i, DynamicArray<int>& map) const override;
   int WriteShpInst(ShpInst& inst) override;
   ShpInst* acquireShpInst(int elem) override;
 

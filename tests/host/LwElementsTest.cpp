@@ -721,3 +721,31 @@ TEST_F(LwElementsTest, GridSurfaceRoundTripsAndRefusesBadCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LwElementsTest, OlderCurveSplitsAtNegativeWeights) {
+  host.SetLayers(1, {1});
+  auto p = Pts({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}, {4, 0, 0}});
+  st_GCorePolygon* pol = host.AddPolygon(HS_WCUR, p);
+  host.SetTag(pol, LW_COLR, "Gray");
+  const int w = host.AddVMap(HS_WGHT, "NURBS Weight", 1);
+  const float weights[5] = {1, 1, -1, 1, 1};
+  for (int i = 0; i < 5; ++i) host.SetValue(p[i], w, {weights[i]});
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  DynamicArray<int> map;
+  Cur* c = e.AcquireNCurlegacy(pts, 0, map);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->Seg().count, 2);
+  EXPECT_EQ(c->Seg().items[0]->Count(), 3);
+  EXPECT_EQ(c->Seg().items[1]->Count(), 3);
+  EXPECT_EQ(c->Seg().items[0]->Pnt(2), c->Seg().items[1]->Pnt(0));
+  EXPECT_EQ(c->Seg().items[0]->Weight(2), 1.0);
+  EXPECT_EQ(c->sketchColor, 6);
+  EXPECT_EQ(pts.pnts.count, 5);
+  delete c;
+}
+
+}  // namespace
