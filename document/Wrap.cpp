@@ -64,6 +64,8 @@ SSlave<GObj> WrapBuff::SnapGObjDefer() const {
 
 SSlave<GObj> WrapBuff::SnapGObjBuff() const { return SSlave<GObj>(); }
 
+SSlave<GObj> WrapBuff::EditObjDefer(uint32_t) const { return SSlave<GObj>(); }
+
 void WrapBuff::ResetWrapBuff() {
   elemIn.ResetObj();
   held.ResetObj();

@@ -38,6 +38,8 @@ class WrapBuff : public HCell {
   SSlave<GObj> SnapGObjSrc() const;
   SSlave<GObj> SnapGObjDefer() const;
   SSlave<GObj> SnapGObjBuff() const;
+  // The object a utility edits when it is kept for the flags; none is kept in this host.
+  SSlave<GObj> EditObjDefer(uint32_t flags) const;
   QuadElem* ElemInDefer() const { return elemIn.object; }
   // Frees the deferred elements, the held object, the snap copy and the down system.
   void ResetWrapBuff();
