@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +24,7 @@
 #include "nurbs/host/PtypeRead.h"
 #include "mesh/Polys.h"
 #include "mesh/UVMap.h"
+#include "tools/library/ShpInst.h"
 
 namespace {
 
@@ -794,9 +797,97 @@ void LwElements::RemoveAll() {
     for (int i = 0; i < pntIds.count; ++i) op->removePoint(op->state, pntIds.items[i]);
 }
 
-int LwElements::WriteShpInst(ShpInst&) { return -1; }
+namespace {
 
-ShpInst* LwElements::acquireShpInst(int) { return nullptr; }
+// printf into a text sized to the result.
+template <class... A>
+void SetFormattedTag(st_MeshEditOp* op, st_GCorePolygon* pol, uint32_t tag, const char* format, A... args) {
+  const int n = std::snprintf(nullptr, 0, format, args...);
+  if (n < 0) return;
+  DynamicArray<char> text;
+  text.ReAllocMem(n + 1);
+  std::snprintf(text.items, size_t(n) + 1, format, args...);
+  op->setPolygonTag(op->state, pol, tag, text.items);
+}
+
+// A whole int, as "%d" reads one but refusing what int cannot hold.
+bool ScanInt(const char*& s, int& v) {
+  char* end = nullptr;
+  errno = 0;
+  const long x = std::strtol(s, &end, 10);
+  if (end == s || errno != 0 || x < INT32_MIN || x > INT32_MAX) return false;
+  v = int(x);
+  s = end;
+  return true;
+}
+
+// A finite double, as "%lf" reads one.
+bool ScanDouble(const char*& s, double& v) {
+  char* end = nullptr;
+  const double x = std::strtod(s, &end);
+  if (end == s || !std::isfinite(x)) return false;
+  v = x;
+  s = end;
+  return true;
+}
+
+}  // namespace
+
+int LwElements::WriteShpInst(ShpInst& inst) {
+  if (!HasState() || !op->addTypedPolygon || !op->setPolygonTag) return -1;
+  // A scaled copy: writing the same instance twice writes the same points.
+  CSys<double> cs(inst.cs);
+  cs.I = cs.I * inst.size.x;
+  cs.J = cs.J * inst.size.y;
+  cs.K = cs.K * inst.size.z;
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.ReAllocMem(4 + inst.points.count);
+  ids.Add(WritePnt(cs.O), 4);
+  ids.Add(WritePnt(cs.O + cs.I), 4);
+  ids.Add(WritePnt(cs.O + cs.J), 4);
+  ids.Add(WritePnt(cs.O + cs.K), 4);
+  for (int k = 0; k < inst.points.count; ++k) ids.Add(WritePnt(inst.points.items[k]), inst.points.count);
+  st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_SHP3, nullptr, nullptr, ids.count, ids.items);
+  if (!pol) return -1;
+  op->setPolygonTag(op->state, pol, LW_SDIR, inst.folder.IsEmpty() ? "" : inst.folder.Text());
+  op->setPolygonTag(op->state, pol, LW_PART, inst.part.IsEmpty() ? "" : inst.part.Text());
+  SetFormattedTag(op, pol, LW_SLIB, "%d", int(inst.libType));
+  if (inst.libType == 3 || inst.libType == 4)
+    SetFormattedTag(op, pol, LW_SCOR, "%lf %lf %lf %lf", inst.corners.x, inst.corners.y, inst.corners.z,
+                    inst.corners.w);
+  if (inst.collType != 0) SetFormattedTag(op, pol, LW_SCOT, "%d %lf", int(inst.collType), inst.collScale);
+  AddOutPol(pol, 16);
+  return outPolIds.count - 1;
+}
+
+ShpInst* LwElements::acquireShpInst(int i) {
+  if (!HasState() || !op->polygonTag || i < 0 || i >= inElems.count) return nullptr;
+  st_GCorePolygon* pol = polIds.items[i];
+  Vec4<double> corners(0, 0, 0, 0);
+  bool hasCorners = false;
+  if (const char* s = op->polygonTag(op->state, pol, LW_SCOR)) {
+    double c[4];
+    hasCorners = ScanDouble(s, c[0]) && ScanDouble(s, c[1]) && ScanDouble(s, c[2]) && ScanDouble(s, c[3]);
+    if (hasCorners) corners = Vec4<double>(c[0], c[1], c[2], c[3]);
+  }
+  int type = -1;
+  if (const char* s = op->polygonTag(op->state, pol, LW_SLIB)) {
+    int v;
+    if (ScanInt(s, v)) type = WrapMod(v, 11);
+  }
+  const char* folder = op->polygonTag(op->state, pol, LW_SDIR);
+  const char* part = op->polygonTag(op->state, pol, LW_PART);
+  auto* inst = new ShpInst(inPnts, *inElems.items[i], i, hasCorners ? &corners : nullptr, e_LibType(type), folder, part);
+  if (const char* s = op->polygonTag(op->state, pol, LW_SCOT)) {
+    int t;
+    double scale;
+    if (ScanInt(s, t) && ScanDouble(s, scale)) {
+      inst->collType = WrapMod(t, 4);
+      inst->collScale = scale;
+    }
+  }
+  return inst;
+}
 
 // ---- queries ----
 

@@ -31,6 +31,12 @@ constexpr uint32_t LW_WDIM = 0x5744494Du;
 constexpr uint32_t LW_COLR = 0x434F4C52u;
 constexpr uint32_t LW_TXUV = 0x54585556u;
 constexpr uint32_t LW_WGHT = 0x57474854u;
+// Tags of shape instances.
+constexpr uint32_t LW_SDIR = 0x53444952u;
+constexpr uint32_t LW_PART = 0x50415254u;
+constexpr uint32_t LW_SLIB = 0x534C4942u;
+constexpr uint32_t LW_SCOR = 0x53434F52u;
+constexpr uint32_t LW_SCOT = 0x53434F54u;
 
 // Write-back state of a point that reached the host in this build.
 constexpr int32_t kPntStateWritten = 4;
@@ -108,7 +114,12 @@ class LwElements : public Elements {
   // The older curve of read 'WCUR' polygon i: weights from the "NURBS Weight" map, a negative
   // weight ending a cubic segment at its point (which starts the next).
   Cur* AcquireNCurlegacy(Points<double>& points, int i, DynamicArray<int>& map) const override;
+  // An 'SHP3' polygon of the frame's origin and scaled axis ends, then the extra points; its
+  // folder, part, library type, corners (windows and doors) and collision in tags. The written
+  // polygon's index in the write list, or -1.
   int WriteShpInst(ShpInst& inst) override;
+  // The instance of read 'SHP3' polygon i. A missing or unreadable 'SLIB' gives no library type;
+  // unreadable or non-finite corner or collision values count as missing tags.
   ShpInst* acquireShpInst(int elem) override;
 
   // ---- queries ----

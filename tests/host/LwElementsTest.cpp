@@ -749,3 +749,84 @@ TEST_F(LwElementsTest, OlderCurveSplitsAtNegativeWeights) {
 }
 
 }  // namespace
+
+#include "tools/library/ShpInst.h"
+
+namespace {
+
+TEST_F(LwElementsTest, ShapeInstancesRoundTrip) {
+  host.SetLayers(1, {1});
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  CSys<double> cs;
+  cs.O = Vec3<double>(1, 2, 3);
+  cs.I = Vec3<double>(0, 1, 0);
+  cs.J = Vec3<double>(-1, 0, 0);
+  cs.K = Vec3<double>(0, 0, 1);
+  VectorArray<Vec3<double>, double> extra;
+  extra.Add(Vec3<double>(5, 5, 5), 1);
+  const Vec4<double> big(1e20, -1e20, 0.5, 2);
+  ShpInst win(cs, Vec3<double>(2, 3, 4), &extra, &big, e_LibType(3), "Windows", "Arch.shp");
+  win.collType = 2;
+  win.collScale = 0.5;
+  const int a = e.WriteShpInst(win), b = e.WriteShpInst(win);
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(b, a + 1);
+  Keep();
+  const memhost::Polygon* pa = host.PolygonOf(e.outPolIds.items[a]);
+  const memhost::Polygon* pb = host.PolygonOf(e.outPolIds.items[b]);
+  ASSERT_EQ(pa->points.size(), 5u);
+  for (int k = 0; k < 5; ++k)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(host.PointOf(pa->points[k])->pos[c], host.PointOf(pb->points[k])->pos[c]);
+  EXPECT_EQ(host.PointOf(pa->points[1])->pos[1], 4.0);  // origin + I * 2
+  EXPECT_EQ(pa->tags.at(LW_SCOR), pb->tags.at(LW_SCOR));
+  EXPECT_GT(pa->tags.at(LW_SCOR).size(), 64u);
+  EXPECT_EQ(pa->tags.at(LW_SLIB), "3");
+  EXPECT_EQ(pa->tags.at(LW_SDIR), "Windows");
+  EXPECT_EQ(pa->tags.at(LW_SCOT), "2 0.500000");
+
+  LwElements r;
+  r.AddLwMesh(0, int(LW_SHP3), 0, Op());
+  ASSERT_EQ(r.polIds.count, 2);
+  ShpInst* s = r.acquireShpInst(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(int(s->libType), 3);
+  EXPECT_EQ(s->polIndex, 0);
+  EXPECT_EQ(s->corners.x, 1e20);
+  EXPECT_EQ(s->corners.w, 2.0);
+  EXPECT_EQ(s->size.y, 3.0);
+  EXPECT_NEAR(s->cs.J.x, -1.0, 1e-15);
+  EXPECT_EQ(s->points.count, 1);
+  EXPECT_STREQ(s->part.Text(), "Arch.shp");
+  EXPECT_EQ(s->collType, 2);
+  EXPECT_EQ(s->collScale, 0.5);
+  delete s;
+
+  // Hand-set tags: types wrap into 0 to 10 and 0 to 3 for any sign; what does not read is missing.
+  struct Case {
+    const char *slib, *scor, *scot;
+    int type;
+    double corner;
+    int coll;
+  };
+  const Case cases[] = {{"-12", "1 2 3 4", "-5 2", 10, 0, 3},      {"-1", "1 2 3 4", "9 1", 10, 0, 1},
+                        {"4", "nan 2 3 4", "1 inf", 4, 0, 0},       {"99999999999", nullptr, "x", -1, 0, 0},
+                        {"3", "7 2 3 4", "2 1", 3, 7, 2},           {nullptr, nullptr, nullptr, -1, 0, 0}};
+  for (auto& k : cases) {
+    st_GCorePolygon* pol = r.polIds.items[1];
+    host.SetTag(pol, LW_SLIB, k.slib);
+    host.SetTag(pol, LW_SCOR, k.scor);
+    host.SetTag(pol, LW_SCOT, k.scot);
+    ShpInst* t = r.acquireShpInst(1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(int(t->libType), k.type) << (k.slib ? k.slib : "none");
+    EXPECT_EQ(t->corners.x, k.corner) << (k.scor ? k.scor : "none");
+    EXPECT_EQ(t->collType, k.coll) << (k.scot ? k.scot : "none");
+    delete t;
+  }
+  EXPECT_EQ(WrapMod(-12, 11), 10);
+  EXPECT_EQ(WrapMod(-4, 4), 0);
+  EXPECT_EQ(WrapMod(-23, 11), 10);
+}
+
+}  // namespace
