@@ -729,7 +729,9 @@ void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& verts,
   }
 }
 
-void LwElements::WriteMat(Wrap&) {
+void LwElements::WriteMat(Wrap&) { WriteMatColours(); }
+
+void LwElements::WriteMatColours() {
   auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
   auto* sf = HostGlobal<st_LWSurfaceFuncs>(HS_GLOBAL_SURFACE);
   if (!sf || !sf->byName || !sf->getFlt) return;

@@ -87,6 +87,8 @@ class LwElements : public Elements {
   void WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& verts,
                        DynamicArray<st_GCorePolygon*> const& pols) override;
   void WriteMat(Wrap& wrap) override;
+  // The materials' colours into the current object's surfaces of their names; no surface is made.
+  void WriteMatColours();
   void drawSketchColor(st_GCorePolygon* pol, int colour) override;
   bool drawPolElemMaterial(st_GCorePolygon* pol, int elem);
   void drawPolMaterial(st_GCorePolygon* pol, int mat);

@@ -830,3 +830,105 @@ TEST_F(LwElementsTest, ShapeInstancesRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Curves of line segments whose knots take 11 characters each, so 'NKNT' is chained.
+TEST_F(LwElementsTest, ShorterChainLeavesAPieceThatIsNotRead) {
+  host.SetLayers(1, {1});
+  std::vector<st_GCoreVertex*> p;
+  for (int i = 0; i < 24; ++i) p.push_back(host.AddPoint(i, i % 2, 0));
+  st_GCorePolygon* pol = host.AddPolygon(HS_CUR2, p);
+  auto texts = [&](int S) {
+    LWChunkString nurb, knot, wght;
+    nurb.AddUInt(unsigned(S));
+    for (int s = 0; s < S; ++s) {
+      nurb.AddUInt(2);
+      knot.AddUInt(1);
+      for (double k : {0.5, 0.5, 1.5, 1.5}) knot.AddDouble(k);
+      wght.AddDouble(1);
+      wght.AddDouble(1);
+    }
+    LwPol::WritePolTag(&edit->op, pol, NURB, NURB_CHAIN, nurb);
+    LwPol::WritePolTag(&edit->op, pol, NKNT, NKNT_CHAIN, knot);
+    LwPol::WritePolTag(&edit->op, pol, NWGT, NWGT_CHAIN, wght);
+  };
+  Op();
+  texts(12);
+  EXPECT_NE(host.PolygonOf(pol)->tags.count(NKNT_CHAIN | 2), 0u);
+  texts(6);
+  EXPECT_EQ(host.PolygonOf(pol)->tags.count(NKNT), 0u);
+  EXPECT_NE(host.PolygonOf(pol)->tags.count(NKNT_CHAIN | 2), 0u);  // left over
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  Points<double> pts;
+  DynamicArray<int> map;
+  Cur* c = e.AcquireNCur2(pts, 0, map);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Seg().count, 6);
+  EXPECT_EQ(pts.pnts.count, 12);
+  delete c;
+}
+
+TEST_F(LwElementsTest, DimensionsOverPolygons) {
+  host.SetLayers(1, {1});
+  auto p = Pts({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}, {0, 4, 0}, {9, 9, 0}});
+  host.AddPolygon(HS_FACE, {p[0], p[1], p[2]});
+  host.AddPolygon(HS_FACE, {p[0], p[2], p[3]});
+  st_GCorePolygon* area = host.AddPolygon(HS_WDIM, {p[0], p[1], p[2], p[3]}, "Dimension");
+  host.SetTag(area, 0x57415245u, "");
+  st_GCorePolygon* wide = host.AddPolygon(HS_WDIM, {p[0], p[4]}, "Dimension");
+  host.SetTag(wide, 0x57415245u, "");
+  host.SelectPolygon(wide, true);
+  st_GCorePolygon* d = host.AddPolygon(HS_WDIM, {p[0], p[1]}, "Dimension");
+  host.SelectPolygon(d, true);
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  DynamicArray<int> both, one, none;
+  both.Add(0, 2);
+  both.Add(1, 2);
+  one.Add(0, 1);
+  EXPECT_TRUE(e.isDimensionAssignedOnPolygons(both, &edit->op, 0x57415245u));
+  EXPECT_FALSE(e.isDimensionAssignedOnPolygons(one, &edit->op, 0x57415245u));  // corner 3 outside
+  EXPECT_FALSE(e.isDimensionAssignedOnPolygons(both, &edit->op, 0x57564F4Cu));
+  EXPECT_FALSE(e.isDimensionAssignedOnPolygons(none, &edit->op, 0x57415245u));
+  EXPECT_DOUBLE_EQ(e.CalculateTotalDistance(), std::sqrt(81.0 + 81.0) + 3.0);
+}
+
+TEST_F(LwElementsTest, MaterialsSplineCurvesAndTypedCopies) {
+  host.SetLayers(1, {1});
+  memhost::Surface& mine = host.AddSurface("Mine", 0.1, 0.2, 0.3);
+  auto p = Pts({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  st_GCorePolygon* c2 = host.AddPolygon(HS_CUR2, {p[0], p[1]});
+  host.SetTag(c2, NURB, "AB");
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  EXPECT_EQ(e.AddMatRGBunique(DynamicString<char>("Mine"), Vec3<double>(1, 1, 1), 4), 0);
+  EXPECT_EQ(e.mats.items[0]->colour.z, 0.3);
+  e.AddMatRGBunique(DynamicString<char>("Absent"), Vec3<double>(0.5, 0.5, 0.5), 4);
+  e.mats.items[0]->colour = Vec3<double>(0.9, 0.8, 0.7);
+  e.WriteMatColours();
+  EXPECT_EQ(mine.baseColor[0], 0.9);
+  EXPECT_EQ(host.LivePolygons().size(), 1u);
+
+  VectorArray<Vec3<double>, double> pos;
+  pos.Add(Vec3<double>(0, 0, 1), 3);
+  pos.Add(Vec3<double>(1, 0, 1), 3);
+  pos.Add(Vec3<double>(2, 1, 1), 3);
+  st_GCorePolygon* curve = e.DrawLWCur(pos);
+  ASSERT_NE(curve, nullptr);
+  DynamicArray<st_GCoreVertex*> ids;
+  ids.Add(p[1], 2);
+  ids.Add(p[2], 2);
+  st_GCorePolygon* copy = e.WriteElem(0, ids);
+  ASSERT_NE(copy, nullptr);
+  DynamicArray<st_GCoreVertex*> lone;
+  lone.Add(p[0], 1);
+  EXPECT_EQ(e.WriteElem(0, lone), nullptr);
+  Keep();
+  EXPECT_EQ(host.PolygonOf(curve)->type, HS_CURV);
+  EXPECT_EQ(host.PolygonOf(curve)->points.size(), 3u);
+  EXPECT_EQ(host.PolygonOf(copy)->type, HS_CUR2);
+}
+
+}  // namespace
