@@ -8,6 +8,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/Polys.h"
 #include "mesh/Remap.h"
 #include "mesh/ops/PolCut.h"
