@@ -932,3 +932,39 @@ TEST_F(LwElementsTest, MaterialsSplineCurvesAndTypedCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random byte changes and cuts of valid texts: every reader either refuses or gives an element
+// that fits the polygon (ASan watches the reading).
+TEST_F(LwCurveTest, MutatedTextsNeverReadPastThem) {
+  const uint32_t tags[3] = {NURB, NKNT, NWGT};
+  std::string valid[3];
+  for (int t = 0; t < 3; ++t) valid[t] = host.PolygonOf(pol)->tags.at(tags[t]);
+  unsigned seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 400; ++round) {
+    const int t = int(next() % 3);
+    std::string text = valid[t];
+    if (next() % 4 == 0) {
+      text.resize(next() % (text.size() + 1));
+    } else {
+      for (int k = 0, n = 1 + int(next() % 3); k < n && !text.empty(); ++k) text[next() % text.size()] = char(1 + next() % 127);
+    }
+    host.SetTag(pol, tags[t], text.c_str());
+    LwElements e;
+    e.AddLwMesh(0, 0, 0, Op());
+    Points<double> pts;
+    DynamicArray<int> map;
+    Cur* c = e.AcquireNCur2(pts, 0, map);
+    if (c) {
+      int used = 0;
+      for (int s = 0; s < c->Seg().count; ++s) used += c->Seg().items[s]->Count();
+      EXPECT_LE(used, 8);
+    }
+    delete c;
+    host.SetTag(pol, tags[t], valid[t].c_str());
+  }
+}
+
+}  // namespace
