@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "mesh/cut/CVolumes.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/mesh/cut/SolidCheck.h"
@@ -121,24 +122,9 @@ struct Peer {
   bool ok = false;
 };
 
-std::string Dir(const std::string& path) {
-  size_t s = path.find_last_of('/');
-  return s == std::string::npos ? "." : path.substr(0, s);
-}
-
-// bench/node beside this source, or found from the executable in a build folder of the tree.
 std::string NodeDir() {
-  std::vector<std::string> tries = {Dir(Dir(__FILE__)) + "/node"};
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  if (n > 0) {
-    exe[n] = 0;
-    std::string d = Dir(exe);
-    for (int up = 0; up < 4; ++up, d = Dir(d)) tries.push_back(d + "/bench/node");
-  }
-  for (const std::string& t : tries)
-    if (std::ifstream(t + "/boolean_bench.mjs").good()) return t;
-  return "";
+  const std::string f = benchfiles::Find("node/boolean_bench.mjs");
+  return f.empty() ? f : benchfiles::Dir(f);
 }
 
 // manifold-3d's figures, once per run, on the same arrays.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "mesh/Pol.h"
 #include "mesh/repair/TriplePolygon.h"
 
@@ -33,25 +34,7 @@ struct Peer {
   double areaErr = 0;
 };
 
-std::string Dir(const std::string& path) {
-  size_t s = path.find_last_of('/');
-  return s == std::string::npos ? "." : path.substr(0, s);
-}
-
-// The fixture beside this source, or found from the executable in a build folder of the tree.
-std::string FixturePath() {
-  std::vector<std::string> tries = {Dir(__FILE__) + "/triangulation_cases.txt"};
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-  if (n > 0) {
-    exe[n] = 0;
-    std::string d = Dir(exe);
-    for (int up = 0; up < 4; ++up, d = Dir(d)) tries.push_back(d + "/bench/mesh/triangulation_cases.txt");
-  }
-  for (const std::string& t : tries)
-    if (std::ifstream(t).good()) return t;
-  return "";
-}
+std::string FixturePath() { return benchfiles::Find("mesh/triangulation_cases.txt"); }
 
 const std::map<std::string, Case>& Cases() {
   static std::map<std::string, Case> cases = [] {
@@ -90,7 +73,7 @@ const std::map<std::string, Peer>& Peers() {
     std::map<std::string, Peer> out;
     std::string fixture = FixturePath();
     if (fixture.empty()) return out;
-    std::string cmd = "node '" + Dir(Dir(fixture)) + "/node/earcut_bench.mjs' '" + fixture + "' 2>/dev/null";
+    std::string cmd = "node '" + benchfiles::Find("node/earcut_bench.mjs") + "' '" + fixture + "' 2>/dev/null";
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) return out;
     char line[512];
