@@ -16,6 +16,7 @@
 #include "options/Options.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/BEvent.h"
+#include "support/PlainViewport.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -27,22 +28,6 @@ class PlainEvent : public BEvent {
  public:
   int SnapPlatfLenght(double&) override { return 0; }
   Vec3<double> SnapPlatfPnt() override { return V3(); }
-};
-
-class PlainVp : public Viewport {
- public:
-  explicit PlainVp(e_PAxis t) {
-    pAxis = t;
-    pixSize = 0.5;
-    if (t >= 0 && t <= 5) viewCs.AllocPAxisLeft(t);
-  }
-  void DRAW_LINE(const V3&, const V3&, e_Col) override {}
-  void DRAW_PNT(const V3&, e_BrushSize, e_Col) override {}
-  void DRAW_TEXT_PIX(const Vec2<int>&, const char*, e_Col, int) override {}
-  bool CalcObjPixScale(double&, const V3&) const override { return true; }
-  int NurbsDiv() const override { return 4; }
-  int WghtDigits() const override { return 3; }
-  int KnotDigits() const override { return 3; }
 };
 
 class UcsTest : public doctest::Tables {
@@ -87,13 +72,13 @@ TEST_F(UcsTest, AllocByModeViewAndStoredPlane) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " view " << c.view << " stored " << c.stored);
     SetMode(c.mode);
     LwScene scene;
-    PlainVp vp(c.view);
+    PlainViewport vp(c.view);
     vp.viewCs.O = V3(0, 0, 7);  // the view's own origin
     PlainEvent e;
     e.view = &vp;
     if (c.stored != NONE) {
       Ucs* s = scene.PrevUcsDefer();
-      PlainVp other(c.stored == SAME ? c.view : 0);
+      PlainViewport other(c.stored == SAME ? c.view : 0);
       s->cs = Moved(c.stored == SAME && c.view <= 5 ? vp.viewCs : other.viewCs);
       s->axis = c.stored == SAME ? c.view : 0;
       *s->TagAt(Ucs::TAG_UCS_POL)->IntM() = 1;

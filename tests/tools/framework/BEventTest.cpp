@@ -9,6 +9,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "view/Ucs.h"
+#include "support/PlainViewport.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -20,22 +21,6 @@ class PlainEvent : public BEvent {
  public:
   int SnapPlatfLenght(double&) override { return 0; }
   Vec3<double> SnapPlatfPnt() override { return V3(1, 2, 3); }
-};
-
-class PlainVp : public Viewport {
- public:
-  explicit PlainVp(e_PAxis t) {
-    pAxis = t;
-    pixSize = 0.5;
-    if (t >= 0 && t <= 5) viewCs.AllocPAxisLeft(t);
-  }
-  void DRAW_LINE(const V3&, const V3&, e_Col) override {}
-  void DRAW_PNT(const V3&, e_BrushSize, e_Col) override {}
-  void DRAW_TEXT_PIX(const Vec2<int>&, const char*, e_Col, int) override {}
-  bool CalcObjPixScale(double&, const V3&) const override { return true; }
-  int NurbsDiv() const override { return 4; }
-  int WghtDigits() const override { return 3; }
-  int KnotDigits() const override { return 3; }
 };
 
 class BEventTest : public ::testing::Test {
@@ -54,7 +39,7 @@ TEST_F(BEventTest, WithoutAViewport) {
   PlainEvent e;
   EXPECT_EQ(e.PixSize(), 1.0 / 6300);
   EXPECT_EQ(e.PAxis(), 6);
-  auto vp = std::make_unique<PlainVp>(2);
+  auto vp = std::make_unique<PlainViewport>(2);
   e.view = vp.get();
   EXPECT_EQ(e.PixSize(), 0.5);
   vp.reset();
@@ -63,7 +48,7 @@ TEST_F(BEventTest, WithoutAViewport) {
 
 TEST_F(BEventTest, ViewPointsByType) {
   PlainEvent e;
-  PlainVp vp(4);
+  PlainViewport vp(4);
   e.view = &vp;
   V2 out;
   e.CalcPntVpt(out, V3(1, 2, 3));
@@ -84,7 +69,7 @@ TEST_F(BEventTest, ViewPointsByType) {
 
 TEST_F(BEventTest, BoxTestsNeverRejectNaNAndReadEntryZeroInFreeViews) {
   PlainEvent e;
-  PlainVp vp(2);
+  PlainViewport vp(2);
   e.view = &vp;
   e.eventRay = BRay<double>(V3(1, 5, 0), V3(0, 0, -1));
   BBox<double> b;
@@ -114,7 +99,7 @@ TEST_F(BEventTest, BoxTestsNeverRejectNaNAndReadEntryZeroInFreeViews) {
 
 TEST_F(BEventTest, BubbleAtToleranceZeroIsARayThroughASphere) {
   PlainEvent e;
-  PlainVp vp(2);
+  PlainViewport vp(2);
   e.view = &vp;
   e.eventRay = BRay<double>(V3(0, 0, 5), V3(0, 0, -1));
   BBubble<double> b;
@@ -127,7 +112,7 @@ TEST_F(BEventTest, BubbleAtToleranceZeroIsARayThroughASphere) {
 
 TEST_F(BEventTest, CopyKeepsTheEventAndNoSnapData) {
   PlainEvent e;
-  PlainVp vp(2);
+  PlainViewport vp(2);
   e.view = &vp;
   e.kind = 2;
   e.flags = 3;
@@ -175,7 +160,7 @@ TEST_F(BEventTest, LengthsSnapOnlyToAUsableWorkPlaneGrid) {
 
 TEST_F(BEventTest, RefreshSystemAndHostPick) {
   PlainEvent e;
-  PlainVp vp(1);
+  PlainViewport vp(1);
   e.view = &vp;
   e.eventRay = BRay<double>(V3(1, 5, 2), V3(0, -1, 0));
   e.kind = 0;

@@ -9,30 +9,13 @@
 #include "document/Wrap.h"
 #include "mesh/MeshFixtures.h"
 #include "tools/framework/EventPick.h"
+#include "support/PlainViewport.h"
 #include "view/Viewport.h"
 
 namespace {
 
 using V3 = Vec3<double>;
 constexpr double U = GeomPick<double>::UNSET;
-
-class TextVp : public Viewport {
- public:
-  std::vector<std::string> texts;
-  int lines = 0;
-  TextVp() {
-    pAxis = 2;
-    pixSize = 1;
-    viewCs.AllocPAxisLeft(2);
-  }
-  void DRAW_LINE(const V3&, const V3&, e_Col) override { ++lines; }
-  void DRAW_PNT(const V3&, e_BrushSize, e_Col) override {}
-  void DRAW_TEXT_PIX(const Vec2<int>&, const char* t, e_Col, int) override { texts.push_back(t); }
-  bool CalcObjPixScale(double&, const V3&) const override { return true; }
-  int NurbsDiv() const override { return 4; }
-  int WghtDigits() const override { return 3; }
-  int KnotDigits() const override { return 3; }
-};
 
 class WrapEventPickTest : public doctest::Tables {
  protected:
@@ -128,7 +111,7 @@ TEST_F(WrapEventPickTest, LabelsByTheFirstMaskBit) {
       {kSnapPol, "pol", 0},             {kSnapUcs, nullptr, 0},
   };
   for (const Case& c : cases) {
-    TextVp vp;
+    PlainViewport vp(2, 1);
     WrapEventPick p = Pick(o, PolPick<double>(0, 0, 1, -1, 0.5), c.mask);
     p.Draw(vp);
     if (c.label) {
