@@ -77,7 +77,10 @@ class GObj : public Choice {
   bool SyncPlatfCSys(const CSys<double>& cs, e_SyncNodeCSys mode);
   CSys<double> ParentCSys() const;
   void Log(const char* text);
-  // The polygons forget their host elements, every point becomes new and the store's input goes.
+  // The polygons forget their host elements and every point becomes new, so the object writes
+  // itself as a new element.
+  void MarkNewElem();
+  // MarkNewElem, and the store's input goes.
   void ResetInElem();
   void UVDefault();
 

@@ -9,6 +9,9 @@
 #include "document/Wrap.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwSysIO.h"
+#include "options/Opt.h"
+#include "options/SnapOpt.h"
+#include "cells/Tag.h"
 #include "tools/framework/BTool.h"
 #include "view/Ucs.h"
 
@@ -36,6 +39,13 @@ void Describe(Container<DynamicString<char> >& out, const Wrap* w) {
   if (w) std::snprintf(text, sizeof text, "node kind %d%s", w->kind, w->IsValid() ? "" : " invalid");
   DynamicString<char>* s = new DynamicString<char>(w ? text : Scene::DEAD_REF_TEXT);
   out.items = MoveItemToCont(out.items, out.count, out.capacity, s, 8);
+}
+
+// The "SnapData" tag as an integer; 0 without an options tree.
+int SnapInt(int tag) {
+  SnapOpt* o = g_opt.object ? g_opt.object->Snap() : nullptr;
+  Tag* t = o ? o->TagAt(tag) : nullptr;
+  return t ? t->Int() : 0;
 }
 
 }  // namespace
@@ -127,7 +137,12 @@ bool Scene::BeginChoice(e_FocusMode mode, SSlave<Choice> choice) {
       if (w && w->buff.IsActive()) w->buff.SetDownCSys(w->GetPlatfObjCSys());
     }
   }
-  focus.object->Refresh(mode, choice, *this);
+  Focus* f = focus.object;
+  f->Refresh(mode, choice, *this);
+  // A tool's object with no parent to hang under starts as a new element: its points are new.
+  Choice* c = choice.Obj();
+  if (c && c->IsTool() && !f->parent.Obj() && IsKindOfKey(c->CellSKey(), GObj::SKEY))
+    static_cast<GObj*>(c)->MarkNewElem();
   return true;
 }
 
@@ -189,6 +204,12 @@ int Scene::Mouse() {
   if (!c) {
     if (phase == 3) {
       ownUcs.ResetObj();
+      // A construction tool hovering in Auto mode shows the plane it would work on.
+      const Choice* proto = f->proto.object;
+      if (SnapInt(SnapOpt::TAG_HOVER) && SnapInt(SnapOpt::TAG_MODE) == 1 && proto && proto->IsToolCast<CsTool>()) {
+        ownUcs.object = new Ucs();
+        ownUcs.object->Alloc(event, *this, SnapInt(SnapOpt::TAG_CORNER));
+      }
       f->Refresh(f->mode, SSlave<Choice>(), *this);
     }
   } else {

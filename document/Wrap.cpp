@@ -66,6 +66,25 @@ SSlave<GObj> WrapBuff::SnapGObjBuff() const { return SSlave<GObj>(); }
 
 SSlave<GObj> WrapBuff::EditObjDefer(uint32_t) const { return SSlave<GObj>(); }
 
+SSlave<GObj> WrapBuff::BeginEditByUtil(uint32_t flags) {
+  editObj = static_cast<GObj*>(nullptr);
+  held.ResetObj();
+  Elements* in = elemIn.object;
+  if (!in && node) {
+    GObj* o = node->GObjP();
+    in = o ? o->store : nullptr;
+  }
+  if (!in) return SSlave<GObj>();
+  held.object = new GObj(*in);
+  held.object->Alloc(flags);
+  if (held.object->IsEmpty()) {
+    held.ResetObj();
+    return SSlave<GObj>();
+  }
+  editObj = held.object;
+  return editObj;
+}
+
 void WrapBuff::ResetWrapBuff() {
   elemIn.ResetObj();
   held.ResetObj();

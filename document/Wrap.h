@@ -15,6 +15,7 @@
 
 class Elements;
 class GObj;
+class KelboObj;
 class QuadElem;
 class Scene;
 class Viewport;
@@ -40,6 +41,10 @@ class WrapBuff : public HCell {
   SSlave<GObj> SnapGObjBuff() const;
   // The object a utility edits when it is kept for the flags; none is kept in this host.
   SSlave<GObj> EditObjDefer(uint32_t flags) const;
+  // Releases the previous edit object and reads a fresh one, by the allocation flags, from the
+  // node's input elements (the deferred ones, else its object's store); empty when there is
+  // nothing to edit.
+  SSlave<GObj> BeginEditByUtil(uint32_t flags);
   QuadElem* ElemInDefer() const { return elemIn.object; }
   // Frees the deferred elements, the held object, the snap copy and the down system.
   void ResetWrapBuff();
@@ -94,6 +99,7 @@ class Wrap {
   virtual bool DetachFromParent();
   virtual bool ImportPlatfMeshFromElemOut(Elements& store);
   virtual void ExportPlatfMeshToElemIn(Elements& store) = 0;
+  virtual void ExportPlatfMeshToElemIn(KelboObj& object) = 0;
   virtual DynamicString<char> Name() const = 0;
   virtual SSlave<Wrap> ParentSL() const { return SSlave<Wrap>(); }
   // Appends references to the node's children.
@@ -146,6 +152,7 @@ class LwWrap : public Wrap {
   bool AttachChild(Wrap&) override { return false; }
   bool DetachFromParent() override { return false; }
   void ExportPlatfMeshToElemIn(Elements&) override {}
+  void ExportPlatfMeshToElemIn(KelboObj&) override {}
   DynamicString<char> Name() const override { return DynamicString<char>(); }
   BBox<double> BoxWorld(const CSys<double>*) const override { return BBox<double>(); }
   const GObj* GObjC() const override;

@@ -8,6 +8,10 @@
 #include "DocFixtures.h"
 #include "document/Wrap.h"
 #include "foundation/system/SysIO.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "options/SnapOpt.h"
+#include "cells/Tag.h"
 #include "host/LwSysIO.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "view/Ucs.h"
@@ -214,6 +218,58 @@ TEST_F(SceneTest, SyncAllDropsNodesThatAreNoLongerValid) {
   ASSERT_EQ(all.count, 2);
   EXPECT_STREQ(all.items[1]->Text(), "empty SL");
   delete kept;
+}
+
+TEST_F(SceneTest, AHoveringConstructionToolShowsItsPlaneInAutoModeOnly) {
+  StartupOptions();
+  struct Case {
+    int hover, mode;
+    bool csTool, made;
+  };
+  const Case cases[] = {{1, 1, true, true}, {0, 1, true, false}, {1, 0, true, false}, {1, 2, true, false},
+                        {1, 1, false, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "hover " << k.hover << " mode " << k.mode << " cs tool " << k.csTool);
+    *g_opt.object->Snap()->TagAt(SnapOpt::TAG_HOVER)->IntM() = k.hover;
+    *g_opt.object->Snap()->TagAt(SnapOpt::TAG_MODE)->IntM() = k.mode;
+    TestScene scene;
+    RecordingTool<CsTool> csTool;
+    RecordingTool<EditTool> editTool;
+    scene.ReAllocFocus(Scene::FOCUS_GOBJ);
+    auto* proto = new ToolChoice<Choice>();
+    proto->tool = k.csTool ? static_cast<BTool*>(&csTool) : &editTool;
+    scene.focus.object->proto.object = proto;
+    scene.ownUcs.object = new Ucs();  // the plane of the last hover goes
+    scene.event.kind = 3;
+    EXPECT_EQ(scene.Mouse(), 0);
+    EXPECT_EQ(scene.ownUcs.object != nullptr, k.made);
+    if (k.made) EXPECT_TRUE(scene.ownUcs.object->allocated);
+    scene.ResetFocus();
+  }
+  ShutdownOptions();
+}
+
+TEST_F(SceneTest, AToolsObjectWithoutAParentStartsAsANewElement) {
+  for (int i = 0; i < 3; ++i) store.inPnts.Add(Vec3<double>(i, i & 1, 0), 4);
+  store.AddFace({0, 1, 2});
+  for (bool parentLinked : {false, true}) {
+    SCOPED_TRACE(parentLinked);
+    TestScene scene;
+    RecordingTool<CsTool> tool;
+    ToolChoice<GObj> obj(store);
+    obj.tool = &tool;
+    obj.Alloc(OBJ_ALLOC_POLYS);
+    ASSERT_EQ(obj.polys.pnts.pnts.count, 3);
+    ASSERT_NE(obj.polys.pnts.pnts.items[0].state, 2) << "read from the host";
+    LwWrap parent(scene);
+    scene.ReAllocFocus(Scene::FOCUS_GOBJ);
+    if (parentLinked) scene.focus.object->parent = &parent;
+    SSlave<Choice> ref;
+    ref = &obj;
+    ASSERT_TRUE(scene.BeginChoice(3, ref));  // mode 3 keeps the focus's parent
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(obj.polys.pnts.pnts.items[i].state == 2, !parentLinked) << i;
+    scene.ResetFocus();
+  }
 }
 
 }  // namespace

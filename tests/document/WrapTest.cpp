@@ -65,6 +65,7 @@ class TreeWrap : public Wrap {
   void CopyMaterials(Wrap&) override {}
   void SelectNodeInScene() override {}
   void ExportPlatfMeshToElemIn(Elements&) override {}
+  void ExportPlatfMeshToElemIn(KelboObj&) override {}
   DynamicString<char> Name() const override { return DynamicString<char>(); }
   SSlave<Wrap> ParentSL() const override { return parent; }
   void ChildrenSL(Container<SSlave<Wrap> >& out) const override {
@@ -182,6 +183,27 @@ TEST_F(WrapTest, ABuilderWrittenByItselfIsTheSnapSource) {
   EXPECT_TRUE(a.buff.IsActive());
   a.buff.EndEditByGObj();
   EXPECT_FALSE(a.buff.IsActive());
+}
+
+TEST_F(WrapTest, AUtilityEditsAFreshObjectOfTheNodesInput) {
+  for (int i = 0; i < 4; ++i) store.inPnts.Add(V3(i & 1, i >> 1, 0), 4);
+  store.AddFace({0, 1, 3, 2});
+  TestObj obj(store, true, false);
+  TreeWrap node(scene, &obj), bare(scene, nullptr);
+  EXPECT_EQ(bare.buff.BeginEditByUtil(OBJ_ALLOC_POLYS).Obj(), nullptr) << "nothing to read";
+  EXPECT_EQ(node.buff.BeginEditByUtil(OBJ_ALLOC_CURS).Obj(), nullptr) << "the store holds no curve";
+
+  SSlave<GObj> first = node.buff.BeginEditByUtil(OBJ_ALLOC_POLYS | OBJ_ALLOC_UV);
+  ASSERT_NE(first.Obj(), nullptr);
+  EXPECT_NE(first.Obj(), &obj) << "a fresh object, not the node's own";
+  EXPECT_EQ(first->store, &store);
+  EXPECT_EQ(first->polys.pols.count, 1);
+  EXPECT_EQ(obj.polys.pols.count, 0) << "the node's object is not read";
+  SSlave<GObj> second = node.buff.BeginEditByUtil(OBJ_ALLOC_POLYS);
+  EXPECT_EQ(first.Obj(), nullptr) << "the previous edit object is released";
+  ASSERT_NE(second.Obj(), nullptr);
+  node.buff.EndEditByUtil();
+  EXPECT_EQ(node.buff.editObj.Obj(), second.Obj()) << "ending a utility's edit keeps the object";
 }
 
 }  // namespace
