@@ -1,6 +1,7 @@
 #include "document/Util.h"
 
 #include "cells/Tag.h"
+#include "document/GObj.h"
 #include "document/Scene.h"
 #include "document/Wrap.h"
 #include "options/Opt.h"
@@ -66,7 +67,12 @@ SSlave<Wrap> Util::ActiveWrap() {
   Scene* s = scene.Obj();
   if (!s || s->selNodes.count > 0 || !IsUcsPol()) return SSlave<Wrap>();
   const Ucs* u = WorkUcsOf(Tool());
-  return u && u->pick.object ? u->pick.object->wrap : SSlave<Wrap>();
+  const WrapPick* p = u ? u->pick.object : nullptr;
+  if (!p) return SSlave<Wrap>();
+  if (p->wrap.Obj()) return p->wrap;
+  // A pick made on an object alone names the object's node.
+  const GObj* o = p->obj.Obj();
+  return o ? o->node : SSlave<Wrap>();
 }
 
 ec_UtilMode Util::UtilMode() {
