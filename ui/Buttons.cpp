@@ -1,5 +1,7 @@
 #include "ui/Buttons.h"
 
+#include <cstdint>
+
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/Choice.h"
@@ -320,26 +322,27 @@ void Buttons::Draw(Viewport& vp) {
     if (groups.items[i]) groups.items[i]->Draw(vp, tool);
 }
 
-void Buttons::UnHover() {
-  hovered = false;
+namespace {
+// Clears one flag of every group and of every button of the groups.
+void ClearFlags(Container<ButGroup>& groups, bool ButGroup::*groupFlag, bool But::*butFlag) {
   for (int i = 0; i < groups.count; ++i) {
     ButGroup* g = groups.items[i];
     if (!g) continue;
-    g->hovered = false;
+    g->*groupFlag = false;
     for (int k = 0; k < g->count; ++k)
-      if (g->items[k]) g->items[k]->hovered = false;
+      if (g->items[k]) g->items[k]->*butFlag = false;
   }
+}
+}  // namespace
+
+void Buttons::UnHover() {
+  hovered = false;
+  ClearFlags(groups, &ButGroup::hovered, &But::hovered);
 }
 
 void Buttons::Up() {
   pressed = false;
-  for (int i = 0; i < groups.count; ++i) {
-    ButGroup* g = groups.items[i];
-    if (!g) continue;
-    g->pressed = false;
-    for (int k = 0; k < g->count; ++k)
-      if (g->items[k]) g->items[k]->pressed = false;
-  }
+  ClearFlags(groups, &ButGroup::pressed, &But::pressed);
 }
 
 int Buttons::MouseHover(BEvent& e) {
