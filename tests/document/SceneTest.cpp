@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocFixtures.h"
+#include "document/Util.h"
 #include "document/Wrap.h"
 #include "foundation/system/SysIO.h"
 #include "options/Opt.h"
@@ -218,6 +219,51 @@ TEST_F(SceneTest, SyncAllDropsNodesThatAreNoLongerValid) {
   ASSERT_EQ(all.count, 2);
   EXPECT_STREQ(all.items[1]->Text(), "empty SL");
   delete kept;
+}
+
+class CountingUtil : public Util {
+ public:
+  int resets = 0;
+  void IniPanel() override {}
+  void Reset() override {
+    ++resets;
+    Util::Reset();
+  }
+};
+
+void Select(Scene& scene, SSlave<Wrap> node) {
+  scene.selNodes.items = MoveItemToCont(scene.selNodes.items, scene.selNodes.count, scene.selNodes.capacity,
+                                        new SSlave<Wrap>(node), 4);
+}
+
+TEST_F(SceneTest, AUtilityFocusSyncsAlwaysAndEndsByResettingTheSelectedBuffers) {
+  GObj obj(store);
+  TestScene scene;
+  SSlave<Wrap> node = scene.MoveWrap(new LwWrap(scene, obj), 4);
+  g_now = 100;
+  scene.ResetFocus();
+  g_now = 100.05;
+  const int syncs = scene.stats.syncs;
+  scene.ReAllocFocus(Scene::FOCUS_UTIL);
+  EXPECT_EQ(scene.stats.syncs - syncs, 1) << "a utility syncs even right after a reset";
+  EXPECT_TRUE(scene.IsFocusInherited(Scene::FOCUS_UTIL));
+  EXPECT_FALSE(scene.IsFocusInherited(Scene::FOCUS_GOBJ));
+
+  CountingUtil util;
+  SSlave<Choice> ref;
+  ref = &util;
+  Select(scene, node);
+  EXPECT_TRUE(scene.BeginChoice(3, ref));
+  EXPECT_EQ(scene.stats.syncs - syncs, 2);
+  EXPECT_EQ(scene.selNodes.count, 0) << "the selection is read again";
+
+  Select(scene, node);
+  node->buff.SetDownCSys(Wrap::CalcWrapCSys());
+  ASSERT_TRUE(node->buff.IsActive());
+  scene.ResetFocus();
+  EXPECT_EQ(util.resets, 1);
+  EXPECT_FALSE(node->buff.IsActive()) << "a selected node's edit buffer is emptied";
+  EXPECT_EQ(scene.focus.object, nullptr);
 }
 
 TEST_F(SceneTest, AHoveringConstructionToolShowsItsPlaneInAutoModeOnly) {
