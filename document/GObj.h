@@ -13,7 +13,9 @@
 #include "tools/framework/BTool.h"
 
 class Elements;
+class NumPanel;
 class Wrap;
+struct s_PanGenHelper;
 
 // What Alloc reads from the store.
 using ObjAllocFlag = uint32_t;
@@ -80,6 +82,8 @@ class GObj : public Choice {
   // The polygons forget their host elements, every point becomes new and the store's input goes.
   void ResetInElem();
   void UVDefault();
+  // Appends the "UV Maps" section to the description panel is building.
+  static void AddUvPanel(NumPanel& panel, s_PanGenHelper& generator);
 
  private:
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);
