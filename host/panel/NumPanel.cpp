@@ -300,18 +300,11 @@ void LwNumPanel::AddHiddenDataControlDyn(s_PanGenHelper& gen, const TagPath& pat
 
 // ---------------------------------------------------------------- plain nodes of the family
 
-#define KELBO_PANEL_NODE_DEF(Class)                                        \
-  Class::~Class() {}                                                       \
-  unsigned long long Class::BaseCellSKey() const { return HCell::SKEY; }   \
-  unsigned long long Class::CellSKey() const { return SKEY; }              \
-  const char* Class::CellName() const { return #Class; }                   \
-  Cell* Class::Create() { return new Class(); }                            \
-  unsigned long long Class::BaseCellSKeyStat() { return HCell::SKEY; }
-
-KELBO_PANEL_NODE_DEF(NumPanelCase)
-KELBO_PANEL_NODE_DEF(NumPanelSwitch)
-KELBO_PANEL_NODE_DEF(ObjPanel)
-
-#undef KELBO_PANEL_NODE_DEF
+NumPanelCase::~NumPanelCase() {}
+KELBO_CELL_KEYS_DEF(NumPanelCase, HCell)
+NumPanelSwitch::~NumPanelSwitch() {}
+KELBO_CELL_KEYS_DEF(NumPanelSwitch, HCell)
+ObjPanel::~ObjPanel() {}
+KELBO_CELL_KEYS_DEF(ObjPanel, HCell)
 
 bool ObjPanel::Import(MemBlockReader&, double) { return true; }

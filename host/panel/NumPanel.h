@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "cells/CellDecl.h"
 #include "cells/HCell.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
@@ -204,11 +205,7 @@ class NumPanelCase : public HCell {
  public:
   static constexpr unsigned long long SKEY = 0x20828915becbd49dull;  // "NumPanelCase"
   ~NumPanelCase() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 // Control lookup by host item id passes over these.
@@ -216,11 +213,7 @@ class NumPanelSwitch : public HCell {
  public:
   static constexpr unsigned long long SKEY = 0x12e4f03acc45c1a7ull;  // "NumPanelSwitch"
   ~NumPanelSwitch() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 };
 
 // The panel of older streams, kept under "Pan" there: read as nothing, dropped by its reader.
@@ -228,10 +221,6 @@ class ObjPanel : public HCell {
  public:
   static constexpr unsigned long long SKEY = 0xfbd489079604352eull;  // "ObjPanel"
   ~ObjPanel() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
+  KELBO_CELL_KEYS_DECL()
   bool Import(MemBlockReader& reader, double version) override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
 };

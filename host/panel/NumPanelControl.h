@@ -79,6 +79,15 @@ void RegisterControlInTag(BTag& tag, HCell& control);
 // Removes the control's entry from the tag's connected cells, when it has any.
 void UnregisterControlFromTag(BTag& tag, HCell& control);
 
+// The trio and the factory of a control class of the family. The factory makes nothing: a binding
+// that realises controls registers factories of its own.
+#define KELBO_PAN_CONTROL_KEYS_DEF(Class)                                          \
+  unsigned long long Class::BaseCellSKey() const { return NumPanelControl::SKEY; } \
+  unsigned long long Class::CellSKey() const { return SKEY; }                      \
+  const char* Class::CellName() const { return #Class; }                           \
+  Cell* Class::Create() { return nullptr; }                                        \
+  unsigned long long Class::BaseCellSKeyStat() { return NumPanelControl::SKEY; }
+
 class ControlBTagConnector {
  public:
   HCell* owner;  // the control holding this connector

@@ -3,19 +3,12 @@
 #include "cells/ListCells.h"
 #include "cells/Tag.h"
 
-#define KELBO_PAN_LAYOUT_DEF(Class)                                                \
-  unsigned long long Class::BaseCellSKey() const { return NumPanelControl::SKEY; } \
-  unsigned long long Class::CellSKey() const { return SKEY; }                      \
-  const char* Class::CellName() const { return #Class; }                           \
-  Cell* Class::Create() { return nullptr; }                                        \
-  unsigned long long Class::BaseCellSKeyStat() { return NumPanelControl::SKEY; }
-
 // ---------------------------------------------------------------- PanGroupControl
 
 PanGroupControl::PanGroupControl(int, const TagPath&, bool keep, const char*, bool second)
     : keepEnabled(keep), secondFlag(second) {}
 PanGroupControl::~PanGroupControl() {}
-KELBO_PAN_LAYOUT_DEF(PanGroupControl)
+KELBO_PAN_CONTROL_KEYS_DEF(PanGroupControl)
 
 void PanGroupControl::Copy(const Cell& other) {
   const PanGroupControl& o = static_cast<const PanGroupControl&>(other);
@@ -26,7 +19,7 @@ void PanGroupControl::Copy(const Cell& other) {
 // ---------------------------------------------------------------- PanHGroupControl
 
 PanHGroupControl::~PanHGroupControl() {}
-KELBO_PAN_LAYOUT_DEF(PanHGroupControl)
+KELBO_PAN_CONTROL_KEYS_DEF(PanHGroupControl)
 
 namespace {
 
@@ -71,10 +64,10 @@ void PanHGroupControl::SetPanel(NumPanel& p) {
 
 PanStaticTextControl::PanStaticTextControl(int, const char*, const ConditionWrapper&) {}
 PanStaticTextControl::~PanStaticTextControl() {}
-KELBO_PAN_LAYOUT_DEF(PanStaticTextControl)
+KELBO_PAN_CONTROL_KEYS_DEF(PanStaticTextControl)
 
 PanSeparatorControl::~PanSeparatorControl() {}
-KELBO_PAN_LAYOUT_DEF(PanSeparatorControl)
+KELBO_PAN_CONTROL_KEYS_DEF(PanSeparatorControl)
 
 // ---------------------------------------------------------------- PanBtnControl
 
@@ -84,7 +77,7 @@ PanBtnControl::PanBtnControl(int, const TagPath&, SObject<Cell>& m, const char*,
 }
 
 PanBtnControl::~PanBtnControl() { ReleaseTags(); }
-KELBO_PAN_LAYOUT_DEF(PanBtnControl)
+KELBO_PAN_CONTROL_KEYS_DEF(PanBtnControl)
 
 void PanBtnControl::Copy(const Cell& other) {
   const PanBtnControl& o = static_cast<const PanBtnControl&>(other);
@@ -121,7 +114,7 @@ PanHiddenDataControl::PanHiddenDataControl(int, const TagPath& path) {
 }
 
 PanHiddenDataControl::~PanHiddenDataControl() { ReleaseTags(); }
-KELBO_PAN_LAYOUT_DEF(PanHiddenDataControl)
+KELBO_PAN_CONTROL_KEYS_DEF(PanHiddenDataControl)
 
 void PanHiddenDataControl::Copy(const Cell& other) {
   valueKey = static_cast<const PanHiddenDataControl&>(other).valueKey;
@@ -150,8 +143,4 @@ void PanHiddenDataControl::CopyTagsLinks(NumPanelControl& other) {
 // ---------------------------------------------------------------- PanGxControl_RefreshMesh
 
 PanGxControl_RefreshMesh::~PanGxControl_RefreshMesh() {}
-unsigned long long PanGxControl_RefreshMesh::BaseCellSKey() const { return Cell::SKEY; }
-unsigned long long PanGxControl_RefreshMesh::CellSKey() const { return SKEY; }
-const char* PanGxControl_RefreshMesh::CellName() const { return "PanGxControl_RefreshMesh"; }
-Cell* PanGxControl_RefreshMesh::Create() { return new PanGxControl_RefreshMesh(); }
-unsigned long long PanGxControl_RefreshMesh::BaseCellSKeyStat() { return Cell::SKEY; }
+KELBO_CELL_KEYS_DEF(PanGxControl_RefreshMesh, Cell)

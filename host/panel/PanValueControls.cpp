@@ -14,16 +14,6 @@
 #include "host/panel/PanStrItems.h"
 #include "ui/Synapser.h"
 
-// The trio of a control class whose factory makes nothing: a binding that realises controls
-// registers factories of its own.
-#define KELBO_PAN_CONTROL_DEF(Class)                                               \
-  Class::~Class() {}                                                               \
-  unsigned long long Class::BaseCellSKey() const { return NumPanelControl::SKEY; } \
-  unsigned long long Class::CellSKey() const { return SKEY; }                      \
-  const char* Class::CellName() const { return #Class; }                           \
-  Cell* Class::Create() { return nullptr; }                                        \
-  unsigned long long Class::BaseCellSKeyStat() { return NumPanelControl::SKEY; }
-
 // ---------------------------------------------------------------- PanTagControl
 
 PanTagControl::~PanTagControl() {}
@@ -56,6 +46,22 @@ const Cell* CopyableValue(const Container<Cell>& values, int i, const Cell& data
   return IsKindOfKey(v->CellSKey(), data.CellSKey()) ? v : nullptr;
 }
 
+// The stored value held to [min, max]; a value outside is repaired in the cell.
+template <class C, class T>
+T ClampedRead(ControlBTagConnector& link, T min, T max) {
+  if (!link.IsInherited<C>()) return min;
+  T v = static_cast<C*>(link.DataCell())->value;
+  if (v < min) {
+    link.GetDirt<C>().value = min;
+    v = min;
+  }
+  if (v > max) {
+    link.GetDirt<C>().value = max;
+    v = max;
+  }
+  return v;
+}
+
 void AppendNames(DynamicArray<const char*>& to, const DynamicArray<const char*>& from) {
   for (int i = 0; i < from.count; ++i) to.Add(from.items[i], from.count);
 }
@@ -68,7 +74,8 @@ PanIntControl::PanIntControl(int, const TagPath&, const IntParamCell& limits, co
   LimitsOf<int32_t>(limits, min, max, step, INT32_MIN, INT32_MAX);
 }
 
-KELBO_PAN_CONTROL_DEF(PanIntControl)
+PanIntControl::~PanIntControl() {}
+KELBO_PAN_CONTROL_KEYS_DEF(PanIntControl)
 
 void PanIntControl::Copy(const Cell& other) {
   const PanIntControl& o = static_cast<const PanIntControl&>(other);
@@ -77,19 +84,7 @@ void PanIntControl::Copy(const Cell& other) {
   step = o.step;
 }
 
-int PanIntControl::ValueFromData() {
-  if (!connector.IsInherited<IntCell>()) return min;
-  int v = static_cast<IntCell*>(connector.DataCell())->value;
-  if (v < min) {
-    connector.GetDirt<IntCell>().value = min;
-    v = min;
-  }
-  if (v > max) {
-    connector.GetDirt<IntCell>().value = max;
-    v = max;
-  }
-  return v;
-}
+int PanIntControl::ValueFromData() { return ClampedRead<IntCell, int32_t>(connector, min, max); }
 
 void PanIntControl::ValueToDataDirt(int v) {
   if (!connector.IsInherited<IntCell>()) return;
@@ -105,7 +100,8 @@ PanDblControl::PanDblControl(int, const TagPath&, e_UnitType u, const DblParamCe
   LimitsOf<double>(limits, min, max, step, -DBL_MAX, DBL_MAX);
 }
 
-KELBO_PAN_CONTROL_DEF(PanDblControl)
+PanDblControl::~PanDblControl() {}
+KELBO_PAN_CONTROL_KEYS_DEF(PanDblControl)
 
 void PanDblControl::Copy(const Cell& other) {
   const PanDblControl& o = static_cast<const PanDblControl&>(other);
@@ -115,19 +111,7 @@ void PanDblControl::Copy(const Cell& other) {
   unit = o.unit;
 }
 
-double PanDblControl::ValueFromData() {
-  if (!connector.IsInherited<DblCell>()) return min;
-  double v = static_cast<DblCell*>(connector.DataCell())->value;
-  if (v < min) {
-    connector.GetDirt<DblCell>().value = min;
-    v = min;
-  }
-  if (v > max) {
-    connector.GetDirt<DblCell>().value = max;
-    v = max;
-  }
-  return v;
-}
+double PanDblControl::ValueFromData() { return ClampedRead<DblCell, double>(connector, min, max); }
 
 void PanDblControl::ValueToDataDirt(double v) {
   if (connector.IsInherited<DblCell>()) connector.GetDirt<DblCell>().value = v;
@@ -137,13 +121,16 @@ void PanDblControl::ValueToDataDirt(double v) {
 // ---------------------------------------------------------------- text, check box, library view
 
 PanStringControl::PanStringControl(int, const TagPath&, const char*, const ConditionWrapper&) {}
-KELBO_PAN_CONTROL_DEF(PanStringControl)
+PanStringControl::~PanStringControl() {}
+KELBO_PAN_CONTROL_KEYS_DEF(PanStringControl)
 
 PanBoolControl::PanBoolControl(int, const TagPath&, const char*, const ConditionWrapper&) {}
-KELBO_PAN_CONTROL_DEF(PanBoolControl)
+PanBoolControl::~PanBoolControl() {}
+KELBO_PAN_CONTROL_KEYS_DEF(PanBoolControl)
 
 PanLibViewControl::PanLibViewControl(int, const TagPath&, const char*, const ConditionWrapper&) {}
-KELBO_PAN_CONTROL_DEF(PanLibViewControl)
+PanLibViewControl::~PanLibViewControl() {}
+KELBO_PAN_CONTROL_KEYS_DEF(PanLibViewControl)
 
 // ---------------------------------------------------------------- PanEnumControl
 
@@ -156,7 +143,8 @@ PanEnumControl::PanEnumControl(int, const TagPath&, e_EnumControlType t, const P
     values.items = MoveItemToCont(values.items, values.count, values.capacity, items.CloneValue(i), items.names.count);
 }
 
-KELBO_PAN_CONTROL_DEF(PanEnumControl)
+PanEnumControl::~PanEnumControl() {}
+KELBO_PAN_CONTROL_KEYS_DEF(PanEnumControl)
 
 void PanEnumControl::Copy(const Cell& other) {
   const PanEnumControl& o = static_cast<const PanEnumControl&>(other);
@@ -219,11 +207,7 @@ PanComboControl::PanComboControl(int, const TagPath&, const TagPath& items, cons
 }
 
 PanComboControl::~PanComboControl() { ReleaseTags(); }
-unsigned long long PanComboControl::BaseCellSKey() const { return NumPanelControl::SKEY; }
-unsigned long long PanComboControl::CellSKey() const { return SKEY; }
-const char* PanComboControl::CellName() const { return "PanComboControl"; }
-Cell* PanComboControl::Create() { return nullptr; }
-unsigned long long PanComboControl::BaseCellSKeyStat() { return NumPanelControl::SKEY; }
+KELBO_PAN_CONTROL_KEYS_DEF(PanComboControl)
 
 void PanComboControl::Copy(const Cell& other) {
   const PanComboControl& o = static_cast<const PanComboControl&>(other);
@@ -367,11 +351,7 @@ PanIntVec2Control::PanIntVec2Control(int, const TagPath&, unsigned long long key
     : messageKey(key) {}
 
 PanIntVec2Control::~PanIntVec2Control() { ReleaseTags(); }
-unsigned long long PanIntVec2Control::BaseCellSKey() const { return NumPanelControl::SKEY; }
-unsigned long long PanIntVec2Control::CellSKey() const { return SKEY; }
-const char* PanIntVec2Control::CellName() const { return "PanIntVec2Control"; }
-Cell* PanIntVec2Control::Create() { return nullptr; }
-unsigned long long PanIntVec2Control::BaseCellSKeyStat() { return NumPanelControl::SKEY; }
+KELBO_PAN_CONTROL_KEYS_DEF(PanIntVec2Control)
 
 void PanIntVec2Control::Copy(const Cell& other) {
   const PanIntVec2Control& o = static_cast<const PanIntVec2Control&>(other);
