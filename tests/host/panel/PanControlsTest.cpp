@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "cells/DistSize1D.h"
 #include "cells/EnumCells.h"
 #include "cells/ExTag.h"
 #include "cells/ListCells.h"
@@ -107,6 +108,29 @@ TEST_F(Values, CopyTagsLinksSharesTheTagAndTakesTheCondition) {
   to.CopyTagsLinks(from);
   ASSERT_NE(to.condition.object, nullptr);
   EXPECT_NE(to.condition.object, from.condition.object);
+}
+
+// A description's condition with state of its own, freed through the base.
+class CountedCondition : public ConditionBase {
+ public:
+  int* freed;
+  std::string note = std::string(64, 'c');  // leaks unless the derived destructor runs
+  explicit CountedCondition(int* f) : freed(f) {}
+  ~CountedCondition() override { ++*freed; }
+  ConditionBase* Clone() const override { return new CountedCondition(freed); }
+  bool Condition(NumPanel&) const override { return true; }
+};
+
+TEST_F(Values, ConditionsAreFreedWithTheirOwnDestructor) {
+  int freed = 0;
+  {
+    ConditionWrapper w(new CountedCondition(&freed));
+    PanBoolControl c(0, TagPath(), "b", w);
+    TBool* bound = TBool::Make(TagPath(), w, 0, TagPath(), "b", w);
+    delete bound;
+    EXPECT_EQ(freed, 1);
+  }
+  EXPECT_EQ(freed, 2);
 }
 
 TEST_F(Values, RowSetPanelReachesEveryChildAndTheRow) {
@@ -315,6 +339,23 @@ TEST_F(Values, ComboTakesItsNamesFromTheItemsCell) {
   EXPECT_EQ(Links(items, c), 0);
   EXPECT_EQ(Links(sel, c), 0);
   EXPECT_FALSE(c.IsEnabled());
+}
+
+TEST_F(Values, ComboOverAPopupCellListsItsManagersNames) {
+  PopupDistSize1D* popup = new PopupDistSize1D();
+  popup->popup.entries.AddEmptyM(1).SetString("a.kelbo");
+  popup->popup.entries.AddEmptyM(1).SetString(PRESET_SAVE_ENTRY);
+  Tag& t = Add("P", popup);
+  PanComboControl c(0, TagPath(), "p", ConditionWrapper());
+  c.connector.Set(t);
+  Container<DynamicString<char> > names;
+  c.CalcPopupNames(names);
+  ASSERT_EQ(names.count, 2);
+  EXPECT_STREQ(names.items[1]->Text(), PRESET_SAVE_ENTRY);
+  EXPECT_EQ(c.CalcPopupI(), -1);  // the popup cell shows its own state
+  Clean(t);
+  c.ChangePopupI(-1);  // a choice of nothing: the manager ignores it, the tag still hears of it
+  EXPECT_TRUE(Dirty(t));
 }
 
 // The pair message of the tests: built on Vec2ICell; reads and writes the owner's "X" and "Y".
