@@ -60,6 +60,8 @@
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
+#include "host/panel/NumPanel.h"
+#include "host/panel/PanLayoutControls.h"
 
 namespace {
 
@@ -277,6 +279,27 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(EditTool),
     KELBO_CELL_ROW(Snap),
     KELBO_CELL_ROW(CSnap),
+    // Numeric panels: a panel key makes the host's panel; control factories make nothing
+    {NumPanel::SKEY, []() -> Cell* { return NumPanel::Create(); }, &NumPanel::BaseCellSKeyStat},
+    KELBO_CELL_ROW(NumPanelCase),
+    KELBO_CELL_ROW(NumPanelControl),
+    KELBO_CELL_ROW(NumPanelSwitch),
+    KELBO_CELL_ROW(ObjPanel),
+    KELBO_CELL_ROW(PanBoolControl),
+    KELBO_CELL_ROW(PanBtnControl),
+    KELBO_CELL_ROW(PanComboControl),
+    KELBO_CELL_ROW(PanDblControl),
+    KELBO_CELL_ROW(PanEnumControl),
+    KELBO_CELL_ROW(PanGroupControl),
+    KELBO_CELL_ROW(PanGxControl_RefreshMesh),
+    KELBO_CELL_ROW(PanHGroupControl),
+    KELBO_CELL_ROW(PanHiddenDataControl),
+    KELBO_CELL_ROW(PanIntControl),
+    KELBO_CELL_ROW(PanIntVec2Control),
+    KELBO_CELL_ROW(PanLibViewControl),
+    KELBO_CELL_ROW(PanSeparatorControl),
+    KELBO_CELL_ROW(PanStaticTextControl),
+    KELBO_CELL_ROW(PanStringControl),
 };
 
 #undef KELBO_CELL_ROW_LIST

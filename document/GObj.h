@@ -14,8 +14,10 @@
 #include "tools/framework/BTool.h"
 
 class Elements;
+class NumPanel;
 class Wrap;
 struct st_UV_OPTIONS;
+struct s_PanGenHelper;
 
 // What Alloc reads from the store.
 using ObjAllocFlag = uint32_t;
@@ -102,6 +104,8 @@ class GObj : public Choice {
   // parent is no document node.
   bool BuildModifier(Wrap& parent, double tolerance);
   void UVDefault();
+  // Appends the "UV Maps" section to the description panel is building.
+  static void AddUvPanel(NumPanel& panel, s_PanGenHelper& generator);
 
  private:
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);

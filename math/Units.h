@@ -2,6 +2,8 @@
 // Printing of lengths, areas and volumes given in metres: in a chosen unit or in the unit that
 // suits the magnitude (metric or imperial), with fewer decimals as the number grows.
 
+#include <cstdint>
+
 #include "cells/EnumCells.h"
 #include "foundation/text/DynamicString.h"
 
@@ -20,6 +22,13 @@ enum e_DistUnits : int {
   DIST_UNITS_MI = 10,
   DIST_UNITS_FT = 11,
   DIST_UNITS_IN = 12,
+};
+
+// The unit kind of a real value, carried by real-valued panel controls.
+enum e_UnitType : int32_t {
+  UNIT_TYPE_DIST = 1,
+  UNIT_TYPE_ANGLE = 2,     // stored in radians
+  UNIT_TYPE_FRACTION = 3,  // shown as a percentage
 };
 
 class Units {

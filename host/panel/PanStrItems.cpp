@@ -1,0 +1,53 @@
+#include "host/panel/PanStrItems.h"
+
+#include <cstdarg>
+
+#include "cells/ValueCells.h"
+#include "foundation/containers/ContFnc.h"
+
+PanStrItems::PanStrItems(int count, ...) {
+  if (count <= 0) return;
+  names.ReAllocMem(count);
+  va_list args;
+  va_start(args, count);
+  for (int i = 0; i < count; ++i) names.Add(va_arg(args, const char*), count);
+  va_end(args);
+}
+
+PanStrItems::~PanStrItems() {}
+Cell* PanStrItems::CloneValue(int) const { return nullptr; }
+unsigned long long PanStrItems::ValueShortKey() const { return 0; }
+
+template <class T, class C>
+PanStrValItems<T, C>::PanStrValItems(int n, ...) {
+  const int pairs = n / 2;
+  if (pairs <= 0) return;
+  names.ReAllocMem(pairs);
+  va_list args;
+  va_start(args, n);
+  for (int i = 0; i < pairs; ++i) {
+    names.Add(va_arg(args, const char*), pairs);
+    C* value = new C();
+    value->value = va_arg(args, T);
+    values.items = MoveItemToCont(values.items, values.count, values.capacity, static_cast<Cell*>(value), pairs);
+  }
+  va_end(args);
+}
+
+template <class T, class C>
+PanStrValItems<T, C>::~PanStrValItems() {}
+
+template <class T, class C>
+Cell* PanStrValItems<T, C>::CloneValue(int i) const {
+  if (i < 0 || i >= values.count || !values.items[i]) return nullptr;
+  C* c = new C();
+  c->Copy(*values.items[i]);
+  return c;
+}
+
+template <class T, class C>
+unsigned long long PanStrValItems<T, C>::ValueShortKey() const {
+  return C::SKEY;
+}
+
+template class PanStrValItems<double, AngleCell>;
