@@ -1,11 +1,14 @@
 #include "host/panel/NumPanel.h"
 
+#include "document/Util.h"
+
 #include <cstdio>
 
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "document/BUndo.h"
 #include "document/GObj.h"
+#include "document/Util.h"
 #include "document/Scene.h"
 #include "document/Wrap.h"
 #include "foundation/containers/ContFnc.h"
@@ -61,13 +64,15 @@ bool HasControlLink(const Tag& tag) {
 }
 
 // The document object owning the panel through its tag, or null.
-GObj* OwnerGObj(const NumPanel& panel) {
+// The cell whose tag holds the panel, when it is of the class key (or derives from it).
+Cell* OwnerOfKind(const NumPanel& panel, unsigned long long key) {
   const Cell* p = panel.parent.Obj();
   if (!p || !IsKindOfKey(p->CellSKey(), Tag::SKEY)) return nullptr;
   Cell* owner = static_cast<const Tag*>(p)->owner;
-  if (!owner || !IsKindOfKey(owner->CellSKey(), GObj::SKEY)) return nullptr;
-  return static_cast<GObj*>(owner);
+  return owner && IsKindOfKey(owner->CellSKey(), key) ? owner : nullptr;
 }
+
+GObj* OwnerGObj(const NumPanel& panel) { return static_cast<GObj*>(OwnerOfKind(panel, GObj::SKEY)); }
 
 }  // namespace
 
@@ -279,6 +284,8 @@ SSlave<Scene> NumPanel::SceneSL() {
   if (GObj* o = OwnerGObj(*this)) {
     Wrap* w = o->node.Obj();
     if (w && w->scene) out = w->scene;
+  } else if (Cell* u = OwnerOfKind(*this, Util::SKEY)) {
+    out = static_cast<Util*>(u)->scene;
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
+#include "document/Util.h"
 #include "document/Wrap.h"
 #include "support/PanelBinding.h"
 #include "support/StreamImage.h"
@@ -232,6 +233,26 @@ TEST_F(PanelInScene, EditEventsOpenAndCloseOneUndoBlock) {
   EXPECT_EQ(scene.counting.active, 0);
   ev.kind = 7;
   EXPECT_FALSE(panel.ProcessPanelEvent(ev));
+}
+
+TEST_F(PanelInScene, AUtilitysPanelReachesTheUtilitysScene) {
+  class PanelUtil : public Util {
+   public:
+    void IniPanel() override {}
+  } util;
+  Tag* pan = util.AddTag("Pan", NumPanel::Create());
+  NumPanel& panel = *static_cast<NumPanel*>(pan->value.object);
+  EXPECT_EQ(panel.SceneSL().Obj(), nullptr) << "no scene set yet";
+  UndoScene scene;
+  SSlave<Scene> ref;
+  ref = &scene;
+  util.IniScene(ref);
+  EXPECT_EQ(panel.SceneSL().Obj(), &scene);
+  EXPECT_FALSE(panel.IsPanelParentWrap()) << "a utility has no wrap";
+  NumPanelEvent ev;
+  ev.kind = 0;
+  EXPECT_TRUE(panel.ProcessPanelEvent(ev));
+  EXPECT_EQ(scene.counting.begun, 1);
 }
 
 TEST_F(PanelInScene, ValueEventsReachTheControlOfTheirItemId) {
