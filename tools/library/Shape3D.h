@@ -61,6 +61,12 @@ class Shape3D : public Shape {
   bool isShapeSingleObject() const;
   void thumbXY(int& a, int& b) const;
 
+  // Appends the shape's polygons (with their UV maps) placed by inst. Mode 0 is the plain
+  // placement: unit coordinates along the instance's axes scaled by its size.
+  void _TransfShpInstPolysOut(Polys& out, const ShpInst& inst, int mode) const;
+  // Appends the polygons mapped through cs, whose axes carry the scale.
+  void _TransfShape(Polys& out, const CSys<double>& cs) const;
+
   // Reads the open file after its path is known; the file is the caller's to close.
   bool LoadStream(FILE* f);
   // Writes version 4; false when any write fails.
