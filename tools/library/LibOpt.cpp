@@ -97,7 +97,7 @@ bool LibOptContCell::operator==(const Cell& other) const {
   for (int i = 0; i < value.count; ++i) {
     const LibOpt* a = value.items[i];
     const LibOpt* b = o.items[i];
-    if (!a || !b ? a != b : !(*a == *b)) return false;
+    if (!a || !b ? a != b : !a->operator==(static_cast<const Cell&>(*b))) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 // holds content; the derived classes read and write their own formats.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "cells/Cell.h"
 #include "foundation/text/FileIdentifier.h"
@@ -44,6 +45,19 @@ class OldLibFile : public Cell {
   // The full path of the identified file under the stored root; false for a type outside the
   // table, whose path would lack the type folder and reach another file.
   bool RenderLoadPath(Path<char>& path) const;
+  // What every LoadFile does around its format: stores the path parts, opens the file they name
+  // and hands it to read(FILE*) -> bool; the file is closed on every path.
+  template <class R>
+  bool ReadLoadPath(const char* r, const char* folder, const char* file, R&& read) {
+    SetLoadPath(r, folder, file);
+    Path<char> path;
+    if (!RenderLoadPath(path)) return false;
+    FILE* f = fopen(path.Text(), "r");
+    if (!f) return false;
+    const bool ok = read(f);
+    fclose(f);
+    return ok;
+  }
 };
 
 class Shape : public OldLibFile {

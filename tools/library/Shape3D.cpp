@@ -146,14 +146,7 @@ void Shape3D::_TransfShape(Polys& out, const CSys<double>& cs) const {
 // ---------------------------------------------------------------- reading
 
 bool Shape3D::LoadFile(const char* r, const char* folder, const char* file) {
-  SetLoadPath(r, folder, file);
-  Path<char> path;
-  if (!RenderLoadPath(path)) return false;
-  FILE* f = fopen(path.Text(), "r");
-  if (!f) return false;
-  const bool ok = LoadStream(f);
-  fclose(f);
-  return ok;
+  return ReadLoadPath(r, folder, file, [this](FILE* f) { return LoadStream(f); });
 }
 
 bool Shape3D::LoadStream(FILE* f) {

@@ -18,14 +18,7 @@ void ShinglesPreset::Copy(ParamPreset* other) {
 }
 
 bool ShinglesPreset::LoadFile(const char* r, const char* folder, const char* file) {
-  SetLoadPath(r, folder, file);
-  Path<char> path;
-  if (!RenderLoadPath(path)) return false;
-  FILE* f = fopen(path.Text(), "r");
-  if (!f) return false;
-  const bool ok = LoadStream(f);
-  fclose(f);
-  return ok;
+  return ReadLoadPath(r, folder, file, [this](FILE* f) { return LoadStream(f); });
 }
 
 bool ShinglesPreset::LoadStream(FILE* f) {

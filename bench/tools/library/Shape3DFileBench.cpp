@@ -98,24 +98,31 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_S3dWrite(benchmark::State& state) {
-  LwElements store;
-  auto s = Grid(store, int(state.range(0)));
-  const std::string ours = Scratch("w.s3d"), plain = Scratch("w.txt");
+// Times ours and the plain loop in turn, each iteration, and reports the ratio of their totals.
+template <class Ours, class Plain>
+void TimePair(benchmark::State& state, Ours&& ours, Plain&& plain) {
   double t = 0, tp = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    if (!s->SaveFile(ours.c_str())) state.SkipWithError("save failed");
+    if (!ours()) state.SkipWithError("the shape file failed");
     t += Seconds(t0);
     state.PauseTiming();
     t0 = std::chrono::steady_clock::now();
-    PlainWrite(*s, plain.c_str());
+    plain();
     tp += Seconds(t0);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["ratio"] = tp > 0 ? t / tp : 0;
   state.counters["plain_ms"] = 1e3 * tp / double(state.iterations());
+}
+
+void BM_S3dWrite(benchmark::State& state) {
+  LwElements store;
+  auto s = Grid(store, int(state.range(0)));
+  const std::string ours = Scratch("w.s3d"), plain = Scratch("w.txt");
+  TimePair(
+      state, [&] { return s->SaveFile(ours.c_str()); }, [&] { PlainWrite(*s, plain.c_str()); });
   unlink(ours.c_str());
   unlink(plain.c_str());
 }
@@ -126,24 +133,17 @@ void BM_S3dRead(benchmark::State& state) {
   const std::string ours = Scratch("r.s3d"), plain = Scratch("r.txt");
   s->SaveFile(ours.c_str());
   PlainWrite(*s, plain.c_str());
-  double t = 0, tp = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    LwElements into;
-    Shape3D r(into, e_LibType(2));
-    FILE* f = fopen(ours.c_str(), "r");
-    if (!r.LoadStream(f)) state.SkipWithError("load failed");
-    fclose(f);
-    t += Seconds(t0);
-    state.PauseTiming();
-    t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(PlainRead(plain.c_str()));
-    tp += Seconds(t0);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["ratio"] = tp > 0 ? t / tp : 0;
-  state.counters["plain_ms"] = 1e3 * tp / double(state.iterations());
+  TimePair(
+      state,
+      [&] {
+        LwElements into;
+        Shape3D r(into, e_LibType(2));
+        FILE* f = fopen(ours.c_str(), "r");
+        const bool ok = f && r.LoadStream(f);
+        if (f) fclose(f);
+        return ok;
+      },
+      [&] { benchmark::DoNotOptimize(PlainRead(plain.c_str())); });
   unlink(ours.c_str());
   unlink(plain.c_str());
 }
