@@ -29,6 +29,8 @@ class ExTag : public BTag {
 
   // Points at tag and adds this external tag to tag's links (a second call adds a second link).
   void SetTag(Tag& tag);
+  // Leaves the tag linked before (dropping this from its links), then SetTag.
+  void Relink(Tag& tag);
 
   static Cell* Create();
   static unsigned long long BaseCellSKeyStat();

@@ -57,6 +57,18 @@ void ExTag::SetTag(Tag& tag) {
   AddTagLink(tag, *this);
 }
 
+void ExTag::Relink(Tag& tag) {
+  if (Tag* old = target.Obj()) {
+    if (Synapser* links = old->connections.object) {
+      SSlave<Cell> me;
+      me = static_cast<const Cell*>(this);
+      links->DeleteFast(me);
+    }
+  }
+  target = SSlave<Tag>();
+  SetTag(tag);
+}
+
 // ---------------------------------------------------------------- option tags
 
 void Tag::ConnectOptRecur(Tag& other) {

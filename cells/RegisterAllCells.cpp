@@ -39,6 +39,7 @@
 #include "tools/framework/Cmd.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/clone/CloneOpt.h"
+#include "tools/clone/CollType.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/edit/EditOpt.h"
 #include "tools/edit/RefDataCell.h"
@@ -258,7 +259,10 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VaultOpt),
     KELBO_CELL_ROW(ec_LibType),
     KELBO_CELL_ROW(LibOpt),
+    KELBO_CELL_ROW(LibOptContCell),
+    KELBO_CELL_ROW(ec_CollType),
     KELBO_CELL_ROW(LibView),
+    KELBO_CELL_ROW(LibTypeView),
     KELBO_CELL_ROW(AddLibView),
     KELBO_CELL_ROW(Lib),
     // Tool framework

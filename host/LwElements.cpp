@@ -835,6 +835,21 @@ bool ScanDouble(const char*& s, double& v) {
 
 }  // namespace
 
+bool ReadSlibTag(const char* text, int& type) {
+  int v;
+  if (!text || !ScanInt(text, v)) return false;
+  type = WrapMod(v, LIB_TYPE_COUNT);
+  return true;
+}
+
+bool ReadScorTag(const char* text, Vec4<double>& corners) {
+  double c[4];
+  if (!text || !(ScanDouble(text, c[0]) && ScanDouble(text, c[1]) && ScanDouble(text, c[2]) && ScanDouble(text, c[3])))
+    return false;
+  corners = Vec4<double>(c[0], c[1], c[2], c[3]);
+  return true;
+}
+
 int LwElements::WriteShpInst(ShpInst& inst) {
   if (!HasState() || !op->addTypedPolygon || !op->setPolygonTag) return -1;
   // A scaled copy: writing the same instance twice writes the same points.
@@ -866,17 +881,9 @@ ShpInst* LwElements::acquireShpInst(int i) {
   if (!HasState() || !op->polygonTag || i < 0 || i >= inElems.count) return nullptr;
   st_GCorePolygon* pol = polIds.items[i];
   Vec4<double> corners(0, 0, 0, 0);
-  bool hasCorners = false;
-  if (const char* s = op->polygonTag(op->state, pol, LW_SCOR)) {
-    double c[4];
-    hasCorners = ScanDouble(s, c[0]) && ScanDouble(s, c[1]) && ScanDouble(s, c[2]) && ScanDouble(s, c[3]);
-    if (hasCorners) corners = Vec4<double>(c[0], c[1], c[2], c[3]);
-  }
+  const bool hasCorners = ReadScorTag(op->polygonTag(op->state, pol, LW_SCOR), corners);
   int type = -1;
-  if (const char* s = op->polygonTag(op->state, pol, LW_SLIB)) {
-    int v;
-    if (ScanInt(s, v)) type = WrapMod(v, 11);
-  }
+  if (!ReadSlibTag(op->polygonTag(op->state, pol, LW_SLIB), type)) type = -1;
   const char* folder = op->polygonTag(op->state, pol, LW_SDIR);
   const char* part = op->polygonTag(op->state, pol, LW_PART);
   auto* inst = new ShpInst(inPnts, *inElems.items[i], i, hasCorners ? &corners : nullptr, e_LibType(type), folder, part);

@@ -166,3 +166,11 @@ class LwElements : public Elements {
                                      LWChunkString& wght, int& vertex, DynamicArray<int>& map) const;
   st_GCorePolygon* AddOutPol(st_GCorePolygon* id, int step);
 };
+
+// The library type of an 'SLIB' text: its first integer, read as "%d" reads one but refusing
+// what int cannot hold, folded into 0 to 10 for any sign (-1 gives 10, 12 gives 1); false, type
+// untouched, for no text or a text without an integer.
+bool ReadSlibTag(const char* text, int& type);
+// The four corner values of an 'SCOR' text; false, corners untouched, unless all four read and
+// are finite.
+bool ReadScorTag(const char* text, Vec4<double>& corners);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/LwWebCmd.h"
+#include "nurbs/host/InstanceType.h"
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
@@ -151,8 +152,7 @@ constexpr s_ServerRow kRows[kServerCount] = {
     {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},
     {"Test", nullptr, CMD, G("Analyze"), "", NA},
     {"Valut", nullptr, TOOL, G("Analyze"), nullptr, NA},
-    // The instance type refuses until its handler is wired.
-    {"InstanceType", nullptr, PTYPE, nullptr, nullptr, NA},
+    {"InstanceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_InstanceType},
     {"NurbCurveType2", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbCurveType2},
     {"NurbSurfaceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbSurfaceType},
     {"Load Nurbs To Lyr", "Load Nurbs To Layer", CMD, G("IO"), nullptr, NA},
@@ -218,6 +218,7 @@ constexpr bool IsSameName(const char* a, const char* b) {
   while (*a && *a == *b) ++a, ++b;
   return *a == *b;
 }
+static_assert(IsSameName(kNames[124].data(), kInstanceTypeServer.name));
 static_assert(IsSameName(kNames[125].data(), kNurbCurveType2Server.name));
 static_assert(IsSameName(kNames[126].data(), kNurbSurfaceTypeServer.name));
 

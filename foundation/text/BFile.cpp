@@ -1,5 +1,7 @@
 #include "foundation/text/BFile.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 int BFile::WriteDBLuni(double v) { return WFPrintf(file, "%lf\n", v); }
@@ -55,5 +57,27 @@ bool BFile::ReadSTR(DynamicString<char>& s) {
   }
   int c = fgetc(file);
   if (c != '\n' && c != EOF) ungetc(c, file);
+  return true;
+}
+
+bool BFile::ReadIntChecked(int& v) {
+  if (!file) return false;
+  long long x = 0;
+  // Read wider than int, so a value outside it is seen instead of converted undefined.
+  if (WFScanf(file, "%lld\n", &x) != 1 || x < INT_MIN || x > INT_MAX) return false;
+  v = int(x);
+  return true;
+}
+
+bool BFile::ReadRealsChecked(double* c, int n) {
+  if (!file || n < 1 || n > 4) return false;
+  int r = 0;
+  if (n == 1) r = WFScanf(file, "%lf\n", &c[0]);
+  else if (n == 2) r = WFScanf(file, "%lf %lf\n", &c[0], &c[1]);
+  else if (n == 3) r = WFScanf(file, "%lf %lf %lf\n", &c[0], &c[1], &c[2]);
+  else r = WFScanf(file, "%lf %lf %lf %lf\n", &c[0], &c[1], &c[2], &c[3]);
+  if (r != n) return false;
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(c[k])) return false;
   return true;
 }

@@ -39,6 +39,11 @@ public:
     return true;
   }
   bool ReadSTR(DynamicString<char>& s);
+  // Checked reads for files that must reject what they cannot read: false at the end of the
+  // file, on a line that does not convert, on an integer outside int32 and on a real that is not
+  // finite. n is 1 to 4 reals of one line.
+  bool ReadIntChecked(int& v);
+  bool ReadRealsChecked(double* c, int n);
 
   FILE* file;
 
@@ -47,3 +52,22 @@ private:
   // Reads n numbers of one line; numbers that cannot be read keep their values.
   bool ReadNumbers(double* c, int n);
 };
+
+// Writes a file through write(FILE*) -> bool into path + ".tmp" beside it and renames that over
+// path only when every write, the flush and the close succeeded: a failed write (a full disk)
+// reports false and leaves the old file whole.
+template <class W>
+bool WriteFileReplacing(char const* path, W&& write) {
+  if (!path || !path[0]) return false;
+  DynamicString<char> tmp;
+  tmp.AddString(path, ".tmp");
+  FILE* f = fopen(tmp.Text(), "w");
+  if (!f) return false;
+  bool ok = write(f);
+  ok = fflush(f) == 0 && ok;
+  ok = !ferror(f) && ok;
+  ok = fclose(f) == 0 && ok;
+  if (ok) ok = rename(tmp.Text(), path) == 0;
+  if (!ok) remove(tmp.Text());
+  return ok;
+}

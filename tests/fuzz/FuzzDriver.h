@@ -4,6 +4,7 @@
 // reads bytes through the program's own entry point and, when they are accepted, exports the result.
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -71,6 +72,22 @@ bool ImportWalkExport(S& store, const Bytes& in, Bytes& out, W walk) {
   if (!element.Import(reader, CELL_DATA_VERSION)) return false;
   walk(element);
   out = ExportBytes(element);
+  return true;
+}
+
+// A file reader: in written to a scratch file and read by load(FILE*) -> bool; when accepted,
+// written by save(path) -> bool (a failure is a finding) and out the bytes saved.
+template <class L, class S>
+bool ReadSaveFile(const Bytes& in, Bytes& out, const char* name, L&& load, S&& save) {
+  const std::string file = FuzzScratchFile(name), saved = FuzzScratchFile((std::string("saved-") + name).c_str());
+  if (!WriteFileBytes(file, in)) FuzzFinding("cannot write the scratch file");
+  FILE* f = fopen(file.c_str(), "rb");
+  if (!f) FuzzFinding("cannot read the scratch file");
+  const bool ok = load(f);
+  fclose(f);
+  if (!ok) return false;
+  if (!save(saved.c_str())) FuzzFinding("read, but it cannot be written");
+  out = ReadFileBytes(saved);
   return true;
 }
 

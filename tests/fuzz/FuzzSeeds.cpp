@@ -19,10 +19,13 @@
 #include "geometry/curves/SegStream.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "host/LwElements.h"
 #include "mesh/Material.h"
 #include "nurbs/Nurbs.h"
 #include "nurbs/Points.h"
 #include "tools/edit/RefDataCell.h"
+#include "tools/library/Shape3D.h"
+#include "tools/roofs/ShinglesPreset.h"
 #include "ui/WndGx.h"
 
 namespace {
@@ -280,6 +283,55 @@ void PolygonTags() {
 
 }  // namespace
 
+// Library files: a shape with a polygon, a material, a UV map, an instance and pivots, an empty one,
+// an old labelled one; a preset with two list items.
+void LibraryFiles() {
+  const std::string file = FuzzScratchFile("seed.s3d");
+  LwElements store;
+  Shape3D empty(store, e_LibType(2));
+  empty.SaveFile(file.c_str());
+  for (int pick : {0, 1}) Seed("shape_file", "empty-" + std::to_string(pick), Bytes(1, char(pick)) + ReadFileBytes(file));
+  Shape3D s(store, e_LibType(7));
+  for (int k = 0; k < 4; ++k) s.polys.pnts.AddNewPoint(Vec3<double>(k & 1, k >> 1, 0.5), 4);
+  const int quad[4] = {0, 1, 3, 2};
+  s.polys.AddPol(quad, 4, 1);
+  s.polys.pols.items[0]->mat = store.AddMatNameUniq("Tile", Vec3<double>(0.5, 0.2, 0.1), 1);
+  UVMapD* m = s.polys.uvMaps.Map(s.polys.uvMaps.AddEmptyMap("UV", 1));
+  m->AddValue(Vec2<double>(0, 0), 2);
+  m->AddValue(Vec2<double>(1, 1), 2);
+  for (int k : {0, 1, -1, 1}) m->pols.items[0]->Add(k, 4);
+  CSys<double> cs;
+  s.polys.insts.items = MoveItemToCont(s.polys.insts.items, s.polys.insts.count, s.polys.insts.capacity,
+                                       new ShpInst(cs, Vec3<double>(1, 1, 1), nullptr, nullptr, e_LibType(3), "W",
+                                                   "A.s3d"),
+                                       1);
+  s.outline.Add(Vec3<double>(0, 0, 0), 2);
+  s.outline.Add(Vec3<double>(1, 0, 0), 2);
+  s.pivots.Add(Vec3<double>(0.5, 0.5, 0), 1);
+  s.SaveFile(file.c_str());
+  for (int pick : {0, 1}) Seed("shape_file", "shape-" + std::to_string(pick), Bytes(1, char(pick)) + ReadFileBytes(file));
+  Seed("shape_file", "version-1", Bytes(1, char(0)) +
+                                      "shape library 3D version 1\norigin dim 1 1 1\nsketch color 0\nsegcount 1\n"
+                                      "segpntcount 1\n0 0 0 0\npol count 1\npnt count 3\n0 0 0\n1 0 0\n0 1 0\n"
+                                      "sketch color 2\npolpnt count 3\n0 \n1 \n2 \nsurf count 1\n3\nabc\n1 1 1\n0\n");
+  Seed("shape_file", "version-2", Bytes(1, char(1)) +
+                                      "shape library 3D version 2\n0\n1\n1 1 1\n1\n0\n1\n2\n0 0 0 0\n1 1 1 1\n"
+                                      "0\n0\n0\n0\n0\n0\n0\n0\n");
+
+  const std::string psr = FuzzScratchFile("seed.psr");
+  ShinglesPreset p;
+  p.SaveFile(psr.c_str());
+  Seed("tool_list", "empty", ReadFileBytes(psr));
+  p.toolList.items = MoveItemToCont(p.toolList.items, p.toolList.count, p.toolList.capacity,
+                                    new PFile("Tiles", "Flat.s3d", e_LibType(7)), 2);
+  p.toolList.items = MoveItemToCont(p.toolList.items, p.toolList.count, p.toolList.capacity,
+                                    new PFile("", "Edge.s3d", e_LibType(7)), 2);
+  p.selected.value.value = 1;
+  p.SaveFile(psr.c_str());
+  Seed("tool_list", "two-items", ReadFileBytes(psr));
+  Seed("tool_list", "version-1", "version 1\n1\n5 Tiles\n8 Flat.s3d\n");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -297,6 +349,7 @@ int main(int argc, char** argv) {
   Gates();
   Text();
   PolygonTags();
+  LibraryFiles();
   std::printf("%d seeds in %s\n", g_count, g_root.c_str());
   return 0;
 }

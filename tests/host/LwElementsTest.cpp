@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -827,6 +828,61 @@ TEST_F(LwElementsTest, ShapeInstancesRoundTrip) {
   EXPECT_EQ(WrapMod(-12, 11), 10);
   EXPECT_EQ(WrapMod(-4, 4), 0);
   EXPECT_EQ(WrapMod(-23, 11), 10);
+}
+
+// A window with corners, an element with two pivots and a fence with a collision cylinder come
+// back as the instances written.
+TEST_F(LwElementsTest, ShapeInstancesOfThreeKindsComeBackEqual) {
+  host.SetLayers(1, {1});
+  LwElements e;
+  e.AddLwMesh(0, 0, 0, Op());
+  CSys<double> cs;
+  cs.O = Vec3<double>(1, -2, 0.5);
+  const double a = 0.3;
+  cs.I = Vec3<double>(std::cos(a), std::sin(a), 0);
+  cs.J = Vec3<double>(-std::sin(a), std::cos(a), 0);
+  cs.K = Vec3<double>(0, 0, 1);
+  const Vec4<double> crn(0.1, 0.2, 0.3, 0.4);
+  VectorArray<Vec3<double>, double> piv;
+  piv.Add(Vec3<double>(1, 1, 1), 2);
+  piv.Add(Vec3<double>(2, 1, 1), 2);
+  ShpInst win(cs, Vec3<double>(1.2, 0.3, 1.5), nullptr, &crn, e_LibType(3), "Windows", "W.s3d");
+  ShpInst elem(cs, Vec3<double>(0.5, 0.5, 0.5), &piv, &crn, e_LibType(8), "Elements", "E.s3d");
+  ShpInst fence(cs, Vec3<double>(3, 0.1, 1), nullptr, nullptr, e_LibType(5), "Fences", "F.s3d");
+  fence.collType = 3;
+  fence.collScale = 0.5;
+  const ShpInst* written[3] = {&win, &elem, &fence};
+  for (auto* w : written) ASSERT_GE(e.WriteShpInst(*const_cast<ShpInst*>(w)), 0);
+  Keep();
+  const memhost::Polygon* pf = host.PolygonOf(e.outPolIds.items[2]);
+  EXPECT_EQ(pf->tags.at(LW_SLIB), "5");
+  EXPECT_EQ(pf->tags.at(LW_SCOT), "3 0.500000");
+  EXPECT_EQ(host.PolygonOf(e.outPolIds.items[0])->tags.at(LW_SLIB), "3");
+  EXPECT_EQ(host.PolygonOf(e.outPolIds.items[0])->tags.count(LW_SCOT), 0u);
+  EXPECT_EQ(host.PolygonOf(e.outPolIds.items[1])->tags.count(LW_SCOR), 0u);
+
+  LwElements r;
+  r.AddLwMesh(0, int(LW_SHP3), 0, Op());
+  ASSERT_EQ(r.polIds.count, 3);
+  for (int k = 0; k < 3; ++k) {
+    std::unique_ptr<ShpInst> s(r.acquireShpInst(k));
+    ASSERT_NE(s, nullptr);
+    const ShpInst& w = *written[k];
+    EXPECT_TRUE(s->IsEqual(w)) << k;
+    EXPECT_EQ(s->polIndex, k);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(s->cs.O[c], w.cs.O[c], 1e-12) << k;
+      EXPECT_NEAR(s->cs.I[c], w.cs.I[c], 1e-12) << k;
+      EXPECT_NEAR(s->cs.J[c], w.cs.J[c], 1e-12) << k;
+      EXPECT_NEAR(s->cs.K[c], w.cs.K[c], 1e-12) << k;
+      EXPECT_NEAR(s->size[c], w.size[c], 1e-12) << k;
+    }
+    ASSERT_EQ(s->points.count, w.points.count) << k;
+    for (int p = 0; p < w.points.count; ++p) EXPECT_EQ(s->points.items[p].x, w.points.items[p].x) << k;
+    EXPECT_EQ(s->corners.w, k == 0 ? 0.4 : 0.0) << k;
+    EXPECT_EQ(s->collType, w.collType) << k;
+    EXPECT_EQ(s->collScale, w.collScale) << k;
+  }
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(ModuleInHost, PolygonTypesAnswerByVersion) {
   // The frame is zero and the scene exists before any activation.
   ASSERT_NE(lw_scene.object, nullptr);
   EXPECT_EQ(std::memcmp(&lw_ucs.object->cs, kZeroFrame, sizeof kZeroFrame), 0);
-  for (const char* name : {"MENU_KELBO2018_NurbCurveType2", "MENU_KELBO2018_NurbSurfaceType"}) {
+  for (const char* name :
+       {"MENU_KELBO2018_InstanceType", "MENU_KELBO2018_NurbCurveType2", "MENU_KELBO2018_NurbSurfaceType"}) {
     const memhost::Server* s = module.Find(name);
     ASSERT_NE(s, nullptr) << name;
     EXPECT_NE(s->activate, &ActivateNotAvailable) << name;
@@ -101,7 +102,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
     ++refusing;
     for (int v : {0, 3, 4, 5}) EXPECT_EQ(s.activate(v, &memhost::Host::Global, nullptr, nullptr), 1) << s.name;
   }
-  EXPECT_EQ(refusing, kServerCount - 4);
+  EXPECT_EQ(refusing, kServerCount - 5);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

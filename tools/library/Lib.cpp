@@ -2,7 +2,6 @@
 
 #include "cells/ExTag.h"
 #include "foundation/containers/ContFnc.h"
-#include "ui/Synapser.h"
 
 SObject<Lib> g_lib;
 
@@ -17,16 +16,7 @@ Lib::~Lib() {}
 KELBO_CELL_KEYS_DEF(Lib, HCell)
 
 void Lib::SetPresetPath(Tag& presetPath) {
-  ExTag* link = static_cast<ExTag*>(tags.items[TAG_PRESET_PATH]);
-  if (Tag* old = link->target.Obj()) {
-    if (Synapser* links = old->connections.object) {
-      SSlave<Cell> me;
-      me = static_cast<const Cell*>(link);
-      links->DeleteFast(me);
-    }
-  }
-  link->target = SSlave<Tag>();
-  link->SetTag(presetPath);
+  static_cast<ExTag*>(tags.items[TAG_PRESET_PATH])->Relink(presetPath);
 }
 
 void Lib::ReplaceGlobal(Tag& presetPath) {

@@ -1,5 +1,8 @@
 #include "tools/library/LibView.h"
 
+#include "cells/ExTag.h"
+#include "cells/ValueCells.h"
+
 LibView::~LibView() {}
 unsigned long long LibView::BaseCellSKey() const { return HCell::SKEY; }
 unsigned long long LibView::CellSKey() const { return SKEY; }
@@ -7,4 +10,53 @@ const char* LibView::CellName() const { return "LibView"; }
 Cell* LibView::Create() { return nullptr; }
 unsigned long long LibView::BaseCellSKeyStat() { return HCell::SKEY; }
 
+void LibView::AllocViewTags() {
+  if (tags.count <= TAG_OPTI) AddTag("OptI", new IntCell());
+  if (tags.count <= TAG_SUBTYPE) static_cast<IntCell*>(AddTag("SubType", new IntCell())->value.object)->value = -1;
+  if (tags.count <= TAG_SUBTYPE2) static_cast<IntCell*>(AddTag("SubType2", new IntCell())->value.object)->value = -1;
+  if (tags.count <= TAG_POINTER)
+    tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
+                                      new ExTag(*this, DynamicString<char>("Pointer")), 1);
+}
+
+void LibView::SetPointer(Tag& t) {
+  if (tags.count <= TAG_POINTER) return;
+  static_cast<ExTag*>(tags.items[TAG_POINTER])->Relink(t);
+}
+
 KELBO_OPT_CELL_DEF(AddLibView, LibView)
+
+LibTypeView::LibTypeView() {
+  AllocTags();
+  SetPointer(*TagAt(TAG_LOPT));
+}
+
+LibTypeView::~LibTypeView() {}
+KELBO_CELL_KEYS_DEF(LibTypeView, LibView)
+
+void LibTypeView::AllocTags() {
+  AllocViewTags();
+  if (tags.count <= TAG_LOPT) AddTag("LOpt", new LibOpt());
+}
+
+void LibTypeView::DefaultTags() {
+  LibOpt& o = LOptM();
+  o.LTypeM().value = -1;
+  o.DirM().Reset();
+  o.FileM().Reset();
+  static_cast<IntCell*>(TagAt(TAG_SUBTYPE2)->value.object)->value = -1;
+  static_cast<IntCell*>(TagAt(TAG_SUBTYPE)->value.object)->value = -1;
+  static_cast<IntCell*>(TagAt(TAG_OPTI)->value.object)->value = 0;
+}
+
+LibOpt& LibTypeView::LOptM() { return *static_cast<LibOpt*>(TagAt(TAG_LOPT)->value.object); }
+
+template <>
+bool TAG_CALL_INI<LibTypeView, ec_LibType::E>(LibTypeView* view, const ec_LibType::E& t) {
+  Tag* lopt = view->TagAt(LibTypeView::TAG_LOPT);
+  lopt->Dirty();
+  view->LOptM().LTypeM().value = int32_t(t);
+  static_cast<IntCell*>(view->TagAt(LibView::TAG_SUBTYPE)->value.object)->value = -1;
+  static_cast<IntCell*>(view->TagAt(LibView::TAG_SUBTYPE2)->value.object)->value = -1;
+  return true;
+}

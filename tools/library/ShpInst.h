@@ -27,7 +27,7 @@ class ShpInst {
   DynamicString<char> folder;  // host tag "SDIR"
   DynamicString<char> part;    // host tag "PART"
   BBox<double> box;            // the placed shape's bounds in world coordinates; invalid until computed
-  int32_t collType = 0;        // 0 none, 1 bubble, 2 box, 3 cylinder
+  int32_t collType = 0;        // an ec_CollType value: 0 none, 1 bubble, 2 box, 3 cylinder
   double collScale = 1.0;
 
   ShpInst() = default;
@@ -86,7 +86,27 @@ class ShpInst {
     box.Set(c, 8);
   }
 
+  // The snap points by library type: footprint corners (origin, J end, I end, far corner) of
+  // windows, doors, shingles and furniture, a fence's two ends, a column's I middle, an
+  // element's pivots; nothing for any other type.
+  void CalcSnapPnt(VectorArray<Vec3<double>, double>& out) const;
+  // The extra points, or the origin alone when there are none.
+  void CalcPivots(VectorArray<Vec3<double>, double>& out) const;
+  // The centre of the unit box placed, the bubble's centre.
+  void CalcBubCent(Vec3<double>& c) const;
+  // The centre of the placed footprint, the cylinder's base centre.
+  void CalcCylCentDown(Vec3<double>& c) const;
+  // The collision shapes overlap (touching counts); type 0 on either side never collides.
+  bool CalcCollision(const ShpInst& other) const;
+  // The same shape: equal type and exactly equal folder and part names.
+  bool IsEqual(const ShpInst& other) const;
+
  private:
+  double BubRadius() const;
+  double CylRadius() const;
+  // The collision box in the instance frame: [0, size] scaled by collScale about its centre.
+  void CollBox(Vec3<double>& mn, Vec3<double>& mx) const;
+
   void SetCorners(const Vec4<double>* crn) {
     corners = crn && (libType == 3 || libType == 4) ? *crn : Vec4<double>(0, 0, 0, 0);
   }

@@ -1,0 +1,30 @@
+#include "tools/library/OldLibFile.h"
+
+#include "tools/library/ShpInst.h"
+
+OldLibFile::~OldLibFile() {}
+
+bool OldLibFile::IsDirty() const { return state == 2; }
+
+bool OldLibFile::IsGeometry() const { return false; }
+
+bool OldLibFile::IsEqualPresetPath(const ShpInst& inst) const {
+  return inst.libType == identifier.type && inst.folder.IsEqual(identifier.subfolder) &&
+         inst.part.IsEqual(identifier.name);
+}
+
+void OldLibFile::SetLoadPath(const char* r, const char* folder, const char* file) {
+  root = r;
+  identifier.subfolder.SetString(folder ? folder : "");
+  identifier.name.SetString(file ? file : "");
+}
+
+bool OldLibFile::RenderLoadPath(Path<char>& path) const {
+  if (int(identifier.type) < 0 || int(identifier.type) >= LIB_TYPE_COUNT) return false;
+  identifier.RenderAbsPath(path, root ? root : "");
+  return true;
+}
+
+Shape::~Shape() {}
+
+Polys* Shape::PolysMP() { return nullptr; }

@@ -1,0 +1,77 @@
+#pragma once
+// The base of every shape library file (OldLibFile), of the one-, two- and three-dimensional
+// shapes (Shape). A file object remembers which file it was last loaded from and whether it
+// holds content; the derived classes read and write their own formats.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "cells/Cell.h"
+#include "foundation/text/FileIdentifier.h"
+#include "math/BBox.h"
+#include "math/Vec.h"
+
+class Curs;
+class Elements;
+class Polys;
+class ShpInst;
+
+class OldLibFile : public Cell {
+ public:
+  bool loaded = false;          // holds content: loaded, made or copied
+  const char* root = nullptr;   // the preset root of the last load; not copied
+  st_FileIdentifier identifier;
+  int32_t state = 0;            // 0 new, 1 loaded, 2 changed
+
+  ~OldLibFile() override;
+  bool IsDirty() const override;
+
+  // Reads the file that root, the type folder, folder and file name; root, folder and file are
+  // stored first, whatever the outcome.
+  virtual bool LoadFile(const char* root, const char* folder, const char* file) = 0;
+  // Writes the content to the full path given.
+  virtual bool SaveFile(const char* path) = 0;
+  virtual bool IsGeometry() const;
+  virtual bool IsPresetValid() const = 0;
+  // The extension of the class's files, with its leading ".".
+  virtual const char* Ext() const = 0;
+
+  // The instance names this file: equal type, folder and file name.
+  bool IsEqualPresetPath(const ShpInst& inst) const;
+
+ protected:
+  // Stores root, folder and file as LoadFile must before it opens anything.
+  void SetLoadPath(const char* root, const char* folder, const char* file);
+  // The full path of the identified file under the stored root; false for a type outside the
+  // table, whose path would lack the type folder and reach another file.
+  bool RenderLoadPath(Path<char>& path) const;
+  // What every LoadFile does around its format: stores the path parts, opens the file they name
+  // and hands it to read(FILE*) -> bool; the file is closed on every path.
+  template <class R>
+  bool ReadLoadPath(const char* r, const char* folder, const char* file, R&& read) {
+    SetLoadPath(r, folder, file);
+    Path<char> path;
+    if (!RenderLoadPath(path)) return false;
+    FILE* f = fopen(path.Text(), "r");
+    if (!f) return false;
+    const bool ok = read(f);
+    fclose(f);
+    return ok;
+  }
+};
+
+class Shape : public OldLibFile {
+ public:
+  Elements* elements = nullptr;  // the store the shape builds in; not owned
+  Vec3<double> dimension{1, 1, 1};
+  BBox<double> box;
+
+  ~Shape() override;
+  // The shape is one closed volume and can cut in real time.
+  virtual bool IsSHapeRTBool() const = 0;
+  virtual int getShapeID() const = 0;
+  virtual Curs* CursM() = 0;
+  virtual Curs* CursMP() = 0;
+  // One- and two-dimensional shapes hold curves, not polygons.
+  virtual Polys* PolysMP();
+};
