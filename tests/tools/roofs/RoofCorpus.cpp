@@ -213,6 +213,18 @@ RoofFootprint RoofGridFootprint(uint64_t seed, int cellCount, double jitter, dou
   return Make(name, pts);
 }
 
+RoofFootprint RoofSkyline(uint64_t seed, int columns) {
+  RoofRand rnd(seed * 104729 + 3);
+  std::vector<int> h;
+  for (int k = 0; k < columns; ++k) h.push_back(1 + rnd.Below(8));
+  std::vector<V2> pts{{0, 0}, {double(columns), 0}};
+  for (int k = columns - 1; k >= 0; --k) {
+    if (k == columns - 1 || h[size_t(k)] != h[size_t(k) + 1]) pts.emplace_back(k + 1, h[size_t(k)]);
+    if (k == 0 || h[size_t(k)] != h[size_t(k) - 1]) pts.emplace_back(k, h[size_t(k)]);
+  }
+  return Make("skyline " + std::to_string(seed) + " of " + std::to_string(columns), pts);
+}
+
 RoofFootprint RoofStar(uint64_t seed, int corners) {
   RoofRand rnd(seed * 7919 + 17);
   std::vector<V2> pts;

@@ -34,6 +34,9 @@ RoofFootprint RoofComb(int teeth);
 // A simply connected set of unit cells grown from one cell, traced anticlockwise with collinear
 // corners dropped; jitter moves every corner by up to that much, angle turns the whole.
 RoofFootprint RoofGridFootprint(uint64_t seed, int cells, double jitter = 0, double angle = 0);
+// Unit-cell columns of seeded heights 1 to 8 side by side: a grid footprint of any size, about
+// two corners per column.
+RoofFootprint RoofSkyline(uint64_t seed, int columns);
 // Corners at radii in [1, 2), angles jittered by ±0.2 of a sector.
 RoofFootprint RoofStar(uint64_t seed, int corners);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <map>
 #include <set>
 
@@ -372,4 +373,106 @@ TEST(RoofSolver, DestroyPathFwdRemovesWhatStartsBeyond) {
   RoofPnt::DestroyPathFwd(ps, true, g.slopes, g.points);
   EXPECT_FALSE(ps);
   EXPECT_FALSE(g.slopes.items[0]->IsClosed());
+}
+
+// The event operations worked through by hand on the 2 × 1 rectangle: the meeting of the corner
+// slopes at (2, 0) and (2, 1), the gap left between the long faces, and the level slope filling it.
+TEST(RoofSolver, EventOperationsOnTheRectangle) {
+  Graph g({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+  SSlave<RoofSlope> s[4];
+  for (int j = 0; j < 4; ++j) s[j] = g.slopes.items[j];
+  Vec3<double> x;
+  V2 x2;
+  ASSERT_TRUE(RoofSlope::CalcIntersectPnt(x, x2, s[0], s[1], g.frame, kTol));
+  EXPECT_NEAR(x2.x, 1.5, 1e-12);
+  EXPECT_NEAR(x2.y, 0.5, 1e-12);
+  EXPECT_NEAR(x.y, 0.5, 1e-12);
+  // Two slopes meeting at the start of one of them give no event.
+  SSlave<RoofPnt> p;
+  ASSERT_TRUE(RoofSlope::EliminateLeftRight(p, s[0], s[1], g.slopes, g.points, g.frame, kTol));
+  ASSERT_EQ(p->slopes.count, 2);
+  EXPECT_EQ(p->slopes.items[0]->Obj(), s[0].Obj());
+  EXPECT_EQ(p->slopes.items[1]->Obj(), s[1].Obj());
+  EXPECT_EQ(p->CalcFwdSlopeCount(), 0);
+
+  SSlave<RoofSlope> l, r;
+  ASSERT_TRUE(p->CalcOpenEdges(l, r));
+  EXPECT_EQ(l.Obj(), s[0].Obj());
+  EXPECT_EQ(r.Obj(), s[1].Obj());
+  auto* ridge = new RoofSlope(4, p, *l, *r, *l->leftSurf, *r->rightSurf, g.frame, kTol);
+  g.slopes.items = MoveItemToCont(g.slopes.items, g.slopes.count, g.slopes.capacity, ridge, 64);
+  EXPECT_EQ(ridge->kind, 2);
+  EXPECT_NEAR(ridge->ray2D.dir.x, -1, 1e-9);
+  EXPECT_EQ(ridge->startPnt.Obj(), p.Obj());
+  EXPECT_EQ(p->slopes.items[0]->Obj(), ridge);
+  EXPECT_EQ(s[0]->FindLastSlopeFwd().Obj(), ridge);
+  SSlave<RoofSlope> rs;
+  rs = ridge;
+  EXPECT_TRUE(s[1]->IsInBranchFwd(rs));
+  EXPECT_FALSE(s[2]->IsInBranchFwd(rs));
+
+  SSlave<RoofPnt> q;
+  ASSERT_TRUE(RoofSlope::EliminateLeftRight(q, s[2], s[3], g.slopes, g.points, g.frame, kTol));
+  EXPECT_NEAR(q->pnt2D.x, 0.5, 1e-12);
+  q->ConnectEndPntSlopeAcw(s[3], rs);
+  EXPECT_EQ(ridge->endPnt.Obj(), q.Obj());
+
+  // Touching: a point on the ridge between its ends, beside it, beyond its start.
+  std::unique_ptr<RoofPnt> on(RoofPnt::NewEmpty(Vec3<double>(1, 0.5, 0.5), V2(1, 0.5)));
+  std::unique_ptr<RoofPnt> off(RoofPnt::NewEmpty(Vec3<double>(1, 0.5, 0.6), V2(1, 0.6)));
+  std::unique_ptr<RoofPnt> past(RoofPnt::NewEmpty(Vec3<double>(2, 0.5, 0.5), V2(2, 0.5)));
+  SSlave<RoofPnt> pon, poff, ppast;
+  pon = on.get(), poff = off.get(), ppast = past.get();
+  EXPECT_TRUE(ridge->IsPntTouchingInside(pon, kTol));
+  EXPECT_FALSE(ridge->IsPntTouchingInside(poff, kTol));
+  EXPECT_FALSE(ridge->IsPntTouchingInside(ppast, kTol));
+  EXPECT_TRUE(ridge->IsPntTouchingInside(pon, V2(0.5, 0.5), kTol));
+  EXPECT_FALSE(ridge->IsPntTouchingInside(pon, V2(1.2, 0.5), kTol));
+
+  // Crossing: a ray up x = 1 crosses the ridge at 0.5 along it; a shorter one does not reach it.
+  Graph h({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+  RoofSlope& t = *h.slopes.items[0];
+  t.ray2D.origin = V2(1, 0);
+  t.ray2D.dir = V2(0, 1);
+  EXPECT_TRUE(t.IsRayIntersectingInside(1, rs, kTol));
+  EXPECT_FALSE(t.IsRayIntersectingInside(0.4, rs, kTol));
+}
+
+TEST(RoofSolver, MergeTwoPntAcwSplicesAtTheFace) {
+  Graph g({{0, 0}, {2, 0}, {2, 1}, {0, 1}});
+  SSlave<RoofSlope> s[4];
+  for (int j = 0; j < 4; ++j) s[j] = g.slopes.items[j];
+  SSlave<RoofPnt> p, q;
+  ASSERT_TRUE(RoofSlope::EliminateLeftRight(p, s[0], s[1], g.slopes, g.points, g.frame, kTol));
+  ASSERT_TRUE(RoofSlope::EliminateLeftRight(q, s[2], s[3], g.slopes, g.points, g.frame, kTol));
+  SSlave<RoofSurf> f;
+  f = g.faces.items[1];
+  RoofPnt::MergeTwoPntAcw(p, q, f);
+  EXPECT_EQ(p->slopes.count, 0);
+  ASSERT_EQ(q->slopes.count, 4);
+  RoofSlope* want[4] = {s[1].Obj(), s[0].Obj(), s[2].Obj(), s[3].Obj()};
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(q->slopes.items[j]->Obj(), want[j]) << j;
+  EXPECT_EQ(s[0]->endPnt.Obj(), q.Obj());
+  EXPECT_EQ(s[1]->endPnt.Obj(), q.Obj());
+}
+
+TEST(RoofSolver, RefreshParallelLinksCoplanarFaces) {
+  // Faces 0 over (0, 0)-(1, 0) and 4 over (2, 0)-(3, 0) lie in one plane; 1 and 2 do not.
+  Graph g({{0, 0}, {1, 0}, {1, -1}, {2, -1}, {2, 0}, {3, 0}, {3, 2}, {0, 2}});
+  std::unique_ptr<RoofPnt> p(RoofPnt::NewEmpty(Vec3<double>(1.5, 1, 1), V2(1.5, 1)));
+  for (int j : {7, 4, 0}) {
+    SSlave<RoofSlope> s;
+    s = g.slopes.items[j];
+    p->ConnectEndPntSlope(s);
+  }
+  p->RefreshParallel(kTol);
+  ASSERT_EQ(p->connects.count, 1);
+  EXPECT_EQ(p->connects.items[0]->leftSurf.Obj(), g.faces.items[4]);
+  EXPECT_EQ(p->connects.items[0]->rightSurf.Obj(), g.faces.items[0]);
+  EXPECT_TRUE(RoofSurf::RoofSurfIsEqual(g.faces.items[4]->thisSM, g.faces.items[0]->thisSM));
+  EXPECT_FALSE(RoofSurf::RoofSurfIsEqual(g.faces.items[0]->thisSM, g.faces.items[1]->thisSM));
+  p.reset();
+  // The links went with their point: the faces' references read empty.
+  EXPECT_FALSE(g.faces.items[0]->leftConnect);
+  EXPECT_FALSE(RoofSurf::RoofSurfIsEqual(g.faces.items[4]->thisSM, g.faces.items[0]->thisSM));
 }
