@@ -126,26 +126,30 @@ std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, do
   return err.str();
 }
 
-bool RoofHeight(Polys const& mesh, V2 const& q, double& h) {
+std::vector<RoofFace> RoofFaces(Polys const& mesh) {
+  std::vector<RoofFace> out;
   for (int s = 1; s < mesh.surfs.count; ++s) {
-    auto* fs = static_cast<FSurf*>(mesh.surfs.items[s]);
-    Loop2 l = LoopOf(mesh, *fs);
-    if (!RoofIsInside(l.p2, q)) continue;
+    Loop2 l = LoopOf(mesh, *static_cast<FSurf*>(mesh.surfs.items[s]));
+    RoofFace f;
+    f.outline = l.p2;
     // The plane through the loop by Newell's sums.
-    double nx = 0, ny = 0, nz = 0;
     const size_t m = l.ids.size();
-    Vec3<double> c;
     for (size_t j = 0; j < m; ++j) {
       Vec3<double> const& a = mesh.pnts.Pos(l.ids[j]);
       Vec3<double> const& b = mesh.pnts.Pos(l.ids[(j + 1) % m]);
-      nx += (a.y - b.y) * (a.z + b.z);
-      ny += (a.z - b.z) * (a.x + b.x);
-      nz += (a.x - b.x) * (a.y + b.y);
-      c += a;
+      f.n += Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+      f.c += a;
     }
-    c = c * (1.0 / double(m));
-    if (ny == 0) continue;
-    h = c.y - (nx * (q.x - c.x) + nz * (q.y - c.z)) / ny;
+    f.c = f.c * (1.0 / double(m));
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+bool RoofHeight(std::vector<RoofFace> const& faces, V2 const& q, double& h) {
+  for (RoofFace const& f : faces) {
+    if (f.n.y == 0 || !RoofIsInside(f.outline, q)) continue;
+    h = f.c.y - (f.n.x * (q.x - f.c.x) + f.n.z * (q.y - f.c.z)) / f.n.y;
     return true;
   }
   return false;

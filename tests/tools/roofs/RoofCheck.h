@@ -29,8 +29,15 @@ bool Solve(Polys& mesh, std::vector<V2> const& pts, double slope, int maxIter, d
 // to the footprint's; otherwise what is wrong.
 std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, double tol);
 
+// A roof face seen from above: its outline in (x, z) and its plane.
+struct RoofFace {
+  std::vector<V2> outline;
+  Vec3<double> c, n;  // a point and the area normal
+};
+std::vector<RoofFace> RoofFaces(Polys const& mesh);
+
 // Height of the roof at q, from the face whose outline holds q; false outside every face.
-bool RoofHeight(Polys const& mesh, V2 const& q, double& h);
+bool RoofHeight(std::vector<RoofFace> const& faces, V2 const& q, double& h);
 
 // The corners of the roof faces above the eaves: (x, z) and height.
 std::vector<Vec3<double>> RoofNodes(Polys const& mesh);

@@ -16,18 +16,17 @@ namespace {
 
 constexpr double kTol = 1e-6;
 
-void CheckFootprint(RoofFootprint const& fp, double slope) {
+void CheckFootprint(RoofFootprint const& fp, SkeletonRef const& ref, double slope) {
   SCOPED_TRACE(fp.name + " at " + std::to_string(slope * 180 / M_PI));
   meshfix::FaceStore store;
   Polys mesh(store);
   ASSERT_TRUE(Solve(mesh, fp.pts, slope, 100000, kTol));
   EXPECT_EQ(CheckShell(mesh, fp.pts, slope, kTol), "");
-  SkeletonRef ref(fp.pts);
-  ASSERT_TRUE(ref.IsValid());
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (V2 const& p : fp.pts) {
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
+  const std::vector<RoofFace> faces = RoofFaces(mesh);
   RoofRand rnd(0x600df00d);
   int checked = 0, bad = 0;
   for (int tries = 0; checked < 300 && tries < 30000; ++tries) {
@@ -36,7 +35,7 @@ void CheckFootprint(RoofFootprint const& fp, double slope) {
     double w = 0, h = 0;
     if (!ref.Offset(q, w)) continue;
     ++checked;
-    if (!RoofHeight(mesh, q, h) || !(std::fabs(h - w * std::tan(slope)) < 10 * kTol)) {
+    if (!RoofHeight(faces, q, h) || !(std::fabs(h - w * std::tan(slope)) < 10 * kTol)) {
       if (++bad <= 3) ADD_FAILURE() << "at (" << q.x << ", " << q.y << ") height " << h << ", skeleton " << w * std::tan(slope);
     }
   }
@@ -44,8 +43,12 @@ void CheckFootprint(RoofFootprint const& fp, double slope) {
 }
 
 void CheckAll(std::vector<RoofFootprint> const& list) {
-  for (RoofFootprint const& fp : list)
-    for (double deg : {45.0, 30.0}) CheckFootprint(fp, deg * M_PI / 180);
+  for (RoofFootprint const& fp : list) {
+    // The reference is made once: its exact arithmetic costs more than the solve.
+    SkeletonRef ref(fp.pts);
+    ASSERT_TRUE(ref.IsValid()) << fp.name;
+    for (double deg : {45.0, 30.0}) CheckFootprint(fp, ref, deg * M_PI / 180);
+  }
 }
 
 }  // namespace
