@@ -86,35 +86,29 @@ bool RoofSurf::RoofSurfIsEqual(SSlave<RoofSurf> const& a, SSlave<RoofSurf> const
   return false;
 }
 
-SSlave<RoofSlope> RoofSurf::CalcLeftOpenSlope() const {
+namespace {
+
+// The last slope of a side when open, else the same of the face linked on that side, and so on.
+SSlave<RoofSlope> OpenSlopeWalk(RoofSurf const* start, bool left) {
   SSlave<RoofSlope> r;
-  RoofSurf const* f = this;
+  RoofSurf const* f = start;
   for (int k = 0; k < kLinkWalkBound && f; ++k) {
-    RoofSlope* s = LastLive(f->leftSlopes);
+    RoofSlope* s = LastLive(left ? f->leftSlopes : f->rightSlopes);
     if (s && !s->IsClosed()) {
       r = s;
       return r;
     }
-    f = LeftLinked(f);
-    if (f == this) break;
+    f = left ? LeftLinked(f) : RightLinked(f);
+    if (f == start) break;
   }
   return r;
 }
 
-SSlave<RoofSlope> RoofSurf::CalcRightOpenSlope() const {
-  SSlave<RoofSlope> r;
-  RoofSurf const* f = this;
-  for (int k = 0; k < kLinkWalkBound && f; ++k) {
-    RoofSlope* s = LastLive(f->rightSlopes);
-    if (s && !s->IsClosed()) {
-      r = s;
-      return r;
-    }
-    f = RightLinked(f);
-    if (f == this) break;
-  }
-  return r;
-}
+}  // namespace
+
+SSlave<RoofSlope> RoofSurf::CalcLeftOpenSlope() const { return OpenSlopeWalk(this, true); }
+
+SSlave<RoofSlope> RoofSurf::CalcRightOpenSlope() const { return OpenSlopeWalk(this, false); }
 
 namespace {
 

@@ -21,9 +21,9 @@ namespace {
 constexpr double kTol = 1e-6;
 const double k45 = M_PI / 4;
 
-// One loop's graph built in the calling order, stepped by hand. The lists go in the order the
+// One loop's faces and corner slopes built in the calling order. The lists go in the order the
 // solver drops them: points, slopes, faces.
-struct Graph {
+struct Lists {
   meshfix::FaceStore store;
   Polys mesh{store};
   CSys<double> frame = TopFrame();
@@ -31,7 +31,7 @@ struct Graph {
   Container<RoofSlope> slopes;
   Container<RoofPnt> points;
 
-  explicit Graph(std::vector<V2> const& pts, double slope = k45) {
+  explicit Lists(std::vector<V2> const& pts, double slope = k45) {
     const int n = int(pts.size());
     for (V2 const& p : pts) mesh.pnts.AddNewPoint(Vec3<double>(p.x, 0, p.y), 64);
     for (int j = 0; j < n; ++j) {
@@ -43,10 +43,15 @@ struct Graph {
       slopes.items = MoveItemToCont(slopes.items, slopes.count, slopes.capacity,
                                     new RoofSlope(j, points, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
   }
-  ~Graph() {
+  ~Lists() {
     points.Reset();
     slopes.Reset();
   }
+};
+
+// The graph stepped by hand.
+struct Graph : Lists {
+  using Lists::Lists;
   bool Step() { return RoofSlope::Eliminate(slopes, points, mesh.pnts, frame, kTol); }
   void Number() {
     for (int i = 0; i < points.count; ++i)
@@ -272,24 +277,8 @@ namespace {
 // A square footprint 0 (0, 0), 1 (2, 0), 2 (2, 2), 3 (0, 2) with faces A over 0-1, C over 1-2, B
 // over 2-3 and D over 3-0 and a link from A to B. Apart: the slopes at 1 and 2 end at P, those at
 // 3 and 0 at T, so A and B close only together; touching: all four end at one point.
-struct LinkedFaces {
-  meshfix::FaceStore store;
-  Polys mesh{store};
-  CSys<double> frame = TopFrame();
-  Container<RoofSurf> faces;
-  Container<RoofSlope> slopes;
-  Container<RoofPnt> points;
-
-  explicit LinkedFaces(bool touching) {
-    const V2 c[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
-    for (V2 const& p : c) mesh.pnts.AddNewPoint(Vec3<double>(p.x, 0, p.y), 8);
-    for (int j = 0; j < 4; ++j) {
-      LineSegment<double> seg(mesh.pnts, j, (j + 1) % 4);
-      faces.items = MoveItemToCont(faces.items, faces.count, faces.capacity, new RoofSurf(j, seg, k45, 1, frame.K), 4);
-    }
-    for (int j = 0; j < 4; ++j)
-      slopes.items = MoveItemToCont(slopes.items, slopes.count, slopes.capacity,
-                                    new RoofSlope(j, points, *faces.items[j], *faces.items[(j + 1) % 4], frame), 4);
+struct LinkedFaces : Lists {
+  explicit LinkedFaces(bool touching) : Lists({{0, 0}, {2, 0}, {2, 2}, {0, 2}}) {
     RoofPnt* p = AddPoint(touching ? V2(1, 1) : V2(1.5, 1));
     RoofPnt* t = touching ? p : AddPoint(V2(0.5, 1));
     // Corner slope j starts at point j + 1.
@@ -302,10 +291,6 @@ struct LinkedFaces {
     p->connects.items = MoveItemToCont(p->connects.items, p->connects.count, p->connects.capacity, link, 4);
     faces.items[0]->rightConnect = link;
     faces.items[2]->leftConnect = link;
-  }
-  ~LinkedFaces() {
-    points.Reset();
-    slopes.Reset();
   }
   RoofPnt* AddPoint(V2 q) {
     RoofPnt* p = RoofPnt::NewEmpty(Vec3<double>(q.x, 0.5, q.y), q);
