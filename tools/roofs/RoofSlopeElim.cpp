@@ -43,6 +43,7 @@ class RoofFront {
     RoofSurf* fin = nullptr;
     RoofSurf* fout = nullptr;
     Vec2<double> p0, v;
+    Line lout;  // the outline edge after this corner
     double t0 = 0;
     bool slide = false;
     bool reflex = false;
@@ -129,6 +130,7 @@ class RoofFront {
       if (u.prev < 0 || u.next < 0) return false;
       Line const& a = LineOf(u.fin);
       Line const& b = LineOf(u.fout);
+      u.lout = b;
       const double k = 1 + a.n.Dot(b.n);
       u.slide = k < kAntiparallel;
       u.v = u.slide ? Vec2<double>() : (a.n + b.n) * (1 / k);
@@ -165,7 +167,7 @@ class RoofFront {
         continue;
       }
       if (!w.slide && u.next != i) {
-        Line const& f = LineOf(u.fout);
+        Line const& f = u.lout;
         const double t0 = std::max(u.t0, w.t0);
         const Vec2<double> pu = Pos(u, t0), pw = Pos(w, t0);
         const double len = (pw - pu).Dot(f.d);
@@ -184,7 +186,7 @@ class RoofFront {
         if (j == i || x.next == i) continue;
         RoofSurf* g = x.fout;
         if (g == u.fin || g == u.fout) continue;
-        Line const& lg = LineOf(g);
+        Line const& lg = x.lout;
         const double denom = 1 - lg.n.Dot(u.v);
         if (!(denom > 1e-12)) continue;
         const double gap = lg.n.Dot(u.p0) - lg.c - u.t0;

@@ -264,13 +264,23 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   const int n = edges.count;
   if (n < 3) return false;
   // The turning sense in the work frame decides the face order; a loop without area has none.
-  double area2 = 0;
-  for (int j = 0; j < n; ++j) {
-    if (!edges.items[j]) return false;
-    const Vec3<double> s = edges.items[j]->StartCP(), e = edges.items[j]->EndCP();
+  double area2 = 0, perim = 0;
+  Vec2<double> prevDir;
+  for (int j = 0; j <= n; ++j) {
+    BaseSegment<double> const* sg = edges.items[j % n];
+    if (!sg) return false;
+    const Vec3<double> s = sg->StartCP(), e = sg->EndCP();
     if (!IsFiniteVec(s) || !IsFiniteVec(e)) return false;
     const Vec2<double> a = RoofPos2D(frame, s), b = RoofPos2D(frame, e);
+    const double len = (b - a).Length();
+    // A segment without length has no face; a loop that turns straight back overlaps itself.
+    if (!(len >= tol)) return false;
+    const Vec2<double> d = (b - a) * (1 / len);
+    if (j > 0 && d.Dot(prevDir) < 0 && std::fabs(d.x * prevDir.y - d.y * prevDir.x) < 1e-12) return false;
+    prevDir = d;
+    if (j == n) break;
     area2 += a.x * b.y - b.x * a.y;
+    perim += len;
   }
   if (!std::isfinite(area2) || std::fabs(area2) <= tol * tol) return false;
   const e_Orient o = area2 > 0 ? 1 : 0;
@@ -326,6 +336,13 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
       solved = fs && fs->loops.count == 1 && fs->loops.items[0]->closed;
     }
     solved = solved && mesh.surfs.count > surfCount0;
+    // Seen from above the faces cover the footprint once: a face turned over or two faces over
+    // one place show as more area.
+    double cover2 = 0;
+    const Vec3<double> k = UnitVec(up);
+    for (int j = surfCount0; j < mesh.surfs.count && solved; ++j)
+      cover2 += std::fabs(NewellNormal(mesh.pnts, *static_cast<FSurf*>(mesh.surfs.items[j])).Dot(k));
+    solved = solved && std::fabs(cover2 - std::fabs(area2)) <= 1e-9 * std::fabs(area2) + 4 * tol * perim;
   }
   if (!solved) {
     // Nothing of a failed loop stays in the mesh.

@@ -220,7 +220,10 @@ TEST(RoofSolver, DegenerateInputFails) {
                         Case{"vertical", rect, M_PI / 2}, Case{"NaN slope", rect, nan},
                         Case{"NaN corner", {{0, 0}, {2, nan}, {2, 1}, {0, 1}}, k45},
                         Case{"two segments", {{0, 0}, {2, 0}}, k45},
-                        Case{"no area", {{0, 0}, {1, 0}, {2, 0}}, k45}}) {
+                        Case{"no area", {{0, 0}, {1, 0}, {2, 0}}, k45},
+                        Case{"repeated corner", {{0, 0}, {2, 0}, {2, 0}, {2, 1}, {0, 1}}, k45},
+                        Case{"turning straight back", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 0.5}, {1, 1}, {0, 1}}, k45},
+                        Case{"crossing itself", {{0, 0}, {4, 0}, {4, 3}, {2, -1}, {0, 3}}, k45}}) {
     meshfix::FaceStore store;
     Polys mesh(store);
     EXPECT_FALSE(Solve(mesh, c.pts, c.slope, 1000, kTol)) << c.what;
