@@ -1,0 +1,73 @@
+// The roof slope solver beside CGAL's interior straight skeleton on the same footprints: regular
+// n-gons, seeded grid skylines, combs and stars. Time per loop; "steps" is the solver's count of
+// elimination steps. Every step scans all open slopes against all outline edges, so expect growth
+// between quadratic and cubic in the corner count.
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_2.h>
+#include <CGAL/create_straight_skeleton_2.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "mesh/Polys.h"
+#include "tests/mesh/MeshFixtures.h"
+#include "tests/tools/roofs/RoofCheck.h"
+#include "tests/tools/roofs/RoofCorpus.h"
+
+namespace {
+
+RoofFootprint Footprint(int family, int n) {
+  switch (family) {
+    case 0:
+      return RoofRegularPolygon(n, 10);
+    case 1:
+      // About two corners per column.
+      return n <= 4 ? RoofRegularPolygon(4, 10) : RoofSkyline(uint64_t(n), n / 2 - 1);
+    case 2:
+      return RoofComb(n / 8);
+    default:
+      return RoofStar(uint64_t(n), n);
+  }
+}
+
+void BM_RoofSolver(benchmark::State& state) {
+  const RoofFootprint fp = Footprint(int(state.range(0)), int(state.range(1)));
+  int steps = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    meshfix::FaceStore store;
+    Polys mesh(store);
+    ok = rooftest::Solve(mesh, fp.pts, M_PI / 4, 1 << 30, 1e-6, false, &steps) && ok;
+    benchmark::DoNotOptimize(mesh.surfs.count);
+  }
+  state.SetLabel(fp.name + (ok ? "" : " FAILED"));
+  state.counters["corners"] = double(fp.pts.size());
+  state.counters["steps"] = steps;
+}
+
+void BM_CgalSkeleton(benchmark::State& state) {
+  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+  const RoofFootprint fp = Footprint(int(state.range(0)), int(state.range(1)));
+  CGAL::Polygon_2<K> poly;
+  for (auto const& p : fp.pts) poly.push_back(K::Point_2(p.x, p.y));
+  for (auto _ : state) {
+    auto ss = CGAL::create_interior_straight_skeleton_2(poly.vertices_begin(), poly.vertices_end(), K());
+    benchmark::DoNotOptimize(ss);
+  }
+  state.SetLabel(fp.name);
+  state.counters["corners"] = double(fp.pts.size());
+}
+
+void Cases(benchmark::internal::Benchmark* b) {
+  for (int n : {4, 16, 64, 256, 1024}) b->Args({0, n});
+  for (int n : {16, 64, 256, 1024}) b->Args({1, n});
+  for (int n : {40, 400}) b->Args({2, n});
+  for (int n : {25, 250}) b->Args({3, n});
+  b->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RoofSolver)->Apply(Cases);
+BENCHMARK(BM_CgalSkeleton)->Apply(Cases);

@@ -1,0 +1,59 @@
+#pragma once
+// Roofs the footprints of the roof tests and judges the result on its own terms: a closed shell
+// with the footprint, faces at the slope over their eaves, projected area, and heights against the
+// straight skeleton of CGAL (the reference lives in RoofSkeletonRef.cpp).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "math/CSys.h"
+#include "math/Vec.h"
+
+class Polys;
+
+namespace rooftest {
+
+using V2 = Vec2<double>;
+
+// The top view: 2D (x, z), height y.
+CSys<double> TopFrame();
+
+// The footprint as surface 0 of mesh (point i at pts[i], in the given order, or reversed), then
+// the solve. steps gets the number of elimination steps taken.
+bool Solve(Polys& mesh, std::vector<V2> const& pts, double slope, int maxIter, double tol, bool reversed = false,
+           int* steps = nullptr);
+
+// Empty when the roof faces (surfaces 1 and on) with the footprint turned down make a closed
+// shell, every face lies at the slope over its eave, faces point up and the projected areas sum
+// to the footprint's; otherwise what is wrong.
+std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, double tol);
+
+// A roof face seen from above: its outline in (x, z) and its plane.
+struct RoofFace {
+  std::vector<V2> outline;
+  Vec3<double> c, n;  // a point and the area normal
+};
+std::vector<RoofFace> RoofFaces(Polys const& mesh);
+
+// Height of the roof at q, from the face whose outline holds q; false outside every face.
+bool RoofHeight(std::vector<RoofFace> const& faces, V2 const& q, double& h);
+
+// The corners of the roof faces above the eaves: (x, z) and height.
+std::vector<Vec3<double>> RoofNodes(Polys const& mesh);
+
+// Eave offset of the straight skeleton at a point: the distance to the contour edge of the
+// skeleton face that holds it.
+class SkeletonRef {
+ public:
+  explicit SkeletonRef(std::vector<V2> const& pts);
+  ~SkeletonRef();
+  bool IsValid() const;
+  bool Offset(V2 const& q, double& w) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rooftest

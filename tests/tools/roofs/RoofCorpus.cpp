@@ -1,0 +1,247 @@
+#include "RoofCorpus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+using V2 = Vec2<double>;
+
+uint64_t RoofRand::Next() {
+  uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+double RoofRand::Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+int RoofRand::Below(int n) { return int(Next() % uint64_t(n)); }
+
+double RoofLoopArea(std::vector<V2> const& pts) {
+  double a = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    V2 const& p = pts[i];
+    V2 const& q = pts[(i + 1) % pts.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
+bool RoofIsInside(std::vector<V2> const& pts, V2 const& q) {
+  bool in = false;
+  for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    V2 const& a = pts[i];
+    V2 const& b = pts[j];
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+namespace {
+
+RoofFootprint Make(std::string name, std::vector<V2> pts) {
+  if (RoofLoopArea(pts) < 0) std::reverse(pts.begin(), pts.end());
+  return {std::move(name), std::move(pts)};
+}
+
+RoofFootprint Rect(std::string name, double w, double h) { return Make(std::move(name), {{0, 0}, {w, 0}, {w, h}, {0, h}}); }
+
+// A T: bar [0, 6] × [2, 3] over a stem of width w centred at x = 3.
+RoofFootprint Tee(std::string name, double w) {
+  const double a = 3 - w / 2, b = 3 + w / 2;
+  return Make(std::move(name), {{a, 0}, {b, 0}, {b, 2}, {6, 2}, {6, 3}, {0, 3}, {0, 2}, {a, 2}});
+}
+
+// A rectangle whose bottom edge has a corner at x = 2 turned by angle.
+RoofFootprint Kinked(std::string name, double angle) {
+  return Make(std::move(name), {{0, 0}, {2, 0}, {2 + 2 * std::cos(angle), 2 * std::sin(angle)}, {4, 2}, {0, 2}});
+}
+
+}  // namespace
+
+std::vector<RoofFootprint> RoofNamedFootprints() {
+  return {
+      Rect("rectangle 2x1", 2, 1),
+      Make("ten corners", {{-2, 1}, {-1, 1}, {-1, -3}, {2, -3}, {2, 0}, {1, 0}, {1, 3}, {-1, 3}, {-1, 2}, {-2, 2}}),
+      Make("hexagon", {{3, 0}, {6, 7}, {-6, 8}, {-3, 1}, {-4, -9}, {4, -8}}),
+      Make("export closing together",
+           {{0, 0}, {1, 0}, {1, -1}, {3, -1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 1}, {0, 1}}),
+      Make("export touching",
+           {{-1, 0}, {0, 0}, {0, -1}, {1, -1}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 3}, {2, 3}, {2, 4}, {-1, 4}}),
+  };
+}
+
+RoofFootprint RoofRegularPolygon(int n, double r) {
+  std::vector<V2> p;
+  for (int k = 0; k < n; ++k) p.emplace_back(r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n));
+  return Make("regular " + std::to_string(n) + "-gon", p);
+}
+
+RoofFootprint RoofComb(int teeth) {
+  // A spine [0, 2 teeth − 1] × [0, 1] with teeth of width 1 and height 2 above it, gaps of 1.
+  std::vector<V2> q{{0, 0}, {2.0 * teeth - 1, 0}};
+  for (int k = teeth - 1; k >= 0; --k) {
+    const double x0 = 2.0 * k, x1 = x0 + 1;
+    if (k < teeth - 1) q.emplace_back(x1, 1);
+    q.emplace_back(x1, 3);
+    q.emplace_back(x0, 3);
+    if (k > 0) q.emplace_back(x0, 1);
+  }
+  return Make("comb " + std::to_string(teeth), q);
+}
+
+std::vector<RoofFootprint> RoofParametricFootprints() {
+  std::vector<RoofFootprint> out{
+      Rect("rectangle 2x1", 2, 1),
+      Rect("rectangle 10x1", 10, 1),
+      Rect("square", 1, 1),
+      Make("L equal arms", {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}}),
+      Make("L unequal arms", {{0, 0}, {5, 0}, {5, 2}, {1, 2}, {1, 3}, {0, 3}}),
+      Tee("T narrow stem", 0.5),
+      Tee("T equal stem", 1),
+      Tee("T wide stem", 2),
+      Make("U", {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}),
+      Make("H", {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 3}, {0, 3}}),
+      Make("plus", {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}),
+      RoofComb(3),
+      RoofComb(4),
+      RoofComb(5),
+      Make("notched rectangle", {{0, 0}, {4, 0}, {4, 2}, {2.5, 2}, {2.5, 1.5}, {1.5, 1.5}, {1.5, 2}, {0, 2}}),
+      Make("collinear corner", {{0, 0}, {2, 0}, {4, 0}, {4, 2}, {0, 2}}),
+      Make("skewed quadrilateral", {{0, 0}, {4, 0.5}, {3.2, 2.7}, {0.4, 1.9}}),
+      Make("trapezoid", {{0, 0}, {5, 0}, {4, 2}, {1, 2}}),
+      Make("parallelogram", {{0, 0}, {4, 0}, {5, 2}, {1, 2}}),
+  };
+  for (double a : {1e-9, 1e-7, 1e-5, 1e-4, 1e-3, 1e-2}) {
+    out.push_back(Kinked("kink " + std::to_string(a), a));
+    out.push_back(Kinked("kink -" + std::to_string(a), -a));
+  }
+  for (int n : {6, 8, 32, 64, 256}) out.push_back(RoofRegularPolygon(n, 2));
+  return out;
+}
+
+namespace {
+
+using Cell = std::pair<int, int>;
+
+// Holes and cells that touch only at a corner make a loop that is not simple: refused.
+bool IsPlainCellSet(std::set<Cell> const& cells) {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+  for (auto [x, y] : cells) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  for (int x = x0 - 1; x <= x1; ++x)
+    for (int y = y0 - 1; y <= y1; ++y) {
+      const bool a = cells.count({x, y}), b = cells.count({x + 1, y}), c = cells.count({x, y + 1}),
+                 d = cells.count({x + 1, y + 1});
+      if ((a && d && !b && !c) || (b && c && !a && !d)) return false;
+    }
+  std::set<Cell> seen;
+  std::vector<Cell> stack{{x0 - 1, y0 - 1}};
+  seen.insert(stack.back());
+  while (!stack.empty()) {
+    auto [x, y] = stack.back();
+    stack.pop_back();
+    for (Cell n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}}) {
+      if (n.first < x0 - 1 || n.first > x1 + 1 || n.second < y0 - 1 || n.second > y1 + 1) continue;
+      if (cells.count(n) || seen.count(n)) continue;
+      seen.insert(n);
+      stack.push_back(n);
+    }
+  }
+  const long box = long(x1 - x0 + 3) * long(y1 - y0 + 3);
+  return long(seen.size()) + long(cells.size()) == box;
+}
+
+std::vector<V2> TraceCells(std::set<Cell> const& cells) {
+  std::map<Cell, Cell> next;
+  std::set<std::pair<Cell, Cell>> edges;
+  for (auto [x, y] : cells) {
+    const Cell c[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+    for (int k = 0; k < 4; ++k) edges.insert({c[k], c[(k + 1) % 4]});
+  }
+  for (auto const& e : edges)
+    if (!edges.count({e.second, e.first})) next[e.first] = e.second;
+  std::vector<Cell> loop;
+  Cell start = next.begin()->first, at = start;
+  do {
+    loop.push_back(at);
+    at = next[at];
+  } while (at != start && loop.size() <= next.size());
+  std::vector<V2> pts;
+  const size_t n = loop.size();
+  for (size_t i = 0; i < n; ++i) {
+    Cell a = loop[(i + n - 1) % n], b = loop[i], c = loop[(i + 1) % n];
+    const long cross = long(b.first - a.first) * (c.second - b.second) - long(b.second - a.second) * (c.first - b.first);
+    if (cross != 0) pts.emplace_back(b.first, b.second);
+  }
+  return pts;
+}
+
+}  // namespace
+
+RoofFootprint RoofGridFootprint(uint64_t seed, int cellCount, double jitter, double angle) {
+  std::set<Cell> cells;
+  for (uint64_t attempt = 0;; ++attempt) {
+    RoofRand rnd(seed * 1000003 + attempt);
+    cells = {{0, 0}};
+    std::vector<Cell> list{{0, 0}};
+    while (int(cells.size()) < cellCount) {
+      auto [x, y] = list[size_t(rnd.Below(int(list.size())))];
+      static const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+      const int d = rnd.Below(4);
+      Cell c{x + dx[d], y + dy[d]};
+      if (cells.insert(c).second) list.push_back(c);
+    }
+    if (IsPlainCellSet(cells)) break;
+  }
+  std::vector<V2> pts = TraceCells(cells);
+  RoofRand rnd(seed ^ 0x5eedull);
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  for (V2& p : pts) {
+    if (jitter > 0) {
+      p.x += (2 * rnd.Unit() - 1) * jitter;
+      p.y += (2 * rnd.Unit() - 1) * jitter;
+    }
+    p = V2(ca * p.x - sa * p.y, sa * p.x + ca * p.y);
+  }
+  std::string name = "grid " + std::to_string(seed) + " of " + std::to_string(cellCount);
+  if (jitter > 0) name += " jittered";
+  if (angle != 0) name += " rotated";
+  return Make(name, pts);
+}
+
+RoofFootprint RoofSkyline(uint64_t seed, int columns) {
+  RoofRand rnd(seed * 104729 + 3);
+  std::vector<int> h;
+  for (int k = 0; k < columns; ++k) h.push_back(1 + rnd.Below(8));
+  std::vector<V2> pts{{0, 0}, {double(columns), 0}};
+  for (int k = columns - 1; k >= 0; --k) {
+    if (k == columns - 1 || h[size_t(k)] != h[size_t(k) + 1]) pts.emplace_back(k + 1, h[size_t(k)]);
+    if (k == 0 || h[size_t(k)] != h[size_t(k) - 1]) pts.emplace_back(k, h[size_t(k)]);
+  }
+  return Make("skyline " + std::to_string(seed) + " of " + std::to_string(columns), pts);
+}
+
+RoofFootprint RoofStar(uint64_t seed, int corners) {
+  RoofRand rnd(seed * 7919 + 17);
+  std::vector<V2> pts;
+  const double sector = 2 * M_PI / corners;
+  for (int k = 0; k < corners; ++k) {
+    const double a = sector * (k + (2 * rnd.Unit() - 1) * 0.2);
+    const double r = 1 + rnd.Unit();
+    pts.emplace_back(r * std::cos(a), r * std::sin(a));
+  }
+  return Make("star " + std::to_string(seed) + " of " + std::to_string(corners), pts);
+}
+
+std::vector<RoofFootprint> RoofRandomFootprints(int count) {
+  std::vector<RoofFootprint> out;
+  for (int s = 0; s < count; ++s) out.push_back(RoofGridFootprint(uint64_t(s), 4 + s % 37));
+  for (int s = 0; s < count; ++s) out.push_back(RoofGridFootprint(uint64_t(s), 4 + s % 37, 0.1));
+  for (int s = 0; s < count; ++s) out.push_back(RoofGridFootprint(uint64_t(s), 4 + s % 37, 0, 0.1 + 0.37 * s));
+  for (int s = 0; s < count; ++s) out.push_back(RoofStar(uint64_t(s), 6 + s % 20));
+  return out;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Footprints for the roof solver's tests and benchmarks, made from fixed parameters and seeds with
+// a generator of their own, so the corpus is the same on every machine. Every footprint runs
+// anticlockwise in 2D work coordinates.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "math/Vec.h"
+
+struct RoofFootprint {
+  std::string name;
+  std::vector<Vec2<double>> pts;
+};
+
+// SplitMix64: one 64-bit state, a fixed sequence for a seed.
+class RoofRand {
+ public:
+  explicit RoofRand(uint64_t seed) : state_(seed) {}
+  uint64_t Next();
+  double Unit();  // [0, 1)
+  int Below(int n);
+
+ private:
+  uint64_t state_;
+};
+
+std::vector<RoofFootprint> RoofNamedFootprints();
+std::vector<RoofFootprint> RoofParametricFootprints();
+
+RoofFootprint RoofRegularPolygon(int n, double r);
+RoofFootprint RoofComb(int teeth);
+// A simply connected set of unit cells grown from one cell, traced anticlockwise with collinear
+// corners dropped; jitter moves every corner by up to that much, angle turns the whole.
+RoofFootprint RoofGridFootprint(uint64_t seed, int cells, double jitter = 0, double angle = 0);
+// Unit-cell columns of seeded heights 1 to 8 side by side: a grid footprint of any size, about
+// two corners per column.
+RoofFootprint RoofSkyline(uint64_t seed, int columns);
+// Corners at radii in [1, 2), angles jittered by ±0.2 of a sector.
+RoofFootprint RoofStar(uint64_t seed, int corners);
+
+// The four random families, count of each: grid, jittered grid, rotated grid, star.
+std::vector<RoofFootprint> RoofRandomFootprints(int count);
+
+double RoofLoopArea(std::vector<Vec2<double>> const& pts);
+bool RoofIsInside(std::vector<Vec2<double>> const& pts, Vec2<double> const& q);

@@ -1,0 +1,436 @@
+// The elimination step as a shrinking outline: every open slope is a corner of the footprint's
+// outline moved inwards by its eave offset t (the roof height is t × tan(slope)). A step takes the
+// lowest event (an edge of the outline shrinking to nothing, a reflex corner reaching an edge, a
+// corner between opposite faces running along their common ridge), joins every corner and edge
+// that meets the event point at that height, and starts the new slopes there.
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "nurbs/Points.h"
+#include "tools/roofs/RoofSurf.h"
+
+namespace {
+
+double Cross2(Vec2<double> const& a, Vec2<double> const& b) { return a.x * b.y - a.y * b.x; }
+
+Vec2<double> Unit(Vec2<double> v) {
+  const double l = v.Length();
+  return l > 0 ? v * (1 / l) : Vec2<double>();
+}
+
+// Opposite faces closer than this to antiparallel meet along a level ridge, not at a corner.
+constexpr double kAntiparallel = 1e-14;
+// A corner this close to straight can still run into an edge ahead of it.
+constexpr double kStraight = 1e-9;
+
+bool IsFinite2(Vec2<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+}  // namespace
+
+class RoofFront {
+ public:
+  // The outline edge of a face at offset t: n·x = c + t, running along d.
+  struct Line {
+    Vec2<double> d, n;
+    double c = 0;
+  };
+  struct Vtx {
+    RoofSlope* s = nullptr;
+    int slot = 0;
+    RoofSurf* fin = nullptr;
+    RoofSurf* fout = nullptr;
+    Vec2<double> p0, v;
+    Line lout;  // the outline edge after this corner
+    double t0 = 0;
+    bool slide = false;
+    bool reflex = false;
+    int prev = -1, next = -1;
+  };
+  struct Cand {
+    bool valid = false;
+    double t = 0;
+    int key = 0;
+    Vec2<double> p;
+    int forced[2] = {-1, -1};
+  };
+
+  RoofFront(Container<RoofSlope>& slopes, Container<RoofPnt>& points, CSys<double> const& frame, double tol)
+      : slopes_(slopes), points_(points), frame_(frame), tol_(tol) {}
+
+  bool Step() {
+    if (!Collect()) return false;
+    Cand c = FindEvent();
+    if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
+    return Apply(c);
+  }
+
+ private:
+  Container<RoofSlope>& slopes_;
+  Container<RoofPnt>& points_;
+  CSys<double> const& frame_;
+  double tol_;
+  mutable std::unordered_map<RoofSurf const*, Line> lines_;
+  std::vector<Vtx> vs_;
+  double now_ = 0;
+
+  Line const& LineOf(RoofSurf* f) const {
+    auto it = lines_.find(f);
+    if (it != lines_.end()) return it->second;
+    Line l;
+    const Vec2<double> s = RoofPos2D(frame_, f->seg.object->StartCP());
+    const Vec2<double> e = RoofPos2D(frame_, f->seg.object->EndCP());
+    l.d = Unit(e - s);
+    l.n = Vec2<double>(-l.d.y, l.d.x);
+    l.c = l.n.Dot(s);
+    return lines_.emplace(f, l).first->second;
+  }
+
+  Vec2<double> Pos(Vtx const& u, double t) const { return u.slide ? u.p0 : u.p0 + u.v * (t - u.t0); }
+
+  // The open slopes with their outline neighbours; the corner slopes are linked on the first step.
+  bool Collect() {
+    std::unordered_map<RoofSlope const*, int> at;
+    for (int i = 0; i < slopes_.count; ++i) {
+      RoofSlope* s = slopes_.items[i];
+      if (!s || s->endPnt || !s->startPnt || !s->leftSurf || !s->rightSurf) continue;
+      Vtx u;
+      u.s = s;
+      u.slot = i;
+      u.fin = s->leftSurf.Obj();
+      u.fout = s->rightSurf.Obj();
+      u.p0 = s->startPnt->pnt2D;
+      u.t0 = s->startPnt->time;
+      at[s] = int(vs_.size());
+      vs_.push_back(u);
+    }
+    if (vs_.empty()) return false;
+    std::unordered_map<RoofSurf const*, int> byIn;
+    for (int i = 0; i < int(vs_.size()); ++i)
+      if (!vs_[i].s->frontNext && !vs_[i].s->frontPrev) byIn[vs_[i].fin] = i;
+    for (int i = 0; i < int(vs_.size()); ++i) {
+      Vtx& u = vs_[i];
+      RoofSlope* nx = u.s->frontNext.Obj();
+      RoofSlope* pv = u.s->frontPrev.Obj();
+      if (!nx && !pv) {
+        auto it = byIn.find(u.fout);
+        if (it == byIn.end()) return false;
+        u.next = it->second;
+        vs_[it->second].prev = i;
+        continue;
+      }
+      auto in = at.find(nx), ip = at.find(pv);
+      if (in == at.end() || ip == at.end()) return false;
+      u.next = in->second;
+      u.prev = ip->second;
+    }
+    for (Vtx& u : vs_) {
+      if (u.prev < 0 || u.next < 0) return false;
+      Line const& a = LineOf(u.fin);
+      Line const& b = LineOf(u.fout);
+      u.lout = b;
+      const double k = 1 + a.n.Dot(b.n);
+      u.slide = k < kAntiparallel;
+      u.v = u.slide ? Vec2<double>() : (a.n + b.n) * (1 / k);
+      u.reflex = !u.slide && Cross2(a.d, b.d) < kStraight;
+      now_ = std::max(now_, u.t0);
+    }
+    return true;
+  }
+
+  void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1) const {
+    if (!std::isfinite(t) || !IsFinite2(p)) return;
+    t = std::max(t, now_);
+    if (best.valid && !(t < best.t - tol_ || (t <= best.t + tol_ && key < best.key))) return;
+    best.valid = true;
+    best.t = t;
+    best.key = key;
+    best.p = p;
+    best.forced[0] = f0;
+    best.forced[1] = f1;
+  }
+
+  Cand FindEvent() const {
+    Cand best;
+    const int n = int(vs_.size());
+    for (int i = 0; i < n; ++i) {
+      Vtx const& u = vs_[i];
+      Vtx const& w = vs_[u.next];
+      if (u.slide) {
+        // A corner between opposite faces runs along their common line to the nearer neighbour.
+        Vtx const& pv = vs_[u.prev];
+        const Vec2<double> a = Pos(pv, now_), b = Pos(w, now_);
+        const bool toPrev = (a - u.p0).LengthSq() <= (b - u.p0).LengthSq();
+        Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next);
+        continue;
+      }
+      if (!w.slide && u.next != i) {
+        Line const& f = u.lout;
+        const double t0 = std::max(u.t0, w.t0);
+        const Vec2<double> pu = Pos(u, t0), pw = Pos(w, t0);
+        const double len = (pw - pu).Dot(f.d);
+        const double rate = (u.v - w.v).Dot(f.d);
+        const int key = std::min(u.slot, w.slot);
+        if (len <= tol_) {
+          Offer(best, t0, key, (pu + pw) * 0.5, i, u.next);
+        } else if (rate > 1e-12) {
+          const double t = t0 + len / rate;
+          Offer(best, t, key, (Pos(u, t) + Pos(w, t)) * 0.5, i, u.next);
+        }
+      }
+      if (!u.reflex) continue;
+      for (int j = 0; j < n; ++j) {
+        Vtx const& x = vs_[j];
+        if (j == i || x.next == i) continue;
+        RoofSurf* g = x.fout;
+        if (g == u.fin || g == u.fout) continue;
+        Line const& lg = x.lout;
+        const double denom = 1 - lg.n.Dot(u.v);
+        if (!(denom > 1e-12)) continue;
+        const double gap = lg.n.Dot(u.p0) - lg.c - u.t0;
+        if (gap < -tol_) continue;
+        const double t = u.t0 + gap / denom;
+        if (best.valid && t > best.t + tol_) continue;
+        if (t < now_ - tol_) continue;
+        Vtx const& y = vs_[x.next];
+        const Vec2<double> h = Pos(u, t), px = Pos(x, t), py = Pos(y, t);
+        const double len = (py - px).Dot(lg.d);
+        const double sg = (h - px).Dot(lg.d);
+        if (len < -tol_ || sg < -tol_ || sg > len + tol_) continue;
+        Offer(best, t, u.slot, h, i, -1);
+      }
+    }
+    return best;
+  }
+
+  // The height frame of the roof: eave height and tan(slope), read from the faces.
+  void CalcHeights(double& h0, double& tanA) const {
+    RoofSurf* f = vs_[0].fin;
+    const Vec3<double>& k = frame_.K;
+    const double kk = k.Dot(k);
+    h0 = kk == 0 ? 0 : (f->seg.object->StartCP() - frame_.O).Dot(k) / kk;
+    const double up = f->plane.dir.Dot(k);
+    tanA = up == 0 ? 0 : -f->plane.dir.Dot(f->rise) / up;
+  }
+
+  struct Rec {
+    RoofSurf* fin;
+    RoofSurf* fout;
+    int prev, next;
+    bool through;
+  };
+
+  static double AngleOf(Vec2<double> const& d) { return std::atan2(d.y, d.x); }
+
+  bool Apply(Cand const& c) {
+    const int n = int(vs_.size());
+    const double t = c.t;
+    const Vec2<double> p = c.p;
+    std::vector<char> arr(size_t(n), 0);
+    for (int i = 0; i < n; ++i) arr[i] = (Pos(vs_[i], t) - p).Length() < tol_;
+    for (int f : c.forced)
+      if (f >= 0) arr[f] = 1;
+    std::vector<char> done(size_t(n), 0);
+    std::vector<Rec> recs;
+    std::vector<int> closing;
+    for (int i = 0; i < n; ++i) {
+      if (!arr[i] || done[i]) continue;
+      int first = i;
+      bool whole = false;
+      for (int k = 0; k < n; ++k) {
+        const int pv = vs_[first].prev;
+        if (!arr[pv]) break;
+        if (pv == i) {
+          whole = true;
+          break;
+        }
+        first = pv;
+      }
+      int last = first;
+      done[first] = 1;
+      closing.push_back(first);
+      for (int k = 0; k < n; ++k) {
+        const int nx = vs_[last].next;
+        if (!arr[nx] || done[nx]) break;
+        last = nx;
+        done[last] = 1;
+        closing.push_back(last);
+      }
+      if (whole) continue;
+      recs.push_back({vs_[first].fin, vs_[last].fout, vs_[first].prev, vs_[last].next, false});
+    }
+    for (int i = 0; i < n; ++i) {
+      const int j = vs_[i].next;
+      if (arr[i] || arr[j]) continue;
+      const Vec2<double> a = Pos(vs_[i], t), b = Pos(vs_[j], t);
+      const Vec2<double> ab = b - a;
+      const double l2 = ab.LengthSq();
+      if (l2 <= 0) continue;
+      const double s = (p - a).Dot(ab) / l2;
+      if (s <= 0 || s >= 1) continue;
+      if ((a + ab * s - p).Length() >= tol_) continue;
+      recs.push_back({vs_[i].fout, vs_[i].fout, i, j, true});
+    }
+    // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise.
+    const int m = int(recs.size());
+    std::vector<int> inOf(size_t(m), -1);
+    std::vector<char> inUsed(size_t(m), 0);
+    for (int round = 0; round < m; ++round) {
+      double bestD = 1e300;
+      int bo = -1, bi = -1;
+      for (int o = 0; o < m; ++o) {
+        if (inOf[o] >= 0) continue;
+        const double ao = AngleOf(LineOf(recs[o].fout).d);
+        for (int q = 0; q < m; ++q) {
+          if (inUsed[q]) continue;
+          double d = AngleOf(-LineOf(recs[q].fin).d) - ao;
+          while (d < 0) d += 2 * M_PI;
+          while (d >= 2 * M_PI) d -= 2 * M_PI;
+          if (d > 2 * M_PI - 1e-9) d -= 2 * M_PI;
+          if (d < bestD) {
+            bestD = d;
+            bo = o;
+            bi = q;
+          }
+        }
+      }
+      if (bo < 0) return false;
+      inOf[bo] = bi;
+      inUsed[bi] = 1;
+    }
+    // New corners as (incoming face, outgoing face, prev, next) before any slope is made, so that
+    // a ring of two corners between opposite faces can close instead.
+    struct NewV {
+      RoofSurf* a;
+      RoofSurf* b;
+      int prev, next;
+      bool drop;
+    };
+    std::vector<NewV> nv;
+    std::vector<int> nextOf(static_cast<size_t>(n)), prevOf(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      nextOf[i] = vs_[i].next;
+      prevOf[i] = vs_[i].prev;
+    }
+    for (int o = 0; o < m; ++o) {
+      Rec const& ri = recs[inOf[o]];
+      Rec const& ro = recs[o];
+      if (inOf[o] == o && ro.through) continue;
+      if (ri.fin == ro.fout) {
+        nextOf[ri.prev] = ro.next;
+        prevOf[ro.next] = ri.prev;
+        continue;
+      }
+      const int id = n + int(nv.size());
+      nv.push_back({ri.fin, ro.fout, ri.prev, ro.next, false});
+      nextOf[ri.prev] = id;
+      prevOf[ro.next] = id;
+    }
+    for (NewV& v : nv) {
+      if (v.prev != v.next) continue;
+      const int id = int(&v - nv.data()) + n;
+      const int mm = v.prev;
+      if (mm < n && nextOf[mm] == id && prevOf[mm] == id) {
+        v.drop = true;
+        closing.push_back(mm);
+      }
+    }
+    for (int i = 0; i < n; ++i)
+      if (!arr[i] && nextOf[i] == i) closing.push_back(i);
+
+    double h0 = 0, tanA = 0;
+    CalcHeights(h0, tanA);
+    const Vec3<double> x = frame_.O + frame_.I * p.x + frame_.J * p.y + frame_.K * (h0 + t * tanA);
+    RoofPnt* pt = FindPoint(p, t);
+    if (!pt) {
+      pt = RoofPnt::NewEmpty(x, p);
+      pt->time = t;
+      points_.items = MoveItemToCont(points_.items, points_.count, points_.capacity, pt, 64);
+    }
+    for (int i : closing) {
+      RoofSlope* s = vs_[i].s;
+      if (s->endPnt) continue;
+      SSlave<RoofSlope> r;
+      r = s;
+      pt->ConnectEndPntSlope(r);
+      s->frontNext = nullptr;
+      s->frontPrev = nullptr;
+    }
+    std::vector<RoofSlope*> made(nv.size(), nullptr);
+    for (size_t k = 0; k < nv.size(); ++k) {
+      if (nv[k].drop) continue;
+      made[k] = NewSlope(pt, nv[k].a, nv[k].b);
+    }
+    auto slopeOf = [&](int id) -> RoofSlope* { return id < n ? vs_[id].s : made[id - n]; };
+    for (size_t k = 0; k < nv.size(); ++k) {
+      if (!made[k]) continue;
+      made[k]->frontPrev = slopeOf(nv[k].prev);
+      made[k]->frontNext = slopeOf(nv[k].next);
+    }
+    for (int i = 0; i < n; ++i) {
+      RoofSlope* s = vs_[i].s;
+      if (s->endPnt) continue;
+      s->frontNext = slopeOf(nextOf[i]);
+      s->frontPrev = slopeOf(prevOf[i]);
+    }
+    SortAcw(pt);
+    return true;
+  }
+
+  // An event at a point that an event of the same height made already joins that point.
+  RoofPnt* FindPoint(Vec2<double> const& p, double t) const {
+    for (int i = 0; i < points_.count; ++i) {
+      RoofPnt* q = points_.items[i];
+      if (q && q->slopes.count > 0 && std::fabs(q->time - t) < tol_ && (q->pnt2D - p).Length() < tol_) return q;
+    }
+    return nullptr;
+  }
+
+  RoofSlope* NewSlope(RoofPnt* pt, RoofSurf* a, RoofSurf* b) {
+    auto* s = new RoofSlope();
+    s->index = slopes_.count;
+    s->leftSurf = a;
+    s->rightSurf = b;
+    Line const& la = LineOf(a);
+    Line const& lb = LineOf(b);
+    const double k = 1 + la.n.Dot(lb.n);
+    s->ray2D.origin = pt->pnt2D;
+    if (k < kAntiparallel) {
+      s->kind = 2;
+      s->ray2D.dir = lb.d;
+    } else {
+      s->kind = 0;
+      s->ray2D.dir = Unit(la.n + lb.n);
+    }
+    slopes_.items = MoveItemToCont(slopes_.items, slopes_.count, slopes_.capacity, s, 64);
+    SSlave<RoofSlope> r;
+    r = s;
+    pt->ConnectStartPntSlope(r);
+    SSlave<RoofSlope>& ra = a->rightSlopes.AddEmptyM(2);
+    ra = s;
+    SSlave<RoofSlope>& rb = b->leftSlopes.AddEmptyM(2);
+    rb = s;
+    return s;
+  }
+
+  static void SortAcw(RoofPnt* pt) {
+    std::vector<std::pair<double, SSlave<RoofSlope>*>> order;
+    for (int j = 0; j < pt->slopes.count; ++j) {
+      SSlave<RoofSlope>* r = pt->slopes.items[j];
+      RoofSlope* s = r ? r->Obj() : nullptr;
+      double a = 0;
+      if (s) a = (s->startPnt.Obj() == pt ? s->ray2D.dir : -s->ray2D.dir).AngleAcw();
+      order.emplace_back(a, r);
+    }
+    std::stable_sort(order.begin(), order.end(), [](auto const& l, auto const& r) { return l.first < r.first; });
+    for (int j = 0; j < pt->slopes.count; ++j) pt->slopes.items[j] = order[size_t(j)].second;
+  }
+};
+
+bool RoofSlope::Eliminate(Container<RoofSlope>& slopes, Container<RoofPnt>& points, Points<double>&,
+                          CSys<double> const& frame, double tol) {
+  RoofFront front(slopes, points, frame, tol);
+  return front.Step();
+}

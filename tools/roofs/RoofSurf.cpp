@@ -1,0 +1,357 @@
+#include "tools/roofs/RoofSurf.h"
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/curves/LineSegment.h"
+#include "geometry/curves/NurbsCurve.h"
+#include "geometry/surfaces/FSurf.h"
+#include "mesh/Polys.h"
+#include "nurbs/Points.h"
+
+Vec2<double> RoofPos2D(CSys<double> const& frame, Vec3<double> const& p) {
+  const Vec3<double> d = p - frame.O;
+  return Vec2<double>(frame.I.Dot(d), frame.J.Dot(d));
+}
+
+RoofSurf::RoofSurf(int idx, BaseSegment<double> const& segment, double slope, e_Orient orient,
+                   Vec3<double> const& up)
+    : thisSM(this), index(idx) {
+  seg.object = segment.Clone();
+  if (orient == 0) seg.object->Reverse();
+  Vec3<double> t;
+  seg.object->CalcTan(t, seg.object->StartT());
+  rise.Cross(up, t);
+  rise.Normalize();
+  const double c = std::tan(M_PI / 2 - slope);
+  Vec3<double> d = up * c - rise;
+  if (!d.Normalize()) d = Vec3<double>();
+  plane = BRay<double>(seg.object->StartCP(), d);
+}
+
+bool RoofSurf::IsThisSM() const { return true; }
+SMaster<RoofSurf> const* RoofSurf::ThisSMC() const { return &thisSM; }
+SSlave<RoofSurf> const* RoofSurf::ThisSLC() const { return &thisSM; }
+SMaster<RoofSurf>* RoofSurf::ThisSM() { return &thisSM; }
+SSlave<RoofSurf>* RoofSurf::ThisSL() { return &thisSM; }
+RoofSurf::~RoofSurf() = default;
+
+RoofConnect::RoofConnect(SSlave<RoofSurf>& left, SSlave<RoofSurf>& right) : thisSM(this) {
+  leftSurf = left;
+  rightSurf = right;
+}
+
+bool RoofConnect::IsThisSM() const { return true; }
+SMaster<RoofConnect> const* RoofConnect::ThisSMC() const { return &thisSM; }
+SSlave<RoofConnect> const* RoofConnect::ThisSLC() const { return &thisSM; }
+SMaster<RoofConnect>* RoofConnect::ThisSM() { return &thisSM; }
+SSlave<RoofConnect>* RoofConnect::ThisSL() { return &thisSM; }
+RoofConnect::~RoofConnect() = default;
+
+namespace {
+
+// A link walk visits each face once at most; a ring of links ends where it started.
+constexpr int kLinkWalkBound = 1 << 20;
+
+RoofSurf* LeftLinked(RoofSurf const* f) {
+  RoofConnect* c = f->leftConnect.Obj();
+  return c ? c->leftSurf.Obj() : nullptr;
+}
+
+RoofSurf* RightLinked(RoofSurf const* f) {
+  RoofConnect* c = f->rightConnect.Obj();
+  return c ? c->rightSurf.Obj() : nullptr;
+}
+
+RoofSlope* LastLive(Container<SSlave<RoofSlope>> const& list) {
+  if (list.count == 0 || !list.items[list.count - 1]) return nullptr;
+  return list.items[list.count - 1]->Obj();
+}
+
+}  // namespace
+
+bool RoofSurf::RoofSurfIsEqual(SSlave<RoofSurf> const& a, SSlave<RoofSurf> const& b) {
+  RoofSurf* fa = a.Obj();
+  RoofSurf* fb = b.Obj();
+  if (!fa || !fb) return false;
+  if (fa == fb) return true;
+  for (int dir = 0; dir < 2; ++dir) {
+    RoofSurf* f = fa;
+    for (int k = 0; k < kLinkWalkBound; ++k) {
+      f = dir == 0 ? LeftLinked(f) : RightLinked(f);
+      if (!f || f == fa) break;
+      if (f == fb) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The last slope of a side when open, else the same of the face linked on that side, and so on.
+SSlave<RoofSlope> OpenSlopeWalk(RoofSurf const* start, bool left) {
+  SSlave<RoofSlope> r;
+  RoofSurf const* f = start;
+  for (int k = 0; k < kLinkWalkBound && f; ++k) {
+    RoofSlope* s = LastLive(left ? f->leftSlopes : f->rightSlopes);
+    if (s && !s->IsClosed()) {
+      r = s;
+      return r;
+    }
+    f = left ? LeftLinked(f) : RightLinked(f);
+    if (f == start) break;
+  }
+  return r;
+}
+
+}  // namespace
+
+SSlave<RoofSlope> RoofSurf::CalcLeftOpenSlope() const { return OpenSlopeWalk(this, true); }
+
+SSlave<RoofSlope> RoofSurf::CalcRightOpenSlope() const { return OpenSlopeWalk(this, false); }
+
+namespace {
+
+// One boundary piece of a chain of faces: a slope between two point indices, or a face's eave.
+struct RoofEdge {
+  int a = -1;
+  int b = -1;
+  RoofSurf* eave = nullptr;  // the face whose footprint segment this is
+  RoofSurf* face = nullptr;  // the face it bounds
+  bool leftSlope = false;    // a slope of the chain's first face, on the side of its eave's start
+  bool used = false;
+};
+
+// Right-handed area normal of a surface's outer loop (not unit).
+Vec3<double> NewellNormal(Points<double> const& pts, FSurf const& s) {
+  Vec3<double> n;
+  Container<BaseSegment<double>> const& segs = s[0];
+  for (int j = 0; j < segs.count; ++j) {
+    Vec3<double> const& a = pts.Pos(segs.items[j]->Pnt(0));
+    Vec3<double> const& b = pts.Pos(segs.items[(j + 1) % segs.count]->Pnt(0));
+    n += Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+  }
+  return n;
+}
+
+void AppendSurf(Polys& mesh, FSurf* s) {
+  mesh.surfs.items = MoveItemToCont<Surf>(mesh.surfs.items, mesh.surfs.count, mesh.surfs.capacity, s, 16);
+}
+
+}  // namespace
+
+void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
+  if (exported) return;
+  // The chain starts at its leftmost unwritten face: a face whose left neighbour comes later in
+  // the face list would otherwise be written alone and leave both boundaries open.
+  RoofSurf* first = this;
+  for (int k = 0; k < kLinkWalkBound; ++k) {
+    RoofSurf* l = LeftLinked(first);
+    if (!l || l == this || l->exported) break;
+    first = l;
+  }
+  std::vector<RoofSurf*> chain;
+  for (RoofSurf* f = first; f && !f->exported && int(chain.size()) < kLinkWalkBound; f = RightLinked(f)) {
+    bool seen = false;
+    for (RoofSurf* g : chain) seen = seen || g == f;
+    if (seen) break;
+    chain.push_back(f);
+  }
+  std::vector<RoofEdge> edges;
+  bool abandoned = false;
+  for (RoofSurf* f : chain) {
+    f->exported = true;
+    if (abandoned) continue;
+    for (int side = 0; side < 2 && !abandoned; ++side) {
+      Container<SSlave<RoofSlope>> const& list = side == 0 ? f->leftSlopes : f->rightSlopes;
+      for (int j = 0; j < list.count; ++j) {
+        RoofSlope* s = list.items[j] ? list.items[j]->Obj() : nullptr;
+        if (!s) continue;
+        RoofPnt* ps = s->startPnt.Obj();
+        RoofPnt* pe = s->endPnt.Obj();
+        if (!ps || !pe) {
+          abandoned = true;
+          break;
+        }
+        RoofEdge e;
+        e.a = side == 0 ? pe->pntI : ps->pntI;
+        e.b = side == 0 ? ps->pntI : pe->pntI;
+        e.leftSlope = side == 0 && f == first;
+        e.face = f;
+        if (e.a != e.b) edges.push_back(e);
+      }
+    }
+    RoofEdge e;
+    e.eave = f;
+    e.face = f;
+    BaseSegment<double> const* sg = f->seg.object;
+    e.a = sg->Pnt(0);
+    e.b = sg->Pnt(sg->Count() - 1);
+    edges.push_back(e);
+  }
+  if (abandoned) return;
+  // A slope between two faces of one chain lies inside their joint surface.
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (edges[i].eave || edges[i].used) continue;
+    for (size_t j = i + 1; j < edges.size(); ++j) {
+      if (edges[j].eave || edges[j].used || edges[j].a != edges[i].b || edges[j].b != edges[i].a) continue;
+      edges[i].used = edges[j].used = true;
+      break;
+    }
+  }
+  const int k = int(edges.size()) + 2;
+  // Every eave starts a surface unless an earlier surface took it: a surface ends as soon as its
+  // boundary closes, so faces that only touch at a point give one surface each.
+  for (size_t ei = 0; ei < edges.size(); ++ei) {
+    if (!edges[ei].eave || edges[ei].used) continue;
+    auto* surf = new FSurf(mesh.pnts);
+    NurbsCurve<double>* cur = surf->AddEmptyCurM(1);
+    std::vector<RoofEdge const*> walked;
+    const int startPnt = edges[ei].a;
+    RoofEdge* e = &edges[ei];
+    bool closed = false;
+    for (size_t guard = 0; guard <= edges.size(); ++guard) {
+      e->used = true;
+      walked.push_back(e);
+      if (e->b == startPnt) {
+        closed = true;
+        break;
+      }
+      // Where faces of the chain touch at a point, the walk stays on its own face.
+      RoofEdge* next = nullptr;
+      for (RoofEdge& c : edges)
+        if (!c.used && c.a == e->b && (!next || (next->face != e->face && c.face == e->face))) next = &c;
+      if (!next) break;
+      e = next;
+    }
+    if (!closed) {
+      delete surf;
+      continue;
+    }
+    // Down the left slopes, along the eave, up the right slopes: the loop is turned so that the
+    // first face's left slopes come first.
+    int lead = 0;
+    while (lead < int(walked.size()) - 1 && walked[walked.size() - 1 - lead]->leftSlope) ++lead;
+    for (int j = 0; j < int(walked.size()); ++j) {
+      RoofEdge const* w = walked[(j + int(walked.size()) - lead) % int(walked.size())];
+      BaseSegment<double>* sg = w->eave ? w->eave->seg.object->Clone() : new LineSegment<double>(mesh.pnts, w->a, w->b);
+      cur->MoveSegBB(sg, k);
+    }
+    cur->RefreshClosed();
+    surf->AlignSurf(up);
+    // AlignSurf judges by the normal at the loop's first corner, which points the wrong way where
+    // that corner is reflex; the whole loop's area normal decides.
+    if (NewellNormal(mesh.pnts, *surf).Dot(up) < 0) surf->FlipSurf();
+    AppendSurf(mesh, surf);
+  }
+}
+
+namespace {
+
+bool IsFiniteVec(Vec3<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Planes within half a degree of one another meet too flatly for one meeting point.
+constexpr double kMinSlope = 0.5 * M_PI / 180;
+
+}  // namespace
+
+bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int maxIter, double tol,
+                         CSys<double> const& frame, int* steps) {
+  if (steps) *steps = 0;
+  if (!(slope > kMinSlope && slope < M_PI / 2 - kMinSlope) || !(tol > 0) || !std::isfinite(tol)) return false;
+  if (footprint.loops.count == 0 || !footprint.loops.items[0]) return false;
+  Container<BaseSegment<double>> const& edges = footprint[0];
+  const int n = edges.count;
+  if (n < 3) return false;
+  // The turning sense in the work frame decides the face order; a loop without area has none.
+  double area2 = 0, perim = 0;
+  Vec2<double> prevDir;
+  for (int j = 0; j <= n; ++j) {
+    BaseSegment<double> const* sg = edges.items[j % n];
+    if (!sg) return false;
+    const Vec3<double> s = sg->StartCP(), e = sg->EndCP();
+    if (!IsFiniteVec(s) || !IsFiniteVec(e)) return false;
+    const Vec2<double> a = RoofPos2D(frame, s), b = RoofPos2D(frame, e);
+    const double len = (b - a).Length();
+    // A segment without length has no face; a loop that turns straight back overlaps itself.
+    if (!(len >= tol)) return false;
+    const Vec2<double> d = (b - a) * (1 / len);
+    if (j > 0 && d.Dot(prevDir) < 0 && std::fabs(d.x * prevDir.y - d.y * prevDir.x) < 1e-12) return false;
+    prevDir = d;
+    if (j == n) break;
+    area2 += a.x * b.y - b.x * a.y;
+    perim += len;
+  }
+  if (!std::isfinite(area2) || std::fabs(area2) <= tol * tol) return false;
+  const e_Orient o = area2 > 0 ? 1 : 0;
+  const Vec3<double> up = frame.K;
+
+  const int pntCount0 = mesh.pnts.Count();
+  const int surfCount0 = mesh.surfs.count;
+  Container<RoofSurf> faces;
+  Container<RoofSlope> slopeList;
+  Container<RoofPnt> pointList;
+  if (o == 1) {
+    for (int j = 0; j < n; ++j)
+      faces.items = MoveItemToCont(faces.items, faces.count, faces.capacity,
+                                   new RoofSurf(j, *edges.items[j], slope, 1, up), n);
+  } else {
+    for (int j = n - 1; j >= 0; --j)
+      faces.items = MoveItemToCont(faces.items, faces.count, faces.capacity,
+                                   new RoofSurf(j, *edges.items[j], slope, o, up), n);
+  }
+  for (int j = 0; j < n; ++j)
+    slopeList.items = MoveItemToCont(
+        slopeList.items, slopeList.count, slopeList.capacity,
+        new RoofSlope(slopeList.count, pointList, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
+  int k = 0;
+  bool stopped = false;
+  while (k < maxIter) {
+    ++k;
+    if (!RoofSlope::Eliminate(slopeList, pointList, mesh.pnts, frame, tol)) {
+      stopped = true;
+      break;
+    }
+  }
+  if (steps) *steps = stopped ? k - 1 : k;
+  // A slope left open or without a start leaves a face without a boundary.
+  bool solved = true;
+  for (int j = 0; j < slopeList.count && solved; ++j) {
+    RoofSlope* s = slopeList.items[j];
+    if (s && (!s->startPnt || !s->endPnt)) solved = false;
+  }
+  if (solved) {
+    for (int j = 0; j < pointList.count && solved; ++j) {
+      RoofPnt* p = pointList.items[j];
+      if (!p || p->pntI != -1) continue;
+      if (!IsFiniteVec(p->pnt)) solved = false;
+      else p->pntI = mesh.pnts.AddNewPoint(p->pnt, 64);
+    }
+  }
+  if (solved) {
+    for (int j = 0; j < n; ++j) faces.items[j]->ExportSurface(mesh, up);
+    for (int j = 0; j < n && solved; ++j) solved = faces.items[j]->exported;
+    for (int j = surfCount0; j < mesh.surfs.count && solved; ++j) {
+      auto* fs = static_cast<FSurf*>(mesh.surfs.items[j]);
+      solved = fs && fs->loops.count == 1 && fs->loops.items[0]->closed;
+    }
+    solved = solved && mesh.surfs.count > surfCount0;
+    // Seen from above the faces cover the footprint once: a face turned over or two faces over
+    // one place show as more area.
+    double cover2 = 0;
+    const Vec3<double> k = UnitVec(up);
+    for (int j = surfCount0; j < mesh.surfs.count && solved; ++j)
+      cover2 += std::fabs(NewellNormal(mesh.pnts, *static_cast<FSurf*>(mesh.surfs.items[j])).Dot(k));
+    solved = solved && std::fabs(cover2 - std::fabs(area2)) <= 1e-9 * std::fabs(area2) + 4 * tol * perim;
+  }
+  if (!solved) {
+    // Nothing of a failed loop stays in the mesh.
+    for (int j = surfCount0; j < mesh.surfs.count; ++j) delete mesh.surfs.items[j];
+    mesh.surfs.count = surfCount0;
+    mesh.pnts.pnts.count = pntCount0;
+  }
+  pointList.Reset();
+  slopeList.Reset();
+  faces.Reset();
+  return solved;
+}
