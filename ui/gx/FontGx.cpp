@@ -99,8 +99,8 @@ bool ReadGlyphs34(s_Cursor& in, unsigned version, s_FontRead& f) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t code = 0;
     FontGx::s_Character c{};
-    if (!in.Get(code) || !in.Get(c.uL) || !in.Get(c.vT) || !in.Get(c.uR) || !in.Get(c.vB) || !in.Get(c.topOffset) ||
-        !in.Get(c.width) || !in.Get(c.height))
+    if (!in.Get(code) || !in.Get(c.uL) || !in.Get(c.vT) || !in.Get(c.uR) || !in.Get(c.vB) ||
+        !in.Get(c.topOffset) || !in.Get(c.width) || !in.Get(c.height))
       return false;
     if (version == 4 && !in.Take(16)) return false;
     if (code > 0xFFFF) return false;
@@ -218,13 +218,15 @@ bool FontGx::ReadFromMemory(const void* data, unsigned size) {
 
   if (version <= 4) {
     uint32_t flags = 0;
-    if (!in.Get(flags) || !in.Get(f.metrics[0]) || !in.Get(f.metrics[1]) || !in.Get(f.metrics[2])) return false;
+    if (!in.Get(flags) || !in.Get(f.metrics[0]) || !in.Get(f.metrics[1]) || !in.Get(f.metrics[2]))
+      return false;
     if (!ReadPixels34(in, flags, f.atlas, total)) return false;
     if (!ReadGlyphs34(in, version, f)) return false;
   } else {
     uint8_t encoding = 0;
     int32_t n = 0;
-    if (!in.Get(encoding) || !in.Get(f.metrics[0]) || !in.Get(f.metrics[1]) || !in.Get(f.metrics[2])) return false;
+    if (!in.Get(encoding) || !in.Get(f.metrics[0]) || !in.Get(f.metrics[1]) || !in.Get(f.metrics[2]))
+      return false;
     if (version == 6 && !in.Get(f.metrics[3])) return false;
     if (!in.Get(n) || !ReadPixels56(in, encoding, n, f.atlas, total)) return false;
     if (!ReadGlyphs56(in, f)) return false;
@@ -313,28 +315,31 @@ void FontGx::LayOut(int x, int y, const char* text, int minX, int minY, int maxX
     }
     const s_Character& g = chars[CharCode(*c)];
     const int64_t left = penX, top = penY + g.topOffset, right = left + g.width, bottom = top + g.height;
-    if (right <= maxX && bottom <= maxY && left >= minX && top >= minY) put(int(left), int(top), int(right), int(bottom), g);
+    if (right <= maxX && bottom <= maxY && left >= minX && top >= minY)
+      put(int(left), int(top), int(right), int(bottom), g);
     penX = right + charSpacing;
   }
 }
 
-bool FontGx::Draw(int x0, int y0, int x1, int y1, uint32_t colour, const char* text, const ec_LRC& h, const ec_DUC& v,
-                  float z) {
-  const int minX = std::min(x0, x1), maxX = std::max(x0, x1), minY = std::min(y0, y1), maxY = std::max(y0, y1);
+bool FontGx::Draw(int x0, int y0, int x1, int y1, uint32_t colour, const char* text, const ec_LRC& h,
+                  const ec_DUC& v, float z) {
+  const int minX = std::min(x0, x1), maxX = std::max(x0, x1), minY = std::min(y0, y1),
+            maxY = std::max(y0, y1);
   int x = 0, y = 0;
   CalculateLeftTopPositionRect(&x, &y, minX, minY, maxX, maxY, text, h, v);
   return DrawToMemory(x, y, text, colour, z, minX, minY, maxX, maxY);
 }
 
-bool FontGx::Draw(int px, int py, uint32_t colour, const char* text, const ec_LRC& h, const ec_DUC& v, float z) {
+bool FontGx::Draw(int px, int py, uint32_t colour, const char* text, const ec_LRC& h, const ec_DUC& v,
+                  float z) {
   int x = 0, y = 0, w = 0, ht = 0;
   CalculateLeftTopPositionPivot(&x, &y, px, py, text, h, v);
   GetTextExtent(text, &w, &ht, -1);
   return DrawToMemory(x, y, text, colour, z, x, y, ClampToInt(int64_t(x) + w), ClampToInt(int64_t(y) + ht));
 }
 
-bool FontGx::DrawToMemory(int x, int y, const char* text, uint32_t colour, float z, int minX, int minY, int maxX,
-                          int maxY) {
+bool FontGx::DrawToMemory(int x, int y, const char* text, uint32_t colour, float z, int minX, int minY,
+                          int maxX, int maxY) {
   LayOut(x, y, text, minX, minY, maxX, maxY,
          [&](int l, int t, int r, int b, const s_Character& g) { FillQuad(l, t, r, b, &g, colour, z); });
   return true;
@@ -351,22 +356,24 @@ void FontGx::FillQuad(int x0, int y0, int x1, int y1, const s_Character* g, uint
 
 bool FontGx::Draw(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x0, int y0, int x1, int y1,
                   uint32_t colour, const char* text, const ec_LRC& h, const ec_DUC& v) const {
-  const int minX = std::min(x0, x1), maxX = std::max(x0, x1), minY = std::min(y0, y1), maxY = std::max(y0, y1);
+  const int minX = std::min(x0, x1), maxX = std::max(x0, x1), minY = std::min(y0, y1),
+            maxY = std::max(y0, y1);
   int x = 0, y = 0;
   CalculateLeftTopPositionRect(&x, &y, minX, minY, maxX, maxY, text, h, v);
   return DrawToMemoryBitmap(bitmap, bitmapWidth, bitmapHeight, x, y, text, colour, minX, minY, maxX, maxY);
 }
 
-bool FontGx::DrawToMemoryBitmap(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x, int y, const char* text,
-                                uint32_t colour, int minX, int minY, int maxX, int maxY) const {
+bool FontGx::DrawToMemoryBitmap(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x, int y,
+                                const char* text, uint32_t colour, int minX, int minY, int maxX,
+                                int maxY) const {
   LayOut(x, y, text, minX, minY, maxX, maxY, [&](int l, int t, int r, int b, const s_Character& g) {
     FillQuadToMemoryBitmap(bitmap, bitmapWidth, bitmapHeight, l, t, r, b, &g, colour);
   });
   return true;
 }
 
-void FontGx::FillQuadToMemoryBitmap(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x0, int y0, int x1,
-                                    int y1, const s_Character* g, uint32_t colour) const {
+void FontGx::FillQuadToMemoryBitmap(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x0, int y0,
+                                    int x1, int y1, const s_Character* g, uint32_t colour) const {
   if (!bitmap || !g || y1 < y0) return;
   const int64_t ax0 = TruncToIntSat(double(float(atlasWidth) * g->uL));
   const int64_t ay0 = TruncToIntSat(double(float(atlasHeight) * g->vT));

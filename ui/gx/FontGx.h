@@ -30,8 +30,8 @@ class FontGx : public Cell {
   int32_t lineHeight = 1;
   int32_t charSpacing = 1;
   int32_t lineSpacing = 1;
-  int32_t metric4 = 0;  // kept from version 6 files; no layout reads it
-  s_Character* chars = nullptr;  // owned, CHARACTER_COUNT records indexed by code
+  int32_t metric4 = 0;                    // kept from version 6 files; no layout reads it
+  s_Character* chars = nullptr;           // owned, CHARACTER_COUNT records indexed by code
   DynamicArray<s_GxVert_PosColUV> verts;  // the glyph quads drawing appends
   SObject<TextureGx> texture;
   SObject<MaterialGx> material;
@@ -53,25 +53,26 @@ class FontGx : public Cell {
   // count -1 measures up to the terminator.
   void GetTextExtent(const char* text, int* width, int* height, int count) const;
   int CalcCharsThatFit(const char* text, int maxWidth, int maxHeight, int count) const;
-  void CalculateLeftTopPositionRect(int* x, int* y, int x0, int y0, int x1, int y1, const char* text, const ec_LRC& h,
-                                    const ec_DUC& v) const;
+  void CalculateLeftTopPositionRect(int* x, int* y, int x0, int y0, int x1, int y1, const char* text,
+                                    const ec_LRC& h, const ec_DUC& v) const;
   void CalculateLeftTopPositionPivot(int* x, int* y, int px, int py, const char* text, const ec_LRC& h,
                                      const ec_DUC& v) const;
 
   // ---- quads appended to verts ----
-  bool Draw(int x0, int y0, int x1, int y1, uint32_t colour, const char* text, const ec_LRC& h, const ec_DUC& v,
-            float z);
+  bool Draw(int x0, int y0, int x1, int y1, uint32_t colour, const char* text, const ec_LRC& h,
+            const ec_DUC& v, float z);
   bool Draw(int x, int y, uint32_t colour, const char* text, const ec_LRC& h, const ec_DUC& v, float z);
-  bool DrawToMemory(int x, int y, const char* text, uint32_t colour, float z, int minX, int minY, int maxX, int maxY);
+  bool DrawToMemory(int x, int y, const char* text, uint32_t colour, float z, int minX, int minY, int maxX,
+                    int maxY);
   void FillQuad(int x0, int y0, int x1, int y1, const s_Character* glyph, uint32_t colour, float z);
 
   // ---- blended into a caller's bitmap ----
-  bool Draw(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x0, int y0, int x1, int y1, uint32_t colour,
-            const char* text, const ec_LRC& h, const ec_DUC& v) const;
+  bool Draw(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x0, int y0, int x1, int y1,
+            uint32_t colour, const char* text, const ec_LRC& h, const ec_DUC& v) const;
   bool DrawToMemoryBitmap(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x, int y, const char* text,
                           uint32_t colour, int minX, int minY, int maxX, int maxY) const;
-  void FillQuadToMemoryBitmap(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x0, int y0, int x1, int y1,
-                              const s_Character* glyph, uint32_t colour) const;
+  void FillQuadToMemoryBitmap(uint32_t* bitmap, int bitmapWidth, int bitmapHeight, int x0, int y0, int x1,
+                              int y1, const s_Character* glyph, uint32_t colour) const;
 
   // The glyph slot of one text byte: bytes are signed, so 0x80 to 0xFF select 0xFF80 to 0xFFFF.
   static unsigned CharCode(char c) { return uint16_t(int16_t(static_cast<signed char>(c))); }

@@ -35,7 +35,8 @@ void Concatenate(DynamicArray<V>& out, const Container<EPolDat>& records, Dynami
   for (int i = 0; i < records.count; ++i) {
     if (!records.items[i]) continue;
     const DynamicArray<V>& src = records.items[i]->*part;
-    if (src.count > 0) std::memcpy(static_cast<void*>(out.items + at), src.items, size_t(src.count) * sizeof(V));
+    if (src.count > 0)
+      std::memcpy(static_cast<void*>(out.items + at), src.items, size_t(src.count) * sizeof(V));
     at += src.count;
   }
   out.count = int(total);
@@ -124,12 +125,16 @@ void GxElements::ResetOut() {
 
 void GxElements::WriteCurs(Container<Cur>& curves, Points<double>&, DynamicArray<int>*) {
   for (int i = 0; i < curves.count; ++i)
-    if (curves.items[i]) records.items = MoveItemToCont(records.items, records.count, records.capacity, new EPolDat(*curves.items[i]), curves.count);
+    if (curves.items[i])
+      records.items = MoveItemToCont(records.items, records.count, records.capacity,
+                                     new EPolDat(*curves.items[i]), curves.count);
 }
 
 void GxElements::WritePolys(Container<Pol>& pols, UVMaps const&, DynamicArray<int> const*) {
   for (int i = 0; i < pols.count; ++i)
-    if (pols.items[i]) records.items = MoveItemToCont(records.items, records.count, records.capacity, new EPolDat(*pols.items[i], mats), pols.count);
+    if (pols.items[i])
+      records.items = MoveItemToCont(records.items, records.count, records.capacity,
+                                     new EPolDat(*pols.items[i], mats), pols.count);
 }
 
 void GxElements::RenderMesh() {

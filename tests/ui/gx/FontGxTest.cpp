@@ -114,7 +114,10 @@ TEST(FontGx, DecodesThePixelEncodings) {
   const Case cases[] = {
       {0, 2, Pixels32({0x12345678, 0x9abcdef0}), {0x12345678, 0x9abcdef0, 0}},
       // Whole bytes: n = 10 takes two bytes and fills the first 16 pixels; the rest stays 0.
-      {1, 10, std::string("\x05\x80", 2), {on, off, on, off, off, off, off, off, off, off, off, off, off, off, off, on, 0}},
+      {1,
+       10,
+       std::string("\x05\x80", 2),
+       {on, off, on, off, off, off, off, off, off, off, off, off, off, off, off, on, 0}},
       {2, 4, std::string("\xe4", 1), {Alpha(0), Alpha(0x55), Alpha(0xaa), Alpha(0xff), 0}},
       {3, 3, std::string("\x2f\x0a", 2), {Alpha(0xff), Alpha(0x22), Alpha(0xaa), Alpha(0), 0}},
       // No pixel data: a negative count, or an encoding above 3.
@@ -137,7 +140,8 @@ TEST(FontGx, DecodesThePixelEncodings) {
 
 TEST(FontGx, LaterRecordWinsAndFallbackFillsTheRest) {
   bool ok = false;
-  auto f = Read(Font56(6, 8, 8, 1, 12, 1, 14, 0, "", {{'A', 0, 0, 1, 1, 0}, {'A', 2, 0, 4, 1, 0}, {'?', 5, 5, 6, 6, 1}}),
+  auto f = Read(Font56(6, 8, 8, 1, 12, 1, 14, 0, "",
+                       {{'A', 0, 0, 1, 1, 0}, {'A', 2, 0, 4, 1, 0}, {'?', 5, 5, 6, 6, 1}}),
                 &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(f->chars['A'].width, 3);
@@ -257,7 +261,8 @@ TEST(FontGx, MeasuresText) {
     int count, width, height;
   };
   for (Case c : {Case{"AB", -1, 16, 12}, Case{"A\nB", -1, 8, 26}, Case{"", -1, 0, 0}, Case{"AB", 1, 7, 12},
-                 Case{"AB", 0, 0, 12}, Case{"AB", -2, 0, 12}, Case{"A\r\nB", -1, 8, 40}, Case{"\nAB\x01", -1, 16, 40}}) {
+                 Case{"AB", 0, 0, 12}, Case{"AB", -2, 0, 12}, Case{"A\r\nB", -1, 8, 40},
+                 Case{"\nAB\x01", -1, 16, 40}}) {
     int w = -9, h = -9;
     f->GetTextExtent(c.text, &w, &h, c.count);
     EXPECT_EQ(w, c.width) << '"' << c.text << "\" " << c.count;
@@ -281,8 +286,9 @@ TEST(FontGx, AlignsInABoxAndOnAPoint) {
     int h, v, x, y;  // in the box (0, 0, 20, 30)
     int px, py;      // on the point (0, 0)
   };
-  for (Case c : {Case{"AC", 0, 0, 0, 0, 0, 0}, Case{"AC", 1, 1, 5, 18, -15, -12}, Case{"AC", 2, 2, 2, 9, -7, -6},
-                 Case{"AC", 7, -1, 0, 0, 0, 0}, Case{"AAC", 2, 0, -1, 0, -11, 0}}) {
+  for (Case c :
+       {Case{"AC", 0, 0, 0, 0, 0, 0}, Case{"AC", 1, 1, 5, 18, -15, -12}, Case{"AC", 2, 2, 2, 9, -7, -6},
+        Case{"AC", 7, -1, 0, 0, 0, 0}, Case{"AAC", 2, 0, -1, 0, -11, 0}}) {
     int x = -99, y = -99;
     f->CalculateLeftTopPositionRect(&x, &y, 0, 0, 20, 30, c.text, Lrc(c.h), Duc(c.v));
     EXPECT_EQ(x, c.x) << c.text << " " << c.h << c.v;
@@ -300,9 +306,10 @@ TEST(FontGx, QuadsAreClippedWholeAndGrowBySix) {
   ASSERT_EQ(f->verts.count, 6);
   EXPECT_EQ(f->verts.capacity, 6);
   const FontGx::s_Character& b = f->chars['B'];
-  const s_GxVert_PosColUV want[6] = {{8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},  {16, 2, 0.25f, 0xff00ff00, b.uR, b.vT},
-                                     {16, 10, 0.25f, 0xff00ff00, b.uR, b.vB}, {8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},
-                                     {16, 10, 0.25f, 0xff00ff00, b.uR, b.vB}, {8, 10, 0.25f, 0xff00ff00, b.uL, b.vB}};
+  const s_GxVert_PosColUV want[6] = {
+      {8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},   {16, 2, 0.25f, 0xff00ff00, b.uR, b.vT},
+      {16, 10, 0.25f, 0xff00ff00, b.uR, b.vB}, {8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},
+      {16, 10, 0.25f, 0xff00ff00, b.uR, b.vB}, {8, 10, 0.25f, 0xff00ff00, b.uL, b.vB}};
   for (int i = 0; i < 6; ++i) {
     const s_GxVert_PosColUV& v = f->verts.items[i];
     EXPECT_TRUE(v.x == want[i].x && v.y == want[i].y && v.z == want[i].z && v.color == want[i].color &&

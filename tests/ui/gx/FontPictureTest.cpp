@@ -30,7 +30,8 @@ void AddPol(Container<Pol>& pols, Points<double>& pts, std::initializer_list<int
 // A unit box whose top face has a notch, written into the preview sink as a library shape would.
 void WriteShape(GxElements& e, Points<double>& pts) {
   VectorArray<Vec3<double>, double> v;
-  const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const double c[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
   for (auto& p : c) v.Add(Vec3<double>(p[0], p[1], p[2]), 8);
   v.Add(Vec3<double>(0.5, 0, 1), 8);  // 8: the notch on the top face
   v.Add(Vec3<double>(0.5, 0.5, 1), 8);
@@ -65,8 +66,8 @@ std::vector<uint8_t> RenderFontsAndShape() {
   mesh.SetTriangles(store.triangles.items, store.triangles.count);
   mesh.SetEdges(store.edges.items, store.edges.count);
   std::unique_ptr<CameraGx> camera(CameraGx::MakeNew());
-  camera->SetOrthoLookAt(Vec3<float>(3.4f, -2.0f, 2.6f), Vec3<float>(0.5f, 0.5f, 0.5f), Vec3<float>(0, 0, 1), 0.1f,
-                         100, 2.1f, 2.1f);
+  camera->SetOrthoLookAt(Vec3<float>(3.4f, -2.0f, 2.6f), Vec3<float>(0.5f, 0.5f, 0.5f), Vec3<float>(0, 0, 1),
+                         0.1f, 100, 2.1f, 2.1f);
   SfViewportGx view;
   view.left = 160, view.top = 40, view.right = kW, view.bottom = kH;
   draw->AddToList(&mesh, 1);
@@ -95,7 +96,8 @@ std::vector<uint8_t> RenderFontsAndShape() {
       {bold.get(), 100, 160, 0xffff8080, "0123456789 \xC3\xA9?"},
   };
   for (const Line& l : lines)
-    EXPECT_TRUE(l.font->Draw(bitmap, kW, kH, 2, l.y, l.width, l.y + l.font->lineHeight, l.colour, l.text, left, top));
+    EXPECT_TRUE(
+        l.font->Draw(bitmap, kW, kH, 2, l.y, l.width, l.y + l.font->lineHeight, l.colour, l.text, left, top));
 
   std::vector<uint8_t> rgb(size_t(3) * kW * kH);
   EXPECT_TRUE(draw->ReadPixels(0, 0, kW, kH, rgb.data(), e_ColorChannelsRGB));

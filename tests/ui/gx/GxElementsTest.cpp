@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/LineSegment.h"
@@ -36,7 +36,9 @@ void AddMaterial(Elements& e, double r, double g, double b) {
   e.mats.items = MoveItemToCont(e.mats.items, e.mats.count, e.mats.capacity, m, 4);
 }
 
-void AddPol(Container<Pol>& pols, Pol* p) { pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, p, 4); }
+void AddPol(Container<Pol>& pols, Pol* p) {
+  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, p, 4);
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ TEST(GxElements, SquareGivesColouredTrianglesAndEdges) {
     EXPECT_EQ(std::abs(e.triangles.items[i].nz), 1.0f);
   }
   ASSERT_EQ(e.edges.count, 8);
-  const uint32_t sketch2 = GxElements::ColourOf(sketchCOLOR_RGB[2][0], sketchCOLOR_RGB[2][1], sketchCOLOR_RGB[2][2]);
+  const uint32_t sketch2 =
+      GxElements::ColourOf(sketchCOLOR_RGB[2][0], sketchCOLOR_RGB[2][1], sketchCOLOR_RGB[2][2]);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(e.edges.items[i].color, sketch2);
   // The ring closes: the last segment runs from the last point back to the first.
   EXPECT_EQ(e.edges.items[6].x, 0.0f);
@@ -74,8 +77,10 @@ TEST(GxElements, SquareGivesColouredTrianglesAndEdges) {
 TEST(GxElements, HoleRingsAndGreyFallbacks) {
   Store s({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {3, 7}, {7, 7}, {7, 3}});
   Container<DynamicArray<int>> loops;
-  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, new DynamicArray<int>(Ids({0, 1, 2, 3})), 2);
-  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, new DynamicArray<int>(Ids({4, 5, 6, 7})), 2);
+  loops.items =
+      MoveItemToCont(loops.items, loops.count, loops.capacity, new DynamicArray<int>(Ids({0, 1, 2, 3})), 2);
+  loops.items =
+      MoveItemToCont(loops.items, loops.count, loops.capacity, new DynamicArray<int>(Ids({4, 5, 6, 7})), 2);
   struct Case {
     int mat, sketch;
   };
@@ -142,12 +147,15 @@ TEST(GxElements, CurvesAreSampledOneDivisionShortOfTheirEnd) {
   Store s({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   GxElements e;
   Container<Cur> curves;
-  auto add = [&](Cur* c) { curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, c, 4); };
+  auto add = [&](Cur* c) {
+    curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, c, 4);
+  };
   // One line leaves only its start point; two lines sample to 2 points and one edge.
   add(new Cur(s.pts, new LineSegment<double>(s.pts, 0, 1), 3));
   Cur* two = new Cur(s.pts, new LineSegment<double>(s.pts, 0, 1), -1);
-  two->segs.items = MoveItemToCont(two->segs.items, two->segs.count, two->segs.capacity,
-                                   static_cast<BaseSegment<double>*>(new LineSegment<double>(s.pts, 1, 2)), 2);
+  two->segs.items =
+      MoveItemToCont(two->segs.items, two->segs.count, two->segs.capacity,
+                     static_cast<BaseSegment<double>*>(new LineSegment<double>(s.pts, 1, 2)), 2);
   add(two);
   add(new Cur(s.pts, new NurbsSegment<double>(s.pts, Ids({0, 1, 2}), DynamicArray<double>(), 2, false), 0));
   e.WriteCurs(curves, s.pts, nullptr);

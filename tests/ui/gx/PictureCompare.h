@@ -46,7 +46,8 @@ inline void ExpectKeptPicture(const std::vector<uint8_t>& made, int w, int h, co
   if (read)
     for (size_t i = 0; i + 2 < made.size(); i += 3)
       differing += made[i] != kept[i] || made[i + 1] != kept[i + 1] || made[i + 2] != kept[i + 2];
-  ADD_FAILURE() << (read ? std::to_string(differing) + " pixels differ" : std::string("cannot read the picture"))
+  ADD_FAILURE() << (read ? std::to_string(differing) + " pixels differ"
+                         : std::string("cannot read the picture"))
                 << "\n  kept: " << reference << "\n  made: " << written;
 }
 
