@@ -4,8 +4,7 @@
 
 KELBO_ENUM_CELL_DEF(ec_LRC)
 KELBO_ENUM_CELL_DEF(ec_DUC)
-KELBO_PLAIN_ENUM_DEF(ec_LayHV)
-KELBO_PLAIN_ENUM_DEF(ec_UiBoxVisibility)
+// ec_LayHV and ec_UiBoxVisibility are defined beside the other plain enumeration cells.
 
 #define KELBO_UI_MSG_DEF(Class) \
   Class::~Class() {}            \

@@ -244,31 +244,9 @@ bool FontGx::ReadFromMemory(const void* data, unsigned size) {
   return true;
 }
 
-void FontGx::GetTextExtent(const char* text, int* width, int* height, int count) const {
-  int w = 0, h = 0;
-  if (text && *text) {
-    int64_t high = lineHeight, wide = 0, line = 0;
-    if (count == -1 || count > 0)
-      for (int i = 0; text[i] && (count == -1 || i < count); ++i) {
-        if (IsLineBreak(text[i])) {
-          high += lineSpacing;
-          line = 0;
-        } else {
-          if (line > 0) line += charSpacing;
-          line += chars[CharCode(text[i])].width;
-        }
-        wide = std::max(wide, line);
-      }
-    w = ClampToInt(wide);
-    h = ClampToInt(high);
-  }
-  if (width) *width = w;
-  if (height) *height = h;
-}
-
-int FontGx::CalcCharsThatFit(const char* text, int maxWidth, int maxHeight, int count) const {
-  if (!text || !*text || maxHeight < lineHeight || count == 0 || count < -1) return 0;
-  int64_t high = lineHeight, wide = 0, line = 0;
+template <class Fits>
+int FontGx::WalkText(const char* text, int count, int64_t& high, int64_t& wide, Fits fits) const {
+  int64_t line = 0;
   int i = 0;
   for (; text[i] && (count == -1 || i < count); ++i) {
     if (IsLineBreak(text[i])) {
@@ -279,9 +257,28 @@ int FontGx::CalcCharsThatFit(const char* text, int maxWidth, int maxHeight, int 
       line += chars[CharCode(text[i])].width;
     }
     wide = std::max(wide, line);
-    if (high > maxHeight || wide > maxWidth) return i;
+    if (!fits(high, wide)) return i;
   }
   return i;
+}
+
+void FontGx::GetTextExtent(const char* text, int* width, int* height, int count) const {
+  int w = 0, h = 0;
+  if (text && *text) {
+    int64_t high = lineHeight, wide = 0;
+    if (count == -1 || count > 0) WalkText(text, count, high, wide, [](int64_t, int64_t) { return true; });
+    w = ClampToInt(wide);
+    h = ClampToInt(high);
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+int FontGx::CalcCharsThatFit(const char* text, int maxWidth, int maxHeight, int count) const {
+  if (!text || !*text || maxHeight < lineHeight || count == 0 || count < -1) return 0;
+  int64_t high = lineHeight, wide = 0;
+  return WalkText(text, count, high, wide,
+                  [&](int64_t h, int64_t w) { return h <= maxHeight && w <= maxWidth; });
 }
 
 void FontGx::CalculateLeftTopPositionRect(int* x, int* y, int x0, int y0, int x1, int y1, const char* text,

@@ -79,6 +79,11 @@ class FontGx : public Cell {
   static bool IsLineBreak(char c) { return c == 1 || c == 10 || c == 13; }
 
  private:
+  // Walks at most count characters (-1: to the terminator), adding line breaks to high and keeping
+  // the widest line in wide; stops before the character after which fits(high, wide) fails.
+  // Answers the characters walked. 64-bit sums: glyph sizes and metrics of a read font can be any int.
+  template <class Fits>
+  int WalkText(const char* text, int count, int64_t& high, int64_t& wide, Fits fits) const;
   // Lays the text out from (x, y) and hands each glyph wholly inside the clip to put.
   template <class Put>
   void LayOut(int x, int y, const char* text, int minX, int minY, int maxX, int maxY, Put put) const;

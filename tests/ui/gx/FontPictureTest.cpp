@@ -51,13 +51,8 @@ void WriteShape(GxElements& e, Points<double>& pts) {
 }
 
 std::vector<uint8_t> RenderFontsAndShape() {
-  std::unique_ptr<DrawGx> draw(DrawGx::MakeNew());
-  SfRenderTargetGx target;
-  target.Init(kW, kH, true);
-  SSlave<RenderTargetGx> ref;
-  ref = &target;
-  draw->SetTarget(ref);
-  draw->ClearTarget(true, true, false);
+  picture::PictureTarget pic(kW, kH);
+  DrawGx* draw = pic.draw.get();
 
   GxElements store;
   Points<double> pts;
@@ -76,7 +71,7 @@ std::vector<uint8_t> RenderFontsAndShape() {
   std::unique_ptr<FontGx> regular(FontGx::MakeNew()), bold(FontGx::MakeNew());
   EXPECT_TRUE(regular->InitFromMemory(FontGxArial10Data, FontGxArial10Size));
   EXPECT_TRUE(bold->InitFromMemory(FontGxArial12bData, FontGxArial12bSize));
-  uint32_t* bitmap = target.GetTextureM()->pixels;
+  uint32_t* bitmap = pic.target.GetTextureM()->pixels;
   ec_LRC left;
   left.value = 0;
   ec_DUC top;
@@ -99,9 +94,7 @@ std::vector<uint8_t> RenderFontsAndShape() {
     EXPECT_TRUE(
         l.font->Draw(bitmap, kW, kH, 2, l.y, l.width, l.y + l.font->lineHeight, l.colour, l.text, left, top));
 
-  std::vector<uint8_t> rgb(size_t(3) * kW * kH);
-  EXPECT_TRUE(draw->ReadPixels(0, 0, kW, kH, rgb.data(), e_ColorChannelsRGB));
-  return rgb;
+  return pic.Rgb();
 }
 
 }  // namespace

@@ -11,14 +11,11 @@
 #include "host/SketchColor.h"
 #include "mesh/Pol.h"
 #include "mesh/UVMap.h"
+#include "tests/mesh/MeshFixtures.h"
+
+using meshfix::Ids;
 
 namespace {
-
-DynamicArray<int> Ids(std::initializer_list<int> l) {
-  DynamicArray<int> a;
-  for (int v : l) a.Add(v, 8);
-  return a;
-}
 
 // A point store from (x, y) pairs in the plane z = 0.
 struct Store {

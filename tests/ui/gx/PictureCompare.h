@@ -7,8 +7,11 @@
 #include <png.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ui/gx/DrawGx.h"
 
 namespace picture {
 
@@ -33,6 +36,26 @@ inline bool ReadPng(const std::string& path, std::vector<uint8_t>& rgb, int w, i
   rgb.assign(PNG_IMAGE_SIZE(img), 0);
   return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
 }
+
+// A draw context over a cleared w x h target with depth, read back as packed RGB rows.
+struct PictureTarget {
+  std::unique_ptr<DrawGx> draw{DrawGx::MakeNew()};
+  SfRenderTargetGx target;
+  int w, h;
+
+  PictureTarget(int width, int height) : w(width), h(height) {
+    target.Init(w, h, true);
+    SSlave<RenderTargetGx> ref;
+    ref = &target;
+    draw->SetTarget(ref);
+    draw->ClearTarget(true, true, false);
+  }
+  std::vector<uint8_t> Rgb() {
+    std::vector<uint8_t> rgb(size_t(3) * w * h);
+    EXPECT_TRUE(draw->ReadPixels(0, 0, w, h, rgb.data(), e_ColorChannelsRGB));
+    return rgb;
+  }
+};
 
 // made: w x h packed RGB rows; name: the kept picture's file name without ".png".
 inline void ExpectKeptPicture(const std::vector<uint8_t>& made, int w, int h, const std::string& name) {

@@ -47,13 +47,8 @@ std::unique_ptr<SfMeshGx> FrameMesh() {
 }
 
 std::vector<uint8_t> RenderScene() {
-  std::unique_ptr<DrawGx> draw(DrawGx::MakeNew());
-  SfRenderTargetGx target;
-  target.Init(kW, kH, true);
-  SSlave<RenderTargetGx> ref;
-  ref = &target;
-  draw->SetTarget(ref);
-  draw->ClearTarget(true, true, false);
+  picture::PictureTarget pic(kW, kH);
+  DrawGx* draw = pic.draw.get();
 
   auto cube = CubeMesh(), frame = FrameMesh();
   std::unique_ptr<CameraGx> ortho(CameraGx::MakeNew()), persp(CameraGx::MakeNew());
@@ -72,9 +67,7 @@ std::vector<uint8_t> RenderScene() {
   draw->AddToList(frame.get(), 1);
   draw->DrawToScreen(whole, nullptr);
 
-  std::vector<uint8_t> rgb(size_t(3) * kW * kH);
-  EXPECT_TRUE(draw->ReadPixels(0, 0, kW, kH, rgb.data(), e_ColorChannelsRGB));
-  return rgb;
+  return pic.Rgb();
 }
 
 }  // namespace
