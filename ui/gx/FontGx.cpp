@@ -132,7 +132,7 @@ bool ReadGlyphs56(s_Cursor& in, s_FontRead& f) {
 
 // Every undefined slot draws as the fallback: '?' when defined, else the lowest defined code.
 bool FillFallback(FontGx::s_Character* chars) {
-  int fallback = chars['?'].defined ? '?' : -1;
+  int fallback = chars[int('?')].defined ? int('?') : -1;
   for (int c = 0; fallback < 0 && c < FontGx::CHARACTER_COUNT; ++c)
     if (chars[c].defined) fallback = c;
   if (fallback < 0) return false;
