@@ -1,6 +1,7 @@
 #include "cells/EnumCells.h"
 
 #include "foundation/stream/MemBlock.h"
+#include "ui/UiCells.h"
 
 KELBO_ENUM_LIST(KELBO_ENUM_CELL_DEF)
 
@@ -23,6 +24,8 @@ const char* const ec_UtilMode_Names[2] = {"Node", "Mesh"};
 
 KELBO_PLAIN_ENUM_DEF(ec_Cage9)
 KELBO_PLAIN_ENUM_DEF(ec_UiSymbol)
+KELBO_PLAIN_ENUM_DEF(ec_LayHV)
+KELBO_PLAIN_ENUM_DEF(ec_UiBoxVisibility)
 
 FlagsCell::~FlagsCell() {}
 unsigned long long FlagsCell::BaseCellSKey() const { return Cell::SKEY; }

@@ -53,6 +53,7 @@
 #include "tools/roofs/RoofOpt.h"
 #include "tools/stairs/StairOpt.h"
 #include "tools/uv/UVOpt.h"
+#include "ui/UiCells.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
 #include "document/Choice.h"
@@ -116,6 +117,7 @@ const s_CellRow kCellRows[] = {
     KELBO_ENUM_LIST(KELBO_CELL_ROW_LIST)
     KELBO_CELL_ROW(ec_Cage9),
     KELBO_CELL_ROW(ec_UiSymbol),
+    KELBO_UI_CELL_LIST(KELBO_CELL_ROW_LIST)
     KELBO_CELL_ROW(FlagsCell),
     KELBO_CELL_ROW(fc_UiButtMode),
     KELBO_CELL_ROW(fc_UiEditStyle),

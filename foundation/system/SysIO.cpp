@@ -56,6 +56,12 @@ double SteadySeconds() {
 
 time_t CalendarNow() { return time(nullptr); }
 
+int64_t ProcessorClockMicros() {
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+  return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 bool NoKeys(int) { return false; }
 
 // A link to a folder: copying must not follow it out of the tree.
@@ -68,6 +74,7 @@ bool IsLinkToDir(char const* path) {
 
 bool (*SysIO::s_launch)(Container<DynamicString<char> > const& argv) = &SysIO::LaunchWithSystem;
 double (*SysIO::s_steadySeconds)() = &SteadySeconds;
+int64_t (*SysIO::s_processorMicros)() = &ProcessorClockMicros;
 time_t (*SysIO::s_calendarNow)() = &CalendarNow;
 bool (*SysIO::s_keyState)(int key) = &NoKeys;
 
@@ -459,6 +466,7 @@ bool SysIO::DelDirContentBySrc(char const* source, char const* target, bool remo
 // --- time, processes, keys
 
 double SysIO::Ticks() { return std::floor(s_steadySeconds() * 1000.0) / 1000.0; }
+int64_t SysIO::ProcessorMicros() { return s_processorMicros(); }
 
 int SysIO::DateUTC(DynamicString<char>& text) {
   time_t now = s_calendarNow();

@@ -122,6 +122,8 @@ class SysIO {
 
   // --- time, processes, keys
   static double Ticks();
+  // The process's processor time in microsecond ticks.
+  static int64_t ProcessorMicros();
   static int DateUTC(DynamicString<char>& text);
   // Runs program with args split into words; each word reaches the program as one argument.
   static bool Execute(Path<char> const& program, DynamicString<char> const& args, bool);
@@ -132,6 +134,7 @@ class SysIO {
   // Starts argv[0] with the arguments argv (no shell); true when the process was started.
   static bool (*s_launch)(Container<DynamicString<char> > const& argv);
   static double (*s_steadySeconds)();  // the monotonic clock in seconds
+  static int64_t (*s_processorMicros)();  // the process's processor time in microseconds
   static time_t (*s_calendarNow)();     // the calendar time
   static bool (*s_keyState)(int key);   // no keyboard here: "not pressed" by default
 

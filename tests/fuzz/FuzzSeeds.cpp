@@ -23,6 +23,7 @@
 #include "mesh/Material.h"
 #include "nurbs/Nurbs.h"
 #include "nurbs/Points.h"
+#include "tests/ui/gx/AsfoWriter.h"
 #include "tools/edit/RefDataCell.h"
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/ShinglesPreset.h"
@@ -281,6 +282,22 @@ void PolygonTags() {
   Seed("layer_tags", "outside-vertex", Bytes{char(0x80), char(4)} + Texts({"AD", "C    !!!!", "!!!!", ""}));
 }
 
+// Interface fonts of every version, record layout and pixel form.
+void Fonts() {
+  using namespace asfo;
+  const std::string px32 = Pixels32({0xff000000, 0x80ffffff, 0xffffffff, 0});
+  const std::vector<Glyph34> g34 = {{'?', 0, 0, 0.5f, 0.5f, 1, 2, 2}, {'A', 0.25f, 0.25f, 0.75f, 0.75f, 0, 1, 1}};
+  const std::vector<Glyph56> g56 = {{'?', 0, 0, 1, 1, 0}, {0xFFC3, 1, 0, 1, 1, 2}};
+  Seed("font", "v6-layout", LayoutFont());
+  Seed("font", "v6-no-question", LayoutFont(false));
+  Seed("font", "v3-32bit", Font34(3, 2, 2, 1, 12, 1, 14, px32, g34));
+  Seed("font", "v3-8bit", Font34(3, 2, 2, 0, 12, 1, 14, std::string("\x00\x40\x80\xff", 4), g34));
+  Seed("font", "v4-32bit", Font34(4, 2, 2, 1, 12, 1, 14, px32, g34));
+  Seed("font", "v5-two-bit", Font56(5, 4, 2, 2, 12, 1, 14, 8, "\xe4\x1b", g56));
+  Seed("font", "v6-one-bit", Font56(6, 8, 2, 1, 12, 1, 14, 10, "\x0f\xf0", g56));
+  Seed("font", "v6-four-bit", Font56(6, 2, 2, 3, 12, 1, 14, 4, "\x2f\xa0", g56, 3));
+}
+
 }  // namespace
 
 // Library files: a shape with a polygon, a material, a UV map, an instance and pivots, an empty one,
@@ -350,6 +367,7 @@ int main(int argc, char** argv) {
   Text();
   PolygonTags();
   LibraryFiles();
+  Fonts();
   std::printf("%d seeds in %s\n", g_count, g_root.c_str());
   return 0;
 }

@@ -3,12 +3,11 @@
 // frame of blended lines.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "tests/ui/gx/PictureCompare.h"
 #include "ui/gx/CameraGx.h"
 #include "ui/gx/DrawGx.h"
 
@@ -48,13 +47,8 @@ std::unique_ptr<SfMeshGx> FrameMesh() {
 }
 
 std::vector<uint8_t> RenderScene() {
-  std::unique_ptr<DrawGx> draw(DrawGx::MakeNew());
-  SfRenderTargetGx target;
-  target.Init(kW, kH, true);
-  SSlave<RenderTargetGx> ref;
-  ref = &target;
-  draw->SetTarget(ref);
-  draw->ClearTarget(true, true, false);
+  picture::PictureTarget pic(kW, kH);
+  DrawGx* draw = pic.draw.get();
 
   auto cube = CubeMesh(), frame = FrameMesh();
   std::unique_ptr<CameraGx> ortho(CameraGx::MakeNew()), persp(CameraGx::MakeNew());
@@ -73,46 +67,9 @@ std::vector<uint8_t> RenderScene() {
   draw->AddToList(frame.get(), 1);
   draw->DrawToScreen(whole, nullptr);
 
-  std::vector<uint8_t> rgb(size_t(3) * kW * kH);
-  EXPECT_TRUE(draw->ReadPixels(0, 0, kW, kH, rgb.data(), e_ColorChannelsRGB));
-  return rgb;
-}
-
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = kW;
-  img.height = kH;
-  img.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}
-
-bool ReadPng(const std::string& path, std::vector<uint8_t>& rgb) {
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-  img.format = PNG_FORMAT_RGB;
-  if (img.width != kW || img.height != kH) {
-    png_image_free(&img);
-    return false;
-  }
-  rgb.assign(PNG_IMAGE_SIZE(img), 0);
-  return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
+  return pic.Rgb();
 }
 
 }  // namespace
 
-TEST(RenderPicture, SceneMatchesTheKeptPicture) {
-  const std::vector<uint8_t> made = RenderScene();
-  const std::string reference = std::string(KELBO_TEST_SOURCE_DIR) + "/ui/reference/render_scene.png";
-  const std::string written = std::string(KELBO_TEST_BINARY_DIR) + "/render_scene_made.png";
-  std::vector<uint8_t> kept;
-  const bool read = ReadPng(reference, kept);
-  if (read && kept == made) return;
-  ASSERT_TRUE(WritePng(written, made));
-  int differing = 0;
-  if (read)
-    for (size_t i = 0; i < made.size(); i += 3) differing += made[i] != kept[i] || made[i + 1] != kept[i + 1] || made[i + 2] != kept[i + 2];
-  ADD_FAILURE() << (read ? std::to_string(differing) + " pixels differ" : std::string("cannot read the picture"))
-                << "\n  kept: " << reference << "\n  made: " << written;
-}
+TEST(RenderPicture, SceneMatchesTheKeptPicture) { picture::ExpectKeptPicture(RenderScene(), kW, kH, "render_scene"); }
