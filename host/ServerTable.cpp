@@ -4,6 +4,7 @@
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
+#include "tools/library/DxfImport.h"
 
 int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
 
@@ -138,7 +139,7 @@ constexpr s_ServerRow kRows[kServerCount] = {
     {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, NA},
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, NA},
     {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
-    {"DXFimport", "DXF import", CMD, G("Options"), nullptr, NA},
+    {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
     {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, NA},
     {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
     {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, NA},
