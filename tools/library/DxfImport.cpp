@@ -166,7 +166,7 @@ DxfEntity::DxfEntity(int layer, const std::string& name, const CSys<double>* fra
   if (frame) cs.object = new CSys<double>(*frame);
 }
 
-bool DxfEntity::Build(DxfBuild& b, DynamicArray<const CSys<double>*> stack, int colour) const {
+bool DxfEntity::Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
   if (blockName.object) return BuildInsert(b, stack, colour);
   if (segments.object) return BuildCurve(b, stack, colour);
   if (points.object) return BuildFace(b, stack, colour);
@@ -270,16 +270,23 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
 
 bool DxfEntity::BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
   if (blockIndex < 0 || !b.blocks || blockIndex >= b.blocks->count) return true;
+  // Each expansion costs one: blocks of nothing but inserts of empty blocks grow without points.
+  if (++b.points > b.budget) return false;
   // A block already being expanded on this chain inserts itself: expanding it again never ends.
   if (b.chain.count >= kDxfInsertDepth) return true;
   for (int i = 0; i < b.chain.count; ++i)
     if (b.chain.items[i] == blockIndex) return true;
   b.chain.Add(blockIndex, kDxfInsertDepth);
-  DynamicArray<const CSys<double>*> inner(stack);
-  inner.Add(cs.object, stack.count + 1);
+  // Counting needs no frames: no copy for each of the millions of expansions it may visit.
+  DynamicArray<const CSys<double>*> inner;
+  if (b.objs) {
+    inner.ReAllocMem(stack.count + 1);
+    inner.AddArray(stack);
+    inner.Add(cs.object, stack.count + 1);
+  }
   const Container<DxfEntity>& list = b.blocks->items[blockIndex]->entities;
   bool ok = true;
-  for (int i = 0; i < list.count && ok; ++i) ok = list.items[i]->Build(b, inner, colour);
+  for (int i = 0; i < list.count && ok; ++i) ok = list.items[i]->Build(b, b.objs ? inner : stack, colour);
   --b.chain.count;
   return ok;
 }
@@ -588,7 +595,7 @@ bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
 
 }  // namespace
 
-bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd) {
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget) {
   if (!cmd.evaluate || !cmd.editBegin) return false;
   DxfGroupScan scan;
   if (!scan.Scan(data, size)) return false;
@@ -604,6 +611,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd) {
   const DynamicArray<const CSys<double>*> none;
   DxfBuild count;
   count.blocks = &receiver.blocks;
+  count.budget = budget;
   for (int i = 0; i < receiver.entities.count; ++i)
     if (!receiver.entities.items[i]->Build(count, none, 0)) return false;
 
@@ -613,6 +621,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd) {
   DxfBuild build;
   build.objs = &objs;
   build.blocks = &receiver.blocks;
+  build.budget = budget;
   for (int i = 0; i < receiver.entities.count; ++i) {
     const DxfEntity& e = *receiver.entities.items[i];
     if (!e.Build(build, none, receiver.layers.items[e.layerIndex]->sketchColour)) return false;

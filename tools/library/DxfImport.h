@@ -24,7 +24,8 @@ class GObj;
 
 inline constexpr const char* DXF_IMPORT_FAILED = "DXF import failed!";
 inline constexpr const char* DXF_IMPORT_TITLE = "DXF Import";
-// Expansion of block references stops at this depth and fails the import past this many points.
+// Expansion of block references stops at this depth; past this many points and expansions the
+// import fails.
 inline constexpr int kDxfInsertDepth = 64;
 inline constexpr long long kDxfPointBudget = 10000000;
 
@@ -71,8 +72,9 @@ class DxfEntity : public Index {
   DxfEntity(int layer, const std::string& name, const CSys<double>* frame);
 
   // Builds into the object of layerIndex; stack holds the enclosing inserts' frames, outermost
-  // first. False when the point budget ran out (nothing more should be built).
-  bool Build(DxfBuild& b, DynamicArray<const CSys<double>*> stack, int colour) const;
+  // first (an insert copies it before adding its own). False when the point budget ran out
+  // (nothing more should be built).
+  bool Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
 
  private:
   bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
@@ -168,8 +170,8 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
 
 // The import after the file request, on the file's bytes: "NEW", the scan, dxflib's read, the
 // build and the writes through cmd. False when the file is refused, the budget runs out or the
-// host refuses an edit; what was written before stays.
-bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd);
+// host refuses an edit; what was written before stays. budget: points and block expansions.
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget);
 
 // The "DXF import" command: 1 for a version other than 3, 2 without the file request, else 0.
 int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void* serverData);

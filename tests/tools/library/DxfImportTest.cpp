@@ -320,7 +320,9 @@ TEST_F(DxfImportTest, HostileCorpus) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(ImportFile(c.file), c.imported);
-    if (!c.imported) EXPECT_TRUE(host.object().polygons.empty());
+    if (!c.imported) {
+      EXPECT_TRUE(host.object().polygons.empty());
+    }
     EXPECT_TRUE(AllHostPointsFinite());
   }
 }
@@ -366,9 +368,11 @@ TEST_F(DxfImportTest, HostileCorpusResults) {
   EXPECT_EQ(m->curves[0]->CalcPntCount(), 2);
 
   ASSERT_TRUE(ImportFile("non_finite.dxf"));
+  // dxflib reads "nan" as 0; the line scaled by 1e308 twice reaches infinity and is dropped.
   auto nf = Read("M");
-  ASSERT_EQ(nf->curves.size(), 2u);
-  EXPECT_EQ(End(*nf->curves[1]), V(0, 1, 0));
+  ASSERT_EQ(nf->curves.size(), 3u);
+  EXPECT_EQ(End(*nf->curves[1]), V(-1e308, 0, 0));
+  EXPECT_EQ(End(*nf->curves[2]), V(0, 1, 0));
   EXPECT_EQ(Read("L")->curves.size(), 0u);
 }
 
