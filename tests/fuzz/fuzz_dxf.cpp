@@ -31,6 +31,7 @@ void Forget(memhost::Host& host) {
   host.notes.clear();
   host.messages.clear();
   host.commandLog.clear();
+  host.lookups.clear();
   host.objects.erase(host.objects.begin(), host.objects.begin() + long(host.currentObject));
   host.currentObject = 0;
 }
