@@ -638,6 +638,10 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
     elems.op = op;
     elems.ResetOut();
     GObj& o = *objs.items[j];
+    // Registered at once: the store would otherwise grow by one segment's points at a time.
+    long long cps = 0;
+    for (int c = 0; c < o.curs.curves.count; ++c) cps += o.curs.C(c).CalcPntCount();
+    o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps));
     o.curs.RefreshNewPnt(false);
     elems.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
     elems.WritePolys(o.polys.pols, o.polys.uvMaps, nullptr);
