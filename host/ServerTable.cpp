@@ -7,6 +7,7 @@
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
+#include "tools/library/DxfImport.h"
 
 int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
 
@@ -141,7 +142,7 @@ constexpr s_ServerRow kRows[kServerCount] = {
     {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, NA},
     {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
-    {"DXFimport", "DXF import", CMD, G("Options"), nullptr, NA},
+    {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
     {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, NA},
     {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
     {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, NA},

@@ -45,6 +45,7 @@ const char* kHelp =
     "  button ID\n"
     "  end keep|discard\n"
     "  answer okcancel N | answer file PATH | answer cancel | answer color R G B\n"
+    "                                        (a relative PATH: beside the script)\n"
     "  evaluate TEXT                         a host command text\n"
     "  dump                                  print the scene now\n"
     "  notes                                 print the host's notes\n";
@@ -102,6 +103,7 @@ struct Session {
   std::vector<st_GCoreVertex*> seeded;  // points seeded by the script, in order
   st_GCorePolygon* lastPolygon = nullptr;
   memhost::View view = memhost::View::Axis(1, 0.01);
+  std::string scriptDir;  // a relative file answer is found beside the script
   std::ostream& out;
   explicit Session(std::ostream& o) : out(o) {}
 
@@ -250,7 +252,8 @@ struct Session {
     } else if (c == "answer" && w.size() >= 2) {
       double rgb[3];
       if (w[1] == "okcancel" && w.size() == 3 && Int(w[2], n)) host.okCancelAnswers.push_back(int(n));
-      else if (w[1] == "file" && w.size() == 3) host.fileAnswers.push_back(w[2]);
+      else if (w[1] == "file" && w.size() == 3)
+        host.fileAnswers.push_back(w[2].empty() || w[2][0] == '/' || scriptDir.empty() ? w[2] : scriptDir + "/" + w[2]);
       else if (w[1] == "cancel" && w.size() == 2) host.fileAnswers.push_back(std::nullopt);
       else if (w[1] == "color" && w.size() == 5 && Num(w[2], rgb[0]) && Num(w[3], rgb[1]) && Num(w[4], rgb[2]))
         host.colorAnswers.push_back(std::array<float, 3>{float(rgb[0]), float(rgb[1]), float(rgb[2])});
@@ -310,6 +313,8 @@ int main(int argc, char** argv) {
           return 2;
         }
         in = &file;
+        const size_t slash = script.find_last_of('/');
+        s.scriptDir = slash == std::string::npos ? "." : script.substr(0, slash);
       }
       std::string line;
       int lineNo = 0;

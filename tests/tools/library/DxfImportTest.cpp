@@ -1,0 +1,431 @@
+#include "tools/library/DxfImport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/curves/Cur.h"
+#include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "host/SketchColor.h"
+#include "hostsdk/globals.h"
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
+
+namespace {
+
+const std::string kDir = KELBO_TEST_SOURCE_DIR "/fuzz/corpus/dxf/";
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream f(kDir + name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+using V = Vec3<double>;
+
+double Dist(const V& a, const V& b) { return (a - b).Length(); }
+
+// A layer of the host read back: its curves (from the 'CUR2' polygons) and its faces.
+struct LayerBack {
+  Points<double> pts;
+  std::vector<std::unique_ptr<Cur>> curves;
+  std::vector<std::vector<V>> faces;
+  std::vector<int> curveColours, faceColours;
+};
+
+int ColourOf(const memhost::Polygon& p) {
+  const auto it = p.tags.find(LW_COLR);
+  if (it == p.tags.end()) return -1;
+  for (int k = 0; k < kSketchColorCount; ++k)
+    if (it->second == sketchCOLOR[k]) return k;
+  return -2;
+}
+
+class DxfImportTest : public ::testing::Test {
+ protected:
+  memhost::Host host;
+  LwGlobalFunc old = nullptr;
+  st_LWModCommand cmd{};
+
+  void SetUp() override {
+    old = globalm;
+    globalm = &memhost::Host::Global;
+    cmd.data = &host;
+    cmd.evaluate = [](void* d, const char* text) { return static_cast<memhost::Host*>(d)->Evaluate(text); };
+    cmd.editBegin = [](int, int, int sel) -> st_MeshEditOp* {
+      memhost::Edit* e = memhost::Host::Current()->BeginEdit(sel, false);
+      return e ? &e->op : nullptr;
+    };
+  }
+  void TearDown() override {
+    globalm = old;
+    EXPECT_EQ(host.Failures(), "");
+  }
+
+  bool Import(const std::string& bytes) {
+    host.Evaluate("NEW");
+    return ImportDxf(bytes.data(), bytes.size(), cmd);
+  }
+  bool ImportFile(const std::string& name) { return Import(FileBytes(name)); }
+
+  int LayerNumber(const std::string& name) {
+    const auto& layers = host.object().layers;
+    for (size_t i = 0; i < layers.size(); ++i)
+      if (layers[i].name == name) return int(i) + 1;
+    return 0;
+  }
+
+  std::unique_ptr<LayerBack> Read(const std::string& name) {
+    const int n = LayerNumber(name);
+    EXPECT_GT(n, 0) << name;
+    auto back = std::make_unique<LayerBack>();
+    if (n == 0) return back;
+    memhost::Edit* edit = host.BeginEdit(0, false);
+    LwElements e;
+    std::vector<const memhost::Polygon*> pols = host.LivePolygons(n - 1);
+    const std::string select = "SETALAYER \"" + std::to_string(n) + "\"";
+    host.Evaluate(select.c_str());
+    e.AddLwMesh(0, 0, 0, &edit->op);
+    DynamicArray<int> map;
+    for (int i = 0; i < e.polIds.count; ++i) {
+      const memhost::Polygon* hp = host.PolygonOf(e.polIds.items[i]);
+      if (e.IsNurbsCurve2(i)) {
+        Cur* c = e.AcquireNCur2(back->pts, i, map);
+        EXPECT_NE(c, nullptr);
+        if (c) back->curves.emplace_back(c);
+        back->curveColours.push_back(ColourOf(*hp));
+      } else {
+        std::vector<V> face;
+        for (st_GCoreVertex* id : hp->points) {
+          const memhost::Point* p = host.PointOf(id);
+          face.emplace_back(p->pos[0], p->pos[1], p->pos[2]);
+        }
+        back->faces.push_back(face);
+        back->faceColours.push_back(ColourOf(*hp));
+      }
+    }
+    host.CommitEdit(edit);
+    return back;
+  }
+
+  bool AllHostPointsFinite() {
+    for (const memhost::Point* p : host.LivePoints())
+      if (!std::isfinite(p->pos[0]) || !std::isfinite(p->pos[1]) || !std::isfinite(p->pos[2])) return false;
+    return true;
+  }
+};
+
+V Start(const Cur& c) { return c.Seg().items[0]->StartCP(); }
+V End(const Cur& c) { return c.Seg().items[c.Seg().count - 1]->EndCP(); }
+
+// The least distance from q to the curves: sampled, then narrowed about the best sample.
+double DistToCurves(const LayerBack& l, const V& q) {
+  double best = 1e300;
+  for (const auto& c : l.curves)
+    for (int s = 0; s < c->Seg().count; ++s) {
+      const BaseSegment<double>& seg = *c->Seg().items[s];
+      const double t0 = seg.StartT(), t1 = seg.EndT();
+      auto at = [&](double t) {
+        V p;
+        seg.CalcPnt(p, t);
+        return Dist(p, q);
+      };
+      const int n = 400;
+      int k = 0;
+      for (int i = 1; i <= n; ++i)
+        if (at(t0 + (t1 - t0) * i / n) < at(t0 + (t1 - t0) * k / n)) k = i;
+      double a = t0 + (t1 - t0) * std::max(0, k - 1) / n, b = t0 + (t1 - t0) * std::min(n, k + 1) / n;
+      for (int it = 0; it < 200; ++it) {
+        const double m1 = a + (b - a) / 3, m2 = b - (b - a) / 3;
+        if (at(m1) < at(m2)) b = m2;
+        else a = m1;
+      }
+      best = std::min(best, at((a + b) / 2));
+    }
+  return best;
+}
+
+TEST_F(DxfImportTest, LayersBecomeNamedHostLayersInOrder) {
+  const std::string file =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n"
+      "0\nLAYER\n2\nA\n70\n0\n62\n1\n6\nCONTINUOUS\n0\nLAYER\n2\nB\n70\n0\n62\n250\n6\nCONTINUOUS\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\nB\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+      "0\nLINE\n8\nA\n10\n0\n20\n0\n30\n0\n11\n0\n21\n1\n31\n0\n"
+      "0\nLINE\n8\nnone\n10\n0\n20\n0\n30\n0\n11\n0\n21\n0\n31\n1\n0\nENDSEC\n0\nEOF\n";
+  ASSERT_TRUE(Import(file));
+  ASSERT_GE(host.object().layers.size(), 2u);
+  EXPECT_EQ(host.object().layers[0].name, "A");
+  EXPECT_EQ(host.object().layers[1].name, "B");
+  ASSERT_FALSE(host.commandLog.empty());
+  EXPECT_EQ(host.commandLog.back(), "SETALAYER \"1 2 \"");
+  // An undefined layer goes to the first; the colours are the layers' own.
+  auto a = Read("A");
+  auto b = Read("B");
+  ASSERT_EQ(a->curves.size(), 2u);
+  ASSERT_EQ(b->curves.size(), 1u);
+  EXPECT_EQ(a->curveColours, (std::vector<int>{3, 3}));
+  EXPECT_EQ(b->curveColours, (std::vector<int>{0}));
+  EXPECT_EQ(End(*b->curves[0]), V(1, 0, 0));
+}
+
+TEST_F(DxfImportTest, LayerColoursBecomeSketchColours) {
+  ASSERT_TRUE(ImportFile("colours.dxf"));
+  // 30, 100 and 200 by the nearest sketch colour over dxflib's palette, worked out by hand.
+  const struct {
+    const char* layer;
+    int colour;
+  } cases[] = {{"c1", 3}, {"c250", 0}, {"cm5", 1}, {"c30", 9}, {"c100", 2}, {"c200", 4}};
+  for (const auto& c : cases) {
+    auto l = Read(c.layer);
+    ASSERT_EQ(l->curveColours.size(), 1u) << c.layer;
+    EXPECT_EQ(l->curveColours[0], c.colour) << c.layer;
+  }
+}
+
+TEST(DxfSketchColor, TableNearestAndOutOfRange) {
+  LwElements store;
+  CdxfBObj r(store);
+  const int cases[][2] = {{0, 13},  {7, 12},    {131, 4},  {221, 10}, {252, 6},   {-5, 1},
+                          {256, 12}, {300, 12}, {-32768, 12}, {-2147483647 - 1, 12}, {163, 7}};
+  for (const auto& c : cases) EXPECT_EQ(r.CalcSketchColor(c[0], -1), c[1]) << c[0];
+}
+
+TEST(DxfOCS, ArbitraryAxisRule) {
+  CSys<double> cs;
+  V n(0, 0, -1);
+  CdxfBObj::CalcOCS(cs, n);
+  EXPECT_EQ(cs.I, V(-1, 0, 0));
+  EXPECT_EQ(cs.J, V(0, 1, 0));
+  EXPECT_EQ(cs.K, V(0, 0, -1));
+  // Off the Z axis by more than 1/64: I = Z x n.
+  n = V(1, 0, 0);
+  CdxfBObj::CalcOCS(cs, n);
+  EXPECT_EQ(cs.I, V(0, 1, 0));
+  EXPECT_EQ(cs.J, V(0, 0, 1));
+}
+
+// Points and ends evaluated by ezdxf on the same drawing (geometry.expect).
+TEST_F(DxfImportTest, GeometryAgreesWithEzdxf) {
+  ASSERT_TRUE(ImportFile("geometry.dxf"));
+  std::istringstream expect(FileBytes("geometry.expect"));
+  std::string line;
+  int checked = 0;
+  while (std::getline(expect, line)) {
+    std::istringstream in(line);
+    std::string kind, layer;
+    in >> kind >> layer;
+    auto l = Read(layer);
+    SCOPED_TRACE(line);
+    ASSERT_FALSE(l->curves.empty());
+    if (kind == "on") {
+      V q;
+      in >> q.x >> q.y >> q.z;
+      EXPECT_LT(DistToCurves(*l, q), 1e-9);
+    } else if (kind == "ends") {
+      V a, b;
+      in >> a.x >> a.y >> a.z >> b.x >> b.y >> b.z;
+      EXPECT_LT(Dist(Start(*l->curves[0]), a), 1e-12);
+      EXPECT_LT(Dist(End(*l->curves[0]), b), 1e-12);
+    } else if (kind == "param") {
+      double t;
+      V q, p;
+      in >> t >> q.x >> q.y >> q.z;
+      l->curves[0]->Seg().items[0]->CalcPnt(p, t);
+      EXPECT_LT(Dist(p, q), 1e-12);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 50);
+}
+
+TEST_F(DxfImportTest, GeometryPiecesFacesAndInserts) {
+  ASSERT_TRUE(ImportFile("geometry.dxf"));
+  const struct {
+    const char* layer;
+    int segments;
+  } pieces[] = {{"arc90", 1}, {"arc270", 3}, {"arc360", 4}, {"arcflip", 1}, {"circle", 4}, {"ellipse", 4},
+                {"spline", 1}, {"lwpoly", 4}, {"lw129", 3}, {"poly9", 3}, {"insert", 1}, {"nested", 1}};
+  for (const auto& p : pieces) {
+    auto l = Read(p.layer);
+    ASSERT_EQ(l->curves.size(), 1u) << p.layer;
+    EXPECT_EQ(l->curves[0]->Seg().count, p.segments) << p.layer;
+  }
+  auto arc = Read("arc90");
+  EXPECT_LT(Dist(Start(*arc->curves[0]), V(3, 1, 0)), 1e-12);
+  EXPECT_LT(Dist(End(*arc->curves[0]), V(1, 3, 0)), 1e-12);
+
+  auto spline = Read("spline");
+  BKnot<double> k;
+  spline->curves[0]->Seg().items[0]->CalcKnot(k);
+  EXPECT_EQ(std::vector<double>(k.items, k.items + k.count), (std::vector<double>{0, 0, 0, 0, 1, 2, 2, 2, 2}));
+
+  // The closed polylines end where they start, each segment a line.
+  for (const char* name : {"lwpoly", "lw129", "poly9"}) {
+    auto l = Read(name);
+    EXPECT_EQ(End(*l->curves[0]), Start(*l->curves[0])) << name;
+    for (int s = 0; s < l->curves[0]->Seg().count; ++s) EXPECT_EQ(l->curves[0]->Seg().items[s]->Count(), 2) << name;
+  }
+  auto lw = Read("lwpoly");
+  EXPECT_EQ(lw->curves[0]->Seg().items[1]->StartCP(), V(2, 0, 0));
+  EXPECT_EQ(lw->curves[0]->Seg().items[1]->EndCP(), V(2, 1, 0));
+
+  auto ins = Read("insert");
+  EXPECT_LT(Dist(Start(*ins->curves[0]), V(5, 0, 0)), 1e-12);
+  EXPECT_LT(Dist(End(*ins->curves[0]), V(5, 2, 0)), 1e-12);
+  auto nested = Read("nested");
+  EXPECT_LT(Dist(Start(*nested->curves[0]), V(12, 0, 0)), 1e-12);
+  EXPECT_LT(Dist(End(*nested->curves[0]), V(12, 2, 0)), 1e-12);
+
+  auto f3 = Read("face3");
+  auto f4 = Read("face4");
+  ASSERT_EQ(f3->faces.size(), 1u);
+  ASSERT_EQ(f4->faces.size(), 1u);
+  EXPECT_EQ(f3->faces[0], (std::vector<V>{V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)}));
+  EXPECT_EQ(f4->faces[0], (std::vector<V>{V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 1)}));
+  auto pf = Read("polyface");
+  ASSERT_EQ(pf->faces.size(), 2u);
+  EXPECT_EQ(pf->faces[0], (std::vector<V>{V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}));
+  EXPECT_EQ(pf->faces[1], (std::vector<V>{V(1, 0, 0), V(2, 0, 0), V(2, 1, 0), V(1, 1, 0)}));
+}
+
+// Each hostile file gives a defined result; a refused one writes nothing but the new object.
+TEST_F(DxfImportTest, HostileCorpus) {
+  const struct {
+    const char* file;
+    bool imported;
+  } cases[] = {
+      {"empty.dxf", false},          {"junk.dxf", false},
+      {"no_layer_table.dxf", true},  {"self_insert.dxf", true},
+      {"insert_cycle.dxf", true},    {"insert_budget.dxf", false},
+      {"spline_one_point.dxf", true}, {"spline_weight_zero.dxf", true},
+      {"spline_degree_zero.dxf", true}, {"spline_degree_huge.dxf", true},
+      {"count_90.dxf", false},       {"count_72.dxf", false},
+      {"count_73.dxf", false},       {"count_74.dxf", false},
+      {"count_76.dxf", false},       {"count_72_negative.dxf", false},
+      {"count_72_minus_one.dxf", false}, {"long_line.dxf", false},
+      {"long_line_cr.dxf", false},   {"layer_colours.dxf", true},
+      {"layer_name.dxf", true},      {"mesh_after_line.dxf", true},
+      {"non_finite.dxf", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(ImportFile(c.file), c.imported);
+    if (!c.imported) {
+      EXPECT_TRUE(host.object().polygons.empty());
+    }
+    EXPECT_TRUE(AllHostPointsFinite());
+  }
+}
+
+TEST_F(DxfImportTest, HostileCorpusResults) {
+  ASSERT_TRUE(ImportFile("no_layer_table.dxf"));
+  EXPECT_EQ(host.object().layers[0].name, "0");
+  EXPECT_EQ(Read("0")->curves.size(), 1u);
+
+  ASSERT_TRUE(ImportFile("self_insert.dxf"));
+  EXPECT_EQ(Read("L")->curves.size(), 1u);
+  ASSERT_TRUE(ImportFile("insert_cycle.dxf"));
+  EXPECT_EQ(Read("L")->curves.size(), 2u);
+
+  ASSERT_TRUE(ImportFile("spline_one_point.dxf"));
+  EXPECT_EQ(Read("L")->curves.size(), 0u);
+  ASSERT_TRUE(ImportFile("spline_weight_zero.dxf"));
+  auto w = Read("L");
+  ASSERT_EQ(w->curves.size(), 1u);
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(w->curves[0]->Seg().items[0]->Weight(j), 1.0);
+  const struct {
+    const char* file;
+    int degree;
+  } degrees[] = {{"spline_degree_zero.dxf", 1}, {"spline_degree_huge.dxf", 3}};
+  for (const auto& d : degrees) {
+    ASSERT_TRUE(ImportFile(d.file));
+    auto l = Read("L");
+    ASSERT_EQ(l->curves.size(), 1u);
+    EXPECT_EQ(l->curves[0]->Seg().items[0]->Degree(), d.degree) << d.file;
+  }
+
+  ASSERT_TRUE(ImportFile("layer_colours.dxf"));
+  for (const char* name : {"c300", "c256", "cm32768", "cmin"}) EXPECT_EQ(Read(name)->curveColours, (std::vector<int>{12}));
+
+  // The quote and the control character would end or corrupt the host's command.
+  ASSERT_TRUE(ImportFile("layer_name.dxf"));
+  EXPECT_EQ(host.object().layers[0].name, "a_b_c_d");
+
+  // The mesh's vertices are dropped with it; the line before it keeps its two points.
+  ASSERT_TRUE(ImportFile("mesh_after_line.dxf"));
+  auto m = Read("L");
+  ASSERT_EQ(m->curves.size(), 1u);
+  EXPECT_EQ(m->curves[0]->CalcPntCount(), 2);
+
+  ASSERT_TRUE(ImportFile("non_finite.dxf"));
+  // dxflib reads "nan" as 0; the line scaled by 1e308 twice reaches infinity and is dropped.
+  auto nf = Read("M");
+  ASSERT_EQ(nf->curves.size(), 3u);
+  EXPECT_EQ(End(*nf->curves[1]), V(-1e308, 0, 0));
+  EXPECT_EQ(End(*nf->curves[2]), V(0, 1, 0));
+  EXPECT_EQ(Read("L")->curves.size(), 0u);
+}
+
+TEST_F(DxfImportTest, RefusedEditWritesNothing) {
+  host.refuseEdits = true;
+  EXPECT_FALSE(ImportFile("geometry.dxf"));
+  host.refuseEdits = false;
+  EXPECT_TRUE(host.object().polygons.empty());
+  EXPECT_TRUE(host.object().points.empty());
+}
+
+// The command in the host: versions, the missing request, cancel, failure and success.
+class DxfImportCommand : public ::testing::Test {
+ protected:
+  memhost::Module module;
+  memhost::Host host;
+  void SetUp() override { ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error; }
+  void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
+};
+
+TEST_F(DxfImportCommand, RequestCancelFailureAndImport) {
+  const char* name = "MENU_KELBO2018_DXFimport";
+  EXPECT_EQ(host.RunCommand(module, name, 2), 1);
+  host.Disable(HS_GLOBAL_FILEREQ);
+  EXPECT_EQ(host.RunCommand(module, name), 2);
+  host.disabled.clear();
+
+  host.fileAnswers.push_back(std::nullopt);
+  EXPECT_EQ(host.RunCommand(module, name), 0);
+  ASSERT_EQ(host.fileRequests.size(), 1u);
+  const memhost::FileRequestRecord& r = host.fileRequests[0];
+  EXPECT_EQ(r.title, "DXF Import");
+  EXPECT_EQ(r.fileType, "dxf");
+  EXPECT_EQ(r.baseName, "*.dxf");
+  EXPECT_EQ(r.bufLen, 260);
+  EXPECT_TRUE(host.commandLog.empty());
+  EXPECT_TRUE(host.messages.empty());
+
+  host.fileAnswers.push_back(kDir + "junk.dxf");
+  EXPECT_EQ(host.RunCommand(module, name), 0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].kind, "error");
+  EXPECT_EQ(host.messages[0].line1, std::string("DXF import failed!"));
+  EXPECT_EQ(host.commandLog, (std::vector<std::string>{"NEW"}));
+
+  host.fileAnswers.push_back(kDir + "geometry.dxf");
+  EXPECT_EQ(host.RunCommand(module, name), 0);
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_FALSE(host.object().polygons.empty());
+  // The chosen folder is the next request's start folder.
+  host.fileAnswers.push_back(std::nullopt);
+  host.RunCommand(module, name);
+  EXPECT_EQ(host.fileRequests.back().path + "/", kDir);
+}
+
+}  // namespace

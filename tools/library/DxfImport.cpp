@@ -1,0 +1,709 @@
+#include "tools/library/DxfImport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "dl_codes.h"
+#include "dl_dxf.h"
+#include "document/GObj.h"
+#include "geometry/curves/Cur.h"
+#include "host/HostState.h"
+#include "hostsdk/globals.h"
+#include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "host/LwSysIO.h"
+#include "host/SketchColor.h"
+#include "mesh/Pol.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+
+namespace {
+
+constexpr double kDegToRad = 3.141592653589793 / 180.0;
+// dxflib 3.26.4 loops for ever on a line this long when it reads from memory.
+constexpr size_t kDxfLineLimit = 1024;
+constexpr int kLayerNameLimit = 255;
+
+// Containers grow by the caller's step: a step of the current size keeps long appends linear.
+int GrowStep(int count) { return count < 16 ? 16 : count; }
+
+template <class T>
+void AddTo(Container<T>& c, T* item) {
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, GrowStep(c.count));
+}
+
+bool IsFinite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+void ToWorld(Vec3<double>& p, const CSys<double>* cs, const DynamicArray<const CSys<double>*>& stack) {
+  if (cs) cs->CalcPntCsToWorld(p, p);
+  for (int i = stack.count - 1; i >= 0; --i) stack.items[i]->CalcPntCsToWorld(p, p);
+}
+
+int SketchOf(int colour) { return colour >= 0 && colour < kSketchColorCount ? colour : -1; }
+
+// ---- the raw scan ----
+
+void Strip(const char*& a, const char*& b) {
+  while (a < b && (*a == ' ' || *a == '\t' || *a == '\r')) ++a;
+  while (b > a && (b[-1] == ' ' || b[-1] == '\t' || b[-1] == '\r')) --b;
+}
+
+bool ParseInt(const char* a, const char* b, long long& out) {
+  Strip(a, b);
+  if (a == b || b - a > 24) return false;
+  char buf[32];
+  std::memcpy(buf, a, size_t(b - a));
+  buf[b - a] = 0;
+  char* end = nullptr;
+  out = std::strtoll(buf, &end, 10);
+  return end && *end == 0;
+}
+
+bool Is(const char* a, const char* b, const char* word) {
+  Strip(a, b);
+  const size_t n = std::strlen(word);
+  return size_t(b - a) == n && std::memcmp(a, word, n) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DxfGroupScan
+
+bool DxfGroupScan::Scan(const char* data, size_t size) {
+  polyfaces.Reset();
+  long long lines = 0;
+  for (size_t at = 0; at < size;) {
+    const void* nl = std::memchr(data + at, '\n', size - at);
+    const size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : size;
+    if (end - at >= kDxfLineLimit) return false;
+    ++lines;
+    at = end + 1;
+  }
+  pairs = lines / 2;
+
+  enum Kind { OTHER, POLYLINE, LWPOLYLINE, VERTEX, SPLINE, LEADER };
+  Kind kind = OTHER;
+  long long flags = 0, face[4] = {0, 0, 0, 0};
+  bool inPolyface = false;
+  auto endRecord = [&]() {
+    if (kind == POLYLINE) {
+      inPolyface = (flags & 64) != 0;
+      if (inPolyface) AddTo(polyfaces, new DynamicArray<int>());
+    } else if (kind == LWPOLYLINE) {
+      // dxflib reports it as a polyline with these flags; it has no face records.
+      if (flags & 64) AddTo(polyfaces, new DynamicArray<int>());
+    } else if (kind == VERTEX && inPolyface && (flags & 128) && !(flags & 64)) {
+      DynamicArray<int>& f = *polyfaces.items[polyfaces.count - 1];
+      int n = 0;
+      for (long long k : face) {
+        if (k == 0) break;
+        ++n;
+      }
+      f.Add(n, GrowStep(f.count));
+      for (int j = 0; j < n; ++j) {
+        const long long k = face[j] < 0 ? -face[j] : face[j];
+        // 1-based in the file; one past the vertices read, which Build drops.
+        f.Add(k > 0x7FFFFFFF ? 0x7FFFFFFF : int(k - 1), GrowStep(f.count));
+      }
+    }
+  };
+
+  const char* code = nullptr;
+  const char* codeEnd = nullptr;
+  long long groupCode = -1;
+  size_t at = 0;
+  for (long long line = 0; line < pairs * 2; ++line) {
+    const void* nl = std::memchr(data + at, '\n', size - at);
+    const size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : size;
+    const char* a = data + at;
+    const char* b = data + end;
+    at = end + 1;
+    if ((line & 1) == 0) {
+      code = a;
+      codeEnd = b;
+      continue;
+    }
+    if (!ParseInt(code, codeEnd, groupCode)) groupCode = -1;
+    if (groupCode == 0) {
+      endRecord();
+      flags = 0;
+      face[0] = face[1] = face[2] = face[3] = 0;
+      kind = Is(a, b, "POLYLINE")     ? POLYLINE
+             : Is(a, b, "LWPOLYLINE") ? LWPOLYLINE
+             : Is(a, b, "VERTEX")     ? VERTEX
+             : Is(a, b, "SPLINE")     ? SPLINE
+             : Is(a, b, "LEADER")     ? LEADER
+                                      : OTHER;
+      if (kind != VERTEX) inPolyface = inPolyface && kind == POLYLINE;
+      continue;
+    }
+    long long v = 0;
+    const bool sized = (kind == LWPOLYLINE && groupCode == 90) ||
+                       (kind == SPLINE && groupCode >= 72 && groupCode <= 74) || (kind == LEADER && groupCode == 76);
+    // dxflib sizes an array from these before reading the items: a count larger than the
+    // pairs in the file cannot be honest, and a negative one crashes it or drops the data.
+    if (sized && (!ParseInt(a, b, v) || v < 0 || v > pairs)) return false;
+    if (groupCode == 70 && (kind == POLYLINE || kind == LWPOLYLINE || kind == VERTEX) && ParseInt(a, b, v)) flags = v;
+    if (kind == VERTEX && groupCode >= 71 && groupCode <= 74 && ParseInt(a, b, v)) face[groupCode - 71] = v;
+  }
+  endRecord();
+  return true;
+}
+
+// ---------------------------------------------------------------- DxfEntity
+
+DxfEntity::DxfEntity(int layer, bool closedCurve, const CSys<double>* frame) : layerIndex(layer) {
+  segments.object = new Container<NurbsSegment<double>>();
+  closed.object = new bool(closedCurve);
+  if (frame) cs.object = new CSys<double>(*frame);
+}
+
+DxfEntity::DxfEntity(int layer, const std::string& name, const CSys<double>* frame) : layerIndex(layer) {
+  blockName.object = new std::string(name);
+  if (frame) cs.object = new CSys<double>(*frame);
+}
+
+bool DxfEntity::Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
+  if (blockName.object) return BuildInsert(b, stack, colour);
+  if (segments.object) return BuildCurve(b, stack, colour);
+  if (points.object) return BuildFace(b, stack, colour);
+  return true;
+}
+
+bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
+  const Container<NurbsSegment<double>>& segs = *segments.object;
+  if (segs.count == 0) return true;
+  // A spline of fewer than two control points has no span.
+  for (int s = 0; s < segs.count; ++s)
+    if (segs.items[s]->cp.count < 2) return true;
+  const bool closing = closed.object && *closed.object;
+  long long n = closing ? 2 : 0;
+  for (int s = 0; s < segs.count; ++s) n += segs.items[s]->cp.count;
+  b.points += n;
+  if (b.points > b.budget) return false;
+  if (!b.objs) return true;
+
+  GObj& o = *b.objs->items[layerIndex];
+  Cur* c = new Cur(*o.curs.points);
+  c->sketchColor = SketchOf(colour);
+  c->elemIndex = -1;
+  c->segs.ReAllocMem(segs.count + (closing ? 1 : 0));
+  for (int s = 0; s < segs.count; ++s) {
+    auto* seg = new NurbsSegment<double>();
+    seg->CopyNSeg(*segs.items[s]);
+    if (seg->knot.count == 0) {
+      // The file's knots are not used; its degree is cut to what the points can carry.
+      int p = seg->knot.degree;
+      if (p > seg->cp.count - 1) p = seg->cp.count - 1;
+      if (p < 1) p = 1;
+      seg->knot.AllocDefKnot(p, e_KnotClamped, seg->cp.count);
+    }
+    if (!seg->box.valid) seg->RefreshBox();
+    c->segs.items = MoveItemToCont<BaseSegment<double>>(c->segs.items, c->segs.count, c->segs.capacity, seg, 1);
+  }
+  if (closing) {
+    auto* line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
+    c->segs.items = MoveItemToCont<BaseSegment<double>>(c->segs.items, c->segs.count, c->segs.capacity, line, 1);
+  }
+  if (cs.object) c->TransfCsToWorld(*cs.object);
+  for (int i = stack.count - 1; i >= 0; --i) c->TransfCsToWorld(*stack.items[i]);
+  for (int s = 0; s < c->segs.count; ++s) {
+    const BaseSegment<double>& seg = *c->segs.items[s];
+    for (int j = 0; j < seg.Count(); ++j) {
+      Vec4<double> q;
+      Vec3<double> p;
+      seg.CalcPw4(q, j);
+      seg.CalcCP(p, j);
+      if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !(q.w > 0) || !std::isfinite(q.w) ||
+          !IsFinite(p)) {
+        delete c;
+        return true;
+      }
+    }
+  }
+  AddTo(o.curs.curves, c);
+  return true;
+}
+
+bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
+  const VectorArray<Vec3<double>, double>& pts = *points.object;
+  // A polyface is one polygon per face record; a 3D face one polygon of its corners.
+  DynamicArray<int> all;
+  const DynamicArray<int>* list = faces.object;
+  if (!list) {
+    all.Add(pts.count, pts.count + 1);
+    for (int i = 0; i < pts.count; ++i) all.Add(i, pts.count + 1);
+    list = &all;
+  }
+  long long n = 0;
+  for (int k = 0; k < list->count; k += 1 + list->items[k]) n += list->items[k];
+  b.points += n;
+  if (b.points > b.budget) return false;
+  if (!b.objs) return true;
+
+  GObj& o = *b.objs->items[layerIndex];
+  for (int k = 0; k < list->count; k += 1 + list->items[k]) {
+    const int m = list->items[k];
+    if (m < 3) continue;
+    VectorArray<Vec3<double>, double> pos;
+    pos.ReAllocMem(m);
+    bool ok = true;
+    for (int j = 0; j < m && ok; ++j) {
+      const int i = list->items[k + 1 + j];
+      ok = i >= 0 && i < pts.count;
+      if (!ok) break;
+      Vec3<double> p = pts.items[i];
+      ToWorld(p, cs.object, stack);
+      ok = IsFinite(p);
+      pos.Add(p, m);
+    }
+    if (!ok) continue;
+    Pol* pol = new Pol(o.polys.pnts, pos);
+    pol->sketch = SketchOf(colour);
+    AddTo(o.polys.pols, pol);
+  }
+  return true;
+}
+
+bool DxfEntity::BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
+  if (blockIndex < 0 || !b.blocks || blockIndex >= b.blocks->count) return true;
+  // Each expansion costs one: blocks of nothing but inserts of empty blocks grow without points.
+  if (++b.points > b.budget) return false;
+  // A block already being expanded on this chain inserts itself: expanding it again never ends.
+  if (b.chain.count >= kDxfInsertDepth) return true;
+  for (int i = 0; i < b.chain.count; ++i)
+    if (b.chain.items[i] == blockIndex) return true;
+  b.chain.Add(blockIndex, kDxfInsertDepth);
+  // Counting needs no frames: no copy for each of the millions of expansions it may visit.
+  DynamicArray<const CSys<double>*> inner;
+  if (b.objs) {
+    inner.ReAllocMem(stack.count + 1);
+    inner.AddArray(stack);
+    inner.Add(cs.object, stack.count + 1);
+  }
+  const Container<DxfEntity>& list = b.blocks->items[blockIndex]->entities;
+  bool ok = true;
+  for (int i = 0; i < list.count && ok; ++i) ok = list.items[i]->Build(b, b.objs ? inner : stack, colour);
+  --b.chain.count;
+  return ok;
+}
+
+// ---------------------------------------------------------------- CdxfBObj
+
+Container<DxfEntity>& CdxfBObj::CurList() {
+  return curBlock >= 0 && curBlock < blocks.count ? blocks.items[curBlock]->entities : entities;
+}
+
+DxfEntity& CdxfBObj::Append(DxfEntity* e) {
+  EndTargets();
+  AddTo(CurList(), e);
+  return *e;
+}
+
+int CdxfBObj::CurLayer() { return CalcLyrIndex(getAttributes().getLayer()); }
+
+int CdxfBObj::CalcLyrIndex(const std::string& name) const {
+  const auto it = layerOf.find(name);
+  return it == layerOf.end() ? 0 : it->second;
+}
+
+int CdxfBObj::CalcSketchColor(int colour, int layer) const {
+  // In 64 bits: the absolute value of the least int does not fit an int.
+  long long c = colour < 0 ? -static_cast<long long>(colour) : colour;
+  if (c == 256 && layer >= 0 && layer < layers.count) return layers.items[layer]->sketchColour;
+  if (c > 255) c = 7;
+  switch (c) {
+    case 0: return 13;
+    case 1: return 3;
+    case 2: return 11;
+    case 3: return 2;
+    case 4: case 131: return 4;
+    case 5: return 1;
+    case 6: case 221: return 10;
+    case 7: return 12;
+    case 8: case 252: return 6;
+    case 15: return 5;
+    case 23: return 9;
+    case 121: return 8;
+    case 163: return 7;
+    case 250: return 0;
+    default: break;
+  }
+  int best = 0;
+  double bestD = 1e300;
+  for (int k = 0; k < kSketchColorCount; ++k) {
+    double d = 0;
+    for (int j = 0; j < 3; ++j) d += std::fabs(dxfColors[c][j] - sketchCOLOR_RGB[k][j]);
+    if (d < bestD) {
+      bestD = d;
+      best = k;
+    }
+  }
+  return best;
+}
+
+void CdxfBObj::CalcOCS(CSys<double>& cs, Vec3<double>& n) {
+  constexpr double kLimit = 1.0 / 64.0;
+  Vec3<double> i = std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit ? Vec3<double>(n.z, 0, -n.x)
+                                                                      : Vec3<double>(-n.y, n.x, 0);
+  i.Normalize();
+  Vec3<double> j = Vec3<double>::CrossRight(n, i);
+  j.Normalize();
+  Vec3<double> k = Vec3<double>::CrossRight(i, j);
+  k.Normalize();
+  cs.I = i;
+  cs.J = j;
+  cs.K = k;
+}
+
+void CdxfBObj::CalcEntityCS(CSys<double>& cs, Vec3<double>& p) {
+  double d[3] = {0, 0, 1};
+  if (DL_Extrusion* e = getExtrusion()) e->getDirection(d);
+  Vec3<double> n(d[0], d[1], d[2]);
+  // A zero or broken normal gives no axes at all: the default extrusion stands in.
+  if (!IsFinite(n) || !(n.Length() > 1e-12)) n = Vec3<double>(0, 0, 1);
+  CalcOCS(cs, n);
+  cs.O = cs.I * p.x + cs.J * p.y + cs.K * p.z;
+}
+
+void CdxfBObj::addLayer(const DL_LayerData& data) {
+  EndTargets();
+  auto* l = new DxfLyr();
+  l->name = data.name;
+  l->sketchColour = CalcSketchColor(getAttributes().getColor(), -1);
+  layerOf.emplace(l->name, layers.count);
+  AddTo(layers, l);
+}
+
+void CdxfBObj::addBlock(const DL_BlockData& data) {
+  EndTargets();
+  auto* b = new DxfBlock();
+  b->name = data.name;
+  AddTo(blocks, b);
+  curBlock = blocks.count - 1;
+}
+
+void CdxfBObj::endBlock() {
+  EndTargets();
+  curBlock = -1;
+}
+
+void CdxfBObj::addLine(const DL_LineData& d) {
+  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
+  AddTo(*e.segments.object, new NurbsSegment<double>(Vec3<double>(d.x1, d.y1, d.z1), Vec3<double>(d.x2, d.y2, d.z2)));
+}
+
+namespace {
+// The shape builders make NURBS segments only.
+void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
+  to.ReAllocMem(to.count + from.count);
+  for (int i = 0; i < from.count; ++i) AddTo(to, static_cast<NurbsSegment<double>*>(from.items[i]));
+  from.count = 0;
+}
+}  // namespace
+
+void CdxfBObj::addArc(const DL_ArcData& d) {
+  CSys<double> cs;
+  Vec3<double> c(d.cx, d.cy, d.cz);
+  CalcEntityCS(cs, c);
+  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
+  const double r = d.radius, a1 = d.angle1 * kDegToRad, a2 = d.angle2 * kDegToRad;
+  if (!(r > 0) || !std::isfinite(r)) return;
+  Container<BaseSegment<double>> segs;
+  NurbsSegment<double>::ArcCS(segs, Vec3<double>(r * std::cos(a1), r * std::sin(a1), 0),
+                              Vec3<double>(r * std::cos(a2), r * std::sin(a2), 0));
+  TakeSegs(*e.segments.object, segs);
+}
+
+void CdxfBObj::addCircle(const DL_CircleData& d) {
+  CSys<double> cs;
+  Vec3<double> c(d.cx, d.cy, d.cz);
+  CalcEntityCS(cs, c);
+  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
+  if (!(d.radius > 0) || !std::isfinite(d.radius)) return;
+  Container<BaseSegment<double>> segs;
+  NurbsSegment<double>::CircleCS(segs, d.radius);
+  TakeSegs(*e.segments.object, segs);
+}
+
+void CdxfBObj::addEllipse(const DL_EllipseData& d) {
+  CSys<double> cs;
+  Vec3<double> zero(0, 0, 0);
+  CalcEntityCS(cs, zero);
+  const Vec3<double> major(d.mx, d.my, d.mz);
+  cs.I = major;
+  cs.I.Normalize();
+  cs.J = Vec3<double>::CrossRight(cs.K, cs.I);
+  cs.J.Normalize();
+  // Ellipse centres and axes are world coordinates.
+  cs.O = Vec3<double>(d.cx, d.cy, d.cz);
+  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
+  const double a = major.Length(), ratio = d.ratio;
+  if (!std::isfinite(a) || !(ratio > 0) || !std::isfinite(ratio)) return;
+  Container<BaseSegment<double>> segs;
+  NurbsSegment<double>::EllipseCS(segs, a, ratio * a);
+  TakeSegs(*e.segments.object, segs);
+}
+
+void CdxfBObj::addPolyline(const DL_PolylineData& d) {
+  const int layer = CurLayer();
+  if (d.flags & 64) {
+    DxfEntity& e = Append(new DxfEntity(layer));
+    e.points.object = new VectorArray<Vec3<double>, double>();
+    e.faces.object = new DynamicArray<int>();
+    if (polyfaces && polyfaceNext < polyfaces->count) {
+      // Taken over: the scan has no further use for it.
+      std::swap(*e.faces.object, *polyfaces->items[polyfaceNext]);
+    }
+    ++polyfaceNext;
+    vertexTarget = &e;
+    return;
+  }
+  // Closed, 3D and the line-type pattern bit; anything else (meshes, curve-fit, spline-fit)
+  // is dropped with its vertices.
+  if (d.flags & ~(1 | 8 | 128)) {
+    EndTargets();
+    return;
+  }
+  vertexTarget = &Append(new DxfEntity(layer, (d.flags & 1) != 0, nullptr));
+}
+
+void CdxfBObj::addVertex(const DL_VertexData& d) {
+  if (!vertexTarget) return;
+  const Vec3<double> p(d.x, d.y, d.z);
+  if (VectorArray<Vec3<double>, double>* pts = vertexTarget->points.object) {
+    pts->Add(p, GrowStep(pts->count));
+    return;
+  }
+  Container<NurbsSegment<double>>& segs = *vertexTarget->segments.object;
+  if (segs.count == 0) {
+    AddTo(segs, new NurbsSegment<double>(p, p));
+    return;
+  }
+  NurbsSegment<double>& last = *segs.items[segs.count - 1];
+  const Vec3<double> a = last.StartCP(), b = last.EndCP();
+  if (a == b) {
+    // The placeholder of the first vertex: its end moves on.
+    last.cp.items[last.cp.count - 1].ChangeCp(p);
+    last.box.valid = false;
+    return;
+  }
+  AddTo(segs, new NurbsSegment<double>(b, p));
+}
+
+void CdxfBObj::addSpline(const DL_SplineData& d) {
+  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
+  auto* seg = new NurbsSegment<double>();
+  // The basis tables hold degrees up to 3.
+  seg->knot.degree = d.degree < 1 ? 1 : d.degree > 3 ? 3 : int(d.degree);
+  const int reserve = d.nControl > 4096 ? 4096 : int(d.nControl);
+  if (reserve > 0) {
+    seg->cp.ReAlloc(reserve);
+    seg->cp.count = 0;
+  }
+  AddTo(*e.segments.object, seg);
+  cpTarget = &e;
+}
+
+void CdxfBObj::addControlPoint(const DL_ControlPointData& d) {
+  if (!cpTarget || cpTarget->segments.object->count != 1) return;
+  NurbsSegment<double>& seg = *cpTarget->segments.object->items[0];
+  const int n = seg.cp.count;
+  if (n == seg.cp.capacity) {
+    seg.cp.ReAlloc(GrowStep(n) * 2);
+    seg.cp.count = n;
+  }
+  seg.cp.ReAlloc(n + 1);
+  // A weight of 0 would divide by zero wherever the point is used.
+  const double w = d.w > 0 && std::isfinite(d.w) ? d.w : 1.0;
+  seg.cp.items[n].AllocCp(Vec3<double>(d.x, d.y, d.z), -1);
+  seg.cp.items[n].pw = Vec4<double>(d.x * w, d.y * w, d.z * w, w);
+  seg.box.valid = false;
+}
+
+void CdxfBObj::add3dFace(const DL_3dFaceData& d) {
+  DxfEntity& e = Append(new DxfEntity(CurLayer()));
+  auto* pts = new VectorArray<Vec3<double>, double>();
+  const bool triangle = d.x[3] == d.x[2] && d.y[3] == d.y[2] && d.z[3] == d.z[2];
+  const int n = triangle ? 3 : 4;
+  pts->ReAllocMem(n);
+  for (int i = 0; i < n; ++i) pts->Add(Vec3<double>(d.x[i], d.y[i], d.z[i]), n);
+  e.points.object = pts;
+}
+
+void CdxfBObj::addInsert(const DL_InsertData& d) {
+  const double a = d.angle * kDegToRad, c = std::cos(a), s = std::sin(a);
+  CSys<double> cs;
+  cs.I = Vec3<double>(d.sx * c, d.sx * s, 0);
+  cs.J = Vec3<double>(-d.sy * s, d.sy * c, 0);
+  cs.K = Vec3<double>(0, 0, d.sz);
+  cs.O = Vec3<double>(d.ipx, d.ipy, d.ipz);
+  Append(new DxfEntity(CurLayer(), d.name, &cs));
+}
+
+void CdxfBObj::FinishRead() {
+  EndTargets();
+  curBlock = -1;
+  if (layers.count == 0) {
+    auto* l = new DxfLyr();
+    l->name = "0";
+    l->sketchColour = CalcSketchColor(7, -1);
+    layerOf.emplace(l->name, 0);
+    AddTo(layers, l);
+  }
+  std::unordered_map<std::string, int> blockOf;
+  for (int i = 0; i < blocks.count; ++i) blockOf.emplace(blocks.items[i]->name, i);
+  auto resolve = [&](Container<DxfEntity>& list) {
+    for (int i = 0; i < list.count; ++i) {
+      DxfEntity& e = *list.items[i];
+      if (e.layerIndex < 0 || e.layerIndex >= layers.count) e.layerIndex = 0;
+      if (!e.blockName.object) continue;
+      const auto it = blockOf.find(*e.blockName.object);
+      e.blockIndex = it == blockOf.end() ? -1 : it->second;
+    }
+  };
+  resolve(entities);
+  for (int i = 0; i < blocks.count; ++i) resolve(blocks.items[i]->entities);
+}
+
+// ---------------------------------------------------------------- the import
+
+namespace {
+
+// A quote would end the host's command early and a control character corrupt it.
+std::string HostLayerName(const std::string& name) {
+  std::string out = name.substr(0, kLayerNameLimit);
+  for (char& ch : out)
+    if (ch == '"' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
+  return out;
+}
+
+bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
+  std::istringstream in(std::string(data, size));
+  // A fresh reader each time: one whose parse threw is left in the middle of an entity.
+  DL_Dxf dxf;
+  try {
+    dxf.in(in, &receiver);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget) {
+  if (!cmd.evaluate || !cmd.editBegin) return false;
+  DxfGroupScan scan;
+  if (!scan.Scan(data, size)) return false;
+  LwElements elems;
+  CdxfBObj receiver(elems);
+  receiver.polyfaces = &scan.polyfaces;
+  if (!ReadDxf(receiver, data, size)) return false;
+  receiver.FinishRead();
+  // dxflib accepts an empty or junk file.
+  if (receiver.entities.count == 0) return false;
+
+  // Counted first, so that a file expanding past the budget builds nothing.
+  const DynamicArray<const CSys<double>*> none;
+  DxfBuild count;
+  count.blocks = &receiver.blocks;
+  count.budget = budget;
+  for (int i = 0; i < receiver.entities.count; ++i)
+    if (!receiver.entities.items[i]->Build(count, none, 0)) return false;
+
+  Container<GObj> objs;
+  objs.ReAllocMem(receiver.layers.count);
+  for (int j = 0; j < receiver.layers.count; ++j) AddTo(objs, new GObj(elems));
+  DxfBuild build;
+  build.objs = &objs;
+  build.blocks = &receiver.blocks;
+  build.budget = budget;
+  for (int i = 0; i < receiver.entities.count; ++i) {
+    const DxfEntity& e = *receiver.entities.items[i];
+    if (!e.Build(build, none, receiver.layers.items[e.layerIndex]->sketchColour)) return false;
+  }
+
+  std::string text;
+  for (int j = 0; j < receiver.layers.count; ++j) {
+    text = "SETALAYER \"" + std::to_string(j + 1) + "\"";
+    cmd.evaluate(cmd.data, text.c_str());
+    text = "SETLAYERNAME \"" + HostLayerName(receiver.layers.items[j]->name) + "\"";
+    cmd.evaluate(cmd.data, text.c_str());
+    st_MeshEditOp* op = cmd.editBegin(0, 0, 1);
+    if (!op) return false;
+    elems.op = op;
+    elems.ResetOut();
+    GObj& o = *objs.items[j];
+    // Registered at once: the store would otherwise grow by one segment's points at a time.
+    long long cps = 0;
+    for (int c = 0; c < o.curs.curves.count; ++c) cps += o.curs.C(c).CalcPntCount();
+    o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps));
+    o.curs.RefreshNewPnt(false);
+    elems.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
+    elems.WritePolys(o.polys.pols, o.polys.uvMaps, nullptr);
+    if (op->done) op->done(op->state, 0, 0);
+    elems.op = nullptr;
+  }
+  setSketchSurfacesColor();
+  st_MeshEditOp* op = cmd.editBegin(0, 0, 1);
+  if (!op) return false;
+  text = "SETALAYER \"";
+  for (int j = 0; j < receiver.layers.count; ++j) text += std::to_string(j + 1) + " ";
+  text += "\"";
+  cmd.evaluate(cmd.data, text.c_str());
+  if (op->done) op->done(op->state, 0, 0);
+  return true;
+}
+
+namespace {
+
+bool ReadFileBytes(const char* path, std::string& out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void*) {
+  if (version != HS_COMMAND_VERSION) return 1;
+  globalm = global;
+  auto* cmd = static_cast<st_LWModCommand*>(local);
+  LoadOptions(options, g_opt);
+  auto* freq = static_cast<st_LWFileReqFuncs*>(global ? global(HS_GLOBAL_FILEREQ, 0) : nullptr);
+  if (!freq || !freq->request) return 2;
+  OPTIONS& opt = *options.ObjDefer();
+  opt.dxfFolder[OPTIONS::DXF_DIALOG_SIZE - 1] = 0;
+  char base[OPTIONS::DXF_DIALOG_SIZE] = "*.dxf";
+  char full[OPTIONS::DXF_DIALOG_SIZE] = {0};
+  st_FileRequest req{};
+  req.kind = HS_FREQ_LOAD;
+  req.title = DXF_IMPORT_TITLE;
+  req.fileType = "dxf";
+  req.path = opt.dxfFolder;
+  req.baseName = base;
+  req.fullName = full;
+  req.bufLen = OPTIONS::DXF_DIALOG_SIZE;
+  if (!cmd || freq->request(HS_FILEREQ_VERSION, &req) != 0 || req.result <= 0) {
+    SaveOptions(options, g_opt);
+    return 0;
+  }
+  full[OPTIONS::DXF_DIALOG_SIZE - 1] = 0;
+  if (cmd->evaluate) cmd->evaluate(cmd->data, "NEW");
+  std::string bytes;
+  if (!ReadFileBytes(full, bytes) || !ImportDxf(bytes.data(), bytes.size(), *cmd)) {
+    sys.ObjDefer()->MessageError(DXF_IMPORT_FAILED, nullptr);
+    return 0;
+  }
+  SaveOptions(options, g_opt);
+  return 0;
+}

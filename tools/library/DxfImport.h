@@ -1,0 +1,177 @@
+#pragma once
+// DXF import: dxflib reads the drawing into a receiver (CdxfBObj) that keeps layers, top-level
+// entities and block definitions; the entities are then built into one document object per
+// layer, block references expanded, and written into the host's layers of a new object. Every
+// value of the file is hostile until checked: a scan of the raw group pairs refuses the counts
+// and lines dxflib would trip over before dxflib sees them.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "dl_creationadapter.h"
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/Index.h"
+#include "foundation/containers/SObject.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "hostsdk/command.h"
+#include "math/CSys.h"
+#include "math/VectorArray.h"
+
+class Elements;
+class GObj;
+
+inline constexpr const char* DXF_IMPORT_FAILED = "DXF import failed!";
+inline constexpr const char* DXF_IMPORT_TITLE = "DXF Import";
+// Expansion of block references stops at this depth; past this many points and expansions the
+// import fails.
+inline constexpr int kDxfInsertDepth = 64;
+inline constexpr long long kDxfPointBudget = 10000000;
+
+struct DxfLyr {
+  std::string name;  // exactly as read
+  int32_t sketchColour = -1;
+};
+
+class DxfEntity;
+
+struct DxfBlock {
+  std::string name;
+  Container<DxfEntity> entities;
+};
+
+// What Build needs besides the entity: the layer objects (null: only count the points), the
+// blocks, the blocks being expanded on the current chain, and the points made so far.
+struct DxfBuild {
+  Container<GObj>* objs = nullptr;
+  const Container<DxfBlock>* blocks = nullptr;
+  DynamicArray<int> chain;
+  long long points = 0;
+  long long budget = kDxfPointBudget;
+};
+
+class DxfEntity : public Index {
+ public:
+  int32_t layerIndex = 0;
+  SObject<CSys<double>> cs;
+  SObject<Container<NurbsSegment<double>>> segments;
+  SObject<bool> closed;
+  SObject<VectorArray<Vec3<double>, double>> points;
+  SObject<std::string> blockName;
+  // An insert's block, the first of its name; -1 when the file defines none.
+  int32_t blockIndex = -1;
+  // A polyface mesh's face records: per face its corner count, then that many 0-based indices.
+  SObject<DynamicArray<int>> faces;
+
+  // A face entity: only the layer (points are set by the maker).
+  explicit DxfEntity(int layer) : layerIndex(layer) {}
+  // A curve entity with no segments yet.
+  DxfEntity(int layer, bool closedCurve, const CSys<double>* frame);
+  // An insert.
+  DxfEntity(int layer, const std::string& name, const CSys<double>* frame);
+
+  // Builds into the object of layerIndex; stack holds the enclosing inserts' frames, outermost
+  // first (an insert copies it before adding its own). False when the point budget ran out
+  // (nothing more should be built).
+  bool Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+
+ private:
+  bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+  bool BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+  bool BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+};
+
+// The scan of the raw text before dxflib: true when every line is shorter than 1024 bytes and
+// no count that dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74, LEADER 76) is
+// negative or above the number of group pairs. It also collects each polyface mesh's face
+// records (groups 71 to 74 of its face vertices), which dxflib does not pass on.
+class DxfGroupScan {
+ public:
+  long long pairs = 0;
+  // One entry per polyline that dxflib reports with the polyface flag, in file order.
+  Container<DynamicArray<int>> polyfaces;
+
+  bool Scan(const char* data, size_t size);
+};
+
+class CdxfBObj : public DL_CreationAdapter, public Index {
+ public:
+  Container<DxfLyr> layers;
+  Container<DxfEntity> entities;
+  Container<DxfBlock> blocks;
+  int32_t curBlock = -1;
+  // Face records of the polyface meshes, handed over by the scan; taken in order.
+  Container<DynamicArray<int>>* polyfaces = nullptr;
+
+  explicit CdxfBObj(Elements&) {}
+
+  // ---- the receiver ----
+  void addLayer(const DL_LayerData& data) override;
+  void addBlock(const DL_BlockData& data) override;
+  void endBlock() override;
+  void addLine(const DL_LineData& data) override;
+  void addArc(const DL_ArcData& data) override;
+  void addCircle(const DL_CircleData& data) override;
+  void addEllipse(const DL_EllipseData& data) override;
+  void addPolyline(const DL_PolylineData& data) override;
+  void addVertex(const DL_VertexData& data) override;
+  void addSpline(const DL_SplineData& data) override;
+  void addControlPoint(const DL_ControlPointData& data) override;
+  void add3dFace(const DL_3dFaceData& data) override;
+  void addInsert(const DL_InsertData& data) override;
+  void endSequence() override { EndTargets(); }
+  // Entities that produce nothing still end the polyline or spline before them, so that stray
+  // vertices and control points after them land nowhere.
+  void addPoint(const DL_PointData&) override { EndTargets(); }
+  void addXLine(const DL_XLineData&) override { EndTargets(); }
+  void addRay(const DL_RayData&) override { EndTargets(); }
+  void addTrace(const DL_TraceData&) override { EndTargets(); }
+  void addSolid(const DL_SolidData&) override { EndTargets(); }
+  void addMText(const DL_MTextData&) override { EndTargets(); }
+  void addText(const DL_TextData&) override { EndTargets(); }
+  void addArcAlignedText(const DL_ArcAlignedTextData&) override { EndTargets(); }
+  void addAttribute(const DL_AttributeData&) override { EndTargets(); }
+  void addDimAlign(const DL_DimensionData&, const DL_DimAlignedData&) override { EndTargets(); }
+  void addDimLinear(const DL_DimensionData&, const DL_DimLinearData&) override { EndTargets(); }
+  void addDimRadial(const DL_DimensionData&, const DL_DimRadialData&) override { EndTargets(); }
+  void addDimDiametric(const DL_DimensionData&, const DL_DimDiametricData&) override { EndTargets(); }
+  void addDimAngular(const DL_DimensionData&, const DL_DimAngular2LData&) override { EndTargets(); }
+  void addDimAngular3P(const DL_DimensionData&, const DL_DimAngular3PData&) override { EndTargets(); }
+  void addDimOrdinate(const DL_DimensionData&, const DL_DimOrdinateData&) override { EndTargets(); }
+  void addLeader(const DL_LeaderData&) override { EndTargets(); }
+  void addHatch(const DL_HatchData&) override { EndTargets(); }
+  void addImage(const DL_ImageData&) override { EndTargets(); }
+
+  // ---- after the read ----
+  // A file without layers gets layer "0"; inserts find their blocks.
+  void FinishRead();
+  // First layer of that exact name; 0 when none.
+  int CalcLyrIndex(const std::string& name) const;
+  // The sketch colour of a DXF colour number; layer >= 0 answers 256 (by layer) with that
+  // layer's colour. 13 is by block.
+  int CalcSketchColor(int colour, int layer) const;
+  // The object coordinate system of the current extrusion, its origin p mapped to world.
+  void CalcEntityCS(CSys<double>& cs, Vec3<double>& p);
+  // The arbitrary-axis rule of DXF for the normal n; the origin stays.
+  static void CalcOCS(CSys<double>& cs, Vec3<double>& n);
+
+ private:
+  DxfEntity* vertexTarget = nullptr;  // the polyline being read
+  DxfEntity* cpTarget = nullptr;      // the spline being read
+  int polyfaceNext = 0;
+  std::unordered_map<std::string, int> layerOf;
+
+  Container<DxfEntity>& CurList();
+  DxfEntity& Append(DxfEntity* e);
+  int CurLayer();
+  void EndTargets() { vertexTarget = cpTarget = nullptr; }
+};
+
+// The import after the file request, on the file's bytes: "NEW", the scan, dxflib's read, the
+// build and the writes through cmd. False when the file is refused, the budget runs out or the
+// host refuses an edit; what was written before stays. budget: points and block expansions.
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget);
+
+// The "DXF import" command: 1 for a version other than 3, 2 without the file request, else 0.
+int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void* serverData);
