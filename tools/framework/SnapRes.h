@@ -131,6 +131,9 @@ class SnapRes {
   // The event's snapped point onto the constraint ray, and onto its nearer crossing with the
   // grid lines under the work-plane grid.
   void CalculateConstraintEvent(BEvent& e) const;
+  // The best candidate onto the crossing of the constraint ray with the snapped geometry, or with
+  // the grid lines through the event's grid point; false when nothing crosses.
+  bool SetNearConstGridSnap(GObj& obj, BEvent& e);
   bool SetProjConstGridSnap(const BRay<double>& ray, BEvent& e);
   bool SetProjRulerSnap(const BRay<double>& ray, BEvent& e);
   void SetNearRulerSnap(GObj& obj, BEvent& e);

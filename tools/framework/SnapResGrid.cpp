@@ -8,6 +8,7 @@
 #include "document/GObj.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/surfaces/Surf.h"
 #include "math/PlanarAxisFnc.h"
 #include "mesh/Pol.h"
@@ -94,6 +95,122 @@ void SnapRes::CalculateConstraintEvent(BEvent& e) const {
     e.snapOut = A;
   else if (b)
     e.snapOut = B;
+}
+
+namespace {
+
+// Curves that each own their segments, made from free segments (points of their own).
+class FreeCurves {
+ public:
+  Points<double> store;
+  Container<Cur> curves;
+
+  void Add(BaseSegment<double>* seg) {
+    if (!seg) return;
+    curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, new Cur(store, seg, -1), 4);
+  }
+  void AddLine(const Vec3<double>& a, const Vec3<double>& b) { Add(new LineSegment<double>(a, b)); }
+  // The piece t0 - r .. t0 + r of the line o + t d, t0 the parameter of m's foot.
+  void AddPiece(const Vec3<double>& o, const Vec3<double>& d, const Vec3<double>& m, double r) {
+    const double dd = d.Dot(d);
+    if (!(dd > 0)) return;
+    const double t0 = (m - o).Dot(d) / dd;
+    AddLine(o + d * (t0 - r), o + d * (t0 + r));
+  }
+};
+
+// The cut points of every curve of a against every curve of b.
+void CutAll(VectorArray<Vec3<double>, double>& out, Container<Cur>& a, Container<Cur>& b, e_PAxis axis, double tol) {
+  for (int i = 0; i < a.count; ++i) {
+    if (!a.items[i]) continue;
+    Container<Index> links;
+    for (int j = 0; j < b.count; ++j)
+      if (b.items[j]) a.items[i]->CutCurveBB(links, *b.items[j], axis, tol);
+    a.items[i]->ExportCutPoints(out, i, nullptr);
+    a.items[i]->ResetCutLists();
+  }
+  for (int j = 0; j < b.count; ++j)
+    if (b.items[j]) b.items[j]->ResetCutLists();
+}
+
+// The point of pts nearest to q; false when there is none.
+bool Nearest(Vec3<double>& out, const VectorArray<Vec3<double>, double>& pts, const Vec3<double>& q) {
+  for (int k = 0; k < pts.count; ++k)
+    if (k == 0 || (pts.items[k] - q).LengthSq() < (out - q).LengthSq()) out = pts.items[k];
+  return pts.count > 0;
+}
+
+}  // namespace
+
+bool SnapRes::SetNearConstGridSnap(GObj& obj, BEvent& e) {
+  SnapPnt* best = Best();
+  const Ucs* u = hasUcs ? ucs.Obj() : nullptr;
+  if (!best || !u || !(constrRay.object || opt.gridMode == 2)) return false;
+  // S: the picked curve, or the edges of the picked polygon or surface.
+  FreeCurves S;
+  const GeomPick<double>* pk = best->pick.object;
+  const int item = pk ? pk->ItemI() : -1;
+  if (IsCurSnap() && item >= 0 && item < obj.curs.curves.count && obj.curs.curves.items[item]) {
+    const Container<BaseSegment<double>>& segs = obj.curs.curves.items[item]->segs;
+    for (int k = 0; k < segs.count; ++k)
+      if (segs.items[k]) S.Add(segs.items[k]->CloneNewPnt());
+  } else if (IsPolSnap() && item >= 0 && item < obj.polys.pols.count && obj.polys.pols.items[item]) {
+    Container<BaseSegment<double>> edges;
+    obj.polys.pols.items[item]->ExportEdges(edges, true);
+    for (int k = 0; k < edges.count; ++k) S.Add(edges.items[k]), edges.items[k] = nullptr;
+  } else if (IsSurfSnap() && item >= 0 && item < obj.polys.surfs.count && obj.polys.surfs.items[item]) {
+    Container<BaseSegment<double>> edges;
+    obj.polys.surfs.items[item]->ExportEdges(edges, true);
+    for (int k = 0; k < edges.count; ++k) S.Add(edges.items[k]), edges.items[k] = nullptr;
+  }
+  // A bubble around S for the view: its radius bounds the pieces of line that can cross S.
+  BBox<double> box;
+  bool boxed = false;
+  for (int i = 0; i < S.curves.count; ++i)
+    for (int k = 0; k < S.curves.items[i]->segs.count; ++k) {
+      VectorArray<Vec3<double>, double> pts;
+      S.curves.items[i]->segs.items[k]->CalcSpanDivPoints(pts, 8, false);
+      for (int q = 0; q < pts.count; ++q) {
+        if (!boxed) box.min = box.max = pts.items[q];
+        for (int c = 0; c < 3; ++c) {
+          box.min[c] = std::fmin(box.min[c], pts.items[q][c]);
+          box.max[c] = std::fmax(box.max[c], pts.items[q][c]);
+        }
+        boxed = true;
+      }
+    }
+  BBubble<double> bubble;
+  if (boxed) bubble.SetBox(box, e.PAxis());
+  const double r = bubble.radius;
+  const Vec3<double> m = bubble.centre;
+  FreeCurves C, H;
+  if (constrRay.object) C.AddPiece(constrRay.object->origin, constrRay.object->dir, m, r);
+  Vec3<double> G = e.CalcSnapOut();
+  if (opt.gridMode == 2) {
+    CalculateGridEvent(G);
+    H.AddPiece(G, u->cs.I, m, r);
+    H.AddPiece(G, u->cs.J, m, r);
+  }
+  const e_PAxis axis = IntersectAxis(e);
+  const double tol = 0.01 * (e.view ? e.view->PixSize() : BEvent::kNoViewPixSize);
+  VectorArray<Vec3<double>, double> cuts;
+  Vec3<double> q;
+  if (constrRay.object) {
+    CutAll(cuts, C.curves, S.curves, axis, tol);
+    if (cuts.count == 0) {
+      if (H.curves.count == 0) return false;
+      CutAll(cuts, H.curves, C.curves, axis, tol);
+    }
+  } else {
+    if (H.curves.count == 0) return false;
+    if (S.curves.count == 0 || !(IsCurSegSnap() || IsPolEdgSnap() || IsSurfEdgSnap()))
+      cuts.Add(G, 1);
+    else
+      CutAll(cuts, H.curves, S.curves, axis, tol);
+  }
+  if (!Nearest(q, cuts, best->pnt)) return false;
+  MoveBest(e, q);
+  return true;
 }
 
 bool SnapRes::SetProjConstGridSnap(const BRay<double>& ray, BEvent& e) {

@@ -331,6 +331,27 @@ TEST_F(RulerTest, Steps) {
   EXPECT_EQ(front.CountPnts(1), 5 + 1);
 }
 
+TEST_F(RulerTest, NearConstraintAndGridCrossings) {
+  UsePlane();
+  // Without a constraint ray and without the work-plane grid: nothing.
+  e.snapOut = V3(0.45, 0.3, 0);
+  ASSERT_EQ(res->AddSnapPoint(e, V3(0.45, 0.02, 0), 1, nullptr).value, 0);
+  res->SetGeomSnapPol(res->best, 0, 0, 0.45);
+  EXPECT_FALSE(res->SetNearConstGridSnap(*obj, e));
+  EXPECT_EQ(res->pnts.items[0]->pnt, V3(0.45, 0.02, 0));
+  // The grid lines through the grid point cross the polygon's edges; the nearest crossing wins.
+  opt.gridMode = 2;
+  opt.gridValue = 0.25;
+  ASSERT_TRUE(res->SetNearConstGridSnap(*obj, e));
+  EXPECT_NEAR((res->pnts.items[0]->pnt - V3(0.5, 0, 0)).Length(), 0, 1e-9);
+  // A constraint ray crosses the square's bottom and top: the bottom is nearer.
+  opt.gridMode = 0;
+  res->pnts.items[0]->pnt = V3(0.45, 0.02, 0);
+  res->constrRay.object = new BRay<double>(V3(0.3, -1, 0), V3(0, 1, 0));
+  ASSERT_TRUE(res->SetNearConstGridSnap(*obj, e));
+  EXPECT_NEAR((res->pnts.items[0]->pnt - V3(0.3, 0, 0)).Length(), 0, 1e-9);
+}
+
 TEST_F(RulerTest, ProjectionRuler) {
   opt.rulerMode = 0;
   opt.rulerAbs = 0.5;
