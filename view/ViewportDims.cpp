@@ -184,13 +184,10 @@ void Viewport::DRAW_UCS_GRID(const Ucs& ucs, const Vec2<int>& cell) {
     ucs.cs.CalcPntWorldToCs(h, hit);
     if (!std::isfinite(h.x) || !std::isfinite(h.y)) continue;
     if (k == 0) c = h, centre = true;
-    if (!area.valid) {
-      area.min = area.max = h;
-      area.valid = true;
-    } else {
-      area.min = Vec2<double>(std::fmin(area.min.x, h.x), std::fmin(area.min.y, h.y));
-      area.max = Vec2<double>(std::fmax(area.max.x, h.x), std::fmax(area.max.y, h.y));
-    }
+    if (area.valid)
+      area.AddPnt(h);
+    else
+      area.Set2Pnt(h, h);
   }
   if (!centre) return;
   const double hx = std::fmin(200 * g, area.max.x - area.min.x) / 2;

@@ -18,6 +18,7 @@
 #include "options/Options.h"
 #include "options/SnapOpt.h"
 #include "support/RecordingViewport.h"
+#include "support/SnapFixtures.h"
 #include "tools/edit/RoundTool.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/EventPick.h"
@@ -30,14 +31,6 @@ namespace {
 using V3 = Vec3<double>;
 constexpr double kDeg = 0.017453292519943295;
 
-class DragEvent : public BEvent {
- public:
-  double hostDrag = 0;
-  int SnapPlatfLenght(double&) override { return 0; }
-  Vec3<double> SnapPlatfPnt() override { return snapOut; }
-  double SnapPlatfDragLenght() const override { return hostDrag; }
-};
-
 // A handle that the nearest-handle search considers, optionally a coordinate-system handle.
 class NearHnd : public Hnd {
  public:
@@ -47,24 +40,15 @@ class NearHnd : public Hnd {
   bool IsCsHnd() const override { return cs; }
 };
 
-class HndTest : public ::testing::Test {
+class HndTest : public OptionsFixture {
  protected:
   void SetUp() override {
-    StartupCellTables();
-    StartupGCellTable();
-    StartupOptions();
+    OptionsFixture::SetUp();
     valueTag = node.AddTag("Value", new DblCell());
     typeTag = node.AddTag("Type", ValType::Create());
   }
-  void TearDown() override {
-    ShutdownOptions();
-    ShutdownGCellTable();
-    ShutdownCellTables();
-  }
   ValType& Type() { return *static_cast<ValType*>(typeTag->value.object); }
   double& Value() { return static_cast<DblCell*>(valueTag->value.object)->value; }
-  static Tag* Snap(int i) { return g_opt.object->Snap()->TagAt(i); }
-
   HCell node;
   Tag* valueTag = nullptr;
   Tag* typeTag = nullptr;
@@ -141,7 +125,7 @@ TEST_F(HndTest, ValueDrags) {
     options.object->snapOptions.gridValue = c.gridValue;
     Value() = c.down;
     h->DownHnd();
-    DragEvent e;
+    TestEvent e;
     e.view = &vp;
     e.pressVpt = Vec2<double>(0.2, 0);
     e.eventVpt = Vec2<double>(0.2 + c.dx, 0);
@@ -150,14 +134,16 @@ TEST_F(HndTest, ValueDrags) {
     h->AdjustValue(e);
     EXPECT_NEAR(Value(), c.expect, 1e-12) << c.name;
     EXPECT_TRUE(std::isfinite(Value())) << c.name;
-    if (c.expect != c.down) EXPECT_TRUE(valueTag->IsDirty()) << c.name;
+    if (c.expect != c.down) {
+      EXPECT_TRUE(valueTag->IsDirty()) << c.name;
+    }
   }
 }
 
 TEST_F(HndTest, MissingTagsAreTolerated) {
   Hnd h(V3(1, 2, 3));
   RecordingViewport vp(2, 0.1);
-  DragEvent e;
+  TestEvent e;
   e.eventVpt = Vec2<double>(5, 0);
   h.DownHnd();
   h.AdjustValue(e);
@@ -202,7 +188,7 @@ TEST_F(HndTest, ValueTexts) {
 
 TEST_F(HndTest, MovingKeepsTheViewDepth) {
   RecordingViewport vp(1, 0.1);  // looking along Y
-  DragEvent e;
+  TestEvent e;
   e.view = &vp;
   e.snapOut = V3(4, 5, 6);
   Hnd h(V3(1, 2, 3));
@@ -227,7 +213,7 @@ TEST_F(HndTest, MovingKeepsTheViewDepth) {
 
 TEST_F(HndTest, HandleUnderTheMouse) {
   RecordingViewport front(2, 0.125);  // grip size 1.875
-  DragEvent e;
+  TestEvent e;
   e.view = &front;
   e.eventRay = BRay<double>(V3(), V3(0, 0, -1));
   struct Case {
@@ -266,7 +252,7 @@ TEST_F(HndTest, HandleUnderTheMouse) {
 
 TEST_F(HndTest, NearestHandle) {
   RecordingViewport front(2, 0.1);
-  DragEvent e;
+  TestEvent e;
   e.view = &front;
   e.eventRay = BRay<double>(V3(), V3(0, 0, -1));
   Ucs facing;
@@ -324,13 +310,8 @@ class RayHndTest : public HndTest {
   void SetUp() override {
     HndTest::SetUp();
     obj = std::make_unique<GObj>(store);
-    const V3 sq[4] = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)};
-    int ids[4];
-    for (int i = 0; i < 4; ++i) ids[i] = obj->polys.pnts.AddNewPoint(sq[i], 8);
-    obj->polys.AddPol(ids, 4, 4);
-    VectorArray<Vec3<double>, double> line;
-    for (V3 p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 3, 0)}) line.Add(p, 4);
-    obj->curs.AddPolyLine(line, false, -1, 4);
+    AddPolygon(*obj, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+    AddPolyline(*obj, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 3, 0)});
   }
   void TearDown() override {
     obj.reset();
@@ -347,7 +328,7 @@ TEST_F(RayHndTest, PolygonEdge) {
   EXPECT_NEAR(h.pos.x, 0.5, 1e-12);
   EXPECT_NEAR(h.pos.y, -0.5, 1e-12);
   RecordingViewport vp(2, 0.1);
-  DragEvent e;
+  TestEvent e;
   e.view = &vp;
   e.eventRay = BRay<double>(V3(0.7, -2, 0), V3(0, 0, -1));
   h.MoveHnd(e);

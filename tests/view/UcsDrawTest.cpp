@@ -13,6 +13,7 @@
 #include "options/Options.h"
 #include "options/SnapOpt.h"
 #include "support/RecordingViewport.h"
+#include "support/SnapFixtures.h"
 #include "tools/framework/BEvent.h"
 #include "view/Ucs.h"
 
@@ -20,41 +21,19 @@ namespace {
 
 using V3 = Vec3<double>;
 
-class PlainEvent : public BEvent {
- public:
-  int SnapPlatfLenght(double&) override { return 0; }
-  Vec3<double> SnapPlatfPnt() override { return snapOut; }
-};
-
-class UcsDraw : public ::testing::Test {
+class UcsDraw : public OptionsFixture {
  protected:
-  void SetUp() override {
-    StartupCellTables();
-    StartupGCellTable();
-    StartupOptions();
-  }
-  void TearDown() override {
-    ShutdownOptions();
-    ShutdownGCellTable();
-    ShutdownCellTables();
-  }
-  static Tag* Snap(int i) { return g_opt.object->Snap()->TagAt(i); }
   static void SetGrid(bool on, double step) {
-    static_cast<BoolCell*>(Snap(SnapOpt::TAG_GRID)->value.object)->value = on;
-    static_cast<DblCell*>(Snap(SnapOpt::TAG_GRID_UNIT)->value.object)->value = step;
-  }
-  // The front plane (normal +Z) made in the front view.
-  static void Front(Ucs& u) {
-    u.cs = CSys<double>{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3()};
-    u.axis = 2;
+    SetSnapBool(SnapOpt::TAG_GRID, on);
+    SetSnapDbl(SnapOpt::TAG_GRID_UNIT, step);
   }
 };
 
 TEST_F(UcsDraw, RulerLabelsOfTheSnappedPoint) {
   RecordingViewport vp(2, 0.1);
   Ucs u;
-  Front(u);
-  PlainEvent e;
+  SetFrontPlane(u);
+  TestEvent e;
   e.view = &vp;
   struct Case {
     V3 snapped;
@@ -84,7 +63,7 @@ TEST_F(UcsDraw, RulerLabelsOfTheSnappedPoint) {
   ASSERT_EQ(vp.TextsIn(1).size(), 2u);
   EXPECT_EQ(vp.texts[vp.texts.size() - 2].pix, vp.CalcPntWorldToPix(V3(2, -4, 0)));
   // Without the ruler switch nothing of it is drawn.
-  *Snap(SnapOpt::TAG_UCS_RUL)->IntM() = 0;
+  *SnapTag(SnapOpt::TAG_UCS_RUL)->IntM() = 0;
   vp.Clear();
   u.Draw(vp, e, 3);
   EXPECT_TRUE(vp.TextsIn(1).empty());
@@ -94,15 +73,12 @@ TEST_F(UcsDraw, RulerLabelsOfTheSnappedPoint) {
 TEST_F(UcsDraw, PickedPolygonOnlyWithUcsPol) {
   meshfix::FaceStore store;
   GObj obj(store);
-  const V3 rect[4] = {V3(0, 0, 0), V3(4, 0, 0), V3(4, 2, 0), V3(0, 2, 0)};
-  int ids[4];
-  for (int i = 0; i < 4; ++i) ids[i] = obj.polys.pnts.AddNewPoint(rect[i], 8);
-  obj.polys.AddPol(ids, 4, 4);
+  AddPolygon(obj, {V3(0, 0, 0), V3(4, 0, 0), V3(4, 2, 0), V3(0, 2, 0)});
   RecordingViewport vp(2, 0.1);
   Ucs u;
-  Front(u);
+  SetFrontPlane(u);
   u.SetObjPick(obj, PolPick<double>(0, V3(1, 1, 0)));
-  PlainEvent e;
+  TestEvent e;
   for (int on : {0, 1}) {
     *u.TagAt(Ucs::TAG_UCS_POL)->IntM() = on;
     vp.Clear();
@@ -116,7 +92,7 @@ TEST_F(UcsDraw, AxesAndGridByViewAndBoxes) {
   Ucs u;
   u.cs = Ucs::GroundCSys();
   u.axis = 6;
-  PlainEvent e;
+  TestEvent e;
   e.gridIdx = Vec2<int>(1 << 30, 1 << 30);
   SetGrid(true, 1);
 

@@ -10,6 +10,7 @@
 #include "options/Options.h"
 #include "options/SnapOpt.h"
 #include "support/RecordingViewport.h"
+#include "support/SnapFixtures.h"
 #include "view/Ucs.h"
 #include "view/Viewport.h"
 
@@ -18,30 +19,15 @@ namespace {
 using V3 = Vec3<double>;
 constexpr double kPi = 3.14159265358979323846;
 
-class ViewportDims : public ::testing::Test {
+class ViewportDims : public OptionsFixture {
  protected:
-  void SetUp() override {
-    StartupCellTables();
-    StartupOptions();
-  }
-  void TearDown() override {
-    ShutdownOptions();
-    ShutdownCellTables();
-  }
-  static void SetGrid(double step) {
-    static_cast<DblCell*>(g_opt.object->Snap()->TagAt(SnapOpt::TAG_GRID_UNIT)->value.object)->value = step;
-  }
-  // A work plane in the view plane of the front view (type 2): X right, Y up.
-  static void Front(Ucs& u) {
-    u.cs = CSys<double>{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3()};
-    u.axis = 2;
-  }
+  static void SetGrid(double step) { SetSnapDbl(SnapOpt::TAG_GRID_UNIT, step); }
 };
 
 TEST_F(ViewportDims, GridsNeedABoxAndThreePixelSteps) {
   RecordingViewport vp(2, 0.1);
   Ucs u;
-  Front(u);
+  SetFrontPlane(u);
   SetGrid(0.2);  // two pixels
   vp.DRAW_ORTHO_GRID(u, Vec2<int>(1000, 1000));
   vp.DRAW_UCS_GRID(u, Vec2<int>(1000, 1000));
@@ -63,7 +49,7 @@ TEST_F(ViewportDims, GridsNeedABoxAndThreePixelSteps) {
 TEST_F(ViewportDims, OrthoGridMarksItsRowAndColumnAsTicks) {
   RecordingViewport vp(2, 0.1);  // the box spans -5..5 both ways
   Ucs u;
-  Front(u);
+  SetFrontPlane(u);
   SetGrid(1);
   vp.DRAW_ORTHO_GRID(u, Vec2<int>(2, -1));
   // 11 x 11 positions: the column x = 2 and the row y = -1 are ticks (the crossing both).
@@ -84,7 +70,7 @@ TEST_F(ViewportDims, OrthoGridMarksItsRowAndColumnAsTicks) {
 TEST_F(ViewportDims, UcsGridOverAVeryLargeViewDrawsAtMost201By201) {
   RecordingViewport vp(2, 1, 100000, 100000);
   Ucs u;
-  Front(u);
+  SetFrontPlane(u);
   u.cs.O = V3(0.4, 0, 0);
   SetGrid(3);
   vp.DRAW_UCS_GRID(u, Vec2<int>(1 << 30, 1 << 30));

@@ -170,14 +170,10 @@ bool SnapRes::SetNearConstGridSnap(GObj& obj, BEvent& e) {
     for (int k = 0; k < S.curves.items[i]->segs.count; ++k) {
       VectorArray<Vec3<double>, double> pts;
       S.curves.items[i]->segs.items[k]->CalcSpanDivPoints(pts, 8, false);
-      for (int q = 0; q < pts.count; ++q) {
-        if (!boxed) box.min = box.max = pts.items[q];
-        for (int c = 0; c < 3; ++c) {
-          box.min[c] = std::fmin(box.min[c], pts.items[q][c]);
-          box.max[c] = std::fmax(box.max[c], pts.items[q][c]);
-        }
-        boxed = true;
-      }
+      if (pts.count == 0) continue;
+      if (!boxed) box.Set(pts.items, 1);
+      for (int q = 0; q < pts.count; ++q) box.AddPnt(pts.items[q]);
+      boxed = true;
     }
   BBubble<double> bubble;
   if (boxed) bubble.SetBox(box, e.PAxis());

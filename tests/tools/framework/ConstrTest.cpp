@@ -11,26 +11,18 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
+#include "support/SnapFixtures.h"
 
 namespace {
 
 using V3 = Vec3<double>;
 constexpr double kPi = 3.14159265358979323846;
 
-class ConstrTest : public ::testing::Test {
+class ConstrTest : public OptionsFixture {
  protected:
-  void SetUp() override {
-    StartupCellTables();
-    StartupOptions();
-  }
-  void TearDown() override {
-    ShutdownOptions();
-    ShutdownCellTables();
-  }
   static void SetAngle(bool ctrl, double step) {
-    SnapOpt* s = g_opt.object->Snap();
-    static_cast<BoolCell*>(s->TagAt(SnapOpt::TAG_ANGLE_CTRL)->value.object)->value = ctrl;
-    static_cast<DblCell*>(s->TagAt(SnapOpt::TAG_ANGLE_VAL)->value.object)->value = step;
+    SetSnapBool(SnapOpt::TAG_ANGLE_CTRL, ctrl);
+    SetSnapDbl(SnapOpt::TAG_ANGLE_VAL, step);
   }
   // The ground frame: X, Y = world Z, normal world Y.
   const CSys<double> frame = CSys<double>{V3(1, 0, 0), V3(0, 0, 1), V3(0, 1, 0), V3()};

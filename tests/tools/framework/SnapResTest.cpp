@@ -13,6 +13,7 @@
 #include "mesh/MeshFixtures.h"
 #include "options/Options.h"
 #include "support/RecordingViewport.h"
+#include "support/SnapFixtures.h"
 #include "tools/framework/BEvent.h"
 #include "view/Ucs.h"
 
@@ -20,17 +21,10 @@ namespace {
 
 using V3 = Vec3<double>;
 
-class PlainEvent : public BEvent {
- public:
-  int SnapPlatfLenght(double&) override { return 0; }
-  Vec3<double> SnapPlatfPnt() override { return snapOut; }
-};
-
-class SnapResTest : public ::testing::Test {
+class SnapResTest : public OptionsFixture {
  protected:
   void SetUp() override {
-    StartupCellTables();
-    StartupGCellTable();
+    OptionsFixture::SetUp();
     std::memset(&opt, 0, sizeof opt);
     opt.snap = 1;
     opt.snapThresholdPix = 10;
@@ -42,8 +36,7 @@ class SnapResTest : public ::testing::Test {
   }
   void TearDown() override {
     res.reset();
-    ShutdownGCellTable();
-    ShutdownCellTables();
+    OptionsFixture::TearDown();
   }
   void UsePlane() {
     SSlave<Ucs> s;
@@ -60,7 +53,7 @@ class SnapResTest : public ::testing::Test {
   SNAP_OPTIONS opt;
   std::unique_ptr<SnapRes> res;
   RecordingViewport front{2, 0.1};  // tolerance 1
-  PlainEvent e;
+  TestEvent e;
   Ucs plane;
 };
 
@@ -155,9 +148,7 @@ TEST_F(SnapResTest, ProjectionPoints) {
 TEST_F(SnapResTest, ProjectionRaysOfAPolylineCorner) {
   meshfix::FaceStore store;
   GObj obj(store);
-  VectorArray<Vec3<double>, double> line;
-  for (V3 p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 3, 0)}) line.Add(p, 4);
-  obj.curs.AddPolyLine(line, false, -1, 4);
+  AddPolyline(obj, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 3, 0)});
   const BaseSegment<double>& s0 = *obj.curs.curves.items[0]->segs.items[0];
   opt.snapProj = opt.projTan = opt.projPerp = opt.projOrtho = 1;
   opt.projCount = 4;
@@ -258,13 +249,8 @@ class RulerTest : public SnapResTest {
   void SetUp() override {
     SnapResTest::SetUp();
     obj = std::make_unique<GObj>(store);
-    const V3 sq[4] = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)};
-    int ids[4];
-    for (int i = 0; i < 4; ++i) ids[i] = obj->polys.pnts.AddNewPoint(sq[i], 8);
-    obj->polys.AddPol(ids, 4, 4);
-    VectorArray<Vec3<double>, double> line;
-    for (V3 p : {V3(0, 0, 0), V3(1, 0, 0)}) line.Add(p, 4);
-    obj->curs.AddPolyLine(line, false, -1, 4);
+    AddPolygon(*obj, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+    AddPolyline(*obj, {V3(0, 0, 0), V3(1, 0, 0)});
     opt.snapRuler = 1;
   }
   void TearDown() override {
