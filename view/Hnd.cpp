@@ -263,7 +263,7 @@ Hnd* Live(Container<SSlave<Hnd>>& handles, int i) { return handles.items[i] ? ha
 }  // namespace
 
 void Hnd::CalcSnapToHnd(SSlave<Hnd>& out, Container<SSlave<Hnd>>& handles, const BEvent& ev, e_Alignment al) {
-  const double g = 15 * ev.PixSize();
+  const double g = ev.view ? ev.view->GripSize() : 15 * ev.PixSize();
   const e_PAxis t = ev.PAxis();
   const BRay<double>& ray = ev.EventRay();
   DynamicArray<int> cands;
