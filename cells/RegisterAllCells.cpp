@@ -59,6 +59,7 @@
 #include "view/Ucs.h"
 #include "document/Choice.h"
 #include "document/GObj.h"
+#include "document/Util.h"
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
@@ -281,6 +282,7 @@ const s_CellRow kCellRows[] = {
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),
     KELBO_CELL_ROW(GObj),
+    KELBO_CELL_ROW(Util),
     KELBO_CELL_ROW(Scene),
     KELBO_CELL_ROW(LwScene),
     {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},

@@ -132,12 +132,16 @@ void GObj::Log(const char* text) {
   polys.Log(text);
 }
 
-void GObj::MarkNewElem() {
-  polys.ClearElemPol();
+void GObj::SetPntsNew() {
   for (int i = 0; i < polys.pnts.pnts.count; ++i) {
     polys.pnts.pnts.items[i].state = 2;
     polys.pnts.pnts.items[i].elemPntI = -1;
   }
+}
+
+void GObj::MarkNewElem() {
+  polys.ClearElemPol();
+  SetPntsNew();
 }
 
 void GObj::ResetInElem() {

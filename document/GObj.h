@@ -10,10 +10,12 @@
 #include "math/CSys.h"
 #include "mesh/Polys.h"
 #include "mesh/cut/CVolumes.h"
+#include "mesh/cut/RtBool.h"
 #include "tools/framework/BTool.h"
 
 class Elements;
 class Wrap;
+struct st_UV_OPTIONS;
 
 // What Alloc reads from the store.
 using ObjAllocFlag = uint32_t;
@@ -82,6 +84,23 @@ class GObj : public Choice {
   void MarkNewElem();
   // MarkNewElem, and the store's input goes.
   void ResetInElem();
+  // Every point of the polygon set becomes new (state 2, no host point).
+  void SetPntsNew();
+
+  // The tools' writer: mode 0 writes the polygons (on new points, with their UV maps) and then
+  // the surfaces through the object's store, leaving curves and instances out. The modes that
+  // combine the object with target's volumes (1 add, 2 sub, 3 int, 4 cut; a tool's popup index
+  // i is handed over as (i + 5) % 5) write nothing yet. target must be given for them.
+  void WriteLegacy(e_RTBOOL mode, bool extrude, double curveTolerance, int reduce, GObj* target,
+                   const CSys<double>& ucs, bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv);
+  // The node build: false when the object is not initialised, has no node or stays dirty after
+  // its refresh (the caller tries again); true otherwise, a clean object writing nothing. The
+  // object writes between the store's build begin and end, lets its children's modifiers
+  // rewrite the result, and a modifier re-applies itself to its parent.
+  bool Build();
+  // Writes this object's modification of parent's geometry; false when the object is empty or
+  // parent is no document node.
+  bool BuildModifier(Wrap& parent, double tolerance);
   void UVDefault();
 
  private:

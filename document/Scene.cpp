@@ -6,6 +6,7 @@
 #include "document/BUndo.h"
 #include "document/Choice.h"
 #include "document/GObj.h"
+#include "document/Util.h"
 #include "document/Wrap.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwSysIO.h"
@@ -237,6 +238,11 @@ int Scene::Mouse() {
   }
   if (undo.active && phase == 1) undo.End(*this, UNDO_NAME, UNDO_UP);
   return result;
+}
+
+void Scene::Modify() {
+  Choice* c = focus.object ? focus.object->choice.Obj() : nullptr;
+  if (c && IsKindOfKey(c->CellSKey(), Util::SKEY)) static_cast<Util*>(c)->Modify();
 }
 
 void Scene::Draw(Viewport& vp) {

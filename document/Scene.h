@@ -91,6 +91,8 @@ class Scene : public GCell {
   // The scene-level mouse of an edited choice: the parent-picking states, the undo step of a
   // press, and the choice's own mouse in the idle and working states.
   int Mouse();
+  // The focused utility's modify step; nothing without a live utility in the focus.
+  void Modify();
   void Draw(Viewport& viewport);
   void CalcStatsTexts(Container<DynamicString<char> >& objects, Container<DynamicString<char> >& platforms,
                       Container<DynamicString<char> >& all, Container<DynamicString<char> >& selected);

@@ -1,3 +1,4 @@
 #include "host/LwGlobal.h"
 
 LwGlobalFunc globalm = nullptr;
+st_LWModCommand* localm = nullptr;

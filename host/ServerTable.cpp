@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "host/LwWebCmd.h"
+
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
 
@@ -133,9 +135,9 @@ constexpr s_ServerRow kRows[kServerCount] = {
     {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, NA},
     {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, NA},
-    {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, NA},
+    {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
     {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, NA},
-    {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, NA},
+    {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, NA},
     {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
     {"DXFimport", "DXF import", CMD, G("Options"), nullptr, NA},

@@ -54,7 +54,17 @@ class AutoParentOpt : public HCell {
 class GlobalOpt : public HCell {
  public:
   static constexpr unsigned long long SKEY = 0x43b8e31dca93b818ull;  // "GlobalOpt"
-  enum { TAG_PRESET_PATH_TYPE = 0, TAG_PRESET_PATH = 1, TAG_UNITS = 2, TAG_PICK_PORT_AXIS = 3 };
+  enum {
+    TAG_PRESET_PATH_TYPE = 0,
+    TAG_PRESET_PATH = 1,
+    TAG_UNITS = 2,
+    TAG_PICK_PORT_AXIS = 3,
+    TAG_BUTTONS_ENABLED = 4,
+    TAG_BUTTON_SIZE_PIX = 5,
+    TAG_BUTTON_GAP_PIX = 6,
+    TAG_BUTTON_CORN_OFFSET_X = 7,
+    TAG_BUTTON_CORN_OFFSET_Y = 8,
+  };
   static constexpr int TAG_COUNT = 18;
   // Every tag back to its first value, except the preset folder, which stays.
   KELBO_OPTION_CELL_DECL(GlobalOpt)

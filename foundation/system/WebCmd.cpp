@@ -13,14 +13,17 @@ void OpenPage(const char* path, const char* query) {
 
 }  // namespace
 
+void OpenSupportPage() { OpenPage("support.php", "event=plugin_support"); }
+void OpenForumPage() { OpenPage("forum.php", "event=plugin_forum"); }
+
 WebSupportCmd::~WebSupportCmd() {}
 KELBO_CELL_KEYS_DEF(WebSupportCmd, Cmd)
 bool WebSupportCmd::IsEnabled() { return true; }
 bool WebSupportCmd::IsActive() { return false; }
-void WebSupportCmd::Execute(Scene&) { OpenPage("support.php", "event=plugin_support"); }
+void WebSupportCmd::Execute(Scene&) { OpenSupportPage(); }
 
 WebForumCmd::~WebForumCmd() {}
 KELBO_CELL_KEYS_DEF(WebForumCmd, Cmd)
 bool WebForumCmd::IsEnabled() { return true; }
 bool WebForumCmd::IsActive() { return false; }
-void WebForumCmd::Execute(Scene&) { OpenPage("forum.php", "event=plugin_forum"); }
+void WebForumCmd::Execute(Scene&) { OpenForumPage(); }

@@ -7,6 +7,10 @@
 // The product's web service: scheme and host, without a trailing "/".
 constexpr char const* WEB_SERVICE_ADDRESS = "https://www.ostrelix.com";
 
+// Opens address/support.php?event=plugin_support and address/forum.php?event=plugin_forum.
+void OpenSupportPage();
+void OpenForumPage();
+
 class WebSupportCmd : public Cmd {
  public:
   static constexpr unsigned long long SKEY = 0x0541c2fbe77aae27ull;  // "WebSupportCmd"

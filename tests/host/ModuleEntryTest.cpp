@@ -101,7 +101,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
     ++refusing;
     for (int v : {0, 3, 4, 5}) EXPECT_EQ(s.activate(v, &memhost::Host::Global, nullptr, nullptr), 1) << s.name;
   }
-  EXPECT_EQ(refusing, kServerCount - 2);
+  EXPECT_EQ(refusing, kServerCount - 4);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

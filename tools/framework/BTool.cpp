@@ -1,8 +1,13 @@
 #include "tools/framework/BTool.h"
 
+#include <climits>
+
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
 #include "options/TagRows.h"
+#include "tools/framework/BEvent.h"
 #include "view/Ucs.h"
 
 namespace {
@@ -21,8 +26,40 @@ int IntTag(const HCell& c, int i, int otherwise) {
 }
 }  // namespace
 
-BTool::BTool() {}
+namespace {
+SSlave<BTool> RefOf(BTool* tool) {
+  SSlave<BTool> r;
+  r = tool;
+  return r;
+}
+}  // namespace
+
+BTool::BTool() : buttons(RefOf(this)) {}
 BTool::~BTool() {}
+
+const Cell* BTool::ParentChoiceC() const {
+  const Cell* p = parent.Obj();
+  if (!p || !IsKindOfKey(p->CellSKey(), BTag::SKEY)) return nullptr;
+  return static_cast<const BTag*>(p)->owner;
+}
+
+int BTool::HndCount() const { return toolButs.selected < 0 && hnd.Obj() ? hnds.count : 1; }
+
+int BTool::Handle(BEvent& e, Vec3<double>& pos, int) {
+  const Hnd* h = hnd.Obj();
+  if (!h) return 0;
+  pos = e.EventRay().origin;
+  return h->rank < INT_MAX ? h->rank + 1 : INT_MAX;
+}
+
+void BTool::IniPAxisBut() {
+  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
+  Tag* block = g ? g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS) : nullptr;
+  Cell* v = block ? block->value.object : nullptr;
+  Tag* axis = v && IsKindOfKey(v->CellSKey(), HCell::SKEY) ? static_cast<HCell*>(v)->TagAt(0) : nullptr;
+  if (!axis) return;
+  buttons.AddGrpM(1, 4, 6, Vec2<int>(0, -30)).AddBut(new PAxisBut(*axis, Vec2<int>(0, 0)), 1);
+}
 unsigned long long BTool::BaseCellSKeyStat() { return HCell::SKEY; }
 unsigned long long BTool::BaseCellSKey() const { return HCell::SKEY; }
 unsigned long long BTool::CellSKey() const { return SKEY; }

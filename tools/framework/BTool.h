@@ -1,12 +1,14 @@
 #pragma once
 // The tool bases: BTool, the cell every interactive tool is, with its mouse and drawing contract;
 // CsTool, the construction tool with its work plane and depth type; EditTool, the base of the
-// tools that edit picked geometry. These hold what the scene and the document objects call;
-// handles, button groups and the click sequence belong to the tools' own subsystem.
+// tools that edit picked geometry. A tool keeps its active handle and its handle list (what the
+// host's handle callbacks are told), its viewport button strips and its work-plane buttons.
 
 #include "cells/HCell.h"
 #include "math/BBox.h"
 #include "math/CSys.h"
+#include "ui/Buttons.h"
+#include "view/Hnd.h"
 
 class BEvent;
 class Scene;
@@ -20,6 +22,11 @@ class BTool : public HCell {
  public:
   static constexpr unsigned long long SKEY = 0x3e2c45808c5b18abull;  // "BTool"
   enum { TAG_FIX = 0 };
+
+  SSlave<Hnd> hnd;                 // the handle the user works with; empty when none
+  Container<SSlave<Hnd> > hnds;    // every handle the tool shows, not owned
+  Buttons buttons;                 // the viewport button strips
+  BButGroup toolButs;              // the work-plane buttons
 
   BTool();
   ~BTool() override;
@@ -42,7 +49,18 @@ class BTool : public HCell {
   virtual int MouseDown(BEvent& e, Scene& scene) { return 0; }
   virtual int MouseUp(BEvent& e, Scene& scene) { return 0; }
   virtual int MouseMove(BEvent& e, Scene& scene) { return 0; }
-  virtual const Cell* ParentChoiceC() const { return nullptr; }
+  // The cell owning the tag whose value this tool is; null when the tool hangs in no tag.
+  virtual const Cell* ParentChoiceC() const;
+
+  // The host's handle count: the handle list's length while a handle is active and no
+  // work-plane button is pressed, else 1.
+  int HndCount() const;
+  // Without an active handle 0 and pos untouched; else pos becomes the origin of the event's
+  // ray and the answer the active handle's rank + 1. The index is not used.
+  int Handle(BEvent& e, Vec3<double>& pos, int index);
+  // A group beyond the min-y edge of the tool's box with one axis button on "PortAxis" of the
+  // global options' "PickPortAxis".
+  void IniPAxisBut();
 };
 
 class CsTool : public BTool {

@@ -24,4 +24,7 @@ class CSnap : public Snap {
   const char* CellName() const override { return "CSnap"; }
   static Cell* Create() { return nullptr; }
   static unsigned long long BaseCellSKeyStat() { return Snap::SKEY; }
+
+  // At a tool's end: the snap geometry goes.
+  void FreeSnapObj() { ResetGeom(); }
 };

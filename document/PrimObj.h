@@ -1,0 +1,27 @@
+#pragma once
+// _PrimObj: the document object through which the drawing tools and the primitive objects build
+// primitive geometry in a local frame (base on z = 0, height along +Z) and write it. It answers
+// with the keys and name of GObj. flat tells that its geometry is two-dimensional, so that the
+// boolean writer extrudes it through the target's volumes first.
+
+#include "document/GObj.h"
+
+class _PrimObj : public GObj {
+ public:
+  bool flat = false;
+
+  explicit _PrimObj(Elements& store) : GObj(store) {}
+  ~_PrimObj() override;
+
+  using GObj::Draw;
+  int Mouse(Scene&) override { return 0; }
+  bool CalcObjCSys(CSys<double>&) override { return false; }
+  bool IsBuild() const override { return true; }
+  bool IsModify() const override { return false; }
+  bool IsLinkMe() const override { return false; }
+
+  // The tools' writer of a primitive: without boolean or with mode 0 the plain write of
+  // GObj::WriteLegacy through this object's store; the boolean modes write nothing yet.
+  void Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int reduce, GObj* target, const CSys<double>& ucs,
+            bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv);
+};

@@ -1,0 +1,169 @@
+#include "host/LwTool.h"
+
+#include "document/LwScene.h"
+#include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/framework/BTool.h"
+#include "tools/framework/CSnap.h"
+#include "view/LwViewport.h"
+#include "view/Ucs.h"
+
+namespace {
+
+LwToolData& Data(void* inst) { return *static_cast<LwToolData*>(inst); }
+
+// The layers the snapping store reads: every layer with "SNAP" and "BG LAYERS" both on.
+int SnapLayers() {
+  const OPTIONS* o = options.object;
+  return o && o->snapOptions.snap && o->snapOptions.snapBg ? 4 : 0;
+}
+
+}  // namespace
+
+LwToolData::~LwToolData() {}
+
+void LwToolData::ReadStores(st_MeshEditOp* op) {
+  if (LwElements* out = OutStore()) out->AddLwMesh(0, 0, 0, op);
+  LwElements* in = InStore();
+  if (in && in != OutStore()) in->AddLwMesh(0, 0, SnapLayers(), op);
+}
+
+const Ucs* LwToolData::EndUcs() {
+  BTool* t = ToolM();
+  if (!t || !IsKindOfKey(t->CellSKey(), CsTool::SKEY)) return nullptr;
+  return static_cast<CsTool*>(t)->WorkUcs();
+}
+
+LwViewport& LwTool::DownViewport() {
+  static LwViewport viewport;
+  return viewport;
+}
+
+void LwTool::Done(void* inst) { delete &Data(inst); }
+
+void LwTool::Draw(void* inst, st_LWWireDrawAccess* access) {
+  LwToolData& d = Data(inst);
+  LwViewport vp;
+  vp.RefreshDraw(access, nullptr);
+  if (BTool* t = d.ToolM()) t->Draw(vp, true, false);
+  d.DrawMore(vp);
+  d.redraw = 0;
+}
+
+const char* LwTool::Help(void*, st_LWToolEvent*) { return nullptr; }
+
+int LwTool::Dirty(void* inst) { return Data(inst).redraw ? 3 : 0; }
+
+int LwTool::Count(void* inst, st_LWToolEvent*) {
+  BTool* t = Data(inst).ToolM();
+  return t ? t->HndCount() : 0;
+}
+
+int LwTool::Handle(void* inst, st_LWToolEvent*, int i, double pos[3]) {
+  BTool* t = Data(inst).ToolM();
+  LwScene* s = lw_scene.object;
+  if (!t || !s || !pos) return 0;
+  Vec3<double> p(pos[0], pos[1], pos[2]);
+  const int r = t->Handle(s->event, p, i);
+  pos[0] = p.x, pos[1] = p.y, pos[2] = p.z;
+  return r;
+}
+
+int LwTool::Adjust(void* inst, st_LWToolEvent* event, int i) {
+  LwToolData& d = Data(inst);
+  LwScene* s = lw_scene.object;
+  if (s && event) {
+    s->event.Adjust(event);
+    if (BTool* t = d.ToolM()) {
+      t->MouseMove(s->event, *s);
+      t->Refresh();
+    }
+  }
+  d.test = 1;
+  d.redraw = 3;
+  return i;
+}
+
+int LwTool::Down(void* inst, st_LWToolEvent* event) {
+  LwToolData& d = Data(inst);
+  LwScene* s = lw_scene.object;
+  if (s && event) {
+    LwViewport& vp = DownViewport();
+    vp.RefreshDown(event);
+    s->event.Down(event, &vp);
+    if (BTool* t = d.ToolM()) t->MouseDown(s->event, *s);
+  }
+  d.test = event && (event->flags & HS_TOOLF_ALT) ? 4 : 1;
+  return 1;
+}
+
+void LwTool::Up(void* inst, st_LWToolEvent*) {
+  LwScene* s = lw_scene.object;
+  BTool* t = Data(inst).ToolM();
+  if (s && t) t->MouseUp(s->event, *s);
+}
+
+void LwTool::Event(void* inst, int code) {
+  if (code < 0 || code > 2) return;
+  LwToolData& d = Data(inst);
+  if (BTool* t = d.ToolM()) t->Reset();
+  d.test = 1;
+  d.redraw = 3;
+}
+
+int LwTool::Test(void* inst) { return Data(inst).test; }
+
+const char* LwTool::Build(void* inst, st_MeshEditOp* op) {
+  LwToolData& d = Data(inst);
+  if (!op || !op->state) return nullptr;
+  LwElements* in = d.InStore() ? d.InStore() : d.OutStore();
+  if (in && in->CheckDirty()) d.ReadStores(op);
+  d.Compute(op);
+  d.test = 0;
+  return nullptr;
+}
+
+void LwTool::End(void* inst, int) {
+  LwToolData& d = Data(inst);
+  if (CSnap* snap = d.SnapM()) snap->FreeSnapObj();
+  if (LwElements* in = d.InStore()) in->Reset(true);
+  if (LwElements* out = d.OutStore()) out->Reset(true);
+  if (BTool* t = d.ToolM()) t->Reset();
+  if (const Ucs* u = d.EndUcs(); u && lw_scene.object) lw_scene.object->StoreUcs(*u);
+  SaveOptions(options, g_opt);
+  d.test = 1;
+}
+
+void LwTool::Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*panel)(void*)) {
+  record.instance = inst;
+  record.test = Test;
+  record.build = Build;
+  record.end = End;
+  if (st_LWToolFuncs* f = record.tools) {
+    f->done = Done;
+    f->draw = Draw;
+    f->help = Help;
+    f->dirty = Dirty;
+    f->count = Count;
+    f->handle = Handle;
+    f->start = nullptr;
+    f->adjust = Adjust;
+    f->down = Down;
+    f->event = Event;
+    f->panel = panel;
+  }
+}
+
+int LwTool::Activate(int version, HostGlobalFunc global, void* local, LwToolData* (*make)(),
+                     LWXPanelID (*panel)(void*)) {
+  if (version != HS_TOOL_VERSION || !local) return 1;
+  globalm = global;
+  LoadOptions(options, g_opt);
+  LwToolData* d = make();
+  Fill(*static_cast<st_LWMeshEditTool*>(local), d, panel);
+  LwScene* s = lw_scene.object;
+  if (CSnap* snap = d->SnapM(); s && snap) s->snap = snap;
+  return 0;
+}

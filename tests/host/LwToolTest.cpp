@@ -1,0 +1,350 @@
+// Server activation and the tool-callback contract: a test tool server wired through the shared
+// callbacks and driven by the stand-in host, the LwPlugin adapter with a test subclass, and the
+// activation answers of the built servers by version.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/GObj.h"
+#include "document/LwScene.h"
+#include "foundation/system/Web.h"
+#include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "host/LwPlugin.h"
+#include "host/LwTool.h"
+#include "host/LwWebCmd.h"
+#include "host/ServerTable.h"
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/PolygonTypes.h"
+#include "memhost/ToolSession.h"
+#include "nurbs/host/NurbCurveType2.h"
+#include "tools/framework/BTool.h"
+#include "tools/framework/CSnap.h"
+#include "view/Ucs.h"
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
+
+namespace {
+
+// A construction tool counting its calls.
+class CountingTool : public CsTool {
+ public:
+  int downs = 0, moves = 0, ups = 0, resets = 0, draws = 0;
+  int MouseDown(BEvent&, Scene&) override { return ++downs, 7; }
+  int MouseMove(BEvent&, Scene&) override { return ++moves, 0; }
+  int MouseUp(BEvent&, Scene&) override { return ++ups, 0; }
+  void Reset() override { ++resets; }
+  void Draw(Viewport&, bool, bool) override { ++draws; }
+};
+
+// The test tool's record: two stores, a snap engine over the input, a tool; each build writes one
+// quad through the object writer.
+struct QuadData : LwToolData {
+  LwElements out, in;
+  CSnap snap{in};
+  CountingTool* tool = new CountingTool();
+  int computes = 0;
+
+  ~QuadData() override { delete tool; }
+  BTool* ToolM() override { return tool; }
+  CSnap* SnapM() override { return &snap; }
+  LwElements* OutStore() override { return &out; }
+  LwElements* InStore() override { return &in; }
+  void Compute(st_MeshEditOp*) override {
+    ++computes;
+    GObj obj(out);
+    int q[4];
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) q[i] = obj.polys.pnts.AddNewPoint(Vec3<double>(xy[i][0], 0, xy[i][1]), 4);
+    obj.polys.AddPol(q, 4, 1);
+    obj.WriteLegacy(0, false, 1.0, 0, nullptr, CSys<double>(), false, 1e-6, nullptr);
+  }
+};
+
+QuadData* g_quad = nullptr;  // the record of the last activation
+
+int ActivateQuad(int version, HostGlobalFunc global, void* local, void*) {
+  const int r = ActivateLwTool<QuadData>(version, global, local, nullptr);
+  if (r == 0) g_quad = static_cast<QuadData*>(static_cast<st_LWMeshEditTool*>(local)->instance);
+  return r;
+}
+
+// The adapter with a test edit tool.
+class PlugTool : public EditTool {
+ public:
+  int downs = 0, moves = 0;
+  int MouseDown(BEvent&, Scene&) override { return ++downs, 0; }
+  int MouseMove(BEvent&, Scene&) override { return ++moves, 0; }
+};
+
+class TestPlugin : public LwPlugin<PlugTool> {
+ public:
+  int updates = 0;
+  LWXPanelID Panel() override { return nullptr; }
+  void UpdateMesh(st_MeshEditOp*) override {
+    ++updates;
+    if (!nurbs.object) nurbs.object = new LwNurbs();
+    if (!tool.object) {
+      tool.object = new PlugTool();
+      tool.object->Refresh();
+    }
+  }
+};
+
+TestPlugin* g_plugin = nullptr;
+
+int ActivatePlugin(int version, HostGlobalFunc global, void* local, void* data) {
+  return LwPlugin<PlugTool>::ActivateServer(*g_plugin, version, global, local, data);
+}
+
+const st_ServerTagInfo kTags[] = {{"Quad", HS_SRVTAG_USERNAME, 0},
+                                  {"KELBO2018_Test", HS_SRVTAG_CMDGROUP, 0},
+                                  {"Quad", HS_SRVTAG_BUTTONNAME, 0},
+                                  {"", 0, 0}};
+const st_ServerRecord kServers[] = {{HS_CLASS_TOOL, "MENU_TEST_Quad", ActivateQuad, kTags},
+                                    {HS_CLASS_TOOL, "MENU_TEST_Plugin", ActivatePlugin, kTags},
+                                    {nullptr, nullptr, nullptr, nullptr}};
+
+std::vector<std::string> g_urls;
+void RecordUrl(const char* url) { g_urls.push_back(url); }
+
+class ToolServers : public ::testing::Test {
+ protected:
+  memhost::Module module;
+  memhost::Host host;
+  st_ModuleDescriptor desc{};
+  TestPlugin plugin;
+  void (*oldOpen)(const char*) = nullptr;
+
+  void SetUp() override {
+    desc = _mod_descrip;
+    desc.serverDefs = kServers;
+    g_plugin = &plugin;
+    oldOpen = Web::s_open;
+    Web::s_open = &RecordUrl;
+    g_urls.clear();
+    ASSERT_TRUE(module.Linked(&desc)) << module.error;
+    host.SetLayers(2, {1});
+  }
+  void TearDown() override {
+    Web::s_open = oldOpen;
+    EXPECT_EQ(host.Failures(), "");
+  }
+  // Regular files under the host's HOME.
+  int HomeFiles() const {
+    int n = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(host.home))
+      if (e.is_regular_file()) ++n;
+    return n;
+  }
+};
+
+TEST_F(ToolServers, ToolCallbacksFollowTheContract) {
+  memhost::ToolSession t(host, module, "MENU_TEST_Quad");
+  ASSERT_EQ(t.activateResult, 0);
+  QuadData& d = *g_quad;
+  EXPECT_EQ(globalm, &memhost::Host::Global);
+  EXPECT_EQ(lw_scene.object->snap.Obj(), &d.snap) << "the tool's snap engine is the scene's";
+  EXPECT_EQ(t.funcs.start, nullptr);
+  EXPECT_EQ(t.funcs.up, nullptr) << "left alone";
+  EXPECT_EQ(t.funcs.help(t.record.instance, nullptr), nullptr);
+  EXPECT_EQ(t.builds, 0) << "a direct tool's test is 0 until its first event";
+
+  const double p[3] = {1, 0, 2};
+  EXPECT_EQ(t.Down(p), 1);
+  EXPECT_EQ(d.tool->downs, 1);
+  ASSERT_GE(t.tests.size(), 2u);
+  EXPECT_EQ(t.tests[t.tests.size() - 2], 1) << "a press asks for a rebuild";
+  EXPECT_EQ(t.tests.back(), 0) << "the build clears it";
+  EXPECT_EQ(d.computes, 1);
+
+  st_LWToolEvent ev = t.lastEvent;
+  EXPECT_EQ(t.funcs.adjust(t.record.instance, &ev, 7), 7);
+  EXPECT_EQ(d.tool->moves, 1);
+  EXPECT_EQ(d.test, 1);
+  EXPECT_EQ(t.funcs.dirty(t.record.instance), 3);
+  t.Pump();
+  EXPECT_EQ(t.funcs.dirty(t.record.instance), 0) << "drawn";
+  EXPECT_GE(d.tool->draws, 1);
+  EXPECT_EQ(d.computes, 2);
+
+  for (int code : {0, 1, 2}) {
+    const int resets = d.tool->resets, builds = t.builds;
+    t.Event(code);
+    EXPECT_EQ(d.tool->resets, resets + 1) << code;
+    EXPECT_EQ(t.builds, builds + 1) << code;
+  }
+  for (int code : {3, 7}) {
+    const int resets = d.tool->resets, builds = t.builds;
+    t.Event(code);
+    EXPECT_EQ(d.tool->resets, resets) << code;
+    EXPECT_EQ(t.builds, builds) << code;
+    EXPECT_EQ(d.test, 0) << code;
+  }
+
+  // A build without an edit state does nothing and asks the host nothing.
+  st_MeshEditOp none{};
+  d.test = 1;
+  const int computes = d.computes;
+  EXPECT_EQ(t.record.build(t.record.instance, &none), nullptr);
+  EXPECT_EQ(d.computes, computes);
+  EXPECT_EQ(d.test, 1);
+  d.test = 0;
+
+  Ucs* work = d.tool->WorkUcs();
+  ASSERT_NE(work, nullptr);
+  work->cs.O = Vec3<double>(4, 5, 6);
+  EXPECT_EQ(HomeFiles(), 0);
+  t.End(1);
+  EXPECT_EQ(d.test, 1);
+  EXPECT_GE(HomeFiles(), 2) << "both options files saved in the host's HOME";
+  ASSERT_NE(lw_scene.object->storedUcs.object, nullptr);
+  EXPECT_EQ(lw_scene.object->storedUcs.object->cs.O, Vec3<double>(4, 5, 6));
+  EXPECT_EQ(d.in.inPnts.count, 0) << "stores emptied";
+
+  const auto pols = host.LivePolygons(0);
+  ASSERT_EQ(pols.size(), 1u) << "every rebuild took the previous one back";
+  EXPECT_EQ(pols[0]->points.size(), 4u);
+  EXPECT_EQ(host.LivePoints(0).size(), 4u) << "on four new points";
+  t.Done();
+}
+
+TEST_F(ToolServers, AlternatePressKeepsAndBuildsAnew) {
+  memhost::ToolSession t(host, module, "MENU_TEST_Quad");
+  const double p[3] = {0, 0, 0};
+  const size_t before = t.tests.size();
+  EXPECT_EQ(t.Down(p, HS_TOOLF_ALT), 1);
+  ASSERT_GT(t.tests.size(), before);
+  EXPECT_EQ(t.tests[before], 4);
+  EXPECT_EQ(g_quad->tool->downs, 1) << "a direct tool gets every press";
+  t.End(1);
+  EXPECT_EQ(host.LivePolygons(0).size(), 1u);
+  t.Done();
+}
+
+TEST_F(ToolServers, WrongVersionsChangeNothing) {
+  st_LWToolFuncs funcs{};
+  st_LWMeshEditTool record{};
+  record.tools = &funcs;
+  for (int v : {3, 5, 6}) {
+    globalm = nullptr;
+    g_quad = nullptr;
+    EXPECT_EQ(ActivateQuad(v, &memhost::Host::Global, &record, nullptr), 1) << v;
+    EXPECT_EQ(globalm, nullptr) << v;
+    EXPECT_EQ(record.instance, nullptr) << v;
+    EXPECT_EQ(funcs.down, nullptr) << v;
+  }
+  for (auto activate : {&Activate_w_KELBOSupport, &Activate_w_KELBOForum})
+    for (int v : {4, 5, 6}) {
+      localm = nullptr;
+      EXPECT_EQ(activate(v, &memhost::Host::Global, &record, nullptr), 1) << v;
+      EXPECT_EQ(globalm, nullptr) << v;
+      EXPECT_EQ(localm, nullptr) << v;
+    }
+  for (int v : {3, 4, 6}) {
+    st_LWInstanceFuncs table{};
+    EXPECT_EQ(Activate_w_NurbCurveType2(v, &memhost::Host::Global, &table, nullptr), 1) << v;
+    EXPECT_EQ(table.create, nullptr) << v;
+    EXPECT_EQ(globalm, nullptr) << v;
+  }
+  EXPECT_TRUE(host.lookups.empty());
+  EXPECT_TRUE(g_urls.empty()) << "no page opened";
+  EXPECT_EQ(HomeFiles(), 0);
+
+  // The adapter keeps globalm and loads the options before it refuses.
+  EXPECT_EQ(ActivatePlugin(3, &memhost::Host::Global, &record, nullptr), 1);
+  EXPECT_EQ(globalm, &memhost::Host::Global);
+  EXPECT_EQ(record.instance, nullptr);
+}
+
+TEST_F(ToolServers, SupportAndForumOpenTheirPages) {
+  int cmd = 0;
+  for (auto activate : {&Activate_w_KELBOSupport, &Activate_w_KELBOForum}) {
+    localm = nullptr;
+    globalm = nullptr;
+    EXPECT_EQ(activate(3, &memhost::Host::Global, &cmd, nullptr), 0);
+    EXPECT_EQ(static_cast<void*>(localm), static_cast<void*>(&cmd));
+    EXPECT_EQ(globalm, &memhost::Host::Global);
+  }
+  const std::vector<std::string> expected = {"https://www.ostrelix.com/support.php?event=plugin_support",
+                                             "https://www.ostrelix.com/forum.php?event=plugin_forum"};
+  EXPECT_EQ(g_urls, expected);
+  // The server table carries the two activations.
+  int found = 0;
+  for (int i = 0; i < kServerCount; ++i) {
+    const std::string name = ServerDesc[i].name;
+    if (name == "MENU_KELBO2018_KELBOSupport") found += ServerDesc[i].activate == &Activate_w_KELBOSupport;
+    if (name == "MENU_KELBO2018_KELBOForum") found += ServerDesc[i].activate == &Activate_w_KELBOForum;
+  }
+  EXPECT_EQ(found, 2);
+}
+
+TEST_F(ToolServers, PluginAdapterCodes) {
+  memhost::ToolSession t(host, module, "MENU_TEST_Plugin");
+  ASSERT_EQ(t.activateResult, 0);
+  ASSERT_GE(t.tests.size(), 2u);
+  EXPECT_EQ(t.tests[0], 1) << "1 right after activation";
+  EXPECT_EQ(t.tests.back(), 0) << "0 after one build";
+  EXPECT_EQ(plugin.updates, 1);
+  EXPECT_EQ(plugin.Test(), 0);
+  g_opt.object->Dirty();
+  EXPECT_EQ(plugin.Test(), 1) << "the options tree is dirty";
+  t.Pump();
+  EXPECT_EQ(plugin.Test(), 0);
+  plugin.tool.object->Dirty();
+  EXPECT_EQ(plugin.Test(), 1) << "the tool is dirty";
+  t.Pump();
+  EXPECT_EQ(plugin.updates, 3);
+
+  // Down with the alternate button does not reach the tool; adjust with it asks for nothing.
+  st_LWToolEvent ev = t.lastEvent;
+  ev.portAxis = 1;
+  ev.flags = HS_TOOLF_ALT;
+  plugin.test = 0;
+  EXPECT_EQ(plugin.Down(&ev), 1);
+  EXPECT_EQ(plugin.tool.object->downs, 0);
+  EXPECT_EQ(plugin.test, 4);
+  plugin.redraw = 0;
+  EXPECT_EQ(plugin.Adjust(&ev, 5), 5);
+  EXPECT_EQ(plugin.redraw, 0);
+  EXPECT_EQ(plugin.tool.object->moves, 0);
+  ev.flags = 0;
+  EXPECT_EQ(plugin.Down(&ev), 1);
+  EXPECT_EQ(plugin.tool.object->downs, 1);
+  EXPECT_EQ(plugin.Adjust(&ev, 2), 2);
+  EXPECT_EQ(plugin.redraw, 1);
+  EXPECT_EQ(plugin.tool.object->moves, 1);
+
+  // Codes above 3 change only the redraw flag; 3 empties the holders and keeps with 4.
+  plugin.test = 0;
+  plugin.redraw = 0;
+  plugin.Event(9);
+  EXPECT_EQ(plugin.test, 0);
+  EXPECT_EQ(plugin.redraw, 1);
+  EXPECT_NE(plugin.tool.object, nullptr);
+  EXPECT_NE(plugin.nurbs.object, nullptr);
+  plugin.Event(3);
+  EXPECT_EQ(plugin.test, 4);
+  EXPECT_EQ(plugin.tool.object, nullptr);
+  EXPECT_EQ(plugin.nurbs.object, nullptr);
+  EXPECT_EQ(plugin.active, 0);
+  plugin.Event(2);
+  EXPECT_EQ(plugin.active, 1);
+  EXPECT_EQ(plugin.test, 1);
+
+  // Without a tool, count and handle answer 0.
+  double pos[3] = {1, 2, 3};
+  EXPECT_EQ(t.funcs.count(t.record.instance, &ev), 0);
+  EXPECT_EQ(t.funcs.handle(t.record.instance, &ev, 0, pos), 0);
+  EXPECT_EQ(pos[1], 2);
+  plugin.test = 0;
+  t.autoPump = false;
+  t.End(0);
+  EXPECT_EQ(plugin.tool.object, nullptr);
+  EXPECT_GE(HomeFiles(), 2);
+}
+
+}  // namespace
