@@ -8,6 +8,7 @@
 
 #include <cfloat>
 
+#include "cells/Tag.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
@@ -16,7 +17,6 @@
 
 class BEvent;
 class Constr;
-class Tag;
 class Ucs;
 template <class T>
 class EventPick;
