@@ -30,18 +30,7 @@ void DistSize1D::PopupIniName(DynamicString<char>& name) const {
   Tag* t = TagAt(TAG_DIST);
   if (t && t->value.object && IsKindOfKey(t->value.object->CellSKey(), DblCell::SKEY))
     dist = static_cast<DblCell*>(t->value.object)->value;
-  ec_DistUnits unit;
-  int digits = -1;
-  // Without options the length is written automatically in metric units.
-  unit.value = DIST_UNITS_AUTO_METRIC;
-  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
-  Tag* ut = g ? g->TagAt(GlobalOpt::TAG_UNITS) : nullptr;
-  if (ut && ut->value.object && ut->value.object->CellSKey() == UnitsData::SKEY) {
-    HCell* units = static_cast<HCell*>(ut->value.object);
-    if (Tag* s = units->TagAt(UnitsData::TAG_SYSTEM)) unit.value = s->Int();
-    if (Tag* d = units->TagAt(UnitsData::TAG_DIGITS)) digits = d->Int();
-  }
-  Units::Printf<1>(name, dist, unit, digits);
+  GlobalOpt::PrintfDist(name, dist);
 }
 
 PopupDistSize1D::~PopupDistSize1D() {}

@@ -37,11 +37,14 @@
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/Cmd.h"
+#include "tools/framework/Constr.h"
+#include "tools/framework/ValType.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/clone/CollType.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/edit/EditOpt.h"
+#include "tools/edit/RoundTool.h"
 #include "tools/edit/RefDataCell.h"
 #include "tools/library/Lib.h"
 #include "tools/library/LibOpt.h"
@@ -187,6 +190,16 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ec_SnapAngle),
     KELBO_CELL_ROW(ec_UcsMode),
     KELBO_CELL_ROW(ec_Corn4),
+    // Handle values
+    KELBO_CELL_ROW(ValType),
+    KELBO_CELL_ROW(ec_ValAdjust),
+    KELBO_CELL_ROW(ec_ValRange),
+    // Snap constraints
+    KELBO_CELL_ROW(Constr),
+    KELBO_CELL_ROW(RayConstr),
+    KELBO_CELL_ROW(PivConstr),
+    KELBO_CELL_ROW(CornUcsConstr),
+    KELBO_CELL_ROW(ChainUcsConstr),
     KELBO_CELL_ROW(Opt_SetDefault),
     KELBO_CELL_ROW(Opt_SetPresetPathUser),
     // Option cells of the tools and objects that the options tree holds

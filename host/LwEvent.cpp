@@ -59,6 +59,7 @@ void LwEvent::Down(const st_LWToolEvent* e, LwViewport* viewport) {
   cs.IntersectEventCSys(hit, eventRay);
   cs.CalcPntWorldToCs(eventVpt, hit);
   pressVpt = eventVpt;
+  platfDrag = 0;
   pAxis = Unit(V(e->axis)).RecognizePAxis(1e-10);
   extra = V(e->ray);
 }
@@ -66,6 +67,7 @@ void LwEvent::Down(const st_LWToolEvent* e, LwViewport* viewport) {
 void LwEvent::Adjust(const st_LWToolEvent* e) {
   kind = 2;
   FillPosition(e);
+  platfDrag = V(e->deltaSnap).Dot(Unit(V(e->dx)));
   if (view) view->CSysC().IntersectEventCSysCsFast(eventVpt, eventRay, pAxis);
   extra = V(e->ray);
 }

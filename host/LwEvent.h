@@ -23,8 +23,10 @@ class LwEvent : public BEvent {
   // counted in steps, the length stays and the answer is 0.
   int SnapPlatfLenght(double& length) override;
   Vec3<double> SnapPlatfPnt() override { return snapOut; }
+  double SnapPlatfDragLenght() const override { return platfDrag; }
 
  private:
+  double platfDrag = 0;  // the host-snapped travel along the screen's right; 0 at the press
   // Position, direction and host point of either callback.
   void FillPosition(const st_LWToolEvent* event);
 };

@@ -8,6 +8,8 @@
 #include "document/DocOpt.h"
 #include "foundation/stream/MemBlock.h"
 #include "host/LwSysIO.h"
+#include "math/Units.h"
+#include "options/Opt.h"
 #include "options/TagRows.h"
 #include "tools/library/Lib.h"
 
@@ -113,4 +115,18 @@ void GlobalOpt::SetUserPresetPath() {
     if (int* v = type->IntDirt()) *v = 1;
   ChangePresetPath(folder.Text());
   sys.ObjDefer()->MessageInfo(SHAPE_LIBRARY_UPDATED_MESSAGE, nullptr);
+}
+
+void GlobalOpt::PrintfDist(DynamicString<char>& out, double value) {
+  ec_DistUnits unit;
+  int digits = -1;
+  unit.value = DIST_UNITS_AUTO_METRIC;
+  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
+  Tag* ut = g ? g->TagAt(TAG_UNITS) : nullptr;
+  if (ut && ut->value.object && ut->value.object->CellSKey() == UnitsData::SKEY) {
+    HCell* units = static_cast<HCell*>(ut->value.object);
+    if (Tag* s = units->TagAt(UnitsData::TAG_SYSTEM)) unit.value = s->Int();
+    if (Tag* d = units->TagAt(UnitsData::TAG_DIGITS)) digits = d->Int();
+  }
+  Units::Printf<1>(out, value, unit, digits);
 }

@@ -6,6 +6,7 @@
 #include "cells/CellDecl.h"
 #include "cells/EnumCells.h"
 #include "cells/HCell.h"
+#include "foundation/text/DynamicString.h"
 
 class NumPanel;
 class Tag;
@@ -80,6 +81,10 @@ class GlobalOpt : public HCell {
   // The preset folder's tag and text; null / "" when missing.
   Tag* PresetPathTag() const;
   const char* PresetPath() const;
+
+  // A length in the unit system and decimals of the options tree's "Units"; automatic metric
+  // units when the tree or its units are missing.
+  static void PrintfDist(DynamicString<char>& out, double value);
 
  private:
   // Stores text as the preset folder when it differs, and rebuilds the library browser.

@@ -5,6 +5,7 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
+#include "options/Opt.h"
 #include "options/TagRows.h"
 
 KELBO_ENUM_CELL_DEF(ec_SnapAngle)
@@ -87,4 +88,30 @@ void SnapOpt::Repair() {
   Hold(*this, TAG_DELTA_SENS, 1, 0x7fffffff, 1, 0x7fffffff);
   Hold(*this, TAG_DELTA_WEIGHT_PREC, 0, 9, 0, 9);
   Hold(*this, TAG_DELTA_ANGLE_PREC, 0, 9, 0, 9);
+}
+
+namespace {
+const Cell* OptValue(int tag) {
+  SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
+  Tag* t = s ? s->TagAt(tag) : nullptr;
+  return t ? t->value.object : nullptr;
+}
+}  // namespace
+
+int SnapOpt::OptInt(int tag, int fallback) {
+  const Cell* c = OptValue(tag);
+  if (!c) return fallback;
+  if (c->CellSKey() == IntCell::SKEY) return static_cast<const IntCell*>(c)->value;
+  if (IsKindOfKey(c->CellSKey(), EnumICell::SKEY)) return static_cast<const EnumICell*>(c)->Int();
+  return fallback;
+}
+
+bool SnapOpt::OptBool(int tag, bool fallback) {
+  const Cell* c = OptValue(tag);
+  return c && c->CellSKey() == BoolCell::SKEY ? static_cast<const BoolCell*>(c)->value : fallback;
+}
+
+double SnapOpt::OptDbl(int tag, double fallback) {
+  const Cell* c = OptValue(tag);
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : fallback;
 }

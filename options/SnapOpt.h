@@ -69,6 +69,12 @@ class SnapOpt : public HCell {
   // The index of the tag named exactly name, or -1; scratch is not used.
   static int StatTagFind261(const char* name, int& scratch);
 
+  // Values of the options tree's snap options; fallback when the tree, the tag or a value of
+  // that kind is missing. Integers are read from integer and enumeration cells.
+  static int OptInt(int tag, int fallback);
+  static bool OptBool(int tag, bool fallback);
+  static double OptDbl(int tag, double fallback);
+
  private:
   bool IsOn(int tag) const;
 };

@@ -1,5 +1,6 @@
 #include "view/Ucs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cells/Tag.h"
@@ -80,11 +81,7 @@ Tag* SnapTag(int i) {
   return s ? s->TagAt(i) : nullptr;
 }
 
-double GridUnit() {
-  Tag* t = SnapTag(SnapOpt::TAG_GRID_UNIT);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), DblCell::SKEY) ? static_cast<DblCell*>(v)->value : 0;
-}
+double GridUnit() { return SnapOpt::OptDbl(SnapOpt::TAG_GRID_UNIT, 0); }
 
 // round(v / step) as a grid index, half away from zero; false when it cannot be counted.
 bool GridIndex(double v, double step, int& i) {
@@ -226,4 +223,64 @@ Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_
   const Vec2<int> idx = ProjectEventToGridCS(v, ray, a);
   cs.CalcPntCsToWorld(out, v.x, v.y, 0.0);
   return idx;
+}
+
+bool Ucs::CalcDrawGrid(double& step, const Viewport& vp) const {
+  step = GridUnit();
+  return 3 * vp.PixSize() <= step;
+}
+
+void Ucs::Draw(Viewport& vp, const BEvent& e, int col) const {
+  const e_Alignment a = vp.CalcAlignment(cs);
+  const Tag* polTag = TagAt(TAG_UCS_POL);
+  if (polTag && polTag->Int() != 0 && pick.object && pick.object->IsValidSnap() && pick.object->IsPolPick()) {
+    const WrapPick& w = *pick.object;
+    if (w.cs.object)
+      vp.DRAW_POLYGON(w.PolC(), *w.cs.object, 2);
+    else
+      vp.DRAW_POLYGON(w.PolC(), 2);
+  }
+  const bool box = vp.IsBox();
+  if (a != e_AlignSide) {
+    if (box) {
+      vp.DRAW_AXIS_SCRBOX(cs.O, cs.I, "X", col, 2);
+      vp.DRAW_AXIS_SCRBOX(cs.O, cs.J, "Y", col, 2);
+    } else {
+      vp.DRAW_UCS(cs, col, 50);
+    }
+  } else if (box) {
+    vp.DRAW_AXIS_SCRBOX(cs.O, cs.I, nullptr, col, 2);
+  } else {
+    vp.DRAW_AXIS(cs.O, cs.O + cs.I, col);
+    vp.DRAW_AXIS(cs.O, cs.O + cs.J, col);
+  }
+  if (SnapOpt::OptBool(SnapOpt::TAG_GRID, false)) {
+    const e_PAxis t = vp.PAxis();
+    if (t >= 0 && t <= 5) {
+      if (axis >= 0 && axis <= 5) {
+        vp.DRAW_ORTHO_GRID(*this, e.gridIdx);
+      } else {
+        const double theta = std::acos(std::clamp(UnitVec(vp.CSysC().K).Dot(UnitVec(cs.K)), -1.0, 1.0));
+        if (!(theta > 1.5697963267948967 && theta < 1.5717963267948964)) vp.DRAW_UCS_GRID(*this, e.gridIdx);
+      }
+    } else if (t == 6 || t == 7) {
+      vp.DRAW_UCS_GRID(*this, e.gridIdx);
+    }
+  }
+  if (SnapOpt::OptInt(SnapOpt::TAG_UCS_RUL, 0) == 0 || !e.view) return;
+  const Vec3<double> p = e.CalcSnapOut();
+  const double zz = cs.K.Dot(cs.K);
+  const double h = zz != 0 ? cs.K.Dot(p - cs.O) / zz : 0;
+  if (!(std::fabs(h) < 1e-10)) return;
+  Vec2<double> uv;
+  cs.CalcPntWorldToCs(uv, p);
+  Vec3<double> A, B;
+  cs.CalcPntCsToWorld(A, uv.x, 0.0, 0.0);
+  cs.CalcPntCsToWorld(B, 0.0, uv.y, 0.0);
+  vp.DRAW_CROSS(A, 10, cs, 1);
+  vp.DRAW_CROSS(B, 10, cs, 1);
+  const double su = uv.x < 0 ? -1 : 1, sv = uv.y < 0 ? -1 : 1;
+  const double px = vp.PixSize();
+  if (uv.x != 0) vp.DRAW_DISTANCE(A + cs.J * (-40 * px * sv), uv.x);
+  if (uv.y != 0) vp.DRAW_DISTANCE(B + cs.I * (-40 * px * su), uv.y);
 }

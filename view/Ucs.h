@@ -15,6 +15,7 @@ class GObj;
 class Pol;
 class Scene;
 class Surf;
+class Viewport;
 template <class T>
 class EventPick;
 
@@ -72,6 +73,13 @@ class Ucs : public HCell {
   // (0, 0) and the point unrounded without a usable step.
   Vec2<int> ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const;
   Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const;
+
+  // The plane as a construction tool shows it: the polygon it rests on (with "UcsPol"), its axes,
+  // its grid (with the snap options' "Grid") and the ruler of the event's snapped point (with
+  // "UcsRul"); col is the colour of the axes.
+  void Draw(Viewport& vp, const BEvent& e, int col) const;
+  // step = the snap options' GridUnit; true when grid lines of it lie at least 3 pixels apart.
+  bool CalcDrawGrid(double& step, const Viewport& vp) const;
 
   // The world's horizontal plane, normal along world Y.
   static CSys<double> GroundCSys() {

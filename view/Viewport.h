@@ -16,6 +16,7 @@ class Cur;
 class GObj;
 class Pol;
 class Surf;
+class Ucs;
 template <class T>
 class BaseSegment;
 template <class T>
@@ -128,4 +129,38 @@ class Viewport : public BaseViewport<double> {
   void DRAW_PICKSEG(const GObj& obj, const GeomPick<double>& pick, e_Col col);
   // The text 30 view-plane units below the view-plane bounds of box.
   void DRAW_OBJ_NOTE(const BBox<double>& box, const char* text, e_Col col);
+
+  // ---- axes, tripods, grids and dimensions; labels in colour 1 unless said otherwise ----
+  // The line through a and b, 1000 pixels past each.
+  void DRAW_AXIS(const Vec3<double>& a, const Vec3<double>& b, e_Col col);
+  void DRAW_AXIS_SCR(const Vec3<double>& a, const Vec3<double>& b, e_Col col) { DRAW_AXIS(a, b, col); }
+  // From a to 1000 pixels past b.
+  void DRAW_HAXIS(const Vec3<double>& a, const Vec3<double>& b, e_Col col);
+  // The line through p along dir clipped to the view box (drawn only when it crosses the box's
+  // edges exactly twice), with "+name" and "-name" at its ends in textCol; name may be null.
+  void DRAW_AXIS_SCRBOX(const Vec3<double>& p, const Vec3<double>& dir, const char* name, e_Col col, e_Col textCol);
+  // Tripods n pixels long.
+  void DRAW_CSYS(const CSys<double>& cs, e_Col col, int n);
+  void DRAW_UCS(const CSys<double>& cs, e_Col col, int n);
+  void DRAW_CSYS_XY(const CSys<double>& cs, e_Col col, int n);
+  void DRAW_CSYS_BOXCS(const CSys<double>& cs, const BBox<double>& box, e_Col col);
+  // Dot grids of the work plane at the GridUnit step, in colour 6; the row and column of cell
+  // are drawn as ticks. Only in views drawn in boxes and with dots at least 3 pixels apart.
+  void DRAW_ORTHO_GRID(const Ucs& ucs, const Vec2<int>& cell);
+  void DRAW_UCS_GRID(const Ucs& ucs, const Vec2<int>& cell);
+  void DRAW_DISTANCE(const Vec3<double>& p, double d);
+  // The length of a-b at its middle, moved 25 pixels away from side when given; false for a
+  // null segment or one seen end-on.
+  bool DRAW_DISTANCE(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>* side);
+  // Arc and value (in col) of the angle a-vertex-b.
+  void DRAW_ANGLE(const Vec3<double>& a, const Vec3<double>& vertex, const Vec3<double>& b, e_Col col);
 };
+
+// The arms of an angle dimension (a radius of the shorter arm / 2.5) and its label position;
+// answers the angle in radians (-1 for a null arm). pixSize does not enter the result.
+double CalculateAngleDimPos(Vec3<double>& pos, Vec3<double>& armA, Vec3<double>& armB, const Vec3<double>& a,
+                            const Vec3<double>& vertex, const Vec3<double>& b, double pixSize);
+// Nine points splitting the arc from armA to armB about centre in eight equal angles, at the
+// radius of armA.
+void CalculateArcPnts(Vec3<double> (&points)[9], const Vec3<double>& centre, const Vec3<double>& armA,
+                      const Vec3<double>& armB);

@@ -15,7 +15,9 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
+#include "view/Hnd.h"
 #include "view/LwViewport.h"
+#include "cells/HCell.h"
 
 namespace {
 
@@ -148,6 +150,36 @@ TEST_F(LwEventTest, PerspectiveDirectionFromTheEye) {
   EXPECT_NEAR(d.x, he.ray[0], 1e-9);
   EXPECT_NEAR(d.y, he.ray[1], 1e-9);
   EXPECT_NEAR(d.z, he.ray[2], 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the host grid mode a distance handle changes by the host's snapped travel, not the raw one.
+TEST_F(LwEventTest, DistanceDragTakesTheHostGridLength) {
+  memhost::View top = memhost::View::Axis(1, 0.01);
+  top.grid = 0.5;
+  options.object->snapOptions.gridMode = 1;
+  HCell node;
+  Tag* value = node.AddTag("Value", new DistCell());
+  static_cast<DblCell*>(value->value.object)->value = 1;
+  Hnd h(V3(), 0, *value);
+  st_LWToolEvent press = top.Event({10, 0}, {10, 0}, 0);  // world x 0.1
+  e.Down(&press, &vp);
+  EXPECT_EQ(e.SnapPlatfDragLenght(), 0);
+  h.DownHnd();
+  st_LWToolEvent drag = top.Event({40, 0}, {10, 0}, 0);  // world x 0.4
+  e.Adjust(&drag);
+  EXPECT_DOUBLE_EQ(e.SnapPlatfDragLenght(), 0.5);
+  h.AdjustValue(e);
+  EXPECT_DOUBLE_EQ(static_cast<DblCell*>(value->value.object)->value, 1.5);
+  // Leftwards the travel is negative.
+  st_LWToolEvent back = top.Event({-40, 0}, {10, 0}, 0);
+  e.Adjust(&back);
+  EXPECT_DOUBLE_EQ(e.SnapPlatfDragLenght(), -0.5);
+  e.Down(&press, &vp);
+  EXPECT_EQ(e.SnapPlatfDragLenght(), 0);
 }
 
 }  // namespace

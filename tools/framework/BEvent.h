@@ -60,6 +60,9 @@ class BEvent : public Event<double> {
   // Rounds a length by the host's rule; answers the number of steps.
   virtual int SnapPlatfLenght(double& length) = 0;
   virtual Vec3<double> SnapPlatfPnt() = 0;
+  // The host's grid-snapped length of the drag since the press, along the screen's right; 0 for
+  // an event that has no host behind it.
+  virtual double SnapPlatfDragLenght() const { return 0; }
 
   double CalcSelThresh() const override;
   void CalcPntVpt(Vec2<double>& out, const Vec3<double>& p) const override;
