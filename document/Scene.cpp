@@ -10,9 +10,7 @@
 #include "document/Wrap.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwSysIO.h"
-#include "options/Opt.h"
 #include "options/SnapOpt.h"
-#include "cells/Tag.h"
 #include "tools/framework/BTool.h"
 #include "view/Ucs.h"
 
@@ -40,13 +38,6 @@ void Describe(Container<DynamicString<char> >& out, const Wrap* w) {
   if (w) std::snprintf(text, sizeof text, "node kind %d%s", w->kind, w->IsValid() ? "" : " invalid");
   DynamicString<char>* s = new DynamicString<char>(w ? text : Scene::DEAD_REF_TEXT);
   out.items = MoveItemToCont(out.items, out.count, out.capacity, s, 8);
-}
-
-// The "SnapData" tag as an integer; 0 without an options tree.
-int SnapInt(int tag) {
-  SnapOpt* o = g_opt.object ? g_opt.object->Snap() : nullptr;
-  Tag* t = o ? o->TagAt(tag) : nullptr;
-  return t ? t->Int() : 0;
 }
 
 }  // namespace
@@ -207,9 +198,9 @@ int Scene::Mouse() {
       ownUcs.ResetObj();
       // A construction tool hovering in Auto mode shows the plane it would work on.
       const Choice* proto = f->proto.object;
-      if (SnapInt(SnapOpt::TAG_HOVER) && SnapInt(SnapOpt::TAG_MODE) == 1 && proto && proto->IsToolCast<CsTool>()) {
+      if (SnapOpt::OptInt(SnapOpt::TAG_HOVER, 0) != 0 && SnapOpt::OptInt(SnapOpt::TAG_MODE, 0) == 1 && proto && proto->IsToolCast<CsTool>()) {
         ownUcs.object = new Ucs();
-        ownUcs.object->Alloc(event, *this, SnapInt(SnapOpt::TAG_CORNER));
+        ownUcs.object->Alloc(event, *this, SnapOpt::OptInt(SnapOpt::TAG_CORNER, 0));
       }
       f->Refresh(f->mode, SSlave<Choice>(), *this);
     }
@@ -246,7 +237,17 @@ void Scene::Modify() {
 }
 
 void Scene::Draw(Viewport& vp) {
-  if (focus.object) focus.object->Draw(vp, *this);
+  Focus* f = focus.object;
+  if (!f) return;
+  const int mode = SnapOpt::OptInt(SnapOpt::TAG_MODE, 0);
+  if (mode == 1 || mode == 2) {
+    const Choice* c = f->choice.Obj();
+    const Ucs* toolUcs = c && c->IsToolCast<CsTool>() ? static_cast<const CsTool*>(c->Tool())->WorkUcs() : nullptr;
+    if (toolUcs) toolUcs->Draw(vp, event, 1);
+    else if (mode == 1 && ownUcs.object) ownUcs.object->Draw(vp, event, 0);
+    else if (mode == 2 && storedUcs.object) storedUcs.object->Draw(vp, event, 5);
+  }
+  f->Draw(vp, *this);
 }
 
 void Scene::CalcStatsTexts(Container<DynamicString<char> >& objects, Container<DynamicString<char> >& platforms,

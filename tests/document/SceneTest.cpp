@@ -14,6 +14,7 @@
 #include "options/SnapOpt.h"
 #include "cells/Tag.h"
 #include "host/LwSysIO.h"
+#include "support/RecordingViewport.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "view/Ucs.h"
 
@@ -316,6 +317,38 @@ TEST_F(SceneTest, AToolsObjectWithoutAParentStartsAsANewElement) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(obj.polys.pnts.pnts.items[i].state == 2, !parentLinked) << i;
     scene.ResetFocus();
   }
+}
+
+TEST_F(SceneTest, DrawShowsTheToolsTheOwnOrTheStoredWorkPlaneByMode) {
+  StartupOptions();
+  const CSys<double> front{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>()};
+  struct Case {
+    int mode;
+    bool tool;
+    int col;  // the axes' colour; -1 none
+  };
+  const Case cases[] = {{1, false, 0}, {2, false, 5}, {1, true, 1}, {2, true, 1}, {0, true, -1}, {0, false, -1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " tool " << k.tool);
+    *g_opt.object->Snap()->TagAt(SnapOpt::TAG_MODE)->IntM() = k.mode;
+    TestScene scene;
+    RecordingTool<CsTool> tool;
+    tool.WorkUcs()->Alloc(front);
+    ToolChoice<Choice> c;
+    if (k.tool) c.tool = &tool;
+    scene.ReAllocFocus(Scene::FOCUS_GOBJ);
+    SSlave<Choice> ref;
+    ref = &c;
+    scene.BeginChoice(3, ref);
+    scene.ownUcs.object = new Ucs();
+    scene.ownUcs.object->Alloc(front);
+    scene.StoreUcs(*scene.ownUcs.object);
+    RecordingViewport vp(2, 0.1);
+    scene.Draw(vp);
+    for (int col : {0, 1, 5}) EXPECT_EQ(vp.CountLines(col) > 0, col == k.col) << "colour " << col;
+    scene.ResetFocus();
+  }
+  ShutdownOptions();
 }
 
 }  // namespace
