@@ -11,6 +11,7 @@
 #include "document/GObj.h"
 #include "geometry/surfaces/Surf.h"
 #include "mesh/Pol.h"
+#include "tools/library/ShpInst.h"
 
 Viewport::~Viewport() = default;
 
@@ -388,4 +389,34 @@ void Viewport::DRAW_NSEGEND(const Container<Cur>& curves, const GeomPick<double>
 void Viewport::DRAW_BUB(const BBubble<double>& bubble, e_Col col) {
   const CSys<double> cs{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), bubble.centre};
   DRAW_SPH(cs, bubble.radius, 32, col);
+}
+
+void Viewport::DRAW_INST_COL(const ShpInst& inst, e_Col col) {
+  const Vec3<double>& s = inst.size;
+  const double scale = inst.collScale;
+  CSys<double> cs = inst.cs;
+  switch (inst.collType) {
+    case 3: {
+      const double r = std::sqrt(s.x * s.x + s.y * s.y) * 0.5 * scale;
+      inst.CalcCylCentDown(cs.O);
+      DRAW_CIRC(cs, r, 8, col);
+      cs.O = cs.O + inst.cs.K * s.z;
+      DRAW_CIRC(cs, r, 8, col);
+      break;
+    }
+    case 2: {
+      BBox<double> box;
+      box.min = s * (0.5 - 0.5 * scale);
+      box.max = s * (0.5 + 0.5 * scale);
+      box.valid = true;
+      DRAW_BOX(cs, box, col);
+      break;
+    }
+    case 1:
+      inst.CalcBubCent(cs.O);
+      DRAW_SPH(cs, s.Length() * 0.5 * scale, 8, col);
+      break;
+    default:
+      break;
+  }
 }

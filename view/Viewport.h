@@ -15,6 +15,7 @@
 class Cur;
 class GObj;
 class Pol;
+class ShpInst;
 class Surf;
 class Ucs;
 template <class T>
@@ -122,6 +123,9 @@ class Viewport : public BaseViewport<double> {
   void DRAW_NSEGEND(const Container<Cur>& curves, const GeomPick<double>& pick, e_Col col);
   // A sphere of three circles of 32 pieces a quarter at the bubble.
   void DRAW_BUB(const BBubble<double>& bubble, e_Col col);
+  // The instance's collision body in its frame: a cylinder's base and top circles, a box scaled
+  // about the placed box's centre, a sphere at the bubble's centre; nothing without a body.
+  void DRAW_INST_COL(const ShpInst& inst, e_Col col);
   // The outer, not singular, allocated edges of every island of a surface.
   void DRAW_SURF(const Surf& surf, e_Col col);
   // The picked curve segment, polygon edge or surface edge of obj; nothing for any other pick

@@ -8,6 +8,7 @@
 
 #include "mesh/Pol.h"
 #include "nurbs/Points.h"
+#include "tools/library/ShpInst.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -260,6 +261,41 @@ TEST(ViewportDrawing, CirclesTakeQuarterTurnPieces) {
   vp.DRAW_BUB(bub, 0);
   ASSERT_EQ(vp.lines.size(), 3 * 128u);
   EXPECT_EQ(vp.lines[0].first, Vec3<double>(1, 3, 1));
+}
+
+TEST(ViewportDrawing, CollisionBodiesOfAShapeInstance) {
+  ShpInst inst;
+  inst.cs = CSys<double>{Vec3<double>(0, 1, 0), Vec3<double>(-1, 0, 0), Vec3<double>(0, 0, 1), Vec3<double>(10, 0, 0)};
+  inst.size = Vec3<double>(2, 4, 6);
+  inst.collScale = 0.5;
+  // In world: the footprint's centre (8, 1, 0), the placed box's centre (8, 1, 3).
+  const Vec3<double> down(8, 1, 0), centre(8, 1, 3);
+  struct Case {
+    int kind;
+    size_t lines;
+  };
+  for (Case k : {Case{0, 0}, Case{4, 0}, Case{3, 64}, Case{2, 8}, Case{1, 96}}) {
+    SCOPED_TRACE(k.kind);
+    RecVp vp;
+    inst.collType = k.kind;
+    vp.DRAW_INST_COL(inst, 0);
+    ASSERT_EQ(vp.lines.size(), k.lines);
+    for (size_t i = 0; i < vp.lines.size(); ++i) {
+      const Vec3<double> p = vp.lines[i].first;
+      if (k.kind == 3) {
+        const Vec3<double> c = i < 32 ? down : down + Vec3<double>(0, 0, 6);
+        EXPECT_NEAR((p - c).Length(), std::sqrt(20.0) / 4, 1e-12) << i;
+        EXPECT_EQ(p.z, c.z) << i;
+      } else if (k.kind == 1) {
+        EXPECT_NEAR((p - centre).Length(), std::sqrt(56.0) / 4, 1e-12) << i;
+      } else {
+        // The box is scaled by half about its centre: a quarter of the size either side.
+        EXPECT_NEAR(std::fabs(p.x - centre.x), 1, 1e-12) << i;
+        EXPECT_NEAR(std::fabs(p.y - centre.y), 0.5, 1e-12) << i;
+        EXPECT_NEAR(std::fabs(p.z - centre.z), 1.5, 1e-12) << i;
+      }
+    }
+  }
 }
 
 TEST(ViewportDrawing, DottedScreenLine) {
