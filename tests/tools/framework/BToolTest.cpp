@@ -12,6 +12,7 @@
 #include "document/Choice.h"
 #include "options/Options.h"
 #include "support/PlainViewport.h"
+#include "support/SnapFixtures.h"
 #include "tools/framework/BEvent.h"
 
 namespace {
@@ -33,19 +34,7 @@ class BoxChoice : public Choice {
   }
 };
 
-class BToolTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    StartupCellTables();
-    StartupGCellTable();
-    StartupOptions();
-  }
-  void TearDown() override {
-    ShutdownOptions();
-    ShutdownGCellTable();
-    ShutdownCellTables();
-  }
-};
+using BToolTest = OptionsFixture;
 
 TEST_F(BToolTest, HandlesForTheHost) {
   CsTool tool;
