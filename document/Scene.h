@@ -86,7 +86,7 @@ class Scene : public GCell {
   void ShrinkSelWrapsM();
   SSlave<Wrap> CalcSelObj();
   // The node of the last polygon pick; the pick passes are not part of this scene yet.
-  SSlave<Wrap> CalcPickObj() { return SSlave<Wrap>(); }
+  SSlave<Wrap> CalcPickObj();
 
   // The scene-level mouse of an edited choice: the parent-picking states, the undo step of a
   // press, and the choice's own mouse in the idle and working states.
