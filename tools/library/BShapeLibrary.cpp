@@ -1,0 +1,302 @@
+#include "tools/library/BShapeLibrary.h"
+
+#include <cstring>
+#include <memory>
+
+#include "cells/ExTag.h"
+#include "cells/ListCells.h"
+#include "cells/Tag.h"
+#include "foundation/containers/ContFnc.h"
+#include "host/LwSysIO.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "tools/library/OldLibFile.h"
+#include "tools/library/Shape3D.h"
+
+namespace {
+
+constexpr int MAX_PATH_CHARS = 260;
+
+// Holds the recursive mutex for one scope.
+class Lock {
+ public:
+  explicit Lock(Mutex& m) : mutex(m) { mutex._Lock(); }
+  ~Lock() { mutex.Unlock(); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  Mutex& mutex;
+};
+
+void CopyCut(char* to, const char* from, size_t cap) {
+  const size_t n = std::min(std::strlen(from), cap - 1);
+  std::memcpy(to, from, n);
+  to[n] = 0;
+}
+
+bool ValidType(int t) { return t >= 0 && t < LIB_TYPE_COUNT; }
+
+}  // namespace
+
+BShapeLibrary::BShapeLibrary() { AllocTags(); }
+
+BShapeLibrary::~BShapeLibrary() { notify = SSlave<Cell>(); }
+
+KELBO_CELL_KEYS_DEF(BShapeLibrary, HCell)
+
+void BShapeLibrary::AllocTags() {
+  if (tags.count <= TAG_DIR_INDEX) AddTag("DirIndex", new IntCell());
+  if (tags.count <= TAG_FILE_INDEX) AddTag("FileIndex", new IntCell());
+  if (tags.count <= TAG_FILE_NAMES) AddTag("FileNames", new StringContCell());
+  if (tags.count <= TAG_DIR_NAMES) AddTag("DirNames", new StringContCell());
+  if (tags.count <= TAG_EX_LIB_TYPE)
+    tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
+                                      new ExTag(*this, DynamicString<char>("ExLibType")), 1);
+}
+
+void BShapeLibrary::DefaultTags() {}
+
+void BShapeLibrary::IniElemRootPathNotify(Elements* el, const char* rootPath, SSlave<Cell> notifyTarget) {
+  Lock lock(mutex);
+  elements = el;
+  root.SetString(rootPath ? rootPath : "");
+  notify = notifyTarget;
+  cur = nullptr;
+}
+
+void BShapeLibrary::DropSlot(int i) {
+  if (i < 0) return;
+  if (i < files.count) DeleteItemInCont(files.items, files.count, i);
+  if (i < presets.count) DeleteItemInCont(presets.items, presets.count, i);
+}
+
+void BShapeLibrary::ChangeLibIndex_LOCK(int i, bool rescan) {
+  if (libTable.count == 0) return;
+  Lock lock(mutex);
+  dirs.Reset();
+  files.Reset();
+  presets.Reset();
+  cur = libTable.items[std::max(i, 0) % libTable.count];
+  if (!rescan || !cur) return;
+  if (cur->libType != -1) {
+    RefreshLibDir_LOCK();
+    RefreshLibDirFile_LOCK();
+  }
+}
+
+void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
+  Lock lock(mutex);
+  if (i < 0 || !cur || i >= dirs.count) return;
+  cur->dirI = i;
+  RefreshLibDirFile_LOCK();
+}
+
+int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType t, const DynamicString<char>& folder,
+                                        const DynamicString<char>& file) {
+  Lock lock(mutex);
+  const char* dirName = folder.Text() ? folder.Text() : "";
+  const char* fileName = file.Text() ? file.Text() : "";
+  for (int j = 0; j < libTable.count; ++j) {
+    if (!libTable.items[j] || libTable.items[j]->libType != int(t)) continue;
+    ChangeLibIndex_LOCK(j, false);
+    RefreshLibDir_LOCK();
+    for (int k = 0; k < dirs.count; ++k) {
+      if (std::strcmp(dirs.items[k]->name, dirName) != 0) continue;
+      cur->dirI = k;
+      RefreshLibDirFile_LOCK();
+      for (int f = 0; f < files.count; ++f)
+        if (std::strcmp(files.items[f]->name, fileName) == 0) {
+          cur->fileI = f;
+          return j;
+        }
+    }
+  }
+  return -1;
+}
+
+bool BShapeLibrary::ChangeFileIndex_LOCK(const DynamicString<char>& path) {
+  Lock lock(mutex);
+  if (!cur) return false;
+  const char* wanted = path.Text() ? path.Text() : "";
+  const int oldDir = cur->dirI, oldFile = cur->fileI;
+  for (int k = 0; k < dirs.count; ++k) {
+    cur->dirI = k;
+    RefreshLibDirFile_LOCK();
+    for (int f = 0; f < files.count; ++f)
+      if (std::strcmp(files.items[f]->path, wanted) == 0) {
+        cur->fileI = f;
+        return true;
+      }
+  }
+  cur->dirI = oldDir;
+  // The lists would otherwise show the last folder scanned under the restored folder's index.
+  RefreshLibDirFile_LOCK();
+  cur->fileI = oldFile;
+  return false;
+}
+
+bool BShapeLibrary::DelLibDir_LOCK() {
+  Lock lock(mutex);
+  if (!cur || dirs.count == 0) return false;
+  const int k = cur->dirI;
+  if (k < 0 || k >= dirs.count || !SysIO::DelDir(dirs.items[k]->path)) {
+    sys.ObjDefer()->MessageError("Current library in not empty!", nullptr);
+    return true;
+  }
+  DeleteItemInCont(dirs.items, dirs.count, k);
+  cur->dirI = dirs.count - 1;
+  RefreshLibDirFile_LOCK();
+  return true;
+}
+
+bool BShapeLibrary::delPreset_LOCK() {
+  Lock lock(mutex);
+  if (!cur) return false;
+  if (files.count == 0 || cur->fileI < 0 || cur->fileI >= files.count) {
+    cur->fileI = 0;
+    return false;
+  }
+  if (!SysIO::DelFile(files.items[cur->fileI]->path)) return false;
+  DropSlot(cur->fileI);
+  if (cur->fileI > 0) --cur->fileI;
+  return true;
+}
+
+void BShapeLibrary::TypeFolderPath(DynamicString<char>& path) const {
+  const char* r = root.Text() ? root.Text() : "";
+  char cut[MAX_PATH_CHARS + 1];
+  CopyCut(cut, r, sizeof cut);
+  path.SetString(cut);
+  if (cut[0] && ValidType(cur->libType)) path.AddString(libDesc[cur->libType].folder);
+}
+
+void BShapeLibrary::RefreshLibDir_LOCK() {
+  Lock lock(mutex);
+  if (!cur || !ValidType(cur->libType)) return;
+  DynamicString<char> path;
+  TypeFolderPath(path);
+  const char* p = path.Text() ? path.Text() : "";
+  if (p[0] && SysIO::MakeDirRecur(p)) {
+    dirs.Reset();
+    SysIO::ScanDirectories(dirs, p, "*", true);
+    return;
+  }
+  SysIO* io = sys.ObjDefer();
+  io->MessageError("Shape Library fails to initialize!", "Please set the Preset path!");
+  if (GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr) g->SetUserPresetPath();
+  io->MessageError("Preset path updated!", "Restart the tool to take effect!");
+}
+
+void BShapeLibrary::RefreshLibDirFile_LOCK() {
+  Lock lock(mutex);
+  if (!cur || !ValidType(cur->libType)) return;
+  files.Reset();
+  presets.Reset();
+  if (dirs.count > 0) {
+    if (cur->dirI < 0 || cur->dirI >= dirs.count) cur->dirI = 0;
+    const char* dir = dirs.items[cur->dirI]->path;
+    for (const char* mask : {"*.s1d", "*.s2d", "*.s3d", "*.psr"}) SysIO::ScanFiles(files, dir, mask, true);
+    presets.ReAllocMem(files.count);
+    for (int i = 0; i < files.count; ++i) presets.items[i] = nullptr;
+    presets.count = files.count;
+  }
+  ApplySubTypeFilter();
+}
+
+void BShapeLibrary::RefreshPresets_LOCK() {}
+
+OldLibFile* BShapeLibrary::LoadNew(const char* folder, const char* file) const {
+  if (!cur || !ValidType(cur->libType) || !elements) return nullptr;
+  OldLibFile* f = OldLibFile::FactoryLibFile(*elements, e_LibType(cur->libType));
+  if (f) f->LoadFile(root.Text() ? root.Text() : "", folder, file);
+  return f;
+}
+
+bool BShapeLibrary::IsPresetValid(int i) {
+  if (!cur || cur->libType == -1 || dirs.count == 0 || i < 0 || files.count == 0 || i >= presets.count)
+    return false;
+  if (!presets.items[i]) {
+    const int k = cur->dirI >= 0 && cur->dirI < dirs.count ? cur->dirI : 0;
+    presets.items[i] = LoadNew(dirs.items[k]->name, files.items[i]->name);
+  }
+  return true;
+}
+
+OldLibFile* BShapeLibrary::ShapeM(int& index) {
+  index = -1;
+  if (!cur || files.count == 0) return nullptr;
+  cur->fileI = ((cur->fileI % files.count) + files.count) % files.count;
+  if (!IsPresetValid(cur->fileI)) return nullptr;
+  index = cur->fileI;
+  return presets.items[index];
+}
+
+OldLibFile* BShapeLibrary::ShapeMP() {
+  int index;
+  return ShapeM(index);
+}
+
+OldLibFile* BShapeLibrary::GetPresetMP() { return files.count == 0 ? nullptr : ShapeMP(); }
+
+int BShapeLibrary::Subtype(const OldLibFile& f) const {
+  const Shape3D* s = dynamic_cast<const Shape3D*>(&f);
+  return s ? s->partKind : -1;
+}
+
+int BShapeLibrary::LoadShapeSubtype(const char* folder, const char* file) const {
+  std::unique_ptr<OldLibFile> f(LoadNew(folder, file));
+  return f && f->state == 1 ? Subtype(*f) : -1;
+}
+
+bool BShapeLibrary::CalcShapeValid(const char* folder, const char* file) const {
+  std::unique_ptr<OldLibFile> f(LoadNew(folder, file));
+  if (!f || f->state != 1) return false;
+  const int s = Subtype(*f);
+  for (int k = 0; k < subTypeFilter.count; ++k)
+    if (subTypeFilter.items[k] == s) return true;
+  return false;
+}
+
+void BShapeLibrary::ApplySubTypeFilter() {
+  if (subTypeFilter.count == 0) return;
+  for (int i = 0; i < files.count;) {
+    bool keep = true;
+    if (IsPresetValid(i) && presets.items[i] && presets.items[i]->state == 1) {
+      const int s = Subtype(*presets.items[i]);
+      keep = false;
+      for (int k = 0; k < subTypeFilter.count && !keep; ++k) keep = subTypeFilter.items[k] == s;
+    }
+    if (keep)
+      ++i;
+    else
+      DropSlot(i);
+  }
+}
+
+void BShapeLibrary::RefreshFromTags() {
+  if (tags.count <= TAG_EX_LIB_TYPE) return;
+  Tag* t = static_cast<ExTag*>(tags.items[TAG_EX_LIB_TYPE])->target.Obj();
+  IntCell* v = t ? dynamic_cast<IntCell*>(t->value.object) : nullptr;
+  if (v) ChangeLibIndex_LOCK(v->value, true);
+}
+
+bool BShapeLibrary::AddDir(Container<WDIR>& list, const char* parent, const char* name) {
+  if (!name || !name[0]) return false;
+  DynamicString<char> path;
+  path.SetString(parent ? parent : "");
+  path.AddString("/");
+  path.AddString(name);
+  char cut[MAX_PATH_CHARS + 1];
+  CopyCut(cut, path.Text(), sizeof cut);
+  if (!SysIO::MakeDirRecur(cut)) return false;
+  WDIR& d = list.AddEmptyM(16);
+  CopyCut(d.path, cut, sizeof d.path);
+  CopyCut(d.name, name, sizeof d.name);
+  return true;
+}
+
+BShapeLibrary_ShapeLoaded::BShapeLibrary_ShapeLoaded() { value.value = -1; }
+BShapeLibrary_ShapeLoaded::BShapeLibrary_ShapeLoaded(int index) { value.value = index; }
+BShapeLibrary_ShapeLoaded::~BShapeLibrary_ShapeLoaded() {}
+KELBO_CELL_KEYS_DEF(BShapeLibrary_ShapeLoaded, IdxCell)

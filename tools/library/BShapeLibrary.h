@@ -1,0 +1,106 @@
+#pragma once
+// BShapeLibrary: the working view of a tool's shape libraries. Given a table of library records,
+// it lists the folders of the current record's type, the files of the current folder and, slot by
+// slot beside the files, the file objects as they get loaded. Folder and file state is guarded by
+// a recursive mutex, taken by the operations whose names end in "_LOCK".
+
+#include <cstdint>
+
+#include "cells/CellDecl.h"
+#include "cells/HCell.h"
+#include "cells/ValueCells.h"
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/system/SysIO.h"
+#include "foundation/system/Thread.h"
+#include "foundation/text/DynamicString.h"
+#include "tools/library/LibDesc.h"
+
+class Elements;
+class OldLibFile;
+
+// The owner's record of one library choice; the owner keeps it alive.
+struct st_LIB_OPTIONS {
+  int32_t unused0;
+  int32_t libType;    // e_LibType; -1: a built-in primitive instead of a library
+  int32_t shapeKind;  // of the owning panel
+  int32_t primKind;   // with libType -1: -1 none, 1 unit square, 2 unit box, 3 unit pyramid
+  int32_t dirI;
+  int32_t fileI;
+  int32_t rows;       // preview rows of the owning panel
+  int32_t unused7;
+};
+
+class BShapeLibrary : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x84f3ca666584cde4ull;  // "BShapeLibrary"
+  enum { TAG_DIR_INDEX = 0, TAG_FILE_INDEX = 1, TAG_FILE_NAMES = 2, TAG_DIR_NAMES = 3, TAG_EX_LIB_TYPE = 4 };
+
+  Elements* elements = nullptr;              // not owned
+  DynamicString<char> root;                  // own copy: the option may change while we live
+  DynamicArray<st_LIB_OPTIONS*> libTable;    // the owner's records; never freed here
+  st_LIB_OPTIONS* cur = nullptr;             // into libTable, null until chosen
+  Container<WDIR> dirs;
+  Container<WFILE> files;
+  Container<OldLibFile> presets;             // one slot per file; null until loaded
+  Mutex mutex;
+  SSlave<Cell> notify;
+  DynamicArray<int> subTypeFilter;           // empty: every file
+
+  BShapeLibrary();
+  BShapeLibrary(const BShapeLibrary&) = delete;
+  BShapeLibrary& operator=(const BShapeLibrary&) = delete;
+  ~BShapeLibrary() override;
+  KELBO_CELL_KEYS_DECL()
+
+  void AllocTags() override;
+  void DefaultTags() override;
+
+  virtual void IniElemRootPathNotify(Elements* el, const char* rootPath, SSlave<Cell> notifyTarget);
+
+  void ChangeLibIndex_LOCK(int i, bool rescan);
+  void ChangeDirIndex_LOCK(int i);
+  // The table index of the record where the file was found; -1 when none has it.
+  int ChangeFileIndex_LOCK(e_LibType t, const DynamicString<char>& folder, const DynamicString<char>& file);
+  // On failure the indices are restored and the restored folder's files scanned again.
+  bool ChangeFileIndex_LOCK(const DynamicString<char>& path);
+  bool DelLibDir_LOCK();
+  bool delPreset_LOCK();
+  void RefreshLibDir_LOCK();
+  void RefreshLibDirFile_LOCK();
+  void RefreshPresets_LOCK();
+
+  // Loads slot i on first use; true whenever the slot exists, whatever the load gave.
+  bool IsPresetValid(int i);
+  // The preset may be any file class: callers convert by the library type they asked for.
+  // With no file listed: null and index -1.
+  OldLibFile* ShapeM(int& index);
+  OldLibFile* ShapeMP();
+  OldLibFile* GetPresetMP();
+  int LoadShapeSubtype(const char* folder, const char* file) const;
+  bool CalcShapeValid(const char* folder, const char* file) const;
+  void ApplySubTypeFilter();
+  void RefreshFromTags();
+
+  int PresetCount() const { return presets.count; }
+  int CurrentFileIndex() const { return cur ? cur->fileI : 0; }
+
+  static bool AddDir(Container<WDIR>& dirs, const char* parent, const char* name);
+
+ private:
+  // The root's first 260 characters and the type folder of the current record.
+  void TypeFolderPath(DynamicString<char>& path) const;
+  OldLibFile* LoadNew(const char* folder, const char* file) const;
+  void DropSlot(int i);
+  int Subtype(const OldLibFile& f) const;
+};
+
+// Carries the index of a preset the loading thread has loaded.
+class BShapeLibrary_ShapeLoaded : public IdxCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x126f638616cce23ull;  // "BShapeLibrary_ShapeLoaded"
+  BShapeLibrary_ShapeLoaded();
+  explicit BShapeLibrary_ShapeLoaded(int index);
+  ~BShapeLibrary_ShapeLoaded() override;
+  KELBO_CELL_KEYS_DECL()
+};
