@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "cells/ExTag.h"
 #include "cells/ListCells.h"
@@ -134,6 +135,18 @@ bool BShapeLibrary::ChangeFileIndex_LOCK(const DynamicString<char>& path) {
   RefreshLibDirFile_LOCK();
   cur->fileI = oldFile;
   return false;
+}
+
+bool BShapeLibrary::AddLibDir_LOCK() {
+  Lock lock(mutex);
+  if (!cur || !ValidType(cur->libType)) return false;
+  const char* name = sys.ObjDefer()->GetStringDialog(nullptr);
+  DynamicString<char> parent;
+  TypeFolderPath(parent);
+  if (!AddDir(dirs, parent.Text(), name)) return false;
+  cur->dirI = dirs.count - 1;
+  RefreshLibDirFile_LOCK();
+  return true;
 }
 
 bool BShapeLibrary::DelLibDir_LOCK() {
@@ -293,6 +306,79 @@ bool BShapeLibrary::AddDir(Container<WDIR>& list, const char* parent, const char
   WDIR& d = list.AddEmptyM(16);
   CopyCut(d.path, cut, sizeof d.path);
   CopyCut(d.name, name, sizeof d.name);
+  return true;
+}
+
+bool BShapeLibrary::AddFile(Container<WFILE>& list, int& replaced, const char* folderPath, const char* name,
+                            const char* ext) {
+  replaced = -1;
+  SysIO* io = sys.ObjDefer();
+  if (!name || !name[0]) {
+    io->MessageError("File name missing!", nullptr);
+    return false;
+  }
+  std::string entry = name;
+  if (entry.size() <= 1) {
+    io->MessageError("File name too short!", nullptr);
+    return false;
+  }
+  const std::string folder = folderPath ? folderPath : "";
+  const std::string extension = ext ? ext : "";
+  // Checked on the whole path: a shorter name alone could still give a path past the limit.
+  const long room = long(MAX_PATH_CHARS) - long(folder.size()) - 1 - long(extension.size());
+  if (long(entry.size()) > room) {
+    io->MessageError("Name was too long!", room < 2 ? nullptr : "It has been reduced.");
+    if (room < 2) return false;
+    entry.resize(size_t(room));
+  }
+  const size_t nameRoom = sizeof(WFILE::name) - 1 - std::min(extension.size(), sizeof(WFILE::name) - 1);
+  if (entry.size() > nameRoom) entry.resize(nameRoom);
+  entry += extension;
+  for (int i = 0; i < list.count; ++i) {
+    if (std::strcmp(list.items[i]->name, entry.c_str()) != 0) continue;
+    if (io->MessageOkCancel("Save Preset.", "Overwrite existing file?") == 0) return false;
+    DeleteItemInCont(list.items, list.count, i);
+    replaced = i;
+    break;
+  }
+  WFILE& f = list.AddEmptyM(16);
+  CopyCut(f.name, entry.c_str(), sizeof f.name);
+  CopyCut(f.path, (folder + "/" + entry).c_str(), sizeof f.path);
+  return true;
+}
+
+bool BShapeLibrary::movePreset_LOCK(const char* name, OldLibFile* file) {
+  Lock lock(mutex);
+  if (!cur || !file) return false;
+  if (dirs.count == 0 || cur->dirI < 0 || cur->dirI >= dirs.count) {
+    cur->dirI = 0;
+    sys.ObjDefer()->MessageError("Library is empty!", "Create a new lib folder.");
+    return false;
+  }
+  std::string proposed = name ? name : "";
+  const size_t dot = proposed.rfind('.');
+  const size_t slash = proposed.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) proposed.resize(dot);
+  const char* entered = sys.ObjDefer()->GetStringDialog(proposed.empty() ? nullptr : proposed.c_str());
+  const char* ext = ValidType(cur->libType) ? libDesc[cur->libType].ext : nullptr;
+  int replaced = -1;
+  if (!AddFile(files, replaced, dirs.items[cur->dirI]->path, entered, ext)) return false;
+  const int added = files.count - 1;
+  if (!file->SaveFile(files.items[added]->path)) {
+    sys.ObjDefer()->MessageError("Preset save failed!", files.items[added]->path);
+    // The replaced entry had the same name and path: put it back where it stood.
+    if (replaced >= 0) {
+      WFILE* back = files.items[added];
+      for (int i = added; i > replaced; --i) files.items[i] = files.items[i - 1];
+      files.items[replaced] = back;
+    } else {
+      DeleteItemInCont(files.items, files.count, added);
+    }
+    return false;
+  }
+  if (replaced >= 0 && replaced < presets.count) DeleteItemInCont(presets.items, presets.count, replaced);
+  presets.items = MoveItemToCont(presets.items, presets.count, presets.capacity, file, 16);
+  cur->fileI = presets.count - 1;
   return true;
 }
 

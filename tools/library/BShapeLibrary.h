@@ -64,7 +64,12 @@ class BShapeLibrary : public HCell {
   int ChangeFileIndex_LOCK(e_LibType t, const DynamicString<char>& folder, const DynamicString<char>& file);
   // On failure the indices are restored and the restored folder's files scanned again.
   bool ChangeFileIndex_LOCK(const DynamicString<char>& path);
+  // Asks for a folder name and creates it under the type folder; it becomes the current folder.
+  bool AddLibDir_LOCK();
   bool DelLibDir_LOCK();
+  // Saves file into the current folder under a name the user confirms. Only a written file is
+  // listed, made current and owned by the library (true); on false the caller keeps file.
+  bool movePreset_LOCK(const char* name, OldLibFile* file);
   bool delPreset_LOCK();
   void RefreshLibDir_LOCK();
   void RefreshLibDirFile_LOCK();
@@ -86,6 +91,10 @@ class BShapeLibrary : public HCell {
   int CurrentFileIndex() const { return cur ? cur->fileI : 0; }
 
   static bool AddDir(Container<WDIR>& dirs, const char* parent, const char* name);
+  // Checks the name and appends its entry; an equal name asks to overwrite, and on OK the old
+  // entry leaves the list and replaced is its position (else -1).
+  static bool AddFile(Container<WFILE>& files, int& replaced, const char* folderPath, const char* name,
+                      const char* ext);
 
  private:
   // The root's first 260 characters and the type folder of the current record.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"
 #include "memhost/Host.h"
+#include "memhost/Panels.h"
 #include "tools/library/BShapeLibrary.h"
 #include "tools/library/Shape3D.h"
 
@@ -110,6 +113,7 @@ class ShapeLibraryTest : public ::testing::Test {
     std::system(("rm -rf '" + root + "'").c_str());
     sys.ResetObj();
     globalm = old;
+    EXPECT_EQ(host.Failures(), "");
   }
   std::string TypeDir(int type) const { return root + libDesc[type].folder; }
   void MakeDir(const std::string& p) { ASSERT_EQ(std::system(("mkdir -p '" + p + "'").c_str()), 0); }
@@ -283,6 +287,96 @@ TEST_F(ShapeLibraryTest, AnEmptyRootAsksForThePresetFolder) {
   EXPECT_EQ(Errors("Shape Library fails to initialize!"), 1u);
   EXPECT_EQ(Errors("Preset path updated!"), 1u);
   EXPECT_EQ(lib.dirs.count, 0);
+}
+
+// Scripts the next string dialog: the answer, or a cancel with nullopt.
+void Answer(memhost::Host& host, std::optional<std::string> text) {
+  host.postScripts.push_back([text](memhost::XPanel& p) {
+    if (!text) return 0;
+    p.SetString(0x8000, *text);
+    return 1;
+  });
+}
+
+TEST_F(ShapeLibraryTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
+  MakeDir(TypeDir(2) + "/A");
+  WriteAll(TypeDir(2) + "/A/old.s3d", ShapeText(0));
+  WriteAll(TypeDir(2) + "/A/zz.s3d", ShapeText(0));
+  Open({2});
+  ASSERT_EQ(lib.files.count, 2);
+  auto save = [&](std::optional<std::string> answer) {
+    Answer(host, answer);
+    auto* s = new Shape3D(el, e_LibType(2));
+    const bool ok = lib.movePreset_LOCK("proposed.s3d", s);
+    if (!ok) delete s;
+    return ok;
+  };
+  EXPECT_FALSE(save(std::nullopt));
+  EXPECT_EQ(Errors("File name missing!"), 1u);
+  EXPECT_FALSE(save("x"));
+  EXPECT_EQ(Errors("File name too short!"), 1u);
+  EXPECT_TRUE(save("xy"));
+  EXPECT_TRUE(SysIO::IsFile((TypeDir(2) + "/A/xy.s3d").c_str()));
+  EXPECT_EQ(lib.files.count, 3);
+  EXPECT_EQ(lib.presets.count, 3);
+  EXPECT_EQ(records[0].fileI, 2);
+
+  // Overwrite: Cancel keeps disk and lists, OK moves the entry to the end and makes it current.
+  const int oldAt = std::string(lib.files.items[0]->name) == "old.s3d" ? 0 : 1;
+  host.okCancelAnswers.push_back(0);
+  EXPECT_FALSE(save("old"));
+  EXPECT_EQ(lib.files.count, 3);
+  EXPECT_STREQ(lib.files.items[oldAt]->name, "old.s3d");
+  EXPECT_EQ(lib.LoadShapeSubtype("A", "old.s3d"), 0);
+  host.okCancelAnswers.push_back(1);
+  EXPECT_TRUE(save("old"));
+  EXPECT_EQ(lib.files.count, 3);
+  EXPECT_EQ(lib.presets.count, 3);
+  EXPECT_STREQ(lib.files.items[2]->name, "old.s3d");
+  EXPECT_EQ(records[0].fileI, 2);
+  EXPECT_EQ(lib.presets.items[2]->identifier.type, e_LibType(2));
+
+  // A save that cannot be written is reported and listed nowhere; an overwritten entry stays.
+  MakeDir(TypeDir(2) + "/A/dir.s3d");
+  EXPECT_FALSE(save("dir"));
+  EXPECT_EQ(lib.files.count, 3);
+  EXPECT_EQ(lib.presets.count, 3);
+  EXPECT_EQ(host.messages.back().kind, "error");
+  EXPECT_EQ(host.messages.back().line2, TypeDir(2) + "/A/dir.s3d");
+}
+
+TEST_F(ShapeLibraryTest, LongNamesAreShortenedWithinThePathLimit) {
+  Open({2});
+  const std::string folder = TypeDir(2) + "/" + std::string(200 - TypeDir(2).size(), 'd');
+  Container<WFILE> list;
+  int replaced = 0;
+  ASSERT_TRUE(BShapeLibrary::AddFile(list, replaced, folder.c_str(), std::string(61, 'n').c_str(), ".s3d"));
+  EXPECT_EQ(Errors("Name was too long!"), 1u);
+  EXPECT_EQ(replaced, -1);
+  EXPECT_EQ(std::strlen(list.items[0]->path), 260u);
+  EXPECT_EQ(std::string(list.items[0]->path).substr(0, folder.size() + 1), folder + "/");
+  // A folder path leaving fewer than two characters refuses the name.
+  const std::string deep(258, 'p');
+  EXPECT_FALSE(BShapeLibrary::AddFile(list, replaced, deep.c_str(), "name", ".s3d"));
+  EXPECT_EQ(Errors("Name was too long!"), 2u);
+  EXPECT_EQ(list.count, 1);
+}
+
+TEST_F(ShapeLibraryTest, AddsAFolderByScriptedNameAndRefusesSavingWithoutOne) {
+  MakeDir(TypeDir(2));
+  Open({2});
+  auto* s = new Shape3D(el, e_LibType(2));
+  EXPECT_FALSE(lib.movePreset_LOCK("a", s));
+  delete s;
+  EXPECT_EQ(Errors("Library is empty!"), 1u);
+  Answer(host, "New");
+  EXPECT_TRUE(lib.AddLibDir_LOCK());
+  EXPECT_EQ(DirNames(), std::vector<std::string>{"New"});
+  EXPECT_EQ(records[0].dirI, 0);
+  EXPECT_TRUE(SysIO::IsDir((TypeDir(2) + "/New").c_str()));
+  Answer(host, std::nullopt);
+  EXPECT_FALSE(lib.AddLibDir_LOCK());
+  EXPECT_EQ(lib.dirs.count, 1);
 }
 
 TEST(ShapeLibraryKeys, KeysAndTags) {
