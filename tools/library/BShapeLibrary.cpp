@@ -42,7 +42,36 @@ bool ValidType(int t) { return t >= 0 && t < LIB_TYPE_COUNT; }
 
 BShapeLibrary::BShapeLibrary() { AllocTags(); }
 
-BShapeLibrary::~BShapeLibrary() { notify = SSlave<Cell>(); }
+BShapeLibrary::~BShapeLibrary() {
+  StopLoading();
+  notify = SSlave<Cell>();
+}
+
+void BShapeLibrary::StopLoading() { loader.reset(); }
+
+BShapeLibrary::LoadingPresetsThread::~LoadingPresetsThread() {
+  stop = true;
+  WaitForEnd();
+}
+
+int BShapeLibrary::LoadingPresetsThread::Main() {
+  for (int j = 0; j < lib.files.count && !stop; ++j) {
+    if (j < lib.presets.count && lib.presets.items[j]) continue;
+    const int k = lib.cur && lib.cur->dirI >= 0 && lib.cur->dirI < lib.dirs.count ? lib.cur->dirI : 0;
+    std::unique_ptr<OldLibFile> f(
+        lib.dirs.count > 0 ? lib.LoadNew(lib.dirs.items[k]->name, lib.files.items[j]->name) : nullptr);
+    while (lib.mutex.TryLock() != 1) {
+      if (stop) return 0;
+      Thread::Sleep(1, nullptr);
+    }
+    if (j < lib.presets.count && !lib.presets.items[j]) lib.presets.items[j] = f.release();
+    lib.mutex.Unlock();
+    if (Cell* target = lib.notify.Obj()) target->Processing(BShapeLibrary_ShapeLoaded(j));
+  }
+  if (stop) return 0;
+  lib.ApplySubTypeFilter();
+  return 0;
+}
 
 KELBO_CELL_KEYS_DEF(BShapeLibrary, HCell)
 
@@ -73,6 +102,7 @@ void BShapeLibrary::DropSlot(int i) {
 }
 
 void BShapeLibrary::ChangeLibIndex_LOCK(int i, bool rescan) {
+  StopLoading();
   if (libTable.count == 0) return;
   Lock lock(mutex);
   dirs.Reset();
@@ -87,6 +117,7 @@ void BShapeLibrary::ChangeLibIndex_LOCK(int i, bool rescan) {
 }
 
 void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
+  StopLoading();
   Lock lock(mutex);
   if (i < 0 || !cur || i >= dirs.count) return;
   cur->dirI = i;
@@ -95,6 +126,7 @@ void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
 
 int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType t, const DynamicString<char>& folder,
                                         const DynamicString<char>& file) {
+  StopLoading();
   Lock lock(mutex);
   const char* dirName = folder.Text() ? folder.Text() : "";
   const char* fileName = file.Text() ? file.Text() : "";
@@ -117,6 +149,7 @@ int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType t, const DynamicString<char>& 
 }
 
 bool BShapeLibrary::ChangeFileIndex_LOCK(const DynamicString<char>& path) {
+  StopLoading();
   Lock lock(mutex);
   if (!cur) return false;
   const char* wanted = path.Text() ? path.Text() : "";
@@ -138,6 +171,7 @@ bool BShapeLibrary::ChangeFileIndex_LOCK(const DynamicString<char>& path) {
 }
 
 bool BShapeLibrary::AddLibDir_LOCK() {
+  StopLoading();
   Lock lock(mutex);
   if (!cur || !ValidType(cur->libType)) return false;
   const char* name = sys.ObjDefer()->GetStringDialog(nullptr);
@@ -150,6 +184,7 @@ bool BShapeLibrary::AddLibDir_LOCK() {
 }
 
 bool BShapeLibrary::DelLibDir_LOCK() {
+  StopLoading();
   Lock lock(mutex);
   if (!cur || dirs.count == 0) return false;
   const int k = cur->dirI;

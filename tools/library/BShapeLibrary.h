@@ -5,6 +5,7 @@
 // a recursive mutex, taken by the operations whose names end in "_LOCK".
 
 #include <cstdint>
+#include <memory>
 
 #include "cells/CellDecl.h"
 #include "cells/HCell.h"
@@ -36,6 +37,19 @@ class BShapeLibrary : public HCell {
   static constexpr unsigned long long SKEY = 0x84f3ca666584cde4ull;  // "BShapeLibrary"
   enum { TAG_DIR_INDEX = 0, TAG_FILE_INDEX = 1, TAG_FILE_NAMES = 2, TAG_DIR_NAMES = 3, TAG_EX_LIB_TYPE = 4 };
 
+  // Loads the presets of the listed files one after the other and tells the notify target of
+  // each. The owner starts it after a file scan and changes no list while it runs.
+  class LoadingPresetsThread : public BThread {
+   public:
+    explicit LoadingPresetsThread(BShapeLibrary& library) : lib(library) {}
+    // Sets the stop flag and waits for the end.
+    ~LoadingPresetsThread() override;
+    int Main() override;
+
+   private:
+    BShapeLibrary& lib;
+  };
+
   Elements* elements = nullptr;              // not owned
   DynamicString<char> root;                  // own copy: the option may change while we live
   DynamicArray<st_LIB_OPTIONS*> libTable;    // the owner's records; never freed here
@@ -46,6 +60,7 @@ class BShapeLibrary : public HCell {
   Mutex mutex;
   SSlave<Cell> notify;
   DynamicArray<int> subTypeFilter;           // empty: every file
+  std::unique_ptr<LoadingPresetsThread> loader;  // empty unless the owner started one
 
   BShapeLibrary();
   BShapeLibrary(const BShapeLibrary&) = delete;
@@ -86,6 +101,9 @@ class BShapeLibrary : public HCell {
   bool CalcShapeValid(const char* folder, const char* file) const;
   void ApplySubTypeFilter();
   void RefreshFromTags();
+
+  // Stops and releases a running loading thread.
+  void StopLoading();
 
   int PresetCount() const { return presets.count; }
   int CurrentFileIndex() const { return cur ? cur->fileI : 0; }

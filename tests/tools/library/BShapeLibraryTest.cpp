@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <cstring>
 #include <fstream>
@@ -377,6 +378,53 @@ TEST_F(ShapeLibraryTest, AddsAFolderByScriptedNameAndRefusesSavingWithoutOne) {
   Answer(host, std::nullopt);
   EXPECT_FALSE(lib.AddLibDir_LOCK());
   EXPECT_EQ(lib.dirs.count, 1);
+}
+
+// Counts the loaded slots it is told of; the loading thread tells it from its own thread.
+struct LoadCounter : HCell {
+  std::mutex m;
+  std::vector<int> seen;
+  SSlave<Cell> Processing(const Cell& msg) override {
+    if (msg.CellSKey() == BShapeLibrary_ShapeLoaded::SKEY) {
+      std::lock_guard<std::mutex> g(m);
+      seen.push_back(static_cast<const BShapeLibrary_ShapeLoaded&>(msg).value.value);
+    }
+    return SSlave<Cell>();
+  }
+};
+
+TEST_F(ShapeLibraryTest, TheLoadingThreadReportsEverySlotOnceAndStopsWithTheLibrary) {
+  MakeDir(TypeDir(2) + "/A");
+  for (int i = 0; i < 20; ++i) WriteAll(TypeDir(2) + "/A/f" + std::to_string(i) + ".s3d", ShapeText(0));
+  Open({2});
+  LoadCounter counter;
+  SSlave<Cell> target;
+  target = static_cast<Cell*>(&counter);
+  lib.IniElemRootPathNotify(&el, root.c_str(), target);
+  lib.ChangeLibIndex_LOCK(0, true);
+  lib.IsPresetValid(3);  // a loaded slot is not reported again
+  lib.loader = std::make_unique<BShapeLibrary::LoadingPresetsThread>(lib);
+  ASSERT_TRUE(lib.loader->Start());
+  EXPECT_EQ(lib.loader->WaitForEnd(), 0);
+  std::vector<int> seen = counter.seen;
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> want;
+  for (int i = 0; i < 20; ++i)
+    if (i != 3) want.push_back(i);
+  EXPECT_EQ(seen, want);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(lib.presets.items[i]->state, 1);
+
+  // A library destroyed mid-run stops its thread first.
+  auto other = std::make_unique<BShapeLibrary>();
+  other->IniElemRootPathNotify(&el, root.c_str(), target);
+  other->libTable.Add(&records[0], 16);
+  other->ChangeLibIndex_LOCK(0, true);
+  other->mutex._Lock();  // keeps the thread waiting for the store
+  other->loader = std::make_unique<BShapeLibrary::LoadingPresetsThread>(*other);
+  ASSERT_TRUE(other->loader->Start());
+  other->mutex.Unlock();
+  other.reset();
+  lib.StopLoading();
 }
 
 TEST(ShapeLibraryKeys, KeysAndTags) {
