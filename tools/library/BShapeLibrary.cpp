@@ -57,7 +57,7 @@ BShapeLibrary::LoadingPresetsThread::~LoadingPresetsThread() {
 int BShapeLibrary::LoadingPresetsThread::Main() {
   for (int j = 0; j < lib.files.count && !stop; ++j) {
     if (j < lib.presets.count && lib.presets.items[j]) continue;
-    const int k = lib.cur && lib.cur->dirI >= 0 && lib.cur->dirI < lib.dirs.count ? lib.cur->dirI : 0;
+    const int k = lib.cur && lib.cur->dirIndex >= 0 && lib.cur->dirIndex < lib.dirs.count ? lib.cur->dirIndex : 0;
     std::unique_ptr<OldLibFile> f(
         lib.dirs.count > 0 ? lib.LoadNew(lib.dirs.items[k]->name, lib.files.items[j]->name) : nullptr);
     while (lib.mutex.TryLock() != 1) {
@@ -120,7 +120,7 @@ void BShapeLibrary::ChangeDirIndex_LOCK(int i) {
   StopLoading();
   Lock lock(mutex);
   if (i < 0 || !cur || i >= dirs.count) return;
-  cur->dirI = i;
+  cur->dirIndex = i;
   RefreshLibDirFile_LOCK();
 }
 
@@ -136,11 +136,11 @@ int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType t, const DynamicString<char>& 
     RefreshLibDir_LOCK();
     for (int k = 0; k < dirs.count; ++k) {
       if (std::strcmp(dirs.items[k]->name, dirName) != 0) continue;
-      cur->dirI = k;
+      cur->dirIndex = k;
       RefreshLibDirFile_LOCK();
       for (int f = 0; f < files.count; ++f)
         if (std::strcmp(files.items[f]->name, fileName) == 0) {
-          cur->fileI = f;
+          cur->fileIndex = f;
           return j;
         }
     }
@@ -153,20 +153,20 @@ bool BShapeLibrary::ChangeFileIndex_LOCK(const DynamicString<char>& path) {
   Lock lock(mutex);
   if (!cur) return false;
   const char* wanted = path.Text() ? path.Text() : "";
-  const int oldDir = cur->dirI, oldFile = cur->fileI;
+  const int oldDir = cur->dirIndex, oldFile = cur->fileIndex;
   for (int k = 0; k < dirs.count; ++k) {
-    cur->dirI = k;
+    cur->dirIndex = k;
     RefreshLibDirFile_LOCK();
     for (int f = 0; f < files.count; ++f)
       if (std::strcmp(files.items[f]->path, wanted) == 0) {
-        cur->fileI = f;
+        cur->fileIndex = f;
         return true;
       }
   }
-  cur->dirI = oldDir;
+  cur->dirIndex = oldDir;
   // The lists would otherwise show the last folder scanned under the restored folder's index.
   RefreshLibDirFile_LOCK();
-  cur->fileI = oldFile;
+  cur->fileIndex = oldFile;
   return false;
 }
 
@@ -178,7 +178,7 @@ bool BShapeLibrary::AddLibDir_LOCK() {
   DynamicString<char> parent;
   TypeFolderPath(parent);
   if (!AddDir(dirs, parent.Text(), name)) return false;
-  cur->dirI = dirs.count - 1;
+  cur->dirIndex = dirs.count - 1;
   RefreshLibDirFile_LOCK();
   return true;
 }
@@ -187,13 +187,13 @@ bool BShapeLibrary::DelLibDir_LOCK() {
   StopLoading();
   Lock lock(mutex);
   if (!cur || dirs.count == 0) return false;
-  const int k = cur->dirI;
+  const int k = cur->dirIndex;
   if (k < 0 || k >= dirs.count || !SysIO::DelDir(dirs.items[k]->path)) {
     sys.ObjDefer()->MessageError("Current library in not empty!", nullptr);
     return true;
   }
   DeleteItemInCont(dirs.items, dirs.count, k);
-  cur->dirI = dirs.count - 1;
+  cur->dirIndex = dirs.count - 1;
   RefreshLibDirFile_LOCK();
   return true;
 }
@@ -201,13 +201,13 @@ bool BShapeLibrary::DelLibDir_LOCK() {
 bool BShapeLibrary::delPreset_LOCK() {
   Lock lock(mutex);
   if (!cur) return false;
-  if (files.count == 0 || cur->fileI < 0 || cur->fileI >= files.count) {
-    cur->fileI = 0;
+  if (files.count == 0 || cur->fileIndex < 0 || cur->fileIndex >= files.count) {
+    cur->fileIndex = 0;
     return false;
   }
-  if (!SysIO::DelFile(files.items[cur->fileI]->path)) return false;
-  DropSlot(cur->fileI);
-  if (cur->fileI > 0) --cur->fileI;
+  if (!SysIO::DelFile(files.items[cur->fileIndex]->path)) return false;
+  DropSlot(cur->fileIndex);
+  if (cur->fileIndex > 0) --cur->fileIndex;
   return true;
 }
 
@@ -242,8 +242,8 @@ void BShapeLibrary::RefreshLibDirFile_LOCK() {
   files.Reset();
   presets.Reset();
   if (dirs.count > 0) {
-    if (cur->dirI < 0 || cur->dirI >= dirs.count) cur->dirI = 0;
-    const char* dir = dirs.items[cur->dirI]->path;
+    if (cur->dirIndex < 0 || cur->dirIndex >= dirs.count) cur->dirIndex = 0;
+    const char* dir = dirs.items[cur->dirIndex]->path;
     for (const char* mask : {"*.s1d", "*.s2d", "*.s3d", "*.psr"}) SysIO::ScanFiles(files, dir, mask, true);
     presets.ReAllocMem(files.count);
     for (int i = 0; i < files.count; ++i) presets.items[i] = nullptr;
@@ -265,7 +265,7 @@ bool BShapeLibrary::IsPresetValid(int i) {
   if (!cur || cur->libType == -1 || dirs.count == 0 || i < 0 || files.count == 0 || i >= presets.count)
     return false;
   if (!presets.items[i]) {
-    const int k = cur->dirI >= 0 && cur->dirI < dirs.count ? cur->dirI : 0;
+    const int k = cur->dirIndex >= 0 && cur->dirIndex < dirs.count ? cur->dirIndex : 0;
     presets.items[i] = LoadNew(dirs.items[k]->name, files.items[i]->name);
   }
   return true;
@@ -274,9 +274,9 @@ bool BShapeLibrary::IsPresetValid(int i) {
 OldLibFile* BShapeLibrary::ShapeM(int& index) {
   index = -1;
   if (!cur || files.count == 0) return nullptr;
-  cur->fileI = ((cur->fileI % files.count) + files.count) % files.count;
-  if (!IsPresetValid(cur->fileI)) return nullptr;
-  index = cur->fileI;
+  cur->fileIndex = ((cur->fileIndex % files.count) + files.count) % files.count;
+  if (!IsPresetValid(cur->fileIndex)) return nullptr;
+  index = cur->fileIndex;
   return presets.items[index];
 }
 
@@ -385,8 +385,8 @@ bool BShapeLibrary::AddFile(Container<WFILE>& list, int& replaced, const char* f
 bool BShapeLibrary::movePreset_LOCK(const char* name, OldLibFile* file) {
   Lock lock(mutex);
   if (!cur || !file) return false;
-  if (dirs.count == 0 || cur->dirI < 0 || cur->dirI >= dirs.count) {
-    cur->dirI = 0;
+  if (dirs.count == 0 || cur->dirIndex < 0 || cur->dirIndex >= dirs.count) {
+    cur->dirIndex = 0;
     sys.ObjDefer()->MessageError("Library is empty!", "Create a new lib folder.");
     return false;
   }
@@ -397,7 +397,7 @@ bool BShapeLibrary::movePreset_LOCK(const char* name, OldLibFile* file) {
   const char* entered = sys.ObjDefer()->GetStringDialog(proposed.empty() ? nullptr : proposed.c_str());
   const char* ext = ValidType(cur->libType) ? libDesc[cur->libType].ext : nullptr;
   int replaced = -1;
-  if (!AddFile(files, replaced, dirs.items[cur->dirI]->path, entered, ext)) return false;
+  if (!AddFile(files, replaced, dirs.items[cur->dirIndex]->path, entered, ext)) return false;
   const int added = files.count - 1;
   if (!file->SaveFile(files.items[added]->path)) {
     sys.ObjDefer()->MessageError("Preset save failed!", files.items[added]->path);
@@ -413,7 +413,7 @@ bool BShapeLibrary::movePreset_LOCK(const char* name, OldLibFile* file) {
   }
   if (replaced >= 0 && replaced < presets.count) DeleteItemInCont(presets.items, presets.count, replaced);
   presets.items = MoveItemToCont(presets.items, presets.count, presets.capacity, file, 16);
-  cur->fileI = presets.count - 1;
+  cur->fileIndex = presets.count - 1;
   return true;
 }
 

@@ -15,22 +15,12 @@
 #include "foundation/system/SysIO.h"
 #include "foundation/system/Thread.h"
 #include "foundation/text/DynamicString.h"
+#include "options/Options.h"
 #include "tools/library/LibDesc.h"
 
 class Elements;
 class OldLibFile;
 
-// The owner's record of one library choice; the owner keeps it alive.
-struct st_LIB_OPTIONS {
-  int32_t unused0;
-  int32_t libType;    // e_LibType; -1: a built-in primitive instead of a library
-  int32_t shapeKind;  // of the owning panel
-  int32_t primKind;   // with libType -1: -1 none, 1 unit square, 2 unit box, 3 unit pyramid
-  int32_t dirI;
-  int32_t fileI;
-  int32_t rows;       // preview rows of the owning panel
-  int32_t unused7;
-};
 
 class BShapeLibrary : public HCell {
  public:
@@ -106,7 +96,7 @@ class BShapeLibrary : public HCell {
   void StopLoading();
 
   int PresetCount() const { return presets.count; }
-  int CurrentFileIndex() const { return cur ? cur->fileI : 0; }
+  int CurrentFileIndex() const { return cur ? cur->fileIndex : 0; }
 
   static bool AddDir(Container<WDIR>& dirs, const char* parent, const char* name);
   // Checks the name and appends its entry; an equal name asks to overwrite, and on OK the old

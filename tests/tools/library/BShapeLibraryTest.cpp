@@ -182,7 +182,7 @@ TEST_F(ShapeLibraryTest, LibraryIndexWrapsAndAnEmptyTableKeepsNoRecord) {
   EXPECT_EQ(lib.cur, &records[0]);
   EXPECT_EQ(DirNames(), std::vector<std::string>{"W"});
   lib.ChangeDirIndex_LOCK(1);  // equal to the folder count
-  EXPECT_EQ(records[0].dirI, 0);
+  EXPECT_EQ(records[0].dirIndex, 0);
   lib.IniElemRootPathNotify(&el, root.c_str(), SSlave<Cell>());
   EXPECT_EQ(lib.cur, nullptr);
 }
@@ -199,22 +199,22 @@ TEST_F(ShapeLibraryTest, FindsFilesByTypeFolderAndNameOrByPath) {
   EXPECT_EQ(lib.ChangeFileIndex_LOCK(e_LibType(4), S("D"), S("y.s3d")), 2);
   EXPECT_EQ(lib.cur, &records[2]);
   EXPECT_EQ(lib.ChangeFileIndex_LOCK(e_LibType(3), S("W2"), S("y.s3d")), 0);
-  EXPECT_STREQ(lib.files.items[records[0].fileI]->name, "y.s3d");
+  EXPECT_STREQ(lib.files.items[records[0].fileIndex]->name, "y.s3d");
   EXPECT_EQ(lib.ChangeFileIndex_LOCK(e_LibType(3), S("W2"), S("none.s3d")), -1);
   EXPECT_EQ(lib.ChangeFileIndex_LOCK(e_LibType(5), S("W2"), S("y.s3d")), -1);
 
   // By path: found in a later folder, else the indices and the lists come back.
   lib.ChangeLibIndex_LOCK(0, true);
   const int w2 = std::string(lib.dirs.items[0]->name) == "W2" ? 0 : 1;
-  records[0].dirI = 1 - w2;
+  records[0].dirIndex = 1 - w2;
   lib.RefreshLibDirFile_LOCK();
   EXPECT_EQ(lib.files.count, 0);
   EXPECT_FALSE(lib.ChangeFileIndex_LOCK(S((TypeDir(3) + "/W2/z.s3d").c_str())));
-  EXPECT_EQ(records[0].dirI, 1 - w2);
+  EXPECT_EQ(records[0].dirIndex, 1 - w2);
   EXPECT_EQ(lib.files.count, 0);
   EXPECT_TRUE(lib.ChangeFileIndex_LOCK(S((TypeDir(3) + "/W2/x.s3d").c_str())));
-  EXPECT_EQ(records[0].dirI, w2);
-  EXPECT_STREQ(lib.files.items[records[0].fileI]->name, "x.s3d");
+  EXPECT_EQ(records[0].dirIndex, w2);
+  EXPECT_STREQ(lib.files.items[records[0].fileIndex]->name, "x.s3d");
 }
 
 TEST_F(ShapeLibraryTest, DeletesFilesAndOnlyEmptyFolders) {
@@ -226,21 +226,21 @@ TEST_F(ShapeLibraryTest, DeletesFilesAndOnlyEmptyFolders) {
   EXPECT_EQ(Errors("Current library in not empty!"), 1u);
   EXPECT_EQ(lib.dirs.count, 1);
 
-  records[0].fileI = 3;
+  records[0].fileIndex = 3;
   const std::string gone = lib.files.items[3]->path;
   EXPECT_TRUE(lib.delPreset_LOCK());
-  EXPECT_EQ(records[0].fileI, 2);
+  EXPECT_EQ(records[0].fileIndex, 2);
   EXPECT_EQ(lib.files.count, 4);
   EXPECT_EQ(lib.presets.count, 4);
   EXPECT_FALSE(SysIO::IsFile(gone.c_str()));
-  records[0].fileI = 9;
+  records[0].fileIndex = 9;
   EXPECT_FALSE(lib.delPreset_LOCK());
-  EXPECT_EQ(records[0].fileI, 0);
+  EXPECT_EQ(records[0].fileIndex, 0);
   while (lib.files.count > 0) {
-    records[0].fileI = 0;
+    records[0].fileIndex = 0;
     EXPECT_TRUE(lib.delPreset_LOCK());
   }
-  EXPECT_EQ(records[0].fileI, 0);
+  EXPECT_EQ(records[0].fileIndex, 0);
   EXPECT_EQ(lib.presets.count, 0);
   EXPECT_TRUE(lib.DelLibDir_LOCK());
   EXPECT_EQ(lib.dirs.count, 0);
@@ -272,7 +272,7 @@ TEST_F(ShapeLibraryTest, ShapeMWrapsTheFileIndex) {
   WriteAll(TypeDir(2) + "/A/a.s3d", ShapeText(0));
   WriteAll(TypeDir(2) + "/A/b.s3d", ShapeText(0));
   Open({2});
-  records[0].fileI = 5;
+  records[0].fileIndex = 5;
   int index = -1;
   OldLibFile* f = lib.ShapeM(index);
   EXPECT_EQ(index, 1);
@@ -320,7 +320,7 @@ TEST_F(ShapeLibraryTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
   EXPECT_TRUE(SysIO::IsFile((TypeDir(2) + "/A/xy.s3d").c_str()));
   EXPECT_EQ(lib.files.count, 3);
   EXPECT_EQ(lib.presets.count, 3);
-  EXPECT_EQ(records[0].fileI, 2);
+  EXPECT_EQ(records[0].fileIndex, 2);
 
   // Overwrite: Cancel keeps disk and lists, OK moves the entry to the end and makes it current.
   const int oldAt = std::string(lib.files.items[0]->name) == "old.s3d" ? 0 : 1;
@@ -334,7 +334,7 @@ TEST_F(ShapeLibraryTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
   EXPECT_EQ(lib.files.count, 3);
   EXPECT_EQ(lib.presets.count, 3);
   EXPECT_STREQ(lib.files.items[2]->name, "old.s3d");
-  EXPECT_EQ(records[0].fileI, 2);
+  EXPECT_EQ(records[0].fileIndex, 2);
   EXPECT_EQ(lib.presets.items[2]->identifier.type, e_LibType(2));
 
   // A save that cannot be written is reported and listed nowhere; an overwritten entry stays.
@@ -373,7 +373,7 @@ TEST_F(ShapeLibraryTest, AddsAFolderByScriptedNameAndRefusesSavingWithoutOne) {
   Answer(host, "New");
   EXPECT_TRUE(lib.AddLibDir_LOCK());
   EXPECT_EQ(DirNames(), std::vector<std::string>{"New"});
-  EXPECT_EQ(records[0].dirI, 0);
+  EXPECT_EQ(records[0].dirIndex, 0);
   EXPECT_TRUE(SysIO::IsDir((TypeDir(2) + "/New").c_str()));
   Answer(host, std::nullopt);
   EXPECT_FALSE(lib.AddLibDir_LOCK());
