@@ -95,6 +95,15 @@ void BShapeLibrary::IniElemRootPathNotify(Elements* el, const char* rootPath, SS
   cur = nullptr;
 }
 
+bool BShapeLibrary::SelectFile(const char* text, bool byPath) {
+  for (int f = 0; f < files.count; ++f)
+    if (std::strcmp(byPath ? files.items[f]->path : files.items[f]->name, text) == 0) {
+      cur->fileIndex = f;
+      return true;
+    }
+  return false;
+}
+
 void BShapeLibrary::DropSlot(int i) {
   if (i < 0) return;
   if (i < files.count) DeleteItemInCont(files.items, files.count, i);
@@ -138,11 +147,7 @@ int BShapeLibrary::ChangeFileIndex_LOCK(e_LibType t, const DynamicString<char>& 
       if (std::strcmp(dirs.items[k]->name, dirName) != 0) continue;
       cur->dirIndex = k;
       RefreshLibDirFile_LOCK();
-      for (int f = 0; f < files.count; ++f)
-        if (std::strcmp(files.items[f]->name, fileName) == 0) {
-          cur->fileIndex = f;
-          return j;
-        }
+      if (SelectFile(fileName, false)) return j;
     }
   }
   return -1;
@@ -157,11 +162,7 @@ bool BShapeLibrary::ChangeFileIndex_LOCK(const DynamicString<char>& path) {
   for (int k = 0; k < dirs.count; ++k) {
     cur->dirIndex = k;
     RefreshLibDirFile_LOCK();
-    for (int f = 0; f < files.count; ++f)
-      if (std::strcmp(files.items[f]->path, wanted) == 0) {
-        cur->fileIndex = f;
-        return true;
-      }
+    if (SelectFile(wanted, true)) return true;
   }
   cur->dirIndex = oldDir;
   // The lists would otherwise show the last folder scanned under the restored folder's index.

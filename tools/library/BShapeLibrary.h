@@ -109,6 +109,8 @@ class BShapeLibrary : public HCell {
   void TypeFolderPath(DynamicString<char>& path) const;
   OldLibFile* LoadNew(const char* folder, const char* file) const;
   void DropSlot(int i);
+  // Makes the listed file of that name (or full path) current.
+  bool SelectFile(const char* text, bool byPath);
   int Subtype(const OldLibFile& f) const;
 };
 
