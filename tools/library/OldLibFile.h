@@ -36,6 +36,10 @@ class OldLibFile : public Cell {
   // The extension of the class's files, with its leading ".".
   virtual const char* Ext() const = 0;
 
+  // An unloaded file object of the class that row t's file kind names; null for a kind or a
+  // type outside the table. The caller owns the result.
+  static OldLibFile* FactoryLibFile(Elements& el, e_LibType t);
+
   // The instance names this file: equal type, folder and file name.
   bool IsEqualPresetPath(const ShpInst& inst) const;
 

@@ -12,6 +12,7 @@
 
 #include "host/LwElements.h"
 #include "tools/library/Shape3D.h"
+#include "tools/library/Shape3DGolden.h"
 
 namespace {
 
@@ -49,58 +50,6 @@ class Shape3DFile : public ::testing::Test {
   }
 };
 
-// Written by hand from the file's row table: every kind of row once.
-const char kGolden[] =
-    "shape library 3D version 4\n"
-    "1\n"
-    "3\n"
-    "2.000000 1.000000 0.500000\n"
-    "-0.250000 1.000000\n"
-    "4\n"
-    "0.000000 0.000000 0.000000\n"
-    "1.000000 0.000000 0.000000\n"
-    "1.000000 1.000000 0.000000\n"
-    "0.000000 0.000000 0.000000\n"
-    "2\n"                    // polygons
-    "4\n"                    // points
-    "0.000000 0.000000 0.000000\n"
-    "1.000000 0.000000 0.000000\n"
-    "1.000000 1.000000 0.000000\n"
-    "0.000000 1.000000 0.000000\n"
-    "3\n3\n0\n1\n2\n"        // sketch 3, a triangle
-    "-1\n3\n0\n2\n3\n"       // no sketch colour
-    "1\n"                    // instances
-    "8\n"
-    "0 \n"
-    "7 Win.s3d\n"
-    "1.000000 2.000000 3.000000\n"
-    "1.000000 0.000000 0.000000\n"
-    "0.000000 1.000000 0.000000\n"
-    "0.000000 0.000000 1.000000\n"
-    "0.500000 0.500000 0.500000\n"
-    "1\n"
-    "0.250000 0.250000 0.250000\n"
-    "2\n"                    // materials
-    "7 Default\n"
-    "0.700000 0.700000 0.700000\n"
-    "6  brick\n"
-    "0.100000 0.200000 0.300000\n"
-    "1\n5\n"                 // polygon 0: material 1, spare 5
-    "0\n-1\n"
-    "1\n"                    // UV maps
-    "4 UV_1\n"
-    "3\n"
-    "0.000000 0.000000\n"
-    "1.000000 0.000000\n"
-    "1.000000 1.000000\n"
-    "0\n1\n2\n"
-    "-1\n2\n-1\n"
-    "1\n0.100000 0.200000\n" // intervals X
-    "0\n"                    // Y
-    "2\n0.000000 0.100000\n0.900000 1.000000\n"
-    "2\n"                    // pivots
-    "0.000000 0.000000 0.000000\n"
-    "1.000000 0.000000 0.000000\n";
 
 TEST_F(Shape3DFile, GoldenVersion4ReadsAndWritesBackByteForByte) {
   LwElements el;
