@@ -4,6 +4,8 @@
 
 #include "cells/Tag.h"
 #include "options/SnapOpt.h"
+#include "tools/library/BShapeLibrary.h"
+#include "tools/library/OldLibFile.h"
 
 Constr::Constr() {}
 Constr::~Constr() {}
@@ -63,8 +65,17 @@ const BRay<double>* CornUcsConstr::CalcRay(const BRay<double>& r, bool constrain
   Vec3<double> v;
   frame->IntersectEventCSys(v, r);
   shared.origin = corner->pos;
-  // The shape library's proportions are not followed here: the plain diagonal of the quadrant.
-  frame->CrossSnap(shared.dir, v, corner->pos);
+  // The current shape's proportions when the library holds a valid one (its index wrapped and
+  // stored back), else the plain diagonal of the quadrant.
+  int index = -1;
+  const OldLibFile* file = lib && lib->PresetCount() > 0 ? lib->ShapeM(index) : nullptr;
+  const Shape* shape = file ? file->ShapeC() : nullptr;
+  if (shape) {
+    const Tag* t = swapTag.Obj();
+    frame->CrossSnapShape(shared.dir, v, corner->pos, shape->dimension, t ? t->Int() : 0);
+  } else {
+    frame->CrossSnap(shared.dir, v, corner->pos);
+  }
   shared.dir = UnitVec(shared.dir);
   return &shared;
 }

@@ -33,6 +33,8 @@ class OldLibFile : public Cell {
   virtual bool SaveFile(const char* path) = 0;
   virtual bool IsGeometry() const;
   virtual bool IsPresetValid() const = 0;
+  // The file as a shape (one-, two- or three-dimensional); null for presets of other kinds.
+  virtual const class Shape* ShapeC() const { return nullptr; }
   // The extension of the class's files, with its leading ".".
   virtual const char* Ext() const = 0;
 
@@ -71,6 +73,7 @@ class Shape : public OldLibFile {
   BBox<double> box;
 
   ~Shape() override;
+  const Shape* ShapeC() const override { return this; }
   // The shape is one closed volume and can cut in real time.
   virtual bool IsSHapeRTBool() const = 0;
   virtual int getShapeID() const = 0;

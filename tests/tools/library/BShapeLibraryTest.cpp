@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,10 @@
 #include "host/LwSysIO.h"
 #include "memhost/Host.h"
 #include "memhost/Panels.h"
+#include "cells/ValueCells.h"
+#include "tools/framework/Constr.h"
 #include "tools/library/BShapeLibrary.h"
+#include "view/Hnd.h"
 #include "tools/library/Shape3D.h"
 #include "tools/library/Shape3DGolden.h"
 
@@ -228,6 +232,33 @@ TEST_F(ShapeLibraryTest, ShapeMWrapsTheFileIndex) {
   EXPECT_EQ(index, 1);
   EXPECT_EQ(f, lib.presets.items[1]);
   EXPECT_EQ(lib.GetPresetMP(), f);
+}
+
+TEST_F(ShapeLibraryTest, ACornerFollowsTheCurrentShapesProportions) {
+  const CSys<double> frame{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>()};
+  const BRay<double> mouse(Vec3<double>(1, 0.3, 5), Vec3<double>(0, 0, -1));
+  Hnd corner{Vec3<double>()};
+  HCell owner;
+  Tag& swap = *owner.AddTag("Swap", new IntCell());
+  CornUcsConstr plain(corner, &swap, &lib);
+  const BRay<double>* r = plain.CalcRay(mouse, true, &frame);
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(r->dir.x, std::sqrt(0.5), 1e-12) << "no folder open: the diagonal";
+
+  MakeDir(TypeDir(2) + "/A");
+  WriteAll(TypeDir(2) + "/A/a.s3d", ShapeText(0));
+  WriteAll(TypeDir(2) + "/A/b.s3d", ShapeText(0));
+  Open({2});
+  records[0].fileIndex = 5;
+  ASSERT_TRUE(lib.IsPresetValid(1));
+  const_cast<Shape*>(lib.presets.items[1]->ShapeC())->dimension = Vec3<double>(2, 1, 1);
+  r = plain.CalcRay(mouse, true, &frame);
+  EXPECT_EQ(records[0].fileIndex, 1) << "the index is wrapped and stored back";
+  EXPECT_NEAR(r->dir.x, 2 / std::sqrt(5.0), 1e-12);
+  EXPECT_NEAR(r->dir.y, 1 / std::sqrt(5.0), 1e-12);
+  static_cast<IntCell*>(swap.value.object)->value = 1;
+  r = plain.CalcRay(mouse, true, &frame);
+  EXPECT_NEAR(r->dir.x, 1 / std::sqrt(5.0), 1e-12) << "the sizes swapped";
 }
 
 TEST_F(ShapeLibraryTest, AnEmptyRootAsksForThePresetFolder) {
