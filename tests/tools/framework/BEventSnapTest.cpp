@@ -198,6 +198,37 @@ TEST_F(BEventSnapTest, RulerDivisions) {
   }
 }
 
+TEST_F(BEventSnapTest, PerpendicularFeetAndCentres) {
+  SetSnapBool(SnapOpt::TAG_PERP, true);
+  SetSnapBool(SnapOpt::TAG_CENT, true);
+  GObj obj(store);
+  AddPolygon(obj, {V3(0, 0, 0), V3(2, 0, 0), V3(2, -1, 0)});
+  Hnd pivot;
+  plain.constr.object = new PivConstr(pivot);
+  // The foot in the frame's plane counts only for a pivot on that plane; the one in space always.
+  for (const auto& [z, feet] : {std::pair<double, int>{0, 2}, {1, 1}}) {
+    pivot.pos = V3(1, -3, z);
+    Mouse(1.05, 0.05);
+    Pass([&] { AddEdge(obj, 0, 0, V3(1.05, 0, 0)); });
+    EXPECT_EQ(Count(kSnapEdg | kSnapPerp), feet) << z;
+    for (int i = 0; i < e.picks.count; ++i)
+      if (e.picks.items[i]->mask & kSnapPerp) EXPECT_EQ(e.picks.items[i]->point, V3(1, 0, 0));
+    ASSERT_EQ(Count(kSnapEdg | kSnapCent), 1);
+    EXPECT_EQ(Find(kSnapEdg | kSnapCent)->point, V3(1, 0, 0));
+    ASSERT_EQ(e.guidePnts.count, 1);
+  }
+  // A polygon's centre, with Surf.
+  SetSnapBool(SnapOpt::TAG_SURF, true);
+  const int sq = AddPolygon(obj, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  Mouse(0.5, 0.6);
+  Pass([&] {
+    e.AddSnapPnt(hs, kSnapPol, new WrapPick(PolPick<double>(sq, V3(0.5, 0.6, 0)), obj), V3(0.5, 0.6, 0), V3(0, 0, 1));
+  });
+  ASSERT_EQ(Count(kSnapPol | kSnapCent), 1);
+  EXPECT_EQ(Find(kSnapPol | kSnapCent)->point, V3(0.5, 0.5, 0));
+  EXPECT_TRUE(static_cast<const WrapEventPick*>(Find(kSnapPol | kSnapCent))->pick.object);
+}
+
 TEST_F(BEventSnapTest, GridRayAndEdgeCrossings) {
   GObj obj(store);
   // A horizontal edge y = 0.1 (polygon 0, edge 0) and two edges crossing at the origin.
