@@ -315,6 +315,31 @@ TEST_F(BEventSnapTest, PivotThroughTheSharedPolygonOfTwoPicks) {
   EXPECT_EQ(c->point.y, 0);
 }
 
+TEST_F(BEventSnapTest, ChainPointThroughTheSharedPolygon) {
+  SetSnapBool(SnapOpt::TAG_ANGLE_CTRL, true);
+  SetInt(SnapOpt::TAG_MODE, 0);
+  GObj obj(store);
+  const int sq = AddPolygon(obj, {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)});
+  auto pickAt = [&](const V3& p) {
+    return new WrapEventPick(new WrapPick(PolPick<double>(sq, p), obj), kSnapPol, p, V3(0, 0, 1), 0, 0);
+  };
+  Hnd prev{V3(0, 0, 0)}, next{V3(2, 0, 0)};
+  prev.pick.object = pickAt(V3(0.1, 0.1, 0));
+  next.pick.object = pickAt(V3(1.9, 0.1, 0));
+  plain.pick.object = pickAt(V3(1, 0.9, 0));
+  plain.constr.object = new ChainUcsConstr(prev, next);
+  Mouse(1.02, 1.05);
+  Pass([] {});
+  const EventPick<double>* c = Find(kSnapConstr | kSnapPol);
+  ASSERT_TRUE(c);
+  EXPECT_NEAR((c->point - V3(1, 1, 0)).Length(), 0, 1e-9);
+  ASSERT_TRUE(e.snapCs.object);
+  EXPECT_EQ(e.snapCs.object->O, V3());
+  EXPECT_EQ(e.guideRays.count, 2);
+  EXPECT_EQ(e.guidePnts.count, 1);
+  EXPECT_EQ(e.bestPick.object->mask, kSnapConstr | kSnapPol);
+}
+
 TEST_F(BEventSnapTest, RefreshKeepsTheGridIndexOfTheRayThePointLiesOn) {
   struct Case {
     f_SnapMask mask;
