@@ -6,6 +6,7 @@
 
 #include "cells/EnumICell.h"
 #include "document/GObj.h"
+#include "document/Wrap.h"
 #include "mesh/MeshFixtures.h"
 #include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
@@ -212,7 +213,9 @@ TEST_F(BEventSnapTest, PerpendicularFeetAndCentres) {
     Pass([&] { AddEdge(obj, 0, 0, V3(1.05, 0, 0)); });
     EXPECT_EQ(Count(kSnapEdg | kSnapPerp), feet) << z;
     for (int i = 0; i < e.picks.count; ++i)
-      if (e.picks.items[i]->mask & kSnapPerp) EXPECT_EQ(e.picks.items[i]->point, V3(1, 0, 0));
+      if (e.picks.items[i]->mask & kSnapPerp) {
+        EXPECT_EQ(e.picks.items[i]->point, V3(1, 0, 0));
+      }
     ASSERT_EQ(Count(kSnapEdg | kSnapCent), 1);
     EXPECT_EQ(Find(kSnapEdg | kSnapCent)->point, V3(1, 0, 0));
     ASSERT_EQ(e.guidePnts.count, 1);
