@@ -250,6 +250,7 @@ void Scene::Draw(Viewport& vp) {
     else if (mode == 2 && storedUcs.object) storedUcs.object->Draw(vp, event, 5);
   }
   f->Draw(vp, *this);
+  event.Draw(vp);
 }
 
 void Scene::CalcStatsTexts(Container<DynamicString<char> >& objects, Container<DynamicString<char> >& platforms,

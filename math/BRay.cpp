@@ -207,6 +207,14 @@ T BRay<T>::ProjectRayToRay(const BRay& r) const {
 }
 
 template <class T>
+T BRay<T>::ProjectRayToRayOrFoot(const BRay& r) const {
+  const T t = ProjectRayToRay(r);
+  if (t != std::numeric_limits<T>::max() && std::isfinite(t)) return t;
+  const T dd = dir.Dot(dir);
+  return dd > T(0) ? (r.origin - origin).Dot(dir) / dd : T(0);
+}
+
+template <class T>
 bool BRay<T>::ProjectRayToRay(Vec3<T>& out, const BRay& r, T tol) const {
   T t = ProjectRayToRay(r);
   out = origin + dir * t;

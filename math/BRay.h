@@ -34,6 +34,9 @@ struct BRay {
   // the directions are exactly parallel.
   T ProjectRayToRay(const BRay& r) const;
   bool ProjectRayToRay(Vec3<T>& out, const BRay& r, T tol) const;
+  // As ProjectRayToRay, but for parallel rays the foot of r's origin on this line (0 for a
+  // zero direction): always finite for finite rays.
+  T ProjectRayToRayOrFoot(const BRay& r) const;
   T ProjectRayToEdge(const Vec3<T>& a, const Vec3<T>& b) const;
   T DistEdge(const Vec3<T>& a, const Vec3<T>& b) const;
   void ProjectRayToPlaneOrRay(Vec3<T>& out, const BRay& plane, const BRay& r) const;

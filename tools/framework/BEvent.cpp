@@ -17,13 +17,6 @@ namespace {
 int AxisX(e_PAxis a) { return a >= 0 && a < 8 ? xpaxis[a] : 0; }
 int AxisY(e_PAxis a) { return a >= 0 && a < 8 ? ypaxis[a] : 0; }
 
-int SnapOptInt(int tag, int fallback) {
-  SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
-  Tag* t = s ? s->TagAt(tag) : nullptr;
-  if (t && t->value.object && t->value.object->CellSKey() == IntCell::SKEY)
-    return static_cast<IntCell*>(t->value.object)->value;
-  return fallback;
-}
 }  // namespace
 
 BEvent::BEvent() : self(this) {}
@@ -42,7 +35,7 @@ const Vec3<double>& BEvent::CamPnt() const {
   return view ? view->CamRay().origin : origin;
 }
 
-double BEvent::CalcSelThresh() const { return PixSize() * SnapOptInt(SnapOpt::TAG_SEL_PIX, 1); }
+double BEvent::CalcSelThresh() const { return PixSize() * SnapOpt::OptInt(SnapOpt::TAG_SEL_PIX, 1); }
 
 double BEvent::CalcSnapThreshPersp(int pix, const Vec3<double>& p) const {
   const Vec3<double>& c = CamPnt();
@@ -50,7 +43,7 @@ double BEvent::CalcSnapThreshPersp(int pix, const Vec3<double>& p) const {
 }
 
 bool BEvent::IsPntSnapVpt(const Vec2<double>& vp) const {
-  return (eventVpt - vp).Length() <= SnapOptInt(SnapOpt::TAG_SNAP_PIX, 1) * PixSize();
+  return (eventVpt - vp).Length() <= SnapOpt::OptInt(SnapOpt::TAG_SNAP_PIX, 1) * PixSize();
 }
 
 void BEvent::SnapLenght(double& len, const Ucs&) const {

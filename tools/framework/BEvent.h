@@ -13,8 +13,12 @@
 #include "math/Vec.h"
 #include "math/VectorArray.h"
 #include "tools/framework/Event.h"
+#include "tools/framework/SnapMask.h"
 
 class CSnap;
+class Hnd;
+class WrapEventPick;
+class WrapPick;
 class Ucs;
 class Viewport;
 
@@ -91,4 +95,23 @@ class BEvent : public Event<double> {
   void RefreshSystem();
   // Empties the snap pass data.
   void ResetSnap();
+
+  // The scene snap pass, in this order: ResetSnap, SnapConstrain, the objects' AddSnapPnt,
+  // SnapGeomEdg, SnapUcs, RefreshSnapOut.
+  // No handle, a coordinate-system handle, or the work plane in the snap options' Mode.
+  static bool IsUcsHit(const SSlave<Hnd>& h);
+  // Appends a candidate for p when it lies within SnapPix pixels of the event; the new pick owns
+  // w (also when refused).
+  bool AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, const Vec3<double>& p, const Vec3<double>& n);
+  void SnapConstrain(const SSlave<Hnd>& h, const Ucs& ucs);
+  void SnapGeomEdg(const SSlave<Hnd>& h, const Ucs& ucs);
+  bool SnapGeomEdgRay(const BRay<double>& r, f_SnapMask mask, const WrapEventPick& e, const Vec2<double>& a,
+                      const Vec2<double>& b, const SSlave<Hnd>& h);
+  void SnapUcs(const SSlave<Hnd>& h, const Ucs& ucs);
+  // Nearer in depth first, except that constraint candidates keep their place against depth;
+  // then the larger mask, then the nearer in the view. Null without picks.
+  EventPick<double>* CalcBestEPick() const;
+  void RefreshSnapOut();
+  // Guide rays, guide points, then the best pick.
+  void Draw(Viewport& vp) const;
 };

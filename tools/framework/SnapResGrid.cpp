@@ -70,12 +70,7 @@ void SnapRes::CalculateConstraintEvent(BEvent& e) const {
   const BRay<double>* cr = constrRay.object;
   if (!cr) return;
   const BRay<double>& er = e.EventRay();
-  double t = cr->ProjectRayToRay(er);
-  if (t == DBL_MAX || !std::isfinite(t)) {
-    // Parallel rays have no nearest point: the foot of the event ray's origin on the line.
-    const double dd = cr->dir.Dot(cr->dir);
-    t = dd > 0 ? (er.origin - cr->origin).Dot(cr->dir) / dd : 0;
-  }
+  const double t = cr->ProjectRayToRayOrFoot(er);
   e.snapOut = cr->origin + cr->dir * t;
   const Ucs* u = hasUcs ? ucs.Obj() : nullptr;
   if (!u || opt.gridMode != 2) return;
