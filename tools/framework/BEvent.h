@@ -100,6 +100,8 @@ class BEvent : public Event<double> {
   // SnapGeomEdg, SnapUcs, RefreshSnapOut.
   // No handle, a coordinate-system handle, or the work plane in the snap options' Mode.
   static bool IsUcsHit(const SSlave<Hnd>& h);
+  // A coordinate-system handle in a free view: its snapped point stays on the work plane.
+  bool IsSPntUcsLimited(const SSlave<Hnd>& h) const;
   // Appends a candidate for p when it lies within SnapPix pixels of the event; the new pick owns
   // w (also when refused).
   bool AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, const Vec3<double>& p, const Vec3<double>& n);
