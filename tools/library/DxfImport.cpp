@@ -1,5 +1,6 @@
 #include "tools/library/DxfImport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,19 @@ bool ParseInt(const char* a, const char* b, long long& out) {
   return end && *end == 0;
 }
 
+// The integer a line starts with, as a lenient reader takes it (digits after an optional sign,
+// whatever follows); 0 when there is none.
+long long LeadingInt(const char* a, const char* b) {
+  Strip(a, b);
+  if (a == b || b - a > 24) return 0;
+  char buf[32];
+  std::memcpy(buf, a, size_t(b - a));
+  buf[b - a] = 0;
+  return std::strtoll(buf, nullptr, 10);
+}
+
+bool IsCountCode(long long code) { return code == 72 || code == 73 || code == 74 || code == 76 || code == 90; }
+
 bool Is(const char* a, const char* b, const char* word) {
   Strip(a, b);
   const size_t n = std::strlen(word);
@@ -70,19 +84,31 @@ bool Is(const char* a, const char* b, const char* word) {
 
 }  // namespace
 
+// A count this large is refused only when the file has fewer pairs, so small files whose values
+// happen to follow a count code's number are still read.
+constexpr long long kDxfAnyCountLimit = 1 << 20;
+
 // ---------------------------------------------------------------- DxfGroupScan
 
 bool DxfGroupScan::Scan(const char* data, size_t size) {
   polyfaces.Reset();
   long long lines = 0;
+  // The largest count after a count code at any line, whatever the pairing: the reader may pair
+  // the lines otherwise than this scan does and size an allocation from such a count.
+  long long anyCount = 0;
+  bool afterCountCode = false;
   for (size_t at = 0; at < size;) {
     const void* nl = std::memchr(data + at, '\n', size - at);
     const size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : size;
     if (end - at >= kDxfLineLimit) return false;
+    const long long v = LeadingInt(data + at, data + end);
+    if (afterCountCode && v > anyCount) anyCount = v;
+    afterCountCode = IsCountCode(v);
     ++lines;
     at = end + 1;
   }
   pairs = lines / 2;
+  if (anyCount > std::max(pairs, kDxfAnyCountLimit)) return false;
 
   enum Kind { OTHER, POLYLINE, LWPOLYLINE, VERTEX, SPLINE, LEADER };
   Kind kind = OTHER;
