@@ -74,7 +74,8 @@ long long LeadingInt(const char* a, const char* b) {
   return std::strtoll(buf, nullptr, 10);
 }
 
-bool IsCountCode(long long code) { return code == 72 || code == 73 || code == 74 || code == 76 || code == 90; }
+// The 16- and 32-bit integer codes, among them every count dxflib sizes an array from.
+bool IsCountCode(long long code) { return (code >= 70 && code <= 79) || (code >= 90 && code <= 99); }
 
 bool Is(const char* a, const char* b, const char* word) {
   Strip(a, b);
