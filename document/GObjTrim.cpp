@@ -86,6 +86,10 @@ bool GObj::BoolCurs(const CurPick<double>& pick, e_RTBOOL mode, double tolerance
 
   GObj fresh(*store);
   curs.ExportCursOnCS(fresh.curs, ucs, tolerance);
+  // The copies forget their host elements, which the removal below needs: the curves the boolean
+  // replaces would otherwise stay in the layer beside their pieces.
+  for (int i = 0, k = 0; i < curs.curves.count && k < fresh.curs.curves.count; ++i)
+    if (curs.C(i).IsCurveOnCS(ucs, tolerance)) fresh.curs.C(k++).elemIndex = curs.C(i).elemIndex;
   CGroups groups(fresh.curs, axis, tolerance);
   Curs regions;
   groups.ExportIloops(regions);
