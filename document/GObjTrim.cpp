@@ -5,6 +5,22 @@
 #include "document/GObj.h"
 #include "mesh/Elements.h"
 
+namespace {
+
+// Whether a split polygon came from the source polygon of element e. Split faces carry no element,
+// so a face on the source's plane counts as its piece.
+bool IsPieceOf(const Pol& piece, const Pol& source, int e, double tol) {
+  if (piece.elem != -1) return piece.elem == e;
+  for (int k = 0; k < piece.points.count; ++k) {
+    double d = 0, unused = 0;
+    source.CalculatePnt2PolDist(d, unused, piece.Pos(k), piece.Pos(k));
+    if (!(d < tol)) return false;
+  }
+  return piece.points.count > 0;
+}
+
+}  // namespace
+
 bool GObj::TrimCurve(const CurPick<double>& pick, const CSys<double>& ucs, double tolerance) {
   if (!pick.IsCurPick()) return false;
   Curs result;
@@ -48,6 +64,7 @@ void GObj::TrimPolygon(Wrap& node, const PolPick<double>& pick, double tolerance
   Container<DynamicArray<int>> edges;
   cutA.explodeSplitPolys(pieces, bounds, edges, split);
 
+  const Pol& source = *polys.pols.items[picked];
   const Vec3<double>& at = pick.foot;
   const bool hasPos = GeomPick<double>::IsSetT(at.x);
   for (int k = 0; k < pieces.count; ++k) {
@@ -61,9 +78,10 @@ void GObj::TrimPolygon(Wrap& node, const PolPick<double>& pick, double tolerance
     }
     for (int i = 0; i < piece.pols.count && !drop && hasPos; ++i) {
       Pol* p = piece.pols.items[i];
-      if (!p || p->elem != e) continue;
+      if (!p || !IsPieceOf(*p, source, e, tolerance)) continue;
       p->Alloc2d();
-      drop = p->IsPntInsidePolygon(at, tolerance) || p->IsPntOnPolygonCS(at, tolerance);
+      // The plane test alone holds for every piece of the picked polygon: the pick must lie inside.
+      drop = p->IsPntInsidePolygon(at, tolerance) && p->IsPntOnPolygonCS(at, tolerance);
     }
     if (drop) continue;
     store->WritePolys(cutA.pols, cutA.uvMaps, &unsplit);

@@ -99,20 +99,20 @@ TEST_F(CurveBoolean, LineAcrossASquare) {
     int wantCuts;
   };
   // Square (0,0)-(2,2), line y = 1 from x = -1 to 3.
-  for (const Case& c : {Case{e_RTBOOL_ADD, 4, 8 + 2, 0}, Case{e_RTBOOL_INT, 5, 8 + 4, 2},
-                        Case{e_RTBOOL_CUT, 2, 8, 2}, Case{7, 1, 8, 0}}) {
+  for (const Case& c : {Case{e_RTBOOL_OFF, 2, 8 + 4, 1}, Case{e_RTBOOL_ADD, 4, 8 + 2, 0},
+                        Case{e_RTBOOL_INT, 5, 8 + 4, 2}, Case{e_RTBOOL_CUT, 2, 8, 2}, Case{7, 1, 8, 0}}) {
     SCOPED_TRACE(c.mode);
     Curs added;
     added.AddLine(V3(-1, 1, 0), V3(3, 1, 0), -1, 1);
     VectorArray<V3, double> cuts;
-    cuts.Add(V3(9, 9, 9), 1);  // emptied first
+    cuts.Add(V3(9, 9, 9), 1);  // emptied first, except by mode 0, which cuts nothing
     Combine(SquarePts(0, 0, 2), true, added, c.mode, &cuts);
     Curs kept;
     ReadCurs(kept);
     EXPECT_EQ(kept.curves.count, c.wantCurves);
     EXPECT_NEAR(CursLength(kept), c.wantLength, 1e-9);
     ASSERT_EQ(cuts.count, c.wantCuts);
-    for (int k = 0; k < cuts.count; ++k) {
+    for (int k = 0; k < cuts.count && c.mode != e_RTBOOL_OFF; ++k) {
       EXPECT_NEAR(cuts.items[k].y, 1, 1e-9);
       EXPECT_NEAR(std::fabs(cuts.items[k].x - 1), 1, 1e-9) << "at x = 0 or 2";
     }

@@ -175,4 +175,31 @@ TEST_F(PickedTrim, TrimPolygonWithoutHostElementLeavesTheLayer) {
   }
 }
 
+TEST_F(PickedTrim, TrimPolygonDropsThePickedPiece) {
+  // A floor crossed by a wall at x = 2: picking the floor's left part leaves its right part.
+  AddFace({V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0)});
+  AddFace({V3(2, -1, -1), V3(2, 5, -1), V3(2, 5, 1), V3(2, -1, 1)});
+  LwScene scene;
+  LwWrap node(scene);
+  WithObj(OBJ_ALLOC_POLYS | OBJ_ALLOC_TOPO, [&](GObj& o) {
+    ASSERT_EQ(o.polys.pols.count, 2);
+    o.TrimPolygon(node, PolPick<double>(0, V3(1, 2, 0)), kTol);
+  });
+  const auto all = FacePoints();
+  ASSERT_EQ(all.size(), 2u);
+  bool wall = false, right = false;
+  for (const auto& f : all) {
+    double minX = 1e9, maxX = -1e9, maxZ = -1e9;
+    for (const V3& p : f) {
+      minX = std::fmin(minX, p.x);
+      maxX = std::fmax(maxX, p.x);
+      maxZ = std::fmax(maxZ, p.z);
+    }
+    wall = wall || (minX == 2 && maxX == 2 && maxZ == 1);
+    right = right || (maxZ == 0 && std::fabs(minX - 2) < 1e-9 && maxX == 4);
+  }
+  EXPECT_TRUE(wall) << "the other polygons stay";
+  EXPECT_TRUE(right) << "the floor's unpicked part is written";
+}
+
 }  // namespace
