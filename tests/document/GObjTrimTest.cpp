@@ -42,6 +42,14 @@ class PickedTrim : public Layer {
     const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (auto& f : faces) host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]});
   }
+  // Squares (0,0)-(2,2) and (1,1)-(3,3), and a line of length 3 at z = 5.
+  void PutTwoSquaresAndALineAbove() {
+    Curs c;
+    c.AddPolyLine(SquarePts(0, 0, 2), true, -1, 1);
+    c.AddPolyLine(SquarePts(1, 1, 2), true, -1, 1);
+    c.AddLine(V3(0, 0, 5), V3(3, 0, 5), -1, 1);
+    PutCurs(c);
+  }
   std::vector<std::vector<V3>> FacePoints() {
     std::vector<std::vector<V3>> out;
     for (const memhost::Polygon* p : host.LivePolygons(0)) {
@@ -80,11 +88,7 @@ TEST_F(PickedTrim, MiddlePieceOfACrossedLine) {
 }
 
 TEST_F(PickedTrim, BoolCursUnionKeepsCurvesOffThePlane) {
-  Curs c;
-  c.AddPolyLine(SquarePts(0, 0, 2), true, -1, 1);
-  c.AddPolyLine(SquarePts(1, 1, 2), true, -1, 1);
-  c.AddLine(V3(0, 0, 5), V3(3, 0, 5), -1, 1);
-  PutCurs(c);
+  PutTwoSquaresAndALineAbove();
   WithObj(OBJ_ALLOC_CURS, [&](GObj& o) {
     ASSERT_EQ(o.curs.curves.count, 3);
     EXPECT_TRUE(o.BoolCurs(CurPick<double>(1, 0, -1, 0.5), e_RTBOOL_ADD, kTol, TopFrame(), 2));
@@ -103,11 +107,7 @@ TEST_F(PickedTrim, BoolCursUnionKeepsCurvesOffThePlane) {
 }
 
 TEST_F(PickedTrim, BoolCursOnAStalePickChangesNothing) {
-  Curs c;
-  c.AddPolyLine(SquarePts(0, 0, 2), true, -1, 1);
-  c.AddPolyLine(SquarePts(1, 1, 2), true, -1, 1);
-  c.AddLine(V3(0, 0, 5), V3(3, 0, 5), -1, 1);
-  PutCurs(c);
+  PutTwoSquaresAndALineAbove();
   for (int item : {-1, 9}) {
     SCOPED_TRACE(item);
     WithObj(OBJ_ALLOC_CURS, [&](GObj& o) {

@@ -13,6 +13,7 @@
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
+#include "tests/geometry/curves/CurFixtures.h"
 
 namespace doctest {
 
@@ -28,14 +29,7 @@ inline VectorArray<V3, double> SquarePts(double x0, double y0, double s) {
   return PtList({V3(x0, y0, 0), V3(x0 + s, y0, 0), V3(x0 + s, y0 + s, 0), V3(x0, y0 + s, 0)});
 }
 
-inline CSys<double> TopFrame() {
-  CSys<double> cs;
-  cs.I = V3(1, 0, 0);
-  cs.J = V3(0, 1, 0);
-  cs.K = V3(0, 0, 1);
-  cs.O = V3(0, 0, 0);
-  return cs;
-}
+inline CSys<double> TopFrame() { return curfix::World(); }
 
 class Layer : public ::testing::Test {
  protected:
