@@ -134,6 +134,9 @@ class GObj : public Choice {
 
   // False for a pick that is no curve pick.
   bool TrimCurve(const CurPick<double>& pick, const CSys<double>& ucs, double tolerance);
+  // The picked polygon's connected mesh cut by the other polygons, the piece under the pick
+  // dropped; node's materials go with the kept pieces. A polygon without host element changes
+  // nothing.
   void TrimPolygon(Wrap& node, const PolPick<double>& pick, double tolerance);
   // Always true; a pick naming no curve of the object changes nothing.
   bool BoolCurs(const CurPick<double>& pick, e_RTBOOL mode, double tolerance, const CSys<double>& ucs,
