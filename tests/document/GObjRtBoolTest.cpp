@@ -188,6 +188,21 @@ TEST_F(PointInsertion, IntoCurves) {
   }
 }
 
+TEST_F(PointInsertion, StalePicksChangeNothing) {
+  Curs lines;
+  lines.AddLine(V3(0, 0, 0), V3(2, 0, 0), -1, 1);
+  PutCurs(lines);
+  Pick(new CurPick<double>(1, 0, -1, 0.5));   // a curve past the end
+  Pick(new CurPick<double>(0, 3, -1, 0.5));   // a segment past the end
+  Pick(new CurPick<double>(-1, 0, -1, 0.5));  // no curve
+  WithObj(OBJ_ALLOC_CURS | OBJ_ALLOC_POLYS, [&](GObj& o) { o.AddPoint(V3(1, 0, 0), picks, kTol); });
+  Curs kept;
+  ReadCurs(kept);
+  ASSERT_EQ(kept.curves.count, 1);
+  EXPECT_EQ(kept.C(0).segs.count, 1);
+  EXPECT_EQ(host.LivePoints(0).size(), 2u) << "no lone point: there were picks";
+}
+
 TEST_F(PointInsertion, IntoAPolygonEdgeAndAlone) {
   std::vector<st_GCoreVertex*> sq;
   for (auto& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 2, 0)}) sq.push_back(host.AddPoint(p.x, p.y, p.z));
