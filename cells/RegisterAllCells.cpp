@@ -46,6 +46,7 @@
 #include "tools/edit/EditOpt.h"
 #include "tools/edit/RoundTool.h"
 #include "tools/edit/RefDataCell.h"
+#include "tools/library/BShapeLibrary.h"
 #include "tools/library/Lib.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
@@ -280,6 +281,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(LibTypeView),
     KELBO_CELL_ROW(AddLibView),
     KELBO_CELL_ROW(Lib),
+    KELBO_CELL_ROW(BShapeLibrary),
+    KELBO_CELL_ROW(BShapeLibrary_ShapeLoaded),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
     // Measuring and test tools

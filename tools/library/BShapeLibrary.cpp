@@ -11,6 +11,7 @@
 #include "host/LwSysIO.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
+#include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
 #include "tools/library/Shape3D.h"
 
@@ -73,7 +74,12 @@ int BShapeLibrary::LoadingPresetsThread::Main() {
   return 0;
 }
 
-KELBO_CELL_KEYS_DEF(BShapeLibrary, HCell)
+// The registry makes the panel form: a library made by key is always shown in a browser.
+unsigned long long BShapeLibrary::BaseCellSKey() const { return HCell::SKEY; }
+unsigned long long BShapeLibrary::CellSKey() const { return SKEY; }
+const char* BShapeLibrary::CellName() const { return "BShapeLibrary"; }
+Cell* BShapeLibrary::Create() { return new CShapeLibrary(); }
+unsigned long long BShapeLibrary::BaseCellSKeyStat() { return HCell::SKEY; }
 
 void BShapeLibrary::AllocTags() {
   if (tags.count <= TAG_DIR_INDEX) AddTag("DirIndex", new IntCell());
