@@ -53,6 +53,7 @@
 #include "tools/measure/MeasureOpt.h"
 #include "tools/measure/vault/VaultObj.h"
 #include "tools/modify/ModifyOpt.h"
+#include "tools/primitives/BoxPrim.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/stairs/StairOpt.h"
@@ -283,6 +284,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Lib),
     KELBO_CELL_ROW(BShapeLibrary),
     KELBO_CELL_ROW(BShapeLibrary_ShapeLoaded),
+    KELBO_CELL_ROW(ec_BoxPrim),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
     // Measuring and test tools
