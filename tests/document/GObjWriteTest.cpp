@@ -2,6 +2,7 @@
 // the node build and modifier build over a recording store.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
