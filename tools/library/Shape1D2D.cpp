@@ -24,6 +24,8 @@ struct Kind {
 constexpr Kind kOneD{false, "shape library 1D version %lld\n", {"a", "f"}};
 constexpr Kind kTwoD{true, "shape library 2D version %lld\n", {"s", "m"}};
 
+constexpr double kMinWeight = 0.000001;
+
 void EmptyCurs(Curs& curs) {
   curs.curves.Reset();
   curs.store.pnts.Reset();
@@ -42,9 +44,11 @@ NurbsSegment<double>* ReadSeg(shapefile::In& in, Points<double>& store, int n, b
     double c[4];
     if (!in.Reals(c, 4)) return nullptr;
     const Vec3<double> p = weightFirst ? Vec3<double>(c[1], c[2], c[3]) : Vec3<double>(c[0], c[1], c[2]);
-    const double w = weightFirst ? c[0] : c[3];
-    const double used = w > 0 ? w : 1;
-    if (!std::isfinite(p.x * used) || !std::isfinite(p.y * used) || !std::isfinite(p.z * used)) return nullptr;
+    // A weight that is not positive counts as 1; so does one below what six decimals can write
+    // back, which would read as 0 (and then as 1) after a save.
+    double w = weightFirst ? c[0] : c[3];
+    if (!(w >= kMinWeight)) w = 1;
+    if (!std::isfinite(p.x * w) || !std::isfinite(p.y * w) || !std::isfinite(p.z * w)) return nullptr;
     pts.Add(p, GrowStep(n, k));
     weights.Add(w, GrowStep(n, k));
   }

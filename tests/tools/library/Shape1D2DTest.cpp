@@ -154,6 +154,12 @@ TEST_P(ShapeFiles, WeightSitsFirstInVersion1AndLastInVersion2) {
     EXPECT_EQ(s1.Weight(0), 1);  // weight 0 reads 1
     EXPECT_EQ(s2.Weight(0), 1);
   }
+  // So does a weight too small for six decimals: a save would write it as 0.
+  AnyShape c(false);
+  ASSERT_TRUE(c.Load(V2(false, 0, {{"0 0 0 0.0000001", "1 1 0 -2", "2 2 0 0.000001"}})));
+  EXPECT_EQ(c.C().C(0).segs.items[0]->Weight(0), 1);
+  EXPECT_EQ(c.C().C(0).segs.items[0]->Weight(1), 1);
+  EXPECT_EQ(c.C().C(0).segs.items[0]->Weight(2), 0.000001);
 }
 
 TEST_P(ShapeFiles, PointCountsGiveDegreesUpToThree) {
