@@ -1,6 +1,8 @@
 #include "tools/library/CShapeLibrary.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 
 #include "cells/Tag.h"
 #include "host/LwGlobal.h"
@@ -66,6 +68,23 @@ bool CShapeLibrary::Counts(int i) {
   return IsPresetValid(i) && presets.items[i] && presets.items[i]->IsPresetValid();
 }
 
+template <class F>
+void CShapeLibrary::WalkShown(F&& cellAt) {
+  const int rows = Rows();
+  int x = 0, y = 0, row = 0;
+  for (int i = FirstShown(); i < files.count; ++i) {
+    if (!Counts(i)) continue;
+    if (x + cell > width) {
+      ++row;
+      y += cell;
+      x = 0;
+      if (row >= rows) return;
+    }
+    if (cellAt(i, x, y)) return;
+    x += cell;
+  }
+}
+
 int CShapeLibrary::FirstShown() const {
   const int n = stages.count;
   return n > 0 ? stages.items[Wrap(stage, n)] : 0;
@@ -102,20 +121,12 @@ long CShapeLibrary::drawLib(const st_LWXPDrawFuncs* draw, void** area, int w, in
   cell = h / rows;
   refreshStages();
   if (cur->libType != -1 && stage == -1) return 0;
-  int x = 0, y = 0, row = 0;
-  for (int i = FirstShown(); i < files.count; ++i) {
-    if (!Counts(i)) continue;
-    if (x + cell > w) {
-      ++row;
-      y += cell;
-      x = 0;
-      if (row >= rows) break;
-    }
+  WalkShown([&](int i, int x, int y) {
     if (i == cur->fileIndex) Border(draw, area, x, y, cell, cell + 1);
     CThumbDraw thumb(draw, area, cell, x, y);
     if (const Shape* s = presets.items[i]->ShapeC()) s->drawShapeThumb(thumb, rows < 3);
-    x += cell;
-  }
+    return false;
+  });
   const int n = stages.count;
   if (n < 2) return 0;
   Fill(draw, area, 209, 209, 209, w - 17, 0, 1, h);
@@ -151,25 +162,16 @@ bool CShapeLibrary::mouseEvent(int x, int y) {
     return true;
   }
   if (cur->libType != -1 && stage == -1) return false;
-  const int rows = Rows();
-  int x0 = 0, y0 = 0, row = 0;
-  for (int i = FirstShown(); i < files.count; ++i) {
-    if (!Counts(i)) continue;
-    if (x0 + cell > width) {
-      ++row;
-      y0 += cell;
-      x0 = 0;
-      if (row >= rows) return false;
-    }
-    if (x0 < x && x <= x0 + cell && y0 < y && y <= y0 + cell) {
-      cur->fileIndex = i;
-      if (Tag* t = TagAt(TAG_FILE_INDEX))
-        if (int* v = t->IntDirt()) *v = i;
-      return true;
-    }
-    x0 += cell;
-  }
-  return false;
+  int picked = -1;
+  WalkShown([&](int i, int x0, int y0) {
+    if (x0 < x && x <= x0 + cell && y0 < y && y <= y0 + cell) picked = i;
+    return picked >= 0;
+  });
+  if (picked < 0) return false;
+  cur->fileIndex = picked;
+  if (Tag* t = TagAt(TAG_FILE_INDEX))
+    if (int* v = t->IntDirt()) *v = picked;
+  return true;
 }
 
 void CShapeLibrary::Refresh() {
@@ -250,31 +252,36 @@ const char* PopFnc_preset_F2(void*, int i) { return FileName(1, i); }
 
 // ---------------------------------------------------------------- control block
 
-const st_XPControl* LibBrowserControls(int b) {
-  static const st_XPControl rows[2][LIB_BLOCK_ROWS] = {
-      {{LIB_THUMB_ID[0], "dThumbnail", "dThumbnail"},
-       {LIB_SHAPE_ID[0], "shape", "iPopChoice"},
-       {LIB_DIR_ID[0], "library", "iPopChoice"},
-       {LIB_ROWS_ID[0], "preview rows", "integer"}},
-      {{LIB_THUMB_ID[1], "dThumbnail", "dThumbnail"},
-       {LIB_SHAPE_ID[1], "shape", "iPopChoice"},
-       {LIB_DIR_ID[1], "library", "iPopChoice"},
-       {LIB_ROWS_ID[1], "preview rows", "integer"}}};
-  return rows[b != 0];
+namespace {
+
+// The block's controls: ids of browsers 1 and 2, label, control class; every value an integer.
+struct BlockRow {
+  const unsigned long* ids;
+  const char* label;
+  const char* ctrlClass;
+};
+constexpr BlockRow kBlock[LIB_BLOCK_ROWS] = {{LIB_THUMB_ID, "dThumbnail", "dThumbnail"},
+                                             {LIB_SHAPE_ID, "shape", "iPopChoice"},
+                                             {LIB_DIR_ID, "library", "iPopChoice"},
+                                             {LIB_ROWS_ID, "preview rows", "integer"}};
+
+template <class Row>
+const Row* BlockRows(int b) {
+  constexpr bool controls = std::is_same_v<Row, st_XPControl>;
+  static const auto rows = [] {
+    std::array<std::array<Row, LIB_BLOCK_ROWS>, 2> r{};
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < LIB_BLOCK_ROWS; ++i)
+        r[k][i] = Row{kBlock[i].ids[k], kBlock[i].label, controls ? kBlock[i].ctrlClass : "integer"};
+    return r;
+  }();
+  return rows[b != 0].data();
 }
 
-const st_XPData* LibBrowserData(int b) {
-  static const st_XPData rows[2][LIB_BLOCK_ROWS] = {
-      {{LIB_THUMB_ID[0], "dThumbnail", "integer"},
-       {LIB_SHAPE_ID[0], "shape", "integer"},
-       {LIB_DIR_ID[0], "library", "integer"},
-       {LIB_ROWS_ID[0], "preview rows", "integer"}},
-      {{LIB_THUMB_ID[1], "dThumbnail", "integer"},
-       {LIB_SHAPE_ID[1], "shape", "integer"},
-       {LIB_DIR_ID[1], "library", "integer"},
-       {LIB_ROWS_ID[1], "preview rows", "integer"}}};
-  return rows[b != 0];
-}
+}  // namespace
+
+const st_XPControl* LibBrowserControls(int b) { return BlockRows<st_XPControl>(b); }
+const st_XPData* LibBrowserData(int b) { return BlockRows<st_XPData>(b); }
 
 int LibBrowserHints(uintptr_t* out, int b) {
   b = b != 0;

@@ -54,6 +54,10 @@ class CShapeLibrary : public BShapeLibrary {
   // The preset takes a cell: it loads and holds a valid preset.
   bool Counts(int i);
   int FirstShown() const;
+  // Calls cellAt(file index, left, top) -> bool for each cell of the screen shown, row by row as
+  // the last draw laid them out, until it answers true.
+  template <class F>
+  void WalkShown(F&& cellAt);
 };
 
 // The process-wide record the browser callbacks read: the host's panel functions, the libraries

@@ -233,63 +233,81 @@ void DrawLabels(Viewport& vp, const Kind& kind, const Shape& shape, int shapeTyp
 
 }  // namespace
 
-// ---------------------------------------------------------------- Shape1D
+// ---------------------------------------------------------------- CurveShape
 
-Shape1D::Shape1D(Elements& el, e_LibType type) {
+namespace {
+template <bool TwoD>
+constexpr const Kind& KindOf() {
+  return TwoD ? kTwoD : kOneD;
+}
+}  // namespace
+
+template <bool TwoD>
+CurveShape<TwoD>::CurveShape(Elements& el, e_LibType type) {
   elements = &el;
   identifier.type = type;
   dimension = Vec3<double>(1, 1, 0);
 }
 
-Shape1D::~Shape1D() { EmptyCurs(curs); }
+template <bool TwoD>
+CurveShape<TwoD>::~CurveShape() {
+  EmptyCurs(curs);
+}
 
-bool Shape1D::LoadFile(const char* r, const char* folder, const char* file) {
+template <bool TwoD>
+bool CurveShape<TwoD>::LoadFile(const char* r, const char* folder, const char* file) {
   return ReadLoadPath(r, folder, file, [this](FILE* f) { return LoadStream(f); });
 }
-bool Shape1D::LoadStream(FILE* f) { return ReadFile(f, kOneD, *this, curs, shapeType); }
-bool Shape1D::SaveFile(const char* path) {
-  if (curs.curves.count != 1) return false;
+
+template <bool TwoD>
+bool CurveShape<TwoD>::LoadStream(FILE* f) {
+  return ReadFile(f, KindOf<TwoD>(), *this, curs, shapeType);
+}
+
+template <bool TwoD>
+bool CurveShape<TwoD>::SaveFile(const char* path) {
+  if (!TwoD && curs.curves.count != 1) return false;
   return WriteFileReplacing(path, [this](FILE* f) { return SaveStream(f); });
 }
-bool Shape1D::SaveStream(FILE* f) const { return WriteFile(f, kOneD, *this, curs, shapeType); }
-bool Shape1D::IsGeometry() const { return true; }
-bool Shape1D::IsPresetValid() const {
+
+template <bool TwoD>
+bool CurveShape<TwoD>::SaveStream(FILE* f) const {
+  return WriteFile(f, KindOf<TwoD>(), *this, curs, shapeType);
+}
+
+template <bool TwoD>
+bool CurveShape<TwoD>::IsPresetValid() const {
+  if (TwoD) return curs.curves.count > 0;
   return curs.curves.count > 0 && curs.C(curs.curves.count - 1).segs.count > 0;
 }
-const char* Shape1D::Ext() const { return ".s1d"; }
-bool Shape1D::IsSHapeRTBool() const { return true; }
-void Shape1D::DrawGx(BBox<double>& box, Elements& target) const { DrawInto(box, target, kOneD, *this, curs); }
-void Shape1D::DrawHelpersGx(Viewport& vp) const { DrawLabels(vp, kOneD, *this, shapeType); }
-void Shape1D::drawShapeThumb(BThumbDraw& draw, bool) const { DrawThumb(draw, kOneD, curs, shapeType, dimension); }
-int Shape1D::getShapeID() const { return 0; }
-Curs* Shape1D::CursM() { return &curs; }
-Curs* Shape1D::CursMP() { return &curs; }
 
-// ---------------------------------------------------------------- Shape2D
-
-Shape2D::Shape2D(Elements& el, e_LibType type) {
-  elements = &el;
-  identifier.type = type;
-  dimension = Vec3<double>(1, 1, 0);
+template <bool TwoD>
+void CurveShape<TwoD>::DrawGx(BBox<double>& box, Elements& target) const {
+  DrawInto(box, target, KindOf<TwoD>(), *this, curs);
 }
 
-Shape2D::~Shape2D() { EmptyCurs(curs); }
+template <bool TwoD>
+void CurveShape<TwoD>::DrawHelpersGx(Viewport& vp) const {
+  DrawLabels(vp, KindOf<TwoD>(), *this, shapeType);
+}
 
-bool Shape2D::LoadFile(const char* r, const char* folder, const char* file) {
-  return ReadLoadPath(r, folder, file, [this](FILE* f) { return LoadStream(f); });
+template <bool TwoD>
+void CurveShape<TwoD>::drawShapeThumb(BThumbDraw& draw, bool) const {
+  DrawThumb(draw, KindOf<TwoD>(), curs, shapeType, dimension);
 }
-bool Shape2D::LoadStream(FILE* f) { return ReadFile(f, kTwoD, *this, curs, shapeType); }
-bool Shape2D::SaveFile(const char* path) {
-  return WriteFileReplacing(path, [this](FILE* f) { return SaveStream(f); });
-}
-bool Shape2D::SaveStream(FILE* f) const { return WriteFile(f, kTwoD, *this, curs, shapeType); }
-bool Shape2D::IsGeometry() const { return true; }
-bool Shape2D::IsPresetValid() const { return curs.curves.count > 0; }
-const char* Shape2D::Ext() const { return ".s2d"; }
-bool Shape2D::IsSHapeRTBool() const { return true; }
-void Shape2D::DrawGx(BBox<double>& box, Elements& target) const { DrawInto(box, target, kTwoD, *this, curs); }
-void Shape2D::DrawHelpersGx(Viewport& vp) const { DrawLabels(vp, kTwoD, *this, shapeType); }
-void Shape2D::drawShapeThumb(BThumbDraw& draw, bool) const { DrawThumb(draw, kTwoD, curs, shapeType, dimension); }
-int Shape2D::getShapeID() const { return 1; }
-Curs* Shape2D::CursM() { return &curs; }
-Curs* Shape2D::CursMP() { return &curs; }
+
+template <bool TwoD>
+bool CurveShape<TwoD>::IsGeometry() const { return true; }
+template <bool TwoD>
+const char* CurveShape<TwoD>::Ext() const { return TwoD ? ".s2d" : ".s1d"; }
+template <bool TwoD>
+bool CurveShape<TwoD>::IsSHapeRTBool() const { return true; }
+template <bool TwoD>
+int CurveShape<TwoD>::getShapeID() const { return TwoD ? 1 : 0; }
+template <bool TwoD>
+Curs* CurveShape<TwoD>::CursM() { return &curs; }
+template <bool TwoD>
+Curs* CurveShape<TwoD>::CursMP() { return &curs; }
+
+template class CurveShape<false>;
+template class CurveShape<true>;

@@ -27,6 +27,7 @@
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "tools/library/Shape3DGolden.h"
+#include "tools/library/LibraryRoot.h"
 
 namespace {
 
@@ -45,31 +46,15 @@ void WriteAll(const std::string& path, const std::string& text) {
 }
 
 // A library on a temporary preset root with the stand-in host's message boxes.
-class ShapeLibraryTest : public ::testing::Test {
+class ShapeLibraryTest : public LibraryRootTest {
  protected:
-  memhost::Host host;
-  LwGlobalFunc old = nullptr;
-  std::string root;
   LwElements el;
   BShapeLibrary lib;
   std::vector<st_LIB_OPTIONS> records;
 
   void SetUp() override {
-    StartupCellTables();
-    old = globalm;
-    globalm = &memhost::Host::Global;
-    delete sys.object;
-    sys.object = new LwSysIO();
-    char tmpl[] = "/tmp/kelbo_lib_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    LibraryRootTest::SetUp();
     records.reserve(8);
-  }
-  void TearDown() override {
-    std::system(("rm -rf '" + root + "'").c_str());
-    sys.ResetObj();
-    globalm = old;
-    EXPECT_EQ(host.Failures(), "");
   }
   std::string TypeDir(int type) const { return root + libDesc[type].folder; }
   void MakeDir(const std::string& p) { ASSERT_EQ(std::system(("mkdir -p '" + p + "'").c_str()), 0); }

@@ -18,6 +18,7 @@
 #include "memhost/Panels.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape1D2D.h"
+#include "tools/library/LibraryRoot.h"
 
 namespace {
 
@@ -34,33 +35,20 @@ void* Get(void*, unsigned long vid) { return LibBrowserGet(0, vid); }
 int Set(void*, unsigned long vid, void* value) { return LibBrowserSet(0, vid, value, &g_state); }
 
 // A 2D library on a temporary preset root, shown in a stand-in panel with the browser block.
-class Browser : public ::testing::Test {
+class Browser : public LibraryRootTest {
  protected:
-  memhost::Host host;
-  LwGlobalFunc old = nullptr;
-  std::string root;
   LwElements el;
   CShapeLibrary lib;
   st_LIB_OPTIONS record{1, 1, 0, -1, 0, 0, 2, 256};
   memhost::XPanel* panel = nullptr;
 
   void SetUp() override {
-    StartupCellTables();
-    old = globalm;
-    globalm = &memhost::Host::Global;
-    delete sys.object;
-    sys.object = new LwSysIO();
-    char tmpl[] = "/tmp/kelbo_brw_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    LibraryRootTest::SetUp();
     g_state.test = g_state.redraw = 0;
   }
   void TearDown() override {
     glv = st_GLV();
-    std::system(("rm -rf '" + root + "'").c_str());
-    sys.ResetObj();
-    globalm = old;
-    EXPECT_EQ(host.Failures(), "");
+    LibraryRootTest::TearDown();
   }
   // Folder "A" with the files named in order (file system order decides the list's order, so
   // each file's content is chosen by the listed name afterwards).

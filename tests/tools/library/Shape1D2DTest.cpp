@@ -130,13 +130,14 @@ TEST_P(ShapeFiles, WeightSitsFirstInVersion1AndLastInVersion2) {
   AnyShape a(twoD);
   if (twoD) a.two->shapeType = 1;
   ASSERT_TRUE(a.Load(v1));
-  const BaseSegment<double>& s1 = *a.C().C(0).segs.items[0];
   // The last point: a 2D curve's closing lock makes the first point share it.
-  const Vec3<double> p1 = a.C().points->Pos(s1.Pnt(1));
-  EXPECT_EQ(p1.x, 1);
-  EXPECT_EQ(p1.y, 2);
-  EXPECT_EQ(p1.z, 3);
-  EXPECT_EQ(s1.Weight(1), 0.5);
+  auto expectLast = [](AnyShape& s, Vec3<double> p, double w) {
+    const BaseSegment<double>& seg = *s.C().C(0).segs.items[0];
+    EXPECT_EQ(s.C().points->Pos(seg.Pnt(1)), p);
+    EXPECT_EQ(seg.Weight(1), w);
+  };
+  const BaseSegment<double>& s1 = *a.C().C(0).segs.items[0];
+  expectLast(a, Vec3<double>(1, 2, 3), 0.5);
   EXPECT_EQ(a.S().dimension.x, 3);
   EXPECT_EQ(a.C().C(0).sketchColor, 7);
   // A version 1 load makes a 1D shape "Aligned" and leaves a 2D shape's type.
@@ -145,11 +146,7 @@ TEST_P(ShapeFiles, WeightSitsFirstInVersion1AndLastInVersion2) {
   AnyShape b(twoD);
   ASSERT_TRUE(b.Load(V2(twoD, 0, {{"4 4 4 0", "0.5 1.0 2.0 3.0"}})));
   const BaseSegment<double>& s2 = *b.C().C(0).segs.items[0];
-  const Vec3<double> p2 = b.C().points->Pos(s2.Pnt(1));
-  EXPECT_EQ(p2.x, 0.5);
-  EXPECT_EQ(p2.y, 1);
-  EXPECT_EQ(p2.z, 2);
-  EXPECT_EQ(s2.Weight(1), 3);
+  expectLast(b, Vec3<double>(0.5, 1, 2), 3);
   if (!twoD) {
     EXPECT_EQ(s1.Weight(0), 1);  // weight 0 reads 1
     EXPECT_EQ(s2.Weight(0), 1);
