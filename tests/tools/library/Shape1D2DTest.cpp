@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/curves/NurbsSegment.h"
+#include "support/RecordingViewport.h"
 #include "host/LwElements.h"
 #include "tools/library/BThumbDraw.h"
 #include "tools/library/Shape1D2D.h"
@@ -341,6 +342,37 @@ TEST(ShapeDrawGx, WritesTheCurvesWithTheLongerSideOne) {
   empty.S().DrawGx(untouched, target);
   EXPECT_EQ(untouched.max.x, 4);
   EXPECT_EQ(target.records.count, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the texts with their world anchors.
+struct LabelVp : RecordingViewport {
+  std::vector<std::pair<std::string, Vec3<double>>> labels;
+  void DRAW_TEXT(const Vec3<double>& p, const char* text, e_Col col) override {
+    EXPECT_EQ(col, 0);
+    labels.emplace_back(text, p);
+  }
+};
+
+TEST(ShapeLabels, TheFileNameSitsSixteenPixelsBelowTheTopAndA2DShapeNamesItsType) {
+  for (bool twoD : {false, true}) {
+    AnyShape a(twoD);
+    if (twoD) a.two->shapeType = 1;
+    LabelVp vp;
+    vp.pixBox.min = Vec2<int>(0, 10);
+    vp.pixBox.max = Vec2<int>(80, 110);
+    a.S().DrawHelpersGx(vp);
+    ASSERT_EQ(vp.labels.size(), twoD ? 2u : 1u);
+    EXPECT_EQ(vp.labels.back(), std::make_pair(std::string(""), Vec3<double>(0, 84, 0)));
+    if (twoD) EXPECT_EQ(vp.labels.front(), std::make_pair(std::string("m"), Vec3<double>(0, 0, 0)));
+    a.S().LoadFile("/nowhere", "F", "name.s1d");  // fails, but names the shape
+    vp.labels.clear();
+    a.S().DrawHelpersGx(vp);
+    EXPECT_EQ(vp.labels.back().first, "name.s1d");
+  }
 }
 
 }  // namespace
