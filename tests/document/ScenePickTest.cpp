@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "DocFixtures.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
@@ -23,36 +24,14 @@ namespace {
 using V3 = Vec3<double>;
 
 // A node whose world box is the box of its object's polygon points.
-class BoxWrap : public Wrap {
+class BoxWrap : public doctest::PlainWrap {
  public:
-  GObj* obj;
-  BoxWrap(Scene& s, GObj& o) : Wrap(s, Ref(o)), obj(&o) {}
-  static SSlave<GObj> Ref(GObj& o) {
-    SSlave<GObj> r;
-    r = &o;
-    return r;
-  }
-  bool IsValid() const override { return true; }
-  bool IsGObj() const override { return true; }
-  bool IsParent() const override { return false; }
-  bool IsEqual(Wrap& o) const override { return &o == this; }
-  bool IsHidden() const override { return false; }
-  void SetNodeName(const DynamicString<char>&) override {}
-  CSys<double> GetPlatfObjCSys() const override { return CalcWrapCSys(); }
-  void SetPlatfObjCSys(const CSys<double>&, bool) override {}
-  void CopyMaterials(Wrap&) override {}
-  void SelectNodeInScene() override {}
-  void ExportPlatfMeshToElemIn(Elements&) override {}
-  void ExportPlatfMeshToElemIn(KelboObj&) override {}
-  DynamicString<char> Name() const override { return DynamicString<char>(); }
+  BoxWrap(Scene& s, GObj& o) : PlainWrap(s, &o) {}
   BBox<double> BoxWorld(const CSys<double>*) const override {
     BBox<double> b;
     b.Set(obj->polys.pnts);
     return b;
   }
-  const GObj* GObjC() const override { return obj; }
-  GObj* GObjP() override { return obj; }
-  GObj* GObjM() override { return obj; }
 };
 
 class ScenePickTest : public OptionsFixture {

@@ -23,12 +23,15 @@ namespace {
 
 enum View { kTop, kPersp };
 
-// What one candidate offered: its kind, pick fields and world position.
-struct Got {
+// What one candidate offers: its kind, pick fields and world position (and, got, its normal).
+struct Want {
   f_SnapMask mask;
   int item, ih, edg, edgPnt;
   double t;
-  V3 pos, normal;
+  V3 pos;
+};
+struct Got : Want {
+  V3 normal;
 };
 
 // Object coordinates moved by o, else world.
@@ -71,8 +74,9 @@ class PolysSnapTest : public OptionsFixture {
       const GeomPick<double>* g = p->GPick();
       EXPECT_TRUE(g && g->IsPolPick());
       if (!g) continue;
-      out.push_back({p->mask, g->ItemI(), g->Ih(), g->EdgI(), static_cast<const PolPick<double>*>(g)->edgPnt,
-                     g->EdgT(), p->point, p->normal});
+      out.push_back({{p->mask, g->ItemI(), g->Ih(), g->EdgI(), static_cast<const PolPick<double>*>(g)->edgPnt,
+                      g->EdgT(), p->point},
+                     p->normal});
     }
     return out;
   }
@@ -94,7 +98,7 @@ TEST_F(PolysSnapTest, VertexEdgeAndFaceCandidates) {
   struct Case {
     double u, v;
     f_SnapMask mask;
-    std::vector<Got> want;  // positions given as (u, v, 0)
+    std::vector<Want> want;  // positions given as (u, v, 0)
   };
   // A 10 x 10 square; edge 0 runs from (0, 0) to (0, 10), edge 3 from (10, 0) back to (0, 0).
   const Case cases[] = {
@@ -125,7 +129,7 @@ TEST_F(PolysSnapTest, VertexEdgeAndFaceCandidates) {
       std::vector<Got> got = Snap(m, c.mask);
       ASSERT_EQ(got.size(), c.want.size());
       for (size_t k = 0; k < got.size(); ++k) {
-        const Got& w = c.want[k];
+        const Want& w = c.want[k];
         EXPECT_EQ(got[k].mask, w.mask);
         EXPECT_EQ(got[k].item, w.item);
         EXPECT_EQ(got[k].ih, w.ih);
@@ -220,7 +224,9 @@ TEST_F(PolysSnapTest, RadiusFollowsSnapPixAndPixelSize) {
       Mouse(1.5, 0.15);
       std::vector<Got> got = Snap(m, kSnapPnt | kSnapEdg);
       ASSERT_EQ(got.size(), c.want ? 1u : 0u);
-      if (c.want) EXPECT_EQ(got[0].mask, c.want);
+      if (c.want) {
+        EXPECT_EQ(got[0].mask, c.want);
+      }
     }
   }
 }
