@@ -241,7 +241,7 @@ void GObj::CalcNearSnap(BEvent& event, const SSlave<Hnd>& handle, SSlave<Wrap> n
     auto* e = dynamic_cast<WrapEventPick*>(event.picks.items[i]);
     WrapPick* w = e ? e->pick.object : nullptr;
     if (!w || w->obj) continue;
-    w->obj = const_cast<GObj*>(this);
+    w->obj = this;
     w->cs.ResetObj();
     w->cs.object = new CSys<double>(cs);
   }
