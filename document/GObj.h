@@ -13,7 +13,9 @@
 #include "mesh/cut/RtBool.h"
 #include "tools/framework/BTool.h"
 
+class BEvent;
 class Elements;
+class Hnd;
 class NumPanel;
 class Wrap;
 struct st_UV_OPTIONS;
@@ -142,6 +144,26 @@ class GObj : public Choice {
   bool BoolCurs(const CurPick<double>& pick, e_RTBOOL mode, double tolerance, const CSys<double>& ucs,
                 e_PAxis viewAxis);
   void BoolVolumes(int volume, e_RTBOOL mode, int keepTool, double tolerance);
+  // ---- picks, snapping and boxes (GObjPick.cpp) ----
+  // Picks that name indices beyond the current geometry (kept across a re-read of the layer)
+  // give null, -1 or false.
+  // Curve picks of every segment of the selected curves; none when all or none are selected.
+  void CalcSelCurSegPics(Container<GeomPick<double>>& out) const;
+  // Surface edge picks of the outer edges of the selected surfaces, a shared edge once (by the
+  // lower surface index); none when all or none are selected.
+  void CalcSelSurfEdgPics(Container<GeomPick<double>>& out) const;
+  const BaseSegment<double>* PickSeg(const GeomPick<double>& pick) const;
+  int PickPnt(const GeomPick<double>& pick) const;
+  const Pnt<double>* PickPntPos(const GeomPick<double>& pick) const;
+  bool IsEqualPick(const GeomPick<double>& a, const GeomPick<double>& b) const;
+  bool IsEqualPickEdg(const GeomPick<double>& a, const GeomPick<double>& b) const;
+  bool FlipEndSegPntI(GeomPick<double>& pick) const;
+  bool AlignToEndSegPntI(GeomPick<double>& pick) const;
+  // The store's output box; false, and a valid box at 0 (at cs's origin), without one.
+  bool CalcOutBoxLocal(BBox<double>& out) const;
+  bool CalcOutBoxWorld(BBox<double>& out, const CSys<double>& cs) const;
+  // Offers the node's origin (mask 0x10000) and the polygons to the event's snapping.
+  void CalcNearSnap(BEvent& event, const SSlave<Hnd>& handle, SSlave<Wrap> node, f_SnapMask mask) const;
 
  private:
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);

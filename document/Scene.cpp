@@ -185,8 +185,6 @@ SSlave<Wrap> Scene::CalcSelObj() {
   return selNodes.count > 0 && selNodes.items[0] ? *selNodes.items[0] : SSlave<Wrap>();
 }
 
-SSlave<Wrap> Scene::CalcPickObj() { return SSlave<Wrap>(); }
-
 int Scene::Mouse() {
   Focus* f = focus.object;
   if (!f) return 0;

@@ -14,9 +14,11 @@
 
 class BUndo;
 class Choice;
+class Hnd;
 class MaterialsCell;
 class Ucs;
 class Wrap;
+class WrapEventPick;
 
 class Scene : public GCell {
  public:
@@ -85,7 +87,17 @@ class Scene : public GCell {
   void RefreshAfterUndo();
   void ShrinkSelWrapsM();
   SSlave<Wrap> CalcSelObj();
-  // The node of the last polygon pick; the pick passes are not part of this scene yet.
+
+  // ---- scene snap and pick passes (ScenePick.cpp) ----
+  // The nodes whose world box the event meets within tolerance (by the box's sphere in free
+  // views), from the last node down; the object of the focus's choice takes no part.
+  void CalcBB(Container<SSlave<Wrap> >& out, double tolerance);
+  // The event's snap pass over the nodes near it, by handle and work plane.
+  void CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& handle);
+  // The polygon under the event into pick, with its node; false, pick untouched, when none. The
+  // event's snap is left empty.
+  bool CalcPolPick(SObject<WrapEventPick>& pick);
+  // The node of the polygon under the event; empty when none.
   SSlave<Wrap> CalcPickObj();
 
   // The scene-level mouse of an edited choice: the parent-picking states, the undo step of a

@@ -17,8 +17,14 @@
 #include "math/Polygon2D.h"
 #include "mesh/TopoRecords.h"
 #include "nurbs/Points.h"
+#include "tools/framework/SnapMask.h"
 #include "view/BaseViewport.h"
 
+class BEvent;
+class Hnd;
+class Wrap;
+template <class T>
+class SSlave;
 template <class T>
 class BaseSegment;
 template <class T>
@@ -105,6 +111,11 @@ class Pol {
   // The vertex of the edge that p matches within tol on each axis: its point and position, and its
   // location in at when given; false, all untouched, when neither end matches.
   bool roundPntToEdgePoints(int& pnt, int& pos, Vec3<double>* at, Vec3<double>& p, int edge, double tol);
+  // Offers this polygon (index pol of its mesh, points in cs) to the event's snapping: the vertices
+  // and inner edge points whose view position lies within threshold (a squared view distance) of
+  // the event, else the face under the cursor.
+  void CalcNearSnap(BEvent& event, SSlave<Hnd> const& hnd, SSlave<Wrap>& wrap, CSys<double> const& cs, int pol,
+                    f_SnapMask mask, double threshold) const;
   bool IntersectPolygonAxis(Vec3<double>& out, Vec3<double> const& a, Vec3<double> const& dir, double tol);
   bool intersectPolygonAbscissa(Vec3<double>& out, Vec3<double> const& a, Vec3<double> const& b, double tol);
   bool intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double> const& a, Vec3<double> const& b,

@@ -24,8 +24,11 @@
 #include "nurbs/Points.h"
 #include "tools/library/ShpInst.h"
 
+class BEvent;
 class Elements;
+class Hnd;
 class Viewport;
+class Wrap;
 struct st_FIXPOLYS;
 struct st_UV_OPTIONS;
 template <class T>
@@ -252,6 +255,11 @@ class Polys {
   // surfs get the replaced indices.
   void IncludePicks(Polys& out, DynamicArray<int>& pols, DynamicArray<int>& surfs,
                     Container<GeomPick<double>> const& picks, double tol);
+
+  // ---- snapping (ops/PolysSnap.cpp) ----
+  // Offers the polygons near the event (within "SnapPix" pixels) to its snapping, points in cs.
+  void CalcNearSnap(BEvent& event, SSlave<Hnd> const& hnd, SSlave<Wrap>& wrap, CSys<double> cs,
+                    f_SnapMask mask) const;
 
   // ---- drawing and logging ----
   void Draw(Viewport& vp, e_Col colour, CSys<double> const* cs) const;

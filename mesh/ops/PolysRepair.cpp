@@ -26,7 +26,7 @@ bool IsNearAxes(const Vec3<double>& a, const Vec3<double>& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
-int Wrap(int i, int n) { return ((i % n) + n) % n; }
+int CycIdx(int i, int n) { return ((i % n) + n) % n; }
 
 }  // namespace
 
@@ -56,13 +56,13 @@ int FixPolygonCrack(DynamicArray<int>* removed, DynamicArray<T>& list) {
     for (int k = 0; k < n; ++k) flag.items[k] = false;
     int cracks = 0;
     for (int t = 0; t < n;) {
-      if (flag.items[t] || list.items[Wrap(t - 1, n)] != list.items[Wrap(t + 1, n)]) {
+      if (flag.items[t] || list.items[CycIdx(t - 1, n)] != list.items[CycIdx(t + 1, n)]) {
         ++t;
         continue;
       }
       int g = 0;  // growth on each side
-      while (3 + 2 * (g + 1) <= n && list.items[Wrap(t - 2 - g, n)] == list.items[Wrap(t + 2 + g, n)]) ++g;
-      for (int p = t - 1 - g; p <= t + g; ++p) flag.items[Wrap(p, n)] = true;
+      while (3 + 2 * (g + 1) <= n && list.items[CycIdx(t - 2 - g, n)] == list.items[CycIdx(t + 2 + g, n)]) ++g;
+      for (int p = t - 1 - g; p <= t + g; ++p) flag.items[CycIdx(p, n)] = true;
       ++cracks;
       t = t + 2 + g;
     }
@@ -87,7 +87,7 @@ void FixPolygonCrack_angle(DynamicArray<int>& removed, P const& points, DynamicA
   while (list.count > 2) {
     const int n = list.count;
     const Vec3<double>& pj = points.Pos(list.items[j]);
-    const Vec3<double>& pp = points.Pos(list.items[Wrap(j - 1, n)]);
+    const Vec3<double>& pp = points.Pos(list.items[CycIdx(j - 1, n)]);
     const Vec3<double>& pn = points.Pos(list.items[(j + 1) % n]);
     // Unit vectors; a zero-length one stays zero and gives a right angle, not a turn back.
     const double cosA = UnitVec(pp - pj).Dot(UnitVec(pn - pj));
@@ -95,7 +95,7 @@ void FixPolygonCrack_angle(DynamicArray<int>& removed, P const& points, DynamicA
     if (back) {
       RemoveAt(list, j);
       removed.Add(j, 8);
-      const int before = Wrap(j - 1, list.count);
+      const int before = CycIdx(j - 1, list.count);
       RemoveAt(list, before);
       removed.Add(before, 8);
       j = j > 0 ? j - 1 : 0;

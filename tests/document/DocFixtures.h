@@ -9,6 +9,7 @@
 #include "document/Choice.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
+#include "document/Wrap.h"
 #include "tools/framework/BTool.h"
 
 namespace doctest {
@@ -57,6 +58,36 @@ class ToolChoice : public Base {
   const BTool* Tool() const override { return tool; }
   BTool* ToolM() override { return tool; }
   bool IsSuggestNecessary() const override { return necessary; }
+};
+
+// A platform node of the tests around one object (or none): no tree, no platform scene; the
+// tests give it a tree or a box where they need one.
+class PlainWrap : public Wrap {
+ public:
+  GObj* obj;
+  PlainWrap(Scene& s, GObj* o) : Wrap(s, Ref(o)), obj(o) {}
+  static SSlave<GObj> Ref(GObj* o) {
+    SSlave<GObj> r;
+    r = o;
+    return r;
+  }
+  bool IsValid() const override { return obj != nullptr; }
+  bool IsGObj() const override { return obj != nullptr; }
+  bool IsParent() const override { return false; }
+  bool IsEqual(Wrap& o) const override { return &o == this; }
+  bool IsHidden() const override { return false; }
+  void SetNodeName(const DynamicString<char>&) override {}
+  CSys<double> GetPlatfObjCSys() const override { return CalcWrapCSys(); }
+  void SetPlatfObjCSys(const CSys<double>&, bool) override {}
+  void CopyMaterials(Wrap&) override {}
+  void SelectNodeInScene() override {}
+  void ExportPlatfMeshToElemIn(Elements&) override {}
+  void ExportPlatfMeshToElemIn(KelboObj&) override {}
+  DynamicString<char> Name() const override { return DynamicString<char>(); }
+  BBox<double> BoxWorld(const CSys<double>*) const override { return BBox<double>(); }
+  const GObj* GObjC() const override { return obj; }
+  GObj* GObjP() override { return obj; }
+  GObj* GObjM() override { return obj; }
 };
 
 }  // namespace doctest

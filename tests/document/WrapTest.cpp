@@ -39,34 +39,16 @@ class TestObj : public GObj {
 };
 
 // A platform form with a tree: a parent reference and a child list.
-class TreeWrap : public Wrap {
+class TreeWrap : public PlainWrap {
  public:
-  GObj* obj;
   SSlave<Wrap> parent;
   std::vector<Wrap*> children;
-  TreeWrap(Scene& s, GObj* o) : Wrap(s, Ref(o)), obj(o) {}
-  static SSlave<GObj> Ref(GObj* o) {
-    SSlave<GObj> r;
-    r = o;
-    return r;
-  }
+  using PlainWrap::PlainWrap;
   void Under(TreeWrap& p) {
     parent = &p;
     p.children.push_back(this);
   }
-  bool IsValid() const override { return obj != nullptr; }
-  bool IsGObj() const override { return obj != nullptr; }
   bool IsParent() const override { return parent.Obj() != nullptr; }
-  bool IsEqual(Wrap& o) const override { return &o == this; }
-  bool IsHidden() const override { return false; }
-  void SetNodeName(const DynamicString<char>&) override {}
-  CSys<double> GetPlatfObjCSys() const override { return CalcWrapCSys(); }
-  void SetPlatfObjCSys(const CSys<double>&, bool) override {}
-  void CopyMaterials(Wrap&) override {}
-  void SelectNodeInScene() override {}
-  void ExportPlatfMeshToElemIn(Elements&) override {}
-  void ExportPlatfMeshToElemIn(KelboObj&) override {}
-  DynamicString<char> Name() const override { return DynamicString<char>(); }
   SSlave<Wrap> ParentSL() const override { return parent; }
   void ChildrenSL(Container<SSlave<Wrap> >& out) const override {
     for (Wrap* c : children) {
@@ -75,10 +57,6 @@ class TreeWrap : public Wrap {
       out.items = MoveItemToCont(out.items, out.count, out.capacity, r, 4);
     }
   }
-  BBox<double> BoxWorld(const CSys<double>*) const override { return BBox<double>(); }
-  const GObj* GObjC() const override { return obj; }
-  GObj* GObjP() override { return obj; }
-  GObj* GObjM() override { return obj; }
 };
 
 class WrapTest : public Tables {
