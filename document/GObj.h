@@ -144,6 +144,7 @@ class GObj : public Choice {
   bool BoolCurs(const CurPick<double>& pick, e_RTBOOL mode, double tolerance, const CSys<double>& ucs,
                 e_PAxis viewAxis);
   void BoolVolumes(int volume, e_RTBOOL mode, int keepTool, double tolerance);
+
   // ---- picks, snapping and boxes (GObjPick.cpp) ----
   // Picks that name indices beyond the current geometry (kept across a re-read of the layer)
   // give null, -1 or false.
