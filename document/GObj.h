@@ -166,6 +166,38 @@ class GObj : public Choice {
   // Offers the node's origin (mask 0x10000) and the polygons to the event's snapping.
   void CalcNearSnap(BEvent& event, const SSlave<Hnd>& handle, SSlave<Wrap> node, f_SnapMask mask) const;
 
+  // ---- point moves, road markings and crossings (GObjModify.cpp, GObjRoad.cpp) ----
+  // Every point of the store moved about centre: type 0 along reference - centre (all points stay
+  // for a zero axis), 1 in the plane of ucs's I and J, 2 in space with |factor| on K (a negative
+  // factor mirrors across I and J only); other types move nothing.
+  void Scale(const Vec3<double>& centre, const Vec3<double>& reference, int type, double factor,
+             const CSys<double>& ucs);
+  // Seeds Rand with seed; target 0 moves the store's points, 1 the volumes (turned and scaled
+  // about their pivot, whose new place goes to pivots), any other nothing. With fixed the "To"
+  // values are taken as they are, else drawn between "From" and "To".
+  void Jitter(int target, int fixed, Vec3<double>& offsetTo, Vec3<double>& offsetFrom, Vec3<double>& rotationTo,
+              Vec3<double>& rotationFrom, double scaleTo, double scaleFrom, int pivot, int singleAxis, int scaleAxis,
+              int seed, const CSys<double>& ucs, VectorArray<Vec3<double>, double>& pivots);
+  // Points nearer than distance to ucs's XY plane (to the plane through the line and K) move onto
+  // it; moved lists their new positions.
+  void Magnet(VectorArray<Vec3<double>, double>& moved, double distance, const CSys<double>& ucs);
+  void Magnet(VectorArray<Vec3<double>, double>& moved, const Vec3<double>& lineStart, const Vec3<double>& lineEnd,
+              double distance, const CSys<double>& ucs);
+  // Outlines of the single (mode 0) or double (mode 1) road line along each axis curve, each line
+  // solid (0), dashed (1), dotted (2) or dash-dotted (3), written as curves. maxOffsetError is
+  // not read.
+  void buildRoadLines(Curs& axes, int mode, double maxOffsetError, double lineSpace, int line1, int line2,
+                      double width, double length, double dashSpace, double dotSpace, double dashDotSpace,
+                      e_PAxis axis, double tolerance);
+  // A crossing from start to end, width wide, in one of six marking modes, written as curves
+  // (geometryType 0) or as "CrossWalk" polygons (1). The end directions are replaced where they
+  // are not used or unusable.
+  void buildCrossWalk(int geometryType, const Vec3<double>& start, const Vec3<double>& end,
+                      Vec3<double>& startDirection, Vec3<double>& endDirection, int mode, int fitToLength,
+                      int alignToSidewalk, double width, double crossLineWidth, double crossLineSpace,
+                      double zebraOffset, double sideLineLength, double sideLineWidth, double sideLineSpace,
+                      CSys<double>& ucs, int sketchColour, double tolerance);
+
  private:
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);
 };

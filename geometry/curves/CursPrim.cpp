@@ -119,7 +119,11 @@ int Curs::AddGICur2(VectorArray<Vec3<double>, double>& pts, int degree, bool clo
     return -1;
   }
   s->RefreshBox();
-  AddCur(new Cur(*points, s, colour), 1);
+  Cur* c = new Cur(*points, s, colour);
+  // The interpolated points are not in the store yet: their shared id -1 must not read as a
+  // locked (closed) curve.
+  c->closed = s->closed;
+  AddCur(c, 1);
   return curves.count - 1;
 }
 

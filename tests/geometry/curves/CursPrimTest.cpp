@@ -83,6 +83,7 @@ TEST(CursPrim, InterpolatedCurvePassesThroughItsPoints) {
   EXPECT_NEAR((b - p.items[3]).Length(), 0, 1e-12);
   EXPECT_EQ(s.C(i).sketchColor, 5);
   EXPECT_TRUE(s.C(i).box.valid);
+  EXPECT_FALSE(s.C(i).closed);
   one.Add(V(0, 0, 0), 1);
   EXPECT_EQ(s.AddGICur2(one, 3, false, -1, 0), -1);
   same.Add(V(1, 1, 1), 2);
