@@ -3,6 +3,7 @@
 // closed outline curves (a crossing also polygons) through the object's store.
 
 #include <cmath>
+#include <vector>
 
 #include "document/GObj.h"
 #include "mesh/Elements.h"
@@ -87,6 +88,34 @@ void AddQuad(Curs& out, const Vec3<double>& p0, const Vec3<double>& p1, const Ve
   out.AddLineSeg(i, p3, 1);
   out.AddLineSeg(i, p0, 1);
   out.C(i).LockCurve();
+}
+
+// The part of the convex outline pts on the side of the plane through o that n points to.
+std::vector<Vec3<double>> ClipToSide(const std::vector<Vec3<double>>& pts, const Vec3<double>& o,
+                                     const Vec3<double>& n) {
+  std::vector<Vec3<double>> out;
+  const size_t count = pts.size();
+  for (size_t k = 0; k < count; ++k) {
+    const Vec3<double>& p = pts[k];
+    const Vec3<double>& q = pts[(k + 1) % count];
+    const double dp = (p - o).Dot(n), dq = (q - o).Dot(n);
+    if (dp >= 0) out.push_back(p);
+    if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) out.push_back(p + (q - p) * (dp / (dp - dq)));
+  }
+  return out;
+}
+
+// A closed outline through pts, repeated corners dropped; none under three corners.
+void AddOutline(Curs& out, const std::vector<Vec3<double>>& pts, int colour, double tol) {
+  VectorArray<Vec3<double>, double> corners;
+  for (const Vec3<double>& p : pts)
+    if (corners.count == 0 || !IsNearAxes(p, corners.items[corners.count - 1], tol)) corners.Add(p, 8);
+  while (corners.count > 1 && IsNearAxes(corners.items[0], corners.items[corners.count - 1], tol)) --corners.count;
+  if (corners.count == 4) {
+    AddQuad(out, corners.items[0], corners.items[1], corners.items[2], corners.items[3], colour, tol);
+  } else if (corners.count >= 3) {
+    out.AddPolyLine(corners, true, colour, 16);
+  }
 }
 
 // The stretch of bars and gaps on an edge of length E: E / (divisor x period).
@@ -214,11 +243,20 @@ void GObj::buildCrossWalk(int geometryType, const Vec3<double>& start, const Vec
     AddQuad(out, A0, a0, b0, B0, sketchColour, tol);
     AddQuad(out, a1, A1, B1, b1, sketchColour, tol);
   };
+  // The slanted zebra bars are cut at the crossing's end edges, inside the plane.
+  Vec3<double> inStart = CrossVec(K, ds), inEnd = CrossVec(K, de);
+  if (inStart.Dot(u) < 0) inStart = -inStart;
+  if (inEnd.Dot(u) > 0) inEnd = -inEnd;
   // Bar m between two edges, each at its own stretch, shifted by shiftB on the second.
-  auto barBetween = [&](const Edge& ea, const Edge& eb, double m, double start0, double shiftB) {
+  auto barBetween = [&](const Edge& ea, const Edge& eb, double m, double start0, double shiftB, bool clip) {
     const double ka = bars.Scale(ea.length), kb = bars.Scale(eb.length);
     const double pa = m * bars.period * ka + start0 * ka, pb = m * bars.period * kb + start0 * kb + shiftB;
-    AddQuad(out, ea.At(pa), ea.At(pa + bars.bar * ka), eb.At(pb + bars.bar * kb), eb.At(pb), sketchColour, tol);
+    const Vec3<double> p0 = ea.At(pa), p1 = ea.At(pa + bars.bar * ka), p2 = eb.At(pb + bars.bar * kb), p3 = eb.At(pb);
+    if (!clip) {
+      AddQuad(out, p0, p1, p2, p3, sketchColour, tol);
+      return;
+    }
+    AddOutline(out, ClipToSide(ClipToSide({p0, p1, p2, p3}, start, inStart), end, inEnd), sketchColour, tol);
   };
   // Dashes of one side line between its outer and inner edge; innerFirst orders the corners.
   auto dashedSide = [&](const Edge& outer, const Edge& inner, bool innerFirst) {
@@ -245,7 +283,7 @@ void GObj::buildCrossWalk(int geometryType, const Vec3<double>& start, const Vec
       sideLines();
       break;
     case 2:
-      for (int m = 0; m < bars.count; ++m) barBetween(outA, outB, m, bars.gap / 2, 0);
+      for (int m = 0; m < bars.count; ++m) barBetween(outA, outB, m, bars.gap / 2, 0, false);
       break;
     case 3:
       dashedSide(outA, inA, false);
@@ -253,15 +291,15 @@ void GObj::buildCrossWalk(int geometryType, const Vec3<double>& start, const Vec
       break;
     case 4:
       if (const double e = std::ceil(zebraOffset / bars.period); bars.count > 0 && std::fabs(e) < 1e9) {
-        // Extra bars beyond each end let the slanted bars reach the ends; they are not trimmed.
+        // Extra bars beyond each end let the slanted bars reach the ends.
         const long extra = long(e);
-        for (long j = -extra; j < bars.count + extra; ++j) barBetween(inA, inB, double(j), 0, zebraOffset);
+        for (long j = -extra; j < bars.count + extra; ++j) barBetween(inA, inB, double(j), 0, zebraOffset, true);
       }
       sideLines();
       break;
     case 5:
       sideLines();
-      for (int m = 0; m < bars.count; ++m) barBetween(inA, inB, m, bars.gap / 2, 0);
+      for (int m = 0; m < bars.count; ++m) barBetween(inA, inB, m, bars.gap / 2, 0, false);
       break;
     default:
       return;

@@ -15,12 +15,10 @@ namespace {
 
 constexpr double kEps = 1e-9;
 
-CSys<double> Frame(const V3& i, const V3& j, const V3& k, const V3& o = V3(0, 0, 0)) {
+// The principal frame whose I, J and K are world z, y and x.
+CSys<double> SideFrame() {
   CSys<double> cs;
-  cs.I = i;
-  cs.J = j;
-  cs.K = k;
-  cs.O = o;
+  cs.AllocPAxisLeft(0);
   return cs;
 }
 
@@ -44,15 +42,6 @@ class PointMoves : public Layer {
   void AddPoints(std::vector<V3> const& pts) {
     for (const V3& p : pts) host.AddPoint(p.x, p.y, p.z);
   }
-  // The closed box lo..hi as six faces over eight points, created in corner order k (bit 0 x,
-  // bit 1 y, bit 2 z).
-  void AddBox(const V3& lo, const V3& hi) {
-    std::vector<st_GCoreVertex*> c;
-    for (int k = 0; k < 8; ++k)
-      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (auto& f : faces) host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]});
-  }
   std::vector<V3> Points() {
     std::vector<V3> out;
     for (const memhost::Point* p : host.LivePoints(0)) out.push_back(V3(p->pos[0], p->pos[1], p->pos[2]));
@@ -72,7 +61,7 @@ class PointMoves : public Layer {
 
 TEST_F(PointMoves, ScaleByType) {
   const V3 centre(1, 1, 1), p(2, 3, 4);  // p - centre = (1, 2, 3)
-  const CSys<double> sideways = Frame(V3(0, 1, 0), V3(0, 0, 1), V3(1, 0, 0));
+  const CSys<double> sideways = SideFrame();
   struct Case {
     int type;
     double factor;
@@ -99,15 +88,15 @@ TEST_F(PointMoves, ScaleByType) {
 
 TEST_F(PointMoves, JitterDrawsInOrderFromTheSeed) {
   AddPoints({V3(0, 0, 0), V3(10, 10, 10)});
-  // The frame's axes are world y, z and x: an offset (a, b, c) moves by (c, a, b).
-  const CSys<double> ucs = Frame(V3(0, 1, 0), V3(0, 0, 1), V3(1, 0, 0));
+  // An offset (a, b, c) in the side frame moves by (c, b, a).
+  const CSys<double> ucs = SideFrame();
   const V3 from(-1, -2, -3), to(1, 2, 3);
   RunJitter(0, 0, to, from, V3(), V3(), 1, 1, 0, 0, 0, -7, ucs);
   Lcg g{uint64_t(int64_t(-7))};
   std::vector<V3> expected;
   for (const V3& p : {V3(0, 0, 0), V3(10, 10, 10)}) {
     const double a = -1 + 2 * g.Next(), b = -2 + 4 * g.Next(), c = -3 + 6 * g.Next();
-    expected.push_back(p + V3(c, a, b));
+    expected.push_back(p + V3(c, b, a));
   }
   const std::vector<V3> got = Points();
   ASSERT_EQ(got.size(), 2u);

@@ -23,22 +23,14 @@ struct Box2 {
 
 // Per curve the box of finely sampled points, sorted by x0 then y0.
 std::vector<Box2> Boxes(const Curs& c) {
-  std::vector<Box2> out;
-  for (int i = 0; i < c.curves.count; ++i) {
-    Box2 b{1e300, -1e300, 1e300, -1e300};
-    for (int j = 0; j < c.C(i).segs.count; ++j) {
-      const BaseSegment<double>& s = *c.C(i).segs.items[j];
-      for (int k = 0; k <= 16; ++k) {
-        V3 p;
-        s.CalcPnt(p, s.StartT() + (s.EndT() - s.StartT()) * k / 16);
-        b.x0 = std::min(b.x0, p.x);
-        b.x1 = std::max(b.x1, p.x);
-        b.y0 = std::min(b.y0, p.y);
-        b.y1 = std::max(b.y1, p.y);
-      }
-    }
-    out.push_back(b);
-  }
+  std::vector<Box2> out(size_t(c.curves.count), Box2{1e300, -1e300, 1e300, -1e300});
+  ForEachSample(c, 16, [&](int i, const V3& p) {
+    Box2& b = out[size_t(i)];
+    b.x0 = std::min(b.x0, p.x);
+    b.x1 = std::max(b.x1, p.x);
+    b.y0 = std::min(b.y0, p.y);
+    b.y1 = std::max(b.y1, p.y);
+  });
   std::sort(out.begin(), out.end(), [](const Box2& a, const Box2& b) {
     return a.x0 < b.x0 - kEps || (std::fabs(a.x0 - b.x0) <= kEps && a.y0 < b.y0);
   });
@@ -133,10 +125,6 @@ TEST_F(Markings, DoubleLineStripesEitherSide) {
   // Centres 0.125 either side of the axis, each stripe 0.15 wide.
   ExpectBox(b[0], 0, 10, -0.2, -0.05);
   ExpectBox(b[1], 0, 10, 0.05, 0.2);
-
-  // A tolerance at the offset makes nothing.
-  a.tolerance = 0.125;
-  EXPECT_EQ(Road(10, a).curves.count, 2);  // only the earlier ones
 }
 
 TEST_F(Markings, DashDotsFollowThePattern) {
@@ -151,6 +139,17 @@ TEST_F(Markings, DashDotsFollowThePattern) {
   for (int k = 0; k < 6; ++k) ExpectBox(b[size_t(k)], starts[k], ends[k], -0.075, 0.075);
 }
 
+TEST_F(Markings, DashesFollowABend) {
+  Curs road;
+  ASSERT_GE(road.AddArc(10, std::numbers::pi / 2, 5, 1), 0);
+  RoadArgs a;
+  a.line1 = 3;
+  a.length = 2;  // a chord of 2 on radius 10 would stray 0.05 from the arc
+  const Curs c = Marked(road, a);
+  ASSERT_GT(c.curves.count, 4);
+  ForEachSample(c, 8, [](int, const V3& p) { EXPECT_NEAR(std::hypot(p.x, p.y), 10, 0.075 + 0.005); });
+}
+
 TEST_F(Markings, PatternsThatMakeNothing) {
   struct Case {
     const char* what;
@@ -163,7 +162,8 @@ TEST_F(Markings, PatternsThatMakeNothing) {
       {"tiny dot period", 10, [] { RoadArgs a; a.line1 = 2; a.width = 1e-7; a.dotSpace = 0; return a; }()},
       {"zero dash-dot period", 10,
        [] { RoadArgs a; a.line1 = 3; a.width = 0; a.length = 0; a.dashDotSpace = 0; return a; }()},
-      {"double line within the tolerance", 10, [] { RoadArgs a; a.mode = 1; a.tolerance = 0.075; return a; }()},
+      {"double line with the tolerance at the offset", 10,
+       [] { RoadArgs a; a.mode = 1; a.space = 0.1; a.tolerance = 0.125; return a; }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,13 +219,18 @@ TEST_F(Markings, DashedZebraAndLadder) {
   ExpectBox(b[2], 0.25, 0.75, -1.8, 1.8);
 
   InEdit([&](LwElements& s) { s.RemoveAll(); });
-  k.mode = 4;  // a slant of 1.5: two extra bars at each end, side lines
+  k.mode = 4;  // a slant of 1.5: bars -2 .. 11 cut at the ends, of which -1 .. 9 reach inside
   k.zebra = 1.5;
   k.startDir = V3(1, 1, 0);  // ignored in zebra mode
   k.align = 1;
   b = Boxes(CrossWalk(10, k));
-  ASSERT_EQ(b.size(), 16u);
-  ExpectBox(b[0], -2, 0, -1.8, 1.8);  // bar -2: from -2 on one inner edge to 0 on the other
+  ASSERT_EQ(b.size(), 13u);
+  for (const Box2& x : b) {
+    EXPECT_GT(x.x0, -kEps);
+    EXPECT_LT(x.x1, 10 + kEps);
+  }
+  // Bar 9 runs from 9 .. 9.5 on the inner edge at y = 1.8 to 10.5 .. 11 at y = -1.8: cut at 10.
+  ExpectBox(b[12], 9, 10, -0.6, 1.8);
   EXPECT_NEAR(std::fabs(k.startDir.y), 1, kEps);
   EXPECT_NEAR(k.startDir.x, 0, kEps);
 }

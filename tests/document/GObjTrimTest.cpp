@@ -34,14 +34,6 @@ class PickedTrim : public Layer {
     for (const V3& p : pts) ids.push_back(host.AddPoint(p.x, p.y, p.z));
     host.AddPolygon(HS_FACE, ids);
   }
-  // The six faces of a box, facing out, on eight shared points.
-  void AddBox(const V3& lo, const V3& hi) {
-    std::vector<st_GCoreVertex*> c;
-    for (int k = 0; k < 8; ++k)
-      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (auto& f : faces) host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]});
-  }
   // Squares (0,0)-(2,2) and (1,1)-(3,3), and a line of length 3 at z = 5.
   void PutTwoSquaresAndALineAbove() {
     Curs c;

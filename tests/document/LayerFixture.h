@@ -54,6 +54,15 @@ class Layer : public ::testing::Test {
     f(store);
     host.CommitEdit(e);
   }
+  // The six faces of a box, facing out, on eight shared points created
+  // in corner order k (bit 0 x, bit 1 y, bit 2 z).
+  void AddBox(const V3& lo, const V3& hi) {
+    std::vector<st_GCoreVertex*> c;
+    for (int k = 0; k < 8; ++k)
+      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (auto& f : faces) host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]});
+  }
   void PutCurs(Curs& c) {
     InEdit([&](LwElements& s) { s.WriteCurs(c.curves, *c.points, nullptr); });
   }
@@ -106,18 +115,24 @@ inline double DistToOutline(const V3& p, const std::vector<std::array<double, 2>
   return best;
 }
 
-// The largest distance of samples of every segment of the set from the outline.
-inline double MaxOffOutline(const Curs& c, const std::vector<std::array<double, 2>>& xy) {
-  double worst = 0;
+// f(curve index, point) at n + 1 even parameter steps over every segment of the set.
+template <class F>
+void ForEachSample(const Curs& c, int n, F f) {
   for (int i = 0; i < c.curves.count; ++i)
     for (int j = 0; j < c.C(i).segs.count; ++j) {
       const BaseSegment<double>& s = *c.C(i).segs.items[j];
-      for (int k = 0; k <= 8; ++k) {
+      for (int k = 0; k <= n; ++k) {
         V3 p;
-        s.CalcPnt(p, s.StartT() + (s.EndT() - s.StartT()) * k / 8);
-        worst = std::fmax(worst, DistToOutline(p, xy));
+        s.CalcPnt(p, s.StartT() + (s.EndT() - s.StartT()) * k / n);
+        f(i, p);
       }
     }
+}
+
+// The largest distance of samples of every segment of the set from the outline.
+inline double MaxOffOutline(const Curs& c, const std::vector<std::array<double, 2>>& xy) {
+  double worst = 0;
+  ForEachSample(c, 8, [&](int, const V3& p) { worst = std::fmax(worst, DistToOutline(p, xy)); });
   return worst;
 }
 
