@@ -169,6 +169,8 @@ void GObj::buildRoadLines(Curs& axes, int mode, double, double lineSpace, int li
     Cur& road = axes.C(r);
     if (road.segs.count == 0) continue;
     const RoadAxis along(road);
+    // An endless length would never end a pattern.
+    if (!std::isfinite(along.length)) continue;
     const int colour = road.sketchColor;
     Curs dashes, dots, dashDots;
     if (uses(1)) AddPieces(dashes, along, dashSpace, length, length + dashSpace, colour, tolerance);
