@@ -44,7 +44,8 @@ class CountingTool : public CsTool {
 // quad through the object writer.
 struct QuadData : LwToolData {
   LwElements out, in;
-  CSnap snap{in};
+  SNAP_OPTIONS snapOpt{};
+  CSnap snap{in, snapOpt};
   CountingTool* tool = new CountingTool();
   int computes = 0;
 
