@@ -19,8 +19,6 @@
 
 namespace {
 
-bool IsPersp(e_PAxis a) { return a == 6 || a == 7; }
-
 // Box b widened by 2r holds p on both screen axes; a comparison with a NaN never rejects.
 bool IsBoxNear(const BBox<double>& b, const Vec3<double>& p, int i, int j, double r2) {
   return !(p[i] < b.min[i] - r2) && !(p[i] > b.max[i] + r2) && !(p[j] < b.min[j] - r2) && !(p[j] > b.max[j] + r2);

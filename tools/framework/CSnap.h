@@ -105,9 +105,16 @@ class CSnap : public Snap {
   bool PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEvent& e) override;
 
  private:
+  static bool IsPersp(e_PAxis a) { return a == 6 || a == 7; }
+  // An offer within the snap distance: stored or only tested.
+  static bool Accepted(const Index& i) { return i.value == -2 || i.value >= 0; }
   bool HasBest() const { return res.pnts.count > 0 && res.best.value >= 0; }
   // The nearest point of segment g to the event within the snap distance, in cut.
   bool NearSeg(const BEvent& e, BaseSegment<double>& g, SegCut<double>& cut) const;
+  // Perpendicular feet (or tangent points) from v on the candidate curve segments, and on the
+  // candidate surface edges of surfaces near the mouse.
+  void OfferCurveFeet(BEvent& e, const Vec3<double>& v, bool tangent);
+  void OfferSurfFeet(BEvent& e, const Vec3<double>& v, bool tangent);
   void AppendEdgeChain(Container<GeomPick<double>>& picks, const ESurPick<double>& start, int step);
   void AppendStrips(Container<GeomPick<double>>& picks, const Container<GeomPick<double>>& surfPicks, int step);
 };

@@ -20,16 +20,6 @@ namespace {
 
 constexpr double kUnset = GeomPick<double>::UNSET;
 
-bool IsPersp(e_PAxis a) { return a == 6 || a == 7; }
-bool Accepted(const Index& i) { return i.value == -2 || i.value >= 0; }
-
-e_PAxis MainAxisOf(const Vec3<double>& z) {
-  const double x = std::fabs(z.x), y = std::fabs(z.y), w = std::fabs(z.z);
-  if (x > y && x > w) return 0;
-  if (y >= x && y > w) return 1;
-  return 2;
-}
-
 // A copy of segment g, its points new in dest, appended to curve c.
 void AddSegCopy(Curs& dest, Cur& c, const BaseSegment<double>& g, const Points<double>& src) {
   BaseSegment<double>* s = g.Clone();
@@ -69,7 +59,7 @@ bool CSnap::SnapToINT(BEvent& e) {
   e_PAxis axis = a;
   if (IsPersp(a)) {
     if (!plane) return false;
-    axis = MainAxisOf(plane->cs.K);
+    axis = SnapRes::MainAxis(plane->cs.K);
   }
   const Vec3<double> P = e.CalcSnapOut();
   Container<Index> cuts;
@@ -183,19 +173,7 @@ bool CSnap::SnapToPERP(BEvent& e) {
   const Vec3<double> V = *res.pivot.object;
   const e_PAxis a = e.PAxis();
   const bool persp = IsPersp(a);
-  for (int k = 0; k < curCands.count && k < segCands.count; ++k) {
-    const int ci = curCands.items[k];
-    const Cur& c = *curs.curves.items[ci];
-    const DynamicArray<int>& S = *segCands.items[k];
-    for (int n = 0; n < S.count; ++n) {
-      Container<SegCut<double>> feet;
-      c.segs.items[S.items[n]]->CalcNearPerp(feet, V, e.EventRay(), a);
-      for (int q = 0; q < feet.count; ++q)
-        if (feet.items[q] && feet.items[q]->pnt.object)
-          res.SetGeomSnapCur(res.AddSnapPoint(e, *feet.items[q]->pnt.object, 1, nullptr), ci, S.items[n], -1,
-                             feet.items[q]->t);
-    }
-  }
+  OfferCurveFeet(e, V, false);
   if (!HasBest())
     for (int k = 0; k < polCands.count; ++k) {
       const int pi = polCands.items[k];
@@ -227,24 +205,7 @@ bool CSnap::SnapToPERP(BEvent& e) {
       if (pol.IntersectPolygonAxis(hit, V, N, 1e-10))
         res.SetGeomSnapPol(res.AddSnapPoint(e, hit, 1, nullptr), pi, hit);
     }
-  for (int k = 0; k < surfCands.count && k < edgCands.count; ++k) {
-    if (!IsSurfNear(e, k, -1, 0, -1, -1)) continue;
-    const int si = surfCands.items[k];
-    const Surf& f = *polys.surfs.items[si];
-    const Container<DynamicArray<int>>& E = *edgCands.items[k];
-    for (int h = 0; h < E.count; ++h)
-      for (int n = 0; n < E.items[h]->count; ++n) {
-        const int j = E.items[h]->items[n];
-        const BaseSegment<double>* g = QualifyingEdg(f, h, j);
-        if (!g) continue;
-        Container<SegCut<double>> feet;
-        g->CalcNearPerp(feet, V, e.EventRay(), a);
-        for (int q = 0; q < feet.count; ++q)
-          if (feet.items[q] && feet.items[q]->pnt.object)
-            res.SetGeomSnapSurf(res.AddSnapPoint(e, *feet.items[q]->pnt.object, 1, nullptr), si, h, j,
-                                feet.items[q]->t);
-      }
-  }
+  OfferSurfFeet(e, V, false);
   const Ucs* plane = res.hasUcs ? res.ucs.Obj() : nullptr;
   if (plane && res.opt.snap && res.opt.snapAxis) {
     const CSys<double>& cs = plane->cs;
@@ -262,20 +223,34 @@ bool CSnap::SnapToPERP(BEvent& e) {
 bool CSnap::SnapToTAN(BEvent& e) {
   if (res.constrRay.object || !res.pivot.object) return false;
   const Vec3<double> V = *res.pivot.object;
-  const e_PAxis a = e.PAxis();
+  OfferCurveFeet(e, V, true);
+  // Polygons take no part: their edges are straight.
+  OfferSurfFeet(e, V, true);
+  res.StoreBestSnapAsProjPnt();
+  return HasBest();
+}
+
+void CSnap::OfferCurveFeet(BEvent& e, const Vec3<double>& v, bool tangent) {
   for (int k = 0; k < curCands.count && k < segCands.count; ++k) {
     const int ci = curCands.items[k];
     const Cur& c = *curs.curves.items[ci];
     const DynamicArray<int>& S = *segCands.items[k];
     for (int n = 0; n < S.count; ++n) {
-      Container<SegCut<double>> pts;
-      c.segs.items[S.items[n]]->CalcNearTan(pts, V, e.EventRay(), a);
-      for (int q = 0; q < pts.count; ++q)
-        if (pts.items[q] && pts.items[q]->pnt.object)
-          res.SetGeomSnapCur(res.AddSnapPoint(e, *pts.items[q]->pnt.object, 1, nullptr), ci, S.items[n], -1,
-                             pts.items[q]->t);
+      Container<SegCut<double>> feet;
+      const BaseSegment<double>& g = *c.segs.items[S.items[n]];
+      if (tangent)
+        g.CalcNearTan(feet, v, e.EventRay(), e.PAxis());
+      else
+        g.CalcNearPerp(feet, v, e.EventRay(), e.PAxis());
+      for (int q = 0; q < feet.count; ++q)
+        if (feet.items[q] && feet.items[q]->pnt.object)
+          res.SetGeomSnapCur(res.AddSnapPoint(e, *feet.items[q]->pnt.object, 1, nullptr), ci, S.items[n], -1,
+                             feet.items[q]->t);
     }
   }
+}
+
+void CSnap::OfferSurfFeet(BEvent& e, const Vec3<double>& v, bool tangent) {
   for (int k = 0; k < surfCands.count && k < edgCands.count; ++k) {
     if (!IsSurfNear(e, k, -1, 0, -1, -1)) continue;
     const int si = surfCands.items[k];
@@ -286,16 +261,17 @@ bool CSnap::SnapToTAN(BEvent& e) {
         const int j = E.items[h]->items[n];
         const BaseSegment<double>* g = QualifyingEdg(f, h, j);
         if (!g) continue;
-        Container<SegCut<double>> pts;
-        g->CalcNearTan(pts, V, e.EventRay(), a);
-        for (int q = 0; q < pts.count; ++q)
-          if (pts.items[q] && pts.items[q]->pnt.object)
-            res.SetGeomSnapSurf(res.AddSnapPoint(e, *pts.items[q]->pnt.object, 1, nullptr), si, h, j,
-                                pts.items[q]->t);
+        Container<SegCut<double>> feet;
+        if (tangent)
+          g->CalcNearTan(feet, v, e.EventRay(), e.PAxis());
+        else
+          g->CalcNearPerp(feet, v, e.EventRay(), e.PAxis());
+        for (int q = 0; q < feet.count; ++q)
+          if (feet.items[q] && feet.items[q]->pnt.object)
+            res.SetGeomSnapSurf(res.AddSnapPoint(e, *feet.items[q]->pnt.object, 1, nullptr), si, h, j,
+                                feet.items[q]->t);
       }
   }
-  res.StoreBestSnapAsProjPnt();
-  return HasBest();
 }
 
 bool CSnap::SnapToCENT(BEvent& e) {
@@ -368,7 +344,7 @@ bool CSnap::SnapToAXIS(BEvent& e) {
     return HasBest();
   }
   const BRay<double>& R = *res.constrRay.object;
-  const e_PAxis b = MainAxisOf(cs.K);
+  const e_PAxis b = SnapRes::MainAxis(cs.K);
   Vec3<double> IX, IY;
   const bool hasX = intersectStraightLinesNormAxis<void>(IX, R.origin, R.dir, cs.O, cs.I, b);
   const bool hasY = intersectStraightLinesNormAxis<void>(IY, R.origin, R.dir, cs.O, cs.J, b);

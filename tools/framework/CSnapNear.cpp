@@ -20,17 +20,6 @@ namespace {
 
 constexpr double kUnset = GeomPick<double>::UNSET;
 
-bool IsPersp(e_PAxis a) { return a == 6 || a == 7; }
-bool Accepted(const Index& i) { return i.value == -2 || i.value >= 0; }
-
-// The axis of the largest absolute component; ties go to the later axis.
-e_PAxis MainAxisOf(const Vec3<double>& z) {
-  const double x = std::fabs(z.x), y = std::fabs(z.y), w = std::fabs(z.z);
-  if (x > y && x > w) return 0;
-  if (y >= x && y > w) return 1;
-  return 2;
-}
-
 // The iso-line count and clamping of one knot vector.
 int IsoCount(const BKnot<double>& k, bool& unclamped) {
   const int q = k.degree;
@@ -262,7 +251,7 @@ bool CSnap::IsSurfNear(const BEvent& e, int k, e_SnapStore pnt, e_SnapStore edge
       if (!F.CalcCSys(cs)) return false;
       Vec3<double> hit;
       cs.IntersectEventCSys(hit, e.EventRay());
-      if (!static_cast<FSurf&>(F).IsPntInsideFSurf(hit, MainAxisOf(cs.K), 1e-10)) return false;
+      if (!static_cast<FSurf&>(F).IsPntInsideFSurf(hit, SnapRes::MainAxis(cs.K), 1e-10)) return false;
       const Index x = res.AddSnapPoint(e, hit, face, nullptr);
       res.SetGeomSnapSurf(x, si, hit);
       return Accepted(x);

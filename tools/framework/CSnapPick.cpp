@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kUnset = GeomPick<double>::UNSET;
 
-bool IsPersp(e_PAxis a) { return a == 6 || a == 7; }
-
 void Append(Container<GeomPick<double>>& picks, GeomPick<double>* p, int step) {
   picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, p, step);
 }

@@ -11,6 +11,8 @@
 #include "document/LwScene.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "math/PlanarAxisFnc.h"
 #include "mesh/MeshFixtures.h"
 #include "mesh/Pol.h"
@@ -666,6 +668,45 @@ TEST_F(CSnapTest, FreeViewWorkPlaneAsksTheScenesSnapEngine) {
   offFace.Alloc(e, scene, 0);
   EXPECT_EQ(offFace.cs, Ucs::GroundCSys());
   EXPECT_FALSE(offFace.pick.object);
+}
+
+TEST_F(CSnapTest, NurbsFaceOnlyWhereTheRayMeetsIt) {
+  Polys& m = snap->polys;
+  DynamicGrid<int> g;
+  g.Alloc(2, 2);
+  g[0][0] = m.pnts.AddNewPoint(V3(0, 0, 0), 4);
+  g[0][1] = m.pnts.AddNewPoint(V3(0, 0, 1), 4);
+  g[1][0] = m.pnts.AddNewPoint(V3(1, 0, 0), 4);
+  g[1][1] = m.pnts.AddNewPoint(V3(1, 0, 1), 4);
+  NSurf* n = new NSurf(m.pnts);
+  ASSERT_TRUE(n->surf.object->AllocGrid(g, nullptr));
+  n->surf.object->AllocEdg();
+  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(n), 1);
+  RefreshGeom(*snap);
+  persp.viewCs = CSys<double>{V3(1, 0, 0), V3(0, 0, -1), V3(0, 1, 0), V3(0, 5, 0)};
+  persp.pAxis = 6;
+  persp.pixSize = 0.01;
+  for (const double x : {0.5, 1.02}) {
+    SCOPED_TRACE(x);
+    persp.camRay = BRay<double>(V3(x, 10, 0.5), V3(0, -1, 0));
+    e.view = &persp;
+    e.snapOut = V3(x, 5, 0.5);
+    e.eventRay = BRay<double>(e.snapOut, V3(0, -1, 0));
+    EXPECT_EQ(snap->PickSurf(e), x < 1) << "passing near the border is no hit";
+  }
+}
+
+TEST_F(CSnapTest, AngleSnappingReachesTheOptionsTree) {
+  SSlave<Hnd> none;
+  At(top, V3());
+  for (const int angle : {1, 0}) {
+    opt.snapAngle = angle;
+    opt.angleStep = 0.25 + angle;
+    snap->SnapPoint(e, none, nullptr);
+    EXPECT_EQ(SnapOpt::OptBool(SnapOpt::TAG_ANGLE_CTRL, !angle), angle == 1);
+    EXPECT_EQ(SnapOpt::OptDbl(SnapOpt::TAG_ANGLE_VAL, 0), 0.25 + angle);
+  }
+  EXPECT_EQ(e.snap.Obj(), snap.get()) << "the event belongs to the engine";
 }
 
 }  // namespace
