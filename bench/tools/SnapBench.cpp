@@ -70,6 +70,8 @@ struct Scene {
         m.AddPol(q, 4, 1 << 16);
       }
     m.RefreshBB();
+    // As the layer refresh leaves it: the projection rays read the polygon topology.
+    m.topoPol.AllocPntPolI();
     for (int i = 0; i <= k; ++i) {
       VectorArray<V3, double> row, col;
       for (int j = 0; j <= k; ++j) {

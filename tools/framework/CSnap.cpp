@@ -24,10 +24,19 @@ bool IsBoxNear(const BBox<double>& b, const Vec3<double>& p, int i, int j, doubl
   return !(p[i] < b.min[i] - r2) && !(p[i] > b.max[i] + r2) && !(p[j] < b.min[j] - r2) && !(p[j] > b.max[j] + r2);
 }
 
-bool IsBubbleNear(const BEvent& e, const BBubble<double>& b, int pix) {
-  const double d = e.EventRay().Dist3D(b.centre);
-  return !(d - b.radius > e.CalcSnapThreshPersp(pix, b.centre));
-}
+// dist(event ray, c) - radius <= the snap distance at the depth of c, with the event's constant
+// factors taken once per search (the same arithmetic as BRay::Dist3D and CalcSnapThreshPersp).
+struct PerspReach {
+  Vec3<double> o, d, cam;
+  double dirLen, pixWorld, camDist;
+  PerspReach(const BEvent& e, int pix)
+      : o(e.EventRay().origin), d(e.EventRay().dir), cam(e.CamPnt()), dirLen(e.EventRay().dir.Length()),
+        pixWorld(e.PixSize() * pix), camDist((e.CamPnt() - e.EventRay().origin).Length()) {}
+  bool Near(const BBubble<double>& b) const {
+    const double dist = CrossVec(o - b.centre, d).Length() / dirLen;
+    return !(dist - b.radius > pixWorld * (cam - b.centre).Length() / camDist);
+  }
+};
 
 // The options tree's angle snapping follows the record before every snap.
 void WriteAngleTags(const SNAP_OPTIONS& opt) {
@@ -91,6 +100,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
   const double r2 = persp ? 0 : 2 * pix * e.PixSize();
   const Vec3<double> P = e.CalcSnapOut();
   auto boxNear = [&](const BBox<double>& b) { return IsBoxNear(b, P, i, j, r2); };
+  const PerspReach reach(e, pix);
 
   if (curves) {
     Container<Cur>& cs = curs.curves;
@@ -100,7 +110,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
       bool near;
       if (persp) {
         if (cur->bubble.axis != 6) cur->RefreshBubble(6);
-        near = IsBubbleNear(e, cur->bubble, pix);
+        near = reach.Near(cur->bubble);
       } else {
         near = boxNear(cur->box);
       }
@@ -115,7 +125,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
         bool near;
         if (persp) {
           if (g->bubble.axis != 6) g->bubble.SetBox(g->box, 6);
-          near = IsBubbleNear(e, g->bubble, pix);
+          near = reach.Near(g->bubble);
         } else {
           near = boxNear(g->box);
         }
@@ -129,7 +139,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
     for (int p = 0; p < ps.count; ++p) {
       Pol* pol = ps.items[p];
       if (!pol) continue;
-      if (!(persp ? IsBubbleNear(e, pol->bubble, pix) : boxNear(pol->box))) continue;
+      if (!(persp ? reach.Near(pol->bubble) : boxNear(pol->box))) continue;
       if (!pol->pol2d.object) pol->Alloc2d();
       polCands.Add(p, 16);
     }
@@ -139,7 +149,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
     for (int s = 0; s < ss.count; ++s) {
       Surf* f = ss.items[s];
       if (!f) continue;
-      if (!(persp ? IsBubbleNear(e, f->BubbleDEFER(6), pix) : boxNear(f->Box()))) continue;
+      if (!(persp ? reach.Near(f->BubbleDEFER(6)) : boxNear(f->Box()))) continue;
       surfCands.Add(s, 16);
       Container<DynamicArray<int>>* islands = new Container<DynamicArray<int>>();
       for (int h = 0; h < f->IhCount(); ++h) {
@@ -147,7 +157,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
         const Container<BaseSegment<double>>& loop = (*f)[h];
         for (int g = 0; g < f->EdgCount(h) && g < loop.count; ++g) {
           if (!loop.items[g] || !f->IsEdgOuterNotSing(h, g)) continue;
-          if (persp ? IsBubbleNear(e, f->BubbleDEFER(h, g, 6), pix) : boxNear(loop.items[g]->box)) edges->Add(g, 4);
+          if (persp ? reach.Near(f->BubbleDEFER(h, g, 6)) : boxNear(loop.items[g]->box)) edges->Add(g, 4);
         }
         islands->items = MoveItemToCont(islands->items, islands->count, islands->capacity, edges, 4);
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -707,6 +708,44 @@ TEST_F(CSnapTest, AngleSnappingReachesTheOptionsTree) {
     EXPECT_EQ(SnapOpt::OptDbl(SnapOpt::TAG_ANGLE_VAL, 0), 0.25 + angle);
   }
   EXPECT_EQ(e.snap.Obj(), snap.get()) << "the event belongs to the engine";
+}
+
+TEST_F(SurfNetTest, StripsAroundATubeAndAtAFin) {
+  // Four walls of a tube about the Y axis, corners 0..3 at y = 0 and 4..7 at y = 1.
+  Polys& m = snap->polys;
+  const V3 c[4] = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 1), V3(0, 0, 1)};
+  for (int k = 0; k < 8; ++k) m.pnts.AddNewPoint(c[k % 4] + V3(0, k / 4, 0), 8);
+  for (int k = 0; k < 4; ++k) AddFaceIds(m, {k, (k + 1) % 4, 4 + (k + 1) % 4, 4 + k});
+  RefreshGeom(*snap);
+  PlainViewport front{2, 0.01};
+  Container<GeomPick<double>> picks;
+  At(front, V3(0.5, 0.02, 0));  // the front wall's bottom edge: a border, its strip runs up
+  ASSERT_TRUE(snap->PickGeomAll(picks, kSnapSurf, e));
+  // The front and back walls' bottom edges lie under the mouse alike; the edges opposite them are
+  // borders, so each strip is its own wall.
+  ASSERT_EQ(picks.count, 2);
+  EXPECT_EQ(picks.items[0]->ItemI(), 0);
+  EXPECT_EQ(picks.items[1]->ItemI(), 2);
+  picks.Reset();
+  At(front, V3(0.98, 0.5, 0));  // the corner edge of the front and right walls
+  ASSERT_TRUE(snap->PickGeomAll(picks, kSnapSurf, e));
+  ASSERT_EQ(picks.count % 4, 0) << "each strip goes once around the tube and stops where it began";
+  std::vector<int> first;
+  for (int k = 0; k < 4; ++k) first.push_back(picks.items[k]->ItemI());
+  std::sort(first.begin(), first.end());
+  EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 3}));
+  // A fin on the left wall's back edge, out of the mouse's reach, running that edge the way the
+  // back wall does.
+  const int f0 = m.pnts.AddNewPoint(V3(-1, 0, 2), 1), f1 = m.pnts.AddNewPoint(V3(-1, 1, 2), 1);
+  AddFaceIds(m, {7, f1, f0, 3});
+  RefreshGeom(*snap);
+  picks.Reset();
+  ASSERT_TRUE(snap->PickGeomAll(picks, kSnapSurf, e));
+  // Four edge picks under the mouse, four strips: one entering the left wall from the front stops
+  // at the edge the back wall and the fin both run against.
+  std::vector<int> items;
+  for (int k = 0; k < picks.count; ++k) items.push_back(picks.items[k]->ItemI());
+  EXPECT_EQ(items, (std::vector<int>{0, 3, 1, 0, 3, 1, 2, 3, 0, 2, 3, 0, 1}));
 }
 
 }  // namespace
