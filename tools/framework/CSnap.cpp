@@ -4,6 +4,7 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "document/Wrap.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/Surf.h"
 #include "mesh/Pol.h"

@@ -41,6 +41,30 @@ const BaseSegment<double>* QualifyingEdg(const Surf& f, int h, int j) {
   return g && f.IsEdgOuterNotSing(h, j) && !g->IsSingularPnt() ? g : nullptr;
 }
 
+// The perpendicular feet, or the tangent points, from v on g, each with its point.
+void SegFeet(Container<SegCut<double>>& feet, const BaseSegment<double>& g, const Vec3<double>& v, const BEvent& e,
+             bool tangent) {
+  if (tangent)
+    g.CalcNearTan(feet, v, e.EventRay(), e.PAxis());
+  else
+    g.CalcNearPerp(feet, v, e.EventRay(), e.PAxis());
+  for (int q = 0; q < feet.count; ++q)
+    if (feet.items[q] && !feet.items[q]->pnt.object) {
+      feet.items[q]->pnt.object = new Vec3<double>();
+      g.CalcPnt(*feet.items[q]->pnt.object, feet.items[q]->t);
+    }
+}
+
+// fn(h, j, segment) for every candidate edge (island h, edge j) of f that qualifies.
+template <class F>
+void EachQualifyingEdg(const Surf& f, const Container<DynamicArray<int>>& E, F&& fn) {
+  for (int h = 0; h < E.count; ++h)
+    for (int n = 0; n < E.items[h]->count; ++n) {
+      const int j = E.items[h]->items[n];
+      if (const BaseSegment<double>* g = QualifyingEdg(f, h, j)) fn(h, j, *g);
+    }
+}
+
 }  // namespace
 
 bool CSnap::SnapToINST(BEvent& e) {
@@ -151,18 +175,13 @@ bool CSnap::SnapToENDS(BEvent& e) {
   for (int k = 0; k < surfCands.count && k < edgCands.count; ++k) {
     const int si = surfCands.items[k];
     const Surf& f = *polys.surfs.items[si];
-    const Container<DynamicArray<int>>& E = *edgCands.items[k];
-    for (int h = 0; h < E.count; ++h)
-      for (int n = 0; n < E.items[h]->count; ++n) {
-        const int j = E.items[h]->items[n];
-        const BaseSegment<double>* g = QualifyingEdg(f, h, j);
-        if (!g) continue;
-        Vec3<double> p0, p1;
-        g->CalcPnt(p0, g->StartT());
-        g->CalcPnt(p1, g->EndT());
-        res.SetGeomSnapSurf(res.AddSnapPoint(e, p0, 1, nullptr), si, h, j, g->StartT());
-        res.SetGeomSnapSurf(res.AddSnapPoint(e, p1, 1, nullptr), si, h, j, g->EndT());
-      }
+    EachQualifyingEdg(f, *edgCands.items[k], [&](int h, int j, const BaseSegment<double>& g) {
+      Vec3<double> p0, p1;
+      g.CalcPnt(p0, g.StartT());
+      g.CalcPnt(p1, g.EndT());
+      res.SetGeomSnapSurf(res.AddSnapPoint(e, p0, 1, nullptr), si, h, j, g.StartT());
+      res.SetGeomSnapSurf(res.AddSnapPoint(e, p1, 1, nullptr), si, h, j, g.EndT());
+    });
   }
   res.StoreBestSnapAsProjPnt();
   return HasBest();
@@ -237,13 +256,9 @@ void CSnap::OfferCurveFeet(BEvent& e, const Vec3<double>& v, bool tangent) {
     const DynamicArray<int>& S = *segCands.items[k];
     for (int n = 0; n < S.count; ++n) {
       Container<SegCut<double>> feet;
-      const BaseSegment<double>& g = *c.segs.items[S.items[n]];
-      if (tangent)
-        g.CalcNearTan(feet, v, e.EventRay(), e.PAxis());
-      else
-        g.CalcNearPerp(feet, v, e.EventRay(), e.PAxis());
+      SegFeet(feet, *c.segs.items[S.items[n]], v, e, tangent);
       for (int q = 0; q < feet.count; ++q)
-        if (feet.items[q] && feet.items[q]->pnt.object)
+        if (feet.items[q])
           res.SetGeomSnapCur(res.AddSnapPoint(e, *feet.items[q]->pnt.object, 1, nullptr), ci, S.items[n], -1,
                              feet.items[q]->t);
     }
@@ -255,22 +270,14 @@ void CSnap::OfferSurfFeet(BEvent& e, const Vec3<double>& v, bool tangent) {
     if (!IsSurfNear(e, k, -1, 0, -1, -1)) continue;
     const int si = surfCands.items[k];
     const Surf& f = *polys.surfs.items[si];
-    const Container<DynamicArray<int>>& E = *edgCands.items[k];
-    for (int h = 0; h < E.count; ++h)
-      for (int n = 0; n < E.items[h]->count; ++n) {
-        const int j = E.items[h]->items[n];
-        const BaseSegment<double>* g = QualifyingEdg(f, h, j);
-        if (!g) continue;
-        Container<SegCut<double>> feet;
-        if (tangent)
-          g->CalcNearTan(feet, v, e.EventRay(), e.PAxis());
-        else
-          g->CalcNearPerp(feet, v, e.EventRay(), e.PAxis());
-        for (int q = 0; q < feet.count; ++q)
-          if (feet.items[q] && feet.items[q]->pnt.object)
-            res.SetGeomSnapSurf(res.AddSnapPoint(e, *feet.items[q]->pnt.object, 1, nullptr), si, h, j,
-                                feet.items[q]->t);
-      }
+    EachQualifyingEdg(f, *edgCands.items[k], [&](int h, int j, const BaseSegment<double>& g) {
+      Container<SegCut<double>> feet;
+      SegFeet(feet, g, v, e, tangent);
+      for (int q = 0; q < feet.count; ++q)
+        if (feet.items[q])
+          res.SetGeomSnapSurf(res.AddSnapPoint(e, *feet.items[q]->pnt.object, 1, nullptr), si, h, j,
+                              feet.items[q]->t);
+    });
   }
 }
 
