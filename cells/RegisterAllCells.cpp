@@ -46,12 +46,14 @@
 #include "tools/edit/EditOpt.h"
 #include "tools/edit/RoundTool.h"
 #include "tools/edit/RefDataCell.h"
+#include "tools/library/BShapeLibrary.h"
 #include "tools/library/Lib.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
 #include "tools/measure/MeasureOpt.h"
 #include "tools/measure/vault/VaultObj.h"
 #include "tools/modify/ModifyOpt.h"
+#include "tools/primitives/BoxPrim.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/stairs/StairOpt.h"
@@ -280,6 +282,9 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(LibTypeView),
     KELBO_CELL_ROW(AddLibView),
     KELBO_CELL_ROW(Lib),
+    KELBO_CELL_ROW(BShapeLibrary),
+    KELBO_CELL_ROW(BShapeLibrary_ShapeLoaded),
+    KELBO_CELL_ROW(ec_BoxPrim),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
     // Measuring and test tools

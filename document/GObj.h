@@ -107,6 +107,42 @@ class GObj : public Choice {
   // Appends the "UV Maps" section to the description panel is building.
   static void AddUvPanel(NumPanel& panel, s_PanGenHelper& generator);
 
+  // ---- conversions, curve booleans, point insertion, trims of picks ----
+  // (GObjConvert.cpp, GObjRtBool.cpp, GObjTrim.cpp)
+  // Each polyline becomes one polygon; edgeIds gets, per vertex, the OR of the ids of the two
+  // segments meeting there (kept when the polygon is dropped for having 2 points or fewer).
+  static void CONVERT_PolyLines_Polys(Polys& polys, Curs& curves, double tolerance, DynamicArray<int>* edgeIds);
+  static void CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveTolerance, bool removeInHoles,
+                                   const Vec3<double>& normal, double tolerance, DynamicArray<int>* edgeIds);
+  // Groups holding open chains are skipped whole.
+  static void CONVERT_Groups_Nurbs(Polys& polys, CGroups& groups, bool removeInHoles, const Vec3<double>& normal,
+                                   double tolerance);
+  static void CONVERT_Curs_Nurbs(Polys& polys, Curs& curves, double);
+  // curves should start empty: the segments keep the polygon set's point indices.
+  static void CONVERT_Polys_Curs(Curs& curves, Polys& polys);
+  void CUT_Polys_PolyLines(CutEdg& mesh, BBtree<Pol>& tree, Curs& polylines, double tolerance);
+
+  // The new curves combined with the object's: result gets the curves to write, removed the
+  // object's curves to delete. Modes outside 1..4 do nothing.
+  void RT_CURS_bool(Curs& result, DynamicArray<int>* removed, Curs& regions, Curs& added, e_RTBOOL mode,
+                    double tolerance, const CSys<double>& ucs, VectorArray<Vec3<double>, double>* cutPoints);
+  // RT_CURS_bool applied to the store; mode 0 writes added as it is. distance is not read.
+  void AddCurs(Curs& regions, Curs& added, e_RTBOOL mode, const CSys<double>& ucs, double distance, double tolerance,
+               VectorArray<Vec3<double>, double>* cutPoints);
+  // The point goes into the picked curves, polygon and surface edges; alone when nothing is picked.
+  void AddPoint(const Vec3<double>& point, const Container<GeomPick<double>>& picks, double tolerance);
+
+  // False for a pick that is no curve pick.
+  bool TrimCurve(const CurPick<double>& pick, const CSys<double>& ucs, double tolerance);
+  // The picked polygon's connected mesh cut by the other polygons, the piece under the pick
+  // dropped; node's materials go with the kept pieces. A polygon without host element changes
+  // nothing.
+  void TrimPolygon(Wrap& node, const PolPick<double>& pick, double tolerance);
+  // Always true; a pick naming no curve of the object changes nothing.
+  bool BoolCurs(const CurPick<double>& pick, e_RTBOOL mode, double tolerance, const CSys<double>& ucs,
+                e_PAxis viewAxis);
+  void BoolVolumes(int volume, e_RTBOOL mode, int keepTool, double tolerance);
+
  private:
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);
 };

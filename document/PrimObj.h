@@ -24,4 +24,9 @@ class _PrimObj : public GObj {
   // GObj::WriteLegacy through this object's store; the boolean modes write nothing yet.
   void Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int reduce, GObj* target, const CSys<double>& ucs,
             bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv);
+
+  // A box (kind 0) or a pyramid (any other kind) as polygons without UVs, base on z = 0 centred
+  // on the origin, height along +Z (flat below 1e-5 in single precision), numbered from point 0:
+  // the object's store must be empty. Zero sizes build nothing.
+  void AllocBoxPolys(int kind, double sizeX, double sizeY, double height, int sketchColor);
 };

@@ -37,8 +37,13 @@ const Ucs* LwToolData::EndUcs() {
 }
 
 LwViewport& LwTool::DownViewport() {
-  static LwViewport viewport;
-  return viewport;
+  static LwViewport down_viewport;
+  return down_viewport;
+}
+
+LwViewport& LwTool::UpViewport() {
+  static LwViewport up_viewport;
+  return up_viewport;
 }
 
 void LwTool::Done(void* inst) { delete &Data(inst); }
@@ -46,7 +51,7 @@ void LwTool::Done(void* inst) { delete &Data(inst); }
 void LwTool::Draw(void* inst, st_LWWireDrawAccess* access) {
   LwToolData& d = Data(inst);
   LwViewport vp;
-  vp.RefreshDraw(access, nullptr);
+  vp.RefreshDraw(access, d.SnapM());
   if (BTool* t = d.ToolM()) t->Draw(vp, true, false);
   d.DrawMore(vp);
   d.redraw = 0;

@@ -73,8 +73,11 @@ struct LwTool {
   // the working objects (the record's constructor) and the scene's current snap.
   static int Activate(int version, HostGlobalFunc global, void* local, LwToolData* (*make)(),
                       LWXPanelID (*panel)(void*));
-  // The viewport of the presses, kept for the library's lifetime.
+  // The viewports of the presses and of the releases an up callback turns into the scene's
+  // event, each kept for the library's lifetime: a perspective camera is estimated from the
+  // presses one viewport has seen.
   static LwViewport& DownViewport();
+  static LwViewport& UpViewport();
 };
 
 // The activation of a tool server whose record is R (made value-initialised).

@@ -2,6 +2,7 @@
 // the node build and modifier build over a recording store.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,3 +174,45 @@ TEST_F(NodeBuild, ModifierNeedsADocumentNode) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::vector<int>> PolLists(const _PrimObj& o) {
+  std::vector<std::vector<int>> v;
+  for (int k = 0; k < o.polys.pols.count; ++k) {
+    const Pol& p = *o.polys.pols.items[k];
+    v.emplace_back(p.points.items, p.points.items + p.points.count);
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(PrimBox, PolygonBoxesAndPyramidsByHeightSign) {
+  using L = std::vector<std::vector<int>>;
+  struct Case {
+    int kind;
+    double x, y, h;
+    int points;
+    L pols;
+    bool flat;
+  };
+  for (const Case& c : {Case{0, 2, 4, 0, 4, L{{0, 2, 3, 1}}, true}, Case{1, -2, 4, 5e-6, 4, L{{0, 2, 3, 1}}, true},
+                        Case{0, 2, 2, 2e-5, 8, L{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {1, 5, 7, 3}, {3, 7, 6, 2}, {2, 6, 4, 0}}, false},
+                        Case{0, 2, 2, -1, 8, L{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}}, false},
+                        Case{3, 2, 2, 1, 9, L{{0, 1, 3, 2}, {0, 8, 1}, {1, 8, 3}, {3, 8, 2}, {2, 8, 0}}, false},
+                        Case{1, 2, 2, -1, 9, L{{0, 2, 3, 1}, {0, 1, 8}, {1, 3, 8}, {3, 2, 8}, {2, 0, 8}}, false}}) {
+    LwElements store;
+    _PrimObj o(store);
+    o.AllocBoxPolys(c.kind, c.x, c.y, c.h, 7);
+    EXPECT_EQ(o.flat, c.flat) << c.h;
+    ASSERT_EQ(o.polys.pnts.Count(), c.points) << c.h;
+    EXPECT_EQ(o.polys.pnts.Pos(0), Vec3<double>(-std::fabs(c.x) / 2, -c.y / 2, 0));
+    EXPECT_EQ(PolLists(o), c.pols) << c.kind << " " << c.h;
+    EXPECT_EQ(o.polys.pols.items[0]->sketch, 7);
+  }
+  LwElements store;
+  _PrimObj none(store);
+  none.AllocBoxPolys(0, 0, 1, 1, 7);
+  EXPECT_EQ(none.polys.pnts.Count(), 0);
+}

@@ -25,6 +25,7 @@
 #include "nurbs/Points.h"
 #include "tests/ui/gx/AsfoWriter.h"
 #include "tools/edit/RefDataCell.h"
+#include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/WndGx.h"
@@ -349,6 +350,42 @@ void LibraryFiles() {
   Seed("tool_list", "version-1", "version 1\n1\n5 Tiles\n8 Flat.s3d\n");
 }
 
+// Curve shapes: a 1D shape of a line and a weighted cubic, a 2D shape of two closed curves, both in
+// the old labelled form too, and the empty ones.
+void CurveShapeFiles() {
+  const std::string file = FuzzScratchFile("seed.sxd");
+  auto seed = [&](int pick, const char* name, const std::string& text) {
+    Seed("curve_shape_file", name, Bytes(1, char(pick)) + text);
+  };
+  LwElements store;
+  Shape1D one(store, e_LibType(0));
+  Shape2D two(store, e_LibType(1));
+  const std::string line = "2\n0 0 0 1\n0.5 0 0 1\n";
+  const std::string cubic = "4\n0.5 0 0 1\n0.6 0.5 0 0.5\n0.8 0.5 0 2\n1 1 0 1\n";
+  for (const std::string& text : {"shape library 1D version 2\n1\n2 1 0\n3\n2\n" + line + cubic,
+                                   std::string("shape library 1D version 2\n0\n1 1 0\n-1\n0\n")}) {
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    one.LoadStream(f);
+    fclose(f);
+    one.SaveFile(file.c_str());
+    seed(0, text.size() > 40 ? "1d-two-segments" : "1d-empty", ReadFileBytes(file));
+  }
+  for (const std::string& text :
+       {"shape library 2D version 2\n1\n1 3 0\n2\n1\n1\n" + std::string("4\n0 0 0 1\n1 0 0 1\n1 1 0 1\n0 0 0 1\n") +
+            "2\n2\n" + line + "2\n0.5 0 0 1\n0 0 0 1\n",
+        std::string("shape library 2D version 2\n0\n1 1 0\n0\n")}) {
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    two.LoadStream(f);
+    fclose(f);
+    two.SaveFile(file.c_str());
+    seed(1, text.size() > 40 ? "2d-two-curves" : "2d-empty", ReadFileBytes(file));
+  }
+  const std::string v1 = " version 1\norigin dim 2 1\nsketch color 4\nsegcount 1\nsegpntcount 3\n"
+                         "1 0 0 0\n0.5 0.5 1 0\n1 1 0 0\n";
+  seed(0, "1d-version-1", "shape library 1D" + v1);
+  seed(1, "2d-version-1", "shape library 2D" + v1);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -367,6 +404,7 @@ int main(int argc, char** argv) {
   Text();
   PolygonTags();
   LibraryFiles();
+  CurveShapeFiles();
   Fonts();
   std::printf("%d seeds in %s\n", g_count, g_root.c_str());
   return 0;

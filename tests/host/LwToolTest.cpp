@@ -11,6 +11,7 @@
 #include "document/LwScene.h"
 #include "foundation/system/Web.h"
 #include "host/LwElements.h"
+#include "host/LwEvent.h"
 #include "host/LwGlobal.h"
 #include "host/LwPlugin.h"
 #include "host/LwTool.h"
@@ -20,9 +21,11 @@
 #include "memhost/Module.h"
 #include "memhost/PolygonTypes.h"
 #include "memhost/ToolSession.h"
+#include "options/Options.h"
 #include "nurbs/host/NurbCurveType2.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
+#include "view/LwViewport.h"
 #include "view/Ucs.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
@@ -48,12 +51,21 @@ struct QuadData : LwToolData {
   CSnap snap{in, snapOpt};
   CountingTool* tool = new CountingTool();
   int computes = 0;
+  // The viewport of the last redraw as the tool saw it.
+  e_PAxis drawnAxis = -1;
+  double drawnPix = 0;
+  CSys<double> drawnCs;
 
   ~QuadData() override { delete tool; }
   BTool* ToolM() override { return tool; }
   CSnap* SnapM() override { return &snap; }
   LwElements* OutStore() override { return &out; }
   LwElements* InStore() override { return &in; }
+  void DrawMore(Viewport& vp) override {
+    drawnAxis = vp.PAxis();
+    drawnPix = vp.PixSize();
+    drawnCs = vp.CSysC();
+  }
   void Compute(st_MeshEditOp*) override {
     ++computes;
     GObj obj(out);
@@ -223,6 +235,59 @@ TEST_F(ToolServers, AlternatePressKeepsAndBuildsAnew) {
   EXPECT_EQ(g_quad->tool->downs, 1) << "a direct tool gets every press";
   t.End(1);
   EXPECT_EQ(host.LivePolygons(0).size(), 1u);
+  t.Done();
+}
+
+// Presses share one viewport for the program's life, so two presses in a perspective view find
+// the host's focal length; a redraw's own viewport takes the frame of the press.
+TEST_F(ToolServers, PerspectivePressesShareOneViewport) {
+  memhost::ToolSession t(host, module, "MENU_TEST_Quad");
+  const double eye[3] = {2, 3, 9}, target[3] = {0, 0.5, 0};
+  t.view = memhost::View::Perspective(eye, target, 900);
+  options.object->d456 = OPTIONS::FOCAL_DEFAULT;
+  LwViewport* down = &LwTool::DownViewport();
+  t.DownAt({-60, 20});
+  EXPECT_EQ(lw_scene.object->event.view.Obj(), down);
+  t.UpAt({-60, 20});
+  t.DownAt({140, -40});
+  EXPECT_EQ(lw_scene.object->event.view.Obj(), down);
+  EXPECT_NEAR(options.object->d456, 900, 900 * 1e-9);
+  EXPECT_NE(&LwTool::UpViewport(), down);
+  EXPECT_EQ(&LwTool::UpViewport(), &LwTool::UpViewport());
+
+  t.DragAt({150, -40});
+  QuadData& d = *g_quad;
+  EXPECT_EQ(d.drawnAxis, 6);
+  EXPECT_EQ(d.drawnPix, t.view.pixel);
+  EXPECT_EQ(d.drawnCs.I, down->CSysC().I);
+  EXPECT_EQ(d.drawnCs.J, down->CSysC().J);
+  EXPECT_EQ(d.drawnCs.O, down->CSysC().O) << "copied with the tool's snap engine given";
+  t.End(0);
+  t.Done();
+}
+
+// The scene's event takes the host's grid-snapped point only under the host grid mode, and keeps
+// the host's snapped drag length.
+TEST_F(ToolServers, SceneEventTakesTheHostPointByGridMode) {
+  memhost::ToolSession t(host, module, "MENU_TEST_Quad");
+  t.view.grid = 0.5;
+  for (int mode : {0, 1, 2}) {
+    options.object->snapOptions.gridMode = mode;
+    t.DownAt({37, -61});
+    LwEvent& e = lw_scene.object->event;
+    const st_LWToolEvent& h = t.lastEvent;
+    const Vec3<double> raw(h.posRaw[0], h.posRaw[1], h.posRaw[2]), snapped(h.posSnap[0], h.posSnap[1], h.posSnap[2]);
+    ASSERT_NE(raw, snapped);
+    EXPECT_EQ(e.SnapPlatfPnt(), mode == 1 ? snapped : raw) << mode;
+    t.DragAt({121, -61});
+    const st_LWToolEvent& g = t.lastEvent;
+    EXPECT_EQ(e.SnapPlatfPnt(), mode == 1 ? Vec3<double>(g.posSnap[0], g.posSnap[1], g.posSnap[2])
+                                          : Vec3<double>(g.posRaw[0], g.posRaw[1], g.posRaw[2]))
+        << mode;
+    EXPECT_DOUBLE_EQ(e.SnapPlatfDragLenght(), 0.5) << "0.37 to 1.21 on the host's grid: 0.5 to 1.0";
+    t.UpAt({121, -61});
+  }
+  t.End(0);
   t.Done();
 }
 

@@ -11,8 +11,11 @@
 #include "host/LwSysIO.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
+#include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
+#include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
+#include "document/PrimObj.h"
 
 namespace {
 
@@ -73,7 +76,12 @@ int BShapeLibrary::LoadingPresetsThread::Main() {
   return 0;
 }
 
-KELBO_CELL_KEYS_DEF(BShapeLibrary, HCell)
+// The registry makes the panel form: a library made by key is always shown in a browser.
+unsigned long long BShapeLibrary::BaseCellSKey() const { return HCell::SKEY; }
+unsigned long long BShapeLibrary::CellSKey() const { return SKEY; }
+const char* BShapeLibrary::CellName() const { return "BShapeLibrary"; }
+Cell* BShapeLibrary::Create() { return new CShapeLibrary(); }
+unsigned long long BShapeLibrary::BaseCellSKeyStat() { return HCell::SKEY; }
 
 void BShapeLibrary::AllocTags() {
   if (tags.count <= TAG_DIR_INDEX) AddTag("DirIndex", new IntCell());
@@ -122,6 +130,8 @@ void BShapeLibrary::ChangeLibIndex_LOCK(int i, bool rescan) {
   if (cur->libType != -1) {
     RefreshLibDir_LOCK();
     RefreshLibDirFile_LOCK();
+  } else if (cur->w3 != -1) {
+    RefreshPrimitive_LOCK();
   }
 }
 
@@ -254,6 +264,30 @@ void BShapeLibrary::RefreshLibDirFile_LOCK() {
 }
 
 void BShapeLibrary::RefreshPresets_LOCK() {}
+
+void BShapeLibrary::RefreshPrimitive_LOCK() {
+  Lock lock(mutex);
+  if (!cur || !elements) return;
+  const int kind = cur->w3;
+  OldLibFile* made = nullptr;
+  if (kind == 2 || kind == 3) {
+    _PrimObj prim(*elements);
+    prim.AllocBoxPolys(kind == 3 ? 1 : 0, 1, 1, 1, -1);
+    prim.polys.Move(Vec3<double>(0.5, 0.5, 0));
+    auto* s = new Shape3D(*elements, e_LibType(2));
+    s->polys.AddPolysNurbsUV(prim.polys, true, true, true);
+    made = s;
+  } else if (kind == 1) {
+    auto* s = new Shape2D(*elements, e_LibType(1));
+    VectorArray<Vec3<double>, double> square;
+    for (const Vec3<double>& p : {Vec3<double>(0.1, 0.1, 0), Vec3<double>(0.9, 0.1, 0), Vec3<double>(0.9, 0.9, 0),
+                                  Vec3<double>(0.1, 0.9, 0), Vec3<double>(0.1, 0.1, 0)})
+      square.Add(p, 5);
+    s->curs.AddPolyLine(square, false, -1, 1);
+    made = s;
+  }
+  if (made) presets.items = MoveItemToCont(presets.items, presets.count, presets.capacity, made, 16);
+}
 
 OldLibFile* BShapeLibrary::LoadNew(const char* folder, const char* file) const {
   if (!cur || !ValidType(cur->libType) || !elements) return nullptr;

@@ -79,6 +79,9 @@ class BShapeLibrary : public HCell {
   void RefreshLibDir_LOCK();
   void RefreshLibDirFile_LOCK();
   void RefreshPresets_LOCK();
+  // The built-in primitive of a record without library type, as preset 0 with no file behind it:
+  // kind 1 a square outline, 2 a unit box, 3 a unit pyramid.
+  void RefreshPrimitive_LOCK();
 
   // Loads slot i on first use; true whenever the slot exists, whatever the load gave.
   bool IsPresetValid(int i);

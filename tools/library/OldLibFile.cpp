@@ -28,3 +28,7 @@ bool OldLibFile::RenderLoadPath(Path<char>& path) const {
 Shape::~Shape() {}
 
 Polys* Shape::PolysMP() { return nullptr; }
+
+void Shape::DrawGx(BBox<double>&, Elements&) const {}
+void Shape::DrawHelpersGx(Viewport&) const {}
+void Shape::drawShapeThumb(BThumbDraw&, bool) const {}

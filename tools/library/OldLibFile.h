@@ -11,10 +11,12 @@
 #include "math/BBox.h"
 #include "math/Vec.h"
 
+class BThumbDraw;
 class Curs;
 class Elements;
 class Polys;
 class ShpInst;
+class Viewport;
 
 class OldLibFile : public Cell {
  public:
@@ -76,6 +78,13 @@ class Shape : public OldLibFile {
   const Shape* ShapeC() const override { return this; }
   // The shape is one closed volume and can cut in real time.
   virtual bool IsSHapeRTBool() const = 0;
+  // Writes the shape, its longer side 1, into target and sets box to what was written. A shape
+  // class without a drawing of its own writes nothing.
+  virtual void DrawGx(BBox<double>& box, Elements& target) const;
+  // Labels the shape in a drawn-interface viewport.
+  virtual void DrawHelpersGx(Viewport& vp) const;
+  // The thumbnail in the unit square; fewRows: the browser shows fewer than three rows.
+  virtual void drawShapeThumb(BThumbDraw& draw, bool fewRows) const;
   virtual int getShapeID() const = 0;
   virtual Curs* CursM() = 0;
   virtual Curs* CursMP() = 0;

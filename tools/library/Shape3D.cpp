@@ -8,57 +8,14 @@
 
 #include "foundation/text/BFile.h"
 #include "mesh/Elements.h"
+#include "tools/library/ShapeFileIO.h"
 
 namespace {
 
-// Containers grow by at most what was already read (at least 1024): a count from the file never
-// sizes an allocation by itself, so a false count in a short file fails at its end, not in malloc.
-int GrowStep(int total, int have) {
-  const int left = total - have;
-  return std::max(1, std::min(left, std::max(1024, have)));
-}
-
-// The value readers of the shape file: each checks the converted fields, so a line that does not
-// parse ends the input as the end of the file does.
-struct S3dIn {
-  BFile& b;
-
-  bool Int(int& v) { return b.ReadIntChecked(v); }
-  bool Count(int& n) { return Int(n) && n >= 0; }
-  bool Reals(double* c, int n) { return b.ReadRealsChecked(c, n); }
-  bool Pnt(Vec3<double>& p) {
-    double c[3];
-    if (!Reals(c, 3)) return false;
-    p = Vec3<double>(c[0], c[1], c[2]);
-    return true;
-  }
-  bool Pnts(VectorArray<Vec3<double>, double>& out, int n) {
-    for (int k = 0; k < n; ++k) {
-      Vec3<double> p;
-      if (!Pnt(p)) return false;
-      out.Add(p, GrowStep(n, k));
-    }
-    return true;
-  }
-  bool Str(DynamicString<char>& s) { return b.ReadSTR(s); }
-  // A labelled version 1 line: the label's words, then one integer.
-  bool Label(const char* label, int& v) {
-    char word[16];
-    for (const char* p = label; *p;) {
-      int n = 0;
-      while (p[n] && p[n] != ' ') ++n;
-      if (n >= int(sizeof(word)) || WFScanf(b.file, "%15s", word) != 1) return false;
-      if (int(strlen(word)) != n || strncmp(word, p, size_t(n)) != 0) return false;
-      p += n;
-      while (*p == ' ') ++p;
-    }
-    return Int(v);
-  }
-};
-
-bool Out(int r) { return r >= 0; }
-
-bool OutPnt(FILE* f, const Vec3<double>& p) { return Out(WFPrintf(f, "%lf %lf %lf\n", p.x, p.y, p.z)); }
+using shapefile::GrowStep;
+using shapefile::Out;
+using shapefile::OutPnt;
+using S3dIn = shapefile::In;
 
 bool OutStr(FILE* f, const DynamicString<char>& s) {
   BFile b(f);
@@ -151,11 +108,7 @@ bool Shape3D::LoadFile(const char* r, const char* folder, const char* file) {
 
 bool Shape3D::LoadStream(FILE* f) {
   // The handle stays the caller's: the reader lends it to a BFile and takes it back.
-  struct Lent {
-    BFile b;
-    explicit Lent(FILE* h) : b(h) {}
-    ~Lent() { b.file = nullptr; }
-  } lent(f);
+  shapefile::Lent lent(f);
   long long version = 0;
   if (WFScanf(f, "shape library 3D version %lld\n", &version) != 1) return false;
   bool ok = false;

@@ -24,8 +24,10 @@
 #include "tools/framework/Constr.h"
 #include "tools/library/BShapeLibrary.h"
 #include "view/Hnd.h"
+#include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "tools/library/Shape3DGolden.h"
+#include "tools/library/LibraryRoot.h"
 
 namespace {
 
@@ -44,31 +46,15 @@ void WriteAll(const std::string& path, const std::string& text) {
 }
 
 // A library on a temporary preset root with the stand-in host's message boxes.
-class ShapeLibraryTest : public ::testing::Test {
+class ShapeLibraryTest : public LibraryRootTest {
  protected:
-  memhost::Host host;
-  LwGlobalFunc old = nullptr;
-  std::string root;
   LwElements el;
   BShapeLibrary lib;
   std::vector<st_LIB_OPTIONS> records;
 
   void SetUp() override {
-    StartupCellTables();
-    old = globalm;
-    globalm = &memhost::Host::Global;
-    delete sys.object;
-    sys.object = new LwSysIO();
-    char tmpl[] = "/tmp/kelbo_lib_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    LibraryRootTest::SetUp();
     records.reserve(8);
-  }
-  void TearDown() override {
-    std::system(("rm -rf '" + root + "'").c_str());
-    sys.ResetObj();
-    globalm = old;
-    EXPECT_EQ(host.Failures(), "");
   }
   std::string TypeDir(int type) const { return root + libDesc[type].folder; }
   void MakeDir(const std::string& p) { ASSERT_EQ(std::system(("mkdir -p '" + p + "'").c_str()), 0); }
@@ -406,6 +392,49 @@ TEST_F(ShapeLibraryTest, TheLoadingThreadReportsEverySlotOnceAndStopsWithTheLibr
   other->mutex.Unlock();
   other.reset();
   lib.StopLoading();
+}
+
+TEST_F(ShapeLibraryTest, RecordsWithoutTypeShowTheirBuiltInPrimitive) {
+  records.push_back(st_LIB_OPTIONS{1, -1, 0, 1, 0, 0, 2, 256});
+  records.push_back(st_LIB_OPTIONS{1, -1, 0, 2, 0, 0, 2, 256});
+  records.push_back(st_LIB_OPTIONS{1, -1, 0, 3, 0, 0, 2, 256});
+  records.push_back(st_LIB_OPTIONS{1, -1, 0, 0, 0, 0, 2, 256});
+  Open({});
+  // The square outline: one preset, no file behind it.
+  ASSERT_EQ(lib.presets.count, 1);
+  EXPECT_EQ(lib.files.count + lib.dirs.count, 0);
+  EXPECT_FALSE(lib.IsPresetValid(0));
+  EXPECT_EQ(lib.GetPresetMP(), nullptr);
+  auto* square = dynamic_cast<Shape2D*>(lib.presets.items[0]);
+  ASSERT_NE(square, nullptr);
+  ASSERT_EQ(square->curs.curves.count, 1);
+  EXPECT_EQ(square->curs.C(0).segs.count, 4);
+  EXPECT_EQ(square->curs.points->Pos(2).x, 0.9);
+
+  struct Want {
+    int record, pols, quads;
+    Vec3<double> top;
+  };
+  for (const Want& w : {Want{1, 6, 6, Vec3<double>(1, 1, 1)}, Want{2, 5, 1, Vec3<double>(0.5, 0.5, 1)}}) {
+    lib.ChangeLibIndex_LOCK(w.record, true);
+    ASSERT_EQ(lib.presets.count, 1);
+    auto* s = dynamic_cast<Shape3D*>(lib.presets.items[0]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(int(s->identifier.type), 2);
+    ASSERT_EQ(s->polys.pols.count, w.pols);
+    int quads = 0;
+    for (int k = 0; k < w.pols; ++k) quads += s->polys.pols.items[k]->points.count == 4;
+    EXPECT_EQ(quads, w.quads);
+    BBox<double> b;
+    b.Set(s->polys.pnts);
+    EXPECT_EQ(b.min, Vec3<double>(0, 0, 0));
+    EXPECT_EQ(b.max, Vec3<double>(1, 1, 1));
+    // The last point: the box's far corner or the pyramid's apex.
+    EXPECT_EQ(s->polys.pnts.Pos(s->polys.pnts.Count() - 1), w.top);
+    EXPECT_TRUE(s->isShapeVolume());
+  }
+  lib.ChangeLibIndex_LOCK(3, true);  // kind 0: nothing
+  EXPECT_EQ(lib.presets.count, 0);
 }
 
 TEST(ShapeLibraryKeys, KeysAndTags) {
