@@ -57,6 +57,11 @@
 #include "tools/stairs/StairOpt.h"
 #include "tools/uv/UVOpt.h"
 #include "ui/UiCells.h"
+#include "ui/UiBox.h"
+#include "ui/UiImage.h"
+#include "ui/UiPanel.h"
+#include "ui/UiRoot.h"
+#include "ui/UiSplitter.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
 #include "document/Choice.h"
@@ -78,6 +83,9 @@ struct s_CellRow {
 
 #define KELBO_CELL_ROW(Class) {Class::SKEY, &Class::Create, &Class::BaseCellSKeyStat}
 #define KELBO_CELL_ROW_LIST(Class) KELBO_CELL_ROW(Class),
+
+// The parent key of the interface widgets whose classes are not built yet.
+unsigned long long UiBoxSKeyStat() { return UiBox::SKEY; }
 
 const s_CellRow kCellRows[] = {
     // Cell tree
@@ -179,6 +187,13 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ScenePathArg),
     // Drawn interface
     KELBO_CELL_ROW(WndGx),
+    KELBO_CELL_ROW(UiBox),
+    KELBO_CELL_ROW(UiRoot),
+    KELBO_CELL_ROW(UiPanel),
+    KELBO_CELL_ROW(UiImage),
+    KELBO_CELL_ROW(UiSplitter),
+    // The button's key, for is-a walks; its factory comes with the widget.
+    {0x7bc68cd795ac697full, nullptr, &UiBoxSKeyStat},
     // Options; a stored options tree is read into a plain gate cell.
     {Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat},
     KELBO_CELL_ROW(ec_PresetPath),
