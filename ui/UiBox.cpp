@@ -228,34 +228,21 @@ void UiBox::RefreshLayout() {
     }
   }
   const int32_t t = ChildLayoutType();
-  if (t == 1) {
-    if (!dragged) RefreshParamCellInterval(0, n - 1, y1 - y0);
-    float y = y1;
-    for (int i = 0; i < children.count; ++i) {
-      UiBox* c = ChildBox(i);
-      if (!c) continue;
-      const float s = c->LayoutCell().value;
-      FltBox2 cb;
-      cb.value.min = Vec2<float>(x0, y - s);
-      cb.value.max = Vec2<float>(x1, y);
-      cb.value.valid = true;
-      c->SetBox(cb);
-      y -= s;
-    }
-  } else if (t == 0) {
-    if (!dragged) RefreshParamCellInterval(0, n - 1, x1 - x0);
-    float x = x0;
-    for (int i = 0; i < children.count; ++i) {
-      UiBox* c = ChildBox(i);
-      if (!c) continue;
-      const float s = c->LayoutCell().value;
-      FltBox2 cb;
-      cb.value.min = Vec2<float>(x, y0);
-      cb.value.max = Vec2<float>(x + s, y1);
-      cb.value.valid = true;
-      c->SetBox(cb);
-      x += s;
-    }
+  if (t != 0 && t != 1) return;
+  // A column runs from y1 downward, a row from x0 rightward.
+  const bool column = t == 1;
+  if (!dragged) RefreshParamCellInterval(0, n - 1, column ? y1 - y0 : x1 - x0);
+  float at = column ? y1 : x0;
+  for (int i = 0; i < children.count; ++i) {
+    UiBox* c = ChildBox(i);
+    if (!c) continue;
+    const float s = c->LayoutCell().value;
+    FltBox2 cb;
+    cb.value.min = column ? Vec2<float>(x0, at - s) : Vec2<float>(at, y0);
+    cb.value.max = column ? Vec2<float>(x1, at) : Vec2<float>(at + s, y1);
+    cb.value.valid = true;
+    c->SetBox(cb);
+    at += column ? -s : s;
   }
 }
 

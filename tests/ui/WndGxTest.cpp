@@ -26,6 +26,15 @@ struct Window {
   std::unique_ptr<FakeWnd> wnd = std::make_unique<FakeWnd>();
   UiRoot* root = new UiRoot();
   Window() { wnd->ConnectAdd(root); }
+  // A titled box of class T under the root, split into n parts.
+  template <class T>
+  T* AddSplit(int32_t layout, const char* title, int n) {
+    auto* b = new T(layout, e_UiBoxSize(0));
+    b->TitleCell().value.SetString(title);
+    root->ConnectAdd(b);
+    b->SplitTo(n);
+    return b;
+  }
 };
 
 // Counts the time steps handed to it.
@@ -246,10 +255,7 @@ TEST_F(UiTest, RootWithoutAWindow) {
 
 TEST_F(UiTest, BoxesBeyondRangeRefreshDrawAndRunAFrame) {
   Window w;
-  auto* titled = new UiBox(0, e_UiBoxSize(0));
-  titled->TitleCell().value.SetString("Far");
-  w.root->ConnectAdd(titled);
-  titled->SplitTo(2);
+  w.AddSplit<UiBox>(0, "Far", 2);
   w.wnd->Frame();
   // A stored Box holding NaN and 1e30 corners, as a rebuilt window may carry.
   MemBlock m(16);
@@ -308,10 +314,7 @@ TEST_F(UiTest, WindowRebuiltFromAFile) {
 // frame of the fake window.
 TEST_F(UiTest, PictureOfABoxTree) {
   Window w;
-  auto* panel = new UiPanel(0, e_UiBoxSize(0));
-  panel->TitleCell().value.SetString("Panel");
-  w.root->ConnectAdd(panel);
-  panel->SplitTo(3);
+  UiPanel* panel = w.AddSplit<UiPanel>(0, "Panel", 3);
   UiBox* left = panel->ChildBox(0);
   auto* shown = new UiBox(-1, e_UiBoxSize(0));
   shown->TitleCell().value.SetString("Shown");
