@@ -58,6 +58,7 @@
 #include "tools/uv/UVOpt.h"
 #include "ui/UiCells.h"
 #include "ui/UiBox.h"
+#include "ui/UiButton.h"
 #include "ui/UiImage.h"
 #include "ui/UiPanel.h"
 #include "ui/UiRoot.h"
@@ -83,9 +84,6 @@ struct s_CellRow {
 
 #define KELBO_CELL_ROW(Class) {Class::SKEY, &Class::Create, &Class::BaseCellSKeyStat}
 #define KELBO_CELL_ROW_LIST(Class) KELBO_CELL_ROW(Class),
-
-// The parent key of the interface widgets whose classes are not built yet.
-unsigned long long UiBoxSKeyStat() { return UiBox::SKEY; }
 
 const s_CellRow kCellRows[] = {
     // Cell tree
@@ -192,8 +190,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(UiPanel),
     KELBO_CELL_ROW(UiImage),
     KELBO_CELL_ROW(UiSplitter),
-    // The button's key, for is-a walks; its factory comes with the widget.
-    {0x7bc68cd795ac697full, nullptr, &UiBoxSKeyStat},
+    KELBO_CELL_ROW(UiButton),
     // Options; a stored options tree is read into a plain gate cell.
     {Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat},
     KELBO_CELL_ROW(ec_PresetPath),

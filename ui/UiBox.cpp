@@ -95,8 +95,10 @@ void UiBox::AllocTags() {
   AddTag("Visible", new ec_UiBoxVisibility());
 }
 
-void UiBox::DefaultTags() {
-  for (int i = TAG_VISIBLE; i >= TAG_BOX; --i) {
+void UiBox::DefaultTags() { DefaultTagRange(TAG_VISIBLE, TAG_BOX); }
+
+void UiBox::DefaultTagRange(int last, int first) {
+  for (int i = last; i >= first; --i) {
     Tag* t = TagAt(i);
     if (!t) continue;
     if (auto* node = dynamic_cast<HCell*>(t->value.object)) node->DefaultTags();
@@ -131,6 +133,25 @@ void UiBox::ConnectChild(HCell* child, int position, int step) {
   if (IsUiBox(child)) static_cast<UiBox*>(child)->DirtyBox();
 }
 
+bool UiBox::SubscribeTimer() {
+  UiRoot* r = RootDefer();
+  if (!r) return false;
+  SSlave<Cell> self;
+  self = static_cast<const Cell*>(this);
+  if (r->timer.Find(self)) return true;
+  Container<SSlave<Cell>>& c = r->timer.connections;
+  c.items = MoveItemToCont(c.items, c.count, c.capacity, new SSlave<Cell>(self), 4);
+  return true;
+}
+
+void UiBox::UnsubscribeTimer() {
+  UiRoot* r = RootDefer();
+  if (!r) return;
+  SSlave<Cell> self;
+  self = static_cast<const Cell*>(this);
+  r->timer.DeleteFast(self);
+}
+
 bool UiBox::IsConnectable(unsigned long long key) { return IsKindOfKey(key, UiBox::SKEY); }
 
 void UiBox::DirtyBox() {
@@ -159,24 +180,18 @@ void UiBox::Refresh() {
   if (TagAt(TAG_TITLE)->IsDirty() || boxTag->IsDirty()) {
     UiRoot* r = RootDefer();
     FontGx* font = r ? r->fontRegular.object : nullptr;
-    bool drawn = false;
-    if (HasTitle() && CalculateVisibility() == 1 && font) {
-      font->verts.Reset();
-      const BBox2D<float>& b = Box();
+    if (HasTitle() && CalculateVisibility() == 1) {
+      BBox2D<float> strip = Box();
+      strip.min.y = strip.max.y;
+      strip.max.y = strip.max.y - o.rowHeight;
       ec_LRC left;
       left.IntM() = 0;
       ec_DUC centred;
       centred.IntM() = 2;
-      font->Draw(TruncToIntSat(b.min.x), TruncToIntSat(b.max.y), TruncToIntSat(b.max.x),
-                 TruncToIntSat(double(b.max.y) - o.rowHeight), o.clrTitle, TitleCell().value.Text(), left, centred,
-                 0.5f);
-      if (font->verts.count > 0) {
-        titleMesh.object->SetTriangles(font->verts.items, font->verts.count);
-        titleMesh.object->material = font->material.object;
-        drawn = true;
-      }
+      DrawTextToMesh(*titleMesh.object, font, strip, o.clrTitle, TitleCell().value.Text(), left, centred);
+    } else {
+      titleMesh.object->ResetTriangles();
     }
-    if (!drawn) titleMesh.object->ResetTriangles();
   }
   if (boxTag->IsDirty()) {
     DynamicArray<s_GxVert_PosCol> frame;
@@ -207,6 +222,21 @@ void UiBox::Refresh() {
     RefreshLayout();
   }
   HCell::Refresh();
+}
+
+void UiBox::DrawTextToMesh(MeshGx& mesh, FontGx* font, const BBox2D<float>& rect, uint32_t colour, const char* text,
+                           const ec_LRC& h, const ec_DUC& v) {
+  if (font) {
+    font->verts.Reset();
+    font->Draw(TruncToIntSat(rect.min.x), TruncToIntSat(rect.min.y), TruncToIntSat(rect.max.x),
+               TruncToIntSat(rect.max.y), colour, text, h, v, 0.5f);
+    if (font->verts.count > 0) {
+      mesh.SetTriangles(font->verts.items, font->verts.count);
+      mesh.material = font->material.object;
+      return;
+    }
+  }
+  mesh.ResetTriangles();
 }
 
 void UiBox::RefreshLayout() {

@@ -19,6 +19,7 @@
 #include "ui/WndEvent.h"
 #include "ui/gx/MeshGx.h"
 
+class FontGx;
 class UiRoot;
 
 // A size request of a box constructor: kind 0 relative (weight 100), 1 to 5 fixed lengths from the
@@ -109,6 +110,17 @@ class UiBox : public HCell {
   static float LayoutMax(const FltParamCell& p);
 
  protected:
+  // Lays text out with font into the rectangle (corners truncated, saturating) and gives mesh the
+  // glyphs with the font's material; without a font or glyphs the mesh's triangles are cleared.
+  static void DrawTextToMesh(MeshGx& mesh, FontGx* font, const BBox2D<float>& rect, uint32_t colour, const char* text,
+                             const ec_LRC& h, const ec_DUC& v);
+  // Defaults the tags last down to first: a node value through its DefaultTags; each tag is
+  // marked dirty, plain values keep theirs.
+  void DefaultTagRange(int last, int first);
+  // Adds a weak reference to this box to the root timer's list unless one is there; false without
+  // a root.
+  bool SubscribeTimer();
+  void UnsubscribeTimer();
   template <class T>
   T& TagValue(int i) const {
     return *static_cast<T*>(TagAt(i)->value.object);

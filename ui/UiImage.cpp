@@ -25,10 +25,7 @@ void UiImage::AllocTags() {
   AddTag("ImagePath", new StringCell());
 }
 
-void UiImage::DefaultTags() {
-  if (Tag* t = TagAt(TAG_IMAGE_PATH)) t->Dirty();
-  UiBox::DefaultTags();
-}
+void UiImage::DefaultTags() { DefaultTagRange(TAG_IMAGE_PATH, TAG_BOX); }
 
 void UiImage::Alloc() {
   UiImage::AllocTags();

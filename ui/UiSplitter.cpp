@@ -50,10 +50,8 @@ void UiSplitter::Refresh() {
   if (colour.total < colour.EndTime()) {
     if (r) colour.total += r->timer.lastStep;
     moved = true;
-  } else if (r) {
-    SSlave<Cell> self;
-    self = static_cast<const Cell*>(this);
-    r->timer.DeleteFast(self);
+  } else {
+    UnsubscribeTimer();
   }
   if (moved || TagAt(TAG_BOX)->IsDirty()) {
     const BBox2D<float>& b = Box();
@@ -134,16 +132,5 @@ void UiSplitter::SetState(int32_t next) {
   else if (next == STATE_HOVERED) colour.SetStepLinear(UiUtils::ClrAdd(0xffffffff, o.clrHoverText));
   else if (next == STATE_DRAGGING) colour.SetCurrent(PRESSED_COLOUR);
   TagAt(TAG_BOX)->Dirty();
-  Subscribe();
-}
-
-void UiSplitter::Subscribe() {
-  UiRoot* r = RootDefer();
-  if (!r) return;
-  SSlave<Cell> self;
-  self = static_cast<const Cell*>(this);
-  if (r->timer.Find(self)) return;
-  auto* ref = new SSlave<Cell>(self);
-  Container<SSlave<Cell>>& c = r->timer.connections;
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, ref, 4);
+  SubscribeTimer();
 }

@@ -37,5 +37,4 @@ class UiSplitter : public UiBox {
 
  private:
   void SetState(int32_t next);
-  void Subscribe();
 };
