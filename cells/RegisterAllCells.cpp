@@ -63,6 +63,7 @@
 #include "ui/UiPanel.h"
 #include "ui/UiRoot.h"
 #include "ui/UiSplitter.h"
+#include "ui/UiText.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
 #include "document/Choice.h"
@@ -191,6 +192,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(UiImage),
     KELBO_CELL_ROW(UiSplitter),
     KELBO_CELL_ROW(UiButton),
+    KELBO_CELL_ROW(UiText),
     // Options; a stored options tree is read into a plain gate cell.
     {Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat},
     KELBO_CELL_ROW(ec_PresetPath),
