@@ -59,6 +59,7 @@
 #include "ui/UiCells.h"
 #include "ui/UiBox.h"
 #include "ui/UiButton.h"
+#include "ui/UiEdit.h"
 #include "ui/UiImage.h"
 #include "ui/UiPanel.h"
 #include "ui/UiRoot.h"
@@ -103,6 +104,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(DistCell),
     KELBO_CELL_ROW(AngleCell),
     KELBO_CELL_ROW(U64Cell),
+    KELBO_CELL_ROW(SerialCell),
     KELBO_CELL_ROW(IdxCell),
     KELBO_CELL_ROW(StringCell),
     KELBO_CELL_ROW(PathCell),
@@ -193,6 +195,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(UiSplitter),
     KELBO_CELL_ROW(UiButton),
     KELBO_CELL_ROW(UiText),
+    KELBO_CELL_ROW(UiEdit),
     // Options; a stored options tree is read into a plain gate cell.
     {Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat},
     KELBO_CELL_ROW(ec_PresetPath),

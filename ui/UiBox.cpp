@@ -29,11 +29,6 @@ Cell* ParentOf(Cell* c) {
 
 }  // namespace
 
-UiDropGate::UiDropGate() {
-  GCellEntry* e = GCell::s_gcelltable.FindMP(DragDropGate::s_key);
-  VirtualGate* g = e && e->second.object ? e->second.object->GateP() : nullptr;
-  if (g && g->CellSKey() == DragDropGate::SKEY) gate = static_cast<DragDropGate*>(g);
-}
 
 e_UiBoxSize e_UiBoxSize::Fixed(float v) {
   e_UiBoxSize s(6);

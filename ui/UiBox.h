@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cells/DragDropGate.h"
+#include "cells/GCell.h"
 #include "cells/HCell.h"
 #include "cells/ParamCells.h"
 #include "cells/Tag.h"
@@ -129,17 +130,23 @@ class UiBox : public HCell {
   bool IsInTitleStrip(const WndEvent& event) const;
 };
 
-// The drag-and-drop gate registered in the gate-cell table, or one of its own: there is one
-// transfer file either way.
-class UiDropGate {
+// The gate of class G registered in the gate-cell table under G's key, or one of its own: there
+// is one transfer file or clipboard either way.
+template <class G>
+class UiGate {
  public:
-  UiDropGate();
-  DragDropGate& Gate() { return *gate; }
+  UiGate() {
+    GCellEntry* e = GCell::s_gcelltable.FindMP(G::s_key);
+    VirtualGate* g = e && e->second.object ? e->second.object->GateP() : nullptr;
+    if (g && g->CellSKey() == G::SKEY) gate = static_cast<G*>(g);
+  }
+  G& Gate() { return *gate; }
 
  private:
-  DragDropGate own;
-  DragDropGate* gate = &own;
+  G own;
+  G* gate = &own;
 };
+using UiDropGate = UiGate<DragDropGate>;
 
 // True when cell is a box (its class UiBox or derived from it).
 bool IsUiBox(const Cell* cell);

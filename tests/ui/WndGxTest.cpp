@@ -13,9 +13,12 @@
 #include "foundation/stream/MemBlock.h"
 #include "gx/PictureCompare.h"
 #include "support/FakeWnd.h"
+#include "ui/UiButton.h"
+#include "ui/UiEdit.h"
 #include "ui/UiImage.h"
 #include "ui/UiPanel.h"
 #include "ui/UiSplitter.h"
+#include "ui/UiText.h"
 
 using uitest::UiTest;
 
@@ -334,4 +337,33 @@ TEST_F(UiTest, PictureOfABoxTree) {
   std::vector<uint8_t> rgb(size_t(3) * 240 * 160);
   ASSERT_TRUE(w.root->draw.object->ReadPixels(0, 0, 240, 160, rgb.data(), e_ColorChannelsRGB));
   picture::ExpectKeptPicture(rgb, 240, 160, "ui_boxes");
+}
+
+// The widgets in a panel: a row of buttons with each symbol, a wrapping label and a bound field,
+// drawn by one frame of the fake window. Edges only: the frames and the two-line symbol show.
+TEST_F(UiTest, PictureOfWidgets) {
+  Window w;
+  UiPanel* panel = w.AddSplit<UiPanel>(1, "Widgets", 0);
+  auto* row = new UiBox(0, e_UiBoxSize::Fixed(40));
+  panel->ConnectAdd(row);
+  for (int symbol = 0; symbol <= 4; ++symbol) {
+    auto* b = new UiButton(std::to_string(symbol).c_str(), e_UiBoxSize(0), 0, 2, 2);
+    b->SymbolCell().value = symbol;
+    row->ConnectAdd(b);
+  }
+  auto* label = new UiText("a label that wraps to its box", e_UiBoxSize(0), 0, 2, false);
+  label->WordWrapCell().value = true;
+  panel->ConnectAdd(label);
+  HCell values;
+  Tag* str = values.AddTag("Str", new StringCell());
+  static_cast<StringCell*>(str->value.object)->value.SetString("edit me");
+  auto* edit = new UiEdit(e_UiBoxSize(2), 0);
+  edit->IniExTag(*str);
+  panel->ConnectAdd(edit);
+  w.wnd->Frame();
+  ASSERT_EQ(w.wnd->presents, 1);
+  EXPECT_STREQ(edit->buffer.Text(), "edit me");
+  std::vector<uint8_t> rgb(size_t(3) * 240 * 160);
+  ASSERT_TRUE(w.root->draw.object->ReadPixels(0, 0, 240, 160, rgb.data(), e_ColorChannelsRGB));
+  picture::ExpectKeptPicture(rgb, 240, 160, "ui_widgets");
 }
