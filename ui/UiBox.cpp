@@ -75,10 +75,8 @@ void UiBox::Alloc(int32_t layout, const e_UiBoxSize& size) {
   ChildLayoutCell().value = layout;
   VisibleCell().value = 1;
   minSize = Vec2<float>(0, 0);
-  titleMesh.ResetObj();
-  titleMesh.object = MeshGx::MakeNew();
-  frameMesh.ResetObj();
-  frameMesh.object = MeshGx::MakeNew();
+  MakeMesh(titleMesh);
+  MakeMesh(frameMesh);
 }
 
 void UiBox::AllocTags() {
@@ -445,6 +443,11 @@ void UiBox::DrawChildren() {
   if (children.count == 0 || Visible() == 0) return;
   for (int i = 0; i < children.count; ++i)
     if (UiBox* c = ChildBox(i)) c->Draw();
+}
+
+void UiBox::MakeMesh(SObject<MeshGx>& mesh) {
+  mesh.ResetObj();
+  mesh.object = MeshGx::MakeNew();
 }
 
 void UiBox::AddRectToVertices(DynamicArray<s_GxVert_PosCol>& vertices, const BBox2D<float>& box, uint32_t colour,

@@ -89,6 +89,8 @@ class UiBox : public HCell {
   // Shares length over the children first..last (inclusive) through their Layout cells.
   void RefreshParamCellInterval(int first, int last, float length);
 
+  // A new software mesh in mesh, the one held before dropped.
+  static void MakeMesh(SObject<MeshGx>& mesh);
   static void AddRectToVertices(DynamicArray<s_GxVert_PosCol>& vertices, const BBox2D<float>& box, uint32_t colour,
                                 int step);
 

@@ -43,12 +43,9 @@ void UiButton::Alloc(const char* title, uint32_t mode, int32_t alignX, int32_t a
   AlignYCell().IntM() = alignY;
   SymbolCell().value = 0;
   ModeCell().value = mode;
-  backMesh.ResetObj();
-  backMesh.object = MeshGx::MakeNew();
-  textMesh.ResetObj();
-  textMesh.object = MeshGx::MakeNew();
-  symbolMesh.ResetObj();
-  symbolMesh.object = MeshGx::MakeNew();
+  MakeMesh(backMesh);
+  MakeMesh(textMesh);
+  MakeMesh(symbolMesh);
   state = STATE_IDLE;
 }
 

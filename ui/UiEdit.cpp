@@ -46,10 +46,8 @@ void UiEdit::Alloc(uint32_t style) {
   TagValue<IntCell>(TAG_SCROLL_X).value = 0;
   TagValue<IntCell>(TAG_SEL_START).value = -1;
   TagValue<IntCell>(TAG_SEL_END).value = -1;
-  backMesh.ResetObj();
-  backMesh.object = MeshGx::MakeNew();
-  textMesh.ResetObj();
-  textMesh.object = MeshGx::MakeNew();
+  MakeMesh(backMesh);
+  MakeMesh(textMesh);
   caretOn = false;
   blinkTime = 0;
   editState = EDIT_IDLE;

@@ -29,8 +29,7 @@ void UiImage::DefaultTags() { DefaultTagRange(TAG_IMAGE_PATH, TAG_BOX); }
 
 void UiImage::Alloc() {
   UiImage::AllocTags();
-  mesh.ResetObj();
-  mesh.object = MeshGx::MakeNew();
+  MakeMesh(mesh);
   texture.ResetObj();
   texture.object = TextureGx::MakeNew();
   material.ResetObj();

@@ -11,8 +11,7 @@ UiPanel::~UiPanel() { fillMesh.ResetObj(); }
 KELBO_CELL_KEYS_DEF(UiPanel, UiBox)
 
 void UiPanel::Alloc() {
-  fillMesh.ResetObj();
-  fillMesh.object = MeshGx::MakeNew();
+  MakeMesh(fillMesh);
 }
 
 void UiPanel::Refresh() {

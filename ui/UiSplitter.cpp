@@ -20,8 +20,7 @@ uint32_t UiSplitter::IdleColour() {
 
 void UiSplitter::Alloc() {
   state = STATE_IDLE;
-  lineMesh.ResetObj();
-  lineMesh.object = MeshGx::MakeNew();
+  MakeMesh(lineMesh);
   colour.SetCurrent(IdleColour());
 }
 

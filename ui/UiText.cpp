@@ -68,8 +68,7 @@ void UiText::Alloc(const char* text, const SSlave<Tag>& source, int32_t alignX, 
     AddTagLink(*src, *TagAt(TAG_TEXT));
   }
   wrapWidth = -1;
-  textMesh.ResetObj();
-  textMesh.object = MeshGx::MakeNew();
+  MakeMesh(textMesh);
 }
 
 void UiText::SetSrcText(Tag& tag) {
