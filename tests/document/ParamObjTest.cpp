@@ -26,6 +26,7 @@ class TestParamObj : public _ParamObj {
       : _ParamObj(el, presets, shapesLib, nullptr) {
     preset = new ShinglesPreset();
   }
+  explicit TestParamObj(Elements& el) : _ParamObj(el) { preset = new ShinglesPreset(); }
   ~TestParamObj() override { delete preset; }
   bool AddListFile(WFILE&, e_LibType) override { return false; }
   bool ReplaceListFile(WFILE&, e_LibType) override { return false; }
@@ -41,6 +42,7 @@ class ParamObjTest : public LibraryRootTest {
   BShapeLibrary presetLib, shapeLib;
   st_LIB_OPTIONS presetRec{1, 10, 0, -1, 0, 0, 2, 256}, shapeRec{1, 7, 0, -1, 0, 0, 2, 256};
   const std::vector<std::string> names{"a.s3d", "b.s3d", "c.s3d", "d.s3d", "e.s3d"};
+  TestParamObj obj{el, &presetLib, &shapeLib};
 
   void SetUp() override {
     LibraryRootTest::SetUp();
@@ -67,8 +69,10 @@ class ParamObjTest : public LibraryRootTest {
     p.selected.value.value = pick;
     ASSERT_TRUE(p.SaveFile(path.c_str()));
   }
-  void PickPreset(const char* file) {
+  // Makes the preset file current and imports it.
+  void Import(const char* file) {
     ASSERT_EQ(presetLib.ChangeFileIndex_LOCK(e_LibType(10), S("P"), S(file)), 0);
+    obj.ImportPreset();
   }
   // The shape library's current folder and file.
   std::string Current() const {
@@ -78,9 +82,7 @@ class ParamObjTest : public LibraryRootTest {
 };
 
 TEST_F(ParamObjTest, ImportLoadsOneShapePerEntryAndTheShapeLibraryFollowsThePick) {
-  TestParamObj obj(el, &presetLib, &shapeLib);
-  PickPreset("five.psr");
-  obj.ImportPreset();
+  Import("five.psr");
   ASSERT_EQ(obj.shapes.count, 5);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(FileOf(obj.shapes.items[i]), names[i]);
@@ -93,9 +95,7 @@ TEST_F(ParamObjTest, ImportLoadsOneShapePerEntryAndTheShapeLibraryFollowsThePick
 }
 
 TEST_F(ParamObjTest, SetListIndexPicksByRemainderAndMovesTheLibraryOnlyForAShapeIndex) {
-  TestParamObj obj(el, &presetLib, &shapeLib);
-  PickPreset("five.psr");
-  obj.ImportPreset();
+  Import("five.psr");
   struct Case { int index, pick; const char* library; };
   for (Case c : {Case{3, 3, "S/d.s3d"}, Case{7, 2, "S/d.s3d"}, Case{0, 0, "S/a.s3d"}, Case{-1, -1, "S/a.s3d"},
                  Case{-7, -2, "S/a.s3d"}, Case{4, 4, "S/e.s3d"}}) {
@@ -107,20 +107,15 @@ TEST_F(ParamObjTest, SetListIndexPicksByRemainderAndMovesTheLibraryOnlyForAShape
 }
 
 TEST_F(ParamObjTest, WithoutPickImportRebuildsTheShapesButLeavesTheLibrary) {
-  TestParamObj obj(el, &presetLib, &shapeLib);
-  PickPreset("nopick.psr");
-  obj.ImportPreset();
+  Import("nopick.psr");
   EXPECT_EQ(obj.shapes.count, 5);
   EXPECT_EQ(obj.GetSelListShapeP(), nullptr);
   EXPECT_EQ(Current(), "T/x.s3d");
 }
 
 TEST_F(ParamObjTest, APresetWithoutEntriesLeavesNoShapesAndThePick) {
-  TestParamObj obj(el, &presetLib, &shapeLib);
-  PickPreset("five.psr");
-  obj.ImportPreset();
-  PickPreset("empty.psr");
-  obj.ImportPreset();
+  Import("five.psr");
+  Import("empty.psr");
   EXPECT_EQ(obj.shapes.count, 0);
   obj.SetListIndex(3);
   EXPECT_EQ(obj.preset->Selected(), -1);
@@ -129,26 +124,21 @@ TEST_F(ParamObjTest, APresetWithoutEntriesLeavesNoShapesAndThePick) {
 }
 
 TEST_F(ParamObjTest, NoLoadedPresetChangesNothing) {
-  TestParamObj obj(el, &presetLib, &shapeLib);
-  PickPreset("five.psr");
-  obj.ImportPreset();
+  Import("five.psr");
   const Shape* first = obj.shapes.items[0];
-  PickPreset("bad.psr");
-  obj.ImportPreset();
+  Import("bad.psr");
   ASSERT_EQ(obj.shapes.count, 5);
   EXPECT_EQ(obj.shapes.items[0], first);
   EXPECT_EQ(obj.preset->Selected(), 1);
 
-  TestParamObj bare(el, nullptr, nullptr);  // the short form's links stay null
+  TestParamObj bare(el);  // the short form's links stay null
   bare.ImportPreset();
   bare.SetListIndex(2);
   EXPECT_EQ(bare.shapes.count, 0);
 }
 
 TEST_F(ParamObjTest, ReplaceAndAddTouchOnlyShapesOfExistingEntries) {
-  TestParamObj obj(el, &presetLib, &shapeLib);
-  PickPreset("five.psr");
-  obj.ImportPreset();
+  Import("five.psr");
   std::vector<const Shape*> before(obj.shapes.items, obj.shapes.items + 5);
   for (int entry : {-1, 5}) {
     obj.ReplaceListShape(entry);
