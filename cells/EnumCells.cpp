@@ -26,6 +26,7 @@ KELBO_PLAIN_ENUM_DEF(ec_Cage9)
 KELBO_PLAIN_ENUM_DEF(ec_UiSymbol)
 KELBO_PLAIN_ENUM_DEF(ec_LayHV)
 KELBO_PLAIN_ENUM_DEF(ec_UiBoxVisibility)
+KELBO_PLAIN_ENUM_DEF(ec_UiTextType)
 
 FlagsCell::~FlagsCell() {}
 unsigned long long FlagsCell::BaseCellSKey() const { return Cell::SKEY; }

@@ -59,6 +59,14 @@
 #include "tools/stairs/StairOpt.h"
 #include "tools/uv/UVOpt.h"
 #include "ui/UiCells.h"
+#include "ui/UiBox.h"
+#include "ui/UiButton.h"
+#include "ui/UiEdit.h"
+#include "ui/UiImage.h"
+#include "ui/UiPanel.h"
+#include "ui/UiRoot.h"
+#include "ui/UiSplitter.h"
+#include "ui/UiText.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
 #include "document/Choice.h"
@@ -98,6 +106,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(DistCell),
     KELBO_CELL_ROW(AngleCell),
     KELBO_CELL_ROW(U64Cell),
+    KELBO_CELL_ROW(SerialCell),
     KELBO_CELL_ROW(IdxCell),
     KELBO_CELL_ROW(StringCell),
     KELBO_CELL_ROW(PathCell),
@@ -181,6 +190,14 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ScenePathArg),
     // Drawn interface
     KELBO_CELL_ROW(WndGx),
+    KELBO_CELL_ROW(UiBox),
+    KELBO_CELL_ROW(UiRoot),
+    KELBO_CELL_ROW(UiPanel),
+    KELBO_CELL_ROW(UiImage),
+    KELBO_CELL_ROW(UiSplitter),
+    KELBO_CELL_ROW(UiButton),
+    KELBO_CELL_ROW(UiText),
+    KELBO_CELL_ROW(UiEdit),
     // Options; a stored options tree is read into a plain gate cell.
     {Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat},
     KELBO_CELL_ROW(ec_PresetPath),

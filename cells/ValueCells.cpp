@@ -20,6 +20,7 @@ bool DblCell::Import(MemBlockReader& reader, double) { return reader.ReadNextRaw
 
 KELBO_PLAIN_VALUE_CELL(U64Cell, unsigned long long)
 bool U64Cell::Import(MemBlockReader& reader, double) { return reader.ReadNextRaw(&value, sizeof(value)); }
+KELBO_VALUE_CELL_KEYS_DEF(SerialCell, U64Cell)
 
 // One byte, 0 or 1; any other stored byte reads as true.
 KELBO_VALUE_CELL_KEYS_DEF(BoolCell, Cell)

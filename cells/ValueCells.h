@@ -78,6 +78,14 @@ class U64Cell : public Cell {
   virtual void Ini(unsigned long long v);
 };
 
+// A serial number: an unsigned 64-bit value of its own class.
+class SerialCell : public U64Cell {
+ public:
+  static constexpr unsigned long long SKEY = 0x9b0deb3fdc5f1f66ull;  // "SerialCell"
+  ~SerialCell() override;
+  KELBO_CELL_KEYS_DECL()
+};
+
 // An identifier with its own master; copies take only the number, the Index object stays.
 class IdxCell : public Cell {
  public:

@@ -15,6 +15,8 @@ KELBO_ENUM_CELL(ec_DUC, 0x5b14c107ccd700faull, 3)
 KELBO_PLAIN_ENUM_CELL(ec_LayHV, 0x999968b1dd92d6b2ull)
 // Box visibility: -1 unset, 0 hidden, 1 shown.
 KELBO_PLAIN_ENUM_CELL(ec_UiBoxVisibility, 0x61d3c58e265a0577ull)
+// Colour class of a text label: 1 to 3 the three text colours, any other value the title colour.
+KELBO_PLAIN_ENUM_CELL(ec_UiTextType, 0x98aeb2b207986107ull)
 
 #define KELBO_UI_MSG_CELL(Class, Key)               \
   class Class : public Cell {                       \
@@ -66,7 +68,7 @@ class UiBox_Title : public StringCell {
 // Rows of the class table for the cells above.
 #define KELBO_UI_CELL_LIST(X)                                                                \
   X(ec_LRC)                                                                                  \
-  X(ec_DUC) X(ec_LayHV) X(ec_UiBoxVisibility) X(UiBox_SplitTo2_Msg) X(UiBox_SplitTo3_Msg)    \
+  X(ec_DUC) X(ec_LayHV) X(ec_UiBoxVisibility) X(ec_UiTextType) X(UiBox_SplitTo2_Msg) X(UiBox_SplitTo3_Msg)    \
       X(UiBox_Set_ChildLayout_Horizontal_Msg) X(UiBox_Set_ChildLayout_Vertical_Msg)          \
           X(UiBox_DeleteAllChildren_Msg) X(UiBox_Delete_Msg) X(UiBox_Generate_CellsList_Msg) \
               X(WndGx_CreateNew_Msg) X(UiBox_Visibility) X(UiBox_Process_TimeDelta_Act) X(UiBox_Title)

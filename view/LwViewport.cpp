@@ -54,16 +54,6 @@ double AngleBetween(const Vec3<double>& a, const Vec3<double>& b) {
 
 double StoredFocal() { return options.object ? options.object->d456 : OPTIONS::FOCAL_DEFAULT; }
 
-// The snap result of the engine when the engine has one; until then what the scene's event
-// snapped to.
-template <class S>
-void DrawSnapResult(Viewport& vp, S& snap) {
-  if constexpr (requires { snap.SnapResultM().Draw(vp, snap); })
-    snap.SnapResultM().Draw(vp, snap);
-  else if (LwScene* scene = lw_scene.object)
-    scene->event.Draw(vp);
-}
-
 void CornerText(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3<double>& corner,
                 const Vec3<double>& b, const char* text) {
   const Vec3<double> dir = Unit((b - corner) + (a - corner));
@@ -140,7 +130,7 @@ void LwViewport::RefreshDraw(st_LWWireDrawAccess* wire, CSnap* snap) {
   if (pAxis == 6 && snap)
     if (LwScene* scene = lw_scene.object)
       if (const Viewport* pressed = scene->event.view.Obj()) viewCs = pressed->CSysC();
-  if (snap) DrawSnapResult(*this, *snap);
+  if (snap) snap->SnapResultM().Draw(*this, *snap);
 }
 
 void LwViewport::DRAW_LINE(const Vec3<double>& a, const Vec3<double>& b, e_Col col) {

@@ -6,12 +6,14 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
+#include "document/LwScene.h"
 #include "document/Scene.h"
 #include "document/Wrap.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "options/TagRows.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/CSnap.h"
 #include "tools/framework/EventPick.h"
 #include "view/Viewport.h"
 
@@ -126,10 +128,17 @@ void Ucs::Alloc(BEvent& e, Scene& scene, int corner) {
   if (Tag* c = TagAt(TAG_CORNER))
     if (int* v = c->IntDirt()) *v = corner;
   if (axis > 5 || !e.view) {
-    // The snap engine's polygon pick under the mouse is not part of this build: without it a
-    // free view takes the ground plane.
+    // The face under the mouse through the scene's current snap engine; without an engine, or
+    // with nothing under the mouse, the ground plane.
     pick.ResetObj();
-    cs = GroundCSys();
+    LwScene* host = dynamic_cast<LwScene*>(&scene);
+    SSlave<CSnap> engine;
+    if (host) engine = host->snap;
+    CSnap* snap = engine.Obj();
+    if (!snap || !snap->PickUcs(*this, e)) {
+      pick.ResetObj();
+      cs = GroundCSys();
+    }
   } else {
     if (stored && stored->axis == axis) {
       cs = stored->cs;

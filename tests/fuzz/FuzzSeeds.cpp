@@ -28,7 +28,7 @@
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/ShinglesPreset.h"
-#include "ui/WndGx.h"
+#include "tests/support/FakeWnd.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ void Gates() {
   Seed("drag_drop", "tree", ReadFileBytes(drop.Text()));
 
   WndGx* window = WndGx::WndM();
-  if (!window) window = new WndGx();  // the gate-cell table owns it
+  if (!window) window = FakeWnd::MakeRegistered();  // the gate-cell table owns it
   for (const Cell* c : {static_cast<const Cell*>(&i), static_cast<const Cell*>(&s)}) {
     ClipboardGate g;
     g.Open(RW_WRITE);
@@ -246,6 +246,14 @@ void Gates() {
     Seed("base64", c->CellName(), text.Text());
   }
   Seed("clipboard", "empty", "");
+
+  FakeWnd body;
+  body.x = -20;
+  body.y = 30;
+  body.title = "Window \xE9";
+  Seed("window_body", "titled", Of(body));
+  body.title = "";
+  Seed("window_body", "untitled", Of(body));
 }
 
 void Text() {

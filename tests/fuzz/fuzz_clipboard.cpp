@@ -2,11 +2,11 @@
 // text a text cell; what was pasted is copied again.
 #include "FuzzDriver.h"
 #include "foundation/gates/ClipboardGate.h"
-#include "ui/WndGx.h"
+#include "tests/support/FakeWnd.h"
 
 static bool ReadPaste(const Bytes& in, Bytes& out) {
   WndGx* window = WndGx::WndM();
-  if (!window) window = new WndGx();  // the gate-cell table owns it
+  if (!window) window = FakeWnd::MakeRegistered();  // the gate-cell table owns it
   window->SetClipboardText(DynamicString<char>(in.c_str()));
   SMaster<Cell> cell;
   ClipboardGate gate;

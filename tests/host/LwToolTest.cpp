@@ -47,7 +47,8 @@ class CountingTool : public CsTool {
 // quad through the object writer.
 struct QuadData : LwToolData {
   LwElements out, in;
-  CSnap snap{in};
+  SNAP_OPTIONS snapOpt{};
+  CSnap snap{in, snapOpt};
   CountingTool* tool = new CountingTool();
   int computes = 0;
   // The viewport of the last redraw as the tool saw it.

@@ -146,57 +146,72 @@ bool SnapRes::SetPick(const Index& i, GeomPick<double>* p) {
   return true;
 }
 
-bool SnapRes::SetGeomSnapPnt(const Index& i, int p) { return SetPick(i, new PntPick<double>(p)); }
+bool SnapRes::SetGeomSnapPnt(const Index& i, int p) {
+  if (!At(i)) return false;
+  return SetPick(i, new PntPick<double>(p));
+}
 
 bool SnapRes::SetGeomSnapCur(const Index& i, int c, int s, int q, double t) {
+  if (!At(i)) return false;
   return SetPick(i, new CurPick<double>(c, s, q, t));
 }
 
 bool SnapRes::SetGeomSnapPol(const Index& i, int f, int e, double t) {
+  if (!At(i)) return false;
   return SetPick(i, new PolPick<double>(f, 0, e, t != kUnset ? -1 : 0, t));
 }
 
 bool SnapRes::SetGeomSnapPol(const Index& i, int f, const Vec3<double>& p) {
+  if (!At(i)) return false;
   return SetPick(i, new PolPick<double>(f, p));
 }
 
 bool SnapRes::SetGeomSnapObj(const Index& i, int f, int e, double t, int o) {
+  if (!At(i)) return false;
   return SetPick(i, new PolObjPick<double>(f, 0, e, -1, t, o));
 }
 
 bool SnapRes::SetGeomSnapObj(const Index& i, int f, const Vec3<double>& p, int o) {
+  if (!At(i)) return false;
   return SetPick(i, new PolObjPick<double>(f, p, o));
 }
 
 bool SnapRes::SetGeomSnapSurf(const Index& i, int s, const Vec3<double>& p) {
+  if (!At(i)) return false;
   return SetPick(i, new FSurPick<double>(s, p));
 }
 
 bool SnapRes::SetGeomSnapSurf(const Index& i, int s, const Vec2<double>& uv) {
+  if (!At(i)) return false;
   return SetPick(i, new GSurPick<double>(s, uv));
 }
 
 bool SnapRes::SetGeomSnapSurf(const Index& i, int s, int h, int e, double t) {
+  if (!At(i)) return false;
   return SetPick(i, new ESurPick<double>(s, h, e, -1, t));
 }
 
 bool SnapRes::SetGeomSnapSurf(const Index& i, int s, int h, int e, int q) {
+  if (!At(i)) return false;
   return SetPick(i, new ESurPick<double>(s, h, e, q, kUnset));
 }
 
 bool SnapRes::SetGeomSnapSurfIsoU(const Index& i, int s, int iso, double a, double b) {
+  if (!At(i)) return false;
   GSurPick<double>* p = new GSurPick<double>(s, Vec2<double>(a, b));
   p->isoU = iso;
   return SetPick(i, p);
 }
 
 bool SnapRes::SetGeomSnapSurfIsoV(const Index& i, int s, int iso, double a, double b) {
+  if (!At(i)) return false;
   GSurPick<double>* p = new GSurPick<double>(s, Vec2<double>(a, b));
   p->isoV = iso;
   return SetPick(i, p);
 }
 
 bool SnapRes::SetGeomSnapSurfCP(const Index& i, int s, int a, int b) {
+  if (!At(i)) return false;
   GSurPick<double>* p = new GSurPick<double>(s, Vec2<double>(kUnset, kUnset));
   p->cp = Vec2<int32_t>(a, b);
   return SetPick(i, p);

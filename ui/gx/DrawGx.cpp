@@ -111,8 +111,9 @@ void SfDrawGx::PrepareDraw(int phase, const ViewportGx& viewport, const CameraGx
   projMatrix = nullptr;
   vpLeft = float(viewport.left);
   vpTop = float(viewport.top);
-  vpRight = float(viewport.right - 1);
-  vpBottom = float(viewport.bottom - 1);
+  // In 64 bits: a viewport made from a box of any size may reach the int bounds.
+  vpRight = float(int64_t(viewport.right) - 1);
+  vpBottom = float(int64_t(viewport.bottom) - 1);
   viewportSet = true;
   if (phase == e_RenderPhaseFacesCamera || phase == e_RenderPhaseEdgesCamera) {
     pixelSpace = false;

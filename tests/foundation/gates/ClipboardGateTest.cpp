@@ -8,7 +8,7 @@
 
 #include "cells/GCell.h"
 #include "cells/ValueCells.h"
-#include "ui/WndGx.h"
+#include "support/FakeWnd.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class Clipboard : public ::testing::Test {
   void SetUp() override {
     StartupCellTables();
     StartupGCellTable();
-    wnd = new WndGx();  // the gate-cell table owns it
+    wnd = FakeWnd::MakeRegistered();  // the gate-cell table owns it
     ASSERT_EQ(WndGx::WndM(), wnd);
   }
   void TearDown() override { ShutdownGCellTable(); }
@@ -136,7 +136,7 @@ TEST_F(Clipboard, WithoutAWindowNothingMoves) {
   EXPECT_TRUE(g.Close());
   ClipboardGate later;
   EXPECT_FALSE(later.Open(RW_WRITE));
-  wnd = new WndGx();
+  wnd = FakeWnd::MakeRegistered();
   EXPECT_EQ(Get(), "kept");
 }
 
