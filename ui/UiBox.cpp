@@ -450,6 +450,14 @@ void UiBox::MakeMesh(SObject<MeshGx>& mesh) {
   mesh.object = MeshGx::MakeNew();
 }
 
+void UiBox::FillRectMesh(MeshGx& mesh, const BBox2D<float>& b, uint32_t c) {
+  const s_GxVert_PosCol fill[6] = {{b.min.x, b.min.y, 0, c}, {b.max.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c},
+                                   {b.min.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c}, {b.min.x, b.max.y, 0, c}};
+  mesh.SetTriangles(fill, 6);
+  UiRoot* r = RootDefer();
+  mesh.material = r ? r->material.object : nullptr;
+}
+
 void UiBox::AddRectToVertices(DynamicArray<s_GxVert_PosCol>& vertices, const BBox2D<float>& box, uint32_t colour,
                               int step) {
   const float x0 = box.min.x, y0 = box.min.y, x1 = box.max.x, y1 = box.max.y;

@@ -91,6 +91,8 @@ class UiBox : public HCell {
 
   // A new software mesh in mesh, the one held before dropped.
   static void MakeMesh(SObject<MeshGx>& mesh);
+  // Two triangles over box in colour on the root's plain material.
+  void FillRectMesh(MeshGx& mesh, const BBox2D<float>& box, uint32_t colour);
   static void AddRectToVertices(DynamicArray<s_GxVert_PosCol>& vertices, const BBox2D<float>& box, uint32_t colour,
                                 int step);
 
