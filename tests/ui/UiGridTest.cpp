@@ -142,7 +142,7 @@ TEST_F(GridTest, RowDragKeepsCellsSquareAndTheLineUnderThePointer) {
   const s_GxVert_PosCol* v = Lines(n);
   ASSERT_GT(n, 0);
   for (int i = 0; i < n; ++i) {
-    const bool dragged = i == 2 * grid->columns.count;
+    const bool dragged = i / 2 == grid->columns.count;
     EXPECT_EQ(v[i].color, dragged ? UiGrid::PRESSED_COLOUR : UiGrid::HoverColour()) << i;
   }
 }
