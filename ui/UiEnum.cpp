@@ -97,8 +97,13 @@ void UiEnum::Refresh() {
     for (int j = 0; j < labels.count; ++j) {
       const DynamicString<char>* label = labels.items[j];
       auto* b = new UiButton(label ? label->Text() : "", e_UiBoxSize(0), 0, 2, 2);
-      // Connected past the box's own ConnectChild: that would dirty the boxes above, whose
-      // layout would dirty this box again and rebuild the buttons on every frame.
+      // Rebuilt buttons must not dirty this box again, or every frame would rebuild them: the
+      // button's minimum is given up front (its refresh would raise it and dirty the boxes
+      // above), and it is connected past the box's own ConnectChild, which dirties them too.
+      b->RefreshMinSize();
+      FltParamCell& l = b->LayoutCell();
+      const float least = ChildLayoutType() == 0 ? b->minSize.x : b->minSize.y;
+      if (l.list.count > 0 && l.list.items[0] < least) l.list.items[0] = least;
       HCell::ConnectChild(b, 1);
       b->parent = static_cast<const Cell*>(this);
       auto* press = new IdxCell();

@@ -65,6 +65,11 @@ TEST_F(EnumTest, LabelsUpToTheNullGiveTheMinimumSize) {
 TEST_F(EnumTest, CurrentValueCheckedAndClickSetsIt) {
   UiEnum& e = Make(true);
   ASSERT_EQ(e.children.count, 3);
+  // Building the buttons settles: frames would otherwise rebuild them again and again.
+  const UiBox* first = e.ChildBox(0);
+  for (int frame = 0; frame < 3; ++frame) root->Refresh();
+  EXPECT_FALSE(root->IsDirty());
+  EXPECT_EQ(e.ChildBox(0), first);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Button(e, i).IsChecked(), i == 1) << i;
   EXPECT_STREQ(Button(e, 2).ButtonTitleCell().value.Text(), "Spline");
   mode->flags &= ~Tag::FLAG_DIRTY;
