@@ -10,11 +10,10 @@
 #include "math/IntSat.h"
 #include "ui/UiOptions.h"
 #include "ui/UiRoot.h"
+#include "ui/UiScrollView.h"
 #include "ui/UiSplitter.h"
 
 namespace {
-
-constexpr unsigned long long UI_SCROLL_VIEW_KEY = 0x42d3a16e66607e1ull;  // "UiScrollView"
 
 bool IsAbsoluteMode(int32_t mode) { return mode == PARAM_FIXED || mode == PARAM_STEP || mode == PARAM_LIST; }
 
@@ -402,7 +401,7 @@ bool UiBox::IsFlexible() {
   UiBox* b = this;
   while (b->parent.Obj() && b->CellSKey() != UiRoot::SKEY) {
     Cell* p = b->parent.Obj();
-    if (p->CellSKey() == UI_SCROLL_VIEW_KEY) return true;
+    if (p->CellSKey() == UiScrollView::SKEY) return true;
     if (!IsUiBox(p)) return false;
     b = static_cast<UiBox*>(p);
     if (b->Visible() == 0 || b->LayoutCell().mode == PARAM_FIXED) return false;

@@ -37,6 +37,7 @@ void UiScroll::AllocTags() {
 
 void UiScroll::DefaultTags() {
   TagValue<BoolCell>(TAG_VERTICAL).value = false;
+  TagValue<FltBox2>(TAG_ACTIVE_BOX).value = BBox2D<float>();
   DefaultTagRange(TAG_VERTICAL, TAG_ACTIVE_BOX);
   UiBox::DefaultTags();
 }

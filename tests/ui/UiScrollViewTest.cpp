@@ -82,6 +82,9 @@ TEST_F(ViewTest, OffsetsClampToTheContentBeyondTheView) {
   EXPECT_EQ(b.min.y, 0);
   EXPECT_EQ(b.max.y, 300);
   EXPECT_TRUE(view->IsButtonVisible());
+  // A relative box inside a view may grow with its content.
+  EXPECT_TRUE(content->IsFlexible());
+  EXPECT_FALSE(content->ChildBox(0)->IsFlexible());
 }
 
 TEST_F(ViewTest, WheelScrollsByWholeSteps) {
