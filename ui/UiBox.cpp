@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cells/DragDropGate.h"
+#include "cells/ExTag.h"
 #include "cells/GCell.h"
 #include "cells/Tag.h"
 #include "cells/TreeActs.h"
@@ -96,6 +97,23 @@ void UiBox::DefaultTagRange(int last, int first) {
     if (auto* node = dynamic_cast<HCell*>(t->value.object)) node->DefaultTags();
     t->Dirty();
   }
+}
+
+void UiBox::AddExTag(const char* name) {
+  tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity, new ExTag(*this, DynamicString<char>(name)), 1);
+}
+
+Tag* UiBox::ExTagTarget(int i) const {
+  BTag* b = i >= 0 && i < tags.count ? tags.items[i] : nullptr;
+  if (!b || !b->IsExTag()) return nullptr;
+  Tag* t = static_cast<ExTag*>(b)->target.Obj();
+  return t && t->value.object ? t : nullptr;
+}
+
+void UiBox::RelinkExTag(int i, Tag& target) {
+  BTag* b = i >= 0 && i < tags.count ? tags.items[i] : nullptr;
+  // Relink drops the registration in the tag linked before.
+  if (b && b->IsExTag()) static_cast<ExTag*>(b)->Relink(target);
 }
 
 UiBox* UiBox::ChildBox(int i) const {

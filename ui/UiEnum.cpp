@@ -25,8 +25,7 @@ KELBO_CELL_KEYS_DEF(UiEnum, UiBox)
 void UiEnum::AllocTags() {
   if (tags.count < TAG_COUNT) UiBox::AllocTags();
   if (tags.count != TAG_COUNT) return;
-  tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
-                                    new ExTag(*this, DynamicString<char>("ExEnum")), 1);
+  AddExTag("ExEnum");
 }
 
 void UiEnum::DefaultTags() { UiBox::DefaultTags(); }
@@ -35,19 +34,13 @@ void UiEnum::AddLabel(const char* label) {
   labels.items = MoveItemToCont(labels.items, labels.count, labels.capacity, new DynamicString<char>(label), 16);
 }
 
-void UiEnum::SetExEnum(Tag& tag) {
-  BTag* b = tags.count > TAG_EX_ENUM ? tags.items[TAG_EX_ENUM] : nullptr;
-  if (b && b->IsExTag()) static_cast<ExTag*>(b)->Relink(tag);
-}
+void UiEnum::SetExEnum(Tag& tag) { RelinkExTag(TAG_EX_ENUM, tag); }
 
 EnumICell* UiEnum::LinkedEnum(Tag** tag) const {
-  BTag* b = tags.count > TAG_EX_ENUM ? tags.items[TAG_EX_ENUM] : nullptr;
-  if (!b || !b->IsExTag()) return nullptr;
-  Tag* t = static_cast<ExTag*>(b)->target.Obj();
-  Cell* v = t ? t->value.object : nullptr;
-  if (!v || !IsKindOfKey(v->CellSKey(), EnumICell::SKEY)) return nullptr;
+  Tag* t = ExTagTarget(TAG_EX_ENUM);
+  if (!t || !IsKindOfKey(t->value.object->CellSKey(), EnumICell::SKEY)) return nullptr;
   if (tag) *tag = t;
-  return static_cast<EnumICell*>(v);
+  return static_cast<EnumICell*>(t->value.object);
 }
 
 void UiEnum::RefreshMinSize() {

@@ -3,7 +3,7 @@
 // through the external tag "ExEnum"), the current value's button checked, a click setting the
 // value. Which values show can be filtered by a message cell that another cell answers.
 
-#include "cells/ExTag.h"
+#include "cells/EnumICell.h"
 #include "foundation/containers/Container.h"
 #include "ui/UiBox.h"
 

@@ -30,9 +30,7 @@ void UiScroll::AllocTags() {
   if (tags.count != TAG_COUNT) return;
   AddTag("ActiveBox", new FltBox2());
   AddTag("Vertical", new BoolCell());
-  for (const char* name : {"PosY", "Range", "View"})
-    tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
-                                      new ExTag(*this, DynamicString<char>(name)), 1);
+  for (const char* name : {"PosY", "Range", "View"}) AddExTag(name);
 }
 
 void UiScroll::DefaultTags() {
@@ -57,31 +55,19 @@ uint32_t UiScroll::HoverColour() {
 
 // ---------------------------------------------------------------- links
 
-Tag* UiScroll::Linked(int tag) const {
-  BTag* b = tag < tags.count ? tags.items[tag] : nullptr;
-  if (!b || !b->IsExTag()) return nullptr;
-  Tag* t = static_cast<ExTag*>(b)->target.Obj();
-  return t && t->value.object ? t : nullptr;
-}
-
-void UiScroll::Relink(int tag, Tag& target) {
-  BTag* b = tag < tags.count ? tags.items[tag] : nullptr;
-  if (b && b->IsExTag()) static_cast<ExTag*>(b)->Relink(target);
-}
-
-void UiScroll::SetPosY(Tag& tag) { Relink(TAG_POS_Y, tag); }
-void UiScroll::SetView(Tag& tag) { Relink(TAG_VIEW, tag); }
-void UiScroll::SetRange(Tag& tag) { Relink(TAG_RANGE, tag); }
+void UiScroll::SetPosY(Tag& tag) { RelinkExTag(TAG_POS_Y, tag); }
+void UiScroll::SetView(Tag& tag) { RelinkExTag(TAG_VIEW, tag); }
+void UiScroll::SetRange(Tag& tag) { RelinkExTag(TAG_RANGE, tag); }
 
 float UiScroll::LinkedHeight(int tag) const {
-  Tag* t = Linked(tag);
+  Tag* t = ExTagTarget(tag);
   if (!t || !IsKindOfKey(t->value.object->CellSKey(), FltBox2::SKEY)) return 1;
   const BBox2D<float>& b = static_cast<FltBox2*>(t->value.object)->value;
   return b.max.y - b.min.y;
 }
 
 float UiScroll::ReadPos() const {
-  Tag* t = Linked(TAG_POS_Y);
+  Tag* t = ExTagTarget(TAG_POS_Y);
   if (!t || !IsKindOfKey(t->value.object->CellSKey(), FloatCell::SKEY)) return 0;
   return static_cast<FloatCell*>(t->value.object)->value;
 }
@@ -90,7 +76,7 @@ float UiScroll::ReadView() const { return LinkedHeight(TAG_VIEW); }
 float UiScroll::ReadRange() const { return LinkedHeight(TAG_RANGE); }
 
 void UiScroll::WritePos(float position) {
-  Tag* t = Linked(TAG_POS_Y);
+  Tag* t = ExTagTarget(TAG_POS_Y);
   if (!t || !IsKindOfKey(t->value.object->CellSKey(), FloatCell::SKEY)) return;
   t->Dirty();
   static_cast<FloatCell*>(t->value.object)->value = position;

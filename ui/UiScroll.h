@@ -3,7 +3,6 @@
 // of a content range a view shows, and where; dragging it moves the view. It owns no scroll
 // state: external tags link it to the view offset, the view box and the content box.
 
-#include "cells/ExTag.h"
 #include "ui/UiBox.h"
 #include "ui/UiUtils.h"
 
@@ -64,8 +63,6 @@ class UiScroll : public UiBox {
   static uint32_t HoverColour();
 
  private:
-  Tag* Linked(int tag) const;
-  void Relink(int tag, Tag& target);
   float LinkedHeight(int tag) const;
   void FadeTo(int32_t next, uint32_t target);
 };
