@@ -146,7 +146,9 @@ void UiScroll::Refresh() {
   }
   const uint32_t c = colour.GetColor();
   if ((c >> 24) == 0) state = STATE_HIDDEN;
-  if (TagAt(TAG_BOX)->IsDirty()) {
+  // Rebuilt on every refresh, not only with the Box tag: the linked offset and boxes change
+  // elsewhere (wheel, step buttons) and only mark the bar dirty, and the thumb must follow.
+  {
     const BBox2D<float>& b = Box();
     const BBox2D<float>& a = ActiveBox();
     const Thumb th = CalcThumb(TrackLength());

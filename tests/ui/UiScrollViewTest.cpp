@@ -187,6 +187,13 @@ TEST_F(ViewTest, CreateWithControlsBuildsTheAssembly) {
   down->PressButton(true);
   EXPECT_EQ(v->ViewOffsetY(), 25);
   EXPECT_EQ(bar->ReadPos(), 25);
+  // The thumb follows an offset changed elsewhere.
+  root->Refresh();
+  const UiScroll::Thumb t = bar->CalcThumb(bar->TrackLength());
+  ASSERT_GT(t.start, 0);
+  const auto& thumb = static_cast<const SfMeshGx&>(*bar->thumbMesh.object);
+  ASSERT_EQ(thumb.triangles.posCol.count, 6);
+  EXPECT_EQ(thumb.triangles.posCol.items[2].y, bar->Box().max.y - t.start);
   bar->WritePos(40);
   EXPECT_EQ(v->ViewOffsetY(), 40);
 }
