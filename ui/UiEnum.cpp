@@ -112,6 +112,11 @@ void UiEnum::Refresh() {
       b->visibilityQuery.object = visible;
       b->visibilitySource = static_cast<const Cell*>(this);
     }
+  } else {
+    // The value may have changed elsewhere (the linked tag dirties this selector): the buttons
+    // ask again and redraw their colours.
+    for (int j = 0; j < children.count; ++j)
+      if (UiBox* b = ChildBox(j)) b->TagAt(TAG_BOX)->Dirty();
   }
   UiBox::Refresh();
 }

@@ -79,6 +79,15 @@ TEST_F(EnumTest, CurrentValueCheckedAndClickSetsIt) {
   Event(WND_EVENT_RELEASE, 45, 10);
   ASSERT_EQ(e.children.count, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Button(e, i).IsChecked(), i == 2) << i;
+  // A value changed elsewhere is shown without rebuilding the buttons.
+  const UiBox* kept = e.ChildBox(0);
+  static_cast<ec_LineType*>(mode->value.object)->value = 0;
+  mode->Dirty();
+  root->Refresh();
+  EXPECT_EQ(e.ChildBox(0), kept);
+  EXPECT_EQ(Button(e, 0).state, uint32_t(UiButton::STATE_CHECKED));
+  EXPECT_EQ(Button(e, 2).state, uint32_t(UiButton::STATE_IDLE));
+  EXPECT_FALSE(root->IsDirty());
   // The value is written without a range check.
   e.ProcessUiButtonSetBool(7);
   EXPECT_EQ(Value(), 7);
