@@ -27,6 +27,7 @@ KELBO_PLAIN_ENUM_DEF(ec_UiSymbol)
 KELBO_PLAIN_ENUM_DEF(ec_LayHV)
 KELBO_PLAIN_ENUM_DEF(ec_UiBoxVisibility)
 KELBO_PLAIN_ENUM_DEF(ec_UiTextType)
+KELBO_PLAIN_ENUM_DEF(ec_UiComboState)
 
 FlagsCell::~FlagsCell() {}
 unsigned long long FlagsCell::BaseCellSKey() const { return Cell::SKEY; }

@@ -61,6 +61,11 @@
 #include "ui/UiCells.h"
 #include "ui/UiBox.h"
 #include "ui/UiButton.h"
+#include "ui/UiCombo.h"
+#include "ui/UiEnum.h"
+#include "ui/UiGrid.h"
+#include "ui/UiScroll.h"
+#include "ui/UiScrollView.h"
 #include "ui/UiEdit.h"
 #include "ui/UiImage.h"
 #include "ui/UiPanel.h"
@@ -198,6 +203,16 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(UiButton),
     KELBO_CELL_ROW(UiText),
     KELBO_CELL_ROW(UiEdit),
+    KELBO_CELL_ROW(UiEnum),
+    KELBO_CELL_ROW(UiEnum_Button_State_Act),
+    KELBO_CELL_ROW(UiEnum_Button_Visibility_Act),
+    KELBO_CELL_ROW(UiCombo),
+    KELBO_CELL_ROW(UiGrid),
+    KELBO_CELL_ROW(UiScroll),
+    KELBO_CELL_ROW(UiScrollView),
+    KELBO_CELL_ROW(UiScrollView_ScrollUp_Msg),
+    KELBO_CELL_ROW(UiScrollView_ScrollDown_Msg),
+    KELBO_CELL_ROW(UiScrollView_Button_Vis_Act),
     // Options; a stored options tree is read into a plain gate cell.
     {Opt::SKEY, &GCell::Create, &Opt::BaseCellSKeyStat},
     KELBO_CELL_ROW(ec_PresetPath),

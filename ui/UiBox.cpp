@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "cells/DragDropGate.h"
+#include "cells/ExTag.h"
 #include "cells/GCell.h"
 #include "cells/Tag.h"
 #include "cells/TreeActs.h"
 #include "math/IntSat.h"
 #include "ui/UiOptions.h"
 #include "ui/UiRoot.h"
+#include "ui/UiScrollView.h"
 #include "ui/UiSplitter.h"
 
 namespace {
-
-constexpr unsigned long long UI_SCROLL_VIEW_KEY = 0x42d3a16e66607e1ull;  // "UiScrollView"
 
 bool IsAbsoluteMode(int32_t mode) { return mode == PARAM_FIXED || mode == PARAM_STEP || mode == PARAM_LIST; }
 
@@ -97,6 +97,23 @@ void UiBox::DefaultTagRange(int last, int first) {
     if (auto* node = dynamic_cast<HCell*>(t->value.object)) node->DefaultTags();
     t->Dirty();
   }
+}
+
+void UiBox::AddExTag(const char* name) {
+  tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity, new ExTag(*this, DynamicString<char>(name)), 1);
+}
+
+Tag* UiBox::ExTagTarget(int i) const {
+  BTag* b = i >= 0 && i < tags.count ? tags.items[i] : nullptr;
+  if (!b || !b->IsExTag()) return nullptr;
+  Tag* t = static_cast<ExTag*>(b)->target.Obj();
+  return t && t->value.object ? t : nullptr;
+}
+
+void UiBox::RelinkExTag(int i, Tag& target) {
+  BTag* b = i >= 0 && i < tags.count ? tags.items[i] : nullptr;
+  // Relink drops the registration in the tag linked before.
+  if (b && b->IsExTag()) static_cast<ExTag*>(b)->Relink(target);
 }
 
 UiBox* UiBox::ChildBox(int i) const {
@@ -402,7 +419,7 @@ bool UiBox::IsFlexible() {
   UiBox* b = this;
   while (b->parent.Obj() && b->CellSKey() != UiRoot::SKEY) {
     Cell* p = b->parent.Obj();
-    if (p->CellSKey() == UI_SCROLL_VIEW_KEY) return true;
+    if (p->CellSKey() == UiScrollView::SKEY) return true;
     if (!IsUiBox(p)) return false;
     b = static_cast<UiBox*>(p);
     if (b->Visible() == 0 || b->LayoutCell().mode == PARAM_FIXED) return false;
@@ -448,6 +465,14 @@ void UiBox::DrawChildren() {
 void UiBox::MakeMesh(SObject<MeshGx>& mesh) {
   mesh.ResetObj();
   mesh.object = MeshGx::MakeNew();
+}
+
+void UiBox::FillRectMesh(MeshGx& mesh, const BBox2D<float>& b, uint32_t c) {
+  const s_GxVert_PosCol fill[6] = {{b.min.x, b.min.y, 0, c}, {b.max.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c},
+                                   {b.min.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c}, {b.min.x, b.max.y, 0, c}};
+  mesh.SetTriangles(fill, 6);
+  UiRoot* r = RootDefer();
+  mesh.material = r ? r->material.object : nullptr;
 }
 
 void UiBox::AddRectToVertices(DynamicArray<s_GxVert_PosCol>& vertices, const BBox2D<float>& box, uint32_t colour,

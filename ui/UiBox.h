@@ -91,6 +91,8 @@ class UiBox : public HCell {
 
   // A new software mesh in mesh, the one held before dropped.
   static void MakeMesh(SObject<MeshGx>& mesh);
+  // Two triangles over box in colour on the root's plain material.
+  void FillRectMesh(MeshGx& mesh, const BBox2D<float>& box, uint32_t colour);
   static void AddRectToVertices(DynamicArray<s_GxVert_PosCol>& vertices, const BBox2D<float>& box, uint32_t colour,
                                 int step);
 
@@ -120,6 +122,12 @@ class UiBox : public HCell {
   // Defaults the tags last down to first: a node value through its DefaultTags; each tag is
   // marked dirty, plain values keep theirs.
   void DefaultTagRange(int last, int first);
+  // Appends an external tag named name.
+  void AddExTag(const char* name);
+  // The tag that the external tag at i stands for, when it is live and holds a value; else null.
+  Tag* ExTagTarget(int i) const;
+  // Links the external tag at i to target, leaving the tag linked before.
+  void RelinkExTag(int i, Tag& target);
   // Adds a weak reference to this box to the root timer's list unless one is there; false without
   // a root.
   bool SubscribeTimer();

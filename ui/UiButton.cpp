@@ -134,11 +134,7 @@ void UiButton::Refresh() {
   UiRoot* r = RootDefer();
   const BBox2D<float>& b = Box();
   if (TagAt(TAG_BOX)->IsDirty()) {
-    const uint32_t c = colours.x;
-    const s_GxVert_PosCol back[6] = {{b.min.x, b.min.y, 0, c}, {b.max.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c},
-                                     {b.min.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c}, {b.min.x, b.max.y, 0, c}};
-    backMesh.object->SetTriangles(back, 6);
-    backMesh.object->material = r ? r->material.object : nullptr;
+    FillRectMesh(*backMesh.object, b, colours.x);
     titleTag->Dirty();
     symbolTag->Dirty();
   }

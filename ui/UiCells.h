@@ -17,6 +17,8 @@ KELBO_PLAIN_ENUM_CELL(ec_LayHV, 0x999968b1dd92d6b2ull)
 KELBO_PLAIN_ENUM_CELL(ec_UiBoxVisibility, 0x61d3c58e265a0577ull)
 // Colour class of a text label: 1 to 3 the three text colours, any other value the title colour.
 KELBO_PLAIN_ENUM_CELL(ec_UiTextType, 0x98aeb2b207986107ull)
+// Colour pair of a group box: 1 to 3 the three pairs, any other value the first.
+KELBO_PLAIN_ENUM_CELL(ec_UiComboState, 0xc8eaee8a0e9ee898ull)
 
 #define KELBO_UI_MSG_CELL(Class, Key)               \
   class Class : public Cell {                       \
@@ -68,7 +70,7 @@ class UiBox_Title : public StringCell {
 // Rows of the class table for the cells above.
 #define KELBO_UI_CELL_LIST(X)                                                                \
   X(ec_LRC)                                                                                  \
-  X(ec_DUC) X(ec_LayHV) X(ec_UiBoxVisibility) X(ec_UiTextType) X(UiBox_SplitTo2_Msg) X(UiBox_SplitTo3_Msg)    \
+  X(ec_DUC) X(ec_LayHV) X(ec_UiBoxVisibility) X(ec_UiTextType) X(ec_UiComboState) X(UiBox_SplitTo2_Msg) X(UiBox_SplitTo3_Msg)    \
       X(UiBox_Set_ChildLayout_Horizontal_Msg) X(UiBox_Set_ChildLayout_Vertical_Msg)          \
           X(UiBox_DeleteAllChildren_Msg) X(UiBox_Delete_Msg) X(UiBox_Generate_CellsList_Msg) \
               X(WndGx_CreateNew_Msg) X(UiBox_Visibility) X(UiBox_Process_TimeDelta_Act) X(UiBox_Title)

@@ -30,9 +30,7 @@ void UiEdit::AllocTags() {
   AddTag("SelStart", new IntCell());
   AddTag("SelEnd", new IntCell());
   AddTag("ScrollX", new IntCell());
-  for (const char* name : {"StrValue", "IntValue", "U64Value", "SerialValue"})
-    tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
-                                      new ExTag(*this, DynamicString<char>(name)), 1);
+  for (const char* name : {"StrValue", "IntValue", "U64Value", "SerialValue"}) AddExTag(name);
 }
 
 void UiEdit::DefaultTags() {
@@ -71,18 +69,9 @@ int UiEdit::Length(const DynamicString<char>& text) { return text.Count() > 0 ? 
 
 // ---------------------------------------------------------------- binding
 
-Tag* UiEdit::BoundTag(int tag) const {
-  BTag* b = tag < tags.count ? tags.items[tag] : nullptr;
-  if (!b || !b->IsExTag()) return nullptr;
-  Tag* t = static_cast<ExTag*>(b)->target.Obj();
-  return t && t->value.object ? t : nullptr;
-}
+Tag* UiEdit::BoundTag(int tag) const { return ExTagTarget(tag); }
 
-void UiEdit::SetValueTag(int tag, Tag& target) {
-  BTag* b = tag < tags.count ? tags.items[tag] : nullptr;
-  // Relink drops the registration in the tag bound before.
-  if (b && b->IsExTag()) static_cast<ExTag*>(b)->Relink(target);
-}
+void UiEdit::SetValueTag(int tag, Tag& target) { RelinkExTag(tag, target); }
 
 void UiEdit::SetStrValue(Tag& tag) { SetValueTag(TAG_STR_VALUE, tag); }
 void UiEdit::SetIntValue(Tag& tag) { SetValueTag(TAG_INT_VALUE, tag); }

@@ -17,13 +17,7 @@ void UiPanel::Alloc() {
 void UiPanel::Refresh() {
   if (!dirty) return;
   if (TagAt(TAG_BOX)->IsDirty()) {
-    const BBox2D<float>& b = Box();
-    const uint32_t c = ui_options.ObjDefer()->clrPanel;
-    const s_GxVert_PosCol fill[6] = {{b.min.x, b.min.y, 0, c}, {b.max.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c},
-                                     {b.min.x, b.min.y, 0, c}, {b.max.x, b.max.y, 0, c}, {b.min.x, b.max.y, 0, c}};
-    fillMesh.object->SetTriangles(fill, 6);
-    UiRoot* r = RootDefer();
-    fillMesh.object->material = r ? r->material.object : nullptr;
+    FillRectMesh(*fillMesh.object, Box(), ui_options.ObjDefer()->clrPanel);
   }
   UiBox::Refresh();
 }
