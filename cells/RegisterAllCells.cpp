@@ -64,6 +64,7 @@
 #include "ui/UiCombo.h"
 #include "ui/UiEnum.h"
 #include "ui/UiGrid.h"
+#include "ui/UiMasterCell.h"
 #include "ui/UiScroll.h"
 #include "ui/UiScrollView.h"
 #include "ui/UiEdit.h"
@@ -197,6 +198,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(WndGx),
     KELBO_CELL_ROW(UiBox),
     KELBO_CELL_ROW(UiRoot),
+    KELBO_CELL_ROW(UiMasterCell),
+    KELBO_CELL_ROW(UiSlaveCell),
     KELBO_CELL_ROW(UiPanel),
     KELBO_CELL_ROW(UiImage),
     KELBO_CELL_ROW(UiSplitter),

@@ -573,7 +573,11 @@ SSlave<Cell> UiBox::Processing(const Cell& message) {
       }
       break;
     }
-    default: break;  // the cell list's message is wired by the cell list itself
+    case UiBox_Generate_CellsList_Msg::SKEY:
+      GenerateCellList();
+      DirtyBox();
+      break;
+    default: break;
   }
   return SSlave<Cell>();
 }

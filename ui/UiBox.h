@@ -86,6 +86,8 @@ class UiBox : public HCell {
   bool IsFixedSize();
   bool IsFlexible();
   void SplitTo(int n);
+  // Fills the box with the cell list: a bundle of every registered class, sorted by class name.
+  void GenerateCellList();
   // Shares length over the children first..last (inclusive) through their Layout cells.
   void RefreshParamCellInterval(int first, int last, float length);
 

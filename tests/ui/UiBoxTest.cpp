@@ -334,9 +334,6 @@ TEST_F(UiTest, BoxMessages) {
   UiBox_Process_TimeDelta_Act tick;
   b.Processing(tick);
   EXPECT_TRUE(b.IsDirty());
-  UiBox_Generate_CellsList_Msg list;  // wired by the cell list: nothing here
-  b.Processing(list);
-  EXPECT_EQ(b.children.count, 0);
 }
 
 TEST_F(UiTest, FlexibilityWalksUpToTheRoot) {
