@@ -202,3 +202,25 @@ TEST_F(UiTest, CellListIsSortedIgnoringCase) {
   EXPECT_EQ(expand->pressReceiver.Obj(), lastWithList);
   EXPECT_EQ(collapse->pressReceiver.Obj(), lastWithList);
 }
+
+#include "WidgetFixture.h"
+
+namespace {
+class CellListRootTest : public WidgetTest {};
+}  // namespace
+
+// Every bundle laid out, refreshed and drawn under a root: the master cells take no room.
+TEST_F(CellListRootTest, CellListLaysOutAndDrawsUnderARoot) {
+  auto* host = new UiBox(1, e_UiBoxSize(0));
+  root->ConnectAdd(host);
+  UiBox_Generate_CellsList_Msg msg;
+  host->Processing(msg);
+  Place(800, 600);
+  root->Draw();
+  HCell* list = host->children.items[2]->children.items[0]->children.items[1]->children.items[0];
+  ASSERT_GT(list->children.count, 0);
+  auto* first = static_cast<UiBox*>(list->children.items[0]);
+  auto* master = static_cast<UiBox*>(first->children.items[0]);
+  EXPECT_EQ(master->minSize.y, 0);
+  EXPECT_FALSE(master->IsDirty());
+}
