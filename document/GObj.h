@@ -233,7 +233,7 @@ class GObj : public Choice {
                     GObj& target, bool sliceByCurves, double tolerance, bool resetTopo, double reduceAngle);
 
  private:
-  void ReplaceSplitPolys(CutEdg& volume, Polys& pieces, const DynamicArray<int>& changed);
+  void RemoveSplitPolys(CutEdg& volume, const DynamicArray<int>& changed);
   void SplitVolumeBy(int volume, CutEdg& cutter, double tolerance);
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);
 };

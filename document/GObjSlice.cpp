@@ -13,12 +13,11 @@ const BBox<double>* VolumeBox(CVolumes& volumes, int v) {
 
 }  // namespace
 
-void GObj::ReplaceSplitPolys(CutEdg& v, Polys& pieces, const DynamicArray<int>& changed) {
+void GObj::RemoveSplitPolys(CutEdg& v, const DynamicArray<int>& changed) {
   for (int i = 0; i < changed.count; ++i) {
     const int p = changed.items[i];
     if (p >= 0 && p < v.pols.count && v.pols.items[p]) store->Remove(v.pols.items[p]->elem);
   }
-  store->WritePolys(pieces.pols, pieces.uvMaps, nullptr);
 }
 
 void GObj::SplitVolumeBy(int v, CutEdg& cutter, double tolerance) {
@@ -27,7 +26,8 @@ void GObj::SplitVolumeBy(int v, CutEdg& cutter, double tolerance) {
   Polys pieces(*store);
   DynamicArray<int> changed;
   vol.splitPolysUV(changed, pieces, false, tolerance);
-  ReplaceSplitPolys(vol, pieces, changed);
+  RemoveSplitPolys(vol, changed);
+  store->WritePolys(pieces.pols, pieces.uvMaps, nullptr);
 }
 
 void GObj::SlicePolyLine(Curs& curves, int mode, double curveTolerance, double tolerance) {
@@ -46,13 +46,10 @@ void GObj::SlicePolyLine(Curs& curves, int mode, double curveTolerance, double t
     Polys pieces(*store);
     DynamicArray<int> changed;
     vol.splitPolysUV(changed, pieces, false, tolerance);
+    RemoveSplitPolys(vol, changed);
     if (mode == 1) {
-      ReplaceSplitPolys(vol, pieces, changed);
+      store->WritePolys(pieces.pols, pieces.uvMaps, nullptr);
       continue;
-    }
-    for (int i = 0; i < changed.count; ++i) {
-      const int p = changed.items[i];
-      if (p >= 0 && p < vol.pols.count && vol.pols.items[p]) store->Remove(vol.pols.items[p]->elem);
     }
     Container<Polys> sets;
     DynamicArray2D<int, 1, 1> boundary;
