@@ -95,7 +95,8 @@ class GObj : public Choice {
   // The tools' writer: mode 0 writes the polygons (on new points, with their UV maps) and then
   // the surfaces through the object's store, leaving curves and instances out. The modes that
   // combine the object with target's volumes (1 add, 2 sub, 3 int, 4 cut; a tool's popup index
-  // i is handed over as (i + 5) % 5) write nothing yet. target must be given for them.
+  // i is handed over as (i + 5) % 5) write the boolean's result through target's store, merged
+  // where reduce asks; target must be given for them.
   void WriteLegacy(e_RTBOOL mode, bool extrude, double curveTolerance, int reduce, GObj* target,
                    const CSys<double>& ucs, bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv);
   // The node build: false when the object is not initialised, has no node or stays dirty after
@@ -212,6 +213,27 @@ class GObj : public Choice {
                       double zebraOffset, double sideLineLength, double sideLineWidth, double sideLineSpace,
                       CSys<double>& ucs, int sketchColour, double tolerance);
 
+  // ---- slicing and the knife (GObjSlice.cpp); the boolean road's parts (GObjWrite.cpp) ----
+  // Mode 0 does nothing; mode 1 writes each cut volume's pieces as one set, other modes every
+  // connected piece as a set of its own. Volumes apart from the curves' box stay as they are.
+  void SlicePolyLine(Curs& curves, int mode, double curveTolerance, double tolerance);
+  // A volume apart from the cutter is written once when any of its polygons is not in the layer.
+  void SliceWithPolygons(Polys& cutter, double tolerance);
+  // The knife line from start to end and, unless tolerance exceeds bladeDistance, bladeCount
+  // pairs of blades on either side along ucs's K x direction cut the layer's curves.
+  void Knife(const Vec3<double>& start, const Vec3<double>& end, int bladeCount, double bladeDistance,
+             Curs& regions, double tolerance, const CSys<double>& ucs);
+  // The knife line and then per blade i the lines shifted by +i and -i bladeDistance along side.
+  static void KnifeLines(Curs& out, const Vec3<double>& start, const Vec3<double>& end, int bladeCount,
+                         double bladeDistance, const Vec3<double>& side);
+  // The boolean write through resultStore (the target's for WriteLegacy, the writer's own for a
+  // primitive): extrude as flat geometry, reset the topology before the incidence, merge
+  // neighbours within reduceAngle.
+  void WriteBoolean(Elements& resultStore, e_RTBOOL mode, bool extrude, double curveTolerance, int reduce,
+                    GObj& target, bool sliceByCurves, double tolerance, bool resetTopo, double reduceAngle);
+
  private:
+  void RemoveSplitPolys(CutEdg& volume, const DynamicArray<int>& changed);
+  void SplitVolumeBy(int volume, CutEdg& cutter, double tolerance);
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);
 };

@@ -31,12 +31,51 @@ GObj* DocObjOf(const SSlave<Wrap>& ref) {
 
 }  // namespace
 
-void GObj::WriteLegacy(e_RTBOOL mode, bool, double, int, GObj*, const CSys<double>&, bool, double, st_UV_OPTIONS*) {
-  // The boolean modes come with the volume booleans and the fitted extrusion.
-  if (mode != e_RTBOOL_OFF) return;
-  SetPntsNew();
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
+void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double curveTolerance, int reduce, GObj* target,
+                       const CSys<double>&, bool sliceByCurves, double tolerance, st_UV_OPTIONS*) {
+  if (mode == e_RTBOOL_OFF) {
+    SetPntsNew();
+    store->WritePolys(polys.pols, polys.uvMaps, nullptr);
+    store->WriteSurfaces(polys.surfs, polys.pnts);
+    return;
+  }
+  if (!target) return;
+  WriteBoolean(*target->store, mode, extrude, curveTolerance, reduce, *target, sliceByCurves, tolerance, true, 0.1);
+}
+
+void GObj::WriteBoolean(Elements& resultStore, e_RTBOOL mode, bool extrude, double curveTolerance, int reduce,
+                        GObj& target, bool sliceByCurves, double tolerance, bool resetTopo,
+                        double reduceAngle) {
+  Polys R(resultStore);
+  DynamicArray<int> removed;
+  if (extrude) {
+    if (mode >= e_RTBOOL_SUB && mode <= e_RTBOOL_CUT) {
+      // Open outlines are closed in place so that their regions can be extruded.
+      for (int i = 0; i < curs.curves.count; ++i)
+        if (curs.curves.items[i] && !curs.C(i).closed) curs.C(i).CloseCurve();
+      // The fitted extrusion of the closed regions and its boolean with the target come with the
+      // curve extrusion.
+    } else if (mode == e_RTBOOL_ADD && sliceByCurves) {
+      target.SlicePolyLine(curs, 1, curveTolerance, tolerance);
+    }
+  } else {
+    target.volumes.BooleanRT_UV(R, &removed, polys, nullptr, mode, tolerance);
+  }
+  if (resetTopo) R.ResetTopo();
+  R.topoPol.AllocPntPolI();
+  resultStore.Remove(removed);
+  if (reduce != 0) {
+    Polys O(resultStore);
+    DynamicArray<int> D;
+    R.ReducePolysUV(O, D, true, true, reduceAngle);
+    R.SetPolNull(D);
+    R.ShrinkPolNull();
+    R.AddPolysEqualPntsUV(O);
+    resultStore.WritePolys(R.pols, R.uvMaps, nullptr);
+    return;
+  }
+  resultStore.WritePolys(R.pols, R.uvMaps, nullptr);
+  resultStore.WriteSurfaces(R.surfs, R.pnts);
 }
 
 bool GObj::Build() {

@@ -10,7 +10,8 @@ void _PrimObj::Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int redu
     WriteLegacy(e_RTBOOL_OFF, false, curveTolerance, reduce, target, ucs, sliceByCurves, tolerance, uv);
     return;
   }
-  // The boolean road of a primitive comes with the volume booleans and the fitted extrusion.
+  if (!target) return;
+  WriteBoolean(*store, mode, flat, curveTolerance, reduce, *target, sliceByCurves, tolerance, false, 0.001);
 }
 
 void _PrimObj::AllocBoxPolys(int kind, double sizeX, double sizeY, double height, int sketchColor) {

@@ -21,7 +21,8 @@ class _PrimObj : public GObj {
   bool IsLinkMe() const override { return false; }
 
   // The tools' writer of a primitive: without boolean or with mode 0 the plain write of
-  // GObj::WriteLegacy through this object's store; the boolean modes write nothing yet.
+  // GObj::WriteLegacy through this object's store; the boolean modes as WriteLegacy's, through
+  // this object's store, extruding when flat and merging within 0.001 rad.
   void Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int reduce, GObj* target, const CSys<double>& ucs,
             bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv);
 
