@@ -131,10 +131,7 @@ void Ucs::Alloc(BEvent& e, Scene& scene, int corner) {
     // The face under the mouse through the scene's current snap engine; without an engine, or
     // with nothing under the mouse, the ground plane.
     pick.ResetObj();
-    LwScene* host = dynamic_cast<LwScene*>(&scene);
-    SSlave<CSnap> engine;
-    if (host) engine = host->snap;
-    CSnap* snap = engine.Obj();
+    CSnap* snap = CurrentSnap(scene);
     if (!snap || !snap->PickUcs(*this, e)) {
       pick.ResetObj();
       cs = GroundCSys();
