@@ -67,6 +67,7 @@
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/ToolSubCells.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanLayoutControls.h"
 
@@ -209,6 +210,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(DocObjData),
     KELBO_CELL_ROW(BoolObjOpt),
     KELBO_CELL_ROW(ec_TRectMode),
+    KELBO_CELL_ROW(ec_2D3D),
+    KELBO_CELL_ROW(ec_HV),
     KELBO_CELL_ROW(RectToolSize),
     KELBO_CELL_ROW(PopupRectToolSize),
     KELBO_CELL_ROW(ArcToolSize),
@@ -287,6 +290,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ec_BoxPrim),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
+    KELBO_CELL_ROW(CsArea),
+    KELBO_CELL_ROW(CsCloned),
     // Measuring and test tools
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
