@@ -67,6 +67,7 @@
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PointTool.h"
 #include "tools/framework/ToolSubCells.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanLayoutControls.h"
@@ -292,6 +293,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Cmd),
     KELBO_CELL_ROW(CsArea),
     KELBO_CELL_ROW(CsCloned),
+    KELBO_CELL_ROW(PointTool),
     // Measuring and test tools
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
