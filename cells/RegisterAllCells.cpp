@@ -38,6 +38,9 @@
 #include "options/SnapOpt.h"
 #include "tools/framework/Cmd.h"
 #include "tools/framework/Constr.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/PointCsTool.h"
+#include "tools/framework/VectorTool.h"
 #include "tools/framework/ValType.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/clone/CloneOpt.h"
@@ -307,6 +310,9 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(LwScene),
     {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},
     KELBO_CELL_ROW(CsTool),
+    KELBO_CELL_ROW(PointCsTool),
+    KELBO_CELL_ROW(AdjustTool),
+    KELBO_CELL_ROW(VectorTool),
     KELBO_CELL_ROW(EditTool),
     KELBO_CELL_ROW(Snap),
     KELBO_CELL_ROW(CSnap),

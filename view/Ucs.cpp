@@ -14,6 +14,7 @@
 #include "options/TagRows.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/EventPick.h"
 #include "view/Viewport.h"
 
@@ -162,6 +163,17 @@ bool Ucs::CalcPolPickCorner(Vec3<double>& out, int corner, const CSys<double>& c
   if (k < 0) return false;
   out = pts.items[k];
   return true;
+}
+
+void Ucs::RefreshCorn(CsTool& tool) {
+  Tag* c = TagAt(TAG_CORNER);
+  if (!c || !c->IsDirty()) return;
+  c->Refresh();
+  Vec3<double> p;
+  if (!allocated || !CalcPolPickCorner(p, c->Int(), cs)) return;
+  const Vec3<double> d = p - cs.O;
+  cs.O = p;
+  tool.WorkUcsOriginModif(Vec2<double>(cs.I.Dot(d), cs.J.Dot(d)));
 }
 
 BBox2D<double> Ucs::CalcAreaBoxCS() const {

@@ -7,6 +7,7 @@
 #include "math/PlanarAxisFnc.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 #include "view/Viewport.h"

@@ -16,6 +16,7 @@
 #include "support/PlainViewport.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 #include "ui/Buttons.h"
 #include "view/UcsBut.h"
 

@@ -8,6 +8,7 @@
 #include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The tool bases: BTool, the cell every interactive tool is, with its mouse and drawing contract;
-// CsTool, the construction tool with its work plane and depth type; EditTool, the base of the
-// tools that edit picked geometry. A tool keeps its active handle and its handle list (what the
+// The tool bases: BTool, the cell every interactive tool is, with its mouse and drawing contract,
+// and EditTool, the base of the tools that edit picked geometry (the construction tool CsTool is
+// in CsTool.h). A tool keeps its active handle and its handle list (what the
 // host's handle callbacks are told), its viewport button strips and its work-plane buttons.
 
 #include "cells/HCell.h"
@@ -85,37 +85,6 @@ class BTool : public HCell {
   double CalcThresh() const;
   // The live handles other than origin handles, projected along the view onto its plane.
   BBox2D<double> CalcBoxVpt(const Viewport& viewport) const;
-};
-
-class CsTool : public BTool {
- public:
-  static constexpr unsigned long long SKEY = 0xb7ac79c6e1e21463ull;  // "CsTool"
-  enum { TAG_PHASE = 1, TAG_DEF = 2, TAG_WORK_UCS = 3, TAG_DEPTH_TYPE = 4 };
-
-  // The box of the coordinate-system handles in work-plane coordinates; work-plane buttons
-  // without a handle or frame stand in rows below and right of it.
-  BBox2D<double> planeBox;
-
-  CsTool();
-  ~CsTool() override;
-
-  void AllocTags() override;
-  void DefaultTags() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
-
-  // The work plane of the tool's frame.
-  bool CalcToolCSys(CSys<double>& out) override;
-  bool IsPhased() const override;
-  // Rebuilds the work plane from a host node's coordinate system.
-  virtual bool SyncPlatfCSys(const CSys<double>& cs, e_SyncNodeCSys mode);
-
-  Ucs* WorkUcs() const;
-  // "DepthType": -1 no depth, 0 two-dimensional, 1 three-dimensional.
-  int DepthType() const;
 };
 
 class EditTool : public BTool {

@@ -6,6 +6,7 @@
 #include "document/GObj.h"
 #include "options/TagRows.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 

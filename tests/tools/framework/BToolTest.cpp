@@ -1,5 +1,6 @@
 // What a tool tells the host about its handles, and the cell it hangs in.
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "mesh/cut/CutEdg.h"
 #include "support/SnapFixtures.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/BTool.h"
 #include "view/GeomPick.h"
 #include "view/Ucs.h"
