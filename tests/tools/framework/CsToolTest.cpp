@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cells/ByteImage.h"
+#include "cells/ExTag.h"
 #include "cells/VecCells.h"
 #include "GroundClicks.h"
 #include "document/LwScene.h"
@@ -19,6 +20,7 @@
 #include "tools/framework/ValType.h"
 #include "view/CsHnd.h"
 #include "view/GeomPick.h"
+#include "view/UcsBut.h"
 
 namespace {
 
@@ -357,6 +359,40 @@ TEST_F(ClickTest, RefreshMakesTheOriginDepthAndDepthButtons) {
   EXPECT_FALSE(t.IsPhased());
   EXPECT_FALSE(t.originHnd.object);
   EXPECT_FALSE(t.depthHnd.object);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CsToolTest, SetUpButtonsAndStepLinks) {
+  CsTool t;
+  HCell options;
+  Tag* fix = options.AddTag("Fix", new IntCell());
+  Tag* step = options.AddTag("Step", new IntCell());
+  Tag* dist = options.AddTag("StepDist", new DistCell());
+  *fix->IntM() = 1;
+  t.IniFix(*fix);
+  EXPECT_EQ(Int(t, CsTool::TAG_FIX), 1) << "Fix takes the option's value";
+  t.IniDefBut();
+  t.SetStepSnap(*step, *dist, Vec2<int>(3, 2));
+  ASSERT_EQ(t.toolButs.buttons.count, 3);
+  EXPECT_STREQ(t.butFix.Obj()->label.Text(), "FIX");
+  EXPECT_EQ(t.butFix.Obj()->row, 2);
+  EXPECT_EQ(t.butFix.Obj()->col, 4);
+  const UcsBut& s = *t.toolButs.buttons.items[2];
+  EXPECT_EQ(s.tag.Obj(), step);
+  EXPECT_EQ(s.row, 2);
+  EXPECT_EQ(s.col, 3);
+  EXPECT_TRUE(s.shown);
+  EXPECT_EQ(static_cast<ExTag*>(t.tags.items[CsTool::TAG_STEP_DIST])->target.Obj(), dist);
+
+  // Without a shape the DEF button is hidden at the refresh.
+  t.WorkUcs()->Alloc(kFront);
+  SetInt(t, CsTool::TAG_PHASE, 1);
+  t.butDef.Obj()->shown = true;
+  t.Refresh();
+  EXPECT_FALSE(t.butDef.Obj()->shown);
 }
 
 }  // namespace

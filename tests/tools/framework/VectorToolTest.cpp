@@ -10,6 +10,7 @@
 #include "GroundClicks.h"
 #include "document/LwScene.h"
 #include "mesh/MeshFixtures.h"
+#include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/PointCsTool.h"
@@ -192,6 +193,35 @@ TEST_F(VectorToolTest, PlainHandlesFollowTheOffset) {
   t.Refresh();
   EXPECT_EQ(t.dirHnd.object->pos, V3(0, 0, 2));
   EXPECT_EQ(t.centHnd.object->pos, V3(0, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VectorToolTest, OverlaysByMode) {
+  *t.TagAt(VectorTool::TAG_MODE)->IntDirt() = 3;
+  Clicks(V3(0, 0, 0), V3(4, 0, 0));
+  ASSERT_TRUE(t.scaleHnd.object);
+  t.scaleHnd.object->pos = V3(1, 0, 2);
+  RecordingViewport top(1, 0.01);
+  t.DrawHelpers(top, false);
+  ASSERT_EQ(top.CountLines(6), 1);
+  for (const auto& l : top.lines)
+    if (l.col == 6) EXPECT_EQ(l.b, V3(1, 0, 0)) << "the scale point's foot on the vector";
+  EXPECT_EQ(top.CountLines(0), 1) << "the vector as a line";
+  EXPECT_EQ(top.CountLines(1), 0);
+
+  VectorTool arrow;
+  At(V3(0, 0, 0));
+  arrow.MouseDown(e, *scene);
+  arrow.Refresh();
+  At(V3(4, 0, 0));
+  arrow.MouseDown(e, *scene);
+  RecordingViewport v(1, 0.01);
+  arrow.DrawHelpers(v, false);
+  EXPECT_EQ(v.CountLines(1), 4) << "mode 1: an arrow, shaft and head";
+  EXPECT_EQ(v.CountLines(0), 0);
 }
 
 }  // namespace
