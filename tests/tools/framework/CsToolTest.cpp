@@ -14,6 +14,7 @@
 #include "document/LwScene.h"
 #include "foundation/stream/MemBlock.h"
 #include "mesh/MeshFixtures.h"
+#include "support/PlainViewport.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/EventPick.h"
@@ -393,6 +394,42 @@ TEST_F(CsToolTest, SetUpButtonsAndStepLinks) {
   t.butDef.Obj()->shown = true;
   t.Refresh();
   EXPECT_FALSE(t.butDef.Obj()->shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClickTest, ButtonsTakeThePressBeforeTheClicks) {
+  TwoHndTool t;
+  Tag* flag = t.AddTag("Flag", new IntCell());
+  PlainViewport vp(1, 0.5);
+  vp.viewBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(100, 100));
+  e.view = &vp;
+  t.buttons.first->AddBut(new BoolBut("x", *flag, Vec2<int>(0, 0)), 1);
+  e.eventVpt = e.pressVpt = Vec2<double>(90, 10);
+  At(V3(1, 0, 1));
+  EXPECT_EQ(t.MouseDown(e, *scene), 2) << "a group button";
+  EXPECT_FALSE(t.IsPhased()) << "no click";
+  EXPECT_FALSE(t.WorkUcs()->allocated);
+  t.MouseUp(e, *scene);
+
+  // While phased a work-plane button takes the press: 0, and no next click.
+  e.eventVpt = e.pressVpt = Vec2<double>(-500, -500);
+  ASSERT_EQ(t.MouseDown(e, *scene), 7);
+  t.Refresh();
+  HCell options;
+  Tag* fix = options.AddTag("Fix", new IntCell());
+  t.IniFix(*fix);
+  VectorArray<Vec3<double>, double> pts;
+  ASSERT_TRUE(t.butFix.Obj()->GenerateFrame(pts, vp));
+  V3 c;
+  for (int k = 0; k < 4; ++k) c += pts.items[k] * 0.25;
+  At(c);
+  EXPECT_EQ(t.MouseDown(e, *scene), 0);
+  EXPECT_EQ(Int(t, CsTool::TAG_FIX), 1) << "toggled";
+  EXPECT_EQ(t.toolButs.selected, 0);
+  EXPECT_FALSE(t.hnd.Obj()) << "no next click";
 }
 
 }  // namespace
