@@ -38,6 +38,9 @@
 #include "options/SnapOpt.h"
 #include "tools/framework/Cmd.h"
 #include "tools/framework/Constr.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/PointCsTool.h"
+#include "tools/framework/VectorTool.h"
 #include "tools/framework/ValType.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/clone/CloneOpt.h"
@@ -81,6 +84,8 @@
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PointTool.h"
+#include "tools/framework/ToolSubCells.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanLayoutControls.h"
 
@@ -244,6 +249,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(DocObjData),
     KELBO_CELL_ROW(BoolObjOpt),
     KELBO_CELL_ROW(ec_TRectMode),
+    KELBO_CELL_ROW(ec_2D3D),
+    KELBO_CELL_ROW(ec_HV),
     KELBO_CELL_ROW(RectToolSize),
     KELBO_CELL_ROW(PopupRectToolSize),
     KELBO_CELL_ROW(ArcToolSize),
@@ -322,6 +329,9 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ec_BoxPrim),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
+    KELBO_CELL_ROW(CsArea),
+    KELBO_CELL_ROW(CsCloned),
+    KELBO_CELL_ROW(PointTool),
     // Measuring and test tools
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
@@ -335,6 +345,9 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(LwScene),
     {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},
     KELBO_CELL_ROW(CsTool),
+    KELBO_CELL_ROW(PointCsTool),
+    KELBO_CELL_ROW(AdjustTool),
+    KELBO_CELL_ROW(VectorTool),
     KELBO_CELL_ROW(EditTool),
     KELBO_CELL_ROW(Snap),
     KELBO_CELL_ROW(CSnap),

@@ -10,6 +10,7 @@
 #include "document/Wrap.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 
 namespace {
 const s_LegacyTagDesc kChoiceLegacy[] = {{"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION}};

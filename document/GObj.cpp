@@ -5,6 +5,7 @@
 #include "document/Wrap.h"
 #include "geometry/surfaces/Surf.h"
 #include "mesh/Elements.h"
+#include "tools/framework/CsTool.h"
 #include "tools/uv/UVOpt.h"
 #include "view/Viewport.h"
 

@@ -11,3 +11,8 @@ unsigned long long LwScene::BaseCellSKeyStat() { return Scene::SKEY; }
 unsigned long long LwScene::BaseCellSKey() const { return Scene::SKEY; }
 unsigned long long LwScene::CellSKey() const { return SKEY; }
 const char* LwScene::CellName() const { return "LwScene"; }
+
+CSnap* CurrentSnap(Scene& scene) {
+  LwScene* host = dynamic_cast<LwScene*>(&scene);
+  return host ? host->snap.Obj() : nullptr;
+}

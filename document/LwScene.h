@@ -31,3 +31,6 @@ class LwScene : public Scene {
 };
 
 extern SObject<LwScene> lw_scene;
+
+// The scene's current snap engine; null for a scene without one or once its engine is gone.
+CSnap* CurrentSnap(Scene& scene);

@@ -12,6 +12,7 @@
 #include "host/LwSysIO.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 #include "view/Ucs.h"
 
 namespace {

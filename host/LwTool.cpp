@@ -6,6 +6,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/CSnap.h"
 #include "view/LwViewport.h"
 #include "view/Ucs.h"

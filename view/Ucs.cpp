@@ -14,6 +14,7 @@
 #include "options/TagRows.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/CsTool.h"
 #include "tools/framework/EventPick.h"
 #include "view/Viewport.h"
 
@@ -131,10 +132,7 @@ void Ucs::Alloc(BEvent& e, Scene& scene, int corner) {
     // The face under the mouse through the scene's current snap engine; without an engine, or
     // with nothing under the mouse, the ground plane.
     pick.ResetObj();
-    LwScene* host = dynamic_cast<LwScene*>(&scene);
-    SSlave<CSnap> engine;
-    if (host) engine = host->snap;
-    CSnap* snap = engine.Obj();
+    CSnap* snap = CurrentSnap(scene);
     if (!snap || !snap->PickUcs(*this, e)) {
       pick.ResetObj();
       cs = GroundCSys();
@@ -165,6 +163,17 @@ bool Ucs::CalcPolPickCorner(Vec3<double>& out, int corner, const CSys<double>& c
   if (k < 0) return false;
   out = pts.items[k];
   return true;
+}
+
+void Ucs::RefreshCorn(CsTool& tool) {
+  Tag* c = TagAt(TAG_CORNER);
+  if (!c || !c->IsDirty()) return;
+  c->Refresh();
+  Vec3<double> p;
+  if (!allocated || !CalcPolPickCorner(p, c->Int(), cs)) return;
+  const Vec3<double> d = p - cs.O;
+  cs.O = p;
+  tool.WorkUcsOriginModif(Vec2<double>(cs.I.Dot(d), cs.J.Dot(d)));
 }
 
 BBox2D<double> Ucs::CalcAreaBoxCS() const {

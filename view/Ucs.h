@@ -11,6 +11,7 @@
 #include "view/WrapPick.h"
 
 class BEvent;
+class CsTool;
 class GObj;
 class Pol;
 class Scene;
@@ -51,6 +52,9 @@ class Ucs : public HCell {
   // The plane of a click by the snap options' mode (Off, Auto, Fix) and the scene's stored plane.
   void Alloc(BEvent& e, Scene& scene, int corner);
   void SetObjPick(GObj& obj, const GeomPick<double>& p);
+  // Follows a change of "Corner": on a polygon pick the origin moves to the chosen corner and the
+  // tool is told the move in plane coordinates. Clears the tag's dirty state in any case.
+  void RefreshCorn(CsTool& tool);
 
   bool IsPickPol() const { return pick.object && pick.object->IsPolPick(); }
   bool IsPickSurf() const { return pick.object && pick.object->IsSurfPick(); }

@@ -11,6 +11,7 @@
 #include "document/LwScene.h"
 #include "document/Wrap.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 
 namespace doctest {
 

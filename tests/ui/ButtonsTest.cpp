@@ -16,6 +16,7 @@
 #include "support/PlainViewport.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 #include "ui/Buttons.h"
 #include "view/UcsBut.h"
 
@@ -56,7 +57,9 @@ class BoxTool : public CsTool {
 // A work-plane button whose press answer is set by the test.
 class FixedUcsBut : public UcsBut {
  public:
+  static inline SSlave<CsTool> noOwner;
   bool takes = false;
+  explicit FixedUcsBut(Tag& t) : UcsBut(0, 0, 0, 0, 0, "", t, noOwner) {}
   bool MouseDown(BEvent&) override { return takes; }
 };
 
@@ -304,8 +307,9 @@ TEST_F(ButtonsTest, WorkPlaneButtonsTakeThePressInOrder) {
   BButGroup group;
   EXPECT_FALSE(group.MouseDownButton(ev));
   EXPECT_EQ(group.selected, -1);
-  FixedUcsBut* a = new FixedUcsBut();
-  FixedUcsBut* b = new FixedUcsBut();
+  Tag* flag = tool->AddTag("Flag", new IntCell());
+  FixedUcsBut* a = new FixedUcsBut(*flag);
+  FixedUcsBut* b = new FixedUcsBut(*flag);
   group.buttons.items = MoveItemToCont(group.buttons.items, group.buttons.count, group.buttons.capacity,
                                        static_cast<UcsBut*>(a), 2);
   group.buttons.items = MoveItemToCont(group.buttons.items, group.buttons.count, group.buttons.capacity,

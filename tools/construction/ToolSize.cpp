@@ -3,6 +3,8 @@
 #include "foundation/stream/MemBlock.h"
 
 KELBO_ENUM_CELL_DEF(ec_TRectMode)
+KELBO_ENUM_CELL_DEF(ec_2D3D)
+KELBO_ENUM_CELL_DEF(ec_HV)
 KELBO_OPT_CELL_DEF(RectToolSize, HCell)
 KELBO_OPT_CELL_DEF(PopupRectToolSize, RectToolSize)
 KELBO_OPT_CELL_DEF(ArcToolSize, HCell)

@@ -8,6 +8,9 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/CsTool.h"
+#include "view/Hnd.h"
+#include "view/Ucs.h"
 #include "view/Viewport.h"
 
 #include "options/Options.h"
@@ -54,6 +57,14 @@ void BEvent::SnapLenght(double& len, const Ucs&) const {
   const double q = len / step;
   if (!(std::fabs(q) <= 2147483647.0)) return;
   len = std::round(q) * step;
+}
+
+void BEvent::SnapActiveHnd(CsTool& tool) const {
+  const Ucs* u = tool.WorkUcs();
+  if (!u) return;
+  const e_Alignment al = view ? view->CalcAlignment(u->cs) : e_AlignOblique;
+  Hnd::CalcSnapToHnd(tool.hnd, tool.hnds, *this, al);
+  if (!tool.hnd.Obj()) Hnd::CalcSnapToNearest(tool.hnd, tool.hnds, *this, *u);
 }
 
 EventPick<double>* BEvent::CalcPlatfEPick() {

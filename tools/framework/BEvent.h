@@ -16,6 +16,7 @@
 #include "tools/framework/SnapMask.h"
 
 class CSnap;
+class CsTool;
 class Hnd;
 class WrapEventPick;
 class WrapPick;
@@ -89,6 +90,8 @@ class BEvent : public Event<double> {
   // Under the work-plane grid mode, len to a whole number of grid steps (halves away from zero);
   // left alone without a usable step.
   void SnapLenght(double& len, const Ucs& ucs) const;
+  // The tool's active handle: the one under the mouse, else the nearest on its work plane.
+  void SnapActiveHnd(CsTool& tool) const;
   // A plain candidate at the host's point; the caller owns it.
   EventPick<double>* CalcPlatfEPick();
   // Recomputes the ray origin and the view points from the ray, by view type and kind.

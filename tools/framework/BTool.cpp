@@ -1,29 +1,22 @@
 #include "tools/framework/BTool.h"
 
 #include <climits>
+#include <limits>
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/TagRows.h"
+#include "mesh/Polys.h"
 #include "tools/framework/BEvent.h"
+#include "tools/framework/CsTool.h"
 #include "view/Ucs.h"
 
 namespace {
-const s_TagRow kCsToolRows[] = {
+const s_TagRow kBToolRows[] = {
     {"Fix", ROW_INT, &IntCell::Create, 0, false},
-    {"Phase", ROW_INT, &IntCell::Create, 0, false},
-    {"Def", ROW_INT, &IntCell::Create, 0, false},
-    {"WorkUcs", ROW_NODE, &Ucs::Create, 0, false},
-    {"DepthType", ROW_INT, &IntCell::Create, -1, false},
 };
-
-int IntTag(const HCell& c, int i, int otherwise) {
-  Tag* t = c.TagAt(i);
-  const Cell* v = t ? t->value.object : nullptr;
-  return v && v->CellSKey() == IntCell::SKEY ? static_cast<const IntCell*>(v)->value : otherwise;
-}
 }  // namespace
 
 namespace {
@@ -34,14 +27,50 @@ SSlave<BTool> RefOf(BTool* tool) {
 }
 }  // namespace
 
-BTool::BTool() : buttons(RefOf(this)) {}
+BTool::BTool() : buttons(RefOf(this)) { AllocTags(); }
 BTool::~BTool() {}
+
+void BTool::Refresh() { HCell::Refresh(); }
+
+void BTool::Reset() {
+  cageStart.Reset();
+  cageEnd.Reset();
+  int kept = 0;
+  for (int i = 0; i < hnds.count; ++i) {
+    SSlave<Hnd>* r = hnds.items[i];
+    if (r && r->Obj())
+      hnds.items[kept++] = r;
+    else
+      delete r;
+  }
+  hnds.count = kept;
+}
+
+void BTool::Draw(Viewport& vp, bool withHnds, bool) {
+  for (int i = 0; i < toolButs.buttons.count; ++i)
+    if (UcsBut* b = toolButs.buttons.items[i]) b->Draw(vp);
+  buttons.Draw(vp);
+  if (!IsPhased()) return;
+  for (int i = 0; i < cageStart.count && i < cageEnd.count; ++i) vp.DRAW_LINE(cageStart.items[i], cageEnd.items[i], 0);
+  if (!withHnds) return;
+  for (int i = 0; i < hnds.count; ++i)
+    if (Hnd* h = hnds.items[i] ? hnds.items[i]->Obj() : nullptr) h->Draw(vp);
+  Hnd* a = hnd.Obj();
+  if (a && a->enabled && a->CanBePivot()) vp.DRAW_PNT(a->pos, 3, 5);
+}
+
+int BTool::MouseHover(BEvent& e) { return buttons.MouseHover(e); }
+int BTool::MouseDown(BEvent& e, Scene&) { return buttons.MouseDown(e); }
+int BTool::MouseUp(BEvent& e, Scene&) { return buttons.MouseUp(e); }
+int BTool::MouseMove(BEvent& e, Scene&) { return buttons.MouseMove(e); }
 
 const Cell* BTool::ParentChoiceC() const {
   const Cell* p = parent.Obj();
   if (!p || !IsKindOfKey(p->CellSKey(), BTag::SKEY)) return nullptr;
   return static_cast<const BTag*>(p)->owner;
 }
+
+Cell* BTool::ParentChoiceM() { return const_cast<Cell*>(ParentChoiceC()); }
 
 int BTool::HndCount() const { return toolButs.selected < 0 && hnd.Obj() ? hnds.count : 1; }
 
@@ -60,46 +89,92 @@ void BTool::IniPAxisBut() {
   if (!axis) return;
   buttons.AddGrpM(1, 4, 6, Vec2<int>(0, -30)).AddBut(new PAxisBut(*axis, Vec2<int>(0, 0)), 1);
 }
+
+SSlave<UcsBut> BTool::AddBToolButton(int row, int col, e_ButSize size, e_ButType kind, int value, const char* label,
+                                     Tag& tag) {
+  // Only a construction tool has the work plane a button lies in; others place theirs by frame.
+  SSlave<CsTool> self;
+  if (IsKindOfKey(CellSKey(), CsTool::SKEY)) self = static_cast<CsTool*>(this);
+  UcsBut* b = new UcsBut(row, col, size, kind, value, label, tag, self);
+  b->shown = true;
+  toolButs.buttons.items =
+      MoveItemToCont(toolButs.buttons.items, toolButs.buttons.count, toolButs.buttons.capacity, b, 16);
+  SSlave<UcsBut> r;
+  r = b;
+  return r;
+}
+
+void BTool::AddGizmoCage(const Polys& polys) {
+  int edges = 0;
+  for (int p = 0; p < polys.pols.count; ++p)
+    if (const Pol* pol = polys.pols.items[p]) edges += pol->points.count;
+  if (edges == 0) return;
+  int at = cageStart.count;
+  cageStart.ReAlloc(at + edges);
+  cageEnd.ReAlloc(at + edges);
+  cageStart.count = cageEnd.count = at + edges;
+  const Points<double>& pts = polys.pnts;
+  for (int p = 0; p < polys.pols.count; ++p) {
+    const Pol* pol = polys.pols.items[p];
+    if (!pol) continue;
+    int n = pol->points.count;
+    for (int k = 0; k < n; ++k, ++at) {
+      cageStart.items[at] = pts.Pos(pol->points.items[k]);
+      cageEnd.items[at] = pts.Pos(pol->points.items[(k + 1) % n]);
+    }
+  }
+}
+
+bool BTool::CalcToolCSysPlatf(CSys<double>& cs) {
+  bool ok = CalcToolCSys(cs);
+  cs.K = -cs.K;
+  return ok;
+}
+
+BBox<double> BTool::CalcBox() const {
+  BBox<double> box;
+  box.SetAccumStart();
+  for (int i = 0; i < hnds.count; ++i)
+    if (const Hnd* h = hnds.items[i] ? hnds.items[i]->Obj() : nullptr) box.AddPnt(h->pos);
+  return box;
+}
+
+double BTool::CalcThresh() const {
+  // Without handles the box stays empty and its diagonal infinite; callers take the answer as
+  // a length tolerance, so they get the floor.
+  const double floor = 1e-10;
+  BBox<double> box = CalcBox();
+  if (box.max.x < box.min.x) return floor;
+  double t = (box.max - box.min).Length() / 10000.0;
+  return t > floor ? t : floor;
+}
+
+BBox2D<double> BTool::CalcBoxVpt(const Viewport& vp) const {
+  const double big = std::numeric_limits<double>::max();
+  BBox2D<double> box;
+  box.min = Vec2<double>(big, big);
+  box.max = Vec2<double>(-big, -big);
+  box.valid = true;
+  const CSys<double>& plane = vp.CSysC();
+  Vec3<double> dir = vp.PAxis() == 6 ? vp.CamRay().dir : plane.K;
+  for (int i = 0; i < hnds.count; ++i) {
+    const Hnd* h = hnds.items[i] ? hnds.items[i]->Obj() : nullptr;
+    if (!h || h->IsOriginHnd()) continue;
+    Vec3<double> hit;
+    plane.IntersectEventCSys(hit, BRay<double>(h->pos, dir));
+    Vec2<double> q;
+    plane.CalcPntWorldToCs(q, hit);
+    box.AddPnt(q);
+  }
+  return box;
+}
+
 unsigned long long BTool::BaseCellSKeyStat() { return HCell::SKEY; }
 unsigned long long BTool::BaseCellSKey() const { return HCell::SKEY; }
 unsigned long long BTool::CellSKey() const { return SKEY; }
 const char* BTool::CellName() const { return "BTool"; }
-void BTool::AllocTags() { AllocTagRows(*this, kCsToolRows, 1); }
-void BTool::DefaultTags() { DefaultTagRows(*this, kCsToolRows, 1); }
-
-CsTool::CsTool() { AllocTags(); }
-CsTool::~CsTool() {}
-Cell* CsTool::Create() { return new CsTool(); }
-unsigned long long CsTool::BaseCellSKeyStat() { return BTool::SKEY; }
-unsigned long long CsTool::BaseCellSKey() const { return BTool::SKEY; }
-unsigned long long CsTool::CellSKey() const { return SKEY; }
-const char* CsTool::CellName() const { return "CsTool"; }
-void CsTool::AllocTags() { AllocTagRows(*this, kCsToolRows, 5); }
-void CsTool::DefaultTags() { DefaultTagRows(*this, kCsToolRows, 5); }
-
-Ucs* CsTool::WorkUcs() const {
-  Tag* t = TagAt(TAG_WORK_UCS);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && v->CellSKey() == Ucs::SKEY ? static_cast<Ucs*>(v) : nullptr;
-}
-
-int CsTool::DepthType() const { return IntTag(*this, TAG_DEPTH_TYPE, -1); }
-
-bool CsTool::IsPhased() const { return IntTag(*this, TAG_PHASE, 0) > 0; }
-
-bool CsTool::CalcToolCSys(CSys<double>& out) {
-  Ucs* u = WorkUcs();
-  if (!u) return false;
-  out = u->cs;
-  return true;
-}
-
-bool CsTool::SyncPlatfCSys(const CSys<double>& cs, e_SyncNodeCSys) {
-  Ucs* u = WorkUcs();
-  if (!u) return false;
-  u->Alloc(cs);
-  return true;
-}
+void BTool::AllocTags() { AllocTagRows(*this, kBToolRows, 1); }
+void BTool::DefaultTags() { DefaultTagRows(*this, kBToolRows, 1); }
 
 EditTool::~EditTool() {}
 Cell* EditTool::Create() { return nullptr; }

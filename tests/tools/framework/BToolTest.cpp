@@ -1,19 +1,29 @@
 // What a tool tells the host about its handles, and the cell it hangs in.
 #include "tools/framework/BTool.h"
+#include "tools/framework/CsTool.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "cells/Cell.h"
 #include "cells/GCell.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/Choice.h"
+#include "document/GObj.h"
+#include "document/LwScene.h"
+#include "mesh/MeshFixtures.h"
+#include "options/GlobalOpt.h"
 #include "options/Options.h"
 #include "support/PlainViewport.h"
+#include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/BEvent.h"
+#include "ui/Buttons.h"
 
 namespace {
 
@@ -78,6 +88,165 @@ TEST_F(BToolTest, ParentChoiceIsTheCellOfItsTag) {
   ASSERT_TRUE(g.CalcVptBox(box, vp, tool->buttons.tool));
   EXPECT_EQ(box.max.y, -15);
   EXPECT_EQ(box.min.x, -5);
+}
+
+// A tool of the base alone: phased on demand, its frame set by the test.
+class BareTool : public BTool {
+ public:
+  bool phased = false;
+  CSys<double> cs{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(4, 5, 6)};
+  bool CalcToolCSys(CSys<double>& out) override {
+    out = cs;
+    return true;
+  }
+  bool IsPhased() const override { return phased; }
+};
+
+class PivotableHnd : public Hnd {
+ public:
+  using Hnd::Hnd;
+  bool CanBePivot() const override { return true; }
+};
+
+TEST_F(BToolTest, FreshToolAndFrameInHostHandedness) {
+  BareTool tool;
+  ASSERT_EQ(tool.tags.count, 1);
+  EXPECT_STREQ(tool.CellName(), "BTool");
+  EXPECT_EQ(tool.TagAt(BTool::TAG_FIX)->Int(), 0);
+  EXPECT_EQ(tool.hnds.count, 0);
+  EXPECT_EQ(tool.cageStart.count, 0);
+  EXPECT_EQ(tool.toolButs.buttons.count, 0);
+  EXPECT_EQ(tool.toolButs.selected, -1);
+
+  CSys<double> plain, platf;
+  ASSERT_TRUE(tool.CalcToolCSys(plain));
+  ASSERT_TRUE(tool.CalcToolCSysPlatf(platf));
+  EXPECT_EQ(platf.I, plain.I);
+  EXPECT_EQ(platf.J, plain.J);
+  EXPECT_EQ(platf.K, -plain.K);
+  EXPECT_EQ(platf.O, plain.O);
+}
+
+TEST_F(BToolTest, CageOfATriangleDrawsOnlyWhilePhased) {
+  meshfix::FaceStore store;
+  GObj obj(store);
+  AddPolygon(obj, {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
+  BareTool tool;
+  tool.AddGizmoCage(obj.polys);
+  ASSERT_EQ(tool.cageStart.count, 3);
+  ASSERT_EQ(tool.cageEnd.count, 3);
+  const V3 want[3][2] = {{V3(0, 0, 0), V3(1, 0, 0)}, {V3(1, 0, 0), V3(0, 1, 0)}, {V3(0, 1, 0), V3(0, 0, 0)}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(tool.cageStart.items[i], want[i][0]) << i;
+    EXPECT_EQ(tool.cageEnd.items[i], want[i][1]) << i;
+  }
+
+  RecordingViewport vp;
+  tool.Draw(vp, true, false);
+  EXPECT_EQ(vp.CountLines(0), 0) << "idle";
+  tool.phased = true;
+  tool.Draw(vp, true, false);
+  EXPECT_EQ(vp.CountLines(0), 3);
+
+  tool.Reset();
+  EXPECT_EQ(tool.cageStart.count, 0);
+  EXPECT_EQ(tool.cageEnd.count, 0);
+}
+
+TEST_F(BToolTest, DrawsHandlesAndTheActivePivot) {
+  BareTool tool;
+  tool.phased = true;
+  PivotableHnd pivot(V3(1, 1, 1), 0);
+  Hnd plain(V3(2, 2, 2), 1);
+  tool.hnds.AddEmptyM(2) = &pivot;
+  tool.hnds.AddEmptyM(2) = &plain;
+  RecordingViewport vp;
+
+  tool.Draw(vp, false, false);
+  EXPECT_TRUE(vp.pnts.empty()) << "handles only with the first flag";
+  tool.Draw(vp, true, false);
+  EXPECT_EQ(vp.pnts.size(), 2u);
+  EXPECT_EQ(vp.CountPnts(5), 0) << "no active handle";
+
+  vp.Clear();
+  tool.hnd = &pivot;
+  tool.Draw(vp, true, false);
+  ASSERT_EQ(vp.CountPnts(5), 1);
+  EXPECT_EQ(vp.pnts.back().brush, 3);
+  EXPECT_EQ(vp.pnts.back().p, V3(1, 1, 1));
+
+  vp.Clear();
+  pivot.Disable();
+  tool.Draw(vp, true, false);
+  EXPECT_EQ(vp.CountPnts(5), 0) << "a disabled pivot is not marked";
+  vp.Clear();
+  tool.hnd = &plain;
+  tool.Draw(vp, true, false);
+  EXPECT_EQ(vp.CountPnts(5), 0) << "a handle that cannot be a pivot";
+}
+
+TEST_F(BToolTest, ThresholdFromTheHandleBox) {
+  struct Case {
+    const char* name;
+    std::vector<V3> at;
+    double want;
+  };
+  for (const Case& c : {Case{"diagonal 5", {V3(0, 0, 0), V3(3, 4, 0), V3(1, 1, 0)}, 0.0005},
+                        Case{"coinciding", {V3(2, 2, 2), V3(2, 2, 2)}, 1e-10},
+                        Case{"none", {}, 1e-10}}) {
+    BareTool tool;
+    std::vector<std::unique_ptr<Hnd>> own;
+    for (const V3& p : c.at) {
+      own.push_back(std::make_unique<Hnd>(p));
+      tool.hnds.AddEmptyM(2) = own.back().get();
+    }
+    EXPECT_NEAR(tool.CalcThresh(), c.want, 1e-15) << c.name;
+    EXPECT_TRUE(std::isfinite(tool.CalcThresh())) << c.name;
+  }
+}
+
+TEST_F(BToolTest, ResetDropsDeadHandlesInOrder) {
+  BareTool tool;
+  Hnd a(V3(), 0), c(V3(), 2);
+  Hnd* b = new Hnd(V3(), 1);
+  tool.hnds.AddEmptyM(2) = &a;
+  tool.hnds.AddEmptyM(2) = b;
+  tool.hnds.AddEmptyM(2) = &c;
+  delete b;
+  tool.Reset();
+  ASSERT_EQ(tool.hnds.count, 2);
+  EXPECT_EQ(tool.hnds.items[0]->Obj(), &a);
+  EXPECT_EQ(tool.hnds.items[1]->Obj(), &c);
+  BBox<double> box = tool.CalcBox();
+  EXPECT_EQ(box.min, V3());
+}
+
+TEST_F(BToolTest, MouseGoesToTheButtonStripsOnlyWhileEnabled) {
+  BareTool tool;
+  IntCell* flagCell = new IntCell();
+  Tag* flag = tool.AddTag("Flag", flagCell);
+  PlainViewport vp(1, 0.5);
+  vp.viewBox.Set2Pnt(Vec2<double>(0, 0), Vec2<double>(100, 100));
+  PlainEvent e;
+  e.view = &vp;
+  tool.buttons.first->AddBut(new BoolBut("x", *flag, Vec2<int>(0, 0)), 1);
+  e.eventVpt = e.pressVpt = Vec2<double>(90, 10);
+  LwScene scene;
+  EXPECT_EQ(tool.MouseHover(e), 5);
+  EXPECT_EQ(tool.MouseDown(e, scene), 2);
+  EXPECT_EQ(tool.MouseMove(e, scene), 4);
+  EXPECT_EQ(tool.MouseUp(e, scene), 3);
+  EXPECT_EQ(flagCell->value, 1);
+
+  *g_opt.object->Global()->TagAt(GlobalOpt::TAG_BUTTONS_ENABLED)->IntM() = 0;
+  EXPECT_EQ(tool.MouseHover(e), 0);
+  EXPECT_EQ(tool.MouseDown(e, scene), 0);
+  EXPECT_EQ(tool.MouseMove(e, scene), 0);
+  EXPECT_EQ(tool.MouseUp(e, scene), 0);
+  EXPECT_EQ(flagCell->value, 1);
+  vp.lines = 0;
+  tool.Draw(vp, true, false);
+  EXPECT_EQ(vp.lines, 0) << "no strip drawn";
 }
 
 }  // namespace

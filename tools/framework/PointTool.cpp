@@ -1,0 +1,49 @@
+#include "tools/framework/PointTool.h"
+
+#include "document/LwScene.h"
+#include "tools/framework/BEvent.h"
+#include "tools/framework/CSnap.h"
+#include "view/Ucs.h"
+
+PointTool::PointTool() {}
+PointTool::~PointTool() {}
+Cell* PointTool::Create() { return new PointTool(); }
+unsigned long long PointTool::BaseCellSKeyStat() { return BTool::SKEY; }
+unsigned long long PointTool::BaseCellSKey() const { return BTool::SKEY; }
+unsigned long long PointTool::CellSKey() const { return SKEY; }
+const char* PointTool::CellName() const { return "PointTool"; }
+
+void PointTool::Reset() {
+  point.ResetObj();
+  BTool::Reset();
+}
+
+bool PointTool::CalcToolCSys(CSys<double>& out) {
+  out = Ucs::GroundCSys();
+  return false;
+}
+
+int PointTool::MouseDown(BEvent& e, Scene&) {
+  if (Hnd* h = hnd.Obj()) {
+    h->pos = e.CalcSnapOut();
+    return 8;
+  }
+  point.ResetObj();
+  point.object = new Hnd(e.CalcSnapOut());
+  hnds.AddEmptyM(16) = point.object;
+  hnd = point.object;
+  return 7;
+}
+
+int PointTool::MouseMove(BEvent& e, Scene& scene) {
+  int code = buttons.MouseMove(e);
+  if (code) return code;
+  if (!hnd.Obj()) return code;
+  // Without the scene's engine nothing is snapped: the event's own point stands.
+  if (CSnap* snap = CurrentSnap(scene)) snap->SnapPoint(e, hnd, nullptr);
+  if (Hnd* h = hnd.Obj()) {
+    h->MoveHnd(e);
+    Refresh();
+  }
+  return code;
+}
