@@ -44,15 +44,7 @@ void BTool::Refresh() { HCell::Refresh(); }
 void BTool::Reset() {
   cageStart.Reset();
   cageEnd.Reset();
-  int kept = 0;
-  for (int i = 0; i < hnds.count; ++i) {
-    SSlave<Hnd>* r = hnds.items[i];
-    if (r && r->Obj())
-      hnds.items[kept++] = r;
-    else
-      delete r;
-  }
-  hnds.count = kept;
+  DropDeadSlaves(hnds);
 }
 
 void BTool::Draw(Viewport& vp, bool withHnds, bool) {
@@ -183,7 +175,8 @@ unsigned long long BTool::BaseCellSKey() const { return HCell::SKEY; }
 unsigned long long BTool::CellSKey() const { return SKEY; }
 const char* BTool::CellName() const { return "BTool"; }
 void BTool::AllocTags() { AllocTagRows(*this, kCsToolRows, 1); }
-void BTool::DefaultTags() { DefaultTagRows(*this, kCsToolRows, 1); }
+void BTool::DefaultTags() { FixDefault(); }
+void BTool::FixDefault() { DefaultTagRow(*this, kCsToolRows, TAG_FIX); }
 
 CsTool::CsTool() { AllocTags(); }
 CsTool::~CsTool() {}
