@@ -7,15 +7,7 @@
 
 void AddTagLink(BTag& tag, const Cell& target) {
   auto& c = tag.connections.ObjDefer()->connections;
-  int kept = 0;
-  for (int i = 0; i < c.count; ++i) {
-    SSlave<Cell>* e = c.items[i];
-    if (e && e->Obj())
-      c.items[kept++] = e;
-    else
-      delete e;
-  }
-  c.count = kept;
+  DropDeadSlaves(c);
   SSlave<Cell>* link = new SSlave<Cell>();
   *link = &target;
   c.items = MoveItemToCont(c.items, c.count, c.capacity, link, 4);

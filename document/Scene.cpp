@@ -23,17 +23,6 @@ SSlave<Wrap> RefTo(Wrap* w) {
   return r;
 }
 
-// Drops references whose node is gone, keeping the order of the others.
-void DropDead(Container<SSlave<Wrap> >& list) {
-  int kept = 0;
-  for (int i = 0; i < list.count; ++i) {
-    SSlave<Wrap>* r = list.items[i];
-    if (r && r->Obj()) list.items[kept++] = r;
-    else delete r;
-  }
-  list.count = kept;
-}
-
 void Describe(Container<DynamicString<char> >& out, const Wrap* w) {
   char text[64];
   if (w) std::snprintf(text, sizeof text, "node kind %d%s", w->kind, w->IsValid() ? "" : " invalid");
@@ -160,7 +149,7 @@ void Scene::SyncAll() {
   for (int i = gobjNodes.count - 1; i >= 0; --i)
     if (!gobjNodes.items[i] || !gobjNodes.items[i]->IsValid()) gobjNodes.DeleteFast(i);
   platfNodes.Reset();
-  DropDead(allNodes);
+  DropDeadSlaves(allNodes);
   ++stats.syncs;
 }
 

@@ -219,3 +219,17 @@ class Container {
     return -1;
   }
 };
+
+// Deletes the references that read empty, keeping the order of the others.
+template <class T>
+void DropDeadSlaves(Container<SSlave<T> >& list) {
+  int kept = 0;
+  for (int i = 0; i < list.count; ++i) {
+    SSlave<T>* r = list.items[i];
+    if (r && r->Obj())
+      list.items[kept++] = r;
+    else
+      delete r;
+  }
+  list.count = kept;
+}

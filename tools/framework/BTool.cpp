@@ -35,15 +35,7 @@ void BTool::Refresh() { HCell::Refresh(); }
 void BTool::Reset() {
   cageStart.Reset();
   cageEnd.Reset();
-  int kept = 0;
-  for (int i = 0; i < hnds.count; ++i) {
-    SSlave<Hnd>* r = hnds.items[i];
-    if (r && r->Obj())
-      hnds.items[kept++] = r;
-    else
-      delete r;
-  }
-  hnds.count = kept;
+  DropDeadSlaves(hnds);
 }
 
 void BTool::Draw(Viewport& vp, bool withHnds, bool) {
@@ -174,7 +166,8 @@ unsigned long long BTool::BaseCellSKey() const { return HCell::SKEY; }
 unsigned long long BTool::CellSKey() const { return SKEY; }
 const char* BTool::CellName() const { return "BTool"; }
 void BTool::AllocTags() { AllocTagRows(*this, kBToolRows, 1); }
-void BTool::DefaultTags() { DefaultTagRows(*this, kBToolRows, 1); }
+void BTool::DefaultTags() { FixDefault(); }
+void BTool::FixDefault() { DefaultTagRow(*this, kBToolRows, TAG_FIX); }
 
 EditTool::~EditTool() {}
 Cell* EditTool::Create() { return nullptr; }

@@ -72,6 +72,8 @@ class BTool : public HCell {
   // A group beyond the min-y edge of the tool's box with one axis button on "PortAxis" of the
   // global options' "PickPortAxis".
   void IniPAxisBut();
+  // "Fix" back to 0, the tag marked dirty.
+  void FixDefault();
   // A new work-plane button on tag, owned by the tool buttons and shown; answers a reference.
   SSlave<UcsBut> AddBToolButton(int row, int col, e_ButSize size, e_ButType kind, int value, const char* label,
                                 Tag& tag);

@@ -7,11 +7,7 @@
 
 PointTool::PointTool() {}
 PointTool::~PointTool() {}
-Cell* PointTool::Create() { return new PointTool(); }
-unsigned long long PointTool::BaseCellSKeyStat() { return BTool::SKEY; }
-unsigned long long PointTool::BaseCellSKey() const { return BTool::SKEY; }
-unsigned long long PointTool::CellSKey() const { return SKEY; }
-const char* PointTool::CellName() const { return "PointTool"; }
+KELBO_CELL_KEYS_DEF(PointTool, BTool)
 
 void PointTool::Reset() {
   point.ResetObj();

@@ -3,6 +3,7 @@
 // point's handle at the snapped position; while that handle is active, later presses move it.
 // It has no work plane: its frame is the ground system.
 
+#include "cells/CellDecl.h"
 #include "foundation/containers/SObject.h"
 #include "tools/framework/BTool.h"
 
@@ -14,11 +15,7 @@ class PointTool : public BTool {
 
   PointTool();
   ~PointTool() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 
   // Deletes the point's handle, then the base reset.
   void Reset() override;

@@ -156,6 +156,7 @@ KELBO_CELL_KEYS_DEF(CsCloned, HCell)
 
 void CsCloned::AllocTags() { AllocTagRows(*this, kClonedRows, 3); }
 void CsCloned::DefaultTags() { DefaultTagRows(*this, kClonedRows, 3); }
+int CsCloned::StatTagFind945(const char* name, int&) { return FindTagRow(kClonedRows, 3, name); }
 
 BTool* CsCloned::OwnerTool() const {
   Cell* o = TagOwner(*this);

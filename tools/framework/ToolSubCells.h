@@ -62,6 +62,8 @@ class CsCloned : public HCell {
   KELBO_CELL_KEYS_DECL()
 
   void Reset() {}
+  // The index of the tag named name; -1 for any other name.
+  static int StatTagFind945(const char* name, int& scratch);
   // The tool owning the tag that holds this cell; null when there is none.
   BTool* OwnerTool() const;
 };

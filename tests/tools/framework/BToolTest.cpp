@@ -118,6 +118,13 @@ TEST_F(BToolTest, FreshToolAndFrameInHostHandedness) {
   EXPECT_EQ(tool.toolButs.buttons.count, 0);
   EXPECT_EQ(tool.toolButs.selected, -1);
 
+  Tag& fix = *tool.TagAt(BTool::TAG_FIX);
+  *fix.IntM() = 1;
+  fix.flags = 0;
+  tool.FixDefault();
+  EXPECT_EQ(fix.Int(), 0);
+  EXPECT_TRUE(fix.IsDirty());
+
   CSys<double> plain, platf;
   ASSERT_TRUE(tool.CalcToolCSys(plain));
   ASSERT_TRUE(tool.CalcToolCSysPlatf(platf));

@@ -68,6 +68,9 @@ TEST_F(ToolSubCellsTest, FreshCellsAndKeys) {
   EXPECT_TRUE(area->tags.items[CsArea::TAG_OBJ]->IsExTag());
   EXPECT_EQ(cloned->TagAt(CsCloned::TAG_COUNT)->Int(), 1);
   EXPECT_EQ(cloned->TagAt(CsCloned::TAG_CLONED)->Int(), 0);
+  int scratch = 0;
+  EXPECT_EQ(CsCloned::StatTagFind945("Count", scratch), CsCloned::TAG_COUNT);
+  EXPECT_EQ(CsCloned::StatTagFind945("count", scratch), -1);
   EXPECT_EQ(area->OwnerTool(), tool.get());
   EXPECT_EQ(cloned->OwnerTool(), tool.get());
   for (unsigned long long key : {CsArea::SKEY, CsCloned::SKEY, ec_2D3D::SKEY, ec_HV::SKEY}) {
