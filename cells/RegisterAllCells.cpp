@@ -69,6 +69,8 @@
 #include "ui/UiEdit.h"
 #include "ui/UiImage.h"
 #include "ui/UiPanel.h"
+#include "ui/UiSKey.h"
+#include "ui/UiViewport.h"
 #include "ui/UiRoot.h"
 #include "ui/UiSplitter.h"
 #include "ui/UiText.h"
@@ -198,6 +200,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(UiBox),
     KELBO_CELL_ROW(UiRoot),
     KELBO_CELL_ROW(UiPanel),
+    KELBO_CELL_ROW(UiSKey),
+    KELBO_CELL_ROW(UiViewport),
     KELBO_CELL_ROW(UiImage),
     KELBO_CELL_ROW(UiSplitter),
     KELBO_CELL_ROW(UiButton),
