@@ -83,6 +83,7 @@
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
 #include "host/panel/NumPanel.h"
+#include "host/panel/PanGxControl.h"
 #include "host/panel/PanLayoutControls.h"
 
 namespace {
@@ -351,6 +352,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(PanDblControl),
     KELBO_CELL_ROW(PanEnumControl),
     KELBO_CELL_ROW(PanGroupControl),
+    KELBO_CELL_ROW(PanGxControl),
     KELBO_CELL_ROW(PanGxControl_RefreshMesh),
     KELBO_CELL_ROW(PanHGroupControl),
     KELBO_CELL_ROW(PanHiddenDataControl),
