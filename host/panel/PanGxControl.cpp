@@ -195,6 +195,8 @@ void PanGxControl::RefreshPreview(int i, int highlighted) {
     if (d.elements.edges.count > 0) mesh.SetEdges(d.elements.edges.items, d.elements.edges.count);
   }
 
+  // A shape that wrote nothing leaves the box inverted: no sphere to aim at.
+  if (!(box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z)) return;
   const Shape3D* solid = dynamic_cast<const Shape3D*>(shape);
   Vec3<float> offset, up;
   CameraPlacement(int(shape->identifier.type), solid ? solid->partKind : -1, offset, up);

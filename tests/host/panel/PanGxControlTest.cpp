@@ -28,8 +28,10 @@ struct SquareShape : Shape3D {
     identifier.type = e_LibType(type);
     partKind = subType;
   }
+  bool empty = false;
   void DrawGx(BBox<double>& b, Elements& target) const override {
     target.Reset(true);
+    if (empty) return;
     Points<double> pts;
     VectorArray<Vec3<double>, double> v;
     for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) v.Add(Vec3<double>(x, y, 0), 4);
@@ -244,6 +246,12 @@ TEST_F(GxControlTest, CameraTable) {
   Show(c);
   EXPECT_FLOAT_EQ(View(c, 0).camera.object->up.y, 1);
   EXPECT_FLOAT_EQ(View(c, 0).camera.object->eye.z - View(c, 0).camera.object->target.z, 1);
+  // A shape that writes nothing: an empty view, the camera left where it was.
+  shapes[0]->empty = true;
+  c.RefreshMesh();
+  EXPECT_FALSE(View(c, 0).sceneMesh.object->HasEdges());
+  EXPECT_EQ(View(c, 0).camera.object->up.y, 1);
+  EXPECT_TRUE(std::isfinite(View(c, 0).camera.object->orthoWidth));
 }
 
 TEST_F(GxControlTest, PictureShowsTheWholeSquare) {
