@@ -4,8 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "WidgetFixture.h"
+#include "support/FakeWnd.h"
+#include "tests/ui/gx/PictureCompare.h"
+#include "ui/UiPanel.h"
 #include "cells/Crc64.h"
 #include "cells/ValueCells.h"
 #include "ui/UiButton.h"
@@ -122,4 +126,26 @@ TEST_F(SKeyTest, LeafOfRowHeight) {
   EXPECT_EQ(list.items[0]->mesh, box->backMesh.object);
   EXPECT_EQ(list.items[1]->mesh, box->textMesh.object);
   root->draw.object->ResetList();
+}
+
+// A panel with a class key box showing the key of UiBox, drawn by one frame of the fake window.
+TEST_F(SKeyTest, PictureOfAKeyBox) {
+  FakeWnd wnd;
+  auto* r = new UiRoot();
+  wnd.ConnectAdd(r);
+  auto* panel = new UiPanel(1, e_UiBoxSize(0));
+  panel->TitleCell().value.SetString("Key");
+  r->ConnectAdd(panel);
+  auto* key = new UiSKey();
+  panel->ConnectAdd(key);
+  key->request.object = new U64Cell();
+  KeyHolder h;
+  h.value = UiBox::SKEY;
+  key->target = static_cast<const Cell*>(&h);
+  panel->ConnectAdd(new UiBox(-1, e_UiBoxSize(0)));
+  wnd.Frame();
+  ASSERT_EQ(wnd.presents, 1);
+  std::vector<uint8_t> rgb(size_t(3) * 240 * 160);
+  ASSERT_TRUE(r->draw.object->ReadPixels(0, 0, 240, 160, rgb.data(), e_ColorChannelsRGB));
+  picture::ExpectKeptPicture(rgb, 240, 160, "ui_skey");
 }
