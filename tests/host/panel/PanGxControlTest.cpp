@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "cells/Crc64.h"
 #include "cells/ValueCells.h"
@@ -13,6 +14,7 @@
 #include "support/FakeWnd.h"
 #include "support/PanelBinding.h"
 #include "tests/mesh/MeshFixtures.h"
+#include "tests/ui/gx/PictureCompare.h"
 #include "tools/library/LibView.h"
 #include "tools/library/Shape3D.h"
 #include "ui/UiRoot.h"
@@ -288,4 +290,8 @@ TEST_F(GxControlTest, PictureShowsTheWholeSquare) {
   // The whole square inside the picture.
   for (double e : {px(0), px(1)}) EXPECT_TRUE(e > 0 && e < w - 1);
   for (double e : {py(0), py(1)}) EXPECT_TRUE(e > 0 && e < h - 1);
+  // The picture as a person sees it.
+  std::vector<uint8_t> rgb(size_t(3) * w * h);
+  ASSERT_TRUE(root->draw2.object->ReadPixels(0, 0, w, h, rgb.data(), e_ColorChannelsRGB));
+  picture::ExpectKeptPicture(rgb, w, h, "preview_square");
 }
