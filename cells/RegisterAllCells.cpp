@@ -73,6 +73,8 @@
 #include "ui/UiEdit.h"
 #include "ui/UiImage.h"
 #include "ui/UiPanel.h"
+#include "ui/UiSKey.h"
+#include "ui/UiViewport.h"
 #include "ui/UiRoot.h"
 #include "ui/UiSplitter.h"
 #include "ui/UiText.h"
@@ -87,6 +89,7 @@
 #include "tools/framework/PointTool.h"
 #include "tools/framework/ToolSubCells.h"
 #include "host/panel/NumPanel.h"
+#include "host/panel/PanGxControl.h"
 #include "host/panel/PanLayoutControls.h"
 
 namespace {
@@ -206,6 +209,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(UiMasterCell),
     KELBO_CELL_ROW(UiSlaveCell),
     KELBO_CELL_ROW(UiPanel),
+    KELBO_CELL_ROW(UiSKey),
+    KELBO_CELL_ROW(UiViewport),
     KELBO_CELL_ROW(UiImage),
     KELBO_CELL_ROW(UiSplitter),
     KELBO_CELL_ROW(UiButton),
@@ -363,6 +368,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(PanDblControl),
     KELBO_CELL_ROW(PanEnumControl),
     KELBO_CELL_ROW(PanGroupControl),
+    KELBO_CELL_ROW(PanGxControl),
     KELBO_CELL_ROW(PanGxControl_RefreshMesh),
     KELBO_CELL_ROW(PanHGroupControl),
     KELBO_CELL_ROW(PanHiddenDataControl),

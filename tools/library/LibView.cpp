@@ -24,6 +24,16 @@ void LibView::SetPointer(Tag& t) {
   static_cast<ExTag*>(tags.items[TAG_POINTER])->Relink(t);
 }
 
+LibOpt* LibView::LOptP() const {
+  if (tags.count <= TAG_POINTER) return nullptr;
+  Tag* t = static_cast<ExTag*>(tags.items[TAG_POINTER])->target.Obj();
+  Cell* v = t ? t->value.object : nullptr;
+  return v && IsKindOfKey(v->CellSKey(), LibOpt::SKEY) ? static_cast<LibOpt*>(v) : nullptr;
+}
+
+// No item of the browser tree holds a loaded shape yet: a file link never answers one.
+Shape* LibView::ShapeDeferMP() { return nullptr; }
+
 KELBO_OPT_CELL_DEF(AddLibView, LibView)
 
 LibTypeView::LibTypeView() {

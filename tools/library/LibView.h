@@ -7,6 +7,7 @@
 #include "cells/HCell.h"
 #include "tools/library/LibOpt.h"
 
+class Shape;
 class Tag;
 
 // Tags "OptI" (IntCell 0), "SubType" and "SubType2" (IntCell -1), "Pointer" (ExTag, the tag of
@@ -18,6 +19,11 @@ class LibView : public HCell {
   ~LibView() override;
   // "Pointer" leaves the tag it linked and links t, so a change of the reference dirties the view.
   void SetPointer(Tag& t);
+  // The preset reference that "Pointer" links, or null.
+  LibOpt* LOptP() const;
+  // The shape of the chosen file, loaded on first use by the browser tree's file item; null
+  // while the reference has no file link, as it has before the tree has placed it.
+  virtual Shape* ShapeDeferMP();
   KELBO_CELL_KEYS_DECL()
 
  protected:
