@@ -212,6 +212,14 @@ class GObj : public Choice {
                       double zebraOffset, double sideLineLength, double sideLineWidth, double sideLineSpace,
                       CSys<double>& ucs, int sketchColour, double tolerance);
 
+  // ---- extrusions (GObjExtrude.cpp) ----
+  // source (appended first, when given) and the object's polygons and surfaces swept along
+  // vector into solids: bases facing -vector, top caps, walls on open polygon edges, ruled strips
+  // on open outer surface edges; wall UVs when uvOptions asks for them (its stretch mode becomes
+  // 1). Nothing when tolerance exceeds the vector's length.
+  void ExtrudeUV(Polys* source, const Vec3<double>& vector, int removeBase, double tolerance,
+                 st_UV_OPTIONS* uvOptions);
+
  private:
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);
 };

@@ -1,0 +1,220 @@
+// Extrusions of the document object: flat polygons and surfaces swept into closed solids, checked
+// by edge use, facing and the enclosed volume.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "document/GObj.h"
+#include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "options/Options.h"
+#include "tests/geometry/surfaces/SurfaceTestUtil.h"
+#include "tests/mesh/MeshFixtures.h"
+#include "tests/mesh/ops/OpsFixtures.h"
+
+namespace {
+
+using opsfix::V3;
+
+struct Closure {
+  bool closed = true;
+  double volume = 0;
+};
+
+// Every edge of the live polygons used twice, once each way, and the volume they enclose
+// (divergence theorem over fan triangles; positive when the faces point out).
+Closure CheckClosed(const Polys& m) {
+  Closure c;
+  std::map<std::pair<int, int>, int> edges;
+  for (int i = 0; i < m.pols.count; ++i) {
+    const Pol* p = m.pols.items[i];
+    if (!p) continue;
+    const int n = p->points.count;
+    for (int k = 0; k < n; ++k) ++edges[{p->points.items[k], p->points.items[(k + 1) % n]}];
+    const V3& a = m.pnts.Pos(p->points.items[0]);
+    for (int k = 1; k + 1 < n; ++k)
+      c.volume += a.Dot(Vec3<double>::CrossRight(m.pnts.Pos(p->points.items[k]), m.pnts.Pos(p->points.items[k + 1]))) / 6;
+  }
+  for (const auto& [e, count] : edges) {
+    auto back = edges.find({e.second, e.first});
+    if (count != 1 || back == edges.end() || back->second != 1) c.closed = false;
+  }
+  return c;
+}
+
+int LivePols(const Polys& m) {
+  int n = 0;
+  for (int i = 0; i < m.pols.count; ++i) n += m.pols.items[i] != nullptr;
+  return n;
+}
+
+void AddSurf(Polys& m, Surf* s) {
+  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, s, 4);
+}
+
+}  // namespace
+
+TEST(GObjExtrudeUV, PolygonsBecomeClosedSolids) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<V3>> bases;
+    V3 vector;
+    double tolerance;
+    int removeBase;
+    bool uv;
+    int wantPols;  // live polygons after the call
+    int wantWalls;
+    double area;
+  };
+  const std::vector<V3> acw{V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)};
+  const std::vector<V3> cw{V3(0, 0, 0), V3(0, 1, 0), V3(1, 1, 0), V3(1, 0, 0)};
+  const std::vector<V3> next{V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0)};
+  const Case cases[] = {
+      {"anticlockwise square", {acw}, V3(0, 0, 2), 1e-6, 0, false, 6, 4, 1},
+      {"clockwise square", {cw}, V3(0, 0, 2), 1e-6, 0, true, 6, 4, 1},
+      {"two squares sharing an edge", {acw, next}, V3(0, 0, 1.5), 1e-6, 0, true, 10, 6, 2},
+      {"slanted vector", {acw}, V3(0.5, 0.25, 1), 1e-6, 0, false, 6, 4, 1},
+      {"vector as long as the tolerance", {acw}, V3(0, 0, 0.5), 0.5, 0, false, 6, 4, 1},
+      {"vector shorter than the tolerance", {acw}, V3(0, 0, 0.5), 0.5 + 1e-12, 0, true, 1, 0, 1},
+      {"base removed", {acw, next}, V3(0, 0, 1), 1e-6, 1, true, 8, 6, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    meshfix::FaceStore store;
+    GObj obj(store);
+    Polys& m = obj.polys;
+    for (const auto& b : c.bases) {
+      DynamicArray<int> ids;
+      for (const V3& p : b) {
+        // Squares share the points of their common edge.
+        int found = -1;
+        for (int i = 0; i < m.pnts.Count(); ++i)
+          if ((m.pnts.Pos(i) - p).Length() < 1e-12) found = i;
+        ids.Add(found >= 0 ? found : opsfix::NewPnt(m, p), 4);
+      }
+      ASSERT_TRUE(m.AddPol(ids, 4));
+    }
+    const int P = m.pols.count, N = m.pnts.Count();
+    if (c.uv) opsfix::TagUv(m);
+    st_UV_OPTIONS opt{};
+    opt.Active = c.uv ? 1 : 0;
+    opt.StretchMode = 3;
+    obj.ExtrudeUV(nullptr, c.vector, c.removeBase, c.tolerance, &opt);
+
+    EXPECT_EQ(LivePols(m), c.wantPols);
+    if (c.wantWalls == 0) {
+      EXPECT_EQ(m.pnts.Count(), N);
+      EXPECT_EQ(opt.StretchMode, 3);
+      continue;
+    }
+    ASSERT_EQ(m.pols.count, 2 * P + c.wantWalls);
+    EXPECT_EQ(m.pnts.Count(), 2 * N);
+    EXPECT_EQ(opt.StretchMode, c.uv && !c.removeBase ? 1 : 3);
+    const V3 n = c.vector / c.vector.Length();
+    for (int i = 0; i < P; ++i) {
+      ASSERT_NE(m.pols.items[P + i], nullptr);
+      EXPECT_GT(opsfix::Facing(m, P + i).Dot(n), 0) << "top " << i;
+      if (c.removeBase) {
+        EXPECT_EQ(m.pols.items[i], nullptr);
+      } else {
+        EXPECT_LT(opsfix::Facing(m, i).Dot(n), 0) << "base " << i;
+      }
+    }
+    if (c.uv) {
+      const UVMapD& map = *m.uvMaps.items[0];
+      for (int i = 2 * P; i < m.pols.count; ++i) {
+        const DynamicArray<int>* l = map.List(i);
+        ASSERT_TRUE(l && l->count == 4) << "wall " << i;
+        // Walls of removed bases keep their empty lists.
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(l->items[k] < 0, c.removeBase != 0) << "wall " << i;
+      }
+    }
+    if (!c.removeBase) {
+      const Closure cl = CheckClosed(m);
+      EXPECT_TRUE(cl.closed);
+      EXPECT_NEAR(cl.volume, c.area * c.vector.z, 1e-12);
+    }
+  }
+}
+
+TEST(GObjExtrudeUV, SourceIsAppendedAndKeptWhole) {
+  meshfix::FaceStore store;
+  Polys source(store);
+  // A repeated point that the repair of the object's own polygons would merge.
+  opsfix::AddLoop(source, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  GObj obj(store);
+  obj.ExtrudeUV(&source, V3(0, 0, 1), 0, 1e-6, nullptr);
+  ASSERT_GE(obj.polys.pols.count, 2);
+  EXPECT_EQ(obj.polys.pols.items[0]->points.count, 5);
+  EXPECT_EQ(obj.polys.pols.items[1]->points.count, 5);
+  EXPECT_EQ(source.pols.count, 1);
+
+  GObj own(store);
+  opsfix::AddLoop(own.polys, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  own.ExtrudeUV(nullptr, V3(0, 0, 1), 0, 1e-6, nullptr);
+  EXPECT_EQ(own.polys.pols.items[0]->points.count, 4);
+  EXPECT_EQ(own.polys.pols.items[1]->points.count, 4);
+}
+
+TEST(GObjExtrudeUV, SurfacesGetTopClonesAndRuledStrips) {
+  {
+    SCOPED_TRACE("NURBS plane");
+    meshfix::FaceStore store;
+    GObj obj(store);
+    NSurf* s = new NSurf(obj.polys.pnts);
+    surftest::MakePlane(*s->surf.object, obj.polys.pnts, 2, 2);
+    s->ReAllocEdgSeg();
+    s->SetElemSketchMat(7, 3, 2);
+    AddSurf(obj.polys, s);
+    ASSERT_EQ(s->IhCount(), 1);
+    ASSERT_EQ(s->EdgCount(0), 4);
+    obj.ExtrudeUV(nullptr, V3(0, 0, 1), 0, 1e-6, nullptr);
+    ASSERT_EQ(obj.polys.surfs.count, 1 + 1 + 4);
+    for (int i = 1; i < obj.polys.surfs.count; ++i) {
+      const Surf* t = obj.polys.surfs.items[i];
+      ASSERT_NE(t, nullptr);
+      EXPECT_TRUE(t->IsNSurf());
+      EXPECT_EQ(t->elem, 7);
+      EXPECT_EQ(t->mat, 2);
+    }
+    BBox<double> box = obj.polys.surfs.items[1]->Box();
+    EXPECT_NEAR(box.min.z, 1, 1e-12);
+    EXPECT_NEAR(box.max.z, 1, 1e-12);
+    for (int i = 2; i < 6; ++i) {
+      box = obj.polys.surfs.items[i]->Box();
+      EXPECT_NEAR(box.min.z, 0, 1e-12);
+      EXPECT_NEAR(box.max.z, 1, 1e-12);
+    }
+  }
+  {
+    SCOPED_TRACE("face with a hole, base removed");
+    meshfix::FaceStore store;
+    GObj obj(store);
+    Points<double>& pts = obj.polys.pnts;
+    for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(0.25, 0.25, 0), V3(0.5, 0.75, 0),
+                        V3(0.75, 0.25, 0)})
+      pts.AddNewPoint(p, 8);
+    Container<BaseSegment<double>> outer, hole;
+    for (int k = 0; k < 4; ++k)
+      outer.items = MoveItemToCont(outer.items, outer.count, outer.capacity,
+                                   static_cast<BaseSegment<double>*>(new LineSegment<double>(pts, k, (k + 1) % 4)), 4);
+    for (int k = 0; k < 3; ++k)
+      hole.items = MoveItemToCont(hole.items, hole.count, hole.capacity,
+                                  static_cast<BaseSegment<double>*>(new LineSegment<double>(pts, 4 + k, 4 + (k + 1) % 3)), 3);
+    FSurf* f = new FSurf(pts, outer);
+    f->AddHole(hole, 1);
+    f->RefreshBoxRecur();
+    AddSurf(obj.polys, f);
+    obj.ExtrudeUV(nullptr, V3(0, 0, 1), 1, 1e-6, nullptr);
+    ASSERT_EQ(obj.polys.surfs.count, 2 + 7);
+    EXPECT_EQ(obj.polys.surfs.items[0], nullptr);
+    ASSERT_NE(obj.polys.surfs.items[1], nullptr);
+    EXPECT_TRUE(obj.polys.surfs.items[1]->IsFSurf());
+    EXPECT_EQ(obj.polys.surfs.items[1]->IhCount(), 2);
+    for (int i = 2; i < 9; ++i) EXPECT_TRUE(obj.polys.surfs.items[i] && obj.polys.surfs.items[i]->IsNSurf());
+  }
+}
