@@ -2,6 +2,12 @@
 // swept into walls.
 
 #include "document/GObj.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cells/EnumCells.h"
+#include "mesh/Elements.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "math/PolygonFnc2D.h"
@@ -27,6 +33,12 @@ int SurfWinding(const Surf& s) {
   VectorArray<Vec2<double>, double> loop;
   cs.CalcPntsWorldToCs(loop, *s.Points(), ids);
   return CalcAcwOrient2dFnc(loop) ? 1 : 0;
+}
+
+// The polygons with their UV maps, then the surfaces.
+void WritePolysSurfs(Elements& store, Polys& polys) {
+  store.WritePolys(polys.pols, polys.uvMaps, nullptr);
+  store.WriteSurfaces(polys.surfs, polys.pnts);
 }
 
 }  // namespace
@@ -184,4 +196,178 @@ void GObj::ExtrudeUV(Polys* source, const Vec3<double>& vector, int removeBase, 
   }
 
   polys.ResetTopo();
+}
+
+void GObj::extrudeCurs_Polys(Curs& curves, double curveTolerance, const Vec3<double>& vector) {
+  Curs frozen(curves);
+  frozen.FreezeCurs(curveTolerance);
+  const Points<double>& from = *frozen.points;
+  DynamicArray<int> b, t, quad;
+  for (int c = 0; c < frozen.curves.count; ++c) {
+    const Cur* cur = frozen.curves.items[c];
+    if (!cur) continue;
+    const int n = cur->segs.count;
+    if (n <= 0) continue;
+    b.count = t.count = 0;
+    for (int j = 0; j < n; ++j) {
+      const Vec3<double> p = from.Pos(cur->segs.items[j]->Pnt(0));
+      b.Add(polys.pnts.AddNewPoint(p, 2 * n + 2), n + 1);
+      t.Add(polys.pnts.AddNewPoint(p + vector, 2 * n + 2), n + 1);
+    }
+    int w = 0;
+    if (cur->closed) {
+      b.Add(b.items[0], n + 1);
+      t.Add(t.items[0], n + 1);
+      const int bottom = polys.pols.count;
+      polys.uvMaps.PadTo(bottom);
+      if (polys.AddPol(b.items, n, 2)) polys.uvMaps.PadTo(polys.pols.count);
+      const int top = polys.pols.count;
+      if (polys.AddPol(t.items, n, 2)) polys.uvMaps.PadTo(polys.pols.count);
+      if (top < polys.pols.count) polys.AlignPolygonUV(top, vector);
+      if (bottom < top) {
+        polys.AlignPolygonUV(bottom, -vector);
+        Pol& base = *polys.pols.items[bottom];
+        base.Alloc2d();
+        if (base.pol2d.object) {
+          VectorArray<Vec3<double>, double> ring;
+          for (int k = 0; k <= n; ++k) ring.Add(polys.pnts.Pos(b.items[k]), n + 1);
+          w = base.pol2d.object->cs.CalcAcwWorld(ring);
+        }
+      }
+    } else {
+      const BaseSegment<double>& last = *cur->segs.items[n - 1];
+      const Vec3<double> p = from.Pos(last.Pnt(last.Count() - 1));
+      b.Add(polys.pnts.AddNewPoint(p, 2), n + 1);
+      t.Add(polys.pnts.AddNewPoint(p + vector, 2), n + 1);
+    }
+    for (int k = 0; k < n; ++k) {
+      quad.count = 0;
+      if (w == 1) {
+        for (int id : {b.items[k], b.items[k + 1], t.items[k + 1], t.items[k]}) quad.Add(id, 4);
+      } else {
+        for (int id : {b.items[k + 1], b.items[k], t.items[k], t.items[k + 1]}) quad.Add(id, 4);
+      }
+      if (polys.AddPol(quad, n)) polys.pols.items[polys.pols.count - 1]->sketch = cur->sketchColor;
+    }
+  }
+}
+
+void GObj::ExtrudeOpenCurs_Nurbs(Curs& curves, const Vec3<double>& vector) {
+  VectorArray<Vec3<double>, double> chain;
+  DynamicArray<int> tops;
+  DynamicGrid<int> grid;
+  DynamicGrid<double> weights;
+  for (int c = 0; c < curves.curves.count; ++c) {
+    const Cur* cur = curves.curves.items[c];
+    if (!cur || cur->segs.count == 0) continue;
+    chain.count = 0;
+    BaseSegment<double>::ExportCP(chain, cur->segs, cur->closed);
+    if (chain.count == 0) continue;
+    const int B = polys.pnts.Count();
+    for (int k = 0; k < chain.count; ++k) polys.pnts.AddNewPoint(chain.items[k], chain.count * 2);
+    tops.count = 0;
+    for (int k = 0; k < chain.count; ++k) tops.Add(polys.pnts.AddNewPoint(chain.items[k] + vector, chain.count), chain.count);
+    int q = 0;
+    for (int s = 0; s < cur->segs.count; ++s) {
+      const BaseSegment<double>* seg = cur->segs.items[s];
+      if (!seg) continue;
+      const int cp = seg->Count();
+      grid.Alloc(cp, 2);
+      weights.Alloc(cp, 2);
+      // A closed chain lists its shared start once: the last segment ends on position 0.
+      for (int k = 0; k < cp; ++k) {
+        const int at = (q + k) % chain.count;
+        grid[k][0] = B + at;
+        grid[k][1] = tops.items[at];
+        weights[k][0] = weights[k][1] = seg->Weight(k);
+      }
+      q += cp - 1;
+      NSurf* strip = new NSurf(polys.pnts);
+      strip->SetElemSketchMat(-1, cur->sketchColor, -1);
+      if (!strip->surf.object->AllocGrid(grid, &weights)) {
+        delete strip;
+        continue;
+      }
+      strip->ReAllocEdgSeg();
+      strip->RefreshP();
+      strip->RefreshBoxRecur();
+      AppendOwned<Surf>(polys.surfs, strip, curves.curves.count);
+    }
+  }
+}
+
+void GObj::extrudeCursPolysOnUCStoFitVolumes(Polys* cutterPolys, Curs* cutterCurves, double curveTolerance,
+                                             const CSys<double>& ucs, GObj& target, double tolerance,
+                                             st_UV_OPTIONS* uvOptions) {
+  double low = 1.7976931348623157e308, high = -1.7976931348623157e308;
+  const Vec3<double>& K = ucs.K;
+  int volumes = 0;
+  for (int i = 0; i < target.volumes.objects.count; ++i) {
+    const CutEdg* v = target.volumes.objects.items[i];
+    if (!v) continue;
+    BBox<double> box;
+    v->CalcBox(box);
+    if (!box.valid) continue;
+    const Vec3<double> c = (box.min + box.max) * 0.5;
+    const double r = (c - box.min).Length();
+    const double side = ucs.CheckPlaneSide(c);
+    const double d = side * std::fabs((c - ucs.O).Dot(K) / K.Dot(K));
+    low = std::min(low, d - r);
+    high = std::max(high, d + r);
+    ++volumes;
+  }
+  if (volumes == 0) return;
+  const Vec3<double> offset = K * low, lift = K * (high - low);
+  if (cutterPolys) {
+    cutterPolys->Move(offset);
+    if (!uvOptions) cutterPolys->uvMaps.Reset();
+    ExtrudeUV(cutterPolys, lift, 0, tolerance, uvOptions);
+  }
+  if (cutterCurves) {
+    cutterCurves->TranfsAddCursPoints(offset);
+    extrudeCurs_Polys(*cutterCurves, curveTolerance, lift);
+  }
+}
+
+void GObj::Extrude(const ec_PolysType& type, const Vec3<double>& vector, double curveTolerance, int, double tolerance,
+                   int removeBase, const char*, st_UV_OPTIONS& uvOptions) {
+  if (tolerance > vector.Length()) return;
+  for (int i = 0; i < curs.curves.count; ++i)
+    if (curs.curves.items[i]) store->Remove(curs.C(i).elemIndex);
+  for (int i = 0; i < polys.pols.count; ++i)
+    if (polys.pols.items[i]) store->Remove(polys.pols.items[i]->elem);
+  for (int i = 0; i < polys.surfs.count; ++i)
+    if (polys.surfs.items[i]) store->Remove(polys.surfs.items[i]->elem);
+
+  Curs chains;
+  for (int g = 0; g < groups.groups.count; ++g) {
+    const CurGroup* group = groups.groups.items[g];
+    if (group && group->open.curves.count > 0) chains.AddCurs(*chains.points, group->open);
+  }
+  {
+    GObj walls(*store);
+    if (type.value == 1) {
+      walls.ExtrudeOpenCurs_Nurbs(chains, vector);
+      store->WriteSurfaces(walls.polys.surfs, walls.polys.pnts);
+    } else {
+      walls.extrudeCurs_Polys(chains, curveTolerance, vector);
+      store->WritePolys(walls.polys.pols, walls.polys.uvMaps, nullptr);
+    }
+  }
+  {
+    GObj regions(*store);
+    if (type.value == 1) {
+      Curs loops;
+      groups.ExportIloops(loops);
+      CONVERT_Curs_Nurbs(regions.polys, loops, curveTolerance);
+    } else {
+      CONVERT_Groups_Polys(regions.polys, groups, curveTolerance, true, vector, tolerance, nullptr);
+    }
+    GObj solids(*store);
+    solids.ExtrudeUV(&regions.polys, vector, removeBase, tolerance, &uvOptions);
+    WritePolysSurfs(*store, solids.polys);
+  }
+  GObj own(*store);
+  own.ExtrudeUV(&polys, vector, removeBase, tolerance, &uvOptions);
+  WritePolysSurfs(*store, own.polys);
 }

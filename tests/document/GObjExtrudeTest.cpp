@@ -12,6 +12,7 @@
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "options/Options.h"
+#include "tests/geometry/curves/CurFixtures.h"
 #include "tests/geometry/surfaces/SurfaceTestUtil.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/mesh/ops/OpsFixtures.h"
@@ -50,6 +51,12 @@ int LivePols(const Polys& m) {
   int n = 0;
   for (int i = 0; i < m.pols.count; ++i) n += m.pols.items[i] != nullptr;
   return n;
+}
+
+VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
+  VectorArray<V3, double> a;
+  for (const V3& p : l) a.Add(p, int(l.size()));
+  return a;
 }
 
 void AddSurf(Polys& m, Surf* s) {
@@ -216,5 +223,129 @@ TEST(GObjExtrudeUV, SurfacesGetTopClonesAndRuledStrips) {
     EXPECT_TRUE(obj.polys.surfs.items[1]->IsFSurf());
     EXPECT_EQ(obj.polys.surfs.items[1]->IhCount(), 2);
     for (int i = 2; i < 9; ++i) EXPECT_TRUE(obj.polys.surfs.items[i] && obj.polys.surfs.items[i]->IsNSurf());
+  }
+}
+
+namespace {
+
+Cur* AddCubicChain(Curs& c, int segments, bool closed) {
+  const int n = 3 * segments + (closed ? 0 : 1);
+  const int first = c.points->Count();
+  for (int k = 0; k < n; ++k) c.points->AddNewPoint(V3(k, (k % 3) * 0.5, 0), n);
+  Cur* cur = &c.C(c.AddEmptyCur(5, -1, 1));
+  for (int s = 0; s < segments; ++s) {
+    DynamicArray<int> ids;
+    DynamicArray<double> w;
+    for (int k = 0; k < 4; ++k) {
+      ids.Add(first + (3 * s + k) % n, 4);
+      w.Add(1 + 0.25 * k, 4);
+    }
+    cur->AddCurSeg(ids, w, 3, false, segments);
+  }
+  cur->RefreshClosed();
+  return cur;
+}
+
+}  // namespace
+
+TEST(GObjExtrudeCurves, PolylinesBecomeWalls) {
+  {
+    SCOPED_TRACE("open three segments");
+    meshfix::FaceStore store;
+    GObj obj(store);
+    Curs c;
+    c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}), false, 4, 1);
+    obj.extrudeCurs_Polys(c, 1e-3, V3(0, 0, 2));
+    ASSERT_EQ(obj.polys.pnts.Count(), 8);
+    ASSERT_EQ(obj.polys.pols.count, 3);
+    EXPECT_EQ(c.points->Count(), 4);  // the given curves stay as they were
+    // Bottom points even, top points odd.
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(opsfix::List(obj.polys, k), (std::vector<int>{2 * k + 2, 2 * k, 2 * k + 1, 2 * k + 3})) << k;
+      EXPECT_EQ(obj.polys.pols.items[k]->sketch, 4);
+    }
+    EXPECT_EQ(obj.polys.uvMaps.count, 0);
+  }
+  {
+    SCOPED_TRACE("closed anticlockwise square");
+    meshfix::FaceStore store;
+    GObj obj(store);
+    Curs c;
+    c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}), true, 4, 1);
+    obj.extrudeCurs_Polys(c, 1e-3, V3(0, 0, 2));
+    ASSERT_EQ(obj.polys.pnts.Count(), 8);
+    ASSERT_EQ(obj.polys.pols.count, 6);
+    EXPECT_LT(opsfix::Facing(obj.polys, 0).z, 0);
+    EXPECT_GT(opsfix::Facing(obj.polys, 1).z, 0);
+    for (int k = 0; k < 4; ++k) {
+      const int b0 = 2 * k, b1 = 2 * ((k + 1) % 4);
+      EXPECT_EQ(opsfix::List(obj.polys, 2 + k), (std::vector<int>{b0, b1, b1 + 1, b0 + 1})) << k;
+    }
+    const Closure cl = CheckClosed(obj.polys);
+    EXPECT_TRUE(cl.closed);
+    EXPECT_NEAR(cl.volume, 2, 1e-12);
+  }
+}
+
+TEST(GObjExtrudeCurves, ChainsBecomeRuledStripsSharingAColumn) {
+  meshfix::FaceStore store;
+  GObj obj(store);
+  Curs c;
+  AddCubicChain(c, 2, false);
+  obj.ExtrudeOpenCurs_Nurbs(c, V3(0, 0, 1));
+  ASSERT_EQ(obj.polys.pnts.Count(), 14);
+  ASSERT_EQ(obj.polys.surfs.count, 2);
+  for (int s = 0; s < 2; ++s) {
+    const NSurf& n = *static_cast<const NSurf*>(obj.polys.surfs.items[s]);
+    EXPECT_EQ(n.sketch, 5);
+    const NurbsSurface<double>& g = *n.surf.object;
+    ASSERT_EQ(g.grid.nU, 4);
+    ASSERT_EQ(g.grid.nV, 2);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(g.grid[k][0].pntId, 3 * s + k);
+      EXPECT_EQ(g.grid[k][1].pntId, 7 + 3 * s + k);
+      EXPECT_DOUBLE_EQ(g.grid[k][0].pw.w, 1 + 0.25 * k);
+      EXPECT_DOUBLE_EQ(g.grid[k][1].pw.w, 1 + 0.25 * k);
+      EXPECT_NEAR(obj.polys.pnts.Pos(7 + 3 * s + k).z, 1, 1e-12);
+    }
+  }
+}
+
+TEST(GObjExtrudeCurves, CutterFitsTheVolumes) {
+  meshfix::FaceStore store;
+  GObj target(store);
+  {
+    Polys box(store);
+    opsfix::Cube(box);
+    for (int i = 0; i < box.pnts.Count(); ++i) box.pnts.pnts.items[i].pos = box.pnts.Pos(i) * 4 - V3(1, 1, 1);
+    box.RefreshBB();
+    target.volumes.AddObject(box, true, 1, nullptr);
+  }
+  const double r = std::sqrt(12.0);
+  const CSys<double> world = curfix::World();
+  for (bool withVolumes : {true, false}) {
+    SCOPED_TRACE(withVolumes);
+    GObj empty(store);
+    GObj& against = withVolumes ? target : empty;
+    Polys cutter(store);
+    opsfix::AddLoop(cutter, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+    Curs line;
+    line.AddPolyLine(Pts({V3(0, 0, 0), V3(2, 0, 0)}), false, -1, 1);
+    GObj obj(store);
+    obj.extrudeCursPolysOnUCStoFitVolumes(&cutter, &line, 1e-3, world, against, 1e-6, nullptr);
+    if (!withVolumes) {
+      EXPECT_EQ(cutter.pnts.Pos(0).z, 0);
+      EXPECT_EQ(line.points->Pos(0).z, 0);
+      EXPECT_EQ(obj.polys.pols.count, 0);
+      continue;
+    }
+    EXPECT_NEAR(cutter.pnts.Pos(0).z, 1 - r, 1e-12);
+    EXPECT_NEAR(line.points->Pos(0).z, 1 - r, 1e-12);
+    // The square's solid (2 caps, 4 walls) and the line's wall.
+    ASSERT_EQ(obj.polys.pols.count, 7);
+    BBox<double> box;
+    obj.polys.CalcBox(box);
+    EXPECT_NEAR(box.min.z, 1 - r, 1e-12);
+    EXPECT_NEAR(box.max.z, 1 + r, 1e-12);
   }
 }
