@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -11,9 +12,11 @@
 #include "document/GObj.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
+#include "cells/EnumCells.h"
 #include "options/Options.h"
 #include "tests/geometry/curves/CurFixtures.h"
 #include "tests/geometry/surfaces/SurfaceTestUtil.h"
+#include "tests/document/LayerFixture.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/mesh/ops/OpsFixtures.h"
 
@@ -347,5 +350,48 @@ TEST(GObjExtrudeCurves, CutterFitsTheVolumes) {
     obj.polys.CalcBox(box);
     EXPECT_NEAR(box.min.z, 1 - r, 1e-12);
     EXPECT_NEAR(box.max.z, 1 + r, 1e-12);
+  }
+}
+
+namespace {
+
+class ExtrudeLayer : public doctest::Layer {};
+
+}  // namespace
+
+TEST_F(ExtrudeLayer, ReplacesCurvesAndPolygonsByTheirExtrusionsInOrder) {
+  Curs c;
+  c.AddPolyLine(Pts({V3(0, 5, 0), V3(1, 5, 0), V3(2, 5, 0), V3(3, 5, 0)}), false, -1, 1);
+  c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}), true, -1, 1);
+  PutCurs(c);
+  {
+    std::vector<st_GCoreVertex*> p;
+    for (const V3& q : {V3(10, 0, 0), V3(11, 0, 0), V3(11, 1, 0), V3(10, 1, 0)}) p.push_back(host.AddPoint(q.x, q.y, q.z));
+    host.AddPolygon(HS_FACE, {p[0], p[1], p[2], p[3]});
+  }
+  ec_PolysType asPolygons;
+  asPolygons.value = 0;
+  st_UV_OPTIONS opt{};
+  for (double length : {1e-7, 1.0}) {
+    WithObj(OBJ_ALLOC_CURS | OBJ_ALLOC_GROUPS | OBJ_ALLOC_POLYS, [&](GObj& o) {
+      ASSERT_EQ(o.curs.curves.count, 2);
+      ASSERT_EQ(o.polys.pols.count, 1);
+      o.Extrude(asPolygons, V3(0, 0, length), 1e-3, 8, 1e-6, 0, "uv", opt);
+    });
+    if (length < 1) EXPECT_EQ(host.LivePolygons(0).size(), 3u) << "a too short vector changes nothing";
+  }
+  std::vector<const memhost::Polygon*> all = host.LivePolygons(0);
+  ASSERT_EQ(all.size(), 3u + 6u + 6u);
+  // Chain walls first, then the region's solid, then the extruded face.
+  for (size_t i = 0; i < all.size(); ++i) {
+    ASSERT_EQ(all[i]->type, HS_FACE) << i;
+    double x = 0, y = 0;
+    for (st_GCoreVertex* v : all[i]->points) {
+      const double* pos = host.PointOf(v)->pos;
+      x = std::max(x, pos[0]);
+      y = std::max(y, pos[1]);
+    }
+    const int group = i < 3 ? 0 : (i < 9 ? 1 : 2);
+    EXPECT_EQ(group, y > 4 ? 0 : (x < 5 ? 1 : 2)) << "polygon " << i;
   }
 }
