@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "document/GObj.h"
@@ -23,32 +21,6 @@
 namespace {
 
 using opsfix::V3;
-
-struct Closure {
-  bool closed = true;
-  double volume = 0;
-};
-
-// Every edge of the live polygons used twice, once each way, and the volume they enclose
-// (divergence theorem over fan triangles; positive when the faces point out).
-Closure CheckClosed(const Polys& m) {
-  Closure c;
-  std::map<std::pair<int, int>, int> edges;
-  for (int i = 0; i < m.pols.count; ++i) {
-    const Pol* p = m.pols.items[i];
-    if (!p) continue;
-    const int n = p->points.count;
-    for (int k = 0; k < n; ++k) ++edges[{p->points.items[k], p->points.items[(k + 1) % n]}];
-    const V3& a = m.pnts.Pos(p->points.items[0]);
-    for (int k = 1; k + 1 < n; ++k)
-      c.volume += a.Dot(Vec3<double>::CrossRight(m.pnts.Pos(p->points.items[k]), m.pnts.Pos(p->points.items[k + 1]))) / 6;
-  }
-  for (const auto& [e, count] : edges) {
-    auto back = edges.find({e.second, e.first});
-    if (count != 1 || back == edges.end() || back->second != 1) c.closed = false;
-  }
-  return c;
-}
 
 int LivePols(const Polys& m) {
   int n = 0;
@@ -144,7 +116,7 @@ TEST(GObjExtrudeUV, PolygonsBecomeClosedSolids) {
       }
     }
     if (!c.removeBase) {
-      const Closure cl = CheckClosed(m);
+      const opsfix::Closure cl = opsfix::CheckClosed(m);
       EXPECT_TRUE(cl.closed);
       EXPECT_NEAR(cl.volume, c.area * c.vector.z, 1e-12);
     }
@@ -252,31 +224,25 @@ Cur* AddCubicChain(Curs& c, int segments, bool closed) {
 }  // namespace
 
 TEST(GObjExtrudeCurves, PolylinesBecomeWalls) {
-  {
-    SCOPED_TRACE("open three segments");
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed anticlockwise square" : "open three segments");
     meshfix::FaceStore store;
     GObj obj(store);
     Curs c;
-    c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}), false, 4, 1);
+    c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}), closed, 4, 1);
     obj.extrudeCurs_Polys(c, 1e-3, V3(0, 0, 2));
     ASSERT_EQ(obj.polys.pnts.Count(), 8);
-    ASSERT_EQ(obj.polys.pols.count, 3);
     EXPECT_EQ(c.points->Count(), 4);  // the given curves stay as they were
-    // Bottom points even, top points odd.
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(opsfix::List(obj.polys, k), (std::vector<int>{2 * k + 2, 2 * k, 2 * k + 1, 2 * k + 3})) << k;
-      EXPECT_EQ(obj.polys.pols.items[k]->sketch, 4);
-    }
     EXPECT_EQ(obj.polys.uvMaps.count, 0);
-  }
-  {
-    SCOPED_TRACE("closed anticlockwise square");
-    meshfix::FaceStore store;
-    GObj obj(store);
-    Curs c;
-    c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)}), true, 4, 1);
-    obj.extrudeCurs_Polys(c, 1e-3, V3(0, 0, 2));
-    ASSERT_EQ(obj.polys.pnts.Count(), 8);
+    // Bottom points even, top points odd.
+    if (!closed) {
+      ASSERT_EQ(obj.polys.pols.count, 3);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(opsfix::List(obj.polys, k), (std::vector<int>{2 * k + 2, 2 * k, 2 * k + 1, 2 * k + 3})) << k;
+        EXPECT_EQ(obj.polys.pols.items[k]->sketch, 4);
+      }
+      continue;
+    }
     ASSERT_EQ(obj.polys.pols.count, 6);
     EXPECT_LT(opsfix::Facing(obj.polys, 0).z, 0);
     EXPECT_GT(opsfix::Facing(obj.polys, 1).z, 0);
@@ -284,7 +250,7 @@ TEST(GObjExtrudeCurves, PolylinesBecomeWalls) {
       const int b0 = 2 * k, b1 = 2 * ((k + 1) % 4);
       EXPECT_EQ(opsfix::List(obj.polys, 2 + k), (std::vector<int>{b0, b1, b1 + 1, b0 + 1})) << k;
     }
-    const Closure cl = CheckClosed(obj.polys);
+    const opsfix::Closure cl = opsfix::CheckClosed(obj.polys);
     EXPECT_TRUE(cl.closed);
     EXPECT_NEAR(cl.volume, 2, 1e-12);
   }
