@@ -1,6 +1,5 @@
 // A document object's extrusion of 10^4 quads sharing edges (10^3 with wall UVs, which map per base
-// polygon), beside a
-// plain copy of the same points and quads into new arrays: the floor any extrusion pays.
+// polygon), beside a plain copy of the same points and quads into new arrays: the floor any extrusion pays.
 
 #include <benchmark/benchmark.h>
 
