@@ -15,6 +15,7 @@
 #include "tools/framework/BTool.h"
 
 class BEvent;
+class ec_PolysType;
 class Elements;
 class Hnd;
 class NumPanel;
@@ -231,6 +232,29 @@ class GObj : public Choice {
   // neighbours within reduceAngle.
   void WriteBoolean(Elements& resultStore, e_RTBOOL mode, bool extrude, double curveTolerance, int reduce,
                     GObj& target, bool sliceByCurves, double tolerance, bool resetTopo, double reduceAngle);
+
+  // ---- extrusions (GObjExtrude.cpp) ----
+  // source (appended first, when given) and the object's polygons and surfaces swept along
+  // vector into solids: bases facing -vector, top caps, walls on open polygon edges, ruled strips
+  // on open outer surface edges; wall UVs when uvOptions asks for them (its stretch mode becomes
+  // 1). Nothing when tolerance exceeds the vector's length.
+  void ExtrudeUV(Polys* source, const Vec3<double>& vector, int removeBase, double tolerance,
+                 st_UV_OPTIONS* uvOptions);
+  // Walls from the curves (a frozen copy; caps for closed curves), wound outward for an
+  // anticlockwise closed curve; the walls take the curve's sketch colour and no UVs.
+  void extrudeCurs_Polys(Curs& curves, double curveTolerance, const Vec3<double>& vector);
+  // One ruled NURBS strip per curve segment; neighbouring strips share their column of points.
+  void ExtrudeOpenCurs_Nurbs(Curs& curves, const Vec3<double>& vector);
+  // The cutter (moved in place) extruded along ucs's K so that it spans every volume of target;
+  // nothing without volumes. The cutter polygons lose their UV maps without uvOptions.
+  void extrudeCursPolysOnUCStoFitVolumes(Polys* cutterPolys, Curs* cutterCurves, double curveTolerance,
+                                         const CSys<double>& ucs, GObj& target, double tolerance,
+                                         st_UV_OPTIONS* uvOptions);
+  // Replaces the object's curves, polygons and surfaces in the store by their extrusions: chain
+  // walls, capped region solids, then the extruded polygons and surfaces (type 1: NURBS walls and
+  // regions). Nothing for a vector shorter than tolerance. count and mapName are not read.
+  void Extrude(const ec_PolysType& type, const Vec3<double>& vector, double curveTolerance, int count,
+               double tolerance, int removeBase, const char* mapName, st_UV_OPTIONS& uvOptions);
 
  private:
   void RemoveSplitPolys(CutEdg& volume, const DynamicArray<int>& changed);

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "../MeshFixtures.h"
@@ -87,6 +89,34 @@ inline void Cube(Polys& m) {
   AddIds(m, {2, 6, 7, 3});  // y = 1
   AddIds(m, {0, 4, 6, 2});  // x = 0
   AddIds(m, {1, 3, 7, 5});  // x = 1
+}
+
+// Every edge of the live polygons used exactly twice, once each way, and the volume enclosed by
+// them (divergence theorem over fan triangles; positive when the faces point out).
+struct Closure {
+  bool closed = true;
+  double volume = 0;
+};
+inline Closure CheckClosed(const Polys& m) {
+  Closure c;
+  std::map<std::pair<int, int>, int> edges;
+  for (int i = 0; i < m.pols.count; ++i) {
+    const Pol* p = m.pols.items[i];
+    if (!p) continue;
+    const int n = p->points.count;
+    for (int k = 0; k < n; ++k) ++edges[{p->points.items[k], p->points.items[(k + 1) % n]}];
+    const V3& a = m.pnts.Pos(p->points.items[0]);
+    for (int k = 1; k + 1 < n; ++k) {
+      const V3& b = m.pnts.Pos(p->points.items[k]);
+      const V3& d = m.pnts.Pos(p->points.items[k + 1]);
+      c.volume += a.Dot(Vec3<double>::CrossRight(b, d)) / 6;
+    }
+  }
+  for (const auto& [e, count] : edges) {
+    auto back = edges.find({e.second, e.first});
+    if (count != 1 || back == edges.end() || back->second != 1) c.closed = false;
+  }
+  return c;
 }
 
 inline std::vector<int> List(const Polys& m, int pol) { return meshfix::Vec(m.pols.items[pol]->points); }
