@@ -13,6 +13,7 @@
 #include "cells/Crc64.h"
 #include "cells/ValueCells.h"
 #include "ui/UiButton.h"
+#include "ui/UiMasterCell.h"
 
 using uitest::WidgetTest;
 
@@ -148,4 +149,28 @@ TEST_F(SKeyTest, PictureOfAKeyBox) {
   std::vector<uint8_t> rgb(size_t(3) * 240 * 160);
   ASSERT_TRUE(r->draw.object->ReadPixels(0, 0, 240, 160, rgb.data(), e_ColorChannelsRGB));
   picture::ExpectKeptPicture(rgb, 240, 160, "ui_skey");
+}
+
+// The same panel also holding the small bundle of FloatCell, as a person sees it.
+TEST_F(SKeyTest, PictureOfAKeyBoxAndABundle) {
+  FakeWnd wnd;
+  wnd.clientW = 240;
+  wnd.clientH = 200;
+  auto* r = new UiRoot();
+  wnd.ConnectAdd(r);
+  auto* panel = new UiPanel(1, e_UiBoxSize(0));
+  panel->TitleCell().value.SetString("Key");
+  r->ConnectAdd(panel);
+  auto* key = new UiSKey();
+  panel->ConnectAdd(key);
+  key->request.object = new U64Cell();
+  KeyHolder h;
+  h.value = FloatCell::SKEY;
+  key->target = static_cast<const Cell*>(&h);
+  ASSERT_NE(UiMasterCell::GenerateBundle(*panel, FloatCell::SKEY, e_UiBoxSize(0)).Obj(), nullptr);
+  wnd.Frame();
+  ASSERT_EQ(wnd.presents, 1);
+  std::vector<uint8_t> rgb(size_t(3) * 240 * 200);
+  ASSERT_TRUE(r->draw.object->ReadPixels(0, 0, 240, 200, rgb.data(), e_ColorChannelsRGB));
+  picture::ExpectKeptPicture(rgb, 240, 200, "ui_skey_bundle");
 }
