@@ -129,9 +129,10 @@ TEST_F(SKeyTest, LeafOfRowHeight) {
   root->draw.object->ResetList();
 }
 
-// A panel with a class key box showing the key of UiBox, drawn by one frame of the fake window.
-TEST_F(SKeyTest, PictureOfAKeyBox) {
-  FakeWnd wnd;
+namespace {
+
+// A panel titled "Key" under a root of wnd, headed by a class key box showing the key h holds.
+UiPanel* KeyPanel(FakeWnd& wnd, const KeyHolder& h) {
   auto* r = new UiRoot();
   wnd.ConnectAdd(r);
   auto* panel = new UiPanel(1, e_UiBoxSize(0));
@@ -140,37 +141,39 @@ TEST_F(SKeyTest, PictureOfAKeyBox) {
   auto* key = new UiSKey();
   panel->ConnectAdd(key);
   key->request.object = new U64Cell();
-  KeyHolder h;
-  h.value = UiBox::SKEY;
   key->target = static_cast<const Cell*>(&h);
-  panel->ConnectAdd(new UiBox(-1, e_UiBoxSize(0)));
+  return panel;
+}
+
+// One frame of wnd compared with the kept picture name.
+void ExpectFramePicture(FakeWnd& wnd, const char* name) {
   wnd.Frame();
   ASSERT_EQ(wnd.presents, 1);
-  std::vector<uint8_t> rgb(size_t(3) * 240 * 160);
-  ASSERT_TRUE(r->draw.object->ReadPixels(0, 0, 240, 160, rgb.data(), e_ColorChannelsRGB));
-  picture::ExpectKeptPicture(rgb, 240, 160, "ui_skey");
+  const int w = wnd.clientW, h = wnd.clientH;
+  std::vector<uint8_t> rgb(size_t(3) * size_t(w) * size_t(h));
+  auto* r = static_cast<UiRoot*>(wnd.children.items[0]);
+  ASSERT_TRUE(r->draw.object->ReadPixels(0, 0, w, h, rgb.data(), e_ColorChannelsRGB));
+  picture::ExpectKeptPicture(rgb, w, h, name);
+}
+
+}  // namespace
+
+// A panel with a class key box showing the key of UiBox, drawn by one frame of the fake window.
+TEST_F(SKeyTest, PictureOfAKeyBox) {
+  FakeWnd wnd;
+  KeyHolder h;
+  h.value = UiBox::SKEY;
+  KeyPanel(wnd, h)->ConnectAdd(new UiBox(-1, e_UiBoxSize(0)));
+  ExpectFramePicture(wnd, "ui_skey");
 }
 
 // The same panel also holding the small bundle of FloatCell, as a person sees it.
 TEST_F(SKeyTest, PictureOfAKeyBoxAndABundle) {
   FakeWnd wnd;
-  wnd.clientW = 240;
   wnd.clientH = 200;
-  auto* r = new UiRoot();
-  wnd.ConnectAdd(r);
-  auto* panel = new UiPanel(1, e_UiBoxSize(0));
-  panel->TitleCell().value.SetString("Key");
-  r->ConnectAdd(panel);
-  auto* key = new UiSKey();
-  panel->ConnectAdd(key);
-  key->request.object = new U64Cell();
   KeyHolder h;
   h.value = FloatCell::SKEY;
-  key->target = static_cast<const Cell*>(&h);
+  UiPanel* panel = KeyPanel(wnd, h);
   ASSERT_NE(UiMasterCell::GenerateBundle(*panel, FloatCell::SKEY, e_UiBoxSize(0)).Obj(), nullptr);
-  wnd.Frame();
-  ASSERT_EQ(wnd.presents, 1);
-  std::vector<uint8_t> rgb(size_t(3) * 240 * 200);
-  ASSERT_TRUE(r->draw.object->ReadPixels(0, 0, 240, 200, rgb.data(), e_ColorChannelsRGB));
-  picture::ExpectKeptPicture(rgb, 240, 200, "ui_skey_bundle");
+  ExpectFramePicture(wnd, "ui_skey_bundle");
 }
