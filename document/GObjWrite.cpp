@@ -58,7 +58,7 @@ void GObj::WriteBoolean(Elements& resultStore, e_RTBOOL mode, bool extrude, doub
       for (int i = 0; i < curs.curves.count; ++i) {
         if (!curs.curves.items[i]) continue;
         Cur& c = curs.C(i);
-        if (c.closed || c.CloseCurve()) C.AddCurEx(*curs.points, c, 1);
+        if (c.closed || c.CloseCurve()) C.AddCurEx(*C.points, c, 1);
       }
       E.extrudeCursPolysOnUCStoFitVolumes(&polys, &C, curveTolerance, ucs, target, tolerance, uv);
       target.volumes.BooleanRT_UV(R, &removed, E.polys, nullptr, mode, tolerance);

@@ -188,6 +188,24 @@ TEST_F(Slice, KnifeCutsTheLayersCurves) {
   }
 }
 
+TEST_F(Slice, KnifeSplitsTheBoxFacesItsWallsCross) {
+  // Walls at y = 1 (and y = 0.5, 1.5 with a blade) cross the faces at x = 0, x = 2, z = 0, z = 2.
+  for (auto [blades, count] : {std::pair{0, 10u}, std::pair{1, 18u}}) {
+    SCOPED_TRACE(blades);
+    InEdit([](LwElements& s) { s.RemoveAll(); });
+    AddBox(V3(0, 0, 0), V3(2, 2, 2));
+    WithObj(OBJ_ALLOC_CURS | OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES, [&](GObj& o) {
+      Curs regions;
+      o.Knife(V3(-1, 1, 0), V3(3, 1, 0), blades, 0.5, regions, kTol, TopFrame());
+    });
+    const auto faces = Faces3();
+    EXPECT_EQ(faces.size(), count);
+    for (const Face& f : faces) EXPECT_TRUE(InAxisPlane(f));
+    EXPECT_TRUE(Closed(faces));
+    EXPECT_NEAR(SignedVolume(faces), 8, 1e-9);
+  }
+}
+
 // The boolean writers.
 class BoolRoad : public Slice {
  protected:
@@ -240,6 +258,22 @@ TEST_F(BoolRoad, SliceByCurvesCutsTheTargetAndWritesNoneOfTheWriter) {
   const auto faces = Faces3();
   EXPECT_EQ(faces.size(), 7u) << "the top in two; the writer's triangle is not written";
   EXPECT_NEAR(SignedVolume(faces), 8, 1e-9);
+}
+
+TEST_F(BoolRoad, ExtrudedOutlineSubtractsAColumn) {
+  // An open outline round [1.5, 2.5]^2 is closed and swept through the box: a corner column goes.
+  AddBox(V3(0, 0, 0), V3(2, 2, 2));
+  InEdit([&](LwElements& s) {
+    GObj t(s);
+    t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
+    GObj w(s);
+    w.curs.AddPolyLine(PtList({V3(1.5, 1.5, 0), V3(2.5, 1.5, 0), V3(2.5, 2.5, 0), V3(1.5, 2.5, 0)}), false, -1, 1);
+    w.WriteLegacy(e_RTBOOL_SUB, true, 1.0, 0, &t, TopFrame(), false, kTol, nullptr);
+  });
+  const auto faces = Faces3();
+  for (const Face& f : faces) EXPECT_TRUE(InAxisPlane(f));
+  EXPECT_TRUE(Closed(faces));
+  EXPECT_NEAR(SignedVolume(faces), 8 - 0.25 * 2, 1e-9);
 }
 
 TEST_F(BoolRoad, OpenOutlinesCloseInPlace) {
