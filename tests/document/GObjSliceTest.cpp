@@ -262,18 +262,27 @@ TEST_F(BoolRoad, SliceByCurvesCutsTheTargetAndWritesNoneOfTheWriter) {
 
 TEST_F(BoolRoad, ExtrudedOutlineSubtractsAColumn) {
   // An open outline round [1.5, 2.5]^2 is closed and swept through the box: a corner column goes.
-  AddBox(V3(0, 0, 0), V3(2, 2, 2));
-  InEdit([&](LwElements& s) {
-    GObj t(s);
-    t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
-    GObj w(s);
-    w.curs.AddPolyLine(PtList({V3(1.5, 1.5, 0), V3(2.5, 1.5, 0), V3(2.5, 2.5, 0), V3(1.5, 2.5, 0)}), false, -1, 1);
-    w.WriteLegacy(e_RTBOOL_SUB, true, 1.0, 0, &t, TopFrame(), false, kTol, nullptr);
-  });
-  const auto faces = Faces3();
-  for (const Face& f : faces) EXPECT_TRUE(InAxisPlane(f));
-  EXPECT_TRUE(Closed(faces));
-  EXPECT_NEAR(SignedVolume(faces), 8 - 0.25 * 2, 1e-9);
+  for (bool prim : {false, true}) {
+    SCOPED_TRACE(prim);
+    InEdit([](LwElements& s) { s.RemoveAll(); });
+    AddBox(V3(0, 0, 0), V3(2, 2, 2));
+    InEdit([&](LwElements& s) {
+      GObj t(s);
+      t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
+      _PrimObj w(s);
+      w.flat = true;
+      w.curs.AddPolyLine(PtList({V3(1.5, 1.5, 0), V3(2.5, 1.5, 0), V3(2.5, 2.5, 0), V3(1.5, 2.5, 0)}), false, -1,
+                         1);
+      if (prim)
+        w.Draw(true, e_RTBOOL_SUB, 1.0, 0, &t, TopFrame(), false, kTol, nullptr);
+      else
+        w.WriteLegacy(e_RTBOOL_SUB, true, 1.0, 0, &t, TopFrame(), false, kTol, nullptr);
+    });
+    const auto faces = Faces3();
+    for (const Face& f : faces) EXPECT_TRUE(InAxisPlane(f));
+    EXPECT_TRUE(Closed(faces));
+    EXPECT_NEAR(SignedVolume(faces), 8 - 0.25 * 2, 1e-9);
+  }
 }
 
 TEST_F(BoolRoad, OpenOutlinesCloseInPlace) {
