@@ -220,6 +220,18 @@ class BoolRoad : public Slice {
       p.AddPol(q, 4, 1);
     }
   }
+  // The box [0, 2]^3 as the target's volume, and a flat primitive writer over the same layer.
+  template <class F>
+  void IntoBox(F write) {
+    AddBox(V3(0, 0, 0), V3(2, 2, 2));
+    InEdit([&](LwElements& s) {
+      GObj t(s);
+      t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
+      _PrimObj w(s);
+      w.flat = true;
+      write(t, w);
+    });
+  }
 };
 
 TEST_F(BoolRoad, SubtractedCubeLeavesAClosedPocket) {
@@ -243,12 +255,7 @@ TEST_F(BoolRoad, SubtractedCubeLeavesAClosedPocket) {
 }
 
 TEST_F(BoolRoad, SliceByCurvesCutsTheTargetAndWritesNoneOfTheWriter) {
-  AddBox(V3(0, 0, 0), V3(2, 2, 2));
-  InEdit([&](LwElements& s) {
-    GObj t(s);
-    t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
-    _PrimObj w(s);
-    w.flat = true;
+  IntoBox([&](GObj& t, _PrimObj& w) {
     w.curs.AddLine(V3(-1, 1, 2), V3(3, 1, 2), -1, 1);
     const int q[3] = {w.polys.pnts.AddNewPoint(V3(10, 0, 0), 4), w.polys.pnts.AddNewPoint(V3(11, 0, 0), 4),
                       w.polys.pnts.AddNewPoint(V3(10, 1, 0), 4)};
@@ -265,12 +272,7 @@ TEST_F(BoolRoad, ExtrudedOutlineSubtractsAColumn) {
   for (bool prim : {false, true}) {
     SCOPED_TRACE(prim);
     InEdit([](LwElements& s) { s.RemoveAll(); });
-    AddBox(V3(0, 0, 0), V3(2, 2, 2));
-    InEdit([&](LwElements& s) {
-      GObj t(s);
-      t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
-      _PrimObj w(s);
-      w.flat = true;
+    IntoBox([&](GObj& t, _PrimObj& w) {
       w.curs.AddPolyLine(PtList({V3(1.5, 1.5, 0), V3(2.5, 1.5, 0), V3(2.5, 2.5, 0), V3(1.5, 2.5, 0)}), false, -1,
                          1);
       if (prim)
