@@ -231,7 +231,8 @@ class GObj : public Choice {
   // primitive): extrude as flat geometry, reset the topology before the incidence, merge
   // neighbours within reduceAngle.
   void WriteBoolean(Elements& resultStore, e_RTBOOL mode, bool extrude, double curveTolerance, int reduce,
-                    GObj& target, bool sliceByCurves, double tolerance, bool resetTopo, double reduceAngle);
+                    GObj& target, const CSys<double>& ucs, bool sliceByCurves, double tolerance,
+                    st_UV_OPTIONS* uv, bool resetTopo, double reduceAngle);
 
   // ---- extrusions (GObjExtrude.cpp) ----
   // source (appended first, when given) and the object's polygons and surfaces swept along

@@ -1,7 +1,10 @@
 // Cuts of the object's volumes by polylines, by a cutter mesh and by a knife; the pieces replace
 // the polygons they came from in the layer.
 
+#include <cmath>
+
 #include "document/GObj.h"
+#include "math/BRay.h"
 #include "mesh/Elements.h"
 
 namespace {
@@ -101,5 +104,32 @@ void GObj::Knife(const Vec3<double>& start, const Vec3<double>& end, int bladeCo
   Curs knife;
   KnifeLines(knife, start, end, bladeCount, bladeDistance, side);
   AddCurs(regions, knife, e_RTBOOL_CUT, ucs, 0, tolerance, nullptr);
-  // The volumes' cut by the knife's swept walls needs the curve extrusion.
+  const Vec3<double>& K = ucs.K;
+  const Vec3<double> k = UnitVec(K);
+  const Vec3<double> a = start - K * ProjPntToLineNorm(start, ucs.O, K);
+  const Vec3<double> b = end - K * ProjPntToLineNorm(end, ucs.O, K);
+  for (int v = 0; v < volumes.objects.count; ++v) {
+    if (!volumes.objects.items[v] || !VolumeBox(volumes, v)) continue;
+    CutEdg& vol = *volumes.objects.items[v];
+    vol.ReAllocEdgesMem();
+    BBox<double> box;
+    vol.CalcBox(box);
+    if (!box.valid) continue;
+    const Vec3<double> c = (box.min + box.max) * 0.5;
+    const double r = (c - box.min).Length();
+    const double d = ucs.CheckPlaneSide(c) * std::fabs((c - ucs.O).Dot(K) / K.Dot(K));
+    // The walls rise from the bottom of the volume's bounding sphere through its whole height.
+    const Vec3<double> lift = k * (d - r);
+    Curs lines;
+    KnifeLines(lines, a + lift, b + lift, bladeCount, bladeDistance, side);
+    GObj walls(*store);
+    walls.extrudeCurs_Polys(lines, 1.0, K * (2 * r));
+    if (walls.polys.pols.count == 0) continue;
+    CutEdg W(walls.polys, false, nullptr);
+    BBox<double> wb;
+    W.CalcBox(wb);
+    if (!box.IsBoxOverlap(wb, tolerance)) continue;
+    W.ReAllocEdgesMem();
+    SplitVolumeBy(v, W, tolerance);
+  }
 }

@@ -32,7 +32,7 @@ GObj* DocObjOf(const SSlave<Wrap>& ref) {
 }  // namespace
 
 void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double curveTolerance, int reduce, GObj* target,
-                       const CSys<double>&, bool sliceByCurves, double tolerance, st_UV_OPTIONS*) {
+                       const CSys<double>& ucs, bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv) {
   if (mode == e_RTBOOL_OFF) {
     SetPntsNew();
     store->WritePolys(polys.pols, polys.uvMaps, nullptr);
@@ -40,23 +40,35 @@ void GObj::WriteLegacy(e_RTBOOL mode, bool extrude, double curveTolerance, int r
     return;
   }
   if (!target) return;
-  WriteBoolean(*target->store, mode, extrude, curveTolerance, reduce, *target, sliceByCurves, tolerance, true, 0.1);
+  WriteBoolean(*target->store, mode, extrude, curveTolerance, reduce, *target, ucs, sliceByCurves, tolerance, uv,
+               true, 0.1);
 }
 
 void GObj::WriteBoolean(Elements& resultStore, e_RTBOOL mode, bool extrude, double curveTolerance, int reduce,
-                        GObj& target, bool sliceByCurves, double tolerance, bool resetTopo,
-                        double reduceAngle) {
+                        GObj& target, const CSys<double>& ucs, bool sliceByCurves, double tolerance,
+                        st_UV_OPTIONS* uv, bool resetTopo, double reduceAngle) {
   Polys R(resultStore);
   DynamicArray<int> removed;
   if (extrude) {
+    GObj E(resultStore);
     if (mode >= e_RTBOOL_SUB && mode <= e_RTBOOL_CUT) {
-      // Open outlines are closed in place so that their regions can be extruded.
-      for (int i = 0; i < curs.curves.count; ++i)
-        if (curs.curves.items[i] && !curs.C(i).closed) curs.C(i).CloseCurve();
-      // The fitted extrusion of the closed regions and its boolean with the target come with the
-      // curve extrusion.
-    } else if (mode == e_RTBOOL_ADD && sliceByCurves) {
-      target.SlicePolyLine(curs, 1, curveTolerance, tolerance);
+      // Open outlines are closed in place so that their regions can be extruded; the copies get
+      // points of their own, since the fitting moves them.
+      Curs C;
+      for (int i = 0; i < curs.curves.count; ++i) {
+        if (!curs.curves.items[i]) continue;
+        Cur& c = curs.C(i);
+        if (c.closed || c.CloseCurve()) C.AddCurEx(*C.points, c, 1);
+      }
+      E.extrudeCursPolysOnUCStoFitVolumes(&polys, &C, curveTolerance, ucs, target, tolerance, uv);
+      target.volumes.BooleanRT_UV(R, &removed, E.polys, nullptr, mode, tolerance);
+    } else if (mode == e_RTBOOL_ADD) {
+      if (sliceByCurves) {
+        target.SlicePolyLine(curs, 1, curveTolerance, tolerance);
+      } else {
+        E.extrudeCursPolysOnUCStoFitVolumes(&polys, &curs, curveTolerance, ucs, target, tolerance, uv);
+        target.SliceWithPolygons(E.polys, tolerance);
+      }
     }
   } else {
     target.volumes.BooleanRT_UV(R, &removed, polys, nullptr, mode, tolerance);

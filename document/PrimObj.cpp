@@ -11,7 +11,7 @@ void _PrimObj::Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int redu
     return;
   }
   if (!target) return;
-  WriteBoolean(*store, mode, flat, curveTolerance, reduce, *target, sliceByCurves, tolerance, false, 0.001);
+  WriteBoolean(*store, mode, flat, curveTolerance, reduce, *target, ucs, sliceByCurves, tolerance, uv, false, 0.001);
 }
 
 void _PrimObj::AllocBoxPolys(int kind, double sizeX, double sizeY, double height, int sketchColor) {

@@ -188,6 +188,24 @@ TEST_F(Slice, KnifeCutsTheLayersCurves) {
   }
 }
 
+TEST_F(Slice, KnifeSplitsTheBoxFacesItsWallsCross) {
+  // Walls at y = 1 (and y = 0.5, 1.5 with a blade) cross the faces at x = 0, x = 2, z = 0, z = 2.
+  for (auto [blades, count] : {std::pair{0, 10u}, std::pair{1, 18u}}) {
+    SCOPED_TRACE(blades);
+    InEdit([](LwElements& s) { s.RemoveAll(); });
+    AddBox(V3(0, 0, 0), V3(2, 2, 2));
+    WithObj(OBJ_ALLOC_CURS | OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES, [&](GObj& o) {
+      Curs regions;
+      o.Knife(V3(-1, 1, 0), V3(3, 1, 0), blades, 0.5, regions, kTol, TopFrame());
+    });
+    const auto faces = Faces3();
+    EXPECT_EQ(faces.size(), count);
+    for (const Face& f : faces) EXPECT_TRUE(InAxisPlane(f));
+    EXPECT_TRUE(Closed(faces));
+    EXPECT_NEAR(SignedVolume(faces), 8, 1e-9);
+  }
+}
+
 // The boolean writers.
 class BoolRoad : public Slice {
  protected:
@@ -201,6 +219,18 @@ class BoolRoad : public Slice {
       const int q[4] = {c[f[0]], c[f[1]], c[f[2]], c[f[3]]};
       p.AddPol(q, 4, 1);
     }
+  }
+  // The box [0, 2]^3 as the target's volume, and a flat primitive writer over the same layer.
+  template <class F>
+  void IntoBox(F write) {
+    AddBox(V3(0, 0, 0), V3(2, 2, 2));
+    InEdit([&](LwElements& s) {
+      GObj t(s);
+      t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
+      _PrimObj w(s);
+      w.flat = true;
+      write(t, w);
+    });
   }
 };
 
@@ -225,12 +255,7 @@ TEST_F(BoolRoad, SubtractedCubeLeavesAClosedPocket) {
 }
 
 TEST_F(BoolRoad, SliceByCurvesCutsTheTargetAndWritesNoneOfTheWriter) {
-  AddBox(V3(0, 0, 0), V3(2, 2, 2));
-  InEdit([&](LwElements& s) {
-    GObj t(s);
-    t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
-    _PrimObj w(s);
-    w.flat = true;
+  IntoBox([&](GObj& t, _PrimObj& w) {
     w.curs.AddLine(V3(-1, 1, 2), V3(3, 1, 2), -1, 1);
     const int q[3] = {w.polys.pnts.AddNewPoint(V3(10, 0, 0), 4), w.polys.pnts.AddNewPoint(V3(11, 0, 0), 4),
                       w.polys.pnts.AddNewPoint(V3(10, 1, 0), 4)};
@@ -240,6 +265,26 @@ TEST_F(BoolRoad, SliceByCurvesCutsTheTargetAndWritesNoneOfTheWriter) {
   const auto faces = Faces3();
   EXPECT_EQ(faces.size(), 7u) << "the top in two; the writer's triangle is not written";
   EXPECT_NEAR(SignedVolume(faces), 8, 1e-9);
+}
+
+TEST_F(BoolRoad, ExtrudedOutlineSubtractsAColumn) {
+  // An open outline round [1.5, 2.5]^2 is closed and swept through the box: a corner column goes.
+  for (bool prim : {false, true}) {
+    SCOPED_TRACE(prim);
+    InEdit([](LwElements& s) { s.RemoveAll(); });
+    IntoBox([&](GObj& t, _PrimObj& w) {
+      w.curs.AddPolyLine(PtList({V3(1.5, 1.5, 0), V3(2.5, 1.5, 0), V3(2.5, 2.5, 0), V3(1.5, 2.5, 0)}), false, -1,
+                         1);
+      if (prim)
+        w.Draw(true, e_RTBOOL_SUB, 1.0, 0, &t, TopFrame(), false, kTol, nullptr);
+      else
+        w.WriteLegacy(e_RTBOOL_SUB, true, 1.0, 0, &t, TopFrame(), false, kTol, nullptr);
+    });
+    const auto faces = Faces3();
+    for (const Face& f : faces) EXPECT_TRUE(InAxisPlane(f));
+    EXPECT_TRUE(Closed(faces));
+    EXPECT_NEAR(SignedVolume(faces), 8 - 0.25 * 2, 1e-9);
+  }
 }
 
 TEST_F(BoolRoad, OpenOutlinesCloseInPlace) {
