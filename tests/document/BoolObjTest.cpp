@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DocFixtures.h"
 #include "cells/Crc64.h"
 #include "cells/Tag.h"
+#include "cells/TagPath.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
+#include "host/panel/NumPanel.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tests/mesh/MeshFixtures.h"
@@ -171,6 +176,32 @@ TEST_F(BoolObjTest, FirstClickWithoutParentSwitchesModeOff) {
     EXPECT_EQ(b.Mouse(scene), k.answer);
     EXPECT_EQ(b.BoolMode(), k.modeAfter) << k.answer << " " << k.linked;
   }
+}
+
+// A host panel that remembers the groups it was asked for.
+class GroupPanel : public LwNumPanel {
+ public:
+  std::vector<std::string> groups;
+  int pathItems = -1;
+  void AddGroup(s_PanGenHelper&, const TagPath& path, bool, const char* title, bool) override {
+    groups.emplace_back(title);
+    pathItems = path.count;
+  }
+};
+
+TEST_F(BoolObjTest, PanelGroupAndSuggestMethod) {
+  GroupPanel panel;
+  s_PanGenHelper gen(panel);
+  BoolObj::AddPanel(panel, gen);
+  ASSERT_EQ(panel.groups.size(), 1u);
+  EXPECT_EQ(panel.groups[0], "Boolean");
+  EXPECT_EQ(panel.pathItems, 0);
+
+  int scratch = 0;
+  Tag* ap = g_opt.object->TagAt(Opt::StatTagFind910("BoolAutoParent", scratch));
+  *static_cast<HCell*>(ap->value.object)->TagAt(AutoParentOpt::TAG_MODE)->IntM() = 2;
+  BoolObj b;
+  EXPECT_EQ(b.CalcSuggestSelMethod().Int(), 2);
 }
 
 }  // namespace
