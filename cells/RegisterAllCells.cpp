@@ -81,6 +81,7 @@
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
 #include "document/Choice.h"
+#include "document/BoolObj.h"
 #include "document/GObj.h"
 #include "document/Util.h"
 #include "document/LwScene.h"
@@ -252,6 +253,7 @@ const s_CellRow kCellRows[] = {
     // Option cells of the tools and objects that the options tree holds
     KELBO_CELL_ROW(ec_Suggest),
     KELBO_CELL_ROW(DocObjData),
+    KELBO_CELL_ROW(ec_BoolMode),
     KELBO_CELL_ROW(BoolObjOpt),
     KELBO_CELL_ROW(ec_TRectMode),
     KELBO_CELL_ROW(ec_2D3D),
@@ -345,6 +347,7 @@ const s_CellRow kCellRows[] = {
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),
     KELBO_CELL_ROW(GObj),
+    KELBO_CELL_ROW(BoolObj),
     KELBO_CELL_ROW(Util),
     KELBO_CELL_ROW(Scene),
     KELBO_CELL_ROW(LwScene),

@@ -1,6 +1,9 @@
 #include "document/DocOpt.h"
 
+#include "cells/Tag.h"
+#include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
+#include "options/TagRows.h"
 
 ec_Suggest::~ec_Suggest() {}
 unsigned long long ec_Suggest::BaseCellSKey() const { return EnumICell::SKEY; }
@@ -17,4 +20,46 @@ const int* ec_Suggest::IntP() const { return &value; }
 int* ec_Suggest::IntMP() { return &value; }
 int ec_Suggest::Count() const { return COUNT; }
 KELBO_OPT_CELL_DEF(DocObjData, HCell)
-KELBO_OPT_CELL_DEF(BoolObjOpt, HCell)
+
+ec_BoolMode::~ec_BoolMode() {}
+unsigned long long ec_BoolMode::BaseCellSKey() const { return EnumICell::SKEY; }
+unsigned long long ec_BoolMode::CellSKey() const { return SKEY; }
+const char* ec_BoolMode::CellName() const { return "ec_BoolMode"; }
+unsigned long long ec_BoolMode::BaseCellSKeyStat() { return EnumICell::SKEY; }
+Cell* ec_BoolMode::Create() { return new ec_BoolMode(-1); }
+void ec_BoolMode::Copy(const Cell& other) { value = static_cast<const ec_BoolMode&>(other).value; }
+bool ec_BoolMode::Import(MemBlockReader& r, double) { return r.ReadNextRaw(&value, 4); }
+bool ec_BoolMode::Export(MemBlockWriter& w) const { return w.WriteNextRaw(&value, 4); }
+int ec_BoolMode::Int() const { return value; }
+int& ec_BoolMode::IntM() { return value; }
+const int* ec_BoolMode::IntP() const { return &value; }
+int* ec_BoolMode::IntMP() { return &value; }
+int ec_BoolMode::Count() const { return COUNT; }
+
+namespace {
+const s_TagRow kBoolObjOptRows[BoolObjOpt::TAG_COUNT] = {
+    {"BoolMode", ROW_ENUM, &ec_BoolMode::Create, 0, false},
+    {"Reduce", ROW_INT, &IntCell::Create, 1, false},
+};
+
+Cell* TagValue(const HCell& cell, int index, unsigned long long key) {
+  const Tag* t = cell.TagAt(index);
+  Cell* v = t ? t->value.object : nullptr;
+  return v && IsKindOfKey(v->CellSKey(), key) ? v : nullptr;
+}
+}  // namespace
+
+BoolObjOpt::BoolObjOpt() { AllocTags(); }
+BoolObjOpt::~BoolObjOpt() {}
+KELBO_CELL_KEYS_DEF(BoolObjOpt, HCell)
+void BoolObjOpt::AllocTags() { AllocTagRows(*this, kBoolObjOptRows, TAG_COUNT); }
+void BoolObjOpt::DefaultTags() { DefaultTagRows(*this, kBoolObjOptRows, TAG_COUNT); }
+int BoolObjOpt::StatTagFind(const char* name) { return FindTagRow(kBoolObjOptRows, TAG_COUNT, name); }
+int BoolObjOpt::BoolMode() const {
+  Cell* v = TagValue(*this, TAG_BOOL_MODE, EnumICell::SKEY);
+  return v ? static_cast<EnumICell*>(v)->Int() : 0;
+}
+int BoolObjOpt::Reduce() const {
+  Cell* v = TagValue(*this, TAG_REDUCE, IntCell::SKEY);
+  return v ? static_cast<IntCell*>(v)->value : 0;
+}

@@ -17,4 +17,30 @@ class ec_Suggest : public EnumICell {
   KELBO_ENUM_CELL_DECL(ec_Suggest)
 };
 KELBO_OPT_CELL(DocObjData, 0xf317f3c3446bf42bull, HCell)
-KELBO_OPT_CELL(BoolObjOpt, 0xb132622c912f5f54ull, HCell)
+
+// The first four real-time boolean modes: 0 off, 1 add, 2 sub, 3 int.
+// Made by the class table it reads -1 (unset); constructed directly it starts at the given value.
+class ec_BoolMode : public EnumICell {
+ public:
+  static constexpr unsigned long long SKEY = 0xac193ca9147a4c53ull;
+  static constexpr int COUNT = 4;
+  explicit ec_BoolMode(int v = 0) { value = v; }
+  ec_BoolMode(const ec_BoolMode& other) : EnumICell(other) { value = other.value; }
+  KELBO_ENUM_CELL_DECL(ec_BoolMode)
+};
+
+// The boolean objects' shared setting: "BoolMode" (ec_BoolMode, 0) and "Reduce" (IntCell, 1).
+class BoolObjOpt : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0xb132622c912f5f54ull;
+  enum { TAG_BOOL_MODE = 0, TAG_REDUCE = 1, TAG_COUNT = 2 };
+  BoolObjOpt();
+  ~BoolObjOpt() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  static int StatTagFind(const char* name);
+  // The mode and the reduce setting; 0 when the tag is missing.
+  int BoolMode() const;
+  int Reduce() const;
+  KELBO_CELL_KEYS_DECL()
+};

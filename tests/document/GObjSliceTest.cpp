@@ -326,3 +326,57 @@ TEST_F(BoolRoad, ReduceMergesWithinTheWritersAngle) {
 }
 
 }  // namespace
+
+#include "cells/Cell.h"
+#include "cells/GCell.h"
+#include "document/BoolObj.h"
+#include "document/LwScene.h"
+#include "document/Wrap.h"
+#include "tools/framework/CsTool.h"
+
+namespace {
+
+// A boolean object with a construction tool of the given depth type.
+class ToolBoolObj : public BoolObj {
+ public:
+  using BoolObj::BoolObj;
+  CsTool tool;
+  bool IsTool() const override { return true; }
+  const BTool* Tool() const override { return &tool; }
+  BTool* ToolM() override { return &tool; }
+};
+
+TEST_F(BoolRoad, BooleanObjectModifiesItsNodeOnlyWithAThreeDimensionalTool) {
+  // The tool's depth type is read through the class table.
+  StartupCellTables();
+  StartupGCellTable();
+  AddBox(V3(0, 0, 0), V3(2, 2, 2));
+  const auto before = Faces3();
+  // 0: no tool, 1: a flat tool, 2: a solid tool.
+  for (int k = 0; k < 3; ++k) {
+    InEdit([&](LwElements& s) {
+      LwScene scene;
+      GObj t(s);
+      LwWrap node(scene, t);
+      ToolBoolObj withTool(s);
+      BoolObj plain(s);
+      BoolObj& b = k == 0 ? plain : withTool;
+      *withTool.tool.TagAt(CsTool::TAG_DEPTH_TYPE)->IntM() = k == 1 ? 0 : 1;
+      AddCube(b.polys, V3(1.5, 1.5, 1.5), V3(2.5, 2.5, 2.5));
+      *b.BoolOpt()->TagAt(BoolObjOpt::TAG_BOOL_MODE)->IntM() = 2;
+      b.WriteModifier(node, kTol);
+    });
+    const auto faces = Faces3();
+    if (k < 2) {
+      EXPECT_EQ(faces.size(), before.size()) << k;
+      EXPECT_NEAR(SignedVolume(faces), 8, 1e-9) << k;
+    } else {
+      EXPECT_TRUE(Closed(faces));
+      EXPECT_NEAR(SignedVolume(faces), 7.875, 1e-9);
+    }
+  }
+  ShutdownGCellTable();
+  ShutdownCellTables();
+}
+
+}  // namespace

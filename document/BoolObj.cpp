@@ -1,0 +1,155 @@
+#include "document/BoolObj.h"
+
+#include <cstring>
+
+#include "cells/Tag.h"
+#include "cells/TagPath.h"
+#include "cells/ValueCells.h"
+#include "document/Scene.h"
+#include "document/Wrap.h"
+#include "host/panel/NumPanel.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/ToolSubCells.h"
+#include "view/Focus.h"
+#include "view/Ucs.h"
+
+namespace {
+// The options tree's child named name, or null.
+Tag* OptTag(const char* name) {
+  if (!g_opt.object) return nullptr;
+  int scratch = 0;
+  const int i = Opt::StatTagFind910(name, scratch);
+  return i >= 0 ? g_opt.object->TagAt(i) : nullptr;
+}
+
+template <class T>
+T* OptCell(const char* name) {
+  Tag* t = OptTag(name);
+  Cell* v = t ? t->value.object : nullptr;
+  return v && IsKindOfKey(v->CellSKey(), T::SKEY) ? static_cast<T*>(v) : nullptr;
+}
+}  // namespace
+
+BoolObj::BoolObj() { AllocTags(); }
+BoolObj::BoolObj(Elements& s) : LwGObj(s) { AllocTags(); }
+BoolObj::~BoolObj() {}
+
+unsigned long long BoolObj::BaseCellSKey() const { return GObj::SKEY; }
+unsigned long long BoolObj::CellSKey() const { return SKEY; }
+const char* BoolObj::CellName() const { return "BoolObj"; }
+Cell* BoolObj::Create() { return new BoolObj(); }
+unsigned long long BoolObj::BaseCellSKeyStat() { return GObj::SKEY; }
+
+void BoolObj::AllocTags() {
+  if (tags.count < 2) GObj::AllocTags();
+  if (tags.count != 2) return;
+  Tag* t = AddTag("BoolOpt", new BoolObjOpt());
+  ConnectTagParent(*t);
+}
+
+void BoolObj::BoolOptDefault() {
+  Tag* t = TagAt(TAG_BOOL_OPT);
+  Cell* v = t ? t->value.object : nullptr;
+  if (v && IsKindOfKey(v->CellSKey(), HCell::SKEY)) static_cast<HCell*>(v)->DefaultTags();
+}
+
+void BoolObj::DefaultTags() {
+  BoolOptDefault();
+  UVDefault();
+  SetSuggestDefault();
+}
+
+int BoolObj::StatTagFind(const char* name) {
+  if (!name) return -1;
+  if (std::strcmp(name, "BoolOpt") == 0) return TAG_BOOL_OPT;
+  if (std::strcmp(name, "UV") == 0) return TAG_UV;
+  if (std::strcmp(name, "SetSuggest") == 0) return 0;
+  return -1;
+}
+
+BoolObjOpt* BoolObj::BoolOpt() const {
+  Tag* t = TagAt(TAG_BOOL_OPT);
+  Cell* v = t ? t->value.object : nullptr;
+  return v && IsKindOfKey(v->CellSKey(), BoolObjOpt::SKEY) ? static_cast<BoolObjOpt*>(v) : nullptr;
+}
+
+int BoolObj::BoolMode() const {
+  const BoolObjOpt* o = BoolOpt();
+  return o ? o->BoolMode() : 0;
+}
+
+ec_Suggest BoolObj::CalcSuggestSelMethod() {
+  const AutoParentOpt* a = OptCell<AutoParentOpt>("BoolAutoParent");
+  const Tag* t = a ? a->TagAt(AutoParentOpt::TAG_MODE) : nullptr;
+  const Cell* v = t ? t->value.object : nullptr;
+  const bool isEnum = v && IsKindOfKey(v->CellSKey(), EnumICell::SKEY);
+  return ec_Suggest(isEnum ? static_cast<const EnumICell*>(v)->Int() : 0);
+}
+
+bool BoolObj::IsSuggestValid(SSlave<Wrap>& candidate) {
+  Wrap* w = candidate.Obj();
+  if (!w) return true;
+  // The host's wrap answers IsGObj false even over an object: the object itself decides.
+  const GObj* g = w->GObjC();
+  return g && g->IsBuild();
+}
+
+int BoolObj::Mouse(Scene& scene) {
+  const int r = GObj::Mouse(scene);
+  if (r != 7 || BoolMode() == 0) return r;
+  const Focus* f = scene.focus.object;
+  if (f && f->parent.Obj()) return r;
+  BoolObjOpt* o = BoolOpt();
+  Tag* t = o ? o->TagAt(BoolObjOpt::TAG_BOOL_MODE) : nullptr;
+  Cell* v = t ? t->value.object : nullptr;
+  if (!v || !IsKindOfKey(v->CellSKey(), EnumICell::SKEY)) return r;
+  t->Dirty();
+  static_cast<EnumICell*>(v)->IntM() = 0;
+  return r;
+}
+
+void BoolObj::IniObj() {
+  initialised = true;
+  Tag* own = TagAt(TAG_BOOL_OPT);
+  if (Tag* opt = OptTag("BoolOpt"))
+    if (own) own->ConnectOptRecur(*opt);
+  HCell* pan = PanelM();
+  if (pan && IsKindOfKey(pan->CellSKey(), NumPanel::SKEY))
+    if (AutoParentOpt* a = OptCell<AutoParentOpt>("BoolAutoParent"))
+      static_cast<NumPanel*>(pan)->AddTagsRootPath(*a, ROOT_PATH_DATA);
+}
+
+void BoolObj::WriteModifier(Wrap& parent, double tolerance) {
+  GObj* target = parent.IsDocNode() ? parent.GObjM() : nullptr;
+  // The work plane and the area setting are the construction tool's; without one the mode has
+  // nothing to be written on.
+  CsTool* tool = IsToolCast<CsTool>() ? static_cast<CsTool*>(ToolM()) : nullptr;
+  if (target && tool && !Is2d()) {
+    GObj v(*target->store);
+    v.AllocVolumesUV(true, false);
+    GObj o(*target->store);
+    o.polys.AddPolysNurbsUV(polys, true, true, false);
+    o.polys.TransfCStoWORLD(Wrap::CalcWrapCSys());
+    o.polys.TransfWORLDtoCS(Wrap::CalcWrapCSys());
+    const Tag* freeze = OptTag("FreezeErr");
+    const Cell* fv = freeze ? freeze->value.object : nullptr;
+    const double curveTolerance =
+        fv && IsKindOfKey(fv->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(fv)->value : 0;
+    const BoolObjOpt* opt = BoolOpt();
+    const Ucs* ucs = tool->WorkUcs();
+    const CSys<double> cs = ucs ? ucs->cs : Wrap::CalcWrapCSys();
+    const Tag* at = tool->TagAt(CsTool::TAG_AREA);
+    const Cell* av = at ? at->value.object : nullptr;
+    const bool slice = av && IsKindOfKey(av->CellSKey(), CsArea::SKEY) && static_cast<const CsArea*>(av)->IsPolVal();
+    const e_RTBOOL mode = (BoolMode() + 5) % 5;
+    o.WriteLegacy(mode, false, curveTolerance, opt ? opt->Reduce() : 0, &v, cs, slice, tolerance, nullptr);
+  }
+  GObj::WriteModifier(parent, tolerance);
+}
+
+void BoolObj::AddPanel(NumPanel& panel, s_PanGenHelper& generator) {
+  panel.AddGroup(generator, TagPath(), false, "Boolean", true);
+  AutoParentOpt::AddPanel_Choice(panel, generator);
+}
