@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "bench/QuadGrid.h"
 #include "document/GObj.h"
 #include "options/Options.h"
 #include "tests/mesh/MeshFixtures.h"
@@ -12,16 +13,7 @@
 namespace {
 
 void BuildQuadGrid(Polys& m, int n) {
-  const int side = int(std::lround(std::sqrt(double(n))));
-  const int w = side + 1;
-  for (int y = 0; y <= side; ++y)
-    for (int x = 0; x <= side; ++x) m.pnts.AddNewPoint(Vec3<double>(x, y, 0), w * w);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      const int a = x + y * w;
-      const int ids[4] = {a, a + 1, a + 1 + w, a + w};
-      m.AddPol(ids, 4, side * side);
-    }
+  benchgrid::AddQuadGrid(m, int(std::lround(std::sqrt(double(n)))));
   m.uvMaps.AddEmptyMap("uv", m.pols.count);
 }
 

@@ -8,23 +8,15 @@
 
 #include "geometry/surfaces/FSurf.h"
 #include "mesh/Polys.h"
+#include "bench/QuadGrid.h"
 #include "options/Options.h"
 #include "tests/mesh/MeshFixtures.h"
 
 namespace {
 
-// side x side quads over shared points, anticlockwise about +Z, with one UV map.
+// About n quads in a square grid, with one UV map.
 void BuildQuads(Polys& m, int n) {
-  const int side = int(std::lround(std::sqrt(double(n))));
-  const int w = side + 1;
-  for (int y = 0; y <= side; ++y)
-    for (int x = 0; x <= side; ++x) m.pnts.AddNewPoint(Vec3<double>(x, y, 0), w * w);
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x) {
-      const int a = x + y * w;
-      const int ids[4] = {a, a + 1, a + 1 + w, a + w};
-      m.AddPol(ids, 4, side * side);
-    }
+  benchgrid::AddQuadGrid(m, int(std::lround(std::sqrt(double(n)))));
   m.uvMaps.AddEmptyMap("uv", m.pols.count);
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/QuadGrid.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
 #include "mesh/Polys.h"
@@ -58,17 +59,7 @@ BENCHMARK(BM_PairwiseScan)->Arg(1000)->Arg(10000);
 struct Patch {
   QuadElem store;
   Polys mesh{store};
-  explicit Patch(int side) {
-    const int n = side + 1;
-    for (int r = 0; r < n; ++r)
-      for (int c = 0; c < n; ++c) mesh.pnts.AddNewPoint(Vec3<double>(c, r, 0), n * n);
-    for (int r = 0; r < side; ++r)
-      for (int c = 0; c < side; ++c) {
-        const int a = r * n + c;
-        const int ids[4] = {a, a + 1, a + n + 1, a + n};
-        mesh.AddPol(ids, 4, side * side);
-      }
-  }
+  explicit Patch(int side) { benchgrid::AddQuadGrid(mesh, side); }
   void Unwritten() {
     for (int i = 0; i < mesh.pnts.Count(); ++i) {
       mesh.pnts.pnts.items[i].elemPntI = -1;
