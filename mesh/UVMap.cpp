@@ -1,5 +1,6 @@
 #include "mesh/UVMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -250,7 +251,10 @@ void UVMap<P, L, T>::MapQuadGrid(DynamicGrid<int> const& pnts, DynamicGrid<Vec2<
     double r = den != 0 ? num * factor / den : 0.0;
     return std::isfinite(r) ? r : 0.0;
   };
-  values.ReAllocMem(values.count + nU * nV);
+  // Grown geometrically: a mesh maps one small grid per polygon, and exact growth copied the
+  // whole pool at every call.
+  const int need = values.count + nU * nV;
+  if (values.capacity < need) values.ReAllocMem(std::max(need, 2 * values.capacity));
   for (int j = 0; j < nU; ++j)
     for (int k = 0; k < nV; ++k) {
       Vec2<T> uv;
