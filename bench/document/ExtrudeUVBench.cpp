@@ -1,4 +1,4 @@
-// A document object's extrusion of 10^4 quads sharing edges (10^3 with wall UVs, which map per base
+// A document object's extrusion of 10^4 quads sharing edges, with and without wall UVs (which map per base
 // polygon), beside a plain copy of the same points and quads into new arrays: the floor any extrusion pays.
 
 #include <benchmark/benchmark.h>
@@ -58,5 +58,5 @@ void BM_CopyQuadsFloor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GObjExtrudeUV)->Args({10000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GObjExtrudeUV)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyQuadsFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
