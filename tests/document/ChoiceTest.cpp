@@ -6,6 +6,7 @@
 
 #include "DocFixtures.h"
 #include "cells/ByteImage.h"
+#include "cells/LegacyTag.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 
@@ -141,7 +142,7 @@ TEST_F(ChoiceTest, SuggestMethodStartsUnsetByKeyAndZeroConstructed) {
     MemBlockReader r(m);
     ec_Suggest s;
     EXPECT_EQ(s.Import(r, 99.0), n == 4) << n << " bytes";
-    if (n == 4) EXPECT_EQ(s.Int(), 2);
+    if (n == 4) { EXPECT_EQ(s.Int(), 2); }
   }
 }
 

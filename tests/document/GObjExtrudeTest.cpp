@@ -344,7 +344,7 @@ TEST_F(ExtrudeLayer, ReplacesCurvesAndPolygonsByTheirExtrusionsInOrder) {
       ASSERT_EQ(o.polys.pols.count, 1);
       o.Extrude(asPolygons, V3(0, 0, length), 1e-3, 8, 1e-6, 0, "uv", opt);
     });
-    if (length < 1) EXPECT_EQ(host.LivePolygons(0).size(), 3u) << "a too short vector changes nothing";
+    if (length < 1) { EXPECT_EQ(host.LivePolygons(0).size(), 3u) << "a too short vector changes nothing"; }
   }
   std::vector<const memhost::Polygon*> all = host.LivePolygons(0);
   ASSERT_EQ(all.size(), 3u + 6u + 6u);

@@ -290,7 +290,7 @@ TEST_F(SceneTest, AHoveringConstructionToolShowsItsPlaneInAutoModeOnly) {
     scene.event.kind = 3;
     EXPECT_EQ(scene.Mouse(), 0);
     EXPECT_EQ(scene.ownUcs.object != nullptr, k.made);
-    if (k.made) EXPECT_TRUE(scene.ownUcs.object->allocated);
+    if (k.made) { EXPECT_TRUE(scene.ownUcs.object->allocated); }
     scene.ResetFocus();
   }
   ShutdownOptions();

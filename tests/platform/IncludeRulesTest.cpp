@@ -29,9 +29,10 @@ TEST(IncludeRules, PlatformIncludesNoProgramCode) {
       if (!std::regex_search(line, m, include)) continue;
       std::string target = m[1];
       EXPECT_FALSE(std::regex_search(target, program)) << entry.path() << ": " << line;
-      if (declaration)
+      if (declaration) {
         EXPECT_TRUE(target.rfind("hostsdk/", 0) == 0 || target == "stdint.h" || target == "stddef.h")
             << entry.path() << ": " << line;
+      }
     }
   }
   EXPECT_GT(files, 10);
@@ -50,8 +51,9 @@ TEST(IncludeRules, ProgramIncludesOnlyTheHostDeclarations) {
       std::string line;
       while (std::getline(in, line)) {
         std::smatch m;
-        if (std::regex_search(line, m, include))
+        if (std::regex_search(line, m, include)) {
           EXPECT_NE(std::string(m[1]).rfind("memhost/", 0), 0u) << entry.path() << ": " << line;
+        }
       }
     }
   }

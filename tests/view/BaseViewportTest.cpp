@@ -103,7 +103,7 @@ TEST(BaseViewport, ArrowShaftAndHead) {
     FlatView<double> v;
     v.DRAW_ARROW(ray, Vec3<double>(0, 0, 1), c.len, c.head, 0);
     ASSERT_EQ(v.lines.size(), c.lines) << c.len << " " << c.head;
-    if (c.len >= 2) EXPECT_EQ(v.lines[0].second.x, 11 - 0.5 * c.len);
+    if (c.len >= 2) { EXPECT_EQ(v.lines[0].second.x, 11 - 0.5 * c.len); }
     if (c.head >= 3) {
       const auto& base = v.lines[c.len >= 2 ? 1 : 0];  // b1 to b2, across the arrow in the XY plane
       EXPECT_EQ(base.first.x, 11 - 0.5 * c.len);

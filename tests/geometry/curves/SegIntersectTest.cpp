@@ -275,7 +275,7 @@ TEST(SegIntersect, Ray2DRejectsByBubbleAndTellsTheSide) {
     BRay<double> ray(V(4, c.y, 0), V(0, c.y > 0 ? -1 : 1, 0));
     V hit;
     EXPECT_EQ(cs.IntersectRay2D(hit, ray, c.orient, 2, tol), c.want) << "y " << c.y << " orient " << c.orient;
-    if (c.want) EXPECT_NEAR((hit - V(4, 0, 0)).Length(), 0, 1e-12);
+    if (c.want) { EXPECT_NEAR((hit - V(4, 0, 0)).Length(), 0, 1e-12); }
   }
 }
 

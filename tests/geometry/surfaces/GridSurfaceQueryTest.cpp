@@ -186,7 +186,7 @@ TEST(GridSurfaceQuery, NewPointUv) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       const double a = 1.5 * j, r = 0.5 * i;
-      P.insert(P.end(), {r * std::cos(a), r * std::sin(a), 2 - i});
+      P.insert(P.end(), {r * std::cos(a), r * std::sin(a), double(2 - i)});
     }
   surftest::MakeNet(cone, pts, 3, 3, 2, 2, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 1, 1}, P);
   GiveUvs(pts, cone, -1, -1);

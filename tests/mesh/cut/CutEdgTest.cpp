@@ -140,7 +140,7 @@ TEST(CutEdg, CrossingBoxesRecordAClosedRingOnEachSide) {
   }
   // Every cut point ends two cut edges: the ring closes.
   for (int q = p.a->MeshPntCount(); q < p.a->edgPnts.count; ++q)
-    if (p.a->pntEdgs.Count(q) > 0) EXPECT_EQ(p.a->pntEdgs.Count(q), 2) << q;
+    if (p.a->pntEdgs.Count(q) > 0) { EXPECT_EQ(p.a->pntEdgs.Count(q), 2) << q; }
 }
 
 TEST(CutEdg, CoplanarFacesGiveNoCutEdge) {

@@ -63,7 +63,7 @@ TEST(PolysPick, EdgeNeighboursTakeTheParameterTheirWay) {
     V3 pos;
     ASSERT_TRUE(m.CalculatePickPos(pos, p));
     EXPECT_EQ(pos, V3(1, 0.25, 0)) << "polygon " << p.ItemI();
-    if (p.ItemI() == 1) EXPECT_EQ(p.EdgT(), 0.75);
+    if (p.ItemI() == 1) { EXPECT_EQ(p.EdgT(), 0.75); }
   }
   Container<GeomPick<double>> none;
   m.CalculateEdgIncidPicks(none, PolPick<double>(0, 0, 1, -1, 0.25), true);

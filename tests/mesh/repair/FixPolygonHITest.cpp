@@ -94,7 +94,7 @@ TEST(FixPolygonHI, UnsplittablePartEndsAsItStands) {
   Parts out;
   ASSERT_TRUE(Fix(out, pts, {0, 1, 2, 4, 2, 4, 3}));
   for (int k = 0; k < out.mesh.count; ++k)
-    if (out.mesh.flags[k]) EXPECT_FALSE(ListsTwice(out.List(k)));
+    if (out.mesh.flags[k]) { EXPECT_FALSE(ListsTwice(out.List(k))); }
 }
 
 TEST(FixPolygonHI, RandomSelfTouchingListsEnd) {
@@ -114,7 +114,7 @@ TEST(FixPolygonHI, RandomSelfTouchingListsEnd) {
     for (int k = 0; k < out.mesh.count; ++k) {
       std::vector<int> part = out.List(k);
       for (int p : part) ASSERT_TRUE(p >= 0 && p < 16);
-      if (out.mesh.flags[k]) EXPECT_FALSE(ListsTwice(part)) << "case " << t << " part " << k;
+      if (out.mesh.flags[k]) { EXPECT_FALSE(ListsTwice(part)) << "case " << t << " part " << k; }
     }
   }
   EXPECT_GT(split, 1000);

@@ -71,7 +71,7 @@ TEST(EtpNurbs, EveryEdgeOfTheChosenKinds) {
   int flagged = 0;
   for (int k = 0; k < all.usedTopo.count; ++k) {
     flagged += all.usedTopo.items[k];
-    if (all.usedTopo.items[k]) EXPECT_EQ(src.pnts.topos.items[k].elem, 1);
+    if (all.usedTopo.items[k]) { EXPECT_EQ(src.pnts.topos.items[k].elem, 1); }
   }
   EXPECT_EQ(all.usedTopo.count, src.pnts.topos.count);
   EXPECT_EQ(flagged, 8);

@@ -36,7 +36,7 @@ Bytes Exported(const Cell& c) {
   }
   Bytes b(m.CalcSize());
   MemBlockReader r(m);
-  if (!b.empty()) EXPECT_TRUE(r.ReadNextRaw(b.data(), b.size()));
+  if (!b.empty()) { EXPECT_TRUE(r.ReadNextRaw(b.data(), b.size())); }
   return b;
 }
 

@@ -346,7 +346,7 @@ struct Oracle {
   double r;
   int best = -1;
   double bestD = 0;
-  V3 bestP;
+  V3 bestP{};
   int count = 0;
   void Offer(const V3& p) {
     const e_PAxis a = e.PAxis();

@@ -119,7 +119,7 @@ TEST_F(VectorToolTest, ClicksMakeTheModesHandles) {
       EXPECT_DOUBLE_EQ(v.Dist(), 3);
       EXPECT_TRUE(v.dirHnd.object->IsCsHnd()) << "the work-plane mode is Auto";
     }
-    if (c.scale) EXPECT_TRUE(v.pivotHnd.object->IsGripONLY(e_AlignTop)) << "grip only beside a scale point";
+    if (c.scale) { EXPECT_TRUE(v.pivotHnd.object->IsGripONLY(e_AlignTop)) << "grip only beside a scale point"; }
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(VectorToolTest, OverlaysByMode) {
   t.DrawHelpers(top, false);
   ASSERT_EQ(top.CountLines(6), 1);
   for (const auto& l : top.lines)
-    if (l.col == 6) EXPECT_EQ(l.b, V3(1, 0, 0)) << "the scale point's foot on the vector";
+    if (l.col == 6) { EXPECT_EQ(l.b, V3(1, 0, 0)) << "the scale point's foot on the vector"; }
   EXPECT_EQ(top.CountLines(0), 1) << "the vector as a line";
   EXPECT_EQ(top.CountLines(1), 0);
 

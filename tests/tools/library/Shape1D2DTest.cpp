@@ -367,7 +367,7 @@ TEST(ShapeLabels, TheFileNameSitsSixteenPixelsBelowTheTopAndA2DShapeNamesItsType
     a.S().DrawHelpersGx(vp);
     ASSERT_EQ(vp.labels.size(), twoD ? 2u : 1u);
     EXPECT_EQ(vp.labels.back(), std::make_pair(std::string(""), Vec3<double>(0, 84, 0)));
-    if (twoD) EXPECT_EQ(vp.labels.front(), std::make_pair(std::string("m"), Vec3<double>(0, 0, 0)));
+    if (twoD) { EXPECT_EQ(vp.labels.front(), std::make_pair(std::string("m"), Vec3<double>(0, 0, 0))); }
     a.S().LoadFile("/nowhere", "F", "name.s1d");  // fails, but names the shape
     vp.labels.clear();
     a.S().DrawHelpersGx(vp);

@@ -271,7 +271,7 @@ TEST(RoofSolver, GraphStaysWholeAfterEveryStep) {
     }
     EXPECT_LT(steps, 1000) << fp.name;
     for (int i = 0; i < g.slopes.count; ++i)
-      if (g.slopes.items[i]) EXPECT_TRUE(g.slopes.items[i]->IsClosed()) << fp.name;
+      if (g.slopes.items[i]) { EXPECT_TRUE(g.slopes.items[i]->IsClosed()) << fp.name; }
   }
 }
 
