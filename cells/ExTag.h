@@ -5,6 +5,8 @@
 
 #include "cells/Tag.h"
 
+class HCell;
+
 class ExTag : public BTag {
  public:
   static constexpr unsigned long long SKEY = 0x716f4f99fae300aaull;  // "ExTag"
@@ -39,3 +41,6 @@ class ExTag : public BTag {
 // Appends a weak reference to target on the links of tag (made when absent), first dropping the
 // entries whose cells are gone.
 void AddTagLink(BTag& tag, const Cell& target);
+
+// Appends an unlinked external tag called name to node's tags.
+void AddExTag(HCell& node, const char* name);

@@ -27,6 +27,11 @@ HCell* NodeValue(const Tag& t) {
 ExTag::ExTag(Cell& owner, const DynamicString<char>& name) : BTag(owner, name) {}
 ExTag::~ExTag() { connections.ResetObj(); }
 
+void AddExTag(HCell& node, const char* name) {
+  node.tags.items = MoveItemToCont<BTag>(node.tags.items, node.tags.count, node.tags.capacity,
+                                         new ExTag(node, DynamicString<char>(name)), 1);
+}
+
 void ExTag::Copy(const Cell& other) { name.SetString(static_cast<const BTag&>(other).name); }
 
 void ExTag::Dirty() {

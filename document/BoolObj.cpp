@@ -130,9 +130,8 @@ void BoolObj::WriteModifier(Wrap& parent, double tolerance) {
     GObj v(*target->store);
     v.AllocVolumesUV(true, false);
     GObj o(*target->store);
+    // Node frames are all the world system here (CalcWrapCSys), so the copy stays in place.
     o.polys.AddPolysNurbsUV(polys, true, true, false);
-    o.polys.TransfCStoWORLD(Wrap::CalcWrapCSys());
-    o.polys.TransfWORLDtoCS(Wrap::CalcWrapCSys());
     const Tag* freeze = OptTag("FreezeErr");
     const Cell* fv = freeze ? freeze->value.object : nullptr;
     const double curveTolerance =

@@ -258,7 +258,8 @@ class GObj : public Choice {
                double tolerance, int removeBase, const char* mapName, st_UV_OPTIONS& uvOptions);
 
  private:
-  void RemoveSplitPolys(CutEdg& volume, const DynamicArray<int>& changed);
+  // The cut volume split into pieces; the polygons they replace leave the layer.
+  void SplitCutVolume(CutEdg& volume, Polys& pieces, double tolerance);
   void SplitVolumeBy(int volume, CutEdg& cutter, double tolerance);
   void AllocSteps(bool curves, bool groups, bool polygons, bool uv, bool topology, bool volumes, bool full);
 };

@@ -16,7 +16,9 @@ const BBox<double>* VolumeBox(CVolumes& volumes, int v) {
 
 }  // namespace
 
-void GObj::RemoveSplitPolys(CutEdg& v, const DynamicArray<int>& changed) {
+void GObj::SplitCutVolume(CutEdg& v, Polys& pieces, double tolerance) {
+  DynamicArray<int> changed;
+  v.splitPolysUV(changed, pieces, false, tolerance);
   for (int i = 0; i < changed.count; ++i) {
     const int p = changed.items[i];
     if (p >= 0 && p < v.pols.count && v.pols.items[p]) store->Remove(v.pols.items[p]->elem);
@@ -27,18 +29,16 @@ void GObj::SplitVolumeBy(int v, CutEdg& cutter, double tolerance) {
   CutEdg& vol = *volumes.objects.items[v];
   if (vol.pols.count > 0 && cutter.pols.count > 0) cutter.CUT_A_B(vol, *volumes.trees.items[v], tolerance);
   Polys pieces(*store);
-  DynamicArray<int> changed;
-  vol.splitPolysUV(changed, pieces, false, tolerance);
-  RemoveSplitPolys(vol, changed);
+  SplitCutVolume(vol, pieces, tolerance);
   store->WritePolys(pieces.pols, pieces.uvMaps, nullptr);
 }
 
 void GObj::SlicePolyLine(Curs& curves, int mode, double curveTolerance, double tolerance) {
+  if (mode == 0) return;
   Curs lines(curves);
   BBox<double> box;
   lines.CalcBox(box);
   lines.FreezeCurs(curveTolerance);
-  if (mode == 0) return;
   for (int v = 0; v < volumes.objects.count; ++v) {
     if (!volumes.objects.items[v]) continue;
     CutEdg& vol = *volumes.objects.items[v];
@@ -47,9 +47,7 @@ void GObj::SlicePolyLine(Curs& curves, int mode, double curveTolerance, double t
     if (!vb || !vb->IsBoxOverlap(box, tolerance)) continue;
     CUT_Polys_PolyLines(vol, *volumes.trees.items[v], lines, tolerance);
     Polys pieces(*store);
-    DynamicArray<int> changed;
-    vol.splitPolysUV(changed, pieces, false, tolerance);
-    RemoveSplitPolys(vol, changed);
+    SplitCutVolume(vol, pieces, tolerance);
     if (mode == 1) {
       store->WritePolys(pieces.pols, pieces.uvMaps, nullptr);
       continue;

@@ -37,13 +37,9 @@ void Scene::CalcBB(Container<SSlave<Wrap> >& out, double tolerance) {
   const Choice* current = focus.object ? focus.object->choice.Obj() : nullptr;
   const CSys<double> cs = Wrap::CalcWrapCSys();
   const e_PAxis axis = event.PAxis();
-  DynamicArray<int> dead;
+  DropDeadSlaves(allNodes);
   for (int i = allNodes.count - 1; i >= 0; --i) {
     SSlave<Wrap>* ref = allNodes.items[i];
-    if (!ref || !*ref) {
-      dead.Add(i, 4);
-      continue;
-    }
     Wrap& node = **ref;
     if (node.IsDocNode() && current && static_cast<const Choice*>(node.GObjC()) == current) continue;
     const BBox<double> box = node.BoxWorld(&cs);
@@ -52,16 +48,13 @@ void Scene::CalcBB(Container<SSlave<Wrap> >& out, double tolerance) {
     bool hit = false;
     if (axis == 6 || axis == 7) {
       BBubble<double> b;
-      b.centre = (box.min + box.max) * 0.5;
-      b.radius = (box.max - box.min).Length() * 0.5;
-      b.radiusSq = b.radius * b.radius;
+      b.SetBoxPersp(box);
       hit = event.IsIntersectBubble(b, tolerance * tolerance);
     } else if (axis >= 0 && axis <= 5) {
       hit = event.IsIntersectBox(box, tolerance);
     }
     if (hit) out.items = MoveItemToCont(out.items, out.count, out.capacity, new SSlave<Wrap>(*ref), 16);
   }
-  allNodes.Delete(dead);
 }
 
 void Scene::CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& handle) {

@@ -99,10 +99,6 @@ void UiBox::DefaultTagRange(int last, int first) {
   }
 }
 
-void UiBox::AddExTag(const char* name) {
-  tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity, new ExTag(*this, DynamicString<char>(name)), 1);
-}
-
 Tag* UiBox::ExTagTarget(int i) const {
   BTag* b = i >= 0 && i < tags.count ? tags.items[i] : nullptr;
   if (!b || !b->IsExTag()) return nullptr;

@@ -124,8 +124,6 @@ class UiBox : public HCell {
   // Defaults the tags last down to first: a node value through its DefaultTags; each tag is
   // marked dirty, plain values keep theirs.
   void DefaultTagRange(int last, int first);
-  // Appends an external tag named name.
-  void AddExTag(const char* name);
   // The tag that the external tag at i stands for, when it is live and holds a value; else null.
   Tag* ExTagTarget(int i) const;
   // Links the external tag at i to target, leaving the tag linked before.

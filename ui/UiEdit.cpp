@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "cells/ExTag.h"
 #include "foundation/gates/ClipboardGate.h"
 #include "math/IntSat.h"
 #include "ui/UiOptions.h"
@@ -30,7 +31,7 @@ void UiEdit::AllocTags() {
   AddTag("SelStart", new IntCell());
   AddTag("SelEnd", new IntCell());
   AddTag("ScrollX", new IntCell());
-  for (const char* name : {"StrValue", "IntValue", "U64Value", "SerialValue"}) AddExTag(name);
+  for (const char* name : {"StrValue", "IntValue", "U64Value", "SerialValue"}) AddExTag(*this, name);
 }
 
 void UiEdit::DefaultTags() {

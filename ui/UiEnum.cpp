@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <memory>
 
+#include "cells/ExTag.h"
 #include "foundation/stream/MemBlock.h"
 #include "ui/UiButton.h"
 #include "ui/UiOptions.h"
@@ -25,7 +26,7 @@ KELBO_CELL_KEYS_DEF(UiEnum, UiBox)
 void UiEnum::AllocTags() {
   if (tags.count < TAG_COUNT) UiBox::AllocTags();
   if (tags.count != TAG_COUNT) return;
-  AddExTag("ExEnum");
+  AddExTag(*this, "ExEnum");
 }
 
 void UiEnum::DefaultTags() { UiBox::DefaultTags(); }

@@ -1,5 +1,6 @@
 #include "ui/UiScroll.h"
 
+#include "cells/ExTag.h"
 #include "ui/UiOptions.h"
 #include "ui/UiRoot.h"
 
@@ -30,7 +31,7 @@ void UiScroll::AllocTags() {
   if (tags.count != TAG_COUNT) return;
   AddTag("ActiveBox", new FltBox2());
   AddTag("Vertical", new BoolCell());
-  for (const char* name : {"PosY", "Range", "View"}) AddExTag(name);
+  for (const char* name : {"PosY", "Range", "View"}) AddExTag(*this, name);
 }
 
 void UiScroll::DefaultTags() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cells/ExTag.h"
 #include "math/IntSat.h"
 #include "ui/UiOptions.h"
 #include "ui/UiRoot.h"
@@ -33,8 +34,7 @@ void UiText::AllocTags() {
   UiBox::AllocTags();
   if (tags.count > TAG_TEXT) return;
   AddTag("Text", new StringCell());
-  tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
-                                    new ExTag(*this, DynamicString<char>("SrcText")), 1);
+  AddExTag(*this, "SrcText");
   AddTag("TextAlignX", new ec_LRC());
   AddTag("TextAlignY", new ec_DUC());
   AddTag("IsTitle", new BoolCell());

@@ -4,6 +4,7 @@
 
 #include "cells/Tag.h"
 #include "cells/VecCells.h"
+#include "math/BRay.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
@@ -16,12 +17,6 @@ double DrawScale(const Viewport& vp, const Vec3<double>& p) {
   double s = vp.PixSize();
   if (vp.PAxis() == 6 || vp.PAxis() == 7) vp.CalcObjPixScale(s, p);
   return s;
-}
-
-// ((p - o) . k) / (k . k); 0 without a normal.
-double AlongK(const Vec3<double>& p, const Vec3<double>& o, const Vec3<double>& k) {
-  const double kk = k.Dot(k);
-  return kk == 0 ? 0 : (p - o).Dot(k) / kk;
 }
 
 // The line of the plane box's diagonal corners, lifted by lift along the plane's normal.
@@ -73,10 +68,10 @@ void DepthHnd::MoveHnd(const BEvent& ev) {
       t = td;
       const Vec3<double> onRay = r.origin + r.dir * tr, onLine = p + cs.K * td;
       // Far from the mouse the closest approach says little: the snapped point's projection.
-      if ((onRay - onLine).Length() / ev.PixSize() > 80) t = AlongK(s, p, cs.K);
+      if ((onRay - onLine).Length() / ev.PixSize() > 80) t = ProjPntToLineNorm(s, p, cs.K);
     }
   } else {
-    t = AlongK(s, p, cs.K);
+    t = ProjPntToLineNorm(s, p, cs.K);
   }
   if (NothingSnapped(ev))
     if (const Ucs* u = tool->WorkUcs()) ev.SnapLenght(t, *u);
@@ -102,7 +97,7 @@ bool DepthHnd::Draw(Viewport& vp) {
   vp.DRAW_LINE(pos - i, pos + j, 1);
   vp.DRAW_LINE(pos + i, pos - j, 1);
   vp.DRAW_LINE(pos - i, pos - j, 1);
-  vp.DRAW_LINE(pos, pos - cs.K * AlongK(pos, cs.O, cs.K), 0);
+  vp.DRAW_LINE(pos, pos - cs.K * ProjPntToLineNorm(pos, cs.O, cs.K), 0);
   return true;
 }
 
@@ -202,7 +197,7 @@ void OriginHnd::MoveHnd(const BEvent& ev) {
   const Viewport* vp = ev.view.Obj();
   if (vp && vp->IsUcsTop(u->cs)) return;
   const Vec3<double> k = u->cs.K;
-  double t = AlongK(ev.CalcSnapOut(), u->cs.O, k);
+  double t = ProjPntToLineNorm(ev.CalcSnapOut(), u->cs.O, k);
   ev.SnapLenght(t, *u);
   if (t == 0) return;
   const Container<SSlave<Hnd>>& list = tool->hnds;

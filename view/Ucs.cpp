@@ -133,10 +133,7 @@ void Ucs::Alloc(BEvent& e, Scene& scene, int corner) {
     // with nothing under the mouse, the ground plane.
     pick.ResetObj();
     CSnap* snap = CurrentSnap(scene);
-    if (!snap || !snap->PickUcs(*this, e)) {
-      pick.ResetObj();
-      cs = GroundCSys();
-    }
+    if (!snap || !snap->PickUcs(*this, e)) cs = GroundCSys();
   } else {
     if (stored && stored->axis == axis) {
       cs = stored->cs;

@@ -18,11 +18,6 @@ constexpr double kGrid = 30;    // pixels between button cells
 constexpr double kInset = 13;   // pixels from a cell's point down and left to its button
 constexpr double kBoxGap = 25;  // pixels between the plane box's right edge and the buttons
 
-Vec3<double> Unit(const Vec3<double>& v) {
-  double l = v.Length();
-  return l > 0 ? v / l : Vec3<double>();
-}
-
 // A point of the button in button pixels, from P0 along the unit axes.
 struct PixFrame {
   Vec3<double> p0, x, y;
@@ -132,7 +127,7 @@ bool UcsBut::GenerateFramePix(VectorArray<Vec3<double>, double>& pts, double px)
   if (!frame && !(t && t->WorkUcs())) return false;
   CSys<double> c{};
   CalcLwButCSys(c);
-  Vec3<double> xu = Unit(c.I), yu = Unit(c.J), zu = Unit(c.K);
+  Vec3<double> xu = UnitVec(c.I), yu = UnitVec(c.J), zu = UnitVec(c.K);
   Vec3<double> p0;
   if (hnd.Obj() || frame) {
     p0 = c.O + xu * ((kGrid * col - kInset) * px) + yu * ((kGrid * row - kInset) * px) + zu * px;
@@ -194,7 +189,7 @@ void UcsBut::Draw(Viewport& vp) {
   CSys<double> c{};
   CalcLwButCSys(c);
   Vec2<double> wh = SizePix(size);
-  PixFrame f{pts.items[0], Unit(c.I), Unit(c.J), vp.PixSize()};
+  PixFrame f{pts.items[0], UnitVec(c.I), UnitVec(c.J), vp.PixSize()};
   DrawIcon(vp, f, wh.x, wh.y, text + 1, colour);
 }
 

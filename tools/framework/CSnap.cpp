@@ -191,7 +191,6 @@ bool CSnap::SnapPoint(BEvent& e, SSlave<Hnd>& h, Ucs* ucs) {
   AllocBH(e, true, true, true);
   if (opt.snap)
     for (const KindRow& k : kKinds) {
-      if (!opt.snap) break;
       if (!(opt.*k.sw) || (k.pivot && !res.pivot.object)) continue;
       if (!(this->*k.run)(e)) continue;
       if (k.comment) res.SetSnapComment(k.comment);

@@ -128,9 +128,7 @@ void CSnap::AppendEdgeChain(Container<GeomPick<double>>& picks, const ESurPick<d
         if (c < 0 || c >= topo.edges.count || used.items[c]) continue;
         const int o = int(incid.items[k].value);
         const BaseSegment<double>& h = *topo.edges.items[c];
-        double cs = Vec3<double>::AngleCos(d, WalkTan(h, o, false));
-        cs = cs > 1 ? 1 : (cs < -1 ? -1 : cs);
-        const double a = std::acos(cs);
+        const double a = std::acos(Vec3<double>::AngleCos(d, WalkTan(h, o, false)));
         if (!(a < limit) || (best >= 0 && !(a < bestAngle)) || topo.IsOpenEdg(h) != open) continue;
         best = c;
         bestOrder = o;
@@ -285,9 +283,7 @@ bool CSnap::PickUcs(Ucs& ucs, const BEvent& e) {
   if (std::fabs(U.z) > std::fabs(U[k])) k = 2;
   Vec3<double> D;
   D[k] = U[k] <= 0 ? -1 : 1;
-  double cs = Vec3<double>::AngleCos(N, D);
-  cs = cs > 1 ? 1 : (cs < -1 ? -1 : cs);
-  const double angle = std::acos(cs);
+  const double angle = std::acos(Vec3<double>::AngleCos(N, D));
   // A reference along the normal cannot orient the plane: the next axis takes its place.
   if (angle < 0.001 || angle > 3.1405926535897932) D = Vec3<double>(D.z, D.x, D.y);
   ucs.cs.AllocK(O, N, D);

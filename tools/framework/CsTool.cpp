@@ -56,11 +56,6 @@ const s_LegacyTagDesc kLegacy[] = {{"But2d", IntCell::SKEY, CsTool::BUT2D_VERSIO
 
 const BRay<double> kRayDefault(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0));
 
-void AddExTag(HCell& node, const char* name) {
-  node.tags.items =
-      MoveItemToCont<BTag>(node.tags.items, node.tags.count, node.tags.capacity, new ExTag(node, DynamicString<char>(name)), 1);
-}
-
 ExTag* ExTagAt(const HCell& node, int i) {
   BTag* t = i < node.tags.count ? node.tags.items[i] : nullptr;
   return t && t->IsExTag() ? static_cast<ExTag*>(t) : nullptr;

@@ -35,11 +35,6 @@ Cell* TagOwner(const HCell& c) {
   return static_cast<BTag*>(p)->owner;
 }
 
-void AddExTag(HCell& node, const char* name) {
-  node.tags.items = MoveItemToCont<BTag>(node.tags.items, node.tags.count, node.tags.capacity,
-                                         new ExTag(node, DynamicString<char>(name)), 1);
-}
-
 void SetShown(const SSlave<UcsBut>& b, bool on) {
   if (UcsBut* u = b.Obj()) u->shown = on;
 }

@@ -89,8 +89,7 @@ void BShapeLibrary::AllocTags() {
   if (tags.count <= TAG_FILE_NAMES) AddTag("FileNames", new StringContCell());
   if (tags.count <= TAG_DIR_NAMES) AddTag("DirNames", new StringContCell());
   if (tags.count <= TAG_EX_LIB_TYPE)
-    tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
-                                      new ExTag(*this, DynamicString<char>("ExLibType")), 1);
+    AddExTag(*this, "ExLibType");
 }
 
 void BShapeLibrary::DefaultTags() {}

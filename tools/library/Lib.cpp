@@ -6,8 +6,7 @@
 SObject<Lib> g_lib;
 
 Lib::Lib() {
-  tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
-                                    new ExTag(*this, DynamicString<char>("PresetPath")), 1);
+  AddExTag(*this, "PresetPath");
 }
 
 Lib::Lib(Tag& presetPath) : Lib() { SetPresetPath(presetPath); }

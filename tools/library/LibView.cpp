@@ -15,8 +15,7 @@ void LibView::AllocViewTags() {
   if (tags.count <= TAG_SUBTYPE) static_cast<IntCell*>(AddTag("SubType", new IntCell())->value.object)->value = -1;
   if (tags.count <= TAG_SUBTYPE2) static_cast<IntCell*>(AddTag("SubType2", new IntCell())->value.object)->value = -1;
   if (tags.count <= TAG_POINTER)
-    tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity,
-                                      new ExTag(*this, DynamicString<char>("Pointer")), 1);
+    AddExTag(*this, "Pointer");
 }
 
 void LibView::SetPointer(Tag& t) {
