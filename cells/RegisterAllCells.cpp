@@ -80,12 +80,14 @@
 #include "ui/UiText.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
+#include "view/Zone.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
 #include "document/GObj.h"
 #include "document/Util.h"
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/EditTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/PointTool.h"
 #include "tools/framework/ToolSubCells.h"
@@ -343,6 +345,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
     KELBO_CELL_ROW(Ucs),
+    // Pick zones: made by their tools only, so the key yields a plain node
+    {Zone::SKEY, &HCell::Create, &Zone::BaseCellSKeyStat},
     // Document objects, the scene and the tool bases
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),
