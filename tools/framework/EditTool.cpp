@@ -7,6 +7,7 @@
 #include "options/SnapOpt.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/SnapNurbs.h"
 #include "view/Viewport.h"
 
 EditTool::EditTool() {
@@ -149,8 +150,17 @@ int EditTool::MouseUp(BEvent& e, Scene& scene) {
 
 void EditTool::ProcessingMouseToZones(BEvent& e) {
   Container<GeomPick<double>> picks;
-  if (nurbs.Obj()) {
-    // The NURBS snap pass comes with the parallel NURBS snapping.
+  if (const Nurbs<double>* n = nurbs.Obj()) {
+    const f_SnapMask mask = PickMask();
+    SnapNurbs<double> snap(*n, e, mask, SnapOpt::OptInt(SnapOpt::TAG_SEL_PIX, 1));
+    if (e.PAxis() == 6 || e.PAxis() == 7) snap.NearClipping(1, 1e-10);
+    EventPick<double>::ExportGPick(picks, snap.picks);
+    if (e.flags & 2) {
+      if (picks.count > 0)
+        snap.CalcCtrlPicks(picks, mask);
+      else
+        snap.CalcAllPicks(picks, mask);
+    }
   } else if (GObj* o = obj.Obj()) {
     if (IsKindOfKey(o->CellSKey(), Snap::SKEY)) {
       Snap& s = static_cast<Snap&>(*o);
@@ -163,7 +173,38 @@ void EditTool::ProcessingMouseToZones(BEvent& e) {
   ProcessingPicksToZones(picks);
 }
 
-void EditTool::ProcessingAllToZones() {}
+namespace {
+// An event that meets nothing: the snap passes over it stay empty, leaving the whole-object picks.
+class NoEvent : public Event<double> {
+ public:
+  double CalcSelThresh() const override { return 0; }
+  void CalcPntVpt(Vec2<double>& out, const Vec3<double>&) const override { out = Vec2<double>(); }
+  bool IsIntersectBubble(const BBubble<double>&, double) const override { return false; }
+  bool IsIntersectBox(const BBox<double>&, double) const override { return false; }
+  bool IsIntersectBox2D(const BBox2D<double>&, double) const override { return false; }
+  const Vec3<double>& CamPnt() const override { return ray.origin; }
+  e_PAxis PAxis() const override { return 0; }
+  double PixSize() const override { return 0; }
+  const Vec2<double>& EventVpt() const override { return vpt; }
+  const BRay<double>& EventRay() const override { return ray; }
+
+ private:
+  BRay<double> ray;
+  Vec2<double> vpt;
+};
+}  // namespace
+
+void EditTool::ProcessingAllToZones() {
+  const Nurbs<double>* n = nurbs.Obj();
+  if (!n) return;
+  const NoEvent none;
+  const SnapNurbs<double> snap(*n, none, 0, 0);
+  Container<GeomPick<double>> picks;
+  snap.CalcAllPicks(picks, PickMask());
+  pickMode = 0;
+  ProcessingPicksToZones(picks);
+  pickMode = -1;  // the select-all gesture ends with it
+}
 
 void EditTool::ProcessingPicksToZones(const Container<GeomPick<double>>& picks) {
   if (picks.count == 0) return;
