@@ -205,6 +205,9 @@ class ObjZones : public OptionsFixture {
     snap = std::make_unique<CSnap>(store, opt);
     AddPolyline(*snap, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
     AddPolyline(*snap, {V3(3, 0, 0), V3(4, 0, 0)});
+    Polys& m = snap->polys;
+    for (const V3& p : {V3(0, 2, 0), V3(2, 2, 0), V3(2, 3, 0), V3(0, 3, 0)}) m.pnts.AddNewPoint(p, 8);
+    face = AddFaceIds(m, {0, 1, 2, 3});
     tool = std::make_unique<EditTool>(static_cast<Snap&>(*snap));
     typeTag = std::make_unique<Tag>(*tool, DynamicString<char>("DistValType"), new ValType());
   }
@@ -219,6 +222,7 @@ class ObjZones : public OptionsFixture {
   std::unique_ptr<CSnap> snap;
   std::unique_ptr<EditTool> tool;
   std::unique_ptr<Tag> typeTag;
+  int face = -1;  // (0,2,0)-(2,2,0)-(2,3,0)-(0,3,0)
 };
 
 TEST_F(ObjZones, SegZoneNeverTakesASecondPickAndKnowsItsSegmentFromEitherEnd) {
@@ -277,6 +281,35 @@ TEST_F(ObjZones, ValueZonesAreTouchedByAnyValueButZero) {
   z.CalcBox(box);
   ASSERT_TRUE(box.valid);
   EXPECT_EQ(box.max, V3(1, 1, 0));
+}
+
+TEST_F(ObjZones, EdgZoneHoldsOneSurfaceEdgeOnARayHandle) {
+  EdgZone z(*tool, ESurPick<double>(face, 0, 0, 0, kUnset), *typeTag);
+  EXPECT_DOUBLE_EQ(*z.hnd.object->val.ValP(), 1) << "half the edge's length";
+  EXPECT_EQ(tool->hnds.count, 1);
+  EXPECT_EQ(z.CalcPickUsed(ESurPick<double>(face, 0, 0, 1, kUnset)), 0);
+  EXPECT_EQ(z.CalcPickUsed(ESurPick<double>(face, 0, 1, 0, kUnset)), 2);
+  EXPECT_EQ(z.AddPick(ESurPick<double>(face, 0, 1, 0, kUnset)), -1);
+  Container<GeomPick<double>> out;
+  ASSERT_TRUE(z.ExportPicks(out));
+  ASSERT_EQ(out.count, 1);
+  EXPECT_TRUE(out.items[0]->IsSurfEdgI() && out.items[0]->EdgI() == 0);
+  VectorArray<V3, double> cps;
+  EXPECT_FALSE(z.ExportCP(cps));
+}
+
+TEST_F(ObjZones, SurfZoneHasAHandleOnlyWithAValueKind) {
+  const ESurPick<double> pick(face, -1, -1, -1, kUnset);
+  SurfZone plain(*tool, pick, *typeTag);
+  EXPECT_EQ(plain.hnds.count, 0) << "the value type names no kind";
+  static_cast<ValType*>(typeTag->value.object)->SetDirt(ValType::TYPE_DIST, 0, 0);
+  SurfZone z(*tool, pick, *typeTag);
+  ASSERT_EQ(z.hnds.count, 1);
+  EXPECT_EQ(z.hnd.object->pos, V3(1, 2.5, 0)) << "the face's centre";
+  VectorArray<V3, double> cps;
+  EXPECT_TRUE(z.ExportCP(cps));
+  EXPECT_EQ(cps.count, 4);
+  EXPECT_EQ(z.RemPick(pick), 0);
 }
 
 TEST_F(ObjZones, ViewBoxOfTheControlPoints) {

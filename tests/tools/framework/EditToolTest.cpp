@@ -9,7 +9,6 @@
 
 #include "cells/ExTag.h"
 #include "document/LwScene.h"
-#include "geometry/surfaces/FSurf.h"
 #include "mesh/MeshFixtures.h"
 #include "nurbs/NurbsFixtures.h"
 #include "support/RecordingViewport.h"
@@ -179,15 +178,6 @@ TEST_F(EdgeToolGestures, SelectAllAndTheZonesBox) {
   EXPECT_FALSE(tool->CalcVptBoxDefer(box, persp));
 }
 
-// A face with the given corner ids in m, as a surface.
-int AddFace(Polys& m, std::initializer_list<int> ids) {
-  FSurf* f = new FSurf(m.pnts);
-  DynamicArray<int> list = meshfix::Ids(ids);
-  f->AllocPolygon(list);
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
-  return m.surfs.count - 1;
-}
-
 // A snap engine with two curves: (0,0,0)-(1,0,0) and (3,0,0)-(4,0,0), and one face surface.
 class SegToolTest : public OptionsFixture {
  protected:
@@ -199,7 +189,7 @@ class SegToolTest : public OptionsFixture {
     AddPolyline(*snap, {V3(3, 0, 0), V3(4, 0, 0)});
     Polys& m = snap->polys;
     for (const V3& p : {V3(0, 2, 0), V3(1, 2, 0), V3(1, 3, 0), V3(0, 3, 0)}) m.pnts.AddNewPoint(p, 8);
-    AddFace(m, {0, 1, 2, 3});
+    AddFaceIds(m, {0, 1, 2, 3});
     tool = std::make_unique<SegTool>(static_cast<Snap&>(*snap));
   }
   void TearDown() override {
