@@ -22,11 +22,7 @@ void Link(HCell& node, int i, Tag& tag) {
 
 EdgeSelect::EdgeSelect() { AllocTags(); }
 EdgeSelect::~EdgeSelect() {}
-Cell* EdgeSelect::Create() { return new EdgeSelect(); }
-unsigned long long EdgeSelect::BaseCellSKeyStat() { return HCell::SKEY; }
-unsigned long long EdgeSelect::BaseCellSKey() const { return HCell::SKEY; }
-unsigned long long EdgeSelect::CellSKey() const { return SKEY; }
-const char* EdgeSelect::CellName() const { return "EdgeSelect"; }
+KELBO_CELL_KEYS_DEF(EdgeSelect, HCell)
 
 void EdgeSelect::AllocTags() {
   if (tags.count == TAG_CUR_EDG) AddExTag(*this, "CurEdg");

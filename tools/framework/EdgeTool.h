@@ -2,6 +2,7 @@
 // The edge tools: EdgeTool gathers the picked edges of a NURBS object's curves and surfaces into
 // edge zones; EdgeSelect links the two option switches that say which edges may be picked.
 
+#include "cells/CellDecl.h"
 #include "tools/framework/EditTool.h"
 
 class Tag;
@@ -13,11 +14,7 @@ class EdgeSelect : public HCell {
 
   EdgeSelect();
   ~EdgeSelect() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
   void AllocTags() override;
   void DefaultTags() override {}
 

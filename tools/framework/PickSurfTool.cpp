@@ -15,11 +15,7 @@ PickSurfTool::PickSurfTool(Snap& snap) : EditTool(snap) {
 }
 
 PickSurfTool::~PickSurfTool() {}
-Cell* PickSurfTool::Create() { return new PickSurfTool(); }
-unsigned long long PickSurfTool::BaseCellSKeyStat() { return EditTool::SKEY; }
-unsigned long long PickSurfTool::BaseCellSKey() const { return EditTool::SKEY; }
-unsigned long long PickSurfTool::CellSKey() const { return SKEY; }
-const char* PickSurfTool::CellName() const { return "PickSurfTool"; }
+KELBO_CELL_KEYS_DEF(PickSurfTool, EditTool)
 
 void PickSurfTool::AllocTags() {
   EditTool::AllocTags();

@@ -2,6 +2,7 @@
 // PickSurfTool: an edit tool that gathers picked surfaces and polygons into zones of connected
 // surfaces, merging zones that come to touch; with "PickMode" on it keeps one pick at a time.
 
+#include "cells/CellDecl.h"
 #include "tools/framework/EditTool.h"
 
 class PickSurfTool : public EditTool {
@@ -12,11 +13,7 @@ class PickSurfTool : public EditTool {
   PickSurfTool();
   explicit PickSurfTool(Snap& snap);
   ~PickSurfTool() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
   void AllocTags() override;
   void DefaultTags() override;
 

@@ -23,11 +23,7 @@ SegTool::SegTool(Snap& snap) : EditTool(snap) {
 }
 
 SegTool::~SegTool() {}
-Cell* SegTool::Create() { return new SegTool(); }
-unsigned long long SegTool::BaseCellSKeyStat() { return EditTool::SKEY; }
-unsigned long long SegTool::BaseCellSKey() const { return EditTool::SKEY; }
-unsigned long long SegTool::CellSKey() const { return SKEY; }
-const char* SegTool::CellName() const { return "SegTool"; }
+KELBO_CELL_KEYS_DEF(SegTool, EditTool)
 
 void SegTool::AllocTags() {
   EditTool::AllocTags();

@@ -2,6 +2,7 @@
 // SegTool: an edit tool that gives every picked curve segment or edge a zone of its own with an
 // offset value, and exports the offsets for the offset build.
 
+#include "cells/CellDecl.h"
 #include "tools/framework/EditTool.h"
 #include "tools/framework/HndParam.h"
 
@@ -14,11 +15,7 @@ class SegTool : public EditTool {
   // The offsets are distances dragged by the mouse's travel.
   explicit SegTool(Snap& snap);
   ~SegTool() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
   void AllocTags() override;
 
   int AddPickToZones(const GeomPick<double>& pick, int step) override;
