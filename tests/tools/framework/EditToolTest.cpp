@@ -122,6 +122,16 @@ TEST_F(EdgeToolGestures, ADragAddsWhatItStartsOnNewAndRemovesWhatItStartsOnPicke
   EXPECT_FALSE(tool->IsPhased());
 }
 
+TEST_F(EdgeToolGestures, ConstrainOverNothingTakesTheWholeObject) {
+  TestEvent& far = At(5, 2);
+  tool->MouseDown(far, scene);
+  EXPECT_EQ(EdgeCount(*tool), 4 + 4) << "every curve edge and every patch edge";
+  vp.Clear();
+  tool->Draw(vp, true, true);
+  const auto marks = vp.TextsIn(1);
+  EXPECT_NE(std::find(marks.begin(), marks.end(), " ++"), marks.end());
+}
+
 TEST_F(EdgeToolGestures, ShiftPressDragsValuesInsteadOfPicking) {
   tool->MouseDown(At(0, 1), scene);
   tool->MouseMove(At(1, 1), scene);
