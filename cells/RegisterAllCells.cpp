@@ -80,12 +80,18 @@
 #include "ui/UiText.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
+#include "view/Zone.h"
+#include "view/ZoneKinds.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
 #include "document/GObj.h"
 #include "document/Util.h"
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/EdgeTool.h"
+#include "tools/framework/EditTool.h"
+#include "tools/framework/PickSurfTool.h"
+#include "tools/framework/SegTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/PointTool.h"
 #include "tools/framework/ToolSubCells.h"
@@ -343,6 +349,14 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
     KELBO_CELL_ROW(Ucs),
+    // Pick zones: made by their tools only, so the key yields a plain node
+    {Zone::SKEY, &HCell::Create, &Zone::BaseCellSKeyStat},
+    {EdgesZone::SKEY, &HCell::Create, &EdgesZone::BaseCellSKeyStat},
+    {SegZone::SKEY, &HCell::Create, &SegZone::BaseCellSKeyStat},
+    {SegValZone::SKEY, &HCell::Create, &SegValZone::BaseCellSKeyStat},
+    {EdgZone::SKEY, &HCell::Create, &EdgZone::BaseCellSKeyStat},
+    {SurfZone::SKEY, &HCell::Create, &SurfZone::BaseCellSKeyStat},
+    {SoftZone::SKEY, &HCell::Create, &SoftZone::BaseCellSKeyStat},
     // Document objects, the scene and the tool bases
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),
@@ -357,6 +371,10 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(AdjustTool),
     KELBO_CELL_ROW(VectorTool),
     KELBO_CELL_ROW(EditTool),
+    {EdgeTool::SKEY, &HCell::Create, &EdgeTool::BaseCellSKeyStat},
+    KELBO_CELL_ROW(EdgeSelect),
+    KELBO_CELL_ROW(SegTool),
+    KELBO_CELL_ROW(PickSurfTool),
     KELBO_CELL_ROW(Snap),
     KELBO_CELL_ROW(CSnap),
     // Numeric panels: a panel key makes the host's panel; control factories make nothing

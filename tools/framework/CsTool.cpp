@@ -496,22 +496,11 @@ void CsTool::NextMouseClick(BEvent& e, Scene& scene) {
   ShiftClone(e);
 }
 
-namespace {
-// "Adjust" of the handle's value type; -1 without one.
-int ValAdjust(const Hnd& h) {
-  const Tag* t = h.val.type.Obj();
-  const Cell* c = t ? t->value.object : nullptr;
-  if (!c || !IsKindOfKey(c->CellSKey(), ValType::SKEY)) return -1;
-  const Tag* a = static_cast<const ValType*>(c)->TagAt(ValType::TAG_ADJUST);
-  return a ? a->Int() : -1;
-}
-}  // namespace
-
 int CsTool::MouseMove(BEvent& e, Scene& scene) {
   const int r = BTool::MouseMove(e, scene);
   Hnd* h = hnd.Obj();
   if (!h || r != 0) return r;
-  const int adjust = ValAdjust(*h);
+  const int adjust = h->val.Adjust();
   if (adjust == 0 || (adjust == 1 && (e.flags & 1))) {
     h->AdjustValue(e);
     return r;
