@@ -81,6 +81,9 @@
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
 #include "view/Zone.h"
+#include "view/HPick.h"
+#include "view/ProfileZone.h"
+#include "view/RoundZone.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
 #include "document/GObj.h"
@@ -347,6 +350,13 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Ucs),
     // Pick zones: made by their tools only, so the key yields a plain node
     {Zone::SKEY, &HCell::Create, &Zone::BaseCellSKeyStat},
+    // Profile, round and handle-pick cells, likewise made only by their zones and tools
+    {ProfileZone::SKEY, &HCell::Create, &ProfileZone::BaseCellSKeyStat},
+    {RoundZone::SKEY, &HCell::Create, &RoundZone::BaseCellSKeyStat},
+    {HPick::SKEY, &HCell::Create, &HPick::BaseCellSKeyStat},
+    {PosHPick::SKEY, &HCell::Create, &PosHPick::BaseCellSKeyStat},
+    {ProfileHPick::SKEY, &HCell::Create, &ProfileHPick::BaseCellSKeyStat},
+    {ChainHPick::SKEY, &HCell::Create, &ChainHPick::BaseCellSKeyStat},
     // Document objects, the scene and the tool bases
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),
