@@ -18,6 +18,16 @@ void Put(Container<T>& list, T* item, int step) {
 
 }  // namespace
 
+void SetDblTagsDirt(HCell& c, std::initializer_list<int> tags, double v) {
+  for (int i : tags) {
+    Tag* t = c.TagAt(i);
+    Cell* cell = t ? t->value.object : nullptr;
+    if (!cell || !IsKindOfKey(cell->CellSKey(), DblCell::SKEY)) continue;
+    static_cast<DblCell*>(cell)->value = v;
+    t->Dirty();
+  }
+}
+
 // ---- HPick ----
 
 HPick::HPick(const GeomPick<double>& p) { pick.object = p.Clone(); }
@@ -209,13 +219,7 @@ void ProfileHPick::AllocTags() {
   AddTag("Angle", new DblCell());
 }
 
-void ProfileHPick::DefaultTags() {
-  for (int i : {TAG_ANGLE, TAG_RADIUS})
-    if (Tag* t = TagAt(i)) {
-      if (Cell* c = t->value.object; c && IsKindOfKey(c->CellSKey(), DblCell::SKEY)) static_cast<DblCell*>(c)->value = 0;
-      t->Dirty();
-    }
-}
+void ProfileHPick::DefaultTags() { SetDblTagsDirt(*this, {TAG_ANGLE, TAG_RADIUS}, 0); }
 
 PosHPick* ProfileHPick::CloneRef(const GeomPick<double>& p, const Vec3<double>& at) const {
   return new ProfileHPick(zone, p, at, kindTag);
@@ -230,11 +234,5 @@ double ProfileHPick::TagDbl(int i) const {
 void ProfileHPick::CopyTagValues(const PosHPick& other) {
   if (!IsKindOfKey(other.CellSKey(), SKEY)) return;
   const ProfileHPick& o = static_cast<const ProfileHPick&>(other);
-  for (int i : {TAG_RADIUS, TAG_ANGLE}) {
-    Tag* t = TagAt(i);
-    Cell* c = t ? t->value.object : nullptr;
-    if (!c || !IsKindOfKey(c->CellSKey(), DblCell::SKEY)) continue;
-    static_cast<DblCell*>(c)->value = o.TagDbl(i);
-    t->Dirty();
-  }
+  for (int i : {TAG_RADIUS, TAG_ANGLE}) SetDblTagsDirt(*this, {i}, o.TagDbl(i));
 }

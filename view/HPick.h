@@ -3,6 +3,8 @@
 // ChainHPick is one link of a chain of edge picks with its two end nodes, ProfileHPick a node of
 // a profile rail carrying a radius and an angle with the handle that edits one of them.
 
+#include <initializer_list>
+
 #include "cells/HCell.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/SMaster.h"
@@ -15,6 +17,10 @@ class Tag;
 class ProfileZone;
 template <class T>
 class BaseSegment;
+
+// Sets the double cells of the listed tags of c to v, each tag marked dirty; tags that hold no
+// double are left alone. The zones' and nodes' DefaultTags share it.
+void SetDblTagsDirt(HCell& c, std::initializer_list<int> tags, double v);
 
 class HPick : public HCell {
  public:

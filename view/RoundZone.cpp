@@ -13,6 +13,7 @@
 #include "mesh/Polys.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/EditTool.h"
+#include "view/HPick.h"
 #include "view/Viewport.h"
 
 // ---- RoundRayHnd ----
@@ -93,13 +94,7 @@ void RoundZone::AllocTags() {
   AddTag("Ray1Dist", new DblCell());
 }
 
-void RoundZone::DefaultTags() {
-  for (int i : {TAG_RAY1, TAG_RAY0, TAG_RADIUS})
-    if (Tag* t = TagAt(i)) {
-      if (Cell* c = t->value.object; c && IsKindOfKey(c->CellSKey(), DblCell::SKEY)) static_cast<DblCell*>(c)->value = 0;
-      t->Dirty();
-    }
-}
+void RoundZone::DefaultTags() { SetDblTagsDirt(*this, {TAG_RAY1, TAG_RAY0, TAG_RADIUS}, 0); }
 
 int RoundZone::RemPick(const GeomPick<double>& pick) {
   const bool held = (pick0.object && pick0.object->IsEqualItemEdg(pick)) ||

@@ -9,6 +9,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "support/RecordingViewport.h"
+#include "mesh/offset/OffsetFixtures.h"
 #include "view/RoundZone.h"
 #include "view/ZoneTool.h"
 
@@ -45,7 +46,9 @@ class ProfileZoneTest : public zonetest::ZoneFixture {
 
 TEST_F(ProfileZoneTest, JoiningAtTheFirstNodeReversesTheChain) {
   ProfileZone z(*tool, Seg(0, 1), *tool->profValType);  // (1,0) -> (2,0)
-  EXPECT_EQ(z.AddPick(Seg(0, 2)), 1);                  // continues at (2,0)
+  zonetest::SetDbl(Node(z.chain.items[0]->end), ProfileHPick::TAG_RADIUS, 3);
+  EXPECT_EQ(z.AddPick(Seg(0, 2)), 1);  // continues at (2,0)
+  EXPECT_EQ(zonetest::Dbl(Node(z.chain.items[1]->end), ProfileHPick::TAG_RADIUS), 3) << "the free end takes over";
   const ChainHPick* formerFirst = z.chain.items[0];
   EXPECT_EQ(z.AddPick(Seg(0, 0)), 2);  // (0,0) -> (1,0) ends at the first node
   EXPECT_EQ(z.chain.items[1], formerFirst) << "the former first link comes last but the new one";
@@ -176,4 +179,30 @@ TEST(HandlePicks, KeysAreTheCellNames) {
               C{ProfileHPick::SKEY, "ProfileHPick"}, C{ProfileZone::SKEY, "ProfileZone"},
               C{RoundZone::SKEY, "RoundZone"}})
     EXPECT_EQ(c.key, Crc64(c.name)) << c.name;
+}
+
+// Two unit faces side by side in z = 0 (points 0 1 2 / 3 4 5), a rail along their bottom edges.
+TEST_F(ProfileZoneTest, SurfaceRailSharesJointsAndTurnsAwayFromTheSurfaceInAxisViews) {
+  Polys& m = obj->polys;
+  const int base = m.pnts.Count();
+  offsfix::Grid(m, 2, 1, 1.0);
+  ASSERT_EQ(base, 0) << "the faces' point ids start at 0";
+  m.topoSurf.AllocPntSurfI();
+  m.topoSurf.AllocEdges();
+  ProfileZone z(*tool, ESurPick<double>(0, 0, 0, -1, U), *tool->profValType);
+  ASSERT_EQ(z.AddPick(ESurPick<double>(1, 0, 0, -1, U)), 1);
+  EXPECT_EQ(z.nodes.count, 3) << "the joint node is shared";
+  EXPECT_EQ(z.chain.items[0]->end.Obj(), z.chain.items[1]->start.Obj());
+  auto firstStart = [&](e_PAxis axis) {
+    Container<BaseSegment<double>> rail;
+    EXPECT_TRUE(z.ExportRailNSeg(rail, axis));
+    EXPECT_EQ(rail.count, 2);
+    return rail.count ? rail.items[0]->StartCP() : V3(-1, -1, -1);
+  };
+  const V3 plain = firstStart(6);
+  EXPECT_EQ(plain, V3(0, 0, 0));
+  EXPECT_EQ(firstStart(7), plain) << "free views never turn the rail";
+  const V3 fromFront = firstStart(2), fromBack = firstStart(5);
+  EXPECT_NE(fromFront, fromBack) << "seen from the other side the rail runs the other way";
+  EXPECT_TRUE(fromFront == plain || fromFront == V3(2, 0, 0));
 }

@@ -46,6 +46,8 @@ TEST_F(RoundZoneTest, RaysPointOutOfTheCurveEnds) {
   EXPECT_EQ(Dbl(*z, RoundZone::TAG_RAY1), 1);
   EXPECT_EQ(tool->hnds.count, 3) << "radius and both rays listed in the tool";
   EXPECT_EQ(z->CalcThreshAngle(), 1.7976931348623157e308);
+  z->DefaultTags();
+  EXPECT_EQ(Dbl(*z, RoundZone::TAG_RAY0), 0);
   // A pick on neither end of its segment gives no ray.
   RoundRayHnd mid(*z, CurPick<double>(0, 0, -1, U), tool->roundMode, *obj, *z->TagAt(RoundZone::TAG_RAY0),
                   *tool->rayValType);
