@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "mesh/offset/OffsetFixtures.h"
 #include "support/RecordingViewport.h"
 #include "view/ZoneTool.h"
 
@@ -118,4 +119,16 @@ TEST_F(RoundZoneTest, HandlesDieWithTheZone) {
   int live = 0;
   for (int i = 0; i < tool->hnds.count; ++i) live += tool->hnds.items[i]->Obj() != nullptr;
   EXPECT_EQ(live, 0);
+}
+
+// Two unit faces side by side in z = 0 share the edge from (1, 0) to (1, 1).
+TEST_F(RoundZoneTest, CoplanarFacesMakeNoAngle) {
+  offsfix::Grid(obj->polys, 2, 1, 1.0);
+  const ESurPick<double> a(0, 0, 1, -1, U), b(1, 0, 3, -1, U);
+  RoundZone z(*tool, tool->roundMode, 2, a, b, *tool->roundValType, *tool->rayValType);
+  EXPECT_NEAR(z.CalcThreshAngle(), 0, 1e-7);
+  EXPECT_EQ(z.radiusHnd.object->pos.x, 1);
+  EXPECT_NEAR(z.radiusHnd.object->pos.y, 0.5, 1e-12) << "the radius handle sits mid-edge";
+  EXPECT_EQ(z.CalcPickUsed(b), 0) << "the same edge seen from the other face";
+  EXPECT_EQ(z.CalcPickUsed(ESurPick<double>(1, 0, 1, -1, U)), 2);
 }
