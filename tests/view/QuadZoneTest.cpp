@@ -135,3 +135,24 @@ TEST_F(QuadZoneTest, ExportsRowByRowAndGoesWholeOnRemoval) {
   EXPECT_EQ(z.RemPick(Pick(4)), 0);
   EXPECT_EQ(z.grid.nU * z.grid.nV, 0);
 }
+
+// Two elements landing on one grid place (round a pole) must not hide the hole beside them.
+TEST(QuadPick, ExpandGridCountsPlacesNotCopies) {
+  using Q = QuadPick<double, Element<double>>;
+  DynamicGrid<Q> grid;
+  grid.Alloc(1, 1);
+  grid[0][0].refEdg.elem = 0;
+  DynamicArray<Q> found;
+  const int at[4][3] = {{0, 0, 0}, {0, 1, 1}, {0, 1, 2}, {1, 1, 3}};  // u, v, element; (1, 0) missing
+  for (const auto& a : at) {
+    Q q;
+    q.uv = Vec2<int>(a[0], a[1]);
+    q.refEdg.elem = a[2];
+    found.Add(q, 4);
+  }
+  DynamicGrid<Q> out;
+  EXPECT_FALSE(Q::ExpandGrid(out, found, grid, 3));
+  found.items[2].uv = Vec2<int>(1, 0);
+  EXPECT_TRUE(Q::ExpandGrid(out, found, grid, 3));
+  EXPECT_EQ(out[1][0].refEdg.elem, 2);
+}
