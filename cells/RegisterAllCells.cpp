@@ -82,6 +82,9 @@
 #include "view/Ucs.h"
 #include "view/Zone.h"
 #include "view/ZoneKinds.h"
+#include "view/HPick.h"
+#include "view/ProfileZone.h"
+#include "view/RoundZone.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
 #include "document/GObj.h"
@@ -357,6 +360,13 @@ const s_CellRow kCellRows[] = {
     {EdgZone::SKEY, &HCell::Create, &EdgZone::BaseCellSKeyStat},
     {SurfZone::SKEY, &HCell::Create, &SurfZone::BaseCellSKeyStat},
     {SoftZone::SKEY, &HCell::Create, &SoftZone::BaseCellSKeyStat},
+    // Profile, round and handle-pick cells, likewise made only by their zones and tools
+    {ProfileZone::SKEY, &HCell::Create, &ProfileZone::BaseCellSKeyStat},
+    {RoundZone::SKEY, &HCell::Create, &RoundZone::BaseCellSKeyStat},
+    {HPick::SKEY, &HCell::Create, &HPick::BaseCellSKeyStat},
+    {PosHPick::SKEY, &HCell::Create, &PosHPick::BaseCellSKeyStat},
+    {ProfileHPick::SKEY, &HCell::Create, &ProfileHPick::BaseCellSKeyStat},
+    {ChainHPick::SKEY, &HCell::Create, &ChainHPick::BaseCellSKeyStat},
     // Document objects, the scene and the tool bases
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),

@@ -124,13 +124,22 @@ TEST_F(SnapNurbsLayer, EachPassStaysOnTheCallingThreadUpToItsLimit) {
     layer->elems.items[layer->elems.count++] = last;
     ASSERT_EQ(small.candidates.count, kept);
   }
+  // The event pass over the first candidates under the mouse: on 8 workers of 2 candidates each
+  // the picks still come in candidate order.
+  SnapNurbs<double> all(*layer, v.e, kMask, kPix);
+  ASSERT_GE(all.candidates.count, 16);
   for (int n : {15, 16}) {
     EventSnapNurbs<double> ev(*layer, v.e, kMask, kPix);
-    for (int i = 0; i < n; ++i) ev.candidates.Add(i * 7, n);
+    Container<EventPick<double>> want;
+    for (int k = 0; k < n; ++k) {
+      const int i = all.candidates.items[k];
+      ev.candidates.Add(i, n);
+      layer->elems.items[i]->CalcSnap(want, v.e, kMask, i, v.e.PixSize() * kPix);
+    }
     TrEvalClass(ev, -1);
     EXPECT_EQ(g_tr_cnt, n == 15 ? 1 : 8) << n << " candidates";
-    // Nothing lies under the mouse at these elements; the order test above covers the picks.
-    EXPECT_EQ(ev.workerPicks.count, 0);
+    EXPECT_GT(want.count, 0);
+    ExpectSamePicks(ev.picks, want, n == 15 ? "15 candidates" : "16 candidates");
   }
 }
 
