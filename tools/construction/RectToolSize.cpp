@@ -46,9 +46,11 @@ void RectToolSize::SetValDirt(int i, double v) {
 }
 
 void RectToolSize::PopupIniName(DynamicString<char>& name) const {
-  GlobalOpt::PrintfDist(name, Val(TAG_X));
-  name.AddString(" x ");
-  GlobalOpt::PrintfDist(name, Val(TAG_Y));
+  // The printer replaces its target: each size is printed apart and appended.
+  DynamicString<char> x, y;
+  GlobalOpt::PrintfDist(x, Val(TAG_X));
+  GlobalOpt::PrintfDist(y, Val(TAG_Y));
+  name.AddString(x, " x ", y);
 }
 
 PopupRectToolSize::~PopupRectToolSize() {}
