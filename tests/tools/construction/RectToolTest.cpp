@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "RectHarness.h"
 #include "mesh/UVMap.h"
@@ -390,4 +391,22 @@ TEST_F(RectToolTest, GuidesOnARecordingViewport) {
   tool->DrawHelpers(front, false, true);
   EXPECT_EQ(front.TextsIn(1).size(), 1u) << "only the depth";
   EXPECT_EQ(front.CountLines(2), 0) << "no arrows while OrientHV is unset";
+}
+
+TEST_F(RectToolTest, DefTakesTheShapeSizeByOrientation) {
+  OneShapeLibrary lib(store);
+  lib.shape->dimension = V3(3, 4, 1);
+  lib.shape->loaded = true;
+  tool->shapeLib = &lib.lib;
+  Stroke(V3(0, 0, 0), V3(1, 0, -1));
+  for (auto [hv, x, y] : {std::tuple{0, 3.0, 4.0}, std::tuple{1, 4.0, 3.0}, std::tuple{-1, 4.0, 3.0}}) {
+    SetInt(RectTool::TAG_ORIENT_HV, hv);
+    SetInt(RectTool::TAG_DEF, 1);
+    Refresh();
+    EXPECT_EQ(tool->TagAt(RectTool::TAG_DEF)->Int(), 0) << hv;
+    EXPECT_EQ(tool->X(), x) << hv;
+    EXPECT_EQ(tool->Y(), y) << hv;
+    EXPECT_NEAR((tool->CornerHnd[2].object->pos - tool->CornerHnd[0].object->pos).Length(), 5, 1e-12) << "handles follow";
+  }
+  tool->shapeLib = nullptr;
 }
