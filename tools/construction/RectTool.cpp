@@ -263,29 +263,16 @@ bool RectTool::StepRoundTool(double& v) const { return IsStepOn() && StepRound(v
 
 // ---------------------------------------------------------------- handles
 
-SSlave<Hnd> RectTool::LeftEdgHndSL() const {
+SSlave<Hnd> RectTool::EdgeHndSL(int i) const {
   SSlave<Hnd> r;
-  if (Hnd* h = EdgeHnd[SignX() > 0 ? 3 : 1].object) r = h;
+  if (Hnd* h = i >= 0 && i < 4 ? EdgeHnd[i].object : nullptr) r = h;
   return r;
 }
 
-SSlave<Hnd> RectTool::RightEdgHndSL() const {
-  SSlave<Hnd> r;
-  if (Hnd* h = EdgeHnd[SignX() > 0 ? 1 : 3].object) r = h;
-  return r;
-}
-
-SSlave<Hnd> RectTool::UpEdgHndSL() const {
-  SSlave<Hnd> r;
-  if (Hnd* h = EdgeHnd[SignY() > 0 ? 2 : 0].object) r = h;
-  return r;
-}
-
-SSlave<Hnd> RectTool::DownEdgHndSL() const {
-  SSlave<Hnd> r;
-  if (Hnd* h = EdgeHnd[SignY() > 0 ? 0 : 2].object) r = h;
-  return r;
-}
+SSlave<Hnd> RectTool::LeftEdgHndSL() const { return EdgeHndSL(SignX() > 0 ? 3 : 1); }
+SSlave<Hnd> RectTool::RightEdgHndSL() const { return EdgeHndSL(SignX() > 0 ? 1 : 3); }
+SSlave<Hnd> RectTool::UpEdgHndSL() const { return EdgeHndSL(SignY() > 0 ? 2 : 0); }
+SSlave<Hnd> RectTool::DownEdgHndSL() const { return EdgeHndSL(SignY() > 0 ? 0 : 2); }
 
 void RectTool::ResetRectHnd() {
   AnchorCorner = -1;

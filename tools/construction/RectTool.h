@@ -102,6 +102,8 @@ class RectTool : public CsTool {
   SSlave<Hnd> RightEdgHndSL() const;
   SSlave<Hnd> UpEdgHndSL() const;
   SSlave<Hnd> DownEdgHndSL() const;
+  // Edge handle i; empty without.
+  SSlave<Hnd> EdgeHndSL(int i) const;
 
   // ---- outputs ----
   // Corners 0, 1, 2, 3 (Rot: 0, 1 and the two opposite); false, pts untouched, unless phased with

@@ -13,6 +13,7 @@
 #include "cells/ByteImage.h"
 #include "cells/ExTag.h"
 #include "cells/PresetPopup.h"
+#include "support/DialogServices.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/ToolSize.h"
 #include "ui/Buttons.h"
@@ -276,34 +277,12 @@ TEST_F(RectCells, SizeRecordFreshNameAndLookups) {
   EXPECT_EQ(p.BaseCellSKey(), RectToolSize::SKEY);
 }
 
-namespace {
-class Answer : public SysIO {
- public:
-  std::string proposed;
-  std::string answer;
-  void MessageInfo(char const*, char const*) override {}
-  void MessageWarning(char const*, char const*) override {}
-  void MessageError(char const*, char const*) override {}
-  int MessageOkCancel(char const*, char const*) override { return 0; }
-  char const* GetStringDialog(char const* prompt) override {
-    proposed = prompt ? prompt : "";
-    answer = proposed;
-    return answer.c_str();
-  }
-  bool OpenFileDialog(Path<char>&, char const*, e_FileFilter) override { return false; }
-  bool SaveFileDialog(Path<char>&, char const*, e_FileFilter) override { return false; }
-  bool SelectFolderDialog(Path<char>&, char const*) override { return false; }
-  bool PathToCurrentDLLDir(Path<char>&) override { return false; }
-  double PlatfVersion() override { return 2018; }
-  char const* PlatfFullName() const override { return "Test"; }
-  char const* PlatfShortName() const override { return "T"; }
-};
-}  // namespace
 
 TEST_F(RectCells, PresetsSaveUnderTheProposedNameAndMoveTheTool) {
   PopupRectToolSize& s = static_cast<PopupRectToolSize&>(Size());
   PresetPopupCellManager& m = *s.PopupManagerM();
-  Answer dialog;
+  DialogServices dialog;
+  dialog.takeProposal = true;
   m.services = &dialog;
   std::filesystem::create_directories(root + "/presets/RectSize");
   m.PopupRefreshName();
