@@ -410,3 +410,16 @@ TEST_F(RectToolTest, DefTakesTheShapeSizeByOrientation) {
   }
   tool->shapeLib = nullptr;
 }
+
+TEST_F(RectToolTest, TransfCSDepthFromTheDepthHandleUnlessNoDepth) {
+  SetInt(RectTool::TAG_DEPTH_TYPE, 1);
+  static_cast<DblCell*>(tool->TagAt(RectTool::TAG_DEPTH)->value.object)->value = 3;
+  Stroke(V3(0, 0, 0), V3(2, 0, -1));
+  ASSERT_NE(tool->depthHnd.object, nullptr);
+  CSys<double> cs, plain;
+  ASSERT_TRUE(tool->CalcToolCSys(plain));
+  ASSERT_TRUE(tool->CalcTransfCS(cs, false));
+  ExpectNear(cs.K, plain.K * 3.0, "K by the depth");
+  ASSERT_TRUE(tool->CalcTransfCS(cs, true));
+  ExpectNear(cs.K, plain.K, "noDepth: the unit depth");
+}
