@@ -25,6 +25,12 @@ RectToolSize::RectToolSize() { AllocTags(); }
 RectToolSize::~RectToolSize() {}
 KELBO_CELL_KEYS_DEF(RectToolSize, HCell)
 
+void RectToolSize::Dirty() {
+  HCell::Dirty();
+  Cell* p = parent.Obj();
+  if (p && IsKindOfKey(p->CellSKey(), BTag::SKEY)) DirtyTagLinks(*static_cast<BTag*>(p));
+}
+
 void RectToolSize::AllocTags() {
   if (tags.count < TAG_COUNT) AllocTagRows(*this, kRows, TAG_COUNT);
 }

@@ -14,6 +14,10 @@ class RectToolSize : public HCell {
 
   RectToolSize();
   ~RectToolSize() override;
+  // Marks the record and tells the cells linked to the tag holding it, also when that tag is an
+  // option tag (whose own dirt never reaches its links): a tool linked to the size must re-place
+  // its handles after a typed size or a loaded preset.
+  void Dirty() override;
   // "X x Y", each in the unit system and digits of the global options.
   void PopupIniName(DynamicString<char>& name) const override;
   void AllocTags() override;

@@ -279,6 +279,11 @@ TEST_F(RectCells, SizeRecordFreshNameAndLookups) {
 
 
 TEST_F(RectCells, PresetsSaveUnderTheProposedNameAndMoveTheTool) {
+  // The record the servers link: the options tree's, whose tags are option tags.
+  Tag* optSize = g_opt.object->TagAt(g_opt.object->FindTag("RectSize"));
+  ASSERT_NE(optSize, nullptr);
+  tool->SetSize(*optSize);
+  sizeTag = optSize;
   PopupRectToolSize& s = static_cast<PopupRectToolSize&>(Size());
   PresetPopupCellManager& m = *s.PopupManagerM();
   DialogServices dialog;

@@ -80,10 +80,10 @@ class RectHarness : public OptionsFixture {
     Size().SetValDirt(sizeTagIndex, v);
     Refresh();
   }
-  // The tool, then the record's holder, as the options tree refreshes after the tool.
+  // The tool, then the size record, as the options tree refreshes after the tool.
   void Refresh() {
     tool->Refresh();
-    holder.Refresh();
+    Size().Refresh();
   }
 
   memhost::ScreenPos Screen(const V3& p) const {
