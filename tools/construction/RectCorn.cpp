@@ -26,13 +26,8 @@ const s_LegacyTagDesc kLegacy[] = {{"Left", IntCell::SKEY, RectCorn::LEFT_RIGHT_
 
 constexpr double kLegacyTargetVersion = 2018.1;
 
-ExTag* ExTagAt(const HCell& node, int i) {
-  BTag* t = i >= 0 && i < node.tags.count ? node.tags.items[i] : nullptr;
-  return t && t->IsExTag() ? static_cast<ExTag*>(t) : nullptr;
-}
-
 void Relink(HCell& node, int i, Tag& tag) {
-  if (ExTag* x = ExTagAt(node, i)) x->Relink(tag);
+  if (ExTag* x = CsTool::ExTagAt(node, i)) x->Relink(tag);
 }
 
 void Attach(SSlave<UcsBut>& b, const SSlave<Hnd>& h) {
@@ -94,7 +89,7 @@ RectTool* RectCorn::OwnerTool() const {
 }
 
 Tag* RectCorn::LinkedTag(int i) const {
-  ExTag* x = ExTagAt(*this, i);
+  ExTag* x = CsTool::ExTagAt(*this, i);
   Tag* t = x ? x->target.Obj() : nullptr;
   return t && t->value.object ? t : nullptr;
 }

@@ -40,13 +40,8 @@ const s_LegacyTagDesc kLegacy[] = {
 };
 constexpr int kLegacyCount = 4;
 
-ExTag* ExTagAt(const HCell& node, int i) {
-  BTag* t = i >= 0 && i < node.tags.count ? node.tags.items[i] : nullptr;
-  return t && t->IsExTag() ? static_cast<ExTag*>(t) : nullptr;
-}
-
 Tag* LinkTarget(const HCell& node, int i) {
-  ExTag* x = ExTagAt(node, i);
+  ExTag* x = CsTool::ExTagAt(node, i);
   return x ? x->target.Obj() : nullptr;
 }
 
@@ -199,7 +194,7 @@ void RectTool::IniModeSize(Tag& option, bool withButtons) {
 }
 
 void RectTool::SetSize(Tag& tag) {
-  if (ExTag* x = ExTagAt(*this, TAG_SIZE)) x->Relink(tag);
+  if (ExTag* x = CsTool::ExTagAt(*this, TAG_SIZE)) x->Relink(tag);
 }
 
 RectToolSize& RectTool::SizeDirtSynap() {

@@ -230,7 +230,9 @@ TEST_F(RectToolTest, EdgeDragsRoundToTheStep) {
     static_cast<DistCell*>(dist->value.object)->value = c.stepDist;
     Drag(V3(c.width, 0, -0.5));
     EXPECT_NEAR(tool->X(), c.want, 1e-9) << c.stepDist << " " << c.width;
-    if (c.want != c.width) ExpectNear(tool->EdgeHnd[1].object->pos, V3(c.want, 0, -0.5), "the edge sits on the step");
+    if (c.want != c.width) {
+      ExpectNear(tool->EdgeHnd[1].object->pos, V3(c.want, 0, -0.5), "the edge sits on the step");
+    }
     RecordingViewport rec(1, 0.01);
     tool->DrawHelpers(rec, false, false);
     EXPECT_EQ(rec.TextsIn(2).size(), c.want == c.width ? 0u : 2u) << "the step label needs a usable step";
@@ -272,8 +274,11 @@ TEST(RectToolStep, RoundsHalvesAwayAndRefusesWhatAnIntCannotCount) {
               C{inf, 0.5, inf, false}, C{1.0, 0, 1.0, false}}) {
     double v = c.v;
     EXPECT_EQ(RectTool::StepRound(v, c.s), c.ok) << c.v << " " << c.s;
-    if (c.ok) EXPECT_DOUBLE_EQ(v, c.want) << c.v << " " << c.s;
-    if (!c.ok && !std::isnan(c.v)) EXPECT_EQ(v, c.v) << "untouched";
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.want) << c.v << " " << c.s;
+    } else if (!std::isnan(c.v)) {
+      EXPECT_EQ(v, c.v) << "untouched";
+    }
   }
   int n = -1;
   EXPECT_TRUE(RectTool::StepCount(n, 1.1, 0.25));
