@@ -44,7 +44,8 @@ void Grid2(DynamicGrid<int>& g, int a, int b, int c, int d) {
 }
 
 // The sphere's radii; false for a mode above 3, mode 3 without radii, or radii that are not finite.
-bool SphereRadii(int mode, double r, const double* radii, double zRadius, double& rx, double& ry, double& rz) {
+bool SphereRadii(int mode, double r, const double* radii, double zRadius, double& rx, double& ry,
+                 double& rz) {
   if (mode > 3 || (mode == 3 && !radii)) return false;
   const double second = mode == 3 ? std::fabs(radii[0]) : r;
   rx = r;
@@ -52,6 +53,16 @@ bool SphereRadii(int mode, double r, const double* radii, double zRadius, double
   // A NaN z radius counts as given; it is refused below with the others.
   rz = zRadius != 0 ? std::fabs(zRadius) : std::fabs(second);
   return Finite({rx, ry, rz});
+}
+
+// The output type's form, then the sketch colour on everything, whatever the type.
+template <class Nurbs, class Polygons>
+void Generate(Polys& polys, const ec_PolysType& type, int sketchColor, Nurbs nurbs, Polygons polygons) {
+  if (type.value == 1)
+    nurbs();
+  else if (type.value == 0)
+    polygons();
+  polys.SetSketchColor(sketchColor);
 }
 
 }  // namespace
@@ -65,7 +76,8 @@ void _PrimObj::Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int redu
     return;
   }
   if (!target) return;
-  WriteBoolean(*store, mode, flat, curveTolerance, reduce, *target, ucs, sliceByCurves, tolerance, uv, false, 0.001);
+  WriteBoolean(*store, mode, flat, curveTolerance, reduce, *target, ucs, sliceByCurves, tolerance, uv, false,
+               0.001);
 }
 
 void _PrimObj::AllocSliceCurve(const Curs& curves, int index) {
@@ -90,7 +102,8 @@ void _PrimObj::MapGridUV(UVMapD& map, const DynamicGrid<int>& grid, st_UV_OPTION
   map.MapQuadGrid(grid, distances, nullptr, polys, uv);
 }
 
-void _PrimObj::MapPlanarUV(UVMapD& map, int pol, const V3& origin, const V3& u, const V3& v, st_UV_OPTIONS& uv) {
+void _PrimObj::MapPlanarUV(UVMapD& map, int pol, const V3& origin, const V3& u, const V3& v,
+                           st_UV_OPTIONS& uv) {
   if (pol < 0) return;
   PlanarUVCS<double> cs;
   cs.origin = origin;
@@ -135,31 +148,31 @@ void _PrimObj::FinishPolys(bool flip) {
 
 // ---- box and pyramid ----
 
-void _PrimObj::AllocBox(const ec_PolysType& type, const ec_BoxPrim& kind, double sizeX, double sizeY, double height,
-                        int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
+void _PrimObj::AllocBox(const ec_PolysType& type, const ec_BoxPrim& kind, double sizeX, double sizeY,
+                        double height, int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
   if (sizeX == 0 || sizeY == 0 || !Finite({sizeX, sizeY, height})) return;
   flat = std::fabs(height) < kSizeT;
-  if (type.value == 1)
-    AllocBoxNurbs(kind, sizeX, sizeY, height, sketchColor);
-  else if (type.value == 0)
-    AllocBoxPolys(kind, sizeX, sizeY, height, sketchColor, mapName, uv);
-  polys.SetSketchColor(sketchColor);
+  Generate(
+      polys, type, sketchColor, [&] { AllocBoxNurbs(kind, sizeX, sizeY, height, sketchColor); },
+      [&] { AllocBoxPolys(kind, sizeX, sizeY, height, sketchColor, mapName, uv); });
 }
 
-void _PrimObj::AllocBoxPolys(const ec_BoxPrim& kind, double sizeX, double sizeY, double height, int sketchColor,
-                             const char* mapName, st_UV_OPTIONS& uv) {
+void _PrimObj::AllocBoxPolys(const ec_BoxPrim& kind, double sizeX, double sizeY, double height,
+                             int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
   if (sizeX == 0 || sizeY == 0 || !Finite({sizeX, sizeY, height})) return;
   const double hx = std::fabs(sizeX) / 2, hy = std::fabs(sizeY) / 2, h = height;
   flat = std::fabs(h) < kSizeT;
   const V3 corners[9] = {{-hx, -hy, 0}, {hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {-hx, -hy, h},
                          {hx, -hy, h},  {-hx, hy, h}, {hx, hy, h},  {0, 0, h}};
   static const int flatPol[1][4] = {{0, 2, 3, 1}};
-  static const int boxUp[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {1, 5, 7, 3}, {3, 7, 6, 2}, {2, 6, 4, 0}};
-  static const int boxDown[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
+  static const int boxUp[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                  {1, 5, 7, 3}, {3, 7, 6, 2}, {2, 6, 4, 0}};
+  static const int boxDown[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                    {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}};
   static const int pyrUp[5][4] = {{0, 1, 3, 2}, {0, 8, 1}, {1, 8, 3}, {3, 8, 2}, {2, 8, 0}};
   static const int pyrDown[5][4] = {{0, 2, 3, 1}, {0, 1, 8}, {1, 3, 8}, {3, 2, 8}, {2, 0, 8}};
   const bool box = kind.value == 0;
-  const int (*pols)[4] = flatPol;
+  const int(*pols)[4] = flatPol;
   int nPols = 1, nPnts = 4;
   if (!flat && box) {
     pols = h > 0 ? boxUp : boxDown;
@@ -205,13 +218,15 @@ void _PrimObj::AllocBoxPolys(const ec_BoxPrim& kind, double sizeX, double sizeY,
       cap(0, 2, 1, 3);
       static const int frames[4][3] = {{0, 1, 4}, {1, 3, 5}, {3, 2, 7}, {2, 0, 6}};
       for (int k = 0; k < 4; ++k)
-        MapPlanarUV(*map, firstPol + 1 + k, corners[frames[k][0]], corners[frames[k][1]], corners[frames[k][2]], uv);
+        MapPlanarUV(*map, firstPol + 1 + k, corners[frames[k][0]], corners[frames[k][1]],
+                    corners[frames[k][2]], uv);
     }
   }
   polys.SetSketchColor(sketchColor);
 }
 
-void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY, double height, int sketchColor) {
+void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY, double height,
+                             int sketchColor) {
   const double hx = std::fabs(sizeX) / 2, hy = std::fabs(sizeY) / 2, h = height;
   auto add = [&](double x, double y, double z) { return polys.pnts.AddNewPoint(V3(x, y, z), 9); };
   const int first = polys.surfs.count;
@@ -257,20 +272,19 @@ void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY,
 
 // ---- cylinder, cone and tube ----
 
-void _PrimObj::AllocCylinder(const ec_PolysType& type, const ec_CylPrim& kind, const ec_TCirMode& mode, double r,
-                             const double* radii, double height, double offset, int sides, int sketchColor,
-                             const char* mapName, st_UV_OPTIONS& uv) {
+void _PrimObj::AllocCylinder(const ec_PolysType& type, const ec_CylPrim& kind, const ec_TCirMode& mode,
+                             double r, const double* radii, double height, double offset, int sides,
+                             int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
   if (!(r >= kSizeT) || !Finite({r, height, offset}) || (radii && !std::isfinite(radii[0]))) return;
   flat = std::fabs(height) < kSizeT;
-  if (type.value == 1)
-    AllocCylinderNurbs(kind, mode, r, radii, height, offset);
-  else if (type.value == 0)
-    AllocCylinderPolys(kind, mode, r, radii, height, offset, sides, mapName, uv);
-  polys.SetSketchColor(sketchColor);
+  Generate(
+      polys, type, sketchColor, [&] { AllocCylinderNurbs(kind, mode, r, radii, height, offset); },
+      [&] { AllocCylinderPolys(kind, mode, r, radii, height, offset, sides, mapName, uv); });
 }
 
-void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mode, double r, const double* radii,
-                                  double height, double offset, int sides, const char* mapName, st_UV_OPTIONS& uv) {
+void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mode, double r,
+                                  const double* radii, double height, double offset, int sides,
+                                  const char* mapName, st_UV_OPTIONS& uv) {
   const int m = mode.value;
   if (sides < 1 || sides > INT_MAX / 8 || m > 3 || (m == 3 && !radii)) return;
   const double rx = r, ry = m == 3 ? radii[0] : r, h = height, o = offset;
@@ -365,8 +379,8 @@ void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mod
   FinishPolys(true);
 }
 
-void _PrimObj::AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mode, double r, const double* radii,
-                                  double height, double offset) {
+void _PrimObj::AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mode, double r,
+                                  const double* radii, double height, double offset) {
   const int m = mode.value;
   if (m > 3 || (m == 3 && !radii)) return;
   if (m == 3)
@@ -395,8 +409,8 @@ void _PrimObj::AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mod
       s->ReAllocEdgSeg();
       s->RefreshP();
       s->RefreshBoxRecur();
-      polys.surfs.items =
-          MoveItemToCont(polys.surfs.items, polys.surfs.count, polys.surfs.capacity, static_cast<Surf*>(s), edges);
+      polys.surfs.items = MoveItemToCont(polys.surfs.items, polys.surfs.count, polys.surfs.capacity,
+                                         static_cast<Surf*>(s), edges);
     }
   } else {
     ExtrudeUV(nullptr, V3(0, 0, height), 0, 1e-10, nullptr);
@@ -406,18 +420,17 @@ void _PrimObj::AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mod
 // ---- sphere and ellipsoid ----
 
 void _PrimObj::AllocSphere(const ec_PolysType& type, const ec_TCirMode& mode, double r, const double* radii,
-                           double zRadius, int sides, int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
+                           double zRadius, int sides, int sketchColor, const char* mapName,
+                           st_UV_OPTIONS& uv) {
   if (!(r >= kSizeT) || !std::isfinite(r)) return;
   flat = false;
-  if (type.value == 1)
-    AllocSphereNurbs(mode, r, radii, zRadius, sides);
-  else if (type.value == 0)
-    AllocSpherePolys(mode, r, radii, zRadius, sides, mapName, uv);
-  polys.SetSketchColor(sketchColor);
+  Generate(
+      polys, type, sketchColor, [&] { AllocSphereNurbs(mode, r, radii, zRadius, sides); },
+      [&] { AllocSpherePolys(mode, r, radii, zRadius, sides, mapName, uv); });
 }
 
-void _PrimObj::AllocSpherePolys(const ec_TCirMode& mode, double r, const double* radii, double zRadius, int sides,
-                                const char* mapName, st_UV_OPTIONS& uv) {
+void _PrimObj::AllocSpherePolys(const ec_TCirMode& mode, double r, const double* radii, double zRadius,
+                                int sides, const char* mapName, st_UV_OPTIONS& uv) {
   double rx, ry, rz;
   // Below one side the grid would have no rows (or negative sizes) and leave stray poles.
   if (sides < 1 || sides > 16384 || !SphereRadii(mode.value, r, radii, zRadius, rx, ry, rz)) return;
@@ -472,15 +485,30 @@ void _PrimObj::AllocSphereNurbs(const ec_TCirMode& mode, double r, const double*
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) W[i][j] = w[i][j];
   // Per patch its three rows of three lattice cells (i, j, k); the poles are (1, 1, 0) and (1, 1, 2).
-  static const int patches[8][3][3][3] = {
-      {{{1, 1, 0}, {0, 1, 0}, {0, 1, 1}}, {{1, 1, 0}, {0, 0, 0}, {0, 0, 1}}, {{1, 1, 0}, {1, 0, 0}, {1, 0, 1}}},
-      {{{1, 1, 0}, {1, 0, 0}, {1, 0, 1}}, {{1, 1, 0}, {2, 0, 0}, {2, 0, 1}}, {{1, 1, 0}, {2, 1, 0}, {2, 1, 1}}},
-      {{{1, 1, 0}, {2, 1, 0}, {2, 1, 1}}, {{1, 1, 0}, {2, 2, 0}, {2, 2, 1}}, {{1, 1, 0}, {1, 2, 0}, {1, 2, 1}}},
-      {{{1, 1, 0}, {1, 2, 0}, {1, 2, 1}}, {{1, 1, 0}, {0, 2, 0}, {0, 2, 1}}, {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}}},
-      {{{0, 1, 1}, {0, 1, 2}, {1, 1, 2}}, {{0, 0, 1}, {0, 0, 2}, {1, 1, 2}}, {{1, 0, 1}, {1, 0, 2}, {1, 1, 2}}},
-      {{{1, 0, 1}, {1, 0, 2}, {1, 1, 2}}, {{2, 0, 1}, {2, 0, 2}, {1, 1, 2}}, {{2, 1, 1}, {2, 1, 2}, {1, 1, 2}}},
-      {{{2, 1, 1}, {2, 1, 2}, {1, 1, 2}}, {{2, 2, 1}, {2, 2, 2}, {1, 1, 2}}, {{1, 2, 1}, {1, 2, 2}, {1, 1, 2}}},
-      {{{1, 2, 1}, {1, 2, 2}, {1, 1, 2}}, {{0, 2, 1}, {0, 2, 2}, {1, 1, 2}}, {{0, 1, 1}, {0, 1, 2}, {1, 1, 2}}}};
+  static const int patches[8][3][3][3] = {{{{1, 1, 0}, {0, 1, 0}, {0, 1, 1}},
+                                           {{1, 1, 0}, {0, 0, 0}, {0, 0, 1}},
+                                           {{1, 1, 0}, {1, 0, 0}, {1, 0, 1}}},
+                                          {{{1, 1, 0}, {1, 0, 0}, {1, 0, 1}},
+                                           {{1, 1, 0}, {2, 0, 0}, {2, 0, 1}},
+                                           {{1, 1, 0}, {2, 1, 0}, {2, 1, 1}}},
+                                          {{{1, 1, 0}, {2, 1, 0}, {2, 1, 1}},
+                                           {{1, 1, 0}, {2, 2, 0}, {2, 2, 1}},
+                                           {{1, 1, 0}, {1, 2, 0}, {1, 2, 1}}},
+                                          {{{1, 1, 0}, {1, 2, 0}, {1, 2, 1}},
+                                           {{1, 1, 0}, {0, 2, 0}, {0, 2, 1}},
+                                           {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}}},
+                                          {{{0, 1, 1}, {0, 1, 2}, {1, 1, 2}},
+                                           {{0, 0, 1}, {0, 0, 2}, {1, 1, 2}},
+                                           {{1, 0, 1}, {1, 0, 2}, {1, 1, 2}}},
+                                          {{{1, 0, 1}, {1, 0, 2}, {1, 1, 2}},
+                                           {{2, 0, 1}, {2, 0, 2}, {1, 1, 2}},
+                                           {{2, 1, 1}, {2, 1, 2}, {1, 1, 2}}},
+                                          {{{2, 1, 1}, {2, 1, 2}, {1, 1, 2}},
+                                           {{2, 2, 1}, {2, 2, 2}, {1, 1, 2}},
+                                           {{1, 2, 1}, {1, 2, 2}, {1, 1, 2}}},
+                                          {{{1, 2, 1}, {1, 2, 2}, {1, 1, 2}},
+                                           {{0, 2, 1}, {0, 2, 2}, {1, 1, 2}},
+                                           {{0, 1, 1}, {0, 1, 2}, {1, 1, 2}}}};
   DynamicGrid<int> g;
   for (const auto& patch : patches) {
     g.Alloc(3, 3);
@@ -499,11 +527,9 @@ void _PrimObj::AllocArcSection(const ec_PolysType& type, double R, double A, dou
                                int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
   if (!(R >= kSizeT) || !(std::fabs(A) >= kSizeT) || !Finite({R, A, I, H})) return;
   flat = std::fabs(H) < kSizeT;
-  if (type.value == 1)
-    AllocArcSectionNurbs(R, A, I, H, sides);
-  else if (type.value == 0)
-    AllocArcSectionPolys(R, A, I, H, sides, mapName, uv);
-  polys.SetSketchColor(sketchColor);
+  Generate(
+      polys, type, sketchColor, [&] { AllocArcSectionNurbs(R, A, I, H, sides); },
+      [&] { AllocArcSectionPolys(R, A, I, H, sides, mapName, uv); });
 }
 
 void _PrimObj::AllocArcSectionPolys(double R, double A, double I, double H, int sides, const char* mapName,
@@ -551,7 +577,7 @@ void _PrimObj::AllocArcSectionPolys(double R, double A, double I, double H, int 
     list.count = 0;
     for (int id : {a0, a1, b1, b0}) list.Add(id, 4);
   };
-  const bool neg = A < 0, pos = A > 0, byH = H < 0;
+  const bool neg = A<0, pos = A> 0, byH = H < 0;
   const int step = cols * n;
   int bottom = -1, top = -1;
   if (!solid) {
@@ -637,29 +663,35 @@ void _PrimObj::AllocArcSectionNurbs(double R, double A, double I, double H, int)
 
 // ---- pipe ----
 
-void _PrimObj::CalcPipeCornerRadii(DynamicArray<double>& out, const DynamicArray<double>& weights, bool closed) {
+void _PrimObj::CalcPipeCornerRadii(DynamicArray<double>& out, const DynamicArray<double>& weights,
+                                   bool closed) {
   out.count = 0;
   for (int i = 1; i < weights.count; ++i) out.Add(weights.items[i], weights.count);
   if (closed && weights.count > 0) out.Add(weights.items[0], weights.count);
 }
 
 void _PrimObj::AllocPipe(const ec_PolysType& type, const ec_PipeShape& shape, double width, int sides,
-                         const ec_PipePrim& railKind, int railDivisions, VectorArray<Vec3<double>, double>& rail,
-                         DynamicArray<double>& weights, const Vec3<double>& unused, bool closed, int sketchColor,
-                         const char* mapName, st_UV_OPTIONS& uv, double tolerance) {
+                         const ec_PipePrim& railKind, int railDivisions,
+                         VectorArray<Vec3<double>, double>& rail, DynamicArray<double>& weights,
+                         const Vec3<double>& unused, bool closed, int sketchColor, const char* mapName,
+                         st_UV_OPTIONS& uv, double tolerance) {
   if (!(width >= kSizeT) || !std::isfinite(width) || rail.count < 2) return;
   flat = false;
-  if (type.value == 1)
-    AllocPipeNurbs(shape, width, railKind, railDivisions, rail, weights, unused, closed, tolerance);
-  else if (type.value == 0)
-    AllocPipePolys(shape, width, sides, railKind, railDivisions, rail, weights, closed, mapName, uv, tolerance);
-  polys.SetSketchColor(sketchColor);
+  Generate(
+      polys, type, sketchColor,
+      [&] {
+        AllocPipeNurbs(shape, width, railKind, railDivisions, rail, weights, unused, closed, tolerance);
+      },
+      [&] {
+        AllocPipePolys(shape, width, sides, railKind, railDivisions, rail, weights, closed, mapName, uv,
+                       tolerance);
+      });
 }
 
 void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides, const ec_PipePrim& railKind,
                               int railDivisions, VectorArray<Vec3<double>, double>& rail,
-                              DynamicArray<double>& weights, bool closed, const char* mapName, st_UV_OPTIONS& uv,
-                              double tolerance) {
+                              DynamicArray<double>& weights, bool closed, const char* mapName,
+                              st_UV_OPTIONS& uv, double tolerance) {
   const bool circle = shape.value == 1;
   VectorArray<Vec2<double>, double> section;
   if (circle) {
@@ -670,7 +702,8 @@ void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides
         section.Add(Vec2<double>(0.5 * std::cos(k * d) + 0.5, 0.5 * std::sin(k * d) + 0.5), m);
     }
   } else {
-    for (const Vec2<double>& p : {Vec2<double>(0, 0), Vec2<double>(1, 0), Vec2<double>(1, 1), Vec2<double>(0, 1)})
+    for (const Vec2<double>& p :
+         {Vec2<double>(0, 0), Vec2<double>(1, 0), Vec2<double>(1, 1), Vec2<double>(0, 1)})
       section.Add(p, 4);
   }
   if (section.count == 0) return;
@@ -713,7 +746,8 @@ void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides
 
 void _PrimObj::AllocPipeNurbs(const ec_PipeShape& shape, double width, const ec_PipePrim& railKind,
                               int railDivisions, const VectorArray<Vec3<double>, double>& rail,
-                              DynamicArray<double>& weights, const Vec3<double>&, bool closed, double tolerance) {
+                              DynamicArray<double>& weights, const Vec3<double>&, bool closed,
+                              double tolerance) {
   Container<BaseSegment<double>> section, path;
   if (shape.value == 1)
     NurbsSegment<double>::CircleCS(section, width * 0.5);

@@ -47,8 +47,8 @@ class _PrimObj : public GObj {
   // The tools' writer of a primitive: without boolean or with mode 0 the plain write of
   // GObj::WriteLegacy through this object's store; the boolean modes as WriteLegacy's, through
   // this object's store, extruding when flat and merging within 0.001 rad.
-  void Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int reduce, GObj* target, const CSys<double>& ucs,
-            bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv);
+  void Draw(bool boolean, e_RTBOOL mode, double curveTolerance, int reduce, GObj* target,
+            const CSys<double>& ucs, bool sliceByCurves, double tolerance, st_UV_OPTIONS* uv);
 
   // Copies curve index of curves, with points of its own in this object's store.
   void AllocSliceCurve(const Curs& curves, int index);
@@ -85,8 +85,8 @@ class _PrimObj : public GObj {
 
   // ---- arc section: radius R swept by the signed angle A from +X; an annulus of width I when I is
   // not 0, else a pie; raised by H. Nothing for R or |A| below kSizeT or sides < 1. ----
-  void AllocArcSection(const ec_PolysType& type, double R, double A, double I, double H, int sides, int sketchColor,
-                       const char* mapName, st_UV_OPTIONS& uv);
+  void AllocArcSection(const ec_PolysType& type, double R, double A, double I, double H, int sides,
+                       int sketchColor, const char* mapName, st_UV_OPTIONS& uv);
   void AllocArcSectionPolys(double R, double A, double I, double H, int sides, const char* mapName,
                             st_UV_OPTIONS& uv);
   void AllocArcSectionNurbs(double R, double A, double I, double H, int sides);
@@ -100,21 +100,23 @@ class _PrimObj : public GObj {
                  DynamicArray<double>& weights, const Vec3<double>&, bool closed, int sketchColor,
                  const char* mapName, st_UV_OPTIONS& uv, double tolerance);
   void AllocPipePolys(const ec_PipeShape& shape, double width, int sides, const ec_PipePrim& railKind,
-                      int railDivisions, VectorArray<Vec3<double>, double>& rail, DynamicArray<double>& weights,
-                      bool closed, const char* mapName, st_UV_OPTIONS& uv, double tolerance);
+                      int railDivisions, VectorArray<Vec3<double>, double>& rail,
+                      DynamicArray<double>& weights, bool closed, const char* mapName, st_UV_OPTIONS& uv,
+                      double tolerance);
   void AllocPipeNurbs(const ec_PipeShape& shape, double width, const ec_PipePrim& railKind, int railDivisions,
                       const VectorArray<Vec3<double>, double>& rail, DynamicArray<double>& weights,
                       const Vec3<double>&, bool closed, double tolerance);
   // The corner radii of a round rail from its point weights: the first weight dropped and, on a
   // closed rail, appended at the end (the corner at the first point comes last).
-  static void CalcPipeCornerRadii(DynamicArray<double>& out, const DynamicArray<double>& weights, bool closed);
+  static void CalcPipeCornerRadii(DynamicArray<double>& out, const DynamicArray<double>& weights,
+                                  bool closed);
 
  private:
   // The map the polygon generators fill, with an empty list per polygon; null when uv is off.
   UVMapD* AllocUvMap(const char* mapName, st_UV_OPTIONS& uv, int stretchMode);
   void MapGridUV(UVMapD& map, const DynamicGrid<int>& grid, st_UV_OPTIONS& uv);
-  void MapPlanarUV(UVMapD& map, int pol, const Vec3<double>& origin, const Vec3<double>& u, const Vec3<double>& v,
-                   st_UV_OPTIONS& uv);
+  void MapPlanarUV(UVMapD& map, int pol, const Vec3<double>& origin, const Vec3<double>& u,
+                   const Vec3<double>& v, st_UV_OPTIONS& uv);
   // Appends the list as a polygon, reversed when asked, with the fourth identifier; its index or -1.
   int AddFace(DynamicArray<int>& list, bool reverse, int fourth, int step);
   // The final reversal of every polygon with its UVs (when flip), then the point-to-polygon table.

@@ -46,29 +46,21 @@ void MakePipe(_PrimObj& o) {
               Vec3<double>(0, 0, 0), false, 0, "uv", uv, 1e-6);
 }
 
-void BM_PrimSpherePolysUV(benchmark::State& state) {
+// A fresh object filled by the generator at every build, as the tools do.
+void Generate(benchmark::State& state, void (*make)(_PrimObj&)) {
   LwElements store;
   int pols = 0;
   for (auto _ : state) {
     _PrimObj o(store);
-    MakeSphere(o);
+    make(o);
     pols = o.polys.pols.count;
     benchmark::DoNotOptimize(o.polys.uvMaps.items);
   }
   state.SetItemsProcessed(state.iterations() * pols);
 }
 
-void BM_PrimPipeRoundUV(benchmark::State& state) {
-  LwElements store;
-  int pols = 0;
-  for (auto _ : state) {
-    _PrimObj o(store);
-    MakePipe(o);
-    pols = o.polys.pols.count;
-    benchmark::DoNotOptimize(o.polys.uvMaps.items);
-  }
-  state.SetItemsProcessed(state.iterations() * pols);
-}
+void BM_PrimSpherePolysUV(benchmark::State& state) { Generate(state, &MakeSphere); }
+void BM_PrimPipeRoundUV(benchmark::State& state) { Generate(state, &MakePipe); }
 
 // The generated polygons written as new elements into a fresh edit of the stand-in host.
 void WriteIntoHost(benchmark::State& state, void (*make)(_PrimObj&)) {

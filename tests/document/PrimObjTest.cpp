@@ -119,7 +119,9 @@ BBox<double> PointBox(const _PrimObj& o) {
 }
 
 double TetraFromOrigin(const V3& a, const V3& b, const V3& c) {
-  return std::fabs(a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) + a.z * (b.x * c.y - b.y * c.x)) / 6;
+  return std::fabs(a.x * (b.y * c.z - b.z * c.y) - a.y * (b.x * c.z - b.z * c.x) +
+                   a.z * (b.x * c.y - b.y * c.x)) /
+         6;
 }
 
 }  // namespace
@@ -134,12 +136,17 @@ TEST(PrimBox, PolygonBoxesAndPyramidsByHeightSign) {
     Lists pols;
     bool flat;
   };
-  for (const Case& c : {Case{0, 2, 4, 0, 4, Lists{{0, 2, 3, 1}}, true}, Case{1, -2, 4, 5e-6, 4, Lists{{0, 2, 3, 1}}, true},
-                        Case{0, 2, 2, 2e-5, 8, Lists{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {1, 5, 7, 3}, {3, 7, 6, 2}, {2, 6, 4, 0}}, false},
-                        Case{0, 2, 2, -1, 8, Lists{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}}, false},
-                        Case{1, 2, 2, 1, 9, Lists{{0, 1, 3, 2}, {0, 8, 1}, {1, 8, 3}, {3, 8, 2}, {2, 8, 0}}, false},
-                        Case{2, 2, 2, 1, 9, Lists{{0, 1, 3, 2}, {0, 8, 1}, {1, 8, 3}, {3, 8, 2}, {2, 8, 0}}, false},
-                        Case{3, 2, 2, -1, 9, Lists{{0, 2, 3, 1}, {0, 1, 8}, {1, 3, 8}, {3, 2, 8}, {2, 0, 8}}, false}}) {
+  for (const Case& c :
+       {Case{0, 2, 4, 0, 4, Lists{{0, 2, 3, 1}}, true}, Case{1, -2, 4, 5e-6, 4, Lists{{0, 2, 3, 1}}, true},
+        Case{0, 2, 2, 2e-5, 8,
+             Lists{{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {1, 5, 7, 3}, {3, 7, 6, 2}, {2, 6, 4, 0}},
+             false},
+        Case{0, 2, 2, -1, 8,
+             Lists{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {1, 3, 7, 5}, {3, 2, 6, 7}, {2, 0, 4, 6}},
+             false},
+        Case{1, 2, 2, 1, 9, Lists{{0, 1, 3, 2}, {0, 8, 1}, {1, 8, 3}, {3, 8, 2}, {2, 8, 0}}, false},
+        Case{2, 2, 2, 1, 9, Lists{{0, 1, 3, 2}, {0, 8, 1}, {1, 8, 3}, {3, 8, 2}, {2, 8, 0}}, false},
+        Case{3, 2, 2, -1, 9, Lists{{0, 2, 3, 1}, {0, 1, 8}, {1, 3, 8}, {3, 2, 8}, {2, 0, 8}}, false}}) {
     LwElements store;
     _PrimObj o(store);
     st_UV_OPTIONS uv = NoUv();
@@ -273,7 +280,8 @@ TEST(PrimCylinder, SidesOneCylinderReversedAtTheEnd) {
   }
   // Walls (B[k-1], Tr[k-1], Tr[k], B[k]), the bottom cap B twice reversed, the top cap Tr once,
   // then every list reversed.
-  ExpectRings(o, Lists{{1, 5, 4, 0}, {2, 6, 5, 1}, {3, 7, 6, 2}, {0, 4, 7, 3}, {3, 2, 1, 0}, {4, 5, 6, 7}}, "cyl");
+  ExpectRings(o, Lists{{1, 5, 4, 0}, {2, 6, 5, 1}, {3, 7, 6, 2}, {0, 4, 7, 3}, {3, 2, 1, 0}, {4, 5, 6, 7}},
+              "cyl");
   EXPECT_EQ(Fourths(o), (std::vector<int>{8, 8, 8, 8, 1, 1}));
   EXPECT_FALSE(o.flat);
   EXPECT_EQ(o.polys.pols.items[0]->sketch, 3);
@@ -291,12 +299,15 @@ TEST(PrimCylinder, TubeCapsConeAndFlat) {
   ExpectRings(tube, Lists{{0, 1, 2, 3, 0, 4, 7, 6, 5, 4}}, "keyhole reversed for o < 0, and back at the end");
   _PrimObj wide(store);
   wide.AllocCylinder(kPolys, En<ec_CylPrim>(2), En<ec_TCirMode>(0), 1, nullptr, 0, 0.5, 1, 0, nullptr, uv);
-  ExpectRings(wide, Lists{{4, 5, 6, 7, 4, 0, 3, 2, 1, 0}}, "keyhole kept for o > 0, reversed once at the end");
+  ExpectRings(wide, Lists{{4, 5, 6, 7, 4, 0, 3, 2, 1, 0}},
+              "keyhole kept for o > 0, reversed once at the end");
   EXPECT_NEAR(wide.polys.pnts.Pos(4).Length(), 1.5, 1e-15);
   _PrimObj plain(store);
   plain.AllocCylinder(kPolys, En<ec_CylPrim>(2), En<ec_TCirMode>(0), 1, nullptr, 2, -1, 1, 0, nullptr, uv);
   EXPECT_EQ(plain.polys.pnts.Count(), 8) << "min radius + o = 0: no inner ring";
-  ExpectRings(plain, Lists{{1, 5, 4, 0}, {2, 6, 5, 1}, {3, 7, 6, 2}, {0, 4, 7, 3}, {3, 2, 1, 0}, {4, 5, 6, 7}}, "disc caps");
+  ExpectRings(plain,
+              Lists{{1, 5, 4, 0}, {2, 6, 5, 1}, {3, 7, 6, 2}, {0, 4, 7, 3}, {3, 2, 1, 0}, {4, 5, 6, 7}},
+              "disc caps");
   _PrimObj cone(store);
   cone.AllocCylinder(kPolys, En<ec_CylPrim>(1), En<ec_TCirMode>(0), 1, nullptr, 2, 0, 1, 0, nullptr, uv);
   EXPECT_EQ(cone.polys.pnts.Count(), 5);
@@ -407,7 +418,8 @@ TEST(PrimSphere, GridCountsAndPoles) {
   _PrimObj first(store);
   st_UV_OPTIONS uv = NoUv();
   first.AllocSphere(kPolys, En<ec_TCirMode>(0), 1, nullptr, 0, 1, 0, nullptr, uv);
-  ExpectRings(first, Lists{{0, 2, 3}, {2, 1, 3}, {0, 3, 4}, {3, 1, 4}, {0, 4, 5}, {4, 1, 5}, {0, 5, 2}, {5, 1, 2}},
+  ExpectRings(first,
+              Lists{{0, 2, 3}, {2, 1, 3}, {0, 3, 4}, {3, 1, 4}, {0, 4, 5}, {4, 1, 5}, {0, 5, 2}, {5, 1, 2}},
               "sides 1");
   for (int sides : {0, -1}) {
     _PrimObj none(store);
@@ -466,7 +478,8 @@ TEST(PrimArcSection, SamplesAndFlatPie) {
     EXPECT_EQ(o.polys.pnts.Pos(1), V3(0, 0, 0));
     for (int j = 0; j < c.n; ++j) {
       const double t = c.A * j / (c.n - 1);
-      EXPECT_NEAR((o.polys.pnts.Pos(2 + j) - V3(2 * std::cos(t), 2 * std::sin(t), 0)).Length(), 0, 1e-15) << j;
+      EXPECT_NEAR((o.polys.pnts.Pos(2 + j) - V3(2 * std::cos(t), 2 * std::sin(t), 0)).Length(), 0, 1e-15)
+          << j;
     }
     std::vector<int> pie;
     for (int j = 0; j < c.n; ++j) pie.push_back(2 + j);
@@ -551,16 +564,16 @@ TEST(PrimSweep, CylindersConesTubesAreClosedAndFaceOut) {
     int kind, mode;
     double second, offset;
   };
-  for (const Shape& s : {Shape{0, 0, 0, 0}, Shape{1, 1, 0, 0}, Shape{2, 2, 0, -0.3}, Shape{2, 0, 0, 0.4},
-                         Shape{2, 0, 0, -1}, Shape{0, 3, 2, 0}, Shape{2, 3, 2, -0.25}, Shape{0, 3, -2, 0},
-                         Shape{1, 3, -0.5, 0}})
+  for (const Shape& s :
+       {Shape{0, 0, 0, 0}, Shape{1, 1, 0, 0}, Shape{2, 2, 0, -0.3}, Shape{2, 0, 0, 0.4}, Shape{2, 0, 0, -1},
+        Shape{0, 3, 2, 0}, Shape{2, 3, 2, -0.25}, Shape{0, 3, -2, 0}, Shape{1, 3, -0.5, 0}})
     for (double h : {2.0, -1.0})
       for (int sides = 1; sides <= 6; ++sides) {
         LwElements store;
         _PrimObj o(store);
         st_UV_OPTIONS uv = UvOn();
-        o.AllocCylinder(kPolys, En<ec_CylPrim>(s.kind), En<ec_TCirMode>(s.mode), 1, &s.second, h, s.offset, sides,
-                        0, nullptr, uv);
+        o.AllocCylinder(kPolys, En<ec_CylPrim>(s.kind), En<ec_TCirMode>(s.mode), 1, &s.second, h, s.offset,
+                        sides, 0, nullptr, uv);
         const std::string what = std::to_string(s.kind) + "/" + std::to_string(s.mode) + " second " +
                                  std::to_string(s.second) + " o " + std::to_string(s.offset) + " h " +
                                  std::to_string(h) + " sides " + std::to_string(sides);
@@ -569,7 +582,8 @@ TEST(PrimSweep, CylindersConesTubesAreClosedAndFaceOut) {
         const int N = 4 * sides;
         const double rx = 1, ry = s.mode == 3 ? s.second : 1;
         double area = RingArea(rx, ry, N);
-        if (s.kind == 2 && std::min(rx, ry) + s.offset > 1e-5) area -= RingArea(rx + s.offset, ry + s.offset, N);
+        if (s.kind == 2 && std::min(rx, ry) + s.offset > 1e-5)
+          area -= RingArea(rx + s.offset, ry + s.offset, N);
         const double v = std::fabs(area) * std::fabs(h) / (s.kind == 1 ? 3 : 1);
         // A negative second radius mirrors the ring: every face turns into the body.
         EXPECT_NEAR(SignedVolume(o), ry < 0 ? -v : v, 1e-12) << what;
@@ -592,7 +606,8 @@ TEST(PrimSweep, SpheresAreClosedAndFaceIntoTheBody) {
         const int M = 4 * sides, L = 2 * sides;
         auto at = [&](int j, int k) {
           const double phi = 2 * kPi * j / M, lambda = kPi / L * k - kPi / 2;
-          return V3(std::cos(lambda) * rx * std::cos(phi), std::cos(lambda) * ry * std::sin(phi), std::sin(lambda) * rz);
+          return V3(std::cos(lambda) * rx * std::cos(phi), std::cos(lambda) * ry * std::sin(phi),
+                    std::sin(lambda) * rz);
         };
         double v = 0;
         for (int j = 0; j < M; ++j)
@@ -646,8 +661,8 @@ TEST(PrimPipe, CircleSectionRing) {
   rail.Add(V3(0, 0, 0), 2);
   rail.Add(V3(10, 0, 0), 2);
   DynamicArray<double> w;
-  o.AllocPipe(kPolys, En<ec_PipeShape>(1), 2, 2, En<ec_PipePrim>(0), 1, rail, w, V3(0, 0, 0), false, 4, nullptr, uv,
-              1e-6);
+  o.AllocPipe(kPolys, En<ec_PipeShape>(1), 2, 2, En<ec_PipePrim>(0), 1, rail, w, V3(0, 0, 0), false, 4,
+              nullptr, uv, 1e-6);
   ASSERT_GE(o.polys.pnts.Count(), 16);
   // The first frame's ring: 8 points at 45 degrees about the rail start, radius width / 2.
   for (int k = 0; k < 8; ++k) {
@@ -670,9 +685,10 @@ TEST(PrimPipe, OpenAndClosedRailsAreClosedMeshes) {
         LwElements store;
         _PrimObj o(store);
         st_UV_OPTIONS uv = UvOn();
-        o.AllocPipe(kPolys, En<ec_PipeShape>(shape), 1, 2, En<ec_PipePrim>(kind), 4, rail, w, V3(0, 0, 0), closed, 6,
-                    nullptr, uv, 1e-6);
-        const std::string what = std::to_string(kind) + " " + std::to_string(shape) + (closed ? " closed" : " open");
+        o.AllocPipe(kPolys, En<ec_PipeShape>(shape), 1, 2, En<ec_PipePrim>(kind), 4, rail, w, V3(0, 0, 0),
+                    closed, 6, nullptr, uv, 1e-6);
+        const std::string what =
+            std::to_string(kind) + " " + std::to_string(shape) + (closed ? " closed" : " open");
         ASSERT_GT(o.polys.pols.count, 0) << what;
         std::string why;
         EXPECT_TRUE(EdgesPaired(o, &why)) << what << ": " << why;
@@ -708,8 +724,8 @@ TEST(PrimPipe, NurbsPipeAndRefusals) {
     for (int shape : {0, 1}) {
       LwElements store;
       _PrimObj o(store);
-      o.AllocPipe(kNurbs, En<ec_PipeShape>(shape), 1, 2, En<ec_PipePrim>(kind), 2, rail, w, V3(0, 0, 0), false, 8,
-                  nullptr, uv, 1e-6);
+      o.AllocPipe(kNurbs, En<ec_PipeShape>(shape), 1, 2, En<ec_PipePrim>(kind), 2, rail, w, V3(0, 0, 0),
+                  false, 8, nullptr, uv, 1e-6);
       EXPECT_GT(o.polys.surfs.count, 0) << kind << " " << shape;
       for (int s = 0; s < o.polys.surfs.count; ++s) EXPECT_EQ(o.polys.surfs.items[s]->sketch, 8);
     }
@@ -719,8 +735,8 @@ TEST(PrimPipe, NurbsPipeAndRefusals) {
                  nullptr, uv, 1e-6);
   VectorArray<V3, double> single;
   single.Add(V3(0, 0, 0), 1);
-  one.AllocPipe(kPolys, En<ec_PipeShape>(0), 1, 2, En<ec_PipePrim>(0), 1, single, w, V3(0, 0, 0), false, 8, nullptr,
-                uv, 1e-6);
+  one.AllocPipe(kPolys, En<ec_PipeShape>(0), 1, 2, En<ec_PipePrim>(0), 1, single, w, V3(0, 0, 0), false, 8,
+                nullptr, uv, 1e-6);
   EXPECT_EQ(thin.polys.pnts.Count() + one.polys.pnts.Count(), 0);
 }
 
