@@ -275,7 +275,7 @@ void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY,
 void _PrimObj::AllocCylinder(const ec_PolysType& type, const ec_CylPrim& kind, const ec_TCirMode& mode,
                              double r, const double* radii, double height, double offset, int sides,
                              int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
-  if (!(r >= kSizeT) || !Finite({r, height, offset}) || (radii && !std::isfinite(radii[0]))) return;
+  if (!(r >= kSizeT) || !Finite({r, height, offset}) || (mode.value == 3 && radii && !std::isfinite(radii[0]))) return;
   flat = std::fabs(height) < kSizeT;
   Generate(
       polys, type, sketchColor, [&] { AllocCylinderNurbs(kind, mode, r, radii, height, offset); },
@@ -433,7 +433,7 @@ void _PrimObj::AllocSpherePolys(const ec_TCirMode& mode, double r, const double*
                                 int sides, const char* mapName, st_UV_OPTIONS& uv) {
   double rx, ry, rz;
   // Below one side the grid would have no rows (or negative sizes) and leave stray poles.
-  if (sides < 1 || sides > 16384 || !SphereRadii(mode.value, r, radii, zRadius, rx, ry, rz)) return;
+  if (sides < 1 || sides > 8192 || !SphereRadii(mode.value, r, radii, zRadius, rx, ry, rz)) return;
   const int M = 4 * sides, L = 2 * sides;
   DynamicGrid<int> G;
   G.Alloc(M + 1, L + 1);

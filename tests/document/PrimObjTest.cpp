@@ -565,7 +565,7 @@ TEST(PrimSweep, CylindersConesTubesAreClosedAndFaceOut) {
     double second, offset;
   };
   for (const Shape& s :
-       {Shape{0, 0, 0, 0}, Shape{1, 1, 0, 0}, Shape{2, 2, 0, -0.3}, Shape{2, 0, 0, 0.4}, Shape{2, 0, 0, -1},
+       {Shape{0, 0, 0, 0}, Shape{1, 1, 0, 0}, Shape{2, 2, 0, -0.3}, Shape{2, 0, 0, 0.4}, Shape{2, 0, 0, -1}, Shape{2, 0, 0, 5e-6},
         Shape{0, 3, 2, 0}, Shape{2, 3, 2, -0.25}, Shape{0, 3, -2, 0}, Shape{1, 3, -0.5, 0}})
     for (double h : {2.0, -1.0})
       for (int sides = 1; sides <= 6; ++sides) {
@@ -582,7 +582,7 @@ TEST(PrimSweep, CylindersConesTubesAreClosedAndFaceOut) {
         const int N = 4 * sides;
         const double rx = 1, ry = s.mode == 3 ? s.second : 1;
         double area = RingArea(rx, ry, N);
-        if (s.kind == 2 && std::min(rx, ry) + s.offset > 1e-5)
+        if (s.kind == 2 && std::fabs(s.offset) > 1e-5 && std::min(rx, ry) + s.offset > 1e-5)
           area -= RingArea(rx + s.offset, ry + s.offset, N);
         const double v = std::fabs(area) * std::fabs(h) / (s.kind == 1 ? 3 : 1);
         // A negative second radius mirrors the ring: every face turns into the body.
@@ -724,9 +724,13 @@ TEST(PrimPipe, NurbsPipeAndRefusals) {
     for (int shape : {0, 1}) {
       LwElements store;
       _PrimObj o(store);
+      for (const V3& p : {V3(0, 0, 5), V3(1, 0, 5), V3(0, 1, 5)}) o.polys.pnts.AddNewPoint(p, 3);
+      const int tri[3] = {0, 1, 2};
+      o.polys.AddPol(tri, 3, 1);
       o.AllocPipe(kNurbs, En<ec_PipeShape>(shape), 1, 2, En<ec_PipePrim>(kind), 2, rail, w, V3(0, 0, 0),
                   false, 8, nullptr, uv, 1e-6);
       EXPECT_GT(o.polys.surfs.count, 0) << kind << " " << shape;
+      EXPECT_EQ(o.polys.pols.items[0]->sketch, 8) << "the colour step runs whatever the type";
       for (int s = 0; s < o.polys.surfs.count; ++s) EXPECT_EQ(o.polys.surfs.items[s]->sketch, 8);
     }
   LwElements store;
