@@ -140,8 +140,8 @@ void _PrimObj::CurvesToFlatNurbs() {
   CONVERT_Groups_Nurbs(polys, groups, true, kUp, 1e-10);
 }
 
-void _PrimObj::FinishPolys(bool flip) {
-  if (flip) polys.FlipPolysUV();
+void _PrimObj::FlipAllPolys() {
+  polys.FlipPolysUV();
   polys.topoPol.pntPols.Reset();
   polys.topoPol.AllocPntPolI();
 }
@@ -275,7 +275,9 @@ void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY,
 void _PrimObj::AllocCylinder(const ec_PolysType& type, const ec_CylPrim& kind, const ec_TCirMode& mode,
                              double r, const double* radii, double height, double offset, int sides,
                              int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
-  if (!(r >= kSizeT) || !Finite({r, height, offset}) || (mode.value == 3 && radii && !std::isfinite(radii[0]))) return;
+  if (!(r >= kSizeT) || !Finite({r, height, offset}) ||
+      (mode.value == 3 && radii && !std::isfinite(radii[0])))
+    return;
   flat = std::fabs(height) < kSizeT;
   Generate(
       polys, type, sketchColor, [&] { AllocCylinderNurbs(kind, mode, r, radii, height, offset); },
@@ -376,7 +378,7 @@ void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mod
       if (inner) walls(I, IT);
     }
   }
-  FinishPolys(true);
+  FlipAllPolys();
 }
 
 void _PrimObj::AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mode, double r,
@@ -635,7 +637,7 @@ void _PrimObj::AllocArcSectionPolys(double R, double A, double I, double H, int 
     MapPlanarUV(*map, bottom, origin, u, v, uv);
     MapPlanarUV(*map, top, origin, u, v, uv);
   }
-  FinishPolys(true);
+  FlipAllPolys();
 }
 
 void _PrimObj::AllocArcSectionNurbs(double R, double A, double I, double H, int) {

@@ -12,8 +12,8 @@
 // active the map is named mapName ("1" when null) and the record's stretch mode is overwritten,
 // 1 for the box and 2 for the others, and left so for the caller.
 //
-// The box, sphere and arc-section polygon generators number their points from 0: they need an
-// object whose point store is empty. The lists keep the orientation the tools expect: the box,
+// Points are numbered after those already in the store, but the NURBS sphere scales the whole
+// store: callers pass a fresh object. The lists keep the orientation the tools expect: the box,
 // the pyramid and the polygon sphere face into the body, the cylinder family and the arc section
 // (inverted radius >= 0) face out of it.
 
@@ -119,8 +119,8 @@ class _PrimObj : public GObj {
                    const Vec3<double>& v, st_UV_OPTIONS& uv);
   // Appends the list as a polygon, reversed when asked, with the fourth identifier; its index or -1.
   int AddFace(DynamicArray<int>& list, bool reverse, int fourth, int step);
-  // The final reversal of every polygon with its UVs (when flip), then the point-to-polygon table.
-  void FinishPolys(bool flip);
+  // The final reversal of every polygon with its UVs, then the point-to-polygon table again.
+  void FlipAllPolys();
   // A NURBS surface over an index grid of the store; null when the grid is refused.
   NSurf* AddGridSurf(const DynamicGrid<int>& grid, const DynamicGrid<double>* weights);
   // The object's closed curve groups become flat surfaces facing +Z.

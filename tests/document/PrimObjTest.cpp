@@ -15,6 +15,8 @@
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "memhost/Host.h"
 #include "options/Options.h"
 #include "tools/construction/TCirMode.h"
 #include "tools/primitives/BoxPrim.h"
@@ -263,6 +265,41 @@ TEST(PrimBox, OtherTypesOnlyColour) {
   o.AllocBox(En<ec_PolysType>(2), En<ec_BoxPrim>(0), 1, 1, 1, 9, nullptr, uv);
   EXPECT_EQ(o.polys.pnts.Count(), 3);
   EXPECT_EQ(o.polys.pols.items[0]->sketch, 9);
+}
+
+// The tools' road: a generated box written by Draw lands in the host with its UV map.
+TEST(PrimBox, DrawWritesTheBoxWithItsUvs) {
+  const LwGlobalFunc old = globalm;
+  memhost::Host host;
+  globalm = &memhost::Host::Global;
+  host.SetLayers(1, {1});
+  memhost::Edit* edit = host.BeginEdit(0, false);
+  {
+    LwElements store;
+    store.AddLwMesh(0, 0, 0, &edit->op);
+    _PrimObj o(store);
+    st_UV_OPTIONS uv = UvOn();
+    o.AllocBox(kPolys, En<ec_BoxPrim>(0), 2, 3, 1, 4, "box", uv);
+    o.Draw(false, 0, 1.0, 0, nullptr, CSys<double>(), false, 1e-6, &uv);
+  }
+  host.CommitEdit(edit);
+  EXPECT_EQ(host.LivePoints(0).size(), 8u);
+  const auto pols = host.LivePolygons(0);
+  ASSERT_EQ(pols.size(), 6u);
+  int uvMap = -1;
+  const auto& maps = host.object().vmaps;
+  for (size_t k = 0; k < maps.size(); ++k)
+    if (maps[k]->name == "box") uvMap = int(k);
+  ASSERT_GE(uvMap, 0);
+  int valued = 0;
+  for (const memhost::Polygon* p : pols)
+    for (st_GCoreVertex* v : p->points) {
+      const memhost::Point* pt = host.PointOf(v);
+      valued += p->values.count({uvMap, v}) || (pt && pt->values.count(uvMap));
+    }
+  EXPECT_EQ(valued, 24) << "every corner of every face has its UV";
+  globalm = old;
+  EXPECT_EQ(host.Failures(), "");
 }
 
 // ---- cylinder, cone, tube ----
@@ -564,9 +601,9 @@ TEST(PrimSweep, CylindersConesTubesAreClosedAndFaceOut) {
     int kind, mode;
     double second, offset;
   };
-  for (const Shape& s :
-       {Shape{0, 0, 0, 0}, Shape{1, 1, 0, 0}, Shape{2, 2, 0, -0.3}, Shape{2, 0, 0, 0.4}, Shape{2, 0, 0, -1}, Shape{2, 0, 0, 5e-6},
-        Shape{0, 3, 2, 0}, Shape{2, 3, 2, -0.25}, Shape{0, 3, -2, 0}, Shape{1, 3, -0.5, 0}})
+  for (const Shape& s : {Shape{0, 0, 0, 0}, Shape{1, 1, 0, 0}, Shape{2, 2, 0, -0.3}, Shape{2, 0, 0, 0.4},
+                         Shape{2, 0, 0, -1}, Shape{2, 0, 0, 5e-6}, Shape{0, 3, 2, 0}, Shape{2, 3, 2, -0.25},
+                         Shape{0, 3, -2, 0}, Shape{1, 3, -0.5, 0}})
     for (double h : {2.0, -1.0})
       for (int sides = 1; sides <= 6; ++sides) {
         LwElements store;
