@@ -756,7 +756,9 @@ void _PrimObj::AllocPipeNurbs(const ec_PipeShape& shape, double width, const ec_
   else
     LineSegment<double>::RectCS(section, width);
   if (railKind.value == 1)
-    NurbsSegment<double>::Curve(path, rail, &weights, 3, closed);
+    // A weight list shorter than the rail would be read past its end: the missing weights are 1,
+    // as in the polygon form.
+    NurbsSegment<double>::Curve(path, rail, weights.count >= rail.count ? &weights : nullptr, 3, closed);
   else if (railKind.value == 2)
     NurbsSegment<double>::Pipe(path, rail, weights, closed, tolerance);
   else

@@ -771,6 +771,12 @@ TEST(PrimPipe, NurbsPipeAndRefusals) {
       for (int s = 0; s < o.polys.surfs.count; ++s) EXPECT_EQ(o.polys.surfs.items[s]->sketch, 8);
     }
   LwElements store;
+  _PrimObj few(store);
+  DynamicArray<double> one1;
+  one1.Add(2.0, 1);
+  few.AllocPipe(kNurbs, En<ec_PipeShape>(1), 1, 2, En<ec_PipePrim>(1), 2, rail, one1, V3(0, 0, 0), false, 8,
+                nullptr, uv, 1e-6);
+  EXPECT_GT(few.polys.surfs.count, 0) << "fewer weights than rail points";
   _PrimObj thin(store), one(store);
   thin.AllocPipe(kPolys, En<ec_PipeShape>(0), 5e-6, 2, En<ec_PipePrim>(0), 1, rail, w, V3(0, 0, 0), false, 8,
                  nullptr, uv, 1e-6);
