@@ -47,6 +47,7 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/clone/CollType.h"
+#include "tools/construction/TCirMode.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/edit/EditOpt.h"
 #include "tools/edit/RoundTool.h"
@@ -59,6 +60,8 @@
 #include "tools/measure/vault/VaultObj.h"
 #include "tools/modify/ModifyOpt.h"
 #include "tools/primitives/BoxPrim.h"
+#include "tools/primitives/CylPrim.h"
+#include "tools/primitives/PipePrim.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/stairs/StairOpt.h"
@@ -273,6 +276,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(PopupRectToolSize),
     KELBO_CELL_ROW(ArcToolSize),
     KELBO_CELL_ROW(CircToolSize),
+    KELBO_CELL_ROW(ec_TCirMode),
     KELBO_CELL_ROW(PrimOpt),
     KELBO_CELL_ROW(LineObjOpt),
     KELBO_CELL_ROW(RectObjOpt),
@@ -345,6 +349,9 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(BShapeLibrary),
     KELBO_CELL_ROW(BShapeLibrary_ShapeLoaded),
     KELBO_CELL_ROW(ec_BoxPrim),
+    KELBO_CELL_ROW(ec_CylPrim),
+    KELBO_CELL_ROW(ec_PipePrim),
+    KELBO_CELL_ROW(ec_PipeShape),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
     KELBO_CELL_ROW(CsArea),
