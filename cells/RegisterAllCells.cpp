@@ -82,6 +82,7 @@
 #include "view/Ucs.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
+#include "document/DocObj.h"
 #include "document/GObj.h"
 #include "document/KelboObj.h"
 #include "document/Util.h"
@@ -350,6 +351,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(GObj),
     KELBO_CELL_ROW(BoolObj),
     KELBO_CELL_ROW(KelboObj),
+    KELBO_CELL_ROW(DocObj),
     KELBO_CELL_ROW(PolysCell),
     KELBO_CELL_ROW(UVMapsCell),
     KELBO_CELL_ROW(Util),
