@@ -94,6 +94,7 @@
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanGxControl.h"
 #include "host/panel/PanLayoutControls.h"
+#include "host/panel/ParamMapGenerator.h"
 
 namespace {
 
@@ -371,6 +372,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(NumPanelControl),
     KELBO_CELL_ROW(NumPanelSwitch),
     KELBO_CELL_ROW(ObjPanel),
+    KELBO_CELL_ROW(ec_ParamMapItemType),
     KELBO_CELL_ROW(PanBoolControl),
     KELBO_CELL_ROW(PanBtnControl),
     KELBO_CELL_ROW(PanComboControl),
