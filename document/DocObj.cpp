@@ -65,6 +65,31 @@ void WalkKnots(const BaseSegment<double>& seg, F visit) {
   }
 }
 
+// Visits every outer, non-singular edge of every surface with its loop's orientation.
+template <class F>
+void ForOuterEdges(const Container<Surf>& surfs, F visit) {
+  for (int i = 0; i < surfs.count; ++i) {
+    const Surf* s = surfs.items[i];
+    if (!s) continue;
+    for (int ih = 0; ih < s->IhCount(); ++ih) {
+      const e_Orient orient = s->CalcOrient(ih);
+      const Container<BaseSegment<double>>& loop = (*s)[ih];
+      for (int k = 0; k < s->EdgCount(ih) && k < loop.count; ++k) {
+        const BaseSegment<double>* seg = loop.items[k];
+        if (seg && s->IsEdgOuterNotSing(ih, k)) visit(*s, ih, k, *seg, orient);
+      }
+    }
+  }
+}
+
+IhEdgT<double> EdgeAt(int ih, int edg, double t) {
+  IhEdgT<double> at;
+  at.ih = ih;
+  at.edg = edg;
+  at.t = t;
+  return at;
+}
+
 }  // namespace
 
 DocObj::DocObj(Elements& s, Opt& options) : GObj(s) {
@@ -169,35 +194,22 @@ void DocObj::DrawEdges(Viewport& vp, int mode) {
       }
     }
   }
-  for (int i = 0; i < polys.surfs.count; ++i) {
-    const Surf* s = polys.surfs.items[i];
-    if (!s) continue;
-    for (int ih = 0; ih < s->IhCount(); ++ih) {
-      const e_Orient orient = s->CalcOrient(ih);
-      const Container<BaseSegment<double>>& loop = (*s)[ih];
-      for (int k = 0; k < s->EdgCount(ih) && k < loop.count; ++k) {
-        const BaseSegment<double>* seg = loop.items[k];
-        if (!seg || !s->IsEdgOuterNotSing(ih, k)) continue;
-        IhEdgT<double> at;
-        at.ih = ih;
-        at.edg = k;
-        at.t = seg->MidT();
-        BRay<double> r;
-        if (mode == 3) {
-          s->CalcEdgTan(r, at);
-          vp.DRAW_RAY(r, kBrush, RAY_PIX, kCol);
-        } else if (mode == 2) {
-          Vec3<double> n;
-          s->CalcEdgPnt(r.origin, at);
-          s->CalcEdgNorm(n, at);
-          vp.DRAW_RAY(BRay<double>(r.origin, n), kBrush, RAY_PIX, kCol);
-        } else {
-          s->CalcEdgPerpOut(r, orient, at);
-          Text(vp, r.origin - r.dir * label, "e%d", k);
-        }
-      }
+  ForOuterEdges(polys.surfs, [&](const Surf& s, int ih, int k, const BaseSegment<double>& seg, e_Orient orient) {
+    const IhEdgT<double> at = EdgeAt(ih, k, seg.MidT());
+    BRay<double> r;
+    if (mode == 3) {
+      s.CalcEdgTan(r, at);
+      vp.DRAW_RAY(r, kBrush, RAY_PIX, kCol);
+    } else if (mode == 2) {
+      Vec3<double> n;
+      s.CalcEdgPnt(r.origin, at);
+      s.CalcEdgNorm(n, at);
+      vp.DRAW_RAY(BRay<double>(r.origin, n), kBrush, RAY_PIX, kCol);
+    } else {
+      s.CalcEdgPerpOut(r, orient, at);
+      Text(vp, r.origin - r.dir * label, "e%d", k);
     }
-  }
+  });
 }
 
 void DocObj::DrawKnots(Viewport& vp) {
@@ -216,29 +228,15 @@ void DocObj::DrawKnots(Viewport& vp) {
     }
   }
   const double tick = LABEL_PIX * vp.PixSize();
-  for (int i = 0; i < polys.surfs.count; ++i) {
-    const Surf* s = polys.surfs.items[i];
-    if (!s) continue;
-    for (int ih = 0; ih < s->IhCount(); ++ih) {
-      const e_Orient orient = s->CalcOrient(ih);
-      const Container<BaseSegment<double>>& loop = (*s)[ih];
-      for (int k = 0; k < s->EdgCount(ih) && k < loop.count; ++k) {
-        const BaseSegment<double>* seg = loop.items[k];
-        if (!seg || !s->IsEdgOuterNotSing(ih, k)) continue;
-        WalkKnots(*seg, [&](double v, const char* text) {
-          IhEdgT<double> at;
-          at.ih = ih;
-          at.edg = k;
-          at.t = v;
-          BRay<double> r;
-          s->CalcEdgPerpOut(r, orient, at);
-          const Vec3<double> end = r.origin + r.dir * tick;
-          vp.DRAW_LINE(r.origin, end, kCol);
-          vp.DRAW_TEXT(end, text, kCol);
-        });
-      }
-    }
-  }
+  ForOuterEdges(polys.surfs, [&](const Surf& s, int ih, int k, const BaseSegment<double>& seg, e_Orient orient) {
+    WalkKnots(seg, [&](double v, const char* text) {
+      BRay<double> r;
+      s.CalcEdgPerpOut(r, orient, EdgeAt(ih, k, v));
+      const Vec3<double> end = r.origin + r.dir * tick;
+      vp.DRAW_LINE(r.origin, end, kCol);
+      vp.DRAW_TEXT(end, text, kCol);
+    });
+  });
 }
 
 void DocObj::DrawSamples(Viewport& vp, int mode, int div) {
@@ -271,36 +269,24 @@ void DocObj::DrawSamples(Viewport& vp, int mode, int div) {
   }
   if (mode == 3) return;
   const double tick = SAMPLE_TICK_PIX * vp.PixSize();
-  for (int i = 0; i < polys.surfs.count; ++i) {
-    const Surf* s = polys.surfs.items[i];
-    if (!s) continue;
-    for (int ih = 0; ih < s->IhCount(); ++ih) {
-      const e_Orient orient = s->CalcOrient(ih);
-      const Container<BaseSegment<double>>& loop = (*s)[ih];
-      for (int k = 0; k < s->EdgCount(ih) && k < loop.count; ++k) {
-        const BaseSegment<double>* seg = loop.items[k];
-        if (!seg || seg->Count() == 2 || !s->IsEdgOuterNotSing(ih, k)) continue;
-        DynamicArray<double> ts;
-        seg->IterateIsoT(ts, div, seg->closed);
-        for (int j = 0; j < ts.count; ++j) {
-          IhEdgT<double> at;
-          at.ih = ih;
-          at.edg = k;
-          at.t = ts.items[j];
-          BRay<double> r;
-          if (mode == 1) {
-            s->CalcEdgPerpOut(r, orient, at);
-            vp.DRAW_PNT(r.origin, kBrush, kCol);
-            vp.DRAW_LINE(r.origin, r.origin - r.dir * tick, kCol);
-          } else {
-            s->CalcEdgTan(r, at);
-            vp.DRAW_LINE(r.origin, r.origin + r.dir, kCol);
-            vp.DRAW_PNT(r.origin + r.dir, kBrush, kCol);
-          }
-        }
+  ForOuterEdges(polys.surfs, [&](const Surf& s, int ih, int k, const BaseSegment<double>& seg, e_Orient orient) {
+    if (seg.Count() == 2) return;
+    DynamicArray<double> ts;
+    seg.IterateIsoT(ts, div, seg.closed);
+    for (int j = 0; j < ts.count; ++j) {
+      const IhEdgT<double> at = EdgeAt(ih, k, ts.items[j]);
+      BRay<double> r;
+      if (mode == 1) {
+        s.CalcEdgPerpOut(r, orient, at);
+        vp.DRAW_PNT(r.origin, kBrush, kCol);
+        vp.DRAW_LINE(r.origin, r.origin - r.dir * tick, kCol);
+      } else {
+        s.CalcEdgTan(r, at);
+        vp.DRAW_LINE(r.origin, r.origin + r.dir, kCol);
+        vp.DRAW_PNT(r.origin + r.dir, kBrush, kCol);
       }
     }
-  }
+  });
 }
 
 void DocObj::Draw(Viewport& vp, Scene&) {

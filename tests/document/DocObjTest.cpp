@@ -13,6 +13,7 @@
 #include "cells/ExTag.h"
 #include "cells/Tag.h"
 #include "geometry/curves/BKnot.h"
+#include "geometry/surfaces/FSurf.h"
 #include "options/Opt.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/support/RecordingViewport.h"
@@ -232,6 +233,37 @@ TEST_F(DocObjTest, EdgeLabelsSitFifteenPixelsInside) {
   const V3 d = normals.lines[0].b - normals.lines[0].a;
   EXPECT_NEAR(d.z, 5, 1e-12) << "along the polygon's normal, 50 px long";
   EXPECT_EQ(normals.pnts.size(), 4u);
+}
+
+TEST_F(DocObjTest, SurfaceNamesAndEdges) {
+  DocObj o(store, Options());
+  Polys& p = o.polys;
+  auto* s = new FSurf(p.pnts);
+  s->points = &p.pnts;
+  NurbsCurve<double>* loop = s->AddEmptyCurM(1);
+  int id[4];
+  const double ring[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  for (int k = 0; k < 4; ++k) id[k] = p.pnts.AddNewPoint(V3(ring[k][0], ring[k][1], 0), 4);
+  for (int k = 0; k < 4; ++k) loop->AddLineSeg(id[k], id[(k + 1) % 4], 4);
+  loop->RefreshClosed();
+  p.surfs.items = MoveItemToCont(p.surfs.items, p.surfs.count, p.surfs.capacity, static_cast<Surf*>(s), 1);
+
+  Set(DocObjData::TAG_POLYS, 1);
+  Set(DocObjData::TAG_SURF_EDG, 1);
+  Set(DocObjData::TAG_KNOTS, 1);
+  Set(DocObjData::TAG_ISO, 1);
+  TextViewport vp(2, 0.1);
+  o.Draw(vp, scene);
+  EXPECT_EQ(vp.Texts(), (std::vector<std::string>{"f0", "e0", "e1", "e2", "e3"})) << "straight edges have no knots";
+  const V3 e0 = vp.worldTexts[1].p;
+  EXPECT_NEAR(e0.x, 2, 1e-9);
+  EXPECT_NEAR(std::fabs(e0.y), 1.5, 1e-9) << "15 px off the edge";
+  EXPECT_TRUE(vp.pnts.empty()) << "no samples on straight edges";
+
+  Set(DocObjData::TAG_SURF_EDG, 3);
+  TextViewport tan(2, 0.1);
+  o.Draw(tan, scene);
+  EXPECT_EQ(tan.lines.size(), 4u) << "one tangent ray per edge";
 }
 
 }  // namespace
