@@ -145,11 +145,7 @@ KelboObj::KelboObj() { KelboObj::AllocTags(); }
 KelboObj::KelboObj(Elements& s) : LwGObj(s) { KelboObj::AllocTags(); }
 KelboObj::~KelboObj() {}
 
-unsigned long long KelboObj::BaseCellSKey() const { return GObj::SKEY; }
-unsigned long long KelboObj::CellSKey() const { return SKEY; }
-const char* KelboObj::CellName() const { return "KelboObj"; }
-Cell* KelboObj::Create() { return new KelboObj(); }
-unsigned long long KelboObj::BaseCellSKeyStat() { return GObj::SKEY; }
+KELBO_CELL_KEYS_DEF(KelboObj, GObj)
 
 void KelboObj::AllocTags() {
   if (tags.count < 2) GObj::AllocTags();
