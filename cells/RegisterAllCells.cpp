@@ -92,7 +92,9 @@
 #include "view/RoundZone.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
+#include "document/DocObj.h"
 #include "document/GObj.h"
+#include "document/KelboObj.h"
 #include "document/Util.h"
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
@@ -106,6 +108,7 @@
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanGxControl.h"
 #include "host/panel/PanLayoutControls.h"
+#include "host/panel/ParamMapGenerator.h"
 
 namespace {
 
@@ -381,6 +384,10 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Choice_SetSuggest),
     KELBO_CELL_ROW(GObj),
     KELBO_CELL_ROW(BoolObj),
+    KELBO_CELL_ROW(KelboObj),
+    KELBO_CELL_ROW(DocObj),
+    KELBO_CELL_ROW(PolysCell),
+    KELBO_CELL_ROW(UVMapsCell),
     KELBO_CELL_ROW(Util),
     KELBO_CELL_ROW(Scene),
     KELBO_CELL_ROW(LwScene),
@@ -404,6 +411,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(NumPanelControl),
     KELBO_CELL_ROW(NumPanelSwitch),
     KELBO_CELL_ROW(ObjPanel),
+    KELBO_CELL_ROW(ec_ParamMapItemType),
     KELBO_CELL_ROW(PanBoolControl),
     KELBO_CELL_ROW(PanBtnControl),
     KELBO_CELL_ROW(PanComboControl),
