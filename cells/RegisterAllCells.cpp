@@ -40,6 +40,8 @@
 #include "tools/framework/Constr.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/PointCsTool.h"
+#include "tools/construction/RectCorn.h"
+#include "tools/construction/RectTool.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/framework/ValType.h"
 #include "tools/architecture/ArchOpt.h"
@@ -355,6 +357,8 @@ const s_CellRow kCellRows[] = {
     {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},
     KELBO_CELL_ROW(CsTool),
     KELBO_CELL_ROW(PointCsTool),
+    KELBO_CELL_ROW(RectTool),
+    KELBO_CELL_ROW(RectCorn),
     KELBO_CELL_ROW(AdjustTool),
     KELBO_CELL_ROW(VectorTool),
     KELBO_CELL_ROW(EditTool),
