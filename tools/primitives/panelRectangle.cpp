@@ -214,31 +214,32 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
     LibBrowserSet(0, id, value, &d);
     return AfterSet(d);
   }
-  const int iv = value ? *static_cast<const int*>(value) : 0;
-  const double dv = value ? *static_cast<const double*>(value) : 0.0;
+  // The value's type is the control's: read only as the case needs it.
+  const auto intOf = [value] { return *static_cast<const int*>(value); };
+  const auto dblOf = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_SKETCH_COLOR:
-      if (value) StoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(iv, kSketchColorCount));
+      if (value) StoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
       break;
     case ID_BOOL_GEOMETRY:
-      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN), WrapIndex(iv, 2));
+      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN), WrapIndex(intOf(), 2));
       d.boolean.RefreshButtons();
       break;
     case ID_BOOL_MODE:
       if (value) {
-        const int mode = RtBoolOf(iv);
+        const int mode = RtBoolOf(intOf());
         // Polygons take no "cut": it becomes "off".
         StoreInt(PrimTag(PrimOpt::TAG_CUR_BOOLEAN),
                  IntVal(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 1 ? mode % 4 : mode);
       }
       break;
     case ID_POLYGON:
-      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_UCS_POL), iv);
+      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_UCS_POL), intOf());
       tool.Dirty();
       break;
     case ID_PRIMITIVE:
       if (value) {
-        const int prim = WrapIndex(iv, 3);
+        const int prim = WrapIndex(intOf(), 3);
         StoreInt(RectTag(RectObjOpt::TAG_PRIM), prim);
         d.lib->ChangeLibIndex_LOCK(prim, true);
       }
@@ -246,12 +247,12 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
     case ID_FREEZE_ERR:
       if (double* v = DblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR)); v && value) {
         Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
-        *v = dv;
+        *v = dblOf();
         g_opt.object->FreezeErrFix(EventPixSize());
       }
       break;
     case ID_BASE_MODE:
-      if (value) tool.ChangeMode(iv);
+      if (value) tool.ChangeMode(intOf());
       break;
     case ID_CENTER:
       if (const double* w = value ? tool.ConvHndPosUCStoLW(static_cast<const double*>(value)) : nullptr)
@@ -259,17 +260,17 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
       break;
     case ID_SIZE_PRESET:
       if (Cell* c = rect_sizeSL.Obj(); c && value)
-        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(iv);
+        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(intOf());
       if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
       break;
     case ID_WIDTH:
-      if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_X, dv);
+      if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_X, dblOf());
       break;
     case ID_HEIGHT:
-      if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_Y, dv);
+      if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_Y, dblOf());
       break;
     case ID_SHOW_DIM:
-      if (value) StoreInt(RectTag(RectObjOpt::TAG_SHOW_DIM), iv);
+      if (value) StoreInt(RectTag(RectObjOpt::TAG_SHOW_DIM), intOf());
       break;
     default:
       return HS_XPRC_NONE;

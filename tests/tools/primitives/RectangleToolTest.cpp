@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "cells/ValueCells.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
@@ -289,6 +292,222 @@ TEST_F(RectangleServer, TypicalRequestWritesAClosedCurve) {
   ASSERT_TRUE(golden.good());
   const std::string want_dump((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
   EXPECT_EQ(host.Dump(), want_dump);
+  t.Done();
+}
+
+struct PanelRow {
+  unsigned long id;
+  const char* label;
+  const char* ctrl;
+  const char* data;
+};
+constexpr PanelRow kPanelRows[16] = {
+    {0x8400, "Sketch Color", "iPopChoice", "integer"},   {0x8406, "Boolean Geometry", "iChoice", "integer"},
+    {0x8407, "Boolean Mode", "iChoice", "integer"},      {0x8000, "Polygon", "iBoolean", "integer"},
+    {0x8010, "Primitive", "iChoice", "integer"},         {0x8409, "max freeze error", "distance", "distance"},
+    {0x8510, "dThumbnail", "dThumbnail", "dThumbnail"},  {0x8512, "Shape", "iPopChoice", "integer"},
+    {0x8520, "Library", "iPopChoice", "integer"},        {0x8530, "preview rows", "integer", "integer"},
+    {0x8011, "Base Mode", "iChoice", "integer"},         {0x8012, "Center", "distance3", "distance3"},
+    {0x8900, "Size Preset", "iPopChoice", "integer"},    {0x8013, "Width", "distance", "distance"},
+    {0x8014, "Height", "distance", "distance"},          {0x8017, "Show Dimension", "iBoolean", "integer"},
+};
+
+TEST_F(RectangleServer, PanelControlsAndHints) {
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel* p = t.Panel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->type, HS_XPANEL_VIEW);
+  ASSERT_EQ(p->controls.size(), 16u);
+  ASSERT_EQ(p->data.size(), 16u);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(p->controls[i].id, kPanelRows[i].id) << i;
+    EXPECT_EQ(p->controls[i].label, kPanelRows[i].label) << i;
+    EXPECT_EQ(p->controls[i].ctrlClass, kPanelRows[i].ctrl) << i;
+    EXPECT_EQ(p->data[i].id, kPanelRows[i].id) << i;
+    EXPECT_EQ(p->data[i].name, kPanelRows[i].label) << i;
+    EXPECT_EQ(p->data[i].dataType, kPanelRows[i].data) << i;
+  }
+  const std::vector<std::pair<unsigned long, unsigned long>> wantHints = {
+      {0x3D014503, 0x8400}, {0x3D014503, 0x8406}, {0x3D014503, 0x8407}, {0x3D014503, 0x8010},
+      {0x3D014503, 0x8011}, {0x3D014002, 0x8013}, {0x3D014002, 0x8014}, {0x3D016502, 0x8510},
+      {0x3D016603, 0x8510}, {0x3D017403, 0x8510}, {0x3D016203, 0x8512}, {0x3D016203, 0x8520},
+      {0x3D021481, 0x8530}, {0x3D016203, 0x8900}, {0x3D021481, 0x8000}, {0x3D021481, 0x8014}};
+  ASSERT_EQ(p->hints.size(), wantHints.size());
+  for (size_t i = 0; i < wantHints.size(); ++i) {
+    EXPECT_EQ(p->hints[i].code, wantHints[i].first) << i;
+    ASSERT_FALSE(p->hints[i].args.empty()) << i;
+    EXPECT_EQ(p->hints[i].args[0], wantHints[i].second) << i;
+  }
+  EXPECT_EQ(p->thumbSizes[0x8510], std::make_pair(uintptr_t(0), uintptr_t(0xFFFFFFFF80000008ull)));
+  EXPECT_EQ(p->items[0x8400].size(), 13u);
+  EXPECT_EQ(p->items[0x8400][12], "White");
+  EXPECT_EQ(p->items[0x8407], (std::vector<std::string>{"off", "add", "sub", "int", "cut"}));
+  EXPECT_EQ(p->items[0x8406], (std::vector<std::string>{"curves", "polygons"}));
+  EXPECT_EQ(p->items[0x8010], (std::vector<std::string>{"RECT", "LIB1D", "LIB2D"}));
+  EXPECT_EQ(p->items[0x8011], (std::vector<std::string>{"Center", "Corner", "Rotate"}));
+  EXPECT_EQ(p->popups.count(0x8900), 1u);
+  EXPECT_EQ(p->GetInt(0x8900), -1) << "the size popup never shows a choice";
+  EXPECT_FALSE(p->Get3(0x8012).has_value()) << "no centre before the first click";
+  EXPECT_EQ(glv.lib[0], Rec(t).lib);
+  t.End(0);
+  t.Done();
+  EXPECT_EQ(glv.lib[0], nullptr) << "a late thumbnail callback finds no library";
+  EXPECT_EQ(PopCnt_preset_F(nullptr), 0);
+}
+
+// A 2D shape file: a header, the shape type, the real size, the curve count, and per curve its
+// colour, its segments and per segment its points "x y z w".
+std::string ShapeFile(const std::vector<std::array<double, 2>>& loop) {
+  std::string s = "shape library 2D version 2\n0\n1 1 0\n1\n5\n" + std::to_string(loop.size()) + "\n";
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const auto& a = loop[i];
+    const auto& b = loop[(i + 1) % loop.size()];
+    s += "2\n" + std::to_string(a[0]) + " " + std::to_string(a[1]) + " 0 1\n" + std::to_string(b[0]) + " " +
+         std::to_string(b[1]) + " 0 1\n";
+  }
+  return s;
+}
+
+class RectangleLibrary : public RectangleServer {
+ protected:
+  std::string root;
+  void SetUp() override {
+    RectangleServer::SetUp();
+    root = host.home + "/presets";
+  }
+  // Points the presets at root, LIB2D chosen, before the activation reads them.
+  void UseRoot() {
+    GlobalOpt* g = g_opt.object->Global();
+    *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
+    static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
+    *RectTag(RectObjOpt::TAG_PRIM)->IntM() = 2;
+    SaveOptions(options, g_opt);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(root + "/ShapeLib2D/Basic");
+    std::ofstream(root + "/ShapeLib2D/Basic/" + name) << text;
+  }
+};
+
+TEST_F(RectangleLibrary, PanelSets) {
+  std::filesystem::create_directories(root + "/ShapeLib2D/Basic");
+  UseRoot();
+  memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
+  ASSERT_EQ(t.activateResult, 0);
+  st_RectangleData& d = Rec(t);
+  memhost::XPanel* p = t.Panel();
+  ASSERT_NE(p, nullptr);
+  auto clearHome = [&] {
+    for (auto& e : std::filesystem::recursive_directory_iterator(host.home))
+      if (e.is_regular_file()) std::filesystem::remove(e.path());
+  };
+  auto handled = [&](unsigned long id, int v) {
+    clearHome();
+    d.test = d.redraw = 0;
+    EXPECT_EQ(p->SetInt(id, v), 2) << std::hex << id;
+    EXPECT_EQ(d.test, 1) << std::hex << id;
+    EXPECT_EQ(d.redraw, 1) << std::hex << id;
+    EXPECT_EQ(HomeFiles(), 2) << "both options files, " << std::hex << id;
+  };
+  // Enumerated values wrap with a non-negative remainder.
+  handled(0x8400, -1);
+  EXPECT_EQ(Opt::OptTag(Opt::TAG_SKETCH_COLOR)->Int(), 12);
+  handled(0x8407, -6);
+  EXPECT_EQ(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 4);
+  *PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->IntM() = 1;
+  handled(0x8407, 4);
+  EXPECT_EQ(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 0) << "polygons take no cut";
+  handled(0x8407, 3);
+  EXPECT_EQ(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 3);
+  for (int rows : {0, -3}) {
+    *RectTag(RectObjOpt::TAG_PRIM)->IntM() = 0;
+    handled(0x8010, 2);
+    EXPECT_EQ(RectTag(RectObjOpt::TAG_PRIM)->Int(), 2);
+    EXPECT_EQ(d.lib->cur, &options.object->lib620);
+    handled(0x8530, rows);
+    EXPECT_EQ(options.object->lib620.previewRows, 1) << rows;
+  }
+  // The freeze error shows only with a boolean on polygons and a file library.
+  struct FreezeCase {
+    int b, pol, prim;
+    bool shown;
+  };
+  for (const FreezeCase c : {FreezeCase{3, 1, 2, true}, FreezeCase{0, 1, 2, false}, FreezeCase{3, 0, 2, false},
+                             FreezeCase{3, 1, 0, false}}) {
+    *PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->IntM() = c.b;
+    *PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->IntM() = c.pol;
+    d.lib->ChangeLibIndex_LOCK(c.prim, true);
+    EXPECT_EQ(p->GetFloat(0x8409).has_value(), c.shown) << c.b << c.pol << c.prim;
+  }
+  // "Shape" beyond the files keeps the block's index and still goes to the library's tag.
+  d.lib->ChangeLibIndex_LOCK(2, true);
+  options.object->lib620.fileIndex = 0;
+  handled(0x8512, 7);
+  EXPECT_EQ(options.object->lib620.fileIndex, 0);
+  EXPECT_EQ(d.lib->TagAt(BShapeLibrary::TAG_FILE_INDEX)->Int(), 7);
+
+  handled(0x8011, -1);
+  EXPECT_EQ(d.tool->Mode(), RectTool::MODE_ROT);
+  handled(0x8017, 1);
+  EXPECT_EQ(RectTag(RectObjOpt::TAG_SHOW_DIM)->Int(), 1);
+  clearHome();
+  p->SetFloat(0x8013, 3.5);
+  EXPECT_EQ(d.tool->X(), 3.5);
+  EXPECT_EQ(p->GetFloat(0x8013), 3.5);
+
+  // An unknown id: nothing handled, nothing written.
+  clearHome();
+  d.test = d.redraw = 0;
+  int v = 1;
+  EXPECT_EQ(SetRectangle(&d, 0x8999, &v), 0);
+  EXPECT_EQ(HomeFiles(), 0);
+  EXPECT_EQ(d.test, 0);
+  EXPECT_EQ(GetRectangle(&d, 0x8999), nullptr);
+  t.End(0);
+}
+
+TEST_F(RectangleLibrary, ShapeStretchedIntoTheRectangle) {
+  Write("square.s2d", ShapeFile({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  Write("triangle.s2d", ShapeFile({{0, 0}, {1, 0}, {0, 1}}));
+  Write("diamond.s2d", ShapeFile({{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}));
+  UseRoot();
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  st_RectangleData& d = Rec(t);
+  ASSERT_EQ(d.lib->cur, &options.object->lib620);
+  ASSERT_EQ(d.lib->files.count, 3);
+  int k = -1;
+  for (int i = 0; i < 3; ++i)
+    if (std::string(d.lib->files.items[i]->name) == "triangle.s2d") k = i;
+  ASSERT_GE(k, 0);
+  options.object->lib620.fileIndex = k + 6;
+  Drag(t, V3(0, 0, 0), V3(2, 0, -1));
+  EXPECT_EQ(options.object->lib620.fileIndex, k) << "the index taken modulo the file count stays";
+  t.End(1);
+  const std::vector<V3> pts = LayerPoints();
+  ASSERT_EQ(pts.size(), 3u) << host.Dump();
+  // Corners 0, 1 and 3 of the rectangle.
+  for (const V3& w : {V3(0, 0, -1), V3(2, 0, -1), V3(0, 0, 0)})
+    EXPECT_TRUE(std::any_of(pts.begin(), pts.end(), [&](const V3& p) { return (p - w).Length() < 1e-9; }))
+        << w.x << " " << w.z << "\n" << host.Dump();
+  EXPECT_EQ(Curves().size(), 1u);
+  t.Done();
+}
+
+TEST_F(RectangleLibrary, EmptyFolderWritesNothing) {
+  std::filesystem::create_directories(root + "/ShapeLib2D/Basic");
+  UseRoot();
+  memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
+  ASSERT_EQ(t.activateResult, 0);
+  const double o[3] = {0, 0, 0}, p[3] = {2, 0, -1};
+  t.Down(o);
+  t.Drag(p);
+  t.Pump();
+  EXPECT_EQ(t.record.test(t.record.instance), 0);
+  t.End(1);
+  EXPECT_TRUE(host.LivePolygons(0).empty()) << host.Dump();
+  EXPECT_TRUE(host.LivePoints(0).empty());
   t.Done();
 }
 
