@@ -16,15 +16,14 @@ namespace {
 
 LwToolData& Data(void* inst) { return *static_cast<LwToolData*>(inst); }
 
-// The layers the snapping store reads: every layer with "SNAP" and "BG LAYERS" both on.
-int SnapLayers() {
-  const OPTIONS* o = options.object;
-  return o && o->snapOptions.snap && o->snapOptions.snapBg ? 4 : 0;
-}
-
 }  // namespace
 
 LwToolData::~LwToolData() {}
+
+int LwToolData::SnapLayers() {
+  const OPTIONS* o = options.object;
+  return o && o->snapOptions.snap && o->snapOptions.snapBg ? 4 : 0;
+}
 
 void LwToolData::ReadStores(st_MeshEditOp* op) {
   if (LwElements* out = OutStore()) out->AddLwMesh(0, 0, 0, op);

@@ -42,6 +42,9 @@ class LwToolData {
   virtual GObj* LayerObj() { return nullptr; }
   // Re-reads the stores; the build calls it when the input store is stale.
   virtual void ReadStores(st_MeshEditOp* op);
+  // The layers an input store reads: 4 (every active layer) with the snap options' "SNAP" and
+  // "BG LAYERS" both on, else 0 (the primary layer).
+  static int SnapLayers();
   // The tool's own part of a build: compute the geometry and write it through the object's
   // writer. Called only with an edit state.
   virtual void Compute(st_MeshEditOp* op) {}

@@ -4,7 +4,6 @@
 #include "document/GObj.h"
 #include "geometry/curves/Curs.h"
 #include "mesh/cut/CutEdg.h"
-#include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolSubCells.h"
@@ -23,12 +22,6 @@ int VolumeEntries(const GObj& o) {
   for (int i = 0; i < o.volumes.objects.count; ++i)
     if (const CutEdg* v = o.volumes.objects.items[i]) n += v->EdgCount();
   return n;
-}
-
-CsArea* AreaOf(const CsTool* tool) {
-  Tag* t = tool ? tool->TagAt(CsTool::TAG_AREA) : nullptr;
-  Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), CsArea::SKEY) ? static_cast<CsArea*>(c) : nullptr;
 }
 
 // Sets a tag's integer through the tag, which marks it changed.
@@ -55,7 +48,7 @@ void AutoBool_cur::Initialize(CsTool* t, GObj*, Tag& polTag, Tag& boolTag, Tag& 
     for (int i = 0; i < BUT_COUNT; ++i)
       buts[i] = t->AddBToolButton(1, rows[i].col, 0, 3, rows[i].value, rows[i].label, boolTag);
   tool = t;
-  if (CsArea* area = AreaOf(t)) {
+  if (CsArea* area = CsArea::Of(t)) {
     if (Tag* en = area->TagAt(CsArea::TAG_ENABLED))
       if (int* v = en->IntM()) *v = 1;
     area->SetPol(ucsPolTag);
@@ -63,7 +56,7 @@ void AutoBool_cur::Initialize(CsTool* t, GObj*, Tag& polTag, Tag& boolTag, Tag& 
 }
 
 bool AutoBool_cur::IsAreaPolVal() const {
-  const CsArea* area = AreaOf(tool);
+  const CsArea* area = CsArea::Of(tool);
   return area && area->IsPolVal();
 }
 
@@ -109,10 +102,8 @@ void AutoBool_cur::RefreshButtons() {
 }
 
 void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double>& cuts, Curs& shape, Viewport& viewport) {
-  const PrimOpt* prim = g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr;
-  if (!prim) return;
-  const Tag* bt = prim->TagAt(PrimOpt::TAG_CUR_BOOLEAN);
-  const Tag* pt = prim->TagAt(PrimOpt::TAG_CUR_POL_BOOLEAN);
+  const Tag* bt = PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN);
+  const Tag* pt = PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN);
   const int mode = bt ? bt->Int() : 0;
   const bool onPolygons = pt && pt->Int() != 0;
   auto curves = [&](int col) {

@@ -1,6 +1,7 @@
 #include "tools/primitives/PrimOpt.h"
 
 #include "cells/ValueCells.h"
+#include "options/Opt.h"
 #include "tools/construction/ToolSize.h"
 
 namespace {
@@ -25,6 +26,16 @@ const s_TagRow kRectRows[RectObjOpt::TAG_COUNT] = {
 KELBO_TAG_ROWS_OPT_DEF(PrimOpt, kPrimRows)
 KELBO_OPT_CELL_DEF(LineObjOpt, HCell)
 KELBO_TAG_ROWS_OPT_DEF(RectObjOpt, kRectRows)
+
+Tag* PrimOptTag(int i) {
+  PrimOpt* p = g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr;
+  return p ? p->TagAt(i) : nullptr;
+}
+
+Tag* RectOptTag(int i) {
+  RectObjOpt* r = g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr;
+  return r ? r->TagAt(i) : nullptr;
+}
 KELBO_OPT_CELL_DEF(ArcObjOpt, HCell)
 KELBO_OPT_CELL_DEF(CircObjOpt, HCell)
 KELBO_OPT_CELL_DEF(PolObjOpt, HCell)

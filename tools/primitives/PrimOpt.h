@@ -16,6 +16,11 @@ KELBO_OPT_CELL(LineObjOpt, 0x9f96118ef04a579ull, HCell)
 // The rectangle tool: "Mode" (ec_TRectMode), "OrientHV" (ec_HV), "Prim" (0 the rectangle, 1 a 1D
 // and 2 a 2D library shape; also the library block) and "ShowDim".
 KELBO_TAG_ROWS_OPT_CELL(RectObjOpt, 0x72a13d273d19eae2ull, TAG_MODE, TAG_ORIENT_HV, TAG_PRIM, TAG_SHOW_DIM)
+class Tag;
+// Tag i of the options' "Prim" / "Rect"; null without the options or the tag.
+Tag* PrimOptTag(int i);
+Tag* RectOptTag(int i);
+
 KELBO_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, HCell)
 KELBO_OPT_CELL(CircObjOpt, 0x7bce0da062753580ull, HCell)
 KELBO_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, HCell)

@@ -19,23 +19,9 @@ VectorArray<Vec3<double>, double> rect_cuts;
 
 namespace {
 
-RectObjOpt* RectOpt() { return g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr; }
-PrimOpt* PrimOptions() { return g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr; }
-
-Tag* RectTag(int i) {
-  RectObjOpt* r = RectOpt();
-  return r ? r->TagAt(i) : nullptr;
-}
-
 int RectInt(int i, int def) {
-  const Tag* t = RectTag(i);
+  const Tag* t = RectOptTag(i);
   return t ? t->Int() : def;
-}
-
-// The layers the snapping store reads: every active layer with "SNAP" and "BG LAYERS" both on.
-int SnapLayers() {
-  const OPTIONS* o = options.object;
-  return o && o->snapOptions.snap && o->snapOptions.snapBg ? 4 : 0;
 }
 
 void EmptyCurs(Curs& c) {
@@ -86,12 +72,13 @@ st_RectangleData::st_RectangleData() {
   }
 
   tool = new RectTool();
-  if (Tag* mode = RectTag(RectObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
+  if (Tag* mode = RectOptTag(RectObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
-  if (PrimOpt* prim = PrimOptions())
-    boolean.Initialize(tool, layer, *prim->TagAt(PrimOpt::TAG_CUR_POL_BOOLEAN), *prim->TagAt(PrimOpt::TAG_CUR_BOOLEAN),
-                       *prim->TagAt(PrimOpt::TAG_CUR_UCS_POL));
-  if (Tag* hv = RectTag(RectObjOpt::TAG_ORIENT_HV))
+  Tag* pol = PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN);
+  Tag* mode = PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN);
+  Tag* ucsPol = PrimOptTag(PrimOpt::TAG_CUR_UCS_POL);
+  if (pol && mode && ucsPol) boolean.Initialize(tool, layer, *pol, *mode, *ucsPol);
+  if (Tag* hv = RectOptTag(RectObjOpt::TAG_ORIENT_HV))
     if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
   tool->shapeLib = lib;
   tool->shapeSrc = nullptr;

@@ -96,14 +96,6 @@ int size_popup_choice = -1;
 
 st_RectangleData& Data(void* inst) { return *static_cast<st_RectangleData*>(inst); }
 
-Tag* PrimTag(int i) {
-  PrimOpt* p = g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr;
-  return p ? p->TagAt(i) : nullptr;
-}
-Tag* RectTag(int i) {
-  RectObjOpt* r = g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr;
-  return r ? r->TagAt(i) : nullptr;
-}
 int* IntOf(Tag* t) { return t ? t->IntM() : nullptr; }
 int IntVal(Tag* t) { return t ? t->Int() : 0; }
 // Stores v through the tag, which marks it changed; false without an integer there.
@@ -122,17 +114,11 @@ double EventPixSize() {
   return s ? s->event.PixSize() : BEvent::kNoViewPixSize;
 }
 
-CsArea* AreaOf(RectTool& tool) {
-  Tag* t = tool.TagAt(CsTool::TAG_AREA);
-  Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), CsArea::SKEY) ? static_cast<CsArea*>(c) : nullptr;
-}
-
 // The tag the area's "Pol" reads, while the area is enabled.
 Tag* AreaPolTarget(RectTool& tool) {
-  CsArea* a = AreaOf(tool);
+  CsArea* a = CsArea::Of(&tool);
   const Tag* en = a ? a->TagAt(CsArea::TAG_ENABLED) : nullptr;
-  return en && en->Int() != 0 ? PrimTag(PrimOpt::TAG_CUR_UCS_POL) : nullptr;
+  return en && en->Int() != 0 ? PrimOptTag(PrimOpt::TAG_CUR_UCS_POL) : nullptr;
 }
 
 // The size record's X or Y.
@@ -173,14 +159,14 @@ void* GetRectangle(void* inst, unsigned long id) {
     case ID_BOOL_GEOMETRY:
       return d.boolean.Refresh_curpol_mode(*d.layer);
     case ID_BOOL_MODE:
-      return IntOf(PrimTag(PrimOpt::TAG_CUR_BOOLEAN));
+      return IntOf(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN));
     case ID_POLYGON:
       return IntOf(AreaPolTarget(tool));
     case ID_PRIMITIVE:
-      return IntOf(RectTag(RectObjOpt::TAG_PRIM));
+      return IntOf(RectOptTag(RectObjOpt::TAG_PRIM));
     case ID_FREEZE_ERR: {
       const bool fileLib = d.lib->cur && d.lib->cur->libType != -1;
-      if (IntVal(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)) == 0 || IntVal(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 0 ||
+      if (IntVal(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)) == 0 || IntVal(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 0 ||
           !fileLib || !g_opt.object)
         return nullptr;
       g_opt.object->FreezeErrFix(EventPixSize());
@@ -201,7 +187,7 @@ void* GetRectangle(void* inst, unsigned long id) {
     case ID_HEIGHT:
       return SizeValue(tool, RectToolSize::TAG_Y);
     case ID_SHOW_DIM:
-      return IntOf(RectTag(RectObjOpt::TAG_SHOW_DIM));
+      return IntOf(RectOptTag(RectObjOpt::TAG_SHOW_DIM));
     default:
       return LibBrowserGet(0, id);
   }
@@ -222,25 +208,25 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
       if (value) StoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
       break;
     case ID_BOOL_GEOMETRY:
-      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN), WrapIndex(intOf(), 2));
+      if (value) StoreInt(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN), WrapIndex(intOf(), 2));
       d.boolean.RefreshButtons();
       break;
     case ID_BOOL_MODE:
       if (value) {
         const int mode = RtBoolOf(intOf());
         // Polygons take no "cut": it becomes "off".
-        StoreInt(PrimTag(PrimOpt::TAG_CUR_BOOLEAN),
-                 IntVal(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 1 ? mode % 4 : mode);
+        StoreInt(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN),
+                 IntVal(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 1 ? mode % 4 : mode);
       }
       break;
     case ID_POLYGON:
-      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_UCS_POL), intOf());
+      if (value) StoreInt(PrimOptTag(PrimOpt::TAG_CUR_UCS_POL), intOf());
       tool.Dirty();
       break;
     case ID_PRIMITIVE:
       if (value) {
         const int prim = WrapIndex(intOf(), 3);
-        StoreInt(RectTag(RectObjOpt::TAG_PRIM), prim);
+        StoreInt(RectOptTag(RectObjOpt::TAG_PRIM), prim);
         d.lib->ChangeLibIndex_LOCK(prim, true);
       }
       break;
@@ -270,7 +256,7 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
       if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_Y, dblOf());
       break;
     case ID_SHOW_DIM:
-      if (value) StoreInt(RectTag(RectObjOpt::TAG_SHOW_DIM), intOf());
+      if (value) StoreInt(RectOptTag(RectObjOpt::TAG_SHOW_DIM), intOf());
       break;
     default:
       return HS_XPRC_NONE;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cells/PresetPopup.h"
 #include "cells/Tag.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
@@ -57,8 +58,6 @@ class RectangleServer : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
 
-  static Tag* PrimTag(int i) { return g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM)->TagAt(i); }
-  static Tag* RectTag(int i) { return g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT)->TagAt(i); }
   int HomeFiles() const {
     int n = 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(host.home))
@@ -149,8 +148,8 @@ TEST_F(RectangleServer, ActivationRefusesOtherVersionsAndFillsTheListedSlots) {
   d.tool->ChangeMode(2);
   *d.tool->TagAt(CsTool::TAG_ORIENT_HV)->IntDirt() = 1;
   g_opt.object->Refresh();
-  EXPECT_EQ(RectTag(RectObjOpt::TAG_MODE)->Int(), 2);
-  EXPECT_EQ(RectTag(RectObjOpt::TAG_ORIENT_HV)->Int(), 1);
+  EXPECT_EQ(RectOptTag(RectObjOpt::TAG_MODE)->Int(), 2);
+  EXPECT_EQ(RectOptTag(RectObjOpt::TAG_ORIENT_HV)->Int(), 1);
   EXPECT_EQ(d.tool->toolButs.buttons.count >= 6, true) << "the six boolean buttons";
   f.done(r.instance);
 }
@@ -350,6 +349,15 @@ TEST_F(RectangleServer, PanelControlsAndHints) {
   EXPECT_EQ(p->GetInt(0x8900), -1) << "the size popup never shows a choice";
   EXPECT_FALSE(p->Get3(0x8012).has_value()) << "no centre before the first click";
   EXPECT_EQ(glv.lib[0], Rec(t).lib);
+  // The size popup lists the options' size presets: its entries, nothing outside them.
+  ASSERT_EQ(rect_sizeSL.Obj(), Opt::OptTag(Opt::TAG_RECT_SIZE)->value.object);
+  const int entries = rectsize_popupcount(nullptr);
+  EXPECT_EQ(entries, rect_sizeSL.Obj()->PopupManagerM()->PopupCount());
+  EXPECT_EQ(rectsize_popupname(nullptr, -1), nullptr);
+  EXPECT_EQ(rectsize_popupname(nullptr, entries), nullptr);
+  if (entries > 0) {
+    EXPECT_NE(rectsize_popupname(nullptr, entries - 1), nullptr);
+  }
   t.End(0);
   t.Done();
   EXPECT_EQ(glv.lib[0], nullptr) << "a late thumbnail callback finds no library";
@@ -381,7 +389,7 @@ class RectangleLibrary : public RectangleServer {
     GlobalOpt* g = g_opt.object->Global();
     *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
     static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
-    *RectTag(RectObjOpt::TAG_PRIM)->IntM() = 2;
+    *RectOptTag(RectObjOpt::TAG_PRIM)->IntM() = 2;
     SaveOptions(options, g_opt);
   }
   void Write(const std::string& name, const std::string& text) {
@@ -414,16 +422,16 @@ TEST_F(RectangleLibrary, PanelSets) {
   handled(0x8400, -1);
   EXPECT_EQ(Opt::OptTag(Opt::TAG_SKETCH_COLOR)->Int(), 12);
   handled(0x8407, -6);
-  EXPECT_EQ(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 4);
-  *PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->IntM() = 1;
+  EXPECT_EQ(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 4);
+  *PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->IntM() = 1;
   handled(0x8407, 4);
-  EXPECT_EQ(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 0) << "polygons take no cut";
+  EXPECT_EQ(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 0) << "polygons take no cut";
   handled(0x8407, 3);
-  EXPECT_EQ(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 3);
+  EXPECT_EQ(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 3);
   for (int rows : {0, -3}) {
-    *RectTag(RectObjOpt::TAG_PRIM)->IntM() = 0;
+    *RectOptTag(RectObjOpt::TAG_PRIM)->IntM() = 0;
     handled(0x8010, 2);
-    EXPECT_EQ(RectTag(RectObjOpt::TAG_PRIM)->Int(), 2);
+    EXPECT_EQ(RectOptTag(RectObjOpt::TAG_PRIM)->Int(), 2);
     EXPECT_EQ(d.lib->cur, &options.object->lib620);
     handled(0x8530, rows);
     EXPECT_EQ(options.object->lib620.previewRows, 1) << rows;
@@ -435,8 +443,8 @@ TEST_F(RectangleLibrary, PanelSets) {
   };
   for (const FreezeCase c : {FreezeCase{3, 1, 2, true}, FreezeCase{0, 1, 2, false}, FreezeCase{3, 0, 2, false},
                              FreezeCase{3, 1, 0, false}}) {
-    *PrimTag(PrimOpt::TAG_CUR_BOOLEAN)->IntM() = c.b;
-    *PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->IntM() = c.pol;
+    *PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)->IntM() = c.b;
+    *PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->IntM() = c.pol;
     d.lib->ChangeLibIndex_LOCK(c.prim, true);
     EXPECT_EQ(p->GetFloat(0x8409).has_value(), c.shown) << c.b << c.pol << c.prim;
   }
@@ -450,7 +458,7 @@ TEST_F(RectangleLibrary, PanelSets) {
   handled(0x8011, -1);
   EXPECT_EQ(d.tool->Mode(), RectTool::MODE_ROT);
   handled(0x8017, 1);
-  EXPECT_EQ(RectTag(RectObjOpt::TAG_SHOW_DIM)->Int(), 1);
+  EXPECT_EQ(RectOptTag(RectObjOpt::TAG_SHOW_DIM)->Int(), 1);
   clearHome();
   p->SetFloat(0x8013, 3.5);
   EXPECT_EQ(d.tool->X(), 3.5);
