@@ -31,6 +31,8 @@ void LwToolData::ReadStores(st_MeshEditOp* op) {
   if (in && in != OutStore()) in->AddLwMesh(0, 0, SnapLayers(), op);
 }
 
+LwViewport& LwToolData::DownViewportM() { return LwTool::DownViewport(); }
+
 const Ucs* LwToolData::EndUcs() {
   BTool* t = ToolM();
   if (!t || !IsKindOfKey(t->CellSKey(), CsTool::SKEY)) return nullptr;
@@ -96,7 +98,7 @@ int LwTool::Down(void* inst, st_LWToolEvent* event) {
   LwToolData& d = Data(inst);
   LwScene* s = lw_scene.object;
   if (s && event) {
-    LwViewport& vp = DownViewport();
+    LwViewport& vp = d.DownViewportM();
     vp.RefreshDown(event);
     s->event.Down(event, &vp);
     if (BTool* t = d.ToolM()) t->MouseDown(s->event, *s);

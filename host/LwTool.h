@@ -38,6 +38,9 @@ class LwToolData {
   // snapping reads (every layer when the snap options' "SNAP" and "BG LAYERS" are both on).
   virtual LwElements* OutStore() { return nullptr; }
   virtual LwElements* InStore() { return nullptr; }
+  // The viewport the down callback binds to the press: by default the one all servers share; a
+  // server that keeps its own gets its own camera estimate.
+  virtual LwViewport& DownViewportM();
   // The document object over the output store whose geometry the end clears; null: none.
   virtual GObj* LayerObj() { return nullptr; }
   // Re-reads the stores; the build calls it when the input store is stale.

@@ -14,6 +14,7 @@
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
 #include "tools/primitives/PrimOpt.h"
+#include "view/LwViewport.h"
 
 VectorArray<Vec3<double>, double> rect_cuts;
 
@@ -100,6 +101,11 @@ st_RectangleData::~st_RectangleData() {
 }
 
 BTool* st_RectangleData::ToolM() { return tool; }
+
+LwViewport& st_RectangleData::DownViewportM() {
+  static LwViewport down_viewport;
+  return down_viewport;
+}
 
 void st_RectangleData::ReadStores(st_MeshEditOp* op) {
   snapIn->AddLwMesh(0, 0, SnapLayers(), op);

@@ -16,6 +16,7 @@ class CShapeLibrary;
 class Cell;
 class GObj;
 class LwElements;
+class LwViewport;
 class RectTool;
 
 class st_RectangleData : public LwToolData {
@@ -41,6 +42,8 @@ class st_RectangleData : public LwToolData {
   LwElements* OutStore() override { return out; }
   LwElements* InStore() override { return snapIn; }
   GObj* LayerObj() override { return layer; }
+  // The rectangle server's own, made at its first press and kept until the program unloads.
+  LwViewport& DownViewportM() override;
   // Both stores, the engine's topology and the layer object's volumes.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildRectangle.

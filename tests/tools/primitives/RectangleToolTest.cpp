@@ -24,6 +24,7 @@
 #include "geometry/curves/Cur.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "host/LwTool.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -37,6 +38,7 @@
 #include "tools/framework/CSnap.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/PrimOpt.h"
+#include "view/LwViewport.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
@@ -184,6 +186,9 @@ TEST_F(RectangleServer, CallbackCodes) {
   const double o[3] = {0, 0, 0}, p[3] = {2, 0, -1};
   t.Down(o);
   EXPECT_EQ(codes(), P(1, 0)) << "press";
+  const Viewport* pressView = lw_scene.object->event.view.Obj();
+  EXPECT_EQ(pressView, &d.DownViewportM()) << "the press is bound to the server's own viewport";
+  EXPECT_NE(pressView, &LwTool::DownViewport());
   t.Drag(p);
   EXPECT_EQ(codes(), P(1, 3)) << "adjust";
   t.Down(p, HS_TOOLF_ALT);
