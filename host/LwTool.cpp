@@ -1,5 +1,6 @@
 #include "host/LwTool.h"
 
+#include "document/GObj.h"
 #include "document/LwScene.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
@@ -15,21 +16,22 @@ namespace {
 
 LwToolData& Data(void* inst) { return *static_cast<LwToolData*>(inst); }
 
-// The layers the snapping store reads: every layer with "SNAP" and "BG LAYERS" both on.
-int SnapLayers() {
-  const OPTIONS* o = options.object;
-  return o && o->snapOptions.snap && o->snapOptions.snapBg ? 4 : 0;
-}
-
 }  // namespace
 
 LwToolData::~LwToolData() {}
+
+int LwToolData::SnapLayers() {
+  const OPTIONS* o = options.object;
+  return o && o->snapOptions.snap && o->snapOptions.snapBg ? 4 : 0;
+}
 
 void LwToolData::ReadStores(st_MeshEditOp* op) {
   if (LwElements* out = OutStore()) out->AddLwMesh(0, 0, 0, op);
   LwElements* in = InStore();
   if (in && in != OutStore()) in->AddLwMesh(0, 0, SnapLayers(), op);
 }
+
+LwViewport& LwToolData::DownViewportM() { return LwTool::DownViewport(); }
 
 const Ucs* LwToolData::EndUcs() {
   BTool* t = ToolM();
@@ -96,7 +98,7 @@ int LwTool::Down(void* inst, st_LWToolEvent* event) {
   LwToolData& d = Data(inst);
   LwScene* s = lw_scene.object;
   if (s && event) {
-    LwViewport& vp = DownViewport();
+    LwViewport& vp = d.DownViewportM();
     vp.RefreshDown(event);
     s->event.Down(event, &vp);
     if (BTool* t = d.ToolM()) t->MouseDown(s->event, *s);
@@ -133,6 +135,7 @@ const char* LwTool::Build(void* inst, st_MeshEditOp* op) {
 
 void LwTool::End(void* inst, int) {
   LwToolData& d = Data(inst);
+  if (GObj* layer = d.LayerObj()) layer->ResetGeom();
   if (CSnap* snap = d.SnapM()) snap->FreeSnapObj();
   if (LwElements* in = d.InStore()) in->Reset(true);
   if (LwElements* out = d.OutStore()) out->Reset(true);

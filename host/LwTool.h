@@ -13,6 +13,7 @@
 
 class BTool;
 class CSnap;
+class GObj;
 class LwElements;
 class LwViewport;
 class Ucs;
@@ -37,8 +38,16 @@ class LwToolData {
   // snapping reads (every layer when the snap options' "SNAP" and "BG LAYERS" are both on).
   virtual LwElements* OutStore() { return nullptr; }
   virtual LwElements* InStore() { return nullptr; }
+  // The viewport the down callback binds to the press: by default the one all servers share; a
+  // server that keeps its own gets its own camera estimate.
+  virtual LwViewport& DownViewportM();
+  // The document object over the output store whose geometry the end clears; null: none.
+  virtual GObj* LayerObj() { return nullptr; }
   // Re-reads the stores; the build calls it when the input store is stale.
   virtual void ReadStores(st_MeshEditOp* op);
+  // The layers an input store reads: 4 (every active layer) with the snap options' "SNAP" and
+  // "BG LAYERS" both on, else 0 (the primary layer).
+  static int SnapLayers();
   // The tool's own part of a build: compute the geometry and write it through the object's
   // writer. Called only with an edit state.
   virtual void Compute(st_MeshEditOp* op) {}

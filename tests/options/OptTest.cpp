@@ -380,7 +380,8 @@ TEST_F(OptTree, ImportMatchesByNameAndKeyOnly) {
   EXPECT_EQ(opt.TagAt(8)->Int(), 1);
   // Without a "FreezeErr" entry the tolerance stays.
   EXPECT_EQ(FreezeErr(opt).value, 0.05);
-  EXPECT_EQ(static_cast<HCell*>(opt.TagAt(14)->value.object)->tags.count, 0);
+  // "Prim" keeps its own five tags; the unknown "Size" inside it adds none.
+  EXPECT_EQ(static_cast<HCell*>(opt.TagAt(14)->value.object)->tags.count, 5);
 
   // A stream that ends early fails as a whole.
   std::vector<uint8_t> cut(img.b.begin(), img.b.end() - 3);

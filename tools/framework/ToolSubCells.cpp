@@ -88,6 +88,12 @@ bool CsArea::IsLinkedVal(int i) const {
 }
 
 bool CsArea::IsPolVal() const { return IsLinkedVal(TAG_POL); }
+
+CsArea* CsArea::Of(const CsTool* tool) {
+  Tag* t = tool ? tool->TagAt(CsTool::TAG_AREA) : nullptr;
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), SKEY) ? static_cast<CsArea*>(c) : nullptr;
+}
 bool CsArea::IsObjVal() const { return IsLinkedVal(TAG_OBJ); }
 
 void CsArea::SetPol(Tag& tag) {

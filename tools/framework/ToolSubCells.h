@@ -40,6 +40,8 @@ class CsArea : public HCell {
 
   // The construction tool owning the tag that holds this cell; null when there is none.
   CsTool* OwnerTool() const;
+  // The work area of tool (its "Area" tag); null without a tool or an area there.
+  static CsArea* Of(const CsTool* tool);
 
  private:
   Tag* Linked(int i) const;
