@@ -252,12 +252,23 @@ double NetTool::CalcLastSegSnapDist() const {
   return o + d;
 }
 
-int NetTool::CalcLastSegStepCount() const {
-  Tag* sd = LinkTarget(*this, TAG_STEP_DIST);
+namespace {
+// The step count of the last segment; false when there is none to show (no step, or a quotient
+// no int holds).
+bool LastSegStepCount(const NetTool& t, int& k) {
+  Tag* sd = LinkTarget(t, NetTool::TAG_STEP_DIST);
   const double s = TagNumber(sd);
-  if (PntCount() < 2 || !sd || !(s > 0)) return 0;
+  k = 0;
+  if (t.PntCount() < 2 || !sd || !(s > 0)) return false;
+  if (RectTool::StepCount(k, t.DistanceLast() - TagNumber(LinkTarget(t, NetTool::TAG_STEP_OFFSET)), s)) return true;
+  k = 0;
+  return false;
+}
+}  // namespace
+
+int NetTool::CalcLastSegStepCount() const {
   int k = 0;
-  if (!RectTool::StepCount(k, DistanceLast() - TagNumber(LinkTarget(*this, TAG_STEP_OFFSET)), s)) return 0;
+  LastSegStepCount(*this, k);
   return k;
 }
 
@@ -273,8 +284,9 @@ void NetTool::DrawHelpers(Viewport& vp, bool f1, bool f2, bool f3, bool f4, bool
     if (!PntHnd(i)) return;
   auto P = [&](int i) { return PntHnd(((i % n) + n) % n)->pos; };
   char text[64];
-  if (TagNumber(LinkTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && n >= 2) {
-    std::snprintf(text, sizeof text, "s %d", CalcLastSegStepCount());
+  int steps = 0;
+  if (TagNumber(LinkTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && LastSegStepCount(*this, steps)) {
+    std::snprintf(text, sizeof text, "s %d", steps);
     vp.DRAW_COMMENT_NORM(P(n - 1), UnitVec(P(n - 1) - P(n - 2)), 1.0, 14, text, 1);
   }
   if (f6)
