@@ -24,6 +24,7 @@
 #include "nurbs/Nurbs.h"
 #include "nurbs/Points.h"
 #include "tests/ui/gx/AsfoWriter.h"
+#include "tools/construction/NetPnt.h"
 #include "tools/edit/RefDataCell.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
@@ -113,6 +114,15 @@ void Cells() {
   refine.knots.Add(0.5, 1);
   refine.knotsI.Add(4, 1);
   Seed("cell", "REFDATAD-zone", KeyOf(refine.CellSKey()) + Of(refine));
+  // A chain of two points, one present and one empty slot.
+  ContNetPnt chain;
+  NetPnt* p = new NetPnt();
+  p->pos = Vec3<double>(1, 2, 3);
+  p->SetWeightDirt(0.5);
+  chain.MoveDirt(p, 2);
+  chain.pnts.items = MoveItemToCont(chain.pnts.items, chain.pnts.count, chain.pnts.capacity,
+                                    static_cast<NetPnt*>(nullptr), 2);
+  Seed("cell", "ContNetPnt-two", KeyOf(chain.CellSKey()) + Of(chain));
 }
 
 template <class T>

@@ -252,8 +252,14 @@ bool ContNetPnt::Export(MemBlockWriter& writer) const { return ContExport(pnts, 
 bool ContNetPnt::Import(MemBlockReader& reader, double version) {
   pnts.Reset();
   const bool ok = ContImport<Container<NetPnt>, NetPnt>(pnts, reader, version);
+  // An absent slot carries no point: the chain keeps only the present ones, in order.
+  int kept = 0;
   for (int i = 0; i < pnts.count; ++i)
-    if (pnts.items[i]) pnts.items[i]->parent = this;
+    if (NetPnt* p = pnts.items[i]) {
+      p->parent = this;
+      pnts.items[kept++] = p;
+    }
+  pnts.count = kept;
   Dirty();
   return ok;
 }

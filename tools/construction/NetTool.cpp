@@ -462,7 +462,7 @@ int NetTool::MouseMove(BEvent& e, Scene& scene) {
   Hnd* a = hnd.Obj();
   if (!a) return 9;
   const int n = PntCount();
-  if (TagNumber(LinkTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && IsLastDist()) {
+  if (TagNumber(LinkTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && IsLastDist() && PntHnd(n - 2)) {
     const V3 from = PntHnd(n - 2)->pos;
     ChangePos(from + UnitVec(PntHnd(n - 1)->pos - from) * CalcLastSegSnapDist());
   }
@@ -481,7 +481,7 @@ int NetTool::MouseMove(BEvent& e, Scene& scene) {
   }
   if (n >= 2 && a == widthHnd.object) DragWidthHnd();
   const int t = WhichTanHnd(a);
-  if (t >= 0 && n >= 2) {
+  if (t >= 0 && n >= 2 && PntHnd(0) && PntHnd(n - 1)) {
     const V3 end = t < 2 ? PntHnd(0)->pos : PntHnd(n - 1)->pos;
     Hnd* partner = tanHnds.items[t ^ 1];
     partner->pos = end * 2.0 - a->pos;
@@ -606,10 +606,10 @@ bool NetTool::FirstMousePick(Scene& scene, Tag& kind) {
   clone.object = segs.items[seg]->Clone();
   if (!clone.object) return false;
   const BaseSegment<double>& g = *clone.object;
-  SetPhase(1);
-  if (int* v = kind.IntDirt()) *v = g.Count() == 2 ? 0 : 1;
   Ucs* u = WorkUcs();
   if (!u) return false;
+  SetPhase(1);
+  if (int* v = kind.IntDirt()) *v = g.Count() == 2 ? 0 : 1;
   u->allocated = false;
   u->Alloc(e, scene, SnapOpt::OptInt(SnapOpt::TAG_CORNER, 0));
   TagAt(TAG_TOOL_RAY_CS)->Dirty();

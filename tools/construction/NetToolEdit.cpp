@@ -2,6 +2,7 @@
 // exports.
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "cells/ExTag.h"
 #include "cells/Tag.h"
@@ -35,6 +36,14 @@ Vec2<double> PlaneUnit(const V3& v) {
   return Vec2<double>(r.x / l, r.y / l);
 }
 
+// Points from..to (wrapped from the end when negative) all have handles.
+bool HasHnds(const NetTool& t, std::initializer_list<int> which) {
+  const int n = t.PntCount();
+  for (int i : which)
+    if (!t.PntHnd(i < 0 ? n + i : i)) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- distance and angle
@@ -52,7 +61,7 @@ double NetTool::DistanceLast() const {
 }
 
 void NetTool::ChangeDistance(double d) {
-  if (!IsLastDist()) return;
+  if (!IsLastDist() || !HasHnds(*this, {-2})) return;
   const int n = PntCount();
   const V3 from = PntHnd(n - 2)->pos;
   ChangePos(from + UnitVec(PntHnd(n - 1)->pos - from) * d);
@@ -187,7 +196,7 @@ void NetTool::RefreshTangentHnds() {
   const int n = PntCount();
   if (t->IsDirty()) {
     t->Refresh();
-    if (t->Int() == 0 || n < 2 || Locked() == 1) {
+    if (t->Int() == 0 || n < 2 || Locked() == 1 || !HasHnds(*this, {0, 1, -2, -1})) {
       if (int* v = t->IntM()) *v = 0;
       DropTangentHnds();
       for (int i = 0; i < n; ++i)
@@ -228,6 +237,7 @@ bool NetTool::IsSnapStepPossible() {
   const int n = PntCount();
   if (!LinkTarget(*this, TAG_STEP) || !CalcToolCSys(cs) || n < 2) return false;
   if (n == 2) return true;
+  if (!HasHnds(*this, {-3, -2, -1})) return false;
   const V3 a = PntHnd(n - 2)->pos - PntHnd(n - 3)->pos;
   const V3 b = PntHnd(n - 1)->pos - PntHnd(n - 2)->pos;
   const int turn = cs.CalcAcwWorld(a, b);

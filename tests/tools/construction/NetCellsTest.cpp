@@ -126,6 +126,20 @@ TEST_F(NetCells, PointListStreamRoundTripsAndItsPointsAreAdopted) {
   ASSERT_EQ(std::vector<uint8_t>(bytes.begin() + 5, bytes.begin() + 5 + long(first.size())), first)
       << "the stored vector, then the tag stream";
 
+  // An absent slot reads as no point.
+  {
+    ByteImage data;
+    data.I32(2).U8(0).U8(1);
+    const std::vector<uint8_t> one = celltest::PayloadOf(*list.pnts.items[1]);
+    data.Raw(one.data(), one.size());
+    ContNetPnt holes;
+    ASSERT_TRUE(ImportAt(holes, data, CELL_DATA_VERSION));
+    ASSERT_EQ(holes.pnts.count, 1);
+    EXPECT_TRUE(*holes.pnts.items[0] == *list.pnts.items[1]);
+    ContNetPnt cut;
+    data.b.resize(data.b.size() - 3);
+    EXPECT_FALSE(ImportAt(cut, data, CELL_DATA_VERSION)) << "a truncated stream fails";
+  }
   ContNetPnt back;
   back.pnts.AddEmptyM(1);  // deleted by the import
   MemBlockReader r(m);
