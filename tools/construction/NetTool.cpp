@@ -90,11 +90,6 @@ const s_LegacyTagDesc kLegacy[] = {
 };
 constexpr int kLegacyCount = 6;
 
-Tag* LinkTarget(const HCell& node, int i) {
-  ExTag* x = CsTool::ExTagAt(node, i);
-  return x ? x->target.Obj() : nullptr;
-}
-
 double TagNumber(const Tag* t) { return RectTool::TagNumber(t); }
 double DblTag(const HCell& c, int i) { return TagNumber(c.TagAt(i)); }
 
@@ -232,15 +227,15 @@ bool NetTool::IsWorkPlaneMode() const {
 }
 
 int NetTool::Side() const {
-  Tag* t = LinkTarget(*this, TAG_SIDE);
+  Tag* t = CsTool::ExTagTarget(*this, TAG_SIDE);
   return t && t->value.object ? int(TagNumber(t)) : -1;
 }
 
-double NetTool::Width() const { return TagNumber(LinkTarget(*this, TAG_WIDTH)); }
+double NetTool::Width() const { return TagNumber(CsTool::ExTagTarget(*this, TAG_WIDTH)); }
 
 bool NetTool::IsSideWidthBound() const {
-  Tag* s = LinkTarget(*this, TAG_SIDE);
-  Tag* w = LinkTarget(*this, TAG_WIDTH);
+  Tag* s = CsTool::ExTagTarget(*this, TAG_SIDE);
+  Tag* w = CsTool::ExTagTarget(*this, TAG_WIDTH);
   return s && s->value.object && w && w->value.object;
 }
 
@@ -462,7 +457,7 @@ int NetTool::MouseMove(BEvent& e, Scene& scene) {
   Hnd* a = hnd.Obj();
   if (!a) return 9;
   const int n = PntCount();
-  if (TagNumber(LinkTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && IsLastDist() && PntHnd(n - 2)) {
+  if (TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && IsLastDist() && PntHnd(n - 2)) {
     const V3 from = PntHnd(n - 2)->pos;
     ChangePos(from + UnitVec(PntHnd(n - 1)->pos - from) * CalcLastSegSnapDist());
   }

@@ -23,11 +23,6 @@ constexpr double kPi = 3.141592653589793;
 
 double TagNumber(const Tag* t) { return RectTool::TagNumber(t); }
 
-Tag* LinkTarget(const HCell& node, int i) {
-  ExTag* x = CsTool::ExTagAt(node, i);
-  return x ? x->target.Obj() : nullptr;
-}
-
 // The x and y of v, zero when not longer than 1e-10, else unit.
 Vec2<double> PlaneUnit(const V3& v) {
   Vec2<double> r(v.x, v.y);
@@ -152,7 +147,7 @@ void NetTool::RefreshWidthHnd() {
 void NetTool::DragWidthHnd() {
   CSys<double> f;
   Hnd* h = widthHnd.object;
-  Tag* wt = LinkTarget(*this, TAG_WIDTH);
+  Tag* wt = CsTool::ExTagTarget(*this, TAG_WIDTH);
   Cell* wc = wt ? wt->value.object : nullptr;
   if (!h || !FirstSegFrame(*this, f) || !wc || !IsKindOfKey(wc->CellSKey(), DblCell::SKEY)) return;
   const V3 X = UnitVec(f.I);
@@ -161,7 +156,7 @@ void NetTool::DragWidthHnd() {
   wt->Dirty();
   DblCell& width = *static_cast<DblCell*>(wc);
   width.value = w;
-  Tag* st = LinkTarget(*this, TAG_SIDE);
+  Tag* st = CsTool::ExTagTarget(*this, TAG_SIDE);
   if (Side() == SIDE_CENT) {
     width.value *= 2;
   } else if (int* s = st ? st->IntM() : nullptr) {
@@ -235,14 +230,14 @@ void NetTool::RefreshTangentHnds() {
 bool NetTool::IsSnapStepPossible() {
   CSys<double> cs;
   const int n = PntCount();
-  if (!LinkTarget(*this, TAG_STEP) || !CalcToolCSys(cs) || n < 2) return false;
+  if (!CsTool::ExTagTarget(*this, TAG_STEP) || !CalcToolCSys(cs) || n < 2) return false;
   if (n == 2) return true;
   if (!HasHnds(*this, {-3, -2, -1})) return false;
   const V3 a = PntHnd(n - 2)->pos - PntHnd(n - 3)->pos;
   const V3 b = PntHnd(n - 1)->pos - PntHnd(n - 2)->pos;
   const int turn = cs.CalcAcwWorld(a, b);
-  if (!LinkTarget(*this, TAG_SIDE)) return true;
-  if (TagNumber(LinkTarget(*this, TAG_PLATFORM)) == 0) return false;
+  if (!CsTool::ExTagTarget(*this, TAG_SIDE)) return true;
+  if (TagNumber(CsTool::ExTagTarget(*this, TAG_PLATFORM)) == 0) return false;
   switch (Side()) {
     case SIDE_LEFT: return turn != 1;
     case SIDE_RIGHT: return turn == 1;
@@ -252,10 +247,10 @@ bool NetTool::IsSnapStepPossible() {
 
 double NetTool::CalcLastSegSnapDist() const {
   const double L = DistanceLast();
-  Tag* sd = LinkTarget(*this, TAG_STEP_DIST);
+  Tag* sd = CsTool::ExTagTarget(*this, TAG_STEP_DIST);
   const double s = TagNumber(sd);
   if (PntCount() < 2 || !sd || !(s > 0)) return L;
-  const double o = TagNumber(LinkTarget(*this, TAG_STEP_OFFSET));
+  const double o = TagNumber(CsTool::ExTagTarget(*this, TAG_STEP_OFFSET));
   double d = L - o;
   // A quotient no int holds leaves the length as it is.
   if (!RectTool::StepRound(d, s)) return L;
@@ -266,11 +261,11 @@ namespace {
 // The step count of the last segment; false when there is none to show (no step, or a quotient
 // no int holds).
 bool LastSegStepCount(const NetTool& t, int& k) {
-  Tag* sd = LinkTarget(t, NetTool::TAG_STEP_DIST);
+  Tag* sd = CsTool::ExTagTarget(t, NetTool::TAG_STEP_DIST);
   const double s = TagNumber(sd);
   k = 0;
   if (t.PntCount() < 2 || !sd || !(s > 0)) return false;
-  if (RectTool::StepCount(k, t.DistanceLast() - TagNumber(LinkTarget(t, NetTool::TAG_STEP_OFFSET)), s)) return true;
+  if (RectTool::StepCount(k, t.DistanceLast() - TagNumber(CsTool::ExTagTarget(t, NetTool::TAG_STEP_OFFSET)), s)) return true;
   k = 0;
   return false;
 }
@@ -295,7 +290,7 @@ void NetTool::DrawHelpers(Viewport& vp, bool f1, bool f2, bool f3, bool f4, bool
   auto P = [&](int i) { return PntHnd(((i % n) + n) % n)->pos; };
   char text[64];
   int steps = 0;
-  if (TagNumber(LinkTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && LastSegStepCount(*this, steps)) {
+  if (TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && LastSegStepCount(*this, steps)) {
     std::snprintf(text, sizeof text, "s %d", steps);
     vp.DRAW_COMMENT_NORM(P(n - 1), UnitVec(P(n - 1) - P(n - 2)), 1.0, 14, text, 1);
   }

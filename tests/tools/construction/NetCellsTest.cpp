@@ -23,17 +23,6 @@ namespace {
 
 class NetCells : public NetHarness {
  protected:
-  static std::vector<std::string> TagNames(const HCell& c) {
-    std::vector<std::string> out;
-    for (int i = 0; i < c.tags.count; ++i) out.push_back(c.tags.items[i]->name.Text());
-    return out;
-  }
-  static bool ImportAt(HCell& c, const ByteImage& data, double version) {
-    MemBlock m(11);
-    celltest::Fill(m, data.b);
-    MemBlockReader r(m);
-    return c.Import(r, version);
-  }
   static ByteImage Vec(const V3& v) { return ByteImage().F64(v.x).F64(v.y).F64(v.z); }
   HCell holder;
 };
