@@ -242,7 +242,7 @@ bool ContNetPnt::operator==(const Cell& other) const {
   for (int i = 0; i < pnts.count; ++i) {
     const NetPnt* a = pnts.items[i];
     const NetPnt* b = o.pnts.items[i];
-    if (!a || !b ? a != b : !(*a == *b)) return false;
+    if (!a || !b ? a != b : !a->operator==(*b)) return false;
   }
   return true;
 }

@@ -124,7 +124,7 @@ TEST_F(NetCells, PointListStreamRoundTripsAndItsPointsAreAdopted) {
     ContNetPnt holes;
     ASSERT_TRUE(ImportAt(holes, data, CELL_DATA_VERSION));
     ASSERT_EQ(holes.pnts.count, 1);
-    EXPECT_TRUE(*holes.pnts.items[0] == *list.pnts.items[1]);
+    EXPECT_TRUE(holes.pnts.items[0]->operator==(*list.pnts.items[1]));
     ContNetPnt cut;
     data.b.resize(data.b.size() - 3);
     EXPECT_FALSE(ImportAt(cut, data, CELL_DATA_VERSION)) << "a truncated stream fails";
