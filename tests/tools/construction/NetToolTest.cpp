@@ -456,3 +456,33 @@ TEST_F(NetToolTest, RadiusIsSharedByEveryPoint) {
   ASSERT_TRUE(tool->ExportChain(pts, &vals, nullptr, nullptr));
   EXPECT_EQ(vals.items[0], 2.5) << "the handle's value is the radius";
 }
+
+TEST_F(NetToolTest, GuidesFollowTheChainAndItsLock) {
+  SetAutoLock(0);
+  struct Row {
+    std::initializer_list<V3> chain;
+    bool close;
+    int segments;
+  };
+  for (const Row& r : {Row{{V3(0, 0, 0), V3(2, 0, 0)}, false, 1}, Row{{V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, -2)}, true, 3}}) {
+    SCOPED_TRACE(r.segments);
+    Make(0);
+    Build(r.chain);
+    if (r.close) tool->Close(), Refresh();
+    RecordingViewport rv(1, 0.01);
+    tool->DrawHelpers(rv, false, false, false, false, true, true);
+    EXPECT_EQ(rv.CountLines(6), r.segments);
+    EXPECT_EQ(rv.texts.size(), r.chain.size()) << "one index per point";
+  }
+  RecordingViewport before(1, 0.01);
+  Make(0);
+  tool->DrawHelpers(before, true, true, true, true, true, true);
+  EXPECT_TRUE(before.lines.empty() && before.texts.empty()) << "nothing before the first press";
+  // The tangent handles are joined in colour 0 while they show.
+  Build({V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, -2)});
+  SetInt(NetTool::TAG_TANGENT, 1);
+  Refresh();
+  RecordingViewport rv(1, 0.01);
+  tool->DrawHelpers(rv, false, false, false, false, false, false);
+  EXPECT_EQ(rv.CountLines(0), 2);
+}
