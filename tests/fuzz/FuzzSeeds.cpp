@@ -25,6 +25,7 @@
 #include "nurbs/Nurbs.h"
 #include "nurbs/Points.h"
 #include "tests/ui/gx/AsfoWriter.h"
+#include "tools/construction/NetPnt.h"
 #include "tools/edit/RefDataCell.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
@@ -131,6 +132,15 @@ void Cells() {
                        ArrayOf<VectorArray<Vec2<double>, double>, Vec2<double>>({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), lists),
       1);
   Seed("cell", "UVMapsCell-quad", KeyOf(UVMapsCell::SKEY) + Of(maps));
+  // A chain of two points, one present and one empty slot.
+  ContNetPnt chain;
+  NetPnt* p = new NetPnt();
+  p->pos = Vec3<double>(1, 2, 3);
+  p->SetWeightDirt(0.5);
+  chain.MoveDirt(p, 2);
+  chain.pnts.items = MoveItemToCont(chain.pnts.items, chain.pnts.count, chain.pnts.capacity,
+                                    static_cast<NetPnt*>(nullptr), 2);
+  Seed("cell", "ContNetPnt-two", KeyOf(chain.CellSKey()) + Of(chain));
 }
 
 template <class T>

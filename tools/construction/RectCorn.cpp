@@ -89,8 +89,7 @@ RectTool* RectCorn::OwnerTool() const {
 }
 
 Tag* RectCorn::LinkedTag(int i) const {
-  ExTag* x = CsTool::ExTagAt(*this, i);
-  Tag* t = x ? x->target.Obj() : nullptr;
+  Tag* t = CsTool::ExTagTarget(*this, i);
   return t && t->value.object ? t : nullptr;
 }
 

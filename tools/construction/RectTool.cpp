@@ -40,11 +40,6 @@ const s_LegacyTagDesc kLegacy[] = {
 };
 constexpr int kLegacyCount = 4;
 
-Tag* LinkTarget(const HCell& node, int i) {
-  ExTag* x = CsTool::ExTagAt(node, i);
-  return x ? x->target.Obj() : nullptr;
-}
-
 }  // namespace
 
 double RectTool::TagNumber(const Tag* t) {
@@ -161,7 +156,7 @@ RectCorn* RectTool::Corn() const {
 }
 
 RectToolSize* RectTool::SizeRec() const {
-  Tag* t = LinkTarget(*this, TAG_SIZE);
+  Tag* t = CsTool::ExTagTarget(*this, TAG_SIZE);
   Cell* c = t ? t->value.object : nullptr;
   return c && IsKindOfKey(c->CellSKey(), RectToolSize::SKEY) ? static_cast<RectToolSize*>(c) : nullptr;
 }
@@ -178,8 +173,8 @@ double RectTool::Y() const { return SizeOf(*this, spareSize).Val(RectToolSize::T
 double RectTool::SignX() const { return SizeOf(*this, spareSize).Val(RectToolSize::TAG_SIGN_X); }
 double RectTool::SignY() const { return SizeOf(*this, spareSize).Val(RectToolSize::TAG_SIGN_Y); }
 
-bool RectTool::IsStepOn() const { return TagNumber(LinkTarget(*this, TAG_STEP)) != 0; }
-double RectTool::StepDist() const { return TagNumber(LinkTarget(*this, TAG_STEP_DIST)); }
+bool RectTool::IsStepOn() const { return TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0; }
+double RectTool::StepDist() const { return TagNumber(CsTool::ExTagTarget(*this, TAG_STEP_DIST)); }
 
 // ---------------------------------------------------------------- set-up
 
@@ -198,7 +193,7 @@ void RectTool::SetSize(Tag& tag) {
 }
 
 RectToolSize& RectTool::SizeDirtSynap() {
-  Tag* t = LinkTarget(*this, TAG_SIZE);
+  Tag* t = CsTool::ExTagTarget(*this, TAG_SIZE);
   RectToolSize* rec = SizeRec();
   if (!t || !rec) return *spareSize.object;
   auto& c = t->connections.ObjDefer()->connections;

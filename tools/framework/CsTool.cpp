@@ -185,6 +185,11 @@ ExTag* CsTool::ExTagAt(const HCell& node, int i) {
   return t && t->IsExTag() ? static_cast<ExTag*>(t) : nullptr;
 }
 
+Tag* CsTool::ExTagTarget(const HCell& node, int i) {
+  ExTag* x = ExTagAt(node, i);
+  return x ? x->target.Obj() : nullptr;
+}
+
 Ucs* CsTool::WorkUcs() const {
   Tag* t = TagAt(TAG_WORK_UCS);
   Cell* v = t ? t->value.object : nullptr;
@@ -384,8 +389,7 @@ void CsTool::SetStepOffset(Tag& tag) {
 void CsTool::SetStepSnap(Tag& step, Tag& stepDist, Vec2<int> pos) {
   SetStep(step);
   SetStepDist(stepDist);
-  ExTag* x = ExTagAt(*this, TAG_STEP);
-  Tag* linked = x ? x->target.Obj() : nullptr;
+  Tag* linked = ExTagTarget(*this, TAG_STEP);
   if (!linked) return;
   SSlave<UcsBut> b = AddBToolButton(pos.y, pos.x, 0, 0, 0, "step", *linked);
   Show(b, true);

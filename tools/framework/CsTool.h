@@ -126,6 +126,8 @@ class CsTool : public BTool {
   BRay<double>* ToolRay() const;
   // Tag i of node when it is an external tag; null otherwise.
   static ExTag* ExTagAt(const HCell& node, int i);
+  // The tag that external tag i of node points at; null when unbound or not an external tag.
+  static Tag* ExTagTarget(const HCell& node, int i);
   // The index of the tag named exactly name, or -1; scratch is not used.
   static int StatTagFind969(const char* name, int& scratch);
   void AllocLegacyTag972(int entry, SObject<LegacyTag>& holder) { AllocLegacyTag(entry, holder); }

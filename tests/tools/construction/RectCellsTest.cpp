@@ -27,17 +27,6 @@ namespace {
 
 class RectCells : public RectHarness {
  protected:
-  static std::vector<std::string> TagNames(const HCell& c) {
-    std::vector<std::string> out;
-    for (int i = 0; i < c.tags.count; ++i) out.push_back(c.tags.items[i]->name.Text());
-    return out;
-  }
-  static bool ImportAt(HCell& c, const ByteImage& data, double version) {
-    MemBlock m(11);
-    celltest::Fill(m, data.b);
-    MemBlockReader r(m);
-    return c.Import(r, version);
-  }
   static double Dbl(const HCell& c, int i) { return static_cast<DblCell*>(c.TagAt(i)->value.object)->value; }
   static RectCorn& Corn(RectTool& t) { return *t.Corn(); }
 };
