@@ -37,6 +37,7 @@
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/Cmd.h"
+#include "tools/framework/ScnCmd.h"
 #include "tools/framework/Constr.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/PointCsTool.h"
@@ -80,6 +81,7 @@
 #include "ui/UiText.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
+#include "view/UcsCmd.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
 #include "document/GObj.h"
@@ -336,6 +338,11 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ec_BoxPrim),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
+    {ScnCmd::SKEY, nullptr, &ScnCmd::BaseCellSKeyStat},
+    KELBO_CELL_ROW(CleanupCmd),
+    KELBO_CELL_ROW(CollapseCmd),
+    KELBO_CELL_ROW(ConvertCmd),
+    KELBO_CELL_ROW(GridCmd),
     KELBO_CELL_ROW(CsArea),
     KELBO_CELL_ROW(CsCloned),
     KELBO_CELL_ROW(PointTool),
@@ -343,6 +350,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
     KELBO_CELL_ROW(Ucs),
+    KELBO_CELL_ROW(AutoUcsCmd),
+    KELBO_CELL_ROW(FixUcsCmd),
     // Document objects, the scene and the tool bases
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),
