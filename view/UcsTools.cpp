@@ -58,6 +58,14 @@ const st_LWXPanelFuncs* XPanelFuncs() {
   return static_cast<const st_LWXPanelFuncs*>(globalm ? globalm(HS_GLOBAL_XPANEL, 0) : nullptr);
 }
 
+// The engine's geometry again from its store (reading appends, so the old goes first), boxed for
+// the nearness tests.
+void RebuildTopo(CSnap& snap) {
+  snap.ResetGeom();
+  snap.AllocObjectTopo(false);
+  snap.polys.RefreshBB();
+}
+
 void Touch(LwToolData& d) {
   d.test = 1;
   d.redraw = 1;
@@ -125,7 +133,7 @@ BTool* st_UCSfaceData::ToolM() { return tool; }
 void st_UCSfaceData::ReadStores(st_MeshEditOp* op) {
   const SNAP_OPTIONS& o = Rec().snapOptions;
   elements.AddLwMesh(0, 0, o.snap && o.snapBg ? 4 : 0, op);
-  snap.AllocObjectTopo(false);
+  RebuildTopo(snap);
 }
 
 void st_UCSfaceData::Compute(st_MeshEditOp*) { tool->Refresh(); }
@@ -288,7 +296,7 @@ st_UCSMagnetData::~st_UCSMagnetData() {}
 
 void st_UCSMagnetData::ReadStores(st_MeshEditOp* op) {
   elements.AddLwMesh(1, HS_FACE, 0, op);
-  snap.AllocObjectTopo(false);
+  RebuildTopo(snap);
 }
 
 void st_UCSMagnetData::Compute(st_MeshEditOp*) {
