@@ -85,6 +85,7 @@
 #include "document/Choice.h"
 #include "document/BoolObj.h"
 #include "document/GObj.h"
+#include "document/KelboObj.h"
 #include "document/Util.h"
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
@@ -357,6 +358,9 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Choice_SetSuggest),
     KELBO_CELL_ROW(GObj),
     KELBO_CELL_ROW(BoolObj),
+    KELBO_CELL_ROW(KelboObj),
+    KELBO_CELL_ROW(PolysCell),
+    KELBO_CELL_ROW(UVMapsCell),
     KELBO_CELL_ROW(Util),
     KELBO_CELL_ROW(Scene),
     KELBO_CELL_ROW(LwScene),

@@ -6,6 +6,7 @@
 #include "cells/ValueCells.h"
 #include "document/BUndo.h"
 #include "document/GObj.h"
+#include "document/KelboObj.h"
 #include "document/Scene.h"
 #include "mesh/cut/CVolumes.h"
 #include "mesh/quad/QuadElem.h"
@@ -259,6 +260,78 @@ void Wrap::Reconnect(Wrap& node, Wrap& old) {
     ch->SetPlatfObjCSys(cs, false);
   }
 }
+
+// ---- collapsing nodes
+
+void Wrap::CollapseToKelbo(Container<SSlave<Wrap> >& nodes) {
+  Container<SSlave<Wrap> > docs, others;
+  for (int i = 0; i < nodes.count; ++i) {
+    Wrap* w = nodes.items[i] ? nodes.items[i]->Obj() : nullptr;
+    if (!w || w->kind == KIND_NONE) continue;
+    Append(w->IsDocNode() ? docs : others, w, nodes.count);
+  }
+  Container<SSlave<Wrap> > build, modif;
+  CalcIncidBuildModif(build, modif, docs);
+  SSlave<Wrap> last;
+  for (int i = 0; i < build.count; ++i) {
+    Wrap* w = build.items[i] ? build.items[i]->Obj() : nullptr;
+    if (!w) continue;
+    auto* k = w->kind == KIND_KELBO ? dynamic_cast<KelboObj*>(w->GObjP()) : nullptr;
+    if (k) {
+      if (auto* q = dynamic_cast<QuadElem*>(k->store)) q->QuadElemOutToIn();
+      w->AllocKelboObjMeshFromInElem();
+      continue;
+    }
+    SSlave<Wrap> c = w->CloneKelboObj(build.count);
+    if (c.Obj()) last = c.Obj();
+  }
+  for (int i = 0; i < others.count; ++i) {
+    Wrap* w = others.items[i] ? others.items[i]->Obj() : nullptr;
+    SSlave<Wrap> c = w ? w->CloneKelboObj(others.count) : SSlave<Wrap>();
+    if (c.Obj()) last = c.Obj();
+  }
+  if (last.Obj()) last->SelectNodeInScene();
+}
+
+void Wrap::ConvertToMesh(Container<SSlave<Wrap> >& nodes) {
+  Container<SSlave<Wrap> > build, modif;
+  CalcIncidBuildModif(build, modif, nodes);
+  Wrap* first = build.count > 0 && build.items[0] ? build.items[0]->Obj() : nullptr;
+  if (first) first->ClonePlatfMesh(build.count);
+}
+
+void Wrap::CleanupModifiers(Container<SSlave<Wrap> >& nodes) {
+  for (int i = 0; i < nodes.count; ++i) {
+    Wrap* w = nodes.items[i] ? nodes.items[i]->Obj() : nullptr;
+    if (!w || !w->IsDocNode() || w->ParentSL().Obj()) continue;
+    // What removing the modifiers of a builder should do is open: every node stays as it is.
+    const GObj* o = w->GObjC();
+    if (!o || !o->IsBuild()) continue;
+  }
+}
+
+void Wrap::AllocKelboObjMeshFromInElem() {
+  auto* k = dynamic_cast<KelboObj*>(GObjP());
+  if (!k) return;
+  k->ResetGeom();
+  k->Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_UV);
+  k->ResetInElem();
+  k->RefreshTagsFromGeom();
+}
+
+SSlave<Wrap> Wrap::CloneKelboObj(int step) {
+  const DynamicString<char> name = Name();
+  SSlave<Wrap> clone = NewKelboNode(step);
+  Wrap* c = clone.Obj();
+  auto* k = c ? dynamic_cast<KelboObj*>(c->GObjP()) : nullptr;
+  if (!k) return SSlave<Wrap>();
+  c->SetNodeName(name);
+  ExportPlatfMeshToElemIn(*k);
+  c->AllocKelboObjMeshFromInElem();
+  return clone;
+}
+
+SSlave<Wrap> Wrap::ClonePlatfMesh(int) { return SSlave<Wrap>(); }
 
 // ---- LwWrap
 

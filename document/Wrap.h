@@ -82,6 +82,9 @@ class Wrap {
   virtual SSlave<Wrap>* ThisSL() { return &self; }
 
   virtual SSlave<Wrap> ClonePlatfNode(int) { return SSlave<Wrap>(); }
+  // A new node of the platform's form, of kind 4 around a new generic object that the node
+  // owns, handed to the scene (list growth step); empty where the platform makes no nodes.
+  virtual SSlave<Wrap> NewKelboNode(int step) { return SSlave<Wrap>(); }
   virtual void DirtyPlatfObj() {}
   virtual bool IsValid() const = 0;
   virtual bool IsGObj() const = 0;
@@ -127,6 +130,25 @@ class Wrap {
                                   Container<SSlave<Wrap> >& nodes);
   // Puts node in the place of old, keeping the coordinate systems of the nodes moved.
   static void Reconnect(Wrap& node, Wrap& old);
+
+  // ---- collapsing nodes ----
+  // Turns the nodes with their modifiers into generic objects holding the built mesh: generic
+  // objects of the rebuild set are rebuilt in place from their store's output, other nodes of
+  // it and the non-document nodes are cloned into new generic-object nodes; the last clone is
+  // selected. Kind-0 nodes are skipped.
+  static void CollapseToKelbo(Container<SSlave<Wrap> >& nodes);
+  // Turns the first node of the rebuild set into a platform mesh (ClonePlatfMesh).
+  static void ConvertToMesh(Container<SSlave<Wrap> >& nodes);
+  // Visits the parentless document nodes; removing modifiers is not defined, so nothing changes.
+  static void CleanupModifiers(Container<SSlave<Wrap> >& nodes);
+  // The node's generic object rebuilt from its store's input, its tags then holding the mesh.
+  void AllocKelboObjMeshFromInElem();
+  // A new node of kind 4 named after this one, holding this node's built mesh (exported by the
+  // platform into its object); empty when the platform makes no node.
+  SSlave<Wrap> CloneKelboObj(int step);
+  // This node as a platform mesh. This host keeps meshes itself and has no mesh node to make:
+  // empty, nothing changed.
+  SSlave<Wrap> ClonePlatfMesh(int step);
 };
 
 class LwWrap : public Wrap {

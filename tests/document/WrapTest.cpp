@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "DocFixtures.h"
+#include "cells/ListCells.h"
+#include "document/KelboObj.h"
+#include "mesh/quad/QuadElem.h"
 #include "tests/mesh/MeshFixtures.h"
 
 using namespace doctest;
@@ -182,6 +187,93 @@ TEST_F(WrapTest, AUtilityEditsAFreshObjectOfTheNodesInput) {
   ASSERT_NE(second.Obj(), nullptr);
   node.buff.EndEditByUtil();
   EXPECT_EQ(node.buff.editObj.Obj(), second.Obj()) << "ending a utility's edit keeps the object";
+}
+
+// A named platform form with a tree whose built mesh is its object's store output; it makes
+// generic-object nodes that own their object and store, handed to the scene.
+class MeshNode : public TreeWrap {
+ public:
+  DynamicString<char> name;
+  bool selected = false;
+  std::unique_ptr<QuadElem> ownStore;
+  std::unique_ptr<KelboObj> ownObj;
+  MeshNode(Scene& s, GObj* o, const char* n) : TreeWrap(s, o), name(n) {}
+  MeshNode(Scene& s, std::unique_ptr<QuadElem> st, std::unique_ptr<KelboObj> o)
+      : TreeWrap(s, o.get()), ownStore(std::move(st)), ownObj(std::move(o)) {}
+  DynamicString<char> Name() const override { return name; }
+  void SetNodeName(const DynamicString<char>& n) override { name = n; }
+  void SelectNodeInScene() override { selected = true; }
+  SSlave<Wrap> NewKelboNode(int step) override {
+    auto st = std::make_unique<QuadElem>();
+    auto o = std::make_unique<KelboObj>(*st);
+    return scene->MoveWrap(new MeshNode(*scene, std::move(st), std::move(o)), step);
+  }
+  void ExportPlatfMeshToElemIn(KelboObj& k) override {
+    auto* from = obj ? dynamic_cast<QuadElem*>(obj->store) : nullptr;
+    auto* to = dynamic_cast<QuadElem*>(k.store);
+    if (!from || !to) return;
+    to->outPnts = from->outPnts;
+    to->outRecs = from->outRecs;
+    to->QuadElemOutToIn();
+  }
+};
+
+// A unit square and a triangle beside it, written as a build of the store.
+void BuildMesh(QuadElem& q, Scene& scene) {
+  Polys m(q);
+  for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(2, 0, 0)}) m.pnts.AddNewPoint(p, 5);
+  m.AddPol(meshfix::Ids({0, 1, 2, 3}), 2);
+  m.AddPol(meshfix::Ids({1, 4, 2}), 2);
+  LwWrap w(scene);
+  q.BuildBegin(w);
+  q.WritePolys(m.pols, m.uvMaps, nullptr);
+  q.BuildEnd();
+}
+
+// Point and polygon counts held in the generic object's tags.
+std::pair<int, int> TagMesh(const KelboObj& k) { return {k.Points()->value.count, k.PolysData()->value.count}; }
+
+TEST_F(WrapTest, CollapseClonesABuilderWithItsModifierIntoOneNamedGenericNode) {
+  QuadElem bStore;
+  BuildMesh(bStore, scene);
+  TestObj bObj(bStore, true, false), mObj(store, false, true);
+  MeshNode b(scene, &bObj, "Wall"), m(scene, &mObj, "Window"), none(scene, nullptr, "Empty");
+  m.Under(b);
+  Container<SSlave<Wrap> > nodes;
+  Add(nodes, none);
+  Add(nodes, b);
+  Wrap::CollapseToKelbo(nodes);
+  ASSERT_EQ(scene.gobjNodes.count, 1) << "one clone; the modifier and the kind-0 node make none";
+  auto* c = static_cast<MeshNode*>(scene.gobjNodes.items[0]);
+  EXPECT_EQ(c->kind, Wrap::KIND_KELBO);
+  EXPECT_STREQ(c->name.Text(), "Wall");
+  EXPECT_TRUE(c->selected);
+  EXPECT_FALSE(b.selected);
+  EXPECT_EQ(TagMesh(*c->ownObj), std::make_pair(5, 2));
+  EXPECT_EQ(c->ownObj->polys.pnts.pnts.items[0].state, 2) << "the clone's points are new";
+  EXPECT_EQ(c->ownStore->inElems.count, 0) << "the input is spent";
+}
+
+TEST_F(WrapTest, CollapseRebuildsAGenericNodeInPlace) {
+  QuadElem kStore;
+  KelboObj k(kStore);
+  BuildMesh(kStore, scene);
+  MeshNode node(scene, &k, "Generic");
+  ASSERT_EQ(node.kind, Wrap::KIND_KELBO);
+  Container<SSlave<Wrap> > nodes;
+  Add(nodes, node);
+  Wrap::CollapseToKelbo(nodes);
+  EXPECT_EQ(scene.gobjNodes.count, 0);
+  EXPECT_FALSE(node.selected) << "no clone was made";
+  EXPECT_EQ(TagMesh(k), std::make_pair(5, 2));
+  EXPECT_EQ(k.PolysData()->value.items[0]->indices.count, 4) << "the quad comes back whole";
+
+  // Converting and cleaning up change nothing here.
+  Wrap::ConvertToMesh(nodes);
+  Wrap::CleanupModifiers(nodes);
+  EXPECT_EQ(scene.gobjNodes.count + scene.platfNodes.count, 0);
+  EXPECT_EQ(TagMesh(k), std::make_pair(5, 2));
+  EXPECT_EQ(node.ClonePlatfMesh(1).Obj(), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cells/GCell.h"
 #include "cells/ValueCells.h"
 #include "cells/VecCells.h"
+#include "document/KelboObj.h"
 #include "foundation/gates/ClipboardGate.h"
 #include "foundation/gates/HddGate.h"
 #include "geometry/curves/BezierSegment.h"
@@ -113,6 +114,23 @@ void Cells() {
   refine.knots.Add(0.5, 1);
   refine.knotsI.Add(4, 1);
   Seed("cell", "REFDATAD-zone", KeyOf(refine.CellSKey()) + Of(refine));
+  // A generic object's mesh data: a quad and an empty slot, one UV map over the quad.
+  PolysCell polys;
+  polys.value.items = MoveItemToCont(polys.value.items, polys.value.count, polys.value.capacity,
+                                     new PolygonRawData(ArrayOf<DynamicArray<int>, int>({0, 1, 2, 3}), 1, 2), 2);
+  polys.value.items = MoveItemToCont(polys.value.items, polys.value.count, polys.value.capacity,
+                                     static_cast<PolygonRawData*>(nullptr), 2);
+  Seed("cell", "PolysCell-quad", KeyOf(PolysCell::SKEY) + Of(polys));
+  Container<DynamicArray<int>> lists;
+  lists.items = MoveItemToCont(lists.items, lists.count, lists.capacity,
+                               new DynamicArray<int>(ArrayOf<DynamicArray<int>, int>({0, 1, 2, 3})), 1);
+  UVMapsCell maps;
+  maps.value.items = MoveItemToCont(
+      maps.value.items, maps.value.count, maps.value.capacity,
+      new UVMapRawData(DynamicString<char>("uv\xE9"),
+                       ArrayOf<VectorArray<Vec2<double>, double>, Vec2<double>>({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), lists),
+      1);
+  Seed("cell", "UVMapsCell-quad", KeyOf(UVMapsCell::SKEY) + Of(maps));
 }
 
 template <class T>
