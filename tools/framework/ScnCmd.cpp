@@ -1,5 +1,7 @@
 #include "tools/framework/ScnCmd.h"
 
+#include "document/Scene.h"
+#include "document/Wrap.h"
 #include "options/SnapOpt.h"
 
 ScnCmd::~ScnCmd() {}
@@ -14,19 +16,28 @@ CleanupCmd::~CleanupCmd() {}
 KELBO_CELL_KEYS_DEF(CleanupCmd, ScnCmd)
 bool CleanupCmd::IsEnabled() { return true; }
 bool CleanupCmd::IsActive() { return false; }
-const char* CleanupCmd::ModifyScene(Scene&) { return "Cleanup"; }
+const char* CleanupCmd::ModifyScene(Scene& scene) {
+  Wrap::CleanupModifiers(scene.selNodes);
+  return "Cleanup";
+}
 
 CollapseCmd::~CollapseCmd() {}
 KELBO_CELL_KEYS_DEF(CollapseCmd, ScnCmd)
 bool CollapseCmd::IsEnabled() { return true; }
 bool CollapseCmd::IsActive() { return false; }
-const char* CollapseCmd::ModifyScene(Scene&) { return "Collapse"; }
+const char* CollapseCmd::ModifyScene(Scene& scene) {
+  Wrap::CollapseToKelbo(scene.selNodes);
+  return "Collapse";
+}
 
 ConvertCmd::~ConvertCmd() {}
 KELBO_CELL_KEYS_DEF(ConvertCmd, ScnCmd)
 bool ConvertCmd::IsEnabled() { return true; }
 bool ConvertCmd::IsActive() { return false; }
-const char* ConvertCmd::ModifyScene(Scene&) { return "Convert"; }
+const char* ConvertCmd::ModifyScene(Scene& scene) {
+  Wrap::ConvertToMesh(scene.selNodes);
+  return "Convert";
+}
 
 GridCmd::~GridCmd() {}
 KELBO_CELL_KEYS_DEF(GridCmd, Cmd)
