@@ -4,6 +4,7 @@
 
 #include "host/LwWebCmd.h"
 #include "nurbs/host/InstanceType.h"
+#include "options/OptionsCmd.h"
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
@@ -140,7 +141,7 @@ constexpr s_ServerRow kRows[kServerCount] = {
     {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, NA},
     {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
-    {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, NA},
+    {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
     {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, Activate_w_SNAP},
     {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},

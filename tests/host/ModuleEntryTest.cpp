@@ -102,9 +102,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
     ++refusing;
     for (int v : {0, 3, 4, 5}) EXPECT_EQ(s.activate(v, &memhost::Host::Global, nullptr, nullptr), 1) << s.name;
   }
-  // Built: the three polygon types, the support and forum commands, the DXF import, the snap
-  // panel command, the three UCS commands and the UCS face and magnet tools.
-  EXPECT_EQ(refusing, kServerCount - 12);
+  // Built: the three polygon types, the support and forum commands, the DXF import, the options
+  // and snap panel commands, the three UCS commands and the UCS face and magnet tools.
+  EXPECT_EQ(refusing, kServerCount - 13);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
