@@ -34,6 +34,7 @@
 #include "nurbs/edits/JoinNurbs.h"
 #include "nurbs/edits/RefineNurbs.h"
 #include "options/GlobalOpt.h"
+#include "options/KelboOptUtil.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/Cmd.h"
@@ -362,6 +363,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(PolysCell),
     KELBO_CELL_ROW(UVMapsCell),
     KELBO_CELL_ROW(Util),
+    KELBO_CELL_ROW(KelboOptUtil),
+    KELBO_CELL_ROW(ResetOptCmd),
     KELBO_CELL_ROW(Scene),
     KELBO_CELL_ROW(LwScene),
     {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},
