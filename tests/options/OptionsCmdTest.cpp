@@ -2,7 +2,6 @@
 // the user types, the read-back, the preset folder limit, the buttons and the save's report.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "options/Options.h"
 #include "options/OptionsCmd.h"
 #include "options/SnapOpt.h"
+#include "support/HomeFiles.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
@@ -53,12 +53,7 @@ class OptionsCmd : public ::testing::Test {
     return units->TagAt(sub)->Int();
   }
   static int PathType() { return Global().TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->Int(); }
-  int Files() const {
-    int n = 0;
-    for (auto& e : std::filesystem::recursive_directory_iterator(host.home))
-      if (e.is_regular_file()) ++n;
-    return n;
-  }
+  int Files() const { return homefiles::Count(host.home); }
   bool Said(const char* kind, const std::string& text) const {
     for (const auto& m : host.messages)
       if (m.kind == kind && m.line1 == text) return true;
@@ -142,8 +137,7 @@ TEST_F(OptionsCmd, DefaultsThenCancelKeepTheDefaultsInMemoryOnly) {
               return 1;
             }),
             0);
-  std::filesystem::remove_all(host.home);
-  std::filesystem::create_directories(host.home);
+  homefiles::Clear(host.home);
   host.messages.clear();
   ASSERT_EQ(Run([&](memhost::XPanel& p) {
               p.Button(0x8017);

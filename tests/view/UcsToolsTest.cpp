@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 
 #include "document/LwScene.h"
@@ -15,6 +14,7 @@
 #include "options/Options.h"
 #include "options/SceneHolders.h"
 #include "options/SnapOpt.h"
+#include "support/HomeFiles.h"
 #include "tools/framework/PointCsTool.h"
 #include "tools/framework/SnapPanel.h"
 #include "view/Ucs.h"
@@ -42,16 +42,8 @@ class UcsServers : public ::testing::Test {
   static void SetMode(int m) { *g_opt.object->Snap()->TagAt(SnapOpt::TAG_MODE)->IntM() = m; }
   static int Mode() { return SnapOpt::OptInt(SnapOpt::TAG_MODE, -1); }
   static OPTIONS& Rec() { return *options.object; }
-  int HomeFiles() const {
-    int n = 0;
-    for (auto& e : std::filesystem::recursive_directory_iterator(host.home))
-      if (e.is_regular_file()) ++n;
-    return n;
-  }
-  void ClearHome() {
-    std::filesystem::remove_all(host.home);
-    std::filesystem::create_directories(host.home);
-  }
+  int HomeFiles() const { return homefiles::Count(host.home); }
+  void ClearHome() { homefiles::Clear(host.home); }
   // The mode the option files hold.
   int SavedMode() {
     LoadOptions(options, g_opt);

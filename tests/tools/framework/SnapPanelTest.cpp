@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 
 #include "cells/Tag.h"
@@ -13,6 +12,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
+#include "support/HomeFiles.h"
 #include "tools/framework/PointCsTool.h"
 #include "tools/framework/SnapPanel.h"
 #include "view/Ucs.h"
@@ -53,12 +53,7 @@ class SnapPanelTest : public ::testing::Test {
       if (c->kind != HS_PAN_CANVAS && n++ == index) return c.get();
     return nullptr;
   }
-  int OptionFiles() const {
-    int n = 0;
-    for (auto& e : std::filesystem::recursive_directory_iterator(host.home))
-      if (e.is_regular_file()) ++n;
-    return n;
-  }
+  int OptionFiles() const { return homefiles::Count(host.home); }
 };
 
 TEST_F(SnapPanelTest, ControlsSitWhereTheyAreToldInCreationOrder) {
@@ -228,8 +223,7 @@ TEST_F(SnapPanelTest, UcsControlsEditTheSnapOptionsAndEveryEventSaves) {
   EXPECT_EQ(SnapOpt::OptInt(SnapOpt::TAG_MODE, -1), 0);
   EXPECT_TRUE(At(p, 2)->ghosted) << "the corner only in Auto";
   EXPECT_EQ(OptionFiles(), 2) << "record and tree saved";
-  std::filesystem::remove_all(host.home);
-  std::filesystem::create_directories(host.home);
+  homefiles::Clear(host.home);
   p->SetInt(At(p, 0), 1);
   EXPECT_FALSE(At(p, 2)->ghosted);
   EXPECT_EQ(OptionFiles(), 2);
