@@ -1,33 +1,10 @@
 #include "cells/ListCells.h"
 
+#include "foundation/containers/ContEqual.h"
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
 
 namespace {
-
-// Items compare by their own equality; two null entries are equal, a null and an item are not.
-template <class T, class Eq>
-bool EqualLists(const Container<T>& a, const Container<T>& b, Eq eq) {
-  if (a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i) {
-    const T* x = a.items[i];
-    const T* y = b.items[i];
-    if (!x || !y) {
-      if (x != y) return false;
-      continue;
-    }
-    if (!eq(*x, *y)) return false;
-  }
-  return true;
-}
-
-template <class T>
-bool EqualArrays(const DynamicArray<T>& a, const DynamicArray<T>& b) {
-  if (a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i)
-    if (!(a.items[i] == b.items[i])) return false;
-  return true;
-}
 
 template <class T>
 void CopyList(Container<T>& to, const Container<T>& from) {
@@ -73,14 +50,14 @@ void CopyArray(DynamicArray<T>& to, const DynamicArray<T>& from) {
 using V3DArray = VectorArray<Vec3<double>, double>;
 KELBO_LIST_CELL_COMMON(DAV3DCell, Cell, V3DArray, CopyArray)
 bool DAV3DCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && EqualArrays(value, static_cast<const DAV3DCell&>(other).value);
+  return CellSKey() == other.CellSKey() && IsEqualArray(value, static_cast<const DAV3DCell&>(other).value);
 }
 bool DAV3DCell::Export(MemBlockWriter& w) const { return value.Export(w); }
 bool DAV3DCell::Import(MemBlockReader& r, double version) { return value.Import(r, version); }
 
 KELBO_LIST_CELL_COMMON(EtpsCell, Cell, DynamicArray<EdgTopo>, CopyArray)
 bool EtpsCell::operator==(const Cell& other) const {
-  return CellSKey() == other.CellSKey() && EqualArrays(value, static_cast<const EtpsCell&>(other).value);
+  return CellSKey() == other.CellSKey() && IsEqualArray(value, static_cast<const EtpsCell&>(other).value);
 }
 bool EtpsCell::Export(MemBlockWriter& w) const { return value.Export(w); }
 bool EtpsCell::Import(MemBlockReader& r, double version) { return value.Import(r, version); }
@@ -97,7 +74,7 @@ unsigned long long ClassContCell::BaseCellSKeyStat() { return Cell::SKEY; }
 KELBO_LIST_CELL_COMMON(StringContCell, ClassContCell, Container<DynamicString<char> >, CopyList)
 bool StringContCell::operator==(const Cell& other) const {
   return CellSKey() == other.CellSKey() &&
-         EqualLists(value, static_cast<const StringContCell&>(other).value,
+         IsEqualCont(value, static_cast<const StringContCell&>(other).value,
                     // By contents: an empty string read back has no terminator, yet is the same text.
                     [](const DynamicString<char>& a, const DynamicString<char>& b) { return a.Cmp(b) == 0; });
 }
@@ -113,7 +90,7 @@ const char* StringContCell::Name(int i) const {
 KELBO_LIST_CELL_COMMON(MaterialsCell, ClassContCell, Container<CMaterial>, CopyList)
 bool MaterialsCell::operator==(const Cell& other) const {
   return CellSKey() == other.CellSKey() &&
-         EqualLists(value, static_cast<const MaterialsCell&>(other).value,
+         IsEqualCont(value, static_cast<const MaterialsCell&>(other).value,
                     [](const CMaterial& a, const CMaterial& b) { return a.IsEqual(b); });
 }
 bool MaterialsCell::Export(MemBlockWriter& w) const { return ContExport(value, w); }
@@ -131,7 +108,7 @@ const char* MaterialsCell::Name(int i) const {
   KELBO_LIST_CELL_COMMON(Class, Cell, Container<Item>, CopyList)                                  \
   bool Class::operator==(const Cell& other) const {                                               \
     return CellSKey() == other.CellSKey() &&                                                      \
-           EqualLists(value, static_cast<const Class&>(other).value,                              \
+           IsEqualCont(value, static_cast<const Class&>(other).value,                              \
                       [](const Item& a, const Item& b) { return a == static_cast<const Cell&>(b); }); \
   }                                                                                               \
   bool Class::Export(MemBlockWriter& w) const { return ContExport(value, w); }                    \

@@ -42,11 +42,14 @@
 #include "tools/framework/Constr.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/PointCsTool.h"
+#include "tools/construction/RectCorn.h"
+#include "tools/construction/RectTool.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/framework/ValType.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/clone/CollType.h"
+#include "tools/construction/TCirMode.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/edit/EditOpt.h"
 #include "tools/edit/RoundTool.h"
@@ -59,6 +62,8 @@
 #include "tools/measure/vault/VaultObj.h"
 #include "tools/modify/ModifyOpt.h"
 #include "tools/primitives/BoxPrim.h"
+#include "tools/primitives/CylPrim.h"
+#include "tools/primitives/PipePrim.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/stairs/StairOpt.h"
@@ -83,19 +88,30 @@
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
 #include "view/UcsCmd.h"
+#include "view/Zone.h"
+#include "view/ZoneKinds.h"
+#include "view/HPick.h"
+#include "view/ProfileZone.h"
+#include "view/RoundZone.h"
 #include "document/Choice.h"
 #include "document/BoolObj.h"
+#include "document/DocObj.h"
 #include "document/GObj.h"
 #include "document/KelboObj.h"
 #include "document/Util.h"
 #include "document/LwScene.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/EdgeTool.h"
+#include "tools/framework/EditTool.h"
+#include "tools/framework/PickSurfTool.h"
+#include "tools/framework/SegTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/PointTool.h"
 #include "tools/framework/ToolSubCells.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanGxControl.h"
 #include "host/panel/PanLayoutControls.h"
+#include "host/panel/ParamMapGenerator.h"
 
 namespace {
 
@@ -266,6 +282,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(PopupRectToolSize),
     KELBO_CELL_ROW(ArcToolSize),
     KELBO_CELL_ROW(CircToolSize),
+    KELBO_CELL_ROW(ec_TCirMode),
     KELBO_CELL_ROW(PrimOpt),
     KELBO_CELL_ROW(LineObjOpt),
     KELBO_CELL_ROW(RectObjOpt),
@@ -338,6 +355,9 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(BShapeLibrary),
     KELBO_CELL_ROW(BShapeLibrary_ShapeLoaded),
     KELBO_CELL_ROW(ec_BoxPrim),
+    KELBO_CELL_ROW(ec_CylPrim),
+    KELBO_CELL_ROW(ec_PipePrim),
+    KELBO_CELL_ROW(ec_PipeShape),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
     {ScnCmd::SKEY, nullptr, &ScnCmd::BaseCellSKeyStat},
@@ -354,12 +374,28 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(Ucs),
     KELBO_CELL_ROW(AutoUcsCmd),
     KELBO_CELL_ROW(FixUcsCmd),
+    // Pick zones: made by their tools only, so the key yields a plain node
+    {Zone::SKEY, &HCell::Create, &Zone::BaseCellSKeyStat},
+    {EdgesZone::SKEY, &HCell::Create, &EdgesZone::BaseCellSKeyStat},
+    {SegZone::SKEY, &HCell::Create, &SegZone::BaseCellSKeyStat},
+    {SegValZone::SKEY, &HCell::Create, &SegValZone::BaseCellSKeyStat},
+    {EdgZone::SKEY, &HCell::Create, &EdgZone::BaseCellSKeyStat},
+    {SurfZone::SKEY, &HCell::Create, &SurfZone::BaseCellSKeyStat},
+    {SoftZone::SKEY, &HCell::Create, &SoftZone::BaseCellSKeyStat},
+    // Profile, round and handle-pick cells, likewise made only by their zones and tools
+    {ProfileZone::SKEY, &HCell::Create, &ProfileZone::BaseCellSKeyStat},
+    {RoundZone::SKEY, &HCell::Create, &RoundZone::BaseCellSKeyStat},
+    {HPick::SKEY, &HCell::Create, &HPick::BaseCellSKeyStat},
+    {PosHPick::SKEY, &HCell::Create, &PosHPick::BaseCellSKeyStat},
+    {ProfileHPick::SKEY, &HCell::Create, &ProfileHPick::BaseCellSKeyStat},
+    {ChainHPick::SKEY, &HCell::Create, &ChainHPick::BaseCellSKeyStat},
     // Document objects, the scene and the tool bases
     {Choice::SKEY, &HCell::Create, &Choice::BaseCellSKeyStat},
     KELBO_CELL_ROW(Choice_SetSuggest),
     KELBO_CELL_ROW(GObj),
     KELBO_CELL_ROW(BoolObj),
     KELBO_CELL_ROW(KelboObj),
+    KELBO_CELL_ROW(DocObj),
     KELBO_CELL_ROW(PolysCell),
     KELBO_CELL_ROW(UVMapsCell),
     KELBO_CELL_ROW(Util),
@@ -370,9 +406,15 @@ const s_CellRow kCellRows[] = {
     {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},
     KELBO_CELL_ROW(CsTool),
     KELBO_CELL_ROW(PointCsTool),
+    KELBO_CELL_ROW(RectTool),
+    KELBO_CELL_ROW(RectCorn),
     KELBO_CELL_ROW(AdjustTool),
     KELBO_CELL_ROW(VectorTool),
     KELBO_CELL_ROW(EditTool),
+    {EdgeTool::SKEY, &HCell::Create, &EdgeTool::BaseCellSKeyStat},
+    KELBO_CELL_ROW(EdgeSelect),
+    KELBO_CELL_ROW(SegTool),
+    KELBO_CELL_ROW(PickSurfTool),
     KELBO_CELL_ROW(Snap),
     KELBO_CELL_ROW(CSnap),
     // Numeric panels: a panel key makes the host's panel; control factories make nothing
@@ -381,6 +423,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(NumPanelControl),
     KELBO_CELL_ROW(NumPanelSwitch),
     KELBO_CELL_ROW(ObjPanel),
+    KELBO_CELL_ROW(ec_ParamMapItemType),
     KELBO_CELL_ROW(PanBoolControl),
     KELBO_CELL_ROW(PanBtnControl),
     KELBO_CELL_ROW(PanComboControl),

@@ -11,6 +11,7 @@
 #include "tools/framework/BEvent.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/EditTool.h"
 
 namespace {
 const s_LegacyTagDesc kChoiceLegacy[] = {{"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION}};

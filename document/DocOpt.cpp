@@ -19,7 +19,6 @@ int& ec_Suggest::IntM() { return value; }
 const int* ec_Suggest::IntP() const { return &value; }
 int* ec_Suggest::IntMP() { return &value; }
 int ec_Suggest::Count() const { return COUNT; }
-KELBO_OPT_CELL_DEF(DocObjData, HCell)
 
 ec_BoolMode::~ec_BoolMode() {}
 unsigned long long ec_BoolMode::BaseCellSKey() const { return EnumICell::SKEY; }
@@ -37,6 +36,20 @@ int* ec_BoolMode::IntMP() { return &value; }
 int ec_BoolMode::Count() const { return COUNT; }
 
 namespace {
+const s_TagRow kDocObjDataRows[DocObjData::TAG_COUNT] = {
+    {"ElemPntIPos", ROW_ENUM, &ec_OffIdPos::Create, 0, false},
+    {"CursPntIPos", ROW_ENUM, &ec_OffIdPos::Create, 0, false},
+    {"SurfPntIPos", ROW_ENUM, &ec_OffIdPos::Create, 0, false},
+    {"ElemPol", ROW_INT, &IntCell::Create, 0, false},
+    {"Curs", ROW_INT, &IntCell::Create, 0, false},
+    {"Polys", ROW_INT, &IntCell::Create, 0, false},
+    {"CurSegI", ROW_INT, &IntCell::Create, 0, false},
+    {"SurfEdgI", ROW_ENUM, &ec_OffIdNormTan::Create, 0, false},
+    {"Knots", ROW_INT, &IntCell::Create, 0, false},
+    {"Iso", ROW_ENUM, &ec_OffPntDerAcc::Create, 0, false},
+    {"DivCount", ROW_INT, &IntCell::Create, 1, false},
+};
+
 const s_TagRow kBoolObjOptRows[BoolObjOpt::TAG_COUNT] = {
     {"BoolMode", ROW_ENUM, &ec_BoolMode::Create, 0, false},
     {"Reduce", ROW_INT, &IntCell::Create, 1, false},
@@ -48,6 +61,17 @@ Cell* TagValue(const HCell& cell, int index, unsigned long long key) {
   return v && IsKindOfKey(v->CellSKey(), key) ? v : nullptr;
 }
 }  // namespace
+
+DocObjData::DocObjData() { AllocTags(); }
+DocObjData::~DocObjData() {}
+KELBO_CELL_KEYS_DEF(DocObjData, HCell)
+void DocObjData::AllocTags() { AllocTagRows(*this, kDocObjDataRows, TAG_COUNT); }
+void DocObjData::DefaultTags() { DefaultTagRows(*this, kDocObjDataRows, TAG_COUNT); }
+int DocObjData::StatTagFind(const char* name) { return FindTagRow(kDocObjDataRows, TAG_COUNT, name); }
+int DocObjData::Value(int i) const {
+  const Tag* t = TagAt(i);
+  return t ? t->Int() : 0;
+}
 
 BoolObjOpt::BoolObjOpt() { AllocTags(); }
 BoolObjOpt::~BoolObjOpt() {}

@@ -16,7 +16,36 @@ class ec_Suggest : public EnumICell {
   ec_Suggest(const ec_Suggest& other) : EnumICell(other) { value = other.value; }
   KELBO_ENUM_CELL_DECL(ec_Suggest)
 };
-KELBO_OPT_CELL(DocObjData, 0xf317f3c3446bf42bull, HCell)
+// What the annotation objects draw over their geometry; read at every draw. The point tags:
+// 0 off, 1 indices, 2 coordinates; "SurfEdgI": 0 off, 1 indices, 2 normals, 3 tangents; "Iso":
+// 0 off, 1 sample points, 2 first and 3 second derivatives, "DivCount" samples per knot span.
+// "ElemPol" is kept for the stream only.
+class DocObjData : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0xf317f3c3446bf42bull;  // "DocObjData"
+  enum {
+    TAG_ELEM_PNT = 0,
+    TAG_CURS_PNT,
+    TAG_SURF_PNT,
+    TAG_ELEM_POL,
+    TAG_CURS,
+    TAG_POLYS,
+    TAG_CUR_SEG,
+    TAG_SURF_EDG,
+    TAG_KNOTS,
+    TAG_ISO,
+    TAG_DIV_COUNT,
+    TAG_COUNT
+  };
+  DocObjData();
+  ~DocObjData() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  static int StatTagFind(const char* name);
+  // The integer or enumeration value of tag i; 0 when the tag is missing.
+  int Value(int i) const;
+  KELBO_CELL_KEYS_DECL()
+};
 
 // The first four real-time boolean modes: 0 off, 1 add, 2 sub, 3 int.
 // Made by the class table it reads -1 (unset); constructed directly it starts at the given value.

@@ -8,6 +8,7 @@
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
 #include "document/Wrap.h"
+#include "foundation/containers/ContEqual.h"
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
 #include "options/Opt.h"
@@ -26,41 +27,7 @@ void CopyItems(Container<T>& to, const Container<T>& from) {
   to = from;
 }
 
-template <class T>
-bool EqualItems(const Container<T>& a, const Container<T>& b) {
-  if (a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i) {
-    const T* x = a.items[i];
-    const T* y = b.items[i];
-    if (!x || !y) {
-      if (x != y) return false;
-      continue;
-    }
-    if (!(*x == *y)) return false;
-  }
-  return true;
-}
-
-bool EqualInts(const DynamicArray<int>& a, const DynamicArray<int>& b) {
-  if (a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i)
-    if (a.items[i] != b.items[i]) return false;
-  return true;
-}
-
-bool EqualIntLists(const Container<DynamicArray<int> >& a, const Container<DynamicArray<int> >& b) {
-  if (a.count != b.count) return false;
-  for (int i = 0; i < a.count; ++i) {
-    const DynamicArray<int>* x = a.items[i];
-    const DynamicArray<int>* y = b.items[i];
-    if (!x || !y) {
-      if (x != y) return false;
-      continue;
-    }
-    if (!EqualInts(*x, *y)) return false;
-  }
-  return true;
-}
+bool EqualInts(const DynamicArray<int>& a, const DynamicArray<int>& b) { return IsEqualArray(a, b); }
 
 // Every index of list lies in [0, n).
 bool InRange(const DynamicArray<int>& list, int n) {
@@ -136,7 +103,7 @@ bool UVMapRawData::operator==(const UVMapRawData& other) const {
   if (!name.IsEqual(other.name) || values.count != other.values.count) return false;
   for (int i = 0; i < values.count; ++i)
     if (!(values.items[i] == other.values.items[i])) return false;
-  return EqualIntLists(lists, other.lists);
+  return IsEqualCont(lists, other.lists, EqualInts);
 }
 
 bool UVMapRawData::Export(MemBlockWriter& w) const {
@@ -159,7 +126,7 @@ bool UVMapRawData::Import(MemBlockReader& r, double version) {
     return SSlave<Cell>();                                                                   \
   }                                                                                          \
   bool Class::operator==(const Cell& other) const {                                          \
-    return CellSKey() == other.CellSKey() && EqualItems(value, static_cast<const Class&>(other).value); \
+    return CellSKey() == other.CellSKey() && IsEqualCont(value, static_cast<const Class&>(other).value, [](const Item& x, const Item& y) { return x == y; }); \
   }                                                                                          \
   bool Class::Export(MemBlockWriter& w) const { return ContExport(value, w); }               \
   bool Class::Import(MemBlockReader& r, double version) {                                    \
@@ -178,11 +145,7 @@ KelboObj::KelboObj() { KelboObj::AllocTags(); }
 KelboObj::KelboObj(Elements& s) : LwGObj(s) { KelboObj::AllocTags(); }
 KelboObj::~KelboObj() {}
 
-unsigned long long KelboObj::BaseCellSKey() const { return GObj::SKEY; }
-unsigned long long KelboObj::CellSKey() const { return SKEY; }
-const char* KelboObj::CellName() const { return "KelboObj"; }
-Cell* KelboObj::Create() { return new KelboObj(); }
-unsigned long long KelboObj::BaseCellSKeyStat() { return GObj::SKEY; }
+KELBO_CELL_KEYS_DEF(KelboObj, GObj)
 
 void KelboObj::AllocTags() {
   if (tags.count < 2) GObj::AllocTags();

@@ -88,11 +88,7 @@ class KelboObj : public LwGObj {
   explicit KelboObj(Elements& store);
   ~KelboObj() override;
 
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
+  KELBO_CELL_KEYS_DECL()
 
   void AllocTags() override;
   // The panel's tags, the UV default and the suggest state; the mesh stays.

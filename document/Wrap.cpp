@@ -122,7 +122,7 @@ Wrap::Wrap(Scene& s, SSlave<GObj> object) : self(this), scene(&s), kind(-1), buf
     kind = KIND_NONE;
     return;
   }
-  kind = o->CellSKey() == KELBO_OBJ_KEY ? KIND_KELBO : KIND_GOBJ;
+  kind = o->CellSKey() == KelboObj::SKEY ? KIND_KELBO : KIND_GOBJ;
   o->node = this;
 }
 

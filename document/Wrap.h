@@ -60,10 +60,8 @@ class WrapBuff : public HCell {
 
 class Wrap {
  public:
-  // Kinds of node.
+  // Kinds of node; kind 4 holds the generic mesh object (KelboObj).
   enum { KIND_NONE = 0, KIND_GOBJ = 3, KIND_KELBO = 4 };
-  // The key of the generic mesh object, whose nodes are of kind 4.
-  static constexpr unsigned long long KELBO_OBJ_KEY = 0xeb9cee1b17f310a9ull;  // "KelboObj"
 
   SMaster<Wrap> self;
   Scene* scene;  // not owned

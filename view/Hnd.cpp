@@ -62,6 +62,11 @@ int HVal::Type() const {
   return t ? t->Int() : -1;
 }
 
+int HVal::Adjust() const {
+  const Tag* t = TypeTag(type, ValType::TAG_ADJUST);
+  return t ? t->Int() : -1;
+}
+
 int HVal::Range() const {
   const Tag* t = TypeTag(type, ValType::TAG_RANGE);
   return t ? t->Int() : 0;

@@ -56,6 +56,8 @@ class HVal {
   // "Type" of the value type (1, a distance, without a type tag); "Range" (0 without one).
   int Type() const;
   int Range() const;
+  // "Adjust" of the value type; -1 without one.
+  int Adjust() const;
   void MouseDown();
   void CalcMinMax(double& mn, double& mx) const;
   // v clamped by the range: to the maximum first, then to the minimum.

@@ -12,33 +12,12 @@
 #include "foundation/system/SysIO.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
+#include "support/DialogServices.h"
 
 using namespace celltest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// System services whose text dialog answers a set text (null: cancelled).
-class DialogServices : public SysIO {
- public:
-  const char* answer = nullptr;
-  std::string proposed;
-  void MessageInfo(char const*, char const*) override {}
-  void MessageWarning(char const*, char const*) override {}
-  void MessageError(char const*, char const*) override {}
-  int MessageOkCancel(char const*, char const*) override { return 0; }
-  char const* GetStringDialog(char const* prompt) override {
-    proposed = prompt ? prompt : "";
-    return answer;
-  }
-  bool OpenFileDialog(Path<char>&, char const*, e_FileFilter) override { return false; }
-  bool SaveFileDialog(Path<char>&, char const*, e_FileFilter) override { return false; }
-  bool SelectFolderDialog(Path<char>&, char const*) override { return false; }
-  bool PathToCurrentDLLDir(Path<char>&) override { return false; }
-  double PlatfVersion() override { return 2018; }
-  char const* PlatfFullName() const override { return "Test"; }
-  char const* PlatfShortName() const override { return "T"; }
-};
 
 std::string g_launched;
 bool RecordLaunch(Container<DynamicString<char> > const& argv) {

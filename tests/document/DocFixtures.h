@@ -12,6 +12,7 @@
 #include "document/Wrap.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/EditTool.h"
 
 namespace doctest {
 

@@ -40,7 +40,7 @@ class TestObj : public GObj {
   TestObj(Elements& s, bool b, bool m) : GObj(s), build(b), modify(m) {}
   bool IsBuild() const override { return build; }
   bool IsModify() const override { return modify; }
-  unsigned long long CellSKey() const override { return kelbo ? Wrap::KELBO_OBJ_KEY : GObj::SKEY; }
+  unsigned long long CellSKey() const override { return kelbo ? KelboObj::SKEY : GObj::SKEY; }
 };
 
 // A platform form with a tree: a parent reference and a child list.
@@ -94,7 +94,7 @@ TEST_F(WrapTest, KindByObject) {
   EXPECT_EQ(host.GObjP(), nullptr);
   EXPECT_FALSE(host.IsValid());
   EXPECT_TRUE(a.IsValid());
-  EXPECT_EQ(Wrap::KELBO_OBJ_KEY, 0xeb9cee1b17f310a9ull);
+  EXPECT_EQ(KelboObj::SKEY, 0xeb9cee1b17f310a9ull);
 }
 
 TEST_F(WrapTest, HostFrameExchangesYAndZAgainstTheNodeFrame) {

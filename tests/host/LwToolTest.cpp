@@ -24,6 +24,7 @@
 #include "options/Options.h"
 #include "nurbs/host/NurbCurveType2.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/EditTool.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/CSnap.h"
 #include "view/LwViewport.h"

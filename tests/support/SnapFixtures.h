@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the handle, work-plane and snap tests: a fixture with the class tables and
 // the options started, an event without a host (its host point is the snapped point, its host
-// drag length is set by the test), and a polygon added to an object from its corners.
+// drag length is set by the test), and polygons, faces and polylines added to an object.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
+#include "geometry/surfaces/FSurf.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
@@ -57,6 +58,16 @@ inline int AddPolygon(GObj& obj, std::initializer_list<Vec3<double>> corners) {
     if (n < 16) ids[n++] = obj.polys.pnts.AddNewPoint(p, 8);
   obj.polys.AddPol(ids, n, 4);
   return obj.polys.pols.count - 1;
+}
+
+// A face surface over the point ids of m; answers its index.
+inline int AddFaceIds(Polys& m, std::initializer_list<int> ids) {
+  FSurf* f = new FSurf(m.pnts);
+  DynamicArray<int> list;
+  for (int i : ids) list.Add(i, 8);
+  f->AllocPolygon(list);
+  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
+  return m.surfs.count - 1;
 }
 
 // The open polyline through the points, added to obj's curves.

@@ -168,10 +168,3 @@ const char* BTool::CellName() const { return "BTool"; }
 void BTool::AllocTags() { AllocTagRows(*this, kBToolRows, 1); }
 void BTool::DefaultTags() { FixDefault(); }
 void BTool::FixDefault() { DefaultTagRow(*this, kBToolRows, TAG_FIX); }
-
-EditTool::~EditTool() {}
-Cell* EditTool::Create() { return nullptr; }
-unsigned long long EditTool::BaseCellSKeyStat() { return BTool::SKEY; }
-unsigned long long EditTool::BaseCellSKey() const { return BTool::SKEY; }
-unsigned long long EditTool::CellSKey() const { return SKEY; }
-const char* EditTool::CellName() const { return "EditTool"; }

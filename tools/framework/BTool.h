@@ -1,8 +1,8 @@
 #pragma once
-// The tool bases: BTool, the cell every interactive tool is, with its mouse and drawing contract,
-// and EditTool, the base of the tools that edit picked geometry (the construction tool CsTool is
-// in CsTool.h). A tool keeps its active handle and its handle list (what the
-// host's handle callbacks are told), its viewport button strips and its work-plane buttons.
+// BTool, the cell every interactive tool is, with its mouse and drawing contract (the edit tool
+// base is in EditTool.h, the construction tool base in CsTool.h). A tool keeps its active handle
+// and its handle list (what the host's handle callbacks are told), its viewport button strips and
+// its work-plane buttons.
 
 #include "cells/HCell.h"
 #include "foundation/containers/DynamicArray.h"
@@ -87,19 +87,4 @@ class BTool : public HCell {
   double CalcThresh() const;
   // The live handles other than origin handles, projected along the view onto its plane.
   BBox2D<double> CalcBoxVpt(const Viewport& viewport) const;
-};
-
-class EditTool : public BTool {
- public:
-  static constexpr unsigned long long SKEY = 0x927b7b88b18c3f7ull;  // "EditTool"
-
-  ~EditTool() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
-
-  bool CalcToolCSys(CSys<double>& out) override { return false; }
-  bool IsPhased() const override { return false; }
 };

@@ -56,11 +56,6 @@ const s_LegacyTagDesc kLegacy[] = {{"But2d", IntCell::SKEY, CsTool::BUT2D_VERSIO
 
 const BRay<double> kRayDefault(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0));
 
-ExTag* ExTagAt(const HCell& node, int i) {
-  BTag* t = i < node.tags.count ? node.tags.items[i] : nullptr;
-  return t && t->IsExTag() ? static_cast<ExTag*>(t) : nullptr;
-}
-
 // The integer tag name of the node held by tag i of owner, or null.
 Tag* SubTag(const HCell& owner, int i, const char* name) {
   Tag* t = owner.TagAt(i);
@@ -184,6 +179,11 @@ int CsTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned
 }
 
 // ---------------------------------------------------------------- tags
+
+ExTag* CsTool::ExTagAt(const HCell& node, int i) {
+  BTag* t = i >= 0 && i < node.tags.count ? node.tags.items[i] : nullptr;
+  return t && t->IsExTag() ? static_cast<ExTag*>(t) : nullptr;
+}
 
 Ucs* CsTool::WorkUcs() const {
   Tag* t = TagAt(TAG_WORK_UCS);
@@ -496,22 +496,11 @@ void CsTool::NextMouseClick(BEvent& e, Scene& scene) {
   ShiftClone(e);
 }
 
-namespace {
-// "Adjust" of the handle's value type; -1 without one.
-int ValAdjust(const Hnd& h) {
-  const Tag* t = h.val.type.Obj();
-  const Cell* c = t ? t->value.object : nullptr;
-  if (!c || !IsKindOfKey(c->CellSKey(), ValType::SKEY)) return -1;
-  const Tag* a = static_cast<const ValType*>(c)->TagAt(ValType::TAG_ADJUST);
-  return a ? a->Int() : -1;
-}
-}  // namespace
-
 int CsTool::MouseMove(BEvent& e, Scene& scene) {
   const int r = BTool::MouseMove(e, scene);
   Hnd* h = hnd.Obj();
   if (!h || r != 0) return r;
-  const int adjust = ValAdjust(*h);
+  const int adjust = h->val.Adjust();
   if (adjust == 0 || (adjust == 1 && (e.flags & 1))) {
     h->AdjustValue(e);
     return r;

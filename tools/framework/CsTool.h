@@ -12,6 +12,7 @@
 #include "tools/framework/BTool.h"
 
 class BShapeLibrary;
+class ExTag;
 class OldLibFile;
 class Ucs;
 class UcsBut;
@@ -123,6 +124,8 @@ class CsTool : public BTool {
   int Phase() const;
   void SetPhase(int phase);
   BRay<double>* ToolRay() const;
+  // Tag i of node when it is an external tag; null otherwise.
+  static ExTag* ExTagAt(const HCell& node, int i);
   // The index of the tag named exactly name, or -1; scratch is not used.
   static int StatTagFind969(const char* name, int& scratch);
   void AllocLegacyTag972(int entry, SObject<LegacyTag>& holder) { AllocLegacyTag(entry, holder); }

@@ -32,7 +32,6 @@ class ValType : public HCell {
   void SetAngleDirt(int a) { SetDirt(TYPE_ANGLE, a, 0); }
   // All three -1.
   void ResetDirt() { SetDirt(-1, -1, -1); }
-
- private:
+  // The three tags as given, each dirty.
   void SetDirt(int type, int adjust, int range);
 };

@@ -16,6 +16,8 @@
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "document/PrimObj.h"
+#include "options/Options.h"
+#include "tools/primitives/BoxPrim.h"
 
 namespace {
 
@@ -271,7 +273,12 @@ void BShapeLibrary::RefreshPrimitive_LOCK() {
   OldLibFile* made = nullptr;
   if (kind == 2 || kind == 3) {
     _PrimObj prim(*elements);
-    prim.AllocBoxPolys(kind == 3 ? 1 : 0, 1, 1, 1, -1);
+    ec_PolysType polygons;
+    polygons.value = 0;
+    ec_BoxPrim shape;
+    shape.value = kind == 3 ? 1 : 0;
+    st_UV_OPTIONS noUv{};
+    prim.AllocBox(polygons, shape, 1, 1, 1, -1, nullptr, noUv);
     prim.polys.Move(Vec3<double>(0.5, 0.5, 0));
     auto* s = new Shape3D(*elements, e_LibType(2));
     s->polys.AddPolysNurbsUV(prim.polys, true, true, true);

@@ -52,14 +52,6 @@ int AddFace(Polys& m, std::initializer_list<V3> corners) {
   return m.surfs.count - 1;
 }
 
-int AddFaceIds(Polys& m, std::initializer_list<int> ids) {
-  FSurf* f = new FSurf(m.pnts);
-  DynamicArray<int> list = meshfix::Ids(ids);
-  f->AllocPolygon(list);
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
-  return m.surfs.count - 1;
-}
-
 class CSnapTest : public OptionsFixture {
  protected:
   void SetUp() override {

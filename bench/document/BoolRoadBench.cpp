@@ -1,0 +1,115 @@
+// The boolean write of a drawing tool: a box subtracted (mode 2) from a layer volume of 10^4
+// polygons through the whole road (boolean, topology, removal, write into the host's edit), beside
+// the volume boolean called alone on the same inputs: the difference is what the road adds. The
+// layer is read before timing in both; the host's edit is kept after it (layer_after: the polygons
+// the layer then holds, which only the road changes).
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "document/GObj.h"
+#include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "memhost/Host.h"
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// The cube [0, 10]^3 with each face split into side x side quads over shared points, facing out.
+void AddGridBox(memhost::Host& host, int side) {
+  std::map<std::tuple<int, int, int>, st_GCoreVertex*> points;
+  auto at = [&](int i, int j, int k) {
+    auto& p = points[{i, j, k}];
+    if (!p) p = host.AddPoint(10.0 * i / side, 10.0 * j / side, 10.0 * k / side);
+    return p;
+  };
+  // Per axis a, the face at coordinate 0 and at side; u and v span the other two axes so that
+  // u x v points along +a.
+  for (int a = 0; a < 3; ++a) {
+    const int u = (a + 1) % 3, v = (a + 2) % 3;
+    for (int level : {0, side})
+      for (int s = 0; s < side; ++s)
+        for (int t = 0; t < side; ++t) {
+          auto corner = [&](int ds, int dt) {
+            int c[3];
+            c[a] = level;
+            c[u] = s + ds;
+            c[v] = t + dt;
+            return at(c[0], c[1], c[2]);
+          };
+          std::vector<st_GCoreVertex*> q{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+          if (level == 0) std::swap(q[1], q[3]);
+          host.AddPolygon(HS_FACE, q);
+        }
+  }
+}
+
+void AddCube(Polys& p, const V3& lo, const V3& hi) {
+  int c[8];
+  for (int k = 0; k < 8; ++k)
+    c[k] = p.pnts.AddNewPoint(V3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (auto& f : faces) {
+    const int q[4] = {c[f[0]], c[f[1]], c[f[2]], c[f[3]]};
+    p.AddPol(q, 4, 6);
+  }
+}
+
+constexpr int kSide = 41;  // 6 x 41^2 = 10 086 polygons
+constexpr double kTol = 1e-6;
+
+// Runs timed(target, writer) once per iteration on a fresh layer, with only that call timed.
+template <class F>
+void OnFreshLayer(benchmark::State& state, F timed) {
+  const LwGlobalFunc old = globalm;
+  globalm = &memhost::Host::Global;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      memhost::Host host;
+      host.SetLayers(1, {1});
+      AddGridBox(host, kSide);
+      memhost::Edit* e = host.BeginEdit(0, false);
+      {
+        LwElements store;
+        store.AddLwMesh(0, 0, 0, &e->op);
+        GObj target(store);
+        target.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
+        GObj writer(store);
+        AddCube(writer.polys, V3(4.3, 4.3, 9.5), V3(5.7, 5.7, 10.5));
+        state.ResumeTiming();
+        timed(target, writer);
+        state.PauseTiming();
+      }
+      host.CommitEdit(e);
+      state.counters["layer_after"] = double(host.LivePolygons(0).size());
+    }
+    state.ResumeTiming();
+  }
+  globalm = old;
+  state.counters["polygons"] = 6.0 * kSide * kSide;
+}
+
+void BM_BoolRoadMode2(benchmark::State& state) {
+  OnFreshLayer(state, [](GObj& target, GObj& writer) {
+    writer.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &target, CSys<double>(), false, kTol, nullptr);
+  });
+}
+
+void BM_BooleanRT_UVAlone(benchmark::State& state) {
+  OnFreshLayer(state, [](GObj& target, GObj& writer) {
+    Polys out(*target.store);
+    DynamicArray<int> removed;
+    target.volumes.BooleanRT_UV(out, &removed, writer.polys, nullptr, e_RTBOOL_SUB, kTol);
+    benchmark::DoNotOptimize(out.pols.count);
+  });
+}
+
+}  // namespace
+
+BENCHMARK(BM_BoolRoadMode2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BooleanRT_UVAlone)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,3 @@
+#include "tools/primitives/CylPrim.h"
+
+KELBO_ENUM_CELL_DEF(ec_CylPrim)
