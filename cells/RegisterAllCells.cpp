@@ -34,9 +34,11 @@
 #include "nurbs/edits/JoinNurbs.h"
 #include "nurbs/edits/RefineNurbs.h"
 #include "options/GlobalOpt.h"
+#include "options/KelboOptUtil.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/Cmd.h"
+#include "tools/framework/ScnCmd.h"
 #include "tools/framework/Constr.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/PointCsTool.h"
@@ -87,6 +89,7 @@
 #include "ui/UiText.h"
 #include "ui/WndGx.h"
 #include "view/Ucs.h"
+#include "view/UcsCmd.h"
 #include "view/Zone.h"
 #include "view/ZoneKinds.h"
 #include "view/HPick.h"
@@ -360,6 +363,11 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(ec_PipeShape),
     // Tool framework
     KELBO_CELL_ROW(Cmd),
+    {ScnCmd::SKEY, nullptr, &ScnCmd::BaseCellSKeyStat},
+    KELBO_CELL_ROW(CleanupCmd),
+    KELBO_CELL_ROW(CollapseCmd),
+    KELBO_CELL_ROW(ConvertCmd),
+    KELBO_CELL_ROW(GridCmd),
     KELBO_CELL_ROW(CsArea),
     KELBO_CELL_ROW(CsCloned),
     KELBO_CELL_ROW(PointTool),
@@ -367,6 +375,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(VaultObj),
     // Viewports and coordinate systems
     KELBO_CELL_ROW(Ucs),
+    KELBO_CELL_ROW(AutoUcsCmd),
+    KELBO_CELL_ROW(FixUcsCmd),
     // Pick zones: made by their tools only, so the key yields a plain node
     {Zone::SKEY, &HCell::Create, &Zone::BaseCellSKeyStat},
     {EdgesZone::SKEY, &HCell::Create, &EdgesZone::BaseCellSKeyStat},
@@ -392,6 +402,8 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(PolysCell),
     KELBO_CELL_ROW(UVMapsCell),
     KELBO_CELL_ROW(Util),
+    KELBO_CELL_ROW(KelboOptUtil),
+    KELBO_CELL_ROW(ResetOptCmd),
     KELBO_CELL_ROW(Scene),
     KELBO_CELL_ROW(LwScene),
     {BTool::SKEY, nullptr, &BTool::BaseCellSKeyStat},

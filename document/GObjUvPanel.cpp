@@ -4,7 +4,6 @@
 
 #include <cfloat>
 
-#include "cells/EnumICell.h"
 #include "cells/ParamCells.h"
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
@@ -32,20 +31,11 @@ void FillRealWorld(TagPath& path) { FillUvPath(path, kRealWorld, IntCell::SKEY);
 void FillSizeU(TagPath& path) { FillUvPath(path, kSizeU, DistCell::SKEY); }
 void FillSizeV(TagPath& path) { FillUvPath(path, kSizeV, DistCell::SKEY); }
 
-// The path's cell holds a non-zero integer; a path that resolves to nothing holds none.
-bool IsNonZero(NumPanel& panel, void (*fill)(TagPath&)) {
-  const Cell& c = panel.TagPathToCell(fill);
-  const unsigned long long key = c.CellSKey();
-  if (IsKindOfKey(key, IntCell::SKEY)) return static_cast<const IntCell&>(c).value != 0;
-  if (IsKindOfKey(key, EnumICell::SKEY)) return static_cast<const EnumICell&>(c).Int() != 0;
-  return false;
-}
-
 // "Make UV Map" is on.
 class EnableIfActive : public ConditionBase {
  public:
   ConditionBase* Clone() const override { return new EnableIfActive(); }
-  bool Condition(NumPanel& panel) const override { return IsNonZero(panel, &FillActive); }
+  bool Condition(NumPanel& panel) const override { return IsPathNonZero(panel, &FillActive); }
 };
 
 // "Make UV Map" and then "Real-World Size" are on; the second is not read when the first is off.
@@ -53,7 +43,7 @@ class EnableIfRealWorld : public ConditionBase {
  public:
   ConditionBase* Clone() const override { return new EnableIfRealWorld(); }
   bool Condition(NumPanel& panel) const override {
-    return IsNonZero(panel, &FillActive) && IsNonZero(panel, &FillRealWorld);
+    return IsPathNonZero(panel, &FillActive) && IsPathNonZero(panel, &FillRealWorld);
   }
 };
 

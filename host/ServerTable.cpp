@@ -4,11 +4,14 @@
 
 #include "host/LwWebCmd.h"
 #include "nurbs/host/InstanceType.h"
+#include "options/OptionsCmd.h"
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
+#include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/primitives/RectangleTool.h"
+#include "view/UcsTools.h"
 
 int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
 
@@ -108,12 +111,12 @@ constexpr s_ServerRow kRows[kServerCount] = {
     {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, NA},
     {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, NA},
     {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, NA},
-    {"UCSface", "UCS face", TOOL, G("UCS"), nullptr, NA},
+    {"UCSface", "UCS face", TOOL, G("UCS"), nullptr, Activate_w_UCSface},
     {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, NA},
-    {"UCSMagnetTool", "UCS Magnet", TOOL, G("FixAnalyze"), POL, NA},
-    {"UCS3pnt", "UCS 3pnt", CMD, G("UCS"), nullptr, NA},
-    {"UCSoff", "UCS off", CMD, G("UCS"), nullptr, NA},
-    {"UCSauto", "UCS auto", CMD, G("UCS"), nullptr, NA},
+    {"UCSMagnetTool", "UCS Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_UCSMagnetTool},
+    {"UCS3pnt", "UCS 3pnt", CMD, G("UCS"), nullptr, Activate_w_UCS3pnt},
+    {"UCSoff", "UCS off", CMD, G("UCS"), nullptr, Activate_w_UCSoff},
+    {"UCSauto", "UCS auto", CMD, G("UCS"), nullptr, Activate_w_UCSauto},
     {"MoveTool", "Move snap", TOOL, G("Modify"), nullptr, NA},
     {"Drag", "Drag & Weight", TOOL, G("Modify"), nullptr, NA},
     {"RotTool", "Rotate snap", TOOL, G("Modify"), nullptr, NA},
@@ -139,9 +142,9 @@ constexpr s_ServerRow kRows[kServerCount] = {
     {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, NA},
     {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
-    {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, NA},
+    {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
     {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
-    {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, NA},
+    {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, Activate_w_SNAP},
     {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
     {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
     {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, NA},

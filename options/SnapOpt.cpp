@@ -111,6 +111,21 @@ bool SnapOpt::OptBool(int tag, bool fallback) {
   return c && c->CellSKey() == BoolCell::SKEY ? static_cast<const BoolCell*>(c)->value : fallback;
 }
 
+bool SnapOpt::OptSet(int tag, int v) {
+  SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
+  Tag* t = s ? s->TagAt(tag) : nullptr;
+  Cell* c = t ? t->value.object : nullptr;
+  if (!c) return false;
+  if (c->CellSKey() == BoolCell::SKEY) {
+    t->Dirty();
+    static_cast<BoolCell*>(c)->value = v != 0;
+    return true;
+  }
+  int* p = t->IntDirt();
+  if (p) *p = v;
+  return p != nullptr;
+}
+
 double SnapOpt::OptDbl(int tag, double fallback) {
   const Cell* c = OptValue(tag);
   return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : fallback;

@@ -74,6 +74,9 @@ class SnapOpt : public HCell {
   static int OptInt(int tag, int fallback);
   static bool OptBool(int tag, bool fallback);
   static double OptDbl(int tag, double fallback);
+  // Marks the tree's snap option tag dirty and stores v (integer, enumeration or switch, v != 0);
+  // false when the tree or the tag is missing or holds another kind of value.
+  static bool OptSet(int tag, int v);
 
  private:
   bool IsOn(int tag) const;

@@ -4,6 +4,8 @@
 #include "document/GObj.h"
 #include "document/Scene.h"
 #include "document/Wrap.h"
+#include "foundation/text/DynamicString.h"
+#include "tools/framework/BTool.h"
 #include "view/Viewport.h"
 
 Focus::Focus(unsigned long long k) : key(k) {
@@ -47,11 +49,52 @@ bool Focus::Refresh(e_FocusMode m, SSlave<Choice> c, Scene& scene) {
   }
 }
 
+bool Focus::IsChoicePhased() const {
+  const Choice* c = choice.Obj();
+  if (!c) return false;
+  if (!c->IsTool()) return true;
+  const BTool* t = c->Tool();
+  return t && t->IsPhased();
+}
+
+bool Focus::IsChoiceInherited(unsigned long long k) const {
+  const Choice* c = choice.Obj();
+  return c && IsKindOfKey(c->CellSKey(), k);
+}
+
+namespace {
+
+// The node's world box framed with its name after prefix.
+void FrameNode(Viewport& viewport, const Wrap& node, const char* prefix, e_Col col) {
+  DynamicString<char> text(prefix);
+  text.AddString(node.Name().Text());
+  viewport.DRAW_OBJ_FRAME(node.BoxWorld(nullptr), text.Text(), col);
+}
+
+}  // namespace
+
 void Focus::Draw(Viewport& viewport, Scene& scene) {
+  Vec2<int> at = viewport.CalcPntVptToPix(scene.event.EventVpt());
+  at.y -= 30;
+  const char* label = "";
   Choice* c = choice.Obj();
-  if (!c) return;
-  const Vec3<double> at = scene.event.eventRay.origin;
-  const char* text = c->SetSuggest() == 1 ? "Pick Parent" : parent.Obj() ? "Suggested Parent :" : c->StartNote();
-  if (text) viewport.DRAW_TEXT_UP(at, 30, text, 1);
-  c->Draw(viewport, scene);
+  if (mode != 0) {
+    if (c && c->SetSuggest() == 1) {
+      if (const Wrap* p = parent.Obj()) FrameNode(viewport, *p, "", 2);
+      label = "Pick Parent";
+    } else if (c && IsChoiceInherited(GObj::SKEY)) {
+      const Wrap* own = static_cast<GObj*>(c)->node.Obj();
+      if (own) {
+        const SSlave<Wrap> up = own->ParentSL();
+        if (const Wrap* p = up.Obj()) FrameNode(viewport, *p, "Parent :", 5);
+        else if (const Wrap* s = parent.Obj()) FrameNode(viewport, *s, "Suggested Parent :", 1);
+      }
+    }
+  } else {
+    if (const Wrap* p = parent.Obj()) FrameNode(viewport, *p, "", 2);
+    const char* note = proto.object ? proto.object->StartNote() : nullptr;
+    label = note ? note : "";
+  }
+  if (c) c->Draw(viewport, scene);
+  if (*label) viewport.DRAW_TEXT_PIX(at, label, 2, 4);
 }

@@ -13,10 +13,12 @@
 class BEvent;
 class CsTool;
 class GObj;
+class NumPanel;
 class Pol;
 class Scene;
 class Surf;
 class Viewport;
+struct s_PanGenHelper;
 template <class T>
 class EventPick;
 
@@ -82,6 +84,10 @@ class Ucs : public HCell {
   // its grid (with the snap options' "Grid") and the ruler of the event's snapped point (with
   // "UcsRul"); col is the colour of the axes.
   void Draw(Viewport& vp, const BEvent& e, int col) const;
+  // The "Ucs" and "Snapping" sections of a numeric panel over the snap options of the options
+  // tree; b is the last flag of both group openings; ownCorner binds the corner choice to the
+  // panel's own work plane instead of the options.
+  static void AddSnapPanel(NumPanel& panel, s_PanGenHelper& gen, bool b, bool ownCorner);
   // step = the snap options' GridUnit; true when grid lines of it lie at least 3 pixels apart.
   bool CalcDrawGrid(double& step, const Viewport& vp) const;
 

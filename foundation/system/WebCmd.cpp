@@ -15,6 +15,7 @@ void OpenPage(const char* path, const char* query) {
 
 void OpenSupportPage() { OpenPage("support.php", "event=plugin_support"); }
 void OpenForumPage() { OpenPage("forum.php", "event=plugin_forum"); }
+void OpenHelpPage() { OpenPage("help.php", "event=plugin_help"); }
 
 WebSupportCmd::~WebSupportCmd() {}
 KELBO_CELL_KEYS_DEF(WebSupportCmd, Cmd)

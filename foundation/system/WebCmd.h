@@ -10,6 +10,8 @@ constexpr char const* WEB_SERVICE_ADDRESS = "https://www.ostrelix.com";
 // Opens address/support.php?event=plugin_support and address/forum.php?event=plugin_forum.
 void OpenSupportPage();
 void OpenForumPage();
+// Opens address/help.php?event=plugin_help.
+void OpenHelpPage();
 
 class WebSupportCmd : public Cmd {
  public:

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "cells/EnumICell.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
+#include "cells/ValueCells.h"
 #include "document/BUndo.h"
 #include "document/GObj.h"
 #include "document/Util.h"
@@ -105,6 +107,17 @@ Cell& NumPanel::TagPathToCell(void (*fill)(TagPath&)) {
   }
   return empty;
 }
+
+int PathInt(NumPanel& panel, void (*fill)(TagPath&), int fallback) {
+  const Cell& c = panel.TagPathToCell(fill);
+  const unsigned long long key = c.CellSKey();
+  if (IsKindOfKey(key, IntCell::SKEY)) return static_cast<const IntCell&>(c).value;
+  if (IsKindOfKey(key, EnumICell::SKEY)) return static_cast<const EnumICell&>(c).Int();
+  if (IsKindOfKey(key, BoolCell::SKEY)) return static_cast<const BoolCell&>(c).value ? 1 : 0;
+  return fallback;
+}
+
+bool IsPathNonZero(NumPanel& panel, void (*fill)(TagPath&)) { return PathInt(panel, fill, 0) != 0; }
 
 bool NumPanel::EvalPath(SSlave<HCell>& out, Index& outTag, const TagPath& path, HCell& root) {
   return root.EvalTagPath(out, outTag, path, -1);

@@ -52,6 +52,23 @@ class ConditionBase {
   virtual ~ConditionBase() = default;
 };
 
+// A condition given by a function of the panel.
+class FnCondition : public ConditionBase {
+ public:
+  explicit FnCondition(bool (*fn)(NumPanel&)) : fn_(fn) {}
+  ConditionBase* Clone() const override { return new FnCondition(fn_); }
+  bool Condition(NumPanel& panel) const override { return fn_ && fn_(panel); }
+
+ private:
+  bool (*fn_)(NumPanel&);
+};
+
+// Whether the cell the filled path names in the panel's roots holds a non-zero integer,
+// enumeration or switch; a path that resolves to nothing holds none.
+bool IsPathNonZero(NumPanel& panel, void (*fill)(TagPath&));
+// The integer of such a cell; fallback when it holds none.
+int PathInt(NumPanel& panel, void (*fill)(TagPath&), int fallback);
+
 // The condition argument of a description operation; empty: always enabled.
 class ConditionWrapper {
  public:
