@@ -14,6 +14,7 @@
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
+#include "tests/mesh/BoxPolys.h"
 
 namespace {
 
@@ -48,17 +49,6 @@ void AddGridBox(memhost::Host& host, int side) {
   }
 }
 
-void AddCube(Polys& p, const V3& lo, const V3& hi) {
-  int c[8];
-  for (int k = 0; k < 8; ++k)
-    c[k] = p.pnts.AddNewPoint(V3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
-  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (auto& f : faces) {
-    const int q[4] = {c[f[0]], c[f[1]], c[f[2]], c[f[3]]};
-    p.AddPol(q, 4, 6);
-  }
-}
-
 constexpr int kSide = 41;  // 6 x 41^2 = 10 086 polygons
 constexpr double kTol = 1e-6;
 
@@ -80,7 +70,7 @@ void OnFreshLayer(benchmark::State& state, F timed) {
         GObj target(store);
         target.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
         GObj writer(store);
-        AddCube(writer.polys, V3(4.3, 4.3, 9.5), V3(5.7, 5.7, 10.5));
+        meshfix::AddCube(writer.polys, V3(4.3, 4.3, 9.5), V3(5.7, 5.7, 10.5));
         state.ResumeTiming();
         timed(target, writer);
         state.PauseTiming();

@@ -7,6 +7,7 @@
 
 #include "LayerFixture.h"
 #include "document/PrimObj.h"
+#include "tests/mesh/BoxPolys.h"
 
 using namespace doctest;
 
@@ -209,17 +210,6 @@ TEST_F(Slice, KnifeSplitsTheBoxFacesItsWallsCross) {
 // The boolean writers.
 class BoolRoad : public Slice {
  protected:
-  // A cube of n points added to w's polygons, faces out.
-  static void AddCube(Polys& p, const V3& lo, const V3& hi) {
-    int c[8];
-    for (int k = 0; k < 8; ++k)
-      c[k] = p.pnts.AddNewPoint(V3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (auto& f : faces) {
-      const int q[4] = {c[f[0]], c[f[1]], c[f[2]], c[f[3]]};
-      p.AddPol(q, 4, 1);
-    }
-  }
   // The box [0, 2]^3 as the target's volume, and a flat primitive writer over the same layer.
   template <class F>
   void IntoBox(F write) {
@@ -241,7 +231,7 @@ TEST_F(BoolRoad, SubtractedCubeLeavesAClosedPocket) {
     GObj t(s);
     t.Alloc(OBJ_ALLOC_POLYS | OBJ_ALLOC_VOLUMES);
     GObj w(s);
-    AddCube(w.polys, V3(1.5, 1.5, 1.5), V3(2.5, 2.5, 2.5));
+    meshfix::AddCube(w.polys, V3(1.5, 1.5, 1.5), V3(2.5, 2.5, 2.5));
     w.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &t, TopFrame(), false, kTol, nullptr);
   });
   const auto faces = Faces3();
@@ -362,7 +352,7 @@ TEST_F(BoolRoad, BooleanObjectModifiesItsNodeOnlyWithAThreeDimensionalTool) {
       BoolObj plain(s);
       BoolObj& b = k == 0 ? plain : withTool;
       *withTool.tool.TagAt(CsTool::TAG_DEPTH_TYPE)->IntM() = k == 1 ? 0 : 1;
-      AddCube(b.polys, V3(1.5, 1.5, 1.5), V3(2.5, 2.5, 2.5));
+      meshfix::AddCube(b.polys, V3(1.5, 1.5, 1.5), V3(2.5, 2.5, 2.5));
       *b.BoolOpt()->TagAt(BoolObjOpt::TAG_BOOL_MODE)->IntM() = 2;
       b.WriteModifier(node, kTol);
     });
