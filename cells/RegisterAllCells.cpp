@@ -284,6 +284,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(SphObjOpt),
     KELBO_CELL_ROW(ArcsecObjOpt),
     KELBO_CELL_ROW(PipeObjOpt),
+    KELBO_CELL_ROW(ec_RefToolMode),
     KELBO_CELL_ROW(WallObjOpt),
     KELBO_CELL_ROW(FloorObjOpt),
     KELBO_CELL_ROW(WindowObjOpt),

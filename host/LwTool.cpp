@@ -1,5 +1,6 @@
 #include "host/LwTool.h"
 
+#include "document/GObj.h"
 #include "document/LwScene.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
@@ -133,6 +134,7 @@ const char* LwTool::Build(void* inst, st_MeshEditOp* op) {
 
 void LwTool::End(void* inst, int) {
   LwToolData& d = Data(inst);
+  if (GObj* layer = d.LayerObj()) layer->ResetGeom();
   if (CSnap* snap = d.SnapM()) snap->FreeSnapObj();
   if (LwElements* in = d.InStore()) in->Reset(true);
   if (LwElements* out = d.OutStore()) out->Reset(true);

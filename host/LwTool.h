@@ -13,6 +13,7 @@
 
 class BTool;
 class CSnap;
+class GObj;
 class LwElements;
 class LwViewport;
 class Ucs;
@@ -37,6 +38,8 @@ class LwToolData {
   // snapping reads (every layer when the snap options' "SNAP" and "BG LAYERS" are both on).
   virtual LwElements* OutStore() { return nullptr; }
   virtual LwElements* InStore() { return nullptr; }
+  // The document object over the output store whose geometry the end clears; null: none.
+  virtual GObj* LayerObj() { return nullptr; }
   // Re-reads the stores; the build calls it when the input store is stale.
   virtual void ReadStores(st_MeshEditOp* op);
   // The tool's own part of a build: compute the geometry and write it through the object's

@@ -8,6 +8,7 @@
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/library/DxfImport.h"
+#include "tools/primitives/RectangleTool.h"
 
 int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
 
@@ -31,7 +32,7 @@ constexpr HostActivateFunc NA = ActivateNotAvailable;
 constexpr s_ServerRow kRows[kServerCount] = {
     {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, NA},
-    {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, NA},
+    {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
     {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},
     {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, NA},
     {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, NA},

@@ -143,20 +143,15 @@ int Opt::StatTagFind910(const char* name, int&) { return FindTagRow(kOptRows, TA
 
 bool Opt::Import(MemBlockReader& reader, double version) { return HCell::Import(reader, version); }
 
-namespace {
-
-// The value of child i when it is exactly a C, else null.
-template <class C>
-C* ChildAs(const Opt& opt, int i) {
-  Tag* t = opt.TagAt(i);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && v->CellSKey() == C::SKEY ? static_cast<C*>(v) : nullptr;
+Cell* Opt::ChildValue(int i) const {
+  Tag* t = TagAt(i);
+  return t ? t->value.object : nullptr;
 }
 
-}  // namespace
+Tag* Opt::OptTag(int i) { return g_opt.object ? g_opt.object->TagAt(i) : nullptr; }
 
-GlobalOpt* Opt::Global() const { return ChildAs<GlobalOpt>(*this, TAG_GLOBAL); }
-SnapOpt* Opt::Snap() const { return ChildAs<SnapOpt>(*this, TAG_SNAP_DATA); }
+GlobalOpt* Opt::Global() const { return ChildAs<GlobalOpt>(TAG_GLOBAL); }
+SnapOpt* Opt::Snap() const { return ChildAs<SnapOpt>(TAG_SNAP_DATA); }
 
 SSlave<Cell> Opt::Processing(const Cell& message) {
   const unsigned long long key = message.CellSKey();

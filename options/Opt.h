@@ -11,12 +11,23 @@
 
 class GlobalOpt;
 class SnapOpt;
+class Tag;
 
 class Opt : public GCell {
  public:
   static constexpr unsigned long long SKEY = 0xb6b7589b51233f08ull;  // "Opt"
   static constexpr int TAG_COUNT = 90;
-  enum { TAG_GLOBAL = 0, TAG_SNAP_DATA = 1, TAG_FREEZE_ERR = 6, TAG_VAULT = 65 };
+  enum {
+    TAG_GLOBAL = 0,
+    TAG_SNAP_DATA = 1,
+    TAG_FREEZE_ERR = 6,
+    TAG_SKETCH_COLOR = 7,
+    TAG_FIX = 9,
+    TAG_RECT_SIZE = 10,
+    TAG_PRIM = 14,
+    TAG_RECT = 18,
+    TAG_VAULT = 65
+  };
 
   // The children with their construction values; no defaults run.
   Opt();
@@ -41,6 +52,16 @@ class Opt : public GCell {
   // The global options (tag "Global") and the snap options (tag "SnapData"), or null.
   GlobalOpt* Global() const;
   SnapOpt* Snap() const;
+  // Child i's value; null when missing.
+  Cell* ChildValue(int i) const;
+  // Child i's value when it is exactly a C; null otherwise.
+  template <class C>
+  C* ChildAs(int i) const {
+    Cell* v = ChildValue(i);
+    return v && v->CellSKey() == C::SKEY ? static_cast<C*>(v) : nullptr;
+  }
+  // Child i's tag of the one options tree; null without the tree or the child.
+  static Tag* OptTag(int i);
 
   // The index of the child named exactly name, or -1; scratch is not used.
   static int StatTagFind910(const char* name, int& scratch);

@@ -2,6 +2,7 @@
 // Option cells declare their tags as one table of rows (name, value class, first value, option
 // mark); building the tags, restoring the defaults and finding a tag by name walk that table.
 
+#include "cells/CellDecl.h"
 #include "cells/HCell.h"
 
 enum e_TagRowKind : int {
@@ -30,3 +31,24 @@ void DefaultTagRow(HCell& node, const s_TagRow* rows, int i);
 void DefaultTagRows(HCell& node, const s_TagRow* rows, int n);
 // The index of the row named exactly name, or -1.
 int FindTagRow(const s_TagRow* rows, int n, const char* name);
+
+// An option cell whose tags are rows of a table, TAG_* naming them in order.
+#define KELBO_TAG_ROWS_OPT_CELL(Class, Key, ...)     \
+  class Class : public HCell {                       \
+   public:                                           \
+    static constexpr unsigned long long SKEY = Key;  \
+    enum { __VA_ARGS__, TAG_COUNT };                 \
+    Class();                                         \
+    ~Class() override;                               \
+    void AllocTags() override;                       \
+    void DefaultTags() override;                     \
+    KELBO_CELL_KEYS_DECL()                           \
+  };
+
+// Its members over the rows (a table of TAG_COUNT rows).
+#define KELBO_TAG_ROWS_OPT_DEF(Class, rows)                                    \
+  Class::Class() { AllocTags(); }                                             \
+  Class::~Class() {}                                                          \
+  KELBO_CELL_KEYS_DEF(Class, HCell)                                           \
+  void Class::AllocTags() { AllocTagRows(*this, rows, TAG_COUNT); }           \
+  void Class::DefaultTags() { DefaultTagRows(*this, rows, TAG_COUNT); }

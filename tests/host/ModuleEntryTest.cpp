@@ -102,8 +102,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
     ++refusing;
     for (int v : {0, 3, 4, 5}) EXPECT_EQ(s.activate(v, &memhost::Host::Global, nullptr, nullptr), 1) << s.name;
   }
-  // Built: the three polygon types, the support and forum commands and the DXF import.
-  EXPECT_EQ(refusing, kServerCount - 6);
+  // Built: the three polygon types, the support and forum commands, the DXF import and the
+  // rectangle tool.
+  EXPECT_EQ(refusing, kServerCount - 7);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -97,14 +97,7 @@ KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ProfileObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ExtrudeOpt, HCell)
 
-#define KELBO_TAG_ROWS_OPT_DEF(Class, rows)                                    \
-  Class::Class() { AllocTags(); }                                             \
-  Class::~Class() {}                                                          \
-  KELBO_CELL_KEYS_DEF(Class, HCell)                                           \
-  void Class::AllocTags() { AllocTagRows(*this, rows, TAG_COUNT); }           \
-  void Class::DefaultTags() { DefaultTagRows(*this, rows, TAG_COUNT); }
 KELBO_TAG_ROWS_OPT_DEF(RefineOpt, kRefineRows)
 KELBO_TAG_ROWS_OPT_DEF(SoftOpt, kSoftRows)
 KELBO_TAG_ROWS_OPT_DEF(FlatPatchOpt, kFlatPatchRows)
 KELBO_TAG_ROWS_OPT_DEF(PatchOpt, kPatchRows)
-#undef KELBO_TAG_ROWS_OPT_DEF

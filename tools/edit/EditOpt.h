@@ -5,6 +5,7 @@
 #include "cells/CellDecl.h"
 #include "cells/EnumCells.h"
 #include "cells/HCell.h"
+#include "options/TagRows.h"
 
 // Library shapes placed as 0 polygons or 1 shape instances.
 KELBO_ENUM_CELL(ec_PolInst, 0xc45e9e80be14e8bcull, 2)
@@ -56,18 +57,6 @@ class ExplodeOpt : public HCell {
 int OptTagInt(const HCell* node, int i, int def);
 // The number of a DblCell tag; def likewise.
 double OptTagDbl(const HCell* node, int i, double def);
-// An option cell whose tags are rows of a table (options/TagRows.h), TAG_* naming them in order.
-#define KELBO_TAG_ROWS_OPT_CELL(Class, Key, ...)     \
-  class Class : public HCell {                       \
-   public:                                           \
-    static constexpr unsigned long long SKEY = Key;  \
-    enum { __VA_ARGS__, TAG_COUNT };                 \
-    Class();                                         \
-    ~Class() override;                               \
-    void AllocTags() override;                       \
-    void DefaultTags() override;                     \
-    KELBO_CELL_KEYS_DECL()                           \
-  };
 
 // The refine tool's options: the reduction tolerance, knot normalising and what is drawn.
 KELBO_TAG_ROWS_OPT_CELL(RefineOpt, 0xafd8ee6fdc876394ull, TAG_REDUCE_TOL, TAG_NORM_KNOT, TAG_SHOW_CP,

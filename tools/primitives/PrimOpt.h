@@ -3,11 +3,19 @@
 // Each option cell is a node of its class; its tags are declared with its tool.
 
 #include "cells/CellDecl.h"
+#include "cells/EnumCells.h"
 #include "cells/HCell.h"
+#include "options/TagRows.h"
 
-KELBO_OPT_CELL(PrimOpt, 0x435952fdb3646fb2ull, HCell)
+// The automatic boolean of the curve tools and the depth of the solid primitives: "CurPolBoolean"
+// (0 the selected curves, 1 the selected polygons), "CurBoolean" (the mode, 0 off), "CurUcsPol"
+// (the work area's polygon switch), "DepthType" (ec_2D3D) and "Depth".
+KELBO_TAG_ROWS_OPT_CELL(PrimOpt, 0x435952fdb3646fb2ull, TAG_CUR_POL_BOOLEAN, TAG_CUR_BOOLEAN, TAG_CUR_UCS_POL,
+                        TAG_DEPTH_TYPE, TAG_DEPTH)
 KELBO_OPT_CELL(LineObjOpt, 0x9f96118ef04a579ull, HCell)
-KELBO_OPT_CELL(RectObjOpt, 0x72a13d273d19eae2ull, HCell)
+// The rectangle tool: "Mode" (ec_TRectMode), "OrientHV" (ec_HV), "Prim" (0 the rectangle, 1 a 1D
+// and 2 a 2D library shape; also the library block) and "ShowDim".
+KELBO_TAG_ROWS_OPT_CELL(RectObjOpt, 0x72a13d273d19eae2ull, TAG_MODE, TAG_ORIENT_HV, TAG_PRIM, TAG_SHOW_DIM)
 KELBO_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, HCell)
 KELBO_OPT_CELL(CircObjOpt, 0x7bce0da062753580ull, HCell)
 KELBO_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, HCell)
@@ -16,3 +24,6 @@ KELBO_OPT_CELL(CylObjOpt, 0xd62deb5bc77c303aull, HCell)
 KELBO_OPT_CELL(SphObjOpt, 0x8a6759c239640da2ull, HCell)
 KELBO_OPT_CELL(ArcsecObjOpt, 0x7fd2a213f4cd14dbull, HCell)
 KELBO_OPT_CELL(PipeObjOpt, 0xeae7c006f5427cdull, HCell)
+
+// The refine tool's mode: 0 "edge", 1 "add", 2 "rem".
+KELBO_ENUM_CELL(ec_RefToolMode, 0x87be345196201e18ull, 3)

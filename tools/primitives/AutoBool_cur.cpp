@@ -1,0 +1,142 @@
+#include "tools/primitives/AutoBool_cur.h"
+
+#include "cells/Tag.h"
+#include "document/GObj.h"
+#include "geometry/curves/Curs.h"
+#include "mesh/cut/CutEdg.h"
+#include "options/Opt.h"
+#include "options/SnapOpt.h"
+#include "tools/framework/CsTool.h"
+#include "tools/framework/ToolSubCells.h"
+#include "tools/primitives/PrimOpt.h"
+#include "view/Ucs.h"
+#include "view/Viewport.h"
+
+namespace {
+
+void SetShown(const SSlave<UcsBut>& b, bool on) {
+  if (UcsBut* u = b.Obj()) u->shown = on;
+}
+
+int VolumeEntries(const GObj& o) {
+  int n = 0;
+  for (int i = 0; i < o.volumes.objects.count; ++i)
+    if (const CutEdg* v = o.volumes.objects.items[i]) n += v->EdgCount();
+  return n;
+}
+
+CsArea* AreaOf(const CsTool* tool) {
+  Tag* t = tool ? tool->TagAt(CsTool::TAG_AREA) : nullptr;
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), CsArea::SKEY) ? static_cast<CsArea*>(c) : nullptr;
+}
+
+// Sets a tag's integer through the tag, which marks it changed.
+void SetInt(const SSlave<Tag>& t, int v) {
+  if (Tag* tag = t.Obj())
+    if (int* p = tag->IntDirt()) *p = v;
+}
+
+int GetInt(const SSlave<Tag>& t) {
+  const Tag* tag = t.Obj();
+  return tag ? tag->Int() : 0;
+}
+
+}  // namespace
+
+void AutoBool_cur::Initialize(CsTool* t, GObj*, Tag& polTag, Tag& boolTag, Tag& ucsPolTag) {
+  curPolBoolean = &polTag;
+  curBoolean = &boolTag;
+  static const struct {
+    int col, value;
+    const char* label;
+  } rows[BUT_COUNT] = {{1, 0, "OFF"}, {2, 1, "ADD"}, {2, 1, "SLC"}, {3, 2, "SUB"}, {4, 3, "INT"}, {5, 4, "CUT"}};
+  if (t)
+    for (int i = 0; i < BUT_COUNT; ++i)
+      buts[i] = t->AddBToolButton(1, rows[i].col, 0, 3, rows[i].value, rows[i].label, boolTag);
+  tool = t;
+  if (CsArea* area = AreaOf(t)) {
+    if (Tag* en = area->TagAt(CsArea::TAG_ENABLED))
+      if (int* v = en->IntM()) *v = 1;
+    area->SetPol(ucsPolTag);
+  }
+}
+
+bool AutoBool_cur::IsAreaPolVal() const {
+  const CsArea* area = AreaOf(tool);
+  return area && area->IsPolVal();
+}
+
+int* AutoBool_cur::Refresh_curpol_mode(GObj& layerObject) {
+  const int c = layerObject.curs.curves.count;
+  const int v = VolumeEntries(layerObject);
+  nothingSelected = false;
+  if (c == 0 && v > 0) SetInt(curPolBoolean, 1);
+  else if (c == 0) nothingSelected = true;
+  else if (v == 0) SetInt(curPolBoolean, 0);
+  if (GetInt(curPolBoolean) == 1) {
+    const int b = GetInt(curBoolean);
+    if (SnapOpt::OptInt(SnapOpt::TAG_MODE, 0) != 0) {
+      if (b >= (IsAreaPolVal() ? 2 : 4)) SetInt(curBoolean, 0);
+    } else if (b >= 2) {
+      SetInt(curBoolean, 1);
+    }
+  }
+  if (nothingSelected) SetInt(curBoolean, 0);
+  Tag* t = curPolBoolean.Obj();
+  return c > 0 && v > 0 && t ? t->IntM() : nullptr;
+}
+
+void AutoBool_cur::RefreshButtons() {
+  if (nothingSelected) {
+    for (const SSlave<UcsBut>& b : buts) SetShown(b, false);
+    return;
+  }
+  const int pol = GetInt(curPolBoolean);
+  if (pol == 1) {
+    const Ucs* u = tool ? tool->WorkUcs() : nullptr;
+    const bool axisView = u && u->allocated && u->axis >= 0 && u->axis <= 5;
+    const bool more = (!IsAreaPolVal() && SnapOpt::OptInt(SnapOpt::TAG_MODE, 0) != 0) || axisView;
+    SetShown(buts[BUT_OFF], true);
+    SetShown(buts[BUT_SLC], true);
+    SetShown(buts[BUT_ADD], false);
+    SetShown(buts[BUT_CUT], false);
+    SetShown(buts[BUT_SUB], more);
+    SetShown(buts[BUT_INT], more);
+  } else if (pol == 0) {
+    for (int i = 0; i < BUT_COUNT; ++i) SetShown(buts[i], i != BUT_SLC);
+  }
+}
+
+void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double>& cuts, Curs& shape, Viewport& viewport) {
+  const PrimOpt* prim = g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr;
+  if (!prim) return;
+  const Tag* bt = prim->TagAt(PrimOpt::TAG_CUR_BOOLEAN);
+  const Tag* pt = prim->TagAt(PrimOpt::TAG_CUR_POL_BOOLEAN);
+  const int mode = bt ? bt->Int() : 0;
+  const bool onPolygons = pt && pt->Int() != 0;
+  auto curves = [&](int col) {
+    for (int i = 0; i < shape.curves.count; ++i) viewport.DRAW_CUR(shape.C(i).segs, shape.C(i).closed, col);
+  };
+  auto points = [&]() {
+    for (int i = 0; i < cuts.count; ++i) viewport.DRAW_PNT(cuts[i], 2, 1);
+  };
+  switch (mode) {
+    case 1:
+      if (onPolygons) curves(0);
+      break;
+    case 2:
+      curves(1);
+      break;
+    case 3:
+      if (onPolygons) curves(0);
+      else points();
+      break;
+    case 4:
+      curves(0);
+      points();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,161 @@
+#include "tools/primitives/RectangleTool.h"
+
+#include "cells/Tag.h"
+#include "document/GObj.h"
+#include "document/LwScene.h"
+#include "document/Wrap.h"
+#include "host/LwElements.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "options/SceneHolders.h"
+#include "tools/construction/RectTool.h"
+#include "tools/framework/CSnap.h"
+#include "tools/library/CShapeLibrary.h"
+#include "tools/library/OldLibFile.h"
+#include "tools/primitives/PrimOpt.h"
+
+VectorArray<Vec3<double>, double> rect_cuts;
+
+namespace {
+
+RectObjOpt* RectOpt() { return g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr; }
+PrimOpt* PrimOptions() { return g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr; }
+
+Tag* RectTag(int i) {
+  RectObjOpt* r = RectOpt();
+  return r ? r->TagAt(i) : nullptr;
+}
+
+int RectInt(int i, int def) {
+  const Tag* t = RectTag(i);
+  return t ? t->Int() : def;
+}
+
+// The layers the snapping store reads: every active layer with "SNAP" and "BG LAYERS" both on.
+int SnapLayers() {
+  const OPTIONS* o = options.object;
+  return o && o->snapOptions.snap && o->snapOptions.snapBg ? 4 : 0;
+}
+
+void EmptyCurs(Curs& c) {
+  c.curves.Reset();
+  c.store.pnts.count = 0;
+  c.store.topos.count = 0;
+  c.store.uvs.count = 0;
+}
+
+// The library shape of the current block stretched into the rectangle; false when the block
+// lists no file or its preset cannot be loaded.
+bool AddLibraryShape(st_RectangleData& d) {
+  CShapeLibrary& lib = *d.lib;
+  if (!lib.cur || lib.files.count == 0) return false;
+  lib.cur->fileIndex = WrapIndex(lib.cur->fileIndex, lib.files.count);
+  if (!lib.IsPresetValid(lib.cur->fileIndex)) return false;
+  int index = -1;
+  OldLibFile* file = lib.ShapeM(index);
+  const Shape* shape = file ? file->ShapeC() : nullptr;
+  // The library answers any file class; only a curve shape has curves to stretch.
+  Curs* src = shape ? const_cast<Shape*>(shape)->CursM() : nullptr;
+  CSys<double> frame;
+  if (!src || !d.tool->CalcTransfCS(frame, false)) return false;
+  d.shapeCurs->AddCurs(*d.shapeCurs->points, *src);
+  d.shapeCurs->TransfPointsCsToWorld(frame);
+  return true;
+}
+
+}  // namespace
+
+st_RectangleData::st_RectangleData() {
+  OPTIONS* o = options.object;
+  Opt* opt = g_opt.object;
+  out = new LwElements();
+  snapIn = new LwElements();
+  layer = new GObj(*out);
+  static SNAP_OPTIONS noSnap{};
+  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
+  cutCurs = new Curs();
+  shapeCurs = new Curs();
+
+  lib = new CShapeLibrary();
+  const GlobalOpt* g = opt ? opt->Global() : nullptr;
+  lib->IniElemRootPathNotify(out, g ? g->PresetPath() : "", SSlave<Cell>());
+  if (o) {
+    for (st_LIB_OPTIONS* block : {&o->lib556, &o->lib588, &o->lib620}) lib->libTable.Add(block, 4);
+    lib->ChangeLibIndex_LOCK(RectInt(RectObjOpt::TAG_PRIM, 0), true);
+  }
+
+  tool = new RectTool();
+  if (Tag* mode = RectTag(RectObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
+  if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
+  if (PrimOpt* prim = PrimOptions())
+    boolean.Initialize(tool, layer, *prim->TagAt(PrimOpt::TAG_CUR_POL_BOOLEAN), *prim->TagAt(PrimOpt::TAG_CUR_BOOLEAN),
+                       *prim->TagAt(PrimOpt::TAG_CUR_UCS_POL));
+  if (Tag* hv = RectTag(RectObjOpt::TAG_ORIENT_HV))
+    if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
+  tool->shapeLib = lib;
+  tool->shapeSrc = nullptr;
+  tool->IniDefBut();
+  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  tool->FocusOptTags();
+  test = 1;
+}
+
+st_RectangleData::~st_RectangleData() {
+  delete out;
+  delete snapIn;
+  delete layer;
+  delete snap;
+  delete tool;
+  delete cutCurs;
+  delete shapeCurs;
+  delete lib;
+}
+
+BTool* st_RectangleData::ToolM() { return tool; }
+
+void st_RectangleData::ReadStores(st_MeshEditOp* op) {
+  snapIn->AddLwMesh(0, 0, SnapLayers(), op);
+  out->AddLwMesh(1, 0, 0, op);
+  snap->AllocObjectTopo(false);
+  layer->AllocVolumesUV(true, true);
+}
+
+void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }
+
+void st_RectangleData::DrawMore(Viewport& viewport) {
+  tool->DrawHelpers(viewport, false, RectInt(RectObjOpt::TAG_SHOW_DIM, 0) != 0);
+  if (tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *shapeCurs, viewport);
+}
+
+double BuildTolerance() {
+  const LwScene* s = lw_scene.object;
+  return 0.01 * (s ? s->event.PixSize() : BEvent::kNoViewPixSize);
+}
+
+void BuildRectangle(st_RectangleData& d, st_MeshEditOp*) {
+  d.boolean.Refresh_curpol_mode(*d.layer);
+  d.boolean.RefreshButtons();
+  VectorArray<Vec3<double>, double> corners;
+  CSys<double> cs;
+  if (d.tool->CalcRectangle(corners) && d.tool->CalcToolCSys(cs) && lw_wrap.object) {
+    d.out->BuildBegin(*lw_wrap.object);
+    d.tool->Refresh();
+    EmptyCurs(*d.shapeCurs);
+    const int prim = RectInt(RectObjOpt::TAG_PRIM, 0);
+    bool made = false;
+    if (prim == 0) {
+      const Tag* colour = Opt::OptTag(Opt::TAG_SKETCH_COLOR);
+      made = d.shapeCurs->AddPolyLine(corners, true, colour ? colour->Int() : -1, 1) >= 0;
+    } else if (prim == 1 || prim == 2) {
+      made = AddLibraryShape(d);
+    }
+    // Every mode writes the shape as it is until the layer combinations are built.
+    if (made) d.out->WriteCurs(d.shapeCurs->curves, *d.shapeCurs->points, nullptr);
+  }
+  d.test = 0;
+}
+
+int Activate_w_RectangleTool(int version, HostGlobalFunc global, void* local, void*) {
+  return ActivateLwTool<st_RectangleData>(version, global, local, PanelRectangle);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The rectangle tool server ("MENU_KELBO2018_RectangleTool"): the rectangle input over the host
+// layer, writing the rectangle or a library shape stretched into it as a closed curve. The
+// record follows the shared tool-callback road of host/LwTool.h; what is the rectangle's own is
+// here: activation, the build, the extra drawing and the numeric panel (panelRectangle.cpp).
+
+#include "foundation/containers/SMaster.h"
+#include "geometry/curves/Curs.h"
+#include "host/LwTool.h"
+#include "hostsdk/xpanel.h"
+#include "math/VectorArray.h"
+#include "tools/primitives/AutoBool_cur.h"
+
+class CSnap;
+class CShapeLibrary;
+class Cell;
+class GObj;
+class LwElements;
+class RectTool;
+
+class st_RectangleData : public LwToolData {
+ public:
+  LwElements* out = nullptr;      // the edited layer: its selected elements; receives the result
+  LwElements* snapIn = nullptr;   // what the snap engine sees
+  GObj* layer = nullptr;          // over out: the selection the booleans act on
+  Curs* cutCurs = nullptr;        // the selected curves grouped into closed loops
+  Curs* shapeCurs = nullptr;      // the rectangle or library shape being built
+  CSnap* snap = nullptr;
+  RectTool* tool = nullptr;
+  CShapeLibrary* lib = nullptr;
+  AutoBool_cur boolean;
+
+  // Every working object made and bound to the options; test 1.
+  st_RectangleData();
+  // Stores first, then the layer object, the engine, the tool, the curve sets and the library:
+  // none of the later destructors reaches a store.
+  ~st_RectangleData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return snapIn; }
+  GObj* LayerObj() override { return layer; }
+  // Both stores, the engine's topology and the layer object's volumes.
+  void ReadStores(st_MeshEditOp* op) override;
+  // BuildRectangle.
+  void Compute(st_MeshEditOp* op) override;
+  // The rectangle's guides and, while in progress, the boolean marks.
+  void DrawMore(Viewport& viewport) override;
+};
+
+// The cut points the rectangle's last curve boolean left; lives from load to unload.
+extern VectorArray<Vec3<double>, double> rect_cuts;
+
+int Activate_w_RectangleTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// The build of one host edit: the shape, written as it is (a boolean mode only chooses what the
+// later combination does); test 0.
+void BuildRectangle(st_RectangleData& d, st_MeshEditOp* op);
+// 0.01 of the pixel size of the scene event's viewport, or of 1/6300 without one.
+double BuildTolerance();
+
+// ---- the numeric panel (panelRectangle.cpp) ----
+LWXPanelID PanelRectangle(void* inst);
+void* GetRectangle(void* inst, unsigned long id);
+int SetRectangle(void* inst, unsigned long id, void* value);
+int rectsize_popupcount(void* data);
+const char* rectsize_popupname(void* data, int i);
+// The size preset cell the size popup lists; set by the panel, empty from load to unload.
+extern SSlave<Cell> rect_sizeSL;

@@ -1,0 +1,336 @@
+// The rectangle tool's numeric panel: the sketch colour, the boolean choice, the work area's
+// polygon switch, the kind of shape with its library browser, the input's mode, centre and sizes
+// with the size presets, and the dimension switch.
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "cells/PresetPopup.h"
+#include "cells/Tag.h"
+#include "cells/ValueCells.h"
+#include "document/LwScene.h"
+#include "host/LwGlobal.h"
+#include "host/SketchColor.h"
+#include "hostsdk/globals.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/construction/RectTool.h"
+#include "tools/construction/RectToolSize.h"
+#include "tools/framework/ToolSubCells.h"
+#include "tools/library/CShapeLibrary.h"
+#include "tools/primitives/PrimOpt.h"
+#include "tools/primitives/RectangleTool.h"
+#include "view/Hnd.h"
+
+SSlave<Cell> rect_sizeSL;
+
+namespace {
+
+enum : unsigned long {
+  ID_SKETCH_COLOR = 0x8400,
+  ID_BOOL_GEOMETRY = 0x8406,
+  ID_BOOL_MODE = 0x8407,
+  ID_POLYGON = 0x8000,
+  ID_PRIMITIVE = 0x8010,
+  ID_FREEZE_ERR = 0x8409,
+  ID_BASE_MODE = 0x8011,
+  ID_CENTER = 0x8012,
+  ID_SIZE_PRESET = 0x8900,
+  ID_WIDTH = 0x8013,
+  ID_HEIGHT = 0x8014,
+  ID_SHOW_DIM = 0x8017,
+};
+
+constexpr int kControls = 16;
+const st_XPControl kControlRows[kControls + 1] = {
+    {ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
+    {ID_BOOL_GEOMETRY, "Boolean Geometry", "iChoice"},
+    {ID_BOOL_MODE, "Boolean Mode", "iChoice"},
+    {ID_POLYGON, "Polygon", "iBoolean"},
+    {ID_PRIMITIVE, "Primitive", "iChoice"},
+    {ID_FREEZE_ERR, "max freeze error", "distance"},
+    {LIB_THUMB_ID[0], "dThumbnail", "dThumbnail"},
+    {LIB_SHAPE_ID[0], "Shape", "iPopChoice"},
+    {LIB_DIR_ID[0], "Library", "iPopChoice"},
+    {LIB_ROWS_ID[0], "preview rows", "integer"},
+    {ID_BASE_MODE, "Base Mode", "iChoice"},
+    {ID_CENTER, "Center", "distance3"},
+    {ID_SIZE_PRESET, "Size Preset", "iPopChoice"},
+    {ID_WIDTH, "Width", "distance"},
+    {ID_HEIGHT, "Height", "distance"},
+    {ID_SHOW_DIM, "Show Dimension", "iBoolean"},
+    {0, nullptr, nullptr},
+};
+
+// The data rows: the controls' ids and labels; choices, popups and switches are integers.
+const st_XPData* DataRows() {
+  static const auto rows = [] {
+    struct Rows {
+      st_XPData r[kControls + 1];
+    } d{};
+    for (int i = 0; i < kControls; ++i) {
+      const st_XPControl& c = kControlRows[i];
+      const std::string_view k = c.ctrlClass;
+      const bool integer = k == "iPopChoice" || k == "iChoice" || k == "iBoolean";
+      d.r[i] = {c.cid, c.label, integer ? "integer" : c.ctrlClass};
+    }
+    return d;
+  }();
+  return rows.r;
+}
+
+// Item lists for the choice hints, null-ended.
+const char* const kSketchItems[] = {sketchCOLORname[0], sketchCOLORname[1], sketchCOLORname[2], sketchCOLORname[3],
+                                    sketchCOLORname[4], sketchCOLORname[5], sketchCOLORname[6], sketchCOLORname[7],
+                                    sketchCOLORname[8], sketchCOLORname[9], sketchCOLORname[10], sketchCOLORname[11],
+                                    sketchCOLORname[12], nullptr};
+static_assert(std::size(kSketchItems) == kSketchColorCount + 1);
+const char* const kGeometryItems[] = {"curves", "polygons", nullptr};
+const char* const kModeItems[] = {"off", "add", "sub", "int", "cut", nullptr};
+const char* const kPrimItems[] = {"RECT", "LIB1D", "LIB2D", nullptr};
+const char* const kBaseModeItems[] = {"Center", "Corner", "Rotate", nullptr};
+
+// The size popup never shows a current entry.
+int size_popup_choice = -1;
+
+st_RectangleData& Data(void* inst) { return *static_cast<st_RectangleData*>(inst); }
+
+Tag* PrimTag(int i) {
+  PrimOpt* p = g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr;
+  return p ? p->TagAt(i) : nullptr;
+}
+Tag* RectTag(int i) {
+  RectObjOpt* r = g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr;
+  return r ? r->TagAt(i) : nullptr;
+}
+int* IntOf(Tag* t) { return t ? t->IntM() : nullptr; }
+int IntVal(Tag* t) { return t ? t->Int() : 0; }
+// Stores v through the tag, which marks it changed; false without an integer there.
+bool StoreInt(Tag* t, int v) {
+  int* p = t ? t->IntDirt() : nullptr;
+  if (p) *p = v;
+  return p != nullptr;
+}
+double* DblOf(Tag* t) {
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? &static_cast<DblCell*>(c)->value : nullptr;
+}
+
+double EventPixSize() {
+  const LwScene* s = lw_scene.object;
+  return s ? s->event.PixSize() : BEvent::kNoViewPixSize;
+}
+
+CsArea* AreaOf(RectTool& tool) {
+  Tag* t = tool.TagAt(CsTool::TAG_AREA);
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), CsArea::SKEY) ? static_cast<CsArea*>(c) : nullptr;
+}
+
+// The tag the area's "Pol" reads, while the area is enabled.
+Tag* AreaPolTarget(RectTool& tool) {
+  CsArea* a = AreaOf(tool);
+  const Tag* en = a ? a->TagAt(CsArea::TAG_ENABLED) : nullptr;
+  return en && en->Int() != 0 ? PrimTag(PrimOpt::TAG_CUR_UCS_POL) : nullptr;
+}
+
+// The size record's X or Y.
+double* SizeValue(RectTool& tool, int i) {
+  RectToolSize* rec = tool.SizeRec();
+  return rec ? DblOf(rec->TagAt(i)) : nullptr;
+}
+
+}  // namespace
+
+LWXPanelID panelRectangle = nullptr;
+
+namespace {
+
+void RefreshView() {
+  const st_LWXPanelFuncs* xp = glv.xpanel;
+  if (xp && xp->viewRefresh && panelRectangle) xp->viewRefresh(panelRectangle);
+}
+
+// What the panel changed reaches the tool, the options files, the panel and the host.
+int AfterSet(st_RectangleData& d) {
+  d.tool->Refresh();
+  SaveOptions(options, g_opt);
+  RefreshView();
+  d.test = 1;
+  d.redraw = 1;
+  return HS_XPRC_DRAW;
+}
+
+}  // namespace
+
+void* GetRectangle(void* inst, unsigned long id) {
+  st_RectangleData& d = Data(inst);
+  RectTool& tool = *d.tool;
+  switch (id) {
+    case ID_SKETCH_COLOR:
+      return IntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
+    case ID_BOOL_GEOMETRY:
+      return d.boolean.Refresh_curpol_mode(*d.layer);
+    case ID_BOOL_MODE:
+      return IntOf(PrimTag(PrimOpt::TAG_CUR_BOOLEAN));
+    case ID_POLYGON:
+      return IntOf(AreaPolTarget(tool));
+    case ID_PRIMITIVE:
+      return IntOf(RectTag(RectObjOpt::TAG_PRIM));
+    case ID_FREEZE_ERR: {
+      const bool fileLib = d.lib->cur && d.lib->cur->libType != -1;
+      if (IntVal(PrimTag(PrimOpt::TAG_CUR_BOOLEAN)) == 0 || IntVal(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 0 ||
+          !fileLib || !g_opt.object)
+        return nullptr;
+      g_opt.object->FreezeErrFix(EventPixSize());
+      return DblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR));
+    }
+    case ID_BASE_MODE:
+      return IntOf(tool.TagAt(RectTool::TAG_MODE));
+    case ID_CENTER: {
+      const Hnd* c = tool.CenterHnd.object;
+      if (!c) return nullptr;
+      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
+      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+    }
+    case ID_SIZE_PRESET:
+      return &size_popup_choice;
+    case ID_WIDTH:
+      return SizeValue(tool, RectToolSize::TAG_X);
+    case ID_HEIGHT:
+      return SizeValue(tool, RectToolSize::TAG_Y);
+    case ID_SHOW_DIM:
+      return IntOf(RectTag(RectObjOpt::TAG_SHOW_DIM));
+    default:
+      return LibBrowserGet(0, id);
+  }
+}
+
+int SetRectangle(void* inst, unsigned long id, void* value) {
+  st_RectangleData& d = Data(inst);
+  RectTool& tool = *d.tool;
+  if (id == LIB_THUMB_ID[0] || id == LIB_SHAPE_ID[0] || id == LIB_DIR_ID[0] || id == LIB_ROWS_ID[0]) {
+    LibBrowserSet(0, id, value, &d);
+    return AfterSet(d);
+  }
+  // The value's type is the control's: read only as the case needs it.
+  const auto intOf = [value] { return *static_cast<const int*>(value); };
+  const auto dblOf = [value] { return *static_cast<const double*>(value); };
+  switch (id) {
+    case ID_SKETCH_COLOR:
+      if (value) StoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
+      break;
+    case ID_BOOL_GEOMETRY:
+      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN), WrapIndex(intOf(), 2));
+      d.boolean.RefreshButtons();
+      break;
+    case ID_BOOL_MODE:
+      if (value) {
+        const int mode = RtBoolOf(intOf());
+        // Polygons take no "cut": it becomes "off".
+        StoreInt(PrimTag(PrimOpt::TAG_CUR_BOOLEAN),
+                 IntVal(PrimTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 1 ? mode % 4 : mode);
+      }
+      break;
+    case ID_POLYGON:
+      if (value) StoreInt(PrimTag(PrimOpt::TAG_CUR_UCS_POL), intOf());
+      tool.Dirty();
+      break;
+    case ID_PRIMITIVE:
+      if (value) {
+        const int prim = WrapIndex(intOf(), 3);
+        StoreInt(RectTag(RectObjOpt::TAG_PRIM), prim);
+        d.lib->ChangeLibIndex_LOCK(prim, true);
+      }
+      break;
+    case ID_FREEZE_ERR:
+      if (double* v = DblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR)); v && value) {
+        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
+        *v = dblOf();
+        g_opt.object->FreezeErrFix(EventPixSize());
+      }
+      break;
+    case ID_BASE_MODE:
+      if (value) tool.ChangeMode(intOf());
+      break;
+    case ID_CENTER:
+      if (const double* w = value ? tool.ConvHndPosUCStoLW(static_cast<const double*>(value)) : nullptr)
+        tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
+      break;
+    case ID_SIZE_PRESET:
+      if (Cell* c = rect_sizeSL.Obj(); c && value)
+        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(intOf());
+      if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
+      break;
+    case ID_WIDTH:
+      if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_X, dblOf());
+      break;
+    case ID_HEIGHT:
+      if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_Y, dblOf());
+      break;
+    case ID_SHOW_DIM:
+      if (value) StoreInt(RectTag(RectObjOpt::TAG_SHOW_DIM), intOf());
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  return AfterSet(d);
+}
+
+int rectsize_popupcount(void*) {
+  Cell* c = rect_sizeSL.Obj();
+  PresetPopupCellManager* m = c ? c->PopupManagerM() : nullptr;
+  if (!m) return 0;
+  m->PopupRefreshName();
+  return m->PopupCount();
+}
+
+const char* rectsize_popupname(void*, int i) {
+  Cell* c = rect_sizeSL.Obj();
+  PresetPopupCellManager* m = c ? c->PopupManagerM() : nullptr;
+  if (!m || i < 0 || i >= m->PopupCount()) return nullptr;
+  return m->PopupName(i);
+}
+
+LWXPanelID PanelRectangle(void* inst) {
+  st_RectangleData& d = Data(inst);
+  glv.xpanel = static_cast<const st_LWXPanelFuncs*>(globalm ? globalm(HS_GLOBAL_XPANEL, 0) : nullptr);
+  glv.lib[0] = d.lib;
+  // The popup lists the size record the tool's "Size" follows: the options' "RectSize".
+  RectToolSize* size = d.tool->SizeRec();
+  if (size && size->IsPopupCell() && rect_sizeSL.Obj() != size) rect_sizeSL = static_cast<Cell*>(size);
+  const st_LWXPanelFuncs* xp = glv.xpanel;
+  if (!xp || !xp->create) return nullptr;
+  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kControlRows);
+  if (!panel) return nullptr;
+  panelRectangle = panel;
+  xp->describe(panel, DataRows(), GetRectangle, SetRectangle);
+  const auto w = [](auto v) { return uintptr_t(v); };
+  uintptr_t hints[128];
+  int n = 0;
+  for (const auto& [id, items] : {std::pair{ID_SKETCH_COLOR, kSketchItems}, std::pair{ID_BOOL_GEOMETRY, kGeometryItems},
+                                  std::pair{ID_BOOL_MODE, kModeItems}, std::pair{ID_PRIMITIVE, kPrimItems},
+                                  std::pair{ID_BASE_MODE, kBaseModeItems}}) {
+    hints[n++] = HS_XPH_ITEMS;
+    hints[n++] = id;
+    hints[n++] = w(items);
+    hints[n++] = 0;
+  }
+  for (unsigned long id : {ID_WIDTH, ID_HEIGHT}) {
+    hints[n++] = HS_XPH_MIN;
+    hints[n++] = id;
+    hints[n++] = 0;
+  }
+  n += LibBrowserHints(hints + n, 0);
+  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(&rectsize_popupcount), w(&rectsize_popupname)})
+    hints[n++] = v;
+  for (unsigned long id : {ID_POLYGON, ID_HEIGHT}) {
+    hints[n++] = HS_XPH_DIVIDER;
+    hints[n++] = id;
+    hints[n++] = 0;
+  }
+  hints[n++] = 0;
+  xp->hint(panel, 0, hints);
+  return panel;
+}
