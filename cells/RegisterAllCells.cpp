@@ -41,6 +41,8 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/PointCsTool.h"
 #include "tools/construction/RectCorn.h"
+#include "tools/construction/NetPnt.h"
+#include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/framework/ValType.h"
@@ -382,6 +384,12 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(CsTool),
     KELBO_CELL_ROW(PointCsTool),
     KELBO_CELL_ROW(RectTool),
+    KELBO_CELL_ROW(NetTool),
+    KELBO_CELL_ROW(NetPnt),
+    KELBO_CELL_ROW(ContNetPnt),
+    KELBO_CELL_ROW(ec_NetMode),
+    KELBO_CELL_ROW(NetTool_Close),
+    KELBO_CELL_ROW(NetTool_DeleteLast),
     KELBO_CELL_ROW(RectCorn),
     KELBO_CELL_ROW(AdjustTool),
     KELBO_CELL_ROW(VectorTool),
