@@ -7,6 +7,7 @@
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
 #include "options/TagRows.h"
+#include "tools/construction/NetTool.h"
 #include "tools/framework/CsTool.h"
 #include "tools/stairs/RailingOpt.h"
 #include "ui/Synapser.h"
@@ -147,7 +148,7 @@ bool StepsOpt::IsCsTool() const {
 
 bool StepsOpt::IsPlatform() const {
   const Cell* t = tool.Obj();
-  return t && t->CellSKey() == NET_TOOL_SKEY && EnumValue(TAG_PLATF) != PLATF_NONE;
+  return t && t->CellSKey() == NetTool::SKEY && EnumValue(TAG_PLATF) != PLATF_NONE;
 }
 
 DistCell* StepsOpt::StepHeightDirtSynap() {

@@ -67,6 +67,3 @@ class StepsOpt : public HCell {
   int legacyBeamsBool = -1;  // an old "BeamsBool" read by the running import; -1: none
   friend class StepsLegacyBeamsBool;
 };
-
-// The class key of the chain input tool (NetTool), which alone allows landings.
-constexpr unsigned long long NET_TOOL_SKEY = 0xee7a389c9cc9edaeull;

@@ -16,6 +16,7 @@
 #include "options/Opt.h"
 #include "support/DialogServices.h"
 #include "support/SnapFixtures.h"
+#include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/stairs/RailingOpt.h"
@@ -294,6 +295,14 @@ TEST_F(StairsOptTest, ToolReferenceKinds) {
   HCell plain;
   s.tool = static_cast<const Cell*>(&plain);
   EXPECT_FALSE(s.IsCsTool());
+  NetTool net;
+  s.tool = static_cast<const Cell*>(&net);
+  EXPECT_TRUE(s.IsCsTool());
+  EXPECT_TRUE(s.IsPlatform());
+  SetInt(s, StepsOpt::TAG_PLATF, 0);
+  EXPECT_FALSE(s.IsPlatform());
+  SetInt(s, StepsOpt::TAG_PLATF, 9);
+  EXPECT_FALSE(s.IsPlatform()) << "a value outside the items reads as None";
 }
 
 TEST_F(StairsOptTest, StepHeightDirtiesItsLinks) {
