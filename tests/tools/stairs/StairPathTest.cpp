@@ -13,6 +13,8 @@
 #include "support/SnapFixtures.h"
 #include "tools/construction/NetTool.h"
 #include "tools/stairs/StepsOpt.h"
+#include "ui/Synapser.h"
+#include "geometry/curves/NurbsSegment.h"
 
 namespace {
 
@@ -181,4 +183,145 @@ TEST_F(StairPath, ArcAndSpiral) {
   EXPECT_EQ(top.z, -1) << "on the lowered base";
   EXPECT_TRUE(Near(S().crossLines.items[0]->StartCP(), S().leftSides.items[0]->StartCP()));
   EXPECT_TRUE(Near(S().crossLines.items[1]->EndCP(), S().rightSides.items[0]->EndCP()));
+}
+
+TEST_F(StairPath, CornerLandingAtTheTurn) {
+  NetTool net;
+  Opt().tool = static_cast<const Cell*>(&net);
+  SetPlatf(StepsOpt::PLATF_CORNER);
+  // The sides: (1, 0)-(1, 2)-(3, 2) and (0, 0)-(0, 3)-(3, 3); the inner one ends early in flight 0
+  // and starts late in flight 1.
+  ASSERT_TRUE(S().AllocChain(Pts({V3(0, 0, 0), V3(0, 3, 0), V3(3, 3, 0)}), 0, 1.0, 1, nullptr, kTol));
+  ASSERT_TRUE(Near(S().leftSides.items[0]->EndCP(), V3(1, 2, 0)));
+  S().AllocCurveSteps(1, kTol);
+  int landings = 0;
+  const Step* landing = nullptr;
+  double total = 0;
+  for (int i = 0; i < S().steps.count; ++i) {
+    const Step& s = *S().steps.items[i];
+    total += Area(s);
+    if (s.platform) {
+      ++landings;
+      landing = &s;
+    }
+  }
+  ASSERT_EQ(landings, 1);
+  EXPECT_NEAR(Area(*landing), 1.0, 1e-9) << "the end corner of flight 0 and the start corner of flight 1";
+  EXPECT_TRUE(Near(landing->front.object->StartCP(), V3(1, 2, 0)));
+  EXPECT_TRUE(Near(landing->front.object->EndCP(), V3(0, 2, 0)));
+  EXPECT_TRUE(Near(landing->back.object->EndCP(), V3(1, 3, 0)));
+  // Flight areas: 1 x 2 before the turn, 1 x 2 after it, and the square of the turn.
+  EXPECT_NEAR(total, 5.0, 1e-9);
+
+  // Without the chain input tool there are no landings.
+  S().Reset();
+  Opt().tool = SSlave<Cell>();
+  ASSERT_TRUE(S().AllocChain(Pts({V3(0, 0, 0), V3(0, 3, 0), V3(3, 3, 0)}), 0, 1.0, 1, nullptr, kTol));
+  S().AllocCurveSteps(1, kTol);
+  for (bool p : Platforms()) EXPECT_FALSE(p);
+}
+
+TEST_F(StairPath, WholeLandingsByParity) {
+  NetTool net;
+  Opt().tool = static_cast<const Cell*>(&net);
+  struct Case {
+    int platf;
+    double height;
+    bool landingAtFlight0;
+  };
+  for (Case c : {Case{StepsOpt::PLATF_ODD, 1, true}, Case{StepsOpt::PLATF_ODD, -1, false},
+                 Case{StepsOpt::PLATF_EVEN, 1, false}, Case{StepsOpt::PLATF_EVEN, -1, true}}) {
+    SetPlatf(c.platf);
+    S().Reset();
+    ASSERT_TRUE(S().AllocChain(Pts({V3(0, 0, 0), V3(0, 0.9, 0), V3(0, 1.8, 0), V3(0, 2.7, 0), V3(0, 3.6, 0)}), 0,
+                               1.0, c.height, nullptr, kTol));
+    S().AllocCurveSteps(c.height, kTol);
+    // Each flight of 0.9 is three steps or one landing.
+    const std::vector<bool> a = {true, false, false, false, true, false, false, false};
+    const std::vector<bool> b = {false, false, false, true, false, false, false, true};
+    EXPECT_EQ(Platforms(), c.landingAtFlight0 ? a : b) << c.platf << " " << c.height;
+  }
+}
+
+TEST_F(StairPath, CornerPiecesNeedTheirParametersStrictlyInside) {
+  NetTool net;
+  Opt().tool = static_cast<const Cell*>(&net);
+  SetPlatf(StepsOpt::PLATF_CORNER);
+  S().AllocRectangle(0, 0, 2, 2, 1, nullptr);  // a frame for the up axis
+  const double tol = 0.25;
+  struct Case {
+    V3 q0, q1;
+    bool corner;
+  };
+  for (Case c : {Case{V3(1, 0.25, 0), V3(1, 1, 0), false}, Case{V3(1, 0.26, 0), V3(1, 1, 0), true},
+                 Case{V3(1, 0, 0), V3(1, 0.75, 0), false}, Case{V3(1, 0, 0), V3(1, 0.74, 0), true}}) {
+    S().steps.Reset();
+    SObject<Seg> left, right, front, back;
+    left.object = new NurbsSegment<double>(V3(0, 0, 0), V3(0, 1, 0));
+    right.object = new NurbsSegment<double>(c.q0, c.q1);
+    front.object = new NurbsSegment<double>(V3(0, 0, 0), c.q0);
+    back.object = new NurbsSegment<double>(V3(0, 1, 0), c.q1);
+    ASSERT_TRUE(S().AddPlatformSteps(left.object, right.object, front.object, back.object, false, tol));
+    bool any = false;
+    for (bool p : Platforms()) any = any || p;
+    EXPECT_EQ(any, c.corner) << c.q0.y << " " << c.q1.y;
+  }
+  // Curved sides that are not a whole landing make no steps.
+  S().steps.Reset();
+  SObject<Seg> curved, right, front, back;
+  VectorArray<V3, double> pts = Pts({V3(0, 0, 0), V3(-0.2, 0.5, 0), V3(0, 1, 0)});
+  auto* n = new NurbsSegment<double>();
+  n->AllocInterp(pts, nullptr, 2, false);
+  curved.object = n;
+  right.object = new NurbsSegment<double>(V3(1, 0, 0), V3(1, 1, 0));
+  front.object = new NurbsSegment<double>(V3(0, 0, 0), V3(1, 0, 0));
+  back.object = new NurbsSegment<double>(V3(0, 1, 0), V3(1, 1, 0));
+  EXPECT_FALSE(S().AddPlatformSteps(curved.object, right.object, front.object, back.object, false, kTol));
+  EXPECT_EQ(S().steps.count, 0);
+  EXPECT_TRUE(S().AddPlatformSteps(curved.object, right.object, front.object, back.object, true, kTol));
+  EXPECT_EQ(Platforms(), std::vector<bool>{true});
+}
+
+TEST_F(StairPath, FailingMiddleFlightEmptiesTheStair) {
+  NetTool net;
+  Opt().tool = static_cast<const Cell*>(&net);
+  SetPlatf(StepsOpt::PLATF_CORNER);
+  SetDbl(StepsOpt::TAG_STEP_DEPTH, 0.1);
+  // 600 steps per flight: the second flight would pass the limit of the stair.
+  ASSERT_TRUE(S().AllocChain(Pts({V3(0, 0, 0), V3(0, 60, 0), V3(0, 120, 0), V3(0, 180, 0)}), 0, 1.0, 1, nullptr,
+                             kTol));
+  S().AllocCurveSteps(1, kTol);
+  EXPECT_EQ(S().steps.count, 0);
+  EXPECT_EQ(S().crossLines.count, 0);
+  EXPECT_EQ(S().leftSides.count, 0);
+  EXPECT_NE(S().frame.object, nullptr);
+}
+
+TEST_F(StairPath, StepsTagFollowsOneTag) {
+  HCell other;
+  Tag* second = other.AddTag("Steps", new StepsOpt());
+  ExTag* x = S().StepsTag();
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(S().Steps(), stepsTag->value.object);
+  S().SetSteps(*second);
+  S().SetSteps(*second);
+  EXPECT_EQ(S().Steps(), second->value.object);
+  SSlave<Cell> link;
+  link = static_cast<const Cell*>(x);
+  EXPECT_FALSE(stepsTag->connections.object && stepsTag->connections.object->Find(link));
+  ASSERT_NE(second->connections.object, nullptr);
+  EXPECT_EQ(second->connections.object->connections.count, 1);
+  EXPECT_EQ(S().tags.count, 3);
+  S().AllocTags();
+  EXPECT_EQ(S().tags.count, 3);
+  EXPECT_TRUE(S().flat);
+  EXPECT_FALSE(Stair::IsTool2d(Opt()));
+  for (int depthType : {0, 1}) {
+    NetTool net;
+    *net.TagAt(CsTool::TAG_DEPTH_TYPE)->IntM() = depthType;
+    Opt().tool = static_cast<const Cell*>(&net);
+    EXPECT_EQ(Stair::IsTool2d(Opt()), depthType == 0);
+  }
+  EXPECT_FALSE(Stair::IsTool2d(Opt())) << "the tool is gone";
+  S().SetSteps(*stepsTag);  // the tag the fixture keeps alive longest
 }
