@@ -31,6 +31,21 @@ int Synapser::DeleteFast(SSlave<Cell>& cell) {
   return connections.count;
 }
 
+void Synapser::DirtyConnectedCells() {
+  int i = 0;
+  while (i < connections.count) {
+    SSlave<Cell>* entry = connections.items[i];
+    Cell* target = entry ? entry->Obj() : nullptr;
+    if (!target) {
+      // The slot now holds the former last entry, not yet visited.
+      connections.DeleteFast(i);
+      continue;
+    }
+    if (!target->IsDirty()) target->Dirty();
+    ++i;
+  }
+}
+
 SSlave<Cell> Synapser::ProcessingConnectedCells(const Cell& message) {
   SSlave<Cell> answer;
   int i = 0;

@@ -154,17 +154,7 @@ bool StepsOpt::IsPlatform() const {
 DistCell* StepsOpt::StepHeightDirtSynap() {
   Tag* t = TagAt(TAG_STEP_HEIGHT);
   if (!t) return nullptr;
-  auto& c = t->connections.ObjDefer()->connections;
-  for (int i = 0; i < c.count; ++i) {
-    Cell* cell = c.items[i] ? c.items[i]->Obj() : nullptr;
-    if (!cell) {
-      // The former last entry takes this slot and is looked at in this same pass.
-      c.DeleteFast(i);
-      --i;
-      continue;
-    }
-    if (!cell->IsDirty()) cell->Dirty();
-  }
+  t->connections.ObjDefer()->DirtyConnectedCells();
   Cell* v = t->value.object;
   return v && IsKindOfKey(v->CellSKey(), DistCell::SKEY) ? static_cast<DistCell*>(v) : nullptr;
 }
