@@ -53,7 +53,7 @@ class Stair : public _PrimObj {
   void AllocTags() override;
   void DefaultTags() override;
   // Empties the path and the steps; the frame stays.
-  void Reset();
+  void Reset() override;
 
   // Binds "Steps" to tag, leaving the tag it followed before.
   void SetSteps(Tag& tag);
