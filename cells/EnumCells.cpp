@@ -10,9 +10,15 @@ const char* const ec_RailFillingH_Names[5] = {"Along Segment", "Along Rail", "Be
                                               "Between Sub-Posts", "Between Posts & Sub-Posts"};
 const char* const ec_RailFillingV_Names[2] = {"Low To High", "Between Sub-Rail"};
 const char* const ec_RailPostPlace_Names[3] = {"Segment Ends", "Corner Ends", "Rail Ends"};
+const char* const ec_RailProfile_Names[4] = {"None", "Curve", "Rect", "Circ"};
+const char* const ec_RailSubPostDiv_Names[2] = {"Absolute", "Relative"};
+const char* const ec_RailSubPostPlace_Names[6] = {"Inside Segments", "Inside Corners", "Inside Rail",
+                                                  "Along Segments",  "Along Corners",  "Along Rail"};
 const char* const ec_RoundMode_Names[3] = {"fillet", "chamfer", "blend"};
+const char* const ec_StairBeam_Names[3] = {"None", "Curve", "Surface"};
 const char* const ec_StairPlatf_Names[4] = {"None", "Corner", "Even", "Odd"};
 const char* const ec_StairRail_Names[5] = {"None", "Curve", "Surface", "Preset", "Children"};
+const char* const ec_StepsType_Names[3] = {"Box", "Slab", "Steps"};
 const char* const ec_UtilMode_Names[2] = {"Node", "Mesh"};
 
 #define KELBO_PLAIN_ENUM_DEF(Class)                                                         \

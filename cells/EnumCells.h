@@ -56,13 +56,18 @@ KELBO_ENUM_CELL(ec_PolysType, 0x2c4d7f3bc72119b2ull, 2)
 KELBO_ENUM_CELL(ec_RailFillingH, 0xf55f5cc5be619cbdull, 5)
 KELBO_ENUM_CELL(ec_RailFillingV, 0xcdd64d226f934115ull, 2)
 KELBO_ENUM_CELL(ec_RailPostPlace, 0x81805f14d29c8179ull, 3)
+KELBO_ENUM_CELL(ec_RailProfile, 0xbaa8b325d76c4501ull, 4)
+KELBO_ENUM_CELL(ec_RailSubPostDiv, 0x9878dddc94491676ull, 2)
+KELBO_ENUM_CELL(ec_RailSubPostPlace, 0x056a8528b42e2cafull, 6)
 KELBO_ENUM_CELL(ec_RandUvMode, 0x6964e3e4d5b8ee64ull, 2)
 KELBO_ENUM_CELL(ec_RoundMode, 0xb47fb9bbd19307ddull, 3)
 KELBO_ENUM_CELL(ec_SetSuggest, 0xff2d53f85c342a6eull, 4)
 KELBO_ENUM_CELL(ec_SingleAll, 0xc220fbfc54efb50full, 2)
 KELBO_ENUM_CELL(ec_Slope, 0xefea9802dc92fa1ull, 2)
+KELBO_ENUM_CELL(ec_StairBeam, 0xa7321836b78ae87dull, 3)
 KELBO_ENUM_CELL(ec_StairPlatf, 0xaa1df377ad97175full, 4)
 KELBO_ENUM_CELL(ec_StairRail, 0x1ee355dd41a8b101ull, 5)
+KELBO_ENUM_CELL(ec_StepsType, 0xe2ef67ad6af52557ull, 3)
 KELBO_ENUM_CELL(ec_SurfGroup, 0x99238ed8a56b8356ull, 2)
 KELBO_ENUM_CELL(ec_TVecMode, 0xc06c27e67b491e2bull, 5)
 KELBO_ENUM_CELL(ec_Top, 0x88d2aa057d696426ull, 3)
@@ -79,9 +84,14 @@ extern const char* const ec_LineType_Names[3];
 extern const char* const ec_RailFillingH_Names[5];
 extern const char* const ec_RailFillingV_Names[2];
 extern const char* const ec_RailPostPlace_Names[3];
+extern const char* const ec_RailProfile_Names[4];
+extern const char* const ec_RailSubPostDiv_Names[2];
+extern const char* const ec_RailSubPostPlace_Names[6];
 extern const char* const ec_RoundMode_Names[3];
+extern const char* const ec_StairBeam_Names[3];
 extern const char* const ec_StairPlatf_Names[4];
 extern const char* const ec_StairRail_Names[5];
+extern const char* const ec_StepsType_Names[3];
 extern const char* const ec_UtilMode_Names[2];
 
 // Enumeration-like cells outside the EnumICell family: a plain integer payload only.
@@ -133,7 +143,7 @@ KELBO_FLAGS_CELL(fc_UiEditStyle, 0xb72df741f08d87e7ull)
 #define KELBO_ENUM_LIST(X)                                                                        \
   X(ec_Attach) X(ec_CloneLibType) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)  \
   X(ec_OffIdNormTan) X(ec_OffIdPos) X(ec_OffPntDerAcc) X(ec_PolysType) X(ec_RailFillingH)         \
-  X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RandUvMode) X(ec_RoundMode) X(ec_SetSuggest)        \
-  X(ec_SingleAll) X(ec_Slope) X(ec_StairPlatf) X(ec_StairRail) X(ec_SurfGroup) X(ec_TVecMode)     \
+  X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RailProfile) X(ec_RailSubPostDiv) X(ec_RailSubPostPlace) X(ec_RandUvMode) X(ec_RoundMode) X(ec_SetSuggest)        \
+  X(ec_SingleAll) X(ec_Slope) X(ec_StairBeam) X(ec_StairPlatf) X(ec_StairRail) X(ec_StepsType) X(ec_SurfGroup) X(ec_TVecMode)     \
   X(ec_Top) X(ec_UtilMode) X(ec_UVStretchMode) X(ec_ValType) X(ec_WinDoorType) X(ec_WinDrill)     \
   X(ec_DistUnits)

@@ -68,6 +68,7 @@
 #include "tools/primitives/PipePrim.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
+#include "tools/stairs/Stair.h"
 #include "tools/stairs/StairOpt.h"
 #include "tools/uv/UVOpt.h"
 #include "ui/UiCells.h"
@@ -314,6 +315,7 @@ const s_CellRow kCellRows[] = {
     KELBO_CELL_ROW(FenceObjOpt),
     KELBO_CELL_ROW(StairsOpt),
     KELBO_CELL_ROW(StepsOpt),
+    KELBO_CELL_ROW(Stair),
     KELBO_CELL_ROW(CloneSrcOpt),
     KELBO_CELL_ROW(CloneRailOpt),
     KELBO_CELL_ROW(CloneRandOpt),

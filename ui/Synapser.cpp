@@ -11,6 +11,23 @@ bool IsSameCell(const SSlave<Cell>& a, const SSlave<Cell>& b) {
   return a.block == b.block || oa == ob;
 }
 
+// Calls visit on every live cell in list order, dropping the entries whose cells are gone.
+template <class F>
+void VisitLive(Container<SSlave<Cell> >& list, F&& visit) {
+  int i = 0;
+  while (i < list.count) {
+    SSlave<Cell>* entry = list.items[i];
+    Cell* target = entry ? entry->Obj() : nullptr;
+    if (!target) {
+      // The slot now holds the former last entry, not yet visited.
+      list.DeleteFast(i);
+      continue;
+    }
+    visit(*target);
+    ++i;
+  }
+}
+
 }  // namespace
 
 Synapser::~Synapser() {}
@@ -31,20 +48,17 @@ int Synapser::DeleteFast(SSlave<Cell>& cell) {
   return connections.count;
 }
 
+void Synapser::DirtyConnectedCells() {
+  VisitLive(connections, [](Cell& target) {
+    if (!target.IsDirty()) target.Dirty();
+  });
+}
+
 SSlave<Cell> Synapser::ProcessingConnectedCells(const Cell& message) {
   SSlave<Cell> answer;
-  int i = 0;
-  while (i < connections.count) {
-    SSlave<Cell>* entry = connections.items[i];
-    Cell* target = entry ? entry->Obj() : nullptr;
-    if (!target) {
-      // The slot now holds the former last entry, not yet visited.
-      connections.DeleteFast(i);
-      continue;
-    }
-    SSlave<Cell> reply = target->Processing(message);
+  VisitLive(connections, [&](Cell& target) {
+    SSlave<Cell> reply = target.Processing(message);
     if (reply.Obj() && reply.Obj() != answer.Obj()) answer = reply;
-    ++i;
-  }
+  });
   return answer;
 }

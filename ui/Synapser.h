@@ -21,6 +21,8 @@ class Synapser {
   bool Find(const SSlave<Cell>& cell) const;
   // Removes the first entry referring to cell, the last entry taking its slot; the new count.
   int DeleteFast(SSlave<Cell>& cell);
+  // Marks every live cell that is not dirty yet dirty, dropping the gone ones.
+  void DirtyConnectedCells();
   // Hands message to every live cell, dropping the gone ones; the last non-empty reply.
   SSlave<Cell> ProcessingConnectedCells(const Cell& message);
 };

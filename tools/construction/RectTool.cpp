@@ -196,17 +196,7 @@ RectToolSize& RectTool::SizeDirtSynap() {
   Tag* t = CsTool::ExTagTarget(*this, TAG_SIZE);
   RectToolSize* rec = SizeRec();
   if (!t || !rec) return *spareSize.object;
-  auto& c = t->connections.ObjDefer()->connections;
-  for (int i = 0; i < c.count; ++i) {
-    Cell* cell = c.items[i] ? c.items[i]->Obj() : nullptr;
-    if (!cell) {
-      // The former last entry takes this slot and is looked at in this same pass.
-      c.DeleteFast(i);
-      --i;
-      continue;
-    }
-    if (!cell->IsDirty()) cell->Dirty();
-  }
+  t->connections.ObjDefer()->DirtyConnectedCells();
   return *rec;
 }
 
