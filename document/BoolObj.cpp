@@ -4,6 +4,7 @@
 
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
+#include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/Scene.h"
 #include "document/Wrap.h"
@@ -26,9 +27,7 @@ Tag* OptTag(const char* name) {
 
 template <class T>
 T* OptCell(const char* name) {
-  Tag* t = OptTag(name);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), T::SKEY) ? static_cast<T*>(v) : nullptr;
+  return TagValueAs<T>(OptTag(name));
 }
 }  // namespace
 
@@ -69,11 +68,7 @@ int BoolObj::StatTagFind(const char* name) {
   return -1;
 }
 
-BoolObjOpt* BoolObj::BoolOpt() const {
-  Tag* t = TagAt(TAG_BOOL_OPT);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), BoolObjOpt::SKEY) ? static_cast<BoolObjOpt*>(v) : nullptr;
-}
+BoolObjOpt* BoolObj::BoolOpt() const { return TagValueAs<BoolObjOpt>(*this, TAG_BOOL_OPT); }
 
 int BoolObj::BoolMode() const {
   const BoolObjOpt* o = BoolOpt();
@@ -82,10 +77,8 @@ int BoolObj::BoolMode() const {
 
 ec_Suggest BoolObj::CalcSuggestSelMethod() {
   const AutoParentOpt* a = OptCell<AutoParentOpt>("BoolAutoParent");
-  const Tag* t = a ? a->TagAt(AutoParentOpt::TAG_MODE) : nullptr;
-  const Cell* v = t ? t->value.object : nullptr;
-  const bool isEnum = v && IsKindOfKey(v->CellSKey(), EnumICell::SKEY);
-  return ec_Suggest(isEnum ? static_cast<const EnumICell*>(v)->Int() : 0);
+  const EnumICell* mode = a ? TagValueAs<EnumICell>(*a, AutoParentOpt::TAG_MODE) : nullptr;
+  return ec_Suggest(mode ? mode->Int() : 0);
 }
 
 bool BoolObj::IsSuggestValid(SSlave<Wrap>& candidate) {

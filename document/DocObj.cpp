@@ -4,6 +4,7 @@
 
 #include "cells/ExTag.h"
 #include "cells/Tag.h"
+#include "cells/TagValue.h"
 #include "geometry/curves/BKnot.h"
 #include "mesh/Elements.h"
 #include "options/Opt.h"
@@ -120,9 +121,7 @@ void DocObj::SetData(Tag& tag) {
 
 const DocObjData* DocObj::Data() const {
   const ExTag* t = DataTag(*this);
-  const Tag* target = t ? t->target.Obj() : nullptr;
-  const Cell* v = target ? target->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), DocObjData::SKEY) ? static_cast<const DocObjData*>(v) : nullptr;
+  return TagValueAs<const DocObjData>(t ? t->target.Obj() : nullptr);
 }
 
 void DocObj::DrawPoints(Viewport& vp, const Points<double>* pts, const VectorArray<Vec3<double>, double>* positions,

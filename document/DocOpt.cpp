@@ -1,6 +1,7 @@
 #include "document/DocOpt.h"
 
 #include "cells/Tag.h"
+#include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 #include "options/TagRows.h"
@@ -54,12 +55,6 @@ const s_TagRow kBoolObjOptRows[BoolObjOpt::TAG_COUNT] = {
     {"BoolMode", ROW_ENUM, &ec_BoolMode::Create, 0, false},
     {"Reduce", ROW_INT, &IntCell::Create, 1, false},
 };
-
-Cell* TagValue(const HCell& cell, int index, unsigned long long key) {
-  const Tag* t = cell.TagAt(index);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), key) ? v : nullptr;
-}
 }  // namespace
 
 DocObjData::DocObjData() { AllocTags(); }
@@ -80,10 +75,10 @@ void BoolObjOpt::AllocTags() { AllocTagRows(*this, kBoolObjOptRows, TAG_COUNT); 
 void BoolObjOpt::DefaultTags() { DefaultTagRows(*this, kBoolObjOptRows, TAG_COUNT); }
 int BoolObjOpt::StatTagFind(const char* name) { return FindTagRow(kBoolObjOptRows, TAG_COUNT, name); }
 int BoolObjOpt::BoolMode() const {
-  Cell* v = TagValue(*this, TAG_BOOL_MODE, EnumICell::SKEY);
-  return v ? static_cast<EnumICell*>(v)->Int() : 0;
+  const EnumICell* v = TagValueAs<EnumICell>(*this, TAG_BOOL_MODE);
+  return v ? v->Int() : 0;
 }
 int BoolObjOpt::Reduce() const {
-  Cell* v = TagValue(*this, TAG_REDUCE, IntCell::SKEY);
-  return v ? static_cast<IntCell*>(v)->value : 0;
+  const IntCell* v = TagValueAs<IntCell>(*this, TAG_REDUCE);
+  return v ? v->value : 0;
 }

@@ -6,6 +6,7 @@
 #include "cells/ListCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
+#include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/Wrap.h"
 #include "foundation/containers/ContEqual.h"
@@ -36,30 +37,12 @@ bool InRange(const DynamicArray<int>& list, int n) {
   return true;
 }
 
-template <class T>
-T* TagValueAs(const HCell& node, int i) {
-  Tag* t = node.TagAt(i);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), T::SKEY) ? static_cast<T*>(v) : nullptr;
-}
-
-// Marks the cells following the tag dirty. A gone link is replaced by the last one, which is then
-// visited in its new place, so every remaining link is visited once.
+// Marks the cells following the tag dirty, every remaining link visited once.
 template <class T>
 T* NotifyLinks(HCell& node, int i) {
   Tag* t = node.TagAt(i);
   if (!t) return nullptr;
-  if (!t->connections.object) t->connections.object = new Synapser();
-  auto& c = t->connections.object->connections;
-  for (int k = 0; k < c.count;) {
-    Cell* target = c.items[k] ? c.items[k]->Obj() : nullptr;
-    if (!target) {
-      c.DeleteFast(k);
-      continue;
-    }
-    if (!target->IsDirty()) target->Dirty();
-    ++k;
-  }
+  t->connections.ObjDefer()->DirtyConnectedCells();
   return TagValueAs<T>(node, i);
 }
 

@@ -6,6 +6,7 @@
 #include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
+#include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "host/LwSysIO.h"
 #include "host/panel/PanStrItems.h"
@@ -46,11 +47,7 @@ void KelboOptUtil::Draw(Viewport& viewport, Scene& scene) {
   buttons.Draw(viewport);
 }
 
-HCell* KelboOptUtil::PanelM() {
-  Tag* t = TagAt(TAG_PAN);
-  Cell* v = t ? t->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), NumPanel::SKEY) ? static_cast<NumPanel*>(v) : nullptr;
-}
+HCell* KelboOptUtil::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
 void KelboOptUtil::IniPanel() {
   auto* pan = static_cast<NumPanel*>(PanelM());

@@ -11,11 +11,11 @@ const char* ScnCmd::CellName() const { return "ScnCmd"; }
 Cell* ScnCmd::Create() { return nullptr; }
 unsigned long long ScnCmd::BaseCellSKeyStat() { return Cmd::SKEY; }
 void ScnCmd::Execute(Scene&) {}
+bool ScnCmd::IsEnabled() { return true; }
+bool ScnCmd::IsActive() { return false; }
 
 CleanupCmd::~CleanupCmd() {}
 KELBO_CELL_KEYS_DEF(CleanupCmd, ScnCmd)
-bool CleanupCmd::IsEnabled() { return true; }
-bool CleanupCmd::IsActive() { return false; }
 const char* CleanupCmd::ModifyScene(Scene& scene) {
   Wrap::CleanupModifiers(scene.selNodes);
   return "Cleanup";
@@ -23,8 +23,6 @@ const char* CleanupCmd::ModifyScene(Scene& scene) {
 
 CollapseCmd::~CollapseCmd() {}
 KELBO_CELL_KEYS_DEF(CollapseCmd, ScnCmd)
-bool CollapseCmd::IsEnabled() { return true; }
-bool CollapseCmd::IsActive() { return false; }
 const char* CollapseCmd::ModifyScene(Scene& scene) {
   Wrap::CollapseToKelbo(scene.selNodes);
   return "Collapse";
@@ -32,8 +30,6 @@ const char* CollapseCmd::ModifyScene(Scene& scene) {
 
 ConvertCmd::~ConvertCmd() {}
 KELBO_CELL_KEYS_DEF(ConvertCmd, ScnCmd)
-bool ConvertCmd::IsEnabled() { return true; }
-bool ConvertCmd::IsActive() { return false; }
 const char* ConvertCmd::ModifyScene(Scene& scene) {
   Wrap::ConvertToMesh(scene.selNodes);
   return "Convert";

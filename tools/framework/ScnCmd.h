@@ -12,6 +12,9 @@ class ScnCmd : public Cmd {
   ~ScnCmd() override;
   // Only ModifyScene acts.
   void Execute(Scene& scene) override;
+  // Always enabled, never shown active.
+  bool IsEnabled() override;
+  bool IsActive() override;
   // Modifies the scene's selected nodes; answers the modification's name.
   virtual const char* ModifyScene(Scene& scene) = 0;
   KELBO_CELL_KEYS_DECL()
@@ -22,8 +25,6 @@ class CleanupCmd : public ScnCmd {
   static constexpr unsigned long long SKEY = 0xebebb3a85aec861dull;  // "CleanupCmd"
 
   ~CleanupCmd() override;
-  bool IsEnabled() override;
-  bool IsActive() override;
   const char* ModifyScene(Scene& scene) override;
   KELBO_CELL_KEYS_DECL()
 };
@@ -33,8 +34,6 @@ class CollapseCmd : public ScnCmd {
   static constexpr unsigned long long SKEY = 0x2017d92aa14224cdull;  // "CollapseCmd"
 
   ~CollapseCmd() override;
-  bool IsEnabled() override;
-  bool IsActive() override;
   const char* ModifyScene(Scene& scene) override;
   KELBO_CELL_KEYS_DECL()
 };
@@ -44,8 +43,6 @@ class ConvertCmd : public ScnCmd {
   static constexpr unsigned long long SKEY = 0xb16f4c9b3d68f216ull;  // "ConvertCmd"
 
   ~ConvertCmd() override;
-  bool IsEnabled() override;
-  bool IsActive() override;
   const char* ModifyScene(Scene& scene) override;
   KELBO_CELL_KEYS_DECL()
 };
