@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "cells/CellRow.h"
+
 CellTable Cell::s_cell_table;
 
 Cell::~Cell() {}
@@ -72,7 +74,10 @@ bool IsKindOfKey(unsigned long long key, unsigned long long ancestor) {
 void StartupCellTables() {
   Cell::s_cell_table.Reset();
   Cell::s_cell_table.ResizeAndRehash(64);
-  RegisterAllCells();
+}
+
+void RegisterCellRows(CellRowList rows) {
+  for (const s_CellRow& row : rows) Cell::RegisterCell(row.key, row.create, row.baseKey);
 }
 
 void ShutdownCellTables() { Cell::s_cell_table.Reset(); }

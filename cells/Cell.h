@@ -27,7 +27,7 @@ class Cell {
  public:
   static constexpr unsigned long long SKEY = 0x2531b29ce02fc7ull;  // "Cell"
 
-  // The class table, given 64 empty slots and filled at start-up (RegisterAllCells).
+  // The class table, given 64 empty slots and filled at start-up from the row lists.
   static CellTable s_cell_table;
 
   Cell() = default;
@@ -81,9 +81,7 @@ class Cell {
 // an unregistered key and key 0 are a kind of nothing.
 bool IsKindOfKey(unsigned long long key, unsigned long long ancestor);
 
-// Fills the class table with every class of the program; the table has its slots already.
-void RegisterAllCells();
-// Start-up: the class table gets 64 empty slots, then every class is registered.
+// Start-up: the class table gets 64 empty slots; the plug-in then registers its classes' rows.
 void StartupCellTables();
 // Shut-down: the class table is freed with its entries.
 void ShutdownCellTables();

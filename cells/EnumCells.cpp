@@ -1,7 +1,6 @@
 #include "cells/EnumCells.h"
 
 #include "foundation/stream/MemBlock.h"
-#include "ui/UiCells.h"
 
 KELBO_ENUM_LIST(KELBO_ENUM_CELL_DEF)
 
@@ -21,19 +20,8 @@ const char* const ec_StairRail_Names[5] = {"None", "Curve", "Surface", "Preset",
 const char* const ec_StepsType_Names[3] = {"Box", "Slab", "Steps"};
 const char* const ec_UtilMode_Names[2] = {"Node", "Mesh"};
 
-#define KELBO_PLAIN_ENUM_DEF(Class)                                                         \
-  Class::~Class() {}                                                                       \
-  KELBO_CELL_KEYS_DEF(Class, Cell)                                                         \
-  void Class::Copy(const Cell& other) { value = static_cast<const Class&>(other).value; }  \
-  bool Class::Import(MemBlockReader& r, double) { return r.ReadNextRaw(&value, 4); }       \
-  bool Class::Export(MemBlockWriter& w) const { return w.WriteNextRaw(&value, 4); }
-
 KELBO_PLAIN_ENUM_DEF(ec_Cage9)
 KELBO_PLAIN_ENUM_DEF(ec_UiSymbol)
-KELBO_PLAIN_ENUM_DEF(ec_LayHV)
-KELBO_PLAIN_ENUM_DEF(ec_UiBoxVisibility)
-KELBO_PLAIN_ENUM_DEF(ec_UiTextType)
-KELBO_PLAIN_ENUM_DEF(ec_UiComboState)
 
 FlagsCell::~FlagsCell() {}
 unsigned long long FlagsCell::BaseCellSKey() const { return Cell::SKEY; }

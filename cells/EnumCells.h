@@ -107,6 +107,14 @@ extern const char* const ec_UtilMode_Names[2];
     KELBO_CELL_KEYS_DECL()                                          \
   };
 
+// Its members, in the unit of the folder that declares it.
+#define KELBO_PLAIN_ENUM_DEF(Class)                                                         \
+  Class::~Class() {}                                                                       \
+  KELBO_CELL_KEYS_DEF(Class, Cell)                                                         \
+  void Class::Copy(const Cell& other) { value = static_cast<const Class&>(other).value; }  \
+  bool Class::Import(MemBlockReader& r, double) { return r.ReadNextRaw(&value, 4); }       \
+  bool Class::Export(MemBlockWriter& w) const { return w.WriteNextRaw(&value, 4); }
+
 // Anchor of a drawn text in a 3 x 3 cage, 0 to 8.
 KELBO_PLAIN_ENUM_CELL(ec_Cage9, 0xad897f28eb431982ull)
 // The symbol of an interface button; -1 none.

@@ -5,14 +5,14 @@
 // named list for its count and item names without knowing the item class.
 
 #include "cells/CellDecl.h"
+#include "cells/PFile.h"
 #include "cells/VecCells.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/text/DynamicString.h"
-#include "foundation/text/PFile.h"
+#include "geometry/EdgTopo.h"
 #include "math/VectorArray.h"
 #include "mesh/Material.h"
-#include "nurbs/EdgTopo.h"
 
 class DAV3DCell : public Cell {
  public:

@@ -2,8 +2,8 @@
 
 #include "cells/ExTag.h"
 #include "cells/HCell.h"
+#include "cells/Synapser.h"
 #include "foundation/containers/Container.h"
-#include "ui/Synapser.h"
 
 void AddTagLink(BTag& tag, const Cell& target) {
   auto& c = tag.connections.ObjDefer()->connections;

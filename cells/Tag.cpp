@@ -2,11 +2,11 @@
 
 #include "cells/EnumICell.h"
 #include "cells/HCell.h"
+#include "cells/Synapser.h"
 #include "cells/ValueCells.h"
 #include "foundation/containers/ContFnc.h"
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
-#include "ui/Synapser.h"
 
 // ---------------------------------------------------------------- BTag
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "cells/Chunk.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/TreeActs.h"
 #include "foundation/containers/DynamicArray.h"
-#include "ui/Synapser.h"
 
 namespace {
 

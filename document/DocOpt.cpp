@@ -1,10 +1,10 @@
 #include "document/DocOpt.h"
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
-#include "options/TagRows.h"
 
 ec_Suggest::~ec_Suggest() {}
 unsigned long long ec_Suggest::BaseCellSKey() const { return EnumICell::SKEY; }

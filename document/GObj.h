@@ -5,6 +5,7 @@
 // families override. The operations on the sets that tools call live with those operations.
 
 #include "document/Choice.h"
+#include "document/SyncNodeCSys.h"
 #include "geometry/curves/CGroups.h"
 #include "geometry/curves/Curs.h"
 #include "math/CSys.h"
@@ -12,7 +13,6 @@
 #include "mesh/Polys.h"
 #include "mesh/cut/CVolumes.h"
 #include "mesh/cut/RtBool.h"
-#include "tools/framework/BTool.h"
 
 class BEvent;
 class ec_PolysType;

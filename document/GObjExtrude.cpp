@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "cells/EnumCells.h"
-#include "mesh/Elements.h"
+#include "geometry/PolygonFnc2D.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "math/PolygonFnc2D.h"
+#include "mesh/Elements.h"
+#include "mesh/ops/CalculateDistancesFromPntGrid.h"
 #include "options/Options.h"
-#include "tools/uv/CalculateDistancesFromPntGrid.h"
 
 namespace {
 

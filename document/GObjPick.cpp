@@ -6,11 +6,11 @@
 #include "document/GObj.h"
 #include "document/Wrap.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/Elements.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/BEvent.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/WrapPick.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "cells/LegacyTag.h"
 #include "cells/ListCells.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
@@ -13,7 +14,6 @@
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
 #include "options/Opt.h"
-#include "ui/Synapser.h"
 
 namespace {
 

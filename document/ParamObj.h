@@ -6,7 +6,7 @@
 
 #include "document/GObj.h"
 #include "foundation/containers/Container.h"
-#include "tools/library/LibDesc.h"
+#include "foundation/text/LibDesc.h"
 
 class BShapeLibrary;
 class BTool;

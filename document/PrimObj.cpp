@@ -6,18 +6,18 @@
 #include <memory>
 
 #include "cells/EnumCells.h"
+#include "document/BoxPrim.h"
+#include "document/CylPrim.h"
+#include "document/PipePrim.h"
+#include "document/TCirMode.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/CRail.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "mesh/Remap.h"
+#include "mesh/ops/CalculateDistancesFromPntGrid.h"
 #include "options/Options.h"
-#include "tools/construction/TCirMode.h"
-#include "tools/primitives/BoxPrim.h"
-#include "tools/primitives/CylPrim.h"
-#include "tools/primitives/PipePrim.h"
-#include "tools/uv/CalculateDistancesFromPntGrid.h"
 
 namespace {
 

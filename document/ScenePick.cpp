@@ -9,7 +9,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
-#include "tools/framework/EventPick.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 #include "view/WrapPick.h"

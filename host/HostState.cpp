@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "host/LwGlobal.h"
-#include "host/SketchColor.h"
 #include "hostsdk/globals.h"
+#include "mesh/SketchColor.h"
 
 namespace {
 

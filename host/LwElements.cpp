@@ -9,22 +9,22 @@
 #include <cstring>
 
 #include "foundation/containers/LegacyArrays.h"
-#include "host/LwGlobal.h"
-#include "host/SketchColor.h"
-#include "hostsdk/globals.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "host/LwGlobal.h"
 #include "host/LwPol.h"
 #include "host/MeshEditOpLwPol.h"
+#include "hostsdk/globals.h"
 #include "mesh/Pol.h"
-#include "nurbs/host/PtypeRead.h"
 #include "mesh/Polys.h"
+#include "mesh/ShpInst.h"
+#include "mesh/SketchColor.h"
 #include "mesh/UVMap.h"
-#include "tools/library/ShpInst.h"
+#include "nurbs/host/PtypeRead.h"
 
 namespace {
 

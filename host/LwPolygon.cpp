@@ -1,10 +1,10 @@
 #include "host/LwPolygon.h"
 
 #include "foundation/containers/ArrayFnc.h"
+#include "geometry/AlignPolNorm.h"
+#include "geometry/IhToLwPolFnc.h"
 #include "math/BRay.h"
-#include "math/IhToLwPolFnc.h"
 #include "math/IntervalArr.h"
-#include "mesh/AlignPolNorm.h"
 #include "nurbs/host/LwPolToLoopsFnc.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "host/LwWebCmd.h"
 
-#include "foundation/system/WebCmd.h"
 #include "host/LwGlobal.h"
+#include "host/WebCmd.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 

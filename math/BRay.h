@@ -3,7 +3,7 @@
 // line geometry of picking, snapping and cutting: closest approach, crossings in a view plane,
 // plane intersections. Instantiated for double and float in BRay.cpp.
 
-#include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/PAxis.h"
 #include "math/Vec.h"
 

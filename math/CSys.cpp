@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "foundation/stream/MemBlock.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/Mat.h"
 
 namespace {

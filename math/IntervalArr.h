@@ -3,7 +3,7 @@
 // Both the range and the array are referred to, never copied; they must outlive the view.
 
 #include "foundation/containers/DynamicArray.h"
-#include "math/Interval1D.h"
+#include "foundation/containers/Interval1D.h"
 
 template <class T>
 struct IntervalArr {

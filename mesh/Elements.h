@@ -9,12 +9,12 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/text/DynamicString.h"
+#include "geometry/Points.h"
 #include "math/BBox.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
 #include "mesh/Material.h"
 #include "mesh/SegFull.h"
-#include "nurbs/Points.h"
 
 struct st_GCoreVertex;
 struct st_GCorePolygon;

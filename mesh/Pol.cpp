@@ -5,13 +5,14 @@
 
 #include "foundation/text/DynamicString.h"
 #include "foundation/text/DynamicStringPrint.h"
+#include "geometry/AlignPolNorm.h"
+#include "geometry/IhToLwPolFnc.h"
+#include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/LineSegment.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
-#include "math/IhToLwPolFnc.h"
-#include "math/PolygonFnc2D.h"
-#include "mesh/AlignPolNorm.h"
+#include "geometry/pick/GeomPick.h"
+#include "math/BBtreeImpl.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/repair/TriplePolygon.h"
-#include "view/GeomPick.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -514,3 +515,5 @@ void Pol::Log(char const* name, int index) {
   (void)name;
   (void)index;
 }
+
+template class BBtree<Pol>;

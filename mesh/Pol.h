@@ -11,14 +11,14 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ItemObj.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/Points.h"
+#include "geometry/Polygon2D.h"
+#include "geometry/TopoRecords.h"
+#include "geometry/pick/BaseViewport.h"
+#include "geometry/pick/SnapMask.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
 #include "math/CSys.h"
-#include "math/Polygon2D.h"
-#include "mesh/TopoRecords.h"
-#include "nurbs/Points.h"
-#include "tools/framework/SnapMask.h"
-#include "view/BaseViewport.h"
 
 class BEvent;
 class Hnd;

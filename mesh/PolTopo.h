@@ -6,8 +6,8 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
-#include "mesh/TopoRecords.h"
-#include "nurbs/Points.h"
+#include "geometry/Points.h"
+#include "geometry/TopoRecords.h"
 
 template <class I>
 class BTopo {

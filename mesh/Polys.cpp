@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/Remap.h"
 #include "mesh/Elements.h"
-#include "mesh/Remap.h"
 #include "view/Viewport.h"
 
 namespace {

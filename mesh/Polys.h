@@ -11,18 +11,18 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/Interval1D.h"
+#include "geometry/Points.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/Surf.h"
 #include "math/BBox.h"
 #include "math/CSys.h"
-#include "math/Interval1D.h"
 #include "mesh/Material.h"
 #include "mesh/Pol.h"
 #include "mesh/PolTopo.h"
+#include "mesh/ShpInst.h"
 #include "mesh/SurfTopo.h"
 #include "mesh/UVMap.h"
-#include "nurbs/Points.h"
-#include "tools/library/ShpInst.h"
 
 class BEvent;
 class Elements;

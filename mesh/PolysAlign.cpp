@@ -1,7 +1,7 @@
 // Turning a polygon of the mesh to face a normal, with everything indexed by its corners kept
 // in step: the point-to-polygon table and the UV lists.
 
-#include "mesh/AlignPolNorm.h"
+#include "geometry/AlignPolNorm.h"
 #include "mesh/Polys.h"
 
 void Polys::AlignPolygonUV(int pol, Vec3<double> const& n) {

@@ -12,9 +12,9 @@
 #include "foundation/containers/IdxItem.h"
 #include "foundation/containers/Pair.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/Points.h"
+#include "geometry/TopoRecords.h"
 #include "math/BRay.h"
-#include "mesh/TopoRecords.h"
-#include "nurbs/Points.h"
 
 template <class T, class S, class G>
 class SurfTopo {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "foundation/containers/ArrayFnc.h"
-#include "math/PolygonFnc2D.h"
+#include "geometry/PolygonFnc2D.h"
 #include "mesh/Polys.h"
+#include "mesh/ops/QuadPolygon.h"
 #include "options/Options.h"
-#include "tools/uv/QuadPolygon.h"
 
 namespace {
 

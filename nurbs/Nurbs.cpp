@@ -5,17 +5,17 @@
 
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/PRef.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/PolygonIsland.h"
 #include "geometry/surfaces/Surface.h"
 #include "geometry/surfaces/Triangle.h"
-#include "mesh/Remap.h"
-#include "view/GeomPick.h"
 
 // ---- BaseNurbsObject ----
 

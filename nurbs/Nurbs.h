@@ -11,11 +11,11 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/text/DynamicString.h"
+#include "geometry/Points.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/PntTopo.h"
 #include "math/BBox.h"
 #include "math/Vec.h"
-#include "nurbs/Points.h"
 
 class MemBlockReader;
 class MemBlockWriter;

@@ -4,13 +4,13 @@
 #include <iterator>
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 #include "document/DocOpt.h"
 #include "foundation/stream/MemBlock.h"
 #include "host/LwSysIO.h"
 #include "math/Units.h"
 #include "options/Opt.h"
-#include "options/TagRows.h"
 #include "tools/library/Lib.h"
 
 KELBO_ENUM_CELL_DEF(ec_PresetPath)

@@ -12,6 +12,7 @@
 class GlobalOpt;
 class SnapOpt;
 class Tag;
+struct s_TagRow;
 
 class Opt : public GCell {
  public:
@@ -63,6 +64,8 @@ class Opt : public GCell {
   // Child i's tag of the one options tree; null without the tree or the child.
   static Tag* OptTag(int i);
 
+  // The tree's rows (TAG_COUNT of them, in tag order), given once at start-up; the table stays.
+  static void SetRows(const s_TagRow* rows);
   // The index of the child named exactly name, or -1; scratch is not used.
   static int StatTagFind910(const char* name, int& scratch);
   static unsigned long long BaseCellSKeyStat();
@@ -73,6 +76,7 @@ class Opt : public GCell {
 
  private:
   static bool s_loaded;
+  static const s_TagRow* s_rows;
 };
 
 // Messages the tree answers; plain cells without data.

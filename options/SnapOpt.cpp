@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 #include "options/Opt.h"
-#include "options/TagRows.h"
 
 KELBO_ENUM_CELL_DEF(ec_SnapAngle)
 KELBO_ENUM_CELL_DEF(ec_UcsMode)

@@ -4,7 +4,10 @@
 
 KELBO_ENUM_CELL_DEF(ec_LRC)
 KELBO_ENUM_CELL_DEF(ec_DUC)
-// ec_LayHV and ec_UiBoxVisibility are defined beside the other plain enumeration cells.
+KELBO_PLAIN_ENUM_DEF(ec_LayHV)
+KELBO_PLAIN_ENUM_DEF(ec_UiBoxVisibility)
+KELBO_PLAIN_ENUM_DEF(ec_UiTextType)
+KELBO_PLAIN_ENUM_DEF(ec_UiComboState)
 
 #define KELBO_UI_MSG_DEF(Class) \
   Class::~Class() {}            \

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "cells/ExTag.h"
-#include "foundation/gates/ClipboardGate.h"
 #include "math/IntSat.h"
+#include "ui/ClipboardGate.h"
 #include "ui/UiOptions.h"
 #include "ui/UiRoot.h"
 #include "ui/WndGx.h"

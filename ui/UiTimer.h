@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/Synapser.h"
+#include "cells/Synapser.h"
 
 class UiTimer : public Synapser {
  public:

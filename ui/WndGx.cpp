@@ -1,7 +1,7 @@
 #include "ui/WndGx.h"
 
 #include "cells/Chunk.h"
-#include "foundation/gates/HddGate.h"
+#include "cells/HddGate.h"
 #include "foundation/stream/MemBlock.h"
 #include "foundation/system/SysIO.h"
 #include "math/IntSat.h"

@@ -9,8 +9,8 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/pick/GeomPick.h"
 #include "math/Vec.h"
-#include "view/GeomPick.h"
 
 class Hnd;
 class Tag;

@@ -6,12 +6,12 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "geometry/pick/EventPick.h"
 #include "options/GlobalOpt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/Constr.h"
-#include "tools/framework/EventPick.h"
 #include "tools/framework/ValType.h"
 #include "view/Ucs.h"
 

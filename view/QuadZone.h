@@ -5,7 +5,7 @@
 // connected side by side; the grid then grows to that rectangle. The zone answers Zone's keys.
 
 #include "foundation/containers/DynamicGrid.h"
-#include "view/QuadPick.h"
+#include "geometry/pick/QuadPick.h"
 #include "view/Zone.h"
 
 template <class T>

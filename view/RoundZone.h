@@ -5,7 +5,7 @@
 // the edge two polygons or surfaces share. A radius handle carries the size in every mode.
 
 #include "foundation/containers/SObject.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "view/RayHnd.h"
 #include "view/Zone.h"
 

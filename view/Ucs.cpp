@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
@@ -11,11 +12,10 @@
 #include "document/Wrap.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
-#include "options/TagRows.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
-#include "tools/framework/EventPick.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/Viewport.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <climits>
 #include <cmath>
 
+#include "document/GObj.h"
 #include "foundation/containers/Container.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
-#include "math/VectorArray.h"
-#include "document/GObj.h"
 #include "geometry/surfaces/Surf.h"
+#include "math/VectorArray.h"
 #include "mesh/Pol.h"
-#include "tools/library/ShpInst.h"
+#include "mesh/ShpInst.h"
 
 Viewport::~Viewport() = default;
 

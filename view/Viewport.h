@@ -6,11 +6,11 @@
 
 #include "foundation/containers/SMaster.h"
 #include "foundation/text/DynamicString.h"
+#include "geometry/pick/BaseViewport.h"
+#include "geometry/pick/GeomPick.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
 #include "math/CSys.h"
-#include "view/BaseViewport.h"
-#include "view/GeomPick.h"
 
 class Cur;
 class GObj;

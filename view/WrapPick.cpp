@@ -5,7 +5,7 @@
 #include "cells/Crc64.h"
 #include "document/GObj.h"
 #include "document/Wrap.h"
-#include "mesh/AlignPolNorm.h"
+#include "geometry/AlignPolNorm.h"
 
 WrapPick::WrapPick(const GeomPick<double>& p, GObj& o) {
   pick.object = p.Clone();

@@ -6,8 +6,8 @@
 
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/pick/GeomPick.h"
 #include "math/CSys.h"
-#include "view/GeomPick.h"
 
 class GObj;
 class Pol;

@@ -7,9 +7,9 @@
 #include "cells/HCell.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "geometry/pick/GeomPick.h"
 #include "math/BBox.h"
 #include "math/VectorArray.h"
-#include "view/GeomPick.h"
 #include "view/Hnd.h"
 
 class BEvent;

@@ -4,9 +4,9 @@
 // SurfZone (connected surfaces) and SoftZone (the edge two surfaces share, by side).
 
 #include "foundation/containers/SObject.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/PntTopo.h"
 #include "math/Vec.h"
-#include "view/GeomPick.h"
 #include "view/RayHnd.h"
 #include "view/Zone.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "cells/EnumCells.h"
+#include "document/PipePrim.h"
 #include "document/PrimObj.h"
+#include "document/TCirMode.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
 #include "options/Options.h"
-#include "tools/construction/TCirMode.h"
-#include "tools/primitives/PipePrim.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "math/IhToLwPolFnc.h"
-#include "nurbs/Points.h"
+#include "geometry/IhToLwPolFnc.h"
+#include "geometry/Points.h"
 
 namespace {
 

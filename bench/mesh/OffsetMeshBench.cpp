@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/containers/DynamicGrid.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/Polys.h"
 #include "mesh/offset/SMesh.h"
 #include "tests/mesh/MeshFixtures.h"
-#include "view/GeomPick.h"
 
 namespace {
 

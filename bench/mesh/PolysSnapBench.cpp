@@ -9,6 +9,7 @@
 #include "document/Wrap.h"
 #include "mesh/Polys.h"
 #include "options/Options.h"
+#include "plugin/RegisterAllCells.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/support/RecordingViewport.h"
 #include "tools/framework/BEvent.h"
@@ -43,7 +44,7 @@ struct Grid {
 };
 
 void Run(benchmark::State& state, bool top) {
-  StartupCellTables();
+  StartupProgramTables();
   StartupGCellTable();
   StartupOptions();
   {

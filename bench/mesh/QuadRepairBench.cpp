@@ -13,8 +13,8 @@
 #include "document/Wrap.h"
 #include "mesh/Polys.h"
 #include "mesh/quad/QuadElem.h"
+#include "mesh/repair/LegacyElements.h"
 #include "mesh/repair/RepairPasses.h"
-#include "tools/measure/LegacyElements.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "host/LwSysIO.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "plugin/RegisterAllCells.h"
 #include "tools/library/Lib.h"
 
 namespace {
@@ -27,7 +28,7 @@ class OptionsHome {
     char dir[] = "/tmp/kelbo_optbench_XXXXXX";
     if (mkdtemp(dir)) home = dir;
     setenv("HOME", home.c_str(), 1);
-    StartupCellTables();
+    StartupProgramTables();
     StartupOptions();
     Path<char> p;
     sys.ObjDefer()->PathToOptionsCfg(p, true);

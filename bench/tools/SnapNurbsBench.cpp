@@ -15,6 +15,7 @@
 #include "foundation/system/Thread.h"
 #include "foundation/system/TrEvalClass.h"
 #include "options/Options.h"
+#include "plugin/RegisterAllCells.h"
 #include "tests/support/RecordingViewport.h"
 #include "tests/tools/framework/NurbsLayer.h"
 #include "tools/framework/BEvent.h"
@@ -63,7 +64,7 @@ struct View {
 struct Session {
   int (*saved)() = Thread::s_platfCount;
   Session(int workers) {
-    StartupCellTables();
+    StartupProgramTables();
     StartupGCellTable();
     StartupOptions();
     g_workers = workers > 0 ? workers : int(std::thread::hardware_concurrency());

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "foundation/containers/Interval1D.h"
 #include "foundation/containers/RawArray.h"
-#include "math/Interval1D.h"
 
 namespace arrayfnc_detail {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/Interval1D.h"
 #include "foundation/containers/SMaster.h"
-#include "math/Interval1D.h"
 
 namespace container_detail {
 

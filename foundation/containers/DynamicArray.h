@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 #include "foundation/containers/Cond.h"
+#include "foundation/containers/Interval1D.h"
 #include "foundation/containers/RawArray.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/sorting/SortArray.h"
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
-#include "math/Interval1D.h"
 
 template <class T>
 class DynamicArray {

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "foundation/containers/GridEdges.h"
-#include "math/Interval1D.h"
+#include "foundation/containers/Interval1D.h"
 #include "math/Vec.h"
 
 template <class T>

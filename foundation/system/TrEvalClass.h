@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "foundation/containers/Container.h"
+#include "foundation/containers/Interval1D.h"
 #include "foundation/system/Thread.h"
-#include "math/Interval1D.h"
 
 template <class T>
 void TrFnc(T* worker, int index, Interval1D interval) {

@@ -6,10 +6,10 @@
 #include <strings.h>
 
 #include "foundation/containers/Container.h"
+#include "foundation/containers/Interval1D.h"
 #include "foundation/stream/Serialise.h"
 #include "foundation/text/Base64.h"
 #include "foundation/text/Path.h"
-#include "math/Interval1D.h"
 
 // ---------------------------------------------------------------- free wrappers
 

@@ -2,8 +2,8 @@
 // Names one file of a shape library: its library type, the folder inside the type's folder
 // and the file name with its extension.
 
+#include "foundation/text/LibDesc.h"
 #include "foundation/text/Path.h"
-#include "tools/library/LibDesc.h"
 
 struct st_FileIdentifier {
   e_LibType type = e_LibType(-1);

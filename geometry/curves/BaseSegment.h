@@ -9,6 +9,8 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/GridEdges.h"
+#include "foundation/containers/Interval1D.h"
+#include "geometry/Points.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/curves/SegCut.h"
@@ -16,11 +18,9 @@
 #include "math/BBox.h"
 #include "math/BRay.h"
 #include "math/CSys.h"
-#include "math/Interval1D.h"
 #include "math/PAxis.h"
 #include "math/Range.h"
 #include "math/Vec.h"
-#include "nurbs/Points.h"
 
 class MemBlockReader;
 class MemBlockWriter;

@@ -8,10 +8,10 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "geometry/curves/Curs.h"
+#include "geometry/pick/GeomPick.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
 #include "math/PAxis.h"
-#include "view/GeomPick.h"
 
 // One end of one curve of a group's work set: end 0 the curve's start, 1 its end.
 struct st_CURPNT {

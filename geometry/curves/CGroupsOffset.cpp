@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/CGroups.h"
-#include "mesh/Remap.h"
 
 namespace {
 

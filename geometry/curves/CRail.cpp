@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/Cur.h"
-#include "math/PolygonFnc2D.h"
 #include "mesh/Polys.h"
 #include "mesh/UVMap.h"
 

@@ -3,8 +3,8 @@
 // vectors: reading that vector from a control point, writing a blended one back as a new
 // control point, and the linear combination of two of them.
 
+#include "foundation/containers/Interval1D.h"
 #include "geometry/curves/PRef.h"
-#include "math/Interval1D.h"
 #include "math/Vec.h"
 
 namespace cpvec {

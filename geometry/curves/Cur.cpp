@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/CurTopo.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/OffsetSegCS.h"
-#include "mesh/Remap.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 bool IsNearAxes(const Vec3<double>& a, const Vec3<double>& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;

@@ -9,12 +9,12 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/Index.h"
+#include "foundation/containers/Interval1D.h"
 #include "foundation/containers/SObject.h"
 #include "geometry/curves/CutCurve.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "math/BRay.h"
 #include "math/CSys.h"
-#include "math/Interval1D.h"
 #include "math/VectorArray.h"
 
 template <class T>

@@ -8,7 +8,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
-#include "math/Interval1D.h"
+#include "foundation/containers/Interval1D.h"
 
 template <class T>
 class BaseSegment;

@@ -8,13 +8,13 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/DynamicArray2D.h"
 #include "foundation/containers/PairObj.h"
+#include "geometry/Points.h"
 #include "geometry/curves/Cur.h"
+#include "geometry/pick/GeomPick.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
-#include "nurbs/Points.h"
-#include "view/GeomPick.h"
 
 class Elements;
 class ec_RoundMode;

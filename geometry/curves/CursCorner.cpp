@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cells/EnumCells.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/Curs.h"
 #include "math/PlanarAxisFnc.h"
-#include "mesh/Remap.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/Curs.h"
-#include "mesh/Remap.h"
 
 e_PAxis Curs::CalcCSAxis(CSys<double> const& cs) {
   const double x = std::fabs(cs.K.x), y = std::fabs(cs.K.y), z = std::fabs(cs.K.z);

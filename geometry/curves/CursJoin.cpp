@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/CurTopo.h"
 #include "geometry/curves/Curs.h"
-#include "mesh/Remap.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/Curs.h"
-#include "mesh/Remap.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "foundation/containers/ArrayFnc.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/CpVec.h"
@@ -10,7 +11,6 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/RemoveCurvKnotFnc.h"
 #include "geometry/curves/SegDistF.h"
-#include "mesh/Remap.h"
 
 // ---- allocation ----
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "foundation/stream/MemBlock.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/SegDistF.h"
-#include "mesh/Remap.h"
 
 template <class T>
 LineSegment<T>::LineSegment(const Points<T>& pts, int i, int j, int index) {

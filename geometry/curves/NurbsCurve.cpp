@@ -7,10 +7,10 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegStream.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
-#include "tools/framework/Event.h"
-#include "view/BaseViewport.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/BaseViewport.h"
+#include "geometry/pick/Event.h"
+#include "geometry/pick/GeomPick.h"
+#include "math/CalcSurfNormFnc.h"
 
 // ---------------------------------------------------------------- BaseCurve
 

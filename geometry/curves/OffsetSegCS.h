@@ -10,11 +10,11 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/UniCut.h"
 #include "geometry/curves/CutSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
-#include "mesh/offset/UniCut.h"
 
 // The offset of one segment: positive dist goes to the side orient names (0 right of travel, 1
 // left, -1 none), negative to the other. tol is the arc test's and the approximation's

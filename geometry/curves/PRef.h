@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "math/Interval1D.h"
+#include "foundation/containers/Interval1D.h"
 #include "math/Vec.h"
 
 template <class T>

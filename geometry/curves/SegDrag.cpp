@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "geometry/DragEdg.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/BasisFnc.h"
-#include "tools/modify/DragEdg.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/BaseViewport.h"
 #include "math/VectorArray.h"
-#include "view/BaseViewport.h"
 
 template <class T>
 void BaseSegment<T>::Draw(BaseViewport<T>& vp, const char* label, e_Col col) const {

@@ -6,7 +6,7 @@
 #include "geometry/curves/BEdge.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/SegTol.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 template <class T>
 T BaseSegment<T>::CalcLength(const Container<BaseSegment>& chain, int n, T t) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "foundation/stream/MemBlock.h"
+#include "geometry/Remap.h"
 #include "geometry/surfaces/GridNetFnc.h"
 #include "geometry/surfaces/SurfBasis.h"
-#include "mesh/Remap.h"
 
 // ---- construction ----
 

@@ -1,8 +1,8 @@
 #include "geometry/surfaces/CutSurface.h"
 
+#include "geometry/Points.h"
 #include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "nurbs/Points.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/SObject.h"
-#include "mesh/offset/UniCut.h"
+#include "geometry/UniCut.h"
 
 template <class T>
 class Points;

@@ -4,7 +4,7 @@
 
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/PRef.h"
-#include "view/BaseViewport.h"
+#include "geometry/pick/BaseViewport.h"
 
 template <class T>
 Element<T>::~Element() {}

@@ -13,15 +13,15 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/GridEdges.h"
+#include "foundation/containers/Interval1D.h"
+#include "geometry/Points.h"
+#include "geometry/pick/SnapMask.h"
 #include "geometry/surfaces/PntTopo.h"
 #include "hostsdk/ids.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
-#include "math/Interval1D.h"
 #include "math/PAxis.h"
 #include "math/Vec.h"
-#include "nurbs/Points.h"
-#include "tools/framework/SnapMask.h"
 
 class MemBlockReader;
 class MemBlockWriter;

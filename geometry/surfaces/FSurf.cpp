@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "foundation/containers/ItemObj.h"
+#include "geometry/PolygonFnc2D.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/CGroups.h"
 #include "geometry/curves/CutSegment.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/Merge.h"
 #include "geometry/surfaces/NSurf.h"
-#include "math/PolygonFnc2D.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "math/VectorArray.h"
 #include "mesh/Pol.h"
-#include "mesh/Remap.h"
 #include "mesh/SurfTopo.h"
-#include "geometry/surfaces/NurbsSurface.h"
-#include "view/GeomPick.h"
 
 namespace {
 

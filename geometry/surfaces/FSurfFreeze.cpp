@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "geometry/Remap.h"
 #include "geometry/surfaces/FSurf.h"
 #include "mesh/Pol.h"
-#include "mesh/Remap.h"
 #include "mesh/SurfTopo.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/CGroups.h"
 #include "geometry/curves/SegCut.h"
+#include "geometry/pick/BaseViewport.h"
+#include "geometry/pick/Event.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/Triangle.h"
 #include "math/CSys.h"
-#include "tools/framework/Event.h"
-#include "view/BaseViewport.h"
-#include "view/GeomPick.h"
 
 template <class T>
 Element<T>* FlatSurface<T>::Clone(const Points<T>& store) const {

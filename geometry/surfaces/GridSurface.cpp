@@ -5,7 +5,7 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "foundation/containers/ObjectArray.h"
 #include "geometry/curves/SegBuilders.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 template <class T>
 DynamicArray<T>& GridSurface<T>::KnotTUBuffM() {

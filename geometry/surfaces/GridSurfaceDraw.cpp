@@ -1,7 +1,7 @@
 // Grid surface drawing: edges, iso lines with labels, edge control points, knot handles and
 // values, normals and the cross-edge tangent handles.
+#include "geometry/pick/BaseViewport.h"
 #include "geometry/surfaces/GridSurface.h"
-#include "view/BaseViewport.h"
 
 template <class T>
 void GridSurface<T>::Draw(BaseViewport<T>& vp, e_Col col) const {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/pick/Event.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/SurfIterate.h"
-#include "tools/framework/Event.h"
-#include "view/GeomPick.h"
 
 template <class T>
 void GridSurface<T>::CalcCenter(Vec3<T>& c) const {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "geometry/Points.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "nurbs/Points.h"
 
 template <class T>
 bool Merge<T>::IsCoincident(Points<T> const& pts, int a, int b, T tol) {

@@ -5,16 +5,16 @@
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/ItemObj.h"
 #include "foundation/containers/ObjectArray.h"
+#include "geometry/Remap.h"
+#include "geometry/UniCut.h"
 #include "geometry/curves/BEdge.h"
 #include "geometry/curves/KnotInsert.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/CutSurface.h"
 #include "geometry/surfaces/Merge.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "math/VectorArray.h"
-#include "mesh/Remap.h"
-#include "mesh/offset/UniCut.h"
-#include "view/GeomPick.h"
 
 using NSurface = NurbsSurface<double>;
 

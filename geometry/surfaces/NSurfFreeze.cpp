@@ -5,12 +5,12 @@
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/RawArray.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "math/VectorArray.h"
 #include "mesh/Pol.h"
-#include "mesh/Remap.h"
 #include "mesh/SurfTopo.h"
 
 using NSurface = NurbsSurface<double>;

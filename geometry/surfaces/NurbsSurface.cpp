@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "foundation/stream/MemBlock.h"
+#include "geometry/Remap.h"
 #include "geometry/surfaces/GridNetFnc.h"
 #include "geometry/surfaces/SurfBasis.h"
 #include "geometry/surfaces/SurfIterate.h"
 #include "math/PAxis.h"
 #include "math/VectorArray.h"
-#include "mesh/Remap.h"
 
 // ---- construction ----
 

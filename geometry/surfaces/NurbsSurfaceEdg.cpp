@@ -3,10 +3,10 @@
 // surfaces and segments along common edges. Double only.
 #include <algorithm>
 
+#include "geometry/TopoRecords.h"
 #include "geometry/curves/EdgSpot.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "mesh/TopoRecords.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/PolygonFnc2D.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/LineSegment.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "geometry/pick/BaseViewport.h"
+#include "geometry/pick/Event.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/Element.h"
 #include "math/CSys.h"
-#include "math/PolygonFnc2D.h"
-#include "mesh/Remap.h"
-#include "tools/framework/Event.h"
-#include "view/BaseViewport.h"
-#include "view/GeomPick.h"
+#include "math/CalcSurfNormFnc.h"
 
 template <class T>
 Element<T>* PolygonIsland<T>::Clone(const Points<T>& store) const {

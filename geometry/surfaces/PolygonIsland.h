@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/Interval1D.h"
 #include "foundation/containers/ObjectArray.h"
+#include "geometry/Points.h"
 #include "geometry/curves/PRef.h"
 #include "geometry/surfaces/Element.h"
 #include "geometry/surfaces/PntTopo.h"
 #include "geometry/surfaces/Triangle.h"
-#include "math/Interval1D.h"
 #include "math/Vec.h"
-#include "nurbs/Points.h"
 
 template <class T>
 class PolygonIsland : public Surface<T> {

@@ -1,8 +1,8 @@
 #include "geometry/surfaces/Surf.h"
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/SurfTopo.h"
-#include "view/GeomPick.h"
 
 Surf::~Surf() = default;
 

@@ -11,14 +11,14 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/GridEdges.h"
 #include "foundation/containers/Pair.h"
+#include "geometry/IhToLwPolFnc.h"
+#include "geometry/Points.h"
+#include "geometry/TopoRecords.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
 #include "math/CSys.h"
-#include "math/IhToLwPolFnc.h"
 #include "math/PAxis.h"
 #include "math/Vec.h"
-#include "mesh/TopoRecords.h"
-#include "nurbs/Points.h"
 
 template <class T>
 class BaseSegment;

@@ -4,13 +4,14 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/PolygonFnc2D.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/LineSegment.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
-#include "math/PolygonFnc2D.h"
-#include "mesh/Remap.h"
-#include "tools/framework/Event.h"
-#include "view/BaseViewport.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/BaseViewport.h"
+#include "geometry/pick/Event.h"
+#include "geometry/pick/GeomPick.h"
+#include "geometry/surfaces/CalcSurfCentFnc.h"
+#include "math/CalcSurfNormFnc.h"
 
 template <class T>
 bool IsPntInTriangleFncCw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {

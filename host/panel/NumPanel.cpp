@@ -1,21 +1,19 @@
 #include "host/panel/NumPanel.h"
 
-#include "document/Util.h"
-
 #include <cstdio>
 
 #include "cells/EnumICell.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
 #include "document/BUndo.h"
 #include "document/GObj.h"
-#include "document/Util.h"
 #include "document/Scene.h"
+#include "document/Util.h"
 #include "document/Wrap.h"
 #include "foundation/containers/ContFnc.h"
 #include "host/panel/NumPanelControl.h"
-#include "ui/Synapser.h"
 
 s_PanGenHelper::s_PanGenHelper(NumPanel& p) { panel = &p; }
 

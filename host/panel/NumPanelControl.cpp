@@ -2,10 +2,10 @@
 
 #include "cells/EnumICell.h"
 #include "cells/ExTag.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "host/panel/PanLayoutControls.h"
-#include "ui/Synapser.h"
 
 // ---------------------------------------------------------------- NumPanelControl
 

@@ -6,13 +6,13 @@
 #include "cells/EnumICell.h"
 #include "cells/ListCells.h"
 #include "cells/ParamCells.h"
-#include "cells/PresetPopup.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "cells/VecCells.h"
 #include "foundation/containers/ContFnc.h"
 #include "host/panel/PanStrItems.h"
-#include "ui/Synapser.h"
+#include "options/PresetPopup.h"
 
 // ---------------------------------------------------------------- PanTagControl
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/sorting/SortArray.h"
-#include "math/PolygonFnc2D.h"
+#include "geometry/PolygonFnc2D.h"
 #include "mesh/cut/CutEdg.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "mesh/offset/OPol.h"
 
+#include "geometry/Remap.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "mesh/Polys.h"
-#include "mesh/Remap.h"
+#include "mesh/offset/OPolSrcObj.h"
 #include "mesh/offset/SMesh.h"
-#include "tools/edit/OPolSrcObj.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/SObject.h"
 #include "foundation/containers/SPointer.h"
+#include "geometry/IhToLwPolFnc.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/surfaces/CutSurface.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "math/CSys.h"
-#include "math/IhToLwPolFnc.h"
 #include "math/VectorArray.h"
 
 class SPol;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/Remap.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/Surf.h"
 #include "mesh/Polys.h"
-#include "mesh/Remap.h"
-#include "view/GeomPick.h"
 
 namespace {
 

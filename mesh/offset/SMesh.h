@@ -13,17 +13,17 @@
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
 #include "foundation/containers/SPointer.h"
+#include "geometry/IhToLwPolFnc.h"
+#include "geometry/TopoRecords.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/OffsetSegCS.h"
 #include "math/BRay.h"
-#include "math/IhToLwPolFnc.h"
-#include "mesh/TopoRecords.h"
+#include "mesh/offset/HndParam.h"
 #include "mesh/offset/OPol.h"
+#include "mesh/offset/RoundCorn.h"
+#include "mesh/offset/RoundEdg.h"
 #include "mesh/offset/ShaEdg.h"
-#include "tools/edit/RoundCorn.h"
-#include "tools/edit/RoundEdg.h"
-#include "tools/framework/HndParam.h"
 
 class Curs;
 class Polys;

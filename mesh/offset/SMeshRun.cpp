@@ -5,11 +5,11 @@
 #include <numbers>
 
 #include "cells/EnumCells.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/LenArc.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/NSurf.h"
 #include "mesh/Polys.h"
-#include "mesh/Remap.h"
 #include "mesh/offset/RoundSurface.h"
 #include "mesh/offset/SMesh.h"
 

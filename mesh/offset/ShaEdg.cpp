@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "foundation/sorting/SortArray.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/CutSegment.h"
-#include "mesh/Remap.h"
 #include "mesh/offset/SMesh.h"
 
 namespace {

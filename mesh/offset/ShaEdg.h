@@ -8,10 +8,10 @@
 #include "foundation/containers/Index.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/UniCut.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/curves/SrcObj.h"
-#include "mesh/offset/UniCut.h"
 
 class SEdg;
 class SPnt;

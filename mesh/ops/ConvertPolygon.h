@@ -4,7 +4,7 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
-#include "math/Interval1D.h"
+#include "foundation/containers/Interval1D.h"
 #include "math/Vec.h"
 #include "math/VectorArray.h"
 

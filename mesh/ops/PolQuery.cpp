@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "foundation/sorting/SortArray.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
-#include "math/PolygonFnc2D.h"
+#include "geometry/PolygonFnc2D.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Pol.h"
 #include "mesh/ops/PolCut.h"
 

@@ -7,12 +7,12 @@
 #include <limits>
 #include <utility>
 
+#include "geometry/AlignPolNorm.h"
+#include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/CutCurve.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "math/PolygonFnc2D.h"
-#include "mesh/AlignPolNorm.h"
 #include "mesh/Polys.h"
 #include "mesh/ops/ConvertPolygon.h"
 

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "foundation/containers/Pair.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "mesh/Elements.h"
 #include "mesh/Polys.h"
-#include "mesh/Remap.h"
+#include "mesh/ops/CalculateDistancesFromPntGrid.h"
 #include "options/Options.h"
-#include "tools/uv/CalculateDistancesFromPntGrid.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/AlignPolNorm.h"
 #include "geometry/curves/LineSegment.h"
-#include "mesh/AlignPolNorm.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/Polys.h"
-#include "view/GeomPick.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/LineSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/Polys.h"
-#include "mesh/Remap.h"
 #include "mesh/ops/PolCut.h"
-#include "view/GeomPick.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/containers/ArrayFnc.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Polys.h"
 #include "mesh/ops/ConvertPolygon.h"
-#include "tools/uv/QuadPolygon.h"
+#include "mesh/ops/QuadPolygon.h"
 
 namespace {
 

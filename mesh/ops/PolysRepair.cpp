@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "foundation/containers/ArrayFnc.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "math/BBtree.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Polys.h"
 #include "mesh/ops/MeshRepair.h"
 

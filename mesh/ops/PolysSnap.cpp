@@ -7,13 +7,13 @@
 #include "document/Wrap.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/SMaster.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
-#include "math/PolygonFnc2D.h"
+#include "geometry/PolygonFnc2D.h"
+#include "geometry/pick/GeomPick.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Pol.h"
 #include "mesh/Polys.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/BEvent.h"
-#include "view/GeomPick.h"
 #include "view/WrapPick.h"
 
 namespace {

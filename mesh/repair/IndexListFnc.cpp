@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/containers/LegacyArrays.h"
-#include "mesh/AlignPolNorm.h"
+#include "geometry/AlignPolNorm.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/containers/LegacyArrays.h"
-#include "host/SketchColor.h"
+#include "mesh/SketchColor.h"
 #include "mesh/repair/FixPolygonHI.h"
+#include "mesh/repair/LegacyElements.h"
 #include "mesh/repair/TriplePolygon.h"
-#include "tools/measure/LegacyElements.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "geometry/PolygonFnc2D.h"
 #include "math/PlanarAxisFnc.h"
-#include "math/PolygonFnc2D.h"
 
 namespace {
 

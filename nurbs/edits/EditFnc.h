@@ -2,11 +2,11 @@
 // Steps the NURBS edits share: emptying a result before a rerun, appending result elements,
 // taking the UV-map names over, and readying a source that came without its incidence list.
 
+#include "cells/VaultObj.h"
 #include "foundation/containers/Container.h"
+#include "geometry/Remap.h"
 #include "geometry/surfaces/Element.h"
-#include "mesh/Remap.h"
 #include "nurbs/Nurbs.h"
-#include "tools/measure/vault/VaultObj.h"
 
 // Appends an element to the object (owned from now on); returns its index.
 template <class T>

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "cells/ListCells.h"
+#include "cells/VaultObj.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/pick/BaseViewport.h"
 #include "nurbs/edits/EditFnc.h"
-#include "tools/measure/vault/VaultObj.h"
-#include "view/BaseViewport.h"
 
 // ---- ExplRemap ----
 

@@ -7,10 +7,10 @@
 
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
-#include "mesh/Remap.h"
+#include "geometry/Remap.h"
 #include "nurbs/edits/EditNurbs.h"
+#include "nurbs/edits/EditOpt.h"
 #include "nurbs/edits/ExplCurTo.h"
-#include "tools/edit/EditOpt.h"
 
 template <class T>
 class BaseCurve;

@@ -1,10 +1,10 @@
 #include "nurbs/edits/FlatPatchNurbs.h"
 
 #include "cells/ListCells.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "math/CSys.h"
-#include "mesh/Remap.h"
 #include "nurbs/edits/EditFnc.h"
 #include "nurbs/edits/Loops.h"
 

@@ -7,8 +7,8 @@
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
 #include "nurbs/edits/EditNurbs.h"
+#include "nurbs/edits/EditOpt.h"
 #include "nurbs/edits/MergeNurbs.h"
-#include "tools/edit/EditOpt.h"
 
 template <class T>
 class FlatPatchNurbs : public EditNurbs<T> {

@@ -1,8 +1,8 @@
 #include "nurbs/edits/IntersectNurbs.h"
 
 #include "geometry/curves/PRef.h"
+#include "geometry/pick/BaseViewport.h"
 #include "nurbs/edits/EditFnc.h"
-#include "view/BaseViewport.h"
 
 template <class T>
 IntersectNurbs<T>::IntersectNurbs(const Nurbs<T>& source, const DynamicArray<EdgTopo>& edges, T tol)

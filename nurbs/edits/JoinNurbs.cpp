@@ -1,9 +1,9 @@
 #include "nurbs/edits/JoinNurbs.h"
 
 #include "cells/ListCells.h"
+#include "cells/VaultObj.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "nurbs/edits/EditFnc.h"
-#include "tools/measure/vault/VaultObj.h"
 
 // ---- JoinEtpNurbs ----
 

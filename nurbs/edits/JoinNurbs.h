@@ -10,9 +10,9 @@
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
 #include "nurbs/edits/EditNurbs.h"
+#include "nurbs/edits/EditOpt.h"
 #include "nurbs/edits/IntersectNurbs.h"
 #include "nurbs/edits/MergeNurbs.h"
-#include "tools/edit/EditOpt.h"
 
 // One curve per chain of curves meeting end to end (a chain entry: curve, order 0 forward or 1
 // reversed), then copies of the surfaces. Answers with its

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "foundation/sorting/SortArray.h"
+#include "geometry/PolygonFnc2D.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "math/IntervalArr.h"
-#include "math/PolygonFnc2D.h"
-#include "mesh/Remap.h"
 
 // ---- Branch ----
 

@@ -9,11 +9,11 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/Interval1D.h"
+#include "geometry/Points.h"
 #include "math/BBox.h"
 #include "math/CSys.h"
-#include "math/Interval1D.h"
 #include "math/Vec.h"
-#include "nurbs/Points.h"
 
 template <class T>
 class Element;

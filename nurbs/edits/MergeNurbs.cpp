@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/pick/BaseViewport.h"
 #include "nurbs/edits/EditFnc.h"
 #include "nurbs/edits/ExplodeNurbs.h"
-#include "view/BaseViewport.h"
 
 namespace {
 

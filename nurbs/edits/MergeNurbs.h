@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "geometry/MergePnts.h"
 #include "nurbs/edits/EditNurbs.h"
-#include "nurbs/edits/MergePnts.h"
 
 // 1 merge points, 2 merge edges, 4 merge surfaces.
 using f_MergeFlag = uint32_t;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/Triangle.h"
 #include "math/VectorArray.h"
-#include "mesh/Remap.h"
 #include "nurbs/edits/EditFnc.h"
 
 // ---- PatchNurbs ----

@@ -8,9 +8,9 @@
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/StaticArray.h"
+#include "geometry/pick/QuadPick.h"
 #include "nurbs/edits/EditNurbs.h"
-#include "tools/edit/EditOpt.h"
-#include "view/QuadPick.h"
+#include "nurbs/edits/EditOpt.h"
 
 template <class T>
 class NurbsSegment;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/pick/BaseViewport.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "geometry/surfaces/GridSurface.h"
-#include "mesh/Remap.h"
 #include "nurbs/edits/EditFnc.h"
-#include "view/BaseViewport.h"
 
 namespace {
 

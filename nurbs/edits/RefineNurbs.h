@@ -8,8 +8,8 @@
 #include "math/IntervalArr.h"
 #include "math/Vec.h"
 #include "nurbs/edits/EditNurbs.h"
-#include "tools/edit/EditOpt.h"
-#include "tools/edit/RefDataCell.h"
+#include "nurbs/edits/EditOpt.h"
+#include "nurbs/edits/RefDataCell.h"
 
 template <class T>
 class BKnot;

@@ -2,12 +2,12 @@
 
 #include <limits>
 
+#include "geometry/Remap.h"
+#include "geometry/pick/BaseViewport.h"
 #include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/Surface.h"
 #include "math/BRay.h"
-#include "mesh/Remap.h"
 #include "nurbs/edits/EditFnc.h"
-#include "view/BaseViewport.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "foundation/containers/SMaster.h"
 #include "math/Vec.h"
 #include "nurbs/edits/EditNurbs.h"
-#include "tools/edit/EditOpt.h"
-#include "tools/edit/RefDataCell.h"
+#include "nurbs/edits/EditOpt.h"
+#include "nurbs/edits/RefDataCell.h"
 
 // The normals met at one point of a picked edge, and the target normal they decide.
 template <class T>

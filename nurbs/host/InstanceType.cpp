@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "host/LwElements.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Polys.h"
 #include "nurbs/host/PolHandler.h"
 #include "nurbs/host/PtypeRead.h"

@@ -6,6 +6,7 @@
 
 #include "foundation/sorting/SortArray.h"
 #include "foundation/system/TrEvalClass.h"
+#include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
@@ -16,9 +17,8 @@
 #include "geometry/surfaces/Triangle.h"
 #include "host/LwPolygon.h"
 #include "host/MeshEditOpLwPol.h"
-#include "nurbs/host/PtypeRead.h"
 #include "hostsdk/globals.h"
-#include "math/PolygonFnc2D.h"
+#include "nurbs/host/PtypeRead.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/Interval1D.h"
 #include "foundation/text/DynamicString.h"
 #include "host/LwPol.h"
 #include "hostsdk/ids.h"
 #include "hostsdk/meshedit.h"
-#include "math/Interval1D.h"
 #include "nurbs/Nurbs.h"
 
 template <class T>

@@ -1,12 +1,12 @@
 // Writing a NURBS object into the host layer: points by state, one polygon per element with its
 // structure tags, UV values and surfaces; and taking source elements out before an edit's result.
 
+#include "geometry/IhToLwPolFnc.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "geometry/surfaces/GridSurface.h"
 #include "geometry/surfaces/PolygonIsland.h"
-#include "math/IhToLwPolFnc.h"
 #include "nurbs/edits/EditNurbs.h"
 #include "nurbs/host/LwNurbs.h"
 

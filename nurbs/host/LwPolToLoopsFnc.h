@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "foundation/containers/DynamicArray.h"
-#include "math/Interval1D.h"
+#include "foundation/containers/Interval1D.h"
 
 // A point of a polygon's point list and how often the list holds it; ordered by the point index
 // alone, as a signed number.

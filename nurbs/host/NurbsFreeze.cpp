@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/curves/BasisFnc.h"
+#include "geometry/IhToLwPolFnc.h"
+#include "geometry/Polygon2D.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/SegSample.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "math/IhToLwPolFnc.h"
-#include "math/Polygon2D.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/repair/TriplePolygon.h"
 
 template <class T>

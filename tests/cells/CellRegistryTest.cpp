@@ -5,6 +5,7 @@
 #include "CellTestNodes.h"
 #include "cells/ExTag.h"
 #include "mesh/Material.h"
+#include "plugin/RegisterAllCells.h"
 
 using namespace celltest;
 
@@ -85,7 +86,7 @@ TEST_F(CellRegistry, ShutdownEmptiesTheTable) {
   ShutdownCellTables();
   EXPECT_EQ(Cell::s_cell_table.count, 0);
   EXPECT_EQ(Cell::CreateByKey(IntCell::SKEY), nullptr);
-  StartupCellTables();
+  StartupProgramTables();
   EXPECT_GE(Cell::s_cell_table.slots.count, 64);
   std::unique_ptr<Cell> c(Cell::CreateByKey(IntCell::SKEY));
   EXPECT_NE(c, nullptr);
@@ -93,7 +94,7 @@ TEST_F(CellRegistry, ShutdownEmptiesTheTable) {
 
 // A class key is the CRC-64 of the cell's name, and a made cell answers the keys it was filed under.
 TEST(CellRegistryRows, EveryMadeCellAnswersItsOwnKeys) {
-  StartupCellTables();
+  StartupProgramTables();
   int checked = 0;
   for (int i = 0; i < Cell::s_cell_table.slots.count; ++i) {
     auto* entry = Cell::s_cell_table.slots.items[i];

@@ -7,6 +7,7 @@
 #include "cells/LegacyTag.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace celltest {
 
@@ -88,7 +89,7 @@ inline unsigned long long BaseIsInt() { return IntCell::SKEY; }
 
 // A fresh class table with the program's classes and the test classes.
 inline void StartupWithTestCells() {
-  StartupCellTables();
+  StartupProgramTables();
   Cell::RegisterCell(TestNode::Key(), &TestNode::Create, &BaseIsHCell);
   Cell::RegisterCell(ClosedNode::Key(), &ClosedNode::Create, &BaseIsHCell);
   Cell::RegisterCell(TestEnum::Key(), &TestEnum::Create, &BaseIsEnum);

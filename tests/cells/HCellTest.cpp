@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CellTestNodes.h"
-#include "ui/Synapser.h"
+#include "cells/Synapser.h"
 
 using namespace celltest;
 

@@ -4,7 +4,7 @@
 
 #include "CellTestNodes.h"
 #include "cells/ExTag.h"
-#include "ui/Synapser.h"
+#include "cells/Synapser.h"
 
 using namespace celltest;
 

@@ -5,8 +5,8 @@
 #include "CellTestNodes.h"
 #include "cells/Chunk.h"
 #include "cells/ExTag.h"
+#include "cells/Synapser.h"
 #include "cells/TreeActs.h"
-#include "ui/Synapser.h"
 
 using namespace celltest;
 

@@ -10,6 +10,7 @@
 #include "document/GObj.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
+#include "plugin/RegisterAllCells.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/EditTool.h"
@@ -19,7 +20,7 @@ namespace doctest {
 class Tables : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     StartupGCellTable();
   }
   void TearDown() override {

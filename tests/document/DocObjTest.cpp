@@ -11,13 +11,13 @@
 #include "DocFixtures.h"
 #include "cells/Crc64.h"
 #include "cells/ExTag.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/surfaces/FSurf.h"
 #include "options/Opt.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/support/RecordingViewport.h"
-#include "ui/Synapser.h"
 
 using namespace doctest;
 

@@ -10,11 +10,11 @@
 #include "document/LwScene.h"
 #include "document/Wrap.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
 #include "tests/mesh/MeshFixtures.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/Hnd.h"
 #include "view/WrapPick.h"
 

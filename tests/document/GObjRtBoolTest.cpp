@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LayerFixture.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 using namespace doctest;
 

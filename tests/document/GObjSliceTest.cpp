@@ -322,6 +322,7 @@ TEST_F(BoolRoad, ReduceMergesWithinTheWritersAngle) {
 #include "document/BoolObj.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
+#include "plugin/RegisterAllCells.h"
 #include "tools/framework/CsTool.h"
 
 namespace {
@@ -338,7 +339,7 @@ class ToolBoolObj : public BoolObj {
 
 TEST_F(BoolRoad, BooleanObjectModifiesItsNodeOnlyWithAThreeDimensionalTool) {
   // The tool's depth type is read through the class table.
-  StartupCellTables();
+  StartupProgramTables();
   StartupGCellTable();
   AddBox(V3(0, 0, 0), V3(2, 2, 2));
   const auto before = Faces3();

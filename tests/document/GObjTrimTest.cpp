@@ -9,7 +9,8 @@
 #include "cells/GCell.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
+#include "plugin/RegisterAllCells.h"
 
 using namespace doctest;
 
@@ -21,7 +22,7 @@ class PickedTrim : public Layer {
  protected:
   void SetUp() override {
     Layer::SetUp();
-    StartupCellTables();
+    StartupProgramTables();
     StartupGCellTable();
   }
   void TearDown() override {

@@ -11,13 +11,13 @@
 #include "cells/ByteImage.h"
 #include "cells/Crc64.h"
 #include "cells/ListCells.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
 #include "tests/mesh/MeshFixtures.h"
-#include "ui/Synapser.h"
 
 using namespace doctest;
 using celltest::ByteImage;

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "cells/EnumCells.h"
+#include "document/BoxPrim.h"
+#include "document/CylPrim.h"
+#include "document/PipePrim.h"
 #include "document/PrimObj.h"
+#include "document/TCirMode.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
 #include "options/Options.h"
-#include "tools/construction/TCirMode.h"
-#include "tools/primitives/BoxPrim.h"
-#include "tools/primitives/CylPrim.h"
-#include "tools/primitives/PipePrim.h"
 
 namespace {
 

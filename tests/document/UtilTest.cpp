@@ -6,11 +6,11 @@
 #include "DocFixtures.h"
 #include "cells/Tag.h"
 #include "document/Wrap.h"
+#include "geometry/pick/GeomPick.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
 #include "tests/mesh/MeshFixtures.h"
-#include "view/GeomPick.h"
 #include "view/Ucs.h"
 
 using namespace doctest;

@@ -12,6 +12,7 @@
 
 #include "cells/Cell.h"
 #include "cells/GCell.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void FuzzStartup() {
     dir += part;
     mkdir(dir.c_str(), 0700);
   }
-  StartupCellTables();
+  StartupProgramTables();
   StartupGCellTable();
   // The scratch folder goes when the process exits (a crash leaves it for a look).
   std::atexit([] {

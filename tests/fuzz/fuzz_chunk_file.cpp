@@ -5,7 +5,7 @@
 #include "FuzzDriver.h"
 #include "cells/Chunk.h"
 #include "cells/GCell.h"
-#include "foundation/gates/HddGate.h"
+#include "cells/HddGate.h"
 
 static bool ReadDocument(const Bytes& in, Bytes& out) {
   const std::string file = FuzzScratchFile("document.kelbo"), saved = FuzzScratchFile("saved.kelbo");

@@ -1,8 +1,8 @@
 // Clipboard text as a paste reads it: the Base64 of a one-chunk stream gives that cell, any other
 // text a text cell; what was pasted is copied again.
 #include "FuzzDriver.h"
-#include "foundation/gates/ClipboardGate.h"
 #include "tests/support/FakeWnd.h"
+#include "ui/ClipboardGate.h"
 
 static bool ReadPaste(const Bytes& in, Bytes& out) {
   WndGx* window = WndGx::WndM();

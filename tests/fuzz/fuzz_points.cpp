@@ -1,7 +1,7 @@
 // Point store streams; the first byte picks double or float. Reading appends to a store, so a store
 // that already holds a point reads each input too: when it refuses, that store must be as it was.
 #include "FuzzDriver.h"
-#include "nurbs/Points.h"
+#include "geometry/Points.h"
 
 template <class T>
 static bool ImportInto(Points<T>& store, const Bytes& in) {

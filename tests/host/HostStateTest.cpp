@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/LwGlobal.h"
-#include "host/SketchColor.h"
 #include "memhost/Host.h"
+#include "mesh/SketchColor.h"
 
 namespace {
 

@@ -751,7 +751,7 @@ TEST_F(LwElementsTest, OlderCurveSplitsAtNegativeWeights) {
 
 }  // namespace
 
-#include "tools/library/ShpInst.h"
+#include "mesh/ShpInst.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cells/Cell.h"
+#include "cells/HCell.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "foundation/system/SysIO.h"
@@ -15,9 +16,9 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
+#include "plugin/RegisterAllCells.h"
 #include "view/Hnd.h"
 #include "view/LwViewport.h"
-#include "cells/HCell.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool Keys(int key) { return key == KEY_SHIFT && g_shift; }
 class LwEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     StartupOptions();
     savedKeys = SysIO::s_keyState;
     SysIO::s_keyState = &Keys;

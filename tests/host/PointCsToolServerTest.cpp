@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "document/LwScene.h"
+#include "document/SceneHolders.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "host/LwTool.h"
@@ -15,7 +16,6 @@
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "options/Options.h"
-#include "options/SceneHolders.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/PointCsTool.h"

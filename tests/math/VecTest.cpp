@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/containers/Interval1D.h"
 #include "foundation/stream/MemBlock.h"
-#include "math/Interval1D.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "cells/Cell.h"
 #include "cells/ValueCells.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(Material, IdentityAndNewColour) {
 }
 
 TEST(Material, EqualityCloneAndAssignment) {
-  StartupCellTables();  // the kind of the other cell is asked of the class table
+  StartupProgramTables();  // the kind of the other cell is asked of the class table
   CMaterial a, n, t;
   Set(a, "brick", Vec3<double>(0.5, 0.25, 1));
   std::unique_ptr<CMaterial> c(a.Clone());

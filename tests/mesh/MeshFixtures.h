@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <vector>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/Surf.h"
 #include "mesh/Elements.h"
 #include "mesh/Pol.h"
-#include "mesh/Remap.h"
 
 namespace meshfix {
 

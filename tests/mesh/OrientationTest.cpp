@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "mesh/AlignPolNorm.h"
+#include "geometry/AlignPolNorm.h"
 #include "mesh/Pol.h"
 #include "mesh/PolyFixtures.h"
 #include "mesh/repair/IndexListFnc.h"

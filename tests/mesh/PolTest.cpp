@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/PolyFixtures.h"
-#include "view/GeomPick.h"
 #include "view/Viewport.h"
 
 namespace {

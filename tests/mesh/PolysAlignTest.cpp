@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MeshFixtures.h"
-#include "mesh/AlignPolNorm.h"
+#include "geometry/AlignPolNorm.h"
 #include "mesh/Polys.h"
 
 using namespace meshfix;

@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "cells/ByteImage.h"
+#include "plugin/RegisterAllCells.h"
 
 using celltest::ByteImage;
 
 TEST(SegFull, IdentityCountAndGoldenBytes) {
-  StartupCellTables();
+  StartupProgramTables();
   std::unique_ptr<Cell> made(Cell::CreateByKey(0x5b07c216ca2fd949ull));
   ASSERT_NE(made, nullptr);
   auto& c = static_cast<ec_SegFull&>(*made);

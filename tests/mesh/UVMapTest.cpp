@@ -8,8 +8,8 @@
 
 #include "MeshFixtures.h"
 #include "mesh/Polys.h"
+#include "mesh/ops/QuadPolygon.h"
 #include "options/Options.h"
-#include "tools/uv/QuadPolygon.h"
 
 using namespace meshfix;
 using V2 = Vec2<double>;

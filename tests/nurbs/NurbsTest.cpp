@@ -7,6 +7,7 @@
 #include "cells/Crc64.h"
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/PRef.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void PutI32(std::vector<unsigned char>& b, int32_t v) {
 TEST(Nurbs, CellIdentityAndRegistry) {
   EXPECT_EQ(Nurbs<double>::SKEY, Crc64("NURBSD"));
   EXPECT_EQ(Nurbs<float>::SKEY, Crc64("NURBSF"));
-  StartupCellTables();
+  StartupProgramTables();
   std::unique_ptr<Cell> d(Cell::CreateByKey(Nurbs<double>::SKEY));
   std::unique_ptr<Cell> f(Cell::CreateByKey(Nurbs<float>::SKEY));
   ASSERT_TRUE(d && f);

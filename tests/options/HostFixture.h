@@ -11,6 +11,7 @@
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"
 #include "memhost/Host.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace opttest {
 
@@ -31,7 +32,7 @@ class HostTest : public ::testing::Test {
   LwGlobalFunc old = nullptr;
   FolderSysIO* io = nullptr;
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     old = globalm;
     globalm = &memhost::Host::Global;
     io = new FolderSysIO();

@@ -14,6 +14,7 @@
 #include "cells/ValueCells.h"
 #include "options/GlobalOpt.h"
 #include "options/SnapOpt.h"
+#include "plugin/RegisterAllCells.h"
 
 using celltest::ByteImage;
 
@@ -125,7 +126,7 @@ const ChildRow kChildren[90] = {
 
 class OptTree : public ::testing::Test {
  protected:
-  void SetUp() override { StartupCellTables(); }
+  void SetUp() override { StartupProgramTables(); }
 };
 
 // The number a child holds: an integer or enumeration, a double, or a node's first tag.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tools/framework/Event.h"
+#include "geometry/pick/Event.h"
 
 template <class T>
 class FakeEvent : public Event<T> {

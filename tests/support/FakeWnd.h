@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/gates/HddGate.h"
+#include "cells/HddGate.h"
 #include "ui/UiRoot.h"
 #include "ui/WndGx.h"
 

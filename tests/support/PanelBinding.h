@@ -17,6 +17,7 @@
 #include "host/panel/PanLayoutControls.h"
 #include "host/panel/PanStrItems.h"
 #include "host/panel/PanValueControls.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace panelfix {
 
@@ -176,7 +177,7 @@ class FixedCondition : public ConditionBase {
 class PanelTables : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     StartupGCellTable();
     RegisterBinding();
   }

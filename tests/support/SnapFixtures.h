@@ -16,13 +16,14 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
+#include "plugin/RegisterAllCells.h"
 #include "tools/framework/BEvent.h"
 #include "view/Ucs.h"
 
 class OptionsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     StartupGCellTable();
     StartupOptions();
   }

@@ -6,11 +6,12 @@
 
 #include "cells/Crc64.h"
 #include "foundation/stream/MemBlock.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
 struct UiCells : ::testing::Test {
-  void SetUp() override { StartupCellTables(); }
+  void SetUp() override { StartupProgramTables(); }
 };
 
 }  // namespace

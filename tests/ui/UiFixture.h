@@ -13,6 +13,7 @@
 #include "cells/DragDropGate.h"
 #include "cells/GCell.h"
 #include "foundation/system/SysIO.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace uitest {
 
@@ -34,7 +35,7 @@ class UiTest : public ::testing::Test {
   bool (*savedLaunch)(Container<DynamicString<char>> const&) = SysIO::s_launch;
 
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     StartupGCellTable();
     if (const char* h = getenv("HOME")) oldHome = h;
     char tmpl[] = "/tmp/kelbo_ui_XXXXXX";

@@ -8,8 +8,8 @@
 
 #include "document/DocFixtures.h"
 #include "document/Wrap.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/MeshFixtures.h"
-#include "view/GeomPick.h"
 #include "view/Viewport.h"
 #include "view/WrapPick.h"
 

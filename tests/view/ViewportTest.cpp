@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Points.h"
 #include "mesh/Pol.h"
-#include "nurbs/Points.h"
-#include "tools/library/ShpInst.h"
+#include "mesh/ShpInst.h"
 #include "view/Viewport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "cells/LegacyTag.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
-#include "options/TagRows.h"
 #include "tools/construction/RectTool.h"
 #include "view/UcsBut.h"
 

@@ -7,6 +7,7 @@
 
 #include "cells/ExTag.h"
 #include "cells/LegacyTag.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
@@ -19,8 +20,7 @@
 #include "tools/framework/BEvent.h"
 #include "tools/framework/Constr.h"
 #include "tools/library/OldLibFile.h"
-#include "ui/Buttons.h"
-#include "ui/Synapser.h"
+#include "view/Buttons.h"
 #include "view/CsHnd.h"
 #include "view/Ucs.h"
 #include "view/UcsBut.h"

@@ -1,9 +1,9 @@
 #include "tools/construction/RectToolSize.h"
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 #include "options/GlobalOpt.h"
-#include "options/TagRows.h"
 
 namespace {
 const s_TagRow kRows[RectToolSize::TAG_COUNT] = {

@@ -5,7 +5,7 @@
 
 #include "cells/CellDecl.h"
 #include "cells/HCell.h"
-#include "cells/PresetPopup.h"
+#include "options/PresetPopup.h"
 
 class RectToolSize : public HCell {
  public:

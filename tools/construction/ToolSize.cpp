@@ -3,7 +3,5 @@
 #include "foundation/stream/MemBlock.h"
 
 KELBO_ENUM_CELL_DEF(ec_TRectMode)
-KELBO_ENUM_CELL_DEF(ec_2D3D)
-KELBO_ENUM_CELL_DEF(ec_HV)
 KELBO_OPT_CELL_DEF(ArcToolSize, HCell)
 KELBO_OPT_CELL_DEF(CircToolSize, HCell)

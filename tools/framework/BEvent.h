@@ -8,12 +8,12 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/pick/Event.h"
+#include "geometry/pick/SnapMask.h"
 #include "math/BRay.h"
 #include "math/CSys.h"
 #include "math/Vec.h"
 #include "math/VectorArray.h"
-#include "tools/framework/Event.h"
-#include "tools/framework/SnapMask.h"
 
 class CSnap;
 class CsTool;

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
+#include "mesh/Polys.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
-#include "options/TagRows.h"
-#include "mesh/Polys.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CsTool.h"
 #include "view/Ucs.h"

@@ -5,10 +5,11 @@
 // its work-plane buttons.
 
 #include "cells/HCell.h"
+#include "document/SyncNodeCSys.h"
 #include "foundation/containers/DynamicArray.h"
 #include "math/BBox.h"
 #include "math/CSys.h"
-#include "ui/Buttons.h"
+#include "view/Buttons.h"
 #include "view/Hnd.h"
 #include "view/UcsBut.h"
 
@@ -17,9 +18,6 @@ class Polys;
 class Scene;
 class Ucs;
 class Viewport;
-
-// How a node's coordinate system reaches its tool.
-using e_SyncNodeCSys = int;
 
 class BTool : public HCell {
  public:

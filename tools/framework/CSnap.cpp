@@ -13,7 +13,7 @@
 #include "options/SnapOpt.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/Constr.h"
-#include "tools/framework/EventPick.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 #include "view/WrapPick.h"

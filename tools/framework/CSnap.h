@@ -8,7 +8,7 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "geometry/curves/SegCut.h"
-#include "tools/framework/SnapMask.h"
+#include "geometry/pick/SnapMask.h"
 #include "tools/framework/SnapRes.h"
 
 class BEvent;

@@ -4,15 +4,15 @@
 
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Curs.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "geometry/surfaces/Surf.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/PlanarAxisFnc.h"
 #include "mesh/Elements.h"
 #include "mesh/Pol.h"
+#include "mesh/ShpInst.h"
 #include "options/Options.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
-#include "tools/library/ShpInst.h"
 #include "view/Ucs.h"
 #include "view/Viewport.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "geometry/curves/BaseSegment.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
 #include "geometry/surfaces/Surf.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Pol.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"

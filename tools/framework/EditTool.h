@@ -7,10 +7,10 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
+#include "geometry/pick/GeomPick.h"
+#include "geometry/pick/SnapMask.h"
 #include "math/BBox.h"
 #include "tools/framework/BTool.h"
-#include "tools/framework/SnapMask.h"
-#include "view/GeomPick.h"
 #include "view/Zone.h"
 
 class BEvent;

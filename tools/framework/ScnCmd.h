@@ -3,7 +3,7 @@
 // (cleanup, collapse, convert), and the grid switch of the snap options.
 
 #include "cells/CellDecl.h"
-#include "tools/framework/Cmd.h"
+#include "cells/Cmd.h"
 
 class ScnCmd : public Cmd {
  public:

@@ -3,8 +3,8 @@
 // offset value, and exports the offsets for the offset build.
 
 #include "cells/CellDecl.h"
+#include "mesh/offset/HndParam.h"
 #include "tools/framework/EditTool.h"
-#include "tools/framework/HndParam.h"
 
 class SegTool : public EditTool {
  public:

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "foundation/system/TrEvalClass.h"
+#include "geometry/pick/Event.h"
+#include "geometry/pick/GeomPick.h"
 #include "nurbs/Nurbs.h"
-#include "tools/framework/Event.h"
-#include "view/GeomPick.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
-#include "math/Interval1D.h"
-#include "tools/framework/EventPick.h"
-#include "tools/framework/SnapMask.h"
+#include "foundation/containers/Interval1D.h"
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/SnapMask.h"
 
 template <class T>
 class Nurbs;

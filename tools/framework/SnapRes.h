@@ -13,8 +13,8 @@
 #include "foundation/containers/Index.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/pick/GeomPick.h"
 #include "math/BRay.h"
-#include "view/GeomPick.h"
 
 class BEvent;
 class Constr;

@@ -2,9 +2,9 @@
 
 #include "cells/ExTag.h"
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
-#include "options/TagRows.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CsTool.h"
 #include "view/Hnd.h"

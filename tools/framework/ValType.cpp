@@ -1,11 +1,11 @@
 #include "tools/framework/ValType.h"
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "foundation/stream/MemBlock.h"
-#include "options/TagRows.h"
-#include "tools/edit/RoundTool.h"
 
 KELBO_ENUM_CELL_DEF(ec_ValAdjust)
+KELBO_ENUM_CELL_DEF(ec_ValRange)
 
 namespace {
 const s_TagRow kValTypeRows[] = {

@@ -11,6 +11,9 @@
 // How a drag edits the value: 0 directly on every drag without snapping, 1 only while shift is
 // held, any other value the drag snaps and moves the handle.
 KELBO_ENUM_CELL(ec_ValAdjust, 0xa6c23a2d6d185abbull, 2)
+// The limit of a handle value ("Range" of ValType): 0 none, 1 not below 0, 2 not above 0, 3
+// between the handle's minimum and maximum.
+KELBO_ENUM_CELL(ec_ValRange, 0xe56a9b61c2c4c220ull, 4)
 
 class ValType : public HCell {
  public:

@@ -7,17 +7,17 @@
 #include "cells/ExTag.h"
 #include "cells/ListCells.h"
 #include "cells/Tag.h"
+#include "document/BoxPrim.h"
+#include "document/PrimObj.h"
 #include "foundation/containers/ContFnc.h"
 #include "host/LwSysIO.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
+#include "options/Options.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
-#include "document/PrimObj.h"
-#include "options/Options.h"
-#include "tools/primitives/BoxPrim.h"
 
 namespace {
 

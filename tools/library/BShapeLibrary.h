@@ -15,8 +15,8 @@
 #include "foundation/system/SysIO.h"
 #include "foundation/system/Thread.h"
 #include "foundation/text/DynamicString.h"
+#include "foundation/text/LibDesc.h"
 #include "options/Options.h"
-#include "tools/library/LibDesc.h"
 
 class Elements;
 class OldLibFile;

@@ -9,8 +9,8 @@
 #include "cells/EnumCells.h"
 #include "cells/HCell.h"
 #include "cells/ListCells.h"
+#include "foundation/text/LibDesc.h"
 #include "foundation/text/Path.h"
-#include "tools/library/LibDesc.h"
 
 // One library type (e_LibType) as a tag value; -1 when none.
 class ec_LibType : public EnumICell {

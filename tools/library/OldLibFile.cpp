@@ -1,6 +1,6 @@
 #include "tools/library/OldLibFile.h"
 
-#include "tools/library/ShpInst.h"
+#include "mesh/ShpInst.h"
 
 OldLibFile::~OldLibFile() {}
 

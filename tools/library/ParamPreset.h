@@ -3,9 +3,9 @@
 // list of library files (folder, file name, library type) with one selected item, kept as a text
 // block inside the preset's file.
 
+#include "cells/PFile.h"
 #include "cells/ValueCells.h"
 #include "foundation/containers/Container.h"
-#include "foundation/text/PFile.h"
 #include "tools/library/OldLibFile.h"
 
 class BFile;

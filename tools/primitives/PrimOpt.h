@@ -5,7 +5,7 @@
 #include "cells/CellDecl.h"
 #include "cells/EnumCells.h"
 #include "cells/HCell.h"
-#include "options/TagRows.h"
+#include "cells/TagRows.h"
 
 // The automatic boolean of the curve tools and the depth of the solid primitives: "CurPolBoolean"
 // (0 the selected curves, 1 the selected polygons), "CurBoolean" (the mode, 0 off), "CurUcsPol"

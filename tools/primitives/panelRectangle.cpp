@@ -6,15 +6,15 @@
 #include <string_view>
 #include <utility>
 
-#include "cells/PresetPopup.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/LwScene.h"
 #include "host/LwGlobal.h"
-#include "host/SketchColor.h"
 #include "hostsdk/globals.h"
+#include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "options/PresetPopup.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/ToolSubCells.h"

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "nurbs/Points.h"
+#include "geometry/Points.h"
 #include "tools/roofs/RoofSurf.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/Points.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/FSurf.h"
 #include "mesh/Polys.h"
-#include "nurbs/Points.h"
 
 Vec2<double> RoofPos2D(CSys<double> const& frame, Vec3<double> const& p) {
   const Vec3<double> d = p - frame.O;

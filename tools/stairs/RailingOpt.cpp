@@ -2,10 +2,10 @@
 
 #include "cells/EnumCells.h"
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 #include "foundation/text/DynamicString.h"
 #include "options/Opt.h"
-#include "options/TagRows.h"
 
 namespace {
 

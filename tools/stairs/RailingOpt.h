@@ -4,7 +4,7 @@
 
 #include "cells/CellDecl.h"
 #include "cells/HCell.h"
-#include "cells/PresetPopup.h"
+#include "options/PresetPopup.h"
 
 class RailingOpt : public HCell {
  public:

@@ -3,14 +3,14 @@
 #include "cells/EnumCells.h"
 #include "cells/EnumICell.h"
 #include "cells/LegacyTag.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
-#include "options/TagRows.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/CsTool.h"
 #include "tools/stairs/RailingOpt.h"
-#include "ui/Synapser.h"
 
 namespace {
 

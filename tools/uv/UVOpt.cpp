@@ -1,8 +1,8 @@
 #include "tools/uv/UVOpt.h"
 
 #include "cells/EnumCells.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
-#include "options/TagRows.h"
 
 namespace {
 const s_TagRow kUVRows[UVOpt::TAG_COUNT] = {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "geometry/curves/Cur.h"
-#include "geometry/surfaces/CalcSurfNormFnc.h"
-#include "host/SketchColor.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/IntSat.h"
 #include "mesh/Pol.h"
+#include "mesh/SketchColor.h"
 
 namespace {
 

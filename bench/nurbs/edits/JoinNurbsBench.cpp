@@ -11,6 +11,7 @@
 #include "geometry/surfaces/Triangle.h"
 #include "nurbs/edits/ExplodeNurbs.h"
 #include "nurbs/edits/JoinNurbs.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ using Maker = std::unique_ptr<Nurbs<double>> (*)(int);
 
 // Option values of tags are set and read through the class table, as in the plug-in.
 struct CellTables {
-  CellTables() { StartupCellTables(); }
+  CellTables() { StartupProgramTables(); }
   ~CellTables() { ShutdownCellTables(); }
 };
 

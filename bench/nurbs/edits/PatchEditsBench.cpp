@@ -14,6 +14,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "nurbs/edits/FlatPatchNurbs.h"
 #include "nurbs/edits/RefineNurbs.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void AddElem(Nurbs<double>& n, Element<double>* e) {
 }
 
 struct CellTables {
-  CellTables() { StartupCellTables(); }
+  CellTables() { StartupProgramTables(); }
   ~CellTables() { ShutdownCellTables(); }
 };
 

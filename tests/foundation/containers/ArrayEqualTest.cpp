@@ -9,7 +9,7 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/ObjectArray.h"
-#include "nurbs/Points.h"
+#include "geometry/Points.h"
 
 namespace {
 

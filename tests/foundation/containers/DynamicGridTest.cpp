@@ -12,8 +12,8 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/SObject.h"
+#include "geometry/Points.h"
 #include "geometry/curves/PRef.h"
-#include "nurbs/Points.h"
 
 namespace {
 

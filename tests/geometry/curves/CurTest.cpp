@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
+#include "geometry/Remap.h"
 #include "geometry/curves/CurTopo.h"
-#include "mesh/Remap.h"
+#include "geometry/pick/GeomPick.h"
 #include "tests/geometry/curves/CurFixtures.h"
-#include "view/GeomPick.h"
 
 namespace {
 

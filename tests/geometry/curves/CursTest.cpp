@@ -6,7 +6,7 @@
 
 #include "geometry/curves/LineSegment.h"
 
-#include "mesh/Remap.h"
+#include "geometry/Remap.h"
 #include "tests/geometry/curves/CurFixtures.h"
 #include "tests/mesh/MeshFixtures.h"
 

@@ -9,9 +9,9 @@
 
 #include "CurveOracle.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegStream.h"
-#include "mesh/Remap.h"
 
 namespace {
 

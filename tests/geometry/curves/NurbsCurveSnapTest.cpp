@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "geometry/curves/NurbsCurve.h"
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "support/FakeEvent.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
 
 namespace {
 

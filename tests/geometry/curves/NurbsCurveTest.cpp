@@ -8,7 +8,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/NurbsSegment.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 using V3 = Vec3<double>;
 

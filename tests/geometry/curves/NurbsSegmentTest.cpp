@@ -12,9 +12,9 @@
 #include "BasisFixture.inc"
 #include "CurveOracle.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/InterpolateBSpline.h"
 #include "geometry/curves/LineSegment.h"
-#include "mesh/Remap.h"
 #include "support/StreamImage.h"
 
 namespace {

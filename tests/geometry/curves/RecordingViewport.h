@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "view/BaseViewport.h"
+#include "geometry/pick/BaseViewport.h"
 
 template <class T>
 class RecordingViewport : public BaseViewport<T> {

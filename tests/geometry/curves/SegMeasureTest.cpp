@@ -7,7 +7,7 @@
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "SurfaceTestUtil.h"
+#include "geometry/Remap.h"
 #include "geometry/surfaces/BezierSurface.h"
-#include "mesh/Remap.h"
 #include "support/StreamImage.h"
 
 using streamtest::Bytes;

@@ -5,9 +5,10 @@
 
 #include "foundation/containers/DynamicArray.h"
 
-#include "geometry/surfaces/CalcSurfNormFnc.h"
+#include "geometry/Points.h"
+#include "geometry/surfaces/CalcSurfCentFnc.h"
 #include "geometry/surfaces/Triangle.h"
-#include "nurbs/Points.h"
+#include "math/CalcSurfNormFnc.h"
 
 using V3 = Vec3<double>;
 using V2 = Vec2<double>;

@@ -5,12 +5,12 @@
 
 #include "../curves/RecordingViewport.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "math/VectorArray.h"
 #include "support/FakeEvent.h"
 #include "support/StreamImage.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
 
 using streamtest::Bytes;
 using streamtest::ExportBytes;

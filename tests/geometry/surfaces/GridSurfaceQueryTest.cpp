@@ -5,11 +5,11 @@
 
 #include "../curves/RecordingViewport.h"
 #include "SurfaceTestUtil.h"
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/SurfIterate.h"
 #include "support/FakeEvent.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 
 #include "SurfaceTestUtil.h"
 #include "foundation/containers/ItemObj.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/BEdge.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "mesh/Pol.h"
-#include "mesh/Remap.h"
 #include "mesh/SurfTopo.h"
-#include "view/GeomPick.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "SurfaceTestUtil.h"
+#include "geometry/TopoRecords.h"
 #include "geometry/curves/EdgSpot.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/NurbsSurface.h"
-#include "mesh/TopoRecords.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <utility>
 
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "support/FakeEvent.h"
 #include "support/StreamImage.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
 
 #include <cmath>
 #include <thread>

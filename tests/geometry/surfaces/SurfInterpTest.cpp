@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "SurfaceTestUtil.h"
+#include "geometry/Points.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/SurfInterp.h"
 #include "math/VectorArray.h"
-#include "nurbs/Points.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/pick/GeomPick.h"
 #include "mesh/MeshFixtures.h"
 #include "mesh/SurfTopo.h"
-#include "view/GeomPick.h"
 
 using meshfix::TestSurf;
 

@@ -4,11 +4,11 @@
 
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/Triangle.h"
 #include "support/FakeEvent.h"
 #include "support/StreamImage.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
 
 using streamtest::Bytes;
 using streamtest::ExportBytes;

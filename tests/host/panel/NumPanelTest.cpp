@@ -10,6 +10,7 @@
 #include "cells/Crc64.h"
 #include "cells/ListCells.h"
 #include "cells/ParamCells.h"
+#include "cells/Synapser.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
@@ -18,7 +19,6 @@
 #include "support/PanelBinding.h"
 #include "support/StreamImage.h"
 #include "tests/mesh/MeshFixtures.h"
-#include "ui/Synapser.h"
 
 using namespace panelfix;
 

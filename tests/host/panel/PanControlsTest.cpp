@@ -3,18 +3,18 @@
 #include <memory>
 #include <string>
 
-#include "cells/DistSize1D.h"
 #include "cells/EnumCells.h"
 #include "cells/ExTag.h"
 #include "cells/ListCells.h"
 #include "cells/ParamCells.h"
+#include "cells/Synapser.h"
 #include "cells/ValueCells.h"
 #include "cells/VecCells.h"
 #include "host/panel/PanLayoutControls.h"
 #include "host/panel/PanStrItems.h"
 #include "host/panel/PanValueControls.h"
+#include "options/DistSize1D.h"
 #include "support/PanelBinding.h"
-#include "ui/Synapser.h"
 
 using namespace panelfix;
 

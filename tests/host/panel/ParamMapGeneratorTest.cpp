@@ -10,13 +10,14 @@
 #include "cells/ByteImage.h"
 #include "cells/Crc64.h"
 #include "foundation/stream/MemBlock.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
 class ParamMap : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     ParamMapGenerator::FreeAll();
   }
   void TearDown() override {

@@ -11,13 +11,13 @@
 
 #include "../MeshFixtures.h"
 #include "foundation/containers/DynamicGrid.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/Polys.h"
+#include "mesh/offset/HndParam.h"
 #include "mesh/offset/SMesh.h"
-#include "tools/framework/HndParam.h"
-#include "view/GeomPick.h"
 
 namespace offsfix {
 

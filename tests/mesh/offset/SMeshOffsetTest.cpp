@@ -8,8 +8,8 @@
 #include <numeric>
 
 #include "OffsetFixtures.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/LineSegment.h"
-#include "mesh/Remap.h"
 
 using namespace offsfix;
 

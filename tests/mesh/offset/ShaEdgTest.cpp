@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "OffsetFixtures.h"
-#include "mesh/Remap.h"
-#include "tools/edit/OPolSrcObj.h"
+#include "geometry/Remap.h"
+#include "mesh/offset/OPolSrcObj.h"
 
 using namespace offsfix;
 

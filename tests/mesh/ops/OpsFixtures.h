@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../MeshFixtures.h"
-#include "mesh/AlignPolNorm.h"
+#include "geometry/AlignPolNorm.h"
 #include "mesh/Polys.h"
 
 namespace opsfix {

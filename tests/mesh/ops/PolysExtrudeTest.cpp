@@ -11,8 +11,8 @@
 
 #include "../PolyFixtures.h"
 #include "OpsFixtures.h"
+#include "geometry/Remap.h"
 #include "geometry/surfaces/FSurf.h"
-#include "mesh/Remap.h"
 #include "options/Options.h"
 
 using namespace opsfix;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "OpsFixtures.h"
-#include "view/GeomPick.h"
+#include "geometry/pick/GeomPick.h"
 
 using namespace opsfix;
 using meshfix::FaceStore;

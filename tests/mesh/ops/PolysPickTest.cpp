@@ -7,9 +7,9 @@
 
 #include "OpsFixtures.h"
 #include "geometry/curves/BaseSegment.h"
+#include "geometry/pick/GeomPick.h"
 #include "geometry/surfaces/FSurf.h"
 #include "mesh/ops/PolCut.h"
-#include "view/GeomPick.h"
 
 using namespace opsfix;
 using meshfix::FaceStore;

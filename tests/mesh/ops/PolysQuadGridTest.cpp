@@ -7,7 +7,7 @@
 #include <set>
 
 #include "OpsFixtures.h"
-#include "tools/uv/QuadPolygon.h"
+#include "mesh/ops/QuadPolygon.h"
 
 using namespace opsfix;
 using meshfix::FaceStore;

@@ -10,10 +10,10 @@
 
 #include "OpsFixtures.h"
 #include "document/Wrap.h"
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
-#include "tools/framework/EventPick.h"
-#include "view/GeomPick.h"
 #include "view/Hnd.h"
 #include "view/WrapPick.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/SketchColor.h"
 #include "memhost/Host.h"
-#include "tools/measure/LegacyElements.h"
+#include "mesh/SketchColor.h"
+#include "mesh/repair/LegacyElements.h"
 
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/containers/LegacyArrays.h"
-#include "math/PolygonFnc2D.h"
+#include "geometry/PolygonFnc2D.h"
 #include "mesh/Pol.h"
 #include "mesh/PolyFixtures.h"
 

@@ -11,14 +11,15 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
-#include "tools/edit/EditOpt.h"
+#include "nurbs/edits/EditOpt.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace edittest {
 
 // Option tags of enumeration cells are read through the class table.
 class EditTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartupCellTables(); }
+  void SetUp() override { StartupProgramTables(); }
   void TearDown() override { ShutdownCellTables(); }
 };
 

@@ -7,6 +7,7 @@
 #include "cells/Crc64.h"
 #include "cells/ListCells.h"
 #include "nurbs/edits/EditNurbs.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST(EtpNurbs, RegistryMadeEditEqualsConstructedOne) {
   pick.Add(EdgTopo{0, 0, 1, -1}, 2);
   EtpNurbs<double> direct(src, pick);
 
-  StartupCellTables();
+  StartupProgramTables();
   std::unique_ptr<Cell> cell(Cell::CreateByKey(EtpNurbs<double>::SKEY));
   ASSERT_TRUE(cell);
   auto& made = static_cast<EtpNurbs<double>&>(*cell);

@@ -6,9 +6,9 @@
 #include "EditFixtures.h"
 #include "cells/Crc64.h"
 #include "cells/ListCells.h"
+#include "cells/VaultObj.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "nurbs/edits/FlatPatchNurbs.h"
-#include "tools/measure/vault/VaultObj.h"
 
 namespace {
 

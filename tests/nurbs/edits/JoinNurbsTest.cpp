@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "EditFixtures.h"
+#include "cells/VaultObj.h"
 #include "geometry/curves/RecordingViewport.h"
 #include "nurbs/edits/JoinNurbs.h"
-#include "tools/measure/vault/VaultObj.h"
 
 namespace {
 

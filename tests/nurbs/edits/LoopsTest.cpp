@@ -5,9 +5,9 @@
 
 #include "EditFixtures.h"
 #include "foundation/sorting/SortArray.h"
+#include "geometry/Remap.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/FlatSurface.h"
-#include "mesh/Remap.h"
 #include "nurbs/edits/Loops.h"
 
 namespace {

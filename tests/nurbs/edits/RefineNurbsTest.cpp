@@ -8,11 +8,11 @@
 
 #include "EditFixtures.h"
 #include "cells/Crc64.h"
+#include "cells/VaultObj.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/RecordingViewport.h"
 #include "geometry/surfaces/FlatSurface.h"
 #include "nurbs/edits/RefineNurbs.h"
-#include "tools/measure/vault/VaultObj.h"
 
 namespace {
 

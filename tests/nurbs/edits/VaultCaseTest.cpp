@@ -6,10 +6,10 @@
 #include "EditFixtures.h"
 #include "cells/Crc64.h"
 #include "cells/ListCells.h"
+#include "cells/VaultObj.h"
 #include "nurbs/edits/ExplodeNurbs.h"
 #include "nurbs/edits/IntersectNurbs.h"
 #include "nurbs/edits/JoinNurbs.h"
-#include "tools/measure/vault/VaultObj.h"
 
 namespace {
 

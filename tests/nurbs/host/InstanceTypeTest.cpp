@@ -14,6 +14,7 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "foundation/text/LibDesc.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
@@ -22,7 +23,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
-#include "tools/library/LibDesc.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ class InstanceType : public ::testing::Test {
     // The library kind decides the folder: each holds the quad at its own height.
     for (auto [type, z] : {std::pair{2, 0.5}, {10, 0.1}, {1, 0.2}}) WriteShape(type, "Q.s3d", QuadShape(z));
     WriteShape(2, "Q2.s3d", QuadShape(0.75));
+    StartupProgramTables();
     options.ResetObj();
     options.object = new OPTIONS();
     g_opt.ResetObj();

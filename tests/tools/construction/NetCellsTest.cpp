@@ -10,9 +10,9 @@
 #include "cells/ByteImage.h"
 #include "cells/Crc64.h"
 #include "cells/ExTag.h"
+#include "cells/Synapser.h"
 #include "foundation/stream/MemBlock.h"
 #include "tools/framework/ValType.h"
-#include "ui/Synapser.h"
 #include "ui/UiCells.h"
 #include "view/Ucs.h"
 

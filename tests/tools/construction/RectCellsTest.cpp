@@ -12,12 +12,12 @@
 #include "RectHarness.h"
 #include "cells/ByteImage.h"
 #include "cells/ExTag.h"
-#include "cells/PresetPopup.h"
+#include "cells/Synapser.h"
+#include "options/PresetPopup.h"
 #include "support/DialogServices.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/ToolSize.h"
-#include "ui/Buttons.h"
-#include "ui/Synapser.h"
+#include "view/Buttons.h"
 #include "view/UcsBut.h"
 
 using namespace recttest;

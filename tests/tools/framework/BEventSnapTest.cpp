@@ -12,7 +12,7 @@
 #include "support/SnapFixtures.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/Constr.h"
-#include "tools/framework/EventPick.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 #include "view/WrapPick.h"

@@ -8,8 +8,9 @@
 #include "cells/Cell.h"
 #include "options/Opt.h"
 #include "options/Options.h"
-#include "view/Ucs.h"
+#include "plugin/RegisterAllCells.h"
 #include "support/PlainViewport.h"
+#include "view/Ucs.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -26,7 +27,7 @@ class PlainEvent : public BEvent {
 class BEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     StartupOptions();
   }
   void TearDown() override {

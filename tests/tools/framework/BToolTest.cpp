@@ -23,7 +23,7 @@
 #include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/BEvent.h"
-#include "ui/Buttons.h"
+#include "view/Buttons.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <cstring>
 #include <memory>
 
+#include "GroundClicks.h"
 #include "cells/ByteImage.h"
 #include "cells/ExTag.h"
 #include "cells/VecCells.h"
-#include "GroundClicks.h"
 #include "document/LwScene.h"
 #include "foundation/stream/MemBlock.h"
+#include "geometry/pick/EventPick.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/MeshFixtures.h"
 #include "support/PlainViewport.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/CSnap.h"
-#include "tools/framework/EventPick.h"
 #include "tools/framework/ValType.h"
 #include "view/CsHnd.h"
-#include "view/GeomPick.h"
 #include "view/UcsBut.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "options/SnapOpt.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/ScnCmd.h"
-#include "view/UcsCmd.h"
+#include "tools/ucs/UcsCmd.h"
 
 namespace {
 

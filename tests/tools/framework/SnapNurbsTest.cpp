@@ -6,11 +6,11 @@
 
 #include "foundation/system/Thread.h"
 #include "foundation/system/TrEvalClass.h"
+#include "geometry/pick/GeomPick.h"
 #include "nurbs/NurbsFixtures.h"
 #include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/NurbsLayer.h"
-#include "view/GeomPick.h"
 
 namespace {
 

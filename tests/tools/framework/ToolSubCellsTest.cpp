@@ -8,13 +8,13 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/MeshFixtures.h"
 #include "mesh/cut/CutEdg.h"
 #include "support/SnapFixtures.h"
 #include "tools/construction/ToolSize.h"
-#include "tools/framework/CsTool.h"
 #include "tools/framework/BTool.h"
-#include "view/GeomPick.h"
+#include "tools/framework/CsTool.h"
 #include "view/Ucs.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "document/DocFixtures.h"
 #include "document/Wrap.h"
 #include "mesh/MeshFixtures.h"
-#include "tools/framework/EventPick.h"
 #include "support/PlainViewport.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/Viewport.h"
 
 namespace {

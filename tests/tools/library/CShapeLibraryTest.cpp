@@ -16,9 +16,10 @@
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
 #include "memhost/Panels.h"
+#include "plugin/RegisterAllCells.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/library/Shape1D2D.h"
 #include "tools/library/LibraryRoot.h"
+#include "tools/library/Shape1D2D.h"
 
 namespace {
 
@@ -294,7 +295,7 @@ TEST(ThumbCell, MapsTheUnitSquareOntoTheCellWithYDown) {
 }
 
 TEST(ShapeLibraryRegistry, TheKeyMakesThePanelForm) {
-  StartupCellTables();
+  StartupProgramTables();
   std::unique_ptr<Cell> c(Cell::CreateByKey(BShapeLibrary::SKEY));
   ASSERT_NE(dynamic_cast<CShapeLibrary*>(c.get()), nullptr);
   EXPECT_STREQ(c->CellName(), "BShapeLibrary");

@@ -12,10 +12,10 @@
 #include "geometry/curves/Cur.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
-#include "host/SketchColor.h"
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
+#include "mesh/SketchColor.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 

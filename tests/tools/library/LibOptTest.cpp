@@ -6,6 +6,7 @@
 #include "cells/Crc64.h"
 #include "cells/Tag.h"
 #include "foundation/stream/MemBlock.h"
+#include "plugin/RegisterAllCells.h"
 #include "tools/clone/CollType.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
@@ -54,7 +55,7 @@ TEST(LibOpt, CopySharesTheCacheUntilReset) {
 }
 
 TEST(LibOpt, ContainerStreamsNamesAndCopies) {
-  StartupCellTables();  // messages are told by the class table
+  StartupProgramTables();  // messages are told by the class table
   LibOptContCell cell;
   Container<LibOpt> list;
   list.items = MoveItemToCont(list.items, list.count, list.capacity,
@@ -88,7 +89,7 @@ TEST(LibOpt, ContainerStreamsNamesAndCopies) {
 }
 
 TEST(LibOpt, EnumCellsAndRegistry) {
-  StartupCellTables();
+  StartupProgramTables();
   ec_LibType t;
   EXPECT_EQ(t.value, -1);
   EXPECT_EQ(t.Count(), 11);

@@ -13,6 +13,7 @@
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"
 #include "memhost/Host.h"
+#include "plugin/RegisterAllCells.h"
 
 class LibraryRootTest : public ::testing::Test {
  protected:
@@ -21,7 +22,7 @@ class LibraryRootTest : public ::testing::Test {
   std::string root;
 
   void SetUp() override {
-    StartupCellTables();
+    StartupProgramTables();
     old = globalm;
     globalm = &memhost::Host::Global;
     delete sys.object;

@@ -11,6 +11,7 @@
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "geometry/curves/Curs.h"
+#include "geometry/pick/GeomPick.h"
 #include "mesh/MeshFixtures.h"
 #include "mesh/cut/CutEdg.h"
 #include "options/Opt.h"
@@ -21,7 +22,6 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/primitives/PrimOpt.h"
-#include "view/GeomPick.h"
 #include "view/Ucs.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cells/PresetPopup.h"
 #include "cells/Tag.h"
+#include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
 #include "geometry/curves/BKnot.h"
@@ -29,10 +29,10 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
-#include "cells/ValueCells.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "options/PresetPopup.h"
 #include "options/SnapOpt.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/CSnap.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "cells/ExTag.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "host/LwElements.h"
 #include "support/SnapFixtures.h"
 #include "tools/construction/NetTool.h"
 #include "tools/stairs/StepsOpt.h"
-#include "ui/Synapser.h"
-#include "geometry/curves/NurbsSegment.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "cells/ByteImage.h"
 #include "cells/EnumCells.h"
 #include "cells/ExTag.h"
+#include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "options/GlobalOpt.h"
@@ -21,7 +22,6 @@
 #include "tools/framework/VectorTool.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StepsOpt.h"
-#include "ui/Synapser.h"
 
 using celltest::ByteImage;
 

@@ -8,8 +8,8 @@
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
-#include "host/SketchColor.h"
 #include "mesh/Pol.h"
+#include "mesh/SketchColor.h"
 #include "mesh/UVMap.h"
 #include "tests/mesh/MeshFixtures.h"
 

@@ -1,0 +1,3 @@
+#include "document/BoxPrim.h"
+
+KELBO_ENUM_CELL_DEF(ec_BoxPrim)

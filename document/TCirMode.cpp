@@ -1,0 +1,3 @@
+#include "document/TCirMode.h"
+
+KELBO_ENUM_CELL_DEF(ec_TCirMode)

@@ -1,0 +1,876 @@
+#pragma once
+// Hole bridging: an island (an outline with holes) becomes one point loop for the host, which has
+// no holes. Every hole is joined by a bridge edge to the outline or to a hole already joined; the
+// loop runs around the outline, enters each hole along its bridge, goes around it and comes back
+// along the same bridge. JoinIslandsFnc splices loops that already share a point.
+//
+// The algorithm reads an island through IhIslandView<I>: its loops (outline 0, hole k at k + 1),
+// their vertex counts, each vertex's point id and plane position (all loops in one plane frame),
+// and the final turning of the result to face the island's normal.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "foundation/containers/Container.h"
+#include "foundation/containers/DynamicArray.h"
+#include "geometry/AlignPolNorm.h"
+#include "geometry/Points.h"
+#include "geometry/Polygon2D.h"
+#include "geometry/surfaces/PolygonIsland.h"
+#include "math/BBox.h"
+#include "math/IntervalArr.h"
+#include "math/Vec.h"
+
+// How the algorithm reaches an island: by default through the island's own members
+// LoopCount(), VertCount(loop), PntId(loop, vert), Pos2d(loop, vert), Prepare(), AlignLoop(out).
+template <class I>
+struct IhIslandView {
+  static int LoopCount(const I& s) { return s.LoopCount(); }
+  static int VertCount(const I& s, int l) { return s.VertCount(l); }
+  static int PntId(const I& s, int l, int v) { return s.PntId(l, v); }
+  static auto Pos2d(const I& s, int l, int v) { return s.Pos2d(l, v); }
+  static void Prepare(I& s) { s.Prepare(); }
+  static void AlignLoop(const I& s, DynamicArray<int>& out) { s.AlignLoop(out); }
+};
+
+// A surface's polygon island: point references cut into loops, plane positions from its
+// per-thread buffer (filled once by Prepare), its normal from its outline.
+template <>
+struct IhIslandView<PolygonIsland<double>> {
+  using I = PolygonIsland<double>;
+  static int LoopCount(const I& s) { return s.IhCount(); }
+  static int VertCount(const I& s, int l) { return s.EdgCount(l); }
+  static int PntId(const I& s, int l, int v) { return s.cps.items[s.loops.items[l].start + v].pntId; }
+  static Vec2<double> Pos2d(const I& s, int l, int v) { return s.IhPos2d(l, v); }
+  static void Prepare(I& s) { s.AllocPolPnt2dBuff(); }
+  static void AlignLoop(const I& s, DynamicArray<int>& out) {
+    Vec3<double> n;
+    s.CalcSurfNorm(n);
+    AlignPolNormFnc(*s.pnts, out, n);
+  }
+};
+
+// A vertex of an island: its loop and its position in the loop.
+struct IhPntI {
+  int32_t loop = 0;
+  int32_t vert = 0;
+};
+
+// The bridge of one hole (record j belongs to loop j + 1).
+template <class T>
+struct HConnect {
+  static constexpr int32_t kChecked = 1;    // seen in the current nearest-hole search
+  static constexpr int32_t kProcessed = 2;  // bridges sought from its vertices; its own is final
+  static constexpr int32_t kWalkedOnce = 4;
+  static constexpr int32_t kWalkedTwice = 8;
+  static constexpr T kNoBridge = std::numeric_limits<T>::max();
+
+  int32_t flags = 0;
+  int32_t loopA = -1;
+  int32_t vertA = -1;
+  int32_t loopB = -1;
+  int32_t vertB = -1;
+  Vec2<T> centre;
+  T radius = 0;
+  T radiusSq = 0;
+  T length = kNoBridge;
+
+  bool HasBridge() const { return length != kNoBridge; }
+
+  // Some bridge starts or ends at the point id.
+  template <class I>
+  static bool IsConnectedPnt(const DynamicArray<HConnect>& connects, int id, const I& island) {
+    for (int j = 0; j < connects.count; ++j) {
+      const HConnect& c = connects.items[j];
+      if (!c.HasBridge()) continue;
+      if (IhIslandView<I>::PntId(island, c.loopA, c.vertA) == id ||
+          IhIslandView<I>::PntId(island, c.loopB, c.vertB) == id)
+        return true;
+    }
+    return false;
+  }
+
+  // The unchecked hole whose circle lies nearest to p and that could still take a bridge from p;
+  // loop `excluded` (0 excludes nothing) and processed bridged holes are skipped. -1 when none.
+  static int FindNearestUncheckedHoleBB(const DynamicArray<HConnect>& connects, int excluded,
+                                        const Vec2<T>& p) {
+    int best = -1;
+    T bestD = 0;
+    for (int j = 0; j < connects.count; ++j) {
+      const HConnect& c = connects.items[j];
+      if (j + 1 == excluded || (c.flags & kChecked)) continue;
+      if ((c.flags & kProcessed) && c.HasBridge()) continue;
+      T d = (p - c.centre).Length() - c.radius;
+      if (c.HasBridge() && !(d < c.length)) continue;
+      if (best < 0 || d < bestD) {
+        best = j;
+        bestD = d;
+      }
+    }
+    return best;
+  }
+
+  // The next bridge to take from pos: the one whose current side follows pos soonest in its loop.
+  template <class I>
+  static int FindNext(const DynamicArray<HConnect>& connects, IhPntI pos, const I& island) {
+    int best = -1, bestKey = 0;
+    int n = IhIslandView<I>::VertCount(island, pos.loop);
+    for (int j = 0; j < connects.count; ++j) {
+      const HConnect& c = connects.items[j];
+      if (!c.HasBridge() || (c.flags & kWalkedTwice)) continue;
+      bool sideB = (c.flags & kWalkedOnce) != 0;
+      if ((sideB ? c.loopB : c.loopA) != pos.loop) continue;
+      int key = (((sideB ? c.vertB : c.vertA) - pos.vert - 1) % n + n) % n;
+      if (best < 0 || key < bestKey) {
+        best = j;
+        bestKey = key;
+      }
+    }
+    return best;
+  }
+
+  // The hole touches the loop it is joined to: both ends are one point.
+  template <class I>
+  bool IsSingular(const I& island) const {
+    return IhIslandView<I>::PntId(island, loopA, vertA) == IhIslandView<I>::PntId(island, loopB, vertB);
+  }
+};
+
+// The island view of a mesh polygon with holes: the outline's and the holes' planar forms (holes
+// built in the outline's frame); a vertex's point id is the entry of its loop's index list.
+template <class T, class P>
+struct Pol2DIHWrap {
+  const P* pnts = nullptr;
+  const Polygon2D<P, T>* outline = nullptr;
+  const Container<Polygon2D<P, T>>* holes = nullptr;
+  Vec3<T> norm;
+
+  const Polygon2D<P, T>& Loop(int l) const { return l == 0 ? *outline : *holes->items[l - 1]; }
+  int LoopCount() const { return 1 + (holes ? holes->count : 0); }
+  int VertCount(int l) const { return Loop(l).count; }
+  int PntId(int l, int v) const { return Loop(l).indices->items[v]; }
+  Vec2<T> Pos2d(int l, int v) const { return Loop(l).items[v]; }
+  void Prepare() {}
+  void AlignLoop(DynamicArray<int>& out) const { AlignPolNormFnc(*pnts, out, norm); }
+};
+
+namespace ihtolwpol_detail {
+
+// False only when p lies farther than m from the box of s-e on some axis: then it also lies
+// farther than m from the segment, so the exact tests can be skipped.
+template <class T>
+bool NearBox(const Vec2<T>& p, const Vec2<T>& s, const Vec2<T>& e, T m) {
+  return !(p.x > std::max(s.x, e.x) + m || p.x < std::min(s.x, e.x) - m || p.y > std::max(s.y, e.y) + m ||
+           p.y < std::min(s.y, e.y) - m);
+}
+
+// False only when the boxes of the segments ab and cd lie more than m apart.
+template <class T>
+bool BoxesNear(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, const Vec2<T>& d, T m) {
+  return !(std::min(a.x, b.x) > std::max(c.x, d.x) + m || std::min(c.x, d.x) > std::max(a.x, b.x) + m ||
+           std::min(a.y, b.y) > std::max(c.y, d.y) + m || std::min(c.y, d.y) > std::max(a.y, b.y) + m);
+}
+
+// A crossing reported by IntEdges lies within tol of both segments, so their boxes lie within
+// 2 tol; the margin is widened by rounding room so that no reported crossing is skipped.
+template <class T>
+T CrossMargin(const Vec2<T>& a, const Vec2<T>& b, T tol) {
+  T scale = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), T(1)});
+  return 2 * tol + scale * T(1e-6);
+}
+
+// A candidate bridge pa (point idA) - pb (point idB) of length len, with what every edge test
+// needs of it computed once. bound is at least every coordinate's magnitude in the island.
+template <class T>
+struct Cand {
+  Vec2<T> pa, pb, ab;
+  T len, tol, margin, off, room;  // off: tol and rounding room; room: off scaled by |ab|
+  int idA, idB;
+  Cand(const Vec2<T>& a, const Vec2<T>& b, int ia, int ib, T l, T t, T bound)
+      : pa(a),
+        pb(b),
+        ab(b - a),
+        len(l),
+        tol(t),
+        margin(CrossMargin(a, b, t)),
+        off(t + T(64) * std::numeric_limits<T>::epsilon() * std::max(bound, T(1))),
+        room(off * ab.Length()),
+        idA(ia),
+        idB(ib) {}
+};
+
+// True when c-d lies wholly on one side of the candidate's line, farther than tol from it with
+// room for rounding: IntEdges then reports no crossing (its point lies on that line and within
+// tol of c-d), and the cross products here cost far less than its intersection.
+template <class T>
+inline bool ApartFromLine(const Cand<T>& q, const Vec2<T>& c, const Vec2<T>& d) {
+  const T cc = q.ab.x * (c.y - q.pa.y) - q.ab.y * (c.x - q.pa.x);
+  const T cd = q.ab.x * (d.y - q.pa.y) - q.ab.y * (d.x - q.pa.x);
+  return (cc > q.room && cd > q.room) || (cc < -q.room && cd < -q.room);
+}
+
+// The same from the other side: the candidate lies wholly on one side of the line through c-d,
+// farther than 2 tol from it with room for rounding. IntEdges' point lies within tol of that
+// line when it lies within tol of c-d, and then farther than tol from the candidate.
+template <class T>
+inline bool ApartFromEdgeLine(const Cand<T>& q, const Vec2<T>& c, const Vec2<T>& d) {
+  const Vec2<T> cd = d - c;
+  const T ca = cd.x * (q.pa.y - c.y) - cd.y * (q.pa.x - c.x);
+  const T cb = cd.x * (q.pb.y - c.y) - cd.y * (q.pb.x - c.x);
+  const T room = (q.tol + q.off) * cd.Length();
+  return (ca > room && cb > room) || (ca < -room && cb < -room);
+}
+
+// The largest coordinate magnitude of the island's plane positions.
+template <class I>
+auto IslandBound(const I& island) {
+  decltype(IhIslandView<I>::Pos2d(island, 0, 0).x) m = 0;
+  for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l)
+    for (int v = 0; v < IhIslandView<I>::VertCount(island, l); ++v) {
+      const auto p = IhIslandView<I>::Pos2d(island, l, v);
+      m = std::max({m, std::fabs(p.x), std::fabs(p.y)});
+    }
+  return m;
+}
+
+// Whether the island edge s-e (points i0, i1) blocks the candidate. An edge farther than len
+// from either end cannot reach the segment, and one whose box lies apart from the segment's
+// cannot cross it.
+template <class T>
+inline bool EdgeBlocks(const Cand<T>& q, const Vec2<T>& s, const Vec2<T>& e, int i0, int i1) {
+  if (i0 == q.idA || i0 == q.idB || i1 == q.idA || i1 == q.idB) return false;
+  if (ApartFromLine(q, s, e)) return false;
+  const Vec2<T>&pa = q.pa, &pb = q.pb;
+  if (!BoxesNear(pa, pb, s, e, q.margin) || !NearBox(pa, s, e, q.len) || !NearBox(pb, s, e, q.len))
+    return false;
+  if (ApartFromEdgeLine(q, s, e)) return false;
+  Vec2<T> fa = s, fb = s;
+  if (s != e) {
+    pa.ProjEdge(fa, s, e);
+    pb.ProjEdge(fb, s, e);
+  }
+  if ((fa - pa).Length() > q.len || (fb - pb).Length() > q.len) return false;
+  return Vec2<T>::IntEdges(pa, pb, s, e, q.tol);
+}
+
+// Whether the bridge ca-cb crosses the candidate.
+template <class T>
+bool BridgeCrosses(const Cand<T>& q, const Vec2<T>& ca, const Vec2<T>& cb) {
+  return BoxesNear(q.pa, q.pb, ca, cb, q.margin) && !ApartFromLine(q, ca, cb) &&
+         Vec2<T>::IntEdges(q.pa, q.pb, ca, cb, q.tol);
+}
+
+template <class T, class I>
+bool BridgeBlocks(const I& island, const DynamicArray<HConnect<T>>& connects, const Cand<T>& q) {
+  for (int j = 0; j < connects.count; ++j) {
+    const HConnect<T>& c = connects.items[j];
+    if (!c.HasBridge()) continue;
+    if (BridgeCrosses(q, IhIslandView<I>::Pos2d(island, c.loopA, c.vertA),
+                      IhIslandView<I>::Pos2d(island, c.loopB, c.vertB)))
+      return true;
+  }
+  return false;
+}
+
+// The island's edges bucketed in a uniform grid over their common box, so that a candidate
+// bridge meets only the edges whose boxes lie near its own. Whether some edge blocks does not
+// depend on the order in which edges are asked.
+template <class T>
+struct EdgeGrid {
+  struct Edge {
+    Vec2<T> s, e;
+    int i0, i1;
+  };
+  DynamicArray<Edge> edges;
+  DynamicArray<int> cellStart;  // g * g + 1 offsets into cellEdges
+  DynamicArray<int> cellEdges;
+  mutable DynamicArray<int> seen;      // per edge, the query that last visited it
+  mutable DynamicArray<int> cellSeen;  // per cell, the walk that last visited it
+  mutable int query = 0, cellQuery = 0;
+  Vec2<T> lo, hi;
+  T cw = 1, ch = 1;
+  int g = 1;
+
+  template <class I>
+  void Build(const I& island) {
+    int total = 0;
+    for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l)
+      total += IhIslandView<I>::VertCount(island, l);
+    edges.ReAllocMem(total);
+    for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) {
+      int n = IhIslandView<I>::VertCount(island, l);
+      for (int v = 0; v < n; ++v) {
+        int w = (v + 1) % n;
+        edges.Add(Edge{IhIslandView<I>::Pos2d(island, l, v), IhIslandView<I>::Pos2d(island, l, w),
+                       IhIslandView<I>::PntId(island, l, v), IhIslandView<I>::PntId(island, l, w)},
+                  total);
+      }
+    }
+    if (edges.count == 0) return;
+    lo = hi = edges.items[0].s;
+    for (int k = 0; k < edges.count; ++k)
+      for (const Vec2<T>& p : {edges.items[k].s, edges.items[k].e}) {
+        lo = Vec2<T>(std::min(lo.x, p.x), std::min(lo.y, p.y));
+        hi = Vec2<T>(std::max(hi.x, p.x), std::max(hi.y, p.y));
+      }
+    g = std::clamp(int(std::sqrt(double(edges.count))), 1, 1024);
+    cw = (hi.x - lo.x) / T(g);
+    ch = (hi.y - lo.y) / T(g);
+    cellStart.ReAllocMem(g * g + 1);
+    cellStart.ReAlloc(g * g + 1);
+    for (int c = 0; c <= g * g; ++c) cellStart.items[c] = 0;
+    // Two passes over the edges' cell ranges: count, then place (a counting sort).
+    for (int k = 0; k < edges.count; ++k) {
+      int x0, x1, y0, y1;
+      CellRange(edges.items[k].s, edges.items[k].e, 0, x0, x1, y0, y1);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ++cellStart.items[y * g + x + 1];
+    }
+    for (int c = 0; c < g * g; ++c) cellStart.items[c + 1] += cellStart.items[c];
+    DynamicArray<int> cursor;
+    cursor.AddArray(cellStart);
+    cellEdges.ReAllocMem(cellStart.items[g * g]);
+    cellEdges.ReAlloc(cellStart.items[g * g]);
+    for (int k = 0; k < edges.count; ++k) {
+      int x0, x1, y0, y1;
+      CellRange(edges.items[k].s, edges.items[k].e, 0, x0, x1, y0, y1);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) cellEdges.items[cursor.items[y * g + x]++] = k;
+    }
+    seen.ReAllocMem(edges.count);
+    seen.ReAlloc(edges.count);
+    for (int k = 0; k < edges.count; ++k) seen.items[k] = -1;
+    cellSeen.ReAlloc(g * g);
+    for (int c = 0; c < g * g; ++c) cellSeen.items[c] = -1;
+  }
+
+  int Cell(T v, T start, T size) const {
+    if (!(size > 0)) return 0;
+    double c = std::floor(double((v - start) / size));
+    if (!(c >= 0)) return 0;  // NaN positions land in the first cell instead of an undefined int
+    return int(std::min(c, double(g - 1)));
+  }
+
+  void CellRange(const Vec2<T>& a, const Vec2<T>& b, T m, int& x0, int& x1, int& y0, int& y1) const {
+    x0 = Cell(std::min(a.x, b.x) - m, lo.x, cw);
+    x1 = Cell(std::max(a.x, b.x) + m, lo.x, cw);
+    y0 = Cell(std::min(a.y, b.y) - m, lo.y, ch);
+    y1 = Cell(std::max(a.y, b.y) + m, lo.y, ch);
+  }
+
+  // Calls f(cell) for every cell that a point within m of the segment a-b can lie in, nearest to
+  // a first, until f answers true; returns whether it did. Along the segment only where the
+  // cells are wider than 2 m: a long bridge then meets the edges in its way, not every edge in
+  // its box.
+  template <class F>
+  bool Along(const Vec2<T>& a, const Vec2<T>& b, T m, F&& f) const {
+    ++cellQuery;
+    auto visit = [&](int c) {
+      if (cellSeen.items[c] == cellQuery) return false;
+      cellSeen.items[c] = cellQuery;
+      return f(c);
+    };
+    // Samples at most half a cell apart along the segment, each with its neighbours; a short
+    // segment's box holds fewer cells than that.
+    const double sx = std::fabs(double(b.x - a.x)) / double(cw),
+                 sy = std::fabs(double(b.y - a.y)) / double(ch);
+    const double want = std::ceil(2 * std::max(sx, sy));
+    int x0, x1, y0, y1;
+    CellRange(a, b, m, x0, x1, y0, y1);
+    if (!(cw > 2 * m) || !(ch > 2 * m) || !(want < double(4 * g)) ||
+        double(x1 - x0 + 1) * double(y1 - y0 + 1) <= 9 * (want + 1)) {
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          if (visit(y * g + x)) return true;
+      return false;
+    }
+    // Every cell within m of the segment is a neighbour of the cell of some sample.
+    const int steps = int(want);
+    for (int k = 0; k <= steps; ++k) {
+      const T t = steps > 0 ? T(k) / T(steps) : T(0);
+      const Vec2<T> p = a + (b - a) * t;
+      const int cx = Cell(p.x, lo.x, cw), cy = Cell(p.y, lo.y, ch);
+      for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, g - 1); ++y)
+        for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, g - 1); ++x)
+          if (visit(y * g + x)) return true;
+    }
+    return false;
+  }
+
+  bool EdgeKBlocks(int k, const Cand<T>& q) const {
+    const Edge& ed = edges.items[k];
+    return EdgeBlocks(q, ed.s, ed.e, ed.i0, ed.i1);
+  }
+};
+
+}  // namespace ihtolwpol_detail
+
+// The candidate bridge pa (point idA) - pb (point idB) of length len crosses an island edge that
+// does not end in idA or idB, or an existing bridge.
+template <class T, class I>
+bool IhToLwPol_IsEdgeABIntersectPolFnc(const I& island, const DynamicArray<HConnect<T>>& connects, int idA,
+                                       int idB, const Vec2<T>& pa, const Vec2<T>& pb, T len, T tol) {
+  const T bound = std::max({ihtolwpol_detail::IslandBound(island), std::fabs(pa.x), std::fabs(pa.y),
+                            std::fabs(pb.x), std::fabs(pb.y)});
+  const ihtolwpol_detail::Cand<T> q(pa, pb, idA, idB, len, tol, bound);
+  for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) {
+    int n = IhIslandView<I>::VertCount(island, l);
+    for (int v = 0; v < n; ++v) {
+      int w = (v + 1) % n;
+      if (ihtolwpol_detail::EdgeBlocks(
+              q, IhIslandView<I>::Pos2d(island, l, v), IhIslandView<I>::Pos2d(island, l, w),
+              IhIslandView<I>::PntId(island, l, v), IhIslandView<I>::PntId(island, l, w)))
+        return true;
+    }
+  }
+  return ihtolwpol_detail::BridgeBlocks(island, connects, q);
+}
+
+namespace ihtolwpol_detail {
+
+template <class T>
+struct HoleByDist {
+  T d;
+  int j;
+  // The order in which the nearest-hole search offers holes: distance, then index.
+  bool operator<(const HoleByDist& o) const { return d < o.d || (d == o.d && j < o.j); }
+};
+
+// The bridge searches of one island with the lookups that make them fast, each giving exactly
+// what the straightforward step gives:
+// - which point ids carry a bridge end: a count per distinct point id;
+// - the holes in the order of repeated FindNearestUncheckedHoleBB calls: nothing those calls read
+//   changes until a bridge is recorded, which ends the search, so the holes come from a grid of
+//   their centres ring by ring, each one offered only when no hole in an unvisited ring can
+//   come before it;
+// - the bridges a candidate may cross: a grid of the bridges, whose boxes it buckets;
+// - the checked marks: a search number per hole, written into the flags at the end.
+template <class T, class I>
+struct BridgeSearch {
+  using HC = HConnect<T>;
+  using View = IhIslandView<I>;
+  struct Node {
+    int hole, version, next;
+  };
+
+  DynamicArray<HC>& con;
+  const I& island;
+  const EdgeGrid<T>& edges;
+  T tol;
+  int H;
+
+  DynamicArray<int> loopStart;  // first vertex slot of each loop
+  DynamicArray<Vec2<T>> pos;    // per vertex slot: plane position, in one block
+  T bound = 0;                  // the largest coordinate magnitude among them
+  DynamicArray<int> cid;        // per vertex slot: index of its point id among the distinct ids
+  DynamicArray<int> ends;       // per distinct point id: bridge ends on it
+  DynamicArray<int> checked;    // per hole: the search that last tried it
+  int search = 0;
+
+  // Hole centres in a hg x hg grid.
+  Vec2<T> hlo;
+  T hcw = 0, hch = 0, rMax = 0, slack = 0;
+  int hg = 1;
+  DynamicArray<int> hcellStart, hcellHoles;
+  DynamicArray<HoleByDist<T>> heap;
+
+  // Bridges in the cells of the edge grid, stale entries skipped by version.
+  DynamicArray<int> bhead, version, seen;
+  DynamicArray<Node> nodes;
+  int query = 0;
+
+  static constexpr int kRecent = 16;
+  int recentEdge[kRecent], recentBridge[kRecent];  // -1 past the last
+
+  BridgeSearch(DynamicArray<HC>& c, const I& is, const EdgeGrid<T>& g, T t)
+      : con(c), island(is), edges(g), tol(t), H(c.count) {
+    const int L = View::LoopCount(island);
+    loopStart.ReAlloc(L + 1);
+    loopStart.items[0] = 0;
+    for (int l = 0; l < L; ++l) loopStart.items[l + 1] = loopStart.items[l] + View::VertCount(island, l);
+    const int V = loopStart.items[L];
+    DynamicArray<HoleByDist<int>> byId;  // (point id, slot)
+    byId.ReAlloc(V);
+    byId.count = V;
+    for (int l = 0; l < L; ++l)
+      for (int v = 0; v < View::VertCount(island, l); ++v)
+        byId.items[loopStart.items[l] + v] =
+            HoleByDist<int>{View::PntId(island, l, v), loopStart.items[l] + v};
+    std::sort(byId.items, byId.items + V);
+    pos.ReAlloc(V);
+    for (int l = 0; l < L; ++l)
+      for (int v = 0; v < View::VertCount(island, l); ++v) {
+        const Vec2<T> p = View::Pos2d(island, l, v);
+        pos.items[loopStart.items[l] + v] = p;
+        bound = std::max({bound, std::fabs(p.x), std::fabs(p.y)});
+      }
+    cid.ReAlloc(V);
+    int distinct = 0;
+    for (int k = 0; k < V; ++k) {
+      if (k > 0 && byId.items[k].d != byId.items[k - 1].d) ++distinct;
+      cid.items[byId.items[k].j] = distinct;
+    }
+    ends.ReAlloc(distinct + 1);
+    for (int k = 0; k <= distinct; ++k) ends.items[k] = 0;
+    checked.ReAlloc(H);
+    version.ReAlloc(H);
+    seen.ReAlloc(H);
+    for (int j = 0; j < H; ++j) checked.items[j] = version.items[j] = seen.items[j] = 0;
+    BuildHoleGrid();
+    bhead.ReAlloc(edges.g * edges.g);
+    for (int k = 0; k < edges.g * edges.g; ++k) bhead.items[k] = -1;
+    for (int i = 0; i < kRecent; ++i) recentEdge[i] = recentBridge[i] = -1;
+  }
+
+  int Cid(int loop, int v) const { return cid.items[loopStart.items[loop] + v]; }
+  const Vec2<T>& Pos(int loop, int v) const { return pos.items[loopStart.items[loop] + v]; }
+
+  void BuildHoleGrid() {
+    if (H == 0) return;
+    hlo = con.items[0].centre;
+    Vec2<T> hhi = hlo;
+    T extent = 0;
+    for (int j = 0; j < H; ++j) {
+      const HC& c = con.items[j];
+      hlo = Vec2<T>(std::min(hlo.x, c.centre.x), std::min(hlo.y, c.centre.y));
+      hhi = Vec2<T>(std::max(hhi.x, c.centre.x), std::max(hhi.y, c.centre.y));
+      rMax = std::max(rMax, c.radius);
+      extent = std::max({extent, std::fabs(c.centre.x), std::fabs(c.centre.y)});
+    }
+    // Room for the rounding of the distances and of the cell bounds.
+    slack = (extent + rMax + T(1)) * T(64) * std::numeric_limits<T>::epsilon();
+    hg = std::clamp(int(std::sqrt(double(H))), 1, 1024);
+    hcw = (hhi.x - hlo.x) / T(hg);
+    hch = (hhi.y - hlo.y) / T(hg);
+    hcellStart.ReAlloc(hg * hg + 1);
+    for (int c = 0; c <= hg * hg; ++c) hcellStart.items[c] = 0;
+    for (int j = 0; j < H; ++j) ++hcellStart.items[HoleCell(con.items[j].centre) + 1];
+    for (int c = 0; c < hg * hg; ++c) hcellStart.items[c + 1] += hcellStart.items[c];
+    DynamicArray<int> cursor;
+    cursor.AddArray(hcellStart);
+    hcellHoles.ReAlloc(H);
+    for (int j = 0; j < H; ++j) hcellHoles.items[cursor.items[HoleCell(con.items[j].centre)]++] = j;
+  }
+
+  static int Cell(T v, T start, T size, int n) {
+    if (!(size > 0)) return 0;
+    const double c = std::floor(double((v - start) / size));
+    return int(std::clamp(c, 0.0, double(n - 1)));
+  }
+  int HoleCell(const Vec2<T>& p) const { return Cell(p.y, hlo.y, hch, hg) * hg + Cell(p.x, hlo.x, hcw, hg); }
+
+  // A hole the search from p (loop `from`) would offer: FindNearestUncheckedHoleBB's filter.
+  void Offer(int j, int from, const Vec2<T>& p) {
+    const HC& c = con.items[j];
+    if (j + 1 == from || ((c.flags & HC::kProcessed) && c.HasBridge())) return;
+    const T d = (p - c.centre).Length() - c.radius;
+    if (c.HasBridge() && !(d < c.length)) return;
+    heap.Add(HoleByDist<T>{d, j}, 64);
+    std::push_heap(heap.items, heap.items + heap.count, [](const auto& a, const auto& b) { return b < a; });
+  }
+
+  // Visits the cells at ring distance r around (cx, cy); false when the ring lies wholly outside.
+  bool VisitRing(int cx, int cy, int r, int from, const Vec2<T>& p) {
+    bool any = false;
+    for (int y = cy - r; y <= cy + r; ++y) {
+      if (y < 0 || y >= hg) continue;
+      const bool edgeRow = y == cy - r || y == cy + r;
+      for (int x = cx - r; x <= cx + r; x += edgeRow ? 1 : 2 * r) {
+        if (x >= 0 && x < hg) {
+          any = true;
+          const int c = y * hg + x;
+          for (int q = hcellStart.items[c]; q < hcellStart.items[c + 1]; ++q)
+            Offer(hcellHoles.items[q], from, p);
+        }
+        if (r == 0) break;
+      }
+    }
+    return any;
+  }
+
+  // Below the distance of every hole outside rings 0..r, or infinity when there is none.
+  T RingBound(int cx, int cy, int r, const Vec2<T>& p) const {
+    const T inf = std::numeric_limits<T>::infinity();
+    T b = inf;
+    if (cx - r > 0) b = std::min(b, p.x - (hlo.x + T(cx - r) * hcw));
+    if (cx + r < hg - 1) b = std::min(b, hlo.x + T(cx + r + 1) * hcw - p.x);
+    if (cy - r > 0) b = std::min(b, p.y - (hlo.y + T(cy - r) * hch));
+    if (cy + r < hg - 1) b = std::min(b, hlo.y + T(cy + r + 1) * hch - p.y);
+    if (b == inf) return inf;
+    const T room = slack + T(64) * std::numeric_limits<T>::epsilon() * (std::fabs(p.x) + std::fabs(p.y));
+    return std::max(b, T(0)) - rMax - room;
+  }
+
+  bool BridgeHBlocks(int h, const Cand<T>& q) const {
+    const HC& rec = con.items[h];
+    if (!rec.HasBridge()) return false;
+    return BridgeCrosses(q, Pos(rec.loopA, rec.vertA), Pos(rec.loopB, rec.vertB));
+  }
+
+  // Whether the candidate crosses an edge or a bridge: exactly the answer of asking every edge
+  // and every bridge. The edges and bridges that blocked the last candidates are asked first:
+  // a vertex whose near holes are all joined tries the far ones one after the other, and the
+  // same few edges and bridges around it block them all. Then the cells along the candidate
+  // from its start, edges and bridges together, so that the nearest obstacle ends the walk.
+  bool Blocked(const Cand<T>& q) {
+    auto front = [](int* recent, int i, int k) {
+      for (int m = i; m > 0; --m) recent[m] = recent[m - 1];
+      recent[0] = k;
+    };
+    for (int i = 0; i < kRecent && recentEdge[i] >= 0; ++i)
+      if (edges.EdgeKBlocks(recentEdge[i], q)) {
+        front(recentEdge, i, recentEdge[i]);
+        return true;
+      }
+    for (int i = 0; i < kRecent && recentBridge[i] >= 0; ++i)
+      if (BridgeHBlocks(recentBridge[i], q)) {
+        front(recentBridge, i, recentBridge[i]);
+        return true;
+      }
+    if (edges.edges.count == 0) return false;
+    ++query;
+    ++edges.query;
+    return edges.Along(q.pa, q.pb, q.margin, [&](int c) {
+      for (int i = edges.cellStart.items[c]; i < edges.cellStart.items[c + 1]; ++i) {
+        const int k = edges.cellEdges.items[i];
+        if (edges.seen.items[k] == edges.query) continue;
+        edges.seen.items[k] = edges.query;
+        if (edges.EdgeKBlocks(k, q)) {
+          front(recentEdge, kRecent - 1, k);
+          return true;
+        }
+      }
+      for (int k = bhead.items[c]; k >= 0; k = nodes.items[k].next) {
+        const Node& n = nodes.items[k];
+        if (n.version != version.items[n.hole] || seen.items[n.hole] == query) continue;
+        seen.items[n.hole] = query;
+        if (BridgeHBlocks(n.hole, q)) {
+          front(recentBridge, kRecent - 1, n.hole);
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+
+  void SetBridge(int h, int loopA, int vertA, int vertB, T d) {
+    HC& rec = con.items[h];
+    if (rec.HasBridge()) {
+      --ends.items[Cid(rec.loopA, rec.vertA)];
+      --ends.items[Cid(rec.loopB, rec.vertB)];
+    }
+    rec.length = d;
+    rec.loopA = loopA;
+    rec.vertA = vertA;
+    rec.loopB = h + 1;
+    rec.vertB = vertB;
+    ++ends.items[Cid(rec.loopA, rec.vertA)];
+    ++ends.items[Cid(rec.loopB, rec.vertB)];
+    const int ver = ++version.items[h];
+    if (edges.g * edges.g == 0 || edges.edges.count == 0) return;
+    int x0, x1, y0, y1;
+    edges.CellRange(Pos(rec.loopA, rec.vertA), Pos(rec.loopB, rec.vertB), 0, x0, x1, y0, y1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const int c = y * edges.g + x;
+        nodes.Add(Node{h, ver, bhead.items[c]}, 1024);
+        bhead.items[c] = nodes.count - 1;
+      }
+  }
+
+  // Seeks a bridge for every free vertex of loop `from`.
+  void FromLoop(int from) {
+    const auto later = [](const HoleByDist<T>& a, const HoleByDist<T>& b) { return b < a; };
+    const int nv = View::VertCount(island, from);
+    for (int e = 0; e < nv; ++e) {
+      if (ends.items[Cid(from, e)] > 0) continue;
+      const int f = View::PntId(island, from, e);
+      const Vec2<T> P = Pos(from, e);
+      ++search;
+      heap.count = 0;
+      const int cx = Cell(P.x, hlo.x, hcw, hg), cy = Cell(P.y, hlo.y, hch, hg);
+      int r = 0;
+      bool more = H > 0 && VisitRing(cx, cy, 0, from, P);
+      T bound = RingBound(cx, cy, 0, P);
+      for (;;) {
+        if (heap.count == 0 || !(heap.items[0].d < bound)) {
+          if (!more || bound == std::numeric_limits<T>::infinity()) {
+            if (heap.count == 0) break;
+          } else {
+            ++r;
+            more = VisitRing(cx, cy, r, from, P);
+            bound = RingBound(cx, cy, r, P);
+            continue;
+          }
+        }
+        std::pop_heap(heap.items, heap.items + heap.count, later);
+        const int h = heap.items[--heap.count].j;
+        HC& rec = con.items[h];
+        checked.items[h] = search;
+        const int hl = h + 1, hn = loopStart.items[hl + 1] - loopStart.items[hl];
+        const Vec2<T>* hp = pos.items + loopStart.items[hl];
+        // The first vertex of the least distance: the least square, and only squares that near
+        // it can share its root; everything else rounds to a longer distance.
+        T best2 = std::numeric_limits<T>::infinity();
+        for (int v = 0; v < hn; ++v) best2 = std::min(best2, (hp[v] - P).LengthSq());
+        const T d = std::sqrt(best2), near2 = best2 * (T(1) + T(16) * std::numeric_limits<T>::epsilon());
+        int o = -1;
+        for (int v = 0; v < hn && o < 0; ++v) {
+          const T dv2 = (hp[v] - P).LengthSq();
+          if (dv2 <= near2 && std::sqrt(dv2) == d) o = v;
+        }
+        if (o < 0) continue;
+        if (rec.HasBridge() && !(d < rec.length)) continue;
+        if (ends.items[Cid(hl, o)] > 0) continue;
+        // The same question as IhToLwPol_IsEdgeABIntersectPolFnc, with edges and bridges from grids.
+        const int u = View::PntId(island, hl, o);
+        const Vec2<T> Q = hp[o];
+        if (Blocked(Cand<T>(P, Q, f, u, d, tol, bound))) continue;
+        SetBridge(h, from, e, o, d);
+        break;
+      }
+    }
+  }
+
+  // The checked marks as the last search left them.
+  void WriteChecked() {
+    if (search == 0) return;
+    for (int j = 0; j < H; ++j) {
+      HC& c = con.items[j];
+      c.flags = (c.flags & ~HC::kChecked) | (checked.items[j] == search ? HC::kChecked : 0);
+    }
+  }
+};
+
+}  // namespace ihtolwpol_detail
+
+// One loop of point ids that covers the island. False when some hole has no bridge; out then
+// holds a partial loop and must not be used. out is expected empty on entry.
+template <class T, class I>
+bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I& island, T tol) {
+  using HC = HConnect<T>;
+  int H = IhIslandView<I>::LoopCount(island) - 1;
+  IhIslandView<I>::Prepare(island);
+  if (H <= 0) {
+    for (int v = 0; v < IhIslandView<I>::VertCount(island, 0); ++v)
+      out.Add(IhIslandView<I>::PntId(island, 0, v), IhIslandView<I>::VertCount(island, 0));
+    return true;
+  }
+  connects.count = 0;
+  connects.ReAllocMem(H);
+  connects.ReAlloc(H);
+  for (int j = 0; j < H; ++j) {
+    HC& c = connects.items[j];
+    c = HC();
+    BBox2D<T> b;
+    int n = IhIslandView<I>::VertCount(island, j + 1);
+    for (int v = 0; v < n; ++v) {
+      if (v == 0)
+        b.Set2Pnt(IhIslandView<I>::Pos2d(island, j + 1, 0), IhIslandView<I>::Pos2d(island, j + 1, 0));
+      else
+        b.AddPnt(IhIslandView<I>::Pos2d(island, j + 1, v));
+    }
+    c.centre = Vec2<T>((b.min.x + b.max.x) * T(0.5), (b.min.y + b.max.y) * T(0.5));
+    c.radiusSq = (c.centre - b.min).LengthSq();
+    c.radius = std::sqrt(c.radiusSq);
+  }
+  ihtolwpol_detail::EdgeGrid<T> grid;
+  grid.Build(island);
+  {
+    ihtolwpol_detail::BridgeSearch<T, I> search(connects, island, grid, tol);
+    search.FromLoop(0);
+    for (int round = 0; round < H; ++round) {
+      int k = -1;
+      for (int j = 0; j < H && k < 0; ++j)
+        if (connects.items[j].HasBridge() && !(connects.items[j].flags & HC::kProcessed)) k = j;
+      if (k < 0) break;
+      connects.items[k].flags |= HC::kProcessed;
+      search.FromLoop(k + 1);
+    }
+    search.WriteChecked();
+  }
+  int total = 2 * H;
+  for (int l = 0; l <= H; ++l) total += IhIslandView<I>::VertCount(island, l);
+  out.ReAllocMem(out.count + total);
+
+  IhPntI pos;
+  bool walkedOnce = false;
+  for (int step = 0; step < 2 * H; ++step) {
+    int r = HC::FindNext(connects, pos, island);
+    if (r < 0) return false;
+    HC& c = connects.items[r];
+    int end;
+    IhPntI next;
+    if (!(c.flags & HC::kWalkedOnce)) {
+      end = c.vertA;
+      next = IhPntI{c.loopB, c.vertB};
+      c.flags |= HC::kWalkedOnce;
+    } else {
+      end = c.vertB;
+      next = IhPntI{c.loopA, c.vertA};
+      c.flags |= HC::kWalkedTwice;
+    }
+    bool walk = true;
+    if (pos.loop == 0 && pos.vert == end) {
+      if (walkedOnce)
+        walk = false;
+      else
+        walkedOnce = true;
+    }
+    if (walk) {
+      int n = IhIslandView<I>::VertCount(island, pos.loop);
+      int m = pos.vert;
+      do {
+        out.Add(IhIslandView<I>::PntId(island, pos.loop, m), 16);
+        m = (m + 1) % n;
+      } while (m != end);
+      if (!c.IsSingular(island)) out.Add(IhIslandView<I>::PntId(island, pos.loop, end), 16);
+    }
+    pos = next;
+  }
+  int n0 = IhIslandView<I>::VertCount(island, 0);
+  for (int k = pos.vert; k < n0; ++k) {
+    int id = IhIslandView<I>::PntId(island, 0, k);
+    if (out.count > 0 && id == out.items[0]) break;
+    out.Add(id, 16);
+  }
+  IhIslandView<I>::AlignLoop(island, out);
+  return true;
+}
+
+// Splices loop into out at the first point they share: the loop, rotated to start there, is
+// inserted before that point's first place in out. No shared point leaves out unchanged; an
+// empty out takes the loop as it is.
+template <class L>
+void JoinIslandsFnc(DynamicArray<int>& out, const L& loop) {
+  int n = loop.Count();
+  if (out.count == 0) {
+    for (int j = 0; j < n; ++j) out.Add(loop[j], n);
+    return;
+  }
+  if (n < 1) return;
+  for (int j = 0; j < n; ++j) {
+    int k = -1;
+    for (int i = 0; i < out.count && k < 0; ++i)
+      if (out.items[i] == loop[j]) k = i;
+    if (k < 0) continue;
+    DynamicArray<int> joined;
+    joined.ReAllocMem(out.count + n);
+    for (int i = 0; i < k; ++i) joined.Add(out.items[i], 1);
+    for (int i = 0; i < n; ++i) joined.Add(loop[(j + i) % n], 1);
+    for (int i = k; i < out.count; ++i) joined.Add(out.items[i], 1);
+    out = joined;
+    return;
+  }
+}
+
+extern template bool IhToLwPolFnc<double, PolygonIsland<double>>(DynamicArray<int>&,
+                                                                 DynamicArray<HConnect<double>>&,
+                                                                 PolygonIsland<double>&, double);
+extern template bool IhToLwPolFnc<double, Pol2DIHWrap<double, Points<double>>>(
+    DynamicArray<int>&, DynamicArray<HConnect<double>>&, Pol2DIHWrap<double, Points<double>>&, double);
+extern template bool IhToLwPolFnc<float, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>>(
+    DynamicArray<int>&, DynamicArray<HConnect<float>>&, Pol2DIHWrap<float, VectorArray<Vec3<float>, float>>&,
+    float);

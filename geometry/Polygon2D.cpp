@@ -1,0 +1,147 @@
+#include "geometry/Polygon2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "geometry/AlignPolNorm.h"
+#include "geometry/Points.h"
+#include "geometry/PolygonFnc2D.h"
+
+template <class P, class T>
+Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline, bool orient, bool alignNorm,
+                           const CSys<T>* frame, bool outlineAcw) {
+  int n = ids.count;
+  if (n <= 1 || (n == 2 && !frame)) return;
+  auto pos = [&](int k) {
+    const auto& p = PolPntPos(pts, ids.items[k]);
+    return Vec3<T>(T(p.x), T(p.y), T(p.z));
+  };
+  if (frame)
+    cs = *frame;
+  else
+    cs.AllocPol(pos(0), pos(1), pos(n - 1));
+  if (isOutline && alignNorm && frame) {
+    int shifts;
+    _AlignPolNorm(shifts, pts, ids, cs.K);
+  }
+  this->ReAlloc(n);
+  for (int k = 0; k < n; ++k) {
+    Vec3<T> d = pos(k) - cs.O;
+    items[k] = Vec2<T>(d.Dot(cs.I), d.Dot(cs.J));
+  }
+  if (orient) {
+    if (isOutline) {
+      isAcw = CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<T>, T>&>(*this));
+      orientKnown = true;
+    } else if (CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<T>, T>&>(*this)) == outlineAcw) {
+      ids.FlipNorm();
+      this->FlipNorm();
+    }
+  }
+  box.SetPntArray(items, count);
+  edgeBoxes.ReAlloc(n);
+  for (int j = 0; j < n; ++j) {
+    edgeBoxes.items[j] = BBox2D<T>();
+    edgeBoxes.items[j].Set2Pnt(items[j], items[(j + 1) % n]);
+  }
+  indices = &ids;
+}
+
+template <class P, class T>
+Polygon2D<P, T>::Polygon2D(const Polygon2D& o)
+    : VectorArray<Vec2<T>, T>(o),
+      cs(o.cs),
+      orientKnown(o.orientKnown),
+      isAcw(o.isAcw),
+      box(o.box),
+      edgeBoxes(o.edgeBoxes),
+      indices(nullptr) {}
+
+template <class T>
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
+                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol) {
+  int n = pts.count;
+  if (n < 1) return 0;
+  T g = paramTol < 0 ? tol / (b - a).Length() : paramTol;
+  T m = 2 * tol;
+  Vec2<T> smin(std::min(a.x, b.x), std::min(a.y, b.y)), smax(std::max(a.x, b.x), std::max(a.y, b.y));
+  Vec2<T> D = b - a;
+  int last = -2, count = 0;
+  bool firstAtStart = false;
+  for (int j = 0; j < n; ++j) {
+    const BBox2D<T>& eb = edgeBoxes.items[j];
+    if (eb.min.x - m > smax.x || smin.x - m > eb.max.x || eb.min.y - m > smax.y || smin.y - m > eb.max.y) continue;
+    const Vec2<T>& u = pts.items[j];
+    const Vec2<T>& v = pts.items[(j + 1) % n];
+    Vec2<T> E = v - u;
+    T det = D.y * E.x - D.x * E.y;
+    if (det > T(-1e-10) && det < T(1e-10)) continue;
+    Vec2<T> w = u - a;
+    T den = D.x * E.y - D.y * E.x;
+    T s = (w.x * E.y - w.y * E.x) / den;
+    if (s < g || s > 1 - g) continue;
+    T t = (w.x * D.y - w.y * D.x) / den;
+    if (t < 0 || t > 1) continue;
+    T c = tol / E.Length();
+    if (t <= c) {
+      if (last != j - 1) {
+        ++count;
+        if (j == 0) firstAtStart = true;
+      }
+    } else {
+      ++count;
+      if (t > 1 - c) last = j;
+    }
+  }
+  // The loop's first vertex is seen at the start of the first edge and the end of the last one.
+  if (firstAtStart && last == n - 1 && n > 1) --count;
+  return count;
+}
+
+template <class P, class T>
+bool Polygon2D<P, T>::IsPntInsidePolygon2D(const Vec2<double>& p, double tol) const {
+  Vec2<double> q(box.max.x + 1000 * tol, box.max.y + 1234 * tol);
+  int c = IntersectPolygonOpenEdge2D<double>(*this, edgeBoxes, p, q, tol);
+  if ((c & 1) == 0) return false;
+  for (int k = 0; k < count; ++k)
+    if (items[k] == p) return false;
+  return true;
+}
+
+template <class P, class T>
+double Polygon2D<P, T>::CalculateInnerAngle(int i) const {
+  int n = count;
+  const Vec2<T>& prev = items[(i + n - 1) % n];
+  const Vec2<T>& cur = items[i];
+  const Vec2<T>& next = items[(i + 1) % n];
+  double a = double(Angle3pnt2D(prev, cur, next));
+  Vec2<T> u = cur - prev, v = next - cur;
+  T w = u.x * v.y - u.y * v.x;
+  if ((w > 0) == isAcw) return a;
+  return 6.283185307179586 - a;
+}
+
+template <class P, class T>
+void Polygon2D<P, T>::CalculateInnerAngles(DynamicArray<double>& out) const {
+  // Exactly n slots: a larger buffer left from earlier use is given back.
+  if (out.capacity != count) {
+    if (out.capacity > 0) std::free(static_cast<void*>(out.items));
+    out.items = count > 0 ? static_cast<double*>(std::malloc(size_t(count) * sizeof(double))) : nullptr;
+    out.capacity = count;
+  }
+  out.count = count;
+  for (int i = 0; i < count; ++i) out.items[i] = CalculateInnerAngle(i);
+}
+
+template class Polygon2D<Points<double>, double>;
+using Polygon2DF = Polygon2D<VectorArray<Vec3<float>, float>, float>;
+template Polygon2DF::Polygon2D(const VectorArray<Vec3<float>, float>&, DynamicArray<int>&, bool, bool, bool,
+                               const CSys<float>*, bool);
+template Polygon2DF::Polygon2D(const Polygon2DF&);
+template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&,
+                                                const DynamicArray<BBox2D<double>>&, const Vec2<double>&,
+                                                const Vec2<double>&, double, double);
+template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&,
+                                               const DynamicArray<BBox2D<float>>&, const Vec2<float>&,
+                                               const Vec2<float>&, float, float);

@@ -1,0 +1,89 @@
+#include "geometry/PolygonFnc2D.h"
+
+#include "geometry/surfaces/Triangle.h"
+
+template <class T>
+bool IsZeroPntInPol2dFnc(int& hit, int& flag, const Vec4<Vec2<T>>& quad, T tol2) {
+  hit = -1;
+  flag = -1;
+  using L = polygon2d_detail::Loop<Vec4<Vec2<T>>>;
+  if (L::At(quad, 0).LengthSq() < tol2) {
+    hit = 0;
+    flag = 0;
+    return true;
+  }
+  int count = 0;
+  for (int j = 0; j < 4; ++j) {
+    const Vec2<T>& a = L::At(quad, j);
+    const Vec2<T>& b = L::At(quad, (j + 1) % 4);
+    if (b.LengthSq() < tol2) {
+      hit = (j + 1) % 4;
+      flag = 0;
+      return true;
+    }
+    Vec2<T> e = b - a;
+    T el = e.LengthSq();
+    if (el > 0) {
+      T f = -a.Dot(e) / el;
+      if (f > 0 && f < 1 && (a + e * f).LengthSq() < tol2) {
+        hit = j;
+        flag = 0;
+        return true;
+      }
+    }
+    // Half-open crossing of the positive x half-axis: a vertex on the axis counts once when the
+    // boundary passes through it and twice or not at all when it only touches.
+    if ((a.y > 0) != (b.y > 0)) {
+      T t = a.y / (a.y - b.y);
+      if (a.x + (b.x - a.x) * t > 0) ++count;
+    }
+  }
+  return (count & 1) != 0;
+}
+
+template <class T>
+bool IsPntInTriangleFncAcw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {
+  const Vec2<T>* pts[4] = {&a, &b, &c, &a};
+  for (int k = 0; k < 3; ++k) {
+    const Vec2<T>& s = *pts[k];
+    const Vec2<T>& e = *pts[k + 1];
+    T cr = (e.x - s.x) * (p.y - s.y) - (e.y - s.y) * (p.x - s.x);
+    if (cr < 0) {
+      Vec2<T> q = s;
+      if (s != e) p.ProjEdge(q, s, e);
+      if (double((p - q).Length()) > 1e-10) return false;
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool IsPntInTriangleFnc(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, bool acw) {
+  return acw ? IsPntInTriangleFncAcw(p, a, b, c) : IsPntInTriangleFncCw(p, a, b, c);
+}
+
+template <class T>
+T Angle3pnt2D(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {
+  return (a - b).Angle(c - b);
+}
+
+template <class T>
+T CalculateArrayACWvalue(const VectorArray<Vec2<T>, T>& pts) {
+  T sum = 0;
+  for (int j = 0; j + 2 < pts.count; ++j) {
+    Vec2<T> u = pts.items[j + 1] - pts.items[j];
+    Vec2<T> v = pts.items[j + 2] - pts.items[j + 1];
+    T g = u.Angle(v);
+    sum += (u.x * v.y - u.y * v.x > 0) ? g : -g;
+  }
+  return sum;
+}
+
+#define KELBO_POLYGONFNC2D(T)                                                                         \
+  template bool IsZeroPntInPol2dFnc<T>(int&, int&, const Vec4<Vec2<T>>&, T);                          \
+  template bool IsPntInTriangleFncAcw<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&, const Vec2<T>&); \
+  template bool IsPntInTriangleFnc<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&, const Vec2<T>&, bool); \
+  template T Angle3pnt2D<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&);                          \
+  template T CalculateArrayACWvalue<T>(const VectorArray<Vec2<T>, T>&);
+KELBO_POLYGONFNC2D(double)
+KELBO_POLYGONFNC2D(float)

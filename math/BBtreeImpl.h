@@ -1,0 +1,135 @@
+#pragma once
+// The box tree's member definitions, for the unit that instantiates it for its polygon type.
+
+#include "math/BBtree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bbtree_detail {
+
+inline constexpr int kChildStep = 4;
+
+}  // namespace bbtree_detail
+
+template <class P>
+BBtree<P>::BBtree(const Container<P>& pols) {
+  InitializeBBtree(pols);
+}
+
+template <class P>
+BBtree<P>::~BBtree() {
+  polIndex = -1;
+}
+
+template <class P>
+void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
+  if ((polIndex == -1 && children.count > 0) || pols.count <= 0) return;
+  box.SetAccumStart();
+  auto* list = new DynamicArray<int>();
+  list->ReAllocMem(pols.count);
+  for (int i = 0; i < pols.count; ++i) {
+    if (!pols.items[i]) continue;  // an empty slot has no box to offer
+    box.AddBox(pols.items[i]->box);
+    list->Add(i, pols.count);
+  }
+  bubble.SetBoxPersp(box);
+  AllocBranch(pols, box, list);
+}
+
+template <class P>
+void BBtree<P>::AddLeaf(const Container<P>& pols, int p) {
+  auto* leaf = new BBtree<P>();
+  leaf->polIndex = p;
+  leaf->box = pols.items[p]->box;
+  leaf->bubble.SetBoxPersp(leaf->box);
+  children.items = MoveItemToCont(children.items, children.count, children.capacity, leaf, bbtree_detail::kChildStep);
+}
+
+template <class P>
+void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* list) {
+  box = b;
+  bubble.SetBoxPersp(b);
+  double ex = b.max.x - b.min.x, ey = b.max.y - b.min.y, ez = b.max.z - b.min.z;
+  int axis = (ez > std::max(ex, ey)) ? 2 : (ey > ex ? 1 : 0);
+  double mid = (b.min[axis] + b.max[axis]) * 0.5;
+  double band = (mid - b.min[axis]) * 0.2;
+  DynamicArray<int> groups[3];  // low, high, middle
+  BBox<double> boxes[3];
+  for (auto& g : boxes) g.SetAccumStart();
+  for (int k = 0; k < list->count; ++k) {
+    int p = list->items[k];
+    const BBox<double>& pb = pols.items[p]->box;
+    // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
+    // half widened by the band, else every query would visit a fifth of the polygons.
+    int g = pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
+    groups[g].Add(p, 16);
+    boxes[g].AddBox(pb);
+  }
+  delete list;
+  for (int g = 0; g < 2; ++g) {
+    if (groups[g].count >= 3) {
+      auto* inner = new BBtree<P>();
+      auto* sub = new DynamicArray<int>(groups[g]);
+      children.items = MoveItemToCont(children.items, children.count, children.capacity, inner, bbtree_detail::kChildStep);
+      inner->AllocBranch(pols, boxes[g], sub);
+    } else {
+      for (int k = 0; k < groups[g].count; ++k) AddLeaf(pols, groups[g].items[k]);
+    }
+  }
+  for (int k = 0; k < groups[2].count; ++k) AddLeaf(pols, groups[2].items[k]);
+}
+
+template <class P>
+void BBtree<P>::CalculateOverlapedBBox(DynamicArray<int>& out, const BBox<double>& q, double tol) const {
+  for (int c = 0; c < 3; ++c)
+    if (box.min[c] - tol > q.max[c] || q.min[c] - tol > box.max[c]) return;
+  if (children.count == 0) {
+    if (polIndex >= 0) out.Add(polIndex, 16);
+    return;
+  }
+  for (int k = 0; k < children.count; ++k) children.items[k]->CalculateOverlapedBBox(out, q, tol);
+}
+
+template <class P>
+void BBtree<P>::CalculateOverlapedBBox2D(DynamicArray<int>& out, const BBox<double>& q, int i, int j,
+                                         double tol) const {
+  for (int c : {i, j})
+    if (box.min[c] - tol > q.max[c] || q.min[c] - tol > box.max[c]) return;
+  if (children.count == 0) {
+    if (polIndex >= 0) out.Add(polIndex, 16);
+    return;
+  }
+  for (int k = 0; k < children.count; ++k) children.items[k]->CalculateOverlapedBBox2D(out, q, i, j, tol);
+}
+
+template <class P>
+void BBtree<P>::CalculateOrthoEvent(DynamicArray<int>& out, const BRay<double>& ray, int axis, double tol) const {
+  BBox<double> q;
+  q.Set2Pnt(ray.origin, ray.origin);
+  CalculateOverlapedBBox2D(out, q, xpaxis[axis], ypaxis[axis], tol);
+}
+
+template <class P>
+void BBtree<P>::CalculatePerspectiveEvent(DynamicArray<int>& out, const BRay<double>& ray, const Vec3<double>& eye,
+                                          double tol) const {
+  double a2 = std::atan(tol / (eye - ray.origin).Length());
+  double a3 = std::atan(bubble.radius / (eye - bubble.centre).Length());
+  if (!((bubble.centre - eye).Angle(ray.dir) < a3 + a2)) return;
+  if (children.count == 0) {
+    if (polIndex >= 0) out.Add(polIndex, 16);
+    return;
+  }
+  for (int k = 0; k < children.count; ++k) children.items[k]->CalculatePerspectiveEvent(out, ray, eye, tol);
+}
+
+template <class P>
+void BBtree<P>::CalculateOverlapedAbscissa(DynamicArray<int>& out, const Vec3<double>& a, const Vec3<double>& b,
+                                           double& tol) const {
+  if (!(DistPntEdg(bubble.centre, a, b) <= bubble.radius + tol)) return;
+  if (children.count == 0) {
+    if (polIndex >= 0) out.Add(polIndex, 1024);
+    return;
+  }
+  for (int k = 0; k < children.count; ++k) children.items[k]->CalculateOverlapedAbscissa(out, a, b, tol);
+}

@@ -1,0 +1,225 @@
+#include "mesh/repair/LegacyElements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/containers/LegacyArrays.h"
+
+st_MeshEditOp* editm = nullptr;
+int pntnum = 0, polnum = 0;
+st_LEGACYELEMENTS elements;
+
+namespace {
+
+int pntRoom = 0, polRoom = 0;  // what the host's counts sized the arrays for
+
+template <class T>
+T* Zeroed(int n) {
+  return static_cast<T*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(T)));
+}
+
+void StorePnt(const st_EDPointInfo* info) {
+  if (!info || pntnum >= pntRoom) return;
+  elements.pntIds[pntnum] = info->id;
+  elements.pntPos[pntnum] = Vec3<double>(info->pos[0], info->pos[1], info->pos[2]);
+  elements.pntFlags[pntnum] = info->flags;
+  ++pntnum;
+}
+
+void StorePol(const st_EDPolygonInfo* info) {
+  if (!info || polnum >= polRoom) return;
+  const int n = info->numPnts > 0 ? info->numPnts : 0;
+  elements.polIds[polnum] = info->id;
+  elements.polPntCount[polnum] = n;
+  elements.polPntIds[polnum] = Zeroed<st_GCoreVertex*>(n);
+  for (int k = 0; k < n; ++k) elements.polPntIds[polnum][k] = info->points[k];
+  elements.polFlags[polnum] = info->flags;
+  elements.polTypes[polnum] = info->type;
+  ++polnum;
+}
+
+void BuildAdjacency() {
+  st_LEGACYELEMENTS& e = elements;
+  e.pntPolCount = Zeroed<int>(e.pntCount);
+  e.pntPols = Zeroed<int*>(e.pntCount);
+  e.polPnts = Zeroed<int*>(e.polCount);
+  PNTPNTID* pairs = createArray123PNTPNTID(e.pntIds, e.pntCount, e.pntCount);
+  std::qsort(pairs, size_t(e.pntCount), sizeof(PNTPNTID), comparePNTPNTID_LEGACY);
+  for (int j = 0; j < e.polCount; ++j) {
+    e.polPnts[j] = Zeroed<int>(e.polPntCount[j]);
+    for (int k = 0; k < e.polPntCount[j]; ++k) {
+      const int i = binstrom(e.polPntIds[j][k], pairs, e.pntCount);
+      // A point outside the snapshot (a selection-only read) has no index and no list.
+      e.polPnts[j][k] = i;
+      if (i >= 0) e.pntPols[i] = additempint16(e.pntPols[i], &e.pntPolCount[i], j);
+    }
+  }
+  std::free(pairs);
+}
+
+template <class T>
+void Release(T*& p) {
+  std::free(p);
+  p = nullptr;
+}
+
+}  // namespace
+
+int readSelPnt(void*, const st_EDPointInfo* info) {
+  if (info && (info->flags & 1)) StorePnt(info);
+  return 0;
+}
+
+int readAllSelPnt(void*, const st_EDPointInfo* info) {
+  StorePnt(info);
+  return 0;
+}
+
+int readSelPolAllType(void*, const st_EDPolygonInfo* info) {
+  if (info && (info->flags & 1)) StorePol(info);
+  return 0;
+}
+
+int readAllSelPolAllType(void*, const st_EDPolygonInfo* info) {
+  StorePol(info);
+  return 0;
+}
+
+int readSelPolOneType(void*, const st_EDPolygonInfo* info) {
+  if (info && (info->flags & 1) && info->type == elements.polType) StorePol(info);
+  return 0;
+}
+
+int readAllSelPolOneType(void*, const st_EDPolygonInfo* info) {
+  if (info && info->type == elements.polType) StorePol(info);
+  return 0;
+}
+
+int comparePNTPNTID_LEGACY(const void* a, const void* b) {
+  const uint64_t x = uint64_t(uintptr_t(static_cast<const PNTPNTID*>(a)->id));
+  const uint64_t y = uint64_t(uintptr_t(static_cast<const PNTPNTID*>(b)->id));
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int allocElements(int layer, int polMode, int pntMode, int adjacency, uint64_t polType) {
+  st_LEGACYELEMENTS& e = elements;
+  if (e.allocated == 1) return 1;
+  e.adjacency = adjacency;
+  e.polType = polType;
+  const bool host = editm && editm->state;
+  e.pntCount = pntRoom = host ? std::max(0, editm->pointCount(editm->state, layer, pntMode)) : 0;
+  polRoom = host ? std::max(0, editm->polygonCount(editm->state, layer, polMode)) : 0;
+  e.pntIds = Zeroed<st_GCoreVertex*>(pntRoom);
+  e.pntPos = Zeroed<Vec3<double>>(pntRoom);
+  e.pntFlags = Zeroed<int>(pntRoom);
+  e.polIds = Zeroed<st_GCorePolygon*>(polRoom);
+  e.polPntCount = Zeroed<int>(polRoom);
+  e.polPntIds = Zeroed<st_GCoreVertex**>(polRoom);
+  e.polFlags = Zeroed<int>(polRoom);
+  e.polTypes = Zeroed<uint64_t>(polRoom);
+  pntnum = 0;
+  if (host) editm->scanPoints(editm->state, pntMode == 1 ? readSelPnt : readAllSelPnt, nullptr, layer);
+  // The host's count sized the arrays; only what the scan stored is counted.
+  e.pntCount = pntnum;
+  polnum = 0;
+  if (host) {
+    EDPolyScanFunc cb = polType != 0 ? (polMode == 1 ? readSelPolOneType : readAllSelPolOneType)
+                                     : (polMode == 1 ? readSelPolAllType : readAllSelPolAllType);
+    editm->scanPolygons(editm->state, cb, nullptr, layer);
+  }
+  e.polCount = polnum;
+  if (adjacency) BuildAdjacency();
+  e.allocated = 1;
+  return 1;
+}
+
+void freeElements() {
+  st_LEGACYELEMENTS& e = elements;
+  if (e.allocated == 0) return;
+  for (int j = 0; j < e.polCount; ++j) std::free(e.polPntIds[j]);
+  if (e.adjacency == 1) {
+    for (int j = 0; j < e.polCount; ++j) std::free(e.polPnts[j]);
+    for (int i = 0; i < e.pntCount; ++i) std::free(e.pntPols[i]);
+    Release(e.polPnts);
+    Release(e.pntPols);
+    Release(e.pntPolCount);
+  }
+  Release(e.pntIds);
+  Release(e.polIds);
+  Release(e.pntPos);
+  Release(e.polPntIds);
+  Release(e.polPntCount);
+  Release(e.pntFlags);
+  Release(e.polFlags);
+  Release(e.polTypes);
+  e.polCount = e.pntCount = 0;
+  e.allocated = 0;
+  pntRoom = polRoom = 0;
+}
+
+Vec3<double>* createArrayPolPntPos3D(st_GCoreVertex** ids, int n) {
+  Vec3<double>* out = Zeroed<Vec3<double>>(n);
+  for (int i = 0; i < n && editm && editm->state; ++i)
+    if (const st_EDPointInfo* info = editm->pointInfo(editm->state, ids[i]))
+      out[i] = Vec3<double>(info->pos[0], info->pos[1], info->pos[2]);
+  return out;
+}
+
+Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n) {
+  Vec3<double>* out = Zeroed<Vec3<double>>(n);
+  // Fewer than two positions give no plane: the zeroed array.
+  if (n < 2) return out;
+  auto unit = [](Vec3<double> v) {
+    const double l = v.Length();
+    return l > 0 ? v / l : Vec3<double>();
+  };
+  const Vec3<double> a = unit(pts[n - 1] - pts[0]);
+  const Vec3<double> b = unit(pts[1] - pts[0]);
+  const Vec3<double> nrm = unit(Vec3<double>::CrossRight(b, a));
+  const Vec3<double> d = unit(Vec3<double>::CrossRight(a, nrm));
+  for (int i = 0; i < n; ++i) out[i] = Vec3<double>(pts[i].Dot(a), pts[i].Dot(d), 0);
+  return out;
+}
+
+int intersectEdgesPnt2D3D(Vec3<double>** planar, Vec3<double>** pts, st_GCoreVertex*** ids, int* n, int* edgeA,
+                          int* edgeB) {
+  const int a0 = edgeA[0], a1 = edgeA[1], b0 = edgeB[0], b1 = edgeB[1];
+  for (int i : {a0, a1, b0, b1})
+    if (i < 0 || i >= *n) return -1;
+  const Vec3<double>* P = *planar;
+  auto cross = [](double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; };
+  const double d1x = P[a1].x - P[a0].x, d1y = P[a1].y - P[a0].y;
+  const double d2x = P[b1].x - P[b0].x, d2y = P[b1].y - P[b0].y;
+  const double wx = P[b0].x - P[a0].x, wy = P[b0].y - P[a0].y;
+  const double den = cross(d1x, d1y, d2x, d2y);
+  if (den > -1e-10 && den < 1e-10) return -1;
+  double s = cross(wx, wy, d1x, d1y) / den;
+  double t = cross(wx, wy, d2x, d2y) / den;
+  auto snap = [](double& v) {
+    if (v > -1e-4 && v < 1e-4) v = 0;
+    if (v > 0.9999 && v < 1.0001) v = 1;
+  };
+  snap(s);
+  snap(t);
+  if (!(s >= 0 && s <= 1) || !(t >= 0 && t <= 1)) return -1;
+  if (t == 0) return a0;
+  if (t == 1) return a1;
+  if (s == 0) return b0;
+  if (s == 1) return b1;
+  const int m = *n;
+  Vec3<double>* np = static_cast<Vec3<double>*>(std::realloc(*planar, sizeof(Vec3<double>) * size_t(m + 1)));
+  Vec3<double>* ns = static_cast<Vec3<double>*>(std::realloc(*pts, sizeof(Vec3<double>) * size_t(m + 1)));
+  st_GCoreVertex** ni = static_cast<st_GCoreVertex**>(std::realloc(*ids, sizeof(st_GCoreVertex*) * size_t(m + 1)));
+  if (np) *planar = np;
+  if (ns) *pts = ns;
+  if (ni) *ids = ni;
+  if (!np || !ns || !ni) return -1;
+  np[m] = Vec3<double>((np[a0].x + t * d1x + np[b0].x + s * d2x) / 2, (np[a0].y + t * d1y + np[b0].y + s * d2y) / 2, 0);
+  ns[m] = ((ns[a0] + (ns[a1] - ns[a0]) * t) + (ns[b0] + (ns[b1] - ns[b0]) * s)) / 2;
+  const double pos[3] = {ns[m].x, ns[m].y, ns[m].z};
+  ni[m] = editm && editm->state ? editm->addPoint(editm->state, pos) : nullptr;
+  *n = m + 1;
+  return m;
+}

@@ -1,0 +1,103 @@
+#include "nurbs/edits/EditOpt.h"
+
+#include "cells/Tag.h"
+#include "cells/TagRows.h"
+#include "cells/ValueCells.h"
+#include "foundation/stream/MemBlock.h"
+#include "nurbs/edits/ExplCurTo.h"
+
+KELBO_ENUM_CELL_DEF(ec_PolInst)
+KELBO_ENUM_CELL_DEF(ec_MergeThresh)
+KELBO_OPT_CELL_DEF(CutUtilOpt, HCell)
+
+namespace {
+
+const s_TagRow kJoinRows[JoinOpt::TAG_COUNT] = {
+    {"MergePnt", ROW_INT, &IntCell::Create, 1, false},
+    {"ThreshType", ROW_ENUM, &ec_MergeThresh::Create, 0, false},
+    {"ThreshCustom", ROW_DBL, &DblCell::Create, JoinOpt::DEFAULT_THRESH, false},
+    {"JoinCur", ROW_INT, &IntCell::Create, 1, false},
+    {"MergeCurSeg", ROW_INT, &IntCell::Create, 1, false},
+    {"IntCur", ROW_INT, &IntCell::Create, 1, false},
+    {"JoinSur", ROW_INT, &IntCell::Create, 1, false},
+    {"MergeSur", ROW_INT, &IntCell::Create, 1, false},
+};
+
+const s_TagRow kExplodeRows[ExplodeOpt::TAG_COUNT] = {
+    {"ExplCur", ROW_INT, &IntCell::Create, 1, false},
+    {"ExplCurTo", ROW_ENUM, &ec_ExplCurTo::Create, 0, false},
+    {"ExplSur", ROW_INT, &IntCell::Create, 1, false},
+};
+
+const s_TagRow kRefineRows[RefineOpt::TAG_COUNT] = {
+    {"ReduceTOL", ROW_DBL, &DblCell::Create, 1e-7, false},
+    {"NormKnot", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowCP", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowKnotVal", ROW_INT, &IntCell::Create, 1, false},
+};
+
+const s_TagRow kSoftRows[SoftOpt::TAG_COUNT] = {
+    {"ResetWght", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowNorm", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowTan", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowWght", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kFlatPatchRows[FlatPatchOpt::TAG_COUNT] = {
+    {"Holes", ROW_INT, &IntCell::Create, 0, false},
+    {"Axis", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowIndex", ROW_INT, &IntCell::Create, 1, false},
+    {"RemCur", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kPatchRows[PatchOpt::TAG_COUNT] = {
+    {"Closed", ROW_INT, &IntCell::Create, 0, false},
+    {"CurSeg", ROW_INT, &IntCell::Create, 1, false},
+    {"SurfEdg", ROW_INT, &IntCell::Create, 1, false},
+    {"OpenEdg", ROW_INT, &IntCell::Create, 0, false},
+    {"RemCur", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowIndex", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowOrient", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowKnotVal", ROW_INT, &IntCell::Create, 0, false},
+};
+
+}  // namespace
+
+JoinOpt::JoinOpt() { AllocTags(); }
+JoinOpt::~JoinOpt() {}
+KELBO_CELL_KEYS_DEF(JoinOpt, HCell)
+void JoinOpt::AllocTags() { AllocTagRows(*this, kJoinRows, TAG_COUNT); }
+void JoinOpt::DefaultTags() { DefaultTagRows(*this, kJoinRows, TAG_COUNT); }
+
+double JoinOpt::CalcThresh() const {
+  const double custom = OptTagDbl(this, TAG_THRESH_CUSTOM, 0);
+  return OptTagInt(this, TAG_THRESH_TYPE, 0) != 0 && custom > 0 ? custom : DEFAULT_THRESH;
+}
+
+ExplodeOpt::ExplodeOpt() { AllocTags(); }
+ExplodeOpt::~ExplodeOpt() {}
+KELBO_CELL_KEYS_DEF(ExplodeOpt, HCell)
+void ExplodeOpt::AllocTags() { AllocTagRows(*this, kExplodeRows, TAG_COUNT); }
+void ExplodeOpt::DefaultTags() { DefaultTagRows(*this, kExplodeRows, TAG_COUNT); }
+
+int OptTagInt(const HCell* node, int i, int def) {
+  const Tag* t = node ? node->TagAt(i) : nullptr;
+  const int* v = t ? t->IntMP() : nullptr;
+  return v ? *v : def;
+}
+
+double OptTagDbl(const HCell* node, int i, double def) {
+  const Tag* t = node ? node->TagAt(i) : nullptr;
+  const Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : def;
+}
+KELBO_OPT_CELL_DEF(TerPatchOpt, HCell)
+KELBO_OPT_CELL_DEF(OffsetOpt, HCell)
+KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)
+KELBO_OPT_CELL_DEF(ProfileObjOpt, HCell)
+KELBO_OPT_CELL_DEF(ExtrudeOpt, HCell)
+
+KELBO_TAG_ROWS_OPT_DEF(RefineOpt, kRefineRows)
+KELBO_TAG_ROWS_OPT_DEF(SoftOpt, kSoftRows)
+KELBO_TAG_ROWS_OPT_DEF(FlatPatchOpt, kFlatPatchRows)
+KELBO_TAG_ROWS_OPT_DEF(PatchOpt, kPatchRows)

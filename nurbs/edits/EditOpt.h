@@ -1,0 +1,75 @@
+#pragma once
+// The option cells of the edit, detail and patch tools, and the polygon-or-instance choice.
+// Each option cell is a node of its class; its tags are declared with its tool.
+
+#include "cells/CellDecl.h"
+#include "cells/EnumCells.h"
+#include "cells/HCell.h"
+#include "cells/TagRows.h"
+
+// Library shapes placed as 0 polygons or 1 shape instances.
+KELBO_ENUM_CELL(ec_PolInst, 0xc45e9e80be14e8bcull, 2)
+KELBO_OPT_CELL(CutUtilOpt, 0x2f9714cf7a2b60d5ull, HCell)
+// The join's tolerance kind: 0 the default tolerance, 1 the custom one.
+KELBO_ENUM_CELL(ec_MergeThresh, 0xd6befc854f4807e3ull, 2)
+
+// The join tools' options: which kinds take part, which stages run, and with what tolerance.
+class JoinOpt : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x26d6d6ae934f4360ull;
+  enum {
+    TAG_MERGE_PNT,
+    TAG_THRESH_TYPE,
+    TAG_THRESH_CUSTOM,
+    TAG_JOIN_CUR,
+    TAG_MERGE_CUR_SEG,
+    TAG_INT_CUR,
+    TAG_JOIN_SUR,
+    TAG_MERGE_SUR,
+    TAG_COUNT
+  };
+  // 1e-5 as a single-precision value widened to double, as the join always used it.
+  static constexpr double DEFAULT_THRESH = double(1e-5f);
+
+  JoinOpt();
+  ~JoinOpt() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  // The custom tolerance when chosen and above 0, else DEFAULT_THRESH.
+  double CalcThresh() const;
+  KELBO_CELL_KEYS_DECL()
+};
+
+// The explode tools' options: which kinds take part and how curves are cut (ec_ExplCurTo).
+class ExplodeOpt : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0xa95ab2d4ae683cdull;
+  enum { TAG_EXPL_CUR, TAG_EXPL_CUR_TO, TAG_EXPL_SUR, TAG_COUNT };
+
+  ExplodeOpt();
+  ~ExplodeOpt() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  KELBO_CELL_KEYS_DECL()
+};
+
+// The integer of tag i of an options node; def when the node, the tag or its integer is missing.
+int OptTagInt(const HCell* node, int i, int def);
+// The number of a DblCell tag; def likewise.
+double OptTagDbl(const HCell* node, int i, double def);
+
+// The refine tool's options: the reduction tolerance, knot normalising and what is drawn.
+KELBO_TAG_ROWS_OPT_CELL(RefineOpt, 0xafd8ee6fdc876394ull, TAG_REDUCE_TOL, TAG_NORM_KNOT, TAG_SHOW_CP,
+                        TAG_SHOW_KNOT_VAL)
+// The patch tool's options; the patch edit reads "Closed" only.
+KELBO_TAG_ROWS_OPT_CELL(PatchOpt, 0xe7299507bb405800ull, TAG_CLOSED, TAG_CUR_SEG, TAG_SURF_EDG, TAG_OPEN_EDG,
+                        TAG_REM_CUR, TAG_SHOW_INDEX, TAG_SHOW_ORIENT, TAG_SHOW_KNOT_VAL)
+// The flat patch tool's options: holes, the view axis of the plane, removal of the picked curves.
+KELBO_TAG_ROWS_OPT_CELL(FlatPatchOpt, 0xfd385fbb4cb781bcull, TAG_HOLES, TAG_AXIS, TAG_SHOW_INDEX, TAG_REM_CUR)
+KELBO_OPT_CELL(TerPatchOpt, 0x629571ca0957060dull, HCell)
+// The soft tool's options: weights reset, and what is drawn.
+KELBO_TAG_ROWS_OPT_CELL(SoftOpt, 0xe0cda554430a3c22ull, TAG_RESET_WGHT, TAG_SHOW_NORM, TAG_SHOW_TAN, TAG_SHOW_WGHT)
+KELBO_OPT_CELL(OffsetOpt, 0xa32f909ff60d6daeull, HCell)
+KELBO_OPT_CELL(RoundObjOpt, 0x7105840fd6497248ull, HCell)
+KELBO_OPT_CELL(ProfileObjOpt, 0xce0a54621a4f1eb0ull, HCell)
+KELBO_OPT_CELL(ExtrudeOpt, 0x69717645f7c58f6dull, HCell)

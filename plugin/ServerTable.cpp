@@ -1,0 +1,241 @@
+#include "plugin/ServerTable.h"
+
+#include <array>
+
+#include "host/LwWebCmd.h"
+#include "nurbs/host/InstanceType.h"
+#include "options/OptionsCmd.h"
+
+#include "nurbs/host/NurbCurveType2.h"
+#include "nurbs/host/NurbSurfaceType.h"
+#include "tools/framework/SnapPanel.h"
+#include "tools/library/DxfImport.h"
+#include "tools/primitives/RectangleTool.h"
+#include "tools/ucs/UcsTools.h"
+
+int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
+
+namespace {
+
+enum RowKind { TOOL, CMD, PTYPE };
+
+struct s_ServerRow {
+  const char* suffix;  // after "MENU_KELBO2018_"
+  const char* user;    // null: the suffix
+  RowKind kind;
+  const char* group;   // "KELBO2018_..."; null for polygon types
+  const char* enable;  // null: no enable condition
+  HostActivateFunc activate;
+};
+
+constexpr const char* POL = "pol";
+constexpr HostActivateFunc NA = ActivateNotAvailable;
+
+#define G(x) "KELBO2018_" x
+constexpr s_ServerRow kRows[kServerCount] = {
+    {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
+    {"LineTool", "Line", TOOL, G("Primitives"), nullptr, NA},
+    {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
+    {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},
+    {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, NA},
+    {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, NA},
+    {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, NA},
+    {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, NA},
+    {"CylinderTool", "Cylinder", TOOL, G("Primitives"), nullptr, NA},
+    {"SphereTool", "Sphere", TOOL, G("Primitives"), nullptr, NA},
+    {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, NA},
+    {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, NA},
+    {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},
+    {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, NA},
+    {"WallTool", "Wall", TOOL, G("Walls"), nullptr, NA},
+    {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, NA},
+    {"WindowTool", "Window", TOOL, G("Windows"), nullptr, NA},
+    {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, NA},
+    {"ElementTool", "Element", TOOL, G("Windows"), nullptr, NA},
+    {"AutoRoof", "Auto Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"RoofLineTool", "Line Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"RoofRectangleTool", "Rect Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"RoofCircleTool", "NGon Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"ExtendRoof", "Extend Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"ShinglesTool", "Shingles", TOOL, G("Roofing"), nullptr, NA},
+    {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, NA},
+    {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},
+    {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, NA},
+    {"LineStairTool", "Line Stair", TOOL, G("Stair"), nullptr, NA},
+    {"RectangleStairTool", "Rect Stair", TOOL, G("Stair"), nullptr, NA},
+    {"SpiralStairTool", "Spiral Stair", TOOL, G("Stair"), nullptr, NA},
+    {"ArcStairTool", "Arc Stair", TOOL, G("Stair"), nullptr, NA},
+    {"EdgToStair", "Edge To Stair", TOOL, G("Stair"), nullptr, NA},
+    {"lib1d", "add to LIB1D", TOOL, G("ShapeLibrary"), POL, NA},
+    {"lib2d", "add to LIB2D", TOOL, G("ShapeLibrary"), POL, NA},
+    {"lib3d", "add to LIB3D", TOOL, G("ShapeLibrary"), POL, NA},
+    {"ArchLib", "add to VaviZor", TOOL, G("ShapeLibrary"), POL, NA},
+    {"InstManager", "Instance Manager", TOOL, G("ShapeLibrary"), POL, NA},
+    {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, NA},
+    {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, NA},
+    {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, NA},
+    {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
+    {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, NA},
+    {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
+    {"Join", nullptr, TOOL, G("Connect"), POL, NA},
+    {"EdgeJoin", "Join Edge", TOOL, G("Connect"), POL, NA},
+    {"Explode", nullptr, TOOL, G("Connect"), POL, NA},
+    {"EdgeExplode", "Explode Edge", TOOL, G("Connect"), POL, NA},
+    {"Join Cmd", nullptr, CMD, G("Connect"), POL, NA},
+    {"Explode Cmd", nullptr, CMD, G("Connect"), POL, NA},
+    {"Reduce", nullptr, TOOL, G("Detail"), POL, NA},
+    {"EdgeReduce", "Edge Reduce", TOOL, G("Detail"), POL, NA},
+    {"EdgeDivide", "Edge Divide", TOOL, G("Detail"), POL, NA},
+    {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, NA},
+    {"Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
+    {"Flat Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
+    {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
+    {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, NA},
+    {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, NA},
+    {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},
+    {"Extrude", nullptr, TOOL, G("Edit"), POL, NA},
+    {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
+    {"ProfileTool", "Profile", TOOL, G("Edit"), POL, NA},
+    {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, NA},
+    {"BoolTool", "Bool", TOOL, G("Edit"), POL, NA},
+    {"ExtendTool", "Extend", TOOL, G("Edit"), POL, NA},
+    {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, NA},
+    {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, NA},
+    {"TrimTool", "Trim", TOOL, G("Edit"), POL, NA},
+    {"CurDivide", "Divide", TOOL, G("Edit"), POL, NA},
+    {"Material", "Material Picker", TOOL, G("Edit"), POL, NA},
+    {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, NA},
+    {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, NA},
+    {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, NA},
+    {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
+    {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, NA},
+    {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, NA},
+    {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, NA},
+    {"UCSface", "UCS face", TOOL, G("UCS"), nullptr, Activate_w_UCSface},
+    {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, NA},
+    {"UCSMagnetTool", "UCS Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_UCSMagnetTool},
+    {"UCS3pnt", "UCS 3pnt", CMD, G("UCS"), nullptr, Activate_w_UCS3pnt},
+    {"UCSoff", "UCS off", CMD, G("UCS"), nullptr, Activate_w_UCSoff},
+    {"UCSauto", "UCS auto", CMD, G("UCS"), nullptr, Activate_w_UCSauto},
+    {"MoveTool", "Move snap", TOOL, G("Modify"), nullptr, NA},
+    {"Drag", "Drag & Weight", TOOL, G("Modify"), nullptr, NA},
+    {"RotTool", "Rotate snap", TOOL, G("Modify"), nullptr, NA},
+    {"ScaleTool", "Scale snap", TOOL, G("Modify"), nullptr, NA},
+    {"MirrorTool", "Mirror snap", TOOL, G("Modify"), POL, NA},
+    {"VectorClone", "Vector Clone", TOOL, G("Clone"), nullptr, NA},
+    {"RadialClone", "Radial Clone", TOOL, G("Clone"), nullptr, NA},
+    {"ArrayClone", "Array Clone", TOOL, G("Clone"), nullptr, NA},
+    {"CloneToPoint", "Clone To Point", TOOL, G("Clone"), nullptr, NA},
+    {"CloneToLine", "Clone To Line", TOOL, G("Clone"), nullptr, NA},
+    {"CloneToArray", "Clone To Array", TOOL, G("Clone"), nullptr, NA},
+    {"CloneToRadial", "Clone To Radial", TOOL, G("Clone"), nullptr, NA},
+    {"CloneToSurface", "Clone To Surface", TOOL, G("Clone"), nullptr, NA},
+    {"CursToSurfTool", "Curvs To Surf", TOOL, G("Convert"), POL, NA},
+    {"SurfaceToEdges", "Surf To Curvs", CMD, G("Convert"), POL, NA},
+    {"QuadNurbsTool", "Quad To Nurbs", TOOL, G("Convert"), POL, NA},
+    {"FreezeNurbsTool", "Freeze Nurbs", TOOL, G("Convert"), POL, NA},
+    {"CurveConvert", "Convert Curvs", TOOL, G("Convert"), POL, NA},
+    {"MakeTriple", "Make Triple", CMD, G("Convert"), POL, NA},
+    {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, NA},
+    {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, NA},
+    {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, NA},
+    {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
+    {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, NA},
+    {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
+    {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
+    {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
+    {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, Activate_w_SNAP},
+    {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
+    {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
+    {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, NA},
+    {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
+    {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, NA},
+    {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, NA},
+    {"AreaVolume", nullptr, CMD, G("Dimensions"), POL, NA},
+    {"Length", nullptr, CMD, G("Dimensions"), POL, NA},
+    {"Info", "Mesh Info", TOOL, G("Analyze"), POL, NA},
+    {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},
+    {"Test", nullptr, CMD, G("Analyze"), "", NA},
+    {"Valut", nullptr, TOOL, G("Analyze"), nullptr, NA},
+    {"InstanceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_InstanceType},
+    {"NurbCurveType2", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbCurveType2},
+    {"NurbSurfaceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbSurfaceType},
+    {"Load Nurbs To Lyr", "Load Nurbs To Layer", CMD, G("IO"), nullptr, NA},
+    {"Save Nurbs Sel", nullptr, CMD, G("IO"), POL, NA},
+};
+#undef G
+
+// Server names are built at compile time so the table is plain constant data.
+constexpr int kPrefixLen = 15;  // "MENU_KELBO2018_"
+constexpr int kNameCap = 48;
+
+constexpr std::array<std::array<char, kNameCap>, kServerCount> MakeNames() {
+  std::array<std::array<char, kNameCap>, kServerCount> names{};
+  const char* prefix = "MENU_KELBO2018_";
+  for (int i = 0; i < kServerCount; ++i) {
+    int n = 0;
+    for (int k = 0; k < kPrefixLen; ++k) names[i][n++] = prefix[k];
+    for (const char* s = kRows[i].suffix; *s; ++s) names[i][n++] = *s;
+    names[i][n] = 0;
+  }
+  return names;
+}
+constexpr auto kNames = MakeNames();
+
+// User name, command group, button name, enable condition, end record.
+using TagList = std::array<st_ServerTagInfo, 5>;
+
+constexpr std::array<TagList, kServerCount> MakeTags() {
+  std::array<TagList, kServerCount> tags{};
+  for (int i = 0; i < kServerCount; ++i) {
+    const s_ServerRow& r = kRows[i];
+    const char* user = r.user ? r.user : r.suffix;
+    int n = 0;
+    tags[i][n++] = {user, HS_SRVTAG_USERNAME, 0};
+    if (r.kind == PTYPE) {
+      tags[i][n] = {nullptr, 0, 0};
+      continue;
+    }
+    tags[i][n++] = {r.group, HS_SRVTAG_CMDGROUP, 0};
+    tags[i][n++] = {user, HS_SRVTAG_BUTTONNAME, 0};
+    if (r.enable) tags[i][n++] = {r.enable, HS_SRVTAG_ENABLE, 0};
+    tags[i][n] = {"", 0, 0};
+  }
+  return tags;
+}
+constexpr auto kTags = MakeTags();
+
+constexpr const char* ClassName(RowKind k) {
+  return k == TOOL ? HS_CLASS_TOOL : k == CMD ? HS_CLASS_COMMAND : HS_CLASS_PTYPE;
+}
+
+constexpr std::array<st_ServerRecord, kServerCount + 1> MakeServers() {
+  std::array<st_ServerRecord, kServerCount + 1> s{};
+  for (int i = 0; i < kServerCount; ++i)
+    s[i] = {ClassName(kRows[i].kind), kNames[i].data(), kRows[i].activate, kTags[i].data()};
+  s[kServerCount] = {nullptr, nullptr, nullptr, nullptr};
+  return s;
+}
+constexpr auto kServers = MakeServers();
+
+// The handlers keep their own rows for their tests; the table must agree with them.
+constexpr bool IsSameName(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+static_assert(IsSameName(kNames[124].data(), kInstanceTypeServer.name));
+static_assert(IsSameName(kNames[125].data(), kNurbCurveType2Server.name));
+static_assert(IsSameName(kNames[126].data(), kNurbSurfaceTypeServer.name));
+
+}  // namespace
+
+extern "C" {
+constinit const st_ServerRecord ServerDesc[kServerCount + 1] = {
+#define R(i) kServers[i]
+#define R10(i) R(i), R(i + 1), R(i + 2), R(i + 3), R(i + 4), R(i + 5), R(i + 6), R(i + 7), R(i + 8), R(i + 9)
+    R10(0),   R10(10),  R10(20),  R10(30),  R10(40),  R10(50),  R10(60),  R10(70),  R10(80),  R10(90),
+    R10(100), R10(110), R10(120)};
+static_assert(kServerCount + 1 == 130);
+#undef R10
+#undef R
+}

@@ -1,0 +1,460 @@
+#include "geometry/IhToLwPolFnc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "geometry/Points.h"
+#include "math/CalcSurfNormFnc.h"
+#include "math/PlanarAxisFnc.h"
+
+namespace {
+
+using Pol2 = Polygon2D<Points<double>, double>;
+using Wrap = Pol2DIHWrap<double, Points<double>>;
+using P2 = Vec2<double>;
+
+// An island in the x-y plane built the way a mesh polygon builds it: the outline's planar form in
+// its own frame, the holes in that frame and turned against it.
+struct Island {
+  Points<double> pts;
+  DynamicArray<int> outlineIds;
+  std::vector<std::unique_ptr<DynamicArray<int>>> holeIds;
+  std::unique_ptr<Pol2> outline;
+  Container<Pol2> holes;
+  Wrap wrap;
+  DynamicArray<HConnect<double>> connects;
+
+  int Add(P2 p) { return pts.AddNewPoint(Vec3<double>(p.x, p.y, 0), 64); }
+
+  void SetOutline(const std::vector<P2>& ps) {
+    for (P2 p : ps) outlineIds.Add(Add(p), 16);
+  }
+  // Points already in the store are named by id (a touching hole), others are added.
+  void AddHole(const std::vector<P2>& ps, std::map<int, int> shared = {}) {
+    auto ids = std::make_unique<DynamicArray<int>>();
+    for (int k = 0; k < int(ps.size()); ++k) ids->Add(shared.count(k) ? shared[k] : Add(ps[k]), 16);
+    holeIds.push_back(std::move(ids));
+  }
+  bool Run(DynamicArray<int>& out, double tol = 1e-10) {
+    outline = std::make_unique<Pol2>(pts, outlineIds, true, true, false, nullptr, false);
+    for (auto& h : holeIds) {
+      auto* hp = new Pol2(pts, *h, false, true, true, &outline->cs, outline->isAcw);
+      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, hp, 4);
+    }
+    wrap.pnts = &pts;
+    wrap.outline = outline.get();
+    wrap.holes = &holes;
+    CalcSurfNormFnc(wrap.norm, pts.Pos(outlineIds.items[0]), pts.Pos(outlineIds.items[1]),
+                    pts.Pos(outlineIds.items[outlineIds.count - 1]));
+    return IhToLwPolFnc(out, connects, wrap, tol);
+  }
+  P2 At(int id) const { return P2(pts.Pos(id).x, pts.Pos(id).y); }
+};
+
+std::vector<int> Vec(const DynamicArray<int>& a) { return std::vector<int>(a.items, a.items + a.count); }
+
+std::vector<P2> Square(double x0, double y0, double s, bool acw) {
+  std::vector<P2> v = {{x0, y0}, {x0 + s, y0}, {x0 + s, y0 + s}, {x0, y0 + s}};
+  if (!acw) std::swap(v[1], v[3]);
+  return v;
+}
+
+// Rotation of the hole's ids starting at b, as the walk lists them.
+std::vector<int> HoleFrom(const DynamicArray<int>& h, int b) {
+  std::vector<int> v;
+  for (int k = 0; k < h.count; ++k) v.push_back(h.items[(b + k) % h.count]);
+  return v;
+}
+
+TEST(IhToLwPolFnc, NoHolesGivesTheOutline) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  DynamicArray<int> out;
+  ASSERT_TRUE(is.Run(out));
+  EXPECT_EQ(Vec(out), Vec(is.outlineIds));
+}
+
+TEST(IhToLwPolFnc, BridgeFromTheThirdOutlineVertex) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  is.AddHole(Square(7, 7, 2, true));
+  DynamicArray<int> out;
+  ASSERT_TRUE(is.Run(out));
+  const HConnect<double>& c = is.connects.items[0];
+  ASSERT_EQ(c.loopA, 0);
+  ASSERT_EQ(c.vertA, 2);
+  const DynamicArray<int>& h = *is.holes.items[0]->indices;
+  std::vector<int> want = {0, 1, 2};
+  for (int id : HoleFrom(h, c.vertB)) want.push_back(id);
+  for (int id : {h.items[c.vertB], 2, 3}) want.push_back(id);
+  EXPECT_EQ(Vec(out), want);
+  EXPECT_EQ(is.At(h.items[c.vertB]), P2(9, 9));
+  EXPECT_EQ(c.flags & 12, 12);  // walked there and back
+}
+
+TEST(IhToLwPolFnc, BridgeFromTheFirstOutlineVertex) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  is.AddHole(Square(1, 1, 2, false));
+  DynamicArray<int> out;
+  ASSERT_TRUE(is.Run(out));
+  const HConnect<double>& c = is.connects.items[0];
+  ASSERT_EQ(c.vertA, 0);
+  const DynamicArray<int>& h = *is.holes.items[0]->indices;
+  std::vector<int> want = {0, 1, 2, 3, 0};
+  for (int id : HoleFrom(h, c.vertB)) want.push_back(id);
+  want.push_back(h.items[c.vertB]);
+  EXPECT_EQ(Vec(out), want);
+}
+
+TEST(IhToLwPolFnc, TouchingHoleHasASingularBridge) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  // A triangle hole touching outline vertex 2 at (10, 10).
+  is.AddHole({{10, 10}, {6, 8}, {8, 6}}, {{0, is.outlineIds.items[2]}});
+  DynamicArray<int> out;
+  ASSERT_TRUE(is.Run(out));
+  EXPECT_EQ(is.connects.items[0].length, 0.0);
+  EXPECT_TRUE(is.connects.items[0].IsSingular(is.wrap));
+  int shared = is.outlineIds.items[2], times = 0;
+  for (int id : Vec(out)) times += id == shared;
+  EXPECT_EQ(times, 2);
+  EXPECT_EQ(out.count, 4 + 3 - 1 + 1);
+}
+
+// A NaN corner (a curve sampled badly upstream) must not reach the grid as an int.
+TEST(IhToLwPolFnc, NaNHoleCornerStaysInTheGrid) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  is.AddHole({{2, 2}, {std::nan(""), 3}, {3, 4}});
+  DynamicArray<int> out;
+  is.Run(out);
+  for (int id : Vec(out)) EXPECT_TRUE(id >= 0 && id < is.pts.Count());
+}
+
+// The C-shaped hole A walls in hole B on every side a straight bridge from the outline could take.
+TEST(IhToLwPolFnc, HoleBridgedThroughAnotherHole) {
+  Island is;
+  is.SetOutline(Square(0, 0, 10, true));
+  is.AddHole({{3, 3}, {7, 3}, {7, 4.8}, {6, 4.8}, {6, 4}, {4, 4}, {4, 6}, {6, 6}, {6, 5.2}, {7, 5.2}, {7, 7}, {3, 7}});
+  is.AddHole(Square(4.5, 4.5, 1, true));
+  DynamicArray<int> out;
+  ASSERT_TRUE(is.Run(out));
+  EXPECT_EQ(is.connects.items[0].loopA, 0);
+  EXPECT_EQ(is.connects.items[1].loopA, 1);
+  EXPECT_EQ(out.count, 4 + 12 + 4 + 4);
+  // The loop enters B from A: B's entry point follows a point of A.
+  int bEntry = is.holes.items[1]->indices->items[is.connects.items[1].vertB];
+  int aExit = is.holes.items[0]->indices->items[is.connects.items[1].vertA];
+  bool found = false;
+  for (int i = 0; i + 1 < out.count; ++i) found |= out.items[i] == aExit && out.items[i + 1] == bEntry;
+  EXPECT_TRUE(found);
+}
+
+TEST(JoinIslandsFnc, SplicesAtTheSharedPoint) {
+  DynamicArray<int> out, loopArr, other;
+  for (int i : {1, 2, 3, 4}) out.Add(i, 8);
+  for (int i : {9, 5, 3, 6, 9}) loopArr.Add(i, 8);
+  Interval1D run(1, 3);
+  JoinIslandsFnc(out, IntervalArr<int>(run, loopArr));
+  EXPECT_EQ(Vec(out), (std::vector<int>{1, 2, 3, 6, 5, 3, 4}));
+  DynamicArray<int> empty;
+  JoinIslandsFnc(empty, IntervalArr<int>(run, loopArr));
+  EXPECT_EQ(Vec(empty), (std::vector<int>{5, 3, 6}));
+  for (int i : {7, 8}) other.Add(i, 8);
+  Interval1D apart(0, 2);
+  JoinIslandsFnc(out, IntervalArr<int>(apart, other));
+  EXPECT_EQ(out.count, 7);
+}
+
+double Area(const std::vector<P2>& ps) {
+  double a = 0;
+  for (size_t i = 0; i < ps.size(); ++i) {
+    const P2 &p = ps[i], &q = ps[(i + 1) % ps.size()];
+    a += p.x * q.y - p.y * q.x;
+  }
+  return 0.5 * a;
+}
+
+// Random outlines with grid-placed convex holes, holes listed turning against the outline.
+TEST(IhToLwPolFnc, RandomIslandsGiveOneCleanLoop) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> u(0, 1);
+  int failed = 0, runs = 0;
+  for (int iter = 0; iter < 150; ++iter) {
+    Island is;
+    // A star-shaped outline around (50, 50) that keeps the grid cells 20..80 inside.
+    std::vector<P2> outline;
+    int no = 5 + int(u(rng) * 20);
+    for (int k = 0; k < no; ++k) {
+      double a = 2 * M_PI * (k + 0.5 * u(rng)) / no, r = 45 + 20 * u(rng);
+      outline.push_back(P2(50 + r * std::cos(a), 50 + r * std::sin(a)));
+    }
+    is.SetOutline(outline);
+    std::vector<std::vector<P2>> holes;
+    for (int gx = 0; gx < 6; ++gx)
+      for (int gy = 0; gy < 6; ++gy) {
+        if (u(rng) < 0.4) continue;
+        double cx = 22 + gx * 11 + 2 * u(rng), cy = 22 + gy * 11 + 2 * u(rng), r = 1 + 3.5 * u(rng);
+        int nh = 3 + int(u(rng) * 8);
+        std::vector<P2> h;
+        for (int k = 0; k < nh; ++k) {  // star-shaped, often not convex
+          double a = -2 * M_PI * (k + 0.5 * u(rng)) / nh, rk = r * (0.4 + 0.6 * u(rng));
+          h.push_back(P2(cx + rk * std::cos(a), cy + rk * std::sin(a)));
+        }
+        holes.push_back(h);
+        is.AddHole(h);
+      }
+    DynamicArray<int> out;
+    ++runs;
+    if (!is.Run(out)) {
+      ++failed;
+      continue;
+    }
+    // One loop over every vertex: outline and holes, each bridge end twice.
+    int total = no;
+    for (auto& h : holes) total += int(h.size());
+    EXPECT_EQ(out.count, total + 2 * int(holes.size()));
+    std::set<int> seen(out.items, out.items + out.count);
+    EXPECT_EQ(int(seen.size()), total);
+    // Steps of the loop that are no loop edge are bridges; none crosses an edge of the island.
+    std::set<std::pair<int, int>> edges;
+    auto addLoop = [&](const DynamicArray<int>& ids) {
+      for (int k = 0; k < ids.count; ++k) {
+        int a = ids.items[k], b = ids.items[(k + 1) % ids.count];
+        edges.insert({a, b});
+        edges.insert({b, a});
+      }
+    };
+    addLoop(is.outlineIds);
+    for (auto& h : is.holeIds) addLoop(*h);
+    for (int i = 0; i < out.count; ++i) {
+      int a = out.items[i], b = out.items[(i + 1) % out.count];
+      if (edges.count({a, b})) continue;
+      for (auto [e0, e1] : edges) {
+        if (e0 == a || e0 == b || e1 == a || e1 == b) continue;
+        EXPECT_FALSE(intersectOpenEdges(is.At(a), is.At(b), is.At(e0), is.At(e1)));
+      }
+    }
+    std::vector<P2> loop;
+    for (int id : Vec(out)) loop.push_back(is.At(id));
+    double want = std::fabs(Area(outline));
+    for (auto& h : holes) want -= std::fabs(Area(h));
+    EXPECT_NEAR(std::fabs(Area(loop)), want, 1e-7 * want);
+  }
+  // A false result (some hole found no free bridge) is allowed; it must stay the exception.
+  std::printf("hole bridging: %d of %d random islands without a full set of bridges\n", failed, runs);
+  EXPECT_LT(failed * 10, runs);
+}
+
+TEST(IhToLwPolFnc, SurfaceIslandOverPointReferences) {
+  Points<double> store;
+  PolygonIsland<double> island(store);
+  store.AddNewPoint(Vec3<double>(9, 9, 9), 8);  // a point of no loop
+  const double xy[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {7, 7}, {7, 9}, {9, 9}, {9, 7}};
+  for (auto& p : xy) store.AddNewPoint(Vec3<double>(p[0], 5, p[1]), 8);  // standing in the x-z plane
+  island.loops.Add(Interval1D(0, 4), 2);
+  island.loops.Add(Interval1D(4, 4), 2);
+  island.cps.Alloc(8);
+  for (int i = 0; i < 8; ++i) {
+    island.cps[i].pntId = i + 1;
+    island.cps[i].pos = store.Pos(i + 1);
+  }
+  DynamicArray<HConnect<double>> con;
+  DynamicArray<int> out;
+  ASSERT_TRUE(IhToLwPolFnc(out, con, island, 1e-10));
+  // The bridge joins outline point 3 (10, 10) and hole point 7 (9, 9).
+  EXPECT_EQ(Vec(out), (std::vector<int>{1, 2, 3, 7, 8, 5, 6, 7, 3, 4}));
+}
+
+TEST(IhToLwPolFnc, FloatTwinOverPositions) {
+  VectorArray<Vec3<float>, float> pos;
+  DynamicArray<int> o, h;
+  for (P2 p : Square(0, 0, 10, true)) {
+    o.Add(pos.count, 4);
+    pos.Add(Vec3<float>(float(p.x), float(p.y), 0), 8);
+  }
+  for (P2 p : Square(4, 4, 2, true)) {
+    h.Add(pos.count, 4);
+    pos.Add(Vec3<float>(float(p.x), float(p.y), 0), 8);
+  }
+  using PF = Polygon2D<VectorArray<Vec3<float>, float>, float>;
+  PF outline(pos, o, true, true, false, nullptr, false);
+  Container<PF> holes;
+  holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
+                               new PF(pos, h, false, true, true, &outline.cs, outline.isAcw), 1);
+  Pol2DIHWrap<float, VectorArray<Vec3<float>, float>> w{&pos, &outline, &holes, Vec3<float>(0, 0, 1)};
+  DynamicArray<HConnect<float>> con;
+  DynamicArray<int> out;
+  ASSERT_TRUE(IhToLwPolFnc(out, con, w, 1e-5f));
+  EXPECT_EQ(out.count, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The bridging steps exactly as the algorithm states them, one nearest-hole search and one full
+// crossing test per try: the oracle for the faster searches of IhToLwPolFnc.
+void LiteralBridges(DynamicArray<HConnect<double>>& con, const Wrap& w, double tol) {
+  using HC = HConnect<double>;
+  using View = IhIslandView<Wrap>;
+  const int H = View::LoopCount(w) - 1;
+  con.count = 0;
+  con.ReAlloc(H);
+  for (int j = 0; j < H; ++j) {
+    HC& c = con.items[j];
+    c = HC();
+    BBox2D<double> b;
+    for (int v = 0; v < View::VertCount(w, j + 1); ++v) {
+      if (v == 0)
+        b.Set2Pnt(View::Pos2d(w, j + 1, 0), View::Pos2d(w, j + 1, 0));
+      else
+        b.AddPnt(View::Pos2d(w, j + 1, v));
+    }
+    c.centre = P2((b.min.x + b.max.x) * 0.5, (b.min.y + b.max.y) * 0.5);
+    c.radiusSq = (c.centre - b.min).LengthSq();
+    c.radius = std::sqrt(c.radiusSq);
+  }
+  auto fromLoop = [&](int loop) {
+    for (int e = 0; e < View::VertCount(w, loop); ++e) {
+      const int f = View::PntId(w, loop, e);
+      if (HC::IsConnectedPnt(con, f, w)) continue;
+      const P2 P = View::Pos2d(w, loop, e);
+      for (int j = 0; j < H; ++j) con.items[j].flags &= ~HC::kChecked;
+      for (int h = HC::FindNearestUncheckedHoleBB(con, loop, P); h >= 0;
+           h = HC::FindNearestUncheckedHoleBB(con, loop, P)) {
+        HC& rec = con.items[h];
+        rec.flags |= HC::kChecked;
+        int o = -1;
+        double d = 0;
+        for (int v = 0; v < View::VertCount(w, h + 1); ++v) {
+          const double dv = (View::Pos2d(w, h + 1, v) - P).Length();
+          if (o < 0 || dv < d) {
+            o = v;
+            d = dv;
+          }
+        }
+        if (rec.HasBridge() && !(d < rec.length)) continue;
+        const int u = View::PntId(w, h + 1, o);
+        if (HC::IsConnectedPnt(con, u, w)) continue;
+        if (IhToLwPol_IsEdgeABIntersectPolFnc(w, con, f, u, P, View::Pos2d(w, h + 1, o), d, tol)) continue;
+        rec.length = d;
+        rec.loopA = loop;
+        rec.vertA = e;
+        rec.loopB = h + 1;
+        rec.vertB = o;
+        break;
+      }
+    }
+  };
+  fromLoop(0);
+  for (int round = 0; round < H; ++round) {
+    int k = -1;
+    for (int j = 0; j < H && k < 0; ++j)
+      if (con.items[j].HasBridge() && !(con.items[j].flags & HC::kProcessed)) k = j;
+    if (k < 0) break;
+    con.items[k].flags |= HC::kProcessed;
+    fromLoop(k + 1);
+  }
+}
+
+// A random island: a star-shaped outline around a jittered side x side grid of star-shaped,
+// often not convex holes, some cells left empty.
+void RandomIsland(Island& is, std::mt19937& rng, int side) {
+  std::uniform_real_distribution<double> u(0, 1);
+  const double span = 11.0 * side, c0 = 50 - span / 2;
+  std::vector<P2> outline;
+  const int no = 5 + int(u(rng) * 20);
+  for (int k = 0; k < no; ++k) {
+    const double a = 2 * M_PI * (k + 0.5 * u(rng)) / no, r = span * 0.75 + 0.3 * span * u(rng);
+    outline.push_back(P2(50 + r * std::cos(a), 50 + r * std::sin(a)));
+  }
+  is.SetOutline(outline);
+  for (int gx = 0; gx < side; ++gx)
+    for (int gy = 0; gy < side; ++gy) {
+      if (u(rng) < 0.4) continue;
+      const double cx = c0 + gx * 11 + 2 * u(rng), cy = c0 + gy * 11 + 2 * u(rng), r = 1 + 3.5 * u(rng);
+      const int nh = 3 + int(u(rng) * 8);
+      std::vector<P2> h;
+      for (int k = 0; k < nh; ++k) {
+        const double a = -2 * M_PI * (k + 0.5 * u(rng)) / nh, rk = r * (0.4 + 0.6 * u(rng));
+        h.push_back(P2(cx + rk * std::cos(a), cy + rk * std::sin(a)));
+      }
+      is.AddHole(h);
+    }
+}
+
+// FNV-1a over the bridge records (flags included) and the loop.
+uint64_t BridgeHash(const DynamicArray<HConnect<double>>& con, const DynamicArray<int>& out, bool ok) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) {
+    for (int b = 0; b < 8; ++b) {
+      h ^= (v >> (8 * b)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(ok);
+  for (int j = 0; j < con.count; ++j) {
+    const HConnect<double>& c = con.items[j];
+    double len = c.length;
+    uint64_t bits;
+    std::memcpy(&bits, &len, 8);
+    for (uint64_t v : {uint64_t(c.flags), uint64_t(c.loopA), uint64_t(c.vertA), uint64_t(c.loopB), uint64_t(c.vertB), bits})
+      mix(v);
+  }
+  for (int k = 0; k < out.count; ++k) mix(uint64_t(out.items[k]));
+  return h;
+}
+
+}  // namespace
+
+TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
+  std::mt19937 rng(31);
+  int islands = 0, holes = 0;
+  for (int iter = 0; iter < 300; ++iter) {
+    Island is;
+    RandomIsland(is, rng, 2 + iter % 6);
+    DynamicArray<int> out;
+    is.Run(out);
+    DynamicArray<HConnect<double>> want;
+    LiteralBridges(want, is.wrap, 1e-10);
+    ASSERT_EQ(is.connects.count, want.count);
+    for (int j = 0; j < want.count; ++j) {
+      const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
+      ASSERT_EQ(a.loopA, b.loopA) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.vertA, b.vertA) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.loopB, b.loopB) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.vertB, b.vertB) << "island " << iter << " hole " << j;
+      ASSERT_EQ(a.length, b.length) << "island " << iter << " hole " << j;
+      // The walk adds its own marks; the search marks must agree.
+      ASSERT_EQ(a.flags & 3, b.flags & 3) << "island " << iter << " hole " << j;
+    }
+    ++islands;
+    holes += want.count;
+  }
+  EXPECT_EQ(islands, 300);
+  EXPECT_GT(holes, 2000);
+}
+
+// 1039 holes: the bridges, marks and loop that the search gave before it used grids, kept as a
+// hash because the straightforward search takes seconds there.
+TEST(IhToLwPolFnc, ThousandHolesKeepTheirBridges) {
+  std::mt19937 rng(47);
+  Island is;
+  RandomIsland(is, rng, 42);
+  ASSERT_GE(is.holeIds.size(), 1000u);
+  DynamicArray<int> out;
+  const bool ok = is.Run(out);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(BridgeHash(is.connects, out, ok), 0xd502abb599505a6full);
+}

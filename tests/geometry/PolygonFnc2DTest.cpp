@@ -1,0 +1,232 @@
+#include "geometry/PolygonFnc2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+template <class T>
+DynamicArray<Vec2<T>> Arr(std::initializer_list<Vec2<T>> pts) {
+  DynamicArray<Vec2<T>> a;
+  for (const auto& p : pts) a.Add(p, 8);
+  return a;
+}
+
+template <class T>
+DynamicArray<Vec2<T>> Square() {
+  return Arr<T>({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+}
+
+// Winding number of a closed loop around p: the oracle for points clear of the boundary.
+template <class T>
+int Winding(const DynamicArray<Vec2<T>>& a, Vec2<T> p) {
+  double sum = 0;
+  for (int j = 0; j < a.count; ++j) {
+    Vec2<T> u = a.items[j] - p, v = a.items[(j + 1) % a.count] - p;
+    sum += std::atan2(double(u.x * v.y - u.y * v.x), double(u.Dot(v)));
+  }
+  return int(std::lround(sum / (2 * M_PI)));
+}
+
+template <class T>
+void CheckOrientForms() {
+  DynamicArray<Vec2<T>> sq = Square<T>();
+  DynamicArray<Vec2<T>> rev = Arr<T>({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+  VectorArray<Vec2<T>, T> va;
+  va.AddArray(sq);
+  EXPECT_TRUE(CalcAcwOrient2dFnc(sq));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(rev));
+  EXPECT_TRUE(CalcAcwOrient2dFnc(va));
+  EXPECT_TRUE(CalcAcwOrient2dFnc(Vec3<Vec2<T>>({0, 0}, {1, 0}, {0, 1})));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(Vec3<Vec2<T>>({0, 0}, {0, 1}, {1, 0})));
+  // A run in the middle of a larger array.
+  DynamicArray<Vec2<T>> big = Arr<T>({{9, 9}, {0, 0}, {0, 1}, {1, 1}, {1, 0}, {9, 9}});
+  Interval1D run(1, 4);
+  EXPECT_FALSE(CalcAcwOrient2dFnc(IntervalArr<Vec2<T>>(run, big)));
+  // Two points given directly count as anticlockwise.
+  EXPECT_TRUE(CalcAcwOrient2dFnc(Arr<T>({{0, 0}, {1, 0}})));
+  // A repeated point adds no corner.
+  EXPECT_TRUE(CalcAcwOrient2dFnc(Arr<T>({{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}})));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(Arr<T>({{0, 0}, {0, 1}, {1, 1}, {1, 1}, {1, 0}})));
+}
+
+TEST(CalcAcwOrient2dFnc, EveryContainerFormDoubleAndFloat) {
+  CheckOrientForms<double>();
+  CheckOrientForms<float>();
+}
+
+TEST(CalcAcwOrient2dFnc, IndexListForms) {
+  DynamicArray<Vec2<double>> pts = Arr<double>({{9, 9}, {0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  DynamicArray<int> acw, cw, two;
+  for (int i : {1, 2, 3, 4}) acw.Add(i, 4);
+  for (int i : {1, 4, 3, 2}) cw.Add(i, 4);
+  for (int i : {1, 2}) two.Add(i, 4);
+  VectorArray<Vec2<double>, double> va;
+  va.AddArray(pts);
+  EXPECT_TRUE(CalcAcwOrient2dFnc(pts, acw));
+  EXPECT_FALSE(CalcAcwOrient2dFnc(pts, cw));
+  EXPECT_TRUE(CalcAcwOrient2dFnc(va, acw));
+  // An index list of two entries has no size test: it turns by nothing, which is false.
+  EXPECT_FALSE(CalcAcwOrient2dFnc(pts, two));
+  DynamicArray<int> longer;
+  for (int i : {7, 1, 4, 3, 2, 7}) longer.Add(i, 8);
+  Interval1D run(1, 4);
+  EXPECT_FALSE(CalcAcwOrient2dFnc(pts, IntervalArr<int>(run, longer)));
+}
+
+struct PipCase {
+  double x, y;
+  e_BoundEdge want;
+};
+
+template <class T>
+void CheckPipForms() {
+  const PipCase cases[] = {{0.5, 0.5, 0}, {2, 0.5, 1}, {1, 0.5, 2}, {1.0005, 0.5, 2}, {0, 0, 2},
+                           {-0.5, 0.5, 1}, {0.5, 1.5, 1}, {0.5, -0.0009, 2}, {0.5, -0.002, 1}};
+  DynamicArray<Vec2<T>> sq = Square<T>();
+  VectorArray<Vec2<T>, T> va;
+  va.AddArray(sq);
+  Vec4<Vec2<T>> quad(sq.items[0], sq.items[1], sq.items[2], sq.items[3]);
+  DynamicArray<Vec2<T>> big = Arr<T>({{5, 5}, {0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  Interval1D run(1, 4);
+  IntervalArr<Vec2<T>> ia(run, big);
+  T tol = T(0.001);
+  for (const PipCase& c : cases) {
+    Vec2<T> p{T(c.x), T(c.y)};
+    EXPECT_EQ(IsPntInPolygonFnc(p, sq, tol), c.want) << c.x << "," << c.y;
+    EXPECT_EQ(IsPntInPolygonFnc(p, va, tol), c.want) << c.x << "," << c.y;
+    EXPECT_EQ(IsPntInPolygonFnc(p, quad, tol), c.want) << c.x << "," << c.y;
+    EXPECT_EQ(IsPntInPolygonFnc(p, ia, tol), c.want) << c.x << "," << c.y;
+  }
+  DynamicArray<Vec2<T>> empty;
+  EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(0, 0), empty, tol), 1);
+  // A two-point loop is an edge there and back: only its band counts.
+  DynamicArray<Vec2<T>> two = Arr<T>({{0, 0}, {1, 0}});
+  EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(0.5, 0), two, tol), 2);
+  EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(0.5, 0.5), two, tol), 1);
+}
+
+TEST(IsPntInPolygonFnc, SquareTableOverEveryForm) {
+  CheckPipForms<double>();
+  CheckPipForms<float>();
+}
+
+// Loop a started at its vertex first, turning the other way when reversed.
+template <class T>
+DynamicArray<Vec2<T>> Rotated(const DynamicArray<Vec2<T>>& a, int first, bool reversed) {
+  DynamicArray<Vec2<T>> r;
+  for (int k = 0; k < a.count; ++k) {
+    int i = (first + (reversed ? -k : k) + a.count) % a.count;
+    r.Add(a.items[i], 8);
+  }
+  return r;
+}
+
+// The level of the point runs through vertices where the boundary passes on (left and right
+// tips of a diamond) and where it only touches (a notch): each passage counts once, whichever
+// vertex the loop starts at.
+template <class T>
+void CheckLevelThroughVertices() {
+  DynamicArray<Vec2<T>> diamond = Arr<T>({{0, -1}, {1, 0}, {0, 1}, {-1, 0}});
+  DynamicArray<Vec2<T>> w = Arr<T>({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}});
+  for (int first = 0; first < 5; ++first)
+    for (bool rev : {false, true}) {
+      if (first < 4) {
+        DynamicArray<Vec2<T>> d = Rotated(diamond, first, rev);
+        EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(0.5, 0), d, T(0)), 0) << first << rev;
+        EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(-0.5, 0), d, T(0)), 0) << first << rev;
+        EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(-2, 0), d, T(0)), 1) << first << rev;
+      }
+      // W-shaped top: the inner notch vertex (2, 1) touches the level y = 1 from below.
+      DynamicArray<Vec2<T>> l = Rotated(w, first, rev);
+      EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(1, 1), l, T(0)), 0) << first << rev;
+      EXPECT_EQ(IsPntInPolygonFnc(Vec2<T>(-1, 1), l, T(0)), 1) << first << rev;
+    }
+}
+
+TEST(IsPntInPolygonFnc, LevelThroughVertices) {
+  CheckLevelThroughVertices<double>();
+  CheckLevelThroughVertices<float>();
+}
+
+TEST(IsPntInPolygonFnc, RandomStarLoopsMatchWindingNumber) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  int checked = 0;
+  for (int iter = 0; iter < 200; ++iter) {
+    int n = 3 + int(u(rng) * 12);
+    DynamicArray<Vec2<double>> loop;
+    for (int k = 0; k < n; ++k) {
+      double a = 2 * M_PI * (k + 0.8 * u(rng)) / n, r = 0.3 + u(rng);
+      loop.Add(Vec2<double>(r * std::cos(a), r * std::sin(a)), 16);
+    }
+    if (iter % 2) loop.Reverse();
+    for (int s = 0; s < 20; ++s) {
+      Vec2<double> p(2.6 * u(rng) - 1.3, 2.6 * u(rng) - 1.3);
+      e_BoundEdge got = IsPntInPolygonFnc(p, loop, 1e-9);
+      if (got == 2) continue;
+      EXPECT_EQ(got == 0, Winding(loop, p) != 0);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 3500);
+}
+
+TEST(IsZeroPntInPol2dFnc, InsideVertexEdgeOutside) {
+  int hit, flag;
+  using Q = Vec4<Vec2<double>>;
+  EXPECT_TRUE(IsZeroPntInPol2dFnc(hit, flag, Q({-1, -1}, {1, -1}, {1, 1}, {-1, 1}), 1e-6));
+  EXPECT_EQ(hit, -1);
+  EXPECT_EQ(flag, -1);
+  EXPECT_TRUE(IsZeroPntInPol2dFnc(hit, flag, Q({-1, -1}, {1, -1}, {1e-4, 1e-4}, {-1, 1}), 1e-6));
+  EXPECT_EQ(hit, 2);
+  EXPECT_EQ(flag, 0);
+  EXPECT_TRUE(IsZeroPntInPol2dFnc(hit, flag, Q({1e-4, 0}, {1, -1}, {1, 1}, {-1, 1}), 1e-6));
+  EXPECT_EQ(hit, 0);
+  // On the edge from vertex 1 to vertex 2.
+  EXPECT_TRUE(IsZeroPntInPol2dFnc(hit, flag, Q({-2, -1}, {0, -1}, {0, 1}, {-2, 1}), 1e-6));
+  EXPECT_EQ(hit, 1);
+  EXPECT_FALSE(IsZeroPntInPol2dFnc(hit, flag, Q({1, 1}, {2, 1}, {2, 2}, {1, 2}), 1e-6));
+  EXPECT_EQ(hit, -1);
+  // A vertex on the positive x half-axis that the boundary passes through counts once ...
+  EXPECT_TRUE(IsZeroPntInPol2dFnc(hit, flag, Q({0, -1}, {2, 0}, {0, 1}, {-1, 0}), 1e-6));
+  // ... and one that the boundary only touches leaves the origin outside.
+  EXPECT_FALSE(IsZeroPntInPol2dFnc(hit, flag, Q({-1, 1}, {1, 0}, {2, 1}, {0, 2}), 1e-6));
+  EXPECT_TRUE(IsZeroPntInPol2dFnc(hit, flag, Vec4<Vec2<float>>({-1, -1}, {1, -1}, {1, 1}, {-1, 1}), 1e-6f));
+}
+
+TEST(IsPntInTriangleFnc, BandOfOneTenBillionth) {
+  for (bool acwForm : {true, false}) {
+    Vec2<double> a(0, 0), b(1, 0), c(0, 1);
+    auto in = [&](Vec2<double> p) {
+      return acwForm ? IsPntInTriangleFncAcw(p, a, b, c) : IsPntInTriangleFnc(p, a, c, b, false);
+    };
+    EXPECT_TRUE(in(Vec2<double>(0.2, 0.2)));
+    EXPECT_TRUE(in(Vec2<double>(0.5, -1e-11)));
+    EXPECT_FALSE(in(Vec2<double>(0.5, -1e-9)));
+    EXPECT_TRUE(in(Vec2<double>(1, 0)));
+    EXPECT_FALSE(in(Vec2<double>(0.6, 0.6)));
+  }
+  EXPECT_TRUE(IsPntInTriangleFnc(Vec2<float>(0.2f, 0.2f), Vec2<float>(0, 0), Vec2<float>(1, 0), Vec2<float>(0, 1), true));
+  EXPECT_FALSE(IsPntInTriangleFnc(Vec2<float>(0.6f, 0.6f), Vec2<float>(0, 0), Vec2<float>(1, 0), Vec2<float>(0, 1), true));
+}
+
+TEST(Angle3pnt2D, RightStraightAndDegenerate) {
+  EXPECT_NEAR(Angle3pnt2D(Vec2<double>(1, 0), Vec2<double>(0, 0), Vec2<double>(0, 1)), M_PI / 2, 1e-15);
+  EXPECT_NEAR(Angle3pnt2D(Vec2<double>(1, 0), Vec2<double>(0, 0), Vec2<double>(-1, 0)), M_PI, 1e-15);
+  EXPECT_EQ(Angle3pnt2D(Vec2<float>(0, 0), Vec2<float>(0, 0), Vec2<float>(1, 0)), -1.0f);
+}
+
+TEST(CalculateArrayACWvalue, OpenChainSum) {
+  VectorArray<Vec2<double>, double> chain;
+  for (Vec2<double> p : {Vec2<double>(0, 0), Vec2<double>(1, 0), Vec2<double>(1, 1), Vec2<double>(0, 1)}) chain.Add(p, 4);
+  EXPECT_NEAR(CalculateArrayACWvalue(chain), M_PI, 1e-12);
+  chain.Reverse();
+  EXPECT_NEAR(CalculateArrayACWvalue(chain), -M_PI, 1e-12);
+  chain.count = 2;
+  EXPECT_EQ(CalculateArrayACWvalue(chain), 0.0);
+}
+
+}  // namespace

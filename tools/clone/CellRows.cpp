@@ -1,0 +1,21 @@
+// The class table's rows of the clone options.
+
+#include "cells/CellRow.h"
+#include "tools/clone/CloneOpt.h"
+#include "tools/clone/CollType.h"
+
+CellRowList CellRowsOfToolsClone() {
+  static const s_CellRow rows[] = {
+      KELBO_CELL_ROW(CloneSrcOpt),
+      KELBO_CELL_ROW(CloneRailOpt),
+      KELBO_CELL_ROW(CloneRandOpt),
+      KELBO_CELL_ROW(CloneCollOpt),
+      KELBO_CELL_ROW(PointCloneOpt),
+      KELBO_CELL_ROW(LineCloneOpt),
+      KELBO_CELL_ROW(ArrayCloneOpt),
+      KELBO_CELL_ROW(RadialCloneOpt),
+      KELBO_CELL_ROW(SurfaceCloneOpt),
+      KELBO_CELL_ROW(ec_CollType),
+  };
+  return rows;
+}

@@ -1,3 +1,0 @@
-#include "tools/construction/TCirMode.h"
-
-KELBO_ENUM_CELL_DEF(ec_TCirMode)

@@ -1,3 +1,0 @@
-#include "tools/primitives/BoxPrim.h"
-
-KELBO_ENUM_CELL_DEF(ec_BoxPrim)

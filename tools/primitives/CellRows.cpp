@@ -1,0 +1,22 @@
+// The class table's rows of the primitive options and kinds.
+
+#include "cells/CellRow.h"
+#include "tools/primitives/PrimOpt.h"
+
+CellRowList CellRowsOfToolsPrimitives() {
+  static const s_CellRow rows[] = {
+      KELBO_CELL_ROW(PrimOpt),
+      KELBO_CELL_ROW(LineObjOpt),
+      KELBO_CELL_ROW(RectObjOpt),
+      KELBO_CELL_ROW(ArcObjOpt),
+      KELBO_CELL_ROW(CircObjOpt),
+      KELBO_CELL_ROW(PolObjOpt),
+      KELBO_CELL_ROW(BoxObjOpt),
+      KELBO_CELL_ROW(CylObjOpt),
+      KELBO_CELL_ROW(SphObjOpt),
+      KELBO_CELL_ROW(ArcsecObjOpt),
+      KELBO_CELL_ROW(PipeObjOpt),
+      KELBO_CELL_ROW(ec_RefToolMode),
+  };
+  return rows;
+}

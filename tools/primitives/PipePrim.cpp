@@ -1,4 +1,0 @@
-#include "tools/primitives/PipePrim.h"
-
-KELBO_ENUM_CELL_DEF(ec_PipePrim)
-KELBO_ENUM_CELL_DEF(ec_PipeShape)

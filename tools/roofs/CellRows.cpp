@@ -1,0 +1,16 @@
+// The class table's rows of the roof options.
+
+#include "cells/CellRow.h"
+#include "tools/roofs/RoofOpt.h"
+
+CellRowList CellRowsOfToolsRoofs() {
+  static const s_CellRow rows[] = {
+      KELBO_CELL_ROW(RoofOpt),
+      KELBO_CELL_ROW(AutoRoofObjOpt),
+      KELBO_CELL_ROW(ExtendRoofObjOpt),
+      KELBO_CELL_ROW(LineRoofObjOpt),
+      KELBO_CELL_ROW(NGonRoofObjOpt),
+      KELBO_CELL_ROW(RectRoofObjOpt),
+  };
+  return rows;
+}

@@ -1,0 +1,21 @@
+// The class table's rows of the stair, steps and railing options and the stair.
+
+#include "cells/CellRow.h"
+#include "tools/stairs/RailingOpt.h"
+#include "tools/stairs/Stair.h"
+#include "tools/stairs/StairOpt.h"
+#include "tools/stairs/StepsOpt.h"
+
+CellRowList CellRowsOfToolsStairs() {
+  static const s_CellRow rows[] = {
+      KELBO_CELL_ROW(RailingOpt),
+      KELBO_CELL_ROW(PopupRailingObjOpt),
+      KELBO_CELL_ROW(LineRailingOpt),
+      KELBO_CELL_ROW(StairRailingOpt),
+      KELBO_CELL_ROW(FenceObjOpt),
+      KELBO_CELL_ROW(StairsOpt),
+      KELBO_CELL_ROW(StepsOpt),
+      KELBO_CELL_ROW(Stair),
+  };
+  return rows;
+}
