@@ -256,6 +256,25 @@ TEST(GObjExtrudeCurves, PolylinesBecomeWalls) {
   }
 }
 
+// The quad's ring fills exactly the buffer the triangle's ring left, so closing it appends the
+// ring's own first point to a full array: a read of freed memory until the append copied it first.
+TEST(GObjExtrudeCurves, ClosedTriangleThenQuad) {
+  meshfix::FaceStore store;
+  GObj obj(store);
+  Curs c;
+  c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}), true, 4, 1);
+  c.AddPolyLine(Pts({V3(3, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(3, 1, 0)}), true, 4, 1);
+  obj.extrudeCurs_Polys(c, 1e-3, V3(0, 0, 2));
+  ASSERT_EQ(obj.polys.pnts.Count(), 6 + 8);
+  ASSERT_EQ(obj.polys.pols.count, (2 + 3) + (2 + 4));
+  // The quad's caps close on its own first points, not on the triangle's.
+  EXPECT_EQ(opsfix::List(obj.polys, 5).size(), 4u);
+  for (int id : opsfix::List(obj.polys, 5)) EXPECT_GE(id, 6);
+  const opsfix::Closure cl = opsfix::CheckClosed(obj.polys);
+  EXPECT_TRUE(cl.closed);
+  EXPECT_NEAR(cl.volume, 0.5 * 2 + 1 * 2, 1e-12);
+}
+
 TEST(GObjExtrudeCurves, ChainsBecomeRuledStripsSharingAColumn) {
   meshfix::FaceStore store;
   GObj obj(store);

@@ -147,5 +147,7 @@ TEST(ContFnc, AddItemToObjArrayConstructsInPlace) {
   }
   EXPECT_EQ(capacity, 8);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(arr[i].Get(), i * 10) << "a complete object, virtual table included";
+  for (int i = 5; i < 9; ++i) AddItemToObjArray(arr, count, capacity, arr[3], 4);  // the last one grows it
+  for (int i = 5; i < 9; ++i) EXPECT_EQ(arr[i].Get(), 30) << "appended from its own item " << i;
   free(arr);
 }
