@@ -16,11 +16,6 @@ constexpr double kTwoPiS = 6.283185307179586;
 
 double Cross2(const Vec2<double>& a, const Vec2<double>& b) { return a.x * b.y - a.y * b.x; }
 
-template <class T>
-void Put(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 // The direction of the edge of polygon pol that joins a and b, from its corner to the next;
 // zero when the polygon has no such edge or it has no length.
 Vec3<double> EdgeDir(const Polys& m, int pol, int edge) {
@@ -59,7 +54,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
   for (int j = 0; j < uvMaps.count; ++j) {
     auto* a = new VectorArray<Vec2<double>, double>();
     a->ReAlloc(nPnt);
-    Put(uv, a, uvMaps.count);
+    uv.AddOwned(a, uvMaps.count);
   }
   for (int j = 0; j < pols.count; ++j) {
     if (j >= polCut.count || !polCut.items[j] || !pols.items[j] || pols.items[j]->points.count <= 2) continue;
@@ -198,7 +193,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         out.pols.items[out.pols.count - 1]->SetElemSketchMat(-1, pol.sketch, pol.mat, pol.spare);
         faces.Add(out.pols.count - 1, 4);
       } else if (sum <= 0 && loop.count >= 2) {
-        Put(holes, new DynamicArray<int>(loop), 4);
+        holes.AddOwned(new DynamicArray<int>(loop), 4);
       }
     }
     if (holes.count > 0 && faces.count > 0) out.AddPolysHoles(faces, holes, false, f.cs, tol);
@@ -273,8 +268,8 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
       out->uvMaps.AddUVPol_pntext(f, 16, split.uvMaps);
     }
     if (out->pols.count > 0) {
-      Put(pieces, out, 4);
-      Put(edges, list, 4);
+      pieces.AddOwned(out, 4);
+      edges.AddOwned(list, 4);
     } else {
       delete out;
       delete list;

@@ -26,8 +26,7 @@ std::string Names(Item* const* items, int count) {
 
 Container<Item> Make(char const* names, int extra = 0) {
   Container<Item> c;
-  for (char const* p = names; *p; ++p)
-    c.items = MoveItemToCont(c.items, c.count, c.capacity, *p == '.' ? nullptr : new Item(*p), 1);
+  for (char const* p = names; *p; ++p) c.AddOwned(*p == '.' ? nullptr : new Item(*p), 1);
   c.ReAllocMem(c.count + extra);
   return c;
 }
@@ -100,9 +99,9 @@ TEST(ContFnc, ShrinkDropsEmptySlotsAndDeadReferences) {
       s = new SSlave<Index>;
       *s = p;
     }
-    refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, s, 1);
+    refs.AddOwned(s, 1);
   }
-  refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, new SSlave<Index>, 1);
+  refs.AddOwned(new SSlave<Index>, 1);
   delete b;
   EXPECT_TRUE(ShrinkContEmpty(refs, refs.items, refs.count));
   ASSERT_EQ(refs.count, 2);
