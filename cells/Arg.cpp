@@ -67,7 +67,7 @@ bool Arg::CreateArgument(Container<Arg>& args, ArgWords& words) {
   T* cell = T::Take(words, used);
   if (!cell) return false;
   DeleteContInterval(words.items, words.count, 0, used - 1);
-  args.items = MoveItemToCont<Arg>(args.items, args.count, args.capacity, cell, words.count | 1);
+  args.AddOwned(cell, words.count | 1);
   return true;
 }
 
@@ -201,9 +201,7 @@ ScenePathArg* ScenePathArg::Take(const ArgWords& words, int& used) {
 Arguments::Arguments(int argc, const char** argv) {
   ArgWords words;
   for (int i = 0; i < argc; ++i)
-    if (argv && argv[i])
-      words.items = MoveItemToCont(words.items, words.count, words.capacity, new DynamicString<char>(argv[i]),
-                                   argc);
+    if (argv && argv[i]) words.AddOwned(new DynamicString<char>(argv[i]), argc);
   Arg::CreateArguments(*this, words);
 }
 

@@ -69,7 +69,7 @@ bool DragDropGate::WriteCell(const Cell& cell) {
     }
   } else {
     Chunk* c = new Chunk(cell.CellSKey(), 0.0, 0, 0);
-    list.items = MoveItemToCont(list.items, list.count, list.capacity, c, 1);
+    list.AddOwned(c, 1);
     MemBlockWriter w(c->data);
     ok = cell.Export(w) && SaveChunks(list);
   }

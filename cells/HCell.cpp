@@ -95,7 +95,7 @@ bool HCell::operator==(const Cell& other) const {
 Tag* HCell::AddTag(const char* name, Cell* value) {
   Tag* t = new Tag(*this, DynamicString<char>(name), value);
   if (value && IsKindOfKey(value->CellSKey(), HCell::SKEY)) static_cast<HCell*>(value)->ConnectTagParent(*t);
-  tags.items = MoveItemToCont<BTag>(tags.items, tags.count, tags.capacity, t, 1);
+  tags.AddOwned(t, 1);
   return t;
 }
 
@@ -105,7 +105,7 @@ Tag* HCell::TagAt(int i) const {
 }
 
 void HCell::ConnectChild(HCell* child, int step) {
-  children.items = MoveItemToCont(children.items, children.count, children.capacity, child, step < 1 ? 1 : step);
+  children.AddOwned(child, step < 1 ? 1 : step);
   Dirty();
 }
 

@@ -21,7 +21,7 @@ void CopyList(Container<PFile>& to, const Container<PFile>& from) {
   for (int i = 0; i < from.count; ++i) {
     const PFile* p = from.items[i];
     PFile* c = p ? new PFile(p->directory.Text(), p->name.Text(), p->type) : nullptr;
-    to.items = MoveItemToCont(to.items, to.count, to.capacity, c, 1);
+    to.AddOwned(c, 1);
   }
 }
 

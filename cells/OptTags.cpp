@@ -10,7 +10,7 @@ void AddTagLink(BTag& tag, const Cell& target) {
   DropDeadSlaves(c);
   SSlave<Cell>* link = new SSlave<Cell>();
   *link = &target;
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, link, 4);
+  c.AddOwned(link, 4);
 }
 
 namespace {
@@ -28,8 +28,7 @@ ExTag::ExTag(Cell& owner, const DynamicString<char>& name) : BTag(owner, name) {
 ExTag::~ExTag() { connections.ResetObj(); }
 
 void AddExTag(HCell& node, const char* name) {
-  node.tags.items = MoveItemToCont<BTag>(node.tags.items, node.tags.count, node.tags.capacity,
-                                         new ExTag(node, DynamicString<char>(name)), 1);
+  node.tags.AddOwned(new ExTag(node, DynamicString<char>(name)), 1);
 }
 
 void ExTag::Copy(const Cell& other) { name.SetString(static_cast<const BTag&>(other).name); }

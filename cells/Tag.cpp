@@ -104,7 +104,7 @@ void Tag::Copy(const Cell& other) {
     mine.Reset();
     for (int i = 0; i < links->connections.count; ++i) {
       const SSlave<Cell>* s = links->connections.items[i];
-      mine.items = MoveItemToCont(mine.items, mine.count, mine.capacity, s ? new SSlave<Cell>(*s) : new SSlave<Cell>(), 1);
+      mine.AddOwned(s ? new SSlave<Cell>(*s) : new SSlave<Cell>(), 1);
     }
   }
 }

@@ -96,7 +96,7 @@ bool TagPath::Import(MemBlockReader& reader, double version) {
 }
 
 void TagPath::AddItem(unsigned long long nodeKey, int index, unsigned long long valueKey, const char* name) {
-  items = MoveItemToCont(items, count, capacity, new s_TagPathItem(nodeKey, index, valueKey, name), 1);
+  AddOwned(new s_TagPathItem(nodeKey, index, valueKey, name), 1);
 }
 
 // ---------------------------------------------------------------- TagPathCell
@@ -205,7 +205,7 @@ bool HCell::EvalTagPath(SSlave<HCell>& node, Index& index, const TagPath& path, 
         cur->AllocLegacyTag(e, holder);
         found = holder.object;
         holder.object = nullptr;
-        if (found) made.items = MoveItemToCont(made.items, made.count, made.capacity, found, 1);
+        if (found) made.AddOwned(found, 1);
       }
     }
     l = cur->FindTag(name);

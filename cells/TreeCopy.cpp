@@ -99,7 +99,7 @@ bool HCell::ExportHierarchy(Container<Chunk>& list) const {
     delete c;
     return false;
   }
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, c, 16);
+  list.AddOwned(c, 16);
   for (int i = 0; i < children.count; ++i)
     if (children.items[i] && !children.items[i]->ExportHierarchy(list)) return false;
   return true;

@@ -139,7 +139,7 @@ bool VirtualGate::LoadChunks(Container<Chunk>& chunks) {
     } else {
       c = new Chunk(key, CHUNK_OLD_VERSION, reserved, children);
     }
-    chunks.items = MoveItemToCont(chunks.items, chunks.count, chunks.capacity, c, 16);
+    chunks.AddOwned(c, 16);
     if (!ReadMemBlock(c->data, d, crc)) return fail();
   }
   return Close();
@@ -148,7 +148,7 @@ bool VirtualGate::LoadChunks(Container<Chunk>& chunks) {
 bool VirtualGate::SaveCell(const Cell& cell) {
   Container<Chunk> list;
   Chunk* c = new Chunk(cell.CellSKey(), CELL_DATA_VERSION, 0, 0);
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, c, 1);
+  list.AddOwned(c, 1);
   {
     MemBlockWriter w(c->data);
     if (!cell.Export(w)) return false;

@@ -13,11 +13,6 @@ int AppendPoints(Points<double>& dst, const Points<double>& src) {
   return base;
 }
 
-template <class T>
-void AppendItem(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 void RefreshSegPos(NurbsCurve<double>& c, const Points<double>& pts) {
   for (int j = 0; j < c.segs.count; ++j) c.segs.items[j]->RefreshP(pts);
 }
@@ -50,7 +45,7 @@ void GObj::CONVERT_PolyLines_Polys(Polys& polys, Curs& curves, double tolerance,
     }
     Pol* p = new Pol(polys.pnts, pos);
     p->sketch = c.sketchColor;
-    AppendItem(polys.pols, p, curves.curves.count);
+    polys.pols.AddOwned(p, curves.curves.count);
     const int last = polys.pols.count - 1;
     polys.MergePolyPointsUV(last, tolerance);
     polys.FixPolygonCracksUV(last);
@@ -107,7 +102,7 @@ void GObj::CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveToler
   for (int i = 0; i < polys.pols.count; ++i) outer.Add(i, polys.pols.count);
   Container<DynamicArray<int>> loops;
   for (int i = 0; i < H.pols.count; ++i)
-    if (H.pols.items[i]) AppendItem(loops, new DynamicArray<int>(H.pols.items[i]->points), H.pols.count);
+    if (H.pols.items[i]) loops.AddOwned(new DynamicArray<int>(H.pols.items[i]->points), H.pols.count);
   polys.AddPolysHoles(outer, loops, removeInHoles, W, tolerance);
   polys.ShrinkNull();
   for (int j = 0; j < polys.pols.count; ++j) {
@@ -133,7 +128,7 @@ void GObj::CONVERT_Groups_Nurbs(Polys& polys, CGroups& groups, bool removeInHole
       const Cur& loop = inner.C(i);
       FSurf* s = new FSurf(polys.pnts, loop.segs);
       s->sketch = loop.sketchColor;
-      AppendItem(polys.surfs, static_cast<Surf*>(s), inner.curves.count);
+      polys.surfs.AddOwned(static_cast<Surf*>(s), inner.curves.count);
       surfList.Add(polys.surfs.count - 1, inner.curves.count);
       s->PntAddLegacy(base);
       s->RefreshP();
@@ -147,7 +142,7 @@ void GObj::CONVERT_Groups_Nurbs(Polys& polys, CGroups& groups, bool removeInHole
       h->Reverse();
       RefreshSegPos(*h, polys.pnts);
       h->RefreshBoxRecur();
-      AppendItem(holes, h, outline.curves.count);
+      holes.AddOwned(h, outline.curves.count);
     }
   }
   polys.AddFSurfsHoles(surfList, holes, removeInHoles, axis, tolerance);
@@ -170,7 +165,7 @@ void GObj::CONVERT_Curs_Nurbs(Polys& polys, Curs& curves, double) {
     edge->closed = true;
     s->RefreshNewPnt(polys.pnts);
     s->sketch = c.sketchColor;
-    AppendItem(polys.surfs, static_cast<Surf*>(s), curves.curves.count);
+    polys.surfs.AddOwned(static_cast<Surf*>(s), curves.curves.count);
   }
 }
 

@@ -16,11 +16,6 @@
 
 namespace {
 
-template <class T>
-void AppendOwned(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 // Whether a face surface's outline runs anticlockwise in its own frame; other surfaces count as
 // anticlockwise.
 int SurfWinding(const Surf& s) {
@@ -71,15 +66,15 @@ void GObj::ExtrudeUV(Polys* source, const Vec3<double>& vector, int removeBase, 
   for (int i = 0; i < P; ++i) {
     Pol* base = polys.pols.items[i];
     if (!base) {
-      AppendOwned<Pol>(polys.pols, nullptr, P);
+      polys.pols.AddOwned(nullptr, P);
       for (int m = 0; m < polys.uvMaps.count; ++m)
-        if (polys.uvMaps.items[m]) AppendOwned<DynamicArray<int>>(polys.uvMaps.items[m]->pols, nullptr, P);
+        if (polys.uvMaps.items[m]) polys.uvMaps.items[m]->pols.AddOwned(nullptr, P);
       continue;
     }
     list.count = 0;
     for (int k = 0; k < base->points.count; ++k) list.Add(base->points.items[k] + N, base->points.count);
     // A polygon needs two points; a shorter base keeps an empty top slot so the indices stay in step.
-    if (!polys.AddPol(list, P)) AppendOwned<Pol>(polys.pols, nullptr, P);
+    if (!polys.AddPol(list, P)) polys.pols.AddOwned(nullptr, P);
     if (Pol* top = polys.pols.items[polys.pols.count - 1]) top->SetElemSketchMat(*base);
     polys.uvMaps.AddUvPol(i, P);
   }
@@ -92,7 +87,7 @@ void GObj::ExtrudeUV(Polys* source, const Vec3<double>& vector, int removeBase, 
       top->RefreshP();
       top->RefreshBoxRecur();
     }
-    AppendOwned(polys.surfs, top, S);
+    polys.surfs.AddOwned(top, S);
   }
 
   DynamicArray<int> quad;
@@ -144,7 +139,7 @@ void GObj::ExtrudeUV(Polys* source, const Vec3<double>& vector, int removeBase, 
         strip->ReAllocEdgSeg();
         strip->RefreshP();
         strip->RefreshBoxRecur();
-        AppendOwned<Surf>(polys.surfs, strip, S);
+        polys.surfs.AddOwned(strip, S);
       }
     }
   }
@@ -291,7 +286,7 @@ void GObj::ExtrudeOpenCurs_Nurbs(Curs& curves, const Vec3<double>& vector) {
       strip->ReAllocEdgSeg();
       strip->RefreshP();
       strip->RefreshBoxRecur();
-      AppendOwned<Surf>(polys.surfs, strip, curves.curves.count);
+      polys.surfs.AddOwned(strip, curves.curves.count);
     }
   }
 }

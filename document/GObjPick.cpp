@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kUnset = GeomPick<double>::UNSET;
 
-template <class T>
-void Put(Container<GeomPick<double>>& out, T* pick, int step) {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<GeomPick<double>*>(pick), step);
-}
-
 // The segment of curve c, or null when either index lies outside the curves.
 const BaseSegment<double>* CurSeg(const Curs& curs, int c, int s) {
   if (c < 0 || c >= curs.curves.count || !curs.curves.items[c]) return nullptr;
@@ -66,7 +61,7 @@ void GObj::CalcSelCurSegPics(Container<GeomPick<double>>& out) const {
   for (int i = 0; i < curs.curves.count; ++i) {
     const Cur* c = curs.curves.items[i];
     if (!isSel(c)) continue;
-    for (int s = 0; s < c->SegCount(); ++s) Put(out, new CurPick<double>(i, s, -1, kUnset), segs);
+    for (int s = 0; s < c->SegCount(); ++s) out.AddOwned(new CurPick<double>(i, s, -1, kUnset), segs);
   }
 }
 
@@ -93,7 +88,7 @@ void GObj::CalcSelSurfEdgPics(Container<GeomPick<double>>& out) const {
           if (done.items[k]) continue;
           done.items[k] = true;
         }
-        Put(out, new ESurPick<double>(i, ih, e, -1, kUnset), edges > 0 ? edges : 4);
+        out.AddOwned(new ESurPick<double>(i, ih, e, -1, kUnset), edges > 0 ? edges : 4);
       }
   }
 }

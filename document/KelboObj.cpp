@@ -235,7 +235,7 @@ bool KelboObj::AllocGeom() {
       else p->points = raw->indices;
       p->SetElemSketchMat(-1, -1, raw->material, raw->spare);
     }
-    polys.pols.items = MoveItemToCont(polys.pols.items, polys.pols.count, polys.pols.capacity, p, nPols);
+    polys.pols.AddOwned(p, nPols);
   }
   const int nMaps = maps->value.count;
   for (int m = 0; m < nMaps; ++m) {
@@ -244,7 +244,7 @@ bool KelboObj::AllocGeom() {
     UVMapD* map = new UVMapD(raw->name.Text());
     map->values = raw->values;
     map->pols = raw->lists;
-    polys.uvMaps.items = MoveItemToCont(polys.uvMaps.items, polys.uvMaps.count, polys.uvMaps.capacity, map, nMaps);
+    polys.uvMaps.AddOwned(map, nMaps);
   }
   return true;
 }
@@ -264,7 +264,7 @@ void KelboObj::RefreshTagsFromGeom() {
     for (int i = 0; i < n; ++i) {
       const Pol* p = polys.pols.items[i];
       PolygonRawData* raw = p ? new PolygonRawData(p->points, p->mat, p->spare) : nullptr;
-      c->value.items = MoveItemToCont(c->value.items, c->value.count, c->value.capacity, raw, n);
+      c->value.AddOwned(raw, n);
     }
   }
   if (UVMapsCell* c = UVMapsDirtSynap()) {
@@ -274,7 +274,7 @@ void KelboObj::RefreshTagsFromGeom() {
     for (int i = 0; i < n; ++i) {
       const UVMapD* m = polys.uvMaps.items[i];
       UVMapRawData* raw = m ? new UVMapRawData(m->name, m->values, m->pols) : nullptr;
-      c->value.items = MoveItemToCont(c->value.items, c->value.count, c->value.capacity, raw, n);
+      c->value.AddOwned(raw, n);
     }
   }
 }

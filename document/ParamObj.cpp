@@ -54,7 +54,7 @@ void _ParamObj::AddListShape(int entry) {
   const int n = EntryCount();
   // Keeps shape j beside entry j: a shape of no entry would shift the rest.
   if (entry < 0 || entry >= n) return;
-  shapes.items = MoveItemToCont(shapes.items, shapes.count, shapes.capacity, AllocEntryShape(entry), std::max(1, n));
+  shapes.AddOwned(AllocEntryShape(entry), std::max(1, n));
 }
 
 void _ParamObj::ReplaceListShape(int entry) {

@@ -130,8 +130,7 @@ NSurf* _PrimObj::AddGridSurf(const DynamicGrid<int>& grid, const DynamicGrid<dou
   s->ReAllocEdgSeg();
   s->RefreshP();
   s->RefreshBoxRecur();
-  polys.surfs.items =
-      MoveItemToCont(polys.surfs.items, polys.surfs.count, polys.surfs.capacity, static_cast<Surf*>(s), 8);
+  polys.surfs.AddOwned(static_cast<Surf*>(s), 8);
   return s;
 }
 
@@ -411,8 +410,7 @@ void _PrimObj::AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mod
       s->ReAllocEdgSeg();
       s->RefreshP();
       s->RefreshBoxRecur();
-      polys.surfs.items = MoveItemToCont(polys.surfs.items, polys.surfs.count, polys.surfs.capacity,
-                                         static_cast<Surf*>(s), edges);
+      polys.surfs.AddOwned(static_cast<Surf*>(s), edges);
     }
   } else {
     ExtrudeUV(nullptr, V3(0, 0, height), 0, 1e-10, nullptr);
@@ -720,7 +718,7 @@ void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides
     Container<DynamicArray<double>> radii;
     auto* list = new DynamicArray<double>();
     CalcPipeCornerRadii(*list, weights, closed);
-    radii.items = MoveItemToCont(radii.items, radii.count, radii.capacity, list, 1);
+    radii.AddOwned(list, 1);
     ec_RoundMode mode;
     mode.value = 0;
     corners.RoundCorn(working, nullptr, radii, mode, tolerance);

@@ -27,7 +27,7 @@ void Describe(Container<DynamicString<char> >& out, const Wrap* w) {
   char text[64];
   if (w) std::snprintf(text, sizeof text, "node kind %d%s", w->kind, w->IsValid() ? "" : " invalid");
   DynamicString<char>* s = new DynamicString<char>(w ? text : Scene::DEAD_REF_TEXT);
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, s, 8);
+  out.AddOwned(s, 8);
 }
 
 }  // namespace
@@ -130,9 +130,9 @@ bool Scene::BeginChoice(e_FocusMode mode, SSlave<Choice> choice) {
 
 SSlave<Wrap> Scene::OwnNode(Container<Wrap>& list, Wrap* node, int step) {
   if (step < 1) step = 1;
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, node, step);
+  list.AddOwned(node, step);
   SSlave<Wrap> ref = RefTo(node);
-  allNodes.items = MoveItemToCont(allNodes.items, allNodes.count, allNodes.capacity, new SSlave<Wrap>(ref), step);
+  allNodes.AddOwned(new SSlave<Wrap>(ref), step);
   return ref;
 }
 

@@ -53,7 +53,7 @@ void Scene::CalcBB(Container<SSlave<Wrap> >& out, double tolerance) {
     } else if (axis >= 0 && axis <= 5) {
       hit = event.IsIntersectBox(box, tolerance);
     }
-    if (hit) out.items = MoveItemToCont(out.items, out.count, out.capacity, new SSlave<Wrap>(*ref), 16);
+    if (hit) out.AddOwned(new SSlave<Wrap>(*ref), 16);
   }
 }
 

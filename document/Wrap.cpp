@@ -41,7 +41,7 @@ bool IsListed(const Container<SSlave<Wrap> >& list, const Wrap* node) {
 void Append(Container<SSlave<Wrap> >& list, Wrap* node, int step) {
   SSlave<Wrap>* ref = new SSlave<Wrap>();
   *ref = node;
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, ref, step > 0 ? step : 1);
+  list.AddOwned(ref, step > 0 ? step : 1);
 }
 
 }  // namespace

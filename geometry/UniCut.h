@@ -16,7 +16,7 @@ class UniCut {
 
   // Takes over source (none when null).
   UniCut(T at, SrcObj* source) : self(this), t(at) {
-    if (source) sources.items = MoveItemToCont(sources.items, sources.count, sources.capacity, source, 4);
+    if (source) sources.AddOwned(source, 4);
   }
   UniCut(T at, const Container<SrcObj>& list) : self(this), t(at), sources(list) {}
   UniCut(const UniCut&) = delete;

@@ -232,7 +232,7 @@ void LwElements::ReadUv(Polys& polys) {
       delete map;
       continue;
     }
-    polys.uvMaps.items = MoveItemToCont(polys.uvMaps.items, polys.uvMaps.count, polys.uvMaps.capacity, map, nMaps);
+    polys.uvMaps.AddOwned(map, nMaps);
   }
 }
 
@@ -257,7 +257,7 @@ void LwElements::ReadMat(DynamicArray<int>& material, DynamicArray<int>& second)
       LWSurfaceID* list = sf && sf->byName && name ? sf->byName(name, object) : nullptr;
       double* rgb = list && list[0] && sf->getFlt ? sf->getFlt(list[0], HS_SURF_BASECOLOR) : nullptr;
       mat->colour = rgb ? Vec3<double>(rgb[0], rgb[1], rgb[2]) : Vec3<double>(-1, -1, -1);
-      mats.items = MoveItemToCont(mats.items, mats.count, mats.capacity, mat, 16);
+      mats.AddOwned(mat, 16);
       m = names.count - 1;
     }
     material.Add(m, 128);

@@ -43,7 +43,7 @@ void BBtree<P>::AddLeaf(const Container<P>& pols, int p) {
   leaf->polIndex = p;
   leaf->box = pols.items[p]->box;
   leaf->bubble.SetBoxPersp(leaf->box);
-  children.items = MoveItemToCont(children.items, children.count, children.capacity, leaf, bbtree_detail::kChildStep);
+  children.AddOwned(leaf, bbtree_detail::kChildStep);
 }
 
 template <class P>
@@ -71,7 +71,7 @@ void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, Dyn
     if (groups[g].count >= 3) {
       auto* inner = new BBtree<P>();
       auto* sub = new DynamicArray<int>(groups[g]);
-      children.items = MoveItemToCont(children.items, children.count, children.capacity, inner, bbtree_detail::kChildStep);
+      children.AddOwned(inner, bbtree_detail::kChildStep);
       inner->AllocBranch(pols, boxes[g], sub);
     } else {
       for (int k = 0; k < groups[g].count; ++k) AddLeaf(pols, groups[g].items[k]);

@@ -20,11 +20,6 @@ CMaterial* NewMaterial(const char* name, const Vec3<double>& rgb) {
   return m;
 }
 
-int AppendMaterial(Container<CMaterial>& mats, CMaterial* m, int step) {
-  mats.items = MoveItemToCont(mats.items, mats.count, mats.capacity, m, step);
-  return mats.count - 1;
-}
-
 }  // namespace
 
 Elements::~Elements() = default;
@@ -42,8 +37,7 @@ void Elements::CopyIn(Elements const& other, bool withMaterials) {
   pntElems = other.pntElems;
   if (!withMaterials) return;
   mats.Reset();
-  for (int j = 0; j < other.mats.count; ++j)
-    AppendMaterial(mats, other.mats.items[j]->Clone(), other.mats.count);
+  for (int j = 0; j < other.mats.count; ++j) mats.AddOwned(other.mats.items[j]->Clone(), other.mats.count);
 }
 
 void Elements::Reset(bool withMaterials) {
@@ -60,7 +54,7 @@ void Elements::UnifyMaterials(DynamicArray<int>& remap, Elements const& other) {
     int found = -1;
     for (int k = 0; k < mats.count && found < 0; ++k)
       if (mats.items[k]->IsEqual(m)) found = k;
-    if (found < 0) found = AppendMaterial(mats, m.Clone(), other.mats.count);
+    if (found < 0) found = mats.AddOwned(m.Clone(), other.mats.count);
     remap.Add(found, other.mats.count);
   }
 }
@@ -90,7 +84,7 @@ Pol* Elements::AcquirePolygon(Points<double>& points, int elem, DynamicArray<int
 int Elements::AddMatUniq(CMaterial const& m, int step) {
   for (int k = 0; k < mats.count; ++k)
     if (mats.items[k]->IsEqual(m)) return k;
-  return AppendMaterial(mats, m.Clone(), step);
+  return mats.AddOwned(m.Clone(), step);
 }
 
 int Elements::AddMatNameUniq(char const* name, Vec3<double> const& rgb, int step) {
@@ -101,7 +95,7 @@ int Elements::AddMatNameUniq(char const* name, Vec3<double> const& rgb, int step
     mats.items[k]->colour = rgb;
     return k;
   }
-  return AppendMaterial(mats, NewMaterial(name, rgb), step);
+  return mats.AddOwned(NewMaterial(name, rgb), step);
 }
 
 int Elements::AddMatRGB(DynamicString<char> const& name, Vec3<double> const& rgb, int step) {
@@ -110,7 +104,7 @@ int Elements::AddMatRGB(DynamicString<char> const& name, Vec3<double> const& rgb
     if (std::strcmp(mats.items[k]->NameP(), text) == 0) return k;
   CMaterial* m = NewMaterial(text, Vec3<double>(-1, -1, -1));
   m->colour = rgb;
-  return AppendMaterial(mats, m, step);
+  return mats.AddOwned(m, step);
 }
 
 void Elements::Move(Vec3<double> const& v, int count, ec_SegFull const& mode) {
@@ -199,7 +193,7 @@ void Refs::AddRefs(VectorArray<Vec3<double>, double> const& pos, Container<Dynam
     r->elem = j;
     if (elems.items[j])
       for (int k = 0; k < elems.items[j]->count; ++k) r->pnts.Add(elems.items[j]->items[k] + base, elems.items[j]->count);
-    refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, r, elems.count);
+    refs.AddOwned(r, elems.count);
   }
 }
 

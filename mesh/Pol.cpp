@@ -115,7 +115,7 @@ void Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     if (!loops.items[k]) continue;
     Planar* h = new Planar(*pnts, *loops.items[k], false, true, false, &pol2d.object->cs, pol2d.object->isAcw);
     if (h->count > 1)
-      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, h, loops.count);
+      holes.AddOwned(h, loops.count);
     else
       delete h;
   }
@@ -430,10 +430,10 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
     }
   }
   if (islands.count == 0) return;
-  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, islands.items[0], 4);
+  loops.AddOwned(islands.items[0], 4);
   islands.items[0] = nullptr;
   for (int k = 0; k < holes.count; ++k) {
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, holes.items[k], 4);
+    loops.AddOwned(holes.items[k], 4);
     holes.items[k] = nullptr;
   }
 }
@@ -447,7 +447,7 @@ void Pol::ExportEdges(Container<BaseSegment<double>>& out, bool freeCopies) cons
       int a = lp.items[k], b = lp.items[(k + 1) % lp.count];
       BaseSegment<double>* s = freeCopies ? new LineSegment<double>(pnts->Pos(a), pnts->Pos(b))
                                           : new LineSegment<double>(*pnts, a, b);
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, s, lp.count);
+      out.AddOwned(s, lp.count);
     }
   }
 }

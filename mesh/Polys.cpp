@@ -27,11 +27,6 @@ void TakePnt(BBox<double>& box, const Vec3<double>& p) {
 
 double PlaneDist(CSys<double> const& cs, const Vec3<double>& p) { return std::fabs((p - cs.O).Dot(cs.K)); }
 
-template <class T>
-void Append(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 // Drops the null slots keeping order; whether any was dropped.
 template <class T>
 bool CompactNull(Container<T>& c) {
@@ -86,7 +81,7 @@ void Polys::Copy(Polys const& other, bool unlink) {
   DynamicArray<int> kept;  // the source slots that hold a polygon
   for (int i = 0; i < other.pols.count; ++i) {
     if (!other.pols.items[i]) continue;
-    Append(pols, new Pol(pnts, *other.pols.items[i]), other.pols.count);
+    pols.AddOwned(new Pol(pnts, *other.pols.items[i]), other.pols.count);
     kept.Add(i, other.pols.count);
   }
   if (unlink) ClearElemPol();
@@ -99,9 +94,9 @@ void Polys::Copy(Polys const& other, bool unlink) {
     m->values = o->values;
     for (int k = 0; k < kept.count && kept.items[k] < o->pols.count; ++k) {
       const DynamicArray<int>* l = o->pols.items[kept.items[k]];
-      Append(m->pols, l ? new DynamicArray<int>(*l) : new DynamicArray<int>(), kept.count);
+      m->pols.AddOwned(l ? new DynamicArray<int>(*l) : new DynamicArray<int>(), kept.count);
     }
-    Append<UVMapD>(uvMaps, m, other.uvMaps.count);
+    uvMaps.AddOwned(m, other.uvMaps.count);
   }
 }
 
@@ -133,11 +128,11 @@ void Polys::AddFromElem(bool uv, bool faces, bool surfaces, bool instances) {
   const int n = elems.inElems.count;
   for (int e = 0; e < n; ++e) {
     if (faces && elems.IsFace(e)) {
-      if (Pol* p = elems.AcquirePolygon(pnts, e, map)) Append(pols, p, n);
+      if (Pol* p = elems.AcquirePolygon(pnts, e, map)) pols.AddOwned(p, n);
     } else if (surfaces && elems.IsNurbsSurface(e)) {
-      if (Surf* s = elems.AcquireSurf(pnts, e, map)) Append(surfs, s, n);
+      if (Surf* s = elems.AcquireSurf(pnts, e, map)) surfs.AddOwned(s, n);
     } else if (instances && elems.IsShpInst(e)) {
-      if (ShpInst* s = elems.acquireShpInst(e)) Append(insts, s, n);
+      if (ShpInst* s = elems.acquireShpInst(e)) insts.AddOwned(s, n);
     }
   }
   if (uv) elems.ReadUv(*this);
@@ -145,7 +140,7 @@ void Polys::AddFromElem(bool uv, bool faces, bool surfaces, bool instances) {
 
 bool Polys::AddPol(Pol const& pol, int step) {
   if (pol.points.count < 2) return false;
-  Append(pols, new Pol(pnts, pol), step);
+  pols.AddOwned(new Pol(pnts, pol), step);
   return true;
 }
 
@@ -153,7 +148,7 @@ bool Polys::AddPol(DynamicArray<int> const& list, int step) { return AddPol(list
 
 bool Polys::AddPol(int const* list, int n, int step) {
   if (n < 2 || !list) return false;
-  Append(pols, new Pol(pnts, list, n), step);
+  pols.AddOwned(new Pol(pnts, list, n), step);
   return true;
 }
 
@@ -177,7 +172,7 @@ void Polys::AddPolysNurbsUV(Polys const& other, bool withPols, bool withSurfs, b
       if (!other.pols.items[i]) continue;
       Pol* p = new Pol(pnts, *other.pols.items[i]);
       for (int k = 0; k < p->points.count; ++k) p->points.items[k] += b;
-      Append(pols, p, other.pols.count);
+      pols.AddOwned(p, other.pols.count);
     }
     if (uvMaps.count > 0 || other.uvMaps.count > 0) {
       uvMaps.Unify(other.uvMaps, c);
@@ -190,16 +185,16 @@ void Polys::AddPolysNurbsUV(Polys const& other, bool withPols, bool withSurfs, b
       Surf* s = other.surfs.items[i]->Clone(pnts);
       if (!s) continue;
       if (b > 0) s->PntAddLegacy(b);
-      Append(surfs, s, other.surfs.count);
+      surfs.AddOwned(s, other.surfs.count);
     }
   if (withInsts)
     for (int i = 0; i < other.insts.count; ++i)
-      if (other.insts.items[i]) Append(insts, new ShpInst(*other.insts.items[i]), other.insts.count);
+      if (other.insts.items[i]) insts.AddOwned(new ShpInst(*other.insts.items[i]), other.insts.count);
 }
 
 void Polys::AddPolysEqualPntsUV(Polys const& other) {
   for (int i = 0; i < other.pols.count; ++i)
-    if (other.pols.items[i]) Append(pols, new Pol(pnts, *other.pols.items[i]), other.pols.count);
+    if (other.pols.items[i]) pols.AddOwned(new Pol(pnts, *other.pols.items[i]), other.pols.count);
   uvMaps.AddUvPolysExt(other);
 }
 
@@ -208,7 +203,7 @@ void Polys::AddPolysEqualPntsUV(Polys const& other, DynamicArray<int> const& lis
   for (int k = 0; k < list.count; ++k) {
     int i = list.items[k];
     if (i < 0 || i >= other.pols.count || !other.pols.items[i]) continue;
-    Append(pols, new Pol(pnts, *other.pols.items[i]), list.count);
+    pols.AddOwned(new Pol(pnts, *other.pols.items[i]), list.count);
     taken.Add(i, list.count);
   }
   uvMaps.AddUvPolysExt(other, taken);
@@ -234,7 +229,7 @@ void Polys::ExportPolysUVslow(Polys& out, DynamicArray<int>& list) const {
   for (int k = 0; k < list.count; ++k) {
     int i = list.items[k];
     if (i < 0 || i >= pols.count || !pols.items[i]) continue;
-    Append(out.pols, new Pol(out.pnts, *pols.items[i]), list.count);
+    out.pols.AddOwned(new Pol(out.pnts, *pols.items[i]), list.count);
     out.uvMaps.AddUVPol_pntext(i, list.count, uvMaps);
   }
 }
@@ -258,7 +253,7 @@ void Polys::ExportSurfOnCS(Polys& out, CSys<double> const& cs, double tol) const
     bool on = true;
     for (int k = 0; k < cps.count && on; ++k) on = !(PlaneDist(cs, cps.items[k]) > tol);
     if (!on) continue;
-    if (Surf* c = f->Clone(out.pnts)) Append(out.surfs, c, surfs.count);
+    if (Surf* c = f->Clone(out.pnts)) out.surfs.AddOwned(c, surfs.count);
   }
 }
 

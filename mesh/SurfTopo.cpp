@@ -297,8 +297,7 @@ void SurfTopo<T, S, G>::PntIncidEdgSeg(int pnt, Container<G>& out) const {
     const S* f = Surf_(r.elem);
     if (!f) continue;
     const G* g = Seg(r.elem, r.ih, r.edg);
-    if (g && f->IsEdgAlloc(r.edg) && !g->IsSingularPnt() && !held(*g, false))
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, g->Clone(), 4);
+    if (g && f->IsEdgAlloc(r.edg) && !g->IsSingularPnt() && !held(*g, false)) out.AddOwned(g->Clone(), 4);
     int n = f->EdgCount(r.ih);
     if (n <= 0) continue;
     int pe = (r.edg - 1 + n) % n;
@@ -306,7 +305,7 @@ void SurfTopo<T, S, G>::PntIncidEdgSeg(int pnt, Container<G>& out) const {
     if (p && f->IsEdgAlloc(pe) && !p->IsSingularPnt() && !held(*p, true)) {
       G* c = p->Clone();
       c->Reverse();
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, c, 4);
+      out.AddOwned(c, 4);
     }
   }
 }

@@ -47,7 +47,7 @@ template class PlanarUVCS<double>;
 template <class P, class L, class T>
 UVMap<P, L, T>::UVMap(DynamicString<char> const& n, int count) : name(n) {
   pols.ReAllocMem(count);
-  for (int k = 0; k < count; ++k) pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new DynamicArray<int>(), count);
+  for (int k = 0; k < count; ++k) pols.AddOwned(new DynamicArray<int>(), count);
 }
 
 template <class P, class L, class T>
@@ -58,7 +58,7 @@ UVMap<P, L, T>::UVMap(UVMap const& other) : name(other.name), values(other.value
 
 template <class P, class L, class T>
 void UVMap<P, L, T>::AddEmptyUVPol(int n, int step) {
-  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, NewList(n, -1), step);
+  pols.AddOwned(NewList(n, -1), step);
 }
 
 template <class P, class L, class T>
@@ -78,7 +78,7 @@ void UVMap<P, L, T>::AddEmptyUVPolys(P const& mesh, DynamicArray<int> const& lis
 
 template <class P, class L, class T>
 void UVMap<P, L, T>::PadTo(int n) {
-  while (pols.count < n) pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new DynamicArray<int>(), n);
+  while (pols.count < n) pols.AddOwned(new DynamicArray<int>(), n);
 }
 
 template <class P, class L, class T>
@@ -93,7 +93,7 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other) {
       for (int k = 0; k < l->count; ++k)
         if (l->items[k] != -1) l->items[k] += base;
     }
-    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, l, other.pols.count);
+    pols.AddOwned(l, other.pols.count);
   }
 }
 
@@ -119,7 +119,7 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other, DynamicArray<int> const& 
         l->items[j] = taken.items[v];
       }
     }
-    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, l, list.count);
+    pols.AddOwned(l, list.count);
   }
 }
 
@@ -364,14 +364,14 @@ template class UVMap<Polys, Pol, double>;
 // ---------------------------------------------------------------- UVMaps
 
 int UVMaps::AddEmptyMap(char const* name, int n) {
-  items = MoveItemToCont(items, count, capacity, new UVMapD(DynamicString<char>(name ? name : ""), n), 1);
+  AddOwned(new UVMapD(DynamicString<char>(name ? name : ""), n), 1);
   return count - 1;
 }
 
 UVMapD* UVMaps::AddEmptyMapDefer(char const* name, int) {
   int j = FindMap(name);
   if (j >= 0) return items[j];
-  items = MoveItemToCont(items, count, capacity, new UVMapD(name ? name : ""), 1);
+  AddOwned(new UVMapD(name ? name : ""), 1);
   return items[count - 1];
 }
 
@@ -395,10 +395,10 @@ bool UVMaps::Unify(UVMaps const& other, int n) {
     int k = FindMap(other.items[j]->name.Text());
     UVMapD* m = k >= 0 ? items[k] : new UVMapD(other.items[j]->name, n);
     if (k >= 0) items[k] = nullptr;
-    order.items = MoveItemToCont(order.items, order.count, order.capacity, m, 1);
+    order.AddOwned(m, 1);
   }
   for (int j = 0; j < count; ++j)
-    if (items[j]) order.items = MoveItemToCont(order.items, order.count, order.capacity, items[j], 1);
+    if (items[j]) order.AddOwned(items[j], 1);
   // The maps have moved into order: only the slots are given back.
   count = 0;
   ReAllocMem(order.count);
@@ -427,7 +427,7 @@ void UVMaps::PadTo(int n) {
       // A nulled polygon gets a null slot, so that compaction drops both together.
       int i = l.count;
       bool nulled = meshPols && i < meshPols->count && !meshPols->items[i];
-      l.items = MoveItemToCont(l.items, l.count, l.capacity, nulled ? nullptr : new DynamicArray<int>(), n);
+      l.AddOwned(nulled ? nullptr : new DynamicArray<int>(), n);
     }
   }
 }
@@ -445,7 +445,7 @@ void UVMaps::AddUvPol(int pol, int step) {
     if (!items[j]) continue;
     const DynamicArray<int>* src = items[j]->List(pol);
     DynamicArray<int>* l = src ? new DynamicArray<int>(*src) : new DynamicArray<int>();
-    items[j]->pols.items = MoveItemToCont(items[j]->pols.items, items[j]->pols.count, items[j]->pols.capacity, l, step);
+    items[j]->pols.AddOwned(l, step);
   }
 }
 
@@ -457,7 +457,7 @@ void UVMaps::AddUVPol_oldpolpnt(int pol, int const* positions, int n, int step) 
     DynamicArray<int>* l = NewList(n, -1);
     for (int k = 0; src && k < n; ++k)
       if (positions[k] >= 0 && positions[k] < src->count) l->items[k] = src->items[positions[k]];
-    items[j]->pols.items = MoveItemToCont(items[j]->pols.items, items[j]->pols.count, items[j]->pols.capacity, l, step);
+    items[j]->pols.AddOwned(l, step);
   }
 }
 
@@ -481,7 +481,7 @@ void UVMaps::AddUVPol_pntext(int pol, int step, UVMaps const& other) {
     } else {
       l = new DynamicArray<int>();
     }
-    m->pols.items = MoveItemToCont(m->pols.items, m->pols.count, m->pols.capacity, l, step);
+    m->pols.AddOwned(l, step);
   }
 }
 
@@ -506,7 +506,7 @@ void UVMaps::AddUVPol_pntUVext(Container<VectorArray<Vec2<double>, double>> cons
         if (vals && i >= 0 && i < vals->count) l->items[k] = m->AddValue(vals->items[i], idx.count);
       }
     }
-    m->pols.items = MoveItemToCont(m->pols.items, m->pols.count, m->pols.capacity, l, step);
+    m->pols.AddOwned(l, step);
   }
 }
 

@@ -42,8 +42,7 @@ Nurbs<T>::Nurbs(const Nurbs& other) : BaseNurbsObject<T>(other) {
   elems.ReAllocMem(other.elems.count);
   for (int i = 0; i < other.elems.count; ++i) {
     const Element<T>* e = other.elems.items[i];
-    elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity, e ? e->Clone(pnts) : nullptr,
-                                 other.elems.count);
+    elems.AddOwned(e ? e->Clone(pnts) : nullptr, other.elems.count);
   }
   uvNames = other.uvNames;
   matNames = other.matNames;
@@ -119,7 +118,7 @@ bool Nurbs<T>::Import(MemBlockReader& reader, double version) {
       return false;
     }
     e->elemId = elems.count;
-    elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity, e, n);
+    elems.AddOwned(e, n);
   }
   if (!ContImport<Container<DynamicString<char>>, DynamicString<char>>(uvNames, reader, version)) return false;
   if (!ContImport<Container<DynamicString<char>>, DynamicString<char>>(matNames, reader, version)) return false;
@@ -150,15 +149,13 @@ void Nurbs<T>::AllocNurbs(const Nurbs& source, const DynamicArray<int>& indices)
   for (int k = 0; k < indices.count; ++k) {
     const int i = indices.items[k];
     if (i < 0 || i >= source.elems.count || !source.elems.items[i]) continue;
-    elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity,
-                                 source.elems.items[i]->CloneDirtyPnt(pnts), indices.count);
+    elems.AddOwned(source.elems.items[i]->CloneDirtyPnt(pnts), indices.count);
   }
   Remap<T> remap(pnts, source.pnts);
   remap.AllocRemapFast(elems, source.elems, source.uvNames.count);
   for (int i = 0; i < source.uvNames.count; ++i) {
     const DynamicString<char>* s = source.uvNames.items[i];
-    uvNames.items = MoveItemToCont(uvNames.items, uvNames.count, uvNames.capacity,
-                                   s ? new DynamicString<char>(*s) : nullptr, source.uvNames.count);
+    uvNames.AddOwned(s ? new DynamicString<char>(*s) : nullptr, source.uvNames.count);
   }
 }
 
@@ -172,8 +169,7 @@ void Nurbs<T>::AllocEdgCurs(const Nurbs& source, const DynamicArray<EdgTopo>& ed
     if (!seg) continue;
     seg->DirtyOldPnt();
     const bool closed = seg->IsLocked() || seg->closed;
-    elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity,
-                                 static_cast<Element<T>*>(new NurbsCurve<T>(pnts, seg, closed)), edges.count);
+    elems.AddOwned(static_cast<Element<T>*>(new NurbsCurve<T>(pnts, seg, closed)), edges.count);
   }
   Remap<T> remap(pnts, source.pnts);
   remap.AllocRemapFast(elems, source.elems, source.uvNames.count);

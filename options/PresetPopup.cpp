@@ -33,7 +33,7 @@ void JoinOnce(Path<char>& out, const char* a, const char* b) {
 void AddEntry(Container<Path<char> >& entries, const char* text) {
   Path<char>* p = new Path<char>();
   p->SetString(text);
-  entries.items = MoveItemToCont(entries.items, entries.count, entries.capacity, p, 8);
+  entries.AddOwned(p, 8);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ bool PresetPopupCellManager::SavePresetAs(const char* name) {
   JoinOnce(file, dir.Text(), leaf.Text());
   Container<Chunk> list;
   Chunk* c = new Chunk(owner->CellSKey(), CELL_DATA_VERSION, 0, 0);
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, c, 1);
+  list.AddOwned(c, 1);
   MemBlockWriter w(c->data);
   if (!owner->Export(w)) return false;
   HddGate gate{DynamicString<char>(file.Text())};

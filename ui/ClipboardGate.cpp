@@ -91,7 +91,7 @@ void ClipboardGate::WriteCell(const Cell& cell) {
   }
   Container<Chunk> list;
   Chunk* c = new Chunk(cell.CellSKey(), 0.0, 0, 0);
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, c, 1);
+  list.AddOwned(c, 1);
   {
     MemBlockWriter w(c->data);
     if (!cell.Export(w)) return;

@@ -146,7 +146,7 @@ bool UiBox::SubscribeTimer() {
   self = static_cast<const Cell*>(this);
   if (r->timer.Find(self)) return true;
   Container<SSlave<Cell>>& c = r->timer.connections;
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, new SSlave<Cell>(self), 4);
+  c.AddOwned(new SSlave<Cell>(self), 4);
   return true;
 }
 

@@ -31,9 +31,7 @@ void UiEnum::AllocTags() {
 
 void UiEnum::DefaultTags() { UiBox::DefaultTags(); }
 
-void UiEnum::AddLabel(const char* label) {
-  labels.items = MoveItemToCont(labels.items, labels.count, labels.capacity, new DynamicString<char>(label), 16);
-}
+void UiEnum::AddLabel(const char* label) { labels.AddOwned(new DynamicString<char>(label), 16); }
 
 void UiEnum::SetExEnum(Tag& tag) { RelinkExTag(TAG_EX_ENUM, tag); }
 

@@ -19,7 +19,7 @@ void ResizeSplitters(Container<s_UiGridSplitter>& c, int n) {
     auto* s = new s_UiGridSplitter();
     s->state = UiGrid::SPLIT_IDLE;
     s->colour.SetCurrent(UiGrid::IDLE_COLOUR);
-    c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 1);
+    c.AddOwned(s, 1);
   }
 }
 

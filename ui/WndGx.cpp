@@ -37,7 +37,7 @@ void WndGx::Destroy() {}
 void WndGx::MoveEvent(WndEvent* event, int) {
   LockEvents();
   if (events.count >= MAX_EVENTS) events.Reset();
-  events.items = MoveItemToCont(events.items, events.count, events.capacity, event, MAX_EVENTS);
+  events.AddOwned(event, MAX_EVENTS);
   UnlockEvents();
 }
 

@@ -245,7 +245,7 @@ ButGroup::ButGroup(e_ButGrpType t, e_Cage9 a, e_Cage9 p, const Vec2<int>& o) : t
 ButGroup::~ButGroup() {}
 
 But& ButGroup::AddBut(But* button, int step) {
-  items = MoveItemToCont(items, count, capacity, button, step);
+  AddOwned(button, step);
   return *button;
 }
 
@@ -312,7 +312,7 @@ bool Buttons::IsEnabled() { return GlobalInt(GlobalOpt::TAG_BUTTONS_ENABLED, 1) 
 
 ButGroup& Buttons::AddGrpM(e_ButGrpType type, e_Cage9 anchor, e_Cage9 pivot, const Vec2<int>& offset) {
   ButGroup* g = new ButGroup(type, anchor, pivot, offset);
-  groups.items = MoveItemToCont(groups.items, groups.count, groups.capacity, g, 4);
+  groups.AddOwned(g, 4);
   return *g;
 }
 

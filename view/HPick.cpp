@@ -9,15 +9,6 @@
 #include "view/Hnd.h"
 #include "view/ProfileZone.h"
 
-namespace {
-
-template <class T>
-void Put(Container<T>& list, T* item, int step) {
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, item, step);
-}
-
-}  // namespace
-
 void SetDblTagsDirt(HCell& c, std::initializer_list<int> tags, double v) {
   for (int i : tags) {
     Tag* t = c.TagAt(i);
@@ -85,19 +76,19 @@ int ChainHPick::AddEdgPickToChain(Container<ChainHPick>& chain, Container<PosHPi
     if (!seg.closed) {
       PosHPick* na = proto.CloneRef(*a.object, seg.StartCP());
       PosHPick* nb = proto.CloneRef(*b.object, seg.EndCP());
-      Put(nodes, na, 16);
-      Put(nodes, nb, 16);
+      nodes.AddOwned(na, 16);
+      nodes.AddOwned(nb, 16);
       link->start = na;
       link->end = nb;
     } else {
       Vec3<double> p;
       seg.CalcPnt(p, seg.StartT());
       PosHPick* na = proto.CloneRef(*a.object, p);
-      Put(nodes, na, 16);
+      nodes.AddOwned(na, 16);
       link->start = na;
       link->end = na;
     }
-    Put(chain, link, 16);
+    chain.AddOwned(link, 16);
     return 0;
   }
   if (IsClosed(chain) || seg.closed) return -1;
@@ -138,17 +129,17 @@ int ChainHPick::AddEdgPickToChain(Container<ChainHPick>& chain, Container<PosHPi
     link->start = last;
   } else {
     link->start = near->object;
-    Put(nodes, near->object, 16);
+    nodes.AddOwned(near->object, 16);
     near->object = nullptr;
   }
   if (first && *far->object == *first && first->IsSurfPntNode()) {
     link->end = first;
   } else {
     link->end = far->object;
-    Put(nodes, far->object, 16);
+    nodes.AddOwned(far->object, 16);
     far->object = nullptr;
   }
-  Put(chain, link, 16);
+  chain.AddOwned(link, 16);
   return chain.count - 1;
 }
 
@@ -173,7 +164,7 @@ bool ChainHPick::ExportRailNSeg(Container<BaseSegment<double>>& out, const Conta
     if (!c) continue;
     // A curve's clone is a free segment: it must not write back into the curve's points.
     if (link.pick.object->IsCurPick()) c->ClearPnt();
-    Put(out, c, chain.count);
+    out.AddOwned(c, chain.count);
   }
   return out.count > 0;
 }

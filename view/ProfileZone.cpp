@@ -65,8 +65,7 @@ int ProfileZone::CalcPickUsed(const GeomPick<double>& pick) const {
 
 bool ProfileZone::ExportPicks(Container<GeomPick<double>>& out) const {
   for (int i = 0; i < chain.count; ++i)
-    if (chain.items[i]->pick.object)
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, chain.items[i]->pick.object->Clone(), chain.count);
+    if (chain.items[i]->pick.object) out.AddOwned(chain.items[i]->pick.object->Clone(), chain.count);
   return true;
 }
 

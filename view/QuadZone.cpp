@@ -82,8 +82,7 @@ bool QuadZone::ExportPicks(Container<GeomPick<double>>& out) const {
     for (int j = 0; j < grid.nV; ++j) {
       const int e = grid[i][j].refEdg.elem;
       if (e < 0 || e >= elems.count || !elems.items[e]) continue;
-      if (GeomPick<double>* p = elems.items[e]->CalcSurfPick(e))
-        out.items = MoveItemToCont(out.items, out.count, out.capacity, p, grid.nU * grid.nV);
+      if (GeomPick<double>* p = elems.items[e]->CalcSurfPick(e)) out.AddOwned(p, grid.nU * grid.nV);
     }
   return true;
 }

@@ -127,7 +127,7 @@ int RoundZone::CalcPickUsed(const GeomPick<double>& pick) const {
 
 bool RoundZone::ExportPicks(Container<GeomPick<double>>& out) const {
   for (const GeomPick<double>* p : {pick0.object, pick1.object})
-    if (p) out.items = MoveItemToCont(out.items, out.count, out.capacity, p->Clone(), 64);
+    if (p) out.AddOwned(p->Clone(), 64);
   return true;
 }
 

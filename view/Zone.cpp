@@ -61,10 +61,10 @@ int Zone::CalcPicksZoneI(DynamicArray<int>& zoneI, const Container<GeomPick<doub
 void Zone::EnterHnd(Hnd& h) {
   SSlave<Hnd>* mine = new SSlave<Hnd>();
   *mine = &h;
-  hnds.items = MoveItemToCont(hnds.items, hnds.count, hnds.capacity, mine, 16);
+  hnds.AddOwned(mine, 16);
   SSlave<Hnd>* listed = new SSlave<Hnd>();
   *listed = &h;
-  tool.hnds.items = MoveItemToCont(tool.hnds.items, tool.hnds.count, tool.hnds.capacity, listed, 16);
+  tool.hnds.AddOwned(listed, 16);
 }
 
 namespace {

@@ -162,7 +162,7 @@ int SegZone::CalcPickUsed(const GeomPick<double>& p) const {
 bool SegZone::ExportPicks(Container<GeomPick<double>>& out) const {
   GeomPick<double>* c = pick.object ? pick.object->Clone() : nullptr;
   if (!c) return false;
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, c, 64);
+  out.AddOwned(c, 64);
   return true;
 }
 
@@ -256,7 +256,7 @@ void EdgZone::ReversePicks() { GObjC().FlipEndSegPntI(pick); }
 int EdgZone::CalcPickUsed(const GeomPick<double>& p) const { return SegPickUsed(GObjC(), pick, p); }
 
 bool EdgZone::ExportPicks(Container<GeomPick<double>>& out) const {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<GeomPick<double>*>(pick.Clone()), 64);
+  out.AddOwned(static_cast<GeomPick<double>*>(pick.Clone()), 64);
   return true;
 }
 
@@ -323,7 +323,7 @@ int SurfZone::AddPick(const GeomPick<double>& p) {
   for (int i = 0; i < picks.count && !fits; ++i) fits = picks.items[i] && CalcPicksConnected(*picks.items[i], p);
   GeomPick<double>* c = fits ? p.Clone() : nullptr;
   if (!c) return -1;
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, c, 16);
+  picks.AddOwned(c, 16);
   return picks.count - 1;
 }
 
@@ -347,8 +347,7 @@ int SurfZone::CalcPickUsed(const GeomPick<double>& p) const {
 
 bool SurfZone::ExportPicks(Container<GeomPick<double>>& out) const {
   for (int i = 0; i < picks.count; ++i)
-    if (picks.items[i])
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, picks.items[i]->Clone(), picks.count);
+    if (picks.items[i]) out.AddOwned(picks.items[i]->Clone(), picks.count);
   return picks.count > 0;
 }
 
@@ -386,8 +385,7 @@ bool SurfZone::AddZone(SurfZone& other) {
     for (int k = 0; k < other.picks.count && !touch; ++k)
       touch = picks.items[i] && other.picks.items[k] && CalcPicksConnected(*picks.items[i], *other.picks.items[k]);
   if (!touch) return false;
-  for (int k = 0; k < other.picks.count; ++k)
-    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, other.picks.items[k], other.picks.count);
+  for (int k = 0; k < other.picks.count; ++k) picks.AddOwned(other.picks.items[k], other.picks.count);
   other.picks.count = 0;  // the picks moved: the slots are only forgotten
   return true;
 }

@@ -21,15 +21,14 @@ struct Source {
       for (int j = 0; j < 4; ++j) ids.Add(2 * k + j, 4);
       Element<double>* c = new NurbsCurve<double>(pts, ids, false);
       c->elemId = k;
-      elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity, c, n);
+      elems.AddOwned(c, n);
       refs += 6;
     }
   }
   void Clones(Container<Element<double>>& out) const {
     out.Reset();
     out.ReAllocMem(elems.count);
-    for (int k = 0; k < elems.count; ++k)
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, elems.items[k]->CloneDirtyPnt(pts), elems.count);
+    for (int k = 0; k < elems.count; ++k) out.AddOwned(elems.items[k]->CloneDirtyPnt(pts), elems.count);
   }
   void Indices(DynamicArray<int>& out) const {
     out.count = 0;

@@ -31,8 +31,7 @@ void BM_IhToLwPolFnc(benchmark::State& st) {
     for (Vec3<double> p : {Vec3<double>(x, y, 0), Vec3<double>(x, y + 4, 0), Vec3<double>(x + 4, y + 4, 0),
                            Vec3<double>(x + 4, y, 0)})
       l->Add(pts.AddNewPoint(p, 4096), 4);
-    hs.items = MoveItemToCont(hs.items, hs.count, hs.capacity,
-                              new Pol2(pts, *l, false, true, true, &outline.cs, outline.isAcw), 64);
+    hs.AddOwned(new Pol2(pts, *l, false, true, true, &outline.cs, outline.isAcw), 64);
     ids.push_back(std::move(l));
   }
   Pol2DIHWrap<double, Points<double>> wrap{&pts, &outline, &hs, Vec3<double>(0, 0, 1)};

@@ -88,8 +88,7 @@ void BM_ReduceNurbs(benchmark::State& state) {
         f->elem = m->surfs.count;
         f->RefreshBoxRecur();
         list.Add(m->surfs.count, side * side);
-        m->surfs.items =
-            MoveItemToCont(m->surfs.items, m->surfs.count, m->surfs.capacity, static_cast<Surf*>(f), side * side);
+        m->surfs.AddOwned(static_cast<Surf*>(f), side * side);
       }
     m->topoSurf.AllocPntSurfI();
     m->topoSurf.AllocEdges();

@@ -21,8 +21,6 @@ using V3 = Vec3<double>;
 constexpr int kGrid = 100;
 constexpr double kTol = 1e-6;
 
-void Append(Polys& m, Surf* s) { m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, s, 1024); }
-
 void AddFace(Polys& m, std::initializer_list<int> ids) {
   auto* f = new FSurf(m.pnts);
   DynamicArray<int> l;
@@ -30,7 +28,7 @@ void AddFace(Polys& m, std::initializer_list<int> ids) {
   f->AllocPolygon(l);
   f->elem = m.surfs.count;
   f->RefreshBoxRecur();
-  Append(m, f);
+  m.surfs.AddOwned(f, 1024);
 }
 
 void BuildGrid(Polys& m) {
@@ -42,8 +40,7 @@ void BuildGrid(Polys& m) {
 }
 
 void Pick(Container<HndParam>& params, int surf, int edge, double v) {
-  params.items = MoveItemToCont(params.items, params.count, params.capacity,
-                                new HndParam(new ESurPick<double>(surf, 0, edge, -1, ESurPick<double>::UNSET), v), 64);
+  params.AddOwned(new HndParam(new ESurPick<double>(surf, 0, edge, -1, ESurPick<double>::UNSET), v), 64);
 }
 
 // The edges round a square block of side n faces starting at face (x0, y0).
@@ -100,7 +97,7 @@ void BuildStrip(Polys& m, int n) {
     s->surf.object->AllocGrid(g, nullptr);
     s->surf.object->AllocEdg();
     s->elem = m.surfs.count;
-    Append(m, s);
+    m.surfs.AddOwned(s, 1024);
   }
 }
 

@@ -27,7 +27,7 @@ struct Grid {
       for (int c = 0; c < kSide; ++c) {
         int a = r * n + c;
         const int ids[4] = {a, a + 1, a + n + 1, a + n};
-        pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, ids, 4), kSide * kSide);
+        pols.AddOwned(new Pol(pts, ids, 4), kSide * kSide);
       }
   }
 };

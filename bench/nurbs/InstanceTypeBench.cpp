@@ -23,8 +23,7 @@ struct Entries {
       auto* pol = reinterpret_cast<st_GCorePolygon*>(uintptr_t(0x1000 + 16 * k));
       c.used.Add(false, InstancesContainer::STEP);
       c.polygons.Add(pol, InstancesContainer::STEP);
-      c.meshes.items = MoveItemToCont(c.meshes.items, c.meshes.count, c.meshes.capacity,
-                                      static_cast<LWMesh*>(nullptr), InstancesContainer::STEP);
+      c.meshes.AddOwned(static_cast<LWMesh*>(nullptr), InstancesContainer::STEP);
       order.push_back(pol);
     }
     std::shuffle(order.begin(), order.end(), std::mt19937(7));

@@ -27,8 +27,9 @@ using ItemOf = std::remove_cvref_t<decltype(At(std::declval<A&>(), 0))>;
 // Appends with AddItemToArray on the array's own fields.
 template <class B, class V>
 void Append(B& out, const V& value, int step) {
+  const std::remove_cvref_t<decltype(out.items[0])> held = value;  // value may lie in out, which growth moves
   int i = AddEmptyItemToArray(out.items, out.count, out.capacity, step > 0 ? step : 1);
-  out.items[i] = value;
+  out.items[i] = held;
 }
 
 inline int Mod(int a, int n) {

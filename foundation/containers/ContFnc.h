@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 
@@ -120,7 +121,11 @@ void DeleteItemOccurCont(A& array, K const& key) {
 
 template <class T>
 int AddItemToObjArray(T*& array, int& count, int& capacity, T const& value, int step) {
+  // An item of this array is found again by its index: growth moves it, and copying it out
+  // would construct one object more.
+  std::less<const T*> before;
+  const int own = !before(&value, array) && before(&value, array + count) ? int(&value - array) : -1;
   int i = AddEmptyItemToArray(array, count, capacity, step);
-  new (&array[i]) T(value);
+  new (&array[i]) T(own < 0 ? value : array[own]);
   return i;
 }

@@ -26,10 +26,12 @@ T* CloneOf(const T* item) {
 
 }  // namespace container_detail
 
-// Appends item (it may be null); the container owns it from now on.
+// Appends item (it may be null); the container owns it from now on. A step below one would leave
+// a full slot array full, and the item written past its end.
 template <class T>
 T** MoveItemToCont(T** items, int& count, int& capacity, T* item, int step) {
-  if (count == capacity) items = container_detail::GrowSlots(items, capacity, capacity + step);
+  if (count == capacity)
+    items = container_detail::GrowSlots(items, capacity, capacity + (step > 0 ? step : 1));
   items[count++] = item;
   return items;
 }
@@ -128,19 +130,22 @@ class Container {
     count = n;
   }
 
-  int AddEmpty(int step) {
-    items = MoveItemToCont(items, count, capacity, new T(), step);
+  // Appends item (it may be null), owned by the container from now on; a full slot array grows by
+  // step slots. Answers the item's index.
+  int AddOwned(T* item, int step) {
+    items = MoveItemToCont(items, count, capacity, item, step);
     return count - 1;
   }
 
+  int AddEmpty(int step) { return AddOwned(new T(), step); }
+
   T& AddEmptyM(int step) {
-    items = MoveItemToCont(items, count, capacity, new T(), step);
+    AddOwned(new T(), step);
     return *items[count - 1];
   }
 
   void AddClones(const T& item, int n) {
-    for (int i = 0; i < n; ++i)
-      items = MoveItemToCont(items, count, capacity, container_detail::CloneOf<T>(&item), n);
+    for (int i = 0; i < n; ++i) AddOwned(container_detail::CloneOf<T>(&item), n);
   }
 
   // Constant time: only the former last item changes place.
@@ -205,7 +210,7 @@ class Container {
     for (int i = other.count - 1; i >= 0; --i) {
       T* c = container_detail::CloneOf<T>(other.items[i]);
       if (c) c->Reverse();  // an empty slot, or a clone that yields nothing, stays empty
-      items = MoveItemToCont(items, count, capacity, c, 1);
+      AddOwned(c, 1);
     }
   }
 

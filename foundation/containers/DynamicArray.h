@@ -73,17 +73,12 @@ class DynamicArray {
 
   // ---- appending ----
 
-  void Add(const T& value, int step) {
-    int i = AddEmptyItemToArray(items, count, capacity, step);
-    rawarray_detail::Put(items[i], value);
-  }
+  void Add(const T& value, int step) { AddItemToArray(items, count, capacity, value, step); }
 
   int AddUnique(const T& value, int step) {
     for (int i = 0; i < count; ++i)
       if (items[i] == value) return -1;
-    int i = AddEmptyItemToArray(items, count, capacity, step);
-    rawarray_detail::Put(items[i], value);
-    return i;
+    return AddItemToArray(items, count, capacity, value, step);
   }
 
   void AddArray(const DynamicArray& other) {
@@ -93,10 +88,11 @@ class DynamicArray {
   // From any array-like source whose items convert to T.
   template <class S>
   void AddArray(const S& source) {
-    if (source.count == 0) return;
+    const int n = source.count;  // the source may be this array, whose count ReAlloc raises
+    if (n == 0) return;
     int old = count;
-    ReAlloc(count + source.count);
-    for (int j = 0; j < source.count; ++j) rawarray_detail::Put(items[old + j], source.items[j]);
+    ReAlloc(count + n);
+    for (int j = 0; j < n; ++j) rawarray_detail::Put(items[old + j], source.items[j]);
   }
 
   // A full array grows once, by the whole number of indices.

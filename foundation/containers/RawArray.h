@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 namespace rawarray_detail {
@@ -63,6 +64,44 @@ void Put(T& slot, const U& value) {
   }
 }
 
+// A value copied out as bytes before the buffer it may lie in moves or shifts: an array that
+// appends its own item would otherwise read it from freed memory (std::vector::push_back copies too).
+template <class T>
+class HeldItem {
+ public:
+  explicit HeldItem(const T& value) {
+    std::memcpy(static_cast<void*>(bytes_), static_cast<const void*>(&value), sizeof(T));
+  }
+  void PutTo(T& slot) const {
+    std::memcpy(static_cast<void*>(&slot), static_cast<const void*>(bytes_), sizeof(T));
+  }
+
+ private:
+  alignas(T) unsigned char bytes_[sizeof(T)];
+};
+
+// A source range inside the buffer that is about to grow or shift is read from a copy instead;
+// any other source is read where it lies.
+template <class T>
+class SourceRange {
+ public:
+  SourceRange(const T* source, int n, const T* items, int capacity) : at_(source) {
+    std::less<const T*> before;
+    if (n <= 0 || capacity <= 0 || before(source, items) || !before(source, items + capacity)) return;
+    copy_ = AllocItems<T>(n);
+    MoveItems(copy_, source, n);
+    at_ = copy_;
+  }
+  SourceRange(const SourceRange&) = delete;
+  SourceRange& operator=(const SourceRange&) = delete;
+  ~SourceRange() { std::free(static_cast<void*>(copy_)); }
+  const T* Items() const { return at_; }
+
+ private:
+  const T* at_;
+  T* copy_ = nullptr;
+};
+
 // Records of a key and a tally (a point index with its occurrences) are plain two-field
 // aggregates: the first field is the key, the second the tally.
 template <class R>
@@ -87,23 +126,28 @@ int AddEmptyItemToArray(T*& items, int& count, int& capacity, int step) {
   return count++;
 }
 
+// Growth is the only moment the value can be lost.
 template <class T>
 int AddItemToArray(T*& items, int& count, int& capacity, const T& value, int step) {
-  int i = AddEmptyItemToArray(items, count, capacity, step);
-  rawarray_detail::Put(items[i], value);
-  return i;
+  if (count != capacity) {
+    rawarray_detail::Put(items[count], value);
+    return count++;
+  }
+  const rawarray_detail::HeldItem<T> held(value);
+  rawarray_detail::SetCapacity(items, capacity, capacity + step);
+  held.PutTo(items[count]);
+  return count++;
 }
 
 template <class T>
 T* addItemRefToArray(T* items, int& count, int& capacity, const T& value, int step) {
-  rawarray_detail::GrowByStepWhenFull(items, count, capacity, step);
-  rawarray_detail::Put(items[count], value);
-  ++count;
+  AddItemToArray(items, count, capacity, value, step);
   return items;
 }
 
 template <class T>
 T* InsertItemToArray(T* items, int& count, int& capacity, int index, const T& value, int step) {
+  const rawarray_detail::HeldItem<T> held(value);  // the shift moves it even when the buffer stays
   if (count == capacity) {
     int c = capacity + step;
     if (c > 0) {
@@ -117,7 +161,7 @@ T* InsertItemToArray(T* items, int& count, int& capacity, int index, const T& va
     }
   }
   rawarray_detail::MoveItems(items + index + 1, items + index, count - index);
-  rawarray_detail::Put(items[index], value);
+  held.PutTo(items[index]);
   ++count;
   return items;
 }
@@ -127,16 +171,19 @@ T* InsertItemToArray(T* items, int& count, int& capacity, int index, const T& va
 template <class T>
 void AddArrayToArray(T*& items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return;
+  const rawarray_detail::SourceRange<T> from(source, n, items, capacity);
   rawarray_detail::GrowToExactNeed(items, count, capacity, n);
-  std::memcpy(static_cast<void*>(items + count), static_cast<const void*>(source), size_t(n) * sizeof(T));
+  std::memcpy(static_cast<void*>(items + count), static_cast<const void*>(from.Items()),
+              size_t(n) * sizeof(T));
   count += n;
 }
 
 template <class T>
 T* addArrayToArray(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return items;
+  const rawarray_detail::SourceRange<T> from(source, n, items, capacity);
   rawarray_detail::GrowToExactNeed(items, count, capacity, n);
-  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[count + i], source[i]);
+  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[count + i], from.Items()[i]);
   count += n;
   return items;
 }
@@ -144,15 +191,17 @@ T* addArrayToArray(T* items, int& count, int& capacity, const T* source, int n, 
 template <class T>
 T* AddArrayToArrayRev(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return items;
+  const rawarray_detail::SourceRange<T> from(source, n, items, capacity);
   rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
-  for (int i = n - 1; i >= 0; --i) rawarray_detail::Put(items[count++], source[i]);
+  for (int i = n - 1; i >= 0; --i) rawarray_detail::Put(items[count++], from.Items()[i]);
   return items;
 }
 
 template <class T>
 T* AddArrayItemToArray(T* items, int& count, int& capacity, const T& value, int n) {
+  const rawarray_detail::HeldItem<T> held(value);
   rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
-  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[count++], value);
+  for (int i = 0; i < n; ++i) held.PutTo(items[count++]);
   return items;
 }
 
@@ -176,23 +225,25 @@ T* AddArrayStepToArray(T* items, int& count, int& capacity, T start, T step, int
 
 template <class T>
 T* InsertArrayToArray(T* items, int& count, int& capacity, int index, const T* source, int n) {
+  const rawarray_detail::SourceRange<T> from(source, n, items, capacity);  // the shift moves it too
   if (count + n > 0) rawarray_detail::GrowToExactNeed(items, count, capacity, n);
   if (n <= 0) return items;
   rawarray_detail::MoveItems(items + index + n, items + index, count - index);
-  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[index + i], source[i]);
+  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[index + i], from.Items()[i]);
   count += n;
   return items;
 }
 
 template <class T>
 T* setArray(T* items, int& count, int& capacity, const T& value, int n) {
+  const rawarray_detail::HeldItem<T> held(value);
   if (capacity < n) {
     if (capacity != 0) std::free(static_cast<void*>(items));
     items = rawarray_detail::AllocItems<T>(n);
     capacity = n;
   }
   count = n;
-  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[i], value);
+  for (int i = 0; i < n; ++i) held.PutTo(items[i]);
   return items;
 }
 

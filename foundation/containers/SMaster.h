@@ -152,6 +152,12 @@ class SSlave {
     if (block) ++block->count;
   }
 
+// g++ loses the count across the calls between two releases of one block and reads the second as
+// a use of the first one's delete; the count keeps the block while any reference holds it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
   void Release() {
     if (!block) return;
     auto* b = Typed();
@@ -161,6 +167,9 @@ class SSlave {
     if (b->holder.object && sref_detail::IsCarrier(b->holder.object)) b->holder.object = nullptr;
     delete b;
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
   // Drops what the block holds as a master's destruction does: a carrier still held by its
   // own master is left alone, any other object is deleted.

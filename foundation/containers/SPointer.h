@@ -68,8 +68,7 @@ class SPointer {
     SContainerObjRef<T>* r = new SContainerObjRef<T>();
     r->container = &container;
     r->index = index;
-    holder->slots.items =
-        MoveItemToCont(holder->slots.items, holder->slots.count, holder->slots.capacity, r, 4);
+    holder->slots.AddOwned(r, 4);
     obj = o;
   }
 

@@ -64,8 +64,6 @@ bool ContExport(const C& container, MemBlockWriter& writer) {
 
 // Reads the container form into container, creating each present object as a new T and handing
 // version on to its Import. The container is reset first and sized once for the stored count.
-// MoveItemToCont is found beside the container's item type when this is instantiated: the
-// container's header includes this one, so it cannot be included here.
 template <class C, class T>
 bool ContImport(C& container, MemBlockReader& reader, double version) {
   using Item = std::remove_pointer_t<std::remove_reference_t<decltype(*container.items)>>;
@@ -82,14 +80,12 @@ bool ContImport(C& container, MemBlockReader& reader, double version) {
     unsigned char present = 0;
     if (!reader.ReadNext(present)) return false;
     if (!present) {
-      container.items = MoveItemToCont<Item>(container.items, container.count, container.capacity,
-                                             static_cast<Item*>(nullptr), 1);
+      container.AddOwned(static_cast<Item*>(nullptr), 1);
       continue;
     }
     T* item = new (std::nothrow) T();
     if (!item) return false;
-    container.items = MoveItemToCont<Item>(container.items, container.count, container.capacity,
-                                           static_cast<Item*>(item), 1);
+    container.AddOwned(static_cast<Item*>(item), 1);
     if (!item->Import(reader, version)) return false;
   }
   return true;

@@ -349,7 +349,7 @@ void SysIO::ScanFiles(Container<WFILE>& files, char const* dir, char const* mask
     WFILE* f = new WFILE;
     snprintf(f->path, sizeof f->path, "%s/%s", dir, e->d_name);
     snprintf(f->name, sizeof f->name, "%s", e->d_name);
-    files.items = MoveItemToCont(files.items, files.count, files.capacity, f, 64);
+    files.AddOwned(f, 64);
   }
   if (recursive) {
     rewinddir(d);
@@ -379,7 +379,7 @@ void SysIO::ScanDirectories(Container<WDIR>& dirs, char const* dir, char const* 
       WDIR* w = new WDIR;
       snprintf(w->path, sizeof w->path, "%s", full.Text());
       snprintf(w->name, sizeof w->name, "%s", e->d_name);
-      dirs.items = MoveItemToCont(dirs.items, dirs.count, dirs.capacity, w, 64);
+      dirs.AddOwned(w, 64);
     }
     if (recursive && !EndsWith(e->d_name, ".app")) ScanDirectories(dirs, full.Text(), mask, true);
   }
@@ -477,12 +477,12 @@ int SysIO::DateUTC(DynamicString<char>& text) {
 
 bool SysIO::Execute(Path<char> const& program, DynamicString<char> const& args, bool) {
   Container<DynamicString<char> > argv;
-  argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, new DynamicString<char>(program), 4);
+  argv.AddOwned(new DynamicString<char>(program), 4);
   if (!args.IsEmpty()) {
     Container<DynamicString<char> > words;
     args.SeparateArguments(words);
     for (int i = 0; i < words.count; ++i) {
-      argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, words.items[i], 4);
+      argv.AddOwned(words.items[i], 4);
       words.items[i] = nullptr;
     }
   }
@@ -491,8 +491,8 @@ bool SysIO::Execute(Path<char> const& program, DynamicString<char> const& args, 
 
 bool SysIO::OpenFolder(Path<char> const& folder) {
   Container<DynamicString<char> > argv;
-  argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, new DynamicString<char>("xdg-open"), 2);
-  argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, new DynamicString<char>(folder), 2);
+  argv.AddOwned(new DynamicString<char>("xdg-open"), 2);
+  argv.AddOwned(new DynamicString<char>(folder), 2);
   return s_launch(argv);
 }
 

@@ -57,7 +57,7 @@ void TrEvalClass(T& worker, int count) {
       args[j] = s_TrFncArgs<T>{&worker, j, Interval1D(start, n - start < chunk ? n - start : chunk)};
       Thread* t = new Thread;
       t->Create(TrFncThread<T>, &args[j]);
-      threads.items = MoveItemToCont(threads.items, threads.count, threads.capacity, t, count);
+      threads.AddOwned(t, count);
     }
     for (int j = 0; j < threads.count; ++j) threads.items[j]->Join(nullptr);
     threads.Reset();

@@ -13,7 +13,7 @@ void Web::OpenWebPage(char const* url) {
 
 void Web::OpenWithSystem(char const* url) {
   Container<DynamicString<char> > argv;
-  argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, new DynamicString<char>("xdg-open"), 2);
-  argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, new DynamicString<char>(url), 2);
+  argv.AddOwned(new DynamicString<char>("xdg-open"), 2);
+  argv.AddOwned(new DynamicString<char>(url), 2);
   SysIO::s_launch(argv);
 }

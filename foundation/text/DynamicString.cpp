@@ -333,7 +333,7 @@ void DynamicString<T>::SeparateArguments(Container<DynamicString<char> >& tokens
     }
     DynamicString<char>* tok = new DynamicString<char>;
     tok->SetString(s + first, len);
-    tokens.items = MoveItemToCont(tokens.items, tokens.count, tokens.capacity, tok, 1);
+    tokens.AddOwned(tok, 1);
   }
 }
 

@@ -23,11 +23,16 @@ template <class T> class Path;
 inline int StrLenT(char const* s) { return int(strlen(s)); }
 inline int StrLenT(unsigned char const* s) { return int(strlen(reinterpret_cast<char const*>(s))); }
 inline int StrLenT(wchar_t const* s) { return int(wcslen(s)); }
-inline void StrNCpyT(char* d, char const* s, int n) { strncpy(d, s, size_t(n)); }
-inline void StrNCpyT(unsigned char* d, unsigned char const* s, int n) {
-  strncpy(reinterpret_cast<char*>(d), reinterpret_cast<char const*>(s), size_t(n));
+// n is the target's capacity; a string without a buffer has none, and nothing is copied.
+inline void StrNCpyT(char* d, char const* s, int n) {
+  if (n > 0) strncpy(d, s, size_t(n));
 }
-inline void StrNCpyT(wchar_t* d, wchar_t const* s, int n) { wcsncpy(d, s, size_t(n)); }
+inline void StrNCpyT(unsigned char* d, unsigned char const* s, int n) {
+  if (n > 0) strncpy(reinterpret_cast<char*>(d), reinterpret_cast<char const*>(s), size_t(n));
+}
+inline void StrNCpyT(wchar_t* d, wchar_t const* s, int n) {
+  if (n > 0) wcsncpy(d, s, size_t(n));
+}
 
 template <class T>
 class DynamicString {

@@ -56,7 +56,7 @@ void Path<T>::DecomposePath(Container<DynamicString<T> >& parts) const {
     if (end && i == first) break;
     DynamicString<T>* c = new DynamicString<T>;
     c->SetString(t + first, i - first);
-    parts.items = MoveItemToCont(parts.items, parts.count, parts.capacity, c, 16);
+    parts.AddOwned(c, 16);
     first = i + 1;
   }
 }

@@ -140,8 +140,9 @@ class SegBasis {
   template <class S>
   void CalcRk(Vec4<T>& R, const S& seg) const {
     T v[4] = {T(0), T(0), T(0), T(0)}, sum = T(0);
-    for (int j = 0; j < count; ++j) sum += values[j] * seg.Weight(first + j);
-    for (int k = 0; k < count; ++k) v[k] = seg.Weight(first + k) * values[k] / sum;
+    const int n = count < 4 ? count : 4;  // degree 3 at most, as the arrays are sized: never overrun v
+    for (int j = 0; j < n; ++j) sum += values[j] * seg.Weight(first + j);
+    for (int k = 0; k < n; ++k) v[k] = seg.Weight(first + k) * values[k] / sum;
     R = Vec4<T>(v[0], v[1], v[2], v[3]);
   }
 

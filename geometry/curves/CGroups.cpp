@@ -63,7 +63,7 @@ void CGroups::AllocGroups(Container<Cur>& curves, e_PAxis axis, double tol) {
   while (remaining.count > 0) {
     CurGroup* g = new CurGroup();
     g->Alloc(remaining, curves, axis, tol);
-    groups.items = MoveItemToCont(groups.items, groups.count, groups.capacity, g, 8);
+    groups.AddOwned(g, 8);
   }
 }
 
@@ -89,9 +89,8 @@ bool CGroups::CalculateHoleLoop(Container<GeomPick<double>>& picks, GeomPick<dou
         const int sid = loop.segs.items[k]->segId;
         if (sid < 0 || sid >= segCurve.count) continue;
         const int c = segCurve.items[sid];
-        picks.items = MoveItemToCont<GeomPick<double>>(
-            picks.items, picks.count, picks.capacity,
-            new CurPick<double>(c, curs->C(c).FindSegI(sid), 0, GeomPick<double>::UNSET), loop.segs.count);
+        picks.AddOwned(new CurPick<double>(c, curs->C(c).FindSegI(sid), 0, GeomPick<double>::UNSET),
+                       loop.segs.count);
       }
     }
   }
@@ -210,7 +209,7 @@ void CurGroup::cgcurSEGInitialize(double) {
       l.CalcPnt(p, l.FastIsoT(l.Count() - 2));
       e->endDir2 = Unit(p - e0);
     }
-    ends.items = MoveItemToCont(ends.items, ends.count, ends.capacity, e, n);
+    ends.AddOwned(e, n);
   }
 }
 

@@ -14,15 +14,6 @@ bool IsNearAxes(const Vec3<double>& a, const Vec3<double>& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }
 
-namespace {
-
-template <class C>
-void AddTo(Container<C>& out, C* c, int step) {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, c, step);
-}
-
-}  // namespace
-
 Cur::Cur(const Points<double>& store, BaseSegment<double>* seg, int color) : NurbsCurve<double>(store) {
   MoveSegBB(seg, 1);
   closed = seg->closed || seg->IsLocked();
@@ -187,7 +178,7 @@ bool Cur::DivideFromCuts(Remap<double>& remap, Container<Cur>& out, f_CutCurFlag
     Cur* c = new Cur(remap.target);
     c->Copy(piece);
     c->sketchColor = sketchColor;
-    AddTo(out, c, pieces.count);
+    out.AddOwned(c, pieces.count);
   }
   return pieces.count >= 2;
 }
@@ -226,8 +217,7 @@ int Cur::ExportCutPoints(VectorArray<Vec3<double>, double>& pts, int item, Conta
       else
         c->seg->CalcPnt(p, sc.t);
       pts.Add(p, n);
-      if (picks)
-        AddTo(*picks, new CurPick<double>(item, j, at, std::numeric_limits<double>::max()), n);
+      if (picks) picks->AddOwned(new CurPick<double>(item, j, at, std::numeric_limits<double>::max()), n);
     }
   }
   return pts.count;
@@ -251,7 +241,7 @@ int Cur::OffsetCurve(Container<Cur>& out, Points<double>& store, double dist, Dy
       p = new NOffsetParam<double>(d, approxTol, side, 0);
       any = true;
     }
-    AddTo(params, p, segs.count);
+    params.AddOwned(p, segs.count);
   }
   if (!any) return 0;
   Container<Container<OffsetSegCS<double>>> chunks;
@@ -273,7 +263,7 @@ int Cur::OffsetCurve(Container<Cur>& out, Points<double>& store, double dist, Dy
     }
     c->closed = OffsetSegCS<double>::IsClosedChunk(chunk, tol);
     BaseSegment<double>::RefreshNewPnt(store, c->segs, c->closed);
-    AddTo(out, c, chunks.count);
+    out.AddOwned(c, chunks.count);
   }
   return chunks.count;
 }
@@ -288,7 +278,7 @@ void Cur::OffsetCurExplode(Points<double>& store, Container<Cur>& out, DynamicAr
     }
     if (!run) {
       run = CloneEmpty(store);
-      AddTo(out, run, segs.count);
+      out.AddOwned(run, segs.count);
     }
     run->MoveSegBB(segs.items[j]->Clone(), segs.count);
     run->RefreshClosed();
@@ -301,7 +291,7 @@ void Cur::ExcludeSegments(Points<double>& store, Container<Cur>& out, DynamicArr
     const Interval1D& g = ranges.items[r];
     idx.Add(out.count, ranges.count);
     Cur* c = CloneEmpty(store);
-    AddTo(out, c, ranges.count);
+    out.AddOwned(c, ranges.count);
     for (int j = g.start; j < g.start + g.count; ++j) {
       c->MoveSegBB(segs.items[j], g.count);
       segs.items[j] = nullptr;
@@ -312,7 +302,7 @@ void Cur::ExcludeSegments(Points<double>& store, Container<Cur>& out, DynamicArr
 int Cur::JoinCurveExclude(Points<double>& store, Container<Cur>& out, Cur& other, const CSP& a, const CSP&,
                           int step) {
   Cur* c = CloneEmpty(store);
-  AddTo(out, c, step);
+  out.AddOwned(c, step);
   const int at = segs.items[a.seg]->Pnt(a.pnt);
   if (at == CalcEndPntI(0)) Reverse();
   const int grow = segs.count + other.segs.count;
@@ -331,7 +321,7 @@ void Cur::CropSegment(Container<Cur>& out, Points<double>& store, int seg, doubl
   Cur* c = CloneEmpty(store);
   c->MoveSegBB(piece, 1);
   BaseSegment<double>::RefreshNewPnt(store, c->segs, false);
-  AddTo(out, c, 1);
+  out.AddOwned(c, 1);
 }
 
 bool Cur::Freeze(Container<Cur>& out, Points<double>& store, int div, int step) {
@@ -339,13 +329,14 @@ bool Cur::Freeze(Container<Cur>& out, Points<double>& store, int div, int step) 
   DynamicArray<Vec3<double>> p;
   BaseSegment<double>::IterateIsoDivPoints(p, segs, div, closed, true);
   Cur* c = CloneEmpty(store);
-  for (int i = 0; i + 1 < p.count; ++i) c->segs.items = MoveItemToCont(c->segs.items, c->segs.count, c->segs.capacity,
-                                                                    static_cast<BaseSegment<double>*>(new LineSegment<double>(p.items[i], p.items[i + 1])), p.count);
+  for (int i = 0; i + 1 < p.count; ++i)
+    c->segs.AddOwned(static_cast<BaseSegment<double>*>(new LineSegment<double>(p.items[i], p.items[i + 1])),
+                     p.count);
   if (closed && p.count > 2)
-    c->segs.items = MoveItemToCont(c->segs.items, c->segs.count, c->segs.capacity,
-                                   static_cast<BaseSegment<double>*>(new LineSegment<double>(p.items[p.count - 1], p.items[0])), 1);
+    c->segs.AddOwned(
+        static_cast<BaseSegment<double>*>(new LineSegment<double>(p.items[p.count - 1], p.items[0])), 1);
   BaseSegment<double>::RefreshNewPnt(store, c->segs, closed && p.count > 2);
-  AddTo(out, c, step);
+  out.AddOwned(c, step);
   c->RefreshClosed();
   return true;
 }

@@ -160,7 +160,7 @@ class Curs {
   void RemoveCurveSegment(int, int, double) {}
 
  private:
-  void AddCur(Cur* c, int grow) { curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, c, grow); }
+  void AddCur(Cur* c, int grow) { curves.AddOwned(c, grow); }
   int AddQuarters(double rx, double ry, int colour, int grow);
   // The picked segment, or null when the pick names none of this set.
   const BaseSegment<double>* PickedSeg(GeomPick<double> const& pick) const;

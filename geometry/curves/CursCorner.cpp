@@ -156,7 +156,7 @@ void Curs::RoundCorn(Curs& dest, DynamicArray<int>* rounded, Container<DynamicAr
       }
       piece->elemIndex = -1;
       pieces.items[q] = nullptr;
-      tmp.curves.items = MoveItemToCont(tmp.curves.items, tmp.curves.count, tmp.curves.capacity, piece, pieces.count);
+      tmp.curves.AddOwned(piece, pieces.count);
     }
     tmp.Join(tol);
     dest.AddCurs(*dest.points, tmp);

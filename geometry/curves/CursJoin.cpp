@@ -134,14 +134,14 @@ int Curs::CalculateUnconnectedEnds(CurEnds& ends, double tol) const {
       const BaseSegment<double>& s = *c.segs.items[0];
       s.CalcTan(*e->first.object, s.StartT());
       *e->second.object = CurPick<double>(j, 0, 0, s.StartT());
-      ends.items = MoveItemToCont(ends.items, ends.count, ends.capacity, e, 2 * n);
+      ends.AddOwned(e, 2 * n);
     }
     if (!(bits & 2)) {
       PairObj<BRay<double>, CurPick<double>>* e = new PairObj<BRay<double>, CurPick<double>>();
       c.CalcEndTan(*e->first.object);
       e->first.object->dir = -e->first.object->dir;
       c.CalculateEndPick(*e->second.object, j);
-      ends.items = MoveItemToCont(ends.items, ends.count, ends.capacity, e, 2 * n);
+      ends.AddOwned(e, 2 * n);
     }
   }
   return n;

@@ -160,7 +160,7 @@ void CutCurve<T>::Divide(Points<T>& pnts, Container<BaseCurve<T>>& out, f_CutCur
       if (!piece) continue;
       if (flags & kCutCurSegId) piece->segId = j;
       if (newCurve) {
-        out.items = MoveItemToCont<BaseCurve<T>>(out.items, out.count, out.capacity, new NurbsCurve<T>(pnts), n);
+        out.AddOwned(new NurbsCurve<T>(pnts), n);
         newCurve = false;
       }
       BaseCurve<T>& c = *out.items[out.count - 1];

@@ -29,15 +29,14 @@ void CutSegment<T>::Alloc() {
   seg->CalcIsoRangesT(ranges, false);
   const int n = ranges.count;
   bubbles.ReAllocMem(n);
-  for (int i = 0; i < n; ++i)
-    bubbles.items = MoveItemToCont(bubbles.items, bubbles.count, bubbles.capacity, new Container<Bubble2Pnt<T>>(), n);
+  for (int i = 0; i < n; ++i) bubbles.AddOwned(new Container<Bubble2Pnt<T>>(), n);
   minRad.ReAlloc(n);
   for (int i = 0; i < n; ++i) minRad.items[i] = std::numeric_limits<T>::max();
 }
 
 template <class T>
 void CutSegment<T>::InsertCut(SegCut<T>* c, int at) {
-  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, c, 16);
+  cuts.AddOwned(c, 16);
   for (int j = cuts.count - 1; j > at; --j) cuts.items[j] = cuts.items[j - 1];
   cuts.items[at] = c;
 }
@@ -51,7 +50,7 @@ void CutSegment<T>::DeleteCut(int at) {
 
 template <class T>
 void CutSegment<T>::AddCutRaw(const SegCut<T>& c, int growth) {
-  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCut<T>(c), growth);
+  cuts.AddOwned(new SegCut<T>(c), growth);
 }
 
 template <class T>

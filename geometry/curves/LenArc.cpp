@@ -46,8 +46,7 @@ void LenArc<T>::AllocLen(Container<LenArc>& arcs, const BaseSegment<T>& seg, con
   arcs.ReAllocMem(L);
   for (int i = D; i <= K - D - 2; ++i) {
     const T a = knot[i], b = knot[i + 1], m = (a + b) / T(2);
-    arcs.items = MoveItemToCont(arcs.items, arcs.count, arcs.capacity,
-                                new LenArc(P(seg, a), P(seg, m), P(seg, b), a, m, b), L);
+    arcs.AddOwned(new LenArc(P(seg, a), P(seg, m), P(seg, b), a, m, b), L);
   }
   bool split = true;
   while (split && arcs.count < L) {
@@ -57,7 +56,7 @@ void LenArc<T>::AllocLen(Container<LenArc>& arcs, const BaseSegment<T>& seg, con
     for (int j = 0; j < arcs.count; ++j) {
       LenArc* c = arcs.items[j];
       if (c->done) {
-        next.items = MoveItemToCont(next.items, next.count, next.capacity, c, L);
+        next.AddOwned(c, L);
         arcs.items[j] = nullptr;
         continue;
       }
@@ -65,8 +64,8 @@ void LenArc<T>::AllocLen(Container<LenArc>& arcs, const BaseSegment<T>& seg, con
       LenArc* A = new LenArc(c->p0, P(seg, ma), c->pm, c->t0, ma, c->tm);
       LenArc* B = new LenArc(c->pm, P(seg, mb), c->p1, c->tm, mb, c->t1);
       if (tol > std::fabs(c->len - (A->len + B->len))) A->done = B->done = true;
-      next.items = MoveItemToCont(next.items, next.count, next.capacity, A, L);
-      next.items = MoveItemToCont(next.items, next.count, next.capacity, B, L);
+      next.AddOwned(A, L);
+      next.AddOwned(B, L);
       split = true;
     }
     // Swap the slot arrays: the old slots are empty or hold pieces already deleted below.

@@ -53,21 +53,15 @@ template <class T>
 void LineSegment<T>::PolyLine(Container<BaseSegment<T>>& out, const VectorArray<Vec3<T>, T>& pts, bool closed) {
   const int n = pts.count;
   if (n < 2) return;
-  for (int i = 1; i < n; ++i)
-    out.items = MoveItemToCont<BaseSegment<T>>(out.items, out.count, out.capacity,
-                                               new LineSegment(pts.items[i - 1], pts.items[i], out.count), n);
-  if (closed)
-    out.items = MoveItemToCont<BaseSegment<T>>(out.items, out.count, out.capacity,
-                                               new LineSegment(pts.items[n - 1], pts.items[0], out.count), n);
+  for (int i = 1; i < n; ++i) out.AddOwned(new LineSegment(pts.items[i - 1], pts.items[i], out.count), n);
+  if (closed) out.AddOwned(new LineSegment(pts.items[n - 1], pts.items[0], out.count), n);
 }
 
 template <class T>
 void LineSegment<T>::RectCS(Container<BaseSegment<T>>& out, T size) {
   const T h = size * T(0.5);
   const Vec3<T> c[4] = {Vec3<T>(-h, -h, 0), Vec3<T>(h, -h, 0), Vec3<T>(h, h, 0), Vec3<T>(-h, h, 0)};
-  for (int k = 0; k < 4; ++k)
-    out.items = MoveItemToCont<BaseSegment<T>>(out.items, out.count, out.capacity,
-                                               new LineSegment(c[k], c[(k + 1) % 4]), 4);
+  for (int k = 0; k < 4; ++k) out.AddOwned(new LineSegment(c[k], c[(k + 1) % 4]), 4);
 }
 
 // ---- copies ----
@@ -376,7 +370,7 @@ bool LineSegment<T>::CalcNearPerp(Container<SegCut<T>>& out, const Vec3<T>& p, c
   if (!(t >= T(0) && t <= T(1))) return false;
   Vec3<T> f;
   CalcPnt(f, t);
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, new SegCut<T>(f, t), 1);
+  out.AddOwned(new SegCut<T>(f, t), 1);
   return true;
 }
 

@@ -33,8 +33,7 @@ void BaseCurve<T>::CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev, f_
   const int n = SegCount();
   if (n <= 0) return;
   auto add = [&](GeomPick<T>* pick, const Vec3<T>& p, const Vec2<T>& v) {
-    out.items = MoveItemToCont<EventPick<T>>(out.items, out.count, out.capacity,
-                                             ev.CalcGeomEventPick(pick, mask, p, v, Vec3<T>()), n);
+    out.AddOwned(ev.CalcGeomEventPick(pick, mask, p, v, Vec3<T>()), n);
   };
   bool found = false;
   if (mask & kSnapCurCP) {
@@ -533,7 +532,7 @@ bool NurbsCurve<T>::Multiply(int n) {
         T s = dd > T(0) ? (P - A).Dot(d) / dd : T(0);
         c->PM(k)->ChangeCp(P - d * s + step * s + step * T(i));
       }
-      copies.items = MoveItemToCont(copies.items, copies.count, copies.capacity, c, segs.count * n);
+      copies.AddOwned(c, segs.count * n);
     }
   }
   segs.Reset();

@@ -229,7 +229,7 @@ class NurbsCurve : public BaseCurve<T> {
   void RefreshBoxIfValid() {
     if (box.valid) RefreshBox();
   }
-  void AddSeg(BaseSegment<T>* s, int step) { segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, s, step); }
+  void AddSeg(BaseSegment<T>* s, int step) { segs.AddOwned(s, step); }
   void Mirror(int axis, T c);
   // A read segment fits this store: two distinct points at least, ids and UV intervals inside.
   bool IsSegInStore(const BaseSegment<T>& s) const;

@@ -100,7 +100,7 @@ void NurbsSegment<T>::CalculateValidOffsetSubIntervals(Container<DynamicArray<T>
   DynamicArray<T>* run = nullptr;
   auto flush = [&]() {
     if (run && run->count > 0)
-      out.items = MoveItemToCont<DynamicArray<T>>(out.items, out.count, out.capacity, run, 4);
+      out.AddOwned(run, 4);
     else
       delete run;
     run = nullptr;

@@ -79,7 +79,7 @@ bool NearAll(const NurbsSegment<T>& s, Container<SegCut<T>>& out, const Vec3<T>&
         space ? s.IteratePerpPnt(c, q, a, b) : s.IteratePerpPntAxis(c, q, axis, a, b);
       else
         space ? s.IterateTanPnt(c, q, a, b) : s.IterateTanPntAxis(c, q, axis, a, b);
-      if (c.IsPnt()) out.items = MoveItemToCont(out.items, out.count, out.capacity, c.Clone(), n);
+      if (c.IsPnt()) out.AddOwned(c.Clone(), n);
     }
   }
   return out.count > 0;

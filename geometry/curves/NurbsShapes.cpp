@@ -14,11 +14,6 @@ constexpr double kPiD = 3.141592653589793;
 constexpr double k2PiD = 6.283185307179586;
 constexpr double kHalfPiD = 1.5707963267948966;
 
-template <class T>
-void AddSeg(Container<BaseSegment<T>>& out, BaseSegment<T>* s) {
-  out.items = MoveItemToCont<BaseSegment<T>>(out.items, out.count, out.capacity, s, 4);
-}
-
 // One arc piece from P0 to P2 on a circle about the origin in z = 0.
 template <class T>
 NurbsSegment<T>* ArcPiece(const Vec3<T>& P0, const Vec3<T>& P2) {
@@ -82,7 +77,7 @@ template <class T>
 void NurbsSegment<T>::CircleCS(Container<BaseSegment<T>>& out, T r) {
   const Vec3<T> q[5] = {Vec3<T>(0, -r, 0), Vec3<T>(r, 0, 0), Vec3<T>(0, r, 0), Vec3<T>(-r, 0, 0), Vec3<T>(0, -r, 0)};
   const Vec3<T> c[4] = {Vec3<T>(r, -r, 0), Vec3<T>(r, r, 0), Vec3<T>(-r, r, 0), Vec3<T>(-r, -r, 0)};
-  for (int k = 0; k < 4; ++k) AddSeg<T>(out, CreateArc(q[k], c[k], q[k + 1]));
+  for (int k = 0; k < 4; ++k) out.AddOwned(CreateArc(q[k], c[k], q[k + 1]), 4);
 }
 
 template <class T>
@@ -92,7 +87,7 @@ void NurbsSegment<T>::ArcCS(Container<BaseSegment<T>>& out, T r, T angle) {
   for (int j = 1; j <= n; ++j) {
     const T a = j == n ? angle : angle * T(j) / T(n);
     const Vec3<T> q(r * std::cos(a), r * std::sin(a), 0);
-    AddSeg<T>(out, ArcPiece(prev, q));
+    out.AddOwned(ArcPiece(prev, q), 4);
     prev = q;
   }
 }
@@ -118,7 +113,7 @@ void NurbsSegment<T>::ArcCS(Container<BaseSegment<T>>& out, const Vec3<T>& A, co
   for (int j = 1; j <= n; ++j) {
     const T ang = j == n ? e + u : e + T(j) * u / T(n);
     const Vec3<T> q(r * std::cos(ang), r * std::sin(ang), 0);
-    AddSeg<T>(out, ArcPiece(prev, q));
+    out.AddOwned(ArcPiece(prev, q), 4);
     prev = q;
   }
 }
@@ -130,7 +125,7 @@ void NurbsSegment<T>::EllipseCS(Container<BaseSegment<T>>& out, T rx, T ry) {
   CircleCS(tmp, rx);
   for (int k = 0; k < tmp.count; ++k) {
     tmp.items[k]->Scale2D(Vec2<T>(T(1), ry / rx));
-    AddSeg<T>(out, tmp.items[k]);
+    out.AddOwned(tmp.items[k], 4);
     tmp.items[k] = nullptr;
   }
   tmp.count = 0;
@@ -167,7 +162,7 @@ void NurbsSegment<T>::Curve(Container<BaseSegment<T>>& out, const VectorArray<Ve
                             const DynamicArray<T>* weights, int p, bool closedReq) {
   auto* s = new NurbsSegment();
   s->AllocSeg(points, weights, p, closedReq);
-  AddSeg<T>(out, s);
+  out.AddOwned(s, 4);
 }
 
 template <class T>
@@ -227,9 +222,9 @@ void NurbsSegment<T>::Pipe(Container<BaseSegment<T>>& out, const VectorArray<Vec
     straight.Add(line, E);
   }
   for (int j = 1; j <= E; ++j) {
-    if (straight.items[j - 1]) AddSeg<T>(out, new NurbsSegment(A.items[j - 1], B.items[j - 1]));
+    if (straight.items[j - 1]) out.AddOwned(new NurbsSegment(A.items[j - 1], B.items[j - 1]), 4);
     const int c = j % n;
-    if (s.items[c] > tol) AddSeg<T>(out, CreateArc(B.items[j - 1], P[c], A.items[j % E]));
+    if (s.items[c] > tol) out.AddOwned(CreateArc(B.items[j - 1], P[c], A.items[j % E]), 4);
   }
 }
 

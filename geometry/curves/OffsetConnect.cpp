@@ -19,13 +19,8 @@ using Chunk = Container<OffsetSegCS<T>>;
 
 template <class T>
 Chunk<T>& AddChunk(Container<Chunk<T>>& chunks, int growBy) {
-  chunks.items = MoveItemToCont(chunks.items, chunks.count, chunks.capacity, new Chunk<T>(), growBy);
+  chunks.AddOwned(new Chunk<T>(), growBy);
   return *chunks.items[chunks.count - 1];
-}
-
-template <class T>
-void AddTo(Chunk<T>& c, OffsetSegCS<T>* p) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, p, 4);
 }
 
 // Removes slot i keeping the order; the item is deleted.
@@ -106,7 +101,7 @@ bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut) {
       if (B.count > 0 && B.items[0]->Count() == 0) DeleteAt(B, 0);
       if (self) return false;
       for (int k = 0; k < B.count; ++k) {
-        AddTo(A, B.items[k]);
+        A.AddOwned(B.items[k], 4);
         B.items[k] = nullptr;
       }
       B.count = 0;
@@ -159,11 +154,11 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
   const int chunkStep = n;
   OffsetSegCS* p0 = pieces.items[0];
   if (n == 1 && p0->knot.count > p0->knot.degree && p0->knot.items[p0->knot.degree] != p0->knot.items[0]) {
-    AddTo(AddChunk(chunks, 1), p0);
+    AddChunk(chunks, 1).AddOwned(p0, 4);
     pieces.items[0] = nullptr;
     return;
   }
-  AddTo(AddChunk(chunks, chunkStep), p0);
+  AddChunk(chunks, chunkStep).AddOwned(p0, 4);
   pieces.items[0] = nullptr;
 
   // ---- chaining ----
@@ -192,7 +187,7 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
       connected = true;
     } else if (const T ang = tG.Angle(tH);
                (ang > T(kPi - 0.001) && ang < T(kPi + 0.001)) || (ang > T(-0.001) && ang < T(0.001))) {
-      AddTo(tailChunk, NewConnector(H, kOSegGap, Pe, Ps, IsoLast(H)));
+      tailChunk.AddOwned(NewConnector(H, kOSegGap, Pe, Ps, IsoLast(H)), 4);
       connected = true;
     } else if (s == o) {
       // Inner corner: the pieces cross.
@@ -202,13 +197,14 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
         BRay<T> ray = RH;
         const bool hit = CutSegment<T>(G, kPlane).IntersectRay2D(X, ray, G.CalcEffSide(), kPlane, tol);
         if (!hit) X = Be;
-        if (!(hit && segtol::IsNearIncl(X, Pe, tol))) AddTo(tailChunk, NewConnector(H, kOSegFromPrev, Pe, X, IsoLast(H)));
+        if (!(hit && segtol::IsNearIncl(X, Pe, tol)))
+          tailChunk.AddOwned(NewConnector(H, kOSegFromPrev, Pe, X, IsoLast(H)), 4);
       } else if (dG > dH) {
         BRay<T> ray = RG;
         const bool hit = CutSegment<T>(H, kPlane).IntersectRay2D(X, ray, H.CalcEffSide(), kPlane, tol);
         if (!(hit && segtol::IsNearIncl(X, Ps, tol))) {
           if (!hit) X = Bs;
-          AddTo(AddChunk(chunks, chunkStep), NewConnector(G, kOSegToNext, X, Ps, IsoFirst(G)));
+          AddChunk(chunks, chunkStep).AddOwned(NewConnector(G, kOSegToNext, X, Ps, IsoFirst(G)), 4);
           connected = true;
         }
       }
@@ -235,8 +231,8 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
       }
       if (found) {
         const bool atPe = eq(X, Pe), atPs = eq(X, Ps);
-        if (!atPe) AddTo(tailChunk, NewConnector(H, kOSegFromPrev, Pe, X, IsoLast(H)));
-        if (!atPs) AddTo(tailChunk, NewConnector(G, kOSegToNext, X, Ps, IsoFirst(G)));
+        if (!atPe) tailChunk.AddOwned(NewConnector(H, kOSegFromPrev, Pe, X, IsoLast(H)), 4);
+        if (!atPs) tailChunk.AddOwned(NewConnector(G, kOSegToNext, X, Ps, IsoFirst(G)), 4);
         connected = !(t1 >= T(0) && t2 >= T(0) && atPe && atPs);
       }
     }
@@ -244,12 +240,12 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
     if (!closing) {
       OffsetSegCS* g = pieces.items[i + 1];
       pieces.items[i + 1] = nullptr;
-      AddTo(connected ? *chunks.items[chunks.count - 1] : AddChunk(chunks, chunkStep), g);
+      (connected ? *chunks.items[chunks.count - 1] : AddChunk(chunks, chunkStep)).AddOwned(g, 4);
     } else if (connected && chunks.count >= 2) {
       Chunk<T>& head = *chunks.items[0];
       Chunk<T>& tail = *chunks.items[chunks.count - 1];
       for (int k = 0; k < head.count; ++k) {
-        AddTo(tail, head.items[k]);
+        tail.AddOwned(head.items[k], 4);
         head.items[k] = nullptr;
       }
       head.count = 0;

@@ -40,7 +40,7 @@ void AddPiece(Container<OffsetSegCS<T>>& pieces, OffsetSegCS<T>* piece, int grow
     delete piece;
     return;
   }
-  pieces.items = MoveItemToCont(pieces.items, pieces.count, pieces.capacity, piece, growBy > 0 ? growBy : 1);
+  pieces.AddOwned(piece, growBy > 0 ? growBy : 1);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void OffsetSegCS<T>::OffsetCurSegCS(Container<OffsetSegCS>& pieces, const BaseSe
   Container<DynamicArray<T>> work;
   auto* whole = new DynamicArray<T>();
   seg.IterateIsoT(*whole, 1, false);
-  work.items = MoveItemToCont(work.items, work.count, work.capacity, whole, 4);
+  work.AddOwned(whole, 4);
   DynamicArray<bool> flags;
   DynamicArray<T> scratch;
   // The list grows while it is walked; its items stay where they are.
@@ -204,7 +204,7 @@ void OffsetSegCS<T>::OffsetCurSegCS(Container<OffsetSegCS>& pieces, const BaseSe
       }
       delete piece;
       if (refined->count <= kMaxAproxParams) {
-        work.items = MoveItemToCont(work.items, work.count, work.capacity, refined, 4);
+        work.AddOwned(refined, 4);
         continue;
       }
       delete refined;
@@ -257,7 +257,7 @@ void OffsetSegCS<T>::Offset(Container<BaseSegment<T>>& out, const Container<Base
     first.items[j] = nullptr;
     if (cs) p->TransfCsToWorld(*cs);
     if (p->baseSeg->segId >= 0) p->segId = p->baseSeg->segId;
-    out.items = MoveItemToCont<BaseSegment<T>>(out.items, out.count, out.capacity, p, first.count);
+    out.AddOwned(p, first.count);
   }
 }
 

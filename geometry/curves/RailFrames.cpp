@@ -54,7 +54,7 @@ void NurbsSegment<T>::CreateRail(Container<DynamicArray<CSys<T>>>& out, const Co
       f.K = -ray.dir;
       frames->Add(f, ts.count);
     }
-    out.items = MoveItemToCont<DynamicArray<CSys<T>>>(out.items, out.count, out.capacity, frames, n);
+    out.AddOwned(frames, n);
   }
   auto list = [&](int k) -> DynamicArray<CSys<T>>& { return *out.items[base + k]; };
   auto firstF = [&](int k) -> CSys<T>* { return list(k).count > 0 ? &list(k).items[0] : nullptr; };

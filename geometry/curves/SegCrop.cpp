@@ -8,7 +8,7 @@ namespace {
 template <class T>
 void AddSeg(Container<BaseSegment<T>>& out, BaseSegment<T>* s) {
   if (!s) return;
-  out.items = MoveItemToCont<BaseSegment<T>>(out.items, out.count, out.capacity, s, 4);
+  out.AddOwned(s, 4);
 }
 
 }  // namespace

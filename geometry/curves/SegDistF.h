@@ -129,9 +129,9 @@ bool IterateWhole(SegCut<T>& c, const S& s, T maxDist, T tol, Init init) {
       for (int j = 0; j < 5; ++j) {
         F* f = new F();
         init(*f, &bound);
-        cand->items = MoveItemToCont<IterPosDistFunctor<T>>(cand->items, cand->count, cand->capacity, f, 5);
+        cand->AddOwned(f, 5);
       }
-      cands.items = MoveItemToCont(cands.items, cands.count, cands.capacity, cand, 1);
+      cands.AddOwned(cand, 1);
     }
   }
   const bool ok = seeds.count >= 2 && Iterator<T>::Iterate5PntMin(cands, seeds, tol);

@@ -28,13 +28,8 @@ template <class T>
 BaseSegment<T>* AppendEmpty(Container<BaseSegment<T>>& out, const BaseSegment<T>& s) {
   BaseSegment<T>* e = s.CloneEmpty();
   if (s.segId >= 0) e->segId = s.segId;
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, e, 4);
+  out.AddOwned(e, 4);
   return e;
-}
-
-template <class T>
-void Append(Container<BaseSegment<T>>& out, BaseSegment<T>* e) {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, e, 4);
 }
 
 // Pieces e0 .. out.count - 1 meet where a cut sits exactly at their joint; a closed segment that
@@ -89,7 +84,7 @@ void BaseSegment<T>::DivideLine(Container<BaseSegment>& out, const Container<Seg
   DynamicArray<T> params;
   CutParams(params, cuts);
   if (n == 0) {
-    Append(out, Clone());
+    out.AddOwned(Clone(), 4);
     JoinPieces(out, e0, params, cuts, closed);
     return;
   }
@@ -124,7 +119,7 @@ void BaseSegment<T>::DivideCurve(Container<BaseSegment>& out, const Container<Se
                                  e_SegDivType type) const {
   const int n = cuts.count, e0 = out.count;
   if (n == 0) {
-    Append(out, Clone());
+    out.AddOwned(Clone(), 4);
     return;
   }
   DynamicArray<T> params;
@@ -132,7 +127,7 @@ void BaseSegment<T>::DivideCurve(Container<BaseSegment>& out, const Container<Se
   if (type == e_SegDivExact) {
     BaseSegment* k = CloneInsertKinks(params);
     if (!k) {
-      Append(out, Clone());
+      out.AddOwned(Clone(), 4);
       return;
     }
     k->CloneExplodeKinks(out);
@@ -195,7 +190,7 @@ int BaseSegment<T>::CloneExplodeKinks(Container<BaseSegment>& out) const {
     for (int i = a; i <= b + p; ++i) k->Add(U->items[i], b + p - a + 1);
     e->AllocIntrP(*this, Interval1D(a, b - a));
     e->RefreshBox();
-    Append(out, e);
+    out.AddOwned(e, 4);
   }
   return starts.count - 1;
 }
@@ -222,7 +217,7 @@ void BaseSegment<T>::CalculateSegLengthSubDivDCUT(Container<SegCut<T>>& cuts, in
     const T t = step > T(0) ? CalcLengthT(T(j) * step) : StartT();
     Vec3<T> p;
     CalcPnt(p, t);
-    cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCut<T>(p, t), n);
+    cuts.AddOwned(new SegCut<T>(p, t), n);
   }
 }
 

@@ -11,11 +11,6 @@
 namespace {
 
 template <class T>
-void AddSeg(Container<BaseSegment<T>>& out, BaseSegment<T>* s) {
-  out.items = MoveItemToCont<BaseSegment<T>>(out.items, out.count, out.capacity, s, 4);
-}
-
-template <class T>
 void BoxOfCp(BaseSegment<T>& s) {
   s.box.min = Vec3<T>(T(DBL_MAX), T(DBL_MAX), T(DBL_MAX));
   s.box.max = Vec3<T>(T(-DBL_MAX), T(-DBL_MAX), T(-DBL_MAX));
@@ -80,19 +75,19 @@ BaseSegment<T>* BaseSegment<T>::CloneExtendLine(T d, e_Order end) const {
 template <class T>
 bool BaseSegment<T>::Extend(Container<BaseSegment>& out, const Container<BaseSegment>& in, T dStart, T dEnd) {
   if (in.count == 0) return true;  // nothing to lengthen
-  for (int k = 0; k < in.count; ++k) AddSeg<T>(out, in.items[k]->CloneNewPnt());
+  for (int k = 0; k < in.count; ++k) out.AddOwned(in.items[k]->CloneNewPnt(), 4);
   if (out.items[0]->Count() == 2) {
     out.items[0]->Extend(dStart, e_Order(1));
   } else {
     BaseSegment* s = in.items[0]->CloneExtendLine(dStart, e_Order(1));
-    AddSeg<T>(out, s);
+    out.AddOwned(s, 4);
     for (int k = out.count - 1; k > 0; --k) out.items[k] = out.items[k - 1];
     out.items[0] = s;
   }
   if (out.items[out.count - 1]->Count() == 2)
     out.items[out.count - 1]->Extend(dEnd, e_Order(0));
   else
-    AddSeg<T>(out, in.items[in.count - 1]->CloneExtendLine(dEnd, e_Order(0)));
+    out.AddOwned(in.items[in.count - 1]->CloneExtendLine(dEnd, e_Order(0)), 4);
   return true;
 }
 

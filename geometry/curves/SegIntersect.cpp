@@ -42,7 +42,7 @@ bool IsTouch(const Bubble2Pnt<T>& a, const Bubble2Pnt<T>& b) {
 template <class T>
 void AddIndexTo(Container<Index>& links, SegCut<T>& c) {
   Index* ix = new Index(-1);
-  links.items = MoveItemToCont(links.items, links.count, links.capacity, ix, 16);
+  links.AddOwned(ix, 16);
   c.link = ix;
 }
 
@@ -108,7 +108,7 @@ void CutSegment<T>::InitializeBubles(int i, e_PAxis axis) {
   seg->CalcPnt(b->p0, b->t0);
   seg->CalcPnt(b->p1, b->t1);
   b->Set2Pnt(b->p0, b->p1, axis);
-  L.items = MoveItemToCont(L.items, L.count, L.capacity, b, 4);
+  L.AddOwned(b, 4);
   minRad.items[i] = b->radius;
 }
 
@@ -122,7 +122,7 @@ void CutSegment<T>::DivideBubbles(int i) {
     const T tm = (b.t0 + b.t1) * T(0.5);
     seg->CalcPnt(pm, tm);
     Bubble2Pnt<T>* h = b.Divide(pm, tm, minRad.items[i]);
-    L.items = MoveItemToCont(L.items, L.count, L.capacity, h, 2 * n);
+    L.AddOwned(h, 2 * n);
   }
 }
 

@@ -6,7 +6,7 @@ template <class T>
 void EventPick<T>::ExportGPick(Container<GeomPick<T>>& out, Container<EventPick<T>>& in) {
   for (int i = 0; i < in.count; ++i) {
     GeomPick<T>* g = in.items[i] ? in.items[i]->GPick() : nullptr;
-    if (g) out.items = MoveItemToCont(out.items, out.count, out.capacity, g->Clone(), in.count);
+    if (g) out.AddOwned(g->Clone(), in.count);
   }
 }
 

@@ -62,7 +62,7 @@ bool CutSurface<T>::MoveEdgSegUCutUnique(UniCut<T>* cut, int edg, T tol) {
     }
   }
   if (edg >= 2) cut->t = hi - (t - lo);
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, cut, 4);
+  list.AddOwned(cut, 4);
   return true;
 }
 

@@ -95,7 +95,7 @@ FSurf::~FSurf() = default;
 
 NurbsCurve<double>* FSurf::AddEmptyCurM(int growth) {
   NurbsCurve<double>* c = points ? new NurbsCurve<double>(*points) : new NurbsCurve<double>();
-  loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, c, growth > 0 ? growth : 1);
+  loops.AddOwned(c, growth > 0 ? growth : 1);
   return c;
 }
 
@@ -107,7 +107,7 @@ void FSurf::AddHole(Segs const& segs, int growth) {
 
 void FSurf::AllocPolygon(DynamicArray<int>& ids) {
   NurbsCurve<double>* c = points ? new NurbsCurve<double>(*points, ids, true) : nullptr;
-  if (c) loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, c, 1);
+  if (c) loops.AddOwned(c, 1);
 }
 
 void FSurf::AllocPolygon(Pol const& pol, SurfTopoD const& topo) {
@@ -158,7 +158,7 @@ void FSurf::ExportPnt(Container<DynamicArray<int>>& out) const {
   for (int ih = 0; ih < loops.count; ++ih) {
     DynamicArray<int>* ids = new DynamicArray<int>();
     L(ih).ExportPnt(*ids);
-    out.items = MoveItemToCont(out.items, out.count, out.capacity, ids, loops.count);
+    out.AddOwned(ids, loops.count);
   }
 }
 
@@ -173,7 +173,7 @@ void FSurf::IncludePicks(::Points<double>& pts,
     NurbsCurve<double>& old = L(ih);
     const auto* list = picks.items[ih];
     if (!list || list->count == 0) {
-      fresh.items = MoveItemToCont(fresh.items, fresh.count, fresh.capacity, loops.items[ih], loops.count);
+      fresh.AddOwned(loops.items[ih], loops.count);
       loops.items[ih] = nullptr;
       continue;
     }
@@ -232,7 +232,7 @@ void FSurf::IncludePicks(::Points<double>& pts,
       }
     }
     c->RefreshClosed();
-    fresh.items = MoveItemToCont(fresh.items, fresh.count, fresh.capacity, c, loops.count);
+    fresh.AddOwned(c, loops.count);
   }
   loops.Reset();
   std::swap(loops.items, fresh.items);
@@ -252,7 +252,7 @@ void FSurf::Copy(Surf const& other, bool newPnt) {
     const NurbsCurve<double>* src = o.loops.items[ih];
     if (!src) continue;
     Element<double>* c = newPnt ? src->CloneNewPnt(*points) : src->Clone(*points);
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, static_cast<NurbsCurve<double>*>(c), n);
+    loops.AddOwned(static_cast<NurbsCurve<double>*>(c), n);
   }
   CopyAttributes(other);
 }
@@ -516,7 +516,7 @@ void FSurf::CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<double>>>>& out, 
         s.CalcPnt(p->second.origin, ts.items[l]);
         p->second.dir = n;
         Container<Pair<SIEP, BRay<double>>>& list = *out.items[id];
-        list.items = MoveItemToCont(list.items, list.count, list.capacity, p, 4);
+        list.AddOwned(p, 4);
       }
     }
 }

@@ -20,10 +20,6 @@ FSurf* LoopFace(::Points<double>& pts, Container<Container<BaseSegment<double>>>
   return f;
 }
 
-void AddFace(Container<Surf>& out, Surf* s, int step) {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, s, step);
-}
-
 }  // namespace
 
 void FSurf::Extrude(Container<Surf>& out, ::Points<double>& pts,
@@ -40,7 +36,7 @@ void FSurf::Extrude(Container<Surf>& out, ::Points<double>& pts,
     const double s = depth > 0 ? -1.0 : 1.0;
     base->AlignSurf(dir * s);
     cap->AlignSurf(dir * -s);
-    AddFace(out, cap, 1);
+    out.AddOwned(cap, 1);
   }
-  AddFace(out, base, 2);
+  out.AddOwned(base, 2);
 }

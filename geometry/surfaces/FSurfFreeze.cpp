@@ -32,12 +32,11 @@ bool FSurf::Extrude(Container<Surf>& out, Remap<double>& remap, Container<BaseSe
   ::Points<double>& dest = remap.target;
   FSurf* copy = new FSurf(dest);
   copy->CopyAttributes(*this);
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf*>(copy), growth > 0 ? growth : 1);
+  out.AddOwned(static_cast<Surf*>(copy), growth > 0 ? growth : 1);
   if (loops.count == 0) return true;
   // A table shorter than the topology would share nothing past its end.
   while (edgeSegs.count < topo.edges.count)
-    edgeSegs.items = MoveItemToCont(edgeSegs.items, edgeSegs.count, edgeSegs.capacity, static_cast<Seg*>(nullptr),
-                                    topo.edges.count - edgeSegs.count);
+    edgeSegs.AddOwned(static_cast<Seg*>(nullptr), topo.edges.count - edgeSegs.count);
   bool result = true;
   DynamicArray<int> at, edge, order;
   for (int j = 0; j < loops.count; ++j) {
@@ -121,7 +120,7 @@ void FSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
       AddReversed(*ids, made, rev, made.count);
       if (ids->count > 0) --ids->count;  // the next segment starts with it
     }
-    lists.items = MoveItemToCont(lists.items, lists.count, lists.capacity, ids, loops.count);
+    lists.AddOwned(ids, loops.count);
   }
   // A loop of fewer than three points bounds nothing: a hole is dropped, an outline makes no polygon.
   if (lists.items[0]->count < 3) return;
@@ -132,5 +131,5 @@ void FSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   Pol* p = new Pol(pts, lists, 1e-10);
   p->AlignPol(N);
   p->SetElemSketchMat(elem, sketch, mat, 0);
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, p, 1);
+  out.AddOwned(p, 1);
 }

@@ -31,8 +31,7 @@ template <class T>
 void FlatSurface<T>::CopyFSur(const FlatSurface& src) {
   orient = src.orient;
   for (int j = 0; j < src.loops.count; ++j)
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity,
-                                 static_cast<BaseCurve<T>*>(src.loops.items[j]->Clone(*pnts)), src.loops.count);
+    loops.AddOwned(static_cast<BaseCurve<T>*>(src.loops.items[j]->Clone(*pnts)), src.loops.count);
 }
 
 template <class T>
@@ -157,12 +156,11 @@ bool FlatSurface<T>::Import(MemBlockReader& r, double version) {
       delete c;
       return false;
     }
-    read.items = MoveItemToCont<BaseCurve<T>>(read.items, read.count, read.capacity, c, n);
+    read.AddOwned(c, n);
   }
   elemId = id;
   loops.Reset();
-  for (int j = 0; j < read.count; ++j)
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, read.items[j], read.count);
+  for (int j = 0; j < read.count; ++j) loops.AddOwned(read.items[j], read.count);
   read.count = 0;  // handed over
   RefreshBox();
   return true;

@@ -51,7 +51,7 @@ void GridSurface<T>::AllocKnots(const DynamicGrid<int>& ids) {
 
 template <class T>
 void GridSurface<T>::AllocEdg() {
-  for (int k = 0; k < 4; ++k) edges.items = MoveItemToCont(edges.items, edges.count, edges.capacity, CalcGridEdg(k), 4);
+  for (int k = 0; k < 4; ++k) edges.AddOwned(CalcGridEdg(k), 4);
 }
 
 namespace {

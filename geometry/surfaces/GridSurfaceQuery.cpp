@@ -184,8 +184,7 @@ void GridSurface<T>::CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev, 
   auto add = [&](GeomPick<T>* pick, const Vec3<T>& p, const Vec3<T>& n) {
     Vec2<T> vpt;
     ev.CalcPntVpt(vpt, p);
-    out.items = MoveItemToCont<EventPick<T>>(out.items, out.count, out.capacity,
-                                             ev.CalcGeomEventPick(pick, mask, p, vpt, n), step);
+    out.AddOwned(ev.CalcGeomEventPick(pick, mask, p, vpt, n), step);
   };
   const T U = GeomPick<T>::UNSET;
   const T edgUnset = std::numeric_limits<T>::max();

@@ -20,11 +20,6 @@ using NSurface = NurbsSurface<double>;
 
 namespace {
 
-template <class T>
-void Append(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 // The grid reference an edge pick names, or none.
 PntPw<double>* EdgPickRef(NSurface* s, GeomPick<double> const& pick) {
   const int e = pick.EdgI(), k = pick.EdgPntI();
@@ -88,7 +83,7 @@ void NSurf::MoveNSurfGrid(Container<Surf>& out, DynamicGrid<SObject<NurbsSurface
       NSurf* n = new NSurf(*s->pnts);
       delete n->surf.object;
       n->surf.object = s;
-      Append(out, static_cast<Surf*>(n), step);
+      out.AddOwned(static_cast<Surf*>(n), step);
     }
 }
 
@@ -456,7 +451,7 @@ void NSurf::CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<double>>>>& out, 
       auto* entry = new Pair<SIEP, BRay<double>>();
       s.CalcPnt_SurfPntI(entry->first, i, j, surfIdx);
       s.CalcRayNorm(entry->second, iu.items[a].value, iv.items[b].value);
-      Append(out.GetDeferM(id), entry, 4);
+      (out.GetDeferM(id)).AddOwned(entry, 4);
     }
 }
 
@@ -513,7 +508,7 @@ void NSurf::IncludePicks(::Points<double>& pts, Container<NurbsSurface<double>>&
     for (int j = 0; j < nV; ++j) {
       NSurface* s = grid[i][j].object;
       grid[i][j].object = nullptr;
-      if (s) Append(out, s, nU * nV);
+      if (s) out.AddOwned(s, nU * nV);
     }
   for (int k = 0; k < out.count; ++k)
     if (out.items[k]) out.items[k]->RefreshNewPnt(pts);
@@ -594,7 +589,7 @@ bool NSurf::Patch(Remap<double>& remap, Container<BEdge>& edges) {
     BEdge* e = edges.items[k];
     BaseSegment<double> const* seg = e ? e->EdgeSeg() : nullptr;
     if (!seg) return false;
-    Append(S, static_cast<BaseSegment<double>*>(NurbsSegment<double>::CloneNSeg(*seg)), 4);
+    S.AddOwned(static_cast<BaseSegment<double>*>(NurbsSegment<double>::CloneNSeg(*seg)), 4);
   }
   if (count == 1 && S.items[0]->Count() == 2) return false;
   for (int k = 0; k < count; ++k) {
@@ -620,7 +615,7 @@ bool NSurf::Patch(Remap<double>& remap, Container<BEdge>& edges) {
     S.items[2]->Reverse();
     const int id = S.items[2]->Pnt(0);
     S.items[0]->PM(0)->ChangeP(*S.items[2]->PC(0));
-    Append(S, S.items[1]->CloneSingular(dest, id), 4);
+    S.AddOwned(S.items[1]->CloneSingular(dest, id), 4);
   } else if (count == 2) {
     S.items[1]->Reverse();
     BaseSegment<double>& s0 = *S.items[0];
@@ -636,20 +631,20 @@ bool NSurf::Patch(Remap<double>& remap, Container<BEdge>& edges) {
     BaseSegment<double>* b = S.items[1];
     S.items[0] = S.items[1] = nullptr;
     S.count = 0;
-    Append(S, a, 4);
-    Append(S, static_cast<BaseSegment<double>*>(new NurbsSegment<double>(dest, last, line, -1)), 4);
-    Append(S, b, 4);
-    Append(S, static_cast<BaseSegment<double>*>(new NurbsSegment<double>(dest, first, line, -1)), 4);
+    S.AddOwned(a, 4);
+    S.AddOwned(static_cast<BaseSegment<double>*>(new NurbsSegment<double>(dest, last, line, -1)), 4);
+    S.AddOwned(b, 4);
+    S.AddOwned(static_cast<BaseSegment<double>*>(new NurbsSegment<double>(dest, first, line, -1)), 4);
     map[1] = 2;
   } else {
     return false;
   }
 
   Container<BaseSegment<double>> u, v;
-  Append(u, S.items[0]->Clone(), 2);
-  Append(u, S.items[2]->Clone(), 2);
-  Append(v, S.items[1]->Clone(), 2);
-  Append(v, S.items[3]->Clone(), 2);
+  u.AddOwned(S.items[0]->Clone(), 2);
+  u.AddOwned(S.items[2]->Clone(), 2);
+  v.AddOwned(S.items[1]->Clone(), 2);
+  v.AddOwned(S.items[3]->Clone(), 2);
   NurbsSegment<double>::UnifyKnots(u);
   NurbsSegment<double>::UnifyKnots(v);
   for (Container<BaseSegment<double>>* c : {&u, &v})

@@ -57,7 +57,7 @@ bool NSurf::Extrude(Container<Surf>& out, Remap<double>& remap, Container<BaseSe
   copy->CopyAttributes(*this);
   NSurface& top = *copy->surf.object;
   top.AddExtruded(rays, own, dist);
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, static_cast<Surf*>(copy), growth > 0 ? growth : 1);
+  out.AddOwned(static_cast<Surf*>(copy), growth > 0 ? growth : 1);
   SizeSlots(edgeSegs, topo.edges.count);
 
   GridEdgs g;
@@ -170,6 +170,6 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
       if (count < 3) continue;
       auto* pol = new Pol(pts, quad, count);
       pol->SetElemSketchMat(elem, sketch, mat, 0);
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, pol, lastU * lastV);
+      out.AddOwned(pol, lastU * lastV);
     }
 }

@@ -36,10 +36,10 @@ bool NurbsSurface<T>::PatchLegacy(const NurbsSegment<T>& uFirst, const NurbsSegm
                                   const NurbsSegment<T>& vFirst, const NurbsSegment<T>& vLast,
                                   const Container<VectorArray<Vec3<T>, T>>* rows) {
   Container<NurbsSegment<T>> us, vs;
-  us.items = MoveItemToCont(us.items, us.count, us.capacity, NurbsSegment<T>::CloneNSeg(uFirst), 2);
-  us.items = MoveItemToCont(us.items, us.count, us.capacity, NurbsSegment<T>::CloneNSeg(uLast), 2);
-  vs.items = MoveItemToCont(vs.items, vs.count, vs.capacity, NurbsSegment<T>::CloneNSeg(vFirst), 2);
-  vs.items = MoveItemToCont(vs.items, vs.count, vs.capacity, NurbsSegment<T>::CloneNSeg(vLast), 2);
+  us.AddOwned(NurbsSegment<T>::CloneNSeg(uFirst), 2);
+  us.AddOwned(NurbsSegment<T>::CloneNSeg(uLast), 2);
+  vs.AddOwned(NurbsSegment<T>::CloneNSeg(vFirst), 2);
+  vs.AddOwned(NurbsSegment<T>::CloneNSeg(vLast), 2);
   // Rows are V curves, columns U curves: [i][k] is where V curve i meets U curve k.
   DynamicGrid<Vec3<T>> X;
   X.Alloc(2, 2);

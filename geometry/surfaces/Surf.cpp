@@ -92,7 +92,7 @@ void Surf::ExportEdges(Container<BaseSegment<double>>& out, bool newPnt) const {
     for (int e = 0; e < EdgCount(ih); ++e) {
       if (!IsEdgOuterNotSing(ih, e) || e >= loop.count || !loop.items[e]) continue;
       BaseSegment<double>* c = newPnt ? loop.items[e]->CloneNewPnt() : loop.items[e]->Clone();
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, c, step);
+      out.AddOwned(c, step);
     }
   }
 }

@@ -19,11 +19,6 @@ using NSeg = NurbsSegment<double>;
 using Segs = Container<Seg>;
 using Cps = VectorArray<Vec3<double>, double>;
 
-int AddSurf(Container<Surf>& out, Surf* s, int step) {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, s, step);
-  return out.count - 1;
-}
-
 bool IsInStore(::Points<double> const& pts, int id) { return id >= 0 && id < pts.Count(); }
 
 int EndPnt(Seg const& s) { return s.Pnt(s.Count() - 1); }
@@ -93,7 +88,7 @@ int Surf::CreateExtrude2Seg(Container<Surf>& out, ::Points<double>& pts, BaseSeg
     }
     auto* f = new FSurf(pts);
     f->AllocPolygon(ids);
-    return AddSurf(out, f, 1);
+    return out.AddOwned(f, 1);
   }
   auto* n = new NSurf(pts);
   // Unequal control-point counts rule no surface; an empty one would stand in the list otherwise.
@@ -101,7 +96,7 @@ int Surf::CreateExtrude2Seg(Container<Surf>& out, ::Points<double>& pts, BaseSeg
     delete n;
     return -1;
   }
-  return AddSurf(out, n, 1);
+  return out.AddOwned(n, 1);
 }
 
 void Surf::CreateBridge2Surf(Container<Surf>& out, ::Points<double>& pts, Surf const& a, Surf const& b) {
@@ -141,7 +136,7 @@ void Surf::CreatePatch(Container<Surf>& out, ::Points<double>& pts, DynamicArray
     DynamicArray<Seg const*> all;
     for (int e = 0; e < 4; ++e)
       for (int k = 0; k < sides[e].count; ++k) all.Add(sides[e].items[k], 8);
-    ids.Add(AddSurf(out, FlatLoop(pts, all.items, all.count, tol), 1), 1);
+    ids.Add(out.AddOwned(FlatLoop(pts, all.items, all.count, tol), 1), 1);
     return;
   }
 
@@ -179,9 +174,9 @@ void Surf::CreatePatch(Container<Surf>& out, ::Points<double>& pts, DynamicArray
     const int flat = strip.IsFlatness(tol);
     NSeg* lastOwn = nullptr;
     if (flat == 0) {
-      ids.Add(AddSurf(out, FlatLoop(pts, loop, 4, tol), n), n);
+      ids.Add(out.AddOwned(FlatLoop(pts, loop, 4, tol), n), n);
     } else if (flat == 1) {
-      if (NSurf* s = StripPatch(pts, a, b, first, last, lastOwn)) ids.Add(AddSurf(out, s, n), n);
+      if (NSurf* s = StripPatch(pts, a, b, first, last, lastOwn)) ids.Add(out.AddOwned(s, n), n);
     }
     delete a;
     delete b;
@@ -224,7 +219,7 @@ void Surf::CreateRailLoft(Container<Surf>& out, ::Points<double>& pts,
       s->TransfCsToWorld(frame);
     }
     Seg::RefreshNewPnt(pts, *copy, closedProfile);
-    placed.items = MoveItemToCont(placed.items, placed.count, placed.capacity, copy, frames);
+    placed.AddOwned(copy, frames);
   };
   // Scale (x) and angle (y) at the rail's first and last frame.
   auto ends = [&](int r, Vec2<double>& from, Vec2<double>& to) {
@@ -260,7 +255,7 @@ void Surf::CreateRailLoft(Container<Surf>& out, ::Points<double>& pts,
       Container<NSeg> sections;
       for (int k = 0; k < m; ++k) {
         Seg const* s = placed.items[(base + k) % P]->items[j];
-        if (s) sections.items = MoveItemToCont(sections.items, sections.count, sections.capacity, NSeg::CloneNSeg(*s), m);
+        if (s) sections.AddOwned(NSeg::CloneNSeg(*s), m);
       }
       auto* surf = new NurbsSurface<double>(pts);
       if (sections.count == m && surf->AllocLoftSegU(sections, none, none, false))
@@ -288,9 +283,9 @@ void Surf::CreateRailLoft(Container<Surf>& out, ::Points<double>& pts,
   if (closedProfile && !closedSweep) {
     auto* cap0 = new FSurf(pts, *placed.items[0]);
     cap0->AlignSurf(rails.items[used.items[0]]->items[0].K);
-    AddSurf(out, cap0, 2);
+    out.AddOwned(cap0, 2);
     auto* cap1 = new FSurf(pts, *placed.items[P - 1]);
     cap1->AlignSurf(-lastRail.items[lastRail.count - 1].K);
-    AddSurf(out, cap1, 1);
+    out.AddOwned(cap1, 1);
   }
 }

@@ -51,8 +51,7 @@ void DrawEdg(BaseViewport<T>& vp, const Vec3<T>& a, const Vec3<T>& b, const char
 template <class T>
 void AddPick(Container<EventPick<T>>& out, const Event<T>& ev, f_SnapMask mask, GeomPick<T>* pick, const Vec3<T>& p,
              const Vec2<T>& vp, const Vec3<T>& nrm) {
-  out.items = MoveItemToCont<EventPick<T>>(out.items, out.count, out.capacity,
-                                           ev.CalcGeomEventPick(pick, mask, p, vp, nrm), 8);
+  out.AddOwned(ev.CalcGeomEventPick(pick, mask, p, vp, nrm), 8);
 }
 
 template <class T>

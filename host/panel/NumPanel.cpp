@@ -82,7 +82,7 @@ void NumPanel::AddTagsRootPath(HCell& cell, e_RootPathMode mode) {
   s_RootPathHCell* r = new s_RootPathHCell();
   r->cell = &cell;
   r->mode = mode;
-  roots.items = MoveItemToCont(roots.items, roots.count, roots.capacity, r, 1);
+  roots.AddOwned(r, 1);
 }
 
 Cell& NumPanel::TagPathToCell(void (*fill)(TagPath&)) {
@@ -242,7 +242,7 @@ void NumPanel::IniHiddenTagsRecur(Container<TagPath>& paths, DynamicArray<const 
   const HCell* owner = tag.owner && IsKindOfKey(tag.owner->CellSKey(), HCell::SKEY) ? static_cast<const HCell*>(tag.owner)
                                                                                       : nullptr;
   const int step = owner && owner->tags.count > 0 ? owner->tags.count : 1;
-  paths.items = MoveItemToCont(paths.items, paths.count, paths.capacity, new TagPath(path), step);
+  paths.AddOwned(new TagPath(path), step);
   seen.Add(&tag, step);
 }
 

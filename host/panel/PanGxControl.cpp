@@ -44,8 +44,7 @@ PanGxControl::~PanGxControl() {
 KELBO_PAN_CONTROL_KEYS_DEF(PanGxControl)
 
 void PanGxControl::AddPreview(const TagPath& p, const ConditionWrapper& cond, int step) {
-  previews.items = MoveItemToCont(previews.items, previews.count, previews.capacity,
-                                  new s_PanGxControlData(p, cond), step);
+  previews.AddOwned(new s_PanGxControlData(p, cond), step);
 }
 
 void PanGxControl::IniTags(HCell& root) {

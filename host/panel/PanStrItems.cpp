@@ -29,7 +29,7 @@ PanStrValItems<T, C>::PanStrValItems(int n, ...) {
     names.Add(va_arg(args, const char*), pairs);
     C* value = new C();
     value->value = va_arg(args, T);
-    values.items = MoveItemToCont(values.items, values.count, values.capacity, static_cast<Cell*>(value), pairs);
+    values.AddOwned(static_cast<Cell*>(value), pairs);
   }
   va_end(args);
 }

@@ -139,8 +139,7 @@ PanEnumControl::PanEnumControl(int, const TagPath&, e_EnumControlType t, const P
     : type(t) {
   AppendNames(names, items.names);
   if (items.ValueShortKey() == 0) return;
-  for (int i = 0; i < items.names.count; ++i)
-    values.items = MoveItemToCont(values.items, values.count, values.capacity, items.CloneValue(i), items.names.count);
+  for (int i = 0; i < items.names.count; ++i) values.AddOwned(items.CloneValue(i), items.names.count);
 }
 
 PanEnumControl::~PanEnumControl() {}
@@ -259,9 +258,7 @@ int PanComboControl::ItemCount() const {
 }
 
 void PanComboControl::CalcPopupNames(Container<DynamicString<char> >& out) {
-  auto add = [&out](const char* name) {
-    out.items = MoveItemToCont(out.items, out.count, out.capacity, new DynamicString<char>(name ? name : ""), 1);
-  };
+  auto add = [&out](const char* name) { out.AddOwned(new DynamicString<char>(name ? name : ""), 1); };
   if (mode == MODE_ITEMS_CELL) {
     if (const ClassContCell* items = ItemsCell())
       for (int i = 0; i < items->Count(); ++i) add(items->Name(i));

@@ -99,7 +99,7 @@ void ParamMapGenerator::Move(unsigned long long key, ParamMapItemRecord* record,
     }
   }
   Container<ParamMapItemRecord>& r = e->second.object->records;
-  r.items = MoveItemToCont(r.items, r.count, r.capacity, record, step > 0 ? step : 1);
+  r.AddOwned(record, step > 0 ? step : 1);
 }
 
 int ParamMapGenerator::ObtainId(unsigned long long key, int count, const ec_ParamMapItemType& type, int subIndex,

@@ -10,11 +10,6 @@
 
 namespace {
 
-template <class T>
-void Put(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step > 0 ? step : 1);
-}
-
 // Moves the last slot into slot i.
 template <class T>
 void TakeOut(Container<T>& c, int i) {
@@ -103,8 +98,8 @@ void CVolumes::AddObject(Polys const& mesh, bool unlink, int step, CSys<double>*
 
 void CVolumes::MoveObject(CutEdg* obj, int step) {
   if (!obj) return;
-  Put(objects, obj, step);
-  Put(trees, new BBtree<Pol>(obj->pols), step);
+  objects.AddOwned(obj, step);
+  trees.AddOwned(new BBtree<Pol>(obj->pols), step);
 }
 
 void CVolumes::Copy(CVolumes const& other, bool unlink) {

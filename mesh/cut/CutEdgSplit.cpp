@@ -16,11 +16,6 @@ constexpr double kTwoPiS = 6.283185307179586;
 
 double Cross2(const Vec2<double>& a, const Vec2<double>& b) { return a.x * b.y - a.y * b.x; }
 
-template <class T>
-void Put(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 // The direction of the edge of polygon pol that joins a and b, from its corner to the next;
 // zero when the polygon has no such edge or it has no length.
 Vec3<double> EdgeDir(const Polys& m, int pol, int edge) {
@@ -29,14 +24,17 @@ Vec3<double> EdgeDir(const Polys& m, int pol, int edge) {
   return UnitVec(p.Pos((edge + 1) % n) - p.Pos(edge));
 }
 
-// The first polygon of m having an edge between a and b, with that edge; false when none.
-bool FaceOnEdge(const Polys& m, int a, int b, int& pol, int& edge, int nth) {
+// The first two polygons of m having an edge between a and b, with those edges; false when none.
+// Where the mesh is open, the edge's one polygon is given twice: its wall stands for both sides.
+bool FacesOnEdge(const Polys& m, int a, int b, int (&pol)[2], int (&edge)[2]) {
   DynamicArray<SIEP> recs;
   m.topoPol.TwoPntIncidPolys(a, b, recs, false);
   if (recs.count == 0) return false;
-  int k = nth < recs.count ? nth : 0;
-  pol = recs.items[k].elem;
-  edge = recs.items[k].edg;
+  for (int k = 0; k < 2; ++k) {
+    const SIEP& r = recs.items[k < recs.count ? k : 0];
+    pol[k] = r.elem;
+    edge[k] = r.edg;
+  }
   return true;
 }
 
@@ -56,7 +54,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
   for (int j = 0; j < uvMaps.count; ++j) {
     auto* a = new VectorArray<Vec2<double>, double>();
     a->ReAlloc(nPnt);
-    Put(uv, a, uvMaps.count);
+    uv.AddOwned(a, uvMaps.count);
   }
   for (int j = 0; j < pols.count; ++j) {
     if (j >= polCut.count || !polCut.items[j] || !pols.items[j] || pols.items[j]->points.count <= 2) continue;
@@ -195,7 +193,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         out.pols.items[out.pols.count - 1]->SetElemSketchMat(-1, pol.sketch, pol.mat, pol.spare);
         faces.Add(out.pols.count - 1, 4);
       } else if (sum <= 0 && loop.count >= 2) {
-        Put(holes, new DynamicArray<int>(loop), 4);
+        holes.AddOwned(new DynamicArray<int>(loop), 4);
       }
     }
     if (holes.count > 0 && faces.count > 0) out.AddPolysHoles(faces, holes, false, f.cs, tol);
@@ -270,8 +268,8 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
       out->uvMaps.AddUVPol_pntext(f, 16, split.uvMaps);
     }
     if (out->pols.count > 0) {
-      Put(pieces, out, 4);
-      Put(edges, list, 4);
+      pieces.AddOwned(out, 4);
+      edges.AddOwned(list, 4);
     } else {
       delete out;
       delete list;
@@ -307,12 +305,11 @@ int CutEdg::booleanAB(Polys& piece, Polys& otherSplit, DynamicArray<int>& edges,
     if (c < 0 || c >= own.edgPnt0.count || c >= other.edgPnt0.count) continue;
     int V = own.edgPnt0.items[c], W = own.edgPnt1.items[c];
     int X = other.edgPnt0.items[c], Y = other.edgPnt1.items[c];
-    int f1, e1, f2, e2, g, e3;
-    if (!FaceOnEdge(otherSplit, X, Y, f1, e1, 0)) continue;
-    FaceOnEdge(otherSplit, X, Y, f2, e2, 1);
-    if (!FaceOnEdge(piece, V, W, g, e3, 0)) continue;
-    Vec3<double> d1 = EdgeDir(otherSplit, f1, e1), d2 = EdgeDir(otherSplit, f2, e2), d3 = EdgeDir(piece, g, e3);
-    Vec3<double> N1 = otherSplit.PolNormal(f1), N2 = otherSplit.PolNormal(f2), N3 = piece.PolNormal(g);
+    int f[2], e[2], g[2], e3[2];
+    if (!FacesOnEdge(otherSplit, X, Y, f, e) || !FacesOnEdge(piece, V, W, g, e3)) continue;
+    Vec3<double> d1 = EdgeDir(otherSplit, f[0], e[0]), d2 = EdgeDir(otherSplit, f[1], e[1]),
+                 d3 = EdgeDir(piece, g[0], e3[0]);
+    Vec3<double> N1 = otherSplit.PolNormal(f[0]), N2 = otherSplit.PolNormal(f[1]), N3 = piece.PolNormal(g[0]);
     // Across each face's edge, into the face: N x d for a face whose edge runs about N by the
     // right-hand rule, as every face here does once judged by its facing normal.
     Vec3<double> u1 = UnitVec(Vec3<double>::CrossRight(N1, d1));

@@ -12,11 +12,6 @@ namespace {
 using Seg = BaseSegment<double>;
 using OSeg = OffsetSegCS<double>;
 
-template <class T>
-void Append(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 // The corner of loop 0 at position j, or null.
 SPnt* Corner0(SPol& p, int j) { return p.At(IhPntI{0, j}); }
 
@@ -77,7 +72,7 @@ OFlat::OFlat(SPol& owner, double tol) : OPol(owner) {
   hasPlane = spol.surf->CalcCSys(plane);
   for (int k = 0; k < spol.loops.count; ++k) {
     auto* mine = new Container<OSeg>();
-    Append(offsegs, mine, spol.loops.count);
+    offsegs.AddOwned(mine, spol.loops.count);
     if (!hasPlane) continue;
     const Container<Seg>& segs = *spol.segs.items[k];
     bool full = segs.count > 0;
@@ -87,7 +82,7 @@ OFlat::OFlat(SPol& owner, double tol) : OPol(owner) {
     Container<NOffsetParam<double>> params;
     for (int i = 0; i < segs.count; ++i) {
       NOffsetParam<double>& p = spol.loops.items[k]->items[i]->GetParamDEFER();
-      Append(params, new NOffsetParam<double>(p.dist, p.tol, p.orient, 0), segs.count);
+      params.AddOwned(new NOffsetParam<double>(p.dist, p.tol, p.orient, 0), segs.count);
     }
     Container<Container<OSeg>> chains;
     OSeg::OffsetNSegToOSegCS(chains, segs, params, true, &plane, tol);
@@ -97,11 +92,11 @@ OFlat::OFlat(SPol& owner, double tol) : OPol(owner) {
       for (int i = 0; i < segs.count; ++i) {
         OSeg* o = new OSeg(*segs.items[i]);
         o->AllocBaseSegCS(&plane);
-        Append(*mine, o, segs.count);
+        mine->AddOwned(o, segs.count);
       }
     } else {
       for (int i = 0; i < chain.count; ++i) {
-        Append(*mine, chain.items[i], chain.count);
+        mine->AddOwned(chain.items[i], chain.count);
         chain.items[i] = nullptr;
       }
     }
@@ -175,7 +170,7 @@ void OFlat::AddAllChunks(NurbsCurve<double>& cur, SPnt* c, int loop) {
     e->shared.object->ExportAllBaseChunks(chunks, c);
   } else if (const Seg* s = c->OwnSeg()) {
     // Only its points are mapped here; the segment itself stays the mesh's.
-    Append(chunks, s->Clone(), 1);
+    chunks.AddOwned(s->Clone(), 1);
   }
   AddChunks(cur, chunks, loop, c->at.vert);
 }
@@ -204,10 +199,10 @@ void OFlat::AllocUnmovedLoop(Remap<double>& remap, int loop) {
   }
   if (cur->segs.count > 0) {
     FinishCurve(*cur, remap);
-    Append(inner, cur, offsegs.count);
+    inner.AddOwned(cur, offsegs.count);
   } else {
     delete cur;
-    Append(inner, static_cast<NurbsCurve<double>*>(nullptr), offsegs.count);
+    inner.AddOwned(static_cast<NurbsCurve<double>*>(nullptr), offsegs.count);
   }
 }
 
@@ -238,10 +233,10 @@ void OFlat::DivideToFSur(Remap<double>& remap, int loop) {
     FinishCurve(*cur, remap);
     for (int r = 0; r < remembered.count; ++r)
       l.items[remembered.items[r].x]->MergeP(remap.target, *cur->segs.items[remembered.items[r].y]);
-    Append(inner, cur, offsegs.count);
+    inner.AddOwned(cur, offsegs.count);
   } else {
     delete cur;
-    Append(inner, static_cast<NurbsCurve<double>*>(nullptr), offsegs.count);
+    inner.AddOwned(static_cast<NurbsCurve<double>*>(nullptr), offsegs.count);
   }
 }
 
@@ -287,9 +282,9 @@ void OFlat::DivideToFSurSide(Remap<double>& remap, int loop) {
     off->Reverse();
     off->RefreshClosed();
     auto* side = new Container<NurbsCurve<double>>();
-    Append(*side, loop == 0 ? outer : off, 2);
-    Append(*side, loop == 0 ? off : outer, 2);
-    Append(sides, side, 4);
+    side->AddOwned(loop == 0 ? outer : off, 2);
+    side->AddOwned(loop == 0 ? off : outer, 2);
+    sides.AddOwned(side, 4);
     return;
   }
   const int n = l.count;
@@ -314,8 +309,8 @@ void OFlat::DivideToFSurSide(Remap<double>& remap, int loop) {
       FinishCurve(*cur, remap);
       if (cur->closed) {
         auto* side = new Container<NurbsCurve<double>>();
-        Append(*side, cur, 1);
-        Append(sides, side, 4);
+        side->AddOwned(cur, 1);
+        sides.AddOwned(side, 4);
         continue;
       }
     }
@@ -375,7 +370,7 @@ void OFlat::DrawExclude(Polys& out) {
     if (f->IsValid()) {
       f->RefreshBoxRecur();
       CopyAttributes(*f);
-      Append(out.surfs, static_cast<Surf*>(f), 16);
+      out.surfs.AddOwned(static_cast<Surf*>(f), 16);
     } else {
       delete f;
     }
@@ -385,7 +380,7 @@ void OFlat::DrawExclude(Polys& out) {
     for (int c = 0; c < inner.count; ++c) {
       NurbsCurve<double>* cur = inner.items[c];
       if (!cur || cur->segs.count == 0 || !cur->closed) continue;
-      Append(f->loops, cur, inner.count);
+      f->loops.AddOwned(cur, inner.count);
       inner.items[c] = nullptr;
     }
     emit(f);
@@ -394,7 +389,7 @@ void OFlat::DrawExclude(Polys& out) {
     auto* f = new FSurf(out.pnts);
     Container<NurbsCurve<double>>& l = *sides.items[s];
     for (int c = 0; c < l.count; ++c) {
-      Append(f->loops, l.items[c], l.count);
+      f->loops.AddOwned(l.items[c], l.count);
       l.items[c] = nullptr;
     }
     l.count = 0;
@@ -522,7 +517,7 @@ bool ONurb::RoundCorner(Remap<double>& remap, Container<NurbsCurve<double>>& cur
   }
   cur->closed = true;
   grid[gu[j]][gv[j]].ResetObj();
-  Append(curves, cur, 4);
+  curves.AddOwned(cur, 4);
   return true;
 }
 

@@ -51,7 +51,7 @@ bool SearchSpans(Container<IterValFunctor<T>>& f, NurbsSurface<T> const& s, int 
 
 template <class F>
 void MakeCopies(Container<IterValFunctor<double>>& f, F const& proto) {
-  for (int i = 0; i < 3; ++i) f.items = MoveItemToCont(f.items, f.count, f.capacity, static_cast<IterValFunctor<double>*>(new F(proto)), 3);
+  for (int i = 0; i < 3; ++i) f.AddOwned(static_cast<IterValFunctor<double>*>(new F(proto)), 3);
 }
 
 template <class T>

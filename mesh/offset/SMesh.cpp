@@ -134,7 +134,7 @@ void SEdg::CreateIncidSPolys(Container<SPol>& pols, DynamicArray<int>& map, Poly
         if (si < 0 || si >= map.count || map.items[si] != -1) continue;
         map.items[si] = pols.count;
         SPol* p = new SPol(polys.surfs.items[si]);
-        pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, p, 16);
+        pols.AddOwned(p, 16);
         p->AllocSPolSPnt(p->self);
         if (p->surf->IsNSurf()) work.Add(inc.items[j], 16);
       }
@@ -213,11 +213,11 @@ void SPol::AllocSPolSPnt(SSlave<SPol>& me) {
   int n = surf->IhCount();
   if (n <= 0) return;
   for (int m = 0; m < n; ++m) {
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, new Container<SPnt>(), n);
-    segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, new Container<Seg>(), n);
+    loops.AddOwned(new Container<SPnt>(), n);
+    segs.AddOwned(new Container<Seg>(), n);
     auto* map = new DynamicArray<int>();
     for (int g = 0, k = surf->EdgCount(m); g < k; ++g) map->Add(-1, k);
-    edgeMap.items = MoveItemToCont(edgeMap.items, edgeMap.count, edgeMap.capacity, map, n);
+    edgeMap.AddOwned(map, n);
   }
   for (int m = 0; m < n; ++m) {
     Container<SPnt>& corners = *loops.items[m];
@@ -236,8 +236,8 @@ void SPol::AllocSPolSPnt(SSlave<SPol>& me) {
         copy->segId = pos;
         if (!forward) copy->Reverse();
       }
-      copies.items = MoveItemToCont(copies.items, copies.count, copies.capacity, copy, k);
-      corners.items = MoveItemToCont(corners.items, corners.count, corners.capacity, new SPnt(me, IhPntI{m, pos}), k);
+      copies.AddOwned(copy, k);
+      corners.AddOwned(new SPnt(me, IhPntI{m, pos}), k);
       map.items[g] = pos;
     }
   }
@@ -348,7 +348,7 @@ void SMesh::AllocFromEdges(DynamicArray<int>& touched, Container<HndParam>& para
     if (dup) continue;
     SEdg* e = new SEdg(seg.object->Clone(), hp, true);
     params.items[k] = nullptr;
-    edgs.items = MoveItemToCont(edgs.items, edgs.count, edgs.capacity, e, params.count);
+    edgs.AddOwned(e, params.count);
     e->CreateIncidSPolys(pols, map, *polys, *seg.object);
     e->IniSPol(pols, map, *polys, e->self, *seg.object);
   }
@@ -360,7 +360,7 @@ void SMesh::AllocFromEdges(DynamicArray<int>& touched, Container<HndParam>& para
         const Seg* s = sp.segs.items[m]->items[i];
         if (!s || c->edg) continue;
         SEdg* e = new SEdg(s->Clone());
-        edgs.items = MoveItemToCont(edgs.items, edgs.count, edgs.capacity, e, 64);
+        edgs.AddOwned(e, 64);
         if (!s->IsSingularPnt()) e->IniSPol(pols, map, *polys, e->self, *e->segment.object);
       }
   }

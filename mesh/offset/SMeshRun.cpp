@@ -89,7 +89,7 @@ void SMesh::CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e
     if (c->loop != -1) continue;
     const int li = loops.count;
     auto* L = new DynamicArray<SPnt*>();
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, L, collected.count);
+    loops.AddOwned(L, collected.count);
     bounds.Add(-1, collected.count);
     L->Add(c, collected.count);
     c->loop = li;
@@ -132,7 +132,7 @@ void SMesh::CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e
       for (int i = 0; i < B->count; ++i) B->items[i]->loop = bi;
       loops.Replace(A, li);
       bounds.items[li] = 0;
-      loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, B, collected.count);
+      loops.AddOwned(B, collected.count);
       bounds.Add(1, collected.count);
     }
   }

@@ -16,10 +16,6 @@ bool IsNearPerAxis(Vec3<double> const& a, Vec3<double> const& b, double tol) {
   return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol && std::fabs(a.z - b.z) < tol;
 }
 
-void AppendSeg(Container<Seg>& out, Seg* s, int step) {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, s, step);
-}
-
 }  // namespace
 
 ShaEdg::ShaEdg(SEdg const& owner) : edge(&owner) {
@@ -63,12 +59,12 @@ SSlave<UniCut<double>> ShaEdg::AddUniCutT(double t, SrcObj const& source, SPnt c
     if (!IsNearPerAxis(CalcCutPnt(c.t), p, tol)) continue;
     for (int s = 0; s < c.sources.count; ++s)
       if (c.sources.items[s] && c.sources.items[s]->IsEqual(source)) return none;
-    c.sources.items = MoveItemToCont(c.sources.items, c.sources.count, c.sources.capacity, source.Clone(), 4);
+    c.sources.AddOwned(source.Clone(), 4);
     none = &c;
     return none;
   }
   auto* c = new UniCut<double>(u, source.Clone());
-  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, c, 16);
+  cuts.AddOwned(c, 16);
   none = c;
   return none;
 }
@@ -126,7 +122,7 @@ void ShaEdg::SplitToChunkAndRemapPnts(Remap<double>& remap, double tol) {
   if (cutter.cuts.count > 0)
     s.Divide(chunks, cutter.cuts, e_SegDivExact);
   else
-    AppendSeg(chunks, s.Clone(), 1);
+    chunks.AddOwned(s.Clone(), 1);
   for (int k = 0; k < chunks.count; ++k) {
     Seg& c = *chunks.items[k];
     c.DirtyOldPnt();
@@ -163,13 +159,13 @@ void ShaEdg::ExportRange(Container<Seg>& out, int side, int from, int to) const 
   to = std::min(to, chunks.count - 1);
   if (side == 0) {
     for (int k = from; k <= to; ++k)
-      if (chunks.items[k]) AppendSeg(out, chunks.items[k]->Clone(), chunks.count);
+      if (chunks.items[k]) out.AddOwned(chunks.items[k]->Clone(), chunks.count);
   } else {
     for (int k = to; k >= from; --k) {
       if (!chunks.items[k]) continue;
       Seg* c = chunks.items[k]->Clone();
       c->Reverse();
-      AppendSeg(out, c, chunks.count);
+      out.AddOwned(c, chunks.count);
     }
   }
 }

@@ -262,10 +262,9 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
   // Loops in the frame; their order decides nesting, so they travel with their lists.
   Container<Planar> flat;
   for (int l = 0; l < loops.count; ++l)
-    flat.items = MoveItemToCont(flat.items, flat.count, flat.capacity,
-                                loops.items[l] ? new Planar(pnts, *loops.items[l], true, false, false, &cs, false)
-                                               : new Planar(),
-                                loops.count);
+    flat.AddOwned(
+        loops.items[l] ? new Planar(pnts, *loops.items[l], true, false, false, &cs, false) : new Planar(),
+        loops.count);
   auto identical = [](const BBox2D<double>& a, const BBox2D<double>& b) { return a.min == b.min && a.max == b.max; };
   auto first = [](const Planar& f) { return f.count > 0 ? f.items[0] : Vec2<double>(); };
   for (int k = 0; k < flat.count; ++k)
@@ -308,8 +307,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       if (inHole) continue;
       taken.Add(l, 4);
       used.items[l] = true;
-      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
-                                   new Planar(pnts, *loops.items[l], false, true, false, &pf.cs, pf.isAcw), 4);
+      holes.AddOwned(new Planar(pnts, *loops.items[l], false, true, false, &pf.cs, pf.isAcw), 4);
     }
     if (holes.count > 0) p->AddPolHoles(holes, tol);
   }
@@ -357,7 +355,7 @@ void Polys::AddFSurfsHoles(DynamicArray<int>& list, Container<NurbsCurve<double>
       if (inHole) continue;
       taken.Add(cur, 4);
       curves.items[c] = nullptr;
-      f->loops.items = MoveItemToCont(f->loops.items, f->loops.count, f->loops.capacity, cur, 4);
+      f->loops.AddOwned(cur, 4);
     }
   }
   if (removeInside && removed) ShrinkSurfNull();
@@ -383,7 +381,7 @@ void Polys::PolysToFSurf(DynamicArray<int>* out) {
     f->AllocPolygon(*p, topoSurf);
     const Vec3<double> nrm = PolNormal(i);
     if (nrm.LengthSq() > 0) f->AlignSurf(nrm);
-    surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<Surf*>(f), n);
+    surfs.AddOwned(static_cast<Surf*>(f), n);
     topoSurf.AddSurfPntSurfI(at);
     topoSurf.AddSurfEdges(at);
   }
@@ -410,7 +408,7 @@ void Polys::NSurfToFSurf(double tol) {
     Vec3<double> nrm;
     if (g->CalcNorm(nrm)) f->AlignSurf(nrm);
     SetNullInCont(surfs.items, surfs.count, s);
-    surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<Surf*>(f), before);
+    surfs.AddOwned(static_cast<Surf*>(f), before);
   }
   if (!ShrinkSurfNull()) return;
   for (int s = 0; s < surfs.count; ++s) surfs.items[s]->ReAllocEdgSeg();
@@ -435,7 +433,7 @@ int Polys::FSurfToPolys() {
     p->SetElemSketchMat(g->elem, g->sketch, g->mat, -1);
     Vec3<double> nrm;
     if (g->CalcNorm(nrm)) p->AlignPol(nrm);
-    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, p, n);
+    pols.AddOwned(p, n);
     SetNullInCont(surfs.items, surfs.count, s);
   }
   return ShrinkNull();

@@ -12,15 +12,6 @@
 #include "mesh/ops/CalculateDistancesFromPntGrid.h"
 #include "options/Options.h"
 
-namespace {
-
-template <class T>
-void AppendItem(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step > 0 ? step : 1);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- offset and extrusion
 
 void Polys::OffsetPolysUV(DynamicArray<int>& out, DynamicArray<int> const* list, double d,
@@ -131,7 +122,7 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* capsIn, DynamicArray<int>* sidesIn
       (*g)[count][0] = (*g)[0][0];
       (*g)[count][1] = (*g)[0][1];
     }
-    AppendItem(grids, g, bases.count);
+    grids.AddOwned(g, bases.count);
   }
 
   if (uv && uv->RealWorld && uvMaps.count > 0) {
@@ -173,7 +164,7 @@ void Polys::ExtrudeNurbs(Polys& out, Remap<double>& remap, DynamicArray<int>& li
   for (int s = 0; s < used.count; ++s) used.items[s] = false;
   Container<Container<Pair<SIEP, BRay<double>>>> normals;
   normals.ReAllocMem(n);
-  for (int p = 0; p < n; ++p) AppendItem(normals, new Container<Pair<SIEP, BRay<double>>>(), n);
+  for (int p = 0; p < n; ++p) normals.AddOwned(new Container<Pair<SIEP, BRay<double>>>(), n);
   for (int k = 0; k < list.count; ++k) {
     const int s = list.items[k];
     if (s < 0 || s >= surfs.count || !surfs.items[s]) continue;
@@ -207,7 +198,7 @@ void Polys::ExtrudeNurbs(Polys& out, Remap<double>& remap, DynamicArray<int>& li
     if (t > 0) c->FlipSurf();
     c->DirtyOldPnt();
     c->RemapPntLegacy(remap);
-    AppendItem(out.surfs, c, list.count);
+    out.surfs.AddOwned(c, list.count);
   }
 }
 
@@ -249,7 +240,7 @@ int Polys::Explode(Polys& out, DynamicArray<int>& polsOut, DynamicArray<int>& su
     Surf* c = s->CloneNewPnt(out.pnts);
     // The clone's references are new: they get their points in out here, or it would have none.
     c->RefreshNewPnt(out.pnts);
-    AppendItem(out.surfs, c, surfs.count);
+    out.surfs.AddOwned(c, surfs.count);
   }
   for (int i = 0; i < out.pnts.Count(); ++i) {
     out.pnts.pnts.items[i].elemPntI = -1;
@@ -268,7 +259,7 @@ void Polys::SubDivideNurbs(Polys& out, DynamicArray<int>& changed, int div, doub
   // One slot per unique edge, shared, so that neighbours divide their common edge alike.
   Container<Container<NurbsSegment<double>>> slots;
   for (int u = 0; u < topoSurf.edges.count; ++u)
-    AppendItem(slots, new Container<NurbsSegment<double>>(), topoSurf.edges.count);
+    slots.AddOwned(new Container<NurbsSegment<double>>(), topoSurf.edges.count);
   const int n = surfs.count;
   for (int k = 0; k < n; ++k) {
     Surf* s = surfs.items[k];

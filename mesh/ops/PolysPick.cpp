@@ -25,11 +25,6 @@ struct PickItem {
   GeomPick<double>* pick = nullptr;  // owned
 };
 
-template <class T>
-void Put(Container<T>& c, T* item, int step) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, step);
-}
-
 const BaseSegment<double>* SurfEdgSeg(const Container<Surf>& surfs, const GeomPick<double>& pick) {
   int s = pick.ItemI();
   if (s < 0 || s >= surfs.count || !surfs.items[s]) return nullptr;
@@ -151,7 +146,7 @@ void Polys::CalculateEdgIncidPicks(Container<GeomPick<double>>& out, GeomPick<do
     for (int j = 0; j < recs.count; ++j) {
       const SIEP& r = recs.items[j];
       double u = !hasT ? GeomPick<double>::UNSET : (r.pnt == 0 ? t : 1 - t);
-      Put<GeomPick<double>>(out, new PolPick<double>(r.elem, 0, r.edg, -1, u), 2);
+      out.AddOwned(new PolPick<double>(r.elem, 0, r.edg, -1, u), 2);
     }
     return;
   }
@@ -173,7 +168,7 @@ void Polys::CalculateEdgIncidPicks(Container<GeomPick<double>>& out, GeomPick<do
       double v = r.order == 1 ? 1 - u : u;
       t = seg->StartT() + v * (seg->EndT() - seg->StartT());
     }
-    Put<GeomPick<double>>(out, new ESurPick<double>(r.surf, r.ih, r.edg, -1, t), 2);
+    out.AddOwned(new ESurPick<double>(r.surf, r.ih, r.edg, -1, t), 2);
   }
 }
 
@@ -270,7 +265,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& pols_, DynamicArray<int>
         if (!items[j].pick->IsPolPick() || items[j].pick->ItemI() != item) continue;
         int pnt = items[j].pnt;
         auto* pk = static_cast<PolPick<double>*>(take(j));
-        Put(recs, new PickRec(pk->edg, new ItemObj<int, PolPick<double>>(pnt, pk)), step);
+        recs.AddOwned(new PickRec(pk->edg, new ItemObj<int, PolPick<double>>(pnt, pk)), step);
       }
       std::sort(recs.items, recs.items + recs.count, [](const PickRec* x, const PickRec* y) {
         if (x->key != y->key) return x->key < y->key;
@@ -284,12 +279,12 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& pols_, DynamicArray<int>
       Pol* copy = new Pol(out.pnts, list);
       copy->SetElemSketchMat(src);
       copy->IncludePicks(recs);
-      Put(out.pols, copy, step);
+      out.pols.AddOwned(copy, step);
       pols_.Add(item, step);
     } else if (last.IsESurfPick() && item >= 0 && item < surfs.count && surfs.items[item]) {
       const Surf& src = *surfs.items[item];
       Container<Container<SurfRec>> loops;
-      for (int ih = 0; ih < src.IhCount(); ++ih) Put(loops, new Container<SurfRec>(), 2);
+      for (int ih = 0; ih < src.IhCount(); ++ih) loops.AddOwned(new Container<SurfRec>(), 2);
       for (size_t j = items.size(); j-- > 0;) {
         if (!items[j].pick->IsESurfPick() || items[j].pick->ItemI() != item) continue;
         int ih = items[j].pick->Ih();
@@ -299,7 +294,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& pols_, DynamicArray<int>
         }
         int pnt = items[j].pnt;
         auto* pk = static_cast<ESurPick<double>*>(take(j));
-        Put(*loops.items[ih], new SurfRec(pk->edg, new ItemObj<int, ESurPick<double>>(pnt, pk)), step);
+        (*loops.items[ih]).AddOwned(new SurfRec(pk->edg, new ItemObj<int, ESurPick<double>>(pnt, pk)), step);
       }
       for (int ih = 0; ih < loops.count; ++ih) {
         Container<SurfRec>& l = *loops.items[ih];
@@ -313,7 +308,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& pols_, DynamicArray<int>
       copy->RemapPntLegacy(remap);
       if (copy->IsFSurf()) {
         static_cast<FSurf*>(copy)->IncludePicks(out.pnts, loops);
-        Put(out.surfs, copy, step);
+        out.surfs.AddOwned(copy, step);
       } else if (copy->IsNSurf() && loops.count > 0) {
         Container<NurbsSurface<double>> pieces;
         static_cast<NSurf*>(copy)->IncludePicks(out.pnts, pieces, *loops.items[0], tol);
@@ -322,12 +317,12 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& pols_, DynamicArray<int>
           piece->surf.object = pieces.items[k];
           pieces.items[k] = nullptr;
           piece->CopyAttributes(*copy);
-          Put<Surf>(out.surfs, piece, step);
+          out.surfs.AddOwned(piece, step);
         }
         pieces.count = 0;
         delete copy;
       } else {
-        Put(out.surfs, copy, step);
+        out.surfs.AddOwned(copy, step);
       }
       surfs_.Add(item, step);
     } else {

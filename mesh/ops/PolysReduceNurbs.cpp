@@ -54,7 +54,7 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<in
   for (int s = 0; s < nSurf; ++s) groupOf.items[s] = -1;
   Container<SIEO> uses;
   uses.ReAllocMem(nEdge);
-  for (int u = 0; u < nEdge; ++u) uses.items = MoveItemToCont(uses.items, uses.count, uses.capacity, new SIEO(), nEdge);
+  for (int u = 0; u < nEdge; ++u) uses.AddOwned(new SIEO(), nEdge);
   auto unset = [&](int u) { *uses.items[u] = SIEO(); };
 
   Container<DynamicArray<int>> groups;
@@ -150,8 +150,7 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<in
       std::swap(made->loops.items[0], made->loops.items[outer]);
       made->AlignSurf(ns);
       made->RefreshBoxRecur();
-      out.surfs.items = MoveItemToCont(out.surfs.items, out.surfs.count, out.surfs.capacity, static_cast<Surf*>(made),
-                                       list.count);
+      out.surfs.AddOwned(static_cast<Surf*>(made), list.count);
       // Members are listed only beside the surface that replaces them: a caller deletes what is
       // listed, and a group without an outline would otherwise vanish.
       for (int k = 0; k < members.count; ++k) replaced.Add(members.items[k], list.count);
@@ -217,6 +216,6 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<in
     replaced.Add(k, nSurf);
     Surf* c = s->Clone(out.pnts);
     ReduceSurfLines(*c, fixed, angle, n);
-    out.surfs.items = MoveItemToCont(out.surfs.items, out.surfs.count, out.surfs.capacity, c, nSurf);
+    out.surfs.AddOwned(c, nSurf);
   }
 }

@@ -90,7 +90,7 @@ int QMaps<T>::FindMap(char const* name) const {
 
 template <class T>
 int QMaps<T>::AddEmpty(char const* name, int step) {
-  this->items = MoveItemToCont(this->items, this->count, this->capacity, new QuadMap<T>(name), step);
+  this->AddOwned(new QuadMap<T>(name), step);
   return this->count - 1;
 }
 
@@ -241,9 +241,7 @@ void QuadElem::CopyIn(Elements const& other, bool withMaterials) {
     inRecs = q->inRecs;
     topo.Copy(q->topo);
     inMaps.Reset();
-    for (int j = 0; j < q->inMaps.count; ++j)
-      inMaps.items = MoveItemToCont(inMaps.items, inMaps.count, inMaps.capacity, q->inMaps.items[j]->Clone(),
-                                    q->inMaps.count);
+    for (int j = 0; j < q->inMaps.count; ++j) inMaps.AddOwned(q->inMaps.items[j]->Clone(), q->inMaps.count);
     elemRecs = q->elemRecs;
   }
   Elements::CopyIn(other, withMaterials);

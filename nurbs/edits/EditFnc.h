@@ -11,7 +11,7 @@
 // Appends an element to the object (owned from now on); returns its index.
 template <class T>
 int AddElemFnc(Nurbs<T>& n, Element<T>* e, int step) {
-  n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, e, step < 1 ? 1 : step);
+  n.elems.AddOwned(e, step < 1 ? 1 : step);
   return n.elems.count - 1;
 }
 
@@ -33,8 +33,7 @@ void CopyUvNamesFnc(Nurbs<T>& n, const Nurbs<T>* source) {
   if (!source) return;
   for (int k = 0; k < source->uvNames.count; ++k) {
     const DynamicString<char>* s = source->uvNames.items[k];
-    n.uvNames.items = MoveItemToCont(n.uvNames.items, n.uvNames.count, n.uvNames.capacity,
-                                     s ? new DynamicString<char>(*s) : nullptr, source->uvNames.count);
+    n.uvNames.AddOwned(s ? new DynamicString<char>(*s) : nullptr, source->uvNames.count);
   }
 }
 

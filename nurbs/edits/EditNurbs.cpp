@@ -139,8 +139,7 @@ void EtpNurbs<T>::Alloc() {
   for (int k = 0; k < s->pnts.topos.count; ++k) usedTopo.Add(false, s->pnts.topos.count);
   elemEtpI.ReAllocMem(s->elems.count);
   for (int k = 0; k < s->elems.count; ++k)
-    elemEtpI.items = MoveItemToCont(elemEtpI.items, elemEtpI.count, elemEtpI.capacity,
-                                    static_cast<DynamicArray<EtpI>*>(nullptr), s->elems.count);
+    elemEtpI.AddOwned(static_cast<DynamicArray<EtpI>*>(nullptr), s->elems.count);
 
   for (int a = 0; a < etps.count; ++a) {
     const EdgTopo& ed = etps.items[a];

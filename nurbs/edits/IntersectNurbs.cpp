@@ -47,9 +47,7 @@ void IntersectNurbs<T>::AllocIntersect() {
   const int e = this->etps.count;
   const int slots = this->elemEtpI.count < s->elems.count ? this->elemEtpI.count : s->elems.count;
   cutCurs.ReAllocMem(slots);
-  for (int j = 0; j < slots; ++j)
-    cutCurs.items = MoveItemToCont(cutCurs.items, cutCurs.count, cutCurs.capacity,
-                                   static_cast<CutCurve<T>*>(nullptr), slots);
+  for (int j = 0; j < slots; ++j) cutCurs.AddOwned(static_cast<CutCurve<T>*>(nullptr), slots);
 
   for (int j = 0; j < slots; ++j) {
     const Element<T>* el = s->elems.items[j];

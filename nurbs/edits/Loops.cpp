@@ -349,7 +349,7 @@ NurbsCurve<T>* Loops<T, E, C>::CalcCur(Remap<T>& remap, const L& loop, const Dyn
       // Walked against the curve, its segments come last to first.
       const int si = b.order == 1 && !b.closed ? n - 1 - j : j;
       BaseSegment<T>* s = c->Seg().items[si]->CloneDirtyPnt(e_Order(b.order));
-      out->segs.items = MoveItemToCont(out->segs.items, out->segs.count, out->segs.capacity, s, n);
+      out->segs.AddOwned(s, n);
     }
   }
   out->RemapPntLegacy(remap);
@@ -366,7 +366,7 @@ FlatSurface<T>* Loops<T, E, C>::CalcFlatSur(Remap<T>& remap, int i) const {
   const Interval1D run = surfRuns.items[i];
   for (int k = run.start; k < run.start + run.count; ++k) {
     BaseCurve<T>* c = CalcCur(remap, surfLoops.items[k], loopBranches);
-    f->loops.items = MoveItemToCont(f->loops.items, f->loops.count, f->loops.capacity, c, run.count);
+    f->loops.AddOwned(c, run.count);
   }
   f->RefreshBox();
   return f;

@@ -64,7 +64,7 @@ QuadNurbs::QuadNurbs(const Nurbs<double>& source, const QuadPickGrid& picks) : E
       BaseSegment<double>* s = el->CalcEdgSeg(edge);
       if (!s) continue;
       s->AllocLength(1e-10);
-      chains[e].items = MoveItemToCont(chains[e].items, chains[e].count, chains[e].capacity, s, n);
+      chains[e].AddOwned(s, n);
     }
   }
   const int rows = BaseSegment<double>::LoopCount(chains[0], false) + 1;

@@ -63,7 +63,7 @@ LWMesh* InstancesContainer::GetBufferedInstMesh(st_GCorePolygon* polygon, st_LWP
   LWMesh* mesh = LoadInstance(polygon, access);
   used.Add(true, STEP);
   polygons.Add(polygon, STEP);
-  meshes.items = MoveItemToCont(meshes.items, meshes.count, meshes.capacity, mesh, STEP);
+  meshes.AddOwned(mesh, STEP);
   return mesh;
 }
 

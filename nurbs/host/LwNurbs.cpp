@@ -324,8 +324,7 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
     int vertex = 0;
     for (int l = 0; l < L; ++l) {
       auto* loop = new NurbsCurve<double>(pnts);
-      surf->loops.items = MoveItemToCont(surf->loops.items, surf->loops.count, surf->loops.capacity,
-                                         static_cast<BaseCurve<double>*>(loop), L);
+      surf->loops.AddOwned(static_cast<BaseCurve<double>*>(loop), L);
       if (!ReadSegs(*loop, rec, nurb, knot, wght, vertex)) {
         DeleteElem(surf);
         return nullptr;
@@ -407,7 +406,7 @@ void LwNurbs::AllocUV(st_MeshEditOp* op, HostGlobalFunc global) {
     const char* name = so->vmapName(0, k);
     if (!name || so->vmapType(k) != HS_TXUV) continue;
     if (!op->selectVMap(op->state, HS_TXUV, name)) continue;
-    uvNames.items = MoveItemToCont(uvNames.items, uvNames.count, uvNames.capacity, new DynamicString<char>(name), 4);
+    uvNames.AddOwned(new DynamicString<char>(name), 4);
   }
   const int maps = uvNames.count - first;
   if (maps <= 0) return;
@@ -459,8 +458,7 @@ void LwNurbs::AllocMat(st_MeshEditOp* op, HostGlobalFunc) {
     while (k < seen.count && seen.items[k] != info->surface) ++k;
     if (k == seen.count) {
       seen.Add(info->surface, 16);
-      matNames.items =
-          MoveItemToCont(matNames.items, matNames.count, matNames.capacity, new DynamicString<char>(info->surface), 16);
+      matNames.AddOwned(new DynamicString<char>(info->surface), 16);
     }
     e->elemAux = base + k;
   }

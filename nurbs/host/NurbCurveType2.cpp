@@ -35,7 +35,7 @@ bool st_NurbCurveInstance2::ScanPolygonNCUR2(NurbsCurve<T>& curve, st_GCorePolyg
   for (int s = 0; s < S; ++s) {
     NurbsSegment<T>* seg = ReadPtypeSeg<T>(nurb, knot, wght, access, polygon, n, vi);
     if (!seg) return FailScan(curve);
-    segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, static_cast<BaseSegment<T>*>(seg), S);
+    segs.AddOwned(static_cast<BaseSegment<T>*>(seg), S);
   }
   return true;
 }

@@ -49,7 +49,7 @@ bool ScanFlat(Container<NurbsCurve<float>>& curves, const Points<float>& store, 
   int vi = 0;
   for (int c = 0; c < C; ++c) {
     auto* curve = new NurbsCurve<float>(store);
-    curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, curve, C);
+    curves.AddOwned(curve, C);
     int S;
     // Every segment takes two vertices at least.
     if (!nurb.ReadUInt(S) || S > (n - vi) / 2) return false;
@@ -58,8 +58,7 @@ bool ScanFlat(Container<NurbsCurve<float>>& curves, const Points<float>& store, 
       NurbsSegment<float>* seg = ReadPtypeSeg<float>(nurb, knot, wght, access, polygon, n, vi);
       if (!seg) return false;
       for (int j = 0; j < seg->cp.count; ++j) seg->cp.items[j].pntId = first + j;
-      curve->segs.items =
-          MoveItemToCont(curve->segs.items, curve->segs.count, curve->segs.capacity, static_cast<BaseSegment<float>*>(seg), S);
+      curve->segs.AddOwned(static_cast<BaseSegment<float>*>(seg), S);
     }
     curve->WangSumF32_Pw(checksum);
   }

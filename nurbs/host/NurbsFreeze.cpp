@@ -180,9 +180,8 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divi
   for (int c = 1; c < lines.count; ++c) {
     // A hole of fewer than three points encloses nothing and has no planar form to bridge.
     if (lines.items[c]->count < 3) continue;
-    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
-                                 new Pol(pnts, *lines.items[c], false, true, true, &outline.cs, outline.isAcw),
-                                 lines.count);
+    holes.AddOwned(new Pol(pnts, *lines.items[c], false, true, true, &outline.cs, outline.isAcw),
+                   lines.count);
   }
   for (int c = 0; c < lines.count; ++c)
     if (lines.items[c]->count > 0) {

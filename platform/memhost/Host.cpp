@@ -483,7 +483,7 @@ std::string Host::DumpObject(const Object& o) const {
            F6(p.pos[2]) + (p.flags ? " flags " + std::to_string(p.flags) : "") + "\n";
       for (auto& [m, v] : p.values) {
         s += "    value " + IdText(o.vmaps[m]->type) + " " + Quote(o.vmaps[m]->name);
-        for (float f : v) s += " " + F6(f);
+        for (float f : v) s.append(" ").append(F6(f));  // " " + F6(f) trips g++ 12's -Wrestrict
         s += "\n";
       }
     }
@@ -509,7 +509,7 @@ std::string Host::DumpObject(const Object& o) const {
         s += "    value " + IdText(o.vmaps[key.first]->type) + " " +
              Quote(o.vmaps[key.first]->name) + " point " +
              (it == where.end() ? std::string("?") : std::to_string(it->second.second));
-        for (float f : v) s += " " + F6(f);
+        for (float f : v) s.append(" ").append(F6(f));  // " " + F6(f) trips g++ 12's -Wrestrict
         s += "\n";
       }
     }

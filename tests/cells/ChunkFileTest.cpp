@@ -182,7 +182,7 @@ TEST_F(ChunkFile, HierarchyRebuild) {
       HCell empty;
       empty.Export(w);
     }
-    l.items = MoveItemToCont(l.items, l.count, l.capacity, c, 4);
+    l.AddOwned(c, 4);
   };
   Container<Chunk> list;
   chunk(list, GCell::SKEY, 3);

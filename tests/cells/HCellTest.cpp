@@ -180,7 +180,7 @@ TEST_F(HCellTest, TagDirtyMarksLinkedCellsAndDropsGoneOnes) {
   for (HCell* c : {static_cast<HCell*>(gone), static_cast<HCell*>(&live1), static_cast<HCell*>(&live2)}) {
     auto* s = new SSlave<Cell>();
     *s = static_cast<const Cell*>(c);
-    links.items = MoveItemToCont(links.items, links.count, links.capacity, s, 1);
+    links.AddOwned(s, 1);
   }
   delete gone;
   Clean(n);

@@ -31,8 +31,8 @@ void ExpectRoundTrip(const Cell& c) {
 
 TEST_F(ListCells, FormsAndRoundTrips) {
   StringContCell s;
-  s.value.items = MoveItemToCont(s.value.items, s.value.count, s.value.capacity, new DynamicString<char>("a"), 1);
-  s.value.items = MoveItemToCont(s.value.items, s.value.count, s.value.capacity, (DynamicString<char>*)nullptr, 1);
+  s.value.AddOwned(new DynamicString<char>("a"), 1);
+  s.value.AddOwned((DynamicString<char>*)nullptr, 1);
   EXPECT_EQ(PayloadOf(s), ByteImage().I32(2).U8(1).Str("a").U8(0).b);
   EXPECT_STREQ(s.Name(0), "a");
   EXPECT_STREQ(s.Name(1), "");
@@ -41,9 +41,7 @@ TEST_F(ListCells, FormsAndRoundTrips) {
   // An empty string comes back without its terminator and still equals the one sent.
   for (int n : {1, 3}) {
     StringContCell blanks;
-    for (int i = 0; i < n; ++i)
-      blanks.value.items = MoveItemToCont(blanks.value.items, blanks.value.count, blanks.value.capacity,
-                                          new DynamicString<char>(""), 1);
+    for (int i = 0; i < n; ++i) blanks.value.AddOwned(new DynamicString<char>(""), 1);
     ExpectRoundTrip(blanks);
   }
 
@@ -62,7 +60,7 @@ TEST_F(ListCells, FormsAndRoundTrips) {
   CMaterial* m = new CMaterial();
   m->value.SetString("brick");
   m->colour = Vec3<double>(0.5, 0.25, 1);
-  mats.value.items = MoveItemToCont(mats.value.items, mats.value.count, mats.value.capacity, m, 1);
+  mats.value.AddOwned(m, 1);
   EXPECT_STREQ(mats.Name(0), "brick");
   ExpectRoundTrip(mats);
 
@@ -81,8 +79,8 @@ TEST_F(ListCells, CopiesAreDeep) {
   ContVec3DCell a;
   Vec3DCell* v = static_cast<Vec3DCell*>(Cell::CreateByKey(Vec3DCell::SKEY));
   v->Ini(Vec3<double>(1, 2, 3));
-  a.value.items = MoveItemToCont(a.value.items, a.value.count, a.value.capacity, v, 1);
-  a.value.items = MoveItemToCont(a.value.items, a.value.count, a.value.capacity, (Vec3DCell*)nullptr, 1);
+  a.value.AddOwned(v, 1);
+  a.value.AddOwned((Vec3DCell*)nullptr, 1);
   ContVec3DCell b;
   b.Processing(a);
   ASSERT_EQ(b.value.count, 2);
@@ -94,7 +92,7 @@ TEST_F(ListCells, CopiesAreDeep) {
   EXPECT_FALSE(Eq(a, b));
 
   PFileContCell p, q;
-  p.value.items = MoveItemToCont(p.value.items, p.value.count, p.value.capacity, new PFile("dir", "x.kelbo", e_LibType(0)), 1);
+  p.value.AddOwned(new PFile("dir", "x.kelbo", e_LibType(0)), 1);
   q.Copy(p);
   ASSERT_EQ(q.value.count, 1);
   EXPECT_STREQ(q.value.items[0]->name.Text(), "x.kelbo");

@@ -21,7 +21,7 @@ struct Listener : HCell {
 void Connect(Synapser& s, Cell* c) {
   auto* ref = new SSlave<Cell>();
   *ref = static_cast<const Cell*>(c);
-  s.connections.items = MoveItemToCont(s.connections.items, s.connections.count, s.connections.capacity, ref, 1);
+  s.connections.AddOwned(ref, 1);
 }
 
 SSlave<Cell> Ref(Cell* c) {

@@ -82,8 +82,7 @@ TEST_F(TreeStream, GoldenRecordsOfValueCells) {
 TEST_F(TreeStream, NamesAreSignExtendedUnitsAndOnlyTagsAreCounted) {
   HCell n;
   n.AddTag("\xE9t", new IntCell());
-  n.tags.items = MoveItemToCont<BTag>(n.tags.items, n.tags.count, n.tags.capacity,
-                                      new BTag(n, DynamicString<char>("plain")), 1);
+  n.tags.AddOwned(new BTag(n, DynamicString<char>("plain")), 1);
   n.AddTag("", new IntCell());
   MemBlock m(64);
   MemBlockWriter w(m);
@@ -97,8 +96,7 @@ TEST_F(TreeStream, NamesAreSignExtendedUnitsAndOnlyTagsAreCounted) {
 
   HCell back;
   back.AddTag("\xE9t", new IntCell());
-  back.tags.items = MoveItemToCont<BTag>(back.tags.items, back.tags.count, back.tags.capacity,
-                                         new BTag(back, DynamicString<char>("plain")), 1);
+  back.tags.AddOwned(new BTag(back, DynamicString<char>("plain")), 1);
   back.AddTag("", new IntCell());
   EXPECT_TRUE(ImportBytes(back, got, CELL_DATA_VERSION));
 }

@@ -246,7 +246,7 @@ TEST_F(DocObjTest, SurfaceNamesAndEdges) {
   for (int k = 0; k < 4; ++k) id[k] = p.pnts.AddNewPoint(V3(ring[k][0], ring[k][1], 0), 4);
   for (int k = 0; k < 4; ++k) loop->AddLineSeg(id[k], id[(k + 1) % 4], 4);
   loop->RefreshClosed();
-  p.surfs.items = MoveItemToCont(p.surfs.items, p.surfs.count, p.surfs.capacity, static_cast<Surf*>(s), 1);
+  p.surfs.AddOwned(static_cast<Surf*>(s), 1);
 
   Set(DocObjData::TAG_POLYS, 1);
   Set(DocObjData::TAG_SURF_EDG, 1);

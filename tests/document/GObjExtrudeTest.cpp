@@ -34,10 +34,6 @@ VectorArray<V3, double> Pts(std::initializer_list<V3> l) {
   return a;
 }
 
-void AddSurf(Polys& m, Surf* s) {
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, s, 4);
-}
-
 }  // namespace
 
 TEST(GObjExtrudeUV, PolygonsBecomeClosedSolids) {
@@ -151,7 +147,7 @@ TEST(GObjExtrudeUV, SurfacesGetTopClonesAndRuledStrips) {
     surftest::MakePlane(*s->surf.object, obj.polys.pnts, 2, 2);
     s->ReAllocEdgSeg();
     s->SetElemSketchMat(7, 3, 2);
-    AddSurf(obj.polys, s);
+    obj.polys.surfs.AddOwned(s, 4);
     ASSERT_EQ(s->IhCount(), 1);
     ASSERT_EQ(s->EdgCount(0), 4);
     obj.ExtrudeUV(nullptr, V3(0, 0, 1), 0, 1e-6, nullptr);
@@ -182,15 +178,14 @@ TEST(GObjExtrudeUV, SurfacesGetTopClonesAndRuledStrips) {
       pts.AddNewPoint(p, 8);
     Container<BaseSegment<double>> outer, hole;
     for (int k = 0; k < 4; ++k)
-      outer.items = MoveItemToCont(outer.items, outer.count, outer.capacity,
-                                   static_cast<BaseSegment<double>*>(new LineSegment<double>(pts, k, (k + 1) % 4)), 4);
+      outer.AddOwned(static_cast<BaseSegment<double>*>(new LineSegment<double>(pts, k, (k + 1) % 4)), 4);
     for (int k = 0; k < 3; ++k)
-      hole.items = MoveItemToCont(hole.items, hole.count, hole.capacity,
-                                  static_cast<BaseSegment<double>*>(new LineSegment<double>(pts, 4 + k, 4 + (k + 1) % 3)), 3);
+      hole.AddOwned(static_cast<BaseSegment<double>*>(new LineSegment<double>(pts, 4 + k, 4 + (k + 1) % 3)),
+                    3);
     FSurf* f = new FSurf(pts, outer);
     f->AddHole(hole, 1);
     f->RefreshBoxRecur();
-    AddSurf(obj.polys, f);
+    obj.polys.surfs.AddOwned(f, 4);
     obj.ExtrudeUV(nullptr, V3(0, 0, 1), 1, 1e-6, nullptr);
     ASSERT_EQ(obj.polys.surfs.count, 2 + 7);
     EXPECT_EQ(obj.polys.surfs.items[0], nullptr);
@@ -254,6 +249,25 @@ TEST(GObjExtrudeCurves, PolylinesBecomeWalls) {
     EXPECT_TRUE(cl.closed);
     EXPECT_NEAR(cl.volume, 2, 1e-12);
   }
+}
+
+// The quad's ring fills exactly the buffer the triangle's ring left, so closing it appends the
+// ring's own first point to a full array: a read of freed memory until the append copied it first.
+TEST(GObjExtrudeCurves, ClosedTriangleThenQuad) {
+  meshfix::FaceStore store;
+  GObj obj(store);
+  Curs c;
+  c.AddPolyLine(Pts({V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}), true, 4, 1);
+  c.AddPolyLine(Pts({V3(3, 0, 0), V3(4, 0, 0), V3(4, 1, 0), V3(3, 1, 0)}), true, 4, 1);
+  obj.extrudeCurs_Polys(c, 1e-3, V3(0, 0, 2));
+  ASSERT_EQ(obj.polys.pnts.Count(), 6 + 8);
+  ASSERT_EQ(obj.polys.pols.count, (2 + 3) + (2 + 4));
+  // The quad's caps close on its own first points, not on the triangle's.
+  EXPECT_EQ(opsfix::List(obj.polys, 5).size(), 4u);
+  for (int id : opsfix::List(obj.polys, 5)) EXPECT_GE(id, 6);
+  const opsfix::Closure cl = opsfix::CheckClosed(obj.polys);
+  EXPECT_TRUE(cl.closed);
+  EXPECT_NEAR(cl.volume, 0.5 * 2 + 1 * 2, 1e-12);
 }
 
 TEST(GObjExtrudeCurves, ChainsBecomeRuledStripsSharingAColumn) {

@@ -51,8 +51,7 @@ class GObjPickTest : public OptionsFixture {
     for (auto ids : {std::initializer_list<int>{0, 1, 2, 3}, {1, 4, 5, 2}, {6, 7, 8}}) {
       Surf* s = meshfix::TestSurf::Lines(p, ids);
       s->elem = obj.polys.surfs.count;
-      obj.polys.surfs.items =
-          MoveItemToCont(obj.polys.surfs.items, obj.polys.surfs.count, obj.polys.surfs.capacity, s, 4);
+      obj.polys.surfs.AddOwned(s, 4);
     }
     obj.polys.topoSurf.AllocPntSurfI();
     obj.polys.topoSurf.AllocEdges();

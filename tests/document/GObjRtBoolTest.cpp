@@ -144,7 +144,7 @@ TEST_F(CurveBoolean, WorkingAxisTieGoesToTheLaterAxis) {
 class PointInsertion : public Layer {
  protected:
   Container<GeomPick<double>> picks;
-  void Pick(GeomPick<double>* p) { picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, p, 2); }
+  void Pick(GeomPick<double>* p) { picks.AddOwned(p, 2); }
 };
 
 TEST_F(PointInsertion, IntoCurves) {

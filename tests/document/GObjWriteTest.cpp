@@ -40,7 +40,7 @@ void Fill(GObj& w) {
   for (int k = 0; k < 4; ++k) id[k] = p.pnts.AddNewPoint(V3(ring[k][0], ring[k][1], 0), 8);
   for (int k = 0; k < 4; ++k) loop->AddLineSeg(id[k], id[(k + 1) % 4], 4);
   loop->RefreshClosed();
-  p.surfs.items = MoveItemToCont(p.surfs.items, p.surfs.count, p.surfs.capacity, static_cast<Surf*>(s), 1);
+  p.surfs.AddOwned(static_cast<Surf*>(s), 1);
   Cur& c = w.curs.AddEmptyCurM(1);
   c.MoveSegBB(new LineSegment<double>(V3(0, 5, 0), V3(1, 5, 0)), 1);
   w.curs.RefreshNewPnt(false);

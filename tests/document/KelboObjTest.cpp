@@ -48,11 +48,9 @@ void FillMesh(KelboObj& k) {
   p.pols.items[1]->SetElemSketchMat(-1, -1, 0, -1);
   auto* map = new UVMapD("uvA");
   for (const V2& v : {V2(0, 0), V2(1, 0), V2(1, 1), V2(0, 1), V2(0.5, 0.5)}) map->values.Add(v, 5);
-  map->pols.items = MoveItemToCont(map->pols.items, map->pols.count, map->pols.capacity,
-                                   new DynamicArray<int>(meshfix::Ids({0, 1, 2, 3})), 2);
-  map->pols.items = MoveItemToCont(map->pols.items, map->pols.count, map->pols.capacity,
-                                   new DynamicArray<int>(meshfix::Ids({1, 4, 2})), 2);
-  p.uvMaps.items = MoveItemToCont(p.uvMaps.items, p.uvMaps.count, p.uvMaps.capacity, map, 1);
+  map->pols.AddOwned(new DynamicArray<int>(meshfix::Ids({0, 1, 2, 3})), 2);
+  map->pols.AddOwned(new DynamicArray<int>(meshfix::Ids({1, 4, 2})), 2);
+  p.uvMaps.AddOwned(map, 1);
   k.store->AddMatRGB(DynamicString<char>("Brick"), V3(0.5, 0.25, 0), 2);
   k.store->AddMatRGB(DynamicString<char>("Glass"), V3(0, 0, 1), 2);
 }
@@ -136,18 +134,16 @@ TEST_F(KelboObjTest, RawCellsWriteTheHandWrittenLayout) {
   EXPECT_EQ(Payload(none), ByteImage().I32(0).b);
 
   PolysCell pointless;
-  pointless.value.items = MoveItemToCont(pointless.value.items, pointless.value.count, pointless.value.capacity,
-                                         new PolygonRawData(DynamicArray<int>(), 3, -2), 1);
+  pointless.value.AddOwned(new PolygonRawData(DynamicArray<int>(), 3, -2), 1);
   EXPECT_EQ(Payload(pointless), ByteImage().I32(1).U8(1).I32(0).I32(3).I32(-2).b);
 
   Container<DynamicArray<int> > lists;
-  lists.items = MoveItemToCont(lists.items, lists.count, lists.capacity, new DynamicArray<int>(meshfix::Ids({0})), 2);
-  lists.items = MoveItemToCont(lists.items, lists.count, lists.capacity, static_cast<DynamicArray<int>*>(nullptr), 2);
+  lists.AddOwned(new DynamicArray<int>(meshfix::Ids({0})), 2);
+  lists.AddOwned(static_cast<DynamicArray<int>*>(nullptr), 2);
   VectorArray<V2, double> values;
   values.Add(V2(0.5, -1), 1);
   UVMapsCell one;
-  one.value.items = MoveItemToCont(one.value.items, one.value.count, one.value.capacity,
-                                   new UVMapRawData(DynamicString<char>("a\xe9"), values, lists), 1);
+  one.value.AddOwned(new UVMapRawData(DynamicString<char>("a\xe9"), values, lists), 1);
   const ByteImage golden = ByteImage()
                                .I32(1)
                                .U8(1)
@@ -170,8 +166,7 @@ TEST_F(KelboObjTest, RawCellsWriteTheHandWrittenLayout) {
 
 TEST_F(KelboObjTest, ShortOrLyingStreamsFail) {
   PolysCell polys;
-  polys.value.items = MoveItemToCont(polys.value.items, polys.value.count, polys.value.capacity,
-                                     new PolygonRawData(meshfix::Ids({0, 1, 2}), 0, 0), 1);
+  polys.value.AddOwned(new PolygonRawData(meshfix::Ids({0, 1, 2}), 0, 0), 1);
   const std::vector<uint8_t> good = Payload(polys);
   UVMapsCell maps;
   ASSERT_TRUE(ImportBytes(maps, ByteImage().I32(1).U8(1).Str("m").I32(0).I32(0).b));
@@ -246,17 +241,15 @@ TEST_F(KelboObjTest, IndicesOutsideTheirRangeBuildNothingAndKeepTheTags) {
     PolysCell* polys = k.PolysDirtSynap();
     DynamicArray<int> ids;
     for (int i : c.pol) ids.Add(i, 3);
-    polys->value.items = MoveItemToCont(polys->value.items, polys->value.count, polys->value.capacity,
-                                        new PolygonRawData(ids, 0, 0), 1);
+    polys->value.AddOwned(new PolygonRawData(ids, 0, 0), 1);
     DynamicArray<int> uvIds;
     for (int i : c.uv) uvIds.Add(i, 3);
     Container<DynamicArray<int> > lists;
-    lists.items = MoveItemToCont(lists.items, lists.count, lists.capacity, new DynamicArray<int>(uvIds), 1);
+    lists.AddOwned(new DynamicArray<int>(uvIds), 1);
     VectorArray<V2, double> values;
     for (int i = 0; i < 3; ++i) values.Add(V2(i, 0), 3);
     UVMapsCell* maps = k.UVMapsDirtSynap();
-    maps->value.items = MoveItemToCont(maps->value.items, maps->value.count, maps->value.capacity,
-                                       new UVMapRawData(DynamicString<char>("m"), values, lists), 1);
+    maps->value.AddOwned(new UVMapRawData(DynamicString<char>("m"), values, lists), 1);
     PolysCell polysBefore;
     polysBefore.Copy(*polys);
     EXPECT_FALSE(k.AllocGeom());
@@ -271,8 +264,7 @@ TEST_F(KelboObjTest, IndicesOutsideTheirRangeBuildNothingAndKeepTheTags) {
 
 TEST_F(KelboObjTest, RawCellsTakeMessagesOfTheirOwnClassOnly) {
   PolysCell cell, msg;
-  msg.value.items = MoveItemToCont(msg.value.items, msg.value.count, msg.value.capacity,
-                                   new PolygonRawData(meshfix::Ids({4, 5}), 1, 2), 1);
+  msg.value.AddOwned(new PolygonRawData(meshfix::Ids({4, 5}), 1, 2), 1);
   IntCell other;
   EXPECT_EQ(cell.Processing(other).Obj(), nullptr);
   EXPECT_EQ(cell.value.count, 0) << "another class changes nothing";
@@ -317,7 +309,7 @@ TEST_F(KelboObjTest, NotifyingAccessorsDirtyEveryLiveFollowerOnce) {
     auto* ref = new SSlave<Cell>();
     *ref = static_cast<Cell*>(h);
     auto& links = t->connections.object->connections;
-    links.items = MoveItemToCont(links.items, links.count, links.capacity, ref, 4);
+    links.AddOwned(ref, 4);
     h->dirty = false;
   }
   delete gone;

@@ -63,9 +63,7 @@ class ParamObjTest : public LibraryRootTest {
   }
   void WritePreset(const std::string& path, int entries, int pick) {
     ShinglesPreset p;
-    for (int i = 0; i < entries; ++i)
-      p.toolList.items = MoveItemToCont(p.toolList.items, p.toolList.count, p.toolList.capacity,
-                                        new PFile("S", names[i].c_str(), e_LibType(7)), 8);
+    for (int i = 0; i < entries; ++i) p.toolList.AddOwned(new PFile("S", names[i].c_str(), e_LibType(7)), 8);
     p.selected.value.value = pick;
     ASSERT_TRUE(p.SaveFile(path.c_str()));
   }

@@ -214,7 +214,7 @@ TEST_F(SceneTest, SyncAllDropsNodesThatAreNoLongerValid) {
     LwWrap temp(scene);
     *loose = &temp;
   }
-  scene.allNodes.items = MoveItemToCont(scene.allNodes.items, scene.allNodes.count, scene.allNodes.capacity, loose, 4);
+  scene.allNodes.AddOwned(loose, 4);
   scene.CalcStatsTexts(objects, platforms, all, selected);
   EXPECT_EQ(objects.count, 1);
   ASSERT_EQ(all.count, 2);
@@ -232,10 +232,7 @@ class CountingUtil : public Util {
   }
 };
 
-void Select(Scene& scene, SSlave<Wrap> node) {
-  scene.selNodes.items = MoveItemToCont(scene.selNodes.items, scene.selNodes.count, scene.selNodes.capacity,
-                                        new SSlave<Wrap>(node), 4);
-}
+void Select(Scene& scene, SSlave<Wrap> node) { scene.selNodes.AddOwned(new SSlave<Wrap>(node), 4); }
 
 TEST_F(SceneTest, AUtilityFocusSyncsAlwaysAndEndsByResettingTheSelectedBuffers) {
   GObj obj(store);

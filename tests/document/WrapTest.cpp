@@ -59,7 +59,7 @@ class TreeWrap : public PlainWrap {
     for (Wrap* c : children) {
       auto* r = new SSlave<Wrap>();
       *r = c;
-      out.items = MoveItemToCont(out.items, out.count, out.capacity, r, 4);
+      out.AddOwned(r, 4);
     }
   }
 };
@@ -79,7 +79,7 @@ std::vector<const Wrap*> Nodes(const Container<SSlave<Wrap> >& list) {
 void Add(Container<SSlave<Wrap> >& list, Wrap& w) {
   auto* r = new SSlave<Wrap>();
   *r = &w;
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, r, 4);
+  list.AddOwned(r, 4);
 }
 
 TEST_F(WrapTest, KindByObject) {

@@ -100,7 +100,7 @@ struct Items : Container<T> {
   bool Import(MemBlockReader& r, double version) { return ContImport<Container<T>, T>(*this, r, version); }
   bool Export(MemBlockWriter& w) const { return ContExport(*this, w); }
   Items& Put(T* item) {
-    this->items = MoveItemToCont(this->items, this->count, this->capacity, item, 1);
+    this->AddOwned(item, 1);
     return *this;
   }
 };

@@ -117,19 +117,16 @@ void Cells() {
   Seed("cell", "REFDATAD-zone", KeyOf(refine.CellSKey()) + Of(refine));
   // A generic object's mesh data: a quad and an empty slot, one UV map over the quad.
   PolysCell polys;
-  polys.value.items = MoveItemToCont(polys.value.items, polys.value.count, polys.value.capacity,
-                                     new PolygonRawData(ArrayOf<DynamicArray<int>, int>({0, 1, 2, 3}), 1, 2), 2);
-  polys.value.items = MoveItemToCont(polys.value.items, polys.value.count, polys.value.capacity,
-                                     static_cast<PolygonRawData*>(nullptr), 2);
+  polys.value.AddOwned(new PolygonRawData(ArrayOf<DynamicArray<int>, int>({0, 1, 2, 3}), 1, 2), 2);
+  polys.value.AddOwned(static_cast<PolygonRawData*>(nullptr), 2);
   Seed("cell", "PolysCell-quad", KeyOf(PolysCell::SKEY) + Of(polys));
   Container<DynamicArray<int>> lists;
-  lists.items = MoveItemToCont(lists.items, lists.count, lists.capacity,
-                               new DynamicArray<int>(ArrayOf<DynamicArray<int>, int>({0, 1, 2, 3})), 1);
+  lists.AddOwned(new DynamicArray<int>(ArrayOf<DynamicArray<int>, int>({0, 1, 2, 3})), 1);
   UVMapsCell maps;
-  maps.value.items = MoveItemToCont(
-      maps.value.items, maps.value.count, maps.value.capacity,
-      new UVMapRawData(DynamicString<char>("uv\xE9"),
-                       ArrayOf<VectorArray<Vec2<double>, double>, Vec2<double>>({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), lists),
+  maps.value.AddOwned(
+      new UVMapRawData(
+          DynamicString<char>("uv\xE9"),
+          ArrayOf<VectorArray<Vec2<double>, double>, Vec2<double>>({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), lists),
       1);
   Seed("cell", "UVMapsCell-quad", KeyOf(UVMapsCell::SKEY) + Of(maps));
   // A chain of two points, one present and one empty slot.
@@ -138,8 +135,7 @@ void Cells() {
   p->pos = Vec3<double>(1, 2, 3);
   p->SetWeightDirt(0.5);
   chain.MoveDirt(p, 2);
-  chain.pnts.items = MoveItemToCont(chain.pnts.items, chain.pnts.count, chain.pnts.capacity,
-                                    static_cast<NetPnt*>(nullptr), 2);
+  chain.pnts.AddOwned(static_cast<NetPnt*>(nullptr), 2);
   Seed("cell", "ContNetPnt-two", KeyOf(chain.CellSKey()) + Of(chain));
 }
 
@@ -215,7 +211,7 @@ void NurbsObjects(const char* form, int pick) {
   s->AllocGrid(grid, nullptr);
   for (Element<T>* e : {static_cast<Element<T>*>(c), static_cast<Element<T>*>(s)}) {
     e->elemId = n.elems.count;
-    n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, e, 2);
+    n.elems.AddOwned(e, 2);
   }
   n.pnts.AddUvToUvIntr(n.pnts.pnts.items[1].uvIntr, Vec2<T>(T(0.5), T(1)), 0, 1);
   n.uvNames.AddEmptyM(1) = "Texture";
@@ -355,10 +351,8 @@ void LibraryFiles() {
   m->AddValue(Vec2<double>(1, 1), 2);
   for (int k : {0, 1, -1, 1}) m->pols.items[0]->Add(k, 4);
   CSys<double> cs;
-  s.polys.insts.items = MoveItemToCont(s.polys.insts.items, s.polys.insts.count, s.polys.insts.capacity,
-                                       new ShpInst(cs, Vec3<double>(1, 1, 1), nullptr, nullptr, e_LibType(3), "W",
-                                                   "A.s3d"),
-                                       1);
+  s.polys.insts.AddOwned(new ShpInst(cs, Vec3<double>(1, 1, 1), nullptr, nullptr, e_LibType(3), "W", "A.s3d"),
+                         1);
   s.outline.Add(Vec3<double>(0, 0, 0), 2);
   s.outline.Add(Vec3<double>(1, 0, 0), 2);
   s.pivots.Add(Vec3<double>(0.5, 0.5, 0), 1);
@@ -376,10 +370,8 @@ void LibraryFiles() {
   ShinglesPreset p;
   p.SaveFile(psr.c_str());
   Seed("tool_list", "empty", ReadFileBytes(psr));
-  p.toolList.items = MoveItemToCont(p.toolList.items, p.toolList.count, p.toolList.capacity,
-                                    new PFile("Tiles", "Flat.s3d", e_LibType(7)), 2);
-  p.toolList.items = MoveItemToCont(p.toolList.items, p.toolList.count, p.toolList.capacity,
-                                    new PFile("", "Edge.s3d", e_LibType(7)), 2);
+  p.toolList.AddOwned(new PFile("Tiles", "Flat.s3d", e_LibType(7)), 2);
+  p.toolList.AddOwned(new PFile("", "Edge.s3d", e_LibType(7)), 2);
   p.selected.value.value = 1;
   p.SaveFile(psr.c_str());
   Seed("tool_list", "two-items", ReadFileBytes(psr));

@@ -48,7 +48,7 @@ struct Island {
     outline = std::make_unique<Pol2>(pts, outlineIds, true, true, false, nullptr, false);
     for (auto& h : holeIds) {
       auto* hp = new Pol2(pts, *h, false, true, true, &outline->cs, outline->isAcw);
-      holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, hp, 4);
+      holes.AddOwned(hp, 4);
     }
     wrap.pnts = &pts;
     wrap.outline = outline.get();
@@ -290,8 +290,7 @@ TEST(IhToLwPolFnc, FloatTwinOverPositions) {
   using PF = Polygon2D<VectorArray<Vec3<float>, float>, float>;
   PF outline(pos, o, true, true, false, nullptr, false);
   Container<PF> holes;
-  holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity,
-                               new PF(pos, h, false, true, true, &outline.cs, outline.isAcw), 1);
+  holes.AddOwned(new PF(pos, h, false, true, true, &outline.cs, outline.isAcw), 1);
   Pol2DIHWrap<float, VectorArray<Vec3<float>, float>> w{&pos, &outline, &holes, Vec3<float>(0, 0, 1)};
   DynamicArray<HConnect<float>> con;
   DynamicArray<int> out;

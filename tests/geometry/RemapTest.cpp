@@ -66,9 +66,8 @@ struct Edit {
   }
   int AddCurve(Element<double>* c) {
     c->elemId = sources.count;
-    sources.items = MoveItemToCont(sources.items, sources.count, sources.capacity, c, 4);
-    elems.items =
-        MoveItemToCont(elems.items, elems.count, elems.capacity, c->CloneDirtyPnt(src), 4);
+    sources.AddOwned(c, 4);
+    elems.AddOwned(c->CloneDirtyPnt(src), 4);
     return elems.count - 1;
   }
   int AddLines(std::initializer_list<int> ids) { return AddCurve(new NurbsCurve<double>(src, IdList(ids), false)); }
@@ -228,10 +227,8 @@ TEST(Remap, CopyOperationsAndMarking) {
   EXPECT_EQ(dst.Pos(0), V3(2, 0, 0));
 
   Container<Element<double>> elems;
-  elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity,
-                               static_cast<Element<double>*>(new NurbsCurve<double>(src, IdList({0, 1}), false)), 2);
-  elems.items = MoveItemToCont(elems.items, elems.count, elems.capacity,
-                               static_cast<Element<double>*>(new NurbsCurve<double>(src, IdList({3, 1}), false)), 2);
+  elems.AddOwned(static_cast<Element<double>*>(new NurbsCurve<double>(src, IdList({0, 1}), false)), 2);
+  elems.AddOwned(static_cast<Element<double>*>(new NurbsCurve<double>(src, IdList({3, 1}), false)), 2);
   Points<double> all;
   Remap<double> every(all, src, elems, DynamicArray<int>());
   EXPECT_EQ((std::vector<int>(every.map.items, every.map.items + 4)),
@@ -301,13 +298,13 @@ TEST(Remap, PicksMarkTheirItemsPoints) {
   Points<double> src, dst;
   for (int i = 0; i < 6; ++i) src.AddNewPoint(V3(i, 0, 0), 6);
   Container<Pol> pols;
-  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(src, IdList({0, 1, 2})), 2);
-  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(src, IdList({3, 4, 5})), 2);
+  pols.AddOwned(new Pol(src, IdList({0, 1, 2})), 2);
+  pols.AddOwned(new Pol(src, IdList({3, 4, 5})), 2);
   Container<GeomPick<double>> picks;
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
-                               static_cast<GeomPick<double>*>(new PolPick<double>(1, -1, -1, -1, GeomPick<double>::UNSET)), 2);
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
-                               static_cast<GeomPick<double>*>(new PolPick<double>(7, -1, -1, -1, GeomPick<double>::UNSET)), 2);
+  picks.AddOwned(static_cast<GeomPick<double>*>(new PolPick<double>(1, -1, -1, -1, GeomPick<double>::UNSET)),
+                 2);
+  picks.AddOwned(static_cast<GeomPick<double>*>(new PolPick<double>(7, -1, -1, -1, GeomPick<double>::UNSET)),
+                 2);
   Remap<double> r(dst, src, 1);
   for (int i = 0; i < 6; ++i) r.map.items[i] = 99;
   r.IniPolys(pols, picks);
@@ -315,10 +312,10 @@ TEST(Remap, PicksMarkTheirItemsPoints) {
       << "a pick past the items marks nothing";
 
   Container<NurbsCurve<double>> curs;
-  curs.items = MoveItemToCont(curs.items, curs.count, curs.capacity, new NurbsCurve<double>(src, IdList({5, 0, 2}), false), 1);
+  curs.AddOwned(new NurbsCurve<double>(src, IdList({5, 0, 2}), false), 1);
   Container<GeomPick<double>> curPick;
-  curPick.items = MoveItemToCont(curPick.items, curPick.count, curPick.capacity,
-                                 static_cast<GeomPick<double>*>(new PolPick<double>(0, -1, -1, -1, GeomPick<double>::UNSET)), 1);
+  curPick.AddOwned(
+      static_cast<GeomPick<double>*>(new PolPick<double>(0, -1, -1, -1, GeomPick<double>::UNSET)), 1);
   for (int i = 0; i < 6; ++i) r.map.items[i] = 99;
   r.IniCurs(curs, curPick);
   EXPECT_EQ((std::vector<int>(r.map.items, r.map.items + 6)), (std::vector<int>{-1, 99, -1, 99, 99, -1}));

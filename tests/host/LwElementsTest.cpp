@@ -394,7 +394,7 @@ TEST_F(LwUvTest, ReadKeepsMapsWithValues) {
   Pol* pol = e.AcquirePolygon(polys.pnts, 0, map);
   ASSERT_NE(pol, nullptr);
   ASSERT_EQ(pol->elem, 0);
-  polys.pols.items = MoveItemToCont(polys.pols.items, polys.pols.count, polys.pols.capacity, pol, 1);
+  polys.pols.AddOwned(pol, 1);
   e.ReadUv(polys);
   ASSERT_EQ(polys.uvMaps.count, 1);
   const UVMapD& m = *polys.uvMaps.items[0];
@@ -412,8 +412,8 @@ TEST_F(LwUvTest, WriteSkipsListsOfTheWrongLength) {
   for (int i = 0; i < 4; ++i) pts.AddNewPoint(e.inPnts.items[i], 4);
   Container<Pol> pols;
   const int a[4] = {0, 1, 2, 3}, b[3] = {0, 1, 2};
-  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, a, 4), 2);
-  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, b, 3), 2);
+  pols.AddOwned(new Pol(pts, a, 4), 2);
+  pols.AddOwned(new Pol(pts, b, 3), 2);
   UVMaps maps;
   auto* m = new UVMapD("out");
   for (int i = 0; i < 4; ++i) m->AddValue(Vec2<double>(i, 2 * i), 4);
@@ -421,7 +421,7 @@ TEST_F(LwUvTest, WriteSkipsListsOfTheWrongLength) {
   for (int i = 0; i < 4; ++i) l0.Add(i, 4);
   DynamicArray<int>& l1 = m->pols.AddEmptyM(2);
   for (int i = 0; i < 4; ++i) l1.Add(i, 4);  // four values for three corners
-  maps.items = MoveItemToCont(maps.items, maps.count, maps.capacity, m, 1);
+  maps.AddOwned(m, 1);
   e.WritePolys(pols, maps, nullptr);
   Keep();
   const int out = host.object().vmaps.size() - 1;

@@ -40,10 +40,8 @@ class TestSurf : public Surf {
     std::vector<int> v(ids);
     Container<BaseSegment<double>>& loop = s->loops.AddEmptyM(1);
     for (size_t k = 0; k < v.size(); ++k)
-      loop.items = MoveItemToCont(loop.items, loop.count, loop.capacity,
-                                  static_cast<BaseSegment<double>*>(
-                                      new LineSegment<double>(pts, v[k], v[(k + 1) % v.size()])),
-                                  4);
+      loop.AddOwned(
+          static_cast<BaseSegment<double>*>(new LineSegment<double>(pts, v[k], v[(k + 1) % v.size()])), 4);
     s->orients.push_back(orient);
     s->RefreshBoxRecur();
     return s;
@@ -54,7 +52,7 @@ class TestSurf : public Surf {
       orients.push_back(1);
     }
     Container<BaseSegment<double>>& loop = *loops.items[ih];
-    loop.items = MoveItemToCont(loop.items, loop.count, loop.capacity, seg, 4);
+    loop.AddOwned(seg, 4);
   }
 
   Surf* Clone(::Points<double> const& pts) const override {
@@ -123,7 +121,7 @@ class FaceStore : public Elements {
   int readUv = 0;
 
   int AddFace(std::initializer_list<int> ids) {
-    inElems.items = MoveItemToCont(inElems.items, inElems.count, inElems.capacity, new DynamicArray<int>(Ids(ids)), 4);
+    inElems.AddOwned(new DynamicArray<int>(Ids(ids)), 4);
     faces.push_back(true);
     return inElems.count - 1;
   }

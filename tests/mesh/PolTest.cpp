@@ -174,7 +174,7 @@ TEST(Pol, UnbridgeableHoleKeepsTheOutline) {
   for (DynamicArray<int>* h : {&h1, &h2}) {
     auto* q = new Polygon2D<Points<double>, double>(f.s, *h, false, true, false, &p.pol2d.object->cs,
                                                     p.pol2d.object->isAcw);
-    holes.items = MoveItemToCont(holes.items, holes.count, holes.capacity, q, 2);
+    holes.AddOwned(q, 2);
   }
   EXPECT_EQ(p.AddPolHoles(holes, 1e-10), -1);
   EXPECT_EQ(Vals(p.points), (std::vector<int>{0, 1, 2, 3}));
@@ -279,7 +279,7 @@ TEST(Pol, IncludePicksSortsByParameterAndSkipsEnds) {
   Container<Item> picks;
   auto add = [&](int edge, int pnt, double t) {
     Item* item = new Item(edge, new ItemObj<int, PolPick<double>>(pnt, new PolPick<double>(0, 0, edge, -1, t)));
-    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, item, 8);
+    picks.AddOwned(item, 8);
   };
   add(0, 5, 0.75);
   add(0, 6, 0.25);

@@ -62,8 +62,7 @@ TEST(Polys, CopyWithAndWithoutUnlink) {
   SquareStore(s);
   s.AddFace({1, 4, 2});
   Polys src(s, true, false, false);
-  src.surfs.items = MoveItemToCont(src.surfs.items, src.surfs.count, src.surfs.capacity,
-                                   static_cast<Surf*>(TestSurf::Lines(src.pnts, {0, 1, 2})), 1);
+  src.surfs.AddOwned(static_cast<Surf*>(TestSurf::Lines(src.pnts, {0, 1, 2})), 1);
   GiveUv(src, "m");
   DynamicArray<int> gone = Ids({1});
   // Null only the polygon, so the map still has the slot: the copy must skip it there too.
@@ -126,8 +125,7 @@ TEST(Polys, AppendingKeepsUvOnItsPolygons) {
   EXPECT_EQ(cm.items[0]->pols.count, 3);
   EXPECT_EQ(cm.items[0]->pols.items[0]->count, 0);
   EXPECT_EQ(cm.items[1]->pols.count, 3);
-  b.surfs.items = MoveItemToCont(b.surfs.items, b.surfs.count, b.surfs.capacity,
-                                 static_cast<Surf*>(TestSurf::Lines(b.pnts, {0, 1, 3})), 1);
+  b.surfs.AddOwned(static_cast<Surf*>(TestSurf::Lines(b.pnts, {0, 1, 3})), 1);
   c.AddPolysNurbsUV(b, false, true, false);
   ASSERT_EQ(c.surfs.count, 1);
   EXPECT_EQ(c.surfs.items[0]->operator[](0).items[0]->Pnt(0), 5) << "surface indices shifted past the points held";
@@ -148,8 +146,7 @@ TEST(Polys, BoxesAndPlanes) {
   FaceStore s;
   Polys m(s);
   for (V3 p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 2, 0), V3(0, 0, 1e-9), V3(5, 5, 5)}) m.pnts.AddNewPoint(p, 5);
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity,
-                                 static_cast<Surf*>(TestSurf::Lines(m.pnts, {0, 1, 2})), 1);
+  m.surfs.AddOwned(static_cast<Surf*>(TestSurf::Lines(m.pnts, {0, 1, 2})), 1);
   BBox<double> box;
   m.CalcBoxCS(box, World());
   EXPECT_FALSE(box.valid) << "surfaces are not in the frame box";
@@ -191,12 +188,12 @@ TEST(Polys, NullSlotsAndMaterials) {
   red.value.SetString("red");
   red.colour = V3(1, 0, 0);
   Container<CMaterial> mats;
-  mats.items = MoveItemToCont(mats.items, mats.count, mats.capacity, red.Clone(), 1);
+  mats.AddOwned(red.Clone(), 1);
   m.pols.items[0]->mat = 0;
   m.pols.items[1]->mat = 0;
   m.RemapMat(Interval1D(1, 1), Container<CMaterial>());
   EXPECT_EQ(m.pols.items[1]->mat, 0);
-  s.mats.items = MoveItemToCont(s.mats.items, s.mats.count, s.mats.capacity, red.Clone(), 1);
+  s.mats.AddOwned(red.Clone(), 1);
   s.mats.items[0]->value.SetString("blue");
   m.RemapMat(Interval1D(1, 1), mats);
   EXPECT_EQ(m.pols.items[1]->mat, 1) << "red is added after blue";
@@ -208,8 +205,8 @@ TEST(Polys, RemapPntCopiesUsedPointsOnce) {
   Polys m(s);
   Points<double> src;
   for (int i = 0; i < 5; ++i) src.AddNewPoint(V3(i, 0, 0), 5);
-  m.pols.items = MoveItemToCont(m.pols.items, m.pols.count, m.pols.capacity, new Pol(src, Ids({4, 2, 3})), 1);
-  m.pols.items = MoveItemToCont(m.pols.items, m.pols.count, m.pols.capacity, new Pol(src, Ids({2, 4, 0})), 1);
+  m.pols.AddOwned(new Pol(src, Ids({4, 2, 3})), 1);
+  m.pols.AddOwned(new Pol(src, Ids({2, 4, 0})), 1);
   m.RemapPnt(src);
   EXPECT_EQ(m.pnts.Count(), 4);
   EXPECT_EQ(Vec(m.pols.items[1]->points), (std::vector<int>{1, 0, 3}));

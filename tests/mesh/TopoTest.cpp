@@ -20,7 +20,7 @@ struct PolMesh {
     for (int i = 0; i < nPnts; ++i) pts.AddNewPoint(Vec3<double>(i % 3, i / 3, 0), nPnts);
   }
   int Add(std::initializer_list<int> ids) {
-    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, new Pol(pts, Ids(ids)), 4);
+    pols.AddOwned(new Pol(pts, Ids(ids)), 4);
     return pols.count - 1;
   }
 };
@@ -58,7 +58,7 @@ TEST(PolTopo, EdgesAcrossPolygons) {
     for (const auto& p : c.pols) {
       DynamicArray<int> ids;
       for (int v : p) ids.Add(v, 8);
-      m.pols.items = MoveItemToCont(m.pols.items, m.pols.count, m.pols.capacity, new Pol(m.pts, ids), 4);
+      m.pols.AddOwned(new Pol(m.pts, ids), 4);
     }
     m.topo.AllocPntPolI();
     EXPECT_EQ(m.topo.PolEdgIncidPol(c.edge), c.across) << c.name;
@@ -138,7 +138,7 @@ struct SurfMesh {
   explicit SurfMesh(int n) {
     for (int i = 0; i < n; ++i) pts.AddNewPoint(Vec3<double>(i, i * i, 0), n);
   }
-  void Add(Surf* s) { surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, s, 4); }
+  void Add(Surf* s) { surfs.AddOwned(s, 4); }
   void Build() {
     topo.AllocPntSurfI();
     topo.AllocEdges();

@@ -17,7 +17,7 @@ using V3 = Vec3<double>;
 inline int AddElem(Nurbs<double>& n, Element<double>* e) {
   e->elemId = n.elems.count;
   e->RefreshBox();
-  n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, e, 4);
+  n.elems.AddOwned(e, 4);
   return e->elemId;
 }
 

@@ -67,7 +67,7 @@ inline int AddFaceIds(Polys& m, std::initializer_list<int> ids) {
   DynamicArray<int> list;
   for (int i : ids) list.Add(i, 8);
   f->AllocPolygon(list);
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
+  m.surfs.AddOwned(static_cast<Surf*>(f), 4);
   return m.surfs.count - 1;
 }
 

@@ -42,8 +42,7 @@ TEST_F(ClockSeam, TimerHandsTheStepInSecondsToConnectedCells) {
   for (StepListener* l : {&a, &b}) {
     auto* ref = new SSlave<Cell>();
     *ref = static_cast<const Cell*>(l);
-    timer.connections.items =
-        MoveItemToCont(timer.connections.items, timer.connections.count, timer.connections.capacity, ref, 2);
+    timer.connections.AddOwned(ref, 2);
   }
   g_micros += 250000;
   timer.Refresh();

@@ -69,7 +69,7 @@ TEST_F(UiTest, FrameDrawsOnlyWhenDirty) {
   auto* ref = new SSlave<Cell>();
   *ref = static_cast<const Cell*>(&listener);
   Container<SSlave<Cell>>& c = w.root->timer.connections;
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, ref, 4);
+  c.AddOwned(ref, 4);
   w.wnd->Frame();
   EXPECT_EQ(w.wnd->presents, 1);
   EXPECT_FALSE(w.wnd->IsDirty());

@@ -311,10 +311,8 @@ TEST_F(ButtonsTest, WorkPlaneButtonsTakeThePressInOrder) {
   Tag* flag = tool->AddTag("Flag", new IntCell());
   FixedUcsBut* a = new FixedUcsBut(*flag);
   FixedUcsBut* b = new FixedUcsBut(*flag);
-  group.buttons.items = MoveItemToCont(group.buttons.items, group.buttons.count, group.buttons.capacity,
-                                       static_cast<UcsBut*>(a), 2);
-  group.buttons.items = MoveItemToCont(group.buttons.items, group.buttons.count, group.buttons.capacity,
-                                       static_cast<UcsBut*>(b), 2);
+  group.buttons.AddOwned(static_cast<UcsBut*>(a), 2);
+  group.buttons.AddOwned(static_cast<UcsBut*>(b), 2);
   b->takes = true;
   EXPECT_TRUE(group.MouseDownButton(ev));
   EXPECT_EQ(group.selected, 1);

@@ -128,17 +128,14 @@ TEST_F(ProfileZoneTest, PlacementOneSwitchesOffNearlyStraightJoints) {
 }
 
 TEST_F(ProfileZoneTest, RemovingAPickOfOneZoneKeepsTheOther) {
-  tool->zones.items = MoveItemToCont(tool->zones.items, tool->zones.count, tool->zones.capacity,
-                                     static_cast<Zone*>(new ProfileZone(*tool, Seg(0, 0), *tool->profValType)), 4);
+  tool->zones.AddOwned(static_cast<Zone*>(new ProfileZone(*tool, Seg(0, 0), *tool->profValType)), 4);
   auto* other = new ProfileZone(*tool, Seg(2, 0), *tool->profValType);
   zonetest::SetDbl(Node(other->chain.items[0]->start), ProfileHPick::TAG_RADIUS, 0.25);
-  tool->zones.items = MoveItemToCont(tool->zones.items, tool->zones.count, tool->zones.capacity,
-                                     static_cast<Zone*>(other), 4);
+  tool->zones.AddOwned(static_cast<Zone*>(other), 4);
   EXPECT_EQ(other->RemPick(Seg(0, 0)), -1);
   EXPECT_EQ(other->RemPick(Seg(2, 0)), 0);
   Container<GeomPick<double>> picks;
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
-                               static_cast<GeomPick<double>*>(new CurPick<double>(Seg(0, 0))), 1);
+  picks.AddOwned(static_cast<GeomPick<double>*>(new CurPick<double>(Seg(0, 0))), 1);
   DynamicArray<int> zoneI;
   zoneI.Add(-1, 1);
   ASSERT_EQ(Zone::CalcPicksZoneI(zoneI, picks, tool->zones), 1);

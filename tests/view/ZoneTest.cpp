@@ -111,13 +111,12 @@ TEST_F(NurbsZones, EdgesZoneDropsCurveOrSurfaceEntriesAndExportsEdgePoints) {
 
 TEST_F(NurbsZones, PicksZoneIsDecidedByTheFirstZoneThatKnowsIt) {
   Container<Zone> zones;
-  auto add = [&](Zone* z) { zones.items = MoveItemToCont(zones.items, zones.count, zones.capacity, z, 4); };
+  auto add = [&](Zone* z) { zones.AddOwned(z, 4); };
   add(new FixedZone(tool, 2));
   add(new FixedZone(tool, 1));
   add(new FixedZone(tool, 0));
   Container<GeomPick<double>> picks;
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
-                               static_cast<GeomPick<double>*>(new CurPick<double>(cur, 0, -1, kUnset)), 4);
+  picks.AddOwned(static_cast<GeomPick<double>*>(new CurPick<double>(cur, 0, -1, kUnset)), 4);
   DynamicArray<int> zoneI;
   zoneI.Add(-1, 1);
   EXPECT_EQ(Zone::CalcPicksZoneI(zoneI, picks, zones), 0);

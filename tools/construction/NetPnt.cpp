@@ -217,7 +217,7 @@ void ContNetPnt::Copy(const Cell& other) {
     if (!p) continue;
     NetPnt* c = new NetPnt();
     c->Copy(*p);
-    pnts.items = MoveItemToCont(pnts.items, pnts.count, pnts.capacity, c, 16);
+    pnts.AddOwned(c, 16);
     c->parent = this;
   }
   DirtyRecur();
@@ -265,7 +265,7 @@ bool ContNetPnt::Import(MemBlockReader& reader, double version) {
 }
 
 int ContNetPnt::MoveDirt(NetPnt* p, int step) {
-  pnts.items = MoveItemToCont(pnts.items, pnts.count, pnts.capacity, p, step);
+  pnts.AddOwned(p, step);
   p->parent = this;
   p->Dirty();
   Dirty();

@@ -211,7 +211,7 @@ void NetTool::RefreshTangentHnds() {
           Hnd* h = new CsHnd(at[i], 0, *this, 0);
           Hnd* end = PntHnd(i < 2 ? 0 : n - 1);
           h->constr.object = new PivConstr(*end);
-          tanHnds.items = MoveItemToCont(tanHnds.items, tanHnds.count, tanHnds.capacity, h, 1);
+          tanHnds.AddOwned(h, 1);
           hnds.AddEmptyM(16) = h;
         }
       } else {

@@ -86,7 +86,7 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, cons
   const double depth = IsFreeView(a) && !cs ? (p - CamPnt()).Length() : 0;
   WrapEventPick* e = new WrapEventPick(own.object, mask, p, n, dist, depth);
   own.object = nullptr;
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<EventPick<double>*>(e), 16);
+  picks.AddOwned(static_cast<EventPick<double>*>(e), 16);
   return true;
 }
 
@@ -322,7 +322,7 @@ void BEvent::SnapUcs(const SSlave<Hnd>& h, const Ucs& ucs) {
     ucs.ProjectEventToCSys(p, eventRay, PAxis());
   }
   WrapEventPick* e = new WrapEventPick(nullptr, mask, p, ucs.cs.K, 0, 0);
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, static_cast<EventPick<double>*>(e), 16);
+  picks.AddOwned(static_cast<EventPick<double>*>(e), 16);
 }
 
 EventPick<double>* BEvent::CalcBestEPick() const {

@@ -89,8 +89,7 @@ SSlave<UcsBut> BTool::AddBToolButton(int row, int col, e_ButSize size, e_ButType
   if (IsKindOfKey(CellSKey(), CsTool::SKEY)) self = static_cast<CsTool*>(this);
   UcsBut* b = new UcsBut(row, col, size, kind, value, label, tag, self);
   b->shown = true;
-  toolButs.buttons.items =
-      MoveItemToCont(toolButs.buttons.items, toolButs.buttons.count, toolButs.buttons.capacity, b, 16);
+  toolButs.buttons.AddOwned(b, 16);
   SSlave<UcsBut> r;
   r = b;
   return r;

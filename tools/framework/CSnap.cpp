@@ -132,7 +132,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
         }
         if (near) segs->Add(s, 4);
       }
-      segCands.items = MoveItemToCont(segCands.items, segCands.count, segCands.capacity, segs, 16);
+      segCands.AddOwned(segs, 16);
     }
   }
   if (polygons) {
@@ -160,9 +160,9 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
           if (!loop.items[g] || !f->IsEdgOuterNotSing(h, g)) continue;
           if (persp ? reach.Near(f->BubbleDEFER(h, g, 6)) : boxNear(loop.items[g]->box)) edges->Add(g, 4);
         }
-        islands->items = MoveItemToCont(islands->items, islands->count, islands->capacity, edges, 4);
+        islands->AddOwned(edges, 4);
       }
-      edgCands.items = MoveItemToCont(edgCands.items, edgCands.count, edgCands.capacity, islands, 16);
+      edgCands.AddOwned(islands, 16);
     }
   }
 }

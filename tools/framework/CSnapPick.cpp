@@ -19,10 +19,6 @@ namespace {
 
 constexpr double kUnset = GeomPick<double>::UNSET;
 
-void Append(Container<GeomPick<double>>& picks, GeomPick<double>* p, int step) {
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, p, step);
-}
-
 // The topology tables follow the point store; built when they are behind it.
 void EnsureSurfTopo(Polys& polys) {
   SurfTopo<double, Surf, BaseSegment<double>>& t = polys.topoSurf;
@@ -94,7 +90,7 @@ bool CSnap::PickGeom(Container<GeomPick<double>>& picks, f_SnapMask mask, const 
   }
   for (int k = 0; k < res.pnts.count; ++k) {
     const SnapPnt& p = *res.pnts.items[k];
-    if (!(p.flags & SnapPnt::FLAG_HIDDEN) && p.pick.object) Append(picks, p.pick.object->Clone(), 8);
+    if (!(p.flags & SnapPnt::FLAG_HIDDEN) && p.pick.object) picks.AddOwned(p.pick.object->Clone(), 8);
   }
   res.SetSnapComment("");
   return res.pnts.count > 0;
@@ -105,7 +101,7 @@ void CSnap::AppendEdgeChain(Container<GeomPick<double>>& picks, const ESurPick<d
   const Surf& f0 = *polys.surfs.items[start.item];
   const BaseSegment<double>* seg = f0[start.ih].items[start.edg];
   const IdxItem<e_Order> e0 = seg ? topo.FindEdg(*seg) : IdxItem<e_Order>();
-  Append(picks, new ESurPick<double>(start.item, start.ih, start.edg, -1, kUnset), step);
+  picks.AddOwned(new ESurPick<double>(start.item, start.ih, start.edg, -1, kUnset), step);
   if (e0.index < 0 || e0.index >= topo.edges.count) return;
   const bool open = topo.IsOpenEdg(*topo.edges.items[e0.index]);
   const double limit = open ? 6.283185307179586 : 0.7853981633974483;
@@ -138,7 +134,9 @@ void CSnap::AppendEdgeChain(Container<GeomPick<double>>& picks, const ESurPick<d
       used.items[best] = true;
       DynamicArray<SIEO> uses;
       topo.EdgPntIncidNurbs(uses, *topo.edges.items[best]);
-      if (uses.count > 0) Append(picks, new ESurPick<double>(uses.items[0].surf, uses.items[0].ih, uses.items[0].edg, -1, kUnset), step);
+      if (uses.count > 0)
+        picks.AddOwned(
+            new ESurPick<double>(uses.items[0].surf, uses.items[0].ih, uses.items[0].edg, -1, kUnset), step);
       cur = best;
       order = bestOrder;
     }
@@ -155,7 +153,7 @@ void CSnap::AppendStrips(Container<GeomPick<double>>& picks, const Container<Geo
       int s = p.ItemI(), ih = p.Ih(), ed = p.EdgI();
       while (s >= 0 && s < ns && !used.items[s] && polys.surfs.items[s]) {
         used.items[s] = true;
-        Append(picks, new ESurPick<double>(s, -1, -1, -1, kUnset), step);
+        picks.AddOwned(new ESurPick<double>(s, -1, -1, -1, kUnset), step);
         const Surf& f = *polys.surfs.items[s];
         if (ih < 0 || ih >= f.IhCount() || f.EdgCount(ih) != 4) break;
         DynamicArray<SIEO> next;
@@ -170,7 +168,8 @@ void CSnap::AppendStrips(Container<GeomPick<double>>& picks, const Container<Geo
       DynamicArray<int> seeds, out;
       for (int k = 0; k < S.count; ++k) seeds.Add(S.items[k]->ItemI(), S.count);
       polys.topoSurf.SurfConnectNurbs(out, seeds);
-      for (int k = 0; k < out.count; ++k) Append(picks, new ESurPick<double>(out.items[k], -1, -1, -1, kUnset), step);
+      for (int k = 0; k < out.count; ++k)
+        picks.AddOwned(new ESurPick<double>(out.items[k], -1, -1, -1, kUnset), step);
       return;
     }
   }
@@ -190,10 +189,10 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
     const Cur& c = *curs.curves.items[i];
     for (int s = 0; s < c.segs.count; ++s) {
       if (!(mask & kSnapCurEnd)) {
-        Append(picks, new CurPick<double>(i, s, -1, kUnset), step);
+        picks.AddOwned(new CurPick<double>(i, s, -1, kUnset), step);
       } else {
-        Append(picks, new CurPick<double>(i, s, 0, kUnset), step);
-        Append(picks, new CurPick<double>(i, s, c.segs.items[s]->Count() - 1, kUnset), step);
+        picks.AddOwned(new CurPick<double>(i, s, 0, kUnset), step);
+        picks.AddOwned(new CurPick<double>(i, s, c.segs.items[s]->Count() - 1, kUnset), step);
       }
     }
   };
@@ -207,7 +206,7 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
       for (int i = 0; i < curs.curves.count; ++i) addCurve(i);
   }
   if (mask & kSnapCurAll)
-    for (int i = 0; i < curs.curves.count; ++i) Append(picks, new CurPick<double>(i, -1, -1, kUnset), step);
+    for (int i = 0; i < curs.curves.count; ++i) picks.AddOwned(new CurPick<double>(i, -1, -1, kUnset), step);
   if ((mask & (kSnapSurfEdg | kSnapSurf)) && polys.surfs.count > 0) EnsureSurfTopo(polys);
   if (mask & kSnapSurfEdg) {
     SurfTopo<double, Surf, BaseSegment<double>>& topo = polys.topoSurf;
@@ -226,7 +225,7 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
               if (used.items[u.index]) continue;
               used.items[u.index] = true;
             }
-            Append(picks, new ESurPick<double>(s, h, j, -1, kUnset), step);
+            picks.AddOwned(new ESurPick<double>(s, h, j, -1, kUnset), step);
           }
       }
     } else {
@@ -239,7 +238,7 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
         if (!p.IsSurfEdgI() || p.Ih() >= f.IhCount() || p.EdgI() >= f[p.Ih()].count) {
           for (int h = 0; h < f.IhCount(); ++h)
             for (int j = 0; j < f.EdgCount(h); ++j)
-              if (f.IsEdgOuterNotSing(h, j)) Append(picks, new ESurPick<double>(s, h, j, -1, kUnset), step);
+              if (f.IsEdgOuterNotSing(h, j)) picks.AddOwned(new ESurPick<double>(s, h, j, -1, kUnset), step);
         } else {
           AppendEdgeChain(picks, static_cast<const ESurPick<double>&>(p), step);
         }
@@ -249,7 +248,8 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
   }
   if (mask & kSnapSurf) {
     if (S.count == 0) {
-      for (int s = 0; s < polys.surfs.count; ++s) Append(picks, new ESurPick<double>(s, -1, -1, -1, kUnset), step);
+      for (int s = 0; s < polys.surfs.count; ++s)
+        picks.AddOwned(new ESurPick<double>(s, -1, -1, -1, kUnset), step);
     } else {
       AppendStrips(picks, S, step);
     }

@@ -99,6 +99,6 @@ int EdgeTool::AddPickToZones(const GeomPick<double>& pick, int step) {
     delete z;
     return -1;
   }
-  zones.items = MoveItemToCont(zones.items, zones.count, zones.capacity, static_cast<Zone*>(z), step);
+  zones.AddOwned(static_cast<Zone*>(z), step);
   return zones.count - 1;
 }

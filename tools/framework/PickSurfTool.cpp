@@ -57,6 +57,6 @@ int PickSurfTool::AddPickToZones(const GeomPick<double>& pick, int step) {
     }
   }
   Zone* z = new SurfZone(*this, pick);
-  zones.items = MoveItemToCont(zones.items, zones.count, zones.capacity, z, step);
+  zones.AddOwned(z, step);
   return zones.count - 1;
 }

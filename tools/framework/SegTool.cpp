@@ -39,7 +39,7 @@ int SegTool::AddPickToZones(const GeomPick<double>& pick, int step) {
   if (!copy.object) return -1;
   o->AlignToEndSegPntI(*copy.object);
   Zone* z = new SegValZone(*this, *copy.object, *type);
-  zones.items = MoveItemToCont(zones.items, zones.count, zones.capacity, z, step);
+  zones.AddOwned(z, step);
   return zones.count - 1;
 }
 
@@ -67,7 +67,7 @@ bool SegTool::ExportOffsetParam(DynamicArray<int>& curOfSeg, DynamicArray<double
       dist.items[seg->segId] = std::fabs(d) < tol ? 0.0 : d;
       exported = true;
     } else if (p->IsSurfEdgI()) {
-      params.items = MoveItemToCont(params.items, params.count, params.capacity, new HndParam(p->Clone(), d), 16);
+      params.AddOwned(new HndParam(p->Clone(), d), 16);
       exported = true;
     }
   }

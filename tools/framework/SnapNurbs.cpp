@@ -15,11 +15,6 @@ L& WorkerList(Container<L>& lists, L& main) {
   return g_trI >= 0 && g_trI < lists.count ? *lists.items[g_trI] : main;
 }
 
-template <class T>
-void AddPick(Container<GeomPick<T> >& out, GeomPick<T>* p, int step) {
-  out.items = MoveItemToCont(out.items, out.count, out.capacity, p, step);
-}
-
 }  // namespace
 
 // ---- bounding pass ----
@@ -155,7 +150,7 @@ void SnapNurbs<T>::CalcAllPicks(Container<GeomPick<T> >& out, f_SnapMask m) cons
   if (m & (kSnapSurf | kSnapGSurf | kSnapPol | kSnapQuad))
     for (int i = 0; i < n; ++i)
       if (elems.items[i])
-        if (GeomPick<T>* p = elems.items[i]->CalcSurfPick(i)) AddPick(out, p, n);
+        if (GeomPick<T>* p = elems.items[i]->CalcSurfPick(i)) out.AddOwned(p, n);
   if (!(m & (kSnapCur | kSnapSurfEdg | kSnapEdg))) return;
   const T unset = GeomPick<T>::UNSET;
   for (int i = 0; i < n; ++i) {
@@ -168,9 +163,9 @@ void SnapNurbs<T>::CalcAllPicks(Container<GeomPick<T> >& out, f_SnapMask m) cons
     if (!cur && !surf && !pol) continue;
     EdgTopo e;
     do {
-      if (cur) AddPick(out, new CurPick<T>(i, e.edg, -1, unset), n);
-      if (surf && !el->IsEdgNone(e)) AddPick(out, new ESurPick<T>(i, e.ih, e.edg, -1, unset), n);
-      if (pol) AddPick(out, new PolPick<T>(i, e.ih, e.edg, 0, unset), n);
+      if (cur) out.AddOwned(new CurPick<T>(i, e.edg, -1, unset), n);
+      if (surf && !el->IsEdgNone(e)) out.AddOwned(new ESurPick<T>(i, e.ih, e.edg, -1, unset), n);
+      if (pol) out.AddOwned(new PolPick<T>(i, e.ih, e.edg, 0, unset), n);
     } while (el->IterElemEdg(e));
   }
 }
@@ -200,7 +195,7 @@ void SnapNurbs<T>::CalcCtrlPicks(Container<GeomPick<T> >& out, f_SnapMask m) con
         if (e < 0 || e >= n || used.items[e] != -1 || !obj.elems.items[e]) continue;
         GeomPick<T>* pick = obj.elems.items[e]->CalcSurfPick(e);
         if (!pick) continue;
-        AddPick(out, pick, n);
+        out.AddOwned(pick, n);
         used.items[e] = out.count - 1;
       }
     } while (el->IterElemPnt(t));

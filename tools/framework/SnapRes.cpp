@@ -90,7 +90,7 @@ Index SnapRes::AddSnapPoint(const BEvent& e, const Vec3<double>& p, e_SnapStore 
     Vec3<double> q = p;
     if (u) q[k] = s[k];
     const int n = pnts.count;
-    pnts.items = MoveItemToCont(pnts.items, pnts.count, pnts.capacity, new SnapPnt(q, d2, rays), 16);
+    pnts.AddOwned(new SnapPnt(q, d2, rays), 16);
     if (best.value < 0 || !(d2 > pnts.items[best.value]->dist)) best.value = n;
     return Index(n);
   }
@@ -112,7 +112,7 @@ Index SnapRes::AddSnapPoint(const BEvent& e, const Vec3<double>& p, e_SnapStore 
   const double depth2 = (p - c).LengthSq();
   if (store == 1) {
     const int n = pnts.count;
-    pnts.items = MoveItemToCont(pnts.items, pnts.count, pnts.capacity, new SnapPnt(p, depth2, rays), 16);
+    pnts.AddOwned(new SnapPnt(p, depth2, rays), 16);
     if (best.value < 0 || pnts.items[best.value]->dist > depth2) best.value = n;
     return Index(n);
   }
@@ -249,7 +249,7 @@ bool SnapRes::IsSurfEdgSnap(const Index& i) const {
 bool SnapRes::AddUniqueProjPnt(const SnapPnt& sp, bool anchor) {
   for (int k = 0; k < projPnts.count; ++k)
     if (projPnts.items[k] && *projPnts.items[k] == sp) return false;
-  projPnts.items = MoveItemToCont(projPnts.items, projPnts.count, projPnts.capacity, new SnapPnt(sp), 16);
+  projPnts.AddOwned(new SnapPnt(sp), 16);
   if (opt.projCount < 1) opt.projCount = 1;
   while (projPnts.count > opt.projCount) {
     delete projPnts.items[0];
@@ -299,7 +299,7 @@ void SnapRes::CalculateProjRays(const BEvent& e, GObj& obj) {
     if (!sp) continue;
     const Vec3<double>& P = sp->pnt;
     auto add = [&](const Vec3<double>& d, int kind) {
-      found.items = MoveItemToCont(found.items, found.count, found.capacity, new ProjRay<double>(P, d, kind), step);
+      found.AddOwned(new ProjRay<double>(P, d, kind), step);
     };
     if (opt.projOrtho) {
       add(X, 2);
@@ -368,7 +368,7 @@ void SnapRes::CalculateProjRays(const BEvent& e, GObj& obj) {
     r->ProjPntToRayNorm(f, s);
     const Index i = AddSnapPoint(e, f, 0, nullptr);
     if (i.value == -2 || i.value >= 0) {
-      projRays.items = MoveItemToCont(projRays.items, projRays.count, projRays.capacity, r, step);
+      projRays.AddOwned(r, step);
       found.items[k] = nullptr;
     }
   }

@@ -102,7 +102,7 @@ class FreeCurves {
 
   void Add(BaseSegment<double>* seg) {
     if (!seg) return;
-    curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, new Cur(store, seg, -1), 4);
+    curves.AddOwned(new Cur(store, seg, -1), 4);
   }
   void AddLine(const Vec3<double>& a, const Vec3<double>& b) { Add(new LineSegment<double>(a, b)); }
   // The piece t0 - r .. t0 + r of the line o + t d, t0 the parameter of m's foot.

@@ -292,7 +292,7 @@ void BShapeLibrary::RefreshPrimitive_LOCK() {
     s->curs.AddPolyLine(square, false, -1, 1);
     made = s;
   }
-  if (made) presets.items = MoveItemToCont(presets.items, presets.count, presets.capacity, made, 16);
+  if (made) presets.AddOwned(made, 16);
 }
 
 OldLibFile* BShapeLibrary::LoadNew(const char* folder, const char* file) const {
@@ -453,7 +453,7 @@ bool BShapeLibrary::movePreset_LOCK(const char* name, OldLibFile* file) {
     return false;
   }
   if (replaced >= 0 && replaced < presets.count) DeleteItemInCont(presets.items, presets.count, replaced);
-  presets.items = MoveItemToCont(presets.items, presets.count, presets.capacity, file, 16);
+  presets.AddOwned(file, 16);
   cur->fileIndex = presets.count - 1;
   return true;
 }

@@ -31,11 +31,6 @@ constexpr int kLayerNameLimit = 255;
 // Containers grow by the caller's step: a step of the current size keeps long appends linear.
 int GrowStep(int count) { return count < 16 ? 16 : count; }
 
-template <class T>
-void AddTo(Container<T>& c, T* item) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, item, GrowStep(c.count));
-}
-
 bool IsFinite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 void ToWorld(Vec3<double>& p, const CSys<double>* cs, const DynamicArray<const CSys<double>*>& stack) {
@@ -118,10 +113,10 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
   auto endRecord = [&]() {
     if (kind == POLYLINE) {
       inPolyface = (flags & 64) != 0;
-      if (inPolyface) AddTo(polyfaces, new DynamicArray<int>());
+      if (inPolyface) polyfaces.AddOwned(new DynamicArray<int>(), GrowStep(polyfaces.count));
     } else if (kind == LWPOLYLINE) {
       // dxflib reports it as a polyline with these flags; it has no face records.
-      if (flags & 64) AddTo(polyfaces, new DynamicArray<int>());
+      if (flags & 64) polyfaces.AddOwned(new DynamicArray<int>(), GrowStep(polyfaces.count));
     } else if (kind == VERTEX && inPolyface && (flags & 128) && !(flags & 64)) {
       DynamicArray<int>& f = *polyfaces.items[polyfaces.count - 1];
       int n = 0;
@@ -229,11 +224,11 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
       seg->knot.AllocDefKnot(p, e_KnotClamped, seg->cp.count);
     }
     if (!seg->box.valid) seg->RefreshBox();
-    c->segs.items = MoveItemToCont<BaseSegment<double>>(c->segs.items, c->segs.count, c->segs.capacity, seg, 1);
+    c->segs.AddOwned(seg, 1);
   }
   if (closing) {
     auto* line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
-    c->segs.items = MoveItemToCont<BaseSegment<double>>(c->segs.items, c->segs.count, c->segs.capacity, line, 1);
+    c->segs.AddOwned(line, 1);
   }
   if (cs.object) c->TransfCsToWorld(*cs.object);
   for (int i = stack.count - 1; i >= 0; --i) c->TransfCsToWorld(*stack.items[i]);
@@ -251,7 +246,7 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
       }
     }
   }
-  AddTo(o.curs.curves, c);
+  o.curs.curves.AddOwned(c, GrowStep(o.curs.curves.count));
   return true;
 }
 
@@ -290,7 +285,7 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
     if (!ok) continue;
     Pol* pol = new Pol(o.polys.pnts, pos);
     pol->sketch = SketchOf(colour);
-    AddTo(o.polys.pols, pol);
+    o.polys.pols.AddOwned(pol, GrowStep(o.polys.pols.count));
   }
   return true;
 }
@@ -326,7 +321,8 @@ Container<DxfEntity>& CdxfBObj::CurList() {
 
 DxfEntity& CdxfBObj::Append(DxfEntity* e) {
   EndTargets();
-  AddTo(CurList(), e);
+  Container<DxfEntity>& list = CurList();
+  list.AddOwned(e, GrowStep(list.count));
   return *e;
 }
 
@@ -402,14 +398,14 @@ void CdxfBObj::addLayer(const DL_LayerData& data) {
   l->name = data.name;
   l->sketchColour = CalcSketchColor(getAttributes().getColor(), -1);
   layerOf.emplace(l->name, layers.count);
-  AddTo(layers, l);
+  layers.AddOwned(l, GrowStep(layers.count));
 }
 
 void CdxfBObj::addBlock(const DL_BlockData& data) {
   EndTargets();
   auto* b = new DxfBlock();
   b->name = data.name;
-  AddTo(blocks, b);
+  blocks.AddOwned(b, GrowStep(blocks.count));
   curBlock = blocks.count - 1;
 }
 
@@ -420,14 +416,17 @@ void CdxfBObj::endBlock() {
 
 void CdxfBObj::addLine(const DL_LineData& d) {
   DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
-  AddTo(*e.segments.object, new NurbsSegment<double>(Vec3<double>(d.x1, d.y1, d.z1), Vec3<double>(d.x2, d.y2, d.z2)));
+  e.segments.object->AddOwned(
+      new NurbsSegment<double>(Vec3<double>(d.x1, d.y1, d.z1), Vec3<double>(d.x2, d.y2, d.z2)),
+      GrowStep(e.segments.object->count));
 }
 
 namespace {
 // The shape builders make NURBS segments only.
 void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
   to.ReAllocMem(to.count + from.count);
-  for (int i = 0; i < from.count; ++i) AddTo(to, static_cast<NurbsSegment<double>*>(from.items[i]));
+  for (int i = 0; i < from.count; ++i)
+    to.AddOwned(static_cast<NurbsSegment<double>*>(from.items[i]), GrowStep(to.count));
   from.count = 0;
 }
 }  // namespace
@@ -507,7 +506,7 @@ void CdxfBObj::addVertex(const DL_VertexData& d) {
   }
   Container<NurbsSegment<double>>& segs = *vertexTarget->segments.object;
   if (segs.count == 0) {
-    AddTo(segs, new NurbsSegment<double>(p, p));
+    segs.AddOwned(new NurbsSegment<double>(p, p), GrowStep(segs.count));
     return;
   }
   NurbsSegment<double>& last = *segs.items[segs.count - 1];
@@ -518,7 +517,7 @@ void CdxfBObj::addVertex(const DL_VertexData& d) {
     last.box.valid = false;
     return;
   }
-  AddTo(segs, new NurbsSegment<double>(b, p));
+  segs.AddOwned(new NurbsSegment<double>(b, p), GrowStep(segs.count));
 }
 
 void CdxfBObj::addSpline(const DL_SplineData& d) {
@@ -531,7 +530,7 @@ void CdxfBObj::addSpline(const DL_SplineData& d) {
     seg->cp.ReAlloc(reserve);
     seg->cp.count = 0;
   }
-  AddTo(*e.segments.object, seg);
+  e.segments.object->AddOwned(seg, GrowStep(e.segments.object->count));
   cpTarget = &e;
 }
 
@@ -579,7 +578,7 @@ void CdxfBObj::FinishRead() {
     l->name = "0";
     l->sketchColour = CalcSketchColor(7, -1);
     layerOf.emplace(l->name, 0);
-    AddTo(layers, l);
+    layers.AddOwned(l, GrowStep(layers.count));
   }
   std::unordered_map<std::string, int> blockOf;
   for (int i = 0; i < blocks.count; ++i) blockOf.emplace(blocks.items[i]->name, i);
@@ -644,7 +643,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
 
   Container<GObj> objs;
   objs.ReAllocMem(receiver.layers.count);
-  for (int j = 0; j < receiver.layers.count; ++j) AddTo(objs, new GObj(elems));
+  for (int j = 0; j < receiver.layers.count; ++j) objs.AddOwned(new GObj(elems), GrowStep(objs.count));
   DxfBuild build;
   build.objs = &objs;
   build.blocks = &receiver.blocks;

@@ -73,8 +73,7 @@ bool ParamPreset::LoadToolList(BFile& file, int version) {
     }
     // The list grows by what was read so far, never by the file's count alone.
     const int step = std::max(16, std::min(count - i, toolList.count));
-    toolList.items = MoveItemToCont(toolList.items, toolList.count, toolList.capacity,
-                                    new PFile(folder.Text(), name.Text(), e_LibType(7)), step);
+    toolList.AddOwned(new PFile(folder.Text(), name.Text(), e_LibType(7)), step);
   }
   if (version == 1) return true;
   int sel = -1;
@@ -122,7 +121,7 @@ bool ParamPreset::_AddListFile_unsafe(WFILE& f, e_LibType t, bool refuseDuplicat
     delete rec;
     return false;
   }
-  toolList.items = MoveItemToCont(toolList.items, toolList.count, toolList.capacity, rec, 16);
+  toolList.AddOwned(rec, 16);
   selected.value.value = toolList.count - 1;
   return true;
 }

@@ -65,8 +65,7 @@ bool ReadSegs(shapefile::In& in, Cur& cur, Points<double>& store, int segCount, 
     if (v1 ? !in.Label("segpntcount", n) : !in.Int(n)) return false;
     NurbsSegment<double>* s = ReadSeg(in, store, n, v1);
     if (!s) return false;
-    cur.segs.items = MoveItemToCont(cur.segs.items, cur.segs.count, cur.segs.capacity,
-                                    static_cast<BaseSegment<double>*>(s), GrowStep(segCount, k));
+    cur.segs.AddOwned(static_cast<BaseSegment<double>*>(s), GrowStep(segCount, k));
   }
   return true;
 }
@@ -77,7 +76,7 @@ void FinishCur(Curs& curs, Cur* cur, bool closed, int grow) {
   BaseSegment<double>::RefreshNewPnt(*curs.points, cur->segs, closed);
   if (closed) cur->RefreshClosed();
   cur->RefreshBox();
-  curs.curves.items = MoveItemToCont(curs.curves.items, curs.curves.count, curs.curves.capacity, cur, grow);
+  curs.curves.AddOwned(cur, grow);
 }
 
 bool ReadV2(shapefile::In& in, const Kind& kind, Curs& curs, int32_t& shapeType, Vec3<double>& size) {
@@ -200,8 +199,7 @@ void DrawInto(BBox<double>& box, Elements& target, const Kind& kind, const Shape
   target.Reset(true);
   if (shape.elements)
     for (int j = 0; j < shape.elements->mats.count; ++j)
-      target.mats.items = MoveItemToCont(target.mats.items, target.mats.count, target.mats.capacity,
-                                         shape.elements->mats.items[j]->Clone(), shape.elements->mats.count);
+      target.mats.AddOwned(shape.elements->mats.items[j]->Clone(), shape.elements->mats.count);
   Curs tmp;
   for (int i = 0; i < curs.curves.count; ++i) tmp.AddCurEx(*tmp.points, curs.C(i), curs.curves.count);
   const double w = shape.dimension.x, h = shape.dimension.y;

@@ -180,8 +180,7 @@ bool Shape3D::ReadV2to4(BFile& file, int version) {
       if (!in.Int(i) || i < 0 || i >= N) return false;
       ids.Add(i, GrowStep(m, j));
     }
-    polys.pols.items = MoveItemToCont(polys.pols.items, polys.pols.count, polys.pols.capacity,
-                                      NewFilePol(polys.pnts, ids, sketch), GrowStep(P, k));
+    polys.pols.AddOwned(NewFilePol(polys.pnts, ids, sketch), GrowStep(P, k));
   }
   if (version >= 3) {
     int I;
@@ -198,8 +197,7 @@ bool Shape3D::ReadV2to4(BFile& file, int version) {
       // Folded for any sign: -1 reads as 10 and 12 as 1, and no value indexes before the table.
       auto* inst = new ShpInst(cs, size, &pts, nullptr, e_LibType(WrapMod(t, LIB_TYPE_COUNT)), folder.Text(),
                                part.Text());
-      polys.insts.items = MoveItemToCont(polys.insts.items, polys.insts.count, polys.insts.capacity, inst,
-                                         GrowStep(I, k));
+      polys.insts.AddOwned(inst, GrowStep(I, k));
     }
   }
   int M;
@@ -313,8 +311,7 @@ bool Shape3D::ReadV1(BFile& file) {
       if (!in.Int(i) || i < 0 || i >= N) return failPolys();
       ids.Add(i, GrowStep(m, j));
     }
-    polys.pols.items = MoveItemToCont(polys.pols.items, polys.pols.count, polys.pols.capacity,
-                                      NewFilePol(polys.pnts, ids, sketch), GrowStep(P, k));
+    polys.pols.AddOwned(NewFilePol(polys.pnts, ids, sketch), GrowStep(P, k));
   }
 
   // Steps 6 and 7 reset the shape when the input ends.

@@ -100,7 +100,7 @@ void RoofPnt::RefreshParallel(double tol) {
     if (!fr || !fl || fr == fl) continue;
     if (!BRay<double>::IsParallel(fr->plane, fl->plane, tol, 0.001)) continue;
     auto* link = new RoofConnect(b->leftSurf, a->rightSurf);
-    connects.items = MoveItemToCont(connects.items, connects.count, connects.capacity, link, 4);
+    connects.AddOwned(link, 4);
     fr->leftConnect = link;
     fl->rightConnect = link;
   }

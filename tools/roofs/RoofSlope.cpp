@@ -33,7 +33,7 @@ RoofSlope::RoofSlope(int idx, Container<RoofPnt>& points, RoofSurf& left, RoofSu
   BaseSegment<double> const& ls = *left.seg.object;
   const Vec3<double> p = ls.EndCP();
   auto* pnt = new RoofPnt(p, RoofPos2D(frame, p), ls.Pnt(ls.Count() - 1), *this);
-  points.items = MoveItemToCont(points.items, points.count, points.capacity, pnt, 64);
+  points.AddOwned(pnt, 64);
   ray2D.origin = pnt->pnt2D;
   ray2D.dir = Unit2D(Dir2D(frame, left.rise + right.rise));
   AppendRef(left.rightSlopes, this);
@@ -222,7 +222,7 @@ namespace {
 
 RoofPnt* NewPoint(Container<RoofPnt>& points, Vec3<double> const& x, Vec2<double> const& x2D, SSlave<RoofSlope>& ls) {
   RoofPnt* n = RoofPnt::NewEmpty(x, x2D);
-  points.items = MoveItemToCont(points.items, points.count, points.capacity, n, 64);
+  points.AddOwned(n, 64);
   n->ConnectEndPntSlope(ls);
   return n;
 }

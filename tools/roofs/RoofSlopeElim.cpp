@@ -347,7 +347,7 @@ class RoofFront {
     if (!pt) {
       pt = RoofPnt::NewEmpty(x, p);
       pt->time = t;
-      points_.items = MoveItemToCont(points_.items, points_.count, points_.capacity, pt, 64);
+      points_.AddOwned(pt, 64);
     }
     for (int i : closing) {
       RoofSlope* s = vs_[i].s;
@@ -404,7 +404,7 @@ class RoofFront {
       s->kind = 0;
       s->ray2D.dir = Unit(la.n + lb.n);
     }
-    slopes_.items = MoveItemToCont(slopes_.items, slopes_.count, slopes_.capacity, s, 64);
+    slopes_.AddOwned(s, 64);
     SSlave<RoofSlope> r;
     r = s;
     pt->ConnectStartPntSlope(r);

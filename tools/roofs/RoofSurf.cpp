@@ -134,10 +134,6 @@ Vec3<double> NewellNormal(Points<double> const& pts, FSurf const& s) {
   return n;
 }
 
-void AppendSurf(Polys& mesh, FSurf* s) {
-  mesh.surfs.items = MoveItemToCont<Surf>(mesh.surfs.items, mesh.surfs.count, mesh.surfs.capacity, s, 16);
-}
-
 }  // namespace
 
 void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
@@ -242,7 +238,7 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
     // AlignSurf judges by the normal at the loop's first corner, which points the wrong way where
     // that corner is reflex; the whole loop's area normal decides.
     if (NewellNormal(mesh.pnts, *surf).Dot(up) < 0) surf->FlipSurf();
-    AppendSurf(mesh, surf);
+    mesh.surfs.AddOwned(surf, 16);
   }
 }
 
@@ -292,17 +288,12 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   Container<RoofSlope> slopeList;
   Container<RoofPnt> pointList;
   if (o == 1) {
-    for (int j = 0; j < n; ++j)
-      faces.items = MoveItemToCont(faces.items, faces.count, faces.capacity,
-                                   new RoofSurf(j, *edges.items[j], slope, 1, up), n);
+    for (int j = 0; j < n; ++j) faces.AddOwned(new RoofSurf(j, *edges.items[j], slope, 1, up), n);
   } else {
-    for (int j = n - 1; j >= 0; --j)
-      faces.items = MoveItemToCont(faces.items, faces.count, faces.capacity,
-                                   new RoofSurf(j, *edges.items[j], slope, o, up), n);
+    for (int j = n - 1; j >= 0; --j) faces.AddOwned(new RoofSurf(j, *edges.items[j], slope, o, up), n);
   }
   for (int j = 0; j < n; ++j)
-    slopeList.items = MoveItemToCont(
-        slopeList.items, slopeList.count, slopeList.capacity,
+    slopeList.AddOwned(
         new RoofSlope(slopeList.count, pointList, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
   int k = 0;
   bool stopped = false;

@@ -16,10 +16,6 @@ namespace {
 using Seg = BaseSegment<double>;
 using V3 = Vec3<double>;
 
-void Append(Container<Seg>& list, Seg* s, int step) {
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, s, step);
-}
-
 Seg* NLine(const V3& a, const V3& b) {
   Seg* s = new NurbsSegment<double>(a, b);
   s->AllocLength(Stair::ARC_LENGTH_TOL);
@@ -136,10 +132,10 @@ void Stair::AllocRectangle(int mode, int axis, double sizeX, double sizeY, doubl
   if (height < 0) k += 2;
   V3 c[4];
   for (int j = 0; j < 4; ++j) f.CalcPntCsToWorld(c[(j + k) % 4], local[j]);
-  Append(crossLines, NLine(c[0], c[1]), 2);
-  Append(crossLines, NLine(c[3], c[2]), 2);
-  Append(leftSides, NLine(c[0], c[3]), 1);
-  Append(rightSides, NLine(c[1], c[2]), 1);
+  crossLines.AddOwned(NLine(c[0], c[1]), 2);
+  crossLines.AddOwned(NLine(c[3], c[2]), 2);
+  leftSides.AddOwned(NLine(c[0], c[3]), 1);
+  rightSides.AddOwned(NLine(c[1], c[2]), 1);
 }
 
 bool Stair::AllocChain(const VectorArray<Vec3<double>, double>& points, int align, double width, double height,
@@ -160,7 +156,7 @@ bool Stair::AllocChain(const VectorArray<Vec3<double>, double>& points, int alig
     OffsetSegCS<double>::Offset(out, line, NOffsetParam<double>(d, 1.0, side, 0), false, &f, tol);
   };
   auto copy = [&](Container<Seg>& out) {
-    for (int i = 0; i < line.count; ++i) Append(out, line.items[i]->Clone(), line.count);
+    for (int i = 0; i < line.count; ++i) out.AddOwned(line.items[i]->Clone(), line.count);
   };
   switch (align) {
     case 1:  // "Right"
@@ -182,12 +178,12 @@ bool Stair::AllocChain(const VectorArray<Vec3<double>, double>& points, int alig
       leftSides.items[0]->Count() == 0 || rightSides.items[0]->Count() == 0)
     return false;
   V3 l = leftSides.items[0]->StartCP(), r = rightSides.items[0]->StartCP();
-  Append(crossLines, NLine(l, r), line.count + 1);
+  crossLines.AddOwned(NLine(l, r), line.count + 1);
   for (int i = 0; i < line.count; ++i) {
     if (i < leftSides.count && leftSides.items[i] && leftSides.items[i]->Count() > 0) l = leftSides.items[i]->EndCP();
     if (i < rightSides.count && rightSides.items[i] && rightSides.items[i]->Count() > 0)
       r = rightSides.items[i]->EndCP();
-    Append(crossLines, NLine(l, r), line.count + 1);
+    crossLines.AddOwned(NLine(l, r), line.count + 1);
   }
   return true;
 }
@@ -200,17 +196,17 @@ void Stair::AllocArc(double radius, double angle, double height, const CSys<doub
   if (!arc) return;
   arc->AllocLength(ARC_LENGTH_TOL);
   if (height >= 0) {
-    Append(crossLines, arc, 2);
-    Append(crossLines, nullptr, 2);
-    Append(leftSides, NLine(arc->StartCP(), o), 1);
-    Append(rightSides, NLine(arc->EndCP(), o), 1);
+    crossLines.AddOwned(arc, 2);
+    crossLines.AddOwned(nullptr, 2);
+    leftSides.AddOwned(NLine(arc->StartCP(), o), 1);
+    rightSides.AddOwned(NLine(arc->EndCP(), o), 1);
   } else {
     arc->Reverse();
     arc->AllocLength(ARC_LENGTH_TOL);
-    Append(crossLines, nullptr, 2);
-    Append(crossLines, arc, 2);
-    Append(leftSides, NLine(o, arc->StartCP()), 1);
-    Append(rightSides, NLine(o, arc->EndCP()), 1);
+    crossLines.AddOwned(nullptr, 2);
+    crossLines.AddOwned(arc, 2);
+    leftSides.AddOwned(NLine(o, arc->StartCP()), 1);
+    rightSides.AddOwned(NLine(o, arc->EndCP()), 1);
   }
 }
 
@@ -243,10 +239,10 @@ void Stair::AllocSpiral(double outerRadius, double innerRadius, double angle, do
   }
   inner->AllocLength(ARC_LENGTH_TOL);
   outer->AllocLength(ARC_LENGTH_TOL);
-  Append(leftSides, inner, 1);
-  Append(rightSides, outer, 1);
-  Append(crossLines, first, 2);
-  Append(crossLines, last, 2);
+  leftSides.AddOwned(inner, 1);
+  rightSides.AddOwned(outer, 1);
+  crossLines.AddOwned(first, 2);
+  crossLines.AddOwned(last, 2);
 }
 
 void Stair::AllocCurveSteps(double height, double tol) {
@@ -286,7 +282,7 @@ bool Stair::AddPlatformSteps(const Seg* left, const Seg* right, const Seg* front
     Step* s = new Step(true, left ? left->Clone() : nullptr, right ? right->Clone() : nullptr);
     s->front.object = front->Clone();
     if (left && right) s->back.object = new NurbsSegment<double>(left->EndCP(), right->EndCP());
-    steps.items = MoveItemToCont(steps.items, steps.count, steps.capacity, s, 16);
+    steps.AddOwned(s, 16);
     return true;
   }
   if (left->Count() != 2 || right->Count() != 2) return false;

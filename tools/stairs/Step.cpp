@@ -16,10 +16,6 @@ constexpr double ARC_LENGTH_TOL = 1e-10;
 using Seg = BaseSegment<double>;
 using V3 = Vec3<double>;
 
-void Append(Container<Seg>& list, Seg* s, int step) {
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, s, step);
-}
-
 Seg* CloneOf(const Seg* s) { return s ? s->Clone() : nullptr; }
 
 V3 LastEnd(const Container<Seg>& list, const SObject<Seg>& front, bool atStart) {
@@ -73,8 +69,8 @@ Seg* MapBlend(const Seg& tmpl, const Seg* blend, const V3& p0, const V3& p1, con
 }  // namespace
 
 Step::Step(bool p, Seg* l, Seg* r) : platform(p) {
-  Append(left, l, 1);
-  Append(right, r, 1);
+  left.AddOwned(l, 1);
+  right.AddOwned(r, 1);
 }
 
 Step::~Step() {}
@@ -132,17 +128,17 @@ bool Step::AllocSteps(Container<Step>& steps, Edg4<const Seg*> edges, bool platf
           r = new NurbsSegment<double>(s, s + UnitVec(d) * off);
         }
       }
-      Append(le, l, n);
-      Append(re, r, n);
+      le.AddOwned(l, n);
+      re.AddOwned(r, n);
     }
   }
 
   const int first = steps.count;
   for (int i = 0; i < n; ++i) {
     Step* s = new Step(platform, i < lp.count ? lp.items[i] : nullptr, i < rp.count ? rp.items[i] : nullptr);
-    if (i < le.count && le.items[i]) Append(s->leftExt, le.items[i], 1);
-    if (i < re.count && re.items[i]) Append(s->rightExt, re.items[i], 1);
-    steps.items = MoveItemToCont(steps.items, steps.count, steps.capacity, s, n);
+    if (i < le.count && le.items[i]) s->leftExt.AddOwned(le.items[i], 1);
+    if (i < re.count && re.items[i]) s->rightExt.AddOwned(re.items[i], 1);
+    steps.AddOwned(s, n);
   }
   // The pieces now belong to the steps.
   lp.count = 0;
@@ -191,13 +187,13 @@ void Step::ReducePlatformSteps(Container<Step>& steps, double) {
     for (auto [plain, ext, next] : {std::tuple{&r.left, &r.leftExt, &s.leftExt}, std::tuple{&r.right, &r.rightExt, &s.rightExt}}) {
       ext->Reset();
       if (next->count == 0) continue;
-      for (int i = 0; i < plain->count; ++i) Append(*ext, CloneOf(plain->items[i]), 1);
-      for (int i = 0; i < next->count; ++i) Append(*ext, next->items[i], 1);
+      for (int i = 0; i < plain->count; ++i) ext->AddOwned(CloneOf(plain->items[i]), 1);
+      for (int i = 0; i < next->count; ++i) ext->AddOwned(next->items[i], 1);
       next->count = 0;
     }
-    for (int i = 0; i < s.left.count; ++i) Append(r.left, s.left.items[i], 1);
+    for (int i = 0; i < s.left.count; ++i) r.left.AddOwned(s.left.items[i], 1);
     s.left.count = 0;
-    for (int i = 0; i < s.right.count; ++i) Append(r.right, s.right.items[i], 1);
+    for (int i = 0; i < s.right.count; ++i) r.right.AddOwned(s.right.items[i], 1);
     s.right.count = 0;
     delete steps.items[j];
     for (int k = j + 1; k < steps.count; ++k) steps.items[k - 1] = steps.items[k];

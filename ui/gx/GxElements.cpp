@@ -125,16 +125,12 @@ void GxElements::ResetOut() {
 
 void GxElements::WriteCurs(Container<Cur>& curves, Points<double>&, DynamicArray<int>*) {
   for (int i = 0; i < curves.count; ++i)
-    if (curves.items[i])
-      records.items = MoveItemToCont(records.items, records.count, records.capacity,
-                                     new EPolDat(*curves.items[i]), curves.count);
+    if (curves.items[i]) records.AddOwned(new EPolDat(*curves.items[i]), curves.count);
 }
 
 void GxElements::WritePolys(Container<Pol>& pols, UVMaps const&, DynamicArray<int> const*) {
   for (int i = 0; i < pols.count; ++i)
-    if (pols.items[i])
-      records.items = MoveItemToCont(records.items, records.count, records.capacity,
-                                     new EPolDat(*pols.items[i], mats), pols.count);
+    if (pols.items[i]) records.AddOwned(new EPolDat(*pols.items[i], mats), pols.count);
 }
 
 void GxElements::RenderMesh() {

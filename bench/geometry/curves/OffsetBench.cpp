@@ -20,13 +20,12 @@ void BM_OffsetPolygon(benchmark::State& st) {
   Container<BaseSegment<double>> segs;
   for (int i = 0; i < n; ++i) {
     const double a = 2 * M_PI * i / n, b = 2 * M_PI * (i + 1) / n;
-    segs.items = MoveItemToCont<BaseSegment<double>>(
-        segs.items, segs.count, segs.capacity,
-        new LineSegment<double>(V(10 * std::cos(a), 10 * std::sin(a), 0), V(10 * std::cos(b), 10 * std::sin(b), 0)), n);
+    segs.AddOwned(new LineSegment<double>(V(10 * std::cos(a), 10 * std::sin(a), 0),
+                                          V(10 * std::cos(b), 10 * std::sin(b), 0)),
+                  n);
   }
   Container<NOffsetParam<double>> params;
-  for (int i = 0; i < n; ++i)
-    params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(0.5, 0, orient, 0), n);
+  for (int i = 0; i < n; ++i) params.AddOwned(new NOffsetParam<double>(0.5, 0, orient, 0), n);
   int chunks = 0, pieces = 0;
   for (auto _ : st) {
     Container<Container<OffsetSegCS<double>>> out;

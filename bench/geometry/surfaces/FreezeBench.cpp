@@ -42,7 +42,7 @@ struct Model {
         auto* f = new NSurf(pts);
         f->surf.object->AllocGrid(ids, nullptr);
         f->surf.object->AllocEdg();
-        surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<Surf*>(f), kFaces * kFaces);
+        surfs.AddOwned(static_cast<Surf*>(f), kFaces * kFaces);
       }
     topo.AllocPntSurfI();
     topo.AllocEdges();

@@ -20,7 +20,7 @@ using V3 = Vec3<double>;
 void AddElem(Nurbs<double>& n, Element<double>* e) {
   e->elemId = n.elems.count;
   e->RefreshBox();
-  n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, e, 1024);
+  n.elems.AddOwned(e, 1024);
 }
 
 // n lines, line k from (k, k % 2) to (k + 1, (k + 1) % 2), each with two points of its own.

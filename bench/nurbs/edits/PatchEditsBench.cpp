@@ -23,7 +23,7 @@ using V3 = Vec3<double>;
 void AddElem(Nurbs<double>& n, Element<double>* e) {
   e->elemId = n.elems.count;
   e->RefreshBox();
-  n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, e, 4096);
+  n.elems.AddOwned(e, 4096);
 }
 
 struct CellTables {

@@ -38,7 +38,7 @@ std::unique_ptr<Shape3D> Grid(LwElements& store, int n) {
     s->polys.pols.items[k]->mat = mat;
     auto* list = new DynamicArray<int>();
     for (int c = 0; c < 4; ++c) list->Add(c, 4);
-    map->pols.items = MoveItemToCont(map->pols.items, map->pols.count, map->pols.capacity, list, 4096);
+    map->pols.AddOwned(list, 4096);
   }
   return s;
 }

@@ -102,7 +102,7 @@ TEST(ArrayEqual, ContainersCompareTheirObjects) {
     for (auto& r : rows) {
       auto* a = new DynamicArray<int>();
       for (int v : r) a->Add(v, 1);
-      c.items = MoveItemToCont(c.items, c.count, c.capacity, a, 1);
+      c.AddOwned(a, 1);
     }
     return c;
   };

@@ -219,8 +219,8 @@ TEST(ArrayFnc, CyclicIntervalCopy) {
 
 TEST(ArrayFnc, FindsTheItemOfASlave) {
   Container<Index> c;
-  for (int v : {5, 6, 7}) c.items = MoveItemToCont(c.items, c.count, c.capacity, new Index(v), 1);
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, static_cast<Index*>(nullptr), 1);
+  for (int v : {5, 6, 7}) c.AddOwned(new Index(v), 1);
+  c.AddOwned(static_cast<Index*>(nullptr), 1);
   SSlave<Index> s;
   s = c.items[2];
   EXPECT_EQ(ArrayFindSL(c, s), 2);

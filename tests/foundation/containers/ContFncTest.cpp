@@ -26,8 +26,7 @@ std::string Names(Item* const* items, int count) {
 
 Container<Item> Make(char const* names, int extra = 0) {
   Container<Item> c;
-  for (char const* p = names; *p; ++p)
-    c.items = MoveItemToCont(c.items, c.count, c.capacity, *p == '.' ? nullptr : new Item(*p), 1);
+  for (char const* p = names; *p; ++p) c.AddOwned(*p == '.' ? nullptr : new Item(*p), 1);
   c.ReAllocMem(c.count + extra);
   return c;
 }
@@ -100,9 +99,9 @@ TEST(ContFnc, ShrinkDropsEmptySlotsAndDeadReferences) {
       s = new SSlave<Index>;
       *s = p;
     }
-    refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, s, 1);
+    refs.AddOwned(s, 1);
   }
-  refs.items = MoveItemToCont(refs.items, refs.count, refs.capacity, new SSlave<Index>, 1);
+  refs.AddOwned(new SSlave<Index>, 1);
   delete b;
   EXPECT_TRUE(ShrinkContEmpty(refs, refs.items, refs.count));
   ASSERT_EQ(refs.count, 2);
@@ -147,5 +146,7 @@ TEST(ContFnc, AddItemToObjArrayConstructsInPlace) {
   }
   EXPECT_EQ(capacity, 8);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(arr[i].Get(), i * 10) << "a complete object, virtual table included";
+  for (int i = 5; i < 9; ++i) AddItemToObjArray(arr, count, capacity, arr[3], 4);  // the last one grows it
+  for (int i = 5; i < 9; ++i) EXPECT_EQ(arr[i].Get(), 30) << "appended from its own item " << i;
   free(arr);
 }

@@ -39,8 +39,7 @@ class ContainerTest : public ::testing::Test {
     return r;
   }
   void Fill(std::vector<int> vals, int step = 1) {
-    for (int x : vals)
-      c.items = MoveItemToCont(c.items, c.count, c.capacity, x ? new Item(x) : nullptr, step);
+    for (int x : vals) c.AddOwned(x ? new Item(x) : nullptr, step);
   }
 };
 
@@ -86,7 +85,7 @@ TEST_F(ContainerTest, CopiesAreDeepAndKeepEmptySlots) {
   EXPECT_NE(copy.items[0], c.items[0]);
 
   Container<Item> target;
-  target.items = MoveItemToCont(target.items, target.count, target.capacity, new Item(8), 10);
+  target.AddOwned(new Item(8), 10);
   target = c;
   EXPECT_EQ(Vals(target), (V{1, 0, 3, 0}));
   EXPECT_EQ(target.capacity, 10);
@@ -170,15 +169,15 @@ TEST_F(ContainerTest, ReverseAndDeferredSlots) {
   EXPECT_EQ(Vals(c), (V{3, 7, 1}));
 
   Container<Item> one;
-  one.items = MoveItemToCont(one.items, one.count, one.capacity, new Item(4), 1);
+  one.AddOwned(new Item(4), 1);
   one.Reverse();
   EXPECT_EQ(Vals(one), V{4});
 }
 
 TEST(ContainerOfIndex, FindSLAndSlavesOfDeletedItems) {
   Container<Index> cuts;
-  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, static_cast<Index*>(nullptr), 2);
-  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, new Index(7), 2);
+  cuts.AddOwned(static_cast<Index*>(nullptr), 2);
+  cuts.AddOwned(new Index(7), 2);
   SSlave<Index> a, b, stranger;
   a = cuts.items[1];
   b = a;

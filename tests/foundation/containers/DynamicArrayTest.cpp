@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -103,6 +105,23 @@ TEST(DynamicArray, AppendsUniqueAndIndexed) {
   EXPECT_EQ(d.capacity, 4);
   out.AddArray(DynamicArray<int>());
   EXPECT_EQ(out.count, 4);
+}
+
+// A full array appending its own item: growth moves the buffer the value is read from, which
+// AddressSanitizer reports. NaN is the one value AddUnique does not find in the array holding it.
+TEST(DynamicArray, AppendsOfItsOwnItemWhenFull) {
+  DynamicArray<int> a = Make({5, 6, 7});
+  a.Add(a.items[0], 1);
+  EXPECT_EQ(Vec(a), (V{5, 6, 7, 5}));
+
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  DynamicArray<double> u = Make({nan, 1.0});
+  EXPECT_EQ(u.AddUnique(u.items[0], 1), 2);
+  EXPECT_TRUE(std::isnan(u.items[2]));
+
+  DynamicArray<int> twice = Make({1, 2});
+  twice.AddArray(twice);
+  EXPECT_EQ(Vec(twice), (V{1, 2, 1, 2}));
 }
 
 TEST(DynamicArray, FindAppendsToWhatOutHolds) {
@@ -259,6 +278,8 @@ TEST(DynamicArray, ItemsWithVirtualOperationsStayCallable) {
   std::vector<int> got;
   for (int i = 0; i < b.count; ++i) got.push_back(b.items[i].Get());
   EXPECT_EQ(got, (V{1, 7, 9, 3, 5}));
+  b.Add(b.items[0], 1);  // full: the item is copied out as bytes before the buffer moves
+  EXPECT_EQ(b.items[5].Get(), 1);
 
   DynamicArray<IdxItem<double>> items;
   IdxItem<double> it;

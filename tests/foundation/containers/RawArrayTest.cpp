@@ -89,6 +89,68 @@ TEST(RawArray, SingleAppendsGrowLinearlyByStep) {
   EXPECT_EQ(t.items[5], 10);
 }
 
+// Each append takes its value or range from the array's own buffer, which the growth (or the
+// shift of an insert) moves; under AddressSanitizer a value read after the move is a fault.
+TEST(RawArray, AppendsOfItsOwnItems) {
+  struct Case {
+    const char* what;
+    int capacity;
+    void (*append)(Triple<int>&);
+    V want;
+  };
+  const Case cases[] = {
+      {"AddItemToArray",
+       3,
+       [](Triple<int>& t) { AddItemToArray(t.items, t.count, t.capacity, t.items[0], 1); },
+       {5, 6, 7, 5}},
+      {"addItemRefToArray",
+       3,
+       [](Triple<int>& t) { t.items = addItemRefToArray(t.items, t.count, t.capacity, t.items[0], 1); },
+       {5, 6, 7, 5}},
+      {"InsertItemToArray",
+       3,
+       [](Triple<int>& t) { t.items = InsertItemToArray(t.items, t.count, t.capacity, 1, t.items[0], 1); },
+       {5, 5, 6, 7}},
+      {"InsertItemToArray, no growth",
+       8,
+       [](Triple<int>& t) { t.items = InsertItemToArray(t.items, t.count, t.capacity, 0, t.items[1], 1); },
+       {6, 5, 6, 7}},
+      {"AddArrayItemToArray",
+       3,
+       [](Triple<int>& t) { t.items = AddArrayItemToArray(t.items, t.count, t.capacity, t.items[0], 2); },
+       {5, 6, 7, 5, 5}},
+      {"setArray",
+       3,
+       [](Triple<int>& t) { t.items = setArray(t.items, t.count, t.capacity, t.items[0], 4); },
+       {5, 5, 5, 5}},
+      {"AddArrayToArray",
+       3,
+       [](Triple<int>& t) { AddArrayToArray(t.items, t.count, t.capacity, t.items, 3); },
+       {5, 6, 7, 5, 6, 7}},
+      {"addArrayToArray",
+       3,
+       [](Triple<int>& t) { t.items = addArrayToArray(t.items, t.count, t.capacity, t.items + 1, 2); },
+       {5, 6, 7, 6, 7}},
+      {"AddArrayToArrayRev",
+       3,
+       [](Triple<int>& t) { t.items = AddArrayToArrayRev(t.items, t.count, t.capacity, t.items, 3); },
+       {5, 6, 7, 7, 6, 5}},
+      {"InsertArrayToArray",
+       3,
+       [](Triple<int>& t) { t.items = InsertArrayToArray(t.items, t.count, t.capacity, 1, t.items, 3); },
+       {5, 5, 6, 7, 6, 7}},
+      {"InsertArrayToArray, no growth",
+       8,
+       [](Triple<int>& t) { t.items = InsertArrayToArray(t.items, t.count, t.capacity, 0, t.items + 1, 2); },
+       {6, 7, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    Triple<int> t{{5, 6, 7}, c.capacity};
+    c.append(t);
+    EXPECT_EQ(t.Vec(), c.want) << c.what;
+  }
+}
+
 TEST(RawArray, EmptyBulkAppendTakesNoBuffer) {
   Triple<int> t;
   const int src[] = {1};

@@ -17,7 +17,7 @@ int Obj::alive = 0;
 // Appends a pointer sharing a new object from its own slot.
 SPointer<Obj>* AddSlot(SContainer<Obj>& c, int tag) {
   SPointer<Obj>* p = new SPointer<Obj>();
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, p, 1);
+  c.AddOwned(p, 1);
   p->MoveObj(new Obj(tag), c, c.count - 1);
   return p;
 }
@@ -146,7 +146,7 @@ TEST(SPointer, ReleaseAllDeletesTheSlotSharers) {
       SPointer<Obj>* keep = AddSlot(c, 7);
       for (int k = 0; k < 4; ++k) {
         SPointer<Obj>* s = new SPointer<Obj>();
-        c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 1);
+        c.AddOwned(s, 1);
         // Share keep's object from another slot.
         s->holder = keep->holder;
         s->obj = keep->obj;
@@ -154,7 +154,7 @@ TEST(SPointer, ReleaseAllDeletesTheSlotSharers) {
         r->container = &c;
         r->index = c.count - 1;
         SRefHolder<Obj>* h = keep->holder;
-        h->slots.items = MoveItemToCont(h->slots.items, h->slots.count, h->slots.capacity, r, 4);
+        h->slots.AddOwned(r, 4);
       }
       AddSlot(c, 9);
       keep->ReleaseObjAll(fast);

@@ -71,6 +71,17 @@ TEST(DynamicArray2D, RowsGrowIndependently) {
   EXPECT_EQ(b.counts[2], 0);
 }
 
+// A full row appending its own items: the row's buffer moves as it grows.
+TEST(DynamicArray2D, RowAppendsOfItsOwnItemsWhenFull) {
+  DynamicArray2D<int, 1, 1> a;
+  a.Add(0, 5, 1, 1);
+  a.Add(0, 6, 1, 1);
+  a.Add(0, a[0][0], 1, 1);
+  a.AddArray(0, a[0], 2, 1, 1);
+  ASSERT_EQ(a.Count(0), 5);
+  EXPECT_EQ(std::vector<int>(a[0], a[0] + 5), (std::vector<int>{5, 6, 5, 5, 6}));
+}
+
 TEST(DynamicArray2D, CopyAndSlaveRows) {
   DynamicArray2D<int, 1, 1> a;
   a.Add(0, 3, 4, 1);

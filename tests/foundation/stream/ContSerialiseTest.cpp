@@ -41,9 +41,9 @@ TEST_F(ContSerialise, EmptyMiddleSlotByteExactAndBack) {
   MemBlock s(1024);
   {
     Container<ValCell> c;
-    c.items = MoveItemToCont<ValCell>(c.items, c.count, c.capacity, new ValCell(0x11), 1);
-    c.items = MoveItemToCont<ValCell>(c.items, c.count, c.capacity, nullptr, 1);
-    c.items = MoveItemToCont<ValCell>(c.items, c.count, c.capacity, new ValCell(-2), 1);
+    c.AddOwned(new ValCell(0x11), 1);
+    c.AddOwned(nullptr, 1);
+    c.AddOwned(new ValCell(-2), 1);
     MemBlockWriter w(s);
     ASSERT_TRUE(ContExport(c, w));
   }
@@ -73,7 +73,7 @@ TEST_F(ContSerialise, ImportRefusesBadCountsBeforeAllocatingAndEmptiesTheTarget)
                         Case{"10 slots, 9 bytes", {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
                         Case{"max count", {0xFF, 0xFF, 0xFF, 0x7F, 0}}}) {
     Container<ValCell> target;
-    target.items = MoveItemToCont<ValCell>(target.items, target.count, target.capacity, new ValCell(5), 1);
+    target.AddOwned(new ValCell(5), 1);
     MemBlock s(1024);
     Fill(s, c.stream);
     MemBlockReader r(s);
@@ -104,8 +104,8 @@ TEST_F(ContSerialise, FailuresStopAtTheFailingSlot) {
 
   // An export that fails stops the container's export.
   Container<ValCell> out;
-  out.items = MoveItemToCont<ValCell>(out.items, out.count, out.capacity, new ValCell(1), 1);
-  out.items = MoveItemToCont<ValCell>(out.items, out.count, out.capacity, new ValCell(2), 1);
+  out.AddOwned(new ValCell(1), 1);
+  out.AddOwned(new ValCell(2), 1);
   out.items[0]->failExport = true;
   MemBlock u(1024);
   MemBlockWriter w(u);
@@ -118,10 +118,8 @@ TEST_F(ContSerialise, RandomRoundTrips) {
   for (int round = 0; round < 30; ++round) {
     Container<ValCell> src, dst;
     for (int n = rng() % 300; n > 0; --n)
-      src.items = MoveItemToCont<ValCell>(src.items, src.count, src.capacity,
-                                          rng() % 4 ? new ValCell(int32_t(rng() >> 1)) : nullptr, 1);
-    for (int n = rng() % 5; n > 0; --n)
-      dst.items = MoveItemToCont<ValCell>(dst.items, dst.count, dst.capacity, new ValCell(9), 1);
+      src.AddOwned(rng() % 4 ? new ValCell(int32_t(rng() >> 1)) : nullptr, 1);
+    for (int n = rng() % 5; n > 0; --n) dst.AddOwned(new ValCell(9), 1);
     MemBlock s(1 + rng() % 64);
     {
       MemBlockWriter w(s);

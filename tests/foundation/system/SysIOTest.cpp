@@ -328,7 +328,7 @@ TEST(SysIO, LaunchPassesWordsWithoutShell) {
 
 TEST(SysIO, RealSpawnReportsItsResult) {
   Container<DynamicString<char> > argv;
-  argv.items = MoveItemToCont(argv.items, argv.count, argv.capacity, new DynamicString<char>("true"), 2);
+  argv.AddOwned(new DynamicString<char>("true"), 2);
   EXPECT_TRUE(SysIO::LaunchWithSystem(argv));
   argv.items[0]->SetString("/nonexistent/kelbo-no-such-program");
   EXPECT_FALSE(SysIO::LaunchWithSystem(argv));

@@ -73,8 +73,8 @@ TEST(DynamicStringPrint, GridColumns) {
 TEST(DynamicStringPrint, ContainersOfStringsCompareByText) {
   Container<DynamicString<char>> a, b;
   for (const char* s : {"a", ""}) {
-    a.items = MoveItemToCont(a.items, a.count, a.capacity, new DynamicString<char>(s), 1);
-    b.items = MoveItemToCont(b.items, b.count, b.capacity, new DynamicString<char>(s), 1);
+    a.AddOwned(new DynamicString<char>(s), 1);
+    b.AddOwned(new DynamicString<char>(s), 1);
   }
   EXPECT_TRUE(IsEqualOpArray(a, b));
   EXPECT_TRUE(IsEqualArray(a, b));

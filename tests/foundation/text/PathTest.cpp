@@ -65,7 +65,7 @@ TEST(Path, DecomposesIntoComponents) {
   EXPECT_EQ(Parts("abc"), (std::vector<std::string>{"abc"}));
   EXPECT_EQ(Parts(""), (std::vector<std::string>{}));
   Container<DynamicString<char> > parts;
-  parts.items = MoveItemToCont(parts.items, parts.count, parts.capacity, new DynamicString<char>("keep"), 1);
+  parts.AddOwned(new DynamicString<char>("keep"), 1);
   Path<char>("x/y").DecomposePath(parts);
   EXPECT_EQ(parts.count, 3) << "parts is not emptied first";
 }

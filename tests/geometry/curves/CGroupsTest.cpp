@@ -28,8 +28,6 @@ struct ChordCase {
 using namespace curfix;
 constexpr double kTol = 1e-6;
 
-void AddCur(Curs& s, Cur* c) { s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity, c, 4); }
-
 // Signed area in the plane of axis from samples of every segment; positive anticlockwise.
 double LoopArea(const Cur& c, e_PAxis axis = 2) {
   std::vector<Vec2<double>> p;
@@ -82,11 +80,11 @@ TEST(CGroups, GroupsOutlinesAndInnerLoops) {
   auto build = [](const char* name, Curs& s) {
     const std::string n = name;
     if (n == "three closed") {
-      AddCur(s, Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true));
-      AddCur(s, Poly(s.store, {V(5, 0, 0), V(7, 0, 0), V(7, 2, 0)}, true));
-      AddCur(s, Circle(s.store, V(10, 0, 0), 1));
+      s.curves.AddOwned(Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true), 4);
+      s.curves.AddOwned(Poly(s.store, {V(5, 0, 0), V(7, 0, 0), V(7, 2, 0)}, true), 4);
+      s.curves.AddOwned(Circle(s.store, V(10, 0, 0), 1), 4);
     } else if (n == "square and diagonal apart") {
-      AddCur(s, Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true));
+      s.curves.AddOwned(Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true), 4);
       s.AddLine(V(0, 0, 0), V(1, 1, 0), -1, 4);
     } else if (n == "three lines from a point") {
       s.AddLine(V(0, 0, 0), V(1, 0, 0), -1, 4);
@@ -94,8 +92,8 @@ TEST(CGroups, GroupsOutlinesAndInnerLoops) {
       s.AddLine(V(0, 0, 0), V(-1, -1, 0), -1, 4);
     } else if (n == "two faces sharing an edge") {
       s.AddLine(V(1, 0, 0), V(1, 1, 0), -1, 4);
-      AddCur(s, Poly(s.store, {V(1, 1, 0), V(0, 1, 0), V(0, 0, 0), V(1, 0, 0)}, false));
-      AddCur(s, Poly(s.store, {V(1, 0, 0), V(3, 0, 0), V(3, 1, 0), V(1, 1, 0)}, false));
+      s.curves.AddOwned(Poly(s.store, {V(1, 1, 0), V(0, 1, 0), V(0, 0, 0), V(1, 0, 0)}, false), 4);
+      s.curves.AddOwned(Poly(s.store, {V(1, 0, 0), V(3, 0, 0), V(3, 1, 0), V(1, 1, 0)}, false), 4);
     }
   };
   const double pi = 3.141592653589793;
@@ -281,8 +279,7 @@ template <class T, class U>
 void CheckInsideLoops() {
   Points<T> pts;
   Container<U> loops;
-  for (auto [a, b] : {std::pair<T, T>{0, 4}, {1, 3}})
-    loops.items = MoveItemToCont<U>(loops.items, loops.count, loops.capacity, Square(pts, a, b), 2);
+  for (auto [a, b] : {std::pair<T, T>{0, 4}, {1, 3}}) loops.AddOwned(Square(pts, a, b), 2);
   EXPECT_FALSE(IsPntInsideCurLoopsFnc(Vec3<T>(2, 2, 0), loops, 2, T(1e-6)));
   EXPECT_TRUE(IsPntInsideCurLoopsFnc(Vec3<T>(T(0.5), T(0.5), 0), loops, 2, T(1e-6)));
   EXPECT_FALSE(IsPntInsideCurLoopsFnc(Vec3<T>(5, 2, 0), loops, 2, T(1e-6)));

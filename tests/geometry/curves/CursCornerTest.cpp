@@ -22,7 +22,7 @@ void Radii(Container<DynamicArray<double>>& radii, const Curs& s, double r) {
   for (int i = 0; i < s.curves.count; ++i) {
     auto* a = new DynamicArray<double>();
     for (int j = 0; j < s.C(i).segs.count; ++j) a->Add(r, 4);
-    radii.items = MoveItemToCont(radii.items, radii.count, radii.capacity, a, 4);
+    radii.AddOwned(a, 4);
   }
 }
 
@@ -126,11 +126,9 @@ TEST(CursCorner, DegenerateCornersStaySharp) {
   for (bool hairpin : {true, false}) {
     Curs s, dest;
     if (hairpin)
-      s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity,
-                                      Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(0, 0, 0)}, false), 4);
+      s.curves.AddOwned(Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(0, 0, 0)}, false), 4);
     else
-      s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity,
-                                      Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 0, 0)}, false), 4);
+      s.curves.AddOwned(Poly(s.store, {V(0, 0, 0), V(1, 0, 0), V(1, 0, 0)}, false), 4);
     Container<DynamicArray<double>> radii;
     Radii(radii, s, 0.1);
     for (int mode : {0, 1, 2}) {

@@ -20,7 +20,7 @@ int AddIds(Curs& s, std::initializer_list<int> ids) {
   Cur* c = new Cur(s.store);
   c->AllocPolyLine(a, false);
   c->RefreshBox();
-  s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity, c, 4);
+  s.curves.AddOwned(c, 4);
   return s.curves.count - 1;
 }
 
@@ -74,8 +74,7 @@ TEST(CurTopo, PathsBreakAtBranchesAndUnsharedJoints) {
   AddIds(s, {1, 5});
   const int gap = AddIds(s, {3, 4});
   Cur& g = s.C(gap);
-  g.segs.items = MoveItemToCont(g.segs.items, g.segs.count, g.segs.capacity,
-                                static_cast<BaseSegment<double>*>(new LineSegment<double>(s.store, 6, 7)), 1);
+  g.segs.AddOwned(static_cast<BaseSegment<double>*>(new LineSegment<double>(s.store, 6, 7)), 1);
   const int plain = AddIds(s, {8, 9, 10});
   Topo t(s.curves, s.store.Count());
   EXPECT_EQ(t.flag.items[1], 5);

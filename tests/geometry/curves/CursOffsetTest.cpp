@@ -80,7 +80,7 @@ TEST(CursFreeze, LinesStayAndCirclesBecomeClosedPolylinesOnTheCircle) {
   Curs s;
   AddPoly(s, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true);
   Cur* circle = Circle(s.store, V(5, 0, 0), 2);
-  s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity, circle, 4);
+  s.curves.AddOwned(circle, 4);
   s.FreezeCurs(0.01);
   ASSERT_EQ(s.curves.count, 2);
   ASSERT_EQ(s.C(0).segs.count, 4);
@@ -108,7 +108,7 @@ TEST(CursFreeze, BadToleranceOrTinyIntervalChangesNothing) {
     EXPECT_EQ(s.C(0).segs.items[1]->Count(), 3) << tol;
   }
   Curs s;
-  s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity, Circle(s.store, V(0, 0, 0), 1), 4);
+  s.curves.AddOwned(Circle(s.store, V(0, 0, 0), 1), 4);
   const int out = s.AddEmptyCur(-1, -1, 4);
   s.FreezeCurSeg(out, 0, 0, 0.25, 0.25 + 5e-6, 1e-4);
   EXPECT_EQ(s.C(out).segs.count, 0);
@@ -116,7 +116,7 @@ TEST(CursFreeze, BadToleranceOrTinyIntervalChangesNothing) {
 
 TEST(CursFreeze, ByDivisionKeepsTheSlot) {
   Curs s;
-  s.curves.items = MoveItemToCont(s.curves.items, s.curves.count, s.curves.capacity, Circle(s.store, V(0, 0, 0), 1), 4);
+  s.curves.AddOwned(Circle(s.store, V(0, 0, 0), 1), 4);
   s.AddLine(V(5, 0, 0), V(6, 0, 0), 3, 4);
   Curs dest;
   DynamicArray<int> frozen;

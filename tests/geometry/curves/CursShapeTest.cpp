@@ -139,7 +139,7 @@ TEST(CursShape, RemoveUsedPicksSplitsOutTheRest) {
   AddPoly(s, {V(8, 0, 0), V(9, 0, 0)}, false);
   Container<GeomPick<double>> picks;
   for (auto* p : {new CurPick<double>(0, 1, -1, 0.2), new CurPick<double>(0, 1, -1, 0.7), new CurPick<double>(1, 0, -1, 0.5)})
-    picks.items = MoveItemToCont<GeomPick<double>>(picks.items, picks.count, picks.capacity, p, 4);
+    picks.AddOwned(p, 4);
   const std::vector<V> before = StorePoints(s);
   Curs dest;
   DynamicArray<int> touched;

@@ -85,8 +85,7 @@ TEST(Curs, AllocCursSharesVerticesAndSkipsOtherElements) {
 
 TEST(Curs, AddCursRaisesIdsAndCopiesUnusedPoints) {
   Curs src;
-  src.curves.items = MoveItemToCont(src.curves.items, src.curves.count, src.curves.capacity,
-                                    Poly(src.store, {V(0, 0, 0), V(1, 0, 0)}, false), 1);
+  src.curves.AddOwned(Poly(src.store, {V(0, 0, 0), V(1, 0, 0)}, false), 1);
   src.store.AddNewPoint(V(5, 5, 5), 1);  // no curve uses it
   src.C(0).sketchColor = 3;
   src.C(0).elemIndex = 8;

@@ -63,8 +63,8 @@ TEST(CutSegment, RemoveNotSharedCutsKeepsLivePairs) {
   LineSegment<double> s(V3(0, 0, 0), V3(4, 0, 0));
   CutSegment<double> c(s), other(s);
   Container<Index> links;
-  links.items = MoveItemToCont(links.items, links.count, links.capacity, new Index(-1), 2);
-  links.items = MoveItemToCont(links.items, links.count, links.capacity, new Index(-1), 2);
+  links.AddOwned(new Index(-1), 2);
+  links.AddOwned(new Index(-1), 2);
   auto tied = [&](CutSegment<double>& cs, double t, Index* idx) {
     SegCut<double> cut(V3(4 * t, 0, 0), t);
     cut.link = idx;

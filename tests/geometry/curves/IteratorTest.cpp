@@ -65,9 +65,9 @@ TEST(Iterator, CandidateListKeepsOneOrDropsAll) {
       for (int j = 0; j < 5; ++j) {
         Parabola* p = drop ? new Drop() : new Parabola();
         p->q = Vec3<double>(1, 3, 0);
-        cand->items = MoveItemToCont<IterPosDistFunctor<double>>(cand->items, cand->count, cand->capacity, p, 5);
+        cand->AddOwned(p, 5);
       }
-      c.items = MoveItemToCont(c.items, c.count, c.capacity, cand, 1);
+      c.AddOwned(cand, 1);
     }
   };
   DynamicArray<double> bounds;
@@ -100,7 +100,7 @@ TEST(Iterator, GridFindsTheBowlFloor) {
 
 TEST(Iterator, ValueBisection) {
   Container<IterValFunctor<double>> f;
-  for (int i = 0; i < 3; ++i) f.items = MoveItemToCont<IterValFunctor<double>>(f.items, f.count, f.capacity, new Square(), 3);
+  for (int i = 0; i < 3; ++i) f.AddOwned(new Square(), 3);
   ASSERT_TRUE(Iterator<double>::IterateValue(f, 0, 2, 2, 1e-12));
   EXPECT_NEAR(f.items[1]->t, std::sqrt(2.0), 1e-12);
   // The target at the low end: found without sampling the high end.

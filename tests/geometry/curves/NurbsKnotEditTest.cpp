@@ -98,7 +98,7 @@ TEST(NurbsKnotEdit, Crop) {
 
 TEST(NurbsKnotEdit, UnifyGivesOneKnotVector) {
   Container<BaseSegment<double>> segs;
-  auto add = [&](BaseSegment<double>* s) { segs.items = MoveItemToCont(segs.items, segs.count, segs.capacity, s, 4); };
+  auto add = [&](BaseSegment<double>* s) { segs.AddOwned(s, 4); };
   NurbsSegment<double> a = OpenCubic();
   add(a.Clone());
   NurbsSegment<double> b(oracle::Weighted({Vec4<double>(0, 5, 0, 1), Vec4<double>(2, 7, 0, 1), Vec4<double>(5, 6, 0, 1),
@@ -129,8 +129,8 @@ TEST(NurbsKnotEdit, UnifyGivesOneKnotVector) {
 
   // Lines only: nothing happens.
   Container<BaseSegment<double>> lines;
-  lines.items = MoveItemToCont(lines.items, lines.count, lines.capacity,
-                               static_cast<BaseSegment<double>*>(new LineSegment<double>(Vec3<double>(), Vec3<double>(1, 0, 0))), 1);
+  lines.AddOwned(
+      static_cast<BaseSegment<double>*>(new LineSegment<double>(Vec3<double>(), Vec3<double>(1, 0, 0))), 1);
   NurbsSegment<double>::Unify(lines);
   EXPECT_TRUE(lines.items[0]->IsLSEG());
 }

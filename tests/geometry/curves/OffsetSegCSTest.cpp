@@ -14,10 +14,6 @@ using V = Vec3<double>;
 using OSeg = OffsetSegCS<double>;
 using Chunks = Container<Container<OSeg>>;
 
-void AddSeg(Container<BaseSegment<double>>& c, BaseSegment<double>* s) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 4);
-}
-
 NurbsSegment<double>* Cubic(std::vector<V> pts) {
   VectorArray<V, double> v;
   for (const V& p : pts) v.Add(p, 4);
@@ -29,7 +25,8 @@ NurbsSegment<double>* Cubic(std::vector<V> pts) {
 Container<BaseSegment<double>> Polyline(std::vector<V> corners, bool closedChain) {
   Container<BaseSegment<double>> c;
   const size_t n = corners.size();
-  for (size_t i = 0; i + (closedChain ? 0 : 1) < n; ++i) AddSeg(c, new LineSegment<double>(corners[i], corners[(i + 1) % n]));
+  for (size_t i = 0; i + (closedChain ? 0 : 1) < n; ++i)
+    c.AddOwned(new LineSegment<double>(corners[i], corners[(i + 1) % n]), 4);
   return c;
 }
 
@@ -108,7 +105,7 @@ TEST(OffsetSegCS, LinesOffsetExactly) {
   }
   // Through Offset: the first chunk, its pieces taking the base segment's id.
   Container<BaseSegment<double>> segs;
-  AddSeg(segs, new LineSegment<double>(V(0, 0, 0), V(10, 0, 0)));
+  segs.AddOwned(new LineSegment<double>(V(0, 0, 0), V(10, 0, 0)), 4);
   segs.items[0]->segId = 7;
   Container<BaseSegment<double>> out;
   OSeg::Offset(out, segs, NOffsetParam<double>(2, 0, 1, 0), false, nullptr, 1e-9);
@@ -124,11 +121,11 @@ TEST(OffsetSegCS, ZeroDistanceCopiesInCsCoordinates) {
   cs.J = V(-1, 0, 0);
   cs.K = V(0, 0, 1);
   Container<BaseSegment<double>> segs;
-  AddSeg(segs, new LineSegment<double>(V(1, 2, 3), V(1, 12, 3)));
-  AddSeg(segs, new LineSegment<double>(V(1, 12, 3), V(-4, 12, 3)));
+  segs.AddOwned(new LineSegment<double>(V(1, 2, 3), V(1, 12, 3)), 4);
+  segs.AddOwned(new LineSegment<double>(V(1, 12, 3), V(-4, 12, 3)), 4);
   Container<NOffsetParam<double>> params;
-  params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(0, 0, 1, 0), 2);
-  params.items = MoveItemToCont<NOffsetParam<double>>(params.items, params.count, params.capacity, nullptr, 2);
+  params.AddOwned(new NOffsetParam<double>(0, 0, 1, 0), 2);
+  params.AddOwned(nullptr, 2);
   Chunks chunks;
   OSeg::OffsetNSegToOSegCS(chunks, segs, params, false, &cs, 1e-9);
   ASSERT_EQ(chunks.count, 1);
@@ -140,7 +137,7 @@ TEST(OffsetSegCS, ZeroDistanceCopiesInCsCoordinates) {
   EXPECT_EQ(chunks.items[0]->items[1]->CalcEffSide(), -1);
   // Offset works in the plane of cs and hands the pieces back in world coordinates.
   Container<BaseSegment<double>> one, out;
-  AddSeg(one, new LineSegment<double>(V(1, 2, 3), V(1, 12, 3)));
+  one.AddOwned(new LineSegment<double>(V(1, 2, 3), V(1, 12, 3)), 4);
   OSeg::Offset(out, one, NOffsetParam<double>(2, 0, 1, 0), false, &cs, 1e-9);
   ASSERT_EQ(out.count, 1);
   EXPECT_NEAR((Start(*out.items[0]) - V(-1, 2, 3)).Length(), 0, 1e-12);
@@ -171,7 +168,7 @@ TEST(OffsetSegCS, QuarterCircleOutwardsAndPastItsCentre) {
   EXPECT_EQ(none.count, 0);
   // The dispatch recognises the arc.
   Container<BaseSegment<double>> segs;
-  AddSeg(segs, NurbsSegment<double>::CreateArc(V(r, 0, 0), V(r, r, 0), V(0, r, 0)));
+  segs.AddOwned(NurbsSegment<double>::CreateArc(V(r, 0, 0), V(r, r, 0), V(0, r, 0)), 4);
   Container<BaseSegment<double>> out;
   OSeg::Offset(out, segs, NOffsetParam<double>(-1, 1e-9, 1, 0), false, nullptr, 1e-9);
   ASSERT_EQ(out.count, 1);
@@ -266,7 +263,7 @@ TEST(OffsetSegCS, DegenerateIntervalsMakeNoControlPoints) {
 
 TEST(OffsetSegCS, BezierCurveGivesNoPiece) {
   Container<BaseSegment<double>> segs;
-  AddSeg(segs, new LineSegment<double>(V(0, 0, 0), V(10, 0, 0)));
+  segs.AddOwned(new LineSegment<double>(V(0, 0, 0), V(10, 0, 0)), 4);
   {
     ObjectArray<PntPw<double>> P;
     P.Alloc(4);
@@ -275,12 +272,11 @@ TEST(OffsetSegCS, BezierCurveGivesNoPiece) {
     BKnot<double> k;
     k.degree = 3;
     for (double x : {0, 0, 0, 0, 1, 1, 1, 1}) k.Add(x, 8);
-    AddSeg(segs, new BezierSegment<double>(P, k, -1));
+    segs.AddOwned(new BezierSegment<double>(P, k, -1), 4);
   }
-  AddSeg(segs, new LineSegment<double>(V(16, 0, 0), V(26, 0, 0)));
+  segs.AddOwned(new LineSegment<double>(V(16, 0, 0), V(26, 0, 0)), 4);
   Container<NOffsetParam<double>> params;
-  for (int k = 0; k < 3; ++k)
-    params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(1, 1e-3, 1, 0), 3);
+  for (int k = 0; k < 3; ++k) params.AddOwned(new NOffsetParam<double>(1, 1e-3, 1, 0), 3);
   Chunks chunks;
   OSeg::OffsetNSegToOSegCS(chunks, segs, params, false, nullptr, 1e-9);
   ExpectNoEmptyPiece(chunks);
@@ -308,8 +304,7 @@ TEST(OffsetSegCS, SquareOutwardsAndInwardsCloseAtTheMitres) {
         SquareCase{"inwards", 1, {V(1, 1, 0), V(9, 1, 0), V(9, 9, 0), V(1, 9, 0)}}}) {
     Container<BaseSegment<double>> segs = Polyline({V(0, 0, 0), V(10, 0, 0), V(10, 10, 0), V(0, 10, 0)}, true);
     Container<NOffsetParam<double>> params;
-    for (int k = 0; k < 4; ++k)
-      params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(1, 0, c.orient, 0), 4);
+    for (int k = 0; k < 4; ++k) params.AddOwned(new NOffsetParam<double>(1, 0, c.orient, 0), 4);
     Chunks chunks;
     OSeg::OffsetNSegToOSegCS(chunks, segs, params, true, nullptr, 1e-9);
     ExpectNoEmptyPiece(chunks);
@@ -334,8 +329,7 @@ TEST(OffsetSegCS, OpenChainsAndCorners) {
   const double tol = 1e-9;
   auto offset = [&](Container<BaseSegment<double>>& segs, std::vector<double> dists, e_Orient orient, Chunks& chunks) {
     Container<NOffsetParam<double>> params;
-    for (double d : dists)
-      params.items = MoveItemToCont(params.items, params.count, params.capacity, new NOffsetParam<double>(d, 0, orient, 0), 4);
+    for (double d : dists) params.AddOwned(new NOffsetParam<double>(d, 0, orient, 0), 4);
     OSeg::OffsetNSegToOSegCS(chunks, segs, params, false, nullptr, tol);
     ExpectNoEmptyPiece(chunks);
   };
@@ -373,8 +367,8 @@ TEST(OffsetSegCS, OpenChainsAndCorners) {
   }
   {  // a U-turn: opposite end tangents are joined by a gap line
     Container<BaseSegment<double>> segs;
-    AddSeg(segs, new LineSegment<double>(V(0, 0, 0), V(10, 0, 0)));
-    AddSeg(segs, new LineSegment<double>(V(10, 1, 0), V(0, 1, 0)));
+    segs.AddOwned(new LineSegment<double>(V(0, 0, 0), V(10, 0, 0)), 4);
+    segs.AddOwned(new LineSegment<double>(V(10, 1, 0), V(0, 1, 0)), 4);
     Chunks chunks;
     offset(segs, {0.25, 0.25}, 1, chunks);
     ASSERT_EQ(chunks.count, 1);
@@ -389,8 +383,8 @@ TEST(OffsetSegCS, OpenChainsAndCorners) {
 TEST(OffsetSegCS, NaNGivesNoPiece) {
   const double nan = std::nan("");
   Container<BaseSegment<double>> segs;
-  AddSeg(segs, new LineSegment<double>(V(nan, 0, 0), V(10, 0, 0)));
-  AddSeg(segs, Cubic({V(10, 0, 0), V(12, nan, 0), V(14, -3, 0), V(16, 0, 0)}));
+  segs.AddOwned(new LineSegment<double>(V(nan, 0, 0), V(10, 0, 0)), 4);
+  segs.AddOwned(Cubic({V(10, 0, 0), V(12, nan, 0), V(14, -3, 0), V(16, 0, 0)}), 4);
   Container<BaseSegment<double>> out;
   OSeg::Offset(out, segs, NOffsetParam<double>(1, 1e-3, 1, 0), false, nullptr, 1e-9);
   for (int k = 0; k < out.count; ++k) EXPECT_GT(out.items[k]->Count(), 0);
@@ -412,7 +406,7 @@ TEST(OffsetSegCS, SinglePeriodicPieceStandsAlone) {
   Container<OSeg> pieces;
   auto* p = new OSeg(ring);
   p->AllocBaseSegCS(nullptr);
-  pieces.items = MoveItemToCont(pieces.items, pieces.count, pieces.capacity, p, 1);
+  pieces.AddOwned(p, 1);
   Chunks chunks;
   OSeg::ConnectOSeg(chunks, pieces, true, nullptr, 1e-9);
   ASSERT_EQ(chunks.count, 1);

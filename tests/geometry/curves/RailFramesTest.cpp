@@ -11,13 +11,9 @@ using V3 = Vec3<double>;
 using NSeg = NurbsSegment<double>;
 using Frames = Container<DynamicArray<CSys<double>>>;
 
-void Push(Container<BaseSegment<double>>& c, BaseSegment<double>* s) {
-  c.items = MoveItemToCont<BaseSegment<double>>(c.items, c.count, c.capacity, s, 4);
-}
-
 void Path(Container<BaseSegment<double>>& c, std::vector<V3> p, bool closed) {
   const int n = int(p.size()), e = closed ? n : n - 1;
-  for (int k = 0; k < e; ++k) Push(c, new NSeg(p[k], p[(k + 1) % n]));
+  for (int k = 0; k < e; ++k) c.AddOwned(new NSeg(p[k], p[(k + 1) % n]), 4);
 }
 
 bool IsOrthonormal(const CSys<double>& f) {

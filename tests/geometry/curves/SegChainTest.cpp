@@ -12,14 +12,12 @@ using V3 = Vec3<double>;
 using Seg = BaseSegment<double>;
 using Line = LineSegment<double>;
 
-void Push(Container<Seg>& c, Seg* s) { c.items = MoveItemToCont<Seg>(c.items, c.count, c.capacity, s, 4); }
-
 // An open or closed chain of lines through the given corners, unregistered.
 void Chain(Container<Seg>& out, std::initializer_list<V3> pts, bool closed) {
   std::vector<V3> p(pts);
   const int n = int(p.size());
   const int e = closed ? n : n - 1;
-  for (int k = 0; k < e; ++k) Push(out, new Line(p[k], p[(k + 1) % n]));
+  for (int k = 0; k < e; ++k) out.AddOwned(new Line(p[k], p[(k + 1) % n]), 4);
 }
 
 }  // namespace
@@ -95,7 +93,7 @@ TEST(SegChain, ReduceLinesTable) {
     const int n = int(c.pts.size());
     for (int k = 0; k < n; ++k) pts.AddNewPoint(c.pts[k], 8);
     const int e = c.closed ? n : n - 1;
-    for (int k = 0; k < e; ++k) Push(chain, new Line(pts, k, (k + 1) % n));
+    for (int k = 0; k < e; ++k) chain.AddOwned(new Line(pts, k, (k + 1) % n), 4);
     DynamicArray<bool> keep;
     for (int k = 0; k < n; ++k) keep.Add(c.keepMiddle && k == 2, 8);
     EXPECT_EQ(Seg::CheckReduceLines(chain, c.keepMiddle ? &keep : nullptr, c.closed, 0.01), c.wantMerged > 0)
@@ -116,7 +114,7 @@ TEST(SegChain, OpenChainDoesNotJoinLastToFirst) {
   Container<Seg> chain;
   Chain(chain, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(-1, 1, 0), V3(-1, 0, 0), V3(-2, 0, 0)}, false);
   chain.DeleteLast();
-  Push(chain, new Line(V3(-1, 0, 0), V3(0, 0, 0)));
+  chain.AddOwned(new Line(V3(-1, 0, 0), V3(0, 0, 0)), 4);
   EXPECT_FALSE(Seg::CheckReduceLines(chain, nullptr, false, 0.01));
   EXPECT_TRUE(Seg::CheckReduceLines(chain, nullptr, true, 0.01));
 }

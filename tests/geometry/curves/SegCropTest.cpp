@@ -8,8 +8,6 @@ namespace {
 using V3 = Vec3<double>;
 using Seg = BaseSegment<double>;
 
-void Push(Container<Seg>& c, Seg* s) { c.items = MoveItemToCont<Seg>(c.items, c.count, c.capacity, s, 4); }
-
 double Total(const Container<Seg>& c) {
   double l = 0;
   for (int k = 0; k < c.count; ++k) l += c.items[k]->CalcLength();
@@ -21,9 +19,9 @@ double Total(const Container<Seg>& c) {
 TEST(SegCrop, ChainByArcLength) {
   // Lines of length 2, 3 and 4 along x.
   Container<Seg> in;
-  Push(in, new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0)));
-  Push(in, new LineSegment<double>(V3(2, 0, 0), V3(5, 0, 0)));
-  Push(in, new LineSegment<double>(V3(5, 0, 0), V3(9, 0, 0)));
+  in.AddOwned(new LineSegment<double>(V3(0, 0, 0), V3(2, 0, 0)), 4);
+  in.AddOwned(new LineSegment<double>(V3(2, 0, 0), V3(5, 0, 0)), 4);
+  in.AddOwned(new LineSegment<double>(V3(5, 0, 0), V3(9, 0, 0)), 4);
   struct Case {
     double a, b;
     bool ok;

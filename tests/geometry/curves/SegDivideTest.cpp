@@ -20,10 +20,10 @@ struct Cuts {
     auto* cut = new SegCut<double>(p, t);
     if (id >= 0) {
       auto* ix = new Index(id);
-      ids.items = MoveItemToCont(ids.items, ids.count, ids.capacity, ix, 4);
+      ids.AddOwned(ix, 4);
       cut->link = ix;
     }
-    c.items = MoveItemToCont(c.items, c.count, c.capacity, cut, 4);
+    c.AddOwned(cut, 4);
   }
 };
 
@@ -188,7 +188,7 @@ TEST(SegDivide, BezierPiecesInFloat) {
   Container<SegCut<float>> cuts;
   Vec3<float> m;
   s.CalcPnt(m, 0.5f);
-  cuts.items = MoveItemToCont(cuts.items, cuts.count, cuts.capacity, new SegCut<float>(m, 0.5f), 1);
+  cuts.AddOwned(new SegCut<float>(m, 0.5f), 1);
   Container<BaseSegment<float>> out;
   s.Divide(out, cuts, e_SegDivExact);
   ASSERT_EQ(out.count, 2);

@@ -11,8 +11,6 @@ using V3 = Vec3<double>;
 using Seg = BaseSegment<double>;
 using NSeg = NurbsSegment<double>;
 
-void Push(Container<Seg>& c, Seg* s) { c.items = MoveItemToCont<Seg>(c.items, c.count, c.capacity, s, 4); }
-
 std::unique_ptr<NSeg> Cubic(std::initializer_list<V3> pts) {
   VectorArray<V3, double> q;
   for (V3 p : pts) q.Add(p, 4);
@@ -41,7 +39,7 @@ TEST(SegEdit, ExtendLineAndChain) {
   Seg& c = *cp;
   c.RefreshNewPnt(pts);
   Container<Seg> in, out;
-  Push(in, c.Clone());
+  in.AddOwned(c.Clone(), 4);
   EXPECT_TRUE(Seg::Extend(out, in, 1, 1));
   ASSERT_EQ(out.count, 3);
   EXPECT_EQ(out.items[0]->Count(), 2);

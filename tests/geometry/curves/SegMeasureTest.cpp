@@ -13,10 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void Add(Container<BaseSegment<double>>& c, BaseSegment<double>* s) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 4);
-}
-
 // Straight edge along x at y = 0 whose cross ray points along +y with length 2.
 struct TestEdge : BEdge {
   LineSegment<double> seg{Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0)};
@@ -31,8 +27,8 @@ struct TestEdge : BEdge {
 
 TEST(SegMeasure, ChainLengths) {
   Container<BaseSegment<double>> chain;
-  Add(chain, new LineSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(2, 0, 0)));
-  Add(chain, new LineSegment<double>(Vec3<double>(2, 0, 0), Vec3<double>(2, 3, 0)));
+  chain.AddOwned(new LineSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(2, 0, 0)), 4);
+  chain.AddOwned(new LineSegment<double>(Vec3<double>(2, 0, 0), Vec3<double>(2, 3, 0)), 4);
   int i = -1;
   double t = -1;
   BaseSegment<double>::CalcTLength(chain, i, t, 2);

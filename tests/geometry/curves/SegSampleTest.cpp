@@ -11,10 +11,6 @@
 
 namespace {
 
-void Add(Container<BaseSegment<double>>& c, BaseSegment<double>* s) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 4);
-}
-
 NurbsSegment<double>* ClosedCubic() {
   auto* s = new NurbsSegment<double>(
       oracle::Weighted({Vec4<double>(0, 0, 0, 1), Vec4<double>(4, 0, 0, 1), Vec4<double>(4, 4, 0, 1), Vec4<double>(0, 4, 0, 1),
@@ -33,9 +29,9 @@ NurbsSegment<double>* OpenCubic(double x0) {
 
 TEST(SegSample, IsoPointCountsOfChains) {
   Container<BaseSegment<double>> lines;
-  Add(lines, new LineSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0)));
-  Add(lines, new LineSegment<double>(Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0)));
-  Add(lines, new LineSegment<double>(Vec3<double>(1, 1, 0), Vec3<double>(0, 0, 0)));
+  lines.AddOwned(new LineSegment<double>(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0)), 4);
+  lines.AddOwned(new LineSegment<double>(Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0)), 4);
+  lines.AddOwned(new LineSegment<double>(Vec3<double>(1, 1, 0), Vec3<double>(0, 0, 0)), 4);
   struct Case {
     bool closed, joined;
     int want;
@@ -83,8 +79,8 @@ TEST(SegSample, ExportsAndLoops) {
   delete c;
 
   Container<BaseSegment<double>> chain;
-  Add(chain, OpenCubic(0));
-  Add(chain, OpenCubic(3));
+  chain.AddOwned(OpenCubic(0), 4);
+  chain.AddOwned(OpenCubic(3), 4);
   chain.items[1]->segId = 8;
   EXPECT_EQ(BaseSegment<double>::LoopCount(chain, false), 6);
   EXPECT_EQ(BaseSegment<double>::LoopCount(chain, true), 7);
@@ -98,8 +94,10 @@ TEST(SegSample, ExportsAndLoops) {
 
   Vec3<double> prev, start, pi;
   Container<BaseSegment<double>> one;
-  Add(one, new NurbsSegment<double>(oracle::Weighted({Vec4<double>(0, 0, 0, 1), Vec4<double>(1, 1, 0, 1), Vec4<double>(2, 0, 0, 1)}),
-                                    oracle::Knots(2, {0, 0, 0, 1, 1, 1}), -1));
+  one.AddOwned(new NurbsSegment<double>(oracle::Weighted({Vec4<double>(0, 0, 0, 1), Vec4<double>(1, 1, 0, 1),
+                                                          Vec4<double>(2, 0, 0, 1)}),
+                                        oracle::Knots(2, {0, 0, 0, 1, 1, 1}), -1),
+               4);
   EXPECT_TRUE(BaseSegment<double>::Calc3pnt(prev, start, pi, 0, one));
   EXPECT_EQ(prev, Vec3<double>(1, 1, 0));
   EXPECT_FALSE(BaseSegment<double>::Calc3pnt(prev, start, pi, 1, one));

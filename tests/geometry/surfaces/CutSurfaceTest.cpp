@@ -76,7 +76,7 @@ TEST(CutSurface, KeepsOneCutPerIsoLineAndMirrorsEdges2And3) {
   // Exported along the asking edge's own direction, with the sources copied.
   {
     Container<SrcObj>& src = plan.cutU.items[2]->sources;
-    src.items = MoveItemToCont(src.items, src.count, src.capacity, static_cast<SrcObj*>(new Tag), 1);
+    src.AddOwned(static_cast<SrcObj*>(new Tag), 1);
   }
   struct Case {
     int edg, col;

@@ -51,13 +51,11 @@ void ExpectNear(const Vec3<double>& a, const Vec3<double>& b, double tol = 1e-12
 
 // Appends a pick entry (segment, (point id, pick at t)) to the list of loop ih, making lists as needed.
 void AddPick(Picks& picks, int ih, int seg, int id, double t) {
-  while (picks.count <= ih)
-    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
-                                 new Container<ItemObj<int, ItemObj<int, ESurPick<double>>>>(), 1);
+  while (picks.count <= ih) picks.AddOwned(new Container<ItemObj<int, ItemObj<int, ESurPick<double>>>>(), 1);
   auto& list = *picks.items[ih];
   auto* e = new ItemObj<int, ItemObj<int, ESurPick<double>>>(
       seg, new ItemObj<int, ESurPick<double>>(id, new ESurPick<double>(0, ih, seg, -1, t)));
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, e, 4);
+  list.AddOwned(e, 4);
 }
 
 // A store, the faces over it and their topology.
@@ -74,7 +72,7 @@ struct Mesh {
     return f;
   }
   FSurf& Add(FSurf* f) {
-    surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, static_cast<Surf*>(f), 4);
+    surfs.AddOwned(static_cast<Surf*>(f), 4);
     return *f;
   }
   void Build() {
@@ -123,12 +121,11 @@ TEST(FSurf, BuildsFromSegmentsHolesAndCopies) {
   Square m;
   const int h0 = m.P(0.25, 0.25), h1 = m.P(0.75, 0.25), h2 = m.P(0.5, 0.75);
   Segs outer, hole;
-  for (int k = 0; k < 4; ++k) outer.items = MoveItemToCont(outer.items, outer.count, outer.capacity,
-                                                           static_cast<Seg*>(new LineSegment<double>(m.pts, k, (k + 1) % 4)), 4);
+  for (int k = 0; k < 4; ++k)
+    outer.AddOwned(static_cast<Seg*>(new LineSegment<double>(m.pts, k, (k + 1) % 4)), 4);
   const int h[3] = {h0, h2, h1};
   for (int k = 0; k < 3; ++k)
-    hole.items = MoveItemToCont(hole.items, hole.count, hole.capacity,
-                                static_cast<Seg*>(new LineSegment<double>(m.pts, h[k], h[(k + 1) % 3])), 3);
+    hole.AddOwned(static_cast<Seg*>(new LineSegment<double>(m.pts, h[k], h[(k + 1) % 3])), 3);
   FSurf f(m.pts, outer);
   f.AddHole(hole, 1);
   f.SetElemSketchMat(4, 5, 6);
@@ -287,9 +284,7 @@ TEST(FSurf, PatchFromSegmentsClosesAnOpenChain) {
   Square m;
   Points<double> dest;
   Segs chain;
-  for (int k = 0; k < 3; ++k)
-    chain.items = MoveItemToCont(chain.items, chain.count, chain.capacity,
-                                 static_cast<Seg*>(new LineSegment<double>(m.pts, k, k + 1)), 3);
+  for (int k = 0; k < 3; ++k) chain.AddOwned(static_cast<Seg*>(new LineSegment<double>(m.pts, k, k + 1)), 3);
   FSurf f(dest);
   Remap<double> remap(dest, m.pts, 0);
   ASSERT_TRUE(f.AllocPatchRemap(remap, chain));
@@ -300,7 +295,7 @@ TEST(FSurf, PatchFromSegmentsClosesAnOpenChain) {
   EXPECT_FALSE(f.AllocPatchRemap(remap, chain));
   FSurf g(dest);
   Segs one;
-  one.items = MoveItemToCont(one.items, one.count, one.capacity, static_cast<Seg*>(new LineSegment<double>(m.pts, 0, 2)), 1);
+  one.AddOwned(static_cast<Seg*>(new LineSegment<double>(m.pts, 0, 2)), 1);
   EXPECT_FALSE(g.AllocPatchRemap(remap, one));
   EXPECT_EQ(g.IhCount(), 0);
 }

@@ -36,7 +36,7 @@ struct Square {
     for (int i : ids) a.Add(i, 4);
     NurbsCurve<double>* c = new NurbsCurve<double>(store, a, true);
     c->RefreshBox();
-    s.loops.items = MoveItemToCont<BaseCurve<double>>(s.loops.items, s.loops.count, s.loops.capacity, c, 2);
+    s.loops.AddOwned(c, 2);
   }
   std::vector<int> Outline() const {
     std::vector<int> ids;
@@ -170,7 +170,7 @@ TEST(FlatSurface, InsideTestPlane) {
   for (auto& p : xz) ids.Add(store.AddNewPoint(V3(p[0], 2, p[1]), 4), 4);
   NurbsCurve<double>* c = new NurbsCurve<double>(store, ids, true);
   c->RefreshBox();
-  s.loops.items = MoveItemToCont<BaseCurve<double>>(s.loops.items, s.loops.count, s.loops.capacity, c, 1);
+  s.loops.AddOwned(c, 1);
   EXPECT_EQ(Snap(s, FakeEvent<double>::Persp(V3(0.5, 8, 1), Vec2<double>(0.5, -1)), kSnapSurf, 0.01).count, 1);
 }
 
@@ -182,7 +182,7 @@ TEST(FlatSurface, KnotTicksAndValues) {
   NurbsCurve<double>* c = new NurbsCurve<double>(store);
   ASSERT_TRUE(c->AllocInterp(store, pts, 3, true));
   c->RefreshBox();
-  s.loops.items = MoveItemToCont<BaseCurve<double>>(s.loops.items, s.loops.count, s.loops.capacity, c, 1);
+  s.loops.AddOwned(c, 1);
   ASSERT_TRUE(s.S(0, 0).closed);
   s.orient = 1;
   RecordingViewport<double> vp;

@@ -260,12 +260,9 @@ TEST(GridSurface, IncidentEdgeOfANeighbour) {
     return s;
   };
   Container<Element<double>> elems;
-  elems.items = MoveItemToCont<Element<double>>(elems.items, elems.count, elems.capacity,
-                                                make({0, 1, 2, 3, 4, 5}), 3);  // edge 1: 3, 4, 5
-  elems.items = MoveItemToCont<Element<double>>(elems.items, elems.count, elems.capacity,
-                                                make({3, 4, 5, 6, 7, 8}), 3);  // edge 3: 5, 4, 3
-  elems.items = MoveItemToCont<Element<double>>(elems.items, elems.count, elems.capacity,
-                                                make({5, 4, 0, 3, 6, 1}), 3);  // edge 0: 5, 3 (2 points)
+  elems.AddOwned(make({0, 1, 2, 3, 4, 5}), 3);  // edge 1: 3, 4, 5
+  elems.AddOwned(make({3, 4, 5, 6, 7, 8}), 3);  // edge 3: 5, 4, 3
+  elems.AddOwned(make({5, 4, 0, 3, 6, 1}), 3);  // edge 0: 5, 3 (2 points)
   // Incidences of point 3: element 2 edge 0 (two points: other count), element 1 edge 3 at its end.
   pts.topos.Add(PntTopo{2, 3, 0, 0, 1, 1, 0}, 4);
   pts.topos.Add(PntTopo{1, 3, 0, 3, 2, 0, 0}, 4);

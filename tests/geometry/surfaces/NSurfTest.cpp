@@ -25,7 +25,7 @@ using V3 = Vec3<double>;
 
 template <class T, class I>
 void Add(Container<T>& c, I* item, int step = 4) {
-  c.items = MoveItemToCont(c.items, c.count, c.capacity, static_cast<T*>(item), step);
+  c.AddOwned(static_cast<T*>(item), step);
 }
 
 // An NSurf over ids already in pts (rows along U); a closed direction repeats its first row or

@@ -23,8 +23,6 @@ using Segs = Container<Seg>;
 using NSeg = NurbsSegment<double>;
 using Frames = Container<DynamicArray<CSys<double>>>;
 
-void Push(Segs& c, Seg* s) { c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 4); }
-
 V3 RCross(V3 const& a, V3 const& b) {
   return V3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
@@ -43,7 +41,7 @@ struct World {
   }
   // A closed polyline through the ids.
   void Polyline(Segs& c, std::vector<int> const& ids) {
-    for (size_t k = 0; k < ids.size(); ++k) Push(c, Line(ids[k], ids[(k + 1) % ids.size()]));
+    for (size_t k = 0; k < ids.size(); ++k) c.AddOwned(Line(ids[k], ids[(k + 1) % ids.size()]), 4);
   }
   FSurf& F(int i) { return static_cast<FSurf&>(*out.items[i]); }
   NurbsSurface<double>& N(int i) { return *static_cast<NSurf&>(*out.items[i]).surf.object; }
@@ -245,11 +243,11 @@ TEST(SurfBuild, PatchOfAPlanarCurvedBoundaryIsOneFlatFace) {
   World w;
   const int c0 = w.P(0, 0, 0), c1 = w.P(2, 0, 0), c2 = w.P(2, 2, 0), c3 = w.P(0, 2, 0);
   Edg4<Segs> sides;
-  Push(sides[0], w.Curve({c0, w.P(1, -0.5, 0), c1}));
-  Push(sides[1], w.Curve({c1, w.P(2.5, 1, 0), c2}));
-  Push(sides[2], w.Curve({c2, w.P(1, 2.5, 0), c3}));
-  Push(sides[3], w.Line(c3, c0));
-  Push(sides[3], w.Line(c0, c0));  // collapses: left out of the loop
+  sides[0].AddOwned(w.Curve({c0, w.P(1, -0.5, 0), c1}), 4);
+  sides[1].AddOwned(w.Curve({c1, w.P(2.5, 1, 0), c2}), 4);
+  sides[2].AddOwned(w.Curve({c2, w.P(1, 2.5, 0), c3}), 4);
+  sides[3].AddOwned(w.Line(c3, c0), 4);
+  sides[3].AddOwned(w.Line(c0, c0), 4);  // collapses: left out of the loop
   DynamicArray<int> ids;
   ids.Add(99, 1);
   Surf::CreatePatch(w.out, w.pts, ids, sides, 1e-9);
@@ -270,10 +268,10 @@ TEST(SurfBuild, PatchStripsBetweenTwoChainsShareTheirStraightSides) {
   for (int x = 0; x <= 3; ++x) A.push_back(w.P(x, 0, 0));
   for (int x = 3; x >= 0; --x) B.push_back(w.P(x, 1, x % 2));
   Edg4<Segs> sides;
-  for (int k = 0; k < 3; ++k) Push(sides[0], w.Line(A[k], A[k + 1]));
-  Push(sides[1], w.Line(A[3], B[0]));
-  for (int k = 0; k < 3; ++k) Push(sides[2], w.Line(B[k], B[k + 1]));
-  Push(sides[3], w.Line(B[3], A[0]));
+  for (int k = 0; k < 3; ++k) sides[0].AddOwned(w.Line(A[k], A[k + 1]), 4);
+  sides[1].AddOwned(w.Line(A[3], B[0]), 4);
+  for (int k = 0; k < 3; ++k) sides[2].AddOwned(w.Line(B[k], B[k + 1]), 4);
+  sides[3].AddOwned(w.Line(B[3], A[0]), 4);
   DynamicArray<int> ids;
   Surf::CreatePatch(w.out, w.pts, ids, sides, 1e-9);
   ASSERT_EQ(w.out.count, 3);
@@ -317,9 +315,10 @@ TEST(SurfBuild, PatchWithAnEmptySideFansOutFromOnePoint) {
     const int apex = w.P(1.5, 2, 1);
     Edg4<Segs> sides;
     for (int k = 0; k < 3; ++k)
-      Push(sides[0], c.curved ? w.Curve({A[k], w.P(k + 0.5, 0, 0.5), A[k + 1]}) : w.Line(A[k], A[k + 1]));
-    Push(sides[1], w.Line(A[3], apex));
-    Push(sides[3], w.Line(apex, A[0]));
+      sides[0].AddOwned(c.curved ? w.Curve({A[k], w.P(k + 0.5, 0, 0.5), A[k + 1]}) : w.Line(A[k], A[k + 1]),
+                        4);
+    sides[1].AddOwned(w.Line(A[3], apex), 4);
+    sides[3].AddOwned(w.Line(apex, A[0]), 4);
     DynamicArray<int> ids;
     Surf::CreatePatch(w.out, w.pts, ids, sides, 1e-9);
     ASSERT_EQ(w.out.count, 3) << c.what;
@@ -352,24 +351,30 @@ TEST(SurfBuild, PatchMakesNothingForBoundariesItCannotPair) {
   };
   std::vector<Case> cases = {
       {[&](Edg4<Segs>& s) {
-         Push(s[0], Arc(c0, c1)), Push(s[1], w.Line(c1, c2)), Push(s[2], Cubic(c2, c3)), Push(s[3], w.Line(c3, c0));
+         s[0].AddOwned(Arc(c0, c1), 4), s[1].AddOwned(w.Line(c1, c2), 4), s[2].AddOwned(Cubic(c2, c3), 4),
+             s[3].AddOwned(w.Line(c3, c0), 4);
        },
        "opposite sides of 3 and 4 control points"},
       {[&](Edg4<Segs>& s) {
-         Push(s[0], w.Line(c0, c1)), Push(s[1], Arc(c1, c2)), Push(s[2], w.Line(c2, c3)), Push(s[3], Cubic(c3, c0));
+         s[0].AddOwned(w.Line(c0, c1), 4), s[1].AddOwned(Arc(c1, c2), 4), s[2].AddOwned(w.Line(c2, c3), 4),
+             s[3].AddOwned(Cubic(c3, c0), 4);
        },
        "single sides of 3 and 4 control points"},
       {[&](Edg4<Segs>& s) {
          const int m = w.P(1, 0, 0), n = w.P(1, 2, 0);
-         Push(s[0], w.Line(c0, m)), Push(s[0], w.Line(m, c1)), Push(s[1], w.Line(c1, c2)), Push(s[2], w.Line(c2, n));
-         Push(s[2], w.Line(n, w.P(0.5, 2, 0))), Push(s[2], w.Line(w.P(0.5, 2, 0), c3)), Push(s[3], w.Line(c3, c0));
+         s[0].AddOwned(w.Line(c0, m), 4), s[0].AddOwned(w.Line(m, c1), 4), s[1].AddOwned(w.Line(c1, c2), 4),
+             s[2].AddOwned(w.Line(c2, n), 4);
+         s[2].AddOwned(w.Line(n, w.P(0.5, 2, 0)), 4), s[2].AddOwned(w.Line(w.P(0.5, 2, 0), c3), 4),
+             s[3].AddOwned(w.Line(c3, c0), 4);
        },
        "chains of 2 and 3 segments"},
       {[&](Edg4<Segs>& s) {
          const int m = w.P(1, 0, 0), n = w.P(2, 1, 0);
-         Push(s[0], w.Line(c0, m)), Push(s[0], w.Line(m, c1)), Push(s[1], w.Line(c1, n)), Push(s[1], w.Line(n, c2));
-         Push(s[2], w.Line(c2, c3)), Push(s[2], w.Line(c3, w.P(0, 1, 0))), Push(s[3], w.Line(w.P(0, 1, 0), c0));
-         Push(s[3], w.Line(c0, c0));
+         s[0].AddOwned(w.Line(c0, m), 4), s[0].AddOwned(w.Line(m, c1), 4), s[1].AddOwned(w.Line(c1, n), 4),
+             s[1].AddOwned(w.Line(n, c2), 4);
+         s[2].AddOwned(w.Line(c2, c3), 4), s[2].AddOwned(w.Line(c3, w.P(0, 1, 0)), 4),
+             s[3].AddOwned(w.Line(w.P(0, 1, 0), c0), 4);
+         s[3].AddOwned(w.Line(c0, c0), 4);
        },
        "no single opposite sides"},
   };
@@ -392,7 +397,7 @@ namespace {
 void StraightRail(Frames& rails, double x0) {
   Segs path;
   ::Points<double> tmp;
-  Push(path, new NSeg(V3(x0, 0, 0), V3(x0 + 5, 0, 0)));
+  path.AddOwned(new NSeg(V3(x0, 0, 0), V3(x0 + 5, 0, 0)), 4);
   // A third control point keeps the segment from counting as a straight line of 2 frames.
   DynamicArray<int> ids;
   for (double x : {x0, x0 + 5, x0 + 10}) ids.Add(tmp.AddNewPoint(V3(x, 0, 0), 4), 4);
@@ -524,7 +529,7 @@ TEST(SurfBuild, RailLoftIgnoresRailsOfFewerThanTwoFrames) {
       } else {
         *list = *two.items[k++];
       }
-      three.items = MoveItemToCont(three.items, three.count, three.capacity, list, 3);
+      three.AddOwned(list, 3);
     }
     World w;
     lofted(three, w);
@@ -548,7 +553,7 @@ TEST(SurfBuild, RailLoftIgnoresRailsOfFewerThanTwoFrames) {
   for (int r = 0; r < 2; ++r) {
     auto* list = new DynamicArray<CSys<double>>();
     if (r == 1) list->Add(two.items[0]->items[0], 1);
-    thin.items = MoveItemToCont(thin.items, thin.count, thin.capacity, list, 2);
+    thin.AddOwned(list, 2);
   }
   World w;
   const int before = w.pts.Count();
@@ -572,7 +577,7 @@ void FrameLoops(World& w, Container<Segs>& loops) {
   for (auto const& ids : {outer, hole}) {
     auto* c = new Segs();
     w.Polyline(*c, ids);
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, c, 2);
+    loops.AddOwned(c, 2);
   }
 }
 
@@ -623,11 +628,11 @@ TEST(SurfBuild, ExtrudeAnArchedOutlineTurnsItsCurvedWallOutwards) {
     const int a = w.P(0, 0, 0), b = w.P(4, 0, 0), c = w.P(4, 2, 0), d = w.P(0, 2, 0);
     Container<Segs> loops;
     auto* outline = new Segs();
-    Push(*outline, w.Line(a, b));
-    Push(*outline, w.Line(b, c));
-    Push(*outline, w.Curve({c, w.P(2, 4, 0), d}));
-    Push(*outline, w.Line(d, a));
-    loops.items = MoveItemToCont(loops.items, loops.count, loops.capacity, outline, 1);
+    outline->AddOwned(w.Line(a, b), 4);
+    outline->AddOwned(w.Line(b, c), 4);
+    outline->AddOwned(w.Curve({c, w.P(2, 4, 0), d}), 4);
+    outline->AddOwned(w.Line(d, a), 4);
+    loops.AddOwned(outline, 1);
     FSurf::Extrude(w.out, w.pts, loops, V3(0, 0, 1), depth, 0, 1);
     ASSERT_EQ(w.out.count, 4 + 2);
     EXPECT_TRUE(w.out.items[2]->IsNSurf());

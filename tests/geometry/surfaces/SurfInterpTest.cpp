@@ -84,8 +84,6 @@ NurbsSegment<double>* Section(Points<double>& pts, const BKnot<double>& U, const
   return new NurbsSegment<double>(cp, U, -1);
 }
 
-void Add(Segs& c, NurbsSegment<double>* s) { c.items = MoveItemToCont(c.items, c.count, c.capacity, s, 4); }
-
 BKnot<double> Bezier3() { return oracle::Knots(3, {0, 0, 0, 0, 1, 1, 1, 1}); }
 
 std::vector<V3> Row(double y, double z, double bend) {
@@ -253,8 +251,8 @@ TEST(SurfLoft, TwoSectionsAreTheColumnsOfARuledNet) {
   for (bool closed : {false, true}) {  // closed needs more than two sections
     Points<double> pts;
     Segs secs;
-    Add(secs, Section(pts, Bezier3(), Row(0, 0, 0.2)));
-    Add(secs, Section(pts, Bezier3(), Row(2, 1, -0.4)));
+    secs.AddOwned(Section(pts, Bezier3(), Row(0, 0, 0.2)), 4);
+    secs.AddOwned(Section(pts, Bezier3(), Row(2, 1, -0.4)), 4);
     NurbsSurface<double> s(pts);
     VectorArray<V3, double> none;
     ASSERT_TRUE(s.AllocLoftSegU(secs, none, none, closed));
@@ -278,7 +276,7 @@ TEST(SurfLoft, EndTangentsFixTheEndDifferences) {
   Points<double> pts;
   Segs secs;
   const std::vector<std::vector<V3>> rows = {Row(0, 0, 0.2), Row(2, 1, -0.4), Row(5, 0.5, 0.3)};
-  for (const auto& r : rows) Add(secs, Section(pts, Bezier3(), r));
+  for (const auto& r : rows) secs.AddOwned(Section(pts, Bezier3(), r), 4);
   Vecs st, en;
   for (int j = 0; j < 4; ++j) {
     st.Add(V3(0.1 * j, 1.0, 0.5), 4);
@@ -311,7 +309,7 @@ TEST(SurfLoft, ClosedLoftThroughFourSections) {
     const double a = k * 1.5707963267948966;
     std::vector<V3> P;
     for (int j = 0; j < 4; ++j) P.push_back(V3((2 + 0.1 * j) * std::cos(a), (2 + 0.1 * j) * std::sin(a), j));
-    Add(secs, Section(pts, Bezier3(), P));
+    secs.AddOwned(Section(pts, Bezier3(), P), 4);
   }
   VectorArray<V3, double> st;
   st.Add(V3(1, 0, 0), 4);  // a closed loft has no ends: the tangents are not used
@@ -342,7 +340,7 @@ TEST(SurfLoft, RefusedSectionsLeaveSurfaceAsItWas) {
     Points<double> pts;
     Segs secs;
     for (const auto& r : c.rows)
-      Add(secs, Section(pts, r.size() == 4 ? Bezier3() : oracle::Knots(2, {0, 0, 0, 1, 1, 1}), r));
+      secs.AddOwned(Section(pts, r.size() == 4 ? Bezier3() : oracle::Knots(2, {0, 0, 0, 1, 1, 1}), r), 4);
     NurbsSurface<double> s(pts);
     surftest::MakePlane(s, pts, 3, 3);
     const std::unique_ptr<Element<double>> kept(s.Clone(pts));
@@ -389,8 +387,8 @@ struct Gordon {
   // U curves at the v values, V curves at the u values.
   explicit Gordon(const std::vector<double>& at_u = {0, 0.5, 1},
                   const std::vector<double>& at_v = {0, 0.5, 1}) {
-    for (double v : at_v) Add(us, Section(pts, Bezier3(), IsoCp(v, true)));
-    for (double u : at_u) Add(vs, Section(pts, Bezier3(), IsoCp(u, false)));
+    for (double v : at_v) us.AddOwned(Section(pts, Bezier3(), IsoCp(v, true)), 4);
+    for (double u : at_u) vs.AddOwned(Section(pts, Bezier3(), IsoCp(u, false)), 4);
     // The curves meet at the corners: the V curves' ends are the U curves' ends.
     const int lu = us.count - 1, lv = vs.count - 1;
     for (int e = 0; e < 2; ++e)
@@ -450,14 +448,14 @@ TEST(SurfPatch, LineFamilyIsRaisedToTheCrossingsDegree) {
   Points<double> pts;
   Segs us, vs;
   const BKnot<double> L = oracle::Knots(1, {0, 0, 1, 1}), Q = oracle::Knots(2, {0, 0, 0, 1, 1, 1});
-  Add(us, Section(pts, L, {V3(0, 0, 0), V3(3, 0, 0)}));
-  Add(us, Section(pts, L, {V3(0, 2, 0), V3(3, 2, 1)}));
+  us.AddOwned(Section(pts, L, {V3(0, 0, 0), V3(3, 0, 0)}), 4);
+  us.AddOwned(Section(pts, L, {V3(0, 2, 0), V3(3, 2, 1)}), 4);
   DynamicGrid<V3> X;
   X.Alloc(4, 2);
   for (int i = 0; i < 4; ++i) {
     X[i][0] = V3(i, 0, 0);
     X[i][1] = V3(i, 2, i / 3.0);
-    Add(vs, Section(pts, Q, {X[i][0], V3(i, 1, 0.5 + 0.1 * i), X[i][1]}));
+    vs.AddOwned(Section(pts, Q, {X[i][0], V3(i, 1, 0.5 + 0.1 * i), X[i][1]}), 4);
   }
   NurbsSurface<double> s(pts);
   ASSERT_TRUE(s.AlloPatch(us, vs, X, 1e-9, false));

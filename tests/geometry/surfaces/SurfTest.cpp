@@ -28,7 +28,7 @@ struct Store {
   explicit Store(int n) {
     for (int i = 0; i < n; ++i) pts.AddNewPoint(Vec3<double>(i % 3, i / 3, 0), n);
   }
-  void Add(Surf* s) { surfs.items = MoveItemToCont(surfs.items, surfs.count, surfs.capacity, s, 4); }
+  void Add(Surf* s) { surfs.AddOwned(s, 4); }
 };
 
 std::vector<int> Ends(Container<BaseSegment<double>> const& segs) {

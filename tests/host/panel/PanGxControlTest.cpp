@@ -41,7 +41,7 @@ struct SquareShape : Shape3D {
     Container<Pol> pols;
     Pol* p = new Pol(pts, Ids({0, 1, 2, 3}));
     p->sketch = 2;
-    pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, p, 1);
+    pols.AddOwned(p, 1);
     UVMaps maps;
     target.WritePolys(pols, maps, nullptr);
     b.SetAccumStart();
@@ -158,8 +158,7 @@ TEST_F(GxControlTest, ClassRowAndLayout) {
 
   // Four previews (copied from a control holding four): the root is emptied and shows nothing.
   auto four = Three();
-  four->previews.items = MoveItemToCont(four->previews.items, four->previews.count, four->previews.capacity,
-                                        new s_PanGxControlData(paths[0], ConditionWrapper()), 1);
+  four->previews.AddOwned(new s_PanGxControlData(paths[0], ConditionWrapper()), 1);
   PanGxControl copy(0, paths[0], "c", ConditionWrapper());
   copy.Copy(*four);
   EXPECT_EQ(copy.previews.count, 4);

@@ -286,8 +286,7 @@ TEST(CVolumes, ObjectsFromConnectedFacesOfTheStore) {
   for (V3 p : {V3(5, 0, 0), V3(6, 0, 0), V3(5, 1, 0), V3(5, 0, 1)}) store.inPnts.Add(p, 16);
   store.AddFace({8, 10, 9});
   for (auto q : {std::vector<int>{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
-    store.inElems.items = MoveItemToCont(store.inElems.items, store.inElems.count, store.inElems.capacity,
-                                         new DynamicArray<int>(meshfix::Ids({q[0], q[1], q[2], q[3]})), 4);
+    store.inElems.AddOwned(new DynamicArray<int>(meshfix::Ids({q[0], q[1], q[2], q[3]})), 4);
     store.faces.push_back(true);
   }
   store.AddFace({8, 9, 11});

@@ -23,8 +23,6 @@ namespace offsfix {
 
 using V3 = Vec3<double>;
 
-inline void AppendSurf(Polys& m, Surf* s) { m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, s, 16); }
-
 inline FSurf* AddFace(Polys& m, std::vector<int> ids) {
   auto* f = new FSurf(m.pnts);
   DynamicArray<int> l;
@@ -32,7 +30,7 @@ inline FSurf* AddFace(Polys& m, std::vector<int> ids) {
   f->AllocPolygon(l);
   f->elem = m.surfs.count;
   f->RefreshBoxRecur();
-  AppendSurf(m, f);
+  m.surfs.AddOwned(f, 16);
   return f;
 }
 
@@ -55,12 +53,12 @@ inline NSurf* AddGrid(Polys& m, std::vector<std::vector<int>> rows) {
   EXPECT_TRUE(n->surf.object->AllocGrid(g, nullptr));
   n->surf.object->AllocEdg();
   n->elem = m.surfs.count;
-  AppendSurf(m, n);
+  m.surfs.AddOwned(n, 16);
   return n;
 }
 
 inline void AddPick(Container<HndParam>& params, GeomPick<double>* pick, double v) {
-  params.items = MoveItemToCont(params.items, params.count, params.capacity, new HndParam(pick, v), 4);
+  params.AddOwned(new HndParam(pick, v), 4);
 }
 
 inline void PickEdge(Container<HndParam>& params, int surf, int edge, double v, int edgPnt = -1) {

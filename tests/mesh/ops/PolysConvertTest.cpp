@@ -229,7 +229,7 @@ TEST(PolysConvert, FaceSurfacesToPolygonsAndBack) {
   m.SetPolNull(Ids({0}));
   m.ShrinkPolNull();
   NotFace* other = new NotFace(m.pnts);
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(other), 1);
+  m.surfs.AddOwned(static_cast<Surf*>(other), 1);
   EXPECT_EQ(m.FSurfToPolys(), 1);
   EXPECT_EQ(m.surfs.items[0], other) << "a NURBS surface stays";
   ASSERT_EQ(m.pols.count, 1);
@@ -275,7 +275,7 @@ TEST(PolysConvert, FaceSurfaceHolesFromClosedCurves) {
     Container<NurbsCurve<double>> curves;
     for (int k : {2, 1}) {  // the inner one first: the enclosing one must be sorted before it
       FSurf& f = *static_cast<FSurf*>(m.surfs.items[k]);
-      curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, f.loops.items[0], 2);
+      curves.AddOwned(f.loops.items[0], 2);
       f.loops.count = 0;
     }
     DynamicArray<int> list = Ids({0, 3});
@@ -304,7 +304,7 @@ TEST(PolysConvert, FlatNurbsSurfacesBecomeFaceSurfaces) {
     EXPECT_TRUE(n->surf.object->AllocGrid(g, nullptr));
     n->surf.object->AllocEdg();
     n->elem = int(lift * 10);
-    m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(n), 2);
+    m.surfs.AddOwned(static_cast<Surf*>(n), 2);
   };
   grid(0);    // flat
   grid(0.5);  // twisted

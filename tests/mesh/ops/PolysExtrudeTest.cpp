@@ -204,7 +204,7 @@ FSurf* AddFace(Polys& m, std::initializer_list<int> ids, int elem = -1) {
   f->AllocPolygon(l);
   f->elem = elem;
   f->RefreshBoxRecur();
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
+  m.surfs.AddOwned(static_cast<Surf*>(f), 4);
   return f;
 }
 
@@ -351,7 +351,7 @@ TEST(PolysSubDivide, UnselectedSurfacesAreDividedByOne) {
     s->AddSeg(0, new LineSegment<double>(m.pnts, 1, 3));
     s->AddSeg(0, new LineSegment<double>(m.pnts, 3, 0));
     s->elem = e;
-    m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(s), 4);
+    m.surfs.AddOwned(static_cast<Surf*>(s), 4);
   }
   DynamicArray<int> changed;
   m.SubDivideNurbs(out, changed, 3, 1e-6);

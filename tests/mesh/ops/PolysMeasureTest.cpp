@@ -183,8 +183,7 @@ TEST(PolysMeasure, EdgeSharedWithAFaceSurfaceIsNotOpenWhenSurfacesCount) {
   Polys m(s);
   AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
   const int e = NewPnt(m, V3(2, 0, 0)), f = NewPnt(m, V3(2, 1, 0));
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity,
-                                 static_cast<Surf*>(TestSurf::Lines(m.pnts, {1, e, f, 2})), 1);
+  m.surfs.AddOwned(static_cast<Surf*>(TestSurf::Lines(m.pnts, {1, e, f, 2})), 1);
   m.topoPol.AllocPntPolI();
   m.topoSurf.AllocPntSurfI();
   EXPECT_FALSE(m.IsPolEdgOpen(0, 1, true));

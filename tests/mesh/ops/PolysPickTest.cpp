@@ -78,7 +78,7 @@ TEST(PolysPick, IncludePicksSharesOnePointAcrossAnEdge) {
   for (GeomPick<double>* p : {static_cast<GeomPick<double>*>(new PolPick<double>(0, 0, 1, -1, 0.5)),
                               static_cast<GeomPick<double>*>(new PolPick<double>(1, 0, 3, -1, 0.5 + 1e-9)),
                               static_cast<GeomPick<double>*>(new PolPick<double>(0, 0, 2, -1, GeomPick<double>::UNSET))})
-    picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, p, 4);
+    picks.AddOwned(p, 4);
   Polys out(s);
   DynamicArray<int> pols, surfs;
   m.IncludePicks(out, pols, surfs, picks, 1e-6);
@@ -128,7 +128,7 @@ void TwoFaces(Polys& m) {
   for (auto ids : {meshfix::Ids({0, 1, 2, 3}), meshfix::Ids({1, 4, 5, 2})}) {
     FSurf* f = new FSurf(m.pnts);
     f->AllocPolygon(ids);
-    m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
+    m.surfs.AddOwned(static_cast<Surf*>(f), 4);
   }
   m.topoSurf.AllocPntSurfI();
   m.topoSurf.AllocEdges();
@@ -163,8 +163,7 @@ TEST(PolysPick, SurfaceEdgePicks) {
   EXPECT_EQ(seg->Pnt(0), 2);
   // The picked point enters a copy of the picked face.
   Container<GeomPick<double>> picks;
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
-                               static_cast<GeomPick<double>*>(pick.Clone()), 4);
+  picks.AddOwned(static_cast<GeomPick<double>*>(pick.Clone()), 4);
   Polys copy(s);
   DynamicArray<int> pols, surfs;
   m.IncludePicks(copy, pols, surfs, picks, 1e-6);

@@ -21,17 +21,13 @@ namespace {
 constexpr double kAngle = 0.1;  // radians
 constexpr double kTol = 1e-6;
 
-void AppendSurf(Polys& m, Surf* s) {
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, s, 4);
-}
-
 FSurf* AddFace(Polys& m, std::initializer_list<int> ids, int elem) {
   FSurf* f = new FSurf(m.pnts);
   DynamicArray<int> l = meshfix::Ids(ids);
   f->AllocPolygon(l);
   f->elem = elem;
   f->RefreshBoxRecur();
-  AppendSurf(m, f);
+  m.surfs.AddOwned(f, 4);
   return f;
 }
 
@@ -54,7 +50,7 @@ NSurf* AddGrid(Polys& m, std::initializer_list<std::initializer_list<int>> rows,
   EXPECT_TRUE(n->surf.object->AllocGrid(g, &weights));
   n->surf.object->AllocEdg();
   n->elem = elem;
-  AppendSurf(m, n);
+  m.surfs.AddOwned(n, 4);
   return n;
 }
 

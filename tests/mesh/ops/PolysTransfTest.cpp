@@ -41,7 +41,7 @@ TEST(PolysTransf, RightHandedFrameReversesPolygonsAndUv) {
     FaceStore s;
     Polys m(s);
     AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
-    m.insts.items = MoveItemToCont(m.insts.items, m.insts.count, m.insts.capacity, new ShpInst(), 1);
+    m.insts.AddOwned(new ShpInst(), 1);
     TagUv(m);
     m.TransfRightCStoPlatfCS(Frame(V3(5, 0, 0), V3(1, 0, 0), V3(0, 1, 0), c.k));
     EXPECT_EQ(List(m, 0), c.reversed ? (std::vector<int>{0, 3, 2, 1}) : (std::vector<int>{0, 1, 2, 3}));

@@ -210,8 +210,7 @@ TEST_F(ExplodeEdit, SingularEdgeDoesNotWeldThePole) {
 TEST_F(ExplodeEdit, NothingChosenGivesAnEmptyResultWithTheUvNames) {
   Nurbs<double> src;
   MakeTwoQuads(src);
-  src.uvNames.items = MoveItemToCont(src.uvNames.items, src.uvNames.count, src.uvNames.capacity,
-                                     new DynamicString<char>("Texture"), 1);
+  src.uvNames.AddOwned(new DynamicString<char>("Texture"), 1);
   ExplodeOpt opt;
   SetTag(opt, ExplodeOpt::TAG_EXPL_SUR, 0);
   ExplodeNurbs<double> e(src, opt, 1e-5);

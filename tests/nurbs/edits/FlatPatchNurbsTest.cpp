@@ -123,7 +123,7 @@ TEST_F(FlatPatchT, FloatPrecisionFillsLikeDouble) {
     auto* c = new NurbsCurve<float>(n.pnts, ids, false);
     c->elemId = k;
     c->RefreshBox();
-    n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, static_cast<Element<float>*>(c), 4);
+    n.elems.AddOwned(static_cast<Element<float>*>(c), 4);
     picks.Add(EdgTopo{k, 0, 0, -1}, 4);
   }
   n.AllocPntTopo();

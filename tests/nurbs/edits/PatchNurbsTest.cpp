@@ -100,7 +100,7 @@ TEST_F(PatchT, LoftPassesThroughItsSegments) {
       AddPnts(src, {V3(j, (j % 2) * 0.5, k)});
     }
     auto* s = new NurbsSegment<double>(src.pnts, ids, DynamicArray<double>(), 3, false);
-    secs.items = MoveItemToCont(secs.items, secs.count, secs.capacity, s, 3);
+    secs.AddOwned(s, 3);
   }
   PatchOpt opt;
   PatchNurbs p(src, secs, opt, 123.0);

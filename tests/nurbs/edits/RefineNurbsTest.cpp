@@ -35,7 +35,7 @@ int AddCubicCurve(Nurbs<double>& n, double y) {
   AddPnts(n, {V3(0, y, 0), V3(1, y + 1, 0), V3(2, y - 1, 0.5), V3(3, y + 1, 0), V3(4, y, 0)});
   auto* c = new NurbsCurve<double>(n.pnts);
   auto* s = new NSeg(n.pnts, Ids({b, b + 1, b + 2, b + 3, b + 4}), DynamicArray<double>(), 3, false);
-  c->segs.items = MoveItemToCont<BaseSegment<double>>(c->segs.items, c->segs.count, c->segs.capacity, s, 1);
+  c->segs.AddOwned(s, 1);
   return AddElem(n, c);
 }
 
@@ -45,12 +45,11 @@ int AddFlat(Nurbs<double>& n) {
   AddPnts(n, {V3(0, 10, 0), V3(1, 12, 0), V3(2, 11, 0), V3(3, 12, 0), V3(4, 10, 0)});
   auto* c = new NurbsCurve<double>(n.pnts);
   auto* s = new NSeg(n.pnts, Ids({b, b + 1, b + 2, b + 3, b + 4}), DynamicArray<double>(), 3, false);
-  c->segs.items = MoveItemToCont<BaseSegment<double>>(c->segs.items, c->segs.count, c->segs.capacity, s, 2);
-  c->segs.items = MoveItemToCont<BaseSegment<double>>(c->segs.items, c->segs.count, c->segs.capacity,
-                                                     new NSeg(n.pnts, b + 4, b), 2);
+  c->segs.AddOwned(s, 2);
+  c->segs.AddOwned(new NSeg(n.pnts, b + 4, b), 2);
   c->RefreshClosed();
   auto* f = new FlatSurface<double>(n.pnts);
-  f->loops.items = MoveItemToCont<BaseCurve<double>>(f->loops.items, f->loops.count, f->loops.capacity, c, 1);
+  f->loops.AddOwned(c, 1);
   return AddElem(n, f);
 }
 

@@ -192,8 +192,7 @@ TEST_F(VaultCase, FloatEditsRunFromTheRegistry) {
   auto* cur = new NurbsCurve<float>(src.pnts, ids, false);
   cur->elemId = 0;
   cur->RefreshBox();
-  src.elems.items = MoveItemToCont(src.elems.items, src.elems.count, src.elems.capacity,
-                                   static_cast<Element<float>*>(cur), 1);
+  src.elems.AddOwned(static_cast<Element<float>*>(cur), 1);
   EtpsCell sel;
   EtpNurbs<float>::EtpNurbs_CalcAllEtpFnc(sel.value, src, 0xff);
   ExplodeOpt opt;

@@ -20,10 +20,6 @@ NurbsCurve<float>* Loop(Points<float>& pts, std::vector<F3> corners) {
   return new NurbsCurve<float>(pts, ids, true);
 }
 
-void AddCurve(Container<NurbsCurve<float>>& cs, NurbsCurve<float>* c) {
-  cs.items = MoveItemToCont(cs.items, cs.count, cs.capacity, c, 2);
-}
-
 F3 TriNormal(const NurbsFreeze<float>& f, int t) {
   const F3& a = f.pnts.items[f.polPnts.items[3 * t]];
   const F3& b = f.pnts.items[f.polPnts.items[3 * t + 1]];
@@ -147,8 +143,8 @@ TEST(NurbsFreeze, ClosedDirectionDrawsOnlyClampedEnds) {
 TEST(NurbsFreeze, FlatSquareWithHole) {
   Points<float> pts;
   Container<NurbsCurve<float>> cs;
-  AddCurve(cs, Loop(pts, {F3(0, 0, 0), F3(10, 0, 0), F3(10, 10, 0), F3(0, 10, 0)}));
-  AddCurve(cs, Loop(pts, {F3(4, 4, 0), F3(6, 4, 0), F3(6, 6, 0), F3(4, 6, 0)}));
+  cs.AddOwned(Loop(pts, {F3(0, 0, 0), F3(10, 0, 0), F3(10, 10, 0), F3(0, 10, 0)}), 2);
+  cs.AddOwned(Loop(pts, {F3(4, 4, 0), F3(6, 4, 0), F3(6, 6, 0), F3(4, 6, 0)}), 2);
   NurbsFreeze<float> f;
   f.AllocFSurf(cs, 4, true, true);
   ASSERT_EQ(f.polSize, 3);
@@ -176,7 +172,7 @@ TEST(NurbsFreeze, TrianglesFaceTheCurveNormal) {
                                                      F3(2, 1, 0)}, -1}}) {
     Points<float> pts;
     Container<NurbsCurve<float>> cs;
-    AddCurve(cs, Loop(pts, k.outline));
+    cs.AddOwned(Loop(pts, k.outline), 2);
     Vec3<float> n;
     ASSERT_TRUE(cs.items[0]->CalcSurfNorm(n));
     EXPECT_NEAR(n.z, k.nz, 1e-6f) << k.what;  // right-handed
@@ -216,7 +212,7 @@ TEST(NurbsFreeze, SampleInfluences) {
   knot.degree = 1;
   for (float k : {0.f, 0.f, 1.f, 2.f, 3.f, 3.f}) knot.Add(k, 6);
   Container<NurbsCurve<float>> c2;
-  AddCurve(c2, new NurbsCurve<float>(p2, CreateBNSegFnc(cps, knot, 0), true));
+  c2.AddOwned(new NurbsCurve<float>(p2, CreateBNSegFnc(cps, knot, 0), true), 2);
   NurbsFreeze<float> g;
   g.AllocFSurf(c2, 2, false, true);
   ASSERT_GT(g.pnts.count, 0);

@@ -168,7 +168,7 @@ TEST_F(NetToolTest, FirstMousePickStartsFromASegment) {
   ASSERT_TRUE(cubic->closed);
   const int distinct = cubic->TpCount();
   Cur& c = snap->curs.AddEmptyCurM(4);
-  c.segs.items = MoveItemToCont(c.segs.items, c.segs.count, c.segs.capacity, static_cast<BaseSegment<double>*>(cubic), 1);
+  c.segs.AddOwned(static_cast<BaseSegment<double>*>(cubic), 1);
   c.closed = true;
   RefreshCurves(snap->curs);
   BKnot<double> want;

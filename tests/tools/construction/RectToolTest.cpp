@@ -186,8 +186,7 @@ struct OneShapeLibrary {
     lib.cur = &rec;
     lib.dirs.AddEmptyM(1);
     lib.files.AddEmptyM(1);
-    lib.presets.items =
-        MoveItemToCont(lib.presets.items, lib.presets.count, lib.presets.capacity, static_cast<OldLibFile*>(shape), 1);
+    lib.presets.AddOwned(static_cast<OldLibFile*>(shape), 1);
   }
 };
 }  // namespace

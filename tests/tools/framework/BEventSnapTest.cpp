@@ -152,8 +152,7 @@ TEST_F(BEventSnapTest, Ranking) {
   for (const Case& c : cases) {
     e.ResetSnap();
     for (const Cand& k : {c.first, c.second})
-      e.picks.items = MoveItemToCont(e.picks.items, e.picks.count, e.picks.capacity,
-                                     new EventPick<double>(k.mask, V3(), V3(), k.viewDist, k.depth), 16);
+      e.picks.AddOwned(new EventPick<double>(k.mask, V3(), V3(), k.viewDist, k.depth), 16);
     EXPECT_EQ(e.CalcBestEPick(), e.picks.items[c.best]) << c.what;
   }
   e.ResetSnap();
@@ -380,8 +379,7 @@ TEST_F(BEventSnapTest, RefreshKeepsTheGridIndexOfTheRayThePointLiesOn) {
     e.gridRayX.object = new BRay<double>(V3(0, 0.4, 0), V3(1, 0, 0));
     e.gridRayY.object = new BRay<double>(V3(0.4, 0, 0), V3(0, 1, 0));
     e.gridIdx = Vec2<int>(2, 2);
-    e.picks.items = MoveItemToCont(e.picks.items, e.picks.count, e.picks.capacity,
-                                   new EventPick<double>(c.mask, c.p, V3(), 0, 0), 16);
+    e.picks.AddOwned(new EventPick<double>(c.mask, c.p, V3(), 0, 0), 16);
     e.RefreshSnapOut();
     ASSERT_TRUE(e.bestPick.object);
     EXPECT_NE(e.bestPick.object, e.picks.items[0]) << "the best is a copy";

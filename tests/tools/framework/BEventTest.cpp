@@ -121,7 +121,7 @@ TEST_F(BEventTest, CopyKeepsTheEventAndNoSnapData) {
   e.eventVpt = V2(4, 5);
   e.pressVpt = V2(6, 7);
   e.snapOut = V3(9, 9, 9);
-  e.picks.items = MoveItemToCont(e.picks.items, e.picks.count, e.picks.capacity, new EventPick<double>(), 4);
+  e.picks.AddOwned(new EventPick<double>(), 4);
   e.bestPick.object = new EventPick<double>();
   e.gridIdx = Vec2<int>(2, 3);
   PlainEvent c(e);

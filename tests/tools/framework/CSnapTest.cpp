@@ -48,7 +48,7 @@ int AddFace(Polys& m, std::initializer_list<V3> corners) {
   for (const V3& p : corners) ids.Add(m.pnts.AddNewPoint(p, 8), 8);
   FSurf* f = new FSurf(m.pnts);
   f->AllocPolygon(ids);
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(f), 4);
+  m.surfs.AddOwned(static_cast<Surf*>(f), 4);
   return m.surfs.count - 1;
 }
 
@@ -119,7 +119,7 @@ class SnapTableTest : public CSnapTest {
     const CSys<double> frame{V3(1, 0, 0), V3(0, 0, 1), V3(0, -1, 0), V3(30, 0, 0)};
     const V3 size(1, 1, 1);
     ShpInst* inst = new ShpInst(frame, size, nullptr, nullptr, e_LibType(3), "", "");
-    snap->polys.insts.items = MoveItemToCont(snap->polys.insts.items, snap->polys.insts.count, snap->polys.insts.capacity, inst, 1);
+    snap->polys.insts.AddOwned(inst, 1);
     RefreshGeom(*snap);
     plane.cs = CSys<double>{V3(1, 0, 0), V3(0, 0, 1), V3(0, -1, 0), V3()};
     plane.axis = 1;
@@ -674,7 +674,7 @@ TEST_F(CSnapTest, NurbsFaceOnlyWhereTheRayMeetsIt) {
   NSurf* n = new NSurf(m.pnts);
   ASSERT_TRUE(n->surf.object->AllocGrid(g, nullptr));
   n->surf.object->AllocEdg();
-  m.surfs.items = MoveItemToCont(m.surfs.items, m.surfs.count, m.surfs.capacity, static_cast<Surf*>(n), 1);
+  m.surfs.AddOwned(static_cast<Surf*>(n), 1);
   RefreshGeom(*snap);
   persp.viewCs = CSys<double>{V3(1, 0, 0), V3(0, 0, -1), V3(0, 1, 0), V3(0, 5, 0)};
   persp.pAxis = 6;

@@ -27,14 +27,10 @@ using nurbstest::AddPatch;
 using nurbstest::AddPnts;
 constexpr double kUnset = GeomPick<double>::UNSET;
 
-void AddPick(Container<GeomPick<double>>& picks, GeomPick<double>* p) {
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity, p, 4);
-}
-
 // One stroke of its own over the given picks.
 void Stroke(EditTool& t, std::initializer_list<GeomPick<double>*> ps) {
   Container<GeomPick<double>> picks;
-  for (GeomPick<double>* p : ps) AddPick(picks, p);
+  for (GeomPick<double>* p : ps) picks.AddOwned(p, 4);
   t.pickMode = 0;
   t.ProcessingPicksToZones(picks);
   t.pickMode = -1;
@@ -164,7 +160,7 @@ TEST_F(EdgeToolGestures, OneStrokeEmptyingTwoZonesDeletesBoth) {
   for (int k = 0; k < 2; ++k) {
     auto* z = new EdgesZone(*tool);
     z->AddPick(CurPick<double>(k, 0, -1, kUnset));
-    tool->zones.items = MoveItemToCont(tool->zones.items, tool->zones.count, tool->zones.capacity, static_cast<Zone*>(z), 4);
+    tool->zones.AddOwned(static_cast<Zone*>(z), 4);
   }
   Stroke(*tool, {new CurPick<double>(0, 0, -1, kUnset), new CurPick<double>(1, 0, -1, kUnset)});
   EXPECT_EQ(tool->zones.count, 0);
@@ -174,7 +170,7 @@ TEST_F(EdgeToolGestures, OneStrokeEmptyingTwoZonesDeletesBoth) {
 TEST_F(EdgeToolGestures, SelectAllAndTheZonesBox) {
   BBox2D<double> box;
   auto* empty = new EdgesZone(*tool);
-  tool->zones.items = MoveItemToCont(tool->zones.items, tool->zones.count, tool->zones.capacity, static_cast<Zone*>(empty), 4);
+  tool->zones.AddOwned(static_cast<Zone*>(empty), 4);
   tool->zonesBox.valid = false;
   EXPECT_FALSE(tool->CalcVptBoxDefer(box, vp)) << "zones that export no point";
   tool->Reset();

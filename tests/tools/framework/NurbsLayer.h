@@ -20,7 +20,7 @@ using V3 = Vec3<double>;
 inline void AddElem(Nurbs<double>& n, Element<double>* e, int step) {
   e->elemId = n.elems.count;
   e->RefreshBox();
-  n.elems.items = MoveItemToCont(n.elems.items, n.elems.count, n.elems.capacity, e, step);
+  n.elems.AddOwned(e, step);
 }
 
 // total elements: side x side quads (side the largest with side^2 <= 0.99 total), the rest

@@ -163,8 +163,7 @@ struct Clip {
   SnapNurbs<double> s{n, v.e, kMask, kPix};
 
   void Add(double id, double depth, const V3& vec) {
-    s.picks.items = MoveItemToCont(s.picks.items, s.picks.count, s.picks.capacity,
-                                   new EventPick<double>(kSnapPol, V3(), vec, id, depth), 4);
+    s.picks.AddOwned(new EventPick<double>(kSnapPol, V3(), vec, id, depth), 4);
   }
   std::vector<double> Ids() const {
     std::vector<double> out;
@@ -209,8 +208,7 @@ TEST(SnapNurbs, CtrlPicksWidenAlongSharedPointsAfterTheGivenPicks) {
   View v(false, 0, 0);
   SnapNurbs<double> s(n, v.e, kMask, kPix);
   Container<GeomPick<double>> picks;
-  picks.items = MoveItemToCont(picks.items, picks.count, picks.capacity,
-                               static_cast<GeomPick<double>*>(new ESurPick<double>(2, 0, 1, -1, 0.5)), 4);
+  picks.AddOwned(static_cast<GeomPick<double>*>(new ESurPick<double>(2, 0, 1, -1, 0.5)), 4);
   s.CalcCtrlPicks(picks, kSnapGSurf);
   ASSERT_EQ(picks.count, 5);
   EXPECT_TRUE(picks.items[0]->IsESurfPick() && picks.items[0]->EdgI() == 1) << "the given pick stays first";

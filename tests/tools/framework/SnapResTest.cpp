@@ -181,8 +181,7 @@ TEST_F(SnapResTest, RayLabelsStayAwayFromTheirOrigin) {
   for (double dist : {1.5, 1.6}) {  // 15 and 16 pixels
     res->Reset();
     res->projRays.Reset();
-    res->projRays.items = MoveItemToCont(res->projRays.items, res->projRays.count, res->projRays.capacity,
-                                         new ProjRay<double>(V3(dist, 0, 0), V3(0, 1, 0), 1), 1);
+    res->projRays.AddOwned(new ProjRay<double>(V3(dist, 0, 0), V3(0, 1, 0), 1), 1);
     e.snapOut = V3();
     DynamicArray<int> rays;
     rays.Add(0, 1);

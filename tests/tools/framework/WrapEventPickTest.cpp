@@ -136,8 +136,9 @@ TEST(EventPickExport, ClonesEveryGeometryPickInOrder) {
   Container<EventPick<double>> in;
   Container<GeomPick<double>> out;
   for (int i = 0; i < 3; ++i)
-    in.items = MoveItemToCont(in.items, in.count, in.capacity,
-                              static_cast<EventPick<double>*>(new GeomEventPick<double>(new CurPick<double>(i, 0, -1, 0.5), kSnapCur, V3(), V3(), 0, 0)), 3);
+    in.AddOwned(static_cast<EventPick<double>*>(new GeomEventPick<double>(new CurPick<double>(i, 0, -1, 0.5),
+                                                                          kSnapCur, V3(), V3(), 0, 0)),
+                3);
   EventPick<double>::ExportGPick(out, in);
   ASSERT_EQ(out.count, 3);
   for (int i = 0; i < 3; ++i) {

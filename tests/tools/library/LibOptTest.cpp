@@ -58,11 +58,9 @@ TEST(LibOpt, ContainerStreamsNamesAndCopies) {
   StartupProgramTables();  // messages are told by the class table
   LibOptContCell cell;
   Container<LibOpt> list;
-  list.items = MoveItemToCont(list.items, list.count, list.capacity,
-                              new LibOpt(e_LibType(5), DynamicString<char>("Fences"), DynamicString<char>("P.s3d")), 2);
-  list.items = MoveItemToCont(list.items, list.count, list.capacity,
-                              new LibOpt(e_LibType(2), DynamicString<char>("F"), DynamicString<char>()), 2);
-  list.items = MoveItemToCont(list.items, list.count, list.capacity, static_cast<LibOpt*>(nullptr), 2);
+  list.AddOwned(new LibOpt(e_LibType(5), DynamicString<char>("Fences"), DynamicString<char>("P.s3d")), 2);
+  list.AddOwned(new LibOpt(e_LibType(2), DynamicString<char>("F"), DynamicString<char>()), 2);
+  list.AddOwned(static_cast<LibOpt*>(nullptr), 2);
   cell.Ini(list);
   EXPECT_EQ(cell.Count(), 3);
   EXPECT_STREQ(cell.Name(0), "P.s3d");

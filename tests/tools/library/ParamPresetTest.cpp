@@ -37,8 +37,7 @@ struct TextFile {
 };
 
 void AddItem(ShinglesPreset& p, const char* folder, const char* name, int type) {
-  p.toolList.items = MoveItemToCont(p.toolList.items, p.toolList.count, p.toolList.capacity,
-                                    new PFile(folder, name, e_LibType(type)), 4);
+  p.toolList.AddOwned(new PFile(folder, name, e_LibType(type)), 4);
 }
 
 WFILE Entry(const char* path) {

@@ -263,8 +263,7 @@ Cur* Seg(Curs& c, int n, int degree) {
   auto* s = new NurbsSegment<double>();
   s->AllocSeg(pts, nullptr, degree, false);
   Cur& cur = c.C(i);
-  cur.segs.items = MoveItemToCont(cur.segs.items, cur.segs.count, cur.segs.capacity,
-                                  static_cast<BaseSegment<double>*>(s), 1);
+  cur.segs.AddOwned(static_cast<BaseSegment<double>*>(s), 1);
   BaseSegment<double>::RefreshNewPnt(*c.points, c.C(i).segs, false);
   return &c.C(i);
 }
@@ -323,7 +322,7 @@ TEST(ShapeDrawGx, WritesTheCurvesWithTheLongerSideOne) {
   AnyShape a(true);
   ASSERT_TRUE(a.Load(Header(true, 2) + "0\n4 2 0\n1\n1\n4\n2\n0 0 0 1\n1 0 0 1\n2\n1 0 0 1\n1 1 0 1\n2\n"
                                        "1 1 0 1\n0 1 0 1\n2\n0 1 0 1\n0 0 0 1\n"));
-  a.el.mats.items = MoveItemToCont(a.el.mats.items, a.el.mats.count, a.el.mats.capacity, new CMaterial(), 1);
+  a.el.mats.AddOwned(new CMaterial(), 1);
   GxElements target;
   BBox<double> box;
   a.S().DrawGx(box, target);

@@ -122,10 +122,8 @@ TEST_F(Shape3DFile, HandBuiltShapeRoundTrips) {
   cs.O = Vec3<double>(0.5, 0, 0);
   VectorArray<Vec3<double>, double> piv;
   piv.Add(Vec3<double>(0.1, 0.2, 0.3), 1);
-  s.polys.insts.items = MoveItemToCont(s.polys.insts.items, s.polys.insts.count, s.polys.insts.capacity,
-                                       new ShpInst(cs, Vec3<double>(0.2, 0.3, 0.4), &piv, nullptr, e_LibType(8),
-                                                   "Elems", "Knob.s3d"),
-                                       1);
+  s.polys.insts.AddOwned(
+      new ShpInst(cs, Vec3<double>(0.2, 0.3, 0.4), &piv, nullptr, e_LibType(8), "Elems", "Knob.s3d"), 1);
   for (int a = 0; a < 3; ++a) {
     Range<double> r;
     r.min = 0.1 * a;

@@ -96,8 +96,7 @@ class AutoBoolCur : public OptionsFixture {
     if (polygons) {
       CutEdg* v = new CutEdg(store);
       v->edgPnt0.Add(0, 4);
-      o->volumes.objects.items = MoveItemToCont(o->volumes.objects.items, o->volumes.objects.count,
-                                                o->volumes.objects.capacity, v, 4);
+      o->volumes.objects.AddOwned(v, 4);
     }
     return o;
   }

@@ -26,7 +26,7 @@ bool Solve(Polys& mesh, std::vector<V2> const& pts, double slope, int maxIter, d
   for (int i = 0; i < n; ++i) ids.Add(reversed ? n - 1 - i : i, 8);
   auto* f = new FSurf(mesh.pnts);
   f->AllocPolygon(ids);
-  mesh.surfs.items = MoveItemToCont<Surf>(mesh.surfs.items, mesh.surfs.count, mesh.surfs.capacity, f, 16);
+  mesh.surfs.AddOwned(f, 16);
   return RoofSurf::SolveLoop(mesh, *f, slope, maxIter, tol, TopFrame(), steps);
 }
 

@@ -36,12 +36,10 @@ struct Lists {
     for (V2 const& p : pts) mesh.pnts.AddNewPoint(Vec3<double>(p.x, 0, p.y), 64);
     for (int j = 0; j < n; ++j) {
       LineSegment<double> seg(mesh.pnts, j, (j + 1) % n);
-      faces.items = MoveItemToCont(faces.items, faces.count, faces.capacity,
-                                   new RoofSurf(j, seg, slope, 1, frame.K), n);
+      faces.AddOwned(new RoofSurf(j, seg, slope, 1, frame.K), n);
     }
     for (int j = 0; j < n; ++j)
-      slopes.items = MoveItemToCont(slopes.items, slopes.count, slopes.capacity,
-                                    new RoofSlope(j, points, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
+      slopes.AddOwned(new RoofSlope(j, points, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
   }
   ~Lists() {
     points.Reset();
@@ -291,14 +289,14 @@ struct LinkedFaces : Lists {
       (j < 2 ? p : t)->ConnectEndPntSlope(s);
     }
     link = new RoofConnect(faces.items[0]->thisSM, faces.items[2]->thisSM);
-    p->connects.items = MoveItemToCont(p->connects.items, p->connects.count, p->connects.capacity, link, 4);
+    p->connects.AddOwned(link, 4);
     faces.items[0]->rightConnect = link;
     faces.items[2]->leftConnect = link;
   }
   RoofPnt* AddPoint(V2 q) {
     RoofPnt* p = RoofPnt::NewEmpty(Vec3<double>(q.x, 0.5, q.y), q);
     p->pntI = mesh.pnts.AddNewPoint(p->pnt, 8);
-    points.items = MoveItemToCont(points.items, points.count, points.capacity, p, 8);
+    points.AddOwned(p, 8);
     return p;
   }
   RoofConnect* link = nullptr;
@@ -388,7 +386,7 @@ TEST(RoofSolver, EventOperationsOnTheRectangle) {
   EXPECT_EQ(l.Obj(), s[0].Obj());
   EXPECT_EQ(r.Obj(), s[1].Obj());
   auto* ridge = new RoofSlope(4, p, *l, *r, *l->leftSurf, *r->rightSurf, g.frame, kTol);
-  g.slopes.items = MoveItemToCont(g.slopes.items, g.slopes.count, g.slopes.capacity, ridge, 64);
+  g.slopes.AddOwned(ridge, 64);
   EXPECT_EQ(ridge->kind, 2);
   EXPECT_NEAR(ridge->ray2D.dir.x, -1, 1e-9);
   EXPECT_EQ(ridge->startPnt.Obj(), p.Obj());

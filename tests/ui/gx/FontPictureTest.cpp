@@ -24,7 +24,7 @@ void AddPol(Container<Pol>& pols, Points<double>& pts, std::initializer_list<int
   for (int i : ids) a.Add(i, 8);
   Pol* p = new Pol(pts, a);
   p->sketch = sketch;
-  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, p, 8);
+  pols.AddOwned(p, 8);
 }
 
 // A unit box whose top face has a notch, written into the preview sink as a library shape would.

@@ -30,11 +30,7 @@ struct Store {
 void AddMaterial(Elements& e, double r, double g, double b) {
   CMaterial* m = new CMaterial();
   m->colour = Vec3<double>(r, g, b);
-  e.mats.items = MoveItemToCont(e.mats.items, e.mats.count, e.mats.capacity, m, 4);
-}
-
-void AddPol(Container<Pol>& pols, Pol* p) {
-  pols.items = MoveItemToCont(pols.items, pols.count, pols.capacity, p, 4);
+  e.mats.AddOwned(m, 4);
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ TEST(GxElements, SquareGivesColouredTrianglesAndEdges) {
   Pol* p = new Pol(s.pts, Ids({0, 1, 2, 3}));
   p->mat = 0;
   p->sketch = 2;
-  AddPol(pols, p);
+  pols.AddOwned(p, 4);
   UVMaps maps;
   e.WritePolys(pols, maps, nullptr);
   ASSERT_EQ(e.records.count, 1);
@@ -74,10 +70,8 @@ TEST(GxElements, SquareGivesColouredTrianglesAndEdges) {
 TEST(GxElements, HoleRingsAndGreyFallbacks) {
   Store s({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {3, 7}, {7, 7}, {7, 3}});
   Container<DynamicArray<int>> loops;
-  loops.items =
-      MoveItemToCont(loops.items, loops.count, loops.capacity, new DynamicArray<int>(Ids({0, 1, 2, 3})), 2);
-  loops.items =
-      MoveItemToCont(loops.items, loops.count, loops.capacity, new DynamicArray<int>(Ids({4, 5, 6, 7})), 2);
+  loops.AddOwned(new DynamicArray<int>(Ids({0, 1, 2, 3})), 2);
+  loops.AddOwned(new DynamicArray<int>(Ids({4, 5, 6, 7})), 2);
   struct Case {
     int mat, sketch;
   };
@@ -88,7 +82,7 @@ TEST(GxElements, HoleRingsAndGreyFallbacks) {
     Pol* p = new Pol(s.pts, loops, 1e-10);
     p->mat = c.mat;
     p->sketch = c.sketch;
-    AddPol(pols, p);
+    pols.AddOwned(p, 4);
     UVMaps maps;
     e.WritePolys(pols, maps, nullptr);
     e.RenderMesh();
@@ -144,15 +138,11 @@ TEST(GxElements, CurvesAreSampledOneDivisionShortOfTheirEnd) {
   Store s({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
   GxElements e;
   Container<Cur> curves;
-  auto add = [&](Cur* c) {
-    curves.items = MoveItemToCont(curves.items, curves.count, curves.capacity, c, 4);
-  };
+  auto add = [&](Cur* c) { curves.AddOwned(c, 4); };
   // One line leaves only its start point; two lines sample to 2 points and one edge.
   add(new Cur(s.pts, new LineSegment<double>(s.pts, 0, 1), 3));
   Cur* two = new Cur(s.pts, new LineSegment<double>(s.pts, 0, 1), -1);
-  two->segs.items =
-      MoveItemToCont(two->segs.items, two->segs.count, two->segs.capacity,
-                     static_cast<BaseSegment<double>*>(new LineSegment<double>(s.pts, 1, 2)), 2);
+  two->segs.AddOwned(static_cast<BaseSegment<double>*>(new LineSegment<double>(s.pts, 1, 2)), 2);
   add(two);
   add(new Cur(s.pts, new NurbsSegment<double>(s.pts, Ids({0, 1, 2}), DynamicArray<double>(), 2, false), 0));
   e.WriteCurs(curves, s.pts, nullptr);
@@ -182,8 +172,8 @@ TEST(GxElements, RenderConcatenatesAndEmptyWritesLeaveTheLists) {
 
   Store s({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {5, 5}, {6, 5}, {6, 6}});
   Container<Pol> pols;
-  AddPol(pols, new Pol(s.pts, Ids({0, 1, 2, 3})));
-  AddPol(pols, new Pol(s.pts, Ids({4, 5, 6})));
+  pols.AddOwned(new Pol(s.pts, Ids({0, 1, 2, 3})), 4);
+  pols.AddOwned(new Pol(s.pts, Ids({4, 5, 6})), 4);
   UVMaps maps;
   e.WritePolys(pols, maps, nullptr);
   e.RenderMesh();
