@@ -1,6 +1,7 @@
 // The class table's rows of the numeric panels and their controls.
 
 #include "cells/CellRow.h"
+#include "cells/Tag.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/NumPanelControl.h"
 #include "host/panel/PanGxControl.h"

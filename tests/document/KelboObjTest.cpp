@@ -72,7 +72,9 @@ TEST_F(KelboObjTest, ClassTableMakesItWithItsSevenTags) {
   for (int i = 0; i < 7; ++i) {
     EXPECT_STREQ(k.tags.items[i]->name.Text(), names[i]);
     EXPECT_EQ(KelboObj::StatTagFind(names[i]), i);
-    if (keys[i]) EXPECT_TRUE(IsKindOfKey(k.TagAt(i)->value.object->CellSKey(), keys[i])) << names[i];
+    if (keys[i]) {
+      EXPECT_TRUE(IsKindOfKey(k.TagAt(i)->value.object->CellSKey(), keys[i])) << names[i];
+    }
   }
   EXPECT_EQ(KelboObj::StatTagFind("Other"), -1);
   EXPECT_EQ(k.PanelM(), k.TagAt(KelboObj::TAG_PAN)->value.object);

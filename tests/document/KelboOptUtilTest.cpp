@@ -119,7 +119,9 @@ TEST_F(KelboOptUtilTest, ThePanelDescriptionFollowsTheTable) {
     const auto& c = panel.calls[i];
     EXPECT_EQ(c.kind, table[i].kind) << i;
     EXPECT_EQ(c.label, table[i].label) << i;
-    if (*table[i].path) EXPECT_EQ(c.path.rfind(std::string("Opt(b6b7589b51233f08)") + table[i].path, 0), 0u) << c.path;
+    if (*table[i].path) {
+      EXPECT_EQ(c.path.rfind(std::string("Opt(b6b7589b51233f08)") + table[i].path, 0), 0u) << c.path;
+    }
     if (c.kind == "int") {
       EXPECT_EQ(c.min, table[i].min) << c.label;
       EXPECT_EQ(c.max, table[i].max) << c.label;

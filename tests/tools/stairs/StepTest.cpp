@@ -232,7 +232,9 @@ TEST_F(StepTest, OutlinesCloseChainAndFillTheFlight) {
       EXPECT_TRUE(Near(s.right.items[0]->EndCP(), s.back.object->EndCP(), 1e-7)) << trial << " " << i;
       EXPECT_TRUE(Near(s.back.object->StartCP(), s.left.items[0]->EndCP(), 1e-7)) << trial << " " << i;
       EXPECT_TRUE(Near(s.left.items[0]->StartCP(), s.front.object->StartCP(), 1e-7)) << trial << " " << i;
-      if (i > 0) EXPECT_TRUE(s.front.object->IsEqual(*steps.items[i - 1]->back.object));
+      if (i > 0) {
+        EXPECT_TRUE(s.front.object->IsEqual(*steps.items[i - 1]->back.object));
+      }
       sum += Shoelace(Outline(s));
     }
     EXPECT_NEAR(sum, FlightArea(f), 1e-5 * std::abs(FlightArea(f))) << trial;  // chords of sampled curves
