@@ -1,9 +1,10 @@
 // memhost_run: loads a plug-in library into the in-memory host, lists its servers and runs a
 // scripted session (commands, a tool fed with events and panel values, answered dialogs), then
 // prints the scene. Usage:
-//   memhost_run LIBRARY [SCRIPT] [--expect FILE] [--out FILE]
+//   memhost_run LIBRARY [SCRIPT] [--expect FILE] [--out FILE] [--pictures DIR]
 // SCRIPT is a file of lines (or "-" for standard input); without one the servers are listed.
-// With --expect the printed scene must equal FILE; --out writes it there as well.
+// With --expect the printed scene must equal FILE; --out writes it there as well. Render lines
+// write their pictures into DIR (default: the current folder).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "memhost/Panels.h"
 #include "memhost/PolygonTypes.h"
 #include "memhost/ToolSession.h"
+#include "Render.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ const char* kHelp =
     "  answer okcancel N | answer file PATH | answer cancel | answer color R G B\n"
     "                                        (a relative PATH: beside the script)\n"
     "  evaluate TEXT                         a host command text\n"
+    "  render NAME [top|front|side|fit] [W H]\n"
+    "                                        NAME.png of the foreground layers in the current view\n"
+    "                                        or the one named; fit: framed from the upper front right\n"
     "  dump                                  print the scene now\n"
     "  notes                                 print the host's notes\n";
 
@@ -104,6 +109,7 @@ struct Session {
   st_GCorePolygon* lastPolygon = nullptr;
   memhost::View view = memhost::View::Axis(1, 0.01);
   std::string scriptDir;  // a relative file answer is found beside the script
+  std::string pictureDir = ".";
   std::ostream& out;
   explicit Session(std::ostream& o) : out(o) {}
 
@@ -260,6 +266,21 @@ struct Session {
       else return err = "answer okcancel N | file PATH | cancel | color R G B", false;
     } else if (c == "evaluate" && w.size() == 2) {
       out << "evaluate \"" << w[1] << "\" -> " << host.Evaluate(w[1].c_str()) << "\n";
+    } else if (c == "render" && w.size() >= 2) {
+      memhost::PictureRequest r;
+      r.view = view;
+      size_t i = 2;
+      const int axis = i < w.size() ? (w[i] == "side" ? 0 : w[i] == "top" ? 1 : w[i] == "front" ? 2 : -1) : -1;
+      if (axis >= 0) r.view = memhost::View::Axis(axis, view.portAxis == HS_PORT_PERSPECTIVE ? 0.01 : view.pixel), ++i;
+      else if (i < w.size() && w[i] == "fit") r.fit = true, ++i;
+      long wd, ht;
+      if (i + 2 == w.size() && Int(w[i], wd) && Int(w[i + 1], ht)) r.width = int(wd), r.height = int(ht), i += 2;
+      if (i != w.size() || w[1].empty() || w[1].find('/') != std::string::npos)
+        return err = "render NAME [top|front|side|fit] [W H]: NAME without a folder", false;
+      const std::string name = w[1] + ".png";
+      err = memhost::WritePicture(host, r, pictureDir + "/" + name);
+      if (!err.empty()) return false;
+      out << "render \"" << name << "\" " << r.width << "x" << r.height << "\n";
     } else if (c == "dump" && w.size() == 1) {
       out << host.Dump();
     } else if (c == "notes" && w.size() == 1) {
@@ -274,13 +295,14 @@ struct Session {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string library, script, expect, outFile;
+  std::string library, script, expect, outFile, pictureDir = ".";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--expect" && i + 1 < argc) expect = argv[++i];
     else if (a == "--out" && i + 1 < argc) outFile = argv[++i];
+    else if (a == "--pictures" && i + 1 < argc) pictureDir = argv[++i];
     else if (a == "--help") {
-      std::cout << "memhost_run LIBRARY [SCRIPT|-] [--expect FILE] [--out FILE]\n" << kHelp;
+      std::cout << "memhost_run LIBRARY [SCRIPT|-] [--expect FILE] [--out FILE] [--pictures DIR]\n" << kHelp;
       return 0;
     } else if (library.empty()) library = a;
     else if (script.empty()) script = a;
@@ -290,13 +312,14 @@ int main(int argc, char** argv) {
     }
   }
   if (library.empty()) {
-    std::cerr << "memhost_run LIBRARY [SCRIPT|-] [--expect FILE] [--out FILE]\n" << kHelp;
+    std::cerr << "memhost_run LIBRARY [SCRIPT|-] [--expect FILE] [--out FILE] [--pictures DIR]\n" << kHelp;
     return 2;
   }
   std::ostringstream printed;
   int rc = 0;
   {
     Session s(printed);
+    s.pictureDir = pictureDir;
     if (!s.module.Open(library.c_str())) {
       std::cerr << "memhost_run: " << library << ": " << s.module.error << "\n";
       return 2;
