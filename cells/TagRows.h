@@ -23,6 +23,9 @@ struct s_TagRow {
   bool opt;  // an option tag: marked with everything below it
 };
 
+// The maker of a row whose value the owner's AllocTags builds itself.
+inline Cell* NoRowCell() { return nullptr; }
+
 // Appends the tags the node lacks: rows from its tag count up to n - 1.
 void AllocTagRows(HCell& node, const s_TagRow* rows, int n);
 // Row i's tag back to its first value; a value set marks the tag dirty.

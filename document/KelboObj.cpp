@@ -17,7 +17,7 @@
 
 namespace {
 
-const s_LegacyTagDesc kLegacy[] = {
+const s_LegacyTagDesc kKelboObjLegacy[] = {
     {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
     {"Pan", ObjPanel::SKEY, KelboObj::PAN_VERSION},
 };
@@ -159,12 +159,12 @@ void KelboObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
 }
 
 int KelboObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, 2, version, name, false, 0, maxDelta);
+  return LegacyTagFindFnc(kKelboObjLegacy, 2, version, name, false, 0, maxDelta);
 }
 
 int KelboObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
                                         double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, 2, version, name, true, key, maxDelta);
+  return LegacyTagFindFnc(kKelboObjLegacy, 2, version, name, true, key, maxDelta);
 }
 
 HCell* KelboObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }

@@ -16,13 +16,13 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "math/Angles.h"
 #include "mesh/ops/CalculateDistancesFromPntGrid.h"
 #include "options/Options.h"
 
 namespace {
 
 using V3 = Vec3<double>;
-constexpr double kPi = 3.14159265358979323846;
 constexpr e_PAxis kAxisZ = 2;
 const V3 kUp(0, 0, 1);
 

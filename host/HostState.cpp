@@ -8,11 +8,6 @@
 
 namespace {
 
-template <class F>
-F* HostGlobal(const char* name) {
-  return globalm ? static_cast<F*>(globalm(name, 0)) : nullptr;
-}
-
 // The current object's surface list, or null.
 LWSurfaceID* CurrentSurfaces(st_LWSurfaceFuncs** funcs) {
   auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);

@@ -28,11 +28,6 @@
 
 namespace {
 
-template <class F>
-F* HostGlobal(const char* name) {
-  return globalm ? static_cast<F*>(globalm(name, 0)) : nullptr;
-}
-
 bool IdLess(const PNTPNTID& a, const PNTPNTID& b) { return uintptr_t(a.id) < uintptr_t(b.id); }
 
 struct ScanCtx {

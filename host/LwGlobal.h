@@ -9,3 +9,9 @@ using LwGlobalFunc = void* (*)(const char* name, int use);
 
 extern LwGlobalFunc globalm;
 extern st_LWModCommand* localm;
+
+// The host service of that name; null outside the host or where the host lacks it.
+template <class F>
+F* HostGlobal(const char* name) {
+  return globalm ? static_cast<F*>(globalm(name, 0)) : nullptr;
+}

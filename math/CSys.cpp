@@ -5,13 +5,9 @@
 #include <cmath>
 
 #include "foundation/stream/MemBlock.h"
+#include "math/Angles.h"
 #include "math/CalcSurfNormFnc.h"
 #include "math/Mat.h"
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kHalfPi = kPi / 2;
-}  // namespace
 
 // ---- construction ----
 

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "math/Angles.h"
+
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kParallel2D = 1e-10;
 constexpr double kParallelAxis = 9.999999747378752e-6;  // 1e-5 taken in single precision
-
-double Cross2(const Vec2<double>& u, const Vec2<double>& v) { return u.x * v.y - u.y * v.x; }
 
 Vec2<double> Proj(const Vec3<double>& v, int axis) { return Vec2<double>(v[xaxis[axis]], v[yaxis[axis]]); }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "foundation/stream/MemBlock.h"
+#include "math/Angles.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ T ClampCos(T c) {
   return c;
 }
 
-constexpr double kPi = 3.14159265358979323846;
 
 template <class V>
 bool WriteComps(MemBlockWriter& w, const V* comps, int n) {

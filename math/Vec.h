@@ -53,6 +53,12 @@ struct Vec2 {
   bool Import(MemBlockReader& r, double version);
 };
 
+// The 2D cross product: positive when b turns left of a.
+template <class T>
+inline T Cross2(const Vec2<T>& a, const Vec2<T>& b) {
+  return a.x * b.y - a.y * b.x;
+}
+
 template <class T>
 inline Vec2<T> operator*(T s, const Vec2<T>& v) { return v * s; }
 
@@ -116,6 +122,12 @@ struct Vec3 {
 
 template <class T>
 inline Vec3<T> operator*(T s, const Vec3<T>& v) { return v * s; }
+
+// Whether a and b differ by at most tol along every axis.
+template <class T>
+inline bool Coincide(const Vec3<T>& a, const Vec3<T>& b, T tol) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
+}
 
 // Unit copy of v; the zero vector when v has no length.
 template <class T>

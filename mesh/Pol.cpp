@@ -10,6 +10,7 @@
 #include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/pick/GeomPick.h"
+#include "math/Angles.h"
 #include "math/BBtreeImpl.h"
 #include "math/CalcSurfNormFnc.h"
 #include "mesh/repair/TriplePolygon.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 
 using Planar = Polygon2D<Points<double>, double>;
 

@@ -180,7 +180,7 @@ void BtnDefaultFunc(LWXPanelID, int) {
 }
 
 void BtnAboutFunc(LWXPanelID, int) {
-  auto* m = static_cast<st_LWMessageFuncs*>(globalm ? globalm(HS_GLOBAL_MESSAGE, 0) : nullptr);
+  auto* m = HostGlobal<st_LWMessageFuncs>(HS_GLOBAL_MESSAGE);
   if (m && m->okCancel) m->okCancel(ABOUT_TITLE, KELBO_VERSION_TEXT, nullptr);
 }
 
@@ -190,7 +190,7 @@ void BtnHelpFunc(LWXPanelID, int) {
 }
 
 int Paneloptions() {
-  s_xp = static_cast<const st_LWXPanelFuncs*>(globalm ? globalm(HS_GLOBAL_XPANEL, 0) : nullptr);
+  s_xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (!s_xp) return 0;
   LWXPanelID panel = s_xp->create(HS_XPANEL_FORM, kControls);
   if (!panel) return 0;

@@ -32,7 +32,7 @@ constexpr const char* POL = "pol";
 constexpr HostActivateFunc NA = ActivateNotAvailable;
 
 #define G(x) "KELBO2018_" x
-constexpr s_ServerRow kRows[kServerCount] = {
+constexpr s_ServerRow kServerRows[kServerCount] = {
     {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, NA},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
@@ -175,7 +175,7 @@ constexpr std::array<std::array<char, kNameCap>, kServerCount> MakeNames() {
   for (int i = 0; i < kServerCount; ++i) {
     int n = 0;
     for (int k = 0; k < kPrefixLen; ++k) names[i][n++] = prefix[k];
-    for (const char* s = kRows[i].suffix; *s; ++s) names[i][n++] = *s;
+    for (const char* s = kServerRows[i].suffix; *s; ++s) names[i][n++] = *s;
     names[i][n] = 0;
   }
   return names;
@@ -188,7 +188,7 @@ using TagList = std::array<st_ServerTagInfo, 5>;
 constexpr std::array<TagList, kServerCount> MakeTags() {
   std::array<TagList, kServerCount> tags{};
   for (int i = 0; i < kServerCount; ++i) {
-    const s_ServerRow& r = kRows[i];
+    const s_ServerRow& r = kServerRows[i];
     const char* user = r.user ? r.user : r.suffix;
     int n = 0;
     tags[i][n++] = {user, HS_SRVTAG_USERNAME, 0};
@@ -212,7 +212,7 @@ constexpr const char* ClassName(RowKind k) {
 constexpr std::array<st_ServerRecord, kServerCount + 1> MakeServers() {
   std::array<st_ServerRecord, kServerCount + 1> s{};
   for (int i = 0; i < kServerCount; ++i)
-    s[i] = {ClassName(kRows[i].kind), kNames[i].data(), kRows[i].activate, kTags[i].data()};
+    s[i] = {ClassName(kServerRows[i].kind), kNames[i].data(), kServerRows[i].activate, kTags[i].data()};
   s[kServerCount] = {nullptr, nullptr, nullptr, nullptr};
   return s;
 }

@@ -6,6 +6,7 @@
 #include "document/GObj.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/surfaces/Surf.h"
+#include "math/Angles.h"
 #include "mesh/Polys.h"
 #include "tools/framework/EditTool.h"
 #include "view/Hnd.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kOneDegree = 0.017453292519943295;
 
 }  // namespace

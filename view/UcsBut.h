@@ -61,6 +61,10 @@ class UcsBut {
 
   // Width and height in pixels; (0, 0) for an unknown size.
   static Vec2<double> SizePix(e_ButSize size);
+  // Shows or hides the button b points at; nothing when it is gone.
+  static void Show(SSlave<UcsBut>& b, bool on) {
+    if (UcsBut* u = b.Obj()) u->shown = on;
+  }
 
  private:
   bool GenerateFramePix(VectorArray<Vec3<double>, double>& pts, double px) const;

@@ -9,6 +9,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/surfaces/Surf.h"
+#include "math/Angles.h"
 #include "math/VectorArray.h"
 #include "mesh/Pol.h"
 #include "mesh/ShpInst.h"
@@ -17,7 +18,6 @@ Viewport::~Viewport() = default;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // trunc(q) as an int, held at the range's end (NaN as 0): far or unset points stay drawable.
 int TruncInt(double q) {

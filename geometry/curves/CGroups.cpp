@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "geometry/curves/CutCurve.h"
+#include "math/Angles.h"
 #include "math/Val.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDeg1 = 0.017453292519943295;
 
 // A direction reduced to the plane and made unit; (0, 0) when it has no length there.
 Vec2<double> PlaneDir(const Vec3<double>& v, e_PAxis axis) {

@@ -9,18 +9,12 @@
 
 #include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/Cur.h"
+#include "math/Angles.h"
 #include "mesh/Polys.h"
 #include "mesh/UVMap.h"
 
 namespace {
 
-constexpr double kDeg1 = 0.017453292519943295;
-constexpr double kPi = 3.141592653589793;
-
-Vec3<double> Unit(Vec3<double> v) {
-  if (!v.Normalize()) return Vec3<double>(0, 0, 0);
-  return v;
-}
 
 Vec3<double> Cross(const Vec3<double>& a, const Vec3<double>& b) {
   Vec3<double> r;
@@ -66,7 +60,7 @@ void CRail::AllocCoordSys(const Cur& rail, e_PAxis axis, bool flatten) {
   for (int j = 0; j < n; ++j) frames.items[j] = CSys<double>();
   auto flat = [&](Vec3<double> v) {
     if (flatten) v[zpaxis[axis]] = 0;
-    return Unit(v);
+    return UnitVec(v);
   };
   for (int j = 0; j < ns; ++j) {
     const BaseSegment<double>& s = *rail.segs.items[j];
@@ -84,14 +78,14 @@ void CRail::AllocCoordSys(const Cur& rail, e_PAxis axis, bool flatten) {
     ti = flat(ti);
     tIn[j] = ti;
     tOut[j] = to;
-    f.K = Unit(ti + to);
+    f.K = UnitVec(ti + to);
     const double a = (ti * -1.0).Angle(to);
     const double sh = std::sin(a / 2);
     miters.items[j] = Vec3<double>(0, 0, 0);
     // Within a degree of straight nothing is stretched; at a U-turn sin(a / 2) is 0 and the
     // stretch would be infinite, so none is made there either.
     if (!(a > kPi - kDeg1 && a < kPi + kDeg1) && sh != 0) {
-      const Vec3<double> m = Unit(to - ti) * (1 / sh);
+      const Vec3<double> m = UnitVec(to - ti) * (1 / sh);
       if (std::isfinite(m.x) && std::isfinite(m.y) && std::isfinite(m.z)) miters.items[j] = m;
     }
   }
@@ -101,7 +95,7 @@ void CRail::AllocCoordSys(const Cur& rail, e_PAxis axis, bool flatten) {
     s.CalcPnt(f.O, s.EndT());
     BRay<double> r;
     rail.CalcEndTan(r);
-    f.K = Unit(r.dir);
+    f.K = UnitVec(r.dir);
     tIn[n - 1] = tOut[n - 1] = f.K;
   }
   Vec3<double> up(0, 0, 0), side(0, 0, 0);
@@ -109,8 +103,8 @@ void CRail::AllocCoordSys(const Cur& rail, e_PAxis axis, bool flatten) {
   side[xpaxis[axis]] = xpsign[axis];
   auto orientFirst = [&](CSys<double>& f) {
     const double ku = f.K.Angle(up);
-    f.I = Unit(Cross(f.K, ku < kDeg1 || ku > kPi - kDeg1 ? side : up));
-    f.J = Unit(Cross(f.I, f.K));
+    f.I = UnitVec(Cross(f.K, ku < kDeg1 || ku > kPi - kDeg1 ? side : up));
+    f.J = UnitVec(Cross(f.I, f.K));
   };
   if (n == 1) {
     orientFirst(frames.items[0]);
@@ -121,8 +115,8 @@ void CRail::AllocCoordSys(const Cur& rail, e_PAxis axis, bool flatten) {
       CSys<double>& f = frames.items[j];
       if (!(f.K.Angle(up) > kDeg1)) continue;
       f.J = up;
-      f.I = Unit(Cross(f.K, up));
-      f.K = Unit(Cross(up, f.I));
+      f.I = UnitVec(Cross(f.K, up));
+      f.K = UnitVec(Cross(up, f.I));
     }
   } else {
     int best = -1;
@@ -130,7 +124,7 @@ void CRail::AllocCoordSys(const Cur& rail, e_PAxis axis, bool flatten) {
     Vec3<double> bestB;
     for (int j = 0; j < n; ++j) {
       if (!(tIn[j].Angle(tOut[j]) > kDeg1)) continue;
-      Vec3<double> b = Unit(Cross(tIn[j], tOut[j]));
+      Vec3<double> b = UnitVec(Cross(tIn[j], tOut[j]));
       b.Align(up);
       const double a = b.Angle(up);
       if (a < bestA) {
@@ -141,8 +135,8 @@ void CRail::AllocCoordSys(const Cur& rail, e_PAxis axis, bool flatten) {
     }
     if (best >= 0) {
       CSys<double>& f = frames.items[best];
-      f.I = Unit(Cross(f.K, bestB));
-      f.J = Unit(Cross(f.I, f.K));
+      f.I = UnitVec(Cross(f.K, bestB));
+      f.J = UnitVec(Cross(f.I, f.K));
     } else {
       orientFirst(frames.items[0]);
     }
@@ -269,7 +263,7 @@ void CRail::ExtrudeShapePnts(Polys& polys, DynamicGrid<int>& grid, DynamicArray<
     if (p < 0) return false;
     const CSys<double>& f = frames.items[frame];
     polys.AlignPolygonUV(p, f.K * facing);
-    const Vec3<double> ui = Unit(f.I), uj = Unit(f.J);
+    const Vec3<double> ui = UnitVec(f.I), uj = UnitVec(f.J);
     const Vec2<double> dm = dims.items[frame];
     PlanarUVCS<double>& uv = capUV.items[c0 + slot];
     uv.pol = p;

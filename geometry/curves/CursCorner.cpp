@@ -14,7 +14,7 @@ namespace {
 
 bool IsFinite(const Vec3<double>& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-Vec3<double> Unit(const Vec3<double>& v) {
+Vec3<double> CornerUnit(const Vec3<double>& v) {
   const double l = v.Length();
   return l > 0 ? v * (1.0 / l) : Vec3<double>(0, 0, 0);
 }
@@ -81,7 +81,7 @@ void Curs::RoundCorn(Curs& dest, DynamicArray<int>* rounded, Container<DynamicAr
         Vec3<double> ta, tb;
         sa.CalcTan(ta, sa.EndT());
         sb.CalcTan(tb, sb.StartT());
-        const Vec3<double> ua = Unit(ta) * -1.0, ub = Unit(tb);
+        const Vec3<double> ua = CornerUnit(ta) * -1.0, ub = CornerUnit(tb);
         const double g = ua.Angle(ub);
         // A zero leg, a hairpin or an undefined angle has no finite corner curve: keep it sharp.
         if (!(Na > 0) || !(Nb > 0) || !(g > 0)) continue;
@@ -172,11 +172,11 @@ void PickedEnd(const Cur& c, const CurPick<double>& pick, Vec3<double>& e, Vec3<
     const BaseSegment<double>& s = *c.segs.items[0];
     s.CalcTan(r, s.StartT());
     e = c.StartPos();
-    d = Unit(r.dir) * -1.0;
+    d = CornerUnit(r.dir) * -1.0;
   } else {
     c.CalcEndTan(r);
     e = c.EndPos();
-    d = Unit(r.dir);
+    d = CornerUnit(r.dir);
   }
 }
 

@@ -5,11 +5,11 @@
 
 #include "geometry/curves/Curs.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "math/Angles.h"
 #include "math/PlanarAxisFnc.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kSame = 1e-10;
 constexpr double kQuarterW = 0.7071067811865476;
 

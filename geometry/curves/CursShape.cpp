@@ -6,10 +6,10 @@
 
 #include "geometry/Remap.h"
 #include "geometry/curves/Curs.h"
+#include "math/Angles.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 // Z only when strictly the flattest; ties go to X.
 e_PAxis AutoAxis(const BBox<double>& b) {

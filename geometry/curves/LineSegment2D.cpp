@@ -25,7 +25,7 @@ bool LineSegment2D<T>::IteratePnt(Seg2Cut<T>& c, const Vec2<T>& q, T maxDist, T)
 namespace {
 
 template <class T>
-Vec2<T> Unit2(const Vec2<T>& d) {
+Vec2<T> LineUnit2(const Vec2<T>& d) {
   const T l = d.Length();
   return l > T(1e-10) ? Vec2<T>(d.x / l, d.y / l) : Vec2<T>();
 }
@@ -54,7 +54,7 @@ bool LineSegment2D<T>::CalcIntersect(const LineSegment2D& a, const LineSegment2D
   if (!a.box.IsBoxOverlap(b.box, tol)) return false;
   const Vec2<T> A0 = a.StartCP(), A1 = a.EndCP(), B0 = b.StartCP(), B1 = b.EndCP();
   const Vec2<T> dA = A1 - A0, dB = B1 - B0;
-  const Vec2<T> uA = Unit2(dA), uB = Unit2(dB);
+  const Vec2<T> uA = LineUnit2(dA), uB = LineUnit2(dB);
   const T distA0 = LineDist(A0, B0, uB), distA1 = LineDist(A1, B0, uB);
   if (distA0 < tol && distA1 < tol) return false;
   BRay2<T> ra, rb;

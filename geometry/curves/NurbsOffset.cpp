@@ -12,7 +12,7 @@
 namespace {
 
 template <class T>
-Vec2<T> Unit2(const Vec2<T>& v) {
+Vec2<T> OffsetUnit2(const Vec2<T>& v) {
   // Shorter vectors count as no direction; single precision cannot resolve below this.
   const T minLen = sizeof(T) == sizeof(float) ? T(1e-5) : T(1e-10);
   const T l = v.Length();
@@ -51,7 +51,7 @@ bool NurbsSegment<T>::IsOffsetParamValid(T u, T dist, int side, const CSys<T>* c
   Vec2<T> v, d;
   CalcOffsetPntVelocityAcwCS(v, u, dist, side, cs);
   CalcDerCS(d, u, cs);
-  return Unit2(v).Angle(Unit2(d)) < T(0.001);
+  return OffsetUnit2(v).Angle(OffsetUnit2(d)) < T(0.001);
 }
 
 template <class T>

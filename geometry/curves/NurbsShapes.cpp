@@ -6,11 +6,11 @@
 
 #include "geometry/curves/InterpolateBSpline.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "math/Angles.h"
 #include "math/PlanarAxisFnc.h"
 
 namespace {
 
-constexpr double kPiD = 3.141592653589793;
 constexpr double k2PiD = 6.283185307179586;
 constexpr double kHalfPiD = 1.5707963267948966;
 
@@ -82,7 +82,7 @@ void NurbsSegment<T>::CircleCS(Container<BaseSegment<T>>& out, T r) {
 
 template <class T>
 void NurbsSegment<T>::ArcCS(Container<BaseSegment<T>>& out, T r, T angle) {
-  const int n = int(std::floor(std::fabs(angle) / T(kPiD))) + 1;
+  const int n = int(std::floor(std::fabs(angle) / T(kPi))) + 1;
   Vec3<T> prev(r, 0, 0);
   for (int j = 1; j <= n; ++j) {
     const T a = j == n ? angle : angle * T(j) / T(n);

@@ -7,12 +7,11 @@
 
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/curves/SegTol.h"
+#include "math/Angles.h"
 
 namespace {
 
 constexpr e_PAxis kPlane = 2;
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kQuarterPi = 0.7853981633974483;
 
 template <class T>
 using Chunk = Container<OffsetSegCS<T>>;

@@ -6,6 +6,7 @@
 #include "foundation/containers/RawArray.h"
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/curves/SegTol.h"
+#include "math/Angles.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ namespace {
 // parameters instead, as a tolerance of 0 asks.
 constexpr int kMaxAproxParams = 1024;
 
-constexpr double kQuarterPi = 0.7853981633974483;
 
 template <class T>
 Vec3<T> CpCS(const BaseSegment<T>& s, int i, const CSys<T>* cs) {

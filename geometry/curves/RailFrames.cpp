@@ -5,13 +5,12 @@
 #include <cmath>
 
 #include "geometry/curves/NurbsSegment.h"
+#include "math/Angles.h"
 
 namespace {
 
-constexpr double kDeg1 = 0.017453292519943295;
 constexpr double kPi6 = 0.5235987755982988;
 constexpr double kPiMinusDeg1 = 3.12413936106985;
-constexpr double kPiD = 3.141592653589793;
 
 template <class T>
 bool IsUnset(const CSys<T>& f) {
@@ -72,7 +71,7 @@ void NurbsSegment<T>::CreateRail(Container<DynamicArray<CSys<T>>>& out, const Co
   } else {
     int win = -1;
     Vec3<T> winN;
-    T best = T(kPiD);
+    T best = T(kPi);
     for (int k = closedReq ? 0 : 1; k < n; ++k) {
       const CSys<T>* p = lastF((k - 1 + n) % n);
       const CSys<T>* c = firstF(k);

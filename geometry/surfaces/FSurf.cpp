@@ -12,6 +12,7 @@
 #include "geometry/surfaces/Merge.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "math/Angles.h"
 #include "math/VectorArray.h"
 #include "mesh/Pol.h"
 #include "mesh/SurfTopo.h"
@@ -21,7 +22,6 @@ namespace {
 using Seg = BaseSegment<double>;
 using Segs = Container<BaseSegment<double>>;
 
-constexpr double kHalfPi = 1.5707963267948966;
 
 // Stands for the box and bubble of a surface without loops.
 const BBox<double>& NoBox() {

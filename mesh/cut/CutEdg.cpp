@@ -12,10 +12,6 @@ namespace {
 
 constexpr double kHalfPiCut = 1.5707963267948966;
 
-bool Coincide(const Vec3<double>& a, const Vec3<double>& b, double tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
-
 template <class T, int A, int B>
 void EmptyRow(DynamicArray2D<T, A, B>& rows, int i) {
   if (i >= 0 && i < rows.nRows) rows.counts[i] = 0;

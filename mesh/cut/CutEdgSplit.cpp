@@ -14,8 +14,6 @@ namespace {
 constexpr double kPiS = 3.141592653589793;
 constexpr double kTwoPiS = 6.283185307179586;
 
-double Cross2(const Vec2<double>& a, const Vec2<double>& b) { return a.x * b.y - a.y * b.x; }
-
 // The direction of the edge of polygon pol that joins a and b, from its corner to the next;
 // zero when the polygon has no such edge or it has no length.
 Vec3<double> EdgeDir(const Polys& m, int pol, int edge) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "foundation/containers/WrapIndex.h"
+
 using e_RTBOOL = int32_t;
 
 inline constexpr e_RTBOOL e_RTBOOL_OFF = 0;
@@ -15,7 +17,5 @@ inline constexpr e_RTBOOL e_RTBOOL_CUT = 4;
 // The tool buttons' texts of the first four modes.
 inline constexpr char const* kRtBoolNames[4] = {"OFF", "ADD", "SUB", "INT"};
 
-// v taken into 0 to n - 1 (n > 0) whatever its sign: -1 is n - 1, where the C remainder is -1.
-inline constexpr int WrapIndex(int v, int n) { return ((v % n) + n) % n; }
 // A stored mode as a build takes it: 5 and -5 are 0, -1 and -6 are 4.
 inline constexpr e_RTBOOL RtBoolOf(int stored) { return WrapIndex(stored, 5); }

@@ -7,6 +7,7 @@
 
 #include "foundation/sorting/SortArray.h"
 #include "geometry/PolygonFnc2D.h"
+#include "math/Angles.h"
 #include "math/CalcSurfNormFnc.h"
 #include "mesh/Pol.h"
 #include "mesh/ops/PolCut.h"
@@ -14,12 +15,7 @@
 namespace {
 
 constexpr double kPiQ = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 using Planar = Polygon2D<Points<double>, double>;
-
-bool Coincide(const Vec3<double>& a, const Vec3<double>& b, double tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
-}
 
 // Parameter of p's projection on the line a-b; 0 for a zero-length line.
 double ProjParam(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
@@ -35,8 +31,6 @@ double DistLine2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<doubl
   if (l == 0) return d.Length();
   return std::fabs(e.x * d.y - e.y * d.x) / l;
 }
-
-double Cross2(const Vec2<double>& a, const Vec2<double>& b) { return a.x * b.y - a.y * b.x; }
 
 }  // namespace
 

@@ -22,11 +22,6 @@ using Planar = Polygon2D<Points<double>, double>;
 constexpr double kPiC = 3.141592653589793;
 constexpr double kHalfPiC = 1.5707963267948966;
 
-template <class T>
-T Cross2(const Vec2<T>& a, const Vec2<T>& b) {
-  return a.x * b.y - a.y * b.x;
-}
-
 // Twice the area vector of a loop (the Newell sum), additive over any cut of the loop.
 Vec3<double> NewellOf(const Points<double>& pnts, const int* ids, int n) {
   Vec3<double> s;

@@ -7,11 +7,10 @@
 
 #include "foundation/containers/LegacyArrays.h"
 #include "geometry/AlignPolNorm.h"
+#include "math/Angles.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 
 template <class T>
 T* GrowRaw(T* a, int oldCap, int newCap) {

@@ -33,7 +33,7 @@ Vec3<double> PolNormal(st_GCorePolygon* pol) {
   return Vec3<double>(n[0], n[1], n[2]);
 }
 
-void Tag(st_GCorePolygon* pol, int colour) {
+void TagColour(st_GCorePolygon* pol, int colour) {
   if (pol && colour >= 0 && colour < kSketchColorCount && Host())
     editm->setPolygonTag(editm->state, pol, kColourTag, sketchCOLOR[colour]);
 }
@@ -130,14 +130,14 @@ bool addFaceNonIntersectFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, 
     for (int k = 0; k < parts.count; ++k) {
       if (parts.counts[k] < 3) continue;
       alignPolyToNormal(pts, parts.polygons[k], parts.counts[k], dir);
-      Tag(addFace(ids, parts.polygons[k], surface, parts.counts[k]), colour);
+      TagColour(addFace(ids, parts.polygons[k], surface, parts.counts[k]), colour);
     }
     freemesh(&parts);
     return true;
   }
   freemesh(&parts);
   alignPolyToNormal(pts, l.data(), m, dir);
-  Tag(addFace(ids, l.data(), surface, m), colour);
+  TagColour(addFace(ids, l.data(), surface, m), colour);
   return false;
 }
 

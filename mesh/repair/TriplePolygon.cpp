@@ -10,19 +10,13 @@
 
 #include "foundation/containers/LegacyArrays.h"
 #include "geometry/PolygonFnc2D.h"
+#include "math/Angles.h"
 #include "math/PlanarAxisFnc.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 // The older form compares in single precision: 1e-5 as a float.
 constexpr double kEpsF = double(1e-5f);
-
-template <class T>
-T Cross2(const Vec2<T>& a, const Vec2<T>& b) {
-  return a.x * b.y - a.y * b.x;
-}
 
 }  // namespace
 

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The evaluation kernel's limit.
-constexpr int kMaxDegree = 3;
-
 // Free view: bubbles that serve every view.
 constexpr e_PAxis kFreeView = 6;
 
@@ -47,7 +44,7 @@ bool IsRationalAhead(LwTextPos text, long long n, bool& ok) {
 bool ReadWeight(LwTextPos& text, double& w) { return text.ReadDouble(w) && std::isfinite(w) && w > 0; }
 
 // Degree and count as the kernel evaluates them, the count within the vertices left.
-bool IsSegCountValid(int p, int n, int left) { return p >= 1 && p <= kMaxDegree && n >= p + 1 && n <= left; }
+bool IsSegCountValid(int p, int n, int left) { return p >= 1 && p <= kMaxStoredDegree && n >= p + 1 && n <= left; }
 
 template <class S>
 void DeleteElem(S*& e) {

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The evaluation kernel's limit.
-constexpr int kMaxDegree = 3;
-
 // 'CHCK' is never chained; false when the polygon has none.
 bool ReadCheckTag(LWChunkString& text, st_LWPolygonTypeAccess* access, st_GCorePolygon* polygon) {
   TypeAccessLWPol reader(access);
@@ -84,9 +81,9 @@ bool ScanGrid(NurbsSurface<float>& surf, uint32_t& checksum, LWChunkString& nurb
   int nU, nV, pU, pV;
   if (!nurb.ReadUInt(nU) || !nurb.ReadUInt(nV)) return false;
   if (nU < 1 || nV < 1 || (long long)nU * nV > n) return false;
-  if (!knot.ReadUInt(pU) || pU < 1 || pU > kMaxDegree || nU < pU + 1) return false;
+  if (!knot.ReadUInt(pU) || pU < 1 || pU > kMaxStoredDegree || nU < pU + 1) return false;
   if (!ReadPtypeKnots(surf.knotU, knot, pU, nU + pU + 1) || !IsPtypeKnotRange(surf.knotU)) return false;
-  if (!knot.ReadUInt(pV) || pV < 1 || pV > kMaxDegree || nV < pV + 1) return false;
+  if (!knot.ReadUInt(pV) || pV < 1 || pV > kMaxStoredDegree || nV < pV + 1) return false;
   if (!ReadPtypeKnots(surf.knotV, knot, pV, nV + pV + 1) || !IsPtypeKnotRange(surf.knotV)) return false;
   surf.grid.Alloc(nU, nV);
   int vi = 0;

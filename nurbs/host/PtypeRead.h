@@ -12,6 +12,9 @@
 template <class T>
 class NurbsSegment;
 
+// The highest degree a stored segment or surface direction may have: the evaluation kernel's limit.
+inline constexpr int kMaxStoredDegree = 3;
+
 // n knots of degree p from text (any reader with ReadDouble) into knot, emptied first: finite and
 // in order in T, as every span search needs them; false at the first that is not.
 template <class T, class R>

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace arg_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(Arguments, CellsAreNeverMadeByKey) {
   EXPECT_TRUE(IsKindOfKey(ConfigPathArg::SKEY, PathArg::SKEY));
   EXPECT_TRUE(IsKindOfKey(ScenePathArg::SKEY, Arg::SKEY));
 }
+
+}  // namespace arg_test

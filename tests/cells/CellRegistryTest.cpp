@@ -7,6 +7,8 @@
 #include "mesh/Material.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace cell_registry_test {
+
 using namespace celltest;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(CellRegistryRows, EveryMadeCellAnswersItsOwnKeys) {
   }
   EXPECT_GT(checked, 50);
 }
+
+}  // namespace cell_registry_test

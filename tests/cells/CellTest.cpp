@@ -7,6 +7,8 @@
 #include "foundation/containers/SMaster.h"
 #include "foundation/stream/MemBlock.h"
 
+namespace cell_test {
+
 namespace {
 
 // Bitwise CRC-64/WE, written from the algorithm's definition: the oracle for class keys.
@@ -84,3 +86,5 @@ TEST(Cell, MasterOverAPlainCellOwnsIt) {
   EXPECT_EQ(slave.Obj(), nullptr);
   EXPECT_EQ(CountedCell::deleted, 1);
 }
+
+}  // namespace cell_test

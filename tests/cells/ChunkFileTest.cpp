@@ -9,6 +9,8 @@
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 
+namespace chunk_file_test {
+
 namespace {
 
 struct TestKey : GateKey {
@@ -218,3 +220,5 @@ TEST_F(ChunkFile, HierarchyRebuild) {
   chunk(notGate, HCell::SKEY, 0);
   EXPECT_FALSE(GCell::Create(holder, notGate));
 }
+
+}  // namespace chunk_file_test

@@ -10,6 +10,8 @@
 #include "cells/TagPath.h"
 #include "mesh/Material.h"
 
+namespace crc64_test {
+
 using namespace celltest;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(CellTable, GrowsAtThe49th97th193rdAnd385thEntry) {
   EXPECT_EQ(table.slots.count, 1024);
   for (const char* name : kClassNames) EXPECT_NE(table.FindP(Crc64(name)), nullptr) << name;
 }
+
+}  // namespace crc64_test

@@ -12,6 +12,8 @@
 #include "cells/Chunk.h"
 #include "cells/GCell.h"
 
+namespace drag_drop_gate_test {
+
 using namespace celltest;
 namespace fs = std::filesystem;
 
@@ -115,3 +117,5 @@ TEST_F(DragDrop, OneNodeChunkIsNoCellResult) {
   EXPECT_FALSE(g.ReadCell(got));
   EXPECT_EQ(got.Obj()->CellSKey(), Cell::SKEY);
 }
+
+}  // namespace drag_drop_gate_test

@@ -6,6 +6,8 @@
 #include "CellTestNodes.h"
 #include "cells/EnumCells.h"
 
+namespace enum_cells_test {
+
 using namespace celltest;
 
 namespace {
@@ -84,3 +86,5 @@ TEST_F(EnumCells, ImportTakesAnyValueAndTagRecordSize) {
   memcpy(&size, b.data(), 8);
   EXPECT_EQ(size, 31u);
 }
+
+}  // namespace enum_cells_test

@@ -3,6 +3,8 @@
 #include "CellTestNodes.h"
 #include "cells/Synapser.h"
 
+namespace h_cell_test {
+
 using namespace celltest;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(TagCallIni, TextArgumentsBecomeStrings) {
   EXPECT_STREQ(s.value.Text(), "abc");
   EXPECT_EQ(i.value, 3);
 }
+
+}  // namespace h_cell_test

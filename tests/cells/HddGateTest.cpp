@@ -17,6 +17,8 @@
 #include "memhost/Host.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace hdd_gate_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -193,3 +195,5 @@ TEST(GCellTable, GateCellsByKey) {
   ShutdownGCellTable();
   EXPECT_EQ(GCell::s_gcelltable.count, 0);
 }
+
+}  // namespace hdd_gate_test

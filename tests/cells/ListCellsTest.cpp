@@ -6,6 +6,8 @@
 #include "CellTestNodes.h"
 #include "cells/ListCells.h"
 
+namespace list_cells_test {
+
 using namespace celltest;
 
 namespace {
@@ -115,3 +117,5 @@ TEST_F(ListCells, LyingCountsAreRefused) {
     EXPECT_FALSE(c->Import(rd, CELL_DATA_VERSION)) << c->CellName();
   }
 }
+
+}  // namespace list_cells_test

@@ -6,6 +6,8 @@
 #include "cells/ExTag.h"
 #include "cells/Synapser.h"
 
+namespace opt_tags_test {
+
 using namespace celltest;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(OptTags, ExternalTagsPassDirtToTheirOwner) {
   kept.SetTag(holder.T(2));
   EXPECT_EQ(LinkCount(holder.T(2)), 1);
 }
+
+}  // namespace opt_tags_test

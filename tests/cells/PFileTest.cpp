@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace p_file_test {
+
 TEST(PFile, EqualByTypeAndTexts) {
   PFile a("dir", "name", e_LibType(2)), b("dir", "name", e_LibType(2)), c("dir", "name", e_LibType(3));
   EXPECT_TRUE(a == b);
@@ -27,3 +29,5 @@ TEST(PFile, EqualByTypeAndTexts) {
   }
   EXPECT_EQ(weak.Obj(), nullptr);
 }
+
+}  // namespace p_file_test

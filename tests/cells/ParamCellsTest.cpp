@@ -7,6 +7,8 @@
 #include "CellTestNodes.h"
 #include "cells/ParamCells.h"
 
+namespace param_cells_test {
+
 using namespace celltest;
 
 namespace {
@@ -120,3 +122,5 @@ TEST_F(ParamCells, EqualityAndCopyConcernTheValue) {
   EXPECT_EQ(g.mode, PARAM_LIST);
   EXPECT_EQ(g.list.count, 2);
 }
+
+}  // namespace param_cells_test

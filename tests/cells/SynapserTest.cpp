@@ -4,6 +4,8 @@
 
 #include "cells/HCell.h"
 
+namespace synapser_test {
+
 namespace {
 
 // A node that counts messages and may answer with a reply node.
@@ -78,3 +80,5 @@ TEST(Synapser, FindAndDeleteFast) {
   }
   EXPECT_TRUE(s.Find(rx));  // an empty reference matches the entry whose cell is gone
 }
+
+}  // namespace synapser_test

@@ -8,6 +8,8 @@
 #include "cells/TagPath.h"
 #include "foundation/stream/MemBlock.h"
 
+namespace tag_path_test {
+
 using namespace celltest;
 
 namespace {
@@ -317,3 +319,5 @@ TEST_F(TagPaths, PathCellStreamForm) {
   EXPECT_EQ(copy.value.count, 2);
   EXPECT_STREQ(copy.value.items[0]->name, "");
 }
+
+}  // namespace tag_path_test

@@ -8,6 +8,8 @@
 #include "cells/Synapser.h"
 #include "cells/TreeActs.h"
 
+namespace tree_copy_test {
+
 using namespace celltest;
 
 namespace {
@@ -94,3 +96,5 @@ TEST_F(TreeCopy, HierarchyChunksInPreOrder) {
     EXPECT_STREQ(list.items[i]->version.Text(), "2018.3100");
   }
 }
+
+}  // namespace tree_copy_test

@@ -7,6 +7,8 @@
 #include "ByteImage.h"
 #include "CellTestNodes.h"
 
+namespace tree_stream_test {
+
 using namespace celltest;
 
 namespace {
@@ -263,3 +265,5 @@ TEST_F(TreeStream, UnreadableRecordData) {
     }
   }
 }
+
+}  // namespace tree_stream_test

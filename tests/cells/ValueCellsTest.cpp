@@ -7,6 +7,8 @@
 #include "ByteImage.h"
 #include "CellTestNodes.h"
 
+namespace value_cells_test {
+
 using namespace celltest;
 
 namespace {
@@ -186,3 +188,5 @@ TEST_F(ValueCells, CopiesTakeTheValue) {
   f.Copy(g);
   EXPECT_EQ(f.value, 2.5f);
 }
+
+}  // namespace value_cells_test

@@ -5,6 +5,8 @@
 #include "nurbs/edits/EditOpt.h"
 #include "support/StreamImage.h"
 
+namespace vault_obj_test {
+
 namespace {
 
 // Counts its destructions: the case must delete every part it owns, once.
@@ -56,3 +58,5 @@ TEST(VaultObj, BodyOfThirtySixBytes) {
 }
 
 }  // namespace
+
+}  // namespace vault_obj_test

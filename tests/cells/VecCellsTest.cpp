@@ -9,6 +9,8 @@
 #include "cells/ParamCells.h"
 #include "cells/VecCells.h"
 
+namespace vec_cells_test {
+
 using namespace celltest;
 
 namespace {
@@ -129,3 +131,5 @@ TEST_F(VecCells, PositionNodeCopiesTagsAndPosition) {
   static_cast<Vec3DIoCell&>(*c).pos.x = 0;
   EXPECT_FALSE(Eq(*c, a));
 }
+
+}  // namespace vec_cells_test

@@ -19,6 +19,8 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "view/Focus.h"
 
+namespace bool_obj_test {
+
 using namespace doctest;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(BoolObjTest, PanelGroupAndSuggestMethod) {
 }
 
 }  // namespace
+
+}  // namespace bool_obj_test

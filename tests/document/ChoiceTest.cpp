@@ -10,6 +10,8 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 
+namespace choice_test {
+
 using namespace doctest;
 
 namespace {
@@ -147,3 +149,5 @@ TEST_F(ChoiceTest, SuggestMethodStartsUnsetByKeyAndZeroConstructed) {
 }
 
 }  // namespace
+
+}  // namespace choice_test

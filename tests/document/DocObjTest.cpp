@@ -19,6 +19,8 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/support/RecordingViewport.h"
 
+namespace doc_obj_test {
+
 using namespace doctest;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(DocObjTest, SurfaceNamesAndEdges) {
 }
 
 }  // namespace
+
+}  // namespace doc_obj_test

@@ -9,6 +9,8 @@
 #include "geometry/surfaces/FSurf.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace g_obj_convert_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -172,3 +174,5 @@ TEST(GObjConvert, PolylineCutSkipsSegmentsOffThePlane) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_convert_test

@@ -18,6 +18,8 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/mesh/ops/OpsFixtures.h"
 
+namespace g_obj_extrude_test {
+
 namespace {
 
 using opsfix::V3;
@@ -375,3 +377,5 @@ TEST_F(ExtrudeLayer, ReplacesCurvesAndPolygonsByTheirExtrusionsInOrder) {
     EXPECT_EQ(group, y > 4 ? 0 : (x < 5 ? 1 : 2)) << "polygon " << i;
   }
 }
+
+}  // namespace g_obj_extrude_test

@@ -9,6 +9,8 @@
 #include "LayerFixture.h"
 #include "math/Rand.h"
 
+namespace g_obj_modify_test {
+
 using namespace doctest;
 
 namespace {
@@ -223,3 +225,5 @@ TEST_F(PointMoves, LineMagnet) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_modify_test

@@ -18,6 +18,8 @@
 #include "view/Hnd.h"
 #include "view/WrapPick.h"
 
+namespace g_obj_pick_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -292,3 +294,5 @@ TEST_F(GObjSnapTest, PolygonPicksStayValidForThePass) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_pick_test

@@ -9,6 +9,8 @@
 #include "LayerFixture.h"
 #include "memhost/Scene.h"
 
+namespace g_obj_road_test {
+
 using namespace doctest;
 
 namespace {
@@ -307,3 +309,5 @@ TEST_F(Markings, CrossWalksThatDrawNothing) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_road_test

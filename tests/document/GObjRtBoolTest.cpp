@@ -7,6 +7,8 @@
 #include "LayerFixture.h"
 #include "geometry/pick/GeomPick.h"
 
+namespace g_obj_rt_bool_test {
+
 using namespace doctest;
 
 namespace {
@@ -221,3 +223,5 @@ TEST_F(PointInsertion, IntoAPolygonEdgeAndAlone) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_rt_bool_test

@@ -8,6 +8,8 @@
 #include "document/GObj.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace g_obj_shape_dims_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -114,3 +116,5 @@ TEST_F(ShapeObj, ANonFiniteFrameOrBoxChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_shape_dims_test

@@ -191,7 +191,9 @@ TEST_F(Slice, KnifeCutsTheLayersCurves) {
 
 TEST_F(Slice, KnifeSplitsTheBoxFacesItsWallsCross) {
   // Walls at y = 1 (and y = 0.5, 1.5 with a blade) cross the faces at x = 0, x = 2, z = 0, z = 2.
-  for (auto [blades, count] : {std::pair{0, 10u}, std::pair{1, 18u}}) {
+  for (auto [bladeCount, count] : {std::pair{0, 10u}, std::pair{1, 18u}}) {
+    // clang 14 cannot capture a structured binding in a lambda.
+    const int blades = bladeCount;
     SCOPED_TRACE(blades);
     InEdit([](LwElements& s) { s.RemoveAll(); });
     AddBox(V3(0, 0, 0), V3(2, 2, 2));
@@ -325,6 +327,8 @@ TEST_F(BoolRoad, ReduceMergesWithinTheWritersAngle) {
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/CsTool.h"
 
+namespace g_obj_slice_test {
+
 namespace {
 
 // A boolean object with a construction tool of the given depth type.
@@ -371,3 +375,5 @@ TEST_F(BoolRoad, BooleanObjectModifiesItsNodeOnlyWithAThreeDimensionalTool) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_slice_test

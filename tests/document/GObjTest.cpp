@@ -12,6 +12,8 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tools/uv/UVOpt.h"
 
+namespace g_obj_test {
+
 using namespace doctest;
 
 namespace {
@@ -175,3 +177,5 @@ TEST_F(GObjTest, FrameFromTheToolOnlyWhenTheToolOwnsIt) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_test

@@ -12,6 +12,8 @@
 #include "geometry/pick/GeomPick.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace g_obj_trim_test {
+
 using namespace doctest;
 
 namespace {
@@ -196,3 +198,5 @@ TEST_F(PickedTrim, TrimPolygonDropsThePickedPiece) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_trim_test

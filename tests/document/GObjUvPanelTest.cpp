@@ -9,6 +9,8 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tools/uv/UVOpt.h"
 
+namespace g_obj_uv_panel_test {
+
 using namespace panelfix;
 
 namespace {
@@ -96,3 +98,5 @@ TEST_F(UvPanel, SizesNeedRealWorldAndRealWorldNeedsTheMap) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_uv_panel_test

@@ -18,6 +18,8 @@
 #include "memhost/Host.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace g_obj_write_test {
+
 using namespace doctest;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(NodeBuild, ModifierNeedsADocumentNode) {
 }
 
 }  // namespace
+
+}  // namespace g_obj_write_test

@@ -19,6 +19,8 @@
 #include "memhost/Host.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace kelbo_obj_test {
+
 using namespace doctest;
 using celltest::ByteImage;
 
@@ -387,3 +389,5 @@ TEST(KelboObjWrite, PolygonsGoToTheHostAndEveryPointBecomesNew) {
 }
 
 }  // namespace
+
+}  // namespace kelbo_obj_test

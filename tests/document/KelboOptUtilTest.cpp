@@ -19,6 +19,8 @@
 #include "support/DescribingPanel.h"
 #include "support/SnapFixtures.h"
 
+namespace kelbo_opt_util_test {
+
 namespace {
 
 using panelfix::DescribingPanel;
@@ -166,3 +168,5 @@ TEST_F(KelboOptUtilTest, ResetAsksAndResetsTheTreeOnly) {
 }
 
 }  // namespace
+
+}  // namespace kelbo_opt_util_test

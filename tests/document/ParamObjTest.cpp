@@ -14,6 +14,8 @@
 #include "tools/library/Shape3DGolden.h"
 #include "tools/roofs/ShinglesPreset.h"
 
+namespace param_obj_test {
+
 namespace {
 
 using S = DynamicString<char>;
@@ -154,3 +156,5 @@ TEST_F(ParamObjTest, ReplaceAndAddTouchOnlyShapesOfExistingEntries) {
 }
 
 }  // namespace
+
+}  // namespace param_obj_test

@@ -14,6 +14,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace prim_enums_test {
+
 TEST(PrimEnums, MadeByKeyWithTheirCounts) {
   StartupProgramTables();
   struct Row {
@@ -44,3 +46,5 @@ TEST(PrimEnums, MadeByKeyWithTheirCounts) {
   }
   ShutdownCellTables();
 }
+
+}  // namespace prim_enums_test

@@ -23,6 +23,8 @@
 #include "memhost/Host.h"
 #include "options/Options.h"
 
+namespace prim_obj_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -807,3 +809,5 @@ TEST(PrimObj, SliceCurveGetsPointsOfItsOwn) {
   EXPECT_EQ(o.curs.C(0).sketchColor, 3);
   EXPECT_EQ(o.curs.points->Pos(o.curs.C(0).segs.items[1]->Pnt(1)), V3(6, 6, 0));
 }
+
+}  // namespace prim_obj_test

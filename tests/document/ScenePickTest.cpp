@@ -19,6 +19,8 @@
 #include "view/Ucs.h"
 #include "view/WrapPick.h"
 
+namespace scene_pick_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -147,3 +149,5 @@ TEST_F(ScenePickTest, SceneSnapToAnObjectPointWithinSnapPixElseTheWorkPlane) {
 }
 
 }  // namespace
+
+}  // namespace scene_pick_test

@@ -18,6 +18,8 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "view/Ucs.h"
 
+namespace scene_test {
+
 using namespace doctest;
 
 namespace {
@@ -349,3 +351,5 @@ TEST_F(SceneTest, DrawShowsTheToolsTheOwnOrTheStoredWorkPlaneByMode) {
 }
 
 }  // namespace
+
+}  // namespace scene_test

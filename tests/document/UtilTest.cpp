@@ -13,6 +13,8 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "view/Ucs.h"
 
+namespace util_test {
+
 using namespace doctest;
 
 namespace {
@@ -133,3 +135,5 @@ TEST_F(UtilTest, SceneAndModeFromTheOptions) {
 }
 
 }  // namespace
+
+}  // namespace util_test

@@ -12,6 +12,8 @@
 #include "mesh/quad/QuadElem.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace wrap_test {
+
 using namespace doctest;
 
 namespace {
@@ -277,3 +279,5 @@ TEST_F(WrapTest, CollapseRebuildsAGenericNodeInPlace) {
 }
 
 }  // namespace
+
+}  // namespace wrap_test

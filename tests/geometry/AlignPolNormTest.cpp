@@ -9,6 +9,8 @@
 
 #include "geometry/Points.h"
 
+namespace align_pol_norm_test {
+
 namespace {
 
 DynamicArray<int> List(std::initializer_list<int> v) {
@@ -64,3 +66,5 @@ TEST(AlignPolNorm, StraightStartRotatesCollinearStaysPut) {
 }
 
 }  // namespace
+
+}  // namespace align_pol_norm_test

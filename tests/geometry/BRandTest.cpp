@@ -9,6 +9,8 @@
 #include "math/IterValFunctor.h"
 #include "math/Range.h"
 
+namespace b_rand_test {
+
 using V3 = Vec3<double>;
 
 TEST(BRand, TriangleIndexFollowsTheDraw) {
@@ -84,3 +86,5 @@ TEST(IterValFunctor, AssignmentThroughBaseCopiesState) {
   EXPECT_EQ(b.x, 3);
   EXPECT_EQ(b.value, 9);
 }
+
+}  // namespace b_rand_test

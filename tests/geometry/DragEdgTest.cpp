@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drag_edg_test {
+
 using V3 = Vec3<double>;
 
 TEST(DragEdg, SingleTurnsTheNearerEndKeepingLength) {
@@ -31,3 +33,5 @@ TEST(DragEdg, DualMovesInTheViewPlane) {
   DragEdgDualPnt(a, b, 0.0, V3(0, 0, 0), 1);  // view along Y: x and z only
   EXPECT_EQ(a, V3(0, 1, 0));
 }
+
+}  // namespace drag_edg_test

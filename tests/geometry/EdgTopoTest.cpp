@@ -9,6 +9,8 @@
 #include "geometry/Points.h"
 #include "geometry/curves/LineSegment.h"
 
+namespace edg_topo_test {
+
 TEST(EdgTopo, EmptyAddressAndCellStreamWithASegment) {
   EdgTopo none;
   EXPECT_EQ(none, (EdgTopo{-1, 0, 0, -1}));
@@ -37,3 +39,5 @@ TEST(EdgTopo, EmptyAddressAndCellStreamWithASegment) {
   EXPECT_EQ(e.edg, 0);
   EXPECT_EQ(pts.Pos(seg.Pnt(e.orient == 0 ? 1 : 0)), Vec3<double>(3, 0, 0));
 }
+
+}  // namespace edg_topo_test

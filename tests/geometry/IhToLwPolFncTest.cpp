@@ -16,6 +16,8 @@
 #include "math/CalcSurfNormFnc.h"
 #include "math/PlanarAxisFnc.h"
 
+namespace ih_to_lw_pol_fnc_test {
+
 namespace {
 
 using Pol2 = Polygon2D<Points<double>, double>;
@@ -457,3 +459,5 @@ TEST(IhToLwPolFnc, ThousandHolesKeepTheirBridges) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(BridgeHash(is.connects, out, ok), 0xd502abb599505a6full);
 }
+
+}  // namespace ih_to_lw_pol_fnc_test

@@ -12,6 +12,8 @@
 #include "math/CSys.h"
 #include "math/VectorArray.h"
 
+namespace points_test {
+
 using V3 = Vec3<double>;
 
 namespace {
@@ -642,3 +644,5 @@ TYPED_TEST(PointsStream, HostileInputLeavesTheStoreAsItWas) {
   Points<T> s;
   EXPECT_TRUE(ImportBytes(s, with(secondStartAt + 4, 0)));
 }
+
+}  // namespace points_test

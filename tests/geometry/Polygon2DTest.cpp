@@ -10,6 +10,8 @@
 #include "geometry/PolygonFnc2D.h"
 #include "math/CalcSurfNormFnc.h"
 
+namespace polygon2_d_test {
+
 namespace {
 
 using Pol2 = Polygon2D<Points<double>, double>;
@@ -170,3 +172,5 @@ TEST(Polygon2D, FloatFormOverPositions) {
 }
 
 }  // namespace
+
+}  // namespace polygon2_d_test

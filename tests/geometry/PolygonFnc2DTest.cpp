@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+namespace polygon_fnc2_d_test {
+
 namespace {
 
 template <class T>
@@ -230,3 +232,5 @@ TEST(CalculateArrayACWvalue, OpenChainSum) {
 }
 
 }  // namespace
+
+}  // namespace polygon_fnc2_d_test

@@ -37,6 +37,8 @@ TEST(Remap, ModesReserveRoomAndStartEntries) {
 #include "geometry/pick/GeomPick.h"
 #include "mesh/Pol.h"
 
+namespace remap_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -340,3 +342,5 @@ TEST(Remap, FloatFormCopiesLikeDouble) {
   EXPECT_EQ(f.RemapOldPntFast(2, &moved), 1);
   EXPECT_EQ(fast.pnts.items[1].state, kPntStateMoved);
 }
+
+}  // namespace remap_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace uni_cut_test {
+
 namespace {
 
 // A source that counts its live copies.
@@ -41,3 +43,5 @@ TEST(UniCut, OwnsItsSourcesAndEmptiesItsSlaves) {
 }
 
 }  // namespace
+
+}  // namespace uni_cut_test

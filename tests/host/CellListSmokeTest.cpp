@@ -7,6 +7,8 @@
 #include "ui/UiMasterCell.h"
 #include "ui/UiScrollView.h"
 
+namespace cell_list_smoke_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 TEST(CellListSmoke, EveryClassGetsABundleOrNone) {
@@ -23,3 +25,5 @@ TEST(CellListSmoke, EveryClassGetsABundleOrNone) {
   }
   _mod_descrip.shutdown(token);
 }
+
+}  // namespace cell_list_smoke_test

@@ -9,6 +9,8 @@
 #include "memhost/Host.h"
 #include "mesh/SketchColor.h"
 
+namespace host_state_test {
+
 namespace {
 
 class HostStateTest : public ::testing::Test {
@@ -102,3 +104,5 @@ TEST_F(HostStateTest, LayersAndCurrentNames) {
 }
 
 }  // namespace
+
+}  // namespace host_state_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace l_w_mesh_test {
+
 namespace {
 
 TEST(LWMesh, CopiesOwnTheirArraysAndCompareFramePoints) {
@@ -22,3 +24,5 @@ TEST(LWMesh, CopiesOwnTheirArraysAndCompareFramePoints) {
 }
 
 }  // namespace
+
+}  // namespace l_w_mesh_test

@@ -753,6 +753,8 @@ TEST_F(LwElementsTest, OlderCurveSplitsAtNegativeWeights) {
 
 #include "mesh/ShpInst.h"
 
+namespace lw_elements_test {
+
 namespace {
 
 TEST_F(LwElementsTest, ShapeInstancesRoundTrip) {
@@ -1024,3 +1026,5 @@ TEST_F(LwCurveTest, MutatedTextsNeverReadPastThem) {
 }
 
 }  // namespace
+
+}  // namespace lw_elements_test

@@ -20,6 +20,8 @@
 #include "view/Hnd.h"
 #include "view/LwViewport.h"
 
+namespace lw_event_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -184,3 +186,5 @@ TEST_F(LwEventTest, DistanceDragTakesTheHostGridLength) {
 }
 
 }  // namespace
+
+}  // namespace lw_event_test

@@ -9,6 +9,8 @@
 
 #include "memhost/Host.h"
 
+namespace lw_pol_test {
+
 namespace {
 
 using Codes = std::vector<int>;
@@ -252,3 +254,5 @@ TEST(LwPolWrite, WithoutAnEditNothingIsWritten) {
   EXPECT_FALSE(LwPol::WritePolTag(nullptr, nullptr, NURB, NURB_CHAIN, "a"));
   EXPECT_FALSE(LwPol::WritePolTag(&none, nullptr, NURB, NURB_CHAIN, "a"));
 }
+
+}  // namespace lw_pol_test

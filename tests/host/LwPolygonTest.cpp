@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace lw_polygon_test {
+
 namespace {
 
 using Loop = std::vector<int>;
@@ -95,3 +97,5 @@ TEST_F(FaceFixture, RefusesWhatLeavesNoLoop) {
 }
 
 }  // namespace
+
+}  // namespace lw_polygon_test

@@ -9,6 +9,8 @@
 #include "memhost/Host.h"
 #include "memhost/Panels.h"
 
+namespace lw_sys_i_o_test {
+
 namespace {
 
 // The host binding over the stand-in host.
@@ -106,3 +108,5 @@ TEST_F(LwSysIOHost, StringDialog) {
     }
   }
 }
+
+}  // namespace lw_sys_i_o_test

@@ -30,6 +30,8 @@
 #include "view/LwViewport.h"
 #include "view/Ucs.h"
 
+namespace lw_tool_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -416,3 +418,5 @@ TEST_F(ToolServers, PluginAdapterCodes) {
 }
 
 }  // namespace
+
+}  // namespace lw_tool_test

@@ -6,6 +6,8 @@
 
 #include "memhost/Host.h"
 
+namespace mesh_edit_op_lw_pol_test {
+
 namespace {
 
 TEST(MeshEditOpLwPol, ReadsTagsThroughTheOpenEdit) {
@@ -34,3 +36,5 @@ TEST(MeshEditOpLwPol, ReadsTagsThroughTheOpenEdit) {
 }
 
 }  // namespace
+
+}  // namespace mesh_edit_op_lw_pol_test

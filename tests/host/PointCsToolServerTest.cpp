@@ -21,6 +21,8 @@
 #include "tools/framework/PointCsTool.h"
 #include "view/Ucs.h"
 
+namespace point_cs_tool_server_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(PointCsServer, PressSnapsTurnsAndLeavesItsPlane) {
 }
 
 }  // namespace
+
+}  // namespace point_cs_tool_server_test

@@ -10,6 +10,8 @@
 #include "foundation/system/Web.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace web_cmd_test {
+
 namespace {
 
 std::vector<std::string> g_urls;
@@ -30,7 +32,7 @@ TEST(WebCmd, OpensTheExactPages) {
   Web::s_open = &RecordUrl;
   g_urls.clear();
   // The commands never read the scene; any storage stands for one.
-  alignas(16) unsigned char storage[64] = {};
+  alignas(Scene) unsigned char storage[sizeof(Scene)] = {};
   Scene& scene = *reinterpret_cast<Scene*>(storage);
   std::unique_ptr<Cell> support(Cell::CreateByKey(WebSupportCmd::SKEY));
   std::unique_ptr<Cell> forum(Cell::CreateByKey(WebForumCmd::SKEY));
@@ -58,3 +60,5 @@ TEST(WebCmd, OpensTheExactPages) {
   EXPECT_EQ(g_argv, (std::vector<std::string>{"xdg-open", "https://x.test/a b?c=';`d`"}));
   SysIO::s_launch = oldLaunch;
 }
+
+}  // namespace web_cmd_test

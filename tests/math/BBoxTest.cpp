@@ -8,6 +8,8 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/StaticArray.h"
 
+namespace b_box_test {
+
 using V3 = Vec3<double>;
 using V2 = Vec2<double>;
 
@@ -170,3 +172,5 @@ TEST(BBox2D, FromFixedCornerArray) {
   EXPECT_EQ(b.min, V2(-2, -1));
   EXPECT_EQ(b.max, V2(4, 3));
 }
+
+}  // namespace b_box_test

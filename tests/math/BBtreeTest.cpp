@@ -8,6 +8,8 @@
 
 #include "mesh/Pol.h"
 
+namespace b_btree_test {
+
 namespace {
 
 using Tree = BBtree<Pol>;
@@ -176,3 +178,5 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
 }
 
 }  // namespace
+
+}  // namespace b_btree_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+namespace b_cyl_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -176,3 +178,5 @@ TEST(BBoxIsBoxColl, AgainstFaceAxisProjections) {
 }
 
 }  // namespace
+
+}  // namespace b_cyl_test

@@ -7,6 +7,8 @@
 
 #include "foundation/stream/MemBlock.h"
 
+namespace b_ray_test {
+
 using V3 = Vec3<double>;
 using Ray = BRay<double>;
 
@@ -188,3 +190,5 @@ TEST(BRay, StreamForm) {
   EXPECT_EQ(part.dir.x, 4.0);
   EXPECT_EQ(part.dir.z, 9.0);
 }
+
+}  // namespace b_ray_test

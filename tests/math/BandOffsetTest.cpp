@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace band_offset_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -87,3 +89,5 @@ TEST(CSysOffset, DegeneratePaths) {
 }
 
 }  // namespace
+
+}  // namespace band_offset_test

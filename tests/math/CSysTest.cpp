@@ -8,6 +8,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "math/VectorArray.h"
 
+namespace c_sys_test {
+
 using V3 = Vec3<double>;
 using CS = CSys<double>;
 
@@ -385,3 +387,5 @@ TEST(CSYSD_SM, SlavesReadEmptyOnceTheFrameIsGone) {
   }
   EXPECT_EQ(weak.Obj(), nullptr);
 }
+
+}  // namespace c_sys_test

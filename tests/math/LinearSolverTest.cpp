@@ -9,6 +9,8 @@
 
 #include "math/Mat.h"
 
+namespace linear_solver_test {
+
 namespace {
 // A row table over owned rows, so that row exchanges are visible as pointer swaps.
 struct Rows {
@@ -254,3 +256,5 @@ TEST(SparseRowLu, RefusesWhatTheDenseSolverRefuses) {
   s.Alloc(0, 2);
   EXPECT_TRUE(s.Decompose());
 }
+
+}  // namespace linear_solver_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace planar_axis_fnc_test {
+
 namespace {
 
 using V2 = Vec2<double>;
@@ -177,3 +179,5 @@ TEST(intersectLines2D_inside, ToleranceExtendsEachSegment) {
 }
 
 }  // namespace
+
+}  // namespace planar_axis_fnc_test

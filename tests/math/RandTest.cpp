@@ -4,6 +4,8 @@
 
 #include "math/Rand.h"
 
+namespace rand_test {
+
 TEST(Rand, ValTDrawsTheUpperBitsOfTheNextState) {
   Rand::m_lcr_value = 0;
   EXPECT_EQ(Rand::ValT<double>(), 335903614 / 4294967295.0);
@@ -27,3 +29,5 @@ TEST(Rand, LargestDrawIsExactlyOne) {
   Rand::m_lcr_value = before;
   EXPECT_EQ(Rand::ValT<float>(), 1.0f);
 }
+
+}  // namespace rand_test

@@ -2,6 +2,8 @@
 
 #include "math/Units.h"
 
+namespace units_test {
+
 namespace {
 
 ec_DistUnits Unit(int code) {
@@ -49,3 +51,5 @@ TEST(Units, SizesAndNames) {
   Units::Printf<1>(out, 5e-6, u, -1);
   EXPECT_EQ(u.Int(), 8);  // the concrete unit reaches the cell handed to Printf
 }
+
+}  // namespace units_test

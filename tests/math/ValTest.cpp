@@ -3,6 +3,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "math/Val.h"
 
+namespace val_test {
+
 TEST(Val, EqualThreshLoopAddsOnePeriodToTheSmaller) {
   const double p = 6.283185307179586;
   struct Case {
@@ -27,3 +29,5 @@ TEST(Val, EqualThreshLoopAddsOnePeriodToTheSmaller) {
   EXPECT_EQ(back.value, 2.5);
   EXPECT_FALSE(back.Import(r, 0));
 }
+
+}  // namespace val_test

@@ -10,6 +10,8 @@
 #include "foundation/containers/Interval1D.h"
 #include "foundation/stream/MemBlock.h"
 
+namespace vec_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -237,3 +239,5 @@ TEST(VecStream, PartialReadsKeepEarlierComponents) {
   EXPECT_EQ(iv.start, 5);
   EXPECT_EQ(iv.count, 1);
 }
+
+}  // namespace vec_test

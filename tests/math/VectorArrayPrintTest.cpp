@@ -6,6 +6,8 @@
 #include "foundation/text/DynamicString.h"
 #include "math/VectorArray.h"
 
+namespace vector_array_print_test {
+
 TEST(VectorArrayPrint, CountThenEachPointToTwoDecimals) {
   DynamicString<char> s("keep");
   VectorArray<Vec2<double>, double> a;
@@ -33,3 +35,5 @@ TEST(VectorArrayPrint, LongArraysAreNotCut) {
   s.PrintfDAV2(a);
   EXPECT_EQ(std::string(s.Text()), want);
 }
+
+}  // namespace vector_array_print_test

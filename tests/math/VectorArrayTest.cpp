@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vector_array_test {
+
 using V3 = Vec3<double>;
 using V2 = Vec2<double>;
 using VA3 = VectorArray<V3, double>;
@@ -99,3 +101,5 @@ TEST(VectorArray, Find3DifferentNormals) {
   EXPECT_EQ(VA3().Find3DifferentNormals(out), 1);
   EXPECT_EQ(Items(out), (std::vector<int>{0}));
 }
+
+}  // namespace vector_array_test

@@ -9,6 +9,8 @@
 #include "cells/ByteImage.h"
 #include "mesh/Pol.h"
 
+namespace elements_test {
+
 using celltest::ByteImage;
 
 namespace {
@@ -274,3 +276,5 @@ TEST(Elements, MaterialStreamGoldenBytes) {
     EXPECT_EQ(back.Import(r, 2018.31), n == want.size()) << n;
   }
 }
+
+}  // namespace elements_test

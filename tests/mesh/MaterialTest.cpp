@@ -9,6 +9,8 @@
 #include "cells/ValueCells.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace material_test {
+
 namespace {
 
 void Set(BMaterial& m, const char* name, Vec3<double> rgb) {
@@ -53,3 +55,5 @@ TEST(Material, EqualityCloneAndAssignment) {
   static_cast<StringCell&>(t) = static_cast<const StringCell&>(a);
   EXPECT_TRUE(t.IsEqual(a));
 }
+
+}  // namespace material_test

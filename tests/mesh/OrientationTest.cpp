@@ -10,6 +10,8 @@
 #include "mesh/PolyFixtures.h"
 #include "mesh/repair/IndexListFnc.h"
 
+namespace orientation_test {
+
 namespace {
 
 const Vec3<double> kUp(0, 0, 1), kDown(0, 0, -1);
@@ -129,3 +131,5 @@ TEST(Orientation, AlignPolToPolByFacingFrames) {
   EXPECT_EQ(b.AlignPolToPol(l, 0, 4), 1);
   EXPECT_EQ(b.points.items[1], extra);
 }
+
+}  // namespace orientation_test

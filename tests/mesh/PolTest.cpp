@@ -12,6 +12,8 @@
 #include "mesh/PolyFixtures.h"
 #include "view/Viewport.h"
 
+namespace pol_test {
+
 namespace {
 
 std::vector<int> Vals(const DynamicArray<int>& a) { return std::vector<int>(a.items, a.items + a.count); }
@@ -329,3 +331,5 @@ TEST(Pol, SeparateIhGivesBackEveryHole) {
     EXPECT_EQ(got, want) << c.name;
   }
 }
+
+}  // namespace pol_test

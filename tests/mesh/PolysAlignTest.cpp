@@ -4,6 +4,8 @@
 #include "geometry/AlignPolNorm.h"
 #include "mesh/Polys.h"
 
+namespace polys_align_test {
+
 using namespace meshfix;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
@@ -59,3 +61,5 @@ TEST(PolysAlign, NoFacingCornerChangesNothing) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(m.pols.items[0]->points.items[k], k);
   m.AlignPolygonUV(7, V3(0, 0, 1));  // no such polygon
 }
+
+}  // namespace polys_align_test

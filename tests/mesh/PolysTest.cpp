@@ -7,6 +7,8 @@
 
 #include "MeshFixtures.h"
 
+namespace polys_test {
+
 using namespace meshfix;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
@@ -281,3 +283,5 @@ TEST(Polys, RandomEditsKeepUvListsInStep) {
     }
   }
 }
+
+}  // namespace polys_test

@@ -7,6 +7,8 @@
 #include "cells/ByteImage.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace seg_full_test {
+
 using celltest::ByteImage;
 
 TEST(SegFull, IdentityCountAndGoldenBytes) {
@@ -41,3 +43,5 @@ TEST(SegFull, IdentityCountAndGoldenBytes) {
     }
   }
 }
+
+}  // namespace seg_full_test

@@ -5,6 +5,8 @@
 
 #include "mesh/ShpInst.h"
 
+namespace shp_inst_test {
+
 namespace {
 
 CSys<double> FrameAboutK(Vec3<double> o, double deg) {
@@ -200,3 +202,5 @@ TEST(ShpInst, TransfCStoWorldBoundsTheRotatedBox) {
 }
 
 }  // namespace
+
+}  // namespace shp_inst_test

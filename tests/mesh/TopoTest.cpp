@@ -7,6 +7,8 @@
 #include "mesh/PolTopo.h"
 #include "mesh/SurfTopo.h"
 
+namespace topo_test {
+
 using namespace meshfix;
 
 namespace {
@@ -304,3 +306,5 @@ TEST(SurfTopo, ObjectNormalKeepsUnitDistance) {
   m.topo.CalcPntObjNorm(untouched, Container<Pair<SIEP, BRay<double>>>(), 0);
   EXPECT_EQ(untouched.dir, (Vec3<double>(4, 5, 6)));
 }
+
+}  // namespace topo_test

@@ -11,6 +11,8 @@
 #include "mesh/ops/QuadPolygon.h"
 #include "options/Options.h"
 
+namespace u_v_map_test {
+
 using namespace meshfix;
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
@@ -355,3 +357,5 @@ TEST(UVMaps, PolygonListOperations) {
   EXPECT_EQ(m.values.items[m.pols.items[2]->items[0]], V2(9, 9));
   EXPECT_EQ(m.pols.items[2]->items[1], -1);
 }
+
+}  // namespace u_v_map_test

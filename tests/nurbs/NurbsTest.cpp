@@ -9,6 +9,8 @@
 #include "geometry/curves/PRef.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace nurbs_test {
+
 namespace {
 
 using namespace nurbstest;
@@ -317,3 +319,5 @@ TEST(Nurbs, BuildingFromAnotherObject) {
 }
 
 }  // namespace
+
+}  // namespace nurbs_test

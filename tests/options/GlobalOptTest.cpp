@@ -11,6 +11,8 @@
 #include "options/SnapOpt.h"
 #include "tools/library/Lib.h"
 
+namespace global_opt_test {
+
 using opttest::HostTest;
 
 namespace {
@@ -203,3 +205,5 @@ TEST_F(GlobalOptions, LibraryBrowserFollowsOnePresetFolderTag) {
   second.Dirty();
   EXPECT_TRUE(lib.IsDirty());
 }
+
+}  // namespace global_opt_test

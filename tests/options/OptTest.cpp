@@ -16,6 +16,8 @@
 #include "options/SnapOpt.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace opt_test {
+
 using celltest::ByteImage;
 
 namespace {
@@ -459,3 +461,5 @@ TEST_F(OptTree, SnapOptionsValuesMaskAndLookup) {
   EXPECT_EQ(static_cast<EnumICell&>(*angle).Int(), -1);
   EXPECT_EQ(static_cast<EnumICell&>(*angle).Count(), 4);
 }
+
+}  // namespace opt_test

@@ -20,6 +20,8 @@
 #include "options/SnapOpt.h"
 #include "tools/library/Lib.h"
 
+namespace option_files_test {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -346,3 +348,5 @@ TEST_F(OptionFiles, StartupAndShutdown) {
   ShutdownOptions();
   EXPECT_FALSE(Opt::IsLoaded());
 }
+
+}  // namespace option_files_test

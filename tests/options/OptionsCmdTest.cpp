@@ -18,6 +18,8 @@
 #include "options/SnapOpt.h"
 #include "support/HomeFiles.h"
 
+namespace options_cmd_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -171,3 +173,5 @@ TEST_F(OptionsCmd, AFailedSaveIsReportedAndTheButtonsAnswer) {
 }
 
 }  // namespace
+
+}  // namespace options_cmd_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace options_record_test {
+
 namespace {
 
 // The record's defaults, one row per field: byte offset, kind (i int32, d double, L a library
@@ -390,3 +392,5 @@ TEST(OptionsRecord, DefaultsLeaveTheHeaderTheDxfFolderAndEveryNoneByte) {
   for (int i = 0; i < 32; ++i) EXPECT_FALSE(set[i]);
   for (int i = 40; i < 304; ++i) EXPECT_FALSE(set[i]);
 }
+
+}  // namespace options_record_test

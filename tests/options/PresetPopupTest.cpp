@@ -14,6 +14,8 @@
 #include "options/Opt.h"
 #include "support/DialogServices.h"
 
+namespace preset_popup_test {
+
 using namespace celltest;
 namespace fs = std::filesystem;
 
@@ -140,3 +142,5 @@ TEST_F(Presets, DistSizeTagAndLoopedValues) {
   EXPECT_EQ(Dist(d), 0);
   EXPECT_TRUE(d.TagAt(0)->IsDirty());
 }
+
+}  // namespace preset_popup_test

@@ -8,6 +8,8 @@
 #include <regex>
 #include <string>
 
+namespace include_rules_test {
+
 namespace fs = std::filesystem;
 
 TEST(IncludeRules, PlatformIncludesNoProgramCode) {
@@ -58,3 +60,5 @@ TEST(IncludeRules, ProgramIncludesOnlyTheHostDeclarations) {
     }
   }
 }
+
+}  // namespace include_rules_test

@@ -18,6 +18,8 @@
 #include "plugin/ServerTable.h"
 #include "view/Ucs.h"
 
+namespace module_entry_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -112,3 +114,5 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
 }
 
 }  // namespace
+
+}  // namespace module_entry_test

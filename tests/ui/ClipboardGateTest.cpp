@@ -11,6 +11,8 @@
 #include "plugin/RegisterAllCells.h"
 #include "support/FakeWnd.h"
 
+namespace clipboard_gate_test {
+
 namespace {
 
 // Plain RFC 4648 decoding, for reading what the gate put on the clipboard.
@@ -157,3 +159,5 @@ TEST_F(Clipboard, KeyAndReadBounds) {
   EXPECT_FALSE(g.Read(buf, 1));
   EXPECT_FALSE(g.Write(buf, 1));
 }
+
+}  // namespace clipboard_gate_test

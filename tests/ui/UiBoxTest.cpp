@@ -12,6 +12,8 @@
 #include "ui/UiRoot.h"
 #include "ui/UiSplitter.h"
 
+namespace ui_box_test {
+
 using uitest::UiTest;
 
 namespace {
@@ -475,3 +477,5 @@ TEST_F(UiTest, ClassTable) {
   EXPECT_TRUE(b.IsConnectable(UiSplitter::SKEY));
   EXPECT_FALSE(b.IsConnectable(HCell::SKEY));
 }
+
+}  // namespace ui_box_test

@@ -8,6 +8,8 @@
 #include "cells/Crc64.h"
 #include "ui/UiRoot.h"
 
+namespace ui_button_test {
+
 using uitest::UiTest;
 
 namespace {
@@ -300,3 +302,5 @@ TEST_F(ButtonTest, SymbolsTitlesAndDrag) {
   EXPECT_EQ(m->state, 0u);
   EXPECT_EQ(m->ChildLayoutType(), 0);
 }
+
+}  // namespace ui_button_test

@@ -8,6 +8,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace ui_cells_test {
+
 namespace {
 
 struct UiCells : ::testing::Test {
@@ -73,3 +75,5 @@ TEST_F(UiCells, ValuesStreamAsFourRawBytes) {
   ASSERT_TRUE(back.Import(r, 0));
   EXPECT_EQ(back.visibility.value, 1);
 }
+
+}  // namespace ui_cells_test

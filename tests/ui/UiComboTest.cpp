@@ -5,6 +5,8 @@
 #include "WidgetFixture.h"
 #include "cells/Crc64.h"
 
+namespace ui_combo_test {
+
 using uitest::WidgetTest;
 
 namespace {
@@ -96,3 +98,5 @@ TEST_F(ComboTest, MadeByKeyWithItsTags) {
   EXPECT_EQ(static_cast<ec_UiComboState&>(*state).value, -1);
   EXPECT_EQ(Crc64(state->CellName()), ec_UiComboState::SKEY);
 }
+
+}  // namespace ui_combo_test

@@ -9,6 +9,8 @@
 #include "support/FakeWnd.h"
 #include "ui/UiRoot.h"
 
+namespace ui_edit_test {
+
 using uitest::UiTest;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(EditTest, MadeByKey) {
   ASSERT_NE(serial, nullptr);
   EXPECT_EQ(serial->BaseCellSKey(), U64Cell::SKEY);
 }
+
+}  // namespace ui_edit_test

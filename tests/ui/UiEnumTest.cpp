@@ -9,6 +9,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "ui/UiButton.h"
 
+namespace ui_enum_test {
+
 using uitest::WidgetTest;
 
 namespace {
@@ -197,3 +199,5 @@ TEST_F(EnumTest, QueriesAskTheSelector) {
   shown.Processing(e);
   EXPECT_TRUE(shown.value);
 }
+
+}  // namespace ui_enum_test

@@ -7,6 +7,8 @@
 #include "WidgetFixture.h"
 #include "cells/Crc64.h"
 
+namespace ui_grid_test {
+
 using uitest::WidgetTest;
 
 namespace {
@@ -187,3 +189,5 @@ TEST_F(GridTest, MadeByKey) {
   EXPECT_EQ(g.CellSizeCell().value.x, 60);
   EXPECT_EQ(g.hoverIndex, -1);
 }
+
+}  // namespace ui_grid_test

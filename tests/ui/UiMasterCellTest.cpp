@@ -205,6 +205,8 @@ TEST_F(UiTest, CellListIsSortedIgnoringCase) {
 
 #include "WidgetFixture.h"
 
+namespace ui_master_cell_test {
+
 namespace {
 class CellListRootTest : public WidgetTest {};
 }  // namespace
@@ -224,3 +226,5 @@ TEST_F(CellListRootTest, CellListLaysOutAndDrawsUnderARoot) {
   EXPECT_EQ(master->minSize.y, 0);
   EXPECT_FALSE(master->IsDirty());
 }
+
+}  // namespace ui_master_cell_test

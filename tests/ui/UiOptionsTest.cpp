@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+namespace ui_options_test {
+
 TEST(UiOptions, FortyOneFieldsInOrder) {
   // Bit patterns of the fields as they lie in memory: sizes as floats, then colours.
   const float sizes[8] = {5, 20, 3, 18, 8, 10, 180, 0.5f};
@@ -31,3 +33,5 @@ TEST(UiOptions, CreatedOnFirstUseOnce) {
   EXPECT_EQ(ui_options.ObjDefer(), first);
   EXPECT_EQ(first->scrollBarWidth, 8.0f);
 }
+
+}  // namespace ui_options_test

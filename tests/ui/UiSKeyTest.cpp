@@ -15,6 +15,8 @@
 #include "ui/UiButton.h"
 #include "ui/UiMasterCell.h"
 
+namespace ui_s_key_test {
+
 using uitest::WidgetTest;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(SKeyTest, PictureOfAKeyBoxAndABundle) {
   ASSERT_NE(UiMasterCell::GenerateBundle(*panel, FloatCell::SKEY, e_UiBoxSize(0)).Obj(), nullptr);
   ExpectFramePicture(wnd, "ui_skey_bundle");
 }
+
+}  // namespace ui_s_key_test

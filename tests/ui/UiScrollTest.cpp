@@ -5,6 +5,8 @@
 #include "WidgetFixture.h"
 #include "cells/Crc64.h"
 
+namespace ui_scroll_test {
+
 using uitest::WidgetTest;
 
 namespace {
@@ -176,3 +178,5 @@ TEST_F(ScrollTest, MadeByKeyWithItsTags) {
   b.DefaultTags();
   EXPECT_FALSE(b.IsVertical());
 }
+
+}  // namespace ui_scroll_test

@@ -12,6 +12,8 @@
 #include "ui/UiGrid.h"
 #include "ui/UiScroll.h"
 
+namespace ui_scroll_view_test {
+
 using uitest::UiTest;
 using uitest::WidgetTest;
 
@@ -248,3 +250,5 @@ TEST_F(UiTest, PictureOfAGridAndAScrollView) {
   ASSERT_TRUE(r->draw.object->ReadPixels(0, 0, 240, 160, rgb.data(), e_ColorChannelsRGB));
   picture::ExpectKeptPicture(rgb, 240, 160, "ui_grid_scroll");
 }
+
+}  // namespace ui_scroll_view_test

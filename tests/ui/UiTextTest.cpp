@@ -8,6 +8,8 @@
 #include "UiFixture.h"
 #include "ui/UiRoot.h"
 
+namespace ui_text_test {
+
 using uitest::UiTest;
 
 namespace {
@@ -185,3 +187,5 @@ TEST_F(TextTest, TitleTypeSourceAndVisibility) {
   EXPECT_EQ(m->TypeCell().value, 0);
   EXPECT_EQ(m->wrapWidth, -1);
 }
+
+}  // namespace ui_text_test

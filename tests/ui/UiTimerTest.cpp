@@ -8,6 +8,8 @@
 #include "foundation/system/SysIO.h"
 #include "ui/UiCells.h"
 
+namespace ui_timer_test {
+
 namespace {
 
 int64_t g_micros = 0;
@@ -65,3 +67,5 @@ TEST(SysIOClock, ProcessorTimeMovesForward) {
   for (int i = 0; i < 2000000; ++i) x = x + i * 0.5;
   EXPECT_GT(SysIO::ProcessorMicros(), t0);
 }
+
+}  // namespace ui_timer_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace ui_utils_test {
+
 TEST(UiUtils, AddsAndBlendsPackedColours) {
   struct Add {
     uint32_t a, b, sum;
@@ -108,3 +110,5 @@ TEST(UiColorInterp, StepLinearHoldsAFifthForHalfTheFade) {
   f.SetStepLinear(0xffffffff);
   EXPECT_EQ(f.total, 0.5f);
 }
+
+}  // namespace ui_utils_test

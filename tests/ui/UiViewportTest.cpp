@@ -8,6 +8,8 @@
 #include "cells/Crc64.h"
 #include "cells/ValueCells.h"
 
+namespace ui_viewport_test {
+
 using uitest::WidgetTest;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(ViewportTest, DrawsTheSceneOffScreen) {
   EXPECT_EQ(backs->triangles.posCol.items[0].color, 0x33000000u);
   EXPECT_EQ(backs->triangles.posCol.items[0].x, 4);
 }
+
+}  // namespace ui_viewport_test

@@ -20,6 +20,8 @@
 #include "ui/UiSplitter.h"
 #include "ui/UiText.h"
 
+namespace wnd_gx_test {
+
 using uitest::UiTest;
 
 namespace {
@@ -367,3 +369,5 @@ TEST_F(UiTest, PictureOfWidgets) {
   ASSERT_TRUE(w.root->draw.object->ReadPixels(0, 0, 240, 160, rgb.data(), e_ColorChannelsRGB));
   picture::ExpectKeptPicture(rgb, 240, 160, "ui_widgets");
 }
+
+}  // namespace wnd_gx_test

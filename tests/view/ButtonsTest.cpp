@@ -21,6 +21,8 @@
 #include "view/Buttons.h"
 #include "view/UcsBut.h"
 
+namespace buttons_test {
+
 namespace {
 
 using V2 = Vec2<double>;
@@ -322,3 +324,5 @@ TEST_F(ButtonsTest, WorkPlaneButtonsTakeThePressInOrder) {
 }
 
 }  // namespace
+
+}  // namespace buttons_test

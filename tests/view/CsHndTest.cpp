@@ -10,6 +10,8 @@
 #include "support/SnapFixtures.h"
 #include "tools/framework/PointCsTool.h"
 
+namespace cs_hnd_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -165,3 +167,5 @@ TEST_F(CsHndTest, GlyphByTheFirstBit) {
 }
 
 }  // namespace
+
+}  // namespace cs_hnd_test

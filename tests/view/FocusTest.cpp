@@ -14,6 +14,8 @@
 #include "document/Wrap.h"
 #include "support/RecordingViewport.h"
 
+namespace focus_test {
+
 using namespace doctest;
 
 namespace {
@@ -113,3 +115,5 @@ TEST_F(FocusTest, PickingAParentWithoutOneDrawsOnlyTheHint) {
 }
 
 }  // namespace
+
+}  // namespace focus_test

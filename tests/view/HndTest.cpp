@@ -25,6 +25,8 @@
 #include "view/RayHnd.h"
 #include "view/Ucs.h"
 
+namespace hnd_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -365,3 +367,5 @@ TEST_F(RayHndTest, CurveEndsAndOtherPicks) {
 }
 
 }  // namespace
+
+}  // namespace hnd_test

@@ -13,6 +13,8 @@
 #include "options/GlobalOpt.h"
 #include "support/SnapFixtures.h"
 
+namespace lw_viewport_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -297,3 +299,5 @@ TEST_F(LwViewportTest, DistanceAtACorner) {
 }
 
 }  // namespace
+
+}  // namespace lw_viewport_test

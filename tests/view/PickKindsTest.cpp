@@ -13,6 +13,8 @@
 #include "view/Viewport.h"
 #include "view/WrapPick.h"
 
+namespace pick_kinds_test {
+
 namespace {
 
 // Every kind against the questions whose answers differ by kind.
@@ -196,3 +198,5 @@ TEST_F(WrapPickTest, DrawsThePickedEdgeOnly) {
 }
 
 }  // namespace
+
+}  // namespace pick_kinds_test

@@ -13,6 +13,8 @@
 #include "view/RoundZone.h"
 #include "view/ZoneTool.h"
 
+namespace profile_zone_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -203,3 +205,5 @@ TEST_F(ProfileZoneTest, SurfaceRailSharesJointsAndTurnsAwayFromTheSurfaceInAxisV
   EXPECT_NE(fromFront, fromBack) << "seen from the other side the rail runs the other way";
   EXPECT_TRUE(fromFront == plain || fromFront == V3(2, 0, 0));
 }
+
+}  // namespace profile_zone_test

@@ -8,6 +8,8 @@
 #include "support/RecordingViewport.h"
 #include "view/ZoneTool.h"
 
+namespace quad_zone_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -156,3 +158,5 @@ TEST(QuadPick, ExpandGridCountsPlacesNotCopies) {
   EXPECT_TRUE(Q::ExpandGrid(out, found, grid, 3));
   EXPECT_EQ(out[1][0].refEdg.elem, 2);
 }
+
+}  // namespace quad_zone_test

@@ -8,6 +8,8 @@
 #include "support/RecordingViewport.h"
 #include "view/ZoneTool.h"
 
+namespace round_zone_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -132,3 +134,5 @@ TEST_F(RoundZoneTest, CoplanarFacesMakeNoAngle) {
   EXPECT_EQ(z.CalcPickUsed(b), 0) << "the same edge seen from the other face";
   EXPECT_EQ(z.CalcPickUsed(ESurPick<double>(1, 0, 1, -1, U)), 2);
 }
+
+}  // namespace round_zone_test

@@ -12,6 +12,8 @@
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 
+namespace ucs_but_test {
+
 namespace {
 
 using V2 = Vec2<double>;
@@ -278,3 +280,5 @@ TEST_F(UcsButTest, ButtonWhoseTagDiedIsOffAndRefusesClicks) {
 }
 
 }  // namespace
+
+}  // namespace ucs_but_test

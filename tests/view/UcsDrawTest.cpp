@@ -17,6 +17,8 @@
 #include "tools/framework/BEvent.h"
 #include "view/Ucs.h"
 
+namespace ucs_draw_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -138,3 +140,5 @@ TEST_F(UcsDraw, CalcDrawGrid) {
 }
 
 }  // namespace
+
+}  // namespace ucs_draw_test

@@ -19,6 +19,8 @@
 #include "support/PlainViewport.h"
 #include "view/Viewport.h"
 
+namespace ucs_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -235,3 +237,5 @@ TEST_F(UcsPickTest, CornersAndAreaOfThePickedPolygon) {
 }
 
 }  // namespace
+
+}  // namespace ucs_test

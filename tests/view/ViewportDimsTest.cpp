@@ -14,6 +14,8 @@
 #include "view/Ucs.h"
 #include "view/Viewport.h"
 
+namespace viewport_dims_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -149,3 +151,5 @@ TEST_F(ViewportDims, AxesRunFarPastTheirPoints) {
 }
 
 }  // namespace
+
+}  // namespace viewport_dims_test

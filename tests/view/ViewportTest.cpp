@@ -11,6 +11,8 @@
 #include "mesh/ShpInst.h"
 #include "view/Viewport.h"
 
+namespace viewport_test {
+
 namespace {
 
 // A viewport of a given view type that records its lines, pixel points and pixel texts.
@@ -375,3 +377,5 @@ TEST(ViewportDrawing, PolygonOutlines) {
 }
 
 }  // namespace
+
+}  // namespace viewport_test

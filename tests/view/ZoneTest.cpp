@@ -16,6 +16,8 @@
 #include "tools/framework/ValType.h"
 #include "view/ZoneKinds.h"
 
+namespace zone_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -325,3 +327,5 @@ TEST_F(ObjZones, ViewBoxOfTheControlPoints) {
 }
 
 }  // namespace
+
+}  // namespace zone_test

@@ -41,7 +41,7 @@ namespace {
 
 using V3 = Vec3<double>;
 
-Cell* NoCell() { return nullptr; }
+Cell* NoRowCell() { return nullptr; }
 Cell* MakeNetMode() {
   ec_NetMode* m = new ec_NetMode();
   m->value = 0;
@@ -49,25 +49,25 @@ Cell* MakeNetMode() {
 }
 
 // Rows 0 to 14 are the construction tool's and made by it; the links are made by AllocTags.
-const s_TagRow kRows[NetTool::TAG_COUNT_NET] = {
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
-    {"", ROW_TEXT, &NoCell, 0, false},
+const s_TagRow kNetRows[NetTool::TAG_COUNT_NET] = {
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
+    {"", ROW_TEXT, &NoRowCell, 0, false},
     {"Mode", ROW_ENUM, &MakeNetMode, 0, false},
-    {"Side", ROW_TEXT, &NoCell, 0, false},
-    {"Width", ROW_TEXT, &NoCell, 0, false},
+    {"Side", ROW_TEXT, &NoRowCell, 0, false},
+    {"Width", ROW_TEXT, &NoRowCell, 0, false},
     {"Locked", ROW_INT, &IntCell::Create, 0, false},
     {"Start", ROW_INT, &IntCell::Create, 1, false},
     {"End", ROW_INT, &IntCell::Create, 1, false},
@@ -77,10 +77,10 @@ const s_TagRow kRows[NetTool::TAG_COUNT_NET] = {
     {"Points", ROW_NODE, &ContNetPnt::Create, 0, false},
     {"ToolValType", ROW_NODE, &ValType::Create, 0, false},
     {"Radius", ROW_DBL, &DblCell::Create, 0, false},
-    {"Platform", ROW_TEXT, &NoCell, 0, false},
+    {"Platform", ROW_TEXT, &NoRowCell, 0, false},
 };
 
-const s_LegacyTagDesc kLegacy[] = {
+const s_LegacyTagDesc kNetLegacy[] = {
     {"But2d", IntCell::SKEY, CsTool::BUT2D_VERSION},
     {"Side", ec_LRC::SKEY, NetTool::OLD_SIDE_VERSION},
     {"Width", DistCell::SKEY, NetTool::OLD_SIDE_VERSION},
@@ -88,10 +88,9 @@ const s_LegacyTagDesc kLegacy[] = {
     {"Point", NetPnt::SKEY, NetTool::OLD_SIDE_VERSION},
     {"SingleAll", ec_SingleAll::SKEY, NetTool::OLD_SIDE_VERSION},
 };
-constexpr int kLegacyCount = 6;
+constexpr int kNetLegacyCount = 6;
 
-double TagNumber(const Tag* t) { return RectTool::TagNumber(t); }
-double DblTag(const HCell& c, int i) { return TagNumber(c.TagAt(i)); }
+double DblTag(const HCell& c, int i) { return RectTool::TagNumber(c.TagAt(i)); }
 
 int AutoLockOpt() {
   if (!g_opt.object) return 1;
@@ -132,29 +131,29 @@ const char* NetTool::CellName() const { return "NetTool"; }
 void NetTool::AllocTags() {
   if (tags.count >= TAG_COUNT_NET) return;
   if (tags.count < TAG_COUNT) CsTool::AllocTags();
-  AllocTagRows(*this, kRows, TAG_SIDE);
+  AllocTagRows(*this, kNetRows, TAG_SIDE);
   if (tags.count == TAG_SIDE) AddExTag(*this, "Side");
   if (tags.count == TAG_WIDTH) AddExTag(*this, "Width");
-  AllocTagRows(*this, kRows, TAG_PLATFORM);
+  AllocTagRows(*this, kNetRows, TAG_PLATFORM);
   if (tags.count == TAG_PLATFORM) AddExTag(*this, "Platform");
 }
 
 void NetTool::DefaultTags() {
-  DefaultTagRow(*this, kRows, TAG_RADIUS);
-  DefaultTagRow(*this, kRows, TAG_TOOL_VAL_TYPE);
+  DefaultTagRow(*this, kNetRows, TAG_RADIUS);
+  DefaultTagRow(*this, kNetRows, TAG_TOOL_VAL_TYPE);
   if (ContNetPnt* c = Points()) {
     c->ResetDirt();
     TagAt(TAG_POINTS)->Dirty();
   }
   for (int i = TAG_ANGLE; i >= TAG_MODE; --i)
-    if (i != TAG_SIDE && i != TAG_WIDTH) DefaultTagRow(*this, kRows, i);
+    if (i != TAG_SIDE && i != TAG_WIDTH) DefaultTagRow(*this, kNetRows, i);
   CsTool::DefaultTags();
 }
 
 int NetTool::StatTagFind(const char* name) {
   if (!name) return -1;
   for (int i = TAG_PLATFORM; i >= TAG_MODE; --i)
-    if (std::strcmp(name, kRows[i].name) == 0) return i;
+    if (std::strcmp(name, kNetRows[i].name) == 0) return i;
   int scratch = 0;
   return CsTool::StatTagFind969(name, scratch);
 }
@@ -164,7 +163,7 @@ void NetTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
     CsTool::AllocLegacyTag(entry, holder);
     return;
   }
-  if (entry < 1 || entry >= kLegacyCount) return;
+  if (entry < 1 || entry >= kNetLegacyCount) return;
   holder.ResetObj();
   Cell* value = nullptr;
   switch (entry) {
@@ -175,15 +174,15 @@ void NetTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
     default: value = new ec_SingleAll(); break;
   }
   // The side and width now live in the composing tool's options: the old values are dropped.
-  holder.object = new LegacyTag(*this, OLD_SIDE_VERSION, value, DynamicString<char>(kLegacy[entry].name), 0, TagPath());
+  holder.object = new LegacyTag(*this, OLD_SIDE_VERSION, value, DynamicString<char>(kNetLegacy[entry].name), 0, TagPath());
 }
 
 int NetTool::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, kLegacyCount, version, name, false, 0, maxDelta);
+  return LegacyTagFindFnc(kNetLegacy, kNetLegacyCount, version, name, false, 0, maxDelta);
 }
 
 int NetTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, kLegacyCount, version, name, true, key, maxDelta);
+  return LegacyTagFindFnc(kNetLegacy, kNetLegacyCount, version, name, true, key, maxDelta);
 }
 
 // ---------------------------------------------------------------- reading
@@ -228,10 +227,10 @@ bool NetTool::IsWorkPlaneMode() const {
 
 int NetTool::Side() const {
   Tag* t = CsTool::ExTagTarget(*this, TAG_SIDE);
-  return t && t->value.object ? int(TagNumber(t)) : -1;
+  return t && t->value.object ? int(RectTool::TagNumber(t)) : -1;
 }
 
-double NetTool::Width() const { return TagNumber(CsTool::ExTagTarget(*this, TAG_WIDTH)); }
+double NetTool::Width() const { return RectTool::TagNumber(CsTool::ExTagTarget(*this, TAG_WIDTH)); }
 
 bool NetTool::IsSideWidthBound() const {
   Tag* s = CsTool::ExTagTarget(*this, TAG_SIDE);
@@ -457,7 +456,7 @@ int NetTool::MouseMove(BEvent& e, Scene& scene) {
   Hnd* a = hnd.Obj();
   if (!a) return 9;
   const int n = PntCount();
-  if (TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && IsLastDist() && PntHnd(n - 2)) {
+  if (RectTool::TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && IsLastDist() && PntHnd(n - 2)) {
     const V3 from = PntHnd(n - 2)->pos;
     ChangePos(from + UnitVec(PntHnd(n - 1)->pos - from) * CalcLastSegSnapDist());
   }

@@ -7,6 +7,7 @@
 #include "cells/ExTag.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "math/Angles.h"
 #include "tools/construction/NetPnt.h"
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
@@ -19,9 +20,7 @@
 namespace {
 
 using V3 = Vec3<double>;
-constexpr double kPi = 3.141592653589793;
 
-double TagNumber(const Tag* t) { return RectTool::TagNumber(t); }
 
 // The x and y of v, zero when not longer than 1e-10, else unit.
 Vec2<double> PlaneUnit(const V3& v) {
@@ -99,12 +98,12 @@ void NetTool::RefreshDistAngle() {
   Tag* d = TagAt(TAG_DIST);
   if (d->IsDirty()) {
     d->Refresh();
-    ChangeDistance(TagNumber(d));
+    ChangeDistance(RectTool::TagNumber(d));
   }
   Tag* a = TagAt(TAG_ANGLE);
   if (a->IsDirty()) {
     a->Refresh();
-    ChangeAngle(TagNumber(a));
+    ChangeAngle(RectTool::TagNumber(a));
   }
 }
 
@@ -237,7 +236,7 @@ bool NetTool::IsSnapStepPossible() {
   const V3 b = PntHnd(n - 1)->pos - PntHnd(n - 2)->pos;
   const int turn = cs.CalcAcwWorld(a, b);
   if (!CsTool::ExTagTarget(*this, TAG_SIDE)) return true;
-  if (TagNumber(CsTool::ExTagTarget(*this, TAG_PLATFORM)) == 0) return false;
+  if (RectTool::TagNumber(CsTool::ExTagTarget(*this, TAG_PLATFORM)) == 0) return false;
   switch (Side()) {
     case SIDE_LEFT: return turn != 1;
     case SIDE_RIGHT: return turn == 1;
@@ -248,9 +247,9 @@ bool NetTool::IsSnapStepPossible() {
 double NetTool::CalcLastSegSnapDist() const {
   const double L = DistanceLast();
   Tag* sd = CsTool::ExTagTarget(*this, TAG_STEP_DIST);
-  const double s = TagNumber(sd);
+  const double s = RectTool::TagNumber(sd);
   if (PntCount() < 2 || !sd || !(s > 0)) return L;
-  const double o = TagNumber(CsTool::ExTagTarget(*this, TAG_STEP_OFFSET));
+  const double o = RectTool::TagNumber(CsTool::ExTagTarget(*this, TAG_STEP_OFFSET));
   double d = L - o;
   // A quotient no int holds leaves the length as it is.
   if (!RectTool::StepRound(d, s)) return L;
@@ -262,10 +261,10 @@ namespace {
 // no int holds).
 bool LastSegStepCount(const NetTool& t, int& k) {
   Tag* sd = CsTool::ExTagTarget(t, NetTool::TAG_STEP_DIST);
-  const double s = TagNumber(sd);
+  const double s = RectTool::TagNumber(sd);
   k = 0;
   if (t.PntCount() < 2 || !sd || !(s > 0)) return false;
-  if (RectTool::StepCount(k, t.DistanceLast() - TagNumber(CsTool::ExTagTarget(t, NetTool::TAG_STEP_OFFSET)), s)) return true;
+  if (RectTool::StepCount(k, t.DistanceLast() - RectTool::TagNumber(CsTool::ExTagTarget(t, NetTool::TAG_STEP_OFFSET)), s)) return true;
   k = 0;
   return false;
 }
@@ -290,7 +289,7 @@ void NetTool::DrawHelpers(Viewport& vp, bool f1, bool f2, bool f3, bool f4, bool
   auto P = [&](int i) { return PntHnd(((i % n) + n) % n)->pos; };
   char text[64];
   int steps = 0;
-  if (TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && LastSegStepCount(*this, steps)) {
+  if (RectTool::TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0 && IsSnapStepPossible() && LastSegStepCount(*this, steps)) {
     std::snprintf(text, sizeof text, "s %d", steps);
     vp.DRAW_COMMENT_NORM(P(n - 1), UnitVec(P(n - 1) - P(n - 2)), 1.0, 14, text, 1);
   }

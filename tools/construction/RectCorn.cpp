@@ -11,17 +11,15 @@
 
 namespace {
 
-Cell* NoCell() { return nullptr; }
-
 // The five links are made by AllocTags itself.
-const s_TagRow kRows[RectCorn::TAG_COUNT] = {
+const s_TagRow kRectCornRows[RectCorn::TAG_COUNT] = {
     {"Enabled", ROW_INT, &IntCell::Create, 0, false},  {"LeftCorn", ROW_INT, &IntCell::Create, 0, false},
-    {"RightCorn", ROW_INT, &IntCell::Create, 0, false}, {"Edg", ROW_TEXT, &NoCell, 0, false},
-    {"LeftEdg", ROW_TEXT, &NoCell, 0, false},           {"RightEdg", ROW_TEXT, &NoCell, 0, false},
-    {"DownEdg", ROW_TEXT, &NoCell, 0, false},           {"UpEdg", ROW_TEXT, &NoCell, 0, false},
+    {"RightCorn", ROW_INT, &IntCell::Create, 0, false}, {"Edg", ROW_TEXT, &NoRowCell, 0, false},
+    {"LeftEdg", ROW_TEXT, &NoRowCell, 0, false},           {"RightEdg", ROW_TEXT, &NoRowCell, 0, false},
+    {"DownEdg", ROW_TEXT, &NoRowCell, 0, false},           {"UpEdg", ROW_TEXT, &NoRowCell, 0, false},
 };
 
-const s_LegacyTagDesc kLegacy[] = {{"Left", IntCell::SKEY, RectCorn::LEFT_RIGHT_VERSION},
+const s_LegacyTagDesc kRectCornLegacy[] = {{"Left", IntCell::SKEY, RectCorn::LEFT_RIGHT_VERSION},
                                    {"Right", IntCell::SKEY, RectCorn::LEFT_RIGHT_VERSION}};
 
 constexpr double kLegacyTargetVersion = 2018.1;
@@ -34,10 +32,6 @@ void Attach(SSlave<UcsBut>& b, const SSlave<Hnd>& h) {
   if (UcsBut* u = b.Obj()) u->hnd = h;
 }
 
-void Show(SSlave<UcsBut>& b, bool on) {
-  if (UcsBut* u = b.Obj()) u->shown = on;
-}
-
 }  // namespace
 
 RectCorn::RectCorn() { AllocTags(); }
@@ -46,16 +40,16 @@ KELBO_CELL_KEYS_DEF(RectCorn, HCell)
 
 void RectCorn::AllocTags() {
   if (tags.count >= TAG_COUNT) return;
-  AllocTagRows(*this, kRows, TAG_EDG);
+  AllocTagRows(*this, kRectCornRows, TAG_EDG);
   for (int i = tags.count; i < TAG_COUNT; ++i)
-    if (tags.count == i) AddExTag(*this, kRows[i].name);
+    if (tags.count == i) AddExTag(*this, kRectCornRows[i].name);
 }
 
 void RectCorn::DefaultTags() {
-  for (int i : {TAG_RIGHT_CORN, TAG_LEFT_CORN, TAG_ENABLED}) DefaultTagRow(*this, kRows, i);
+  for (int i : {TAG_RIGHT_CORN, TAG_LEFT_CORN, TAG_ENABLED}) DefaultTagRow(*this, kRectCornRows, i);
 }
 
-int RectCorn::StatTagFind(const char* name) { return FindTagRow(kRows, TAG_COUNT, name); }
+int RectCorn::StatTagFind(const char* name) { return FindTagRow(kRectCornRows, TAG_COUNT, name); }
 
 void RectCorn::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.ResetObj();
@@ -63,16 +57,16 @@ void RectCorn::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   TagPath to;
   to.byName = 1;
   to.AddItem(SKEY, -1, 0, entry == 0 ? "LeftCorn" : "RightCorn");
-  holder.object = new LegacyTag(*this, LEFT_RIGHT_VERSION, new IntCell(), DynamicString<char>(kLegacy[entry].name),
+  holder.object = new LegacyTag(*this, LEFT_RIGHT_VERSION, new IntCell(), DynamicString<char>(kRectCornLegacy[entry].name),
                                 kLegacyTargetVersion, to);
 }
 
 int RectCorn::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, 2, version, name, false, 0, maxDelta);
+  return LegacyTagFindFnc(kRectCornLegacy, 2, version, name, false, 0, maxDelta);
 }
 
 int RectCorn::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, 2, version, name, true, key, maxDelta);
+  return LegacyTagFindFnc(kRectCornLegacy, 2, version, name, true, key, maxDelta);
 }
 
 void RectCorn::SetEdg(Tag& tag) { Relink(*this, TAG_EDG, tag); }
@@ -101,7 +95,7 @@ void RectCorn::Refresh() {
     auto make = [&](SSlave<UcsBut>& b, int row, int col, const char* label, Tag* tag) {
       if (!b.Obj() && tag) {
         b = tool->AddBToolButton(row, col, 0, 0, 0, label, *tag);
-        Show(b, false);
+        UcsBut::Show(b, false);
       }
     };
     make(leftCornBut, 0, -2, "corn", TagAt(TAG_LEFT_CORN));
@@ -115,15 +109,15 @@ void RectCorn::Refresh() {
     // Asked anew each time: the side handles swap with the signs.
     Attach(leftCornBut, tool->LeftEdgHndSL());
     Attach(rightCornBut, tool->RightEdgHndSL());
-    Show(leftCornBut, ShowLeftCorn);
-    Show(rightCornBut, ShowRightCorn);
+    UcsBut::Show(leftCornBut, ShowLeftCorn);
+    UcsBut::Show(rightCornBut, ShowRightCorn);
     if (edg) {
       Attach(leftEdgBut, tool->LeftEdgHndSL());
       Attach(rightEdgBut, tool->RightEdgHndSL());
       Attach(upEdgBut, tool->UpEdgHndSL());
       Attach(downEdgBut, tool->DownEdgHndSL());
       const bool on = RectTool::TagNumber(edg) != 0;
-      for (SSlave<UcsBut>* b : {&leftEdgBut, &rightEdgBut, &upEdgBut, &downEdgBut}) Show(*b, on);
+      for (SSlave<UcsBut>* b : {&leftEdgBut, &rightEdgBut, &upEdgBut, &downEdgBut}) UcsBut::Show(*b, on);
     }
   }
   HCell::Refresh();

@@ -32,13 +32,13 @@ using V3 = Vec3<double>;
 
 const char* const kModeNames[3] = {"Cent", "Corn", "Rot"};
 
-const s_LegacyTagDesc kLegacy[] = {
+const s_LegacyTagDesc kRectLegacy[] = {
     {"But2d", IntCell::SKEY, CsTool::BUT2D_VERSION},
     {"Size", PopupRectToolSize::SKEY, RectTool::POPUP_SIZE_VERSION},
     {"Size", RectToolSize::SKEY, RectTool::PLAIN_SIZE_VERSION},
     {"SizeZ", DistCell::SKEY, RectTool::SIZE_Z_VERSION},
 };
-constexpr int kLegacyCount = 4;
+constexpr int kRectLegacyCount = 4;
 
 }  // namespace
 
@@ -132,11 +132,11 @@ void RectTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
 }
 
 int RectTool::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, kLegacyCount, version, name, false, 0, maxDelta);
+  return LegacyTagFindFnc(kRectLegacy, kRectLegacyCount, version, name, false, 0, maxDelta);
 }
 
 int RectTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, kLegacyCount, version, name, true, key, maxDelta);
+  return LegacyTagFindFnc(kRectLegacy, kRectLegacyCount, version, name, true, key, maxDelta);
 }
 
 int RectTool::OrientHV() const {

@@ -6,7 +6,7 @@
 #include "options/GlobalOpt.h"
 
 namespace {
-const s_TagRow kRows[RectToolSize::TAG_COUNT] = {
+const s_TagRow kRectSizeRows[RectToolSize::TAG_COUNT] = {
     {"X", ROW_DBL, &DistCell::Create, 1.0, false},
     {"Y", ROW_DBL, &DistCell::Create, 1.0, false},
     {"SignX", ROW_DBL, &DblCell::Create, 1.0, false},
@@ -32,12 +32,12 @@ void RectToolSize::Dirty() {
 }
 
 void RectToolSize::AllocTags() {
-  if (tags.count < TAG_COUNT) AllocTagRows(*this, kRows, TAG_COUNT);
+  if (tags.count < TAG_COUNT) AllocTagRows(*this, kRectSizeRows, TAG_COUNT);
 }
 
-void RectToolSize::DefaultTags() { DefaultTagRows(*this, kRows, TAG_COUNT); }
+void RectToolSize::DefaultTags() { DefaultTagRows(*this, kRectSizeRows, TAG_COUNT); }
 
-int RectToolSize::StatTagFind(const char* name) { return FindTagRow(kRows, TAG_COUNT, name); }
+int RectToolSize::StatTagFind(const char* name) { return FindTagRow(kRectSizeRows, TAG_COUNT, name); }
 
 double RectToolSize::Val(int i) const {
   const DblCell* d = DblAt(*this, i);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kUnset = GeomPick<double>::UNSET;
 
 // A copy of segment g, its points new in dest, appended to curve c.
 void AddSegCopy(Curs& dest, Cur& c, const BaseSegment<double>& g, const Points<double>& src) {
@@ -170,7 +169,7 @@ bool CSnap::SnapToENDS(BEvent& e) {
       const Pol& pol = *polys.pols.items[pi];
       if (pol.points.count < 2) continue;
       for (int i = 0; i < pol.points.count; ++i)
-        res.SetGeomSnapPol(res.AddSnapPoint(e, pol.Pos(i), 1, nullptr), pi, i, kUnset);
+        res.SetGeomSnapPol(res.AddSnapPoint(e, pol.Pos(i), 1, nullptr), pi, i, GeomPick<double>::UNSET);
     }
   for (int k = 0; k < surfCands.count && k < edgCands.count; ++k) {
     const int si = surfCands.items[k];

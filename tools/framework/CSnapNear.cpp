@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kUnset = GeomPick<double>::UNSET;
 
 // The iso-line count and clamping of one knot vector.
 int IsoCount(const BKnot<double>& k, bool& unclamped) {
@@ -66,7 +65,7 @@ bool CSnap::IsCurveNear(const BEvent& e, int k, e_SnapStore pnt, e_SnapStore nea
         cpAccepted = any = true;
         if (x.value < 0) continue;
         // A control point that is not a curve end carries no parameter.
-        double t = kUnset;
+        double t = GeomPick<double>::UNSET;
         if (!G.closed && i == 0) t = G.StartT();
         if (!G.closed && i == count - 1) t = G.EndT();
         res.SetGeomSnapCur(x, ci, s, i, t);
@@ -97,7 +96,7 @@ bool CSnap::IsPolNear(const BEvent& e, int k, e_SnapStore pnt, e_SnapStore edge,
     for (int i = 0; i < n; ++i) {
       const Index x = res.AddSnapPoint(e, L.Pos(i), pnt, nullptr);
       if (Accepted(x)) any = true;
-      res.SetGeomSnapPol(x, pi, i, kUnset);
+      res.SetGeomSnapPol(x, pi, i, GeomPick<double>::UNSET);
     }
     if (any) return true;
   }

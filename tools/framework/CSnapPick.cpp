@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kUnset = GeomPick<double>::UNSET;
 
 // The topology tables follow the point store; built when they are behind it.
 void EnsureSurfTopo(Polys& polys) {
@@ -101,7 +100,7 @@ void CSnap::AppendEdgeChain(Container<GeomPick<double>>& picks, const ESurPick<d
   const Surf& f0 = *polys.surfs.items[start.item];
   const BaseSegment<double>* seg = f0[start.ih].items[start.edg];
   const IdxItem<e_Order> e0 = seg ? topo.FindEdg(*seg) : IdxItem<e_Order>();
-  picks.AddOwned(new ESurPick<double>(start.item, start.ih, start.edg, -1, kUnset), step);
+  picks.AddOwned(new ESurPick<double>(start.item, start.ih, start.edg, -1, GeomPick<double>::UNSET), step);
   if (e0.index < 0 || e0.index >= topo.edges.count) return;
   const bool open = topo.IsOpenEdg(*topo.edges.items[e0.index]);
   const double limit = open ? 6.283185307179586 : 0.7853981633974483;
@@ -136,7 +135,7 @@ void CSnap::AppendEdgeChain(Container<GeomPick<double>>& picks, const ESurPick<d
       topo.EdgPntIncidNurbs(uses, *topo.edges.items[best]);
       if (uses.count > 0)
         picks.AddOwned(
-            new ESurPick<double>(uses.items[0].surf, uses.items[0].ih, uses.items[0].edg, -1, kUnset), step);
+            new ESurPick<double>(uses.items[0].surf, uses.items[0].ih, uses.items[0].edg, -1, GeomPick<double>::UNSET), step);
       cur = best;
       order = bestOrder;
     }
@@ -153,7 +152,7 @@ void CSnap::AppendStrips(Container<GeomPick<double>>& picks, const Container<Geo
       int s = p.ItemI(), ih = p.Ih(), ed = p.EdgI();
       while (s >= 0 && s < ns && !used.items[s] && polys.surfs.items[s]) {
         used.items[s] = true;
-        picks.AddOwned(new ESurPick<double>(s, -1, -1, -1, kUnset), step);
+        picks.AddOwned(new ESurPick<double>(s, -1, -1, -1, GeomPick<double>::UNSET), step);
         const Surf& f = *polys.surfs.items[s];
         if (ih < 0 || ih >= f.IhCount() || f.EdgCount(ih) != 4) break;
         DynamicArray<SIEO> next;
@@ -169,7 +168,7 @@ void CSnap::AppendStrips(Container<GeomPick<double>>& picks, const Container<Geo
       for (int k = 0; k < S.count; ++k) seeds.Add(S.items[k]->ItemI(), S.count);
       polys.topoSurf.SurfConnectNurbs(out, seeds);
       for (int k = 0; k < out.count; ++k)
-        picks.AddOwned(new ESurPick<double>(out.items[k], -1, -1, -1, kUnset), step);
+        picks.AddOwned(new ESurPick<double>(out.items[k], -1, -1, -1, GeomPick<double>::UNSET), step);
       return;
     }
   }
@@ -189,10 +188,10 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
     const Cur& c = *curs.curves.items[i];
     for (int s = 0; s < c.segs.count; ++s) {
       if (!(mask & kSnapCurEnd)) {
-        picks.AddOwned(new CurPick<double>(i, s, -1, kUnset), step);
+        picks.AddOwned(new CurPick<double>(i, s, -1, GeomPick<double>::UNSET), step);
       } else {
-        picks.AddOwned(new CurPick<double>(i, s, 0, kUnset), step);
-        picks.AddOwned(new CurPick<double>(i, s, c.segs.items[s]->Count() - 1, kUnset), step);
+        picks.AddOwned(new CurPick<double>(i, s, 0, GeomPick<double>::UNSET), step);
+        picks.AddOwned(new CurPick<double>(i, s, c.segs.items[s]->Count() - 1, GeomPick<double>::UNSET), step);
       }
     }
   };
@@ -206,7 +205,7 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
       for (int i = 0; i < curs.curves.count; ++i) addCurve(i);
   }
   if (mask & kSnapCurAll)
-    for (int i = 0; i < curs.curves.count; ++i) picks.AddOwned(new CurPick<double>(i, -1, -1, kUnset), step);
+    for (int i = 0; i < curs.curves.count; ++i) picks.AddOwned(new CurPick<double>(i, -1, -1, GeomPick<double>::UNSET), step);
   if ((mask & (kSnapSurfEdg | kSnapSurf)) && polys.surfs.count > 0) EnsureSurfTopo(polys);
   if (mask & kSnapSurfEdg) {
     SurfTopo<double, Surf, BaseSegment<double>>& topo = polys.topoSurf;
@@ -225,7 +224,7 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
               if (used.items[u.index]) continue;
               used.items[u.index] = true;
             }
-            picks.AddOwned(new ESurPick<double>(s, h, j, -1, kUnset), step);
+            picks.AddOwned(new ESurPick<double>(s, h, j, -1, GeomPick<double>::UNSET), step);
           }
       }
     } else {
@@ -238,7 +237,7 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
         if (!p.IsSurfEdgI() || p.Ih() >= f.IhCount() || p.EdgI() >= f[p.Ih()].count) {
           for (int h = 0; h < f.IhCount(); ++h)
             for (int j = 0; j < f.EdgCount(h); ++j)
-              if (f.IsEdgOuterNotSing(h, j)) picks.AddOwned(new ESurPick<double>(s, h, j, -1, kUnset), step);
+              if (f.IsEdgOuterNotSing(h, j)) picks.AddOwned(new ESurPick<double>(s, h, j, -1, GeomPick<double>::UNSET), step);
         } else {
           AppendEdgeChain(picks, static_cast<const ESurPick<double>&>(p), step);
         }
@@ -249,7 +248,7 @@ bool CSnap::PickGeomAll(Container<GeomPick<double>>& picks, f_SnapMask mask, BEv
   if (mask & kSnapSurf) {
     if (S.count == 0) {
       for (int s = 0; s < polys.surfs.count; ++s)
-        picks.AddOwned(new ESurPick<double>(s, -1, -1, -1, kUnset), step);
+        picks.AddOwned(new ESurPick<double>(s, -1, -1, -1, GeomPick<double>::UNSET), step);
     } else {
       AppendStrips(picks, S, step);
     }

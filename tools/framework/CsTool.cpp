@@ -30,29 +30,27 @@
 
 namespace {
 
-Cell* NoCell() { return nullptr; }
-
 // Rows whose value the table cannot build ("ToolRayCs", "ToolRayBuff" and the three links) are
 // made by AllocTags itself and left alone by the table's defaults.
-const s_TagRow kRows[CsTool::TAG_COUNT] = {
+const s_TagRow kCsToolRows[CsTool::TAG_COUNT] = {
     {"Fix", ROW_INT, &IntCell::Create, 0, false},
     {"Phase", ROW_INT, &IntCell::Create, 0, false},
     {"Def", ROW_INT, &IntCell::Create, 0, false},
     {"WorkUcs", ROW_NODE, &Ucs::Create, 0, false},
-    {"ToolRayCs", ROW_TEXT, &NoCell, 0, false},
-    {"ToolRayBuff", ROW_TEXT, &NoCell, 0, false},
+    {"ToolRayCs", ROW_TEXT, &NoRowCell, 0, false},
+    {"ToolRayBuff", ROW_TEXT, &NoRowCell, 0, false},
     {"DepthType", ROW_ENUM, &ec_2D3D::Create, -1, false},
     {"Depth", ROW_DBL, &DistCell::Create, 0, false},
     {"DepthButt", ROW_BOOL, &BoolCell::Create, 1, false},
     {"OrientHV", ROW_ENUM, &ec_HV::Create, -1, false},
     {"Area", ROW_NODE, &CsArea::Create, 0, false},
     {"Clone", ROW_NODE, &CsCloned::Create, 0, false},
-    {"Step", ROW_TEXT, &NoCell, 0, false},
-    {"StepDist", ROW_TEXT, &NoCell, 0, false},
-    {"StepOffset", ROW_TEXT, &NoCell, 0, false},
+    {"Step", ROW_TEXT, &NoRowCell, 0, false},
+    {"StepDist", ROW_TEXT, &NoRowCell, 0, false},
+    {"StepOffset", ROW_TEXT, &NoRowCell, 0, false},
 };
 
-const s_LegacyTagDesc kLegacy[] = {{"But2d", IntCell::SKEY, CsTool::BUT2D_VERSION}};
+const s_LegacyTagDesc kCsToolLegacy[] = {{"But2d", IntCell::SKEY, CsTool::BUT2D_VERSION}};
 
 const BRay<double> kRayDefault(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0));
 
@@ -66,10 +64,6 @@ Tag* SubTag(const HCell& owner, int i, const char* name) {
 }
 
 void AddHnd(Container<SSlave<Hnd> >& list, Hnd* h) { list.AddEmptyM(16) = h; }
-
-void Show(SSlave<UcsBut>& b, bool on) {
-  if (UcsBut* u = b.Obj()) u->shown = on;
-}
 
 }  // namespace
 
@@ -95,14 +89,14 @@ unsigned long long CsTool::CellSKey() const { return SKEY; }
 const char* CsTool::CellName() const { return "CsTool"; }
 
 void CsTool::AllocTags() {
-  AllocTagRows(*this, kRows, TAG_TOOL_RAY_CS);
+  AllocTagRows(*this, kCsToolRows, TAG_TOOL_RAY_CS);
   if (tags.count == TAG_TOOL_RAY_CS) {
     RayDCell* ray = new RayDCell();
     ray->Ini(kRayDefault);
     AddTag("ToolRayCs", ray);
   }
   if (tags.count == TAG_TOOL_RAY_BUFF) AddTag("ToolRayBuff", Cell::Create());
-  AllocTagRows(*this, kRows, TAG_STEP);
+  AllocTagRows(*this, kCsToolRows, TAG_STEP);
   if (tags.count == TAG_STEP) AddExTag(*this, "Step");
   if (tags.count == TAG_STEP_DIST) AddExTag(*this, "StepDist");
   if (tags.count == TAG_STEP_OFFSET) AddExTag(*this, "StepOffset");
@@ -112,7 +106,7 @@ void CsTool::DefaultTags() {
   CloneDefault();
   AreaDefault();
   DefaultTag964();
-  DefaultTagRow(*this, kRows, TAG_FIX);
+  DefaultTagRow(*this, kCsToolRows, TAG_FIX);
 }
 
 void CsTool::DefaultTag964() {
@@ -126,14 +120,14 @@ void CsTool::DefaultTag964() {
       }
       continue;
     }
-    DefaultTagRow(*this, kRows, i);
+    DefaultTagRow(*this, kCsToolRows, i);
   }
 }
 
-void CsTool::CloneDefault() { DefaultTagRow(*this, kRows, TAG_CLONE); }
-void CsTool::AreaDefault() { DefaultTagRow(*this, kRows, TAG_AREA); }
+void CsTool::CloneDefault() { DefaultTagRow(*this, kCsToolRows, TAG_CLONE); }
+void CsTool::AreaDefault() { DefaultTagRow(*this, kCsToolRows, TAG_AREA); }
 
-int CsTool::StatTagFind969(const char* name, int&) { return FindTagRow(kRows, TAG_COUNT, name); }
+int CsTool::StatTagFind969(const char* name, int&) { return FindTagRow(kCsToolRows, TAG_COUNT, name); }
 
 namespace {
 // "But2d" of older files is an integer, which the depth type, a choice, never takes as a message:
@@ -171,11 +165,11 @@ void CsTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
 }
 
 int CsTool::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, 1, version, name, false, 0, maxDelta);
+  return LegacyTagFindFnc(kCsToolLegacy, 1, version, name, false, 0, maxDelta);
 }
 
 int CsTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, 1, version, name, true, key, maxDelta);
+  return LegacyTagFindFnc(kCsToolLegacy, 1, version, name, true, key, maxDelta);
 }
 
 // ---------------------------------------------------------------- tags
@@ -392,7 +386,7 @@ void CsTool::SetStepSnap(Tag& step, Tag& stepDist, Vec2<int> pos) {
   Tag* linked = ExTagTarget(*this, TAG_STEP);
   if (!linked) return;
   SSlave<UcsBut> b = AddBToolButton(pos.y, pos.x, 0, 0, 0, "step", *linked);
-  Show(b, true);
+  UcsBut::Show(b, true);
 }
 
 void CsTool::RefreshOrigin(bool on) {
@@ -574,7 +568,7 @@ void CsTool::Refresh() {
       }
       if (depthHnd.object) static_cast<DepthHnd*>(depthHnd.object)->RefreshPos();
     }
-    Show(butDef, ShapeMP() != nullptr);
+    UcsBut::Show(butDef, ShapeMP() != nullptr);
   }
   BTool::Refresh();
 }

@@ -69,7 +69,7 @@ struct s_SnapCtlRow {
 };
 
 constexpr int AUTO = -1;
-const s_SnapCtlRow kRows[] = {
+const s_SnapCtlRow kSnapPanelRows[] = {
     {UCS_MODE, HS_PAN_CHOICE, "UCS", 0, kUcsModes, 0, 0, AUTO, 0, 0},
     {UCS_RULER, HS_PAN_SWITCH, "Ucs Ruler", 72, nullptr, 0, 0, AUTO, 0, 0},
     {UCS_CORN, HS_PAN_POPUP, "", 72, kCorners, 0, 0, 75, UCS_RULER, 0},
@@ -278,12 +278,12 @@ void showSNAPpanel(bool close) {
     }
     return;
   }
-  s_funcs = static_cast<const st_LWPanelFuncs*>(globalm ? globalm(HS_GLOBAL_PANEL, 0) : nullptr);
+  s_funcs = HostGlobal<const st_LWPanelFuncs>(HS_GLOBAL_PANEL);
   if (!s_funcs) return;
   LWPanelID panel = s_funcs->create(SNAP_PANEL_TITLE, nullptr);
   if (!panel) return;
   for (LWControlID& c : s_ctl) c = nullptr;
-  for (const s_SnapCtlRow& r : kRows) {
+  for (const s_SnapCtlRow& r : kSnapPanelRows) {
     LWControlID c = s_funcs->addControl(panel, r.kind, r.label, r.width, r.items, r.min, r.max);
     if (r.ctl == SEPARATOR) continue;
     s_ctl[r.ctl] = c;

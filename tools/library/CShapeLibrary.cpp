@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "cells/Tag.h"
+#include "foundation/containers/WrapIndex.h"
 #include "host/LwGlobal.h"
 #include "host/LwTool.h"
 #include "hostsdk/globals.h"
@@ -31,8 +32,6 @@ void Black(const st_LWXPDrawFuncs* d, void** area, int x, int y, int w, int h) {
 void Border(const st_LWXPDrawFuncs* d, void** area, int x, int y, int w, int h) {
   if (d && d->border) d->border(area, 0, x, y, w, h);
 }
-
-int Wrap(int i, int n) { return ((i % n) + n) % n; }
 
 }  // namespace
 
@@ -87,7 +86,7 @@ void CShapeLibrary::WalkShown(F&& cellAt) {
 
 int CShapeLibrary::FirstShown() const {
   const int n = stages.count;
-  return n > 0 ? stages.items[Wrap(stage, n)] : 0;
+  return n > 0 ? stages.items[WrapIndex(stage, n)] : 0;
 }
 
 void CShapeLibrary::refreshStages() {
@@ -139,7 +138,7 @@ long CShapeLibrary::drawLib(const st_LWXPDrawFuncs* draw, void** area, int w, in
   Fill(draw, area, 174, 174, 174, w - 13, 137, 13, 1);
   // The thumb marks the stage shown, which a click in the bar may have set beyond the last.
   const double span = h - 24;
-  Border(draw, area, w - 13, 12 + TruncToIntSat(double(Wrap(stage, n)) / n * span), 13, TruncToIntSat(span / n));
+  Border(draw, area, w - 13, 12 + TruncToIntSat(double(WrapIndex(stage, n)) / n * span), 13, TruncToIntSat(span / n));
   return 0;
 }
 
@@ -206,7 +205,7 @@ void ClickBrowser(int b, LWXPanelID panel, unsigned long id, int x, int y) {
     static int one = 1;
     if (xp && xp->formSet) xp->formSet(panel, id, &one);
     // A panel opened and closed at once makes the host give the panel its focus back.
-    auto* ps = static_cast<st_LWPanelFuncs*>(globalm ? globalm(HS_GLOBAL_PANEL, 0) : nullptr);
+    auto* ps = HostGlobal<st_LWPanelFuncs>(HS_GLOBAL_PANEL);
     if (ps && ps->create) {
       if (LWPanelID p = ps->create("", ps)) {
         ps->open(p, 0);

@@ -25,7 +25,7 @@ int RectInt(int i, int def) {
   return t ? t->Int() : def;
 }
 
-void EmptyCurs(Curs& c) {
+void EmptyShapeCurs(Curs& c) {
   c.curves.Reset();
   c.store.pnts.count = 0;
   c.store.topos.count = 0;
@@ -134,7 +134,7 @@ void BuildRectangle(st_RectangleData& d, st_MeshEditOp*) {
   if (d.tool->CalcRectangle(corners) && d.tool->CalcToolCSys(cs) && lw_wrap.object) {
     d.out->BuildBegin(*lw_wrap.object);
     d.tool->Refresh();
-    EmptyCurs(*d.shapeCurs);
+    EmptyShapeCurs(*d.shapeCurs);
     const int prim = RectInt(RectObjOpt::TAG_PRIM, 0);
     bool made = false;
     if (prim == 0) {

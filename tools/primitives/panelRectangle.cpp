@@ -281,7 +281,7 @@ const char* rectsize_popupname(void*, int i) {
 
 LWXPanelID PanelRectangle(void* inst) {
   st_RectangleData& d = Data(inst);
-  glv.xpanel = static_cast<const st_LWXPanelFuncs*>(globalm ? globalm(HS_GLOBAL_XPANEL, 0) : nullptr);
+  glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.lib[0] = d.lib;
   // The popup lists the size record the tool's "Size" follows: the options' "RectSize".
   RectToolSize* size = d.tool->SizeRec();

@@ -33,7 +33,7 @@ const s_TagRow kStepsRows[StepsOpt::TAG_COUNT] = {
     {"BeamOffset", ROW_DBL, &DistCell::Create, 0.0, false},
 };
 
-const s_LegacyTagDesc kLegacy[StepsOpt::LEGACY_COUNT] = {
+const s_LegacyTagDesc kStepsOptLegacy[StepsOpt::LEGACY_COUNT] = {
     {"Snap", IntCell::SKEY, StepsOpt::LEGACY_VERSION},
     {"OrientHV", 0x87c5e7ba895239c8ull /* ec_HV */, StepsOpt::LEGACY_VERSION},
     {"ForceStepCount", IntCell::SKEY, StepsOpt::LEGACY_VERSION},
@@ -103,7 +103,7 @@ bool StepsOpt::Import(MemBlockReader& reader, double version) {
 void StepsOpt::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry < 0 || entry >= LEGACY_COUNT) return;
   holder.ResetObj();
-  const s_LegacyTagDesc& d = kLegacy[entry];
+  const s_LegacyTagDesc& d = kStepsOptLegacy[entry];
   Cell* value = nullptr;
   if (entry == kBeamsBoolEntry)
     value = new StepsLegacyBeamsBool(*this);
@@ -126,11 +126,11 @@ void StepsOpt::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
 }
 
 int StepsOpt::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, LEGACY_COUNT, version, name, false, 0, maxDelta);
+  return LegacyTagFindFnc(kStepsOptLegacy, LEGACY_COUNT, version, name, false, 0, maxDelta);
 }
 
 int StepsOpt::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kLegacy, LEGACY_COUNT, version, name, true, key, maxDelta);
+  return LegacyTagFindFnc(kStepsOptLegacy, LEGACY_COUNT, version, name, true, key, maxDelta);
 }
 
 bool StepsOpt::IsCsTool() const {

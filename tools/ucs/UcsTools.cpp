@@ -55,7 +55,7 @@ int SetModeCommand(int version, HostGlobalFunc global, void* local, int mode, co
 }
 
 const st_LWXPanelFuncs* XPanelFuncs() {
-  return static_cast<const st_LWXPanelFuncs*>(globalm ? globalm(HS_GLOBAL_XPANEL, 0) : nullptr);
+  return HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
 }
 
 // The engine's geometry again from its store (reading appends, so the old goes first), boxed for

@@ -11,6 +11,8 @@
 #include "foundation/containers/ObjectArray.h"
 #include "geometry/Points.h"
 
+namespace array_equal_test {
+
 namespace {
 
 template <class T>
@@ -145,3 +147,5 @@ TEST(ArrayEqual, StoredPointsAndUvRecords) {
   EXPECT_FALSE(ArrayIsEqualErrThresh(err, u, v, 0.3));
   EXPECT_EQ(err, 0);
 }
+
+}  // namespace array_equal_test

@@ -12,6 +12,8 @@
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/StaticArray.h"
 
+namespace array_fnc_test {
+
 namespace {
 
 ObjectArray<int> Arr(const std::vector<int>& v) {
@@ -229,3 +231,5 @@ TEST(ArrayFnc, FindsTheItemOfASlave) {
   EXPECT_EQ(ArrayFindSL(c, s), -1);
   EXPECT_EQ(ArrayFindSL(c, SSlave<Index>()), -1);
 }
+
+}  // namespace array_fnc_test

@@ -8,6 +8,8 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/Index.h"
 
+namespace cont_fnc_test {
+
 namespace {
 struct Item {
   static std::string dead;
@@ -150,3 +152,5 @@ TEST(ContFnc, AddItemToObjArrayConstructsInPlace) {
   for (int i = 5; i < 9; ++i) EXPECT_EQ(arr[i].Get(), 30) << "appended from its own item " << i;
   free(arr);
 }
+
+}  // namespace cont_fnc_test

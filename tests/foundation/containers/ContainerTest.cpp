@@ -6,6 +6,8 @@
 
 #include "foundation/containers/Index.h"
 
+namespace container_test {
+
 static_assert(sizeof(Container<int>) == 24);
 
 namespace {
@@ -192,3 +194,5 @@ TEST(ContainerOfIndex, FindSLAndSlavesOfDeletedItems) {
 }
 
 }  // namespace
+
+}  // namespace container_test

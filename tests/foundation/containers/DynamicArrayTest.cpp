@@ -13,6 +13,8 @@
 #include "foundation/containers/IdxItem.h"
 #include "foundation/stream/MemBlock.h"
 
+namespace dynamic_array_test {
+
 // One table pointer, the item pointer, count and capacity.
 static_assert(sizeof(DynamicArray<int>) == 24);
 
@@ -368,3 +370,5 @@ TEST(DynamicArray, RandomRoundTripsAndCutStreams) {
 }
 
 }  // namespace
+
+}  // namespace dynamic_array_test

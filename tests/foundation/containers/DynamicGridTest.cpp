@@ -15,6 +15,8 @@
 #include "geometry/Points.h"
 #include "geometry/curves/PRef.h"
 
+namespace dynamic_grid_test {
+
 namespace {
 
 using IJ = std::pair<int, int>;
@@ -323,3 +325,5 @@ TEST(DynamicGrid, PositionsThroughAnIndexGrid) {
   EXPECT_EQ(g[0][1], Vec3<double>(0, 0, 0));
   EXPECT_EQ(g[1][0], Vec3<double>(2, 4, -2));
 }
+
+}  // namespace dynamic_grid_test

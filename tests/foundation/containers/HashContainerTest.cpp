@@ -5,6 +5,8 @@
 #include <random>
 #include <unordered_map>
 
+namespace hash_container_test {
+
 namespace {
 using Key = HashKeySimple<unsigned long long, unsigned long long>;
 
@@ -121,3 +123,5 @@ TEST(HashContainer, PointerKeysHashAsTheirAddress) {
   }
   EXPECT_EQ(t.slots.items[reinterpret_cast<uintptr_t>(&cells[3]) % 1024]->second, 3);
 }
+
+}  // namespace hash_container_test

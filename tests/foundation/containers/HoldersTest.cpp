@@ -8,6 +8,8 @@
 #include "foundation/containers/SObject.h"
 #include "foundation/containers/WSwap.h"
 
+namespace holders_test {
+
 // Records whose layout the program relies on: one table pointer plus the fields.
 static_assert(sizeof(SObject<int>) == 16);
 static_assert(sizeof(SSlave<Index>) == 16);
@@ -284,3 +286,5 @@ TEST_F(Holders, PairsConditionsAndIndexedItems) {
 }
 
 }  // namespace
+
+}  // namespace holders_test

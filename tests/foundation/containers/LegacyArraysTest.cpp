@@ -10,6 +10,8 @@
 
 #include "math/Vec.h"
 
+namespace legacy_arrays_test {
+
 namespace {
 std::vector<int> Items(const int* a, int n) { return std::vector<int>(a, a + n); }
 
@@ -182,3 +184,5 @@ TEST(StackInt, RingLifecycle) {
   freeStackInt(lone);
   freeStackInt(nullptr);
 }
+
+}  // namespace legacy_arrays_test

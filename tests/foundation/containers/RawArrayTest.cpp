@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace raw_array_test {
+
 namespace {
 
 // A raw triple that frees its buffer, plus the ReAlloc that EnlargeArray and
@@ -321,3 +323,5 @@ TEST(RawArray, ReserveAheadForALoop) {
 }
 
 }  // namespace
+
+}  // namespace raw_array_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace s_pointer_test {
+
 namespace {
 
 struct Obj {
@@ -167,3 +169,5 @@ TEST(SPointer, ReleaseAllDeletesTheSlotSharers) {
     EXPECT_EQ(Obj::alive, 0);
   }
 }
+
+}  // namespace s_pointer_test

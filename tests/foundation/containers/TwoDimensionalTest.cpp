@@ -8,6 +8,8 @@
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/StaticArray.h"
 
+namespace two_dimensional_test {
+
 namespace {
 
 // A grid object that counts its lives, so every delete is seen exactly once under ASan.
@@ -265,3 +267,5 @@ TEST(ObjectArray, ItemsAreConstructedAndCopiedInPlace) {
   EXPECT_EQ(c.count, 1);
   EXPECT_EQ(c.capacity, 4);
 }
+
+}  // namespace two_dimensional_test

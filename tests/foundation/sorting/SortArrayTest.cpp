@@ -9,6 +9,8 @@
 
 #include "foundation/sorting/SortArray.h"
 
+namespace sort_array_test {
+
 namespace {
 
 // A record with payload, so that whole moves are checked, not just keys; it offers operator< alone.
@@ -187,3 +189,5 @@ TEST(RandomizeArray, GivesAPermutationThatTheSeedRepeats) {
   std::sort(sorted.begin(), sorted.end());
   for (int k = 0; k < 1000; ++k) ASSERT_EQ(sorted[k], k);
 }
+
+}  // namespace sort_array_test

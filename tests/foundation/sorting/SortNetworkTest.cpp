@@ -9,6 +9,8 @@
 #include "foundation/sorting/SortNetwork.h"
 #include "foundation/sorting/SortNetworkP.h"
 
+namespace sort_network_test {
+
 namespace {
 
 // Only operator<: the networks' `lower > higher` reads it with its arguments swapped.
@@ -106,3 +108,5 @@ TEST(SortNetwork, PointerValuesOrderAsUnsignedAddresses) {
   const uintptr_t want[] = {0x10, 0x20, 0x7FFFFFFFFFFFFFF0ull, 0x8000000000000010ull, 0xFFFFFFFFFFFFFFF0ull};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(reinterpret_cast<uintptr_t>(ids[k]), want[k]) << k;
 }
+
+}  // namespace sort_network_test

@@ -11,6 +11,8 @@
 
 #include "StreamBytes.h"
 
+namespace cont_serialise_test {
+
 namespace {
 
 // A cell with a 4-byte payload that counts its deletions and remembers the version it was read with.
@@ -137,3 +139,5 @@ TEST_F(ContSerialise, RandomRoundTrips) {
     }
   }
 }
+
+}  // namespace cont_serialise_test

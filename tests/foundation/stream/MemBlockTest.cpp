@@ -8,6 +8,8 @@
 
 #include "StreamBytes.h"
 
+namespace mem_block_test {
+
 namespace {
 
 int CountBlocks(const MemBlock& s) {
@@ -273,3 +275,5 @@ TEST(MemBlockStream, RandomRoundTrip) {
     EXPECT_FALSE(r.ReadNextRaw(&b, 1));
   }
 }
+
+}  // namespace mem_block_test

@@ -11,6 +11,8 @@
 
 #include "StreamBytes.h"
 
+namespace serialise_test {
+
 namespace {
 
 // A stand-in for the array owner's shape (items, count, capacity, Reset keeping memory).
@@ -270,3 +272,5 @@ TEST(Serialise, RandomRoundTrips) {
     EXPECT_EQ(r.CalcRemaining(), 0u);
   }
 }
+
+}  // namespace serialise_test

@@ -12,6 +12,8 @@
 
 #include "host/LwSysIO.h"
 
+namespace sys_i_o_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -337,3 +339,5 @@ TEST(SysIO, RealSpawnReportsItsResult) {
   EXPECT_TRUE(SysIO::PathToCurrentExe(exe));
   EXPECT_TRUE(SysIO::IsFile(exe.Text()));
 }
+
+}  // namespace sys_i_o_test

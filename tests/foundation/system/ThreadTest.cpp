@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace thread_test {
+
 namespace {
 int Increment(void* p) {
   static_cast<std::atomic<int>*>(p)->fetch_add(1);
@@ -32,12 +34,13 @@ struct Once : BThread {
 }  // namespace
 
 TEST(Thread, CreateJoinAndCompare) {
+  // Outlives the threads: b's destructor joins a thread that still counts into it.
+  std::atomic<int> hits{0};
   Thread a, b;
   EXPECT_TRUE(a == b);
   int code = -1;
   EXPECT_EQ(a.Join(&code), 0);
   EXPECT_EQ(code, -1);
-  std::atomic<int> hits{0};
   EXPECT_EQ(a.Create(Increment, &hits), 1);
   EXPECT_FALSE(a == b);
   EXPECT_TRUE(a == a);
@@ -114,3 +117,5 @@ TEST(Thread, ProcessorCountComesThroughTheSeam) {
   EXPECT_GE(g_tr_cnt, 1);
   EXPECT_EQ(g_trI, -1);
 }
+
+}  // namespace thread_test

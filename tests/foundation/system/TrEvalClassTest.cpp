@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace tr_eval_class_test {
+
 namespace {
 // Records which interval each worker took and which worker index it saw.
 struct Recorder {
@@ -105,3 +107,5 @@ TEST(TrEvalClass, NullWorkerOnlySetsTheIndex) {
   EXPECT_EQ(seen, 3);
   EXPECT_EQ(g_trI, -1);
 }
+
+}  // namespace tr_eval_class_test

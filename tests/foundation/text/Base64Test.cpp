@@ -10,6 +10,8 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/text/DynamicString.h"
 
+namespace base64_test {
+
 namespace {
 std::string Decoded(char const* text) {
   DynamicArray<unsigned char> data;
@@ -55,3 +57,5 @@ TEST(Base64, AgreesWithCoreutilsBothWays) {
     }
   }
 }
+
+}  // namespace base64_test

@@ -10,6 +10,8 @@
 #include "foundation/containers/ObjectArray.h"
 #include "geometry/curves/PRef.h"
 
+namespace dynamic_string_print_test {
+
 namespace {
 
 template <class T>
@@ -81,3 +83,5 @@ TEST(DynamicStringPrint, ContainersOfStringsCompareByText) {
   b.items[1]->Reset();  // no text at all differs from an empty text
   EXPECT_FALSE(IsEqualArray(a, b));
 }
+
+}  // namespace dynamic_string_print_test

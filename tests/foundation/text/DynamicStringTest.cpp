@@ -10,6 +10,8 @@
 #include "foundation/containers/Interval1D.h"
 #include "foundation/stream/MemBlock.h"
 
+namespace dynamic_string_test {
+
 namespace {
 using Str = DynamicString<char>;
 using WStr = DynamicString<wchar_t>;
@@ -341,3 +343,5 @@ TEST(Utf8Ucs2, FormsConvertThroughTheirOwnRules) {
   EXPECT_TRUE(WStr::T_to_UTF8(WStr(L"\x00E9"), back));
   EXPECT_STREQ(back.Text(), "\xC3\xA9");
 }
+
+}  // namespace dynamic_string_test

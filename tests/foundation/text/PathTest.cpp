@@ -10,6 +10,8 @@
 #include "foundation/text/BFile.h"
 #include "foundation/text/FileIdentifier.h"
 
+namespace path_test {
+
 namespace {
 std::vector<std::string> Parts(char const* p) {
   Container<DynamicString<char> > parts;
@@ -164,3 +166,5 @@ TEST(BFile, RefusesHostileStrings) {
   EXPECT_TRUE(f.ReadDBLuni(d)) << "a line without a number still reads";
   EXPECT_EQ(d, 7);
 }
+
+}  // namespace path_test

@@ -15,6 +15,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/BasisFnc.h"
 
+namespace b_knot_test {
+
 namespace {
 
 template <class T = double>
@@ -432,3 +434,5 @@ TEST(BKnotLists, SpanDivisions) {
   c.CalcSpanDivT(out, 2, false);
   EXPECT_EQ(V(out), (Vd{0, 0.5, 1, 1.5, 2, 2.5, 3}));
 }
+
+}  // namespace b_knot_test

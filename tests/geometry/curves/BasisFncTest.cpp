@@ -8,6 +8,8 @@
 
 #include "CurveOracle.h"
 
+namespace basis_fnc_test {
+
 namespace {
 
 #include "BasisFixture.inc"
@@ -321,3 +323,5 @@ TEST(BasisFnc, DerivativesAgreeWithTheRecursionOnRandomCurves) {
   }
   EXPECT_GT(checked, 2500);
 }
+
+}  // namespace basis_fnc_test

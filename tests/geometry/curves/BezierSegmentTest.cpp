@@ -10,6 +10,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "geometry/curves/LineSegment.h"
 
+namespace bezier_segment_test {
+
 namespace {
 
 ObjectArray<PntPw<double>> Plain(std::initializer_list<Vec3<double>> v) {
@@ -27,7 +29,6 @@ BezierSegment<double> ClosedCubic() {
   return BezierSegment<double>(P, oracle::Knots(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}), -1);
 }
 
-using oracle::StreamBytes;
 
 }  // namespace
 
@@ -130,7 +131,7 @@ TEST(BezierSegment, StreamRoundTripAndTruncation) {
     MemBlockWriter w(m);
     ASSERT_TRUE(s.Export(w));
   }
-  std::vector<unsigned char> b = StreamBytes(m);
+  std::vector<unsigned char> b = oracle::StreamBytes(m);
   ASSERT_EQ(b.size(), size_t(4 + 12 * 7 + 4 + 4 + 8 * 11));
   int32_t v[4];
   std::memcpy(v, b.data(), 16);
@@ -242,3 +243,5 @@ TEST(BezierSegment, FrameChangedClonesKeepTheClosedCurve) {
     EXPECT_LT((b - a).Length(), 1e-12) << t;
   }
 }
+
+}  // namespace bezier_segment_test

@@ -7,6 +7,8 @@
 #include "geometry/curves/CGroups.h"
 #include "tests/geometry/curves/CurFixtures.h"
 
+namespace c_groups_test {
+
 namespace {
 
 struct ChordSeg {
@@ -294,3 +296,5 @@ TEST(CGroups, PointInsideOutlineAndOutsideHoles) {
 }
 
 }  // namespace
+
+}  // namespace c_groups_test

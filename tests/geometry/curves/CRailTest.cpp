@@ -10,6 +10,8 @@
 #include "tests/geometry/curves/CurFixtures.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace c_rail_test {
+
 namespace {
 
 using namespace curfix;
@@ -214,3 +216,5 @@ TEST(CRail, UTurnAndEmptyRailsStayFinite) {
 }
 
 }  // namespace
+
+}  // namespace c_rail_test

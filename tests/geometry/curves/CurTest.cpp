@@ -10,6 +10,8 @@
 #include "geometry/pick/GeomPick.h"
 #include "tests/geometry/curves/CurFixtures.h"
 
+namespace cur_test {
+
 namespace {
 
 using namespace curfix;
@@ -290,3 +292,5 @@ TEST(Cur, CropSegmentMakesAnOpenCurveOnNewPoints) {
 }
 
 }  // namespace
+
+}  // namespace cur_test

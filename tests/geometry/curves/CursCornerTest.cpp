@@ -7,6 +7,8 @@
 #include "geometry/curves/Curs.h"
 #include "tests/geometry/curves/CursFixtures.h"
 
+namespace curs_corner_test {
+
 namespace {
 
 using namespace curfix;
@@ -201,3 +203,5 @@ TEST(CursCorner, BlendFromTheStartOfA) {
 }
 
 }  // namespace
+
+}  // namespace curs_corner_test

@@ -5,6 +5,8 @@
 #include "geometry/curves/Curs.h"
 #include "tests/geometry/curves/CursFixtures.h"
 
+namespace curs_cut_test {
+
 namespace {
 
 using namespace curfix;
@@ -131,3 +133,5 @@ TEST(CursCut, PlaneOfACoordinateSystem) {
 }
 
 }  // namespace
+
+}  // namespace curs_cut_test

@@ -8,6 +8,8 @@
 #include "geometry/curves/Curs.h"
 #include "tests/geometry/curves/CurFixtures.h"
 
+namespace curs_join_test {
+
 namespace {
 
 using namespace curfix;
@@ -310,3 +312,5 @@ TEST(CursJoin, DeleteShortAndEqualCurves) {
 }
 
 }  // namespace
+
+}  // namespace curs_join_test

@@ -6,6 +6,8 @@
 #include "geometry/curves/CGroups.h"
 #include "tests/geometry/curves/CursFixtures.h"
 
+namespace curs_offset_test {
+
 namespace {
 
 using namespace curfix;
@@ -149,3 +151,5 @@ TEST(CursFit, CurveOntoLine) {
 }
 
 }  // namespace
+
+}  // namespace curs_offset_test

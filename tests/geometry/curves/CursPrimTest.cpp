@@ -5,6 +5,8 @@
 #include "geometry/curves/Curs.h"
 #include "tests/geometry/curves/CurFixtures.h"
 
+namespace curs_prim_test {
+
 namespace {
 
 using namespace curfix;
@@ -190,3 +192,5 @@ TEST(CursPrim, SpringSamplesAndControlPoints) {
 }
 
 }  // namespace
+
+}  // namespace curs_prim_test

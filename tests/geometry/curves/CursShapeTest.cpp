@@ -6,6 +6,8 @@
 #include "geometry/curves/Curs.h"
 #include "tests/geometry/curves/CursFixtures.h"
 
+namespace curs_shape_test {
+
 namespace {
 
 using namespace curfix;
@@ -155,3 +157,5 @@ TEST(CursShape, RemoveUsedPicksSplitsOutTheRest) {
 }
 
 }  // namespace
+
+}  // namespace curs_shape_test

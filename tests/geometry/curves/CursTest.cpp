@@ -10,6 +10,8 @@
 #include "tests/geometry/curves/CurFixtures.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace curs_test {
+
 namespace {
 
 using namespace curfix;
@@ -279,3 +281,5 @@ TEST(Curs, NewReferencesGetStorePoints) {
 }
 
 }  // namespace
+
+}  // namespace curs_test

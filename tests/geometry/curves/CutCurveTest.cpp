@@ -8,6 +8,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "math/VectorArray.h"
 
+namespace cut_curve_test {
+
 namespace {
 
 using V = Vec3<double>;
@@ -255,3 +257,5 @@ TEST(CutCurve, FloatCutsAndDivides) {
 }
 
 }  // namespace
+
+}  // namespace cut_curve_test

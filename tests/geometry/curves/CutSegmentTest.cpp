@@ -5,6 +5,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace cut_segment_test {
+
 namespace {
 using V3 = Vec3<double>;
 
@@ -91,3 +93,5 @@ TEST(CutSegment, ReverseFollowsTheSegment) {
   EXPECT_EQ(Ts(c), (std::vector<double>{3, 4}));
   EXPECT_EQ(c.ranges.count, 1);
 }
+
+}  // namespace cut_segment_test

@@ -7,6 +7,8 @@
 
 #include "CurveOracle.h"
 
+namespace degree_elevate_seg_test {
+
 using oracle::Knots;
 using oracle::MaxDiff;
 using oracle::Weighted;
@@ -91,3 +93,5 @@ TEST(DegreeElevateSeg, QuarterCircleStaysCircle) {
   ASSERT_TRUE((DegreeElevateSeg<double, PntPw<double>>(Q, Uh, P, U, 3)));
   for (int k = 0; k <= 50; ++k) EXPECT_NEAR(oracle::Point(Uh, Q, k / 50.0).Length(), 1, 1e-14) << k;
 }
+
+}  // namespace degree_elevate_seg_test

@@ -9,6 +9,8 @@
 
 #include "CurveOracle.h"
 
+namespace interpolate_b_spline_test {
+
 using V3 = Vec3<double>;
 using V4 = Vec4<double>;
 using Pts = VectorArray<V3, double>;
@@ -450,3 +452,5 @@ TEST(GlobalCurveAproxVn, BandedSolveEqualsTheDenseOne) {
   }
   EXPECT_GT(solved, 30);
 }
+
+}  // namespace interpolate_b_spline_test

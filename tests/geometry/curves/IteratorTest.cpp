@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace iterator_test {
+
 namespace {
 
 // Distance of the parabola point (t, t^2) from q, with a range test that keeps everything.
@@ -112,3 +114,5 @@ TEST(Iterator, ValueBisection) {
   ASSERT_TRUE(Iterator<double>::IterateValue(f, -1, 3, 4, 1e-9));
   EXPECT_NEAR(f.items[1]->t, 2, 1e-9);
 }
+
+}  // namespace iterator_test

@@ -6,6 +6,8 @@
 
 #include "CurveOracle.h"
 
+namespace knot_insert_test {
+
 using oracle::Knots;
 using oracle::MaxDiff;
 using oracle::Weighted;
@@ -167,3 +169,5 @@ TEST(RefineKnotCurvSegLegacy, KinksOpenAPeriodicCurve) {
   EXPECT_EQ(Q.count, open.count - p - 1);
   EXPECT_LT(MaxDiff(U, P, open, Q), 1e-12);
 }
+
+}  // namespace knot_insert_test

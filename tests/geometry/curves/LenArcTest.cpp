@@ -7,6 +7,8 @@
 #include "CurveOracle.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace len_arc_test {
+
 namespace {
 
 const double kPi = std::acos(-1.0);
@@ -77,3 +79,5 @@ TEST(LenArc, ArcsBeyondAHalfCircle) {
               kPi, 1e-12);
   EXPECT_EQ(BaseSegment<double>::Arc3PntLength(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(2, 0, 0)), 2);
 }
+
+}  // namespace len_arc_test

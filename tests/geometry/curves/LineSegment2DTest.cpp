@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace line_segment2_d_test {
+
 namespace {
 
 using V2 = Vec2<double>;
@@ -61,3 +63,5 @@ TEST(LineSegment2D, IntersectTable) {
     EXPECT_EQ(LineSegment2D<double>::CalcIntersect(L(c.a0, c.a1), L(c.b0, c.b1), tol), c.want) << c.name;
   }
 }
+
+}  // namespace line_segment2_d_test

@@ -13,6 +13,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegStream.h"
 
+namespace line_segment_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -233,3 +235,5 @@ TEST(SegStream, TypeCodeThenTheSegmentsOwnForm) {
   EXPECT_EQ(ImportSegType<double>(r, 0), nullptr);  // unknown type
   EXPECT_EQ(ImportSegType<double>(r, 0), nullptr);  // end of data
 }
+
+}  // namespace line_segment_test

@@ -8,6 +8,8 @@
 #include "geometry/pick/GeomPick.h"
 #include "support/FakeEvent.h"
 
+namespace nurbs_curve_snap_test {
+
 namespace {
 
 // Two lines (0,0,0) -> (4,0,0) -> (4,3,0) over store ids 0, 1, 2, as element 5.
@@ -89,3 +91,5 @@ TEST(NurbsCurveSnap, PerspectiveViewScalesTheTolerance) {
   // Far from every segment: nothing.
   EXPECT_EQ(k.Snap(FakeEvent<double>::Persp(Vec3<double>(2, 1.5, 10), Vec2<double>(2, 1.5)), kSnapCur, 0.2).count, 0);
 }
+
+}  // namespace nurbs_curve_snap_test

@@ -11,6 +11,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "support/StreamImage.h"
 
+namespace nurbs_curve_stream_test {
+
 using oracle::StreamBytes;
 using streamtest::Bytes;
 using streamtest::ExportBytes;
@@ -172,3 +174,5 @@ TEST(NurbsCurveStream, HostileRecordsRefused) {
   EXPECT_EQ(none.box.min, Vec3<double>(1, 1, 1));
   EXPECT_EQ(none.elemId, 3);
 }
+
+}  // namespace nurbs_curve_stream_test

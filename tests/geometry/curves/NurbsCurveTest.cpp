@@ -10,6 +10,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/pick/GeomPick.h"
 
+namespace nurbs_curve_test {
+
 using V3 = Vec3<double>;
 
 namespace {
@@ -431,3 +433,5 @@ TEST(NurbsCurve, MergeAndCleanUp) {
   interp.CalcPnt(p, 0, interp.segs.items[0]->EndT());
   EXPECT_NEAR((p - V3(3, 1, 0)).Length(), 0, 1e-9);
 }
+
+}  // namespace nurbs_curve_test

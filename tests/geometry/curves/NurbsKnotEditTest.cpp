@@ -6,6 +6,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace nurbs_knot_edit_test {
+
 namespace {
 
 NurbsSegment<double> OpenCubic() {
@@ -134,3 +136,5 @@ TEST(NurbsKnotEdit, UnifyGivesOneKnotVector) {
   NurbsSegment<double>::Unify(lines);
   EXPECT_TRUE(lines.items[0]->IsLSEG());
 }
+
+}  // namespace nurbs_knot_edit_test

@@ -4,6 +4,8 @@
 
 #include "geometry/curves/NurbsSegment.h"
 
+namespace nurbs_offset_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -138,3 +140,5 @@ TEST(NurbsOffset, OffsetOfACircleIsACircle) {
     }
   }
 }
+
+}  // namespace nurbs_offset_test

@@ -6,6 +6,8 @@
 #include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace nurbs_segment_edit_test {
+
 namespace {
 
 NurbsSegment<double> OpenCubic() {
@@ -144,3 +146,5 @@ TEST(NurbsSegmentEdit, RationalBasisValues) {
       EXPECT_NEAR(r[k], s.Weight(b.first + k) * oracle::N(s.knot, b.first + k, 3, t) / S, 1e-12) << t << " " << k;
   }
 }
+
+}  // namespace nurbs_segment_edit_test

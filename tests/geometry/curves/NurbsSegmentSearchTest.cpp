@@ -6,6 +6,8 @@
 
 #include "geometry/curves/NurbsSegment.h"
 
+namespace nurbs_segment_search_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -63,3 +65,5 @@ TEST(NurbsSegmentSearch, IntervalsOutsideTheRangeAndStraightSegments) {
   Container<SegCut<double>> cuts;
   EXPECT_FALSE(l.CalcNearTan(cuts, Vec3<double>(1, 1, 0), BRay<double>(), 7));
 }
+
+}  // namespace nurbs_segment_search_test

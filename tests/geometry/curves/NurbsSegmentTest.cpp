@@ -17,6 +17,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "support/StreamImage.h"
 
+namespace nurbs_segment_test {
+
 namespace {
 
 // Textbook derivative of N_{i,p}: p/(u_{i+p}-u_i) N_{i,p-1} - p/(u_{i+p+1}-u_{i+1}) N_{i+1,p-1}.
@@ -489,3 +491,5 @@ TEST(NurbsSegment, FrameChangedClonesKeepTheCurve) {
     EXPECT_LT((b - a).Length(), 1e-12) << t;
   }
 }
+
+}  // namespace nurbs_segment_test

@@ -5,6 +5,8 @@
 
 #include "geometry/curves/NurbsSegment.h"
 
+namespace nurbs_shapes_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -208,3 +210,5 @@ TEST(NurbsShapes, TanLine) {
   EXPECT_EQ(s->Count(), 2);
   EXPECT_EQ(s->EndCP(), V3(1, 4, 1));
 }
+
+}  // namespace nurbs_shapes_test

@@ -8,6 +8,8 @@
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/LineSegment.h"
 
+namespace offset_seg_c_s_test {
+
 namespace {
 
 using V = Vec3<double>;
@@ -435,3 +437,5 @@ TEST(OffsetSegCS, SidesAndOrientation) {
 }
 
 }  // namespace
+
+}  // namespace offset_seg_c_s_test

@@ -4,6 +4,8 @@
 
 #include "foundation/containers/ObjectArray.h"
 
+namespace p_ref_test {
+
 using V3 = Vec3<double>;
 
 TEST(PRef, WeightedReferenceKeepsCartesianPosition) {
@@ -107,3 +109,5 @@ TEST(PRef, PlanarReferenceIgnoresPositionOperations) {
   EXPECT_EQ(r.pntId, 8);
   EXPECT_EQ(b.Weight(), 1);
 }
+
+}  // namespace p_ref_test

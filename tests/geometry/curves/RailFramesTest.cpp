@@ -5,6 +5,8 @@
 
 #include "geometry/curves/NurbsSegment.h"
 
+namespace rail_frames_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -126,3 +128,5 @@ TEST(RailFrames, CurveFramesPerThirtyDegrees) {
     EXPECT_NEAR(std::fabs(f.J.z), 1, 1e-12);
   }
 }
+
+}  // namespace rail_frames_test

@@ -5,6 +5,8 @@
 #include "CurveOracle.h"
 #include "geometry/curves/KnotInsert.h"
 
+namespace remove_curv_knot_fnc_test {
+
 using oracle::Knots;
 using oracle::MaxDiff;
 using oracle::Weighted;
@@ -136,3 +138,5 @@ TEST(RemoveCurvKnotFnc, PeriodicKeepsRepeatsAndOuterKnots) {
     EXPECT_LT(MaxDiff(U0, P0, U, P), 1e-11) << u;
   }
 }
+
+}  // namespace remove_curv_knot_fnc_test

@@ -9,6 +9,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "math/VectorArray.h"
 
+namespace seg_builders_test {
+
 namespace {
 
 VectorArray<Vec3<double>, double> List(std::initializer_list<Vec3<double>> v) {
@@ -99,3 +101,5 @@ TEST(SegBuilders, AllocIsoBezierOnAQuarterCircle) {
   EXPECT_LT((arc.cp[1] - Vec3<double>(1, k, 0)).Length(), 1e-12);
   EXPECT_LT((arc.cp[2] - Vec3<double>(k, 1, 0)).Length(), 1e-12);
 }
+
+}  // namespace seg_builders_test

@@ -6,6 +6,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace seg_chain_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -172,3 +174,5 @@ TEST(SegChain, ConnectPosTanMakesOneTangent) {
   Line l(V3(0, 0, 0), V3(1, 0, 0));
   EXPECT_FALSE(Seg::ConnectPosTan(l, b));
 }
+
+}  // namespace seg_chain_test

@@ -3,6 +3,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace seg_crop_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -40,3 +42,5 @@ TEST(SegCrop, ChainByArcLength) {
     EXPECT_NEAR(Total(out), c.x1 - c.x0, 1e-12);
   }
 }
+
+}  // namespace seg_crop_test

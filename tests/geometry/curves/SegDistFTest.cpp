@@ -10,6 +10,8 @@
 #include "CurveOracle.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace seg_dist_f_test {
+
 namespace {
 
 NurbsSegment<double> RandomCurve(std::mt19937& g, int p) {
@@ -224,3 +226,5 @@ TEST(SegDistF, RepeatedKnotsDoNotStallTheSearch) {
     EXPECT_NEAR(cut.dist, std::hypot(r - 1, q.z), 1e-9) << q.x << " " << q.y << " " << q.z;
   }
 }
+
+}  // namespace seg_dist_f_test

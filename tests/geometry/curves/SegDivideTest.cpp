@@ -8,6 +8,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace seg_divide_test {
+
 namespace {
 
 // A cut at t carrying stored point id (none when id is -1).
@@ -205,3 +207,5 @@ TEST(SegDivide, BezierPiecesInFloat) {
   EXPECT_EQ(out.items[0]->Pnt(0), 0);
   EXPECT_EQ(out.items[1]->Pnt(3), 3);
 }
+
+}  // namespace seg_divide_test

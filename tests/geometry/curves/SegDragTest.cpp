@@ -5,6 +5,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace seg_drag_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -72,3 +74,5 @@ TEST(SegDrag, CurvePointReachesTarget) {
     EXPECT_FALSE(s->IsNaN()) << c.name;
   }
 }
+
+}  // namespace seg_drag_test

@@ -7,6 +7,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "RecordingViewport.h"
 
+namespace seg_draw_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -101,3 +103,5 @@ TEST(SegDraw, CurveAsLinesWithLabel) {
   for (size_t i = 1; i < cv.lines.size(); ++i) EXPECT_EQ(cv.lines[i].a, cv.lines[i - 1].b);
   EXPECT_TRUE(cv.texts.empty());
 }
+
+}  // namespace seg_draw_test

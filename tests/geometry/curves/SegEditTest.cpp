@@ -5,6 +5,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace seg_edit_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -125,3 +127,5 @@ TEST(SegEdit, FlipNormSelfReversesLockedOutlines) {
   o.FlipNormSelf();
   EXPECT_EQ(o.Pnt(1), 1);
 }
+
+}  // namespace seg_edit_test

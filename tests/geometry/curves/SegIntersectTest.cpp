@@ -10,6 +10,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "math/VectorArray.h"
 
+namespace seg_intersect_test {
+
 namespace {
 
 // Control points copied from a scratch store; the segment evaluates without it.
@@ -347,3 +349,5 @@ TEST(SegIntersect, BubbleDivideAndSort) {
 }
 
 }  // namespace
+
+}  // namespace seg_intersect_test

@@ -9,6 +9,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/pick/GeomPick.h"
 
+namespace seg_measure_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -141,3 +143,5 @@ TEST(SegMeasure, CalculateDScalesByTheGap) {
   EXPECT_NEAR(out.items[0].y, 2 * d0 * s, 1e-12);
   EXPECT_NEAR(out.items[1].y, 2 * d1 * s, 1e-12);
 }
+
+}  // namespace seg_measure_test

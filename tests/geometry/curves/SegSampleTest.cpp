@@ -9,6 +9,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "math/VectorArray.h"
 
+namespace seg_sample_test {
+
 namespace {
 
 NurbsSegment<double>* ClosedCubic() {
@@ -147,3 +149,5 @@ TEST(SegSample, ClosedSegmentWithEmptyEndSpanSamplesFinitePoints) {
     }
   }
 }
+
+}  // namespace seg_sample_test

@@ -6,6 +6,8 @@
 
 #include "geometry/pick/BaseViewport.h"
 
+namespace base_viewport_test {
+
 namespace {
 
 // A principal view along +Z that drops the view-axis coordinate, or a free view; records its
@@ -120,3 +122,5 @@ TEST(BaseViewport, ArrowShaftAndHead) {
   EXPECT_NE(v.lines[5].first.x, v.lines[5].second.x);
   EXPECT_EQ(v.lines[5].first.y, v.lines[5].second.y);
 }
+
+}  // namespace base_viewport_test

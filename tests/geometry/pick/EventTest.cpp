@@ -7,6 +7,8 @@
 #include "geometry/pick/GeomPick.h"
 #include "support/FakeEvent.h"
 
+namespace event_test {
+
 namespace {
 
 template <class T>
@@ -49,3 +51,5 @@ TEST(EventPick, CandidatesOwnTheirGeometryPick) {
   CheckEventPicks<double>();
   CheckEventPicks<float>();
 }
+
+}  // namespace event_test

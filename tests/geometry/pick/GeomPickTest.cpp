@@ -5,6 +5,8 @@
 
 #include "geometry/pick/GeomPick.h"
 
+namespace geom_pick_test {
+
 namespace {
 
 // The boolean answers in groups: edge (IsEdgI, IsEdgPntI, IsEdgStartPntI, IsEdgEndPntI(4),
@@ -128,3 +130,5 @@ TEST(GeomPick, SettersOfKindsWithoutTheField) {
   EXPECT_TRUE(g.IsSurfFoot());
   EXPECT_EQ(g.ItemI(), 4);
 }
+
+}  // namespace geom_pick_test

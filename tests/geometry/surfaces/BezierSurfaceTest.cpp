@@ -8,6 +8,8 @@
 #include "geometry/surfaces/BezierSurface.h"
 #include "support/StreamImage.h"
 
+namespace bezier_surface_test {
+
 using streamtest::Bytes;
 using streamtest::ExportBytes;
 using streamtest::Image;
@@ -384,3 +386,5 @@ TEST(BezierSurface, RefreshNewPntGivesWrappedItemsTheirOriginalsPoints) {
   }
   EXPECT_EQ(pts.Pos(s.grid[3][2].pntId), Vec3<double>(5, 5, 5));
 }
+
+}  // namespace bezier_surface_test

@@ -8,6 +8,8 @@
 #include "SurfaceTestUtil.h"
 #include "geometry/surfaces/CutSurface.h"
 
+namespace cut_surface_test {
+
 namespace {
 
 // A curved bicubic-by-quadratic net over U in [0, 2] and V in [1, 3] (ranges away from 0 and 1,
@@ -155,3 +157,5 @@ TEST(CutSurface, DivideAtDistinctCutsGivesOnePiecePerInterval) {
     ExpectPiecesMatch(grid, c.s, {0, 0.8, 2}, {1, 2.25, 3});
   }
 }
+
+}  // namespace cut_surface_test

@@ -19,6 +19,8 @@
 #include "mesh/Pol.h"
 #include "mesh/SurfTopo.h"
 
+namespace f_surf_test {
+
 namespace {
 
 using Seg = BaseSegment<double>;
@@ -584,3 +586,5 @@ TEST(FSurfFreeze, FaceWithAHoleIsOnePolygonFacingItsNormal) {
   g.Freeze(none, lone.pts, edgePnts, lone.topo, 2);
   EXPECT_EQ(none.count, 0);
 }
+
+}  // namespace f_surf_test

@@ -10,6 +10,8 @@
 #include "geometry/surfaces/Triangle.h"
 #include "math/CalcSurfNormFnc.h"
 
+namespace face_fnc_test {
+
 using V3 = Vec3<double>;
 using V2 = Vec2<double>;
 
@@ -85,3 +87,5 @@ TEST(CalcSurfCentFnc, MeanOfTheReferencesOwnPositions) {
   CalcSurfCentFnc(cd, two);
   EXPECT_EQ(cd, V3(2, 3, 4));
 }
+
+}  // namespace face_fnc_test

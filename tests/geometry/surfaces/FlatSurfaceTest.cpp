@@ -12,6 +12,8 @@
 #include "support/FakeEvent.h"
 #include "support/StreamImage.h"
 
+namespace flat_surface_test {
+
 using streamtest::Bytes;
 using streamtest::ExportBytes;
 using streamtest::Image;
@@ -192,3 +194,5 @@ TEST(FlatSurface, KnotTicksAndValues) {
   EXPECT_EQ(vp.texts.size() + 1, vp.lines.size());
   for (auto& l : vp.lines) EXPECT_NEAR(l.b.z, 0, 1e-12);  // in the surface's plane
 }
+
+}  // namespace flat_surface_test

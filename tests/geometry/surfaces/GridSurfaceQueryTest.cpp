@@ -11,6 +11,8 @@
 #include "geometry/surfaces/SurfIterate.h"
 #include "support/FakeEvent.h"
 
+namespace grid_surface_query_test {
+
 namespace {
 
 #include "SurfaceFixture.inc"
@@ -312,3 +314,5 @@ TEST(GridSurfaceDraw, KnotHandlesStopAtFirstKnotWithoutNormal) {
 }
 
 }  // namespace
+
+}  // namespace grid_surface_query_test

@@ -4,6 +4,8 @@
 #include "geometry/curves/SegBuilders.h"
 #include "geometry/surfaces/NurbsSurface.h"
 
+namespace grid_surface_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -386,3 +388,5 @@ TEST(Surface, AlignNorm) {
 }
 
 }  // namespace
+
+}  // namespace grid_surface_test

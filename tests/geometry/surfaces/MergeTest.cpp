@@ -11,6 +11,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/Merge.h"
 
+namespace merge_test {
+
 namespace {
 
 using M = Merge<double>;
@@ -192,3 +194,5 @@ TEST(Merge, PntIToSegPntIRefreshesTheControlPoint) {
   EXPECT_EQ(M::PntIToSegPntI(s.pts, c, seg, 1, 0.25), 0) << "already that id";
   EXPECT_EQ(M::PntIToSegPntI(s.pts, a, seg, 2, 0.25), 0) << "no such control point";
 }
+
+}  // namespace merge_test

@@ -18,6 +18,8 @@
 #include "mesh/Pol.h"
 #include "mesh/SurfTopo.h"
 
+namespace n_surf_test {
+
 namespace {
 
 using Seg = BaseSegment<double>;
@@ -781,3 +783,5 @@ TEST(NSurfFreeze, FlatAndNurbsFacesShareACurvedEdge) {
       EXPECT_EQ(onCurve, 2 * std::max(div, 2) + 1);
     }
 }
+
+}  // namespace n_surf_test

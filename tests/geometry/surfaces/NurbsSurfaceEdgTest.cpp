@@ -9,6 +9,8 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/surfaces/NurbsSurface.h"
 
+namespace nurbs_surface_edg_test {
+
 namespace {
 
 #include "SurfaceFixture.inc"
@@ -287,3 +289,5 @@ TEST(NurbsSurfaceEdg, ConnectSegToSurf) {
   EXPECT_EQ(pts.Pos(before), V3(2, -1, 0));
   EXPECT_NE(surfId, ids.items[0]);
 }
+
+}  // namespace nurbs_surface_edg_test

@@ -8,6 +8,8 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "math/VectorArray.h"
 
+namespace nurbs_surface_edit_test {
+
 namespace {
 
 #include "SurfaceFixture.inc"
@@ -306,3 +308,5 @@ TEST(NurbsSurfaceEdit, RefreshPAndExportCP) {
   EXPECT_EQ(out.items[1 + 1 * 4 + 2], V3(7, 8, 9));
   EXPECT_EQ(out.items[12], pts.Pos(s.grid[2][3].pntId));
 }
+
+}  // namespace nurbs_surface_edit_test

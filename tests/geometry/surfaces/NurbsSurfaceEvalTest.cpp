@@ -7,6 +7,8 @@
 #include "geometry/surfaces/SurfBasis.h"
 #include "math/VectorArray.h"
 
+namespace nurbs_surface_eval_test {
+
 namespace {
 
 #include "SurfaceFixture.inc"
@@ -179,3 +181,5 @@ TEST(NurbsSurfaceEval, ReposFPOnPlainNetReachesTarget) {
 }
 
 }  // namespace
+
+}  // namespace nurbs_surface_eval_test

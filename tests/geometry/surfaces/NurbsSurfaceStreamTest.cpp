@@ -10,6 +10,8 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "support/StreamImage.h"
 
+namespace nurbs_surface_stream_test {
+
 using streamtest::Bytes;
 using streamtest::ExportBytes;
 using streamtest::Image;
@@ -143,3 +145,5 @@ TEST(NurbsSurfaceStream, WangSumOfOneItem) {
 }
 
 }  // namespace
+
+}  // namespace nurbs_surface_stream_test

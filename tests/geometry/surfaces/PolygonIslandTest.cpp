@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace polygon_island_test {
+
 namespace {
 
 using V2 = Vec2<double>;
@@ -337,3 +339,5 @@ TEST(PolygonIsland, StreamRoundTripAndRefusals) {
     EXPECT_EQ(s.loops.count, 0) << k;
   }
 }
+
+}  // namespace polygon_island_test

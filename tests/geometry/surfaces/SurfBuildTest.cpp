@@ -15,6 +15,8 @@
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 
+namespace surf_build_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -659,3 +661,5 @@ TEST(SurfBuild, ExtrudeWithoutDepthGivesTheBaseOnly) {
   FSurf::Extrude(w.out, w.pts, none, V3(0, 0, 1), 1, 0, 3);
   EXPECT_EQ(w.out.count, 1);
 }
+
+}  // namespace surf_build_test

@@ -14,6 +14,8 @@
 #include "geometry/surfaces/SurfInterp.h"
 #include "math/VectorArray.h"
 
+namespace surf_interp_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -517,3 +519,5 @@ TEST(SurfPatch, LegacyPatchOfFourLinesIsBilinear) {
     EXPECT_EQ(s.grid[i][1].pntId, uL->cp.items[i].pntId);
   }
 }
+
+}  // namespace surf_interp_test

@@ -3,6 +3,8 @@
 #include "SurfaceTestUtil.h"
 #include "geometry/surfaces/SurfKnotFnc.h"
 
+namespace surf_knot_fnc_test {
+
 namespace {
 
 #include "SurfaceFixture.inc"
@@ -203,3 +205,5 @@ TEST(SurfKnotFnc, DegreeElevationOfBilinearPatch) {
 }
 
 }  // namespace
+
+}  // namespace surf_knot_fnc_test

@@ -7,6 +7,8 @@
 #include "mesh/MeshFixtures.h"
 #include "mesh/SurfTopo.h"
 
+namespace surf_test {
+
 using meshfix::TestSurf;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(Surf, BaseSlotsAnswerNothingAndClearTheirFlags) {
   EXPECT_EQ(f->RefineEdge(s.pts, seg, IhPntI{0, 0}), -1) << "0 would name an opposite edge";
   delete f;
 }
+
+}  // namespace surf_test

@@ -10,6 +10,8 @@
 #include "support/FakeEvent.h"
 #include "support/StreamImage.h"
 
+namespace triangle_quad_test {
+
 using streamtest::Bytes;
 using streamtest::ExportBytes;
 using streamtest::Image;
@@ -269,3 +271,5 @@ TEST(TriangleQuad, QuadFromStoredPoints) {
   EXPECT_EQ(q.cps.items[3].pos, V3(7, 7, 7));
   EXPECT_EQ(q.box.max, V3(1, 1, 0));  // not refreshed
 }
+
+}  // namespace triangle_quad_test

@@ -20,6 +20,8 @@
 #include "support/StreamImage.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace num_panel_test {
+
 using namespace panelfix;
 
 namespace {
@@ -500,3 +502,5 @@ TEST_F(PanelInit, HiddenPathTextsAreCutAtTheRootAndBelow) {
 }
 
 }  // namespace
+
+}  // namespace num_panel_test

@@ -16,6 +16,8 @@
 #include "options/DistSize1D.h"
 #include "support/PanelBinding.h"
 
+namespace pan_controls_test {
+
 using namespace panelfix;
 
 namespace {
@@ -504,3 +506,5 @@ TEST_F(Values, HiddenDataHoldsOnlyRealValues) {
 }
 
 }  // namespace
+
+}  // namespace pan_controls_test

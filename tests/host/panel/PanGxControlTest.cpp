@@ -20,6 +20,8 @@
 #include "ui/UiRoot.h"
 #include "ui/UiViewport.h"
 
+namespace pan_gx_control_test {
+
 using meshfix::Ids;
 
 namespace {
@@ -294,3 +296,5 @@ TEST_F(GxControlTest, PictureShowsTheWholeSquare) {
   ASSERT_TRUE(root->draw2.object->ReadPixels(0, 0, w, h, rgb.data(), e_ColorChannelsRGB));
   picture::ExpectKeptPicture(rgb, w, h, "preview_square");
 }
+
+}  // namespace pan_gx_control_test

@@ -12,6 +12,8 @@
 #include "foundation/stream/MemBlock.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace param_map_generator_test {
+
 namespace {
 
 class ParamMap : public ::testing::Test {
@@ -108,3 +110,5 @@ TEST_F(ParamMap, ItemTypeCell) {
 }
 
 }  // namespace
+
+}  // namespace param_map_generator_test

@@ -15,6 +15,8 @@
 #include "SolidCheck.h"
 #include "mesh/cut/CVolumes.h"
 
+namespace c_volumes_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 
@@ -375,3 +377,5 @@ TEST(CVolumes, EdgeNormalWhereARayMeetsAnEdge) {
   EXPECT_GT(n.Dot(V3(-1, 0, -1)), 0);
   EXPECT_FALSE(ray.CalcEdgeNorm(n, vol, 0, -1, -1, ray));
 }
+
+}  // namespace c_volumes_test

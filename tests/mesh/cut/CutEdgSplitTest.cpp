@@ -10,6 +10,8 @@
 #include "../ops/OpsFixtures.h"
 #include "mesh/cut/CutEdg.h"
 
+namespace cut_edg_split_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 
@@ -252,3 +254,5 @@ TEST(CutEdgSplit, APieceWhoseCutEdgesMeetNoFaceIsOutside) {
   for (int k = 0; k < a.EdgCount(); ++k) edges.Add(k, 4);
   EXPECT_EQ(CutEdg::booleanAB(sa, empty, edges, a, b), 4);
 }
+
+}  // namespace cut_edg_split_test

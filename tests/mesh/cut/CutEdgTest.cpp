@@ -11,6 +11,8 @@
 #include "../ops/OpsFixtures.h"
 #include "mesh/cut/CutEdg.h"
 
+namespace cut_edg_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 
@@ -218,3 +220,5 @@ TEST(CutEdg, APointOnASharedEdgeIsPlacedOnBothPolygons) {
   c.remove_pntpoledgt(q);
   EXPECT_EQ(c.polEdgPnts.Count(0) + c.polEdgPnts.Count(1), 0);
 }
+
+}  // namespace cut_edg_test

@@ -6,6 +6,8 @@
 
 #include "mesh/offset/HndParam.h"
 
+namespace hnd_param_test {
+
 TEST(HndParam, CopiesShareOnePickUntilTheLastGoes) {
   auto* pick = new PolPick<double>(3, 0, 1, -1, 0.5);
   auto first = std::make_unique<HndParam>(pick, 2.5);
@@ -22,3 +24,5 @@ TEST(HndParam, CopiesShareOnePickUntilTheLastGoes) {
   HndParam fromEmpty(empty.pick, 1);
   EXPECT_EQ(fromEmpty.Pick(), nullptr);
 }
+
+}  // namespace hnd_param_test

@@ -6,6 +6,8 @@
 #include "OffsetFixtures.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace o_nurb_test {
+
 using namespace offsfix;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(ONurb, ZeroDistanceGivesTheIsoCurvesStartOnEveryEdge) {
 }
 
 }  // namespace
+
+}  // namespace o_nurb_test

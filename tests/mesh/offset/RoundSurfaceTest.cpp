@@ -13,6 +13,8 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 
+namespace round_surface_test {
+
 using namespace offsfix;
 
 namespace {
@@ -237,3 +239,5 @@ TEST(SMeshRound, AFloorFilletedAgainstANurbsWallStopsBelowTheBall) {
 }
 
 }  // namespace
+
+}  // namespace round_surface_test

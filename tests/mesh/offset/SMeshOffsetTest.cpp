@@ -11,6 +11,8 @@
 #include "geometry/Remap.h"
 #include "geometry/curves/LineSegment.h"
 
+namespace s_mesh_offset_test {
+
 using namespace offsfix;
 
 namespace {
@@ -186,3 +188,5 @@ TEST(SMeshOffset, OneSidedModeMovesTheSideOfTheDistanceSign) {
 }
 
 }  // namespace
+
+}  // namespace s_mesh_offset_test

@@ -9,6 +9,8 @@
 
 #include "OffsetFixtures.h"
 
+namespace s_mesh_test {
+
 using namespace offsfix;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(SMeshLoops, ARingRoundAFaceGivesTwoLoopsOnOppositeSides) {
 }
 
 }  // namespace
+
+}  // namespace s_mesh_test

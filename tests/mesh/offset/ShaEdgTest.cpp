@@ -9,6 +9,8 @@
 #include "geometry/Remap.h"
 #include "mesh/offset/OPolSrcObj.h"
 
+namespace sha_edg_test {
+
 using namespace offsfix;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(ShaEdg, PartExportsNeverReadPastTheChunks) {
 }
 
 }  // namespace
+
+}  // namespace sha_edg_test

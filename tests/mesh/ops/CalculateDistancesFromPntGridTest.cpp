@@ -6,6 +6,8 @@
 
 #include "mesh/ops/CalculateDistancesFromPntGrid.h"
 
+namespace calculate_distances_from_pnt_grid_test {
+
 namespace {
 
 using V2 = Vec2<double>;
@@ -54,3 +56,5 @@ TEST(CalculateDistancesFromPntGrid, DegenerateShapes) {
   EXPECT_EQ(d.nU, 2);
   EXPECT_EQ(d.nV, 0);
 }
+
+}  // namespace calculate_distances_from_pnt_grid_test

@@ -8,6 +8,8 @@
 #include "OpsFixtures.h"
 #include "mesh/ops/PolCut.h"
 
+namespace pol_query_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 
@@ -236,3 +238,5 @@ TEST(PolQuery, ChordsFromVerticesAndEdges) {
   e1.pos = 4;
   EXPECT_EQ(l.checkPointsEdge(e0, e1), -1);
 }
+
+}  // namespace pol_query_test

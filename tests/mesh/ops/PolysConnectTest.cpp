@@ -2,6 +2,8 @@
 
 #include "OpsFixtures.h"
 
+namespace polys_connect_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 using meshfix::Ids;
@@ -82,3 +84,5 @@ TEST(PolysConnect, GroupIsFreeUntilAnEdgeIsSharedOutside) {
   ASSERT_EQ(free.count, 1);
   EXPECT_TRUE(free.items[0]);
 }
+
+}  // namespace polys_connect_test

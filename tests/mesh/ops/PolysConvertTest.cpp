@@ -12,6 +12,8 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/ops/ConvertPolygon.h"
 
+namespace polys_convert_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 using meshfix::Ids;
@@ -319,3 +321,5 @@ TEST(PolysConvert, FlatNurbsSurfacesBecomeFaceSurfaces) {
   EXPECT_NEAR(std::fabs(a.z), 1, 1e-12);
   EXPECT_EQ(m.topoSurf.pntSurfs.count, m.pnts.Count()) << "the surface table was rebuilt";
 }
+
+}  // namespace polys_convert_test

@@ -15,6 +15,8 @@
 #include "geometry/surfaces/FSurf.h"
 #include "options/Options.h"
 
+namespace polys_extrude_test {
+
 using namespace opsfix;
 
 namespace {
@@ -358,3 +360,5 @@ TEST(PolysSubDivide, UnselectedSurfacesAreDividedByOne) {
   EXPECT_EQ(divs, (std::vector<int>{1, 3}));
   EXPECT_EQ(meshfix::Vec(changed), std::vector<int>{1});
 }
+
+}  // namespace polys_extrude_test

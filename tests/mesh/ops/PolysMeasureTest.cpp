@@ -5,6 +5,8 @@
 #include "OpsFixtures.h"
 #include "geometry/pick/GeomPick.h"
 
+namespace polys_measure_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 using meshfix::Ids;
@@ -196,3 +198,5 @@ TEST(PolysMeasure, EdgeSharedWithAFaceSurfaceIsNotOpenWhenSurfacesCount) {
   m.ExportOpenEdges(a, b);
   EXPECT_EQ(a.count, 3);
 }
+
+}  // namespace polys_measure_test

@@ -11,6 +11,8 @@
 #include "geometry/surfaces/FSurf.h"
 #include "mesh/ops/PolCut.h"
 
+namespace polys_pick_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 
@@ -172,3 +174,5 @@ TEST(PolysPick, SurfaceEdgePicks) {
   EXPECT_EQ(copy.surfs.items[0]->EdgCount(0), 5);
   EXPECT_GE(copy.pnts.FindPntPos(V3(1, 0.25, 0), 1e-9), 0);
 }
+
+}  // namespace polys_pick_test

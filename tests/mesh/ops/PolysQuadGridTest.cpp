@@ -9,6 +9,8 @@
 #include "OpsFixtures.h"
 #include "mesh/ops/QuadPolygon.h"
 
+namespace polys_quad_grid_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 
@@ -217,3 +219,5 @@ TEST(PolysQuadGrid, AdjacentRecordPutsTheSharedEdgeOpposite) {
   QuadPolygon<double> c;
   EXPECT_FALSE(m.CalculateAdjacentQPol(c, b, done, side, 0));
 }
+
+}  // namespace polys_quad_grid_test

@@ -14,6 +14,8 @@
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 
+namespace polys_reduce_nurbs_test {
+
 using namespace opsfix;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(PolysReduceNurbs, GroupWithoutOutlineIsNotReplaced) {
   EXPECT_EQ(r.out.surfs.count, 0);
   EXPECT_TRUE(r.Replaced().empty());
 }
+
+}  // namespace polys_reduce_nurbs_test

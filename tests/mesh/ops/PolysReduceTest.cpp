@@ -4,6 +4,8 @@
 
 #include "OpsFixtures.h"
 
+namespace polys_reduce_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 using meshfix::Ids;
@@ -142,3 +144,5 @@ TEST(PolysReduce, GroupWithoutAnOutlineKeepsItsMembers) {
   m.ReducePolysUV(true, true, kAngle);
   EXPECT_EQ(m.pols.count, 2);
 }
+
+}  // namespace polys_reduce_test

@@ -7,6 +7,8 @@
 #include "OpsFixtures.h"
 #include "mesh/ops/MeshRepair.h"
 
+namespace polys_repair_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 using meshfix::Ids;
@@ -261,3 +263,5 @@ TEST(BTopoUnify, OutlineOfAFanWithAnInnerPoint) {
   m.topoPol.UnifyPolys(outline, polys, nullptr);
   EXPECT_EQ(meshfix::Vec(outline), (std::vector<int>{0, 1, 4, 3}));
 }
+
+}  // namespace polys_repair_test

@@ -17,6 +17,8 @@
 #include "view/Hnd.h"
 #include "view/WrapPick.h"
 
+namespace polys_snap_test {
+
 using namespace opsfix;
 
 namespace {
@@ -242,3 +244,5 @@ TEST_F(PolysSnapTest, NothingWithoutAViewOrPolygons) {
 }
 
 }  // namespace
+
+}  // namespace polys_snap_test

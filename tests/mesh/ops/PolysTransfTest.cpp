@@ -2,6 +2,8 @@
 
 #include "OpsFixtures.h"
 
+namespace polys_transf_test {
+
 using namespace opsfix;
 using meshfix::FaceStore;
 using meshfix::Ids;
@@ -157,3 +159,5 @@ TEST(PolysTransf, FlipAndMirrorReverseListsWithUv) {
   EXPECT_GT(Facing(m, 1).z, 0);
   EXPECT_EQ(m.pols.items[1]->box.min.x, -3);
 }
+
+}  // namespace polys_transf_test

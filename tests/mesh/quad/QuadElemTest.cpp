@@ -11,6 +11,8 @@
 #include "document/Wrap.h"
 #include "mesh/Polys.h"
 
+namespace quad_elem_test {
+
 namespace {
 
 using V2 = Vec2<double>;
@@ -291,3 +293,5 @@ TEST(QuadElem, ReducedMaterialsAndCopies) {
   copy.BuildEnd();
   EXPECT_EQ(copy.outRecs.count, 2);
 }
+
+}  // namespace quad_elem_test

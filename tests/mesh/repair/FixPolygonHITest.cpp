@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace fix_polygon_h_i_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -119,3 +121,5 @@ TEST(FixPolygonHI, RandomSelfTouchingListsEnd) {
   }
   EXPECT_GT(split, 1000);
 }
+
+}  // namespace fix_polygon_h_i_test

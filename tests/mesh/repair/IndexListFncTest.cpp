@@ -9,6 +9,8 @@
 
 #include "mesh/PolyFixtures.h"
 
+namespace index_list_fnc_test {
+
 namespace {
 
 std::vector<Vec3<double>> Lift(const std::vector<polyfix::P2>& p) {
@@ -131,3 +133,5 @@ TEST(IndexListFnc, MeshGrowsByCallerStep) {
   EXPECT_EQ(m->count, 0);
   std::free(m);
 }
+
+}  // namespace index_list_fnc_test

@@ -6,6 +6,8 @@
 
 #include "memhost/Host.h"
 
+namespace legacy_elements_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -116,3 +118,5 @@ TEST_F(LegacyElements, EdgeCrossings) {
     std::free(ids);
   }
 }
+
+}  // namespace legacy_elements_test

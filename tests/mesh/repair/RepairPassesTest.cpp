@@ -13,6 +13,8 @@
 #include "mesh/SketchColor.h"
 #include "mesh/repair/LegacyElements.h"
 
+namespace repair_passes_test {
+
 
 namespace {
 
@@ -325,3 +327,5 @@ TEST_F(RepairKernel, PinchedFaceIsWrittenInSimpleParts) {
   }
   EXPECT_EQ(host.LivePoints().size(), 8u) << "the light writer adds its own points";
 }
+
+}  // namespace repair_passes_test

@@ -12,6 +12,8 @@
 #include "mesh/Pol.h"
 #include "mesh/PolyFixtures.h"
 
+namespace triple_polygon_test {
+
 using polyfix::P2;
 
 namespace {
@@ -340,3 +342,5 @@ TEST(TriplePolygon, NonFiniteInputStaysSafe) {
     }
   }
 }
+
+}  // namespace triple_polygon_test

@@ -9,6 +9,8 @@
 #include "nurbs/edits/EditNurbs.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace edit_nurbs_test {
+
 namespace {
 
 using namespace nurbstest;
@@ -166,3 +168,5 @@ TEST(EtpNurbs, RegistryMadeEditEqualsConstructedOne) {
 }
 
 }  // namespace
+
+}  // namespace edit_nurbs_test

@@ -13,6 +13,8 @@
 #include "plugin/RegisterAllCells.h"
 #include "support/StreamImage.h"
 
+namespace edit_opt_test {
+
 namespace {
 
 // Integer values of enumeration tags are read through the class table.
@@ -146,3 +148,5 @@ TEST_F(EditOpt, PatchFamilyTagsInOrderWithTheirDefaults) {
 }
 
 }  // namespace
+
+}  // namespace edit_opt_test

@@ -8,6 +8,8 @@
 #include "geometry/curves/RecordingViewport.h"
 #include "nurbs/edits/ExplodeNurbs.h"
 
+namespace explode_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -221,3 +223,5 @@ TEST_F(ExplodeEdit, NothingChosenGivesAnEmptyResultWithTheUvNames) {
 }
 
 }  // namespace
+
+}  // namespace explode_nurbs_test

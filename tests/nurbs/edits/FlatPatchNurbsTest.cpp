@@ -10,6 +10,8 @@
 #include "geometry/surfaces/FlatSurface.h"
 #include "nurbs/edits/FlatPatchNurbs.h"
 
+namespace flat_patch_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -137,3 +139,5 @@ TEST_F(FlatPatchT, FloatPrecisionFillsLikeDouble) {
 }
 
 }  // namespace
+
+}  // namespace flat_patch_nurbs_test

@@ -6,6 +6,8 @@
 #include "geometry/curves/RecordingViewport.h"
 #include "nurbs/edits/IntersectNurbs.h"
 
+namespace intersect_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -108,3 +110,5 @@ TEST_F(IntersectEdit, SurfaceIsCopiedWithItsPickedEdges) {
 }
 
 }  // namespace
+
+}  // namespace intersect_nurbs_test

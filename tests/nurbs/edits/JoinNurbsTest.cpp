@@ -8,6 +8,8 @@
 #include "geometry/curves/RecordingViewport.h"
 #include "nurbs/edits/JoinNurbs.h"
 
+namespace join_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -167,3 +169,5 @@ TEST_F(JoinChainEdit, DrawsUnpickedSegmentsDotted) {
 }
 
 }  // namespace
+
+}  // namespace join_nurbs_test

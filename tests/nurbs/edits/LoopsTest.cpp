@@ -10,6 +10,8 @@
 #include "geometry/surfaces/FlatSurface.h"
 #include "nurbs/edits/Loops.h"
 
+namespace loops_test {
+
 namespace {
 
 using namespace edittest;
@@ -163,3 +165,5 @@ TEST(BranchP, WindowOnTheFirstAngle) {
 }
 
 }  // namespace
+
+}  // namespace loops_test

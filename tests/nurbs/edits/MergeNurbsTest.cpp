@@ -6,6 +6,8 @@
 #include "geometry/curves/RecordingViewport.h"
 #include "nurbs/edits/MergeNurbs.h"
 
+namespace merge_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -195,3 +197,5 @@ TEST_F(MergeEdit, NoFlagsCompactsThePoints) {
 }
 
 }  // namespace
+
+}  // namespace merge_nurbs_test

@@ -8,6 +8,8 @@
 #include "geometry/surfaces/BezierSurface.h"
 #include "nurbs/edits/PatchNurbs.h"
 
+namespace patch_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -127,3 +129,5 @@ TEST_F(PatchT, LoftPassesThroughItsSegments) {
 }
 
 }  // namespace
+
+}  // namespace patch_nurbs_test

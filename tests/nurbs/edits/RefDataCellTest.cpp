@@ -5,6 +5,8 @@
 #include "nurbs/edits/RefDataCell.h"
 #include "support/StreamImage.h"
 
+namespace ref_data_cell_test {
+
 namespace {
 
 using streamtest::Bytes;
@@ -84,3 +86,5 @@ TEST(RefDataCell, ShortOrInconsistentStreamsLeaveItEmpty) {
 }
 
 }  // namespace
+
+}  // namespace ref_data_cell_test

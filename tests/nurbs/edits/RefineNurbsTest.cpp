@@ -14,6 +14,8 @@
 #include "geometry/surfaces/FlatSurface.h"
 #include "nurbs/edits/RefineNurbs.h"
 
+namespace refine_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -347,3 +349,5 @@ TEST_F(RefineNurbsT, DrawShowsControlPointsAndKnotValuesByOption) {
 }
 
 }  // namespace
+
+}  // namespace refine_nurbs_test

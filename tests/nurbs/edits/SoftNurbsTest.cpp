@@ -7,6 +7,8 @@
 #include "EditFixtures.h"
 #include "nurbs/edits/SoftNurbs.h"
 
+namespace soft_nurbs_test {
+
 namespace {
 
 using namespace edittest;
@@ -219,3 +221,5 @@ TEST_F(SoftT, SharedEdgeOverDifferentPointsWritesInsideItsRecords) {
 }
 
 }  // namespace
+
+}  // namespace soft_nurbs_test

@@ -11,6 +11,8 @@
 #include "nurbs/edits/IntersectNurbs.h"
 #include "nurbs/edits/JoinNurbs.h"
 
+namespace vault_case_test {
+
 namespace {
 
 using namespace edittest;
@@ -209,3 +211,5 @@ TEST_F(VaultCase, FloatEditsRunFromTheRegistry) {
 }
 
 }  // namespace
+
+}  // namespace vault_case_test

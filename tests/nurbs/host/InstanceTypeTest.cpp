@@ -25,6 +25,8 @@
 #include "options/Options.h"
 #include "plugin/RegisterAllCells.h"
 
+namespace instance_type_test {
+
 namespace {
 
 constexpr const char* kServer = "MENU_KELBO2018_InstanceType";
@@ -265,3 +267,5 @@ TEST_F(InstanceType, UpdateDropsWhatWasNotUsed) {
   host.ptypes->Update(HS_SHP3, 0, 1);
   EXPECT_EQ(Inst().polygons.count, 0);
 }
+
+}  // namespace instance_type_test

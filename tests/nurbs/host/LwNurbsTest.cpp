@@ -28,6 +28,8 @@
 #include "memhost/Host.h"
 #include "nurbs/edits/EditNurbs.h"
 
+namespace lw_nurbs_test {
+
 namespace {
 
 using P3 = std::array<double, 3>;
@@ -616,3 +618,5 @@ TEST_F(LwNurbsHost, ObjectNameIsCheckedAgainstTheHost) {
 }
 
 }  // namespace
+
+}  // namespace lw_nurbs_test

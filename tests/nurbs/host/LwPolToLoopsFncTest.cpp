@@ -7,6 +7,8 @@
 
 #include "foundation/sorting/SortArray.h"
 
+namespace lw_pol_to_loops_fnc_test {
+
 namespace {
 
 using Loop = std::vector<int>;
@@ -68,3 +70,5 @@ TEST(PntIncid, OrdersBySignedPointIndex) {
 }
 
 }  // namespace
+
+}  // namespace lw_pol_to_loops_fnc_test

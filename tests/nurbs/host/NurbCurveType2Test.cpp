@@ -18,6 +18,8 @@
 #include "options/Options.h"
 #include "support/FakePtypeAccess.h"
 
+namespace nurb_curve_type2_test {
+
 namespace {
 
 constexpr const char* kServer = "MENU_KELBO2018_NurbCurveType2";
@@ -463,3 +465,5 @@ TEST(CurveTypeInstance, SeededRandomTagsAreReadSafely) {
   }
   EXPECT_GT(accepted, 500) << "the honest texts are read";
 }
+
+}  // namespace nurb_curve_type2_test

@@ -17,6 +17,8 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 
+namespace nurb_surface_type_test {
+
 namespace {
 
 constexpr const char* kServer = "MENU_KELBO2018_NurbSurfaceType";
@@ -240,3 +242,5 @@ TEST_F(SurfaceType, FlatChecksumCoversEveryLoop) {
 }
 
 }  // namespace
+
+}  // namespace nurb_surface_type_test

@@ -9,6 +9,8 @@
 #include "geometry/curves/SegBuilders.h"
 #include "nurbs/host/NurbsFreeze.h"
 
+namespace nurbs_freeze_test {
+
 namespace {
 
 using F3 = Vec3<float>;
@@ -235,3 +237,5 @@ TEST(NurbsFreeze, SampleInfluences) {
 }
 
 }  // namespace
+
+}  // namespace nurbs_freeze_test

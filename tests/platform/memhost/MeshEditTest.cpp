@@ -7,6 +7,8 @@
 
 #include "platform/memhost/Fixture.h"
 
+namespace mesh_edit_test {
+
 using memhost::Edit;
 
 namespace {
@@ -299,3 +301,5 @@ TEST_F(MeshEdit, CallsThroughAFinishedEditAreMisuse) {
   EXPECT_TRUE(host.HasNote("finished edit"));
   host.notes.clear();
 }
+
+}  // namespace mesh_edit_test

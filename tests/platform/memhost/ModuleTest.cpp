@@ -2,6 +2,8 @@
 #include "memhost/PolygonTypes.h"
 #include "platform/memhost/Fixture.h"
 
+namespace module_test {
+
 class ModuleTest : public HostFixture {};
 
 TEST_F(ModuleTest, ServerTableAndTagLists) {
@@ -73,3 +75,5 @@ TEST_F(ModuleTest, PolygonHandlerRegistersItsTypeAndAnswersFromTheScene) {
   auto face = host.AddPolygon(HS_FACE, {a, b, c});
   EXPECT_TRUE(pt.Display(face).empty());
 }
+
+}  // namespace module_test

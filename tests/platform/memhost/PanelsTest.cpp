@@ -6,6 +6,8 @@
 #include "memhost/Panels.h"
 #include "platform/memhost/Fixture.h"
 
+namespace panels_test {
+
 using memhost::XPanel;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(Panels, ClassicPanelPlacesControlsInCreationOrder) {
   EXPECT_TRUE(host.HasNote("destroyed panel"));
   host.notes.clear();
 }
+
+}  // namespace panels_test

@@ -5,6 +5,8 @@
 #include "hostsdk/globals.h"
 #include "platform/memhost/Fixture.h"
 
+namespace services_test {
+
 namespace {
 template <class T>
 T* Service(const char* name) {
@@ -202,3 +204,5 @@ TEST_F(Services, EveryHostHasItsOwnHome) {
   }
   EXPECT_EQ(std::string(std::getenv("HOME")), first);
 }
+
+}  // namespace services_test

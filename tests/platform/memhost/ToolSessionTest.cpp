@@ -4,6 +4,8 @@
 #include "memhost/ToolSession.h"
 #include "platform/memhost/Fixture.h"
 
+namespace tool_session_test {
+
 using memhost::ToolSession;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(ToolSessionTest, ManualPumpAndABuildWithoutEdit) {
   t.Pump();
   EXPECT_EQ(Positions(host), (std::vector<std::array<double, 3>>{{3, 0, -1}}));
 }
+
+}  // namespace tool_session_test

@@ -6,6 +6,8 @@
 
 #include "memhost/View.h"
 
+namespace view_test {
+
 using memhost::ScreenPos;
 using memhost::View;
 
@@ -116,3 +118,5 @@ TEST(View, PerspectivePressesLetTheCameraBeEstimated) {
   EXPECT_NEAR(s.x, -120, 1e-9);
   EXPECT_NEAR(s.y, 40, 1e-9);
 }
+
+}  // namespace view_test

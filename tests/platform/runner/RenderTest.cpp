@@ -14,6 +14,8 @@
 #include "memhost/Host.h"
 #include "memhost/PolygonTypes.h"
 
+namespace render_test {
+
 namespace {
 
 struct Pixels {
@@ -241,3 +243,5 @@ TEST_F(Render, UnwritablePathIsReportedAndWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace render_test

@@ -16,6 +16,8 @@
 #include "ui/UiCells.h"
 #include "view/Ucs.h"
 
+namespace net_cells_test {
+
 using namespace nettest;
 using celltest::ByteImage;
 
@@ -225,3 +227,5 @@ TEST_F(NetCells, LinksRelinkAndWorkPlaneShift) {
   ExpectNear(tool->Pnt(0)->Pos(), pos, "Pos is left");
   EXPECT_TRUE(tool->Pnt(0)->IsDirty());
 }
+
+}  // namespace net_cells_test

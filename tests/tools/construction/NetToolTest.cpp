@@ -17,6 +17,8 @@
 #include "view/CsHnd.h"
 #include "view/UcsBut.h"
 
+namespace net_tool_test {
+
 using namespace nettest;
 
 namespace {
@@ -486,3 +488,5 @@ TEST_F(NetToolTest, GuidesFollowTheChainAndItsLock) {
   tool->DrawHelpers(rv, false, false, false, false, false, false);
   EXPECT_EQ(rv.CountLines(0), 2);
 }
+
+}  // namespace net_tool_test

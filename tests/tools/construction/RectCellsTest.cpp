@@ -20,6 +20,8 @@
 #include "view/Buttons.h"
 #include "view/UcsBut.h"
 
+namespace rect_cells_test {
+
 using namespace recttest;
 using celltest::ByteImage;
 
@@ -380,3 +382,5 @@ TEST_F(RectCells, OutsideFrameChangeMovesTheCentre) {
   ExpectNear(tool->CenterHnd.object->downPos, V3(5, 0, 5), "and its press position");
   ExpectNear(tool->CornerHnd[0].object->pos, V3(4, 0, 4.5), "corners around it");
 }
+
+}  // namespace rect_cells_test

@@ -17,6 +17,8 @@
 #include "tools/library/BShapeLibrary.h"
 #include "tools/library/Shape3D.h"
 
+namespace rect_tool_test {
+
 using namespace recttest;
 
 namespace {
@@ -427,3 +429,5 @@ TEST_F(RectToolTest, TransfCSDepthFromTheDepthHandleUnlessNoDepth) {
   ASSERT_TRUE(tool->CalcTransfCS(cs, true));
   ExpectNear(cs.K, plain.K, "noDepth: the unit depth");
 }
+
+}  // namespace rect_tool_test

@@ -17,6 +17,8 @@
 #include "view/Ucs.h"
 #include "view/WrapPick.h"
 
+namespace b_event_snap_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -388,3 +390,5 @@ TEST_F(BEventSnapTest, RefreshKeepsTheGridIndexOfTheRayThePointLiesOn) {
 }
 
 }  // namespace
+
+}  // namespace b_event_snap_test

@@ -13,6 +13,8 @@
 #include "view/Ucs.h"
 #include "view/Viewport.h"
 
+namespace b_event_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -194,3 +196,5 @@ TEST_F(BEventTest, RefreshSystemAndHostPick) {
 }
 
 }  // namespace
+
+}  // namespace b_event_test

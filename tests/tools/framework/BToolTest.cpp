@@ -25,6 +25,8 @@
 #include "tools/framework/BEvent.h"
 #include "view/Buttons.h"
 
+namespace b_tool_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -257,3 +259,5 @@ TEST_F(BToolTest, MouseGoesToTheButtonStripsOnlyWhileEnabled) {
 }
 
 }  // namespace
+
+}  // namespace b_tool_test

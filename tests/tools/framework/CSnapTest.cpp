@@ -27,6 +27,8 @@
 #include "view/Ucs.h"
 #include "view/WrapPick.h"
 
+namespace c_snap_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -741,3 +743,5 @@ TEST_F(SurfNetTest, StripsAroundATubeAndAtAFin) {
 }
 
 }  // namespace
+
+}  // namespace c_snap_test

@@ -13,6 +13,8 @@
 #include "options/SnapOpt.h"
 #include "support/SnapFixtures.h"
 
+namespace constr_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -143,3 +145,5 @@ TEST_F(ConstrTest, Kinds) {
 }
 
 }  // namespace
+
+}  // namespace constr_test

@@ -23,6 +23,8 @@
 #include "view/CsHnd.h"
 #include "view/UcsBut.h"
 
+namespace cs_tool_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -433,3 +435,5 @@ TEST_F(ClickTest, ButtonsTakeThePressBeforeTheClicks) {
 }
 
 }  // namespace
+
+}  // namespace cs_tool_test

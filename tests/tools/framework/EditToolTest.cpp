@@ -19,6 +19,8 @@
 #include "tools/framework/SegTool.h"
 #include "view/ZoneKinds.h"
 
+namespace edit_tool_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -294,3 +296,5 @@ TEST_F(PickSurfToolTest, PickModeKeepsOneZone) {
 }
 
 }  // namespace
+
+}  // namespace edit_tool_test

@@ -13,6 +13,8 @@
 #include "support/SnapFixtures.h"
 #include "tools/framework/CSnap.h"
 
+namespace point_tool_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -92,3 +94,5 @@ TEST_F(PointToolTest, DragSnapsThroughTheScenesEngineWhenThereIsOne) {
 }
 
 }  // namespace
+
+}  // namespace point_tool_test

@@ -10,6 +10,8 @@
 #include "tools/framework/ScnCmd.h"
 #include "tools/ucs/UcsCmd.h"
 
+namespace scn_cmd_test {
+
 namespace {
 
 class ScnCmdTest : public OptionsFixture {
@@ -85,3 +87,5 @@ TEST_F(ScnCmdTest, ModeCommandsToggleTheirModeAgainstOff) {
 }
 
 }  // namespace
+
+}  // namespace scn_cmd_test

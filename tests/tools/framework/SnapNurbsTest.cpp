@@ -12,6 +12,8 @@
 #include "support/SnapFixtures.h"
 #include "tools/framework/NurbsLayer.h"
 
+namespace snap_nurbs_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -259,3 +261,5 @@ TEST(SnapNurbs, AllPicksByKind) {
     }
   }
 }
+
+}  // namespace snap_nurbs_test

@@ -17,6 +17,8 @@
 #include "tools/framework/SnapPanel.h"
 #include "view/Ucs.h"
 
+namespace snap_panel_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -267,3 +269,5 @@ TEST_F(SnapPanelTest, ShowClosesOnlyWhenAsked) {
 }
 
 }  // namespace
+
+}  // namespace snap_panel_test

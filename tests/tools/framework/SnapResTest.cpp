@@ -17,6 +17,8 @@
 #include "tools/framework/BEvent.h"
 #include "view/Ucs.h"
 
+namespace snap_res_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -351,3 +353,5 @@ TEST_F(RulerTest, ProjectionRuler) {
 }
 
 }  // namespace
+
+}  // namespace snap_res_test

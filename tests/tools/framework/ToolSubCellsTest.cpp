@@ -17,6 +17,8 @@
 #include "tools/framework/CsTool.h"
 #include "view/Ucs.h"
 
+namespace tool_sub_cells_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -232,3 +234,5 @@ TEST_F(ToolSubCellsTest, ToolButtonsAreOwnedAndHoldTheHostsHandle) {
 }
 
 }  // namespace
+
+}  // namespace tool_sub_cells_test

@@ -16,6 +16,8 @@
 #include "tools/framework/PointCsTool.h"
 #include "view/CsHnd.h"
 
+namespace vector_tool_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -225,3 +227,5 @@ TEST_F(VectorToolTest, OverlaysByMode) {
 }
 
 }  // namespace
+
+}  // namespace vector_tool_test

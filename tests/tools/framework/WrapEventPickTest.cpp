@@ -12,6 +12,8 @@
 #include "tools/framework/WrapEventPick.h"
 #include "view/Viewport.h"
 
+namespace wrap_event_pick_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -148,3 +150,5 @@ TEST(EventPickExport, ClonesEveryGeometryPickInOrder) {
 }
 
 }  // namespace
+
+}  // namespace wrap_event_pick_test

@@ -29,6 +29,8 @@
 #include "tools/library/Shape3DGolden.h"
 #include "tools/library/LibraryRoot.h"
 
+namespace b_shape_library_test {
+
 namespace {
 
 // A valid shape file whose third line is the part kind.
@@ -463,3 +465,5 @@ TEST(LibFileFactory, KindsChooseTheClass) {
 }
 
 }  // namespace
+
+}  // namespace b_shape_library_test

@@ -21,6 +21,8 @@
 #include "tools/library/LibraryRoot.h"
 #include "tools/library/Shape1D2D.h"
 
+namespace c_shape_library_test {
+
 namespace {
 
 using memhost::XPDrawCall;
@@ -305,3 +307,5 @@ TEST(ShapeLibraryRegistry, TheKeyMakesThePanelForm) {
 }
 
 }  // namespace
+
+}  // namespace c_shape_library_test

@@ -17,6 +17,8 @@
 #include "memhost/Module.h"
 #include "mesh/SketchColor.h"
 
+namespace dxf_import_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -429,3 +431,5 @@ TEST_F(DxfImportCommand, RequestCancelFailureAndImport) {
 }
 
 }  // namespace
+
+}  // namespace dxf_import_test

@@ -11,6 +11,8 @@
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
 
+namespace lib_opt_test {
+
 namespace {
 
 TEST(LibOpt, FolderAndFileReferences) {
@@ -123,3 +125,5 @@ TEST(LibOpt, TypeViewTagsAndIni) {
 }
 
 }  // namespace
+
+}  // namespace lib_opt_test

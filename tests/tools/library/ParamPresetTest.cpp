@@ -14,6 +14,8 @@
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/ShinglesPreset.h"
 
+namespace param_preset_test {
+
 // An allocation sized by a count read from a file fails at once under AddressSanitizer instead of
 // passing unnoticed on a machine with memory to spare.
 extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=512"; }
@@ -190,3 +192,5 @@ TEST(ParamPreset, PresetFilesAndListShapes) {
 }
 
 }  // namespace
+
+}  // namespace param_preset_test

@@ -17,6 +17,8 @@
 #include "tools/library/Shape1D2D.h"
 #include "ui/gx/GxElements.h"
 
+namespace shape1_d2_d_test {
+
 namespace {
 
 // Draws into lists: every line with its colour, every text with its anchor.
@@ -375,3 +377,5 @@ TEST(ShapeLabels, TheFileNameSitsSixteenPixelsBelowTheTopAndA2DShapeNamesItsType
 }
 
 }  // namespace
+
+}  // namespace shape1_d2_d_test

@@ -14,6 +14,8 @@
 #include "tools/library/Shape3D.h"
 #include "tools/library/Shape3DGolden.h"
 
+namespace shape3_d_test {
+
 namespace {
 
 std::string ReadAll(const std::string& path) {
@@ -401,3 +403,5 @@ TEST_F(Shape3DFile, UnknownVersionAndBadTypeLeaveTheShapeAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace shape3_d_test

@@ -24,6 +24,8 @@
 #include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 
+namespace auto_bool_cur_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -225,3 +227,5 @@ TEST_F(AutoBoolCur, CutMarksByMode) {
 }
 
 }  // namespace
+
+}  // namespace auto_bool_cur_test

@@ -40,6 +40,8 @@
 #include "tools/primitives/PrimOpt.h"
 #include "view/LwViewport.h"
 
+namespace rectangle_tool_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -525,3 +527,5 @@ TEST_F(RectangleLibrary, EmptyFolderWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace rectangle_tool_test

@@ -124,10 +124,10 @@ std::vector<RoofFootprint> RoofParametricFootprints() {
 
 namespace {
 
-using Cell = std::pair<int, int>;
+using Tile = std::pair<int, int>;
 
 // Holes and cells that touch only at a corner make a loop that is not simple: refused.
-bool IsPlainCellSet(std::set<Cell> const& cells) {
+bool IsPlainCellSet(std::set<Tile> const& cells) {
   int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
   for (auto [x, y] : cells) {
     x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
@@ -138,13 +138,13 @@ bool IsPlainCellSet(std::set<Cell> const& cells) {
                  d = cells.count({x + 1, y + 1});
       if ((a && d && !b && !c) || (b && c && !a && !d)) return false;
     }
-  std::set<Cell> seen;
-  std::vector<Cell> stack{{x0 - 1, y0 - 1}};
+  std::set<Tile> seen;
+  std::vector<Tile> stack{{x0 - 1, y0 - 1}};
   seen.insert(stack.back());
   while (!stack.empty()) {
     auto [x, y] = stack.back();
     stack.pop_back();
-    for (Cell n : {Cell{x + 1, y}, Cell{x - 1, y}, Cell{x, y + 1}, Cell{x, y - 1}}) {
+    for (Tile n : {Tile{x + 1, y}, Tile{x - 1, y}, Tile{x, y + 1}, Tile{x, y - 1}}) {
       if (n.first < x0 - 1 || n.first > x1 + 1 || n.second < y0 - 1 || n.second > y1 + 1) continue;
       if (cells.count(n) || seen.count(n)) continue;
       seen.insert(n);
@@ -155,17 +155,17 @@ bool IsPlainCellSet(std::set<Cell> const& cells) {
   return long(seen.size()) + long(cells.size()) == box;
 }
 
-std::vector<V2> TraceCells(std::set<Cell> const& cells) {
-  std::map<Cell, Cell> next;
-  std::set<std::pair<Cell, Cell>> edges;
+std::vector<V2> TraceCells(std::set<Tile> const& cells) {
+  std::map<Tile, Tile> next;
+  std::set<std::pair<Tile, Tile>> edges;
   for (auto [x, y] : cells) {
-    const Cell c[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+    const Tile c[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
     for (int k = 0; k < 4; ++k) edges.insert({c[k], c[(k + 1) % 4]});
   }
   for (auto const& e : edges)
     if (!edges.count({e.second, e.first})) next[e.first] = e.second;
-  std::vector<Cell> loop;
-  Cell start = next.begin()->first, at = start;
+  std::vector<Tile> loop;
+  Tile start = next.begin()->first, at = start;
   do {
     loop.push_back(at);
     at = next[at];
@@ -173,7 +173,7 @@ std::vector<V2> TraceCells(std::set<Cell> const& cells) {
   std::vector<V2> pts;
   const size_t n = loop.size();
   for (size_t i = 0; i < n; ++i) {
-    Cell a = loop[(i + n - 1) % n], b = loop[i], c = loop[(i + 1) % n];
+    Tile a = loop[(i + n - 1) % n], b = loop[i], c = loop[(i + 1) % n];
     const long cross = long(b.first - a.first) * (c.second - b.second) - long(b.second - a.second) * (c.first - b.first);
     if (cross != 0) pts.emplace_back(b.first, b.second);
   }
@@ -183,16 +183,16 @@ std::vector<V2> TraceCells(std::set<Cell> const& cells) {
 }  // namespace
 
 RoofFootprint RoofGridFootprint(uint64_t seed, int cellCount, double jitter, double angle) {
-  std::set<Cell> cells;
+  std::set<Tile> cells;
   for (uint64_t attempt = 0;; ++attempt) {
     RoofRand rnd(seed * 1000003 + attempt);
     cells = {{0, 0}};
-    std::vector<Cell> list{{0, 0}};
+    std::vector<Tile> list{{0, 0}};
     while (int(cells.size()) < cellCount) {
       auto [x, y] = list[size_t(rnd.Below(int(list.size())))];
       static const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
       const int d = rnd.Below(4);
-      Cell c{x + dx[d], y + dy[d]};
+      Tile c{x + dx[d], y + dy[d]};
       if (cells.insert(c).second) list.push_back(c);
     }
     if (IsPlainCellSet(cells)) break;

@@ -10,6 +10,8 @@
 #include "mesh/MeshFixtures.h"
 #include "mesh/Polys.h"
 
+namespace roof_corpus_test {
+
 using namespace rooftest;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(RoofCorpus, NamedOutlines) { CheckAll(RoofNamedFootprints()); }
 TEST(RoofCorpus, ParametricOutlines) { CheckAll(RoofParametricFootprints()); }
 
 TEST(RoofCorpus, RandomOutlines) { CheckAll(RoofRandomFootprints(150)); }
+
+}  // namespace roof_corpus_test

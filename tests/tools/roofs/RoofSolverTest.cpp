@@ -14,6 +14,8 @@
 #include "mesh/Polys.h"
 #include "tools/roofs/RoofSurf.h"
 
+namespace roof_solver_test {
+
 using namespace rooftest;
 
 namespace {
@@ -462,3 +464,5 @@ TEST(RoofSolver, RefreshParallelLinksCoplanarFaces) {
   EXPECT_FALSE(g.faces.items[0]->leftConnect);
   EXPECT_FALSE(RoofSurf::RoofSurfIsEqual(g.faces.items[4]->thisSM, g.faces.items[0]->thisSM));
 }
+
+}  // namespace roof_solver_test

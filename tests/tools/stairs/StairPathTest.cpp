@@ -16,6 +16,8 @@
 #include "tools/construction/NetTool.h"
 #include "tools/stairs/StepsOpt.h"
 
+namespace stair_path_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -325,3 +327,5 @@ TEST_F(StairPath, StepsTagFollowsOneTag) {
   EXPECT_FALSE(Stair::IsTool2d(Opt())) << "the tool is gone";
   S().SetSteps(*stepsTag);  // the tag the fixture keeps alive longest
 }
+
+}  // namespace stair_path_test

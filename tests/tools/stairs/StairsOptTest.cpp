@@ -23,6 +23,8 @@
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StepsOpt.h"
 
+namespace stairs_opt_test {
+
 using celltest::ByteImage;
 
 namespace {
@@ -361,3 +363,5 @@ TEST_F(StairsOptTest, RailingPresetsSaveListAndLoad) {
   EXPECT_EQ(Int(rail, RailingOpt::TAG_POST), 2);
   std::filesystem::remove_all(root);
 }
+
+}  // namespace stairs_opt_test

@@ -15,6 +15,8 @@
 #include "support/SnapFixtures.h"
 #include "tools/stairs/StepsOpt.h"
 
+namespace step_test {
+
 namespace {
 
 using V3 = Vec3<double>;
@@ -282,3 +284,5 @@ TEST_F(StepTest, ExportGivesOpenPlanCurves) {
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(curs.C(i).closed);
   EXPECT_TRUE(Near(curs.C(1).segs.items[0]->StartCP(), V3(0, 0.3, 0)));
 }
+
+}  // namespace step_test

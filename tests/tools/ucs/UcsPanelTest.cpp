@@ -13,6 +13,8 @@
 #include "support/SnapFixtures.h"
 #include "view/Ucs.h"
 
+namespace ucs_panel_test {
+
 namespace {
 
 using panelfix::DescribingPanel;
@@ -107,3 +109,5 @@ TEST_F(UcsPanel, EnableConditionsFollowTheSnapOptions) {
 }
 
 }  // namespace
+
+}  // namespace ucs_panel_test

@@ -20,6 +20,8 @@
 #include "tools/ucs/UcsTools.h"
 #include "view/Ucs.h"
 
+namespace ucs_tools_test {
+
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
@@ -336,3 +338,5 @@ TEST_F(MagnetTool, APolygonWithoutANormalKeepsThePlane) {
 }
 
 }  // namespace
+
+}  // namespace ucs_tools_test

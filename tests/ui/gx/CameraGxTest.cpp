@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+namespace camera_gx_test {
+
 namespace {
 
 // Matrices below are written row by row as read on paper; storage is column by column.
@@ -153,3 +155,5 @@ TEST(ViewportGx, DefaultRectangle) {
   EXPECT_EQ(vp->right, 1);
   EXPECT_EQ(vp->bottom, 1);
 }
+
+}  // namespace camera_gx_test

@@ -7,6 +7,8 @@
 
 #include "ui/gx/CameraGx.h"
 
+namespace draw_gx_test {
+
 namespace {
 
 FltBox2 Box(float x0, float y0, float x1, float y1) {
@@ -266,3 +268,5 @@ TEST_F(DrawFixture, TargetResizedToNothingIsSkipped) {
   EXPECT_TRUE(draw.ReadPixels(10, 5, 1, 1, out, e_ColorChannelsRGB));
   EXPECT_EQ(out[0], 0xff);
 }
+
+}  // namespace draw_gx_test

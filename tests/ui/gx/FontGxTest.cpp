@@ -10,6 +10,8 @@
 
 #include "tests/ui/gx/AsfoWriter.h"
 
+namespace font_gx_test {
+
 using namespace asfo;
 
 namespace {
@@ -402,3 +404,5 @@ TEST(FontGx, EmbeddedFontsLoadWithTheirMetrics) {
     EXPECT_EQ(std::memcmp(f->atlas, again->atlas, size_t(c.side) * c.side * 4), 0);
   }
 }
+
+}  // namespace font_gx_test

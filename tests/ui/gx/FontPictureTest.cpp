@@ -15,6 +15,8 @@
 #include "ui/gx/FontGx.h"
 #include "ui/gx/GxElements.h"
 
+namespace font_picture_test {
+
 namespace {
 
 constexpr int kW = 240, kH = 120;
@@ -102,3 +104,5 @@ std::vector<uint8_t> RenderFontsAndShape() {
 TEST(FontPicture, FontsAndPreviewMatchTheKeptPicture) {
   picture::ExpectKeptPicture(RenderFontsAndShape(), kW, kH, "fonts_preview");
 }
+
+}  // namespace font_picture_test

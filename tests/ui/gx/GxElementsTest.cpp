@@ -13,6 +13,8 @@
 #include "mesh/UVMap.h"
 #include "tests/mesh/MeshFixtures.h"
 
+namespace gx_elements_test {
+
 using meshfix::Ids;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(GxElements, RenderConcatenatesAndEmptyWritesLeaveTheLists) {
   EXPECT_TRUE(e.IsPntSel(7) && e.IsElemSel(-1));
   EXPECT_FALSE(e.IsFace(0) || e.IsOutBoxValid() || e.IsShpInst(0));
 }
+
+}  // namespace gx_elements_test

@@ -6,6 +6,8 @@
 
 #include "ui/gx/TextureGx.h"
 
+namespace mesh_gx_test {
+
 TEST(SfMeshGx, EachTriangleFormatKeepsItsOwnArray) {
   SfMeshGx mesh;
   const s_GxVert_PosNormCol pnc[3] = {{0, 0, 0, 0, 0, 1, 1}, {1, 0, 0, 0, 0, 1, 2}, {0, 1, 0, 0, 0, 1, 3}};
@@ -134,3 +136,5 @@ TEST(RenderTargetGx, SlaveReadsEmptyOnceTheTargetIsGone) {
   delete t;
   EXPECT_EQ(ref.Obj(), nullptr);
 }
+
+}  // namespace mesh_gx_test

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace rasterize_line_test {
+
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
@@ -166,3 +168,5 @@ TEST(SfRasterizeLine, EmptyBufferDrawsNothing) {
   SfRasterizeLine(&px, 0, 1, Vec4<float>(0, 0, 0, 1), Vec4<float>(3, 0, 0, 1), 0xffffffff);
   EXPECT_EQ(px, 7u);
 }
+
+}  // namespace rasterize_line_test

@@ -11,6 +11,8 @@
 #include "ui/gx/CameraGx.h"
 #include "ui/gx/DrawGx.h"
 
+namespace render_picture_test {
+
 namespace {
 
 constexpr int kW = 160, kH = 120;
@@ -73,3 +75,5 @@ std::vector<uint8_t> RenderScene() {
 }  // namespace
 
 TEST(RenderPicture, SceneMatchesTheKeptPicture) { picture::ExpectKeptPicture(RenderScene(), kW, kH, "render_scene"); }
+
+}  // namespace render_picture_test
