@@ -67,8 +67,10 @@ bool LwPolygon<T>::AllocLwFace(const DynamicArray<int>& indices)
   this->cps.ReAlloc(total);
   this->loops.Reset();
   int at = 0;
+  // The closure holds no file-local type: g++ warns of one inside a template's lambda.
+  const int loopStep = s.holes.count + 1;
   auto addLoop = [&](const int* ids, int n) {
-    this->loops.Add(Interval1D(at, n), s.holes.count + 1);
+    this->loops.Add(Interval1D(at, n), loopStep);
     for (int j = 0; j < n; ++j, ++at) this->cps.items[at].AllocCp(store.Pos(ids[j]), ids[j]);
   };
   addLoop(s.outline.items, s.outline.count);

@@ -26,7 +26,8 @@ bool NurbsSurface<T>::DragCP(Points<T>& store, const GP& g, const Vec3<T>& pos, 
   return true;
 }
 
-namespace {
+// Named, not anonymous: the edits below are templates whose lambdas hold these types.
+namespace surface_edit_detail {
 
 // The pair of rows (columns) a surface-point drag moves: r and a (the dominant row and its
 // index in the acting basis) adjusted in place, r2 and a2 the second one. Boundary rows stay
@@ -76,22 +77,22 @@ T WeightSum(const NurbsSurface<T>& s, const DirBasis<T>& bu, const DirBasis<T>& 
   return W;
 }
 
-}  // namespace
+}  // namespace surface_edit_detail
 
 template <class T>
 void NurbsSurface<T>::DragFootPnt(DynamicArray<GP>& moved, const Vec3<T>& target, T u, T v, bool singleU,
                                   bool singleV) {
   const int pU = knotU.degree, pV = knotV.degree;
-  const DirBasis<T> bu(knotU, u), bv(knotV, v);
+  const surface_edit_detail::DirBasis<T> bu(knotU, u), bv(knotV, v);
   int aU = bu.a, aV = bv.a, rU = bu.span - pU + aU, rV = bv.span - pV + aV, rU2 = 0, aU2 = 0, rV2 = 0, aV2 = 0;
-  FindRepositionP12bestIndexes_legacy(rU, aU, rU2, aU2, CountU(), singleU);
-  FindRepositionP12bestIndexes_legacy(rV, aV, rV2, aV2, CountV(), singleV);
+  surface_edit_detail::FindRepositionP12bestIndexes_legacy(rU, aU, rU2, aU2, CountU(), singleU);
+  surface_edit_detail::FindRepositionP12bestIndexes_legacy(rV, aV, rV2, aV2, CountV(), singleV);
   Vec3<T> S;
   CalcPnt(S, u, v);
   const Vec3<T> D = target - S;
   const T L = D.Length();
   const Vec3<T> dir = L > T(0) ? D / L : Vec3<T>();
-  const T W = WeightSum(*this, bu, bv);
+  const T W = surface_edit_detail::WeightSum(*this, bu, bv);
   auto R = [&](int a, int b) {
     return bu.N[a] * bv.N[b] * grid[bu.span - pU + a][bv.span - pV + b].pw.w / W;
   };
@@ -112,12 +113,12 @@ void NurbsSurface<T>::DragFootPnt(DynamicArray<GP>& moved, const Vec3<T>& target
 template <class T>
 T NurbsSurface<T>::ReposCP(const Vec3<T>& target, const IdxItem<T>& iu, const IdxItem<T>& iv,
                            const Vec2<int>& distinct) {
-  const DirBasis<T> bu(knotU, iu.value), bv(knotV, iv.value);
+  const surface_edit_detail::DirBasis<T> bu(knotU, iu.value), bv(knotV, iv.value);
   const int pU = knotU.degree, pV = knotV.degree;
   Vec3<T> S;
   CalcPnt(S, iu.value, iv.value);
   const Vec3<T> C = grid[iu.index][iv.index].CalcCp();
-  const T W = WeightSum(*this, bu, bv);
+  const T W = surface_edit_detail::WeightSum(*this, bu, bv);
   const T R = bu.N[bu.a] * bv.N[bv.a] * grid[bu.span - pU + bu.a][bv.span - pV + bv.a].pw.w / W;
   const T L = (S - target).Length();
   if (!(L > T(0))) return L;

@@ -22,7 +22,8 @@ constexpr double kEpsF = double(1e-5f);
 
 // ---- current form ----
 
-namespace {
+// Named, not anonymous: the ring walk below is a template whose lambdas hold these types.
+namespace triple_detail {
 
 // A ring's nodes sorted by the z-order of their positions, so that an ear test visits only the
 // nodes whose z lies between those of its box corners (every point inside the box does). Which
@@ -154,18 +155,18 @@ bool IndexedEarBlocked(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, co
   });
 }
 
-}  // namespace
+}  // namespace triple_detail
 
 template <class T>
 bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray<int>* hits,
                                       bool anticlockwise) {
-  EarBox<T> box(node, pts);
+  triple_detail::EarBox<T> box(node, pts);
   for (BStack<int>* h = node->next->next; h != node->prev; h = h->next) {
     if (h->value == node->value) {
-      if (NodeBlocks(h, node, pts, anticlockwise)) return true;
+      if (triple_detail::NodeBlocks(h, node, pts, anticlockwise)) return true;
       continue;
     }
-    if (box.Outside(pts.items[h->index]) || !NodeBlocks(h, node, pts, anticlockwise)) continue;
+    if (box.Outside(pts.items[h->index]) || !triple_detail::NodeBlocks(h, node, pts, anticlockwise)) continue;
     if (!hits) return true;
     hits->AddUnique(h->value, 8);
   }
@@ -355,7 +356,7 @@ class OlderEarTest {
  private:
   Vec2<double>* planar_;
   bool indexed_;
-  ZIndex<st_StackInt> zi_;
+  triple_detail::ZIndex<st_StackInt> zi_;
   std::unordered_map<const st_StackInt*, int> slot_;
 };
 

@@ -41,7 +41,6 @@ namespace {
 
 using V3 = Vec3<double>;
 
-Cell* NoRowCell() { return nullptr; }
 Cell* MakeNetMode() {
   ec_NetMode* m = new ec_NetMode();
   m->value = 0;
