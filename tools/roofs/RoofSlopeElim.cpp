@@ -2,7 +2,9 @@
 // outline moved inwards by its eave offset t (the roof height is t × tan(slope)). A step takes the
 // lowest event (an edge of the outline shrinking to nothing, a reflex corner reaching an edge, a
 // corner between opposite faces running along their common ridge), joins every corner and edge
-// that meets the event point at that height, and starts the new slopes there.
+// that meets the event point at that height, and starts the new slopes there. A step that would
+// start again every corner it closes is passed over for the next event, so each step lowers the
+// count of open corners plus twice the reflex ones: at most 3n steps for n footprint corners.
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,8 @@ Vec2<double> Unit(Vec2<double> v) {
 constexpr double kAntiparallel = 1e-14;
 // A corner this close to straight can still run into an edge ahead of it.
 constexpr double kStraight = 1e-9;
+// Of the outline's size: events closer than this in place and height are one event.
+constexpr double kEventTol = 1e-10;
 
 bool IsFinite2(Vec2<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
@@ -55,25 +59,34 @@ class RoofFront {
     int key = 0;
     Vec2<double> p;
     int forced[2] = {-1, -1};
+    long long id = -1;  // which vertex met which vertex or edge, to pass over a refused one
   };
 
   RoofFront(Container<RoofSlope>& slopes, Container<RoofPnt>& points, CSys<double> const& frame, double tol)
-      : slopes_(slopes), points_(points), frame_(frame), tol_(tol) {}
+      : slopes_(slopes), points_(points), frame_(frame), tolIn_(tol), tol_(tol) {}
 
   bool Step() {
     if (!Collect()) return false;
-    Cand c = FindEvent();
-    if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
-    return Apply(c);
+    // An event that would rebuild the wavefront it starts from is no event: the next one is taken.
+    for (size_t tries = 0; tries <= vs_.size() * vs_.size(); ++tries) {
+      Cand c = FindEvent();
+      if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
+      const int r = Apply(c);
+      if (r >= 0) return r > 0;
+      refused_.push_back(c.id);
+    }
+    return false;
   }
 
  private:
   Container<RoofSlope>& slopes_;
   Container<RoofPnt>& points_;
   CSys<double> const& frame_;
+  double tolIn_;
   double tol_;
   mutable std::unordered_map<RoofSurf const*, Line> lines_;
   std::vector<Vtx> vs_;
+  std::vector<long long> refused_;
   double now_ = 0;
 
   Line const& LineOf(RoofSurf* f) const {
@@ -89,6 +102,29 @@ class RoofFront {
   }
 
   Vec2<double> Pos(Vtx const& u, double t) const { return u.slide ? u.p0 : u.p0 + u.v * (t - u.t0); }
+
+  // The point and offset where three outline edges meet, straight from their lines: a corner
+  // between nearly opposite faces runs so fast that its trajectory places the point poorly.
+  static bool MeetLines(Line const& a, Line const& b, Line const& c, Vec2<double>& p, double& t) {
+    // Rows (n, -1) · (x, y, t) = c, by Cramer's rule on differences of rows.
+    const Vec2<double> u = a.n - b.n, w = a.n - c.n;
+    const double det = Cross2(u, w);
+    if (!(std::fabs(det) > 1e-12)) return false;
+    const double ru = a.c - b.c, rw = a.c - c.c;
+    p = Vec2<double>((ru * w.y - rw * u.y) / det, (u.x * rw - w.x * ru) / det);
+    t = a.n.Dot(p) - a.c;
+    return IsFinite2(p) && std::isfinite(t);
+  }
+
+  // Whether corner u stands at p at offset t: on both its edges' lines, near where it moves.
+  bool IsAt(Vtx const& u, Vec2<double> const& p, double t) const {
+    if (u.slide) return (u.p0 - p).Length() < tol_;
+    Line const& a = LineOf(u.fin);
+    Line const& b = u.lout;
+    if (!(std::fabs(a.n.Dot(p) - a.c - t) < tol_ && std::fabs(b.n.Dot(p) - b.c - t) < tol_)) return false;
+    // A fast corner's place along its way is known only to its speed times the offset's rounding.
+    return (Pos(u, t) - p).Length() < tol_ * std::max(1.0, u.v.Length());
+  }
 
   // The open slopes with their outline neighbours; the corner slopes are linked on the first step.
   bool Collect() {
@@ -126,6 +162,16 @@ class RoofFront {
       u.next = in->second;
       u.prev = ip->second;
     }
+    // Events closer than the caller's tolerance are still told apart, down to a fraction of the
+    // outline's size: joined, they would leave faces off their planes by the distance between them.
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (Vtx const& u : vs_)
+      for (RoofSurf const* f : {u.fin, u.fout})
+        for (Vec3<double> const& c : {f->seg.object->StartCP(), f->seg.object->EndCP()}) {
+          const Vec2<double> q = RoofPos2D(frame_, c);
+          x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        }
+    tol_ = std::min(tolIn_, kEventTol * std::max(x1 - x0, y1 - y0));
     for (Vtx& u : vs_) {
       if (u.prev < 0 || u.next < 0) return false;
       Line const& a = LineOf(u.fin);
@@ -140,8 +186,11 @@ class RoofFront {
     return true;
   }
 
-  void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1) const {
+  void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1, int kind) const {
     if (!std::isfinite(t) || !IsFinite2(p)) return;
+    const long long id = (static_cast<long long>(kind) * (1 << 20) + f0) * (1 << 20) + (f1 + 1);
+    for (long long r : refused_)
+      if (r == id) return;
     t = std::max(t, now_);
     if (best.valid && !(t < best.t - tol_ || (t <= best.t + tol_ && key < best.key))) return;
     best.valid = true;
@@ -150,6 +199,7 @@ class RoofFront {
     best.p = p;
     best.forced[0] = f0;
     best.forced[1] = f1;
+    best.id = id;
   }
 
   Cand FindEvent() const {
@@ -163,7 +213,7 @@ class RoofFront {
         Vtx const& pv = vs_[u.prev];
         const Vec2<double> a = Pos(pv, now_), b = Pos(w, now_);
         const bool toPrev = (a - u.p0).LengthSq() <= (b - u.p0).LengthSq();
-        Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next);
+        Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
         continue;
       }
       if (!w.slide && u.next != i) {
@@ -174,10 +224,18 @@ class RoofFront {
         const double rate = (u.v - w.v).Dot(f.d);
         const int key = std::min(u.slot, w.slot);
         if (len <= tol_) {
-          Offer(best, t0, key, (pu + pw) * 0.5, i, u.next);
+          Offer(best, t0, key, (pu + pw) * 0.5, i, u.next, 1);
         } else if (rate > 1e-12) {
-          const double t = t0 + len / rate;
-          Offer(best, t, key, (Pos(u, t) + Pos(w, t)) * 0.5, i, u.next);
+          double t = t0 + len / rate;
+          Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
+          Vec2<double> qm;
+          double tm = 0;
+          if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm) &&
+              IsAt(w, qm, tm)) {
+            q = qm;
+            t = tm;
+          }
+          Offer(best, t, key, q, i, u.next, 1);
         }
       }
       if (!u.reflex) continue;
@@ -195,11 +253,15 @@ class RoofFront {
         if (best.valid && t > best.t + tol_) continue;
         if (t < now_ - tol_) continue;
         Vtx const& y = vs_[x.next];
-        const Vec2<double> h = Pos(u, t), px = Pos(x, t), py = Pos(y, t);
+        Vec2<double> h = Pos(u, t), hm;
+        double tm = 0;
+        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm) && std::fabs(tm - t) < tol_)
+          h = hm;
+        const Vec2<double> px = Pos(x, t), py = Pos(y, t);
         const double len = (py - px).Dot(lg.d);
         const double sg = (h - px).Dot(lg.d);
         if (len < -tol_ || sg < -tol_ || sg > len + tol_) continue;
-        Offer(best, t, u.slot, h, i, -1);
+        Offer(best, t, u.slot, h, i, -1, 2 + j);
       }
     }
     return best;
@@ -224,12 +286,13 @@ class RoofFront {
 
   static double AngleOf(Vec2<double> const& d) { return std::atan2(d.y, d.x); }
 
-  bool Apply(Cand const& c) {
+  // 1 when the event changed the graph, 0 when it cannot be made, -1 when it would change nothing.
+  int Apply(Cand const& c) {
     const int n = int(vs_.size());
     const double t = c.t;
     const Vec2<double> p = c.p;
     std::vector<char> arr(size_t(n), 0);
-    for (int i = 0; i < n; ++i) arr[i] = (Pos(vs_[i], t) - p).Length() < tol_;
+    for (int i = 0; i < n; ++i) arr[i] = IsAt(vs_[i], p, t);
     for (int f : c.forced)
       if (f >= 0) arr[f] = 1;
     std::vector<char> done(size_t(n), 0);
@@ -296,7 +359,7 @@ class RoofFront {
           }
         }
       }
-      if (bo < 0) return false;
+      if (bo < 0) return 0;
       inOf[bo] = bi;
       inUsed[bi] = 1;
     }
@@ -339,6 +402,7 @@ class RoofFront {
     }
     for (int i = 0; i < n; ++i)
       if (!arr[i] && nextOf[i] == i) closing.push_back(i);
+    if (IsNoChange(closing, nv, p, t)) return -1;
 
     double h0 = 0, tanA = 0;
     CalcHeights(h0, tanA);
@@ -376,7 +440,29 @@ class RoofFront {
       s->frontPrev = slopeOf(prevOf[i]);
     }
     SortAcw(pt);
-    return true;
+    return 1;
+  }
+
+  // Every corner the event closes would start again, between the same faces, where it started.
+  template <class NewV>
+  bool IsNoChange(std::vector<int> const& closing, std::vector<NewV> const& nv, Vec2<double> const& p,
+                  double t) const {
+    std::vector<char> taken(closing.size(), 0);
+    size_t made = 0;
+    for (NewV const& v : nv) {
+      if (v.drop) continue;
+      ++made;
+      bool found = false;
+      for (size_t k = 0; k < closing.size() && !found; ++k) {
+        Vtx const& u = vs_[size_t(closing[k])];
+        if (taken[k] || u.fin != v.a || u.fout != v.b) continue;
+        if ((u.p0 - p).Length() >= tol_ || std::fabs(u.t0 - t) >= tol_) continue;
+        taken[k] = 1;
+        found = true;
+      }
+      if (!found) return false;
+    }
+    return made == closing.size();
   }
 
   // An event at a point that an event of the same height made already joins that point.
