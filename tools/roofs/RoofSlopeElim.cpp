@@ -30,6 +30,14 @@ constexpr double kStraight = 1e-9;
 // Of the outline's size: events closer than this in place and height are one event.
 constexpr double kEventTol = 1e-10;
 
+// 1 + a·b for unit normals a and b, as half the squared length of their sum. For nearly opposite
+// faces 1 + a·b is of the order of the angle squared and keeps few good digits after the rounding
+// of a·b; the sum carries the angle itself, so the speed (a + b) / this of the corner between the
+// faces stays right however fast it runs.
+double RoofFrontBisectorScale(Vec2<double> const& a, Vec2<double> const& b) {
+  return 0.5 * (a + b).LengthSq();
+}
+
 bool IsFinite2(Vec2<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 }  // namespace
@@ -177,7 +185,7 @@ class RoofFront {
       Line const& a = LineOf(u.fin);
       Line const& b = LineOf(u.fout);
       u.lout = b;
-      const double k = 1 + a.n.Dot(b.n);
+      const double k = RoofFrontBisectorScale(a.n, b.n);
       u.slide = k < kAntiparallel;
       u.v = u.slide ? Vec2<double>() : (a.n + b.n) * (1 / k);
       u.reflex = !u.slide && Cross2(a.d, b.d) < kStraight;
@@ -192,7 +200,10 @@ class RoofFront {
     for (long long r : refused_)
       if (r == id) return;
     t = std::max(t, now_);
-    if (best.valid && !(t < best.t - tol_ || (t <= best.t + tol_ && key < best.key))) return;
+    // Strictly by time: events at different places a hair apart in time depend on each other
+    // where short jogs and nearly straight corners crowd them, and the earlier must go first.
+    // Events at one place are joined by Apply whichever of them is taken.
+    if (best.valid && !(t < best.t || (t == best.t && key < best.key))) return;
     best.valid = true;
     best.t = t;
     best.key = key;
@@ -481,7 +492,7 @@ class RoofFront {
     s->rightSurf = b;
     Line const& la = LineOf(a);
     Line const& lb = LineOf(b);
-    const double k = 1 + la.n.Dot(lb.n);
+    const double k = RoofFrontBisectorScale(la.n, lb.n);
     s->ray2D.origin = pt->pnt2D;
     if (k < kAntiparallel) {
       s->kind = 2;
