@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "RoofCheck.h"
 #include "RoofCorpus.h"
@@ -98,3 +100,12 @@ TEST(RoofCorpus, RandomOutlines) { CheckAll(RoofRandomFootprints(150)); }
 // Letters, rectangle unions and stars with nearly straight corners and short jogs, far from the
 // origin.
 TEST(RoofCorpus, JogOutlines) { CheckAll(RoofJogFootprints(150)); }
+
+// Outlines of the same family beyond the table above whose corners meet a hair apart in time at
+// places a micrometre or so apart, as a short corridor ends at a bend: taken out of order, these
+// were refused or left faces off their planes by up to 1e-6 of the size.
+TEST(RoofCorpus, JogOutlinesWithCrowdedEvents) {
+  std::vector<RoofFootprint> list;
+  for (uint64_t seed : {304, 556, 666, 805, 927}) list.push_back(RoofJogFootprint(seed));
+  CheckAll(list);
+}
