@@ -125,13 +125,14 @@ class RoofFront {
   }
 
   // Whether corner u stands at p at offset t: on both its edges' lines, near where it moves.
-  bool IsAt(Vtx const& u, Vec2<double> const& p, double t) const {
+  // Placing an event from the faces' lines, a fast corner's place along its way is known only to
+  // its speed times the offset's tolerance (wayAtSpeed); taking part in an event, it has to be there.
+  bool IsAt(Vtx const& u, Vec2<double> const& p, double t, bool wayAtSpeed = false) const {
     if (u.slide) return (u.p0 - p).Length() < tol_;
     Line const& a = LineOf(u.fin);
     Line const& b = u.lout;
     if (!(std::fabs(a.n.Dot(p) - a.c - t) < tol_ && std::fabs(b.n.Dot(p) - b.c - t) < tol_)) return false;
-    // A fast corner's place along its way is known only to its speed times the offset's rounding.
-    return (Pos(u, t) - p).Length() < tol_ * std::max(1.0, u.v.Length());
+    return (Pos(u, t) - p).Length() < (wayAtSpeed ? tol_ * std::max(1.0, u.v.Length()) : tol_);
   }
 
   // The open slopes with their outline neighbours; the corner slopes are linked on the first step.
@@ -213,6 +214,41 @@ class RoofFront {
     best.id = id;
   }
 
+  // Where and when corner w, moving along its own faces, reaches the moved edge of face f: from
+  // the lines of the three faces where they meet well, else from w's way.
+  bool ReachLine(Vtx const& w, Line const& f, Vec2<double>& q, double& t) const {
+    if (MeetLines(f, LineOf(w.fin), w.lout, q, t) && t >= now_ - tol_ && IsAt(w, q, t, true)) return true;
+    const double denom = 1 - f.n.Dot(w.v);
+    if (!(denom > 1e-12)) return false;
+    t = w.t0 + (f.n.Dot(w.p0) - f.c - w.t0) / denom;
+    q = Pos(w, t);
+    return std::isfinite(t) && IsFinite2(q) && t >= now_ - tol_;
+  }
+
+  // A corner between opposite faces runs along their common line faster than its place at a time
+  // can be told: it meets a neighbour where that neighbour reaches the opposite face. Both
+  // neighbours lie back along the line, and it meets the one it reaches first; faces opposite to
+  // the last bit meet at once, the nearer neighbour.
+  void OfferSlide(Cand& best, int i) const {
+    Vtx const& u = vs_[i];
+    Vtx const& pv = vs_[u.prev];
+    Vtx const& w = vs_[u.next];
+    Vec2<double> qp, qn;
+    double tp = 0, tn = 0;
+    const bool atPrev = !pv.slide && ReachLine(pv, u.lout, qp, tp);
+    const bool atNext = !w.slide && ReachLine(w, LineOf(u.fin), qn, tn);
+    bool toPrev = atPrev;
+    if (atPrev && atNext)
+      toPrev = std::fabs(tp - tn) <= tol_ ? (qp - u.p0).LengthSq() <= (qn - u.p0).LengthSq() : tp < tn;
+    if (atPrev || atNext) {
+      Offer(best, toPrev ? tp : tn, u.slot, toPrev ? qp : qn, i, toPrev ? u.prev : u.next, 0);
+      return;
+    }
+    const Vec2<double> a = Pos(pv, now_), b = Pos(w, now_);
+    toPrev = (a - u.p0).LengthSq() <= (b - u.p0).LengthSq();
+    Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
+  }
+
   Cand FindEvent() const {
     Cand best;
     const int n = int(vs_.size());
@@ -220,11 +256,7 @@ class RoofFront {
       Vtx const& u = vs_[i];
       Vtx const& w = vs_[u.next];
       if (u.slide) {
-        // A corner between opposite faces runs along their common line to the nearer neighbour.
-        Vtx const& pv = vs_[u.prev];
-        const Vec2<double> a = Pos(pv, now_), b = Pos(w, now_);
-        const bool toPrev = (a - u.p0).LengthSq() <= (b - u.p0).LengthSq();
-        Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
+        OfferSlide(best, i);
         continue;
       }
       if (!w.slide && u.next != i) {
@@ -241,8 +273,8 @@ class RoofFront {
           Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
           Vec2<double> qm;
           double tm = 0;
-          if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm) &&
-              IsAt(w, qm, tm)) {
+          if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
+              IsAt(w, qm, tm, true)) {
             q = qm;
             t = tm;
           }
@@ -266,7 +298,7 @@ class RoofFront {
         Vtx const& y = vs_[x.next];
         Vec2<double> h = Pos(u, t), hm;
         double tm = 0;
-        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm) && std::fabs(tm - t) < tol_)
+        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - t) < tol_)
           h = hm;
         const Vec2<double> px = Pos(x, t), py = Pos(y, t);
         const double len = (py - px).Dot(lg.d);
