@@ -296,11 +296,14 @@ class RoofFront {
         if (best.valid && t > best.t + tol_) continue;
         if (t < now_ - tol_) continue;
         Vtx const& y = vs_[x.next];
-        Vec2<double> h = Pos(u, t), hm;
+        // A split a hair before now is judged where the corners stand now: a corner just started
+        // cannot be followed back before its start.
+        const double te = std::max(t, now_);
+        Vec2<double> h = Pos(u, te), hm;
         double tm = 0;
-        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - t) < tol_)
+        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_)
           h = hm;
-        const Vec2<double> px = Pos(x, t), py = Pos(y, t);
+        const Vec2<double> px = Pos(x, te), py = Pos(y, te);
         const double len = (py - px).Dot(lg.d);
         const double sg = (h - px).Dot(lg.d);
         if (len < -tol_ || sg < -tol_ || sg > len + tol_) continue;

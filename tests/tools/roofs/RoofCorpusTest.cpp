@@ -105,9 +105,10 @@ TEST(RoofCorpus, JogOutlines) { CheckAll(RoofJogFootprints(150)); }
 // places a micrometre or so apart, as a short corridor ends at a bend, or where faces opposite to
 // within 1e-7 rad close: these were refused or left faces off their planes by up to 1e-6 of the
 // size, when the events were taken out of order, a fast corner was joined to an event it only
-// passed near, or a corner between nearly opposite faces met its neighbour at once.
+// passed near, a corner between nearly opposite faces met its neighbour at once, or a corner
+// just started was followed back before its start to judge a split.
 TEST(RoofCorpus, JogOutlinesWithCrowdedEvents) {
   std::vector<RoofFootprint> list;
-  for (uint64_t seed : {304, 556, 666, 805, 927, 1642, 1741, 5026}) list.push_back(RoofJogFootprint(seed));
+  for (uint64_t seed : {304, 556, 666, 805, 927, 1642, 1741, 5026, 24564}) list.push_back(RoofJogFootprint(seed));
   CheckAll(list);
 }
