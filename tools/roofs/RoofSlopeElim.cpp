@@ -2,7 +2,9 @@
 // outline moved inwards by its eave offset t (the roof height is t × tan(slope)). A step takes the
 // lowest event (an edge of the outline shrinking to nothing, a reflex corner reaching an edge, a
 // corner between opposite faces running along their common ridge), joins every corner and edge
-// that meets the event point at that height, and starts the new slopes there.
+// that meets the event point at that height, and starts the new slopes there. A step that would
+// start again every corner it closes is passed over for the next event, so each step lowers the
+// count of open corners plus twice the reflex ones: at most 3n steps for n footprint corners.
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,16 @@ Vec2<double> Unit(Vec2<double> v) {
 constexpr double kAntiparallel = 1e-14;
 // A corner this close to straight can still run into an edge ahead of it.
 constexpr double kStraight = 1e-9;
+// Of the outline's size: events closer than this in place and height are one event.
+constexpr double kEventTol = 1e-10;
+
+// 1 + a·b for unit normals a and b, as half the squared length of their sum. For nearly opposite
+// faces 1 + a·b is of the order of the angle squared and keeps few good digits after the rounding
+// of a·b; the sum carries the angle itself, so the speed (a + b) / this of the corner between the
+// faces stays right however fast it runs.
+double RoofFrontBisectorScale(Vec2<double> const& a, Vec2<double> const& b) {
+  return 0.5 * (a + b).LengthSq();
+}
 
 bool IsFinite2(Vec2<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
@@ -55,25 +67,34 @@ class RoofFront {
     int key = 0;
     Vec2<double> p;
     int forced[2] = {-1, -1};
+    long long id = -1;  // which vertex met which vertex or edge, to pass over a refused one
   };
 
   RoofFront(Container<RoofSlope>& slopes, Container<RoofPnt>& points, CSys<double> const& frame, double tol)
-      : slopes_(slopes), points_(points), frame_(frame), tol_(tol) {}
+      : slopes_(slopes), points_(points), frame_(frame), tolIn_(tol), tol_(tol) {}
 
   bool Step() {
     if (!Collect()) return false;
-    Cand c = FindEvent();
-    if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
-    return Apply(c);
+    // An event that would rebuild the wavefront it starts from is no event: the next one is taken.
+    for (size_t tries = 0; tries <= vs_.size() * vs_.size(); ++tries) {
+      Cand c = FindEvent();
+      if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
+      const int r = Apply(c);
+      if (r >= 0) return r > 0;
+      refused_.push_back(c.id);
+    }
+    return false;
   }
 
  private:
   Container<RoofSlope>& slopes_;
   Container<RoofPnt>& points_;
   CSys<double> const& frame_;
+  double tolIn_;
   double tol_;
   mutable std::unordered_map<RoofSurf const*, Line> lines_;
   std::vector<Vtx> vs_;
+  std::vector<long long> refused_;
   double now_ = 0;
 
   Line const& LineOf(RoofSurf* f) const {
@@ -89,6 +110,30 @@ class RoofFront {
   }
 
   Vec2<double> Pos(Vtx const& u, double t) const { return u.slide ? u.p0 : u.p0 + u.v * (t - u.t0); }
+
+  // The point and offset where three outline edges meet, straight from their lines: a corner
+  // between nearly opposite faces runs so fast that its trajectory places the point poorly.
+  static bool MeetLines(Line const& a, Line const& b, Line const& c, Vec2<double>& p, double& t) {
+    // Rows (n, -1) · (x, y, t) = c, by Cramer's rule on differences of rows.
+    const Vec2<double> u = a.n - b.n, w = a.n - c.n;
+    const double det = Cross2(u, w);
+    if (!(std::fabs(det) > 1e-12)) return false;
+    const double ru = a.c - b.c, rw = a.c - c.c;
+    p = Vec2<double>((ru * w.y - rw * u.y) / det, (u.x * rw - w.x * ru) / det);
+    t = a.n.Dot(p) - a.c;
+    return IsFinite2(p) && std::isfinite(t);
+  }
+
+  // Whether corner u stands at p at offset t: on both its edges' lines, near where it moves.
+  // Placing an event from the faces' lines, a fast corner's place along its way is known only to
+  // its speed times the offset's tolerance (wayAtSpeed); taking part in an event, it has to be there.
+  bool IsAt(Vtx const& u, Vec2<double> const& p, double t, bool wayAtSpeed = false) const {
+    if (u.slide) return (u.p0 - p).Length() < tol_;
+    Line const& a = LineOf(u.fin);
+    Line const& b = u.lout;
+    if (!(std::fabs(a.n.Dot(p) - a.c - t) < tol_ && std::fabs(b.n.Dot(p) - b.c - t) < tol_)) return false;
+    return (Pos(u, t) - p).Length() < (wayAtSpeed ? tol_ * std::max(1.0, u.v.Length()) : tol_);
+  }
 
   // The open slopes with their outline neighbours; the corner slopes are linked on the first step.
   bool Collect() {
@@ -126,12 +171,22 @@ class RoofFront {
       u.next = in->second;
       u.prev = ip->second;
     }
+    // Events closer than the caller's tolerance are still told apart, down to a fraction of the
+    // outline's size: joined, they would leave faces off their planes by the distance between them.
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (Vtx const& u : vs_)
+      for (RoofSurf const* f : {u.fin, u.fout})
+        for (Vec3<double> const& c : {f->seg.object->StartCP(), f->seg.object->EndCP()}) {
+          const Vec2<double> q = RoofPos2D(frame_, c);
+          x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+        }
+    tol_ = std::min(tolIn_, kEventTol * std::max(x1 - x0, y1 - y0));
     for (Vtx& u : vs_) {
       if (u.prev < 0 || u.next < 0) return false;
       Line const& a = LineOf(u.fin);
       Line const& b = LineOf(u.fout);
       u.lout = b;
-      const double k = 1 + a.n.Dot(b.n);
+      const double k = RoofFrontBisectorScale(a.n, b.n);
       u.slide = k < kAntiparallel;
       u.v = u.slide ? Vec2<double>() : (a.n + b.n) * (1 / k);
       u.reflex = !u.slide && Cross2(a.d, b.d) < kStraight;
@@ -140,16 +195,58 @@ class RoofFront {
     return true;
   }
 
-  void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1) const {
+  void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1, int kind) const {
     if (!std::isfinite(t) || !IsFinite2(p)) return;
+    const long long id = (static_cast<long long>(kind) * (1 << 20) + f0) * (1 << 20) + (f1 + 1);
+    for (long long r : refused_)
+      if (r == id) return;
     t = std::max(t, now_);
-    if (best.valid && !(t < best.t - tol_ || (t <= best.t + tol_ && key < best.key))) return;
+    // Strictly by time: events at different places a hair apart in time depend on each other
+    // where short jogs and nearly straight corners crowd them, and the earlier must go first.
+    // Events at one place are joined by Apply whichever of them is taken.
+    if (best.valid && !(t < best.t || (t == best.t && key < best.key))) return;
     best.valid = true;
     best.t = t;
     best.key = key;
     best.p = p;
     best.forced[0] = f0;
     best.forced[1] = f1;
+    best.id = id;
+  }
+
+  // Where and when corner w, moving along its own faces, reaches the moved edge of face f: from
+  // the lines of the three faces where they meet well, else from w's way.
+  bool ReachLine(Vtx const& w, Line const& f, Vec2<double>& q, double& t) const {
+    if (MeetLines(f, LineOf(w.fin), w.lout, q, t) && t >= now_ - tol_ && IsAt(w, q, t, true)) return true;
+    const double denom = 1 - f.n.Dot(w.v);
+    if (!(denom > 1e-12)) return false;
+    t = w.t0 + (f.n.Dot(w.p0) - f.c - w.t0) / denom;
+    q = Pos(w, t);
+    return std::isfinite(t) && IsFinite2(q) && t >= now_ - tol_;
+  }
+
+  // A corner between opposite faces runs along their common line faster than its place at a time
+  // can be told: it meets a neighbour where that neighbour reaches the opposite face. Both
+  // neighbours lie back along the line, and it meets the one it reaches first; faces opposite to
+  // the last bit meet at once, the nearer neighbour.
+  void OfferSlide(Cand& best, int i) const {
+    Vtx const& u = vs_[i];
+    Vtx const& pv = vs_[u.prev];
+    Vtx const& w = vs_[u.next];
+    Vec2<double> qp, qn;
+    double tp = 0, tn = 0;
+    const bool atPrev = !pv.slide && ReachLine(pv, u.lout, qp, tp);
+    const bool atNext = !w.slide && ReachLine(w, LineOf(u.fin), qn, tn);
+    bool toPrev = atPrev;
+    if (atPrev && atNext)
+      toPrev = std::fabs(tp - tn) <= tol_ ? (qp - u.p0).LengthSq() <= (qn - u.p0).LengthSq() : tp < tn;
+    if (atPrev || atNext) {
+      Offer(best, toPrev ? tp : tn, u.slot, toPrev ? qp : qn, i, toPrev ? u.prev : u.next, 0);
+      return;
+    }
+    const Vec2<double> a = Pos(pv, now_), b = Pos(w, now_);
+    toPrev = (a - u.p0).LengthSq() <= (b - u.p0).LengthSq();
+    Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
   }
 
   Cand FindEvent() const {
@@ -159,11 +256,7 @@ class RoofFront {
       Vtx const& u = vs_[i];
       Vtx const& w = vs_[u.next];
       if (u.slide) {
-        // A corner between opposite faces runs along their common line to the nearer neighbour.
-        Vtx const& pv = vs_[u.prev];
-        const Vec2<double> a = Pos(pv, now_), b = Pos(w, now_);
-        const bool toPrev = (a - u.p0).LengthSq() <= (b - u.p0).LengthSq();
-        Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next);
+        OfferSlide(best, i);
         continue;
       }
       if (!w.slide && u.next != i) {
@@ -174,10 +267,18 @@ class RoofFront {
         const double rate = (u.v - w.v).Dot(f.d);
         const int key = std::min(u.slot, w.slot);
         if (len <= tol_) {
-          Offer(best, t0, key, (pu + pw) * 0.5, i, u.next);
+          Offer(best, t0, key, (pu + pw) * 0.5, i, u.next, 1);
         } else if (rate > 1e-12) {
-          const double t = t0 + len / rate;
-          Offer(best, t, key, (Pos(u, t) + Pos(w, t)) * 0.5, i, u.next);
+          double t = t0 + len / rate;
+          Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
+          Vec2<double> qm;
+          double tm = 0;
+          if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
+              IsAt(w, qm, tm, true)) {
+            q = qm;
+            t = tm;
+          }
+          Offer(best, t, key, q, i, u.next, 1);
         }
       }
       if (!u.reflex) continue;
@@ -195,11 +296,18 @@ class RoofFront {
         if (best.valid && t > best.t + tol_) continue;
         if (t < now_ - tol_) continue;
         Vtx const& y = vs_[x.next];
-        const Vec2<double> h = Pos(u, t), px = Pos(x, t), py = Pos(y, t);
+        // A split a hair before now is judged where the corners stand now: a corner just started
+        // cannot be followed back before its start.
+        const double te = std::max(t, now_);
+        Vec2<double> h = Pos(u, te), hm;
+        double tm = 0;
+        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_)
+          h = hm;
+        const Vec2<double> px = Pos(x, te), py = Pos(y, te);
         const double len = (py - px).Dot(lg.d);
         const double sg = (h - px).Dot(lg.d);
         if (len < -tol_ || sg < -tol_ || sg > len + tol_) continue;
-        Offer(best, t, u.slot, h, i, -1);
+        Offer(best, t, u.slot, h, i, -1, 2 + j);
       }
     }
     return best;
@@ -224,12 +332,13 @@ class RoofFront {
 
   static double AngleOf(Vec2<double> const& d) { return std::atan2(d.y, d.x); }
 
-  bool Apply(Cand const& c) {
+  // 1 when the event changed the graph, 0 when it cannot be made, -1 when it would change nothing.
+  int Apply(Cand const& c) {
     const int n = int(vs_.size());
     const double t = c.t;
     const Vec2<double> p = c.p;
     std::vector<char> arr(size_t(n), 0);
-    for (int i = 0; i < n; ++i) arr[i] = (Pos(vs_[i], t) - p).Length() < tol_;
+    for (int i = 0; i < n; ++i) arr[i] = IsAt(vs_[i], p, t);
     for (int f : c.forced)
       if (f >= 0) arr[f] = 1;
     std::vector<char> done(size_t(n), 0);
@@ -296,7 +405,7 @@ class RoofFront {
           }
         }
       }
-      if (bo < 0) return false;
+      if (bo < 0) return 0;
       inOf[bo] = bi;
       inUsed[bi] = 1;
     }
@@ -339,6 +448,7 @@ class RoofFront {
     }
     for (int i = 0; i < n; ++i)
       if (!arr[i] && nextOf[i] == i) closing.push_back(i);
+    if (IsNoChange(closing, nv, p, t)) return -1;
 
     double h0 = 0, tanA = 0;
     CalcHeights(h0, tanA);
@@ -376,7 +486,29 @@ class RoofFront {
       s->frontPrev = slopeOf(prevOf[i]);
     }
     SortAcw(pt);
-    return true;
+    return 1;
+  }
+
+  // Every corner the event closes would start again, between the same faces, where it started.
+  template <class NewV>
+  bool IsNoChange(std::vector<int> const& closing, std::vector<NewV> const& nv, Vec2<double> const& p,
+                  double t) const {
+    std::vector<char> taken(closing.size(), 0);
+    size_t made = 0;
+    for (NewV const& v : nv) {
+      if (v.drop) continue;
+      ++made;
+      bool found = false;
+      for (size_t k = 0; k < closing.size() && !found; ++k) {
+        Vtx const& u = vs_[size_t(closing[k])];
+        if (taken[k] || u.fin != v.a || u.fout != v.b) continue;
+        if ((u.p0 - p).Length() >= tol_ || std::fabs(u.t0 - t) >= tol_) continue;
+        taken[k] = 1;
+        found = true;
+      }
+      if (!found) return false;
+    }
+    return made == closing.size();
   }
 
   // An event at a point that an event of the same height made already joins that point.
@@ -395,7 +527,7 @@ class RoofFront {
     s->rightSurf = b;
     Line const& la = LineOf(a);
     Line const& lb = LineOf(b);
-    const double k = 1 + la.n.Dot(lb.n);
+    const double k = RoofFrontBisectorScale(la.n, lb.n);
     s->ray2D.origin = pt->pnt2D;
     if (k < kAntiparallel) {
       s->kind = 2;

@@ -1,5 +1,6 @@
 #include "tools/roofs/RoofSurf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -249,6 +250,78 @@ bool IsFiniteVec(Vec3<double> const& v) { return std::isfinite(v.x) && std::isfi
 // Planes within half a degree of one another meet too flatly for one meeting point.
 constexpr double kMinSlope = 0.5 * M_PI / 180;
 
+// Solves m x = b by elimination with partial pivoting; false when m is singular.
+bool RoofSolve3(double m[3][3], double b[3], double x[3]) {
+  for (int c = 0; c < 3; ++c) {
+    int piv = c;
+    for (int r = c + 1; r < 3; ++r)
+      if (std::fabs(m[r][c]) > std::fabs(m[piv][c])) piv = r;
+    if (!(std::fabs(m[piv][c]) > 0)) return false;
+    for (int k = 0; k < 3; ++k) std::swap(m[c][k], m[piv][k]);
+    std::swap(b[c], b[piv]);
+    for (int r = c + 1; r < 3; ++r) {
+      const double f = m[r][c] / m[c][c];
+      for (int k = c; k < 3; ++k) m[r][k] -= f * m[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = 2; c >= 0; --c) {
+    double v = b[c];
+    for (int k = c + 1; k < 3; ++k) v -= m[c][k] * x[k];
+    x[c] = v / m[c][c];
+  }
+  return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
+}
+
+// The faces' eave lines in 2D about a local origin: n·q = c + t for a point q of the face at
+// eave offset t, n the unit inward normal.
+struct RoofEaveLine {
+  Vec2<double> n;
+  double c = 0;
+};
+
+RoofEaveLine RoofEaveLineOf(RoofSurf const& f, CSys<double> const& frame, Vec2<double> const& origin) {
+  const Vec2<double> a = RoofPos2D(frame, f.seg.object->StartCP()) - origin;
+  const Vec2<double> b = RoofPos2D(frame, f.seg.object->EndCP()) - origin;
+  Vec2<double> d = b - a;
+  const double l = d.Length();
+  RoofEaveLine e;
+  if (!(l > 0)) return e;
+  d = d * (1 / l);
+  e.n = Vec2<double>(-d.y, d.x);
+  e.c = e.n.Dot(a);
+  return e;
+}
+
+// Moves an event point onto the planes of all the faces that meet there, as well as they allow:
+// each event placed it from the trajectories of two or three corners, and the rounding of those
+// leaves it just off the other faces' planes. Directions the faces hardly fix stay as they are,
+// and a move larger than maxMove (faces that do not meet in one point) is not made.
+void RoofPolishPoint(RoofPnt& p, std::vector<RoofEaveLine> const& lines, Vec2<double> const& origin,
+                     double maxMove, double h0, double tanA, CSys<double> const& frame) {
+  if (lines.size() < 3) return;
+  const double x0[3] = {p.pnt2D.x - origin.x, p.pnt2D.y - origin.y, p.time};
+  double m[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  double g[3] = {0, 0, 0};
+  for (RoofEaveLine const& l : lines) {
+    const double row[3] = {l.n.x, l.n.y, -1};
+    const double r = l.c - (row[0] * x0[0] + row[1] * x0[1] + row[2] * x0[2]);
+    for (int i = 0; i < 3; ++i) {
+      g[i] += row[i] * r;
+      for (int k = 0; k < 3; ++k) m[i][k] += row[i] * row[k];
+    }
+  }
+  constexpr double kWeak = 1e-18;
+  for (int i = 0; i < 3; ++i) m[i][i] += kWeak;
+  double dx[3] = {0, 0, 0};
+  if (!RoofSolve3(m, g, dx)) return;
+  if (!(std::sqrt(dx[0] * dx[0] + dx[1] * dx[1] + dx[2] * dx[2]) <= maxMove)) return;
+  const Vec2<double> q(x0[0] + dx[0] + origin.x, x0[1] + dx[1] + origin.y);
+  p.time = x0[2] + dx[2];
+  p.pnt2D = q;
+  p.pnt = frame.O + frame.I * q.x + frame.J * q.y + frame.K * (h0 + p.time * tanA);
+}
+
 }  // namespace
 
 bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int maxIter, double tol,
@@ -310,6 +383,30 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   for (int j = 0; j < slopeList.count && solved; ++j) {
     RoofSlope* s = slopeList.items[j];
     if (s && (!s->startPnt || !s->endPnt)) solved = false;
+  }
+  if (solved) {
+    const Vec2<double> origin = RoofPos2D(frame, faces.items[0]->seg.object->StartCP());
+    const Vec3<double>& kAxis = frame.K;
+    const double kk = kAxis.Dot(kAxis);
+    const double h0 = kk == 0 ? 0 : (faces.items[0]->seg.object->StartCP() - frame.O).Dot(kAxis) / kk;
+    std::vector<RoofEaveLine> lines;
+    std::vector<RoofSurf const*> met;
+    for (int j = 0; j < pointList.count; ++j) {
+      RoofPnt* p = pointList.items[j];
+      if (!p || p->pntI != -1) continue;
+      lines.clear();
+      met.clear();
+      for (int i = 0; i < p->slopes.count; ++i) {
+        RoofSlope* s = p->slopes.items[i] ? p->slopes.items[i]->Obj() : nullptr;
+        if (!s) continue;
+        for (RoofSurf const* f : {s->leftSurf.Obj(), s->rightSurf.Obj()}) {
+          if (!f || std::find(met.begin(), met.end(), f) != met.end()) continue;
+          met.push_back(f);
+          lines.push_back(RoofEaveLineOf(*f, frame, origin));
+        }
+      }
+      RoofPolishPoint(*p, lines, origin, tol, h0, std::tan(slope), frame);
+    }
   }
   if (solved) {
     for (int j = 0; j < pointList.count && solved; ++j) {

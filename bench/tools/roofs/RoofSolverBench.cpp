@@ -1,14 +1,19 @@
 // The roof slope solver beside CGAL's interior straight skeleton on the same footprints: regular
 // n-gons, seeded grid skylines, combs and stars. Time per loop; "steps" is the solver's count of
 // elimination steps. Every step scans all open slopes against all outline edges, so expect growth
-// between quadratic and cubic in the corner count.
+// between quadratic and cubic in the corner count. The outlines with nearly straight corners and
+// short jogs run per band of corner counts: "median_ms" and "worst_ms" are per footprint, the best
+// of the repetitions for each.
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
 #include <CGAL/create_straight_skeleton_2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "mesh/Polys.h"
 #include "tests/mesh/MeshFixtures.h"
@@ -67,7 +72,66 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+constexpr int kJogBands[] = {4, 16, 24, 32, 1 << 20};
+
+std::vector<RoofFootprint> JogBand(int band) {
+  std::vector<RoofFootprint> out;
+  for (RoofFootprint& fp : RoofJogFootprints(300)) {
+    const int n = int(fp.pts.size());
+    if (n >= kJogBands[band] && n < kJogBands[band + 1]) out.push_back(std::move(fp));
+  }
+  return out;
+}
+
+// Each footprint of a band once per repetition; per footprint the best time is kept.
+template <class Run>
+void RunJogBand(benchmark::State& state, Run run) {
+  const std::vector<RoofFootprint> band = JogBand(int(state.range(0)));
+  std::vector<double> best(band.size(), HUGE_VAL);
+  bool ok = true;
+  for (auto _ : state) {
+    for (size_t i = 0; i < band.size(); ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      ok = run(band[i]) && ok;
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+      best[i] = std::min(best[i], took.count());
+    }
+  }
+  std::vector<double> sorted = best;
+  std::sort(sorted.begin(), sorted.end());
+  state.SetLabel(ok ? "" : "FAILED");
+  state.counters["outlines"] = double(band.size());
+  state.counters["median_ms"] = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  state.counters["worst_ms"] = sorted.empty() ? 0 : sorted.back();
+}
+
+void BM_RoofSolverJogs(benchmark::State& state) {
+  RunJogBand(state, [](RoofFootprint const& fp) {
+    meshfix::FaceStore store;
+    Polys mesh(store);
+    return rooftest::Solve(mesh, fp.pts, M_PI / 4, 1 << 30, 1e-6);
+  });
+}
+
+void BM_CgalSkeletonJogs(benchmark::State& state) {
+  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+  RunJogBand(state, [](RoofFootprint const& fp) {
+    CGAL::Polygon_2<K> poly;
+    for (auto const& p : fp.pts) poly.push_back(K::Point_2(p.x, p.y));
+    auto ss = CGAL::create_interior_straight_skeleton_2(poly.vertices_begin(), poly.vertices_end(), K());
+    benchmark::DoNotOptimize(ss);
+    return bool(ss);
+  });
+}
+
+void JogBands(benchmark::internal::Benchmark* b) {
+  for (int k = 0; k + 1 < int(std::size(kJogBands)); ++k) b->Arg(k);
+  b->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RoofSolver)->Apply(Cases);
 BENCHMARK(BM_CgalSkeleton)->Apply(Cases);
+BENCHMARK(BM_RoofSolverJogs)->Apply(JogBands);
+BENCHMARK(BM_CgalSkeletonJogs)->Apply(JogBands);

@@ -1,5 +1,6 @@
 #include "RoofCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -124,6 +125,46 @@ std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, do
   if (!(std::fabs(roofArea - footArea) < 10 * tol * perim + 1e-9))
     err << "projected area " << roofArea << " not " << footArea << "; ";
   return err.str();
+}
+
+RoofDeviation MeasureRoof(Polys const& mesh, std::vector<V2> const& pts, double slope) {
+  RoofDeviation dev;
+  const int n = int(pts.size());
+  if (n == 0) return dev;
+  // Areas about the first corner: the footprints stand up to 400 m from the origin.
+  const V2 o = pts[0];
+  std::vector<V2> local;
+  for (V2 const& p : pts) local.push_back(p - o);
+  const double footArea = RoofLoopArea(local);
+  const double tanA = std::tan(slope);
+  double roofArea = 0;
+  for (int s = 1; s < mesh.surfs.count; ++s) {
+    Loop2 l = LoopOf(mesh, *static_cast<FSurf*>(mesh.surfs.items[s]));
+    for (V2& p : l.p2) p = p - o;
+    roofArea += -Area2(l.p2) / 2;
+    int eave = -1;
+    for (size_t j = 0; j < l.ids.size() && eave < 0; ++j) {
+      const int a = l.ids[j], b = l.ids[(j + 1) % l.ids.size()];
+      if (a < n && b < n && (b == (a + 1) % n || a == (b + 1) % n)) eave = int(j);
+    }
+    if (eave < 0) {
+      dev.plane = HUGE_VAL;
+      continue;
+    }
+    const V2 ea = l.p2[size_t(eave)], eb = l.p2[(size_t(eave) + 1) % l.ids.size()];
+    for (size_t j = 0; j < l.ids.size(); ++j)
+      dev.plane = std::max(dev.plane, std::fabs(l.h[j] - DistLine(l.p2[j], ea, eb) * tanA));
+  }
+  dev.area = std::fabs(roofArea - footArea) / std::fabs(footArea);
+  return dev;
+}
+
+double FootprintSize(std::vector<V2> const& pts) {
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (V2 const& p : pts) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return std::max(x1 - x0, y1 - y0);
 }
 
 std::vector<RoofFace> RoofFaces(Polys const& mesh) {

@@ -29,6 +29,18 @@ bool Solve(Polys& mesh, std::vector<V2> const& pts, double slope, int maxIter, d
 // to the footprint's; otherwise what is wrong.
 std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, double tol);
 
+// How far a solved roof is from exact, in the footprint's units: the largest height difference of
+// a face corner from its face's plane at the slope (the eave distance × tan slope), and the
+// projected areas' sum against the footprint's area, relative.
+struct RoofDeviation {
+  double plane = 0;
+  double area = 0;
+};
+RoofDeviation MeasureRoof(Polys const& mesh, std::vector<V2> const& pts, double slope);
+
+// The larger side of the footprint's bounding box.
+double FootprintSize(std::vector<V2> const& pts);
+
 // A roof face seen from above: its outline in (x, z) and its plane.
 struct RoofFace {
   std::vector<V2> outline;

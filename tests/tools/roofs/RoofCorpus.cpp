@@ -245,3 +245,148 @@ std::vector<RoofFootprint> RoofRandomFootprints(int count) {
   for (int s = 0; s < count; ++s) out.push_back(RoofStar(uint64_t(s), 6 + s % 20));
   return out;
 }
+
+namespace {
+
+double RoofJogLogUniform(RoofRand& rnd, double lo, double hi) { return lo * std::pow(hi / lo, rnd.Unit()); }
+
+double RoofJogCross(V2 const& a, V2 const& b, V2 const& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+bool RoofJogSegmentsMeet(V2 const& a, V2 const& b, V2 const& c, V2 const& d) {
+  const double d1 = RoofJogCross(c, d, a), d2 = RoofJogCross(c, d, b);
+  const double d3 = RoofJogCross(a, b, c), d4 = RoofJogCross(a, b, d);
+  if (d1 == 0 && d2 == 0) {
+    // On one line: they meet where their spans along it overlap.
+    const V2 u = b - a;
+    const double ta = 0, tb = u.Dot(u), tc = (c - a).Dot(u), td = (d - a).Dot(u);
+    return std::max(std::min(ta, tb), std::min(tc, td)) <= std::min(std::max(ta, tb), std::max(tc, td));
+  }
+  return ((d1 <= 0 && d2 >= 0) || (d1 >= 0 && d2 <= 0)) && ((d3 <= 0 && d4 >= 0) || (d3 >= 0 && d4 <= 0));
+}
+
+// No two edges that are not neighbours meet, and no edge turns straight back onto the last.
+bool RoofJogIsSimple(std::vector<V2> const& p) {
+  const size_t n = p.size();
+  if (n < 3) return false;
+  for (size_t i = 0; i < n; ++i) {
+    V2 const& a = p[i];
+    V2 const& b = p[(i + 1) % n];
+    V2 const& c = p[(i + 2) % n];
+    if (RoofJogCross(a, b, c) == 0 && (b - a).Dot(c - b) <= 0) return false;
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      if (RoofJogSegmentsMeet(a, b, p[j], p[(j + 1) % n])) return false;
+    }
+  }
+  return true;
+}
+
+// Letters in units, each traced once; a unit becomes 2 to 6 m along each axis.
+std::vector<V2> RoofJogLetter(RoofRand& rnd) {
+  static const std::vector<std::vector<V2>> letters{
+      {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 4}, {0, 4}},
+      {{1, 0}, {2, 0}, {2, 3}, {3, 3}, {3, 4}, {0, 4}, {0, 3}, {1, 3}},
+      {{0, 0}, {3, 0}, {3, 4}, {2, 4}, {2, 1}, {1, 1}, {1, 4}, {0, 4}},
+      {{0, 0}, {1, 0}, {1, 1.5}, {2, 1.5}, {2, 0}, {3, 0},  //
+       {3, 4}, {2, 4}, {2, 2.5}, {1, 2.5}, {1, 4}, {0, 4}},
+      {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 4}, {3, 4}, {3, 5}, {0, 5}},
+      {{0, 0}, {4, 0}, {4, 1}, {1.6, 1}, {4, 3}, {4, 4}, {0, 4}, {0, 3}, {2.4, 3}, {0, 1}},
+      {{1, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}, {0, 1}, {1, 1}},
+  };
+  std::vector<V2> p = letters[size_t(rnd.Below(int(letters.size())))];
+  const double sx = 2 + 4 * rnd.Unit(), sy = 2 + 4 * rnd.Unit();
+  for (V2& q : p) q = V2(q.x * sx, q.y * sy);
+  return p;
+}
+
+// The longest edge's index and length, or an edge at least a third as long picked at random.
+size_t RoofJogPickEdge(RoofRand& rnd, std::vector<V2> const& p, double& len) {
+  const size_t n = p.size();
+  double longest = 0;
+  for (size_t i = 0; i < n; ++i) longest = std::max(longest, (p[(i + 1) % n] - p[i]).Length());
+  for (int tries = 0;; ++tries) {
+    const size_t i = size_t(rnd.Below(int(n)));
+    len = (p[(i + 1) % n] - p[i]).Length();
+    if (len >= longest / 3 || tries > 100) return i;
+  }
+}
+
+}  // namespace
+
+RoofFootprint RoofJogFootprint(uint64_t seed) {
+  RoofRand rnd(seed * 2654435761ull + 99);
+  const int kind = int(seed % 3);
+  std::vector<V2> p;
+  if (kind == 0) {
+    p = RoofJogLetter(rnd);
+  } else if (kind == 1) {
+    p = RoofGridFootprint(seed, 4 + rnd.Below(20)).pts;
+    const double cell = 3 + 3 * rnd.Unit();
+    for (V2& q : p) q = q * cell;
+  } else {
+    p = RoofStar(seed, 5 + rnd.Below(8)).pts;
+    const double r = 6 + 9 * rnd.Unit();
+    for (V2& q : p) q = q * r;
+  }
+  if (RoofLoopArea(p) < 0) std::reverse(p.begin(), p.end());
+  const int jogTries = rnd.Below(5), bendTries = rnd.Below(7);
+  int jogs = 0, bends = 0;
+  for (int k = 0; k < jogTries; ++k) {
+    std::vector<V2> q = p;
+    const size_t n = q.size();
+    double len = 0;
+    const size_t i = RoofJogPickEdge(rnd, q, len);
+    const V2 a = q[i], b = q[(i + 1) % n];
+    const V2 d = (b - a) * (1 / len), nrm(-d.y, d.x);
+    if (rnd.Below(2) == 0) {
+      // A step: the rest of the wall moves sideways, the next wall takes up the difference.
+      const double h = len * RoofJogLogUniform(rnd, 1e-3, 1e-1) * (rnd.Below(2) ? 1 : -1);
+      const V2 m = a + (b - a) * (0.3 + 0.4 * rnd.Unit());
+      q[(i + 1) % n] = b + nrm * h;
+      q.insert(q.begin() + long(i) + 1, {m, m + nrm * h});
+    } else {
+      // A cut across the corner at the edge's end.
+      const V2 c = q[(i + 2) % n];
+      const double lc = (c - b).Length();
+      const double cut = std::min(len, lc) * RoofJogLogUniform(rnd, 1e-3, 1e-1);
+      // Never across a short jog made before: its edge would shrink below any sensible wall.
+      if (lc < len * 1e-2) continue;
+      q[(i + 1) % n] = b + (c - b) * (cut / lc);
+      q.insert(q.begin() + long(i) + 1, b - d * cut);
+    }
+    if (RoofJogIsSimple(q)) {
+      p = q;
+      ++jogs;
+    }
+  }
+  for (int k = 0; k < bendTries; ++k) {
+    std::vector<V2> q = p;
+    double len = 0;
+    const size_t i = RoofJogPickEdge(rnd, q, len);
+    const V2 a = q[i], b = q[(i + 1) % q.size()];
+    const V2 d = (b - a) * (1 / len), nrm(-d.y, d.x);
+    const double turn = RoofJogLogUniform(rnd, 1e-6, 1e-3) * (rnd.Below(2) ? 1 : -1);
+    // A wall drawn in two strokes, often of equal length: the bend where symmetric events meet.
+    const double s = rnd.Below(3) == 0 ? 0.5 : 0.3 + 0.4 * rnd.Unit();
+    q.insert(q.begin() + long(i) + 1, a + d * (s * len) + nrm * (turn * s * (1 - s) * len));
+    if (RoofJogIsSimple(q)) {
+      p = q;
+      ++bends;
+    }
+  }
+  const double angle = 2 * M_PI * rnd.Unit(), ca = std::cos(angle), sa = std::sin(angle);
+  const V2 shift((2 * rnd.Unit() - 1) * 400, (2 * rnd.Unit() - 1) * 400);
+  for (V2& q : p) q = V2(ca * q.x - sa * q.y, sa * q.x + ca * q.y) + shift;
+  static const char* const kinds[3] = {"letter", "rectangles", "star"};
+  return Make("jog " + std::to_string(seed) + " " + kinds[kind] + " (" + std::to_string(jogs) + " jogs, " +
+                  std::to_string(bends) + " bends)",
+              p);
+}
+
+std::vector<RoofFootprint> RoofJogFootprints(int count) {
+  std::vector<RoofFootprint> out;
+  for (int s = 0; s < count; ++s) out.push_back(RoofJogFootprint(uint64_t(s)));
+  return out;
+}

@@ -43,5 +43,12 @@ RoofFootprint RoofStar(uint64_t seed, int corners);
 // The four random families, count of each: grid, jittered grid, rotated grid, star.
 std::vector<RoofFootprint> RoofRandomFootprints(int count);
 
+// An outline as a user draws it: a letter, a union of rectangles or a small star, metres in size,
+// with 0 to 4 short jogs (a perpendicular step or an oblique corner cut of 1e-3 to 1e-1 of its
+// edge) and 0 to 6 nearly straight corners (turns of 1e-6 to 1e-3 rad, either sign), turned and
+// moved by up to ±400 m.
+RoofFootprint RoofJogFootprint(uint64_t seed);
+std::vector<RoofFootprint> RoofJogFootprints(int count);
+
 double RoofLoopArea(std::vector<Vec2<double>> const& pts);
 bool RoofIsInside(std::vector<Vec2<double>> const& pts, Vec2<double> const& q);

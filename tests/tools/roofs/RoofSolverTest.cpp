@@ -465,4 +465,31 @@ TEST(RoofSolver, RefreshParallelLinksCoplanarFaces) {
   EXPECT_FALSE(RoofSurf::RoofSurfIsEqual(g.faces.items[4]->thisSM, g.faces.items[0]->thisSM));
 }
 
+// The stem wall of a T drawn in two strokes that meet at a reflex turn of 1e-5 to 1e-3 rad: the
+// bend and the two nearly collinear halves reach the T's inner corners together. The split there
+// once came back unchanged on every step until the step limit; each step now closes a corner, so
+// the roof needs no more than a few steps per corner.
+TEST(RoofSolver, RepeatedSplitEventOfABentWallMakesProgress) {
+  struct Case {
+    int wall;  // 1 the stem's right wall, 7 its left
+    double turn;
+  };
+  for (Case c : {Case{1, 1e-5}, Case{1, 1e-4}, Case{1, 1e-3}, Case{7, 1e-5}, Case{7, 1e-3}}) {
+    std::vector<V2> pts{{4, 0}, {8, 0}, {8, 12}, {12, 12}, {12, 16}, {0, 16}, {0, 12}, {4, 12}};
+    V2 const a = pts[size_t(c.wall)], b = pts[size_t(c.wall + 1) % pts.size()];
+    V2 const d = (b - a) * (1 / (b - a).Length());
+    // Outwards, to the right of the anticlockwise wall: a reflex bend.
+    pts.insert(pts.begin() + c.wall + 1, (a + b) * 0.5 + V2(d.y, -d.x) * (c.turn * 0.25 * (b - a).Length()));
+    const int n = int(pts.size());
+    for (double slope : {k45, M_PI / 6}) {
+      meshfix::FaceStore store;
+      Polys mesh(store);
+      int steps = 0;
+      ASSERT_TRUE(Solve(mesh, pts, slope, 4 * n, kTol, false, &steps))
+          << c.wall << " " << c.turn << " " << steps;
+      EXPECT_EQ(CheckShell(mesh, pts, slope, kTol), "") << c.wall << " " << c.turn;
+    }
+  }
+}
+
 }  // namespace roof_solver_test
