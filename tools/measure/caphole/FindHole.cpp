@@ -1,5 +1,6 @@
 #include "tools/measure/caphole/FindHole.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -44,6 +45,31 @@ bool ValidHolePnt(int i) { return i >= 0 && i < elements.pntCount; }
 
 // ---------------------------------------------------------------- paths
 
+// Where each point last stands, from the second place on, in the path being walked: points
+// stamped by an older walk are not in it. It answers the walk's search back along its path at
+// once, where a scan would make a long walk quadratic.
+std::vector<int> walkStamp, walkPos;
+int walkSerial = 0;
+
+void IndexWalk(const st_Cesta* p) {
+  if (walkStamp.size() < size_t(elements.pntCount)) {
+    walkStamp.assign(size_t(elements.pntCount), 0);
+    walkPos.assign(size_t(elements.pntCount), 0);
+    walkSerial = 0;
+  }
+  if (++walkSerial == 0x7fffffff) {
+    std::fill(walkStamp.begin(), walkStamp.end(), 0);
+    walkSerial = 1;
+  }
+  for (int pos = 1; pos < p->count; ++pos) {
+    walkStamp[size_t(p->pnts[pos])] = walkSerial;
+    walkPos[size_t(p->pnts[pos])] = pos;
+  }
+}
+
+// The highest place from the second on that holds point n, or -1.
+int WalkPlaceOf(int n) { return walkStamp[size_t(n)] == walkSerial ? walkPos[size_t(n)] : -1; }
+
 void CestaReserve(st_Cesta* p, int n) {
   if (n <= p->room) return;
   int room = p->room > 0 ? p->room : 4;
@@ -58,6 +84,13 @@ void CestaAppend(st_Cesta* p, int pnt, int edg) {
   p->pnts[p->count] = pnt;
   p->edgs[p->count] = edg;
   ++p->count;
+}
+
+// Appends to the path being walked, keeping its index.
+void WalkAppend(st_Cesta* p, int pnt, int edg) {
+  CestaAppend(p, pnt, edg);
+  walkStamp[size_t(pnt)] = walkSerial;
+  walkPos[size_t(pnt)] = p->count - 1;
 }
 
 // The path becomes the single edge edg leading on from pnt.
@@ -93,6 +126,7 @@ struct WalkFrame {
 // Walks frame f's path on until it closes, fails or needs nested calls; true when it is done.
 bool WalkOn(WalkFrame& f) {
   st_Cesta* p = f.path;
+  IndexWalk(p);
   for (;;) {
     const int last = p->pnts[p->count - 1];
     const int e = p->edgs[p->count - 1];
@@ -101,12 +135,11 @@ bool WalkOn(WalkFrame& f) {
       p->state = 1;
       return true;
     }
-    for (int pos = p->count - 1; pos >= 1; --pos)
-      if (p->pnts[pos] == n) {
-        p->state = 2;
-        p->loopStart = pos;
-        return true;
-      }
+    if (const int pos = WalkPlaceOf(n); pos >= 1) {
+      p->state = 2;
+      p->loopStart = pos;
+      return true;
+    }
     const int* list = edges.pntEdgs[n];
     const int cnt = edges.pntEdgCount[n];
     int free = 0;
@@ -114,13 +147,14 @@ bool WalkOn(WalkFrame& f) {
       if (edges.edgState[list[k]] != 2) ++free;
     if (free == 2) {
       for (int k = 0; k < cnt; ++k)
-        if (list[k] != e && edges.edgState[list[k]] != 2) CestaAppend(p, n, list[k]);
+        if (list[k] != e && edges.edgState[list[k]] != 2) WalkAppend(p, n, list[k]);
       continue;
     }
     if (free == 1) {
       if (!f.deadEnd) {
         f.deadEnd = true;
         CestaRestart(p, n, e);
+        IndexWalk(p);
         edges.edgState[e] = 2;
         continue;
       }

@@ -54,6 +54,8 @@ TEST(MergeHole, MergesSticksSplitsAndRewrites) {
   };
   const std::vector<V3> square = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)};
   const std::vector<V3> tiny = {V3(0, 0, 0), V3(0.1, 0, 0), V3(0.05, 0.1, 0)};
+  // Host surface names may be longer than the record's field.
+  const std::string longName(300, 'S'), kept(255, 'S');
   const std::vector<MergeCase> cases = {
       {"A, B, C in a row: A and B merge, C stays", {abc, {}}, 0.5, true, {1, 2}, {6}, nullptr},
       {"merge off: nothing merges", {abc, {}}, 10, false, {}, {7}, nullptr},
@@ -61,6 +63,8 @@ TEST(MergeHole, MergesSticksSplitsAndRewrites) {
       {"spike nearer: stuck, split in two", {spike(0.4), {}}, 1, true, {}, {4, 4}, nullptr},
       {"all within the first's tolerance", {tiny, {}}, 1, true, {0, 1, 2}, {}, nullptr},
       {"equal surface counts: the first met wins", {square, {"Beta", "Alpha", "Beta", "Alpha"}}, 0, true, {}, {4}, "Beta"},
+      {"a surface name over 255 characters is cut",
+       {square, {longName.c_str(), longName.c_str(), longName.c_str(), longName.c_str()}}, 0, true, {}, {4}, kept.c_str()},
   };
   const bool hadOptions = options.object != nullptr;
   for (size_t ci = 0; ci < cases.size(); ++ci) {
