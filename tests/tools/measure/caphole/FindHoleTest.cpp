@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -227,6 +228,135 @@ TEST(FindHole, PolygonCheckAndLongestEdge) {
   int loop[3] = {0, 1, 2};
   EXPECT_EQ(findLongestEdge(loop, 3), 5);
   EXPECT_EQ(findLongestEdge(loop, 1), 0);
+}
+
+// The walk as the recursion it stands for, written apart from the explicit stack.
+void RefPush(st_Cesta* p, int pnt, int edg) {
+  p->pnts = static_cast<int*>(std::realloc(p->pnts, sizeof(int) * size_t(p->count + 1)));
+  p->edgs = static_cast<int*>(std::realloc(p->edgs, sizeof(int) * size_t(p->count + 1)));
+  p->pnts[p->count] = pnt;
+  p->edgs[p->count] = edg;
+  p->room = ++p->count;
+}
+
+void RefReset(st_Cesta* p, int pnt, int edg) {
+  p->count = p->state = p->loopStart = 0;
+  RefPush(p, pnt, edg);
+}
+
+st_Cesta* RefSolve(st_Cesta* p, int* counter) {
+  if (*counter >= 1001) {
+    p->state = 3;
+    return p;
+  }
+  bool dead = false;
+  int* st = edges.edgState;
+  for (;;) {
+    const int last = p->pnts[p->count - 1], e = p->edgs[p->count - 1];
+    const int n = edges.edgPnts[e][0] == last ? edges.edgPnts[e][1] : edges.edgPnts[e][0];
+    if (n == p->pnts[0]) {
+      p->state = 1;
+      return p;
+    }
+    for (int pos = p->count - 1; pos >= 1; --pos)
+      if (p->pnts[pos] == n) {
+        p->state = 2;
+        p->loopStart = pos;
+        return p;
+      }
+    const std::vector<int> list(edges.pntEdgs[n], edges.pntEdgs[n] + edges.pntEdgCount[n]);
+    int free = 0;
+    for (int f : list) free += st[f] != 2 ? 1 : 0;
+    if (free == 2) {
+      for (int f : list)
+        if (f != e && st[f] != 2) RefPush(p, n, f);
+      continue;
+    }
+    if (free == 1) {
+      if (!dead) {
+        dead = true;
+        RefReset(p, n, e);
+        st[e] = 2;
+        continue;
+      }
+      st[p->edgs[p->count - 1]] = 2;
+      st_Cesta* cur = p;
+      for (int i = 0; i < edges.edgCount; ++i)
+        if (st[i] == 0) {
+          RefReset(cur, edges.edgPnts[i][0], i);
+          cur = RefSolve(cur, counter);
+        }
+      cur->state = 3;
+      return cur;
+    }
+    RefPush(p, n, -1);
+    st_Cesta* tmpl = copycesta(p, nullptr);
+    st_Cesta* tail = p;
+    bool first = true;
+    for (int f : list) {
+      if (f == e || st[f] == 2) continue;
+      st_Cesta* t = p;
+      if (!first) {
+        t = copycesta(tmpl, tail);
+        ++*counter;
+      }
+      first = false;
+      t->edgs[t->count - 1] = f;
+      tail = RefSolve(t, counter);
+    }
+    freecesta(tmpl);
+    return tail;
+  }
+}
+
+using PathList = std::vector<std::vector<int>>;  // per path: state, loop start, points, edges
+
+PathList Walk(int start, st_Cesta* (*solve)(st_Cesta*, int*)) {
+  st_Cesta* first = static_cast<st_Cesta*>(std::calloc(1, sizeof(st_Cesta)));
+  RefPush(first, edges.edgPnts[start][0], start);
+  int counter = 1;
+  solve(first, &counter);
+  PathList out;
+  for (st_Cesta* p = first; p; p = p->next) {
+    std::vector<int> r{p->state, p->loopStart};
+    r.insert(r.end(), p->pnts, p->pnts + p->count);
+    r.insert(r.end(), p->edgs, p->edgs + p->count);
+    out.push_back(r);
+  }
+  freecesta(first);
+  return out;
+}
+
+// Random triangles over a few points branch, dead-end and close in every way: from each start
+// edge in turn, the paths and the edge states come out as the recursion gives them.
+TEST(FindHole, WalkMatchesTheRecursion) {
+  std::mt19937 rng(11);
+  int branched = 0;
+  for (int round = 0; round < 150; ++round) {
+    CapHoleLayer t;
+    std::vector<Id> p;
+    for (int i = 0; i < 7; ++i) p.push_back(t.P(i % 3, i / 3, (i * 7) % 5));
+    std::uniform_int_distribution<int> pick(0, 6);
+    const int tris = 3 + round % 6;
+    for (int k = 0; k < tris; ++k) {
+      int a = pick(rng), b = pick(rng), c = pick(rng);
+      if (a == b || b == c || a == c) continue;
+      t.Pol({p[size_t(a)], p[size_t(b)], p[size_t(c)]});
+    }
+    t.Read();
+    AllocEdges();
+    for (int j = 0; j < edges.edgCount; ++j) {
+      const std::vector<int> before(edges.edgState, edges.edgState + edges.edgCount);
+      const PathList got = Walk(j, solvecesta);
+      const std::vector<int> after(edges.edgState, edges.edgState + edges.edgCount);
+      std::copy(before.begin(), before.end(), edges.edgState);
+      const PathList want = Walk(j, RefSolve);
+      ASSERT_TRUE(got == want) << "round " << round << ", start edge " << j;
+      ASSERT_TRUE(after == std::vector<int>(edges.edgState, edges.edgState + edges.edgCount)) << "round " << round;
+      branched += got.size() > 1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(branched, 0);
 }
 
 // The uncalled strip pass: a polygon with an open side leaves the snapshot and its points' lists.
