@@ -117,6 +117,25 @@ TEST_F(ShapePlace, DestinationPiecesKeepFixedPartsAtRealSize) {
   }
 }
 
+// Intervals of a damaged file (overlapping, reversed, not a number, outside the box) still leave
+// ascending pieces that cover the extent once.
+TEST_F(ShapePlace, DamagedIntervalsStillPartitionTheExtent) {
+  Shape3D s(el, e_LibType(2));
+  Quad(s);
+  for (const Range<double>& r : {R(-1, 0.1), R(0.5, 0.8), R(0.2, 0.6), R(0.9, 0.85), R(NAN, 0.95), R(2, 3)})
+    s.intervals[0].Add(r, 8);
+  s.CalculateSrcIntervals();
+  const std::vector<std::pair<double, bool>> want = {{0.1, true}, {0.5, false}, {0.8, true}, {1, false}};
+  ASSERT_EQ(s.pieces[0].count, int(want.size()));
+  double at = 0;
+  for (int i = 0; i < s.pieces[0].count; ++i) {
+    EXPECT_EQ(s.pieces[0].items[i].min, at) << i;
+    EXPECT_EQ(s.pieces[0].items[i].max, want[i].first) << i;
+    EXPECT_EQ(s.pieceFixed[0].items[i], want[i].second) << i;
+    at = want[i].first;
+  }
+}
+
 TEST_F(ShapePlace, WindowFrameBarsKeepTheirWidthAndNestedPivotsFollowThePieces) {
   {
     Shape3D knob(el, e_LibType(8));
