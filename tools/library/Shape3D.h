@@ -156,8 +156,6 @@ class Shape3D : public Shape {
   void DrawHelpersGx(Viewport& vp) override;
   void drawShapeViewport(Viewport* vp, CSys<double>& placed);
   void drawShapeThumb(BThumbDraw& draw, bool withLabel) override;
-  // The label of the part by library type; null for types without labels.
-  const char* PartLabel() const;
 
   // Reads the open file after its path is known; the file is the caller's to close.
   bool LoadStream(FILE* f);
@@ -181,5 +179,7 @@ class Shape3D : public Shape {
                         const DynamicArray<int>* instList, bool evenUnloaded);
   // Places the shape at its real size by the identity frame in mode 0 (drawing).
   void PlaceAtRealSize(Polys& out);
+  // The label of the part by library type; null for types without labels.
+  const char* PartLabel() const;
   bool ReadV2to4(BFile& file, int version);
 };
