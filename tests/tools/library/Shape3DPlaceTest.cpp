@@ -300,6 +300,30 @@ TEST_F(ShapePlace, FenceRepeatsThePatternAsOftenAsItFits) {
   }
 }
 
+TEST_F(ShapePlace, FenceInstancesJoinGroupsByTheirPivotsOrTheirBox) {
+  Shape3D f(el, e_LibType(5));
+  Quad(f);
+  f.patternRange = Vec2<double>(0.25, 0.75);
+  auto add = [&](double x, double width, std::vector<double> pivotX) {
+    VectorArray<V, double> pts;
+    for (double p : pivotX) pts.Add(V(p, 0, 0), 4);
+    f.polys.insts.AddOwned(new ShpInst(Frame(V(1, 0, 0), V(0, 1, 0), V(0, 0, 1), V(x, 0, 0)), V(width, 1, 1),
+                                       &pts, nullptr, e_LibType(2), "F", "p.s3d"),
+                           8);
+  };
+  add(0.05, 0.1, {0.5, 0.5, 0.5});  // first with three pivots: its box, the start
+  add(0.4, 0.2, {0.5, 0.5, 0.5});   // three pivots again: the extent before it
+  add(0, 1, {0.9});                  // one pivot at the end
+  add(0.4, 0.2, {});                 // no pivots: its box, within the pattern
+  add(0.5, 0.1, {0.1, 0.9});         // two pivots across the pattern
+  f.SortPatternGroups(1e-5);
+  const std::vector<std::vector<int>> want = {{}, {0, 1}, {}, {2}, {}, {3}, {0}, {4}};
+  for (int g = 0; g < 8; ++g) {
+    std::vector<int> got(f.patternGroups[g].items, f.patternGroups[g].items + f.patternGroups[g].count);
+    EXPECT_EQ(got, want[g]) << "group " << g;
+  }
+}
+
 TEST_F(ShapePlace, ElementsPutTheirPivotsOnThePoints) {
   const V i = UnitVec(V(1, 2, 0)), j = UnitVec(V(-2, 1, 0));
   const CSys<double> frames[] = {WellFormed(), Frame(V(1, 0, 0), V(0, 1, 0), V(0, 0, 1)), Frame(i, j, CrossVec(i, j))};
