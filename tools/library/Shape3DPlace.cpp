@@ -426,6 +426,7 @@ Interval1D Shape3D::_TransfElement2P(Polys& out, const Vec3<double>& point1, con
   CSys<double> pf;
   pf.K = UnitVec(frame.K);
   pf.I = UnitVec(point2 - point1);
+  // Either way J keeps the handedness of the given frame, so the element is not mirrored.
   pf.J = frame.IsRight() ? UnitVec(Vec3<double>::CrossRight(pf.K, pf.I)) : UnitVec(Vec3<double>::CrossRight(pf.I, pf.K));
   pf.O = point1;
   pf._RotateCSys(-alpha);
