@@ -350,9 +350,12 @@ TEST_F(ShapePlace, ElementsPutTheirPivotsOnThePoints) {
     two.pivots.Add(V(0.25, 0.5, 0), 2);
     two.pivots.Add(V(0.75, 0.5, 0), 2);
     Polys out2(el);
-    two._TransfElement2P(out2, V(1, 1, 0), V(4, 5, 0), frame, 0);
+    two._TransfElement2P(out2, V(1, 1, 0), V(4, 5, 0), frame, 3);
     EXPECT_TRUE(HasPoint(out2, V(1, 1, 0), 1e-12));
     EXPECT_TRUE(HasPoint(out2, V(4, 5, 0), 1e-12));
+    // The element keeps the frame's handedness: it is turned, never mirrored.
+    ASSERT_EQ(out2.insts.count, 1);
+    EXPECT_EQ(out2.insts.items[0]->cs.IsRight(), frame.IsRight());
   }
 }
 
