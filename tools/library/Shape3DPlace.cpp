@@ -70,13 +70,17 @@ void FenceRegion(Ranges& region, double a, double b) {
   region.Add(unit, 3);
 }
 
+// More repeats than any drawn fence holds: a damaged shape file would copy its pattern that
+// often until memory runs out.
+constexpr double kMaxFenceRepeats = 65536;
+
 // The repeat count of a fence: the nearest whole number of patterns, 0 where it cannot be told.
 int FenceCount(double length, double startLen, double patLen, double endLen) {
   if (!(patLen > 0)) return 0;
   const double n = (length - startLen - endLen) / patLen;
   if (!std::isfinite(n) || n < 0) return 0;
   const double c = std::floor(n + 0.5);
-  return c < 2147483648.0 ? int(c) : 0;
+  return c <= kMaxFenceRepeats ? int(c) : 0;
 }
 
 }  // namespace s3place

@@ -267,6 +267,7 @@ TEST_F(ShapePlace, FenceRepeatsThePatternAsOftenAsItFits) {
       {"an empty pattern gives none", 0.5, 0.5, 1, 3, 0, 2 + 2},
       {"a fence without width", 0.25, 0.75, 0, 3, 0, 1},
       {"a pattern 1e-12 wide", 0.5, 0.5 + 1e-12, 1, 10, 0, 2 + 2},
+      {"a pattern too narrow to copy that often", 0.5, 0.5 + 1e-10, 1, 1.00001, 0, 2 + 2},
   };
   for (const FenceCase& c : cases) {
     SCOPED_TRACE(c.name);
