@@ -15,6 +15,7 @@
 #include "tools/framework/VectorTool.h"
 #include "tools/modify/ModifyOpt.h"
 #include "view/Hnd.h"
+#include "view/LwViewport.h"
 
 namespace {
 
@@ -68,6 +69,11 @@ st_MoveData::~st_MoveData() {
 }
 
 BTool* st_MoveData::ToolM() { return tool; }
+
+LwViewport& st_MoveData::DownViewportM() {
+  static LwViewport down_viewport;
+  return down_viewport;
+}
 
 int st_MoveData::CloneCount() const {
   return MoveCloning(*tool) ? MoveCloneInt(*tool, CsCloned::TAG_COUNT) : 0;

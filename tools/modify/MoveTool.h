@@ -10,6 +10,7 @@
 class CSnap;
 class GObj;
 class LwElements;
+class LwViewport;
 class VectorTool;
 
 class st_MoveData : public LwToolData {
@@ -30,6 +31,8 @@ class st_MoveData : public LwToolData {
   LwElements* OutStore() override { return out; }
   LwElements* InStore() override { return in; }
   GObj* LayerObj() override { return obj; }
+  // The move's own, made at its first press and kept until the program unloads.
+  LwViewport& DownViewportM() override;
   void ReadStores(st_MeshEditOp* op) override { ReadSelection(op); }
   // BuildMove.
   void Compute(st_MeshEditOp* op) override;
