@@ -1,7 +1,7 @@
 // The move tool's build, which the host runs after every adjust: a selection of 10^5 quads moved
 // from its stored positions (the host takes the last build back first), and the same selection
-// copied 10 times along the vector; beside the stand-in's own loop moving the same points through
-// its mesh-edit operation in an edit opened and taken back the same way.
+// copied 10 times along the vector; beside the stand-in's own loops moving the same points, and
+// writing the same copies, through its mesh-edit operation in an edit taken back the same way.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -94,5 +94,29 @@ void BM_BareMovePoints(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(pts.size()));
 }
 BENCHMARK(BM_BareMovePoints)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The host calls alone: 10 copies of every quad, each on 4 new points, in a fresh edit.
+void BM_BareCopyQuads(benchmark::State& state) {
+  memhost::Host host;
+  SeedQuads(host, kQuads);
+  std::vector<std::array<double, 3>> pos;
+  for (const memhost::Point* p : host.LivePoints(0)) pos.push_back({p->pos[0], p->pos[1], p->pos[2]});
+  for (auto _ : state) {
+    memhost::Edit* e = host.BeginEdit(0, true);
+    st_MeshEditOp& op = e->op;
+    for (int k = 1; k <= 10; ++k)
+      for (size_t q = 0; q + 3 < pos.size(); q += 4) {
+        st_GCoreVertex* ids[4];
+        for (int i = 0; i < 4; ++i) {
+          const double p[3] = {pos[q + i][0] + 3.0 * k, pos[q + i][1], pos[q + i][2]};
+          ids[i] = op.addPoint(op.state, p);
+        }
+        benchmark::DoNotOptimize(op.addFace(op.state, "S1", 4, ids));
+      }
+    host.RevertEdit(e);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(pos.size()) * 10);
+}
+BENCHMARK(BM_BareCopyQuads)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
