@@ -27,6 +27,8 @@ class Opt : public GCell {
     TAG_RECT_SIZE = 10,
     TAG_PRIM = 14,
     TAG_RECT = 18,
+    TAG_MODIFY = 33,
+    TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65
   };
 
