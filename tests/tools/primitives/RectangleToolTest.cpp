@@ -301,6 +301,179 @@ TEST_F(RectangleServer, TypicalRequestWritesAClosedCurve) {
   t.Done();
 }
 
+
+// ---- the automatic booleans against the selected layer ----
+
+// A curve as read back from the host: its control points in order, the closing point not repeated.
+struct Piece {
+  std::vector<V3> pts;
+  bool closed = false;
+};
+
+bool Near(const V3& a, const V3& b) { return (a - b).Length() < 1e-9; }
+
+// The pieces chained end to end from the first; empty when some piece is left over or the chain
+// does not come back to its start.
+std::vector<V3> ClosedChain(std::vector<Piece> pieces) {
+  if (pieces.empty()) return {};
+  std::vector<V3> chain = pieces[0].pts;
+  pieces.erase(pieces.begin());
+  while (!pieces.empty()) {
+    auto next = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) {
+      return Near(p.pts.front(), chain.back()) || Near(p.pts.back(), chain.back());
+    });
+    if (next == pieces.end()) return {};
+    std::vector<V3> pts = next->pts;
+    if (!Near(pts.front(), chain.back())) std::reverse(pts.begin(), pts.end());
+    chain.insert(chain.end(), pts.begin() + 1, pts.end());
+    pieces.erase(next);
+  }
+  if (chain.size() > 1 && Near(chain.front(), chain.back())) chain.pop_back();
+  return chain;
+}
+
+// Shoelace over (x, z).
+double Area(const std::vector<V3>& loop) {
+  double a = 0;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    const V3& p = loop[i];
+    const V3& q = loop[(i + 1) % loop.size()];
+    a += p.x * q.z - q.x * p.z;
+  }
+  return std::fabs(a) / 2;
+}
+
+class RectangleBoolean : public RectangleServer {
+ protected:
+  // The primary layer read as the program reads it, f(store) inside a kept edit.
+  template <class F>
+  void InEdit(F f) {
+    memhost::Edit* e = host.BeginEdit(0, false);
+    LwElements store;
+    store.AddLwMesh(0, 0, 0, &e->op);
+    f(store);
+    host.CommitEdit(e);
+  }
+  // The closed square (0,0,0)-(2,0,0)-(2,0,2)-(0,0,2) written as a curve and selected.
+  st_GCorePolygon* SelectedSquare() {
+    InEdit([](LwElements& s) {
+      Curs c;
+      VectorArray<Vec3<double>, double> pts;
+      for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, 2), V3(0, 0, 2)}) pts.Add(p, 4);
+      c.AddPolyLine(pts, true, -1, 1);
+      s.WriteCurs(c.curves, *c.points, nullptr);
+    });
+    const std::vector<const memhost::Polygon*> curves = Curves();
+    if (curves.size() != 1) return nullptr;
+    host.SelectPolygon(curves[0]->id, true);
+    return curves[0]->id;
+  }
+  // The six outward quads of the box lo-hi, selected.
+  void SelectedBox(const V3& lo, const V3& hi) {
+    std::vector<st_GCoreVertex*> c;
+    for (int k = 0; k < 8; ++k)
+      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (auto& f : faces)
+      host.SelectPolygon(host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]}),
+                         true);
+  }
+  std::vector<Piece> ReadCurves() {
+    std::vector<Piece> out;
+    InEdit([&](LwElements& s) {
+      Curs c;
+      c.AllocCurs(s);
+      for (int i = 0; i < c.curves.count; ++i) {
+        Piece p;
+        p.closed = c.C(i).closed;
+        for (int k = 0; k < c.C(i).segs.count; ++k) {
+          const BaseSegment<double>& seg = *c.C(i).segs.items[k];
+          for (int j = k == 0 ? 0 : 1; j < seg.Count(); ++j) {
+            V3 q;
+            seg.CalcCP(q, j);
+            p.pts.push_back(q);
+          }
+        }
+        if (p.closed && p.pts.size() > 1 && Near(p.pts.front(), p.pts.back())) p.pts.pop_back();
+        out.push_back(p);
+      }
+    });
+    return out;
+  }
+  static void SetMode(memhost::ToolSession& t, int mode) { ASSERT_EQ(t.Panel()->SetInt(0x8407, mode), 2); }
+};
+
+std::vector<V3> SortedCuts() {
+  std::vector<V3> v;
+  for (int i = 0; i < rect_cuts.count; ++i) v.push_back(rect_cuts[i]);
+  std::sort(v.begin(), v.end(), [](const V3& a, const V3& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+  return v;
+}
+
+TEST_F(RectangleBoolean, CurveBooleansAgainstASelectedSquare) {
+  const std::vector<V3> crossings = {V3(1, 0, 2), V3(2, 0, 1)};
+  struct Row {
+    const char* name;
+    int mode;
+    int pieces;     // -1: any number
+    bool open;      // every piece open (else every piece closed)
+    double area;    // of all pieces chained into one outline; 0: not chained
+    bool squareKept;
+    bool cutsLeft;  // rect_cuts holds the two crossings (else it is empty)
+  };
+  // "off" follows "cut" so that it finds the points the cut left.
+  const Row rows[] = {{"add", 1, -1, true, 7, false, false}, {"sub", 2, -1, true, 3, false, false},
+                      {"int", 3, 4, true, 0, false, true},   {"cut", 4, 2, true, 4, false, true},
+                      {"off", 0, 2, false, 0, true, true}};
+  long marked[5] = {}, lines[5] = {};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    st_GCorePolygon* square = SelectedSquare();
+    ASSERT_NE(square, nullptr);
+    {
+      memhost::ToolSession t(host, module, kServer);
+      ASSERT_EQ(t.activateResult, 0);
+      SetMode(t, r.mode);
+      Drag(t, V3(1, 0, 1), V3(3, 0, 3));
+      // The draw after the build, while the input is still in progress.
+      Rec(t).redraw = 1;
+      t.Pump();
+      std::vector<V3> marks;
+      for (size_t i = 0; i + 1 < t.lastDraw.size(); ++i)
+        if (t.lastDraw[i].fn == "moveTo" && t.lastDraw[i + 1].fn == "circle")
+          marks.emplace_back(t.lastDraw[i].pos[0], t.lastDraw[i].pos[1], t.lastDraw[i].pos[2]);
+      marked[r.mode] = std::count_if(marks.begin(), marks.end(), [&](const V3& m) {
+        return Near(m, crossings[0]) || Near(m, crossings[1]);
+      });
+      lines[r.mode] = std::count_if(t.lastDraw.begin(), t.lastDraw.end(),
+                                    [](const memhost::WireCall& c) { return c.fn == "lineTo"; });
+      t.End(1);
+    }
+    EXPECT_EQ(host.PolygonOf(square) != nullptr && host.PolygonOf(square)->alive, r.squareKept) << host.Dump();
+    const std::vector<Piece> pieces = ReadCurves();
+    if (r.pieces >= 0) EXPECT_EQ(pieces.size(), size_t(r.pieces)) << host.Dump();
+    for (const Piece& p : pieces) EXPECT_EQ(p.closed, !r.open) << host.Dump();
+    if (r.area > 0) EXPECT_NEAR(Area(ClosedChain(pieces)), r.area, 1e-9) << host.Dump();
+    if (r.mode == 4)
+      for (const Piece& p : pieces)
+        for (const V3& q : p.pts) EXPECT_TRUE(q.x <= 2 && q.z <= 2) << "no piece of the rectangle";
+    const std::vector<V3> cuts = SortedCuts();
+    if (r.cutsLeft) {
+      ASSERT_EQ(cuts.size(), 2u);
+      EXPECT_TRUE(Near(cuts[0], crossings[0]) && Near(cuts[1], crossings[1]));
+    } else {
+      EXPECT_TRUE(cuts.empty());
+    }
+    ASSERT_TRUE(host.Undo() && host.Undo());
+    ASSERT_TRUE(host.LivePolygons(0).empty()) << "the next row starts from an empty layer";
+  }
+  // The marks: "int" shows the two crossings and not the shape, which "sub" draws.
+  EXPECT_EQ(marked[3], 2);
+  EXPECT_EQ(lines[3], lines[0]);
+  EXPECT_GT(lines[2], lines[0]);
+  EXPECT_EQ(marked[2], 0);
+}
+
 struct PanelRow {
   unsigned long id;
   const char* label;
