@@ -20,10 +20,12 @@ void SetShown(const SSlave<UcsBut>& b, bool on) {
   if (UcsBut* u = b.Obj()) u->shown = on;
 }
 
+// The polygons of the volumes: a volume read from the layer holds no cut edge until a boolean
+// cuts it, so its edge records cannot tell whether polygons are selected.
 int VolumeEntries(const GObj& o) {
   int n = 0;
   for (int i = 0; i < o.volumes.objects.count; ++i)
-    if (const CutEdg* v = o.volumes.objects.items[i]) n += v->EdgCount();
+    if (const CutEdg* v = o.volumes.objects.items[i]) n += v->pols.count;
   return n;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -472,6 +473,62 @@ TEST_F(RectangleBoolean, CurveBooleansAgainstASelectedSquare) {
   EXPECT_EQ(lines[3], lines[0]);
   EXPECT_GT(lines[2], lines[0]);
   EXPECT_EQ(marked[2], 0);
+}
+
+
+// The layer's faces as point lists, in host order.
+std::vector<std::vector<V3>> Faces(memhost::Host& host) {
+  std::vector<std::vector<V3>> out;
+  for (const memhost::Polygon* p : host.LivePolygons(0)) {
+    if (p->type != HS_FACE) continue;
+    std::vector<V3> f;
+    for (st_GCoreVertex* v : p->points) {
+      const memhost::Point* q = host.PointOf(v);
+      f.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
+// Signed volume by the divergence theorem, faces fanned from their first point; positive when
+// every face turns outward by the right-hand rule.
+double Volume(const std::vector<std::vector<V3>>& faces) {
+  double v = 0;
+  for (const auto& f : faces)
+    for (size_t i = 1; i + 1 < f.size(); ++i) v += f[0].Dot(V3::CrossRight(f[i], f[i + 1]));
+  return v / 6;
+}
+
+// Directed edges that have no twin running the other way, or that appear twice.
+int UnpairedEdges(memhost::Host& host) {
+  std::map<std::pair<const void*, const void*>, int> edges;
+  for (const memhost::Polygon* p : host.LivePolygons(0)) {
+    if (p->type != HS_FACE) continue;
+    for (size_t i = 0; i < p->points.size(); ++i) ++edges[{p->points[i], p->points[(i + 1) % p->points.size()]}];
+  }
+  int bad = 0;
+  for (const auto& [e, n] : edges) {
+    auto twin = edges.find({e.second, e.first});
+    if (n != 1 || twin == edges.end() || twin->second != 1) ++bad;
+  }
+  return bad;
+}
+
+TEST_F(RectangleBoolean, PolygonBooleanCutsTheSelectedSolid) {
+  SelectedBox(V3(0, 1, 0), V3(2, 3, 2));
+  ASSERT_NEAR(Volume(Faces(host)), 8, 1e-9);
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  SnapOpt::OptSet(SnapOpt::TAG_MODE, 1);
+  SetMode(t, 2);
+  Drag(t, V3(1, 0, -1), V3(3, 0, 3));
+  EXPECT_EQ(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->Int(), 1) << "polygons only are selected";
+  EXPECT_EQ(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 2);
+  t.End(1);
+  EXPECT_TRUE(Curves().empty()) << "the rectangle itself is not written";
+  EXPECT_EQ(UnpairedEdges(host), 0) << host.Dump();
+  EXPECT_NEAR(Volume(Faces(host)), 4, 1e-9) << host.Dump();
 }
 
 struct PanelRow {
