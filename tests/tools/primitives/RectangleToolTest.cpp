@@ -81,6 +81,18 @@ class RectangleServer : public ::testing::Test {
       if (p->type == LW_CUR2) out.push_back(p);
     return out;
   }
+  // The six outward quads of the box lo-hi, selected.
+  void SelectedBox(const V3& lo, const V3& hi) {
+    std::vector<st_GCoreVertex*> c;
+    for (int k = 0; k < 8; ++k)
+      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (auto& f : faces)
+      host.SelectPolygon(host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]}),
+                         true);
+  }
+  // "Boolean Mode" through the panel.
+  static void SetMode(memhost::ToolSession& t, int mode) { ASSERT_EQ(t.Panel()->SetInt(0x8407, mode), 2); }
   // Press at a, drag to b, release there.
   static void Drag(memhost::ToolSession& t, V3 a, V3 b) {
     const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
@@ -369,16 +381,6 @@ class RectangleBoolean : public RectangleServer {
     host.SelectPolygon(curves[0]->id, true);
     return curves[0]->id;
   }
-  // The six outward quads of the box lo-hi, selected.
-  void SelectedBox(const V3& lo, const V3& hi) {
-    std::vector<st_GCoreVertex*> c;
-    for (int k = 0; k < 8; ++k)
-      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (auto& f : faces)
-      host.SelectPolygon(host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]}),
-                         true);
-  }
   std::vector<Piece> ReadCurves() {
     std::vector<Piece> out;
     InEdit([&](LwElements& s) {
@@ -401,7 +403,6 @@ class RectangleBoolean : public RectangleServer {
     });
     return out;
   }
-  static void SetMode(memhost::ToolSession& t, int mode) { ASSERT_EQ(t.Panel()->SetInt(0x8407, mode), 2); }
 };
 
 std::vector<V3> SortedCuts() {
@@ -634,6 +635,50 @@ class RectangleLibrary : public RectangleServer {
     std::ofstream(root + "/ShapeLib2D/Basic/" + name) << text;
   }
 };
+
+// A circle inscribed in the unit square: four rational quadratic quarters.
+std::string CircleShapeFile() {
+  const double w = std::sqrt(0.5);
+  const double pts[9][2] = {{0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}, {0, 0}, {0.5, 0}};
+  std::string s = "shape library 2D version 2\n0\n1 1 0\n1\n5\n4\n";
+  for (int q = 0; q < 4; ++q) {
+    s += "3\n";
+    for (int k = 0; k < 3; ++k)
+      s += std::to_string(pts[2 * q + k][0]) + " " + std::to_string(pts[2 * q + k][1]) + " 0 " +
+           std::to_string(k == 1 ? w : 1.0) + "\n";
+  }
+  return s;
+}
+
+TEST_F(RectangleLibrary, PolygonBooleanFollowsTheFreezeErrorOfALibraryShape) {
+  Write("circle.s2d", CircleShapeFile());
+  UseRoot();
+  // The points the "sub" of the shape from a selected box leaves, by Rect.Prim and Opt.FreezeErr.
+  auto pointsLeft = [&](int prim, double freezeErr) {
+    *RectOptTag(RectObjOpt::TAG_PRIM)->IntM() = prim;
+    static_cast<DblCell*>(Opt::OptTag(Opt::TAG_FREEZE_ERR)->value.object)->value = freezeErr;
+    SaveOptions(options, g_opt);
+    // Each run's box is new; the earlier ones stay beside it, unselected and unchanged.
+    const size_t before = LayerPoints().size();
+    SelectedBox(V3(0, 1, 0), V3(2, 3, 2));
+    size_t n = 0;
+    {
+      memhost::ToolSession t(host, module, kServer);
+      SnapOpt::OptSet(SnapOpt::TAG_MODE, 1);
+      SetMode(t, 2);
+      Drag(t, V3(1, 0, 0), V3(3, 0, 2));
+      t.End(1);
+      n = LayerPoints().size() - before;
+    }
+    host.Undo();
+    for (const memhost::Polygon* p : host.LivePolygons(0)) host.SelectPolygon(p->id, false);
+    return n;
+  };
+  const size_t fine = pointsLeft(2, 0.01), coarse = pointsLeft(2, 0.5);
+  EXPECT_GT(coarse, 8u) << "the box is cut";
+  EXPECT_GT(fine, coarse);
+  EXPECT_EQ(pointsLeft(0, 0.01), pointsLeft(0, 0.5)) << "a plain rectangle has nothing to freeze";
+}
 
 TEST_F(RectangleLibrary, PanelSets) {
   std::filesystem::create_directories(root + "/ShapeLib2D/Basic");
