@@ -114,10 +114,10 @@ void AllocPrimCur_cutCurs(GObj& layer, Curs& cutCurs, double tolerance) {
 void WritePrimCur_boolean(GObj& layer, Curs& cutCurs, Curs& shape, VectorArray<Vec3<double>, double>& cuts,
                           const CSys<double>& curveFrame, const CSys<double>& polygonFrame, bool slice,
                           double freezeErr, PrimCurCopy copy, double tolerance) {
-  const int b = GetInt(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN));
+  const e_RTBOOL mode = RtBoolOf(GetInt(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)));
   const int p = GetInt(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN));
-  const e_RTBOOL mode = RtBoolOf(b);
-  if (b == 0) {
+  // The mode decides, so a stored 5 writes the shape as "off" does.
+  if (mode == e_RTBOOL_OFF) {
     layer.store->WriteCurs(shape.curves, *shape.points, nullptr);
   } else if (p == 0) {
     layer.AddCurs(cutCurs, shape, mode, curveFrame, Opt::FreezeErr(), tolerance, &cuts);

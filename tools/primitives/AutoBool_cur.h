@@ -49,7 +49,8 @@ enum class PrimCurCopy { All, First };
 
 // The output of a curve tool's build, by the options' "CurBoolean" B (taken through RtBoolOf)
 // and "CurPolBoolean" P, written through the layer object's store:
-// - B 0: the shape as it is; cuts keeps what the last curve boolean left.
+// - B 0 (or any stored value taken as 0): the shape as it is; cuts keeps what the last curve
+//   boolean left.
 // - P 0: the curve boolean of the shape against cutCurs in the plane of curveFrame; the layer
 //   curves it consumes are removed, the result written, its cut points left in cuts.
 // - P non-zero: a temporary flat primitive holding the shape curves (copy) cuts the layer's

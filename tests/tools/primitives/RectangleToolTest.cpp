@@ -19,6 +19,7 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
+#include "document/LayerFixture.h"
 #include "document/LwScene.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
@@ -30,6 +31,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "mesh/PolyFixtures.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -83,13 +85,7 @@ class RectangleServer : public ::testing::Test {
   }
   // The six outward quads of the box lo-hi, selected.
   void SelectedBox(const V3& lo, const V3& hi) {
-    std::vector<st_GCoreVertex*> c;
-    for (int k = 0; k < 8; ++k)
-      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (auto& f : faces)
-      host.SelectPolygon(host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]}),
-                         true);
+    for (st_GCorePolygon* f : doctest::AddLayerBox(host, lo, hi)) host.SelectPolygon(f, true);
   }
   // "Boolean Mode" through the panel.
   static void SetMode(memhost::ToolSession& t, int mode) { ASSERT_EQ(t.Panel()->SetInt(0x8407, mode), 2); }
@@ -345,31 +341,18 @@ std::vector<V3> ClosedChain(std::vector<Piece> pieces) {
   return chain;
 }
 
-// Shoelace over (x, z).
+// The outline's area seen along Y.
 double Area(const std::vector<V3>& loop) {
-  double a = 0;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    const V3& p = loop[i];
-    const V3& q = loop[(i + 1) % loop.size()];
-    a += p.x * q.z - q.x * p.z;
-  }
-  return std::fabs(a) / 2;
+  std::vector<polyfix::P2> xz;
+  for (const V3& p : loop) xz.emplace_back(p.x, p.z);
+  return std::fabs(polyfix::Shoelace(xz));
 }
 
 class RectangleBoolean : public RectangleServer {
  protected:
-  // The primary layer read as the program reads it, f(store) inside a kept edit.
-  template <class F>
-  void InEdit(F f) {
-    memhost::Edit* e = host.BeginEdit(0, false);
-    LwElements store;
-    store.AddLwMesh(0, 0, 0, &e->op);
-    f(store);
-    host.CommitEdit(e);
-  }
   // The closed square (0,0,0)-(2,0,0)-(2,0,2)-(0,0,2) written as a curve and selected.
   st_GCorePolygon* SelectedSquare() {
-    InEdit([](LwElements& s) {
+    doctest::InLayerEdit(host, [](LwElements& s) {
       Curs c;
       VectorArray<Vec3<double>, double> pts;
       for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, 2), V3(0, 0, 2)}) pts.Add(p, 4);
@@ -383,7 +366,7 @@ class RectangleBoolean : public RectangleServer {
   }
   std::vector<Piece> ReadCurves() {
     std::vector<Piece> out;
-    InEdit([&](LwElements& s) {
+    doctest::InLayerEdit(host, [&](LwElements& s) {
       Curs c;
       c.AllocCurs(s);
       for (int i = 0; i < c.curves.count; ++i) {
@@ -477,21 +460,6 @@ TEST_F(RectangleBoolean, CurveBooleansAgainstASelectedSquare) {
 }
 
 
-// The layer's faces as point lists, in host order.
-std::vector<std::vector<V3>> Faces(memhost::Host& host) {
-  std::vector<std::vector<V3>> out;
-  for (const memhost::Polygon* p : host.LivePolygons(0)) {
-    if (p->type != HS_FACE) continue;
-    std::vector<V3> f;
-    for (st_GCoreVertex* v : p->points) {
-      const memhost::Point* q = host.PointOf(v);
-      f.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
-    }
-    out.push_back(f);
-  }
-  return out;
-}
-
 // Signed volume by the divergence theorem, faces fanned from their first point; positive when
 // every face turns outward by the right-hand rule.
 double Volume(const std::vector<std::vector<V3>>& faces) {
@@ -518,7 +486,7 @@ int UnpairedEdges(memhost::Host& host) {
 
 TEST_F(RectangleBoolean, PolygonBooleanCutsTheSelectedSolid) {
   SelectedBox(V3(0, 1, 0), V3(2, 3, 2));
-  ASSERT_NEAR(Volume(Faces(host)), 8, 1e-9);
+  ASSERT_NEAR(Volume(doctest::LayerFaces(host)), 8, 1e-9);
   memhost::ToolSession t(host, module, kServer);
   ASSERT_EQ(t.activateResult, 0);
   SnapOpt::OptSet(SnapOpt::TAG_MODE, 1);
@@ -529,7 +497,7 @@ TEST_F(RectangleBoolean, PolygonBooleanCutsTheSelectedSolid) {
   t.End(1);
   EXPECT_TRUE(Curves().empty()) << "the rectangle itself is not written";
   EXPECT_EQ(UnpairedEdges(host), 0) << host.Dump();
-  EXPECT_NEAR(Volume(Faces(host)), 4, 1e-9) << host.Dump();
+  EXPECT_NEAR(Volume(doctest::LayerFaces(host)), 4, 1e-9) << host.Dump();
 }
 
 struct PanelRow {
