@@ -388,6 +388,24 @@ class RectangleBoolean : public RectangleServer {
   }
 };
 
+TEST_F(RectangleBoolean, AnAlternatePressKeepsTheBooleanAndTheNextMeetsTheLayerAsItIs) {
+  SelectedSquare();
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  SetMode(t, 2);
+  Drag(t, V3(1, 0, 1), V3(3, 0, 3));
+  const double q[3] = {3, 0, 3};
+  t.Down(q, HS_TOOLF_ALT);
+  // The kept pieces are not selected, and the square is gone: the rectangle dragged on finds
+  // nothing to combine with (the host notes no dead point in the writes).
+  Drag(t, V3(3, 0, 3), V3(5, 0, 3));
+  t.End(1);
+  const std::vector<Piece> pieces = ReadCurves();
+  ASSERT_EQ(pieces.size(), 3u) << host.Dump();
+  EXPECT_NEAR(Area(ClosedChain({pieces[0], pieces[1]})), 3, 1e-9) << "the kept difference";
+  EXPECT_TRUE(pieces[2].closed && pieces[2].pts.size() == 4) << "the next rectangle, written as it is";
+}
+
 std::vector<V3> SortedCuts() {
   std::vector<V3> v;
   for (int i = 0; i < rect_cuts.count; ++i) v.push_back(rect_cuts[i]);
