@@ -105,7 +105,10 @@ void AutoBool_cur::RefreshButtons() {
   }
 }
 
-void AllocPrimCur_cutCurs(GObj& layer, Curs& cutCurs, double tolerance) {
+void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance) {
+  // Kept curves from an earlier read would be cut again after an edit that removed them.
+  layer.ResetGeom();
+  layer.AllocVolumesUV(true, true);
   cutCurs.Reset();
   CGroups groups(layer.curs, layer.curs.CheckAxis(), tolerance);
   groups.ExportIloops(cutCurs);

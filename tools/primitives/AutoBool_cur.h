@@ -38,10 +38,11 @@ class AutoBool_cur {
   bool IsAreaPolVal() const;
 };
 
-// The layer cut curves of a curve tool, made at every re-read of the layer: the layer object's
-// curves grouped on the axis they lie flat on, with the build tolerance; cutCurs emptied and
-// given the loops of every group in turn.
-void AllocPrimCur_cutCurs(GObj& layer, Curs& cutCurs, double tolerance);
+// A curve tool's re-read of the layer object, once its store has read the selection: the
+// object's curves, volumes and UVs read afresh (its read appends, so it is emptied first), then
+// the layer cut curves: the curves grouped on the axis they lie flat on, with the build
+// tolerance; cutCurs emptied and given the loops of every group in turn.
+void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance);
 
 // What the polygon road's temporary primitive holds: a copy of every shape curve, or of the
 // first one alone as its slice curve.

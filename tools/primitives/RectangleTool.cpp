@@ -106,10 +106,7 @@ void st_RectangleData::ReadStores(st_MeshEditOp* op) {
   snapIn->AddLwMesh(0, 0, SnapLayers(), op);
   out->AddLwMesh(1, 0, 0, op);
   snap->AllocObjectTopo(false);
-  // The object's read appends: without this a kept edit's removed curves would be cut again.
-  layer->ResetGeom();
-  layer->AllocVolumesUV(true, true);
-  AllocPrimCur_cutCurs(*layer, *cutCurs, BuildTolerance());
+  AllocPrimCur_layer(*layer, *cutCurs, BuildTolerance());
 }
 
 void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }

@@ -45,7 +45,7 @@ class st_RectangleData : public LwToolData {
   GObj* LayerObj() override { return layer; }
   // The rectangle server's own, made at its first press and kept until the program unloads.
   LwViewport& DownViewportM() override;
-  // Both stores, the engine's topology and the layer object's volumes.
+  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildRectangle.
   void Compute(st_MeshEditOp* op) override;

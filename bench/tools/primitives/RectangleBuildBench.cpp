@@ -221,8 +221,7 @@ struct KernelInput {
     op = e->op;
     store.AddLwMesh(1, 0, 0, &op);
     layer = std::make_unique<GObj>(store);
-    layer->AllocVolumesUV(true, true);
-    AllocPrimCur_cutCurs(*layer, cutCurs, kBuildTol);
+    AllocPrimCur_layer(*layer, cutCurs, kBuildTol);
     host->RevertEdit(e);
     VectorArray<Vec3<double>, double> corners;
     for (const Vec3<double>& p : {Vec3<double>(kRectFrom[0], 0, kRectFrom[2]), Vec3<double>(kRectTo[0], 0, kRectFrom[2]),
