@@ -396,6 +396,7 @@ TEST_F(RectangleBoolean, AnAlternatePressKeepsTheBooleanAndTheNextMeetsTheLayerA
   Drag(t, V3(1, 0, 1), V3(3, 0, 3));
   const double q[3] = {3, 0, 3};
   t.Down(q, HS_TOOLF_ALT);
+  EXPECT_EQ(Rec(t).snap->curs.curves.count, 2) << "the engine snaps to the kept pieces only";
   // The kept pieces are not selected, and the square is gone: the rectangle dragged on finds
   // nothing to combine with (the host notes no dead point in the writes).
   Drag(t, V3(3, 0, 3), V3(5, 0, 3));
