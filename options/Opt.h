@@ -49,6 +49,8 @@ class Opt : public GCell {
   void SetDefaultOpt();
   // Raises the freeze tolerance to a tenth of size; the tag is not marked dirty.
   void FreezeErrFix(double size);
+  // The freeze tolerance of the one options tree; 0.05, its default, without the tree.
+  static double FreezeErr();
   // The defaults of the "Vault" child.
   void VaultDefault();
 
