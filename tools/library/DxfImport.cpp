@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <istream>
+#include <streambuf>
+#include <string>
 
 #include "dl_codes.h"
 #include "dl_dxf.h"
@@ -58,6 +60,16 @@ bool ParseInt(const char* a, const char* b, long long& out) {
   return end && *end == 0;
 }
 
+// The integer a line starts with, as dxflib reads group codes and counts (strtol taken as an
+// int, whatever follows, 0 when there is none).
+int DxflibInt(const char* a, const char* b) {
+  char buf[kDxfLineLimit + 1];
+  const size_t n = std::min(size_t(b - a), kDxfLineLimit);
+  std::memcpy(buf, a, n);
+  buf[n] = 0;
+  return int(std::strtol(buf, nullptr, 10));
+}
+
 // The integer a line starts with, as a lenient reader takes it (digits after an optional sign,
 // whatever follows); 0 when there is none.
 long long LeadingInt(const char* a, const char* b) {
@@ -69,48 +81,48 @@ long long LeadingInt(const char* a, const char* b) {
   return std::strtoll(buf, nullptr, 10);
 }
 
-// The 16- and 32-bit integer codes, among them every count dxflib sizes an array from.
-bool IsCountCode(long long code) { return (code >= 70 && code <= 79) || (code >= 90 && code <= 99); }
-
-bool Is(const char* a, const char* b, const char* word) {
-  Strip(a, b);
+// A value line as dxflib compares it: up to its first NUL, without its trailing CRs.
+bool IsKind(const char* a, const char* b, const char* word) {
+  if (const void* nul = std::memchr(a, 0, size_t(b - a))) b = static_cast<const char*>(nul);
+  while (b > a && b[-1] == '\r') --b;
   const size_t n = std::strlen(word);
   return size_t(b - a) == n && std::memcmp(a, word, n) == 0;
 }
 
 }  // namespace
 
-// A count this large is refused only when the file has fewer pairs, so small files whose values
-// happen to follow a count code's number are still read.
+// A count this large is dropped only when the file has fewer pairs, so small drawings whose
+// counts exceed their pairs (they need not be honest where nothing is sized from them) still
+// read.
 constexpr long long kDxfAnyCountLimit = 1 << 20;
 
 // ---------------------------------------------------------------- DxfGroupScan
 
 bool DxfGroupScan::Scan(const char* data, size_t size) {
   polyfaces.Reset();
+  drops.Reset();
   long long lines = 0;
-  // The largest count after a count code at any line, whatever the pairing: the reader may pair
-  // the lines otherwise than this scan does and size an allocation from such a count.
-  long long anyCount = 0;
-  bool afterCountCode = false;
   for (size_t at = 0; at < size;) {
     const void* nl = std::memchr(data + at, '\n', size - at);
     const size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : size;
     if (end - at >= kDxfLineLimit) return false;
-    const long long v = LeadingInt(data + at, data + end);
-    if (afterCountCode && v > anyCount) anyCount = v;
-    afterCountCode = IsCountCode(v);
     ++lines;
     at = end + 1;
   }
   pairs = lines / 2;
-  if (anyCount > std::max(pairs, kDxfAnyCountLimit)) return false;
+  const long long anyLimit = std::max(pairs, kDxfAnyCountLimit);
 
-  enum Kind { OTHER, POLYLINE, LWPOLYLINE, VERTEX, SPLINE, LEADER };
+  enum Kind { OTHER, POLYLINE, LWPOLYLINE, VERTEX, SPLINE, LEADER, HATCH };
   Kind kind = OTHER;
-  long long flags = 0, face[4] = {0, 0, 0, 0};
-  bool inPolyface = false;
+  long long kindAt = 0, flags = 0, face[4] = {0, 0, 0, 0};
+  bool inPolyface = false, drop = false;
   auto endRecord = [&]() {
+    if (drop) {
+      drops.Add(kindAt, GrowStep(drops.count));
+      // A dropped polyline takes its vertices with it.
+      if (kind == POLYLINE) inPolyface = false;
+      return;
+    }
     if (kind == POLYLINE) {
       inPolyface = (flags & 64) != 0;
       if (inPolyface) polyfaces.AddOwned(new DynamicArray<int>(), GrowStep(polyfaces.count));
@@ -135,44 +147,63 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
 
   const char* code = nullptr;
   const char* codeEnd = nullptr;
-  long long groupCode = -1;
   size_t at = 0;
   for (long long line = 0; line < pairs * 2; ++line) {
     const void* nl = std::memchr(data + at, '\n', size - at);
     const size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : size;
     const char* a = data + at;
     const char* b = data + end;
+    const size_t lineAt = at;
     at = end + 1;
     if ((line & 1) == 0) {
       code = a;
       codeEnd = b;
       continue;
     }
-    if (!ParseInt(code, codeEnd, groupCode)) groupCode = -1;
-    if (groupCode == 0) {
+    const unsigned groupCode = unsigned(DxflibInt(code, codeEnd));
+    if (groupCode == 0 || groupCode == 9) {
       endRecord();
       flags = 0;
       face[0] = face[1] = face[2] = face[3] = 0;
-      kind = Is(a, b, "POLYLINE")     ? POLYLINE
-             : Is(a, b, "LWPOLYLINE") ? LWPOLYLINE
-             : Is(a, b, "VERTEX")     ? VERTEX
-             : Is(a, b, "SPLINE")     ? SPLINE
-             : Is(a, b, "LEADER")     ? LEADER
-                                      : OTHER;
+      drop = false;
+      kindAt = (long long)lineAt;
+      kind = IsKind(a, b, "POLYLINE")     ? POLYLINE
+             : IsKind(a, b, "LWPOLYLINE") ? LWPOLYLINE
+             : IsKind(a, b, "VERTEX")     ? VERTEX
+             : IsKind(a, b, "SPLINE")     ? SPLINE
+             : IsKind(a, b, "LEADER")     ? LEADER
+             : IsKind(a, b, "HATCH")      ? HATCH
+                                          : OTHER;
       if (kind != VERTEX) inPolyface = inPolyface && kind == POLYLINE;
       continue;
     }
     long long v = 0;
-    const bool sized = (kind == LWPOLYLINE && groupCode == 90) ||
-                       (kind == SPLINE && groupCode >= 72 && groupCode <= 74) || (kind == LEADER && groupCode == 76);
+    const bool sized = (kind == LWPOLYLINE && groupCode == 90) || (kind == SPLINE && groupCode >= 72 && groupCode <= 74) ||
+                       (kind == LEADER && groupCode == 76);
     // dxflib sizes an array from these before reading the items: a count larger than the
     // pairs in the file cannot be honest, and a negative one crashes it or drops the data.
-    if (sized && (!ParseInt(a, b, v) || v < 0 || v > pairs)) return false;
-    if (groupCode == 70 && (kind == POLYLINE || kind == LWPOLYLINE || kind == VERTEX) && ParseInt(a, b, v)) flags = v;
+    if (sized && (!ParseInt(a, b, v) || v < 0 || v > pairs)) drop = true;
+    const bool counted = (kind == HATCH && ((groupCode >= 91 && groupCode <= 98 && groupCode != 92 && groupCode != 94) ||
+                                            groupCode == 78 || groupCode == 79)) ||
+                         (kind == POLYLINE && groupCode >= 71 && groupCode <= 74);
+    if (counted && LeadingInt(a, b) > anyLimit) drop = true;
+    if (groupCode == 70 && (kind == POLYLINE || kind == LWPOLYLINE || kind == VERTEX)) flags = DxflibInt(a, b);
     if (kind == VERTEX && groupCode >= 71 && groupCode <= 74 && ParseInt(a, b, v)) face[groupCode - 71] = v;
   }
   endRecord();
   return true;
+}
+
+void DxfGroupScan::Patch(char* data, size_t size) const {
+  for (int i = 0; i < drops.count; ++i) {
+    char* line = data + drops.items[i];
+    void* nl = std::memchr(line, '\n', size - size_t(drops.items[i]));
+    char* end = nl ? static_cast<char*>(nl) : data + size;
+    // The kind line holds one of the dropped kinds, all at least this long; dxflib reads up to
+    // the first NUL.
+    std::memcpy(line, "POINT", 5);
+    std::memset(line + 5, 0, size_t(end - line - 5));
+  }
 }
 
 // ---------------------------------------------------------------- DxfEntity
@@ -190,6 +221,7 @@ DxfEntity::DxfEntity(int layer, const std::string& name, const CSys<double>* fra
 
 bool DxfEntity::Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
   if (blockName.object) return BuildInsert(b, stack, colour);
+  if (segments.object || points.object) ++b.reached;
   if (segments.object) return BuildCurve(b, stack, colour);
   if (points.object) return BuildFace(b, stack, colour);
   return true;
@@ -607,8 +639,31 @@ std::string HostLayerName(const std::string& name) {
   return out;
 }
 
+// dxflib reads through a stream; this one reads the bytes where they lie, without a copy.
+class DxfBytesBuf : public std::streambuf {
+ public:
+  DxfBytesBuf(const char* data, size_t size) {
+    // Only read through: the get area never writes.
+    char* p = const_cast<char*>(data);
+    setg(p, p, p + size);
+  }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+    return seekpos(pos_type(base + off), std::ios_base::in);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+    const off_type at = off_type(pos);
+    if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+    setg(eback(), eback() + at, egptr());
+    return pos;
+  }
+};
+
 bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
-  std::istringstream in(std::string(data, size));
+  DxfBytesBuf bytes(data, size);
+  std::istream in(&bytes);
   // A fresh reader each time: one whose parse threw is left in the middle of an entity.
   DL_Dxf dxf;
   try {
@@ -621,10 +676,19 @@ bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
 
 }  // namespace
 
-bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget) {
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget, long long* dropped) {
+  if (dropped) *dropped = 0;
   if (!cmd.evaluate || !cmd.editBegin) return false;
   DxfGroupScan scan;
   if (!scan.Scan(data, size)) return false;
+  if (dropped) *dropped = scan.drops.count;
+  // Only a drawing with dropped entities is copied.
+  std::string patched;
+  if (scan.drops.count > 0) {
+    patched.assign(data, size);
+    scan.Patch(patched.data(), patched.size());
+    data = patched.data();
+  }
   LwElements elems;
   CdxfBObj receiver(elems);
   receiver.polyfaces = &scan.polyfaces;
@@ -640,6 +704,8 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   count.budget = budget;
   for (int i = 0; i < receiver.entities.count; ++i)
     if (!receiver.entities.items[i]->Build(count, none, 0)) return false;
+  // Inserts of undefined or empty blocks and nothing else: nothing to build.
+  if (count.reached == 0) return false;
 
   Container<GObj> objs;
   objs.ReAllocMem(receiver.layers.count);

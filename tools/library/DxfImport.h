@@ -48,6 +48,8 @@ struct DxfBuild {
   const Container<DxfBlock>* blocks = nullptr;
   DynamicArray<int> chain;
   long long points = 0;
+  // Curve and face entities reached, expansions included.
+  long long reached = 0;
   long long budget = kDxfPointBudget;
 };
 
@@ -82,17 +84,25 @@ class DxfEntity : public Index {
   bool BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
 };
 
-// The scan of the raw text before dxflib: true when every line is shorter than 1024 bytes and
-// no count that dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74, LEADER 76) is
-// negative or above the number of group pairs. It also collects each polyface mesh's face
-// records (groups 71 to 74 of its face vertices), which dxflib does not pass on.
+// The scan of the raw text before dxflib, which reads the group pairs as dxflib does (a record
+// starts at code 0 or 9, codes read as dxflib's integers, kinds compared as dxflib compares
+// them). It refuses the file when a line is 1024 bytes or longer. An entity whose count cannot
+// be trusted is dropped: those dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74,
+// LEADER 76) when negative, not a number or above the number of group pairs; the counts of
+// hatches and polyline meshes when above both that number and 2^20. It also collects each
+// polyface mesh's face records (groups 71 to 74 of its face vertices), which dxflib does not
+// pass on.
 class DxfGroupScan {
  public:
   long long pairs = 0;
   // One entry per polyline that dxflib reports with the polyface flag, in file order.
   Container<DynamicArray<int>> polyfaces;
+  // The byte offsets of the kind lines of the dropped entities, in file order.
+  DynamicArray<long long> drops;
 
   bool Scan(const char* data, size_t size);
+  // The bytes with every dropped entity turned into a POINT, which the import ignores.
+  void Patch(char* data, size_t size) const;
 };
 
 class CdxfBObj : public DL_CreationAdapter, public Index {
@@ -169,9 +179,12 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
 };
 
 // The import after the file request, on the file's bytes: "NEW", the scan, dxflib's read, the
-// build and the writes through cmd. False when the file is refused, the budget runs out or the
-// host refuses an edit; what was written before stays. budget: points and block expansions.
-bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget);
+// build and the writes through cmd. False when the file is refused, nothing can be built (no
+// entity, or inserts of nothing), the budget runs out or the host refuses an edit; what was
+// written before stays. budget: points and block expansions. dropped (when given) receives the
+// number of entities the scan dropped.
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget,
+               long long* dropped = nullptr);
 
 // The "DXF import" command: 1 for a version other than 3, 2 without the file request, else 0.
 int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void* serverData);

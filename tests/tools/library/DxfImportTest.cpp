@@ -378,6 +378,88 @@ TEST_F(DxfImportTest, HostileCorpusResults) {
   EXPECT_EQ(Read("L")->curves.size(), 0u);
 }
 
+// A drawing of layer "L" with these entities.
+std::string DrawingOf(const std::string& entities) {
+  return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nL\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+         "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+const char* const kTwoLines =
+    "0\nLINE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+    "0\nLINE\n8\nL\n10\n0\n20\n1\n30\n0\n11\n1\n21\n1\n31\n0\n";
+
+// One entity whose count cannot be trusted is dropped; the lines around it import. CTest caps
+// allocations at 256 MB, so a count that reached dxflib would fail at once.
+TEST_F(DxfImportTest, UntrustedCountDropsOnlyItsEntity) {
+  const std::string points = "10\n0\n20\n0\n30\n0\n10\n1\n20\n1\n30\n0\n10\n2\n20\n0\n30\n0\n";
+  const std::string spline = "8\nL\n70\n8\n71\n3\n73\n3\n" + points;
+  const struct {
+    const char* name;
+    std::string entity;
+    long long dropped;
+    int curves;  // besides the four lines
+  } cases[] = {
+      {"lwpolyline 2^31 vertices", "0\nLWPOLYLINE\n8\nL\n90\n2147483648\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n", 1, 0},
+      {"lwpolyline count 2^32 + 2", "0\nLWPOLYLINE\n8\nL\n90\n4294967298\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n", 1, 0},
+      {"lwpolyline count not a number", "0\nLWPOLYLINE\n8\nL\n90\nmany\n70\n0\n10\n0\n20\n0\n", 1, 0},
+      {"spline knots 2e9", "0\nSPLINE\n" + spline + "72\n2000000000\n", 1, 0},
+      {"spline control points -1", "0\nSPLINE\n8\nL\n73\n-1\n" + points, 1, 0},
+      {"spline fit points -2^31", "0\nSPLINE\n74\n-2147483648\n" + spline, 1, 0},
+      {"leader 2e9 vertices", "0\nLEADER\n8\nL\n76\n2000000000\n10\n0\n20\n0\n30\n0\n", 1, 0},
+      {"hatch 2e9 loops", "0\nHATCH\n8\nL\n91\n2000000000\n", 1, 0},
+      {"polyline mesh 2e9 wide, vertices with it",
+       "0\nPOLYLINE\n8\nL\n66\n1\n70\n0\n71\n2000000000\n0\nVERTEX\n8\nL\n10\n5\n20\n5\n30\n0\n"
+       "0\nVERTEX\n8\nL\n10\n6\n20\n5\n30\n0\n0\nSEQEND\n",
+       1, 0},
+      // dxflib starts a record at code 9 too and reads "90x" as code 90.
+      {"record started by code 9", "9\nLWPOLYLINE\n8\nL\n90\n2000000000\n10\n0\n20\n0\n", 1, 0},
+      {"count behind a lenient code", "0\nSPLINE\n8\nL\n073 junk\n2000000000\n", 1, 0},
+      // The degree is no count: cut to 3 as any other.
+      {"spline degree 1e9", "0\nSPLINE\n8\nL\n70\n8\n71\n1000000000\n73\n3\n" + points, 0, 1},
+      // Counts of kinds nothing is sized from are not judged.
+      {"insert of 2e9 columns", "0\nINSERT\n8\nL\n2\nNONE\n70\n2000000000\n71\n2000000000\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Evaluate("NEW");
+    const std::string file = DrawingOf(std::string(kTwoLines) + c.entity + kTwoLines);
+    long long dropped = -1;
+    ASSERT_TRUE(ImportDxf(file.data(), file.size(), cmd, kDxfPointBudget, &dropped));
+    EXPECT_EQ(dropped, c.dropped);
+    auto l = Read("L");
+    ASSERT_EQ(l->curves.size(), size_t(4 + c.curves));
+    EXPECT_TRUE(l->faces.empty());
+    // The line after the dropped entity keeps its own two points.
+    EXPECT_EQ(l->curves.back()->CalcPntCount(), 2);
+    if (c.curves == 1) EXPECT_EQ(l->curves[2]->Seg().items[0]->Degree(), 2);
+  }
+}
+
+// Nothing to build is a failed import that leaves the new object as it was.
+TEST_F(DxfImportTest, NothingToBuildFails) {
+  const char* cases[] = {
+      "0\nINSERT\n8\nL\n2\nNONE\n10\n0\n20\n0\n30\n0\n0\nINSERT\n8\nL\n2\nOTHER\n10\n1\n20\n0\n30\n0\n",
+      // A block holding only an insert of an undefined block.
+      "0\nINSERT\n8\nL\n2\nB\n10\n0\n20\n0\n30\n0\n",
+      // The only drawn entity dropped.
+      "0\nLWPOLYLINE\n8\nL\n90\n2147483648\n70\n0\n10\n0\n20\n0\n",
+  };
+  const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+                             "0\nINSERT\n8\nL\n2\nNONE\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    std::string file = DrawingOf(c);
+    file.insert(file.find("0\nSECTION\n2\nENTITIES"), blocks);
+    host.Evaluate("NEW");
+    host.commandLog.clear();
+    const std::string before = host.DumpObject(host.object());
+    EXPECT_FALSE(ImportDxf(file.data(), file.size(), cmd));
+    EXPECT_EQ(host.DumpObject(host.object()), before);
+    EXPECT_TRUE(host.commandLog.empty());
+  }
+}
+
 TEST_F(DxfImportTest, RefusedEditWritesNothing) {
   host.refuseEdits = true;
   EXPECT_FALSE(ImportFile("geometry.dxf"));
@@ -429,6 +511,7 @@ TEST_F(DxfImportCommand, RequestCancelFailureAndImport) {
   host.RunCommand(module, name);
   EXPECT_EQ(host.fileRequests.back().path + "/", kDir);
 }
+
 
 }  // namespace
 
