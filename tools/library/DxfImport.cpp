@@ -210,7 +210,8 @@ void DxfGroupScan::Patch(char* data, size_t size) const {
 
 DxfEntity::DxfEntity(int layer, bool closedCurve, const CSys<double>* frame) : layerIndex(layer) {
   segments.object = new Container<NurbsSegment<double>>();
-  closed.object = new bool(closedCurve);
+  // Absent reads as open: most curves are, and a million lines need not hold a million flags.
+  if (closedCurve) closed.object = new bool(true);
   if (frame) cs.object = new CSys<double>(*frame);
 }
 
@@ -222,12 +223,20 @@ DxfEntity::DxfEntity(int layer, const std::string& name, const CSys<double>* fra
 bool DxfEntity::Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
   if (blockName.object) return BuildInsert(b, stack, colour);
   if (segments.object || points.object) ++b.reached;
-  if (segments.object) return BuildCurve(b, stack, colour);
+  if (segments.object) return BuildCurve(b, stack, colour, nullptr);
   if (points.object) return BuildFace(b, stack, colour);
   return true;
 }
 
-bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
+bool DxfEntity::BuildSpent(DxfBuild& b, int colour) {
+  const DynamicArray<const CSys<double>*> none;
+  if (blockName.object || !segments.object) return Build(b, none, colour);
+  ++b.reached;
+  return BuildCurve(b, none, colour, segments.object);
+}
+
+bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour,
+                           Container<NurbsSegment<double>>* take) const {
   const Container<NurbsSegment<double>>& segs = *segments.object;
   if (segs.count == 0) return true;
   // A spline of fewer than two control points has no span.
@@ -245,9 +254,23 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
   c->sketchColor = SketchOf(colour);
   c->elemIndex = -1;
   c->segs.ReAllocMem(segs.count + (closing ? 1 : 0));
+  NurbsSegment<double>* line = nullptr;
+  if (closing) line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
   for (int s = 0; s < segs.count; ++s) {
-    auto* seg = new NurbsSegment<double>();
-    seg->CopyNSeg(*segs.items[s]);
+    NurbsSegment<double>* seg = nullptr;
+    if (take) {
+      // Taken as a copy would stand: control points and knots only.
+      seg = take->items[s];
+      take->items[s] = nullptr;
+      seg->closed = false;
+      seg->segId = -1;
+      seg->box = BBox<double>();
+      seg->bubble = BBubble<double>();
+      seg->lenArc.Reset();
+    } else {
+      seg = new NurbsSegment<double>();
+      seg->CopyNSeg(*segs.items[s]);
+    }
     if (seg->knot.count == 0) {
       // The file's knots are not used; its degree is cut to what the points can carry.
       int p = seg->knot.degree;
@@ -258,10 +281,7 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     if (!seg->box.valid) seg->RefreshBox();
     c->segs.AddOwned(seg, 1);
   }
-  if (closing) {
-    auto* line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
-    c->segs.AddOwned(line, 1);
-  }
+  if (line) c->segs.AddOwned(line, 1);
   if (cs.object) c->TransfCsToWorld(*cs.object);
   for (int i = stack.count - 1; i >= 0; --i) c->TransfCsToWorld(*stack.items[i]);
   for (int s = 0; s < c->segs.count; ++s) {
@@ -448,9 +468,9 @@ void CdxfBObj::endBlock() {
 
 void CdxfBObj::addLine(const DL_LineData& d) {
   DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
-  e.segments.object->AddOwned(
-      new NurbsSegment<double>(Vec3<double>(d.x1, d.y1, d.z1), Vec3<double>(d.x2, d.y2, d.z2)),
-      GrowStep(e.segments.object->count));
+  // A line is one segment: one slot.
+  e.segments.object->AddOwned(new NurbsSegment<double>(Vec3<double>(d.x1, d.y1, d.z1), Vec3<double>(d.x2, d.y2, d.z2)),
+                              1);
 }
 
 namespace {
@@ -562,7 +582,7 @@ void CdxfBObj::addSpline(const DL_SplineData& d) {
     seg->cp.ReAlloc(reserve);
     seg->cp.count = 0;
   }
-  e.segments.object->AddOwned(seg, GrowStep(e.segments.object->count));
+  e.segments.object->AddOwned(seg, 1);
   cpTarget = &e;
 }
 
@@ -629,6 +649,24 @@ void CdxfBObj::FinishRead() {
 
 // ---------------------------------------------------------------- the import
 
+DxfBytesBuf::DxfBytesBuf(const char* data, size_t size) {
+  // Only read through: the get area is never written.
+  char* p = const_cast<char*>(data);
+  setg(p, p, p + size);
+}
+
+DxfBytesBuf::pos_type DxfBytesBuf::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) {
+  const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+  return seekpos(pos_type(base + off), std::ios_base::in);
+}
+
+DxfBytesBuf::pos_type DxfBytesBuf::seekpos(pos_type pos, std::ios_base::openmode) {
+  const off_type at = off_type(pos);
+  if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+  setg(eback(), eback() + at, egptr());
+  return pos;
+}
+
 namespace {
 
 // A quote would end the host's command early and a control character corrupt it.
@@ -638,28 +676,6 @@ std::string HostLayerName(const std::string& name) {
     if (ch == '"' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
   return out;
 }
-
-// dxflib reads through a stream; this one reads the bytes where they lie, without a copy.
-class DxfBytesBuf : public std::streambuf {
- public:
-  DxfBytesBuf(const char* data, size_t size) {
-    // Only read through: the get area never writes.
-    char* p = const_cast<char*>(data);
-    setg(p, p, p + size);
-  }
-
- protected:
-  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
-    const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
-    return seekpos(pos_type(base + off), std::ios_base::in);
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
-    const off_type at = off_type(pos);
-    if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
-    setg(eback(), eback() + at, egptr());
-    return pos;
-  }
-};
 
 bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
   DxfBytesBuf bytes(data, size);
@@ -714,10 +730,15 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   build.objs = &objs;
   build.blocks = &receiver.blocks;
   build.budget = budget;
+  // Each top-level entity goes as soon as it is built, so that the drawing is not held twice.
   for (int i = 0; i < receiver.entities.count; ++i) {
-    const DxfEntity& e = *receiver.entities.items[i];
-    if (!e.Build(build, none, receiver.layers.items[e.layerIndex]->sketchColour)) return false;
+    DxfEntity* e = receiver.entities.items[i];
+    if (!e->BuildSpent(build, receiver.layers.items[e->layerIndex]->sketchColour)) return false;
+    delete e;
+    receiver.entities.items[i] = nullptr;
   }
+  receiver.entities.Reset();
+  receiver.blocks.Reset();
 
   std::string text;
   for (int j = 0; j < receiver.layers.count; ++j) {
@@ -739,6 +760,9 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
     elems.WritePolys(o.polys.pols, o.polys.uvMaps, nullptr);
     if (op->done) op->done(op->state, 0, 0);
     elems.op = nullptr;
+    // Written: the host holds the layer now.
+    delete objs.items[j];
+    objs.items[j] = nullptr;
   }
   setSketchSurfacesColor();
   st_MeshEditOp* op = cmd.editBegin(0, 0, 1);

@@ -2,10 +2,11 @@
 // DXF import: dxflib reads the drawing into a receiver (CdxfBObj) that keeps layers, top-level
 // entities and block definitions; the entities are then built into one document object per
 // layer, block references expanded, and written into the host's layers of a new object. Every
-// value of the file is hostile until checked: a scan of the raw group pairs refuses the counts
-// and lines dxflib would trip over before dxflib sees them.
+// value of the file is hostile until checked: a scan of the raw group pairs refuses the lines
+// and drops the entities whose counts dxflib would trip over before dxflib sees them.
 
 #include <cstdint>
+#include <streambuf>
 #include <string>
 #include <unordered_map>
 
@@ -77,9 +78,14 @@ class DxfEntity : public Index {
   // first (an insert copies it before adding its own). False when the point budget ran out
   // (nothing more should be built).
   bool Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+  // Build of a top-level entity, spent by it: a curve takes the entity's segments instead of
+  // copies of them.
+  bool BuildSpent(DxfBuild& b, int colour);
 
  private:
-  bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+  // take: the entity's own segments, given to the curve; null to copy them.
+  bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour,
+                  Container<NurbsSegment<double>>* take) const;
   bool BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
   bool BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
 };
@@ -176,6 +182,16 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
   DxfEntity& Append(DxfEntity* e);
   int CurLayer();
   void EndTargets() { vertexTarget = cpTarget = nullptr; }
+};
+
+// dxflib reads through a stream; this one reads bytes where they lie, without a copy.
+class DxfBytesBuf : public std::streambuf {
+ public:
+  DxfBytesBuf(const char* data, size_t size);
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override;
+  pos_type seekpos(pos_type pos, std::ios_base::openmode) override;
 };
 
 // The import after the file request, on the file's bytes: "NEW", the scan, dxflib's read, the
