@@ -8,6 +8,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/FSurf.h"
+#include "math/LinearSolver.h"
 #include "mesh/Polys.h"
 
 Vec2<double> RoofPos2D(CSys<double> const& frame, Vec3<double> const& p) {
@@ -250,29 +251,6 @@ bool IsFiniteVec(Vec3<double> const& v) { return std::isfinite(v.x) && std::isfi
 // Planes within half a degree of one another meet too flatly for one meeting point.
 constexpr double kMinSlope = 0.5 * M_PI / 180;
 
-// Solves m x = b by elimination with partial pivoting; false when m is singular.
-bool RoofSolve3(double m[3][3], double b[3], double x[3]) {
-  for (int c = 0; c < 3; ++c) {
-    int piv = c;
-    for (int r = c + 1; r < 3; ++r)
-      if (std::fabs(m[r][c]) > std::fabs(m[piv][c])) piv = r;
-    if (!(std::fabs(m[piv][c]) > 0)) return false;
-    for (int k = 0; k < 3; ++k) std::swap(m[c][k], m[piv][k]);
-    std::swap(b[c], b[piv]);
-    for (int r = c + 1; r < 3; ++r) {
-      const double f = m[r][c] / m[c][c];
-      for (int k = c; k < 3; ++k) m[r][k] -= f * m[c][k];
-      b[r] -= f * b[c];
-    }
-  }
-  for (int c = 2; c >= 0; --c) {
-    double v = b[c];
-    for (int k = c + 1; k < 3; ++k) v -= m[c][k] * x[k];
-    x[c] = v / m[c][c];
-  }
-  return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
-}
-
 // The faces' eave lines in 2D about a local origin: n·q = c + t for a point q of the face at
 // eave offset t, n the unit inward normal.
 struct RoofEaveLine {
@@ -313,8 +291,14 @@ void RoofPolishPoint(RoofPnt& p, std::vector<RoofEaveLine> const& lines, Vec2<do
   }
   constexpr double kWeak = 1e-18;
   for (int i = 0; i < 3; ++i) m[i][i] += kWeak;
-  double dx[3] = {0, 0, 0};
-  if (!RoofSolve3(m, g, dx)) return;
+  double l[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  double* mRows[3] = {m[0], m[1], m[2]};
+  double* lRows[3] = {l[0], l[1], l[2]};
+  if (!LuDecomposeRows<double>(mRows, lRows, 3, nullptr, g)) return;
+  double y[3], dx[3];
+  ForwardSolveRows(lRows, y, g, 3);
+  BackwardSolveRows(mRows, dx, y, 3);
+  if (!std::isfinite(dx[0]) || !std::isfinite(dx[1]) || !std::isfinite(dx[2])) return;
   if (!(std::sqrt(dx[0] * dx[0] + dx[1] * dx[1] + dx[2] * dx[2]) <= maxMove)) return;
   const Vec2<double> q(x0[0] + dx[0] + origin.x, x0[1] + dx[1] + origin.y);
   p.time = x0[2] + dx[2];
