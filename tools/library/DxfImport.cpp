@@ -185,7 +185,9 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
     if (sized && (!ParseInt(a, b, v) || v < 0 || v > pairs)) drop = true;
     const bool counted = (kind == HATCH && ((groupCode >= 91 && groupCode <= 98 && groupCode != 92 && groupCode != 94) ||
                                             groupCode == 78 || groupCode == 79)) ||
-                         (kind == POLYLINE && groupCode >= 71 && groupCode <= 74);
+                         (kind == POLYLINE && groupCode >= 71 && groupCode <= 74) ||
+                         // No count, but a degree past any count of points cannot be honest either.
+                         (kind == SPLINE && groupCode == 71);
     if (counted && LeadingInt(a, b) > anyLimit) drop = true;
     if (groupCode == 70 && (kind == POLYLINE || kind == LWPOLYLINE || kind == VERTEX)) flags = DxflibInt(a, b);
     if (kind == VERTEX && groupCode >= 71 && groupCode <= 74 && ParseInt(a, b, v)) face[groupCode - 71] = v;

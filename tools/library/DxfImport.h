@@ -95,7 +95,7 @@ class DxfEntity : public Index {
 // them). It refuses the file when a line is 1024 bytes or longer. An entity whose count cannot
 // be trusted is dropped: those dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74,
 // LEADER 76) when negative, not a number or above the number of group pairs; the counts of
-// hatches and polyline meshes when above both that number and 2^20. It also collects each
+// hatches and polyline meshes, and a spline's degree, when above both that number and 2^20. It also collects each
 // polyface mesh's face records (groups 71 to 74 of its face vertices), which dxflib does not
 // pass on.
 class DxfGroupScan {

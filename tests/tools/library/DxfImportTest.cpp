@@ -300,28 +300,34 @@ TEST_F(DxfImportTest, GeometryPiecesFacesAndInserts) {
   EXPECT_EQ(pf->faces[1], (std::vector<V>{V(1, 0, 0), V(2, 0, 0), V(2, 1, 0), V(1, 1, 0)}));
 }
 
-// Each hostile file gives a defined result; a refused one writes nothing but the new object.
+// Each hostile file gives a defined result; a refused one writes nothing but the new object. A
+// count or degree that cannot be trusted drops its entity, which here is the only one.
 TEST_F(DxfImportTest, HostileCorpus) {
   const struct {
     const char* file;
     bool imported;
+    long long dropped;
   } cases[] = {
-      {"empty.dxf", false},          {"junk.dxf", false},
-      {"no_layer_table.dxf", true},  {"self_insert.dxf", true},
-      {"insert_cycle.dxf", true},    {"insert_budget.dxf", false},
-      {"spline_one_point.dxf", true}, {"spline_weight_zero.dxf", true},
-      {"spline_degree_zero.dxf", true}, {"spline_degree_huge.dxf", true},
-      {"count_90.dxf", false},       {"count_72.dxf", false},
-      {"count_73.dxf", false},       {"count_74.dxf", false},
-      {"count_76.dxf", false},       {"count_72_negative.dxf", false},
-      {"count_72_minus_one.dxf", false}, {"long_line.dxf", false},
-      {"long_line_cr.dxf", false},   {"layer_colours.dxf", true},
-      {"layer_name.dxf", true},      {"mesh_after_line.dxf", true},
-      {"non_finite.dxf", true},
+      {"empty.dxf", false, 0},           {"junk.dxf", false, 0},
+      {"no_layer_table.dxf", true, 0},   {"self_insert.dxf", true, 0},
+      {"insert_cycle.dxf", true, 0},     {"insert_budget.dxf", false, 0},
+      {"spline_one_point.dxf", true, 0}, {"spline_weight_zero.dxf", true, 0},
+      {"spline_degree_zero.dxf", true, 0}, {"spline_degree_huge.dxf", true, 0},
+      {"count_90.dxf", false, 1},        {"count_72.dxf", false, 1},
+      {"count_73.dxf", false, 1},        {"count_74.dxf", false, 1},
+      {"count_76.dxf", false, 1},        {"count_72_negative.dxf", false, 1},
+      {"count_72_minus_one.dxf", false, 1}, {"long_line.dxf", false, 0},
+      {"long_line_cr.dxf", false, 0},    {"layer_colours.dxf", true, 0},
+      {"layer_name.dxf", true, 0},       {"mesh_after_line.dxf", true, 0},
+      {"non_finite.dxf", true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    EXPECT_EQ(ImportFile(c.file), c.imported);
+    host.Evaluate("NEW");
+    const std::string bytes = FileBytes(c.file);
+    long long dropped = -1;
+    EXPECT_EQ(ImportDxf(bytes.data(), bytes.size(), cmd, kDxfPointBudget, &dropped), c.imported);
+    EXPECT_EQ(dropped, c.dropped);
     if (!c.imported) {
       EXPECT_TRUE(host.object().polygons.empty());
     }
@@ -415,8 +421,9 @@ TEST_F(DxfImportTest, UntrustedCountDropsOnlyItsEntity) {
       // dxflib starts a record at code 9 too and reads "90x" as code 90.
       {"record started by code 9", "9\nLWPOLYLINE\n8\nL\n90\n2000000000\n10\n0\n20\n0\n", 1, 0},
       {"count behind a lenient code", "0\nSPLINE\n8\nL\n073 junk\n2000000000\n", 1, 0},
-      // The degree is no count: cut to 3 as any other.
-      {"spline degree 1e9", "0\nSPLINE\n8\nL\n70\n8\n71\n1000000000\n73\n3\n" + points, 0, 1},
+      {"spline degree 1e9", "0\nSPLINE\n8\nL\n70\n8\n71\n1000000000\n73\n3\n" + points, 1, 0},
+      // A degree within reach is cut to what the points carry.
+      {"spline degree 1000", "0\nSPLINE\n8\nL\n70\n8\n71\n1000\n73\n3\n" + points, 0, 1},
       // Counts of kinds nothing is sized from are not judged.
       {"insert of 2e9 columns", "0\nINSERT\n8\nL\n2\nNONE\n70\n2000000000\n71\n2000000000\n", 0, 0},
   };
@@ -511,7 +518,6 @@ TEST_F(DxfImportCommand, RequestCancelFailureAndImport) {
   host.RunCommand(module, name);
   EXPECT_EQ(host.fileRequests.back().path + "/", kDir);
 }
-
 
 }  // namespace
 
