@@ -1,6 +1,7 @@
 #include "tools/library/DxfImport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "host/LwSysIO.h"
 #include "hostsdk/globals.h"
 #include "mesh/Pol.h"
+#include "math/VectorArray.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -29,6 +31,8 @@ constexpr double kDegToRad = 3.141592653589793 / 180.0;
 // dxflib 3.26.4 loops for ever on a line this long when it reads from memory.
 constexpr size_t kDxfLineLimit = 1024;
 constexpr int kLayerNameLimit = 255;
+// Curves and faces are written when their points reach this many.
+constexpr long long kDxfWriteBatch = 1 << 15;
 
 // Containers grow by the caller's step: a step of the current size keeps long appends linear.
 int GrowStep(int count) { return count < 16 ? 16 : count; }
@@ -210,46 +214,123 @@ void DxfGroupScan::Patch(char* data, size_t size) const {
 
 // ---------------------------------------------------------------- DxfEntity
 
-DxfEntity::DxfEntity(int layer, bool closedCurve, const CSys<double>* frame) : layerIndex(layer) {
-  segments.object = new Container<NurbsSegment<double>>();
-  // Absent reads as open: most curves are, and a million lines need not hold a million flags.
-  if (closedCurve) closed.object = new bool(true);
-  if (frame) cs.object = new CSys<double>(*frame);
+namespace {
+
+// The shape builders make NURBS segments only.
+void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
+  to.ReAllocMem(to.count + from.count);
+  for (int i = 0; i < from.count; ++i)
+    to.AddOwned(static_cast<NurbsSegment<double>*>(from.items[i]), GrowStep(to.count));
+  from.count = 0;
 }
 
-DxfEntity::DxfEntity(int layer, const std::string& name, const CSys<double>* frame) : layerIndex(layer) {
-  blockName.object = new std::string(name);
-  if (frame) cs.object = new CSys<double>(*frame);
+// A polyline's vertices as lines: the first vertex makes a line to itself, which the next one
+// stretches; each later vertex adds a line from the end of the last. visit(a, b) gets each line
+// as it stands at the end.
+template <class F>
+void ChainLines(const double* v, int count, F visit) {
+  if (count == 0) return;
+  Vec3<double> a(v[0], v[1], v[2]), b = a;
+  for (int i = 1; i < count; ++i) {
+    const Vec3<double> p(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+    if (a == b) {
+      b = p;
+      continue;
+    }
+    visit(a, b);
+    a = b;
+    b = p;
+  }
+  visit(a, b);
+}
+
+}  // namespace
+
+void DxfEntity::MakeSegs(const CdxfBObj& read, Container<NurbsSegment<double>>& out) const {
+  const double* v = read.nums.items + first;
+  Container<BaseSegment<double>> shape;
+  switch (kind) {
+    case LINES:
+      ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& b) {
+        out.AddOwned(new NurbsSegment<double>(a, b), GrowStep(out.count));
+      });
+      return;
+    case SPLINE: {
+      auto* seg = new NurbsSegment<double>();
+      seg->knot.degree = degree;
+      seg->cp.ReAlloc(count);
+      for (int i = 0; i < count; ++i) {
+        const double* q = v + 4 * i;
+        seg->cp.items[i].AllocCp(Vec3<double>(q[0], q[1], q[2]), -1);
+        seg->cp.items[i].pw = Vec4<double>(q[0] * q[3], q[1] * q[3], q[2] * q[3], q[3]);
+      }
+      out.AddOwned(seg, 1);
+      return;
+    }
+    case ARC:
+      if (count == 0) return;
+      NurbsSegment<double>::ArcCS(shape, Vec3<double>(v[0] * std::cos(v[1]), v[0] * std::sin(v[1]), 0),
+                                  Vec3<double>(v[0] * std::cos(v[2]), v[0] * std::sin(v[2]), 0));
+      break;
+    case CIRCLE:
+      if (count == 0) return;
+      NurbsSegment<double>::CircleCS(shape, v[0]);
+      break;
+    case ELLIPSE:
+      if (count == 0) return;
+      NurbsSegment<double>::EllipseCS(shape, v[0], v[1]);
+      break;
+    default:
+      return;
+  }
+  TakeSegs(out, shape);
+}
+
+long long DxfEntity::CurvePoints(const CdxfBObj& read) const {
+  long long lines = 0;
+  switch (kind) {
+    case LINES:
+      ChainLines(read.nums.items + first, count, [&](const Vec3<double>&, const Vec3<double>&) { ++lines; });
+      return lines == 0 ? 0 : 2 * lines + (closed ? 2 : 0);
+    case SPLINE:
+      // A spline of fewer than two control points has no span.
+      return count < 2 ? 0 : count;
+    default: {
+      Container<NurbsSegment<double>> segs;
+      MakeSegs(read, segs);
+      long long n = 0;
+      for (int s = 0; s < segs.count; ++s) n += segs.items[s]->cp.count;
+      return n;
+    }
+  }
 }
 
 bool DxfEntity::Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  if (blockName.object) return BuildInsert(b, stack, colour);
-  if (segments.object || points.object) ++b.reached;
-  if (segments.object) return BuildCurve(b, stack, colour, nullptr);
-  if (points.object) return BuildFace(b, stack, colour);
-  return true;
-}
-
-bool DxfEntity::BuildSpent(DxfBuild& b, int colour) {
-  const DynamicArray<const CSys<double>*> none;
-  if (blockName.object || !segments.object) return Build(b, none, colour);
+  if (kind == INSERT) return BuildInsert(b, stack, colour);
   ++b.reached;
-  return BuildCurve(b, none, colour, segments.object);
+  if (b.marks && !b.marks->items[layerIndex]) {
+    b.marks->items[layerIndex] = 1;
+    b.touched->Add(layerIndex, GrowStep(b.touched->count));
+  }
+  if (b.layer >= 0 && (layerIndex != b.layer || IsFace() != b.faces)) return true;
+  return IsCurve() ? BuildCurve(b, stack, colour) : BuildFace(b, stack, colour);
 }
 
-bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour,
-                           Container<NurbsSegment<double>>* take) const {
-  const Container<NurbsSegment<double>>& segs = *segments.object;
+bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
+  if (!b.objs) {
+    b.points += CurvePoints(*b.read);
+    return b.points <= b.budget;
+  }
+  Container<NurbsSegment<double>> segs;
+  MakeSegs(*b.read, segs);
   if (segs.count == 0) return true;
-  // A spline of fewer than two control points has no span.
   for (int s = 0; s < segs.count; ++s)
     if (segs.items[s]->cp.count < 2) return true;
-  const bool closing = closed.object && *closed.object;
+  const bool closing = closed;
   long long n = closing ? 2 : 0;
   for (int s = 0; s < segs.count; ++s) n += segs.items[s]->cp.count;
   b.points += n;
   if (b.points > b.budget) return false;
-  if (!b.objs) return true;
 
   GObj& o = *b.objs->items[layerIndex];
   Cur* c = new Cur(*o.curs.points);
@@ -259,20 +340,8 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
   NurbsSegment<double>* line = nullptr;
   if (closing) line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
   for (int s = 0; s < segs.count; ++s) {
-    NurbsSegment<double>* seg = nullptr;
-    if (take) {
-      // Taken as a copy would stand: control points and knots only.
-      seg = take->items[s];
-      take->items[s] = nullptr;
-      seg->closed = false;
-      seg->segId = -1;
-      seg->box = BBox<double>();
-      seg->bubble = BBubble<double>();
-      seg->lenArc.Reset();
-    } else {
-      seg = new NurbsSegment<double>();
-      seg->CopyNSeg(*segs.items[s]);
-    }
+    NurbsSegment<double>* seg = segs.items[s];
+    segs.items[s] = nullptr;
     if (seg->knot.count == 0) {
       // The file's knots are not used; its degree is cut to what the points can carry.
       int p = seg->knot.degree;
@@ -284,7 +353,7 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     c->segs.AddOwned(seg, 1);
   }
   if (line) c->segs.AddOwned(line, 1);
-  if (cs.object) c->TransfCsToWorld(*cs.object);
+  if (frame >= 0) c->TransfCsToWorld(b.read->frames.items[frame]);
   for (int i = stack.count - 1; i >= 0; --i) c->TransfCsToWorld(*stack.items[i]);
   for (int s = 0; s < c->segs.count; ++s) {
     const BaseSegment<double>& seg = *c->segs.items[s];
@@ -305,13 +374,17 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
 }
 
 bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  const VectorArray<Vec3<double>, double>& pts = *points.object;
+  const CdxfBObj& read = *b.read;
+  const double* v = read.nums.items + first;
   // A polyface is one polygon per face record; a 3D face one polygon of its corners.
   DynamicArray<int> all;
-  const DynamicArray<int>* list = faces.object;
-  if (!list) {
-    all.Add(pts.count, pts.count + 1);
-    for (int i = 0; i < pts.count; ++i) all.Add(i, pts.count + 1);
+  const DynamicArray<int>* list = nullptr;
+  if (kind == POLYFACE) {
+    if (this->list >= 0 && read.polyfaces && this->list < read.polyfaces->count) list = read.polyfaces->items[this->list];
+    if (!list) list = &all;
+  } else {
+    all.Add(count, count + 1);
+    for (int i = 0; i < count; ++i) all.Add(i, count + 1);
     list = &all;
   }
   long long n = 0;
@@ -321,6 +394,7 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
   if (!b.objs) return true;
 
   GObj& o = *b.objs->items[layerIndex];
+  const CSys<double>* cs = frame >= 0 ? &read.frames.items[frame] : nullptr;
   for (int k = 0; k < list->count; k += 1 + list->items[k]) {
     const int m = list->items[k];
     if (m < 3) continue;
@@ -329,10 +403,10 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
       const int i = list->items[k + 1 + j];
-      ok = i >= 0 && i < pts.count;
+      ok = i >= 0 && i < count;
       if (!ok) break;
-      Vec3<double> p = pts.items[i];
-      ToWorld(p, cs.object, stack);
+      Vec3<double> p(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+      ToWorld(p, cs, stack);
       ok = IsFinite(p);
       pos.Add(p, m);
     }
@@ -345,39 +419,53 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
 }
 
 bool DxfEntity::BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  if (blockIndex < 0 || !b.blocks || blockIndex >= b.blocks->count) return true;
+  const Container<DxfBlock>& blocks = b.read->blocks;
+  if (list < 0 || list >= blocks.count) return true;
   // Each expansion costs one: blocks of nothing but inserts of empty blocks grow without points.
   if (++b.points > b.budget) return false;
   // A block already being expanded on this chain inserts itself: expanding it again never ends.
   if (b.chain.count >= kDxfInsertDepth) return true;
   for (int i = 0; i < b.chain.count; ++i)
-    if (b.chain.items[i] == blockIndex) return true;
-  b.chain.Add(blockIndex, kDxfInsertDepth);
+    if (b.chain.items[i] == list) return true;
+  b.chain.Add(list, kDxfInsertDepth);
   // Counting needs no frames: no copy for each of the millions of expansions it may visit.
   DynamicArray<const CSys<double>*> inner;
   if (b.objs) {
     inner.ReAllocMem(stack.count + 1);
     inner.AddArray(stack);
-    inner.Add(cs.object, stack.count + 1);
+    inner.Add(&b.read->frames.items[frame], stack.count + 1);
   }
-  const Container<DxfEntity>& list = b.blocks->items[blockIndex]->entities;
+  const DynamicArray<DxfEntity>& in = blocks.items[list]->entities;
   bool ok = true;
-  for (int i = 0; i < list.count && ok; ++i) ok = list.items[i]->Build(b, b.objs ? inner : stack, colour);
+  for (int i = 0; i < in.count && ok; ++i) ok = in.items[i].Build(b, b.objs ? inner : stack, colour);
   --b.chain.count;
   return ok;
 }
 
 // ---------------------------------------------------------------- CdxfBObj
 
-Container<DxfEntity>& CdxfBObj::CurList() {
+DynamicArray<DxfEntity>& CdxfBObj::CurList() {
   return curBlock >= 0 && curBlock < blocks.count ? blocks.items[curBlock]->entities : entities;
 }
 
-DxfEntity& CdxfBObj::Append(DxfEntity* e) {
+DxfEntity& CdxfBObj::Append(DxfEntity::Kind kind) {
   EndTargets();
-  Container<DxfEntity>& list = CurList();
-  list.AddOwned(e, GrowStep(list.count));
-  return *e;
+  DxfEntity e;
+  e.kind = kind;
+  e.layerIndex = CurLayer();
+  e.first = nums.count;
+  DynamicArray<DxfEntity>& list = CurList();
+  list.Add(e, GrowStep(list.count));
+  return list.items[list.count - 1];
+}
+
+int CdxfBObj::AddFrame(const CSys<double>& cs) {
+  frames.Add(cs, GrowStep(frames.count));
+  return frames.count - 1;
+}
+
+void CdxfBObj::AddNums(std::initializer_list<double> values) {
+  for (double v : values) nums.Add(v, GrowStep(nums.count));
 }
 
 int CdxfBObj::CurLayer() { return CalcLyrIndex(getAttributes().getLayer()); }
@@ -469,44 +557,32 @@ void CdxfBObj::endBlock() {
 }
 
 void CdxfBObj::addLine(const DL_LineData& d) {
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
-  // A line is one segment: one slot.
-  e.segments.object->AddOwned(new NurbsSegment<double>(Vec3<double>(d.x1, d.y1, d.z1), Vec3<double>(d.x2, d.y2, d.z2)),
-                              1);
+  DxfEntity& e = Append(DxfEntity::LINES);
+  e.count = 2;
+  AddNums({d.x1, d.y1, d.z1, d.x2, d.y2, d.z2});
 }
-
-namespace {
-// The shape builders make NURBS segments only.
-void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
-  to.ReAllocMem(to.count + from.count);
-  for (int i = 0; i < from.count; ++i)
-    to.AddOwned(static_cast<NurbsSegment<double>*>(from.items[i]), GrowStep(to.count));
-  from.count = 0;
-}
-}  // namespace
 
 void CdxfBObj::addArc(const DL_ArcData& d) {
   CSys<double> cs;
   Vec3<double> c(d.cx, d.cy, d.cz);
   CalcEntityCS(cs, c);
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
-  const double r = d.radius, a1 = d.angle1 * kDegToRad, a2 = d.angle2 * kDegToRad;
+  DxfEntity& e = Append(DxfEntity::ARC);
+  e.frame = AddFrame(cs);
+  const double r = d.radius;
   if (!(r > 0) || !std::isfinite(r)) return;
-  Container<BaseSegment<double>> segs;
-  NurbsSegment<double>::ArcCS(segs, Vec3<double>(r * std::cos(a1), r * std::sin(a1), 0),
-                              Vec3<double>(r * std::cos(a2), r * std::sin(a2), 0));
-  TakeSegs(*e.segments.object, segs);
+  e.count = 3;
+  AddNums({r, d.angle1 * kDegToRad, d.angle2 * kDegToRad});
 }
 
 void CdxfBObj::addCircle(const DL_CircleData& d) {
   CSys<double> cs;
   Vec3<double> c(d.cx, d.cy, d.cz);
   CalcEntityCS(cs, c);
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
+  DxfEntity& e = Append(DxfEntity::CIRCLE);
+  e.frame = AddFrame(cs);
   if (!(d.radius > 0) || !std::isfinite(d.radius)) return;
-  Container<BaseSegment<double>> segs;
-  NurbsSegment<double>::CircleCS(segs, d.radius);
-  TakeSegs(*e.segments.object, segs);
+  e.count = 1;
+  AddNums({d.radius});
 }
 
 void CdxfBObj::addEllipse(const DL_EllipseData& d) {
@@ -520,26 +596,20 @@ void CdxfBObj::addEllipse(const DL_EllipseData& d) {
   cs.J.Normalize();
   // Ellipse centres and axes are world coordinates.
   cs.O = Vec3<double>(d.cx, d.cy, d.cz);
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
+  DxfEntity& e = Append(DxfEntity::ELLIPSE);
+  e.frame = AddFrame(cs);
   const double a = major.Length(), ratio = d.ratio;
   if (!std::isfinite(a) || !(ratio > 0) || !std::isfinite(ratio)) return;
-  Container<BaseSegment<double>> segs;
-  NurbsSegment<double>::EllipseCS(segs, a, ratio * a);
-  TakeSegs(*e.segments.object, segs);
+  e.count = 2;
+  AddNums({a, ratio * a});
 }
 
 void CdxfBObj::addPolyline(const DL_PolylineData& d) {
-  const int layer = CurLayer();
   if (d.flags & 64) {
-    DxfEntity& e = Append(new DxfEntity(layer));
-    e.points.object = new VectorArray<Vec3<double>, double>();
-    e.faces.object = new DynamicArray<int>();
-    if (polyfaces && polyfaceNext < polyfaces->count) {
-      // Taken over: the scan has no further use for it.
-      std::swap(*e.faces.object, *polyfaces->items[polyfaceNext]);
-    }
+    DxfEntity& e = Append(DxfEntity::POLYFACE);
+    if (polyfaces && polyfaceNext < polyfaces->count) e.list = polyfaceNext;
     ++polyfaceNext;
-    vertexTarget = &e;
+    target = VERTICES;
     return;
   }
   // Closed, 3D and the line-type pattern bit; anything else (meshes, curve-fit, spline-fit)
@@ -548,70 +618,40 @@ void CdxfBObj::addPolyline(const DL_PolylineData& d) {
     EndTargets();
     return;
   }
-  vertexTarget = &Append(new DxfEntity(layer, (d.flags & 1) != 0, nullptr));
+  Append(DxfEntity::LINES).closed = (d.flags & 1) != 0;
+  target = VERTICES;
 }
 
+// The target is the last entity of the current list: any other entity ends it, so its numbers
+// are the last of the store.
 void CdxfBObj::addVertex(const DL_VertexData& d) {
-  if (!vertexTarget) return;
-  const Vec3<double> p(d.x, d.y, d.z);
-  if (VectorArray<Vec3<double>, double>* pts = vertexTarget->points.object) {
-    pts->Add(p, GrowStep(pts->count));
-    return;
-  }
-  Container<NurbsSegment<double>>& segs = *vertexTarget->segments.object;
-  if (segs.count == 0) {
-    segs.AddOwned(new NurbsSegment<double>(p, p), GrowStep(segs.count));
-    return;
-  }
-  NurbsSegment<double>& last = *segs.items[segs.count - 1];
-  const Vec3<double> a = last.StartCP(), b = last.EndCP();
-  if (a == b) {
-    // The placeholder of the first vertex: its end moves on.
-    last.cp.items[last.cp.count - 1].ChangeCp(p);
-    last.box.valid = false;
-    return;
-  }
-  segs.AddOwned(new NurbsSegment<double>(b, p), GrowStep(segs.count));
+  if (target != VERTICES) return;
+  DynamicArray<DxfEntity>& list = CurList();
+  ++list.items[list.count - 1].count;
+  AddNums({d.x, d.y, d.z});
 }
 
 void CdxfBObj::addSpline(const DL_SplineData& d) {
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
-  auto* seg = new NurbsSegment<double>();
+  DxfEntity& e = Append(DxfEntity::SPLINE);
   // The basis tables hold degrees up to 3.
-  seg->knot.degree = d.degree < 1 ? 1 : d.degree > 3 ? 3 : int(d.degree);
-  const int reserve = d.nControl > 4096 ? 4096 : int(d.nControl);
-  if (reserve > 0) {
-    seg->cp.ReAlloc(reserve);
-    seg->cp.count = 0;
-  }
-  e.segments.object->AddOwned(seg, 1);
-  cpTarget = &e;
+  e.degree = uint8_t(d.degree < 1 ? 1 : d.degree > 3 ? 3 : d.degree);
+  target = CONTROL_POINTS;
 }
 
 void CdxfBObj::addControlPoint(const DL_ControlPointData& d) {
-  if (!cpTarget || cpTarget->segments.object->count != 1) return;
-  NurbsSegment<double>& seg = *cpTarget->segments.object->items[0];
-  const int n = seg.cp.count;
-  if (n == seg.cp.capacity) {
-    seg.cp.ReAlloc(GrowStep(n) * 2);
-    seg.cp.count = n;
-  }
-  seg.cp.ReAlloc(n + 1);
+  if (target != CONTROL_POINTS) return;
+  DynamicArray<DxfEntity>& list = CurList();
+  ++list.items[list.count - 1].count;
   // A weight of 0 would divide by zero wherever the point is used.
   const double w = d.w > 0 && std::isfinite(d.w) ? d.w : 1.0;
-  seg.cp.items[n].AllocCp(Vec3<double>(d.x, d.y, d.z), -1);
-  seg.cp.items[n].pw = Vec4<double>(d.x * w, d.y * w, d.z * w, w);
-  seg.box.valid = false;
+  AddNums({d.x, d.y, d.z, w});
 }
 
 void CdxfBObj::add3dFace(const DL_3dFaceData& d) {
-  DxfEntity& e = Append(new DxfEntity(CurLayer()));
-  auto* pts = new VectorArray<Vec3<double>, double>();
+  DxfEntity& e = Append(DxfEntity::FACE);
   const bool triangle = d.x[3] == d.x[2] && d.y[3] == d.y[2] && d.z[3] == d.z[2];
-  const int n = triangle ? 3 : 4;
-  pts->ReAllocMem(n);
-  for (int i = 0; i < n; ++i) pts->Add(Vec3<double>(d.x[i], d.y[i], d.z[i]), n);
-  e.points.object = pts;
+  e.count = triangle ? 3 : 4;
+  for (int i = 0; i < e.count; ++i) AddNums({d.x[i], d.y[i], d.z[i]});
 }
 
 void CdxfBObj::addInsert(const DL_InsertData& d) {
@@ -621,7 +661,11 @@ void CdxfBObj::addInsert(const DL_InsertData& d) {
   cs.J = Vec3<double>(-d.sy * s, d.sy * c, 0);
   cs.K = Vec3<double>(0, 0, d.sz);
   cs.O = Vec3<double>(d.ipx, d.ipy, d.ipz);
-  Append(new DxfEntity(CurLayer(), d.name, &cs));
+  DxfEntity& e = Append(DxfEntity::INSERT);
+  e.frame = AddFrame(cs);
+  e.first = int64_t(names.size());
+  e.count = int32_t(d.name.size());
+  names += d.name;
 }
 
 void CdxfBObj::FinishRead() {
@@ -636,17 +680,20 @@ void CdxfBObj::FinishRead() {
   }
   std::unordered_map<std::string, int> blockOf;
   for (int i = 0; i < blocks.count; ++i) blockOf.emplace(blocks.items[i]->name, i);
-  auto resolve = [&](Container<DxfEntity>& list) {
+  std::string name;
+  auto resolve = [&](DynamicArray<DxfEntity>& list) {
     for (int i = 0; i < list.count; ++i) {
-      DxfEntity& e = *list.items[i];
+      DxfEntity& e = list.items[i];
       if (e.layerIndex < 0 || e.layerIndex >= layers.count) e.layerIndex = 0;
-      if (!e.blockName.object) continue;
-      const auto it = blockOf.find(*e.blockName.object);
-      e.blockIndex = it == blockOf.end() ? -1 : it->second;
+      if (e.kind != DxfEntity::INSERT) continue;
+      name.assign(names, size_t(e.first), size_t(e.count));
+      const auto it = blockOf.find(name);
+      e.list = it == blockOf.end() ? -1 : it->second;
     }
   };
   resolve(entities);
   for (int i = 0; i < blocks.count; ++i) resolve(blocks.items[i]->entities);
+  std::string().swap(names);
 }
 
 // ---------------------------------------------------------------- the import
@@ -677,6 +724,26 @@ std::string HostLayerName(const std::string& name) {
   for (char& ch : out)
     if (ch == '"' || ch == '\\' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
   return out;
+}
+
+// Writes what the layer object holds, its curves or its faces, then lets it go.
+void WriteBatch(LwElements& elems, GObj& o, bool faces) {
+  if (faces) {
+    elems.WritePolys(o.polys.pols, o.polys.uvMaps, nullptr);
+    o.polys.Reset();
+  } else {
+    // Registered at once: the store would otherwise grow by one segment's points at a time.
+    long long cps = 0;
+    for (int c = 0; c < o.curs.curves.count; ++c) cps += o.curs.C(c).CalcPntCount();
+    o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps));
+    o.curs.RefreshNewPnt(false);
+    elems.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
+    o.curs.curves.Reset();
+    Points<double>& pts = *o.curs.points;
+    pts.pnts.count = pts.topos.count = pts.uvs.count = 0;
+  }
+  // The host ids of what was written are not asked for again.
+  elems.ResetOut();
 }
 
 bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
@@ -715,35 +782,40 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   // dxflib accepts an empty or junk file.
   if (receiver.entities.count == 0) return false;
 
-  // Counted first, so that a file expanding past the budget builds nothing.
+  // Counted first, so that a file expanding past the budget builds nothing; the count also lists,
+  // for each layer, the top-level entities that reach it.
+  const int nLayers = receiver.layers.count;
   const DynamicArray<const CSys<double>*> none;
+  DynamicArray<uint8_t> marks;
+  for (int j = 0; j < nLayers; ++j) marks.Add(0, nLayers);
+  DynamicArray<int> touched;
+  Container<DynamicArray<int>> reach;
+  reach.ReAllocMem(nLayers);
+  for (int j = 0; j < nLayers; ++j) reach.AddOwned(new DynamicArray<int>(), GrowStep(reach.count));
   DxfBuild count;
-  count.blocks = &receiver.blocks;
+  count.read = &receiver;
   count.budget = budget;
-  for (int i = 0; i < receiver.entities.count; ++i)
-    if (!receiver.entities.items[i]->Build(count, none, 0)) return false;
+  count.marks = &marks;
+  count.touched = &touched;
+  for (int i = 0; i < receiver.entities.count; ++i) {
+    if (!receiver.entities.items[i].Build(count, none, 0)) return false;
+    for (int k = 0; k < touched.count; ++k) {
+      DynamicArray<int>& r = *reach.items[touched.items[k]];
+      r.Add(i, GrowStep(r.count));
+      marks.items[touched.items[k]] = 0;
+    }
+    touched.count = 0;
+  }
   // Inserts of undefined or empty blocks and nothing else: nothing to build.
   if (count.reached == 0) return false;
+  // The file's bytes are not read again.
+  std::string().swap(patched);
 
   Container<GObj> objs;
-  objs.ReAllocMem(receiver.layers.count);
-  for (int j = 0; j < receiver.layers.count; ++j) objs.AddOwned(new GObj(elems), GrowStep(objs.count));
-  DxfBuild build;
-  build.objs = &objs;
-  build.blocks = &receiver.blocks;
-  build.budget = budget;
-  // Each top-level entity goes as soon as it is built, so that the drawing is not held twice.
-  for (int i = 0; i < receiver.entities.count; ++i) {
-    DxfEntity* e = receiver.entities.items[i];
-    if (!e->BuildSpent(build, receiver.layers.items[e->layerIndex]->sketchColour)) return false;
-    delete e;
-    receiver.entities.items[i] = nullptr;
-  }
-  receiver.entities.Reset();
-  receiver.blocks.Reset();
-
+  objs.ReAllocMem(nLayers);
+  for (int j = 0; j < nLayers; ++j) objs.AddOwned(new GObj(elems), GrowStep(objs.count));
   std::string text;
-  for (int j = 0; j < receiver.layers.count; ++j) {
+  for (int j = 0; j < nLayers; ++j) {
     text = "SETALAYER \"" + std::to_string(j + 1) + "\"";
     cmd.evaluate(cmd.data, text.c_str());
     text = "SETLAYERNAME \"" + HostLayerName(receiver.layers.items[j]->name) + "\"";
@@ -753,13 +825,26 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
     elems.op = op;
     elems.ResetOut();
     GObj& o = *objs.items[j];
-    // Registered at once: the store would otherwise grow by one segment's points at a time.
-    long long cps = 0;
-    for (int c = 0; c < o.curs.curves.count; ++c) cps += o.curs.C(c).CalcPntCount();
-    o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps));
-    o.curs.RefreshNewPnt(false);
-    elems.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
-    elems.WritePolys(o.polys.pols, o.polys.uvMaps, nullptr);
+    // The layer's curves, then its faces, written a batch at a time: what is written goes, so the
+    // drawing is never held whole as curves and polygons.
+    for (const bool faces : {false, true}) {
+      DxfBuild build;
+      build.objs = &objs;
+      build.read = &receiver;
+      build.budget = LLONG_MAX;  // counted above
+      build.layer = j;
+      build.faces = faces;
+      const DynamicArray<int>& list = *reach.items[j];
+      long long written = 0;
+      for (int k = 0; k < list.count; ++k) {
+        const DxfEntity& e = receiver.entities.items[list.items[k]];
+        e.Build(build, none, receiver.layers.items[e.layerIndex]->sketchColour);
+        if (build.points - written >= kDxfWriteBatch || k == list.count - 1) {
+          WriteBatch(elems, o, faces);
+          written = build.points;
+        }
+      }
+    }
     if (op->done) op->done(op->state, 0, 0);
     elems.op = nullptr;
     // Written: the host holds the layer now.

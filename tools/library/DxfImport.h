@@ -6,6 +6,7 @@
 // and drops the entities whose counts dxflib would trip over before dxflib sees them.
 
 #include <cstdint>
+#include <initializer_list>
 #include <streambuf>
 #include <string>
 #include <unordered_map>
@@ -14,11 +15,9 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/Index.h"
-#include "foundation/containers/SObject.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "hostsdk/command.h"
 #include "math/CSys.h"
-#include "math/VectorArray.h"
 
 class Elements;
 class GObj;
@@ -35,59 +34,70 @@ struct DxfLyr {
   int32_t sketchColour = -1;
 };
 
-class DxfEntity;
+class CdxfBObj;
+struct DxfBuild;
 
-struct DxfBlock {
-  std::string name;
-  Container<DxfEntity> entities;
-};
-
-// What Build needs besides the entity: the layer objects (null: only count the points), the
-// blocks, the blocks being expanded on the current chain, and the points made so far.
-struct DxfBuild {
-  Container<GObj>* objs = nullptr;
-  const Container<DxfBlock>* blocks = nullptr;
-  DynamicArray<int> chain;
-  long long points = 0;
-  // Curve and face entities reached, expansions included.
-  long long reached = 0;
-  long long budget = kDxfPointBudget;
-};
-
-class DxfEntity : public Index {
- public:
+// One entity as read, a flat record: its numbers lie in the receiver's store `nums` from `first`
+// on, its frame (-1: none) in the receiver's `frames`. A million lines are a million of these and
+// their numbers, not a million heap objects.
+//   LINES: `count` vertices (x, y, z), built as a chain of straight lines (a LINE has two);
+//   SPLINE: `count` control points (x, y, z, w); ARC: the radius and the two angles in radians;
+//   CIRCLE: the radius; ELLIPSE: the two semi-axes; FACE: `count` corners; POLYFACE: `count`
+//   vertices, its face records in the receiver's `polyfaces` at `list` (-1: none); INSERT: its
+//   block at `list`, the first of its name (-1: none), found from the name, which lies in the
+//   receiver's `names` (from `first`, `count` characters) until the read is finished.
+// A curve whose values are unusable keeps a count of 0 and builds nothing.
+struct DxfEntity {
+  enum Kind : uint8_t { LINES, SPLINE, ARC, CIRCLE, ELLIPSE, FACE, POLYFACE, INSERT };
+  uint8_t kind = LINES;
+  bool closed = false;
+  uint8_t degree = 1;
   int32_t layerIndex = 0;
-  SObject<CSys<double>> cs;
-  SObject<Container<NurbsSegment<double>>> segments;
-  SObject<bool> closed;
-  SObject<VectorArray<Vec3<double>, double>> points;
-  SObject<std::string> blockName;
-  // An insert's block, the first of its name; -1 when the file defines none.
-  int32_t blockIndex = -1;
-  // A polyface mesh's face records: per face its corner count, then that many 0-based indices.
-  SObject<DynamicArray<int>> faces;
+  int32_t frame = -1;
+  int32_t list = -1;
+  int32_t count = 0;
+  int64_t first = 0;
 
-  // A face entity: only the layer (points are set by the maker).
-  explicit DxfEntity(int layer) : layerIndex(layer) {}
-  // A curve entity with no segments yet.
-  DxfEntity(int layer, bool closedCurve, const CSys<double>* frame);
-  // An insert.
-  DxfEntity(int layer, const std::string& name, const CSys<double>* frame);
+  bool IsCurve() const { return kind <= ELLIPSE; }
+  bool IsFace() const { return kind == FACE || kind == POLYFACE; }
 
   // Builds into the object of layerIndex; stack holds the enclosing inserts' frames, outermost
   // first (an insert copies it before adding its own). False when the point budget ran out
   // (nothing more should be built).
   bool Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
-  // Build of a top-level entity, spent by it: a curve takes the entity's segments instead of
-  // copies of them.
-  bool BuildSpent(DxfBuild& b, int colour);
+  // The curve's segments, made from its numbers.
+  void MakeSegs(const CdxfBObj& read, Container<NurbsSegment<double>>& out) const;
 
  private:
-  // take: the entity's own segments, given to the curve; null to copy them.
-  bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour,
-                  Container<NurbsSegment<double>>* take) const;
+  // The control points the curve gives (a closing line included); 0 when it builds nothing.
+  long long CurvePoints(const CdxfBObj& read) const;
+  bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
   bool BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
   bool BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+};
+
+struct DxfBlock {
+  std::string name;
+  DynamicArray<DxfEntity> entities;
+};
+
+// What Build needs besides the entity: the layer objects (null: only count the points and mark
+// the layers reached), the receiver, the blocks being expanded on the current chain, and the
+// points made so far. When building, only the entities of `layer` are built, and of those only
+// the faces or only the curves.
+struct DxfBuild {
+  Container<GObj>* objs = nullptr;
+  const CdxfBObj* read = nullptr;
+  DynamicArray<int> chain;
+  long long points = 0;
+  // Curve and face entities reached, expansions included.
+  long long reached = 0;
+  long long budget = kDxfPointBudget;
+  int layer = -1;
+  bool faces = false;
+  // Counting: marks[j] is set for each layer j reached, j added to touched the first time.
+  DynamicArray<uint8_t>* marks = nullptr;
+  DynamicArray<int>* touched = nullptr;
 };
 
 // The scan of the raw text before dxflib, which reads the group pairs as dxflib does (a record
@@ -114,9 +124,13 @@ class DxfGroupScan {
 class CdxfBObj : public DL_CreationAdapter, public Index {
  public:
   Container<DxfLyr> layers;
-  Container<DxfEntity> entities;
+  DynamicArray<DxfEntity> entities;
   Container<DxfBlock> blocks;
   int32_t curBlock = -1;
+  // The numbers and frames of every entity, blocks' included, and the names of the inserts.
+  DynamicArray<double> nums;
+  DynamicArray<CSys<double>> frames;
+  std::string names;
   // Face records of the polyface meshes, handed over by the scan; taken in order.
   Container<DynamicArray<int>>* polyfaces = nullptr;
 
@@ -173,15 +187,19 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
   static void CalcOCS(CSys<double>& cs, Vec3<double>& n);
 
  private:
-  DxfEntity* vertexTarget = nullptr;  // the polyline being read
-  DxfEntity* cpTarget = nullptr;      // the spline being read
+  // The last entity of the current list takes the vertices or control points that follow.
+  enum Target { NONE, VERTICES, CONTROL_POINTS };
+  Target target = NONE;
   int polyfaceNext = 0;
   std::unordered_map<std::string, int> layerOf;
 
-  Container<DxfEntity>& CurList();
-  DxfEntity& Append(DxfEntity* e);
+  DynamicArray<DxfEntity>& CurList();
+  // Appends an entity of the kind on the current layer, its numbers to come at the end of nums.
+  DxfEntity& Append(DxfEntity::Kind kind);
+  int AddFrame(const CSys<double>& cs);
+  void AddNums(std::initializer_list<double> values);
   int CurLayer();
-  void EndTargets() { vertexTarget = cpTarget = nullptr; }
+  void EndTargets() { target = NONE; }
 };
 
 // dxflib reads through a stream; this one reads bytes where they lie, without a copy.
