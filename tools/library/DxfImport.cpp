@@ -31,8 +31,10 @@ constexpr double kDegToRad = 3.141592653589793 / 180.0;
 // dxflib 3.26.4 loops for ever on a line this long when it reads from memory.
 constexpr size_t kDxfLineLimit = 1024;
 constexpr int kLayerNameLimit = 255;
+// Numbers and name characters the receiver keeps at most.
+constexpr int kDxfNumsLimit = 1 << 30;
 // Curves and faces are written when their points reach this many.
-constexpr long long kDxfWriteBatch = 1 << 15;
+constexpr long long kDxfWriteBatch = 1 << 12;
 
 // Containers grow by the caller's step: a step of the current size keeps long appends linear.
 int GrowStep(int count) { return count < 16 ? 16 : count; }
@@ -455,16 +457,25 @@ DxfEntity& CdxfBObj::Append(DxfEntity::Kind kind) {
   e.layerIndex = CurLayer();
   e.first = nums.count;
   DynamicArray<DxfEntity>& list = CurList();
+  if (list.count > kDxfNumsLimit) full = true;
+  if (full) {
+    spare = e;
+    return spare;
+  }
   list.Add(e, GrowStep(list.count));
   return list.items[list.count - 1];
 }
 
 int CdxfBObj::AddFrame(const CSys<double>& cs) {
+  if (full) return -1;
   frames.Add(cs, GrowStep(frames.count));
   return frames.count - 1;
 }
 
 void CdxfBObj::AddNums(std::initializer_list<double> values) {
+  // Far past any point budget: the drawing will be refused, so its numbers need no room.
+  if (nums.count > kDxfNumsLimit) full = true;
+  if (full) return;
   for (double v : values) nums.Add(v, GrowStep(nums.count));
 }
 
@@ -625,7 +636,7 @@ void CdxfBObj::addPolyline(const DL_PolylineData& d) {
 // The target is the last entity of the current list: any other entity ends it, so its numbers
 // are the last of the store.
 void CdxfBObj::addVertex(const DL_VertexData& d) {
-  if (target != VERTICES) return;
+  if (target != VERTICES || full) return;
   DynamicArray<DxfEntity>& list = CurList();
   ++list.items[list.count - 1].count;
   AddNums({d.x, d.y, d.z});
@@ -639,7 +650,7 @@ void CdxfBObj::addSpline(const DL_SplineData& d) {
 }
 
 void CdxfBObj::addControlPoint(const DL_ControlPointData& d) {
-  if (target != CONTROL_POINTS) return;
+  if (target != CONTROL_POINTS || full) return;
   DynamicArray<DxfEntity>& list = CurList();
   ++list.items[list.count - 1].count;
   // A weight of 0 would divide by zero wherever the point is used.
@@ -663,7 +674,11 @@ void CdxfBObj::addInsert(const DL_InsertData& d) {
   cs.O = Vec3<double>(d.ipx, d.ipy, d.ipz);
   DxfEntity& e = Append(DxfEntity::INSERT);
   e.frame = AddFrame(cs);
-  e.first = int64_t(names.size());
+  if (names.size() + d.name.size() > size_t(kDxfNumsLimit)) {
+    full = true;
+    return;
+  }
+  e.first = int32_t(names.size());
   e.count = int32_t(d.name.size());
   names += d.name;
 }
@@ -777,7 +792,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   LwElements elems;
   CdxfBObj receiver(elems);
   receiver.polyfaces = &scan.polyfaces;
-  if (!ReadDxf(receiver, data, size)) return false;
+  if (!ReadDxf(receiver, data, size) || receiver.full) return false;
   receiver.FinishRead();
   // dxflib accepts an empty or junk file.
   if (receiver.entities.count == 0) return false;

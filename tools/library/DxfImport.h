@@ -56,7 +56,7 @@ struct DxfEntity {
   int32_t frame = -1;
   int32_t list = -1;
   int32_t count = 0;
-  int64_t first = 0;
+  int32_t first = 0;
 
   bool IsCurve() const { return kind <= ELLIPSE; }
   bool IsFace() const { return kind == FACE || kind == POLYFACE; }
@@ -131,6 +131,8 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
   DynamicArray<double> nums;
   DynamicArray<CSys<double>> frames;
   std::string names;
+  // Set when the store would pass what its indices reach; such a drawing is refused.
+  bool full = false;
   // Face records of the polyface meshes, handed over by the scan; taken in order.
   Container<DynamicArray<int>>* polyfaces = nullptr;
 
@@ -191,6 +193,8 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
   enum Target { NONE, VERTICES, CONTROL_POINTS };
   Target target = NONE;
   int polyfaceNext = 0;
+  // Takes the entities of a full receiver, which are not kept.
+  DxfEntity spare;
   std::unordered_map<std::string, int> layerOf;
 
   DynamicArray<DxfEntity>& CurList();
