@@ -69,6 +69,11 @@ bool ParseInt(const char* a, const char* b, long long& out) {
 // The integer a line starts with, as dxflib reads group codes and counts (strtol taken as an
 // int, whatever follows, 0 when there is none).
 int DxflibInt(const char* a, const char* b) {
+  // Most lines are a few digits and nothing else: strtol's answer without the copy.
+  int v = 0;
+  const char* p = a;
+  while (p < b && p - a < 9 && *p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+  if (p > a && (p == b || *p < '0' || *p > '9')) return v;
   char buf[kDxfLineLimit + 1];
   const size_t n = std::min(size_t(b - a), kDxfLineLimit);
   std::memcpy(buf, a, n);
@@ -107,6 +112,7 @@ constexpr long long kDxfAnyCountLimit = 1 << 20;
 bool DxfGroupScan::Scan(const char* data, size_t size) {
   polyfaces.Reset();
   drops.Reset();
+  records = values = 0;
   long long lines = 0;
   for (size_t at = 0; at < size;) {
     const void* nl = std::memchr(data + at, '\n', size - at);
@@ -168,6 +174,7 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
     }
     const unsigned groupCode = unsigned(DxflibInt(code, codeEnd));
     if (groupCode == 0 || groupCode == 9) {
+      ++records;
       endRecord();
       flags = 0;
       face[0] = face[1] = face[2] = face[3] = 0;
@@ -183,6 +190,8 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
       if (kind != VERTEX) inPolyface = inPolyface && kind == POLYLINE;
       continue;
     }
+    // Coordinates, radii and angles; an x also stands for a z or a weight given by default.
+    if (groupCode >= 10 && groupCode <= 59) values += groupCode == 10 ? 2 : 1;
     long long v = 0;
     const bool sized = (kind == LWPOLYLINE && groupCode == 90) || (kind == SPLINE && groupCode >= 72 && groupCode <= 74) ||
                        (kind == LEADER && groupCode == 76);
@@ -479,7 +488,15 @@ void CdxfBObj::AddNums(std::initializer_list<double> values) {
   for (double v : values) nums.Add(v, GrowStep(nums.count));
 }
 
-int CdxfBObj::CurLayer() { return CalcLyrIndex(getAttributes().getLayer()); }
+int CdxfBObj::CurLayer() {
+  // Entities mostly follow others of their layer: the last name answers without a lookup.
+  const std::string& name = getAttributes().getLayer();
+  if (lastLayer < 0 || name != lastLayerName) {
+    lastLayer = CalcLyrIndex(name);
+    lastLayerName = name;
+  }
+  return lastLayer;
+}
 
 int CdxfBObj::CalcLyrIndex(const std::string& name) const {
   const auto it = layerOf.find(name);
@@ -552,6 +569,7 @@ void CdxfBObj::addLayer(const DL_LayerData& data) {
   l->sketchColour = CalcSketchColor(getAttributes().getColor(), -1);
   layerOf.emplace(l->name, layers.count);
   layers.AddOwned(l, GrowStep(layers.count));
+  lastLayer = -1;
 }
 
 void CdxfBObj::addBlock(const DL_BlockData& data) {
@@ -792,6 +810,9 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   LwElements elems;
   CdxfBObj receiver(elems);
   receiver.polyfaces = &scan.polyfaces;
+  // Room for all at once: stores that grow by copying would hold their numbers twice over.
+  receiver.nums.ReAllocMem(int(std::min<long long>(scan.values, kDxfNumsLimit)));
+  receiver.entities.ReAllocMem(int(std::min<long long>(scan.records, kDxfNumsLimit)));
   if (!ReadDxf(receiver, data, size) || receiver.full) return false;
   receiver.FinishRead();
   // dxflib accepts an empty or junk file.
@@ -815,8 +836,11 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   for (int i = 0; i < receiver.entities.count; ++i) {
     if (!receiver.entities.items[i].Build(count, none, 0)) return false;
     for (int k = 0; k < touched.count; ++k) {
-      DynamicArray<int>& r = *reach.items[touched.items[k]];
-      r.Add(i, GrowStep(r.count));
+      // One layer is reached by all there is: no list.
+      if (nLayers > 1) {
+        DynamicArray<int>& r = *reach.items[touched.items[k]];
+        r.Add(i, GrowStep(r.count));
+      }
       marks.items[touched.items[k]] = 0;
     }
     touched.count = 0;
@@ -850,11 +874,12 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
       build.layer = j;
       build.faces = faces;
       const DynamicArray<int>& list = *reach.items[j];
+      const int n = nLayers > 1 ? list.count : receiver.entities.count;
       long long written = 0;
-      for (int k = 0; k < list.count; ++k) {
-        const DxfEntity& e = receiver.entities.items[list.items[k]];
+      for (int k = 0; k < n; ++k) {
+        const DxfEntity& e = receiver.entities.items[nLayers > 1 ? list.items[k] : k];
         e.Build(build, none, receiver.layers.items[e.layerIndex]->sketchColour);
-        if (build.points - written >= kDxfWriteBatch || k == list.count - 1) {
+        if (build.points - written >= kDxfWriteBatch || k == n - 1) {
           WriteBatch(elems, o, faces);
           written = build.points;
         }

@@ -111,6 +111,9 @@ struct DxfBuild {
 class DxfGroupScan {
  public:
   long long pairs = 0;
+  // Records, and an estimate of the numbers the receiver keeps of them, for its room.
+  long long records = 0;
+  long long values = 0;
   // One entry per polyline that dxflib reports with the polyface flag, in file order.
   Container<DynamicArray<int>> polyfaces;
   // The byte offsets of the kind lines of the dropped entities, in file order.
@@ -196,6 +199,8 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
   // Takes the entities of a full receiver, which are not kept.
   DxfEntity spare;
   std::unordered_map<std::string, int> layerOf;
+  std::string lastLayerName;
+  int lastLayer = -1;
 
   DynamicArray<DxfEntity>& CurList();
   // Appends an entity of the kind on the current layer, its numbers to come at the end of nums.

@@ -113,20 +113,14 @@ std::string Make(Kind kind, long long n) {
             }
             break;
           case 1:
-            Pair(body, 0, "CIRCLE");
-            Pair(body, 8, "L");
-            Num(body, 10, x);
-            Num(body, 20, y);
-            Pair(body, 30, "0.0");
-            Num(body, 40, 0.25);
-            break;
           case 2:
-            Pair(body, 0, "ARC");
+            Pair(body, 0, i % 10 == 1 ? "CIRCLE" : "ARC");
             Pair(body, 8, "L");
             Num(body, 10, x);
             Num(body, 20, y);
             Pair(body, 30, "0.0");
-            Num(body, 40, 0.5);
+            Num(body, 40, i % 10 == 1 ? 0.25 : 0.5);
+            if (i % 10 == 1) break;
             Num(body, 50, double(i % 90));
             Num(body, 51, double(180 + i % 90));
             break;

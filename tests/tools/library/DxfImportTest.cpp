@@ -406,7 +406,10 @@ TEST_F(DxfImportTest, UntrustedCountDropsOnlyItsEntity) {
     long long dropped;
     int curves;  // besides the four lines
   } cases[] = {
-      {"lwpolyline 2^31 vertices", "0\nLWPOLYLINE\n8\nL\n90\n2147483648\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n", 1, 0},
+      {"lwpolyline 2^31 vertices, a circle after it",
+       "0\nLWPOLYLINE\n8\nL\n90\n2147483648\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n"
+       "0\nCIRCLE\n8\nL\n10\n0\n20\n0\n30\n0\n40\n1\n",
+       1, 1},
       {"lwpolyline count 2^32 + 2", "0\nLWPOLYLINE\n8\nL\n90\n4294967298\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n", 1, 0},
       {"lwpolyline count not a number", "0\nLWPOLYLINE\n8\nL\n90\nmany\n70\n0\n10\n0\n20\n0\n", 1, 0},
       {"spline knots 2e9", "0\nSPLINE\n" + spline + "72\n2000000000\n", 1, 0},
@@ -439,8 +442,44 @@ TEST_F(DxfImportTest, UntrustedCountDropsOnlyItsEntity) {
     EXPECT_TRUE(l->faces.empty());
     // The line after the dropped entity keeps its own two points.
     EXPECT_EQ(l->curves.back()->CalcPntCount(), 2);
+    // The circle's quarter arcs and the spline cut to what three points carry are both quadratic.
     if (c.curves == 1) EXPECT_EQ(l->curves[2]->Seg().items[0]->Degree(), 2);
   }
+}
+
+// A layer of more curves and faces than one batch of writes holds, its curves going to the host
+// before its faces and each kind in file order, with a block's entities of another layer.
+TEST_F(DxfImportTest, LargeLayerKeepsFileOrder) {
+  const int n = 3000;
+  std::string entities;
+  for (int i = 0; i < n; ++i) {
+    const std::string x = std::to_string(i);
+    entities += "0\nLINE\n8\nL\n10\n" + x + "\n20\n0\n30\n0\n11\n" + x + "\n21\n1\n31\n0\n";
+    entities += "0\n3DFACE\n8\nL\n10\n" + x + "\n20\n0\n30\n0\n11\n" + x + "\n21\n1\n31\n0\n12\n" + x +
+                "\n22\n1\n32\n1\n13\n" + x + "\n23\n1\n33\n1\n";
+    if (i % 1000 == 0) entities += "0\nINSERT\n8\nL\n2\nB\n10\n" + x + "\n20\n5\n30\n0\n";
+  }
+  std::string file = DrawingOf(entities);
+  file.insert(file.find("0\nENDTAB"), "0\nLAYER\n2\nM\n70\n0\n62\n1\n6\nCONTINUOUS\n");
+  file.insert(file.find("0\nSECTION\n2\nENTITIES"),
+              "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+              "0\nLINE\n8\nM\n10\n0\n20\n0\n30\n0\n11\n0\n21\n1\n31\n0\n"
+              "0\nLINE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n0\n21\n2\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n");
+  ASSERT_TRUE(Import(file));
+  auto l = Read("L");
+  ASSERT_EQ(l->curves.size(), size_t(n + 3));
+  ASSERT_EQ(l->faces.size(), size_t(n));
+  size_t k = 0;
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(End(*l->curves[k++]), V(i, 1, 0)) << i;
+    if (i % 1000 == 0) EXPECT_EQ(End(*l->curves[k++]), V(i, 7, 0)) << i;
+    EXPECT_EQ(l->faces[size_t(i)][0], V(i, 0, 0)) << i;
+  }
+  // The block's line on M goes to M, coloured as the insert's layer.
+  auto m = Read("M");
+  ASSERT_EQ(m->curves.size(), 3u);
+  EXPECT_EQ(End(*m->curves[1]), V(1000, 6, 0));
+  EXPECT_EQ(m->curveColours, (std::vector<int>{12, 12, 12}));
 }
 
 // Nothing to build is a failed import that leaves the new object as it was.
