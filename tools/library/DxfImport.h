@@ -1,7 +1,8 @@
 #pragma once
 // DXF import: dxflib reads the drawing into a receiver (CdxfBObj) that keeps layers, top-level
-// entities and block definitions; the entities are then built into one document object per
-// layer, block references expanded, and written into the host's layers of a new object. Every
+// entities and block definitions as flat records; the entities are then built into one document
+// object per layer, block references expanded, and written into the host's layers of a new
+// object, layer by layer and a batch at a time, so the drawing is never held whole as curves. Every
 // value of the file is hostile until checked: a scan of the raw group pairs refuses the lines
 // and drops the entities whose counts dxflib would trip over before dxflib sees them.
 
@@ -105,9 +106,9 @@ struct DxfBuild {
 // them). It refuses the file when a line is 1024 bytes or longer. An entity whose count cannot
 // be trusted is dropped: those dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74,
 // LEADER 76) when negative, not a number or above the number of group pairs; the counts of
-// hatches and polyline meshes, and a spline's degree, when above both that number and 2^20. It also collects each
-// polyface mesh's face records (groups 71 to 74 of its face vertices), which dxflib does not
-// pass on.
+// hatches and polyline meshes, and a spline's degree, when above both that number and 2^20. It
+// also collects each polyface mesh's face records (groups 71 to 74 of its face vertices), which
+// dxflib does not pass on.
 class DxfGroupScan {
  public:
   long long pairs = 0;

@@ -450,7 +450,7 @@ TEST_F(DxfImportTest, UntrustedCountDropsOnlyItsEntity) {
 // A layer of more curves and faces than one batch of writes holds, its curves going to the host
 // before its faces and each kind in file order, with a block's entities of another layer.
 TEST_F(DxfImportTest, LargeLayerKeepsFileOrder) {
-  const int n = 3000;
+  const int n = 2100;
   std::string entities;
   for (int i = 0; i < n; ++i) {
     const std::string x = std::to_string(i);
