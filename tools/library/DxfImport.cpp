@@ -34,7 +34,7 @@ constexpr int kLayerNameLimit = 255;
 // Numbers and name characters the receiver keeps at most.
 constexpr int kDxfNumsLimit = 1 << 30;
 // Curves and faces are written when their points reach this many.
-constexpr long long kDxfWriteBatch = 1 << 12;
+constexpr long long kDxfWriteBatch = 1 << 10;
 
 // Containers grow by the caller's step: a step of the current size keeps long appends linear.
 int GrowStep(int count) { return count < 16 ? 16 : count; }
