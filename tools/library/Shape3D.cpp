@@ -85,21 +85,6 @@ void Shape3D::thumbXY(int& a, int& b) const {
   b = 1;
 }
 
-// ---------------------------------------------------------------- placing
-
-void Shape3D::_TransfShpInstPolysOut(Polys& out, const ShpInst& inst, int) const {
-  CSys<double> cs(inst.cs);
-  cs.I = cs.I * inst.size.x;
-  cs.J = cs.J * inst.size.y;
-  cs.K = cs.K * inst.size.z;
-  _TransfShape(out, cs);
-}
-
-void Shape3D::_TransfShape(Polys& out, const CSys<double>& cs) const {
-  Polys placed(polys, false, &cs);
-  out.AddPolysNurbsUV(placed, true, false, false);
-}
-
 // ---------------------------------------------------------------- reading
 
 bool Shape3D::LoadFile(const char* r, const char* folder, const char* file) {
