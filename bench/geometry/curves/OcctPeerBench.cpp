@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <Geom_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Pnt.hxx>
@@ -20,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/geometry/OcctKnots.h"
 #include "bench/geometry/PeerPass.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -56,24 +56,9 @@ struct Peer {
       poles(i + 1) = gp_Pnt(q.x, q.y, q.z);
       weights(i + 1) = wi;
     }
-    std::vector<double> k;
-    std::vector<int> m;
-    for (int i = 0; i < U.count; ++i) {
-      if (!k.empty() && k.back() == U[i])
-        ++m.back();
-      else {
-        k.push_back(U[i]);
-        m.push_back(1);
-      }
-    }
-    TColStd_Array1OfReal knots(1, int(k.size()));
-    TColStd_Array1OfInteger mults(1, int(k.size()));
-    for (size_t i = 0; i < k.size(); ++i) {
-      knots(int(i) + 1) = k[i];
-      mults(int(i) + 1) = m[i];
-    }
-    occ = rational ? new Geom_BSplineCurve(poles, weights, knots, mults, p)
-                   : new Geom_BSplineCurve(poles, knots, mults, p);
+    const OcctKnots ok(U);
+    occ = rational ? new Geom_BSplineCurve(poles, weights, ok.knots, ok.mults, p)
+                   : new Geom_BSplineCurve(poles, ok.knots, ok.mults, p);
     const double end = U[U.count - p - 1];
     std::uniform_real_distribution<double> t(0, end);
     for (int i = 0; i < kParams; ++i) {

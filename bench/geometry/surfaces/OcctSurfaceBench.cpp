@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Pnt.hxx>
@@ -19,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/geometry/OcctKnots.h"
 #include "bench/geometry/PeerPass.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/NurbsSurface.h"
@@ -57,24 +56,9 @@ struct SurfPeer {
     poly.AllocGrid(ids);
     const BKnot<double>& U = rat.knotU;
     const int p = U.degree;
-    std::vector<double> k;
-    std::vector<int> m;
-    for (int i = 0; i < U.count; ++i) {
-      if (!k.empty() && k.back() == U[i])
-        ++m.back();
-      else {
-        k.push_back(U[i]);
-        m.push_back(1);
-      }
-    }
-    TColStd_Array1OfReal knots(1, int(k.size()));
-    TColStd_Array1OfInteger mults(1, int(k.size()));
-    for (size_t i = 0; i < k.size(); ++i) {
-      knots(int(i) + 1) = k[i];
-      mults(int(i) + 1) = m[i];
-    }
-    occRat = new Geom_BSplineSurface(poles, weights, knots, knots, mults, mults, p, p);
-    occPoly = new Geom_BSplineSurface(poles, knots, knots, mults, mults, p, p);
+    const OcctKnots ok(U);
+    occRat = new Geom_BSplineSurface(poles, weights, ok.knots, ok.knots, ok.mults, ok.mults, p, p);
+    occPoly = new Geom_BSplineSurface(poles, ok.knots, ok.knots, ok.mults, ok.mults, p, p);
     std::uniform_real_distribution<double> t(rat.UMin(), rat.UMax());
     for (int i = 0; i < kParams; ++i) {
       us.push_back(t(g));
