@@ -3,9 +3,11 @@
 // side's fastest pass in CPU time of the calling thread, so that a pass the shared machine
 // preempts is not charged for the wait.
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <string>
 
 namespace peerpass {
 
@@ -28,6 +30,14 @@ struct Best {
     const double t2 = ThreadSeconds();
     this->own = std::min(this->own, t1 - t0);
     this->peer = std::min(this->peer, t2 - t1);
+  }
+
+  // The rates of items per second of each side, "kelbo_per_s" and "<peer>_per_s", and the
+  // ratio "x_<peer>" (above 1: the kernel is faster).
+  void Counters(benchmark::State& state, double items, const std::string& peerName) const {
+    state.counters["kelbo_per_s"] = benchmark::Counter(items / own);
+    state.counters[peerName + "_per_s"] = benchmark::Counter(items / peer);
+    state.counters["x_" + peerName] = benchmark::Counter(peer / own);
   }
 };
 

@@ -147,10 +147,7 @@ void BM_PeerEval(benchmark::State& state) {
             benchmark::DoNotOptimize(v2);
           }
         });
-  const double sOwn = best.own, sPeer = best.peer;
-  state.counters["kelbo_per_s"] = benchmark::Counter(kParams / sOwn);
-  state.counters["occt_per_s"] = benchmark::Counter(kParams / sPeer);
-  state.counters["x_occt"] = benchmark::Counter(sPeer / sOwn);
+  best.Counters(state, kParams, "occt");
 }
 
 void PeerArgs(benchmark::internal::Benchmark* b) {
