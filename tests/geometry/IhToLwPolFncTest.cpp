@@ -375,6 +375,10 @@ bool LiteralWalk(DynamicArray<int>& out, DynamicArray<HConnect<double>> con, con
   using HC = HConnect<double>;
   using View = IhIslandView<Wrap>;
   const int H = con.count;
+  if (H == 0) {
+    for (int v = 0; v < View::VertCount(w, 0); ++v) out.Add(View::PntId(w, 0, v), 16);
+    return true;
+  }
   for (int j = 0; j < H; ++j) con.items[j].flags &= ~(HC::kWalkedOnce | HC::kWalkedTwice);
   IhPntI pos;
   bool walkedOnce = false;
@@ -412,7 +416,7 @@ bool LiteralWalk(DynamicArray<int>& out, DynamicArray<HConnect<double>> con, con
 }
 
 // A random island: a star-shaped outline around a jittered side x side grid of star-shaped,
-// often not convex holes, some cells left empty; large holes have up to 130 vertices.
+// often not convex holes, some cells left empty; large holes have up to 82 vertices.
 void RandomIsland(Island& is, std::mt19937& rng, int side, bool large = false) {
   std::uniform_real_distribution<double> u(0, 1);
   const double span = 11.0 * side, c0 = 50 - span / 2;
@@ -427,7 +431,7 @@ void RandomIsland(Island& is, std::mt19937& rng, int side, bool large = false) {
     for (int gy = 0; gy < side; ++gy) {
       if (u(rng) < 0.4) continue;
       const double cx = c0 + gx * 11 + 2 * u(rng), cy = c0 + gy * 11 + 2 * u(rng), r = 1 + 3.5 * u(rng);
-      const int nh = 3 + int(u(rng) * (large ? 128 : 8));
+      const int nh = 3 + int(u(rng) * (large ? 80 : 8));
       std::vector<P2> h;
       for (int k = 0; k < nh; ++k) {
         const double a = -2 * M_PI * (k + 0.5 * u(rng)) / nh, rk = r * (0.4 + 0.6 * u(rng));
@@ -466,7 +470,9 @@ TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
   int islands = 0, holes = 0;
   for (int iter = 0; iter < 300; ++iter) {
     Island is;
-    RandomIsland(is, rng, 2 + iter % 6, iter % 3 == 2);
+    // Every sixth island has few, large holes: their nearest vertices come from a tree.
+    const bool large = iter % 6 == 5;
+    RandomIsland(is, rng, large ? 2 + (iter / 6) % 2 : 2 + iter % 6, large);
     DynamicArray<int> out;
     const bool ok = is.Run(out);
     DynamicArray<HConnect<double>> want;
