@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "mesh/Polys.h"
@@ -31,29 +32,32 @@ struct SolidLoops {
   }
 
   // The loops as a new layer: points joined by position (the first point of the store within
-  // 1e-9 on every axis, found through a grid of 1e-6 cells), element ids numbered from elem.
+  // 1e-9 on every axis, found through a hash of 1e-6 cells: only the cells that a point within
+  // 2e-9 of it can lie in are asked), element ids numbered from elem.
   void ToPolys(Polys& out, int& elem) const {
     constexpr double kTol = 1e-9, kCell = 1e-6;
-    using Key = std::tuple<long long, long long, long long>;
-    std::map<Key, std::vector<int>> grid;
+    struct KeyHash {
+      size_t operator()(const std::tuple<long long, long long, long long>& k) const {
+        return std::hash<long long>()(std::get<0>(k) * 73856093LL ^ std::get<1>(k) * 19349663LL ^ std::get<2>(k) * 83492791LL);
+      }
+    };
+    std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, KeyHash> grid;
     // Cells only for coordinates whose cell number fits an integer.
     auto finite = [](const Vec3<double>& p) { return std::fabs(p.x) < 1e9 && std::fabs(p.y) < 1e9 && std::fabs(p.z) < 1e9; };
-    auto key = [&](const Vec3<double>& p, int dx, int dy, int dz) {
-      return Key(static_cast<long long>(std::floor(p.x / kCell)) + dx, static_cast<long long>(std::floor(p.y / kCell)) + dy,
-                 static_cast<long long>(std::floor(p.z / kCell)) + dz);
-    };
+    auto cell = [&](double v) { return static_cast<long long>(std::floor(v / kCell)); };
+    auto keyOf = [&](const Vec3<double>& p) { return std::make_tuple(cell(p.x), cell(p.y), cell(p.z)); };
     bool allFinite = true;
     for (int i = 0; i < out.pnts.Count(); ++i) {
       allFinite = allFinite && finite(out.pnts.Pos(i));
-      if (allFinite) grid[key(out.pnts.Pos(i), 0, 0, 0)].push_back(i);
+      if (allFinite) grid[keyOf(out.pnts.Pos(i))].push_back(i);
     }
     auto find = [&](const Vec3<double>& p) {
       if (!allFinite || !finite(p)) return out.pnts.FindPntPos(p, kTol);
       int best = -1;
-      for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dz = -1; dz <= 1; ++dz) {
-            auto it = grid.find(key(p, dx, dy, dz));
+      for (long long x = cell(p.x - 2 * kTol); x <= cell(p.x + 2 * kTol); ++x)
+        for (long long y = cell(p.y - 2 * kTol); y <= cell(p.y + 2 * kTol); ++y)
+          for (long long z = cell(p.z - 2 * kTol); z <= cell(p.z + 2 * kTol); ++z) {
+            auto it = grid.find(std::make_tuple(x, y, z));
             if (it == grid.end()) continue;
             for (int i : it->second)
               if ((best < 0 || i < best) && std::fabs(out.pnts.Pos(i).x - p.x) < kTol &&
@@ -68,7 +72,7 @@ struct SolidLoops {
         int q = find(p);
         if (q < 0) {
           q = out.pnts.AddNewPoint(p, 64);
-          if (allFinite && finite(p)) grid[key(p, 0, 0, 0)].push_back(q);
+          if (allFinite && finite(p)) grid[keyOf(p)].push_back(q);
           allFinite = allFinite && finite(p);
         }
         ids.Add(q, 8);
