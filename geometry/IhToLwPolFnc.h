@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include "foundation/containers/Container.h"
@@ -484,6 +485,31 @@ struct BridgeSearch {
   static constexpr int kRecent = 16;
   int recentEdge[kRecent], recentBridge[kRecent];  // -1 past the last
 
+  // Hole centres in a k-d tree of buckets, for the searches of finite islands: each node counts
+  // the holes under it that can still be offered (not both processed and bridged), so that a
+  // search skips the parts of the island where every hole is done.
+  struct CentreNode {
+    Vec2<T> lo, hi;  // box of the centres under it
+    int first, last;  // range in centreOrder
+    int left, right, parent;
+    int alive;
+  };
+  DynamicArray<CentreNode> cnodes;
+  DynamicArray<int> centreOrder;  // hole indices, grouped by node
+  DynamicArray<int> centreLeaf;   // per hole: its bucket
+  DynamicArray<HoleByDist<T>> nodeHeap;
+
+  // Holes bridged and not yet processed, lowest index on top: each enters once, at its first
+  // bridge, as a processed hole never loses its bridge.
+  DynamicArray<int> pending;
+
+  // The vertices of large holes in a k-d order (median by x, then y, alternating), built at a
+  // hole's first search; finite positions only, as NaN breaks the order and the pruning.
+  static constexpr int kTreeFrom = 48;
+  bool finite = true;
+  DynamicArray<int> kd;        // per vertex slot: a slot of the same hole, in tree order
+  DynamicArray<char> kdBuilt;  // per hole
+
   BridgeSearch(DynamicArray<HC>& c, const I& is, const EdgeGrid<T>& g, T t)
       : con(c), island(is), edges(g), tol(t), H(c.count) {
     const int L = View::LoopCount(island);
@@ -505,6 +531,7 @@ struct BridgeSearch {
         const Vec2<T> p = View::Pos2d(island, l, v);
         pos.items[loopStart.items[l] + v] = p;
         bound = std::max({bound, std::fabs(p.x), std::fabs(p.y)});
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       }
     cid.ReAlloc(V);
     int distinct = 0;
@@ -517,8 +544,16 @@ struct BridgeSearch {
     checked.ReAlloc(H);
     version.ReAlloc(H);
     seen.ReAlloc(H);
-    for (int j = 0; j < H; ++j) checked.items[j] = version.items[j] = seen.items[j] = 0;
-    BuildHoleGrid();
+    kdBuilt.ReAlloc(H);
+    for (int j = 0; j < H; ++j) {
+      checked.items[j] = version.items[j] = seen.items[j] = 0;
+      kdBuilt.items[j] = 0;
+    }
+    pending.ReAllocMem(H);
+    if (finite)
+      BuildCentreTree();
+    else
+      BuildHoleGrid();
     bhead.ReAlloc(edges.g * edges.g);
     for (int k = 0; k < edges.g * edges.g; ++k) bhead.items[k] = -1;
     for (int i = 0; i < kRecent; ++i) recentEdge[i] = recentBridge[i] = -1;
@@ -552,6 +587,91 @@ struct BridgeSearch {
     cursor.AddArray(hcellStart);
     hcellHoles.ReAlloc(H);
     for (int j = 0; j < H; ++j) hcellHoles.items[cursor.items[HoleCell(con.items[j].centre)]++] = j;
+  }
+
+  int BuildCentres(int first, int last, int parent, int depth) {
+    const int k = cnodes.count;
+    cnodes.Add(CentreNode{}, 2 * H);
+    CentreNode nd;
+    nd.first = first;
+    nd.last = last;
+    nd.left = nd.right = -1;
+    nd.parent = parent;
+    nd.alive = last - first;
+    nd.lo = nd.hi = con.items[centreOrder.items[first]].centre;
+    for (int i = first + 1; i < last; ++i) {
+      const Vec2<T>& c = con.items[centreOrder.items[i]].centre;
+      nd.lo = Vec2<T>(std::min(nd.lo.x, c.x), std::min(nd.lo.y, c.y));
+      nd.hi = Vec2<T>(std::max(nd.hi.x, c.x), std::max(nd.hi.y, c.y));
+    }
+    if (last - first <= 8) {
+      for (int i = first; i < last; ++i) centreLeaf.items[centreOrder.items[i]] = k;
+    } else {
+      const int mid = first + (last - first) / 2;
+      const bool byY = depth & 1;
+      std::nth_element(centreOrder.items + first, centreOrder.items + mid, centreOrder.items + last, [&](int a, int b) {
+        const Vec2<T>&ca = con.items[a].centre, &cb = con.items[b].centre;
+        return byY ? (ca.y < cb.y || (ca.y == cb.y && a < b)) : (ca.x < cb.x || (ca.x == cb.x && a < b));
+      });
+      nd.left = BuildCentres(first, mid, k, depth + 1);
+      nd.right = BuildCentres(mid, last, k, depth + 1);
+    }
+    cnodes.items[k] = nd;
+    return k;
+  }
+
+  void BuildCentreTree() {
+    if (H == 0) return;
+    T extent = 0;
+    for (int j = 0; j < H; ++j) {
+      const HC& c = con.items[j];
+      rMax = std::max(rMax, c.radius);
+      extent = std::max({extent, std::fabs(c.centre.x), std::fabs(c.centre.y)});
+    }
+    // Room for the rounding of the distances and of the box bounds.
+    slack = (extent + rMax + T(1)) * T(64) * std::numeric_limits<T>::epsilon();
+    centreOrder.ReAlloc(H);
+    centreLeaf.ReAlloc(H);
+    for (int j = 0; j < H; ++j) centreOrder.items[j] = j;
+    cnodes.ReAllocMem(2 * H);
+    BuildCentres(0, H, -1, 0);
+  }
+
+  // Hole h is processed and bridged: no search offers it again.
+  void Retire(int h) {
+    if (cnodes.count == 0) return;
+    for (int k = centreLeaf.items[h]; k >= 0; k = cnodes.items[k].parent) --cnodes.items[k].alive;
+  }
+
+  // Below the distance from p of every hole under node k.
+  T NodeBound(int k, const Vec2<T>& p) const {
+    const CentreNode& nd = cnodes.items[k];
+    const T dx = std::max({nd.lo.x - p.x, T(0), p.x - nd.hi.x});
+    const T dy = std::max({nd.lo.y - p.y, T(0), p.y - nd.hi.y});
+    const T room = slack + T(64) * std::numeric_limits<T>::epsilon() * (std::fabs(p.x) + std::fabs(p.y));
+    return std::sqrt(dx * dx + dy * dy) - rMax - room;
+  }
+
+  // Moves the next hole of the search from p into heap, in the order of the ring walk: the least
+  // (distance, index) of all holes that Offer takes. False when there is none left.
+  bool NextFromTree(int from, const Vec2<T>& p) {
+    const auto later = [](const HoleByDist<T>& a, const HoleByDist<T>& b) { return b < a; };
+    for (;;) {
+      if (nodeHeap.count == 0) return heap.count > 0;
+      if (heap.count > 0 && heap.items[0].d < nodeHeap.items[0].d) return true;
+      std::pop_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, later);
+      const int k = nodeHeap.items[--nodeHeap.count].j;
+      const CentreNode& nd = cnodes.items[k];
+      if (nd.left < 0) {
+        for (int i = nd.first; i < nd.last; ++i) Offer(centreOrder.items[i], from, p);
+        continue;
+      }
+      for (int c : {nd.left, nd.right})
+        if (cnodes.items[c].alive > 0) {
+          nodeHeap.Add(HoleByDist<T>{NodeBound(c, p), c}, 64);
+          std::push_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, later);
+        }
+    }
   }
 
   static int Cell(T v, T start, T size, int n) {
@@ -660,6 +780,9 @@ struct BridgeSearch {
     if (rec.HasBridge()) {
       --ends.items[Cid(rec.loopA, rec.vertA)];
       --ends.items[Cid(rec.loopB, rec.vertB)];
+    } else {
+      pending.Add(h, H);
+      std::push_heap(pending.items, pending.items + pending.count, std::greater<int>());
     }
     rec.length = d;
     rec.loopA = loopA;
@@ -680,6 +803,74 @@ struct BridgeSearch {
       }
   }
 
+  // The hole bridged and not yet processed with the lowest index, taken off the list; -1 when
+  // there is none.
+  int TakePending() {
+    if (pending.count == 0) return -1;
+    std::pop_heap(pending.items, pending.items + pending.count, std::greater<int>());
+    return pending.items[--pending.count];
+  }
+
+  void BuildTree(int lo, int hi, int depth) {
+    if (hi - lo < 2) return;
+    const int mid = lo + (hi - lo) / 2;
+    const bool byY = depth & 1;
+    std::nth_element(kd.items + lo, kd.items + mid, kd.items + hi, [&](int a, int b) {
+      return byY ? pos.items[a].y < pos.items[b].y : pos.items[a].x < pos.items[b].x;
+    });
+    BuildTree(lo, mid, depth + 1);
+    BuildTree(mid + 1, hi, depth + 1);
+  }
+
+  // The least square distance from p to the slots kd[lo, hi): a subtree is skipped only when
+  // its splitting line lies farther than best2, so every square it holds is larger.
+  void TreeLeast(int lo, int hi, int depth, const Vec2<T>& p, T& best2) const {
+    if (hi <= lo) return;
+    const int mid = lo + (hi - lo) / 2;
+    const Vec2<T>& q = pos.items[kd.items[mid]];
+    best2 = std::min(best2, (q - p).LengthSq());
+    const T diff = (depth & 1) ? p.y - q.y : p.x - q.x;
+    // The side of p first: its near points make the bound that prunes the other side.
+    if (diff < 0) {
+      TreeLeast(lo, mid, depth + 1, p, best2);
+      if (diff * diff <= best2) TreeLeast(mid + 1, hi, depth + 1, p, best2);
+    } else {
+      TreeLeast(mid + 1, hi, depth + 1, p, best2);
+      if (diff * diff <= best2) TreeLeast(lo, mid, depth + 1, p, best2);
+    }
+  }
+
+  // The lowest slot within near2 of p whose distance's root is d.
+  void TreeFirst(int lo, int hi, int depth, const Vec2<T>& p, T near2, T d, int& first) const {
+    if (hi <= lo) return;
+    const int mid = lo + (hi - lo) / 2;
+    const int slot = kd.items[mid];
+    const Vec2<T>& q = pos.items[slot];
+    const T dq2 = (q - p).LengthSq();
+    if (dq2 <= near2 && std::sqrt(dq2) == d && (first < 0 || slot < first)) first = slot;
+    const T diff = (depth & 1) ? p.y - q.y : p.x - q.x;
+    if (diff <= 0 || diff * diff <= near2) TreeFirst(lo, mid, depth + 1, p, near2, d, first);
+    if (diff >= 0 || diff * diff <= near2) TreeFirst(mid + 1, hi, depth + 1, p, near2, d, first);
+  }
+
+  // The linear scan's answer for hole h through its tree: the distance, and in o the vertex.
+  T NearestInTree(int h, const Vec2<T>& p, int& o) {
+    const int lo = loopStart.items[h + 1], hi = loopStart.items[h + 2];
+    if (!kdBuilt.items[h]) {
+      if (kd.count == 0) kd.ReAlloc(loopStart.items[View::LoopCount(island)]);
+      for (int k = lo; k < hi; ++k) kd.items[k] = k;
+      BuildTree(lo, hi, 0);
+      kdBuilt.items[h] = 1;
+    }
+    T best2 = std::numeric_limits<T>::infinity();
+    TreeLeast(lo, hi, 0, p, best2);
+    const T d = std::sqrt(best2), near2 = best2 * (T(1) + T(16) * std::numeric_limits<T>::epsilon());
+    int first = -1;
+    TreeFirst(lo, hi, 0, p, near2, d, first);
+    o = first < 0 ? -1 : first - lo;
+    return d;
+  }
+
   // Seeks a bridge for every free vertex of loop `from`.
   void FromLoop(int from) {
     const auto later = [](const HoleByDist<T>& a, const HoleByDist<T>& b) { return b < a; };
@@ -690,12 +881,17 @@ struct BridgeSearch {
       const Vec2<T> P = Pos(from, e);
       ++search;
       heap.count = 0;
-      const int cx = Cell(P.x, hlo.x, hcw, hg), cy = Cell(P.y, hlo.y, hch, hg);
+      nodeHeap.count = 0;
+      const bool tree = cnodes.count > 0;
+      if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
+      const int cx = tree ? 0 : Cell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : Cell(P.y, hlo.y, hch, hg);
       int r = 0;
-      bool more = H > 0 && VisitRing(cx, cy, 0, from, P);
-      T bound = RingBound(cx, cy, 0, P);
+      bool more = H > 0 && !tree && VisitRing(cx, cy, 0, from, P);
+      T bound = tree ? T(0) : RingBound(cx, cy, 0, P);
       for (;;) {
-        if (heap.count == 0 || !(heap.items[0].d < bound)) {
+        if (tree) {
+          if (!NextFromTree(from, P)) break;
+        } else if (heap.count == 0 || !(heap.items[0].d < bound)) {
           if (!more || bound == std::numeric_limits<T>::infinity()) {
             if (heap.count == 0) break;
           } else {
@@ -713,13 +909,19 @@ struct BridgeSearch {
         const Vec2<T>* hp = pos.items + loopStart.items[hl];
         // The first vertex of the least distance: the least square, and only squares that near
         // it can share its root; everything else rounds to a longer distance.
-        T best2 = std::numeric_limits<T>::infinity();
-        for (int v = 0; v < hn; ++v) best2 = std::min(best2, (hp[v] - P).LengthSq());
-        const T d = std::sqrt(best2), near2 = best2 * (T(1) + T(16) * std::numeric_limits<T>::epsilon());
         int o = -1;
-        for (int v = 0; v < hn && o < 0; ++v) {
-          const T dv2 = (hp[v] - P).LengthSq();
-          if (dv2 <= near2 && std::sqrt(dv2) == d) o = v;
+        T d;
+        if (hn >= kTreeFrom && finite) {
+          d = NearestInTree(h, P, o);
+        } else {
+          T best2 = std::numeric_limits<T>::infinity();
+          for (int v = 0; v < hn; ++v) best2 = std::min(best2, (hp[v] - P).LengthSq());
+          d = std::sqrt(best2);
+          const T near2 = best2 * (T(1) + T(16) * std::numeric_limits<T>::epsilon());
+          for (int v = 0; v < hn && o < 0; ++v) {
+            const T dv2 = (hp[v] - P).LengthSq();
+            if (dv2 <= near2 && std::sqrt(dv2) == d) o = v;
+          }
         }
         if (o < 0) continue;
         if (rec.HasBridge() && !(d < rec.length)) continue;
@@ -741,6 +943,79 @@ struct BridgeSearch {
       HC& c = con.items[j];
       c.flags = (c.flags & ~HC::kChecked) | (checked.items[j] == search ? HC::kChecked : 0);
     }
+  }
+};
+
+// FindNext's answers for the walk without a scan of every record: per loop, the side A ends
+// sorted by (vertex, record) with the walked ones skipped through next-live links; side B of a
+// hole loop is its own record's alone.
+template <class T>
+struct WalkIndex {
+  using HC = HConnect<T>;
+  DynamicArray<int> start;              // per loop, its first entry; one past the end last
+  DynamicArray<HoleByDist<int>> entry;  // (vertA, record)
+  DynamicArray<int> live;               // per entry: itself when live, else a later entry
+  DynamicArray<int> at;                 // per record: its entry
+
+  void Build(const DynamicArray<HC>& con, int loops) {
+    start.ReAlloc(loops + 1);
+    for (int l = 0; l <= loops; ++l) start.items[l] = 0;
+    for (int j = 0; j < con.count; ++j)
+      if (con.items[j].HasBridge()) ++start.items[con.items[j].loopA + 1];
+    for (int l = 0; l < loops; ++l) start.items[l + 1] += start.items[l];
+    const int n = start.items[loops];
+    entry.ReAlloc(n);
+    live.ReAlloc(n + 1);
+    at.ReAlloc(con.count);
+    DynamicArray<int> cursor;
+    cursor.AddArray(start);
+    for (int j = 0; j < con.count; ++j)
+      if (con.items[j].HasBridge()) entry.items[cursor.items[con.items[j].loopA]++] = HoleByDist<int>{con.items[j].vertA, j};
+    for (int l = 0; l < loops; ++l) std::sort(entry.items + start.items[l], entry.items + start.items[l + 1]);
+    for (int k = 0; k < n; ++k) at.items[entry.items[k].j] = k;
+    for (int k = 0; k <= n; ++k) live.items[k] = k;
+  }
+
+  // The first live entry at k or after it.
+  int Live(int k) {
+    int r = k;
+    while (live.items[r] != r) r = live.items[r];
+    while (live.items[k] != r) {
+      const int nx = live.items[k];
+      live.items[k] = r;
+      k = nx;
+    }
+    return r;
+  }
+
+  // Record j's side A has been walked.
+  void Walked(int j) {
+    const int k = at.items[j];
+    live.items[k] = k + 1;
+  }
+
+  template <class I>
+  int Next(const DynamicArray<HC>& con, IhPntI pos, const I& island) {
+    const int n = IhIslandView<I>::VertCount(island, pos.loop);
+    const int s = start.items[pos.loop], e = start.items[pos.loop + 1];
+    int best = -1, bestKey = 0;
+    if (e > s) {
+      const HoleByDist<int> from{pos.vert + 1, std::numeric_limits<int>::min()};
+      int k = Live(int(std::lower_bound(entry.items + s, entry.items + e, from) - entry.items));
+      if (k >= e) k = Live(s);
+      if (k < e) {
+        best = entry.items[k].j;
+        bestKey = ((entry.items[k].d - pos.vert - 1) % n + n) % n;
+      }
+    }
+    if (pos.loop > 0) {
+      const HC& c = con.items[pos.loop - 1];
+      if (c.HasBridge() && (c.flags & HC::kWalkedOnce) && !(c.flags & HC::kWalkedTwice) && c.loopB == pos.loop) {
+        const int key = ((c.vertB - pos.vert - 1) % n + n) % n;
+        if (best < 0 || key < bestKey || (key == bestKey && pos.loop - 1 < best)) best = pos.loop - 1;
+      }
+    }
+    return best;
   }
 };
 
@@ -782,11 +1057,10 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
     ihtolwpol_detail::BridgeSearch<T, I> search(connects, island, grid, tol);
     search.FromLoop(0);
     for (int round = 0; round < H; ++round) {
-      int k = -1;
-      for (int j = 0; j < H && k < 0; ++j)
-        if (connects.items[j].HasBridge() && !(connects.items[j].flags & HC::kProcessed)) k = j;
+      const int k = search.TakePending();
       if (k < 0) break;
       connects.items[k].flags |= HC::kProcessed;
+      search.Retire(k);
       search.FromLoop(k + 1);
     }
     search.WriteChecked();
@@ -797,8 +1071,12 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
 
   IhPntI pos;
   bool walkedOnce = false;
+  // A few holes are walked by the plain scan.
+  const bool indexed = H > 8;
+  ihtolwpol_detail::WalkIndex<T> walkIndex;
+  if (indexed) walkIndex.Build(connects, H + 1);
   for (int step = 0; step < 2 * H; ++step) {
-    int r = HC::FindNext(connects, pos, island);
+    int r = indexed ? walkIndex.Next(connects, pos, island) : HC::FindNext(connects, pos, island);
     if (r < 0) return false;
     HC& c = connects.items[r];
     int end;
@@ -807,6 +1085,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
       end = c.vertA;
       next = IhPntI{c.loopB, c.vertB};
       c.flags |= HC::kWalkedOnce;
+      if (indexed) walkIndex.Walked(r);
     } else {
       end = c.vertB;
       next = IhPntI{c.loopA, c.vertA};

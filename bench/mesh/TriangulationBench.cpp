@@ -218,8 +218,9 @@ void BM_triplePolygon(benchmark::State& st, const std::string& name) {
   Report(st, name, us, count, area, WantArea(*c));
 }
 
-const char* const kCases[] = {"gon15",    "gon1000_hole200", "gon10000_hole2000", "random10",
-                              "random100", "random1000",      "random10000"};
+const char* const kCases[] = {"gon15",           "gon1000_hole200",  "gon10000_hole2000",  "random10",
+                              "random100",       "random1000",       "random10000",        "gon1000_holes97",
+                              "gon1000_holes384", "gon4000_holes1649"};
 
 const bool kRegistered = [] {
   for (const char* c : kCases) {

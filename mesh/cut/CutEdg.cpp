@@ -230,7 +230,7 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
   Pol& pb = *partner.pols.items[polB];
   int nb = pb.points.count;
   if (nb == 0) return;
-  Vec3<double> nA = PolNormal(polA);
+  Vec3<double> nA = CutPolNormal(polA);
   Vec3<double> tB;
   if (C.edg >= 0 && C.edg < nb) pb.CalcEdgTan(tB, C.edg);
   DynamicArray<PntPosT<double>> cand;
@@ -466,7 +466,22 @@ void CutEdg::cutPolysWithPolygon(DynamicArray<int>& list, CutEdg& a, int polA, d
   }
 }
 
+Vec3<double> CutEdg::CutPolNormal(int pol) {
+  if (!cutting) return PolNormal(pol);
+  if (!cutNormalKnown.items[pol]) {
+    cutNormals.items[pol] = PolNormal(pol);
+    cutNormalKnown.items[pol] = 1;
+  }
+  return cutNormals.items[pol];
+}
+
 void CutEdg::CUT_A_B(CutEdg& b, BBtree<Pol>& treeB, double tol) {
+  for (CutEdg* m : {this, &b}) {
+    m->cutting = true;
+    m->cutNormals.ReAlloc(m->pols.count);
+    m->cutNormalKnown.ReAlloc(m->pols.count);
+    for (int j = 0; j < m->pols.count; ++j) m->cutNormalKnown.items[j] = 0;
+  }
   DynamicArray<int> list;
   for (int j = 0; j < pols.count; ++j) {
     if (!pols.items[j]) continue;
@@ -474,4 +489,5 @@ void CutEdg::CUT_A_B(CutEdg& b, BBtree<Pol>& treeB, double tol) {
     treeB.CalculateOverlapedBBox(list, pols.items[j]->box, tol);
     if (list.count > 0) b.cutPolysWithPolygon(list, *this, j, tol);
   }
+  cutting = b.cutting = false;
 }

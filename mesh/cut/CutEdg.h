@@ -97,5 +97,11 @@ class CutEdg : public Polys {
 
  private:
   int nMesh = 0;
+  // During CUT_A_B neither the points nor the polygons change: each polygon's normal is computed
+  // at its first use and kept until the cut ends.
+  bool cutting = false;
+  DynamicArray<Vec3<double>> cutNormals;
+  DynamicArray<char> cutNormalKnown;
+  Vec3<double> CutPolNormal(int pol);
   void AllocTopo();
 };

@@ -2,7 +2,9 @@
 // split mesh separated into pieces, pieces classified against the partner mesh, and the pair
 // joined through its paired cut edges.
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "foundation/sorting/SortArray.h"
@@ -34,6 +36,27 @@ bool FacesOnEdge(const Polys& m, int a, int b, int (&pol)[2], int (&edge)[2]) {
     edge[k] = r.edg;
   }
   return true;
+}
+
+// Per edge of the loop, whether another edge joins the same two points (Pol::IsJumperEdg of each
+// edge), by one sort of the edges' point pairs instead of a scan per edge.
+std::vector<char> JumperEdges(const Pol& pol) {
+  const int n = pol.points.count;
+  std::vector<char> out(static_cast<size_t>(n), 0);
+  std::vector<std::pair<std::pair<int, int>, int>> keys(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const int a = pol.points.items[k], b = pol.points.items[(k + 1) % n];
+    keys[size_t(k)] = {{std::min(a, b), std::max(a, b)}, k};
+  }
+  std::sort(keys.begin(), keys.end());
+  for (int i = 0; i < n;) {
+    int j = i + 1;
+    while (j < n && keys[size_t(j)].first == keys[size_t(i)].first) ++j;
+    if (j - i > 1)
+      for (int m = i; m < j; ++m) out[size_t(keys[size_t(m)].second)] = 1;
+    i = j;
+  }
+  return out;
 }
 
 }  // namespace
@@ -103,8 +126,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         bndEdge.push_back(k);
       }
     }
-    std::vector<char> bridge(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) bridge[size_t(k)] = pol.IsJumperEdg(k);
+    const std::vector<char> bridge = JumperEdges(pol);
     int m = int(bnd.size());
     for (int i = 0; i < m; ++i) bndPos[size_t(bnd[size_t(i)])].push_back(i);
     std::vector<int> from, to;

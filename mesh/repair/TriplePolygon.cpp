@@ -100,12 +100,20 @@ struct ZIndex {
   }
 };
 
+// A ring node of the clipping: BStack<int>'s fields, all nodes of a ring in one block.
+struct RingNode {
+  int index;
+  int value;
+  RingNode* prev;
+  RingNode* next;
+};
+
 // One node h of the ring against the ear at `node`: the rules of TriangleIntersectWithRestPolygon.
 // 1 blocks, 0 does not, and the box test is the caller's.
-template <class T>
-bool NodeBlocks(BStack<int>* h, BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, bool acw) {
-  BStack<int>* p = node->prev;
-  BStack<int>* q = node->next;
+template <class T, class Node>
+bool NodeBlocks(Node* h, Node* node, const VectorArray<Vec2<T>, T>& pts, bool acw) {
+  Node* p = node->prev;
+  Node* q = node->next;
   int v = h->value;
   if (v == p->value || v == q->value) return false;
   const Vec2<T>& a = pts.items[p->index];
@@ -114,7 +122,7 @@ bool NodeBlocks(BStack<int>* h, BStack<int>* node, const VectorArray<Vec2<T>, T>
   if (v == node->value) {
     // The tip's point comes again (a pinch): the ear is closed when the other visit enters
     // the tip's wedge.
-    for (BStack<int>* nb : {h->prev, h->next}) {
+    for (Node* nb : {h->prev, h->next}) {
       if (nb->value == p->value || nb->value == q->value) continue;
       Vec2<T> x = pts.items[nb->index] - b;
       T c1 = Cross2(a - b, x), c2 = Cross2(x, c - b);
@@ -128,7 +136,8 @@ bool NodeBlocks(BStack<int>* h, BStack<int>* node, const VectorArray<Vec2<T>, T>
 template <class T>
 struct EarBox {
   T lox, hix, loy, hiy;
-  EarBox(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts) {
+  template <class Node>
+  EarBox(Node* node, const VectorArray<Vec2<T>, T>& pts) {
     const Vec2<T>& a = pts.items[node->prev->index];
     const Vec2<T>& b = pts.items[node->index];
     const Vec2<T>& c = pts.items[node->next->index];
@@ -142,9 +151,8 @@ struct EarBox {
 };
 
 // The ear test through the index.
-template <class T>
-bool IndexedEarBlocked(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, const ZIndex<BStack<int>>& zi,
-                       bool acw) {
+template <class T, class Node>
+bool IndexedEarBlocked(Node* node, const VectorArray<Vec2<T>, T>& pts, const ZIndex<Node>& zi, bool acw) {
   EarBox<T> box(node, pts);
   int pi = node->prev->index, qi = node->next->index;
   return zi.AnyInBox(node->index, double(box.lox), double(box.loy), double(box.hix), double(box.hiy), [&](int k) {
@@ -155,22 +163,28 @@ bool IndexedEarBlocked(BStack<int>* node, const VectorArray<Vec2<T>, T>& pts, co
   });
 }
 
+// TriangleIntersectWithRestPolygon over either kind of ring node.
+template <class T, class Node>
+bool WalkEarBlocked(Node* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray<int>* hits, bool anticlockwise) {
+  EarBox<T> box(node, pts);
+  for (Node* h = node->next->next; h != node->prev; h = h->next) {
+    if (h->value == node->value) {
+      if (NodeBlocks(h, node, pts, anticlockwise)) return true;
+      continue;
+    }
+    if (box.Outside(pts.items[h->index]) || !NodeBlocks(h, node, pts, anticlockwise)) continue;
+    if (!hits) return true;
+    hits->AddUnique(h->value, 8);
+  }
+  return hits ? hits->count > 0 : false;
+}
+
 }  // namespace triple_detail
 
 template <class T>
 bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray<int>* hits,
                                       bool anticlockwise) {
-  triple_detail::EarBox<T> box(node, pts);
-  for (BStack<int>* h = node->next->next; h != node->prev; h = h->next) {
-    if (h->value == node->value) {
-      if (triple_detail::NodeBlocks(h, node, pts, anticlockwise)) return true;
-      continue;
-    }
-    if (box.Outside(pts.items[h->index]) || !triple_detail::NodeBlocks(h, node, pts, anticlockwise)) continue;
-    if (!hits) return true;
-    hits->AddUnique(h->value, 8);
-  }
-  return hits ? hits->count > 0 : false;
+  return triple_detail::WalkEarBlocked(node, pts, hits, anticlockwise);
 }
 
 namespace triple_detail {
@@ -182,27 +196,31 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   int n = list.count;
   // Positions are per list position: a shorter array cannot serve the list.
   if (pts.count <= 2 || n < 3 || pts.count < n) return;
-  auto emit = [&](BStack<int>* p, BStack<int>* c, BStack<int>* q) {
+  auto emit = [&](RingNode* p, RingNode* c, RingNode* q) {
     if (byPoint) byPoint->Add(Vec3<int>(p->value, c->value, q->value), n);
     if (byCorner) byCorner->Add(Vec3<int>(p->index, c->index, q->index), n);
   };
   const T eps = T(1e-10);
-  BStack<int>* c = new BStack<int>(list.items, n);
-  ZIndex<BStack<int>> zi;
+  DynamicArray<RingNode> ring;
+  ring.ReAlloc(n);
+  for (int k = 0; k < n; ++k)
+    ring.items[k] = RingNode{k, list.items[k], ring.items + (k + n - 1) % n, ring.items + (k + 1) % n};
+  RingNode* c = ring.items;
+  ZIndex<RingNode> zi;
   bool indexed = n >= indexFrom;
   if (indexed) {
     zi.Build(n, [&](int k) { return pts.items[k]; });
-    BStack<int>* s = c;
-    for (int k = 0; k < n; ++k, s = s->next) zi.node.items[s->index] = s;
+    for (int k = 0; k < n; ++k) zi.node.items[k] = ring.items + k;
   }
-  auto remove = [&](BStack<int>* node) {
+  auto remove = [&](RingNode* node) {
     if (indexed) zi.Remove(node->index);
-    node->DeleteItem();
+    node->prev->next = node->next;
+    node->next->prev = node->prev;
   };
   int nodes = n, counter = 0;
   while (counter <= n && nodes >= 3) {
-    BStack<int>* p = c->prev;
-    BStack<int>* q = c->next;
+    RingNode* p = c->prev;
+    RingNode* q = c->next;
     ++counter;
     const Vec2<T>& P = pts.items[p->index];
     const Vec2<T>& C = pts.items[c->index];
@@ -222,7 +240,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     }
     bool convex = anticlockwise ? d > eps : d < -eps;
     if (!convex || (indexed ? IndexedEarBlocked(c, pts, zi, anticlockwise)
-                            : TriangleIntersectWithRestPolygon<T>(c, pts, nullptr, anticlockwise))) {
+                            : WalkEarBlocked<T>(c, pts, nullptr, anticlockwise))) {
       c = q;
       continue;
     }
@@ -231,7 +249,10 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       emit(p, c, q);
       break;
     }
-    if (Angle3pnt2D(P, C, Q) > T(kPi - 0.001)) {
+    // A tip whose sides meet at a right angle or less is far from flat: its angle needs no
+    // arccosine (the cosine is then at least 0, or the sides have no length).
+    const Vec2<T> cp = P - C, cq = Q - C;
+    if (!(cp.Dot(cq) >= 0) && Angle3pnt2D(P, C, Q) > T(kPi - 0.001)) {
       c = q;
       continue;
     }
@@ -241,7 +262,6 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     --nodes;
     counter = 0;
   }
-  delete c;
 }
 
 template void TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,

@@ -369,9 +369,55 @@ void LiteralBridges(DynamicArray<HConnect<double>>& con, const Wrap& w, double t
   }
 }
 
+// The walk exactly as the algorithm states it, one scan of every record per step, over bridges
+// that con already holds (its walk marks cleared first).
+bool LiteralWalk(DynamicArray<int>& out, DynamicArray<HConnect<double>> con, const Wrap& w) {
+  using HC = HConnect<double>;
+  using View = IhIslandView<Wrap>;
+  const int H = con.count;
+  if (H == 0) {
+    for (int v = 0; v < View::VertCount(w, 0); ++v) out.Add(View::PntId(w, 0, v), 16);
+    return true;
+  }
+  for (int j = 0; j < H; ++j) con.items[j].flags &= ~(HC::kWalkedOnce | HC::kWalkedTwice);
+  IhPntI pos;
+  bool walkedOnce = false;
+  for (int step = 0; step < 2 * H; ++step) {
+    const int r = HC::FindNext(con, pos, w);
+    if (r < 0) return false;
+    HC& c = con.items[r];
+    const bool first = !(c.flags & HC::kWalkedOnce);
+    const int end = first ? c.vertA : c.vertB;
+    const IhPntI next = first ? IhPntI{c.loopB, c.vertB} : IhPntI{c.loopA, c.vertA};
+    c.flags |= first ? HC::kWalkedOnce : HC::kWalkedTwice;
+    bool walk = true;
+    if (pos.loop == 0 && pos.vert == end) {
+      walk = !walkedOnce;
+      walkedOnce = true;
+    }
+    if (walk) {
+      const int n = View::VertCount(w, pos.loop);
+      int m = pos.vert;
+      do {
+        out.Add(View::PntId(w, pos.loop, m), 16);
+        m = (m + 1) % n;
+      } while (m != end);
+      if (!c.IsSingular(w)) out.Add(View::PntId(w, pos.loop, end), 16);
+    }
+    pos = next;
+  }
+  for (int k = pos.vert; k < View::VertCount(w, 0); ++k) {
+    const int id = View::PntId(w, 0, k);
+    if (out.count > 0 && id == out.items[0]) break;
+    out.Add(id, 16);
+  }
+  View::AlignLoop(w, out);
+  return true;
+}
+
 // A random island: a star-shaped outline around a jittered side x side grid of star-shaped,
-// often not convex holes, some cells left empty.
-void RandomIsland(Island& is, std::mt19937& rng, int side) {
+// often not convex holes, some cells left empty; large holes have up to 82 vertices.
+void RandomIsland(Island& is, std::mt19937& rng, int side, bool large = false) {
   std::uniform_real_distribution<double> u(0, 1);
   const double span = 11.0 * side, c0 = 50 - span / 2;
   std::vector<P2> outline;
@@ -385,7 +431,7 @@ void RandomIsland(Island& is, std::mt19937& rng, int side) {
     for (int gy = 0; gy < side; ++gy) {
       if (u(rng) < 0.4) continue;
       const double cx = c0 + gx * 11 + 2 * u(rng), cy = c0 + gy * 11 + 2 * u(rng), r = 1 + 3.5 * u(rng);
-      const int nh = 3 + int(u(rng) * 8);
+      const int nh = 3 + int(u(rng) * (large ? 80 : 8));
       std::vector<P2> h;
       for (int k = 0; k < nh; ++k) {
         const double a = -2 * M_PI * (k + 0.5 * u(rng)) / nh, rk = r * (0.4 + 0.6 * u(rng));
@@ -424,11 +470,16 @@ TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
   int islands = 0, holes = 0;
   for (int iter = 0; iter < 300; ++iter) {
     Island is;
-    RandomIsland(is, rng, 2 + iter % 6);
+    // Every sixth island has few, large holes: their nearest vertices come from a tree.
+    const bool large = iter % 6 == 5;
+    RandomIsland(is, rng, large ? 2 + (iter / 6) % 2 : 2 + iter % 6, large);
     DynamicArray<int> out;
-    is.Run(out);
+    const bool ok = is.Run(out);
     DynamicArray<HConnect<double>> want;
     LiteralBridges(want, is.wrap, 1e-10);
+    DynamicArray<int> wantOut;
+    ASSERT_EQ(ok, LiteralWalk(wantOut, want, is.wrap)) << "island " << iter;
+    if (ok) ASSERT_EQ(Vec(out), Vec(wantOut)) << "island " << iter;
     ASSERT_EQ(is.connects.count, want.count);
     for (int j = 0; j < want.count; ++j) {
       const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
