@@ -27,7 +27,9 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
   for (Row r : {Row{ec_Attach::SKEY, 2}, Row{ec_LineType::SKEY, 3}, Row{ec_RailFillingH::SKEY, 5},
                 Row{ec_TVecMode::SKEY, 5}, Row{ec_UVStretchMode::SKEY, 6}, Row{ec_DistUnits::SKEY, 13},
                 Row{ec_WinDrill::SKEY, 3}, Row{0x87c5e7ba895239c8ull, 2} /* ec_HV */,
-                Row{0x64f16b900d28cd3cull, 3} /* ec_TRectMode */}) {
+                Row{0x64f16b900d28cd3cull, 3} /* ec_TRectMode */, Row{ec_SceneLib::SKEY, 2},
+                Row{ec_CloneSpacing::SKEY, 2}, Row{ec_ClonePriority::SKEY, 2}, Row{ec_CloneAlign::SKEY, 2},
+                Row{ec_CloneColl::SKEY, 2}}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));

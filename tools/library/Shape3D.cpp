@@ -195,7 +195,7 @@ bool Shape3D::ReadV2to4(BFile& file, int version) {
       if (!in.Pnt(cs.O) || !in.Pnt(cs.I) || !in.Pnt(cs.J) || !in.Pnt(cs.K) || !in.Pnt(size)) return false;
       if (!in.Count(q) || !in.Pnts(pts, q)) return false;
       // Folded for any sign: -1 reads as 10 and 12 as 1, and no value indexes before the table.
-      auto* inst = new ShpInst(cs, size, &pts, nullptr, e_LibType(WrapMod(t, LIB_TYPE_COUNT)), folder.Text(),
+      auto* inst = new ShpInst(cs, size, &pts, nullptr, e_LibType(WrapIndex(t, LIB_TYPE_COUNT)), folder.Text(),
                                part.Text());
       polys.insts.AddOwned(inst, GrowStep(I, k));
     }
