@@ -235,6 +235,7 @@ void CloneObj::ResetGeom() {
   refs.refs.Reset();
   guideRays.count = 0;
   guideSegments.count = 0;
+  selfGrid.Reset();
   GObj::ResetGeom();
 }
 

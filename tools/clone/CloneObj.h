@@ -13,6 +13,7 @@
 #include "math/BRay.h"
 #include "mesh/Elements.h"
 #include "tools/clone/CloneOpt.h"
+#include "tools/clone/CollGrid.h"
 
 class BShapeLibrary;
 class Cur;
@@ -36,6 +37,7 @@ class CloneObj : public LwGObj {
   DynamicArray<BRay<double>> guideRays;             // world; one per copy placed by pivots on a rail
   VectorArray<Vec3<double>, double> guideSegments;  // world; start and end of each copy placed by bounds
   std::unique_ptr<BShapeLibrary> library;
+  CollGrid selfGrid;  // the kept instances, for the self collisions
 
   explicit CloneObj(Elements& store);
   // Takes the library (may be null).

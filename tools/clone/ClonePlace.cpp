@@ -104,7 +104,7 @@ void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, co
   int index = -1;
   if (!WrapPreset(index) || !library->IsPresetValid(index)) return;
   OldLibFile* f = library->ShapeM(index);
-  Shape* shape = f && f->ShapeC() ? const_cast<Shape*>(f->ShapeC()) : nullptr;
+  Shape* shape = dynamic_cast<Shape*>(f);
   if (!shape) return;
   Vec3<double> S = scale ? Mul(data.size, *scale) : data.size;
   if (randOn) S = S * ((1 - s) + ((1 + s) - (1 - s)) * RandomUnit());
@@ -148,9 +148,7 @@ void CloneObj::AddInstance(ShpInst* inst, int step) {
   }
   held->collType = type;
   held->collScale = OptTagDbl(coll, CloneCollOpt::TAG_RATIO, 1.0);
-  if (OptTagInt(coll, CloneCollOpt::TAG_SELF, 0) == 1)
-    for (int k = 0; k < polys.insts.count; ++k)
-      if (polys.insts.items[k] && held->CalcCollision(*polys.insts.items[k])) return;
+  if (OptTagInt(coll, CloneCollOpt::TAG_SELF, 0) == 1 && selfGrid.Collides(*held, polys.insts)) return;
   if (OptTagInt(coll, CloneCollOpt::TAG_SCENE, 0) == 1)
     if (const GObj* s = source.Obj()) {
       // The copies are collected in the object's frame and the scene's instances lie in world.

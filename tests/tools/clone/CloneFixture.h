@@ -16,6 +16,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/clone/CloneObj.h"
+#include "tools/framework/CsTool.h"
 #include "tools/library/BShapeLibrary.h"
 #include "tools/library/LibraryRoot.h"
 #include "tools/library/Shape3D.h"
@@ -38,6 +39,10 @@ class TestClone : public CloneObj {
     return hasFrame;
   }
   bool IsBoundX() const override { return boundX; }
+  bool IsTool() const override { return tool != nullptr; }
+  const BTool* Tool() const override { return tool.get(); }
+  BTool* ToolM() override { return tool.get(); }
+  std::unique_ptr<CsTool> tool;  // none unless the test gives one
 
   void SetInt(int tag, int i, int v) { *TagValueAs<HCell>(*this, tag)->TagAt(i)->IntM() = v; }
   void SetDbl(int tag, int i, double v) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cells/ExTag.h"
 #include "math/Angles.h"
+#include "mesh/MeshFixtures.h"
+#include "tools/framework/ToolSubCells.h"
+#include "view/Buttons.h"
 #include "support/PlainViewport.h"
 #include "tools/clone/CloneFixture.h"
 
@@ -158,6 +162,110 @@ TEST_F(CloneObjTest, ViewBoxOnlyInAxisViewsOfASceneSource) {
   EXPECT_NEAR(box.max.y - box.min.y, 1, 1e-12);
   obj->SetInt(CloneObj::TAG_SRC, CloneSrcOpt::TAG_TYPE, 1);
   EXPECT_FALSE(obj->CalcVptBox(box, front));
+}
+
+// The options tree's child of that name.
+HCell& OptChild(const char* name) {
+  int scratch = 0;
+  return *TagValueAs<HCell>(Opt::OptTag(Opt::StatTagFind910(name, scratch)));
+}
+
+TEST_F(CloneObjTest, IniObjLinksTheOptionsTheAreaAndTheAxisButton) {
+  *OptChild("CloneSrc").TagAt(CloneSrcOpt::TAG_AXIS)->IntM() = 3;
+  int scratch = 0;
+  *Opt::OptTag(Opt::StatTagFind910("CloneBoolean", scratch))->IntM() = 0;
+  *OptChild("CloneColl").TagAt(CloneCollOpt::TAG_TYPE)->IntM() = 2;
+  obj->tool = std::make_unique<CsTool>();
+  const int groups = obj->tool->buttons.groups.count;
+  obj->IniObj();
+  EXPECT_TRUE(obj->initialised);
+  EXPECT_EQ(obj->Src()->TagAt(CloneSrcOpt::TAG_AXIS)->Int(), 3);
+  EXPECT_EQ(obj->Boolean(), 0);
+  EXPECT_EQ(obj->Coll()->TagAt(CloneCollOpt::TAG_TYPE)->Int(), 2);
+
+  ASSERT_EQ(obj->tool->buttons.groups.count, groups + 1);
+  const ButGroup& g = *obj->tool->buttons.groups.items[groups];
+  EXPECT_EQ(g.type, 2);
+  EXPECT_EQ(g.anchor, 4);
+  EXPECT_EQ(g.pivot, 6);
+  EXPECT_EQ(g.offset.x, 0);
+  EXPECT_EQ(g.offset.y, -30);
+  ASSERT_EQ(g.count, 1);
+  const PAxisBut* b = dynamic_cast<const PAxisBut*>(g.items[0]);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->tag.Obj(), obj->Src()->TagAt(CloneSrcOpt::TAG_AXIS));
+
+  CsArea* area = CsArea::Of(obj->tool.get());
+  ASSERT_NE(area, nullptr);
+  ASSERT_GT(area->tags.count, CsArea::TAG_POL);
+  const BTag* pol = area->tags.items[CsArea::TAG_POL];
+  ASSERT_TRUE(pol && pol->IsExTag());
+  EXPECT_EQ(static_cast<const ExTag*>(pol)->target.Obj(), obj->TagAt(CloneObj::TAG_BOOLEAN));
+
+  // The area boolean is offered only while the clone makes polygons.
+  obj->Src()->TagAt(CloneSrcOpt::TAG_AXIS)->Dirty();
+  obj->Refresh();
+  EXPECT_EQ(area->TagAt(CsArea::TAG_ENABLED)->Int(), 1);
+  WriteShape("F", "box", V3(1, 1, 1));
+  OpenLibrary(2);
+  obj->SetInt(CloneObj::TAG_SRC, CloneSrcOpt::TAG_INSTANCE, 1);
+  obj->Src()->TagAt(CloneSrcOpt::TAG_AXIS)->Dirty();
+  obj->Refresh();
+  EXPECT_EQ(area->TagAt(CsArea::TAG_ENABLED)->Int(), 0);
+}
+
+// Writes in order what the object hands over.
+class LogStore : public meshfix::FaceStore {
+ public:
+  std::vector<std::string> log;
+  void WriteCurs(Container<Cur>& c, ::Points<double>&, DynamicArray<int>*) override {
+    log.push_back("curs " + std::to_string(c.count));
+  }
+  void WritePolys(Container<Pol>& p, UVMaps const&, DynamicArray<int> const*) override {
+    log.push_back("polys " + std::to_string(p.count));
+  }
+  int WriteShpInst(ShpInst&) override {
+    log.push_back("inst");
+    return -1;
+  }
+  st_GCoreVertex* WritePnt(Vec3<double> const&) override {
+    log.push_back("pnt");
+    return nullptr;
+  }
+  st_GCorePolygon* WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& v) override {
+    log.push_back("elem " + std::to_string(elem) + " of " + std::to_string(v.count));
+    return nullptr;
+  }
+  void WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const&, DynamicArray<st_GCorePolygon*> const&) override {
+    log.push_back("maps");
+  }
+};
+
+TEST_F(CloneObjTest, WritesOnlyWhilePhasedInItsOrder) {
+  LogStore store;
+  clonetest::TestClone o(store, nullptr);
+  o.SetInt(CloneObj::TAG_SRC, CloneSrcOpt::TAG_AXIS, 1);
+  store.inPnts.Add(V3(0, 0, 0), 3);
+  store.inPnts.Add(V3(1, 0, 0), 3);
+  store.inPnts.Add(V3(0, 0, 1), 3);
+  store.AddFace({0, 1, 2});
+  SrcCloneDat d;
+  ASSERT_TRUE(o.CalcSrcCloneDat(d));
+  o.AddClone(nullptr, nullptr, d, nullptr, 1e-6, 1);
+  o.polys.insts.AddOwned(new ShpInst(), 1);
+  o.Write();
+  EXPECT_TRUE(store.log.empty());  // no tool
+  o.tool = std::make_unique<CsTool>();
+  o.Write();
+  EXPECT_TRUE(store.log.empty());  // not phased
+  *o.tool->TagAt(CsTool::TAG_PHASE)->IntM() = 1;
+  o.Write();
+  EXPECT_EQ(store.log, (std::vector<std::string>{"curs 0", "polys 0", "inst", "pnt", "pnt", "pnt", "elem 0 of 3",
+                                                  "maps"}));
+  o.ResetGeom();
+  EXPECT_EQ(o.refs.positions.count, 0);
+  EXPECT_EQ(o.refs.refs.count, 0);
+  EXPECT_EQ(o.polys.insts.count, 0);
 }
 
 }  // namespace clone_obj_test
