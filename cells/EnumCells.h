@@ -157,7 +157,8 @@ KELBO_FLAGS_CELL(fc_UiEditStyle, 0xb72df741f08d87e7ull)
 
 // Every enumeration cell class above that derives from EnumICell.
 #define KELBO_ENUM_LIST(X)                                                                        \
-  X(ec_Attach) X(ec_CloneLibType) X(ec_SceneLib) X(ec_CloneSpacing) X(ec_ClonePriority) X(ec_CloneAlign) X(ec_CloneColl) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)  \
+  X(ec_Attach) X(ec_CloneLibType) X(ec_SceneLib) X(ec_CloneSpacing) X(ec_ClonePriority) X(ec_CloneAlign)          \
+  X(ec_CloneColl) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)                                  \
   X(ec_OffIdNormTan) X(ec_OffIdPos) X(ec_OffPntDerAcc) X(ec_PolysType) X(ec_RailFillingH)         \
   X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RailProfile) X(ec_RailSubPostDiv) X(ec_RailSubPostPlace) X(ec_RandUvMode) X(ec_RoundMode) X(ec_SetSuggest)        \
   X(ec_SingleAll) X(ec_Slope) X(ec_StairBeam) X(ec_StairPlatf) X(ec_StairRail) X(ec_StepsType) X(ec_SurfGroup) X(ec_TVecMode)     \

@@ -147,7 +147,8 @@ bool CloneObj::IsLib3D() {
 }
 
 bool CloneObj::IsColl() {
-  return IsLib3D() && OptTagInt(Src(), CloneSrcOpt::TAG_INSTANCE, 0) != 0 && OptTagInt(Coll(), CloneCollOpt::TAG_TYPE, 0) != 0;
+  return IsLib3D() && OptTagInt(Src(), CloneSrcOpt::TAG_INSTANCE, 0) != 0 &&
+         OptTagInt(Coll(), CloneCollOpt::TAG_TYPE, 0) != 0;
 }
 
 bool CloneObj::IsPolys() {
@@ -181,7 +182,8 @@ void CloneObj::IniObj() {
   static const struct {
     int tag;
     const char* child;
-  } links[] = {{TAG_SRC, "CloneSrc"}, {TAG_RAND, "CloneRand"}, {TAG_COLL, "CloneColl"}, {TAG_BOOLEAN, "CloneBoolean"}};
+  } links[] = {
+      {TAG_SRC, "CloneSrc"}, {TAG_RAND, "CloneRand"}, {TAG_COLL, "CloneColl"}, {TAG_BOOLEAN, "CloneBoolean"}};
   for (const auto& l : links)
     if (Tag* own = TagAt(l.tag))
       if (Tag* opt = CloneOptChild(l.child)) own->ConnectOptRecur(*opt);
@@ -269,7 +271,8 @@ void CloneObj::Draw(Viewport& vp, Scene& scene) {
     }
   }
   if ((guideRays.count > 0 || guideSegments.count > 0) && IsToolCast<CsTool>()) {
-    for (int k = 0; k < guideRays.count; ++k) vp.DRAW_RULER(guideRays.items[k].origin, guideRays.items[k].dir, 5, 1);
+    for (int k = 0; k < guideRays.count; ++k)
+      vp.DRAW_RULER(guideRays.items[k].origin, guideRays.items[k].dir, 5, 1);
     const Ucs* u = static_cast<const CsTool*>(tool)->WorkUcs();
     const Vec3<double> up = u ? u->cs.K : Vec3<double>(0, 0, 1);
     for (int k = 0; k + 1 < guideSegments.count; k += 2) {

@@ -20,8 +20,8 @@ class Cur;
 
 // The source as the placement reads it.
 struct SrcCloneDat {
-  CSys<double> frame;         // the scene source's view frame
-  BBox<double> box;           // the scene source's points measured in frame; the caller starts it empty
+  CSys<double> frame;          // the scene source's view frame
+  BBox<double> box;            // the scene source's points measured in frame; the caller starts it empty
   Vec3<double> size{0, 0, 0};  // the source's extent times Src Scale
 };
 
@@ -30,9 +30,9 @@ class CloneObj : public LwGObj {
   static constexpr unsigned long long SKEY = 0xffe5d856fc04d4d7ull;  // "CloneObj"
   enum { TAG_SRC = 2, TAG_RAIL = 3, TAG_RAND = 4, TAG_COLL = 5, TAG_BOOLEAN = 6, TAG_COUNT = 7 };
 
-  SSlave<GObj> source;  // the object over the layer: its instances are the scene's collision partners
-  Refs refs;            // copies of a scene source, written as copies of its polygons
-  Curs railCurs;        // a rail kind's rail and its flattened companion
+  SSlave<GObj> source;         // the object over the layer: its instances are the scene's collision partners
+  Refs refs;                   // copies of a scene source, written as copies of its polygons
+  Curs railCurs;               // a rail kind's rail and its flattened companion
   std::unique_ptr<GObj> area;  // the pick area copies are cut against; none until a kind builds one
   DynamicArray<BRay<double>> guideRays;             // world; one per copy placed by pivots on a rail
   VectorArray<Vec3<double>, double> guideSegments;  // world; start and end of each copy placed by bounds

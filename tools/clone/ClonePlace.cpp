@@ -17,16 +17,12 @@
 
 namespace clone_place {
 
-CSys<double> Identity() {
-  CSys<double> c;
-  c.I = Vec3<double>(1, 0, 0);
-  c.J = Vec3<double>(0, 1, 0);
-  c.K = Vec3<double>(0, 0, 1);
-  c.O = Vec3<double>(0, 0, 0);
-  return c;
-}
+const CSys<double> kIdentity{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
+                             Vec3<double>(0, 0, 0)};
 
-Vec3<double> Mul(const Vec3<double>& a, const Vec3<double>& b) { return Vec3<double>(a.x * b.x, a.y * b.y, a.z * b.z); }
+Vec3<double> Mul(const Vec3<double>& a, const Vec3<double>& b) {
+  return Vec3<double>(a.x * b.x, a.y * b.y, a.z * b.z);
+}
 
 // The segment and parameter at arc length a of c; false for a curve without segments there.
 bool AtLength(const Cur& c, double a, int& i, double& t) {
@@ -57,7 +53,7 @@ void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, co
   CSys<double> objFrame;
   if (!CalcObjCSys(objFrame)) return;
   bool hasM = frame != nullptr;
-  CSys<double> M = frame ? *frame : Identity();
+  CSys<double> M = frame ? *frame : kIdentity;
   const bool randOn = rand && OptTagInt(rand, CloneRandOpt::TAG_ENABLED, 0) != 0;
   if (randOn) {
     hasM = true;
@@ -130,11 +126,12 @@ void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, co
     }
     return;
   }
-  CSys<double> instFrame = Identity();
+  CSys<double> instFrame = kIdentity;
   instFrame.O = Vec3<double>(-P.x * S.x, -P.y * S.y, -P.z * S.z);
   if (hasM) M.CalcCSysCsToWorld(instFrame);
   const st_FileIdentifier& id = f->identifier;
-  AddInstance(new ShpInst(instFrame, S, nullptr, nullptr, id.type, id.subfolder.Text(), id.name.Text()), step);
+  AddInstance(new ShpInst(instFrame, S, nullptr, nullptr, id.type, id.subfolder.Text(), id.name.Text()),
+              step);
 }
 
 void CloneObj::AddInstance(ShpInst* inst, int step) {
@@ -161,8 +158,8 @@ void CloneObj::AddInstance(ShpInst* inst, int step) {
   polys.insts.AddOwned(held.release(), step);
 }
 
-void CloneObj::AllocRailClone(Cur& rail, Cur& flat, const CSys<double>& railFrame, const CloneRailOpt& railOpt,
-                              double endScale, double tolerance) {
+void CloneObj::AllocRailClone(Cur& rail, Cur& flat, const CSys<double>& railFrame,
+                              const CloneRailOpt& railOpt, double endScale, double tolerance) {
   guideRays.count = 0;
   const bool closed = rail.closed;
   const int m = closed ? 0 : 1;

@@ -34,7 +34,7 @@ class CollGrid {
   double cell = 0;  // 0 until the first bounded instance sets it
   int indexed = 0;
   std::unordered_map<int64_t, std::vector<int>> cells;
-  std::vector<int> wide;     // instances tested always: unbounded, or spanning too many cells
-  std::vector<int> stamp;    // per kept instance the query that last took it
+  std::vector<int> wide;   // instances tested always: unbounded, or spanning too many cells
+  std::vector<int> stamp;  // per kept instance the query that last took it
   int query = 0;
 };

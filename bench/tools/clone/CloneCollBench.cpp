@@ -19,7 +19,8 @@ std::vector<ShpInst> Copies(int n, bool overlap) {
     const int cellI = overlap ? i / 2 : i;
     double x = 1.5 * (cellI % side), y = 1.5 * (cellI / side);
     if (overlap && i % 2 == 1) x += 0.3;
-    CSys<double> f{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>(x, y, 0)};
+    CSys<double> f{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
+                   Vec3<double>(x, y, 0)};
     ShpInst s(f, Vec3<double>(1, 1, 1), nullptr, nullptr, e_LibType(2), "F", "box.s3d");
     s.collType = 2;
     out.push_back(s);

@@ -24,7 +24,8 @@
 namespace clonetest {
 
 inline CSys<double> Identity() {
-  return CSys<double>{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>(0, 0, 0)};
+  return CSys<double>{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1),
+                      Vec3<double>(0, 0, 0)};
 }
 
 class TestClone : public CloneObj {
@@ -93,7 +94,8 @@ class CloneFixture : public LibraryRootTest {
   }
 
   // A 3D shape file of one triangle with that origin size.
-  void WriteShape(const std::string& folder, const std::string& name, const Vec3<double>& size, int type = 2) {
+  void WriteShape(const std::string& folder, const std::string& name, const Vec3<double>& size,
+                  int type = 2) {
     const std::string dir = root + libDesc[type].folder + "/" + folder;
     std::filesystem::create_directories(dir);
     Shape3D s(el, e_LibType(type));

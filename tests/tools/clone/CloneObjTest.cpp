@@ -7,10 +7,10 @@
 #include "cells/ExTag.h"
 #include "math/Angles.h"
 #include "mesh/MeshFixtures.h"
-#include "tools/framework/ToolSubCells.h"
-#include "view/Buttons.h"
 #include "support/PlainViewport.h"
 #include "tools/clone/CloneFixture.h"
+#include "tools/framework/ToolSubCells.h"
+#include "view/Buttons.h"
 
 namespace clone_obj_test {
 
@@ -68,7 +68,9 @@ TEST_F(CloneObjTest, SceneSourceSizeScaleAndPivot) {
 TEST_F(CloneObjTest, ViewAxisWrapsAndFreeViewsAreTheTopView) {
   CSys<double> top;
   top.AllocPAxisLeft(1);
-  struct Case { int axis, want; };
+  struct Case {
+    int axis, want;
+  };
   for (Case c : {Case{-1, 1}, Case{9, 1}, Case{6, 1}, Case{7, 1}, Case{-3, 5}, Case{2, 2}, Case{-8, 0}}) {
     obj->SetInt(CloneObj::TAG_SRC, CloneSrcOpt::TAG_AXIS, c.axis);
     CSys<double> want;
@@ -136,7 +138,9 @@ TEST_F(CloneObjTest, OneAndTwoDimensionalSourcesAnswerEveryPredicateFalse) {
 }
 
 TEST_F(CloneObjTest, RefreshClampsScaleAndRandomTerms) {
-  struct Case { double rot, rotWant; };
+  struct Case {
+    double rot, rotWant;
+  };
   for (Case c : {Case{4.0, kPi}, Case{-0.1, 0}, Case{1.0, 1.0}}) {
     obj->SetDbl(CloneObj::TAG_RAND, CloneRandOpt::TAG_ROT, c.rot);
     obj->SetDbl(CloneObj::TAG_RAND, CloneRandOpt::TAG_SCALE, -0.5);
@@ -260,8 +264,8 @@ TEST_F(CloneObjTest, WritesOnlyWhilePhasedInItsOrder) {
   EXPECT_TRUE(store.log.empty());  // not phased
   *o.tool->TagAt(CsTool::TAG_PHASE)->IntM() = 1;
   o.Write();
-  EXPECT_EQ(store.log, (std::vector<std::string>{"curs 0", "polys 0", "inst", "pnt", "pnt", "pnt", "elem 0 of 3",
-                                                  "maps"}));
+  EXPECT_EQ(store.log, (std::vector<std::string>{"curs 0", "polys 0", "inst", "pnt", "pnt", "pnt",
+                                                 "elem 0 of 3", "maps"}));
   o.ResetGeom();
   EXPECT_EQ(o.refs.positions.count, 0);
   EXPECT_EQ(o.refs.refs.count, 0);

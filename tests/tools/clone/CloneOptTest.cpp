@@ -77,8 +77,8 @@ TEST_F(CloneOpt, DefaultsKeepInstanceAndPos) {
   for (int i = 0; i < src.tags.count; ++i) src.TagAt(i)->Refresh();
   src.DefaultTags();
   const std::string half = D(0.5) + "," + D(0.5) + "," + D(0);
-  EXPECT_EQ(Dump(src), (std::vector<std::string>{"Type=0", "Axis=0", "Pivot=" + half, "Scale=" + D(1), "Instance=1",
-                                                  "NurbsDiv=16"}));
+  EXPECT_EQ(Dump(src), (std::vector<std::string>{"Type=0", "Axis=0", "Pivot=" + half, "Scale=" + D(1),
+                                                 "Instance=1", "NurbsDiv=16"}));
   EXPECT_TRUE(src.TagAt(CloneSrcOpt::TAG_PIVOT)->IsDirty());
   EXPECT_FALSE(src.TagAt(CloneSrcOpt::TAG_INSTANCE)->IsDirty());
 
@@ -89,7 +89,7 @@ TEST_F(CloneOpt, DefaultsKeepInstanceAndPos) {
   TagValueAs<DblCell>(rand.TagAt(CloneRandOpt::TAG_SCALE))->value = 0.5;
   rand.DefaultTags();
   EXPECT_EQ(Dump(rand), (std::vector<std::string>{"Enabled=0", "Pos=" + D(1) + "," + D(2) + "," + D(3),
-                                                   "Rot=" + D(0), "Scale=" + D(0)}));
+                                                  "Rot=" + D(0), "Scale=" + D(0)}));
 }
 
 TEST_F(CloneOpt, CollisionTypeOutsideTheTableSurvivesARoundTrip) {

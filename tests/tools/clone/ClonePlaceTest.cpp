@@ -213,7 +213,9 @@ TEST_F(ClonePlace, DegenerateRailsPlaceOneCopyOrNothing) {
 
   SceneBox(V3(0, 0, 0), V3(2, 1, 1));
   obj->boundX = true;
-  struct Case { int spacing, priority, count; };
+  struct Case {
+    int spacing, priority, count;
+  };
   for (Case c : {Case{0, 0, 1}, Case{1, 0, 1}}) {
     obj->ResetGeom();
     obj->AllocRailClone(open, open, cs, RailOpt(c.spacing, c.priority, c.count, 0), 2, 1e-6);
@@ -258,7 +260,9 @@ class CloneInstances : public CloneFixture {
 };
 
 TEST_F(CloneInstances, SelfCollisionsKeepTheFirst) {
-  struct Case { int type, self, kept, keptType; };
+  struct Case {
+    int type, self, kept, keptType;
+  };
   for (Case c : {Case{2, 1, 1, 2}, Case{0, 1, 2, 0}, Case{7, 1, 2, 0}, Case{2, 0, 2, 2}}) {
     obj->ResetGeom();
     obj->SetInt(CloneObj::TAG_COLL, CloneCollOpt::TAG_TYPE, c.type);

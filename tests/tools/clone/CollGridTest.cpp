@@ -32,7 +32,8 @@ std::vector<int> Keep(const std::vector<ShpInst>& all, bool grid) {
 
 TEST(CollGrid, KeepsWhatTestingEveryInstanceKeeps) {
   std::mt19937 gen(7);
-  std::uniform_real_distribution<double> pos(-20, 20), len(0.05, 3), ang(0, 6.283185307179586), ratio(0.3, 1.6);
+  std::uniform_real_distribution<double> pos(-20, 20), len(0.05, 3), ang(0, 6.283185307179586),
+      ratio(0.3, 1.6);
   for (int round = 0; round < 4; ++round) {
     std::vector<ShpInst> all;
     for (int i = 0; i < 600; ++i) {
