@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "cells/ExTag.h"
+#include "document/LwScene.h"
 #include "math/Angles.h"
 #include "mesh/MeshFixtures.h"
 #include "support/PlainViewport.h"
+#include "support/RecordingViewport.h"
 #include "tools/clone/CloneFixture.h"
 #include "tools/framework/ToolSubCells.h"
 #include "view/Buttons.h"
@@ -270,6 +272,43 @@ TEST_F(CloneObjTest, WritesOnlyWhilePhasedInItsOrder) {
   EXPECT_EQ(o.refs.positions.count, 0);
   EXPECT_EQ(o.refs.refs.count, 0);
   EXPECT_EQ(o.polys.insts.count, 0);
+}
+
+// Whether a line of that colour joins a and b.
+bool HasLine(const RecordingViewport& vp, const V3& a, const V3& b, e_Col col) {
+  for (const RecordingViewport::Line& l : vp.lines)
+    if (l.col == col && (((l.a - a).Length() < 1e-9 && (l.b - b).Length() < 1e-9) ||
+                         ((l.a - b).Length() < 1e-9 && (l.b - a).Length() < 1e-9)))
+      return true;
+  return false;
+}
+
+TEST_F(CloneObjTest, DrawsThePivotTheBoundLineAndTheGuidesWhilePhased) {
+  obj->SetInt(CloneObj::TAG_SRC, CloneSrcOpt::TAG_AXIS, 1);
+  SceneBox(V3(0, 0, 0), V3(2, 1, 4));
+  obj->tool = std::make_unique<CsTool>();
+  obj->guideRays.Add(BRay<double>(V3(5, 5, 0), V3(0, 1, 0)), 1);
+  LwScene scene;
+  RecordingViewport vp(1, 0.1);
+  const CSys<double> f = obj->SrcFrame();
+  V3 pivot, lo, hi;
+  f.CalcPntCsToWorld(pivot, 1, 0.5, 0);
+  f.CalcPntCsToWorld(lo, 0, 0.5, 0);
+  f.CalcPntCsToWorld(hi, 2, 0.5, 0);
+  const V3 crossI = UnitVec(f.I) * 0.6;
+  obj->Draw(vp, scene);
+  EXPECT_FALSE(HasLine(vp, pivot + crossI, pivot - crossI, 1));  // not phased
+  *obj->tool->TagAt(CsTool::TAG_PHASE)->IntM() = 1;
+  vp.Clear();
+  obj->Draw(vp, scene);
+  EXPECT_TRUE(HasLine(vp, pivot + crossI, pivot - crossI, 1));
+  EXPECT_FALSE(HasLine(vp, lo, hi, 1));
+  EXPECT_TRUE(HasLine(vp, V3(5, 5.5, 0), V3(5, 4.5, 0), 1));  // the ruler of the guide ray
+  obj->boundX = true;
+  vp.Clear();
+  obj->Draw(vp, scene);
+  EXPECT_TRUE(HasLine(vp, lo, hi, 1));
+  EXPECT_FALSE(HasLine(vp, pivot + crossI, pivot - crossI, 1));
 }
 
 }  // namespace clone_obj_test
