@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/WrapIndex.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"

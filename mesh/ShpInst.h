@@ -14,7 +14,6 @@
 #include "math/CSys.h"
 #include "math/VectorArray.h"
 
-
 class ShpInst {
  public:
   int32_t polIndex = -1;  // the host polygon it was read from, -1 otherwise

@@ -97,6 +97,29 @@ int readAllSelPolOneType(void*, const st_EDPolygonInfo* info) {
   return 0;
 }
 
+namespace {
+
+// A selected polygon must be the stored one at polnum: 0 and on, or the host's stop code.
+int CheckStored(const st_EDPolygonInfo* info) {
+  if (polnum < elements.polCount && elements.polIds[polnum] == info->id) {
+    ++polnum;
+    return 0;
+  }
+  return HS_EDERR_STOPSCAN;
+}
+
+}  // namespace
+
+int CheckSelPolOneType_legacy(void*, const st_EDPolygonInfo* info) {
+  if (!info || !(info->flags & 1) || info->type != elements.polType) return 0;
+  return CheckStored(info);
+}
+
+int CheckSelPolAllType_legacy(void*, const st_EDPolygonInfo* info) {
+  if (!info || !(info->flags & 1)) return 0;
+  return CheckStored(info);
+}
+
 int comparePNTPNTID_LEGACY(const void* a, const void* b) {
   const uint64_t x = uint64_t(uintptr_t(static_cast<const PNTPNTID*>(a)->id));
   const uint64_t y = uint64_t(uintptr_t(static_cast<const PNTPNTID*>(b)->id));
@@ -167,10 +190,11 @@ Vec3<double>* createArrayPolPntPos3D(st_GCoreVertex** ids, int n) {
   return out;
 }
 
-Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n) {
-  Vec3<double>* out = Zeroed<Vec3<double>>(n);
-  // Fewer than two positions give no plane: the zeroed array.
-  if (n < 2) return out;
+namespace {
+
+// Each position P becomes (P.A, P.D): A towards the last position, D across it in the plane of
+// the first corner; dot products with the positions themselves. The third coordinate is left.
+void ProjectInPlane(Vec3<double>* pts, int n) {
   auto unit = [](Vec3<double> v) {
     const double l = v.Length();
     return l > 0 ? v / l : Vec3<double>();
@@ -179,7 +203,30 @@ Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n) {
   const Vec3<double> b = unit(pts[1] - pts[0]);
   const Vec3<double> nrm = unit(Vec3<double>::CrossRight(b, a));
   const Vec3<double> d = unit(Vec3<double>::CrossRight(a, nrm));
-  for (int i = 0; i < n; ++i) out[i] = Vec3<double>(pts[i].Dot(a), pts[i].Dot(d), 0);
+  for (int i = 0; i < n; ++i) {
+    const double x = pts[i].Dot(a), y = pts[i].Dot(d);
+    pts[i].x = x;
+    pts[i].y = y;
+  }
+}
+
+}  // namespace
+
+Vec3<double>* createArrayPolPntPos2D(st_GCoreVertex** ids, int n) {
+  // Fewer than two positions give no plane: the zeroed array, nothing read.
+  if (n < 2) return Zeroed<Vec3<double>>(n);
+  Vec3<double>* out = createArrayPolPntPos3D(ids, n);
+  ProjectInPlane(out, n);
+  return out;
+}
+
+Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n) {
+  Vec3<double>* out = Zeroed<Vec3<double>>(n);
+  // Fewer than two positions give no plane: the zeroed array.
+  if (n < 2) return out;
+  for (int i = 0; i < n; ++i) out[i] = Vec3<double>(pts[i].x, pts[i].y, pts[i].z);
+  ProjectInPlane(out, n);
+  for (int i = 0; i < n; ++i) out[i].z = 0;
   return out;
 }
 

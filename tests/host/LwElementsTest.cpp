@@ -751,6 +751,7 @@ TEST_F(LwElementsTest, OlderCurveSplitsAtNegativeWeights) {
 
 }  // namespace
 
+#include "foundation/containers/WrapIndex.h"
 #include "mesh/ShpInst.h"
 
 namespace lw_elements_test {

@@ -16,8 +16,6 @@
 
 namespace {
 
-double Cross2(Vec2<double> const& a, Vec2<double> const& b) { return a.x * b.y - a.y * b.x; }
-
 Vec2<double> Unit(Vec2<double> v) {
   const double l = v.Length();
   return l > 0 ? v * (1 / l) : Vec2<double>();
@@ -44,11 +42,7 @@ bool IsFinite2(Vec2<double> const& v) { return std::isfinite(v.x) && std::isfini
 
 class RoofFront {
  public:
-  // The outline edge of a face at offset t: n·x = c + t, running along d.
-  struct Line {
-    Vec2<double> d, n;
-    double c = 0;
-  };
+  using Line = RoofEaveLine;
   struct Vtx {
     RoofSlope* s = nullptr;
     int slot = 0;
@@ -100,13 +94,7 @@ class RoofFront {
   Line const& LineOf(RoofSurf* f) const {
     auto it = lines_.find(f);
     if (it != lines_.end()) return it->second;
-    Line l;
-    const Vec2<double> s = RoofPos2D(frame_, f->seg.object->StartCP());
-    const Vec2<double> e = RoofPos2D(frame_, f->seg.object->EndCP());
-    l.d = Unit(e - s);
-    l.n = Vec2<double>(-l.d.y, l.d.x);
-    l.c = l.n.Dot(s);
-    return lines_.emplace(f, l).first->second;
+    return lines_.emplace(f, RoofEaveLineOf(*f, frame_)).first->second;
   }
 
   Vec2<double> Pos(Vtx const& u, double t) const { return u.slide ? u.p0 : u.p0 + u.v * (t - u.t0); }

@@ -244,20 +244,6 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
   }
 }
 
-namespace {
-
-bool IsFiniteVec(Vec3<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Planes within half a degree of one another meet too flatly for one meeting point.
-constexpr double kMinSlope = 0.5 * M_PI / 180;
-
-// The faces' eave lines in 2D about a local origin: n·q = c + t for a point q of the face at
-// eave offset t, n the unit inward normal.
-struct RoofEaveLine {
-  Vec2<double> n;
-  double c = 0;
-};
-
 RoofEaveLine RoofEaveLineOf(RoofSurf const& f, CSys<double> const& frame, Vec2<double> const& origin) {
   const Vec2<double> a = RoofPos2D(frame, f.seg.object->StartCP()) - origin;
   const Vec2<double> b = RoofPos2D(frame, f.seg.object->EndCP()) - origin;
@@ -265,11 +251,18 @@ RoofEaveLine RoofEaveLineOf(RoofSurf const& f, CSys<double> const& frame, Vec2<d
   const double l = d.Length();
   RoofEaveLine e;
   if (!(l > 0)) return e;
-  d = d * (1 / l);
-  e.n = Vec2<double>(-d.y, d.x);
+  e.d = d * (1 / l);
+  e.n = Vec2<double>(-e.d.y, e.d.x);
   e.c = e.n.Dot(a);
   return e;
 }
+
+namespace {
+
+bool IsFiniteVec(Vec3<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Planes within half a degree of one another meet too flatly for one meeting point.
+constexpr double kMinSlope = 0.5 * M_PI / 180;
 
 // Moves an event point onto the planes of all the faces that meet there, as well as they allow:
 // each event placed it from the trajectories of two or three corners, and the rounding of those

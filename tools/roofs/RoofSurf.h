@@ -25,6 +25,16 @@ class RoofConnect;
 // The 2D position of p in the work frame.
 Vec2<double> RoofPos2D(CSys<double> const& frame, Vec3<double> const& p);
 
+// A face's eave line in 2D about a local origin: n·q = c + t for a point q of the face at eave
+// offset t; d runs along the eave, n is the unit inward normal (both zero for a degenerate face).
+struct RoofEaveLine {
+  Vec2<double> d, n;
+  double c = 0;
+};
+
+class RoofSurf;
+RoofEaveLine RoofEaveLineOf(RoofSurf const& f, CSys<double> const& frame, Vec2<double> const& origin = {});
+
 class RoofSurf {
  public:
   SMaster<RoofSurf> thisSM;
