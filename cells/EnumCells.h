@@ -45,6 +45,14 @@
 
 KELBO_ENUM_CELL(ec_Attach, 0xbd15267380231db9ull, 2)
 KELBO_ENUM_CELL(ec_CloneLibType, 0x6ef1af6e41b7f388ull, 3)
+// The clone tools' choices: the source (0 the selection, 1 the library), rail spacing (0 by
+// pivots, 1 by bounds), what bound spacing keeps (0 the count, 1 the gap), what the rail is
+// measured on (0 the rail, 1 its flattened companion) and a collision's outcome (0 none, 1 drop).
+KELBO_ENUM_CELL(ec_SceneLib, 0x3d93f78b248d1e20ull, 2)
+KELBO_ENUM_CELL(ec_CloneSpacing, 0x4d917fc7c17c06d9ull, 2)
+KELBO_ENUM_CELL(ec_ClonePriority, 0x2ef4502981e62697ull, 2)
+KELBO_ENUM_CELL(ec_CloneAlign, 0x61523e60651311beull, 2)
+KELBO_ENUM_CELL(ec_CloneColl, 0x6a5c9d39b3477917ull, 2)
 KELBO_ENUM_CELL(ec_CloneSurCount, 0x5591bdafec441354ull, 2)
 KELBO_ENUM_CELL(ec_Edg4, 0x7939d652fd983e99ull, 4)
 KELBO_ENUM_CELL(ec_LineCurSpl, 0x3f84509134770db7ull, 3)
@@ -149,7 +157,8 @@ KELBO_FLAGS_CELL(fc_UiEditStyle, 0xb72df741f08d87e7ull)
 
 // Every enumeration cell class above that derives from EnumICell.
 #define KELBO_ENUM_LIST(X)                                                                        \
-  X(ec_Attach) X(ec_CloneLibType) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)  \
+  X(ec_Attach) X(ec_CloneLibType) X(ec_SceneLib) X(ec_CloneSpacing) X(ec_ClonePriority) X(ec_CloneAlign)          \
+  X(ec_CloneColl) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)                                  \
   X(ec_OffIdNormTan) X(ec_OffIdPos) X(ec_OffPntDerAcc) X(ec_PolysType) X(ec_RailFillingH)         \
   X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RailProfile) X(ec_RailSubPostDiv) X(ec_RailSubPostPlace) X(ec_RandUvMode) X(ec_RoundMode) X(ec_SetSuggest)        \
   X(ec_SingleAll) X(ec_Slope) X(ec_StairBeam) X(ec_StairPlatf) X(ec_StairRail) X(ec_StepsType) X(ec_SurfGroup) X(ec_TVecMode)     \

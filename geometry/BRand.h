@@ -1,7 +1,6 @@
 #pragma once
 // Random sampling of points for spraying clones: a triangle by area, a point in a triangle, a
-// point in a disc. Draws from the C library's rand(), whose state and seeding belong to the
-// process. BRand<double> exists.
+// point in a disc. Draws through the random seam (math/RandomSeam.h). BRand<double> exists.
 
 #include "foundation/containers/DynamicArray.h"
 #include "math/Vec.h"

@@ -80,17 +80,6 @@ KELBO_CELL_KEYS_DEF(ExplodeOpt, HCell)
 void ExplodeOpt::AllocTags() { AllocTagRows(*this, kExplodeRows, TAG_COUNT); }
 void ExplodeOpt::DefaultTags() { DefaultTagRows(*this, kExplodeRows, TAG_COUNT); }
 
-int OptTagInt(const HCell* node, int i, int def) {
-  const Tag* t = node ? node->TagAt(i) : nullptr;
-  const int* v = t ? t->IntMP() : nullptr;
-  return v ? *v : def;
-}
-
-double OptTagDbl(const HCell* node, int i, double def) {
-  const Tag* t = node ? node->TagAt(i) : nullptr;
-  const Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : def;
-}
 KELBO_OPT_CELL_DEF(TerPatchOpt, HCell)
 KELBO_OPT_CELL_DEF(OffsetOpt, HCell)
 KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)

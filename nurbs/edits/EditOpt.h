@@ -6,6 +6,7 @@
 #include "cells/EnumCells.h"
 #include "cells/HCell.h"
 #include "cells/TagRows.h"
+#include "cells/TagValue.h"
 
 // Library shapes placed as 0 polygons or 1 shape instances.
 KELBO_ENUM_CELL(ec_PolInst, 0xc45e9e80be14e8bcull, 2)
@@ -53,10 +54,6 @@ class ExplodeOpt : public HCell {
   KELBO_CELL_KEYS_DECL()
 };
 
-// The integer of tag i of an options node; def when the node, the tag or its integer is missing.
-int OptTagInt(const HCell* node, int i, int def);
-// The number of a DblCell tag; def likewise.
-double OptTagDbl(const HCell* node, int i, double def);
 
 // The refine tool's options: the reduction tolerance, knot normalising and what is drawn.
 KELBO_TAG_ROWS_OPT_CELL(RefineOpt, 0xafd8ee6fdc876394ull, TAG_REDUCE_TOL, TAG_NORM_KNOT, TAG_SHOW_CP,

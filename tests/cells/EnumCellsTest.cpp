@@ -30,7 +30,9 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
                 Row{ec_WinDrill::SKEY, 3}, Row{0x87c5e7ba895239c8ull, 2} /* ec_HV */,
                 Row{0x64f16b900d28cd3cull, 3} /* ec_TRectMode */, Row{0x71e7fb38dd9da6aaull, 3} /* ec_SelMode */,
                 Row{0xfa09e55203c0a468ull, 2} /* ec_DragRefine */, Row{0x5ef031da3abc744cull, 5} /* ec_DragCtrl */,
-                Row{0xb007f63a23505662ull, 3} /* ec_ScaleType */}) {
+                Row{0xb007f63a23505662ull, 3} /* ec_ScaleType */, Row{ec_SceneLib::SKEY, 2},
+                Row{ec_CloneSpacing::SKEY, 2}, Row{ec_ClonePriority::SKEY, 2}, Row{ec_CloneAlign::SKEY, 2},
+                Row{ec_CloneColl::SKEY, 2}}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));

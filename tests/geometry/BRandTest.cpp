@@ -8,6 +8,7 @@
 #include "geometry/Points.h"
 #include "math/IterValFunctor.h"
 #include "math/Range.h"
+#include "support/CountingRandom.h"
 
 namespace b_rand_test {
 
@@ -28,6 +29,18 @@ TEST(BRand, TriangleIndexFollowsTheDraw) {
     if (got >= 0) ++hits[got];
   }
   EXPECT_GT(hits[2], hits[0]);  // drawn by area
+}
+
+TEST(BRand, TriangleIndexDrawsThroughTheSeam) {
+  DynamicArray<double> cumul;
+  for (double v : {2.0, 3.0, 7.0, 8.0}) cumul.Add(v, 4);
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SeededSeam seam(seed);
+    const double v = CountingRandom::Replay(seed).Next() * 8.0;
+    const int want = v < 2 ? 0 : (v < 3 ? 1 : (v < 7 ? 2 : 3));
+    EXPECT_EQ(BRand<double>::RandTriIndex(cumul), want) << "seed " << seed;
+    EXPECT_EQ(CountingRandom::draws, 1);
+  }
 }
 
 TEST(BRand, PointsInTriangleAndDisc) {

@@ -1,6 +1,7 @@
 // The class table's rows of the clone options.
 
 #include "cells/CellRow.h"
+#include "tools/clone/CloneObj.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/clone/CollType.h"
 
@@ -16,6 +17,7 @@ CellRowList CellRowsOfToolsClone() {
       KELBO_CELL_ROW(RadialCloneOpt),
       KELBO_CELL_ROW(SurfaceCloneOpt),
       KELBO_CELL_ROW(ec_CollType),
+      KELBO_CELL_ROW(CloneObj),
   };
   return rows;
 }

@@ -1,9 +1,84 @@
 #include "tools/clone/CloneOpt.h"
 
-KELBO_OPT_CELL_DEF(CloneSrcOpt, HCell)
-KELBO_OPT_CELL_DEF(CloneRailOpt, HCell)
-KELBO_OPT_CELL_DEF(CloneRandOpt, HCell)
-KELBO_OPT_CELL_DEF(CloneCollOpt, HCell)
+#include "cells/EnumCells.h"
+#include "cells/Tag.h"
+#include "cells/ValueCells.h"
+#include "cells/VecCells.h"
+#include "tools/clone/CollType.h"
+
+namespace {
+
+Cell* NewSrcPivot() {
+  Vec3DCell* c = new Vec3DCell();
+  c->Ini(Vec3<double>(0.5, 0.5, 0.0));
+  return c;
+}
+
+Cell* NewRandPos() {
+  Vec3DCell* c = new Vec3DCell();
+  c->Ini(Vec3<double>(0, 0, 0));
+  return c;
+}
+
+// Rows the defaults leave alone are ROW_TEXT: "Instance" and "Pos" keep their values, "Pivot"
+// is reset by CloneSrcOpt::DefaultTags itself.
+const s_TagRow kCloneSrcRows[CloneSrcOpt::TAG_COUNT] = {
+    {"Type", ROW_ENUM, &ec_SceneLib::Create, 0, false},
+    {"Axis", ROW_INT, &IntCell::Create, 0, false},
+    {"Pivot", ROW_TEXT, &NewSrcPivot, 0, false},
+    {"Scale", ROW_DBL, &DblCell::Create, 1.0, false},
+    {"Instance", ROW_TEXT, &IntCell::Create, 0, false},
+    {"NurbsDiv", ROW_INT, &IntCell::Create, 16, false},
+};
+
+const s_TagRow kCloneRailRows[CloneRailOpt::TAG_COUNT] = {
+    {"Spacing", ROW_ENUM, &ec_CloneSpacing::Create, 0, false},
+    {"Priority", ROW_ENUM, &ec_ClonePriority::Create, 0, false},
+    {"Scaling", ROW_INT, &IntCell::Create, 1, false},
+    {"Count", ROW_INT, &IntCell::Create, 3, false},
+    {"Gap", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"Align", ROW_ENUM, &ec_CloneAlign::Create, 1, false},
+};
+
+const s_TagRow kCloneRandRows[CloneRandOpt::TAG_COUNT] = {
+    {"Enabled", ROW_INT, &IntCell::Create, 0, false},
+    {"Pos", ROW_TEXT, &NewRandPos, 0, false},
+    {"Rot", ROW_DBL, &AngleCell::Create, 0.0, false},
+    {"Scale", ROW_DBL, &DblCell::Create, 0.0, false},
+};
+
+const s_TagRow kCloneCollRows[CloneCollOpt::TAG_COUNT] = {
+    {"Type", ROW_ENUM, &ec_CollType::Create, 0, false},
+    {"Ratio", ROW_DBL, &DblCell::Create, 1.0, false},
+    {"Self", ROW_ENUM, &ec_CloneColl::Create, 0, false},
+    {"Scene", ROW_ENUM, &ec_CloneColl::Create, 0, false},
+    {"Boolean", ROW_INT, &IntCell::Create, 1, false},
+};
+
+}  // namespace
+
+CloneSrcOpt::CloneSrcOpt() { AllocTags(); }
+CloneSrcOpt::~CloneSrcOpt() {}
+KELBO_CELL_KEYS_DEF(CloneSrcOpt, HCell)
+void CloneSrcOpt::AllocTags() { AllocTagRows(*this, kCloneSrcRows, TAG_COUNT); }
+
+void CloneSrcOpt::DefaultTags() {
+  for (int i = TAG_COUNT - 1; i >= 0; --i) {
+    if (i != TAG_PIVOT) {
+      DefaultTagRow(*this, kCloneSrcRows, i);
+      continue;
+    }
+    Tag* t = TagAt(i);
+    Cell* c = t ? t->value.object : nullptr;
+    if (!c || c->CellSKey() != Vec3DCell::SKEY) continue;
+    static_cast<Vec3DCell*>(c)->Ini(Vec3<double>(0.5, 0.5, 0.0));
+    t->Dirty();
+  }
+}
+
+KELBO_TAG_ROWS_OPT_DEF(CloneRailOpt, kCloneRailRows)
+KELBO_TAG_ROWS_OPT_DEF(CloneRandOpt, kCloneRandRows)
+KELBO_TAG_ROWS_OPT_DEF(CloneCollOpt, kCloneCollRows)
 KELBO_OPT_CELL_DEF(PointCloneOpt, HCell)
 KELBO_OPT_CELL_DEF(LineCloneOpt, HCell)
 KELBO_OPT_CELL_DEF(ArrayCloneOpt, HCell)

@@ -4,11 +4,24 @@
 
 #include "cells/CellDecl.h"
 #include "cells/HCell.h"
+#include "cells/TagRows.h"
 
-KELBO_OPT_CELL(CloneSrcOpt, 0x9445acce31183191ull, HCell)
-KELBO_OPT_CELL(CloneRailOpt, 0x9cb6638677dccd3ull, HCell)
-KELBO_OPT_CELL(CloneRandOpt, 0xacccbfd892ab7a22ull, HCell)
-KELBO_OPT_CELL(CloneCollOpt, 0x13f854cbbfc70689ull, HCell)
+// Where copies come from: "Type" (ec_SceneLib), "Axis" (the view axis of the source frame, read
+// modulo 8), "Pivot" (fractions of the source box), "Scale", "Instance" (library 3D shapes placed
+// as instances; the defaults keep it) and "NurbsDiv" (divisions of the pick area's surfaces).
+KELBO_TAG_ROWS_OPT_CELL(CloneSrcOpt, 0x9445acce31183191ull, TAG_TYPE, TAG_AXIS, TAG_PIVOT, TAG_SCALE,
+                        TAG_INSTANCE, TAG_NURBS_DIV)
+// Copies along a rail: "Spacing" (ec_CloneSpacing), "Priority" (ec_ClonePriority), "Scaling",
+// "Count" (TAG_COPY_COUNT), "Gap" and "Align" (ec_CloneAlign).
+KELBO_TAG_ROWS_OPT_CELL(CloneRailOpt, 0x9cb6638677dccd3ull, TAG_SPACING, TAG_PRIORITY, TAG_SCALING,
+                        TAG_COPY_COUNT, TAG_GAP, TAG_ALIGN)
+// Randomness of each copy: "Enabled", "Pos" (largest offsets along the copy's axes; the defaults
+// keep it), "Rot" (largest turn about its K) and "Scale" (largest change of its scale).
+KELBO_TAG_ROWS_OPT_CELL(CloneRandOpt, 0xacccbfd892ab7a22ull, TAG_ENABLED, TAG_POS, TAG_ROT, TAG_SCALE)
+// Collisions of placed instances: "Type" (ec_CollType), "Ratio", "Self" and "Scene" (ec_CloneColl)
+// and "Boolean".
+KELBO_TAG_ROWS_OPT_CELL(CloneCollOpt, 0x13f854cbbfc70689ull, TAG_TYPE, TAG_RATIO, TAG_SELF, TAG_SCENE,
+                        TAG_BOOLEAN)
 KELBO_OPT_CELL(PointCloneOpt, 0xea21618e1445bfabull, HCell)
 KELBO_OPT_CELL(LineCloneOpt, 0x866bc0f1706e5697ull, HCell)
 KELBO_OPT_CELL(ArrayCloneOpt, 0xdc8e0ed270ef0fe2ull, HCell)

@@ -8,6 +8,7 @@
 #include "cells/ListCells.h"
 #include "cells/Tag.h"
 #include "document/BoxPrim.h"
+#include "foundation/containers/WrapIndex.h"
 #include "document/PrimObj.h"
 #include "foundation/containers/ContFnc.h"
 #include "host/LwSysIO.h"
@@ -315,7 +316,7 @@ bool BShapeLibrary::IsPresetValid(int i) {
 OldLibFile* BShapeLibrary::ShapeM(int& index) {
   index = -1;
   if (!cur || files.count == 0) return nullptr;
-  cur->fileIndex = ((cur->fileIndex % files.count) + files.count) % files.count;
+  cur->fileIndex = WrapIndex(cur->fileIndex, files.count);
   if (!IsPresetValid(cur->fileIndex)) return nullptr;
   index = cur->fileIndex;
   return presets.items[index];
