@@ -101,59 +101,65 @@ void AddLibTool::Reset() {
   CsTool::Reset();
 }
 
+namespace addlib_detail {
+
+// One button of a row: role, column, size, kind, value, label, tag.
+struct s_ButSpec {
+  int role, col, size, kind, value;
+  const char* label;
+  int tag;
+};
+using T = AddLibTool;
+constexpr s_ButSpec kToolRect[] = {{T::BUT_TOOLRECT, 1, kWide, kToggle, 0, "Tool Rect", T::TAG_TOOLRECT}};
+constexpr s_ButSpec kHole[] = {{T::BUT_HOLE, 1, kWide, kToggle, 0, "Hole", T::TAG_HOLE},
+                               {T::BUT_RECT, 3, kWide, kChoice, 0, "Rectangle", T::TAG_HOLE_RECT_LINE},
+                               {T::BUT_POLYLINE, 5, kWide, kChoice, 1, "Poly-Line", T::TAG_HOLE_RECT_LINE}};
+constexpr s_ButSpec kIntervals[] = {{T::BUT_INT, 1, kWide, kToggle, 0, "Intervals", T::TAG_INT},
+                                    {T::BUT_X, 3, kSmall, kChoice, 0, "X", T::TAG_INT_AXIS},
+                                    {T::BUT_Y, 4, kSmall, kChoice, 1, "Y", T::TAG_INT_AXIS},
+                                    {T::BUT_Z, 5, kSmall, kChoice, 2, "Z", T::TAG_INT_AXIS},
+                                    {T::BUT_INT_CLR, 6, kSmall, kToggle, 0, "clr", T::TAG_INT_CLR}};
+constexpr s_ButSpec kConnector[] = {{T::BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", T::TAG_PIVOT},
+                                    {T::BUT_UP, 1, kSmall, kToggle, 0, "%u", T::TAG_DIR_UP},
+                                    {T::BUT_STRAIGHT, 2, kSmall, kToggle, 0, "%s", T::TAG_DIR_STRAIGHT},
+                                    {T::BUT_DOWN, 3, kSmall, kToggle, 0, "%d", T::TAG_DIR_DOWN},
+                                    {T::BUT_PIVOT_CLR, 4, kSmall, kToggle, 0, "clr", T::TAG_PIVOT_CLR}};
+constexpr s_ButSpec kPivots[] = {{T::BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", T::TAG_PIVOT},
+                                 {T::BUT_PIVOT2, 1, kWide, kToggle, 0, "Set Pivot2", T::TAG_PIVOT2},
+                                 {T::BUT_PIVOT_CLR, 3, kSmall, kToggle, 0, "clr", T::TAG_PIVOT_CLR}};
+constexpr s_ButSpec kGround[] = {{T::BUT_GROUND, 1, kWide, kToggle, 0, "Set Ground", T::TAG_BOTTOM}};
+constexpr s_ButSpec kPattern[] = {{T::BUT_PATTERN, 1, kWide, kToggle, 0, "Pattern", T::TAG_PATTERN}};
+constexpr s_ButSpec kStartEnd[] = {{T::BUT_STARTEND, 1, kWide, kToggle, 0, "Start-End", T::TAG_STARTEND}};
+
+}  // namespace addlib_detail
+
 void AddLibTool::ChangeMode(int libraryIndex) {
   Reset();
   if (shapeLib) shapeLib->ChangeLibIndex_LOCK(libraryIndex, true);
   const int type = LibType();
   int row = -1;
-  auto add = [&](int role, int col, int size, int kind, int value, const char* label, int tag) {
-    buts[role] = AddBToolButton(row, col, size, kind, value, label, *TagAt(tag));
+  // Each group takes the next free row.
+  auto group = [&](const auto& specs) {
+    for (const addlib_detail::s_ButSpec& b : specs)
+      buts[b.role] = AddBToolButton(row, b.col, b.size, b.kind, b.value, b.label, *TagAt(b.tag));
+    --row;
   };
   using namespace addlib_detail;
   if (type == 3 || type == 4) {
-    add(BUT_TOOLRECT, 1, kWide, kToggle, 0, "Tool Rect", TAG_TOOLRECT);
-    --row;
-    add(BUT_HOLE, 1, kWide, kToggle, 0, "Hole", TAG_HOLE);
-    add(BUT_RECT, 3, kWide, kChoice, 0, "Rectangle", TAG_HOLE_RECT_LINE);
-    add(BUT_POLYLINE, 5, kWide, kChoice, 1, "Poly-Line", TAG_HOLE_RECT_LINE);
-    --row;
+    group(kToolRect);
+    group(kHole);
   }
   if (type >= 3 && type <= 9) {
-    const char* base = type <= 4 ? "Set Wall" : type <= 6 ? "Fence Axis" : "Set Base";
-    add(BUT_BASE, 1, kWide, kToggle, 0, base, TAG_BASE);
-    --row;
-    if (type != 7) {
-      add(BUT_INT, 1, kWide, kToggle, 0, "Intervals", TAG_INT);
-      add(BUT_X, 3, kSmall, kChoice, 0, "X", TAG_INT_AXIS);
-      add(BUT_Y, 4, kSmall, kChoice, 1, "Y", TAG_INT_AXIS);
-      add(BUT_Z, 5, kSmall, kChoice, 2, "Z", TAG_INT_AXIS);
-      add(BUT_INT_CLR, 6, kSmall, kToggle, 0, "clr", TAG_INT_CLR);
-      --row;
-    }
+    const char* label = type <= 4 ? "Set Wall" : type <= 6 ? "Fence Axis" : "Set Base";
+    const s_ButSpec base[] = {{BUT_BASE, 1, kWide, kToggle, 0, label, TAG_BASE}};
+    group(base);
+    if (type != 7) group(kIntervals);
   }
-  if (type == 7) {
-    add(BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", TAG_PIVOT);
-    add(BUT_UP, 1, kSmall, kToggle, 0, "%u", TAG_DIR_UP);
-    add(BUT_STRAIGHT, 2, kSmall, kToggle, 0, "%s", TAG_DIR_STRAIGHT);
-    add(BUT_DOWN, 3, kSmall, kToggle, 0, "%d", TAG_DIR_DOWN);
-    add(BUT_PIVOT_CLR, 4, kSmall, kToggle, 0, "clr", TAG_PIVOT_CLR);
-    --row;
-  }
-  if (type == 8) {
-    add(BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", TAG_PIVOT);
-    add(BUT_PIVOT2, 1, kWide, kToggle, 0, "Set Pivot2", TAG_PIVOT2);
-    add(BUT_PIVOT_CLR, 3, kSmall, kToggle, 0, "clr", TAG_PIVOT_CLR);
-    --row;
-  }
-  if (type == 5 || type == 6) {
-    add(BUT_GROUND, 1, kWide, kToggle, 0, "Set Ground", TAG_BOTTOM);
-    --row;
-  }
-  if (type == 5) {
-    add(BUT_PATTERN, 1, kWide, kToggle, 0, "Pattern", TAG_PATTERN);
-    --row;
-  }
-  if (type == 5 || type == 6) add(BUT_STARTEND, 1, kWide, kToggle, 0, "Start-End", TAG_STARTEND);
+  if (type == 7) group(kConnector);
+  if (type == 8) group(kPivots);
+  if (type == 5 || type == 6) group(kGround);
+  if (type == 5) group(kPattern);
+  if (type == 5 || type == 6) group(kStartEnd);
   Refresh();
 }
 

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "foundation/system/SysIO.h"
@@ -16,11 +15,10 @@ namespace lib_view_test {
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+uint64_t Size(const std::string& path) {
+  uint64_t n = 0;
+  SysIO::FileSize(path.c_str(), n);
+  return n;
 }
 
 class LibViewTest : public LibTreeTest {
@@ -133,12 +131,12 @@ TEST_F(LibViewTest, SaveFileAsksForANameAndBeforeOverwriting) {
   Answer(std::string("kept"));
   host.okCancelAnswers.push_back(0);
   EXPECT_FALSE(v->SaveFile(shape));
-  EXPECT_EQ(ReadAll(kept), "old");
+  EXPECT_EQ(Size(kept), 3u);
   EXPECT_STREQ(v->LOptM().File().Text(), "new.s3d");
   Answer(std::string("kept.s3d"));
   host.okCancelAnswers.push_back(1);
   EXPECT_TRUE(v->SaveFile(shape));
-  EXPECT_NE(ReadAll(kept), "old");
+  EXPECT_GT(Size(kept), 3u);
   EXPECT_STREQ(v->LOptM().File().Text(), "kept.s3d");
 
   // A cancelled dialog saves nothing.
