@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "mesh/Elements.h"
+#include "mesh/ShpInst.h"
 #include "options/Options.h"
 #include "tools/framework/BEvent.h"
 #include "tools/library/BShapeLibrary.h"
@@ -229,10 +231,9 @@ void AddLibTool::FirstMouseClick(BEvent& e, Scene& scene) {
 
 void AddLibTool::NextMouseClick(BEvent& e, Scene& scene) {
   CsTool::NextMouseClick(e, scene);
-  if (!IsHndProcess()) return;
   const int phase = Phase();
   SObject<Hnd>* slot = phase == 1 ? &firstHnd : phase == 2 ? &secondHnd : nullptr;
-  if (slot) {
+  if (slot && IsHndProcess()) {
     slot->ResetObj();
     slot->object = new Hnd(e.CalcSnapOut());
     SSlave<Hnd>* ref = new SSlave<Hnd>();
@@ -444,13 +445,20 @@ void AddLibTool::DrawHelpers(Viewport& vp) {
 void AddLibTool::RefreshToolBoxFromScene(GObj* object) {
   const Ucs* u = WorkUcs();
   if (!IsPhased() || !object || !object->store || !u) return;
-  const VectorArray<Vec3<double>, double>& pts = object->store->inPnts;
-  if (pts.count == 0) return;
+  Elements& store = *object->store;
   DynamicArray<Vec2<double>> flat;
-  for (int i = 0; i < pts.count; ++i) {
+  auto take = [&](const Vec3<double>& w) {
     Vec2<double> p;
-    u->cs._TRANSF_XY(p, pts.items[i]);
-    flat.Add(p, pts.count);
+    u->cs._TRANSF_XY(p, w);
+    flat.Add(p, 64);
+  };
+  for (int i = 0; i < store.inPnts.count; ++i) take(store.inPnts.items[i]);
+  for (int e = 0; e < store.inElems.count; ++e) {
+    if (!store.IsShpInst(e)) continue;
+    std::unique_ptr<ShpInst> inst(store.acquireShpInst(e));
+    if (!inst || !inst->box.valid) continue;
+    take(inst->box.min);
+    take(inst->box.max);
   }
-  planeBox.SetPntArray(flat.items, flat.count);
+  if (flat.count > 0) planeBox.SetPntArray(flat.items, flat.count);
 }

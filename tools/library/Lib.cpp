@@ -250,7 +250,9 @@ LibDir* Lib::TypeItem(const LibOpt& opt) const {
 void Lib::RefreshLibView(LibView& v, bool findDir, bool fixFile) {
   LibOpt* opt = v.LOptP();
   if (!opt) return;
-  RefreshLibView(*opt, v.TagAt(LibView::TAG_SUBTYPE)->Int(), v.TagAt(LibView::TAG_SUBTYPE2)->Int(), findDir, fixFile);
+  const Tag* sub = v.TagAt(LibView::TAG_SUBTYPE);
+  const Tag* sub2 = v.TagAt(LibView::TAG_SUBTYPE2);
+  RefreshLibView(*opt, sub ? sub->Int() : -1, sub2 ? sub2->Int() : -1, findDir, fixFile);
 }
 
 void Lib::RefreshLibView(LibOpt& opt, int subType, int subType2, bool findDir, bool fixFile) {

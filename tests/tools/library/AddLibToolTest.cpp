@@ -11,7 +11,10 @@
 
 #include "../construction/ToolHarness.h"
 #include "cells/Cell.h"
+#include "document/GObj.h"
+#include "host/LwElements.h"
 #include "options/Options.h"
+#include "support/RecordingViewport.h"
 #include "tools/library/BShapeLibrary.h"
 #include "view/Ucs.h"
 #include "view/UcsBut.h"
@@ -272,10 +275,55 @@ TEST_F(AddLibToolTest, OutlinesAndTheToolRectangle) {
   EXPECT_EQ(tool->Phase(), 0);
 }
 
+TEST_F(AddLibToolTest, GuidesFollowTheMarkingUnderWay) {
+  Start(3);
+  CSys<double> cs;
+  ASSERT_TRUE(tool->CalcToolCSys(cs));
+  RecordingViewport rv;
+  Set(AddLibTool::TAG_INT, 1);
+  Set(AddLibTool::TAG_INT_AXIS, 2);
+  Click(cs.O);
+  Press(cs.O + cs.I);  // the second point held: A and B each with lines along X and Y
+  tool->DrawHelpers(rv);
+  EXPECT_EQ(rv.pnts.size(), 2u);
+  EXPECT_EQ(rv.CountLines(0), 4);
+  Release();
+  rv.Clear();
+  tool->DrawHelpers(rv);
+  EXPECT_EQ(rv.pnts.size(), 0u) << "the marking ended";
+
+  Set(AddLibTool::TAG_TOOLRECT, 1);
+  Click(cs.O);
+  Press(cs.O + cs.I + cs.J);
+  tool->DrawHelpers(rv);
+  EXPECT_EQ(rv.CountLines(0), 4) << "the rectangle's sides";
+  Release();
+}
+
+TEST_F(AddLibToolTest, ToolBoxEnclosesTheObjectInThePlane) {
+  Start(3);
+  LwElements el;
+  el.inPnts.Add(V3(-2, -1, 0), 2);
+  el.inPnts.Add(V3(4, 3, 0), 2);
+  GObj object(el);
+  tool->RefreshToolBoxFromScene(&object);
+  const CSys<double>& plane = tool->WorkUcs()->cs;
+  for (const V3& p : {V3(-2, -1, 0), V3(4, 3, 0)}) {
+    Vec2<double> q;
+    plane.CalcPntWorldToCs(q, p);
+    EXPECT_TRUE(tool->planeBox.valid);
+    EXPECT_GE(q.x, tool->planeBox.min.x - 1e-12);
+    EXPECT_LE(q.x, tool->planeBox.max.x + 1e-12);
+    EXPECT_GE(q.y, tool->planeBox.min.y - 1e-12);
+    EXPECT_LE(q.y, tool->planeBox.max.y + 1e-12);
+  }
+  EXPECT_NEAR(tool->planeBox.max.x - tool->planeBox.min.x, 6, 1e-9);
+}
+
 TEST_F(AddLibToolTest, WithoutALibraryTheClicksOnlySnap) {
   std::unique_ptr<Cell> made(Cell::CreateByKey(AddLibTool::SKEY));
   tool.reset(static_cast<AddLibTool*>(made.release()));
-  Set(AddLibTool::TAG_BASE, 1);  // a mode switched on before the start stays on
+  Set(AddLibTool::TAG_BASE, 1);  // its release reads the library type: there is none
   Click(V3(0, 0, 0));
   Click(V3(1, 0, 0));
   Click(V3(2, 0, 0));
