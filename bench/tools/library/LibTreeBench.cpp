@@ -12,26 +12,28 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "plugin/RegisterAllCells.h"
+#include "tests/tools/library/Shape3DGolden.h"
 #include "tools/library/Lib.h"
 
 namespace {
 
 constexpr int kFiles = 10000;
 
-// A preset root whose folder ShapeLib3D/Big holds kFiles small shape files.
+// A preset root whose folder ShapeLib3D/Big holds kFiles copies of a small valid shape file.
 class BigLibrary {
  public:
   std::string root;
   HCell holder;
   Tag* preset = nullptr;
   BigLibrary() {
+    StartupProgramTables();  // the preset tag's value is told by the class table
     char dir[] = "/tmp/kelbo_libbench_XXXXXX";
     if (mkdtemp(dir)) root = dir;
     const std::string folder = root + "/ShapeLib3D/Big";
     std::filesystem::create_directories(folder);
     for (int i = 0; i < kFiles; ++i) {
-      std::ofstream out(folder + "/s" + std::to_string(i) + ".s3d");
-      out << "shape library 3D version 4\n1\n" << (i % 5) << "\n1 1 1\n0 1\n0\n0\n0\n";
+      std::ofstream(folder + "/s" + std::to_string(i) + ".s3d") << kGolden;
     }
     preset = holder.AddTag("PresetPath", new StringCell());
     static_cast<StringCell*>(preset->value.object)->value.SetString(root.c_str());
@@ -50,6 +52,7 @@ void BM_RefreshLibViewUnchanged(benchmark::State& state) {
   Lib lib(*big.preset);
   LibOpt opt = Reference();
   lib.RefreshLibView(opt, -1, -1, true, true);
+  if (opt.fileI < 0) state.SkipWithError("the reference was not placed");
   for (auto _ : state) {
     lib.RefreshLibView(opt, -1, -1, true, true);
     benchmark::DoNotOptimize(opt.fileI);
