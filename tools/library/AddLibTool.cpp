@@ -106,32 +106,32 @@ void AddLibTool::Reset() {
 namespace addlib_detail {
 
 // One button of a row: role, column, size, kind, value, label, tag.
-struct s_ButSpec {
+struct s_ButDesc {
   int role, col, size, kind, value;
   const char* label;
   int tag;
 };
 using T = AddLibTool;
-constexpr s_ButSpec kToolRect[] = {{T::BUT_TOOLRECT, 1, kWide, kToggle, 0, "Tool Rect", T::TAG_TOOLRECT}};
-constexpr s_ButSpec kHole[] = {{T::BUT_HOLE, 1, kWide, kToggle, 0, "Hole", T::TAG_HOLE},
+constexpr s_ButDesc kToolRect[] = {{T::BUT_TOOLRECT, 1, kWide, kToggle, 0, "Tool Rect", T::TAG_TOOLRECT}};
+constexpr s_ButDesc kHole[] = {{T::BUT_HOLE, 1, kWide, kToggle, 0, "Hole", T::TAG_HOLE},
                                {T::BUT_RECT, 3, kWide, kChoice, 0, "Rectangle", T::TAG_HOLE_RECT_LINE},
                                {T::BUT_POLYLINE, 5, kWide, kChoice, 1, "Poly-Line", T::TAG_HOLE_RECT_LINE}};
-constexpr s_ButSpec kIntervals[] = {{T::BUT_INT, 1, kWide, kToggle, 0, "Intervals", T::TAG_INT},
+constexpr s_ButDesc kIntervals[] = {{T::BUT_INT, 1, kWide, kToggle, 0, "Intervals", T::TAG_INT},
                                     {T::BUT_X, 3, kSmall, kChoice, 0, "X", T::TAG_INT_AXIS},
                                     {T::BUT_Y, 4, kSmall, kChoice, 1, "Y", T::TAG_INT_AXIS},
                                     {T::BUT_Z, 5, kSmall, kChoice, 2, "Z", T::TAG_INT_AXIS},
                                     {T::BUT_INT_CLR, 6, kSmall, kToggle, 0, "clr", T::TAG_INT_CLR}};
-constexpr s_ButSpec kConnector[] = {{T::BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", T::TAG_PIVOT},
+constexpr s_ButDesc kConnector[] = {{T::BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", T::TAG_PIVOT},
                                     {T::BUT_UP, 1, kSmall, kToggle, 0, "%u", T::TAG_DIR_UP},
                                     {T::BUT_STRAIGHT, 2, kSmall, kToggle, 0, "%s", T::TAG_DIR_STRAIGHT},
                                     {T::BUT_DOWN, 3, kSmall, kToggle, 0, "%d", T::TAG_DIR_DOWN},
                                     {T::BUT_PIVOT_CLR, 4, kSmall, kToggle, 0, "clr", T::TAG_PIVOT_CLR}};
-constexpr s_ButSpec kPivots[] = {{T::BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", T::TAG_PIVOT},
+constexpr s_ButDesc kPivots[] = {{T::BUT_PIVOT, 1, kWide, kToggle, 0, "Set Pivot", T::TAG_PIVOT},
                                  {T::BUT_PIVOT2, 1, kWide, kToggle, 0, "Set Pivot2", T::TAG_PIVOT2},
                                  {T::BUT_PIVOT_CLR, 3, kSmall, kToggle, 0, "clr", T::TAG_PIVOT_CLR}};
-constexpr s_ButSpec kGround[] = {{T::BUT_GROUND, 1, kWide, kToggle, 0, "Set Ground", T::TAG_BOTTOM}};
-constexpr s_ButSpec kPattern[] = {{T::BUT_PATTERN, 1, kWide, kToggle, 0, "Pattern", T::TAG_PATTERN}};
-constexpr s_ButSpec kStartEnd[] = {{T::BUT_STARTEND, 1, kWide, kToggle, 0, "Start-End", T::TAG_STARTEND}};
+constexpr s_ButDesc kGround[] = {{T::BUT_GROUND, 1, kWide, kToggle, 0, "Set Ground", T::TAG_BOTTOM}};
+constexpr s_ButDesc kPattern[] = {{T::BUT_PATTERN, 1, kWide, kToggle, 0, "Pattern", T::TAG_PATTERN}};
+constexpr s_ButDesc kStartEnd[] = {{T::BUT_STARTEND, 1, kWide, kToggle, 0, "Start-End", T::TAG_STARTEND}};
 
 }  // namespace addlib_detail
 
@@ -141,8 +141,8 @@ void AddLibTool::ChangeMode(int libraryIndex) {
   const int type = LibType();
   int row = -1;
   // Each group takes the next free row.
-  auto group = [&](const auto& specs) {
-    for (const addlib_detail::s_ButSpec& b : specs)
+  auto group = [&](const auto& descs) {
+    for (const addlib_detail::s_ButDesc& b : descs)
       buts[b.role] = AddBToolButton(row, b.col, b.size, b.kind, b.value, b.label, *TagAt(b.tag));
     --row;
   };
@@ -153,7 +153,7 @@ void AddLibTool::ChangeMode(int libraryIndex) {
   }
   if (type >= 3 && type <= 9) {
     const char* label = type <= 4 ? "Set Wall" : type <= 6 ? "Fence Axis" : "Set Base";
-    const s_ButSpec base[] = {{BUT_BASE, 1, kWide, kToggle, 0, label, TAG_BASE}};
+    const s_ButDesc base[] = {{BUT_BASE, 1, kWide, kToggle, 0, label, TAG_BASE}};
     group(base);
     if (type != 7) group(kIntervals);
   }
