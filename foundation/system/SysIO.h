@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "foundation/containers/Container.h"
@@ -45,6 +46,10 @@ struct WDIR {
   char path[261];
   char name[257];
 };
+
+// Entries order by full path.
+inline bool operator<(const WFILE& a, const WFILE& b) { return strcmp(a.path, b.path) < 0; }
+inline bool operator<(const WDIR& a, const WDIR& b) { return strcmp(a.path, b.path) < 0; }
 
 // Progress of the whole-folder operations. Action 0: target is about to be deleted (source
 // null). Action 1: source is about to be copied to target, or with source null the folder

@@ -27,6 +27,8 @@
 #include "tests/support/FakeWnd.h"
 #include "tests/ui/gx/AsfoWriter.h"
 #include "tools/construction/NetPnt.h"
+#include "tools/library/AddLibTool.h"
+#include "tools/library/LibView.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/ShinglesPreset.h"
@@ -129,6 +131,16 @@ void Cells() {
           ArrayOf<VectorArray<Vec2<double>, double>, Vec2<double>>({{0, 0}, {1, 0}, {1, 1}, {0, 1}}), lists),
       1);
   Seed("cell", "UVMapsCell-quad", KeyOf(UVMapsCell::SKEY) + Of(maps));
+  // A library view naming a door file, and the shape definition tool with its markings chosen.
+  LibTypeView view;
+  TAG_CALL_INI<LibTypeView, ec_LibType::E>(&view, e_LibType(4));
+  view.LOptM().DirM().SetString("Doors");
+  view.LOptM().FileM().SetString("front.s3d");
+  Seed("cell", "LibTypeView-door", KeyOf(LibTypeView::SKEY) + Of(view));
+  AddLibTool marking;
+  for (int t : {AddLibTool::TAG_INT, AddLibTool::TAG_HOLE, AddLibTool::TAG_HOLE_RECT_LINE}) *marking.TagAt(t)->IntM() = 1;
+  *marking.TagAt(AddLibTool::TAG_INT_AXIS)->IntM() = 2;
+  Seed("cell", "AddLibTool-marked", KeyOf(AddLibTool::SKEY) + Of(marking));
   // A chain of two points, one present and one empty slot.
   ContNetPnt chain;
   NetPnt* p = new NetPnt();

@@ -329,7 +329,7 @@ OldLibFile* BShapeLibrary::ShapeMP() {
 
 OldLibFile* BShapeLibrary::GetPresetMP() { return files.count == 0 ? nullptr : ShapeMP(); }
 
-int BShapeLibrary::Subtype(const OldLibFile& f) const {
+int BShapeLibrary::Subtype(const OldLibFile& f) {
   const Shape3D* s = dynamic_cast<const Shape3D*>(&f);
   return s ? s->partKind : -1;
 }

@@ -106,6 +106,8 @@ class BShapeLibrary : public HCell {
   // entry leaves the list and replaced is its position (else -1).
   static bool AddFile(Container<WFILE>& files, int& replaced, const char* folderPath, const char* name,
                       const char* ext);
+  // The subtype of a loaded file: a three-dimensional shape's part kind, else -1.
+  static int Subtype(const OldLibFile& f);
 
  private:
   // The root's first 260 characters and the type folder of the current record.
@@ -114,7 +116,6 @@ class BShapeLibrary : public HCell {
   void DropSlot(int i);
   // Makes the listed file of that name (or full path) current.
   bool SelectFile(const char* text, bool byPath);
-  int Subtype(const OldLibFile& f) const;
 };
 
 // Carries the index of a preset the loading thread has loaded.

@@ -1,6 +1,7 @@
 // The class table's rows of the shape libraries and their views.
 
 #include "cells/CellRow.h"
+#include "tools/library/AddLibTool.h"
 #include "tools/library/BShapeLibrary.h"
 #include "tools/library/Lib.h"
 #include "tools/library/LibOpt.h"
@@ -15,6 +16,10 @@ CellRowList CellRowsOfToolsLibrary() {
       KELBO_CELL_ROW(LibTypeView),
       KELBO_CELL_ROW(AddLibView),
       KELBO_CELL_ROW(Lib),
+      KELBO_CELL_ROW(LibItem),
+      KELBO_CELL_ROW(LibDir),
+      KELBO_CELL_ROW(LibFile),
+      KELBO_CELL_ROW(AddLibTool),
       KELBO_CELL_ROW(BShapeLibrary),
       KELBO_CELL_ROW(BShapeLibrary_ShapeLoaded),
   };

@@ -1,6 +1,7 @@
 #include "tools/library/LibOpt.h"
 
 #include "cells/Tag.h"
+#include "tools/library/Lib.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
@@ -47,9 +48,9 @@ void LibOpt::Copy(const Cell& other) {
 
 void LibOpt::Reset() {
   dirI = fileI = -1;
-  typeDirLink = SSlave<HCell>();
-  dirLink = SSlave<HCell>();
-  fileLink = SSlave<HCell>();
+  typeDirLink = SSlave<LibDir>();
+  dirLink = SSlave<LibDir>();
+  fileLink = SSlave<LibFile>();
 }
 
 e_LibType LibOpt::LType() const { return e_LibType(static_cast<ec_LibType*>(TagAt(TAG_LTYPE)->value.object)->value); }

@@ -12,6 +12,9 @@
 #include "foundation/text/LibDesc.h"
 #include "foundation/text/Path.h"
 
+class LibDir;
+class LibFile;
+
 // One library type (e_LibType) as a tag value; -1 when none.
 class ec_LibType : public EnumICell {
  public:
@@ -32,9 +35,9 @@ class LibOpt : public HCell {
   // empty once the tree is rebuilt. They hold the tree's items (a type folder, a folder, a file).
   int32_t dirI = -1;
   int32_t fileI = -1;
-  SSlave<HCell> typeDirLink;
-  SSlave<HCell> dirLink;
-  SSlave<HCell> fileLink;
+  SSlave<LibDir> typeDirLink;
+  SSlave<LibDir> dirLink;
+  SSlave<LibFile> fileLink;
 
   LibOpt();
   LibOpt(e_LibType type, const DynamicString<char>& dir, const DynamicString<char>& file);

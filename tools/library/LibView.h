@@ -7,7 +7,10 @@
 #include "cells/HCell.h"
 #include "tools/library/LibOpt.h"
 
+class Lib;
+class OldLibFile;
 class Shape;
+class ShinglesPreset;
 class Tag;
 
 // Tags "OptI" (IntCell 0), "SubType" and "SubType2" (IntCell -1), "Pointer" (ExTag, the tag of
@@ -16,7 +19,14 @@ class LibView : public HCell {
  public:
   static constexpr unsigned long long SKEY = 0x89fe5c5dc985a1e5ull;  // "LibView"
   enum { TAG_OPTI = 0, TAG_SUBTYPE = 1, TAG_SUBTYPE2 = 2, TAG_POINTER = 3 };
+  // The tree of g_lib when the view was built; empty once that tree is replaced.
+  SSlave<Lib> root;
+
+  // The four tags; the link to the current tree.
+  LibView();
   ~LibView() override;
+  // A changed reference is brought in step with the disk through the tree.
+  void Refresh() override;
   // "Pointer" leaves the tag it linked and links t, so a change of the reference dirties the view.
   void SetPointer(Tag& t);
   // The preset reference that "Pointer" links, or null.
@@ -24,11 +34,34 @@ class LibView : public HCell {
   // The shape of the chosen file, loaded on first use by the browser tree's file item; null
   // while the reference has no file link, as it has before the tree has placed it.
   virtual Shape* ShapeDeferMP();
+  Shape* ShapeP() const;
+  ShinglesPreset* PresetP() const;
+  ShinglesPreset* PresetDeferMP();
+  // Choose folder or file i of the reference's type or folder item; other positions change nothing.
+  void ChangeDirI(int i);
+  void ChangeFileI(int i);
+  // Makes the folder on disk and selects it; nothing without a name or a type.
+  void NewDir(const char* name);
+  // Deletes the chosen folder when it is empty and selects the one before it.
+  void DelDir();
+  // Deletes the chosen file; the next refresh moves the reference.
+  void DelFile();
+  // Asks for a name and saves f under it (with f's extension) in the chosen folder, asking before
+  // overwriting; false when cancelled or the write fails.
+  bool SaveFile(OldLibFile& f);
   KELBO_CELL_KEYS_DECL()
 
  protected:
   // The four tags that are missing.
   void AllocViewTags();
+
+ private:
+  // The root's path text; empty without a root.
+  const char* RootPath() const;
+  // The reference when its type is in the table, else null.
+  LibOpt* TypedOpt() const;
+  // The tag that "Pointer" links, or null.
+  Tag* LinkedTag() const;
 };
 
 // The view of the add-to-library utility.
@@ -48,7 +81,7 @@ class LibTypeView : public LibView {
 };
 
 // Fixes which library a view browses: its reference's "LType" becomes t, "SubType" and
-// "SubType2" -1; true.
+// "SubType2" -1; true when one of them changed (the reference's tag is then dirty).
 template <class V, class T>
 bool TAG_CALL_INI(V* view, const T& t);
 template <>

@@ -8,6 +8,7 @@
 #include "foundation/stream/MemBlock.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/clone/CollType.h"
+#include "tools/library/Lib.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
 
@@ -38,11 +39,11 @@ TEST(LibOpt, FolderAndFileReferences) {
 }
 
 TEST(LibOpt, CopySharesTheCacheUntilReset) {
-  HCell item;
+  LibFile item;
   LibOpt a(e_LibType(2), DynamicString<char>("F"), DynamicString<char>("N.s3d"));
   a.dirI = 3;
   a.fileI = 4;
-  a.fileLink = static_cast<const HCell*>(&item);
+  a.fileLink = &item;
   LibOpt b(a);
   EXPECT_EQ(b.fileI, 4);
   EXPECT_EQ(b.fileLink.Obj(), &item);
