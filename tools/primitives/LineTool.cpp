@@ -124,12 +124,7 @@ st_LineData::~st_LineData() {
 BTool* st_LineData::ToolM() { return tool; }
 
 void st_LineData::ReadStores(st_MeshEditOp* op) {
-  snapIn->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, 0, 0, op);
-  // The engine's read appends too: it would snap to what a kept edit removed.
-  snap->ResetGeom();
-  snap->AllocObjectTopo(false);
-  AllocPrimCur_layer(*layer, *cutCurs, BuildTolerance());
+  ReadPrimCurStores(op, SnapLayers(), *snapIn, *out, *snap, *layer, *cutCurs, BuildTolerance());
 }
 
 void st_LineData::Compute(st_MeshEditOp* op) { BuildLine(*this, op); }

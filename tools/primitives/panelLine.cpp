@@ -23,7 +23,7 @@ enum : unsigned long {
   LN_SKETCH_COLOR = 0x8400,
   LN_BOOL_GEOMETRY = 0x8406,
   LN_BOOL_MODE = 0x8407,
-  ID_POLYGON = 0x8000,
+  LN_POLYGON = 0x8000,
   LN_MODE = 0x8001,
   LN_SMOOTH_ENDS = 0x8002,
   LN_FREEZE_ERR = 0x8409,
@@ -48,7 +48,7 @@ const st_XPControl kLineControlRows[kLineControls + 1] = {
     {LN_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {LN_BOOL_GEOMETRY, "Boolean Geometry", "iChoice"},
     {LN_BOOL_MODE, "Boolean Mode", "iChoice"},
-    {ID_POLYGON, "Polygon", "iBoolean"},
+    {LN_POLYGON, "Polygon", "iBoolean"},
     {LN_MODE, "Mode", "iChoice"},
     {LN_SMOOTH_ENDS, "Spline Smooth Ends", "iBoolean"},
     {LN_FREEZE_ERR, "max freeze error", "distance"},
@@ -100,12 +100,6 @@ double LinePixSize() {
   return s ? s->event.PixSize() : BEvent::kNoViewPixSize;
 }
 
-double* FreezeErrValue() {
-  Tag* t = Opt::OptTag(Opt::TAG_FREEZE_ERR);
-  Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? &static_cast<DblCell*>(c)->value : nullptr;
-}
-
 int LineMode() { return TagIntV(LineOptTag(LineObjOpt::TAG_MODE)); }
 
 st_LineData* LineOfPanel(LWXPanelID panel) {
@@ -122,26 +116,18 @@ void* GetLine(void* inst, unsigned long id) {
   const int mode = LineMode();
   switch (id) {
     case LN_SKETCH_COLOR:
-      return TagIntP(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
     case LN_BOOL_GEOMETRY:
-      return d.boolean.Refresh_curpol_mode(*d.layer);
     case LN_BOOL_MODE:
-      return TagIntP(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN));
-    case ID_POLYGON: {
-      CsArea* a = CsArea::Of(&tool);
-      const Tag* en = a ? a->TagAt(CsArea::TAG_ENABLED) : nullptr;
-      return en && en->Int() != 0 ? TagIntP(PrimOptTag(PrimOpt::TAG_CUR_UCS_POL)) : nullptr;
+    case LN_POLYGON:
+    case LN_FREEZE_ERR: {
+      const bool freezeShown = TagIntV(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)) != 0 &&
+                               TagIntV(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) != 0 && mode > 0;
+      return d.boolean.PanelGet(*d.layer, id, freezeShown, LinePixSize());
     }
     case LN_MODE:
       return TagIntP(LineOptTag(LineObjOpt::TAG_MODE));
     case LN_SMOOTH_ENDS:
       return mode == 2 ? TagIntP(LineOptTag(LineObjOpt::TAG_LEGACY_SPLINE)) : nullptr;
-    case LN_FREEZE_ERR:
-      if (TagIntV(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)) == 0 || TagIntV(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 0 ||
-          mode <= 0 || !g_opt.object)
-        return nullptr;
-      g_opt.object->FreezeErrFix(LinePixSize());
-      return FreezeErrValue();
     case LN_DEGREE:
       return mode == 1 ? TagIntP(LineOptTag(LineObjOpt::TAG_DEGREE)) : nullptr;
     case LN_LOCKED:
@@ -185,38 +171,13 @@ int SetLine(void* inst, unsigned long id, void* value) {
     if (value)
       if (int* p = TagIntP(LineOptTag(tag))) *p = intOf();
   };
+  if (d.boolean.PanelSet(id, value, LinePixSize())) return LwTool::PanelSet(inst);
   switch (id) {
-    case LN_SKETCH_COLOR:
-      if (value) TagStoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
-      break;
-    case LN_BOOL_GEOMETRY:
-      if (value) TagStoreInt(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN), WrapIndex(intOf(), 2));
-      d.boolean.RefreshButtons();
-      break;
-    case LN_BOOL_MODE:
-      if (value) {
-        const int mode = RtBoolOf(intOf());
-        // Polygons take no "cut": it becomes "off".
-        TagStoreInt(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN),
-                 TagIntV(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 1 ? mode % 4 : mode);
-      }
-      break;
-    case ID_POLYGON:
-      if (value) TagStoreInt(PrimOptTag(PrimOpt::TAG_CUR_UCS_POL), intOf());
-      tool.Dirty();
-      break;
     case LN_MODE:
       if (value) TagStoreInt(LineOptTag(LineObjOpt::TAG_MODE), WrapIndex(intOf(), 3));
       break;
     case LN_SMOOTH_ENDS:
       if (value) TagStoreInt(LineOptTag(LineObjOpt::TAG_LEGACY_SPLINE), intOf());
-      break;
-    case LN_FREEZE_ERR:
-      if (double* v = FreezeErrValue(); v && value) {
-        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
-        *v = dblOf();
-        g_opt.object->FreezeErrFix(LinePixSize());
-      }
       break;
     case LN_DEGREE:
       if (value) TagStoreInt(LineOptTag(LineObjOpt::TAG_DEGREE), std::min(std::max(intOf(), 2), 3));
@@ -286,7 +247,7 @@ LWXPanelID PanelLine(void* inst) {
       HS_XPH_ITEMS, LN_BOOL_GEOMETRY, w(kLnGeometryItems), 0,
       HS_XPH_ITEMS, LN_BOOL_MODE, w(kLineBoolItems), 0,
       HS_XPH_ITEMS, LN_MODE, w(kLineModeItems), 0,
-      HS_XPH_DIVIDER, ID_POLYGON, 0,
+      HS_XPH_DIVIDER, LN_POLYGON, 0,
       HS_XPH_DIVIDER, LN_DEGREE, 0,
       HS_XPH_DIVIDER, LN_DELETE_LAST, 0,
       HS_XPH_DIVIDER, LN_WEIGHT, 0,
