@@ -18,6 +18,7 @@
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
+#include "tools/construction/NetTool.h"
 #include "tools/primitives/PrimOpt.h"
 
 namespace line_tool_test {
@@ -243,7 +244,14 @@ TEST_F(LineServer, PanelFoldsValuesAndHidesWhatTheModeDoesNotUse) {
     EXPECT_EQ(p.Get(ID_SMOOTH_ENDS).has_value(), mode == 2) << mode;
   }
   EXPECT_EQ(p.SetInt(0x8802, 1), 0) << "a button is no value";
+  ASSERT_NE(t.funcs.help, nullptr);
+  EXPECT_STREQ(t.funcs.help(t.record.instance, &t.lastEvent), "") << "an empty help, not none";
   EXPECT_EQ(p.SetInt(0x9999, 1), 0);
+  // The buttons find the record stored on the panel.
+  st_LineData& d = *static_cast<st_LineData*>(t.record.instance);
+  p.Button(0x8803);
+  EXPECT_EQ(d.tool->PntCount(), 1);
+  EXPECT_EQ(d.test, 1);
   t.End(1);
   ASSERT_EQ(line, static_cast<st_LineData*>(t.record.instance));
   t.Done();
