@@ -83,7 +83,7 @@ BENCHMARK(BM_BuildPolygon)
     ->Unit(benchmark::kMicrosecond);
 
 // The selected layer read into an element store, as after every host change.
-void BM_AddLwMesh(benchmark::State& state) {
+void BM_PolygonLayerRead(benchmark::State& state) {
   memhost::Module module;
   module.Linked(&_mod_descrip);
   memhost::Host host;
@@ -97,7 +97,7 @@ void BM_AddLwMesh(benchmark::State& state) {
     host.RevertEdit(e);
   }
 }
-BENCHMARK(BM_AddLwMesh)->Arg(1000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PolygonLayerRead)->Arg(1000)->Arg(100000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 // A zigzag chain of n points a unit apart along X.
 std::vector<Vec3<double>> Zigzag(int n) {

@@ -249,9 +249,10 @@ TEST_F(LineServer, PanelFoldsValuesAndHidesWhatTheModeDoesNotUse) {
   EXPECT_EQ(p.SetInt(0x9999, 1), 0);
   // The buttons find the record stored on the panel.
   st_LineData& d = *static_cast<st_LineData*>(t.record.instance);
+  const int builds = t.builds;
   p.Button(0x8803);
   EXPECT_EQ(d.tool->PntCount(), 1);
-  EXPECT_EQ(d.test, 1);
+  EXPECT_GT(t.builds, builds) << "the button asks for a rebuild";
   t.End(1);
   ASSERT_EQ(line, static_cast<st_LineData*>(t.record.instance));
   t.Done();
