@@ -23,10 +23,13 @@ class Opt : public GCell {
     TAG_SNAP_DATA = 1,
     TAG_FREEZE_ERR = 6,
     TAG_SKETCH_COLOR = 7,
+    TAG_AUTO_LOCK = 8,
     TAG_FIX = 9,
     TAG_RECT_SIZE = 10,
     TAG_PRIM = 14,
+    TAG_LINE = 17,
     TAG_RECT = 18,
+    TAG_POL = 21,
     TAG_MODIFY = 33,
     TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65

@@ -11,6 +11,8 @@
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/primitives/LineTool.h"
+#include "tools/primitives/PolygonTool.h"
 #include "tools/primitives/RectangleTool.h"
 #include "tools/ucs/UcsTools.h"
 
@@ -35,11 +37,11 @@ constexpr HostActivateFunc NA = ActivateNotAvailable;
 #define G(x) "KELBO2018_" x
 constexpr s_ServerRow kServerRows[kServerCount] = {
     {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
-    {"LineTool", "Line", TOOL, G("Primitives"), nullptr, NA},
+    {"LineTool", "Line", TOOL, G("Primitives"), nullptr, Activate_w_LineTool},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
     {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},
     {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, NA},
-    {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, NA},
+    {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, Activate_w_PolygonTool},
     {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, NA},
     {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, NA},
     {"CylinderTool", "Cylinder", TOOL, G("Primitives"), nullptr, NA},

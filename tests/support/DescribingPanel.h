@@ -14,7 +14,7 @@
 namespace panelfix {
 
 struct DescribedCall {
-  std::string kind;  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "btn", "sep"
+  std::string kind;  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "btn", "sep", "hidden"
   std::string label;
   std::string path;
   std::shared_ptr<ConditionBase> cond;  // null: always enabled
@@ -81,6 +81,9 @@ class DescribingPanel : public LwNumPanel {
     DescribedCall c = Note("btn", label, p, w);
     c.init = message.object ? double(message.object->CellSKey() & 0xffff) : -1;
     calls.push_back(c);
+  }
+  void AddHiddenDataControl(s_PanGenHelper&, const TagPath& p) override {
+    calls.push_back(Note("hidden", "", p, ConditionWrapper()));
   }
   void BeginHGroup(s_PanGenHelper&) override { calls.push_back(Note("row", "", TagPath(), ConditionWrapper())); }
   void EndHGroup(s_PanGenHelper&) override { calls.push_back(Note("end", "", TagPath(), ConditionWrapper())); }

@@ -181,6 +181,11 @@ class NetTool : public CsTool {
   // The four tangent handles exist and are all enabled.
   bool HasTangents() const;
 
+  // The chain's section of a numeric panel: "Locked", "Auto Lock", the "Close" and "Delete last"
+  // buttons, a separator, the last segment's "Distance" and "Angle", and the hidden points; the
+  // enable conditions find the tool through the panel's roots each time they are asked.
+  static void AddChainPanel(NumPanel& panel, s_PanGenHelper& gen);
+
  private:
   void SetLockedDirt(int v);
   void WireEnds();

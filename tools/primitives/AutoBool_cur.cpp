@@ -1,13 +1,19 @@
 #include "tools/primitives/AutoBool_cur.h"
 
 #include "cells/Tag.h"
+#include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/PrimObj.h"
 #include "geometry/curves/Curs.h"
+#include "foundation/containers/WrapIndex.h"
+#include "host/LwElements.h"
+#include "hostsdk/xpanel.h"
 #include "mesh/Elements.h"
+#include "mesh/SketchColor.h"
 #include "mesh/cut/CutEdg.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
+#include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/primitives/PrimOpt.h"
@@ -103,6 +109,87 @@ void AutoBool_cur::RefreshButtons() {
   } else if (pol == 0) {
     for (int i = 0; i < BUT_COUNT; ++i) SetShown(buts[i], i != BUT_SLC);
   }
+}
+
+namespace {
+
+// The integer a panel row shows through its tag.
+int* TagInt(Tag* t) { return t ? t->IntM() : nullptr; }
+// Stores v through the tag, which marks it changed.
+void StoreTagInt(Tag* t, int v) {
+  if (int* p = t ? t->IntDirt() : nullptr) *p = v;
+}
+double* FreezeErrCell() {
+  Tag* t = Opt::OptTag(Opt::TAG_FREEZE_ERR);
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? &static_cast<DblCell*>(c)->value : nullptr;
+}
+
+}  // namespace
+
+void* AutoBool_cur::PanelGet(GObj& layerObject, unsigned long id, bool freezeShown, double pixSize) {
+  switch (id) {
+    case PANEL_SKETCH_COLOR:
+      return TagInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
+    case PANEL_BOOL_GEOMETRY:
+      return Refresh_curpol_mode(layerObject);
+    case PANEL_BOOL_MODE:
+      return TagInt(curBoolean.Obj());
+    case PANEL_POLYGON: {
+      CsArea* a = CsArea::Of(tool);
+      const Tag* en = a ? a->TagAt(CsArea::TAG_ENABLED) : nullptr;
+      return en && en->Int() != 0 ? TagInt(PrimOptTag(PrimOpt::TAG_CUR_UCS_POL)) : nullptr;
+    }
+    case PANEL_FREEZE_ERR:
+      if (!freezeShown || !g_opt.object) return nullptr;
+      g_opt.object->FreezeErrFix(pixSize);
+      return FreezeErrCell();
+    default:
+      return nullptr;
+  }
+}
+
+bool AutoBool_cur::PanelSet(unsigned long id, const void* value, double pixSize) {
+  const auto intOf = [value] { return *static_cast<const int*>(value); };
+  switch (id) {
+    case PANEL_SKETCH_COLOR:
+      if (value) StoreTagInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
+      return true;
+    case PANEL_BOOL_GEOMETRY:
+      if (value) StoreTagInt(curPolBoolean.Obj(), WrapIndex(intOf(), 2));
+      RefreshButtons();
+      return true;
+    case PANEL_BOOL_MODE:
+      if (value) {
+        const int mode = RtBoolOf(intOf());
+        // Polygons take no "cut": it becomes "off".
+        StoreTagInt(curBoolean.Obj(), GetInt(curPolBoolean) == 1 ? mode % 4 : mode);
+      }
+      return true;
+    case PANEL_POLYGON:
+      if (value) StoreTagInt(PrimOptTag(PrimOpt::TAG_CUR_UCS_POL), intOf());
+      if (tool) tool->Dirty();
+      return true;
+    case PANEL_FREEZE_ERR:
+      if (double* v = FreezeErrCell(); v && value) {
+        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
+        *v = *static_cast<const double*>(value);
+        g_opt.object->FreezeErrFix(pixSize);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ReadPrimCurStores(st_MeshEditOp* op, int snapLayers, LwElements& snapIn, LwElements& out, CSnap& snap,
+                       GObj& layer, Curs& cutCurs, double tolerance) {
+  snapIn.AddLwMesh(0, 0, snapLayers, op);
+  out.AddLwMesh(1, 0, 0, op);
+  // The engine's read appends too: it would snap to what a kept edit removed.
+  snap.ResetGeom();
+  snap.AllocObjectTopo(false);
+  AllocPrimCur_layer(layer, cutCurs, tolerance);
 }
 
 void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance) {

@@ -10,11 +10,14 @@
 #include "mesh/cut/RtBool.h"
 #include "view/UcsBut.h"
 
+class CSnap;
 class Curs;
 class CsTool;
 class GObj;
+class LwElements;
 class Tag;
 class Viewport;
+struct st_MeshEditOp;
 
 class AutoBool_cur {
  public:
@@ -34,6 +37,22 @@ class AutoBool_cur {
   int* Refresh_curpol_mode(GObj& layerObject);
   void RefreshButtons();
 
+  // ---- the rows every curve tool's panel shows alike ----
+  enum : unsigned long {
+    PANEL_SKETCH_COLOR = 0x8400,
+    PANEL_BOOL_GEOMETRY = 0x8406,
+    PANEL_BOOL_MODE = 0x8407,
+    PANEL_POLYGON = 0x8000,
+    PANEL_FREEZE_ERR = 0x8409
+  };
+  // The value the row shows: the sketch colour, the geometry choice (null when the selection
+  // offers none), the mode, the area's "Pol" while the area is enabled; the freeze error, raised
+  // to a tenth of pixSize, only when freezeShown. Null for any other id.
+  void* PanelGet(GObj& layerObject, unsigned long id, bool freezeShown, double pixSize);
+  // Stores a new value of one of those rows (value null: nothing stored, the steps after still
+  // run): choices folded into their range, "cut" made "off" on polygons. False for any other id.
+  bool PanelSet(unsigned long id, const void* value, double pixSize);
+
  private:
   bool IsAreaPolVal() const;
 };
@@ -43,6 +62,10 @@ class AutoBool_cur {
 // the layer cut curves: the curves grouped on the axis they lie flat on, with the build
 // tolerance; cutCurs emptied and given the loops of every group in turn.
 void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance);
+// The whole re-read of a curve tool: the snap store over snapLayers, the output store's
+// selection, the engine's topology afresh, then AllocPrimCur_layer.
+void ReadPrimCurStores(st_MeshEditOp* op, int snapLayers, LwElements& snapIn, LwElements& out, CSnap& snap,
+                       GObj& layer, Curs& cutCurs, double tolerance);
 
 // What the polygon road's temporary primitive holds: a copy of every shape curve, or of the
 // first one alone as its slice curve.

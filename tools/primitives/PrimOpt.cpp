@@ -21,10 +21,23 @@ const s_TagRow kRectRows[RectObjOpt::TAG_COUNT] = {
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kLineRows[LineObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_INT, &IntCell::Create, 0, false},     {"LegacySpline", ROW_INT, &IntCell::Create, 0, false},
+    {"Degree", ROW_INT, &IntCell::Create, 3, false},   {"ShowDist", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},  {"ShowWi", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowId", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kPolRows[PolObjOpt::TAG_COUNT] = {
+    {"Join", ROW_INT, &IntCell::Create, 1, false},     {"Align", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowDist", ROW_INT, &IntCell::Create, 0, false}, {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowId", ROW_INT, &IntCell::Create, 0, false},
+};
+
 }  // namespace
 
 KELBO_TAG_ROWS_OPT_DEF(PrimOpt, kPrimRows)
-KELBO_OPT_CELL_DEF(LineObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(LineObjOpt, kLineRows)
 KELBO_TAG_ROWS_OPT_DEF(RectObjOpt, kRectRows)
 
 Tag* PrimOptTag(int i) {
@@ -36,9 +49,19 @@ Tag* RectOptTag(int i) {
   RectObjOpt* r = g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr;
   return r ? r->TagAt(i) : nullptr;
 }
+
+Tag* LineOptTag(int i) {
+  LineObjOpt* l = g_opt.object ? g_opt.object->ChildAs<LineObjOpt>(Opt::TAG_LINE) : nullptr;
+  return l ? l->TagAt(i) : nullptr;
+}
+
+Tag* PolOptTag(int i) {
+  PolObjOpt* p = g_opt.object ? g_opt.object->ChildAs<PolObjOpt>(Opt::TAG_POL) : nullptr;
+  return p ? p->TagAt(i) : nullptr;
+}
 KELBO_OPT_CELL_DEF(ArcObjOpt, HCell)
 KELBO_OPT_CELL_DEF(CircObjOpt, HCell)
-KELBO_OPT_CELL_DEF(PolObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(PolObjOpt, kPolRows)
 KELBO_OPT_CELL_DEF(BoxObjOpt, HCell)
 KELBO_OPT_CELL_DEF(CylObjOpt, HCell)
 KELBO_OPT_CELL_DEF(SphObjOpt, HCell)

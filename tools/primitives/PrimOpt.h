@@ -12,7 +12,10 @@
 // (the work area's polygon switch), "DepthType" (ec_2D3D) and "Depth".
 KELBO_TAG_ROWS_OPT_CELL(PrimOpt, 0x435952fdb3646fb2ull, TAG_CUR_POL_BOOLEAN, TAG_CUR_BOOLEAN, TAG_CUR_UCS_POL,
                         TAG_DEPTH_TYPE, TAG_DEPTH)
-KELBO_OPT_CELL(LineObjOpt, 0x9f96118ef04a579ull, HCell)
+// The line tool: "Mode" (0 "Line", 1 "Curve", 2 "Spline"), "LegacySpline" (the spline's end
+// points), "Degree" (of the curve; 2 or 3 in use) and the four drawing switches.
+KELBO_TAG_ROWS_OPT_CELL(LineObjOpt, 0x9f96118ef04a579ull, TAG_MODE, TAG_LEGACY_SPLINE, TAG_DEGREE, TAG_SHOW_DIST,
+                        TAG_SHOW_ANG, TAG_SHOW_WI, TAG_SHOW_ID)
 // The rectangle tool: "Mode" (ec_TRectMode), "OrientHV" (ec_HV), "Prim" (0 the rectangle, 1 a 1D
 // and 2 a 2D library shape; also the library block) and "ShowDim".
 KELBO_TAG_ROWS_OPT_CELL(RectObjOpt, 0x72a13d273d19eae2ull, TAG_MODE, TAG_ORIENT_HV, TAG_PRIM, TAG_SHOW_DIM)
@@ -20,10 +23,15 @@ class Tag;
 // Tag i of the options' "Prim" / "Rect"; null without the options or the tag.
 Tag* PrimOptTag(int i);
 Tag* RectOptTag(int i);
+Tag* LineOptTag(int i);
+Tag* PolOptTag(int i);
 
 KELBO_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, HCell)
 KELBO_OPT_CELL(CircObjOpt, 0x7bce0da062753580ull, HCell)
-KELBO_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, HCell)
+// The polygon tool: "Join" (weld with the touching faces), "Align" (face the view) and the three
+// drawing switches.
+KELBO_TAG_ROWS_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, TAG_JOIN, TAG_ALIGN, TAG_SHOW_DIST, TAG_SHOW_ANG,
+                        TAG_SHOW_ID)
 KELBO_OPT_CELL(BoxObjOpt, 0xa338cffb59cca072ull, HCell)
 KELBO_OPT_CELL(CylObjOpt, 0xd62deb5bc77c303aull, HCell)
 KELBO_OPT_CELL(SphObjOpt, 0x8a6759c239640da2ull, HCell)

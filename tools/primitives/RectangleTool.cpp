@@ -103,12 +103,7 @@ LwViewport& st_RectangleData::DownViewportM() {
 }
 
 void st_RectangleData::ReadStores(st_MeshEditOp* op) {
-  snapIn->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, 0, 0, op);
-  // The engine's read appends too: it would snap to what a kept edit removed.
-  snap->ResetGeom();
-  snap->AllocObjectTopo(false);
-  AllocPrimCur_layer(*layer, *cutCurs, BuildTolerance());
+  ReadPrimCurStores(op, SnapLayers(), *snapIn, *out, *snap, *layer, *cutCurs, BuildTolerance());
 }
 
 void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }

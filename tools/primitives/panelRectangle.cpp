@@ -114,13 +114,6 @@ double EventPixSize() {
   return s ? s->event.PixSize() : BEvent::kNoViewPixSize;
 }
 
-// The tag the area's "Pol" reads, while the area is enabled.
-Tag* AreaPolTarget(RectTool& tool) {
-  CsArea* a = CsArea::Of(&tool);
-  const Tag* en = a ? a->TagAt(CsArea::TAG_ENABLED) : nullptr;
-  return en && en->Int() != 0 ? PrimOptTag(PrimOpt::TAG_CUR_UCS_POL) : nullptr;
-}
-
 // The size record's X or Y.
 double* SizeValue(RectTool& tool, int i) {
   RectToolSize* rec = tool.SizeRec();
@@ -155,23 +148,17 @@ void* GetRectangle(void* inst, unsigned long id) {
   RectTool& tool = *d.tool;
   switch (id) {
     case ID_SKETCH_COLOR:
-      return IntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
     case ID_BOOL_GEOMETRY:
-      return d.boolean.Refresh_curpol_mode(*d.layer);
     case ID_BOOL_MODE:
-      return IntOf(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN));
     case ID_POLYGON:
-      return IntOf(AreaPolTarget(tool));
-    case ID_PRIMITIVE:
-      return IntOf(RectOptTag(RectObjOpt::TAG_PRIM));
     case ID_FREEZE_ERR: {
       const bool fileLib = d.lib->cur && d.lib->cur->libType != -1;
-      if (IntVal(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)) == 0 || IntVal(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 0 ||
-          !fileLib || !g_opt.object)
-        return nullptr;
-      g_opt.object->FreezeErrFix(EventPixSize());
-      return DblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR));
+      const bool freezeShown = IntVal(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)) != 0 &&
+                               IntVal(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) != 0 && fileLib;
+      return d.boolean.PanelGet(*d.layer, id, freezeShown, EventPixSize());
     }
+    case ID_PRIMITIVE:
+      return IntOf(RectOptTag(RectObjOpt::TAG_PRIM));
     case ID_BASE_MODE:
       return IntOf(tool.TagAt(RectTool::TAG_MODE));
     case ID_CENTER: {
@@ -203,38 +190,13 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
   // The value's type is the control's: read only as the case needs it.
   const auto intOf = [value] { return *static_cast<const int*>(value); };
   const auto dblOf = [value] { return *static_cast<const double*>(value); };
+  if (d.boolean.PanelSet(id, value, EventPixSize())) return AfterSet(d);
   switch (id) {
-    case ID_SKETCH_COLOR:
-      if (value) StoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
-      break;
-    case ID_BOOL_GEOMETRY:
-      if (value) StoreInt(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN), WrapIndex(intOf(), 2));
-      d.boolean.RefreshButtons();
-      break;
-    case ID_BOOL_MODE:
-      if (value) {
-        const int mode = RtBoolOf(intOf());
-        // Polygons take no "cut": it becomes "off".
-        StoreInt(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN),
-                 IntVal(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) == 1 ? mode % 4 : mode);
-      }
-      break;
-    case ID_POLYGON:
-      if (value) StoreInt(PrimOptTag(PrimOpt::TAG_CUR_UCS_POL), intOf());
-      tool.Dirty();
-      break;
     case ID_PRIMITIVE:
       if (value) {
         const int prim = WrapIndex(intOf(), 3);
         StoreInt(RectOptTag(RectObjOpt::TAG_PRIM), prim);
         d.lib->ChangeLibIndex_LOCK(prim, true);
-      }
-      break;
-    case ID_FREEZE_ERR:
-      if (double* v = DblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR)); v && value) {
-        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
-        *v = dblOf();
-        g_opt.object->FreezeErrFix(EventPixSize());
       }
       break;
     case ID_BASE_MODE:

@@ -1,0 +1,63 @@
+#pragma once
+// The line tool server ("MENU_KELBO2018_LineTool"): the chain input over the host layer, writing
+// the chain as a polyline, a NURBS curve on its points or a cubic curve through them, alone or
+// combined with the selected curves or polygons by the automatic booleans; with its numeric panel
+// (panelLine.cpp).
+
+#include "geometry/curves/Curs.h"
+#include "host/LwTool.h"
+#include "hostsdk/xpanel.h"
+#include "math/VectorArray.h"
+#include "tools/primitives/AutoBool_cur.h"
+
+class CSnap;
+class GObj;
+class LwElements;
+class NetTool;
+
+class st_LineData : public LwToolData {
+ public:
+  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
+  LwElements* snapIn = nullptr;  // what the snap engine sees
+  GObj* layer = nullptr;         // over out: the selection the booleans act on
+  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
+  Curs* shapeCurs = nullptr;     // the line being built
+  CSnap* snap = nullptr;
+  NetTool* tool = nullptr;
+  AutoBool_cur boolean;
+
+  // Every working object made and bound to the options, published in line; test 1.
+  st_LineData();
+  // Stores first, then the layer object, the engine, the tool and the curve sets; line cleared.
+  ~st_LineData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return snapIn; }
+  GObj* LayerObj() override { return layer; }
+  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
+  void ReadStores(st_MeshEditOp* op) override;
+  // BuildLine.
+  void Compute(st_MeshEditOp* op) override;
+  // The chain's helpers and, while in progress, the boolean marks.
+  void DrawMore(Viewport& viewport) override;
+};
+
+// The record of the active line tool; null when none is active.
+extern st_LineData* line;
+// The cut points the line's last curve boolean left; lives from load to unload.
+extern VectorArray<Vec3<double>, double> line_cuts;
+
+int Activate_w_LineTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// The build of one host edit: the line from the chain, closed by the lock or the boolean choice,
+// written or combined with the layer's selection; test 0.
+void BuildLine(st_LineData& d, st_MeshEditOp* op);
+
+// ---- the numeric panel (panelLine.cpp) ----
+LWXPanelID PanelLine(void* inst);
+void* GetLine(void* inst, unsigned long id);
+int SetLine(void* inst, unsigned long id, void* value);
+// The "Close" and "Delete last" buttons: the record stored on the panel under 0x8803.
+void BtnLineCloseClickFunc(LWXPanelID panel, int id);
+void BtnLineUndoClickFunc(LWXPanelID panel, int id);
