@@ -11,6 +11,7 @@
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/RectangleTool.h"
 #include "tools/ucs/UcsTools.h"
 
@@ -38,7 +39,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, NA},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
     {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},
-    {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, NA},
+    {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, Activate_w_CircleTool},
     {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, NA},
     {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, NA},
     {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, NA},
