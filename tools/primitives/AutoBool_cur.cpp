@@ -2,12 +2,17 @@
 
 #include "cells/Tag.h"
 #include "document/GObj.h"
+#include "document/LwScene.h"
+#include "document/SceneHolders.h"
 #include "document/PrimObj.h"
 #include "geometry/curves/Curs.h"
 #include "mesh/Elements.h"
 #include "mesh/cut/CutEdg.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
+#include "host/LwElements.h"
+#include "host/LwTool.h"
+#include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/primitives/PrimOpt.h"
@@ -162,4 +167,18 @@ void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double>& cuts, Curs& 
     default:
       break;
   }
+}
+
+double BuildTolerance() {
+  const LwScene* s = lw_scene.object;
+  return 0.01 * (s ? s->event.PixSize() : BEvent::kNoViewPixSize);
+}
+
+void ReadPrimCurStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, Curs& cutCurs,
+                       st_MeshEditOp* op) {
+  snapIn.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
+  out.AddLwMesh(1, 0, 0, op);
+  snap.ResetGeom();
+  snap.AllocObjectTopo(false);
+  AllocPrimCur_layer(layer, cutCurs, BuildTolerance());
 }

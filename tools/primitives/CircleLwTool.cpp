@@ -12,7 +12,6 @@
 #include "tools/framework/CSnap.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/RectangleTool.h"
 #include "view/Ucs.h"
 
 VectorArray<Vec3<double>, double> circ_cuts;
@@ -52,12 +51,7 @@ st_CircleData::~st_CircleData() {
 BTool* st_CircleData::ToolM() { return tool; }
 
 void st_CircleData::ReadStores(st_MeshEditOp* op) {
-  snapIn->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, 0, 0, op);
-  // The engine's read appends too: it would snap to what a kept edit removed.
-  snap->ResetGeom();
-  snap->AllocObjectTopo(false);
-  AllocPrimCur_layer(*layer, *cutCurs, BuildTolerance());
+  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
 }
 
 void st_CircleData::Compute(st_MeshEditOp* op) { BuildCircle(*this, op); }

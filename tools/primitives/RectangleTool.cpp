@@ -103,12 +103,7 @@ LwViewport& st_RectangleData::DownViewportM() {
 }
 
 void st_RectangleData::ReadStores(st_MeshEditOp* op) {
-  snapIn->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, 0, 0, op);
-  // The engine's read appends too: it would snap to what a kept edit removed.
-  snap->ResetGeom();
-  snap->AllocObjectTopo(false);
-  AllocPrimCur_layer(*layer, *cutCurs, BuildTolerance());
+  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
 }
 
 void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }
@@ -116,11 +111,6 @@ void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }
 void st_RectangleData::DrawMore(Viewport& viewport) {
   tool->DrawHelpers(viewport, false, RectInt(RectObjOpt::TAG_SHOW_DIM, 0) != 0);
   if (tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *shapeCurs, viewport);
-}
-
-double BuildTolerance() {
-  const LwScene* s = lw_scene.object;
-  return 0.01 * (s ? s->event.PixSize() : BEvent::kNoViewPixSize);
 }
 
 void BuildRectangle(st_RectangleData& d, st_MeshEditOp*) {
