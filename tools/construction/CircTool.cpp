@@ -554,21 +554,25 @@ namespace {
 void FillCircMode(TagPath& p) {
   p.AddItem(CircTool::SKEY, CircTool::TAG_MODE, ec_TCirMode::SKEY, "Mode");
   p.finalName = "Mode";
+  p.SetStringPath("CircTool", CircTool::SKEY, "Mode", ec_TCirMode::SKEY);
 }
 void FillCircRadius(TagPath& p, int i, const char* name) {
   p.AddItem(CircTool::SKEY, CircTool::TAG_SIZE, CircToolSize::SKEY, "Size");
   p.AddItem(CircToolSize::SKEY, i, DistCell::SKEY, name);
   p.finalName = name;
+  p.SetStringPath("CircTool", CircTool::SKEY, "Size", CircToolSize::SKEY, name, DistCell::SKEY);
 }
 void FillCircRadiusA(TagPath& p) { FillCircRadius(p, CircToolSize::TAG_RADIUS_A, "RadiusA"); }
 void FillCircRadiusB(TagPath& p) { FillCircRadius(p, CircToolSize::TAG_RADIUS_B, "RadiusB"); }
 void FillCircDepthType(TagPath& p) {
   p.AddItem(CsTool::SKEY, CsTool::TAG_DEPTH_TYPE, ec_2D3D::SKEY, "DepthType");
   p.finalName = "DepthType";
+  p.SetStringPath("CsTool", CsTool::SKEY, "DepthType", ec_2D3D::SKEY);
 }
 void FillCircDepth(TagPath& p) {
   p.AddItem(CsTool::SKEY, CsTool::TAG_DEPTH, DistCell::SKEY, "Depth");
   p.finalName = "Depth";
+  p.SetStringPath("CsTool", CsTool::SKEY, "Depth", DistCell::SKEY);
 }
 
 TagPath CircPathOf(void (*fill)(TagPath&)) {

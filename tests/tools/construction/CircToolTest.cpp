@@ -3,6 +3,7 @@
 // circle, the helpers seen edge-on; and its cells: tags, round trip and old streams.
 #include "tools/construction/CircTool.h"
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -15,8 +16,10 @@
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 #include "options/Opt.h"
+#include "support/DescribingPanel.h"
 #include "support/RecordingViewport.h"
 #include "tools/construction/ToolSize.h"
+#include "view/Buttons.h"
 #include "view/CsHnd.h"
 #include "view/Hnd.h"
 
@@ -214,6 +217,26 @@ TEST_F(CircToolTest, TypedModeAndRadius) {
   ExpectNear(Pos(CircTool::HND_FIRST), V3(5, 0, 5) + i * 3.0, "on the centre: c + 3 I");
 }
 
+TEST_F(CircToolTest, IniModeFollowsTheOptionWithFourButtonsInGroupTwo) {
+  Tag* opt = Opt::OptTag(Opt::TAG_CYL);
+  ASSERT_NE(opt, nullptr);
+  Tag* mode = static_cast<HCell*>(opt->value.object)->TagAt(0);
+  *mode->IntM() = 2;
+  tool->IniMode(*mode, true);
+  EXPECT_EQ(tool->Mode(), 2) << "the option's mode";
+  ASSERT_GE(tool->buttons.groups.count, 3);
+  const ButGroup& g = *tool->buttons.groups.items[2];
+  ASSERT_EQ(g.count, 4);
+  const char* names[4] = {"Rad", "Diam", "3pnt", "Elps"};
+  for (int m = 0; m < 4; ++m) {
+    const auto* b = static_cast<const ChoiceBut*>(g.items[m]);
+    EXPECT_EQ(std::string(b->name.Text()), names[m]);
+    EXPECT_EQ(b->choice, m);
+    EXPECT_EQ(b->cell.min.x, m);
+    EXPECT_EQ(b->cell.min.y, 1);
+  }
+}
+
 TEST_F(CircToolTest, FixKeepsTheCircleOrIsCleared) {
   Tag* fix = tool->TagAt(CircTool::TAG_FIX);
   *fix->IntDirt() = 1;
@@ -249,6 +272,33 @@ TEST_F(CircToolTest, EdgeOnViewDrawsThePreviewAndTheDepthOnly) {
   tool->DrawHelpers(front, true, true);
   EXPECT_GT(front.CountLines(6), 0) << "the preview curve";
   EXPECT_EQ(front.TextsIn(1).size(), 1u) << "only the depth";
+}
+
+TEST_F(CircToolTest, PanelSectionRowsAndConditions) {
+  for (bool depth : {false, true}) {
+    panelfix::DescribingPanel panel;
+    panel.AddTagsRootPath(*tool, ROOT_PATH_DATA);
+    s_PanGenHelper gen(panel);
+    tool->AddCircPanel(panel, gen, depth);
+    std::vector<std::string> kinds;
+    for (const auto& c : panel.calls) kinds.push_back(c.kind + ":" + c.label);
+    std::vector<std::string> want = {"group:Tool", "enum:", "dbl:Radius A", "dbl:Radius B"};
+    if (depth) want.insert(want.end(), {"enum:", "dbl:Depth"});
+    ASSERT_EQ(kinds, want) << depth;
+    EXPECT_EQ(panel.calls[1].items, (std::vector<std::string>{"Radius", "Diameter", "3 points", "Elliptic"}));
+    EXPECT_EQ(panel.calls[2].path, "CircTool(162b9400784276bc)->Size(349eed6e7eb7f77)->RadiusA(c192119123276a27)");
+    EXPECT_EQ(panel.calls[2].min, 0);
+    EXPECT_EQ(panel.calls[2].max, DBL_MAX);
+    for (int m : {0, 3}) {
+      SetMode(m);
+      EXPECT_EQ(panel.Enabled(3), m == 3) << "Radius B, mode " << m;
+    }
+    if (!depth) continue;
+    for (int type : {0, 1}) {
+      *tool->TagAt(CircTool::TAG_DEPTH_TYPE)->IntM() = type;
+      EXPECT_EQ(panel.Enabled(5), type == 1) << "Depth, type " << type;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- cells
