@@ -45,6 +45,7 @@ int FindTagRow(const s_TagRow* rows, int n, const char* name);
     ~Class() override;                               \
     void AllocTags() override;                       \
     void DefaultTags() override;                     \
+    static int StatTagFind(const char* name);        \
     KELBO_CELL_KEYS_DECL()                           \
   };
 
@@ -54,4 +55,5 @@ int FindTagRow(const s_TagRow* rows, int n, const char* name);
   Class::~Class() {}                                                          \
   KELBO_CELL_KEYS_DEF(Class, HCell)                                           \
   void Class::AllocTags() { AllocTagRows(*this, rows, TAG_COUNT); }           \
-  void Class::DefaultTags() { DefaultTagRows(*this, rows, TAG_COUNT); }
+  void Class::DefaultTags() { DefaultTagRows(*this, rows, TAG_COUNT); }       \
+  int Class::StatTagFind(const char* name) { return FindTagRow(rows, TAG_COUNT, name); }

@@ -26,10 +26,13 @@ class Opt : public GCell {
     TAG_AUTO_LOCK = 8,
     TAG_FIX = 9,
     TAG_RECT_SIZE = 10,
+    TAG_CIRC_SIZE = 12,
     TAG_PRIM = 14,
     TAG_LINE = 17,
     TAG_RECT = 18,
+    TAG_CIRC = 20,
     TAG_POL = 21,
+    TAG_CYL = 23,
     TAG_MODIFY = 33,
     TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65

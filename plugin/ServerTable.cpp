@@ -11,6 +11,7 @@
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/LineTool.h"
 #include "tools/primitives/PolygonTool.h"
 #include "tools/primitives/RectangleTool.h"
@@ -40,7 +41,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, Activate_w_LineTool},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
     {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},
-    {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, NA},
+    {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, Activate_w_CircleTool},
     {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, Activate_w_PolygonTool},
     {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, NA},
     {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, NA},

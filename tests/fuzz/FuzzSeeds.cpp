@@ -26,11 +26,14 @@
 #include "nurbs/edits/RefDataCell.h"
 #include "tests/support/FakeWnd.h"
 #include "tests/ui/gx/AsfoWriter.h"
+#include "tools/construction/CircTool.h"
 #include "tools/construction/NetPnt.h"
+#include "tools/construction/ToolSize.h"
 #include "tools/library/AddLibTool.h"
 #include "tools/library/LibView.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
+#include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
 
@@ -149,6 +152,47 @@ void Cells() {
   chain.MoveDirt(p, 2);
   chain.pnts.AddOwned(static_cast<NetPnt*>(nullptr), 2);
   Seed("cell", "ContNetPnt-two", KeyOf(chain.CellSKey()) + Of(chain));
+}
+
+template <class V>
+Bytes RawOf(const V& v) {
+  return Bytes(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// A tag record of an older tree stream: name, class key, size, version text, payload, a 0 byte;
+// texts as a count and 16-bit units.
+Bytes TagRecordOf(const std::string& name, unsigned long long key, const Bytes& payload, const std::string& version) {
+  const auto text = [](const std::string& t) {
+    Bytes b = RawOf(int32_t(t.size()));
+    for (char c : t) b += RawOf(uint16_t(uint8_t(c)));
+    return b;
+  };
+  const unsigned long long size = 4 + 2 * version.size() + payload.size() + 1;
+  return text(name) + RawOf(key) + RawOf(size) + text(version) + payload + Bytes(1, '\0');
+}
+
+// The circle input phased in each of its modes, its option cells, and the tool's older streams.
+void CircleCells() {
+  for (int mode = 0; mode < CircTool::MODE_COUNT; ++mode) {
+    CircTool t;
+    *t.TagAt(CircTool::TAG_MODE)->IntDirt() = mode;
+    t.SetPhase(2);
+    t.ChangeRadiusA(2);
+    t.ChangeRadiusB(1);
+    Seed("cell", "CircTool-mode" + std::to_string(mode), KeyOf(CircTool::SKEY) + Of(t));
+  }
+  CircObjOpt circ;
+  *circ.TagAt(CircObjOpt::TAG_MODE)->IntDirt() = 3;
+  Seed("cell", "CircObjOpt-elliptic", KeyOf(CircObjOpt::SKEY) + Of(circ));
+  CylObjOpt cyl;
+  *cyl.TagAt(CylObjOpt::TAG_SHOW_DIM)->IntDirt() = 1;
+  Seed("cell", "CylObjOpt-dims", KeyOf(CylObjOpt::SKEY) + Of(cyl));
+  Bytes radii = RawOf(int32_t(3));
+  for (const char* name : {"RadiusA", "RadiusB", "RadiusC"})
+    radii += TagRecordOf(name, DistCell::SKEY, RawOf(1.5), "5.203600");
+  Seed("cell", "CircTool-5.2036-radii", KeyOf(CircTool::SKEY) + radii);
+  Seed("cell", "CircTool-5.5103-SizeZ",
+       KeyOf(CircTool::SKEY) + RawOf(int32_t(1)) + TagRecordOf("SizeZ", DistCell::SKEY, RawOf(4.5), "5.510300"));
 }
 
 template <class T>
@@ -444,6 +488,7 @@ int main(int argc, char** argv) {
   FuzzStartup();
   BlockStream();
   Cells();
+  CircleCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
   NurbsObjects<double>("double", 0);

@@ -1,6 +1,7 @@
 // The class table's rows of the construction tools and their sizes.
 
 #include "cells/CellRow.h"
+#include "tools/construction/CircTool.h"
 #include "tools/construction/NetPnt.h"
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectCorn.h"
@@ -16,6 +17,7 @@ CellRowList CellRowsOfToolsConstruction() {
       KELBO_CELL_ROW(ArcToolSize),
       KELBO_CELL_ROW(CircToolSize),
       KELBO_CELL_ROW(RectTool),
+      KELBO_CELL_ROW(CircTool),
       KELBO_CELL_ROW(NetTool),
       KELBO_CELL_ROW(NetPnt),
       KELBO_CELL_ROW(ContNetPnt),

@@ -3,10 +3,13 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
+#include "document/LwScene.h"
 #include "document/PrimObj.h"
-#include "geometry/curves/Curs.h"
+#include "document/SceneHolders.h"
 #include "foundation/containers/WrapIndex.h"
+#include "geometry/curves/Curs.h"
 #include "host/LwElements.h"
+#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "mesh/Elements.h"
 #include "mesh/SketchColor.h"
@@ -182,16 +185,6 @@ bool AutoBool_cur::PanelSet(unsigned long id, const void* value, double pixSize)
   }
 }
 
-void ReadPrimCurStores(st_MeshEditOp* op, int snapLayers, LwElements& snapIn, LwElements& out, CSnap& snap,
-                       GObj& layer, Curs& cutCurs, double tolerance) {
-  snapIn.AddLwMesh(0, 0, snapLayers, op);
-  out.AddLwMesh(1, 0, 0, op);
-  // The engine's read appends too: it would snap to what a kept edit removed.
-  snap.ResetGeom();
-  snap.AllocObjectTopo(false);
-  AllocPrimCur_layer(layer, cutCurs, tolerance);
-}
-
 void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance) {
   // Kept curves from an earlier read would be cut again after an edit that removed them.
   layer.ResetGeom();
@@ -249,4 +242,18 @@ void DrawPrimCur_boolean_helpers(VectorArray<Vec3<double>, double>& cuts, Curs& 
     default:
       break;
   }
+}
+
+double BuildTolerance() {
+  const LwScene* s = lw_scene.object;
+  return 0.01 * (s ? s->event.PixSize() : BEvent::kNoViewPixSize);
+}
+
+void ReadPrimCurStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, Curs& cutCurs,
+                       st_MeshEditOp* op) {
+  snapIn.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
+  out.AddLwMesh(1, 0, 0, op);
+  snap.ResetGeom();
+  snap.AllocObjectTopo(false);
+  AllocPrimCur_layer(layer, cutCurs, BuildTolerance());
 }

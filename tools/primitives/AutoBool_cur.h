@@ -62,10 +62,15 @@ class AutoBool_cur {
 // the layer cut curves: the curves grouped on the axis they lie flat on, with the build
 // tolerance; cutCurs emptied and given the loops of every group in turn.
 void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance);
-// The whole re-read of a curve tool: the snap store over snapLayers, the output store's
-// selection, the engine's topology afresh, then AllocPrimCur_layer.
-void ReadPrimCurStores(st_MeshEditOp* op, int snapLayers, LwElements& snapIn, LwElements& out, CSnap& snap,
-                       GObj& layer, Curs& cutCurs, double tolerance);
+
+// 0.01 of the pixel size of the scene event's viewport, or of 1/6300 without one.
+double BuildTolerance();
+
+// A curve tool's read of its stores when the host mesh changed: the snapping store over the
+// snapping layers, the output store's selection, the engine's topology afresh (its read appends:
+// it would snap to what a kept edit removed), then AllocPrimCur_layer with the build tolerance.
+void ReadPrimCurStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, Curs& cutCurs,
+                       st_MeshEditOp* op);
 
 // What the polygon road's temporary primitive holds: a copy of every shape curve, or of the
 // first one alone as its slice curve.

@@ -124,7 +124,7 @@ st_LineData::~st_LineData() {
 BTool* st_LineData::ToolM() { return tool; }
 
 void st_LineData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(op, SnapLayers(), *snapIn, *out, *snap, *layer, *cutCurs, BuildTolerance());
+  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
 }
 
 void st_LineData::Compute(st_MeshEditOp* op) { BuildLine(*this, op); }

@@ -1,6 +1,8 @@
 #include "tools/primitives/PrimOpt.h"
 
 #include "cells/ValueCells.h"
+#include "document/CylPrim.h"
+#include "document/TCirMode.h"
 #include "options/Opt.h"
 #include "tools/construction/ToolSize.h"
 
@@ -34,36 +36,42 @@ const s_TagRow kPolRows[PolObjOpt::TAG_COUNT] = {
     {"ShowId", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kCircRows[CircObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TCirMode::Create, 0, false},
+    {"ShowRad", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kCylRows[CylObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TCirMode::Create, 0, false},
+    {"Prim", ROW_ENUM, &ec_CylPrim::Create, 0, false},
+    {"Sides", ROW_INT, &IntCell::Create, 4, false},
+    {"Offset", ROW_DBL, &DistCell::Create, 0.1, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+};
+
+template <class T>
+Tag* OptChildTag(int child, int i) {
+  T* c = g_opt.object ? g_opt.object->ChildAs<T>(child) : nullptr;
+  return c ? c->TagAt(i) : nullptr;
+}
+
 }  // namespace
 
 KELBO_TAG_ROWS_OPT_DEF(PrimOpt, kPrimRows)
 KELBO_TAG_ROWS_OPT_DEF(LineObjOpt, kLineRows)
 KELBO_TAG_ROWS_OPT_DEF(RectObjOpt, kRectRows)
 
-Tag* PrimOptTag(int i) {
-  PrimOpt* p = g_opt.object ? g_opt.object->ChildAs<PrimOpt>(Opt::TAG_PRIM) : nullptr;
-  return p ? p->TagAt(i) : nullptr;
-}
-
-Tag* RectOptTag(int i) {
-  RectObjOpt* r = g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr;
-  return r ? r->TagAt(i) : nullptr;
-}
-
-Tag* LineOptTag(int i) {
-  LineObjOpt* l = g_opt.object ? g_opt.object->ChildAs<LineObjOpt>(Opt::TAG_LINE) : nullptr;
-  return l ? l->TagAt(i) : nullptr;
-}
-
-Tag* PolOptTag(int i) {
-  PolObjOpt* p = g_opt.object ? g_opt.object->ChildAs<PolObjOpt>(Opt::TAG_POL) : nullptr;
-  return p ? p->TagAt(i) : nullptr;
-}
+Tag* PrimOptTag(int i) { return OptChildTag<PrimOpt>(Opt::TAG_PRIM, i); }
+Tag* RectOptTag(int i) { return OptChildTag<RectObjOpt>(Opt::TAG_RECT, i); }
+Tag* LineOptTag(int i) { return OptChildTag<LineObjOpt>(Opt::TAG_LINE, i); }
+Tag* PolOptTag(int i) { return OptChildTag<PolObjOpt>(Opt::TAG_POL, i); }
+Tag* CircOptTag(int i) { return OptChildTag<CircObjOpt>(Opt::TAG_CIRC, i); }
+Tag* CylOptTag(int i) { return OptChildTag<CylObjOpt>(Opt::TAG_CYL, i); }
 KELBO_OPT_CELL_DEF(ArcObjOpt, HCell)
-KELBO_OPT_CELL_DEF(CircObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(CircObjOpt, kCircRows)
 KELBO_TAG_ROWS_OPT_DEF(PolObjOpt, kPolRows)
 KELBO_OPT_CELL_DEF(BoxObjOpt, HCell)
-KELBO_OPT_CELL_DEF(CylObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(CylObjOpt, kCylRows)
 KELBO_OPT_CELL_DEF(SphObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ArcsecObjOpt, HCell)
 KELBO_OPT_CELL_DEF(PipeObjOpt, HCell)

@@ -19,21 +19,27 @@ KELBO_TAG_ROWS_OPT_CELL(LineObjOpt, 0x9f96118ef04a579ull, TAG_MODE, TAG_LEGACY_S
 // The rectangle tool: "Mode" (ec_TRectMode), "OrientHV" (ec_HV), "Prim" (0 the rectangle, 1 a 1D
 // and 2 a 2D library shape; also the library block) and "ShowDim".
 KELBO_TAG_ROWS_OPT_CELL(RectObjOpt, 0x72a13d273d19eae2ull, TAG_MODE, TAG_ORIENT_HV, TAG_PRIM, TAG_SHOW_DIM)
+// The circle tool: "Mode" (ec_TCirMode, copied into the input at activation) and "ShowRad"
+// (kept with the options only).
+KELBO_TAG_ROWS_OPT_CELL(CircObjOpt, 0x7bce0da062753580ull, TAG_MODE, TAG_SHOW_RAD)
+// The cylinder: "Mode" (ec_TCirMode), "Prim" (ec_CylPrim), "Sides" per quarter circle, the tube's
+// "Offset" and "ShowDim", also the circle tool's switch for its distance labels.
+KELBO_TAG_ROWS_OPT_CELL(CylObjOpt, 0xd62deb5bc77c303aull, TAG_MODE, TAG_PRIM, TAG_SIDES, TAG_OFFSET, TAG_SHOW_DIM)
 class Tag;
 // Tag i of the options' "Prim" / "Rect"; null without the options or the tag.
 Tag* PrimOptTag(int i);
 Tag* RectOptTag(int i);
 Tag* LineOptTag(int i);
 Tag* PolOptTag(int i);
+Tag* CircOptTag(int i);
+Tag* CylOptTag(int i);
 
 KELBO_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, HCell)
-KELBO_OPT_CELL(CircObjOpt, 0x7bce0da062753580ull, HCell)
 // The polygon tool: "Join" (weld with the touching faces), "Align" (face the view) and the three
 // drawing switches.
 KELBO_TAG_ROWS_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, TAG_JOIN, TAG_ALIGN, TAG_SHOW_DIST, TAG_SHOW_ANG,
                         TAG_SHOW_ID)
 KELBO_OPT_CELL(BoxObjOpt, 0xa338cffb59cca072ull, HCell)
-KELBO_OPT_CELL(CylObjOpt, 0xd62deb5bc77c303aull, HCell)
 KELBO_OPT_CELL(SphObjOpt, 0x8a6759c239640da2ull, HCell)
 KELBO_OPT_CELL(ArcsecObjOpt, 0x7fd2a213f4cd14dbull, HCell)
 KELBO_OPT_CELL(PipeObjOpt, 0xeae7c006f5427cdull, HCell)

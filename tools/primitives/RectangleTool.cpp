@@ -103,7 +103,7 @@ LwViewport& st_RectangleData::DownViewportM() {
 }
 
 void st_RectangleData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(op, SnapLayers(), *snapIn, *out, *snap, *layer, *cutCurs, BuildTolerance());
+  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
 }
 
 void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }
@@ -111,11 +111,6 @@ void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }
 void st_RectangleData::DrawMore(Viewport& viewport) {
   tool->DrawHelpers(viewport, false, RectInt(RectObjOpt::TAG_SHOW_DIM, 0) != 0);
   if (tool->IsPhased()) DrawPrimCur_boolean_helpers(rect_cuts, *shapeCurs, viewport);
-}
-
-double BuildTolerance() {
-  const LwScene* s = lw_scene.object;
-  return 0.01 * (s ? s->event.PixSize() : BEvent::kNoViewPixSize);
 }
 
 void BuildRectangle(st_RectangleData& d, st_MeshEditOp*) {

@@ -60,8 +60,6 @@ int Activate_w_RectangleTool(int version, HostGlobalFunc global, void* local, vo
 // The build of one host edit: the rectangle or library shape, written or combined with the
 // layer's selection by the boolean choice; test 0.
 void BuildRectangle(st_RectangleData& d, st_MeshEditOp* op);
-// 0.01 of the pixel size of the scene event's viewport, or of 1/6300 without one.
-double BuildTolerance();
 
 // ---- the numeric panel (panelRectangle.cpp) ----
 LWXPanelID PanelRectangle(void* inst);

@@ -20,6 +20,7 @@
 #include "tools/framework/ToolSubCells.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/PrimOpt.h"
+#include "tools/primitives/PrimCurPanel.h"
 #include "tools/primitives/RectangleTool.h"
 #include "view/Hnd.h"
 
@@ -28,12 +29,12 @@ SSlave<Cell> rect_sizeSL;
 namespace {
 
 enum : unsigned long {
-  ID_SKETCH_COLOR = 0x8400,
-  ID_BOOL_GEOMETRY = 0x8406,
-  ID_BOOL_MODE = 0x8407,
-  ID_POLYGON = 0x8000,
+  ID_SKETCH_COLOR = PRIM_ID_SKETCH_COLOR,
+  ID_BOOL_GEOMETRY = PRIM_ID_BOOL_GEOMETRY,
+  ID_BOOL_MODE = PRIM_ID_BOOL_MODE,
+  ID_POLYGON = PRIM_ID_POLYGON,
   ID_PRIMITIVE = 0x8010,
-  ID_FREEZE_ERR = 0x8409,
+  ID_FREEZE_ERR = PRIM_ID_FREEZE_ERR,
   ID_BASE_MODE = 0x8011,
   ID_CENTER = 0x8012,
   ID_SIZE_PRESET = 0x8900,
@@ -63,29 +64,17 @@ const st_XPControl kControlRows[kControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-// The data rows: the controls' ids and labels; choices, popups and switches are integers.
 const st_XPData* DataRows() {
   static const auto rows = [] {
     struct Rows {
       st_XPData r[kControls + 1];
     } d{};
-    for (int i = 0; i < kControls; ++i) {
-      const st_XPControl& c = kControlRows[i];
-      const std::string_view k = c.ctrlClass;
-      const bool integer = k == "iPopChoice" || k == "iChoice" || k == "iBoolean";
-      d.r[i] = {c.cid, c.label, integer ? "integer" : c.ctrlClass};
-    }
+    PanelDataRows(kControlRows, kControls, d.r);
     return d;
   }();
   return rows.r;
 }
 
-// Item lists for the choice hints, null-ended.
-const char* const kSketchItems[] = {sketchCOLORname[0], sketchCOLORname[1], sketchCOLORname[2], sketchCOLORname[3],
-                                    sketchCOLORname[4], sketchCOLORname[5], sketchCOLORname[6], sketchCOLORname[7],
-                                    sketchCOLORname[8], sketchCOLORname[9], sketchCOLORname[10], sketchCOLORname[11],
-                                    sketchCOLORname[12], nullptr};
-static_assert(std::size(kSketchItems) == kSketchColorCount + 1);
 const char* const kGeometryItems[] = {"curves", "polygons", nullptr};
 const char* const kModeItems[] = {"off", "add", "sub", "int", "cut", nullptr};
 const char* const kPrimItems[] = {"RECT", "LIB1D", "LIB2D", nullptr};
@@ -96,28 +85,10 @@ int size_popup_choice = -1;
 
 st_RectangleData& Data(void* inst) { return *static_cast<st_RectangleData*>(inst); }
 
-int* IntOf(Tag* t) { return t ? t->IntM() : nullptr; }
-int IntVal(Tag* t) { return t ? t->Int() : 0; }
-// Stores v through the tag, which marks it changed; false without an integer there.
-bool StoreInt(Tag* t, int v) {
-  int* p = t ? t->IntDirt() : nullptr;
-  if (p) *p = v;
-  return p != nullptr;
-}
-double* DblOf(Tag* t) {
-  Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? &static_cast<DblCell*>(c)->value : nullptr;
-}
-
-double EventPixSize() {
-  const LwScene* s = lw_scene.object;
-  return s ? s->event.PixSize() : BEvent::kNoViewPixSize;
-}
-
 // The size record's X or Y.
 double* SizeValue(RectTool& tool, int i) {
   RectToolSize* rec = tool.SizeRec();
-  return rec ? DblOf(rec->TagAt(i)) : nullptr;
+  return rec ? PanelDblOf(rec->TagAt(i)) : nullptr;
 }
 
 }  // namespace
@@ -146,21 +117,14 @@ int AfterSet(st_RectangleData& d) {
 void* GetRectangle(void* inst, unsigned long id) {
   st_RectangleData& d = Data(inst);
   RectTool& tool = *d.tool;
+  const bool fileLib = d.lib->cur && d.lib->cur->libType != -1;
+  bool shared = false;
+  if (void* v = PrimCurPanelGet(id, d.boolean, *d.layer, fileLib, shared); shared) return v;
   switch (id) {
-    case ID_SKETCH_COLOR:
-    case ID_BOOL_GEOMETRY:
-    case ID_BOOL_MODE:
-    case ID_POLYGON:
-    case ID_FREEZE_ERR: {
-      const bool fileLib = d.lib->cur && d.lib->cur->libType != -1;
-      const bool freezeShown = IntVal(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)) != 0 &&
-                               IntVal(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) != 0 && fileLib;
-      return d.boolean.PanelGet(*d.layer, id, freezeShown, EventPixSize());
-    }
     case ID_PRIMITIVE:
-      return IntOf(RectOptTag(RectObjOpt::TAG_PRIM));
+      return PanelIntOf(RectOptTag(RectObjOpt::TAG_PRIM));
     case ID_BASE_MODE:
-      return IntOf(tool.TagAt(RectTool::TAG_MODE));
+      return PanelIntOf(tool.TagAt(RectTool::TAG_MODE));
     case ID_CENTER: {
       const Hnd* c = tool.CenterHnd.object;
       if (!c) return nullptr;
@@ -174,7 +138,7 @@ void* GetRectangle(void* inst, unsigned long id) {
     case ID_HEIGHT:
       return SizeValue(tool, RectToolSize::TAG_Y);
     case ID_SHOW_DIM:
-      return IntOf(RectOptTag(RectObjOpt::TAG_SHOW_DIM));
+      return PanelIntOf(RectOptTag(RectObjOpt::TAG_SHOW_DIM));
     default:
       return LibBrowserGet(0, id);
   }
@@ -187,15 +151,15 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
     LibBrowserSet(0, id, value, &d);
     return AfterSet(d);
   }
+  if (PrimCurPanelSet(id, value, d.boolean)) return AfterSet(d);
   // The value's type is the control's: read only as the case needs it.
   const auto intOf = [value] { return *static_cast<const int*>(value); };
   const auto dblOf = [value] { return *static_cast<const double*>(value); };
-  if (d.boolean.PanelSet(id, value, EventPixSize())) return AfterSet(d);
   switch (id) {
     case ID_PRIMITIVE:
       if (value) {
         const int prim = WrapIndex(intOf(), 3);
-        StoreInt(RectOptTag(RectObjOpt::TAG_PRIM), prim);
+        PanelStoreInt(RectOptTag(RectObjOpt::TAG_PRIM), prim);
         d.lib->ChangeLibIndex_LOCK(prim, true);
       }
       break;
@@ -218,7 +182,7 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
       if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_Y, dblOf());
       break;
     case ID_SHOW_DIM:
-      if (value) StoreInt(RectOptTag(RectObjOpt::TAG_SHOW_DIM), intOf());
+      if (value) PanelStoreInt(RectOptTag(RectObjOpt::TAG_SHOW_DIM), intOf());
       break;
     default:
       return HS_XPRC_NONE;
@@ -257,7 +221,7 @@ LWXPanelID PanelRectangle(void* inst) {
   const auto w = [](auto v) { return uintptr_t(v); };
   uintptr_t hints[128];
   int n = 0;
-  for (const auto& [id, items] : {std::pair{ID_SKETCH_COLOR, kSketchItems}, std::pair{ID_BOOL_GEOMETRY, kGeometryItems},
+  for (const auto& [id, items] : {std::pair{ID_SKETCH_COLOR, kPanelSketchItems}, std::pair{ID_BOOL_GEOMETRY, kGeometryItems},
                                   std::pair{ID_BOOL_MODE, kModeItems}, std::pair{ID_PRIMITIVE, kPrimItems},
                                   std::pair{ID_BASE_MODE, kBaseModeItems}}) {
     hints[n++] = HS_XPH_ITEMS;

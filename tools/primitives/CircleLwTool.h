@@ -1,0 +1,61 @@
+#pragma once
+// The circle tool server ("MENU_KELBO2018_CircleTool"): the circle input over the host layer,
+// writing the circle or ellipse as one closed curve, alone or combined with the selected curves
+// or polygons by the automatic booleans. The record follows the shared tool-callback road of
+// host/LwTool.h; the circle's own are activation, the build, the extra drawing and the numeric
+// panel (panelCircle.cpp).
+
+#include "geometry/curves/Curs.h"
+#include "host/LwTool.h"
+#include "hostsdk/xpanel.h"
+#include "math/VectorArray.h"
+#include "tools/primitives/AutoBool_cur.h"
+
+class CSnap;
+class CircTool;
+class GObj;
+class LwElements;
+class LwViewport;
+
+class st_CircleData : public LwToolData {
+ public:
+  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
+  LwElements* snapIn = nullptr;  // what the snap engine sees
+  GObj* layer = nullptr;         // over out: the selection the booleans act on
+  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
+  Curs* shapeCurs = nullptr;     // the circle or ellipse being built
+  CSnap* snap = nullptr;
+  CircTool* tool = nullptr;
+  AutoBool_cur boolean;
+
+  // Every working object made; the input's mode copied once from the options; test 1.
+  st_CircleData();
+  // Stores first: none of the later destructors reaches a store.
+  ~st_CircleData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return snapIn; }
+  GObj* LayerObj() override { return layer; }
+  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
+  void ReadStores(st_MeshEditOp* op) override;
+  // BuildCircle.
+  void Compute(st_MeshEditOp* op) override;
+  // The input's helpers with the cylinder's dimension switch and, while in progress, the
+  // boolean marks.
+  void DrawMore(Viewport& viewport) override;
+};
+
+// The cut points the circle's last curve boolean left; lives from load to unload.
+extern VectorArray<Vec3<double>, double> circ_cuts;
+
+int Activate_w_CircleTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// The build of one host edit: the circle or ellipse of a phased input with a radius, written or
+// combined with the layer's selection by the boolean choice; test 0.
+void BuildCircle(st_CircleData& d, st_MeshEditOp* op);
+
+// ---- the numeric panel (panelCircle.cpp) ----
+LWXPanelID PanelCircle(void* inst);
+void* GetCircle(void* inst, unsigned long id);
+int SetCircle(void* inst, unsigned long id, void* value);

@@ -1,0 +1,70 @@
+#include "tools/primitives/PrimCurPanel.h"
+
+#include <iterator>
+#include <string_view>
+
+#include "cells/Tag.h"
+#include "cells/ValueCells.h"
+#include "document/LwScene.h"
+#include "mesh/SketchColor.h"
+#include "options/Opt.h"
+#include "tools/primitives/AutoBool_cur.h"
+#include "tools/primitives/PrimOpt.h"
+
+const char* const kPanelSketchItems[] = {sketchCOLORname[0], sketchCOLORname[1], sketchCOLORname[2],
+                                         sketchCOLORname[3], sketchCOLORname[4], sketchCOLORname[5],
+                                         sketchCOLORname[6], sketchCOLORname[7], sketchCOLORname[8],
+                                         sketchCOLORname[9], sketchCOLORname[10], sketchCOLORname[11],
+                                         sketchCOLORname[12], nullptr};
+static_assert(std::size(kPanelSketchItems) == kSketchColorCount + 1);
+
+int* PanelIntOf(Tag* t) { return t ? t->IntM() : nullptr; }
+int PanelIntVal(const Tag* t) { return t ? t->Int() : 0; }
+
+bool PanelStoreInt(Tag* t, int v) {
+  int* p = t ? t->IntDirt() : nullptr;
+  if (p) *p = v;
+  return p != nullptr;
+}
+
+double* PanelDblOf(Tag* t) {
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? &static_cast<DblCell*>(c)->value : nullptr;
+}
+
+double PanelEventPixSize() {
+  const LwScene* s = lw_scene.object;
+  return s ? s->event.PixSize() : BEvent::kNoViewPixSize;
+}
+
+void* PrimCurPanelGet(unsigned long id, AutoBool_cur& boolean, GObj& layer, bool freezeShown, bool& handled) {
+  handled = id == PRIM_ID_SKETCH_COLOR || id == PRIM_ID_BOOL_GEOMETRY || id == PRIM_ID_BOOL_MODE ||
+            id == PRIM_ID_POLYGON || id == PRIM_ID_FREEZE_ERR;
+  if (!handled) return nullptr;
+  // The freeze error matters only where a boolean mode meets polygons.
+  const bool freeze = freezeShown && PanelIntVal(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)) != 0 &&
+                      PanelIntVal(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)) != 0;
+  return boolean.PanelGet(layer, id, freeze, PanelEventPixSize());
+}
+
+bool PrimCurPanelSet(unsigned long id, const void* value, AutoBool_cur& boolean) {
+  return boolean.PanelSet(id, value, PanelEventPixSize());
+}
+
+void PanelDataRows(const st_XPControl* controls, int n, st_XPData* out) {
+  for (int i = 0; i < n; ++i) {
+    const st_XPControl& c = controls[i];
+    const std::string_view k = c.ctrlClass;
+    const bool integer = k == "iPopChoice" || k == "iChoice" || k == "iBoolean";
+    out[i] = {c.cid, c.label, integer ? "integer" : c.ctrlClass};
+  }
+  out[n] = {};
+}
+
+int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items) {
+  hints[n++] = HS_XPH_ITEMS;
+  hints[n++] = id;
+  hints[n++] = uintptr_t(items);
+  hints[n++] = 0;
+  return n;
+}

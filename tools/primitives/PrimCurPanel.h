@@ -1,0 +1,44 @@
+#pragma once
+// What the numeric panels of the curve tools share: the tag value helpers, the controls of the
+// sketch colour, the boolean choice, the work area's polygon switch and the freeze error, and
+// the data rows and item hints made from a control list.
+
+#include <cstdint>
+
+#include "hostsdk/xpanel.h"
+#include "tools/primitives/AutoBool_cur.h"
+
+class GObj;
+class Tag;
+
+enum : unsigned long {
+  PRIM_ID_SKETCH_COLOR = AutoBool_cur::PANEL_SKETCH_COLOR,
+  PRIM_ID_BOOL_GEOMETRY = AutoBool_cur::PANEL_BOOL_GEOMETRY,
+  PRIM_ID_BOOL_MODE = AutoBool_cur::PANEL_BOOL_MODE,
+  PRIM_ID_POLYGON = AutoBool_cur::PANEL_POLYGON,
+  PRIM_ID_FREEZE_ERR = AutoBool_cur::PANEL_FREEZE_ERR,
+};
+
+// The integer (or enumeration) a tag holds; null / 0 without.
+int* PanelIntOf(Tag* t);
+int PanelIntVal(const Tag* t);
+// Stores v through the tag, which marks it changed; false without an integer there.
+bool PanelStoreInt(Tag* t, int v);
+// The double of a double-kind tag value; null without.
+double* PanelDblOf(Tag* t);
+// The pixel size of the scene event's viewport, or the size of a view-less event.
+double PanelEventPixSize();
+
+// The live value of a shared control, or null; handled false for any other id. The freeze
+// error shows only with a boolean mode on polygons and with freezeShown.
+void* PrimCurPanelGet(unsigned long id, AutoBool_cur& boolean, GObj& layer, bool freezeShown, bool& handled);
+// The change of a shared control; false for any other id.
+bool PrimCurPanelSet(unsigned long id, const void* value, AutoBool_cur& boolean);
+
+// The data rows of n controls (ids and labels; choices, popups and switches as integers), ended
+// by a zero row; out holds n + 1 rows.
+void PanelDataRows(const st_XPControl* controls, int n, st_XPData* out);
+// Appends the item hint of control id (id, items, 0) at hints[n]; answers the new count.
+int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items);
+// The program's sketch colour names, null-ended.
+extern const char* const kPanelSketchItems[];
