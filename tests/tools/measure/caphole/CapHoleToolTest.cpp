@@ -1,0 +1,182 @@
+// The cap hole tool in the stand-in host: the planar cap of a box hole against closed forms, the
+// click codes on the pump, and the panel and the drawing.
+#include "tools/measure/caphole/CapHoleTool.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/Panels.h"
+#include "memhost/ToolSession.h"
+#include "mesh/repair/LegacyElements.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "support/HomeFiles.h"
+#include "tools/measure/caphole/FindHole.h"
+#include "tools/measure/caphole/MergeHole.h"
+
+namespace cap_hole_tool_test {
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
+
+using Id = st_GCoreVertex*;
+using V3 = Vec3<double>;
+constexpr const char* kServer = "MENU_KELBO2018_CapHoleTool";
+
+V3 PosOf(memhost::Host& h, Id id) {
+  const memhost::Point* p = h.PointOf(id);
+  return V3(p->pos[0], p->pos[1], p->pos[2]);
+}
+
+// Closed-form checks of the live polygons, computed here from the host's records.
+struct MeshFigures {
+  double area = 0, volume = 0;
+  bool closed = true;    // every edge used once in each direction
+  bool outward = true;   // every polygon's normal points away from centre
+};
+
+MeshFigures Figures(memhost::Host& h, const V3& centre) {
+  MeshFigures f;
+  std::map<std::pair<Id, Id>, int> uses;
+  for (const memhost::Polygon* pol : h.LivePolygons()) {
+    const auto& pts = pol->points;
+    const size_t n = pts.size();
+    V3 nrm, mid;
+    const V3 p0 = PosOf(h, pts[0]);
+    for (size_t k = 0; k < n; ++k) {
+      const V3 a = PosOf(h, pts[k]), b = PosOf(h, pts[(k + 1) % n]);
+      nrm += V3::CrossRight(a - p0, b - p0);
+      mid += a;
+      ++uses[{pts[k], pts[(k + 1) % n]}];
+    }
+    f.area += nrm.Length() / 2;
+    f.volume += p0.Dot(nrm) / 6;
+    if (nrm.Dot(mid / double(n) - centre) <= 0) f.outward = false;
+  }
+  for (const auto& [e, c] : uses) {
+    auto back = uses.find({e.second, e.first});
+    if (c != 1 || back == uses.end() || back->second != 1) f.closed = false;
+  }
+  return f;
+}
+
+// A cube of side 4 whose faces are 4 x 4 grids of unit quads on shared points, outward, the top
+// face (z = 4) on "Top" and the rest on "Side"; the top face's centre 2 x 2 quads left out. lift
+// moves the eight rim points of the hole, counted along the rim.
+struct GridBox {
+  std::map<std::array<int, 3>, Id> pts;
+  std::vector<Id> rim;  // the hole's points in order
+  void Make(memhost::Host& h, const std::function<double(int)>& lift = nullptr) {
+    h.AddSurface("Top");
+    h.AddSurface("Side");
+    const std::vector<std::array<int, 2>> ring = {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}};
+    std::map<std::array<int, 3>, double> lifted;
+    if (lift)
+      for (int k = 0; k < 8; ++k) lifted[{ring[k][0], ring[k][1], 4}] = lift(k);
+    auto point = [&](std::array<int, 3> c) {
+      auto it = pts.find(c);
+      if (it != pts.end()) return it->second;
+      auto l = lifted.find(c);
+      const double z = l != lifted.end() ? l->second : c[2];
+      return pts[c] = h.AddPoint(c[0], c[1], z);
+    };
+    for (int axis = 0; axis < 3; ++axis)
+      for (int side = 0; side <= 4; side += 4) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j) {
+            const bool top = axis == 2 && side == 4;
+            if (top && i >= 1 && i <= 2 && j >= 1 && j <= 2) continue;
+            std::array<std::array<int, 3>, 4> q;
+            const int du[4] = {0, 1, 1, 0}, dv[4] = {0, 0, 1, 1};
+            for (int k = 0; k < 4; ++k) {
+              q[k][axis] = side;
+              q[k][u] = i + du[k];
+              q[k][v] = j + dv[k];
+            }
+            std::vector<Id> ids;
+            for (auto& c : q) ids.push_back(point(c));
+            // u x v is +axis: the order turns outward on the far side only.
+            if (side == 0) std::swap(ids[1], ids[3]);
+            h.AddPolygon(HS_FACE, ids, top ? "Top" : "Side");
+          }
+      }
+    for (auto& r : ring) rim.push_back(pts[{r[0], r[1], 4}]);
+  }
+};
+
+class CapHoleTool : public ::testing::Test {
+ protected:
+  memhost::Module module;
+  memhost::Host host;
+  void SetUp() override {
+    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+    host.SetLayers(1, {1});
+  }
+  void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
+  static st_CAPHOLETOOLDATA& Data(memhost::ToolSession& t) {
+    return *static_cast<st_CAPHOLETOOLDATA*>(t.record.instance);
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> r;
+    for (const auto& m : host.messages)
+      if (m.kind == "error") r.push_back(m.line1.value_or("") + (m.line2 ? "|" + *m.line2 : ""));
+    return r;
+  }
+  // Live polygons of n points not waiting for their removal.
+  int Caps(size_t n) {
+    int c = 0;
+    for (const memhost::Polygon* p : host.LivePolygons()) c += p->points.size() == n && p->removedIn == 0;
+    return c;
+  }
+  std::vector<const memhost::Polygon*> OnSurface(const char* name) {
+    std::vector<const memhost::Polygon*> r;
+    for (const memhost::Polygon* p : host.LivePolygons())
+      if (p->surface && std::string(p->surface) == name) r.push_back(p);
+    return r;
+  }
+};
+
+TEST_F(CapHoleTool, OneBuildCapsTheBoxHoleWithOneFlatPolygon) {
+  GridBox box;
+  box.Make(host);
+  const double z[3] = {0, 0, 0};
+  {
+    memhost::ToolSession t(host, module, kServer);
+    ASSERT_EQ(t.activateResult, 0);
+    ASSERT_EQ(t.builds, 1);
+    EXPECT_EQ(Caps(8), 1);
+    // A plain click takes the pending cap back and builds it again.
+    EXPECT_EQ(t.Down(z), 1);
+    EXPECT_EQ(t.builds, 2);
+    EXPECT_EQ(Caps(8), 1);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    t.End(1);
+  }
+  EXPECT_EQ(host.LivePolygons().size(), 93u);
+  const MeshFigures f = Figures(host, V3(2, 2, 2));
+  EXPECT_TRUE(f.closed);
+  EXPECT_TRUE(f.outward);
+  EXPECT_NEAR(f.area, 96, 1e-9);
+  EXPECT_NEAR(f.volume, 64, 1e-9);
+  std::vector<const memhost::Polygon*> top = OnSurface("Top");
+  ASSERT_EQ(top.size(), 13u);  // the 12 rewritten quads and the cap
+  int caps = 0;
+  for (const memhost::Polygon* p : top) caps += p->points.size() == 8;
+  EXPECT_EQ(caps, 1);
+
+  // The next session finds no hole: one box, and no build loop.
+  memhost::ToolSession t(host, module, kServer);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"No more holes!"});
+  EXPECT_FALSE(host.HasNote("build loop"));
+  t.End(1);
+}
+
+}  // namespace cap_hole_tool_test
