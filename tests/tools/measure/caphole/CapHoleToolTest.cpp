@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,13 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "support/HomeFiles.h"
+#include "tools/measure/caphole/CapHoleCgalRef.h"
 #include "tools/measure/caphole/FindHole.h"
 #include "tools/measure/caphole/MergeHole.h"
 
 namespace cap_hole_tool_test {
+
+enum : unsigned long { kPolType = 0x8018, kNonPlanar = 0x8019 };
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
@@ -177,6 +182,70 @@ TEST_F(CapHoleTool, OneBuildCapsTheBoxHoleWithOneFlatPolygon) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"No more holes!"});
   EXPECT_FALSE(host.HasNote("build loop"));
   t.End(1);
+}
+
+// The divergence-theorem volume of triangles over the given positions, each turned to face +z.
+double CapVolume(const std::vector<V3>& p, const std::vector<std::array<int, 3>>& tris) {
+  double v = 0;
+  for (const auto& t : tris) {
+    V3 n = V3::CrossRight(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]);
+    if (n.z < 0) n = -n;
+    v += p[t[0]].Dot(n) / 6;
+  }
+  return v;
+}
+
+double Lift(int k) { return 4 + 0.2 * std::sin(1.3 * k + 0.5); }
+
+TEST_F(CapHoleTool, TheBentCapTriangulatesLikeCgal) {
+  GridBox box;
+  box.Make(host, Lift);
+  std::vector<V3> rim;
+  for (Id id : box.rim) rim.push_back(PosOf(host, id));
+  std::set<Id> rimIds(box.rim.begin(), box.rim.end());
+  auto capPolygons = [&] {
+    std::vector<const memhost::Polygon*> r;
+    for (const memhost::Polygon* p : host.LivePolygons()) {
+      bool all = p->removedIn == 0;
+      for (Id id : p->points) all = all && rimIds.count(id);
+      if (all) r.push_back(p);
+    }
+    return r;
+  };
+  {
+    memhost::ToolSession t(host, module, kServer);
+    memhost::XPanel* panel = t.Panel();
+    ASSERT_NE(panel, nullptr);
+    // "PLANAR" with no tolerance: one polygon per facet.
+    panel->SetFloat(kNonPlanar, 0);
+    std::vector<const memhost::Polygon*> planar = capPolygons();
+    EXPECT_EQ(planar.size(), 6u);
+    for (const memhost::Polygon* p : planar) EXPECT_EQ(p->points.size(), 3u);
+    panel->SetInt(kPolType, 0);
+    EXPECT_EQ(capPolygons().size(), 6u);
+    t.End(1);
+  }
+  const MeshFigures f = Figures(host, V3(2, 2, 2));
+  EXPECT_TRUE(f.closed);
+  EXPECT_TRUE(f.outward);
+  double capOurs = 0;
+  std::vector<std::array<int, 3>> ours;
+  for (const memhost::Polygon* p : capPolygons()) {
+    std::array<int, 3> tri;
+    for (int k = 0; k < 3; ++k) tri[k] = int(std::find(box.rim.begin(), box.rim.end(), p->points[k]) - box.rim.begin());
+    ours.push_back(tri);
+  }
+  capOurs = CapVolume(rim, ours);
+  std::vector<std::array<double, 3>> line;
+  for (const V3& p : rim) line.push_back({p.x, p.y, p.z});
+  const std::vector<std::array<int, 3>> cgal = caphole_ref::CgalHoleCap(line);
+  ASSERT_EQ(cgal.size(), 6u);
+  const double withCgal = f.volume - capOurs + CapVolume(rim, cgal);
+  double lo = 1e9, hi = -1e9;
+  for (const V3& p : rim) lo = std::min(lo, p.z), hi = std::max(hi, p.z);
+  EXPECT_GT(f.volume, 0);
+  EXPECT_GT(withCgal, 0);
+  EXPECT_LE(std::fabs(f.volume - withCgal), 4 * (hi - lo));
 }
 
 }  // namespace cap_hole_tool_test
