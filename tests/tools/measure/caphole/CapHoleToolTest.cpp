@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <functional>
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "memhost/View.h"
 #include "mesh/repair/LegacyElements.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -27,7 +31,21 @@
 
 namespace cap_hole_tool_test {
 
-enum : unsigned long { kPolType = 0x8018, kNonPlanar = 0x8019 };
+enum : unsigned long {
+  kMerge = 0x8000,
+  kRelDist = 0x8001,
+  kAbsDist = 0x8002,
+  kMaxAngle = 0x8005,
+  kHolePnts = 0x8009,
+  kLoops = 0x8010,
+  kLoopPnts = 0x8011,
+  kAutoSurf = 0x8017,
+  kPolType = 0x8018,
+  kNonPlanar = 0x8019,
+  kTime = 0x8020,
+  kDefault = 0x8021,
+  kOpenCount = 0x8023,
+};
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
@@ -246,6 +264,194 @@ TEST_F(CapHoleTool, TheBentCapTriangulatesLikeCgal) {
   EXPECT_GT(f.volume, 0);
   EXPECT_GT(withCgal, 0);
   EXPECT_LE(std::fabs(f.volume - withCgal), 4 * (hi - lo));
+}
+
+// A box of side 2 on eight shared points without its top face: one square hole of longest edge 2.
+std::vector<Id> OpenBox(memhost::Host& h) {
+  std::vector<Id> p;
+  for (int k = 0; k < 8; ++k) p.push_back(h.AddPoint(k & 1 ? 2 : 0, k & 2 ? 2 : 0, k & 4 ? 2 : 0));
+  auto q = [&](int a, int b, int c, int d) { h.AddPolygon(HS_FACE, {p[a], p[b], p[c], p[d]}); };
+  q(0, 2, 3, 1), q(0, 1, 5, 4), q(1, 3, 7, 5), q(3, 2, 6, 7), q(2, 0, 4, 6);
+  return p;
+}
+
+std::map<std::string, std::string> HomeBytes(const std::string& home) {
+  std::map<std::string, std::string> r;
+  for (auto& e : std::filesystem::recursive_directory_iterator(home))
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      r[e.path().string()] = ss.str();
+    }
+  return r;
+}
+
+std::string DrawText(memhost::ToolSession& t) {
+  memhost::WireRecorder rec(t.view);
+  t.funcs.draw(t.record.instance, &rec.access);
+  std::ostringstream o;
+  for (const memhost::WireCall& c : rec.calls) {
+    o << c.fn;
+    if (c.fn == "circle")
+      o << " r" << c.radius << " " << c.mode;
+    else
+      o << " " << c.pos[0] << " " << c.pos[1] << " " << c.pos[2] << " " << c.mode;
+    o << "\n";
+  }
+  return o.str();
+}
+
+struct SessionCase {
+  const char* name;
+  std::function<void(memhost::Host&, memhost::Module&)> run;
+};
+
+TEST(CapHoleToolSession, ClicksPanelAndDrawing) {
+  memhost::Module module;
+  ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+  auto errors = [](memhost::Host& h) {
+    std::vector<std::string> r;
+    for (const auto& m : h.messages)
+      if (m.kind == "error") r.push_back(m.line1.value_or("") + (m.line2 ? "|" + *m.line2 : ""));
+    return r;
+  };
+  auto faces = [](memhost::Host& h, size_t n) {
+    int c = 0;
+    for (const memhost::Polygon* p : h.LivePolygons()) c += p->points.size() == n;
+    return c;
+  };
+  const double z[3] = {0, 0, 0};
+  const std::vector<SessionCase> cases = {
+      {"two foreground layers: one box, and the tool still caps",
+       [&](memhost::Host& h, memhost::Module& m) {
+         h.SetLayers(2, {1, 2});
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer);
+         EXPECT_EQ(errors(h), std::vector<std::string>{"Select only one foreground layer!"});
+         t.End(1);
+         EXPECT_EQ(faces(h, 4), 6);
+       }},
+      {"an alternate click keeps the cap and caps the next hole, or says none is left once",
+       [&](memhost::Host& h, memhost::Module& m) {
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer);
+         const size_t before = t.tests.size();
+         t.Down(z, HS_TOOLF_ALT);
+         ASSERT_GT(t.tests.size(), before);
+         EXPECT_EQ(t.tests[before], 4);
+         EXPECT_EQ(errors(h), std::vector<std::string>{"No more holes!"});
+         t.End(1);
+         EXPECT_EQ(faces(h, 4), 6);
+         EXPECT_FALSE(h.HasNote("build loop"));
+       }},
+      {"event 0 makes the tool passive, a click active again",
+       [&](memhost::Host& h, memhost::Module& m) {
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer);
+         memhost::XPanel* panel = t.Panel();
+         t.Event(0);
+         const int builds = t.builds;
+         EXPECT_EQ(panel->GetString(kHolePnts), " ");
+         EXPECT_EQ(DrawText(t), "");
+         t.Down(z);
+         EXPECT_EQ(t.builds, builds + 1);
+         EXPECT_EQ(panel->GetString(kHolePnts), "4");
+         t.End(0);
+       }},
+      {"distances: relative from the longest edge; absolute before any hole leaves relative finite",
+       [&](memhost::Host& h, memhost::Module& m) {
+         {
+           OpenBox(h);
+           memhost::ToolSession t(h, m, kServer);
+           memhost::XPanel* panel = t.Panel();
+           panel->SetFloat(kRelDist, 0.5);
+           EXPECT_EQ(panel->GetFloat(kAbsDist), 1.0);
+           t.End(0);
+         }
+         memhost::Host empty;
+         empty.SetLayers(1, {1});
+         memhost::ToolSession t(empty, m, kServer);
+         memhost::XPanel* panel = t.Panel();
+         panel->SetFloat(kAbsDist, 0.3);
+         ASSERT_TRUE(panel->GetFloat(kRelDist).has_value());
+         EXPECT_TRUE(std::isfinite(*panel->GetFloat(kRelDist)));
+         t.End(0);
+       }},
+      {"Auto Surface alone leaves the options file; another setting saves it",
+       [&](memhost::Host& h, memhost::Module& m) {
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer);
+         memhost::XPanel* panel = t.Panel();
+         panel->SetFloat(kMaxAngle, 2.0);
+         const auto saved = HomeBytes(h.home);
+         panel->SetInt(kAutoSurf, 0);
+         EXPECT_EQ(HomeBytes(h.home), saved);
+         panel->SetInt(kMerge, 0);
+         EXPECT_NE(HomeBytes(h.home), saved);
+         t.End(0);
+       }},
+      {"the counts: blank while passive, 0 before any merge",
+       [&](memhost::Host& h, memhost::Module& m) {
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer, HS_TOOL_VERSION, false);
+         memhost::XPanel* panel = t.Panel();
+         for (unsigned long id : {kHolePnts, kLoops, kLoopPnts, kOpenCount}) EXPECT_EQ(panel->GetString(id), "0");
+         t.Pump();
+         EXPECT_EQ(panel->GetString(kLoops), "1");
+         EXPECT_EQ(panel->GetString(kLoopPnts), "4");
+         t.Event(0);
+         for (unsigned long id : {kHolePnts, kLoops, kLoopPnts, kOpenCount}) EXPECT_EQ(panel->GetString(id), " ");
+         t.End(0);
+       }},
+      {"Default Settings restores and saves the nine settings and clears the distances",
+       [&](memhost::Host& h, memhost::Module& m) {
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer);
+         memhost::XPanel* panel = t.Panel();
+         panel->SetInt(kMerge, 0);
+         panel->SetFloat(kMaxAngle, 1.0);
+         panel->SetInt(kPolType, 0);
+         panel->SetFloat(kNonPlanar, 0.5);
+         panel->SetFloat(kTime, 9);
+         panel->SetInt(kAutoSurf, 0);
+         panel->SetFloat(kRelDist, 0.25);
+         panel->Button(kDefault);
+         EXPECT_EQ(panel->GetFloat(kRelDist), 0.0);
+         EXPECT_EQ(panel->GetFloat(kAbsDist), 0.0);
+         LoadOptions(options, g_opt);
+         const OPTIONS& o = *options.object;
+         EXPECT_EQ(std::vector<double>({double(o.i500), double(o.i504), double(o.i508), double(o.i512), o.d520,
+                                        double(o.i528), o.d536, o.d544, double(o.i552)}),
+                   std::vector<double>({1, 0, 1, 0, 2.5307274153917776, 1, 0.08726646259971647, 5.0, 1}));
+         t.End(0);
+       }},
+      {"the drawing of a four-point hole, its loop and the normals",
+       [&](memhost::Host& h, memhost::Module& m) {
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer);
+         // The hole as walked, in the side faces' direction; the loop the other way round; each
+         // loop edge's outward side normal, a third of the longest edge long.
+         const std::string want =
+             "moveTo 2 2 2 1\nlineTo 2 0 2 0\ncircle r0.2 101\nlineTo 0 0 2 0\ncircle r0.2 101\n"
+             "lineTo 0 2 2 0\ncircle r0.2 101\nlineTo 2 2 2 0\ncircle r0.2 101\n"
+             "moveTo 0 0 2 0\nlineTo 2 0 2 0\ncircle r0.2 101\nlineTo 2 2 2 0\ncircle r0.2 101\n"
+             "lineTo 0 2 2 0\ncircle r0.2 101\nlineTo 0 0 2 0\ncircle r0.2 101\n"
+             "moveTo 2 1 2 0\nlineTo 2.66667 1 2 0\ncircle r0.1 101\n"
+             "moveTo 1 2 2 0\nlineTo 1 2.66667 2 0\ncircle r0.1 101\n"
+             "moveTo 0 1 2 0\nlineTo -0.666667 1 2 0\ncircle r0.1 101\n"
+             "moveTo 1 0 2 0\nlineTo 1 -0.666667 2 0\ncircle r0.1 101\n";
+         EXPECT_EQ(DrawText(t), want);
+         t.End(0);
+       }},
+  };
+  for (const SessionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    memhost::Host host;
+    host.SetLayers(1, {1});
+    c.run(host, module);
+    EXPECT_EQ(host.Failures(), "");
+  }
 }
 
 }  // namespace cap_hole_tool_test
