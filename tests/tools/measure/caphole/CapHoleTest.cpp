@@ -17,6 +17,7 @@
 #include "tools/measure/caphole/CapFacets.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/measure/caphole/MergeHole.h"
+#include "tools/measure/caphole/OneLoopHole.h"
 
 namespace cap_hole_test {
 
@@ -32,26 +33,7 @@ void DefaultCapOptions() {
 struct OneLoop {
   st_CAPHOLETOOLDATA tool;
   OneLoop(const std::vector<V3>& pos, const std::vector<V3>& edgeNormals, std::vector<st_GCoreVertex*> ids = {}) {
-    const int n = int(pos.size());
-    st_MH* mh = static_cast<st_MH*>(std::calloc(1, sizeof(st_MH)));
-    std::strcpy(mh->surface, "Cap");
-    mh->pntCount = n;
-    mh->pos = static_cast<V3*>(std::calloc(size_t(n), sizeof(V3)));
-    mh->pnts = static_cast<st_GCoreVertex**>(std::calloc(size_t(n), sizeof(st_GCoreVertex*)));
-    mh->loopCount = 1;
-    mh->loopSize = static_cast<int*>(std::malloc(sizeof(int)));
-    mh->loopSize[0] = n;
-    mh->loops = static_cast<int**>(std::malloc(sizeof(int*)));
-    mh->loops[0] = static_cast<int*>(std::calloc(size_t(n), sizeof(int)));
-    mh->edgeNormals = static_cast<V3**>(std::malloc(sizeof(V3*)));
-    mh->edgeNormals[0] = static_cast<V3*>(std::calloc(size_t(n), sizeof(V3)));
-    for (int k = 0; k < n; ++k) {
-      mh->pos[k] = pos[size_t(k)];
-      mh->pnts[k] = ids.empty() ? nullptr : ids[size_t(k)];
-      mh->loops[0][k] = k;
-      mh->edgeNormals[0][k] = edgeNormals[size_t(k)];
-    }
-    tool.mh = mh;
+    tool.mh = caphole_fixture::OneLoopHole(pos, edgeNormals, ids);
   }
   st_MH* mh() { return tool.mh; }
 };
