@@ -39,6 +39,7 @@ enum : unsigned long {
   kHolePnts = 0x8009,
   kLoops = 0x8010,
   kLoopPnts = 0x8011,
+  kSurface = 0x8008,
   kAutoSurf = 0x8017,
   kPolType = 0x8018,
   kNonPlanar = 0x8019,
@@ -144,9 +145,6 @@ class CapHoleTool : public ::testing::Test {
     host.SetLayers(1, {1});
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
-  static st_CAPHOLETOOLDATA& Data(memhost::ToolSession& t) {
-    return *static_cast<st_CAPHOLETOOLDATA*>(t.record.instance);
-  }
   std::vector<std::string> Errors() const {
     std::vector<std::string> r;
     for (const auto& m : host.messages)
@@ -390,6 +388,24 @@ TEST(CapHoleToolSession, ClicksPanelAndDrawing) {
          panel->SetInt(kMerge, 0);
          EXPECT_NE(HomeBytes(h.home), saved);
          t.End(0);
+       }},
+      {"a chosen surface name over 255 characters is cut for the cap",
+       [&](memhost::Host& h, memhost::Module& m) {
+         const std::string longName(300, 'S');
+         h.AddSurface(longName.c_str());
+         OpenBox(h);
+         memhost::ToolSession t(h, m, kServer);
+         memhost::XPanel* panel = t.Panel();
+         panel->SetInt(kAutoSurf, 0);
+         const std::vector<std::string> names = panel->Popup(kSurface);
+         const int at = int(std::find(names.begin(), names.end(), longName) - names.begin());
+         ASSERT_LT(at, int(names.size()));
+         panel->SetInt(kSurface, at);
+         t.End(1);
+         int caps = 0;
+         for (const memhost::Polygon* p : h.LivePolygons())
+           caps += p->points.size() == 4 && p->surface && std::string(p->surface) == std::string(255, 'S');
+         EXPECT_EQ(caps, 1);
        }},
       {"the counts: blank while passive, 0 before any merge",
        [&](memhost::Host& h, memhost::Module& m) {
