@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/WrapIndex.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -833,7 +834,7 @@ bool ScanDouble(const char*& s, double& v) {
 bool ReadSlibTag(const char* text, int& type) {
   int v;
   if (!text || !ScanInt(text, v)) return false;
-  type = WrapMod(v, LIB_TYPE_COUNT);
+  type = WrapIndex(v, LIB_TYPE_COUNT);
   return true;
 }
 
@@ -886,7 +887,7 @@ ShpInst* LwElements::acquireShpInst(int i) {
     int t;
     double scale;
     if (ScanInt(s, t) && ScanDouble(s, scale)) {
-      inst->collType = WrapMod(t, 4);
+      inst->collType = WrapIndex(t, 4);
       inst->collScale = scale;
     }
   }

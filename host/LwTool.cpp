@@ -4,6 +4,7 @@
 #include "document/LwScene.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "hostsdk/globals.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/BTool.h"
@@ -29,6 +30,13 @@ void LwToolData::ReadStores(st_MeshEditOp* op) {
   if (LwElements* out = OutStore()) out->AddLwMesh(0, 0, 0, op);
   LwElements* in = InStore();
   if (in && in != OutStore()) in->AddLwMesh(0, 0, SnapLayers(), op);
+}
+
+void LwToolData::ReadSelection(st_MeshEditOp* op) {
+  if (LwElements* in = InStore()) in->AddLwMesh(0, 0, SnapLayers(), op);
+  if (LwElements* out = OutStore()) out->AddLwMesh(1, 0, 0, op);
+  if (CSnap* snap = SnapM()) snap->AllocObjectTopo(false);
+  if (GObj* layer = LayerObj()) layer->AllocObjectTopo(true);
 }
 
 LwViewport& LwToolData::DownViewportM() { return LwTool::DownViewport(); }
@@ -107,6 +115,12 @@ int LwTool::Down(void* inst, st_LWToolEvent* event) {
   return 1;
 }
 
+int LwTool::DownRefresh(void* inst, st_LWToolEvent* event) {
+  const int r = Down(inst, event);
+  if (BTool* t = Data(inst).ToolM()) t->Refresh();
+  return r;
+}
+
 void LwTool::Up(void* inst, st_LWToolEvent*) {
   LwScene* s = lw_scene.object;
   BTool* t = Data(inst).ToolM();
@@ -140,12 +154,13 @@ void LwTool::End(void* inst, int) {
   if (LwElements* in = d.InStore()) in->Reset(true);
   if (LwElements* out = d.OutStore()) out->Reset(true);
   if (BTool* t = d.ToolM()) t->Reset();
+  d.EndMore();
   if (const Ucs* u = d.EndUcs(); u && lw_scene.object) lw_scene.object->StoreUcs(*u);
   SaveOptions(options, g_opt);
   d.test = 1;
 }
 
-void LwTool::Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*panel)(void*)) {
+void LwTool::Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*panel)(void*), e_StartSlot start) {
   record.instance = inst;
   record.test = Test;
   record.build = Build;
@@ -157,7 +172,7 @@ void LwTool::Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*pane
     f->dirty = Dirty;
     f->count = Count;
     f->handle = Handle;
-    f->start = nullptr;
+    if (start == START_EMPTIED) f->start = nullptr;
     f->adjust = Adjust;
     f->down = Down;
     f->event = Event;
@@ -166,13 +181,32 @@ void LwTool::Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*pane
 }
 
 int LwTool::Activate(int version, HostGlobalFunc global, void* local, LwToolData* (*make)(),
-                     LWXPanelID (*panel)(void*)) {
+                     LWXPanelID (*panel)(void*), e_StartSlot start) {
   if (version != HS_TOOL_VERSION || !local) return 1;
   globalm = global;
   LoadOptions(options, g_opt);
   LwToolData* d = make();
-  Fill(*static_cast<st_LWMeshEditTool*>(local), d, panel);
+  Fill(*static_cast<st_LWMeshEditTool*>(local), d, panel, start);
   LwScene* s = lw_scene.object;
   if (CSnap* snap = d->SnapM(); s && snap) s->snap = snap;
   return 0;
+}
+
+LWXPanelID LwTool::MakePanel(const st_XPControl* controls, const st_XPData* data, const uintptr_t* hints,
+                             XPGetFunc get, XPSetFunc set) {
+  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  LWXPanelID panel = xp && xp->create ? xp->create(HS_XPANEL_VIEW, controls) : nullptr;
+  if (!panel) return nullptr;
+  if (xp->describe) xp->describe(panel, data, get, set);
+  if (hints && xp->hint) xp->hint(panel, 0, hints);
+  return panel;
+}
+
+int LwTool::PanelSet(void* inst) {
+  LwToolData& d = Data(inst);
+  SaveOptions(options, g_opt);
+  if (BTool* t = d.ToolM()) t->Refresh();
+  d.test = 1;
+  d.redraw = 1;
+  return HS_XPRC_DRAW;
 }

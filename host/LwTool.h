@@ -7,9 +7,19 @@
 //
 // Codes: the test callback answers the test code (1 rebuild, 4 keep and build anew, 0 nothing);
 // the dirty callback answers 3 while the redraw flag is set.
+//
+// The older interactive servers (move, rotate, scale, mirror snap, drag, knife, trim, extrude,
+// offset, profile, engraver, the conversions) share one frame on this road: ActivateLwFrame, a
+// record whose ReadStores calls ReadSelection, an EndMore for what the end resets beyond the
+// road, and a view panel made by LwTool::MakePanel whose handled sets end in LwTool::PanelSet. A
+// member's record derives from LwToolData, owns its objects and deletes them in field order; the
+// member overwrites or clears the slots it does differently after the activation.
+
+#include <cstdint>
 
 #include "hostsdk/ids.h"
 #include "hostsdk/tool.h"
+#include "hostsdk/xpanel.h"
 
 class BTool;
 class CSnap;
@@ -45,6 +55,9 @@ class LwToolData {
   virtual GObj* LayerObj() { return nullptr; }
   // Re-reads the stores; the build calls it when the input store is stale.
   virtual void ReadStores(st_MeshEditOp* op);
+  // The older servers' read: the input store as ReadStores reads it, the output store's selected
+  // elements, then the snap engine's topology without UVs and the layer object's with them.
+  void ReadSelection(st_MeshEditOp* op);
   // The layers an input store reads: 4 (every active layer) with the snap options' "SNAP" and
   // "BG LAYERS" both on, else 0 (the primary layer).
   static int SnapLayers();
@@ -53,9 +66,15 @@ class LwToolData {
   virtual void Compute(st_MeshEditOp* op) {}
   // What the tool draws after its handles, guides and marks.
   virtual void DrawMore(Viewport& viewport) {}
+  // What the end resets after the tool, before the work plane is kept and the options saved.
+  virtual void EndMore() {}
   // The work plane the end leaves in the scene; by default a construction tool's; null: none.
   virtual const Ucs* EndUcs();
 };
+
+// What Fill does with the start slot: the construction tools empty it, the older servers' frame
+// leaves it as the host gave it.
+enum e_StartSlot { START_EMPTIED, START_KEPT };
 
 // The callbacks, in the host's table order, then those of the tool record.
 struct LwTool {
@@ -67,6 +86,8 @@ struct LwTool {
   static int Handle(void* inst, st_LWToolEvent* event, int i, double pos[3]);
   static int Adjust(void* inst, st_LWToolEvent* event, int i);
   static int Down(void* inst, st_LWToolEvent* event);
+  // Down, then the tool's Refresh: the older servers' press.
+  static int DownRefresh(void* inst, st_LWToolEvent* event);
   // The tool's mouse-up; tools that fill the up slot add their own steps after it.
   static void Up(void* inst, st_LWToolEvent* event);
   static void Event(void* inst, int code);
@@ -76,12 +97,22 @@ struct LwTool {
 
   // Fills the tool record with the instance and the test, build and end callbacks, and the
   // callback table with done, draw, help, dirty, count, handle, adjust, down, event and panel;
-  // start is emptied, move and up are left as they are.
-  static void Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*panel)(void*));
+  // start is emptied or kept as asked, move and up are left as they are.
+  static void Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*panel)(void*),
+                   e_StartSlot start = START_EMPTIED);
   // Version 4 only (else 1 at once): keeps globalm, loads the options; then record and tables,
   // the working objects (the record's constructor) and the scene's current snap.
   static int Activate(int version, HostGlobalFunc global, void* local, LwToolData* (*make)(),
-                      LWXPanelID (*panel)(void*));
+                      LWXPanelID (*panel)(void*), e_StartSlot start = START_EMPTIED);
+
+  // A view panel of a tool's static tables (rows ending with an all-zero row; hints ending with
+  // 0, null for none) read and written by get and set with the record as instance; null when
+  // the host makes none.
+  static LWXPanelID MakePanel(const st_XPControl* controls, const st_XPData* data, const uintptr_t* hints,
+                              XPGetFunc get, XPSetFunc set);
+  // What a set the panel handled leaves: the options saved, the tool refreshed, test 1 and
+  // redraw 1; answers HS_XPRC_DRAW.
+  static int PanelSet(void* inst);
   // The viewports of the presses and of the releases an up callback turns into the scene's
   // event, each kept for the library's lifetime: a perspective camera is estimated from the
   // presses one viewport has seen.
@@ -91,6 +122,17 @@ struct LwTool {
 
 // The activation of a tool server whose record is R (made value-initialised).
 template <class R>
-int ActivateLwTool(int version, HostGlobalFunc global, void* local, LWXPanelID (*panel)(void*)) {
-  return LwTool::Activate(version, global, local, []() -> LwToolData* { return new R(); }, panel);
+int ActivateLwTool(int version, HostGlobalFunc global, void* local, LWXPanelID (*panel)(void*),
+                   e_StartSlot start = START_EMPTIED) {
+  return LwTool::Activate(version, global, local, []() -> LwToolData* { return new R(); }, panel, start);
+}
+
+// The activation of an older interactive server: the road's, start left as the host gave it,
+// and the press refreshing the tool after its mouse-down.
+template <class R>
+int ActivateLwFrame(int version, HostGlobalFunc global, void* local, LWXPanelID (*panel)(void*)) {
+  const int r = ActivateLwTool<R>(version, global, local, panel, START_KEPT);
+  if (r == 0)
+    if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) f->down = LwTool::DownRefresh;
+  return r;
 }

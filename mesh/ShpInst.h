@@ -7,14 +7,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/containers/WrapIndex.h"
 #include "foundation/text/DynamicString.h"
 #include "foundation/text/LibDesc.h"
 #include "math/BBox.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
-
-// v brought into 0 .. m - 1 for any sign: the library and collision types kept in instance tags.
-inline int WrapMod(int v, int m) { return ((v % m) + m) % m; }
 
 class ShpInst {
  public:

@@ -83,6 +83,12 @@ void Opt::FreezeErrFix(double size) {
   if (current < v) current = v;
 }
 
+double Opt::FreezeErr() {
+  const Tag* t = OptTag(TAG_FREEZE_ERR);
+  const Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : 0.05;
+}
+
 Opt_SetDefault::~Opt_SetDefault() {}
 KELBO_CELL_KEYS_DEF(Opt_SetDefault, Cell)
 Opt_SetPresetPathUser::~Opt_SetPresetPathUser() {}

@@ -27,6 +27,8 @@ class Opt : public GCell {
     TAG_RECT_SIZE = 10,
     TAG_PRIM = 14,
     TAG_RECT = 18,
+    TAG_MODIFY = 33,
+    TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65
   };
 
@@ -47,6 +49,8 @@ class Opt : public GCell {
   void SetDefaultOpt();
   // Raises the freeze tolerance to a tenth of size; the tag is not marked dirty.
   void FreezeErrFix(double size);
+  // The freeze tolerance of the one options tree; 0.05, its default, without the tree.
+  static double FreezeErr();
   // The defaults of the "Vault" child.
   void VaultDefault();
 

@@ -11,6 +11,7 @@
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/measure/caphole/CapHoleTool.h"
+#include "tools/modify/MoveTool.h"
 #include "tools/primitives/RectangleTool.h"
 #include "tools/ucs/UcsTools.h"
 
@@ -118,7 +119,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"UCS3pnt", "UCS 3pnt", CMD, G("UCS"), nullptr, Activate_w_UCS3pnt},
     {"UCSoff", "UCS off", CMD, G("UCS"), nullptr, Activate_w_UCSoff},
     {"UCSauto", "UCS auto", CMD, G("UCS"), nullptr, Activate_w_UCSauto},
-    {"MoveTool", "Move snap", TOOL, G("Modify"), nullptr, NA},
+    {"MoveTool", "Move snap", TOOL, G("Modify"), nullptr, Activate_w_MoveTool},
     {"Drag", "Drag & Weight", TOOL, G("Modify"), nullptr, NA},
     {"RotTool", "Rotate snap", TOOL, G("Modify"), nullptr, NA},
     {"ScaleTool", "Scale snap", TOOL, G("Modify"), nullptr, NA},

@@ -4,6 +4,7 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "foundation/containers/WrapIndex.h"
 #include "document/Choice.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
@@ -169,7 +170,7 @@ PopChoiceBut::~PopChoiceBut() {}
 int PopChoiceBut::Index() const {
   const int n = names.count;
   if (n <= 0) return -1;
-  return ((IntValue(tag) % n) + n) % n;
+  return WrapIndex(IntValue(tag), n);
 }
 
 const char* PopChoiceBut::Name() const {

@@ -1,8 +1,10 @@
 // Snapping an edit tool's mouse event onto a NURBS object built like a read layer (quads, curves,
 // polygon islands, patches): both passes of SnapNurbs per event on one worker and on every core,
 // beside the serial brute force that asks every element; and the small job, 16 candidates of the
-// event pass alone, where thread start-up and each new worker's planar buffer are paid per event.
-// Items: events. Args: elements, view (1 top, 6 perspective), workers (0 = every core).
+// event pass alone, which stays on the calling thread. Items: events. Args: elements, view (1 top,
+// 6 perspective), workers: 1, 2, 4 and 8 threads (0 = every core), each pass keeping to the
+// calling thread below its serial size. The passes alone on a forced worker count show where
+// threads start to pay, which sets those sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -125,14 +127,63 @@ void BM_SnapNurbsSmallJob(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Where threads start to pay: the bounding pass alone over the first elements of the layer, and
+// the event pass alone over candidates around the mouse, each on the given worker count whatever
+// its serial size. Args: elements or candidates, workers.
+void BM_SnapNurbsBoundingPass(benchmark::State& state) {
+  const Nurbs<double>& layer = Layer(1000000);
+  Session s(int(state.range(1)));
+  View v(1, 100.4, 100.6);
+  Nurbs<double>& part = const_cast<Nurbs<double>&>(layer);
+  const int saved = part.elems.count;
+  part.elems.count = int(state.range(0));
+  long long kept = 0;
+  for (auto _ : state) {
+    BBSnapNurbs<double> bb(part, v.e, kMask, kPix);
+    TrEvalClass(bb, g_workers);
+    kept += bb.candidates.count;
+  }
+  part.elems.count = saved;
+  benchmark::DoNotOptimize(kept);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SnapNurbsEventPass(benchmark::State& state) {
+  const Nurbs<double>& layer = Layer(1000000);
+  Session s(int(state.range(1)));
+  View v(6, 100.4, 100.6);
+  // Candidates within a wide reach of the mouse, taken evenly.
+  BBSnapNurbs<double> all(layer, v.e, kMask, 400);
+  TrEvalClass(all, 1);
+  const int n = int(state.range(0));
+  long long picks = 0;
+  for (auto _ : state) {
+    EventSnapNurbs<double> ev(layer, v.e, kMask, kPix);
+    for (int k = 0; k < n; ++k) ev.candidates.Add(all.candidates.items[k * all.candidates.count / n], n);
+    TrEvalClass(ev, g_workers);
+    picks += ev.picks.count;
+  }
+  benchmark::DoNotOptimize(picks);
+  state.counters["candidates_near"] = all.candidates.count;
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 }  // namespace
 
-BENCHMARK(BM_SnapNurbs)
-    ->ArgsProduct({{100000}, {1, 6}, {1, 0}})
+BENCHMARK(BM_SnapNurbsBoundingPass)
+    ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {1, 8}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_SnapNurbsEventPass)
+    ->ArgsProduct({{16, 64, 256, 1024, 4096}, {1, 8}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_SnapNurbs)
-    ->ArgsProduct({{1000000}, {1, 6}, {1, 0}})
+    ->ArgsProduct({{100000}, {1, 6}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_SnapNurbs)
+    ->ArgsProduct({{1000000}, {1, 6}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(20)
     ->UseRealTime();

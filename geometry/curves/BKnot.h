@@ -51,28 +51,37 @@ class BKnot : public DynamicArray<T> {
   // repeated knots the last span that starts at u.
   int FindSpan(T u) const {
     const int p = degree, K = count;
-    // A repeated knot at a domain end leaves an empty span there, whose basis divides 0 by 0:
-    // the ends take the nearest non-empty span, as any parameter inside the domain does.
-    if (u >= items[K - p - 1]) {
-      int s = K - p - 2;
-      while (s > p && items[s] == items[K - p - 1]) --s;
-      return s;
+    const T* k = items;
+    // Strictly inside the domain the span is p plus the number of inner knots at or below u
+    // (the knots ascend, so those form a prefix). No branch depends on where u falls: random
+    // parameters would mispredict every step of a branching search.
+    if (u > k[p] && u < k[K - p - 1]) {
+      const int spans = K - 2 * p - 1;
+      if (spans <= kCountSpans) {
+        int s = p;
+        for (int j = p + 1; j < K - p - 1; ++j) s += k[j] <= u;
+        return s;
+      }
+      if (spans > kHalveSpans) {
+        // Evenly spaced knots put u within one span of where its share of the domain points;
+        // the guess is kept only when it holds u.
+        const T x = (u - k[p]) * T(spans) / (k[K - p - 1] - k[p]);
+        if (x >= T(0) && x < T(spans)) {
+          int g = p + int(x);
+          g += k[g + 1] <= u;
+          g -= k[g] > u;
+          if (k[g] <= u && u < k[g + 1]) return g;
+        }
+      }
+      const T* b = k + p;
+      for (int n = spans; n > 1;) {
+        const int half = n >> 1;
+        b = b[half] <= u ? b + half : b;
+        n -= half;
+      }
+      return int(b - k);
     }
-    if (u <= items[p]) {
-      int s = p;
-      while (s < K - p - 2 && items[s + 1] == items[p]) ++s;
-      return s;
-    }
-    int low = p, high = K - p - 1;
-    int mid = (low + high) / 2;
-    while (u < items[mid] || u >= items[mid + 1]) {
-      if (u < items[mid])
-        high = mid;
-      else
-        low = mid;
-      mid = (low + high) / 2;
-    }
-    return mid;
+    return FindSpanAtEnd(u);
   }
 
   void AllocDefKnot(int p, e_KnotType type, int n);
@@ -119,4 +128,29 @@ class BKnot : public DynamicArray<T> {
 
   // One period added or removed so that x lands in the domain.
   T WrapT(T x) const;
+
+ private:
+  // Up to kCountSpans spans a plain count over the inner knots is the fastest search; above
+  // kHalveSpans a guess from even spacing is tried before halving (measured on random and
+  // sequential parameters).
+  static constexpr int kCountSpans = 4;
+  static constexpr int kHalveSpans = 24;
+
+  // FindSpan at or beyond a domain end, and for a parameter that compares with nothing (NaN).
+  int FindSpanAtEnd(T u) const {
+    const int p = degree, K = count;
+    // A repeated knot at a domain end leaves an empty span there, whose basis divides 0 by 0:
+    // the ends take the nearest non-empty span, as any parameter inside the domain does.
+    if (u >= items[K - p - 1]) {
+      int s = K - p - 2;
+      while (s > p && items[s] == items[K - p - 1]) --s;
+      return s;
+    }
+    if (u <= items[p]) {
+      int s = p;
+      while (s < K - p - 2 && items[s + 1] == items[p]) ++s;
+      return s;
+    }
+    return (K - 1) / 2;
+  }
 };

@@ -130,32 +130,6 @@ inline void DerStep(T (*a)[3][4], const T* col, const T* den, T f, Out& ders) {
   }
 }
 
-// Degree J of the basis from degree J - 1 (col + 4j: degree j; den + 4j: the differences of
-// degree j) by the operations of BasisFuns: BasisDen the differences, BasisCombine the new
-// column from the quotients temp[r] = col[4(J - 1) + r] / den[4J + r].
-template <int J, class T>
-inline void BasisDen(T* den, const T* left, const T* right) {
-  for (int r = 0; r < J; ++r) den[4 * J + r] = right[r + 1] + left[J - r];
-}
-
-template <int J, class T>
-inline void BasisCombine(T* col, const T* left, const T* right, const T* temp) {
-  T saved = T(0);
-  for (int r = 0; r < J; ++r) {
-    col[4 * J + r] = saved + right[r + 1] * temp[r];
-    saved = left[J - r] * temp[r];
-  }
-  col[4 * J + J] = saved;
-}
-
-// Degree J >= 2 with its quotients paired.
-template <int J, class T>
-inline void BasisStage(T* col, const T* den, const T* left, const T* right) {
-  T temp[J];
-  basisfnc::DivBatch<J>(temp, col + 4 * (J - 1), den + 4 * J);
-  BasisCombine<J>(col, left, right, temp);
-}
-
 // DersBasisTable for degree P (1..3) and order NC (1..2), unrolled, with the divisions of
 // each stage paired. Step 1 divides 1 by each knot difference of the last stage once: the
 // table's -1/x is exactly -(1/x).
@@ -169,17 +143,17 @@ inline void DersBasisFast(int i, T u, const T* K, Out&& ders) {
     left[j] = u - K[i + 1 - j];
     right[j] = K[i + j] - u;
   }
-  BasisDen<1>(den, left, right);
-  if constexpr (P >= 2) BasisDen<2>(den, left, right);
-  if constexpr (P >= 3) BasisDen<3>(den, left, right);
+  basisfnc::BasisDen<1>(den, left, right);
+  if constexpr (P >= 2) basisfnc::BasisDen<2>(den, left, right);
+  if constexpr (P >= 3) basisfnc::BasisDen<3>(den, left, right);
   // Degree 1 divides col[0] = 1 by den[4]: one batch with step 1's 1 / den[4P + r].
   const T one[4] = {T(1), T(1), T(1), T(1)};
   T dd[4] = {den[4]}, rec[4];
   for (int r = 0; r < P; ++r) dd[r + 1] = den[4 * P + r];
   basisfnc::DivBatch<P + 1>(rec, one, dd);
-  BasisCombine<1>(col, left, right, rec);
-  if constexpr (P >= 2) BasisStage<2>(col, den, left, right);
-  if constexpr (P >= 3) BasisStage<3>(col, den, left, right);
+  basisfnc::BasisCombine<1>(col, left, right, rec);
+  if constexpr (P >= 2) basisfnc::BasisStage<2>(col, den, left, right);
+  if constexpr (P >= 3) basisfnc::BasisStage<3>(col, den, left, right);
   for (int j = 0; j <= P; ++j) ders(0, j) = col[4 * P + j];
   for (int k = P + 1; k <= NC; ++k)
     for (int j = 0; j <= P; ++j) ders(k, j) = T(0);

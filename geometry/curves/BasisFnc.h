@@ -70,6 +70,52 @@ inline void SumPw(const T* values, const PntPw<T>* Pw, int cc, T& x, T& y, T& z,
   w = zw[1];
 }
 
+// Degree J of the basis from degree J - 1 (col + 4j: degree j; den + 4j: the differences of
+// degree j) by the operations of BasisFuns: BasisDen the differences, BasisCombine the new
+// column from the quotients temp[r] = col[4(J - 1) + r] / den[4J + r].
+template <int J, class T>
+inline void BasisDen(T* den, const T* left, const T* right) {
+  for (int r = 0; r < J; ++r) den[4 * J + r] = right[r + 1] + left[J - r];
+}
+
+template <int J, class T>
+inline void BasisCombine(T* col, const T* left, const T* right, const T* temp) {
+  T saved = T(0);
+  for (int r = 0; r < J; ++r) {
+    col[4 * J + r] = saved + right[r + 1] * temp[r];
+    saved = left[J - r] * temp[r];
+  }
+  col[4 * J + J] = saved;
+}
+
+// Degree J >= 2 with its quotients paired.
+template <int J, class T>
+inline void BasisStage(T* col, const T* den, const T* left, const T* right) {
+  T temp[J];
+  DivBatch<J>(temp, col + 4 * (J - 1), den + 4 * J);
+  BasisCombine<J>(col, left, right, temp);
+}
+
+// BasisFuns for degree P (1..3), unrolled, the quotients of each degree paired: the same
+// operations, so the same values to the last bit.
+template <int P, class T>
+inline void BasisFast(T* N, int i, T u, const T* K) {
+  T den[16], col[16], left[4], right[4];
+  col[0] = T(1);
+  for (int j = 1; j <= P; ++j) {
+    left[j] = u - K[i + 1 - j];
+    right[j] = K[i + j] - u;
+  }
+  BasisDen<1>(den, left, right);
+  if constexpr (P >= 2) BasisDen<2>(den, left, right);
+  if constexpr (P >= 3) BasisDen<3>(den, left, right);
+  const T t1 = col[0] / den[4];
+  BasisCombine<1>(col, left, right, &t1);
+  if constexpr (P >= 2) BasisStage<2>(col, den, left, right);
+  if constexpr (P >= 3) BasisStage<3>(col, den, left, right);
+  for (int j = 0; j <= P; ++j) N[j] = col[4 * P + j];
+}
+
 }  // namespace basisfnc
 
 // N[0..p] = N_{i-p..i}(u) on span i. The denominators cannot vanish on a non-empty span.
@@ -122,7 +168,20 @@ class SegBasis {
     span = U.FindSpan(u);
     first = span - degree;
     count = degree + 1;
-    BasisFuns(values, span, u, U);
+    switch (degree) {
+      case 1:
+        basisfnc::BasisFast<1>(values, span, u, U.items);
+        break;
+      case 2:
+        basisfnc::BasisFast<2>(values, span, u, U.items);
+        break;
+      case 3:
+        basisfnc::BasisFast<3>(values, span, u, U.items);
+        break;
+      default:
+        BasisFuns(values, span, u, U);
+        break;
+    }
   }
 
   void CalcPnt(Vec3<T>& out, const ObjectArray<PntP<T>>& P) const {

@@ -206,8 +206,10 @@ int Cur::ExportCutPoints(VectorArray<Vec3<double>, double>& pts, int item, Conta
     const int n = c->cuts.count;
     for (int k = 0; k < n; ++k) {
       const SegCut<double>& sc = *c->cuts.items[k];
+      // The link's value names a point only for the picks: the division of the curves reads it as
+      // the id of the cut's point, so an export without picks must leave it unset.
       int at = -1;
-      if (Index* ix = sc.link.Obj()) {
+      if (Index* ix = sc.link.Obj(); ix && picks) {
         if (ix->value < 0) ix->value = pts.count;
         at = ix->value;
       }

@@ -20,11 +20,15 @@ Curs::Curs(Curs& src, CSys<double>& cs, double tol) : points(&store) {
 
 // ---------------------------------------------------------------- filling
 
-void Curs::AllocCurs(Elements const& elements) {
+void Curs::Reset() {
   curves.Reset();
   points->pnts.count = 0;
   points->topos.count = 0;
   points->uvs.count = 0;
+}
+
+void Curs::AllocCurs(Elements const& elements) {
+  Reset();
   // One map for every element, so a vertex shared by several curves becomes one point.
   DynamicArray<int> map;
   map.ReAlloc(elements.inPnts.count);

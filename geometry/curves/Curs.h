@@ -44,6 +44,8 @@ class Curs {
   const Cur& C(int i) const { return *curves.items[i]; }
 
   // ---- filling ----
+  // No curve and no point left.
+  void Reset();
   void AllocCurs(Elements const& elements);
   int AddEmptyCur(int colour, int elemIndex, int grow);
   Cur& AddEmptyCurM(int grow);

@@ -20,6 +20,80 @@ Vec3<T> RatEntry(const SA& A, const WA& w, const SS& S, int k, int l) {
   return v / w(0, 0);
 }
 
+// The first derivatives of CU x CV acting items, unrolled and two coordinates at a time. The
+// sums along U are formed once per order and column and serve both orders along V; every
+// entry takes the operations of the general loops in their order, so the same values to the
+// last bit. Homogeneous: xy and zw lanes; plain: xy lanes and z.
+template <int CU, int CV, class T>
+void FirstSumsPw(Vec4<T> (&A)[2][2], const SegBasisDer<T, 2>& du, const SegBasisDer<T, 2>& dv,
+                 const DynamicGrid<PntPw<T>>& net, bool mixed) {
+  using V = typename basisfnc::Lanes2<T>::V;
+  V txy[2][CV], tzw[2][CV];
+  for (int s = 0; s < CV; ++s) {
+    V a = {T(0), T(0)}, b = a, c = a, d = a;
+    for (int r = 0; r < CU; ++r) {
+      const Vec4<T>& P = net.rows[du.first + r][dv.first + s].pw;
+      const T n0 = du.rows[0].values[r], n1 = du.rows[1].values[r];
+      const V pxy = {P.x, P.y}, pzw = {P.z, P.w};
+      a += V{n0, n0} * pxy;
+      b += V{n0, n0} * pzw;
+      c += V{n1, n1} * pxy;
+      d += V{n1, n1} * pzw;
+    }
+    txy[0][s] = a;
+    tzw[0][s] = b;
+    txy[1][s] = c;
+    tzw[1][s] = d;
+  }
+  for (int k = 0; k < 2; ++k)
+    for (int l = 0; l < 2; ++l) {
+      if (k + l == 2 && !mixed) continue;
+      V xy = {T(0), T(0)}, zw = xy;
+      for (int s = 0; s < CV; ++s) {
+        const T n = dv.rows[l].values[s];
+        xy += V{n, n} * txy[k][s];
+        zw += V{n, n} * tzw[k][s];
+      }
+      A[k][l] = Vec4<T>(xy[0], xy[1], zw[0], zw[1]);
+    }
+}
+
+template <int CU, int CV, class T>
+void FirstSumsP(StaticGrid<Vec3<T>, 2, 2>& S, const SegBasisDer<T, 2>& du, const SegBasisDer<T, 2>& dv,
+                const DynamicGrid<PntP<T>>& net) {
+  using V = typename basisfnc::Lanes2<T>::V;
+  V txy[2][CV];
+  T tz[2][CV];
+  for (int s = 0; s < CV; ++s) {
+    V a = {T(0), T(0)}, c = a;
+    T b = T(0), d = T(0);
+    for (int r = 0; r < CU; ++r) {
+      const Vec3<T>& P = net.rows[du.first + r][dv.first + s].pos;
+      const T n0 = du.rows[0].values[r], n1 = du.rows[1].values[r];
+      const V pxy = {P.x, P.y};
+      a += pxy * V{n0, n0};
+      b += P.z * n0;
+      c += pxy * V{n1, n1};
+      d += P.z * n1;
+    }
+    txy[0][s] = a;
+    tz[0][s] = b;
+    txy[1][s] = c;
+    tz[1][s] = d;
+  }
+  for (int k = 0; k < 2; ++k)
+    for (int l = 0; l < 2; ++l) {
+      V xy = {T(0), T(0)};
+      T z = T(0);
+      for (int s = 0; s < CV; ++s) {
+        const T n = dv.rows[l].values[s];
+        xy += txy[k][s] * V{n, n};
+        z += tz[k][s] * n;
+      }
+      S[k][l] = Vec3<T>(xy[0], xy[1], z);
+    }
+}
+
 }  // namespace
 
 template <class T>
@@ -45,6 +119,30 @@ void SurfBasis<T>::CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target)
 
 template <class T, int N>
 void SurfBasisDer<T, N>::CalcDerivPw(StaticGrid<Vec3<T>, N, N>& S, const DynamicGrid<PntPw<T>>& net) const {
+  if constexpr (N == 2) {
+    // The entries of total order up to 1: the point and the two first derivatives, each
+    // coordinate divided as A4.4 divides it (a zero vector taken off changes no bit), the
+    // quotients paired.
+    Vec4<T> H[2][2];
+    if (surfbasis::DispatchCounts(derU.rows[0].count, derV.rows[0].count,
+                                  [&](auto cu, auto cv) {
+                                    FirstSumsPw<decltype(cu)::value, decltype(cv)::value>(H, derU, derV, net, false);
+                                  })) {
+      using V = typename basisfnc::Lanes2<T>::V;
+      const T w0 = H[0][0].w;
+      const V ww = {w0, w0};
+      const V pxy = V{H[0][0].x, H[0][0].y} / ww;
+      const T pz = H[0][0].z / w0;
+      const T wu = H[1][0].w, wv = H[0][1].w;
+      const V uxy = (V{H[1][0].x, H[1][0].y} - pxy * V{wu, wu}) / ww;
+      const V vxy = (V{H[0][1].x, H[0][1].y} - pxy * V{wv, wv}) / ww;
+      const V z = (V{H[1][0].z, H[0][1].z} - V{pz, pz} * V{wu, wv}) / ww;
+      S[0][0] = Vec3<T>(pxy[0], pxy[1], pz);
+      S[1][0] = Vec3<T>(uxy[0], uxy[1], z[0]);
+      S[0][1] = Vec3<T>(vxy[0], vxy[1], z[1]);
+      return;
+    }
+  }
   Vec3<T> A[N][N] = {};
   T w[N][N] = {};
   const int p = derU.degree, q = derV.degree;
@@ -80,6 +178,12 @@ void SurfBasisDer<T, N>::CalcDerivPw(StaticGrid<Vec3<T>, N, N>& S, const Dynamic
 
 template <class T, int N>
 void SurfBasisDer<T, N>::CalcDerivP(StaticGrid<Vec3<T>, N, N>& S, const DynamicGrid<PntP<T>>& net) const {
+  if constexpr (N == 2) {
+    if (surfbasis::DispatchCounts(derU.rows[0].count, derV.rows[0].count, [&](auto cu, auto cv) {
+          FirstSumsP<decltype(cu)::value, decltype(cv)::value>(S, derU, derV, net);
+        }))
+      return;
+  }
   const int p = derU.degree, q = derV.degree;
   const int du = p < N - 1 ? p : N - 1, dv = q < N - 1 ? q : N - 1;
   for (int k = 0; k <= du; ++k)

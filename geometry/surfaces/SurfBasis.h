@@ -5,6 +5,8 @@
 // at most in each direction. Point evaluation allocates nothing and is inline; the rest is
 // instantiated for double and float in SurfBasis.cpp.
 
+#include <type_traits>
+
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/StaticGrid.h"
 #include "geometry/curves/BKnot.h"
@@ -15,6 +17,43 @@
 
 // Binomial coefficients up to order 3: row k holds those of order k.
 extern const int SurfBin[4][4];
+
+namespace surfbasis {
+
+template <int A, class F>
+inline bool DispatchSecond(int b, F& f) {
+  switch (b) {
+    case 2:
+      f(std::integral_constant<int, A>(), std::integral_constant<int, 2>());
+      return true;
+    case 3:
+      f(std::integral_constant<int, A>(), std::integral_constant<int, 3>());
+      return true;
+    case 4:
+      f(std::integral_constant<int, A>(), std::integral_constant<int, 4>());
+      return true;
+    default:
+      return false;
+  }
+}
+
+// f(integral_constant a, integral_constant b) for counts a and b of 2 to 4 (degrees 1 to 3), so
+// that the sums over a net unroll; false, nothing called, for any other count.
+template <class F>
+inline bool DispatchCounts(int a, int b, F&& f) {
+  switch (a) {
+    case 2:
+      return DispatchSecond<2>(b, f);
+    case 3:
+      return DispatchSecond<3>(b, f);
+    case 4:
+      return DispatchSecond<4>(b, f);
+    default:
+      return false;
+  }
+}
+
+}  // namespace surfbasis
 
 template <class T>
 class SurfBasis {
@@ -29,10 +68,16 @@ class SurfBasis {
 
   // A zero weight sum is not guarded: such a surface has no point there.
   void CalcPnt(Vec3<T>& out, const DynamicGrid<PntPw<T>>& net) const {
-    const Vec4<T> w = Sum<Vec4<T>>(net);
+    Vec4<T> w;
+    if (!surfbasis::DispatchCounts(basisU.count, basisV.count, [&](auto cu, auto cv) { w = SumFixed<decltype(cu)::value, decltype(cv)::value>(net); }))
+      w = Sum<Vec4<T>>(net);
     out = Vec3<T>(w.x / w.w, w.y / w.w, w.z / w.w);
   }
-  void CalcPnt(Vec3<T>& out, const DynamicGrid<PntP<T>>& net) const { out = Sum<Vec3<T>>(net); }
+  void CalcPnt(Vec3<T>& out, const DynamicGrid<PntP<T>>& net) const {
+    if (!surfbasis::DispatchCounts(basisU.count, basisV.count,
+                                   [&](auto cu, auto cv) { out = SumFixed<decltype(cu)::value, decltype(cv)::value>(net); }))
+      out = Sum<Vec3<T>>(net);
+  }
 
   // Moves the acting control points so that the surface point reaches target; nothing within
   // 1e-10.
@@ -52,6 +97,49 @@ class SurfBasis {
       sum = cpvec::Add(sum, cpvec::Scale(t, basisV.values[l]));
     }
     return sum;
+  }
+
+  // Sum for CU x CV acting items, unrolled and two coordinates at a time: the same operations
+  // in the same order, so the same sums to the last bit.
+  template <int CU, int CV>
+  Vec4<T> SumFixed(const DynamicGrid<PntPw<T>>& net) const {
+    using V = typename basisfnc::Lanes2<T>::V;
+    V xy = {T(0), T(0)}, zw = {T(0), T(0)};
+    for (int l = 0; l < CV; ++l) {
+      V txy = {T(0), T(0)}, tzw = {T(0), T(0)};
+      const int col = basisV.first + l;
+      for (int k = 0; k < CU; ++k) {
+        const Vec4<T>& q = net.rows[basisU.first + k][col].pw;
+        const V n = {basisU.values[k], basisU.values[k]};
+        txy += V{q.x, q.y} * n;
+        tzw += V{q.z, q.w} * n;
+      }
+      const V n = {basisV.values[l], basisV.values[l]};
+      xy += txy * n;
+      zw += tzw * n;
+    }
+    return Vec4<T>(xy[0], xy[1], zw[0], zw[1]);
+  }
+  template <int CU, int CV>
+  Vec3<T> SumFixed(const DynamicGrid<PntP<T>>& net) const {
+    using V = typename basisfnc::Lanes2<T>::V;
+    V xy = {T(0), T(0)};
+    T z = T(0);
+    for (int l = 0; l < CV; ++l) {
+      V txy = {T(0), T(0)};
+      T tz = T(0);
+      const int col = basisV.first + l;
+      for (int k = 0; k < CU; ++k) {
+        const Vec3<T>& q = net.rows[basisU.first + k][col].pos;
+        const T n = basisU.values[k];
+        txy += V{q.x, q.y} * V{n, n};
+        tz += q.z * n;
+      }
+      const T n = basisV.values[l];
+      xy += txy * V{n, n};
+      z += tz * n;
+    }
+    return Vec3<T>(xy[0], xy[1], z);
   }
 };
 

@@ -116,7 +116,7 @@ LWMesh* InstancesContainer::LoadInstance(st_GCorePolygon* polygon, st_LWPolygonT
   return mesh;
 }
 
-LWMesh* InstancesContainer::LoadShape3D(const ShpInst& inst, const Shape3D& shape) {
+LWMesh* InstancesContainer::LoadShape3D(const ShpInst& inst, Shape3D& shape) {
   Polys polys(*shape.elements);
   shape._TransfShpInstPolysOut(polys, inst, 0);
   polys.topoPol.AllocPntPolI();

@@ -37,7 +37,7 @@ class InstancesContainer {
   // Reads the polygon's frame, extra points and tags and builds its mesh; null on any failure.
   static LWMesh* LoadInstance(st_GCorePolygon* polygon, st_LWPolygonTypeAccess* access);
   // The shape placed by inst, triangulated; null when the shape has no polygons.
-  static LWMesh* LoadShape3D(const ShpInst& inst, const Shape3D& shape);
+  static LWMesh* LoadShape3D(const ShpInst& inst, Shape3D& shape);
   // Drops the entries not looked up since the last call (the last entry takes the freed place,
   // which is examined again) and clears every mark.
   void RefreshBuffer();

@@ -138,6 +138,9 @@ class Host {
   std::vector<std::unique_ptr<Edit>> edits;  // all, so that a finished edit is recognised
   std::vector<std::vector<std::function<void()>>> undoStack;
   size_t EditCount() const { return edits.size(); }
+  // The scans the mesh-edit operation delivered (point, polygon and id scans alike), so a test
+  // can tell whether a tool read the layer again.
+  int scanCount = 0;
   bool IsEditOpen() const;
 
   // --- notes

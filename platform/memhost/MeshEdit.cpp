@@ -133,6 +133,7 @@ void FillPolygonInfo(st_EDPolygonInfo& r, const Polygon& p) {
 int ScanPoints(st_EDStateRef state, EDPointScanFunc cb, void* user, int sel) {
   Edit* e = Open(state, "scanPoints");
   if (!e || !cb) return 0;
+  ++e->host->scanCount;
   auto set = LayerSet(e, sel);
   std::vector<size_t> idx;
   for (size_t i = 0; i < e->object->points.size(); ++i) {
@@ -150,6 +151,7 @@ int ScanPoints(st_EDStateRef state, EDPointScanFunc cb, void* user, int sel) {
 int ScanPolygons(st_EDStateRef state, EDPolyScanFunc cb, void* user, int sel) {
   Edit* e = Open(state, "scanPolygons");
   if (!e || !cb) return 0;
+  ++e->host->scanCount;
   auto set = LayerSet(e, sel);
   std::vector<size_t> idx;
   for (size_t i = 0; i < e->object->polygons.size(); ++i) {
@@ -170,6 +172,7 @@ int ScanPolygons(st_EDStateRef state, EDPolyScanFunc cb, void* user, int sel) {
 int ScanPointIds(st_EDStateRef state, LWFastPointScanFunc cb, void* user, int sel) {
   Edit* e = Open(state, "scanPointIds");
   if (!e || !cb) return 0;
+  ++e->host->scanCount;
   auto set = LayerSet(e, sel);
   std::vector<st_GCoreVertex*> ids;
   for (auto& p : e->object->points)
@@ -182,6 +185,7 @@ int ScanPointIds(st_EDStateRef state, LWFastPointScanFunc cb, void* user, int se
 int ScanPolygonIds(st_EDStateRef state, LWFastPolyScanFunc cb, void* user, int sel) {
   Edit* e = Open(state, "scanPolygonIds");
   if (!e || !cb) return 0;
+  ++e->host->scanCount;
   auto set = LayerSet(e, sel);
   std::vector<st_GCorePolygon*> ids;
   for (auto& p : e->object->polygons)

@@ -35,6 +35,7 @@ const char* kHelp =
     "  polygon TYPE COUNT [SURFACE]          a polygon of the last COUNT seeded points; TYPE is\n"
     "                                        four letters (FACE, CUR2, ...)\n"
     "  tag TAG TEXT                          a tag of the last polygon (TAG four letters)\n"
+    "  select                                mark the last polygon selected\n"
     "  display                               what the handler of the last polygon's type draws\n"
     "  tool NAME [VERSION]                   activate a tool (ends any tool before it)\n"
     "  view top|front|side [PIXEL] | view perspective EX EY EZ TX TY TZ FOCAL\n"
@@ -183,6 +184,9 @@ struct Session {
       uint32_t tag;
       if (!lastPolygon || !Id4(w[1], tag)) return err = "tag TAG TEXT after a polygon", false;
       host.SetTag(lastPolygon, tag, w[2].c_str());
+    } else if (c == "select" && w.size() == 1) {
+      if (!lastPolygon) return err = "select after a polygon", false;
+      host.SelectPolygon(lastPolygon, true);
     } else if (c == "display" && w.size() == 1) {
       if (!lastPolygon) return err = "display after a polygon", false;
       const auto calls = host.ptypes->Display(lastPolygon);

@@ -5,6 +5,7 @@
 #include "ByteImage.h"
 #include "CellTestNodes.h"
 #include "cells/EnumCells.h"
+#include "tools/modify/ModifyOpt.h"
 
 namespace enum_cells_test {
 
@@ -27,7 +28,9 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
   for (Row r : {Row{ec_Attach::SKEY, 2}, Row{ec_LineType::SKEY, 3}, Row{ec_RailFillingH::SKEY, 5},
                 Row{ec_TVecMode::SKEY, 5}, Row{ec_UVStretchMode::SKEY, 6}, Row{ec_DistUnits::SKEY, 13},
                 Row{ec_WinDrill::SKEY, 3}, Row{0x87c5e7ba895239c8ull, 2} /* ec_HV */,
-                Row{0x64f16b900d28cd3cull, 3} /* ec_TRectMode */}) {
+                Row{0x64f16b900d28cd3cull, 3} /* ec_TRectMode */, Row{0x71e7fb38dd9da6aaull, 3} /* ec_SelMode */,
+                Row{0xfa09e55203c0a468ull, 2} /* ec_DragRefine */, Row{0x5ef031da3abc744cull, 5} /* ec_DragCtrl */,
+                Row{0xb007f63a23505662ull, 3} /* ec_ScaleType */}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));
@@ -75,6 +78,16 @@ TEST_F(EnumCells, ImportTakesAnyValueAndTagRecordSize) {
   MemBlock none(3);
   MemBlockReader rn(none);
   EXPECT_FALSE(u.Import(rn, CELL_DATA_VERSION));
+
+  // Three bytes left are not an integer: the modify choices refuse them and keep their value.
+  MemBlock short3(3);
+  Fill(short3, {1, 2, 3});
+  for (unsigned long long key : {ec_SelMode::SKEY, ec_DragRefine::SKEY, ec_DragCtrl::SKEY, ec_ScaleType::SKEY}) {
+    std::unique_ptr<Cell> c(Cell::CreateByKey(key));
+    ASSERT_NE(c, nullptr);
+    MemBlockReader r3(short3);
+    EXPECT_FALSE(c->Import(r3, CELL_DATA_VERSION)) << c->CellName();
+  }
 
   TestNode node;
   Tag* tag = node.AddTag("E", new ec_LineType());

@@ -118,6 +118,19 @@ TEST_F(CurveBoolean, LineAcrossASquare) {
       EXPECT_NEAR(cuts.items[k].y, 1, 1e-9);
       EXPECT_NEAR(std::fabs(cuts.items[k].x - 1), 1, 1e-9) << "at x = 0 or 2";
     }
+    // Every piece runs between the crossings and the line's ends: a piece that ran to a corner
+    // instead would keep the square's total length.
+    const bool divided = c.mode >= e_RTBOOL_ADD && c.mode <= e_RTBOOL_CUT;
+    for (int i = 0; i < kept.curves.count && divided; ++i) {
+      const Cur& k = kept.C(i);
+      V3 ends[2];
+      k.segs.items[0]->CalcPnt(ends[0], k.segs.items[0]->StartT());
+      k.segs.items[k.segs.count - 1]->CalcPnt(ends[1], k.segs.items[k.segs.count - 1]->EndT());
+      for (const V3& e : ends)
+        EXPECT_TRUE(std::fabs(e.y - 1) < 1e-9 && (std::fabs(e.x) < 1e-9 || std::fabs(e.x - 2) < 1e-9 ||
+                                                   std::fabs(e.x + 1) < 1e-9 || std::fabs(e.x - 3) < 1e-9))
+            << "curve " << i << " ends at " << e.x << " " << e.y;
+    }
     if (c.mode == e_RTBOOL_ADD)
       for (int i = 0; i < kept.curves.count; ++i) {
         V3 mid;

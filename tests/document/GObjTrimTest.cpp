@@ -45,19 +45,7 @@ class PickedTrim : public Layer {
     c.AddLine(V3(0, 0, 5), V3(3, 0, 5), -1, 1);
     PutCurs(c);
   }
-  std::vector<std::vector<V3>> FacePoints() {
-    std::vector<std::vector<V3>> out;
-    for (const memhost::Polygon* p : host.LivePolygons(0)) {
-      if (p->type != HS_FACE) continue;
-      std::vector<V3> f;
-      for (st_GCoreVertex* v : p->points) {
-        const memhost::Point* q = host.PointOf(v);
-        f.push_back(V3(q->pos[0], q->pos[1], q->pos[2]));
-      }
-      out.push_back(f);
-    }
-    return out;
-  }
+  std::vector<std::vector<V3>> FacePoints() { return LayerFaces(host); }
 };
 
 TEST_F(PickedTrim, MiddlePieceOfACrossedLine) {

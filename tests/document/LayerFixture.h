@@ -31,6 +31,43 @@ inline VectorArray<V3, double> SquarePts(double x0, double y0, double s) {
 
 inline CSys<double> TopFrame() { return curfix::World(); }
 
+// Runs f on a store over the host's primary layer within one kept edit.
+template <class F>
+void InLayerEdit(memhost::Host& host, F f) {
+  memhost::Edit* e = host.BeginEdit(0, false);
+  LwElements store;
+  store.AddLwMesh(0, 0, 0, &e->op);
+  f(store);
+  host.CommitEdit(e);
+}
+
+// The six faces of a box, facing out, on eight shared points created in corner order k (bit 0 x,
+// bit 1 y, bit 2 z); the faces' ids.
+inline std::vector<st_GCorePolygon*> AddLayerBox(memhost::Host& host, const V3& lo, const V3& hi) {
+  std::vector<st_GCoreVertex*> c;
+  for (int k = 0; k < 8; ++k) c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<st_GCorePolygon*> out;
+  for (auto& f : faces)
+    out.push_back(host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]}));
+  return out;
+}
+
+// The primary layer's faces as point lists, in host order.
+inline std::vector<std::vector<V3>> LayerFaces(memhost::Host& host) {
+  std::vector<std::vector<V3>> out;
+  for (const memhost::Polygon* p : host.LivePolygons(0)) {
+    if (p->type != HS_FACE) continue;
+    std::vector<V3> f;
+    for (st_GCoreVertex* v : p->points) {
+      const memhost::Point* q = host.PointOf(v);
+      f.push_back(V3(q->pos[0], q->pos[1], q->pos[2]));
+    }
+    out.push_back(f);
+  }
+  return out;
+}
+
 class Layer : public ::testing::Test {
  protected:
   memhost::Host host;
@@ -48,21 +85,9 @@ class Layer : public ::testing::Test {
   // Runs f on a store over the layer within one kept edit.
   template <class F>
   void InEdit(F f) {
-    memhost::Edit* e = host.BeginEdit(0, false);
-    LwElements store;
-    store.AddLwMesh(0, 0, 0, &e->op);
-    f(store);
-    host.CommitEdit(e);
+    InLayerEdit(host, f);
   }
-  // The six faces of a box, facing out, on eight shared points created
-  // in corner order k (bit 0 x, bit 1 y, bit 2 z).
-  void AddBox(const V3& lo, const V3& hi) {
-    std::vector<st_GCoreVertex*> c;
-    for (int k = 0; k < 8; ++k)
-      c.push_back(host.AddPoint(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
-    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (auto& f : faces) host.AddPolygon(HS_FACE, {c[size_t(f[0])], c[size_t(f[1])], c[size_t(f[2])], c[size_t(f[3])]});
-  }
+  void AddBox(const V3& lo, const V3& hi) { AddLayerBox(host, lo, hi); }
   void PutCurs(Curs& c) {
     InEdit([&](LwElements& s) { s.WriteCurs(c.curves, *c.points, nullptr); });
   }

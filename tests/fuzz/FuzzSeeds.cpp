@@ -358,6 +358,14 @@ void LibraryFiles() {
   s.pivots.Add(Vec3<double>(0.5, 0.5, 0), 1);
   s.SaveFile(file.c_str());
   for (int pick : {0, 1}) Seed("shape_file", "shape-" + std::to_string(pick), Bytes(1, char(pick)) + ReadFileBytes(file));
+  // A shape whose one instance names the shape itself: placing it must end.
+  Shape3D self(store, e_LibType(2));
+  for (int k = 0; k < 4; ++k) self.polys.pnts.AddNewPoint(Vec3<double>(k & 1, k >> 1, 0), 4);
+  self.polys.AddPol(quad, 4, 1);
+  self.polys.insts.AddOwned(new ShpInst(cs, Vec3<double>(1, 1, 1), nullptr, nullptr, e_LibType(2), "F", "self.s3d"),
+                            1);
+  self.SaveFile(file.c_str());
+  Seed("shape_file", "self-nesting", Bytes(1, char(0)) + ReadFileBytes(file));
   Seed("shape_file", "version-1", Bytes(1, char(0)) +
                                       "shape library 3D version 1\norigin dim 1 1 1\nsketch color 0\nsegcount 1\n"
                                       "segpntcount 1\n0 0 0 0\npol count 1\npnt count 3\n0 0 0\n1 0 0\n0 1 0\n"

@@ -751,6 +751,7 @@ TEST_F(LwElementsTest, OlderCurveSplitsAtNegativeWeights) {
 
 }  // namespace
 
+#include "foundation/containers/WrapIndex.h"
 #include "mesh/ShpInst.h"
 
 namespace lw_elements_test {
@@ -827,9 +828,9 @@ TEST_F(LwElementsTest, ShapeInstancesRoundTrip) {
     EXPECT_EQ(t->collType, k.coll) << (k.scot ? k.scot : "none");
     delete t;
   }
-  EXPECT_EQ(WrapMod(-12, 11), 10);
-  EXPECT_EQ(WrapMod(-4, 4), 0);
-  EXPECT_EQ(WrapMod(-23, 11), 10);
+  EXPECT_EQ(WrapIndex(-12, 11), 10);
+  EXPECT_EQ(WrapIndex(-4, 4), 0);
+  EXPECT_EQ(WrapIndex(-23, 11), 10);
 }
 
 // A window with corners, an element with two pivots and a fence with a collision cylinder come

@@ -105,9 +105,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
     for (int v : {0, 3, 4, 5}) EXPECT_EQ(s.activate(v, &memhost::Host::Global, nullptr, nullptr), 1) << s.name;
   }
   // Built: the three polygon types, the support and forum commands, the DXF import, the options
-  // and snap panel commands, the three UCS commands, the UCS face and magnet tools and the
-  // rectangle tool.
-  EXPECT_EQ(refusing, kServerCount - 15);
+  // and snap panel commands, the three UCS commands, the UCS face and magnet tools, the
+  // rectangle tool, the move tool and the cap hole tool.
+  EXPECT_EQ(refusing, kServerCount - 16);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

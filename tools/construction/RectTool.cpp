@@ -12,6 +12,7 @@
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
 #include "foundation/containers/Container.h"
+#include "foundation/containers/WrapIndex.h"
 #include "mesh/UVMap.h"
 #include "options/Options.h"
 #include "tools/construction/RectCorn.h"
@@ -207,8 +208,8 @@ void RectTool::ChangeMode(int m) {
   int* v = t ? t->IntM() : nullptr;
   if (v && *v != m) {
     t->Dirty();
-    // Wrapped with a non-negative remainder: -1 is Rot, 3 Cent, -4 Rot again.
-    *v = ((m % 3) + 3) % 3;
+    // -1 is Rot, 3 Cent, -4 Rot again.
+    *v = WrapIndex(m, 3);
   }
   Refresh();
 }

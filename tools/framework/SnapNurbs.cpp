@@ -1,6 +1,7 @@
 #include "tools/framework/SnapNurbs.h"
 
 #include <cmath>
+#include <utility>
 
 #include "foundation/system/TrEvalClass.h"
 #include "geometry/pick/Event.h"
@@ -13,6 +14,34 @@ namespace {
 template <class L>
 L& WorkerList(Container<L>& lists, L& main) {
   return g_trI >= 0 && g_trI < lists.count ? *lists.items[g_trI] : main;
+}
+
+// A worker fills a list of its own stack and hands it over once: the lists' headers sit side by
+// side on the heap, and counting up in them would have the workers write one cache line.
+template <class L>
+void TakeStorage(L& to, L& from) {
+  std::swap(to.items, from.items);
+  std::swap(to.count, from.count);
+  std::swap(to.capacity, from.capacity);
+}
+
+void HandOver(DynamicArray<int>& to, DynamicArray<int>& from) {
+  if (to.count == 0)
+    TakeStorage(to, from);
+  else
+    to.AddArray(from);
+}
+
+// The picks change owner without a copy: from lets go of them.
+template <class T>
+void HandOver(Container<EventPick<T> >& to, Container<EventPick<T> >& from) {
+  if (to.count == 0) {
+    TakeStorage(to, from);
+    return;
+  }
+  to.ReAllocMem(to.count + from.count);
+  for (int k = 0; k < from.count; ++k) to.items[to.count++] = from.items[k];
+  from.count = 0;
 }
 
 }  // namespace
@@ -37,8 +66,7 @@ void BBSnapNurbs<T>::PrepareTR(int count) {
 
 template <class T>
 void BBSnapNurbs<T>::EvalTR(Interval1D r) {
-  DynamicArray<int>& list = WorkerList(workerLists, candidates);
-  const int n = object->elems.count;
+  DynamicArray<int> list;
   const e_PAxis a = event->PAxis();
   const bool principal = a >= 0 && a <= 5;
   const T tol = T(threshold), tol2 = T(threshold * threshold);
@@ -54,13 +82,19 @@ void BBSnapNurbs<T>::EvalTR(Interval1D r) {
       if (el->bubble.axis != 6) const_cast<Element<T>*>(el)->RefreshBubble(6);
       kept = event->IsIntersectBubble(el->bubble, tol2);
     }
-    if (kept) list.Add(i, n);
+    // Growth by what the list holds: a step of the element count would map and unmap
+    // megabytes per worker and event when a handful of elements are kept.
+    if (kept) list.Add(i, list.count + 64);
   }
+  HandOver(WorkerList(workerLists, candidates), list);
 }
 
 template <class T>
 void BBSnapNurbs<T>::EndTR() {
   if (g_tr_cnt < 2) return;
+  int total = candidates.count;
+  for (int j = 0; j < workerLists.count; ++j) total += workerLists.items[j]->count;
+  candidates.ReAllocMem(total);
   for (int j = 0; j < workerLists.count; ++j) candidates.AddArray(*workerLists.items[j]);
   workerLists.Reset();
 }
@@ -76,12 +110,13 @@ void EventSnapNurbs<T>::PrepareTR(int count) {
 
 template <class T>
 void EventSnapNurbs<T>::EvalTR(Interval1D r) {
-  Container<EventPick<T> >& list = WorkerList(workerPicks, picks);
+  Container<EventPick<T> > list;
   const T tol = T(this->threshold);
   for (int k = r.start; k < r.start + r.count; ++k) {
     const int i = this->candidates.items[k];
     this->object->elems.items[i]->CalcSnap(list, *this->event, this->mask, i, tol);
   }
+  HandOver(WorkerList(workerPicks, picks), list);
 }
 
 template <class T>

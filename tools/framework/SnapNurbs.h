@@ -36,9 +36,11 @@ class BBSnapNurbs {
   BBSnapNurbs& operator=(const BBSnapNurbs&) = delete;
   virtual ~BBSnapNurbs() = default;
 
-  // The parallel loop's worker interface.
+  // The parallel loop's worker interface. Starting eight workers cost about 5 ms where the
+  // snapping benchmark measured it, the box test some 20 ns per element: below a million
+  // elements the calling thread alone is as fast.
   int CountTR() const;
-  int SerialTR() const { return 99999; }
+  int SerialTR() const { return 999999; }
   void PrepareTR(int count);
   void EvalTR(Interval1D r);
   void EndTR();
@@ -54,7 +56,9 @@ class EventSnapNurbs : public BBSnapNurbs<T> {
       : BBSnapNurbs<T>(obj, e, mask, pix) {}
 
   int CountTR() const { return this->candidates.count; }
-  int SerialTR() const { return 15; }
+  // A candidate's picks cost some 0.4 us on the benchmark's layer and rarely more than tens of
+  // microseconds: threads pay only for thousands of them.
+  int SerialTR() const { return 4095; }
   void PrepareTR(int count);
   void EvalTR(Interval1D r);
   void EndTR();

@@ -123,7 +123,7 @@ long CShapeLibrary::drawLib(const st_LWXPDrawFuncs* draw, void** area, int w, in
   WalkShown([&](int i, int x, int y) {
     if (i == cur->fileIndex) Border(draw, area, x, y, cell, cell + 1);
     CThumbDraw thumb(draw, area, cell, x, y);
-    if (const Shape* s = presets.items[i]->ShapeC()) s->drawShapeThumb(thumb, rows < 3);
+    if (Shape* s = presets.items[i]->ShapeM()) s->drawShapeThumb(thumb, rows < 3);
     return false;
   });
   const int n = stages.count;

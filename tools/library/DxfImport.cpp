@@ -1,11 +1,14 @@
 #include "tools/library/DxfImport.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <istream>
+#include <streambuf>
+#include <string>
 
 #include "dl_codes.h"
 #include "dl_dxf.h"
@@ -17,6 +20,7 @@
 #include "host/LwSysIO.h"
 #include "hostsdk/globals.h"
 #include "mesh/Pol.h"
+#include "math/VectorArray.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -27,6 +31,10 @@ constexpr double kDegToRad = 3.141592653589793 / 180.0;
 // dxflib 3.26.4 loops for ever on a line this long when it reads from memory.
 constexpr size_t kDxfLineLimit = 1024;
 constexpr int kLayerNameLimit = 255;
+// Numbers and name characters the receiver keeps at most.
+constexpr int kDxfNumsLimit = 1 << 30;
+// Curves and faces are written when their points reach this many.
+constexpr long long kDxfWriteBatch = 1 << 10;
 
 // Containers grow by the caller's step: a step of the current size keeps long appends linear.
 int GrowStep(int count) { return count < 16 ? 16 : count; }
@@ -58,6 +66,21 @@ bool ParseInt(const char* a, const char* b, long long& out) {
   return end && *end == 0;
 }
 
+// The integer a line starts with, as dxflib reads group codes and counts (strtol taken as an
+// int, whatever follows, 0 when there is none).
+int DxflibInt(const char* a, const char* b) {
+  // Most lines are a few digits and nothing else: strtol's answer without the copy.
+  int v = 0;
+  const char* p = a;
+  while (p < b && p - a < 9 && *p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+  if (p > a && (p == b || *p < '0' || *p > '9')) return v;
+  char buf[kDxfLineLimit + 1];
+  const size_t n = std::min(size_t(b - a), kDxfLineLimit);
+  std::memcpy(buf, a, n);
+  buf[n] = 0;
+  return int(std::strtol(buf, nullptr, 10));
+}
+
 // The integer a line starts with, as a lenient reader takes it (digits after an optional sign,
 // whatever follows); 0 when there is none.
 long long LeadingInt(const char* a, const char* b) {
@@ -69,48 +92,49 @@ long long LeadingInt(const char* a, const char* b) {
   return std::strtoll(buf, nullptr, 10);
 }
 
-// The 16- and 32-bit integer codes, among them every count dxflib sizes an array from.
-bool IsCountCode(long long code) { return (code >= 70 && code <= 79) || (code >= 90 && code <= 99); }
-
-bool Is(const char* a, const char* b, const char* word) {
-  Strip(a, b);
+// A value line as dxflib compares it: up to its first NUL, without its trailing CRs.
+bool IsKind(const char* a, const char* b, const char* word) {
+  if (const void* nul = std::memchr(a, 0, size_t(b - a))) b = static_cast<const char*>(nul);
+  while (b > a && b[-1] == '\r') --b;
   const size_t n = std::strlen(word);
   return size_t(b - a) == n && std::memcmp(a, word, n) == 0;
 }
 
 }  // namespace
 
-// A count this large is refused only when the file has fewer pairs, so small files whose values
-// happen to follow a count code's number are still read.
+// A count this large is dropped only when the file has fewer pairs, so small drawings whose
+// counts exceed their pairs (they need not be honest where nothing is sized from them) still
+// read.
 constexpr long long kDxfAnyCountLimit = 1 << 20;
 
 // ---------------------------------------------------------------- DxfGroupScan
 
 bool DxfGroupScan::Scan(const char* data, size_t size) {
   polyfaces.Reset();
+  drops.Reset();
+  records = values = 0;
   long long lines = 0;
-  // The largest count after a count code at any line, whatever the pairing: the reader may pair
-  // the lines otherwise than this scan does and size an allocation from such a count.
-  long long anyCount = 0;
-  bool afterCountCode = false;
   for (size_t at = 0; at < size;) {
     const void* nl = std::memchr(data + at, '\n', size - at);
     const size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : size;
     if (end - at >= kDxfLineLimit) return false;
-    const long long v = LeadingInt(data + at, data + end);
-    if (afterCountCode && v > anyCount) anyCount = v;
-    afterCountCode = IsCountCode(v);
     ++lines;
     at = end + 1;
   }
   pairs = lines / 2;
-  if (anyCount > std::max(pairs, kDxfAnyCountLimit)) return false;
+  const long long anyLimit = std::max(pairs, kDxfAnyCountLimit);
 
-  enum Kind { OTHER, POLYLINE, LWPOLYLINE, VERTEX, SPLINE, LEADER };
+  enum Kind { OTHER, POLYLINE, LWPOLYLINE, VERTEX, SPLINE, LEADER, HATCH };
   Kind kind = OTHER;
-  long long flags = 0, face[4] = {0, 0, 0, 0};
-  bool inPolyface = false;
+  long long kindAt = 0, flags = 0, face[4] = {0, 0, 0, 0};
+  bool inPolyface = false, drop = false;
   auto endRecord = [&]() {
+    if (drop) {
+      drops.Add(kindAt, GrowStep(drops.count));
+      // A dropped polyline takes its vertices with it.
+      if (kind == POLYLINE) inPolyface = false;
+      return;
+    }
     if (kind == POLYLINE) {
       inPolyface = (flags & 64) != 0;
       if (inPolyface) polyfaces.AddOwned(new DynamicArray<int>(), GrowStep(polyfaces.count));
@@ -135,87 +159,200 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
 
   const char* code = nullptr;
   const char* codeEnd = nullptr;
-  long long groupCode = -1;
   size_t at = 0;
   for (long long line = 0; line < pairs * 2; ++line) {
     const void* nl = std::memchr(data + at, '\n', size - at);
     const size_t end = nl ? size_t(static_cast<const char*>(nl) - data) : size;
     const char* a = data + at;
     const char* b = data + end;
+    const size_t lineAt = at;
     at = end + 1;
     if ((line & 1) == 0) {
       code = a;
       codeEnd = b;
       continue;
     }
-    if (!ParseInt(code, codeEnd, groupCode)) groupCode = -1;
-    if (groupCode == 0) {
+    const unsigned groupCode = unsigned(DxflibInt(code, codeEnd));
+    if (groupCode == 0 || groupCode == 9) {
+      ++records;
       endRecord();
       flags = 0;
       face[0] = face[1] = face[2] = face[3] = 0;
-      kind = Is(a, b, "POLYLINE")     ? POLYLINE
-             : Is(a, b, "LWPOLYLINE") ? LWPOLYLINE
-             : Is(a, b, "VERTEX")     ? VERTEX
-             : Is(a, b, "SPLINE")     ? SPLINE
-             : Is(a, b, "LEADER")     ? LEADER
-                                      : OTHER;
+      drop = false;
+      kindAt = (long long)lineAt;
+      kind = IsKind(a, b, "POLYLINE")     ? POLYLINE
+             : IsKind(a, b, "LWPOLYLINE") ? LWPOLYLINE
+             : IsKind(a, b, "VERTEX")     ? VERTEX
+             : IsKind(a, b, "SPLINE")     ? SPLINE
+             : IsKind(a, b, "LEADER")     ? LEADER
+             : IsKind(a, b, "HATCH")      ? HATCH
+                                          : OTHER;
       if (kind != VERTEX) inPolyface = inPolyface && kind == POLYLINE;
       continue;
     }
+    // Coordinates, radii and angles; an x also stands for a z or a weight given by default.
+    if (groupCode >= 10 && groupCode <= 59) values += groupCode == 10 ? 2 : 1;
     long long v = 0;
-    const bool sized = (kind == LWPOLYLINE && groupCode == 90) ||
-                       (kind == SPLINE && groupCode >= 72 && groupCode <= 74) || (kind == LEADER && groupCode == 76);
+    const bool sized = (kind == LWPOLYLINE && groupCode == 90) || (kind == SPLINE && groupCode >= 72 && groupCode <= 74) ||
+                       (kind == LEADER && groupCode == 76);
     // dxflib sizes an array from these before reading the items: a count larger than the
     // pairs in the file cannot be honest, and a negative one crashes it or drops the data.
-    if (sized && (!ParseInt(a, b, v) || v < 0 || v > pairs)) return false;
-    if (groupCode == 70 && (kind == POLYLINE || kind == LWPOLYLINE || kind == VERTEX) && ParseInt(a, b, v)) flags = v;
+    if (sized && (!ParseInt(a, b, v) || v < 0 || v > pairs)) drop = true;
+    const bool counted = (kind == HATCH && ((groupCode >= 91 && groupCode <= 98 && groupCode != 92 && groupCode != 94) ||
+                                            groupCode == 78 || groupCode == 79)) ||
+                         (kind == POLYLINE && groupCode >= 71 && groupCode <= 74) ||
+                         // No count, but a degree past any count of points cannot be honest either.
+                         (kind == SPLINE && groupCode == 71);
+    if (counted && LeadingInt(a, b) > anyLimit) drop = true;
+    if (groupCode == 70 && (kind == POLYLINE || kind == LWPOLYLINE || kind == VERTEX)) flags = DxflibInt(a, b);
     if (kind == VERTEX && groupCode >= 71 && groupCode <= 74 && ParseInt(a, b, v)) face[groupCode - 71] = v;
   }
   endRecord();
   return true;
 }
 
-// ---------------------------------------------------------------- DxfEntity
-
-DxfEntity::DxfEntity(int layer, bool closedCurve, const CSys<double>* frame) : layerIndex(layer) {
-  segments.object = new Container<NurbsSegment<double>>();
-  closed.object = new bool(closedCurve);
-  if (frame) cs.object = new CSys<double>(*frame);
+void DxfGroupScan::Patch(char* data, size_t size) const {
+  for (int i = 0; i < drops.count; ++i) {
+    char* line = data + drops.items[i];
+    void* nl = std::memchr(line, '\n', size - size_t(drops.items[i]));
+    char* end = nl ? static_cast<char*>(nl) : data + size;
+    // The kind line holds one of the dropped kinds, all at least this long; dxflib reads up to
+    // the first NUL.
+    std::memcpy(line, "POINT", 5);
+    std::memset(line + 5, 0, size_t(end - line - 5));
+  }
 }
 
-DxfEntity::DxfEntity(int layer, const std::string& name, const CSys<double>* frame) : layerIndex(layer) {
-  blockName.object = new std::string(name);
-  if (frame) cs.object = new CSys<double>(*frame);
+// ---------------------------------------------------------------- DxfEntity
+
+namespace {
+
+// The shape builders make NURBS segments only.
+void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
+  to.ReAllocMem(to.count + from.count);
+  for (int i = 0; i < from.count; ++i)
+    to.AddOwned(static_cast<NurbsSegment<double>*>(from.items[i]), GrowStep(to.count));
+  from.count = 0;
+}
+
+// A polyline's vertices as lines: the first vertex makes a line to itself, which the next one
+// stretches; each later vertex adds a line from the end of the last. visit(a, b) gets each line
+// as it stands at the end.
+template <class F>
+void ChainLines(const double* v, int count, F visit) {
+  if (count == 0) return;
+  Vec3<double> a(v[0], v[1], v[2]), b = a;
+  for (int i = 1; i < count; ++i) {
+    const Vec3<double> p(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+    if (a == b) {
+      b = p;
+      continue;
+    }
+    visit(a, b);
+    a = b;
+    b = p;
+  }
+  visit(a, b);
+}
+
+}  // namespace
+
+void DxfEntity::MakeSegs(const CdxfBObj& read, Container<NurbsSegment<double>>& out) const {
+  const double* v = read.nums.items + first;
+  Container<BaseSegment<double>> shape;
+  switch (kind) {
+    case LINES:
+      ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& b) {
+        out.AddOwned(new NurbsSegment<double>(a, b), GrowStep(out.count));
+      });
+      return;
+    case SPLINE: {
+      auto* seg = new NurbsSegment<double>();
+      seg->knot.degree = degree;
+      seg->cp.ReAlloc(count);
+      for (int i = 0; i < count; ++i) {
+        const double* q = v + 4 * i;
+        seg->cp.items[i].AllocCp(Vec3<double>(q[0], q[1], q[2]), -1);
+        seg->cp.items[i].pw = Vec4<double>(q[0] * q[3], q[1] * q[3], q[2] * q[3], q[3]);
+      }
+      out.AddOwned(seg, 1);
+      return;
+    }
+    case ARC:
+      if (count == 0) return;
+      NurbsSegment<double>::ArcCS(shape, Vec3<double>(v[0] * std::cos(v[1]), v[0] * std::sin(v[1]), 0),
+                                  Vec3<double>(v[0] * std::cos(v[2]), v[0] * std::sin(v[2]), 0));
+      break;
+    case CIRCLE:
+      if (count == 0) return;
+      NurbsSegment<double>::CircleCS(shape, v[0]);
+      break;
+    case ELLIPSE:
+      if (count == 0) return;
+      NurbsSegment<double>::EllipseCS(shape, v[0], v[1]);
+      break;
+    default:
+      return;
+  }
+  TakeSegs(out, shape);
+}
+
+long long DxfEntity::CurvePoints(const CdxfBObj& read) const {
+  long long lines = 0;
+  switch (kind) {
+    case LINES:
+      ChainLines(read.nums.items + first, count, [&](const Vec3<double>&, const Vec3<double>&) { ++lines; });
+      return lines == 0 ? 0 : 2 * lines + (closed ? 2 : 0);
+    case SPLINE:
+      // A spline of fewer than two control points has no span.
+      return count < 2 ? 0 : count;
+    default: {
+      Container<NurbsSegment<double>> segs;
+      MakeSegs(read, segs);
+      long long n = 0;
+      for (int s = 0; s < segs.count; ++s) n += segs.items[s]->cp.count;
+      return n;
+    }
+  }
 }
 
 bool DxfEntity::Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  if (blockName.object) return BuildInsert(b, stack, colour);
-  if (segments.object) return BuildCurve(b, stack, colour);
-  if (points.object) return BuildFace(b, stack, colour);
-  return true;
+  if (kind == INSERT) return BuildInsert(b, stack, colour);
+  ++b.reached;
+  if (b.marks && !b.marks->items[layerIndex]) {
+    b.marks->items[layerIndex] = 1;
+    b.touched->Add(layerIndex, GrowStep(b.touched->count));
+  }
+  if (b.layer >= 0 && (layerIndex != b.layer || IsFace() != b.faces)) return true;
+  return IsCurve() ? BuildCurve(b, stack, colour) : BuildFace(b, stack, colour);
 }
 
 bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  const Container<NurbsSegment<double>>& segs = *segments.object;
+  if (!b.objs) {
+    b.points += CurvePoints(*b.read);
+    return b.points <= b.budget;
+  }
+  Container<NurbsSegment<double>> segs;
+  MakeSegs(*b.read, segs);
   if (segs.count == 0) return true;
-  // A spline of fewer than two control points has no span.
   for (int s = 0; s < segs.count; ++s)
     if (segs.items[s]->cp.count < 2) return true;
-  const bool closing = closed.object && *closed.object;
+  const bool closing = closed;
   long long n = closing ? 2 : 0;
   for (int s = 0; s < segs.count; ++s) n += segs.items[s]->cp.count;
   b.points += n;
   if (b.points > b.budget) return false;
-  if (!b.objs) return true;
 
   GObj& o = *b.objs->items[layerIndex];
   Cur* c = new Cur(*o.curs.points);
   c->sketchColor = SketchOf(colour);
   c->elemIndex = -1;
   c->segs.ReAllocMem(segs.count + (closing ? 1 : 0));
+  NurbsSegment<double>* line = nullptr;
+  if (closing) line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
   for (int s = 0; s < segs.count; ++s) {
-    auto* seg = new NurbsSegment<double>();
-    seg->CopyNSeg(*segs.items[s]);
+    NurbsSegment<double>* seg = segs.items[s];
+    segs.items[s] = nullptr;
     if (seg->knot.count == 0) {
       // The file's knots are not used; its degree is cut to what the points can carry.
       int p = seg->knot.degree;
@@ -226,11 +363,8 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     if (!seg->box.valid) seg->RefreshBox();
     c->segs.AddOwned(seg, 1);
   }
-  if (closing) {
-    auto* line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
-    c->segs.AddOwned(line, 1);
-  }
-  if (cs.object) c->TransfCsToWorld(*cs.object);
+  if (line) c->segs.AddOwned(line, 1);
+  if (frame >= 0) c->TransfCsToWorld(b.read->frames.items[frame]);
   for (int i = stack.count - 1; i >= 0; --i) c->TransfCsToWorld(*stack.items[i]);
   for (int s = 0; s < c->segs.count; ++s) {
     const BaseSegment<double>& seg = *c->segs.items[s];
@@ -251,13 +385,17 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
 }
 
 bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  const VectorArray<Vec3<double>, double>& pts = *points.object;
+  const CdxfBObj& read = *b.read;
+  const double* v = read.nums.items + first;
   // A polyface is one polygon per face record; a 3D face one polygon of its corners.
   DynamicArray<int> all;
-  const DynamicArray<int>* list = faces.object;
-  if (!list) {
-    all.Add(pts.count, pts.count + 1);
-    for (int i = 0; i < pts.count; ++i) all.Add(i, pts.count + 1);
+  const DynamicArray<int>* list = nullptr;
+  if (kind == POLYFACE) {
+    if (this->list >= 0 && read.polyfaces && this->list < read.polyfaces->count) list = read.polyfaces->items[this->list];
+    if (!list) list = &all;
+  } else {
+    all.Add(count, count + 1);
+    for (int i = 0; i < count; ++i) all.Add(i, count + 1);
     list = &all;
   }
   long long n = 0;
@@ -267,6 +405,7 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
   if (!b.objs) return true;
 
   GObj& o = *b.objs->items[layerIndex];
+  const CSys<double>* cs = frame >= 0 ? &read.frames.items[frame] : nullptr;
   for (int k = 0; k < list->count; k += 1 + list->items[k]) {
     const int m = list->items[k];
     if (m < 3) continue;
@@ -275,10 +414,10 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
       const int i = list->items[k + 1 + j];
-      ok = i >= 0 && i < pts.count;
+      ok = i >= 0 && i < count;
       if (!ok) break;
-      Vec3<double> p = pts.items[i];
-      ToWorld(p, cs.object, stack);
+      Vec3<double> p(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+      ToWorld(p, cs, stack);
       ok = IsFinite(p);
       pos.Add(p, m);
     }
@@ -291,42 +430,73 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
 }
 
 bool DxfEntity::BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  if (blockIndex < 0 || !b.blocks || blockIndex >= b.blocks->count) return true;
+  const Container<DxfBlock>& blocks = b.read->blocks;
+  if (list < 0 || list >= blocks.count) return true;
   // Each expansion costs one: blocks of nothing but inserts of empty blocks grow without points.
   if (++b.points > b.budget) return false;
   // A block already being expanded on this chain inserts itself: expanding it again never ends.
   if (b.chain.count >= kDxfInsertDepth) return true;
   for (int i = 0; i < b.chain.count; ++i)
-    if (b.chain.items[i] == blockIndex) return true;
-  b.chain.Add(blockIndex, kDxfInsertDepth);
+    if (b.chain.items[i] == list) return true;
+  b.chain.Add(list, kDxfInsertDepth);
   // Counting needs no frames: no copy for each of the millions of expansions it may visit.
   DynamicArray<const CSys<double>*> inner;
   if (b.objs) {
     inner.ReAllocMem(stack.count + 1);
     inner.AddArray(stack);
-    inner.Add(cs.object, stack.count + 1);
+    inner.Add(&b.read->frames.items[frame], stack.count + 1);
   }
-  const Container<DxfEntity>& list = b.blocks->items[blockIndex]->entities;
+  const DynamicArray<DxfEntity>& in = blocks.items[list]->entities;
   bool ok = true;
-  for (int i = 0; i < list.count && ok; ++i) ok = list.items[i]->Build(b, b.objs ? inner : stack, colour);
+  for (int i = 0; i < in.count && ok; ++i) ok = in.items[i].Build(b, b.objs ? inner : stack, colour);
   --b.chain.count;
   return ok;
 }
 
 // ---------------------------------------------------------------- CdxfBObj
 
-Container<DxfEntity>& CdxfBObj::CurList() {
+DynamicArray<DxfEntity>& CdxfBObj::CurList() {
   return curBlock >= 0 && curBlock < blocks.count ? blocks.items[curBlock]->entities : entities;
 }
 
-DxfEntity& CdxfBObj::Append(DxfEntity* e) {
+DxfEntity& CdxfBObj::Append(DxfEntity::Kind kind) {
   EndTargets();
-  Container<DxfEntity>& list = CurList();
-  list.AddOwned(e, GrowStep(list.count));
-  return *e;
+  DxfEntity e;
+  e.kind = kind;
+  e.layerIndex = CurLayer();
+  e.first = nums.count;
+  DynamicArray<DxfEntity>& list = CurList();
+  if (list.count > kDxfNumsLimit) full = true;
+  if (full) {
+    spare = e;
+    return spare;
+  }
+  list.Add(e, GrowStep(list.count));
+  return list.items[list.count - 1];
 }
 
-int CdxfBObj::CurLayer() { return CalcLyrIndex(getAttributes().getLayer()); }
+int CdxfBObj::AddFrame(const CSys<double>& cs) {
+  if (full) return -1;
+  frames.Add(cs, GrowStep(frames.count));
+  return frames.count - 1;
+}
+
+void CdxfBObj::AddNums(std::initializer_list<double> values) {
+  // Far past any point budget: the drawing will be refused, so its numbers need no room.
+  if (nums.count > kDxfNumsLimit) full = true;
+  if (full) return;
+  for (double v : values) nums.Add(v, GrowStep(nums.count));
+}
+
+int CdxfBObj::CurLayer() {
+  // Entities mostly follow others of their layer: the last name answers without a lookup.
+  const std::string& name = getAttributes().getLayer();
+  if (lastLayer < 0 || name != lastLayerName) {
+    lastLayer = CalcLyrIndex(name);
+    lastLayerName = name;
+  }
+  return lastLayer;
+}
 
 int CdxfBObj::CalcLyrIndex(const std::string& name) const {
   const auto it = layerOf.find(name);
@@ -399,6 +569,7 @@ void CdxfBObj::addLayer(const DL_LayerData& data) {
   l->sketchColour = CalcSketchColor(getAttributes().getColor(), -1);
   layerOf.emplace(l->name, layers.count);
   layers.AddOwned(l, GrowStep(layers.count));
+  lastLayer = -1;
 }
 
 void CdxfBObj::addBlock(const DL_BlockData& data) {
@@ -415,44 +586,32 @@ void CdxfBObj::endBlock() {
 }
 
 void CdxfBObj::addLine(const DL_LineData& d) {
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
-  e.segments.object->AddOwned(
-      new NurbsSegment<double>(Vec3<double>(d.x1, d.y1, d.z1), Vec3<double>(d.x2, d.y2, d.z2)),
-      GrowStep(e.segments.object->count));
+  DxfEntity& e = Append(DxfEntity::LINES);
+  e.count = 2;
+  AddNums({d.x1, d.y1, d.z1, d.x2, d.y2, d.z2});
 }
-
-namespace {
-// The shape builders make NURBS segments only.
-void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
-  to.ReAllocMem(to.count + from.count);
-  for (int i = 0; i < from.count; ++i)
-    to.AddOwned(static_cast<NurbsSegment<double>*>(from.items[i]), GrowStep(to.count));
-  from.count = 0;
-}
-}  // namespace
 
 void CdxfBObj::addArc(const DL_ArcData& d) {
   CSys<double> cs;
   Vec3<double> c(d.cx, d.cy, d.cz);
   CalcEntityCS(cs, c);
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
-  const double r = d.radius, a1 = d.angle1 * kDegToRad, a2 = d.angle2 * kDegToRad;
+  DxfEntity& e = Append(DxfEntity::ARC);
+  e.frame = AddFrame(cs);
+  const double r = d.radius;
   if (!(r > 0) || !std::isfinite(r)) return;
-  Container<BaseSegment<double>> segs;
-  NurbsSegment<double>::ArcCS(segs, Vec3<double>(r * std::cos(a1), r * std::sin(a1), 0),
-                              Vec3<double>(r * std::cos(a2), r * std::sin(a2), 0));
-  TakeSegs(*e.segments.object, segs);
+  e.count = 3;
+  AddNums({r, d.angle1 * kDegToRad, d.angle2 * kDegToRad});
 }
 
 void CdxfBObj::addCircle(const DL_CircleData& d) {
   CSys<double> cs;
   Vec3<double> c(d.cx, d.cy, d.cz);
   CalcEntityCS(cs, c);
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
+  DxfEntity& e = Append(DxfEntity::CIRCLE);
+  e.frame = AddFrame(cs);
   if (!(d.radius > 0) || !std::isfinite(d.radius)) return;
-  Container<BaseSegment<double>> segs;
-  NurbsSegment<double>::CircleCS(segs, d.radius);
-  TakeSegs(*e.segments.object, segs);
+  e.count = 1;
+  AddNums({d.radius});
 }
 
 void CdxfBObj::addEllipse(const DL_EllipseData& d) {
@@ -466,26 +625,20 @@ void CdxfBObj::addEllipse(const DL_EllipseData& d) {
   cs.J.Normalize();
   // Ellipse centres and axes are world coordinates.
   cs.O = Vec3<double>(d.cx, d.cy, d.cz);
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, &cs));
+  DxfEntity& e = Append(DxfEntity::ELLIPSE);
+  e.frame = AddFrame(cs);
   const double a = major.Length(), ratio = d.ratio;
   if (!std::isfinite(a) || !(ratio > 0) || !std::isfinite(ratio)) return;
-  Container<BaseSegment<double>> segs;
-  NurbsSegment<double>::EllipseCS(segs, a, ratio * a);
-  TakeSegs(*e.segments.object, segs);
+  e.count = 2;
+  AddNums({a, ratio * a});
 }
 
 void CdxfBObj::addPolyline(const DL_PolylineData& d) {
-  const int layer = CurLayer();
   if (d.flags & 64) {
-    DxfEntity& e = Append(new DxfEntity(layer));
-    e.points.object = new VectorArray<Vec3<double>, double>();
-    e.faces.object = new DynamicArray<int>();
-    if (polyfaces && polyfaceNext < polyfaces->count) {
-      // Taken over: the scan has no further use for it.
-      std::swap(*e.faces.object, *polyfaces->items[polyfaceNext]);
-    }
+    DxfEntity& e = Append(DxfEntity::POLYFACE);
+    if (polyfaces && polyfaceNext < polyfaces->count) e.list = polyfaceNext;
     ++polyfaceNext;
-    vertexTarget = &e;
+    target = VERTICES;
     return;
   }
   // Closed, 3D and the line-type pattern bit; anything else (meshes, curve-fit, spline-fit)
@@ -494,70 +647,40 @@ void CdxfBObj::addPolyline(const DL_PolylineData& d) {
     EndTargets();
     return;
   }
-  vertexTarget = &Append(new DxfEntity(layer, (d.flags & 1) != 0, nullptr));
+  Append(DxfEntity::LINES).closed = (d.flags & 1) != 0;
+  target = VERTICES;
 }
 
+// The target is the last entity of the current list: any other entity ends it, so its numbers
+// are the last of the store.
 void CdxfBObj::addVertex(const DL_VertexData& d) {
-  if (!vertexTarget) return;
-  const Vec3<double> p(d.x, d.y, d.z);
-  if (VectorArray<Vec3<double>, double>* pts = vertexTarget->points.object) {
-    pts->Add(p, GrowStep(pts->count));
-    return;
-  }
-  Container<NurbsSegment<double>>& segs = *vertexTarget->segments.object;
-  if (segs.count == 0) {
-    segs.AddOwned(new NurbsSegment<double>(p, p), GrowStep(segs.count));
-    return;
-  }
-  NurbsSegment<double>& last = *segs.items[segs.count - 1];
-  const Vec3<double> a = last.StartCP(), b = last.EndCP();
-  if (a == b) {
-    // The placeholder of the first vertex: its end moves on.
-    last.cp.items[last.cp.count - 1].ChangeCp(p);
-    last.box.valid = false;
-    return;
-  }
-  segs.AddOwned(new NurbsSegment<double>(b, p), GrowStep(segs.count));
+  if (target != VERTICES || full) return;
+  DynamicArray<DxfEntity>& list = CurList();
+  ++list.items[list.count - 1].count;
+  AddNums({d.x, d.y, d.z});
 }
 
 void CdxfBObj::addSpline(const DL_SplineData& d) {
-  DxfEntity& e = Append(new DxfEntity(CurLayer(), false, nullptr));
-  auto* seg = new NurbsSegment<double>();
+  DxfEntity& e = Append(DxfEntity::SPLINE);
   // The basis tables hold degrees up to 3.
-  seg->knot.degree = d.degree < 1 ? 1 : d.degree > 3 ? 3 : int(d.degree);
-  const int reserve = d.nControl > 4096 ? 4096 : int(d.nControl);
-  if (reserve > 0) {
-    seg->cp.ReAlloc(reserve);
-    seg->cp.count = 0;
-  }
-  e.segments.object->AddOwned(seg, GrowStep(e.segments.object->count));
-  cpTarget = &e;
+  e.degree = uint8_t(d.degree < 1 ? 1 : d.degree > 3 ? 3 : d.degree);
+  target = CONTROL_POINTS;
 }
 
 void CdxfBObj::addControlPoint(const DL_ControlPointData& d) {
-  if (!cpTarget || cpTarget->segments.object->count != 1) return;
-  NurbsSegment<double>& seg = *cpTarget->segments.object->items[0];
-  const int n = seg.cp.count;
-  if (n == seg.cp.capacity) {
-    seg.cp.ReAlloc(GrowStep(n) * 2);
-    seg.cp.count = n;
-  }
-  seg.cp.ReAlloc(n + 1);
+  if (target != CONTROL_POINTS || full) return;
+  DynamicArray<DxfEntity>& list = CurList();
+  ++list.items[list.count - 1].count;
   // A weight of 0 would divide by zero wherever the point is used.
   const double w = d.w > 0 && std::isfinite(d.w) ? d.w : 1.0;
-  seg.cp.items[n].AllocCp(Vec3<double>(d.x, d.y, d.z), -1);
-  seg.cp.items[n].pw = Vec4<double>(d.x * w, d.y * w, d.z * w, w);
-  seg.box.valid = false;
+  AddNums({d.x, d.y, d.z, w});
 }
 
 void CdxfBObj::add3dFace(const DL_3dFaceData& d) {
-  DxfEntity& e = Append(new DxfEntity(CurLayer()));
-  auto* pts = new VectorArray<Vec3<double>, double>();
+  DxfEntity& e = Append(DxfEntity::FACE);
   const bool triangle = d.x[3] == d.x[2] && d.y[3] == d.y[2] && d.z[3] == d.z[2];
-  const int n = triangle ? 3 : 4;
-  pts->ReAllocMem(n);
-  for (int i = 0; i < n; ++i) pts->Add(Vec3<double>(d.x[i], d.y[i], d.z[i]), n);
-  e.points.object = pts;
+  e.count = triangle ? 3 : 4;
+  for (int i = 0; i < e.count; ++i) AddNums({d.x[i], d.y[i], d.z[i]});
 }
 
 void CdxfBObj::addInsert(const DL_InsertData& d) {
@@ -567,7 +690,15 @@ void CdxfBObj::addInsert(const DL_InsertData& d) {
   cs.J = Vec3<double>(-d.sy * s, d.sy * c, 0);
   cs.K = Vec3<double>(0, 0, d.sz);
   cs.O = Vec3<double>(d.ipx, d.ipy, d.ipz);
-  Append(new DxfEntity(CurLayer(), d.name, &cs));
+  DxfEntity& e = Append(DxfEntity::INSERT);
+  e.frame = AddFrame(cs);
+  if (names.size() + d.name.size() > size_t(kDxfNumsLimit)) {
+    full = true;
+    return;
+  }
+  e.first = int32_t(names.size());
+  e.count = int32_t(d.name.size());
+  names += d.name;
 }
 
 void CdxfBObj::FinishRead() {
@@ -582,20 +713,41 @@ void CdxfBObj::FinishRead() {
   }
   std::unordered_map<std::string, int> blockOf;
   for (int i = 0; i < blocks.count; ++i) blockOf.emplace(blocks.items[i]->name, i);
-  auto resolve = [&](Container<DxfEntity>& list) {
+  std::string name;
+  auto resolve = [&](DynamicArray<DxfEntity>& list) {
     for (int i = 0; i < list.count; ++i) {
-      DxfEntity& e = *list.items[i];
+      DxfEntity& e = list.items[i];
       if (e.layerIndex < 0 || e.layerIndex >= layers.count) e.layerIndex = 0;
-      if (!e.blockName.object) continue;
-      const auto it = blockOf.find(*e.blockName.object);
-      e.blockIndex = it == blockOf.end() ? -1 : it->second;
+      if (e.kind != DxfEntity::INSERT) continue;
+      name.assign(names, size_t(e.first), size_t(e.count));
+      const auto it = blockOf.find(name);
+      e.list = it == blockOf.end() ? -1 : it->second;
     }
   };
   resolve(entities);
   for (int i = 0; i < blocks.count; ++i) resolve(blocks.items[i]->entities);
+  std::string().swap(names);
 }
 
 // ---------------------------------------------------------------- the import
+
+DxfBytesBuf::DxfBytesBuf(const char* data, size_t size) {
+  // Only read through: the get area is never written.
+  char* p = const_cast<char*>(data);
+  setg(p, p, p + size);
+}
+
+DxfBytesBuf::pos_type DxfBytesBuf::seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) {
+  const off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
+  return seekpos(pos_type(base + off), std::ios_base::in);
+}
+
+DxfBytesBuf::pos_type DxfBytesBuf::seekpos(pos_type pos, std::ios_base::openmode) {
+  const off_type at = off_type(pos);
+  if (at < 0 || at > egptr() - eback()) return pos_type(off_type(-1));
+  setg(eback(), eback() + at, egptr());
+  return pos;
+}
 
 namespace {
 
@@ -607,8 +759,29 @@ std::string HostLayerName(const std::string& name) {
   return out;
 }
 
+// Writes what the layer object holds, its curves or its faces, then lets it go.
+void WriteBatch(LwElements& elems, GObj& o, bool faces) {
+  if (faces) {
+    elems.WritePolys(o.polys.pols, o.polys.uvMaps, nullptr);
+    o.polys.Reset();
+  } else {
+    // Registered at once: the store would otherwise grow by one segment's points at a time.
+    long long cps = 0;
+    for (int c = 0; c < o.curs.curves.count; ++c) cps += o.curs.C(c).CalcPntCount();
+    o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps));
+    o.curs.RefreshNewPnt(false);
+    elems.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
+    o.curs.curves.Reset();
+    Points<double>& pts = *o.curs.points;
+    pts.pnts.count = pts.topos.count = pts.uvs.count = 0;
+  }
+  // The host ids of what was written are not asked for again.
+  elems.ResetOut();
+}
+
 bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
-  std::istringstream in(std::string(data, size));
+  DxfBytesBuf bytes(data, size);
+  std::istream in(&bytes);
   // A fresh reader each time: one whose parse threw is left in the middle of an entity.
   DL_Dxf dxf;
   try {
@@ -621,40 +794,67 @@ bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
 
 }  // namespace
 
-bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget) {
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget, long long* dropped) {
+  if (dropped) *dropped = 0;
   if (!cmd.evaluate || !cmd.editBegin) return false;
   DxfGroupScan scan;
   if (!scan.Scan(data, size)) return false;
+  if (dropped) *dropped = scan.drops.count;
+  // Only a drawing with dropped entities is copied.
+  std::string patched;
+  if (scan.drops.count > 0) {
+    patched.assign(data, size);
+    scan.Patch(patched.data(), patched.size());
+    data = patched.data();
+  }
   LwElements elems;
   CdxfBObj receiver(elems);
   receiver.polyfaces = &scan.polyfaces;
-  if (!ReadDxf(receiver, data, size)) return false;
+  // Room for all at once: stores that grow by copying would hold their numbers twice over.
+  receiver.nums.ReAllocMem(int(std::min<long long>(scan.values, kDxfNumsLimit)));
+  receiver.entities.ReAllocMem(int(std::min<long long>(scan.records, kDxfNumsLimit)));
+  if (!ReadDxf(receiver, data, size) || receiver.full) return false;
   receiver.FinishRead();
   // dxflib accepts an empty or junk file.
   if (receiver.entities.count == 0) return false;
 
-  // Counted first, so that a file expanding past the budget builds nothing.
+  // Counted first, so that a file expanding past the budget builds nothing; the count also lists,
+  // for each layer, the top-level entities that reach it.
+  const int nLayers = receiver.layers.count;
   const DynamicArray<const CSys<double>*> none;
+  DynamicArray<uint8_t> marks;
+  for (int j = 0; j < nLayers; ++j) marks.Add(0, nLayers);
+  DynamicArray<int> touched;
+  Container<DynamicArray<int>> reach;
+  reach.ReAllocMem(nLayers);
+  for (int j = 0; j < nLayers; ++j) reach.AddOwned(new DynamicArray<int>(), GrowStep(reach.count));
   DxfBuild count;
-  count.blocks = &receiver.blocks;
+  count.read = &receiver;
   count.budget = budget;
-  for (int i = 0; i < receiver.entities.count; ++i)
-    if (!receiver.entities.items[i]->Build(count, none, 0)) return false;
+  count.marks = &marks;
+  count.touched = &touched;
+  for (int i = 0; i < receiver.entities.count; ++i) {
+    if (!receiver.entities.items[i].Build(count, none, 0)) return false;
+    for (int k = 0; k < touched.count; ++k) {
+      // One layer is reached by all there is: no list.
+      if (nLayers > 1) {
+        DynamicArray<int>& r = *reach.items[touched.items[k]];
+        r.Add(i, GrowStep(r.count));
+      }
+      marks.items[touched.items[k]] = 0;
+    }
+    touched.count = 0;
+  }
+  // Inserts of undefined or empty blocks and nothing else: nothing to build.
+  if (count.reached == 0) return false;
+  // The file's bytes are not read again.
+  std::string().swap(patched);
 
   Container<GObj> objs;
-  objs.ReAllocMem(receiver.layers.count);
-  for (int j = 0; j < receiver.layers.count; ++j) objs.AddOwned(new GObj(elems), GrowStep(objs.count));
-  DxfBuild build;
-  build.objs = &objs;
-  build.blocks = &receiver.blocks;
-  build.budget = budget;
-  for (int i = 0; i < receiver.entities.count; ++i) {
-    const DxfEntity& e = *receiver.entities.items[i];
-    if (!e.Build(build, none, receiver.layers.items[e.layerIndex]->sketchColour)) return false;
-  }
-
+  objs.ReAllocMem(nLayers);
+  for (int j = 0; j < nLayers; ++j) objs.AddOwned(new GObj(elems), GrowStep(objs.count));
   std::string text;
-  for (int j = 0; j < receiver.layers.count; ++j) {
+  for (int j = 0; j < nLayers; ++j) {
     text = "SETALAYER \"" + std::to_string(j + 1) + "\"";
     cmd.evaluate(cmd.data, text.c_str());
     text = "SETLAYERNAME \"" + HostLayerName(receiver.layers.items[j]->name) + "\"";
@@ -664,15 +864,32 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
     elems.op = op;
     elems.ResetOut();
     GObj& o = *objs.items[j];
-    // Registered at once: the store would otherwise grow by one segment's points at a time.
-    long long cps = 0;
-    for (int c = 0; c < o.curs.curves.count; ++c) cps += o.curs.C(c).CalcPntCount();
-    o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps));
-    o.curs.RefreshNewPnt(false);
-    elems.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
-    elems.WritePolys(o.polys.pols, o.polys.uvMaps, nullptr);
+    // The layer's curves, then its faces, written a batch at a time: what is written goes, so the
+    // drawing is never held whole as curves and polygons.
+    for (const bool faces : {false, true}) {
+      DxfBuild build;
+      build.objs = &objs;
+      build.read = &receiver;
+      build.budget = LLONG_MAX;  // counted above
+      build.layer = j;
+      build.faces = faces;
+      const DynamicArray<int>& list = *reach.items[j];
+      const int n = nLayers > 1 ? list.count : receiver.entities.count;
+      long long written = 0;
+      for (int k = 0; k < n; ++k) {
+        const DxfEntity& e = receiver.entities.items[nLayers > 1 ? list.items[k] : k];
+        e.Build(build, none, receiver.layers.items[e.layerIndex]->sketchColour);
+        if (build.points - written >= kDxfWriteBatch || k == n - 1) {
+          WriteBatch(elems, o, faces);
+          written = build.points;
+        }
+      }
+    }
     if (op->done) op->done(op->state, 0, 0);
     elems.op = nullptr;
+    // Written: the host holds the layer now.
+    delete objs.items[j];
+    objs.items[j] = nullptr;
   }
   setSketchSurfacesColor();
   st_MeshEditOp* op = cmd.editBegin(0, 0, 1);

@@ -1,11 +1,14 @@
 #pragma once
 // DXF import: dxflib reads the drawing into a receiver (CdxfBObj) that keeps layers, top-level
-// entities and block definitions; the entities are then built into one document object per
-// layer, block references expanded, and written into the host's layers of a new object. Every
-// value of the file is hostile until checked: a scan of the raw group pairs refuses the counts
-// and lines dxflib would trip over before dxflib sees them.
+// entities and block definitions as flat records; the entities are then built into one document
+// object per layer, block references expanded, and written into the host's layers of a new
+// object, layer by layer and a batch at a time, so the drawing is never held whole as curves. Every
+// value of the file is hostile until checked: a scan of the raw group pairs refuses the lines
+// and drops the entities whose counts dxflib would trip over before dxflib sees them.
 
 #include <cstdint>
+#include <initializer_list>
+#include <streambuf>
 #include <string>
 #include <unordered_map>
 
@@ -13,11 +16,9 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/Index.h"
-#include "foundation/containers/SObject.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "hostsdk/command.h"
 #include "math/CSys.h"
-#include "math/VectorArray.h"
 
 class Elements;
 class GObj;
@@ -34,73 +35,108 @@ struct DxfLyr {
   int32_t sketchColour = -1;
 };
 
-class DxfEntity;
+class CdxfBObj;
+struct DxfBuild;
 
-struct DxfBlock {
-  std::string name;
-  Container<DxfEntity> entities;
-};
-
-// What Build needs besides the entity: the layer objects (null: only count the points), the
-// blocks, the blocks being expanded on the current chain, and the points made so far.
-struct DxfBuild {
-  Container<GObj>* objs = nullptr;
-  const Container<DxfBlock>* blocks = nullptr;
-  DynamicArray<int> chain;
-  long long points = 0;
-  long long budget = kDxfPointBudget;
-};
-
-class DxfEntity : public Index {
- public:
+// One entity as read, a flat record: its numbers lie in the receiver's store `nums` from `first`
+// on, its frame (-1: none) in the receiver's `frames`. A million lines are a million of these and
+// their numbers, not a million heap objects.
+//   LINES: `count` vertices (x, y, z), built as a chain of straight lines (a LINE has two);
+//   SPLINE: `count` control points (x, y, z, w); ARC: the radius and the two angles in radians;
+//   CIRCLE: the radius; ELLIPSE: the two semi-axes; FACE: `count` corners; POLYFACE: `count`
+//   vertices, its face records in the receiver's `polyfaces` at `list` (-1: none); INSERT: its
+//   block at `list`, the first of its name (-1: none), found from the name, which lies in the
+//   receiver's `names` (from `first`, `count` characters) until the read is finished.
+// A curve whose values are unusable keeps a count of 0 and builds nothing.
+struct DxfEntity {
+  enum Kind : uint8_t { LINES, SPLINE, ARC, CIRCLE, ELLIPSE, FACE, POLYFACE, INSERT };
+  uint8_t kind = LINES;
+  bool closed = false;
+  uint8_t degree = 1;
   int32_t layerIndex = 0;
-  SObject<CSys<double>> cs;
-  SObject<Container<NurbsSegment<double>>> segments;
-  SObject<bool> closed;
-  SObject<VectorArray<Vec3<double>, double>> points;
-  SObject<std::string> blockName;
-  // An insert's block, the first of its name; -1 when the file defines none.
-  int32_t blockIndex = -1;
-  // A polyface mesh's face records: per face its corner count, then that many 0-based indices.
-  SObject<DynamicArray<int>> faces;
+  int32_t frame = -1;
+  int32_t list = -1;
+  int32_t count = 0;
+  int32_t first = 0;
 
-  // A face entity: only the layer (points are set by the maker).
-  explicit DxfEntity(int layer) : layerIndex(layer) {}
-  // A curve entity with no segments yet.
-  DxfEntity(int layer, bool closedCurve, const CSys<double>* frame);
-  // An insert.
-  DxfEntity(int layer, const std::string& name, const CSys<double>* frame);
+  bool IsCurve() const { return kind <= ELLIPSE; }
+  bool IsFace() const { return kind == FACE || kind == POLYFACE; }
 
   // Builds into the object of layerIndex; stack holds the enclosing inserts' frames, outermost
   // first (an insert copies it before adding its own). False when the point budget ran out
   // (nothing more should be built).
   bool Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+  // The curve's segments, made from its numbers.
+  void MakeSegs(const CdxfBObj& read, Container<NurbsSegment<double>>& out) const;
 
  private:
+  // The control points the curve gives (a closing line included); 0 when it builds nothing.
+  long long CurvePoints(const CdxfBObj& read) const;
   bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
   bool BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
   bool BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
 };
 
-// The scan of the raw text before dxflib: true when every line is shorter than 1024 bytes and
-// no count that dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74, LEADER 76) is
-// negative or above the number of group pairs. It also collects each polyface mesh's face
-// records (groups 71 to 74 of its face vertices), which dxflib does not pass on.
+struct DxfBlock {
+  std::string name;
+  DynamicArray<DxfEntity> entities;
+};
+
+// What Build needs besides the entity: the layer objects (null: only count the points and mark
+// the layers reached), the receiver, the blocks being expanded on the current chain, and the
+// points made so far. When building, only the entities of `layer` are built, and of those only
+// the faces or only the curves.
+struct DxfBuild {
+  Container<GObj>* objs = nullptr;
+  const CdxfBObj* read = nullptr;
+  DynamicArray<int> chain;
+  long long points = 0;
+  // Curve and face entities reached, expansions included.
+  long long reached = 0;
+  long long budget = kDxfPointBudget;
+  int layer = -1;
+  bool faces = false;
+  // Counting: marks[j] is set for each layer j reached, j added to touched the first time.
+  DynamicArray<uint8_t>* marks = nullptr;
+  DynamicArray<int>* touched = nullptr;
+};
+
+// The scan of the raw text before dxflib, which reads the group pairs as dxflib does (a record
+// starts at code 0 or 9, codes read as dxflib's integers, kinds compared as dxflib compares
+// them). It refuses the file when a line is 1024 bytes or longer. An entity whose count cannot
+// be trusted is dropped: those dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74,
+// LEADER 76) when negative, not a number or above the number of group pairs; the counts of
+// hatches and polyline meshes, and a spline's degree, when above both that number and 2^20. It
+// also collects each polyface mesh's face records (groups 71 to 74 of its face vertices), which
+// dxflib does not pass on.
 class DxfGroupScan {
  public:
   long long pairs = 0;
+  // Records, and an estimate of the numbers the receiver keeps of them, for its room.
+  long long records = 0;
+  long long values = 0;
   // One entry per polyline that dxflib reports with the polyface flag, in file order.
   Container<DynamicArray<int>> polyfaces;
+  // The byte offsets of the kind lines of the dropped entities, in file order.
+  DynamicArray<long long> drops;
 
   bool Scan(const char* data, size_t size);
+  // The bytes with every dropped entity turned into a POINT, which the import ignores.
+  void Patch(char* data, size_t size) const;
 };
 
 class CdxfBObj : public DL_CreationAdapter, public Index {
  public:
   Container<DxfLyr> layers;
-  Container<DxfEntity> entities;
+  DynamicArray<DxfEntity> entities;
   Container<DxfBlock> blocks;
   int32_t curBlock = -1;
+  // The numbers and frames of every entity, blocks' included, and the names of the inserts.
+  DynamicArray<double> nums;
+  DynamicArray<CSys<double>> frames;
+  std::string names;
+  // Set when the store would pass what its indices reach; such a drawing is refused.
+  bool full = false;
   // Face records of the polyface meshes, handed over by the scan; taken in order.
   Container<DynamicArray<int>>* polyfaces = nullptr;
 
@@ -157,21 +193,42 @@ class CdxfBObj : public DL_CreationAdapter, public Index {
   static void CalcOCS(CSys<double>& cs, Vec3<double>& n);
 
  private:
-  DxfEntity* vertexTarget = nullptr;  // the polyline being read
-  DxfEntity* cpTarget = nullptr;      // the spline being read
+  // The last entity of the current list takes the vertices or control points that follow.
+  enum Target { NONE, VERTICES, CONTROL_POINTS };
+  Target target = NONE;
   int polyfaceNext = 0;
+  // Takes the entities of a full receiver, which are not kept.
+  DxfEntity spare;
   std::unordered_map<std::string, int> layerOf;
+  std::string lastLayerName;
+  int lastLayer = -1;
 
-  Container<DxfEntity>& CurList();
-  DxfEntity& Append(DxfEntity* e);
+  DynamicArray<DxfEntity>& CurList();
+  // Appends an entity of the kind on the current layer, its numbers to come at the end of nums.
+  DxfEntity& Append(DxfEntity::Kind kind);
+  int AddFrame(const CSys<double>& cs);
+  void AddNums(std::initializer_list<double> values);
   int CurLayer();
-  void EndTargets() { vertexTarget = cpTarget = nullptr; }
+  void EndTargets() { target = NONE; }
+};
+
+// dxflib reads through a stream; this one reads bytes where they lie, without a copy.
+class DxfBytesBuf : public std::streambuf {
+ public:
+  DxfBytesBuf(const char* data, size_t size);
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override;
+  pos_type seekpos(pos_type pos, std::ios_base::openmode) override;
 };
 
 // The import after the file request, on the file's bytes: "NEW", the scan, dxflib's read, the
-// build and the writes through cmd. False when the file is refused, the budget runs out or the
-// host refuses an edit; what was written before stays. budget: points and block expansions.
-bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget);
+// build and the writes through cmd. False when the file is refused, nothing can be built (no
+// entity, or inserts of nothing), the budget runs out or the host refuses an edit; what was
+// written before stays. budget: points and block expansions. dropped (when given) receives the
+// number of entities the scan dropped.
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget,
+               long long* dropped = nullptr);
 
 // The "DXF import" command: 1 for a version other than 3, 2 without the file request, else 0.
 int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void* serverData);

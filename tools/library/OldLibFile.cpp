@@ -29,6 +29,6 @@ Shape::~Shape() {}
 
 Polys* Shape::PolysMP() { return nullptr; }
 
-void Shape::DrawGx(BBox<double>&, Elements&) const {}
-void Shape::DrawHelpersGx(Viewport&) const {}
-void Shape::drawShapeThumb(BThumbDraw&, bool) const {}
+void Shape::DrawGx(BBox<double>&, Elements&) {}
+void Shape::DrawHelpersGx(Viewport&) {}
+void Shape::drawShapeThumb(BThumbDraw&, bool) {}

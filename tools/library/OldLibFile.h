@@ -37,6 +37,7 @@ class OldLibFile : public Cell {
   virtual bool IsPresetValid() const = 0;
   // The file as a shape (one-, two- or three-dimensional); null for presets of other kinds.
   virtual const class Shape* ShapeC() const { return nullptr; }
+  virtual class Shape* ShapeM() { return nullptr; }
   // The extension of the class's files, with its leading ".".
   virtual const char* Ext() const = 0;
 
@@ -76,15 +77,17 @@ class Shape : public OldLibFile {
 
   ~Shape() override;
   const Shape* ShapeC() const override { return this; }
+  Shape* ShapeM() override { return this; }
   // The shape is one closed volume and can cut in real time.
   virtual bool IsSHapeRTBool() const = 0;
   // Writes the shape, its longer side 1, into target and sets box to what was written. A shape
-  // class without a drawing of its own writes nothing.
-  virtual void DrawGx(BBox<double>& box, Elements& target) const;
+  // class without a drawing of its own writes nothing. Not const: drawing a 3D shape places it,
+  // which fills its lazily computed pieces and its nested-shape cache.
+  virtual void DrawGx(BBox<double>& box, Elements& target);
   // Labels the shape in a drawn-interface viewport.
-  virtual void DrawHelpersGx(Viewport& vp) const;
+  virtual void DrawHelpersGx(Viewport& vp);
   // The thumbnail in the unit square; fewRows: the browser shows fewer than three rows.
-  virtual void drawShapeThumb(BThumbDraw& draw, bool fewRows) const;
+  virtual void drawShapeThumb(BThumbDraw& draw, bool fewRows);
   virtual int getShapeID() const = 0;
   virtual Curs* CursM() = 0;
   virtual Curs* CursMP() = 0;

@@ -280,17 +280,17 @@ bool CurveShape<TwoD>::IsPresetValid() const {
 }
 
 template <bool TwoD>
-void CurveShape<TwoD>::DrawGx(BBox<double>& box, Elements& target) const {
+void CurveShape<TwoD>::DrawGx(BBox<double>& box, Elements& target) {
   DrawInto(box, target, KindOf<TwoD>(), *this, curs);
 }
 
 template <bool TwoD>
-void CurveShape<TwoD>::DrawHelpersGx(Viewport& vp) const {
+void CurveShape<TwoD>::DrawHelpersGx(Viewport& vp) {
   DrawLabels(vp, KindOf<TwoD>(), *this, shapeType);
 }
 
 template <bool TwoD>
-void CurveShape<TwoD>::drawShapeThumb(BThumbDraw& draw, bool) const {
+void CurveShape<TwoD>::drawShapeThumb(BThumbDraw& draw, bool) {
   DrawThumb(draw, KindOf<TwoD>(), curs, shapeType, dimension);
 }
 

@@ -30,9 +30,9 @@ class CurveShape : public Shape {
   bool IsPresetValid() const override;
   const char* Ext() const override;
   bool IsSHapeRTBool() const override;
-  void DrawGx(BBox<double>& box, Elements& target) const override;
-  void DrawHelpersGx(Viewport& vp) const override;
-  void drawShapeThumb(BThumbDraw& draw, bool fewRows) const override;
+  void DrawGx(BBox<double>& box, Elements& target) override;
+  void DrawHelpersGx(Viewport& vp) override;
+  void drawShapeThumb(BThumbDraw& draw, bool fewRows) override;
   int getShapeID() const override;
   Curs* CursM() override;
   Curs* CursMP() override;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/containers/WrapIndex.h"
 #include "foundation/text/BFile.h"
 #include "mesh/Elements.h"
 #include "tools/library/ShapeFileIO.h"
@@ -83,21 +84,6 @@ void Shape3D::thumbXY(int& a, int& b) const {
   if (int(identifier.type) < 0 || int(identifier.type) > 7) return;
   a = 0;
   b = 1;
-}
-
-// ---------------------------------------------------------------- placing
-
-void Shape3D::_TransfShpInstPolysOut(Polys& out, const ShpInst& inst, int) const {
-  CSys<double> cs(inst.cs);
-  cs.I = cs.I * inst.size.x;
-  cs.J = cs.J * inst.size.y;
-  cs.K = cs.K * inst.size.z;
-  _TransfShape(out, cs);
-}
-
-void Shape3D::_TransfShape(Polys& out, const CSys<double>& cs) const {
-  Polys placed(polys, false, &cs);
-  out.AddPolysNurbsUV(placed, true, false, false);
 }
 
 // ---------------------------------------------------------------- reading
@@ -195,7 +181,7 @@ bool Shape3D::ReadV2to4(BFile& file, int version) {
       if (!in.Pnt(cs.O) || !in.Pnt(cs.I) || !in.Pnt(cs.J) || !in.Pnt(cs.K) || !in.Pnt(size)) return false;
       if (!in.Count(q) || !in.Pnts(pts, q)) return false;
       // Folded for any sign: -1 reads as 10 and 12 as 1, and no value indexes before the table.
-      auto* inst = new ShpInst(cs, size, &pts, nullptr, e_LibType(WrapMod(t, LIB_TYPE_COUNT)), folder.Text(),
+      auto* inst = new ShpInst(cs, size, &pts, nullptr, e_LibType(WrapIndex(t, LIB_TYPE_COUNT)), folder.Text(),
                                part.Text());
       polys.insts.AddOwned(inst, GrowStep(I, k));
     }

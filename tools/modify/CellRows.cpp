@@ -1,4 +1,4 @@
-// The class table's rows of the modify options.
+// The class table's rows of the modify options and their choices.
 
 #include "cells/CellRow.h"
 #include "tools/modify/ModifyOpt.h"
@@ -6,6 +6,10 @@
 CellRowList CellRowsOfToolsModify() {
   static const s_CellRow rows[] = {
       KELBO_CELL_ROW(ModifyOpt),
+      KELBO_CELL_ROW(ec_SelMode),
+      KELBO_CELL_ROW(ec_DragRefine),
+      KELBO_CELL_ROW(ec_DragCtrl),
+      KELBO_CELL_ROW(ec_ScaleType),
   };
   return rows;
 }

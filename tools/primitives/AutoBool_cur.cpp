@@ -2,8 +2,11 @@
 
 #include "cells/Tag.h"
 #include "document/GObj.h"
+#include "document/PrimObj.h"
 #include "geometry/curves/Curs.h"
+#include "mesh/Elements.h"
 #include "mesh/cut/CutEdg.h"
+#include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolSubCells.h"
@@ -17,10 +20,12 @@ void SetShown(const SSlave<UcsBut>& b, bool on) {
   if (UcsBut* u = b.Obj()) u->shown = on;
 }
 
+// The polygons of the volumes: a volume read from the layer holds no cut edge until a boolean
+// cuts it, so its edge records cannot tell whether polygons are selected.
 int VolumeEntries(const GObj& o) {
   int n = 0;
   for (int i = 0; i < o.volumes.objects.count; ++i)
-    if (const CutEdg* v = o.volumes.objects.items[i]) n += v->EdgCount();
+    if (const CutEdg* v = o.volumes.objects.items[i]) n += v->pols.count;
   return n;
 }
 
@@ -30,10 +35,9 @@ void SetInt(const SSlave<Tag>& t, int v) {
     if (int* p = tag->IntDirt()) *p = v;
 }
 
-int GetInt(const SSlave<Tag>& t) {
-  const Tag* tag = t.Obj();
-  return tag ? tag->Int() : 0;
-}
+int GetInt(const Tag* tag) { return tag ? tag->Int() : 0; }
+
+int GetInt(const SSlave<Tag>& t) { return GetInt(t.Obj()); }
 
 }  // namespace
 
@@ -98,6 +102,34 @@ void AutoBool_cur::RefreshButtons() {
     SetShown(buts[BUT_INT], more);
   } else if (pol == 0) {
     for (int i = 0; i < BUT_COUNT; ++i) SetShown(buts[i], i != BUT_SLC);
+  }
+}
+
+void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance) {
+  // Kept curves from an earlier read would be cut again after an edit that removed them.
+  layer.ResetGeom();
+  layer.AllocVolumesUV(true, true);
+  cutCurs.Reset();
+  CGroups groups(layer.curs, layer.curs.CheckAxis(), tolerance);
+  groups.ExportIloops(cutCurs);
+}
+
+void WritePrimCur_boolean(GObj& layer, Curs& cutCurs, Curs& shape, VectorArray<Vec3<double>, double>& cuts,
+                          const CSys<double>& curveFrame, const CSys<double>& polygonFrame, bool slice,
+                          double freezeErr, PrimCurCopy copy, double tolerance) {
+  const e_RTBOOL mode = RtBoolOf(GetInt(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)));
+  const int p = GetInt(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN));
+  // The mode decides, so a stored 5 writes the shape as "off" does.
+  if (mode == e_RTBOOL_OFF) {
+    layer.store->WriteCurs(shape.curves, *shape.points, nullptr);
+  } else if (p == 0) {
+    layer.AddCurs(cutCurs, shape, mode, curveFrame, Opt::FreezeErr(), tolerance, &cuts);
+  } else {
+    _PrimObj prim(*layer.store);
+    prim.flat = true;
+    if (copy == PrimCurCopy::All) prim.curs.AddCurs(*prim.curs.points, shape);
+    else prim.AllocSliceCurve(shape, 0);
+    prim.Draw(true, mode, freezeErr, 0, &layer, polygonFrame, slice, tolerance, nullptr);
   }
 }
 

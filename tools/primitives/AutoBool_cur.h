@@ -5,8 +5,9 @@
 // (curves only).
 
 #include "foundation/containers/SMaster.h"
-#include "mesh/cut/RtBool.h"
+#include "math/CSys.h"
 #include "math/VectorArray.h"
+#include "mesh/cut/RtBool.h"
 #include "view/UcsBut.h"
 
 class Curs;
@@ -36,6 +37,29 @@ class AutoBool_cur {
  private:
   bool IsAreaPolVal() const;
 };
+
+// A curve tool's re-read of the layer object, once its store has read the selection: the
+// object's curves, volumes and UVs read afresh (its read appends, so it is emptied first), then
+// the layer cut curves: the curves grouped on the axis they lie flat on, with the build
+// tolerance; cutCurs emptied and given the loops of every group in turn.
+void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance);
+
+// What the polygon road's temporary primitive holds: a copy of every shape curve, or of the
+// first one alone as its slice curve.
+enum class PrimCurCopy { All, First };
+
+// The output of a curve tool's build, by the options' "CurBoolean" B (taken through RtBoolOf)
+// and "CurPolBoolean" P, written through the layer object's store:
+// - B 0 (or any stored value taken as 0): the shape as it is; cuts keeps what the last curve
+//   boolean left.
+// - P 0: the curve boolean of the shape against cutCurs in the plane of curveFrame; the layer
+//   curves it consumes are removed, the result written, its cut points left in cuts.
+// - P non-zero: a temporary flat primitive holding the shape curves (copy) cuts the layer's
+//   polygons over polygonFrame; slice chooses slicing over extruding for "add", freezeErr how
+//   closely curved shapes are followed.
+void WritePrimCur_boolean(GObj& layer, Curs& cutCurs, Curs& shape, VectorArray<Vec3<double>, double>& cuts,
+                          const CSys<double>& curveFrame, const CSys<double>& polygonFrame, bool slice,
+                          double freezeErr, PrimCurCopy copy, double tolerance);
 
 // The cut marks of the curve boolean drawn by the options' "Prim" mode while a tool is in
 // progress: shape curves in colour 0 or 1, the points of cuts in colour 1 (brush 2).

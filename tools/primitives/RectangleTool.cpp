@@ -13,8 +13,10 @@
 #include "tools/framework/CSnap.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
+#include "tools/framework/ToolSubCells.h"
 #include "tools/primitives/PrimOpt.h"
 #include "view/LwViewport.h"
+#include "view/Ucs.h"
 
 VectorArray<Vec3<double>, double> rect_cuts;
 
@@ -23,13 +25,6 @@ namespace {
 int RectInt(int i, int def) {
   const Tag* t = RectOptTag(i);
   return t ? t->Int() : def;
-}
-
-void EmptyShapeCurs(Curs& c) {
-  c.curves.Reset();
-  c.store.pnts.count = 0;
-  c.store.topos.count = 0;
-  c.store.uvs.count = 0;
 }
 
 // The library shape of the current block stretched into the rectangle; false when the block
@@ -110,8 +105,10 @@ LwViewport& st_RectangleData::DownViewportM() {
 void st_RectangleData::ReadStores(st_MeshEditOp* op) {
   snapIn->AddLwMesh(0, 0, SnapLayers(), op);
   out->AddLwMesh(1, 0, 0, op);
+  // The engine's read appends too: it would snap to what a kept edit removed.
+  snap->ResetGeom();
   snap->AllocObjectTopo(false);
-  layer->AllocVolumesUV(true, true);
+  AllocPrimCur_layer(*layer, *cutCurs, BuildTolerance());
 }
 
 void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }
@@ -134,17 +131,23 @@ void BuildRectangle(st_RectangleData& d, st_MeshEditOp*) {
   if (d.tool->CalcRectangle(corners) && d.tool->CalcToolCSys(cs) && lw_wrap.object) {
     d.out->BuildBegin(*lw_wrap.object);
     d.tool->Refresh();
-    EmptyShapeCurs(*d.shapeCurs);
+    d.shapeCurs->Reset();
     const int prim = RectInt(RectObjOpt::TAG_PRIM, 0);
     bool made = false;
+    // A plain rectangle has no curved edge for the polygon road to follow.
+    double freezeErr = 1.0;
     if (prim == 0) {
       const Tag* colour = Opt::OptTag(Opt::TAG_SKETCH_COLOR);
       made = d.shapeCurs->AddPolyLine(corners, true, colour ? colour->Int() : -1, 1) >= 0;
     } else if (prim == 1 || prim == 2) {
       made = AddLibraryShape(d);
+      freezeErr = Opt::FreezeErr();
     }
-    // Every mode writes the shape as it is until the layer combinations are built.
-    if (made) d.out->WriteCurs(d.shapeCurs->curves, *d.shapeCurs->points, nullptr);
+    const Ucs* work = d.tool->WorkUcs();
+    const CsArea* area = CsArea::Of(d.tool);
+    if (made)
+      WritePrimCur_boolean(*d.layer, *d.cutCurs, *d.shapeCurs, rect_cuts, cs, work ? work->cs : Ucs::GroundCSys(),
+                           area && area->IsPolVal(), freezeErr, PrimCurCopy::All, BuildTolerance());
   }
   d.test = 0;
 }

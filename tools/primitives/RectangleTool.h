@@ -1,6 +1,7 @@
 #pragma once
 // The rectangle tool server ("MENU_KELBO2018_RectangleTool"): the rectangle input over the host
-// layer, writing the rectangle or a library shape stretched into it as a closed curve. The
+// layer, writing the rectangle or a library shape stretched into it as a closed curve, alone or
+// combined with the selected curves or polygons by the automatic booleans. The
 // record follows the shared tool-callback road of host/LwTool.h; what is the rectangle's own is
 // here: activation, the build, the extra drawing and the numeric panel (panelRectangle.cpp).
 
@@ -44,7 +45,7 @@ class st_RectangleData : public LwToolData {
   GObj* LayerObj() override { return layer; }
   // The rectangle server's own, made at its first press and kept until the program unloads.
   LwViewport& DownViewportM() override;
-  // Both stores, the engine's topology and the layer object's volumes.
+  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildRectangle.
   void Compute(st_MeshEditOp* op) override;
@@ -56,8 +57,8 @@ class st_RectangleData : public LwToolData {
 extern VectorArray<Vec3<double>, double> rect_cuts;
 
 int Activate_w_RectangleTool(int version, HostGlobalFunc global, void* local, void* serverData);
-// The build of one host edit: the shape, written as it is (a boolean mode only chooses what the
-// later combination does); test 0.
+// The build of one host edit: the rectangle or library shape, written or combined with the
+// layer's selection by the boolean choice; test 0.
 void BuildRectangle(st_RectangleData& d, st_MeshEditOp* op);
 // 0.01 of the pixel size of the scene event's viewport, or of 1/6300 without one.
 double BuildTolerance();

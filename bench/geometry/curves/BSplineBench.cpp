@@ -1,7 +1,8 @@
 // B-spline kernel rates: basis evaluation and rational cubic curve points (SegBasis) beside a
 // textbook de Boor evaluation on homogeneous points, for 4, 16 and 256 control points and
 // sequential or random parameters, in points per second; global interpolation of 100, 1000,
-// 3000 and 100000 points, open and closed, and least-squares approximation.
+// 3000 and 100000 points, open and closed, and least-squares approximation. The knot span
+// search alone on sequential and distinct random parameters.
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,30 @@ void BM_SegBasisCalcPnt(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kParams);
 }
+
+// The knot span alone over 262,144 parameters, sequential or distinct random ones, on a cubic
+// vector of evenly spaced or uneven knots. Args: control points, uneven, random.
+void BM_FindSpan(benchmark::State& state) {
+  constexpr int kSpanParams = 262144;
+  const int n = int(state.range(0));
+  BKnot<double> U;
+  U.AllocDefKnot(3, e_KnotClamped, n);
+  std::mt19937 g(9);
+  std::uniform_real_distribution<double> f(-0.4, 0.4);
+  if (state.range(1))
+    for (int i = 4; i < U.count - 4; ++i) U[i] += f(g);
+  const double end = U[U.count - 4];
+  std::uniform_real_distribution<double> t(0, end);
+  std::vector<double> ts;
+  for (int k = 0; k < kSpanParams; ++k) ts.push_back(state.range(2) ? t(g) : end * k / (kSpanParams - 1));
+  for (auto _ : state) {
+    int sum = 0;
+    for (double u : ts) sum += U.FindSpan(u);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSpanParams);
+}
+BENCHMARK(BM_FindSpan)->ArgsProduct({{4, 6, 16, 64, 256}, {0, 1}, {0, 1}})->ArgNames({"cps", "uneven", "random"});
 
 // The textbook alternative: span search, then de Boor's triangle on homogeneous points.
 void BM_DeBoorBaseline(benchmark::State& state) {

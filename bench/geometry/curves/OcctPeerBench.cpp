@@ -1,31 +1,33 @@
 // The curve kernel beside OCCT's Geom_BSplineCurve on the same curves: points (D0), points with
 // first derivative (D1) and with second derivative (D2), on sequential and random parameters,
 // for 4, 16, 64 and 256 control points of degree 1 to 3, rational (NurbsSegment) and not
-// (BezierSegment). Both kernels run in every iteration; the counters are the rates of the
-// fastest pass of each, and "x_occt" their ratio. Before timing, every evaluated point and derivative must
-// agree to 1e-12 (relative to its size), so the two cannot be evaluating different curves.
+// (BezierSegment). 262,144 parameters, the random ones all distinct: a short list repeated
+// would keep the spans it touches warm and overstate the kernel. Both kernels run in every
+// iteration; the counters are the rates of the fastest pass of each (thread CPU time), and "x_occt" their ratio.
+// Before timing, every evaluated point and derivative must agree to 1e-12 (relative to its
+// size), so the two cannot be evaluating different curves.
 
 #include <benchmark/benchmark.h>
 #include <Geom_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "bench/geometry/OcctKnots.h"
+#include "bench/geometry/PeerPass.h"
 #include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "math/BRay.h"
 
 namespace {
 
-constexpr int kParams = 4096;
+constexpr int kParams = 262144;
 
 struct Peer {
   NurbsSegment<double> rat;
@@ -54,24 +56,9 @@ struct Peer {
       poles(i + 1) = gp_Pnt(q.x, q.y, q.z);
       weights(i + 1) = wi;
     }
-    std::vector<double> k;
-    std::vector<int> m;
-    for (int i = 0; i < U.count; ++i) {
-      if (!k.empty() && k.back() == U[i])
-        ++m.back();
-      else {
-        k.push_back(U[i]);
-        m.push_back(1);
-      }
-    }
-    TColStd_Array1OfReal knots(1, int(k.size()));
-    TColStd_Array1OfInteger mults(1, int(k.size()));
-    for (size_t i = 0; i < k.size(); ++i) {
-      knots(int(i) + 1) = k[i];
-      mults(int(i) + 1) = m[i];
-    }
-    occ = rational ? new Geom_BSplineCurve(poles, weights, knots, mults, p)
-                   : new Geom_BSplineCurve(poles, knots, mults, p);
+    const OcctKnots ok(U);
+    occ = rational ? new Geom_BSplineCurve(poles, weights, ok.knots, ok.mults, p)
+                   : new Geom_BSplineCurve(poles, ok.knots, ok.mults, p);
     const double end = U[U.count - p - 1];
     std::uniform_real_distribution<double> t(0, end);
     for (int i = 0; i < kParams; ++i) {
@@ -138,35 +125,29 @@ void BM_PeerEval(benchmark::State& state) {
     return;
   }
   // Rates from the fastest pass of each: a shared machine only ever slows a pass down.
-  using Clock = std::chrono::steady_clock;
-  Clock::duration own = Clock::duration::max(), peer = Clock::duration::max();
   const BaseSegment<double>& seg = pr.Seg();
   const Geom_BSplineCurve& occ = *pr.occ;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    BRay<double> r;
-    for (double u : ts) {
-      Kernel<Order>(seg, u, r);
-      benchmark::DoNotOptimize(r);
-    }
-    auto t1 = Clock::now();
-    gp_Pnt p;
-    gp_Vec v1, v2;
-    for (double u : ts) {
-      Occt<Order>(occ, u, p, v1, v2);
-      benchmark::DoNotOptimize(p);
-      benchmark::DoNotOptimize(v1);
-      benchmark::DoNotOptimize(v2);
-    }
-    auto t2 = Clock::now();
-    own = std::min(own, t1 - t0);
-    peer = std::min(peer, t2 - t1);
-  }
-  const double sOwn = std::chrono::duration<double>(own).count();
-  const double sPeer = std::chrono::duration<double>(peer).count();
-  state.counters["kelbo_per_s"] = benchmark::Counter(kParams / sOwn);
-  state.counters["occt_per_s"] = benchmark::Counter(kParams / sPeer);
-  state.counters["x_occt"] = benchmark::Counter(sPeer / sOwn);
+  peerpass::Best best;
+  for (auto _ : state)
+    best.Pass(
+        [&] {
+          BRay<double> r;
+          for (double u : ts) {
+            Kernel<Order>(seg, u, r);
+            benchmark::DoNotOptimize(r);
+          }
+        },
+        [&] {
+          gp_Pnt p;
+          gp_Vec v1, v2;
+          for (double u : ts) {
+            Occt<Order>(occ, u, p, v1, v2);
+            benchmark::DoNotOptimize(p);
+            benchmark::DoNotOptimize(v1);
+            benchmark::DoNotOptimize(v2);
+          }
+        });
+  best.Counters(state, kParams, "occt");
 }
 
 void PeerArgs(benchmark::internal::Benchmark* b) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -71,6 +72,41 @@ TEST(BKnot, FindSpanClampsIntoTheDomain) {
       if (b[i] <= u && u < b[i + 1]) want = i;
     EXPECT_EQ(b.FindSpan(u), want) << u;
   }
+}
+
+// The span search counts, guesses from even spacing or halves depending on the vector: each way
+// must find the span of the definition, at the knots themselves and between them.
+TEST(BKnot, FindSpanMatchesTheDefinitionOnShortAndLongVectors) {
+  std::mt19937 g(5);
+  std::uniform_real_distribution<double> step(0, 1);
+  enum Spacing { kEven, kUneven, kRepeated };
+  for (int p = 1; p <= 3; ++p)
+    for (int spans : {1, 2, 4, 5, 8, 16, 24, 25, 40, 301})
+      for (Spacing sp : {kEven, kUneven, kRepeated}) {
+        BKnot<double> k;
+        k.degree = p;
+        for (int i = 0; i <= p; ++i) k.Add(0, 1);
+        double t = 0;
+        for (int i = 1; i <= spans; ++i) {
+          // Repeated inner knots leave empty spans that no parameter may land in.
+          if (!(sp == kRepeated && i % 3 == 0 && i < spans)) t += sp == kEven ? 0.1 : 0.25 + step(g);
+          for (int r = i < spans ? 1 : p + 1; r > 0; --r) k.Add(t, 1);
+        }
+        const int K = k.count;
+        std::vector<double> us;
+        for (int i = p; i < K - p; ++i) us.push_back(k[i]);
+        for (int i = 0; i < 200; ++i) us.push_back(t * step(g));
+        for (double u : us) {
+          if (u <= 0 || u >= t) continue;  // the ends' rule is tested above
+          int want = -1;
+          for (int i = p; i <= K - p - 2; ++i)
+            if (k[i] <= u && u < k[i + 1]) want = i;
+          EXPECT_EQ(k.FindSpan(u), want) << "p " << p << " spans " << spans << " spacing " << sp << " u " << u;
+        }
+        // A parameter that compares with nothing still gives a span inside the vector.
+        const int nan = k.FindSpan(std::numeric_limits<double>::quiet_NaN());
+        EXPECT_TRUE(nan >= p && nan <= K - p - 2) << nan;
+      }
 }
 
 TEST(BKnot, DefaultVectors) {

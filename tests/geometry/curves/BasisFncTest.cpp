@@ -293,6 +293,9 @@ TEST(BasisFnc, DerivativesAgreeWithTheRecursionOnRandomCurves) {
       d0.Alloc(U, u);
       Vec3<double> got0;
       d0.CalcPnt(got0, P);
+      double N[4];
+      BasisFuns(N, d0.span, u, U);
+      for (int j = 0; j <= p; ++j) ASSERT_EQ(d0.values[j], N[j]) << "unrolled basis, trial " << trial;
       for (int k = 0; k < 3; ++k) {
         const double tol = 1e-9 * (1 + C[k].Length());
         EXPECT_LT((got[k] - C[k]).Length(), tol) << "trial " << trial << " order " << k << " u " << u;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "SurfaceTestUtil.h"
 #include "geometry/surfaces/NurbsSurface.h"
@@ -51,6 +52,54 @@ void CheckFixture(double tol) {
 TEST(NurbsSurfaceEval, PointsAndDerivativesMatchOutsideTool) {
   CheckFixture<double>(1e-12);
   CheckFixture<float>(2e-5);
+}
+
+// Points and first derivatives go through sums unrolled for the degrees; the general loops of
+// the second-order table form the same entries in the same order, so they must agree bit for
+// bit, for weighted and plain nets.
+template <class T>
+void CheckUnrolledAgainstGeneral() {
+  std::mt19937 g(17);
+  std::uniform_real_distribution<double> f(0, 1);
+  for (const SurfFix& fx : kSurfFix) {
+    Points<T> pts;
+    NurbsSurface<T> s(pts);
+    surftest::MakeNet(s, pts, fx.nU, fx.nV, fx.pU, fx.pV, fx.ku, fx.kv, fx.P, fx.W);
+    DynamicGrid<PntP<T>> plain;
+    plain.Alloc(s.grid.nU, s.grid.nV);
+    for (int i = 0; i < s.grid.nU; ++i)
+      for (int j = 0; j < s.grid.nV; ++j) plain[i][j].AllocCp(s.grid[i][j].CalcCp(), -1);
+    for (int k = 0; k < 200; ++k) {
+      const T u = T(s.UMin() + (s.UMax() - s.UMin()) * f(g)), v = T(s.VMin() + (s.VMax() - s.VMin()) * f(g));
+      SCOPED_TRACE(::testing::Message() << fx.name << " at (" << u << ", " << v << ")");
+      SurfBasisDer<T, 3> general(s.knotU, s.knotV, u, v);
+      StaticGrid<Vec3<T>, 3, 3> S, P;
+      general.CalcDerivPw(S, s.grid);
+      general.CalcDerivP(P, plain);
+      Vec3<T> p;
+      s.CalcPnt(p, u, v);
+      EXPECT_EQ(p, S[0][0]);
+      BRay<T> du, dv;
+      s.CalcDer(du, dv, u, v);
+      EXPECT_EQ(du.origin, S[0][0]);
+      EXPECT_EQ(du.dir, S[1][0]);
+      EXPECT_EQ(dv.dir, S[0][1]);
+      SurfBasis<T> b;
+      b.Alloc(s.knotU, s.knotV, u, v);
+      b.CalcPnt(p, plain);
+      EXPECT_EQ(p, P[0][0]);
+      SurfBasisDer<T, 2> first(s.knotU, s.knotV, u, v);
+      StaticGrid<Vec3<T>, 2, 2> Q;
+      first.CalcDerivP(Q, plain);
+      for (int a = 0; a < 2; ++a)
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(Q[a][c], P[a][c]) << a << " " << c;
+    }
+  }
+}
+
+TEST(NurbsSurfaceEval, UnrolledEvaluationIsTheGeneralOneToTheLastBit) {
+  CheckUnrolledAgainstGeneral<double>();
+  CheckUnrolledAgainstGeneral<float>();
 }
 
 TEST(NurbsSurfaceEval, PointsMatchTextbookDeBoor) {

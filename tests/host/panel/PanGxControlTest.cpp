@@ -33,7 +33,7 @@ struct SquareShape : Shape3D {
     partKind = subType;
   }
   bool empty = false;
-  void DrawGx(BBox<double>& b, Elements& target) const override {
+  void DrawGx(BBox<double>& b, Elements& target) override {
     target.Reset(true);
     if (empty) return;
     Points<double> pts;

@@ -93,6 +93,23 @@ TEST_F(MeshEdit, ScanStopsOnANonZeroAnswerAndReturnsIt) {
   EXPECT_EQ(calls, 2);
 }
 
+// Each scan call counts once, whatever it delivers; counts and information queries do not.
+TEST_F(MeshEdit, ScanCounterCountsScanCalls) {
+  Seed();
+  int calls = 0;
+  Collected got;
+  InEdit([&](st_MeshEditOp* op) {
+    op->pointCount(op->state, 0, HS_COUNT_ALL);
+    op->pointInfo(op->state, pts[1]);
+    EXPECT_EQ(host.scanCount, 0);
+    op->scanPoints(op->state, CollectPoint, &got, 0);
+    op->scanPolygons(op->state, CollectPolygon, &got, 4);
+    op->scanPointIds(op->state, StopAtSecond, &calls, HS_LAYER_ALL);
+    op->scanPolygonIds(op->state, nullptr, nullptr, 0);
+  });
+  EXPECT_EQ(host.scanCount, 3);
+}
+
 TEST_F(MeshEdit, IdsAreSerialAndARemovedElementAnswersUntilItsEditEnds) {
   Seed();
   st_GCoreVertex* added = nullptr;

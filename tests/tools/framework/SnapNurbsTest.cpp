@@ -96,12 +96,21 @@ TEST_F(SnapNurbsLayer, AnyWorkerCountGivesTheSerialPicksInOrder) {
     View v(top, 100.4, 100.6);
     Container<EventPick<double>> want;
     BruteForce(want, *layer, v.e);
-    for (int processors : {1, 2, 8, 16, 0}) {
-      g_processors = processors;
+    {
       SnapNurbs<double> s(*layer, v.e, kMask, kPix);
-      EXPECT_GT(s.candidates.count, 15) << "top " << top;
-      EXPECT_EQ(g_tr_cnt, processors < 1 ? 1 : processors);
-      ExpectSamePicks(s.picks, want, top ? "top" : "perspective");
+      ExpectSamePicks(s.picks, want, "the automatic worker count");
+    }
+    // Each pass on any worker count: the workers' lists come back in item order.
+    for (int workers : {1, 2, 8, 16, 0}) {
+      BBSnapNurbs<double> bb(*layer, v.e, kMask, kPix);
+      TrEvalClass(bb, workers);
+      EXPECT_EQ(g_tr_cnt, workers < 1 ? 1 : workers);
+      EXPECT_GT(bb.candidates.count, 15) << "top " << top;
+      EventSnapNurbs<double> ev(*layer, v.e, kMask, kPix);
+      ev.candidates.AddArray(bb.candidates);
+      TrEvalClass(ev, workers);
+      EXPECT_EQ(g_tr_cnt, workers < 1 ? 1 : workers);
+      ExpectSamePicks(ev.picks, want, top ? "top" : "perspective");
     }
     for (int i = 0; i < want.count; ++i) kinds |= 1 << layer->elems.items[want.items[i]->GPick()->ItemI()]->Type();
   }
@@ -112,36 +121,27 @@ TEST_F(SnapNurbsLayer, EachPassStaysOnTheCallingThreadUpToItsLimit) {
   Machine m;
   g_processors = 8;
   View v(true, 100.4, 100.6);
-  {
-    BBSnapNurbs<double> bb(*layer, v.e, kMask, kPix);
-    TrEvalClass(bb, -1);
-    EXPECT_EQ(g_tr_cnt, 8);
-    const int kept = bb.candidates.count;
-    // One element less: the pass stays on this thread and keeps the same candidates.
-    Element<double>* last = layer->elems.items[layer->elems.count - 1];
-    --layer->elems.count;
-    BBSnapNurbs<double> small(*layer, v.e, kMask, kPix);
-    TrEvalClass(small, -1);
-    EXPECT_EQ(g_tr_cnt, 1);
-    layer->elems.items[layer->elems.count++] = last;
-    ASSERT_EQ(small.candidates.count, kept);
-  }
-  // The event pass over the first candidates under the mouse: on 8 workers of 2 candidates each
+  // A hundred thousand elements: starting threads would cost more than the whole box test.
+  BBSnapNurbs<double> bb(*layer, v.e, kMask, kPix);
+  TrEvalClass(bb, -1);
+  EXPECT_EQ(g_tr_cnt, 1);
+  // The event pass over candidates under the mouse, repeated up to its limit and one past it:
   // the picks still come in candidate order.
-  SnapNurbs<double> all(*layer, v.e, kMask, kPix);
-  ASSERT_GE(all.candidates.count, 16);
-  for (int n : {15, 16}) {
+  ASSERT_GE(bb.candidates.count, 16);
+  EventSnapNurbs<double> probe(*layer, v.e, kMask, kPix);
+  const int limit = probe.SerialTR();
+  for (int n : {limit, limit + 1}) {
     EventSnapNurbs<double> ev(*layer, v.e, kMask, kPix);
     Container<EventPick<double>> want;
     for (int k = 0; k < n; ++k) {
-      const int i = all.candidates.items[k];
+      const int i = bb.candidates.items[k % 16];
       ev.candidates.Add(i, n);
       layer->elems.items[i]->CalcSnap(want, v.e, kMask, i, v.e.PixSize() * kPix);
     }
     TrEvalClass(ev, -1);
-    EXPECT_EQ(g_tr_cnt, n == 15 ? 1 : 8) << n << " candidates";
+    EXPECT_EQ(g_tr_cnt, n == limit ? 1 : 8) << n << " candidates";
     EXPECT_GT(want.count, 0);
-    ExpectSamePicks(ev.picks, want, n == 15 ? "15 candidates" : "16 candidates");
+    ExpectSamePicks(ev.picks, want, n == limit ? "at the limit" : "past the limit");
   }
 }
 

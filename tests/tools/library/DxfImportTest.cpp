@@ -300,28 +300,34 @@ TEST_F(DxfImportTest, GeometryPiecesFacesAndInserts) {
   EXPECT_EQ(pf->faces[1], (std::vector<V>{V(1, 0, 0), V(2, 0, 0), V(2, 1, 0), V(1, 1, 0)}));
 }
 
-// Each hostile file gives a defined result; a refused one writes nothing but the new object.
+// Each hostile file gives a defined result; a refused one writes nothing but the new object. A
+// count or degree that cannot be trusted drops its entity, which here is the only one.
 TEST_F(DxfImportTest, HostileCorpus) {
   const struct {
     const char* file;
     bool imported;
+    long long dropped;
   } cases[] = {
-      {"empty.dxf", false},          {"junk.dxf", false},
-      {"no_layer_table.dxf", true},  {"self_insert.dxf", true},
-      {"insert_cycle.dxf", true},    {"insert_budget.dxf", false},
-      {"spline_one_point.dxf", true}, {"spline_weight_zero.dxf", true},
-      {"spline_degree_zero.dxf", true}, {"spline_degree_huge.dxf", true},
-      {"count_90.dxf", false},       {"count_72.dxf", false},
-      {"count_73.dxf", false},       {"count_74.dxf", false},
-      {"count_76.dxf", false},       {"count_72_negative.dxf", false},
-      {"count_72_minus_one.dxf", false}, {"long_line.dxf", false},
-      {"long_line_cr.dxf", false},   {"layer_colours.dxf", true},
-      {"layer_name.dxf", true},      {"mesh_after_line.dxf", true},
-      {"non_finite.dxf", true},
+      {"empty.dxf", false, 0},           {"junk.dxf", false, 0},
+      {"no_layer_table.dxf", true, 0},   {"self_insert.dxf", true, 0},
+      {"insert_cycle.dxf", true, 0},     {"insert_budget.dxf", false, 0},
+      {"spline_one_point.dxf", true, 0}, {"spline_weight_zero.dxf", true, 0},
+      {"spline_degree_zero.dxf", true, 0}, {"spline_degree_huge.dxf", true, 0},
+      {"count_90.dxf", false, 1},        {"count_72.dxf", false, 1},
+      {"count_73.dxf", false, 1},        {"count_74.dxf", false, 1},
+      {"count_76.dxf", false, 1},        {"count_72_negative.dxf", false, 1},
+      {"count_72_minus_one.dxf", false, 1}, {"long_line.dxf", false, 0},
+      {"long_line_cr.dxf", false, 0},    {"layer_colours.dxf", true, 0},
+      {"layer_name.dxf", true, 0},       {"mesh_after_line.dxf", true, 0},
+      {"non_finite.dxf", true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    EXPECT_EQ(ImportFile(c.file), c.imported);
+    host.Evaluate("NEW");
+    const std::string bytes = FileBytes(c.file);
+    long long dropped = -1;
+    EXPECT_EQ(ImportDxf(bytes.data(), bytes.size(), cmd, kDxfPointBudget, &dropped), c.imported);
+    EXPECT_EQ(dropped, c.dropped);
     if (!c.imported) {
       EXPECT_TRUE(host.object().polygons.empty());
     }
@@ -376,6 +382,128 @@ TEST_F(DxfImportTest, HostileCorpusResults) {
   EXPECT_EQ(End(*nf->curves[1]), V(-1e308, 0, 0));
   EXPECT_EQ(End(*nf->curves[2]), V(0, 1, 0));
   EXPECT_EQ(Read("L")->curves.size(), 0u);
+}
+
+// A drawing of layer "L" with these entities.
+std::string DrawingOf(const std::string& entities) {
+  return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nL\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+         "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+         entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+const char* const kTwoLines =
+    "0\nLINE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
+    "0\nLINE\n8\nL\n10\n0\n20\n1\n30\n0\n11\n1\n21\n1\n31\n0\n";
+
+// One entity whose count cannot be trusted is dropped; the lines around it import. CTest caps
+// allocations at 256 MB, so a count that reached dxflib would fail at once.
+TEST_F(DxfImportTest, UntrustedCountDropsOnlyItsEntity) {
+  const std::string points = "10\n0\n20\n0\n30\n0\n10\n1\n20\n1\n30\n0\n10\n2\n20\n0\n30\n0\n";
+  const std::string spline = "8\nL\n70\n8\n71\n3\n73\n3\n" + points;
+  const struct {
+    const char* name;
+    std::string entity;
+    long long dropped;
+    int curves;  // besides the four lines
+  } cases[] = {
+      {"lwpolyline 2^31 vertices, a circle after it",
+       "0\nLWPOLYLINE\n8\nL\n90\n2147483648\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n"
+       "0\nCIRCLE\n8\nL\n10\n0\n20\n0\n30\n0\n40\n1\n",
+       1, 1},
+      {"lwpolyline count 2^32 + 2", "0\nLWPOLYLINE\n8\nL\n90\n4294967298\n70\n0\n10\n0\n20\n0\n10\n1\n20\n1\n", 1, 0},
+      {"lwpolyline count not a number", "0\nLWPOLYLINE\n8\nL\n90\nmany\n70\n0\n10\n0\n20\n0\n", 1, 0},
+      {"spline knots 2e9", "0\nSPLINE\n" + spline + "72\n2000000000\n", 1, 0},
+      {"spline control points -1", "0\nSPLINE\n8\nL\n73\n-1\n" + points, 1, 0},
+      {"spline fit points -2^31", "0\nSPLINE\n74\n-2147483648\n" + spline, 1, 0},
+      {"leader 2e9 vertices", "0\nLEADER\n8\nL\n76\n2000000000\n10\n0\n20\n0\n30\n0\n", 1, 0},
+      {"hatch 2e9 loops", "0\nHATCH\n8\nL\n91\n2000000000\n", 1, 0},
+      {"polyline mesh 2e9 wide, vertices with it",
+       "0\nPOLYLINE\n8\nL\n66\n1\n70\n0\n71\n2000000000\n0\nVERTEX\n8\nL\n10\n5\n20\n5\n30\n0\n"
+       "0\nVERTEX\n8\nL\n10\n6\n20\n5\n30\n0\n0\nSEQEND\n",
+       1, 0},
+      // dxflib starts a record at code 9 too and reads "90x" as code 90.
+      {"record started by code 9", "9\nLWPOLYLINE\n8\nL\n90\n2000000000\n10\n0\n20\n0\n", 1, 0},
+      {"count behind a lenient code", "0\nSPLINE\n8\nL\n073 junk\n2000000000\n", 1, 0},
+      {"spline degree 1e9", "0\nSPLINE\n8\nL\n70\n8\n71\n1000000000\n73\n3\n" + points, 1, 0},
+      // A degree within reach is cut to what the points carry.
+      {"spline degree 1000", "0\nSPLINE\n8\nL\n70\n8\n71\n1000\n73\n3\n" + points, 0, 1},
+      // Counts of kinds nothing is sized from are not judged.
+      {"insert of 2e9 columns", "0\nINSERT\n8\nL\n2\nNONE\n70\n2000000000\n71\n2000000000\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Evaluate("NEW");
+    const std::string file = DrawingOf(std::string(kTwoLines) + c.entity + kTwoLines);
+    long long dropped = -1;
+    ASSERT_TRUE(ImportDxf(file.data(), file.size(), cmd, kDxfPointBudget, &dropped));
+    EXPECT_EQ(dropped, c.dropped);
+    auto l = Read("L");
+    ASSERT_EQ(l->curves.size(), size_t(4 + c.curves));
+    EXPECT_TRUE(l->faces.empty());
+    // The line after the dropped entity keeps its own two points.
+    EXPECT_EQ(l->curves.back()->CalcPntCount(), 2);
+    // The circle's quarter arcs and the spline cut to what three points carry are both quadratic.
+    if (c.curves == 1) EXPECT_EQ(l->curves[2]->Seg().items[0]->Degree(), 2);
+  }
+}
+
+// A layer of more curves and faces than one batch of writes holds, its curves going to the host
+// before its faces and each kind in file order, with a block's entities of another layer.
+TEST_F(DxfImportTest, LargeLayerKeepsFileOrder) {
+  const int n = 2100;
+  std::string entities;
+  for (int i = 0; i < n; ++i) {
+    const std::string x = std::to_string(i);
+    entities += "0\nLINE\n8\nL\n10\n" + x + "\n20\n0\n30\n0\n11\n" + x + "\n21\n1\n31\n0\n";
+    entities += "0\n3DFACE\n8\nL\n10\n" + x + "\n20\n0\n30\n0\n11\n" + x + "\n21\n1\n31\n0\n12\n" + x +
+                "\n22\n1\n32\n1\n13\n" + x + "\n23\n1\n33\n1\n";
+    if (i % 1000 == 0) entities += "0\nINSERT\n8\nL\n2\nB\n10\n" + x + "\n20\n5\n30\n0\n";
+  }
+  std::string file = DrawingOf(entities);
+  file.insert(file.find("0\nENDTAB"), "0\nLAYER\n2\nM\n70\n0\n62\n1\n6\nCONTINUOUS\n");
+  file.insert(file.find("0\nSECTION\n2\nENTITIES"),
+              "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+              "0\nLINE\n8\nM\n10\n0\n20\n0\n30\n0\n11\n0\n21\n1\n31\n0\n"
+              "0\nLINE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n0\n21\n2\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n");
+  ASSERT_TRUE(Import(file));
+  auto l = Read("L");
+  ASSERT_EQ(l->curves.size(), size_t(n + 3));
+  ASSERT_EQ(l->faces.size(), size_t(n));
+  size_t k = 0;
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(End(*l->curves[k++]), V(i, 1, 0)) << i;
+    if (i % 1000 == 0) EXPECT_EQ(End(*l->curves[k++]), V(i, 7, 0)) << i;
+    EXPECT_EQ(l->faces[size_t(i)][0], V(i, 0, 0)) << i;
+  }
+  // The block's line on M goes to M, coloured as the insert's layer.
+  auto m = Read("M");
+  ASSERT_EQ(m->curves.size(), 3u);
+  EXPECT_EQ(End(*m->curves[1]), V(1000, 6, 0));
+  EXPECT_EQ(m->curveColours, (std::vector<int>{12, 12, 12}));
+}
+
+// Nothing to build is a failed import that leaves the new object as it was.
+TEST_F(DxfImportTest, NothingToBuildFails) {
+  const char* cases[] = {
+      "0\nINSERT\n8\nL\n2\nNONE\n10\n0\n20\n0\n30\n0\n0\nINSERT\n8\nL\n2\nOTHER\n10\n1\n20\n0\n30\n0\n",
+      // A block holding only an insert of an undefined block.
+      "0\nINSERT\n8\nL\n2\nB\n10\n0\n20\n0\n30\n0\n",
+      // The only drawn entity dropped.
+      "0\nLWPOLYLINE\n8\nL\n90\n2147483648\n70\n0\n10\n0\n20\n0\n",
+  };
+  const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n"
+                             "0\nINSERT\n8\nL\n2\nNONE\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    std::string file = DrawingOf(c);
+    file.insert(file.find("0\nSECTION\n2\nENTITIES"), blocks);
+    host.Evaluate("NEW");
+    host.commandLog.clear();
+    const std::string before = host.DumpObject(host.object());
+    EXPECT_FALSE(ImportDxf(file.data(), file.size(), cmd));
+    EXPECT_EQ(host.DumpObject(host.object()), before);
+    EXPECT_TRUE(host.commandLog.empty());
+  }
 }
 
 TEST_F(DxfImportTest, RefusedEditWritesNothing) {

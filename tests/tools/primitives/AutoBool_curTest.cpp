@@ -95,11 +95,8 @@ class AutoBoolCur : public OptionsFixture {
     auto o = std::make_unique<GObj>(store);
     AddPolygon(*o, {V3(0, 0, 0), V3(4, 0, 0), V3(4, 2, 0), V3(0, 2, 0)});
     if (curves) AddPolyline(*o, {V3(0, 0, 0), V3(1, 0, 0)});
-    if (polygons) {
-      CutEdg* v = new CutEdg(store);
-      v->edgPnt0.Add(0, 4);
-      o->volumes.objects.AddOwned(v, 4);
-    }
+    // As the layer's read leaves a selected polygon: a volume of it, with no cut edge yet.
+    if (polygons) o->volumes.AddObject(o->polys, false, 4, nullptr);
     return o;
   }
   void RestOnPolygon(GObj& o, int axis) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
+#include "document/LayerFixture.h"
 #include "document/LwScene.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/BaseSegment.h"
@@ -29,6 +31,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "mesh/PolyFixtures.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -80,6 +83,12 @@ class RectangleServer : public ::testing::Test {
       if (p->type == LW_CUR2) out.push_back(p);
     return out;
   }
+  // The six outward quads of the box lo-hi, selected.
+  void SelectedBox(const V3& lo, const V3& hi) {
+    for (st_GCorePolygon* f : doctest::AddLayerBox(host, lo, hi)) host.SelectPolygon(f, true);
+  }
+  // "Boolean Mode" through the panel.
+  static void SetMode(memhost::ToolSession& t, int mode) { ASSERT_EQ(t.Panel()->SetInt(0x8407, mode), 2); }
   // Press at a, drag to b, release there.
   static void Drag(memhost::ToolSession& t, V3 a, V3 b) {
     const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
@@ -301,6 +310,215 @@ TEST_F(RectangleServer, TypicalRequestWritesAClosedCurve) {
   t.Done();
 }
 
+
+// ---- the automatic booleans against the selected layer ----
+
+// A curve as read back from the host: its control points in order, the closing point not repeated.
+struct Piece {
+  std::vector<V3> pts;
+  bool closed = false;
+};
+
+bool Near(const V3& a, const V3& b) { return (a - b).Length() < 1e-9; }
+
+// The pieces chained end to end from the first; empty when some piece is left over or the chain
+// does not come back to its start.
+std::vector<V3> ClosedChain(std::vector<Piece> pieces) {
+  if (pieces.empty()) return {};
+  std::vector<V3> chain = pieces[0].pts;
+  pieces.erase(pieces.begin());
+  while (!pieces.empty()) {
+    auto next = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) {
+      return Near(p.pts.front(), chain.back()) || Near(p.pts.back(), chain.back());
+    });
+    if (next == pieces.end()) return {};
+    std::vector<V3> pts = next->pts;
+    if (!Near(pts.front(), chain.back())) std::reverse(pts.begin(), pts.end());
+    chain.insert(chain.end(), pts.begin() + 1, pts.end());
+    pieces.erase(next);
+  }
+  if (chain.size() > 1 && Near(chain.front(), chain.back())) chain.pop_back();
+  return chain;
+}
+
+// The outline's area seen along Y.
+double Area(const std::vector<V3>& loop) {
+  std::vector<polyfix::P2> xz;
+  for (const V3& p : loop) xz.emplace_back(p.x, p.z);
+  return std::fabs(polyfix::Shoelace(xz));
+}
+
+class RectangleBoolean : public RectangleServer {
+ protected:
+  // The closed square (0,0,0)-(2,0,0)-(2,0,2)-(0,0,2) written as a curve and selected.
+  st_GCorePolygon* SelectedSquare() {
+    doctest::InLayerEdit(host, [](LwElements& s) {
+      Curs c;
+      VectorArray<Vec3<double>, double> pts;
+      for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, 2), V3(0, 0, 2)}) pts.Add(p, 4);
+      c.AddPolyLine(pts, true, -1, 1);
+      s.WriteCurs(c.curves, *c.points, nullptr);
+    });
+    const std::vector<const memhost::Polygon*> curves = Curves();
+    if (curves.size() != 1) return nullptr;
+    host.SelectPolygon(curves[0]->id, true);
+    return curves[0]->id;
+  }
+  std::vector<Piece> ReadCurves() {
+    std::vector<Piece> out;
+    doctest::InLayerEdit(host, [&](LwElements& s) {
+      Curs c;
+      c.AllocCurs(s);
+      for (int i = 0; i < c.curves.count; ++i) {
+        Piece p;
+        p.closed = c.C(i).closed;
+        for (int k = 0; k < c.C(i).segs.count; ++k) {
+          const BaseSegment<double>& seg = *c.C(i).segs.items[k];
+          for (int j = k == 0 ? 0 : 1; j < seg.Count(); ++j) {
+            V3 q;
+            seg.CalcCP(q, j);
+            p.pts.push_back(q);
+          }
+        }
+        if (p.closed && p.pts.size() > 1 && Near(p.pts.front(), p.pts.back())) p.pts.pop_back();
+        out.push_back(p);
+      }
+    });
+    return out;
+  }
+};
+
+TEST_F(RectangleBoolean, AnAlternatePressKeepsTheBooleanAndTheNextMeetsTheLayerAsItIs) {
+  SelectedSquare();
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  SetMode(t, 2);
+  Drag(t, V3(1, 0, 1), V3(3, 0, 3));
+  const double q[3] = {3, 0, 3};
+  t.Down(q, HS_TOOLF_ALT);
+  EXPECT_EQ(Rec(t).snap->curs.curves.count, 2) << "the engine snaps to the kept pieces only";
+  // The kept pieces are not selected, and the square is gone: the rectangle dragged on finds
+  // nothing to combine with (the host notes no dead point in the writes).
+  Drag(t, V3(3, 0, 3), V3(5, 0, 3));
+  t.End(1);
+  const std::vector<Piece> pieces = ReadCurves();
+  ASSERT_EQ(pieces.size(), 3u) << host.Dump();
+  EXPECT_NEAR(Area(ClosedChain({pieces[0], pieces[1]})), 3, 1e-9) << "the kept difference";
+  EXPECT_TRUE(pieces[2].closed && pieces[2].pts.size() == 4) << "the next rectangle, written as it is";
+}
+
+std::vector<V3> SortedCuts() {
+  std::vector<V3> v;
+  for (int i = 0; i < rect_cuts.count; ++i) v.push_back(rect_cuts[i]);
+  std::sort(v.begin(), v.end(), [](const V3& a, const V3& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+  return v;
+}
+
+TEST_F(RectangleBoolean, CurveBooleansAgainstASelectedSquare) {
+  const std::vector<V3> crossings = {V3(1, 0, 2), V3(2, 0, 1)};
+  struct Row {
+    const char* name;
+    int mode;
+    int pieces;     // -1: any number
+    bool open;      // every piece open (else every piece closed)
+    double area;    // of all pieces chained into one outline; 0: not chained
+    bool squareKept;
+    bool cutsLeft;  // rect_cuts holds the two crossings (else it is empty)
+  };
+  // "off" follows "cut" so that it finds the points the cut left.
+  const Row rows[] = {{"add", 1, -1, true, 7, false, false}, {"sub", 2, -1, true, 3, false, false},
+                      {"int", 3, 4, true, 0, false, true},   {"cut", 4, 2, true, 4, false, true},
+                      {"off", 0, 2, false, 0, true, true}};
+  long marked[5] = {}, lines[5] = {};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    st_GCorePolygon* square = SelectedSquare();
+    ASSERT_NE(square, nullptr);
+    {
+      memhost::ToolSession t(host, module, kServer);
+      ASSERT_EQ(t.activateResult, 0);
+      SetMode(t, r.mode);
+      Drag(t, V3(1, 0, 1), V3(3, 0, 3));
+      // The draw after the build, while the input is still in progress.
+      Rec(t).redraw = 1;
+      t.Pump();
+      std::vector<V3> marks;
+      for (size_t i = 0; i + 1 < t.lastDraw.size(); ++i)
+        if (t.lastDraw[i].fn == "moveTo" && t.lastDraw[i + 1].fn == "circle")
+          marks.emplace_back(t.lastDraw[i].pos[0], t.lastDraw[i].pos[1], t.lastDraw[i].pos[2]);
+      marked[r.mode] = std::count_if(marks.begin(), marks.end(), [&](const V3& m) {
+        return Near(m, crossings[0]) || Near(m, crossings[1]);
+      });
+      lines[r.mode] = std::count_if(t.lastDraw.begin(), t.lastDraw.end(),
+                                    [](const memhost::WireCall& c) { return c.fn == "lineTo"; });
+      t.End(1);
+    }
+    EXPECT_EQ(host.PolygonOf(square) != nullptr && host.PolygonOf(square)->alive, r.squareKept) << host.Dump();
+    const std::vector<Piece> pieces = ReadCurves();
+    if (r.pieces >= 0) EXPECT_EQ(pieces.size(), size_t(r.pieces)) << host.Dump();
+    for (const Piece& p : pieces) EXPECT_EQ(p.closed, !r.open) << host.Dump();
+    if (r.area > 0) EXPECT_NEAR(Area(ClosedChain(pieces)), r.area, 1e-9) << host.Dump();
+    if (r.mode == 4)
+      for (const Piece& p : pieces)
+        for (const V3& q : p.pts) EXPECT_TRUE(q.x <= 2 && q.z <= 2) << "no piece of the rectangle";
+    const std::vector<V3> cuts = SortedCuts();
+    if (r.cutsLeft) {
+      ASSERT_EQ(cuts.size(), 2u);
+      EXPECT_TRUE(Near(cuts[0], crossings[0]) && Near(cuts[1], crossings[1]));
+    } else {
+      EXPECT_TRUE(cuts.empty());
+    }
+    ASSERT_TRUE(host.Undo() && host.Undo());
+    ASSERT_TRUE(host.LivePolygons(0).empty()) << "the next row starts from an empty layer";
+  }
+  // The marks: "int" shows the two crossings and not the shape, which "sub" draws.
+  EXPECT_EQ(marked[3], 2);
+  EXPECT_EQ(lines[3], lines[0]);
+  EXPECT_GT(lines[2], lines[0]);
+  EXPECT_EQ(marked[2], 0);
+}
+
+
+// Signed volume by the divergence theorem, faces fanned from their first point; positive when
+// every face turns outward by the right-hand rule.
+double Volume(const std::vector<std::vector<V3>>& faces) {
+  double v = 0;
+  for (const auto& f : faces)
+    for (size_t i = 1; i + 1 < f.size(); ++i) v += f[0].Dot(V3::CrossRight(f[i], f[i + 1]));
+  return v / 6;
+}
+
+// Directed edges that have no twin running the other way, or that appear twice.
+int UnpairedEdges(memhost::Host& host) {
+  std::map<std::pair<const void*, const void*>, int> edges;
+  for (const memhost::Polygon* p : host.LivePolygons(0)) {
+    if (p->type != HS_FACE) continue;
+    for (size_t i = 0; i < p->points.size(); ++i) ++edges[{p->points[i], p->points[(i + 1) % p->points.size()]}];
+  }
+  int bad = 0;
+  for (const auto& [e, n] : edges) {
+    auto twin = edges.find({e.second, e.first});
+    if (n != 1 || twin == edges.end() || twin->second != 1) ++bad;
+  }
+  return bad;
+}
+
+TEST_F(RectangleBoolean, PolygonBooleanCutsTheSelectedSolid) {
+  SelectedBox(V3(0, 1, 0), V3(2, 3, 2));
+  ASSERT_NEAR(Volume(doctest::LayerFaces(host)), 8, 1e-9);
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  SnapOpt::OptSet(SnapOpt::TAG_MODE, 1);
+  SetMode(t, 2);
+  Drag(t, V3(1, 0, -1), V3(3, 0, 3));
+  EXPECT_EQ(PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN)->Int(), 1) << "polygons only are selected";
+  EXPECT_EQ(PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN)->Int(), 2);
+  t.End(1);
+  EXPECT_TRUE(Curves().empty()) << "the rectangle itself is not written";
+  EXPECT_EQ(UnpairedEdges(host), 0) << host.Dump();
+  EXPECT_NEAR(Volume(doctest::LayerFaces(host)), 4, 1e-9) << host.Dump();
+}
+
 struct PanelRow {
   unsigned long id;
   const char* label;
@@ -404,6 +622,50 @@ class RectangleLibrary : public RectangleServer {
     std::ofstream(root + "/ShapeLib2D/Basic/" + name) << text;
   }
 };
+
+// A circle inscribed in the unit square: four rational quadratic quarters.
+std::string CircleShapeFile() {
+  const double w = std::sqrt(0.5);
+  const double pts[9][2] = {{0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}, {0.5, 1}, {0, 1}, {0, 0.5}, {0, 0}, {0.5, 0}};
+  std::string s = "shape library 2D version 2\n0\n1 1 0\n1\n5\n4\n";
+  for (int q = 0; q < 4; ++q) {
+    s += "3\n";
+    for (int k = 0; k < 3; ++k)
+      s += std::to_string(pts[2 * q + k][0]) + " " + std::to_string(pts[2 * q + k][1]) + " 0 " +
+           std::to_string(k == 1 ? w : 1.0) + "\n";
+  }
+  return s;
+}
+
+TEST_F(RectangleLibrary, PolygonBooleanFollowsTheFreezeErrorOfALibraryShape) {
+  Write("circle.s2d", CircleShapeFile());
+  UseRoot();
+  // The points the "sub" of the shape from a selected box leaves, by Rect.Prim and Opt.FreezeErr.
+  auto pointsLeft = [&](int prim, double freezeErr) {
+    *RectOptTag(RectObjOpt::TAG_PRIM)->IntM() = prim;
+    static_cast<DblCell*>(Opt::OptTag(Opt::TAG_FREEZE_ERR)->value.object)->value = freezeErr;
+    SaveOptions(options, g_opt);
+    // Each run's box is new; the earlier ones stay beside it, unselected and unchanged.
+    const size_t before = LayerPoints().size();
+    SelectedBox(V3(0, 1, 0), V3(2, 3, 2));
+    size_t n = 0;
+    {
+      memhost::ToolSession t(host, module, kServer);
+      SnapOpt::OptSet(SnapOpt::TAG_MODE, 1);
+      SetMode(t, 2);
+      Drag(t, V3(1, 0, 0), V3(3, 0, 2));
+      t.End(1);
+      n = LayerPoints().size() - before;
+    }
+    host.Undo();
+    for (const memhost::Polygon* p : host.LivePolygons(0)) host.SelectPolygon(p->id, false);
+    return n;
+  };
+  const size_t fine = pointsLeft(2, 0.01), coarse = pointsLeft(2, 0.5);
+  EXPECT_GT(coarse, 8u) << "the box is cut";
+  EXPECT_GT(fine, coarse);
+  EXPECT_EQ(pointsLeft(0, 0.01), pointsLeft(0, 0.5)) << "a plain rectangle has nothing to freeze";
+}
 
 TEST_F(RectangleLibrary, PanelSets) {
   std::filesystem::create_directories(root + "/ShapeLib2D/Basic");

@@ -1,0 +1,240 @@
+#include "tools/modify/MoveTool.h"
+
+#include <cstdint>
+
+#include "cells/Tag.h"
+#include "document/GObj.h"
+#include "foundation/containers/WrapIndex.h"
+#include "hostsdk/xpanel.h"
+#include "host/LwElements.h"
+#include "mesh/SegFull.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/framework/CSnap.h"
+#include "tools/framework/ToolSubCells.h"
+#include "tools/framework/VectorTool.h"
+#include "tools/modify/ModifyOpt.h"
+#include "view/Hnd.h"
+#include "view/LwViewport.h"
+
+namespace {
+
+Tag* MoveCloneTag(const VectorTool& tool, int i) {
+  const Tag* t = tool.TagAt(CsTool::TAG_CLONE);
+  Cell* c = t ? t->value.object : nullptr;
+  return c && c->CellSKey() == CsCloned::SKEY ? static_cast<CsCloned*>(c)->TagAt(i) : nullptr;
+}
+
+int MoveCloneInt(const VectorTool& tool, int i) {
+  const Tag* t = MoveCloneTag(tool, i);
+  return t ? t->Int() : 0;
+}
+
+bool MoveCloning(const VectorTool& tool) {
+  return MoveCloneInt(tool, CsCloned::TAG_ENABLED) != 0 && MoveCloneInt(tool, CsCloned::TAG_CLONED) != 0;
+}
+
+// Written directly into the value cell: not a user's change.
+void MoveStoreQuiet(Tag* t, int v) {
+  if (int* p = t ? t->IntM() : nullptr) *p = v;
+}
+
+}  // namespace
+
+st_MoveData::st_MoveData() {
+  OPTIONS* o = options.object;
+  out = new LwElements();
+  in = new LwElements();
+  obj = new GObj(*out);
+  static SNAP_OPTIONS noSnap{};
+  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
+  tool = new VectorTool();
+  if (Tag* mode = tool->TagAt(VectorTool::TAG_MODE)) {
+    ec_TVecMode arrow;
+    arrow.value = 1;
+    if (mode->value.object) mode->value.object->Copy(arrow);
+  }
+  if (Tag* enabled = MoveCloneTag(*tool, CsCloned::TAG_ENABLED))
+    if (int* v = enabled->IntDirt()) *v = 1;
+  tool->FocusOptTags();
+  test = 1;
+}
+
+st_MoveData::~st_MoveData() {
+  delete out;
+  delete in;
+  delete obj;
+  delete snap;
+  delete tool;
+}
+
+BTool* st_MoveData::ToolM() { return tool; }
+
+LwViewport& st_MoveData::DownViewportM() {
+  static LwViewport down_viewport;
+  return down_viewport;
+}
+
+int st_MoveData::CloneCount() const {
+  return MoveCloning(*tool) ? MoveCloneInt(*tool, CsCloned::TAG_COUNT) : 0;
+}
+
+void st_MoveData::Compute(st_MeshEditOp* op) { BuildMove(*this, op); }
+
+void st_MoveData::DrawMore(Viewport& viewport) {
+  const Tag* show = ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST);
+  tool->DrawHelpers(viewport, show && show->Int() != 0);
+}
+
+void st_MoveData::EndMore() {
+  MoveStoreQuiet(MoveCloneTag(*tool, CsCloned::TAG_CLONED), 0);
+  MoveStoreQuiet(MoveCloneTag(*tool, CsCloned::TAG_COUNT), 1);
+}
+
+void BuildMove(st_MoveData& d, st_MeshEditOp*) {
+  VectorTool& t = *d.tool;
+  // A NaN distance is not greater than 0 either.
+  if (t.IsPivot() && t.dirHnd.object && t.Dist() > 0) {
+    const ec_SegFull segment{};
+    const ec_SegFull* mode = g_opt.object ? g_opt.object->ChildAs<ec_SegFull>(Opt::TAG_MODIFY_SEG_FULL) : nullptr;
+    d.out->Move(t.CalcOffsetVec(), d.CloneCount(), mode ? *mode : segment);
+  }
+  d.test = 0;
+}
+
+// The numeric panel; its names are the move's own (a utility has a panel of the same names).
+namespace move_tool_panel {
+
+enum : unsigned long {
+  ID_OFFSET = 0x8000,
+  ID_START = 0x8001,
+  ID_END = 0x8002,
+  ID_DIST = 0x8003,
+  ID_CLONED = 0x8004,
+  ID_CLONE_COUNT = 0x8005,
+  ID_CLONE_MODE = 0x8006,
+  ID_SHOW_DIST = 0x8007,
+};
+
+const st_XPControl kControls[] = {
+    {ID_OFFSET, "Offset", "distance3"},       {ID_DIST, "Distance", "distance"},
+    {ID_START, "Start Point", "distance3"},   {ID_END, "End Point", "distance3"},
+    {ID_CLONED, "Cloned <ShiftKey>", "iBoolean"}, {ID_CLONE_COUNT, "Clone Count", "integer"},
+    {ID_CLONE_MODE, "Clone Mode", "iChoice"}, {ID_SHOW_DIST, "Show Distance", "iBoolean"},
+    {0, nullptr, nullptr},
+};
+
+const st_XPData kData[] = {
+    {ID_OFFSET, "Offset", "distance3"},      {ID_DIST, "Distance", "distance"},
+    {ID_START, "Start Point", "distance3"},  {ID_END, "End Point", "distance3"},
+    {ID_CLONED, "Cloned <ShiftKey>", "integer"}, {ID_CLONE_COUNT, "Clone Count", "integer"},
+    {ID_CLONE_MODE, "Clone Mode", "integer"}, {ID_SHOW_DIST, "Show Distance", "integer"},
+    {0, nullptr, nullptr},
+};
+
+const char* kSegFullNames[] = {"Segment", "Full", nullptr};
+
+const uintptr_t kHints[] = {
+    HS_XPH_ITEMS,   ID_CLONE_MODE, reinterpret_cast<uintptr_t>(kSegFullNames), 0,
+    HS_XPH_DIVIDER, ID_DIST,       0,
+    HS_XPH_DIVIDER, ID_END,        0,
+    HS_XPH_DIVIDER, ID_CLONE_MODE, 0,
+    0,
+};
+
+st_MoveData& Data(void* inst) { return *static_cast<st_MoveData*>(inst); }
+
+Tag* SegFullTag() { return Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL); }
+
+// A handle's position in work-plane coordinates, into the converter's buffer; null without it.
+void* PlanePos(const VectorTool& t, const Hnd* h) {
+  if (!h) return nullptr;
+  const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
+  return const_cast<double*>(t.ConvHndPosLWtoUCS(p));
+}
+
+// A plane position back in the world; false when the conversion gives nothing.
+bool WorldPos(const VectorTool& t, const double* v, Vec3<double>& out) {
+  const double* w = t.ConvHndPosUCStoLW(v);
+  if (!w) return false;
+  out = Vec3<double>(w[0], w[1], w[2]);
+  return true;
+}
+
+void StoreDirty(Tag* t, int v) {
+  if (int* p = t ? t->IntDirt() : nullptr) *p = v;
+}
+
+void* GetMove(void* inst, unsigned long id) {
+  if (!inst) return nullptr;
+  st_MoveData& d = Data(inst);
+  VectorTool& t = *d.tool;
+  const bool cloning = MoveCloning(t);
+  switch (id) {
+    case ID_OFFSET: {
+      static double offset[3];
+      const Vec3<double>* v = t.CalcOffsetVecMP();
+      if (!v) return nullptr;
+      offset[0] = v->x, offset[1] = v->y, offset[2] = v->z;
+      return offset;
+    }
+    case ID_DIST: {
+      static double dist;
+      dist = t.Dist();
+      return &dist;
+    }
+    case ID_START: return PlanePos(t, t.pivotHnd.object);
+    case ID_END: return PlanePos(t, t.dirHnd.object);
+    case ID_CLONED: {
+      Tag* c = MoveCloneTag(t, CsCloned::TAG_CLONED);
+      return c ? c->IntM() : nullptr;
+    }
+    case ID_CLONE_COUNT: {
+      Tag* c = MoveCloneTag(t, CsCloned::TAG_COUNT);
+      return cloning && c ? c->IntM() : nullptr;
+    }
+    case ID_CLONE_MODE: {
+      Tag* m = SegFullTag();
+      return cloning && m ? m->IntM() : nullptr;
+    }
+    case ID_SHOW_DIST: {
+      Tag* s = ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST);
+      return s ? s->IntM() : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+int SetMove(void* inst, unsigned long id, void* value) {
+  if (!inst || !value) return HS_XPRC_NONE;
+  VectorTool& t = *Data(inst).tool;
+  const double* v = static_cast<const double*>(value);
+  const int i = *static_cast<const int*>(value);
+  Vec3<double> p;
+  switch (id) {
+    case ID_OFFSET:
+      if (t.pivotHnd.object) t.ChangeDirHnd(t.pivotHnd.object->pos + Vec3<double>(v[0], v[1], v[2]));
+      break;
+    case ID_DIST: t.ChangeDist(v[0]); break;
+    case ID_START:
+      if (WorldPos(t, v, p)) t.ChangePivotHnd(p);
+      break;
+    case ID_END:
+      if (WorldPos(t, v, p)) t.ChangeDirHnd(p);
+      break;
+    case ID_CLONED: StoreDirty(MoveCloneTag(t, CsCloned::TAG_CLONED), i); break;
+    case ID_CLONE_COUNT: StoreDirty(MoveCloneTag(t, CsCloned::TAG_COUNT), i); break;
+    case ID_CLONE_MODE: StoreDirty(SegFullTag(), WrapIndex(i, ec_SegFull::COUNT)); break;
+    case ID_SHOW_DIST: StoreDirty(ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST), i); break;
+    default: return HS_XPRC_NONE;
+  }
+  return LwTool::PanelSet(inst);
+}
+
+LWXPanelID PanelMove(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetMove, SetMove); }
+
+}  // namespace move_tool_panel
+
+int Activate_w_MoveTool(int version, HostGlobalFunc global, void* local, void*) {
+  return ActivateLwFrame<st_MoveData>(version, global, local, move_tool_panel::PanelMove);
+}
