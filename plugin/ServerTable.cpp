@@ -10,6 +10,7 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
+#include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/LineTool.h"
@@ -144,7 +145,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, NA},
     {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, NA},
     {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
-    {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, NA},
+    {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, Activate_w_CapHoleTool},
     {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
     {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
     {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
