@@ -25,8 +25,10 @@ class Opt : public GCell {
     TAG_SKETCH_COLOR = 7,
     TAG_FIX = 9,
     TAG_RECT_SIZE = 10,
+    TAG_ARC_SIZE = 11,
     TAG_PRIM = 14,
     TAG_RECT = 18,
+    TAG_ARC = 19,
     TAG_MODIFY = 33,
     TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65

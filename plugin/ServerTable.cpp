@@ -11,6 +11,7 @@
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/RectangleTool.h"
 #include "tools/ucs/UcsTools.h"
 
@@ -37,7 +38,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, NA},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
-    {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},
+    {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, Activate_w_ArcTool},
     {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, NA},
     {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, NA},
     {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, NA},

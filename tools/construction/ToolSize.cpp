@@ -1,7 +1,22 @@
 #include "tools/construction/ToolSize.h"
 
+#include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 
 KELBO_ENUM_CELL_DEF(ec_TRectMode)
-KELBO_OPT_CELL_DEF(ArcToolSize, HCell)
+namespace {
+
+const s_TagRow kArcSizeRows[ArcToolSize::TAG_COUNT] = {
+    {"Radius", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"Angle", ROW_DBL, &DblCell::Create, 0.0, false},
+    {"Spiral", ROW_INT, &IntCell::Create, 0, false},
+    {"RadiusEnd", ROW_DBL, &DblCell::Create, 0.0, false},
+};
+
+}  // namespace
+
+KELBO_TAG_ROWS_OPT_DEF(ArcToolSize, kArcSizeRows)
+KELBO_ENUM_CELL_DEF(ec_TArcMode)
+
+int ArcToolSizeTagFind(const char* name) { return FindTagRow(kArcSizeRows, ArcToolSize::TAG_COUNT, name); }
 KELBO_OPT_CELL_DEF(CircToolSize, HCell)

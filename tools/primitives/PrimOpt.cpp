@@ -21,6 +21,14 @@ const s_TagRow kRectRows[RectObjOpt::TAG_COUNT] = {
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kArcRows[ArcObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TArcMode::Create, 0, false},
+    {"DepthType", ROW_ENUM, &ec_2D3D::Create, 0, false},
+    {"Depth", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+};
+
 }  // namespace
 
 KELBO_TAG_ROWS_OPT_DEF(PrimOpt, kPrimRows)
@@ -36,7 +44,12 @@ Tag* RectOptTag(int i) {
   RectObjOpt* r = g_opt.object ? g_opt.object->ChildAs<RectObjOpt>(Opt::TAG_RECT) : nullptr;
   return r ? r->TagAt(i) : nullptr;
 }
-KELBO_OPT_CELL_DEF(ArcObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(ArcObjOpt, kArcRows)
+
+Tag* ArcOptTag(int i) {
+  ArcObjOpt* a = g_opt.object ? g_opt.object->ChildAs<ArcObjOpt>(Opt::TAG_ARC) : nullptr;
+  return a ? a->TagAt(i) : nullptr;
+}
 KELBO_OPT_CELL_DEF(CircObjOpt, HCell)
 KELBO_OPT_CELL_DEF(PolObjOpt, HCell)
 KELBO_OPT_CELL_DEF(BoxObjOpt, HCell)

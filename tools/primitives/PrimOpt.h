@@ -21,7 +21,11 @@ class Tag;
 Tag* PrimOptTag(int i);
 Tag* RectOptTag(int i);
 
-KELBO_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, HCell)
+// The arc tool: "Mode" (ec_TArcMode), "DepthType" (ec_2D3D), "Depth", "ShowDim" and "ShowAng".
+KELBO_TAG_ROWS_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, TAG_MODE, TAG_DEPTH_TYPE, TAG_DEPTH, TAG_SHOW_DIM,
+                        TAG_SHOW_ANG)
+// Tag i of the options' "Arc"; null without the options or the tag.
+Tag* ArcOptTag(int i);
 KELBO_OPT_CELL(CircObjOpt, 0x7bce0da062753580ull, HCell)
 KELBO_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, HCell)
 KELBO_OPT_CELL(BoxObjOpt, 0xa338cffb59cca072ull, HCell)
