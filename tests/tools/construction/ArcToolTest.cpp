@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "ToolHarness.h"
+#include "support/RecordingViewport.h"
+
 #include <cmath>
 #include <memory>
 #include <random>
 
 #include "math/Angles.h"
+#include "options/Opt.h"
+#include "tools/primitives/PrimOpt.h"
 #include "support/SnapFixtures.h"
 #include "tools/construction/ToolSize.h"
 #include "view/CsHnd.h"
@@ -129,6 +134,136 @@ TEST_F(ArcGeometry, ModesWrapAndTheSizeRecordIsItsOwn) {
   EXPECT_EQ(ArcToolSizeTagFind("Radius"), 0);
   EXPECT_EQ(ArcToolSizeTagFind("Depth"), -1);
   EXPECT_FALSE(tool->IsValidArc());
+}
+
+// The input driven by presses in the top view: work plane y = 0, tool X = +X, Z = +Y, Y = +Z.
+class ArcInput : public constrtest::ToolHarness {
+ protected:
+  std::unique_ptr<ArcTool> tool;
+  HCell steps;
+  Tag* stepOn = nullptr;
+  Tag* stepDist = nullptr;
+  void SetUp() override {
+    ToolHarness::SetUp();
+    tool = std::make_unique<ArcTool>();
+    stepOn = steps.AddTag("Step", new IntCell());
+    stepDist = steps.AddTag("StepDist", new DistCell());
+    tool->SetStep(*stepOn);
+    tool->SetStepDist(*stepDist);
+  }
+  void TearDown() override {
+    tool.reset();
+    ToolHarness::TearDown();
+  }
+  CsTool& Driven() override { return *tool; }
+  void SetMode(int m) {
+    if (int* v = tool->TagAt(ArcTool::TAG_MODE)->IntDirt()) *v = m;
+  }
+  void SetStep(double s) {
+    static_cast<IntCell*>(stepOn->value.object)->value = 1;
+    static_cast<DistCell*>(stepDist->value.object)->value = s;
+  }
+  static V3 Polar(double r, double deg) { return V3(r * std::cos(deg * kPi / 180), 0, r * std::sin(deg * kPi / 180)); }
+  // "Angle": the centre at the origin, the start at (r, 0, 0).
+  void CentreAndStart(double r) {
+    SetMode(ArcTool::MODE_ANGLE);
+    Stroke(V3(0, 0, 0), V3(r, 0, 0));
+  }
+};
+
+TEST_F(ArcInput, AngleModeSweepsPastHalfAndWholeTurns) {
+  CentreAndStart(2);
+  EXPECT_FALSE(tool->IsValidArc()) << "no sweep yet";
+  EXPECT_NEAR(tool->Radius(), 2, 1e-9);
+  Press(Polar(2, 170));
+  EXPECT_EQ(tool->Phase(), 2);
+  for (double deg : {170.0, 190.0, 270.0, 370.0}) {
+    Drag(Polar(2, deg));
+    EXPECT_NEAR(tool->Angle(), deg * kPi / 180, 1e-9) << deg;
+  }
+  EXPECT_TRUE(tool->IsValidArc());
+  Release();
+}
+
+TEST_F(ArcInput, HugeTypedSweepStaysFiniteWhenDragged) {
+  CentreAndStart(2);
+  Press(Polar(2, 30));
+  for (double typed : {1e12, 1e300, double(NAN)}) {
+    Tag* a = tool->SizeRec()->TagAt(ArcToolSize::TAG_ANGLE);
+    a->Dirty();
+    static_cast<DblCell*>(a->value.object)->value = typed;
+    Drag(Polar(2, 60));
+    const double got = tool->Angle();
+    ASSERT_TRUE(std::isfinite(got)) << typed;
+    // Congruent to the handle's direction while a double can still tell the turns apart.
+    if (!(std::fabs(typed) > 1e15)) EXPECT_NEAR(std::remainder(got - kPi / 3, 2 * kPi), 0, 1e-3) << typed;
+  }
+  Release();
+}
+
+TEST_F(ArcInput, MiddleRadiusRoundsToTheStep) {
+  CentreAndStart(1);
+  Press(Polar(1, 90));
+  Release();
+  ASSERT_NE(tool->middleHnd.object, nullptr);
+  struct Row {
+    double step, at, want;
+    const char* label;
+  };
+  const Row rows[] = {{0.5, 1.26, 1.5, "s 3"}, {0.5, 1.24, 1.0, "s 2"}, {0, 1.26, 1.26, nullptr},
+                      {1e-300, 1.26, 1.26, nullptr}};
+  for (const Row& r : rows) {
+    SetStep(r.step);
+    tool->hnd = tool->middleHnd.object;
+    tool->middleHnd.object->pos = Polar(r.at, 45);
+    tool->ChangeActiveHnd();
+    EXPECT_NEAR(tool->Radius(), r.want, 1e-12) << r.step << " " << r.at;
+    RecordingViewport rec(1, 0.01);
+    tool->DrawHelpers(rec, false, false, false);
+    const std::vector<std::string> labels = rec.TextsIn(1);
+    if (r.label) {
+      ASSERT_EQ(labels.size(), 1u) << r.at;
+      EXPECT_EQ(labels[0], r.label);
+    } else {
+      EXPECT_TRUE(labels.empty()) << r.step;
+    }
+  }
+}
+
+TEST_F(ArcInput, ThreePointSwapsAFartherMiddleAtTheSecondClick) {
+  SetMode(ArcTool::MODE_3PNT);
+  Press(V3(0, 0, 0));
+  Release();
+  Press(V3(1, 0, 0));
+  Release();
+  // The end was put at (1, 0, 0); the middle, dragged beyond it, becomes the end.
+  Press(V3(3, 0, 0));
+  Drag(V3(3, 0, 1));
+  Release();
+  ASSERT_NE(tool->endHnd.object, nullptr);
+  const V3 s = tool->startHnd.object->pos, m = tool->middleHnd.object->pos, e = tool->endHnd.object->pos;
+  EXPECT_LE((m - s).Length(), (e - s).Length());
+}
+
+TEST_F(ArcInput, FixWithATinyRadiusIsSwitchedOff) {
+  tool->SizeRec()->TagAt(ArcToolSize::TAG_RADIUS)->Dirty();
+  static_cast<DblCell*>(tool->SizeRec()->TagAt(ArcToolSize::TAG_RADIUS)->value.object)->value = 5e-11;
+  *tool->TagAt(ArcTool::TAG_FIX)->IntM() = 1;
+  Press(V3(0, 0, 0));
+  EXPECT_EQ(tool->TagAt(ArcTool::TAG_FIX)->Int(), 0);
+  EXPECT_EQ(tool->Radius(), 0);
+  Release();
+}
+
+TEST_F(ArcInput, StoredModeOutOfRangeFoldsIn) {
+  SetMode(5);
+  Press(V3(0, 0, 0));
+  Release();
+  EXPECT_EQ(tool->Mode(), ArcTool::MODE_ANGLE);
+  EXPECT_NE(tool->startHnd.object, nullptr);
+  EXPECT_NE(tool->middleHnd.object, nullptr);
+  EXPECT_NE(tool->endHnd.object, nullptr);
+  EXPECT_EQ(tool->startInHnd.object, nullptr);
 }
 
 }  // namespace
