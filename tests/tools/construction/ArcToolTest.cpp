@@ -136,6 +136,30 @@ TEST_F(ArcGeometry, ModesWrapAndTheSizeRecordIsItsOwn) {
   EXPECT_FALSE(tool->IsValidArc());
 }
 
+TEST_F(ArcGeometry, TangentMajorArcFromADraggedEndTangent) {
+  *tool->TagAt(ArcTool::TAG_MODE)->IntM() = ArcTool::MODE_TAN;
+  tool->middleHnd.ResetObj();
+  for (SObject<Hnd>* h : {&tool->startOutHnd, &tool->startInHnd, &tool->endOutHnd, &tool->endInHnd})
+    h->object = new CsHnd(V3(), 0, *tool, 0);
+  tool->SetPhase(2);
+  tool->startHnd.object->pos = At(0, 0);
+  tool->endHnd.object->pos = At(2, 0);
+  tool->startInHnd.object->pos = At(-0.2, 0.6);
+  tool->endInHnd.object->pos = At(3, 1);
+  tool->hnd = tool->endInHnd.object;
+  tool->ChangeActiveHnd();
+  const double r2 = std::sqrt(2.0);
+  EXPECT_NEAR((tool->startInHnd.object->pos - At(-r2 / 3, r2 / 3)).Length(), 0, 1e-12);
+  EXPECT_NEAR((tool->centreHnd.object->pos - At(1, 1)).Length(), 0, 1e-12);
+  EXPECT_NEAR(tool->Radius(), r2, 1e-12);
+  EXPECT_NEAR(tool->Angle(), -1.5 * kPi, 1e-12);
+  // A tangent square to the chord has its apex at infinity: the move changes nothing.
+  tool->endInHnd.object->pos = At(2, 1);
+  tool->ChangeActiveHnd();
+  EXPECT_NEAR(tool->Angle(), -1.5 * kPi, 1e-12);
+  EXPECT_TRUE(std::isfinite(tool->centreHnd.object->pos.x));
+}
+
 // The input driven by presses in the top view: work plane y = 0, tool X = +X, Z = +Y, Y = +Z.
 class ArcInput : public constrtest::ToolHarness {
  protected:
