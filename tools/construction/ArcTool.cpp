@@ -39,10 +39,7 @@ const s_LegacyTagDesc kArcLegacy[] = {
 };
 constexpr int kArcLegacyCount = 5;
 
-bool ArcCoincide(const V3& a, const V3& b) {
-  return std::fabs(a.x - b.x) <= ArcTool::COINCIDE_TOL && std::fabs(a.y - b.y) <= ArcTool::COINCIDE_TOL &&
-         std::fabs(a.z - b.z) <= ArcTool::COINCIDE_TOL;
-}
+bool ArcCoincide(const V3& a, const V3& b) { return Coincide(a, b, ArcTool::COINCIDE_TOL); }
 
 bool ArcFinite(const V3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
