@@ -232,11 +232,12 @@ T CSys<T>::AngleAcwPntWorld(const Vec3<T>& p, T prev) const {
   if (o > -1e-10 && o < 1e-10) o = 0;
   if (o > kPi - 1e-10) o = kPi;
 
-  double pv = double(prev);
-  int32_t g = int32_t(pv / kPi);
-  bool odd = g % 2 != 0;
+  // The turn count stays in double: a typed sweep can exceed any int; a non-finite one restarts.
+  double pv = std::isfinite(double(prev)) ? double(prev) : 0.0;
+  double g = std::trunc(pv / kPi);
+  bool odd = std::fmod(g, 2.0) != 0;
   bool positive = g > 0 || (g == 0 && pv > 0) || (g == 0 && pv == 0 && o > 0);
-  int32_t n = g;
+  double n = g;
   double r;
   if (positive && o >= 0) {
     if (o > kHalfPi) n = odd ? g - 1 : g;

@@ -12,6 +12,7 @@
 #include "tools/library/DxfImport.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/LineTool.h"
 #include "tools/primitives/PolygonTool.h"
@@ -41,7 +42,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, Activate_w_LineTool},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
-    {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},
+    {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, Activate_w_ArcTool},
     {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, Activate_w_CircleTool},
     {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, Activate_w_PolygonTool},
     {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, NA},

@@ -13,10 +13,12 @@ namespace {
 constexpr double kSame = 1e-10;
 constexpr double kQuarterW = 0.7071067811865476;
 
-// Pieces are counted per span of the angle: an infinite or absurdly long angle (or radius) would
-// overflow the count, so it is refused like a zero one.
-bool IsCountable(double radius, double angle, double span) {
-  return std::isfinite(radius) && std::isfinite(angle) && std::fabs(angle) / span < double(1 << 20);
+// The most pieces one arc or spring is made of: a longer angle (or a non-finite one) is refused
+// like a zero one, before anything is counted in an int.
+constexpr double kMaxPieces = 65536;
+
+bool IsCountable(double radius, double pieces) {
+  return std::isfinite(radius) && std::isfinite(pieces) && pieces <= kMaxPieces;
 }
 
 int LastPntI(const Cur& c) {
@@ -148,9 +150,11 @@ int Curs::AddArcSeg(int curI, Vec3<double> a, Vec3<double> b, Vec3<double> c, in
 }
 
 int Curs::AddArc(double radius, double angle, int colour, int grow) {
-  if (!(radius >= 1e-10) || !(std::fabs(angle) >= 1e-10) || !IsCountable(radius, angle, kPi)) return -1;
+  if (!(radius >= 1e-10) || !(std::fabs(angle) >= 1e-10)) return -1;
+  const double pieces = std::floor(double(float(std::fabs(angle) / kPi))) + 1;
+  if (!IsCountable(radius, pieces)) return -1;
   if (std::fabs(std::fabs(angle) - 2 * kPi) <= 1e-10) return AddCircle(radius, colour, grow);
-  const int n = int(std::floor(float(std::fabs(angle) / kPi))) + 1;
+  const int n = int(pieces);
   const double delta = angle / n;
   auto at = [&](int j) {
     const double a = j == n ? angle : j * delta;
@@ -203,10 +207,12 @@ int Curs::AddEllipseSection(double rx, double ry, double, double, int colour, in
 }
 
 int Curs::AddSpring(double r0, double r1, double angle, double height, int colour, int grow) {
-  if (!(r0 >= 1e-10) || !(std::fabs(angle) >= 1e-10) || !IsCountable(r0, angle, kPi / 2)) return -1;
-  const int f = int(std::floor(float(std::fabs(angle) / (kPi / 2))));
-  const int m = 8 * f + 8;
+  if (!(r0 >= 1e-10) || !(std::fabs(angle) >= 1e-10)) return -1;
+  const double samplesPer = 8 * std::floor(double(float(std::fabs(angle) / (kPi / 2)))) + 8;
+  if (!IsCountable(r0, samplesPer) || !std::isfinite(r1) || !std::isfinite(height)) return -1;
+  const int m = int(samplesPer);
   VectorArray<Vec3<double>, double> samples;
+  samples.ReAllocMem(m + 1);
   for (int j = 0; j <= m; ++j) {
     const double s = double(j) / m, r = r0 + (r1 - r0) * j / m, a = angle * j / m;
     samples.Add(Vec3<double>(r * std::cos(a), r * std::sin(a), height * s), m + 1);

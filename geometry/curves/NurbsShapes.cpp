@@ -82,7 +82,10 @@ void NurbsSegment<T>::CircleCS(Container<BaseSegment<T>>& out, T r) {
 
 template <class T>
 void NurbsSegment<T>::ArcCS(Container<BaseSegment<T>>& out, T r, T angle) {
-  const int n = int(std::floor(std::fabs(angle) / T(kPi))) + 1;
+  // The same bound on pieces as the curve set's arcs: a non-finite or huge angle makes none.
+  const double pieces = std::floor(std::fabs(double(angle)) / kPi) + 1;
+  if (!std::isfinite(pieces) || pieces > 65536) return;
+  const int n = int(pieces);
   Vec3<T> prev(r, 0, 0);
   for (int j = 1; j <= n; ++j) {
     const T a = j == n ? angle : angle * T(j) / T(n);

@@ -26,6 +26,7 @@
 #include "nurbs/edits/RefDataCell.h"
 #include "tests/support/FakeWnd.h"
 #include "tests/ui/gx/AsfoWriter.h"
+#include "tools/construction/ArcTool.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/NetPnt.h"
 #include "tools/construction/ToolSize.h"
@@ -152,6 +153,21 @@ void Cells() {
   chain.MoveDirt(p, 2);
   chain.pnts.AddOwned(static_cast<NetPnt*>(nullptr), 2);
   Seed("cell", "ContNetPnt-two", KeyOf(chain.CellSKey()) + Of(chain));
+  // Arc inputs in each mode with a spiral's numbers.
+  for (int mode = 0; mode < 3; ++mode) {
+    ArcTool arc;
+    *arc.TagAt(ArcTool::TAG_MODE)->IntM() = mode;
+    ArcToolSize& size = *arc.SizeRec();
+    const double values[4] = {2, 4 * 3.141592653589793, 1, 0.5};
+    for (int t = 0; t < ArcToolSize::TAG_COUNT; ++t) {
+      Cell* v = size.TagAt(t)->value.object;
+      if (t == ArcToolSize::TAG_SPIRAL)
+        static_cast<IntCell*>(v)->value = 1;
+      else
+        static_cast<DblCell*>(v)->value = values[t];
+    }
+    Seed("cell", "ArcTool-mode" + std::to_string(mode), KeyOf(arc.CellSKey()) + Of(arc));
+  }
 }
 
 template <class V>

@@ -15,6 +15,8 @@ CellRowList CellRowsOfToolsConstruction() {
       KELBO_CELL_ROW(RectToolSize),
       KELBO_CELL_ROW(PopupRectToolSize),
       KELBO_CELL_ROW(ArcToolSize),
+      KELBO_CELL_ROW(ec_TArcMode),
+      KELBO_CELL_ROW(ArcTool),
       KELBO_CELL_ROW(CircToolSize),
       KELBO_CELL_ROW(RectTool),
       KELBO_CELL_ROW(CircTool),

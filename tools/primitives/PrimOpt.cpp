@@ -23,6 +23,14 @@ const s_TagRow kRectRows[RectObjOpt::TAG_COUNT] = {
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kArcRows[ArcObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TArcMode::Create, 0, false},
+    {"DepthType", ROW_ENUM, &ec_2D3D::Create, 0, false},
+    {"Depth", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+};
+
 const s_TagRow kLineRows[LineObjOpt::TAG_COUNT] = {
     {"Mode", ROW_INT, &IntCell::Create, 0, false},     {"LegacySpline", ROW_INT, &IntCell::Create, 0, false},
     {"Degree", ROW_INT, &IntCell::Create, 3, false},   {"ShowDist", ROW_INT, &IntCell::Create, 0, false},
@@ -67,7 +75,8 @@ Tag* LineOptTag(int i) { return OptChildTag<LineObjOpt>(Opt::TAG_LINE, i); }
 Tag* PolOptTag(int i) { return OptChildTag<PolObjOpt>(Opt::TAG_POL, i); }
 Tag* CircOptTag(int i) { return OptChildTag<CircObjOpt>(Opt::TAG_CIRC, i); }
 Tag* CylOptTag(int i) { return OptChildTag<CylObjOpt>(Opt::TAG_CYL, i); }
-KELBO_OPT_CELL_DEF(ArcObjOpt, HCell)
+Tag* ArcOptTag(int i) { return OptChildTag<ArcObjOpt>(Opt::TAG_ARC, i); }
+KELBO_TAG_ROWS_OPT_DEF(ArcObjOpt, kArcRows)
 KELBO_TAG_ROWS_OPT_DEF(CircObjOpt, kCircRows)
 KELBO_TAG_ROWS_OPT_DEF(PolObjOpt, kPolRows)
 KELBO_OPT_CELL_DEF(BoxObjOpt, HCell)

@@ -34,7 +34,11 @@ Tag* PolOptTag(int i);
 Tag* CircOptTag(int i);
 Tag* CylOptTag(int i);
 
-KELBO_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, HCell)
+// The arc tool: "Mode" (ec_TArcMode), "DepthType" (ec_2D3D), "Depth", "ShowDim" and "ShowAng".
+KELBO_TAG_ROWS_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, TAG_MODE, TAG_DEPTH_TYPE, TAG_DEPTH, TAG_SHOW_DIM,
+                        TAG_SHOW_ANG)
+// Tag i of the options' "Arc"; null without the options or the tag.
+Tag* ArcOptTag(int i);
 // The polygon tool: "Join" (weld with the touching faces), "Align" (face the view) and the three
 // drawing switches.
 KELBO_TAG_ROWS_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, TAG_JOIN, TAG_ALIGN, TAG_SHOW_DIST, TAG_SHOW_ANG,

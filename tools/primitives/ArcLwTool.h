@@ -1,0 +1,55 @@
+#pragma once
+// The arc tool server ("MENU_KELBO2018_ArcTool"): the arc input over the host layer, writing an
+// arc, a spiral or a helix as a curve, open, closed into a sector through the centre, or combined
+// with the selected curves or polygons by the automatic booleans; with its numeric panel.
+
+#include "geometry/curves/Curs.h"
+#include "host/LwTool.h"
+#include "hostsdk/xpanel.h"
+#include "math/VectorArray.h"
+#include "tools/primitives/AutoBool_cur.h"
+
+class ArcTool;
+class CSnap;
+class GObj;
+class LwElements;
+
+class st_ArcData : public LwToolData {
+ public:
+  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
+  LwElements* snapIn = nullptr;  // what the snap engine sees
+  GObj* layer = nullptr;         // over out: the selection the booleans act on
+  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
+  Curs* shapeCurs = nullptr;     // the arc being built
+  CSnap* snap = nullptr;
+  ArcTool* tool = nullptr;
+  AutoBool_cur boolean;
+
+  // Every working object made and bound to the options; test 1.
+  st_ArcData();
+  ~st_ArcData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return snapIn; }
+  GObj* LayerObj() override { return layer; }
+  LwViewport& DownViewportM() override;
+  void ReadStores(st_MeshEditOp* op) override;
+  // BuildArc.
+  void Compute(st_MeshEditOp* op) override;
+  // The dimensions the options ask for and, while in progress, the boolean marks.
+  void DrawMore(Viewport& viewport) override;
+};
+
+// The cut points the arc's last curve boolean left; lives from load to unload.
+extern VectorArray<Vec3<double>, double> arc_cuts;
+
+int Activate_w_ArcTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// The build of one host edit: the arc, spiral or helix of the input, closed into a sector when
+// the boolean asks for an area, written or combined with the layer's selection; test 0.
+void BuildArc(st_ArcData& d, st_MeshEditOp* op);
+
+LWXPanelID PanelArc(void* inst);
+void* GetArc(void* inst, unsigned long id);
+int SetArc(void* inst, unsigned long id, void* value);
