@@ -11,33 +11,40 @@ int (*Thread::s_platfCount)() = PlatfProcessorCount;
 int g_tr_cnt = PlatfProcessorCount() < 1 ? 1 : PlatfProcessorCount();
 thread_local int g_trI = -1;
 
-Thread::Thread() : thread(nullptr) {}
+Thread::Thread() {}
 
-Thread::~Thread() {
-  Join(nullptr);
-  delete thread;
+Thread::~Thread() { Join(nullptr); }
+
+void* Thread::Start(void* self) {
+  Thread* t = static_cast<Thread*>(self);
+  t->fn(t->data);
+  return nullptr;
 }
 
-int Thread::Create(int (*fn)(void*), void* data) {
-  if (thread && thread->joinable()) thread->join();
-  std::thread* t = new std::thread([fn, data] { fn(data); });
-  delete thread;
-  thread = t;
-  return 1;
+int Thread::Create(int (*f)(void*), void* d, size_t stackBytes) {
+  Join(nullptr);
+  fn = f;
+  data = d;
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return 0;
+  // A size the platform refuses leaves its own.
+  if (stackBytes > 0) pthread_attr_setstacksize(&attr, stackBytes);
+  started = pthread_create(&id, &attr, Start, this) == 0;
+  pthread_attr_destroy(&attr);
+  return started ? 1 : 0;
 }
 
 int Thread::Join(int* code) {
-  if (!thread || !thread->joinable()) return 0;
-  thread->join();
+  if (!started) return 0;
+  pthread_join(id, nullptr);
+  started = false;
   if (code) *code = 0;
-  delete thread;
-  thread = nullptr;
   return 1;
 }
 
 bool Thread::operator==(Thread const& other) const {
-  if (!thread || !other.thread) return !thread && !other.thread;
-  return thread->get_id() == other.thread->get_id();
+  if (!started || !other.started) return !started && !other.started;
+  return pthread_equal(id, other.id) != 0;
 }
 
 int Thread::Sleep(unsigned ms, unsigned* remaining) {
@@ -81,7 +88,10 @@ BThread::~BThread() {}
 bool BThread::Start() {
   stop = false;
   running = true;
-  return thread.Create(MainThreadFunc, this) == 1;
+  if (thread.Create(MainThreadFunc, this) == 1) return true;
+  running = false;
+  stop = true;
+  return false;
 }
 
 int BThread::MainThreadFunc(void* self) {
@@ -94,7 +104,7 @@ int BThread::MainThreadFunc(void* self) {
 }
 
 int BThread::WaitForEnd() {
-  if (!running && !thread.thread) return 0;
+  if (!running && !thread.Running()) return 0;
   int code = 0;
   thread.Join(&code);
   stop = true;

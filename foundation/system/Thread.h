@@ -2,7 +2,10 @@
 // Platform threads, the recursive lock, the base of an object that runs one job on a thread
 // of its own, and the two globals of the parallel loop.
 
+#include <pthread.h>
+
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
@@ -18,9 +21,13 @@ public:
   Thread(Thread const&) = delete;
   Thread& operator=(Thread const&) = delete;
 
-  int Create(int (*fn)(void*), void* data);
+  // 1 when the thread runs, 0 when the platform made none. stackBytes 0 takes the platform's
+  // size (8 MB on Linux): a smaller one suits short workers, whose stacks the platform then
+  // keeps for the next thread instead of unmapping them.
+  int Create(int (*fn)(void*), void* data, size_t stackBytes = 0);
   int Join(int* code);
   bool operator==(Thread const& other) const;
+  bool Running() const { return started; }
 
   static int Sleep(unsigned ms, unsigned* remaining);
   static int _Yield();
@@ -30,7 +37,13 @@ public:
   // Where Count() asks the platform; tests point it elsewhere to act as machines of any size.
   static int (*s_platfCount)();
 
-  std::thread* thread;
+private:
+  static void* Start(void* self);
+
+  pthread_t id{};
+  bool started = false;
+  int (*fn)(void*) = nullptr;
+  void* data = nullptr;
 };
 
 class Mutex {

@@ -8,7 +8,10 @@
 //   void PrepareTR(int count)    run once, after g_tr_cnt is set and before any EvalTR
 //   void EvalTR(Interval1D r)    the items r.start..r.start+r.count-1; g_trI tells the worker
 //   void EndTR()                 run on the calling thread after every worker finished
+// and may offer
+//   static constexpr size_t kStackTR   the stack its threads get (else the platform's)
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "foundation/containers/Container.h"
@@ -27,6 +30,14 @@ struct s_TrFncArgs {
   int index;
   Interval1D interval;
 };
+
+template <class T>
+constexpr size_t TrStackBytes() {
+  if constexpr (requires { T::kStackTR; })
+    return T::kStackTR;
+  else
+    return 0;
+}
 
 template <class T>
 int TrFncThread(void* data) {
@@ -56,8 +67,15 @@ void TrEvalClass(T& worker, int count) {
       int start = j * chunk;
       args[j] = s_TrFncArgs<T>{&worker, j, Interval1D(start, n - start < chunk ? n - start : chunk)};
       Thread* t = new Thread;
-      t->Create(TrFncThread<T>, &args[j]);
-      threads.AddOwned(t, count);
+      if (t->Create(TrFncThread<T>, &args[j], TrStackBytes<T>()) == 1) {
+        threads.AddOwned(t, count);
+        continue;
+      }
+      // No thread to be had: the interval is not lost, the calling thread does it.
+      delete t;
+      const int caller = g_trI;
+      TrFncThread<T>(&args[j]);
+      g_trI = caller;
     }
     for (int j = 0; j < threads.count; ++j) threads.items[j]->Join(nullptr);
     threads.Reset();

@@ -5,6 +5,8 @@
 // worker writes only its own list; the lists are joined in worker order, which keeps element order.
 // Instantiated for double and float in SnapNurbs.cpp.
 
+#include <cstddef>
+
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/Interval1D.h"
@@ -41,6 +43,10 @@ class BBSnapNurbs {
   // elements the calling thread alone is as fast.
   int CountTR() const;
   int SerialTR() const { return 999999; }
+  // Both passes' threads get 1 MB stacks: eight of the platform's 8 MB stacks are more than it
+  // keeps for reuse, and mapping and unmapping them made starting eight workers cost about
+  // 2-4 ms instead of 0.2-0.7 ms.
+  static constexpr size_t kStackTR = size_t(1) << 20;
   void PrepareTR(int count);
   void EvalTR(Interval1D r);
   void EndTR();

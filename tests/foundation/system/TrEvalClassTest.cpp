@@ -73,6 +73,30 @@ TEST(TrEvalClass, SplitsIntoEqualContiguousIntervals) {
   EXPECT_EQ(g_trI, -1) << "the calling thread is no worker";
 }
 
+// A worker may ask for its threads' stack size. A size no platform can give makes no thread:
+// the calling thread then runs each interval under its worker number, and nothing is lost.
+template <size_t S>
+struct StackRecorder : Recorder {
+  static constexpr size_t kStackTR = S;
+};
+
+template <class R>
+void ExpectTheSplitOfTenIntoFour() {
+  R r;
+  r.n = 10;
+  TrEvalClass(r, 4);
+  EXPECT_EQ(Used(r), (std::vector<Interval1D>{{0, 3}, {3, 3}, {6, 3}, {9, 1}})) << R::kStackTR;
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(r.seen[j], j) << R::kStackTR;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(r.owner[i], i / 3) << R::kStackTR;
+  EXPECT_EQ(r.ended, 1);
+  EXPECT_EQ(g_trI, -1) << "the calling thread is no worker afterwards";
+}
+
+TEST(TrEvalClass, StackSizeOfTheWorkersOrNoThreadAtAll) {
+  ExpectTheSplitOfTenIntoFour<StackRecorder<size_t(1) << 20>>();
+  ExpectTheSplitOfTenIntoFour<StackRecorder<size_t(1) << 50>>();
+}
+
 TEST(TrEvalClass, ChoosesTheCountFromTheProcessorsAboveTheThreshold) {
   struct C { int processors, n, wantCount; };
   static int processors;
