@@ -11,6 +11,7 @@
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/primitives/PointServer.h"
 #include "tools/primitives/RectangleTool.h"
 #include "tools/ucs/UcsTools.h"
 
@@ -34,7 +35,7 @@ constexpr HostActivateFunc NA = ActivateNotAvailable;
 
 #define G(x) "KELBO2018_" x
 constexpr s_ServerRow kServerRows[kServerCount] = {
-    {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
+    {"PointTool", "Point", TOOL, G("Primitives"), nullptr, Activate_w_PointTool},
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, NA},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
     {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, NA},

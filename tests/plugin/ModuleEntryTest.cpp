@@ -107,7 +107,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // Built: the three polygon types, the support and forum commands, the DXF import, the options
   // and snap panel commands, the three UCS commands, the UCS face and magnet tools, the
   // rectangle tool and the move tool.
-  EXPECT_EQ(refusing, kServerCount - 15);
+  EXPECT_EQ(refusing, kServerCount - 16);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
