@@ -15,6 +15,7 @@
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/LineTool.h"
+#include "tools/primitives/PointServer.h"
 #include "tools/primitives/PolygonTool.h"
 #include "tools/primitives/RectangleTool.h"
 #include "tools/ucs/UcsTools.h"
@@ -39,7 +40,7 @@ constexpr HostActivateFunc NA = ActivateNotAvailable;
 
 #define G(x) "KELBO2018_" x
 constexpr s_ServerRow kServerRows[kServerCount] = {
-    {"PointTool", "Point", TOOL, G("Primitives"), nullptr, NA},
+    {"PointTool", "Point", TOOL, G("Primitives"), nullptr, Activate_w_PointTool},
     {"LineTool", "Line", TOOL, G("Primitives"), nullptr, Activate_w_LineTool},
     {"RectangleTool", "Rectangle", TOOL, G("Primitives"), nullptr, Activate_w_RectangleTool},
     {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, Activate_w_ArcTool},
