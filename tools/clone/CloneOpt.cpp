@@ -55,6 +55,27 @@ const s_TagRow kCloneCollRows[CloneCollOpt::TAG_COUNT] = {
     {"Boolean", ROW_INT, &IntCell::Create, 1, false},
 };
 
+const s_TagRow kPointCloneRows[PointCloneOpt::TAG_COUNT] = {
+    {"RotHnd", ROW_INT, &IntCell::Create, 0, false},
+    {"RandRot", ROW_DBL, &AngleCell::Create, 0.0, false},
+    {"RandScale", ROW_DBL, &DblCell::Create, 0.0, false},
+};
+
+const s_TagRow kArrayCloneRows[ArrayCloneOpt::TAG_COUNT] = {
+    {"Spacing", ROW_ENUM, &ec_CloneSpacing::Create, 0, false},
+    {"Priority", ROW_ENUM, &ec_ClonePriority::Create, 0, false},
+    {"Scaling", ROW_INT, &IntCell::Create, 1, false},
+    {"CountX", ROW_INT, &IntCell::Create, 3, false},
+    {"CountY", ROW_INT, &IntCell::Create, 3, false},
+    {"CountZ", ROW_INT, &IntCell::Create, 1, false},
+    {"GapX", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"GapY", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"GapZ", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"DriftX", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"Zipper", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+};
+
 }  // namespace
 
 CloneSrcOpt::CloneSrcOpt() { AllocTags(); }
@@ -79,8 +100,8 @@ void CloneSrcOpt::DefaultTags() {
 KELBO_TAG_ROWS_OPT_DEF(CloneRailOpt, kCloneRailRows)
 KELBO_TAG_ROWS_OPT_DEF(CloneRandOpt, kCloneRandRows)
 KELBO_TAG_ROWS_OPT_DEF(CloneCollOpt, kCloneCollRows)
-KELBO_OPT_CELL_DEF(PointCloneOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(PointCloneOpt, kPointCloneRows)
 KELBO_OPT_CELL_DEF(LineCloneOpt, HCell)
-KELBO_OPT_CELL_DEF(ArrayCloneOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(ArrayCloneOpt, kArrayCloneRows)
 KELBO_OPT_CELL_DEF(RadialCloneOpt, HCell)
 KELBO_OPT_CELL_DEF(SurfaceCloneOpt, HCell)

@@ -22,8 +22,15 @@ KELBO_TAG_ROWS_OPT_CELL(CloneRandOpt, 0xacccbfd892ab7a22ull, TAG_ENABLED, TAG_PO
 // and "Boolean".
 KELBO_TAG_ROWS_OPT_CELL(CloneCollOpt, 0x13f854cbbfc70689ull, TAG_TYPE, TAG_RATIO, TAG_SELF, TAG_SCENE,
                         TAG_BOOLEAN)
-KELBO_OPT_CELL(PointCloneOpt, 0xea21618e1445bfabull, HCell)
+// The point clone: "RotHnd" (the placing tool turns the copy), "RandRot" (largest random turn)
+// and "RandScale" (largest random change of the scale, a fraction).
+KELBO_TAG_ROWS_OPT_CELL(PointCloneOpt, 0xea21618e1445bfabull, TAG_ROT_HND, TAG_RAND_ROT, TAG_RAND_SCALE)
 KELBO_OPT_CELL(LineCloneOpt, 0x866bc0f1706e5697ull, HCell)
-KELBO_OPT_CELL(ArrayCloneOpt, 0xdc8e0ed270ef0fe2ull, HCell)
+// The grid: "Spacing" (ec_CloneSpacing), "Priority" (ec_ClonePriority), "Scaling", the counts
+// and gaps per axis, "DriftX" (a fraction of the X step), "Zipper" (only odd rows drift) and
+// "ShowDim" (kept for the panel).
+KELBO_TAG_ROWS_OPT_CELL(ArrayCloneOpt, 0xdc8e0ed270ef0fe2ull, TAG_SPACING, TAG_PRIORITY, TAG_SCALING,
+                        TAG_COUNT_X, TAG_COUNT_Y, TAG_COUNT_Z, TAG_GAP_X, TAG_GAP_Y, TAG_GAP_Z, TAG_DRIFT_X,
+                        TAG_ZIPPER, TAG_SHOW_DIM)
 KELBO_OPT_CELL(RadialCloneOpt, 0x1c015595d368da2full, HCell)
 KELBO_OPT_CELL(SurfaceCloneOpt, 0x929712394df3bfecull, HCell)

@@ -50,6 +50,10 @@ TEST_F(CloneOpt, FreshCellsHoldTheirTagsInOrder) {
        {"Spacing=0", "Priority=0", "Scaling=1", "Count=3", "Gap=" + D(0), "Align=1"}},
       {std::make_unique<CloneRandOpt>(), {"Enabled=0", "Pos=" + zero, "Rot=" + D(0), "Scale=" + D(0)}},
       {std::make_unique<CloneCollOpt>(), {"Type=0", "Ratio=" + D(1), "Self=0", "Scene=0", "Boolean=1"}},
+      {std::make_unique<PointCloneOpt>(), {"RotHnd=0", "RandRot=" + D(0), "RandScale=" + D(0)}},
+      {std::make_unique<ArrayCloneOpt>(),
+       {"Spacing=0", "Priority=0", "Scaling=1", "CountX=3", "CountY=3", "CountZ=1", "GapX=" + D(0),
+        "GapY=" + D(0), "GapZ=" + D(0), "DriftX=" + D(0), "Zipper=1", "ShowDim=0"}},
   };
   for (Case& c : cases) {
     EXPECT_EQ(Dump(*c.cell), c.want) << c.cell->CellName();
@@ -64,6 +68,11 @@ TEST_F(CloneOpt, FreshCellsHoldTheirTagsInOrder) {
   EXPECT_NE(TagValueAs<DistCell>(rail, CloneRailOpt::TAG_GAP), nullptr);
   CloneRandOpt rand;
   EXPECT_NE(TagValueAs<AngleCell>(rand, CloneRandOpt::TAG_ROT), nullptr);
+  PointCloneOpt point;
+  EXPECT_NE(TagValueAs<AngleCell>(point, PointCloneOpt::TAG_RAND_ROT), nullptr);
+  ArrayCloneOpt array;
+  for (int i : {ArrayCloneOpt::TAG_GAP_X, ArrayCloneOpt::TAG_GAP_Z, ArrayCloneOpt::TAG_DRIFT_X})
+    EXPECT_NE(TagValueAs<DistCell>(array, i), nullptr) << i;
 }
 
 TEST_F(CloneOpt, DefaultsKeepInstanceAndPos) {
@@ -90,6 +99,15 @@ TEST_F(CloneOpt, DefaultsKeepInstanceAndPos) {
   rand.DefaultTags();
   EXPECT_EQ(Dump(rand), (std::vector<std::string>{"Enabled=0", "Pos=" + D(1) + "," + D(2) + "," + D(3),
                                                   "Rot=" + D(0), "Scale=" + D(0)}));
+
+  ArrayCloneOpt array;
+  for (int i = 0; i < array.tags.count; ++i) {
+    Tag* t = array.TagAt(i);
+    if (t->IntMP()) *t->IntM() = 9;
+    else TagValueAs<DblCell>(t)->value = 9;
+  }
+  array.DefaultTags();
+  EXPECT_EQ(Dump(array), Dump(ArrayCloneOpt()));
 }
 
 TEST_F(CloneOpt, CollisionTypeOutsideTheTableSurvivesARoundTrip) {
