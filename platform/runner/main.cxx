@@ -1,12 +1,13 @@
 // memhost_run: loads a plug-in library into the in-memory host, lists its servers and runs a
 // scripted session (commands, a tool fed with events and panel values, answered dialogs), then
-// prints the scene. Usage:
+// prints the scene. The session runs in the host's fresh HOME, its working folder. Usage:
 //   memhost_run LIBRARY [SCRIPT] [--expect FILE] [--out FILE] [--pictures DIR]
 // SCRIPT is a file of lines (or "-" for standard input); without one the servers are listed.
 // With --expect the printed scene must equal FILE; --out writes it there as well. Render lines
 // write their pictures into DIR (default: the current folder).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -48,7 +49,10 @@ const char* kHelp =
     "  button ID\n"
     "  end keep|discard\n"
     "  answer okcancel N | answer file PATH | answer cancel | answer color R G B\n"
-    "                                        (a relative PATH: beside the script)\n"
+    "                                        (a relative PATH: in HOME, the working folder)\n"
+    "  copy FILE PATH                        FILE beside the script copied to PATH in HOME,\n"
+    "                                        its folders made\n"
+    "  print PATH                            the text file PATH of HOME\n"
     "  evaluate TEXT                         a host command text\n"
     "  render NAME [top|front|side|fit] [W H]\n"
     "                                        NAME.png of the foreground layers in the current view\n"
@@ -109,7 +113,7 @@ struct Session {
   std::vector<st_GCoreVertex*> seeded;  // points seeded by the script, in order
   st_GCorePolygon* lastPolygon = nullptr;
   memhost::View view = memhost::View::Axis(1, 0.01);
-  std::string scriptDir;  // a relative file answer is found beside the script
+  std::string scriptDir;  // absolute; the files a copy line takes are found beside the script
   std::string pictureDir = ".";
   std::ostream& out;
   explicit Session(std::ostream& o) : out(o) {}
@@ -124,6 +128,16 @@ struct Session {
       }
       out << "\n";
     }
+  }
+
+  // A path of the script's lines inside HOME: relative, and never climbing out of it.
+  bool InHome(const std::string& rel, std::filesystem::path& at) const {
+    const std::filesystem::path p(rel);
+    if (rel.empty() || p.is_absolute() || host.home.empty()) return false;
+    for (auto& part : p)
+      if (part == "..") return false;
+    at = std::filesystem::path(host.home) / p;
+    return true;
   }
 
   bool Point3(const std::vector<std::string>& w, size_t at, double p[3], int& flags) {
@@ -263,11 +277,30 @@ struct Session {
       double rgb[3];
       if (w[1] == "okcancel" && w.size() == 3 && Int(w[2], n)) host.okCancelAnswers.push_back(int(n));
       else if (w[1] == "file" && w.size() == 3)
-        host.fileAnswers.push_back(w[2].empty() || w[2][0] == '/' || scriptDir.empty() ? w[2] : scriptDir + "/" + w[2]);
+        host.fileAnswers.push_back(w[2].empty() || w[2][0] == '/' ? w[2] : host.home + "/" + w[2]);
       else if (w[1] == "cancel" && w.size() == 2) host.fileAnswers.push_back(std::nullopt);
       else if (w[1] == "color" && w.size() == 5 && Num(w[2], rgb[0]) && Num(w[3], rgb[1]) && Num(w[4], rgb[2]))
         host.colorAnswers.push_back(std::array<float, 3>{float(rgb[0]), float(rgb[1]), float(rgb[2])});
       else return err = "answer okcancel N | file PATH | cancel | color R G B", false;
+    } else if (c == "copy" && w.size() == 3) {
+      if (scriptDir.empty()) return err = "copy needs a script file, not standard input", false;
+      std::filesystem::path to;
+      if (!InHome(w[2], to)) return err = "copy FILE PATH: PATH relative to HOME, without \"..\"", false;
+      const std::filesystem::path from = w[1].empty() || w[1][0] == '/' ? w[1] : scriptDir + "/" + w[1];
+      std::error_code ec;
+      std::filesystem::create_directories(to.parent_path(), ec);
+      if (ec || !std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec) || ec)
+        return err = "cannot copy " + from.string() + " to " + w[2], false;
+    } else if (c == "print" && w.size() == 2) {
+      std::filesystem::path at;
+      if (!InHome(w[1], at)) return err = "print PATH: PATH relative to HOME, without \"..\"", false;
+      std::ifstream f(at, std::ios::binary);
+      if (!f) return err = "cannot read " + w[1], false;
+      std::stringstream text;
+      text << f.rdbuf();
+      std::string body = text.str();
+      if (!body.empty() && body.back() != '\n') body += '\n';
+      out << "file \"" << w[1] << "\"\n" << body << "end of file\n";
     } else if (c == "evaluate" && w.size() == 2) {
       out << "evaluate \"" << w[1] << "\" -> " << host.Evaluate(w[1].c_str()) << "\n";
     } else if (c == "render" && w.size() >= 2) {
@@ -321,9 +354,11 @@ int main(int argc, char** argv) {
   }
   std::ostringstream printed;
   int rc = 0;
+  std::error_code ec;
+  const std::filesystem::path startDir = std::filesystem::current_path(ec);
   {
     Session s(printed);
-    s.pictureDir = pictureDir;
+    s.pictureDir = std::filesystem::absolute(pictureDir, ec).string();
     if (!s.module.Open(library.c_str())) {
       std::cerr << "memhost_run: " << library << ": " << s.module.error << "\n";
       return 2;
@@ -341,8 +376,10 @@ int main(int argc, char** argv) {
         }
         in = &file;
         const size_t slash = script.find_last_of('/');
-        s.scriptDir = slash == std::string::npos ? "." : script.substr(0, slash);
+        s.scriptDir = std::filesystem::absolute(slash == std::string::npos ? "." : script.substr(0, slash), ec).string();
       }
+      // Exports land in HOME and reads take the files copied there.
+      if (!s.host.home.empty()) std::filesystem::current_path(s.host.home, ec);
       std::string line;
       int lineNo = 0;
       while (std::getline(*in, line)) {
@@ -359,6 +396,7 @@ int main(int argc, char** argv) {
       }
       s.tool.reset();
       printed << s.host.Dump();
+      std::filesystem::current_path(startDir, ec);
     }
     std::string failures = s.host.Failures();
     if (!failures.empty()) {
