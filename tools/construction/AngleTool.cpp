@@ -244,6 +244,7 @@ void AngleTool::NextMouseClick(BEvent& e, Scene& scene) {
     const int phase = Phase();
     if (phase == 1) {
       AddHndOf(radiusHnd, 2, KIND_RADIUS, p);
+      c->constr.ResetObj();
       c->constr.object = new PivConstr(*radiusHnd.object);
       radiusHnd.object->constr.object = new PivConstr(*c);
       SetPhase(2);

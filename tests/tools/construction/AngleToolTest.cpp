@@ -26,20 +26,15 @@ using constrtest::V3;
 class AngleInput : public constrtest::ToolHarness {
  protected:
   std::unique_ptr<AngleTool> tool;
+  constrtest::StepTags steps;
   HCell owner;
-  Tag* stepOn = nullptr;
-  Tag* stepDist = nullptr;
-  Tag* count = nullptr;
+  Tag* count = owner.AddTag("Count", new IntCell());
   bool refreshing = true;
 
   void SetUp() override {
     ToolHarness::SetUp();
     tool = std::make_unique<AngleTool>();
-    stepOn = owner.AddTag("Step", new IntCell());
-    stepDist = owner.AddTag("StepDist", new DistCell());
-    count = owner.AddTag("Count", new IntCell());
-    tool->SetStep(*stepOn);
-    tool->SetStepDist(*stepDist);
+    steps.Bind(*tool);
   }
   void TearDown() override {
     tool.reset();
@@ -54,10 +49,6 @@ class AngleInput : public constrtest::ToolHarness {
   void Click(const V3& p) {
     Press(p);
     Release();
-  }
-  void SetStep(double s) {
-    static_cast<IntCell*>(stepOn->value.object)->value = 1;
-    static_cast<DistCell*>(stepDist->value.object)->value = s;
   }
   void SetCount(int n) {
     count->Dirty();
@@ -120,7 +111,7 @@ TEST_F(AngleInput, AThirdPressOnTheCentreTakesTheRadiusAgain) {
 
 TEST_F(AngleInput, SweepSnapsByArcLengthOnTheMiddleCircle) {
   Input(2, 0.1);
-  SetStep(0.1);
+  steps.Set(0.1);
   refreshing = false;
   Press(Polar(2, 0.1));
   Drag(Polar(2, 0.26));

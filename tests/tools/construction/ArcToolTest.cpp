@@ -166,16 +166,11 @@ TEST_F(ArcGeometry, TangentMajorArcFromADraggedEndTangent) {
 class ArcInput : public constrtest::ToolHarness {
  protected:
   std::unique_ptr<ArcTool> tool;
-  HCell steps;
-  Tag* stepOn = nullptr;
-  Tag* stepDist = nullptr;
+  constrtest::StepTags steps;
   void SetUp() override {
     ToolHarness::SetUp();
     tool = std::make_unique<ArcTool>();
-    stepOn = steps.AddTag("Step", new IntCell());
-    stepDist = steps.AddTag("StepDist", new DistCell());
-    tool->SetStep(*stepOn);
-    tool->SetStepDist(*stepDist);
+    steps.Bind(*tool);
   }
   void TearDown() override {
     tool.reset();
@@ -184,10 +179,6 @@ class ArcInput : public constrtest::ToolHarness {
   CsTool& Driven() override { return *tool; }
   void SetMode(int m) {
     if (int* v = tool->TagAt(ArcTool::TAG_MODE)->IntDirt()) *v = m;
-  }
-  void SetStep(double s) {
-    static_cast<IntCell*>(stepOn->value.object)->value = 1;
-    static_cast<DistCell*>(stepDist->value.object)->value = s;
   }
   static V3 Polar(double r, double deg) { return V3(r * std::cos(deg * kPi / 180), 0, r * std::sin(deg * kPi / 180)); }
   // "Angle": the centre at the origin, the start at (r, 0, 0).
@@ -239,7 +230,7 @@ TEST_F(ArcInput, MiddleRadiusRoundsToTheStep) {
   const Row rows[] = {{0.5, 1.26, 1.5, "s 3"}, {0.5, 1.24, 1.0, "s 2"}, {0, 1.26, 1.26, nullptr},
                       {1e-300, 1.26, 1.26, nullptr}};
   for (const Row& r : rows) {
-    SetStep(r.step);
+    steps.Set(r.step);
     tool->hnd = tool->middleHnd.object;
     tool->middleHnd.object->pos = Polar(r.at, 45);
     tool->ChangeActiveHnd();
