@@ -10,6 +10,7 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
+#include "tools/measure/DistanceTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
@@ -154,7 +155,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, Activate_w_SNAP},
     {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
     {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
-    {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, NA},
+    {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, Activate_w_DistanceTool},
     {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
     {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, NA},
     {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, NA},

@@ -1,0 +1,26 @@
+#pragma once
+// Dimension polygons: what every measuring tool leaves in the host's mesh. One 'WDIM' polygon on
+// the surface "Dimension" whose points carry the measured geometry (new points at the handles of
+// a distance or an angle; the measured faces' own points, three per triangle, for an area or a
+// volume) and whose tags carry its kind, its sketch colour and the unit system.
+
+#include "hostsdk/meshedit.h"
+#include "math/Vec.h"
+
+inline constexpr const char* DIMENSION_SURFACE = "Dimension";
+
+enum e_DimKind { DIM_DISTANCE, DIM_ANGLE, DIM_AREA, DIM_VOLUME };
+
+// The COLR text of the next dimension: with random a new draw of the random seam, else the
+// options' dimension colour; null for colour -1 or an index the table has no row for.
+const char* DimensionColour(bool random);
+// The UNIT text: the options' unit system index, "%d" into buf.
+void DimensionUnit(char (&buf)[8]);
+
+// Adds the polygon over the ids and, when the host made it, its tags in order: WARE or WVOL
+// "true" for an area or volume, then COLR, then UNIT (none for an angle). Null when the edit
+// has no state or the host refuses the polygon.
+st_GCorePolygon* WriteDimension(st_MeshEditOp* op, e_DimKind kind, st_GCoreVertex* const* ids, int count,
+                                bool randomColour = false);
+// The same over new points added at the positions, in order (a distance or an angle).
+st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<double>* positions, int count);
