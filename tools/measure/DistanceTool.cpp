@@ -114,13 +114,7 @@ void* GetDistance(void* inst, unsigned long vid) {
   VectorTool& t = *d.vectorTool;
   switch (vid) {
     case DIST_SKETCH_COLOR: return &DistRec().i464;
-    case DIST_OFFSET: {
-      static double offset[3];
-      const Vec3<double>* v = t.CalcOffsetVecMP();
-      if (!v) return nullptr;
-      offset[0] = v->x, offset[1] = v->y, offset[2] = v->z;
-      return offset;
-    }
+    case DIST_OFFSET: return t.CalcOffsetPanelMP();
     case DIST_DISTANCE: {
       static double dist;
       dist = t.Dist();
