@@ -8,6 +8,7 @@
 #include "mesh/SketchColor.h"
 #include "options/GlobalOpt.h"
 #include "options/Options.h"
+#include "tools/framework/CSnap.h"
 
 const char* DimensionColour(bool random) {
   if (random) return sketchCOLOR[RandomDraw() % kSketchColorCount];
@@ -49,3 +50,15 @@ st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<
   }
   return WriteDimension(op, kind, ids.items, ids.count);
 }
+
+st_AreaData::st_AreaData() {
+  lwElements = new LwElements();
+  snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
+}
+
+st_AreaData::~st_AreaData() {
+  delete lwElements;
+  delete snap;
+}
+
+GObj* st_AreaData::LayerObj() { return snap; }

@@ -4,8 +4,14 @@
 // a distance or an angle; the measured faces' own points, three per triangle, for an area or a
 // volume) and whose tags carry its kind, its sketch colour and the unit system.
 
+#include <cstdint>
+
+#include "host/LwTool.h"
 #include "hostsdk/meshedit.h"
 #include "math/Vec.h"
+
+class CSnap;
+class LwElements;
 
 inline constexpr const char* DIMENSION_SURFACE = "Dimension";
 
@@ -24,3 +30,20 @@ st_GCorePolygon* WriteDimension(st_MeshEditOp* op, e_DimKind kind, st_GCoreVerte
                                 bool randomColour = false);
 // The same over new points added at the positions, in order (a distance or an angle).
 st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<double>* positions, int count);
+
+// The record of the tools that measure picked faces (area, volume): the store of the faces read,
+// their snap engine, which is not the scene's (the end clears its geometry), and whether a press
+// waits for the build to pick. No tool reaches the mouse: the press only asks for a build.
+struct st_AreaData : LwToolData {
+  LwElements* lwElements;
+  CSnap* snap;  // over lwElements
+  uint8_t pickPending = 0;
+
+  st_AreaData();
+  // Store, then engine.
+  ~st_AreaData() override;
+  LwElements* OutStore() override { return lwElements; }
+  GObj* LayerObj() override;
+};
+
+struct st_VolumeData : st_AreaData {};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/LwScene.h"
 #include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
@@ -13,6 +14,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "support/CountingRandom.h"
+#include "tools/framework/CSnap.h"
 #include "tools/measure/Dimension.h"
 
 namespace dimension_test {
@@ -153,6 +155,22 @@ TEST_F(Writer, RandomColoursFollowTheSeededDraws) {
     EXPECT_EQ(Recorder::calls[2], std::string("tag COLR ") + sketchCOLOR[int(s >> 33) % kSketchColorCount]) << i;
   }
   EXPECT_EQ(CountingRandom::draws, 5);
+}
+
+TEST_F(Writer, FaceRecordsEndOnTheirOwnEngine) {
+  LwScene* scene = lw_scene.object;
+  ASSERT_NE(scene, nullptr);
+  CSnap* before = scene->snap.Obj();
+  for (st_AreaData* d : {new st_AreaData(), static_cast<st_AreaData*>(new st_VolumeData())}) {
+    EXPECT_EQ(d->OutStore(), d->lwElements);
+    EXPECT_EQ(d->LayerObj(), static_cast<GObj*>(d->snap)) << "the end clears the engine's geometry";
+    EXPECT_EQ(d->SnapM(), nullptr) << "not the scene's snap";
+    EXPECT_EQ(d->ToolM(), nullptr);
+    LwTool::End(d, 0);
+    EXPECT_EQ(d->test, 1);
+    EXPECT_EQ(scene->snap.Obj(), before);
+    LwTool::Done(d);
+  }
 }
 
 }  // namespace
