@@ -8,6 +8,7 @@
 #include "mesh/SketchColor.h"
 #include "options/GlobalOpt.h"
 #include "options/Options.h"
+#include "tools/construction/AngleTool.h"
 #include "tools/framework/CSnap.h"
 
 const char* DimensionColour(bool random) {
@@ -50,6 +51,37 @@ st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<
   }
   return WriteDimension(op, kind, ids.items, ids.count);
 }
+
+void ReadDimensionStores(LwElements& store, CSnap& snap, st_MeshEditOp* op) {
+  store.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
+  // The engine's read appends: the geometry of the last read goes first.
+  snap.ResetGeom();
+  snap.AllocObjectTopo(false);
+}
+
+void SetDimensionInputMode(HCell& tool, int tag, int mode) {
+  Tag* t = tool.TagAt(tag);
+  if (int* v = t ? t->IntM() : nullptr) *v = mode;
+}
+
+st_AngleData::st_AngleData() {
+  lwElements = new LwElements();
+  snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
+  angleTool = new AngleTool();
+  SetDimensionInputMode(*angleTool, AngleTool::TAG_MODE, 0);
+  angleTool->FocusOptTags();
+  test = 1;
+}
+
+st_AngleData::~st_AngleData() {
+  delete lwElements;
+  delete snap;
+  delete angleTool;
+}
+
+BTool* st_AngleData::ToolM() { return angleTool; }
+
+void st_AngleData::ReadStores(st_MeshEditOp* op) { ReadDimensionStores(*lwElements, *snap, op); }
 
 st_AreaData::st_AreaData() {
   lwElements = new LwElements();

@@ -10,7 +10,9 @@
 #include "hostsdk/meshedit.h"
 #include "math/Vec.h"
 
+class AngleTool;
 class CSnap;
+class HCell;
 class LwElements;
 
 inline constexpr const char* DIMENSION_SURFACE = "Dimension";
@@ -30,6 +32,28 @@ st_GCorePolygon* WriteDimension(st_MeshEditOp* op, e_DimKind kind, st_GCoreVerte
                                 bool randomColour = false);
 // The same over new points added at the positions, in order (a distance or an angle).
 st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<double>* positions, int count);
+
+// The read of the tools that measure between snapped handles (distance, angle): every element of
+// the primary layer (of every layer with "SNAP" and "BG LAYERS" on), then the engine's topology.
+void ReadDimensionStores(LwElements& store, CSnap& snap, st_MeshEditOp* op);
+// The input tool's "Mode" (tag) set before its option tags are focused.
+void SetDimensionInputMode(HCell& tool, int tag, int mode);
+
+// The Angle tool's record: the store, its engine (the scene's current snap while the tool runs)
+// and the angle input in its mode 0.
+struct st_AngleData : LwToolData {
+  LwElements* lwElements;
+  CSnap* snap;  // over lwElements
+  AngleTool* angleTool;
+
+  st_AngleData();
+  // Store, engine, tool: the engine's end reaches no store.
+  ~st_AngleData() override;
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return lwElements; }
+  void ReadStores(st_MeshEditOp* op) override;
+};
 
 // The record of the tools that measure picked faces (area, volume): the store of the faces read,
 // their snap engine, which is not the scene's (the end clears its geometry), and whether a press

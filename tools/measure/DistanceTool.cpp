@@ -40,8 +40,7 @@ st_DistanceData::st_DistanceData() {
   lwElements = new LwElements();
   snap = new CSnap(*lwElements, DistRec().snapOptions);
   vectorTool = new VectorTool();
-  if (Tag* mode = vectorTool->TagAt(VectorTool::TAG_MODE))
-    if (int* v = mode->IntM()) *v = 2;
+  SetDimensionInputMode(*vectorTool, VectorTool::TAG_MODE, 2);
   vectorTool->FocusOptTags();
   test = 1;
 }
@@ -54,12 +53,7 @@ st_DistanceData::~st_DistanceData() {
 
 BTool* st_DistanceData::ToolM() { return vectorTool; }
 
-void st_DistanceData::ReadStores(st_MeshEditOp* op) {
-  lwElements->AddLwMesh(0, 0, SnapLayers(), op);
-  // The engine's read appends: the geometry of the last read goes first.
-  snap->ResetGeom();
-  snap->AllocObjectTopo(false);
-}
+void st_DistanceData::ReadStores(st_MeshEditOp* op) { ReadDimensionStores(*lwElements, *snap, op); }
 
 void st_DistanceData::Compute(st_MeshEditOp* op) {
   const Hnd* start = vectorTool->pivotHnd.object;

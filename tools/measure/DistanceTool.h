@@ -22,8 +22,7 @@ struct st_DistanceData : LwToolData {
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* OutStore() override { return lwElements; }
-  // Every element of the primary layer (of every layer with "SNAP" and "BG LAYERS" on), then the
-  // engine's topology.
+  // ReadDimensionStores.
   void ReadStores(st_MeshEditOp* op) override;
   // With "permanent dimension" on and both ends apart: the dimension polygon, start then end.
   void Compute(st_MeshEditOp* op) override;

@@ -14,6 +14,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "support/CountingRandom.h"
+#include "tools/construction/AngleTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/measure/Dimension.h"
 
@@ -155,6 +156,17 @@ TEST_F(Writer, RandomColoursFollowTheSeededDraws) {
     EXPECT_EQ(Recorder::calls[2], std::string("tag COLR ") + sketchCOLOR[int(s >> 33) % kSketchColorCount]) << i;
   }
   EXPECT_EQ(CountingRandom::draws, 5);
+}
+
+TEST_F(Writer, AngleRecordHoldsItsInputOnTheStoresEngine) {
+  auto* d = new st_AngleData();
+  EXPECT_EQ(d->angleTool->Mode(), 0);
+  EXPECT_EQ(d->ToolM(), static_cast<BTool*>(d->angleTool));
+  EXPECT_EQ(d->SnapM(), d->snap);
+  EXPECT_EQ(d->OutStore(), d->lwElements);
+  EXPECT_EQ(d->test, 1);
+  LwTool::End(d, 0);
+  LwTool::Done(d);
 }
 
 TEST_F(Writer, FaceRecordsEndOnTheirOwnEngine) {
