@@ -58,6 +58,9 @@ class InstHost : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;
     shape_build::MakeTypeFolders(root);
+    // Loaded first: the record made at start-up carries no version, and one saved without it
+    // reads back as the defaults.
+    LoadOptions(options, g_opt);
     GlobalOpt& g = *g_opt.ObjDefer()->Global();
     *g.TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntDirt() = 1;
     static_cast<StringCell*>(g.PresetPathTag()->value.object)->value.SetString(root.c_str());
