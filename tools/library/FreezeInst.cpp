@@ -69,6 +69,14 @@ bool ReadActiveInstances(st_LWModCommand& cmd, Container<ShpInst>& shapes,
   return true;
 }
 
+// What every instance command does first: the host's functions kept and the options loaded, so
+// the preset root is known.
+st_LWModCommand* StartInstCommand(HostGlobalFunc global, void* local) {
+  globalm = global;
+  LoadOptions(options, g_opt);
+  return static_cast<st_LWModCommand*>(local);
+}
+
 }  // namespace freeze_inst_detail
 
 Vec3<double> CalcInstHPB(const CSys<double>& frame) {
@@ -142,13 +150,11 @@ std::string InstLwoSaveCommand(const char* folder, const char* part) {
 int Activate_FreezeInst(int version, HostGlobalFunc global, void* local, void*) {
   using namespace freeze_inst_detail;
   if (version != HS_COMMAND_VERSION) return 1;
-  globalm = global;
-  LoadOptions(options, g_opt);
+  st_LWModCommand* cmd = StartInstCommand(global, local);
   if (!isPrimaryLyrOnlySelcted()) {
     sys.ObjDefer()->MessageError(FREEZE_ONE_LAYER, nullptr);
     return 0;
   }
-  auto* cmd = static_cast<st_LWModCommand*>(local);
   st_MeshEditOp* op = cmd && cmd->editBegin ? cmd->editBegin(0, 0, HS_OPSEL_USER) : nullptr;
   if (!op || !lw_wrap.object) {
     if (op) Done(op);
@@ -189,9 +195,7 @@ int Activate_FreezeInst(int version, HostGlobalFunc global, void* local, void*) 
 int Activate_w_ExportInstData(int version, HostGlobalFunc global, void* local, void*) {
   using namespace freeze_inst_detail;
   if (version != HS_COMMAND_VERSION) return 1;
-  globalm = global;
-  LoadOptions(options, g_opt);
-  auto* cmd = static_cast<st_LWModCommand*>(local);
+  st_LWModCommand* cmd = StartInstCommand(global, local);
   Container<ShpInst> shapes;
   Container<DynamicArray<MoveHPBScale>> placements;
   if (!cmd || !ReadActiveInstances(*cmd, shapes, &placements) || shapes.count == 0) return 0;
@@ -208,9 +212,7 @@ int Activate_w_ExportInstData(int version, HostGlobalFunc global, void* local, v
 int Activate_w_ExportInstLwo(int version, HostGlobalFunc global, void* local, void*) {
   using namespace freeze_inst_detail;
   if (version != HS_COMMAND_VERSION) return 1;
-  globalm = global;
-  LoadOptions(options, g_opt);
-  auto* cmd = static_cast<st_LWModCommand*>(local);
+  st_LWModCommand* cmd = StartInstCommand(global, local);
   Container<ShpInst> shapes;
   if (!cmd || !cmd->evaluate || !ReadActiveInstances(*cmd, shapes, nullptr)) return 0;
   Path<char> folder;

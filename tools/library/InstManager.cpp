@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "document/SceneHolders.h"
@@ -142,29 +143,24 @@ int Activate_InstManager(int version, HostGlobalFunc global, void* local, void*)
 
 namespace inst_manager_detail {
 
-const st_XPControl* ManagerControls() {
+// The three buttons, the library type choice, then the browser block; an all-zero row ends them.
+template <class Row>
+const Row* ManagerRows() {
+  constexpr bool controls = std::is_same_v<Row, st_XPControl>;
   static const auto rows = [] {
-    std::array<st_XPControl, 5 + LIB_BLOCK_ROWS> r{};
-    r[0] = {INST_ROTATE_ID, "Rotate 90", "vButton"};
-    r[1] = {INST_FLIP_H_ID, "Flip Horizontal", "vButton"};
-    r[2] = {INST_FLIP_V_ID, "Flip Vertical", "vButton"};
-    r[3] = {INST_LIB_TYPE_ID, "Lib Type", "iChoice"};
-    std::copy(LibBrowserControls(0), LibBrowserControls(0) + LIB_BLOCK_ROWS, r.begin() + 4);
-    r[4 + LIB_BLOCK_ROWS] = {0, nullptr, nullptr};
-    return r;
-  }();
-  return rows.data();
-}
-
-const st_XPData* ManagerData() {
-  static const auto rows = [] {
-    std::array<st_XPData, 5 + LIB_BLOCK_ROWS> r{};
-    r[0] = {INST_ROTATE_ID, "Rotate 90", "integer"};
-    r[1] = {INST_FLIP_H_ID, "Flip Horizontal", "integer"};
-    r[2] = {INST_FLIP_V_ID, "Flip Vertical", "integer"};
-    r[3] = {INST_LIB_TYPE_ID, "Lib Type", "integer"};
-    std::copy(LibBrowserData(0), LibBrowserData(0) + LIB_BLOCK_ROWS, r.begin() + 4);
-    r[4 + LIB_BLOCK_ROWS] = {0, nullptr, nullptr};
+    std::array<Row, 5 + LIB_BLOCK_ROWS> r{};
+    const char* button = controls ? "vButton" : "integer";
+    r[0] = Row{INST_ROTATE_ID, "Rotate 90", button};
+    r[1] = Row{INST_FLIP_H_ID, "Flip Horizontal", button};
+    r[2] = Row{INST_FLIP_V_ID, "Flip Vertical", button};
+    r[3] = Row{INST_LIB_TYPE_ID, "Lib Type", controls ? "iChoice" : "integer"};
+    const Row* block;
+    if constexpr (controls)
+      block = LibBrowserControls(0);
+    else
+      block = LibBrowserData(0);
+    std::copy(block, block + LIB_BLOCK_ROWS, r.begin() + 4);
+    r[4 + LIB_BLOCK_ROWS] = Row{0, nullptr, nullptr};
     return r;
   }();
   return rows.data();
@@ -202,7 +198,7 @@ LWXPanelID PanelInstManager(void* inst) {
   glv.xpanel = xp;
   glv.lib[0] = d.library;
   shown = &d;
-  d.panel = LwTool::MakePanel(ManagerControls(), ManagerData(), hints, GetInstManager, SetInstManager);
+  d.panel = LwTool::MakePanel(ManagerRows<st_XPControl>(), ManagerRows<st_XPData>(), hints, GetInstManager, SetInstManager);
   return d.panel;
 }
 

@@ -30,14 +30,7 @@ namespace inst_fixture {
 
 using V = Vec3<double>;
 
-inline CSys<double> Frame(const V& i, const V& j, const V& k, const V& o = V(0, 0, 0)) {
-  CSys<double> f;
-  f.I = i;
-  f.J = j;
-  f.K = k;
-  f.O = o;
-  return f;
-}
+using shape_build::Frame;
 
 inline bool Near(const V& a, const V& b) { return (a - b).Length() < 1e-9; }
 
