@@ -112,7 +112,8 @@ void CollectInstShapes(const Container<ShpInst>& insts, Container<ShpInst>& shap
 std::string InstDataText(const char* folder, const Container<ShpInst>& shapes,
                          const Container<DynamicArray<MoveHPBScale>>& placements) {
   std::string text;
-  char line[512];
+  // Room for nine of the longest "%lf" doubles (about 320 characters each): no line is cut.
+  char line[9 * 330 + 64];
   for (int s = 0; s < shapes.count && s < placements.count; ++s) {
     text += "\"";
     text += folder ? folder : "";

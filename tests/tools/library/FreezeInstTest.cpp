@@ -61,6 +61,19 @@ TEST(InstDataNames, FolderOfTheChosenPathAndTheSaveCommand) {
   EXPECT_NE(InstLwoSaveCommand("", std::string(kInstCommandCap - 12, 'n').c_str()), "");
 }
 
+TEST(InstDataNames, AHugePlacementIsWrittenWhole) {
+  Container<ShpInst> shapes;
+  shapes.AddOwned(new ShpInst(kWorld, V(1, 1, 1), nullptr, nullptr, e_LibType(9), "F", "c.s3d"), 1);
+  Container<DynamicArray<MoveHPBScale>> placements;
+  placements.AddEmpty(1);
+  placements.items[0]->Add(MoveHPBScale{V(-1e300, 1e300, -1e300), V(0, 0, 0), V(1e300, -1e300, 1e300)}, 1);
+  const std::string text = InstDataText("", shapes, placements);
+  const size_t line = text.find("1\n") + 2;
+  // Six numbers of 301 digits before the point (three with a sign), three zeros, the separators.
+  EXPECT_EQ(text.size() - line, size_t(6 * 308 + 3 + 3 * 8 + 8 * 2 + 2));
+  EXPECT_EQ(text.substr(text.size() - 2), " \n");
+}
+
 class InstCommands : public inst_fixture::InstHost {
  protected:
   int Run(const char* server) { return host.RunCommand(module, server); }
