@@ -10,6 +10,8 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
+#include "tools/library/FreezeInst.h"
+#include "tools/library/InstManager.h"
 #include "tools/measure/DistanceTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
@@ -78,10 +80,10 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"lib2d", "add to LIB2D", TOOL, G("ShapeLibrary"), POL, NA},
     {"lib3d", "add to LIB3D", TOOL, G("ShapeLibrary"), POL, NA},
     {"ArchLib", "add to VaviZor", TOOL, G("ShapeLibrary"), POL, NA},
-    {"InstManager", "Instance Manager", TOOL, G("ShapeLibrary"), POL, NA},
-    {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, NA},
-    {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, NA},
-    {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, NA},
+    {"InstManager", "Instance Manager", TOOL, G("ShapeLibrary"), POL, Activate_InstManager},
+    {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, Activate_FreezeInst},
+    {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstData},
+    {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstLwo},
     {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
     {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, NA},
     {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
