@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,15 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/clone/ArrayCloneObj.h"
 #include "tools/clone/ArrayTool.h"
 #include "tools/clone/PointCloneObj.h"
 #include "tools/framework/CSnap.h"
 #include "tools/library/CShapeLibrary.h"
+#include "tools/library/Shape3D.h"
 #include "tools/primitives/AutoBool_cur.h"
 
 namespace clone_to_server_test {
@@ -211,6 +216,174 @@ TEST_F(CloneToServer, CloneToArraySizesTheGridByTheSourceAndFollowsItsHandle) {
   EXPECT_NEAR(tool->SizeX(), 6, 1e-9);
   ASSERT_EQ(Points(), 80);
   expectGrid(table(3), "after the drag");
+}
+
+
+// The controls of each panel in order, from the source section to the collision section.
+std::vector<unsigned long> PanelOrder(bool array) {
+  std::vector<unsigned long> ids = {0x8100, 0x8403, 0x8102, 0x8103, 0x8104, 0x8105,
+                                    0x8106, 0x8107, 0x8510, 0x8512, 0x8520, 0x8530};
+  const std::vector<unsigned long> own =
+      array ? std::vector<unsigned long>{0x8013, 0x8014, 0x8015, 0x8020, 0x8021, 0x8022, 0x8023, 0x8024, 0x8025,
+                                         0x8028, 0x8029, 0x802a, 0x802b, 0x802c, 0x8502, 0x8503, 0x8504, 0x8505,
+                                         0x8600, 0x8601, 0x8602, 0x8603}
+            : std::vector<unsigned long>{0x8000, 0x8504, 0x8505, 0x8600, 0x8601, 0x8603};
+  ids.insert(ids.end(), own.begin(), own.end());
+  return ids;
+}
+
+// The options files of the host's home, the presets left out.
+int OptionFiles(const std::string& home) {
+  int n = 0;
+  for (auto& e : std::filesystem::recursive_directory_iterator(home))
+    n += e.is_regular_file() && e.path().extension() != ".s3d";
+  return n;
+}
+
+TEST_F(CloneToServer, PanelTablesHintsAndRules) {
+  // The presets: one 3D shape.
+  const std::string root = host.home + "/presets";
+  const std::string dir = root + "/" + libDesc[2].folder + "/Basic";
+  std::filesystem::create_directories(dir);
+  {
+    LwElements el;
+    Shape3D shape(el, e_LibType(2));
+    shape.dimension = V3(1, 1, 1);
+    for (V3 q : {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}) shape.polys.pnts.AddNewPoint(q, 3);
+    DynamicArray<int> tri;
+    for (int k = 0; k < 3; ++k) tri.Add(k, 3);
+    shape.polys.AddPol(tri, 1);
+    ASSERT_TRUE(shape.SaveFile((dir + "/tri.s3d").c_str()));
+  }
+  GlobalOpt* g = g_opt.object->Global();
+  *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
+  static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
+  SaveOptions(options, g_opt);
+  for (const char* name : {kPoint, kArray}) {
+    const bool array = name == kArray;
+    memhost::ToolSession t(host, module, name);
+    ASSERT_EQ(t.activateResult, 0);
+    memhost::XPanel* p = t.Panel();
+    ASSERT_NE(p, nullptr);
+    std::vector<unsigned long> ids;
+    for (const auto& c : p->controls) ids.push_back(c.id);
+    EXPECT_EQ(ids, PanelOrder(array)) << name;
+    ASSERT_EQ(p->data.size(), p->controls.size());
+    EXPECT_EQ(p->ControlByLabel("Shape")->id, 0x8512u);
+    EXPECT_EQ(p->ControlByLabel("Library")->id, 0x8520u);
+    EXPECT_EQ(p->items[0x8100], (std::vector<std::string>{"Scene", "Lib"}));
+    EXPECT_EQ(p->items[0x8403].size(), 6u);
+    EXPECT_EQ(p->items[0x8600], (std::vector<std::string>{"Off", "Bubb", "Box", "Cyl"}));
+    EXPECT_EQ(p->thumbSizes[0x8510], (std::pair<uintptr_t, uintptr_t>(0, uintptr_t(0xFFFFFFFF80000008ull))));
+    EXPECT_EQ(p->draws[0x8510], &DrawFunc_libthumb_F);
+    EXPECT_EQ(p->zooms[0x8510], &ZoomFunc_libthumb_F);
+    EXPECT_EQ(p->popups[0x8512].first, &PopCnt_preset_F);
+    EXPECT_EQ(p->popups[0x8520].first, &PopCnt_dir_F);
+    const std::set<unsigned long> dividers =
+        array ? std::set<unsigned long>{0x8530, 0x8015, 0x802c, 0x8505} : std::set<unsigned long>{0x8530, 0x8000, 0x8505};
+    EXPECT_EQ(p->dividers, dividers) << name;
+    EXPECT_EQ(glv.lib[0], Rec(t).Library());
+
+    // A scene source shows its view and no library; a library source the reverse.
+    const auto shown = [&](unsigned long id) { return p->get(p->inst, id) != nullptr; };
+    EXPECT_TRUE(shown(0x8403));
+    for (unsigned long id : {0x8106ul, 0x8512ul, 0x8520ul, 0x8530ul}) EXPECT_FALSE(shown(id)) << id;
+    for (unsigned long id : {0x8107ul, 0x8600ul, 0x8601ul, 0x8603ul}) EXPECT_FALSE(shown(id)) << "no 3D preset " << id;
+    EXPECT_FALSE(shown(0x8510));
+    OPTIONS* o = options.object;
+    o->i1424 = 1;
+    ASSERT_EQ(p->SetInt(0x8100, -1), 2);
+    EXPECT_EQ(p->GetInt(0x8100), 1) << "-1 folds to Lib";
+    EXPECT_EQ(Rec(t).Library()->cur, &o->lib1492) << "the options' library type";
+    EXPECT_FALSE(shown(0x8403));
+    for (unsigned long id : {0x8106ul, 0x8512ul, 0x8520ul, 0x8530ul}) EXPECT_TRUE(shown(id)) << id;
+    ASSERT_EQ(p->SetInt(0x8530, -3), 2);
+    EXPECT_EQ(p->GetInt(0x8530), 1) << "preview rows at least 1";
+    const int index = Rec(t).Library()->cur->fileIndex;
+    ASSERT_EQ(p->SetInt(0x8512, 7), 2);
+    EXPECT_EQ(Rec(t).Library()->cur->fileIndex, index) << "beyond the presets: the record keeps its index";
+    EXPECT_EQ(Rec(t).Library()->TagAt(BShapeLibrary::TAG_FILE_INDEX)->Int(), 7);
+    ASSERT_EQ(p->SetInt(0x8106, 5), 2);
+    EXPECT_EQ(o->i1424, 2) << "folded into the three types";
+    EXPECT_EQ(Rec(t).Library()->cur, &o->lib1524);
+
+    // A 3D preset: "Instances", then the collision type, then the collision settings.
+    ASSERT_EQ(Rec(t).Library()->PresetCount(), 1);
+    EXPECT_TRUE(shown(0x8107));
+    ASSERT_EQ(p->SetInt(0x8107, 0), 2);
+    EXPECT_FALSE(shown(0x8600));
+    ASSERT_EQ(p->SetInt(0x8107, 1), 2);
+    ASSERT_EQ(p->SetInt(0x8600, -4), 2);
+    EXPECT_EQ(p->GetInt(0x8600), 0) << "folded";
+    EXPECT_FALSE(shown(0x8601));
+    ASSERT_EQ(p->SetInt(0x8600, 2), 2);
+    for (unsigned long id : {0x8601ul, 0x8603ul}) EXPECT_TRUE(shown(id)) << id;
+    EXPECT_EQ(shown(0x8602), array);
+    ASSERT_EQ(p->SetInt(0x8100, 0), 2);
+    EXPECT_EQ(Rec(t).Library()->cur, &o->lib1428);
+
+    // Every handled set saves both files, refreshes and asks for a build; an unknown id nothing.
+    std::vector<std::filesystem::path> kept;
+    for (auto& e : std::filesystem::recursive_directory_iterator(host.home))
+      if (e.is_regular_file() && e.path().extension() != ".s3d") kept.push_back(e.path());
+    for (const auto& f : kept) std::filesystem::remove(f);
+    int v = 1;
+    EXPECT_EQ(p->get(p->inst, 0x8999), nullptr);
+    EXPECT_EQ(p->set(p->inst, 0x8999, &v), 0);
+    if (!array) {
+      EXPECT_EQ(p->get(p->inst, 0x8602), nullptr) << "no Self in the point panel";
+      EXPECT_EQ(p->set(p->inst, 0x8602, &v), 0);
+    }
+    EXPECT_EQ(OptionFiles(host.home), 0) << "nothing saved";
+    Rec(t).test = 0;
+    Rec(t).redraw = 0;
+    double scale = 1.0;
+    EXPECT_EQ(p->set(p->inst, 0x8105, &scale), 2);
+    EXPECT_EQ(Rec(t).test, 1);
+    EXPECT_EQ(Rec(t).redraw, 1);
+    EXPECT_EQ(OptionFiles(host.home), 2) << "both options files";
+  }
+}
+
+TEST_F(CloneToServer, PointPanelSetsItsKindAndArrayPanelFollowsItsSpacing) {
+  {
+    memhost::ToolSession t(host, module, kPoint);
+    memhost::XPanel* p = t.Panel();
+    PointCloneObj& c = *static_cast<PointCloneObj*>(Rec(t).clone);
+    ASSERT_EQ(p->SetFloat(0x8504, -0.5), 2);
+    EXPECT_EQ(p->GetFloat(0x8504), 0.0) << "refreshed to 0";
+    ASSERT_EQ(p->SetInt(0x8000, 1), 2);
+    EXPECT_EQ(c.VecT()->Mode(), 1);
+    ASSERT_EQ(p->SetFloat(0x8102, 0.25), 2);
+    EXPECT_EQ(p->GetFloat(0x8102), 0.25) << "pivots always shown";
+  }
+  memhost::ToolSession t(host, module, kArray);
+  memhost::XPanel* p = t.Panel();
+  const auto shown = [&](unsigned long id) { return p->get(p->inst, id) != nullptr; };
+  struct Case {
+    int spacing, priority;
+    bool priorityShown, counts, gaps, pivots;
+  };
+  for (const Case& c : {Case{0, 0, false, true, false, true}, Case{0, 1, false, true, false, true},
+                        Case{1, 0, true, true, false, false}, Case{1, 1, true, false, true, false}}) {
+    ASSERT_EQ(p->SetInt(0x8020, c.spacing), 2);
+    ASSERT_EQ(p->SetInt(0x8021, c.priority), 2);
+    EXPECT_EQ(shown(0x8021), c.priorityShown) << c.spacing << c.priority;
+    for (unsigned long id : {0x8023ul, 0x8024ul, 0x8025ul}) EXPECT_EQ(shown(id), c.counts) << c.spacing << c.priority;
+    for (unsigned long id : {0x8022ul, 0x8028ul, 0x8029ul, 0x802aul}) EXPECT_EQ(shown(id), c.gaps) << c.spacing << c.priority;
+    for (unsigned long id : {0x8102ul, 0x8103ul, 0x8104ul}) EXPECT_EQ(shown(id), c.pivots) << c.spacing << c.priority;
+  }
+  ASSERT_EQ(p->SetInt(0x8020, 3), 2);
+  EXPECT_EQ(p->GetInt(0x8020), 1) << "folded";
+  EXPECT_FALSE(shown(0x8503));
+  ASSERT_EQ(p->SetInt(0x8502, 1), 2);
+  ASSERT_EQ(p->Set3(0x8503, 0.1, 0.2, 0.3), 2);
+  EXPECT_EQ(p->Get3(0x8503), (std::array<double, 3>{0.1, 0.2, 0.3}));
+  ASSERT_EQ(p->SetInt(0x8023, 0), 2);
+  ASSERT_EQ(p->SetInt(0x8020, 0), 2);
+  EXPECT_EQ(p->GetInt(0x8023), 1) << "a count of 0 reads 1";
+  ASSERT_EQ(p->SetFloat(0x8013, 4.5), 2);
+  EXPECT_EQ(static_cast<ArrayCloneObj*>(Rec(t).clone)->ArrT()->SizeX(), 4.5);
 }
 
 }  // namespace
