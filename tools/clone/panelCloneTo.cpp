@@ -22,11 +22,12 @@
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/PrimCurPanel.h"
 
-LWXPanelID panelPointClone = nullptr;
-LWXPanelID panelArray = nullptr;
-
 namespace clone_to_panel {
 namespace {
+
+// The panels made last, refreshed when the library type changes.
+LWXPanelID panelPointClone = nullptr;
+LWXPanelID panelArray = nullptr;
 
 enum : unsigned long {
   ID_SOURCE = 0x8100,
