@@ -306,6 +306,7 @@ TEST_F(ArrayClone, GridPlacementByMode) {
            Case{"drift on every row", 0, 0, 1, 6, 3, 0, 0, 0, 0.5, 0, 3, 1, {-1, 2, 5}, 6, 1, 9, 1.5},
            Case{"negative size, gap first", 1, 1, 1, -10, 3, 0, 0, 0, 0, 1, 3, 1, {}, -10, 1, 0, 0},
            Case{"flat source, one layer", 1, 1, 1, 2, 1, 1, 0, 0, 0, 1, 3, 3, {0}, 2, 1, 1, 0},
+           Case{"flat source with a gap, unscaled", 1, 1, 1, 2, 1, 2, 0, 0.5, 0, 1, 3, 3, {0}, 2, 1, 5, 0},
            Case{"a count beyond an int", 1, 1, 1, big, 1, 0, 0, 0, 0, 1, 3, 1, {}, big, 1, 0, 0},
        }) {
     SetInt(D(), ArrayCloneOpt::TAG_SPACING, c.spacing);
@@ -327,6 +328,8 @@ TEST_F(ArrayClone, GridPlacementByMode) {
     const int perColumn = c.copies / int(c.xs.size());
     for (size_t i = 0; i < c.xs.size(); ++i) EXPECT_NEAR(corners[i * perColumn].x, c.xs[i], 1e-9) << c.name << " " << i;
     const auto& p = obj->refs.positions;
+    for (int k = 0; k < p.count; ++k)
+      ASSERT_TRUE(std::isfinite(p.items[k].x + p.items[k].y + p.items[k].z)) << c.name << " " << k;
     double lo = p.items[0].x, hi = lo;
     for (int k = 1; k < 8; ++k) lo = std::min(lo, p.items[k].x), hi = std::max(hi, p.items[k].x);
     EXPECT_NEAR(hi - lo, 2 * c.scaleX, 1e-9) << c.name;
