@@ -8,6 +8,7 @@
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
+#include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfImport.h"
 #include "tools/library/FreezeInst.h"
@@ -135,9 +136,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"VectorClone", "Vector Clone", TOOL, G("Clone"), nullptr, NA},
     {"RadialClone", "Radial Clone", TOOL, G("Clone"), nullptr, NA},
     {"ArrayClone", "Array Clone", TOOL, G("Clone"), nullptr, NA},
-    {"CloneToPoint", "Clone To Point", TOOL, G("Clone"), nullptr, NA},
+    {"CloneToPoint", "Clone To Point", TOOL, G("Clone"), nullptr, Activate_CloneToPoint},
     {"CloneToLine", "Clone To Line", TOOL, G("Clone"), nullptr, NA},
-    {"CloneToArray", "Clone To Array", TOOL, G("Clone"), nullptr, NA},
+    {"CloneToArray", "Clone To Array", TOOL, G("Clone"), nullptr, Activate_CloneToArray},
     {"CloneToRadial", "Clone To Radial", TOOL, G("Clone"), nullptr, NA},
     {"CloneToSurface", "Clone To Surface", TOOL, G("Clone"), nullptr, NA},
     {"CursToSurfTool", "Curvs To Surf", TOOL, G("Convert"), POL, NA},

@@ -326,18 +326,16 @@ st_GCorePolygon* AddPolygonOp(Edit* e, uint32_t type, st_GCorePolygon* tmpl, con
   }
   for (int i = 0; i < n; ++i)
     if (!WritablePoint(e, ids[i], "a new polygon")) return nullptr;
-  const char* surf = nullptr;
-  if (surface) {
-    surf = SurfaceOf(e, surface);
-  } else if (tmpl) {
-    Polygon* t = WritablePolygon(e, tmpl, "a polygon template");
+  // A template passes on its surface (unless one is named) and its polygon tags.
+  const Polygon* t = nullptr;
+  if (tmpl) {
+    t = WritablePolygon(e, tmpl, "a polygon template");
     if (!t) return nullptr;
-    surf = t->surface;
-  } else {
-    surf = SurfaceOf(e, e->host->surfaceBuf);
   }
+  const char* surf = surface ? SurfaceOf(e, surface) : t ? t->surface : SurfaceOf(e, e->host->surfaceBuf);
   Object& o = *e->object;
   Polygon p;
+  if (t) p.tags = t->tags;
   p.id = reinterpret_cast<st_GCorePolygon*>(e->host->NewId());
   p.layer = o.Primary();
   p.type = type;

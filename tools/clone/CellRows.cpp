@@ -1,9 +1,12 @@
 // The class table's rows of the clone options.
 
 #include "cells/CellRow.h"
+#include "tools/clone/ArrayCloneObj.h"
+#include "tools/clone/ArrayTool.h"
 #include "tools/clone/CloneObj.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/clone/CollType.h"
+#include "tools/clone/PointCloneObj.h"
 
 CellRowList CellRowsOfToolsClone() {
   static const s_CellRow rows[] = {
@@ -18,6 +21,9 @@ CellRowList CellRowsOfToolsClone() {
       KELBO_CELL_ROW(SurfaceCloneOpt),
       KELBO_CELL_ROW(ec_CollType),
       KELBO_CELL_ROW(CloneObj),
+      KELBO_CELL_ROW(ArrayTool),
+      KELBO_CELL_ROW(PointCloneObj),
+      KELBO_CELL_ROW(ArrayCloneObj),
   };
   return rows;
 }

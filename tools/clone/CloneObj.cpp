@@ -8,6 +8,7 @@
 #include "cells/ValueCells.h"
 #include "cells/VecCells.h"
 #include "foundation/containers/WrapIndex.h"
+#include "host/panel/NumPanel.h"
 #include "math/Angles.h"
 #include "options/Opt.h"
 #include "tools/framework/CsTool.h"
@@ -19,16 +20,20 @@
 #include "view/Ucs.h"
 #include "view/Viewport.h"
 
-namespace {
-
-// The options tree's child of that name, or null.
 Tag* CloneOptChild(const char* name) {
   int scratch = 0;
   const int i = Opt::StatTagFind910(name, scratch);
   return i >= 0 ? Opt::OptTag(i) : nullptr;
 }
 
-}  // namespace
+void RefreshClamped(HCell* node, int i, double lo, double hi) {
+  Tag* t = node ? node->TagAt(i) : nullptr;
+  DblCell* c = TagValueAs<DblCell>(t);
+  if (!c || !t->IsDirty()) return;
+  t->Refresh();
+  if (c->value < lo) c->value = lo;
+  if (c->value > hi) c->value = hi;
+}
 
 int ClonePAxis(int axis) {
   const int a = WrapIndex(axis, 8);
@@ -69,6 +74,27 @@ void CloneObj::DefaultTags() {
   UVDefault();
   SetSuggestDefault();
 }
+
+void CloneObj::AllocKindTags(const char* toolName, Cell* (*tool)(), Cell* (*data)()) {
+  if (tags.count <= TAG_BOOLEAN) CloneObj::AllocTags();
+  if (tags.count == TAG_KIND_TOOL) AddTag(toolName, tool());
+  if (tags.count == TAG_DATA) AddTag("Data", data());
+  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
+}
+
+void CloneObj::DefaultKindTags() {
+  for (int i = TAG_PAN; i >= TAG_KIND_TOOL; --i)
+    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
+  CloneObj::DefaultTags();
+}
+
+void CloneObj::LinkKindData(const char* child) {
+  if (Tag* own = TagAt(TAG_DATA))
+    if (Tag* opt = CloneOptChild(child)) own->ConnectOptRecur(*opt);
+}
+
+BTool* CloneObj::KindTool() const { return TagValueAs<BTool>(*this, TAG_KIND_TOOL); }
+HCell* CloneObj::KindPanel() const { return TagValueAs<HCell>(*this, TAG_PAN); }
 
 CloneSrcOpt* CloneObj::Src() const { return TagValueAs<CloneSrcOpt>(*this, TAG_SRC); }
 CloneRailOpt* CloneObj::Rail() const { return TagValueAs<CloneRailOpt>(*this, TAG_RAIL); }
@@ -203,16 +229,7 @@ void CloneObj::Refresh() {
       if (CsArea* a = CsArea::Of(static_cast<CsTool*>(ToolM())))
         if (Tag* e = a->TagAt(CsArea::TAG_ENABLED))
           if (int* v = e->IntDirt()) *v = IsPolys() ? 1 : 0;
-    // Each value refreshed when dirty, then clamped to its range.
-    auto clampDbl = [](HCell* node, int i, double lo, double hi) {
-      Tag* t = node ? node->TagAt(i) : nullptr;
-      DblCell* c = TagValueAs<DblCell>(t);
-      if (!c || !t->IsDirty()) return;
-      t->Refresh();
-      if (c->value < lo) c->value = lo;
-      if (c->value > hi) c->value = hi;
-    };
-    clampDbl(Src(), CloneSrcOpt::TAG_SCALE, 0, HUGE_VAL);
+    RefreshClamped(Src(), CloneSrcOpt::TAG_SCALE, 0, HUGE_VAL);
     CloneRandOpt* rand = Rand();
     Tag* pos = rand ? rand->TagAt(CloneRandOpt::TAG_POS) : nullptr;
     if (Vec3DCell* p = TagValueAs<Vec3DCell>(pos); p && pos->IsDirty()) {
@@ -220,8 +237,8 @@ void CloneObj::Refresh() {
       for (int k = 0; k < 3; ++k)
         if (p->value[k] < 0) p->value[k] = 0;
     }
-    clampDbl(rand, CloneRandOpt::TAG_ROT, 0, kPi);
-    clampDbl(rand, CloneRandOpt::TAG_SCALE, 0, HUGE_VAL);
+    RefreshClamped(rand, CloneRandOpt::TAG_ROT, 0, kPi);
+    RefreshClamped(rand, CloneRandOpt::TAG_SCALE, 0, HUGE_VAL);
   }
   GObj::Refresh();
 }

@@ -29,6 +29,9 @@ class CloneObj : public LwGObj {
  public:
   static constexpr unsigned long long SKEY = 0xffe5d856fc04d4d7ull;  // "CloneObj"
   enum { TAG_SRC = 2, TAG_RAIL = 3, TAG_RAND = 4, TAG_COLL = 5, TAG_BOOLEAN = 6, TAG_COUNT = 7 };
+  // The tags a kind appends: its input tool, its options (linked with an options-tree child) and
+  // a panel made empty.
+  enum { TAG_KIND_TOOL = 7, TAG_DATA = 8, TAG_PAN = 9, TAG_KIND_COUNT = 10 };
 
   SSlave<GObj> source;         // the object over the layer: its instances are the scene's collision partners
   Refs refs;                   // copies of a scene source, written as copies of its polygons
@@ -104,6 +107,17 @@ class CloneObj : public LwGObj {
   CloneCollOpt* Coll() const;
   int Boolean() const;
 
+ protected:
+  // The clone object's tags when it has at most six, then the kind's tags it lacks; nothing when
+  // it has more than the kind's.
+  void AllocKindTags(const char* toolName, Cell* (*tool)(), Cell* (*data)());
+  // Pan, Data and the tool back to their own defaults, then the clone object's tags.
+  void DefaultKindTags();
+  // Data linked both ways with the options-tree child of that name.
+  void LinkKindData(const char* child);
+  BTool* KindTool() const;
+  HCell* KindPanel() const;
+
  private:
   // The new instance placed or dropped by the collision rules; the object takes it.
   void AddInstance(ShpInst* inst, int step);
@@ -111,6 +125,11 @@ class CloneObj : public LwGObj {
   // back. index gets it.
   bool WrapPreset(int& index);
 };
+
+// The options tree's child of that name, or null.
+Tag* CloneOptChild(const char* name);
+// A double of node refreshed when its tag is dirty, then brought into [lo, hi].
+void RefreshClamped(HCell* node, int i, double lo, double hi);
 
 // A choice of n values as stored: (v mod n) brought into 0 .. n - 1; a view axis outside the
 // principal views 0 .. 5 is taken as 1, the top view.

@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/construction/AngleTool.h"
+#include "tools/construction/ArcTool.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/NetPnt.h"
 #include "tools/construction/NetTool.h"
