@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -306,6 +307,43 @@ TEST_F(Markings, CrossWalksThatDrawNothing) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(CrossWalk(c.L, c.k).curves.count, 0);
   }
+}
+
+// Bar and dash counts above 65,536 (or not finite) lay none of them, at once; the side lines
+// are laid all the same.
+TEST_F(Markings, HugeCountsLayOnlyTheSideLines) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    Walk k;
+    size_t sideLines;
+  } cases[] = {
+      {"continental, period just above the tolerance", [] { Walk k; k.w = 1e-6; k.s = 1e-6; return k; }(), 0},
+      {"ladder, period just above the tolerance", [] { Walk k; k.mode = 5; k.w = 1e-6; k.s = 1e-6; return k; }(), 2},
+      {"zebra offset 1e5: 2e5 extra bars", [] { Walk k; k.mode = 4; k.zebra = 1e5; return k; }(), 2},
+      {"zebra offset 1e12", [] { Walk k; k.mode = 4; k.zebra = 1e12; return k; }(), 2},
+      {"zebra offset without end", [&] { Walk k; k.mode = 4; k.zebra = inf; return k; }(), 2},
+      {"zebra offset NaN", [] { Walk k; k.mode = 4; k.zebra = std::nan(""); return k; }(), 2},
+      {"dashes just above the tolerance", [] { Walk k; k.mode = 3; k.sideLength = 1e-6; k.sideSpace = 1e-6; return k; }(), 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InEdit([&](LwElements& s) { s.RemoveAll(); });
+    const std::vector<Box2> b = Boxes(CrossWalk(10, c.k));
+    ASSERT_EQ(b.size(), c.sideLines);
+    if (c.sideLines == 2) {
+      ExpectBox(b[0], 0, 10, -2, -1.8);
+      ExpectBox(b[1], 0, 10, 1.8, 2);
+    }
+  }
+  // Many bars under the bound are laid: 500 zebra bars and their 2 x 10 extra ones, cut at the
+  // ends.
+  InEdit([&](LwElements& s) { s.RemoveAll(); });
+  Walk k;
+  k.mode = 4;
+  k.w = k.s = 0.01;
+  k.zebra = 0.2;
+  EXPECT_GE(CrossWalk(10, k).curves.count, 500 + 2);
 }
 
 }  // namespace
