@@ -318,13 +318,14 @@ TEST_F(Markings, HugeCountsLayOnlyTheSideLines) {
     Walk k;
     size_t sideLines;
   } cases[] = {
-      {"continental, period just above the tolerance", [] { Walk k; k.w = 1e-6; k.s = 1e-6; return k; }(), 0},
-      {"ladder, period just above the tolerance", [] { Walk k; k.mode = 5; k.w = 1e-6; k.s = 1e-6; return k; }(), 2},
+      {"continental, period just above the tolerance", [] { Walk k; k.w = k.s = 1e-6; return k; }(), 0},
+      {"ladder, the same period", [] { Walk k; k.mode = 5; k.w = k.s = 1e-6; return k; }(), 2},
       {"zebra offset 1e5: 2e5 extra bars", [] { Walk k; k.mode = 4; k.zebra = 1e5; return k; }(), 2},
       {"zebra offset 1e12", [] { Walk k; k.mode = 4; k.zebra = 1e12; return k; }(), 2},
       {"zebra offset without end", [&] { Walk k; k.mode = 4; k.zebra = inf; return k; }(), 2},
       {"zebra offset NaN", [] { Walk k; k.mode = 4; k.zebra = std::nan(""); return k; }(), 2},
-      {"dashes just above the tolerance", [] { Walk k; k.mode = 3; k.sideLength = 1e-6; k.sideSpace = 1e-6; return k; }(), 0},
+      {"dashes just above the tolerance",
+       [] { Walk k; k.mode = 3; k.sideLength = k.sideSpace = 1e-6; return k; }(), 0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

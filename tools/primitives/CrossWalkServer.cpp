@@ -7,8 +7,6 @@
 #include "document/GObj.h"
 #include "foundation/containers/WrapIndex.h"
 #include "host/LwElements.h"
-#include "host/LwGlobal.h"
-#include "hostsdk/globals.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -109,9 +107,10 @@ void BuildCrossWalk(st_CrossWalkData& d, st_MeshEditOp*) {
     CSys<double> plane = u ? u->cs : Ucs::GroundCSys();
     const Tag* colour = Opt::OptTag(Opt::TAG_SKETCH_COLOR);
     GObj walk(*d.store);
-    walk.buildCrossWalk(WrapIndex(o.i2800, 2), t.pivotHnd.object->pos, t.dirHnd.object->pos, d.startDir, d.endDir,
-                        WrapIndex(o.i2812, kCrossStyleCount), o.i2804, o.i2808, o.d2816, o.d2824, o.d2832, o.d2840,
-                        o.d2856, o.d2848, o.d2864, plane, colour ? colour->Int() : -1, BuildTolerance());
+    walk.buildCrossWalk(WrapIndex(o.i2800, 2), t.pivotHnd.object->pos, t.dirHnd.object->pos, d.startDir,
+                        d.endDir, WrapIndex(o.i2812, kCrossStyleCount), o.i2804, o.i2808, o.d2816, o.d2824,
+                        o.d2832, o.d2840, o.d2856, o.d2848, o.d2864, plane, colour ? colour->Int() : -1,
+                        BuildTolerance());
   }
   d.test = 0;
 }
@@ -164,11 +163,6 @@ LWXPanelID panelCrossWalk = nullptr;
 bool HasStripes(int style) { return style == 2 || style == 4 || style == 5; }
 bool HasSideLines(int style) { return style == 1 || style == 3 || style == 4 || style == 5; }
 
-void RefreshView() {
-  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  if (xp && xp->viewRefresh && panelCrossWalk) xp->viewRefresh(panelCrossWalk);
-}
-
 }  // namespace cross_walk_panel
 
 LWXPanelID PanelCrossWalk(void*) {
@@ -181,9 +175,9 @@ LWXPanelID PanelCrossWalk(void*) {
     n = PanelItemsHint(hints, n, ID_SKETCH_COLOR, kPanelSketchItems);
     n = PanelItemsHint(hints, n, ID_GEOMETRY, kGeometryNames);
     n = PanelItemsHint(hints, n, ID_MODE, kStyleNames);
-    for (uintptr_t v : {uintptr_t(HS_XPH_CHOICESTYLE), uintptr_t(ID_MODE), uintptr_t(1)}) hints[n++] = v;
+    n = PanelHint(hints, n, HS_XPH_CHOICESTYLE, ID_MODE, 1);
     for (unsigned long id : {ID_GEOMETRY, ID_MODE, ID_WIDTH, ID_ZEBRA_OFFSET, ID_SIDE_SPACE})
-      for (uintptr_t v : {uintptr_t(HS_XPH_DIVIDER), uintptr_t(id), uintptr_t(0)}) hints[n++] = v;
+      n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
     hints[n] = 0;
   }
   panelCrossWalk = LwTool::MakePanel(kControls, data, hints, GetCrossWalk, SetCrossWalk);
@@ -196,21 +190,36 @@ void* GetCrossWalk(void* inst, unsigned long id) {
   OPTIONS& o = *options.object;
   const int style = WrapIndex(o.i2812, kCrossStyleCount);
   switch (id) {
-    case ID_SKETCH_COLOR: return PanelIntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
-    case ID_GEOMETRY: return &o.i2800;
-    case ID_MODE: return &o.i2812;
-    case ID_FIT: return &o.i2804;
-    case ID_ALIGN: return style == kZebraStyle ? nullptr : &o.i2808;
-    case ID_LENGTH: return PanelDblOf(WalkRec(inst).tool->TagAt(VectorTool::TAG_DIST));
-    case ID_WIDTH: return &o.d2816;
-    case ID_CROSS_WIDTH: return HasStripes(style) ? &o.d2824 : nullptr;
-    case ID_CROSS_SPACE: return HasStripes(style) ? &o.d2832 : nullptr;
-    case ID_ZEBRA_OFFSET: return style == kZebraStyle ? &o.d2840 : nullptr;
-    case ID_SIDE_LENGTH: return style == 3 ? &o.d2856 : nullptr;
-    case ID_SIDE_WIDTH: return HasSideLines(style) ? &o.d2848 : nullptr;
-    case ID_SIDE_SPACE: return style == 3 ? &o.d2864 : nullptr;
-    case ID_SHOW_DIMS: return &o.i2872;
-    default: return nullptr;
+    case ID_SKETCH_COLOR:
+      return PanelIntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
+    case ID_GEOMETRY:
+      return &o.i2800;
+    case ID_MODE:
+      return &o.i2812;
+    case ID_FIT:
+      return &o.i2804;
+    case ID_ALIGN:
+      return style == kZebraStyle ? nullptr : &o.i2808;
+    case ID_LENGTH:
+      return PanelDblOf(WalkRec(inst).tool->TagAt(VectorTool::TAG_DIST));
+    case ID_WIDTH:
+      return &o.d2816;
+    case ID_CROSS_WIDTH:
+      return HasStripes(style) ? &o.d2824 : nullptr;
+    case ID_CROSS_SPACE:
+      return HasStripes(style) ? &o.d2832 : nullptr;
+    case ID_ZEBRA_OFFSET:
+      return style == kZebraStyle ? &o.d2840 : nullptr;
+    case ID_SIDE_LENGTH:
+      return style == 3 ? &o.d2856 : nullptr;
+    case ID_SIDE_WIDTH:
+      return HasSideLines(style) ? &o.d2848 : nullptr;
+    case ID_SIDE_SPACE:
+      return style == 3 ? &o.d2864 : nullptr;
+    case ID_SHOW_DIMS:
+      return &o.i2872;
+    default:
+      return nullptr;
   }
 }
 
@@ -222,21 +231,50 @@ int SetCrossWalk(void* inst, unsigned long id, void* value) {
   const auto intOf = [value] { return *static_cast<const int*>(value); };
   const auto dbl = [value] { return *static_cast<const double*>(value); };
   switch (id) {
-    case ID_SKETCH_COLOR: PanelStoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount)); break;
-    case ID_GEOMETRY: o.i2800 = WrapIndex(intOf(), 2), RefreshView(); break;
-    case ID_MODE: o.i2812 = WrapIndex(intOf(), kCrossStyleCount), RefreshView(); break;
-    case ID_FIT: o.i2804 = intOf(); break;
-    case ID_ALIGN: o.i2808 = intOf(); break;
-    case ID_LENGTH: WalkRec(inst).tool->ChangeDist(dbl()); break;
-    case ID_WIDTH: o.d2816 = dbl(); break;
-    case ID_CROSS_WIDTH: o.d2824 = dbl(); break;
-    case ID_CROSS_SPACE: o.d2832 = dbl(); break;
-    case ID_ZEBRA_OFFSET: o.d2840 = dbl(); break;
-    case ID_SIDE_LENGTH: o.d2856 = dbl(); break;
-    case ID_SIDE_WIDTH: o.d2848 = dbl(); break;
-    case ID_SIDE_SPACE: o.d2864 = dbl(); break;
-    case ID_SHOW_DIMS: o.i2872 = intOf(); break;
-    default: return HS_XPRC_NONE;
+    case ID_SKETCH_COLOR:
+      PanelStoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
+      break;
+    case ID_GEOMETRY:
+      o.i2800 = WrapIndex(intOf(), 2), PanelViewRefresh(panelCrossWalk);
+      break;
+    case ID_MODE:
+      o.i2812 = WrapIndex(intOf(), kCrossStyleCount), PanelViewRefresh(panelCrossWalk);
+      break;
+    case ID_FIT:
+      o.i2804 = intOf();
+      break;
+    case ID_ALIGN:
+      o.i2808 = intOf();
+      break;
+    case ID_LENGTH:
+      WalkRec(inst).tool->ChangeDist(dbl());
+      break;
+    case ID_WIDTH:
+      o.d2816 = dbl();
+      break;
+    case ID_CROSS_WIDTH:
+      o.d2824 = dbl();
+      break;
+    case ID_CROSS_SPACE:
+      o.d2832 = dbl();
+      break;
+    case ID_ZEBRA_OFFSET:
+      o.d2840 = dbl();
+      break;
+    case ID_SIDE_LENGTH:
+      o.d2856 = dbl();
+      break;
+    case ID_SIDE_WIDTH:
+      o.d2848 = dbl();
+      break;
+    case ID_SIDE_SPACE:
+      o.d2864 = dbl();
+      break;
+    case ID_SHOW_DIMS:
+      o.i2872 = intOf();
+      break;
+    default:
+      return HS_XPRC_NONE;
   }
   return LwTool::PanelSet(inst);
 }

@@ -14,11 +14,12 @@ class VectorTool;
 
 class st_CrossWalkData : public LwToolData {
  public:
-  LwElements* store = nullptr;  // the primary layer (every active one with background snapping): snapped and written
-  CSnap* snap = nullptr;        // over store; the scene's engine
-  VectorTool* tool = nullptr;   // "Mode" 2: pivot = start, direction handle = end
-  Vec3<double> startDir;        // the edge the start was last snapped to; zero: none
-  Vec3<double> endDir;          // the same for the end
+  LwElements* store =
+      nullptr;  // the primary layer (every active one with background snapping): snapped and written
+  CSnap* snap = nullptr;       // over store; the scene's engine
+  VectorTool* tool = nullptr;  // "Mode" 2: pivot = start, direction handle = end
+  Vec3<double> startDir;       // the edge the start was last snapped to; zero: none
+  Vec3<double> endDir;         // the same for the end
 
   st_CrossWalkData();
   ~st_CrossWalkData() override;

@@ -6,8 +6,6 @@
 #include "foundation/containers/WrapIndex.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
-#include "host/LwGlobal.h"
-#include "hostsdk/globals.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -110,11 +108,6 @@ bool InUse(const OPTIONS& o, int type) {
          (WrapIndex(o.i2740, 2) == 1 && WrapIndex(o.i2756, kLineTypeCount) == type);
 }
 
-void RefreshView() {
-  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  if (xp && xp->viewRefresh && panelRoadLines) xp->viewRefresh(panelRoadLines);
-}
-
 }  // namespace road_lines_panel
 
 LWXPanelID PanelRoadLines(void*) {
@@ -128,10 +121,9 @@ LWXPanelID PanelRoadLines(void*) {
     n = PanelItemsHint(hints, n, ID_MODE, kModeNames);
     n = PanelItemsHint(hints, n, ID_LINE1, kLineNames);
     n = PanelItemsHint(hints, n, ID_LINE2, kLineNames);
-    for (unsigned long id : {ID_LINE1, ID_LINE2})
-      for (uintptr_t v : {uintptr_t(HS_XPH_CHOICESTYLE), uintptr_t(id), uintptr_t(1)}) hints[n++] = v;
+    for (unsigned long id : {ID_LINE1, ID_LINE2}) n = PanelHint(hints, n, HS_XPH_CHOICESTYLE, id, 1);
     for (unsigned long id : {ID_SKETCH_COLOR, ID_OFFSET_ERROR, ID_LINE2})
-      for (uintptr_t v : {uintptr_t(HS_XPH_DIVIDER), uintptr_t(id), uintptr_t(0)}) hints[n++] = v;
+      n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
     hints[n] = 0;
   }
   panelRoadLines = LwTool::MakePanel(kControls, data, hints, GetRoadLines, SetRoadLines);
@@ -144,18 +136,30 @@ void* GetRoadLines(void* inst, unsigned long id) {
   OPTIONS& o = *options.object;
   const bool twoLines = WrapIndex(o.i2740, 2) == 1;
   switch (id) {
-    case ID_SKETCH_COLOR: return PanelIntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
-    case ID_MODE: return &o.i2740;
-    case ID_SPACE: return twoLines ? &o.d2744 : nullptr;
-    case ID_OFFSET_ERROR: return &o.d480;
-    case ID_LINE1: return &o.i2752;
-    case ID_LINE2: return twoLines ? &o.i2756 : nullptr;
-    case ID_WIDTH: return &o.d2760;
-    case ID_LENGTH: return InUse(o, 1) || InUse(o, 3) ? &o.d2768 : nullptr;
-    case ID_DASH_SPACE: return InUse(o, 1) ? &o.d2776 : nullptr;
-    case ID_DOT_SPACE: return InUse(o, 2) ? &o.d2784 : nullptr;
-    case ID_DASH_DOT_SPACE: return InUse(o, 3) ? &o.d2792 : nullptr;
-    default: return nullptr;
+    case ID_SKETCH_COLOR:
+      return PanelIntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
+    case ID_MODE:
+      return &o.i2740;
+    case ID_SPACE:
+      return twoLines ? &o.d2744 : nullptr;
+    case ID_OFFSET_ERROR:
+      return &o.d480;
+    case ID_LINE1:
+      return &o.i2752;
+    case ID_LINE2:
+      return twoLines ? &o.i2756 : nullptr;
+    case ID_WIDTH:
+      return &o.d2760;
+    case ID_LENGTH:
+      return InUse(o, 1) || InUse(o, 3) ? &o.d2768 : nullptr;
+    case ID_DASH_SPACE:
+      return InUse(o, 1) ? &o.d2776 : nullptr;
+    case ID_DOT_SPACE:
+      return InUse(o, 2) ? &o.d2784 : nullptr;
+    case ID_DASH_DOT_SPACE:
+      return InUse(o, 3) ? &o.d2792 : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -169,23 +173,44 @@ int SetRoadLines(void* inst, unsigned long id, void* value) {
   // Negative sizes (and NaN) store 0.
   const auto size = [&] { return dbl() > 0 ? dbl() : 0.0; };
   switch (id) {
-    case ID_SKETCH_COLOR: PanelStoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount)); break;
-    case ID_MODE: o.i2740 = WrapIndex(intOf(), 2), RefreshView(); break;
-    case ID_SPACE: o.d2744 = size(); break;
+    case ID_SKETCH_COLOR:
+      PanelStoreInt(Opt::OptTag(Opt::TAG_SKETCH_COLOR), WrapIndex(intOf(), kSketchColorCount));
+      break;
+    case ID_MODE:
+      o.i2740 = WrapIndex(intOf(), 2), PanelViewRefresh(panelRoadLines);
+      break;
+    case ID_SPACE:
+      o.d2744 = size();
+      break;
     case ID_OFFSET_ERROR: {
       const double least = PanelEventPixSize() / 10;
       const double v = dbl();
       o.d480 = v >= least ? v : least;
       break;
     }
-    case ID_LINE1: o.i2752 = WrapIndex(intOf(), kLineTypeCount), RefreshView(); break;
-    case ID_LINE2: o.i2756 = WrapIndex(intOf(), kLineTypeCount), RefreshView(); break;
-    case ID_WIDTH: o.d2760 = size(); break;
-    case ID_LENGTH: o.d2768 = size(); break;
-    case ID_DASH_SPACE: o.d2776 = size(); break;
-    case ID_DOT_SPACE: o.d2784 = size(); break;
-    case ID_DASH_DOT_SPACE: o.d2792 = size(); break;
-    default: return HS_XPRC_NONE;
+    case ID_LINE1:
+      o.i2752 = WrapIndex(intOf(), kLineTypeCount), PanelViewRefresh(panelRoadLines);
+      break;
+    case ID_LINE2:
+      o.i2756 = WrapIndex(intOf(), kLineTypeCount), PanelViewRefresh(panelRoadLines);
+      break;
+    case ID_WIDTH:
+      o.d2760 = size();
+      break;
+    case ID_LENGTH:
+      o.d2768 = size();
+      break;
+    case ID_DASH_SPACE:
+      o.d2776 = size();
+      break;
+    case ID_DOT_SPACE:
+      o.d2784 = size();
+      break;
+    case ID_DASH_DOT_SPACE:
+      o.d2792 = size();
+      break;
+    default:
+      return HS_XPRC_NONE;
   }
   return LwTool::PanelSet(inst);
 }

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "LayerOutlines.h"
 #include "document/LayerFixture.h"
 #include "document/LwScene.h"
 #include "geometry/curves/Curs.h"
@@ -29,19 +30,15 @@ extern "C" const st_ModuleDescriptor _mod_descrip;
 namespace {
 
 using V3 = Vec3<double>;
+using layer_outlines::ExpectBox;
+using layer_outlines::Outline;
+using layer_outlines::Outlines;
 constexpr const char* kServer = "MENU_KELBO2018_CrossWalk";
 constexpr unsigned long ID_GEOMETRY = 0x8000, ID_FIT = 0x8001, ID_ALIGN = 0x8002, ID_MODE = 0x8003,
                         ID_CROSS_WIDTH = 0x8006, ID_CROSS_SPACE = 0x8007, ID_ZEBRA = 0x8008;
 constexpr double kEps = 1e-6;
 
 st_CrossWalkData& Rec(memhost::ToolSession& t) { return *static_cast<st_CrossWalkData*>(t.record.instance); }
-
-// A written outline in the work plane (x, z): its box and shoelace area.
-struct Outline {
-  double x0 = 1e300, x1 = -1e300, z0 = 1e300, z1 = -1e300, area = 0;
-  uint32_t type = 0;
-  std::string colour;
-};
 
 class CrossWalkServer : public ::testing::Test {
  protected:
@@ -68,40 +65,6 @@ class CrossWalkServer : public ::testing::Test {
   }
 };
 
-// The polygons of the primary layer past the first skip (the seeded ones), sorted by x0 then z0.
-std::vector<Outline> Outlines(memhost::Host& host, size_t skip = 0) {
-  std::vector<Outline> out;
-  const std::vector<const memhost::Polygon*> pols = host.LivePolygons(0);
-  for (size_t i = skip; i < pols.size(); ++i) {
-    const memhost::Polygon& p = *pols[i];
-    Outline o;
-    o.type = p.type;
-    if (auto c = p.tags.find(LW_COLR); c != p.tags.end()) o.colour = c->second;
-    const size_t n = p.points.size();
-    for (size_t k = 0; k < n; ++k) {
-      const double* a = host.PointOf(p.points[k])->pos;
-      const double* b = host.PointOf(p.points[(k + 1) % n])->pos;
-      EXPECT_TRUE(std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]));
-      o.x0 = std::min(o.x0, a[0]), o.x1 = std::max(o.x1, a[0]);
-      o.z0 = std::min(o.z0, a[2]), o.z1 = std::max(o.z1, a[2]);
-      o.area += a[0] * b[2] - b[0] * a[2];
-    }
-    o.area = std::fabs(o.area) / 2;
-    out.push_back(o);
-  }
-  std::sort(out.begin(), out.end(), [](const Outline& a, const Outline& b) {
-    return a.x0 < b.x0 - kEps || (std::fabs(a.x0 - b.x0) <= kEps && a.z0 < b.z0);
-  });
-  return out;
-}
-
-void ExpectBox(const Outline& o, double x0, double x1, double z0, double z1) {
-  EXPECT_NEAR(o.x0, x0, kEps);
-  EXPECT_NEAR(o.x1, x1, kEps);
-  EXPECT_NEAR(o.z0, z0, kEps);
-  EXPECT_NEAR(o.z1, z1, kEps);
-}
-
 TEST_F(CrossWalkServer, StripesOfTheSettings) {
   struct Setting {
     unsigned long id;
@@ -111,12 +74,23 @@ TEST_F(CrossWalkServer, StripesOfTheSettings) {
     const char* what;
     std::vector<Setting> set;  // ints are given as doubles
     double L;
-    std::vector<std::array<double, 2>> stripesX;  // each over z in [-2, 2], area 0.5 x 4 x (L / 2.2 fit)
+    std::vector<std::array<double, 4>> boxes;  // x0 x1 z0 z1 of each outline, a rectangle
   } cases[] = {
-      {"continental, fit", {}, 2.2, {{0.275, 0.825}, {1.375, 1.925}}},
-      {"continental", {{ID_FIT, 0}}, 2.2, {{0.25, 0.75}, {1.25, 1.75}}},
-      {"continental, a third stripe", {{ID_FIT, 0}}, 2.8, {{0.25, 0.75}, {1.25, 1.75}, {2.25, 2.75}}},
-      {"no stripe and no space", {{ID_CROSS_WIDTH, 0}, {ID_CROSS_SPACE, 0}}, 2.2, {}},
+      {"continental, fit", {}, 2.2, {{0.275, 0.825, -2, 2}, {1.375, 1.925, -2, 2}}},
+      {"continental", {{ID_FIT, 0}}, 2.2, {{0.25, 0.75, -2, 2}, {1.25, 1.75, -2, 2}}},
+      {"continental, a third stripe",
+       {{ID_FIT, 0}},
+       2.8,
+       {{0.25, 0.75, -2, 2}, {1.25, 1.75, -2, 2}, {2.25, 2.75, -2, 2}}},
+      {"continental, no stripe and no space", {{ID_CROSS_WIDTH, 0}, {ID_CROSS_SPACE, 0}}, 2.2, {}},
+      {"zebra, no stripe and no space: the side bands",
+       {{ID_MODE, 4}, {ID_CROSS_WIDTH, 0}, {ID_CROSS_SPACE, 0}},
+       2.2,
+       {{0, 2.2, -2, -1.87}, {0, 2.2, 1.87, 2}}},
+      {"ladder, no stripe and no space: the side bands",
+       {{ID_MODE, 5}, {ID_CROSS_WIDTH, 0}, {ID_CROSS_SPACE, 0}},
+       2.2,
+       {{0, 2.2, -2, -1.87}, {0, 2.2, 1.87, 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,11 +109,13 @@ TEST_F(CrossWalkServer, StripesOfTheSettings) {
     Click(t, V3(c.L, 0, 0));
     t.End(1);
     const std::vector<Outline> o = Outlines(h);
-    ASSERT_EQ(o.size(), c.stripesX.size()) << h.Dump();
+    ASSERT_EQ(o.size(), c.boxes.size()) << h.Dump();
     EXPECT_EQ(h.LivePoints(0).size(), 4 * o.size());
     for (size_t i = 0; i < o.size(); ++i) {
-      ExpectBox(o[i], c.stripesX[i][0], c.stripesX[i][1], -2, 2);
-      EXPECT_NEAR(o[i].area, 4 * (c.stripesX[i][1] - c.stripesX[i][0]), kEps);
+      const std::array<double, 4>& b = c.boxes[i];
+      ExpectBox(o[i], b[0], b[1], b[2], b[3]);
+      EXPECT_NEAR(o[i].area, (b[1] - b[0]) * (b[3] - b[2]), kEps);
+      EXPECT_TRUE(o[i].finite);
       EXPECT_EQ(o[i].type, LW_CUR2);
       EXPECT_EQ(o[i].colour, "White");
     }
@@ -191,6 +167,7 @@ TEST_F(CrossWalkServer, ZebraBarsStayBetweenTheEnds) {
     const std::vector<Outline> o = Outlines(h);
     int bands = 0;
     for (const Outline& x : o) {
+      EXPECT_TRUE(x.finite);
       EXPECT_GT(x.x0, -kEps);
       EXPECT_LT(x.x1, 2.2 + kEps);
       bands += std::fabs(x.x0) < kEps && std::fabs(x.x1 - 2.2) < kEps && x.z1 - x.z0 < 0.13 + kEps;
@@ -243,7 +220,8 @@ TEST_F(CrossWalkServer, EndsFollowTheSnappedSidewalks) {
   for (st_GCoreVertex* v : pols[2]->points) {
     const double* p = host.PointOf(v)->pos;
     const V3 q(p[0], p[1], p[2]);
-    atStart += std::fabs(q.Length() - 2 / s60) < kEps && std::fabs(std::fabs(UnitVec(q).Dot(V3(c60, 0, s60))) - 1) < kEps;
+    atStart += std::fabs(q.Length() - 2 / s60) < kEps &&
+               std::fabs(std::fabs(UnitVec(q).Dot(V3(c60, 0, s60))) - 1) < kEps;
     atEnd += std::fabs(q.x - 2.2) < kEps && std::fabs(std::fabs(q.z) - 2) < kEps;
   }
   EXPECT_GE(atStart, 2) << host.Dump();

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "LayerOutlines.h"
 #include "document/LayerFixture.h"
 #include "geometry/curves/Curs.h"
 #include "host/LwElements.h"
@@ -25,6 +26,9 @@ extern "C" const st_ModuleDescriptor _mod_descrip;
 namespace {
 
 using V3 = Vec3<double>;
+using layer_outlines::ExpectBox;
+using layer_outlines::Outline;
+using layer_outlines::Outlines;
 constexpr const char* kServer = "MENU_KELBO2018_RoadLines";
 constexpr unsigned long ID_MODE = 0x8000, ID_SPACE = 0x8001, ID_OFFSET_ERROR = 0x840A, ID_LINE1 = 0x8002,
                         ID_LINE2 = 0x8003, ID_WIDTH = 0x8004, ID_LENGTH = 0x8005, ID_DASH_SPACE = 0x8006,
@@ -32,10 +36,6 @@ constexpr unsigned long ID_MODE = 0x8000, ID_SPACE = 0x8001, ID_OFFSET_ERROR = 0
 constexpr double kEps = 1e-6;
 
 st_RoadLinesData& Rec(memhost::ToolSession& t) { return *static_cast<st_RoadLinesData*>(t.record.instance); }
-
-struct Outline {
-  double x0 = 1e300, x1 = -1e300, z0 = 1e300, z1 = -1e300, area = 0;
-};
 
 struct Setting {
   unsigned long id;
@@ -57,33 +57,10 @@ st_GCorePolygon* Road(memhost::Host& host, const std::vector<V3>& pts) {
 
 void Apply(memhost::XPanel& panel, const std::vector<Setting>& set) {
   for (const Setting& s : set) {
-    const int rc = panel.KindOf(s.id) == memhost::XPKind::Int ? panel.SetInt(s.id, int(s.v))
-                                                              : panel.SetFloat(s.id, s.v);
+    const int rc =
+        panel.KindOf(s.id) == memhost::XPKind::Int ? panel.SetInt(s.id, int(s.v)) : panel.SetFloat(s.id, s.v);
     EXPECT_EQ(rc, 2) << s.id;
   }
-}
-
-// The outlines written, in the work plane (x, z), sorted by x0 then z0.
-std::vector<Outline> Outlines(memhost::Host& host) {
-  std::vector<Outline> out;
-  for (const memhost::Polygon* p : host.LivePolygons(0)) {
-    EXPECT_EQ(p->type, LW_CUR2);
-    Outline o;
-    const size_t n = p->points.size();
-    for (size_t k = 0; k < n; ++k) {
-      const double* a = host.PointOf(p->points[k])->pos;
-      const double* b = host.PointOf(p->points[(k + 1) % n])->pos;
-      o.x0 = std::min(o.x0, a[0]), o.x1 = std::max(o.x1, a[0]);
-      o.z0 = std::min(o.z0, a[2]), o.z1 = std::max(o.z1, a[2]);
-      o.area += a[0] * b[2] - b[0] * a[2];
-    }
-    o.area = std::fabs(o.area) / 2;
-    out.push_back(o);
-  }
-  std::sort(out.begin(), out.end(), [](const Outline& a, const Outline& b) {
-    return a.x0 < b.x0 - kEps || (std::fabs(a.x0 - b.x0) <= kEps && a.z0 < b.z0);
-  });
-  return out;
 }
 
 class RoadLinesServer : public ::testing::Test {
@@ -97,13 +74,6 @@ class RoadLinesServer : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
 };
-
-void ExpectBox(const Outline& o, double x0, double x1, double z0, double z1) {
-  EXPECT_NEAR(o.x0, x0, kEps);
-  EXPECT_NEAR(o.x1, x1, kEps);
-  EXPECT_NEAR(o.z0, z0, kEps);
-  EXPECT_NEAR(o.z1, z1, kEps);
-}
 
 TEST_F(RoadLinesServer, DashesReplaceTheSelectedCurve) {
   st_GCorePolygon* road = Road(host, {V3(0, 0, 0), V3(5, 0, 0), V3(5, 0, 5)});
@@ -139,7 +109,13 @@ TEST_F(RoadLinesServer, LineKinds) {
   } cases[] = {
       {"double, both dashed",
        {V3(0, 0, 0), V3(5, 0, 0), V3(5, 0, 5)},
-       {{ID_MODE, 1}, {ID_SPACE, 0.1}, {ID_LINE1, 1}, {ID_LINE2, 1}, {ID_LENGTH, 3}, {ID_DASH_SPACE, 1}, {ID_WIDTH, 0.15}},
+       {{ID_MODE, 1},
+        {ID_SPACE, 0.1},
+        {ID_LINE1, 1},
+        {ID_LINE2, 1},
+        {ID_LENGTH, 3},
+        {ID_DASH_SPACE, 1},
+        {ID_WIDTH, 0.15}},
        {},
        true},
       {"dots",
