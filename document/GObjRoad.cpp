@@ -32,11 +32,20 @@ class RoadAxis {
   }
 };
 
+// The most pieces one line lays along one curve; more (or a count not finite) lay none, so that
+// a period just above the tolerance cannot loop for long.
+constexpr double kMaxRoadPieces = 65536;
+
+// Whether the starts gap, gap + period, ... below last are few enough to lay.
+bool FewPieces(double gap, double last, double period) {
+  return (last - gap) / period <= kMaxRoadPieces;
+}
+
 // Straight pieces of length piece, the first after gap, one per period while they start before
 // L - piece. A period not above tol would never end (or take billions of steps): nothing then.
 void AddPieces(Curs& out, const RoadAxis& road, double gap, double piece, double period, int colour, double tol) {
   const double last = road.length - piece;
-  if (!(period > tol) || !(gap < last)) return;
+  if (!(period > tol) || !(gap < last) || !FewPieces(gap, last, period)) return;
   for (long k = 0;; ++k) {
     const double s = gap + double(k) * period;
     if (!(s < last)) break;
@@ -48,7 +57,7 @@ void AddPieces(Curs& out, const RoadAxis& road, double gap, double piece, double
 void AddDashDots(Curs& out, const RoadAxis& road, double width, double length, double space, int colour,
                  double tol) {
   const double period = width + space + length + space, L = road.length;
-  if (!(period > tol) || !(space < L - length)) return;
+  if (!(period > tol) || !(space < L - length) || !FewPieces(space, L - length, period)) return;
   VectorArray<Vec3<double>, double> pts;
   for (long k = 0;; ++k) {
     const double s = space + double(k) * period;

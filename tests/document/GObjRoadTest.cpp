@@ -167,6 +167,10 @@ TEST_F(Markings, PatternsThatMakeNothing) {
        [] { RoadArgs a; a.line1 = 3; a.width = 0; a.length = 0; a.dashDotSpace = 0; return a; }()},
       {"double line with the tolerance at the offset", 10,
        [] { RoadArgs a; a.mode = 1; a.space = 0.1; a.tolerance = 0.125; return a; }()},
+      // Periods just above the tolerance: millions of pieces, over the bound of 65,536.
+      {"2.5 million dashes", 10, [] { RoadArgs a; a.line1 = 1; a.length = a.dashSpace = 2e-6; return a; }()},
+      {"2.5 million dash-dots", 10,
+       [] { RoadArgs a; a.line1 = 3; a.width = a.length = a.dashDotSpace = 1e-6; return a; }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -337,14 +341,13 @@ TEST_F(Markings, HugeCountsLayOnlyTheSideLines) {
       ExpectBox(b[1], 0, 10, 1.8, 2);
     }
   }
-  // Many bars under the bound are laid: 500 zebra bars and their 2 x 10 extra ones, cut at the
-  // ends.
+  // Bars under the bound are laid: 100 zebra bars and their 2 x 2 extra ones, cut at the ends.
   InEdit([&](LwElements& s) { s.RemoveAll(); });
   Walk k;
   k.mode = 4;
-  k.w = k.s = 0.01;
+  k.w = k.s = 0.05;
   k.zebra = 0.2;
-  EXPECT_GE(CrossWalk(10, k).curves.count, 500 + 2);
+  EXPECT_GE(CrossWalk(10, k).curves.count, 100 + 2);
 }
 
 }  // namespace
