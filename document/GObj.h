@@ -134,7 +134,8 @@ class GObj : public Choice {
   // RT_CURS_bool applied to the store; mode 0 writes added as it is. distance is not read.
   void AddCurs(Curs& regions, Curs& added, e_RTBOOL mode, const CSys<double>& ucs, double distance, double tolerance,
                VectorArray<Vec3<double>, double>* cutPoints);
-  // The point goes into the picked curves, polygon and surface edges; alone when nothing is picked.
+  // The point splits each picked open curve into two curves meeting there and goes into the
+  // picked polygon and surface edges; alone when nothing is picked.
   void AddPoint(const Vec3<double>& point, const Container<GeomPick<double>>& picks, double tolerance);
 
   // False for a pick that is no curve pick.

@@ -32,11 +32,20 @@ class RoadAxis {
   }
 };
 
+// The most pieces one line lays along one curve; more (or a count not finite) lay none, so that
+// a period just above the tolerance cannot loop for long.
+constexpr double kMaxRoadPieces = 65536;
+
+// Whether the starts gap, gap + period, ... below last are few enough to lay.
+bool FewPieces(double gap, double last, double period) {
+  return (last - gap) / period <= kMaxRoadPieces;
+}
+
 // Straight pieces of length piece, the first after gap, one per period while they start before
 // L - piece. A period not above tol would never end (or take billions of steps): nothing then.
 void AddPieces(Curs& out, const RoadAxis& road, double gap, double piece, double period, int colour, double tol) {
   const double last = road.length - piece;
-  if (!(period > tol) || !(gap < last)) return;
+  if (!(period > tol) || !(gap < last) || !FewPieces(gap, last, period)) return;
   for (long k = 0;; ++k) {
     const double s = gap + double(k) * period;
     if (!(s < last)) break;
@@ -48,7 +57,7 @@ void AddPieces(Curs& out, const RoadAxis& road, double gap, double piece, double
 void AddDashDots(Curs& out, const RoadAxis& road, double width, double length, double space, int colour,
                  double tol) {
   const double period = width + space + length + space, L = road.length;
-  if (!(period > tol) || !(space < L - length)) return;
+  if (!(period > tol) || !(space < L - length) || !FewPieces(space, L - length, period)) return;
   VectorArray<Vec3<double>, double> pts;
   for (long k = 0;; ++k) {
     const double s = space + double(k) * period;
@@ -129,6 +138,10 @@ struct Bars {
   double Scale(double E) const { return E / (divisor * period); }
 };
 
+// The most bars or dashes a crossing lays; a count above it (or not finite) lays none of them,
+// so that a period just above the tolerance or a huge zebra offset cannot loop for long.
+constexpr double kMaxCrossPieces = 65536;
+
 Bars CountBars(double L, double bar, double gap, bool fit, double tol) {
   Bars b;
   b.bar = bar;
@@ -138,10 +151,10 @@ Bars CountBars(double L, double bar, double gap, bool fit, double tol) {
   if (!(b.period > tol)) return b;
   const double n = L / b.period, whole = std::floor(n);
   b.divisor = fit ? whole : n;
-  // Beyond a billion bars the count is no longer a marking (and no longer an int).
-  if (!(b.divisor * b.period > 0) || !(whole < 1e9)) return b;
-  b.count = int(whole);
-  if (!fit && L > gap / 2 + whole * b.period + bar) ++b.count;
+  if (!(b.divisor * b.period > 0)) return b;
+  const double count = !fit && L > gap / 2 + whole * b.period + bar ? whole + 1 : whole;
+  if (!(count <= kMaxCrossPieces)) return b;
+  b.count = int(count);
   return b;
 }
 
@@ -206,6 +219,8 @@ void GObj::buildRoadLines(Curs& axes, int mode, double, double lineSpace, int li
     if (centres.curves.count == 0) continue;
     Curs outlines;
     centres.OffsetCurs(outlines, width / 2, 0, 1, true, axis, tolerance);
+    // The offset gives each outline as its sides and end lines: one closed curve each.
+    outlines.Join(tolerance);
     if (outlines.curves.count > 0) store->WriteCurs(outlines.curves, *outlines.points, nullptr);
   }
 }
@@ -265,7 +280,7 @@ void GObj::buildCrossWalk(int geometryType, const Vec3<double>& start, const Vec
     const double l = sideLineLength, g = sideLineSpace, lg = l + g;
     if (!(lg > tol)) return;
     const double N = std::floor((inner.length + l) / lg);
-    if (!(N > 0) || !(N < 1e9)) return;
+    if (!(N > 0) || !(N <= kMaxCrossPieces)) return;
     const double po = outer.length / N, pi = inner.length / N;
     for (long k = 0; k < long(N); ++k) {
       const double o0 = k * po + po * g / lg / 2, o1 = o0 + po * l / lg;
@@ -292,8 +307,9 @@ void GObj::buildCrossWalk(int geometryType, const Vec3<double>& start, const Vec
       dashedSide(outB, inB, true);
       break;
     case 4:
-      if (const double e = std::ceil(zebraOffset / bars.period); bars.count > 0 && std::fabs(e) < 1e9) {
-        // Extra bars beyond each end let the slanted bars reach the ends.
+      // Extra bars beyond each end let the slanted bars reach the ends; all of them counted.
+      if (const double e = std::ceil(zebraOffset / bars.period);
+          bars.count > 0 && double(bars.count) + 2 * std::fabs(e) <= kMaxCrossPieces) {
         const long extra = long(e);
         for (long j = -extra; j < bars.count + extra; ++j) barBetween(inA, inB, double(j), 0, zebraOffset, true);
       }

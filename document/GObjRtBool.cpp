@@ -107,8 +107,9 @@ void GObj::AddPoint(const Vec3<double>& point, const Container<GeomPick<double>>
     SegCut<double> record(point, t);
     record.dist = std::numeric_limits<double>::max();
     c.cut.object->AddCutThreshold(record, seg, tolerance);
+    // A curve is split at the point: each piece becomes a curve of its own.
     Curs pieces;
-    copy.DivideCutCurs(pieces, false, 0, tolerance);
+    copy.DivideCutCurs(pieces, false, kCutCurNewAtCut, tolerance);
     store->Remove(curs.C(item).elemIndex);
     store->WriteCurs(pieces.curves, *pieces.points, nullptr);
   }

@@ -18,10 +18,12 @@
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/CircleLwTool.h"
+#include "tools/primitives/CrossWalkServer.h"
 #include "tools/primitives/LineTool.h"
 #include "tools/primitives/PointServer.h"
 #include "tools/primitives/PolygonTool.h"
 #include "tools/primitives/RectangleTool.h"
+#include "tools/primitives/RoadLinesServer.h"
 #include "tools/ucs/UcsTools.h"
 
 int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
@@ -119,8 +121,8 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, NA},
     {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, NA},
     {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
-    {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, NA},
-    {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, NA},
+    {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, Activate_w_CrossWalk},
+    {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, Activate_w_RoadLines},
     {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, NA},
     {"UCSface", "UCS face", TOOL, G("UCS"), nullptr, Activate_w_UCSface},
     {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, NA},

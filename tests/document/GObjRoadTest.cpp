@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -166,6 +167,10 @@ TEST_F(Markings, PatternsThatMakeNothing) {
        [] { RoadArgs a; a.line1 = 3; a.width = 0; a.length = 0; a.dashDotSpace = 0; return a; }()},
       {"double line with the tolerance at the offset", 10,
        [] { RoadArgs a; a.mode = 1; a.space = 0.1; a.tolerance = 0.125; return a; }()},
+      // Periods just above the tolerance: millions of pieces, over the bound of 65,536.
+      {"2.5 million dashes", 10, [] { RoadArgs a; a.line1 = 1; a.length = a.dashSpace = 2e-6; return a; }()},
+      {"2.5 million dash-dots", 10,
+       [] { RoadArgs a; a.line1 = 3; a.width = a.length = a.dashDotSpace = 1e-6; return a; }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,6 +311,43 @@ TEST_F(Markings, CrossWalksThatDrawNothing) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(CrossWalk(c.L, c.k).curves.count, 0);
   }
+}
+
+// Bar and dash counts above 65,536 (or not finite) lay none of them, at once; the side lines
+// are laid all the same.
+TEST_F(Markings, HugeCountsLayOnlyTheSideLines) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    Walk k;
+    size_t sideLines;
+  } cases[] = {
+      {"continental, period just above the tolerance", [] { Walk k; k.w = k.s = 1e-6; return k; }(), 0},
+      {"ladder, the same period", [] { Walk k; k.mode = 5; k.w = k.s = 1e-6; return k; }(), 2},
+      {"zebra offset 1e5: 2e5 extra bars", [] { Walk k; k.mode = 4; k.zebra = 1e5; return k; }(), 2},
+      {"zebra offset 1e12", [] { Walk k; k.mode = 4; k.zebra = 1e12; return k; }(), 2},
+      {"zebra offset without end", [&] { Walk k; k.mode = 4; k.zebra = inf; return k; }(), 2},
+      {"zebra offset NaN", [] { Walk k; k.mode = 4; k.zebra = std::nan(""); return k; }(), 2},
+      {"dashes just above the tolerance",
+       [] { Walk k; k.mode = 3; k.sideLength = k.sideSpace = 1e-6; return k; }(), 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InEdit([&](LwElements& s) { s.RemoveAll(); });
+    const std::vector<Box2> b = Boxes(CrossWalk(10, c.k));
+    ASSERT_EQ(b.size(), c.sideLines);
+    if (c.sideLines == 2) {
+      ExpectBox(b[0], 0, 10, -2, -1.8);
+      ExpectBox(b[1], 0, 10, 1.8, 2);
+    }
+  }
+  // Bars under the bound are laid: 100 zebra bars and their 2 x 2 extra ones, cut at the ends.
+  InEdit([&](LwElements& s) { s.RemoveAll(); });
+  Walk k;
+  k.mode = 4;
+  k.w = k.s = 0.05;
+  k.zebra = 0.2;
+  EXPECT_GE(CrossWalk(10, k).curves.count, 100 + 2);
 }
 
 }  // namespace

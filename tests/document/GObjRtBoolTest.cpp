@@ -168,7 +168,7 @@ TEST_F(PointInsertion, IntoCurves) {
     std::vector<std::pair<V3, V3>> lines;  // each picked at t
     double t;
     V3 point;
-    int wantSegs;  // of every kept curve
+    int piecesEach;  // curves written per picked curve, each of one line
   };
   const Case cases[] = {
       {"middle of a line", {{V3(0, 0, 0), V3(2, 0, 0)}}, 0.5, V3(1, 0, 0), 2},
@@ -188,16 +188,17 @@ TEST_F(PointInsertion, IntoCurves) {
     });
     Curs kept;
     ReadCurs(kept);
-    ASSERT_EQ(kept.curves.count, int(c.lines.size())) << "each picked curve replaced by one";
+    ASSERT_EQ(kept.curves.count, c.piecesEach * int(c.lines.size()));
+    int meets = 0;
     for (int i = 0; i < kept.curves.count; ++i) {
       const Cur& k = kept.C(i);
-      ASSERT_EQ(k.segs.count, c.wantSegs);
-      if (k.segs.count == 2) {
-        V3 joint;
-        k.segs.items[0]->CalcPnt(joint, k.segs.items[0]->EndT());
-        EXPECT_LT((joint - c.point).Length(), 1e-9) << "the two lines meet at the point";
-      }
+      ASSERT_EQ(k.segs.count, 1);
+      V3 a, b;
+      k.segs.items[0]->CalcPnt(a, k.segs.items[0]->StartT());
+      k.segs.items[0]->CalcPnt(b, k.segs.items[0]->EndT());
+      meets += (a - c.point).Length() < 1e-9 || (b - c.point).Length() < 1e-9;
     }
+    if (c.piecesEach == 2) EXPECT_EQ(meets, kept.curves.count) << "every piece ends at the point";
     EXPECT_NEAR(CursLength(kept), 2.0 * double(c.lines.size()), 1e-9);
     InEdit([](LwElements& s) { s.RemoveAll(); });
   }

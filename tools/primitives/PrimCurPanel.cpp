@@ -6,6 +6,8 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/LwScene.h"
+#include "host/LwGlobal.h"
+#include "hostsdk/globals.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "tools/primitives/AutoBool_cur.h"
@@ -59,6 +61,18 @@ void PanelDataRows(const st_XPControl* controls, int n, st_XPData* out) {
     out[i] = {c.cid, c.label, integer ? "integer" : c.ctrlClass};
   }
   out[n] = {};
+}
+
+int PanelHint(uintptr_t* hints, int n, unsigned long code, unsigned long id, uintptr_t arg) {
+  hints[n++] = code;
+  hints[n++] = id;
+  hints[n++] = arg;
+  return n;
+}
+
+void PanelViewRefresh(LWXPanelID panel) {
+  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  if (xp && xp->viewRefresh && panel) xp->viewRefresh(panel);
 }
 
 int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items) {

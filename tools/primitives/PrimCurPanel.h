@@ -40,5 +40,10 @@ bool PrimCurPanelSet(unsigned long id, const void* value, AutoBool_cur& boolean)
 void PanelDataRows(const st_XPControl* controls, int n, st_XPData* out);
 // Appends the item hint of control id (id, items, 0) at hints[n]; answers the new count.
 int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items);
+// Appends the hint code (id, arg) at hints[n]; answers the new count.
+int PanelHint(uintptr_t* hints, int n, unsigned long code, unsigned long id, uintptr_t arg);
+// The host redraws the panel's controls (their shown values and which of them answer); nothing
+// without a panel.
+void PanelViewRefresh(LWXPanelID panel);
 // The program's sketch colour names, null-ended.
 extern const char* const kPanelSketchItems[];

@@ -67,17 +67,16 @@ TEST_F(PointServer, PressOnALineCurveSplitsIt) {
   ASSERT_EQ(host.LivePolygons(0).size(), 1u);
   const st_GCorePolygon* old = host.LivePolygons(0)[0]->id;
   PressAndEnd(V3(2, 0, 0));
-  // The pieces meet at the point: as two curves or as one curve of two pieces, as the layer
-  // object divides it.
+  // Two curves meeting at the point.
   std::vector<const memhost::Polygon*> curves = host.LivePolygons(0);
-  ASSERT_FALSE(curves.empty()) << host.Dump();
+  ASSERT_EQ(curves.size(), 2u) << host.Dump();
   int meets = 0;
   for (const memhost::Polygon* c : curves) {
     EXPECT_EQ(c->type, LW_CUR2);
     EXPECT_NE(c->id, old) << "the split curve is gone";
     for (size_t k = 0; k < c->points.size(); ++k) meets += Near(Pos(*c, k), V3(2, 0, 0));
   }
-  EXPECT_GE(meets, 2) << "both pieces reach the point\n" << host.Dump();
+  EXPECT_EQ(meets, 2) << "both pieces reach the point\n" << host.Dump();
 }
 
 TEST_F(PointServer, PressOnAPolygonEdgeAddsTheVertex) {
