@@ -9,7 +9,10 @@
 #include "tools/modify/ModifyOpt.h"
 #include "view/Hnd.h"
 
-MirrorUtil::MirrorUtil() { Build(4, false); }
+MirrorUtil::MirrorUtil() {
+  Build(4, false);
+  AddModeButtons();
+}
 
 MirrorUtil::~MirrorUtil() {}
 

@@ -15,6 +15,7 @@
 
 MoveUtil::MoveUtil() {
   Build(1, true);
+  AddModeButtons();
   AddCloneButtons();
 }
 

@@ -85,6 +85,10 @@ void PanelUtil::Build(int toolMode, bool cloning) {
     if (Tag* enabled = CloneTag(CsCloned::TAG_ENABLED))
       if (int* v = enabled->IntDirt()) *v = 1;
   IniPanel();
+}
+
+void PanelUtil::AddModeButtons() {
+  BTool* tool = ToolM();
   ButGroup* group = tool ? tool->buttons.first.Obj() : nullptr;
   Tag* util = Opt::OptTag(Opt::TAG_UTIL_MODE);
   if (!group || !util) return;

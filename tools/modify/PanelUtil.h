@@ -63,8 +63,10 @@ class PanelUtil : public Util {
   virtual NumPanel& StaticPanel() = 0;
 
   // The construction steps after the base: tags, the tool's "Mode" (and, for the cloning members,
-  // the clone child enabled), the panel, the "Node" and "Mesh" buttons.
+  // the clone child enabled), the panel.
   void Build(int toolMode, bool cloning);
+  // "Node" and "Mesh" in the tool's first button group.
+  void AddModeButtons();
   // "Clone", "-" and "+" in the tool's first button group, kept.
   void AddCloneButtons();
   // While dirty: the base refresh, then "Clone" alone or the two count buttons, by "Cloned".

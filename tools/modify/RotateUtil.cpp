@@ -15,6 +15,7 @@
 
 RotateUtil::RotateUtil() {
   Build(0, true);
+  AddModeButtons();
   AddCloneButtons();
 }
 

@@ -17,6 +17,7 @@
 
 ScaleUtil::ScaleUtil() {
   Build(3, false);
+  AddModeButtons();
   BTool* tool = ToolM();
   ButGroup* group = tool ? tool->buttons.first.Obj() : nullptr;
   Tag* type = ModifyOptTag(ModifyOpt::TAG_SCALE_TYPE);
