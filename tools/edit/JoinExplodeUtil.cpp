@@ -6,10 +6,6 @@
 
 namespace {
 
-void DrawJoinExplodeTool(PanelUtil& util, Viewport& viewport) {
-  if (auto* tool = TagValueAs<VectorTool>(util, PanelUtil::TAG_TOOL)) tool->DrawHelpers(viewport, false);
-}
-
 void DescribeTitled(NumPanel& panel, s_PanGenHelper& gen, const char* title) {
   Ucs::AddSnapPanel(panel, gen, true, true);
   panel.AddGroup(gen, TagPath(), false, title, true);
@@ -17,27 +13,22 @@ void DescribeTitled(NumPanel& panel, s_PanGenHelper& gen, const char* title) {
 
 }  // namespace
 
+InertUtil::~InertUtil() {}
+
+void InertUtil::Draw(Viewport& viewport, Scene& scene) {
+  Util::Draw(viewport, scene);
+  if (auto* tool = TagValueAs<VectorTool>(*this, TAG_TOOL)) tool->DrawHelpers(viewport, false);
+}
+
 JoinUtil::JoinUtil() { Build(1, false); }
 JoinUtil::~JoinUtil() {}
 KELBO_CELL_KEYS_DEF(JoinUtil, Util)
-BTool* JoinUtil::NewTool() const { return new VectorTool(); }
 NumPanel& JoinUtil::StaticPanel() { return JoinUtil_GetNumPanel(); }
-
-void JoinUtil::Draw(Viewport& viewport, Scene& scene) {
-  Util::Draw(viewport, scene);
-  DrawJoinExplodeTool(*this, viewport);
-}
 
 ExplodeUtil::ExplodeUtil() { Build(1, false); }
 ExplodeUtil::~ExplodeUtil() {}
 KELBO_CELL_KEYS_DEF(ExplodeUtil, Util)
-BTool* ExplodeUtil::NewTool() const { return new VectorTool(); }
 NumPanel& ExplodeUtil::StaticPanel() { return ExplodeUtil_GetNumPanel(); }
-
-void ExplodeUtil::Draw(Viewport& viewport, Scene& scene) {
-  Util::Draw(viewport, scene);
-  DrawJoinExplodeTool(*this, viewport);
-}
 
 void DescribeJoinUtilPanel(NumPanel& panel, s_PanGenHelper& gen) { DescribeTitled(panel, gen, "Join"); }
 void DescribeExplodeUtilPanel(NumPanel& panel, s_PanGenHelper& gen) { DescribeTitled(panel, gen, "Explode"); }

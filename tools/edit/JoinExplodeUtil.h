@@ -6,35 +6,38 @@
 #include "cells/CellDecl.h"
 #include "tools/modify/PanelUtil.h"
 
-class JoinUtil : public PanelUtil {
+// A member whose edit does nothing: the tool's guides drawn, no buttons.
+class InertUtil : public PanelUtil {
+ public:
+  ~InertUtil() override;
+  void Draw(Viewport& viewport, Scene& scene) override;
+  void Modify(Wrap&, int, Scene&) override {}
+
+ protected:
+  InertUtil() = default;
+};
+
+class JoinUtil : public InertUtil {
  public:
   static constexpr unsigned long long SKEY = 0x20a45bac619fb1d4ull;  // "JoinUtil"
 
   JoinUtil();
   ~JoinUtil() override;
   KELBO_CELL_KEYS_DECL()
-  void Draw(Viewport& viewport, Scene& scene) override;
-  void Modify(Wrap&, int, Scene&) override {}
 
  protected:
-  const char* ToolTagName() const override { return "VecT"; }
-  BTool* NewTool() const override;
   NumPanel& StaticPanel() override;
 };
 
-class ExplodeUtil : public PanelUtil {
+class ExplodeUtil : public InertUtil {
  public:
   static constexpr unsigned long long SKEY = 0x74f68345fb5b226bull;  // "ExplodeUtil"
 
   ExplodeUtil();
   ~ExplodeUtil() override;
   KELBO_CELL_KEYS_DECL()
-  void Draw(Viewport& viewport, Scene& scene) override;
-  void Modify(Wrap&, int, Scene&) override {}
 
  protected:
-  const char* ToolTagName() const override { return "VecT"; }
-  BTool* NewTool() const override;
   NumPanel& StaticPanel() override;
 };
 

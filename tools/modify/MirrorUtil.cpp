@@ -18,8 +18,6 @@ MirrorUtil::~MirrorUtil() {}
 
 KELBO_CELL_KEYS_DEF(MirrorUtil, Util)
 
-BTool* MirrorUtil::NewTool() const { return new VectorTool(); }
-
 void MirrorUtil::Draw(Viewport& viewport, Scene& scene) {
   Util::Draw(viewport, scene);
   if (auto* tool = TagValueAs<VectorTool>(*this, TAG_TOOL)) tool->DrawHelpers(viewport, false);

@@ -23,8 +23,6 @@ MoveUtil::~MoveUtil() {}
 
 KELBO_CELL_KEYS_DEF(MoveUtil, Util)
 
-BTool* MoveUtil::NewTool() const { return new VectorTool(); }
-
 void MoveUtil::Draw(Viewport& viewport, Scene& scene) {
   Util::Draw(viewport, scene);
   const Tag* show = ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST);

@@ -20,8 +20,6 @@ class MoveUtil : public PanelUtil {
   void Modify(Wrap& node, int index, Scene& scene) override;
 
  protected:
-  const char* ToolTagName() const override { return "VecT"; }
-  BTool* NewTool() const override;
   NumPanel& StaticPanel() override;
 };
 

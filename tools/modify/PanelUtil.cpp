@@ -42,6 +42,9 @@ void PanelUtil::DefaultTags() {
   SetSuggestDefault();
 }
 
+const char* PanelUtil::ToolTagName() const { return "VecT"; }
+BTool* PanelUtil::NewTool() const { return new VectorTool(); }
+
 const BTool* PanelUtil::Tool() const { return TagValueAs<BTool>(*this, TAG_TOOL); }
 BTool* PanelUtil::ToolM() { return TagValueAs<BTool>(*this, TAG_TOOL); }
 HCell* PanelUtil::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
@@ -120,6 +123,22 @@ void PanelUtil::RefreshCloneButtons() {
 
 // ---------------------------------------------------------------- the edit steps
 
+namespace {
+
+// Detached (no element: the active material) or with only its points new (its elements and so
+// their materials kept), the mesh transformed once and written.
+void TransformAndWrite(GObj& o, bool detach, const UtilEdit& edit) {
+  if (detach) {
+    o.polys.ClearElem();
+  } else {
+    o.SetPntsNew();
+  }
+  edit.Mesh(o.polys);
+  WriteUtilMesh(o);
+}
+
+}  // namespace
+
 GObj* PanelUtil::BeginMeshStep(Wrap& node, bool mesh) {
   if (node.kind == 2 || node.kind == Wrap::KIND_KELBO) {
     GObj* o = node.buff.BeginEditByUtil(EDIT_FLAGS).Obj();
@@ -153,15 +172,7 @@ void PanelUtil::EditCopies(Wrap& node, int index, Scene& scene, const CSys<doubl
                            const UtilEdit& edit) {
   const int mode = EditMode();
   if (GObj* o = BeginMeshStep(node, mode == 1))
-    for (int k = 0; k < copies; ++k) {
-      if (detach) {
-        o->polys.ClearElem();
-      } else {
-        o->SetPntsNew();
-      }
-      edit.Mesh(o->polys);
-      WriteUtilMesh(*o);
-    }
+    for (int k = 0; k < copies; ++k) TransformAndWrite(*o, detach, edit);
   EndMeshStep(node);
   node.SetPlatfObjCSys(cs, true);
   SetClones(node, index, mode == 0 ? copies : 0, scene);
@@ -173,13 +184,7 @@ void PanelUtil::EditInPlace(Wrap& node, int index, Scene& scene, const CSys<doub
   const int mode = EditMode();
   if (GObj* o = BeginMeshStep(node, mode == 1)) {
     RemoveUtilSources(*o, surfaces);
-    if (detach) {
-      o->polys.ClearElem();
-    } else {
-      o->SetPntsNew();
-    }
-    edit.Mesh(o->polys);
-    WriteUtilMesh(*o);
+    TransformAndWrite(*o, detach, edit);
   }
   EndMeshStep(node);
   if (withClones) SetClones(node, index, 0, scene);

@@ -57,9 +57,10 @@ class PanelUtil : public Util {
 
  protected:
   PanelUtil() = default;
-  // The member's tool tag, a new tool for it and its static description.
-  virtual const char* ToolTagName() const = 0;
-  virtual BTool* NewTool() const = 0;
+  // The member's tool tag and a new tool for it ("VecT", a vector tool, unless the member says
+  // otherwise), and its static description.
+  virtual const char* ToolTagName() const;
+  virtual BTool* NewTool() const;
   virtual NumPanel& StaticPanel() = 0;
 
   // The construction steps after the base: tags, the tool's "Mode" (and, for the cloning members,

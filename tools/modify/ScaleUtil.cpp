@@ -30,8 +30,6 @@ ScaleUtil::~ScaleUtil() {}
 
 KELBO_CELL_KEYS_DEF(ScaleUtil, Util)
 
-BTool* ScaleUtil::NewTool() const { return new VectorTool(); }
-
 void ScaleUtil::Draw(Viewport& viewport, Scene& scene) {
   Util::Draw(viewport, scene);
   const Tag* show = ModifyOptTag(ModifyOpt::TAG_SCALE_SHOW_DIST);
