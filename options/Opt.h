@@ -35,6 +35,7 @@ class Opt : public GCell {
     TAG_CIRC = 20,
     TAG_POL = 21,
     TAG_CYL = 23,
+    TAG_UTIL_MODE = 32,
     TAG_MODIFY = 33,
     TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65

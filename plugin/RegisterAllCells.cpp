@@ -21,6 +21,7 @@ CellRowList CellRowsOfToolsFramework();
 CellRowList CellRowsOfToolsArchitecture();
 CellRowList CellRowsOfToolsClone();
 CellRowList CellRowsOfToolsConstruction();
+CellRowList CellRowsOfToolsEdit();
 CellRowList CellRowsOfToolsLibrary();
 CellRowList CellRowsOfToolsMeasure();
 CellRowList CellRowsOfToolsModify();
@@ -35,7 +36,7 @@ void RegisterAllCells() {
       CellRowsOfCells(), CellRowsOfMesh(), CellRowsOfNurbs(), CellRowsOfNurbsEdits(),
       CellRowsOfUi(), CellRowsOfHost(), CellRowsOfHostPanel(), CellRowsOfOptions(),
       CellRowsOfDocument(), CellRowsOfView(), CellRowsOfToolsFramework(),
-      CellRowsOfToolsArchitecture(), CellRowsOfToolsClone(), CellRowsOfToolsConstruction(),
+      CellRowsOfToolsArchitecture(), CellRowsOfToolsClone(), CellRowsOfToolsConstruction(), CellRowsOfToolsEdit(),
       CellRowsOfToolsLibrary(), CellRowsOfToolsMeasure(), CellRowsOfToolsModify(),
       CellRowsOfToolsPrimitives(), CellRowsOfToolsRoofs(), CellRowsOfToolsStairs(),
       CellRowsOfToolsUcs(), CellRowsOfToolsUv()})

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cells/ByteImage.h"
+#include "MeshFixtures.h"
 #include "mesh/Pol.h"
 
 namespace elements_test {
@@ -15,61 +16,9 @@ using celltest::ByteImage;
 
 namespace {
 
-// A store that records what is written through it. Handles are small fake pointers: point
-// handle k + 1 for the k-th written point.
-class RecordingStore : public Elements {
+// The shared recording store with two points and one element (a segment) as input.
+class RecordingStore : public meshfix::RecordingStore {
  public:
-  std::vector<Vec3<double>> written;
-  std::vector<std::pair<int, std::vector<st_GCoreVertex*>>> elems;
-  std::vector<std::pair<int, int>> moved;  // (point, -) with positions in movedPos
-  std::vector<Vec3<double>> movedPos;
-  int oldMaps = 0;
-
-  void BuildBegin(Wrap&) override {}
-  void BuildEnd() override {}
-  void WriteCurs(Container<Cur>&, Points<double>&, DynamicArray<int>*) override {}
-  void WritePolys(Container<Pol>&, UVMaps const&, DynamicArray<int> const*) override {}
-  void WriteMat(Wrap&) override {}
-  void WriteUv(Container<Pol> const&, UVMaps const&, DynamicArray<int> const*) override {}
-  void ReadUv(Polys&) override {}
-  void ReadMat(DynamicArray<int>&, DynamicArray<int>&) override {}
-  void Remove(int) override {}
-  void Remove(DynamicArray<int>&) override {}
-  void RemoveAll() override {}
-  const BBox<double>* OutBox() const override { return nullptr; }
-  int SketchColor(int elem) const override { return elem + 100; }
-  int MatI(int elem) const override { return elem + 200; }
-  void MovePnt(int pnt, Vec3<double>& pos) override {
-    moved.push_back({pnt, 0});
-    movedPos.push_back(pos);
-  }
-  st_GCoreVertex* WritePnt(Vec3<double> const& pos) override {
-    written.push_back(pos);
-    return reinterpret_cast<st_GCoreVertex*>(uintptr_t(written.size() * 8));
-  }
-  st_GCorePolygon* WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& verts) override {
-    elems.push_back({elem, std::vector<st_GCoreVertex*>(verts.items, verts.items + verts.count)});
-    return reinterpret_cast<st_GCorePolygon*>(uintptr_t(elems.size() * 8));
-  }
-  void WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& v, DynamicArray<st_GCorePolygon*> const& p) override {
-    ++oldMaps;
-    EXPECT_EQ(p.count, inElems.count);
-  }
-  int WriteShpInst(ShpInst&) override { return -1; }
-  ShpInst* acquireShpInst(int) override { return nullptr; }
-  void drawSketchColor(st_GCorePolygon*, int) override {}
-  bool IsPntSel(int) const override { return true; }
-  bool IsElemSel(int) const override { return true; }
-  bool IsLWCurve(int) const override { return false; }
-  bool IsNurbsCurve(int) const override { return false; }
-  bool IsNurbsCurve2(int) const override { return false; }
-  bool IsFace(int) const override { return true; }
-  bool IsPatch(int) const override { return false; }
-  bool IsNurbsSurface(int) const override { return false; }
-  bool IsShpInst(int) const override { return false; }
-  bool IsOutBoxValid() const override { return false; }
-
-  // Two points and one element (a segment) as input.
   RecordingStore() {
     inPnts.Add(Vec3<double>(0, 0, 0), 4);
     inPnts.Add(Vec3<double>(1, 0, 0), 4);
