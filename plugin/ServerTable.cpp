@@ -9,7 +9,9 @@
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
+#include "tools/library/NurbsSelFile.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
@@ -152,7 +154,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
     {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, Activate_w_SNAP},
-    {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
+    {"DXFexport", "DXF export", CMD, G("Options"), POL, Activate_w_DXFexport},
     {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
     {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, NA},
     {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
@@ -167,8 +169,8 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"InstanceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_InstanceType},
     {"NurbCurveType2", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbCurveType2},
     {"NurbSurfaceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbSurfaceType},
-    {"Load Nurbs To Lyr", "Load Nurbs To Layer", CMD, G("IO"), nullptr, NA},
-    {"Save Nurbs Sel", nullptr, CMD, G("IO"), POL, NA},
+    {"Load Nurbs To Lyr", "Load Nurbs To Layer", CMD, G("IO"), nullptr, Activate_LoadNurbsToLyr},
+    {"Save Nurbs Sel", nullptr, CMD, G("IO"), POL, Activate_SaveNurbsSel},
 };
 #undef G
 

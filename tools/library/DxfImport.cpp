@@ -917,30 +917,38 @@ bool ReadFileBytes(const char* path, std::string& out) {
 
 }  // namespace
 
-int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void*) {
-  if (version != HS_COMMAND_VERSION) return 1;
-  globalm = global;
-  auto* cmd = static_cast<st_LWModCommand*>(local);
-  LoadOptions(options, g_opt);
+int RequestDxfFile(HostGlobalFunc global, int kind, const char* title, char* full) {
   auto* freq = static_cast<st_LWFileReqFuncs*>(global ? global(HS_GLOBAL_FILEREQ, 0) : nullptr);
-  if (!freq || !freq->request) return 2;
+  if (!freq || !freq->request) return -1;
   OPTIONS& opt = *options.ObjDefer();
   opt.dxfFolder[OPTIONS::DXF_DIALOG_SIZE - 1] = 0;
   char base[OPTIONS::DXF_DIALOG_SIZE] = "*.dxf";
-  char full[OPTIONS::DXF_DIALOG_SIZE] = {0};
+  full[0] = 0;
   st_FileRequest req{};
-  req.kind = HS_FREQ_LOAD;
-  req.title = DXF_IMPORT_TITLE;
+  req.kind = kind;
+  req.title = title;
   req.fileType = "dxf";
   req.path = opt.dxfFolder;
   req.baseName = base;
   req.fullName = full;
   req.bufLen = OPTIONS::DXF_DIALOG_SIZE;
-  if (!cmd || freq->request(HS_FILEREQ_VERSION, &req) != 0 || req.result <= 0) {
+  if (freq->request(HS_FILEREQ_VERSION, &req) != 0 || req.result <= 0) return 0;
+  full[OPTIONS::DXF_DIALOG_SIZE - 1] = 0;
+  return 1;
+}
+
+int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void*) {
+  if (version != HS_COMMAND_VERSION) return 1;
+  globalm = global;
+  auto* cmd = static_cast<st_LWModCommand*>(local);
+  LoadOptions(options, g_opt);
+  char full[OPTIONS::DXF_DIALOG_SIZE] = {0};
+  const int asked = RequestDxfFile(global, HS_FREQ_LOAD, DXF_IMPORT_TITLE, full);
+  if (asked < 0) return 2;
+  if (asked == 0 || !cmd) {
     SaveOptions(options, g_opt);
     return 0;
   }
-  full[OPTIONS::DXF_DIALOG_SIZE - 1] = 0;
   if (cmd->evaluate) cmd->evaluate(cmd->data, "NEW");
   std::string bytes;
   if (!ReadFileBytes(full, bytes) || !ImportDxf(bytes.data(), bytes.size(), *cmd)) {

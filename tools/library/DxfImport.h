@@ -230,5 +230,10 @@ class DxfBytesBuf : public std::streambuf {
 bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget,
                long long* dropped = nullptr);
 
+// The DXF file request of the import and the export (kind HS_FREQ_LOAD or HS_FREQ_SAVE), starting
+// in the options' DXF folder, which takes the folder chosen: -1 without "File Request 2", 0 when
+// cancelled or failed, 1 with the chosen name in full (OPTIONS::DXF_DIALOG_SIZE bytes).
+int RequestDxfFile(HostGlobalFunc global, int kind, const char* title, char* full);
+
 // The "DXF import" command: 1 for a version other than 3, 2 without the file request, else 0.
 int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void* serverData);
