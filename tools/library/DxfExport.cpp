@@ -11,12 +11,8 @@
 #include "geometry/curves/Cur.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
-#include "host/LwGlobal.h"
-#include "host/LwSysIO.h"
 #include "mesh/Pol.h"
 #include "mesh/SketchColor.h"
-#include "options/Opt.h"
-#include "options/Options.h"
 #include "tools/library/DxfImport.h"
 
 namespace {
@@ -159,21 +155,5 @@ bool ExportDxf(const char* path, st_LWModCommand& cmd) {
 }
 
 int Activate_w_DXFexport(int version, HostGlobalFunc global, void* local, void*) {
-  if (version != HS_COMMAND_VERSION) return 1;
-  globalm = global;
-  auto* cmd = static_cast<st_LWModCommand*>(local);
-  LoadOptions(options, g_opt);
-  char full[OPTIONS::DXF_DIALOG_SIZE] = {0};
-  const int asked = RequestDxfFile(global, HS_FREQ_SAVE, DXF_EXPORT_TITLE, full);
-  if (asked < 0) return 2;
-  if (asked == 0 || !cmd) {
-    SaveOptions(options, g_opt);
-    return 0;
-  }
-  if (!ExportDxf(full, *cmd)) {
-    sys.ObjDefer()->MessageError(DXF_EXPORT_FAILED, nullptr);
-    return 0;
-  }
-  SaveOptions(options, g_opt);
-  return 0;
+  return RunDxfCommand(version, global, local, {HS_FREQ_SAVE, DXF_EXPORT_TITLE, DXF_EXPORT_FAILED, ExportDxf});
 }
