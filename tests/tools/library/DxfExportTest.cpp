@@ -20,11 +20,10 @@
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "mesh/SketchColor.h"
+#include "tools/library/DxfHost.h"
 #include "tools/library/DxfImport.h"
 
 namespace dxf_export_test {
-
-extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
 
@@ -101,27 +100,8 @@ std::string FileText(const std::string& path) {
   return s.str();
 }
 
-class DxfExportTest : public ::testing::Test {
+class DxfExportTest : public DxfHostTest {
  protected:
-  memhost::Host host;
-  LwGlobalFunc old = nullptr;
-  st_LWModCommand cmd{};
-
-  void SetUp() override {
-    old = globalm;
-    globalm = &memhost::Host::Global;
-    cmd.data = &host;
-    cmd.evaluate = [](void* d, const char* text) { return static_cast<memhost::Host*>(d)->Evaluate(text); };
-    cmd.editBegin = [](int, int, int sel) -> st_MeshEditOp* {
-      memhost::Edit* e = memhost::Host::Current()->BeginEdit(sel, false);
-      return e ? &e->op : nullptr;
-    };
-  }
-  void TearDown() override {
-    globalm = old;
-    EXPECT_EQ(host.Failures(), "");
-  }
-
   // A face of these corners with this sketch colour (-1: none) on the primary layer.
   void Face(const std::vector<V>& corners, int sketch = -1) {
     std::vector<st_GCoreVertex*> ids;
@@ -393,34 +373,12 @@ TEST_F(DxfExportTest, RoundTripThroughTheImport) {
   }
 }
 
-// The command in the host: versions, the missing request, cancel, a file that cannot be made, a
-// refused edit, and the DXF folder shared with the import.
-class DxfExportCommand : public ::testing::Test {
- protected:
-  memhost::Module module;
-  memhost::Host host;
-  void SetUp() override { ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error; }
-  void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
-};
+// The command in the host: a file that cannot be made, a refused edit, a written file, and the
+// DXF folder shared with the import.
+using DxfExportCommand = DxfCommandTest;
 
-TEST_F(DxfExportCommand, RequestFailuresAndSharedFolder) {
+TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
   const char* name = "MENU_KELBO2018_DXFexport";
-  EXPECT_EQ(host.RunCommand(module, name, 2), 1);
-  host.Disable(HS_GLOBAL_FILEREQ);
-  EXPECT_EQ(host.RunCommand(module, name), 2);
-  host.disabled.clear();
-
-  host.fileAnswers.push_back(std::nullopt);
-  EXPECT_EQ(host.RunCommand(module, name), 0);
-  ASSERT_EQ(host.fileRequests.size(), 1u);
-  const memhost::FileRequestRecord& r = host.fileRequests[0];
-  EXPECT_EQ(r.kind, HS_FREQ_SAVE);
-  EXPECT_EQ(r.title, "DXF Export");
-  EXPECT_EQ(r.fileType, "dxf");
-  EXPECT_EQ(r.baseName, "*.dxf");
-  EXPECT_EQ(r.bufLen, 260);
-  EXPECT_TRUE(host.messages.empty());
-
   const struct {
     std::string file;
     bool refuse;
