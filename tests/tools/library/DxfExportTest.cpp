@@ -267,6 +267,10 @@ TEST_F(DxfExportTest, TablesAndSectionsInOrder) {
   const size_t acad = find(appid, 2, "ACAD");
   EXPECT_EQ(pairs[find(appid + 1, 0, "APPID") + 1], (std::pair<int, std::string>{5, "12"}));
   EXPECT_EQ(pairs[acad + 1], (std::pair<int, std::string>{70, "0"}));
+  // The dimension style's arrow size, extension-line extension and offset, gap and text height.
+  const size_t dimstyle = find(find(0, 2, "DIMSTYLE") + 1, 0, "DIMSTYLE");
+  const size_t dimEnd = find(dimstyle, 0, "ENDTAB");
+  for (int c : {41, 44, 42, 147, 140}) EXPECT_LT(find(dimstyle, c, "1.0"), dimEnd) << c;
   // The face: on "mainlayer", dark red.
   const size_t face = find(0, 0, "3DFACE");
   EXPECT_LT(find(face, 8, "mainlayer"), find(face, 10, "0.0"));
@@ -384,9 +388,9 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
     bool refuse;
     bool written;
   } cases[] = {
+      {host.home + "/out/b.dxf", false, true},
       {host.home + "/missing/a.dxf", false, false},
       {host.home + "/refused.dxf", true, false},
-      {host.home + "/out/b.dxf", false, true},
   };
   std::filesystem::create_directories(host.home + "/out");
   host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(0, 1, 0)});
@@ -406,7 +410,10 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
       EXPECT_EQ(host.messages[0].line1, std::string("DXF export failed!"));
     }
   }
-  // The folder of the export is where the import starts, and the other way round.
+  // A failed export does not save the options: the next request starts where the last written
+  // file went, and so does the import.
+  ASSERT_EQ(host.fileRequests.size(), 3u);
+  EXPECT_EQ(host.fileRequests[2].path, host.home + "/out");
   host.fileAnswers.push_back(std::nullopt);
   host.RunCommand(module, "MENU_KELBO2018_DXFimport");
   EXPECT_EQ(host.fileRequests.back().path, host.home + "/out");
