@@ -29,6 +29,10 @@ constexpr uint32_t LW_WSUR = 0x57535552u;
 constexpr uint32_t LW_SHP3 = 0x53485033u;
 constexpr uint32_t LW_WDIM = 0x5744494Du;
 constexpr uint32_t LW_COLR = 0x434F4C52u;
+// Tags of dimension polygons: the unit system, and the marks of area and volume dimensions.
+constexpr uint32_t LW_UNIT = 0x554E4954u;
+constexpr uint32_t LW_WARE = 0x57415245u;
+constexpr uint32_t LW_WVOL = 0x57564F4Cu;
 constexpr uint32_t LW_TXUV = 0x54585556u;
 constexpr uint32_t LW_WGHT = 0x57474854u;
 // Tags of shape instances.

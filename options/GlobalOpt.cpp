@@ -117,16 +117,18 @@ void GlobalOpt::SetUserPresetPath() {
   sys.ObjDefer()->MessageInfo(SHAPE_LIBRARY_UPDATED_MESSAGE, nullptr);
 }
 
+Tag* GlobalOpt::UnitsTag(int i) {
+  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
+  Tag* ut = g ? g->TagAt(TAG_UNITS) : nullptr;
+  if (!ut || !ut->value.object || ut->value.object->CellSKey() != UnitsData::SKEY) return nullptr;
+  return static_cast<HCell*>(ut->value.object)->TagAt(i);
+}
+
 void GlobalOpt::PrintfDist(DynamicString<char>& out, double value) {
   ec_DistUnits unit;
   int digits = -1;
   unit.value = DIST_UNITS_AUTO_METRIC;
-  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
-  Tag* ut = g ? g->TagAt(TAG_UNITS) : nullptr;
-  if (ut && ut->value.object && ut->value.object->CellSKey() == UnitsData::SKEY) {
-    HCell* units = static_cast<HCell*>(ut->value.object);
-    if (Tag* s = units->TagAt(UnitsData::TAG_SYSTEM)) unit.value = s->Int();
-    if (Tag* d = units->TagAt(UnitsData::TAG_DIGITS)) digits = d->Int();
-  }
+  if (Tag* s = UnitsTag(UnitsData::TAG_SYSTEM)) unit.value = s->Int();
+  if (Tag* d = UnitsTag(UnitsData::TAG_DIGITS)) digits = d->Int();
   Units::Printf<1>(out, value, unit, digits);
 }

@@ -11,7 +11,10 @@
 #include "tools/framework/SnapPanel.h"
 #include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
+#include "tools/library/FreezeInst.h"
+#include "tools/library/InstManager.h"
 #include "tools/library/NurbsSelFile.h"
+#include "tools/measure/DistanceTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
@@ -79,10 +82,10 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"lib2d", "add to LIB2D", TOOL, G("ShapeLibrary"), POL, NA},
     {"lib3d", "add to LIB3D", TOOL, G("ShapeLibrary"), POL, NA},
     {"ArchLib", "add to VaviZor", TOOL, G("ShapeLibrary"), POL, NA},
-    {"InstManager", "Instance Manager", TOOL, G("ShapeLibrary"), POL, NA},
-    {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, NA},
-    {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, NA},
-    {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, NA},
+    {"InstManager", "Instance Manager", TOOL, G("ShapeLibrary"), POL, Activate_InstManager},
+    {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, Activate_FreezeInst},
+    {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstData},
+    {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstLwo},
     {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
     {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, NA},
     {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
@@ -156,7 +159,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, Activate_w_SNAP},
     {"DXFexport", "DXF export", CMD, G("Options"), POL, Activate_w_DXFexport},
     {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
-    {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, NA},
+    {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, Activate_w_DistanceTool},
     {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
     {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, NA},
     {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, NA},

@@ -52,7 +52,8 @@ const char* kHelp =
     "                                        (a relative PATH: in HOME, the working folder)\n"
     "  copy FILE PATH                        FILE beside the script copied to PATH in HOME,\n"
     "                                        its folders made\n"
-    "  print PATH                            the text file PATH of HOME\n"
+    "  print PATH                            the text file PATH of HOME, HOME's own path in\n"
+    "                                        it shown as $HOME\n"
     "  evaluate TEXT                         a host command text\n"
     "  render NAME [top|front|side|fit] [W H]\n"
     "                                        NAME.png of the foreground layers in the current view\n"
@@ -299,6 +300,10 @@ struct Session {
       std::stringstream text;
       text << f.rdbuf();
       std::string body = text.str();
+      // HOME is fresh each run: a file naming it prints the same every time.
+      for (size_t at = body.find(host.home); !host.home.empty() && at != std::string::npos;
+           at = body.find(host.home, at + 5))
+        body.replace(at, host.home.size(), "$HOME");
       if (!body.empty() && body.back() != '\n') body += '\n';
       out << "file \"" << w[1] << "\"\n" << body << "end of file\n";
     } else if (c == "evaluate" && w.size() == 2) {

@@ -26,6 +26,7 @@
 #include "nurbs/edits/RefDataCell.h"
 #include "tests/support/FakeWnd.h"
 #include "tests/ui/gx/AsfoWriter.h"
+#include "tools/construction/AngleTool.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/NetPnt.h"
@@ -208,6 +209,26 @@ void CircleCells() {
   for (const char* name : {"RadiusA", "RadiusB", "RadiusC"})
     radii += TagRecordOf(name, DistCell::SKEY, RawOf(1.5), "5.203600");
   Seed("cell", "CircTool-5.2036-radii", KeyOf(CircTool::SKEY) + radii);
+  ArcObjOpt arcOpt;
+  *arcOpt.TagAt(ArcObjOpt::TAG_MODE)->IntDirt() = 2;
+  *arcOpt.TagAt(ArcObjOpt::TAG_DEPTH_TYPE)->IntDirt() = 1;
+  static_cast<DblCell*>(arcOpt.TagAt(ArcObjOpt::TAG_DEPTH)->value.object)->value = 3;
+  Seed("cell", "ArcObjOpt-helix", KeyOf(ArcObjOpt::SKEY) + Of(arcOpt));
+  // The arc input of streams that kept its numbers on the tool.
+  Bytes oldArc = RawOf(int32_t(4));
+  oldArc += TagRecordOf("Radius", DistCell::SKEY, RawOf(2.0), "5.200000");
+  oldArc += TagRecordOf("Angle", DblCell::SKEY, RawOf(-1.5), "5.200000");
+  oldArc += TagRecordOf("Spiral", IntCell::SKEY, RawOf(int32_t(1)), "5.200000");
+  oldArc += TagRecordOf("RadiusEnd", DblCell::SKEY, RawOf(0.5), "5.200000");
+  Seed("cell", "ArcTool-5.2-size", KeyOf(ArcTool::SKEY) + oldArc);
+  // The angle input phased with its numbers; its segment count stays unbound.
+  AngleTool angle;
+  *angle.TagAt(AngleTool::TAG_MODE)->IntDirt() = AngleTool::MODE_SCALE;
+  angle.SetPhase(3);
+  const double angleValues[4] = {2, 3.141592653589793, 0.7853981633974483, 0.5};
+  for (int t = AngleTool::TAG_RADIUS; t <= AngleTool::TAG_SCALE; ++t)
+    static_cast<DblCell*>(angle.TagAt(t)->value.object)->value = angleValues[t - AngleTool::TAG_RADIUS];
+  Seed("cell", "AngleTool-scale", KeyOf(AngleTool::SKEY) + Of(angle));
   Seed("cell", "CircTool-5.5103-SizeZ",
        KeyOf(CircTool::SKEY) + RawOf(int32_t(1)) + TagRecordOf("SizeZ", DistCell::SKEY, RawOf(4.5), "5.510300"));
 }

@@ -1,17 +1,21 @@
 #include "tools/construction/ArcTool.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "cells/LegacyTag.h"
+#include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/WrapIndex.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "host/panel/NumPanel.h"
+#include "host/panel/PanStrItems.h"
 #include "math/Angles.h"
 #include "math/BRay.h"
 #include "options/Opt.h"
@@ -627,4 +631,57 @@ void ArcTool::DrawHelpers(Viewport& vp, bool arc, bool radiusDim, bool angleDim)
     }
   }
   if (radiusDim && c && depthHnd.object) vp.DRAW_DISTANCE(c->pos, depthHnd.object->pos, nullptr);
+}
+
+// ---------------------------------------------------------------- the panel section
+
+namespace {
+
+void FillArcMode(TagPath& p) {
+  p.AddItem(ArcTool::SKEY, ArcTool::TAG_MODE, ec_TArcMode::SKEY, "Mode");
+  p.finalName = "Mode";
+  p.SetStringPath("ArcTool", ArcTool::SKEY, "Mode", ec_TArcMode::SKEY);
+}
+void FillArcSize(TagPath& p, int i, const char* name, unsigned long long key) {
+  p.AddItem(ArcTool::SKEY, ArcTool::TAG_SIZE, ArcToolSize::SKEY, "Size");
+  p.AddItem(ArcToolSize::SKEY, i, key, name);
+  p.finalName = name;
+  p.SetStringPath("ArcTool", ArcTool::SKEY, "Size", ArcToolSize::SKEY, name, key);
+}
+void FillArcRadius(TagPath& p) { FillArcSize(p, ArcToolSize::TAG_RADIUS, "Radius", DistCell::SKEY); }
+void FillArcAngle(TagPath& p) { FillArcSize(p, ArcToolSize::TAG_ANGLE, "Angle", DblCell::SKEY); }
+void FillArcDepthType(TagPath& p) {
+  p.AddItem(CsTool::SKEY, CsTool::TAG_DEPTH_TYPE, ec_2D3D::SKEY, "DepthType");
+  p.finalName = "DepthType";
+  p.SetStringPath("CsTool", CsTool::SKEY, "DepthType", ec_2D3D::SKEY);
+}
+void FillArcDepth(TagPath& p) {
+  p.AddItem(ArcTool::SKEY, CsTool::TAG_DEPTH, DistCell::SKEY, "Depth");
+  p.finalName = "Depth";
+  p.SetStringPath("ArcTool", ArcTool::SKEY, "Depth", DistCell::SKEY);
+}
+
+TagPath ArcPathOf(void (*fill)(TagPath&)) {
+  TagPath p;
+  fill(p);
+  return p;
+}
+
+bool ArcPanelDepth3D(NumPanel& p) { return PathInt(p, &FillArcDepthType, 0) == 1; }
+
+}  // namespace
+
+void ArcTool::AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth) {
+  const ConditionWrapper always;
+  panel.AddGroup(gen, TagPath(), false, "Tool", true);
+  panel.AddEnumControl(gen, ArcPathOf(&FillArcMode), ENUM_CONTROL_INDEX, PanStrItems(3, "3 point", "Tangent", "Angle"),
+                       "", always);
+  panel.AddDblControl(gen, ArcPathOf(&FillArcRadius), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Radius",
+                      always);
+  panel.AddDblControl(gen, ArcPathOf(&FillArcAngle), UNIT_TYPE_ANGLE, DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Angle",
+                      always);
+  if (!depth) return;
+  panel.AddEnumControl(gen, ArcPathOf(&FillArcDepthType), ENUM_CONTROL_INDEX, PanStrItems(2, "2D", "3D"), "", always);
+  panel.AddDblControl(gen, ArcPathOf(&FillArcDepth), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Depth",
+                      ConditionWrapper(new FnCondition(&ArcPanelDepth3D)));
 }

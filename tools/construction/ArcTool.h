@@ -10,6 +10,8 @@
 #include "tools/framework/CsTool.h"
 
 class ArcToolSize;
+class NumPanel;
+struct s_PanGenHelper;
 
 class ArcTool : public CsTool {
  public:
@@ -77,6 +79,9 @@ class ArcTool : public CsTool {
   bool IsValidArc() const;
   // Guides and the step label; the flags: the arc itself, the radius and the angle dimension.
   void DrawHelpers(Viewport& vp, bool arc, bool radiusDim, bool angleDim);
+  // The arc's section of a generated panel: mode, radius and sweep; with depth also the 2D/3D
+  // switch and the depth, which is enabled only in 3D.
+  void AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth);
 
   // ---- the handles ----
   void ResetArcHnd();

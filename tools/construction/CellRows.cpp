@@ -1,6 +1,7 @@
 // The class table's rows of the construction tools and their sizes.
 
 #include "cells/CellRow.h"
+#include "tools/construction/AngleTool.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/NetPnt.h"
 #include "tools/construction/NetTool.h"
@@ -17,6 +18,8 @@ CellRowList CellRowsOfToolsConstruction() {
       KELBO_CELL_ROW(ArcToolSize),
       KELBO_CELL_ROW(ec_TArcMode),
       KELBO_CELL_ROW(ArcTool),
+      KELBO_CELL_ROW(ec_TAngleMode),
+      KELBO_CELL_ROW(AngleTool),
       KELBO_CELL_ROW(CircToolSize),
       KELBO_CELL_ROW(RectTool),
       KELBO_CELL_ROW(CircTool),

@@ -277,6 +277,14 @@ const Vec3<double>* VectorTool::CalcOffsetVecMP() const {
   return &buf;
 }
 
+double* VectorTool::CalcOffsetPanelMP() const {
+  static double buf[3];
+  const Vec3<double>* v = CalcOffsetVecMP();
+  if (!v) return nullptr;
+  buf[0] = v->x, buf[1] = v->y, buf[2] = v->z;
+  return buf;
+}
+
 // ---------------------------------------------------------------- refresh from the values
 
 void VectorTool::RefreshMode() {

@@ -48,6 +48,8 @@ class VectorTool : public CsTool {
   const Vec3<double>& CalcOffsetVec() const;
   // The same into its own buffer; null without pivot, direction or a positive Dist.
   const Vec3<double>* CalcOffsetVecMP() const;
+  // The same as a panel's three doubles, into their own buffer; null as there.
+  double* CalcOffsetPanelMP() const;
   void IniHnds(Vec3<double> p);
   void ResetHnds();
   void RefreshMode();

@@ -171,13 +171,7 @@ void* GetMove(void* inst, unsigned long id) {
   VectorTool& t = *d.tool;
   const bool cloning = MoveCloning(t);
   switch (id) {
-    case ID_OFFSET: {
-      static double offset[3];
-      const Vec3<double>* v = t.CalcOffsetVecMP();
-      if (!v) return nullptr;
-      offset[0] = v->x, offset[1] = v->y, offset[2] = v->z;
-      return offset;
-    }
+    case ID_OFFSET: return t.CalcOffsetPanelMP();
     case ID_DIST: {
       static double dist;
       dist = t.Dist();

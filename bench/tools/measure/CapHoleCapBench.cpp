@@ -1,7 +1,9 @@
 // The second half of a cap-hole build. The capping search ("TRIPLE", the default time limit and
 // 0.5 s) on wavy rims of 50, 200 and 500 points on a cylinder end, z = 0.2 sin(3 theta), beside
 // CGAL's triangulate_hole_polyline on the same points: counters give the facet count and the
-// worst dihedral angle between neighbouring facets (degrees). Then the whole build (the click
+// worst dihedral angle between neighbouring facets (degrees). On radius 1 the rim climbs up to 0.6
+// per unit of arc, so three neighbouring points make ears steeper than the maximum angle allows and
+// the search finds no complete cap; radius 5 shows the search at work. Then the whole build (the click
 // latency) on a closed box of 200 000 quads with one hole, beside the snapshot alone.
 #include <benchmark/benchmark.h>
 
@@ -30,11 +32,11 @@ namespace {
 using V3 = Vec3<double>;
 using Tri = std::array<int, 3>;
 
-std::vector<V3> WavyRim(int n) {
+std::vector<V3> WavyRim(int n, double radius) {
   std::vector<V3> p;
   for (int k = 0; k < n; ++k) {
     const double t = 2 * M_PI * k / n;
-    p.push_back(V3(std::cos(t), std::sin(t), 0.2 * std::sin(3 * t)));
+    p.push_back(V3(radius * std::cos(t), radius * std::sin(t), 0.2 * std::sin(3 * t)));
   }
   return p;
 }
@@ -89,7 +91,7 @@ struct RimHole {
 };
 
 void BM_CapHoleWavyRim(benchmark::State& state) {
-  const std::vector<V3> p = WavyRim(int(state.range(0)));
+  const std::vector<V3> p = WavyRim(int(state.range(0)), double(state.range(2)));
   RimHole hole(p);
   OPTIONS& o = *options.ObjDefer();
   o.i508 = 1, o.i512 = 0, o.d520 = 2.5307274153917776, o.i528 = 0, o.i552 = 0;
@@ -111,13 +113,13 @@ void BM_CapHoleWavyRim(benchmark::State& state) {
   state.counters["worstDihedral"] = WorstDihedral(p, tris);
 }
 BENCHMARK(BM_CapHoleWavyRim)
-    ->ArgsProduct({{50, 200, 500}, {5000, 500}})
-    ->ArgNames({"points", "limitMs"})
+    ->ArgsProduct({{50, 200, 500}, {5000, 500}, {1, 5}})
+    ->ArgNames({"points", "limitMs", "radius"})
     ->Unit(benchmark::kMillisecond);
 
 void BM_CgalHolePolyline(benchmark::State& state) {
   using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-  const std::vector<V3> p = WavyRim(int(state.range(0)));
+  const std::vector<V3> p = WavyRim(int(state.range(0)), double(state.range(1)));
   std::vector<K::Point_3> line;
   for (const V3& v : p) line.emplace_back(v.x, v.y, v.z);
   std::vector<Tri> tris;
@@ -131,7 +133,10 @@ void BM_CgalHolePolyline(benchmark::State& state) {
   state.counters["facets"] = double(tris.size());
   state.counters["worstDihedral"] = WorstDihedral(p, tris);
 }
-BENCHMARK(BM_CgalHolePolyline)->Arg(50)->Arg(200)->Arg(500)->ArgName("points")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalHolePolyline)
+    ->ArgsProduct({{50, 200, 500}, {1, 5}})
+    ->ArgNames({"points", "radius"})
+    ->Unit(benchmark::kMillisecond);
 
 // A closed box of 6 x 183 x 183 unit quads on shared points (200 934 quads) without the centre
 // 2 x 2 quads of its top face.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "ToolHarness.h"
+#include "support/DescribingPanel.h"
 #include "support/RecordingViewport.h"
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -164,16 +166,11 @@ TEST_F(ArcGeometry, TangentMajorArcFromADraggedEndTangent) {
 class ArcInput : public constrtest::ToolHarness {
  protected:
   std::unique_ptr<ArcTool> tool;
-  HCell steps;
-  Tag* stepOn = nullptr;
-  Tag* stepDist = nullptr;
+  constrtest::StepTags steps;
   void SetUp() override {
     ToolHarness::SetUp();
     tool = std::make_unique<ArcTool>();
-    stepOn = steps.AddTag("Step", new IntCell());
-    stepDist = steps.AddTag("StepDist", new DistCell());
-    tool->SetStep(*stepOn);
-    tool->SetStepDist(*stepDist);
+    steps.Bind(*tool);
   }
   void TearDown() override {
     tool.reset();
@@ -182,10 +179,6 @@ class ArcInput : public constrtest::ToolHarness {
   CsTool& Driven() override { return *tool; }
   void SetMode(int m) {
     if (int* v = tool->TagAt(ArcTool::TAG_MODE)->IntDirt()) *v = m;
-  }
-  void SetStep(double s) {
-    static_cast<IntCell*>(stepOn->value.object)->value = 1;
-    static_cast<DistCell*>(stepDist->value.object)->value = s;
   }
   static V3 Polar(double r, double deg) { return V3(r * std::cos(deg * kPi / 180), 0, r * std::sin(deg * kPi / 180)); }
   // "Angle": the centre at the origin, the start at (r, 0, 0).
@@ -237,7 +230,7 @@ TEST_F(ArcInput, MiddleRadiusRoundsToTheStep) {
   const Row rows[] = {{0.5, 1.26, 1.5, "s 3"}, {0.5, 1.24, 1.0, "s 2"}, {0, 1.26, 1.26, nullptr},
                       {1e-300, 1.26, 1.26, nullptr}};
   for (const Row& r : rows) {
-    SetStep(r.step);
+    steps.Set(r.step);
     tool->hnd = tool->middleHnd.object;
     tool->middleHnd.object->pos = Polar(r.at, 45);
     tool->ChangeActiveHnd();
@@ -288,6 +281,62 @@ TEST_F(ArcInput, StoredModeOutOfRangeFoldsIn) {
   EXPECT_NE(tool->middleHnd.object, nullptr);
   EXPECT_NE(tool->endHnd.object, nullptr);
   EXPECT_EQ(tool->startInHnd.object, nullptr);
+}
+
+TEST_F(ArcInput, PanelSectionRowsAndTheDepthCondition) {
+  for (bool depth : {false, true}) {
+    panelfix::DescribingPanel panel;
+    panel.AddTagsRootPath(*tool, ROOT_PATH_DATA);
+    s_PanGenHelper gen(panel);
+    tool->AddArcPanel(panel, gen, depth);
+    std::vector<std::string> kinds;
+    for (const auto& c : panel.calls) kinds.push_back(c.kind + ":" + c.label);
+    std::vector<std::string> want = {"group:Tool", "enum:", "dbl:Radius", "dbl:Angle"};
+    if (depth) want.insert(want.end(), {"enum:", "dbl:Depth"});
+    ASSERT_EQ(kinds, want) << depth;
+    EXPECT_EQ(panel.calls[1].items, (std::vector<std::string>{"3 point", "Tangent", "Angle"}));
+    EXPECT_EQ(panel.calls[1].path.rfind("ArcTool(2211fb2c6da7b762)->Mode(", 0), 0u) << panel.calls[1].path;
+    EXPECT_EQ(panel.calls[2].path.rfind("ArcTool(2211fb2c6da7b762)->Size(e03705ad3574711c)->Radius(", 0), 0u);
+    EXPECT_EQ(panel.calls[3].path.rfind("ArcTool(2211fb2c6da7b762)->Size(e03705ad3574711c)->Angle(", 0), 0u);
+    // The sweep has no range; the radius is never negative.
+    EXPECT_EQ(panel.calls[2].min, 0);
+    EXPECT_EQ(panel.calls[3].min, -DBL_MAX);
+    for (size_t i : {2u, 3u}) {
+      EXPECT_EQ(panel.calls[i].max, DBL_MAX);
+      EXPECT_EQ(panel.calls[i].init, 0);
+    }
+    if (!depth) continue;
+    EXPECT_EQ(panel.calls[4].items, (std::vector<std::string>{"2D", "3D"}));
+    EXPECT_EQ(panel.calls[5].path.rfind("ArcTool(2211fb2c6da7b762)->Depth(", 0), 0u) << panel.calls[5].path;
+    EXPECT_EQ(panel.calls[5].min, 0);
+    for (int type : {0, 1}) {
+      *tool->TagAt(CsTool::TAG_DEPTH_TYPE)->IntM() = type;
+      EXPECT_EQ(panel.Enabled(5), type == 1) << "Depth, type " << type;
+    }
+  }
+}
+
+TEST_F(ArcInput, OldStreamsCarryTheNumbersIntoTheSizeRecord) {
+  using celltest::ByteImage;
+  const auto f64 = [](double v) { return ByteImage().F64(v); };
+  ByteImage data;
+  data.I32(4)
+      .Record("Radius", DistCell::SKEY, f64(2.5), "5.200000")
+      .Record("Angle", DblCell::SKEY, f64(-1.25), "5.200000")
+      .Record("Spiral", IntCell::SKEY, ByteImage().I32(1), "5.200000")
+      .Record("RadiusEnd", DblCell::SKEY, f64(0.5), "5.200000");
+  ArcTool t;
+  ASSERT_TRUE(ImportAt(t, data, 5.2));
+  EXPECT_EQ(t.Radius(), 2.5);
+  EXPECT_EQ(t.Angle(), -1.25);
+  const ArcToolSize& s = *t.SizeRec();
+  EXPECT_EQ(s.TagAt(ArcToolSize::TAG_SPIRAL)->Int(), 1);
+  EXPECT_EQ(static_cast<const DblCell*>(s.TagAt(ArcToolSize::TAG_RADIUS_END)->value.object)->value, 0.5);
+  EXPECT_EQ(t.tags.count, ArcTool::TAG_COUNT_ARC) << "no tag of the old names stays";
+  // From this version on the names are the tool's own again: nothing maps.
+  EXPECT_EQ(t.LegacyTagFindByVerName(5.3, "Radius", 1e9), -1);
+  EXPECT_EQ(t.LegacyTagFindByVerNameKey(5.0, "Spiral", IntCell::SKEY, 1e9), 3);
+  EXPECT_EQ(t.LegacyTagFindByVerNameKey(5.0, "Spiral", DblCell::SKEY, 1e9), -1);
 }
 
 }  // namespace

@@ -106,6 +106,24 @@ class ToolHarness : public OptionsFixture {
   std::unique_ptr<LwScene> scene;
 };
 
+// An owner's step switch and step distance, for the tools whose "Step" and "StepDist" stand for
+// them.
+struct StepTags {
+  HCell owner;
+  Tag* on = owner.AddTag("Step", new IntCell());
+  Tag* dist = owner.AddTag("StepDist", new DistCell());
+
+  void Bind(CsTool& tool) {
+    tool.SetStep(*on);
+    tool.SetStepDist(*dist);
+  }
+  // Snapping on with step s.
+  void Set(double s) {
+    static_cast<IntCell*>(on->value.object)->value = 1;
+    static_cast<DistCell*>(dist->value.object)->value = s;
+  }
+};
+
 inline void ExpectNear(const V3& a, const V3& b, const char* what, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol) << what;
   EXPECT_NEAR(a.y, b.y, tol) << what;

@@ -16,14 +16,7 @@ namespace shape3_d_place_test {
 using shape_build::AddFlatQuad;
 using V = Vec3<double>;
 
-CSys<double> Frame(const V& i, const V& j, const V& k, const V& o = V(0, 0, 0)) {
-  CSys<double> f;
-  f.I = i;
-  f.J = j;
-  f.K = k;
-  f.O = o;
-  return f;
-}
+using shape_build::Frame;
 
 // The system's own frame: K along its Cross(I, J).
 CSys<double> WellFormed(const V& o = V(0, 0, 0)) { return Frame(V(1, 0, 0), V(0, 1, 0), CrossVec(V(1, 0, 0), V(0, 1, 0)), o); }

@@ -1,5 +1,5 @@
 #pragma once
-// Small geometry for the 3D shape tests: quads and boxes written into a mesh, the Newell normal
+// Small geometry for the 3D shape tests: frames, quads and boxes written into a mesh, the Newell normal
 // of a polygon, and a preset root with a folder "F" in every library type.
 
 #include <sys/stat.h>
@@ -7,10 +7,21 @@
 #include <string>
 
 #include "foundation/text/LibDesc.h"
+#include "math/CSys.h"
 #include "mesh/Pol.h"
 #include "mesh/Polys.h"
 
 namespace shape_build {
+
+inline CSys<double> Frame(const Vec3<double>& i, const Vec3<double>& j, const Vec3<double>& k,
+                          const Vec3<double>& o = Vec3<double>(0, 0, 0)) {
+  CSys<double> f;
+  f.I = i;
+  f.J = j;
+  f.K = k;
+  f.O = o;
+  return f;
+}
 
 inline int AddQuad(Polys& p, const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c,
                    const Vec3<double>& d) {
