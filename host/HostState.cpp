@@ -63,6 +63,11 @@ int* get_surfindex(const char* name) {
   return &index;
 }
 
+int get_layer_count() {
+  auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+  return q && q->layerCount ? q->layerCount() : 1;
+}
+
 bool isPrimaryLyrOnlySelcted() {
   auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
   const char* list = q && q->layerList ? q->layerList(1, nullptr) : nullptr;

@@ -13,6 +13,8 @@ const char* get_surfname(const char* object, int i);
 // Points to a static int holding the index of the surface of that name (first 1024 characters
 // compared), or 0 when there is none.
 int* get_surfindex(const char* name);
+// The current object's layer count; 1 without the host's state query.
+int get_layer_count();
 // True when the foreground is one layer.
 bool isPrimaryLyrOnlySelcted();
 // Gives the current object's existing sketch surfaces their colours; creates none.

@@ -10,9 +10,11 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
 #include "tools/library/FreezeInst.h"
 #include "tools/library/InstManager.h"
+#include "tools/library/NurbsSelFile.h"
 #include "tools/measure/DistanceTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
@@ -158,7 +160,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
     {"KELBOSupport", "KELBO Support", CMD, G("Support"), nullptr, Activate_w_KELBOSupport},
     {"SNAP", "Snap Panel", CMD, G("Options"), nullptr, Activate_w_SNAP},
-    {"DXFexport", "DXF export", CMD, G("Options"), POL, NA},
+    {"DXFexport", "DXF export", CMD, G("Options"), POL, Activate_w_DXFexport},
     {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
     {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, Activate_w_DistanceTool},
     {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
@@ -173,8 +175,8 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"InstanceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_InstanceType},
     {"NurbCurveType2", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbCurveType2},
     {"NurbSurfaceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbSurfaceType},
-    {"Load Nurbs To Lyr", "Load Nurbs To Layer", CMD, G("IO"), nullptr, NA},
-    {"Save Nurbs Sel", nullptr, CMD, G("IO"), POL, NA},
+    {"Load Nurbs To Lyr", "Load Nurbs To Layer", CMD, G("IO"), nullptr, Activate_LoadNurbsToLyr},
+    {"Save Nurbs Sel", nullptr, CMD, G("IO"), POL, Activate_SaveNurbsSel},
 };
 #undef G
 

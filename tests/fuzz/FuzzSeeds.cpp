@@ -33,6 +33,7 @@
 #include "tools/construction/ToolSize.h"
 #include "tools/library/AddLibTool.h"
 #include "tools/library/LibView.h"
+#include "tools/library/NurbsSelFile.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "tools/primitives/PrimOpt.h"
@@ -310,6 +311,13 @@ void NurbsObjects(const char* form, int pick) {
   n.uvNames.AddEmptyM(1) = "Texture";
   n.matNames.AddEmptyM(1) = "Default";
   Seed("nurbs", f + "-curve-and-patch", Of(n, pick));
+  if constexpr (sizeof(T) == sizeof(double)) {
+    const std::string file = FuzzScratchFile("seed.nurbs");
+    SaveNurbsFile(file.c_str(), Nurbs<T>());
+    Seed("nurbs_file", "empty", ReadFileBytes(file));
+    SaveNurbsFile(file.c_str(), n);
+    Seed("nurbs_file", "curve-and-patch", ReadFileBytes(file));
+  }
 }
 
 void Gates() {

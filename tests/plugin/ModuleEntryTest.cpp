@@ -104,12 +104,12 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
     ++refusing;
     for (int v : {0, 3, 4, 5}) EXPECT_EQ(s.activate(v, &memhost::Host::Global, nullptr, nullptr), 1) << s.name;
   }
-  // Built: the three polygon types, the support and forum commands, the DXF import, the options
-  // and snap panel commands, the three UCS commands, the UCS face and magnet tools, the
-  // point, line, rectangle, arc, circle, polygon, crosswalk and road lines tools, the move tool,
-  // the cap hole tool, the distance tool, the three instance commands, the Instance Manager and
-  // the clone to point and clone to array tools.
-  EXPECT_EQ(refusing, kServerCount - 30);
+  // Built: the three polygon types, the support and forum commands, the DXF import and export,
+  // the two NURBS file commands, the options and snap panel commands, the three UCS commands, the
+  // UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk and
+  // road lines tools, the move tool, the cap hole tool, the distance tool, the three instance
+  // commands, the Instance Manager and the clone to point and clone to array tools.
+  EXPECT_EQ(refusing, kServerCount - 33);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -917,36 +917,55 @@ bool ReadFileBytes(const char* path, std::string& out) {
 
 }  // namespace
 
-int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void*) {
-  if (version != HS_COMMAND_VERSION) return 1;
-  globalm = global;
-  auto* cmd = static_cast<st_LWModCommand*>(local);
-  LoadOptions(options, g_opt);
+namespace {
+
+// The DXF file request (kind HS_FREQ_LOAD or HS_FREQ_SAVE), starting in the options' DXF folder,
+// which takes the folder chosen: -1 without "File Request 2", 0 when cancelled or failed, 1 with
+// the chosen name in full.
+int RequestDxfFile(HostGlobalFunc global, int kind, const char* title, char (&full)[OPTIONS::DXF_DIALOG_SIZE]) {
   auto* freq = static_cast<st_LWFileReqFuncs*>(global ? global(HS_GLOBAL_FILEREQ, 0) : nullptr);
-  if (!freq || !freq->request) return 2;
+  if (!freq || !freq->request) return -1;
   OPTIONS& opt = *options.ObjDefer();
   opt.dxfFolder[OPTIONS::DXF_DIALOG_SIZE - 1] = 0;
   char base[OPTIONS::DXF_DIALOG_SIZE] = "*.dxf";
-  char full[OPTIONS::DXF_DIALOG_SIZE] = {0};
   st_FileRequest req{};
-  req.kind = HS_FREQ_LOAD;
-  req.title = DXF_IMPORT_TITLE;
+  req.kind = kind;
+  req.title = title;
   req.fileType = "dxf";
   req.path = opt.dxfFolder;
   req.baseName = base;
   req.fullName = full;
   req.bufLen = OPTIONS::DXF_DIALOG_SIZE;
-  if (!cmd || freq->request(HS_FILEREQ_VERSION, &req) != 0 || req.result <= 0) {
-    SaveOptions(options, g_opt);
-    return 0;
-  }
+  if (freq->request(HS_FILEREQ_VERSION, &req) != 0 || req.result <= 0) return 0;
   full[OPTIONS::DXF_DIALOG_SIZE - 1] = 0;
-  if (cmd->evaluate) cmd->evaluate(cmd->data, "NEW");
+  return 1;
+}
+
+bool ImportDxfFile(const char* path, st_LWModCommand& cmd) {
+  if (cmd.evaluate) cmd.evaluate(cmd.data, "NEW");
   std::string bytes;
-  if (!ReadFileBytes(full, bytes) || !ImportDxf(bytes.data(), bytes.size(), *cmd)) {
-    sys.ObjDefer()->MessageError(DXF_IMPORT_FAILED, nullptr);
+  return ReadFileBytes(path, bytes) && ImportDxf(bytes.data(), bytes.size(), cmd);
+}
+
+}  // namespace
+
+int RunDxfCommand(int version, HostGlobalFunc global, void* local, const s_DxfCommand& command) {
+  if (version != HS_COMMAND_VERSION) return 1;
+  globalm = global;
+  auto* cmd = static_cast<st_LWModCommand*>(local);
+  LoadOptions(options, g_opt);
+  char full[OPTIONS::DXF_DIALOG_SIZE] = {0};
+  const int asked = RequestDxfFile(global, command.kind, command.title, full);
+  if (asked < 0) return 2;
+  if (asked > 0 && cmd && !command.work(full, *cmd)) {
+    // The options stay as they were loaded.
+    sys.ObjDefer()->MessageError(command.failed, nullptr);
     return 0;
   }
   SaveOptions(options, g_opt);
   return 0;
+}
+
+int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void*) {
+  return RunDxfCommand(version, global, local, {HS_FREQ_LOAD, DXF_IMPORT_TITLE, DXF_IMPORT_FAILED, ImportDxfFile});
 }

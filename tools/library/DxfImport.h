@@ -230,5 +230,19 @@ class DxfBytesBuf : public std::streambuf {
 bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget,
                long long* dropped = nullptr);
 
+// What the DXF import and export commands differ in: the request's kind (HS_FREQ_LOAD or
+// HS_FREQ_SAVE) and title, the error box text, and the work on the chosen file.
+struct s_DxfCommand {
+  int kind;
+  const char* title;
+  const char* failed;
+  bool (*work)(const char* path, st_LWModCommand& cmd);
+};
+
+// A DXF command: the options loaded, the file request in the options' DXF folder (which takes the
+// folder chosen), the work on the chosen file; the options saved unless the work failed, which
+// shows the error box. 1 for a version other than 3, 2 without "File Request 2", else 0.
+int RunDxfCommand(int version, HostGlobalFunc global, void* local, const s_DxfCommand& command);
+
 // The "DXF import" command: 1 for a version other than 3, 2 without the file request, else 0.
 int Activate_w_DXFimport(int version, HostGlobalFunc global, void* local, void* serverData);

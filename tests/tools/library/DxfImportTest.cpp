@@ -16,10 +16,9 @@
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "mesh/SketchColor.h"
+#include "tools/library/DxfHost.h"
 
 namespace dxf_import_test {
-
-extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
 
@@ -52,27 +51,8 @@ int ColourOf(const memhost::Polygon& p) {
   return -2;
 }
 
-class DxfImportTest : public ::testing::Test {
+class DxfImportTest : public DxfHostTest {
  protected:
-  memhost::Host host;
-  LwGlobalFunc old = nullptr;
-  st_LWModCommand cmd{};
-
-  void SetUp() override {
-    old = globalm;
-    globalm = &memhost::Host::Global;
-    cmd.data = &host;
-    cmd.evaluate = [](void* d, const char* text) { return static_cast<memhost::Host*>(d)->Evaluate(text); };
-    cmd.editBegin = [](int, int, int sel) -> st_MeshEditOp* {
-      memhost::Edit* e = memhost::Host::Current()->BeginEdit(sel, false);
-      return e ? &e->op : nullptr;
-    };
-  }
-  void TearDown() override {
-    globalm = old;
-    EXPECT_EQ(host.Failures(), "");
-  }
-
   bool Import(const std::string& bytes) {
     host.Evaluate("NEW");
     return ImportDxf(bytes.data(), bytes.size(), cmd);
@@ -515,32 +495,41 @@ TEST_F(DxfImportTest, RefusedEditWritesNothing) {
 }
 
 // The command in the host: versions, the missing request, cancel, failure and success.
-class DxfImportCommand : public ::testing::Test {
- protected:
-  memhost::Module module;
-  memhost::Host host;
-  void SetUp() override { ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error; }
-  void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
-};
+using DxfImportCommand = DxfCommandTest;
 
-TEST_F(DxfImportCommand, RequestCancelFailureAndImport) {
+// Both DXF commands: versions, the missing request, and a cancelled request that asks as it should
+// and does nothing else.
+TEST_F(DxfImportCommand, ImportAndExportRequestAndCancel) {
+  const struct {
+    const char* name;
+    int kind;
+    const char* title;
+  } cases[] = {{"MENU_KELBO2018_DXFimport", HS_FREQ_LOAD, "DXF Import"},
+               {"MENU_KELBO2018_DXFexport", HS_FREQ_SAVE, "DXF Export"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(host.RunCommand(module, c.name, 2), 1);
+    host.Disable(HS_GLOBAL_FILEREQ);
+    EXPECT_EQ(host.RunCommand(module, c.name), 2);
+    host.disabled.clear();
+    host.fileRequests.clear();
+    host.fileAnswers.push_back(std::nullopt);
+    EXPECT_EQ(host.RunCommand(module, c.name), 0);
+    ASSERT_EQ(host.fileRequests.size(), 1u);
+    const memhost::FileRequestRecord& r = host.fileRequests[0];
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(r.fileType, "dxf");
+    EXPECT_EQ(r.baseName, "*.dxf");
+    EXPECT_EQ(r.bufLen, 260);
+    EXPECT_TRUE(host.commandLog.empty());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.EditCount(), 0u);
+  }
+}
+
+TEST_F(DxfImportCommand, FailureAndImport) {
   const char* name = "MENU_KELBO2018_DXFimport";
-  EXPECT_EQ(host.RunCommand(module, name, 2), 1);
-  host.Disable(HS_GLOBAL_FILEREQ);
-  EXPECT_EQ(host.RunCommand(module, name), 2);
-  host.disabled.clear();
-
-  host.fileAnswers.push_back(std::nullopt);
-  EXPECT_EQ(host.RunCommand(module, name), 0);
-  ASSERT_EQ(host.fileRequests.size(), 1u);
-  const memhost::FileRequestRecord& r = host.fileRequests[0];
-  EXPECT_EQ(r.title, "DXF Import");
-  EXPECT_EQ(r.fileType, "dxf");
-  EXPECT_EQ(r.baseName, "*.dxf");
-  EXPECT_EQ(r.bufLen, 260);
-  EXPECT_TRUE(host.commandLog.empty());
-  EXPECT_TRUE(host.messages.empty());
-
   host.fileAnswers.push_back(kDir + "junk.dxf");
   EXPECT_EQ(host.RunCommand(module, name), 0);
   ASSERT_EQ(host.messages.size(), 1u);

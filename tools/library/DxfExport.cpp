@@ -1,0 +1,159 @@
+#include "tools/library/DxfExport.h"
+
+#include <memory>
+#include <string>
+
+#include "dl_codes.h"
+#include "dl_dxf.h"
+#include "dl_writer_ascii.h"
+#include "document/GObj.h"
+#include "geometry/curves/BKnot.h"
+#include "geometry/curves/Cur.h"
+#include "host/HostState.h"
+#include "host/LwElements.h"
+#include "mesh/Pol.h"
+#include "mesh/SketchColor.h"
+#include "tools/library/DxfImport.h"
+
+namespace {
+
+constexpr const char* const kDxfLinetypes[] = {
+    "BYBLOCK",        "BYLAYER", "CONTINUOUS", "ACAD_ISO02W100", "ACAD_ISO03W100", "ACAD_ISO04W100",
+    "ACAD_ISO05W100", "BORDER",  "BORDER2",    "BORDERX2",       "CENTER",         "CENTER2",
+    "CENTERX2",       "DASHDOT", "DASHDOT2",   "DASHDOTX2",      "DASHED",         "DASHED2",
+    "DASHEDX2",       "DIVIDE",  "DIVIDE2",    "DIVIDEX2",       "DOT",            "DOT2",
+    "DOTX2"};
+constexpr int kDxfLinetypeCount = int(sizeof kDxfLinetypes / sizeof kDxfLinetypes[0]);
+constexpr const char* const kDxfBlocks[] = {"*Model_Space", "*Paper_Space", "*Paper_Space0", "myblock1",
+                                            "myblock2"};
+constexpr int kDxfAppidHandle = 0x12;
+constexpr int kDxfLayerColour = 250;
+constexpr int kDxfLayerLineWeight = 100;
+constexpr int kDxfSplineRational = 4;
+
+DL_Attributes EntityAttributes(int sketch) {
+  return DL_Attributes(DXF_EXPORT_LAYER, DxfColorOfSketch(sketch), -1, "BYLAYER", 1.0);
+}
+
+void WriteTables(DL_Dxf& dxf, DL_WriterA& dw, int layerCount) {
+  dxf.writeHeader(dw);
+  dw.sectionEnd();
+  dw.sectionTables();
+  dxf.writeVPort(dw);
+  dw.tableLinetypes(kDxfLinetypeCount);
+  for (const char* name : kDxfLinetypes) dxf.writeLinetype(dw, DL_LinetypeData(name, "", 0, 0, 0.0));
+  dw.tableEnd();
+  dw.tableLayers(layerCount);
+  dxf.writeLayer(dw, DL_LayerData("0", 0),
+                 DL_Attributes("", kDxfLayerColour, kDxfLayerLineWeight, "CONTINUOUS", 1.0));
+  dw.tableEnd();
+  // dxflib's style writer leaves the table around it to the caller.
+  dw.tableStyle(1);
+  dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+  dw.tableEnd();
+  dxf.writeView(dw);
+  dxf.writeUcs(dw);
+  dw.tableAppid(1);
+  dw.tableAppidEntry(kDxfAppidHandle);
+  dw.dxfString(2, "ACAD");
+  dw.dxfInt(70, 0);
+  dw.tableEnd();
+  dxf.writeDimStyle(dw, 1, 1, 1, 1, 1);
+  dxf.writeBlockRecord(dw);
+  dxf.writeBlockRecord(dw, "myblock1");
+  dxf.writeBlockRecord(dw, "myblock2");
+  dw.tableEnd();
+  dw.sectionEnd();
+  dw.sectionBlocks();
+  for (const char* name : kDxfBlocks) {
+    dxf.writeBlock(dw, DL_BlockData(name, 0, 0, 0, 0));
+    dxf.writeEndBlock(dw, name);
+  }
+  dw.sectionEnd();
+}
+
+void WriteFaces(DL_Dxf& dxf, DL_WriterA& dw, const Polys& polys) {
+  for (int i = 0; i < polys.pols.count; ++i) {
+    const Pol* pol = polys.pols.items[i];
+    // Polygons the triangulation could not split keep their points and are left out too.
+    if (!pol || pol->points.count != 3) continue;
+    const Vec3<double>& a = polys.pnts.Pos(pol->points.items[0]);
+    const Vec3<double>& b = polys.pnts.Pos(pol->points.items[1]);
+    const Vec3<double>& c = polys.pnts.Pos(pol->points.items[2]);
+    dxf.write3dFace(dw, DL_3dFaceData(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, c.x, c.y, c.z),
+                    EntityAttributes(pol->sketch));
+  }
+}
+
+void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs) {
+  BKnot<double> knot;
+  for (int c = 0; c < curs.curves.count; ++c) {
+    const Cur& cur = curs.C(c);
+    const DL_Attributes attributes = EntityAttributes(cur.SketchColor());
+    for (int s = 0; s < cur.Seg().count; ++s) {
+      const BaseSegment<double>& seg = *cur.Seg().items[s];
+      const int n = seg.Count();
+      Vec3<double> p, q;
+      if (n < 2) continue;
+      if (n == 2) {
+        seg.CalcCP(p, 0);
+        seg.CalcCP(q, 1);
+        dxf.writeLine(dw, DL_LineData(p.x, p.y, p.z, q.x, q.y, q.z), attributes);
+        continue;
+      }
+      seg.CalcKnot(knot);
+      dxf.writeSpline(dw, DL_SplineData(seg.Degree(), knot.count, n, 0, kDxfSplineRational), attributes);
+      // dxflib writes neither knots nor weights: a reader that checks the declared counts would
+      // drop the spline.
+      for (int k = 0; k < knot.count; ++k) dxf.writeKnot(dw, DL_KnotData(knot.items[k]));
+      for (int j = 0; j < n; ++j) {
+        seg.CalcCP(p, j);
+        const double w = seg.Weight(j);
+        dxf.writeControlPoint(dw, DL_ControlPointData(p.x, p.y, p.z, w));
+        dw.dxfReal(41, w);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int DxfColorOfSketch(int sketch) {
+  // Rows 13 to 15 are 0, as is everything past the table.
+  return sketch >= 0 && sketch < kSketchColorCount ? sketchCOLORdxf[sketch] : 0;
+}
+
+bool WriteDxf(const char* path, const GObj& obj, int layerCount) {
+  DL_Dxf dxf;
+  std::unique_ptr<DL_WriterA> dw(dxf.out(path, DL_Codes::AC1015));
+  if (!dw) return false;
+  WriteTables(dxf, *dw, layerCount);
+  dw->sectionEntities();
+  WriteFaces(dxf, *dw, obj.polys);
+  WriteCurves(dxf, *dw, obj.curs);
+  dw->sectionEnd();
+  dxf.writeObjects(*dw);
+  dxf.writeObjectsEnd(*dw);
+  dw->dxfEOF();
+  dw->close();
+  return true;
+}
+
+bool ExportDxf(const char* path, st_LWModCommand& cmd) {
+  if (!cmd.editBegin) return false;
+  st_MeshEditOp* op = cmd.editBegin(0, 0, 0);
+  if (!op) return false;
+  LwElements elems;
+  elems.AddLwMesh(0, 0, 4, op);
+  GObj obj(elems);
+  obj.AllocObjectTopo(false);
+  // Read: the file is written from the object alone and the host's mesh stays as it was.
+  if (op->done) op->done(op->state, 0, 0);
+  elems.op = nullptr;
+  for (int i = 0, n = obj.polys.pols.count; i < n; ++i) obj.polys.TriplePolygonUV(i, kDxfExportTriangleTolerance);
+  return WriteDxf(path, obj, get_layer_count());
+}
+
+int Activate_w_DXFexport(int version, HostGlobalFunc global, void* local, void*) {
+  return RunDxfCommand(version, global, local, {HS_FREQ_SAVE, DXF_EXPORT_TITLE, DXF_EXPORT_FAILED, ExportDxf});
+}

@@ -1,0 +1,31 @@
+#pragma once
+// DXF export: the active layers, read through one mesh edit into a document object, written by
+// dxflib as an AC1015 drawing of 3D faces (every polygon as triangles), lines and splines. The
+// geometry is read before the file is made, so a refused edit leaves no file behind. Splines carry
+// their segment's own knots and weights, which dxflib's writer leaves out.
+
+#include "hostsdk/command.h"
+
+class GObj;
+
+inline constexpr const char* DXF_EXPORT_FAILED = "DXF export failed!";
+inline constexpr const char* DXF_EXPORT_TITLE = "DXF Export";
+// Every entity names this layer; the LAYER table holds only "0".
+inline constexpr const char* DXF_EXPORT_LAYER = "mainlayer";
+inline constexpr double kDxfExportTriangleTolerance = 1e-10;
+
+// The DXF colour of a sketch colour: the 16-row table whose first 13 rows are the sketch colours'
+// own numbers and whose last three are 0; anything outside it (-1: none) is 0 as well.
+int DxfColorOfSketch(int sketch);
+
+// Writes the object's triangles and curve segments as a DXF file whose LAYER table declares
+// layerCount entries; false when the file cannot be opened.
+bool WriteDxf(const char* path, const GObj& obj, int layerCount);
+
+// Reads the active layers through a mesh edit of cmd (closed again before the file is made) and
+// writes them to path; false when the edit is refused or the file cannot be opened, and then
+// no file is left.
+bool ExportDxf(const char* path, st_LWModCommand& cmd);
+
+// The "DXF export" command: 1 for a version other than 3, 2 without the file request, else 0.
+int Activate_w_DXFexport(int version, HostGlobalFunc global, void* local, void* serverData);
