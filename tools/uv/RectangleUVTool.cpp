@@ -47,10 +47,9 @@ double RectUVDbl(int i, double def) {
   return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<DblCell*>(c)->value : def;
 }
 
-bool UVUtilFlag(int i) {
-  Tag* t = UVUtilOptTag(i);
-  Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), BoolCell::SKEY) && static_cast<BoolCell*>(c)->value;
+bool FlagOn(Tag* t) {
+  const BoolCell* b = RectUVFlagOf(t);
+  return b && b->value;
 }
 
 const RectToolSize* OptRectSize() {
@@ -105,6 +104,11 @@ void DrawClosed(Viewport& vp, const Chain& c, e_Col col) {
 
 }  // namespace
 
+BoolCell* RectUVFlagOf(Tag* t) {
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), BoolCell::SKEY) ? static_cast<BoolCell*>(c) : nullptr;
+}
+
 double RectUVSizeThreshold() {
   const LwScene* s = lw_scene.object;
   return 0.01 * (s ? s->event.PixSize() : BEvent::kNoViewPixSize);
@@ -151,6 +155,8 @@ const char* st_RectangleUVData::SurfaceName() const {
 
 void st_RectangleUVData::ReadStores(st_MeshEditOp* op) {
   store->AddLwMesh(1, 0, 0, op);
+  // A read appends to the object: the last one goes first.
+  snap->ResetGeom();
   snap->AllocObjectTopo(true);
   rectuv_node.ResetObj();
   if (LwScene* s = lw_scene.object) rectuv_node.object = new LwWrap(*s, *snap);
@@ -182,8 +188,8 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
     tolerance = BoxDiagonal(outline) * RectUVDbl(RectUVOpt::TAG_DIST_PERC, 0.01);
   }
   const double angle = RectUVDbl(RectUVOpt::TAG_ANGLE, 0);
-  const bool back = RectUVInt(RectUVOpt::TAG_BACK) != 0;
-  const char* surface = UVUtilFlag(UVUtilOpt::TAG_APPLY) ? d.SurfaceName() : nullptr;
+  const bool back = FlagOn(RectUVOptTag(RectUVOpt::TAG_BACK));
+  const char* surface = FlagOn(UVUtilOptTag(UVUtilOpt::TAG_APPLY)) ? d.SurfaceName() : nullptr;
   UVMapD& map = EmptiedCurrentMap(copy);
   PlanarUVCS<double> frame;
   d.tool->CalcUvCSys(frame, *uv, nullptr);

@@ -13,12 +13,14 @@
 #include "hostsdk/xpanel.h"
 #include "math/VectorArray.h"
 
+class BoolCell;
 class Cell;
 class CSnap;
 class LwElements;
 class LwWrap;
 class PopupUvSize;
 class RectTool;
+class Tag;
 
 class st_RectangleUVData : public LwToolData {
  public:
@@ -62,6 +64,8 @@ int Activate_w_RectangleUVTool(int version, HostGlobalFunc global, void* local, 
 void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp* op);
 // Sizes at or below this are no sizes: 0.01 of the event viewport's pixel size.
 double RectUVSizeThreshold();
+// The switch a tag holds; null when its value is not one.
+BoolCell* RectUVFlagOf(Tag* t);
 // The options' tile size ("RectUV" "Size"); null without the options.
 PopupUvSize* RectUVSize();
 

@@ -81,20 +81,15 @@ int uv_surface_index = 0;
 
 st_RectangleUVData& UvData(void* inst) { return *static_cast<st_RectangleUVData*>(inst); }
 
-BoolCell* FlagOf(Tag* t) {
-  Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), BoolCell::SKEY) ? static_cast<BoolCell*>(c) : nullptr;
-}
-
 int* FlagValue(Tag* t) {
-  const BoolCell* b = FlagOf(t);
+  const BoolCell* b = RectUVFlagOf(t);
   if (!b) return nullptr;
   uv_flag_value = b->value ? 1 : 0;
   return &uv_flag_value;
 }
 
 void StoreFlag(Tag* t, int v) {
-  if (BoolCell* b = FlagOf(t)) {
+  if (BoolCell* b = RectUVFlagOf(t)) {
     t->Dirty();
     b->value = v != 0;
   }
@@ -158,7 +153,7 @@ void* GetRectangleUV(void* inst, unsigned long id) {
     case ID_APPLY_SURFACE:
       return FlagValue(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
     case ID_SURFACE: {
-      const BoolCell* apply = FlagOf(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
+      const BoolCell* apply = RectUVFlagOf(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
       return apply && apply->value ? SurfaceIndex(d) : nullptr;
     }
     case ID_UV_MODE:
@@ -254,18 +249,12 @@ int SetRectangleUV(void* inst, unsigned long id, void* value) {
 
 int rectUVsize_popupcount(void*) {
   Cell* c = rectUV_sizeSL.Obj();
-  PresetPopupCellManager* m = c ? c->PopupManagerM() : nullptr;
-  if (!m) return 0;
-  m->PopupRefreshName();
-  return m->PopupCount();
+  return PresetPopupCount(c ? c->PopupManagerM() : nullptr);
 }
 
 const char* rectUVsize_popupname(void*, int i) {
   Cell* c = rectUV_sizeSL.Obj();
-  PresetPopupCellManager* m = c ? c->PopupManagerM() : nullptr;
-  if (!m || i < 0 || i >= m->PopupCount()) return nullptr;
-  const char* name = m->PopupName(i);
-  return name ? name : "";
+  return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
 }
 
 LWXPanelID PanelRectangleUV(void* inst) {

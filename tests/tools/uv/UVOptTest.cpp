@@ -42,6 +42,7 @@ bool& FlagAt(HCell& c, int i) { return static_cast<BoolCell*>(c.TagAt(i)->value.
 }  // namespace
 
 TEST(UVOpt, ConstrOfOlderDataIsReadAndDropped) {
+  StartupProgramTables();  // kinds of cells are told by the class table
   celltest::ByteImage data;
   data.I32(2)
       .Record("Constr", IntCell::SKEY, celltest::ByteImage().I32(7), "5.500000")
@@ -72,6 +73,7 @@ TEST(UVOpt, ConstrOfOlderDataIsReadAndDropped) {
 }
 
 TEST(UVOpt, DefaultsResetStretchMode) {
+  StartupProgramTables();  // kinds of cells are told by the class table
   UVOpt uv;
   *uv.TagAt(UVOpt::TAG_STRETCH_MODE)->IntM() = 4;
   *uv.TagAt(UVOpt::TAG_ACTIVE)->IntM() = 1;
@@ -83,6 +85,7 @@ TEST(UVOpt, DefaultsResetStretchMode) {
 }
 
 TEST(UVUtilOpt, SevenTagsAndTheirDefaults) {
+  StartupProgramTables();  // kinds of cells are told by the class table
   UVUtilOpt u;
   EXPECT_EQ(TagNames(u), (std::vector<std::string>{"UvMapPointer", "Apply", "Only", "ApplyMat", "OnlyMat", "UvSize",
                                                    "ShowDim"}));
@@ -102,7 +105,7 @@ TEST(UVUtilOpt, SevenTagsAndTheirDefaults) {
   auto& size = *static_cast<PopupUvSize*>(u.TagAt(UVUtilOpt::TAG_UV_SIZE)->value.object);
   size.SetValDirt(RectToolSize::TAG_X, 3);
   u.DefaultTags();
-  EXPECT_STREQ(static_cast<StringCell*>(u.TagAt(UVUtilOpt::TAG_UV_MAP_POINTER)->value.object)->Text(), "uv");
+  EXPECT_STREQ(static_cast<StringCell*>(u.TagAt(UVUtilOpt::TAG_UV_MAP_POINTER)->value.object)->value.Text(), "uv");
   EXPECT_FALSE(FlagAt(u, UVUtilOpt::TAG_APPLY));
   EXPECT_FALSE(FlagAt(u, UVUtilOpt::TAG_ONLY));
   EXPECT_TRUE(FlagAt(u, UVUtilOpt::TAG_SHOW_DIM));
@@ -112,6 +115,7 @@ TEST(UVUtilOpt, SevenTagsAndTheirDefaults) {
 }
 
 TEST(RectUVOpt, ElevenTagsDefaultsAndOptionMarks) {
+  StartupProgramTables();  // kinds of cells are told by the class table
   RectUVOpt r;
   EXPECT_EQ(TagNames(r), (std::vector<std::string>{"UvMode", "DistPerc", "Align", "Angle", "Back", "Linked", "Size",
                                                    "RectMode", "OrientHV", "Fix", "ShowDim"}));
@@ -144,7 +148,7 @@ TEST(RectUVOpt, ElevenTagsDefaultsAndOptionMarks) {
 }
 
 TEST(RectUVOpt, ModeCellAndTileSize) {
-  StartupProgramTables();
+  StartupProgramTables();  // kinds of cells are told by the class table
   SObject<Cell> made;
   made.object = Cell::CreateByKey(ec_UVRectMode::SKEY);
   ASSERT_NE(made.object, nullptr);
