@@ -195,6 +195,9 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
   d.tool->CalcUvCSys(frame, *uv, nullptr);
 
   DynamicArray<int> mapped;
+  // Every polygon may be mapped: room for all at once, the lists grow by fixed steps.
+  mapped.ReAllocMem(copy.pols.count);
+  m_draw_pol.ReAllocMem(copy.pols.count);
   // A polygon counts as mapped only when the mapping wrote its values: one written anew without
   // them would lose its UVs in the host.
   auto map_one = [&](int k, Chain& chain) {

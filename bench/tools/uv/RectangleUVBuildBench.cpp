@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
