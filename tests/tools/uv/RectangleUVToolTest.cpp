@@ -17,10 +17,12 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "document/LwScene.h"
 #include "geometry/pick/GeomPick.h"
 #include "host/LwElements.h"
 #include "math/Angles.h"
 #include "host/LwGlobal.h"
+#include "host/LwTool.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -32,6 +34,7 @@
 #include "options/PresetPopup.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/ToolSubCells.h"
 #include "tools/uv/UVOpt.h"
 #include "view/Ucs.h"
 
@@ -136,6 +139,33 @@ class RectangleUVServer : public ::testing::Test {
         d.tool->WorkUcs()->SetObjPick(*d.snap, PolPick<double>(k, V3(0.5, 0, 0.5)));
   }
 };
+
+TEST_F(RectangleUVServer, ActivationRefusesOtherVersionsAndFillsItsSlots) {
+  const memhost::Server* s = module.Find(kServer);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->activate, &Activate_w_RectangleUVTool);
+  for (int v : {3, 5}) {
+    st_LWToolFuncs f{};
+    st_LWMeshEditTool r{};
+    r.tools = &f;
+    EXPECT_EQ(s->activate(v, &memhost::Host::Global, &r, nullptr), 1) << v;
+    EXPECT_EQ(r.instance, nullptr);
+  }
+  memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
+  ASSERT_EQ(t.activateResult, 0);
+  st_RectangleUVData& d = Rec(t);
+  EXPECT_EQ(t.funcs.down, &LwTool::DownRefresh) << "the press refreshes the tool";
+  EXPECT_EQ(t.funcs.start, nullptr);
+  EXPECT_EQ(t.funcs.panel, &PanelRectangleUV);
+  EXPECT_EQ(t.record.test(t.record.instance), 1);
+  EXPECT_EQ(lw_scene.object->snap.Obj(), d.snap);
+  EXPECT_EQ(d.tool->Mode(), 1) << "the options' RectMode";
+  EXPECT_EQ(d.tool->SizeRec(), Opt::OptTag(Opt::TAG_RECT_SIZE)->value.object) << "unlinked: the rectangle's size";
+  const CsArea* area = CsArea::Of(d.tool);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->TagAt(CsArea::TAG_ENABLED)->Int(), 1);
+  t.End(0);
+}
 
 TEST_F(RectangleUVServer, EachModeReplacesItsPolygons) {
   struct Case {
