@@ -48,15 +48,6 @@ const s_TagRow kRectUVRows[RectUVOpt::TAG_COUNT] = {
     {"Fix", ROW_INT, &IntCell::Create, 0, true},
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
-
-template <class T>
-Tag* UvOptChildTag(int child, int i) {
-  T* c = g_opt.object ? g_opt.object->ChildAs<T>(child) : nullptr;
-  return c ? c->TagAt(i) : nullptr;
-}
-
-// The children's places in the options tree.
-constexpr int kOptUtilUV = 28, kOptRectUV = 29;
 }  // namespace
 
 UVOpt::UVOpt() { AllocTags(); }
@@ -93,5 +84,5 @@ KELBO_TAG_ROWS_OPT_DEF(RectUVOpt, kRectUVRows)
 KELBO_OPT_CELL_DEF(QuadUVOpt, HCell)
 KELBO_OPT_CELL_DEF(RandUVOpt, HCell)
 
-Tag* UVUtilOptTag(int i) { return UvOptChildTag<UVUtilOpt>(kOptUtilUV, i); }
-Tag* RectUVOptTag(int i) { return UvOptChildTag<RectUVOpt>(kOptRectUV, i); }
+Tag* UVUtilOptTag(int i) { return Opt::ChildTag<UVUtilOpt>(Opt::TAG_UTIL_UV, i); }
+Tag* RectUVOptTag(int i) { return Opt::ChildTag<RectUVOpt>(Opt::TAG_RECT_UV, i); }
