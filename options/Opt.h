@@ -35,6 +35,8 @@ class Opt : public GCell {
     TAG_CIRC = 20,
     TAG_POL = 21,
     TAG_CYL = 23,
+    TAG_UTIL_UV = 28,
+    TAG_RECT_UV = 29,
     TAG_UTIL_MODE = 32,
     TAG_MODIFY = 33,
     TAG_MODIFY_SEG_FULL = 35,
@@ -76,6 +78,9 @@ class Opt : public GCell {
   }
   // Child i's tag of the one options tree; null without the tree or the child.
   static Tag* OptTag(int i);
+  // Tag i of the one tree's child when that child is exactly a C; null otherwise.
+  template <class C>
+  static Tag* ChildTag(int child, int i);
 
   // The tree's rows (TAG_COUNT of them, in tag order), given once at start-up; the table stays.
   static void SetRows(const s_TagRow* rows);
@@ -111,3 +116,9 @@ extern const char* const DEFAULT_OPTIONS_LOADED_MESSAGE;
 
 // The one options tree; filled at start-up, emptied at shut-down.
 extern SObject<Opt> g_opt;
+
+template <class C>
+Tag* Opt::ChildTag(int child, int i) {
+  C* c = g_opt.object ? g_opt.object->ChildAs<C>(child) : nullptr;
+  return c ? c->TagAt(i) : nullptr;
+}

@@ -152,3 +152,11 @@ bool PresetPopupCellManager::LoadPreset(int i) {
   owner->DirtyRecur();
   return true;
 }
+
+int PresetPopupCount(PresetPopupCellManager* m) {
+  if (!m) return 0;
+  m->PopupRefreshName();
+  return m->PopupCount();
+}
+
+const char* PresetPopupName(const PresetPopupCellManager* m, int i) { return m ? m->PopupName(i) : nullptr; }

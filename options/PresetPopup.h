@@ -54,3 +54,8 @@ class PresetPopupCellManager : public PopupCellManager {
 
   static bool IsPresetName(const char* name);
 };
+
+// What a panel's preset popup over m shows: its entries listed afresh and counted (0 without a
+// manager), and the text of entry i (null outside the entries).
+int PresetPopupCount(PresetPopupCellManager* m);
+const char* PresetPopupName(const PresetPopupCellManager* m, int i);

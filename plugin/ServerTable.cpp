@@ -27,6 +27,7 @@
 #include "tools/primitives/RectangleTool.h"
 #include "tools/primitives/RoadLinesServer.h"
 #include "tools/ucs/UcsTools.h"
+#include "tools/uv/RectangleUVTool.h"
 
 int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
 
@@ -59,7 +60,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"CylinderTool", "Cylinder", TOOL, G("Primitives"), nullptr, NA},
     {"SphereTool", "Sphere", TOOL, G("Primitives"), nullptr, NA},
     {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, NA},
-    {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, NA},
+    {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, Activate_w_RectangleUVTool},
     {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},
     {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, NA},
     {"WallTool", "Wall", TOOL, G("Walls"), nullptr, NA},

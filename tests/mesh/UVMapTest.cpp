@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -231,7 +232,62 @@ TEST(UVMap, QuadGridValues) {
       for (int k = 0; k < QuadGrid::nV; ++k) zero[j][k] = V2(0, 0);
     map.MapQuadGrid(g.pnts, zero, nullptr, g.t.m, UvOpt(fixed, 0, 1, 1));
     EXPECT_EQ(map.values.count, QuadGrid::nU * QuadGrid::nV);
-    ExpectFinite(map);
+    for (int k = 0; k < map.values.count; ++k) EXPECT_EQ(map.values.items[k], V2(0, 0)) << "every line of length 0";
+  }
+  {
+    // Real-world sizes by stretch mode and size: each axis is stretched to the longest line over
+    // its size unless the mode fits it, or the size is not above single-precision 1e-5.
+    const double kMin = 9.999999747378752e-6, kAbove = std::nextafter(kMin, 1.0);
+    struct Case {
+      const char* name;
+      int stretch;
+      double su, sv;
+      bool scaleU, scaleV;
+    } cases[] = {
+        {"mode 3 fits U", 3, 2, 0.5, false, true},
+        {"mode 4 fits V", 4, 2, 0.5, true, false},
+        {"mode 5 fits both", 5, 2, 0.5, false, false},
+        {"sizes at single-precision 1e-5", 0, kMin, kMin, false, false},
+        {"sizes just above it", 0, kAbove, kAbove, true, true},
+    };
+    for (const Case& c : cases) {
+      QuadGrid g(false);
+      UVMapD map("m", g.t.m.pols.count);
+      map.MapQuadGrid(g.pnts, g.lengths, nullptr, g.t.m, UvOpt(1, c.stretch, c.su, c.sv));
+      const int J = QuadGrid::nU - 1, K = QuadGrid::nV - 1;
+      double longU = 0, longV = 0;
+      for (int k = 0; k <= K; ++k) longU = std::max(longU, g.lengths[J][k].x);
+      for (int j = 0; j <= J; ++j) longV = std::max(longV, g.lengths[j][K].y);
+      const double fU = c.scaleU ? longU / c.su : 1, fV = c.scaleV ? longV / c.sv : 1;
+      for (int j = 0; j <= J; ++j)
+        for (int k = 0; k <= K; ++k) {
+          const V2 uv = g.At(map, j, k);
+          EXPECT_NEAR(uv.x, g.lengths[j][k].x * fU / g.lengths[J][k].x, 1e-9 * fU) << c.name << j << k;
+          EXPECT_NEAR(uv.y, g.lengths[j][k].y * fV / g.lengths[j][K].y, 1e-9 * fV) << c.name << j << k;
+        }
+    }
+  }
+  {
+    // A column (and a row) of length 0 takes its values from the longest one.
+    QuadGrid g(false);
+    DynamicGrid<V2> lengths;
+    lengths.Alloc(QuadGrid::nU, QuadGrid::nV);
+    const int J = QuadGrid::nU - 1, K = QuadGrid::nV - 1;
+    for (int j = 0; j <= J; ++j)
+      for (int k = 0; k <= K; ++k) lengths[j][k] = V2(k == 1 ? 0 : g.lengths[j][k].x, j == 2 ? 0 : g.lengths[j][k].y);
+    int e = 0, d = 0;
+    for (int k = 1; k <= K; ++k)
+      if (lengths[J][k].x > lengths[J][e].x) e = k;
+    for (int j = 1; j <= J; ++j)
+      if (lengths[j][K].y > lengths[d][K].y) d = j;
+    UVMapD map("m", g.t.m.pols.count);
+    map.MapQuadGrid(g.pnts, lengths, nullptr, g.t.m, UvOpt(1, 0, 0.5, 0.25));
+    const double fU = lengths[J][e].x / 0.5, fV = lengths[d][K].y / 0.25;
+    for (int j = 0; j <= J; ++j) {
+      EXPECT_NEAR(g.At(map, j, 1).x, lengths[j][e].x * fU / lengths[J][e].x, 1e-12) << j;
+      EXPECT_NEAR(g.At(map, j, 3).x, lengths[j][3].x * fU / lengths[J][3].x, 1e-12) << j;
+    }
+    for (int k = 0; k <= K; ++k) EXPECT_NEAR(g.At(map, 2, k).y, lengths[d][k].y * fV / lengths[d][K].y, 1e-12) << k;
   }
   UVMapD empty("m");
   QuadGrid g(false);

@@ -108,8 +108,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // the two NURBS file commands, the options and snap panel commands, the three UCS commands, the
   // UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk and
   // road lines tools, the move tool, the cap hole tool, the distance tool, the three instance
-  // commands, the Instance Manager and the clone to point and clone to array tools.
-  EXPECT_EQ(refusing, kServerCount - 33);
+  // commands, the Instance Manager, the clone to point and clone to array tools and the
+  // rectangle UV tool.
+  EXPECT_EQ(refusing, kServerCount - 34);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

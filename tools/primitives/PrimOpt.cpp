@@ -57,25 +57,19 @@ const s_TagRow kCylRows[CylObjOpt::TAG_COUNT] = {
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
-template <class T>
-Tag* OptChildTag(int child, int i) {
-  T* c = g_opt.object ? g_opt.object->ChildAs<T>(child) : nullptr;
-  return c ? c->TagAt(i) : nullptr;
-}
-
 }  // namespace
 
 KELBO_TAG_ROWS_OPT_DEF(PrimOpt, kPrimRows)
 KELBO_TAG_ROWS_OPT_DEF(LineObjOpt, kLineRows)
 KELBO_TAG_ROWS_OPT_DEF(RectObjOpt, kRectRows)
 
-Tag* PrimOptTag(int i) { return OptChildTag<PrimOpt>(Opt::TAG_PRIM, i); }
-Tag* RectOptTag(int i) { return OptChildTag<RectObjOpt>(Opt::TAG_RECT, i); }
-Tag* LineOptTag(int i) { return OptChildTag<LineObjOpt>(Opt::TAG_LINE, i); }
-Tag* PolOptTag(int i) { return OptChildTag<PolObjOpt>(Opt::TAG_POL, i); }
-Tag* CircOptTag(int i) { return OptChildTag<CircObjOpt>(Opt::TAG_CIRC, i); }
-Tag* CylOptTag(int i) { return OptChildTag<CylObjOpt>(Opt::TAG_CYL, i); }
-Tag* ArcOptTag(int i) { return OptChildTag<ArcObjOpt>(Opt::TAG_ARC, i); }
+Tag* PrimOptTag(int i) { return Opt::ChildTag<PrimOpt>(Opt::TAG_PRIM, i); }
+Tag* RectOptTag(int i) { return Opt::ChildTag<RectObjOpt>(Opt::TAG_RECT, i); }
+Tag* LineOptTag(int i) { return Opt::ChildTag<LineObjOpt>(Opt::TAG_LINE, i); }
+Tag* PolOptTag(int i) { return Opt::ChildTag<PolObjOpt>(Opt::TAG_POL, i); }
+Tag* CircOptTag(int i) { return Opt::ChildTag<CircObjOpt>(Opt::TAG_CIRC, i); }
+Tag* CylOptTag(int i) { return Opt::ChildTag<CylObjOpt>(Opt::TAG_CYL, i); }
+Tag* ArcOptTag(int i) { return Opt::ChildTag<ArcObjOpt>(Opt::TAG_ARC, i); }
 KELBO_TAG_ROWS_OPT_DEF(ArcObjOpt, kArcRows)
 KELBO_TAG_ROWS_OPT_DEF(CircObjOpt, kCircRows)
 KELBO_TAG_ROWS_OPT_DEF(PolObjOpt, kPolRows)

@@ -192,17 +192,12 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
 
 int rectsize_popupcount(void*) {
   Cell* c = rect_sizeSL.Obj();
-  PresetPopupCellManager* m = c ? c->PopupManagerM() : nullptr;
-  if (!m) return 0;
-  m->PopupRefreshName();
-  return m->PopupCount();
+  return PresetPopupCount(c ? c->PopupManagerM() : nullptr);
 }
 
 const char* rectsize_popupname(void*, int i) {
   Cell* c = rect_sizeSL.Obj();
-  PresetPopupCellManager* m = c ? c->PopupManagerM() : nullptr;
-  if (!m || i < 0 || i >= m->PopupCount()) return nullptr;
-  return m->PopupName(i);
+  return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
 }
 
 LWXPanelID PanelRectangle(void* inst) {

@@ -75,16 +75,6 @@ PresetPopupCellManager* PopupRailingObjOpt::PopupManagerM() { return &popup; }
 
 KELBO_OPT_CELL_DEF(StairRailingOpt, HCell)
 
-int railing_popupcount(void*) {
-  PresetPopupCellManager* m = OptRailingPopup();
-  if (!m) return 0;
-  m->PopupRefreshName();
-  return m->PopupCount();
-}
+int railing_popupcount(void*) { return PresetPopupCount(OptRailingPopup()); }
 
-const char* railing_popupname(void*, int i) {
-  PresetPopupCellManager* m = OptRailingPopup();
-  if (!m || i < 0 || i >= m->PopupCount()) return nullptr;
-  const char* s = m->PopupName(i);
-  return s ? s : "";
-}
+const char* railing_popupname(void*, int i) { return PresetPopupName(OptRailingPopup(), i); }

@@ -1,4 +1,4 @@
-// The class table's rows of the UV options.
+// The class table's rows of the UV options and tools.
 
 #include "cells/CellRow.h"
 #include "tools/uv/UVOpt.h"
@@ -6,6 +6,8 @@
 CellRowList CellRowsOfToolsUv() {
   static const s_CellRow rows[] = {
       KELBO_CELL_ROW(UVOpt),
+      KELBO_CELL_ROW(PopupUvSize),
+      KELBO_CELL_ROW(ec_UVRectMode),
       KELBO_CELL_ROW(UVUtilOpt),
       KELBO_CELL_ROW(RectUVOpt),
       KELBO_CELL_ROW(QuadUVOpt),

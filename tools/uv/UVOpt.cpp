@@ -1,8 +1,13 @@
 #include "tools/uv/UVOpt.h"
 
-#include "cells/EnumCells.h"
-#include "cells/TagRows.h"
+#include "cells/LegacyTag.h"
+#include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "math/Angles.h"
+#include "mesh/Material.h"
+#include "options/Opt.h"
+#include "tools/construction/ToolSize.h"
+#include "tools/framework/CsToolModes.h"
 
 namespace {
 const s_TagRow kUVRows[UVOpt::TAG_COUNT] = {
@@ -13,6 +18,36 @@ const s_TagRow kUVRows[UVOpt::TAG_COUNT] = {
     {"SizeV", ROW_DBL, &DistCell::Create, 1.0, false},
     {"Ratio", ROW_DBL, &DblCell::Create, 1.0, false},
 };
+
+const s_LegacyTagDesc kUVLegacy[] = {{"Constr", IntCell::SKEY, UVOpt::CONSTR_VERSION}};
+
+// Materials are made by their holders, never by key.
+Cell* NewUvMaterial() { return new CMaterial(); }
+
+const s_TagRow kUVUtilRows[UVUtilOpt::TAG_COUNT] = {
+    {"UvMapPointer", ROW_TEXT, &StringCell::Create, 0, false},
+    {"Apply", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"Only", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"ApplyMat", ROW_TEXT, &NewUvMaterial, 0, false},
+    {"OnlyMat", ROW_TEXT, &NewUvMaterial, 0, false},
+    {"UvSize", ROW_NODE, &PopupUvSize::Create, 0, false},
+    // The defaults leave the switch as the user left it.
+    {"ShowDim", ROW_TEXT, &BoolCell::Create, 0, false},
+};
+
+const s_TagRow kRectUVRows[RectUVOpt::TAG_COUNT] = {
+    {"UvMode", ROW_ENUM, &ec_UVRectMode::Create, 0, false},
+    {"DistPerc", ROW_DBL, &DblCell::Create, 0.01, false},
+    {"Align", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"Angle", ROW_DBL, &AngleCell::Create, kDeg1, false},
+    {"Back", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"Linked", ROW_INT, &IntCell::Create, 0, false},
+    {"Size", ROW_NODE, &PopupUvSize::Create, 0, false},
+    {"RectMode", ROW_ENUM, &ec_TRectMode::Create, 1, true},
+    {"OrientHV", ROW_ENUM, &ec_HV::Create, 0, true},
+    {"Fix", ROW_INT, &IntCell::Create, 0, true},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+};
 }  // namespace
 
 UVOpt::UVOpt() { AllocTags(); }
@@ -21,7 +56,33 @@ KELBO_CELL_KEYS_DEF(UVOpt, HCell)
 void UVOpt::AllocTags() { AllocTagRows(*this, kUVRows, TAG_COUNT); }
 void UVOpt::DefaultTags() { DefaultTagRows(*this, kUVRows, TAG_COUNT); }
 int UVOpt::StatTagFind273(const char* name) { return FindTagRow(kUVRows, TAG_COUNT, name); }
-KELBO_OPT_CELL_DEF(UVUtilOpt, HCell)
-KELBO_OPT_CELL_DEF(RectUVOpt, HCell)
+
+void UVOpt::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
+  if (entry != 0) return;
+  holder.ResetObj();
+  holder.object = new LegacyTag(*this, CONSTR_VERSION, new IntCell(), DynamicString<char>("Constr"), 0, TagPath());
+}
+
+int UVOpt::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
+  return LegacyTagFindFnc(kUVLegacy, 1, version, name, false, 0, maxDelta);
+}
+
+int UVOpt::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
+  return LegacyTagFindFnc(kUVLegacy, 1, version, name, true, key, maxDelta);
+}
+
+PopupUvSize::~PopupUvSize() {}
+KELBO_CELL_KEYS_DEF(PopupUvSize, RectToolSize)
+bool PopupUvSize::IsPopupCell() const { return true; }
+const PresetPopupCellManager* PopupUvSize::PopupManager() const { return &popup; }
+PresetPopupCellManager* PopupUvSize::PopupManagerM() { return &popup; }
+
+KELBO_ENUM_CELL_DEF(ec_UVRectMode)
+
+KELBO_TAG_ROWS_OPT_DEF(UVUtilOpt, kUVUtilRows)
+KELBO_TAG_ROWS_OPT_DEF(RectUVOpt, kRectUVRows)
 KELBO_OPT_CELL_DEF(QuadUVOpt, HCell)
 KELBO_OPT_CELL_DEF(RandUVOpt, HCell)
+
+Tag* UVUtilOptTag(int i) { return Opt::ChildTag<UVUtilOpt>(Opt::TAG_UTIL_UV, i); }
+Tag* RectUVOptTag(int i) { return Opt::ChildTag<RectUVOpt>(Opt::TAG_RECT_UV, i); }

@@ -1,0 +1,77 @@
+#pragma once
+// The Rectangle UV tool server ("MENU_KELBO2018_RectangleUVTool"): a rectangle drawn on the work
+// plane is a planar UV frame; every build maps the picked polygon, the polygons in the work plane
+// or those facing it (of the layer's selection) into the host's current UV map and writes them
+// anew, optionally with the current surface. The record follows the shared tool-callback road of
+// host/LwTool.h; the numeric panel is panelRectangleUV.cpp.
+
+#include "foundation/containers/Container.h"
+#include "foundation/containers/SMaster.h"
+#include "foundation/containers/SObject.h"
+#include "foundation/text/DynamicString.h"
+#include "host/LwTool.h"
+#include "hostsdk/xpanel.h"
+#include "math/VectorArray.h"
+
+class BoolCell;
+class Cell;
+class CSnap;
+class LwElements;
+class LwWrap;
+class PopupUvSize;
+class RectTool;
+class Tag;
+
+class st_RectangleUVData : public LwToolData {
+ public:
+  LwElements* store = nullptr;  // the layer's selection: read and written
+  CSnap* snap = nullptr;        // also the document object holding the polygons read
+  RectTool* tool = nullptr;
+  // The surface chosen in the panel; empty: the host's current one.
+  DynamicString<char> surface;
+
+  // Every working object made and bound to the options; test 1.
+  st_RectangleUVData();
+  ~st_RectangleUVData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return store; }
+  // The selected elements of the primary layer, the object's topology with its UV maps, and a
+  // new scene node over it.
+  void ReadStores(st_MeshEditOp* op) override;
+  // BuildRectangleUV.
+  void Compute(st_MeshEditOp* op) override;
+  // The rectangle, the tile corners around the frame's origin and the last mapped outlines.
+  void DrawMore(Viewport& viewport) override;
+  // The end keeps no work plane.
+  const Ucs* EndUcs() override { return nullptr; }
+
+  // The surface a build applies: the chosen one, else the host's current; null without.
+  const char* SurfaceName() const;
+};
+
+// The scene node over the document object at the last read; lives from load to unload.
+extern SObject<LwWrap> rectuv_node;
+// The closed outlines of the polygons the last build mapped.
+extern Container<VectorArray<Vec3<double>, double>> m_draw_pol;
+// The tile size cell the size popup lists; set by the panel.
+extern SSlave<Cell> rectUV_sizeSL;
+extern LWXPanelID panelRectangleUV;
+
+int Activate_w_RectangleUVTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// The build of one host edit; test 0.
+void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp* op);
+// Sizes at or below this are no sizes: 0.01 of the event viewport's pixel size.
+double RectUVSizeThreshold();
+// The switch a tag holds; null when its value is not one.
+BoolCell* RectUVFlagOf(Tag* t);
+// The options' tile size ("RectUV" "Size"); null without the options.
+PopupUvSize* RectUVSize();
+
+// ---- the numeric panel (panelRectangleUV.cpp) ----
+LWXPanelID PanelRectangleUV(void* inst);
+void* GetRectangleUV(void* inst, unsigned long id);
+int SetRectangleUV(void* inst, unsigned long id, void* value);
+int rectUVsize_popupcount(void* data);
+const char* rectUVsize_popupname(void* data, int i);

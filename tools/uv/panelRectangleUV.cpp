@@ -1,0 +1,291 @@
+// The Rectangle UV tool's numeric panel: the surface to apply, the mapping mode with its plane
+// threshold and projection angle, the rectangle's mode, the tile size linked to the rectangle or
+// typed with its presets, the fix switch and the dimension switch.
+#include <cstdint>
+#include <string_view>
+
+#include "cells/Tag.h"
+#include "cells/ValueCells.h"
+#include "foundation/containers/WrapIndex.h"
+#include "host/HostState.h"
+#include "host/LwGlobal.h"
+#include "hostsdk/globals.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "options/PresetPopup.h"
+#include "tools/construction/RectTool.h"
+#include "tools/construction/RectToolSize.h"
+#include "tools/framework/BTool.h"
+#include "tools/primitives/PrimCurPanel.h"
+#include "tools/uv/RectangleUVTool.h"
+#include "tools/uv/UVOpt.h"
+
+SSlave<Cell> rectUV_sizeSL;
+LWXPanelID panelRectangleUV = nullptr;
+
+namespace {
+
+enum : unsigned long {
+  ID_APPLY_SURFACE = 0x8401,
+  ID_SURFACE = 0x8402,
+  ID_UV_MODE = 0x8010,
+  ID_PLANE_THRESH = 0x8011,
+  ID_PROJECT_ANGLE = 0x8012,
+  ID_BACK = 0x8013,
+  ID_RECT_MODE = 0x8014,
+  ID_LINKED = 0x8015,
+  ID_SIZE_PRESET = 0x8417,
+  ID_SIZE_U = 0x8016,
+  ID_SIZE_V = 0x8017,
+  ID_FIX = 0x8018,
+  ID_SHOW_DIM = 0x8019,
+};
+
+constexpr int kUvControls = 13;
+const st_XPControl kUvControlRows[kUvControls + 1] = {
+    {ID_APPLY_SURFACE, "Apply Surface", "iBoolean"},
+    {ID_SURFACE, "Surface", "iPopChoice"},
+    {ID_UV_MODE, "Mapping Mode", "iChoice"},
+    {ID_PLANE_THRESH, "Plane Thresh", "percent"},
+    {ID_PROJECT_ANGLE, "Project Angle", "angle"},
+    {ID_BACK, "Back Projection", "iBoolean"},
+    {ID_RECT_MODE, "Rect Mode", "iChoice"},
+    {ID_LINKED, "Rect UV Linked", "iBoolean"},
+    {ID_SIZE_PRESET, "Size Preset", "iPopChoice"},
+    {ID_SIZE_U, "Size U", "distance"},
+    {ID_SIZE_V, "Size V", "distance"},
+    {ID_FIX, "Fix", "iBoolean"},
+    {ID_SHOW_DIM, "Show Dimension", "iBoolean"},
+    {0, nullptr, nullptr},
+};
+
+const st_XPData* UvDataRows() {
+  static const auto rows = [] {
+    struct Rows {
+      st_XPData r[kUvControls + 1];
+    } d{};
+    PanelDataRows(kUvControlRows, kUvControls, d.r);
+    return d;
+  }();
+  return rows.r;
+}
+
+const char* const kUvModeItems[] = {"Polygon", "Plane", "Proj", nullptr};
+const char* const kUvRectModeItems[] = {"Center", "Corner", "Rotate", nullptr};
+
+// The size popup never shows a current entry.
+int uv_size_popup_choice = -1;
+// Flags are kept as one byte; the panel reads 32-bit integers.
+int uv_flag_value = 0;
+int uv_surface_index = 0;
+
+st_RectangleUVData& UvData(void* inst) { return *static_cast<st_RectangleUVData*>(inst); }
+
+int* FlagValue(Tag* t) {
+  const BoolCell* b = RectUVFlagOf(t);
+  if (!b) return nullptr;
+  uv_flag_value = b->value ? 1 : 0;
+  return &uv_flag_value;
+}
+
+void StoreFlag(Tag* t, int v) {
+  if (BoolCell* b = RectUVFlagOf(t)) {
+    t->Dirty();
+    b->value = v != 0;
+  }
+}
+
+void StoreDbl(Tag* t, double v) {
+  if (double* p = PanelDblOf(t)) {
+    t->Dirty();
+    *p = v;
+  }
+}
+
+// The index of the surface the build applies among the current object's surfaces; null when
+// it is not among them.
+int* SurfaceIndex(const st_RectangleUVData& d) {
+  const char* name = d.SurfaceName();
+  if (!name) return nullptr;
+  const int n = get_surfcount(nullptr);
+  for (int i = 0; i < n; ++i)
+    if (const char* s = get_surfname(nullptr, i); s && std::string_view(s) == name) {
+      uv_surface_index = i;
+      return &uv_surface_index;
+    }
+  return nullptr;
+}
+
+void UvRefreshView() {
+  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  if (xp && xp->viewRefresh && panelRectangleUV) xp->viewRefresh(panelRectangleUV);
+}
+
+// What the panel changed reaches the tool, the options files, the panel and the host.
+int UvAfterSet(st_RectangleUVData& d) {
+  d.tool->Refresh();
+  SaveOptions(options, g_opt);
+  UvRefreshView();
+  d.test = 1;
+  d.redraw = 1;
+  return HS_XPRC_DRAW;
+}
+
+int UvSurfaceCount(void*) { return get_surfcount(nullptr); }
+const char* UvSurfaceName(void*, int i) { return get_surfname(nullptr, i); }
+
+// The tile size's X or Y as the panel types it: through the rectangle while linked.
+void StoreSize(st_RectangleUVData& d, int i, double v) {
+  if (RectUVOptTag(RectUVOpt::TAG_LINKED) && RectUVOptTag(RectUVOpt::TAG_LINKED)->Int()) {
+    d.tool->SizeDirtSynap().SetValDirt(i, v);
+  } else if (PopupUvSize* size = RectUVSize()) {
+    size->SetValDirt(i, v);
+  }
+}
+
+}  // namespace
+
+void* GetRectangleUV(void* inst, unsigned long id) {
+  st_RectangleUVData& d = UvData(inst);
+  const int mode = PanelIntVal(RectUVOptTag(RectUVOpt::TAG_UV_MODE));
+  PopupUvSize* size = RectUVSize();
+  switch (id) {
+    case ID_APPLY_SURFACE:
+      return FlagValue(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
+    case ID_SURFACE: {
+      const BoolCell* apply = RectUVFlagOf(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
+      return apply && apply->value ? SurfaceIndex(d) : nullptr;
+    }
+    case ID_UV_MODE:
+      return PanelIntOf(RectUVOptTag(RectUVOpt::TAG_UV_MODE));
+    case ID_PLANE_THRESH:
+      return mode == 1 ? PanelDblOf(RectUVOptTag(RectUVOpt::TAG_DIST_PERC)) : nullptr;
+    case ID_PROJECT_ANGLE:
+      return mode == 2 ? PanelDblOf(RectUVOptTag(RectUVOpt::TAG_ANGLE)) : nullptr;
+    case ID_BACK:
+      return mode == 2 ? FlagValue(RectUVOptTag(RectUVOpt::TAG_BACK)) : nullptr;
+    case ID_RECT_MODE:
+      return PanelIntOf(d.tool->TagAt(RectTool::TAG_MODE));
+    case ID_LINKED:
+      return PanelIntOf(RectUVOptTag(RectUVOpt::TAG_LINKED));
+    case ID_SIZE_PRESET:
+      return &uv_size_popup_choice;
+    case ID_SIZE_U:
+      return size ? PanelDblOf(size->TagAt(RectToolSize::TAG_X)) : nullptr;
+    case ID_SIZE_V:
+      return size ? PanelDblOf(size->TagAt(RectToolSize::TAG_Y)) : nullptr;
+    case ID_FIX:
+      return PanelIntOf(d.tool->TagAt(BTool::TAG_FIX));
+    case ID_SHOW_DIM:
+      return PanelIntOf(RectUVOptTag(RectUVOpt::TAG_SHOW_DIM));
+    default:
+      return nullptr;
+  }
+}
+
+int SetRectangleUV(void* inst, unsigned long id, void* value) {
+  st_RectangleUVData& d = UvData(inst);
+  RectTool& tool = *d.tool;
+  if (!value) return HS_XPRC_NONE;
+  // The value's type is the control's: read only as the case needs it.
+  const int i = *static_cast<const int*>(value);
+  const auto dbl = [value] { return *static_cast<const double*>(value); };
+  switch (id) {
+    case ID_APPLY_SURFACE:
+      StoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);
+      break;
+    case ID_SURFACE:
+      if (const char* s = get_surfname(nullptr, i)) d.surface.SetString(s);
+      break;
+    case ID_UV_MODE:
+      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_UV_MODE), WrapIndex(i, 3));
+      break;
+    case ID_PLANE_THRESH:
+      StoreDbl(RectUVOptTag(RectUVOpt::TAG_DIST_PERC), dbl());
+      break;
+    case ID_PROJECT_ANGLE:
+      StoreDbl(RectUVOptTag(RectUVOpt::TAG_ANGLE), dbl());
+      break;
+    case ID_BACK:
+      StoreFlag(RectUVOptTag(RectUVOpt::TAG_BACK), i);
+      break;
+    case ID_RECT_MODE:
+      tool.ChangeMode(i);
+      break;
+    case ID_LINKED: {
+      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_LINKED), i);
+      Tag* size = i ? RectUVOptTag(RectUVOpt::TAG_SIZE) : Opt::OptTag(Opt::TAG_RECT_SIZE);
+      if (size) tool.SetSize(*size);
+      if (i)
+        if (Tag* mode = tool.TagAt(RectTool::TAG_MODE)) mode->Dirty();
+      tool.Refresh();
+      break;
+    }
+    case ID_SIZE_PRESET:
+      if (Cell* c = rectUV_sizeSL.Obj())
+        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(i);
+      if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
+      tool.Refresh();
+      break;
+    case ID_SIZE_U:
+      StoreSize(d, RectToolSize::TAG_X, dbl());
+      tool.Refresh();
+      break;
+    case ID_SIZE_V:
+      StoreSize(d, RectToolSize::TAG_Y, dbl());
+      tool.Refresh();
+      break;
+    case ID_FIX:
+      PanelStoreInt(tool.TagAt(BTool::TAG_FIX), i);
+      break;
+    case ID_SHOW_DIM:
+      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_SHOW_DIM), i);
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  return UvAfterSet(d);
+}
+
+int rectUVsize_popupcount(void*) {
+  Cell* c = rectUV_sizeSL.Obj();
+  return PresetPopupCount(c ? c->PopupManagerM() : nullptr);
+}
+
+const char* rectUVsize_popupname(void*, int i) {
+  Cell* c = rectUV_sizeSL.Obj();
+  return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
+}
+
+LWXPanelID PanelRectangleUV(void* inst) {
+  (void)UvData(inst);
+  if (Cell* size = RectUVSize(); size && rectUV_sizeSL.Obj() != size) rectUV_sizeSL = size;
+  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  if (!xp || !xp->create) return nullptr;
+  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kUvControlRows);
+  if (!panel) return nullptr;
+  panelRectangleUV = panel;
+  if (xp->describe) xp->describe(panel, UvDataRows(), GetRectangleUV, SetRectangleUV);
+  const auto w = [](auto v) { return uintptr_t(v); };
+  uintptr_t hints[64];
+  int n = 0;
+  n = PanelItemsHint(hints, n, ID_UV_MODE, kUvModeItems);
+  n = PanelItemsHint(hints, n, ID_RECT_MODE, kUvRectModeItems);
+  for (unsigned long id : {ID_PLANE_THRESH, ID_PROJECT_ANGLE, ID_SIZE_U, ID_SIZE_V}) {
+    hints[n++] = HS_XPH_MIN;
+    hints[n++] = id;
+    hints[n++] = 0;
+  }
+  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SURFACE), w(&UvSurfaceCount), w(&UvSurfaceName),
+                      uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(&rectUVsize_popupcount),
+                      w(&rectUVsize_popupname)})
+    hints[n++] = v;
+  for (unsigned long id : {ID_SURFACE, ID_BACK, ID_FIX}) {
+    hints[n++] = HS_XPH_DIVIDER;
+    hints[n++] = id;
+    hints[n++] = 0;
+  }
+  hints[n++] = 0;
+  if (xp->hint) xp->hint(panel, 0, hints);
+  return panel;
+}
