@@ -108,7 +108,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // and snap panel commands, the three UCS commands, the UCS face and magnet tools, the
   // point, line, rectangle, arc, circle and polygon tools, the move tool, the cap hole tool, the
   // distance tool, the three instance commands and the Instance Manager.
-  EXPECT_EQ(refusing, kServerCount - 26);
+  EXPECT_EQ(refusing, kServerCount - 27);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
