@@ -2,6 +2,7 @@
 
 #include "cells/Tag.h"
 #include "host/LwSysIO.h"
+#include "hostsdk/globals.h"
 #include "nurbs/edits/EditNurbs.h"
 #include "tools/measure/MeasureOpt.h"
 #include "tools/measure/vault/VaultScript.h"
