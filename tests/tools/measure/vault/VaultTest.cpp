@@ -46,25 +46,6 @@ class AskingServices : public DialogServices {
   }
 };
 
-class Vault : public ::testing::Test {
- protected:
-  std::string root;
-  AskingServices io;
-  void SetUp() override {
-    StartupProgramTables();
-    char tmpl[] = "/tmp/kelbo_vault_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-  }
-  void TearDown() override {
-    vault.Reset();
-    vault.active = 0;
-    fs::remove_all(root);
-    ShutdownCellTables();
-  }
-  std::string At(const std::string& rel) const { return root + "/" + rel; }
-};
-
 // Two open curves: explode cuts them at every joint, join makes one of them.
 void TwoCurves(Nurbs<double>& n) {
   AddPnts(n, {V3(0, 0, 0), V3(1, 0, 0), V3(2, 1, 0), V3(2, 1, 0), V3(3, 3, 0), V3(4, 3, 0)});
@@ -84,6 +65,34 @@ VaultObj* JoinCase(const Nurbs<double>& src) {
   JoinNurbs<double> j(src, opt);
   return j.Vault();
 }
+
+class Vault : public ::testing::Test {
+ protected:
+  std::string root;
+  AskingServices io;
+  void SetUp() override {
+    StartupProgramTables();
+    char tmpl[] = "/tmp/kelbo_vault_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+  }
+  void TearDown() override {
+    vault.Reset();
+    vault.active = 0;
+    fs::remove_all(root);
+    ShutdownCellTables();
+  }
+  std::string At(const std::string& rel) const { return root + "/" + rel; }
+  // An explode case of two open curves, saved into dir.
+  std::unique_ptr<VaultObj> SavedExplode(const std::string& dir) {
+    Nurbs<double> src;
+    TwoCurves(src);
+    std::unique_ptr<VaultObj> rec(ExplodeCase(src));
+    EXPECT_NE(rec, nullptr);
+    EXPECT_TRUE(rec && rec->Save(Path<char>(dir.c_str()), io));
+    return rec;
+  }
+};
 
 struct FileChunks {
   bool read = false;
@@ -119,12 +128,9 @@ TEST(VaultJoin, FolderAndName) {
 }
 
 TEST_F(Vault, SavedCaseOpensWithEqualFields) {
-  Nurbs<double> src;
-  TwoCurves(src);
-  std::unique_ptr<VaultObj> rec(ExplodeCase(src));
-  ASSERT_NE(rec, nullptr);
   const std::string dir = At("cases/one");
-  ASSERT_TRUE(rec->Save(Path<char>(dir.c_str()), io));
+  std::unique_ptr<VaultObj> rec = SavedExplode(dir);
+  ASSERT_NE(rec, nullptr);
   EXPECT_EQ(io.asked, 0);
   for (const char* f : {VAULT_OBJ_FILE, VAULT_OPT_FILE, VAULT_SEL_FILE, VAULT_IN_FILE, VAULT_OUT_FILE}) {
     const FileChunks c = ChunksOf(dir + "/" + f);
@@ -186,13 +192,10 @@ TEST_F(Vault, SaveReportsAFolderThatCannotBeMade) {
 
 // Each row damages one file of a saved case.
 TEST_F(Vault, HostileCaseFolders) {
-  Nurbs<double> src;
-  TwoCurves(src);
-  std::unique_ptr<VaultObj> rec(ExplodeCase(src));
-  ASSERT_NE(rec, nullptr);
   const std::string dir = At("h");
   const std::string head = At("head.cell");
-  ASSERT_TRUE(rec->Save(Path<char>(dir.c_str()), io));
+  std::unique_ptr<VaultObj> rec = SavedExplode(dir);
+  ASSERT_NE(rec, nullptr);
   const std::string optFile = Bytes(dir + "/" + VAULT_OPT_FILE);
 
   // A chunk file of the given bodies, each chunk with its key and version.
@@ -315,18 +318,13 @@ TEST_F(Vault, RecordedCasesReplay) {
 }
 
 TEST_F(Vault, ScanListsNestedCasesOuterFirst) {
-  Nurbs<double> src;
-  TwoCurves(src);
-  std::unique_ptr<VaultObj> rec(ExplodeCase(src));
-  for (const char* d : {"r/a", "r/a/b", "r/x.app", "r/x.app/inner", "r/none"}) {
-    if (std::string(d) == "r/none") {
-      fs::create_directories(At(d));
-      continue;
-    }
-    ASSERT_TRUE(rec->Save(Path<char>(At(d).c_str()), io));
+  for (const char* d : {"r/a", "r/a/b", "r/x.app", "r/x.app/inner"}) SavedExplode(At(d));
+  fs::create_directories(At("r/none"));
+  Put(At("file"), "x");
+  for (const std::string& bad : {std::string(), At("file"), At("missing")}) {
+    vault.LoadValutObjRecur(bad.c_str());
+    EXPECT_EQ(vault.count, 0) << bad;
   }
-  vault.LoadValutObjRecur("");
-  EXPECT_EQ(vault.count, 0);
   vault.LoadValutObjRecur(At("r").c_str());
   std::vector<std::string> paths;
   for (int i = 0; i < vault.count; ++i) paths.push_back(vault.items[i]->path.Text());
@@ -414,11 +412,8 @@ TEST_F(ValutPanel, OptionsHaveFourTagsAndDefaultsChangeNothing) {
 }
 
 TEST_F(ValutPanel, LoadPickSwitchAndOpen) {
-  Nurbs<double> src;
-  TwoCurves(src);
-  std::unique_ptr<VaultObj> rec(ExplodeCase(src));
   const std::string caseDir = At("root/it's a \"case\"");
-  ASSERT_TRUE(rec->Save(Path<char>(caseDir.c_str()), io));
+  SavedExplode(caseDir);
 
   EXPECT_EQ(GetValut(nullptr, VALUT_WRITE_IN), nullptr);
   ValutLoadAllFnc(nullptr, 0);  // no root yet: nothing, and no question on an empty list
