@@ -4,11 +4,31 @@
 // cells; its stream is the fixed 36-byte head, the parts travel in files of their own.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "cells/Cell.h"
 #include "cells/CellDecl.h"
 #include "foundation/containers/SObject.h"
 #include "foundation/text/Path.h"
+
+class SysIO;
+
+// The result of replaying a case.
+enum e_VaultResult : int {
+  VAULT_NO_COMPARE = -1,  // the edit ran, nothing was compared
+  VAULT_EQUAL = 0,        // the output equals the expected one within the tolerance
+  VAULT_DIFFERS = 1,
+};
+
+// The case files of a case folder.
+constexpr char const* VAULT_OBJ_FILE = "vault_obj.cell";
+constexpr char const* VAULT_OPT_FILE = "opt.hcell";
+constexpr char const* VAULT_SEL_FILE = "sel.cell";
+constexpr char const* VAULT_IN_FILE = "scene_in.nurbs";
+constexpr char const* VAULT_OUT_FILE = "scene_out.nurbs";
+
+// The vault's own join: "/" between folder and name unless the folder text is empty or ends in "/".
+Path<char> VaultJoin(const Path<char>& folder, const char* name);
 
 class VaultObj : public Cell {
  public:
@@ -37,5 +57,82 @@ class VaultObj : public Cell {
   bool Export(MemBlockWriter& writer) const override;
   // The same fields; false when the data ends early. The version is not looked at.
   bool Import(MemBlockReader& reader, double version) override;
+  // Writes the case files into folder; an existing folder asks io first (Cancel: false, nothing
+  // written). False also when any file could not be written; the others are written still.
+  bool Save(const Path<char>& folder, SysIO& io) const;
+  // Reads the four part files of folder, each independently: a part that does not read stays
+  // empty. N is the objects' class.
+  template <class N>
+  void Load(const Path<char>& folder);
+  // The case of folder, or null when its case cell is no regular file that imports as exactly
+  // one chunk.
+  template <class N>
+  static VaultObj* Open(const Path<char>& folder);
+  // Replays the case with a new edit of class toolKey, which must be a kind of E, and compares
+  // its output with sceneOut; deviation gets the largest deviation found.
+  template <class E>
+  e_VaultResult RunTest(double& deviation);
+
   KELBO_CELL_KEYS_DECL()
+
+ private:
+  // file holds exactly one chunk and cell imports its body.
+  static bool ReadPart(const Path<char>& file, Cell& cell);
 };
+
+template <class N>
+void VaultObj::Load(const Path<char>& folder) {
+  path = folder;
+  const auto read = [&folder](SObject<Cell>& part, Cell* cell, const char* name) {
+    part.ResetObj();
+    if (cell && ReadPart(VaultJoin(folder, name), *cell))
+      part.object = cell;
+    else
+      delete cell;
+  };
+  if (optKey) read(opt, Cell::CreateByKey(optKey), VAULT_OPT_FILE);
+  if (selKey) read(sel, Cell::CreateByKey(selKey), VAULT_SEL_FILE);
+  read(sceneIn, new N(), VAULT_IN_FILE);
+  if (sceneIn.object) static_cast<N*>(sceneIn.object)->AllocPntTopo();
+  read(sceneOut, new N(), VAULT_OUT_FILE);
+}
+
+template <class N>
+VaultObj* VaultObj::Open(const Path<char>& folder) {
+  auto* c = new VaultObj();
+  if (!ReadPart(VaultJoin(folder, VAULT_OBJ_FILE), *c)) {
+    delete c;
+    return nullptr;
+  }
+  c->template Load<N>(folder);
+  return c;
+}
+
+// A case folder is outside bytes: only a kind of E is run. The object's type decides, not the
+// key's registered base, which for the join edit is Cell.
+template <class E>
+e_VaultResult VaultObj::RunTest(double& deviation) {
+  testTool.ResetObj();
+  Cell* made = Cell::CreateByKey(toolKey);
+  E* kind = dynamic_cast<E*>(made);
+  if (!kind) {
+    delete made;
+    return VAULT_DIFFERS;
+  }
+  testTool.object = made;
+  E& edit = *kind;
+  if (opt.object) edit.Processing(*opt.object);
+  if (sel.object) edit.Processing(*sel.object);
+  if (sceneIn.object) edit.Processing(*sceneIn.object);
+  edit.tol = tolerance;
+  edit.Alloc();
+  if (noCompare != 0) return VAULT_NO_COMPARE;
+  using N = std::remove_pointer_t<decltype(edit.OutNurbs())>;
+  N* out = edit.OutNurbs();
+  if (!sceneOut.object || !out) {
+    deviation = 0;
+    return VAULT_DIFFERS;
+  }
+  return out->IsEqualErrThresh(deviation, *static_cast<const N*>(sceneOut.object), tolerance) ? VAULT_EQUAL
+                                                                                             : VAULT_DIFFERS;
+}

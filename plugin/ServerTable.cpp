@@ -17,6 +17,7 @@
 #include "tools/library/NurbsSelFile.h"
 #include "tools/measure/DistanceTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
+#include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/CircleLwTool.h"
@@ -172,7 +173,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Info", "Mesh Info", TOOL, G("Analyze"), POL, NA},
     {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},
     {"Test", nullptr, CMD, G("Analyze"), "", NA},
-    {"Valut", nullptr, TOOL, G("Analyze"), nullptr, NA},
+    {"Valut", nullptr, TOOL, G("Analyze"), nullptr, Activate_w_Valut},
     {"InstanceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_InstanceType},
     {"NurbCurveType2", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbCurveType2},
     {"NurbSurfaceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbSurfaceType},

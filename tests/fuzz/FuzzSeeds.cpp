@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "FuzzDriver.h"
@@ -21,8 +22,12 @@
 #include "geometry/curves/SegStream.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "host/LwElements.h"
+#include "host/LwSysIO.h"
 #include "mesh/Material.h"
 #include "nurbs/Nurbs.h"
+#include "nurbs/edits/EditOpt.h"
+#include "nurbs/edits/ExplodeNurbs.h"
+#include "nurbs/edits/JoinNurbs.h"
 #include "nurbs/edits/RefDataCell.h"
 #include "tests/support/FakeWnd.h"
 #include "tests/ui/gx/AsfoWriter.h"
@@ -37,6 +42,7 @@
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
 #include "tools/primitives/PrimOpt.h"
+#include "tools/measure/vault/VaultScript.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
 
@@ -320,6 +326,46 @@ void NurbsObjects(const char* form, int pick) {
   }
 }
 
+// The files of a saved case in the vault harness's form: per case file its length and bytes.
+Bytes PackedCase(const VaultObj& c) {
+  const std::string dir = FuzzScratchFile("seed_case");
+  const char* const files[] = {VAULT_OBJ_FILE, VAULT_OPT_FILE, VAULT_SEL_FILE, VAULT_IN_FILE, VAULT_OUT_FILE};
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);  // a folder that exists would ask before the save
+  Bytes out;
+  if (!c.Save(Path<char>(dir.c_str()), *sys.ObjDefer())) return out;
+  for (const char* f : files) {
+    const Bytes b = std::filesystem::exists(dir + "/" + f) ? ReadFileBytes(dir + "/" + f) : Bytes();
+    const uint32_t n = uint32_t(b.size());
+    out += Bytes(reinterpret_cast<const char*>(&n), sizeof n) + b;
+  }
+  return out;
+}
+
+// Cases recorded by the explode and join edits of two open curves.
+void VaultCases() {
+  Nurbs<double> n;
+  const Vec3<double> p[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 1, 0}, {3, 3, 0}, {4, 3, 0}};
+  for (const auto& v : p) n.pnts.AddNewPoint(v, 8);
+  for (int k = 0; k < 2; ++k) {
+    DynamicArray<int> ids = ArrayOf<DynamicArray<int>, int>({3 * k, 3 * k + 1, 3 * k + 2});
+    auto* c = new NurbsCurve<double>(n.pnts, ids, false);
+    c->elemId = n.elems.count;
+    n.elems.AddOwned(c, 2);
+  }
+  n.AllocPntTopo();
+  ExplodeOpt explodeOpt;
+  ExplodeNurbs<double> explode(n, explodeOpt, 1e-5);
+  JoinOpt joinOpt;
+  JoinNurbs<double> join(n, joinOpt);
+  for (const auto& [name, rec] : {std::pair<const char*, VaultObj*>{"explode", explode.Vault()},
+                                  std::pair<const char*, VaultObj*>{"join", join.Vault()}}) {
+    if (rec) Seed("vault_case", name, PackedCase(*rec));
+    delete rec;
+  }
+  Seed("vault_case", "empty", Bytes());
+}
+
 void Gates() {
   const std::string doc = FuzzScratchFile("seed.kelbo");
   IntCell i;
@@ -539,6 +585,7 @@ int main(int argc, char** argv) {
   NurbsObjects<double>("double", 0);
   NurbsObjects<float>("float", 1);
   Gates();
+  VaultCases();
   Text();
   PolygonTags();
   LibraryFiles();
