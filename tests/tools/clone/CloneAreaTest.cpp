@@ -5,7 +5,9 @@
 
 #include "mesh/cut/CutEdg.h"
 #include "tools/clone/CloneFixture.h"
+#include "tools/framework/EditTool.h"
 #include "view/Ucs.h"
+#include "view/ZoneKinds.h"
 
 namespace clone_area_test {
 
@@ -224,6 +226,46 @@ TEST_F(CloneArea, LibraryGeometryIsCutAndInstancesNever) {
   Place(at);
   EXPECT_EQ(obj->polys.pols.count, 0);
   EXPECT_EQ(obj->polys.insts.count, 1);
+}
+
+// A clone whose tool is an edit tool with pick zones.
+class EditClone : public clonetest::TestClone {
+ public:
+  EditTool edit;
+  explicit EditClone(Elements& s) : TestClone(s, new BShapeLibrary()) {}
+  bool IsTool() const override { return true; }
+  const BTool* Tool() const override { return &edit; }
+  BTool* ToolM() override { return &edit; }
+};
+
+TEST_F(CloneArea, EveryPickZoneMakesABodyOfItsPolygonsAndSurfaces) {
+  SelectCube();
+  // Square 0 at the origin, square 1 further along X, each also as a face surface.
+  for (double x0 : {0.0, 5.0}) {
+    int q[4];
+    const V3 c[4] = {V3(x0, 0, 0), V3(x0 + 1, 0, 0), V3(x0 + 1, 1, 0), V3(x0, 1, 0)};
+    for (int k = 0; k < 4; ++k) q[k] = scene->polys.pnts.AddNewPoint(c[k], 8);
+    scene->polys.AddPol(q, 4, 2);
+  }
+  scene->polys.PolysToFSurf(nullptr);
+  ASSERT_EQ(scene->polys.surfs.count, 2);
+
+  EditClone clone(el);
+  EXPECT_FALSE(clone.IsAreaPick()) << "no zone yet";
+  clone.edit.zones.AddOwned(static_cast<Zone*>(new SurfZone(clone.edit, PolPick<double>(0, V3(0.5, 0.5, 0)))), 2);
+  clone.edit.zones.AddOwned(static_cast<Zone*>(new SurfZone(clone.edit, FSurPick<double>(1, V3(5.5, 0.5, 0)))), 2);
+  ASSERT_TRUE(clone.IsAreaPick());
+  clone.AllocClone(scene.get(), kTol);
+  ASSERT_TRUE(clone.area);
+  ASSERT_EQ(clone.area->volumes.objects.count, 2);
+  const double h = std::sqrt(3.0);
+  const V3 lo[2] = {V3(0, 0, 0), V3(5, 0, 0)};
+  for (int k = 0; k < 2; ++k) {
+    BBox<double> box;
+    clone.area->volumes.objects.items[k]->CalcBox(box);
+    ExpectNear(box.min, lo[k]);
+    ExpectNear(box.max, lo[k] + V3(1, 1, h));
+  }
 }
 
 }  // namespace clone_area_test
