@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "document/LwScene.h"
 #include "mesh/cut/CutEdg.h"
+#include "support/RecordingViewport.h"
 #include "tools/clone/CloneFixture.h"
 #include "tools/framework/EditTool.h"
 #include "view/Ucs.h"
@@ -226,6 +228,40 @@ TEST_F(CloneArea, LibraryGeometryIsCutAndInstancesNever) {
   Place(at);
   EXPECT_EQ(obj->polys.pols.count, 0);
   EXPECT_EQ(obj->polys.insts.count, 1);
+}
+
+// Some colour-1 line of vp lies on the segment a-b.
+bool HasLineOn(const RecordingViewport& vp, const V3& a, const V3& b) {
+  const V3 d = b - a;
+  auto on = [&](const V3& p) {
+    V3 c;
+    c.Cross(p - a, d);
+    const double t = (p - a).Dot(d) / d.Dot(d);
+    return c.Length() < 1e-9 && t > -1e-9 && t < 1 + 1e-9;
+  };
+  for (const RecordingViewport::Line& l : vp.lines)
+    if (l.col == 1 && on(l.a) && on(l.b) && (l.a - l.b).Length() > 1e-9) return true;
+  return false;
+}
+
+TEST_F(CloneArea, TheAreaIsDrawnWhilePhasedAndCutting) {
+  SelectCube();
+  PickSquare(2);
+  obj->AllocClone(scene.get(), kTol);
+  LwScene world;
+  RecordingViewport vp(1, 0.1);
+  const double h = std::sqrt(3.0);
+  const V3 a(0, 0, h), b(2, 0, h);  // an upper edge of the body
+  obj->Draw(vp, world);
+  EXPECT_FALSE(HasLineOn(vp, a, b)) << "not phased";
+  *obj->tool->TagAt(CsTool::TAG_PHASE)->IntM() = 1;
+  vp.Clear();
+  obj->Draw(vp, world);
+  EXPECT_TRUE(HasLineOn(vp, a, b));
+  *obj->TagAt(CloneObj::TAG_BOOLEAN)->IntM() = 0;
+  vp.Clear();
+  obj->Draw(vp, world);
+  EXPECT_FALSE(HasLineOn(vp, a, b)) << "copies are not cut";
 }
 
 // A clone whose tool is an edit tool with pick zones.
