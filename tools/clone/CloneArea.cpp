@@ -43,9 +43,11 @@ bool PickedFaces(Polys& set, const PickList& picks, const GObj& from) {
     const int i = p ? p->ItemI() : -1;
     if (!p || i < 0) continue;
     if (p->IsPolPick()) {
-      if (i < src.pols.count && src.pols.items[i]) set.pols.AddOwned(new Pol(set.pnts, *src.pols.items[i]), picks.count);
+      if (i < src.pols.count && src.pols.items[i])
+        set.pols.AddOwned(new Pol(set.pnts, *src.pols.items[i]), picks.count);
     } else if (p->IsESurfPick()) {
-      if (i < src.surfs.count && src.surfs.items[i]) set.surfs.AddOwned(src.surfs.items[i]->Clone(set.pnts), picks.count);
+      if (i < src.surfs.count && src.surfs.items[i])
+        set.surfs.AddOwned(src.surfs.items[i]->Clone(set.pnts), picks.count);
     }
   }
   if (set.pols.count == 0 && set.surfs.count == 0) return false;

@@ -288,8 +288,10 @@ TEST_F(CloneArea, EveryPickZoneMakesABodyOfItsPolygonsAndSurfaces) {
 
   EditClone clone(el);
   EXPECT_FALSE(clone.IsAreaPick()) << "no zone yet";
-  clone.edit.zones.AddOwned(static_cast<Zone*>(new SurfZone(clone.edit, PolPick<double>(0, V3(0.5, 0.5, 0)))), 2);
-  clone.edit.zones.AddOwned(static_cast<Zone*>(new SurfZone(clone.edit, FSurPick<double>(1, V3(5.5, 0.5, 0)))), 2);
+  clone.edit.zones.AddOwned(static_cast<Zone*>(new SurfZone(clone.edit, PolPick<double>(0, V3(0.5, 0.5, 0)))),
+                            2);
+  clone.edit.zones.AddOwned(
+      static_cast<Zone*>(new SurfZone(clone.edit, FSurPick<double>(1, V3(5.5, 0.5, 0)))), 2);
   ASSERT_TRUE(clone.IsAreaPick());
   clone.AllocClone(scene.get(), kTol);
   ASSERT_TRUE(clone.area);
