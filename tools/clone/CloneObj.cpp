@@ -245,6 +245,9 @@ void CloneObj::Refresh() {
 
 void CloneObj::AllocClone(const GObj* sourceObject, double) {
   if (sourceObject && sourceObject != source.Obj()) source = sourceObject;
+  if (!IsAreaPick()) return;
+  area.reset();
+  AllocArea(source.Obj());
 }
 
 void CloneObj::ResetGeom() {

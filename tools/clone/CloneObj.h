@@ -63,8 +63,12 @@ class CloneObj : public LwGObj {
   void ResetGeom() override;
   void Write() override;
 
-  // The base of every kind's placement: remembers the source object. Places nothing.
+  // The base of every kind's placement: remembers the source object and, while IsAreaPick holds,
+  // builds the pick area anew. Places nothing.
   virtual void AllocClone(const GObj* sourceObject, double tolerance);
+  // The pick area: the picked polygons and surfaces of sourceObject (the work plane's polygon, or
+  // each pick zone's picks) extruded into closed bodies as high as the source. Replaces the area.
+  void AllocArea(const GObj* sourceObject);
   // The kind measures copies by their bounds along that axis: the pivot fraction there is 0.
   virtual bool IsBoundX() const { return false; }
   virtual bool IsBoundY() const { return false; }
@@ -119,6 +123,9 @@ class CloneObj : public LwGObj {
   HCell* KindPanel() const;
 
  private:
+  // The copy (new points, in the object frame objFrame) cut against the pick area in world; what
+  // is kept goes into the polygon set, polygons only.
+  void AddCutCopy(Polys& copy, const CSys<double>& objFrame, double tolerance);
   // The new instance placed or dropped by the collision rules; the object takes it.
   void AddInstance(ShpInst* inst, int step);
   // Whether the library's current folder holds presets; its current index wrapped and stored

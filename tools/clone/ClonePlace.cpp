@@ -44,7 +44,6 @@ using namespace clone_place;
 
 void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, const SrcCloneDat& data,
                         const CloneRandOpt* rand, double tolerance, int step) {
-  (void)tolerance;  // the cut against the pick area takes it
   const CloneSrcOpt* src = Src();
   Vec3<double> P = OptTagVec3(src, CloneSrcOpt::TAG_PIVOT, Vec3<double>(0, 0, 0));
   if (IsBoundX()) P.x = 0;
@@ -69,6 +68,7 @@ void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, co
     if (rot != 0) M._RotateCSys(2 * rot * RandomUnit() - rot);
   }
   const double s = randOn ? OptTagDbl(rand, CloneRandOpt::TAG_SCALE, 0) : 0;
+  const bool cut = IsAreaPick() && Boolean() != 0;
 
   if (OptTagInt(src, CloneSrcOpt::TAG_TYPE, 0) == 0) {
     // The scene source: its points measured in the view frame about the pivot.
@@ -83,6 +83,20 @@ void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, co
     if (srcScale != 1.0) S = S * srcScale;
     if (randOn) S = S * ((1 - s) + 2 * s * RandomUnit());
     const bool unit = S.x == 1 && S.y == 1 && S.z == 1;
+    if (cut) {
+      Polys copy(*store);
+      copy.AddFromElem(true, true, false, false);
+      for (int k = 0; k < copy.pnts.pnts.count; ++k) {
+        Pnt<double>& p = copy.pnts.pnts.items[k];
+        p.state = kPntStateNew;
+        p.elemPntI = -1;
+        F.CalcPntWorldToCs(p.pos, Vec3<double>(p.pos));
+        if (!unit) p.pos = Mul(p.pos, S);
+        if (hasM) M.CalcPntCsToWorld(p.pos, Vec3<double>(p.pos));
+      }
+      AddCutCopy(copy, objFrame, tolerance);
+      return;
+    }
     VectorArray<Vec3<double>, double> pts;
     pts.ReAlloc(store->inPnts.count);
     for (int k = 0; k < store->inPnts.count; ++k) {
@@ -121,8 +135,12 @@ void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, co
       copy.pnts.AritmeticSub(P);
       copy.pnts.AritmeticMul(S);
       if (hasM) M.CalcPntsCsToWorld(copy.pnts);
-      copy.RefreshBB();
-      polys.AddPolysNurbsUV(copy, true, true, false);
+      if (cut) {
+        AddCutCopy(copy, objFrame, tolerance);
+      } else {
+        copy.RefreshBB();
+        polys.AddPolysNurbsUV(copy, true, true, false);
+      }
     }
     return;
   }
