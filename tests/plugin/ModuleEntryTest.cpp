@@ -107,8 +107,8 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // Built: the three polygon types, the support and forum commands, the DXF import, the options
   // and snap panel commands, the three UCS commands, the UCS face and magnet tools, the
   // point, line, rectangle, arc, circle and polygon tools, the move tool, the cap hole tool and
-  // the distance tool.
-  EXPECT_EQ(refusing, kServerCount - 22);
+  // the distance tool, the area-and-volume and the polygon-fixing commands.
+  EXPECT_EQ(refusing, kServerCount - 24);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
