@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -56,13 +57,17 @@ struct Solid {
     return int(points.size()) - 1;
   }
   void Box(const V3& o, const V3& size) {
-    const int base = int(points.size());
-    for (int i = 0; i < 8; ++i)
-      Add({o[0] + (i & 1 ? size[0] : 0), o[1] + (i & 2 ? size[1] : 0), o[2] + (i & 4 ? size[2] : 0)});
+    // A corner on an existing point shares it: cubes touching at a corner are one part.
+    int corner[8];
+    for (int i = 0; i < 8; ++i) {
+      const V3 p = {o[0] + (i & 1 ? size[0] : 0), o[1] + (i & 2 ? size[1] : 0), o[2] + (i & 4 ? size[2] : 0)};
+      const auto at = std::find(points.begin(), points.end(), p);
+      corner[i] = at != points.end() ? int(at - points.begin()) : Add(p);
+    }
     const V3 c = {o[0] + size[0] / 2, o[1] + size[1] / 2, o[2] + size[2] / 2};
     for (auto f : std::vector<std::vector<int>>{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                                 {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
-      for (int& i : f) i += base;
+      for (int& i : f) i = corner[i];
       Orient(c, f);
     }
   }
@@ -124,7 +129,7 @@ class MeasureCommands : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
 
   // The solid's faces on the primary layer, each selected unless skipped.
-  std::vector<st_GCorePolygon*> Seed(const Solid& s, int skip = -1) {
+  std::vector<st_GCorePolygon*> Seed(const Solid& s, int skip = -1, bool selected = true) {
     std::vector<st_GCoreVertex*> ids;
     for (const V3& p : s.points) ids.push_back(host.AddPoint(p[0], p[1], p[2]));
     std::vector<st_GCorePolygon*> pols;
@@ -133,7 +138,7 @@ class MeasureCommands : public ::testing::Test {
       std::vector<st_GCoreVertex*> corners;
       for (int i : s.faces[f]) corners.push_back(ids[size_t(i)]);
       pols.push_back(host.AddPolygon(HS_FACE, corners));
-      host.SelectPolygon(pols.back(), true);
+      host.SelectPolygon(pols.back(), selected);
     }
     return pols;
   }
@@ -152,9 +157,10 @@ class MeasureCommands : public ::testing::Test {
     *t->IntM() = digits;
     SaveOptions(options, g_opt);
   }
+  // Edits ended by the done function (a second call would leave a failure note).
   int EndedEdits() const {
     int n = 0;
-    for (auto& e : host.edits) n += e->doneCalled ? 1 : 0;
+    for (auto& e : host.edits) n += e->finished ? 1 : 0;
     return n;
   }
 };
@@ -171,21 +177,22 @@ TEST_F(MeasureCommands, AreaAndVolumeOfClosedFormSolids) {
     const char* name;
     Solid solid;
     int skip;  // face left out, -1 none
+    bool selected;
     int digits;
     const char* area;  // the printed lines; null: parsed and compared with the numbers
     const char* volume;
     double areaValue, volumeValue;
   } table[] = {
-      {"outward cube", Cube(), -1, 2, "6.00[m2]", "1.00[m3]", nan, nan},
-      {"inward cube", inward, -1, 2, "6.00[m2]", "-1.00[m3]", nan, nan},
-      {"open cube", Cube(), 2, 2, "5.00[m2]", "Volume Error!", nan, nan},
-      {"box 1 x 2 x 3", [] { Solid s; s.Box({0, 0, 0}, {1, 2, 3}); return s; }(), -1, 2, "22.00[m2]", "6.00[m3]",
+      {"outward cube", Cube(), -1, true, 2, "6.00[m2]", "1.00[m3]", nan, nan},
+      {"inward cube", inward, -1, true, 2, "6.00[m2]", "-1.00[m3]", nan, nan},
+      {"open cube", Cube(), 2, true, 2, "5.00[m2]", "Volume Error!", nan, nan},
+      {"box 1 x 2 x 3", [] { Solid s; s.Box({0, 0, 0}, {1, 2, 3}); return s; }(), -1, true, 2, "22.00[m2]", "6.00[m3]",
        nan, nan},
-      {"prism", Prism(16, 1, 2), -1, 9, nullptr, nullptr, 18.608715526873645, 6.1229349178414365},
-      {"sphere", Sphere(16, 8), -1, 9, nullptr, nullptr, 12.16668943855435, 3.926596389111272},
-      {"cubes apart", apart, -1, 2, "30.00[m2]", "9.00[m3]", nan, nan},
-      {"cubes at a corner", corner, -1, 2, "12.00[m2]", "2.00[m3]", nan, nan},
-      {"nothing selected", Solid(), -1, 2, "0.00[nm2]", "0.00[nm3]", nan, nan},
+      {"prism", Prism(16, 1, 2), -1, true, 9, nullptr, nullptr, 18.608715526873645, 6.1229349178414365},
+      {"sphere", Sphere(16, 8), -1, true, 9, nullptr, nullptr, 12.16668943855435, 3.926596389111272},
+      {"cubes apart", apart, -1, true, 2, "30.00[m2]", "9.00[m3]", nan, nan},
+      {"cubes at a corner", corner, -1, true, 2, "12.00[m2]", "2.00[m3]", nan, nan},
+      {"nothing selected", Cube(), -1, false, 2, "0.00[nm2]", "0.00[nm3]", nan, nan},
   };
   int layer = 0;
   for (const auto& row : table) {
@@ -196,8 +203,7 @@ TEST_F(MeasureCommands, AreaAndVolumeOfClosedFormSolids) {
     const size_t edits = host.edits.size();
     const int ended = EndedEdits();
     SetDigits(row.digits);
-    Seed(row.solid, row.skip);
-    if (layer == 9) Face({{0, 0, 0}, {1, 1, 1}}, false);  // an unselected face is not read
+    Seed(row.solid, row.skip, row.selected);
     const std::string before = host.Dump();
     EXPECT_EQ(host.RunCommand(module, AREA_VOLUME), 0);
     EXPECT_EQ(host.Dump(), before);
@@ -361,7 +367,7 @@ TEST_F(MeasureCommands, VersionsRefusedEditsAndMissingBoxes) {
     EXPECT_EQ(h.RunCommand(module, name), 0);
     EXPECT_TRUE(h.messages.empty());
     ASSERT_EQ(h.edits.size(), 1u);
-    EXPECT_TRUE(h.edits[0]->doneCalled);
+    EXPECT_TRUE(h.edits[0]->finished);
     EXPECT_EQ(h.Failures(), "");
   }
 }
