@@ -279,7 +279,9 @@ TEST_F(MeasureCommands, FixPolygonsCountsAndRewritesPerKindOfProblem) {
     } else {
       ASSERT_EQ(live.size(), 1u);
       EXPECT_EQ(live[0]->id == pol, row.rewrittenCorners == 0);
-      if (row.rewrittenCorners > 0) EXPECT_EQ(int(live[0]->points.size()), row.rewrittenCorners);
+      if (row.rewrittenCorners > 0) {
+        EXPECT_EQ(int(live[0]->points.size()), row.rewrittenCorners);
+      }
     }
   }
 }
