@@ -124,11 +124,16 @@ Tag* GlobalOpt::UnitsTag(int i) {
   return static_cast<HCell*>(ut->value.object)->TagAt(i);
 }
 
-void GlobalOpt::PrintfDist(DynamicString<char>& out, double value) {
-  ec_DistUnits unit;
-  int digits = -1;
+void GlobalOpt::ReadUnits(ec_DistUnits& unit, int& digits) {
+  digits = -1;
   unit.value = DIST_UNITS_AUTO_METRIC;
   if (Tag* s = UnitsTag(UnitsData::TAG_SYSTEM)) unit.value = s->Int();
   if (Tag* d = UnitsTag(UnitsData::TAG_DIGITS)) digits = d->Int();
+}
+
+void GlobalOpt::PrintfDist(DynamicString<char>& out, double value) {
+  ec_DistUnits unit;
+  int digits;
+  ReadUnits(unit, digits);
   Units::Printf<1>(out, value, unit, digits);
 }

@@ -85,6 +85,8 @@ class GlobalOpt : public HCell {
   // A length in the unit system and decimals of the options tree's "Units"; automatic metric
   // units when the tree or its units are missing.
   static void PrintfDist(DynamicString<char>& out, double value);
+  // The unit system and decimals PrintfDist prints with.
+  static void ReadUnits(ec_DistUnits& unit, int& digits);
   // The tag i of the options tree's "Units" (UnitsData::TAG_SYSTEM ...); null without the tree
   // or its units.
   static Tag* UnitsTag(int i);

@@ -16,6 +16,7 @@
 #include "tools/library/InstManager.h"
 #include "tools/library/NurbsSelFile.h"
 #include "tools/measure/DistanceTool.h"
+#include "tools/measure/MeasureCommands.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/MoveTool.h"
@@ -155,7 +156,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"MakeTriple", "Make Triple", CMD, G("Convert"), POL, NA},
     {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, NA},
     {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, NA},
-    {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, NA},
+    {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, Activate_w_FixPolygons},
     {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, Activate_w_CapHoleTool},
     {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
@@ -168,7 +169,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
     {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, NA},
     {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, NA},
-    {"AreaVolume", nullptr, CMD, G("Dimensions"), POL, NA},
+    {"AreaVolume", nullptr, CMD, G("Dimensions"), POL, Activate_w_AreaVolume},
     {"Length", nullptr, CMD, G("Dimensions"), POL, NA},
     {"Info", "Mesh Info", TOOL, G("Analyze"), POL, NA},
     {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},

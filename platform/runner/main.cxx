@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ const char* kHelp =
     "  ptype NAME [VERSION]                  activate a polygon handler\n"
     "  polygon TYPE COUNT [SURFACE]          a polygon of the last COUNT seeded points; TYPE is\n"
     "                                        four letters (FACE, CUR2, ...)\n"
+    "  polygon TYPE at N.. [surface SURFACE] a polygon of seeded points named by number: N from 1\n"
+    "                                        counts from the first point seeded, -N from the last\n"
     "  tag TAG TEXT                          a tag of the last polygon (TAG four letters)\n"
     "  select                                mark the last polygon selected\n"
     "  display                               what the handler of the last polygon's type draws\n"
@@ -59,7 +62,9 @@ const char* kHelp =
     "                                        NAME.png of the foreground layers in the current view\n"
     "                                        or the one named; fit: framed from the upper front right\n"
     "  dump                                  print the scene now\n"
-    "  notes                                 print the host's notes\n";
+    "  notes                                 print the host's notes\n"
+    "  messages                              print the message boxes shown so far: kind, title\n"
+    "                                        (OK/Cancel only), lines (null when none), answer\n";
 
 std::vector<std::string> Split(const std::string& line, bool& ok) {
   std::vector<std::string> w;
@@ -104,6 +109,18 @@ bool Id4(const std::string& s, uint32_t& id) {
   id = 0;
   for (char ch : s) id = id << 8 | uint8_t(ch);
   return true;
+}
+
+// A box's text in double quotes, its line breaks, quotes and backslashes escaped; null for none.
+std::string Quoted(const std::optional<std::string>& text) {
+  if (!text) return "null";
+  std::string q = "\"";
+  for (char ch : *text) {
+    if (ch == '\n') q += "\\n";
+    else if (ch == '"' || ch == '\\') q += '\\', q += ch;
+    else q += ch;
+  }
+  return q + "\"";
 }
 
 struct Session {
@@ -189,6 +206,22 @@ struct Session {
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
       out << "ptype \"" << w[1] << "\"" << (w.size() > 2 ? " " + w[2] : "") << " -> "
           << host.ptypes->Activate(module, w[1].c_str(), int(v)) << "\n";
+    } else if (c == "polygon" && w.size() >= 3 && w[2] == "at") {
+      uint32_t type;
+      std::vector<st_GCoreVertex*> pts;
+      const char* surface = nullptr;
+      size_t i = 3;
+      for (; i < w.size() && w[i] != "surface"; ++i) {
+        if (!Int(w[i], n) || n == 0 || size_t(n < 0 ? -n : n) > seeded.size())
+          return err = "polygon TYPE at N..: N a seeded point, from 1 or back from -1", false;
+        pts.push_back(n > 0 ? seeded[size_t(n - 1)] : seeded[seeded.size() - size_t(-n)]);
+      }
+      if (i < w.size()) {
+        if (i + 2 != w.size()) return err = "polygon TYPE at N.. surface SURFACE", false;
+        surface = w[i + 1].c_str();
+      }
+      if (!Id4(w[1], type) || pts.empty()) return err = "polygon TYPE at N..: TYPE four letters, a point", false;
+      lastPolygon = host.AddPolygon(type, pts, surface);
     } else if (c == "polygon" && (w.size() == 3 || w.size() == 4)) {
       uint32_t type;
       if (!Id4(w[1], type) || !Int(w[2], n) || n < 1 || size_t(n) > seeded.size())
@@ -327,6 +360,14 @@ struct Session {
       out << host.Dump();
     } else if (c == "notes" && w.size() == 1) {
       for (auto& note : host.notes) out << (note.failure ? "failure: " : "note: ") << note.text << "\n";
+    } else if (c == "messages" && w.size() == 1) {
+      for (auto& m : host.messages) {
+        out << "message " << m.kind;
+        if (m.kind == "okCancel") out << " " << Quoted(m.title);
+        out << " " << Quoted(m.line1) << " " << Quoted(m.line2);
+        if (m.kind == "okCancel") out << " -> " << m.answer;
+        out << "\n";
+      }
     } else {
       return err = "cannot read this line", false;
     }

@@ -9,7 +9,7 @@ class ModuleTest : public HostFixture {};
 TEST_F(ModuleTest, ServerTableAndTagLists) {
   EXPECT_EQ(g_testKnobs.startups, 1);
   EXPECT_EQ(module.token, reinterpret_cast<void*>(uintptr_t(4)));
-  ASSERT_EQ(module.servers.size(), 3u);
+  ASSERT_EQ(module.servers.size(), 4u);
   const memhost::Server* quad = module.Find("MENU_TEST_Add Quad");
   ASSERT_NE(quad, nullptr) << "names may hold blanks";
   EXPECT_EQ(quad->className, HS_CLASS_COMMAND);

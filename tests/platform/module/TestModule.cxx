@@ -1,6 +1,6 @@
 // A tiny plug-in module for the stand-in host's own tests and the runner: a command that adds a
-// quad with tags and a texture map, a tool that adds a point where the mouse goes down and moves
-// it on drag, and a polygon type. Built into the tests and as a shared library for the runner.
+// quad with tags and a texture map, a command that shows message boxes, a tool that adds a point
+// where the mouse goes down and moves it on drag, and a polygon type. Built into the tests and as a shared library for the runner.
 #include <cstdlib>
 #include <cstring>
 
@@ -43,6 +43,18 @@ int ActivateAddQuad(int version, HostGlobalFunc global, void* local, void*) {
   float seam[2] = {0.5f, 0.5f};
   op->setPointValueInPolygon(op->state, pts[0], pol, HS_TXUV, "uv", 2, seam);
   if (!g_testKnobs.leaveEditOpen) op->done(op->state, 0, 0);
+  return 0;
+}
+
+// --- a command that shows one box of each kind: two lines, one line, a question
+
+int ActivateBoxes(int version, HostGlobalFunc global, void*, void*) {
+  if (version != HS_COMMAND_VERSION) return 1;
+  auto* msg = static_cast<st_LWMessageFuncs*>(global(HS_GLOBAL_MESSAGE, 0));
+  if (!msg) return 0;
+  msg->info("Two \"lines\"", "second\nrow");
+  msg->error("One line", nullptr);
+  msg->okCancel("Title", "Go on?", nullptr);
   return 0;
 }
 
@@ -247,12 +259,14 @@ const st_ServerTagInfo kPointTags[] = {{"Point Tool", HS_SRVTAG_USERNAME, 0},
                                        {"TEST_Group", HS_SRVTAG_CMDGROUP, 0},
                                        {"Point Tool", HS_SRVTAG_BUTTONNAME, 0},
                                        {"", 0, 0}};
+const st_ServerTagInfo kBoxTags[] = {{"Boxes", HS_SRVTAG_USERNAME, 0}, {"", 0, 0}};
 const st_ServerTagInfo kTypeTags[] = {{"Test Type", HS_SRVTAG_USERNAME, 0}, {nullptr, 0, 0}};
 
 const st_ServerRecord kServers[] = {
     {HS_CLASS_COMMAND, "MENU_TEST_Add Quad", ActivateAddQuad, kQuadTags},
     {HS_CLASS_TOOL, "MENU_TEST_PointTool", ActivatePointTool, kPointTags},
     {HS_CLASS_PTYPE, "MENU_TEST_TestType", ActivateTestType, kTypeTags},
+    {HS_CLASS_COMMAND, "MENU_TEST_Boxes", ActivateBoxes, kBoxTags},
     {nullptr, nullptr, nullptr, nullptr}};
 
 void* Startup() {
