@@ -14,6 +14,7 @@
 #include "tools/library/FreezeInst.h"
 #include "tools/library/InstManager.h"
 #include "tools/measure/DistanceTool.h"
+#include "tools/measure/MeshInfoTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
@@ -166,7 +167,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, NA},
     {"AreaVolume", nullptr, CMD, G("Dimensions"), POL, NA},
     {"Length", nullptr, CMD, G("Dimensions"), POL, NA},
-    {"Info", "Mesh Info", TOOL, G("Analyze"), POL, NA},
+    {"Info", "Mesh Info", TOOL, G("Analyze"), POL, Activate_w_Info},
     {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},
     {"Test", nullptr, CMD, G("Analyze"), "", NA},
     {"Valut", nullptr, TOOL, G("Analyze"), nullptr, NA},
