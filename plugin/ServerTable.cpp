@@ -13,6 +13,7 @@
 #include "tools/library/DxfImport.h"
 #include "tools/library/FreezeInst.h"
 #include "tools/library/InstManager.h"
+#include "tools/measure/AnalyzeTool.h"
 #include "tools/measure/DistanceTool.h"
 #include "tools/measure/MeshInfoTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
@@ -153,7 +154,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, NA},
     {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, NA},
     {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, NA},
-    {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
+    {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, Activate_w_AnalyzeTool},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, Activate_w_CapHoleTool},
     {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
     {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
