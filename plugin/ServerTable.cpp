@@ -15,6 +15,7 @@
 #include "tools/library/InstManager.h"
 #include "tools/measure/AnalyzeTool.h"
 #include "tools/measure/DistanceTool.h"
+#include "tools/measure/LineMagnetTool.h"
 #include "tools/measure/MeshInfoTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/modify/MoveTool.h"
@@ -127,7 +128,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, Activate_w_RoadLines},
     {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, NA},
     {"UCSface", "UCS face", TOOL, G("UCS"), nullptr, Activate_w_UCSface},
-    {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, NA},
+    {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_LineMagnetTool},
     {"UCSMagnetTool", "UCS Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_UCSMagnetTool},
     {"UCS3pnt", "UCS 3pnt", CMD, G("UCS"), nullptr, Activate_w_UCS3pnt},
     {"UCSoff", "UCS off", CMD, G("UCS"), nullptr, Activate_w_UCSoff},
