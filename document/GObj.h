@@ -196,7 +196,7 @@ class GObj : public Choice {
               Vec3<double>& rotationFrom, double scaleTo, double scaleFrom, int pivot, int singleAxis, int scaleAxis,
               int seed, const CSys<double>& ucs, VectorArray<Vec3<double>, double>& pivots);
   // Points nearer than distance to ucs's XY plane (to the plane through the line and K) move onto
-  // it; moved lists their new positions.
+  // it; moved lists their new positions (the line form: the positions they left).
   void Magnet(VectorArray<Vec3<double>, double>& moved, double distance, const CSys<double>& ucs);
   void Magnet(VectorArray<Vec3<double>, double>& moved, const Vec3<double>& lineStart, const Vec3<double>& lineEnd,
               double distance, const CSys<double>& ucs);

@@ -22,18 +22,19 @@ Vec3<double> DrawVec(const Vec3<double>& from, const Vec3<double>& to) {
 }
 
 // Every point nearer to the plane through origin across normal than distance (measured in
-// lengths of normal) moves onto it, and its new position is listed.
+// lengths of normal) moves onto it, and its new position (or, with listBefore, the one it left)
+// is listed.
 void PullOntoPlane(Elements& store, VectorArray<Vec3<double>, double>& moved, const Vec3<double>& origin,
-                   const Vec3<double>& normal, double distance) {
+                   const Vec3<double>& normal, double distance, bool listBefore) {
   moved.Reset();
   const double nn = normal.Dot(normal);
   for (int j = 0; j < store.inPnts.count; ++j) {
-    const Vec3<double>& p = store.inPnts.items[j];
+    const Vec3<double> p = store.inPnts.items[j];
     const double t = nn > 0 ? (p - origin).Dot(normal) / nn : 0.0;
     if (!(distance > std::fabs(t))) continue;
     Vec3<double> q = p - normal * t;
     store.MovePnt(j, q);
-    moved.Add(q, store.inPnts.count);
+    moved.Add(listBefore ? p : q, store.inPnts.count);
   }
 }
 
@@ -120,12 +121,12 @@ void GObj::Jitter(int target, int fixed, Vec3<double>& offsetTo, Vec3<double>& o
 }
 
 void GObj::Magnet(VectorArray<Vec3<double>, double>& moved, double distance, const CSys<double>& ucs) {
-  PullOntoPlane(*store, moved, ucs.O, ucs.K, distance);
+  PullOntoPlane(*store, moved, ucs.O, ucs.K, distance, false);
 }
 
 void GObj::Magnet(VectorArray<Vec3<double>, double>& moved, const Vec3<double>& lineStart,
                   const Vec3<double>& lineEnd, double distance, const CSys<double>& ucs) {
   // The plane holds the line and the K axis; a line along K (or of no length) spans none, and
   // every point then lies "on" it.
-  PullOntoPlane(*store, moved, lineStart, UnitVec(CrossVec(ucs.K, lineEnd - lineStart)), distance);
+  PullOntoPlane(*store, moved, lineStart, UnitVec(CrossVec(ucs.K, lineEnd - lineStart)), distance, true);
 }

@@ -15,8 +15,11 @@
 #include "tools/library/FreezeInst.h"
 #include "tools/library/InstManager.h"
 #include "tools/library/NurbsSelFile.h"
+#include "tools/measure/AnalyzeTool.h"
 #include "tools/measure/DistanceTool.h"
+#include "tools/measure/LineMagnetTool.h"
 #include "tools/measure/MeasureCommands.h"
+#include "tools/measure/MeshInfoTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/MoveTool.h"
@@ -130,7 +133,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, Activate_w_RoadLines},
     {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, NA},
     {"UCSface", "UCS face", TOOL, G("UCS"), nullptr, Activate_w_UCSface},
-    {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, NA},
+    {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_LineMagnetTool},
     {"UCSMagnetTool", "UCS Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_UCSMagnetTool},
     {"UCS3pnt", "UCS 3pnt", CMD, G("UCS"), nullptr, Activate_w_UCS3pnt},
     {"UCSoff", "UCS off", CMD, G("UCS"), nullptr, Activate_w_UCSoff},
@@ -157,7 +160,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, NA},
     {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, NA},
     {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, Activate_w_FixPolygons},
-    {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, NA},
+    {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, Activate_w_AnalyzeTool},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, Activate_w_CapHoleTool},
     {"KELBOForum", "KELBO Forum", CMD, G("Forum"), nullptr, Activate_w_KELBOForum},
     {"KELBOOptions", "KELBO Options", CMD, G("Options"), nullptr, Activate_w_KelboOptions},
@@ -171,7 +174,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, NA},
     {"AreaVolume", nullptr, CMD, G("Dimensions"), POL, Activate_w_AreaVolume},
     {"Length", nullptr, CMD, G("Dimensions"), POL, NA},
-    {"Info", "Mesh Info", TOOL, G("Analyze"), POL, NA},
+    {"Info", "Mesh Info", TOOL, G("Analyze"), POL, Activate_w_Info},
     {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},
     {"Test", nullptr, CMD, G("Analyze"), "", NA},
     {"Valut", nullptr, TOOL, G("Analyze"), nullptr, Activate_w_Valut},

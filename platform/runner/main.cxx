@@ -26,6 +26,20 @@
 
 namespace {
 
+// The wire calls of one recording, one line each, after a header line "TITLE: N calls".
+void PrintCalls(std::ostream& out, const char* title, const std::vector<memhost::WireCall>& calls) {
+  out << title << ": " << calls.size() << " calls\n";
+  for (const memhost::WireCall& call : calls) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %s %.6f %.6f %.6f mode %d flags %d", call.fn.c_str(), call.pos[0],
+                  call.pos[1], call.pos[2], call.mode, call.flags);
+    out << line;
+    if (call.fn == "circle") out << " radius " << call.radius;
+    if (call.fn == "text") out << " \"" << call.text << "\"";
+    out << "\n";
+  }
+}
+
 const char* kHelp =
     "script lines (words may be quoted with \" or '; # starts a comment):\n"
     "  list                                 the servers and their tags\n"
@@ -41,6 +55,7 @@ const char* kHelp =
     "  tag TAG TEXT                          a tag of the last polygon (TAG four letters)\n"
     "  select                                mark the last polygon selected\n"
     "  display                               what the handler of the last polygon's type draws\n"
+    "  drawn                                 what the running tool's last redraw drew\n"
     "  tool NAME [VERSION]                   activate a tool (ends any tool before it)\n"
     "  view top|front|side [PIXEL] | view perspective EX EY EZ TX TY TZ FOCAL\n"
     "  grid STEP\n"
@@ -237,17 +252,7 @@ struct Session {
       host.SelectPolygon(lastPolygon, true);
     } else if (c == "display" && w.size() == 1) {
       if (!lastPolygon) return err = "display after a polygon", false;
-      const auto calls = host.ptypes->Display(lastPolygon);
-      out << "display: " << calls.size() << " calls\n";
-      for (const memhost::WireCall& call : calls) {
-        char line[160];
-        std::snprintf(line, sizeof line, "  %s %.6f %.6f %.6f mode %d flags %d", call.fn.c_str(), call.pos[0],
-                      call.pos[1], call.pos[2], call.mode, call.flags);
-        out << line;
-        if (call.fn == "circle") out << " radius " << call.radius;
-        if (call.fn == "text") out << " \"" << call.text << "\"";
-        out << "\n";
-      }
+      PrintCalls(out, "display", host.ptypes->Display(lastPolygon));
     } else if (c == "tool" && w.size() >= 2) {
       long v = HS_TOOL_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
@@ -272,6 +277,9 @@ struct Session {
     } else if (c == "grid" && w.size() == 2) {
       if (!Num(w[1], view.grid)) return err = "bad grid", false;
       if (tool) tool->view.grid = view.grid;
+    } else if (c == "drawn" && w.size() == 1) {
+      if (!tool) return err = "drawn while a tool runs", false;
+      PrintCalls(out, "drawn", tool->lastDraw);
     } else if (!tool && (c == "panel" || c == "down" || c == "drag" || c == "up" || c == "move" ||
                          c == "event" || c == "set" || c == "button" || c == "end" || c == "handle")) {
       return err = "no tool", false;

@@ -209,7 +209,7 @@ TEST_F(PointMoves, LineMagnet) {
   // The plane through the x axis and K.
   WithObj(0, [&](GObj& o) { o.Magnet(moved, V3(0, 0, 0), V3(1, 0, 0), 1.0, TopFrame()); });
   ASSERT_EQ(moved.count, 1);
-  ExpectNear(moved.items[0], V3(3, 0, 7));
+  ExpectNear(moved.items[0], V3(3, 0.5, 7));  // where it was before the move
   ExpectNear(Points()[0], V3(3, 0, 7));
 
   // A line along K spans no plane: every point is listed at its own place.

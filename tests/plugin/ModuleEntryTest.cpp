@@ -109,9 +109,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk and
   // road lines tools, the move tool, the cap hole tool, the distance tool, the three instance
   // commands, the Instance Manager, the clone to point and clone to array tools and the
-  // rectangle UV tool, the test-case vault tool and the area-and-volume and fix polygons
-  // commands.
-  EXPECT_EQ(refusing, kServerCount - 37);
+  // rectangle UV tool, the test-case vault tool, the area-and-volume and fix polygons commands,
+  // and the mesh info, analyze and line magnet tools.
+  EXPECT_EQ(refusing, kServerCount - 40);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

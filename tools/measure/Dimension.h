@@ -33,7 +33,7 @@ st_GCorePolygon* WriteDimension(st_MeshEditOp* op, e_DimKind kind, st_GCoreVerte
 // The same over new points added at the positions, in order (a distance or an angle).
 st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<double>* positions, int count);
 
-// The read of the tools that measure between snapped handles (distance, angle): every element of
+// The read of the tools that snap between handles (distance, angle, line magnet): every element of
 // the primary layer (of every layer with "SNAP" and "BG LAYERS" on), then the engine's topology.
 void ReadDimensionStores(LwElements& store, CSnap& snap, st_MeshEditOp* op);
 // The input tool's "Mode" (tag) set before its option tags are focused.

@@ -4,9 +4,14 @@
 #include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 
-KELBO_OPT_CELL_DEF(InfoOpt, HCell)
-
 namespace {
+
+const s_TagRow kInfoRows[InfoOpt::TAG_COUNT] = {
+    {"ShowGeom", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowMat", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowPolId", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowPntId", ROW_INT, &IntCell::Create, 0, false},
+};
 
 const s_TagRow kVaultOptRows[VaultOpt::TAG_COUNT] = {
     {"Path", ROW_TEXT, &StringCell::Create, 0, false},
@@ -16,6 +21,24 @@ const s_TagRow kVaultOptRows[VaultOpt::TAG_COUNT] = {
 };
 
 }  // namespace
+
+InfoOpt::InfoOpt() { AllocTags(); }
+InfoOpt::~InfoOpt() {}
+KELBO_CELL_KEYS_DEF(InfoOpt, HCell)
+void InfoOpt::AllocTags() { AllocTagRows(*this, kInfoRows, TAG_COUNT); }
+void InfoOpt::DefaultTags() { DefaultTagRows(*this, kInfoRows, TAG_COUNT); }
+
+void InfoOpt::ClearResults() {
+  polCount = fsurCount = nsurCount = pntCount = 0;
+  materials.Reset();
+  zonePolCount.Reset();
+  zoneFSurCount.Reset();
+  zoneNSurCount.Reset();
+  zonePntCount.Reset();
+  zoneMaterials.Reset();
+  polLabels.Reset();
+  pntLabels.Reset();
+}
 
 VaultOpt::VaultOpt() { AllocTags(); }
 VaultOpt::~VaultOpt() {}

@@ -1,0 +1,108 @@
+#include "tools/measure/AnalyzeTool.h"
+
+#include "document/LwScene.h"
+#include "host/LwElements.h"
+#include "options/Options.h"
+#include "tools/framework/CSnap.h"
+#include "view/LwViewport.h"
+
+namespace {
+
+// A hundredth of the default pixel size 1/6300.
+constexpr double kAnalyzeDefaultTol = 1.5873015873015873e-6;
+
+st_AnalyzeData& AnalyzeRec(void* inst) { return *static_cast<st_AnalyzeData*>(inst); }
+
+void DrawAnalyzeMark(Viewport& vp, const BRay<double>& ray) { vp.DRAW_RAY(ray, 2, 10, 1); }
+
+void DrawAnalyze(void* inst, st_LWWireDrawAccess* access) {
+  st_AnalyzeData& d = AnalyzeRec(inst);
+  LwViewport vp;
+  vp.RefreshDraw(access, nullptr);
+  const Curs& curs = d.snap->curs;
+  const OPTIONS* o = options.object;
+  const int mode = o ? o->i2888 : -1;
+  if (curs.curves.count > 0 && mode == 0) {
+    for (int i = 0; i < curs.curves.count; ++i) {
+      const Cur* c = curs.curves.items[i];
+      if (!c || c->closed || c->segs.count == 0) continue;
+      BRay<double> ray;
+      const BaseSegment<double>& first = *c->segs.items[0];
+      first.CalcTan(ray, first.StartT());
+      DrawAnalyzeMark(vp, ray);
+      c->CalcEndTan(ray);
+      ray.dir = -ray.dir;
+      DrawAnalyzeMark(vp, ray);
+    }
+  } else if (curs.curves.count > 0 && mode == 1) {
+    CurEnds ends;
+    curs.CalculateUnconnectedEnds(ends, AnalyzeTolerance());
+    for (int i = 0; i < ends.count; ++i) DrawAnalyzeMark(vp, *ends.items[i]->first.object);
+  }
+  d.redraw = 0;
+}
+
+}  // namespace
+
+double AnalyzeTolerance() {
+  const LwScene* s = lw_scene.object;
+  const Viewport* v = s ? s->event.view.Obj() : nullptr;
+  return v ? 0.01 * v->PixSize() : kAnalyzeDefaultTol;
+}
+
+st_AnalyzeData::st_AnalyzeData() {
+  lwElements = new LwElements();
+  snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
+  test = 1;
+}
+
+st_AnalyzeData::~st_AnalyzeData() {
+  delete snap;
+  delete lwElements;
+}
+
+GObj* st_AnalyzeData::LayerObj() { return snap; }
+
+void st_AnalyzeData::ReadStores(st_MeshEditOp* op) {
+  lwElements->AddLwMesh(0, 0, 0, op);
+  // The engine's read appends: the geometry of the last read goes first.
+  snap->ResetGeom();
+  snap->AllocObjectTopo(false);
+}
+
+int Activate_w_AnalyzeTool(int version, HostGlobalFunc global, void* local, void*) {
+  const int r = ActivateLwTool<st_AnalyzeData>(version, global, local, PanelAnalyze);
+  if (r != 0) return r;
+  if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) {
+    f->draw = DrawAnalyze;
+    f->count = nullptr;
+    f->handle = nullptr;
+    f->adjust = nullptr;
+    f->move = nullptr;
+    f->up = nullptr;
+    f->event = nullptr;
+  }
+  return 0;
+}
+
+LWXPanelID PanelAnalyze(void*) {
+  static const st_XPControl ctl[] = {{ANALYZE_SHOW_PROBLEM, "Show Problem", "iChoice"}, {0, nullptr, nullptr}};
+  static const st_XPData cdata[] = {{ANALYZE_SHOW_PROBLEM, "Show Problem", "integer"}, {0, nullptr, nullptr}};
+  static const char* const mode[] = {"Open Curve Ends", "Loop Disconnections", nullptr};
+  const uintptr_t hints[] = {HS_XPH_ITEMS, ANALYZE_SHOW_PROBLEM, reinterpret_cast<uintptr_t>(mode), 0,
+                             HS_XPH_CHOICESTYLE, ANALYZE_SHOW_PROBLEM, 1,
+                             HS_XPH_DIVIDER, ANALYZE_SHOW_PROBLEM, 0,
+                             0};
+  return LwTool::MakePanel(ctl, cdata, hints, GetAnalyze, SetAnalyze);
+}
+
+void* GetAnalyze(void* inst, unsigned long vid) {
+  if (!inst || vid != ANALYZE_SHOW_PROBLEM) return nullptr;
+  return &options.ObjDefer()->i2888;
+}
+
+int SetAnalyze(void* inst, unsigned long vid, void* value) {
+  if (!inst || vid != ANALYZE_SHOW_PROBLEM) return HS_XPRC_NONE;
+  if (value) options.ObjDefer()->i2888 = *static_cast<const int*>(value);
+  return LwTool::PanelSet(inst);
+}
