@@ -107,7 +107,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // Built: the three polygon types, the support and forum commands, the DXF import, the options
   // and snap panel commands, the three UCS commands, the UCS face and magnet tools, the
   // point, line, rectangle, arc, circle and polygon tools, the move tool and the cap hole tool.
-  EXPECT_EQ(refusing, kServerCount - 21);
+  EXPECT_EQ(refusing, kServerCount - 23);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
