@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
+#include "math/Angles.h"
 #include "options/Options.h"
 #include "tools/primitives/CylinderTool.h"
 #include "tools/primitives/PrimOpt.h"
@@ -56,21 +59,26 @@ double SignedVolume(memhost::Host& host, const std::vector<const memhost::Polygo
 class PrimPolServer : public ::testing::Test {
  protected:
   memhost::Module module;
-  memhost::Host host;
+  std::unique_ptr<memhost::Host> host = std::make_unique<memhost::Host>();
+  // A fresh host for the next case of a table.
+  void NewHost() {
+    host = std::make_unique<memhost::Host>();
+    host->SetLayers(1, {1});
+  }
 
   void SetUp() override {
     ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
-    host.SetLayers(1, {1});
+    host->SetLayers(1, {1});
   }
-  void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
+  void TearDown() override { EXPECT_EQ(host->Failures(), ""); }
 
   std::vector<const memhost::Polygon*> Faces() {
     std::vector<const memhost::Polygon*> out;
-    for (const memhost::Polygon* p : host.LivePolygons(0))
+    for (const memhost::Polygon* p : host->LivePolygons(0))
       if (p->type == LW_FACE) out.push_back(p);
     return out;
   }
-  double Volume() { return SignedVolume(host, Faces()); }
+  double Volume() { return SignedVolume(*host, Faces()); }
   static void Drag(memhost::ToolSession& t, V3 a, V3 b) {
     const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
     t.Down(pa);
@@ -81,7 +89,7 @@ class PrimPolServer : public ::testing::Test {
   // depth of 3; then what set adds, and an end that keeps it.
   template <class F>
   void Box(F&& more) {
-    memhost::ToolSession t(host, module, kBox);
+    memhost::ToolSession t(*host, module, kBox);
     ASSERT_EQ(t.activateResult, 0);
     Drag(t, V3(0, 0, 0), V3(2, 0, -1));
     t.Panel()->SetInt(kDepthTypeBox, 1);
@@ -91,7 +99,7 @@ class PrimPolServer : public ::testing::Test {
   }
   template <class F>
   void Cylinder(F&& more) {
-    memhost::ToolSession t(host, module, kCyl);
+    memhost::ToolSession t(*host, module, kCyl);
     ASSERT_EQ(t.activateResult, 0);
     Drag(t, V3(0, 0, 0), V3(1, 0, 0));
     t.Panel()->SetInt(kDepthTypeCyl, 1);
@@ -99,14 +107,55 @@ class PrimPolServer : public ::testing::Test {
     more(t);
     t.End(1);
   }
+  // A closed box of outward faces, selected.
+  void SeedBox(V3 lo, V3 hi) {
+    st_GCoreVertex* p[2][2][2];
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) p[i][j][k] = host->AddPoint(i ? hi.x : lo.x, j ? hi.y : lo.y, k ? hi.z : lo.z);
+    const int faces[6][4][3] = {{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+                                {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+    for (const auto& f : faces) {
+      std::vector<st_GCoreVertex*> ids;
+      for (const auto& c : f) ids.push_back(p[c[0]][c[1]][c[2]]);
+      host->SelectPolygon(host->AddPolygon(LW_FACE, ids), true);
+    }
+  }
+  // The faces grouped into pieces joined through shared points, each piece's signed volume.
+  std::vector<double> SolidVolumes() {
+    const std::vector<const memhost::Polygon*> faces = Faces();
+    std::vector<int> piece(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i) piece[i] = int(i);
+    const auto root = [&](int i) {
+      while (piece[i] != i) i = piece[i];
+      return i;
+    };
+    for (size_t i = 0; i < faces.size(); ++i)
+      for (size_t k = i + 1; k < faces.size(); ++k)
+        for (st_GCoreVertex* a : faces[i]->points)
+          for (st_GCoreVertex* b : faces[k]->points)
+            if (a == b) piece[root(int(k))] = root(int(i));
+    std::vector<double> out;
+    std::set<int> roots;
+    for (size_t i = 0; i < faces.size(); ++i) roots.insert(root(int(i)));
+    for (int r : roots) {
+      std::vector<const memhost::Polygon*> mine;
+      for (size_t i = 0; i < faces.size(); ++i)
+        if (root(int(i)) == r) mine.push_back(faces[i]);
+      out.push_back(SignedVolume(*host, mine));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 };
 
 }  // namespace
 
 TEST_F(PrimPolServer, BoxRisesAlongTheWorkPlaneNormalFacingOut) {
   Box([](memhost::ToolSession&) {});
-  const std::vector<const memhost::Point*> pts = host.LivePoints(0);
-  ASSERT_EQ(pts.size(), 8u) << host.Dump();
+  const std::vector<const memhost::Point*> pts = host->LivePoints(0);
+  ASSERT_EQ(pts.size(), 8u) << host->Dump();
   for (const memhost::Point* p : pts) {
     EXPECT_TRUE(p->pos[0] == 0 || p->pos[0] == 2) << p->pos[0];
     EXPECT_TRUE(p->pos[1] == 0 || p->pos[1] == 3) << p->pos[1];
@@ -122,4 +171,86 @@ TEST_F(PrimPolServer, BoxRisesAlongTheWorkPlaneNormalFacingOut) {
   EXPECT_NEAR(Volume(), 6, 1e-12);
 }
 
+
+TEST_F(PrimPolServer, PyramidHasItsApexAboveTheCentre) {
+  Box([](memhost::ToolSession& t) { t.Panel()->SetInt(kPrimBox, 1); });
+  const std::vector<const memhost::Point*> pts = host->LivePoints(0);
+  ASSERT_EQ(pts.size(), 5u) << host->Dump();
+  bool apex = false;
+  for (const memhost::Point* p : pts) apex = apex || (p->pos[0] == 1 && p->pos[1] == 3 && p->pos[2] == -0.5);
+  EXPECT_TRUE(apex) << host->Dump();
+  int quads = 0, triangles = 0;
+  for (const memhost::Polygon* f : Faces()) (f->points.size() == 4 ? quads : triangles) += 1;
+  EXPECT_EQ(quads, 1);
+  EXPECT_EQ(triangles, 4);
+  EXPECT_NEAR(Volume(), 2, 1e-12);
+}
+
+TEST_F(PrimPolServer, BoxUvMapIsNamedOneAndKeepsItsStretchMode) {
+  Box([](memhost::ToolSession& t) { t.Panel()->SetInt(0x8410, 1); });
+  const std::vector<const memhost::Polygon*> faces = Faces();
+  ASSERT_EQ(faces.size(), 6u);
+  int map = -1;
+  for (size_t i = 0; i < host->object().vmaps.size(); ++i)
+    if (host->object().vmaps[i]->type == LW_TXUV && host->object().vmaps[i]->name == "1") map = int(i);
+  ASSERT_NE(map, -1) << host->Dump();
+  for (const memhost::Polygon* f : faces)
+    for (st_GCoreVertex* p : f->points) {
+      const bool own = f->values.count({map, p}) > 0;
+      const bool shared = host->PointOf(p)->values.count(map) > 0;
+      EXPECT_TRUE(own || shared) << "every corner has a value";
+    }
+  EXPECT_EQ(options.object->uv656.StretchMode, 1);
+}
+
+TEST_F(PrimPolServer, BoxBooleansAgainstASelectedBox) {
+  struct Case {
+    int mode;
+    std::vector<double> volumes;
+  };
+  for (const Case& c : {Case{2, {8}}, Case{0, {6, 9}}}) {
+    NewHost();
+    SeedBox(V3(1, 1, -2), V3(4, 2, 1));
+    Box([&](memhost::ToolSession& t) { t.Panel()->SetInt(0x8407, c.mode); });
+    const std::vector<double> v = SolidVolumes();
+    ASSERT_EQ(v.size(), c.volumes.size()) << c.mode << host->Dump();
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.volumes[i], 1e-9) << c.mode;
+  }
+}
+
+TEST_F(PrimPolServer, CylinderRingsAboutTheNormal) {
+  Cylinder([](memhost::ToolSession&) {});
+  const std::vector<const memhost::Point*> pts = host->LivePoints(0);
+  ASSERT_EQ(pts.size(), 32u) << host->Dump();
+  for (const memhost::Point* p : pts) {
+    EXPECT_NEAR(std::hypot(p->pos[0], p->pos[2]), 1, 1e-12);
+    EXPECT_TRUE(std::fabs(p->pos[1]) < 1e-12 || std::fabs(p->pos[1] - 2) < 1e-12) << p->pos[1];
+  }
+  int quads = 0, caps = 0;
+  for (const memhost::Polygon* f : Faces()) {
+    quads += f->points.size() == 4;
+    caps += f->points.size() == 16;
+  }
+  EXPECT_EQ(quads, 16);
+  EXPECT_EQ(caps, 2);
+  EXPECT_NEAR(Volume(), 6.1229349178414365, 1e-12);
+}
+
+TEST_F(PrimPolServer, ConeAndEllipticCylinderFaceOut) {
+  Cylinder([](memhost::ToolSession& t) { t.Panel()->SetInt(kPrimCyl, 1); });
+  const std::vector<const memhost::Point*> pts = host->LivePoints(0);
+  ASSERT_EQ(pts.size(), 17u) << host->Dump();
+  bool apex = false;
+  for (const memhost::Point* p : pts) apex = apex || (p->pos[0] == 0 && p->pos[1] == 2 && p->pos[2] == 0);
+  EXPECT_TRUE(apex);
+  EXPECT_NEAR(Volume(), 8 * std::sin(kPi / 8) * 2 / 3, 1e-12);
+
+  NewHost();
+  *CylOptTag(CylObjOpt::TAG_PRIM)->IntM() = 0;
+  Cylinder([](memhost::ToolSession& t) {
+    t.Panel()->SetInt(0x8010, 3);
+    t.Panel()->SetFloat(0x8013, -1);
+  });
+  EXPECT_NEAR(Volume(), 6.1229349178414365, 1e-12) << host->Dump();
+}
 }  // namespace box_tool_test
