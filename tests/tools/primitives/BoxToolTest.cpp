@@ -254,3 +254,90 @@ TEST_F(PrimPolServer, ConeAndEllipticCylinderFaceOut) {
   EXPECT_NEAR(Volume(), 6.1229349178414365, 1e-12) << host->Dump();
 }
 }  // namespace box_tool_test
+
+namespace box_tool_test {
+
+TEST_F(PrimPolServer, BoxPanelTakesEnumerationsAndSizesAsTheyFit) {
+  memhost::ToolSession t(*host, module, kBox);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel& p = *t.Panel();
+  // The 3D library, without a folder, asks for one once: cancelled.
+  host->fileAnswers.push_back(std::nullopt);
+  struct Case {
+    unsigned long id;
+    int set, shows;
+  };
+  for (const Case& c : {Case{kPrimBox, 5, 1}, Case{kPrimBox, -1, 3}, Case{kPrimBox, 0, 0}, Case{0x8404, 3, 1},
+                        Case{0x8015, -1, 1}, Case{0x8400, 14, 1}}) {
+    EXPECT_EQ(p.SetInt(c.id, c.set), 2) << std::hex << c.id;
+    EXPECT_EQ(p.GetInt(c.id), c.shows) << std::hex << c.id << " " << std::dec << c.set;
+  }
+  // NURBS output: no boolean and no UV controls.
+  for (unsigned long id : {0x8407ul, 0x8410ul, 0x8411ul, 0x8412ul, 0x8413ul})
+    EXPECT_FALSE(p.Get(id).has_value()) << std::hex << id;
+  EXPECT_EQ(p.SetInt(0x8404, 0), 2);
+  EXPECT_EQ(p.GetInt(0x8900), -1) << "the size popup shows no current entry";
+  EXPECT_EQ(p.SetInt(0x8999, 1), 0) << "an unknown id";
+
+  // The U size: held at 0 or above while UV and real-world size are on, else left alone.
+  st_UV_OPTIONS& uv = options.object->uv656;
+  uv.SizeU = 1;
+  p.SetInt(0x8410, 1);
+  p.SetInt(0x8411, 1);
+  EXPECT_EQ(p.SetFloat(0x8412, -2), 2);
+  EXPECT_EQ(uv.SizeU, 0);
+  EXPECT_EQ(p.GetFloat(0x8412), 0.0);
+  p.SetInt(0x8411, 0);
+  EXPECT_EQ(p.SetFloat(0x8412, 5), 2);
+  EXPECT_EQ(uv.SizeU, 0);
+  EXPECT_FALSE(p.Get(0x8412).has_value());
+  p.SetInt(0x8410, 0);
+  t.End(0);
+}
+
+TEST_F(PrimPolServer, SurfaceChoiceOnlyWithinTheListAndCutToTheBuffer) {
+  host->AddSurface("A");
+  host->AddSurface("B");
+  host->AddSurface("C");
+  const std::string longName(2000, 'n');
+  host->AddSurface(longName.c_str());
+  std::snprintf(host->surfaceBuf, sizeof host->surfaceBuf, "%s", "A");
+  memhost::ToolSession t(*host, module, kBox);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel& p = *t.Panel();
+  EXPECT_EQ(p.SetInt(0x8402, 99), 2);
+  EXPECT_STREQ(host->surfaceBuf, "A") << "an index past the list";
+  EXPECT_EQ(p.SetInt(0x8402, -1), 2);
+  EXPECT_STREQ(host->surfaceBuf, "A");
+  p.SetInt(0x8402, 1);
+  EXPECT_STREQ(host->surfaceBuf, "B");
+  p.SetInt(0x8402, 3);
+  EXPECT_EQ(std::string(host->surfaceBuf), longName.substr(0, 1023));
+  t.End(0);
+}
+
+TEST_F(PrimPolServer, CylinderPanelTakesEnumerationsAndCounts) {
+  memhost::ToolSession t(*host, module, kCyl);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel& p = *t.Panel();
+  struct Case {
+    unsigned long id;
+    int set, shows;
+  };
+  for (const Case& c : {Case{kPrimCyl, 4, 1}, Case{kPrimCyl, -1, 2}, Case{0x8001, 0, 1}, Case{0x8001, -5, 1},
+                        Case{0x8001, 6, 6}, Case{0x8010, 7, 3}, Case{0x8010, 0, 0}}) {
+    EXPECT_EQ(p.SetInt(c.id, c.set), 2) << std::hex << c.id;
+    EXPECT_EQ(p.GetInt(c.id), c.shows) << std::hex << c.id << " " << std::dec << c.set;
+  }
+  EXPECT_TRUE(p.Get(0x8002).has_value()) << "a tube's offset";
+  p.SetInt(kPrimCyl, 0);
+  EXPECT_FALSE(p.Get(0x8002).has_value());
+  Drag(t, V3(0, 0, 0), V3(1, 0, 0));
+  p.SetInt(kDepthTypeCyl, 1);
+  p.SetFloat(kDepthCyl, 0);
+  EXPECT_FALSE(p.Get(kDepthCyl).has_value()) << "no depth to show";
+  EXPECT_EQ(p.SetInt(0x8999, 1), 0);
+  t.End(0);
+}
+
+}  // namespace box_tool_test
