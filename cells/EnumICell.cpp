@@ -6,8 +6,3 @@ unsigned long long EnumICell::CellSKey() const { return SKEY; }
 const char* EnumICell::CellName() const { return "EnumICell"; }
 Cell* EnumICell::Create() { return nullptr; }
 unsigned long long EnumICell::BaseCellSKeyStat() { return Cell::SKEY; }
-
-SSlave<Cell> EnumICell::Processing(const Cell& message) {
-  if (message.CellSKey() == CellSKey()) IntM() = static_cast<const EnumICell&>(message).Int();
-  return SSlave<Cell>();
-}

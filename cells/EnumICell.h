@@ -13,9 +13,6 @@ class EnumICell : public Cell {
   unsigned long long BaseCellSKey() const override;
   unsigned long long CellSKey() const override;
   const char* CellName() const override;
-  // A cell of the same class as a message (an older stream's value handed to its new place)
-  // gives its value.
-  SSlave<Cell> Processing(const Cell& message) override;
 
   virtual int Int() const = 0;
   virtual int& IntM() = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
+#include "cells/ValueCells.h"
 #include "document/DocOpt.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwElements.h"
@@ -25,6 +27,7 @@
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "math/Angles.h"
+#include "options/GlobalOpt.h"
 #include "options/Options.h"
 #include "tools/primitives/CylinderTool.h"
 #include "tools/primitives/PrimOpt.h"
@@ -60,8 +63,9 @@ class PrimPolServer : public ::testing::Test {
  protected:
   memhost::Module module;
   std::unique_ptr<memhost::Host> host = std::make_unique<memhost::Host>();
-  // A fresh host for the next case of a table.
+  // A fresh host for the next case of a table; hosts stack, so the old one goes first.
   void NewHost() {
+    host.reset();
     host = std::make_unique<memhost::Host>();
     host->SetLayers(1, {1});
   }
@@ -338,6 +342,27 @@ TEST_F(PrimPolServer, CylinderPanelTakesEnumerationsAndCounts) {
   EXPECT_FALSE(p.Get(kDepthCyl).has_value()) << "no depth to show";
   EXPECT_EQ(p.SetInt(0x8999, 1), 0);
   t.End(0);
+}
+
+TEST_F(PrimPolServer, LibraryShapeExtrudedIntoTheRectangle) {
+  // A 2D library of one shape, the unit square's outline.
+  const std::string root = host->home + "/presets";
+  std::filesystem::create_directories(root + "/ShapeLib2D/Basic");
+  std::string square = "shape library 2D version 2\n0\n1 1 0\n1\n5\n4\n";
+  const char* corners[5] = {"0 0 0 1\n", "1 0 0 1\n", "1 1 0 1\n", "0 1 0 1\n", "0 0 0 1\n"};
+  for (int i = 0; i < 4; ++i) square += std::string("2\n") + corners[i] + corners[i + 1];
+  std::ofstream(root + "/ShapeLib2D/Basic/square.s2d") << square;
+  GlobalOpt* g = g_opt.object->Global();
+  *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
+  static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 2;
+  SaveOptions(options, g_opt);
+  Box([](memhost::ToolSession&) {});
+  EXPECT_EQ(host->LivePoints(0).size(), 8u) << host->Dump();
+  EXPECT_EQ(Faces().size(), 6u);
+  EXPECT_NEAR(Volume(), 6, 1e-9) << "the 2 x 1 rectangle, 3 deep, faces out";
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 0;
+  SaveOptions(options, g_opt);
 }
 
 }  // namespace box_tool_test
