@@ -9,4 +9,6 @@ class ec_BoxPrim : public EnumICell {
   static constexpr unsigned long long SKEY = 0xd9861f4b628dd5afull;  // "ec_BoxPrim"
   static constexpr int COUNT = 4;
   KELBO_ENUM_CELL_DECL(ec_BoxPrim)
+  // A kind of an older box stream, handed to the kind's new place, gives its value.
+  SSlave<Cell> Processing(const Cell& message) override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "cells/EnumCells.h"
@@ -215,10 +216,12 @@ void _PrimObj::AllocBoxPolys(const ec_BoxPrim& kind, double sizeX, double sizeY,
       MapGridUV(*map, g, uv);
     } else {
       cap(0, 2, 1, 3);
+      // The side projections run only over the four triangles the pyramid made.
       static const int frames[4][3] = {{0, 1, 4}, {1, 3, 5}, {3, 2, 7}, {2, 0, 6}};
-      for (int k = 0; k < 4; ++k)
-        MapPlanarUV(*map, firstPol + 1 + k, corners[frames[k][0]], corners[frames[k][1]],
-                    corners[frames[k][2]], uv);
+      if (polys.pols.count == firstPol + 5)
+        for (int k = 0; k < 4; ++k)
+          MapPlanarUV(*map, firstPol + 1 + k, corners[frames[k][0]], corners[frames[k][1]],
+                      corners[frames[k][2]], uv);
     }
   }
   polys.SetSketchColor(sketchColor);
@@ -287,9 +290,17 @@ void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mod
                                   const double* radii, double height, double offset, int sides,
                                   const char* mapName, st_UV_OPTIONS& uv) {
   const int m = mode.value;
-  if (sides < 1 || sides > INT_MAX / 8 || m > 3 || (m == 3 && !radii)) return;
+  if (sides < 1 || m > 3 || (m == 3 && !radii)) return;
   const double rx = r, ry = m == 3 ? radii[0] : r, h = height, o = offset;
-  const int N = 4 * sides, k = kind.value;
+  const int k = kind.value;
+  const bool inner = k == 2 && std::fabs(o) > kSizeT && std::min(rx, ry) + o > kSizeT;
+  const bool solid = std::fabs(h) > kSizeT;
+  // The counts in 64 bits before anything is made: rings of 4 sides points, walls per ring.
+  const int64_t perRing = 4 * int64_t(sides), bases = inner ? 2 : 1;
+  const int64_t points = perRing * bases + (!solid ? 0 : k == 1 ? 1 : perRing * bases);
+  const int64_t faces = !solid ? 1 : perRing * bases + 2;
+  if (!CountsFit(double(points), double(faces))) return;
+  const int N = int(perRing);
   const double d = kPi / (2 * sides);
   auto ring = [&](DynamicArray<int>& out, double ax, double ay, double z) {
     for (int q = 0; q < N; ++q)
@@ -297,9 +308,7 @@ void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mod
   };
   DynamicArray<int> B, I, Tr, IT, list;
   ring(B, rx, ry, 0);
-  const bool inner = k == 2 && std::fabs(o) > kSizeT && std::min(rx, ry) + o > kSizeT;
   if (inner) ring(I, rx + o, ry + o, 0);
-  const bool solid = std::fabs(h) > kSizeT;
   int apex = -1;
   if (solid) {
     if (k == 1) {
@@ -382,39 +391,52 @@ void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mod
 
 void _PrimObj::AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mode, double r,
                                   const double* radii, double height, double offset) {
+  if (!AllocCylinderNurbsProfile(kind, mode, r, radii, offset)) return;
+  if (std::fabs(height) < kSizeT) {
+    polys.Align(kUp);
+  } else if (kind.value == 1) {
+    polys.Flip();
+    AddConeNurbsSides(polys.pnts.AddNewPoint(V3(0, 0, height), 1));
+  } else {
+    ExtrudeUV(nullptr, V3(0, 0, height), 0, 1e-10, nullptr);
+  }
+}
+
+bool _PrimObj::AllocCylinderNurbsProfile(const ec_CylPrim& kind, const ec_TCirMode& mode, double r,
+                                         const double* radii, double offset) {
   const int m = mode.value;
-  if (m > 3 || (m == 3 && !radii)) return;
+  if (m > 3 || (m == 3 && !radii)) return false;
   if (m == 3)
     curs.AddEllipse(r, radii[0], -1, 1);
   else
     curs.AddCircle(r, -1, 1);
   if (kind.value == 2) curs.OffsetCurs(curs, offset, 0, 0, false, kAxisZ, 1e-10);
   CurvesToFlatNurbs();
-  if (std::fabs(height) < kSizeT) {
-    polys.Align(kUp);
-  } else if (kind.value == 1) {
-    polys.Flip();
-    const int apex = polys.pnts.AddNewPoint(V3(0, 0, height), 1);
-    if (polys.surfs.count == 0 || !polys.surfs.items[0] || polys.surfs.items[0]->IhCount() < 1) return;
-    const Surf& base = *polys.surfs.items[0];
-    const int edges = base.EdgCount(0);
-    for (int e = 0; e < edges; ++e) {
-      const BaseSegment<double>* seg = base[0].items[e];
-      if (!seg) continue;
-      std::unique_ptr<BaseSegment<double>> tip(seg->CloneSingular(polys.pnts, apex));
-      auto* s = new NSurf(polys.pnts);
-      if (!tip || !s->surf.object->Alloc2SegU(*seg, *tip)) {
-        delete s;
-        continue;
-      }
-      s->ReAllocEdgSeg();
-      s->RefreshP();
-      s->RefreshBoxRecur();
-      polys.surfs.AddOwned(static_cast<Surf*>(s), edges);
+  return true;
+}
+
+void _PrimObj::AddConeNurbsSides(int apex) {
+  if (polys.surfs.count == 0 || !polys.surfs.items[0] || polys.surfs.items[0]->IhCount() < 1) return;
+  const Surf& base = *polys.surfs.items[0];
+  const int edges = base.EdgCount(0);
+  for (int e = 0; e < edges; ++e) {
+    const BaseSegment<double>* seg = base[0].items[e];
+    if (!seg) continue;
+    std::unique_ptr<BaseSegment<double>> tip(seg->CloneSingular(polys.pnts, apex));
+    auto* s = new NSurf(polys.pnts);
+    if (!tip || !s->surf.object->Alloc2SegU(*seg, *tip)) {
+      delete s;
+      continue;
     }
-  } else {
-    ExtrudeUV(nullptr, V3(0, 0, height), 0, 1e-10, nullptr);
+    s->ReAllocEdgSeg();
+    s->RefreshP();
+    s->RefreshBoxRecur();
+    polys.surfs.AddOwned(static_cast<Surf*>(s), edges);
   }
+}
+
+bool _PrimObj::CountsFit(double points, double polygons) {
+  return points >= 0 && polygons >= 0 && points <= kMaxCount && polygons <= kMaxCount;
 }
 
 // ---- sphere and ellipsoid ----

@@ -73,6 +73,18 @@ class _PrimObj : public GObj {
                           double height, double offset, int sides, const char* mapName, st_UV_OPTIONS& uv);
   void AllocCylinderNurbs(const ec_CylPrim& kind, const ec_TCirMode& mode, double r, const double* radii,
                           double height, double offset);
+  // The flat NURBS profile the cylinder family starts from: the circle or ellipse (the tube's with
+  // its offset curve) as surfaces facing +Z; false for a mode above 3 or mode 3 without radii.
+  bool AllocCylinderNurbsProfile(const ec_CylPrim& kind, const ec_TCirMode& mode, double r, const double* radii,
+                                 double offset);
+  // Ruled surfaces from every edge of the first surface's outer loop to the point apex.
+  void AddConeNurbsSides(int apex);
+
+  // The largest point or polygon count a generator makes.
+  static constexpr double kMaxCount = 16777216;
+  // Whether a generator may make these counts (computed in 64 bits or as doubles): both finite,
+  // not negative and at most kMaxCount.
+  static bool CountsFit(double points, double polygons);
 
   // ---- sphere and ellipsoid about the origin: radii r, r (mode 3: |radii[0]|), |zRadius| or r ----
   // Nothing for r below kSizeT or sides < 1. The NURBS form is eight rational octants and scales

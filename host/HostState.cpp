@@ -47,6 +47,16 @@ const char* get_surfname(const char*, int i) {
   return name ? name : "Default";
 }
 
+bool set_active_surface(int v) {
+  if (v < 0 || v >= get_surfcount(nullptr)) return false;
+  auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
+  char* buffer = q && q->surface ? q->surface() : nullptr;
+  if (!buffer) return false;
+  std::strncpy(buffer, get_surfname(nullptr, v), HS_SURFACE_BUFLEN - 1);
+  buffer[HS_SURFACE_BUFLEN - 1] = 0;
+  return true;
+}
+
 int* get_surfindex(const char* name) {
   static int index = 0;
   index = 0;

@@ -10,6 +10,10 @@ const char* get_active_UVmap_name();
 int get_surfcount(const char* object);
 // Name of surface i; "Default" for an index outside the list.
 const char* get_surfname(const char* object, int i);
+// Makes surface v of the current object (as get_surfname names it) the host's current surface:
+// its name, cut to HS_SURFACE_BUFLEN - 1 characters, goes into the host's surface buffer. An
+// index outside 0 to get_surfcount - 1, or no buffer, changes nothing; false then.
+bool set_active_surface(int v);
 // Points to a static int holding the index of the surface of that name (first 1024 characters
 // compared), or 0 when there is none.
 int* get_surfindex(const char* name);

@@ -24,8 +24,10 @@
 #include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
+#include "tools/primitives/BoxTool.h"
 #include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/CrossWalkServer.h"
+#include "tools/primitives/CylinderTool.h"
 #include "tools/primitives/LineTool.h"
 #include "tools/primitives/PointServer.h"
 #include "tools/primitives/PolygonTool.h"
@@ -60,9 +62,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"ArcTool", "Arc", TOOL, G("Primitives"), nullptr, Activate_w_ArcTool},
     {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, Activate_w_CircleTool},
     {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, Activate_w_PolygonTool},
-    {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, NA},
+    {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, Activate_w_BoxTool},
     {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, NA},
-    {"CylinderTool", "Cylinder", TOOL, G("Primitives"), nullptr, NA},
+    {"CylinderTool", "Cylinder", TOOL, G("Primitives"), nullptr, Activate_w_CylinderTool},
     {"SphereTool", "Sphere", TOOL, G("Primitives"), nullptr, NA},
     {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, NA},
     {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, Activate_w_RectangleUVTool},

@@ -41,6 +41,9 @@
 #include "tools/library/NurbsSelFile.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
+#include "document/BoxPrim.h"
+#include "tools/primitives/BoxObj.h"
+#include "tools/primitives/CylObj.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/measure/vault/VaultScript.h"
 #include "tools/roofs/ShinglesPreset.h"
@@ -193,6 +196,27 @@ Bytes TagRecordOf(const std::string& name, unsigned long long key, const Bytes& 
   };
   const unsigned long long size = 4 + 2 * version.size() + payload.size() + 1;
   return text(name) + RawOf(key) + RawOf(size) + text(version) + payload + Bytes(1, '\0');
+}
+
+// The box and cylinder objects and the box options with values, and the older objects' streams
+// that carried the kind, the panel, the geometry type and the freeze error.
+void BoxCylinderCells() {
+  BoxObjOpt opt;
+  *opt.TagAt(BoxObjOpt::TAG_PRIM)->IntDirt() = 1;
+  *opt.TagAt(BoxObjOpt::TAG_SHOW_DIM)->IntDirt() = 1;
+  Seed("cell", "BoxObjOpt-pyramid", KeyOf(BoxObjOpt::SKEY) + Of(opt));
+  BoxObj box;
+  *box.Data()->TagAt(BoxObjOpt::TAG_PRIM)->IntDirt() = 1;
+  Seed("cell", "BoxObj-pyramid", KeyOf(BoxObj::SKEY) + Of(box));
+  CylObj cyl;
+  *cyl.TagAt(CylObj::TAG_PRIM)->IntDirt() = 2;
+  Seed("cell", "CylObj-tube", KeyOf(CylObj::SKEY) + Of(cyl));
+  const Bytes old = TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300") +
+                    TagRecordOf("PolygonsNurbs", ec_PolysType::SKEY, RawOf(int32_t(1)), "5.510300");
+  Seed("cell", "BoxObj-5.5103",
+       KeyOf(BoxObj::SKEY) + RawOf(int32_t(4)) + old + TagRecordOf("FreezeErr", DistCell::SKEY, RawOf(0.5), "5.510300") +
+           TagRecordOf("Prim", ec_BoxPrim::SKEY, RawOf(int32_t(1)), "5.510300"));
+  Seed("cell", "CylObj-5.5103", KeyOf(CylObj::SKEY) + RawOf(int32_t(2)) + old);
 }
 
 // The circle input phased in each of its modes, its option cells, and the tool's older streams.
@@ -580,6 +604,7 @@ int main(int argc, char** argv) {
   BlockStream();
   Cells();
   CircleCells();
+  BoxCylinderCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
   NurbsObjects<double>("double", 0);

@@ -212,7 +212,7 @@ void AutoBool_pol::RefreshButtons(GObj* obj, bool enable) {
   bool empty = !obj || obj->curs.curves.count == 0;
   if (empty && obj)
     for (int i = 0; i < obj->volumes.objects.count; ++i)
-      if (const CutEdg* v = obj->volumes.objects.items[i]; v && v->EdgCount() > 0) empty = false;
+      if (const CutEdg* v = obj->volumes.objects.items[i]; v && (v->pols.count > 0 || v->EdgCount() > 0)) empty = false;
   if (empty) {
     if (Tag* m = mode.Obj())
       if (int* v = m->IntDirt()) *v = 0;

@@ -81,8 +81,9 @@ class AutoBool_pol {
   SSlave<UcsBut> buts[BUT_COUNT];
 
   void _Initialize(BTool* tool, Tag& mode, SSlave<Tag>& value);
-  // Without curves and cut edges in obj the mode becomes 0 and every button hides; otherwise
-  // with enable the buttons show ("ADD" or "SLC" by the value), without it they hide.
+  // Without curves and volumes (polygons or cut edges) in obj the mode becomes 0 and every
+  // button hides; otherwise with enable the buttons show ("ADD" or "SLC" by the value), without
+  // it they hide.
   void RefreshButtons(GObj* obj, bool enable);
 
  private:

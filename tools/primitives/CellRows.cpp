@@ -1,6 +1,8 @@
-// The class table's rows of the primitive options and kinds.
+// The class table's rows of the primitive options, kinds and objects.
 
 #include "cells/CellRow.h"
+#include "tools/primitives/BoxObj.h"
+#include "tools/primitives/CylObj.h"
 #include "tools/primitives/PrimOpt.h"
 
 CellRowList CellRowsOfToolsPrimitives() {
@@ -17,6 +19,8 @@ CellRowList CellRowsOfToolsPrimitives() {
       KELBO_CELL_ROW(ArcsecObjOpt),
       KELBO_CELL_ROW(PipeObjOpt),
       KELBO_CELL_ROW(ec_RefToolMode),
+      KELBO_CELL_ROW(BoxObj),
+      KELBO_CELL_ROW(CylObj),
   };
   return rows;
 }

@@ -1,6 +1,7 @@
 #include "tools/primitives/PrimOpt.h"
 
 #include "cells/ValueCells.h"
+#include "document/BoxPrim.h"
 #include "document/CylPrim.h"
 #include "document/TCirMode.h"
 #include "options/Opt.h"
@@ -20,6 +21,13 @@ const s_TagRow kRectRows[RectObjOpt::TAG_COUNT] = {
     {"Mode", ROW_ENUM, &ec_TRectMode::Create, 1, false},
     {"OrientHV", ROW_ENUM, &ec_HV::Create, 0, false},
     {"Prim", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kBoxRows[BoxObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TRectMode::Create, 1, true},
+    {"OrientHV", ROW_ENUM, &ec_HV::Create, 0, false},
+    {"Prim", ROW_ENUM, &ec_BoxPrim::Create, 0, false},
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
@@ -69,11 +77,12 @@ Tag* LineOptTag(int i) { return Opt::ChildTag<LineObjOpt>(Opt::TAG_LINE, i); }
 Tag* PolOptTag(int i) { return Opt::ChildTag<PolObjOpt>(Opt::TAG_POL, i); }
 Tag* CircOptTag(int i) { return Opt::ChildTag<CircObjOpt>(Opt::TAG_CIRC, i); }
 Tag* CylOptTag(int i) { return Opt::ChildTag<CylObjOpt>(Opt::TAG_CYL, i); }
+Tag* BoxOptTag(int i) { return Opt::ChildTag<BoxObjOpt>(Opt::TAG_BOX, i); }
 Tag* ArcOptTag(int i) { return Opt::ChildTag<ArcObjOpt>(Opt::TAG_ARC, i); }
 KELBO_TAG_ROWS_OPT_DEF(ArcObjOpt, kArcRows)
 KELBO_TAG_ROWS_OPT_DEF(CircObjOpt, kCircRows)
 KELBO_TAG_ROWS_OPT_DEF(PolObjOpt, kPolRows)
-KELBO_OPT_CELL_DEF(BoxObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(BoxObjOpt, kBoxRows)
 KELBO_TAG_ROWS_OPT_DEF(CylObjOpt, kCylRows)
 KELBO_OPT_CELL_DEF(SphObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ArcsecObjOpt, HCell)

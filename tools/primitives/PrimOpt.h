@@ -25,6 +25,9 @@ KELBO_TAG_ROWS_OPT_CELL(CircObjOpt, 0x7bce0da062753580ull, TAG_MODE, TAG_SHOW_RA
 // The cylinder: "Mode" (ec_TCirMode), "Prim" (ec_CylPrim), "Sides" per quarter circle, the tube's
 // "Offset" and "ShowDim", also the circle tool's switch for its distance labels.
 KELBO_TAG_ROWS_OPT_CELL(CylObjOpt, 0xd62deb5bc77c303aull, TAG_MODE, TAG_PRIM, TAG_SIDES, TAG_OFFSET, TAG_SHOW_DIM)
+// The box tool: "Mode" (ec_TRectMode, an option tag), "OrientHV" (ec_HV), "Prim" (ec_BoxPrim;
+// also the library block) and "ShowDim".
+KELBO_TAG_ROWS_OPT_CELL(BoxObjOpt, 0xa338cffb59cca072ull, TAG_MODE, TAG_ORIENT_HV, TAG_PRIM, TAG_SHOW_DIM)
 class Tag;
 // Tag i of the options' "Prim" / "Rect"; null without the options or the tag.
 Tag* PrimOptTag(int i);
@@ -33,6 +36,7 @@ Tag* LineOptTag(int i);
 Tag* PolOptTag(int i);
 Tag* CircOptTag(int i);
 Tag* CylOptTag(int i);
+Tag* BoxOptTag(int i);
 
 // The arc tool: "Mode" (ec_TArcMode), "DepthType" (ec_2D3D), "Depth", "ShowDim" and "ShowAng".
 KELBO_TAG_ROWS_OPT_CELL(ArcObjOpt, 0xfa59efb17119e4a0ull, TAG_MODE, TAG_DEPTH_TYPE, TAG_DEPTH, TAG_SHOW_DIM,
@@ -43,7 +47,6 @@ Tag* ArcOptTag(int i);
 // drawing switches.
 KELBO_TAG_ROWS_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, TAG_JOIN, TAG_ALIGN, TAG_SHOW_DIST, TAG_SHOW_ANG,
                         TAG_SHOW_ID)
-KELBO_OPT_CELL(BoxObjOpt, 0xa338cffb59cca072ull, HCell)
 KELBO_OPT_CELL(SphObjOpt, 0x8a6759c239640da2ull, HCell)
 KELBO_OPT_CELL(ArcsecObjOpt, 0x7fd2a213f4cd14dbull, HCell)
 KELBO_OPT_CELL(PipeObjOpt, 0xeae7c006f5427cdull, HCell)

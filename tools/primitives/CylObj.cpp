@@ -1,0 +1,243 @@
+#include "tools/primitives/CylObj.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "cells/LegacyTag.h"
+#include "cells/Tag.h"
+#include "cells/TagPath.h"
+#include "cells/TagValue.h"
+#include "cells/ValueCells.h"
+#include "document/CylPrim.h"
+#include "document/PrimObj.h"
+#include "document/TCirMode.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/construction/CircTool.h"
+#include "tools/construction/RectTool.h"
+#include "tools/primitives/PrimObjBind.h"
+#include "tools/primitives/PrimOpt.h"
+#include "view/Ucs.h"
+
+namespace {
+
+const s_LegacyTagDesc kCylObjLegacy[] = {
+    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
+    {"Pan", ObjPanel::SKEY, CylObj::LEGACY_VERSION},
+    {"PolygonsNurbs", ec_PolysType::SKEY, CylObj::LEGACY_VERSION},
+};
+constexpr int kCylObjLegacyCount = 3;
+
+}  // namespace
+
+CylObj::CylObj() { CylObj::AllocTags(); }
+CylObj::~CylObj() {}
+
+KELBO_CELL_KEYS_DEF(CylObj, BoolObj)
+
+namespace {
+
+void SetIntTag(Tag* t, int v) {
+  if (int* p = t ? t->IntDirt() : nullptr) *p = v;
+}
+
+void SetDistTag(Tag* t, double v) {
+  DistCell* c = TagValueAs<DistCell>(t);
+  if (!c) return;
+  t->Dirty();
+  TAG_CALL_INI(c, v);
+}
+
+}  // namespace
+
+void CylObj::AllocTags() {
+  if (tags.count <= 2) BoolObj::AllocTags();
+  if (tags.count < 3 || tags.count > 8) return;
+  if (tags.count == 3) AddTag("CirT", new CircTool());
+  if (tags.count == 4) SetIntTag(AddTag("Prim", new ec_CylPrim()), 0);
+  if (tags.count == 5) SetIntTag(AddTag("Sides", new IntCell()), 4);
+  if (tags.count == 6) SetDistTag(AddTag("Offset", new DistCell()), 0.1);
+  if (tags.count == 7) AddTag("ShowDim", new IntCell());
+  if (tags.count == 8) AddTag("Pan", NumPanel::Create());
+}
+
+void CylObj::DefaultTags() {
+  if (HCell* pan = TagValueAs<HCell>(*this, TAG_PAN)) pan->DefaultTags();
+  SetIntTag(TagAt(TAG_SHOW_DIM), 0);
+  SetDistTag(TagAt(TAG_OFFSET), 0.1);
+  SetIntTag(TagAt(TAG_SIDES), 4);
+  SetIntTag(TagAt(TAG_PRIM), 0);
+  if (HCell* tool = TagValueAs<HCell>(*this, TAG_CIR_T)) tool->DefaultTags();
+  BoolObj::DefaultTags();
+}
+
+void CylObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
+  if (entry == 0) {
+    Choice::AllocLegacyTag(entry, holder);
+    return;
+  }
+  holder.ResetObj();
+  if (entry < 1 || entry >= kCylObjLegacyCount) return;
+  Cell* value = nullptr;
+  if (entry == 1) value = new ObjPanel();
+  if (entry == 2) {
+    auto* type = new ec_PolysType();
+    type->value = -1;
+    value = type;
+  }
+  holder.object = new LegacyTag(*this, kCylObjLegacy[entry].changeVersion, value,
+                                DynamicString<char>(kCylObjLegacy[entry].name), 0, TagPath());
+}
+
+int CylObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
+  return LegacyTagFindFnc(kCylObjLegacy, kCylObjLegacyCount, version, name, false, 0, maxDelta);
+}
+
+int CylObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
+  return LegacyTagFindFnc(kCylObjLegacy, kCylObjLegacyCount, version, name, true, key, maxDelta);
+}
+
+int CylObj::StatTagFind(const char* name) {
+  static const char* const kNames[] = {"CirT", "Prim", "Sides", "Offset", "ShowDim", "Pan"};
+  for (int i = 0; name && i < 6; ++i)
+    if (std::strcmp(name, kNames[i]) == 0) return TAG_CIR_T + i;
+  return BoolObj::StatTagFind(name);
+}
+
+CircTool* CylObj::CirT() const { return TagValueAs<CircTool>(*this, TAG_CIR_T); }
+const BTool* CylObj::Tool() const { return CirT(); }
+BTool* CylObj::ToolM() { return CirT(); }
+HCell* CylObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
+
+void CylObj::Refresh() {
+  if (!IsDirty()) return;
+  BoolObj::Refresh();
+  ResetGeom();
+  AllocCylinder();
+}
+
+void CylObj::Draw(Viewport& viewport, Scene& scene) {
+  GObj::Draw(viewport, scene);
+  const Tag* showDim = TagAt(TAG_SHOW_DIM);
+  if (CircTool* t = CirT()) t->DrawHelpers(viewport, true, showDim && showDim->Int() != 0);
+}
+
+void CylObj::Write() {
+  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
+  store->WriteSurfaces(polys.surfs, polys.pnts);
+  GObj::Write();
+}
+
+void CylObj::IniObj() {
+  BoolObj::IniObj();
+  for (auto [mine, theirs] : {std::pair{int(TAG_PRIM), int(CylObjOpt::TAG_PRIM)},
+                              std::pair{int(TAG_SIDES), int(CylObjOpt::TAG_SIDES)},
+                              std::pair{int(TAG_OFFSET), int(CylObjOpt::TAG_OFFSET)}})
+    if (Tag* opt = CylOptTag(theirs))
+      if (Tag* t = TagAt(mine)) t->ConnectOptRecur(*opt);
+  ConnectUvByName(*this);
+  CircTool* tool = CirT();
+  if (!tool) return;
+  if (Tag* mode = CylOptTag(CylObjOpt::TAG_MODE)) tool->IniMode(*mode, true);
+  ConnectToolDepth(*tool);
+  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
+    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
+    pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
+    if (Tag* ucs = tool->TagAt(CsTool::TAG_WORK_UCS))
+      if (HCell* work = TagValueAs<HCell>(ucs)) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
+    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
+    pan->Ini_DynNumPan_from_StatNumPan(CylObj_GetNumPanel());
+  }
+}
+
+// ---- the builders ----
+
+void CylObj::AllocCylinder(GObj& obj, const ec_PolysType& type, const ec_CylPrim& kind, const ec_TCirMode& mode,
+                           double radiusA, const double* radiusB, double depth, double offset, int sides,
+                           int sketchColor, const char* mapName, st_UV_OPTIONS& uv) {
+  if (!(radiusA >= kRadiusT) || !std::isfinite(radiusA)) return;
+  // A negative second radius would mirror every ring and turn the faces inward.
+  double b = 0;
+  const double* rB = nullptr;
+  if (radiusB) {
+    b = std::fabs(*radiusB);
+    rB = &b;
+    if (mode.value == 3 && !(b >= kRadiusT && std::isfinite(b))) return;
+  }
+  if (type.value == 1)
+    AllocCylinderNurbs(obj, kind, mode, radiusA, rB, depth, offset);
+  else if (type.value == 0)
+    AllocCylinderPolys(obj, kind, mode, radiusA, rB, depth, offset, sides, mapName, uv);
+  obj.polys.SetSketchColor(sketchColor);
+}
+
+void CylObj::AllocCylinderPolys(GObj& obj, const ec_CylPrim& kind, const ec_TCirMode& mode, double radiusA,
+                                const double* radiusB, double depth, double offset, int sides,
+                                const char* mapName, st_UV_OPTIONS& uv) {
+  // The generator's counts are checked before it allocates; memory running out on the way leaves
+  // the object as it was, with the caller's UV record.
+  const st_UV_OPTIONS before = uv;
+  try {
+    _PrimObj prim(*obj.store);
+    prim.AllocCylinderPolys(kind, mode, radiusA, radiusB, -depth, offset, sides, mapName, uv);
+    TakePrimGeometry(obj, prim);
+  } catch (const std::bad_alloc&) {
+    uv = before;
+  }
+}
+
+void CylObj::AllocCylinderNurbs(GObj& obj, const ec_CylPrim& kind, const ec_TCirMode& mode, double radiusA,
+                                const double* radiusB, double depth, double offset) {
+  _PrimObj prim(*obj.store);
+  if (!prim.AllocCylinderNurbsProfile(kind, mode, radiusA, radiusB, offset)) return;
+  if (depth == 0) {
+    prim.polys.Flip();
+  } else if (kind.value != 1) {
+    prim.ExtrudeUV(nullptr, Vec3<double>(0, 0, -depth), 0, 1e-10, nullptr);
+  } else {
+    if (depth < 0) prim.polys.Flip();
+    prim.AddConeNurbsSides(prim.polys.pnts.AddNewPoint(Vec3<double>(0, 0, -depth), 1));
+  }
+  TakePrimGeometry(obj, prim);
+}
+
+void CylObj::AllocCylinder() {
+  st_UV_OPTIONS uv = UvOptionsOf(*this);
+  const CircTool* tool = CirT();
+  if (!tool) return;
+  double depth = 0;
+  if (tool->DepthType() == 1) depth = RectTool::TagNumber(tool->TagAt(CsTool::TAG_DEPTH));
+  ec_PolysType polygons;
+  polygons.value = 0;
+  ec_CylPrim kind;
+  kind.value = TagAt(TAG_PRIM) ? TagAt(TAG_PRIM)->Int() : 0;
+  ec_TCirMode mode;
+  mode.value = tool->Mode();
+  const double radiusB = tool->RadiusB();
+  const int sides = TagAt(TAG_SIDES) ? TagAt(TAG_SIDES)->Int() : 0;
+  const double offset = RectTool::TagNumber(TagAt(TAG_OFFSET));
+  AllocCylinder(*this, polygons, kind, mode, tool->RadiusA(), &radiusB, depth, offset, sides, -1, nullptr, uv);
+}
+
+// ---- the static panel ----
+
+LightWavePanel_CylObj::LightWavePanel_CylObj() {
+  s_PanGenHelper gen(*this);
+  Ucs::AddSnapPanel(*this, gen, true, true);
+  BoolObj::AddPanel(*this, gen);
+  AddGroup(gen, TagPath(), false, "Cylinder", true);
+  AddSeparator(gen);
+  GObj::AddUvPanel(*this, gen);
+}
+
+LightWavePanel_CylObj::~LightWavePanel_CylObj() {}
+
+namespace {
+// Built when the library loads, gone when it unloads.
+LightWavePanel_CylObj s_panel_CylObj;
+}  // namespace
+
+NumPanel& CylObj_GetNumPanel() { return s_panel_CylObj; }

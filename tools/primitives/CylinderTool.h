@@ -1,0 +1,51 @@
+#pragma once
+// The cylinder tool server ("MENU_KELBO2018_CylinderTool"): the circle input over the host layer
+// building a cylinder, cone or tube on the circle or ellipse and its depth, written alone or with
+// the polygon booleans against the layer's selection. The record follows the shared road of
+// host/LwTool.h; the cylinder's own are activation, the build, the extra drawing and the numeric
+// panel (panelCylinder.cpp).
+
+#include "host/LwTool.h"
+#include "hostsdk/xpanel.h"
+#include "tools/framework/ToolSubCells.h"
+
+class CSnap;
+class CircTool;
+class GObj;
+class LwElements;
+
+class st_CylinderData : public LwToolData {
+ public:
+  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
+  LwElements* snapIn = nullptr;  // what the snap engine sees
+  GObj* layer = nullptr;         // over out: the selection the booleans act on
+  CSnap* snap = nullptr;
+  CircTool* tool = nullptr;
+  AutoBool_pol boolean;
+
+  // Every working object made and bound to the options; test 1.
+  st_CylinderData();
+  // Stores first: none of the later destructors reaches a store.
+  ~st_CylinderData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return snapIn; }
+  GObj* LayerObj() override { return layer; }
+  void ReadStores(st_MeshEditOp* op) override;
+  // BuildCylinder.
+  void Compute(st_MeshEditOp* op) override;
+  // The circle input's guides, with values while "ShowDim" is on.
+  void DrawMore(Viewport& viewport) override;
+};
+
+int Activate_w_CylinderTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// The build of one host edit: the body of the options' kind on the phased circle input, written
+// or combined with the layer's selection; test 0.
+void BuildCylinder(st_CylinderData& d, st_MeshEditOp* op);
+
+// ---- the numeric panel (panelCylinder.cpp) ----
+LWXPanelID PanelCylinder(void* inst);
+void* GetCylinder(void* inst, unsigned long id);
+int SetCylinder(void* inst, unsigned long id, void* value);

@@ -1,0 +1,66 @@
+#include "tools/primitives/PrimObjBind.h"
+
+#include <utility>
+
+#include "cells/Tag.h"
+#include "cells/TagValue.h"
+#include "document/PrimObj.h"
+#include "options/Opt.h"
+#include "tools/construction/RectTool.h"
+#include "tools/primitives/PrimOpt.h"
+#include "tools/uv/UVOpt.h"
+
+void ConnectOptChild(HCell& node, int i, int child) {
+  Tag* mine = node.TagAt(i);
+  Tag* opt = Opt::OptTag(child);
+  if (mine && opt) mine->ConnectOptRecur(*opt);
+}
+
+void ConnectUvByName(GObj& obj) {
+  const UVOpt* mine = TagValueAs<UVOpt>(obj, GObj::TAG_UV);
+  const Opt* opt = g_opt.object;
+  const HCell* prim = opt ? TagValueAs<HCell>(opt->TagAt(Opt::TAG_PRIM_UV)) : nullptr;
+  if (!mine || !prim) return;
+  for (int i = 0; i < mine->tags.count; ++i) {
+    Tag* t = mine->TagAt(i);
+    if (!t) continue;
+    for (int k = 0; k < prim->tags.count; ++k) {
+      Tag* o = prim->TagAt(k);
+      if (!o || !o->name.IsEqual(t->name)) continue;
+      const Cell* a = t->value.object;
+      const Cell* b = o->value.object;
+      if (a && b && a->CellSKey() == b->CellSKey()) t->ConnectOptRecur(*o);
+      break;
+    }
+  }
+}
+
+void ConnectToolDepth(CsTool& tool) {
+  for (auto [mine, theirs] : {std::pair{int(CsTool::TAG_DEPTH_TYPE), int(PrimOpt::TAG_DEPTH_TYPE)},
+                              std::pair{int(CsTool::TAG_DEPTH), int(PrimOpt::TAG_DEPTH)}})
+    if (Tag* opt = PrimOptTag(theirs))
+      if (Tag* t = tool.TagAt(mine)) t->ConnectOptRecur(*opt);
+}
+
+st_UV_OPTIONS UvOptionsOf(const GObj& obj) {
+  st_UV_OPTIONS uv{};
+  const UVOpt* u = TagValueAs<UVOpt>(obj, GObj::TAG_UV);
+  if (!u) return uv;
+  auto number = [u](int i) {
+    const Tag* t = u->TagAt(i);
+    return t ? RectTool::TagNumber(t) : 0.0;
+  };
+  uv.Active = int(number(UVOpt::TAG_ACTIVE));
+  uv.RealWorld = int(number(UVOpt::TAG_REAL_WORLD));
+  uv.StretchMode = int(number(UVOpt::TAG_STRETCH_MODE));
+  uv.SizeU = number(UVOpt::TAG_SIZE_U);
+  uv.SizeV = number(UVOpt::TAG_SIZE_V);
+  uv.Ratio = number(UVOpt::TAG_RATIO);
+  return uv;
+}
+
+void TakePrimGeometry(GObj& obj, _PrimObj& prim) {
+  obj.polys.AddPolysNurbsUV(prim.polys, true, true, false);
+  obj.polys.topoPol.pntPols.Reset();
+  obj.polys.topoPol.AllocPntPolI();
+}

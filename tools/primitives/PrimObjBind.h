@@ -1,0 +1,23 @@
+#pragma once
+// What the box and cylinder objects share in binding their tags to the options and in taking the
+// primitive generator's geometry.
+
+#include "options/Options.h"
+
+class CsTool;
+class GObj;
+class HCell;
+class _PrimObj;
+
+// Tag i of node follows the options' child (the whole subtree); nothing without either.
+void ConnectOptChild(HCell& node, int i, int child);
+// Every tag of obj's "UV" follows the first tag of that name in the options' "PrimUV", when both
+// values are of one class.
+void ConnectUvByName(GObj& obj);
+// The tool's "DepthType" and "Depth" follow those of the options' "Prim".
+void ConnectToolDepth(CsTool& tool);
+// The record of obj's "UV" tags (zeros where a tag is missing).
+st_UV_OPTIONS UvOptionsOf(const GObj& obj);
+// prim's points, polygons with their UV maps and surfaces appended to obj's polygon set, with
+// its point-to-polygon table made afresh.
+void TakePrimGeometry(GObj& obj, _PrimObj& prim);
