@@ -484,6 +484,9 @@ struct BridgeSearch {
 
   static constexpr int kRecent = 16;
   int recentEdge[kRecent], recentBridge[kRecent];  // -1 past the last
+  // Per hole: what blocked its last candidate, an edge k as k + 1, a bridge of hole j as -(j + 1),
+  // 0 for nothing. A vertex's neighbour sees the same hole hidden behind the same obstacle.
+  DynamicArray<int> blocker;
 
   // Hole centres in a k-d tree of buckets, for the searches of finite islands: each node counts
   // the holes under it that can still be offered (not both processed and bridged), so that a
@@ -557,6 +560,8 @@ struct BridgeSearch {
     bhead.ReAlloc(edges.g * edges.g);
     for (int k = 0; k < edges.g * edges.g; ++k) bhead.items[k] = -1;
     for (int i = 0; i < kRecent; ++i) recentEdge[i] = recentBridge[i] = -1;
+    blocker.ReAlloc(H);
+    for (int j = 0; j < H; ++j) blocker.items[j] = 0;
   }
 
   int Cid(int loop, int v) const { return cid.items[loopStart.items[loop] + v]; }
@@ -734,18 +739,21 @@ struct BridgeSearch {
   // a vertex whose near holes are all joined tries the far ones one after the other, and the
   // same few edges and bridges around it block them all. Then the cells along the candidate
   // from its start, edges and bridges together, so that the nearest obstacle ends the walk.
-  bool Blocked(const Cand<T>& q) {
+  // by is what blocked, in the blocker encoding, when the answer is true.
+  bool Blocked(const Cand<T>& q, int& by) {
     auto front = [](int* recent, int i, int k) {
       for (int m = i; m > 0; --m) recent[m] = recent[m - 1];
       recent[0] = k;
     };
     for (int i = 0; i < kRecent && recentEdge[i] >= 0; ++i)
       if (edges.EdgeKBlocks(recentEdge[i], q)) {
+        by = recentEdge[i] + 1;
         front(recentEdge, i, recentEdge[i]);
         return true;
       }
     for (int i = 0; i < kRecent && recentBridge[i] >= 0; ++i)
       if (BridgeHBlocks(recentBridge[i], q)) {
+        by = -(recentBridge[i] + 1);
         front(recentBridge, i, recentBridge[i]);
         return true;
       }
@@ -758,6 +766,7 @@ struct BridgeSearch {
         if (edges.seen.items[k] == edges.query) continue;
         edges.seen.items[k] = edges.query;
         if (edges.EdgeKBlocks(k, q)) {
+          by = k + 1;
           front(recentEdge, kRecent - 1, k);
           return true;
         }
@@ -767,6 +776,7 @@ struct BridgeSearch {
         if (n.version != version.items[n.hole] || seen.items[n.hole] == query) continue;
         seen.items[n.hole] = query;
         if (BridgeHBlocks(n.hole, q)) {
+          by = -(n.hole + 1);
           front(recentBridge, kRecent - 1, n.hole);
           return true;
         }
@@ -929,7 +939,11 @@ struct BridgeSearch {
         // The same question as IhToLwPol_IsEdgeABIntersectPolFnc, with edges and bridges from grids.
         const int u = View::PntId(island, hl, o);
         const Vec2<T> Q = hp[o];
-        if (Blocked(Cand<T>(P, Q, f, u, d, tol, bound))) continue;
+        const Cand<T> q(P, Q, f, u, d, tol, bound);
+        // The hole's last obstacle first: any obstacle that blocks gives the full test's answer.
+        int& by = blocker.items[h];
+        if (by > 0 ? edges.EdgeKBlocks(by - 1, q) : by < 0 && BridgeHBlocks(-by - 1, q)) continue;
+        if (Blocked(q, by)) continue;
         SetBridge(h, from, e, o, d);
         break;
       }

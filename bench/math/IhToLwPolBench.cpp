@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,10 @@ void BM_IhToLwPolFnc(benchmark::State& st) {
     benchmark::DoNotOptimize(out.items);
   }
   if (!ok) st.SkipWithError("a hole found no bridge");
+  // The loop's ids folded, so that runs before and after a change can be compared.
+  uint32_t hash = 2166136261u;
+  for (int k = 0; k < out.count; ++k) hash = (hash ^ uint32_t(out.items[k])) * 16777619u;
+  st.counters["loop_hash"] = double(hash);
   st.SetItemsProcessed(st.iterations() * holes);
 }
 

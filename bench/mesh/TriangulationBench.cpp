@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -162,6 +163,11 @@ void BM_CalcTriple(benchmark::State& st, const std::string& name) {
               double(st.iterations());
   double area = SumArea(in.store, tris);
   Report(st, name, us, tris.count, area, WantArea(*c));
+  // The triangles' corners folded, so that runs before and after a change can be compared.
+  uint32_t hash = 2166136261u;
+  for (int t = 0; t < tris.count; ++t)
+    for (int id : {tris.items[t].x, tris.items[t].y, tris.items[t].z}) hash = (hash ^ uint32_t(id)) * 16777619u;
+  st.counters["tri_hash"] = double(hash);
 }
 
 // TriplePolygon alone, on the planar form of the bridged polygon: the share of CalcTriple that is
