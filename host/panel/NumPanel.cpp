@@ -115,6 +115,12 @@ int PathInt(NumPanel& panel, void (*fill)(TagPath&), int fallback) {
   return fallback;
 }
 
+TagPath PathOf(void (*fill)(TagPath&)) {
+  TagPath p;
+  fill(p);
+  return p;
+}
+
 bool IsPathNonZero(NumPanel& panel, void (*fill)(TagPath&)) { return PathInt(panel, fill, 0) != 0; }
 
 bool NumPanel::EvalPath(SSlave<HCell>& out, Index& outTag, const TagPath& path, HCell& root) {

@@ -68,6 +68,8 @@ class FnCondition : public ConditionBase {
 bool IsPathNonZero(NumPanel& panel, void (*fill)(TagPath&));
 // The integer of such a cell; fallback when it holds none.
 int PathInt(NumPanel& panel, void (*fill)(TagPath&), int fallback);
+// The path the fill function makes.
+TagPath PathOf(void (*fill)(TagPath&));
 
 // The condition argument of a description operation; empty: always enabled.
 class ConditionWrapper {

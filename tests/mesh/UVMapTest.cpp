@@ -41,11 +41,6 @@ struct Mesh {
   }
 };
 
-void ExpectFinite(const UVMapD& map) {
-  for (int k = 0; k < map.values.count; ++k)
-    EXPECT_TRUE(std::isfinite(map.values.items[k].x) && std::isfinite(map.values.items[k].y)) << k;
-}
-
 }  // namespace
 
 TEST(UVMap, InterpolationNeedsEveryCorner) {

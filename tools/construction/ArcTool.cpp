@@ -187,8 +187,6 @@ bool ArcTool::IsValidArc() const {
   return Phase() > 0 && Radius() > COINCIDE_TOL && std::fabs(Angle()) > COINCIDE_TOL;
 }
 
-bool ArcTool::IsStepOn() const { return RectTool::TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0; }
-double ArcTool::StepDist() const { return RectTool::TagNumber(CsTool::ExTagTarget(*this, TAG_STEP_DIST)); }
 
 CSys<double> ArcTool::WorkCs() const {
   const Ucs* u = WorkUcs();
@@ -650,38 +648,26 @@ void FillArcSize(TagPath& p, int i, const char* name, unsigned long long key) {
 }
 void FillArcRadius(TagPath& p) { FillArcSize(p, ArcToolSize::TAG_RADIUS, "Radius", DistCell::SKEY); }
 void FillArcAngle(TagPath& p) { FillArcSize(p, ArcToolSize::TAG_ANGLE, "Angle", DblCell::SKEY); }
-void FillArcDepthType(TagPath& p) {
-  p.AddItem(CsTool::SKEY, CsTool::TAG_DEPTH_TYPE, ec_2D3D::SKEY, "DepthType");
-  p.finalName = "DepthType";
-  p.SetStringPath("CsTool", CsTool::SKEY, "DepthType", ec_2D3D::SKEY);
-}
 void FillArcDepth(TagPath& p) {
   p.AddItem(ArcTool::SKEY, CsTool::TAG_DEPTH, DistCell::SKEY, "Depth");
   p.finalName = "Depth";
   p.SetStringPath("ArcTool", ArcTool::SKEY, "Depth", DistCell::SKEY);
 }
 
-TagPath ArcPathOf(void (*fill)(TagPath&)) {
-  TagPath p;
-  fill(p);
-  return p;
-}
-
-bool ArcPanelDepth3D(NumPanel& p) { return PathInt(p, &FillArcDepthType, 0) == 1; }
 
 }  // namespace
 
 void ArcTool::AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth) {
   const ConditionWrapper always;
   panel.AddGroup(gen, TagPath(), false, "Tool", true);
-  panel.AddEnumControl(gen, ArcPathOf(&FillArcMode), ENUM_CONTROL_INDEX, PanStrItems(3, "3 point", "Tangent", "Angle"),
+  panel.AddEnumControl(gen, PathOf(&FillArcMode), ENUM_CONTROL_INDEX, PanStrItems(3, "3 point", "Tangent", "Angle"),
                        "", always);
-  panel.AddDblControl(gen, ArcPathOf(&FillArcRadius), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Radius",
+  panel.AddDblControl(gen, PathOf(&FillArcRadius), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Radius",
                       always);
-  panel.AddDblControl(gen, ArcPathOf(&FillArcAngle), UNIT_TYPE_ANGLE, DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Angle",
+  panel.AddDblControl(gen, PathOf(&FillArcAngle), UNIT_TYPE_ANGLE, DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Angle",
                       always);
   if (!depth) return;
-  panel.AddEnumControl(gen, ArcPathOf(&FillArcDepthType), ENUM_CONTROL_INDEX, PanStrItems(2, "2D", "3D"), "", always);
-  panel.AddDblControl(gen, ArcPathOf(&FillArcDepth), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Depth",
-                      ConditionWrapper(new FnCondition(&ArcPanelDepth3D)));
+  panel.AddEnumControl(gen, PathOf(&CsTool::FillDepthType), ENUM_CONTROL_INDEX, PanStrItems(2, "2D", "3D"), "", always);
+  panel.AddDblControl(gen, PathOf(&FillArcDepth), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Depth",
+                      ConditionWrapper(new FnCondition(&CsTool::PanelDepth3D)));
 }

@@ -104,10 +104,6 @@ class ArcTool : public CsTool {
   // The tangent handles but keep from the apex; through, when given, the middle's direction.
   void RefreshTangents(SObject<Hnd>& keep, const Vec3<double>& apex, Vec3<double>* through);
 
-  // The value of the "Step" target and of the "StepDist" target (0 without).
-  bool IsStepOn() const;
-  double StepDist() const;
-
  private:
   void SetSizeDirt(int i, double v);
   // The work plane's frame (the ground without one).

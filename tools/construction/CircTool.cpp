@@ -564,25 +564,13 @@ void FillCircRadius(TagPath& p, int i, const char* name) {
 }
 void FillCircRadiusA(TagPath& p) { FillCircRadius(p, CircToolSize::TAG_RADIUS_A, "RadiusA"); }
 void FillCircRadiusB(TagPath& p) { FillCircRadius(p, CircToolSize::TAG_RADIUS_B, "RadiusB"); }
-void FillCircDepthType(TagPath& p) {
-  p.AddItem(CsTool::SKEY, CsTool::TAG_DEPTH_TYPE, ec_2D3D::SKEY, "DepthType");
-  p.finalName = "DepthType";
-  p.SetStringPath("CsTool", CsTool::SKEY, "DepthType", ec_2D3D::SKEY);
-}
 void FillCircDepth(TagPath& p) {
   p.AddItem(CsTool::SKEY, CsTool::TAG_DEPTH, DistCell::SKEY, "Depth");
   p.finalName = "Depth";
   p.SetStringPath("CsTool", CsTool::SKEY, "Depth", DistCell::SKEY);
 }
 
-TagPath CircPathOf(void (*fill)(TagPath&)) {
-  TagPath p;
-  fill(p);
-  return p;
-}
-
 bool CircPanelElliptic(NumPanel& p) { return PathInt(p, &FillCircMode, 0) == CircTool::MODE_ELLIPTIC; }
-bool CircPanelDepth3D(NumPanel& p) { return PathInt(p, &FillCircDepthType, 0) == 1; }
 
 }  // namespace
 
@@ -590,16 +578,16 @@ void CircTool::AddCircPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth) {
   const ConditionWrapper always;
   const DblParamCell radius(0.0, 0.0, DBL_MAX);
   panel.AddGroup(gen, TagPath(), false, "Tool", true);
-  panel.AddEnumControl(gen, CircPathOf(&FillCircMode), ENUM_CONTROL_INDEX,
+  panel.AddEnumControl(gen, PathOf(&FillCircMode), ENUM_CONTROL_INDEX,
                        PanStrItems(4, "Radius", "Diameter", "3 points", "Elliptic"), "", always);
-  panel.AddDblControl(gen, CircPathOf(&FillCircRadiusA), UNIT_TYPE_DIST,
+  panel.AddDblControl(gen, PathOf(&FillCircRadiusA), UNIT_TYPE_DIST,
                       radius, "Radius A", always);
-  panel.AddDblControl(gen, CircPathOf(&FillCircRadiusB), UNIT_TYPE_DIST,
+  panel.AddDblControl(gen, PathOf(&FillCircRadiusB), UNIT_TYPE_DIST,
                       radius, "Radius B", ConditionWrapper(new FnCondition(&CircPanelElliptic)));
   if (!depth) return;
-  panel.AddEnumControl(gen, CircPathOf(&FillCircDepthType), ENUM_CONTROL_INDEX,
+  panel.AddEnumControl(gen, PathOf(&CsTool::FillDepthType), ENUM_CONTROL_INDEX,
                        PanStrItems(2, "2D", "3D"), "", always);
-  panel.AddDblControl(gen, CircPathOf(&FillCircDepth), UNIT_TYPE_DIST,
+  panel.AddDblControl(gen, PathOf(&FillCircDepth), UNIT_TYPE_DIST,
                       DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Depth",
-                      ConditionWrapper(new FnCondition(&CircPanelDepth3D)));
+                      ConditionWrapper(new FnCondition(&CsTool::PanelDepth3D)));
 }

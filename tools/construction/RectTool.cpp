@@ -43,15 +43,6 @@ constexpr int kRectLegacyCount = 4;
 
 }  // namespace
 
-double RectTool::TagNumber(const Tag* t) {
-  const Cell* c = t ? t->value.object : nullptr;
-  if (!c) return 0;
-  if (IsKindOfKey(c->CellSKey(), DblCell::SKEY)) return static_cast<const DblCell*>(c)->value;
-  if (c->CellSKey() == BoolCell::SKEY) return static_cast<const BoolCell*>(c)->value ? 1 : 0;
-  const int* p = t->IntMP();
-  return p ? *p : 0;
-}
-
 namespace {
 
 V3 Mid(const Hnd* a, const Hnd* b) { return (a->pos + b->pos) * 0.5; }
@@ -174,8 +165,6 @@ double RectTool::Y() const { return SizeOf(*this, spareSize).Val(RectToolSize::T
 double RectTool::SignX() const { return SizeOf(*this, spareSize).Val(RectToolSize::TAG_SIGN_X); }
 double RectTool::SignY() const { return SizeOf(*this, spareSize).Val(RectToolSize::TAG_SIGN_Y); }
 
-bool RectTool::IsStepOn() const { return TagNumber(CsTool::ExTagTarget(*this, TAG_STEP)) != 0; }
-double RectTool::StepDist() const { return TagNumber(CsTool::ExTagTarget(*this, TAG_STEP_DIST)); }
 
 // ---------------------------------------------------------------- set-up
 

@@ -138,11 +138,6 @@ class RectTool : public CsTool {
   static bool StepCount(int& n, double v, double s);
   // StepRound by the tool's linked "StepDist" while "Step" is on.
   bool StepRoundTool(double& v) const;
-  // The value of the "Step" target (0 without one) and of the "StepDist" target (0 without).
-  bool IsStepOn() const;
-  // The number a tag holds, whatever its value class (integer, choice, flag, double); 0 without.
-  static double TagNumber(const Tag* t);
-  double StepDist() const;
 
  private:
   SObject<RectToolSize> spareSize;

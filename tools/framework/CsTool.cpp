@@ -15,6 +15,7 @@
 #include "document/Wrap.h"
 #include "foundation/containers/ContFnc.h"
 #include "foundation/stream/MemBlock.h"
+#include "host/panel/NumPanel.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/BEvent.h"
@@ -183,6 +184,26 @@ Tag* CsTool::ExTagTarget(const HCell& node, int i) {
   ExTag* x = ExTagAt(node, i);
   return x ? x->target.Obj() : nullptr;
 }
+
+double CsTool::TagNumber(const Tag* t) {
+  const Cell* c = t ? t->value.object : nullptr;
+  if (!c) return 0;
+  if (IsKindOfKey(c->CellSKey(), DblCell::SKEY)) return static_cast<const DblCell*>(c)->value;
+  if (c->CellSKey() == BoolCell::SKEY) return static_cast<const BoolCell*>(c)->value ? 1 : 0;
+  const int* p = t->IntMP();
+  return p ? *p : 0;
+}
+
+bool CsTool::IsStepOn() const { return TagNumber(ExTagTarget(*this, TAG_STEP)) != 0; }
+double CsTool::StepDist() const { return TagNumber(ExTagTarget(*this, TAG_STEP_DIST)); }
+
+void CsTool::FillDepthType(TagPath& p) {
+  p.AddItem(SKEY, TAG_DEPTH_TYPE, ec_2D3D::SKEY, "DepthType");
+  p.finalName = "DepthType";
+  p.SetStringPath("CsTool", SKEY, "DepthType", ec_2D3D::SKEY);
+}
+
+bool CsTool::PanelDepth3D(NumPanel& p) { return PathInt(p, &FillDepthType, 0) == 1; }
 
 Ucs* CsTool::WorkUcs() const {
   Tag* t = TagAt(TAG_WORK_UCS);

@@ -13,7 +13,9 @@
 
 class BShapeLibrary;
 class ExTag;
+class NumPanel;
 class OldLibFile;
+class TagPath;
 class Ucs;
 class UcsBut;
 
@@ -128,6 +130,14 @@ class CsTool : public BTool {
   static ExTag* ExTagAt(const HCell& node, int i);
   // The tag that external tag i of node points at; null when unbound or not an external tag.
   static Tag* ExTagTarget(const HCell& node, int i);
+  // The number a tag holds, whatever its value class (integer, choice, flag, double); 0 without.
+  static double TagNumber(const Tag* t);
+  // The value of the "Step" target (0 without one) and of the "StepDist" target (0 without).
+  bool IsStepOn() const;
+  double StepDist() const;
+  // The panel path of "DepthType" and whether the panel's tool shows it as 3D.
+  static void FillDepthType(TagPath& p);
+  static bool PanelDepth3D(NumPanel& p);
   // The index of the tag named exactly name, or -1; scratch is not used.
   static int StatTagFind969(const char* name, int& scratch);
   void AllocLegacyTag972(int entry, SObject<LegacyTag>& holder) { AllocLegacyTag(entry, holder); }

@@ -62,12 +62,6 @@ bool EdgAndRul(NumPanel& p) { return EdgOn(p) && IsPathNonZero(p, &FillRul); }
 
 ConditionWrapper When(bool (*fn)(NumPanel&)) { return ConditionWrapper(new FnCondition(fn)); }
 
-TagPath PathOf(void (*fill)(TagPath&)) {
-  TagPath p;
-  fill(p);
-  return p;
-}
-
 }  // namespace
 
 void Ucs::AddSnapPanel(NumPanel& panel, s_PanGenHelper& gen, bool b, bool ownCorner) {
