@@ -36,6 +36,7 @@ class Opt : public GCell {
     TAG_POL = 21,
     TAG_CYL = 23,
     TAG_MODIFY = 33,
+    TAG_CUT = 34,
     TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65
   };

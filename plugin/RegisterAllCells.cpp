@@ -20,6 +20,7 @@ CellRowList CellRowsOfView();
 CellRowList CellRowsOfToolsFramework();
 CellRowList CellRowsOfToolsArchitecture();
 CellRowList CellRowsOfToolsClone();
+CellRowList CellRowsOfToolsEdit();
 CellRowList CellRowsOfToolsConstruction();
 CellRowList CellRowsOfToolsLibrary();
 CellRowList CellRowsOfToolsMeasure();
@@ -35,7 +36,7 @@ void RegisterAllCells() {
       CellRowsOfCells(), CellRowsOfMesh(), CellRowsOfNurbs(), CellRowsOfNurbsEdits(),
       CellRowsOfUi(), CellRowsOfHost(), CellRowsOfHostPanel(), CellRowsOfOptions(),
       CellRowsOfDocument(), CellRowsOfView(), CellRowsOfToolsFramework(),
-      CellRowsOfToolsArchitecture(), CellRowsOfToolsClone(), CellRowsOfToolsConstruction(),
+      CellRowsOfToolsArchitecture(), CellRowsOfToolsClone(), CellRowsOfToolsConstruction(), CellRowsOfToolsEdit(),
       CellRowsOfToolsLibrary(), CellRowsOfToolsMeasure(), CellRowsOfToolsModify(),
       CellRowsOfToolsPrimitives(), CellRowsOfToolsRoofs(), CellRowsOfToolsStairs(),
       CellRowsOfToolsUcs(), CellRowsOfToolsUv()})

@@ -109,7 +109,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // point, line, rectangle, arc, circle, polygon, crosswalk and road lines tools, the move tool,
   // the cap hole tool, the distance tool, the three instance commands, the Instance Manager and
   // the clone to point and clone to array tools.
-  EXPECT_EQ(refusing, kServerCount - 30);
+  EXPECT_EQ(refusing, kServerCount - 31);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -49,11 +49,7 @@ st_MoveData::st_MoveData() {
   static SNAP_OPTIONS noSnap{};
   snap = new CSnap(*in, o ? o->snapOptions : noSnap);
   tool = new VectorTool();
-  if (Tag* mode = tool->TagAt(VectorTool::TAG_MODE)) {
-    ec_TVecMode arrow;
-    arrow.value = 1;
-    if (mode->value.object) mode->value.object->Copy(arrow);
-  }
+  tool->PresetMode(1);
   if (Tag* enabled = MoveCloneTag(*tool, CsCloned::TAG_ENABLED))
     if (int* v = enabled->IntDirt()) *v = 1;
   tool->FocusOptTags();
