@@ -13,10 +13,10 @@
 #include "geometry/curves/Curs.h"
 #include "hostsdk/xpanel.h"
 #include "host/LwElements.h"
-#include "options/Options.h"
 #include "tools/edit/CutUtilOpt.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/VectorFrame.h"
 #include "tools/framework/VectorTool.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
@@ -53,25 +53,12 @@ Curs& KnifeIslandLoops() {
 }
 
 st_KnifeData::st_KnifeData() {
-  OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  obj = new GObj(*out);
-  static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new VectorTool();
-  tool->PresetMode(4);
+  AllocVectorFrame(*this, 4);
   tool->FocusOptTags();
   test = 1;
 }
 
-st_KnifeData::~st_KnifeData() {
-  delete out;
-  delete in;
-  delete obj;
-  delete snap;
-  delete tool;
-}
+st_KnifeData::~st_KnifeData() { FreeVectorFrame(*this); }
 
 BTool* st_KnifeData::ToolM() { return tool; }
 
