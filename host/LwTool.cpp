@@ -62,7 +62,7 @@ void LwTool::Done(void* inst) { delete &Data(inst); }
 void LwTool::Draw(void* inst, st_LWWireDrawAccess* access) {
   LwToolData& d = Data(inst);
   LwViewport vp;
-  vp.RefreshDraw(access, d.SnapM());
+  vp.RefreshDraw(access, d.DrawnSnap());
   if (BTool* t = d.ToolM()) t->Draw(vp, true, false);
   d.DrawMore(vp);
   d.redraw = 0;

@@ -44,6 +44,8 @@ class LwToolData {
   virtual BTool* ToolM() { return nullptr; }
   // The snap engine, made the scene's current snap at activation; null: none.
   virtual CSnap* SnapM() { return nullptr; }
+  // The engine whose current result the draw shows; null: none.
+  virtual CSnap* DrawnSnap() { return SnapM(); }
   // The output store (read with every element of the primary layer) and the input store the
   // snapping reads (every layer when the snap options' "SNAP" and "BG LAYERS" are both on).
   virtual LwElements* OutStore() { return nullptr; }

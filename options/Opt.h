@@ -43,6 +43,7 @@ class Opt : public GCell {
     TAG_RECT_UV = 29,
     TAG_UTIL_MODE = 32,
     TAG_MODIFY = 33,
+    TAG_CUT = 34,
     TAG_MODIFY_SEG_FULL = 35,
     TAG_VAULT = 65
   };

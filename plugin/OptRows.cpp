@@ -15,6 +15,7 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/edit/CutUtilOpt.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
 #include "tools/measure/MeasureOpt.h"

@@ -10,6 +10,7 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/edit/KnifeTool.h"
 #include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
 #include "tools/library/FreezeInst.h"
@@ -123,7 +124,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"BoolTool", "Bool", TOOL, G("Edit"), POL, NA},
     {"ExtendTool", "Extend", TOOL, G("Edit"), POL, NA},
     {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, NA},
-    {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, NA},
+    {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, Activate_w_KnifeTool},
     {"TrimTool", "Trim", TOOL, G("Edit"), POL, NA},
     {"CurDivide", "Divide", TOOL, G("Edit"), POL, NA},
     {"Material", "Material Picker", TOOL, G("Edit"), POL, NA},

@@ -8,7 +8,6 @@
 
 KELBO_ENUM_CELL_DEF(ec_PolInst)
 KELBO_ENUM_CELL_DEF(ec_MergeThresh)
-KELBO_OPT_CELL_DEF(CutUtilOpt, HCell)
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 // Library shapes placed as 0 polygons or 1 shape instances.
 KELBO_ENUM_CELL(ec_PolInst, 0xc45e9e80be14e8bcull, 2)
-KELBO_OPT_CELL(CutUtilOpt, 0x2f9714cf7a2b60d5ull, HCell)
 // The join's tolerance kind: 0 the default tolerance, 1 the custom one.
 KELBO_ENUM_CELL(ec_MergeThresh, 0xd6befc854f4807e3ull, 2)
 

@@ -32,7 +32,7 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
                 Row{0xfa09e55203c0a468ull, 2} /* ec_DragRefine */, Row{0x5ef031da3abc744cull, 5} /* ec_DragCtrl */,
                 Row{0xb007f63a23505662ull, 3} /* ec_ScaleType */, Row{ec_SceneLib::SKEY, 2},
                 Row{ec_CloneSpacing::SKEY, 2}, Row{ec_ClonePriority::SKEY, 2}, Row{ec_CloneAlign::SKEY, 2},
-                Row{ec_CloneColl::SKEY, 2}}) {
+                Row{ec_CloneColl::SKEY, 2}, Row{0x0b7d03d64e6a2ac0ull, 3} /* ec_CutMode */}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));
@@ -81,10 +81,12 @@ TEST_F(EnumCells, ImportTakesAnyValueAndTagRecordSize) {
   MemBlockReader rn(none);
   EXPECT_FALSE(u.Import(rn, CELL_DATA_VERSION));
 
-  // Three bytes left are not an integer: the modify choices refuse them and keep their value.
+  // Three bytes left are not an integer: the modify choices and the cut mode refuse them and keep
+  // their value.
   MemBlock short3(3);
   Fill(short3, {1, 2, 3});
-  for (unsigned long long key : {ec_SelMode::SKEY, ec_DragRefine::SKEY, ec_DragCtrl::SKEY, ec_ScaleType::SKEY}) {
+  for (unsigned long long key :
+       {ec_SelMode::SKEY, ec_DragRefine::SKEY, ec_DragCtrl::SKEY, ec_ScaleType::SKEY, 0x0b7d03d64e6a2ac0ull}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(key));
     ASSERT_NE(c, nullptr);
     MemBlockReader r3(short3);

@@ -1,12 +1,15 @@
-// The class table's rows of the edit utilities.
+// The class table's rows of the edit tools, their options and utilities.
 
 #include "cells/CellRow.h"
+#include "tools/edit/CutUtilOpt.h"
 #include "tools/edit/JoinExplodeUtil.h"
 
 CellRowList CellRowsOfToolsEdit() {
   static const s_CellRow rows[] = {
       KELBO_CELL_ROW(JoinUtil),
       KELBO_CELL_ROW(ExplodeUtil),
+      KELBO_CELL_ROW(CutUtilOpt),
+      KELBO_CELL_ROW(ec_CutMode),
   };
   return rows;
 }

@@ -249,6 +249,13 @@ bool VectorTool::ChangeMode(int mode) {
   return true;
 }
 
+void VectorTool::PresetMode(int mode) {
+  Tag* t = TagAt(TAG_MODE);
+  ec_TVecMode m;
+  m.value = mode;
+  if (t && t->value.object) t->value.object->Copy(m);
+}
+
 void VectorTool::ChangeDist(double d) {
   Tag* t = TagAt(TAG_DIST);
   DblCell* c = DblAt(TAG_DIST);

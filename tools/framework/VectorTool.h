@@ -41,6 +41,8 @@ class VectorTool : public CsTool {
   // False for the current mode (compared before the modulo); else the mode's handles remade at
   // phase 2.
   bool ChangeMode(int mode);
+  // A server's set-up: mode copied into the "Mode" cell, the tag not marked and no handle remade.
+  void PresetMode(int mode);
   void ChangeDist(double d);
   // Pivot and direction change places; Dist stays.
   void FlipOrientation();

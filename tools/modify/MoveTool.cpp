@@ -12,6 +12,7 @@
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/ToolSubCells.h"
+#include "tools/framework/VectorFrame.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/modify/ModifyOpt.h"
 #include "view/Hnd.h"
@@ -42,31 +43,14 @@ void MoveStoreQuiet(Tag* t, int v) {
 }  // namespace
 
 st_MoveData::st_MoveData() {
-  OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  obj = new GObj(*out);
-  static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new VectorTool();
-  if (Tag* mode = tool->TagAt(VectorTool::TAG_MODE)) {
-    ec_TVecMode arrow;
-    arrow.value = 1;
-    if (mode->value.object) mode->value.object->Copy(arrow);
-  }
+  AllocVectorFrame(*this, 1);
   if (Tag* enabled = MoveCloneTag(*tool, CsCloned::TAG_ENABLED))
     if (int* v = enabled->IntDirt()) *v = 1;
   tool->FocusOptTags();
   test = 1;
 }
 
-st_MoveData::~st_MoveData() {
-  delete out;
-  delete in;
-  delete obj;
-  delete snap;
-  delete tool;
-}
+st_MoveData::~st_MoveData() { FreeVectorFrame(*this); }
 
 BTool* st_MoveData::ToolM() { return tool; }
 

@@ -1,0 +1,50 @@
+#pragma once
+// The "Knife Tool" server ("MENU_KELBO2018_KnifeTool"): cuts the selection's curves and polygons
+// along a line snapped with two clicks and, with the cut options' side blades on, along pairs of
+// parallel lines on both sides. A member of the older servers' frame (host/LwTool.h); its own
+// are the record, the island loops the curves are cut within, the build, the blade preview and
+// the numeric panel.
+
+#include "host/LwTool.h"
+
+class CSnap;
+class Curs;
+class GObj;
+class LwElements;
+class VectorTool;
+
+class st_KnifeData : public LwToolData {
+ public:
+  LwElements* out = nullptr;   // the selected elements of the primary layer; cut by the build
+  LwElements* in = nullptr;    // what the snap engine sees
+  GObj* obj = nullptr;         // over out
+  CSnap* snap = nullptr;       // over in; the scene's current snap while the tool runs
+  VectorTool* tool = nullptr;  // "Mode" 4
+
+  // Every working object made and the tool bound to the options; test 1.
+  st_KnifeData();
+  // In field order.
+  ~st_KnifeData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  // The knife draws no snap result.
+  CSnap* DrawnSnap() override { return nullptr; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return in; }
+  GObj* LayerObj() override { return obj; }
+  // The frame's read, but the layer object's curves and volumes with UVs, then the island loops.
+  void ReadStores(st_MeshEditOp* op) override;
+  // BuildKnife.
+  void Compute(st_MeshEditOp* op) override;
+  // The vector's helpers and the side blades' preview.
+  void DrawMore(Viewport& viewport) override;
+  // The knife leaves no work plane in the scene.
+  const Ucs* EndUcs() override { return nullptr; }
+};
+
+int Activate_w_KnifeTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// With a direction handle: the layer cut along the knife line and its blades; test 0.
+void BuildKnife(st_KnifeData& d, st_MeshEditOp* op);
+// The island loops of the layer's curves the knife cuts within; kept for the library's lifetime.
+Curs& KnifeIslandLoops();
