@@ -210,7 +210,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
       }
       if (sum > 0 && loop.count >= 3) {
         out.AddPol(loop, 16);
-        out.pols.items[out.pols.count - 1]->SetElemSketchMat(-1, pol.sketch, pol.mat, pol.spare);
+        out.pols.items[out.pols.count - 1]->SetElemSketchMat(pol);
         faces.Add(out.pols.count - 1, 4);
       } else if (sum <= 0 && loop.count >= 2) {
         holes.AddOwned(new DynamicArray<int>(loop), 4);

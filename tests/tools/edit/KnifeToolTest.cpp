@@ -126,8 +126,10 @@ TEST_F(KnifeServer, KnifeAndBladesCutTheSelectedQuads) {
     EXPECT_NEAR(FaceArea(faces, others), 2, 1e-12);
     EXPECT_EQ(size_t(faces), c.faces);
     EXPECT_EQ(others, 0);
-    // Every corner's UV, the polygon's own value where it has one, else the point's.
-    for (const memhost::Polygon* pol : host.LivePolygons(0))
+    // The pieces keep their quad's surface; every corner's UV, the polygon's own value where it
+    // has one, else the point's.
+    for (const memhost::Polygon* pol : host.LivePolygons(0)) {
+      EXPECT_STREQ(pol->surface, "S");
       for (st_GCoreVertex* id : pol->points) {
         const memhost::Point* q = host.PointOf(id);
         const auto own = pol->values.find({uv, id});
@@ -139,6 +141,7 @@ TEST_F(KnifeServer, KnifeAndBladesCutTheSelectedQuads) {
         EXPECT_NEAR((*got)[0], q->pos[0] / 2, 1e-12);
         EXPECT_NEAR((*got)[1], q->pos[2], 1e-12);
       }
+    }
     t.Done();
     ASSERT_EQ(host.Evaluate("UNDO"), 0);
   }
