@@ -38,8 +38,9 @@ class AnalyzeServer : public ::testing::Test {
     host.SetLayers(1, {1});
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
-  // Curves as the host's NURBS curves; equal positions share one point.
-  void Seed(const std::vector<Curve>& curves) {
+  // Curves as the host's NURBS curves; equal positions share one point. A joint position gets
+  // a negative weight, which ends a segment there and starts the next.
+  void Seed(const std::vector<Curve>& curves, const std::vector<P>& joints = {}) {
     std::vector<std::pair<P, st_GCoreVertex*>> made;
     for (const Curve& c : curves) {
       std::vector<st_GCoreVertex*> ids;
@@ -52,6 +53,10 @@ class AnalyzeServer : public ::testing::Test {
       }
       host.AddPolygon(HS_WCUR, ids);
     }
+    const int weights = joints.empty() ? -1 : host.AddVMap(HS_WGHT, "NURBS Weight", 1);
+    for (const P& j : joints)
+      for (auto& [q, v] : made)
+        if (q == j) host.SetValue(v, weights, {-1});
   }
   // The origins of the marks of the last redraw: each is a point drawn where the pen moved.
   static std::vector<P> Marks(const memhost::ToolSession& t) {
@@ -78,6 +83,7 @@ TEST_F(AnalyzeServer, MarksOfBothModes) {
     std::vector<Curve> curves;
     int mode;
     int marks;
+    std::vector<P> joints = {};
   } table[] = {
       {"no curves", {}, 0, 0},
       {"no curves, loops", {}, 1, 0},
@@ -89,13 +95,17 @@ TEST_F(AnalyzeServer, MarksOfBothModes) {
       {"a closed curve, loops", {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}}}, 1, 0},
       {"facing ends half a tolerance apart", {{{0, 0, 0}, {1, 0, 0}}, {{1 + tol / 2, 0, 0}, {2, 1, 0}}}, 1, 2},
       {"facing ends two tolerances apart", {{{0, 0, 0}, {1, 0, 0}}, {{1 + 2 * tol, 0, 0}, {2, 1, 0}}}, 1, 4},
+      {"an end on another curve's inner joint", {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}}, 1, 3,
+       {{1, 0, 0}}},
+      {"an end in the middle of another curve's segment", {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}},
+       1, 4},
       {"an unknown mode", {{{0, 0, 0}, {1, 0, 0}}}, 7, 0},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.name);
     host.NewObject();
     host.SetLayers(1, {1});
-    Seed(row.curves);
+    Seed(row.curves, row.joints);
     memhost::ToolSession t(host, module, kServer);
     ASSERT_EQ(t.activateResult, 0);
     memhost::XPanel* p = t.Panel();
@@ -105,6 +115,8 @@ TEST_F(AnalyzeServer, MarksOfBothModes) {
     EXPECT_GT(t.draws, 0);
     const std::vector<P> marks = Marks(t);
     EXPECT_EQ(static_cast<int>(marks.size()), row.marks) << host.Dump();
+    ASSERT_NE(t.pending, nullptr);
+    EXPECT_FALSE(t.pending->doneCalled) << "the build leaves the edit to the host";
     t.End(1);
     t.Done();
   }
@@ -124,6 +136,24 @@ TEST_F(AnalyzeServer, TheToleranceFollowsTheLastPress) {
   EXPECT_NE(AnalyzeTolerance(), kNoPressTol);
   t.Down(at, HS_TOOLF_ALT);
   EXPECT_NE(std::find(t.tests.begin(), t.tests.end(), 4), t.tests.end());
+  t.End(1);
+}
+
+TEST_F(AnalyzeServer, TheChosenModeIsInForceOnTheNextActivation) {
+  Seed({{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {2, 1, 0}}});
+  {
+    memhost::ToolSession t(host, module, kServer);
+    ASSERT_EQ(t.Panel()->SetInt(ANALYZE_SHOW_PROBLEM, 0), HS_XPRC_DRAW);
+    EXPECT_EQ(Marks(t).size(), 4u);
+    t.End(1);
+    t.Done();
+  }
+  // A value changed in memory only: the next activation reads the file's.
+  options.object->i2888 = 1;
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  EXPECT_EQ(options.object->i2888, 0);
+  EXPECT_EQ(t.Panel()->GetInt(ANALYZE_SHOW_PROBLEM), 0);
   t.End(1);
 }
 

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "host/LwSysIO.h"
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
@@ -126,6 +131,50 @@ TEST_F(LineMagnetServer, MarkersOutliveTheActivation) {
   EXPECT_EQ(markers, 1) << "the marker of the last run, where the point was";
   EXPECT_EQ(magnet_movedPntPos.count, 1) << "no run, nothing emptied";
   again.End(1);
+}
+
+TEST_F(LineMagnetServer, WithBackgroundSnappingOnlyThePrimarySelectionMoves) {
+  host.SetLayers(2, {1}, {2});
+  st_GCoreVertex* front = SeedQuad(V3(0.5, 0.05, 0));
+  std::vector<st_GCoreVertex*> pts;
+  for (const V3& q : {V3(2.5, 0.05, 0), V3(2.5, 5, 0), V3(3.5, 6, 0), V3(3.5, 5, 0)})
+    pts.push_back(host.AddPoint(q.x, q.y, q.z, 1));
+  host.SelectPolygon(host.AddPolygon(HS_FACE, pts, nullptr, 1), true);
+  memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
+  ASSERT_EQ(t.activateResult, 0);
+  SNAP_OPTIONS& snap = options.object->snapOptions;
+  snap.snap = snap.snapBg = 1;
+  t.Pump();
+  t.autoPump = true;
+  EXPECT_EQ(Rec(t).snapStore->inPnts.count, 8) << "the snapping sees the background layer";
+  EXPECT_EQ(Rec(t).faceStore->inPnts.count, 4);
+  t.Panel()->SetFloat(MAGNET_THRESHOLD, 0.1);
+  Front(t);
+  Click(t, V3(0, 0, 0));
+  Click(t, V3(1, 0, 0));
+  EXPECT_NEAR(Pos(front).y, 0, 1e-12) << host.Dump();
+  EXPECT_EQ(Pos(pts[0]).y, 0.05) << "a selected background point within the threshold stays";
+  EXPECT_EQ(magnet_movedPntPos.count, 1);
+  t.End(1);
+}
+
+TEST_F(LineMagnetServer, APanelSetRewritesTheOptionsFileAtOnce) {
+  const auto threshold = [] {
+    Path<char> path;
+    sys.ObjDefer()->PathToOptionsCfg(path, false);
+    std::ifstream in(path.Text(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double v = -1;
+    if (bytes.size() >= 320) std::memcpy(&v, bytes.data() + 312, sizeof v);
+    return v;
+  };
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  for (double v : {0.375, 0.25}) {
+    EXPECT_EQ(t.Panel()->SetFloat(MAGNET_THRESHOLD, v), HS_XPRC_DRAW);
+    EXPECT_EQ(threshold(), v);
+  }
+  t.End(1);
 }
 
 }  // namespace line_magnet_tool_test

@@ -11,6 +11,7 @@
 
 #include "cells/Tag.h"
 #include "document/LwScene.h"
+#include "host/LwPol.h"
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
@@ -36,7 +37,9 @@ InfoOpt& Info() { return *g_opt.object->ChildAs<InfoOpt>(64); }
 struct Quad {
   double x0, y0;
   const char* surface;
+  bool flat = false;  // a flat surface polygon over the same corners instead of a face
 };
+
 
 class MeshInfoServer : public ::testing::Test {
  protected:
@@ -48,12 +51,31 @@ class MeshInfoServer : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
   // Unit quads on z = 0 from (x0, y0); quads one apart share an edge and their corner points.
+  // A flat one is a surface polygon of one loop of four lines, two points a line.
   void Seed(const std::vector<Quad>& quads) {
     for (const Quad& q : quads) {
       std::vector<st_GCoreVertex*> pts;
       const double c[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (const auto& d : c) pts.push_back(Corner(q.x0 + d[0], q.y0 + d[1]));
-      host.AddPolygon(HS_FACE, pts, q.surface);
+      if (!q.flat) {
+        host.AddPolygon(HS_FACE, pts, q.surface);
+        continue;
+      }
+      std::vector<st_GCoreVertex*> lines;
+      for (size_t k = 0; k < 4; ++k) lines.insert(lines.end(), {pts[k], pts[(k + 1) % 4]});
+      st_GCorePolygon* pol = host.AddPolygon(HS_WSUR, lines, q.surface);
+      LWChunkString nurb, knots, weights, check;
+      for (unsigned n : {1, 1, 4, 2, 2, 2, 2}) nurb.AddUInt(n);
+      for (int k = 0; k < 4; ++k) {
+        knots.AddUInt(1);
+        for (double t : {0, 0, 1, 1}) knots.AddDouble(t);
+        weights.AddDouble(1), weights.AddDouble(1);
+      }
+      check.AddUInt(8);
+      host.SetTag(pol, NURB, nurb.Text());
+      host.SetTag(pol, NKNT, knots.Text());
+      host.SetTag(pol, NWGT, weights.Text());
+      host.SetTag(pol, CHCK, check.Text());
     }
   }
   st_GCoreVertex* Corner(double x, double y) {
@@ -100,6 +122,8 @@ TEST_F(MeshInfoServer, ZoneTextsAndTotals) {
        {"[pol] 4[pnt] <S> ", "[pol] 4[pnt] <S> "}, 8},
       {"two materials in one zone", {{0, 0, "A"}, {1, 0, "B"}}, {{0, 0}, {1, 0}}, 1, 1,
        {"2[pol] 6[pnt] <A> <B> "}, 6},
+      {"a polygon and a flat surface in one zone", {{0, 0, "S"}, {1, 0, "S", true}}, {{0, 0}, {1, 0}}, 1, 1,
+       {"1[pol] 1[fsur] 6[pnt] <S> "}, 6},
       {"geometry off", {{0, 0, "S"}}, {{0, 0}}, 0, 1, {"<S> "}, 4},
       {"both off: an empty text", {{0, 0, "S"}}, {{0, 0}}, 0, 0, {""}, 4},
       {"a long name cut", {{0, 0, longName.c_str()}}, {{0, 0}}, 0, 1, {("<" + longName + "> ").substr(0, 128)}, 4},
@@ -121,7 +145,14 @@ TEST_F(MeshInfoServer, ZoneTextsAndTotals) {
     ASSERT_GE(texts.size(), row.texts.size()) << host.Dump();
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + row.texts.size()), row.texts);
     EXPECT_EQ(p->GetInt(INFO_PNT_COUNT), row.points);
-    EXPECT_EQ(p->GetInt(INFO_POL_COUNT), static_cast<int>(row.clicks.size()));
+    const int flat = static_cast<int>(std::count_if(row.quads.begin(), row.quads.end(), [](const Quad& q) { return q.flat; }));
+    EXPECT_EQ(p->GetInt(INFO_POL_COUNT), static_cast<int>(row.clicks.size()) - flat);
+    EXPECT_EQ(p->GetInt(INFO_FSUR_COUNT), flat);
+    // The build ends its edit itself, with no error and the selection value 1.
+    ASSERT_NE(t.pending, nullptr);
+    EXPECT_TRUE(t.pending->doneCalled);
+    EXPECT_EQ(t.pending->doneError, 0);
+    EXPECT_EQ(t.pending->doneSel, 1);
     t.End(1);
     t.Done();
     corners.clear();
@@ -171,6 +202,24 @@ TEST_F(MeshInfoServer, MaterialsOnceTheAlternateClickAndADrawBeforeTheBuild) {
   const std::vector<std::string> texts = Texts(t);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "[pol] 4[pnt] <A> "), 1);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "[pol] 4[pnt] <B> "), 0) << "not counted when drawn";
+  t.End(1);
+}
+
+TEST_F(MeshInfoServer, PolygonNumbersCountTheSurfacePolygonsFirst) {
+  // The face is the host's first polygon, yet the two surface polygons come first in the
+  // surface list: the face is numbered 2, the first surface polygon 0.
+  Seed({{0, 0, "S"}, {3, 0, "F", true}, {5, 0, "F", true}});
+  memhost::ToolSession t(host, module, kServer);
+  memhost::XPanel* p = t.Panel();
+  ASSERT_NE(p, nullptr);
+  p->SetInt(INFO_SHOW_GEOM, 1);
+  p->SetInt(INFO_SHOW_MAT, 1);
+  *Info().TagAt(InfoOpt::TAG_SHOW_POL_ID)->IntM() = 1;
+  Aim(t);
+  Click(t, 0, 0);
+  Click(t, 3, 0);
+  *Info().TagAt(InfoOpt::TAG_SHOW_POL_ID)->IntM() = 0;
+  EXPECT_EQ(Texts(t), (std::vector<std::string>{"[pol] 4[pnt] <S> ", "[fsur] 4[pnt] <F> ", "2", "0"})) << host.Dump();
   t.End(1);
 }
 
