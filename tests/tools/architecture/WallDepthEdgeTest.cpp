@@ -11,6 +11,7 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "geometry/surfaces/FSurf.h"
+#include "math/Angles.h"
 #include "mesh/cut/CVolumes.h"
 #include "mesh/ops/OpsFixtures.h"
 #include "support/SnapFixtures.h"
@@ -209,6 +210,38 @@ TEST_F(WallDepth, EdgesThatCannotBoundAnOpeningMoveNothing) {
   EXPECT_NEAR(moved[5].x, 0.5 + d, 1e-12);
   EXPECT_NEAR(moved[1].x, 0.5, 1e-12);
   EXPECT_NEAR(moved[4].x, -0.5, 1e-12);
+}
+
+// A point whose every edge leaves the jamb's axis by more than a degree slides along the nearest of
+// them onto the sheared jamb plane; an edge within a degree of the axis keeps it where the shear
+// put it.
+TEST_F(WallDepth, PointsOnSlopingEdgesSlide) {
+  const double d = 0.2, h = std::sqrt(0.5);
+  struct Case {
+    const char* what;
+    double rise;  // of the edge from the deep jamb point across the opening
+    double y;     // where the deep jamb point ends
+  };
+  for (Case c : {Case{"45 degrees", 1, -d}, Case{"half a degree", std::tan(0.5 * kDeg1), 0}}) {
+    meshfix::FaceStore store;
+    Polys polys(store);
+    NewPnt(polys, V3(-0.5, 0, d));
+    NewPnt(polys, V3(0.5, c.rise, d));
+    NewPnt(polys, V3(-0.5, 0, 0));
+    DynamicArray<int> ids = meshfix::Ids({0, 1, 2});
+    FSurf* f = new FSurf(polys.pnts);
+    f->AllocPolygon(ids);
+    polys.surfs.AddOwned(f, 1);
+    WallDepthEdge e;
+    e.leftValid = true;
+    e.leftEdge = V3(h, 0, -h);  // the jamb moves out by its depth
+    e.BuildCorners(polys, 1, 0);
+    EXPECT_NEAR(polys.pnts.Pos(0).x, -0.5 - d, 1e-12) << c.what;
+    EXPECT_NEAR(polys.pnts.Pos(0).y, c.y, 1e-12) << c.what;
+    EXPECT_EQ(polys.pnts.Pos(0).z, d) << c.what;
+    EXPECT_EQ(polys.pnts.Pos(1), V3(0.5, c.rise, d)) << c.what;
+    EXPECT_EQ(polys.pnts.Pos(2), V3(-0.5, 0, 0)) << c.what;
+  }
 }
 
 }  // namespace wall_depth_edge_test

@@ -164,6 +164,7 @@ TEST_F(WindowOptions, DerivedValues) {
     EXPECT_EQ(d, c.drifts) << c.what << ": " << d.x << " " << d.y << " " << d.z << " " << d.w;
     EXPECT_EQ(w.CalcMaxThick(), c.maxThick) << c.what;
     EXPECT_EQ(w.CalcOutFrameDrift(0), c.drift) << c.what;
+    EXPECT_NEAR(w.CalcOutFrameDrift(0.5), c.fromWall ? c.drift : c.drift + 0.5, 1e-15) << c.what;
     EXPECT_EQ(w.IsOutFrame(), c.outFrame && c.left) << c.what;
     EXPECT_EQ(w.IsOutSegFrame(5), c.left != 0) << c.what;
     EXPECT_FALSE(w.IsOutSegFrame(0)) << c.what;
