@@ -62,14 +62,13 @@ BaseSegment<double>* NurbsCopy(OffsetSegCS<double> const& piece) {
 
 }  // namespace window_shape_detail
 
-using namespace window_shape_detail;
-
 WindowShape::WindowShape(WindowShapeOpt const& opt, RectToolSize const& size, Vec4<double> const& insets) {
   AllocFrameHV(opt, size, insets);
   AllocOutInLoops();
 }
 
 void WindowShape::AllocFrameHV(WindowShapeOpt const& opt, RectToolSize const& size, Vec4<double> const& insets) {
+  using namespace window_shape_detail;
   const double W = size.Val(RectToolSize::TAG_X), H = size.Val(RectToolSize::TAG_Y);
   const double L = insets.x - W / 2, B = insets.y - H / 2, R = W / 2 + insets.z, T = H / 2 + insets.w;
   const double iw = R - L, ih = T - B;
@@ -178,6 +177,7 @@ void WindowShape::AllocFrameHV(WindowShapeOpt const& opt, RectToolSize const& si
 }
 
 void WindowShape::AllocOutInLoops() {
+  using namespace window_shape_detail;
   if (rows.count == 0) return;
   Segs const& first = *rows.items[0];
   Segs const& last = *rows.items[rows.count - 1];
@@ -215,6 +215,7 @@ void WindowShape::AllocOutInLoops() {
 }
 
 void WindowShape::CalcOuterLoop(Segs& out, double w, int left, int right, int bottom, int top, double tol) const {
+  using namespace window_shape_detail;
   if (loops.count == 0 || loops.items[0]->count == 0) return;
   Segs const& opening = *loops.items[0];
   DynamicArray<double> dists;
@@ -256,6 +257,7 @@ void WindowShape::CalcOuterLoop(Segs& out, double w, int left, int right, int bo
 }
 
 void WindowShape::CalcInnerLoops(Container<Segs>& out, double w, double tol) const {
+  using namespace window_shape_detail;
   if (loops.count < 2) return;
   for (int j = 1; j < loops.count; ++j) {
     Segs const& loop = *loops.items[j];
@@ -271,6 +273,7 @@ void WindowShape::CalcInnerLoops(Container<Segs>& out, double w, double tol) con
 }
 
 void WindowShape::CalcSill(Segs& out, WindowOpt const& opt, WallDepthEdge const& edge, bool closed) const {
+  using namespace window_shape_detail;
   if (rows.count == 0 || rows.items[0]->count == 0) return;
   Segs const& first = *rows.items[0];
   V3 A = first.items[0]->StartCP(), Z = first.items[first.count - 1]->EndCP();
@@ -306,6 +309,7 @@ void WindowShape::CalcSill(Segs& out, WindowOpt const& opt, WallDepthEdge const&
 }
 
 void WindowShape::OffsetDownSeg(Segs& loop, double d) {
+  using namespace window_shape_detail;
   const int n = loop.count;
   const V3 down(0, -d, 0);
   auto isBottom = [&](int k) { return loop.items[k] && loop.items[k]->segId == kWinSideBottom; };
