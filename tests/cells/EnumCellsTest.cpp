@@ -32,7 +32,11 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
                 Row{0xfa09e55203c0a468ull, 2} /* ec_DragRefine */, Row{0x5ef031da3abc744cull, 5} /* ec_DragCtrl */,
                 Row{0xb007f63a23505662ull, 3} /* ec_ScaleType */, Row{ec_SceneLib::SKEY, 2},
                 Row{ec_CloneSpacing::SKEY, 2}, Row{ec_ClonePriority::SKEY, 2}, Row{ec_CloneAlign::SKEY, 2},
-                Row{ec_CloneColl::SKEY, 2}, Row{0x0b7d03d64e6a2ac0ull, 3} /* ec_CutMode */}) {
+                Row{ec_CloneColl::SKEY, 2}, Row{0x0b7d03d64e6a2ac0ull, 3} /* ec_CutMode */,
+                Row{0xa74451f17e7e9a4dull, 3} /* ec_DrillMode */, Row{0x1da1602b1fcc5800ull, 3} /* ec_WinGeom */,
+                Row{0x1c28c90a05e777aeull, 2} /* ec_WinAlign */,
+                Row{0x43b02ec74f8209faull, 7} /* ec_WindowTopType */,
+                Row{0xac7c8580498468f0ull, 3} /* ec_ProfHndPlace */}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));

@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/architecture/ArchOpt.h"
+#include "tools/architecture/WindowOpt.h"
 
 CellRowList CellRowsOfToolsArchitecture() {
   static const s_CellRow rows[] = {
@@ -9,6 +10,15 @@ CellRowList CellRowsOfToolsArchitecture() {
       KELBO_CELL_ROW(FloorObjOpt),
       KELBO_CELL_ROW(WindowObjOpt),
       KELBO_CELL_ROW(WinDoorObjOpt),
+      KELBO_CELL_ROW(ec_DrillMode),
+      KELBO_CELL_ROW(ec_WinGeom),
+      KELBO_CELL_ROW(ec_WinAlign),
+      KELBO_CELL_ROW(ec_WindowTopType),
+      KELBO_CELL_ROW(ec_ProfHndPlace),
+      KELBO_CELL_ROW(WindowShapeOpt),
+      KELBO_CELL_ROW(WindowOpt),
+      KELBO_CELL_ROW(PopupWindowOpt),
+      KELBO_CELL_ROW(PopupWindowSizeOpt),
   };
   return rows;
 }
