@@ -80,6 +80,28 @@ int FirstEqualMaterial(const Elements& store, const BMaterial& m) {
   return -1;
 }
 
+// Polygon k turned to face dir (its start point rotated, its loop reversed when it faces away);
+// the lists of every UV map follow its points, so the maps not written now keep their values on
+// their corners.
+void AlignKeepingUv(Polys& polys, int k, const V3& dir) {
+  Pol& pol = *polys.pols.items[k];
+  DynamicArray<int> before;
+  for (int j = 0; j < pol.points.count; ++j) before.Add(pol.points.items[j], pol.points.count);
+  if (!pol.AlignPol(dir)) return;
+  DynamicArray<int> order;
+  DynamicArray<bool> taken;
+  for (int j = 0; j < before.count; ++j) taken.Add(false, before.count);
+  for (int j = 0; j < pol.points.count; ++j) {
+    int from = -1;
+    for (int i = 0; i < before.count && from < 0; ++i)
+      if (!taken.items[i] && before.items[i] == pol.points.items[j]) from = i;
+    if (from < 0) return;
+    taken.items[from] = true;
+    order.Add(from, pol.points.count);
+  }
+  polys.uvMaps.RepositionUVPolPnt(k, order);
+}
+
 void AddModeButton(ButGroup& group, Tag& mode, const char* name, int value, SSlave<But>& kept) {
   kept = &group.AddBut(new ChoiceBut(name, mode, value, Vec2<int>(value + 1, 0)), 16);
 }
@@ -217,8 +239,8 @@ void RectUVUtil::ModifyUV(SSlave<GObj> object, Wrap& node, const char* uvMapName
   DynamicArray<int> mapped;
   const bool align = RectOptFlag(RectUVOpt::TAG_ALIGN);
   auto mapOne = [&](int k, bool turn) {
+    if (turn) AlignKeepingUv(polys, k, alignDir);
     Pol& pol = *polys.pols.items[k];
-    if (turn) pol.AlignPol(alignDir);
     frame.pol = k;
     map.MapPlanar(frame, polys, uv);
     mapped.Add(k, 16);

@@ -17,6 +17,8 @@
 #include "host/LwSysIO.h"
 #include "math/Angles.h"
 #include "mesh/Material.h"
+#include "mesh/Polys.h"
+#include "mesh/UVMap.h"
 #include "options/Opt.h"
 #include "support/DescribingPanel.h"
 #include "tests/document/DocFixtures.h"
@@ -41,12 +43,14 @@ class Node : public doctest::PlainWrap {
 };
 
 // Two unit quads on the ground, element 0 of material "Wood" facing +Y and element 1 of
-// "Brick" facing -Y; every write is noted with each polygon's element, material and corners.
+// "Brick" facing -Y, read with a map "old" whose value at each corner is the corner's (x, z);
+// every write is noted with each polygon's element, material, corners and "old" values.
 class MatStore : public meshfix::RecordingStore {
  public:
   struct Written {
     int elem, mat;
     std::vector<V3> corners;
+    std::vector<Vec2<double>> old;
   };
   std::vector<std::vector<Written>> writes;
   MatStore() {
@@ -64,13 +68,29 @@ class MatStore : public meshfix::RecordingStore {
     }
   }
   int MatI(int elem) const override { return elem; }
+  void ReadUv(Polys& polys) override {
+    polys.uvMaps.Reset();
+    auto* map = new UVMapD("old");
+    for (int p = 0; p < polys.pols.count; ++p) {
+      DynamicArray<int>& list = map->pols.AddEmptyM(polys.pols.count);
+      const Pol* pol = polys.pols.items[p];
+      for (int k = 0; pol && k < pol->points.count; ++k) {
+        const V3 q = pol->pnts->Pos(pol->points.items[k]);
+        list.Add(map->AddValue(Vec2<double>(q.x, q.z), 8), 4);
+      }
+    }
+    polys.uvMaps.AddOwned(map, 1);
+  }
   void WritePolys(Container<Pol>& pols, UVMaps const& maps, DynamicArray<int> const* subset) override {
     std::vector<Written> call;
     const int n = subset ? subset->count : pols.count;
     for (int j = 0; j < n; ++j) {
       const Pol* p = pols.items[subset ? subset->items[j] : j];
-      Written w{p->elem, p->mat, {}};
+      Written w{p->elem, p->mat, {}, {}};
       for (int k = 0; k < p->points.count; ++k) w.corners.push_back(p->pnts->Pos(p->points.items[k]));
+      const UVMapD* old = maps.Map(maps.FindMap("old"));
+      const DynamicArray<int>* l = old ? old->List(subset ? subset->items[j] : j) : nullptr;
+      for (int k = 0; l && k < l->count; ++k) w.old.push_back(old->values.items[l->items[k]]);
       call.push_back(w);
     }
     writes.push_back(call);
@@ -214,6 +234,9 @@ TEST_F(RectUVUtilTest, WhatEachCaseMapsAndWrites) {
       for (const auto& w : store.writes[0]) EXPECT_EQ(w.mat, 2);
     }
     for (const auto& w : store.writes[0]) {
+      ASSERT_EQ(w.old.size(), w.corners.size());
+      for (size_t k = 0; k < w.corners.size(); ++k)
+        EXPECT_EQ(w.old[k], Vec2<double>(w.corners[k].x, w.corners[k].z)) << "another map's UV stays on its corner";
       if (w.mat != 1 && *row.apply == 0) continue;
       if (*row.apply) continue;
       // Element 1's loop runs (2,0,0) (3,0,0) (3,0,1) (2,0,1); turned, it runs the other way.
