@@ -4,6 +4,7 @@
 #include "document/GObj.h"
 #include "document/Scene.h"
 #include "document/Wrap.h"
+#include "host/LwSysIO.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/BTool.h"
@@ -81,4 +82,11 @@ ec_UtilMode Util::UtilMode() {
   Tag* t = g_opt.object && i >= 0 ? g_opt.object->TagAt(i) : nullptr;
   m.value = t ? t->Int() : 0;
   return m;
+}
+
+void ShowOneShotError(const char* title, const char* text) {
+  LwSysIO* s = sys.ObjDefer();
+  if (!s || s->oneShotMsg) return;
+  s->oneShotMsg = 1;
+  s->MessageError(title, text);
 }

@@ -58,3 +58,7 @@ class Util : public Choice {
   // picked polygon.
   bool IsUcsPol() const;
 };
+
+// The error box of a utility refusing a node: shown once until the scene begins a choice (the
+// system services' one-shot flag, shared by every utility).
+void ShowOneShotError(const char* title, const char* text);

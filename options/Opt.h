@@ -41,6 +41,7 @@ class Opt : public GCell {
     TAG_CYL = 23,
     TAG_UTIL_UV = 28,
     TAG_RECT_UV = 29,
+    TAG_RAND_UV = 31,
     TAG_UTIL_MODE = 32,
     TAG_MODIFY = 33,
     TAG_CUT = 34,

@@ -36,6 +36,7 @@
 #include "tools/primitives/RoadLinesServer.h"
 #include "tools/ucs/UcsTools.h"
 #include "tools/uv/RectangleUVTool.h"
+#include "tools/uv/UvRandomTool.h"
 
 int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
 
@@ -129,7 +130,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"CurDivide", "Divide", TOOL, G("Edit"), POL, NA},
     {"Material", "Material Picker", TOOL, G("Edit"), POL, NA},
     {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, NA},
-    {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, NA},
+    {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, Activate_UvRandom},
     {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, NA},
     {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
     {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, Activate_w_CrossWalk},

@@ -14,7 +14,7 @@
 namespace panelfix {
 
 struct DescribedCall {
-  std::string kind;  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "btn", "sep", "hidden"
+  std::string kind;  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "popup", "btn", "sep", "hidden"
   std::string label;
   std::string path;
   std::shared_ptr<ConditionBase> cond;  // null: always enabled
@@ -75,6 +75,16 @@ class DescribingPanel : public LwNumPanel {
     DescribedCall c = Note("combo", label, p, w);
     for (int i = 0; i < items.names.count; ++i) c.items.push_back(items.names.items[i]);
     calls.push_back(c);
+  }
+  // A list read from a tag: its path in the items.
+  void AddComboControl(s_PanGenHelper&, const TagPath& p, const TagPath& itemsPath, const char* label,
+                       const ConditionWrapper& w) override {
+    DescribedCall c = Note("combo", label, p, w);
+    c.items.push_back(itemsPath.printable.Text());
+    calls.push_back(c);
+  }
+  void AddPopupCellControl(s_PanGenHelper&, const TagPath& p, const char* label, const ConditionWrapper& w) override {
+    calls.push_back(Note("popup", label, p, w));
   }
   void AddBtnControl(s_PanGenHelper&, const TagPath& p, SObject<Cell>& message, const char* label,
                      const ConditionWrapper& w) override {

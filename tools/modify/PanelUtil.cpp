@@ -191,12 +191,7 @@ void PanelUtil::EditInPlace(Wrap& node, int index, Scene& scene, const CSys<doub
   node.SetPlatfObjCSys(mode == 0 ? edit.Node(cs, 1) : cs, true);
 }
 
-void ShowUtilMeshError() {
-  LwSysIO* s = sys.ObjDefer();
-  if (!s || s->oneShotMsg) return;
-  s->oneShotMsg = 1;
-  s->MessageError(UTIL_MESH_ERROR_TITLE, UTIL_MESH_ERROR_TEXT);
-}
+void ShowUtilMeshError() { ShowOneShotError(UTIL_MESH_ERROR_TITLE, UTIL_MESH_ERROR_TEXT); }
 
 void WriteUtilMesh(GObj& object) {
   object.store->WritePolys(object.polys.pols, object.polys.uvMaps, nullptr);

@@ -1,7 +1,10 @@
 // The class table's rows of the UV options and tools.
 
 #include "cells/CellRow.h"
+#include "tools/uv/RandUVUtil.h"
+#include "tools/uv/RectUVUtil.h"
 #include "tools/uv/UVOpt.h"
+#include "tools/uv/UVUtil.h"
 
 CellRowList CellRowsOfToolsUv() {
   static const s_CellRow rows[] = {
@@ -12,6 +15,11 @@ CellRowList CellRowsOfToolsUv() {
       KELBO_CELL_ROW(RectUVOpt),
       KELBO_CELL_ROW(QuadUVOpt),
       KELBO_CELL_ROW(RandUVOpt),
+      KELBO_CELL_ROW(UVUtil),
+      KELBO_CELL_ROW(UVUtil_NewUvMap),
+      KELBO_CELL_ROW(UVUtil_RescanMaterials),
+      KELBO_CELL_ROW(RandUVUtil),
+      KELBO_CELL_ROW(RectUVUtil),
   };
   return rows;
 }

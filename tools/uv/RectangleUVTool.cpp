@@ -75,17 +75,6 @@ int PickedPolygon(const Ucs* work, const Polys& polys) {
   return i >= 0 && i < polys.pols.count && polys.pols.items[i] ? i : -1;
 }
 
-double BoxDiagonal(const Chain& pts) {
-  if (pts.count == 0) return 0;
-  V3 lo = pts.items[0], hi = pts.items[0];
-  for (int k = 1; k < pts.count; ++k) {
-    const V3& p = pts.items[k];
-    lo = V3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-    hi = V3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-  }
-  return (hi - lo).Length();
-}
-
 // The current map of the copy, emptied: every polygon gets a list of its corners without UV.
 UVMapD& EmptiedCurrentMap(Polys& copy) {
   const char* name = get_active_UVmap_name();
@@ -103,6 +92,24 @@ void DrawClosed(Viewport& vp, const Chain& c, e_Col col) {
 }
 
 }  // namespace
+
+double RectUVBoxDiagonal(const VectorArray<Vec3<double>, double>& pts) {
+  if (pts.count == 0) return 0;
+  V3 lo = pts.items[0], hi = pts.items[0];
+  for (int k = 1; k < pts.count; ++k) {
+    const V3& p = pts.items[k];
+    lo = V3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+    hi = V3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+  }
+  return (hi - lo).Length();
+}
+
+bool RectUVQualifies(int mode, const CSys<double>& plane, const VectorArray<Vec3<double>, double>& outline,
+                     const Vec3<double>& normal, double tolerance, double angle, bool back) {
+  if (mode == 1) return plane.IsPntsOnPlane(outline, tolerance);
+  const double a = std::acos(std::clamp(V3::AngleCos(plane.K, normal), -1.0, 1.0));
+  return a < angle || (back && a > kPi - angle);
+}
 
 BoolCell* RectUVFlagOf(Tag* t) {
   Cell* c = t ? t->value.object : nullptr;
@@ -185,7 +192,7 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
   Chain outline;
   if (picked >= 0) {
     copy.pols.items[picked]->ExportPolPntChain(outline);
-    tolerance = BoxDiagonal(outline) * RectUVDbl(RectUVOpt::TAG_DIST_PERC, 0.01);
+    tolerance = RectUVBoxDiagonal(outline) * RectUVDbl(RectUVOpt::TAG_DIST_PERC, 0.01);
   }
   const double angle = RectUVDbl(RectUVOpt::TAG_ANGLE, 0);
   const bool back = FlagOn(RectUVOptTag(RectUVOpt::TAG_BACK));
@@ -216,15 +223,9 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
       const Pol& pol = *copy.pols.items[k];
       Chain chain;
       pol.ExportPolPntChain(chain);
-      bool take = k == picked;
-      if (!take && mode == 1) {
-        take = plane.IsPntsOnPlane(chain, tolerance);
-      } else if (!take) {
-        V3 normal(0, 0, 0);
-        CalcSurfNormFnc(copy.pnts, pol.points, normal);
-        const double a = std::acos(std::clamp(V3::AngleCos(plane.K, normal), -1.0, 1.0));
-        take = a < angle || (back && a > kPi - angle);
-      }
+      V3 normal(0, 0, 0);
+      if (mode != 1) CalcSurfNormFnc(copy.pnts, pol.points, normal);
+      const bool take = k == picked || RectUVQualifies(mode, plane, chain, normal, tolerance, angle, back);
       if (take) map_one(k, chain);
     }
   }

@@ -11,6 +11,7 @@
 #include "foundation/text/DynamicString.h"
 #include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "math/CSys.h"
 #include "math/VectorArray.h"
 
 class BoolCell;
@@ -64,6 +65,13 @@ int Activate_w_RectangleUVTool(int version, HostGlobalFunc global, void* local, 
 void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp* op);
 // Sizes at or below this are no sizes: 0.01 of the event viewport's pixel size.
 double RectUVSizeThreshold();
+// The diagonal of the points' box; 0 without points.
+double RectUVBoxDiagonal(const VectorArray<Vec3<double>, double>& pts);
+// Whether a polygon (outline and normal in the plane's space) is taken in mode 1, every point
+// within tolerance of the plane, or in mode 2, its normal within angle of the plane's Z (with
+// back, also of -Z); a zero normal counts as facing away at pi.
+bool RectUVQualifies(int mode, const CSys<double>& plane, const VectorArray<Vec3<double>, double>& outline,
+                     const Vec3<double>& normal, double tolerance, double angle, bool back);
 // The switch a tag holds; null when its value is not one.
 BoolCell* RectUVFlagOf(Tag* t);
 // The options' tile size ("RectUV" "Size"); null without the options.

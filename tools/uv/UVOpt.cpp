@@ -48,6 +48,12 @@ const s_TagRow kRectUVRows[RectUVOpt::TAG_COUNT] = {
     {"Fix", ROW_INT, &IntCell::Create, 0, true},
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
+const s_TagRow kRandUVRows[RandUVOpt::TAG_COUNT] = {
+    {"PosU", ROW_DBL, &DblCell::Create, 0, false},
+    {"PosV", ROW_DBL, &DblCell::Create, 0, false},
+    {"Rotate", ROW_DBL, &DblCell::Create, 0, false},
+    {"Scale", ROW_DBL, &DblCell::Create, 0, false},
+};
 }  // namespace
 
 UVOpt::UVOpt() { AllocTags(); }
@@ -82,7 +88,8 @@ KELBO_ENUM_CELL_DEF(ec_UVRectMode)
 KELBO_TAG_ROWS_OPT_DEF(UVUtilOpt, kUVUtilRows)
 KELBO_TAG_ROWS_OPT_DEF(RectUVOpt, kRectUVRows)
 KELBO_OPT_CELL_DEF(QuadUVOpt, HCell)
-KELBO_OPT_CELL_DEF(RandUVOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(RandUVOpt, kRandUVRows)
 
 Tag* UVUtilOptTag(int i) { return Opt::ChildTag<UVUtilOpt>(Opt::TAG_UTIL_UV, i); }
 Tag* RectUVOptTag(int i) { return Opt::ChildTag<RectUVOpt>(Opt::TAG_RECT_UV, i); }
+Tag* RandUVOptTag(int i) { return Opt::ChildTag<RandUVOpt>(Opt::TAG_RAND_UV, i); }

@@ -66,8 +66,11 @@ KELBO_TAG_ROWS_OPT_CELL(UVUtilOpt, 0xd3614514e036ba7ull, TAG_UV_MAP_POINTER, TAG
 KELBO_TAG_ROWS_OPT_CELL(RectUVOpt, 0xe34b58dc6d50e3edull, TAG_UV_MODE, TAG_DIST_PERC, TAG_ALIGN, TAG_ANGLE, TAG_BACK,
                         TAG_LINKED, TAG_SIZE, TAG_RECT_MODE, TAG_ORIENT_HV, TAG_FIX, TAG_SHOW_DIM)
 KELBO_OPT_CELL(QuadUVOpt, 0x54fd6d362d46dc51ull, HCell)
-KELBO_OPT_CELL(RandUVOpt, 0xa916608b09070bdaull, HCell)
+// The half-widths of the random UV change of a piece of faces: the "PosU" and "PosV" offsets in
+// UV units, the "Rotate" angle in radians and the "Scale" change (1 is 100 %).
+KELBO_TAG_ROWS_OPT_CELL(RandUVOpt, 0xa916608b09070bdaull, TAG_POS_U, TAG_POS_V, TAG_ROTATE, TAG_SCALE)
 
-// Tag i of the options' "UtilUV" / "RectUV"; null without the options or the tag.
+// Tag i of the options' "UtilUV" / "RectUV" / "RandUV"; null without the options or the tag.
 Tag* UVUtilOptTag(int i);
 Tag* RectUVOptTag(int i);
+Tag* RandUVOptTag(int i);
