@@ -263,6 +263,7 @@ const Row* Rows() {
     r[n++] = Row{ADDLIB_ADD_ID, "add shape", button};
     r[n++] = Row{ADDLIB_SHAPE_TYPE_ID, "Shape Type", controls ? "iChoice" : "integer"};
     r[n++] = block[0];
+    if constexpr (!controls) r[n - 1].dataType = "dThumbnail";
     r[n++] = block[1];
     if (D != 1) r[n++] = Row{ADDLIB_RENAME_ID, "rename shape", button};
     r[n++] = Row{ADDLIB_DEL_ID, "delete shape", button};
@@ -332,11 +333,12 @@ void Btn_addLIB(LWXPanelID, int) {
   using namespace addtolib_detail;
   st_LIBND<D>* d = Ref<D>();
   if (!d) return;
-  bool pressed = true;
+  // 3D: a press with a viewport shows the choice; 1D, 2D: a shape made shows it.
+  bool show = false;
   OldLibFile* made = nullptr;
   if constexpr (D == 3) {
     const Viewport* view = EventViewport();
-    pressed = view != nullptr;
+    show = view != nullptr;
     if (view) {
       auto* shape = new Shape3D(*d->elements, LibTypeOf<3>());
       CSys<double> placed;
@@ -353,9 +355,10 @@ void Btn_addLIB(LWXPanelID, int) {
       delete shape;
       made = nullptr;
     }
+    show = made != nullptr;
   }
   if (made && !d->library->movePreset_LOCK(nullptr, made)) delete made;
-  if (pressed) ShowLibraryChoice(d->panel, *d->library, false);
+  if (show) ShowLibraryChoice(d->panel, *d->library, false);
   d->test = 1;
   d->redraw = 1;
 }

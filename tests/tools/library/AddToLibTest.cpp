@@ -37,6 +37,14 @@ class AddToLib : public inst_fixture::InstHost {
     host.CommitEdit(e);
     for (const memhost::Polygon* p : host.LivePolygons(0)) host.SelectPolygon(p->id, true);
   }
+  // A selected closed box 2 wide, 1.5 high and 0.2 deep, its front at z = 0.1.
+  void SeedBox(const char* surface = nullptr) {
+    std::vector<st_GCoreVertex*> p;
+    for (int k = 0; k < 8; ++k) p.push_back(host.AddPoint(k & 1 ? 2 : 0, k & 2 ? 1.5 : 0, k & 4 ? 0.1 : -0.1));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces)
+      host.SelectPolygon(host.AddPolygon(HS_FACE, {p[f[0]], p[f[1]], p[f[2]], p[f[3]]}, surface), true);
+  }
   // The next string dialog answers text; nullopt cancels.
   void Name(std::optional<std::string> text) {
     host.postScripts.push_back([text](memhost::XPanel& p) {
@@ -117,7 +125,7 @@ TEST_F(AddToLib, TwoDSingleRefusesTheOpenCurveAtEveryPress) {
 }
 
 TEST_F(AddToLib, ThreeDDrawsAndAddsNothingBeforeAViewportPress) {
-  host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(1, 1, 0)});
+  SeedBox("Brick");
   memhost::ToolSession t(host, module, "MENU_KELBO2018_lib3d");
   ASSERT_EQ(t.activateResult, 0);
   memhost::XPanel* panel = t.Panel();
@@ -130,7 +138,22 @@ TEST_F(AddToLib, ThreeDDrawsAndAddsNothingBeforeAViewportPress) {
   EXPECT_EQ(host.postScripts.size(), 1u);  // no name was asked
   host.postScripts.clear();
   EXPECT_FALSE(Exists(2, "never.s3d"));
+  // After a press the preview shows the box and "add shape" saves it with its surface.
+  const double at[3] = {0.5, 0.5, 0};
+  t.Down(at);
+  t.Up(at);
+  t.Pump();
+  EXPECT_FALSE(t.lastDraw.empty());
+  Name("cube");
+  panel->Button(ADDLIB_ADD_ID);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
   t.End(1);
+  Shape3D back(shapeStore, e_LibType(2));
+  ASSERT_TRUE(back.LoadFile(root.c_str(), "F", "cube.s3d"));
+  EXPECT_EQ(back.polys.pols.count, 6);
+  ASSERT_EQ(back.elements, &shapeStore);
+  ASSERT_GE(shapeStore.mats.count, 1);
+  EXPECT_STREQ(shapeStore.mats.items[back.polys.pols.items[0]->mat]->value.Text(), "Brick");
 }
 
 TEST_F(AddToLib, FolderButtonsUpdateBothPopupsAndButtonsAfterDoneDoNothing) {
@@ -218,6 +241,76 @@ TEST_F(ArchLib, AddShapeBeforeTheToolIsStartedShowsTheTwoLineError) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"Tool is not active!|Click into base viewport!"});
   host.postScripts.clear();
   t.End(1);
+}
+
+TEST_F(ArchLib, AWindowMarkedInTheFrontViewSavesWithItsOutlineAndIntervals) {
+  SeedBox();
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel* panel = t.Panel();
+  ASSERT_NE(panel, nullptr);
+  panel->SetInt(ARCHLIB_TYPE_ID, 0);
+  t.view = memhost::View::Axis(2, 0.01);
+  AddLibTool& tool = *ArchLib_ref->tool;
+  const auto click = [&](double x, double y, double z) {
+    const double w[3] = {x, y, z};
+    t.Down(w);
+    t.Up(w);
+  };
+  const auto mode = [&](int tag, int v) {
+    *tool.TagAt(tag)->IntDirt() = v;
+    tool.Refresh();
+  };
+  click(0, 0, 0.1);
+  ASSERT_TRUE(tool.IsPhased());
+  mode(AddLibTool::TAG_TOOLRECT, 1);
+  click(0, 0, 0.1);
+  click(2, 1.5, 0.1);
+  mode(AddLibTool::TAG_HOLE, 1);
+  mode(AddLibTool::TAG_HOLE_RECT_LINE, 0);
+  click(0.2, 0.2, 0.1);
+  click(1.8, 1.3, 0.1);
+  mode(AddLibTool::TAG_INT, 1);
+  mode(AddLibTool::TAG_INT_AXIS, 0);
+  click(0, 0.5, 0.1);
+  click(0.2, 0.5, 0.1);
+  click(1.8, 0.5, 0.1);
+  click(2, 0.5, 0.1);
+  mode(AddLibTool::TAG_BASE, 1);
+  t.view = memhost::View::Axis(0, 0.01);
+  click(1, 0.5, -0.1);
+  t.view = memhost::View::Axis(2, 0.01);
+  t.Pump();
+  Name("window1");
+  panel->Button(ADDLIB_ADD_ID);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  t.End(1);
+  Shape3D back(shapeStore, e_LibType(3));
+  ASSERT_TRUE(back.LoadFile(root.c_str(), "F", "window1.s3d"));
+  EXPECT_EQ(back.partKind, 0);
+  EXPECT_GE(back.outline.count, 4);
+  EXPECT_EQ(back.intervals[0].count, 2);
+  EXPECT_NEAR(back.dimension.x, 2, 1e-6);
+  EXPECT_NEAR(back.dimension.y, 1.5, 1e-6);
+  EXPECT_GT(back.polys.pols.count, 0);
+}
+
+TEST_F(ArchLib, SnapStoreReadsTheBackgroundOnlyWithBothSwitches) {
+  struct Case {
+    int snap, bg, want;
+  };
+  for (const Case c : {Case{1, 0, 0}, Case{1, 1, 4}, Case{0, 1, 0}}) {
+    options.object->snapOptions.snap = c.snap;
+    options.object->snapOptions.snapBg = c.bg;
+    SaveOptions(options, g_opt);
+    memhost::ToolSession t(host, module, kServer);
+    ASSERT_EQ(t.activateResult, 0);
+    t.Panel();
+    t.Pump();
+    ASSERT_NE(ArchLib_ref, nullptr);
+    EXPECT_EQ(ArchLib_ref->snapStore->layer, c.want) << c.snap << c.bg;
+    t.End(1);
+  }
 }
 
 }  // namespace add_to_lib_test
