@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@
 #include "support/DescribingPanel.h"
 #include "tools/library/AddLibTool.h"
 #include "tools/library/LibTree.h"
+#include "tools/library/ShapeBuild.h"
+#include "../construction/ToolHarness.h"
+#include "document/GObj.h"
+#include "tools/library/BShapeLibrary.h"
+#include "tools/library/Shape3D.h"
 #include "tools/library/LibView.h"
 
 namespace add_to_lib_util_test {
@@ -203,6 +209,79 @@ TEST_F(AddToLibUtilTest, ThePanelDescribesTwelveRowsFromTheUtility) {
   EXPECT_FALSE(panel.calls[first + 3].flag1);
   EXPECT_EQ(panel.calls[first + 7].init, double(AddToLibUtil_SaveShape::SKEY & 0xffff));
   EXPECT_EQ(panel.calls[first + 10].init, double(AddToLibUtil_DelDir::SKEY & 0xffff));
+}
+
+// The utility's tool driven in the front view over a window library of one folder "A".
+class AddToLibUtilSave : public constrtest::ToolHarness {
+ protected:
+  memhost::Host host;
+  LwGlobalFunc old = nullptr;
+  std::string root;
+  HCell holder;
+  std::unique_ptr<AddToLibUtil> util;
+  LwElements libStore;
+  BShapeLibrary lib;
+  st_LIB_OPTIONS record{};
+
+  void SetUp() override {
+    ToolHarness::SetUp();
+    old = globalm;
+    globalm = &memhost::Host::Global;
+    delete sys.object;
+    sys.object = new LwSysIO();
+    char tmpl[] = "/tmp/kelbo_util_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    std::filesystem::create_directories(root + libDesc[3].folder + "/A");
+    Tag* preset = holder.AddTag("PresetPath", new StringCell());
+    static_cast<StringCell*>(preset->value.object)->value.SetString(root.c_str());
+    g_lib.ResetObj();
+    g_lib.object = new Lib(*preset);
+    top = memhost::View::Axis(2, 0.01);
+    util.reset(static_cast<AddToLibUtil*>(Cell::CreateByKey(AddToLibUtil::SKEY)));
+    record.libType = 3;
+    lib.IniElemRootPathNotify(&libStore, root.c_str(), SSlave<Cell>());
+    lib.libTable.Add(&record, 1);
+    util->SetToolLibrary(&lib, 0);
+    util->ViewP()->Refresh();
+  }
+  void TearDown() override {
+    util.reset();
+    g_lib.ResetObj();
+    std::system(("rm -rf '" + root + "'").c_str());
+    sys.ResetObj();
+    globalm = old;
+    ToolHarness::TearDown();
+    EXPECT_EQ(host.Failures(), "");
+  }
+  CsTool& Driven() override { return *util->ToolP(); }
+  void Answer(const std::string& text) {
+    host.postScripts.push_back([text](memhost::XPanel& p) {
+      p.SetString(0x8000, text);
+      return 1;
+    });
+  }
+};
+
+TEST_F(AddToLibUtilSave, APhasedToolSavesTheSourceIntoTheViewsFolder) {
+  LwElements el;
+  auto* source = new GObj(el);
+  shape_build::AddBox(source->polys, Vec3<double>(0, 0, -0.1), Vec3<double>(2, 1.5, 0.1));
+  // Without a source nothing is made, phased or not.
+  Press(constrtest::V3(0, 0, 0));
+  Release();
+  ASSERT_TRUE(util->ToolP()->IsPhased());
+  EXPECT_EQ(util->SaveShape(), 0);
+  util->SetSource(source);
+  Answer("made");
+  util->Processing(AddToLibUtil_SaveShape());
+  EXPECT_TRUE(host.postScripts.empty());
+  const std::string path = root + libDesc[3].folder + "/A/made.s3d";
+  ASSERT_TRUE(SysIO::IsFile(path.c_str()));
+  Shape3D back(el, e_LibType(3));
+  ASSERT_TRUE(back.LoadFile(root.c_str(), "A", "made.s3d"));
+  EXPECT_EQ(back.polys.pols.count, 6);
+  EXPECT_EQ(back.partKind, 0);
 }
 
 }  // namespace add_to_lib_util_test
