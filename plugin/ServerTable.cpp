@@ -11,6 +11,8 @@
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/library/AddToLib.h"
+#include "tools/library/ArchLib.h"
 #include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
 #include "tools/library/FreezeInst.h"
@@ -91,10 +93,10 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"SpiralStairTool", "Spiral Stair", TOOL, G("Stair"), nullptr, NA},
     {"ArcStairTool", "Arc Stair", TOOL, G("Stair"), nullptr, NA},
     {"EdgToStair", "Edge To Stair", TOOL, G("Stair"), nullptr, NA},
-    {"lib1d", "add to LIB1D", TOOL, G("ShapeLibrary"), POL, NA},
-    {"lib2d", "add to LIB2D", TOOL, G("ShapeLibrary"), POL, NA},
-    {"lib3d", "add to LIB3D", TOOL, G("ShapeLibrary"), POL, NA},
-    {"ArchLib", "add to VaviZor", TOOL, G("ShapeLibrary"), POL, NA},
+    {"lib1d", "add to LIB1D", TOOL, G("ShapeLibrary"), POL, Activate_w_lib1d},
+    {"lib2d", "add to LIB2D", TOOL, G("ShapeLibrary"), POL, Activate_w_lib2d},
+    {"lib3d", "add to LIB3D", TOOL, G("ShapeLibrary"), POL, Activate_w_lib3d},
+    {"ArchLib", "add to VaviZor", TOOL, G("ShapeLibrary"), POL, Activate_w_ArchLib},
     {"InstManager", "Instance Manager", TOOL, G("ShapeLibrary"), POL, Activate_InstManager},
     {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, Activate_FreezeInst},
     {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstData},

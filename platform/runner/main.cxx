@@ -66,8 +66,9 @@ const char* kHelp =
     "  set ID int|float|string VALUE         a value typed into the tool's panel\n"
     "  button ID\n"
     "  end keep|discard\n"
-    "  answer okcancel N | answer file PATH | answer cancel | answer color R G B\n"
-    "                                        (a relative PATH: in HOME, the working folder)\n"
+    "  answer okcancel N | answer file PATH | answer cancel | answer color R G B | answer text NAME\n"
+    "                                        (a relative PATH: in HOME, the working folder; NAME\n"
+    "                                        typed into the next one-line text form)\n"
     "  copy FILE PATH                        FILE beside the script copied to PATH in HOME,\n"
     "                                        its folders made\n"
     "  print PATH                            the text file PATH of HOME, HOME's own path in\n"
@@ -321,9 +322,15 @@ struct Session {
       else if (w[1] == "file" && w.size() == 3)
         host.fileAnswers.push_back(w[2].empty() || w[2][0] == '/' ? w[2] : host.home + "/" + w[2]);
       else if (w[1] == "cancel" && w.size() == 2) host.fileAnswers.push_back(std::nullopt);
+      else if (w[1] == "text" && w.size() == 3)
+        host.postScripts.push_back([text = w[2]](memhost::XPanel& form) {
+          if (form.controls.empty()) return 0;
+          form.SetString(form.controls.front().id, text);
+          return 1;
+        });
       else if (w[1] == "color" && w.size() == 5 && Num(w[2], rgb[0]) && Num(w[3], rgb[1]) && Num(w[4], rgb[2]))
         host.colorAnswers.push_back(std::array<float, 3>{float(rgb[0]), float(rgb[1]), float(rgb[2])});
-      else return err = "answer okcancel N | file PATH | cancel | color R G B", false;
+      else return err = "answer okcancel N | file PATH | cancel | color R G B | text NAME", false;
     } else if (c == "copy" && w.size() == 3) {
       if (scriptDir.empty()) return err = "copy needs a script file, not standard input", false;
       std::filesystem::path to;

@@ -152,6 +152,14 @@ void Cells() {
   view.LOptM().DirM().SetString("Doors");
   view.LOptM().FileM().SetString("front.s3d");
   Seed("cell", "LibTypeView-door", KeyOf(LibTypeView::SKEY) + Of(view));
+  // The add-to-library view on the shingles, its door and shingle references named.
+  AddLibView addView;
+  *addView.TagAt(AddLibView::TAG_LIB_I)->IntM() = 4;
+  *addView.TagAt(AddLibView::TAG_SHAPE_TYPE_I)->IntM() = 10;
+  static_cast<LibOpt*>(addView.TagAt(AddLibView::TAG_WIN_OPT + 1)->value.object)->DirM().SetString("Doors");
+  static_cast<LibOpt*>(addView.TagAt(AddLibView::TAG_WIN_OPT + 1)->value.object)->FileM().SetString("front.s3d");
+  static_cast<LibOpt*>(addView.TagAt(AddLibView::TAG_WIN_OPT + 4)->value.object)->DirM().SetString("Slate");
+  Seed("cell", "AddLibView-shingle", KeyOf(AddLibView::SKEY) + Of(addView));
   AddLibTool marking;
   for (int t : {AddLibTool::TAG_INT, AddLibTool::TAG_HOLE, AddLibTool::TAG_HOLE_RECT_LINE}) *marking.TagAt(t)->IntM() = 1;
   *marking.TagAt(AddLibTool::TAG_INT_AXIS)->IntM() = 2;

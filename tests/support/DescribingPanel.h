@@ -14,9 +14,12 @@
 namespace panelfix {
 
 struct DescribedCall {
-  std::string kind;  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "popup", "btn", "sep", "hidden"
+  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "btn", "sep", "hidden", "gx",
+  // "libview", "popupcell"
+  std::string kind;
   std::string label;
   std::string path;
+  std::string itemsPath;  // a combo whose names a list tag gives
   std::shared_ptr<ConditionBase> cond;  // null: always enabled
   std::vector<std::string> items;
   int enumType = -1;
@@ -76,15 +79,20 @@ class DescribingPanel : public LwNumPanel {
     for (int i = 0; i < items.names.count; ++i) c.items.push_back(items.names.items[i]);
     calls.push_back(c);
   }
-  // A list read from a tag: its path in the items.
   void AddComboControl(s_PanGenHelper&, const TagPath& p, const TagPath& itemsPath, const char* label,
                        const ConditionWrapper& w) override {
     DescribedCall c = Note("combo", label, p, w);
-    c.items.push_back(itemsPath.printable.Text());
+    c.itemsPath = itemsPath.printable.Text();
     calls.push_back(c);
   }
   void AddPopupCellControl(s_PanGenHelper&, const TagPath& p, const char* label, const ConditionWrapper& w) override {
-    calls.push_back(Note("popup", label, p, w));
+    calls.push_back(Note("popupcell", label, p, w));
+  }
+  void AddLibViewControl(s_PanGenHelper&, const TagPath& p, const char* label, const ConditionWrapper& w) override {
+    calls.push_back(Note("libview", label, p, w));
+  }
+  void AddGxControl(s_PanGenHelper&, const TagPath& p, const char* label, const ConditionWrapper& w) override {
+    calls.push_back(Note("gx", label, p, w));
   }
   void AddBtnControl(s_PanGenHelper&, const TagPath& p, SObject<Cell>& message, const char* label,
                      const ConditionWrapper& w) override {

@@ -31,8 +31,6 @@ st_LIB_OPTIONS OPTIONS::* const kManagerLibs[kInstLibTypes] = {
 
 const char* const kLibTypeItems[] = {"Window", "Door", "Fence", "Column", "Shingle", "Element", "Furniture", nullptr};
 
-int FoldLibIndex(int v) { return std::max(v, 0) % kInstLibTypes; }
-
 // The table index of the record the library shows; 0 without one.
 int ShownRecord(const CShapeLibrary& lib) {
   for (int j = 0; j < lib.libTable.count; ++j)
@@ -43,6 +41,13 @@ int ShownRecord(const CShapeLibrary& lib) {
 st_InstManagerData& ManagerOf(void* inst) { return *static_cast<st_InstManagerData*>(inst); }
 
 }  // namespace inst_manager_detail
+
+int FoldLibIndex(int v) { return std::max(v, 0) % kInstLibTypes; }
+
+st_LIB_OPTIONS* ArchLibRecord(int i) {
+  OPTIONS* o = options.object;
+  return o && i >= 0 && i < kInstLibTypes ? &(o->*inst_manager_detail::kManagerLibs[i]) : nullptr;
+}
 
 st_InstManagerData::st_InstManagerData() {
   using namespace inst_manager_detail;

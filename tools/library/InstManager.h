@@ -11,6 +11,7 @@
 #include "hostsdk/xpanel.h"
 
 class CShapeLibrary;
+struct st_LIB_OPTIONS;
 class Shape3D;
 class ShpInst;
 
@@ -21,6 +22,12 @@ constexpr unsigned long INST_FLIP_V_ID = 0x8002;
 constexpr unsigned long INST_LIB_TYPE_ID = 0x8010;
 // Window to Furniture: the manager's library records.
 constexpr int kInstLibTypes = 7;
+
+// The architectural library index (options byte 976, shared with "add to VaviZor") folded into
+// 0 to 6, as the records take it.
+int FoldLibIndex(int v);
+// Record i (0 to 6) of the options' architectural libraries; null without options.
+st_LIB_OPTIONS* ArchLibRecord(int i);
 
 class st_InstManagerData : public LwToolData {
  public:

@@ -1,6 +1,7 @@
 #include "tools/library/LibView.h"
 
 #include "cells/ExTag.h"
+#include "cells/ListCells.h"
 #include "cells/ValueCells.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwSysIO.h"
@@ -169,7 +170,83 @@ bool LibView::SaveFile(OldLibFile& f) {
   return true;
 }
 
-KELBO_OPT_CELL_DEF(AddLibView, LibView)
+KELBO_ENUM_CELL_DEF(ec_AddLibType)
+
+namespace addlibview_detail {
+
+constexpr const char* kOptTags[6] = {"WinOpt", "DoorOpt", "FenOpt", "ColOpt", "ShinOpt", "ElemOpt"};
+constexpr int kFirstType = 3;
+const char* const kWallParts[] = {"Front Wall", "Front-Back Wall"};
+const char* const kShingleParts[] = {"Shingle", "Left",      "Right",      "Top",         "Top Start", "Top End",
+                                     "Slope",   "Slope End", "Barge Left", "Barge Right", "Connector"};
+
+template <class C>
+C& ValueOf(HCell& node, int tag) {
+  return *static_cast<C*>(node.TagAt(tag)->value.object);
+}
+
+}  // namespace addlibview_detail
+
+AddLibView::AddLibView() {
+  AllocTags();
+  SetPointer(*TagAt(TAG_WIN_OPT));
+}
+
+AddLibView::~AddLibView() {}
+KELBO_CELL_KEYS_DEF(AddLibView, LibView)
+
+void AddLibView::AllocTags() {
+  using namespace addlibview_detail;
+  if (tags.count >= TAG_COUNT_ADDLIB) return;
+  AllocViewTags();
+  if (tags.count == TAG_SHAPE_TYPE_LIST) AddTag("ShapeTypeList", new StringContCell());
+  if (tags.count == TAG_SHAPE_TYPE_I) AddTag("ShapeTypeI", new IntCell());
+  if (tags.count == TAG_LIB_I) static_cast<ec_AddLibType*>(AddTag("LibI", new ec_AddLibType())->value.object)->value = 0;
+  for (int i = tags.count - TAG_WIN_OPT; i >= 0 && i < 6; i = tags.count - TAG_WIN_OPT) {
+    auto* o = new LibOpt();
+    o->LTypeM().value = kFirstType + i;
+    AddTag(kOptTags[i], o);
+  }
+}
+
+void AddLibView::DefaultTags() {
+  using namespace addlibview_detail;
+  for (int i = 5; i >= 0; --i) {
+    LibOpt& o = ValueOf<LibOpt>(*this, TAG_WIN_OPT + i);
+    o.LTypeM().value = kFirstType + i;
+    o.DefaultTags();
+    o.LTypeM().value = kFirstType + i;
+  }
+  ValueOf<ec_AddLibType>(*this, TAG_LIB_I).value = 0;
+  ValueOf<IntCell>(*this, TAG_SHAPE_TYPE_I).value = 0;
+  ValueOf<IntCell>(*this, TAG_SUBTYPE2).value = -1;
+  ValueOf<IntCell>(*this, TAG_SUBTYPE).value = -1;
+  ValueOf<IntCell>(*this, TAG_OPTI).value = 0;
+}
+
+void AddLibView::Refresh() {
+  using namespace addlibview_detail;
+  if (!dirty) return;
+  Tag* libI = TagAt(TAG_LIB_I);
+  if (libI && libI->IsDirty()) {
+    libI->Refresh();
+    const int v = libI->Int();
+    if (v >= 0 && v < 6) {
+      Tag& ref = *TagAt(TAG_WIN_OPT + v);
+      SetPointer(ref);
+      ref.Dirty();
+    }
+    if (int* kind = TagAt(TAG_SHAPE_TYPE_I)->IntDirt()) *kind = 0;
+    Tag* listTag = TagAt(TAG_SHAPE_TYPE_LIST);
+    auto& names = static_cast<StringContCell*>(listTag->value.object)->value;
+    names.Reset();
+    listTag->Dirty();
+    const char* const* parts = v == 0 || v == 1 ? kWallParts : v == 4 ? kShingleParts : nullptr;
+    const int n = v == 0 || v == 1 ? 2 : v == 4 ? 11 : 0;
+    for (int i = 0; i < n; ++i) names.AddOwned(new DynamicString<char>(parts[i]), n);
+  }
+  LibView::Refresh();
+}
 
 LibTypeView::LibTypeView() {
   AllocTags();

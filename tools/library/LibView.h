@@ -4,6 +4,7 @@
 // reference it points at.
 
 #include "cells/CellDecl.h"
+#include "cells/EnumCells.h"
 #include "cells/HCell.h"
 #include "tools/library/LibOpt.h"
 
@@ -64,8 +65,33 @@ class LibView : public HCell {
   Tag* LinkedTag() const;
 };
 
-// The view of the add-to-library utility.
-KELBO_OPT_CELL(AddLibView, 0x6ecb2a1fbfbee7daull, LibView)
+// The architectural library types the add-to-library utility offers: 0 window to 5 element
+// (library types 3 to 8).
+KELBO_ENUM_CELL(ec_AddLibType, 0x43f13ea57c2cbeull, 6)
+
+// The view of the add-to-library utility: one preset reference per offered type, the chosen type
+// ("LibI") and the chosen part kind ("ShapeTypeI") with the names of the type's part kinds.
+class AddLibView : public LibView {
+ public:
+  static constexpr unsigned long long SKEY = 0x6ecb2a1fbfbee7daull;  // "AddLibView"
+  enum {
+    TAG_SHAPE_TYPE_LIST = 4,
+    TAG_SHAPE_TYPE_I = 5,
+    TAG_LIB_I = 6,
+    TAG_WIN_OPT = 7,  // then DoorOpt, FenOpt, ColOpt, ShinOpt and ElemOpt in type order
+    TAG_COUNT_ADDLIB = 13
+  };
+  // The tags; "Pointer" links WinOpt.
+  AddLibView();
+  ~AddLibView() override;
+  // A changed type binds "Pointer" to that type's reference and refills the part-kind names
+  // with the part kind back at 0; then the view's own refresh.
+  void Refresh() override;
+  void AllocTags() override;
+  // Every reference keeps its type; Window, part kind 0.
+  void DefaultTags() override;
+  KELBO_CELL_KEYS_DECL()
+};
 
 // The plain view: tag "LOpt" holds its own preset reference, which "Pointer" links.
 class LibTypeView : public LibView {

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "document/GObj.h"
+#include "foundation/containers/WrapIndex.h"
 #include "foundation/text/BFile.h"
+#include "geometry/Remap.h"
+#include "host/LwSysIO.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "mesh/Elements.h"
 #include "tools/library/BThumbDraw.h"
@@ -306,6 +310,99 @@ template <bool TwoD>
 Curs* CurveShape<TwoD>::CursM() { return &curs; }
 template <bool TwoD>
 Curs* CurveShape<TwoD>::CursMP() { return &curs; }
+
+namespace curve_shape_detail {
+
+void Refuse(const char* text) { sys.ObjDefer()->MessageError(text, ""); }
+
+// The box seen in vp: the eight corners' box in the view frame, its bottom face as four lines.
+void OutlineBox(Viewport& vp, const BBox<double>& box) {
+  if (!box.valid) return;
+  VectorArray<Vec3<double>, double> corners;
+  for (int k = 0; k < 8; ++k)
+    corners.Add(Vec3<double>(k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y,
+                             k & 4 ? box.max.z : box.min.z), 8);
+  BBox<double> seen;
+  vp.viewCs.CalcBoxWorldToCs(seen, corners);
+  VectorArray<Vec3<double>, double> face;
+  vp.viewCs.OutlineBOXbottom(face, seen);
+  for (int k = 0; k < 4; ++k) vp.DRAW_LINE(face.items[k], face.items[(k + 1) % 4], 1);
+}
+
+}  // namespace curve_shape_detail
+
+template <bool TwoD>
+bool CurveShape<TwoD>::CreateShape(GObj* source, int* cursor, int type) {
+  using curve_shape_detail::Refuse;
+  const int n = source ? source->curs.curves.count : 0;
+  if (n == 0) {
+    Refuse("No curve in scene!");
+    return false;
+  }
+  int at = 0;
+  if (cursor) at = WrapIndex(*cursor, n);
+  Curs& from = source->curs;
+  if constexpr (!TwoD) {
+    if (cursor) *cursor = at + 1;
+    if (from.C(at).closed) {
+      Refuse("1D shape must be opened curve");
+      return false;
+    }
+    curs.AddCurEx(*curs.points, from.C(at), 1);
+  } else {
+    if (type == 1) {
+      for (int i = 0; i < n; ++i)
+        if (!from.C(i).closed) {
+          Refuse("2D shape must have closed curves!");
+          return false;
+        }
+      curs.AddCurs(*curs.points, from);
+    } else if (type == 0) {
+      if (!from.C(at).closed) {
+        Refuse("2D shape must be closed curve!");
+        return false;
+      }
+      Remap<double> remap(*curs.points, *from.points, 0);
+      curs.AddCurEx(remap, from.C(at), 1);
+      if (cursor) *cursor = at + 1;
+    } else {
+      return false;
+    }
+  }
+  loaded = true;
+  shapeType = type;
+  if constexpr (TwoD)
+    return curs.NormalizeShape2d(dimension, type, 6);
+  else
+    return curs.NormalizeShape1d(dimension, type, 6);
+}
+
+template <bool TwoD>
+void CurveShape<TwoD>::drawShapeViewport(Viewport* vp, int type, GObj* source, int* cursor) {
+  const int n = source ? source->curs.curves.count : 0;
+  if (!vp || n == 0 || (type != 0 && type != 1)) return;
+  Curs& from = source->curs;
+  Cur& c = from.C(cursor ? WrapIndex(*cursor, n) : 0);
+  if (!TwoD && type == 0) {
+    if (c.segs.count == 0) return;
+    const BaseSegment<double>& first = *c.segs.items[0];
+    const BaseSegment<double>& last = *c.segs.items[c.segs.count - 1];
+    Vec3<double> a, b;
+    first.CalcPnt(a, first.StartT());
+    last.CalcPnt(b, last.EndT());
+    vp->DRAW_LINE(a, b, 1);
+    return;
+  }
+  BBox<double> box;
+  if (TwoD && type == 1) {
+    for (int i = 0; i < n; ++i) from.C(i).RefreshBox();
+    from.CalcBox(box);
+  } else {
+    c.RefreshBox();
+    box = c.box;
+  }
+  curve_shape_detail::OutlineBox(*vp, box);
+}
 
 template class CurveShape<false>;
 template class CurveShape<true>;

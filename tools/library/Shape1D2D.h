@@ -10,6 +10,8 @@
 #include "geometry/curves/Curs.h"
 #include "tools/library/OldLibFile.h"
 
+class GObj;
+
 template <bool TwoD>
 class CurveShape : public Shape {
  public:
@@ -36,6 +38,15 @@ class CurveShape : public Shape {
   int getShapeID() const override;
   Curs* CursM() override;
   Curs* CursMP() override;
+
+  // Takes curves of source (1D: the open curve at *cursor; 2D "Single": the closed curve at
+  // *cursor, "Multiple": every curve, all closed) and normalises them; *cursor counts modulo the
+  // curve count and advances past a taken curve (1D also past a refused closed one). Shows its
+  // own messages; on false the caller deletes the shape.
+  bool CreateShape(GObj* source, int* cursor, int type);
+  // Outlines in vp what CreateShape(source, cursor, type) would take: the chord of a 1D
+  // "Aligned" curve, else the box of the curve (or of all curves for 2D "Multiple").
+  void drawShapeViewport(Viewport* vp, int type, GObj* source, int* cursor);
 
   // Reads an open file after its path is known; the file is the caller's to close.
   bool LoadStream(FILE* f);

@@ -260,7 +260,7 @@ TEST_F(RectUVUtilPanel, TheRectGroupAndItsConditions) {
   for (size_t i = size_t(group) + 1; i < panel.calls.size(); ++i) got.push_back(panel.calls[i].kind + " " + panel.calls[i].label);
   EXPECT_EQ(got, (std::vector<std::string>{"enum Mapping Type", "dbl Plane Thresh", "dbl Project Angle",
                                            "bool Back Projection", "bool Align Polygons", "sep ", "enum Rect Mode",
-                                           "popup ", "dbl Size U", "dbl Size V", "sep ", "bool Show Dimension"}));
+                                           "popupcell ", "dbl Size U", "dbl Size V", "sep ", "bool Show Dimension"}));
   EXPECT_EQ(panel.calls[size_t(panel.Find("Mapping Type"))].items,
             (std::vector<std::string>{"Polygon", "Plane", "Project"}));
   EXPECT_EQ(panel.calls[size_t(panel.Find("Rect Mode"))].items, (std::vector<std::string>{"Center", "Corner", "Rotate"}));
