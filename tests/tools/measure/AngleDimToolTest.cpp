@@ -17,6 +17,7 @@
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "support/LiveDims.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/measure/Dimension.h"
 
@@ -38,20 +39,7 @@ class AngleServer : public ::testing::Test {
     host.SetLayers(1, {1});
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
-  // The live dimension polygons' points and tags, in id order.
-  std::vector<std::pair<std::vector<V3>, std::map<uint32_t, std::string>>> Dims() {
-    std::vector<std::pair<std::vector<V3>, std::map<uint32_t, std::string>>> out;
-    for (const memhost::Polygon* p : host.LivePolygons()) {
-      if (p->type != HS_WDIM) continue;
-      std::vector<V3> pts;
-      for (st_GCoreVertex* id : p->points) {
-        const double* q = host.PointOf(id)->pos;
-        pts.emplace_back(q[0], q[1], q[2]);
-      }
-      out.emplace_back(pts, p->tags);
-    }
-    return out;
-  }
+  std::vector<LiveDim> Dims() { return LiveDims(host); }
   static void Click(memhost::ToolSession& t, V3 p) {
     const double w[3] = {p.x, p.y, p.z};
     t.Down(w);
@@ -82,8 +70,8 @@ TEST_F(AngleServer, ThreeClicksLeaveFirstArmVertexSecondArm) {
   Click(t, V3(0, 1, 0));
   auto dims = Dims();
   ASSERT_EQ(dims.size(), 1u) << host.Dump();
-  ExpectPoints(dims[0].first, {V3(1, 0, 0), V3(0, 0, 0), V3(0, 1, 0)});
-  EXPECT_EQ(dims[0].second, (std::map<uint32_t, std::string>{{LW_COLR, "Brown"}})) << "no UNIT";
+  ExpectPoints(dims[0].pts, {V3(1, 0, 0), V3(0, 0, 0), V3(0, 1, 0)});
+  EXPECT_EQ(dims[0].tags, (std::map<uint32_t, std::string>{{LW_COLR, "Brown"}})) << "no UNIT";
   EXPECT_EQ(host.LivePoints().size(), 3u) << "three new points";
   EXPECT_NEAR(*p->GetFloat(ANGLE_ANGLE), std::numbers::pi / 2, 1e-9);
 
@@ -91,7 +79,7 @@ TEST_F(AngleServer, ThreeClicksLeaveFirstArmVertexSecondArm) {
   EXPECT_EQ(p->SetFloat(ANGLE_ANGLE, std::numbers::pi / 3), HS_XPRC_DRAW);
   dims = Dims();
   ASSERT_EQ(dims.size(), 1u);
-  const std::vector<V3>& d = dims[0].first;
+  const std::vector<V3>& d = dims[0].pts;
   ASSERT_EQ(d.size(), 3u);
   ExpectPoints({d[0], d[1]}, {V3(1, 0, 0), V3(0, 0, 0)});
   EXPECT_NEAR((d[2] - d[1]).Length(), 1, 1e-9);
@@ -128,7 +116,7 @@ TEST_F(AngleServer, OptionsDecideWhatIsWrittenAndDrawn) {
     EXPECT_EQ(p->GetInt(row.id), row.value);
     const auto dims = Dims();
     ASSERT_EQ(dims.size(), row.dims);
-    if (row.dims) EXPECT_EQ(dims[0].second, row.tags);
+    if (row.dims) EXPECT_EQ(dims[0].tags, row.tags);
     bool drawn = false;
     for (const memhost::WireCall& c : t.lastDraw) drawn |= c.fn == "text" && c.text == "90.00";
     EXPECT_EQ(drawn, row.drawn);

@@ -22,6 +22,7 @@
 #include "mesh/SketchColor.h"
 #include "options/Options.h"
 #include "support/CountingRandom.h"
+#include "support/LiveDims.h"
 #include "support/Solids.h"
 #include "tools/measure/Dimension.h"
 
@@ -55,17 +56,13 @@ class FaceDimServers : public ::testing::Test {
 
   std::vector<Written> Dims() {
     std::vector<Written> out;
-    for (const memhost::Polygon* p : host.LivePolygons()) {
-      if (p->type != HS_WDIM) continue;
-      Written w{p->points, p->tags};
-      for (size_t k = 0; k + 2 < p->points.size(); k += 3) {
-        const double* a = host.PointOf(p->points[k])->pos;
-        const double* b = host.PointOf(p->points[k + 1])->pos;
-        const double* c = host.PointOf(p->points[k + 2])->pos;
-        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        w.area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        w.volume += (a[0] * n[0] + a[1] * n[1] + a[2] * n[2]) / 6;
+    for (const LiveDim& d : LiveDims(host)) {
+      Written w{d.ids, d.tags};
+      for (size_t k = 0; k + 2 < d.pts.size(); k += 3) {
+        const Vec3<double> &a = d.pts[k], u = d.pts[k + 1] - a, v = d.pts[k + 2] - a;
+        const Vec3<double> n(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+        w.area += 0.5 * n.Length();
+        w.volume += a.Dot(n) / 6;
       }
       out.push_back(w);
     }
