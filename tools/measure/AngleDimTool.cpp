@@ -64,7 +64,9 @@ int SetAngle(void* inst, unsigned long vid, void* value) {
   if (!inst || !value) return HS_XPRC_NONE;
   switch (vid) {
     case ANGLE_SKETCH_COLOR: AngleRec().i464 = *static_cast<const int*>(value); break;
-    case ANGLE_ANGLE: static_cast<st_AngleData*>(inst)->angleTool->ChangeAngle(*static_cast<const double*>(value)); break;
+    case ANGLE_ANGLE:
+      static_cast<st_AngleData*>(inst)->angleTool->ChangeAngle(*static_cast<const double*>(value));
+      break;
     case ANGLE_PERMANENT: AngleRec().i2976 = *static_cast<const int*>(value); break;
     default: return HS_XPRC_NONE;
   }

@@ -27,8 +27,8 @@ struct s_FaceDimPanel {
   int32_t OPTIONS::*modeField;
 };
 
-constexpr s_FaceDimPanel kAreaPanel{AREA_UNIT, AREA_PERMANENT, AREA_MODE,
-                                    &OPTIONS::i2980, &OPTIONS::i2988, &OPTIONS::i2984};
+constexpr s_FaceDimPanel kAreaPanel{AREA_UNIT, AREA_PERMANENT, AREA_MODE, &OPTIONS::i2980, &OPTIONS::i2988,
+                                    &OPTIONS::i2984};
 constexpr s_FaceDimPanel kVolumePanel{VOLUME_UNIT, VOLUME_PERMANENT, 0, &OPTIONS::i2992, &OPTIONS::i2996, nullptr};
 
 void* GetFaceDim(const s_FaceDimPanel& p, void* inst, unsigned long vid) {
@@ -169,10 +169,10 @@ LWXPanelID PanelArea(void*) {
                                     {AREA_PERMANENT, "show area", "integer"},
                                     {0, nullptr, nullptr}};
   static const char* const modes[] = {"polygon", "object", nullptr};
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   FACE_DIM_COLOR_MODE,   FaceDimWord(kFaceDimColourModes),      0,
-                             HS_XPH_ITEMS,   FACE_DIM_SKETCH_COLOR, FaceDimWord(kPanelSketchItems), 0,
-                             HS_XPH_ITEMS,   AREA_MODE,             FaceDimWord(modes),             0,
-                             HS_XPH_ITEMS,   AREA_UNIT,             FaceDimWord(kDimensionUnitItems),        0,
+  const uintptr_t hints[] = {HS_XPH_ITEMS,   FACE_DIM_COLOR_MODE,   FaceDimWord(kFaceDimColourModes), 0,
+                             HS_XPH_ITEMS,   FACE_DIM_SKETCH_COLOR, FaceDimWord(kPanelSketchItems),   0,
+                             HS_XPH_ITEMS,   AREA_MODE,             FaceDimWord(modes),               0,
+                             HS_XPH_ITEMS,   AREA_UNIT,             FaceDimWord(kDimensionUnitItems), 0,
                              HS_XPH_DIVIDER, FACE_DIM_SKETCH_COLOR, 0,
                              HS_XPH_DIVIDER, AREA_MODE,             0,
                              0};
@@ -190,9 +190,9 @@ LWXPanelID PanelVolume(void*) {
                                     {VOLUME_UNIT, "dimension unit", "integer"},
                                     {VOLUME_PERMANENT, "show volume", "integer"},
                                     {0, nullptr, nullptr}};
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   FACE_DIM_COLOR_MODE,   FaceDimWord(kFaceDimColourModes),      0,
-                             HS_XPH_ITEMS,   FACE_DIM_SKETCH_COLOR, FaceDimWord(kPanelSketchItems), 0,
-                             HS_XPH_ITEMS,   VOLUME_UNIT,           FaceDimWord(kDimensionUnitItems),        0,
+  const uintptr_t hints[] = {HS_XPH_ITEMS,   FACE_DIM_COLOR_MODE,   FaceDimWord(kFaceDimColourModes), 0,
+                             HS_XPH_ITEMS,   FACE_DIM_SKETCH_COLOR, FaceDimWord(kPanelSketchItems),   0,
+                             HS_XPH_ITEMS,   VOLUME_UNIT,           FaceDimWord(kDimensionUnitItems), 0,
                              HS_XPH_DIVIDER, FACE_DIM_SKETCH_COLOR, 0,
                              0};
   return LwTool::MakePanel(ctl, cdata, hints, GetVolume, SetVolume);

@@ -75,7 +75,7 @@ LWXPanelID PanelDistance(void* inst) {
                                     {DIST_PERMANENT, "Show Distance", "integer"},
                                     {0, nullptr, nullptr}};
   const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   DIST_SKETCH_COLOR, w(kPanelSketchItems), 0,
+  const uintptr_t hints[] = {HS_XPH_ITEMS,   DIST_SKETCH_COLOR, w(kPanelSketchItems),   0,
                              HS_XPH_ITEMS,   DIST_UNIT,         w(kDimensionUnitItems), 0,
                              HS_XPH_BUTTON,  DIST_FLIP,         w(reinterpret_cast<const void*>(&BtnDistaceFlip)),
                              HS_XPH_DIVIDER, DIST_SKETCH_COLOR, 0,

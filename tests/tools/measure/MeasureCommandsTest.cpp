@@ -184,7 +184,8 @@ double CubicLength(const Cubic& q) {
       const double t = (p + 0.5 + 0.5 * x[g]) / pieces, s = 1 - t;
       double d2 = 0;
       for (size_t i = 0; i < 3; ++i) {
-        const double d = 3 * (s * s * (q[1][i] - q[0][i]) + 2 * s * t * (q[2][i] - q[1][i]) + t * t * (q[3][i] - q[2][i]));
+        const double d =
+            3 * (s * s * (q[1][i] - q[0][i]) + 2 * s * t * (q[2][i] - q[1][i]) + t * t * (q[3][i] - q[2][i]));
         d2 += d * d;
       }
       sum += w[g] * std::sqrt(d2) * 0.5 / pieces;
