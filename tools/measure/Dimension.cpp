@@ -1,7 +1,7 @@
 #include "tools/measure/Dimension.h"
 
-#include "cells/Tag.h"
 #include "cells/EnumCells.h"
+#include "cells/Tag.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/WrapIndex.h"
 #include "foundation/text/DynamicString.h"
