@@ -19,6 +19,8 @@
 #include "tools/library/InstManager.h"
 #include "tools/library/NurbsSelFile.h"
 #include "tools/measure/AnalyzeTool.h"
+#include "tools/measure/AngleDimTool.h"
+#include "tools/measure/AreaTool.h"
 #include "tools/measure/DistanceTool.h"
 #include "tools/measure/LineMagnetTool.h"
 #include "tools/measure/MeasureCommands.h"
@@ -175,11 +177,11 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"DXFexport", "DXF export", CMD, G("Options"), POL, Activate_w_DXFexport},
     {"DXFimport", "DXF import", CMD, G("Options"), nullptr, Activate_w_DXFimport},
     {"DistanceTool", "Distance", TOOL, G("Dimensions"), nullptr, Activate_w_DistanceTool},
-    {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, NA},
-    {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, NA},
-    {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, NA},
+    {"AngleTool", "Angle", TOOL, G("Dimensions"), nullptr, Activate_w_AngleTool},
+    {"AreaTool", "Area", TOOL, G("Dimensions"), nullptr, Activate_w_AreaTool},
+    {"VolumeTool", "Volume", TOOL, G("Dimensions"), nullptr, Activate_w_VolumeTool},
     {"AreaVolume", nullptr, CMD, G("Dimensions"), POL, Activate_w_AreaVolume},
-    {"Length", nullptr, CMD, G("Dimensions"), POL, NA},
+    {"Length", nullptr, CMD, G("Dimensions"), POL, Activate_w_Length},
     {"Info", "Mesh Info", TOOL, G("Analyze"), POL, Activate_w_Info},
     {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},
     {"Test", nullptr, CMD, G("Analyze"), "", NA},

@@ -131,6 +131,8 @@ void AngleTool::ChangeRadius(double r) {
   if (Tag* a = TagAt(TAG_ANGLE)) a->Dirty();
 }
 
+void AngleTool::ChangeAngle(double a) { SetDblDirt(TAG_ANGLE, a); }
+
 // ---------------------------------------------------------------- handles
 
 void AngleTool::AddHndOf(SObject<Hnd>& slot, int id, int kind, const V3& at) {

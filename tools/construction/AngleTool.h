@@ -64,6 +64,8 @@ class AngleTool : public CsTool {
   void SetSegCount(Tag& count);
   // Radius := r; the angle handle follows on the next refresh.
   void ChangeRadius(double r);
+  // Angle := a (radians), marked changed; the second arm's end follows on the next refresh.
+  void ChangeAngle(double a);
 
   // ---- reading ----
   int Mode() const;

@@ -107,6 +107,8 @@ class SnapRes {
   bool SetGeomSnapSurfIsoV(const Index& i, int s, int iso, double a, double b);
   bool SetGeomSnapSurfCP(const Index& i, int s, int a, int b);
 
+  // The pick of the best candidate; null without one.
+  const GeomPick<double>* BestPick() const;
   // Tests of the best candidate's pick; false without one.
   bool IsCurSnap() const;
   bool IsSurfSnap() const;
@@ -140,7 +142,6 @@ class SnapRes {
 
  private:
   SnapPnt* Best() const;
-  const GeomPick<double>* BestPick() const;
   SnapPnt* At(const Index& i) const;
   bool SetPick(const Index& i, GeomPick<double>* p);
   // The principal-view intersection axis, or the work plane's main axis in free views.

@@ -1,7 +1,9 @@
 #include "tools/measure/Dimension.h"
 
+#include "cells/EnumCells.h"
 #include "cells/Tag.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/WrapIndex.h"
 #include "foundation/text/DynamicString.h"
 #include "host/LwElements.h"
 #include "math/RandomSeam.h"
@@ -10,6 +12,18 @@
 #include "options/Options.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/framework/CSnap.h"
+
+const char* const kDimensionUnitItems[] = {"SI", "English", nullptr};
+
+int* DimensionUnitM() {
+  Tag* t = GlobalOpt::UnitsTag(UnitsData::TAG_SYSTEM);
+  return t ? t->IntM() : nullptr;
+}
+
+void SetDimensionUnit(int v) {
+  Tag* t = GlobalOpt::UnitsTag(UnitsData::TAG_SYSTEM);
+  if (int* u = t ? t->IntDirt() : nullptr) *u = WrapIndex(v, ec_DistUnits::COUNT);
+}
 
 const char* DimensionColour(bool random) {
   if (random) return sketchCOLOR[RandomDraw() % kSketchColorCount];
@@ -52,8 +66,11 @@ st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<
   return WriteDimension(op, kind, ids.items, ids.count);
 }
 
-void ReadDimensionStores(LwElements& store, CSnap& snap, st_MeshEditOp* op) {
-  store.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
+void ReadDimensionStores(LwElements& store, CSnap& snap, st_MeshEditOp* op, bool selectedOnly) {
+  if (selectedOnly)
+    store.AddLwMesh(1, 0, 0, op);
+  else
+    store.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
   // The engine's read appends: the geometry of the last read goes first.
   snap.ResetGeom();
   snap.AllocObjectTopo(false);
@@ -86,6 +103,7 @@ void st_AngleData::ReadStores(st_MeshEditOp* op) { ReadDimensionStores(*lwElemen
 st_AreaData::st_AreaData() {
   lwElements = new LwElements();
   snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
+  test = 1;
 }
 
 st_AreaData::~st_AreaData() {
@@ -94,3 +112,5 @@ st_AreaData::~st_AreaData() {
 }
 
 GObj* st_AreaData::LayerObj() { return snap; }
+
+void st_AreaData::ReadStores(st_MeshEditOp* op) { ReadDimensionStores(*lwElements, *snap, op, true); }

@@ -19,6 +19,13 @@ inline constexpr const char* DIMENSION_SURFACE = "Dimension";
 
 enum e_DimKind { DIM_DISTANCE, DIM_ANGLE, DIM_AREA, DIM_VOLUME };
 
+// The items of every "dimension unit" choice, null-ended.
+extern const char* const kDimensionUnitItems[];
+// The options' unit system index, for a panel to show; null without the options tree.
+int* DimensionUnitM();
+// A panel's unit choice v stored as the unit system index, (v + 13) mod 13, marked changed.
+void SetDimensionUnit(int v);
+
 // The COLR text of the next dimension: with random a new draw of the random seam, else the
 // options' dimension colour; null for colour -1 or an index the table has no row for.
 const char* DimensionColour(bool random);
@@ -35,7 +42,8 @@ st_GCorePolygon* WriteDimensionAt(st_MeshEditOp* op, e_DimKind kind, const Vec3<
 
 // The read of the tools that snap between handles (distance, angle, line magnet): every element of
 // the primary layer (of every layer with "SNAP" and "BG LAYERS" on), then the engine's topology.
-void ReadDimensionStores(LwElements& store, CSnap& snap, st_MeshEditOp* op);
+// With selectedOnly (the tools that measure faces), the selected elements of the primary layer.
+void ReadDimensionStores(LwElements& store, CSnap& snap, st_MeshEditOp* op, bool selectedOnly = false);
 // The input tool's "Mode" (tag) set before its option tags are focused.
 void SetDimensionInputMode(HCell& tool, int tag, int mode);
 
@@ -53,6 +61,11 @@ struct st_AngleData : LwToolData {
   CSnap* SnapM() override { return snap; }
   LwElements* OutStore() override { return lwElements; }
   void ReadStores(st_MeshEditOp* op) override;
+  // With "permanent dimension" on, the tool phased, an angle and all three handles: the
+  // dimension polygon, first arm end, vertex, second arm end.
+  void Compute(st_MeshEditOp* op) override;
+  // The arms, and the angle itself only while no polygon shows it.
+  void DrawMore(Viewport& viewport) override;
 };
 
 // The record of the tools that measure picked faces (area, volume): the store of the faces read,
@@ -68,6 +81,14 @@ struct st_AreaData : LwToolData {
   ~st_AreaData() override;
   LwElements* OutStore() override { return lwElements; }
   GObj* LayerObj() override;
+  // The selected elements of the primary layer, then the engine's topology.
+  void ReadStores(st_MeshEditOp* op) override;
+  // A pending press picks a face; its dimension is written over the triangles of the faces
+  // measured. The press is no longer pending afterwards.
+  void Compute(st_MeshEditOp* op) override;
+  virtual e_DimKind Kind() const { return DIM_AREA; }
 };
 
-struct st_VolumeData : st_AreaData {};
+struct st_VolumeData : st_AreaData {
+  e_DimKind Kind() const override { return DIM_VOLUME; }
+};

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "cells/EnumCells.h"
-#include "cells/Tag.h"
-#include "foundation/containers/WrapIndex.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/globals.h"
-#include "options/GlobalOpt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/VectorTool.h"
@@ -23,16 +19,6 @@ namespace {
 OPTIONS& DistRec() { return *options.ObjDefer(); }
 
 st_DistanceData& DistData(void* inst) { return *static_cast<st_DistanceData*>(inst); }
-
-int* UnitSystemM() {
-  Tag* t = GlobalOpt::UnitsTag(UnitsData::TAG_SYSTEM);
-  return t ? t->IntM() : nullptr;
-}
-
-int* UnitSystemDirt() {
-  Tag* t = GlobalOpt::UnitsTag(UnitsData::TAG_SYSTEM);
-  return t ? t->IntDirt() : nullptr;
-}
 
 }  // namespace
 
@@ -88,10 +74,9 @@ LWXPanelID PanelDistance(void* inst) {
                                     {DIST_UNIT, "dimension unit", "integer"},
                                     {DIST_PERMANENT, "Show Distance", "integer"},
                                     {0, nullptr, nullptr}};
-  static const char* const units[] = {"SI", "English", nullptr};
   const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   DIST_SKETCH_COLOR, w(kPanelSketchItems), 0,
-                             HS_XPH_ITEMS,   DIST_UNIT,         w(units),             0,
+  const uintptr_t hints[] = {HS_XPH_ITEMS,   DIST_SKETCH_COLOR, w(kPanelSketchItems),   0,
+                             HS_XPH_ITEMS,   DIST_UNIT,         w(kDimensionUnitItems), 0,
                              HS_XPH_BUTTON,  DIST_FLIP,         w(reinterpret_cast<const void*>(&BtnDistaceFlip)),
                              HS_XPH_DIVIDER, DIST_SKETCH_COLOR, 0,
                              HS_XPH_DIVIDER, DIST_FLIP,         0,
@@ -120,7 +105,7 @@ void* GetDistance(void* inst, unsigned long vid) {
       if (t.Dist() != 0) tot_dist += t.Dist();
       return &tot_dist;
     }
-    case DIST_UNIT: return UnitSystemM();
+    case DIST_UNIT: return DimensionUnitM();
     case DIST_PERMANENT: return &DistRec().i2972;
     default: return nullptr;
   }
@@ -139,9 +124,7 @@ int SetDistance(void* inst, unsigned long vid, void* value) {
       break;
     case DIST_DISTANCE: t.ChangeDist(*v); break;
     case DIST_TOTAL: t.ChangeDist(std::max(0.0, *v - d.lwElements->CalculateTotalDistance())); break;
-    case DIST_UNIT:
-      if (int* u = UnitSystemDirt()) *u = WrapIndex(*i, ec_DistUnits::COUNT);
-      break;
+    case DIST_UNIT: SetDimensionUnit(*i); break;
     case DIST_PERMANENT: DistRec().i2972 = *i; break;
     case DIST_SKETCH_COLOR: DistRec().i464 = *i; break;
     default: return HS_XPRC_NONE;

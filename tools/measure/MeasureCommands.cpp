@@ -7,6 +7,7 @@
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
 #include "foundation/text/DynamicString.h"
+#include "geometry/curves/Curs.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
@@ -43,9 +44,9 @@ void EndEdit(st_MeshEditOp* op) {
   if (op->done) op->done(op->state, 0, 0);
 }
 
-// The selected faces of the primary layer into store.
-void ReadSelectedFaces(LwElements& store, st_MeshEditOp* op) {
-  store.AddLwMesh(1, HS_FACE, 0, op);
+// The selected polygons of the primary layer of the type (0 every type) into store.
+void ReadSelected(LwElements& store, st_MeshEditOp* op, int type) {
+  store.AddLwMesh(1, type, 0, op);
   if (lw_wrap.object) store.BuildBegin(*lw_wrap.object);
 }
 
@@ -73,7 +74,7 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc global, void* local, void*
   st_MeshEditOp* op = BeginUserEdit(local);
   if (!op) return 0;
   LwElements store;
-  ReadSelectedFaces(store, op);
+  ReadSelected(store, op, HS_FACE);
   double area = 0, volume = 0;
   bool volumeError = false;
   {
@@ -100,6 +101,32 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc global, void* local, void*
   return 0;
 }
 
+int Activate_w_Length(int version, HostGlobalFunc global, void* local, void*) {
+  if (!StartMeasureCommand(version, global)) return 1;
+  st_MeshEditOp* op = BeginUserEdit(local);
+  if (!op) return 0;
+  LwElements store;
+  ReadSelected(store, op, 0);
+  double total = 0;
+  {
+    Curs curs;
+    curs.AllocCurs(store);
+    for (int i = 0; i < curs.curves.count; ++i) {
+      Cur& c = curs.C(i);
+      c.ReAllocLength();
+      double length = 0;
+      for (int k = 0; k < c.segs.count; ++k)
+        if (c.segs.items[k]) length += c.segs.items[k]->CalcLength();
+      total += length;
+    }
+  }
+  DynamicString<char> text;
+  GlobalOpt::PrintfDist(text, total);
+  sys.ObjDefer()->MessageInfo(text.Text(), nullptr);
+  EndEdit(op);
+  return 0;
+}
+
 int Activate_w_FixPolygons(int version, HostGlobalFunc global, void* local, void*) {
   if (!StartMeasureCommand(version, global)) return 1;
   if (!isPrimaryLyrOnlySelcted()) {
@@ -109,7 +136,7 @@ int Activate_w_FixPolygons(int version, HostGlobalFunc global, void* local, void
   st_MeshEditOp* op = BeginUserEdit(local);
   if (!op) return 0;
   LwElements store;
-  ReadSelectedFaces(store, op);
+  ReadSelected(store, op, HS_FACE);
   st_FIXPOLYS tally;
   {
     GObj obj(store);

@@ -24,6 +24,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "support/LiveDims.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/VectorTool.h"
 
@@ -38,11 +39,7 @@ constexpr const char* kServer = "MENU_KELBO2018_DistanceTool";
 
 st_DistanceData& Rec(memhost::ToolSession& t) { return *static_cast<st_DistanceData*>(t.record.instance); }
 
-struct Dim {
-  std::vector<V3> pts;
-  const char* surface;
-  std::map<uint32_t, std::string> tags;
-};
+using Dim = LiveDim;
 
 class DistanceServer : public ::testing::Test {
  protected:
@@ -53,20 +50,7 @@ class DistanceServer : public ::testing::Test {
     host.SetLayers(1, {1});
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
-  // The live dimension polygons, in id order.
-  std::vector<Dim> Dims() {
-    std::vector<Dim> out;
-    for (const memhost::Polygon* p : host.LivePolygons()) {
-      if (p->type != HS_WDIM) continue;
-      Dim d{{}, p->surface, p->tags};
-      for (st_GCoreVertex* id : p->points) {
-        const double* q = host.PointOf(id)->pos;
-        d.pts.emplace_back(q[0], q[1], q[2]);
-      }
-      out.push_back(d);
-    }
-    return out;
-  }
+  std::vector<Dim> Dims() { return LiveDims(host); }
   static void Click(memhost::ToolSession& t, V3 p, int flags = 0) {
     const double w[3] = {p.x, p.y, p.z};
     t.Down(w, flags);

@@ -13,12 +13,14 @@
 #include "cells/Tag.h"
 #include "hostsdk/globals.h"
 #include "hostsdk/ids.h"
+#include "host/LwPol.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "mesh/ops/MeshRepair.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "support/Solids.h"
 
 namespace measure_commands_test {
 
@@ -26,99 +28,18 @@ extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
 
-using V3 = std::array<double, 3>;
-
 constexpr const char* AREA_VOLUME = "MENU_KELBO2018_AreaVolume";
 constexpr const char* FIX_POLYGONS = "MENU_KELBO2018_FixPolygons";
+constexpr const char* LENGTH = "MENU_KELBO2018_Length";
 
-// Faces over indexed points; Orient turns each face so that its Newell normal points away from
-// the centre (the solids here are convex around it, or unions of such).
-struct Solid {
-  std::vector<V3> points;
-  std::vector<std::vector<int>> faces;
-
-  void Orient(const V3& centre, const std::vector<int>& face) {
-    double n[3] = {0, 0, 0}, c[3] = {0, 0, 0};
-    for (size_t k = 0; k < face.size(); ++k) {
-      const V3& a = points[size_t(face[k])];
-      const V3& b = points[size_t(face[(k + 1) % face.size()])];
-      n[0] += (a[1] - b[1]) * (a[2] + b[2]);
-      n[1] += (a[2] - b[2]) * (a[0] + b[0]);
-      n[2] += (a[0] - b[0]) * (a[1] + b[1]);
-      for (int i = 0; i < 3; ++i) c[i] += a[size_t(i)] / double(face.size());
-    }
-    std::vector<int> f = face;
-    if (n[0] * (c[0] - centre[0]) + n[1] * (c[1] - centre[1]) + n[2] * (c[2] - centre[2]) < 0)
-      std::reverse(f.begin(), f.end());
-    faces.push_back(f);
-  }
-  int Add(const V3& p) {
-    points.push_back(p);
-    return int(points.size()) - 1;
-  }
-  void Box(const V3& o, const V3& size) {
-    // A corner on an existing point shares it: cubes touching at a corner are one part.
-    int corner[8];
-    for (int i = 0; i < 8; ++i) {
-      const V3 p = {o[0] + (i & 1 ? size[0] : 0), o[1] + (i & 2 ? size[1] : 0), o[2] + (i & 4 ? size[2] : 0)};
-      const auto at = std::find(points.begin(), points.end(), p);
-      corner[i] = at != points.end() ? int(at - points.begin()) : Add(p);
-    }
-    const V3 c = {o[0] + size[0] / 2, o[1] + size[1] / 2, o[2] + size[2] / 2};
-    for (auto f : std::vector<std::vector<int>>{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}) {
-      for (int& i : f) i = corner[i];
-      Orient(c, f);
-    }
-  }
-  void Flip() {
-    for (auto& f : faces) std::reverse(f.begin(), f.end());
-  }
-};
-
-Solid Cube(double edge = 1, const V3& at = {0, 0, 0}) {
-  Solid s;
-  s.Box(at, {edge, edge, edge});
-  return s;
-}
-
-Solid Prism(int n, double r, double h) {
-  Solid s;
-  for (int z = 0; z < 2; ++z)
-    for (int i = 0; i < n; ++i) {
-      const double a = 2 * std::numbers::pi * i / n;
-      s.Add({r * std::cos(a), r * std::sin(a), z * h});
-    }
-  const V3 c = {0, 0, h / 2};
-  std::vector<int> bottom, top;
-  for (int i = 0; i < n; ++i) bottom.push_back(i), top.push_back(n + i);
-  s.Orient(c, bottom);
-  s.Orient(c, top);
-  for (int i = 0; i < n; ++i) s.Orient(c, {i, (i + 1) % n, n + (i + 1) % n, n + i});
-  return s;
-}
-
-// Meridians n, bands m: rings at the polar angles pi j / m, the poles as triangle fans.
-Solid Sphere(int n, int m) {
-  Solid s;
-  const int north = s.Add({0, 0, 1});
-  for (int j = 1; j < m; ++j)
-    for (int i = 0; i < n; ++i) {
-      const double phi = std::numbers::pi * j / m, a = 2 * std::numbers::pi * i / n;
-      s.Add({std::sin(phi) * std::cos(a), std::sin(phi) * std::sin(a), std::cos(phi)});
-    }
-  const int south = s.Add({0, 0, -1});
-  auto ring = [&](int j, int i) { return 1 + (j - 1) * n + (i % n); };
-  for (int i = 0; i < n; ++i) {
-    s.Orient({0, 0, 0}, {north, ring(1, i), ring(1, i + 1)});
-    s.Orient({0, 0, 0}, {south, ring(m - 1, i + 1), ring(m - 1, i)});
-    for (int j = 1; j + 1 < m; ++j) s.Orient({0, 0, 0}, {ring(j, i), ring(j, i + 1), ring(j + 1, i + 1), ring(j + 1, i)});
-  }
-  return s;
-}
+using solids::Cube;
+using solids::Prism;
+using solids::Solid;
+using solids::Sphere;
+using solids::V3;
 
 class MeasureCommands : public ::testing::Test {
- protected:
+ public:  // the helpers are handed to the cases' tables
   memhost::Module module;
   memhost::Host host;
 
@@ -128,19 +49,8 @@ class MeasureCommands : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
 
-  // The solid's faces on the primary layer, each selected unless skipped.
   std::vector<st_GCorePolygon*> Seed(const Solid& s, int skip = -1, bool selected = true) {
-    std::vector<st_GCoreVertex*> ids;
-    for (const V3& p : s.points) ids.push_back(host.AddPoint(p[0], p[1], p[2]));
-    std::vector<st_GCorePolygon*> pols;
-    for (size_t f = 0; f < s.faces.size(); ++f) {
-      if (int(f) == skip) continue;
-      std::vector<st_GCoreVertex*> corners;
-      for (int i : s.faces[f]) corners.push_back(ids[size_t(i)]);
-      pols.push_back(host.AddPolygon(HS_FACE, corners));
-      host.SelectPolygon(pols.back(), selected);
-    }
-    return pols;
+    return solids::Seed(host, s, skip, selected);
   }
   st_GCorePolygon* Face(const std::vector<V3>& corners, bool selected = true) {
     std::vector<st_GCoreVertex*> ids;
@@ -149,13 +59,37 @@ class MeasureCommands : public ::testing::Test {
     if (selected) host.SelectPolygon(pol, true);
     return pol;
   }
-  // The options' "Digits", kept in the option files the next command loads.
-  void SetDigits(int digits) {
+  // The options' "Digits" (and "System"), kept in the option files the next command loads.
+  void SetDigits(int digits, int system = 0) {
     LoadOptions(options, g_opt);
     Tag* t = GlobalOpt::UnitsTag(UnitsData::TAG_DIGITS);
+    Tag* u = GlobalOpt::UnitsTag(UnitsData::TAG_SYSTEM);
     ASSERT_NE(t, nullptr);
+    ASSERT_NE(u, nullptr);
     *t->IntM() = digits;
+    *u->IntM() = system;
     SaveOptions(options, g_opt);
+  }
+  // A one-segment 'CUR2' curve over new points, its tags in the printable number code.
+  st_GCorePolygon* Curve(const std::vector<V3>& pts, int degree, const std::vector<double>& knots,
+                         const std::vector<double>& weights, bool selected = true) {
+    std::vector<st_GCoreVertex*> ids;
+    for (const V3& p : pts) ids.push_back(host.AddPoint(p[0], p[1], p[2]));
+    st_GCorePolygon* pol = host.AddPolygon(HS_CUR2, ids);
+    LWChunkString nurb, knot, wght;
+    nurb.AddUInt(1);
+    nurb.AddUInt(unsigned(pts.size()));
+    knot.AddUInt(unsigned(degree));
+    for (double k : knots) knot.AddDouble(k);
+    for (double w : weights) wght.AddDouble(w);
+    host.SetTag(pol, NURB, nurb.Text());
+    host.SetTag(pol, NKNT, knot.Text());
+    host.SetTag(pol, NWGT, wght.Text());
+    host.SelectPolygon(pol, selected);
+    return pol;
+  }
+  st_GCorePolygon* Line(const V3& a, const V3& b, bool selected = true) {
+    return Curve({a, b}, 1, {0, 0, 1, 1}, {1, 1}, selected);
   }
   // Edits ended by the done function (a second call would leave a failure note).
   int EndedEdits() const {
@@ -233,6 +167,91 @@ TEST_F(MeasureCommands, TwoPointPolygonBesideACubeChangesNeitherSum) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].line1.value_or(""), "6.00[m2]");
   EXPECT_EQ(host.messages[0].line2.value_or(""), "1.00[m3]");
+}
+
+using Cubic = std::array<V3, 4>;
+
+// The arc length of the cubic Bezier curve over q: its speed integrated by five-point
+// Gauss-Legendre rules on 64 equal pieces.
+double CubicLength(const Cubic& q) {
+  const double x[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640, 0.9061798459386640};
+  const double w[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
+                       0.2369268850561891};
+  const int pieces = 64;
+  double sum = 0;
+  for (int p = 0; p < pieces; ++p)
+    for (int g = 0; g < 5; ++g) {
+      const double t = (p + 0.5 + 0.5 * x[g]) / pieces, s = 1 - t;
+      double d2 = 0;
+      for (size_t i = 0; i < 3; ++i) {
+        const double d =
+            3 * (s * s * (q[1][i] - q[0][i]) + 2 * s * t * (q[2][i] - q[1][i]) + t * t * (q[3][i] - q[2][i]));
+        d2 += d * d;
+      }
+      sum += w[g] * std::sqrt(d2) * 0.5 / pieces;
+    }
+  return sum;
+}
+
+TEST_F(MeasureCommands, LengthOfTheSelectedCurves) {
+  const Cubic cubic = {{{0, 0, 0}, {1, 2, 0}, {3, -1, 1}, {4, 1, 0}}};
+  const double nan = std::nan("");
+  const struct {
+    const char* name;
+    void (*seed)(MeasureCommands&, const Cubic&);
+    int system, digits;
+    const char* text;  // null: parsed and compared with value
+    double value;
+  } table[] = {
+      {"straight 2.5", [](MeasureCommands& f, const Cubic&) { f.Line({0, 0, 0}, {1.5, 2, 0}); }, 0, 2, "2.50[m]", nan},
+      {"1500 m", [](MeasureCommands& f, const Cubic&) { f.Line({0, 0, 0}, {0, 0, 1500}); }, 0, 2, "1.50[km]", nan},
+      {"4 mm", [](MeasureCommands& f, const Cubic&) { f.Line({1, 1, 1}, {1.004, 1, 1}); }, 0, 2, "4.00[mm]", nan},
+      {"nothing", [](MeasureCommands&, const Cubic&) {}, 0, 2, "0.00[nm]", nan},
+      {"imperial 1 m", [](MeasureCommands& f, const Cubic&) { f.Line({0, 0, 0}, {1, 0, 0}); }, 1, 2, "3.28[ft]", nan},
+      {"two curves, an unselected one and a quad",
+       [](MeasureCommands& f, const Cubic&) {
+         f.Line({0, 0, 0}, {1, 0, 0});
+         f.Line({0, 1, 0}, {0, 2.5, 0});
+         f.Line({0, 0, 0}, {0, 0, 7}, false);
+         f.Face({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}});
+       },
+       0, 2, "2.50[m]", nan},
+      {"rational quarter circle",
+       [](MeasureCommands& f, const Cubic&) {
+         f.Curve({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 2, {0, 0, 0, 1, 1, 1}, {1, std::sqrt(0.5), 1});
+       },
+       0, 9, nullptr, std::numbers::pi / 2},
+      {"cubic",
+       [](MeasureCommands& f, const Cubic& q) {
+         f.Curve({q[0], q[1], q[2], q[3]}, 3, {0, 0, 0, 0, 1, 1, 1, 1}, {1, 1, 1, 1});
+       },
+       0, 9, nullptr, CubicLength(cubic)},
+  };
+  int layer = 0;
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    ++layer;
+    host.SetLayers(layer, {layer});
+    host.messages.clear();
+    SetDigits(row.digits, row.system);
+    row.seed(*this, cubic);
+    const std::string before = host.Dump();
+    EXPECT_EQ(host.RunCommand(module, LENGTH), 0);
+    EXPECT_EQ(host.Dump(), before);
+    ASSERT_EQ(host.messages.size(), 1u);
+    const memhost::MessageRecord& m = host.messages[0];
+    EXPECT_EQ(m.kind, "info");
+    EXPECT_FALSE(m.line2.has_value()) << "no second line, not an empty one";
+    const std::string text = m.line1.value_or("?");
+    if (row.text) {
+      EXPECT_EQ(text, row.text);
+    } else {
+      EXPECT_EQ(text.substr(text.find('[')), "[m]");
+      // The kernel's arc tables hold at most 16 arcs per degree and span: a few parts in 1e9.
+      EXPECT_NEAR(std::strtod(text.c_str(), nullptr), row.value, 1e-8 * row.value);
+    }
+  }
+  SetDigits(2);
 }
 
 struct FixCounts {
@@ -346,7 +365,7 @@ TEST_F(MeasureCommands, FixPolygonsKeepsTheNeighboursPoints) {
 }
 
 TEST_F(MeasureCommands, VersionsRefusedEditsAndMissingBoxes) {
-  for (const char* name : {AREA_VOLUME, FIX_POLYGONS}) {
+  for (const char* name : {AREA_VOLUME, FIX_POLYGONS, LENGTH}) {
     SCOPED_TRACE(name);
     memhost::Host h;
     h.SetLayers(1, {1});
