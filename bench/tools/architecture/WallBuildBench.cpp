@@ -1,0 +1,153 @@
+// The wall tool's build, which the host runs at every drag, for zig-zag chains of 2, 20 and 200
+// points across a selected layer volume of about 1 000 or 10 000 polygons, with the boolean off
+// and "sub"; beside it the volume boolean alone on the same meshes (the wall the build makes and
+// the layer's volumes), which is what the boolean road adds to the wall's own geometry.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "document/GObj.h"
+#include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/Panels.h"
+#include "memhost/ToolSession.h"
+#include "options/Options.h"
+#include "tools/architecture/Wall.h"
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
+
+namespace {
+
+using V3 = Vec3<double>;
+
+// The box x [0, 20], y [-1, 3], z [-1, 1], each face split into side x side quads over shared
+// points, facing out, selected.
+void AddWallGridBox(memhost::Host& host, int side) {
+  std::map<std::tuple<int, int, int>, st_GCoreVertex*> points;
+  const double lo[3] = {0, -1, -1}, hi[3] = {20, 3, 1};
+  auto at = [&](int i, int j, int k) {
+    auto& p = points[{i, j, k}];
+    const int c[3] = {i, j, k};
+    double q[3];
+    for (int a = 0; a < 3; ++a) q[a] = lo[a] + (hi[a] - lo[a]) * c[a] / side;
+    if (!p) p = host.AddPoint(q[0], q[1], q[2]);
+    return p;
+  };
+  for (int a = 0; a < 3; ++a) {
+    const int u = (a + 1) % 3, v = (a + 2) % 3;
+    for (int level : {0, side})
+      for (int s = 0; s < side; ++s)
+        for (int t = 0; t < side; ++t) {
+          auto corner = [&](int ds, int dt) {
+            int c[3];
+            c[a] = level;
+            c[u] = s + ds;
+            c[v] = t + dt;
+            return at(c[0], c[1], c[2]);
+          };
+          std::vector<st_GCoreVertex*> q{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+          if (level == 0) std::swap(q[1], q[3]);
+          host.SelectPolygon(host.AddPolygon(HS_FACE, q), true);
+        }
+  }
+}
+
+// The zig-zag chain of n points across the box in the top view: x from 0.5 to 19.5, z +-0.5.
+std::vector<V3> WallZigZag(int n) {
+  std::vector<V3> out;
+  for (int i = 0; i < n; ++i) out.emplace_back(0.5 + 19.0 * i / (n - 1), 0, i % 2 ? 0.5 : -0.5);
+  return out;
+}
+
+// A wall session: the chain pressed, 3D, height 2, width 0.2, centred, the boolean item.
+struct WallSession {
+  memhost::Module module;
+  std::unique_ptr<memhost::Host> host = std::make_unique<memhost::Host>();
+  std::unique_ptr<memhost::ToolSession> tool;
+  WallSession(int points, int side, int boolItem) {
+    module.Linked(&_mod_descrip);
+    host->SetLayers(1, {1});
+    AddWallGridBox(*host, side);
+    tool = std::make_unique<memhost::ToolSession>(*host, module, "MENU_KELBO2018_WallTool", HS_TOOL_VERSION, false);
+    memhost::XPanel* p = tool->Panel();
+    p->SetInt(0x8007, 1);
+    p->SetFloat(0x8008, 2);
+    p->SetFloat(0x8004, 0.2);
+    p->SetInt(0x8006, 2);
+    p->SetInt(0x8000, 0);
+    p->SetInt(0x8407, boolItem);
+    for (const V3& q : WallZigZag(points)) {
+      const double w[3] = {q.x, q.y, q.z};
+      tool->Down(w);
+      tool->Up(w);
+    }
+  }
+  ~WallSession() {
+    tool->End(0);
+    tool.reset();
+  }
+};
+
+// side 13: 1 014 polygons; side 41: 10 086.
+int WallGridSide(int64_t polygons) { return polygons > 5000 ? 41 : 13; }
+
+void BM_BuildWall(benchmark::State& state) {
+  WallSession s(int(state.range(0)), WallGridSide(state.range(1)), int(state.range(2)));
+  st_LWMeshEditTool& r = s.tool->record;
+  for (auto _ : state) {
+    memhost::Edit* e = s.host->BeginEdit(0, true);
+    r.build(r.instance, &e->op);
+    s.host->RevertEdit(e);
+  }
+}
+BENCHMARK(BM_BuildWall)
+    ->ArgsProduct({{2, 20, 200}, {1000, 10000}, {0, 2}})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The volume boolean alone: the same layer read and the same wall built before timing.
+void BM_WallBooleanRT_UVAlone(benchmark::State& state) {
+  const LwGlobalFunc old = globalm;
+  globalm = &memhost::Host::Global;
+  memhost::Host host;
+  host.SetLayers(1, {1});
+  AddWallGridBox(host, WallGridSide(state.range(1)));
+  memhost::Edit* e = host.BeginEdit(0, false);
+  {
+    LwElements store;
+    store.AddLwMesh(1, 0, 0, &e->op);
+    GObj layer(store);
+    layer.AllocVolumesUV(true, false);
+    Wall wall(store);
+    VectorArray<V3, double> chain, tangents;
+    for (const V3& q : WallZigZag(int(state.range(0)))) chain.Add(q, 8);
+    CSys<double> work;
+    work.I = V3(1, 0, 0);
+    work.J = V3(0, 0, 1);
+    work.K = V3(0, 1, 0);
+    work.O = V3(0, 0, 0);
+    st_UV_OPTIONS uv{};
+    wall.AllocWallUV(chain, tangents, 2, 0.2, 2, -1, nullptr, nullptr, work, 1.5873015873015873e-06, nullptr, uv);
+    for (auto _ : state) {
+      Polys out(store);
+      DynamicArray<int> removed;
+      layer.volumes.BooleanRT_UV(out, &removed, wall.polys, nullptr, e_RTBOOL_SUB, 1.5873015873015873e-06);
+      benchmark::DoNotOptimize(out.pols.count);
+    }
+  }
+  host.RevertEdit(e);
+  globalm = old;
+}
+BENCHMARK(BM_WallBooleanRT_UVAlone)
+    ->ArgsProduct({{2, 20, 200}, {1000, 10000}})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
