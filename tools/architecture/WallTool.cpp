@@ -89,7 +89,7 @@ void BuildWall(st_WallPanData& d, st_MeshEditOp*) {
   NetTool& tool = *d.tool;
   tool.Refresh();
   VectorArray<Vec3<double>, double> points, tangents;
-  if (!tool.ExportChain(points, nullptr, nullptr, &tangents) || !lw_wrap.object) return;
+  if (!tool.ExportChain(points, nullptr, nullptr, &tangents) || points.count < 2 || !lw_wrap.object) return;
   const double width = tool.Width();
   if (width == 0) return;
   Wall wall(*d.out);

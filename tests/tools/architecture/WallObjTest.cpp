@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "cells/ValueCells.h"
 #include "mesh/Material.h"
 #include "mesh/Pol.h"
+#include "options/Opt.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/construction/NetTool.h"
 #include "../construction/ToolHarness.h"
@@ -156,9 +158,24 @@ TEST_F(WallObjChain, CornersRingsAndUTurns) {
   ASSERT_TRUE(wall->AllocWall());
   EXPECT_EQ(wall->polys.pols.count, 4);
 
+  // A U-turn: the third point pressed beside the first and dragged onto it, the chain left open.
+  *Opt::OptTag(Opt::TAG_AUTO_LOCK)->IntM() = 0;
   wall->NetT()->Reset();
-  ASSERT_TRUE(Draw({V3(0, 0, 0), V3(4, 0, 0), V3(0, 0, 0)}));
-  for (int i = 0; i < wall->polys.pnts.Count(); ++i) EXPECT_LT(Pnt(i).Length(), 5) << i;
+  Press(V3(0, 0, 0));
+  Release();
+  Press(V3(4, 0, 0));
+  Release();
+  Stroke(V3(1, 0, 1), V3(0, 0, 0));
+  ASSERT_EQ(wall->NetT()->Locked(), 0);
+  wall->ResetGeom();
+  ASSERT_TRUE(wall->AllocWall());
+  // The centred rows' midpoints are the chain; no point strays more than 1 from it.
+  ASSERT_EQ(wall->polys.pnts.Count(), 6);
+  const V3 a = (Pnt(0) + Pnt(3)) / 2, b = (Pnt(1) + Pnt(4)) / 2, d = b - a;
+  for (int i = 0; i < 6; ++i) {
+    const double s = std::clamp((Pnt(i) - a).Dot(d) / d.Dot(d), 0.0, 1.0);
+    EXPECT_LE((a + d * s - Pnt(i)).Length(), 1) << i;
+  }
 }
 
 TEST_F(WallObjChain, SideMaterialsByRow) {

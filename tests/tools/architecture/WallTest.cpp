@@ -149,4 +149,40 @@ TEST(Wall, SidesOfOpenRunsAndRings) {
     EXPECT_GT(lefts, 0);
   }
 }
+// Ends along two tangents at 45 degrees: every outline point of an end lies on its tangent's line
+// through the chain's end; without tangents the ends stand square.
+TEST(Wall, TangentEndsAndSquareEnds) {
+  const double r = std::sqrt(0.5);
+  for (bool tangents : {false, true}) {
+    Built b;
+    const Chain t = tangents ? ChainOf({V3(r, 0, r), V3(r, 0, -r)}) : Chain();
+    Build(b, kRun, 2, 0, nullptr, nullptr, t);
+    const Polys& p = b.wall.polys;
+    ASSERT_EQ(p.pols.count, 1);
+    for (int i = 0; i < p.pols.items[0]->points.count; ++i) {
+      const V3 q = PntOf(p, p.pols.items[0]->points.items[i]);
+      const bool start = q.x < 2;
+      const V3 end = start ? V3(0, 0, 0) : V3(4, 0, 0);
+      const V3 along = tangents ? (start ? V3(r, 0, r) : V3(r, 0, -r)) : V3(0, 0, 1);
+      const V3 d = q - end;
+      EXPECT_NEAR(d.x * along.z - d.z * along.x, 0, 1e-9) << q.x << " " << q.z;
+      EXPECT_NEAR(std::fabs(q.z), 0.1, 1e-9);
+    }
+  }
+}
+
+// A height as small as 5e-6 still extrudes (the object counts as flat); with UVs asked and no map
+// named, the map is "1"; no surface names leave every polygon on the current surface.
+TEST(Wall, TinyHeightAndTheUvMapName) {
+  Built b;
+  st_UV_OPTIONS uv{};
+  uv.Active = 1;
+  Build(b, kRun, 2, 0.000005, nullptr, nullptr, Chain(), uv);
+  EXPECT_TRUE(b.wall.flat);
+  EXPECT_EQ(b.wall.polys.pols.count, 6);
+  ASSERT_EQ(b.wall.polys.uvMaps.count, 1);
+  EXPECT_STREQ(b.wall.polys.uvMaps.items[0]->name.Text(), "1");
+  EXPECT_EQ(b.store.mats.count, 0);
+  for (int k = 0; k < b.wall.polys.pols.count; ++k) EXPECT_EQ(b.wall.polys.pols.items[k]->mat, -1);
+}
 }  // namespace wall_test
