@@ -113,13 +113,17 @@ void Wall::AllocWallUV(const VectorArray<Vec3<double>, double>& points,
   if (!leftSurf && !rightSurf) return;
   const int leftMat = leftSurf ? store->AddMatRGBunique(leftSurf, Vec3<double>(1, 0, 0), 2) : -1;
   const int rightMat = rightSurf ? store->AddMatRGBunique(rightSurf, Vec3<double>(0, 1, 0), 2) : -1;
+  SetSideMats(polys, ids, leftMat, rightMat, -1);
+}
+
+void Wall::SetSideMats(Polys& polys, const DynamicArray<int>& ids, int left, int right, int other) {
   for (int i = 0; i < polys.pols.count; ++i) {
     Pol* p = polys.pols.items[i];
     if (!p) continue;
     int id = 0;
     for (int k = 0; k < p->points.count; ++k)
       if (const int q = p->points.items[k]; q >= 0 && q < ids.count) id |= ids.items[q];
-    if (id == kLeftId && leftMat >= 0) p->mat = leftMat;
-    else if (id == kRightId && rightMat >= 0) p->mat = rightMat;
+    const int mat = id == kLeftId ? left : id == kRightId ? right : other;
+    if (mat >= 0) p->mat = mat;
   }
 }

@@ -28,4 +28,9 @@ class Wall : public _PrimObj {
                    int side, double width, double height, int sketchColor, const char* leftSurf,
                    const char* rightSurf, const CSys<double>& work, double tolerance, const char* mapName,
                    st_UV_OPTIONS& uv);
+
+  // Each polygon's material by the or of the ids of its points inside ids (a point per entry):
+  // left for exactly the left id, right for exactly the right id, other for the rest; a material
+  // of -1 leaves the polygon as it is.
+  static void SetSideMats(Polys& polys, const DynamicArray<int>& ids, int left, int right, int other);
 };

@@ -15,6 +15,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
+#include "tools/architecture/Wall.h"
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/primitives/PrimObjBind.h"
@@ -262,7 +263,7 @@ bool WallObj::AllocWall() {
     pts.AddNewPoint(side == 0 ? flat(q + o) : side == 1 ? q : side == 2 ? flat(q + o / 2) : q, 4 * n);
   }
   DynamicArray<int> ids;
-  for (int i = 0; i < pts.Count(); ++i) ids.Add(i >= l0 ? 8 : i >= r0 ? 2 : 0, pts.Count());
+  for (int i = 0; i < pts.Count(); ++i) ids.Add(i >= l0 ? Wall::kLeftId : i >= r0 ? Wall::kRightId : 0, pts.Count());
   const int quads = closed ? n : n - 1;
   for (int k = 1; k <= quads; ++k) {
     const int quad[4] = {r0 + k - 1, l0 + k - 1, l0 + k % n, r0 + k % n};
@@ -285,15 +286,7 @@ bool WallObj::AllocWall() {
     const int left = store->AddMatNameUniq("Wall Left", V3(1, 0, 0), 3);
     const int right = store->AddMatNameUniq("Wall Right", V3(0, 1, 0), 3);
     const int mid = store->AddMatNameUniq("Wall Mid", V3(0.4, 0.4, 0.4), 3);
-    for (int i = 0; i < polys.pols.count; ++i) {
-      Pol* pol = polys.pols.items[i];
-      if (!pol) continue;
-      int id = 0;
-      for (int k = 0; k < pol->points.count; ++k)
-        if (const int q = pol->points.items[k]; q >= 0 && q < ids.count) id |= ids.items[q];
-      const int mat = id == 8 ? left : id == 2 ? right : mid;
-      if (mat >= 0) pol->mat = mat;
-    }
+    Wall::SetSideMats(polys, ids, left, right, mid);
   }
   return polys.pols.count > 0;
 }

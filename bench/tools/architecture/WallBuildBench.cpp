@@ -4,11 +4,10 @@
 // the layer's volumes), which is what the boolean road adds to the wall's own geometry.
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
+#include "bench/HostGridBox.h"
 #include "document/GObj.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
@@ -25,36 +24,9 @@ namespace {
 
 using V3 = Vec3<double>;
 
-// The box x [0, 20], y [-1, 3], z [-1, 1], each face split into side x side quads over shared
-// points, facing out, selected.
+// The box x [0, 20], y [-1, 3], z [-1, 1], each face split into side x side quads, selected.
 void AddWallGridBox(memhost::Host& host, int side) {
-  std::map<std::tuple<int, int, int>, st_GCoreVertex*> points;
-  const double lo[3] = {0, -1, -1}, hi[3] = {20, 3, 1};
-  auto at = [&](int i, int j, int k) {
-    auto& p = points[{i, j, k}];
-    const int c[3] = {i, j, k};
-    double q[3];
-    for (int a = 0; a < 3; ++a) q[a] = lo[a] + (hi[a] - lo[a]) * c[a] / side;
-    if (!p) p = host.AddPoint(q[0], q[1], q[2]);
-    return p;
-  };
-  for (int a = 0; a < 3; ++a) {
-    const int u = (a + 1) % 3, v = (a + 2) % 3;
-    for (int level : {0, side})
-      for (int s = 0; s < side; ++s)
-        for (int t = 0; t < side; ++t) {
-          auto corner = [&](int ds, int dt) {
-            int c[3];
-            c[a] = level;
-            c[u] = s + ds;
-            c[v] = t + dt;
-            return at(c[0], c[1], c[2]);
-          };
-          std::vector<st_GCoreVertex*> q{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
-          if (level == 0) std::swap(q[1], q[3]);
-          host.SelectPolygon(host.AddPolygon(HS_FACE, q), true);
-        }
-  }
+  benchgrid::AddHostGridBox(host, side, V3(0, -1, -1), V3(20, 3, 1), true);
 }
 
 // The zig-zag chain of n points across the box in the top view: x from 0.5 to 19.5, z +-0.5.

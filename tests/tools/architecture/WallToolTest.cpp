@@ -24,6 +24,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "support/HostBox.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
@@ -144,24 +145,6 @@ class WallServer : public ::testing::Test {
     for (const V3& p : Corners(f)) c = c + p;
     return c / double(f.points.size());
   }
-  // A closed box of outward faces, selected.
-  std::vector<st_GCorePolygon*> SeedBox(V3 lo, V3 hi) {
-    st_GCoreVertex* p[2][2][2];
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 2; ++k) p[i][j][k] = host->AddPoint(i ? hi.x : lo.x, j ? hi.y : lo.y, k ? hi.z : lo.z);
-    const int faces[6][4][3] = {{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-                                {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
-    std::vector<st_GCorePolygon*> out;
-    for (const auto& f : faces) {
-      std::vector<st_GCoreVertex*> ids;
-      for (const auto& c : f) ids.push_back(p[c[0]][c[1]][c[2]]);
-      out.push_back(host->AddPolygon(LW_FACE, ids));
-      host->SelectPolygon(out.back(), true);
-    }
-    return out;
-  }
 };
 
 const std::vector<V3> kRun = {V3(0, 0, 0), V3(4, 0, 0)};
@@ -265,7 +248,7 @@ TEST_F(WallServer, BooleansAgainstASelectedBox) {
   for (const Case& c : {Case{1, 1, 5.0}, Case{2, 1, 3.0}, Case{0, 2, 5.5}}) {
     NewHost();
     SCOPED_TRACE(c.item);
-    const std::vector<st_GCorePolygon*> box = SeedBox(V3(1.5, -0.5, -0.5), V3(2.5, 3, 0.5));
+    const std::vector<st_GCorePolygon*> box = hostfix::SeedSelectedBox(*host, V3(1.5, -0.5, -0.5), V3(2.5, 3, 0.5));
     Session(kRun, [&](memhost::ToolSession& t) {
       Solid(t, 2, 2.5, false);
       t.Panel()->SetInt(ID_BOOL, c.item);
