@@ -1,9 +1,10 @@
 // The wall tool's build, which the host runs at every drag, for zig-zag chains of 2, 20 and 200
-// points across a selected layer volume of about 1 000 or 10 000 polygons, with the boolean off
-// and "sub"; beside it the volume boolean alone on the same meshes (the wall the build makes and
-// the layer's volumes), which is what the boolean road adds to the wall's own geometry.
+// points crossing a selected slab of about 1 000 or 10 000 polygons, with the boolean off and
+// "sub"; beside it the volume boolean alone on the same meshes (the wall the build makes and the
+// slab's volume): the rest of the build is the wall's own geometry, the reads and the write.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,15 +25,18 @@ namespace {
 
 using V3 = Vec3<double>;
 
-// The box x [0, 20], y [-1, 3], z [-1, 1], each face split into side x side quads, selected.
+// The slab x [0, 20], y [-1, 1], z [-0.05, 0.05], each face split into side x side quads,
+// selected: the wall crosses its top and, at every segment, its two long faces.
 void AddWallGridBox(memhost::Host& host, int side) {
-  benchgrid::AddHostGridBox(host, side, V3(0, -1, -1), V3(20, 3, 1), true);
+  benchgrid::AddHostGridBox(host, side, V3(0, -1, -0.05), V3(20, 1, 0.05), true);
 }
 
-// The zig-zag chain of n points across the box in the top view: x from 0.5 to 19.5, z +-0.5.
+// The zig-zag chain of n points across the slab in the top view: x from 0.5 to 19.5, z to either
+// side by half the spacing (at most 0.3), so that the corners stay near 30 degrees.
 std::vector<V3> WallZigZag(int n) {
   std::vector<V3> out;
-  for (int i = 0; i < n; ++i) out.emplace_back(0.5 + 19.0 * i / (n - 1), 0, i % 2 ? 0.5 : -0.5);
+  const double a = std::min(0.3, 0.5 * 19.0 / (n - 1));
+  for (int i = 0; i < n; ++i) out.emplace_back(0.5 + 19.0 * i / (n - 1), 0, i % 2 ? a : -a);
   return out;
 }
 
