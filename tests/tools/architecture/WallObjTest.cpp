@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cells/ByteImage.h"
 #include "cells/HCell.h"
@@ -16,6 +17,8 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
+#include "document/DocOpt.h"
+#include "document/Wrap.h"
 #include "mesh/Material.h"
 #include "mesh/Pol.h"
 #include "options/Opt.h"
@@ -193,6 +196,40 @@ TEST_F(WallObjChain, SideMaterialsByRow) {
   EXPECT_EQ(counts[0], 1);
   EXPECT_EQ(counts[1], 1);
   EXPECT_EQ(counts[2], 4);
+}
+
+// A store of a modifier's parent that keeps the positions of the polygons written into it.
+class WrittenStore : public meshfix::FaceStore {
+ public:
+  std::vector<V3> written;
+  int polygons = 0;
+  void WritePolys(Container<Pol>& pols, UVMaps const&, DynamicArray<int> const*) override {
+    for (int k = 0; k < pols.count; ++k)
+      if (const Pol* p = pols.items[k]) {
+        ++polygons;
+        for (int i = 0; i < p->points.count; ++i) written.push_back(p->pnts->Pos(p->points.items[i]));
+      }
+  }
+};
+
+// As a modifier adding to its parent, the wall is written in the world: the top view's chain from
+// (0, 0, 0) to (4, 0, 0), centred, 2.5 up along +Y.
+TEST_F(WallObjChain, ModifierWritesTheWallInTheWorld) {
+  Set(WallObjOpt::TAG_SIDE, 2);
+  SetDepthType(1);
+  ASSERT_TRUE(Draw({V3(0, 0, 0), V3(4, 0, 0)}));
+  *wall->BoolOpt()->TagAt(BoolObjOpt::TAG_BOOL_MODE)->IntM() = 1;
+  WrittenStore parentStore;
+  GObj parent(parentStore);
+  LwWrap node(*scene, parent);
+  wall->WriteModifier(node, 1e-6);
+  EXPECT_EQ(parentStore.polygons, 6);
+  ASSERT_FALSE(parentStore.written.empty());
+  for (const V3& q : parentStore.written) {
+    EXPECT_TRUE(std::fabs(q.x) < 1e-9 || std::fabs(q.x - 4) < 1e-9) << q.x;
+    EXPECT_TRUE(std::fabs(q.y) < 1e-9 || std::fabs(q.y - 2.5) < 1e-9) << q.y;
+    EXPECT_NEAR(std::fabs(q.z), 0.1, 1e-9);
+  }
 }
 
 }  // namespace wall_obj_test
