@@ -16,10 +16,12 @@ inline std::vector<st_GCorePolygon*> SeedSelectedBox(memhost::Host& host, const 
   st_GCoreVertex* p[2][2][2];
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
-      for (int k = 0; k < 2; ++k) p[i][j][k] = host.AddPoint(i ? hi.x : lo.x, j ? hi.y : lo.y, k ? hi.z : lo.z);
-  const int faces[6][4][3] = {{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-                              {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-                              {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+      for (int k = 0; k < 2; ++k)
+        p[i][j][k] = host.AddPoint(i ? hi.x : lo.x, j ? hi.y : lo.y, k ? hi.z : lo.z);
+  const int faces[6][4][3] = {
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
   std::vector<st_GCorePolygon*> out;
   for (const auto& f : faces) {
     std::vector<st_GCoreVertex*> ids;

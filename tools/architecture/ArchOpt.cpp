@@ -41,7 +41,9 @@ void WallSurfName(const Tag* t, const char* fallback, DynamicString<char>& out) 
 
 KELBO_TAG_ROWS_OPT_DEF(WallObjOpt, kWallRows)
 
-void WallObjOpt::CalcLeftSurf(DynamicString<char>& out) const { WallSurfName(TagAt(TAG_LEFT_SURF), "Left Wall", out); }
+void WallObjOpt::CalcLeftSurf(DynamicString<char>& out) const {
+  WallSurfName(TagAt(TAG_LEFT_SURF), "Left Wall", out);
+}
 void WallObjOpt::CalcRightSurf(DynamicString<char>& out) const {
   WallSurfName(TagAt(TAG_RIGHT_SURF), "Right Wall", out);
 }

@@ -16,7 +16,8 @@ void WallFaceLine(Curs& chain, Curs& dest, double d, e_PAxis axis, double tol) {
     CSys<double> cs;
     cs.AllocPAxisLeft(axis);
     Cur& c = chain.C(0);
-    c.OffsetCurve(dest.curves, *dest.points, d, nullptr, c.CalculateCurveACWOrient(cs) != 1 ? 1 : 0, cs, 1.0, tol);
+    c.OffsetCurve(dest.curves, *dest.points, d, nullptr, c.CalculateCurveACWOrient(cs) != 1 ? 1 : 0, cs, 1.0,
+                  tol);
     return;
   }
   chain.OffsetCurs(dest, d, 1.0, 0, false, axis, tol);
@@ -31,9 +32,9 @@ void AddFaceLine(Curs& faces, Curs& line, int id) {
 }  // namespace
 
 void Wall::AllocWallUV(const VectorArray<Vec3<double>, double>& points,
-                       const VectorArray<Vec3<double>, double>& tangents, int side, double width, double height,
-                       int sketchColor, const char* leftSurf, const char* rightSurf, const CSys<double>& work,
-                       double tolerance, const char* mapName, st_UV_OPTIONS& uv) {
+                       const VectorArray<Vec3<double>, double>& tangents, int side, double width,
+                       double height, int sketchColor, const char* leftSurf, const char* rightSurf,
+                       const CSys<double>& work, double tolerance, const char* mapName, st_UV_OPTIONS& uv) {
   flat = std::fabs(height) < kSizeT;
   const e_PAxis axis = Curs::CalcCSAxis(work);
   const double s = work.CalcAcwWorld(points) == 1 ? 1.0 : -1.0;

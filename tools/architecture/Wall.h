@@ -24,10 +24,10 @@ class Wall : public _PrimObj {
   // surface name the faces of the left (right) face line take that surface, coloured red
   // (green) unless the host has a surface of that name; null names make no surfaces. An empty
   // UV map named mapName ("1" when null) is filled when uv asks for one.
-  void AllocWallUV(const VectorArray<Vec3<double>, double>& points, const VectorArray<Vec3<double>, double>& tangents,
-                   int side, double width, double height, int sketchColor, const char* leftSurf,
-                   const char* rightSurf, const CSys<double>& work, double tolerance, const char* mapName,
-                   st_UV_OPTIONS& uv);
+  void AllocWallUV(const VectorArray<Vec3<double>, double>& points,
+                   const VectorArray<Vec3<double>, double>& tangents, int side, double width, double height,
+                   int sketchColor, const char* leftSurf, const char* rightSurf, const CSys<double>& work,
+                   double tolerance, const char* mapName, st_UV_OPTIONS& uv);
 
   // Each polygon's material by the or of the ids of its points inside ids (a point per entry):
   // left for exactly the left id, right for exactly the right id, other for the rest; a material

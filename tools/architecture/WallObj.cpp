@@ -113,11 +113,16 @@ void WallObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry < 1 || entry >= kWallObjLegacyCount) return;
   const s_LegacyTagDesc& d = kWallObjLegacy[entry];
   if (entry == 1) {
-    holder.object = new LegacyTag(*this, d.changeVersion, new ObjPanel(), DynamicString<char>(d.name), 0, TagPath());
+    holder.object =
+        new LegacyTag(*this, d.changeVersion, new ObjPanel(), DynamicString<char>(d.name), 0, TagPath());
     return;
   }
-  static const int kDataTag[] = {0, 0, WallObjOpt::TAG_CUST_SURF, WallObjOpt::TAG_RIGHT_SURF,
-                                 WallObjOpt::TAG_LEFT_SURF, WallObjOpt::TAG_HEIGHT};
+  static const int kDataTag[] = {0,
+                                 0,
+                                 WallObjOpt::TAG_CUST_SURF,
+                                 WallObjOpt::TAG_RIGHT_SURF,
+                                 WallObjOpt::TAG_LEFT_SURF,
+                                 WallObjOpt::TAG_HEIGHT};
   Cell* value = entry == 2   ? static_cast<Cell*>(new IntCell())
                 : entry == 5 ? static_cast<Cell*>(new DistCell())
                              : static_cast<Cell*>(new StringCell());
@@ -125,14 +130,16 @@ void WallObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   path.byName = 1;
   path.AddItem(WallObj::SKEY, TAG_DATA, WallObjOpt::SKEY, "Data");
   path.AddItem(WallObjOpt::SKEY, kDataTag[entry], d.valueKey, d.name);
-  holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), DATA_TARGET_VERSION, path);
+  holder.object =
+      new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), DATA_TARGET_VERSION, path);
 }
 
 int WallObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
   return LegacyTagFindFnc(kWallObjLegacy, kWallObjLegacyCount, version, name, false, 0, maxDelta);
 }
 
-int WallObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
+int WallObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
+                                       double maxDelta) {
   return LegacyTagFindFnc(kWallObjLegacy, kWallObjLegacyCount, version, name, true, key, maxDelta);
 }
 
@@ -225,7 +232,8 @@ void WallObj::IniObj() {
   if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
     pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
     pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-    if (HCell* work = TagValueAs<HCell>(tool->TagAt(CsTool::TAG_WORK_UCS))) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
+    if (HCell* work = TagValueAs<HCell>(tool->TagAt(CsTool::TAG_WORK_UCS)))
+      pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
     if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
     // The wall's panel description is not built yet: the panel starts from an empty one.
     static LwNumPanel empty;
@@ -263,7 +271,8 @@ bool WallObj::AllocWall() {
     pts.AddNewPoint(side == 0 ? flat(q + o) : side == 1 ? q : side == 2 ? flat(q + o / 2) : q, 4 * n);
   }
   DynamicArray<int> ids;
-  for (int i = 0; i < pts.Count(); ++i) ids.Add(i >= l0 ? Wall::kLeftId : i >= r0 ? Wall::kRightId : 0, pts.Count());
+  for (int i = 0; i < pts.Count(); ++i)
+    ids.Add(i >= l0 ? Wall::kLeftId : i >= r0 ? Wall::kRightId : 0, pts.Count());
   const int quads = closed ? n : n - 1;
   for (int k = 1; k <= quads; ++k) {
     const int quad[4] = {r0 + k - 1, l0 + k - 1, l0 + k % n, r0 + k % n};

@@ -31,7 +31,8 @@ class WallObj : public BoolObj {
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
+  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
+                                double maxDelta) override;
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Wall"; }

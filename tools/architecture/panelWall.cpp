@@ -103,7 +103,8 @@ st_WallPanData& WallOf(void* inst) { return *static_cast<st_WallPanData*>(inst);
 
 st_WallPanData* WallOfPanel(LWXPanelID panel) {
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  return xp && xp->getData && panel ? static_cast<st_WallPanData*>(xp->getData(panel, WL_DELETE_LAST)) : nullptr;
+  return xp && xp->getData && panel ? static_cast<st_WallPanData*>(xp->getData(panel, WL_DELETE_LAST))
+                                    : nullptr;
 }
 
 Tag* WallBoolTag() {
@@ -120,11 +121,16 @@ st_UV_OPTIONS& WallUv() {
 // The option switch a control shows; -1 for none.
 int WallSwitchOf(unsigned long id) {
   switch (id) {
-    case WL_SIDE_SURFACES: return WallObjOpt::TAG_CUST_SURF;
-    case WL_SHOW_ID: return WallObjOpt::TAG_SHOW_ID;
-    case WL_SHOW_DIST: return WallObjOpt::TAG_SHOW_DIST;
-    case WL_SHOW_ANG: return WallObjOpt::TAG_SHOW_ANG;
-    default: return -1;
+    case WL_SIDE_SURFACES:
+      return WallObjOpt::TAG_CUST_SURF;
+    case WL_SHOW_ID:
+      return WallObjOpt::TAG_SHOW_ID;
+    case WL_SHOW_DIST:
+      return WallObjOpt::TAG_SHOW_DIST;
+    case WL_SHOW_ANG:
+      return WallObjOpt::TAG_SHOW_ANG;
+    default:
+      return -1;
   }
 }
 
@@ -151,25 +157,39 @@ void* GetWall(void* inst, unsigned long id) {
   bool handled = false;
   if (void* v = UvBlockPanelGet(WallUv(), id, true, handled); handled) return v;
   switch (id) {
-    case WL_SKETCH_COLOR: return TagIntP(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
-    case WL_SURFACE: return get_surfindex(get_active_surface_name());
-    case WL_BOOL: return WallBoolShown();
-    case WL_SIDE: return TagIntP(CsTool::ExTagTarget(tool, NetTool::TAG_SIDE));
+    case WL_SKETCH_COLOR:
+      return TagIntP(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
+    case WL_SURFACE:
+      return get_surfindex(get_active_surface_name());
+    case WL_BOOL:
+      return WallBoolShown();
+    case WL_SIDE:
+      return TagIntP(CsTool::ExTagTarget(tool, NetTool::TAG_SIDE));
     case WL_WIDTH_PRESET: {
       static int none = -1;
       none = -1;
       return &none;
     }
-    case WL_WIDTH: return WallDbl(CsTool::ExTagTarget(tool, NetTool::TAG_WIDTH));
-    case WL_DEPTH_TYPE: return TagIntP(tool.TagAt(CsTool::TAG_DEPTH_TYPE));
-    case WL_HEIGHT: return tool.DepthType() == 1 ? WallDbl(tool.TagAt(CsTool::TAG_DEPTH)) : nullptr;
-    case WL_LOCKED: return TagIntP(tool.TagAt(NetTool::TAG_LOCKED));
-    case WL_AUTO_LOCK: return TagIntP(Opt::OptTag(Opt::TAG_AUTO_LOCK));
-    case WL_POINT_INDEX: return const_cast<int*>(tool.ChainI_MP());
-    case WL_POSITION: return HandlePosition(tool);
-    case WL_DISTANCE: return const_cast<double*>(tool.DistanceMP());
-    case WL_ANGLE: return const_cast<double*>(tool.AngleMP());
-    default: return nullptr;
+    case WL_WIDTH:
+      return WallDbl(CsTool::ExTagTarget(tool, NetTool::TAG_WIDTH));
+    case WL_DEPTH_TYPE:
+      return TagIntP(tool.TagAt(CsTool::TAG_DEPTH_TYPE));
+    case WL_HEIGHT:
+      return tool.DepthType() == 1 ? WallDbl(tool.TagAt(CsTool::TAG_DEPTH)) : nullptr;
+    case WL_LOCKED:
+      return TagIntP(tool.TagAt(NetTool::TAG_LOCKED));
+    case WL_AUTO_LOCK:
+      return TagIntP(Opt::OptTag(Opt::TAG_AUTO_LOCK));
+    case WL_POINT_INDEX:
+      return const_cast<int*>(tool.ChainI_MP());
+    case WL_POSITION:
+      return HandlePosition(tool);
+    case WL_DISTANCE:
+      return const_cast<double*>(tool.DistanceMP());
+    case WL_ANGLE:
+      return const_cast<double*>(tool.AngleMP());
+    default:
+      return nullptr;
   }
 }
 
@@ -282,22 +302,55 @@ LWXPanelID PanelWall(void* inst) {
   HCell* width = TagValueAs<HCell>(WallOptTag(WallObjOpt::TAG_WIDTH));
   if (width && wall_sizeSL.Obj() != width) wall_sizeSL = static_cast<Cell*>(width);
   const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {
-      HS_XPH_POPUP, WL_SURFACE, w(&PrimPolSurfCount), w(&PrimPolSurfName),
-      HS_XPH_BUTTON, WL_CLOSE, w(&BtnWallCloseClickFunc),
-      HS_XPH_BUTTON, WL_DELETE_LAST, w(&BtnWallUndoClickFunc),
-      HS_XPH_ITEMS, WL_SKETCH_COLOR, w(SketchItems()), 0,
-      HS_XPH_ITEMS, WL_BOOL, w(kWallBoolItems), 0,
-      HS_XPH_ITEMS, WL_DEPTH_TYPE, w(kWallDepthItems), 0,
-      HS_XPH_ITEMS, WL_SIDE, w(kWallSideItems), 0,
-      HS_XPH_POPUP, WL_WIDTH_PRESET, w(&wallsize_popupcount), w(&wallsize_popupname),
-      HS_XPH_DIVIDER, WL_BOOL, 0,
-      HS_XPH_DIVIDER, WL_HEIGHT, 0,
-      HS_XPH_DIVIDER, WL_DELETE_LAST, 0,
-      HS_XPH_DIVIDER, WL_POSITION, 0,
-      HS_XPH_DIVIDER, WL_ANGLE, 0,
-      HS_XPH_DIVIDER, WL_UV_SIZE_V, 0,
-      0};
+  const uintptr_t hints[] = {HS_XPH_POPUP,
+                             WL_SURFACE,
+                             w(&PrimPolSurfCount),
+                             w(&PrimPolSurfName),
+                             HS_XPH_BUTTON,
+                             WL_CLOSE,
+                             w(&BtnWallCloseClickFunc),
+                             HS_XPH_BUTTON,
+                             WL_DELETE_LAST,
+                             w(&BtnWallUndoClickFunc),
+                             HS_XPH_ITEMS,
+                             WL_SKETCH_COLOR,
+                             w(SketchItems()),
+                             0,
+                             HS_XPH_ITEMS,
+                             WL_BOOL,
+                             w(kWallBoolItems),
+                             0,
+                             HS_XPH_ITEMS,
+                             WL_DEPTH_TYPE,
+                             w(kWallDepthItems),
+                             0,
+                             HS_XPH_ITEMS,
+                             WL_SIDE,
+                             w(kWallSideItems),
+                             0,
+                             HS_XPH_POPUP,
+                             WL_WIDTH_PRESET,
+                             w(&wallsize_popupcount),
+                             w(&wallsize_popupname),
+                             HS_XPH_DIVIDER,
+                             WL_BOOL,
+                             0,
+                             HS_XPH_DIVIDER,
+                             WL_HEIGHT,
+                             0,
+                             HS_XPH_DIVIDER,
+                             WL_DELETE_LAST,
+                             0,
+                             HS_XPH_DIVIDER,
+                             WL_POSITION,
+                             0,
+                             HS_XPH_DIVIDER,
+                             WL_ANGLE,
+                             0,
+                             HS_XPH_DIVIDER,
+                             WL_UV_SIZE_V,
+                             0,
+                             0};
   LWXPanelID panel = LwTool::MakePanel(kWallControlRows, WallDataRows(), hints, GetWall, SetWall);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, WL_DELETE_LAST, inst);

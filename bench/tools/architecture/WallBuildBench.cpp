@@ -49,7 +49,8 @@ struct WallSession {
     module.Linked(&_mod_descrip);
     host->SetLayers(1, {1});
     AddWallGridBox(*host, side);
-    tool = std::make_unique<memhost::ToolSession>(*host, module, "MENU_KELBO2018_WallTool", HS_TOOL_VERSION, false);
+    tool = std::make_unique<memhost::ToolSession>(*host, module, "MENU_KELBO2018_WallTool", HS_TOOL_VERSION,
+                                                  false);
     memhost::XPanel* p = tool->Panel();
     p->SetInt(0x8007, 1);
     p->SetFloat(0x8008, 2);
@@ -109,7 +110,8 @@ void BM_WallBooleanRT_UVAlone(benchmark::State& state) {
     work.K = V3(0, 1, 0);
     work.O = V3(0, 0, 0);
     st_UV_OPTIONS uv{};
-    wall.AllocWallUV(chain, tangents, 2, 0.2, 2, -1, nullptr, nullptr, work, 1.5873015873015873e-06, nullptr, uv);
+    wall.AllocWallUV(chain, tangents, 2, 0.2, 2, -1, nullptr, nullptr, work, 1.5873015873015873e-06, nullptr,
+                     uv);
     for (auto _ : state) {
       Polys out(store);
       DynamicArray<int> removed;

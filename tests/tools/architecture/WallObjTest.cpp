@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../construction/ToolHarness.h"
 #include "cells/ByteImage.h"
 #include "cells/HCell.h"
 #include "cells/LegacyTag.h"
@@ -24,7 +25,6 @@
 #include "options/Opt.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/construction/NetTool.h"
-#include "../construction/ToolHarness.h"
 
 namespace wall_obj_test {
 
@@ -54,9 +54,12 @@ class WallObjChain : public constrtest::ToolHarness {
   }
   void Set(int tag, double v) {
     Tag* t = wall->Data()->TagAt(tag);
-    if (int* p = t->IntM()) *p = int(v);
-    else if (tag == WallObjOpt::TAG_WIDTH) TagValueAs<DblCell>(*TagValueAs<HCell>(t), 0)->value = v;
-    else TagValueAs<DblCell>(t)->value = v;
+    if (int* p = t->IntM())
+      *p = int(v);
+    else if (tag == WallObjOpt::TAG_WIDTH)
+      TagValueAs<DblCell>(*TagValueAs<HCell>(t), 0)->value = v;
+    else
+      TagValueAs<DblCell>(t)->value = v;
     t->Dirty();
   }
   // Clicks the chain, closes it when asked, and rebuilds.

@@ -112,8 +112,8 @@ TEST(Wall, SidesOfOpenRunsAndRings) {
     double footprint;
   };
   const Case cases[] = {
-      {&kRun, 0, 0.8},  {&kRun, 1, 0.8},  {&kRun, 2, 0.8},  {&kAcw, 0, 3.04}, {&kAcw, 1, 3.36},
-      {&kAcw, 2, 3.2},  {&kCw, 0, 3.36},  {&kCw, 1, 3.04},  {&kCw, 2, 3.2},
+      {&kRun, 0, 0.8}, {&kRun, 1, 0.8}, {&kRun, 2, 0.8}, {&kAcw, 0, 3.04}, {&kAcw, 1, 3.36},
+      {&kAcw, 2, 3.2}, {&kCw, 0, 3.36}, {&kCw, 1, 3.04}, {&kCw, 2, 3.2},
   };
   for (const Case& c : cases) {
     Built b;

@@ -24,9 +24,9 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
-#include "support/HostBox.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "support/HostBox.h"
 #include "tools/architecture/ArchOpt.h"
 
 namespace wall_tool_test {
@@ -122,7 +122,8 @@ class WallServer : public ::testing::Test {
   bool Closed(const std::vector<const memhost::Polygon*>& faces) {
     std::map<std::pair<st_GCoreVertex*, st_GCoreVertex*>, int> edges;
     for (const memhost::Polygon* f : faces)
-      for (size_t i = 0; i < f->points.size(); ++i) ++edges[{f->points[i], f->points[(i + 1) % f->points.size()]}];
+      for (size_t i = 0; i < f->points.size(); ++i)
+        ++edges[{f->points[i], f->points[(i + 1) % f->points.size()]}];
     for (const auto& [e, n] : edges) {
       const auto back = edges.find({e.second, e.first});
       if (n != 1 || back == edges.end() || back->second != 1) return false;
@@ -172,9 +173,12 @@ TEST_F(WallServer, OpenRunIsAClosedSolidWithItsSideSurfaces) {
     EXPECT_EQ(f->points.size(), 4u);
     const V3 c = Centre(*f);
     const std::string surface = f->surface;
-    if (std::fabs(c.z - 0.1) < 1e-9) left += surface == "Left Wall";
-    else if (std::fabs(c.z + 0.1) < 1e-9) right += surface == "Right Wall";
-    else other += surface == "Default";
+    if (std::fabs(c.z - 0.1) < 1e-9)
+      left += surface == "Left Wall";
+    else if (std::fabs(c.z + 0.1) < 1e-9)
+      right += surface == "Right Wall";
+    else
+      other += surface == "Default";
   }
   EXPECT_EQ(left, 1);
   EXPECT_EQ(right, 1);
@@ -212,7 +216,8 @@ TEST_F(WallServer, SidesOfRunsAndRings) {
     for (int side = 0; side < 3; ++side) {
       NewHost();
       SCOPED_TRACE(testing::Message() << "presses " << c.presses->size() << " side " << side);
-      Session(*c.presses, [side](memhost::ToolSession& t) { Solid(t, side, 1, true); }, c.ring);
+      Session(
+          *c.presses, [side](memhost::ToolSession& t) { Solid(t, side, 1, true); }, c.ring);
       const std::vector<const memhost::Polygon*> faces = Faces();
       EXPECT_TRUE(Closed(faces)) << host->Dump();
       EXPECT_NEAR(Volume(faces), c.footprint[side], 1e-9);
@@ -248,7 +253,8 @@ TEST_F(WallServer, BooleansAgainstASelectedBox) {
   for (const Case& c : {Case{1, 1, 5.0}, Case{2, 1, 3.0}, Case{0, 2, 5.5}}) {
     NewHost();
     SCOPED_TRACE(c.item);
-    const std::vector<st_GCorePolygon*> box = hostfix::SeedSelectedBox(*host, V3(1.5, -0.5, -0.5), V3(2.5, 3, 0.5));
+    const std::vector<st_GCorePolygon*> box =
+        hostfix::SeedSelectedBox(*host, V3(1.5, -0.5, -0.5), V3(2.5, 3, 0.5));
     Session(kRun, [&](memhost::ToolSession& t) {
       Solid(t, 2, 2.5, false);
       t.Panel()->SetInt(ID_BOOL, c.item);
@@ -275,7 +281,8 @@ TEST_F(WallServer, PanelFoldsAndStoresItsValues) {
     int set;
     int shown;
   };
-  for (const Case& c : {Case{ID_SIDE, 4, 1}, Case{ID_SIDE, -4, 2}, Case{ID_BOOL, 5, 1}, Case{ID_BOOL, 3, 3}}) {
+  for (const Case& c :
+       {Case{ID_SIDE, 4, 1}, Case{ID_SIDE, -4, 2}, Case{ID_BOOL, 5, 1}, Case{ID_BOOL, 3, 3}}) {
     EXPECT_EQ(p.SetInt(c.id, c.set), 2);
     EXPECT_EQ(p.GetInt(c.id), c.shown) << c.id << " " << c.set;
   }
