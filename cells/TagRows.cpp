@@ -30,8 +30,13 @@ bool SetValue(Cell& c, const s_TagRow& row) {
       return true;
     case ROW_NODE_FIRST: {
       if (!IsKindOfKey(key, HCell::SKEY)) return false;
-      int* first = nullptr;
-      if (Tag* t = static_cast<HCell&>(c).TagAt(0)) first = t->IntM();
+      Tag* t = static_cast<HCell&>(c).TagAt(0);
+      Cell* v = t ? t->value.object : nullptr;
+      if (v && IsKindOfKey(v->CellSKey(), DblCell::SKEY)) {
+        static_cast<DblCell*>(v)->Ini(row.value);
+        return true;
+      }
+      int* first = t ? t->IntM() : nullptr;
       if (first) *first = int(row.value);
       return first != nullptr;
     }

@@ -11,7 +11,8 @@ enum e_TagRowKind : int {
   ROW_DBL,         // a DblCell or a kind of it (distance, angle), set through Ini
   ROW_ENUM,        // an enumeration cell, stored directly
   ROW_NODE,        // a node with its own values and defaults
-  ROW_NODE_FIRST,  // a node whose first tag takes this row's value after the node's own defaults
+  ROW_NODE_FIRST,  // a node whose first tag (an integer or a double) takes this row's value after the
+                   // node's own defaults
   ROW_TEXT,        // a text that the defaults leave as it is
 };
 

@@ -46,7 +46,9 @@ class Opt : public GCell {
     TAG_MODIFY = 33,
     TAG_CUT = 34,
     TAG_MODIFY_SEG_FULL = 35,
-    TAG_VAULT = 65
+    TAG_VAULT = 65,
+    TAG_WALL = 66,
+    TAG_WALL_UV = 67
   };
 
   // The children with their construction values; no defaults run.

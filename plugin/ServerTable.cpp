@@ -8,6 +8,7 @@
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
+#include "tools/architecture/WallTool.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
 #include "tools/edit/KnifeTool.h"
@@ -76,7 +77,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, Activate_w_RectangleUVTool},
     {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},
     {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, NA},
-    {"WallTool", "Wall", TOOL, G("Walls"), nullptr, NA},
+    {"WallTool", "Wall", TOOL, G("Walls"), nullptr, Activate_w_WallTool},
     {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, NA},
     {"WindowTool", "Window", TOOL, G("Windows"), nullptr, NA},
     {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, NA},

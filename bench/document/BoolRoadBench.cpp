@@ -13,6 +13,7 @@
 #include "document/GObj.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "bench/HostGridBox.h"
 #include "memhost/Host.h"
 #include "tests/mesh/BoxPolys.h"
 
@@ -22,31 +23,7 @@ using V3 = Vec3<double>;
 
 // The cube [0, 10]^3 with each face split into side x side quads over shared points, facing out.
 void AddGridBox(memhost::Host& host, int side) {
-  std::map<std::tuple<int, int, int>, st_GCoreVertex*> points;
-  auto at = [&](int i, int j, int k) {
-    auto& p = points[{i, j, k}];
-    if (!p) p = host.AddPoint(10.0 * i / side, 10.0 * j / side, 10.0 * k / side);
-    return p;
-  };
-  // Per axis a, the face at coordinate 0 and at side; u and v span the other two axes so that
-  // u x v points along +a.
-  for (int a = 0; a < 3; ++a) {
-    const int u = (a + 1) % 3, v = (a + 2) % 3;
-    for (int level : {0, side})
-      for (int s = 0; s < side; ++s)
-        for (int t = 0; t < side; ++t) {
-          auto corner = [&](int ds, int dt) {
-            int c[3];
-            c[a] = level;
-            c[u] = s + ds;
-            c[v] = t + dt;
-            return at(c[0], c[1], c[2]);
-          };
-          std::vector<st_GCoreVertex*> q{corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
-          if (level == 0) std::swap(q[1], q[3]);
-          host.AddPolygon(HS_FACE, q);
-        }
-  }
+  benchgrid::AddHostGridBox(host, side, V3(0, 0, 0), V3(10, 10, 10), false);
 }
 
 constexpr int kSide = 41;  // 6 x 41^2 = 10 086 polygons

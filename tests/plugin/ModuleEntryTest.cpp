@@ -107,12 +107,12 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // Built: the three polygon types, the support and forum commands, the DXF import and export,
   // the two NURBS file commands, the options and snap panel commands, the three UCS commands, the
   // UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk and
-  // road lines tools, the move tool, the cap hole tool, the distance tool, the three instance
-  // commands, the Instance Manager, the clone to point and clone to array tools and the
-  // rectangle UV tool, the test-case vault tool, the area-and-volume and fix polygons commands,
-  // the mesh info, analyze and line magnet tools, the box and cylinder tools, the knife tool,
-  // the angle, area and volume tools and the length command.
-  EXPECT_EQ(refusing, kServerCount - 52);
+  // road lines tools, the move tool, the cap hole tool, the distance, angle, area and volume
+  // tools, the three instance commands, the Instance Manager, the four add-to-library tools, the
+  // clone to point and clone to array tools, the rectangle UV and random UV tools, the test-case
+  // vault tool, the area-and-volume, fix polygons and length commands, the mesh info, analyze
+  // and line magnet tools, the box, cylinder and wall tools and the knife tool.
+  EXPECT_EQ(refusing, kServerCount - 53);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -1,9 +1,16 @@
 #include "tools/architecture/ArchOpt.h"
 
+#include <cstring>
+
+#include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
+#include "options/DistSize1D.h"
+#include "options/Opt.h"
 #include "tools/architecture/WindowOpt.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/CsToolModes.h"
+#include "ui/UiCells.h"
 
 namespace {
 
@@ -17,11 +24,48 @@ const s_TagRow kWindowObjRows[WindowObjOpt::TAG_COUNT] = {
     {"Preset", ROW_NODE, &PopupWindowOpt::Create, 0, false},
 };
 
+const s_TagRow kWallRows[WallObjOpt::TAG_COUNT] = {
+    {"CustSurf", ROW_INT, &IntCell::Create, 0, false},
+    {"RightSurf", ROW_TEXT, &StringCell::Create, 0, false},
+    {"LeftSurf", ROW_TEXT, &StringCell::Create, 0, false},
+    {"Side", ROW_ENUM, &ec_LRC::Create, 2, false},
+    {"Width", ROW_NODE_FIRST, &PopupDistSize1D::Create, 0.2, false},
+    {"HeightType", ROW_ENUM, &ec_2D3D::Create, 1, true},
+    {"Height", ROW_DBL, &DistCell::Create, 2.5, true},
+    {"ShowId", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowDist", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+};
+
+// The name a text tag holds when it is not empty and ends within its count, else fallback.
+void WallSurfName(const Tag* t, const char* fallback, DynamicString<char>& out) {
+  const Cell* c = t ? t->value.object : nullptr;
+  if (c && IsKindOfKey(c->CellSKey(), StringCell::SKEY)) {
+    const DynamicString<char>& s = static_cast<const StringCell*>(c)->value;
+    if (!s.IsEmpty() && std::memchr(s.Text(), 0, size_t(s.Count())) != nullptr) {
+      out.SetString(s.Text());
+      return;
+    }
+  }
+  out.SetString(fallback);
+}
+
 }  // namespace
 
 KELBO_ENUM_CELL_DEF(ec_DrillMode)
 
-KELBO_OPT_CELL_DEF(WallObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(WallObjOpt, kWallRows)
+
+void WallObjOpt::CalcLeftSurf(DynamicString<char>& out) const {
+  WallSurfName(TagAt(TAG_LEFT_SURF), "Left Wall", out);
+}
+void WallObjOpt::CalcRightSurf(DynamicString<char>& out) const {
+  WallSurfName(TagAt(TAG_RIGHT_SURF), "Right Wall", out);
+}
+
+Tag* WallOptTag(int i) { return Opt::ChildTag<WallObjOpt>(Opt::TAG_WALL, i); }
+WallObjOpt* WallOpt() { return g_opt.object ? g_opt.object->ChildAs<WallObjOpt>(Opt::TAG_WALL) : nullptr; }
+
 KELBO_OPT_CELL_DEF(FloorObjOpt, HCell)
 KELBO_TAG_ROWS_OPT_DEF(WindowObjOpt, kWindowObjRows)
 KELBO_OPT_CELL_DEF(WinDoorObjOpt, HCell)

@@ -6,14 +6,53 @@
 #include "cells/EnumCells.h"
 #include "cells/HCell.h"
 #include "cells/TagRows.h"
+#include "foundation/text/DynamicString.h"
 
 // How an opening finds the wall's depth: 0 "off", 1 "auto" (measured through the wall), 2 "user".
 KELBO_ENUM_CELL(ec_DrillMode, 0xa74451f17e7e9a4dull, 3)
 
-KELBO_OPT_CELL(WallObjOpt, 0xd2759aa880e8a15ull, HCell)
+// The wall's settings: "CustSurf" (side surfaces on), "RightSurf" and "LeftSurf" (their names),
+// "Side" (ec_LRC: 0 left, 1 right, 2 centre), "Width" (a PopupDistSize1D holding the width),
+// "HeightType" (ec_2D3D) and "Height" (both option tags), and the chain's display switches
+// "ShowId", "ShowDist" and "ShowAng".
+class WallObjOpt : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0xd2759aa880e8a15ull;
+  enum {
+    TAG_CUST_SURF,
+    TAG_RIGHT_SURF,
+    TAG_LEFT_SURF,
+    TAG_SIDE,
+    TAG_WIDTH,
+    TAG_HEIGHT_TYPE,
+    TAG_HEIGHT,
+    TAG_SHOW_ID,
+    TAG_SHOW_DIST,
+    TAG_SHOW_ANG,
+    TAG_COUNT
+  };
+  WallObjOpt();
+  ~WallObjOpt() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  static int StatTagFind(const char* name);
+  KELBO_CELL_KEYS_DECL()
+
+  // The left (right) surface name: the stored one when it is not empty, else "Left Wall"
+  // ("Right Wall").
+  void CalcLeftSurf(DynamicString<char>& out) const;
+  void CalcRightSurf(DynamicString<char>& out) const;
+};
+
 KELBO_OPT_CELL(FloorObjOpt, 0x2d367f4d828be8c3ull, HCell)
 // The window's settings: "Name", "DrillMode", "DrillDepth", "Offset", the rectangle "Size" (a
 // PopupRectToolSize), "ShowDim" and the geometry settings "Preset" (a PopupWindowOpt).
 KELBO_TAG_ROWS_OPT_CELL(WindowObjOpt, 0x8a6bab3b7ce0ea7dull, TAG_NAME, TAG_DRILL_MODE, TAG_DRILL_DEPTH, TAG_OFFSET,
                         TAG_SIZE, TAG_SHOW_DIM, TAG_PRESET)
 KELBO_OPT_CELL(WinDoorObjOpt, 0xf8c02e4255c43df4ull, HCell)
+
+class Tag;
+// Tag i of the options' "Wall"; null without the options or the tag.
+Tag* WallOptTag(int i);
+// The options' "Wall" itself; null without it.
+WallObjOpt* WallOpt();

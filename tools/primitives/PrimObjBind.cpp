@@ -16,10 +16,10 @@ void ConnectOptChild(HCell& node, int i, int child) {
   if (mine && opt) mine->ConnectOptRecur(*opt);
 }
 
-void ConnectUvByName(GObj& obj) {
+void ConnectUvByName(GObj& obj, int child) {
   const UVOpt* mine = TagValueAs<UVOpt>(obj, GObj::TAG_UV);
   const Opt* opt = g_opt.object;
-  const HCell* prim = opt ? TagValueAs<HCell>(opt->TagAt(Opt::TAG_PRIM_UV)) : nullptr;
+  const HCell* prim = opt ? TagValueAs<HCell>(opt->TagAt(child)) : nullptr;
   if (!mine || !prim) return;
   for (int i = 0; i < mine->tags.count; ++i) {
     Tag* t = mine->TagAt(i);

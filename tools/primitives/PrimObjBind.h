@@ -2,6 +2,7 @@
 // What the box and cylinder objects share in binding their tags to the options and in taking the
 // primitive generator's geometry.
 
+#include "options/Opt.h"
 #include "options/Options.h"
 
 class CsTool;
@@ -11,9 +12,9 @@ class _PrimObj;
 
 // Tag i of node follows the options' child (the whole subtree); nothing without either.
 void ConnectOptChild(HCell& node, int i, int child);
-// Every tag of obj's "UV" follows the first tag of that name in the options' "PrimUV", when both
-// values are of one class.
-void ConnectUvByName(GObj& obj);
+// Every tag of obj's "UV" follows the first tag of that name in the options' child (by default
+// "PrimUV"), when both values are of one class.
+void ConnectUvByName(GObj& obj, int child = Opt::TAG_PRIM_UV);
 // The tool's "DepthType" and "Depth" follow those of the options' "Prim".
 void ConnectToolDepth(CsTool& tool);
 // The record of obj's "UV" tags (zeros where a tag is missing).

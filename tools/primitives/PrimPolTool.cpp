@@ -92,14 +92,22 @@ void* PrimPolPanelGet(unsigned long id, bool& handled) {
       return PanelIntVal(PrimPolBoolTag(BoolObjOpt::TAG_BOOL_MODE)) != 0
                  ? PanelIntOf(PrimPolBoolTag(BoolObjOpt::TAG_REDUCE))
                  : nullptr;
+    default:
+      return UvBlockPanelGet(uv, id, polygons, handled);
+  }
+}
+
+void* UvBlockPanelGet(st_UV_OPTIONS& uv, unsigned long id, bool shown, bool& handled) {
+  handled = true;
+  switch (id) {
     case PRIM_POL_ID_UV_ACTIVE:
-      return polygons ? &uv.Active : nullptr;
+      return shown ? &uv.Active : nullptr;
     case PRIM_POL_ID_UV_REAL_WORLD:
-      return polygons && uv.Active ? &uv.RealWorld : nullptr;
+      return shown && uv.Active ? &uv.RealWorld : nullptr;
     case PRIM_POL_ID_UV_SIZE_U:
-      return polygons && uv.Active && uv.RealWorld ? &uv.SizeU : nullptr;
+      return shown && uv.Active && uv.RealWorld ? &uv.SizeU : nullptr;
     case PRIM_POL_ID_UV_SIZE_V:
-      return polygons && uv.Active && uv.RealWorld ? &uv.SizeV : nullptr;
+      return shown && uv.Active && uv.RealWorld ? &uv.SizeV : nullptr;
     default:
       handled = false;
       return nullptr;
@@ -127,6 +135,14 @@ bool PrimPolPanelSet(unsigned long id, void* value) {
     case PRIM_POL_ID_REDUCE:
       if (value) PanelStoreInt(PrimPolBoolTag(BoolObjOpt::TAG_REDUCE), intOf());
       return true;
+    default:
+      return UvBlockPanelSet(uv, id, value);
+  }
+}
+
+bool UvBlockPanelSet(st_UV_OPTIONS& uv, unsigned long id, void* value) {
+  const auto intOf = [value] { return *static_cast<const int*>(value); };
+  switch (id) {
     case PRIM_POL_ID_UV_ACTIVE:
       if (value) uv.Active = intOf();
       return true;

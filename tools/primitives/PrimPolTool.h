@@ -46,6 +46,11 @@ void InitPrimPolBoolean(AutoBool_pol& boolean, CsTool& tool);
 void* PrimPolPanelGet(unsigned long id, bool& handled);
 // The change of a shared control; false for any other id.
 bool PrimPolPanelSet(unsigned long id, void* value);
+// The four controls of a UV block: "Make UV Map" while shown, "Real-World Size" with it on, the
+// sizes with both on (a negative size entered is 0, also in the panel's value); handled false,
+// and false from the set, for any other id.
+void* UvBlockPanelGet(st_UV_OPTIONS& uv, unsigned long id, bool shown, bool& handled);
+bool UvBlockPanelSet(st_UV_OPTIONS& uv, unsigned long id, void* value);
 // The surface popup's callbacks.
 int PrimPolSurfCount(void* data);
 const char* PrimPolSurfName(void* data, int i);

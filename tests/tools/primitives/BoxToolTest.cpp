@@ -25,6 +25,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "support/HostBox.h"
 #include "options/Opt.h"
 #include "math/Angles.h"
 #include "options/GlobalOpt.h"
@@ -112,20 +113,7 @@ class PrimPolServer : public ::testing::Test {
     t.End(1);
   }
   // A closed box of outward faces, selected.
-  void SeedBox(V3 lo, V3 hi) {
-    st_GCoreVertex* p[2][2][2];
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 2; ++k) p[i][j][k] = host->AddPoint(i ? hi.x : lo.x, j ? hi.y : lo.y, k ? hi.z : lo.z);
-    const int faces[6][4][3] = {{{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-                                {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
-                                {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
-    for (const auto& f : faces) {
-      std::vector<st_GCoreVertex*> ids;
-      for (const auto& c : f) ids.push_back(p[c[0]][c[1]][c[2]]);
-      host->SelectPolygon(host->AddPolygon(LW_FACE, ids), true);
-    }
-  }
+  void SeedBox(V3 lo, V3 hi) { hostfix::SeedSelectedBox(*host, lo, hi); }
   // The faces grouped into pieces joined through shared points, each piece's signed volume.
   std::vector<double> SolidVolumes() {
     const std::vector<const memhost::Polygon*> faces = Faces();
