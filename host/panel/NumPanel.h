@@ -80,6 +80,9 @@ class ConditionWrapper {
   explicit ConditionWrapper(ConditionBase* c) { condition.object = c; }
 };
 
+// The condition a function of the panel gives.
+inline ConditionWrapper When(bool (*fn)(NumPanel&)) { return ConditionWrapper(new FnCondition(fn)); }
+
 // An event of a realised panel: 0 an edit begins, 1 and 2 a value event of one control, 3 the
 // edit ends.
 struct NumPanelEvent {

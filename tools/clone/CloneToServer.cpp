@@ -11,6 +11,7 @@
 #include "options/Options.h"
 #include "tools/clone/ArrayCloneObj.h"
 #include "tools/clone/PointCloneObj.h"
+#include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/AutoBool_cur.h"

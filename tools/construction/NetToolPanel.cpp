@@ -55,7 +55,6 @@ bool AngleEnabled(NumPanel& panel) {
   return t && t->IsLastAngle();
 }
 
-ConditionWrapper WhenTool(bool (*fn)(NumPanel&)) { return ConditionWrapper(new FnCondition(fn)); }
 
 TagPath PathFrom(void (*fill)(TagPath&)) {
   TagPath p;
@@ -68,7 +67,7 @@ TagPath PathFrom(void (*fill)(TagPath&)) {
 void NetTool::AddChainPanel(NumPanel& panel, s_PanGenHelper& gen) {
   const ConditionWrapper always;
   const TagPath tool = PathFrom(&FillNetTool);
-  panel.AddBoolControl(gen, PathFrom(&FillLocked), "Locked", WhenTool(&LockEnabled));
+  panel.AddBoolControl(gen, PathFrom(&FillLocked), "Locked", When(&LockEnabled));
   panel.AddBoolControl(gen, PathFrom(&FillAutoLock), "Auto Lock", always);
   SObject<Cell> close, deleteLast;
   close.object = new NetTool_Close();
@@ -77,8 +76,8 @@ void NetTool::AddChainPanel(NumPanel& panel, s_PanGenHelper& gen) {
   panel.AddBtnControl(gen, tool, deleteLast, "Delete last", always);
   panel.AddSeparator(gen);
   panel.AddDblControl(gen, PathFrom(&FillDist), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Distance",
-                      WhenTool(&DistEnabled));
+                      When(&DistEnabled));
   panel.AddDblControl(gen, PathFrom(&FillAngle), UNIT_TYPE_ANGLE, DblParamCell(0.0, -kPi, kPi), "Angle",
-                      WhenTool(&AngleEnabled));
+                      When(&AngleEnabled));
   panel.AddHiddenDataControl(gen, PathFrom(&FillPoints));
 }

@@ -60,7 +60,6 @@ bool Never(NumPanel&) { return false; }
 bool EdgOn(NumPanel& p) { return IsPathNonZero(p, &FillEdg); }
 bool EdgAndRul(NumPanel& p) { return EdgOn(p) && IsPathNonZero(p, &FillRul); }
 
-ConditionWrapper When(bool (*fn)(NumPanel&)) { return ConditionWrapper(new FnCondition(fn)); }
 
 }  // namespace
 

@@ -322,7 +322,6 @@ void FillUvMode(TagPath& path) { path.Copy(RectOptPath(RectUVOpt::TAG_UV_MODE, "
 bool PlaneMode(NumPanel& panel) { return PathInt(panel, &FillUvMode, -1) == 1; }
 bool ProjectMode(NumPanel& panel) { return PathInt(panel, &FillUvMode, -1) == 2; }
 bool NotProjectMode(NumPanel& panel) { return PathInt(panel, &FillUvMode, -1) != 2; }
-ConditionWrapper When(bool (*fn)(NumPanel&)) { return ConditionWrapper(new FnCondition(fn)); }
 
 }  // namespace
 
