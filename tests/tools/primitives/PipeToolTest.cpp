@@ -106,7 +106,11 @@ class PipeServer : public ::testing::Test {
 }  // namespace
 
 TEST_F(PipeServer, ThreePressesMakeAMitredSquarePipe) {
-  Pipe([](memhost::ToolSession&) {});
+  Pipe([](memhost::ToolSession& t) {
+    EXPECT_EQ(Data(t).test, 0) << "the build clears the test code";
+    EXPECT_NE(pipe_node.object, nullptr) << "made by the read of the host's mesh";
+    EXPECT_NE(pipe_node_snap.object, nullptr);
+  });
   const std::vector<V3> pts = Points();
   ASSERT_EQ(pts.size(), 12u) << host.Dump();
   for (double y : {-0.5, 0.5})
