@@ -32,13 +32,6 @@ KELBO_CELL_KEYS_DEF(PipeObj_DeleteLast, Cell)
 
 namespace pipe_obj_detail {
 
-const s_LegacyTagDesc kPipeObjLegacy[] = {
-    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
-    {"Pan", ObjPanel::SKEY, PipeObj::LEGACY_VERSION},
-    {"PolygonsNurbs", ec_PolysType::SKEY, PipeObj::LEGACY_VERSION},
-};
-constexpr int kPipeObjLegacyCount = 3;
-
 int PipeInt(const PipeObjOpt* opt, int i) {
   const Tag* t = opt ? opt->TagAt(i) : nullptr;
   return t ? t->Int() : 0;
@@ -102,33 +95,14 @@ void PipeObj::DefaultTags() {
   BoolObj::DefaultTags();
 }
 
-void PipeObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
-  using namespace pipe_obj_detail;
-  if (entry == 0) {
-    Choice::AllocLegacyTag(entry, holder);
-    return;
-  }
-  holder.ResetObj();
-  if (entry < 1 || entry >= kPipeObjLegacyCount) return;
-  Cell* value = nullptr;
-  if (entry == 1) value = new ObjPanel();
-  if (entry == 2) {
-    auto* type = new ec_PolysType();
-    type->value = -1;
-    value = type;
-  }
-  holder.object = new LegacyTag(*this, kPipeObjLegacy[entry].changeVersion, value,
-                                DynamicString<char>(kPipeObjLegacy[entry].name), 0, TagPath());
-}
+void PipeObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) { AllocPanelTypeLegacyTag(*this, entry, holder); }
 
 int PipeObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  using namespace pipe_obj_detail;
-  return LegacyTagFindFnc(kPipeObjLegacy, kPipeObjLegacyCount, version, name, false, 0, maxDelta);
+  return FindPanelTypeLegacyTag(version, name, false, 0, maxDelta);
 }
 
 int PipeObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  using namespace pipe_obj_detail;
-  return LegacyTagFindFnc(kPipeObjLegacy, kPipeObjLegacyCount, version, name, true, key, maxDelta);
+  return FindPanelTypeLegacyTag(version, name, true, key, maxDelta);
 }
 
 int PipeObj::StatTagFind(const char* name) {

@@ -29,22 +29,18 @@
 #include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 
+#include "PrimPolysChecks.h"
+
 namespace pipe_obj_test {
 
 namespace {
 
 using V3 = Vec3<double>;
+using prim_polys_checks::En;
+using prim_polys_checks::SignedVolume;
+using prim_polys_checks::Target;
 
-template <class E>
-struct En : E {
-  explicit En(int v) { this->value = v; }
-};
 const En<ec_PolysType> kPolys(0), kNurbs(1);
-
-struct Target {
-  LwElements store;
-  LwGObj obj{store};
-};
 
 VectorArray<V3, double> Rail(std::initializer_list<V3> pts) {
   VectorArray<V3, double> r;
@@ -70,18 +66,6 @@ struct Built : Target {
 };
 
 V3 PntOf(const Polys& p, int i) { return p.pnts.Pos(i); }
-
-// Fan triangles of every polygon, right-handed: positive when the faces point out.
-double SignedVolume(const Polys& p) {
-  double v = 0;
-  for (int k = 0; k < p.pols.count; ++k) {
-    const Pol& pol = *p.pols.items[k];
-    const V3 a = PntOf(p, pol.points.items[0]);
-    for (int i = 1; i + 1 < pol.points.count; ++i)
-      v += a.Dot(V3::CrossRight(PntOf(p, pol.points.items[i]), PntOf(p, pol.points.items[i + 1]))) / 6;
-  }
-  return v;
-}
 
 // Every directed edge once, and its reverse once: a closed, consistently turned surface.
 bool EdgesPaired(const Polys& p) {
