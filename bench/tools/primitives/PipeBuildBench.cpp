@@ -99,6 +99,8 @@ void BM_BarePipeWrite(benchmark::State& state) {
   const Polys& p = m.obj.polys;
   std::vector<st_GCoreVertex*> pts, ids;
   for (auto _ : state) toolbench::BareWrite(host, p, pts, ids);
+  state.counters["points"] = p.pnts.Count();
+  state.counters["faces"] = p.pols.count;
 }
 BENCHMARK(BM_BarePipeWrite)
     ->ArgNames({"points", "sides"})

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/ToolSession.h"
 #include "mesh/Pol.h"
