@@ -35,8 +35,6 @@ class PipeObj : public BoolObj {
  public:
   static constexpr unsigned long long SKEY = 0xf8bb1ef28d616edfull;  // "PipeObj"
   enum { TAG_NET_T = 3, TAG_PIPE = 4, TAG_PAN = 5, TAG_COUNT = 6 };
-  // Data written up to this version kept the panel and the geometry type in the object.
-  static constexpr double LEGACY_VERSION = 5.5103;
 
   // Over the own store.
   PipeObj();
