@@ -40,6 +40,7 @@ CellRowList CellRowsOfDocument() {
       KELBO_CELL_ROW(ec_CylPrim),
       KELBO_CELL_ROW(ec_PipePrim),
       KELBO_CELL_ROW(ec_PipeShape),
+      KELBO_CELL_ROW(ec_PipeOffset),
       KELBO_CELL_ROW(ec_TCirMode),
   };
   return rows;

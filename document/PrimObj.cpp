@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "cells/EnumCells.h"
 #include "document/BoxPrim.h"
@@ -64,6 +65,16 @@ void Generate(Polys& polys, const ec_PolysType& type, int sketchColor, Nurbs nur
   else if (type.value == 0)
     polygons();
   polys.SetSketchColor(sketchColor);
+}
+
+// The pieces a rail segment becomes when frozen with div divisions: a line stays one, a curve
+// gives div per knot span.
+double PipeRailPieces(const BaseSegment<double>& seg, int div) {
+  if (seg.Count() == 2) return 1;
+  const BKnot<double>* k = seg.Knot();
+  if (!k || k->degree < 1) return 0;
+  const int spans = seg.closed ? k->count - 2 * k->degree - 1 : k->count - k->degree - 2;
+  return spans > 0 ? double(std::max(div, 1)) * spans : 0;
 }
 
 }  // namespace
@@ -698,16 +709,26 @@ void _PrimObj::AllocPipe(const ec_PolysType& type, const ec_PipeShape& shape, do
                          const Vec3<double>& unused, bool closed, int sketchColor, const char* mapName,
                          st_UV_OPTIONS& uv, double tolerance) {
   if (!(width >= kSizeT) || !std::isfinite(width) || rail.count < 2) return;
+  const bool wasFlat = flat;
+  const st_UV_OPTIONS before = uv;
   flat = false;
-  Generate(
-      polys, type, sketchColor,
-      [&] {
-        AllocPipeNurbs(shape, width, railKind, railDivisions, rail, weights, unused, closed, tolerance);
-      },
-      [&] {
-        AllocPipePolys(shape, width, sides, railKind, railDivisions, rail, weights, closed, mapName, uv,
-                       tolerance);
-      });
+  // The counts are checked before the rail is frozen; memory running out on the way still
+  // leaves no half-built pipe behind.
+  try {
+    Generate(
+        polys, type, sketchColor,
+        [&] {
+          AllocPipeNurbs(shape, width, railKind, railDivisions, rail, weights, unused, closed, tolerance);
+        },
+        [&] {
+          AllocPipePolys(shape, width, sides, railKind, railDivisions, rail, weights, closed, mapName, uv,
+                         tolerance);
+        });
+  } catch (const std::bad_alloc&) {
+    ResetGeom();
+    uv = before;
+    flat = wasFlat;
+  }
 }
 
 void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides, const ec_PipePrim& railKind,
@@ -716,6 +737,8 @@ void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides
                               st_UV_OPTIONS& uv, double tolerance) {
   const bool circle = shape.value == 1;
   VectorArray<Vec2<double>, double> section;
+  if (shape.value != 0 && !circle) return;
+  if (railKind.value < 0 || railKind.value > 2) return;
   if (circle) {
     if (sides > 0 && sides <= 16384) {
       const int m = 4 * sides;
@@ -747,6 +770,14 @@ void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides
   } else {
     working.AddPolyLine(rail, closed, -1, 1);
   }
+  double rows = 1;
+  for (int i = 0; i < working.curves.count; ++i)
+    if (const Cur* c = working.curves.items[i])
+      for (int k = 0; k < c->segs.count; ++k)
+        if (c->segs.items[k]) rows += PipeRailPieces(*c->segs.items[k], railDivisions);
+  // One more row repeats the first on a closed rail; the ring's closing column repeats too.
+  const double columns = section.count + 1.0;
+  if (!CountsFit((rows + 1) * columns, rows * section.count + 2)) return;
   working.FreezeCurs(railDivisions);
   if (working.curves.count == 0 || !working.curves.items[0]) return;
 
@@ -773,8 +804,9 @@ void _PrimObj::AllocPipeNurbs(const ec_PipeShape& shape, double width, const ec_
   Container<BaseSegment<double>> section, path;
   if (shape.value == 1)
     NurbsSegment<double>::CircleCS(section, width * 0.5);
-  else
+  else if (shape.value == 0)
     LineSegment<double>::RectCS(section, width);
+  if (section.count == 0 || railKind.value < 0 || railKind.value > 2) return;
   if (railKind.value == 1)
     // A weight list shorter than the rail would be read past its end: the missing weights are 1,
     // as in the polygon form.
@@ -783,6 +815,12 @@ void _PrimObj::AllocPipeNurbs(const ec_PipeShape& shape, double width, const ec_
     NurbsSegment<double>::Pipe(path, rail, weights, closed, tolerance);
   else
     LineSegment<double>::PolyLine(path, rail, closed);
+  double rows = 1, columns = 0;
+  for (int k = 0; k < path.count; ++k)
+    if (path.items[k]) rows += PipeRailPieces(*path.items[k], railDivisions);
+  for (int k = 0; k < section.count; ++k)
+    if (section.items[k]) columns += section.items[k]->Count();
+  if (!CountsFit(rows * columns, rows * section.count)) return;
   Container<DynamicArray<CSys<double>>> frames;
   NurbsSegment<double>::CreateRail(frames, path, V3(0, 1, 0), V3(1, 0, 0), false, railDivisions, closed);
   const VectorArray<Vec2<double>, double> noPositions;

@@ -105,8 +105,10 @@ class _PrimObj : public GObj {
 
   // ---- pipe: a square or round section of side (diameter) width swept along a rail ----
   // The rail runs through rail (kind 0 line, 1 a degree-3 curve weighted by weights, 2 a polyline
-  // rounded by the corner radii in weights); open rails get caps. Nothing for width below kSizeT
-  // or a rail of fewer than 2 points. The Vec3 argument is not read.
+  // rounded by the corner radii in weights); open rails get caps. Nothing for width below kSizeT,
+  // a rail of fewer than 2 points, a shape or rail kind out of range, or counts of the frozen
+  // rail's grid that CountsFit refuses (counted before freezing); memory running out empties the
+  // object and gives the caller's UV record back. The Vec3 argument is not read.
   void AllocPipe(const ec_PolysType& type, const ec_PipeShape& shape, double width, int sides,
                  const ec_PipePrim& railKind, int railDivisions, VectorArray<Vec3<double>, double>& rail,
                  DynamicArray<double>& weights, const Vec3<double>&, bool closed, int sketchColor,

@@ -34,6 +34,7 @@
 #include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/CrossWalkServer.h"
 #include "tools/primitives/CylinderTool.h"
+#include "tools/primitives/PipeTool.h"
 #include "tools/primitives/LineTool.h"
 #include "tools/primitives/PointServer.h"
 #include "tools/primitives/PolygonTool.h"
@@ -73,7 +74,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, NA},
     {"CylinderTool", "Cylinder", TOOL, G("Primitives"), nullptr, Activate_w_CylinderTool},
     {"SphereTool", "Sphere", TOOL, G("Primitives"), nullptr, NA},
-    {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, NA},
+    {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, Activate_w_PipeTool},
     {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, Activate_w_RectangleUVTool},
     {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},
     {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, NA},

@@ -35,6 +35,7 @@
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/NetPnt.h"
+#include "tools/construction/NetTool.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/library/AddLibTool.h"
 #include "tools/library/LibView.h"
@@ -44,6 +45,7 @@
 #include "document/BoxPrim.h"
 #include "tools/primitives/BoxObj.h"
 #include "tools/primitives/CylObj.h"
+#include "tools/primitives/PipeObj.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/measure/vault/VaultScript.h"
 #include "tools/roofs/ShinglesPreset.h"
@@ -225,6 +227,24 @@ void BoxCylinderCells() {
        KeyOf(BoxObj::SKEY) + RawOf(int32_t(4)) + old + TagRecordOf("FreezeErr", DistCell::SKEY, RawOf(0.5), "5.510300") +
            TagRecordOf("Prim", ec_BoxPrim::SKEY, RawOf(int32_t(1)), "5.510300"));
   Seed("cell", "CylObj-5.5103", KeyOf(CylObj::SKEY) + RawOf(int32_t(2)) + old);
+}
+
+// The pipe object with a three-point chain, its options with values, and an older object's stream
+// that carried the panel and the geometry type.
+void PipeCells() {
+  PipeObj pipe;
+  NetTool& chain = *pipe.NetT();
+  chain.SetPhase(1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 0, -4)}) chain.AddPnt(p);
+  *pipe.Data()->TagAt(PipeObjOpt::TAG_MODE)->IntDirt() = 2;
+  Seed("cell", "PipeObj-three-points", KeyOf(PipeObj::SKEY) + Of(pipe));
+  PipeObjOpt opt;
+  *opt.TagAt(PipeObjOpt::TAG_SHAPE_TYPE)->IntDirt() = 1;
+  *opt.TagAt(PipeObjOpt::TAG_OFS_MODE)->IntDirt() = 2;
+  Seed("cell", "PipeObjOpt-round-handle", KeyOf(PipeObjOpt::SKEY) + Of(opt));
+  const Bytes old = TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300") +
+                    TagRecordOf("PolygonsNurbs", ec_PolysType::SKEY, RawOf(int32_t(1)), "5.510300");
+  Seed("cell", "PipeObj-5.5103", KeyOf(PipeObj::SKEY) + RawOf(int32_t(2)) + old);
 }
 
 // The circle input phased in each of its modes, its option cells, and the tool's older streams.
@@ -613,6 +633,7 @@ int main(int argc, char** argv) {
   Cells();
   CircleCells();
   BoxCylinderCells();
+  PipeCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
   NurbsObjects<double>("double", 0);

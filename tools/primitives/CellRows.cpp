@@ -3,6 +3,7 @@
 #include "cells/CellRow.h"
 #include "tools/primitives/BoxObj.h"
 #include "tools/primitives/CylObj.h"
+#include "tools/primitives/PipeObj.h"
 #include "tools/primitives/PrimOpt.h"
 
 CellRowList CellRowsOfToolsPrimitives() {
@@ -21,6 +22,9 @@ CellRowList CellRowsOfToolsPrimitives() {
       KELBO_CELL_ROW(ec_RefToolMode),
       KELBO_CELL_ROW(BoxObj),
       KELBO_CELL_ROW(CylObj),
+      KELBO_CELL_ROW(PipeObj),
+      KELBO_CELL_ROW(PipeObj_Close),
+      KELBO_CELL_ROW(PipeObj_DeleteLast),
   };
   return rows;
 }

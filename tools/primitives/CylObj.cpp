@@ -21,17 +21,6 @@
 #include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 
-namespace {
-
-const s_LegacyTagDesc kCylObjLegacy[] = {
-    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
-    {"Pan", ObjPanel::SKEY, CylObj::LEGACY_VERSION},
-    {"PolygonsNurbs", ec_PolysType::SKEY, CylObj::LEGACY_VERSION},
-};
-constexpr int kCylObjLegacyCount = 3;
-
-}  // namespace
-
 CylObj::CylObj() { CylObj::AllocTags(); }
 CylObj::~CylObj() {}
 
@@ -73,30 +62,14 @@ void CylObj::DefaultTags() {
   BoolObj::DefaultTags();
 }
 
-void CylObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
-  if (entry == 0) {
-    Choice::AllocLegacyTag(entry, holder);
-    return;
-  }
-  holder.ResetObj();
-  if (entry < 1 || entry >= kCylObjLegacyCount) return;
-  Cell* value = nullptr;
-  if (entry == 1) value = new ObjPanel();
-  if (entry == 2) {
-    auto* type = new ec_PolysType();
-    type->value = -1;
-    value = type;
-  }
-  holder.object = new LegacyTag(*this, kCylObjLegacy[entry].changeVersion, value,
-                                DynamicString<char>(kCylObjLegacy[entry].name), 0, TagPath());
-}
+void CylObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) { AllocPanelTypeLegacyTag(*this, entry, holder); }
 
 int CylObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kCylObjLegacy, kCylObjLegacyCount, version, name, false, 0, maxDelta);
+  return FindPanelTypeLegacyTag(version, name, false, 0, maxDelta);
 }
 
 int CylObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kCylObjLegacy, kCylObjLegacyCount, version, name, true, key, maxDelta);
+  return FindPanelTypeLegacyTag(version, name, true, key, maxDelta);
 }
 
 int CylObj::StatTagFind(const char* name) {

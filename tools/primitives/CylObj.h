@@ -26,8 +26,6 @@ class CylObj : public BoolObj {
     TAG_PAN = 8,
     TAG_COUNT = 9
   };
-  // Data written up to this version kept the panel and the geometry type in the object.
-  static constexpr double LEGACY_VERSION = 5.5103;
   // 1e-5 in single precision: radii below it build nothing.
   static constexpr double kRadiusT = 9.999999747378752e-6;
 

@@ -2,9 +2,15 @@
 
 #include <utility>
 
+#include "cells/EnumCells.h"
+#include "cells/LegacyTag.h"
 #include "cells/Tag.h"
+#include "cells/TagPath.h"
 #include "cells/TagValue.h"
+#include "cells/ValueCells.h"
+#include "document/Choice.h"
 #include "document/PrimObj.h"
+#include "host/panel/NumPanel.h"
 #include "options/Opt.h"
 #include "tools/construction/RectTool.h"
 #include "tools/primitives/PrimOpt.h"
@@ -63,4 +69,39 @@ void TakePrimGeometry(GObj& obj, _PrimObj& prim) {
   obj.polys.AddPolysNurbsUV(prim.polys, true, true, false);
   obj.polys.topoPol.pntPols.Reset();
   obj.polys.topoPol.AllocPntPolI();
+}
+
+namespace {
+
+// Data written up to this version kept the panel and the geometry type in the object.
+constexpr double kPanelTypeVersion = 5.5103;
+const s_LegacyTagDesc kPanelTypeLegacy[] = {
+    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
+    {"Pan", ObjPanel::SKEY, kPanelTypeVersion},
+    {"PolygonsNurbs", ec_PolysType::SKEY, kPanelTypeVersion},
+};
+constexpr int kPanelTypeLegacyCount = 3;
+
+}  // namespace
+
+void AllocPanelTypeLegacyTag(Choice& obj, int entry, SObject<LegacyTag>& holder) {
+  if (entry == 0) {
+    obj.Choice::AllocLegacyTag(entry, holder);
+    return;
+  }
+  holder.ResetObj();
+  if (entry < 1 || entry >= kPanelTypeLegacyCount) return;
+  Cell* value = nullptr;
+  if (entry == 1) value = new ObjPanel();
+  if (entry == 2) {
+    auto* type = new ec_PolysType();
+    type->value = -1;
+    value = type;
+  }
+  holder.object = new LegacyTag(obj, kPanelTypeLegacy[entry].changeVersion, value,
+                                DynamicString<char>(kPanelTypeLegacy[entry].name), 0, TagPath());
+}
+
+int FindPanelTypeLegacyTag(double version, const char* name, bool byKey, unsigned long long key, double maxDelta) {
+  return LegacyTagFindFnc(kPanelTypeLegacy, kPanelTypeLegacyCount, version, name, byKey, key, maxDelta);
 }

@@ -3,6 +3,7 @@
 #include "cells/ValueCells.h"
 #include "document/BoxPrim.h"
 #include "document/CylPrim.h"
+#include "document/PipePrim.h"
 #include "document/TCirMode.h"
 #include "options/Opt.h"
 #include "tools/construction/ToolSize.h"
@@ -65,6 +66,21 @@ const s_TagRow kCylRows[CylObjOpt::TAG_COUNT] = {
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kPipeRows[PipeObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_PipePrim::Create, 0, false},
+    {"RailDiv", ROW_INT, &IntCell::Create, 4, false},
+    {"ShapeType", ROW_ENUM, &ec_PipeShape::Create, 0, false},
+    {"Sides", ROW_INT, &IntCell::Create, 4, false},
+    {"Width", ROW_DBL, &DistCell::Create, 0.1, false},
+    {"OfsMode", ROW_ENUM, &ec_PipeOffset::Create, 0, false},
+    {"Offset", ROW_DBL, &DblCell::Create, 0.5, false},
+    {"ShowId", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowDist", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowWght", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowRad", ROW_INT, &IntCell::Create, 0, false},
+};
+
 }  // namespace
 
 KELBO_TAG_ROWS_OPT_DEF(PrimOpt, kPrimRows)
@@ -86,5 +102,6 @@ KELBO_TAG_ROWS_OPT_DEF(BoxObjOpt, kBoxRows)
 KELBO_TAG_ROWS_OPT_DEF(CylObjOpt, kCylRows)
 KELBO_OPT_CELL_DEF(SphObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ArcsecObjOpt, HCell)
-KELBO_OPT_CELL_DEF(PipeObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(PipeObjOpt, kPipeRows)
+Tag* PipeOptTag(int i) { return Opt::ChildTag<PipeObjOpt>(Opt::TAG_PIPE, i); }
 KELBO_ENUM_CELL_DEF(ec_RefToolMode)

@@ -49,7 +49,14 @@ KELBO_TAG_ROWS_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, TAG_JOIN, TAG_ALIGN, T
                         TAG_SHOW_ID)
 KELBO_OPT_CELL(SphObjOpt, 0x8a6759c239640da2ull, HCell)
 KELBO_OPT_CELL(ArcsecObjOpt, 0x7fd2a213f4cd14dbull, HCell)
-KELBO_OPT_CELL(PipeObjOpt, 0xeae7c006f5427cdull, HCell)
+// The pipe: "Mode" (ec_PipePrim), "RailDiv" (divisions per curved rail piece), "ShapeType"
+// (ec_PipeShape), "Sides" per quarter circle, "Width" (side or diameter), "OfsMode"
+// (ec_PipeOffset), "Offset" and the five drawing switches.
+KELBO_TAG_ROWS_OPT_CELL(PipeObjOpt, 0xeae7c006f5427cdull, TAG_MODE, TAG_RAIL_DIV, TAG_SHAPE_TYPE, TAG_SIDES,
+                        TAG_WIDTH, TAG_OFS_MODE, TAG_OFFSET, TAG_SHOW_ID, TAG_SHOW_DIST, TAG_SHOW_ANG,
+                        TAG_SHOW_WGHT, TAG_SHOW_RAD)
+// Tag i of the options' "Pipe"; null without the options or the tag.
+Tag* PipeOptTag(int i);
 
 // The refine tool's mode: 0 "edge", 1 "add", 2 "rem".
 KELBO_ENUM_CELL(ec_RefToolMode, 0x87be345196201e18ull, 3)

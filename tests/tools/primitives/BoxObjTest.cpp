@@ -30,38 +30,24 @@
 #include "tools/primitives/CylObj.h"
 #include "tools/primitives/PrimOpt.h"
 
+#include "PrimPolysChecks.h"
+
 namespace box_obj_test {
 
 namespace {
 
+using prim_polys_checks::En;
+using prim_polys_checks::SignedVolume;
+using prim_polys_checks::Target;
+
 using V3 = Vec3<double>;
 using Lists = std::vector<std::vector<int>>;
 
-template <class E>
-struct En : E {
-  explicit En(int v) { this->value = v; }
-};
 const En<ec_PolysType> kPolys(0), kNurbs(1);
 
-// A tagless object over a store of its own, as the tools use one.
-struct Target {
-  LwElements store;
-  LwGObj obj{store};
-};
 
 V3 PntOf(const Polys& p, int i) { return p.pnts.Pos(i); }
 
-// Fan triangles of every polygon, right-handed: positive when the faces point out.
-double SignedVolume(const Polys& p) {
-  double v = 0;
-  for (int k = 0; k < p.pols.count; ++k) {
-    const Pol& pol = *p.pols.items[k];
-    const V3 a = PntOf(p, pol.points.items[0]);
-    for (int i = 1; i + 1 < pol.points.count; ++i)
-      v += a.Dot(V3::CrossRight(PntOf(p, pol.points.items[i]), PntOf(p, pol.points.items[i + 1]))) / 6;
-  }
-  return v;
-}
 
 // Newell's normal of polygon k, right-handed.
 V3 Normal(const Polys& p, int k) {
