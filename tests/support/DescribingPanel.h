@@ -14,7 +14,8 @@
 namespace panelfix {
 
 struct DescribedCall {
-  std::string kind;  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "btn", "sep", "hidden"
+  std::string kind;  // "group", "row", "end", "bool", "int", "dbl", "string", "enum", "combo", "btn", "sep", "hidden",
+                     // "popup"
   std::string label;
   std::string path;
   std::shared_ptr<ConditionBase> cond;  // null: always enabled
@@ -81,6 +82,9 @@ class DescribingPanel : public LwNumPanel {
     DescribedCall c = Note("btn", label, p, w);
     c.init = message.object ? double(message.object->CellSKey() & 0xffff) : -1;
     calls.push_back(c);
+  }
+  void AddPopupCellControl(s_PanGenHelper&, const TagPath& p, const char* label, const ConditionWrapper& w) override {
+    calls.push_back(Note("popup", label, p, w));
   }
   void AddHiddenDataControl(s_PanGenHelper&, const TagPath& p) override {
     calls.push_back(Note("hidden", "", p, ConditionWrapper()));

@@ -1,11 +1,14 @@
 #include "tools/primitives/CylObj.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "cells/LegacyTag.h"
+#include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
@@ -13,6 +16,7 @@
 #include "document/CylPrim.h"
 #include "document/PrimObj.h"
 #include "document/TCirMode.h"
+#include "host/panel/PanStrItems.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/CircTool.h"
@@ -224,13 +228,37 @@ void CylObj::AllocCylinder() {
 
 // ---- the static panel ----
 
+namespace {
+
+void FillCylPrim(TagPath& p) { FillPanelPath(p, "CylObj", CylObj::SKEY, {{CylObj::TAG_PRIM, "Prim", ec_CylPrim::SKEY}}); }
+bool CylPanelTube(NumPanel& p) { return PathInt(p, &FillCylPrim, 0) == 2; }
+
+TagPath CylPanelPath(int tag, const char* name, unsigned long long key) {
+  TagPath p;
+  FillPanelPath(p, "CylObj", CylObj::SKEY, {{tag, name, key}});
+  return p;
+}
+
+}  // namespace
+
+void DescribeCylObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  const ConditionWrapper always;
+  DescribePrimObjHead(panel, gen, "Cylinder");
+  panel.AddEnumControl(gen, PathOf(&FillCylPrim), ENUM_CONTROL_INDEX, PanStrItems(3, "Cylinder", "Cone", "Tube"), "",
+                       always);
+  panel.AddIntControl(gen, CylPanelPath(CylObj::TAG_SIDES, "Sides", IntCell::SKEY), IntParamCell(0, 1, INT_MAX),
+                      "Sides", always);
+  panel.AddDblControl(gen, CylPanelPath(CylObj::TAG_OFFSET, "Offset", DistCell::SKEY), UNIT_TYPE_DIST,
+                      DblParamCell(0.0, 0.0, DBL_MAX), "Offset", ConditionWrapper(new FnCondition(&CylPanelTube)));
+  CircTool::AddCircPanel(panel, gen, true);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, CylPanelPath(CylObj::TAG_SHOW_DIM, "ShowDim", IntCell::SKEY), "Show Dimension", always);
+  GObj::AddUvPanel(panel, gen);
+}
+
 LightWavePanel_CylObj::LightWavePanel_CylObj() {
   s_PanGenHelper gen(*this);
-  Ucs::AddSnapPanel(*this, gen, true, true);
-  BoolObj::AddPanel(*this, gen);
-  AddGroup(gen, TagPath(), false, "Cylinder", true);
-  AddSeparator(gen);
-  GObj::AddUvPanel(*this, gen);
+  DescribeCylObjPanel(*this, gen);
 }
 
 LightWavePanel_CylObj::~LightWavePanel_CylObj() {}

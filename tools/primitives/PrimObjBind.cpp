@@ -3,12 +3,16 @@
 #include <utility>
 
 #include "cells/Tag.h"
+#include "cells/TagPath.h"
 #include "cells/TagValue.h"
+#include "document/BoolObj.h"
 #include "document/PrimObj.h"
+#include "host/panel/NumPanel.h"
 #include "options/Opt.h"
 #include "tools/construction/RectTool.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/uv/UVOpt.h"
+#include "view/Ucs.h"
 
 void ConnectOptChild(HCell& node, int i, int child) {
   Tag* mine = node.TagAt(i);
@@ -63,4 +67,26 @@ void TakePrimGeometry(GObj& obj, _PrimObj& prim) {
   obj.polys.AddPolysNurbsUV(prim.polys, true, true, false);
   obj.polys.topoPol.pntPols.Reset();
   obj.polys.topoPol.AllocPntPolI();
+}
+
+void FillPanelPath(TagPath& p, const char* root, unsigned long long rootKey, std::initializer_list<PanelStep> steps) {
+  const PanelStep none{0, nullptr, 0};
+  const PanelStep* s[4] = {&none, &none, &none, &none};
+  unsigned long long node = rootKey;
+  int n = 0;
+  for (const PanelStep& step : steps) {
+    if (n == 4) break;
+    p.AddItem(node, step.tag, step.key, step.name);
+    p.finalName = step.name;
+    node = step.key;
+    s[n++] = &step;
+  }
+  p.SetStringPath(root, rootKey, s[0]->name, s[0]->key, s[1]->name, s[1]->key, s[2]->name, s[2]->key, s[3]->name,
+                  s[3]->key);
+}
+
+void DescribePrimObjHead(NumPanel& panel, s_PanGenHelper& gen, const char* title) {
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  BoolObj::AddPanel(panel, gen);
+  panel.AddGroup(gen, TagPath(), false, title, true);
 }

@@ -2,12 +2,17 @@
 // What the box and cylinder objects share in binding their tags to the options and in taking the
 // primitive generator's geometry.
 
+#include <initializer_list>
+
 #include "options/Options.h"
 
 class CsTool;
 class GObj;
 class HCell;
 class _PrimObj;
+class NumPanel;
+class TagPath;
+struct s_PanGenHelper;
 
 // Tag i of node follows the options' child (the whole subtree); nothing without either.
 void ConnectOptChild(HCell& node, int i, int child);
@@ -21,3 +26,17 @@ st_UV_OPTIONS UvOptionsOf(const GObj& obj);
 // prim's points, polygons with their UV maps and surfaces appended to obj's polygon set, with
 // its point-to-polygon table made afresh.
 void TakePrimGeometry(GObj& obj, _PrimObj& prim);
+
+// ---- the objects' static panel descriptions ----
+
+// One step of a tag path: the tag's index and name in the node reached so far, and the class of
+// its value, which is the node of the next step.
+struct PanelStep {
+  int tag;
+  const char* name;
+  unsigned long long key;
+};
+// The path from a node of class (root, rootKey) through the steps (at most four).
+void FillPanelPath(TagPath& p, const char* root, unsigned long long rootKey, std::initializer_list<PanelStep> steps);
+// The snap section, the boolean section and the object's own group of that title.
+void DescribePrimObjHead(NumPanel& panel, s_PanGenHelper& gen, const char* title);

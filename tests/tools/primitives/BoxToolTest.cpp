@@ -83,6 +83,12 @@ class PrimPolServer : public ::testing::Test {
     return out;
   }
   double Volume() { return SignedVolume(*host, Faces()); }
+  int HomeFiles() const {
+    int n = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(host->home))
+      if (e.is_regular_file()) ++n;
+    return n;
+  }
   static void Drag(memhost::ToolSession& t, V3 a, V3 b) {
     const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
     t.Down(pa);
@@ -342,6 +348,37 @@ TEST_F(PrimPolServer, CylinderPanelTakesEnumerationsAndCounts) {
   EXPECT_FALSE(p.Get(kDepthCyl).has_value()) << "no depth to show";
   EXPECT_EQ(p.SetInt(0x8999, 1), 0);
   t.End(0);
+}
+
+TEST_F(PrimPolServer, UnknownPanelIdAnswersNothingAndSavesNothing) {
+  for (const char* server : {kBox, kCyl}) {
+    NewHost();
+    memhost::ToolSession t(*host, module, server);
+    ASSERT_EQ(t.activateResult, 0);
+    t.Pump();
+    EXPECT_EQ(t.Panel()->SetInt(0x8999, 1), 0) << server;
+    EXPECT_EQ(HomeFiles(), 0) << server;
+    EXPECT_EQ(t.record.test(t.record.instance), 0) << server;
+    t.End(0);
+  }
+}
+
+TEST_F(PrimPolServer, EmptyLibraryWritesNothing) {
+  const std::string root = host->home + "/presets";
+  std::filesystem::create_directories(root + "/ShapeLib3D/Basic");
+  GlobalOpt* g = g_opt.object->Global();
+  *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
+  static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 3;
+  SaveOptions(options, g_opt);
+  Box([](memhost::ToolSession& t) {
+    t.Pump();
+    EXPECT_EQ(t.record.test(t.record.instance), 0);
+  });
+  EXPECT_EQ(host->LivePoints(0).size(), 0u) << host->Dump();
+  EXPECT_EQ(host->LivePolygons(0).size(), 0u);
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 0;
+  SaveOptions(options, g_opt);
 }
 
 TEST_F(PrimPolServer, LibraryShapeExtrudedIntoTheRectangle) {
