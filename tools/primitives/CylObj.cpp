@@ -84,13 +84,7 @@ void CylObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   }
   holder.ResetObj();
   if (entry < 1 || entry >= kCylObjLegacyCount) return;
-  Cell* value = nullptr;
-  if (entry == 1) value = new ObjPanel();
-  if (entry == 2) {
-    auto* type = new ec_PolysType();
-    type->value = -1;
-    value = type;
-  }
+  Cell* value = DroppedPrimLegacyValue(kCylObjLegacy[entry].name);
   holder.object = new LegacyTag(*this, kCylObjLegacy[entry].changeVersion, value,
                                 DynamicString<char>(kCylObjLegacy[entry].name), 0, TagPath());
 }
@@ -181,16 +175,10 @@ void CylObj::AllocCylinder(GObj& obj, const ec_PolysType& type, const ec_CylPrim
 void CylObj::AllocCylinderPolys(GObj& obj, const ec_CylPrim& kind, const ec_TCirMode& mode, double radiusA,
                                 const double* radiusB, double depth, double offset, int sides,
                                 const char* mapName, st_UV_OPTIONS& uv) {
-  // The generator's counts are checked before it allocates; memory running out on the way leaves
-  // the object as it was, with the caller's UV record.
-  const st_UV_OPTIONS before = uv;
-  try {
-    _PrimObj prim(*obj.store);
+  // The generator's counts are checked before it allocates.
+  BuildPrimInto(obj, uv, [&](_PrimObj& prim) {
     prim.AllocCylinderPolys(kind, mode, radiusA, radiusB, -depth, offset, sides, mapName, uv);
-    TakePrimGeometry(obj, prim);
-  } catch (const std::bad_alloc&) {
-    uv = before;
-  }
+  });
 }
 
 void CylObj::AllocCylinderNurbs(GObj& obj, const ec_CylPrim& kind, const ec_TCirMode& mode, double radiusA,

@@ -1,10 +1,13 @@
 #include "tools/primitives/PrimObjBind.h"
 
+#include <cstring>
 #include <utility>
 
+#include "cells/EnumCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
+#include "cells/ValueCells.h"
 #include "document/BoolObj.h"
 #include "document/PrimObj.h"
 #include "host/panel/NumPanel.h"
@@ -44,6 +47,15 @@ void ConnectToolDepth(CsTool& tool) {
                               std::pair{int(CsTool::TAG_DEPTH), int(PrimOpt::TAG_DEPTH)}})
     if (Tag* opt = PrimOptTag(theirs))
       if (Tag* t = tool.TagAt(mine)) t->ConnectOptRecur(*opt);
+}
+
+Cell* DroppedPrimLegacyValue(const char* name) {
+  if (!name) return nullptr;
+  if (std::strcmp(name, "Pan") == 0) return new ObjPanel();
+  if (std::strcmp(name, "PolygonsNurbs") != 0) return nullptr;
+  auto* type = new ec_PolysType();
+  type->value = -1;
+  return type;
 }
 
 st_UV_OPTIONS UvOptionsOf(const GObj& obj) {

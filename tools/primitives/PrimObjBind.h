@@ -3,13 +3,15 @@
 // primitive generator's geometry.
 
 #include <initializer_list>
+#include <new>
 
+#include "document/PrimObj.h"
 #include "options/Options.h"
 
+class Cell;
 class CsTool;
 class GObj;
 class HCell;
-class _PrimObj;
 class NumPanel;
 class TagPath;
 struct s_PanGenHelper;
@@ -21,11 +23,27 @@ void ConnectOptChild(HCell& node, int i, int child);
 void ConnectUvByName(GObj& obj);
 // The tool's "DepthType" and "Depth" follow those of the options' "Prim".
 void ConnectToolDepth(CsTool& tool);
+// The value of an object's older "Pan" (a panel) or "PolygonsNurbs" (a geometry type of -1), both
+// read and dropped; null for any other name.
+Cell* DroppedPrimLegacyValue(const char* name);
 // The record of obj's "UV" tags (zeros where a tag is missing).
 st_UV_OPTIONS UvOptionsOf(const GObj& obj);
 // prim's points, polygons with their UV maps and surfaces appended to obj's polygon set, with
 // its point-to-polygon table made afresh.
 void TakePrimGeometry(GObj& obj, _PrimObj& prim);
+// build run on a fresh primitive object over obj's store, whose geometry obj then takes; memory
+// running out on the way leaves obj and the caller's UV record as they were.
+template <class F>
+void BuildPrimInto(GObj& obj, st_UV_OPTIONS& uv, F&& build) {
+  const st_UV_OPTIONS before = uv;
+  try {
+    _PrimObj prim(*obj.store);
+    build(prim);
+    TakePrimGeometry(obj, prim);
+  } catch (const std::bad_alloc&) {
+    uv = before;
+  }
+}
 
 // ---- the objects' static panel descriptions ----
 
