@@ -20,6 +20,7 @@
 #include "memhost/ToolSession.h"
 #include "mesh/cut/CVolumes.h"
 #include "options/Options.h"
+#include "bench/tools/primitives/PrimBenchHost.h"
 #include "options/SnapOpt.h"
 #include "tools/primitives/CylObj.h"
 #include "tools/primitives/PrimOpt.h"
@@ -69,12 +70,7 @@ struct CylSession {
     p.SetFloat(0x8015, 2);
     Build();  // the first build reads the layer
   }
-  void Build() {
-    memhost::Edit* e = host->BeginEdit(0, true);
-    op = e->op;
-    tool->record.build(tool->record.instance, &op);
-    host->RevertEdit(e);
-  }
+  void Build() { primbench::BuildInFreshEdit(*host, *tool, op); }
   ~CylSession() {
     tool->End(0);
     tool.reset();
@@ -124,24 +120,8 @@ void BM_BareCylinderWrite(benchmark::State& state) {
   memhost::Host host;
   host.SetLayers(1, {1});
   const Polys& p = m.obj.polys;
-  std::vector<st_GCoreVertex*> pts(size_t(p.pnts.Count())), ids;
-  for (auto _ : state) {
-    memhost::Edit* e = host.BeginEdit(0, true);
-    st_MeshEditOp& op = e->op;
-    for (int i = 0; i < p.pnts.Count(); ++i) {
-      const Vec3<double> v = p.pnts.Pos(i);
-      const double xyz[3] = {v.x, v.y, v.z};
-      pts[size_t(i)] = op.addPoint(op.state, xyz);
-    }
-    for (int k = 0; k < p.pols.count; ++k) {
-      const Pol& pol = *p.pols.items[k];
-      ids.clear();
-      for (int i = 0; i < pol.points.count; ++i) ids.push_back(pts[size_t(pol.points.items[i])]);
-      st_GCorePolygon* f = op.addTypedPolygon(op.state, LW_FACE, nullptr, "Default", int(ids.size()), ids.data());
-      op.setPolygonTag(op.state, f, LW_COLR, "White");
-    }
-    host.RevertEdit(e);
-  }
+  std::vector<st_GCoreVertex*> pts, ids;
+  for (auto _ : state) primbench::WriteBare(host, p, pts, ids);
 }
 BENCHMARK(BM_BareCylinderWrite)->Arg(4)->Arg(256)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
