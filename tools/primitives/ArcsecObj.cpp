@@ -122,10 +122,7 @@ void ArcsecObj::Draw(Viewport& viewport, Scene& scene) {
 
 void ArcsecObj::Write() {
   const ArcTool* t = ArcT();
-  if (t && t->IsValidArc()) {
-    store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-    store->WriteSurfaces(polys.surfs, polys.pnts);
-  }
+  if (t && t->IsValidArc()) WritePrimObjGeometry(*this);
   GObj::Write();
 }
 
@@ -138,14 +135,7 @@ void ArcsecObj::IniObj() {
   if (Tag* mode = ArcsecOptTag(ArcsecObjOpt::TAG_MODE)) tool->IniMode(*mode, true);
   ConnectToolDepth(*tool);
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-    if (Tag* ucs = tool->TagAt(CsTool::TAG_WORK_UCS))
-      if (HCell* work = TagValueAs<HCell>(ucs)) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(ArcsecObj_GetNumPanel());
-  }
+  IniPrimObjPanel(*this, TAG_PAN, *tool, true, ArcsecObj_GetNumPanel());
 }
 
 // ---- the builders ----

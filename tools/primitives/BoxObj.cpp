@@ -121,8 +121,7 @@ void BoxObj::Draw(Viewport& viewport, Scene& scene) {
 }
 
 void BoxObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
+  WritePrimObjGeometry(*this);
   GObj::Write();
 }
 
@@ -141,13 +140,7 @@ void BoxObj::IniObj() {
     if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
   tool->IniDefBut();
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    if (Tag* ucs = tool->TagAt(CsTool::TAG_WORK_UCS))
-      if (HCell* work = TagValueAs<HCell>(ucs)) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(BoxObj_GetNumPanel());
-  }
+  IniPrimObjPanel(*this, TAG_PAN, *tool, false, BoxObj_GetNumPanel());
 }
 
 // ---- the builders ----

@@ -123,8 +123,7 @@ void CylObj::Draw(Viewport& viewport, Scene& scene) {
 }
 
 void CylObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
+  WritePrimObjGeometry(*this);
   GObj::Write();
 }
 
@@ -141,14 +140,7 @@ void CylObj::IniObj() {
   if (Tag* mode = CylOptTag(CylObjOpt::TAG_MODE)) tool->IniMode(*mode, true);
   ConnectToolDepth(*tool);
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-    if (Tag* ucs = tool->TagAt(CsTool::TAG_WORK_UCS))
-      if (HCell* work = TagValueAs<HCell>(ucs)) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(CylObj_GetNumPanel());
-  }
+  IniPrimObjPanel(*this, TAG_PAN, *tool, true, CylObj_GetNumPanel());
 }
 
 // ---- the builders ----

@@ -11,6 +11,7 @@
 #include "document/BoolObj.h"
 #include "document/PrimObj.h"
 #include "host/panel/NumPanel.h"
+#include "mesh/Elements.h"
 #include "options/Opt.h"
 #include "tools/construction/RectTool.h"
 #include "tools/primitives/PrimOpt.h"
@@ -79,6 +80,22 @@ void TakePrimGeometry(GObj& obj, _PrimObj& prim) {
   obj.polys.AddPolysNurbsUV(prim.polys, true, true, false);
   obj.polys.topoPol.pntPols.Reset();
   obj.polys.topoPol.AllocPntPolI();
+}
+
+void IniPrimObjPanel(GObj& obj, int pan, CsTool& tool, bool toolRoot, NumPanel& description) {
+  NumPanel* p = TagValueAs<NumPanel>(obj, pan);
+  if (!p) return;
+  p->AddTagsRootPath(obj, ROOT_PATH_DATA);
+  if (toolRoot) p->AddTagsRootPath(tool, ROOT_PATH_DATA);
+  if (Tag* ucs = tool.TagAt(CsTool::TAG_WORK_UCS))
+    if (HCell* work = TagValueAs<HCell>(ucs)) p->AddTagsRootPath(*work, ROOT_PATH_DATA);
+  if (g_opt.object) p->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
+  p->Ini_DynNumPan_from_StatNumPan(description);
+}
+
+void WritePrimObjGeometry(GObj& obj) {
+  obj.store->WritePolys(obj.polys.pols, obj.polys.uvMaps, nullptr);
+  obj.store->WriteSurfaces(obj.polys.surfs, obj.polys.pnts);
 }
 
 void FillPanelPath(TagPath& p, const char* root, unsigned long long rootKey, std::initializer_list<PanelStep> steps) {

@@ -45,6 +45,12 @@ void BuildPrimInto(GObj& obj, st_UV_OPTIONS& uv, F&& build) {
   }
 }
 
+// The object's panel (tag pan) on its roots: the object, the input when toolRoot, the input's
+// work plane and the options; then the static description.
+void IniPrimObjPanel(GObj& obj, int pan, CsTool& tool, bool toolRoot, NumPanel& description);
+// The object's polygons with their UV maps, then its surfaces with its points, through its store.
+void WritePrimObjGeometry(GObj& obj);
+
 // ---- the objects' static panel descriptions ----
 
 // One step of a tag path: the tag's index and name in the node reached so far, and the class of

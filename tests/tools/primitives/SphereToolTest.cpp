@@ -43,10 +43,9 @@
 #include "tools/primitives/PrimOpt.h"
 #include "tools/primitives/SphObj.h"
 #include "view/Ucs.h"
+#include "PrimServerFixture.h"
 
 namespace sphere_tool_test {
-
-extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
 
@@ -404,52 +403,8 @@ namespace {
 constexpr const char* kSph = "MENU_KELBO2018_SphereTool";
 constexpr const char* kAsec = "MENU_KELBO2018_ArcSectionTool";
 
-double HostVolume(memhost::Host& host, const std::vector<const memhost::Polygon*>& faces) {
-  double v = 0;
-  for (const memhost::Polygon* f : faces) {
-    std::vector<V3> p;
-    for (st_GCoreVertex* id : f->points) {
-      const memhost::Point* q = host.PointOf(id);
-      p.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
-    }
-    for (size_t i = 1; i + 1 < p.size(); ++i) v += p[0].Dot(V3::CrossRight(p[i], p[i + 1])) / 6;
-  }
-  return v;
-}
-
-class PrimServer : public ::testing::Test {
+class PrimServer : public prim_server_fixture::PrimServerBase {
  protected:
-  memhost::Module module;
-  std::unique_ptr<memhost::Host> host = std::make_unique<memhost::Host>();
-  void NewHost() {
-    host.reset();
-    host = std::make_unique<memhost::Host>();
-    host->SetLayers(1, {1});
-  }
-  void SetUp() override {
-    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
-    host->SetLayers(1, {1});
-  }
-  void TearDown() override { EXPECT_EQ(host->Failures(), ""); }
-  std::vector<const memhost::Polygon*> Polygons(unsigned type) {
-    std::vector<const memhost::Polygon*> out;
-    for (const memhost::Polygon* p : host->LivePolygons(0))
-      if (p->type == type) out.push_back(p);
-    return out;
-  }
-  double Volume() { return HostVolume(*host, Polygons(LW_FACE)); }
-  int HomeFiles() const {
-    int n = 0;
-    for (auto& e : std::filesystem::recursive_directory_iterator(host->home))
-      if (e.is_regular_file()) ++n;
-    return n;
-  }
-  static void Drag(memhost::ToolSession& t, V3 a, V3 b) {
-    const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
-    t.Down(pa);
-    t.Drag(pb);
-    t.Up(pb);
-  }
   // Newell's normal of a host polygon.
   V3 HostNormal(const memhost::Polygon& f) {
     V3 n(0, 0, 0);
