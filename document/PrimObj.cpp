@@ -466,7 +466,9 @@ void _PrimObj::AllocSpherePolys(const ec_TCirMode& mode, double r, const double*
                                 int sides, const char* mapName, st_UV_OPTIONS& uv) {
   double rx, ry, rz;
   // Below one side the grid would have no rows (or negative sizes) and leave stray poles.
-  if (sides < 1 || sides > 8192 || !SphereRadii(mode.value, r, radii, zRadius, rx, ry, rz)) return;
+  if (sides < 1 || !SphereRadii(mode.value, r, radii, zRadius, rx, ry, rz)) return;
+  const double s = sides;
+  if (!CountsFit(2 + 4 * s * (2 * s - 1), 8 * s * s)) return;
   const int M = 4 * sides, L = 2 * sides;
   DynamicGrid<int> G;
   G.Alloc(M + 1, L + 1);
@@ -570,9 +572,11 @@ void _PrimObj::AllocArcSectionPolys(double R, double A, double I, double H, int 
   // Below one side there are fewer than two samples, and t = A j / (n - 1) divides by zero.
   if (sides < 1 || !Finite({R, A, I, H})) return;
   const double quarters = std::ceil(std::fabs(A) / (kPi / 2));
-  if (!(quarters * sides < INT_MAX / 8)) return;
-  const int n = sides * int(quarters) + 1;
   const bool solid = std::fabs(H) > kSizeT, annulus = I != 0;
+  // The counts as doubles first: the angle has no range.
+  const double pieces = quarters * sides, rings = annulus ? 2 : 1;
+  if (!CountsFit(rings * (pieces + 1) * (solid ? 2 : 1) + 2, solid ? rings * pieces + 4 : 1)) return;
+  const int n = sides * int(quarters) + 1;
   const int cols = solid ? 2 : 1;
   DynamicGrid<int> Q, O;  // Q is the pie's P
   Q.Alloc(n, cols);

@@ -39,6 +39,8 @@ class Opt : public GCell {
     TAG_POL = 21,
     TAG_BOX = 22,
     TAG_CYL = 23,
+    TAG_SPH = 24,
+    TAG_ARCSEC = 25,
     TAG_PIPE = 26,
     TAG_PIPE_RADIUS = 27,
     TAG_UTIL_UV = 28,

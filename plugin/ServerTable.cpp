@@ -30,11 +30,13 @@
 #include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
+#include "tools/primitives/ArcSectionTool.h"
 #include "tools/primitives/BoxTool.h"
 #include "tools/primitives/CircleLwTool.h"
 #include "tools/primitives/CrossWalkServer.h"
 #include "tools/primitives/CylinderTool.h"
 #include "tools/primitives/PipeTool.h"
+#include "tools/primitives/SphereTool.h"
 #include "tools/primitives/LineTool.h"
 #include "tools/primitives/PointServer.h"
 #include "tools/primitives/PolygonTool.h"
@@ -71,9 +73,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"CircleTool", "Circle", TOOL, G("Primitives"), nullptr, Activate_w_CircleTool},
     {"PolygonTool", "Polygon", TOOL, G("Primitives"), nullptr, Activate_w_PolygonTool},
     {"BoxTool", "Box", TOOL, G("Primitives"), nullptr, Activate_w_BoxTool},
-    {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, NA},
+    {"ArcSectionTool", "Arc Section", TOOL, G("Primitives"), nullptr, Activate_w_ArcSectionTool},
     {"CylinderTool", "Cylinder", TOOL, G("Primitives"), nullptr, Activate_w_CylinderTool},
-    {"SphereTool", "Sphere", TOOL, G("Primitives"), nullptr, NA},
+    {"SphereTool", "Sphere", TOOL, G("Primitives"), nullptr, Activate_w_SphereTool},
     {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, Activate_w_PipeTool},
     {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, Activate_w_RectangleUVTool},
     {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},

@@ -44,9 +44,11 @@
 #include "tools/library/Shape3D.h"
 #include "document/BoxPrim.h"
 #include "tools/primitives/BoxObj.h"
+#include "tools/primitives/ArcsecObj.h"
 #include "tools/primitives/CylObj.h"
 #include "tools/primitives/PipeObj.h"
 #include "tools/primitives/PrimOpt.h"
+#include "tools/primitives/SphObj.h"
 #include "tools/measure/vault/VaultScript.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
@@ -245,6 +247,25 @@ void PipeCells() {
   const Bytes old = TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300") +
                     TagRecordOf("PolygonsNurbs", ec_PolysType::SKEY, RawOf(int32_t(1)), "5.510300");
   Seed("cell", "PipeObj-5.5103", KeyOf(PipeObj::SKEY) + RawOf(int32_t(2)) + old);
+}
+
+// The sphere and arc section objects with values, and the older arc section's stream that carried
+// the depth and the section's values beside the panel and the geometry type.
+void SphereArcSectionCells() {
+  SphObj sph;
+  *sph.TagAt(SphObj::TAG_SIDES)->IntDirt() = 2;
+  Seed("cell", "SphObj-sides2", KeyOf(SphObj::SKEY) + Of(sph));
+  ArcsecObj arcsec;
+  *arcsec.Data()->TagAt(ArcsecObjOpt::TAG_INVERT)->IntDirt() = 1;
+  Seed("cell", "ArcsecObj-band", KeyOf(ArcsecObj::SKEY) + Of(arcsec));
+  Seed("cell", "ArcsecObj-5.5103",
+       KeyOf(ArcsecObj::SKEY) + RawOf(int32_t(6)) +
+           TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300") +
+           TagRecordOf("PolygonsNurbs", ec_PolysType::SKEY, RawOf(int32_t(1)), "5.510300") +
+           TagRecordOf("PrimDepth", DistCell::SKEY, RawOf(2.5), "5.510300") +
+           TagRecordOf("Sides", IntCell::SKEY, RawOf(int32_t(7)), "5.510300") +
+           TagRecordOf("Invert", IntCell::SKEY, RawOf(int32_t(1)), "5.510300") +
+           TagRecordOf("InvRad", DistCell::SKEY, RawOf(0.25), "5.510300"));
 }
 
 // The circle input phased in each of its modes, its option cells, and the tool's older streams.
@@ -634,6 +655,7 @@ int main(int argc, char** argv) {
   CircleCells();
   BoxCylinderCells();
   PipeCells();
+  SphereArcSectionCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
   NurbsObjects<double>("double", 0);

@@ -111,8 +111,8 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // tools, the three instance commands, the Instance Manager, the four add-to-library tools, the
   // clone to point and clone to array tools, the rectangle UV and random UV tools, the test-case
   // vault tool, the area-and-volume, fix polygons and length commands, the mesh info, analyze
-  // and line magnet tools, the box, cylinder, pipe and wall tools and the knife tool.
-  EXPECT_EQ(refusing, kServerCount - 54);
+  // and line magnet tools, the box, cylinder, sphere, arc section, pipe and wall tools and the knife tool.
+  EXPECT_EQ(refusing, kServerCount - 56);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -81,7 +81,7 @@ class ArcTool : public CsTool {
   void DrawHelpers(Viewport& vp, bool arc, bool radiusDim, bool angleDim);
   // The arc's section of a generated panel: mode, radius and sweep; with depth also the 2D/3D
   // switch and the depth, which is enabled only in 3D.
-  void AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth);
+  static void AddArcPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth);
 
   // ---- the handles ----
   void ResetArcHnd();

@@ -564,11 +564,6 @@ void FillCircRadius(TagPath& p, int i, const char* name) {
 }
 void FillCircRadiusA(TagPath& p) { FillCircRadius(p, CircToolSize::TAG_RADIUS_A, "RadiusA"); }
 void FillCircRadiusB(TagPath& p) { FillCircRadius(p, CircToolSize::TAG_RADIUS_B, "RadiusB"); }
-void FillCircDepth(TagPath& p) {
-  p.AddItem(CsTool::SKEY, CsTool::TAG_DEPTH, DistCell::SKEY, "Depth");
-  p.finalName = "Depth";
-  p.SetStringPath("CsTool", CsTool::SKEY, "Depth", DistCell::SKEY);
-}
 
 bool CircPanelElliptic(NumPanel& p) { return PathInt(p, &FillCircMode, 0) == CircTool::MODE_ELLIPTIC; }
 
@@ -587,7 +582,7 @@ void CircTool::AddCircPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth) {
   if (!depth) return;
   panel.AddEnumControl(gen, PathOf(&CsTool::FillDepthType), ENUM_CONTROL_INDEX,
                        PanStrItems(2, "2D", "3D"), "", always);
-  panel.AddDblControl(gen, PathOf(&FillCircDepth), UNIT_TYPE_DIST,
+  panel.AddDblControl(gen, PathOf(&CsTool::FillDepth), UNIT_TYPE_DIST,
                       DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Depth",
                       ConditionWrapper(new FnCondition(&CsTool::PanelDepth3D)));
 }

@@ -84,7 +84,7 @@ class CircTool : public CsTool {
   // and the depth distance with values.
   void DrawHelpers(Viewport& vp, bool curve, bool values);
   // The tool's section of a numeric panel; the 2D/3D switch and the depth only with depth.
-  void AddCircPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth);
+  static void AddCircPanel(NumPanel& panel, s_PanGenHelper& gen, bool depth);
 
   // ---- the handles ----
   // Only while Mode is dirty: the handles of the mode at the tool origin, placed by the radii.

@@ -203,6 +203,12 @@ void CsTool::FillDepthType(TagPath& p) {
   p.SetStringPath("CsTool", SKEY, "DepthType", ec_2D3D::SKEY);
 }
 
+void CsTool::FillDepth(TagPath& p) {
+  p.AddItem(SKEY, TAG_DEPTH, DistCell::SKEY, "Depth");
+  p.finalName = "Depth";
+  p.SetStringPath("CsTool", SKEY, "Depth", DistCell::SKEY);
+}
+
 bool CsTool::PanelDepth3D(NumPanel& p) { return PathInt(p, &FillDepthType, 0) == 1; }
 
 Ucs* CsTool::WorkUcs() const {

@@ -135,8 +135,9 @@ class CsTool : public BTool {
   // The value of the "Step" target (0 without one) and of the "StepDist" target (0 without).
   bool IsStepOn() const;
   double StepDist() const;
-  // The panel path of "DepthType" and whether the panel's tool shows it as 3D.
+  // The panel paths of "DepthType" and "Depth", and whether the panel's tool shows it as 3D.
   static void FillDepthType(TagPath& p);
+  static void FillDepth(TagPath& p);
   static bool PanelDepth3D(NumPanel& p);
   // The index of the tag named exactly name, or -1; scratch is not used.
   static int StatTagFind969(const char* name, int& scratch);

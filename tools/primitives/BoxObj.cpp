@@ -1,19 +1,24 @@
 #include "tools/primitives/BoxObj.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "cells/LegacyTag.h"
+#include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/BoxPrim.h"
 #include "document/PrimObj.h"
+#include "host/panel/PanStrItems.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/construction/ToolSize.h"
+#include "tools/framework/CsToolModes.h"
 #include "tools/primitives/PrimObjBind.h"
 #include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
@@ -116,8 +121,7 @@ void BoxObj::Draw(Viewport& viewport, Scene& scene) {
 }
 
 void BoxObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
+  WritePrimObjGeometry(*this);
   GObj::Write();
 }
 
@@ -136,13 +140,7 @@ void BoxObj::IniObj() {
     if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
   tool->IniDefBut();
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    if (Tag* ucs = tool->TagAt(CsTool::TAG_WORK_UCS))
-      if (HCell* work = TagValueAs<HCell>(ucs)) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(BoxObj_GetNumPanel());
-  }
+  IniPrimObjPanel(*this, TAG_PAN, *tool, false, BoxObj_GetNumPanel());
 }
 
 // ---- the builders ----
@@ -199,14 +197,52 @@ bool BoxObj::AllocBox() {
 
 // ---- the static panel ----
 
+namespace {
+
+constexpr PanelStep kBoxData{BoxObj::TAG_DATA, "Data", BoxObjOpt::SKEY};
+constexpr PanelStep kBoxSize{BoxObj::TAG_SIZE, "Size", PopupRectToolSize::SKEY};
+constexpr PanelStep kBoxRecT{BoxObj::TAG_REC_T, "RecT", RectTool::SKEY};
+
+TagPath BoxPanelPath(std::initializer_list<PanelStep> steps) {
+  TagPath p;
+  FillPanelPath(p, "BoxObj", BoxObj::SKEY, steps);
+  return p;
+}
+
+void FillBoxDepthType(TagPath& p) {
+  FillPanelPath(p, "BoxObj", BoxObj::SKEY, {kBoxRecT, {CsTool::TAG_DEPTH_TYPE, "DepthType", ec_2D3D::SKEY}});
+}
+bool BoxPanelDepth3D(NumPanel& p) { return PathInt(p, &FillBoxDepthType, 0) == 1; }
+
+}  // namespace
+
+void DescribeBoxObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  const ConditionWrapper always;
+  const DblParamCell size(0.0, 0.0, DBL_MAX);
+  DescribePrimObjHead(panel, gen, "Box");
+  panel.AddEnumControl(gen, BoxPanelPath({kBoxData, {BoxObjOpt::TAG_PRIM, "Prim", ec_BoxPrim::SKEY}}),
+                       ENUM_CONTROL_INDEX, PanStrItems(2, "Box", "Pyramid"), "", always);
+  panel.AddGroup(gen, TagPath(), false, "Tool", true);
+  panel.AddEnumControl(gen, BoxPanelPath({kBoxData, {BoxObjOpt::TAG_MODE, "Mode", ec_TRectMode::SKEY}}),
+                       ENUM_CONTROL_INDEX, PanStrItems(3, "Center", "Corner", "Rotate"), "", always);
+  panel.AddPopupCellControl(gen, BoxPanelPath({kBoxSize}), "", always);
+  panel.AddDblControl(gen, BoxPanelPath({kBoxSize, {RectToolSize::TAG_X, "X", DistCell::SKEY}}), UNIT_TYPE_DIST,
+                      size, "Width", always);
+  panel.AddDblControl(gen, BoxPanelPath({kBoxSize, {RectToolSize::TAG_Y, "Y", DistCell::SKEY}}), UNIT_TYPE_DIST,
+                      size, "Height", always);
+  panel.AddEnumControl(gen, PathOf(&FillBoxDepthType), ENUM_CONTROL_INDEX, PanStrItems(2, "2D", "3D"), "", always);
+  panel.AddDblControl(gen, BoxPanelPath({kBoxRecT, {CsTool::TAG_DEPTH, "Depth", DistCell::SKEY}}), UNIT_TYPE_DIST,
+                      DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Height",
+                      ConditionWrapper(new FnCondition(&BoxPanelDepth3D)));
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, BoxPanelPath({kBoxData, {BoxObjOpt::TAG_SHOW_DIM, "ShowDim", IntCell::SKEY}}),
+                       "Show Dimension", always);
+  GObj::AddUvPanel(panel, gen);
+}
+
 LightWavePanel_BoxObj::LightWavePanel_BoxObj() {
   s_PanGenHelper gen(*this);
-  Ucs::AddSnapPanel(*this, gen, true, true);
-  BoolObj::AddPanel(*this, gen);
-  AddGroup(gen, TagPath(), false, "Box", true);
-  AddGroup(gen, TagPath(), false, "Tool", true);
-  AddSeparator(gen);
-  GObj::AddUvPanel(*this, gen);
+  DescribeBoxObjPanel(*this, gen);
 }
 
 LightWavePanel_BoxObj::~LightWavePanel_BoxObj() {}

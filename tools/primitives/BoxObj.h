@@ -69,6 +69,9 @@ class BoxObj : public BoolObj {
   bool AllocBox();
 };
 
+// The box object's panel: the head, the kind, the input's mode, size preset, sizes and depth,
+// the dimension switch and the UV section.
+void DescribeBoxObjPanel(NumPanel& panel, s_PanGenHelper& gen);
 // The static panel description of the box object; the host binding realises none of it.
 class LightWavePanel_BoxObj : public LwNumPanel {
  public:

@@ -1,10 +1,12 @@
 // The class table's rows of the primitive options, kinds and objects.
 
 #include "cells/CellRow.h"
+#include "tools/primitives/ArcsecObj.h"
 #include "tools/primitives/BoxObj.h"
 #include "tools/primitives/CylObj.h"
 #include "tools/primitives/PipeObj.h"
 #include "tools/primitives/PrimOpt.h"
+#include "tools/primitives/SphObj.h"
 
 CellRowList CellRowsOfToolsPrimitives() {
   static const s_CellRow rows[] = {
@@ -22,6 +24,8 @@ CellRowList CellRowsOfToolsPrimitives() {
       KELBO_CELL_ROW(ec_RefToolMode),
       KELBO_CELL_ROW(BoxObj),
       KELBO_CELL_ROW(CylObj),
+      KELBO_CELL_ROW(SphObj),
+      KELBO_CELL_ROW(ArcsecObj),
       KELBO_CELL_ROW(PipeObj),
       KELBO_CELL_ROW(PipeObj_Close),
       KELBO_CELL_ROW(PipeObj_DeleteLast),

@@ -1,11 +1,14 @@
 #include "tools/primitives/CylObj.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "cells/LegacyTag.h"
+#include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
@@ -13,6 +16,7 @@
 #include "document/CylPrim.h"
 #include "document/PrimObj.h"
 #include "document/TCirMode.h"
+#include "host/panel/PanStrItems.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/CircTool.h"
@@ -98,8 +102,7 @@ void CylObj::Draw(Viewport& viewport, Scene& scene) {
 }
 
 void CylObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
+  WritePrimObjGeometry(*this);
   GObj::Write();
 }
 
@@ -116,14 +119,7 @@ void CylObj::IniObj() {
   if (Tag* mode = CylOptTag(CylObjOpt::TAG_MODE)) tool->IniMode(*mode, true);
   ConnectToolDepth(*tool);
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-    if (Tag* ucs = tool->TagAt(CsTool::TAG_WORK_UCS))
-      if (HCell* work = TagValueAs<HCell>(ucs)) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(CylObj_GetNumPanel());
-  }
+  IniPrimObjPanel(*this, TAG_PAN, *tool, true, CylObj_GetNumPanel());
 }
 
 // ---- the builders ----
@@ -150,16 +146,10 @@ void CylObj::AllocCylinder(GObj& obj, const ec_PolysType& type, const ec_CylPrim
 void CylObj::AllocCylinderPolys(GObj& obj, const ec_CylPrim& kind, const ec_TCirMode& mode, double radiusA,
                                 const double* radiusB, double depth, double offset, int sides,
                                 const char* mapName, st_UV_OPTIONS& uv) {
-  // The generator's counts are checked before it allocates; memory running out on the way leaves
-  // the object as it was, with the caller's UV record.
-  const st_UV_OPTIONS before = uv;
-  try {
-    _PrimObj prim(*obj.store);
+  // The generator's counts are checked before it allocates.
+  BuildPrimInto(obj, uv, [&](_PrimObj& prim) {
     prim.AllocCylinderPolys(kind, mode, radiusA, radiusB, -depth, offset, sides, mapName, uv);
-    TakePrimGeometry(obj, prim);
-  } catch (const std::bad_alloc&) {
-    uv = before;
-  }
+  });
 }
 
 void CylObj::AllocCylinderNurbs(GObj& obj, const ec_CylPrim& kind, const ec_TCirMode& mode, double radiusA,
@@ -197,13 +187,37 @@ void CylObj::AllocCylinder() {
 
 // ---- the static panel ----
 
+namespace {
+
+void FillCylPrim(TagPath& p) { FillPanelPath(p, "CylObj", CylObj::SKEY, {{CylObj::TAG_PRIM, "Prim", ec_CylPrim::SKEY}}); }
+bool CylPanelTube(NumPanel& p) { return PathInt(p, &FillCylPrim, 0) == 2; }
+
+TagPath CylPanelPath(int tag, const char* name, unsigned long long key) {
+  TagPath p;
+  FillPanelPath(p, "CylObj", CylObj::SKEY, {{tag, name, key}});
+  return p;
+}
+
+}  // namespace
+
+void DescribeCylObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  const ConditionWrapper always;
+  DescribePrimObjHead(panel, gen, "Cylinder");
+  panel.AddEnumControl(gen, PathOf(&FillCylPrim), ENUM_CONTROL_INDEX, PanStrItems(3, "Cylinder", "Cone", "Tube"), "",
+                       always);
+  panel.AddIntControl(gen, CylPanelPath(CylObj::TAG_SIDES, "Sides", IntCell::SKEY), IntParamCell(0, 1, INT_MAX),
+                      "Sides", always);
+  panel.AddDblControl(gen, CylPanelPath(CylObj::TAG_OFFSET, "Offset", DistCell::SKEY), UNIT_TYPE_DIST,
+                      DblParamCell(0.0, 0.0, DBL_MAX), "Offset", ConditionWrapper(new FnCondition(&CylPanelTube)));
+  CircTool::AddCircPanel(panel, gen, true);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, CylPanelPath(CylObj::TAG_SHOW_DIM, "ShowDim", IntCell::SKEY), "Show Dimension", always);
+  GObj::AddUvPanel(panel, gen);
+}
+
 LightWavePanel_CylObj::LightWavePanel_CylObj() {
   s_PanGenHelper gen(*this);
-  Ucs::AddSnapPanel(*this, gen, true, true);
-  BoolObj::AddPanel(*this, gen);
-  AddGroup(gen, TagPath(), false, "Cylinder", true);
-  AddSeparator(gen);
-  GObj::AddUvPanel(*this, gen);
+  DescribeCylObjPanel(*this, gen);
 }
 
 LightWavePanel_CylObj::~LightWavePanel_CylObj() {}

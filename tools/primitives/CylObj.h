@@ -74,6 +74,9 @@ class CylObj : public BoolObj {
   void AllocCylinder();
 };
 
+// The cylinder object's panel: the head, the kind, sides and tube offset, the circle input's
+// section with its depth, the dimension switch and the UV section.
+void DescribeCylObjPanel(NumPanel& panel, s_PanGenHelper& gen);
 // The static panel description of the cylinder object; the host binding realises none of it.
 class LightWavePanel_CylObj : public LwNumPanel {
  public:

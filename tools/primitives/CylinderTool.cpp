@@ -21,31 +21,13 @@
 #include "tools/primitives/PrimPolTool.h"
 
 st_CylinderData::st_CylinderData() {
-  OPTIONS* o = options.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
-  static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
-  tool = new CircTool();
+  input = tool = new CircTool();
   if (Tag* mode = CylOptTag(CylObjOpt::TAG_MODE)) tool->IniMode(*mode, false);
   ConnectToolDepth(*tool);
   InitPrimPolBoolean(boolean, *tool);
   tool->FocusOptTags();
   test = 1;
 }
-
-st_CylinderData::~st_CylinderData() {
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete tool;
-}
-
-BTool* st_CylinderData::ToolM() { return tool; }
-
-void st_CylinderData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*snapIn, *out, *snap, *layer, op); }
 
 void st_CylinderData::Compute(st_MeshEditOp* op) { BuildCylinder(*this, op); }
 

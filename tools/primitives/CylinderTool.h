@@ -8,32 +8,20 @@
 #include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "tools/framework/ToolSubCells.h"
+#include "tools/primitives/PrimPolTool.h"
 
 class CSnap;
 class CircTool;
 class GObj;
 class LwElements;
 
-class st_CylinderData : public LwToolData {
+class st_CylinderData : public st_PrimPolData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
-  CSnap* snap = nullptr;
-  CircTool* tool = nullptr;
-  AutoBool_pol boolean;
+  CircTool* tool = nullptr;  // the record's input
 
   // Every working object made and bound to the options; test 1.
   st_CylinderData();
-  // Stores first: none of the later destructors reaches a store.
-  ~st_CylinderData() override;
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildCylinder.
   void Compute(st_MeshEditOp* op) override;
   // The circle input's guides, with values while "ShowDim" is on.

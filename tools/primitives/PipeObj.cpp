@@ -171,14 +171,7 @@ void PipeObj::IniObj() {
   if (Tag* radius = Opt::OptTag(Opt::TAG_PIPE_RADIUS))
     if (Tag* t = tool->TagAt(NetTool::TAG_RADIUS)) t->ConnectOptRecur(*radius);
   if (Tag* mode = Data() ? Data()->TagAt(PipeObjOpt::TAG_MODE) : nullptr) AddPipeModeButtons(*tool, *mode);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-    if (Tag* ucs = tool->TagAt(CsTool::TAG_WORK_UCS))
-      if (HCell* work = TagValueAs<HCell>(ucs)) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(PipeObj_GetNumPanel());
-  }
+  IniPrimObjPanel(*this, TAG_PAN, *tool, true, PipeObj_GetNumPanel());
 }
 
 // ---- the builders ----
@@ -187,10 +180,10 @@ void PipeObj::AllocPipe(GObj& obj, const ec_PolysType& type, const ec_PipeShape&
                         const ec_PipePrim& railKind, int railDivisions, VectorArray<Vec3<double>, double>& rail,
                         DynamicArray<double>& values, bool closed, int sketchColor, const char* mapName,
                         st_UV_OPTIONS& uv, double tolerance) {
-  _PrimObj prim(*obj.store);
-  prim.AllocPipe(type, shape, width, sides, railKind, railDivisions, rail, values, Vec3<double>(0, 0, 0), closed,
-                 sketchColor, mapName, uv, tolerance);
-  TakePrimGeometry(obj, prim);
+  BuildPrimInto(obj, uv, [&](_PrimObj& prim) {
+    prim.AllocPipe(type, shape, width, sides, railKind, railDivisions, rail, values, Vec3<double>(0, 0, 0), closed,
+                   sketchColor, mapName, uv, tolerance);
+  });
 }
 
 bool PipeObj::AllocPipe() {

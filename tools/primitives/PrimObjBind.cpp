@@ -1,5 +1,6 @@
 #include "tools/primitives/PrimObjBind.h"
 
+#include <cstring>
 #include <utility>
 
 #include "cells/EnumCells.h"
@@ -8,13 +9,16 @@
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
+#include "document/BoolObj.h"
 #include "document/Choice.h"
 #include "document/PrimObj.h"
 #include "host/panel/NumPanel.h"
+#include "mesh/Elements.h"
 #include "options/Opt.h"
 #include "tools/construction/RectTool.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/uv/UVOpt.h"
+#include "view/Ucs.h"
 
 void ConnectOptChild(HCell& node, int i, int child) {
   Tag* mine = node.TagAt(i);
@@ -46,6 +50,15 @@ void ConnectToolDepth(CsTool& tool) {
                               std::pair{int(CsTool::TAG_DEPTH), int(PrimOpt::TAG_DEPTH)}})
     if (Tag* opt = PrimOptTag(theirs))
       if (Tag* t = tool.TagAt(mine)) t->ConnectOptRecur(*opt);
+}
+
+Cell* DroppedPrimLegacyValue(const char* name) {
+  if (!name) return nullptr;
+  if (std::strcmp(name, "Pan") == 0) return new ObjPanel();
+  if (std::strcmp(name, "PolygonsNurbs") != 0) return nullptr;
+  auto* type = new ec_PolysType();
+  type->value = -1;
+  return type;
 }
 
 st_UV_OPTIONS UvOptionsOf(const GObj& obj) {
@@ -91,17 +104,49 @@ void AllocPanelTypeLegacyTag(Choice& obj, int entry, SObject<LegacyTag>& holder)
   }
   holder.ResetObj();
   if (entry < 1 || entry >= kPanelTypeLegacyCount) return;
-  Cell* value = nullptr;
-  if (entry == 1) value = new ObjPanel();
-  if (entry == 2) {
-    auto* type = new ec_PolysType();
-    type->value = -1;
-    value = type;
-  }
+  Cell* value = DroppedPrimLegacyValue(kPanelTypeLegacy[entry].name);
   holder.object = new LegacyTag(obj, kPanelTypeLegacy[entry].changeVersion, value,
                                 DynamicString<char>(kPanelTypeLegacy[entry].name), 0, TagPath());
 }
 
 int FindPanelTypeLegacyTag(double version, const char* name, bool byKey, unsigned long long key, double maxDelta) {
   return LegacyTagFindFnc(kPanelTypeLegacy, kPanelTypeLegacyCount, version, name, byKey, key, maxDelta);
+}
+
+void IniPrimObjPanel(GObj& obj, int pan, CsTool& tool, bool toolRoot, NumPanel& description) {
+  NumPanel* p = TagValueAs<NumPanel>(obj, pan);
+  if (!p) return;
+  p->AddTagsRootPath(obj, ROOT_PATH_DATA);
+  if (toolRoot) p->AddTagsRootPath(tool, ROOT_PATH_DATA);
+  if (Tag* ucs = tool.TagAt(CsTool::TAG_WORK_UCS))
+    if (HCell* work = TagValueAs<HCell>(ucs)) p->AddTagsRootPath(*work, ROOT_PATH_DATA);
+  if (g_opt.object) p->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
+  p->Ini_DynNumPan_from_StatNumPan(description);
+}
+
+void WritePrimObjGeometry(GObj& obj) {
+  obj.store->WritePolys(obj.polys.pols, obj.polys.uvMaps, nullptr);
+  obj.store->WriteSurfaces(obj.polys.surfs, obj.polys.pnts);
+}
+
+void FillPanelPath(TagPath& p, const char* root, unsigned long long rootKey, std::initializer_list<PanelStep> steps) {
+  const PanelStep none{0, nullptr, 0};
+  const PanelStep* s[4] = {&none, &none, &none, &none};
+  unsigned long long node = rootKey;
+  int n = 0;
+  for (const PanelStep& step : steps) {
+    if (n == 4) break;
+    p.AddItem(node, step.tag, step.key, step.name);
+    p.finalName = step.name;
+    node = step.key;
+    s[n++] = &step;
+  }
+  p.SetStringPath(root, rootKey, s[0]->name, s[0]->key, s[1]->name, s[1]->key, s[2]->name, s[2]->key, s[3]->name,
+                  s[3]->key);
+}
+
+void DescribePrimObjHead(NumPanel& panel, s_PanGenHelper& gen, const char* title) {
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  BoolObj::AddPanel(panel, gen);
+  panel.AddGroup(gen, TagPath(), false, title, true);
 }

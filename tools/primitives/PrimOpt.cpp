@@ -66,6 +66,18 @@ const s_TagRow kCylRows[CylObjOpt::TAG_COUNT] = {
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kSphRows[SphObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TCirMode::Create, 0, false},
+    {"Sides", ROW_INT, &IntCell::Create, 4, false},
+    {"ShowRad", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kArcsecRows[ArcsecObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TArcMode::Create, 2, false},  {"Sides", ROW_INT, &IntCell::Create, 4, false},
+    {"Invert", ROW_INT, &IntCell::Create, 0, false},     {"InvRad", ROW_DBL, &DistCell::Create, 1.0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+};
+
 const s_TagRow kPipeRows[PipeObjOpt::TAG_COUNT] = {
     {"Mode", ROW_ENUM, &ec_PipePrim::Create, 0, false},
     {"RailDiv", ROW_INT, &IntCell::Create, 4, false},
@@ -100,8 +112,10 @@ KELBO_TAG_ROWS_OPT_DEF(CircObjOpt, kCircRows)
 KELBO_TAG_ROWS_OPT_DEF(PolObjOpt, kPolRows)
 KELBO_TAG_ROWS_OPT_DEF(BoxObjOpt, kBoxRows)
 KELBO_TAG_ROWS_OPT_DEF(CylObjOpt, kCylRows)
-KELBO_OPT_CELL_DEF(SphObjOpt, HCell)
-KELBO_OPT_CELL_DEF(ArcsecObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(SphObjOpt, kSphRows)
+KELBO_TAG_ROWS_OPT_DEF(ArcsecObjOpt, kArcsecRows)
+Tag* SphOptTag(int i) { return Opt::ChildTag<SphObjOpt>(Opt::TAG_SPH, i); }
+Tag* ArcsecOptTag(int i) { return Opt::ChildTag<ArcsecObjOpt>(Opt::TAG_ARCSEC, i); }
 KELBO_TAG_ROWS_OPT_DEF(PipeObjOpt, kPipeRows)
 Tag* PipeOptTag(int i) { return Opt::ChildTag<PipeObjOpt>(Opt::TAG_PIPE, i); }
 KELBO_ENUM_CELL_DEF(ec_RefToolMode)

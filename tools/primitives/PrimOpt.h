@@ -47,8 +47,15 @@ Tag* ArcOptTag(int i);
 // drawing switches.
 KELBO_TAG_ROWS_OPT_CELL(PolObjOpt, 0x8830b7515282ac5aull, TAG_JOIN, TAG_ALIGN, TAG_SHOW_DIST, TAG_SHOW_ANG,
                         TAG_SHOW_ID)
-KELBO_OPT_CELL(SphObjOpt, 0x8a6759c239640da2ull, HCell)
-KELBO_OPT_CELL(ArcsecObjOpt, 0x7fd2a213f4cd14dbull, HCell)
+// The sphere: "Mode" (ec_TCirMode), "Sides" per quarter circle and "ShowRad".
+KELBO_TAG_ROWS_OPT_CELL(SphObjOpt, 0x8a6759c239640da2ull, TAG_MODE, TAG_SIDES, TAG_SHOW_RAD)
+// The arc section: "Mode" (ec_TArcMode), "Sides" per quarter turn, "Invert" (a band instead of a
+// sector), its width "InvRad", and the two drawing switches.
+KELBO_TAG_ROWS_OPT_CELL(ArcsecObjOpt, 0x7fd2a213f4cd14dbull, TAG_MODE, TAG_SIDES, TAG_INVERT, TAG_INV_RAD,
+                        TAG_SHOW_DIM, TAG_SHOW_ANG)
+// Tag i of the options' "Sph" / "Arcsec"; null without the options or the tag.
+Tag* SphOptTag(int i);
+Tag* ArcsecOptTag(int i);
 // The pipe: "Mode" (ec_PipePrim), "RailDiv" (divisions per curved rail piece), "ShapeType"
 // (ec_PipeShape), "Sides" per quarter circle, "Width" (side or diameter), "OfsMode"
 // (ec_PipeOffset), "Offset" and the five drawing switches.

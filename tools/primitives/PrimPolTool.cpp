@@ -4,6 +4,7 @@
 #include "cells/TagValue.h"
 #include "document/DocOpt.h"
 #include "document/GObj.h"
+#include "document/PrimObj.h"
 #include "foundation/containers/WrapIndex.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
@@ -29,6 +30,27 @@ Tag* PrimPolBoolTag(int i) {
 }
 
 }  // namespace
+
+st_PrimPolData::st_PrimPolData() {
+  OPTIONS* o = options.object;
+  out = new LwElements();
+  snapIn = new LwElements();
+  layer = new GObj(*out);
+  static SNAP_OPTIONS noSnap{};
+  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
+}
+
+st_PrimPolData::~st_PrimPolData() {
+  delete out;
+  delete snapIn;
+  delete layer;
+  delete snap;
+  delete input;
+}
+
+BTool* st_PrimPolData::ToolM() { return input; }
+
+void st_PrimPolData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*snapIn, *out, *snap, *layer, op); }
 
 void ReadPrimPolStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, st_MeshEditOp* op) {
   snapIn.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
@@ -67,12 +89,27 @@ void WritePrimPol(GObj& obj, CsTool& tool, GObj& layer, double freezeErr) {
                   work ? work->cs : Ucs::GroundCSys(), false, BuildTolerance(), &PrimPolUv());
 }
 
-void InitPrimPolBoolean(AutoBool_pol& boolean, CsTool& tool) {
+void InitPrimPolBoolean(AutoBool_pol& boolean, CsTool& tool, bool withDepth) {
   Tag* mode = PrimPolBoolTag(BoolObjOpt::TAG_BOOL_MODE);
   if (!mode) return;
   SSlave<Tag> depth;
-  depth = tool.TagAt(CsTool::TAG_DEPTH);
+  if (withDepth) depth = tool.TagAt(CsTool::TAG_DEPTH);
   boolean._Initialize(&tool, *mode, depth);
+}
+
+void DrawPrimPol(_PrimObj& prim, const CSys<double>& c, bool flip, CsTool& tool, GObj& layer, double freezeErr,
+                 int reduce, st_UV_OPTIONS* uv) {
+  prim.polys.TransfRightCStoPlatfCS(c);
+  if (flip) prim.polys.Flip();
+  const BoolObjOpt* b = PrimPolBoolOpt();
+  const Ucs* work = tool.WorkUcs();
+  prim.Draw(true, RtBoolOf(b ? b->BoolMode() : 0), freezeErr, reduce, &layer, work ? work->cs : Ucs::GroundCSys(),
+            false, BuildTolerance(), uv);
+}
+
+int PrimPolReduce() {
+  const BoolObjOpt* b = PrimPolBoolOpt();
+  return b ? b->Reduce() : 0;
 }
 
 void* PrimPolPanelGet(unsigned long id, bool& handled) {

@@ -3,12 +3,17 @@
 // of a local-frame body through the construction input's frame with the polygon booleans, and
 // the controls their numeric panels have in common.
 
+#include "host/LwTool.h"
 #include "hostsdk/tool.h"
+#include "tools/framework/ToolSubCells.h"
 
 class AutoBool_pol;
 class CSnap;
 class CsTool;
 class GObj;
+class _PrimObj;
+template <class T>
+struct CSys;
 class LwElements;
 struct st_UV_OPTIONS;
 
@@ -22,6 +27,33 @@ enum : unsigned long {
   PRIM_POL_ID_UV_REAL_WORLD = 0x8411,
   PRIM_POL_ID_UV_SIZE_U = 0x8412,
   PRIM_POL_ID_UV_SIZE_V = 0x8413,
+};
+
+// The record of a polygon primitive tool over one construction input: the two stores, the layer
+// object and the snap engine, made in that order before the input, and the polygon booleans.
+class st_PrimPolData : public LwToolData {
+ public:
+  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
+  LwElements* snapIn = nullptr;  // what the snap engine sees
+  GObj* layer = nullptr;         // over out: the selection the booleans act on
+  CSnap* snap = nullptr;
+  AutoBool_pol boolean;
+
+  st_PrimPolData();
+  // The stores first (none of the later destructors reaches a store), then the layer object, the
+  // snap engine and the input.
+  ~st_PrimPolData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return snapIn; }
+  GObj* LayerObj() override { return layer; }
+  void ReadStores(st_MeshEditOp* op) override;
+
+ protected:
+  // The input, owned; the derived record makes it after the others.
+  CsTool* input = nullptr;
 };
 
 // The snapping store (every active layer with the snap options' "SNAP" and "BG LAYERS" on), the
@@ -39,8 +71,16 @@ double PrimPolDepth(const CsTool& tool);
 // against layer: flat unless the input has a non-zero depth.
 void WritePrimPol(GObj& obj, CsTool& tool, GObj& layer, double freezeErr);
 
-// The boolean buttons of tool on the options' boolean mode, "ADD" or "SLC" by the tool's depth.
-void InitPrimPolBoolean(AutoBool_pol& boolean, CsTool& tool);
+// The boolean buttons of tool on the options' boolean mode, "ADD" or "SLC" by the tool's depth
+// (without depth, always "ADD").
+void InitPrimPolBoolean(AutoBool_pol& boolean, CsTool& tool, bool depth = true);
+// prim's local-frame body mapped by the input's tool frame c (with the frame's own handedness;
+// reversed afterwards when flip), then written by the primitive's writer with the boolean mode of
+// the options against layer.
+void DrawPrimPol(_PrimObj& prim, const CSys<double>& c, bool flip, CsTool& tool, GObj& layer, double freezeErr,
+                 int reduce, st_UV_OPTIONS* uv);
+// The options' "Reduce" of the boolean options (0 without).
+int PrimPolReduce();
 
 // The value of a shared control, or null; handled false for any other id.
 void* PrimPolPanelGet(unsigned long id, bool& handled);

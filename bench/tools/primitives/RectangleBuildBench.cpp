@@ -26,6 +26,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "bench/tools/primitives/ToolBuildBench.h"
 #include "options/SnapOpt.h"
 #include "tools/primitives/AutoBool_cur.h"
 #include "tools/primitives/PrimOpt.h"
@@ -175,12 +176,7 @@ struct BooleanSession {
     tool->Drag(kRectTo);
     Build();  // the first build reads the layer
   }
-  void Build() {
-    memhost::Edit* e = host->BeginEdit(0, true);
-    op = e->op;
-    tool->record.build(tool->record.instance, &op);
-    host->RevertEdit(e);
-  }
+  void Build() { toolbench::BuildInFreshEdit(*host, *tool, op); }
   ~BooleanSession() {
     tool->End(0);
     tool.reset();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -29,6 +31,9 @@
 #include "tools/construction/RectToolSize.h"
 #include "tools/primitives/CylObj.h"
 #include "tools/primitives/PrimOpt.h"
+#include "support/DescribingPanel.h"
+#include "tools/construction/CircTool.h"
+#include "view/Ucs.h"
 
 #include "PrimPolysChecks.h"
 
@@ -343,6 +348,70 @@ TEST_F(BoxObjCell, StreamsKeepTheTagsAndOlderDataMoves) {
   CylObj cyl;
   EXPECT_EQ(cyl.LegacyTagFindByVerName(5.5103, "PolygonsNurbs", LEGACY_ANY_DELTA), 2);
   EXPECT_EQ(cyl.LegacyTagFindByVerName(5.5103, "FreezeErr", LEGACY_ANY_DELTA), -1);
+}
+
+
+// ---- the static panel descriptions ----
+
+// The calls an object adds between the shared head (snap and boolean sections) and the UV
+// section, as "kind:label".
+std::vector<std::string> OwnCalls(const panelfix::DescribingPanel& p, bool uv) {
+  panelfix::DescribingPanel head, tail;
+  s_PanGenHelper g0(head), g1(tail);
+  Ucs::AddSnapPanel(head, g0, true, true);
+  BoolObj::AddPanel(head, g0);
+  if (uv) GObj::AddUvPanel(tail, g1);
+  std::vector<std::string> out;
+  for (size_t i = head.calls.size(); i + tail.calls.size() < p.calls.size(); ++i)
+    out.push_back(p.calls[i].kind + ":" + p.calls[i].label);
+  return out;
+}
+
+class ObjectPanels : public doctest::Tables {};
+
+TEST_F(ObjectPanels, EntriesInOrderWithTheirConditions) {
+  {
+    BoxObj box;
+    panelfix::DescribingPanel p;
+    p.AddTagsRootPath(box, ROOT_PATH_DATA);
+    s_PanGenHelper gen(p);
+    DescribeBoxObjPanel(p, gen);
+    EXPECT_EQ(OwnCalls(p, true),
+              (std::vector<std::string>{"group:Box", "enum:", "group:Tool", "enum:", "popupcell:", "dbl:Width",
+                                        "dbl:Height", "enum:", "dbl:Height", "sep:", "bool:Show Dimension"}));
+    const int prim = p.Find("Box", "group") + 1, depth = p.Find("Height", "dbl", 1);
+    EXPECT_EQ(p.calls[prim].items, (std::vector<std::string>{"Box", "Pyramid"}));
+    EXPECT_EQ(p.calls[prim].path, "BoxObj(bcdf0cb64ec15917)->Data(a338cffb59cca072)->Prim(d9861f4b628dd5af)");
+    EXPECT_EQ(p.calls[depth].path, "BoxObj(bcdf0cb64ec15917)->RecT(2b792b227ece4418)->Depth(c192119123276a27)");
+    EXPECT_EQ(p.calls[depth].min, -DBL_MAX);
+    for (int type : {0, 1}) {
+      *box.RecT()->TagAt(CsTool::TAG_DEPTH_TYPE)->IntM() = type;
+      EXPECT_EQ(p.Enabled(depth), type == 1) << "the depth, type " << type;
+    }
+  }
+  {
+    CylObj cyl;
+    panelfix::DescribingPanel p;
+    p.AddTagsRootPath(cyl, ROOT_PATH_DATA);
+    p.AddTagsRootPath(*cyl.CirT(), ROOT_PATH_DATA);
+    s_PanGenHelper gen(p);
+    DescribeCylObjPanel(p, gen);
+    EXPECT_EQ(OwnCalls(p, true),
+              (std::vector<std::string>{"group:Cylinder", "enum:", "int:Sides", "dbl:Offset", "group:Tool", "enum:",
+                                        "dbl:Radius A", "dbl:Radius B", "enum:", "dbl:Depth", "sep:",
+                                        "bool:Show Dimension"}));
+    const int sides = p.Find("Sides", "int"), offset = p.Find("Offset", "dbl"), depth = p.Find("Depth", "dbl");
+    EXPECT_EQ(p.calls[sides].min, 1);
+    EXPECT_EQ(p.calls[sides].max, INT_MAX);
+    for (int kind : {0, 2}) {
+      *cyl.TagAt(CylObj::TAG_PRIM)->IntM() = kind;
+      EXPECT_EQ(p.Enabled(offset), kind == 2) << "the offset, kind " << kind;
+    }
+    for (int type : {0, 1}) {
+      *cyl.CirT()->TagAt(CsTool::TAG_DEPTH_TYPE)->IntM() = type;
+      EXPECT_EQ(p.Enabled(depth), type == 1) << "the depth, type " << type;
+    }
+  }
 }
 
 }  // namespace box_obj_test

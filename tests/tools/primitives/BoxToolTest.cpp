@@ -32,10 +32,9 @@
 #include "options/Options.h"
 #include "tools/primitives/CylinderTool.h"
 #include "tools/primitives/PrimOpt.h"
+#include "PrimServerFixture.h"
 
 namespace box_tool_test {
-
-extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
 
@@ -45,51 +44,10 @@ constexpr const char* kCyl = "MENU_KELBO2018_CylinderTool";
 constexpr unsigned long kDepthTypeBox = 0x8015, kDepthBox = 0x8016, kPrimBox = 0x8010;
 constexpr unsigned long kDepthTypeCyl = 0x8014, kDepthCyl = 0x8015, kPrimCyl = 0x8000;
 
-// A closed mesh's volume by the divergence theorem over fan triangles, with the right-hand rule:
-// positive when the faces point outward.
-double SignedVolume(memhost::Host& host, const std::vector<const memhost::Polygon*>& faces) {
-  double v = 0;
-  for (const memhost::Polygon* f : faces) {
-    std::vector<V3> p;
-    for (st_GCoreVertex* id : f->points) {
-      const memhost::Point* q = host.PointOf(id);
-      p.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
-    }
-    for (size_t i = 1; i + 1 < p.size(); ++i) v += p[0].Dot(V3::CrossRight(p[i], p[i + 1])) / 6;
-  }
-  return v;
-}
+using prim_server_fixture::HostVolume;
 
-class PrimPolServer : public ::testing::Test {
+class PrimPolServer : public prim_server_fixture::PrimServerBase {
  protected:
-  memhost::Module module;
-  std::unique_ptr<memhost::Host> host = std::make_unique<memhost::Host>();
-  // A fresh host for the next case of a table; hosts stack, so the old one goes first.
-  void NewHost() {
-    host.reset();
-    host = std::make_unique<memhost::Host>();
-    host->SetLayers(1, {1});
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
-    host->SetLayers(1, {1});
-  }
-  void TearDown() override { EXPECT_EQ(host->Failures(), ""); }
-
-  std::vector<const memhost::Polygon*> Faces() {
-    std::vector<const memhost::Polygon*> out;
-    for (const memhost::Polygon* p : host->LivePolygons(0))
-      if (p->type == LW_FACE) out.push_back(p);
-    return out;
-  }
-  double Volume() { return SignedVolume(*host, Faces()); }
-  static void Drag(memhost::ToolSession& t, V3 a, V3 b) {
-    const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
-    t.Down(pa);
-    t.Drag(pb);
-    t.Up(pb);
-  }
   // The box of the typical request: a press at the origin, a drag to (2, 0, -1), "3D" and a
   // depth of 3; then what set adds, and an end that keeps it.
   template <class F>
@@ -135,7 +93,7 @@ class PrimPolServer : public ::testing::Test {
       std::vector<const memhost::Polygon*> mine;
       for (size_t i = 0; i < faces.size(); ++i)
         if (root(int(i)) == r) mine.push_back(faces[i]);
-      out.push_back(SignedVolume(*host, mine));
+      out.push_back(HostVolume(*host, mine));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -330,6 +288,37 @@ TEST_F(PrimPolServer, CylinderPanelTakesEnumerationsAndCounts) {
   EXPECT_FALSE(p.Get(kDepthCyl).has_value()) << "no depth to show";
   EXPECT_EQ(p.SetInt(0x8999, 1), 0);
   t.End(0);
+}
+
+TEST_F(PrimPolServer, UnknownPanelIdAnswersNothingAndSavesNothing) {
+  for (const char* server : {kBox, kCyl}) {
+    NewHost();
+    memhost::ToolSession t(*host, module, server);
+    ASSERT_EQ(t.activateResult, 0);
+    t.Pump();
+    EXPECT_EQ(t.Panel()->SetInt(0x8999, 1), 0) << server;
+    EXPECT_EQ(HomeFiles(), 0) << server;
+    EXPECT_EQ(t.record.test(t.record.instance), 0) << server;
+    t.End(0);
+  }
+}
+
+TEST_F(PrimPolServer, EmptyLibraryWritesNothing) {
+  const std::string root = host->home + "/presets";
+  std::filesystem::create_directories(root + "/ShapeLib3D/Basic");
+  GlobalOpt* g = g_opt.object->Global();
+  *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
+  static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 3;
+  SaveOptions(options, g_opt);
+  Box([](memhost::ToolSession& t) {
+    t.Pump();
+    EXPECT_EQ(t.record.test(t.record.instance), 0);
+  });
+  EXPECT_EQ(host->LivePoints(0).size(), 0u) << host->Dump();
+  EXPECT_EQ(host->LivePolygons(0).size(), 0u);
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 0;
+  SaveOptions(options, g_opt);
 }
 
 TEST_F(PrimPolServer, LibraryShapeExtrudedIntoTheRectangle) {
