@@ -12,6 +12,17 @@
 #include "tools/measure/MeasureOpt.h"
 #include "view/ZoneKinds.h"
 
+s_EditPanelTables::s_EditPanelTables(const s_EditPanelRow* lead, std::initializer_list<s_EditPanelRow> rows) {
+  const auto add = [this](const s_EditPanelRow& r) {
+    controls.push_back({r.id, r.label, r.ctrlClass});
+    data.push_back({r.id, r.label, r.dataType});
+  };
+  if (lead) add(*lead);
+  for (const s_EditPanelRow& r : rows) add(r);
+  controls.push_back({0, nullptr, nullptr});
+  data.push_back({0, nullptr, nullptr});
+}
+
 LWXPanelID MakeEditPanel(const st_LWXPanelFuncs*& funcs, LWXPanelID& panel, const s_EditPanel& tables) {
   funcs = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   panel = nullptr;

@@ -5,13 +5,35 @@
 // and vault-save actions. Members add their panel tables, get/set pair and build only.
 
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "host/LwPlugin.h"
 #include "tools/framework/EdgeTool.h"
 
 class EdgesZone;
 class Tag;
+
+// One control of a member's panel with the type of its value.
+struct s_EditPanelRow {
+  unsigned long id;
+  const char* label;
+  const char* ctrlClass;
+  const char* dataType;
+};
+
+// The button of the edge members, in front of their other controls.
+inline constexpr s_EditPanelRow kSelectAllEdgesRow = {0x8000, "Select All <ctrl-LMB>", "vButton", "integer"};
+
+// The control and data tables of a panel, each ended by an all-zero row: the lead row (when
+// given) first, then the rows.
+struct s_EditPanelTables {
+  std::vector<st_XPControl> controls;
+  std::vector<st_XPData> data;
+
+  s_EditPanelTables(const s_EditPanelRow* lead, std::initializer_list<s_EditPanelRow> rows);
+};
 
 // A member's panel: control and data tables ended by an all-zero row, hints ended by 0.
 struct s_EditPanel {

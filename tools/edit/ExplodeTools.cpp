@@ -28,24 +28,13 @@ Tag* ExplodeTag(int i) {
 
 const char* const kExplCurToItems[] = {"Segments", "Curves", nullptr};
 
-const st_XPControl kExplodeControls[] = {{EXPLODE_CUR, "Curves", "iBoolean"},
-                                         {EXPLODE_CUR_TO, "Explode to:", "iChoice"},
-                                         {EXPLODE_SUR, "Surfaces", "iBoolean"},
-                                         {0, nullptr, nullptr}};
-const st_XPData kExplodeData[] = {{EXPLODE_CUR, "Curves", "integer"},
-                                  {EXPLODE_CUR_TO, "Explode to:", "integer"},
-                                  {EXPLODE_SUR, "Surfaces", "integer"},
-                                  {0, nullptr, nullptr}};
-const st_XPControl kEdgeExplodeControls[] = {{EXPLODE_SELECT_ALL, "Select All <ctrl-LMB>", "vButton"},
-                                             {EXPLODE_CUR, "Curves", "iBoolean"},
-                                             {EXPLODE_CUR_TO, "Explode to:", "iChoice"},
-                                             {EXPLODE_SUR, "Surfaces", "iBoolean"},
-                                             {0, nullptr, nullptr}};
-const st_XPData kEdgeExplodeData[] = {{EXPLODE_SELECT_ALL, "Select All <ctrl-LMB>", "integer"},
-                                      {EXPLODE_CUR, "Curves", "integer"},
-                                      {EXPLODE_CUR_TO, "Explode to:", "integer"},
-                                      {EXPLODE_SUR, "Surfaces", "integer"},
-                                      {0, nullptr, nullptr}};
+const s_EditPanelTables& ExplodeTables(bool edge) {
+  const std::initializer_list<s_EditPanelRow> rows = {{EXPLODE_CUR, "Curves", "iBoolean", "integer"},
+                                                       {EXPLODE_CUR_TO, "Explode to:", "iChoice", "integer"},
+                                                       {EXPLODE_SUR, "Surfaces", "iBoolean", "integer"}};
+  static const s_EditPanelTables explode(nullptr, rows), edgeExplode(&kSelectAllEdgesRow, rows);
+  return edge ? edgeExplode : explode;
+}
 
 }  // namespace
 
@@ -67,7 +56,8 @@ LWXPanelID ExplodeLwPlugin::Panel() {
                                     HS_XPH_DIVIDER,     EXPLODE_CUR_TO,
                                     EXPLODE_SUR,        0,
                                     0};
-  return MakeEditPanel(xpanel, panel, {kExplodeControls, kExplodeData, hints, GetExplode, SetExplode});
+  const s_EditPanelTables& t = ExplodeTables(false);
+  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetExplode, SetExplode});
 }
 
 LWXPanelID EdgeExplodeLwPlugin::Panel() {
@@ -82,7 +72,8 @@ LWXPanelID EdgeExplodeLwPlugin::Panel() {
                                     HS_XPH_DIVIDER,     EXPLODE_SELECT_ALL,
                                     EXPLODE_CUR_TO,     EXPLODE_SUR,
                                     0,                  0};
-  return MakeEditPanel(xpanel, panel, {kEdgeExplodeControls, kEdgeExplodeData, hints, GetExplode, SetExplode});
+  const s_EditPanelTables& t = ExplodeTables(true);
+  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetExplode, SetExplode});
 }
 
 void ExplodeLwPlugin::UpdateMesh(st_MeshEditOp* op) {

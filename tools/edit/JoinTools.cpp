@@ -41,44 +41,19 @@ void WriteJoinEdit(st_MeshEditOp* op, const Nurbs<double>& source, JoinNurbs<dou
 
 const char* const kThreshItems[] = {"Default", "Custom", nullptr};
 
-const st_XPControl kJoinControls[] = {{JOIN_MERGE_PNT, "Merge Points", "iBoolean"},
-                                      {JOIN_THRESH_TYPE, "Threshold", "iPopChoice"},
-                                      {JOIN_THRESH_VALUE, "Value", "distance"},
-                                      {JOIN_CUR, "Curves", "iBoolean"},
-                                      {JOIN_MERGE_CUR_SEG, "Merge Segments", "iBoolean"},
-                                      {JOIN_INT_CUR, "Intersect Curves ", "iBoolean"},
-                                      {JOIN_SUR, "Surfaces", "iBoolean"},
-                                      {JOIN_MERGE_SUR, "Merge Surfaces", "iBoolean"},
-                                      {0, nullptr, nullptr}};
-const st_XPData kJoinData[] = {{JOIN_MERGE_PNT, "Merge Points", "integer"},
-                               {JOIN_THRESH_TYPE, "Threshold", "integer"},
-                               {JOIN_THRESH_VALUE, "Value", "distance"},
-                               {JOIN_CUR, "Curves", "integer"},
-                               {JOIN_MERGE_CUR_SEG, "Merge Segments", "integer"},
-                               {JOIN_INT_CUR, "Intersect Curves ", "integer"},
-                               {JOIN_SUR, "Surfaces", "integer"},
-                               {JOIN_MERGE_SUR, "Merge Surfaces", "integer"},
-                               {0, nullptr, nullptr}};
-const st_XPControl kEdgeJoinControls[] = {{JOIN_SELECT_ALL, "Select All <ctrl-LMB>", "vButton"},
-                                          {JOIN_MERGE_PNT, "Merge Points", "iBoolean"},
-                                          {JOIN_THRESH_TYPE, "Threshold", "iPopChoice"},
-                                          {JOIN_THRESH_VALUE, "Value", "distance"},
-                                          {JOIN_CUR, "Curves", "iBoolean"},
-                                          {JOIN_MERGE_CUR_SEG, "Merge Segments", "iBoolean"},
-                                          {JOIN_INT_CUR, "Intersect Curves ", "iBoolean"},
-                                          {JOIN_SUR, "Surfaces", "iBoolean"},
-                                          {JOIN_MERGE_SUR, "Merge Surfaces", "iBoolean"},
-                                          {0, nullptr, nullptr}};
-const st_XPData kEdgeJoinData[] = {{JOIN_SELECT_ALL, "Select All <ctrl-LMB>", "integer"},
-                                   {JOIN_MERGE_PNT, "Merge Points", "integer"},
-                                   {JOIN_THRESH_TYPE, "Threshold", "integer"},
-                                   {JOIN_THRESH_VALUE, "Value", "distance"},
-                                   {JOIN_CUR, "Curves", "integer"},
-                                   {JOIN_MERGE_CUR_SEG, "Merge Segments", "integer"},
-                                   {JOIN_INT_CUR, "Intersect Curves ", "integer"},
-                                   {JOIN_SUR, "Surfaces", "integer"},
-                                   {JOIN_MERGE_SUR, "Merge Surfaces", "integer"},
-                                   {0, nullptr, nullptr}};
+const s_EditPanelTables& JoinTables(bool edge) {
+  const std::initializer_list<s_EditPanelRow> rows = {
+      {JOIN_MERGE_PNT, "Merge Points", "iBoolean", "integer"},
+      {JOIN_THRESH_TYPE, "Threshold", "iPopChoice", "integer"},
+      {JOIN_THRESH_VALUE, "Value", "distance", "distance"},
+      {JOIN_CUR, "Curves", "iBoolean", "integer"},
+      {JOIN_MERGE_CUR_SEG, "Merge Segments", "iBoolean", "integer"},
+      {JOIN_INT_CUR, "Intersect Curves ", "iBoolean", "integer"},
+      {JOIN_SUR, "Surfaces", "iBoolean", "integer"},
+      {JOIN_MERGE_SUR, "Merge Surfaces", "iBoolean", "integer"}};
+  static const s_EditPanelTables join(nullptr, rows), edgeJoin(&kSelectAllEdgesRow, rows);
+  return edge ? edgeJoin : join;
+}
 
 }  // namespace
 
@@ -99,7 +74,8 @@ LWXPanelID JoinLwPlugin::Panel() {
                                     HS_XPH_DIVIDER,    JOIN_THRESH_VALUE,
                                     JOIN_INT_CUR,      JOIN_MERGE_SUR,
                                     0,                 0};
-  return MakeEditPanel(xpanel, panel, {kJoinControls, kJoinData, hints, GetJoin, SetJoin});
+  const s_EditPanelTables& t = JoinTables(false);
+  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetJoin, SetJoin});
 }
 
 LWXPanelID EdgeJoinLwPlugin::Panel() {
@@ -114,7 +90,8 @@ LWXPanelID EdgeJoinLwPlugin::Panel() {
                                     JOIN_THRESH_VALUE, JOIN_INT_CUR,
                                     JOIN_MERGE_SUR,    0,
                                     0};
-  return MakeEditPanel(xpanel, panel, {kEdgeJoinControls, kEdgeJoinData, hints, GetJoin, SetJoin});
+  const s_EditPanelTables& t = JoinTables(true);
+  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetJoin, SetJoin});
 }
 
 void JoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {

@@ -20,9 +20,11 @@
 #include "memhost/ToolSession.h"
 #include "nurbs/NurbsFixtures.h"
 #include "nurbs/edits/EditOpt.h"
+#include "nurbs/edits/JoinNurbs.h"
 #include "nurbs/host/LwNurbs.h"
 #include "options/Opt.h"
 #include "tools/edit/EdgeShells.h"
+#include "tools/edit/EditPlugin.h"
 #include "tools/edit/ExplodeTools.h"
 #include "tools/edit/JoinTools.h"
 
@@ -278,6 +280,36 @@ TEST_F(EditServers, JoinBuildsTable) {
       EXPECT_EQ(host.LivePolygons(0).size(), 1u);
     }
   }
+}
+
+TEST_F(EditServers, JoinEdgeJoinsOnlyTheOneZone) {
+  WriteLayer([](Nurbs<double>& n) { SquareLines(n, 1e-6); });
+  memhost::ToolSession t(host, module, "MENU_KELBO2018_EdgeJoin", HS_TOOL_VERSION, false);
+  memhost::XPanel* p = t.Panel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->HasControl(JOIN_SELECT_ALL));
+  p->Button(JOIN_SELECT_ALL);  // no tool yet: nothing
+  t.Pump();
+  EXPECT_EQ(EdgeJoin_lw_plugin.drawn.object, nullptr);
+  p->Button(JOIN_SELECT_ALL);
+  t.Pump();
+  EXPECT_NE(EdgeJoin_lw_plugin.drawn.object, nullptr);
+  t.End(1);
+  EXPECT_EQ(Shapes(), std::vector<int>{4});
+}
+
+TEST_F(EditServers, VaultSaveWithoutACaseAsksNothing) {
+  Nurbs<double> src;
+  SquareLines(src, 1e-6);
+  JoinOpt opt;
+  for (int tag : {JoinOpt::TAG_MERGE_PNT, JoinOpt::TAG_JOIN_CUR, JoinOpt::TAG_INT_CUR}) *opt.TagAt(tag)->IntM() = 0;
+  Join_lw_plugin.Reset();
+  EditSaveToVaultFnc<Join_lw_plugin>(nullptr, 0x840E);
+  Join_lw_plugin.drawn.object = new JoinNurbs<double>(src, opt);
+  ASSERT_EQ(Join_lw_plugin.drawn.object->Vault(), nullptr);
+  EditSaveToVaultFnc<Join_lw_plugin>(nullptr, 0x840E);
+  Join_lw_plugin.Reset();
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(EditServers, JoinPanelShowsAndStores) {
