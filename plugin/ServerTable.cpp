@@ -11,6 +11,10 @@
 #include "tools/architecture/WallTool.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/edit/ConnectCommands.h"
+#include "tools/edit/EdgeShells.h"
+#include "tools/edit/ExplodeTools.h"
+#include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
 #include "tools/library/AddToLib.h"
 #include "tools/library/ArchLib.h"
@@ -110,15 +114,15 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
     {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, NA},
     {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
-    {"Join", nullptr, TOOL, G("Connect"), POL, NA},
-    {"EdgeJoin", "Join Edge", TOOL, G("Connect"), POL, NA},
-    {"Explode", nullptr, TOOL, G("Connect"), POL, NA},
-    {"EdgeExplode", "Explode Edge", TOOL, G("Connect"), POL, NA},
-    {"Join Cmd", nullptr, CMD, G("Connect"), POL, NA},
-    {"Explode Cmd", nullptr, CMD, G("Connect"), POL, NA},
+    {"Join", nullptr, TOOL, G("Connect"), POL, JoinActivate},
+    {"EdgeJoin", "Join Edge", TOOL, G("Connect"), POL, EdgeJoinActivate},
+    {"Explode", nullptr, TOOL, G("Connect"), POL, ExplodeActivate},
+    {"EdgeExplode", "Explode Edge", TOOL, G("Connect"), POL, EdgeExplodeActivate},
+    {"Join Cmd", nullptr, CMD, G("Connect"), POL, Activate_JoinCmd},
+    {"Explode Cmd", nullptr, CMD, G("Connect"), POL, Activate_ExplodeCmd},
     {"Reduce", nullptr, TOOL, G("Detail"), POL, NA},
-    {"EdgeReduce", "Edge Reduce", TOOL, G("Detail"), POL, NA},
-    {"EdgeDivide", "Edge Divide", TOOL, G("Detail"), POL, NA},
+    {"EdgeReduce", "Edge Reduce", TOOL, G("Detail"), POL, EdgeReduceActivate},
+    {"EdgeDivide", "Edge Divide", TOOL, G("Detail"), POL, EdgeDivideActivate},
     {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, NA},
     {"Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
     {"Flat Patch", nullptr, TOOL, G("Patch"), nullptr, NA},

@@ -73,6 +73,12 @@ double JoinOpt::CalcThresh() const {
   return OptTagInt(this, TAG_THRESH_TYPE, 0) != 0 && custom > 0 ? custom : DEFAULT_THRESH;
 }
 
+const double* JoinOpt::CalcThreshMP() const {
+  static double shown = DEFAULT_THRESH;
+  shown = CalcThresh();
+  return &shown;
+}
+
 ExplodeOpt::ExplodeOpt() { AllocTags(); }
 ExplodeOpt::~ExplodeOpt() {}
 KELBO_CELL_KEYS_DEF(ExplodeOpt, HCell)

@@ -37,6 +37,8 @@ class JoinOpt : public HCell {
   void DefaultTags() override;
   // The custom tolerance when chosen and above 0, else DEFAULT_THRESH.
   double CalcThresh() const;
+  // CalcThresh() copied into one static double, whose address the panels show.
+  const double* CalcThreshMP() const;
   KELBO_CELL_KEYS_DECL()
 };
 
