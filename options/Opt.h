@@ -45,6 +45,7 @@ class Opt : public GCell {
     TAG_MODIFY = 33,
     TAG_CUT = 34,
     TAG_MODIFY_SEG_FULL = 35,
+    TAG_EXTRUDE = 62,
     TAG_VAULT = 65
   };
 

@@ -11,6 +11,7 @@
 #include "geometry/curves/Cur.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
+#include "hostsdk/globals.h"
 #include "mesh/Pol.h"
 #include "mesh/SketchColor.h"
 #include "tools/library/DxfImport.h"

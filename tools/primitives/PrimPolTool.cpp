@@ -75,10 +75,25 @@ void InitPrimPolBoolean(AutoBool_pol& boolean, CsTool& tool) {
   boolean._Initialize(&tool, *mode, depth);
 }
 
+void* PrimPolUvGet(unsigned long id) {
+  st_UV_OPTIONS& uv = PrimPolUv();
+  switch (id) {
+    case PRIM_POL_ID_UV_ACTIVE:
+      return &uv.Active;
+    case PRIM_POL_ID_UV_REAL_WORLD:
+      return uv.Active ? &uv.RealWorld : nullptr;
+    case PRIM_POL_ID_UV_SIZE_U:
+      return uv.Active && uv.RealWorld ? &uv.SizeU : nullptr;
+    case PRIM_POL_ID_UV_SIZE_V:
+      return uv.Active && uv.RealWorld ? &uv.SizeV : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
 void* PrimPolPanelGet(unsigned long id, bool& handled) {
   handled = true;
   const bool polygons = PrimPolGeometry() == 0;
-  st_UV_OPTIONS& uv = PrimPolUv();
   switch (id) {
     case PRIM_POL_ID_SKETCH_COLOR:
       return PanelIntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
@@ -93,13 +108,10 @@ void* PrimPolPanelGet(unsigned long id, bool& handled) {
                  ? PanelIntOf(PrimPolBoolTag(BoolObjOpt::TAG_REDUCE))
                  : nullptr;
     case PRIM_POL_ID_UV_ACTIVE:
-      return polygons ? &uv.Active : nullptr;
     case PRIM_POL_ID_UV_REAL_WORLD:
-      return polygons && uv.Active ? &uv.RealWorld : nullptr;
     case PRIM_POL_ID_UV_SIZE_U:
-      return polygons && uv.Active && uv.RealWorld ? &uv.SizeU : nullptr;
     case PRIM_POL_ID_UV_SIZE_V:
-      return polygons && uv.Active && uv.RealWorld ? &uv.SizeV : nullptr;
+      return polygons ? PrimPolUvGet(id) : nullptr;
     default:
       handled = false;
       return nullptr;

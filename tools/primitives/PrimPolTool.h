@@ -42,6 +42,8 @@ void WritePrimPol(GObj& obj, CsTool& tool, GObj& layer, double freezeErr);
 // The boolean buttons of tool on the options' boolean mode, "ADD" or "SLC" by the tool's depth.
 void InitPrimPolBoolean(AutoBool_pol& boolean, CsTool& tool);
 
+// The value of a UV control whatever the geometry type, or null.
+void* PrimPolUvGet(unsigned long id);
 // The value of a shared control, or null; handled false for any other id.
 void* PrimPolPanelGet(unsigned long id, bool& handled);
 // The change of a shared control; false for any other id.
