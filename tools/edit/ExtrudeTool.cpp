@@ -35,16 +35,6 @@ double ExtrudeTolerance() {
 
 }  // namespace
 
-st_ExtrudeToolData::st_ExtrudeToolData() {
-  AllocVectorFrame(*this, 2);
-  tool->FocusOptTags();
-  test = 1;
-}
-
-st_ExtrudeToolData::~st_ExtrudeToolData() { FreeVectorFrame(*this); }
-
-BTool* st_ExtrudeToolData::ToolM() { return tool; }
-
 void st_ExtrudeToolData::ReadStores(st_MeshEditOp* op) {
   in->AddLwMesh(0, 0, SnapLayers(), op);
   snap->AllocObjectTopo(false);

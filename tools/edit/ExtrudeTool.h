@@ -4,30 +4,14 @@
 // solids, polygons or NURBS, with UV maps when asked. A member of the older servers' frame
 // (host/LwTool.h); the host edit is left to the host.
 
-#include "host/LwTool.h"
+#include "tools/framework/VectorFrame.h"
 
-class CSnap;
-class GObj;
-class LwElements;
-class VectorTool;
-
-class st_ExtrudeToolData : public LwToolData {
+// The vector tool's "Mode" is 2.
+class st_ExtrudeToolData : public VectorFrameData {
  public:
-  LwElements* out = nullptr;   // the selected elements of the primary layer; replaced by the build
-  LwElements* in = nullptr;    // what the snap engine sees
-  GObj* obj = nullptr;         // over out
-  CSnap* snap = nullptr;       // over in; the scene's current snap while the tool runs
-  VectorTool* tool = nullptr;  // "Mode" 2
+  st_ExtrudeToolData() : VectorFrameData(2) {}
 
-  st_ExtrudeToolData();
-  ~st_ExtrudeToolData() override;
-
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
   CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return in; }
-  GObj* LayerObj() override { return obj; }
   void ReadStores(st_MeshEditOp* op) override;
   // BuildExtrude.
   void Compute(st_MeshEditOp* op) override;

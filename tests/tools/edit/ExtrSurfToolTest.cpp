@@ -10,6 +10,7 @@
 #include "cells/Tag.h"
 #include "nurbs/NurbsFixtures.h"
 #include "nurbs/edits/EditOpt.h"
+#include "support/EditStroke.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/ValType.h"
 #include "view/ZoneKinds.h"
@@ -22,14 +23,6 @@ using V3 = Vec3<double>;
 constexpr double kUnset = GeomPick<double>::UNSET;
 
 GeomPick<double>* Surf(int i) { return new ESurPick<double>(i, -1, -1, -1, kUnset); }
-
-void Stroke(EditTool& t, std::initializer_list<GeomPick<double>*> ps) {
-  Container<GeomPick<double>> picks;
-  for (GeomPick<double>* p : ps) picks.AddOwned(p, 4);
-  t.pickMode = 0;
-  t.ProcessingPicksToZones(picks);
-  t.pickMode = -1;
-}
 
 int PickCount(const EditTool& t) {
   int n = 0;
@@ -70,11 +63,11 @@ TEST_F(ExtrSurfToolTest, PicksBecomeZonesByGrouping) {
     SetGrouping(c.grouping);
     for (int s : c.strokes) {
       if (s == -1)
-        Stroke(*tool, {new CurPick<double>(0, 0, -1, kUnset)});
+        StrokePicks(*tool, {new CurPick<double>(0, 0, -1, kUnset)});
       else if (s == -2)
-        Stroke(*tool, {new PntPick<double>(0)});
+        StrokePicks(*tool, {new PntPick<double>(0)});
       else
-        Stroke(*tool, {Surf(s)});
+        StrokePicks(*tool, {Surf(s)});
     }
     EXPECT_EQ(tool->zones.count, c.zones);
     EXPECT_EQ(PickCount(*tool), c.zones == 0 ? 0 : int(c.strokes.size()));
@@ -82,8 +75,8 @@ TEST_F(ExtrSurfToolTest, PicksBecomeZonesByGrouping) {
 }
 
 TEST_F(ExtrSurfToolTest, RegroupingKeepsThePicksAndLosesTheDistances) {
-  Stroke(*tool, {Surf(0)});
-  Stroke(*tool, {Surf(1)});
+  StrokePicks(*tool, {Surf(0)});
+  StrokePicks(*tool, {Surf(1)});
   ASSERT_EQ(tool->zones.count, 1);
   ASSERT_EQ(tool->zones.items[0]->hnds.count, 1) << "value type 1 gives every zone a handle";
   tool->zones.items[0]->SetValues(2);
