@@ -63,7 +63,7 @@ void LwTool::Draw(void* inst, st_LWWireDrawAccess* access) {
   LwToolData& d = Data(inst);
   LwViewport vp;
   vp.RefreshDraw(access, d.DrawnSnap());
-  if (BTool* t = d.ToolM()) t->Draw(vp, true, false);
+  if (BTool* t = d.ToolM()) t->Draw(vp, true, d.DrawsValues());
   d.DrawMore(vp);
   d.redraw = 0;
 }
@@ -90,7 +90,8 @@ int LwTool::Handle(void* inst, st_LWToolEvent*, int i, double pos[3]) {
 int LwTool::Adjust(void* inst, st_LWToolEvent* event, int i) {
   LwToolData& d = Data(inst);
   LwScene* s = lw_scene.object;
-  if (s && event) {
+  const bool alt = event && (event->flags & HS_TOOLF_ALT);
+  if (s && event && !(alt && d.AltSkipsTool())) {
     s->event.Adjust(event);
     if (BTool* t = d.ToolM()) {
       t->MouseMove(s->event, *s);
@@ -105,13 +106,14 @@ int LwTool::Adjust(void* inst, st_LWToolEvent* event, int i) {
 int LwTool::Down(void* inst, st_LWToolEvent* event) {
   LwToolData& d = Data(inst);
   LwScene* s = lw_scene.object;
+  const bool alt = event && (event->flags & HS_TOOLF_ALT);
   if (s && event) {
     LwViewport& vp = d.DownViewportM();
     vp.RefreshDown(event);
     s->event.Down(event, &vp);
-    if (BTool* t = d.ToolM()) t->MouseDown(s->event, *s);
+    if (BTool* t = d.ToolM(); t && !(alt && d.AltSkipsTool())) t->MouseDown(s->event, *s);
   }
-  d.test = event && (event->flags & HS_TOOLF_ALT) ? 4 : 1;
+  d.test = alt ? 4 : 1;
   return 1;
 }
 

@@ -66,6 +66,10 @@ class LwToolData {
   // The tool's own part of a build: compute the geometry and write it through the object's
   // writer. Called only with an edit state.
   virtual void Compute(st_MeshEditOp* op) {}
+  // True: a press or drag with the alternate flag does not reach the tool.
+  virtual bool AltSkipsTool() { return false; }
+  // The tool's second draw flag (its handles' values shown).
+  virtual bool DrawsValues() { return false; }
   // What the tool draws after its handles, guides and marks.
   virtual void DrawMore(Viewport& viewport) {}
   // What the end resets after the tool, before the work plane is kept and the options saved.

@@ -52,6 +52,7 @@ class Opt : public GCell {
     TAG_MODIFY_SEG_FULL = 35,
     TAG_JOIN = 52,
     TAG_EXPLODE = 53,
+    TAG_EXTRUDE = 62,
     TAG_VAULT = 65,
     TAG_WALL = 66,
     TAG_WALL_UV = 67

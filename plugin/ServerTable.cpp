@@ -14,6 +14,8 @@
 #include "tools/edit/ConnectCommands.h"
 #include "tools/edit/EdgeShells.h"
 #include "tools/edit/ExplodeTools.h"
+#include "tools/edit/ExtrudeServer.h"
+#include "tools/edit/ExtrudeTool.h"
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
 #include "tools/library/AddToLib.h"
@@ -130,13 +132,13 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, NA},
     {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, NA},
     {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},
-    {"Extrude", nullptr, TOOL, G("Edit"), POL, NA},
+    {"Extrude", nullptr, TOOL, G("Edit"), POL, Activate_Extrude},
     {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
     {"ProfileTool", "Profile", TOOL, G("Edit"), POL, NA},
     {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, NA},
     {"BoolTool", "Bool", TOOL, G("Edit"), POL, NA},
     {"ExtendTool", "Extend", TOOL, G("Edit"), POL, NA},
-    {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, NA},
+    {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, Activate_w_ExtrudeTool},
     {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, Activate_w_KnifeTool},
     {"TrimTool", "Trim", TOOL, G("Edit"), POL, NA},
     {"CurDivide", "Divide", TOOL, G("Edit"), POL, NA},

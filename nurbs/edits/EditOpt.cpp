@@ -35,6 +35,14 @@ const s_TagRow kRefineRows[RefineOpt::TAG_COUNT] = {
     {"ShowKnotVal", ROW_INT, &IntCell::Create, 1, false},
 };
 
+const s_TagRow kExtrudeRows[ExtrudeOpt::TAG_COUNT] = {
+    {"Grouping", ROW_INT, &IntCell::Create, 1, false},
+    {"Thickness", ROW_INT, &IntCell::Create, 1, false},
+    {"AutoSurf", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowHnd", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 1, false},
+};
+
 const s_TagRow kSoftRows[SoftOpt::TAG_COUNT] = {
     {"ResetWght", ROW_INT, &IntCell::Create, 1, false},
     {"ShowNorm", ROW_INT, &IntCell::Create, 1, false},
@@ -89,9 +97,9 @@ KELBO_OPT_CELL_DEF(TerPatchOpt, HCell)
 KELBO_OPT_CELL_DEF(OffsetOpt, HCell)
 KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)
 KELBO_OPT_CELL_DEF(ProfileObjOpt, HCell)
-KELBO_OPT_CELL_DEF(ExtrudeOpt, HCell)
 
 KELBO_TAG_ROWS_OPT_DEF(RefineOpt, kRefineRows)
 KELBO_TAG_ROWS_OPT_DEF(SoftOpt, kSoftRows)
+KELBO_TAG_ROWS_OPT_DEF(ExtrudeOpt, kExtrudeRows)
 KELBO_TAG_ROWS_OPT_DEF(FlatPatchOpt, kFlatPatchRows)
 KELBO_TAG_ROWS_OPT_DEF(PatchOpt, kPatchRows)

@@ -70,4 +70,7 @@ KELBO_TAG_ROWS_OPT_CELL(SoftOpt, 0xe0cda554430a3c22ull, TAG_RESET_WGHT, TAG_SHOW
 KELBO_OPT_CELL(OffsetOpt, 0xa32f909ff60d6daeull, HCell)
 KELBO_OPT_CELL(RoundObjOpt, 0x7105840fd6497248ull, HCell)
 KELBO_OPT_CELL(ProfileObjOpt, 0xce0a54621a4f1eb0ull, HCell)
-KELBO_OPT_CELL(ExtrudeOpt, 0x69717645f7c58f6dull, HCell)
+// The surface extrusion's options: grouping of touching surfaces, the thickness mode (0 auto,
+// 1 yes, 2 no; wrapped when used) and what is shown.
+KELBO_TAG_ROWS_OPT_CELL(ExtrudeOpt, 0x69717645f7c58f6dull, TAG_GROUPING, TAG_THICKNESS, TAG_AUTO_SURF, TAG_SHOW_HND,
+                        TAG_SHOW_DIM)

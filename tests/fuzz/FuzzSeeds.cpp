@@ -44,6 +44,7 @@
 #include "tools/library/Shape3D.h"
 #include "document/BoxPrim.h"
 #include "tools/primitives/BoxObj.h"
+#include "tools/edit/ExtrSurfTool.h"
 #include "tools/primitives/ArcsecObj.h"
 #include "tools/primitives/CylObj.h"
 #include "tools/primitives/PipeObj.h"
@@ -212,6 +213,15 @@ Bytes TagRecordOf(const std::string& name, unsigned long long key, const Bytes& 
 
 // The box and cylinder objects and the box options with values, and the older objects' streams
 // that carried the kind, the panel, the geometry type and the freeze error.
+void ExtrudeCells() {
+  ExtrudeOpt opt;
+  *opt.TagAt(ExtrudeOpt::TAG_THICKNESS)->IntDirt() = 2;
+  Seed("cell", "ExtrudeOpt-thin", KeyOf(ExtrudeOpt::SKEY) + Of(opt));
+  ExtrSurfTool tool;
+  *tool.TagAt(ExtrSurfTool::TAG_GROUPING)->IntDirt() = 0;
+  Seed("cell", "ExtrSurfTool-ungrouped", KeyOf(ExtrSurfTool::SKEY) + Of(tool));
+}
+
 void BoxCylinderCells() {
   BoxObjOpt opt;
   *opt.TagAt(BoxObjOpt::TAG_PRIM)->IntDirt() = 1;
@@ -656,6 +666,7 @@ int main(int argc, char** argv) {
   BoxCylinderCells();
   PipeCells();
   SphereArcSectionCells();
+  ExtrudeCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
   NurbsObjects<double>("double", 0);

@@ -113,8 +113,8 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // the test-case vault tool, the area-and-volume, fix polygons and length commands, the mesh
   // info, analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe and wall
   // tools, the knife tool, and the join and explode tools and commands with their edge forms
-  // and the edge reduce and divide tools.
-  EXPECT_EQ(refusing, kServerCount - 64);
+  // and the edge reduce and divide tools, and the extrude server and tool.
+  EXPECT_EQ(refusing, kServerCount - 66);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

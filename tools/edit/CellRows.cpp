@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/edit/CutUtilOpt.h"
+#include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/JoinExplodeUtil.h"
 
 CellRowList CellRowsOfToolsEdit() {
@@ -10,6 +11,7 @@ CellRowList CellRowsOfToolsEdit() {
       KELBO_CELL_ROW(ExplodeUtil),
       KELBO_CELL_ROW(CutUtilOpt),
       KELBO_CELL_ROW(ec_CutMode),
+      KELBO_CELL_ROW(ExtrSurfTool),
   };
   return rows;
 }

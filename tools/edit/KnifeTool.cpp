@@ -52,16 +52,6 @@ Curs& KnifeIslandLoops() {
   return scene_iloops;
 }
 
-st_KnifeData::st_KnifeData() {
-  AllocVectorFrame(*this, 4);
-  tool->FocusOptTags();
-  test = 1;
-}
-
-st_KnifeData::~st_KnifeData() { FreeVectorFrame(*this); }
-
-BTool* st_KnifeData::ToolM() { return tool; }
-
 void st_KnifeData::ReadStores(st_MeshEditOp* op) {
   in->AddLwMesh(0, 0, SnapLayers(), op);
   out->AddLwMesh(1, 0, 0, op);

@@ -5,34 +5,18 @@
 // are the record, the island loops the curves are cut within, the build, the blade preview and
 // the numeric panel.
 
-#include "host/LwTool.h"
+#include "tools/framework/VectorFrame.h"
 
-class CSnap;
 class Curs;
-class GObj;
-class LwElements;
-class VectorTool;
 
-class st_KnifeData : public LwToolData {
+// The vector tool's "Mode" is 4.
+class st_KnifeData : public VectorFrameData {
  public:
-  LwElements* out = nullptr;   // the selected elements of the primary layer; cut by the build
-  LwElements* in = nullptr;    // what the snap engine sees
-  GObj* obj = nullptr;         // over out
-  CSnap* snap = nullptr;       // over in; the scene's current snap while the tool runs
-  VectorTool* tool = nullptr;  // "Mode" 4
-
   // Every working object made and the tool bound to the options; test 1.
-  st_KnifeData();
-  // In field order.
-  ~st_KnifeData() override;
+  st_KnifeData() : VectorFrameData(4) {}
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
   // The knife draws no snap result.
   CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return in; }
-  GObj* LayerObj() override { return obj; }
   // The frame's read, but the layer object's curves and volumes with UVs, then the island loops.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildKnife.

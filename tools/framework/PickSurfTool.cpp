@@ -35,26 +35,32 @@ SurfZone* SurfZoneAt(Container<Zone>& zones, int i) {
 }
 }  // namespace
 
+int OfferPickToSurfZones(EditTool& tool, const GeomPick<double>& pick) {
+  Container<Zone>& zones = tool.zones;
+  for (int j = 0; j < zones.count; ++j) {
+    SurfZone* zj = SurfZoneAt(zones, j);
+    if (!zj || zj->AddPick(pick) < 0) continue;
+    for (int k = 0; k < zones.count; ++k) {
+      SurfZone* zk = k == j ? nullptr : SurfZoneAt(zones, k);
+      if (!zk || !zk->AddZone(*zj)) continue;
+      DynamicArray<int> gone;
+      gone.Add(j, 1);
+      zones.Delete(gone);
+      DropDeadSlaves(tool.hnds);
+      return k > j ? k - 1 : k;  // the slots after j moved down by one
+    }
+    return j;
+  }
+  return -1;
+}
+
 int PickSurfTool::AddPickToZones(const GeomPick<double>& pick, int step) {
   if (!pick.IsESurfPick() && !pick.IsPolPick()) return -1;
   const Tag* mode = TagAt(TAG_PICK_MODE);
   if (mode && mode->Int() != 0) {
     Reset();
-  } else {
-    for (int j = 0; j < zones.count; ++j) {
-      SurfZone* zj = SurfZoneAt(zones, j);
-      if (!zj || zj->AddPick(pick) < 0) continue;
-      for (int k = 0; k < zones.count; ++k) {
-        SurfZone* zk = k == j ? nullptr : SurfZoneAt(zones, k);
-        if (!zk || !zk->AddZone(*zj)) continue;
-        DynamicArray<int> gone;
-        gone.Add(j, 1);
-        zones.Delete(gone);
-        DropDeadSlaves(hnds);
-        return k > j ? k - 1 : k;  // the slots after j moved down by one
-      }
-      return j;
-    }
+  } else if (const int j = OfferPickToSurfZones(*this, pick); j >= 0) {
+    return j;
   }
   Zone* z = new SurfZone(*this, pick);
   zones.AddOwned(z, step);

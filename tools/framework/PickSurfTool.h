@@ -20,3 +20,7 @@ class PickSurfTool : public EditTool {
   int AddPickToZones(const GeomPick<double>& pick, int step) override;
   f_SnapMask PickMask() const override { return 0x1080; }
 };
+
+// Offers pick to tool's surface zones in order; the first that takes it merges into the first
+// other zone it touches and is deleted. The zone holding the pick, or -1 when none took it.
+int OfferPickToSurfZones(EditTool& tool, const GeomPick<double>& pick);

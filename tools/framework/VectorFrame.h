@@ -4,6 +4,7 @@
 // the tool. One making and one freeing serve every such record (fields out, in, obj, snap, tool).
 
 #include "document/GObj.h"
+#include "host/LwTool.h"
 #include "host/LwElements.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
@@ -36,3 +37,28 @@ void FreeVectorFrame(R& d) {
   delete d.snap;
   delete d.tool;
 }
+
+// The record of an older server over these objects: its stores, layer object, snap engine and
+// vector tool as the frame reaches them. The server adds its build, drawing and panel.
+class VectorFrameData : public LwToolData {
+ public:
+  LwElements* out = nullptr;   // the selected elements of the primary layer; written by the build
+  LwElements* in = nullptr;    // what the snap engine sees
+  GObj* obj = nullptr;         // over out
+  CSnap* snap = nullptr;       // over in; the scene's current snap while the tool runs
+  VectorTool* tool = nullptr;
+
+  // Every object made, the tool's "Mode" preset to mode; test 1.
+  explicit VectorFrameData(int mode) {
+    AllocVectorFrame(*this, mode);
+    tool->FocusOptTags();
+    test = 1;
+  }
+  ~VectorFrameData() override { FreeVectorFrame(*this); }
+
+  BTool* ToolM() override { return tool; }
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return in; }
+  GObj* LayerObj() override { return obj; }
+};

@@ -12,6 +12,7 @@
 #include "mesh/MeshFixtures.h"
 #include "nurbs/NurbsFixtures.h"
 #include "support/RecordingViewport.h"
+#include "support/EditStroke.h"
 #include "support/SnapFixtures.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/EdgeTool.h"
@@ -28,15 +29,6 @@ using nurbstest::AddCurve;
 using nurbstest::AddPatch;
 using nurbstest::AddPnts;
 constexpr double kUnset = GeomPick<double>::UNSET;
-
-// One stroke of its own over the given picks.
-void Stroke(EditTool& t, std::initializer_list<GeomPick<double>*> ps) {
-  Container<GeomPick<double>> picks;
-  for (GeomPick<double>* p : ps) picks.AddOwned(p, 4);
-  t.pickMode = 0;
-  t.ProcessingPicksToZones(picks);
-  t.pickMode = -1;
-}
 
 int EdgeCount(const EditTool& t) {
   int n = 0;
@@ -145,7 +137,7 @@ TEST_F(EdgeToolGestures, CurveEdgeSwitchSetsTheMaskAndDropsCurveEdges) {
   ASSERT_NE(sel, nullptr);
   sel->SetCurEdg(opt);
   EXPECT_EQ(tool->PickMask(), 0x4410u);
-  Stroke(*tool, {new CurPick<double>(0, 0, -1, kUnset), new ESurPick<double>(patch, 0, 1, -1, kUnset),
+  StrokePicks(*tool, {new CurPick<double>(0, 0, -1, kUnset), new ESurPick<double>(patch, 0, 1, -1, kUnset),
                  new CurPick<double>(1, 0, -1, kUnset)});
   ASSERT_EQ(EdgeCount(*tool), 3);
   tool->Refresh();
@@ -164,7 +156,7 @@ TEST_F(EdgeToolGestures, OneStrokeEmptyingTwoZonesDeletesBoth) {
     z->AddPick(CurPick<double>(k, 0, -1, kUnset));
     tool->zones.AddOwned(static_cast<Zone*>(z), 4);
   }
-  Stroke(*tool, {new CurPick<double>(0, 0, -1, kUnset), new CurPick<double>(1, 0, -1, kUnset)});
+  StrokePicks(*tool, {new CurPick<double>(0, 0, -1, kUnset), new CurPick<double>(1, 0, -1, kUnset)});
   EXPECT_EQ(tool->zones.count, 0);
   EXPECT_FALSE(tool->IsPhased());
 }
@@ -219,7 +211,7 @@ class SegToolTest : public OptionsFixture {
 
 TEST_F(SegToolTest, EverySegmentGetsAZoneAndShiftDragsAllOffsetsAlike) {
   EXPECT_EQ(tool->PickMask(), 0x410u);
-  Stroke(*tool, {new CurPick<double>(0, 0, -1, kUnset), new CurPick<double>(1, 0, -1, kUnset),
+  StrokePicks(*tool, {new CurPick<double>(0, 0, -1, kUnset), new CurPick<double>(1, 0, -1, kUnset),
                  new PntCurPick<double>(0)});
   ASSERT_EQ(tool->zones.count, 2) << "a point pick makes no zone";
   ASSERT_EQ(tool->hnds.count, 2);
@@ -242,7 +234,7 @@ TEST_F(SegToolTest, EverySegmentGetsAZoneAndShiftDragsAllOffsetsAlike) {
 }
 
 TEST_F(SegToolTest, ExportsOffsetsPerSegmentAndEdgeParameters) {
-  Stroke(*tool, {new CurPick<double>(0, 0, -1, kUnset), new CurPick<double>(1, 0, -1, kUnset),
+  StrokePicks(*tool, {new CurPick<double>(0, 0, -1, kUnset), new CurPick<double>(1, 0, -1, kUnset),
                  new ESurPick<double>(0, 0, 2, -1, kUnset)});
   ASSERT_EQ(tool->zones.count, 3);
   Offset(0) = 1e-12;
@@ -277,20 +269,20 @@ class PickSurfToolTest : public OptionsFixture {
 };
 
 TEST_F(PickSurfToolTest, TouchingZonesMerge) {
-  Stroke(tool, {Surf(0)});
-  Stroke(tool, {Surf(2)});
+  StrokePicks(tool, {Surf(0)});
+  StrokePicks(tool, {Surf(2)});
   ASSERT_EQ(tool.zones.count, 2);
-  Stroke(tool, {Surf(1)});
+  StrokePicks(tool, {Surf(1)});
   ASSERT_EQ(tool.zones.count, 1);
   EXPECT_EQ(static_cast<SurfZone*>(tool.zones.items[0])->picks.count, 3);
-  Stroke(tool, {new CurPick<double>(0, 0, -1, kUnset)});
+  StrokePicks(tool, {new CurPick<double>(0, 0, -1, kUnset)});
   EXPECT_EQ(tool.zones.count, 1) << "only surface and polygon picks";
 }
 
 TEST_F(PickSurfToolTest, PickModeKeepsOneZone) {
   *tool.TagAt(PickSurfTool::TAG_PICK_MODE)->IntDirt() = 1;
-  Stroke(tool, {Surf(0)});
-  Stroke(tool, {Surf(2)});
+  StrokePicks(tool, {Surf(0)});
+  StrokePicks(tool, {Surf(2)});
   ASSERT_EQ(tool.zones.count, 1);
   EXPECT_EQ(tool.zones.items[0]->CalcPickUsed(ESurPick<double>(2, -1, -1, -1, kUnset)), 0);
 }
