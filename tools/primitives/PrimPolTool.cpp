@@ -115,6 +115,7 @@ int PrimPolReduce() {
 void* PrimPolPanelGet(unsigned long id, bool& handled) {
   handled = true;
   const bool polygons = PrimPolGeometry() == 0;
+  st_UV_OPTIONS& uv = PrimPolUv();
   switch (id) {
     case PRIM_POL_ID_SKETCH_COLOR:
       return PanelIntOf(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
