@@ -10,7 +10,11 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/edit/Boolean2DTool.h"
+#include "tools/edit/DivideTool.h"
+#include "tools/edit/ExtendTool.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/TrimTool.h"
 #include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
 #include "tools/library/FreezeInst.h"
@@ -99,7 +103,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstData},
     {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstLwo},
     {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
-    {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, NA},
+    {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, Activate_w_Boolean2DTool},
     {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
     {"Join", nullptr, TOOL, G("Connect"), POL, NA},
     {"EdgeJoin", "Join Edge", TOOL, G("Connect"), POL, NA},
@@ -122,11 +126,11 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"ProfileTool", "Profile", TOOL, G("Edit"), POL, NA},
     {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, NA},
     {"BoolTool", "Bool", TOOL, G("Edit"), POL, NA},
-    {"ExtendTool", "Extend", TOOL, G("Edit"), POL, NA},
+    {"ExtendTool", "Extend", TOOL, G("Edit"), POL, Activate_w_ExtendTool},
     {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, NA},
     {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, Activate_w_KnifeTool},
-    {"TrimTool", "Trim", TOOL, G("Edit"), POL, NA},
-    {"CurDivide", "Divide", TOOL, G("Edit"), POL, NA},
+    {"TrimTool", "Trim", TOOL, G("Edit"), POL, Activate_w_TrimTool},
+    {"CurDivide", "Divide", TOOL, G("Edit"), POL, Activate_w_CurDivide},
     {"Material", "Material Picker", TOOL, G("Edit"), POL, NA},
     {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, NA},
     {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, NA},
