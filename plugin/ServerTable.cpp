@@ -10,6 +10,7 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/edit/BoolTool.h"
 #include "tools/edit/Boolean2DTool.h"
 #include "tools/edit/DivideTool.h"
 #include "tools/edit/ExtendTool.h"
@@ -125,7 +126,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
     {"ProfileTool", "Profile", TOOL, G("Edit"), POL, NA},
     {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, NA},
-    {"BoolTool", "Bool", TOOL, G("Edit"), POL, NA},
+    {"BoolTool", "Bool", TOOL, G("Edit"), POL, Activate_w_BoolTool},
     {"ExtendTool", "Extend", TOOL, G("Edit"), POL, Activate_w_ExtendTool},
     {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, NA},
     {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, Activate_w_KnifeTool},

@@ -24,8 +24,16 @@ void st_ReduceData::ReadStores(st_MeshEditOp* op) {
   obj->AllocObjectTopo(false);
   obj->polys.PolysToFSurf(nullptr);
   obj->polys.NSurfToFSurf(1e-10);
-  obj->polys.pols.Reset();
-  obj->polys.uvMaps.Reset();
+  Polys& m = obj->polys;
+  m.pols.Reset();
+  m.uvMaps.Reset();
+  // The reduction finds neighbours through the surface topology, which the conversions leave
+  // without edges.
+  for (int s = 0; s < m.surfs.count; ++s)
+    if (m.surfs.items[s]) m.surfs.items[s]->ReAllocEdgSeg();
+  m.ResetTopo();
+  m.topoSurf.AllocPntSurfI();
+  m.topoSurf.AllocEdges();
 }
 
 void st_ReduceData::Compute(st_MeshEditOp*) {

@@ -22,14 +22,12 @@ TEST(BoolToolMode, EveryStoredOperationReachesAddSubOrInt) {
   for (auto [v, mode] : cases) EXPECT_EQ(BoolToolMode(v), mode) << v;
 }
 
-// The server is not in the table yet: its press leaves the layer unchanged.
 class BoolServer : public EditServer {
  protected:
   void SetUp() override {
     EditServer::SetUp();
     for (auto* f : doctest::AddLayerBox(host, V3(0, 0, 0), V3(2, 2, 2))) host.SelectPolygon(f, true);
     for (auto* f : doctest::AddLayerBox(host, V3(1, 1, 1), V3(3, 3, 3))) host.SelectPolygon(f, true);
-    options.object->i1236 = 0;
     bool closed = false;
     outward = Volume(closed) < 0 ? -1 : 1;
   }
@@ -40,11 +38,12 @@ class BoolServer : public EditServer {
   }
   // One press on B where A does not lie under it, with the operation and "keep cut object".
   void PressOnB(int operation, int keep) {
-    options.object->i1228 = operation;
-    options.object->i1232 = keep;
     memhost::ToolSession t(host, module, kServer);
     ASSERT_EQ(t.activateResult, 0);
-    const double at[3] = {2.9, 3, 2.5};
+    // The activation loaded the options: the press works with these.
+    OPTIONS& o = *options.object;
+    o.i1228 = operation, o.i1232 = keep, o.i1236 = 0, o.i1240 = 1;
+    const double at[3] = {2.95, 3, 2.5};
     t.Down(at);
     t.Up(at);
     t.End(1);
@@ -74,35 +73,35 @@ class BoolServer : public EditServer {
   double outward = 1;  // the sign that makes the untouched boxes' volume positive
 };
 
-TEST_F(BoolServer, DISABLED_SubLeavesTheDifference) {
+TEST_F(BoolServer, SubLeavesTheDifference) {
   PressOnB(1, 0);
   bool closed = false;
   EXPECT_NEAR(Volume(closed), 7, 1e-9);
   EXPECT_TRUE(closed);
 }
 
-TEST_F(BoolServer, DISABLED_SubKeepingTheCutObjectAlsoLeavesB) {
+TEST_F(BoolServer, SubKeepingTheCutObjectAlsoLeavesB) {
   PressOnB(1, 1);
   bool closed = false;
   EXPECT_NEAR(Volume(closed), 15, 1e-9);
   EXPECT_TRUE(closed);
 }
 
-TEST_F(BoolServer, DISABLED_AddLeavesTheUnion) {
+TEST_F(BoolServer, AddLeavesTheUnion) {
   PressOnB(0, 0);
   bool closed = false;
   EXPECT_NEAR(Volume(closed), 15, 1e-9);
   EXPECT_TRUE(closed);
 }
 
-TEST_F(BoolServer, DISABLED_DamagedOperationsRunAddAndInt) {
+TEST_F(BoolServer, DamagedOperationsRunAddAndInt) {
   PressOnB(-7, 0);
   bool closed = false;
   EXPECT_NEAR(Volume(closed), 1, 1e-9);
   EXPECT_TRUE(closed);
 }
 
-TEST_F(BoolServer, DISABLED_ABuildWithoutAPressWritesNothing) {
+TEST_F(BoolServer, ABuildWithoutAPressWritesNothing) {
   memhost::ToolSession t(host, module, kServer);
   memhost::XPanel* p = t.Panel();
   ASSERT_NE(p, nullptr);

@@ -15,7 +15,7 @@ namespace {
 using namespace edit_tool_fixture;
 constexpr const char* kServer = "MENU_KELBO2018_Reduce";
 
-// The server is not in the table yet: its press leaves the layer unchanged.
+// The server is not in the table yet: the selected quads are not merged.
 class ReduceServer : public EditServer {
  protected:
   st_GCorePolygon* aside = nullptr;
