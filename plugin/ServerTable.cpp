@@ -11,13 +11,18 @@
 #include "tools/architecture/WallTool.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/edit/BoolTool.h"
+#include "tools/edit/Boolean2DTool.h"
 #include "tools/edit/ConnectCommands.h"
+#include "tools/edit/DivideTool.h"
 #include "tools/edit/EdgeShells.h"
 #include "tools/edit/ExplodeTools.h"
+#include "tools/edit/ExtendTool.h"
 #include "tools/edit/ExtrudeServer.h"
 #include "tools/edit/ExtrudeTool.h"
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/TrimTool.h"
 #include "tools/library/AddToLib.h"
 #include "tools/library/ArchLib.h"
 #include "tools/library/DxfExport.h"
@@ -114,7 +119,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstData},
     {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstLwo},
     {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
-    {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, NA},
+    {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, Activate_w_Boolean2DTool},
     {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
     {"Join", nullptr, TOOL, G("Connect"), POL, JoinActivate},
     {"EdgeJoin", "Join Edge", TOOL, G("Connect"), POL, EdgeJoinActivate},
@@ -136,12 +141,12 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
     {"ProfileTool", "Profile", TOOL, G("Edit"), POL, NA},
     {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, NA},
-    {"BoolTool", "Bool", TOOL, G("Edit"), POL, NA},
-    {"ExtendTool", "Extend", TOOL, G("Edit"), POL, NA},
+    {"BoolTool", "Bool", TOOL, G("Edit"), POL, Activate_w_BoolTool},
+    {"ExtendTool", "Extend", TOOL, G("Edit"), POL, Activate_w_ExtendTool},
     {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, Activate_w_ExtrudeTool},
     {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, Activate_w_KnifeTool},
-    {"TrimTool", "Trim", TOOL, G("Edit"), POL, NA},
-    {"CurDivide", "Divide", TOOL, G("Edit"), POL, NA},
+    {"TrimTool", "Trim", TOOL, G("Edit"), POL, Activate_w_TrimTool},
+    {"CurDivide", "Divide", TOOL, G("Edit"), POL, Activate_w_CurDivide},
     {"Material", "Material Picker", TOOL, G("Edit"), POL, NA},
     {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, NA},
     {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, Activate_UvRandom},

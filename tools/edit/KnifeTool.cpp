@@ -14,6 +14,7 @@
 #include "hostsdk/xpanel.h"
 #include "host/LwElements.h"
 #include "tools/edit/CutUtilOpt.h"
+#include "tools/edit/EditPick.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/VectorFrame.h"
@@ -38,13 +39,6 @@ int KnifeBladeCount() {
 
 double KnifeBladeDist() { return OptTagDbl(CutOpt(), CutUtilOpt::TAG_KNIFE_BLADE_DIST, 0); }
 
-// A hundredth of a pixel of the scene's event view, or of a view-less event.
-double KnifeTolerance() {
-  const LwScene* s = lw_scene.object;
-  const Viewport* vp = s ? s->event.view.Obj() : nullptr;
-  return 0.01 * (vp ? vp->PixSize() : BEvent::kNoViewPixSize);
-}
-
 }  // namespace
 
 Curs& KnifeIslandLoops() {
@@ -59,7 +53,7 @@ void st_KnifeData::ReadStores(st_MeshEditOp* op) {
   obj->AllocVolumesUV(true, true);
   Curs& loops = KnifeIslandLoops();
   loops.Reset();
-  CGroups groups(obj->curs, obj->curs.CheckAxis(), KnifeTolerance());
+  CGroups groups(obj->curs, obj->curs.CheckAxis(), EventTolerance());
   groups.ExportIloops(loops);
 }
 
@@ -86,7 +80,7 @@ void BuildKnife(st_KnifeData& d, st_MeshEditOp*) {
   if (t.pivotHnd.object && t.dirHnd.object && ucs && lw_wrap.object) {
     d.out->BuildBegin(*lw_wrap.object);
     d.obj->Knife(t.pivotHnd.object->pos, t.dirHnd.object->pos, KnifeBladeCount(), KnifeBladeDist(),
-                 KnifeIslandLoops(), KnifeTolerance(), ucs->cs);
+                 KnifeIslandLoops(), EventTolerance(), ucs->cs);
   }
   d.test = 0;
 }
