@@ -120,9 +120,15 @@ void RoundEdg::AllocRail(Container<RailSeg>& rail, Container<SpotList>& spots, i
       if (fol && fol->IsRounded()) align(*l.items[l.count - 1], r1);
     }
   }
+  // Side B runs against side A: turned round, segment by segment and spot by spot, so that both
+  // rails run the same way.
   if (side == 0) {
     ReverseOwned(rail);
     ReverseOwned(spots);
+    for (int i = 0; i < rail.count; ++i) {
+      rail.items[i]->Reverse();
+      ReverseOwned(*spots.items[i]);
+    }
   }
 }
 

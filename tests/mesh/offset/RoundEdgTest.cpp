@@ -138,10 +138,9 @@ TEST(RoundEdg, FilletAndBlendOfOneBoxEdgeAreOneStripMeetingBothTrimmedFaces) {
       EXPECT_GE(p.x, -1e-9);
       EXPECT_GE(p.y, -1e-9);
     }
-    // The two faces at the edge are trimmed 0.4 back from it: left 0.6 x 3, front 1.6 x 3.
-    std::vector<double> a = Areas(r.out);
-    EXPECT_NEAR(a[4], 0.6 * 3, 1e-9) << mode;
-    EXPECT_NEAR(a[2], 1.6 * 3, 1e-9) << mode;
+    // The two faces at the edge come first, trimmed 0.4 back from it: left 0.6 x 3, front 1.6 x 3.
+    EXPECT_NEAR(FaceArea(r.out, *r.out.surfs.items[0]), 0.6 * 3, 1e-9) << mode;
+    EXPECT_NEAR(FaceArea(r.out, *r.out.surfs.items[1]), 1.6 * 3, 1e-9) << mode;
     EXPECT_TRUE(AllFinite(r.out));
   }
 }
