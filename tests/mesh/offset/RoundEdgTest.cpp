@@ -188,4 +188,28 @@ TEST(RoundEdg, ChamferOfEveryBoxEdgeClosesWithCornerTriangles) {
   EXPECT_NEAR(std::fabs(c.volume), 8 - 12 * (w * w / 2) * (2 - 2 * w) - 8 * (5 * w * w * w / 6), 1e-9);
 }
 
+TEST(RoundEdg, FilletOfEveryBoxEdgeGivesStripsAndThreeSidedCornerPatchesInsideTheBox) {
+  BoxRun r(2, 2, 2);
+  for (int f = 0; f < 6; ++f)
+    for (int e = 0; e < 4; ++e) PickEdge(r.params, f, e, 0.25);
+  r.Round(0);
+  EXPECT_EQ(r.Count(false), 6);
+  EXPECT_EQ(r.Count(true), 12 + 8);
+  EXPECT_TRUE(AllFinite(r.out));
+  for (int i = 0; i < r.out.surfs.count; ++i)
+    if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) {
+      VectorArray<Vec3<double>, double> pts;
+      n->surf.object->EvalIsoPntsNorms(pts, nullptr, 8, false);
+      for (int k = 0; k < pts.count; ++k) {
+        const V3 p = pts.items[k];
+        // Inside the box and off its edges: every point lies near one face at most 0.25 deep.
+        for (double c : {p.x, p.y, p.z}) {
+          EXPECT_GE(c, -1e-9) << i;
+          EXPECT_LE(c, 2 + 1e-9) << i;
+        }
+        EXPECT_FALSE(std::fmin(p.x, 2 - p.x) < 0.07 && std::fmin(p.y, 2 - p.y) < 0.07) << i;
+      }
+    }
+}
+
 }  // namespace round_edg_test
