@@ -7,8 +7,6 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "geometry/Remap.h"
 #include "geometry/curves/NurbsSegment.h"
-#include "geometry/surfaces/FSurf.h"
-#include "geometry/surfaces/NSurf.h"
 #include "mesh/Polys.h"
 #include "mesh/offset/SMesh.h"
 
@@ -146,26 +144,5 @@ int RoundCorn::PatchEdgEnd(Remap<double>& remap, RoundEdg const& strip, SPnt con
 
 void RoundCorn::Draw(Polys& polys) {
   SPol* pol = corner ? corner->pol.Obj() : nullptr;
-  Surf const* src = pol ? pol->surf : nullptr;
-  auto finish = [&](Surf* s) {
-    s->SetElemSketchMat(src ? src->elem : -1, src ? src->sketch : -1, -1);
-    polys.surfs.AddOwned(s, 4);
-  };
-  for (int i = 0; i < surfaces.count; ++i) {
-    NurbsSurface<double>* s = surfaces.items[i];
-    if (!s) continue;
-    surfaces.items[i] = nullptr;
-    auto* ns = new NSurf(polys.pnts);
-    delete ns->surf.object;
-    ns->surf.object = s;
-    finish(ns);
-  }
-  for (int i = 0; i < curves.count; ++i)
-    if (NurbsCurve<double>* c = curves.items[i]) {
-      auto* f = new FSurf(polys.pnts, c->segs);
-      f->RefreshBoxRecur();
-      finish(f);
-    }
-  surfaces.Reset();
-  curves.Reset();
+  RoundEdg::MoveToOutput(polys, surfaces, curves, pol ? pol->surf : nullptr);
 }

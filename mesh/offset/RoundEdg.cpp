@@ -200,29 +200,33 @@ int RoundEdg::PatchEdg(Points<double>& points, int j) {
 void RoundEdg::Draw(Polys& polys) {
   SPnt* a = edge->spnt[kEdgStart].Obj();
   SPol* pa = a ? a->pol.Obj() : nullptr;
-  Surf const* src = pa ? pa->surf : nullptr;
+  MoveToOutput(polys, surfaces, quads, pa ? pa->surf : nullptr);
+}
+
+void RoundEdg::MoveToOutput(Polys& polys, Container<NurbsSurface<double>>& surfs, Container<NurbsCurve<double>>& curves,
+                            Surf const* src) {
   auto finish = [&](Surf* s, int step) {
     s->SetElemSketchMat(src ? src->elem : -1, src ? src->sketch : -1, -1);
     polys.surfs.AddOwned(s, step);
   };
-  const int step = surfaces.count + quads.count;
-  for (int i = 0; i < surfaces.count; ++i) {
-    NurbsSurface<double>* s = surfaces.items[i];
+  const int step = surfs.count + curves.count;
+  for (int i = 0; i < surfs.count; ++i) {
+    NurbsSurface<double>* s = surfs.items[i];
     if (!s) continue;
-    surfaces.items[i] = nullptr;
+    surfs.items[i] = nullptr;
     auto* ns = new NSurf(polys.pnts);
     delete ns->surf.object;
     ns->surf.object = s;
     finish(ns, step);
   }
-  for (int i = 0; i < quads.count; ++i)
-    if (NurbsCurve<double>* q = quads.items[i]) {
-      auto* f = new FSurf(polys.pnts, q->segs);
+  for (int i = 0; i < curves.count; ++i)
+    if (NurbsCurve<double>* c = curves.items[i]) {
+      auto* f = new FSurf(polys.pnts, c->segs);
       f->RefreshBoxRecur();
       finish(f, step);
     }
-  surfaces.Reset();
-  quads.Reset();
+  surfs.Reset();
+  curves.Reset();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 class SEdg;
 class SPnt;
 class Polys;
+class Surf;
 class ec_RoundMode;
 
 class RoundEdg {
@@ -37,6 +38,10 @@ class RoundEdg {
 
   // Moves the strip into the output mesh.
   void Draw(Polys& polys);
+  // Surfaces become NURBS surfaces and closed curves flat ones, with src's element and sketch
+  // colour and no material; both lists are emptied.
+  static void MoveToOutput(Polys& polys, Container<NurbsSurface<double>>& surfs, Container<NurbsCurve<double>>& curves,
+                           Surf const* src);
 
   // The strip's end at one of the edge's points, for the corner blends.
   bool IsNSeg(SPnt const& pnt) const;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "OffsetFixtures.h"
 #include "cells/EnumCells.h"
@@ -210,6 +211,46 @@ TEST(RoundEdg, FilletOfEveryBoxEdgeGivesStripsAndThreeSidedCornerPatchesInsideTh
         EXPECT_FALSE(std::fmin(p.x, 2 - p.x) < 0.07 && std::fmin(p.y, 2 - p.y) < 0.07) << i;
       }
     }
+}
+
+TEST(RoundEdg, CornersByWhichEdgesAreRounded) {
+  // Point ids of a NURBS output surface's control grid.
+  auto ids = [](const NSurf& n) {
+    std::set<int> out;
+    const NurbsSurface<double>& g = *n.surf.object;
+    for (int u = 0; u < g.CountU(); ++u)
+      for (int v = 0; v < g.CountV(); ++v) out.insert(g.PntLegacy(u, v));
+    return out;
+  };
+  {
+    // One of three rounded: the top face cuts its corner along the strip end.
+    BoxRun r(2, 1, 3);
+    PickEdge(r.params, 4, 0, 0.4);
+    r.Round(1);
+    std::vector<V3> top;
+    for (int i = 0; i < r.out.surfs.count; ++i)
+      if (r.out.surfs.items[i]->elem == 1) top = LoopPnts(r.out, *r.out.surfs.items[i]);
+    const double w = 0.4 / std::sqrt(2.0);
+    EXPECT_FALSE(HasPnt(top, V3(0, 0, 3)));
+    EXPECT_TRUE(HasPnt(top, V3(w, 0, 3)));
+    EXPECT_TRUE(HasPnt(top, V3(0, w, 3)));
+  }
+  {
+    // Two of three rounded: the strips meet at the corner with the same control points.
+    BoxRun r(2, 1, 3);
+    PickEdge(r.params, 4, 0, 0.4);  // x = 0, y = 0
+    PickEdge(r.params, 2, 0, 0.4);  // y = 0, z = 0
+    r.Round(0);
+    std::vector<const NSurf*> strips;
+    for (int i = 0; i < r.out.surfs.count; ++i)
+      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) strips.push_back(n);
+    ASSERT_EQ(strips.size(), 2u);
+    const std::set<int> a = ids(*strips[0]), b = ids(*strips[1]);
+    int shared = 0;
+    for (int id : a) shared += b.count(id) ? 1 : 0;
+    EXPECT_GE(shared, 4);
+    EXPECT_TRUE(AllFinite(r.out));
+  }
 }
 
 }  // namespace round_edg_test
