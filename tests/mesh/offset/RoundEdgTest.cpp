@@ -38,6 +38,10 @@ struct BoxRun {
     AddFace(m, {0, 4, 7, 3});
     AddFace(m, {1, 2, 6, 5});
   }
+  void PickAll(double v) {
+    for (int f = 0; f < 6; ++f)
+      for (int e = 0; e < 4; ++e) PickEdge(params, f, e, v);
+  }
   void Round(int mode) {
     mesh.AllocFromEdges(touched, params);
     ec_RoundMode cell;
@@ -176,8 +180,7 @@ TEST(RoundEdg, CoplanarFacesGetNoNaN) {
 
 TEST(RoundEdg, ChamferOfEveryBoxEdgeClosesWithCornerTriangles) {
   BoxRun r(2, 2, 2);
-  for (int f = 0; f < 6; ++f)
-    for (int e = 0; e < 4; ++e) PickEdge(r.params, f, e, 0.25);
+  r.PickAll(0.25);
   r.Round(1);
   EXPECT_EQ(r.Count(true), 0);
   EXPECT_EQ(r.out.surfs.count, 26);
@@ -191,8 +194,7 @@ TEST(RoundEdg, ChamferOfEveryBoxEdgeClosesWithCornerTriangles) {
 
 TEST(RoundEdg, FilletOfEveryBoxEdgeGivesStripsAndThreeSidedCornerPatchesInsideTheBox) {
   BoxRun r(2, 2, 2);
-  for (int f = 0; f < 6; ++f)
-    for (int e = 0; e < 4; ++e) PickEdge(r.params, f, e, 0.25);
+  r.PickAll(0.25);
   r.Round(0);
   EXPECT_EQ(r.Count(false), 6);
   EXPECT_EQ(r.Count(true), 12 + 8);
