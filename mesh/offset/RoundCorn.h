@@ -1,7 +1,7 @@
 #pragma once
-// The corner patch where rounded mesh edges meet at one vertex. Declared here so that the
-// corners of the offset mesh can link to it; the patch is built by the round tool's corner
-// builder. It carries its own master, so corner links read empty once it is gone.
+// The corner blend where rounded mesh edges meet at one vertex: a three- or four-sided patch, a
+// stitch between two strips, the third surface's corner cut or a triangle closing a strip end.
+// It carries its own master, so corner links read empty once it is gone.
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/SMaster.h"
@@ -10,6 +10,7 @@
 
 class SPnt;
 class Polys;
+class RoundEdg;
 template <class T>
 class Remap;
 
@@ -26,6 +27,8 @@ class RoundCorn {
   RoundCorn& operator=(const RoundCorn&) = delete;
   virtual ~RoundCorn() = default;
 
+  // Closes one strip end with a flat triangle through the corner point; the curve's index or -1.
+  int PatchEdgEnd(Remap<double>& remap, RoundEdg const& strip, SPnt const& pnt);
   // Moves the corner's geometry into the output mesh.
   void Draw(Polys& polys);
 
@@ -34,4 +37,9 @@ class RoundCorn {
   virtual const SSlave<RoundCorn>* ThisSLC() const { return &master; }
   virtual SMaster<RoundCorn>* ThisSM() { return &master; }
   virtual SSlave<RoundCorn>* ThisSL() { return &master; }
+
+ private:
+  // The patch between two pairs of opposite sides; nothing when it cannot be filled.
+  void AddPatch(Points<double>& points, BaseSegment<double> const& u0, BaseSegment<double> const& u1,
+                BaseSegment<double> const& v0, BaseSegment<double> const& v1);
 };

@@ -133,6 +133,8 @@ class SEdg {
   SPnt* SPntMP(SPnt const* c);
   // The handle value, 0 without a handle parameter.
   double HndVal() const { return param.object ? param.object->val : 0.0; }
+  // Picked, with a shadow and a radius: the one test of the mesh kernel, strips and corners.
+  bool IsRounded() const { return selected && shared.object && HndVal() > 1e-10; }
 
   // Round parameters of both corners (SMeshRun.cpp).
   void InitializeOffsetParams(ec_RoundMode const& mode, double tol);
@@ -188,8 +190,9 @@ class SMesh {
   // ---- edge loops and runs (SMeshRun.cpp) ----
   void CalculateLoops(Container<DynamicArray<SPnt*>>& loops, DynamicArray<e_Bound>& bounds);
   void Offset(Polys& out, OffsetMode mode, double precision, double tol);
-  // Trims the surfaces around the picked edges by the round widths. The strips and corner
-  // patches are left to the round tool's builders; segs is emptied.
+  // Trims the surfaces around the picked edges by the round widths, builds a strip along every
+  // rounded edge and a corner blend where rounded edges end, and writes the trimmed surfaces,
+  // the strips and the corners in that order; segs is emptied.
   void Round(Polys& out, ec_RoundMode const& mode, Container<NurbsSegment<double>>& segs, double tol);
 
  private:

@@ -311,5 +311,21 @@ void SMesh::Round(Polys& out, ec_RoundMode const& mode, Container<NurbsSegment<d
     SPol& p = *pols.items[i];
     if (p.surf && p.surf->IsFSurf()) static_cast<OFlat*>(p.opol.object)->sides.Reset();
   }
+  for (int e = 0; e < edgs.count; ++e) {
+    SEdg& ed = *edgs.items[e];
+    if (ed.IsRounded()) ed.round.object = new RoundEdg(ed, out.pnts, mode, tol, 0);
+  }
+  // Corners after every strip: a corner reads the strips of all its edges.
+  Container<RoundCorn> corners;
+  for (int e = 0; e < edgs.count; ++e) {
+    SEdg& ed = *edgs.items[e];
+    if (!ed.IsRounded()) continue;
+    for (e_EdgEnd end : {kEdgStart, kEdgEnd})
+      if (SPnt* c = ed.spnt[end].Obj(); c && !c->corner)
+        corners.AddOwned(new RoundCorn(remap, *c, tol, 0), edgs.count);
+  }
   for (int i = 0; i < pols.count; ++i) pols.items[i]->opol.object->DrawExclude(out);
+  for (int e = 0; e < edgs.count; ++e)
+    if (RoundEdg* r = edgs.items[e]->round.object) r->Draw(out);
+  for (int i = 0; i < corners.count; ++i) corners.items[i]->Draw(out);
 }

@@ -172,10 +172,11 @@ TEST(SMeshRound, FlatFacesAreTrimmedByTheRoundWidth) {
   for (Case c : {Case{0, r}, Case{1, r / std::sqrt(2.0)}, Case{2, r}}) {
     RoundRun run;
     run.Round(c.mode, r, 1e-6);
-    // Only the trimmed faces: the removed strips are left for the rounded strip.
+    // The trimmed faces come first; the removed strips are not written, the rounded strip
+    // takes their place.
     std::vector<double> a = Areas(run.out);
-    ASSERT_EQ(a.size(), 2u) << c.mode;
-    for (double x : a) EXPECT_NEAR(x, 10 * (10 - c.trim), 1e-9) << c.mode;
+    ASSERT_EQ(a.size(), 3u) << c.mode;
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(a[k], 10 * (10 - c.trim), 1e-9) << c.mode;
   }
 }
 

@@ -1,0 +1,258 @@
+// Rounded mesh edges end to end: the strip between the trimmed faces (fillet, chamfer, blend),
+// the corner blends where rounded edges meet, and no NaN where the faces continue each other.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "OffsetFixtures.h"
+#include "cells/EnumCells.h"
+#include "geometry/curves/NurbsSegment.h"
+
+namespace round_edg_test {
+
+using namespace offsfix;
+
+struct BoxRun {
+  meshfix::FaceStore store;
+  Polys m{store};
+  Polys out{store};
+  SMesh mesh{m};
+  Container<HndParam> params;
+  DynamicArray<int> touched;
+
+  // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
+  // (y = 0), back, left (x = 0), right.
+  BoxRun(double sx, double sy, double sz) {
+    for (int k = 0; k < 8; ++k) {
+      const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
+      const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? sy : 0;
+      m.pnts.AddNewPoint(V3(x, y, k >= 4 ? sz : 0), 16);
+    }
+    AddFace(m, {0, 3, 2, 1});
+    AddFace(m, {4, 5, 6, 7});
+    AddFace(m, {0, 1, 5, 4});
+    AddFace(m, {2, 3, 7, 6});
+    AddFace(m, {0, 4, 7, 3});
+    AddFace(m, {1, 2, 6, 5});
+  }
+  void PickAll(double v) {
+    for (int f = 0; f < 6; ++f)
+      for (int e = 0; e < 4; ++e) PickEdge(params, f, e, v);
+  }
+  void Round(int mode) {
+    mesh.AllocFromEdges(touched, params);
+    ec_RoundMode cell;
+    cell.value = mode;
+    Container<NurbsSegment<double>> segs;
+    mesh.Round(out, cell, segs, 1e-6);
+  }
+  int Count(bool nurbs) const {
+    int n = 0;
+    for (int i = 0; i < out.surfs.count; ++i) n += (dynamic_cast<const NSurf*>(out.surfs.items[i]) != nullptr) == nurbs;
+    return n;
+  }
+};
+
+// Every output point is finite.
+bool AllFinite(const Polys& m) {
+  for (int i = 0; i < m.pnts.Count(); ++i) {
+    const V3 p = m.pnts.Pos(i);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  }
+  return true;
+}
+
+// Every directed edge of the flat faces used once and its reverse once, after joining points
+// that coincide within 1e-9; the enclosed volume by the divergence theorem.
+struct Closure {
+  bool closed = true;
+  double volume = 0;
+};
+
+Closure FlatClosure(const Polys& m) {
+  std::vector<V3> reps;
+  auto key = [&](int id) {
+    const V3 p = m.pnts.Pos(id);
+    for (size_t i = 0; i < reps.size(); ++i)
+      if ((reps[i] - p).Length() < 1e-9) return int(i);
+    reps.push_back(p);
+    return int(reps.size() - 1);
+  };
+  std::map<std::pair<int, int>, int> uses;
+  Closure c;
+  for (int i = 0; i < m.surfs.count; ++i) {
+    auto* f = dynamic_cast<const FSurf*>(m.surfs.items[i]);
+    if (!f) {
+      c.closed = false;
+      continue;
+    }
+    for (int h = 0; h < f->loops.count; ++h) {
+      const auto& segs = f->loops.items[h]->segs;
+      const V3 o = m.pnts.Pos(segs.items[0]->Pnt(0));
+      for (int k = 0; k < segs.count; ++k) {
+        const BaseSegment<double>& s = *segs.items[k];
+        const int a = s.Pnt(0), b = s.Pnt(s.Count() - 1);
+        ++uses[{key(a), key(b)}];
+        c.volume += o.Dot(V3::CrossRight(m.pnts.Pos(a), m.pnts.Pos(b))) / 6;
+      }
+    }
+  }
+  for (auto& [e, n] : uses)
+    if (n != 1 || uses.count({e.second, e.first}) == 0 || uses.at({e.second, e.first}) != 1) c.closed = false;
+  return c;
+}
+
+TEST(RoundEdg, ChamferOfOneBoxEdgeIsAFlatQuadAndTheBoxStaysClosed) {
+  BoxRun r(2, 1, 3);
+  PickEdge(r.params, 4, 0, 0.4);  // x = 0, y = 0
+  r.Round(1);
+  ASSERT_EQ(r.Count(true), 0);
+  ASSERT_EQ(r.out.surfs.count, 7);
+  const double w = 0.4 / std::sqrt(2.0);
+  // The quad's four points stand w from the edge on the two faces.
+  std::vector<V3> q = LoopPnts(r.out, *r.out.surfs.items[6]);
+  ASSERT_EQ(q.size(), 4u);
+  for (V3 p : q) EXPECT_TRUE((std::fabs(p.x) < 1e-9 && std::fabs(p.y - w) < 1e-9) || (std::fabs(p.y) < 1e-9 && std::fabs(p.x - w) < 1e-9));
+  const Closure c = FlatClosure(r.out);
+  EXPECT_TRUE(c.closed);
+  EXPECT_NEAR(std::fabs(c.volume), 6 - 0.4 * 0.4 * 3 / 4, 1e-9);
+}
+
+TEST(RoundEdg, FilletAndBlendOfOneBoxEdgeAreOneStripMeetingBothTrimmedFaces) {
+  for (int mode : {0, 2}) {
+    BoxRun r(2, 1, 3);
+    PickEdge(r.params, 4, 0, 0.4);
+    r.Round(mode);
+    ASSERT_EQ(r.Count(true), 1) << mode;
+    const NurbsSurface<double>* s = nullptr;
+    for (int i = 0; i < r.out.surfs.count; ++i)
+      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) s = n->surf.object;
+    ASSERT_NE(s, nullptr);
+    VectorArray<Vec3<double>, double> pts;
+    s->EvalIsoPntsNorms(pts, nullptr, 20, false);
+    ASSERT_GT(pts.count, 0);
+    for (int i = 0; i < pts.count; ++i) {
+      const V3 p = pts.items[i];
+      EXPECT_GE(p.z, -1e-9);
+      EXPECT_LE(p.z, 3 + 1e-9);
+      // A fillet keeps to the circle about the axis x = y = 0.4.
+      if (mode == 0) EXPECT_NEAR(std::hypot(p.x - 0.4, p.y - 0.4), 0.4, 0.4 * 3e-4) << i;
+      EXPECT_GE(p.x, -1e-9);
+      EXPECT_GE(p.y, -1e-9);
+    }
+    // The two faces at the edge come first, trimmed 0.4 back from it: left 0.6 x 3, front 1.6 x 3.
+    EXPECT_NEAR(FaceArea(r.out, *r.out.surfs.items[0]), 0.6 * 3, 1e-9) << mode;
+    EXPECT_NEAR(FaceArea(r.out, *r.out.surfs.items[1]), 1.6 * 3, 1e-9) << mode;
+    EXPECT_TRUE(AllFinite(r.out));
+  }
+}
+
+TEST(RoundEdg, CoplanarFacesGetNoNaN) {
+  // Two squares in z = 0 sharing the edge x = 10: a fillet there has nothing to round.
+  for (int mode : {0, 2}) {
+    meshfix::FaceStore store;
+    Polys m{store}, out{store};
+    Grid(m, 2, 1, 10);
+    SMesh mesh{m};
+    Container<HndParam> params;
+    DynamicArray<int> touched;
+    PickEdge(params, 0, 1, 2);
+    mesh.AllocFromEdges(touched, params);
+    ec_RoundMode cell;
+    cell.value = mode;
+    Container<NurbsSegment<double>> segs;
+    mesh.Round(out, cell, segs, 1e-6);
+    EXPECT_TRUE(AllFinite(out)) << mode;
+    for (int i = 0; i < out.surfs.count; ++i)
+      if (auto* n = dynamic_cast<const NSurf*>(out.surfs.items[i])) {
+        VectorArray<Vec3<double>, double> pts;
+        n->surf.object->EvalIsoPntsNorms(pts, nullptr, 8, false);
+        for (int k = 0; k < pts.count; ++k) {
+          EXPECT_TRUE(std::isfinite(pts.items[k].x) && std::isfinite(pts.items[k].y) && std::isfinite(pts.items[k].z));
+          EXPECT_NEAR(pts.items[k].z, 0, 1e-9);
+        }
+      }
+  }
+}
+
+TEST(RoundEdg, ChamferOfEveryBoxEdgeClosesWithCornerTriangles) {
+  BoxRun r(2, 2, 2);
+  r.PickAll(0.25);
+  r.Round(1);
+  EXPECT_EQ(r.Count(true), 0);
+  EXPECT_EQ(r.out.surfs.count, 26);
+  const Closure c = FlatClosure(r.out);
+  EXPECT_TRUE(c.closed);
+  const double w = 0.25 / std::sqrt(2.0);
+  // The box less 12 prisms of section w^2/2 and length 2 - 2w, and at each corner the cube of
+  // side w less the tetrahedron under its triangle.
+  EXPECT_NEAR(std::fabs(c.volume), 8 - 12 * (w * w / 2) * (2 - 2 * w) - 8 * (5 * w * w * w / 6), 1e-9);
+}
+
+TEST(RoundEdg, FilletOfEveryBoxEdgeGivesStripsAndThreeSidedCornerPatchesInsideTheBox) {
+  BoxRun r(2, 2, 2);
+  r.PickAll(0.25);
+  r.Round(0);
+  EXPECT_EQ(r.Count(false), 6);
+  EXPECT_EQ(r.Count(true), 12 + 8);
+  EXPECT_TRUE(AllFinite(r.out));
+  for (int i = 0; i < r.out.surfs.count; ++i)
+    if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) {
+      VectorArray<Vec3<double>, double> pts;
+      n->surf.object->EvalIsoPntsNorms(pts, nullptr, 8, false);
+      for (int k = 0; k < pts.count; ++k) {
+        const V3 p = pts.items[k];
+        // Inside the box and off its edges: every point lies near one face at most 0.25 deep.
+        for (double c : {p.x, p.y, p.z}) {
+          EXPECT_GE(c, -1e-9) << i;
+          EXPECT_LE(c, 2 + 1e-9) << i;
+        }
+        EXPECT_FALSE(std::fmin(p.x, 2 - p.x) < 0.07 && std::fmin(p.y, 2 - p.y) < 0.07) << i;
+      }
+    }
+}
+
+TEST(RoundEdg, CornersByWhichEdgesAreRounded) {
+  // Point ids of a NURBS output surface's control grid.
+  auto ids = [](const NSurf& n) {
+    std::set<int> out;
+    const NurbsSurface<double>& g = *n.surf.object;
+    for (int u = 0; u < g.CountU(); ++u)
+      for (int v = 0; v < g.CountV(); ++v) out.insert(g.PntLegacy(u, v));
+    return out;
+  };
+  {
+    // One of three rounded: the top face cuts its corner along the strip end.
+    BoxRun r(2, 1, 3);
+    PickEdge(r.params, 4, 0, 0.4);
+    r.Round(1);
+    std::vector<V3> top;
+    for (int i = 0; i < r.out.surfs.count; ++i)
+      if (r.out.surfs.items[i]->elem == 1) top = LoopPnts(r.out, *r.out.surfs.items[i]);
+    const double w = 0.4 / std::sqrt(2.0);
+    EXPECT_FALSE(HasPnt(top, V3(0, 0, 3)));
+    EXPECT_TRUE(HasPnt(top, V3(w, 0, 3)));
+    EXPECT_TRUE(HasPnt(top, V3(0, w, 3)));
+  }
+  {
+    // Two of three rounded: the strips meet at the corner with the same control points.
+    BoxRun r(2, 1, 3);
+    PickEdge(r.params, 4, 0, 0.4);  // x = 0, y = 0
+    PickEdge(r.params, 2, 0, 0.4);  // y = 0, z = 0
+    r.Round(0);
+    std::vector<const NSurf*> strips;
+    for (int i = 0; i < r.out.surfs.count; ++i)
+      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) strips.push_back(n);
+    ASSERT_EQ(strips.size(), 2u);
+    const std::set<int> a = ids(*strips[0]), b = ids(*strips[1]);
+    int shared = 0;
+    for (int id : a) shared += b.count(id) ? 1 : 0;
+    EXPECT_GE(shared, 4);
+    EXPECT_TRUE(AllFinite(r.out));
+  }
+}
+
+}  // namespace round_edg_test
