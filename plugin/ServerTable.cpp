@@ -34,6 +34,7 @@
 #include "tools/primitives/PolygonTool.h"
 #include "tools/primitives/RectangleTool.h"
 #include "tools/primitives/RoadLinesServer.h"
+#include "tools/stairs/RectangleStairTool.h"
 #include "tools/ucs/UcsTools.h"
 #include "tools/uv/RectangleUVTool.h"
 
@@ -86,7 +87,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},
     {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, NA},
     {"LineStairTool", "Line Stair", TOOL, G("Stair"), nullptr, NA},
-    {"RectangleStairTool", "Rect Stair", TOOL, G("Stair"), nullptr, NA},
+    {"RectangleStairTool", "Rect Stair", TOOL, G("Stair"), nullptr, Activate_w_RectangleStairTool},
     {"SpiralStairTool", "Spiral Stair", TOOL, G("Stair"), nullptr, NA},
     {"ArcStairTool", "Arc Stair", TOOL, G("Stair"), nullptr, NA},
     {"EdgToStair", "Edge To Stair", TOOL, G("Stair"), nullptr, NA},

@@ -110,8 +110,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // road lines tools, the move tool, the cap hole tool, the distance tool, the three instance
   // commands, the Instance Manager, the clone to point and clone to array tools and the
   // rectangle UV tool, the test-case vault tool, the area-and-volume and fix polygons commands,
-  // the mesh info, analyze and line magnet tools, the box and cylinder tools and the knife tool.
-  EXPECT_EQ(refusing, kServerCount - 43);
+  // the mesh info, analyze and line magnet tools, the box and cylinder tools, the knife tool and
+  // the rectangle stair tool.
+  EXPECT_EQ(refusing, kServerCount - 44);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
