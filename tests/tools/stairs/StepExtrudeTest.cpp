@@ -159,4 +159,68 @@ TEST_F(StepExtrude, BandsSlabsAndOpenSteps) {
   }
 }
 
+// Curved faces: a point 1 mm along each face's normal lies outside every step, 1 mm against it
+// inside one (within its plan outline and between the base plane and its tread).
+TEST_F(StepExtrude, ArcAndSpiralFacesPointOut) {
+  for (int kind = 0; kind < 2; ++kind) {
+    Stair& s = *stair.object;
+    s.Reset();
+    if (kind == 0)
+      s.AllocArc(2, M_PI / 2, 1.5, nullptr, kTol);
+    else
+      s.AllocSpiral(2, 0.5, M_PI, 1.5, nullptr, kTol);
+    s.AllocCurveSteps(1.5, kTol);
+    ASSERT_GT(s.steps.count, 2) << kind;
+    const double h = Opt().Dbl(StepsOpt::TAG_STEP_HEIGHT);
+    Polys m(*elements.object);
+    Step::ExtrudeToPolys(m, s.steps, Opt(), *s.frame.object, h, 1, kTol);
+    m.NSurfToFSurf(1e-4);
+    m.FSurfToPolys();
+    const CSys<double>& f = *s.frame.object;
+    // Plan outlines in frame coordinates.
+    std::vector<std::vector<Vec2<double>>> outlines;
+    for (int i = 0; i < s.steps.count; ++i) {
+      const Step& st = *s.steps.items[i];
+      std::vector<Vec2<double>> o;
+      auto sample = [&](const BaseSegment<double>* seg, bool reversed) {
+        if (!seg) return;
+        for (int k = 0; k < 64; ++k) {
+          V3 p;
+          seg->CalcPnt(p, seg->StartT() + (seg->EndT() - seg->StartT()) * double(reversed ? 64 - k : k) / 64);
+          o.emplace_back((p - f.O).Dot(f.I), (p - f.O).Dot(f.J));
+        }
+      };
+      sample(st.front.object, false);
+      for (int k = 0; k < st.right.count; ++k) sample(st.right.items[k], false);
+      sample(st.back.object, true);
+      for (int k = st.left.count - 1; k >= 0; --k) sample(st.left.items[k], true);
+      outlines.push_back(o);
+    }
+    auto inside = [&](const V3& p) {
+      const Vec2<double> q((p - f.O).Dot(f.I), (p - f.O).Dot(f.J));
+      const double z = (p - f.O).Dot(f.K);
+      for (size_t i = 0; i < outlines.size(); ++i) {
+        if (z <= 0 || z >= (double(i) + 1) * h) continue;
+        bool in = false;
+        const auto& o = outlines[i];
+        for (size_t a = 0, b = o.size() - 1; a < o.size(); b = a++)
+          if ((o[a].y > q.y) != (o[b].y > q.y) && q.x < (o[b].x - o[a].x) * (q.y - o[a].y) / (o[b].y - o[a].y) + o[a].x)
+            in = !in;
+        if (in) return true;
+      }
+      return false;
+    };
+    int wrong = 0;
+    for (int j = 0; j < m.pols.count; ++j) {
+      const Pol& pol = *m.pols.items[j];
+      V3 c;
+      for (int k = 0; k < pol.points.count; ++k) c += m.pnts.Pos(pol.points.items[k]);
+      c = c * (1.0 / pol.points.count);
+      const V3 n = Normal(m, pol);
+      if (inside(c + n * 0.001) || !inside(c - n * 0.001)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << (kind == 0 ? "arc" : "spiral") << " of " << m.pols.count;
+  }
+}
+
 }  // namespace step_extrude_test
