@@ -53,6 +53,7 @@
 #include "tools/primitives/RectangleTool.h"
 #include "tools/primitives/RoadLinesServer.h"
 #include "tools/primitives/SphereTool.h"
+#include "tools/stairs/RectangleStairTool.h"
 #include "tools/ucs/UcsTools.h"
 #include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UvRandomTool.h"
@@ -106,7 +107,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},
     {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, NA},
     {"LineStairTool", "Line Stair", TOOL, G("Stair"), nullptr, NA},
-    {"RectangleStairTool", "Rect Stair", TOOL, G("Stair"), nullptr, NA},
+    {"RectangleStairTool", "Rect Stair", TOOL, G("Stair"), nullptr, Activate_w_RectangleStairTool},
     {"SpiralStairTool", "Spiral Stair", TOOL, G("Stair"), nullptr, NA},
     {"ArcStairTool", "Arc Stair", TOOL, G("Stair"), nullptr, NA},
     {"EdgToStair", "Edge To Stair", TOOL, G("Stair"), nullptr, NA},

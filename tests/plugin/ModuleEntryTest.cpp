@@ -111,11 +111,11 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // volume tools, the three instance commands, the Instance Manager, the four add-to-library
   // tools, the clone to point and clone to array tools, the rectangle UV and random UV tools,
   // the test-case vault tool, the area-and-volume, fix polygons and length commands, the mesh
-  // info, analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe and wall
-  // tools, the knife tool, and the join and explode tools and commands with their edge forms
-  // and the edge reduce and divide tools, the extrude server and tool, and the trim, extend,
-  // divide, bool and boolean 2D tools.
-  EXPECT_EQ(refusing, kServerCount - 71);
+  // info, analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe, wall and
+  // rectangle stair tools, the knife tool, and the join and explode tools and commands with
+  // their edge forms and the edge reduce and divide tools, the extrude server and tool, and the
+  // trim, extend, divide, bool and boolean 2D tools.
+  EXPECT_EQ(refusing, kServerCount - 72);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -12,6 +12,7 @@
 #include "tools/stairs/Step.h"
 
 class ExTag;
+class RailingOpt;
 class StepsOpt;
 class Tag;
 class Polys;
@@ -19,6 +20,9 @@ class Pol;
 template <class P, class L, class T>
 class UVMap;
 struct st_UV_OPTIONS;
+
+// A side of a stair: 0 left, 1 right, 2 none.
+using e_LRC = int32_t;
 
 class Stair : public _PrimObj {
  public:
@@ -30,6 +34,8 @@ class Stair : public _PrimObj {
   static constexpr double ARC_LENGTH_TOL = 1e-10;
   // Arc divisions: at least this many, and this many per quarter turn.
   static constexpr int ARC_DIVISIONS = 8;
+  // No stair carries more beams: a typed count beyond it builds none.
+  static constexpr int MAX_BEAMS = 1000;
 
   using Seg = BaseSegment<double>;
 
@@ -76,6 +82,14 @@ class Stair : public _PrimObj {
   // One flight with landings: whole, or with corner pieces where the sides start or end apart.
   bool AddPlatformSteps(const Seg* left, const Seg* right, const Seg* front, const Seg* back, bool landing,
                         double tol);
+
+  // Steps, heights, faces, rails and beams into the curves and polygons; height holds the stair's
+  // total height, which the step height follows when fromHeight (and the other way round).
+  void BuildStair(bool fromHeight, Tag& height, e_Orient orient, const RailingOpt& railing, double tol);
+  // The rail along one side (0 left, 1 right) as the steps options' "Rail" asks.
+  void BuildRail(e_LRC side, const RailingOpt& railing, double tol);
+  // The beams under "Steps" treads.
+  void BuildBeam(double tol);
 
  private:
   // The new frame of a builder: a copy of cs or the +Z principal frame, lowered by a negative height.

@@ -2,4 +2,3 @@
 
 KELBO_OPT_CELL_DEF(LineRailingOpt, HCell)
 KELBO_OPT_CELL_DEF(FenceObjOpt, HCell)
-KELBO_OPT_CELL_DEF(StairsOpt, HCell)

@@ -10,7 +10,10 @@
 #include "math/Vec.h"
 
 class Curs;
+class Polys;
 class StepsOpt;
+template <class T>
+struct CSys;
 
 class Step {
  public:
@@ -45,4 +48,11 @@ class Step {
   static void ReducePlatformSteps(Container<Step>& steps, double tol);
   // Appends front, back and the side pieces as open curves.
   void ExportCurs2D(Curs& curs);
+  // The solid faces of the steps, treads at (i + 1) * h along the frame's K, into polys; orient
+  // is the turning sense of the path and decides which faces are flipped.
+  // A copy of s, unbound from stored points, whose start moves by a * k and end by b * k; inner
+  // points move by their place along the chord.
+  static Seg* CloneSheared(const Seg& s, const Vec3<double>& k, double a, double b);
+  static void ExtrudeToPolys(Polys& polys, const Container<Step>& steps, StepsOpt& opt, const CSys<double>& cs,
+                             double h, e_Orient orient, double tol);
 };

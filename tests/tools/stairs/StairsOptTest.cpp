@@ -21,6 +21,7 @@
 #include "tools/construction/RectTool.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/stairs/RailingOpt.h"
+#include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"
 
 namespace stairs_opt_test {
@@ -305,6 +306,53 @@ TEST_F(StairsOptTest, ToolReferenceKinds) {
   EXPECT_FALSE(s.IsPlatform());
   SetInt(s, StepsOpt::TAG_PLATF, 9);
   EXPECT_FALSE(s.IsPlatform()) << "a value outside the items reads as None";
+}
+
+TEST_F(StairsOptTest, StairsTagsDefaultsAndLookups) {
+  const std::vector<std::string> names = {
+      "Snap", "OrientHV", "HeightType", "Height", "RectMode", "RectShowDim", "ChainWidth", "ChainSide",
+      "ChainShowDist", "ChainShowAng", "ChainShowId", "SpiralShowDim", "SpiralShowAng", "ArcMode", "ArcShowDim",
+      "ArcShowAng", "AutoHeight", "ShowHeight", "ForceHeight"};
+  // Every value as a number, booleans as 0 or 1.
+  auto values = [](const StairsOpt& c) {
+    std::vector<double> out;
+    for (int i = 0; i < c.tags.count; ++i) {
+      Cell* v = c.TagAt(i)->value.object;
+      if (IsKindOfKey(v->CellSKey(), BoolCell::SKEY))
+        out.push_back(static_cast<BoolCell*>(v)->value ? 1 : 0);
+      else if (IsKindOfKey(v->CellSKey(), DblCell::SKEY))
+        out.push_back(static_cast<DblCell*>(v)->value);
+      else
+        out.push_back(*c.TagAt(i)->IntMP());
+    }
+    return out;
+  };
+  const std::vector<double> defaults = {0, 0, 1, 0.0, 1, 0, 1.0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0};
+  StairsOpt s;
+  EXPECT_EQ(TagNames(s), names);
+  EXPECT_EQ(values(s), defaults);
+  s.AllocTags();
+  EXPECT_EQ(s.tags.count, 19);
+  EditAll(s);
+  for (int i : {StairsOpt::TAG_AUTO_HEIGHT, StairsOpt::TAG_SHOW_HEIGHT, StairsOpt::TAG_FORCE_HEIGHT}) {
+    auto* b = static_cast<BoolCell*>(s.TagAt(i)->value.object);
+    b->value = !b->value;
+  }
+  for (size_t i = 0; i < defaults.size(); ++i) EXPECT_NE(values(s)[i], defaults[i]) << names[i];
+  s.Refresh();
+  s.DefaultTags();
+  EXPECT_EQ(values(s), defaults);
+  for (int i = 0; i < s.tags.count; ++i) EXPECT_TRUE(s.tags.items[i]->IsDirty()) << names[size_t(i)];
+  int scratch = 0;
+  EXPECT_EQ(StairsOpt::StatTagFind669("ForceHeight", scratch), 18);
+  EXPECT_EQ(StairsOpt::StatTagFind669("ChainShowId", scratch), 10);
+  EXPECT_EQ(StairsOpt::StatTagFind669("Snap", scratch), 0);
+  EXPECT_EQ(StairsOpt::StatTagFind669("StepDepth", scratch), -1);
+  EXPECT_EQ(Cell::FindCellDesc(StairsOpt::SKEY)->BaseCellSKeyStat(), HCell::SKEY);
+  EditAll(s);
+  StairsOpt back;
+  ASSERT_TRUE(RoundTrip(s, back));
+  EXPECT_EQ(values(back), values(s));
 }
 
 TEST_F(StairsOptTest, StepHeightDirtiesItsLinks) {
