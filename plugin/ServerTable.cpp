@@ -10,6 +10,9 @@
 #include "nurbs/host/NurbSurfaceType.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
+#include "tools/edit/ConvertCommands.h"
+#include "tools/edit/CurveConvertTool.h"
+#include "tools/edit/FreezeNurbsTool.h"
 #include "tools/edit/KnifeTool.h"
 #include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
@@ -98,9 +101,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, Activate_FreezeInst},
     {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstData},
     {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstLwo},
-    {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
+    {"Flip", nullptr, CMD, G("EditCmd"), POL, Activate_w_Flip},
     {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, NA},
-    {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
+    {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, Activate_w_ConectCurve},
     {"Join", nullptr, TOOL, G("Connect"), POL, NA},
     {"EdgeJoin", "Join Edge", TOOL, G("Connect"), POL, NA},
     {"Explode", nullptr, TOOL, G("Connect"), POL, NA},
@@ -155,13 +158,13 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"CloneToRadial", "Clone To Radial", TOOL, G("Clone"), nullptr, NA},
     {"CloneToSurface", "Clone To Surface", TOOL, G("Clone"), nullptr, NA},
     {"CursToSurfTool", "Curvs To Surf", TOOL, G("Convert"), POL, NA},
-    {"SurfaceToEdges", "Surf To Curvs", CMD, G("Convert"), POL, NA},
+    {"SurfaceToEdges", "Surf To Curvs", CMD, G("Convert"), POL, Activate_w_SurfaceToEdges},
     {"QuadNurbsTool", "Quad To Nurbs", TOOL, G("Convert"), POL, NA},
-    {"FreezeNurbsTool", "Freeze Nurbs", TOOL, G("Convert"), POL, NA},
-    {"CurveConvert", "Convert Curvs", TOOL, G("Convert"), POL, NA},
-    {"MakeTriple", "Make Triple", CMD, G("Convert"), POL, NA},
-    {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, NA},
-    {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, NA},
+    {"FreezeNurbsTool", "Freeze Nurbs", TOOL, G("Convert"), POL, Activate_w_FreezeNurbsTool},
+    {"CurveConvert", "Convert Curvs", TOOL, G("Convert"), POL, Activate_w_CurveConvert},
+    {"MakeTriple", "Make Triple", CMD, G("Convert"), POL, Activate_w_MakeTriple},
+    {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, Activate_w_MakeQuad},
+    {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, Activate_w_MakeConvex},
     {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, Activate_w_FixPolygons},
     {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, Activate_w_AnalyzeTool},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, Activate_w_CapHoleTool},

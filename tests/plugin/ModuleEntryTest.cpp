@@ -110,10 +110,11 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // road lines tools, the move tool, the cap hole tool, the distance tool, the three instance
   // commands, the Instance Manager, the clone to point and clone to array tools and the
   // rectangle UV tool, the test-case vault tool, the area-and-volume and fix polygons commands,
-  // the mesh info, analyze and line magnet tools, the box and cylinder tools and the knife tool.
-  EXPECT_EQ(refusing, kServerCount - 43);
+  // the mesh info, analyze and line magnet tools, the box and cylinder tools, the knife tool, the
+  // six conversion and flip commands, the freeze NURBS tool and the curve convert tool.
+  EXPECT_EQ(refusing, kServerCount - 51);
   EXPECT_TRUE(host.lookups.empty());
-  EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
+  EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Join Cmd"), 1);
   EXPECT_TRUE(host.lookups.empty());
 }
 
