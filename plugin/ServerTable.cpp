@@ -14,6 +14,7 @@
 #include "tools/edit/CurveConvertTool.h"
 #include "tools/edit/FreezeNurbsTool.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/QuadNurbsTool.h"
 #include "tools/library/DxfExport.h"
 #include "tools/library/DxfImport.h"
 #include "tools/library/FreezeInst.h"
@@ -159,7 +160,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"CloneToSurface", "Clone To Surface", TOOL, G("Clone"), nullptr, NA},
     {"CursToSurfTool", "Curvs To Surf", TOOL, G("Convert"), POL, NA},
     {"SurfaceToEdges", "Surf To Curvs", CMD, G("Convert"), POL, Activate_w_SurfaceToEdges},
-    {"QuadNurbsTool", "Quad To Nurbs", TOOL, G("Convert"), POL, NA},
+    {"QuadNurbsTool", "Quad To Nurbs", TOOL, G("Convert"), POL, Activate_w_QuadNurbsTool},
     {"FreezeNurbsTool", "Freeze Nurbs", TOOL, G("Convert"), POL, Activate_w_FreezeNurbsTool},
     {"CurveConvert", "Convert Curvs", TOOL, G("Convert"), POL, Activate_w_CurveConvert},
     {"MakeTriple", "Make Triple", CMD, G("Convert"), POL, Activate_w_MakeTriple},

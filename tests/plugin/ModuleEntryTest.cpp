@@ -111,8 +111,8 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // commands, the Instance Manager, the clone to point and clone to array tools and the
   // rectangle UV tool, the test-case vault tool, the area-and-volume and fix polygons commands,
   // the mesh info, analyze and line magnet tools, the box and cylinder tools, the knife tool, the
-  // six conversion and flip commands, the freeze NURBS tool and the curve convert tool.
-  EXPECT_EQ(refusing, kServerCount - 51);
+  // six conversion and flip commands, the freeze NURBS, curve convert and quad to NURBS tools.
+  EXPECT_EQ(refusing, kServerCount - 52);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Join Cmd"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -8,6 +8,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/VectorFrame.h"
 #include "view/Viewport.h"
 
 VectorArray<Vec3<double>, double> draw_cur_points;
@@ -20,12 +21,6 @@ int CurveConvertDivisions() {
 int CurveConvertMode() { return options.object ? options.object->i1404 : 0; }
 
 namespace curve_convert_detail {
-
-SNAP_OPTIONS& SnapOptionsOrNone() {
-  static SNAP_OPTIONS none{};
-  OPTIONS* o = options.object;
-  return o ? o->snapOptions : none;
-}
 
 void AddDrawn(const VectorArray<Vec3<double>, double>& pts) {
   for (int i = 0; i < pts.count; ++i) draw_cur_points.Add(pts.items[i], 64);
@@ -115,7 +110,8 @@ void ToLines(LwElements& store, Curs& layer, int div) {
 }  // namespace curve_convert_detail
 
 st_CurveConvert::st_CurveConvert()
-    : elements(new LwElements()), snap(new CSnap(*elements, curve_convert_detail::SnapOptionsOrNone())) {
+    : elements(new LwElements()),
+      snap(new CSnap(*elements, options.object ? options.object->snapOptions : NoSnapOptions())) {
   test = 1;
 }
 
@@ -164,7 +160,7 @@ const st_XPData kData[] = {
 
 const char* const kModes[] = {"NURBS Curve", "LightWave Curve", "Polygon Line", nullptr};
 
-const uintptr_t kHints[] = {0x3d00cb02, ID_MODE, 1, 0x3d014503, ID_MODE, uintptr_t(kModes), 0, 0};
+const uintptr_t kHints[] = {HS_XPH_CHOICESTYLE, ID_MODE, 1, HS_XPH_ITEMS, ID_MODE, uintptr_t(kModes), 0, 0};
 
 void* GetCurveToLWCurve(void* inst, unsigned long id) {
   OPTIONS* o = options.object;
