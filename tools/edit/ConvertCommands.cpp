@@ -1,5 +1,6 @@
 #include "tools/edit/ConvertCommands.h"
 
+#include "cells/Tag.h"
 #include "document/GObj.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
