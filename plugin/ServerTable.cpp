@@ -14,14 +14,18 @@
 #include "tools/edit/BoolTool.h"
 #include "tools/edit/Boolean2DTool.h"
 #include "tools/edit/ConnectCommands.h"
+#include "tools/edit/ConvertCommands.h"
+#include "tools/edit/CurveConvertTool.h"
 #include "tools/edit/DivideTool.h"
 #include "tools/edit/EdgeShells.h"
 #include "tools/edit/ExplodeTools.h"
 #include "tools/edit/ExtendTool.h"
 #include "tools/edit/ExtrudeServer.h"
 #include "tools/edit/ExtrudeTool.h"
+#include "tools/edit/FreezeNurbsTool.h"
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/QuadNurbsTool.h"
 #include "tools/edit/TrimTool.h"
 #include "tools/library/AddToLib.h"
 #include "tools/library/ArchLib.h"
@@ -119,9 +123,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"FreezeInst", "Freeze Instance", CMD, G("ShapeLibrary"), POL, Activate_FreezeInst},
     {"ExportInstData", "Instance Data", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstData},
     {"ExportInstLwo", "Instance Lwo", CMD, G("ShapeLibrary"), nullptr, Activate_w_ExportInstLwo},
-    {"Flip", nullptr, CMD, G("EditCmd"), POL, NA},
+    {"Flip", nullptr, CMD, G("EditCmd"), POL, Activate_w_Flip},
     {"Boolean2DTool", "Boolean 2D", TOOL, G("EditCmd"), POL, Activate_w_Boolean2DTool},
-    {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, NA},
+    {"ConectCurve", "Connect Curves", CMD, G("EditCmd"), POL, Activate_w_ConectCurve},
     {"Join", nullptr, TOOL, G("Connect"), POL, JoinActivate},
     {"EdgeJoin", "Join Edge", TOOL, G("Connect"), POL, EdgeJoinActivate},
     {"Explode", nullptr, TOOL, G("Connect"), POL, ExplodeActivate},
@@ -176,13 +180,13 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"CloneToRadial", "Clone To Radial", TOOL, G("Clone"), nullptr, NA},
     {"CloneToSurface", "Clone To Surface", TOOL, G("Clone"), nullptr, NA},
     {"CursToSurfTool", "Curvs To Surf", TOOL, G("Convert"), POL, NA},
-    {"SurfaceToEdges", "Surf To Curvs", CMD, G("Convert"), POL, NA},
-    {"QuadNurbsTool", "Quad To Nurbs", TOOL, G("Convert"), POL, NA},
-    {"FreezeNurbsTool", "Freeze Nurbs", TOOL, G("Convert"), POL, NA},
-    {"CurveConvert", "Convert Curvs", TOOL, G("Convert"), POL, NA},
-    {"MakeTriple", "Make Triple", CMD, G("Convert"), POL, NA},
-    {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, NA},
-    {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, NA},
+    {"SurfaceToEdges", "Surf To Curvs", CMD, G("Convert"), POL, Activate_w_SurfaceToEdges},
+    {"QuadNurbsTool", "Quad To Nurbs", TOOL, G("Convert"), POL, Activate_w_QuadNurbsTool},
+    {"FreezeNurbsTool", "Freeze Nurbs", TOOL, G("Convert"), POL, Activate_w_FreezeNurbsTool},
+    {"CurveConvert", "Convert Curvs", TOOL, G("Convert"), POL, Activate_w_CurveConvert},
+    {"MakeTriple", "Make Triple", CMD, G("Convert"), POL, Activate_w_MakeTriple},
+    {"MakeQuad", "Make Quad", CMD, G("Convert"), POL, Activate_w_MakeQuad},
+    {"MakeConvex", "Make Convex", CMD, G("Convert"), POL, Activate_w_MakeConvex},
     {"FixPolygons", "Fix Polygons", CMD, G("FixAnalyze"), POL, Activate_w_FixPolygons},
     {"AnalyzeTool", "Analyze", TOOL, G("Analyze"), POL, Activate_w_AnalyzeTool},
     {"CapHoleTool", "Cap Hole Tool 2", TOOL, G("FixAnalyze"), POL, Activate_w_CapHoleTool},

@@ -1,0 +1,127 @@
+#include "tools/edit/FreezeNurbsTool.h"
+
+#include <algorithm>
+
+#include "document/SceneHolders.h"
+#include "document/Wrap.h"
+#include "geometry/curves/Curs.h"
+#include "host/HostState.h"
+#include "host/LwElements.h"
+#include "hostsdk/xpanel.h"
+#include "mesh/Polys.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+
+namespace {
+
+constexpr int kFreezeMaxDivisions = 1024;
+
+int ClampFreezeDivisions(int n) { return std::clamp(n, 1, kFreezeMaxDivisions); }
+
+}  // namespace
+
+int FreezeNurbsDivisions() { return options.object ? ClampFreezeDivisions(options.object->i1400) : 1; }
+
+st_FreezeNurbsData::st_FreezeNurbsData() : out(new LwElements()) { test = 1; }
+
+st_FreezeNurbsData::~st_FreezeNurbsData() { delete out; }
+
+void st_FreezeNurbsData::ReadStores(st_MeshEditOp* op) { out->AddLwMesh(1, 0, 0, op); }
+
+void st_FreezeNurbsData::Compute(st_MeshEditOp*) {
+  if (build != 1) return;
+  if (lw_wrap.object) out->BuildBegin(*lw_wrap.object);
+  const int div = FreezeNurbsDivisions();
+  Polys polys(*out, false, true, false);
+  for (int i = 0; i < polys.surfs.count; ++i)
+    if (Surf* s = polys.surfs.items[i]) s->ReAllocEdgSeg();
+  polys.topoSurf.AllocPntSurfI();
+  polys.topoSurf.AllocEdges();
+  polys.SurfToPolys(div);
+  for (int i = 0; i < polys.surfs.count; ++i)
+    if (const Surf* s = polys.surfs.items[i]) out->Remove(s->elem);
+  out->WritePolys(polys.pols, polys.uvMaps, nullptr);
+  Curs curves, frozen;
+  curves.AllocCurs(*out);
+  DynamicArray<int> changed;
+  curves.FreezeCurs(frozen, changed, div);
+  for (int j = 0; j < changed.count; ++j) {
+    const int c = changed.items[j];
+    if (c >= 0 && c < curves.curves.count && curves.curves.items[c]) out->Remove(curves.C(c).elemIndex);
+  }
+  out->WriteCurs(frozen.curves, *frozen.points, nullptr);
+}
+
+namespace freeze_nurbs_tool {
+
+enum : unsigned long { ID_DIVISIONS = 0x8405 };
+
+const st_XPControl kControls[] = {
+    {ID_DIVISIONS, "Nurbs Divisions", "integer"},
+    {0, nullptr, nullptr},
+};
+
+const st_XPData kData[] = {
+    {ID_DIVISIONS, "Nurbs Divisions", "integer"},
+    {0, nullptr, nullptr},
+};
+
+st_FreezeNurbsData& Data(void* inst) { return *static_cast<st_FreezeNurbsData*>(inst); }
+
+void* GetFreezeNurbs(void* inst, unsigned long id) {
+  if (!inst || id != ID_DIVISIONS || !options.object) return nullptr;
+  return &options.object->i1400;
+}
+
+int SetFreezeNurbs(void* inst, unsigned long id, void* value) {
+  if (!inst || !value || id != ID_DIVISIONS) return HS_XPRC_NONE;
+  int& v = *static_cast<int*>(value);
+  v = ClampFreezeDivisions(v);
+  if (options.object) options.object->i1400 = v;
+  return LwTool::PanelSet(inst);
+}
+
+LWXPanelID PanelFreezeNurbs(void*) {
+  return LwTool::MakePanel(kControls, kData, nullptr, GetFreezeNurbs, SetFreezeNurbs);
+}
+
+void DrawFreezeNurbs(void* inst, st_LWWireDrawAccess*) {
+  setSketchSurfacesColor();
+  Data(inst).redraw = 0;
+}
+
+int DownFreezeNurbs(void* inst, st_LWToolEvent*) {
+  st_FreezeNurbsData& d = Data(inst);
+  d.build = 1;
+  d.test = 1;
+  return 1;
+}
+
+// The options stay unsaved: the panel saved every change already.
+void EndFreezeNurbs(void* inst, int) {
+  st_FreezeNurbsData& d = Data(inst);
+  d.build = 0;
+  d.out->Reset(true);
+  d.test = 1;
+}
+
+}  // namespace freeze_nurbs_tool
+
+int Activate_w_FreezeNurbsTool(int version, HostGlobalFunc global, void* local, void*) {
+  using namespace freeze_nurbs_tool;
+  const int r = ActivateLwTool<st_FreezeNurbsData>(version, global, local, PanelFreezeNurbs, START_EMPTIED);
+  if (r != 0) return r;
+  auto* record = static_cast<st_LWMeshEditTool*>(local);
+  record->end = EndFreezeNurbs;
+  if (st_LWToolFuncs* f = record->tools) {
+    f->draw = DrawFreezeNurbs;
+    f->down = DownFreezeNurbs;
+    f->count = nullptr;
+    f->handle = nullptr;
+    f->adjust = nullptr;
+    f->move = nullptr;
+    f->up = nullptr;
+    f->event = nullptr;
+  }
+  return 0;
+}
