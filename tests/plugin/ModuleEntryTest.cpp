@@ -107,11 +107,11 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // Built: the three polygon types, the support and forum commands, the DXF import and export,
   // the two NURBS file commands, the options and snap panel commands, the three UCS commands, the
   // UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk and
-  // road lines tools, the move tool, the cap hole tool, the distance tool, the three instance
+  // road lines tools, the move and drag & weight tools, the cap hole tool, the distance tool, the three instance
   // commands, the Instance Manager, the clone to point and clone to array tools and the
   // rectangle UV tool, the test-case vault tool, the area-and-volume and fix polygons commands,
   // the mesh info, analyze and line magnet tools, the box and cylinder tools and the knife tool.
-  EXPECT_EQ(refusing, kServerCount - 43);
+  EXPECT_EQ(refusing, kServerCount - 44);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
