@@ -129,6 +129,28 @@ TEST(DragCurs, SharedPointsRepeatedPicksAndWeightsAsOneTable) {
   }
 }
 
+TEST(DragCurs, AWeightDragAtACurvePointTakesThatPointAlongTheRayToItsControlPoint) {
+  Curs src;
+  AddPoints(src.store, {V3(0, 0, 0), V3(1, 0, 1), V3(2, 0, 1), V3(3, 0, 0)});
+  AddCubic(src, {0, 1, 2, 3}, {1, 2, 1, 1});
+  const double t = 0.3;
+  const BaseSegment<double>& s0 = *src.C(0).segs.items[0];
+  V3 F;
+  s0.CalcPnt(F, t);
+  const V3 u = (s0.PC(1)->CalcCp() - F) / (s0.PC(1)->CalcCp() - F).Length();
+  const V3 target = F + u * 0.1;
+  Container<GeomPick<double>> picks;
+  Pick(picks, 0, -1, t);
+  Points<double> store;
+  const DragCurs d(store, src, picks, target, 0, kFree, true, true);
+  ASSERT_EQ(d.D(0).picks.count, 1);
+  ASSERT_EQ(d.D(0).dragged.items[0]->count, 1);
+  EXPECT_EQ(d.D(0).dragged.items[0]->items[0], 1);
+  V3 got;
+  d.D(0).segs.items[0]->CalcPnt(got, t);
+  EXPECT_NEAR((got - target).Length(), 0, 1e-9);
+}
+
 // Quad Q (0,0,0), (1,0,0), (1,0,1), (0,0,1).
 class DragPolysTest : public ::testing::Test {
  protected:
