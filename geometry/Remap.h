@@ -79,9 +79,10 @@ class Remap {
       if (s->IsFSurf()) {
         for (int ih = 0; ih < s->IhCount(); ++ih) MarkSegs((*s)[ih]);
       } else if (s->IsNSurf()) {
-        const N& n = static_cast<const N&>(*s);
-        for (int u = 0; u < n.CountU(); ++u)
-          for (int v = 0; v < n.CountV(); ++v) Mark(n[Vec2<int>(u, v)]);
+        const auto* n = static_cast<const N&>(*s).surf.object;
+        if (n)
+          for (int u = 0; u < n->grid.nU; ++u)
+            for (int v = 0; v < n->grid.nV; ++v) Mark(n->grid[u][v].pntId);
       }
     }
   }

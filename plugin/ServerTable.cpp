@@ -43,6 +43,7 @@
 #include "tools/measure/MeshInfoTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/measure/vault/ValutTool.h"
+#include "tools/modify/DragTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/ArcSectionTool.h"
@@ -167,7 +168,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"UCSoff", "UCS off", CMD, G("UCS"), nullptr, Activate_w_UCSoff},
     {"UCSauto", "UCS auto", CMD, G("UCS"), nullptr, Activate_w_UCSauto},
     {"MoveTool", "Move snap", TOOL, G("Modify"), nullptr, Activate_w_MoveTool},
-    {"Drag", "Drag & Weight", TOOL, G("Modify"), nullptr, NA},
+    {"Drag", "Drag & Weight", TOOL, G("Modify"), nullptr, Activate_Drag},
     {"RotTool", "Rotate snap", TOOL, G("Modify"), nullptr, NA},
     {"ScaleTool", "Scale snap", TOOL, G("Modify"), nullptr, NA},
     {"MirrorTool", "Mirror snap", TOOL, G("Modify"), POL, NA},

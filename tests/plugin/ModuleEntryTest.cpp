@@ -107,16 +107,16 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // Built: the three polygon types, the support and forum commands, the DXF import and export,
   // the two NURBS file commands, the options and snap panel commands, the three UCS commands,
   // the UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk
-  // and road lines tools, the move tool, the cap hole tool, the distance, angle, area and
-  // volume tools, the three instance commands, the Instance Manager, the four add-to-library
-  // tools, the clone to point and clone to array tools, the rectangle UV and random UV tools,
-  // the test-case vault tool, the area-and-volume, fix polygons and length commands, the mesh
-  // info, analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe, wall and
-  // rectangle stair tools, the knife tool, and the join and explode tools and commands with
-  // their edge forms and the edge reduce and divide tools, the extrude server and tool, the
-  // trim, extend, divide, bool and boolean 2D tools, the six conversion and flip commands, and
-  // the freeze NURBS, curve convert and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 81);
+  // and road lines tools, the move and drag tools, the cap hole tool, the distance, angle, area
+  // and volume tools, the three instance commands, the Instance Manager, the four add-to-
+  // library tools, the clone to point and clone to array tools, the rectangle UV and random UV
+  // tools, the test-case vault tool, the area-and-volume, fix polygons and length commands, the
+  // mesh info, analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe,
+  // wall and rectangle stair tools, the knife tool, and the join and explode tools and commands
+  // with their edge forms and the edge reduce and divide tools, the extrude server and tool,
+  // the trim, extend, divide, bool and boolean 2D tools, the six conversion and flip commands,
+  // and the freeze NURBS, curve convert and quad to NURBS tools.
+  EXPECT_EQ(refusing, kServerCount - 82);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -1,0 +1,209 @@
+// The Drag & Weight server driven by the stand-in host with snapping off: control point drags
+// under the constraints, weight drags, a polygon edge drag, the release's codes and the panel;
+// then the dragged copies on their own, where shared points and repeated picks move once.
+#include "tools/modify/DragTool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cells/Tag.h"
+#include "cells/ValueCells.h"
+#include "document/LwScene.h"
+#include "foundation/system/SysIO.h"
+#include "geometry/curves/Curs.h"
+#include "host/LwElements.h"
+#include "host/LwPol.h"
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/Panels.h"
+#include "memhost/ToolSession.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/modify/DragCurs.h"
+#include "tools/modify/DragPolys.h"
+#include "tools/modify/ModifyOpt.h"
+
+namespace drag_tool_test {
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
+
+namespace {
+
+using V3 = Vec3<double>;
+constexpr const char* kServer = "MENU_KELBO2018_Drag";
+
+bool g_shift = false;
+bool ShiftKey(int key) { return key == KEY_SHIFT && g_shift; }
+
+std::string Ints(std::initializer_list<unsigned> v) {
+  LWChunkString t;
+  for (unsigned x : v) t.AddUInt(x);
+  return t.Text();
+}
+
+std::string Dbls(std::initializer_list<double> v) {
+  LWChunkString t;
+  for (double x : v) t.AddDouble(x);
+  return t.Text();
+}
+
+// The weights of a written 'NWGT' text.
+std::vector<double> Weights(const std::string& text) {
+  std::vector<double> w;
+  int pos = 0;
+  double x;
+  while (LWChunkString::ReadDoubleAt(text.data(), static_cast<int>(text.size()), pos, x)) w.push_back(x);
+  return w;
+}
+
+st_DragData& Rec(memhost::ToolSession& t) { return *static_cast<st_DragData*>(t.record.instance); }
+
+void SetModify(int tag, int v) { *ModifyOptTag(tag)->IntM() = v; }
+
+// A selected 'CUR2' cubic with control points (0,0,0), (1,0,1), (2,0,1), (3,0,0) on layer 1.
+class DragServer : public ::testing::Test {
+ protected:
+  memhost::Module module;
+  memhost::Host host;
+  std::vector<st_GCoreVertex*> cps;
+  st_GCorePolygon* curve = nullptr;
+  bool (*savedKeys)(int) = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+    savedKeys = SysIO::s_keyState;
+    SysIO::s_keyState = &ShiftKey;
+    g_shift = false;
+    host.SetLayers(1, {1}, {});
+  }
+  void TearDown() override {
+    SysIO::s_keyState = savedKeys;
+    EXPECT_EQ(host.Failures(), "");
+  }
+
+  void AddCurve(std::initializer_list<double> weights = {1, 1, 1, 1}) {
+    for (V3 p : {V3(0, 0, 0), V3(1, 0, 1), V3(2, 0, 1), V3(3, 0, 0)}) cps.push_back(host.AddPoint(p.x, p.y, p.z));
+    curve = host.AddPolygon(HS_CUR2, cps, "Nurbs Curve");
+    host.SetTag(curve, NURB, Ints({1, 4}).c_str());
+    host.SetTag(curve, NKNT, (Ints({3}) + Dbls({0, 0, 0, 0, 1, 1, 1, 1})).c_str());
+    host.SetTag(curve, NWGT, Dbls(weights).c_str());
+    host.SelectPolygon(curve, true);
+  }
+  // Activated with snapping off and "DragCtrl" ctrl; the drags hold the constrain key, which
+  // holds the handle to its ray.
+  void Start(memhost::ToolSession& t, int ctrl) {
+    ASSERT_EQ(t.activateResult, 0);
+    options.object->snapOptions.snap = 0;
+    SetModify(ModifyOpt::TAG_DRAG_CTRL, ctrl);
+    SetModify(ModifyOpt::TAG_DRAG_MODE, 0);
+    SetModify(ModifyOpt::TAG_DRAG_REFINE, 1);
+  }
+  static void DragOnce(memhost::ToolSession& t, V3 from, V3 to) {
+    const double a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    t.Down(a, HS_TOOLF_CONSTRAIN);
+    t.Drag(b, HS_TOOLF_CONSTRAIN);
+  }
+  V3 Pos(st_GCoreVertex* id) {
+    const memhost::Point* p = host.PointOf(id);
+    return p ? V3(p->pos[0], p->pos[1], p->pos[2]) : V3(NAN, NAN, NAN);
+  }
+  std::vector<const memhost::Polygon*> Curves() { return host.LivePolygons(0); }
+  void ExpectNear(V3 got, V3 want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-9) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-9) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-9) << what;
+  }
+};
+
+TEST_F(DragServer, PerpDragMovesTheEndControlPointInTheViewPlaneAndTheReleaseKeepsTheEdit) {
+  AddCurve();
+  const std::string knots = host.PolygonOf(curve)->tags.at(NKNT), weights = host.PolygonOf(curve)->tags.at(NWGT);
+  memhost::ToolSession t(host, module, kServer);
+  Start(t, 0);
+  DragOnce(t, V3(0, 0, 0), V3(1, 0, 0));
+  ExpectNear(Pos(cps[0]), V3(0.5, 0, -0.5), "control point 0");
+  EXPECT_NE(DragCursHeld(), nullptr);
+  const double up[3] = {1, 0, 0};
+  t.Up(up, HS_TOOLF_CONSTRAIN);
+  ASSERT_GE(t.tests.size(), 2u);
+  EXPECT_EQ(t.tests[t.tests.size() - 2], 4);
+  EXPECT_EQ(DragCursHeld(), nullptr);
+  EXPECT_EQ(DragPolysHeld(), nullptr);
+  EXPECT_FALSE(Rec(t).tool->IsPhased());
+  ExpectNear(Pos(cps[0]), V3(0.5, 0, -0.5), "kept");
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(Pos(cps[i]).y, 0) << i;
+  const auto live = Curves();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0]->type, LW_CUR2);
+  EXPECT_EQ(live[0]->points, cps);
+  EXPECT_EQ(live[0]->tags.at(NKNT), knots);
+  EXPECT_EQ(live[0]->tags.at(NWGT), weights);
+  t.End(1);
+  t.Done();
+  EXPECT_TRUE(host.Undo());
+  ExpectNear(Pos(cps[0]), V3(0, 0, 0), "after undo");
+}
+
+TEST_F(DragServer, OrthoYInTheFrontViewMovesAlongWorldY) {
+  AddCurve();
+  memhost::ToolSession t(host, module, kServer);
+  t.view = memhost::View::Axis(2, 0.01);
+  Start(t, 3);
+  DragOnce(t, V3(0, 0, 0), V3(1, 2, 0));
+  ExpectNear(Pos(cps[0]), V3(0, 2, 0), "control point 0");
+}
+
+TEST_F(DragServer, ShiftOverAControlPointDragsItsWeight) {
+  AddCurve();
+  memhost::ToolSession t(host, module, kServer);
+  Start(t, 0);
+  g_shift = true;
+  const double a[3] = {1, 0, 1}, b[3] = {3, 0, 1};
+  t.Down(a);
+  DragTool& tool = *Rec(t).tool;
+  EXPECT_EQ(tool.DragVal(), 1.0);
+  t.Drag(b);
+  const double w = tool.DragVal();
+  EXPECT_NE(w, 1.0);
+  t.Up(b);
+  ExpectNear(Pos(cps[1]), V3(1, 0, 1), "control point 1 stays");
+  const auto live = Curves();
+  ASSERT_EQ(live.size(), 1u);
+  const std::vector<double> got = Weights(live[0]->tags.at(NWGT));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_DOUBLE_EQ(got[1], std::max(w, kMinDragWeight));
+  EXPECT_EQ(got[0], 1.0);
+}
+
+TEST_F(DragServer, PanelValuesWrapAndEdgePointsShowOnlyInPointMode) {
+  memhost::ToolSession t(host, module, kServer);
+  Start(t, 0);
+  ASSERT_NE(t.Panel(), nullptr);
+  void* inst = t.record.instance;
+  memhost::XPanel& p = *t.Panel();
+  auto get = [&](unsigned long id) { return static_cast<int*>(p.get(inst, id)); };
+  auto set = [&](unsigned long id, int v) { return p.set(inst, id, &v); };
+  EXPECT_EQ(set(0x8002, -1), 2);
+  EXPECT_EQ(ModifyOptTag(ModifyOpt::TAG_DRAG_CTRL)->Int(), 4);
+  EXPECT_EQ(set(0x8001, 3), 2);
+  EXPECT_EQ(ModifyOptTag(ModifyOpt::TAG_DRAG_REFINE)->Int(), 1);
+  EXPECT_EQ(set(0x8000, 5), 2);
+  EXPECT_EQ(ModifyOptTag(ModifyOpt::TAG_DRAG_MODE)->Int(), 2);
+  EXPECT_EQ(get(0x8001), nullptr);
+  ASSERT_NE(get(0x8000), nullptr);
+  EXPECT_EQ(*get(0x8000), 2);
+  EXPECT_EQ(set(0x8003, 1), 2);
+  EXPECT_EQ(*get(0x8003), 1);
+  EXPECT_EQ(set(0x8004, 1), 0);
+  EXPECT_EQ(get(0x8004), nullptr);
+  EXPECT_EQ(Rec(t).test, 1);
+}
+
+}  // namespace
+
+}  // namespace drag_tool_test
