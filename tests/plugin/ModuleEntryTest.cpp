@@ -111,7 +111,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // commands, the Instance Manager, the clone to point and clone to array tools and the
   // rectangle UV tool, the test-case vault tool, the area-and-volume and fix polygons commands,
   // the mesh info, analyze and line magnet tools, the box and cylinder tools and the knife tool.
-  EXPECT_EQ(refusing, kServerCount - 51);
+  EXPECT_EQ(refusing, kServerCount - 53);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Flip"), 1);
   EXPECT_TRUE(host.lookups.empty());
