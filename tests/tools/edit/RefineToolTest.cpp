@@ -108,14 +108,13 @@ class RefineToolT : public OptionsFixture {
     picks.AddOwned(new ESurPick<double>(elem, 0, edg, -1, EdgTAtZ(elem, edg, z)), 1);
     tool->event = &e;
     tool->pickMode = 0;
-    const int before = Queued();
+    const int before = Queued(), zones = tool->zones.count;
     tool->ProcessingPicksToZones(picks);
     tool->pickMode = -1;
     tool->event = static_cast<const BEvent*>(nullptr);
-    return Queued() != before || tool->zones.count != zonesBefore;
+    return Queued() != before || tool->zones.count != zones;
   }
-  int Queued() {
-    zonesBefore = tool->zones.count;
+  int Queued() const {
     int q = 0;
     for (int i = 0; i < tool->zones.count; ++i)
       if (const auto* z = static_cast<const RefineZone*>(tool->zones.items[i])) q += z->knotT.count + z->remKnotI.count;
@@ -130,7 +129,6 @@ class RefineToolT : public OptionsFixture {
 
   Nurbs<double> n;
   int p0 = -1, p1 = -1, p2 = -1;
-  int zonesBefore = 0;
   RecordingViewport vp{1, 0.01};
   TestEvent e;
   std::unique_ptr<RefineTool> tool;
@@ -187,7 +185,8 @@ TEST_F(RefineToolT, AddedKnotsRefineEveryPatchOfTheRingInPlace) {
   EXPECT_EQ(Zone0().remKnotI.count, 0) << "and marks nothing";
   EXPECT_FALSE(Press(p0, 3, 0.0)) << "an end knot is never marked";
   SetMode(7);
-  EXPECT_FALSE(Press(p0, 3, 2.0));
+  tool->event = &e;
+  EXPECT_FALSE(tool->EditPickInZone(ESurPick<double>(p0, 0, 3, -1, EdgTAtZ(p0, 3, 2.0)), 0, 0)) << "no such mode";
 }
 
 TEST_F(RefineToolT, SelectAllInTheKnotModesEditsNothing) {
@@ -209,10 +208,13 @@ class RefineCurveT : public RefineToolT {
     AddPnts(n, {V3(0, 0, 10), V3(1, 0, 11), V3(2, 0, 10), V3(3, 0, 11), V3(4, 0, 10), V3(5, 0, 11)});
     DynamicArray<int> ids;
     for (int i = 0; i < 6; ++i) ids.Add(b + i, 8);
-    DynamicArray<double> knots;
+    BKnot<double> knots;
+    knots.degree = 3;
     for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0}) knots.Add(k, 16);
+    auto* seg = new NurbsSegment<double>(n.pnts, ids, DynamicArray<double>(), 3, false);
+    ASSERT_TRUE(seg->SetKnot(knots));
     auto* c = new NurbsCurve<double>(n.pnts);
-    c->segs.AddOwned(new NurbsSegment<double>(n.pnts, ids, knots, 3, false), 1);
+    c->segs.AddOwned(seg, 1);
     cur = AddElem(n, c);
     AddPnts(n, {V3(0, 0, 20), V3(5, 0, 20)});
     line = AddCurve(n, {b + 6, b + 7});
@@ -223,11 +225,11 @@ class RefineCurveT : public RefineToolT {
     picks.AddOwned(new CurPick<double>(cur, 0, -1, t), 1);
     tool->event = &e;
     tool->pickMode = 0;
-    const int before = Queued();
+    const int before = Queued(), zones = tool->zones.count;
     tool->ProcessingPicksToZones(picks);
     tool->pickMode = -1;
     tool->event = static_cast<const BEvent*>(nullptr);
-    return Queued() != before || tool->zones.count != zonesBefore;
+    return Queued() != before || tool->zones.count != zones;
   }
   int cur = -1, line = -1;
 };
