@@ -52,6 +52,8 @@ class Opt : public GCell {
     TAG_MODIFY_SEG_FULL = 35,
     TAG_JOIN = 52,
     TAG_EXPLODE = 53,
+    TAG_REFINE = 54,
+    TAG_SOFT_EDG = 58,
     TAG_EXTRUDE = 62,
     TAG_VAULT = 65,
     TAG_WALL = 66,

@@ -17,7 +17,9 @@
 #include "tools/edit/ConvertCommands.h"
 #include "tools/edit/CurveConvertTool.h"
 #include "tools/edit/DivideTool.h"
+#include "tools/edit/EdgeRefine.h"
 #include "tools/edit/EdgeShells.h"
+#include "tools/edit/EdgeSoftHard.h"
 #include "tools/edit/ExplodeTools.h"
 #include "tools/edit/ExtendTool.h"
 #include "tools/edit/ExtrudeServer.h"
@@ -136,12 +138,12 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Reduce", nullptr, TOOL, G("Detail"), POL, NA},
     {"EdgeReduce", "Edge Reduce", TOOL, G("Detail"), POL, EdgeReduceActivate},
     {"EdgeDivide", "Edge Divide", TOOL, G("Detail"), POL, EdgeDivideActivate},
-    {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, NA},
+    {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, EdgeRefineActivate},
     {"Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
     {"Flat Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
     {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
     {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, NA},
-    {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, NA},
+    {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, EdgeSoftHardActivate},
     {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},
     {"Extrude", nullptr, TOOL, G("Edit"), POL, Activate_Extrude},
     {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},

@@ -2,8 +2,10 @@
 
 #include "cells/CellRow.h"
 #include "tools/edit/CutUtilOpt.h"
+#include "tools/edit/EdgeSoftHard.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/JoinExplodeUtil.h"
+#include "tools/edit/RefineTool.h"
 
 CellRowList CellRowsOfToolsEdit() {
   static const s_CellRow rows[] = {
@@ -12,6 +14,10 @@ CellRowList CellRowsOfToolsEdit() {
       KELBO_CELL_ROW(CutUtilOpt),
       KELBO_CELL_ROW(ec_CutMode),
       KELBO_CELL_ROW(ExtrSurfTool),
+      // Made only by their servers over a NURBS object.
+      {RefineTool::SKEY, &HCell::Create, &RefineTool::BaseCellSKeyStat},
+      {RefineZone::SKEY, &HCell::Create, &RefineZone::BaseCellSKeyStat},
+      {SoftTool::SKEY, &HCell::Create, &SoftTool::BaseCellSKeyStat},
   };
   return rows;
 }

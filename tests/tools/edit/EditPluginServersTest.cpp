@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,10 @@
 #include "nurbs/edits/JoinNurbs.h"
 #include "nurbs/host/LwNurbs.h"
 #include "options/Opt.h"
+#include "geometry/curves/NurbsSegment.h"
+#include "tools/edit/EdgeRefine.h"
 #include "tools/edit/EdgeShells.h"
+#include "tools/edit/EdgeSoftHard.h"
 #include "tools/edit/EditPlugin.h"
 #include "tools/edit/ExplodeTools.h"
 #include "tools/edit/JoinTools.h"
@@ -226,6 +231,58 @@ TEST_F(EditServers, EdgeReduceAndEdgeDivideNeverChangeTheLayer) {
     t.End(1);
     EXPECT_EQ(host.Dump(), before) << s;
   }
+}
+
+// A cubic curve of five control points in the X-Z plane.
+void CubicCurve(Nurbs<double>& n) {
+  AddPnts(n, {V3(0, 0, 0), V3(1, 0, 1), V3(2, 0, 0), V3(3, 0, 1), V3(4, 0, 0)});
+  DynamicArray<int> ids;
+  for (int i = 0; i < 5; ++i) ids.Add(i, 8);
+  auto* c = new NurbsCurve<double>(n.pnts);
+  c->segs.AddOwned(new NurbsSegment<double>(n.pnts, ids, DynamicArray<double>(), 3, false), 1);
+  AddElem(n, c);
+}
+
+TEST_F(EditServers, EdgeRefineWritesOnlyWithZonesAndSoftEdgeWithoutZonesKeepsTheLayer) {
+  WriteLayer(CubicCurve);
+  const std::string before = host.Dump();
+  {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_EdgeRefine", HS_TOOL_VERSION, false);
+    ASSERT_EQ(t.activateResult, 0);
+    memhost::XPanel* p = t.Panel();
+    ASSERT_NE(p, nullptr);
+    std::vector<unsigned long> ids;
+    for (const auto& c : p->controls) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<unsigned long>{0x8000, 0x8001, 0x8004, 0x8005, 0x8006}));
+    EXPECT_EQ(p->items[EDGE_REFINE_MODE], (std::vector<std::string>{"Select Edge", "Add Knot", "Remove Knot"}));
+    EXPECT_EQ(p->dividers, (std::set<unsigned long>{0x8000, 0x8001, 0x8004}));
+    EXPECT_EQ(p->GetInt(EDGE_REFINE_MODE), std::nullopt) << "no tool yet";
+    t.Pump();
+    EXPECT_EQ(EdgeRefine_lw_plugin.drawn.object, nullptr);
+    EXPECT_EQ(host.Dump(), before);
+    p->SetInt(EDGE_REFINE_MODE, 1);
+    p->Button(EDGE_REFINE_SELECT_ALL);
+    t.Pump();
+    EXPECT_EQ(EdgeRefine_lw_plugin.drawn.object, nullptr) << "select all picks nothing in a knot mode";
+    p->SetInt(EDGE_REFINE_MODE, 0);
+    p->Button(EDGE_REFINE_SELECT_ALL);
+    t.Pump();
+    EXPECT_NE(EdgeRefine_lw_plugin.drawn.object, nullptr);
+    p->Button(EDGE_REFINE_SELECT_ALL);
+    t.Pump();
+    EXPECT_EQ(EdgeRefine_lw_plugin.drawn.object, nullptr) << "all unpicked";
+    t.End(1);
+  }
+  memhost::ToolSession t(host, module, "MENU_KELBO2018_Edge Tangents", HS_TOOL_VERSION, false);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel* p = t.Panel();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->controls.size(), 4u);
+  EXPECT_EQ(p->dividers, (std::set<unsigned long>{0x8000}));
+  t.Pump();
+  EXPECT_NE(EdgeSoftHard_lw_plugin.drawn.object, nullptr) << "built without zones";
+  t.End(1);
+  EXPECT_EQ(host.Dump(), before);
 }
 
 TEST_F(EditServers, JoinBuildsTable) {
