@@ -1,0 +1,163 @@
+#include "tools/roofs/ShingleRoof.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/system/SysIO.h"
+#include "host/LwElements.h"
+#include "tools/library/Shape3D.h"
+#include "tools/roofs/RoofShapes.h"
+#include "tools/roofs/ShinglesPreset.h"
+
+namespace shingle_roof_test {
+
+namespace {
+
+WFILE Entry(const char* path) {
+  WFILE f{};
+  std::snprintf(f.path, sizeof(f.path), "%s", path);
+  return f;
+}
+
+// The list shapes name the entries, one for one, in order.
+void ExpectShapesMatch(const ShingleRoof& roof, const char* why) {
+  const ShinglesPreset& p = *roof.shinglePreset;
+  ASSERT_EQ(roof.shapes.count, p.toolList.count) << why;
+  for (int i = 0; i < p.toolList.count; ++i) {
+    ASSERT_NE(roof.shapes.items[i], nullptr) << why;
+    EXPECT_STREQ(roof.shapes.items[i]->identifier.name.Text(), p.toolList.items[i]->name.Text()) << why << " " << i;
+  }
+}
+
+std::vector<std::string> Names(const ShingleRoof& roof) {
+  std::vector<std::string> n;
+  for (int i = 0; i < roof.shinglePreset->toolList.count; ++i) n.push_back(roof.shinglePreset->toolList.items[i]->name.Text());
+  return n;
+}
+
+TEST(ShingleRoof, ListOperationsKeepTheShapesBesideTheEntries) {
+  LwElements el;
+  ShingleRoof roof(el);
+  ASSERT_EQ(roof.preset, roof.shinglePreset);
+  EXPECT_FALSE(roof.RemoveListFile());  // nothing selected
+  WFILE a = Entry("/L/S/a.s3d"), b = Entry("/L/S/b.s3d"), c = Entry("/L/S/c.s3d"), d = Entry("/L/T/d.s3d");
+  for (WFILE* f : {&a, &b, &c}) {
+    ASSERT_TRUE(roof.AddListFile(*f, e_LibType(7)));
+    ExpectShapesMatch(roof, "add");
+  }
+  EXPECT_FALSE(roof.AddListFile(b, e_LibType(7)));  // already listed
+  EXPECT_EQ(roof.shapes.count, 3);
+
+  roof.shinglePreset->selected.value.value = 1;
+  ASSERT_TRUE(roof.ReplaceListFile(d, e_LibType(7)));
+  ExpectShapesMatch(roof, "replace");
+  EXPECT_EQ(Names(roof), (std::vector<std::string>{"a.s3d", "d.s3d", "c.s3d"}));
+  EXPECT_FALSE(roof.ReplaceListFile(a, e_LibType(7)));  // already listed
+  roof.shinglePreset->selected.value.value = 7;
+  EXPECT_FALSE(roof.ReplaceListFile(b, e_LibType(7)));
+  EXPECT_FALSE(roof.RemoveListFile());
+
+  roof.shinglePreset->selected.value.value = 2;
+  ASSERT_TRUE(roof.RemoveListFile());
+  EXPECT_EQ(roof.shinglePreset->Selected(), 1);
+  ExpectShapesMatch(roof, "remove last");
+  roof.shinglePreset->selected.value.value = 0;
+  ASSERT_TRUE(roof.RemoveListFile());
+  EXPECT_EQ(roof.shinglePreset->Selected(), -1);
+  EXPECT_EQ(Names(roof), (std::vector<std::string>{"d.s3d"}));
+  ExpectShapesMatch(roof, "remove first");
+  EXPECT_FALSE(roof.RemoveListFile());
+}
+
+// A shape of the given part kind, held by the object's list.
+Shape3D* AddShape(ShingleRoof& roof, Elements& el, int kind) {
+  auto* s = new Shape3D(el, e_LibType(7));
+  s->partKind = kind;
+  roof.shapes.AddOwned(s, 4);
+  return s;
+}
+
+TEST(RoofShapes, SlotsByPartKindFromTheList) {
+  LwElements el;
+  ShingleRoof roof(el);
+  Shape3D* s0 = AddShape(roof, el, 0);
+  Shape3D* top = AddShape(roof, el, 3);
+  Shape3D* c1 = AddShape(roof, el, 10);
+  AddShape(roof, el, 11);
+  AddShape(roof, el, -1);
+  Shape3D* top2 = AddShape(roof, el, 3);
+  Shape3D* c2 = AddShape(roof, el, 10);
+  Shape3D* barge = AddShape(roof, el, 9);
+  {
+    RoofShapes r(&roof);
+    EXPECT_EQ(r.shingle, s0);
+    EXPECT_EQ(r.top, top2) << "a later shape replaces an earlier";
+    EXPECT_NE(r.top, top);
+    EXPECT_EQ(r.bargeRight, barge);
+    ASSERT_EQ(r.connectors.count, 2);
+    EXPECT_EQ(r.connectors.items[0], c1);
+    EXPECT_EQ(r.connectors.items[1], c2);
+    EXPECT_EQ(r.left, s0);  // empty border slots take the regular shingle
+    EXPECT_EQ(r.right, s0);
+    EXPECT_EQ(r.slope, nullptr);
+  }
+  Shape3D* left = AddShape(roof, el, 1);
+  Shape3D* right = AddShape(roof, el, 2);
+  {
+    RoofShapes r(&roof);
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.right, right);
+  }
+  roof.shinglePreset->DriftX = 0.5;
+  {
+    RoofShapes r(&roof);
+    EXPECT_EQ(r.left, s0);  // shifted rows have no border pieces
+    EXPECT_EQ(r.right, s0);
+  }
+  EXPECT_TRUE(IsShapeEmpty(s0));
+  EXPECT_TRUE(IsShapeEmpty(nullptr));
+  RoofShapes none(nullptr);
+  EXPECT_EQ(none.shingle, nullptr);
+}
+
+TEST(RoofStatistic, ElevenCountersAndReset) {
+  RoofStatistic s;
+  ASSERT_EQ(s.placed.count, 11);
+  ASSERT_EQ(s.cut.count, 11);
+  s.Count(0, true);
+  s.Count(10, false);
+  s.Count(11, true);
+  s.Count(-1, true);
+  s.areas.Add(2.0, 1);
+  s.slopeAngles.Add(0.5, 1);
+  EXPECT_EQ(s.placed.items[0], 1);
+  EXPECT_EQ(s.cut.items[0], 1);
+  EXPECT_EQ(s.placed.items[10], 1);
+  EXPECT_EQ(s.cut.items[10], 0);
+  s.Reset();
+  ASSERT_EQ(s.placed.count, 11);
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(s.placed.items[k] + s.cut.items[k], 0);
+  EXPECT_EQ(s.areas.count, 0);
+  EXPECT_EQ(s.slopeAngles.count, 0);
+}
+
+TEST(ShingleRoof, FindEdgePointsTakesTheFirstSharedEdge) {
+  Container<DynamicArray<int>> lists;
+  for (int p = 0; p < 4; ++p) lists.AddOwned(new DynamicArray<int>(), 4);
+  auto add = [&](int p, int e) { lists.items[p]->Add(e, 2); };
+  add(0, 5), add(0, 2), add(0, 7);
+  add(1, 7), add(1, 2);
+  add(2, 9);
+  EXPECT_EQ(FindEdg_Points(lists, 0, 1), 2);  // the order of a's list decides
+  EXPECT_EQ(FindEdg_Points(lists, 1, 0), 7);
+  EXPECT_EQ(FindEdg_Points(lists, 0, 2), -1);
+  EXPECT_EQ(FindEdg_Points(lists, 3, 0), -1);  // a's list empty
+  EXPECT_EQ(FindEdg_Points(lists, 0, 9), -1);
+}
+
+}  // namespace
+
+}  // namespace shingle_roof_test
