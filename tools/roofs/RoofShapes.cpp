@@ -13,8 +13,7 @@ RoofShapes::RoofShapes(_ParamObj* obj) {
     else if (s->partKind == KIND_CONNECTOR) connectors.Add(s, 4);
   }
   if (!shingle) return;
-  // Every ParamPreset of the program is a ShinglesPreset.
-  const auto* preset = static_cast<const ShinglesPreset*>(obj->preset);
+  const auto* preset = dynamic_cast<const ShinglesPreset*>(obj->preset);
   const bool drift = preset && preset->DriftX != 0;
   if (!left || drift) left = shingle;
   if (!right || drift) right = shingle;

@@ -104,12 +104,12 @@ void ShinglesPreset::Reset() {
 }
 
 void ShinglesPreset::Copy(ParamPreset* other) {
-  if (!other || other == this) return;
+  if (!other) return;
   CopyToolList(*other);
-  // Every ParamPreset of the program is a ShinglesPreset.
-  const ShinglesPreset& o = *static_cast<ShinglesPreset*>(other);
-  flags = o.flags;
-  for (int i = 0; i < NUMBER_COUNT; ++i) Number(i) = o.Number(i);
+  const auto* o = dynamic_cast<const ShinglesPreset*>(other);
+  if (!o || o == this) return;
+  flags = o->flags;
+  for (int i = 0; i < NUMBER_COUNT; ++i) Number(i) = o->Number(i);
 }
 
 bool ShinglesPreset::LoadFile(const char* r, const char* folder, const char* file) {

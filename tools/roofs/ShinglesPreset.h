@@ -28,7 +28,7 @@ class ShinglesPreset : public ParamPreset {
   bool LoadFile(const char* root, const char* folder, const char* file) override;
   bool SaveFile(const char* path) override;
   void Reset() override;
-  // Takes the tool list, the flags and the numbers; other must be a ShinglesPreset.
+  // Takes the tool list and, from a ShinglesPreset, the flags and the numbers.
   void Copy(ParamPreset* other) override;
   using ParamPreset::Copy;
 
