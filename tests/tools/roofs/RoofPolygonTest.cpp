@@ -1,0 +1,107 @@
+#include "tools/roofs/RoofPolygon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/LwElements.h"
+#include "mesh/Polys.h"
+#include "tools/library/Shape3D.h"
+#include "tools/roofs/RoofShapes.h"
+#include "tools/roofs/ShinglesPreset.h"
+
+namespace roof_polygon_test {
+
+// A closed box of the given size, in unit coordinates as library shapes keep them.
+void MakeBox(Shape3D& s, double w, double h, double t) {
+  s.dimension = Vec3<double>(w, h, t);
+  const int q[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  for (int i = 0; i < 8; ++i) s.polys.pnts.AddNewPoint(Vec3<double>((i & 1) ^ ((i >> 1) & 1), (i >> 1) & 1, i >> 2), 8);
+  for (auto& f : q) s.polys.AddPol(f, 4, 6);
+}
+
+// One rectangle 4 wide and 3 up a 45 degree slope, the only roof polygon of its mesh.
+struct Slope {
+  LwElements el;
+  Polys mesh{el};
+  DynamicArray<int> roof;
+  CSys<double> frame;
+  Slope() {
+    const double a = 3 / std::sqrt(2.0);
+    for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(0, a, -a), Vec3<double>(4, a, -a), Vec3<double>(4, 0, 0)})
+      mesh.pnts.AddNewPoint(p, 4);
+    const int ids[4] = {0, 3, 2, 1};  // facing up the slope
+    mesh.AddPol(ids, 4, 1);
+    roof.Add(0, 1);
+    frame.I = Vec3<double>(1, 0, 0);
+    frame.J = Vec3<double>(0, 0, -1);
+    frame.K = Vec3<double>(0, 1, 0);
+  }
+};
+
+constexpr double kTol = 1.5873015873015873e-6;
+
+TEST(RoofPolygon, SidesOfALoneSlopeAreBordersOnTheirLines) {
+  Slope s;
+  RoofPolygon rp(s.mesh, s.roof, 0, s.frame, kTol);
+  ASSERT_EQ(rp.SideCount(), 4);
+  EXPECT_NEAR(rp.slopeAngle, M_PI / 4, 1e-9);
+  EXPECT_EQ(rp.bottomEdges.count, 1);
+  EXPECT_EQ(rp.topEdges.count, 1);
+  EXPECT_TRUE(rp.HasLeftBorder());
+  EXPECT_TRUE(rp.HasRightBorder());
+  EXPECT_TRUE(rp.isEdgLeft(0, 1) != rp.isEdgRight(0, 1));
+  for (int j = 0; j < 4; ++j) EXPECT_TRUE(rp.edgeFlags.items[j] & RoofPolygon::SIDE_BORDER) << j;
+}
+
+TEST(RoofPolygon, SlopeShinglesFillFittedRowsAndCutThePassingTopRow) {
+  struct Case {
+    int flags;
+    int cut0, cut1, cut2;
+  } cases[] = {{0, 0, 0, 0}, {ShinglesPreset::FLAG_OVERLAY_Y_FIX, 7, 1, 1}};
+  for (const Case& c : cases) {
+    Slope s;
+    Shape3D shingle(s.el, e_LibType(7));
+    MakeBox(shingle, 0.5, 0.4, 0.02);
+    RoofShapes shapes;
+    shapes.shingle = shapes.left = shapes.right = &shingle;
+    ShinglesPreset preset;
+    preset.OverlayX = 0.05;
+    preset.OverlayY = 0.1;
+    preset.flags = c.flags;
+    RoofStatistic stat;
+    Polys out(s.el);
+    RoofPolygon rp(s.mesh, s.roof, 0, s.frame, kTol);
+    rp.CreateRegLeftRighShingles(out, preset, shapes, kTol, &stat);
+    EXPECT_NEAR(rp.width, 4, 1e-9);
+    EXPECT_NEAR(rp.height, 3, 1e-9);
+    // 9 columns (7 regular between the two border pieces) by 10 rows.
+    EXPECT_EQ(stat.placed.items[0], 70) << c.flags;
+    EXPECT_EQ(stat.placed.items[1], 10) << c.flags;
+    EXPECT_EQ(stat.placed.items[2], 10) << c.flags;
+    EXPECT_EQ(stat.cut.items[0], c.cut0) << c.flags;
+    EXPECT_EQ(stat.cut.items[1], c.cut1) << c.flags;
+    EXPECT_EQ(stat.cut.items[2], c.cut2) << c.flags;
+    EXPECT_GE(out.pols.count, 6 * 90 - 6 * (c.cut0 + c.cut1 + c.cut2)) << c.flags;
+  }
+}
+
+TEST(RoofPolygon, PlansThatCannotEndLayNothing) {
+  for (double overlay : {0.5, 0.6, std::nan(""), 0.5 - 1e-12}) {
+    Slope s;
+    Shape3D shingle(s.el, e_LibType(7));
+    MakeBox(shingle, 0.5, 0.4, 0.02);
+    RoofShapes shapes;
+    shapes.shingle = &shingle;
+    ShinglesPreset preset;
+    preset.OverlayX = overlay;
+    RoofStatistic stat;
+    Polys out(s.el);
+    RoofPolygon rp(s.mesh, s.roof, 0, s.frame, kTol);
+    rp.CreateRegLeftRighShingles(out, preset, shapes, kTol, &stat);
+    EXPECT_EQ(out.pols.count, 0) << overlay;
+    EXPECT_EQ(stat.placed.items[0], 0) << overlay;
+  }
+}
+
+}  // namespace roof_polygon_test
