@@ -6,7 +6,13 @@
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 
+class Polys;
+class RoofShapes;
+class RoofStatistic;
 class ShinglesPreset;
+
+// The most input polygons a build takes on.
+constexpr int MAX_SHINGLE_ROOF_POLYGONS = 4096;
 
 class ShingleRoof : public _ParamObj {
  public:
@@ -22,6 +28,12 @@ class ShingleRoof : public _ParamObj {
   bool ReplaceListFile(WFILE& file, e_LibType type) override;
   // Deletes the selected entry, moves the selection back by one and rebuilds the list shapes.
   bool RemoveListFile() override;
+
+  // Appends to out the shingles of every volume of the object, each volume one roof mesh whose
+  // polygons sloped against frame's K get slope shingles. Nothing, and stat untouched, when the
+  // input holds more than MAX_SHINGLE_ROOF_POLYGONS polygons.
+  void BuildShingles(Polys& out, const CSys<double>& frame, ShinglesPreset& preset, RoofShapes& shapes, double tol,
+                     RoofStatistic* stat);
 };
 
 // The first edge number listed at point a that is also listed at point b; -1 when none.

@@ -9,16 +9,11 @@
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/RoofShapes.h"
 #include "tools/roofs/ShinglesPreset.h"
+#include "tools/roofs/ShingleShapes.h"
 
 namespace roof_polygon_test {
 
-// A closed box of the given size, in unit coordinates as library shapes keep them.
-void MakeBox(Shape3D& s, double w, double h, double t) {
-  s.dimension = Vec3<double>(w, h, t);
-  const int q[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-  for (int i = 0; i < 8; ++i) s.polys.pnts.AddNewPoint(Vec3<double>((i & 1) ^ ((i >> 1) & 1), (i >> 1) & 1, i >> 2), 8);
-  for (auto& f : q) s.polys.AddPol(f, 4, 6);
-}
+using shingle_shapes::MakeBox;
 
 // One rectangle 4 wide and 3 up a 45 degree slope, the only roof polygon of its mesh.
 struct Slope {

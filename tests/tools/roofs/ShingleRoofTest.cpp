@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/system/SysIO.h"
+#include "math/Angles.h"
 #include "host/LwElements.h"
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/RoofShapes.h"
 #include "tools/roofs/ShinglesPreset.h"
+#include "tools/roofs/ShingleShapes.h"
 
 namespace shingle_roof_test {
 
@@ -156,6 +159,56 @@ TEST(ShingleRoof, FindEdgePointsTakesTheFirstSharedEdge) {
   EXPECT_EQ(FindEdg_Points(lists, 0, 2), -1);
   EXPECT_EQ(FindEdg_Points(lists, 3, 0), -1);  // a's list empty
   EXPECT_EQ(FindEdg_Points(lists, 0, 9), -1);
+}
+
+
+struct GableBuild {
+  LwElements el;
+  ShingleRoof roof{el};
+  Shape3D shingle{el, e_LibType(7)};
+  RoofShapes shapes;
+  CSys<double> frame;
+  RoofStatistic stat;
+  Polys out{el};
+  GableBuild() {
+    shingle_shapes::MakeBox(shingle, 0.5, 0.4, 0.02);
+    shapes.shingle = shapes.left = shapes.right = &shingle;
+    roof.shinglePreset->OverlayX = 0.05;
+    roof.shinglePreset->OverlayY = 0.1;
+    Polys mesh(el);
+    shingle_shapes::MakeGable(mesh);
+    roof.volumes.AddObject(mesh, false, 1, nullptr);
+    frame.I = Vec3<double>(1, 0, 0);
+    frame.J = Vec3<double>(0, 0, -1);
+    frame.K = Vec3<double>(0, 1, 0);
+  }
+  void Build() { roof.BuildShingles(out, frame, *roof.shinglePreset, shapes, 1.5873015873015873e-6, &stat); }
+};
+
+TEST(ShingleRoof, GableSlopesGetFittedRowsAndTheirStatistics) {
+  GableBuild g;
+  g.Build();
+  // Per slope 9 columns (7 regular between the border pieces) by 5 rows, none cut.
+  EXPECT_EQ(g.stat.placed.items[0], 70);
+  EXPECT_EQ(g.stat.placed.items[1], 10);
+  EXPECT_EQ(g.stat.placed.items[2], 10);
+  for (int k = 0; k < 11; ++k) EXPECT_EQ(g.stat.cut.items[k], 0) << k;
+  EXPECT_EQ(g.out.pols.count, 90 * 6);
+  ASSERT_EQ(g.stat.areas.count, 2);
+  ASSERT_EQ(g.stat.slopeAngles.count, 2);
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_NEAR(g.stat.areas.items[r], 4 * std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(g.stat.slopeAngles.items[r], kPi / 4, 1e-9);
+  }
+}
+
+TEST(ShingleRoof, TooManyInputPolygonsBuildNothingAndKeepTheStatistics) {
+  GableBuild g;
+  for (int e = 0; e <= MAX_SHINGLE_ROOF_POLYGONS; ++e) g.el.inElems.AddEmptyM(4096).Add(0, 1);
+  g.stat.Count(3, false);
+  g.Build();
+  EXPECT_EQ(g.out.pols.count, 0);
+  EXPECT_EQ(g.stat.placed.items[3], 1);
 }
 
 }  // namespace
