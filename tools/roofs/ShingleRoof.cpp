@@ -3,6 +3,7 @@
 #include "mesh/Elements.h"
 #include "mesh/Polys.h"
 #include "tools/library/OldLibFile.h"
+#include "tools/roofs/RoofEdge.h"
 #include "tools/roofs/RoofPolygon.h"
 #include "tools/roofs/RoofShapes.h"
 #include "tools/roofs/ShinglePlan.h"
@@ -69,8 +70,13 @@ void ShingleRoof::BuildShingles(Polys& out, const CSys<double>& frame, ShinglesP
     if (!mesh) continue;
     DynamicArray<int> roofPolys;
     mesh->ExportOrientedPoly(roofPolys, frame.K, 1.5697963267948967, 0.001);
+    DynamicArray<bool> roofMark;
+    DynamicArray<int> roofNumber;
+    for (int k = 0; k < mesh->pols.count; ++k) roofMark.Add(false, mesh->pols.count), roofNumber.Add(-1, mesh->pols.count);
     Container<RoofPolygon> roof;
     for (int r = 0; r < roofPolys.count; ++r) {
+      roofMark.items[roofPolys.items[r]] = true;
+      roofNumber.items[roofPolys.items[r]] = r;
       auto* rp = new RoofPolygon(*mesh, roofPolys, roofPolys.items[r], frame, tol);
       roof.AddOwned(rp, roofPolys.count);
       rp->CreateRegLeftRighShingles(out, preset, shapes, tol, stat, &budget);
@@ -80,5 +86,27 @@ void ShingleRoof::BuildShingles(Polys& out, const CSys<double>& frame, ShinglesP
         stat->areas.Add(mesh->CalculatePolygonArea(roof.items[r]->polyIndex), roof.count);
         stat->slopeAngles.Add(roof.items[r]->slopeAngle, roof.count);
       }
+    Container<DynamicArray<int>> pointEdges;
+    for (int k = 0; k < mesh->pnts.Count(); ++k) pointEdges.AddOwned(new DynamicArray<int>(), mesh->pnts.Count());
+    Container<RoofEdge> edges;
+    for (int r = 0; r < roof.count; ++r) {
+      const RoofPolygon& rp = *roof.items[r];
+      for (int j = 0; j < rp.SideCount(); ++j) {
+        const int a = rp.OutlinePoint(j), b = rp.OutlinePoint(j + 1);
+        if (FindEdg_Points(pointEdges, a, b) >= 0) continue;
+        auto* e = new RoofEdge(mesh, roofMark, roof, roofNumber, a, b, frame);
+        const int at = edges.AddOwned(e, 16);
+        if (e->type >= RoofEdge::TYPE_RIDGE && e->type <= RoofEdge::TYPE_RIGHT_VERGE) {
+          pointEdges.items[a]->Add(at, 4);
+          pointEdges.items[b]->Add(at, 4);
+        }
+      }
+    }
+    for (int p = 0; p < pointEdges.count; ++p) {
+      const DynamicArray<int>& listed = *pointEdges.items[p];
+      for (int i = 0; i < listed.count; ++i)
+        edges.items[listed.items[i]]->CreateRidgeStartEndShingle(out, preset, shapes, pointEdges, p, stat, &budget);
+    }
+    for (int i = 0; i < edges.count; ++i) edges.items[i]->CreateRidgeShingle(out, preset, shapes, stat, &budget);
   }
 }

@@ -166,13 +166,16 @@ struct GableBuild {
   LwElements el;
   ShingleRoof roof{el};
   Shape3D shingle{el, e_LibType(7)};
+  Shape3D ridge{el, e_LibType(7)};
   RoofShapes shapes;
   CSys<double> frame;
   RoofStatistic stat;
   Polys out{el};
   GableBuild() {
     shingle_shapes::MakeBox(shingle, 0.5, 0.4, 0.02);
+    shingle_shapes::MakeBox(ridge, 0.2, 0.3, 0.02);
     shapes.shingle = shapes.left = shapes.right = &shingle;
+    shapes.top = &ridge;
     roof.shinglePreset->OverlayX = 0.05;
     roof.shinglePreset->OverlayY = 0.1;
     Polys mesh(el);
@@ -192,14 +195,36 @@ TEST(ShingleRoof, GableSlopesGetFittedRowsAndTheirStatistics) {
   EXPECT_EQ(g.stat.placed.items[0], 70);
   EXPECT_EQ(g.stat.placed.items[1], 10);
   EXPECT_EQ(g.stat.placed.items[2], 10);
+  EXPECT_EQ(g.stat.placed.items[3], 14);  // ceil(4 / 0.3) ridge pieces
+  for (int k = 4; k < 11; ++k) EXPECT_EQ(g.stat.placed.items[k], 0) << k;
   for (int k = 0; k < 11; ++k) EXPECT_EQ(g.stat.cut.items[k], 0) << k;
-  EXPECT_EQ(g.out.pols.count, 90 * 6);
+  EXPECT_EQ(g.out.pols.count, (90 + 14) * 6);
+  // The ridge pieces cover the ridge from x = 0 to 4 exactly.
+  BBox<double> box;
+  Polys ridgeOnly(g.el);
+  for (int k = 90 * 6; k < g.out.pols.count; ++k) ridgeOnly.AddPol(g.out.pnts, g.out.pols.items[k]->points, 16);
+  ridgeOnly.CalcBox(box);
+  EXPECT_NEAR(box.min.x, 0, 1e-9);
+  EXPECT_NEAR(box.max.x, 4, 1e-9);
   ASSERT_EQ(g.stat.areas.count, 2);
   ASSERT_EQ(g.stat.slopeAngles.count, 2);
   for (int r = 0; r < 2; ++r) {
     EXPECT_NEAR(g.stat.areas.items[r], 4 * std::sqrt(2.0), 1e-9);
     EXPECT_NEAR(g.stat.slopeAngles.items[r], kPi / 4, 1e-9);
   }
+}
+
+TEST(ShingleRoof, RidgeRunsReachTheOverhangPastBothEnds) {
+  GableBuild g;
+  g.shapes.shingle = g.shapes.left = g.shapes.right = nullptr;
+  g.roof.shinglePreset->OverhangTop = 0.25;
+  g.Build();
+  EXPECT_EQ(g.stat.placed.items[0], 0);
+  EXPECT_EQ(g.stat.placed.items[3], 15);  // ceil(4.5 / 0.3)
+  BBox<double> box;
+  g.out.CalcBox(box);
+  EXPECT_NEAR(box.min.x, -0.25, 1e-9);
+  EXPECT_NEAR(box.max.x, 4.25, 1e-9);
 }
 
 TEST(ShingleRoof, TooManyInputPolygonsBuildNothingAndKeepTheStatistics) {
