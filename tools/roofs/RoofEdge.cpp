@@ -1,6 +1,7 @@
 #include "tools/roofs/RoofEdge.h"
 
 #include <cmath>
+#include <limits>
 
 #include "math/Angles.h"
 #include "math/CalcSurfNormFnc.h"
@@ -16,6 +17,12 @@ namespace roof_edge_detail {
 constexpr double kAboveLevel = 1.5717963267948964;
 constexpr double kBelowLevel = 1.5697963267948967;
 constexpr double kValleyEdgeAngle = 3.1405926535897932;
+
+// An angle difference folded into [0, pi].
+double FoldedDiff(double a, double b) {
+  const double d = std::fabs(a - b);
+  return d > kPi ? kTwoPi - d : d;
+}
 
 }  // namespace roof_edge_detail
 
@@ -80,6 +87,81 @@ void RoofEdge::Place(Polys& out, const Shape3D& s, const Vec3<double>& o, double
   copy.TransfRightCStoPlatfCS(T);
   out.AddPolysNurbsUV(copy, true, false, false);
   if (stat) stat->Count(kind, false);
+  if (budget) --*budget;
+}
+
+void RoofEdge::CreateConnectShingle(Polys& out, ShinglesPreset& preset, RoofShapes& shapes,
+                                    Container<DynamicArray<int>>& pointEdges, Container<RoofEdge>& edges, int p,
+                                    RoofStatistic* stat, int* budget) {
+  if (p < 0 || p >= pointEdges.count || (budget && *budget <= 0)) return;
+  const DynamicArray<int>& listed = *pointEdges.items[p];
+  VectorArray<Vec3<double>, double> dirs;
+  int ridgeAt = -1;
+  for (int i = 0; i < listed.count; ++i) {
+    const RoofEdge& e = *edges.items[listed.items[i]];
+    if (e.type != TYPE_RIDGE && e.type != TYPE_HIP) continue;
+    if (e.type == TYPE_RIDGE) ridgeAt = dirs.count;
+    dirs.Add(p == e.endPnt ? -e.dir : e.dir, 4);
+  }
+  const int N = dirs.count;
+  if (N < 2) return;
+  Vec3<double> r = dirs.items[ridgeAt >= 0 ? ridgeAt : 0];
+  const double rr = ref.Dot(ref);
+  if (rr != 0) r = r - ref * (r.Dot(ref) / rr);
+  CSys<double> F;
+  const Vec3<double> at = polys->pnts.Pos(p);
+  if (!F.AllocI(at, r, ref)) return;
+  DynamicArray<double> turn, elev;
+  for (int i = 0; i < N; ++i) {
+    turn.Add(F.AngleAcwVectorWorld(dirs.items[i]), N);
+    elev.Add(dirs.items[i].Angle(ref), N);
+  }
+  const Shape3D* best = nullptr;
+  double bestTotal = std::numeric_limits<double>::max(), bestTurn = 0;
+  DynamicArray<double> armTurn, armElev;
+  DynamicArray<bool> used;
+  for (int c = 0; c < shapes.connectors.count; ++c) {
+    const Shape3D* s = shapes.connectors.items[c];
+    if (!s || s->pivots.count != N + 1 || s->pivots.count < 3) continue;
+    armTurn.Reset(), armElev.Reset();
+    for (int i = 1; i <= N; ++i) {
+      const Vec3<double> d = s->pivots.items[i] - s->pivots.items[0];
+      const Vec3<double> arm(d.x * s->dimension.x, d.y * s->dimension.y, d.z * s->dimension.z);
+      double a = Vec2<double>(arm.x, arm.y).Angle();
+      if (arm.y < 0) a = kTwoPi - a;
+      armTurn.Add(a, N);
+      armElev.Add(Vec3<double>(0, 0, 1).Angle(arm), N);
+    }
+    for (int sArm = 0; sArm < N; ++sArm) {
+      used.Reset();
+      for (int i = 0; i < N; ++i) used.Add(false, N);
+      double total = 0;
+      for (int m = 0; m < N; ++m) {
+        const double want = std::fmod(armTurn.items[m] + kTwoPi - armTurn.items[sArm], kTwoPi);
+        int pick = -1;
+        double cost = 0;
+        for (int d = 0; d < N; ++d) {
+          if (used.items[d]) continue;
+          const double k = FoldedDiff(turn.items[d], want) + FoldedDiff(elev.items[d], armElev.items[m]);
+          if (pick < 0 || k < cost) pick = d, cost = k;
+        }
+        used.items[pick] = true;
+        total += cost;
+      }
+      if (total < bestTotal) bestTotal = total, best = s, bestTurn = armTurn.items[sArm];
+    }
+  }
+  if (!best) return;
+  Polys copy(best->polys, false, nullptr);
+  copy.Move(Vec3<double>(-best->pivots.items[0].x, -best->pivots.items[0].y, 0));
+  F._RotateCSys(-bestTurn);
+  F.O = F.O + F.K * preset.OffsetTop;
+  F.I = F.I * best->dimension.x;
+  F.J = F.J * best->dimension.y;
+  F.K = F.K * best->dimension.z;
+  copy.TransfRightCStoPlatfCS(F);
+  out.AddPolysNurbsUV(copy, true, false, false);
+  if (stat) stat->Count(RoofShapes::KIND_CONNECTOR, false);
   if (budget) --*budget;
 }
 

@@ -31,6 +31,11 @@ class RoofEdge {
            DynamicArray<int>& roofNumber, int a, int b, const CSys<double>& frame);
 
   void Flip();
+  // At point p, where two or more ridges, hips or verges end: the connector whose arms best meet
+  // the ridges and hips there, by turn and elevation.
+  void CreateConnectShingle(Polys& out, ShinglesPreset& preset, RoofShapes& shapes,
+                            Container<DynamicArray<int>>& pointEdges, Container<RoofEdge>& edges, int p,
+                            RoofStatistic* stat, int* budget = nullptr);
   // The ends at point p: end pieces and the ends moved by the reaches.
   void CreateRidgeStartEndShingle(Polys& out, ShinglesPreset& preset, RoofShapes& shapes,
                                   Container<DynamicArray<int>>& pointEdges, int p, RoofStatistic* stat,

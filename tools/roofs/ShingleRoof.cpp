@@ -102,6 +102,10 @@ void ShingleRoof::BuildShingles(Polys& out, const CSys<double>& frame, ShinglesP
         }
       }
     }
+    for (int p = 0; p < pointEdges.count; ++p)
+      if (pointEdges.items[p]->count >= 2)
+        edges.items[pointEdges.items[p]->items[0]]->CreateConnectShingle(out, preset, shapes, pointEdges, edges, p,
+                                                                          stat, &budget);
     for (int p = 0; p < pointEdges.count; ++p) {
       const DynamicArray<int>& listed = *pointEdges.items[p];
       for (int i = 0; i < listed.count; ++i)

@@ -227,6 +227,48 @@ TEST(ShingleRoof, RidgeRunsReachTheOverhangPastBothEnds) {
   EXPECT_NEAR(box.max.x, 4.25, 1e-9);
 }
 
+// A connector whose pivots are its centre and one arm per further pivot.
+void MakeConnector(Shape3D& s, int pivots) {
+  shingle_shapes::MakeBox(s, 0.3, 0.3, 0.05);
+  s.pivots.Add(Vec3<double>(0.5, 0.5, 0), 8);
+  for (int i = 1; i < pivots; ++i) {
+    const double a = kTwoPi * (i - 1) / (pivots - 1);
+    s.pivots.Add(Vec3<double>(0.5 + 0.5 * std::cos(a), 0.5 + 0.5 * std::sin(a), 0), 8);
+  }
+}
+
+TEST(ShingleRoof, HippedRoofTakesTheConnectorOfItsArmCountAndHipEndsAtTheEaves) {
+  struct Case {
+    std::vector<int> pivots;
+    int connectors;
+  } cases[] = {{{3, 4, 5}, 2}, {{5}, 0}};
+  for (const Case& c : cases) {
+    GableBuild g;
+    g.roof.volumes.FreeVolumes();
+    Polys mesh(g.el);
+    shingle_shapes::MakeHipped(mesh);
+    g.roof.volumes.AddObject(mesh, false, 1, nullptr);
+    Shape3D hip(g.el, e_LibType(7)), hipEnd(g.el, e_LibType(7));
+    shingle_shapes::MakeBox(hip, 0.2, 0.3, 0.02);
+    shingle_shapes::MakeBox(hipEnd, 0.2, 0.2, 0.02);
+    g.shapes.slope = &hip;
+    g.shapes.slopeEnd = &hipEnd;
+    Container<Shape3D> connectors;
+    for (int n : c.pivots) {
+      auto* s = new Shape3D(g.el, e_LibType(7));
+      MakeConnector(*s, n);
+      connectors.AddOwned(s, 4);
+      g.shapes.connectors.Add(s, 4);
+    }
+    g.Build();
+    EXPECT_EQ(g.stat.placed.items[10], c.connectors) << c.pivots.size();
+    EXPECT_EQ(g.stat.placed.items[7], 4);  // one per eave corner, none at the ridge ends
+    EXPECT_EQ(g.stat.placed.items[3], 7);  // ceil(2 / 0.3)
+    EXPECT_GT(g.stat.placed.items[6], 0);
+    EXPECT_EQ(g.stat.slopeAngles.count, 4);
+  }
+}
+
 TEST(ShingleRoof, TooManyInputPolygonsBuildNothingAndKeepTheStatistics) {
   GableBuild g;
   for (int e = 0; e <= MAX_SHINGLE_ROOF_POLYGONS; ++e) g.el.inElems.AddEmptyM(4096).Add(0, 1);

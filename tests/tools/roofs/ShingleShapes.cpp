@@ -26,4 +26,18 @@ void MakeGable(Polys& mesh) {
   mesh.AddPol(base, 4, 5);
 }
 
+void MakeHipped(Polys& mesh) {
+  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 0, 2), Vec3<double>(0, 0, 2),
+                         Vec3<double>(1, 1, 1), Vec3<double>(3, 1, 1)})
+    mesh.pnts.AddNewPoint(p, 6);
+  const int front[4] = {0, 4, 5, 1}, back[4] = {3, 2, 5, 4}, left[3] = {0, 3, 4}, right[3] = {1, 5, 2},
+            base[4] = {0, 1, 2, 3};
+  mesh.AddPol(front, 4, 5);
+  mesh.AddPol(back, 4, 5);
+  mesh.AddPol(left, 3, 5);
+  mesh.AddPol(right, 3, 5);
+  mesh.AddPol(base, 4, 5);
+  for (int k = 0; k < 4; ++k) mesh.AlignPolygonUV(k, Vec3<double>(0, 1, 0));
+}
+
 }  // namespace shingle_shapes

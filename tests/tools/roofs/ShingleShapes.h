@@ -14,4 +14,8 @@ void MakeBox(Shape3D& s, double w, double h, double t);
 // two vertical gables and the base.
 void MakeGable(Polys& mesh);
 
+// The closed hipped roof over the base 4 by 2 at 45 degrees under +y, its ridge from (1, 1, 1) to
+// (3, 1, 1): two trapezoids and two triangles facing up, and the base.
+void MakeHipped(Polys& mesh);
+
 }  // namespace shingle_shapes
