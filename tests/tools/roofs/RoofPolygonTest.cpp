@@ -36,6 +36,30 @@ struct Slope {
 
 constexpr double kTol = 1.5873015873015873e-6;
 
+// The slope's shingles of 0.5 by 0.4 by 0.02, the border pieces the same, with the preset's
+// overlaps 0.05 across and 0.1 up.
+struct Laid {
+  Slope s;
+  Shape3D shingle{s.el, e_LibType(7)};
+  RoofShapes shapes;
+  ShinglesPreset preset;
+  RoofStatistic stat;
+  Polys out{s.el};
+  explicit Laid(int flags) {
+    MakeBox(shingle, 0.5, 0.4, 0.02);
+    shapes.shingle = shapes.left = shapes.right = &shingle;
+    preset.OverlayX = 0.05;
+    preset.OverlayY = 0.1;
+    preset.flags = flags;
+  }
+  double width = 0, height = 0;  // of the slab the shingles were cut to
+  void Lay() {
+    RoofPolygon rp(s.mesh, s.roof, 0, s.frame, kTol);
+    rp.CreateRegLeftRighShingles(out, preset, shapes, kTol, &stat);
+    width = rp.width, height = rp.height;
+  }
+};
+
 TEST(RoofPolygon, SidesOfALoneSlopeAreBordersOnTheirLines) {
   Slope s;
   RoofPolygon rp(s.mesh, s.roof, 0, s.frame, kTol);
@@ -55,21 +79,12 @@ TEST(RoofPolygon, SlopeShinglesFillFittedRowsAndCutThePassingTopRow) {
     int cut0, cut1, cut2;
   } cases[] = {{0, 0, 0, 0}, {ShinglesPreset::FLAG_OVERLAY_Y_FIX, 7, 1, 1}};
   for (const Case& c : cases) {
-    Slope s;
-    Shape3D shingle(s.el, e_LibType(7));
-    MakeBox(shingle, 0.5, 0.4, 0.02);
-    RoofShapes shapes;
-    shapes.shingle = shapes.left = shapes.right = &shingle;
-    ShinglesPreset preset;
-    preset.OverlayX = 0.05;
-    preset.OverlayY = 0.1;
-    preset.flags = c.flags;
-    RoofStatistic stat;
-    Polys out(s.el);
-    RoofPolygon rp(s.mesh, s.roof, 0, s.frame, kTol);
-    rp.CreateRegLeftRighShingles(out, preset, shapes, kTol, &stat);
-    EXPECT_NEAR(rp.width, 4, 1e-9);
-    EXPECT_NEAR(rp.height, 3, 1e-9);
+    Laid l(c.flags);
+    l.Lay();
+    const RoofStatistic& stat = l.stat;
+    const Polys& out = l.out;
+    EXPECT_NEAR(l.width, 4, 1e-9);
+    EXPECT_NEAR(l.height, 3, 1e-9);
     // 9 columns (7 regular between the two border pieces) by 10 rows.
     EXPECT_EQ(stat.placed.items[0], 70) << c.flags;
     EXPECT_EQ(stat.placed.items[1], 10) << c.flags;

@@ -179,7 +179,7 @@ struct GableBuild {
     roof.shinglePreset->OverlayX = 0.05;
     roof.shinglePreset->OverlayY = 0.1;
     Polys mesh(el);
-    shingle_shapes::MakeGable(mesh);
+    shingle_shapes::MakeRidgeRoof(mesh, 4, 2, kPi / 4, 0);
     roof.volumes.AddObject(mesh, false, 1, nullptr);
     frame.I = Vec3<double>(1, 0, 0);
     frame.J = Vec3<double>(0, 0, -1);
@@ -246,7 +246,7 @@ TEST(ShingleRoof, HippedRoofTakesTheConnectorOfItsArmCountAndHipEndsAtTheEaves) 
     GableBuild g;
     g.roof.volumes.FreeVolumes();
     Polys mesh(g.el);
-    shingle_shapes::MakeHipped(mesh);
+    shingle_shapes::MakeRidgeRoof(mesh, 4, 2, kPi / 4, 1);
     g.roof.volumes.AddObject(mesh, false, 1, nullptr);
     Shape3D hip(g.el, e_LibType(7)), hipEnd(g.el, e_LibType(7));
     shingle_shapes::MakeBox(hip, 0.2, 0.3, 0.02);

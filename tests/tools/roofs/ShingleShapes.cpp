@@ -1,4 +1,6 @@
-#include "tools/roofs/ShingleShapes.h"
+#include "ShingleShapes.h"
+
+#include <cmath>
 
 #include "tools/library/Shape3D.h"
 
@@ -12,32 +14,21 @@ void MakeBox(Shape3D& s, double w, double h, double t) {
   for (auto& f : q) s.polys.AddPol(f, 4, 6);
 }
 
-void MakeGable(Polys& mesh) {
+void MakeRidgeRoof(Polys& mesh, double length, double width, double angle, double inset) {
+  const double rise = width / 2 * std::tan(angle);
   // A B C D the base, E F the ridge.
-  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 0, 2), Vec3<double>(0, 0, 2),
-                         Vec3<double>(0, 1, 1), Vec3<double>(4, 1, 1)})
+  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(length, 0, 0), Vec3<double>(length, 0, width),
+                         Vec3<double>(0, 0, width), Vec3<double>(inset, rise, width / 2),
+                         Vec3<double>(length - inset, rise, width / 2)})
     mesh.pnts.AddNewPoint(p, 6);
-  const int slopeA[4] = {0, 4, 5, 1}, slopeB[4] = {3, 2, 5, 4}, gableA[3] = {0, 3, 4}, gableB[3] = {1, 5, 2},
+  const int slopeA[4] = {0, 4, 5, 1}, slopeB[4] = {3, 2, 5, 4}, endA[3] = {0, 3, 4}, endB[3] = {1, 5, 2},
             base[4] = {0, 1, 2, 3};
   mesh.AddPol(slopeA, 4, 5);
   mesh.AddPol(slopeB, 4, 5);
-  mesh.AddPol(gableA, 3, 5);
-  mesh.AddPol(gableB, 3, 5);
+  mesh.AddPol(endA, 3, 5);
+  mesh.AddPol(endB, 3, 5);
   mesh.AddPol(base, 4, 5);
-}
-
-void MakeHipped(Polys& mesh) {
-  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 0, 2), Vec3<double>(0, 0, 2),
-                         Vec3<double>(1, 1, 1), Vec3<double>(3, 1, 1)})
-    mesh.pnts.AddNewPoint(p, 6);
-  const int front[4] = {0, 4, 5, 1}, back[4] = {3, 2, 5, 4}, left[3] = {0, 3, 4}, right[3] = {1, 5, 2},
-            base[4] = {0, 1, 2, 3};
-  mesh.AddPol(front, 4, 5);
-  mesh.AddPol(back, 4, 5);
-  mesh.AddPol(left, 3, 5);
-  mesh.AddPol(right, 3, 5);
-  mesh.AddPol(base, 4, 5);
-  for (int k = 0; k < 4; ++k) mesh.AlignPolygonUV(k, Vec3<double>(0, 1, 0));
+  for (int k = 0; k < (inset > 0 ? 4 : 2); ++k) mesh.AlignPolygonUV(k, Vec3<double>(0, 1, 0));
 }
 
 }  // namespace shingle_shapes

@@ -10,12 +10,9 @@ namespace shingle_shapes {
 // A closed box of the given size, in unit coordinates as library shapes keep them.
 void MakeBox(Shape3D& s, double w, double h, double t);
 
-// The closed gable roof 4 long (along x) and 2 wide at 45 degrees under +y: two slopes facing up,
-// two vertical gables and the base.
-void MakeGable(Polys& mesh);
-
-// The closed hipped roof over the base 4 by 2 at 45 degrees under +y, its ridge from (1, 1, 1) to
-// (3, 1, 1): two trapezoids and two triangles facing up, and the base.
-void MakeHipped(Polys& mesh);
+// A closed roof under +y over the base length (x) by width (z) whose slopes rise at angle from
+// the long sides to a ridge inset from both ends: inset 0 gives a gable roof with vertical
+// gables, inset width / 2 a hipped roof with faces equally steep. Two slopes, two ends, the base.
+void MakeRidgeRoof(Polys& mesh, double length, double width, double angle, double inset);
 
 }  // namespace shingle_shapes
