@@ -1,5 +1,7 @@
 #include "foundation/text/BFile.h"
 
+#include <locale.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -80,4 +82,17 @@ bool BFile::ReadRealsChecked(double* c, int n) {
   for (int k = 0; k < n; ++k)
     if (!std::isfinite(c[k])) return false;
   return true;
+}
+
+CNumericLocale::CNumericLocale() {
+  locale_t l = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+  if (!l) return;
+  c = l;
+  previous = uselocale(l);
+}
+
+CNumericLocale::~CNumericLocale() {
+  if (!c) return;
+  uselocale(locale_t(previous));
+  freelocale(locale_t(c));
 }

@@ -53,6 +53,20 @@ private:
   bool ReadNumbers(double* c, int n);
 };
 
+// Numbers read and written in the C form ("0.5", never "0,5") on this thread while it lives,
+// whatever locale the process was given.
+class CNumericLocale {
+ public:
+  CNumericLocale();
+  ~CNumericLocale();
+  CNumericLocale(CNumericLocale const&) = delete;
+  CNumericLocale& operator=(CNumericLocale const&) = delete;
+
+ private:
+  void* c = nullptr;         // the C locale made for this scope
+  void* previous = nullptr;  // the thread's locale before it
+};
+
 // Writes a file through write(FILE*) -> bool into path + ".tmp" beside it and renames that over
 // path only when every write, the flush and the close succeeded: a failed write (a full disk)
 // reports false and leaves the old file whole.

@@ -55,7 +55,7 @@ class ParamObjTest : public LibraryRootTest {
     WritePreset(presets + "/P/five.psr", 5, 1);
     WritePreset(presets + "/P/nopick.psr", 5, -1);
     WritePreset(presets + "/P/empty.psr", 0, -1);
-    std::ofstream(presets + "/P/bad.psr") << "version 9\n";
+    std::ofstream(presets + "/P/bad.psr") << "garbage\n";
     for (auto [lib, rec] : {std::pair{&presetLib, &presetRec}, std::pair{&shapeLib, &shapeRec}}) {
       lib->IniElemRootPathNotify(&el, root.c_str(), SSlave<Cell>());
       lib->libTable.Add(rec, 16);

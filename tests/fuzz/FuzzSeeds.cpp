@@ -614,6 +614,13 @@ void LibraryFiles() {
   p.SaveFile(psr.c_str());
   Seed("tool_list", "two-items", ReadFileBytes(psr));
   Seed("tool_list", "version-1", "version 1\n1\n5 Tiles\n8 Flat.s3d\n");
+  p.flags = 3;
+  for (int i = 0; i < ShinglesPreset::NUMBER_COUNT; ++i) p.Number(i) = 0.125 * i - 0.5;
+  p.SaveFile(psr.c_str());
+  Seed("tool_list", "numbers-2", ReadFileBytes(psr));
+  std::string numbers;
+  for (int i = 0; i < ShinglesPreset::NUMBER_COUNT; ++i) numbers += std::to_string(0.25 * i) + "\n";
+  Seed("tool_list", "numbers-1", "version 1\n1\n5 Tiles\n8 Flat.s3d\n" + numbers);
 }
 
 // Curve shapes: a 1D shape of a line and a weighted cubic, a 2D shape of two closed curves, both in

@@ -1,7 +1,8 @@
-// The class table's rows of the roof options.
+// The class table's rows of the roof options and the shingle preset cell.
 
 #include "cells/CellRow.h"
 #include "tools/roofs/RoofOpt.h"
+#include "tools/roofs/ShinglesPreset.h"
 
 CellRowList CellRowsOfToolsRoofs() {
   static const s_CellRow rows[] = {
@@ -11,6 +12,7 @@ CellRowList CellRowsOfToolsRoofs() {
       KELBO_CELL_ROW(LineRoofObjOpt),
       KELBO_CELL_ROW(NGonRoofObjOpt),
       KELBO_CELL_ROW(RectRoofObjOpt),
+      KELBO_CELL_ROW(ShinglesPresetCell),
   };
   return rows;
 }

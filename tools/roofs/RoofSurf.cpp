@@ -115,7 +115,7 @@ SSlave<RoofSlope> RoofSurf::CalcRightOpenSlope() const { return OpenSlopeWalk(th
 namespace {
 
 // One boundary piece of a chain of faces: a slope between two point indices, or a face's eave.
-struct RoofEdge {
+struct SurfOutlineEdge {
   int a = -1;
   int b = -1;
   RoofSurf* eave = nullptr;  // the face whose footprint segment this is
@@ -155,7 +155,7 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
     if (seen) break;
     chain.push_back(f);
   }
-  std::vector<RoofEdge> edges;
+  std::vector<SurfOutlineEdge> edges;
   bool abandoned = false;
   for (RoofSurf* f : chain) {
     f->exported = true;
@@ -171,7 +171,7 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
           abandoned = true;
           break;
         }
-        RoofEdge e;
+        SurfOutlineEdge e;
         e.a = side == 0 ? pe->pntI : ps->pntI;
         e.b = side == 0 ? ps->pntI : pe->pntI;
         e.leftSlope = side == 0 && f == first;
@@ -179,7 +179,7 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
         if (e.a != e.b) edges.push_back(e);
       }
     }
-    RoofEdge e;
+    SurfOutlineEdge e;
     e.eave = f;
     e.face = f;
     BaseSegment<double> const* sg = f->seg.object;
@@ -204,9 +204,9 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
     if (!edges[ei].eave || edges[ei].used) continue;
     auto* surf = new FSurf(mesh.pnts);
     NurbsCurve<double>* cur = surf->AddEmptyCurM(1);
-    std::vector<RoofEdge const*> walked;
+    std::vector<SurfOutlineEdge const*> walked;
     const int startPnt = edges[ei].a;
-    RoofEdge* e = &edges[ei];
+    SurfOutlineEdge* e = &edges[ei];
     bool closed = false;
     for (size_t guard = 0; guard <= edges.size(); ++guard) {
       e->used = true;
@@ -216,8 +216,8 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
         break;
       }
       // Where faces of the chain touch at a point, the walk stays on its own face.
-      RoofEdge* next = nullptr;
-      for (RoofEdge& c : edges)
+      SurfOutlineEdge* next = nullptr;
+      for (SurfOutlineEdge& c : edges)
         if (!c.used && c.a == e->b && (!next || (next->face != e->face && c.face == e->face))) next = &c;
       if (!next) break;
       e = next;
@@ -231,7 +231,7 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
     int lead = 0;
     while (lead < int(walked.size()) - 1 && walked[walked.size() - 1 - lead]->leftSlope) ++lead;
     for (int j = 0; j < int(walked.size()); ++j) {
-      RoofEdge const* w = walked[(j + int(walked.size()) - lead) % int(walked.size())];
+      SurfOutlineEdge const* w = walked[(j + int(walked.size()) - lead) % int(walked.size())];
       BaseSegment<double>* sg = w->eave ? w->eave->seg.object->Clone() : new LineSegment<double>(mesh.pnts, w->a, w->b);
       cur->MoveSegBB(sg, k);
     }
