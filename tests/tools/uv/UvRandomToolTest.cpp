@@ -14,6 +14,7 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "host/LwElements.h"
 #include "host/LwTool.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
