@@ -1,13 +1,12 @@
 #include "tools/roofs/RoofPolygon.h"
 
 #include <cmath>
-#include <memory>
 
 #include "math/Angles.h"
+#include "geometry/Remap.h"
 #include "math/CalcSurfNormFnc.h"
 #include "mesh/Polys.h"
 #include "mesh/cut/CVolumes.h"
-#include "mesh/cut/CutEdg.h"
 #include "tools/library/Shape3D.h"
 #include "tools/roofs/RoofShapes.h"
 #include "tools/roofs/ShinglePlan.h"
@@ -205,18 +204,19 @@ bool RoofPolygon::CreateRoofVolume(CVolumes& vol, ShinglesPreset& preset, RoofSh
   const int before = slab.pols.count;
   DynamicArray<int> grown;
   slab.OffsetPolysUV(grown, nullptr, 10 * tol, normals);
-  auto body = std::make_unique<CutEdg>(mesh.elems);
-  for (int k = 0; k < grown.count; ++k)
-    if (grown.items[k] >= before && slab.pols.items[grown.items[k]])
-      body->AddPol(slab.pnts, slab.pols.items[grown.items[k]]->points, grown.count);
-  if (body->pols.count == 0) return false;
-  body->ResetTopo();
-  body->topoPol.AllocPntPolI();
-  for (int k = 0; k < body->pols.count; ++k)
-    if (body->pols.items[k]) body->pols.items[k]->Alloc2d();
-  body->RefreshBB();
-  body->ReAllocEdgesMem();
-  vol.MoveObject(body.release(), 1);
+  // The copies keep sharing their points: the boolean cuts only a closed body into closed pieces.
+  Polys body(mesh.elems);
+  Remap<double> shared(body.pnts, slab.pnts, 0);
+  DynamicArray<int> corners;
+  for (int k = 0; k < grown.count; ++k) {
+    const Pol* g = grown.items[k] >= before ? slab.pols.items[grown.items[k]] : nullptr;
+    if (!g) continue;
+    corners = g->points;
+    shared.RemapPntLegacy(corners);
+    if (body.AddPol(corners, grown.count)) body.pols.items[body.pols.count - 1]->SetElemSketchMat(*g);
+  }
+  if (body.pols.count == 0) return false;
+  vol.AddObject(body, false, 1, nullptr);
   return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,136 @@ TEST(ShingleRoof, HippedRoofTakesTheConnectorOfItsArmCountAndHipEndsAtTheEaves) 
     EXPECT_EQ(g.stat.placed.items[3], 7);  // ceil(2 / 0.3)
     EXPECT_GT(g.stat.placed.items[6], 0);
     EXPECT_EQ(g.stat.slopeAngles.count, 4);
+  }
+}
+
+// Adds the face through the points, turned to face outward.
+void AddFace(Polys& mesh, std::initializer_list<int> ids, const Vec3<double>& outward) {
+  std::vector<int> l(ids);
+  mesh.AddPol(l.data(), int(l.size()), 8);
+  mesh.AlignPolygonUV(mesh.pols.count - 1, outward);
+}
+
+// The hipped roof at 45 degrees over the L of two wings 2 wide, (0, 0) (4, 0) (4, 2) (2, 2) (2, 4)
+// (0, 4) in (x, z): ridges from (1, 1) to (3, 1) and to (1, 3) at height 1, five hips down to the
+// outer corners, the valley from (1, 1) down to the inner corner (2, 2), and the base.
+void MakeLRoof(Polys& mesh) {
+  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 0, 2), Vec3<double>(2, 0, 2),
+                         Vec3<double>(2, 0, 4), Vec3<double>(0, 0, 4), Vec3<double>(1, 1, 1), Vec3<double>(3, 1, 1),
+                         Vec3<double>(1, 1, 3)})
+    mesh.pnts.AddNewPoint(p, 9);
+  const Vec3<double> up(0, 1, 0);
+  AddFace(mesh, {0, 1, 7, 6}, up);
+  AddFace(mesh, {1, 2, 7}, up);
+  AddFace(mesh, {2, 3, 6, 7}, up);
+  AddFace(mesh, {3, 4, 8, 6}, up);
+  AddFace(mesh, {4, 5, 8}, up);
+  AddFace(mesh, {5, 0, 6, 8}, up);
+  AddFace(mesh, {0, 1, 2, 3, 4, 5}, -up);
+}
+
+// Distance from q to the segment a b, and where along it the nearest point lies (0 to 1).
+double SegmentDistance(const Vec3<double>& q, const Vec3<double>& a, const Vec3<double>& b, double& along) {
+  along = std::clamp((q - a).Dot(b - a) / (b - a).LengthSq(), 0.0, 1.0);
+  return (q - (a + (b - a) * along)).Length();
+}
+
+TEST(ShingleRoof, LRoofValleyGetsNoPiecesAndItsFacesShinglesStayBackFromIt) {
+  GableBuild g;
+  g.roof.volumes.FreeVolumes();
+  Polys mesh(g.el);
+  MakeLRoof(mesh);
+  g.roof.volumes.AddObject(mesh, false, 1, nullptr);
+  Shape3D hip(g.el, e_LibType(7));
+  shingle_shapes::MakeBox(hip, 0.2, 0.3, 0.02);
+  g.shapes.shingle = g.shapes.left = g.shapes.right = nullptr;
+  g.shapes.slope = &hip;
+  g.Build();
+  EXPECT_EQ(g.stat.placed.items[3], 14);  // two ridges of 2: ceil(2 / 0.3) each
+  EXPECT_EQ(g.stat.placed.items[6], 30);  // five hips of sqrt(3): ceil(sqrt(3) / 0.3) each, none on the valley
+  EXPECT_EQ(g.stat.slopeAngles.count, 6);
+
+  const Vec3<double> top(1, 1, 1), inner(2, 0, 2);
+  for (double inset : {0.0, 0.15}) {
+    GableBuild v;
+    v.roof.volumes.FreeVolumes();
+    Polys l(v.el);
+    MakeLRoof(l);
+    v.roof.volumes.AddObject(l, false, 1, nullptr);
+    v.shapes.top = nullptr;
+    v.roof.shinglePreset->InnerOffset = inset;
+    v.Build();
+    ASSERT_GT(v.out.pols.count, 0);
+    // The corners of the pieces off the valley's ends, where the faces beyond its top come near.
+    double nearest = INFINITY;
+    for (int j = 0; j < v.out.pols.count; ++j) {
+      const Pol& p = *v.out.pols.items[j];
+      for (int k = 0; k < p.points.count; ++k) {
+        double along;
+        const double d = SegmentDistance(v.out.pnts.Pos(p.points.items[k]), top, inner, along);
+        if (along > 0.15 && along < 0.85) nearest = std::min(nearest, d);
+      }
+    }
+    EXPECT_NEAR(nearest, inset, 1e-4) << inset;
+  }
+}
+
+// The gable's four verges, one left and one right at each gable end, with barge pieces 0.2 wide
+// and 0.3 long: each run reaches "OverhangY" e below the eave and hangs "OverhangBarge" b out over
+// the gable, covering the verge of sqrt(2) exactly up to the ridge.
+TEST(ShingleRoof, VergeRunsCoverTheGableSidesAndHangOutOverThem) {
+  struct Case {
+    double e, b;
+    int perVerge;
+  } cases[] = {{0, 0, 5}, {0.2, 0.05, 6}};
+  for (const Case& c : cases) {
+    GableBuild g;
+    Shape3D barge(g.el, e_LibType(7));
+    shingle_shapes::MakeBox(barge, 0.2, 0.3, 0.02);
+    g.shapes.shingle = g.shapes.left = g.shapes.right = g.shapes.top = nullptr;
+    g.shapes.bargeLeft = g.shapes.bargeRight = &barge;
+    g.roof.shinglePreset->OverhangY = c.e;
+    g.roof.shinglePreset->OverhangBarge = c.b;
+    g.Build();
+    EXPECT_EQ(g.stat.placed.items[8], 2 * c.perVerge) << c.e;
+    EXPECT_EQ(g.stat.placed.items[9], 2 * c.perVerge) << c.e;
+    EXPECT_EQ(g.out.pols.count, 4 * c.perVerge * 6) << c.e;
+    BBox<double> box;
+    g.out.CalcBox(box);
+    EXPECT_NEAR(box.min.x, -c.b, 1e-9) << c.e;
+    EXPECT_NEAR(box.max.x, 4 + c.b, 1e-9) << c.e;
+    EXPECT_NEAR(box.min.y, -c.e / std::sqrt(2.0), 1e-9) << c.e;
+    EXPECT_NEAR(box.max.y, 1 + 0.02 / std::sqrt(2.0), 1e-9) << c.e;
+  }
+}
+
+// A closed block 4 by 2 with vertical walls whose top rises at the given angle across its width:
+// only a top steeper than 0.001 and less steep than 0.001 short of vertical takes shingles.
+TEST(ShingleRoof, FlatAndVerticalFacesGetNothing) {
+  struct Case {
+    double angle;
+    bool roofed;
+  } cases[] = {{0, false}, {0.0005, false}, {0.3, true}, {kHalfPi - 0.0005, false}};
+  for (const Case& c : cases) {
+    GableBuild g;
+    g.roof.volumes.FreeVolumes();
+    Polys mesh(g.el);
+    const double rise = 2 * std::tan(c.angle);
+    for (int i = 0; i < 8; ++i) {
+      const double x = (i & 1) ? 4 : 0, z = (i & 2) ? 2 : 0;
+      mesh.pnts.AddNewPoint(Vec3<double>(x, (i & 4) ? 1 + (z > 0 ? rise : 0) : 0, z), 8);
+    }
+    AddFace(mesh, {4, 5, 7, 6}, Vec3<double>(0, 1, 0));
+    AddFace(mesh, {0, 1, 3, 2}, Vec3<double>(0, -1, 0));
+    AddFace(mesh, {0, 1, 5, 4}, Vec3<double>(0, 0, -1));
+    AddFace(mesh, {2, 3, 7, 6}, Vec3<double>(0, 0, 1));
+    AddFace(mesh, {0, 2, 6, 4}, Vec3<double>(-1, 0, 0));
+    AddFace(mesh, {1, 3, 7, 5}, Vec3<double>(1, 0, 0));
+    g.roof.volumes.AddObject(mesh, false, 1, nullptr);
+    g.Build();
+    EXPECT_EQ(g.stat.slopeAngles.count, c.roofed ? 1 : 0) << c.angle;
+    EXPECT_EQ(g.out.pols.count > 0, c.roofed) << c.angle;
+    if (c.roofed) EXPECT_NEAR(g.stat.slopeAngles.items[0], c.angle, 1e-9);
   }
 }
 

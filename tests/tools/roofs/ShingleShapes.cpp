@@ -8,7 +8,9 @@ namespace shingle_shapes {
 
 void MakeBox(Shape3D& s, double w, double h, double t) {
   s.dimension = Vec3<double>(w, h, t);
-  const int q[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  // Faces turned inward here: the frames that place shapes are left-handed, and the mirror turns
+  // them out, as it does for the shapes the program makes from the scene.
+  const int q[6][4] = {{1, 2, 3, 0}, {7, 6, 5, 4}, {4, 5, 1, 0}, {5, 6, 2, 1}, {6, 7, 3, 2}, {7, 4, 0, 3}};
   for (int i = 0; i < 8; ++i)
     s.polys.pnts.AddNewPoint(Vec3<double>((i & 1) ^ ((i >> 1) & 1), (i >> 1) & 1, i >> 2), 8);
   for (auto& f : q) s.polys.AddPol(f, 4, 6);
