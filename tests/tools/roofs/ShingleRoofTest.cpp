@@ -243,7 +243,7 @@ TEST(ShingleRoof, HippedRoofTakesTheConnectorOfItsArmCountAndHipEndsAtTheEaves) 
   struct Case {
     std::vector<int> pivots;
     int connectors;
-  } cases[] = {{{3, 4, 5}, 2}, {{5}, 0}};
+  } cases[] = {{{3, 4, 5}, 2}, {{5}, 0}, {{3, 5}, 0}};
   for (const Case& c : cases) {
     GableBuild g;
     g.roof.volumes.FreeVolumes();
