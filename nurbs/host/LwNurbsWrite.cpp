@@ -75,9 +75,10 @@ void SetUv(st_MeshEditOp* op, st_GCoreVertex* pnt, st_GCorePolygon* pol, const N
            const Interval1D& intr) {
   for (int k = 0; k < intr.count; ++k) {
     const PntUv<double>& e = nurbs.pnts.uvs.items[intr.start + k];
-    const char* name = e.uvMapI >= 0 && e.uvMapI < nurbs.uvNames.count && nurbs.uvNames.items[e.uvMapI]
-                           ? nurbs.uvNames.items[e.uvMapI]->Text()
-                           : "";
+    // A record of no map (an edit's new point on an element without UVs) has nothing to write:
+    // written, it would make a texture map without a name.
+    if (e.uvMapI < 0 || e.uvMapI >= nurbs.uvNames.count || !nurbs.uvNames.items[e.uvMapI]) continue;
+    const char* name = nurbs.uvNames.items[e.uvMapI]->Text();
     const float v[2] = {float(e.uv.x), float(e.uv.y)};
     if (pol) {
       if (op->setPointValueInPolygon) op->setPointValueInPolygon(op->state, pnt, pol, HS_TXUV, name, 2, v);

@@ -45,6 +45,8 @@ const char* kHelp =
     "  list                                 the servers and their tags\n"
     "  layers COUNT fg N.. [bg N..] [primary N]\n"
     "  surface NAME                          the current surface\n"
+    "  texture NAME                          the current texture map\n"
+    "  uv MAP U V                            the last seeded point's UV in the texture map MAP\n"
     "  point X Y Z                           seed a point in the primary layer\n"
     "  command NAME [VERSION]                run a command server\n"
     "  ptype NAME [VERSION]                  activate a polygon handler\n"
@@ -208,6 +210,12 @@ struct Session {
       host.SetLayers(int(n), fg, bg, primary < 0 ? 0 : primary);
     } else if (c == "surface" && w.size() == 2) {
       std::snprintf(host.surfaceBuf, sizeof host.surfaceBuf, "%s", w[1].c_str());
+    } else if (c == "texture" && w.size() == 2) {
+      host.textureMap = w[1];
+    } else if (c == "uv" && w.size() == 4) {
+      double uv[2];
+      if (seeded.empty() || !Num(w[2], uv[0]) || !Num(w[3], uv[1])) return err = "uv MAP U V after a point", false;
+      host.SetValue(seeded.back(), host.AddVMap(HS_TXUV, w[1].c_str(), 2), {float(uv[0]), float(uv[1])});
     } else if (c == "point") {
       double p[3];
       int f;

@@ -85,7 +85,7 @@ void WallOffsetVectors(const VectorArray<V3, double>& p, const VectorArray<V3, d
 
 }  // namespace
 
-WallObj::WallObj() { WallObj::AllocTags(); }
+WallObj::WallObj() : PrimToolObj({"Create Wall", TAG_NET_T, TAG_PAN, kWallObjLegacy, kWallObjLegacyCount}) { WallObj::AllocTags(); }
 WallObj::~WallObj() {}
 
 KELBO_CELL_KEYS_DEF(WallObj, BoolObj)
@@ -134,15 +134,6 @@ void WallObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
       new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), DATA_TARGET_VERSION, path);
 }
 
-int WallObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kWallObjLegacy, kWallObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int WallObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                       double maxDelta) {
-  return LegacyTagFindFnc(kWallObjLegacy, kWallObjLegacyCount, version, name, true, key, maxDelta);
-}
-
 int WallObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"NetT", "Data", "Pan"};
   for (int i = 0; name && i < 3; ++i)
@@ -152,16 +143,8 @@ int WallObj::StatTagFind(const char* name) {
 
 NetTool* WallObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }
 WallObjOpt* WallObj::Data() const { return TagValueAs<WallObjOpt>(*this, TAG_DATA); }
-const BTool* WallObj::Tool() const { return NetT(); }
-BTool* WallObj::ToolM() { return NetT(); }
-HCell* WallObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void WallObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocWall();
-}
+void WallObj::Rebuild() { AllocWall(); }
 
 void WallObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
@@ -175,12 +158,6 @@ void WallObj::Draw(Viewport& viewport, Scene& scene) {
   const LwScene* s = lw_scene.object;
   tool->DrawHelpers(viewport, s && (s->event.flags & 1) != 0, on(WallObjOpt::TAG_SHOW_DIST),
                     on(WallObjOpt::TAG_SHOW_ANG), false, false, true);
-}
-
-void WallObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
-  GObj::Write();
 }
 
 void WallObj::WriteModifier(Wrap& parent, double tolerance) {

@@ -4,13 +4,13 @@
 // from them in the input's frame: one mitred quad per segment between a right row (id 2) and a
 // left row (id 8) of points, extruded by the height, optionally with the three wall materials.
 
-#include "document/BoolObj.h"
 #include "host/panel/NumPanel.h"
+#include "tools/primitives/PrimToolObj.h"
 
 class NetTool;
 class WallObjOpt;
 
-class WallObj : public BoolObj {
+class WallObj : public PrimToolObj {
  public:
   static constexpr unsigned long long SKEY = 0x5c1ed0408b2e4e42ull;  // "WallObj"
   enum { TAG_NET_T = 3, TAG_DATA = 4, TAG_PAN = 5, TAG_COUNT = 6 };
@@ -26,25 +26,15 @@ class WallObj : public BoolObj {
   ~WallObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void Refresh() override;
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
-  bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
-  const char* StartNote() const override { return "Create Wall"; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  HCell* PanelM() override;
   void IniObj() override;
-  void Write() override;
+  void Rebuild() override;
   // The wall combined with the node's volumes by the boolean mode, the copy carried from the
   // input's frame into the world.
   void WriteModifier(Wrap& parent, double tolerance) override;
-  int CSysOwner() const override { return 0; }
   // "NetT" 3, "Data" 4, "Pan" 5, then BoolObj's names.
   static int StatTagFind(const char* name);
 

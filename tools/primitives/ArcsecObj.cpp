@@ -37,7 +37,7 @@ double ArcsecNumber(const HCell* node, int i) { return node ? RectTool::TagNumbe
 
 }  // namespace
 
-ArcsecObj::ArcsecObj() { ArcsecObj::AllocTags(); }
+ArcsecObj::ArcsecObj() : PrimToolObj({"Create Arc", TAG_ARC_T, TAG_PAN, kArcsecObjLegacy, kArcsecObjLegacyCount}) { ArcsecObj::AllocTags(); }
 ArcsecObj::~ArcsecObj() {}
 
 KELBO_CELL_KEYS_DEF(ArcsecObj, BoolObj)
@@ -84,14 +84,6 @@ void ArcsecObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), MOVED_TARGET_VERSION, to);
 }
 
-int ArcsecObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kArcsecObjLegacy, kArcsecObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int ArcsecObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kArcsecObjLegacy, kArcsecObjLegacyCount, version, name, true, key, maxDelta);
-}
-
 int ArcsecObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"ArcT", "Data", "Pan"};
   for (int i = 0; name && i < 3; ++i)
@@ -101,16 +93,8 @@ int ArcsecObj::StatTagFind(const char* name) {
 
 ArcTool* ArcsecObj::ArcT() const { return TagValueAs<ArcTool>(*this, TAG_ARC_T); }
 ArcsecObjOpt* ArcsecObj::Data() const { return TagValueAs<ArcsecObjOpt>(*this, TAG_DATA); }
-const BTool* ArcsecObj::Tool() const { return ArcT(); }
-BTool* ArcsecObj::ToolM() { return ArcT(); }
-HCell* ArcsecObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void ArcsecObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocArcsec();
-}
+void ArcsecObj::Rebuild() { AllocArcsec(); }
 
 void ArcsecObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
@@ -120,10 +104,9 @@ void ArcsecObj::Draw(Viewport& viewport, Scene& scene) {
                    ArcsecNumber(data, ArcsecObjOpt::TAG_SHOW_ANG) != 0);
 }
 
-void ArcsecObj::Write() {
+bool ArcsecObj::WritesGeometry() const {
   const ArcTool* t = ArcT();
-  if (t && t->IsValidArc()) WritePrimObjGeometry(*this);
-  GObj::Write();
+  return t && t->IsValidArc();
 }
 
 void ArcsecObj::IniObj() {

@@ -4,15 +4,15 @@
 // or a slab of the input's depth; polygons with UVs or NURBS faces. The arc section tool runs the
 // primitive generator itself with the depth it is given; the object takes its own.
 
-#include "document/BoolObj.h"
 #include "host/panel/NumPanel.h"
+#include "tools/primitives/PrimToolObj.h"
 
 class ArcTool;
 class ArcsecObjOpt;
 class ec_PolysType;
 struct st_UV_OPTIONS;
 
-class ArcsecObj : public BoolObj {
+class ArcsecObj : public PrimToolObj {
  public:
   static constexpr unsigned long long SKEY = 0xa57520ea283fe008ull;  // "ArcsecObj"
   enum { TAG_ARC_T = 3, TAG_DATA = 4, TAG_PAN = 5, TAG_COUNT = 6 };
@@ -27,22 +27,14 @@ class ArcsecObj : public BoolObj {
   ~ArcsecObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void Refresh() override;
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
-  const char* StartNote() const override { return "Create Arc"; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  HCell* PanelM() override;
   void IniObj() override;
-  // Nothing while the input holds no valid arc.
-  void Write() override;
-  int CSysOwner() const override { return 0; }
+  void Rebuild() override;
+  // False while the input holds no valid arc.
+  bool WritesGeometry() const override;
   // "ArcT" 3, "Data" 4, "Pan" 5, then BoolObj's names.
   static int StatTagFind(const char* name);
 

@@ -36,7 +36,7 @@ constexpr int kBoxObjLegacyCount = 5;
 
 }  // namespace
 
-BoxObj::BoxObj() { BoxObj::AllocTags(); }
+BoxObj::BoxObj() : PrimToolObj({"Create Box", TAG_REC_T, TAG_PAN, kBoxObjLegacy, kBoxObjLegacyCount}) { BoxObj::AllocTags(); }
 BoxObj::~BoxObj() {}
 
 KELBO_CELL_KEYS_DEF(BoxObj, BoolObj)
@@ -84,14 +84,6 @@ void BoxObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), 0, TagPath());
 }
 
-int BoxObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kBoxObjLegacy, kBoxObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int BoxObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kBoxObjLegacy, kBoxObjLegacyCount, version, name, true, key, maxDelta);
-}
-
 int BoxObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"RecT", "Size", "Data", "Pan"};
   for (int i = 0; name && i < 4; ++i)
@@ -102,27 +94,14 @@ int BoxObj::StatTagFind(const char* name) {
 RectTool* BoxObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
 PopupRectToolSize* BoxObj::Size() const { return TagValueAs<PopupRectToolSize>(*this, TAG_SIZE); }
 BoxObjOpt* BoxObj::Data() const { return TagValueAs<BoxObjOpt>(*this, TAG_DATA); }
-const BTool* BoxObj::Tool() const { return RecT(); }
-BTool* BoxObj::ToolM() { return RecT(); }
-HCell* BoxObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void BoxObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocBox();
-}
+void BoxObj::Rebuild() { AllocBox(); }
 
 void BoxObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
   const BoxObjOpt* data = Data();
   const Tag* showDim = data ? data->TagAt(BoxObjOpt::TAG_SHOW_DIM) : nullptr;
   if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, showDim && showDim->Int() != 0);
-}
-
-void BoxObj::Write() {
-  WritePrimObjGeometry(*this);
-  GObj::Write();
 }
 
 void BoxObj::IniObj() {

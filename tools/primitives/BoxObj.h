@@ -5,8 +5,8 @@
 // it. The box tool runs the same builders on an object without tags; the object rebuilds itself
 // from its tags.
 
-#include "document/BoolObj.h"
 #include "host/panel/NumPanel.h"
+#include "tools/primitives/PrimToolObj.h"
 
 class ec_BoxPrim;
 class ec_PolysType;
@@ -15,7 +15,7 @@ class PopupRectToolSize;
 class RectTool;
 struct st_UV_OPTIONS;
 
-class BoxObj : public BoolObj {
+class BoxObj : public PrimToolObj {
  public:
   static constexpr unsigned long long SKEY = 0xbcdf0cb64ec15917ull;  // "BoxObj"
   enum { TAG_REC_T = 3, TAG_SIZE = 4, TAG_DATA = 5, TAG_PAN = 6, TAG_COUNT = 7 };
@@ -31,21 +31,12 @@ class BoxObj : public BoolObj {
   ~BoxObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void Refresh() override;
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
-  const char* StartNote() const override { return "Create Box"; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  HCell* PanelM() override;
   void IniObj() override;
-  void Write() override;
-  int CSysOwner() const override { return 0; }
+  void Rebuild() override;
   // "RecT" 3, "Size" 4, "Data" 5, "Pan" 6, then BoolObj's names.
   static int StatTagFind(const char* name);
 

@@ -77,12 +77,6 @@ bool BuildBoxShape(st_BoxData& d, GObj& obj, int kind, double t) {
 st_BoxData::st_BoxData() {
   OPTIONS* o = options.object;
   Opt* opt = g_opt.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
-  static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
-
   lib = new CShapeLibrary();
   const GlobalOpt* g = opt ? opt->Global() : nullptr;
   lib->IniElemRootPathNotify(out, g ? g->PresetPath() : "", SSlave<Cell>());
@@ -91,7 +85,7 @@ st_BoxData::st_BoxData() {
     lib->ChangeLibIndex_LOCK(WrapIndex(BoxInt(BoxObjOpt::TAG_PRIM, 0), ec_BoxPrim::COUNT), true);
   }
 
-  tool = new RectTool();
+  input = tool = new RectTool();
   if (Tag* mode = BoxOptTag(BoxObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   ConnectToolDepth(*tool);
@@ -106,18 +100,7 @@ st_BoxData::st_BoxData() {
   test = 1;
 }
 
-st_BoxData::~st_BoxData() {
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete tool;
-  delete lib;
-}
-
-BTool* st_BoxData::ToolM() { return tool; }
-
-void st_BoxData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*snapIn, *out, *snap, *layer, op); }
+st_BoxData::~st_BoxData() { delete lib; }
 
 void st_BoxData::Compute(st_MeshEditOp* op) { BuildBox(*this, op); }
 

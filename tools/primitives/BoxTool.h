@@ -9,6 +9,7 @@
 #include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "tools/framework/ToolSubCells.h"
+#include "tools/primitives/PrimPolTool.h"
 
 class CSnap;
 class CShapeLibrary;
@@ -17,27 +18,17 @@ class GObj;
 class LwElements;
 class RectTool;
 
-class st_BoxData : public LwToolData {
+class st_BoxData : public st_PrimPolData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
-  CSnap* snap = nullptr;
-  RectTool* tool = nullptr;
+  RectTool* tool = nullptr;      // the record's input
   CShapeLibrary* lib = nullptr;  // one block per kind: box and pyramid previews, 2D and 3D shapes
-  AutoBool_pol boolean;
 
-  // Every working object made and bound to the options; test 1.
+  // Every working object made and bound to the options, the library between the snap engine and
+  // the input; test 1.
   st_BoxData();
-  // Stores first: none of the later destructors reaches a store.
+  // The library first, its loading stopped while the stores still stand; then the shared record.
   ~st_BoxData() override;
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildBox.
   void Compute(st_MeshEditOp* op) override;
   // The rectangle's guides and, with a valid preset, the library's surface colours.

@@ -25,7 +25,7 @@
 #include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 
-CylObj::CylObj() { CylObj::AllocTags(); }
+CylObj::CylObj() : PrimToolObj({"Create Cylinder", TAG_CIR_T, TAG_PAN, kPanelTypeLegacy, kPanelTypeLegacyCount}) { CylObj::AllocTags(); }
 CylObj::~CylObj() {}
 
 KELBO_CELL_KEYS_DEF(CylObj, BoolObj)
@@ -68,14 +68,6 @@ void CylObj::DefaultTags() {
 
 void CylObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) { AllocPanelTypeLegacyTag(*this, entry, holder); }
 
-int CylObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return FindPanelTypeLegacyTag(version, name, false, 0, maxDelta);
-}
-
-int CylObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return FindPanelTypeLegacyTag(version, name, true, key, maxDelta);
-}
-
 int CylObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"CirT", "Prim", "Sides", "Offset", "ShowDim", "Pan"};
   for (int i = 0; name && i < 6; ++i)
@@ -84,26 +76,13 @@ int CylObj::StatTagFind(const char* name) {
 }
 
 CircTool* CylObj::CirT() const { return TagValueAs<CircTool>(*this, TAG_CIR_T); }
-const BTool* CylObj::Tool() const { return CirT(); }
-BTool* CylObj::ToolM() { return CirT(); }
-HCell* CylObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void CylObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocCylinder();
-}
+void CylObj::Rebuild() { AllocCylinder(); }
 
 void CylObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
   const Tag* showDim = TagAt(TAG_SHOW_DIM);
   if (CircTool* t = CirT()) t->DrawHelpers(viewport, true, showDim && showDim->Int() != 0);
-}
-
-void CylObj::Write() {
-  WritePrimObjGeometry(*this);
-  GObj::Write();
 }
 
 void CylObj::IniObj() {

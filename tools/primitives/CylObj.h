@@ -5,8 +5,8 @@
 // cylinder tool runs the same builders on an object without tags; the object rebuilds itself
 // from its tags.
 
-#include "document/BoolObj.h"
 #include "host/panel/NumPanel.h"
+#include "tools/primitives/PrimToolObj.h"
 
 class CircTool;
 class ec_CylPrim;
@@ -14,7 +14,7 @@ class ec_PolysType;
 class ec_TCirMode;
 struct st_UV_OPTIONS;
 
-class CylObj : public BoolObj {
+class CylObj : public PrimToolObj {
  public:
   static constexpr unsigned long long SKEY = 0x908ea25129880c54ull;  // "CylObj"
   enum {
@@ -34,21 +34,12 @@ class CylObj : public BoolObj {
   ~CylObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void Refresh() override;
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
-  const char* StartNote() const override { return "Create Cylinder"; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  HCell* PanelM() override;
   void IniObj() override;
-  void Write() override;
-  int CSysOwner() const override { return 0; }
+  void Rebuild() override;
   // "CirT" 3, "Prim" 4, "Sides" 5, "Offset" 6, "ShowDim" 7, "Pan" 8, then BoolObj's names.
   static int StatTagFind(const char* name);
 

@@ -76,7 +76,7 @@ void AddPipeModeButtons(NetTool& tool, Tag& mode) {
   for (int i = 0; i < 3; ++i) tool.AddBToolButton(2, buts[i].col, 0, 3, i, buts[i].label, mode);
 }
 
-PipeObj::PipeObj() { PipeObj::AllocTags(); }
+PipeObj::PipeObj() : PrimToolObj({"Create Pipe", TAG_NET_T, TAG_PAN, kPanelTypeLegacy, kPanelTypeLegacyCount}) { PipeObj::AllocTags(); }
 PipeObj::~PipeObj() {}
 
 KELBO_CELL_KEYS_DEF(PipeObj, BoolObj)
@@ -97,14 +97,6 @@ void PipeObj::DefaultTags() {
 
 void PipeObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) { AllocPanelTypeLegacyTag(*this, entry, holder); }
 
-int PipeObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return FindPanelTypeLegacyTag(version, name, false, 0, maxDelta);
-}
-
-int PipeObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return FindPanelTypeLegacyTag(version, name, true, key, maxDelta);
-}
-
 int PipeObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"NetT", "Pipe", "Pan"};
   for (int i = 0; name && i < 3; ++i)
@@ -114,9 +106,6 @@ int PipeObj::StatTagFind(const char* name) {
 
 NetTool* PipeObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }
 PipeObjOpt* PipeObj::Data() const { return TagValueAs<PipeObjOpt>(*this, TAG_PIPE); }
-const BTool* PipeObj::Tool() const { return NetT(); }
-BTool* PipeObj::ToolM() { return NetT(); }
-HCell* PipeObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
 SSlave<Cell> PipeObj::Processing(const Cell& message) {
   const unsigned long long key = message.CellSKey();
@@ -132,10 +121,10 @@ void PipeObj::Refresh() {
   PipeObjOpt* opt = Data();
   if (Tag* mode = opt ? opt->TagAt(PipeObjOpt::TAG_MODE) : nullptr)
     if (NetTool* t = NetT()) PipeSetValKind(*mode, *t);
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocPipe();
+  PrimToolObj::Refresh();
 }
+
+void PipeObj::Rebuild() { AllocPipe(); }
 
 void PipeObj::Draw(Viewport& viewport, Scene& scene) {
   using namespace pipe_obj_detail;
@@ -151,12 +140,6 @@ void PipeObj::Draw(Viewport& viewport, Scene& scene) {
   t->DrawHelpers(viewport, s && (s->event.flags & 1) != 0, PipeInt(opt, PipeObjOpt::TAG_SHOW_DIST) != 0,
                  PipeInt(opt, PipeObjOpt::TAG_SHOW_ANG) != 0, value != 0, PipeInt(opt, PipeObjOpt::TAG_SHOW_ID) != 0,
                  true);
-}
-
-void PipeObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
-  GObj::Write();
 }
 
 void PipeObj::IniObj() {

@@ -4,8 +4,8 @@
 // rebuilds itself from its tags as polygons with UVs through the primitive generator; the pipe
 // tool runs the same generator on a temporary primitive object.
 
-#include "document/BoolObj.h"
 #include "host/panel/NumPanel.h"
+#include "tools/primitives/PrimToolObj.h"
 #include "math/VectorArray.h"
 
 class NetTool;
@@ -31,7 +31,7 @@ class PipeObj_DeleteLast : public Cell {
   KELBO_CELL_KEYS_DECL()
 };
 
-class PipeObj : public BoolObj {
+class PipeObj : public PrimToolObj {
  public:
   static constexpr unsigned long long SKEY = 0xf8bb1ef28d616edfull;  // "PipeObj"
   enum { TAG_NET_T = 3, TAG_PIPE = 4, TAG_PAN = 5, TAG_COUNT = 6 };
@@ -47,17 +47,9 @@ class PipeObj : public BoolObj {
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
-  const char* StartNote() const override { return "Create Pipe"; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  HCell* PanelM() override;
   void IniObj() override;
-  void Write() override;
-  int CSysOwner() const override { return 0; }
+  void Rebuild() override;
   // "NetT" 3, "Pipe" 4, "Pan" 5, then BoolObj's names.
   static int StatTagFind(const char* name);
 

@@ -10,6 +10,10 @@
 #include "hostsdk/globals.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
+#include "options/PresetPopup.h"
+#include "tools/construction/RectTool.h"
+#include "tools/construction/RectToolSize.h"
+#include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/AutoBool_cur.h"
 #include "tools/primitives/PrimOpt.h"
 
@@ -81,4 +85,32 @@ int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const*
   hints[n++] = uintptr_t(items);
   hints[n++] = 0;
   return n;
+}
+
+LWXPanelID OpenRectSizePanel(SSlave<Cell>& slot, RectTool& tool, const st_XPControl* controls,
+                             const st_XPData* data, XPGetFunc get, XPSetFunc set) {
+  RectToolSize* size = tool.SizeRec();
+  if (size && size->IsPopupCell() && slot.Obj() != size) slot = static_cast<Cell*>(size);
+  glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  const st_LWXPanelFuncs* xp = glv.xpanel;
+  if (!xp || !xp->create) return nullptr;
+  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, controls);
+  if (panel) xp->describe(panel, data, get, set);
+  return panel;
+}
+
+void ChooseRectSize(SSlave<Cell>& slot, RectTool& tool, const int* i) {
+  if (Cell* c = slot.Obj(); c && i)
+    if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(*i);
+  if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
+}
+
+int RectSizeCount(SSlave<Cell>& slot) {
+  Cell* c = slot.Obj();
+  return PresetPopupCount(c ? c->PopupManagerM() : nullptr);
+}
+
+const char* RectSizeName(SSlave<Cell>& slot, int i) {
+  Cell* c = slot.Obj();
+  return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
 }

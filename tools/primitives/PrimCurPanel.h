@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "foundation/containers/SMaster.h"
 #include "hostsdk/xpanel.h"
 #include "tools/primitives/AutoBool_cur.h"
 
+class Cell;
 class GObj;
+class RectTool;
 class Tag;
 
 enum : unsigned long {
@@ -45,5 +48,20 @@ int PanelHint(uintptr_t* hints, int n, unsigned long code, unsigned long id, uin
 // The host redraws the panel's controls (their shown values and which of them answer); nothing
 // without a panel.
 void PanelViewRefresh(LWXPanelID panel);
+
+// ---- the size presets of a rectangle input's panel, over the record its slot holds ----
+
+// The view panel of a rectangle input: slot follows the tool's size record (when that is a
+// popup cell), then the host's panel functions, kept in glv, make the panel of controls and
+// describe it by data, get and set; null when the host makes none.
+LWXPanelID OpenRectSizePanel(SSlave<Cell>& slot, RectTool& tool, const st_XPControl* controls,
+                             const st_XPData* data, XPGetFunc get, XPSetFunc set);
+// Entry *i of the slot's presets chosen (nothing without i or a record); the tool's "Size"
+// marked changed either way.
+void ChooseRectSize(SSlave<Cell>& slot, RectTool& tool, const int* i);
+// The popup's entry count and names; none without a record.
+int RectSizeCount(SSlave<Cell>& slot);
+const char* RectSizeName(SSlave<Cell>& slot, int i);
+
 // The program's sketch colour names, null-ended.
 extern const char* const kPanelSketchItems[];

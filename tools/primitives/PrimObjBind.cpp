@@ -88,14 +88,14 @@ namespace {
 
 // Data written up to this version kept the panel and the geometry type in the object.
 constexpr double kPanelTypeVersion = 5.5103;
-const s_LegacyTagDesc kPanelTypeLegacy[] = {
+
+}  // namespace
+
+const s_LegacyTagDesc kPanelTypeLegacy[kPanelTypeLegacyCount] = {
     {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
     {"Pan", ObjPanel::SKEY, kPanelTypeVersion},
     {"PolygonsNurbs", ec_PolysType::SKEY, kPanelTypeVersion},
 };
-constexpr int kPanelTypeLegacyCount = 3;
-
-}  // namespace
 
 void AllocPanelTypeLegacyTag(Choice& obj, int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {
@@ -107,10 +107,6 @@ void AllocPanelTypeLegacyTag(Choice& obj, int entry, SObject<LegacyTag>& holder)
   Cell* value = DroppedPrimLegacyValue(kPanelTypeLegacy[entry].name);
   holder.object = new LegacyTag(obj, kPanelTypeLegacy[entry].changeVersion, value,
                                 DynamicString<char>(kPanelTypeLegacy[entry].name), 0, TagPath());
-}
-
-int FindPanelTypeLegacyTag(double version, const char* name, bool byKey, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kPanelTypeLegacy, kPanelTypeLegacyCount, version, name, byKey, key, maxDelta);
 }
 
 void IniPrimObjPanel(GObj& obj, int pan, CsTool& tool, bool toolRoot, NumPanel& description) {

@@ -19,6 +19,7 @@ class LegacyTag;
 class NumPanel;
 class TagPath;
 class _PrimObj;
+struct s_LegacyTagDesc;
 struct s_PanGenHelper;
 
 // Tag i of node follows the options' child (the whole subtree); nothing without either.
@@ -40,7 +41,8 @@ void TakePrimGeometry(GObj& obj, _PrimObj& prim);
 // The older entries of the cylinder and pipe objects: 0 "ParentName" (Choice's), 1 "Pan" and 2
 // "PolygonsNurbs", both written up to 5.5103 and dropped.
 void AllocPanelTypeLegacyTag(Choice& obj, int entry, SObject<LegacyTag>& holder);
-int FindPanelTypeLegacyTag(double version, const char* name, bool byKey, unsigned long long key, double maxDelta);
+constexpr int kPanelTypeLegacyCount = 3;
+extern const s_LegacyTagDesc kPanelTypeLegacy[kPanelTypeLegacyCount];
 
 // build run on a fresh primitive object over obj's store, whose geometry obj then takes; memory
 // running out on the way leaves obj and the caller's UV record as they were.

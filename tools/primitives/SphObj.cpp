@@ -37,7 +37,7 @@ void SetSphIntTag(Tag* t, int v) {
 
 }  // namespace
 
-SphObj::SphObj() { SphObj::AllocTags(); }
+SphObj::SphObj() : PrimToolObj({"Create Sphere", TAG_CIR_T, TAG_PAN, kSphObjLegacy, kSphObjLegacyCount}) { SphObj::AllocTags(); }
 SphObj::~SphObj() {}
 
 KELBO_CELL_KEYS_DEF(SphObj, BoolObj)
@@ -71,14 +71,6 @@ void SphObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
       new LegacyTag(*this, d.changeVersion, DroppedPrimLegacyValue(d.name), DynamicString<char>(d.name), 0, TagPath());
 }
 
-int SphObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kSphObjLegacy, kSphObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int SphObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kSphObjLegacy, kSphObjLegacyCount, version, name, true, key, maxDelta);
-}
-
 int SphObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"CirT", "Sides", "ShowRad", "Pan"};
   for (int i = 0; name && i < 4; ++i)
@@ -87,26 +79,13 @@ int SphObj::StatTagFind(const char* name) {
 }
 
 CircTool* SphObj::CirT() const { return TagValueAs<CircTool>(*this, TAG_CIR_T); }
-const BTool* SphObj::Tool() const { return CirT(); }
-BTool* SphObj::ToolM() { return CirT(); }
-HCell* SphObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void SphObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocSph();
-}
+void SphObj::Rebuild() { AllocSph(); }
 
 void SphObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
   const Tag* showRad = TagAt(TAG_SHOW_RAD);
   if (CircTool* t = CirT()) t->DrawHelpers(viewport, true, showRad && showRad->Int() != 0);
-}
-
-void SphObj::Write() {
-  WritePrimObjGeometry(*this);
-  GObj::Write();
 }
 
 void SphObj::IniObj() {

@@ -5,15 +5,15 @@
 // builders work in the input's local frame; the sphere tool runs the primitive generators itself,
 // without the final reversal the object's builders add.
 
-#include "document/BoolObj.h"
 #include "host/panel/NumPanel.h"
+#include "tools/primitives/PrimToolObj.h"
 
 class CircTool;
 class ec_PolysType;
 class ec_TCirMode;
 struct st_UV_OPTIONS;
 
-class SphObj : public BoolObj {
+class SphObj : public PrimToolObj {
  public:
   static constexpr unsigned long long SKEY = 0x95664c097e842c9cull;  // "SphObj"
   enum { TAG_CIR_T = 3, TAG_SIDES = 4, TAG_SHOW_RAD = 5, TAG_PAN = 6, TAG_COUNT = 7 };
@@ -26,22 +26,13 @@ class SphObj : public BoolObj {
   ~SphObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void Refresh() override;
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
-  const char* StartNote() const override { return "Create Sphere"; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  HCell* PanelM() override;
   void IniObj() override;
   bool Is2d() const override { return false; }
-  void Write() override;
-  int CSysOwner() const override { return 0; }
+  void Rebuild() override;
   // "CirT" 3, "Sides" 4, "ShowRad" 5, "Pan" 6, then BoolObj's names.
   static int StatTagFind(const char* name);
 

@@ -171,9 +171,7 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
         tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
       break;
     case ID_SIZE_PRESET:
-      if (Cell* c = rect_sizeSL.Obj(); c && value)
-        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(intOf());
-      if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
+      ChooseRectSize(rect_sizeSL, tool, static_cast<const int*>(value));
       break;
     case ID_WIDTH:
       if (value) tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_X, dblOf());
@@ -190,29 +188,18 @@ int SetRectangle(void* inst, unsigned long id, void* value) {
   return AfterSet(d);
 }
 
-int rectsize_popupcount(void*) {
-  Cell* c = rect_sizeSL.Obj();
-  return PresetPopupCount(c ? c->PopupManagerM() : nullptr);
-}
+int rectsize_popupcount(void*) { return RectSizeCount(rect_sizeSL); }
 
-const char* rectsize_popupname(void*, int i) {
-  Cell* c = rect_sizeSL.Obj();
-  return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
-}
+const char* rectsize_popupname(void*, int i) { return RectSizeName(rect_sizeSL, i); }
 
 LWXPanelID PanelRectangle(void* inst) {
   st_RectangleData& d = Data(inst);
-  glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.lib[0] = d.lib;
   // The popup lists the size record the tool's "Size" follows: the options' "RectSize".
-  RectToolSize* size = d.tool->SizeRec();
-  if (size && size->IsPopupCell() && rect_sizeSL.Obj() != size) rect_sizeSL = static_cast<Cell*>(size);
-  const st_LWXPanelFuncs* xp = glv.xpanel;
-  if (!xp || !xp->create) return nullptr;
-  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kControlRows);
+  LWXPanelID panel = OpenRectSizePanel(rect_sizeSL, *d.tool, kControlRows, DataRows(), GetRectangle, SetRectangle);
   if (!panel) return nullptr;
   panelRectangle = panel;
-  xp->describe(panel, DataRows(), GetRectangle, SetRectangle);
+  const st_LWXPanelFuncs* xp = glv.xpanel;
   const auto w = [](auto v) { return uintptr_t(v); };
   uintptr_t hints[128];
   int n = 0;

@@ -302,9 +302,7 @@ int SetRectangleStair(void* inst, unsigned long id, void* value) {
       tool.ChangeMode(iv);
       break;
     case ID_SIZE_PRESET:
-      if (Cell* c = rectstair_sizeSL.Obj())
-        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(iv);
-      if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
+      ChooseRectSize(rectstair_sizeSL, tool, &iv);
       break;
     case ID_WIDTH:
       tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_X, dblOf());
@@ -328,28 +326,18 @@ int SetRectangleStair(void* inst, unsigned long id, void* value) {
   return AfterSet(d);
 }
 
-int rectstarsize_popupcount(void*) {
-  Cell* c = rectstair_sizeSL.Obj();
-  return PresetPopupCount(c ? c->PopupManagerM() : nullptr);
-}
+int rectstarsize_popupcount(void*) { return RectSizeCount(rectstair_sizeSL); }
 
-const char* rectstarsize_popupname(void*, int i) {
-  Cell* c = rectstair_sizeSL.Obj();
-  return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
-}
+const char* rectstarsize_popupname(void*, int i) { return RectSizeName(rectstair_sizeSL, i); }
 
 LWXPanelID PanelRectangleStair(void* inst) {
   using namespace rect_stair_panel;
   st_RectangleStairData& d = Data(inst);
-  glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  RectToolSize* size = d.tool->SizeRec();
-  if (size && rectstair_sizeSL.Obj() != size) rectstair_sizeSL = static_cast<Cell*>(size);
-  const st_LWXPanelFuncs* xp = glv.xpanel;
-  if (!xp || !xp->create) return nullptr;
-  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kControlRows);
+  LWXPanelID panel =
+      OpenRectSizePanel(rectstair_sizeSL, *d.tool, kControlRows, DataRows(), GetRectangleStair, SetRectangleStair);
   if (!panel) return nullptr;
   panelRectangleStair = panel;
-  xp->describe(panel, DataRows(), GetRectangleStair, SetRectangleStair);
+  const st_LWXPanelFuncs* xp = glv.xpanel;
   const auto w = [](auto v) { return uintptr_t(v); };
   uintptr_t hints[160];
   int n = 0;

@@ -606,6 +606,31 @@ TEST_F(LwNurbsHost, UvMapsAndMaterialsSurviveARoundTrip) {
   EXPECT_STREQ(b.matNames.items[b.elems.items[2]->elemAux]->Text(), "Brick");
 }
 
+// A UV record of no map, as an edit gives the new points of an element without UVs, writes no
+// value: no texture map without a name appears, and the named map keeps its values.
+TEST_F(LwNurbsHost, UvRecordsOfNoMapWriteNothing) {
+  Ids q = Pts({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  host.AddPolygon(HS_FACE, q, nullptr);
+  const int map = host.AddVMap(HS_TXUV, "UVs", 2);
+  for (int k = 0; k < 4; ++k) host.SetValue(q[size_t(k)], map, {float(k), 0.5f});
+  memhost::Edit* e = host.BeginEdit(0, false);
+  LwNurbs a(&e->op, memhost::Host::Global, HS_LAYER_PRIMARY);
+  a.AllocUV(&e->op, memhost::Host::Global);
+  host.CommitEdit(e);
+  ASSERT_EQ(a.pnts.uvs.count, 4);
+  a.pnts.uvs.items[1].uvMapI = -1;
+  a.pnts.uvs.items[2].uvMapI = 7;  // past the names
+  a.ClearPlatf();
+  host.SetLayers(2, {2});
+  InEdit([&](st_MeshEditOp* op) { LwNurbs::Write(op, a); });
+  const std::string dump = host.Dump();
+  EXPECT_EQ(dump.find("vmap TXUV \"\""), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("value TXUV \"\""), std::string::npos) << dump;
+  size_t written = 0;
+  for (const memhost::Point* p : host.LivePoints(1)) written += p->values.count(map);
+  EXPECT_EQ(written, 2u);
+}
+
 TEST_F(LwNurbsHost, ObjectNameIsCheckedAgainstTheHost) {
   std::unique_ptr<LwNurbs> n = Read();
   EXPECT_TRUE(n->IsValidObjName(memhost::Host::Global));
