@@ -118,6 +118,9 @@ bool GObj::BoolCurs(const CurPick<double>& pick, e_RTBOOL mode, double tolerance
     const int i = removed.items[q];
     if (i >= 0 && i < fresh.curs.curves.count) store->Remove(fresh.curs.C(i).elemIndex);
   }
+  // The boolean hands an outline back in the pieces the two curves gave: joined, each outline is
+  // one closed curve again. "int" keeps every piece apart.
+  if (mode == e_RTBOOL_ADD || mode == e_RTBOOL_SUB) result.Join(tolerance);
   store->WriteCurs(result.curves, *result.points, nullptr);
   return true;
 }

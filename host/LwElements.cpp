@@ -397,6 +397,7 @@ st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
   LwPol::WritePolTag(op, pol, NKNT, NKNT_CHAIN, knot);
   LwPol::WritePolTag(op, pol, NWGT, NWGT_CHAIN, wght);
   drawSketchColor(pol, curve.sketchColor);
+  if (selectCurves && op->selectPolygon) op->selectPolygon(op->state, pol, 1);
   return pol;
 }
 

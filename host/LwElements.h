@@ -55,6 +55,7 @@ class LwElements : public Elements {
   DynamicArray<st_GCoreVertex*> outPntIds;     // write phase
   DynamicArray<st_GCorePolygon*> outPolIds;    // write phase
   int mode = 0, type = 0, layer = 0;
+  bool selectCurves = false;                   // curves written are selected
   DynamicArray<char> layerMask;                // per 0-based layer, 1 when taken
 
   LwElements() = default;

@@ -143,7 +143,14 @@ const char* LwTool::Build(void* inst, st_MeshEditOp* op) {
   LwToolData& d = Data(inst);
   if (!op || !op->state) return nullptr;
   LwElements* in = d.InStore() ? d.InStore() : d.OutStore();
-  if (in && in->CheckDirty()) d.ReadStores(op);
+  if (in && in->CheckDirty()) {
+    // A read appends to what the objects hold: the geometry of the stale read would stay beside
+    // the new, its element indices pointing at other elements or none.
+    GObj* layer = d.LayerObj();
+    if (layer) layer->ResetGeom();
+    if (CSnap* snap = d.SnapM(); snap && snap != layer) snap->ResetGeom();
+    d.ReadStores(op);
+  }
   d.Compute(op);
   d.test = 0;
   return nullptr;
@@ -160,6 +167,18 @@ void LwTool::End(void* inst, int) {
   if (const Ucs* u = d.EndUcs(); u && lw_scene.object) lw_scene.object->StoreUcs(*u);
   SaveOptions(options, g_opt);
   d.test = 1;
+}
+
+void LwTool::ClearMouseSlots(void* local, int (*down)(void*, st_LWToolEvent*), void (*event)(void*, int)) {
+  st_LWToolFuncs* f = local ? static_cast<st_LWMeshEditTool*>(local)->tools : nullptr;
+  if (!f) return;
+  f->count = nullptr;
+  f->handle = nullptr;
+  f->adjust = nullptr;
+  f->down = down;
+  f->move = nullptr;
+  f->up = nullptr;
+  f->event = event;
 }
 
 void LwTool::Fill(st_LWMeshEditTool& record, LwToolData* inst, LWXPanelID (*panel)(void*), e_StartSlot start) {

@@ -110,6 +110,10 @@ struct LwTool {
   // the working objects (the record's constructor) and the scene's current snap.
   static int Activate(int version, HostGlobalFunc global, void* local, LwToolData* (*make)(),
                       LWXPanelID (*panel)(void*), e_StartSlot start = START_EMPTIED);
+  // What a server without mouse work leaves after its activation: count, handle, adjust, move
+  // and up empty, down and event as given (null: empty too).
+  static void ClearMouseSlots(void* local, int (*down)(void*, st_LWToolEvent*) = nullptr,
+                              void (*event)(void*, int) = nullptr);
 
   // A view panel of a tool's static tables (rows ending with an all-zero row; hints ending with
   // 0, null for none) read and written by get and set with the record as instance; null when

@@ -28,6 +28,7 @@
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
 #include "tools/edit/QuadNurbsTool.h"
+#include "tools/edit/ReduceTool.h"
 #include "tools/edit/TrimTool.h"
 #include "tools/library/AddToLib.h"
 #include "tools/library/ArchLib.h"
@@ -135,7 +136,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"EdgeExplode", "Explode Edge", TOOL, G("Connect"), POL, EdgeExplodeActivate},
     {"Join Cmd", nullptr, CMD, G("Connect"), POL, Activate_JoinCmd},
     {"Explode Cmd", nullptr, CMD, G("Connect"), POL, Activate_ExplodeCmd},
-    {"Reduce", nullptr, TOOL, G("Detail"), POL, NA},
+    {"Reduce", nullptr, TOOL, G("Detail"), POL, Activate_w_Reduce},
     {"EdgeReduce", "Edge Reduce", TOOL, G("Detail"), POL, EdgeReduceActivate},
     {"EdgeDivide", "Edge Divide", TOOL, G("Detail"), POL, EdgeDivideActivate},
     {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, EdgeRefineActivate},

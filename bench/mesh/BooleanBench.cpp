@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/TriSphere.h"
 #include "mesh/cut/CVolumes.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/mesh/cut/SolidCheck.h"
@@ -31,44 +32,8 @@
 namespace {
 
 using V3 = Vec3<double>;
-
-struct TriMesh {
-  std::vector<V3> v;
-  std::vector<std::array<int, 3>> t;
-};
-
-// An octahedron with each face cut into n^2 triangles, pushed onto the sphere: 8 n^2 triangles,
-// anticlockwise seen from outside.
-TriMesh Sphere(int n, V3 centre, double r) {
-  TriMesh m;
-  std::map<std::tuple<long, long, long>, int> index;
-  auto vert = [&](V3 p) {
-    p = UnitVec(p);
-    auto key = std::make_tuple(std::lround(p.x * 1e9), std::lround(p.y * 1e9), std::lround(p.z * 1e9));
-    auto it = index.find(key);
-    if (it != index.end()) return it->second;
-    m.v.push_back(centre + p * r);
-    index[key] = int(m.v.size()) - 1;
-    return int(m.v.size()) - 1;
-  };
-  for (int sx : {-1, 1})
-    for (int sy : {-1, 1})
-      for (int sz : {-1, 1}) {
-        V3 a(sx, 0, 0), b(0, sy, 0), c(0, 0, sz);
-        // Anticlockwise from outside when the octant's handedness is even.
-        if (sx * sy * sz < 0) std::swap(a, b);
-        auto at = [&](int i, int j) {
-          double u = double(i) / n, w = double(j) / n;
-          return a * (1 - u - w) + b * u + c * w;
-        };
-        for (int i = 0; i < n; ++i)
-          for (int j = 0; i + j < n; ++j) {
-            m.t.push_back({vert(at(i, j)), vert(at(i + 1, j)), vert(at(i, j + 1))});
-            if (i + j + 1 < n) m.t.push_back({vert(at(i + 1, j)), vert(at(i + 1, j + 1)), vert(at(i, j + 1))});
-          }
-      }
-  return m;
-}
+using benchsphere::Sphere;
+using benchsphere::TriMesh;
 
 TriMesh BoxMesh(V3 lo, V3 hi) {
   TriMesh m;

@@ -148,14 +148,6 @@ void BtnSetBoolean2DViewportThreshold(LWXPanelID panel, int) {
 
 int Activate_w_Boolean2DTool(int version, HostGlobalFunc global, void* local, void*) {
   const int r = ActivateLwFrame<st_Boolean2DData>(version, global, local, boolean2d_tool_panel::PanelBoolean2D);
-  if (r == 0)
-    if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) {
-      f->count = nullptr;
-      f->handle = nullptr;
-      f->adjust = nullptr;
-      f->down = nullptr;
-      f->up = nullptr;
-      f->event = nullptr;
-    }
+  if (r == 0) LwTool::ClearMouseSlots(local);
   return r;
 }

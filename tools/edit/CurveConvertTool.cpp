@@ -198,16 +198,7 @@ int Activate_w_CurveConvert(int version, HostGlobalFunc global, void* local, voi
   using namespace curve_convert_panel;
   const int r = ActivateLwTool<st_CurveConvert>(version, global, local, PanelCurveToLWCurve, START_EMPTIED);
   if (r != 0) return r;
-  auto* record = static_cast<st_LWMeshEditTool*>(local);
-  record->end = EndCurveToLWCurve;
-  if (st_LWToolFuncs* f = record->tools) {
-    f->count = nullptr;
-    f->handle = nullptr;
-    f->adjust = nullptr;
-    f->down = nullptr;
-    f->move = nullptr;
-    f->up = nullptr;
-    f->event = nullptr;
-  }
+  static_cast<st_LWMeshEditTool*>(local)->end = EndCurveToLWCurve;
+  LwTool::ClearMouseSlots(local);
   return 0;
 }

@@ -88,16 +88,7 @@ void EventCurDivide(void*, int) {}
 int Activate_w_CurDivide(int version, HostGlobalFunc global, void* local, void*) {
   const int r = ActivateLwFrame<st_CurDivideData>(version, global, local, divide_tool_panel::PanelCurDivide);
   if (r != 0) return r;
-  st_LWMeshEditTool& rec = *static_cast<st_LWMeshEditTool*>(local);
-  rec.end = EndKeepingTest;
-  if (st_LWToolFuncs* f = rec.tools) {
-    f->count = nullptr;
-    f->handle = nullptr;
-    f->adjust = nullptr;
-    f->down = nullptr;
-    f->move = nullptr;
-    f->up = nullptr;
-    f->event = divide_tool_panel::EventCurDivide;
-  }
+  static_cast<st_LWMeshEditTool*>(local)->end = EndKeepingTest;
+  LwTool::ClearMouseSlots(local, nullptr, divide_tool_panel::EventCurDivide);
   return 0;
 }

@@ -113,15 +113,7 @@ int Activate_w_FreezeNurbsTool(int version, HostGlobalFunc global, void* local, 
   if (r != 0) return r;
   auto* record = static_cast<st_LWMeshEditTool*>(local);
   record->end = EndFreezeNurbs;
-  if (st_LWToolFuncs* f = record->tools) {
-    f->draw = DrawFreezeNurbs;
-    f->down = DownFreezeNurbs;
-    f->count = nullptr;
-    f->handle = nullptr;
-    f->adjust = nullptr;
-    f->move = nullptr;
-    f->up = nullptr;
-    f->event = nullptr;
-  }
+  if (st_LWToolFuncs* f = record->tools) f->draw = DrawFreezeNurbs;
+  LwTool::ClearMouseSlots(local, DownFreezeNurbs);
   return 0;
 }

@@ -128,16 +128,7 @@ void EventReduce(void*, int) {}
 int Activate_w_Reduce(int version, HostGlobalFunc global, void* local, void*) {
   const int r = ActivateLwFrame<st_ReduceData>(version, global, local, reduce_tool_panel::PanelReduce);
   if (r != 0) return r;
-  st_LWMeshEditTool& rec = *static_cast<st_LWMeshEditTool*>(local);
-  rec.end = EndKeepingTest;
-  if (st_LWToolFuncs* f = rec.tools) {
-    f->count = nullptr;
-    f->handle = nullptr;
-    f->adjust = nullptr;
-    f->move = nullptr;
-    f->up = nullptr;
-    f->down = reduce_tool_panel::DownReduce;
-    f->event = reduce_tool_panel::EventReduce;
-  }
+  static_cast<st_LWMeshEditTool*>(local)->end = EndKeepingTest;
+  LwTool::ClearMouseSlots(local, reduce_tool_panel::DownReduce, reduce_tool_panel::EventReduce);
   return 0;
 }

@@ -14,6 +14,8 @@
 st_TrimData::st_TrimData() {
   OPTIONS* o = options.object;
   elements = new LwElements();
+  // The pieces of a trimmed selected curve stay selected: a later press reads and trims them.
+  elements->selectCurves = true;
   snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
   test = 1;
 }

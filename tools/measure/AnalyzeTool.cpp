@@ -73,15 +73,8 @@ void st_AnalyzeData::ReadStores(st_MeshEditOp* op) {
 int Activate_w_AnalyzeTool(int version, HostGlobalFunc global, void* local, void*) {
   const int r = ActivateLwTool<st_AnalyzeData>(version, global, local, PanelAnalyze);
   if (r != 0) return r;
-  if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) {
-    f->draw = DrawAnalyze;
-    f->count = nullptr;
-    f->handle = nullptr;
-    f->adjust = nullptr;
-    f->move = nullptr;
-    f->up = nullptr;
-    f->event = nullptr;
-  }
+  if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) f->draw = DrawAnalyze;
+  LwTool::ClearMouseSlots(local, LwTool::Down);
   return 0;
 }
 

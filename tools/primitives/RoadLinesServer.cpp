@@ -218,17 +218,6 @@ int SetRoadLines(void* inst, unsigned long id, void* value) {
 
 int Activate_w_RoadLines(int version, HostGlobalFunc global, void* local, void*) {
   const int r = ActivateLwTool<st_RoadLinesData>(version, global, local, PanelRoadLines);
-  // No mouse input.
-  if (r == 0)
-    if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) {
-      f->count = nullptr;
-      f->handle = nullptr;
-      f->start = nullptr;
-      f->adjust = nullptr;
-      f->down = nullptr;
-      f->move = nullptr;
-      f->up = nullptr;
-      f->event = nullptr;
-    }
+  if (r == 0) LwTool::ClearMouseSlots(local);
   return r;
 }

@@ -114,6 +114,81 @@ TEST_F(BoolServer, ABuildWithoutAPressWritesNothing) {
   EXPECT_EQ(Count(HS_FACE), 12u);
 }
 
+// A closed square curve in the X-Z plane from corner (x0, z0) to (x1, z1).
+void AddSquare(Curs& c, double x0, double z0, double x1, double z1) {
+  c.AddPolyLine(doctest::PtList({V3(x0, 0, z0), V3(x1, 0, z0), V3(x1, 0, z1), V3(x0, 0, z1)}), true, -1, 1);
+}
+
+// Squares A (0,0)-(2,2) and B (1,1)-(3,3) in the X-Z plane, a press on B's edge where A is not,
+// each operation on a layer of its own: "add" and "sub" leave one closed curve of the union's or
+// the difference's area, "int" both squares cut at their two crossings, every piece kept.
+TEST(BoolCurves, APressOnBCombinesTheSquares) {
+  struct Case {
+    int operation;
+    int curves;
+    double area;  // of the one closed curve; 0: pieces
+  };
+  const Case cases[] = {{0, 1, 7}, {1, 1, 3}, {2, 4, 0}};
+  memhost::Module module;
+  ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+  memhost::Host host;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(cases[k].operation);
+    host.SetLayers(3, {k + 1}, {});
+    Curs c;
+    AddSquare(c, 0, 0, 2, 2);
+    AddSquare(c, 1, 1, 3, 3);
+    doctest::InLayerEdit(host, [&](LwElements& s) { s.WriteCurs(c.curves, *c.points, nullptr); });
+    for (const memhost::Polygon* p : host.LivePolygons(k)) host.SelectPolygon(p->id, true);
+    {
+      memhost::ToolSession t(host, module, kServer);
+      ASSERT_EQ(t.activateResult, 0);
+      OPTIONS& o = *options.object;
+      o.i1228 = cases[k].operation, o.i1232 = 0, o.i1236 = 1, o.i1240 = 1;
+      const double at[3] = {3, 0, 2.5};
+      t.Down(at);
+      t.Up(at);
+      t.End(1);
+    }
+    Curs back;
+    doctest::InLayerEdit(host, [&](LwElements& s) { back.AllocCurs(s); });
+    ASSERT_EQ(back.curves.count, cases[k].curves);
+    if (cases[k].area > 0) {
+      EXPECT_TRUE(back.C(0).closed);
+      EXPECT_NEAR(std::fabs(AreaXZ(back.C(0))), cases[k].area, 1e-9);
+    } else {
+      EXPECT_NEAR(doctest::CursLength(back), 16, 1e-9);
+    }
+  }
+  options.object->i1228 = 0;
+  EXPECT_EQ(host.Failures(), "");
+}
+
+// Curves on A's bottom face, under B too, and both switches on: the press combines the curves and
+// leaves the boxes whole.
+TEST_F(BoolServer, APressOnACurveRunsOnlyTheCurveBoolean) {
+  Curs c;
+  AddSquare(c, 0.2, 0.2, 1.2, 1.2);
+  AddSquare(c, 0.7, 0.7, 1.7, 1.7);
+  PutCurs(c);
+  {
+    memhost::ToolSession t(host, module, kServer);
+    OPTIONS& o = *options.object;
+    o.i1228 = 0, o.i1232 = 0, o.i1236 = 1, o.i1240 = 1;
+    const double at[3] = {1.7, 0, 1.5};
+    t.Down(at);
+    t.Up(at);
+    t.End(1);
+  }
+  Curs back;
+  ReadCurs(back);
+  ASSERT_EQ(back.curves.count, 1);
+  EXPECT_NEAR(std::fabs(AreaXZ(back.C(0))), 1.75, 1e-9);
+  bool closed = false;
+  EXPECT_NEAR(Volume(closed), 16, 1e-9);
+  EXPECT_EQ(Count(HS_FACE), 12u);
+}
+
 }  // namespace
 
 }  // namespace bool_tool_test

@@ -58,16 +58,23 @@ TEST_F(Boolean2D, SelfIntersectDrawsEachCrossingOncePerCurve) {
   t.End(1);
 }
 
-// Each closed circle is cut at its two crossings and also at its own start: six pieces, where
-// the arcs between crossings are four.
-TEST_F(Boolean2D, DISABLED_SelfIntersectReplacesTheCirclesByFourArcs) {
+TEST_F(Boolean2D, SelfIntersectReplacesTheCirclesByFourArcs) {
   {
     memhost::ToolSession t(host, module, kServer);
     t.End(1);
   }
   Curs back;
   ReadCurs(back);
-  EXPECT_EQ(back.curves.count, 4);
+  ASSERT_EQ(back.curves.count, 4);
+  // Every arc runs from one crossing to the other.
+  for (int i = 0; i < 4; ++i) {
+    const Cur& c = back.C(i);
+    const V3 a = c.segs.items[0]->StartCP(), b = c.segs.items[c.segs.count - 1]->EndCP();
+    EXPECT_NEAR(a.x, 0.5, 1e-9) << i;
+    EXPECT_NEAR(b.x, 0.5, 1e-9) << i;
+    EXPECT_NEAR(a.z, -b.z, 1e-9) << i;
+    EXPECT_NEAR(std::fabs(a.z), std::sqrt(3.0) / 2, 1e-9) << i;
+  }
 }
 
 TEST_F(Boolean2D, OutlineLeavesOneLoopAroundTheUnion) {
@@ -114,6 +121,30 @@ TEST_F(Boolean2D, ThresholdIsOfferedInCustomModeAndNeverBelowAHundredthPixel) {
   p->Button(ID_BUTTON);
   EXPECT_DOUBLE_EQ(options.object->d1352, floor);
   EXPECT_EQ(Rec(t).test, 1);
+}
+
+// A closed bow tie (0,0)-(2,2)-(2,0)-(0,2) crossing itself at (1,1): cut there into its two loops.
+TEST_F(EditServer, AFigureEightIsCutAtItsCrossing) {
+  Curs c;
+  c.AddPolyLine(doctest::PtList({V3(0, 0, 0), V3(2, 0, 2), V3(2, 0, 0), V3(0, 0, 2)}), true, -1, 1);
+  PutCurs(c);
+  {
+    memhost::ToolSession t(host, module, kServer);
+    ASSERT_EQ(t.activateResult, 0);
+    const auto& pts = static_cast<st_Boolean2DData*>(t.record.instance)->cutPoints;
+    ASSERT_EQ(pts.count, 2);
+    for (int i = 0; i < pts.count; ++i) EXPECT_LT((pts.items[i] - V3(1, 0, 1)).Length(), 1e-9);
+    t.End(1);
+  }
+  Curs back;
+  ReadCurs(back);
+  ASSERT_EQ(back.curves.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    const Cur& loop = back.C(i);
+    EXPECT_LT((loop.segs.items[0]->StartCP() - V3(1, 0, 1)).Length(), 1e-9) << i;
+    EXPECT_LT((loop.segs.items[loop.segs.count - 1]->EndCP() - V3(1, 0, 1)).Length(), 1e-9) << i;
+    EXPECT_NEAR(std::fabs(AreaXZ(loop)), 1, 1e-9) << i;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// The "Divide" server in the top view: equal-length pieces of a selected line, surfaces left as
-// they are, the count never below 2 from the panel and a count below 2 from the file.
+// The "Divide" server in the top view: equal-length pieces of a selected line and of a cubic,
+// surfaces left as they are, the count never below 2 from the panel and a count below 2 from the file.
 #include "tools/edit/DivideTool.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "foundation/containers/DynamicGrid.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "tests/tools/edit/EditToolFixture.h"
 
 namespace divide_tool_test {
@@ -78,6 +83,97 @@ TEST_F(DivideServer, ACountBelowTwoFromTheFileChangesNothing) {
   const std::vector<double> l = Lengths();
   ASSERT_EQ(l.size(), 1u);
   EXPECT_NEAR(l[0], 4, 1e-12);
+}
+
+// Arc length of a segment: polylines of n and 2n chords, extrapolated (their error falls with the
+// square of the chord).
+double ArcLength(const BaseSegment<double>& s) {
+  auto chords = [&](int n) {
+    double len = 0;
+    V3 a, b;
+    s.CalcPnt(a, s.StartT());
+    for (int k = 1; k <= n; ++k) {
+      s.CalcPnt(b, s.StartT() + (s.EndT() - s.StartT()) * k / n);
+      len += (b - a).Length();
+      a = b;
+    }
+    return len;
+  };
+  return (4 * chords(8192) - chords(4096)) / 3;
+}
+
+// One selected cubic segment, a selected bicubic 'WSUR' patch and a selected quad.
+class DivideCubicAndPatch : public EditServer {
+ protected:
+  void SetUp() override {
+    EditServer::SetUp();
+    memhost::Edit* edit = host.BeginEdit(0, false);
+    ASSERT_NE(edit, nullptr);
+    LwElements store;
+    store.AddLwMesh(0, 0, 0, &edit->op);
+    Curs curves;
+    const int c = curves.AddNCur2(doctest::PtList({V3(0, 0, 0), V3(1, 0, 3), V3(3, 0, -2), V3(5, 0, 1)}), nullptr, 3,
+                                  false, 1, 4);
+    ASSERT_GE(c, 0);
+    whole = ArcLength(*curves.C(c).segs.items[0]);
+    std::vector<st_GCorePolygon*> made{store.DrawNCur2(*curves.points, curves.C(c))};
+    Points<double> pts;
+    DynamicGrid<int> g;
+    g.Alloc(4, 4);
+    for (int u = 0; u < 4; ++u)
+      for (int v = 0; v < 4; ++v) g[u][v] = pts.AddNewPoint(V3(u, (u * v) % 2 * 0.5, 10 + v), 32);
+    NSurf patch(pts);
+    ASSERT_TRUE(patch.surf.object->AllocGrid(g, nullptr));
+    patch.surf.object->AllocEdg();
+    made.push_back(store.WriteNSurf(pts, patch));
+    host.CommitEdit(edit);
+    for (st_GCorePolygon* p : made) {
+      ASSERT_NE(p, nullptr);
+      host.SelectPolygon(p, true);
+    }
+    AddFace({V3(0, 0, 5), V3(1, 0, 5), V3(1, 0, 6), V3(0, 0, 6)});
+  }
+  void TearDown() override {
+    options.object->i1312 = 2;
+    EditServer::TearDown();
+  }
+  // Every polygon that is not a curve: its type, then its corners' coordinates.
+  std::vector<std::vector<double>> Surfaces() {
+    std::vector<std::vector<double>> out;
+    for (const memhost::Polygon* p : host.LivePolygons(0)) {
+      if (p->type == HS_CUR2) continue;
+      std::vector<double> f{double(p->type)};
+      for (st_GCoreVertex* v : p->points) f.insert(f.end(), host.PointOf(v)->pos, host.PointOf(v)->pos + 3);
+      out.push_back(f);
+    }
+    return out;
+  }
+  double whole = 0;
+};
+
+TEST_F(DivideCubicAndPatch, ACubicGoesIntoEqualArcsAndSurfacesStay) {
+  const std::vector<std::vector<double>> before = Surfaces();
+  {
+    memhost::ToolSession t(host, module, kServer);
+    ASSERT_EQ(t.activateResult, 0);
+    t.Panel()->SetInt(0x8000, 3);
+    t.End(1);
+  }
+  Curs back;
+  ReadCurs(back);
+  ASSERT_EQ(back.curves.count, 3);
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(back.C(i).segs.count, 1);
+    const double l = ArcLength(*back.C(i).segs.items[0]);
+    // The divider's length table places the cuts to about 1e-8 of the length.
+    EXPECT_NEAR(l, whole / 3, 2e-8 * whole) << i;
+    sum += l;
+  }
+  EXPECT_NEAR(sum, whole, 1e-9 * whole);
+  EXPECT_EQ(Count(HS_WSUR), 1u);
+  EXPECT_EQ(Count(HS_FACE), 1u);
+  EXPECT_EQ(Surfaces(), before);
 }
 
 }  // namespace

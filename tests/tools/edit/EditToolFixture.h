@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/curves/Curs.h"
+#include "geometry/curves/NurbsSegment.h"
 #include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
@@ -23,11 +24,16 @@ namespace edit_tool_fixture {
 
 using V3 = Vec3<double>;
 
-// A circle of radius r about c in the X-Z plane, of four quarter arcs.
+// A closed circle of radius r about c in the X-Z plane, of four quarter arcs, its last arc ending
+// on its first point as the circle tool writes it.
 inline void AddCircleXZ(Curs& c, V3 centre, double r) {
   const V3 e[4] = {V3(r, 0, 0), V3(0, 0, r), V3(-r, 0, 0), V3(0, 0, -r)};
   const int i = c.AddArc(centre + e[0], centre + e[0] + e[1], centre + e[1], -1, 1);
   for (int k = 1; k < 4; ++k) c.AddArcSeg(i, centre + e[k], centre + e[k] + e[(k + 1) % 4], centre + e[(k + 1) % 4], 1);
+  Cur& cur = c.C(i);
+  auto& last = static_cast<NurbsSegment<double>&>(*cur.segs.items[3]);
+  last.cp.items[last.cp.count - 1].pntId = cur.segs.items[0]->Pnt(0);
+  cur.closed = true;
 }
 
 // The signed area in the X-Z plane of one closed curve, by the shoelace formula on samples.

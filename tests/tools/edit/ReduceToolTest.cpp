@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "tests/tools/edit/EditToolFixture.h"
 
@@ -15,7 +16,6 @@ namespace {
 using namespace edit_tool_fixture;
 constexpr const char* kServer = "MENU_KELBO2018_Reduce";
 
-// The server is not in the table yet: the selected quads are not merged.
 class ReduceServer : public EditServer {
  protected:
   st_GCorePolygon* aside = nullptr;
@@ -25,8 +25,14 @@ class ReduceServer : public EditServer {
     Curs c;
     c.AddPolyLine(doctest::PtList({V3(0, 0, 3), V3(1, 0, 3), V3(2, 0, 3), V3(3, 0, 3)}), false, -1, 1);
     doctest::InLayerEdit(host, [&](LwElements& s) { s.WriteCurs(c.curves, *c.points, nullptr); });
-    AddFace({V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 1), V3(0, 0, 1)});
-    AddFace({V3(1, 0, 0), V3(2, 0, 0), V3(2, 0, 1), V3(1, 0, 1)});
+    // The two quads share the points of their common edge.
+    std::vector<st_GCoreVertex*> p;
+    for (double x : {0, 1, 2})
+      for (double z : {0, 1}) p.push_back(host.AddPoint(x, 0, z));
+    for (int q : {0, 2}) {
+      st_GCorePolygon* f = host.AddPolygon(HS_FACE, {p[q], p[q + 2], p[q + 3], p[q + 1]});
+      host.SelectPolygon(f, true);
+    }
     aside = AddFace({V3(5, 0, 0), V3(6, 0, 0), V3(6, 0, 1), V3(5, 0, 1)}, false);
   }
   void TearDown() override {
@@ -35,7 +41,7 @@ class ReduceServer : public EditServer {
   }
 };
 
-TEST_F(ReduceServer, DISABLED_MergesTheSelectedQuadsAndEveryStraightCurve) {
+TEST_F(ReduceServer, MergesTheSelectedQuadsAndEveryStraightCurve) {
   {
     memhost::ToolSession t(host, module, kServer);
     ASSERT_EQ(t.activateResult, 0);
@@ -61,7 +67,7 @@ TEST_F(ReduceServer, DISABLED_MergesTheSelectedQuadsAndEveryStraightCurve) {
   for (const memhost::Point* p : host.LivePoints(0)) EXPECT_FALSE(p->pos[0] == 1 && p->pos[2] != 3);
 }
 
-TEST_F(ReduceServer, DISABLED_AngleIsNeverNegativeAndNothingHappensAfterTheEnd) {
+TEST_F(ReduceServer, AngleIsNeverNegativeAndNothingHappensAfterTheEnd) {
   memhost::ToolSession t(host, module, kServer);
   t.End(1);
   const size_t polygons = host.LivePolygons(0).size();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "document/SceneHolders.h"
+#include "view/Ucs.h"
 #include "tests/tools/edit/EditToolFixture.h"
 
 namespace trim_tool_test {
@@ -74,6 +76,23 @@ class CurveServer : public EditServer {
     ExpectCurves(Curves(), want);
     p->SetInt(0x8000, 1);
   }
+  // A press on A (-2,0,0)-(2,0,0) in a perspective view looking down at it, with B
+  // (0,-2,1)-(0,2,1) crossing it seen along Z but not seen from above, and the work plane given.
+  void TrimInPerspective(const CSys<double>& workPlane, const std::vector<Line>& want, size_t errors) {
+    AddLine({-2, 0, 0}, {2, 0, 0});
+    AddLine({0, -2, 1}, {0, 2, 1});
+    {
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_TrimTool");
+      ASSERT_NE(lw_ucs.object, nullptr);
+      lw_ucs.object->cs = workPlane;
+      const double eye[3] = {1.8, 6, 0.7}, at[3] = {1.5, 0, 0};
+      t.view = memhost::View::Perspective(eye, at, 800);
+      Press(t, {1.5, 0, 0});
+      t.End(1);
+    }
+    ExpectCurves(Curves(), want);
+    EXPECT_EQ(Errors("Cannot recognize cut plane!"), errors);
+  }
   size_t Errors(const char* text) {
     return size_t(std::count_if(host.messages.begin(), host.messages.end(), [&](const memhost::MessageRecord& m) {
       return m.kind == "error" && m.line1 == std::string(text);
@@ -96,6 +115,50 @@ TEST_F(CurveServer, TrimCutsThePressedPieceAway) {
   ExpectCurves(Curves(), {{P3{-2, 0, 0}, P3{0, 0, 0}}, {P3{0, 0, -2}, P3{0, 0, 2}}});
   ASSERT_EQ(host.Evaluate("UNDO"), 0);
   ExpectCurves(Curves(), {{P3{-2, 0, 0}, P3{2, 0, 0}}, {P3{0, 0, -2}, P3{0, 0, 2}}});
+}
+
+TEST_F(CurveServer, EachPressTrimsAndUndoTakesOneTrimBack) {
+  AddLine({-2, 0, 0}, {2, 0, 0});
+  AddLine({0, 0, -2}, {0, 0, 2});
+  {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_TrimTool");
+    Press(t, {1.5, 0, 0});
+    Press(t, {0, 0, 1.5});
+    t.End(1);
+  }
+  EXPECT_EQ(Errors("Cannot recognize cut plane!"), 0u);
+  ExpectCurves(Curves(), {{P3{-2, 0, 0}, P3{0, 0, 0}}, {P3{0, 0, -2}, P3{0, 0, 0}}});
+  ASSERT_EQ(host.Evaluate("UNDO"), 0);
+  ExpectCurves(Curves(), {{P3{-2, 0, 0}, P3{0, 0, 0}}, {P3{0, 0, -2}, P3{0, 0, 2}}});
+  ASSERT_EQ(host.Evaluate("UNDO"), 0);
+  ExpectCurves(Curves(), {{P3{-2, 0, 0}, P3{2, 0, 0}}, {P3{0, 0, -2}, P3{0, 0, 2}}});
+}
+
+// The second press lands on the piece the first one left: that piece is replaced, not kept
+// beside the new one.
+TEST_F(CurveServer, ASecondPressTrimsThePieceTheFirstLeft) {
+  AddLine({-2, 0, 0}, {2, 0, 0});
+  AddLine({-1, 0, -2}, {-1, 0, 2});
+  AddLine({1, 0, -2}, {1, 0, 2});
+  {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_TrimTool");
+    Press(t, {1.5, 0, 0});
+    Press(t, {-1.5, 0, 0});
+    t.End(1);
+  }
+  ExpectCurves(Curves(), {{P3{-1, 0, -2}, P3{-1, 0, 2}}, {P3{-1, 0, 0}, P3{1, 0, 0}}, {P3{1, 0, -2}, P3{1, 0, 2}}});
+}
+
+TEST_F(CurveServer, TrimInPerspectiveCutsInAnXYWorkPlane) {
+  CSys<double> xy;
+  xy.I = V3(1, 0, 0), xy.J = V3(0, 1, 0), xy.K = V3(0, 0, 1);
+  TrimInPerspective(xy, {{P3{-2, 0, 0}, P3{0, 0, 0}}, {P3{0, -2, 1}, P3{0, 2, 1}}}, 0);
+}
+
+TEST_F(CurveServer, TrimInPerspectiveFindsNoCutInTheGroundWorkPlane) {
+  CSys<double> ground;
+  ground.I = V3(1, 0, 0), ground.J = V3(0, 0, -1), ground.K = V3(0, 1, 0);
+  TrimInPerspective(ground, {{P3{-2, 0, 0}, P3{2, 0, 0}}, {P3{0, -2, 1}, P3{0, 2, 1}}}, 1);
 }
 
 TEST_F(CurveServer, TrimLeavesALineThatCrossesNothingAndSaysSo) {
