@@ -10,12 +10,14 @@
 #include "OffsetFixtures.h"
 #include "cells/EnumCells.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "math/Angles.h"
 
 namespace round_edg_test {
 
 using namespace offsfix;
 
-struct BoxRun {
+// Faces with picked edges, rounded into a fresh output.
+struct RoundRun {
   meshfix::FaceStore store;
   Polys m{store};
   Polys out{store};
@@ -23,6 +25,21 @@ struct BoxRun {
   Container<HndParam> params;
   DynamicArray<int> touched;
 
+  void Round(int mode) {
+    mesh.AllocFromEdges(touched, params);
+    ec_RoundMode cell;
+    cell.value = mode;
+    Container<NurbsSegment<double>> segs;
+    mesh.Round(out, cell, segs, 1e-6);
+  }
+  int Count(bool nurbs) const {
+    int n = 0;
+    for (int i = 0; i < out.surfs.count; ++i) n += (dynamic_cast<const NSurf*>(out.surfs.items[i]) != nullptr) == nurbs;
+    return n;
+  }
+};
+
+struct BoxRun : RoundRun {
   // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
   // (y = 0), back, left (x = 0), right.
   BoxRun(double sx, double sy, double sz) {
@@ -42,17 +59,24 @@ struct BoxRun {
     for (int f = 0; f < 6; ++f)
       for (int e = 0; e < 4; ++e) PickEdge(params, f, e, v);
   }
-  void Round(int mode) {
-    mesh.AllocFromEdges(touched, params);
-    ec_RoundMode cell;
-    cell.value = mode;
-    Container<NurbsSegment<double>> segs;
-    mesh.Round(out, cell, segs, 1e-6);
+};
+
+// A pyramid over the regular n-gon of radius 1 in z = 0 with its apex at (0, 0, 1.2): the base
+// face first, then side i over base points i and i + 1, whose edge 1 runs from base point i + 1
+// to the apex.
+struct PyramidRun : RoundRun {
+  explicit PyramidRun(int n) {
+    for (int i = 0; i < n; ++i) m.pnts.AddNewPoint(V3(std::cos(kTwoPi * i / n), std::sin(kTwoPi * i / n), 0), 16);
+    m.pnts.AddNewPoint(V3(0, 0, 1.2), 16);
+    std::vector<int> base;
+    for (int i = n - 1; i >= 0; --i) base.push_back(i);
+    AddFace(m, base);
+    for (int i = 0; i < n; ++i) AddFace(m, {i, (i + 1) % n, n});
   }
-  int Count(bool nurbs) const {
-    int n = 0;
-    for (int i = 0; i < out.surfs.count; ++i) n += (dynamic_cast<const NSurf*>(out.surfs.items[i]) != nullptr) == nurbs;
-    return n;
+  // The apex edge of base point i.
+  void PickApexEdge(int i, double v) {
+    const int n = m.surfs.count - 1;
+    PickEdge(params, 1 + (i + n - 1) % n, 1, v);
   }
 };
 
@@ -252,6 +276,48 @@ TEST(RoundEdg, CornersByWhichEdgesAreRounded) {
     for (int id : a) shared += b.count(id) ? 1 : 0;
     EXPECT_GE(shared, 4);
     EXPECT_TRUE(AllFinite(r.out));
+  }
+}
+
+TEST(RoundEdg, ApexCornersOfFourAndFiveEdges) {
+  auto grid = [](const NSurf& n) {
+    std::set<int> out;
+    const NurbsSurface<double>& g = *n.surf.object;
+    for (int u = 0; u < g.CountU(); ++u)
+      for (int v = 0; v < g.CountV(); ++v) out.insert(g.PntLegacy(u, v));
+    return out;
+  };
+  {
+    // Four edges, two opposite rounded: the two strips are stitched at the apex.
+    PyramidRun r(4);
+    r.PickApexEdge(1, 0.2);
+    r.PickApexEdge(3, 0.2);
+    r.Round(0);
+    std::vector<const NSurf*> strips;
+    for (int i = 0; i < r.out.surfs.count; ++i)
+      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) strips.push_back(n);
+    ASSERT_EQ(strips.size(), 2u);
+    const std::set<int> a = grid(*strips[0]), b = grid(*strips[1]);
+    int shared = 0;
+    for (int id : a) shared += b.count(id) ? 1 : 0;
+    EXPECT_GE(shared, 4);
+    EXPECT_TRUE(AllFinite(r.out));
+  }
+  // Every apex edge chamfered: three and four edges get a flat corner face that closes the
+  // pyramid, five get nothing and leave the apex open.
+  struct Case {
+    int n;
+    int surfaces;  // faces, strip quads and the corner face
+    bool closed;
+  };
+  for (const Case& k : {Case{3, 4 + 3 + 1, true}, Case{4, 5 + 4 + 1, true}, Case{5, 6 + 5, false}}) {
+    PyramidRun r(k.n);
+    for (int i = 0; i < k.n; ++i) r.PickApexEdge(i, 0.2);
+    r.Round(1);
+    EXPECT_EQ(r.out.surfs.count, k.surfaces) << k.n;
+    EXPECT_EQ(r.Count(true), 0) << k.n;
+    EXPECT_EQ(FlatClosure(r.out).closed, k.closed) << k.n;
+    EXPECT_TRUE(AllFinite(r.out)) << k.n;
   }
 }
 
