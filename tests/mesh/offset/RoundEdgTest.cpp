@@ -41,15 +41,15 @@ struct RoundRun {
 
 struct BoxRun : RoundRun {
   // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
-  // (y = 0), back, left (x = 0), right.
-  BoxRun(double sx, double sy, double sz) {
+  // (y = 0), back, left (x = 0), right; without its top, the left face is the fourth.
+  BoxRun(double sx, double sy, double sz, bool withTop = true) {
     for (int k = 0; k < 8; ++k) {
       const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
       const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? sy : 0;
       m.pnts.AddNewPoint(V3(x, y, k >= 4 ? sz : 0), 16);
     }
     AddFace(m, {0, 3, 2, 1});
-    AddFace(m, {4, 5, 6, 7});
+    if (withTop) AddFace(m, {4, 5, 6, 7});
     AddFace(m, {0, 1, 5, 4});
     AddFace(m, {2, 3, 7, 6});
     AddFace(m, {0, 4, 7, 3});
@@ -319,6 +319,24 @@ TEST(RoundEdg, ApexCornersOfFourAndFiveEdges) {
     EXPECT_EQ(FlatClosure(r.out).closed, k.closed) << k.n;
     EXPECT_TRUE(AllFinite(r.out)) << k.n;
   }
+}
+
+TEST(RoundEdg, ACornerOnTheMeshBorderBuildsNothing) {
+  // The box without its top: the chamfered edge x = 0, y = 0 ends on the open border at z = 3,
+  // where no face may close the notch; its foot at z = 0 cuts the bottom face's corner.
+  BoxRun r(2, 1, 3, false);
+  PickEdge(r.params, 3, 0, 0.4);
+  r.Round(1);
+  const double w = 0.4 / std::sqrt(2.0);
+  int top = 0, bottom = 0;
+  for (int i = 0; i < r.out.surfs.count; ++i) {
+    const std::vector<V3> loop = LoopPnts(r.out, *r.out.surfs.items[i]);
+    top += HasPnt(loop, V3(w, 0, 3)) && HasPnt(loop, V3(0, w, 3));
+    bottom += HasPnt(loop, V3(w, 0, 0)) && HasPnt(loop, V3(0, w, 0));
+  }
+  EXPECT_EQ(top, 1) << "the strip quad alone";
+  EXPECT_EQ(bottom, 2) << "the strip quad and the cut bottom face";
+  EXPECT_TRUE(AllFinite(r.out));
 }
 
 }  // namespace round_edg_test
