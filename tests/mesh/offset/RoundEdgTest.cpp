@@ -339,4 +339,51 @@ TEST(RoundEdg, ACornerOnTheMeshBorderBuildsNothing) {
   EXPECT_TRUE(AllFinite(r.out));
 }
 
+// The volume enclosed by the output: flat faces as fans of their straight loops, NURBS patches
+// sampled on a divs x divs grid of their parameter domain and facing along Sv x Su, the
+// surfaces' own normal. A patch facing in takes its volume away twice.
+double OutputVolume(const Polys& m, int divs) {
+  double v = 0;
+  for (int i = 0; i < m.surfs.count; ++i) {
+    if (auto* n = dynamic_cast<const NSurf*>(m.surfs.items[i])) {
+      const NurbsSurface<double>& s = *n->surf.object;
+      auto at = [&](int a, int b) {
+        V3 p;
+        s.CalcPnt(p, s.UMin() + (s.UMax() - s.UMin()) * a / divs, s.VMin() + (s.VMax() - s.VMin()) * b / divs);
+        return p;
+      };
+      for (int a = 0; a < divs; ++a)
+        for (int b = 0; b < divs; ++b) {
+          const V3 p00 = at(a, b), p10 = at(a + 1, b), p11 = at(a + 1, b + 1), p01 = at(a, b + 1);
+          v += p00.Dot(V3::CrossRight(p01, p11)) / 6 + p00.Dot(V3::CrossRight(p11, p10)) / 6;
+        }
+      continue;
+    }
+    auto* f = dynamic_cast<const FSurf*>(m.surfs.items[i]);
+    if (!f) continue;
+    for (int h = 0; h < f->loops.count; ++h) {
+      const auto& segs = f->loops.items[h]->segs;
+      const V3 o = m.pnts.Pos(segs.items[0]->Pnt(0));
+      for (int k = 0; k < segs.count; ++k) {
+        const BaseSegment<double>& seg = *segs.items[k];
+        v += o.Dot(V3::CrossRight(m.pnts.Pos(seg.Pnt(0)), m.pnts.Pos(seg.Pnt(seg.Count() - 1)))) / 6;
+      }
+    }
+  }
+  return v;
+}
+
+TEST(RoundEdg, FilletOfEveryBoxEdgeEnclosesTheBallRoundedBoxWithinFivePercent) {
+  BoxRun r(2, 2, 2);
+  r.PickAll(0.25);
+  r.Round(0);
+  const double rad = 0.25;
+  // A ball of the radius rolled inside every edge and corner takes from the box the edge prisms
+  // of section r^2 - pi r^2 / 4 and the corner cubes less their ball octants.
+  const double removed =
+      12 * (rad * rad - kPi * rad * rad / 4) * (2 - 2 * rad) + 8 * (rad * rad * rad - kPi * rad * rad * rad / 6);
+  const double v = OutputVolume(r.out, 32);
+  EXPECT_NEAR(v, 8 - removed, 0.05 * removed);
+}
+
 }  // namespace round_edg_test
