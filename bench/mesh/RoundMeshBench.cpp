@@ -9,28 +9,19 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <vector>
+
+#include "bench/SMeshRun.h"
 #include "cells/EnumCells.h"
 #include "geometry/curves/NurbsSegment.h"
-#include "geometry/pick/GeomPick.h"
-#include "geometry/surfaces/FSurf.h"
 #include "math/Angles.h"
-#include "mesh/Polys.h"
-#include "mesh/offset/SMesh.h"
-#include "tests/mesh/MeshFixtures.h"
+#include "tests/mesh/offset/OffsetFixtures.h"
 
 namespace round_mesh_bench {
 
+using offsfix::AddFace;
+using offsfix::PickEdge;
 using V3 = Vec3<double>;
-
-void AddRoundFace(Polys& m, std::initializer_list<int> ids) {
-  auto* f = new FSurf(m.pnts);
-  DynamicArray<int> l;
-  for (int i : ids) l.Add(i, 4);
-  f->AllocPolygon(l);
-  f->elem = m.surfs.count;
-  f->RefreshBoxRecur();
-  m.surfs.AddOwned(f, 1024);
-}
 
 // A 2 x 2 x 2 box at (x0, y0, 0), faces anticlockwise seen from outside.
 void AddBox(Polys& m, double x0, double y0) {
@@ -40,61 +31,41 @@ void AddBox(Polys& m, double x0, double y0) {
     const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? 2 : 0;
     m.pnts.AddNewPoint(V3(x0 + x, y0 + y, k >= 4 ? 2 : 0), 1024);
   }
-  AddRoundFace(m, {b + 0, b + 3, b + 2, b + 1});
-  AddRoundFace(m, {b + 4, b + 5, b + 6, b + 7});
-  AddRoundFace(m, {b + 0, b + 1, b + 5, b + 4});
-  AddRoundFace(m, {b + 2, b + 3, b + 7, b + 6});
-  AddRoundFace(m, {b + 0, b + 4, b + 7, b + 3});
-  AddRoundFace(m, {b + 1, b + 2, b + 6, b + 5});
+  AddFace(m, {b + 0, b + 3, b + 2, b + 1});
+  AddFace(m, {b + 4, b + 5, b + 6, b + 7});
+  AddFace(m, {b + 0, b + 1, b + 5, b + 4});
+  AddFace(m, {b + 2, b + 3, b + 7, b + 6});
+  AddFace(m, {b + 0, b + 4, b + 7, b + 3});
+  AddFace(m, {b + 1, b + 2, b + 6, b + 5});
 }
 
 // A prism of height 1 over the regular n-gon of radius 1.
 void AddPrism(Polys& m, int n) {
   for (int z = 0; z < 2; ++z)
     for (int i = 0; i < n; ++i) m.pnts.AddNewPoint(V3(std::cos(kTwoPi * i / n), std::sin(kTwoPi * i / n), z), 1024);
-  auto* base = new FSurf(m.pnts);
-  auto* top = new FSurf(m.pnts);
-  DynamicArray<int> lb, lt;
+  std::vector<int> base, top;
   for (int i = 0; i < n; ++i) {
-    lb.Add(n - 1 - i, n);
-    lt.Add(n + i, n);
+    base.push_back(n - 1 - i);
+    top.push_back(n + i);
   }
-  for (FSurf* f : {base, top}) {
-    f->AllocPolygon(f == base ? lb : lt);
-    f->elem = m.surfs.count;
-    f->RefreshBoxRecur();
-    m.surfs.AddOwned(f, 1024);
-  }
-  for (int i = 0; i < n; ++i) AddRoundFace(m, {i, (i + 1) % n, n + (i + 1) % n, n + i});
+  AddFace(m, base);
+  AddFace(m, top);
+  for (int i = 0; i < n; ++i) AddFace(m, {i, (i + 1) % n, n + (i + 1) % n, n + i});
 }
 
 void PickFaceEdges(Container<HndParam>& params, const Polys& m, int surf, double v) {
   const auto* f = static_cast<const FSurf*>(m.surfs.items[surf]);
-  for (int e = 0; e < f->loops.items[0]->segs.count; ++e)
-    params.AddOwned(new HndParam(new ESurPick<double>(surf, 0, e, -1, ESurPick<double>::UNSET), v), 1024);
+  for (int e = 0; e < f->loops.items[0]->segs.count; ++e) PickEdge(params, surf, e, v);
 }
 
 template <class Build, class Picks>
 void RunRound(benchmark::State& state, Build build, Picks picks) {
-  meshfix::FaceStore store;
-  Polys m(store);
-  build(m);
   ec_RoundMode mode;
   mode.value = int(state.range(0));
-  int made = 0;
-  for (auto _ : state) {
-    Polys out(store);
-    SMesh mesh(m);
-    Container<HndParam> params;
-    DynamicArray<int> touched;
-    picks(params, m);
-    mesh.AllocFromEdges(touched, params);
+  benchsmesh::RunSMeshEdit(state, build, picks, [&](SMesh& mesh, Polys& out) {
     Container<NurbsSegment<double>> segs;
     mesh.Round(out, mode, segs, 1e-6);
-    made = out.surfs.count;
-    benchmark::DoNotOptimize(made);
-  }
-  state.counters["surfaces_out"] = made;
+  });
 }
 
 void PickAll(Container<HndParam>& p, const Polys& m, double v) {
@@ -103,9 +74,7 @@ void PickAll(Container<HndParam>& p, const Polys& m, double v) {
 
 void BM_RoundBoxEdge(benchmark::State& state) {
   RunRound(state, [](Polys& m) { AddBox(m, 0, 0); },
-           [](Container<HndParam>& p, const Polys&) {
-             p.AddOwned(new HndParam(new ESurPick<double>(4, 0, 0, -1, ESurPick<double>::UNSET), 0.25), 1);
-           });
+           [](Container<HndParam>& p, const Polys&) { PickEdge(p, 4, 0, 0.25); });
 }
 
 void BM_RoundBoxAllEdges(benchmark::State& state) {

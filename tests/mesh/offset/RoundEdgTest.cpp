@@ -239,15 +239,23 @@ TEST(RoundEdg, FilletOfEveryBoxEdgeGivesStripsAndThreeSidedCornerPatchesInsideTh
     }
 }
 
+// How many control points the output's two NURBS strips share; -1 unless there are two.
+int StripsSharedPoints(const Polys& out) {
+  std::vector<std::set<int>> grids;
+  for (int i = 0; i < out.surfs.count; ++i)
+    if (auto* n = dynamic_cast<const NSurf*>(out.surfs.items[i])) {
+      const NurbsSurface<double>& g = *n->surf.object;
+      std::set<int>& ids = grids.emplace_back();
+      for (int u = 0; u < g.CountU(); ++u)
+        for (int v = 0; v < g.CountV(); ++v) ids.insert(g.PntLegacy(u, v));
+    }
+  if (grids.size() != 2) return -1;
+  int shared = 0;
+  for (int id : grids[0]) shared += grids[1].count(id) ? 1 : 0;
+  return shared;
+}
+
 TEST(RoundEdg, CornersByWhichEdgesAreRounded) {
-  // Point ids of a NURBS output surface's control grid.
-  auto ids = [](const NSurf& n) {
-    std::set<int> out;
-    const NurbsSurface<double>& g = *n.surf.object;
-    for (int u = 0; u < g.CountU(); ++u)
-      for (int v = 0; v < g.CountV(); ++v) out.insert(g.PntLegacy(u, v));
-    return out;
-  };
   {
     // One of three rounded: the top face cuts its corner along the strip end.
     BoxRun r(2, 1, 3);
@@ -267,40 +275,19 @@ TEST(RoundEdg, CornersByWhichEdgesAreRounded) {
     PickEdge(r.params, 4, 0, 0.4);  // x = 0, y = 0
     PickEdge(r.params, 2, 0, 0.4);  // y = 0, z = 0
     r.Round(0);
-    std::vector<const NSurf*> strips;
-    for (int i = 0; i < r.out.surfs.count; ++i)
-      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) strips.push_back(n);
-    ASSERT_EQ(strips.size(), 2u);
-    const std::set<int> a = ids(*strips[0]), b = ids(*strips[1]);
-    int shared = 0;
-    for (int id : a) shared += b.count(id) ? 1 : 0;
-    EXPECT_GE(shared, 4);
+    EXPECT_GE(StripsSharedPoints(r.out), 4);
     EXPECT_TRUE(AllFinite(r.out));
   }
 }
 
 TEST(RoundEdg, ApexCornersOfFourAndFiveEdges) {
-  auto grid = [](const NSurf& n) {
-    std::set<int> out;
-    const NurbsSurface<double>& g = *n.surf.object;
-    for (int u = 0; u < g.CountU(); ++u)
-      for (int v = 0; v < g.CountV(); ++v) out.insert(g.PntLegacy(u, v));
-    return out;
-  };
   {
     // Four edges, two opposite rounded: the two strips are stitched at the apex.
     PyramidRun r(4);
     r.PickApexEdge(1, 0.2);
     r.PickApexEdge(3, 0.2);
     r.Round(0);
-    std::vector<const NSurf*> strips;
-    for (int i = 0; i < r.out.surfs.count; ++i)
-      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) strips.push_back(n);
-    ASSERT_EQ(strips.size(), 2u);
-    const std::set<int> a = grid(*strips[0]), b = grid(*strips[1]);
-    int shared = 0;
-    for (int id : a) shared += b.count(id) ? 1 : 0;
-    EXPECT_GE(shared, 4);
+    EXPECT_GE(StripsSharedPoints(r.out), 4);
     EXPECT_TRUE(AllFinite(r.out));
   }
   // Every apex edge chamfered: three and four edges get a flat corner face that closes the
