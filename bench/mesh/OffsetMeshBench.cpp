@@ -13,6 +13,7 @@
 #include "geometry/surfaces/NurbsSurface.h"
 #include "mesh/Polys.h"
 #include "mesh/offset/SMesh.h"
+#include "bench/SMeshRun.h"
 #include "tests/mesh/MeshFixtures.h"
 
 namespace {
@@ -55,24 +56,8 @@ void PickRing(Container<HndParam>& params, int x0, int y0, int n) {
 
 template <class Build, class Picks>
 void RunOffset(benchmark::State& state, Build build, Picks picks) {
-  meshfix::FaceStore store;
-  Polys m(store);
-  build(m);
-  m.topoSurf.AllocPntSurfI();
-  m.topoSurf.AllocEdges();
-  int made = 0;
-  for (auto _ : state) {
-    Polys out(store);
-    SMesh mesh(m);
-    Container<HndParam> params;
-    DynamicArray<int> touched;
-    picks(params);
-    mesh.AllocFromEdges(touched, params);
-    mesh.Offset(out, 1, 1e-6, kTol);
-    made = out.surfs.count;
-    benchmark::DoNotOptimize(made);
-  }
-  state.counters["surfaces_out"] = made;
+  benchsmesh::RunSMeshEdit(state, build, [&](Container<HndParam>& params, const Polys&) { picks(params); },
+                           [](SMesh& mesh, Polys& out) { mesh.Offset(out, 1, 1e-6, kTol); });
 }
 
 void BM_OffsetGridLoop(benchmark::State& state) {

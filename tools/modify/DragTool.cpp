@@ -320,6 +320,10 @@ st_DragData::~st_DragData() {
 BTool* st_DragData::ToolM() { return tool; }
 
 void st_DragData::ReadStores(st_MeshEditOp* op) {
+  // Reading appends to what an engine holds: without this a later press picks the elements of an
+  // earlier read, whose indices now name other points and polygons of the new read.
+  pick->FreeSnapObj();
+  snap->FreeSnapObj();
   in->AddLwMesh(0, 0, SnapLayers(), op);
   snap->AllocObjectTopo(false);
   out->AddLwMesh(1, 0, 0, op);

@@ -13,6 +13,7 @@
 #include "memhost/Module.h"
 #include "memhost/ToolSession.h"
 #include "options/Options.h"
+#include "tools/modify/DragCurs.h"
 #include "tools/modify/DragTool.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
@@ -49,7 +50,10 @@ struct DragSession {
     tool = std::make_unique<memhost::ToolSession>(*host, module, "MENU_KELBO2018_Drag", HS_TOOL_VERSION, false);
     options.object->snapOptions.snap = 0;
     const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+    // Without the automatic pump the press would pick from stores not yet read.
+    tool->Pump();
     tool->Down(a);
+    tool->Pump();
     tool->Drag(b);
     Adjust();
   }
@@ -70,6 +74,10 @@ void BM_BuildDrag(benchmark::State& state) {
   const int builds = s.tool->builds;
   for (auto _ : state) s.Adjust();
   state.counters["builds"] = double(s.tool->builds - builds);
+  const DragCurs* dragged = DragCursHeld();
+  if (!dragged || dragged->curves.count != 1 ||
+      !(dragged->points->Pos(dragged->D(0).segs.items[0]->Pnt(0)) == Vec3<double>(1, 0, 0)))
+    state.SkipWithError("the build dragged no curve to the handle");
 }
 BENCHMARK(BM_BuildDrag)
     ->Arg(0)

@@ -10,12 +10,14 @@
 #include "OffsetFixtures.h"
 #include "cells/EnumCells.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "math/Angles.h"
 
 namespace round_edg_test {
 
 using namespace offsfix;
 
-struct BoxRun {
+// Faces with picked edges, rounded into a fresh output.
+struct RoundRun {
   meshfix::FaceStore store;
   Polys m{store};
   Polys out{store};
@@ -23,25 +25,6 @@ struct BoxRun {
   Container<HndParam> params;
   DynamicArray<int> touched;
 
-  // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
-  // (y = 0), back, left (x = 0), right.
-  BoxRun(double sx, double sy, double sz) {
-    for (int k = 0; k < 8; ++k) {
-      const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
-      const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? sy : 0;
-      m.pnts.AddNewPoint(V3(x, y, k >= 4 ? sz : 0), 16);
-    }
-    AddFace(m, {0, 3, 2, 1});
-    AddFace(m, {4, 5, 6, 7});
-    AddFace(m, {0, 1, 5, 4});
-    AddFace(m, {2, 3, 7, 6});
-    AddFace(m, {0, 4, 7, 3});
-    AddFace(m, {1, 2, 6, 5});
-  }
-  void PickAll(double v) {
-    for (int f = 0; f < 6; ++f)
-      for (int e = 0; e < 4; ++e) PickEdge(params, f, e, v);
-  }
   void Round(int mode) {
     mesh.AllocFromEdges(touched, params);
     ec_RoundMode cell;
@@ -53,6 +36,47 @@ struct BoxRun {
     int n = 0;
     for (int i = 0; i < out.surfs.count; ++i) n += (dynamic_cast<const NSurf*>(out.surfs.items[i]) != nullptr) == nurbs;
     return n;
+  }
+};
+
+struct BoxRun : RoundRun {
+  // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
+  // (y = 0), back, left (x = 0), right; without its top, the left face is the fourth.
+  BoxRun(double sx, double sy, double sz, bool withTop = true) {
+    for (int k = 0; k < 8; ++k) {
+      const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
+      const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? sy : 0;
+      m.pnts.AddNewPoint(V3(x, y, k >= 4 ? sz : 0), 16);
+    }
+    AddFace(m, {0, 3, 2, 1});
+    if (withTop) AddFace(m, {4, 5, 6, 7});
+    AddFace(m, {0, 1, 5, 4});
+    AddFace(m, {2, 3, 7, 6});
+    AddFace(m, {0, 4, 7, 3});
+    AddFace(m, {1, 2, 6, 5});
+  }
+  void PickAll(double v) {
+    for (int f = 0; f < 6; ++f)
+      for (int e = 0; e < 4; ++e) PickEdge(params, f, e, v);
+  }
+};
+
+// A pyramid over the regular n-gon of radius 1 in z = 0 with its apex at (0, 0, 1.2): the base
+// face first, then side i over base points i and i + 1, whose edge 1 runs from base point i + 1
+// to the apex.
+struct PyramidRun : RoundRun {
+  explicit PyramidRun(int n) {
+    for (int i = 0; i < n; ++i) m.pnts.AddNewPoint(V3(std::cos(kTwoPi * i / n), std::sin(kTwoPi * i / n), 0), 16);
+    m.pnts.AddNewPoint(V3(0, 0, 1.2), 16);
+    std::vector<int> base;
+    for (int i = n - 1; i >= 0; --i) base.push_back(i);
+    AddFace(m, base);
+    for (int i = 0; i < n; ++i) AddFace(m, {i, (i + 1) % n, n});
+  }
+  // The apex edge of base point i.
+  void PickApexEdge(int i, double v) {
+    const int n = m.surfs.count - 1;
+    PickEdge(params, 1 + (i + n - 1) % n, 1, v);
   }
 };
 
@@ -215,15 +239,23 @@ TEST(RoundEdg, FilletOfEveryBoxEdgeGivesStripsAndThreeSidedCornerPatchesInsideTh
     }
 }
 
+// How many control points the output's two NURBS strips share; -1 unless there are two.
+int StripsSharedPoints(const Polys& out) {
+  std::vector<std::set<int>> grids;
+  for (int i = 0; i < out.surfs.count; ++i)
+    if (auto* n = dynamic_cast<const NSurf*>(out.surfs.items[i])) {
+      const NurbsSurface<double>& g = *n->surf.object;
+      std::set<int>& ids = grids.emplace_back();
+      for (int u = 0; u < g.CountU(); ++u)
+        for (int v = 0; v < g.CountV(); ++v) ids.insert(g.PntLegacy(u, v));
+    }
+  if (grids.size() != 2) return -1;
+  int shared = 0;
+  for (int id : grids[0]) shared += grids[1].count(id) ? 1 : 0;
+  return shared;
+}
+
 TEST(RoundEdg, CornersByWhichEdgesAreRounded) {
-  // Point ids of a NURBS output surface's control grid.
-  auto ids = [](const NSurf& n) {
-    std::set<int> out;
-    const NurbsSurface<double>& g = *n.surf.object;
-    for (int u = 0; u < g.CountU(); ++u)
-      for (int v = 0; v < g.CountV(); ++v) out.insert(g.PntLegacy(u, v));
-    return out;
-  };
   {
     // One of three rounded: the top face cuts its corner along the strip end.
     BoxRun r(2, 1, 3);
@@ -243,16 +275,102 @@ TEST(RoundEdg, CornersByWhichEdgesAreRounded) {
     PickEdge(r.params, 4, 0, 0.4);  // x = 0, y = 0
     PickEdge(r.params, 2, 0, 0.4);  // y = 0, z = 0
     r.Round(0);
-    std::vector<const NSurf*> strips;
-    for (int i = 0; i < r.out.surfs.count; ++i)
-      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) strips.push_back(n);
-    ASSERT_EQ(strips.size(), 2u);
-    const std::set<int> a = ids(*strips[0]), b = ids(*strips[1]);
-    int shared = 0;
-    for (int id : a) shared += b.count(id) ? 1 : 0;
-    EXPECT_GE(shared, 4);
+    EXPECT_GE(StripsSharedPoints(r.out), 4);
     EXPECT_TRUE(AllFinite(r.out));
   }
+}
+
+TEST(RoundEdg, ApexCornersOfFourAndFiveEdges) {
+  {
+    // Four edges, two opposite rounded: the two strips are stitched at the apex.
+    PyramidRun r(4);
+    r.PickApexEdge(1, 0.2);
+    r.PickApexEdge(3, 0.2);
+    r.Round(0);
+    EXPECT_GE(StripsSharedPoints(r.out), 4);
+    EXPECT_TRUE(AllFinite(r.out));
+  }
+  // Every apex edge chamfered: three and four edges get a flat corner face that closes the
+  // pyramid, five get nothing and leave the apex open.
+  struct Case {
+    int n;
+    int surfaces;  // faces, strip quads and the corner face
+    bool closed;
+  };
+  for (const Case& k : {Case{3, 4 + 3 + 1, true}, Case{4, 5 + 4 + 1, true}, Case{5, 6 + 5, false}}) {
+    PyramidRun r(k.n);
+    for (int i = 0; i < k.n; ++i) r.PickApexEdge(i, 0.2);
+    r.Round(1);
+    EXPECT_EQ(r.out.surfs.count, k.surfaces) << k.n;
+    EXPECT_EQ(r.Count(true), 0) << k.n;
+    EXPECT_EQ(FlatClosure(r.out).closed, k.closed) << k.n;
+    EXPECT_TRUE(AllFinite(r.out)) << k.n;
+  }
+}
+
+TEST(RoundEdg, ACornerOnTheMeshBorderBuildsNothing) {
+  // The box without its top: the chamfered edge x = 0, y = 0 ends on the open border at z = 3,
+  // where no face may close the notch; its foot at z = 0 cuts the bottom face's corner.
+  BoxRun r(2, 1, 3, false);
+  PickEdge(r.params, 3, 0, 0.4);
+  r.Round(1);
+  const double w = 0.4 / std::sqrt(2.0);
+  int top = 0, bottom = 0;
+  for (int i = 0; i < r.out.surfs.count; ++i) {
+    const std::vector<V3> loop = LoopPnts(r.out, *r.out.surfs.items[i]);
+    top += HasPnt(loop, V3(w, 0, 3)) && HasPnt(loop, V3(0, w, 3));
+    bottom += HasPnt(loop, V3(w, 0, 0)) && HasPnt(loop, V3(0, w, 0));
+  }
+  EXPECT_EQ(top, 1) << "the strip quad alone";
+  EXPECT_EQ(bottom, 2) << "the strip quad and the cut bottom face";
+  EXPECT_TRUE(AllFinite(r.out));
+}
+
+// The volume enclosed by the output: flat faces as fans of their straight loops, NURBS patches
+// sampled on a divs x divs grid of their parameter domain and facing along Sv x Su, the
+// surfaces' own normal. A patch facing in takes its volume away twice.
+double OutputVolume(const Polys& m, int divs) {
+  double v = 0;
+  for (int i = 0; i < m.surfs.count; ++i) {
+    if (auto* n = dynamic_cast<const NSurf*>(m.surfs.items[i])) {
+      const NurbsSurface<double>& s = *n->surf.object;
+      auto at = [&](int a, int b) {
+        V3 p;
+        s.CalcPnt(p, s.UMin() + (s.UMax() - s.UMin()) * a / divs, s.VMin() + (s.VMax() - s.VMin()) * b / divs);
+        return p;
+      };
+      for (int a = 0; a < divs; ++a)
+        for (int b = 0; b < divs; ++b) {
+          const V3 p00 = at(a, b), p10 = at(a + 1, b), p11 = at(a + 1, b + 1), p01 = at(a, b + 1);
+          v += p00.Dot(V3::CrossRight(p01, p11)) / 6 + p00.Dot(V3::CrossRight(p11, p10)) / 6;
+        }
+      continue;
+    }
+    auto* f = dynamic_cast<const FSurf*>(m.surfs.items[i]);
+    if (!f) continue;
+    for (int h = 0; h < f->loops.count; ++h) {
+      const auto& segs = f->loops.items[h]->segs;
+      const V3 o = m.pnts.Pos(segs.items[0]->Pnt(0));
+      for (int k = 0; k < segs.count; ++k) {
+        const BaseSegment<double>& seg = *segs.items[k];
+        v += o.Dot(V3::CrossRight(m.pnts.Pos(seg.Pnt(0)), m.pnts.Pos(seg.Pnt(seg.Count() - 1)))) / 6;
+      }
+    }
+  }
+  return v;
+}
+
+TEST(RoundEdg, FilletOfEveryBoxEdgeEnclosesTheBallRoundedBoxWithinFivePercent) {
+  BoxRun r(2, 2, 2);
+  r.PickAll(0.25);
+  r.Round(0);
+  const double rad = 0.25;
+  // A ball of the radius rolled inside every edge and corner takes from the box the edge prisms
+  // of section r^2 - pi r^2 / 4 and the corner cubes less their ball octants.
+  const double removed =
+      12 * (rad * rad - kPi * rad * rad / 4) * (2 - 2 * rad) + 8 * (rad * rad * rad - kPi * rad * rad * rad / 6);
+  const double v = OutputVolume(r.out, 32);
+  EXPECT_NEAR(v, 8 - removed, 0.05 * removed);
 }
 
 }  // namespace round_edg_test

@@ -1,14 +1,17 @@
 // Dragged copies on their own: each source point is copied once, a point shared by two picks
 // moves once, a segment already dragged in a build takes no second point pick, a weight drag at a
 // straight segment records nothing and a dragged weight never reaches 0; polygons: an edge drag
-// with both ends or one end, and a face pick after a vertex pick of the same polygon.
+// with both ends or one end, and a face pick after a vertex pick of the same polygon; a NURBS
+// surface whose point under an inside pick follows the handle, and a control point's weight.
 #include "tools/modify/DragCurs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
+#include "foundation/containers/DynamicGrid.h"
 #include "host/LwElements.h"
 #include "tools/modify/DragPolys.h"
 
@@ -194,6 +197,69 @@ TEST_F(DragPolysTest, AFacePickAfterAVertexPickMovesNothingMore) {
   EXPECT_EQ(d.P(0).picks.count, 1);
   EXPECT_EQ(At(d, 2), V3(3, 0, 3));
   EXPECT_EQ(At(d, 0), V3(0, 0, 0));
+}
+
+// A bicubic patch over a 4 x 4 grid of host points on a gently curved sheet, the grid's rows along
+// X and its columns along Z.
+class DragNSurfTest : public ::testing::Test {
+ protected:
+  LwElements elements;
+  Polys src{elements};
+  Container<GeomPick<double>> polPicks, surPicks;
+
+  void SetUp() override {
+    DynamicGrid<int> g;
+    g.Alloc(4, 4);
+    for (int u = 0; u < 4; ++u)
+      for (int v = 0; v < 4; ++v) {
+        g[u][v] = src.pnts.Count();
+        AddPoints(src.pnts, {V3(u, 0.2 * ((u + v) % 3), v)});
+      }
+    NSurf* n = new NSurf(src.pnts);
+    ASSERT_TRUE(n->surf.object->AllocGrid(g, nullptr));
+    n->surf.object->AllocEdg();
+    n->elem = 0;
+    src.surfs.AddOwned(n, 1);
+  }
+  const NurbsSurface<double>& Copy(const DragPolys& d) {
+    return *static_cast<const NSurf&>(*d.surfs.items[0]).surf.object;
+  }
+  V3 SourceAt(double u, double v) {
+    V3 p;
+    static_cast<const NSurf&>(*src.surfs.items[0]).surf.object->CalcPnt(p, u, v);
+    return p;
+  }
+};
+
+TEST_F(DragNSurfTest, AnInsidePickTakesTheSurfacePointToTheHandleAndASecondMovesNothing) {
+  const double u = 0.4, v = 0.65;
+  const V3 from = SourceAt(u, v), to = from + V3(0.3, 0, 0);  // "ortho X" in the top view
+  surPicks.AddOwned(new GSurPick<double>(0, Vec2<double>(u, v)), 2);
+  const DragPolys one(elements, src, polPicks, surPicks, to, 0, kTop, true, false);
+  ASSERT_EQ(one.surfs.count, 1);
+  V3 got;
+  Copy(one).CalcPnt(got, u, v);
+  EXPECT_NEAR((got - to).Length(), 0, 1e-9);
+  EXPECT_EQ(SourceAt(u, v), from) << "the source stays";
+
+  surPicks.AddOwned(new GSurPick<double>(0, Vec2<double>(0.8, 0.2)), 2);
+  const DragPolys two(elements, src, polPicks, surPicks, to, 0, kTop, true, false);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(two.pnts.Pos(i), one.pnts.Pos(i)) << i;
+  EXPECT_EQ(static_cast<const DragNSurf&>(*two.surfs.items[0]).picks.count, 1);
+}
+
+TEST_F(DragNSurfTest, AWeightDragOnAGridControlPointWritesThatWeightOnly) {
+  GSurPick<double>* pick = new GSurPick<double>();
+  pick->item = 0;
+  pick->cp = Vec2<int32_t>(1, 2);
+  surPicks.AddOwned(pick, 1);
+  for (const double w : {2.5, 0.0}) {
+    const DragPolys d(elements, src, polPicks, surPicks, V3(9, 9, 9), w, kTop, true, true);
+    const NurbsSurface<double>& n = Copy(d);
+    EXPECT_EQ(n.grid[1][2].pw.w, std::max(w, kMinDragWeight)) << w;
+    EXPECT_EQ(n.grid[2][1].pw.w, 1.0) << w;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(d.pnts.Pos(i), src.pnts.Pos(i)) << "no point moves";
+  }
 }
 
 }  // namespace drag_curs_test

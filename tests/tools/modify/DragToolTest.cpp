@@ -27,6 +27,7 @@
 #include "tools/modify/DragCurs.h"
 #include "tools/modify/DragPolys.h"
 #include "tools/modify/ModifyOpt.h"
+#include "view/Hnd.h"
 
 namespace drag_tool_test {
 
@@ -202,6 +203,126 @@ TEST_F(DragServer, PanelValuesWrapAndEdgePointsShowOnlyInPointMode) {
   EXPECT_EQ(set(0x8004, 1), 0);
   EXPECT_EQ(get(0x8004), nullptr);
   EXPECT_EQ(Rec(t).test, 1);
+}
+
+TEST_F(DragServer, ASecondPressAfterAKeptDragPicksFromAFreshRead) {
+  AddCurve();
+  memhost::ToolSession t(host, module, kServer);
+  Start(t, 0);
+  DragOnce(t, V3(0, 0, 0), V3(1, 0, 0));
+  const double up[3] = {1, 0, 0};
+  t.Up(up, HS_TOOLF_CONSTRAIN);
+  // The written copy is not selected, so this press finds nothing to drag; before, it dragged the
+  // first read's curve through indices that named other points of the new read.
+  DragOnce(t, V3(3, 0, 0), V3(3, 0, 1));
+  const double up2[3] = {3, 0, 1};
+  t.Up(up2, HS_TOOLF_CONSTRAIN);
+  t.End(1);
+  t.Done();
+  ExpectNear(Pos(cps[0]), V3(0.5, 0, -0.5), "first drag kept");
+  ExpectNear(Pos(cps[3]), V3(3, 0, 0), "control point 3");
+  const auto live = Curves();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0]->points, cps);
+}
+
+TEST_F(DragServer, PerpHoldsTheHandleToARayOnlyAtCurveEndsAndInsideSegmentsOfPrincipalViews) {
+  struct Case {
+    const char* what;
+    bool perspective;
+    V3 press;
+    bool ray;
+  };
+  const Case cases[] = {
+      {"end control point, top view", false, V3(0, 0, 0), true},
+      {"inner control point, top view", false, V3(1, 0, 1), false},
+      {"inside the segment, top view", false, V3(1.5, 0, 0.75), true},
+      {"inside the segment, perspective", true, V3(1.5, 0, 0.75), false},
+  };
+  AddCurve();
+  for (const Case& c : cases) {
+    memhost::ToolSession t(host, module, kServer);
+    if (c.perspective) {
+      const double eye[3] = {4, 6, -3}, target[3] = {1.5, 0, 0.75};
+      t.view = memhost::View::Perspective(eye, target, 800);
+    }
+    Start(t, 0);
+    const double a[3] = {c.press.x, c.press.y, c.press.z};
+    t.Down(a, HS_TOOLF_CONSTRAIN);
+    const Hnd* h = Rec(t).tool->drag.object;
+    ASSERT_NE(h, nullptr) << c.what;
+    EXPECT_EQ(h->constr.object != nullptr, c.ray) << c.what;
+    EXPECT_FALSE(Rec(t).tool->curPicks.count == 0) << c.what;
+    t.End(0);
+    t.Done();
+  }
+  // Free, the inner control point follows the handle within the view plane.
+  memhost::ToolSession t(host, module, kServer);
+  Start(t, 0);
+  DragOnce(t, V3(1, 0, 1), V3(1.5, 0, 2));
+  ExpectNear(Pos(cps[1]), V3(1.5, 0, 2), "inner control point");
+  t.End(0);
+  t.Done();
+}
+
+TEST_F(DragServer, TheWeightTextIsDrawnOnlyForAPressWithShiftAndNothingAfterTheRelease) {
+  AddCurve();
+  const double a[3] = {1.5, 0, 0.75}, b[3] = {1.2, 0, 1.2};
+  for (const bool shift : {false, true}) {
+    memhost::ToolSession t(host, module, kServer);
+    Start(t, 0);
+    const auto texts = [&] {
+      int n = 0;
+      for (const memhost::WireCall& c : t.lastDraw) n += c.fn == "text";
+      return n;
+    };
+    g_shift = shift;
+    t.Down(a);
+    t.Drag(b);
+    t.Drag(a);  // drawn before its build: shows the first drag's copies
+    g_shift = false;
+    EXPECT_EQ(texts(), shift ? 1 : 0) << shift;
+    EXPECT_FALSE(t.lastDraw.empty()) << "the picked place and what moves are drawn";
+    if (!shift) {
+      t.End(0);
+      t.Done();
+      continue;
+    }
+    const int before = t.draws;
+    t.Up(a);
+    EXPECT_GT(t.draws, before);
+    EXPECT_EQ(texts(), 0) << "after the release";
+  }
+}
+
+// Quad Q (0,0,0), (1,0,0), (1,0,1), (0,0,1) in "S1", selected, and an unselected quad on its edge
+// at z = 1 over the same two points.
+TEST_F(DragServer, APerpEdgeDragMovesTheSelectedQuadsEdgeOnItsOwnPoints) {
+  std::vector<st_GCoreVertex*> q, n;
+  for (V3 p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 1), V3(0, 0, 1)}) q.push_back(host.AddPoint(p.x, p.y, p.z));
+  host.AddSurface("S1");
+  st_GCorePolygon* quad = host.AddPolygon(HS_FACE, q, "S1");
+  host.SelectPolygon(quad, true);
+  n = {q[3], q[2], host.AddPoint(1, 0, 2), host.AddPoint(0, 0, 2)};
+  st_GCorePolygon* other = host.AddPolygon(HS_FACE, n, "S1");
+  memhost::ToolSession t(host, module, kServer);
+  Start(t, 0);
+  DragOnce(t, V3(0.5, 0, -0.001), V3(0.5, 0, -1));
+  const double up[3] = {0.5, 0, -1};
+  t.Up(up, HS_TOOLF_CONSTRAIN);
+  t.End(1);
+  t.Done();
+  const V3 want[] = {V3(0, 0, -1), V3(1, 0, -1), V3(1, 0, 1), V3(0, 0, 1)};
+  for (int i = 0; i < 4; ++i) ExpectNear(Pos(q[i]), want[i], "quad corner");
+  const memhost::Polygon* kept = nullptr;
+  for (const memhost::Polygon* p : host.LivePolygons(0))
+    if (p->id != other) kept = p;
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->points, q);
+  EXPECT_STREQ(kept->surface, "S1");
+  EXPECT_EQ(host.PolygonOf(other)->points, n);
+  ExpectNear(Pos(n[2]), V3(1, 0, 2), "neighbour");
+  ExpectNear(Pos(n[3]), V3(0, 0, 2), "neighbour");
 }
 
 }  // namespace
