@@ -31,8 +31,8 @@ bool SitsInFront(const Shape3D& s) { return s.partKind == 0 || s.partKind == -1;
 
 }  // namespace windoor_detail
 
-WinDoor::WinDoor(Elements& store, GObj* doc, RectCorn& corn, DynamicArray<Shape3D*>& layerShapes, double* layerOffsets,
-                 int* layerTurns)
+WinDoor::WinDoor(Elements& store, GObj* doc, RectCorn& corn, DynamicArray<Shape3D*>& layerShapes,
+                 double* layerOffsets, int* layerTurns)
     : _PrimObj(store), document(doc), shapes(&layerShapes), offsets(layerOffsets), quarterTurns(layerTurns) {
   uvOptions = st_UV_OPTIONS{};
   uvOptions.SizeU = 1;
@@ -102,12 +102,14 @@ void WinDoor::CalculateWallDepth(CSys<double>& frame, Shape3D& shape, int turns,
   else
     wallDepth = 0;
 
-  if (ArrayFindCommonItemSorted(fronts, frontPolId)) document->volumes.LocateElemPol(frontVol, frontPol, frontPolId);
-  if (ArrayFindCommonItemSorted(backs, backPolId)) document->volumes.LocateElemPol(backVol, backPol, backPolId);
+  if (ArrayFindCommonItemSorted(fronts, frontPolId))
+    document->volumes.LocateElemPol(frontVol, frontPol, frontPolId);
+  if (ArrayFindCommonItemSorted(backs, backPolId))
+    document->volumes.LocateElemPol(backVol, backPol, backPolId);
 }
 
-void WinDoor::CalculateWallDrillCorners(SObject<Polys>& drill, CSys<double>& frame, Shape3D&, double offset, int,
-                                        double tolerance) {
+void WinDoor::CalculateWallDrillCorners(SObject<Polys>& drill, CSys<double>& frame, Shape3D&, double offset,
+                                        int, double tolerance) {
   if (RectCorn* c = corners.Obj()) c->ShowLeftCorn = c->ShowRightCorn = false;
   if (!document) return;
   bool anyPolygon = false;
@@ -153,7 +155,9 @@ void WinDoor::CalculateWallDrillCorners(SObject<Polys>& drill, CSys<double>& fra
     }
   }
 
-  if (drillMode != 0 && wallDepth != 0 && wallDepth != DBL_MAX) AllocDrill(drill, frame, offset, dirs);
+  // A shape without a drill outline opens nothing: its body would be a polygon without points.
+  if (drillMode != 0 && wallDepth != 0 && wallDepth != DBL_MAX && outline.count >= 3)
+    AllocDrill(drill, frame, offset, dirs);
 }
 
 void WinDoor::AllocDrill(SObject<Polys>& drill, const CSys<double>& frame, double offset,
@@ -190,7 +194,8 @@ void WinDoor::AllocDrill(SObject<Polys>& drill, const CSys<double>& frame, doubl
   d.ShrinkPolNull();
 }
 
-double WinDoor::FindCornerAngle(int& neighbour, CSys<double>&, Vec3<double>& p0, Vec3<double>& p1, double tolerance) {
+double WinDoor::FindCornerAngle(int& neighbour, CSys<double>&, Vec3<double>& p0, Vec3<double>& p1,
+                                double tolerance) {
   neighbour = -1;
   if (!CornerSwitch(RectCorn::TAG_ENABLED)) return 0;
   CutEdg* v = FrontVolume();
@@ -222,7 +227,8 @@ double WinDoor::FindCornerAngle(int& neighbour, CSys<double>&, Vec3<double>& p0,
 
 void WinDoor::FindCornerEdgNorm(Vec3<double>& direction, int neighbour) {
   CutEdg* v = FrontVolume();
-  if (neighbour == -1 || !v || neighbour < 0 || neighbour >= v->pols.count || !v->pols.items[neighbour]) return;
+  if (neighbour == -1 || !v || neighbour < 0 || neighbour >= v->pols.count || !v->pols.items[neighbour])
+    return;
   v->EdgeNormal(direction, v->PolNormal(frontPol), v->PolNormal(neighbour), nullptr);
 }
 

@@ -59,7 +59,8 @@ class WinDoor : public _PrimObj {
   void CalculateWindDoors(CSys<double>& frame, double tolerance);
   // The smallest angle between the front face and a face across one of its edges on the line
   // p0-p1, neighbour receiving that face (-1 and 0 when there is none).
-  double FindCornerAngle(int& neighbour, CSys<double>& frame, Vec3<double>& p0, Vec3<double>& p1, double tolerance);
+  double FindCornerAngle(int& neighbour, CSys<double>& frame, Vec3<double>& p0, Vec3<double>& p1,
+                         double tolerance);
   // The mitre direction between the front face and the neighbour face; unchanged without either.
   void FindCornerEdgNorm(Vec3<double>& direction, int neighbour);
   // tan(pi/2 - angle/2) * offset when a neighbour and the front face are known, else 0.

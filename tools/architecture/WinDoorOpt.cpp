@@ -83,5 +83,9 @@ LibOpt& WinDoorView::DoorOptM() { return *static_cast<LibOpt*>(TagAt(TAG_DOOR_OP
 WinDoorObj_Rot90::~WinDoorObj_Rot90() {}
 KELBO_CELL_KEYS_DEF(WinDoorObj_Rot90, Cell)
 
-bool WinDoorObj_Rot90::Import(MemBlockReader& reader, double) { return reader.ReadNextRaw(&value, sizeof(int32_t)); }
-bool WinDoorObj_Rot90::Export(MemBlockWriter& writer) const { return writer.WriteNextRaw(&value, sizeof(int32_t)); }
+bool WinDoorObj_Rot90::Import(MemBlockReader& reader, double) {
+  return reader.ReadNextRaw(&value, sizeof(int32_t));
+}
+bool WinDoorObj_Rot90::Export(MemBlockWriter& writer) const {
+  return writer.WriteNextRaw(&value, sizeof(int32_t));
+}

@@ -43,7 +43,8 @@ std::unique_ptr<Shape3D> PaneShape(Elements& el, int side) {
   auto s = std::make_unique<Shape3D>(el, e_LibType(3));
   for (int i = 0; i < side; ++i)
     for (int j = 0; j < side; ++j) {
-      const double x0 = double(i) / side, x1 = double(i + 1) / side, y0 = double(j) / side, y1 = double(j + 1) / side;
+      const double x0 = double(i) / side, x1 = double(i + 1) / side, y0 = double(j) / side,
+                   y1 = double(j + 1) / side;
       AddQuad(s->polys, V3(x0, y0, -0.5), V3(x1, y0, -0.5), V3(x1, y1, -0.5), V3(x0, y1, -0.5), -1);
     }
   for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(0, 0, 0)}) s->outline.Add(p, 5);

@@ -29,15 +29,15 @@ TEST_F(WinDoorCells, OptionTagsAndDefaults) {
     double value;            // the integer or double it holds; views and the size: not read
   };
   const Row rows[WinDoorObjOpt::TAG_COUNT] = {
-      {"Mode", 0x64f16b900d28cd3cull, 1},           {"OrientHV", 0x87c5e7ba895239c8ull, 0},
-      {"DrillMode", ec_DrillMode::SKEY, 1},          {"DrillDepth", DistCell::SKEY, 0},
-      {"Size", PopupRectToolSize::SKEY, 0},          {"ShowDim", IntCell::SKEY, 0},
-      {"Enabled0", BoolCell::SKEY, 1},               {"View0", WinDoorView::SKEY, 0},
-      {"Offset0", DistCell::SKEY, 0},                {"Rot0", IntCell::SKEY, 0},
-      {"Enabled1", BoolCell::SKEY, 0},               {"View1", WinDoorView::SKEY, 0},
-      {"Offset1", DistCell::SKEY, 0},                {"Rot1", IntCell::SKEY, 0},
-      {"Enabled2", BoolCell::SKEY, 0},               {"View2", WinDoorView::SKEY, 0},
-      {"Offset2", DistCell::SKEY, 0},                {"Rot2", IntCell::SKEY, 0},
+      {"Mode", 0x64f16b900d28cd3cull, 1},   {"OrientHV", 0x87c5e7ba895239c8ull, 0},
+      {"DrillMode", ec_DrillMode::SKEY, 1}, {"DrillDepth", DistCell::SKEY, 0},
+      {"Size", PopupRectToolSize::SKEY, 0}, {"ShowDim", IntCell::SKEY, 0},
+      {"Enabled0", BoolCell::SKEY, 1},      {"View0", WinDoorView::SKEY, 0},
+      {"Offset0", DistCell::SKEY, 0},       {"Rot0", IntCell::SKEY, 0},
+      {"Enabled1", BoolCell::SKEY, 0},      {"View1", WinDoorView::SKEY, 0},
+      {"Offset1", DistCell::SKEY, 0},       {"Rot1", IntCell::SKEY, 0},
+      {"Enabled2", BoolCell::SKEY, 0},      {"View2", WinDoorView::SKEY, 0},
+      {"Offset2", DistCell::SKEY, 0},       {"Rot2", IntCell::SKEY, 0},
   };
   WinDoorObjOpt o;
   ASSERT_EQ(o.tags.count, WinDoorObjOpt::TAG_COUNT);

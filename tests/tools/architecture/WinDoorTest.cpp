@@ -53,7 +53,9 @@ void AddPrism(Polys& m, const Foot& foot, double w0, double w1, const Map& at, i
   for (int k = 0; k < n; ++k) {
     const auto& a = foot[size_t(k)];
     const auto& b = foot[size_t((k + 1) % n)];
-    AddFace(m, {at(a.first, a.second, w0), at(b.first, b.second, w0), at(b.first, b.second, w1), at(a.first, a.second, w1)},
+    AddFace(m,
+            {at(a.first, a.second, w0), at(b.first, b.second, w0), at(b.first, b.second, w1),
+             at(a.first, a.second, w1)},
             firstId + k);
   }
   std::vector<V3> top, bottom;
@@ -152,6 +154,25 @@ std::vector<V3> Outline(const WinDoor& w) {
   return std::vector<V3>(w.outline.items, w.outline.items + w.outline.count);
 }
 
+// One placement: up to three layers with their offsets and turns.
+struct Layers {
+  DynamicArray<Shape3D*> shapes;
+  double offsets[3] = {0, 0, 0};
+  int turns[3] = {0, 0, 0};
+  Layers(Shape3D* a, Shape3D* b = nullptr, Shape3D* c = nullptr) {
+    for (Shape3D* s : {a, b, c}) shapes.Add(s, 3);
+  }
+};
+
+struct Placing {
+  double x = 1.5;
+  double width = 1;
+  int drillMode = 1;
+  double userDepth = 0;
+  int instanceMode = 0;
+  double tolerance = kTol;
+};
+
 class WinDoorTest : public LibraryRootTest {
  protected:
   LwElements el;
@@ -166,15 +187,19 @@ class WinDoorTest : public LibraryRootTest {
     SaveShape(3, "box.s3d", kSquare, 0, 0.1);
     SaveShape(3, "l.s3d", kL, 0, 0.1);
     SaveShape(4, "door.s3d", kSquare, 1, 0.05);
+    SaveShape(3, "bare.s3d", kSquare, 0, 0.1, false);
     doc = std::make_unique<GObj>(el);
   }
 
   // A unit prism over the outline with its placement kind and depth, saved as F/name.
-  void SaveShape(int type, const char* name, const Foot& outline, int kind, double depth) {
+  void SaveShape(int type, const char* name, const Foot& outline, int kind, double depth,
+                 bool drillOutline = true) {
     Shape3D s(el, e_LibType(type));
     AddPrism(s.polys, outline, -1, 0, kShapeMap, 0);
-    for (const auto& p : outline) s.outline.Add(V3(p.first, p.second, 0), 8);
-    s.outline.Add(V3(outline[0].first, outline[0].second, 0), 8);
+    if (drillOutline) {
+      for (const auto& p : outline) s.outline.Add(V3(p.first, p.second, 0), 8);
+      s.outline.Add(V3(outline[0].first, outline[0].second, 0), 8);
+    }
     s.partKind = kind;
     s.dimension = V3(1, 1, depth);
     s.polys.CalcBox(s.box);
@@ -195,6 +220,16 @@ class WinDoorTest : public LibraryRootTest {
       id += 100;
     }
   }
+  // The layers placed on the rectangle (x, 1.0)-(x + 1, 2.2) of the document's walls.
+  std::unique_ptr<WinDoor> Place(Layers& l, SObject<Polys>& drill, const Placing& set = {}) {
+    auto w = std::make_unique<WinDoor>(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
+    w->drillMode = set.drillMode;
+    w->userDepth = set.userDepth;
+    w->instanceMode = set.instanceMode;
+    CSys<double> frame = Opening(set.x, 1.0, set.width);
+    EXPECT_TRUE(w->CreateWinDoor(drill, frame, set.tolerance));
+    return w;
+  }
   void Corner(int enabled, int left, int right) {
     *corn.TagAt(RectCorn::TAG_ENABLED)->IntM() = enabled;
     *corn.TagAt(RectCorn::TAG_LEFT_CORN)->IntM() = left;
@@ -202,30 +237,17 @@ class WinDoorTest : public LibraryRootTest {
   }
 };
 
-// One placement: up to three layers with their offsets and turns.
-struct Layers {
-  DynamicArray<Shape3D*> shapes;
-  double offsets[3] = {0, 0, 0};
-  int turns[3] = {0, 0, 0};
-  Layers(Shape3D* a, Shape3D* b = nullptr, Shape3D* c = nullptr) {
-    for (Shape3D* s : {a, b, c}) shapes.Add(s, 3);
-  }
-};
-
 TEST_F(WinDoorTest, FindsTheWallAndDrillsAClosedPrismThroughIt) {
   Walls({BoxWall()});
   Layers l(Load(3, "box.s3d"));
-  WinDoor w(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
-  w.drillMode = 1;
   SObject<Polys> drill;
-  CSys<double> frame = Opening(1.5, 1.0);
-  ASSERT_TRUE(w.CreateWinDoor(drill, frame, kTol));
-  EXPECT_NEAR(w.wallDepth, kDepth, 1e-12);
-  EXPECT_EQ(w.frontPolId, 10);
-  EXPECT_EQ(w.backPolId, 12);
-  EXPECT_EQ(w.frontVol, 0);
-  EXPECT_EQ(w.frontPol, 0);
-  EXPECT_EQ(w.backPol, 2);
+  std::unique_ptr<WinDoor> w = Place(l, drill);
+  EXPECT_NEAR(w->wallDepth, kDepth, 1e-12);
+  EXPECT_EQ(w->frontPolId, 10);
+  EXPECT_EQ(w->backPolId, 12);
+  EXPECT_EQ(w->frontVol, 0);
+  EXPECT_EQ(w->frontPol, 0);
+  EXPECT_EQ(w->backPol, 2);
   ASSERT_NE(drill.object, nullptr);
   EXPECT_EQ(drill.object->pols.count, 6);
   EXPECT_TRUE(IsClosed(*drill.object));
@@ -233,19 +255,25 @@ TEST_F(WinDoorTest, FindsTheWallAndDrillsAClosedPrismThroughIt) {
   for (int i = 0; i < drill.object->pols.count; ++i) EXPECT_EQ(drill.object->pols.items[i]->elem, 10) << i;
 
   // A document without walls: the shapes are still placed, nothing is drilled.
-  GObj empty(el);
-  Layers again(Load(3, "box.s3d"));
-  WinDoor bare(el, &empty, corn, again.shapes, again.offsets, again.turns);
-  bare.drillMode = 1;
+  doc = std::make_unique<GObj>(el);
   SObject<Polys> none;
-  ASSERT_TRUE(bare.CreateWinDoor(none, frame, kTol));
+  std::unique_ptr<WinDoor> bare = Place(l, none);
   EXPECT_EQ(none.object, nullptr);
-  EXPECT_EQ(bare.frontVol, -1);
-  EXPECT_GT(bare.polys.pols.count, 0);
+  EXPECT_EQ(bare->frontVol, -1);
+  EXPECT_GT(bare->polys.pols.count, 0);
 
-  DynamicArray<Shape3D*> noShapes;
-  noShapes.Add(nullptr, 1);
-  WinDoor nothing(el, doc.get(), corn, noShapes, l.offsets, l.turns);
+  // A shape file without a drill outline: placed, measured by the centre ray, nothing drilled.
+  doc = std::make_unique<GObj>(el);
+  Walls({BoxWall()});
+  Layers bareShape(Load(3, "bare.s3d"));
+  std::unique_ptr<WinDoor> noOutline = Place(bareShape, none);
+  EXPECT_NEAR(noOutline->wallDepth, kDepth, 1e-12);
+  EXPECT_EQ(none.object, nullptr);
+  EXPECT_GT(noOutline->polys.pols.count, 0);
+
+  Layers empty(nullptr);
+  WinDoor nothing(el, doc.get(), corn, empty.shapes, empty.offsets, empty.turns);
+  CSys<double> frame = Opening(1.5, 1.0);
   EXPECT_FALSE(nothing.CreateWinDoor(none, frame, kTol));
   EXPECT_TRUE(nothing.outline.count == 0 && nothing.polys.pols.count == 0);
 }
@@ -270,20 +298,16 @@ TEST_F(WinDoorTest, PlacesShapesByTheirKindOffsetAndMode) {
     SCOPED_TRACE(c.what);
     Layers l(Load(c.type, c.file));
     l.offsets[0] = c.offset;
-    WinDoor w(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
-    w.drillMode = 1;
-    w.instanceMode = c.mode;
     SObject<Polys> drill;
-    CSys<double> frame = Opening(1.5, 1.0);
-    ASSERT_TRUE(w.CreateWinDoor(drill, frame, kTol));
+    std::unique_ptr<WinDoor> w = Place(l, drill, {.instanceMode = c.mode});
     if (c.mode == 1) {
-      EXPECT_EQ(w.polys.pols.count, 0);
-      ASSERT_EQ(w.polys.insts.count, 1);
-      EXPECT_EQ(int(w.polys.insts.items[0]->libType), 3);
+      EXPECT_EQ(w->polys.pols.count, 0);
+      ASSERT_EQ(w->polys.insts.count, 1);
+      EXPECT_EQ(int(w->polys.insts.items[0]->libType), 3);
       continue;
     }
-    EXPECT_EQ(w.polys.insts.count, 0);
-    ExpectBox(PointsBox(w.polys), V3(1.5, 1.0, c.zLo), V3(2.5, 2.2, c.zHi), c.what);
+    EXPECT_EQ(w->polys.insts.count, 0);
+    ExpectBox(PointsBox(w->polys), V3(1.5, 1.0, c.zLo), V3(2.5, 2.2, c.zHi), c.what);
   }
 }
 
@@ -321,13 +345,11 @@ TEST_F(WinDoorTest, DepthIsTheNearestBackFaceAheadAndFollowsTheDrillMode) {
     doc = std::make_unique<GObj>(el);
     Walls(c.walls);
     Layers l(Load(3, "box.s3d"));
-    WinDoor w(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
-    w.drillMode = c.mode;
-    w.userDepth = c.user;
     SObject<Polys> drill;
-    CSys<double> frame = Opening(1.5, 1.0);
-    ASSERT_TRUE(w.CreateWinDoor(drill, frame, 1e-3));
-    EXPECT_NEAR(w.wallDepth, c.depth, 1e-12);
+    // A tolerance wide enough that the cut reports the face just behind the start.
+    std::unique_ptr<WinDoor> w =
+        Place(l, drill, {.drillMode = c.mode, .userDepth = c.user, .tolerance = 1e-3});
+    EXPECT_NEAR(w->wallDepth, c.depth, 1e-12);
     ASSERT_EQ(drill.object != nullptr, c.drilled);
     if (c.drilled) ExpectBox(PointsBox(*drill.object), V3(1.5, 1.0, -c.depth), V3(2.5, 2.2, 0), "drill");
   }
@@ -344,14 +366,11 @@ TEST_F(WinDoorTest, FrontFaceIsTheFirstLongestRunOfRayHits) {
     Walls({BoxWall({c.split})});
     Layers l(Load(3, "box.s3d"));
     l.turns[0] = c.turns;
-    WinDoor w(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
-    w.drillMode = 1;
     SObject<Polys> drill;
-    CSys<double> frame = Opening(1.5, 1.0);
-    ASSERT_TRUE(w.CreateWinDoor(drill, frame, kTol));
+    std::unique_ptr<WinDoor> w = Place(l, drill);
     // The rays in their order (outline points, then the centre), each on the half it starts in.
     std::vector<int> hits;
-    for (const V3& p : Outline(w)) hits.push_back(p.x < c.split ? 10 : 11);
+    for (const V3& p : Outline(*w)) hits.push_back(p.x < c.split ? 10 : 11);
     hits.push_back(2.0 < c.split ? 10 : 11);
     int want = -1, longest = 0;
     for (size_t s = 0; s < hits.size(); ++s) {
@@ -362,9 +381,9 @@ TEST_F(WinDoorTest, FrontFaceIsTheFirstLongestRunOfRayHits) {
         want = hits[s];
       }
     }
-    EXPECT_EQ(w.frontPolId, want);
-    EXPECT_EQ(w.frontPol, want - 10);
-    EXPECT_EQ(w.backPolId, 13);
+    EXPECT_EQ(w->frontPolId, want);
+    EXPECT_EQ(w->frontPol, want - 10);
+    EXPECT_EQ(w->backPolId, 13);
   }
 }
 
@@ -375,12 +394,9 @@ TEST_F(WinDoorTest, RecessedDrillIsBuiltInTwoStepsFromTheFirstFilledLayer) {
   l.offsets[1] = -0.1;
   l.offsets[2] = 0.2;
   l.turns[2] = 1;
-  WinDoor w(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
-  w.drillMode = 1;
   SObject<Polys> drill;
-  CSys<double> frame = Opening(1.5, 1.0);
-  ASSERT_TRUE(w.CreateWinDoor(drill, frame, kTol));
-  EXPECT_EQ(w.outline.count, 4);
+  std::unique_ptr<WinDoor> w = Place(l, drill);
+  EXPECT_EQ(w->outline.count, 4);
   ASSERT_NE(drill.object, nullptr);
   const Polys& d = *drill.object;
   EXPECT_EQ(d.pols.count, 10);
@@ -390,11 +406,12 @@ TEST_F(WinDoorTest, RecessedDrillIsBuiltInTwoStepsFromTheFirstFilledLayer) {
     Box b;
     const Pol& p = *d.pols.items[i];
     for (int k = 0; k < p.points.count; ++k) b.Add(p.Pos(k));
-    EXPECT_FALSE(std::fabs(b.lo.z + 0.1) < 1e-9 && std::fabs(b.hi.z + 0.1) < 1e-9) << "a face inside at " << i;
+    EXPECT_FALSE(std::fabs(b.lo.z + 0.1) < 1e-9 && std::fabs(b.hi.z + 0.1) < 1e-9)
+        << "a face inside at " << i;
     EXPECT_EQ(p.elem, b.lo.z > -0.1 - 1e-9 ? 10 : 12) << i;
   }
   // Both shapes are placed, each by its own offset.
-  const Box placed = PointsBox(w.polys);
+  const Box placed = PointsBox(w->polys);
   EXPECT_NEAR(placed.lo.z, -0.2, 1e-9);
   EXPECT_NEAR(placed.hi.z, 0.2, 1e-9);
 }
@@ -406,14 +423,11 @@ TEST_F(WinDoorTest, QuarterTurnsKeepTheDrillOutlineOnThePlacedShape) {
     SCOPED_TRACE("turns " + std::to_string(q));
     Layers l(Load(3, "l.s3d"));
     l.turns[0] = q;
-    WinDoor w(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
-    w.drillMode = 1;
     SObject<Polys> drill;
-    CSys<double> frame = Opening(1.5, 1.0);
-    ASSERT_TRUE(w.CreateWinDoor(drill, frame, kTol));
-    ASSERT_EQ(w.outline.count, 6);
-    outlines[q] = Outline(w);
-    EXPECT_TRUE(SamePointSets(outlines[q], PointsAtZ(w.polys, 0)));
+    std::unique_ptr<WinDoor> w = Place(l, drill);
+    ASSERT_EQ(w->outline.count, 6);
+    outlines[q] = Outline(*w);
+    EXPECT_TRUE(SamePointSets(outlines[q], PointsAtZ(w->polys, 0)));
     ASSERT_NE(drill.object, nullptr);
     EXPECT_TRUE(SamePointSets(outlines[q], PointsAtZ(*drill.object, 0)));
   }
@@ -430,7 +444,7 @@ TEST_F(WinDoorTest, CornerAtTheLeftSideMitresTheDrillAndMovesTheShape) {
     const char* what;
     int enabled, leftCorn;
     bool flag;
-    double capLeftX;   // the drill's left points at the back
+    double capLeftX;    // the drill's left points at the back
     double frontLeftX;  // the placed shape's left side at its front
   };
   const double offset = 0.05;
@@ -448,16 +462,13 @@ TEST_F(WinDoorTest, CornerAtTheLeftSideMitresTheDrillAndMovesTheShape) {
     corn.ShowRightCorn = true;
     Layers l(Load(3, "box.s3d"));
     l.offsets[0] = offset;
-    WinDoor w(el, doc.get(), corn, l.shapes, l.offsets, l.turns);
-    w.drillMode = 1;
     SObject<Polys> drill;
-    CSys<double> frame = Opening(0, 1.0);
-    ASSERT_TRUE(w.CreateWinDoor(drill, frame, kTol));
-    EXPECT_NEAR(w.wallDepth, kDepth, 1e-12);
+    std::unique_ptr<WinDoor> w = Place(l, drill, {.x = 0});
+    EXPECT_NEAR(w->wallDepth, kDepth, 1e-12);
     EXPECT_EQ(corn.ShowLeftCorn, c.flag);
     EXPECT_FALSE(corn.ShowRightCorn);
-    EXPECT_EQ(w.rightAngle, 0);
-    EXPECT_NEAR(w.leftAngle, c.flag ? 1.5 * kPi : 0, 1e-9);
+    EXPECT_EQ(w->rightAngle, 0);
+    EXPECT_NEAR(w->leftAngle, c.flag ? 1.5 * kPi : 0, 1e-9);
     ASSERT_NE(drill.object, nullptr);
     EXPECT_TRUE(IsClosed(*drill.object));
     Box back;
@@ -465,9 +476,23 @@ TEST_F(WinDoorTest, CornerAtTheLeftSideMitresTheDrillAndMovesTheShape) {
     EXPECT_NEAR(back.lo.x, c.capLeftX, 1e-9);
     EXPECT_NEAR(back.hi.x, 1, 1e-9);
     Box front;
-    for (const V3& p : PointsAtZ(w.polys, offset)) front.Add(p);
+    for (const V3& p : PointsAtZ(w->polys, offset)) front.Add(p);
     EXPECT_NEAR(front.lo.x, c.frontLeftX, 1e-9);
     EXPECT_NEAR(front.hi.x, 1, 1e-9);
+  }
+
+  // A rectangle without width on the corner: its allowances have no width to take from, and
+  // nothing placed becomes not-a-number.
+  Corner(1, 1, 1);
+  Layers l(Load(3, "box.s3d"));
+  l.offsets[0] = offset;
+  SObject<Polys> drill;
+  std::unique_ptr<WinDoor> w = Place(l, drill, {.x = 0, .width = 0});
+  EXPECT_TRUE(corn.ShowLeftCorn && corn.ShowRightCorn);
+  ASSERT_GT(w->polys.pnts.Count(), 0);
+  for (int i = 0; i < w->polys.pnts.Count(); ++i) {
+    const V3& p = w->polys.pnts.Pos(i);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
   }
 }
 
