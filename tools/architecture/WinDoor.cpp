@@ -26,6 +26,10 @@ CSys<double> UnitZ(const CSys<double>& f) {
 // A quarter turn about the unit square's centre.
 Vec3<double> TurnUnit(const Vec3<double>& p) { return Vec3<double>(1 - p.y, p.x, p.z); }
 
+// Depths and offsets come from stored settings: one that is not a number counts as 0, so that
+// nothing placed or drilled becomes not-a-number.
+double FiniteOr0(double v) { return std::isfinite(v) ? v : 0; }
+
 // Placement kinds 0 "front" and -1 (not given) sit in the front face; the others fill the wall.
 bool SitsInFront(const Shape3D& s) { return s.partKind == 0 || s.partKind == -1; }
 
@@ -64,7 +68,8 @@ bool WinDoor::CreateWinDoor(SObject<Polys>& drill, CSys<double>& frame, double t
   if (first < 0) return false;
   Shape3D& shape = *shapes->items[first];
   CalculateWallDepth(f, shape, quarterTurns[first], tolerance);
-  CalculateWallDrillCorners(drill, f, shape, offsets[first], quarterTurns[first], tolerance);
+  CalculateWallDrillCorners(drill, f, shape, windoor_detail::FiniteOr0(offsets[first]), quarterTurns[first],
+                            tolerance);
   CalculateWindDoors(f, tolerance);
   return true;
 }
@@ -96,7 +101,7 @@ void WinDoor::CalculateWallDepth(CSys<double>& frame, Shape3D& shape, int turns,
     WalkWallRay(*rays.items[k], document->volumes, frame.K, tolerance, fronts, backs, dists);
 
   if (drillMode == 2)
-    wallDepth = userDepth;
+    wallDepth = windoor_detail::FiniteOr0(userDepth);
   else if (drillMode == 0 || drillMode == 1)
     wallDepth = SmallestPositive(dists);
   else
@@ -244,7 +249,7 @@ void WinDoor::CalculateWindDoors(CSys<double>& frame, double tolerance) {
   for (int j = 0; j < shapes->count; ++j) {
     Shape3D* shape = shapes->items[j];
     if (!shape) continue;
-    const double offset = offsets[j];
+    const double offset = windoor_detail::FiniteOr0(offsets[j]);
     const double leftAllow = leftOn && leftAngle != 0 ? std::tan(kHalfPi - leftAngle / 2) * offset : 0;
     const double rightAllow = rightOn && rightAngle != 0 ? std::tan(kHalfPi - rightAngle / 2) * offset : 0;
     CSys<double> f = frame;

@@ -290,6 +290,7 @@ TEST_F(WinDoorTest, PlacesShapesByTheirKindOffsetAndMode) {
   const Case cases[] = {
       {"window in the front face", 3, "box.s3d", 0, 0, -0.1, 0},
       {"window standing out", 3, "box.s3d", 0.05, 0, -0.05, 0.05},
+      {"an offset not a number stays in the face", 3, "box.s3d", NAN, 0, -0.1, 0},
       {"door through the wall ignores its offset", 4, "door.s3d", 0.05, 0, -kDepth, 0},
       {"window as an instance", 3, "box.s3d", 0, 1, 0, 0},
   };
@@ -338,6 +339,7 @@ TEST_F(WinDoorTest, DepthIsTheNearestBackFaceAheadAndFollowsTheDrillMode) {
       {"off still measures", {thin}, 0, 0, 0.3, false},
       {"user depth", {thin}, 2, 0.7, 0.7, true},
       {"user depth 0", {thin}, 2, 0, 0, false},
+      {"user depth not a number", {thin}, 2, NAN, 0, false},
       {"unknown mode", {thin}, 5, 0.7, 0, false},
   };
   for (const Case& c : cases) {
