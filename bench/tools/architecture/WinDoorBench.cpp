@@ -93,6 +93,26 @@ void BM_CreateWinDoor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (side * side));
 }
 
+// The shape's own placement into the opening, alone: the share of CreateWinDoor that is not the
+// wall's measuring and drilling.
+void BM_TransfWinDoorAlone(benchmark::State& state) {
+  LwElements el;
+  const int side = state.range(0) > 5000 ? 100 : 32;
+  std::unique_ptr<Shape3D> shape = PaneShape(el, side);
+  CSys<double> frame;
+  frame.I = V3(1, 0, 0);
+  frame.J = V3(0, 1, 0);
+  frame.K = V3(0, 0, 1);
+  for (auto _ : state) {
+    Polys out(el);
+    shape->_TransfWinDoor(out, frame, nullptr, V3(1, 1.2, 0.1), 0, 1e-6);
+    benchmark::DoNotOptimize(out.pols.count);
+  }
+  state.SetItemsProcessed(state.iterations() * (side * side));
+}
+
+BENCHMARK(BM_TransfWinDoorAlone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_CreateWinDoor)
     ->ArgsProduct({{1000, 10000}, {6, 600}, {1, 0}})
     ->ArgNames({"shape", "wall", "mode"})
