@@ -7,8 +7,10 @@
 #include "foundation/stream/MemBlock.h"
 #include "options/DistSize1D.h"
 #include "options/Opt.h"
+#include "tools/architecture/WinDoorOpt.h"
 #include "tools/architecture/WindowOpt.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/construction/ToolSize.h"
 #include "tools/framework/CsToolModes.h"
 #include "ui/UiCells.h"
 
@@ -22,6 +24,27 @@ const s_TagRow kWindowObjRows[WindowObjOpt::TAG_COUNT] = {
     {"Size", ROW_NODE, &PopupRectToolSize::Create, 0, false},
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
     {"Preset", ROW_NODE, &PopupWindowOpt::Create, 0, false},
+};
+
+const s_TagRow kWinDoorObjRows[WinDoorObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TRectMode::Create, 1, false},
+    {"OrientHV", ROW_ENUM, &ec_HV::Create, 0, false},
+    {"DrillMode", ROW_ENUM, &ec_DrillMode::Create, 1, false},
+    {"DrillDepth", ROW_DBL, &DistCell::Create, 0, false},
+    {"Size", ROW_NODE, &PopupRectToolSize::Create, 0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+    {"Enabled0", ROW_BOOL, &BoolCell::Create, 1, false},
+    {"View0", ROW_NODE, &WinDoorView::Create, 0, false},
+    {"Offset0", ROW_DBL, &DistCell::Create, 0, false},
+    {"Rot0", ROW_INT, &IntCell::Create, 0, false},
+    {"Enabled1", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"View1", ROW_NODE, &WinDoorView::Create, 0, false},
+    {"Offset1", ROW_DBL, &DistCell::Create, 0, false},
+    {"Rot1", ROW_INT, &IntCell::Create, 0, false},
+    {"Enabled2", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"View2", ROW_NODE, &WinDoorView::Create, 0, false},
+    {"Offset2", ROW_DBL, &DistCell::Create, 0, false},
+    {"Rot2", ROW_INT, &IntCell::Create, 0, false},
 };
 
 const s_TagRow kWallRows[WallObjOpt::TAG_COUNT] = {
@@ -68,4 +91,4 @@ WallObjOpt* WallOpt() { return g_opt.object ? g_opt.object->ChildAs<WallObjOpt>(
 
 KELBO_OPT_CELL_DEF(FloorObjOpt, HCell)
 KELBO_TAG_ROWS_OPT_DEF(WindowObjOpt, kWindowObjRows)
-KELBO_OPT_CELL_DEF(WinDoorObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(WinDoorObjOpt, kWinDoorObjRows)

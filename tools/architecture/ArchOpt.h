@@ -49,7 +49,13 @@ KELBO_OPT_CELL(FloorObjOpt, 0x2d367f4d828be8c3ull, HCell)
 // PopupRectToolSize), "ShowDim" and the geometry settings "Preset" (a PopupWindowOpt).
 KELBO_TAG_ROWS_OPT_CELL(WindowObjOpt, 0x8a6bab3b7ce0ea7dull, TAG_NAME, TAG_DRILL_MODE, TAG_DRILL_DEPTH, TAG_OFFSET,
                         TAG_SIZE, TAG_SHOW_DIM, TAG_PRESET)
-KELBO_OPT_CELL(WinDoorObjOpt, 0xf8c02e4255c43df4ull, HCell)
+// The window-and-door settings: the rectangle's "Mode" (ec_TRectMode) and "OrientHV" (ec_HV),
+// "DrillMode", "DrillDepth", the rectangle "Size" (a PopupRectToolSize), "ShowDim", and per layer
+// of up to three stacked library shapes "Enabled<i>", "View<i>" (a WinDoorView choosing the
+// shape), "Offset<i>" and "Rot<i>" (quarter turns).
+KELBO_TAG_ROWS_OPT_CELL(WinDoorObjOpt, 0xf8c02e4255c43df4ull, TAG_MODE, TAG_ORIENT_HV, TAG_DRILL_MODE, TAG_DRILL_DEPTH,
+                        TAG_SIZE, TAG_SHOW_DIM, TAG_ENABLED0, TAG_VIEW0, TAG_OFFSET0, TAG_ROT0, TAG_ENABLED1,
+                        TAG_VIEW1, TAG_OFFSET1, TAG_ROT1, TAG_ENABLED2, TAG_VIEW2, TAG_OFFSET2, TAG_ROT2)
 
 class Tag;
 // Tag i of the options' "Wall"; null without the options or the tag.

@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/architecture/ArchOpt.h"
+#include "tools/architecture/WinDoorOpt.h"
 #include "tools/architecture/WindowOpt.h"
 #include "tools/architecture/WallObj.h"
 
@@ -12,6 +13,8 @@ CellRowList CellRowsOfToolsArchitecture() {
       KELBO_CELL_ROW(FloorObjOpt),
       KELBO_CELL_ROW(WindowObjOpt),
       KELBO_CELL_ROW(WinDoorObjOpt),
+      KELBO_CELL_ROW(WinDoorView),
+      KELBO_CELL_ROW(WinDoorObj_Rot90),
       KELBO_CELL_ROW(ec_DrillMode),
       KELBO_CELL_ROW(ec_WinGeom),
       KELBO_CELL_ROW(ec_WinAlign),

@@ -34,6 +34,30 @@ Vec3<double> ToOpening(Vec3<double> const& v, CSys<double> const& cs) {
 
 }  // namespace
 
+void WalkWallRay(CRay& ray, CVolumes& volumes, Vec3<double> const& k, double tol, DynamicArray<int>& fronts,
+                 DynamicArray<int>& backs, DynamicArray<double>& dists) {
+  ray.CutRay(volumes, tol);
+  if (ray.cuts.count > 1) SortArray(ray.cuts.items, 0, ray.cuts.count - 1);
+  for (int j = 0; j < ray.cuts.count; ++j) {
+    const RayObjCut& c = ray.cuts.items[j];
+    const double a = c.normal.Angle(k);
+    if (a < kFaceAngleTol) {
+      fronts.Add(c.elem, 6);
+    } else if (std::fabs(a - kPi) < kFaceAngleTol) {
+      backs.Add(c.elem, 6);
+      dists.Add(c.rayT, 6);
+      return;
+    }
+  }
+}
+
+double SmallestPositive(DynamicArray<double> const& dists) {
+  double best = 0;
+  for (int j = 0; j < dists.count; ++j)
+    if (dists.items[j] > 0 && (best == 0 || dists.items[j] < best)) best = dists.items[j];
+  return best;
+}
+
 WallDepthEdge::WallDepthEdge(CVolumes& volumes, CSys<double> const& cs, WindowObjOpt const& opt,
                              RectToolSize const& size, double tol) {
   const double w = size.Val(RectToolSize::TAG_X), h = size.Val(RectToolSize::TAG_Y);
@@ -48,31 +72,14 @@ WallDepthEdge::WallDepthEdge(CVolumes& volumes, CSys<double> const& cs, WindowOb
     cs.CalcPntCsToWorld(o, xy[0], xy[1], 0);
     CRay* ray = new CRay(o, down);
     rays.AddOwned(ray, 9);
-    ray->CutRay(volumes, tol);
-    if (ray->cuts.count > 1) SortArray(ray->cuts.items, 0, ray->cuts.count - 1);
-    for (int k = 0; k < ray->cuts.count; ++k) {
-      const RayObjCut& c = ray->cuts.items[k];
-      const double a = c.normal.Angle(cs.K);
-      if (a < kFaceAngleTol) {
-        fronts.Add(c.elem, 6);
-      } else if (std::fabs(a - kPi) < kFaceAngleTol) {
-        backs.Add(c.elem, 6);
-        dists.Add(c.rayT, 6);
-        break;
-      }
-    }
+    WalkWallRay(*ray, volumes, cs.K, tol, fronts, backs, dists);
   }
 
   const int mode = OptTagInt(&opt, WindowObjOpt::TAG_DRILL_MODE, -1);
   if (mode == 2) {
     depth = OptTagDbl(&opt, WindowObjOpt::TAG_DRILL_DEPTH, 0);
   } else if (mode == 1) {
-    bool found = false;
-    for (int k = 0; k < dists.count; ++k)
-      if (dists.items[k] > 0 && (!found || dists.items[k] < depth)) {
-        depth = dists.items[k];
-        found = true;
-      }
+    depth = SmallestPositive(dists);
   }
 
   if (ArrayFindCommonItemSorted(fronts, frontPol)) volumes.LocateElemPol(frontObj, frontObjPol, frontPol);

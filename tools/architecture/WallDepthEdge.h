@@ -4,9 +4,11 @@
 // six rays from the opening's plane into the wall. BuildCorners shears one jamb of an opening's
 // flat surfaces onto that side face.
 
+#include "foundation/containers/DynamicArray.h"
 #include "math/CSys.h"
 #include "math/Vec.h"
 
+class CRay;
 class CVolumes;
 class Polys;
 class WindowObjOpt;
@@ -37,3 +39,11 @@ class WallDepthEdge {
   // changes nothing.
   void BuildCorners(Polys& polys, double width, int side) const;
 };
+
+// Cuts ray through volumes and walks its hits nearest first: a face turned along k (within
+// 0.001 rad) adds its identifier to fronts; the first face turned against k adds its identifier
+// to backs and its distance to dists and ends the walk.
+void WalkWallRay(CRay& ray, CVolumes& volumes, Vec3<double> const& k, double tol, DynamicArray<int>& fronts,
+                 DynamicArray<int>& backs, DynamicArray<double>& dists);
+// The smallest distance above 0; 0 when there is none.
+double SmallestPositive(DynamicArray<double> const& dists);
