@@ -23,8 +23,8 @@ st_CursToSurfData::st_CursToSurfData()
 }
 
 st_CursToSurfData::~st_CursToSurfData() {
-  delete elements;
   delete snap;
+  delete elements;
 }
 
 void st_CursToSurfData::ReadStores(st_MeshEditOp* op) {
