@@ -141,13 +141,7 @@ int SetCursToSurf(void* inst, unsigned long id, void* value) {
     case ID_GEOMETRY:
       PanelStoreInt(Opt::OptTag(Opt::TAG_POLYGONS_NURBS), WrapIndex(*static_cast<int*>(value), 2));
       break;
-    case ID_FREEZE_ERR:
-      if (double* v = PanelDblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR)); v && g_opt.object) {
-        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
-        *v = *static_cast<double*>(value);
-        g_opt.object->FreezeErrFix(PanelEventPixSize());
-      }
-      break;
+    case ID_FREEZE_ERR: PanelStoreFreezeErr(*static_cast<double*>(value), PanelEventPixSize()); break;
     default:
       if (int32_t* flag = CursToSurfFlag(id)) {
         *flag = *static_cast<int*>(value);
