@@ -15,6 +15,7 @@
 #include "tools/edit/Boolean2DTool.h"
 #include "tools/edit/ConnectCommands.h"
 #include "tools/edit/ConvertCommands.h"
+#include "tools/edit/CursToSurfTool.h"
 #include "tools/edit/CurveConvertTool.h"
 #include "tools/edit/DivideTool.h"
 #include "tools/edit/EdgeRefine.h"
@@ -183,7 +184,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"CloneToArray", "Clone To Array", TOOL, G("Clone"), nullptr, Activate_CloneToArray},
     {"CloneToRadial", "Clone To Radial", TOOL, G("Clone"), nullptr, NA},
     {"CloneToSurface", "Clone To Surface", TOOL, G("Clone"), nullptr, NA},
-    {"CursToSurfTool", "Curvs To Surf", TOOL, G("Convert"), POL, NA},
+    {"CursToSurfTool", "Curvs To Surf", TOOL, G("Convert"), POL, Activate_w_CursToSurfTool},
     {"SurfaceToEdges", "Surf To Curvs", CMD, G("Convert"), POL, Activate_w_SurfaceToEdges},
     {"QuadNurbsTool", "Quad To Nurbs", TOOL, G("Convert"), POL, Activate_w_QuadNurbsTool},
     {"FreezeNurbsTool", "Freeze Nurbs", TOOL, G("Convert"), POL, Activate_w_FreezeNurbsTool},

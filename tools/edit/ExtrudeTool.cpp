@@ -138,13 +138,7 @@ int SetExtrude(void* inst, unsigned long id, void* value) {
     case ID_SHOW_DIM:
       if (int32_t* p = id == ID_EXTEND ? ExtendModeP() : ExtrudeShowDimP()) *p = *static_cast<int*>(value);
       break;
-    case ID_FREEZE_ERR:
-      if (double* v = PanelDblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR)); v && g_opt.object) {
-        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
-        *v = *static_cast<double*>(value);
-        g_opt.object->FreezeErrFix(PanelEventPixSize());
-      }
-      break;
+    case ID_FREEZE_ERR: PanelStoreFreezeErr(*static_cast<double*>(value), PanelEventPixSize()); break;
     case ID_OFFSET: t.ChangeDist(*static_cast<double*>(value)); break;
     default: return HS_XPRC_NONE;
   }

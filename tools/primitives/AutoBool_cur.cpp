@@ -19,6 +19,7 @@
 #include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/ToolSubCells.h"
+#include "tools/primitives/PrimCurPanel.h"
 #include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 #include "view/Viewport.h"
@@ -174,11 +175,7 @@ bool AutoBool_cur::PanelSet(unsigned long id, const void* value, double pixSize)
       if (tool) tool->Dirty();
       return true;
     case PANEL_FREEZE_ERR:
-      if (double* v = FreezeErrCell(); v && value) {
-        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
-        *v = *static_cast<const double*>(value);
-        g_opt.object->FreezeErrFix(pixSize);
-      }
+      if (value) PanelStoreFreezeErr(*static_cast<const double*>(value), pixSize);
       return true;
     default:
       return false;

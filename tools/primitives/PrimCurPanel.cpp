@@ -43,6 +43,16 @@ double PanelEventPixSize() {
   return s ? s->event.PixSize() : BEvent::kNoViewPixSize;
 }
 
+bool PanelStoreFreezeErr(double v, double pixSize) {
+  Tag* t = Opt::OptTag(Opt::TAG_FREEZE_ERR);
+  double* cell = PanelDblOf(t);
+  if (!cell || !g_opt.object) return false;
+  t->Dirty();
+  *cell = v;
+  g_opt.object->FreezeErrFix(pixSize);
+  return true;
+}
+
 void* PrimCurPanelGet(unsigned long id, AutoBool_cur& boolean, GObj& layer, bool freezeShown, bool& handled) {
   handled = id == PRIM_ID_SKETCH_COLOR || id == PRIM_ID_BOOL_GEOMETRY || id == PRIM_ID_BOOL_MODE ||
             id == PRIM_ID_POLYGON || id == PRIM_ID_FREEZE_ERR;

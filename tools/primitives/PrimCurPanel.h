@@ -31,6 +31,9 @@ bool PanelStoreInt(Tag* t, int v);
 double* PanelDblOf(Tag* t);
 // The pixel size of the scene event's viewport, or the size of a view-less event.
 double PanelEventPixSize();
+// Stores v as the options' "max freeze error", raised to at least a tenth of pixSize; false
+// without the options tree.
+bool PanelStoreFreezeErr(double v, double pixSize);
 
 // The live value of a shared control, or null; handled false for any other id. The freeze
 // error shows only with a boolean mode on polygons and with freezeShown.

@@ -153,11 +153,7 @@ int SetBox(void* inst, unsigned long id, void* value) {
       }
       break;
     case ID_BOX_FREEZE_ERR:
-      if (double* v = PanelDblOf(Opt::OptTag(Opt::TAG_FREEZE_ERR)); v && value && g_opt.object) {
-        Opt::OptTag(Opt::TAG_FREEZE_ERR)->Dirty();
-        *v = dblOf();
-        g_opt.object->FreezeErrFix(PanelEventPixSize());
-      }
+      if (value) PanelStoreFreezeErr(dblOf(), PanelEventPixSize());
       break;
     case ID_BOX_BASE_MODE:
       if (value) tool.ChangeMode(intOf());

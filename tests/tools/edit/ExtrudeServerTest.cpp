@@ -52,6 +52,8 @@ class ExtrudeServers : public ::testing::Test {
   // An empty layer of a host of its own.
   void Fresh() {
     if (owned) EXPECT_EQ(owned->Failures(), "");
+    // The old host goes first: a host hands the current place back to the one made before it.
+    owned.reset();
     owned = std::make_unique<memhost::Host>();
     owned->SetLayers(1, {1}, {});
     pts.clear();

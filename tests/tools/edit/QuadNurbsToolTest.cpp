@@ -1,11 +1,15 @@
 // The "Quad To Nurbs" tool in the stand-in host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/ids.h"
@@ -13,6 +17,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "mesh/Polys.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -122,6 +127,45 @@ TEST_F(QuadNurbs, InterpolatedKeepsTheCornersAndMovesTheInnerControlPoint) {
   for (size_t k : {0u, 2u, 6u, 8u}) EXPECT_EQ(at.count(grid[k]), 1u) << k;
   // The bent middle point lies on the surface, so the net has to reach beyond it.
   EXPECT_EQ(at.count(grid[4]), 0u);
+}
+
+// The distance from q to the surface: a grid search narrowed around its best sample.
+double DistanceTo(const NurbsSurface<double>& s, const V3& q) {
+  const Vec3<double> at(q[0], q[1], q[2]);
+  double u0 = s.UMin(), u1 = s.UMax(), v0 = s.VMin(), v1 = s.VMax(), best = 1e300;
+  for (int round = 0; round < 60; ++round) {
+    double bu = u0, bv = v0;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const double u = u0 + (u1 - u0) * i / 8, v = v0 + (v1 - v0) * j / 8;
+        Vec3<double> p;
+        s.CalcPnt(p, u, v);
+        const double d = (p - at).Length();
+        if (d < best) best = d, bu = u, bv = v;
+      }
+    const double hu = (u1 - u0) / 4, hv = (v1 - v0) / 4;
+    u0 = std::max(s.UMin(), bu - hu), u1 = std::min(s.UMax(), bu + hu);
+    v0 = std::max(s.VMin(), bv - hv), v1 = std::min(s.VMax(), bv + hv);
+  }
+  return best;
+}
+
+TEST_F(QuadNurbs, InterpolatedSurfacePassesThroughAllNineGridPoints) {
+  SetMode(1);
+  const std::vector<V3> grid = Grid(0, 2, 1);
+  {
+    memhost::ToolSession t(host, module, kServer);
+    t.End(1);
+  }
+  memhost::Edit* edit = host.BeginEdit(0, false);
+  ASSERT_NE(edit, nullptr);
+  LwElements store;
+  store.AddLwMesh(0, 0, 0, &edit->op);
+  Polys read(store, false, true, false);
+  ASSERT_EQ(read.surfs.count, 1);
+  const NurbsSurface<double>& s = *static_cast<const NSurf&>(*read.surfs.items[0]).surf.object;
+  for (size_t k = 0; k < grid.size(); ++k) EXPECT_LT(DistanceTo(s, grid[k]), 1e-9) << k;
+  host.CommitEdit(edit);
 }
 
 TEST_F(QuadNurbs, PanelStoresTheModeAndAsksForABuild) {

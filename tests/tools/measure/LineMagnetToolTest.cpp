@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/LwElements.h"
 #include "host/LwSysIO.h"
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
