@@ -112,11 +112,11 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // library tools, the clone to point and clone to array tools, the rectangle UV and random UV
   // tools, the test-case vault tool, the area-and-volume, fix polygons and length commands, the
   // mesh info, analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe,
-  // wall and rectangle stair tools, the knife tool, and the join and explode tools and commands
+  // wall, floor and rectangle stair tools, the knife tool, and the join and explode tools and commands
   // with their edge forms and the edge reduce, divide, refine and soften tools, the extrude
   // server and tool, the trim, extend, divide, bool and boolean 2D tools, the six conversion
   // and flip commands, and the freeze NURBS, curve convert and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 84);
+  EXPECT_EQ(refusing, kServerCount - 85);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());
