@@ -233,8 +233,23 @@ BBox<double> FloorObj::CalcFloorCurs(GObj& target, GObj& source, const ec_FloorM
   Curs pieces;
   work.DivideCutCurs(pieces, false, kCutCurNewAtCut, tolerance);
   CGroups groups(pieces, a, tolerance);
+  Curs outer;
+  groups.ExportOloops(outer);
+  // Loops are grouped by connection only: a closed loop inside another (a hole drawn as a curve
+  // of its own) comes out as an outer loop too, and would lay a second slab over the first.
+  DynamicArray<int> inner;
+  for (int i = 0; i < outer.curves.count; ++i)
+    for (int j = 0; j < outer.curves.count; ++j) {
+      if (j == i || !outer.C(i).IsCurveInsideLoop(outer.C(j), tolerance, a)) continue;
+      // Of two loops each inside the other (the same loop twice) the first stays.
+      if (j < i || !outer.C(j).IsCurveInsideLoop(outer.C(i), tolerance, a)) {
+        inner.Add(i, 4);
+        break;
+      }
+    }
+  outer.curves.Delete(inner);
   target.curs.Reset();
-  groups.ExportOloops(target.curs);
+  target.curs.AddCurs(*target.curs.points, outer);
   box.valid = true;
   return box;
 }
@@ -301,6 +316,13 @@ void FloorObj::AllocFloor(GObj& source, int type, const ec_FloorMode& mode, int 
 
   const int slabs = std::clamp(count, 1, kMaxSlabs);
   const V3 step = plane.K * (std::fabs(box.max[k] - box.min[k]) / slabs * (ceiling ? -1.0 : 1.0));
+  // Room for every slab at once: growing by one slab each time copies the set over and over.
+  const Polys& one = slab.polys;
+  polys.pnts.pnts.ReAllocMem(polys.pnts.pnts.count + slabs * one.pnts.pnts.count);
+  polys.pnts.uvs.ReAllocMem(polys.pnts.uvs.count + slabs * one.pnts.uvs.count);
+  polys.pnts.topos.ReAllocMem(polys.pnts.topos.count + slabs * one.pnts.topos.count);
+  polys.pols.ReAllocMem(polys.pols.count + slabs * one.pols.count);
+  polys.surfs.ReAllocMem(polys.surfs.count + slabs * one.surfs.count);
   polys.AddPolysNurbsUV(slab.polys, true, true, false);
   for (int i = 1; i < slabs; ++i) {
     slab.polys.Move(step);
