@@ -23,6 +23,7 @@
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "support/HostFaces.h"
 #include "tools/architecture/ArchOpt.h"
 
 namespace floor_tool_test {
@@ -135,33 +136,9 @@ class FloorServer : public ::testing::Test {
       if (p->type == LW_FACE && !walls.count(p->id)) out.push_back(p);
     return out;
   }
-  std::vector<V3> Corners(const memhost::Polygon& f) {
-    std::vector<V3> p;
-    for (st_GCoreVertex* id : f.points) {
-      const memhost::Point* q = host->PointOf(id);
-      p.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
-    }
-    return p;
-  }
-  // The divergence theorem over fan triangles: positive when the faces point out.
-  double Volume(const std::vector<const memhost::Polygon*>& faces) {
-    double v = 0;
-    for (const memhost::Polygon* f : faces) {
-      const std::vector<V3> p = Corners(*f);
-      for (size_t i = 1; i + 1 < p.size(); ++i) v += p[0].Dot(V3::CrossRight(p[i], p[i + 1])) / 6;
-    }
-    return v;
-  }
-  bool Closed(const std::vector<const memhost::Polygon*>& faces) {
-    std::map<std::pair<st_GCoreVertex*, st_GCoreVertex*>, int> edges;
-    for (const memhost::Polygon* f : faces)
-      for (size_t i = 0; i < f->points.size(); ++i) ++edges[{f->points[i], f->points[(i + 1) % f->points.size()]}];
-    for (const auto& [e, n] : edges) {
-      const auto back = edges.find({e.second, e.first});
-      if (n != 1 || back == edges.end() || back->second != 1) return false;
-    }
-    return !edges.empty();
-  }
+  std::vector<V3> Corners(const memhost::Polygon& f) { return hostfix::Corners(*host, f); }
+  double Volume(const std::vector<const memhost::Polygon*>& faces) { return hostfix::Volume(*host, faces); }
+  static bool Closed(const std::vector<const memhost::Polygon*>& faces) { return hostfix::Closed(faces); }
   // The distinct heights of the floor's points, rounded to 1e-9; and their x and z ranges.
   std::set<double> Heights(V3* low = nullptr, V3* high = nullptr) {
     std::set<double> ys;
