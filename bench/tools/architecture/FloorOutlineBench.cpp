@@ -76,7 +76,9 @@ void BM_CalcFloorCurs(benchmark::State& state) {
   }
   state.counters["outer_loops"] = loops;
 }
-BENCHMARK(BM_CalcFloorCurs)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Not 10 000: the grouping builds every room's inner loop before the outline keeps the outer one,
+// some 13 s at 1 000 walls and growing faster than the square.
+BENCHMARK(BM_CalcFloorCurs)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CutCursAlone(benchmark::State& state) {
   FloorGrid g(int(state.range(0)));
