@@ -57,7 +57,9 @@ class Opt : public GCell {
     TAG_EXTRUDE = 62,
     TAG_VAULT = 65,
     TAG_WALL = 66,
-    TAG_WALL_UV = 67
+    TAG_WALL_UV = 67,
+    TAG_FLOOR = 68,
+    TAG_FLOOR_UV = 69
   };
 
   // The children with their construction values; no defaults run.

@@ -8,6 +8,7 @@
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
+#include "tools/architecture/FloorTool.h"
 #include "tools/architecture/WallTool.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
@@ -102,7 +103,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},
     {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, NA},
     {"WallTool", "Wall", TOOL, G("Walls"), nullptr, Activate_w_WallTool},
-    {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, NA},
+    {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, Activate_w_FloorTool},
     {"WindowTool", "Window", TOOL, G("Windows"), nullptr, NA},
     {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, NA},
     {"ElementTool", "Element", TOOL, G("Windows"), nullptr, NA},

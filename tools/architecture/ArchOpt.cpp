@@ -47,6 +47,16 @@ const s_TagRow kWinDoorObjRows[WinDoorObjOpt::TAG_COUNT] = {
     {"Rot2", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kFloorRows[FloorObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_FloorMode::Create, 1, false},
+    {"Reduce", ROW_INT, &IntCell::Create, 1, false},
+    {"Offset", ROW_DBL, &DistCell::Create, 0, false},
+    {"Count", ROW_INT, &IntCell::Create, 1, false},
+    {"Mode2D3D", ROW_INT, &IntCell::Create, 1, false},
+    {"Thickness", ROW_DBL, &DistCell::Create, 0.2, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 1, false},
+};
+
 const s_TagRow kWallRows[WallObjOpt::TAG_COUNT] = {
     {"CustSurf", ROW_INT, &IntCell::Create, 0, false},
     {"RightSurf", ROW_TEXT, &StringCell::Create, 0, false},
@@ -76,6 +86,7 @@ void WallSurfName(const Tag* t, const char* fallback, DynamicString<char>& out) 
 }  // namespace
 
 KELBO_ENUM_CELL_DEF(ec_DrillMode)
+KELBO_ENUM_CELL_DEF(ec_FloorMode)
 
 KELBO_TAG_ROWS_OPT_DEF(WallObjOpt, kWallRows)
 
@@ -89,6 +100,7 @@ void WallObjOpt::CalcRightSurf(DynamicString<char>& out) const {
 Tag* WallOptTag(int i) { return Opt::ChildTag<WallObjOpt>(Opt::TAG_WALL, i); }
 WallObjOpt* WallOpt() { return g_opt.object ? g_opt.object->ChildAs<WallObjOpt>(Opt::TAG_WALL) : nullptr; }
 
-KELBO_OPT_CELL_DEF(FloorObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(FloorObjOpt, kFloorRows)
+Tag* FloorOptTag(int i) { return Opt::ChildTag<FloorObjOpt>(Opt::TAG_FLOOR, i); }
 KELBO_TAG_ROWS_OPT_DEF(WindowObjOpt, kWindowObjRows)
 KELBO_TAG_ROWS_OPT_DEF(WinDoorObjOpt, kWinDoorObjRows)

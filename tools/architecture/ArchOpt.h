@@ -44,7 +44,13 @@ class WallObjOpt : public HCell {
   void CalcRightSurf(DynamicString<char>& out) const;
 };
 
-KELBO_OPT_CELL(FloorObjOpt, 0x2d367f4d828be8c3ull, HCell)
+// Where a floor slab lies: 0 "Floor" (the source's low end), 1 "Ceiling" (its high end).
+KELBO_ENUM_CELL(ec_FloorMode, 0xac21933b443f24e3ull, 2)
+
+// The floor's settings: "Mode" (ec_FloorMode), "Reduce", "Offset", "Count" (the slabs), "Mode2D3D",
+// "Thickness" and "ShowDim".
+KELBO_TAG_ROWS_OPT_CELL(FloorObjOpt, 0x2d367f4d828be8c3ull, TAG_MODE, TAG_REDUCE, TAG_OFFSET, TAG_SLABS,
+                        TAG_MODE_2D3D, TAG_THICKNESS, TAG_SHOW_DIM)
 // The window's settings: "Name", "DrillMode", "DrillDepth", "Offset", the rectangle "Size" (a
 // PopupRectToolSize), "ShowDim" and the geometry settings "Preset" (a PopupWindowOpt).
 KELBO_TAG_ROWS_OPT_CELL(WindowObjOpt, 0x8a6bab3b7ce0ea7dull, TAG_NAME, TAG_DRILL_MODE, TAG_DRILL_DEPTH, TAG_OFFSET,
@@ -62,3 +68,5 @@ class Tag;
 Tag* WallOptTag(int i);
 // The options' "Wall" itself; null without it.
 WallObjOpt* WallOpt();
+// Tag i of the options' "Floor"; null without the options or the tag.
+Tag* FloorOptTag(int i);

@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/architecture/ArchOpt.h"
+#include "tools/architecture/FloorObj.h"
 #include "tools/architecture/WinDoorOpt.h"
 #include "tools/architecture/WindowOpt.h"
 #include "tools/architecture/WallObj.h"
@@ -11,6 +12,8 @@ CellRowList CellRowsOfToolsArchitecture() {
       KELBO_CELL_ROW(WallObjOpt),
       KELBO_CELL_ROW(WallObj),
       KELBO_CELL_ROW(FloorObjOpt),
+      KELBO_CELL_ROW(FloorObj),
+      KELBO_CELL_ROW(ec_FloorMode),
       KELBO_CELL_ROW(WindowObjOpt),
       KELBO_CELL_ROW(WinDoorObjOpt),
       KELBO_CELL_ROW(WinDoorView),

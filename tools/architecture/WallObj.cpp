@@ -1,24 +1,30 @@
 #include "tools/architecture/WallObj.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "cells/LegacyTag.h"
+#include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
+#include "host/panel/PanStrItems.h"
 #include "math/Angles.h"
 #include "mesh/Pol.h"
+#include "options/DistSize1D.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/Wall.h"
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
+#include "tools/framework/CsToolModes.h"
 #include "tools/primitives/PrimObjBind.h"
+#include "ui/UiCells.h"
 #include "view/Ucs.h"
 
 namespace {
@@ -212,9 +218,7 @@ void WallObj::IniObj() {
     if (HCell* work = TagValueAs<HCell>(tool->TagAt(CsTool::TAG_WORK_UCS)))
       pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
     if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    // The wall's panel description is not built yet: the panel starts from an empty one.
-    static LwNumPanel empty;
-    pan->Ini_DynNumPan_from_StatNumPan(empty);
+    pan->Ini_DynNumPan_from_StatNumPan(WallObj_GetNumPanel());
   }
 }
 
@@ -276,3 +280,68 @@ bool WallObj::AllocWall() {
   }
   return polys.pols.count > 0;
 }
+
+// ---- the static panel ----
+
+namespace wall_obj_detail {
+
+void FillWallData(TagPath& p, int tag, const char* name, unsigned long long key) {
+  FillPanelPath(p, "WallObj", WallObj::SKEY, {{WallObj::TAG_DATA, "Data", WallObjOpt::SKEY}, {tag, name, key}});
+}
+
+void FillWallCustSurf(TagPath& p) { FillWallData(p, WallObjOpt::TAG_CUST_SURF, "CustSurf", IntCell::SKEY); }
+void FillWallSide(TagPath& p) { FillWallData(p, WallObjOpt::TAG_SIDE, "Side", ec_LRC::SKEY); }
+void FillWallWidth(TagPath& p) { FillWallData(p, WallObjOpt::TAG_WIDTH, "Width", PopupDistSize1D::SKEY); }
+void FillWallShowDist(TagPath& p) { FillWallData(p, WallObjOpt::TAG_SHOW_DIST, "ShowDist", IntCell::SKEY); }
+void FillWallShowAng(TagPath& p) { FillWallData(p, WallObjOpt::TAG_SHOW_ANG, "ShowAng", IntCell::SKEY); }
+void FillWallWidthDist(TagPath& p) {
+  FillPanelPath(p, "WallObj", WallObj::SKEY,
+                {{WallObj::TAG_DATA, "Data", WallObjOpt::SKEY},
+                 {WallObjOpt::TAG_WIDTH, "Width", PopupDistSize1D::SKEY},
+                 {0, "Dist", DistCell::SKEY}});
+}
+void FillWallDepthType(TagPath& p) {
+  FillPanelPath(p, "CsTool", CsTool::SKEY, {{CsTool::TAG_DEPTH_TYPE, "DepthType", ec_2D3D::SKEY}});
+}
+void FillWallDepth(TagPath& p) { FillPanelPath(p, "CsTool", CsTool::SKEY, {{CsTool::TAG_DEPTH, "Depth", DistCell::SKEY}}); }
+
+bool WallSolid(NumPanel& panel) { return PathInt(panel, &FillWallDepthType, 0) == 1; }
+
+}  // namespace wall_obj_detail
+
+void DescribeWallObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  using namespace wall_obj_detail;
+  const ConditionWrapper always;
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  BoolObj::AddPanel(panel, gen);
+  panel.AddGroup(gen, TagPath(), false, "Wall", true);
+  panel.AddBoolControl(gen, PathOf(&FillWallCustSurf), "Side Surfaces", always);
+  panel.AddEnumControl(gen, PathOf(&FillWallSide), ENUM_CONTROL_INDEX, PanStrItems(3, "Left", "Right", "Center"),
+                       "Side", always);
+  panel.AddPopupCellControl(gen, PathOf(&FillWallWidth), "Width preset", always);
+  panel.AddDblControl(gen, PathOf(&FillWallWidthDist), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Width",
+                      always);
+  panel.AddEnumControl(gen, PathOf(&FillWallDepthType), ENUM_CONTROL_INDEX, PanStrItems(2, "2D", "3D"), "", always);
+  panel.AddDblControl(gen, PathOf(&FillWallDepth), UNIT_TYPE_DIST, DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Height",
+                      When(&WallSolid));
+  panel.AddGroup(gen, TagPath(), false, "Tool", true);
+  NetTool::AddChainPanel(panel, gen);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, PathOf(&FillWallShowDist), "Show Distance", always);
+  panel.AddBoolControl(gen, PathOf(&FillWallShowAng), "Show Angle", always);
+  GObj::AddUvPanel(panel, gen);
+}
+
+LightWavePanel_WallObj::LightWavePanel_WallObj() {
+  s_PanGenHelper gen(*this);
+  DescribeWallObjPanel(*this, gen);
+}
+
+LightWavePanel_WallObj::~LightWavePanel_WallObj() {}
+
+namespace wall_obj_detail {
+// Built when the library loads, gone when it unloads.
+LightWavePanel_WallObj s_panel_WallObj;
+}  // namespace wall_obj_detail
+
+NumPanel& WallObj_GetNumPanel() { return wall_obj_detail::s_panel_WallObj; }

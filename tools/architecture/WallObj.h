@@ -45,3 +45,16 @@ class WallObj : public PrimToolObj {
   // of 0, fewer than two points, a closed chain of fewer than three).
   bool AllocWall();
 };
+
+// Describes the wall object's panel: the snap and boolean sections, the "Wall" group, the "Tool"
+// group with the chain's controls, the display switches and the UV section.
+void DescribeWallObjPanel(NumPanel& panel, s_PanGenHelper& gen);
+
+class LightWavePanel_WallObj : public LwNumPanel {
+ public:
+  LightWavePanel_WallObj();
+  ~LightWavePanel_WallObj() override;
+};
+
+// The one static description, built when the library loads.
+NumPanel& WallObj_GetNumPanel();

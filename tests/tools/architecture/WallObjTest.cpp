@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,7 +25,9 @@
 #include "mesh/Pol.h"
 #include "options/Opt.h"
 #include "tools/architecture/ArchOpt.h"
+#include "support/DescribingPanel.h"
 #include "tools/construction/NetTool.h"
+#include "view/Ucs.h"
 
 namespace wall_obj_test {
 
@@ -233,6 +236,45 @@ TEST_F(WallObjChain, ModifierWritesTheWallInTheWorld) {
     EXPECT_TRUE(std::fabs(q.y) < 1e-9 || std::fabs(q.y - 2.5) < 1e-9) << q.y;
     EXPECT_NEAR(std::fabs(q.z), 0.1, 1e-9);
   }
+}
+
+// The description's own rows between the snap and boolean sections and the UV section, the chain's
+// controls in the "Tool" group; "Height" only while the input's "DepthType" is 1.
+TEST_F(WallObjChain, PanelDescription) {
+  panelfix::DescribingPanel p, head, chain, uv;
+  p.AddTagsRootPath(*wall, ROOT_PATH_DATA);
+  p.AddTagsRootPath(*wall->NetT(), ROOT_PATH_DATA);
+  s_PanGenHelper gen(p), g0(head), g1(chain), g2(uv);
+  DescribeWallObjPanel(p, gen);
+  Ucs::AddSnapPanel(head, g0, true, true);
+  BoolObj::AddPanel(head, g0);
+  NetTool::AddChainPanel(chain, g1);
+  GObj::AddUvPanel(uv, g2);
+  std::vector<std::string> expected = {"group:Wall", "bool:Side Surfaces", "enum:Side", "popupcell:Width preset",
+                                       "dbl:Width", "enum:", "dbl:Height", "group:Tool"};
+  for (const panelfix::DescribedCall& c : chain.calls) expected.push_back(c.kind + ":" + c.label);
+  for (const char* row : {"sep:", "bool:Show Distance", "bool:Show Angle"}) expected.push_back(row);
+  ASSERT_EQ(p.calls.size(), head.calls.size() + expected.size() + uv.calls.size());
+  std::vector<std::string> own;
+  for (size_t i = head.calls.size(); i < head.calls.size() + expected.size(); ++i)
+    own.push_back(p.calls[i].kind + ":" + p.calls[i].label);
+  EXPECT_EQ(own, expected);
+  const int side = p.Find("Side", "enum"), width = p.Find("Width", "dbl"), height = p.Find("Height", "dbl");
+  EXPECT_EQ(p.calls[side].items, (std::vector<std::string>{"Left", "Right", "Center"}));
+  EXPECT_EQ(p.calls[width].path,
+            "WallObj(5c1ed0408b2e4e42)->Data(d2759aa880e8a15)->Width(73680679045b384e)->Dist(c192119123276a27)");
+  EXPECT_EQ(p.calls[width].min, 0);
+  EXPECT_EQ(p.calls[height].path, "CsTool(b7ac79c6e1e21463)->Depth(c192119123276a27)");
+  EXPECT_EQ(p.calls[height].min, -DBL_MAX);
+  for (int type : {0, 1}) {
+    SetDepthType(type);
+    EXPECT_EQ(p.Enabled(height), type == 1) << type;
+  }
+  panelfix::DescribingPanel rootless;
+  s_PanGenHelper gen3(rootless);
+  DescribeWallObjPanel(rootless, gen3);
+  EXPECT_FALSE(rootless.Enabled(rootless.Find("Height", "dbl"))) << "no input to read the depth type from";
+  EXPECT_EQ(&WallObj_GetNumPanel(), &WallObj_GetNumPanel());
 }
 
 }  // namespace wall_obj_test

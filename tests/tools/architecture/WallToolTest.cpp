@@ -27,6 +27,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "support/HostBox.h"
+#include "support/HostFaces.h"
 #include "tools/architecture/ArchOpt.h"
 
 namespace wall_tool_test {
@@ -100,36 +101,10 @@ class WallServer : public ::testing::Test {
       if (p->type == LW_FACE) out.push_back(p);
     return out;
   }
-  std::vector<V3> Corners(const memhost::Polygon& f) {
-    std::vector<V3> p;
-    for (st_GCoreVertex* id : f.points) {
-      const memhost::Point* q = host->PointOf(id);
-      p.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
-    }
-    return p;
-  }
-  // The divergence theorem over fan triangles, right-handed: positive when the faces point out.
-  double Volume(const std::vector<const memhost::Polygon*>& faces) {
-    double v = 0;
-    for (const memhost::Polygon* f : faces) {
-      const std::vector<V3> p = Corners(*f);
-      for (size_t i = 1; i + 1 < p.size(); ++i) v += p[0].Dot(V3::CrossRight(p[i], p[i + 1])) / 6;
-    }
-    return v;
-  }
+  std::vector<V3> Corners(const memhost::Polygon& f) { return hostfix::Corners(*host, f); }
+  double Volume(const std::vector<const memhost::Polygon*>& faces) { return hostfix::Volume(*host, faces); }
   double Volume() { return Volume(Faces()); }
-  // Every edge used by two polygons, once each way.
-  bool Closed(const std::vector<const memhost::Polygon*>& faces) {
-    std::map<std::pair<st_GCoreVertex*, st_GCoreVertex*>, int> edges;
-    for (const memhost::Polygon* f : faces)
-      for (size_t i = 0; i < f->points.size(); ++i)
-        ++edges[{f->points[i], f->points[(i + 1) % f->points.size()]}];
-    for (const auto& [e, n] : edges) {
-      const auto back = edges.find({e.second, e.first});
-      if (n != 1 || back == edges.end() || back->second != 1) return false;
-    }
-    return !edges.empty();
-  }
+  static bool Closed(const std::vector<const memhost::Polygon*>& faces) { return hostfix::Closed(faces); }
   // Newell's normal and the centre of a face.
   V3 Normal(const memhost::Polygon& f) {
     const std::vector<V3> p = Corners(f);
