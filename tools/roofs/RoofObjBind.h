@@ -1,0 +1,38 @@
+#pragma once
+// What the rectangle, polygon and line roof objects share: their older top-level tags, their links
+// to the options, and the roof section of their panels.
+
+#include "cells/LegacyTag.h"
+#include "foundation/containers/SObject.h"
+
+class Choice;
+class GObj;
+class NumPanel;
+class RoofOpt;
+struct s_PanGenHelper;
+
+// Data written up to this version kept the roof's settings at the object's top level; from the
+// target version on they live in "Data" and "Roof".
+inline constexpr double kRoofLegacyVersion = 5.5103;
+inline constexpr double kRoofTargetVersion = 2018.1;
+
+// Where an older tag lands: tag cellTag of the node (of class cellKey) in the object's tag
+// objTag; an objTag below 0 reads the value and drops it.
+struct s_RoofLegacyDest {
+  int objTag;
+  unsigned long long cellKey;
+  int cellTag;
+};
+
+// Entry 0 is Choice's; the others follow table and dest (count entries each).
+void AllocRoofLegacyTag(Choice& obj, unsigned long long objKey, const s_LegacyTagDesc* table,
+                        const s_RoofLegacyDest* dest, int count, int entry, SObject<LegacyTag>& holder);
+
+// "Data" follows the options' child optChild, "Roof" the options' "Roof", and the "UV" tags the
+// options' "RoofUV" by name.
+void ConnectRoofObjOptions(GObj& obj, int dataTag, int optChild, int roofTag);
+
+// The "Roof" group: the type, the side slope, the end-slope switch (not for gabled roofs) and the
+// end slopes (only with the switch set), on paths from the object (obj 0 the rectangle roof, 1
+// the line roof).
+void DescribeRoofSlopes(NumPanel& panel, s_PanGenHelper& gen, int obj);
