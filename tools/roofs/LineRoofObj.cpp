@@ -50,20 +50,7 @@ LineRoofObj::~LineRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(LineRoofObj, BoolObj)
 
-void LineRoofObj::AllocTags() {
-  if (tags.count < 3) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 6) return;
-  if (tags.count == 3) AddTag("NetT", new NetTool());
-  if (tags.count == 4) AddTag("Data", new LineRoofObjOpt());
-  if (tags.count == 5) AddTag("Roof", new RoofOpt());
-  if (tags.count == 6) AddTag("Pan", NumPanel::Create());
-}
-
-void LineRoofObj::DefaultTags() {
-  for (int i = TAG_PAN; i >= TAG_NET_T; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  BoolObj::DefaultTags();
-}
+void LineRoofObj::AllocTags() { AllocRoofTags("NetT", &NetTool::Create, &LineRoofObjOpt::Create); }
 
 void LineRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   AllocRoofLegacyTag(*this, SKEY, kLineRoofLegacy, kLineRoofLegacyDest, kLineRoofLegacyCount, entry, holder);
@@ -78,26 +65,10 @@ int LineRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, uns
   return LegacyTagFindFnc(kLineRoofLegacy, kLineRoofLegacyCount, version, name, true, key, maxDelta);
 }
 
-int LineRoofObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"NetT", "Data", "Roof", "Pan"};
-  for (int i = 0; name && i < 4; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_NET_T + i;
-  return BoolObj::StatTagFind(name);
-}
+int LineRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "NetT"); }
 
 NetTool* LineRoofObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }
 LineRoofObjOpt* LineRoofObj::Data() const { return TagValueAs<LineRoofObjOpt>(*this, TAG_DATA); }
-RoofOpt* LineRoofObj::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF); }
-const BTool* LineRoofObj::Tool() const { return NetT(); }
-BTool* LineRoofObj::ToolM() { return NetT(); }
-HCell* LineRoofObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
-
-void LineRoofObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocLineRoof();
-}
 
 void LineRoofObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
@@ -107,11 +78,6 @@ void LineRoofObj::Draw(Viewport& viewport, Scene& scene) {
   const LwScene* s = lw_scene.object;
   tool->DrawHelpers(viewport, s && (s->event.flags & 1) != 0, OptTagInt(roof, RoofOpt::TAG_LINE_SHOW_DIST, 0) != 0,
                     OptTagInt(roof, RoofOpt::TAG_LINE_SHOW_ANG, 0) != 0, false, false, true);
-}
-
-void LineRoofObj::Write() {
-  WritePrimObjGeometry(*this);
-  GObj::Write();
 }
 
 void LineRoofObj::IniObj() {

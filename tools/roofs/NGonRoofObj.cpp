@@ -47,20 +47,7 @@ NGonRoofObj::~NGonRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(NGonRoofObj, BoolObj)
 
-void NGonRoofObj::AllocTags() {
-  if (tags.count < 3) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 6) return;
-  if (tags.count == 3) AddTag("CirT", new CircTool());
-  if (tags.count == 4) AddTag("Data", new NGonRoofObjOpt());
-  if (tags.count == 5) AddTag("Roof", new RoofOpt());
-  if (tags.count == 6) AddTag("Pan", NumPanel::Create());
-}
-
-void NGonRoofObj::DefaultTags() {
-  for (int i = TAG_PAN; i >= TAG_CIR_T; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  BoolObj::DefaultTags();
-}
+void NGonRoofObj::AllocTags() { AllocRoofTags("CirT", &CircTool::Create, &NGonRoofObjOpt::Create); }
 
 void NGonRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   AllocRoofLegacyTag(*this, SKEY, kNGonRoofLegacy, kNGonRoofLegacyDest, kNGonRoofLegacyCount, entry, holder);
@@ -75,35 +62,14 @@ int NGonRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, uns
   return LegacyTagFindFnc(kNGonRoofLegacy, kNGonRoofLegacyCount, version, name, true, key, maxDelta);
 }
 
-int NGonRoofObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"CirT", "Data", "Roof", "Pan"};
-  for (int i = 0; name && i < 4; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_CIR_T + i;
-  return BoolObj::StatTagFind(name);
-}
+int NGonRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "CirT"); }
 
 CircTool* NGonRoofObj::CirT() const { return TagValueAs<CircTool>(*this, TAG_CIR_T); }
 NGonRoofObjOpt* NGonRoofObj::Data() const { return TagValueAs<NGonRoofObjOpt>(*this, TAG_DATA); }
-RoofOpt* NGonRoofObj::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF); }
-const BTool* NGonRoofObj::Tool() const { return CirT(); }
-BTool* NGonRoofObj::ToolM() { return CirT(); }
-HCell* NGonRoofObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
-
-void NGonRoofObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocNGonRoof();
-}
 
 void NGonRoofObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
   if (CircTool* t = CirT()) t->DrawHelpers(viewport, true, OptTagInt(Roof(), RoofOpt::TAG_NGON_SHOW_DIM, 0) != 0);
-}
-
-void NGonRoofObj::Write() {
-  WritePrimObjGeometry(*this);
-  GObj::Write();
 }
 
 void NGonRoofObj::IniObj() {

@@ -53,20 +53,7 @@ RectRoofObj::~RectRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(RectRoofObj, BoolObj)
 
-void RectRoofObj::AllocTags() {
-  if (tags.count < 3) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 6) return;
-  if (tags.count == 3) AddTag("RecT", new RectTool());
-  if (tags.count == 4) AddTag("Data", new RectRoofObjOpt());
-  if (tags.count == 5) AddTag("Roof", new RoofOpt());
-  if (tags.count == 6) AddTag("Pan", NumPanel::Create());
-}
-
-void RectRoofObj::DefaultTags() {
-  for (int i = TAG_PAN; i >= TAG_REC_T; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  BoolObj::DefaultTags();
-}
+void RectRoofObj::AllocTags() { AllocRoofTags("RecT", &RectTool::Create, &RectRoofObjOpt::Create); }
 
 void RectRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   AllocRoofLegacyTag(*this, SKEY, kRectRoofLegacy, kRectRoofLegacyDest, kRectRoofLegacyCount, entry, holder);
@@ -81,35 +68,14 @@ int RectRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, uns
   return LegacyTagFindFnc(kRectRoofLegacy, kRectRoofLegacyCount, version, name, true, key, maxDelta);
 }
 
-int RectRoofObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"RecT", "Data", "Roof", "Pan"};
-  for (int i = 0; name && i < 4; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_REC_T + i;
-  return BoolObj::StatTagFind(name);
-}
+int RectRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "RecT"); }
 
 RectTool* RectRoofObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
 RectRoofObjOpt* RectRoofObj::Data() const { return TagValueAs<RectRoofObjOpt>(*this, TAG_DATA); }
-RoofOpt* RectRoofObj::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF); }
-const BTool* RectRoofObj::Tool() const { return RecT(); }
-BTool* RectRoofObj::ToolM() { return RecT(); }
-HCell* RectRoofObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
-
-void RectRoofObj::Refresh() {
-  if (!IsDirty()) return;
-  BoolObj::Refresh();
-  ResetGeom();
-  AllocRectRoof();
-}
 
 void RectRoofObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
   if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(Roof(), RoofOpt::TAG_RECT_SHOW_DIM, 0) != 0);
-}
-
-void RectRoofObj::Write() {
-  WritePrimObjGeometry(*this);
-  GObj::Write();
 }
 
 void RectRoofObj::IniObj() {

@@ -1,6 +1,7 @@
 #include "tools/roofs/RoofObjBind.h"
 
 #include <cfloat>
+#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"
@@ -12,10 +13,50 @@
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanStrItems.h"
 #include "options/Opt.h"
+#include "tools/framework/BTool.h"
 #include "tools/primitives/PrimObjBind.h"
 #include "tools/roofs/LineRoofObj.h"
 #include "tools/roofs/RectRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
+
+void RoofObjBase::Refresh() {
+  if (!IsDirty()) return;
+  BoolObj::Refresh();
+  ResetGeom();
+  AllocRoof();
+}
+
+void RoofObjBase::DefaultTags() {
+  for (int i = TAG_PAN; i >= TAG_TOOL; --i)
+    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
+  BoolObj::DefaultTags();
+}
+
+const BTool* RoofObjBase::Tool() const { return TagValueAs<BTool>(*this, TAG_TOOL); }
+BTool* RoofObjBase::ToolM() { return TagValueAs<BTool>(*this, TAG_TOOL); }
+HCell* RoofObjBase::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
+RoofOpt* RoofObjBase::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF); }
+
+void RoofObjBase::Write() {
+  WritePrimObjGeometry(*this);
+  GObj::Write();
+}
+
+void RoofObjBase::AllocRoofTags(const char* toolName, Cell* (*tool)(), Cell* (*data)()) {
+  if (tags.count < 3) BoolObj::AllocTags();
+  if (tags.count < 3 || tags.count > 6) return;
+  if (tags.count == 3) AddTag(toolName, tool());
+  if (tags.count == 4) AddTag("Data", data());
+  if (tags.count == 5) AddTag("Roof", new RoofOpt());
+  if (tags.count == 6) AddTag("Pan", NumPanel::Create());
+}
+
+int RoofObjBase::FindRoofTag(const char* name, const char* toolName) {
+  const char* const names[] = {toolName, "Data", "Roof", "Pan"};
+  for (int i = 0; name && i < 4; ++i)
+    if (std::strcmp(name, names[i]) == 0) return TAG_TOOL + i;
+  return BoolObj::StatTagFind(name);
+}
 
 void AllocRoofLegacyTag(Choice& obj, unsigned long long objKey, const s_LegacyTagDesc* table,
                         const s_RoofLegacyDest* dest, int count, int entry, SObject<LegacyTag>& holder) {

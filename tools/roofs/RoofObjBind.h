@@ -1,8 +1,10 @@
 #pragma once
-// What the rectangle, polygon and line roof objects share: their older top-level tags, their links
-// to the options, and the roof section of their panels.
+// What the rectangle, polygon and line roof objects share: their tags after the boolean object's,
+// the answers and the rebuild of a dirty object, their older top-level tags, their links to the
+// options, and the roof section of their panels.
 
 #include "cells/LegacyTag.h"
+#include "document/BoolObj.h"
 #include "foundation/containers/SObject.h"
 
 class Choice;
@@ -10,6 +12,35 @@ class GObj;
 class NumPanel;
 class RoofOpt;
 struct s_PanGenHelper;
+
+// A roof object: the input ("RecT", "CirT" or "NetT"), its own settings "Data", the shared roof
+// settings "Roof" and the panel "Pan" after BoolObj's tags.
+class RoofObjBase : public BoolObj {
+ public:
+  enum { TAG_TOOL = 3, TAG_DATA = 4, TAG_ROOF = 5, TAG_PAN = 6, TAG_COUNT = 7 };
+
+  // When dirty: BoolObj's refresh, the geometry emptied, then AllocRoof.
+  void Refresh() override;
+  // "Pan", "Roof", "Data" and the input, then BoolObj's.
+  void DefaultTags() override;
+  bool IsTool() const override { return true; }
+  const char* StartNote() const override { return "Create Roof"; }
+  const BTool* Tool() const override;
+  BTool* ToolM() override;
+  HCell* PanelM() override;
+  // The polygons with their UV maps, then the surfaces with the points.
+  void Write() override;
+  int CSysOwner() const override { return 0; }
+  RoofOpt* Roof() const;
+  // The rebuild from the tags; false when nothing was built.
+  virtual bool AllocRoof() = 0;
+
+ protected:
+  // The tags the object lacks after BoolObj's: the input under toolName, data, a RoofOpt, a panel.
+  void AllocRoofTags(const char* toolName, Cell* (*tool)(), Cell* (*data)());
+  // The index of name among the roof tags (the input named toolName), else BoolObj's answer.
+  static int FindRoofTag(const char* name, const char* toolName);
+};
 
 // Data written up to this version kept the roof's settings at the object's top level; from the
 // target version on they live in "Data" and "Roof".

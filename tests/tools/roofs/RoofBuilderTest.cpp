@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RoofCorpus.h"
+#include "../primitives/PrimPolysChecks.h"
 #include "RoofMeshCheck.h"
 #include "document/LwGObj.h"
 #include "host/LwElements.h"
@@ -31,7 +32,7 @@ using V2 = Vec2<double>;
 using Lists = std::vector<std::vector<int>>;
 using rooftest::AreaNormal;
 using rooftest::ClosedShellFault;
-using rooftest::SignedVolume;
+using prim_polys_checks::SignedVolume;
 using rooftest::Tilt;
 
 const double k45 = kPi / 4, k30 = kPi / 6;

@@ -30,17 +30,6 @@ std::string ClosedShellFault(Polys const& mesh) {
   return "";
 }
 
-double SignedVolume(Polys const& mesh) {
-  double v = 0;
-  for (int k = 0; k < mesh.pols.count; ++k) {
-    const Pol& pol = *mesh.pols.items[k];
-    const V3 a = mesh.pnts.Pos(pol.points.items[0]);
-    for (int i = 1; i + 1 < pol.points.count; ++i)
-      v += a.Dot(V3::CrossRight(mesh.pnts.Pos(pol.points.items[i]), mesh.pnts.Pos(pol.points.items[i + 1]))) / 6;
-  }
-  return v;
-}
-
 V3 AreaNormal(Polys const& mesh, int k) {
   const Pol& pol = *mesh.pols.items[k];
   V3 n(0, 0, 0);

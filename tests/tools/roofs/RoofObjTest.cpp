@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../construction/ToolHarness.h"
+#include "../primitives/PrimPolysChecks.h"
 #include "RoofMeshCheck.h"
 #include "cells/ByteImage.h"
 #include "cells/EnumCells.h"
@@ -193,7 +194,7 @@ TEST_F(RoofObjects, RectangleRoofFromTheDrawnRectangle) {
   EXPECT_EQ(rect->polys.pols.count, 5);
   EXPECT_EQ(rooftest::ClosedShellFault(rect->polys), "");
   // Hipped 4 x 2 at 45 degrees: set-backs 1, ridge 2.
-  EXPECT_NEAR(-rooftest::SignedVolume(rect->polys), 2 * 1 / 6.0 * (2 * 4 + 2), 1e-9);
+  EXPECT_NEAR(-prim_polys_checks::SignedVolume(rect->polys), 2 * 1 / 6.0 * (2 * 4 + 2), 1e-9);
   EXPECT_EQ(Dbl(rect->Roof(), RoofOpt::TAG_FRONT_SLOPE), kPi / 4) << "without its own end slopes";
   EXPECT_TRUE(rect->Roof()->TagAt(RoofOpt::TAG_FRONT_SLOPE)->IsDirty());
   EXPECT_FALSE(rect->Roof()->TagAt(RoofOpt::TAG_BACK_SLOPE)->IsDirty()) << "already equal";
