@@ -11,6 +11,7 @@
 #include "cells/ValueCells.h"
 #include "document/LwScene.h"
 #include "host/panel/PanStrItems.h"
+#include "mesh/Polys.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
@@ -109,13 +110,23 @@ bool LineRoofObj::AllocLineRoof() {
   if (tool->Locked() != 0) line.Add(line.items[0], line.count + 1);
   st_UV_OPTIONS uv = UvOptionsOf(*this);
   RoofEndSlopesFollowSide(*roof);
-  // The default frame: first axis x, second z, rising along y.
+  // The chain lies in its input's drawing plane (z = 0), so the roof rises along z as the
+  // rectangle and polygon roofs do. That frame mirrors the band: left and right swap to keep the
+  // band on the side the wall takes for the same setting, and the faces turn to run as the
+  // rectangle roof's do.
   CSys<double> frame;
   frame.I = Vec3<double>(1, 0, 0);
-  frame.J = Vec3<double>(0, 0, 1);
-  frame.K = Vec3<double>(0, 1, 0);
+  frame.J = Vec3<double>(0, 1, 0);
+  frame.K = Vec3<double>(0, 0, 1);
   frame.O = Vec3<double>(0, 0, 0);
-  return AllocLineRoofMesh(polys, RoofShapeOf(*roof), line, frame, tool->Side(), tool->Width(), -1, nullptr, uv);
+  const int side = tool->Side();
+  if (!AllocLineRoofMesh(polys, RoofShapeOf(*roof), line, frame, side == 0 || side == 1 ? 1 - side : side,
+                         tool->Width(), -1, nullptr, uv))
+    return false;
+  polys.FlipPolysUV();
+  polys.ResetTopo();
+  polys.topoPol.AllocPntPolI();
+  return true;
 }
 
 // ---- the static panel ----

@@ -2,7 +2,7 @@
 // LineRoofObj: the gabled, hipped or side roof over a band along the chain of the chain input
 // ("NetT"), open or closed into a ring, with its band ("Data": side and width, linked to the
 // options' "LineRoof") and the shared roof settings ("Roof"). It rebuilds itself in the input's
-// frame through the roof builder.
+// frame through the roof builder, on the drawing plane and rising along z as the rectangle roof.
 
 #include "host/panel/NumPanel.h"
 #include "tools/roofs/RoofObjBind.h"

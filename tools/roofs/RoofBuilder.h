@@ -6,8 +6,8 @@
 //
 // Faces: the rectangle and polygon roofs stand on z = 0 and rise along +z; the line roof rises
 // along the frame's third axis. Every roof is one closed shell whose polygons all run the same way
-// round; seen from outside the rectangle and polygon roofs run clockwise, the line roof as its
-// band's edge rows and frame make it (see AllocLineRoofMesh).
+// round: seen from outside, clockwise for the rectangle and polygon roofs, anticlockwise for the
+// line roof in the default frame (x, z, up y) (all in right-handed coordinates).
 
 #include "math/Angles.h"
 #include "math/CSys.h"

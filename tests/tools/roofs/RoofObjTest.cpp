@@ -241,11 +241,26 @@ TEST_F(RoofObjects, LineRoofFromTheDrawnChain) {
   ASSERT_TRUE(line->AllocLineRoof());
   EXPECT_EQ(Dbl(line->Roof(), RoofOpt::TAG_BACK_SLOPE), kPi / 4);
   const int points = line->polys.pnts.Count();
-  EXPECT_GE(points, 9);
+  ASSERT_EQ(points, 9);
   EXPECT_EQ(rooftest::ClosedShellFault(line->polys), "");
-  // The side buttons write into "Data".
+  // On the drawing plane, rising along its z as the rectangle roof does (and wound as it is): a
+  // band of section 1 along a middle line of 4 + 3.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(line->polys.pnts.Pos(i).z, 0) << i;
+  for (int i = 6; i < 9; ++i) EXPECT_NEAR(line->polys.pnts.Pos(i).z, 1, 1e-12) << i;
+  EXPECT_NEAR(prim_polys_checks::SignedVolume(line->polys), -7, 1e-9);
+
+  // The side buttons write into "Data"; a left band lies where the wall's left row does, left of
+  // the chain's travel in the drawing plane.
   SetInt(line->Data(), LineRoofObjOpt::TAG_SIDE, 0);
   EXPECT_EQ(line->NetT()->Side(), 0);
+  line->ResetGeom();
+  ASSERT_TRUE(line->AllocLineRoof());
+  VectorArray<V3, double> chain;
+  ASSERT_TRUE(line->NetT()->ExportChainCS(chain, nullptr, nullptr, nullptr));
+  const V3 along = chain.items[1] - chain.items[0];
+  const V3 leftOf(-along.y, along.x, 0);
+  const V3 ridge0 = line->polys.pnts.Pos(6);
+  EXPECT_GT((ridge0 - chain.items[0]).Dot(leftOf), 0) << "the ridge lies over the left band";
 
   // Locked: the first point repeats, a ring without end triangles.
   line->NetT()->Close();
