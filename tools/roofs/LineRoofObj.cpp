@@ -1,7 +1,6 @@
 #include "tools/roofs/LineRoofObj.h"
 
 #include <cfloat>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"

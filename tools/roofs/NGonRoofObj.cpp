@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"

@@ -1,6 +1,5 @@
 #include "tools/roofs/RoofObjBind.h"
 
-#include <cfloat>
 #include <cstring>
 
 #include "cells/EnumCells.h"

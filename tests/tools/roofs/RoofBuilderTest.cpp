@@ -61,12 +61,6 @@ Lists PolLists(const Polys& p) {
   return v;
 }
 
-std::vector<V3> Points(const Polys& p) {
-  std::vector<V3> v;
-  for (int i = 0; i < p.pnts.Count(); ++i) v.push_back(p.pnts.Pos(i));
-  return v;
-}
-
 void ExpectPoints(const Polys& p, const std::vector<V3>& want, const std::string& what) {
   ASSERT_EQ(p.pnts.Count(), int(want.size())) << what;
   for (size_t i = 0; i < want.size(); ++i) {
