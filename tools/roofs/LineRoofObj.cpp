@@ -52,18 +52,7 @@ KELBO_CELL_KEYS_DEF(LineRoofObj, BoolObj)
 
 void LineRoofObj::AllocTags() { AllocRoofTags("NetT", &NetTool::Create, &LineRoofObjOpt::Create); }
 
-void LineRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
-  AllocRoofLegacyTag(*this, SKEY, kLineRoofLegacy, kLineRoofLegacyDest, kLineRoofLegacyCount, entry, holder);
-}
-
-int LineRoofObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kLineRoofLegacy, kLineRoofLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int LineRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                           double maxDelta) {
-  return LegacyTagFindFnc(kLineRoofLegacy, kLineRoofLegacyCount, version, name, true, key, maxDelta);
-}
+RoofObjBase::s_RoofLegacy LineRoofObj::RoofLegacy() const { return {kLineRoofLegacy, kLineRoofLegacyDest, kLineRoofLegacyCount}; }
 
 int LineRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "NetT"); }
 

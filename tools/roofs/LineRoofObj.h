@@ -20,11 +20,9 @@ class LineRoofObj : public RoofObjBase {
   KELBO_CELL_KEYS_DECL()
 
   void AllocTags() override;
-  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
+  s_RoofLegacy RoofLegacy() const override;
   bool AllocRoof() override { return AllocLineRoof(); }
   // "NetT" 3, "Data" 4, "Roof" 5, "Pan" 6, then BoolObj's names.
   static int StatTagFind(const char* name);

@@ -48,18 +48,7 @@ KELBO_CELL_KEYS_DEF(NGonRoofObj, BoolObj)
 
 void NGonRoofObj::AllocTags() { AllocRoofTags("CirT", &CircTool::Create, &NGonRoofObjOpt::Create); }
 
-void NGonRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
-  AllocRoofLegacyTag(*this, SKEY, kNGonRoofLegacy, kNGonRoofLegacyDest, kNGonRoofLegacyCount, entry, holder);
-}
-
-int NGonRoofObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kNGonRoofLegacy, kNGonRoofLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int NGonRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                           double maxDelta) {
-  return LegacyTagFindFnc(kNGonRoofLegacy, kNGonRoofLegacyCount, version, name, true, key, maxDelta);
-}
+RoofObjBase::s_RoofLegacy NGonRoofObj::RoofLegacy() const { return {kNGonRoofLegacy, kNGonRoofLegacyDest, kNGonRoofLegacyCount}; }
 
 int NGonRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "CirT"); }
 

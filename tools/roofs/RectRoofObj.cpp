@@ -54,18 +54,7 @@ KELBO_CELL_KEYS_DEF(RectRoofObj, BoolObj)
 
 void RectRoofObj::AllocTags() { AllocRoofTags("RecT", &RectTool::Create, &RectRoofObjOpt::Create); }
 
-void RectRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
-  AllocRoofLegacyTag(*this, SKEY, kRectRoofLegacy, kRectRoofLegacyDest, kRectRoofLegacyCount, entry, holder);
-}
-
-int RectRoofObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kRectRoofLegacy, kRectRoofLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int RectRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                           double maxDelta) {
-  return LegacyTagFindFnc(kRectRoofLegacy, kRectRoofLegacyCount, version, name, true, key, maxDelta);
-}
+RoofObjBase::s_RoofLegacy RectRoofObj::RoofLegacy() const { return {kRectRoofLegacy, kRectRoofLegacyDest, kRectRoofLegacyCount}; }
 
 int RectRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "RecT"); }
 

@@ -57,16 +57,29 @@ int RoofObjBase::FindRoofTag(const char* name, const char* toolName) {
   return BoolObj::StatTagFind(name);
 }
 
-void AllocRoofLegacyTag(Choice& obj, unsigned long long objKey, const s_LegacyTagDesc* table,
-                        const s_RoofLegacyDest* dest, int count, int entry, SObject<LegacyTag>& holder) {
+int RoofObjBase::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
+  const s_RoofLegacy l = RoofLegacy();
+  return LegacyTagFindFnc(l.table, l.count, version, name, false, 0, maxDelta);
+}
+
+int RoofObjBase::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
+                                           double maxDelta) {
+  const s_RoofLegacy l = RoofLegacy();
+  return LegacyTagFindFnc(l.table, l.count, version, name, true, key, maxDelta);
+}
+
+void RoofObjBase::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {
-    obj.Choice::AllocLegacyTag(entry, holder);
+    Choice::AllocLegacyTag(entry, holder);
     return;
   }
   holder.ResetObj();
-  if (entry < 1 || entry >= count) return;
-  const s_LegacyTagDesc& d = table[entry];
-  const s_RoofLegacyDest& to = dest[entry];
+  const s_RoofLegacy l = RoofLegacy();
+  if (entry < 1 || entry >= l.count) return;
+  const s_LegacyTagDesc& d = l.table[entry];
+  const s_RoofLegacyDest& to = l.dest[entry];
+  RoofObjBase& obj = *this;
+  const unsigned long long objKey = CellSKey();
   if (to.objTag < 0) {
     holder.object = new LegacyTag(obj, d.changeVersion, new ObjPanel(), DynamicString<char>(d.name), 0, TagPath());
     return;

@@ -7,11 +7,23 @@
 #include "document/BoolObj.h"
 #include "foundation/containers/SObject.h"
 
-class Choice;
 class GObj;
 class NumPanel;
 class RoofOpt;
 struct s_PanGenHelper;
+
+// Data written up to this version kept the roof's settings at the object's top level; from the
+// target version on they live in "Data" and "Roof".
+inline constexpr double kRoofLegacyVersion = 5.5103;
+inline constexpr double kRoofTargetVersion = 2018.1;
+
+// Where an older tag lands: tag cellTag of the node (of class cellKey) in the object's tag
+// objTag; an objTag below 0 reads the value and drops it.
+struct s_RoofLegacyDest {
+  int objTag;
+  unsigned long long cellKey;
+  int cellTag;
+};
 
 // A roof object: the input ("RecT", "CirT" or "NetT"), its own settings "Data", the shared roof
 // settings "Roof" and the panel "Pan" after BoolObj's tags.
@@ -34,30 +46,26 @@ class RoofObjBase : public BoolObj {
   RoofOpt* Roof() const;
   // The rebuild from the tags; false when nothing was built.
   virtual bool AllocRoof() = 0;
+  // The older top-level tags of the object's rules (RoofLegacy), entry 0 being Choice's.
+  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
+  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
+  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
 
  protected:
+  // An object's rename rules: the old tags and where each lands, count entries each.
+  struct s_RoofLegacy {
+    const s_LegacyTagDesc* table;
+    const s_RoofLegacyDest* dest;
+    int count;
+  };
+  virtual s_RoofLegacy RoofLegacy() const = 0;
   // The tags the object lacks after BoolObj's: the input under toolName, data, a RoofOpt, a panel.
   void AllocRoofTags(const char* toolName, Cell* (*tool)(), Cell* (*data)());
   // The index of name among the roof tags (the input named toolName), else BoolObj's answer.
   static int FindRoofTag(const char* name, const char* toolName);
 };
 
-// Data written up to this version kept the roof's settings at the object's top level; from the
-// target version on they live in "Data" and "Roof".
-inline constexpr double kRoofLegacyVersion = 5.5103;
-inline constexpr double kRoofTargetVersion = 2018.1;
 
-// Where an older tag lands: tag cellTag of the node (of class cellKey) in the object's tag
-// objTag; an objTag below 0 reads the value and drops it.
-struct s_RoofLegacyDest {
-  int objTag;
-  unsigned long long cellKey;
-  int cellTag;
-};
-
-// Entry 0 is Choice's; the others follow table and dest (count entries each).
-void AllocRoofLegacyTag(Choice& obj, unsigned long long objKey, const s_LegacyTagDesc* table,
-                        const s_RoofLegacyDest* dest, int count, int entry, SObject<LegacyTag>& holder);
 
 // "Data" follows the options' child optChild, "Roof" the options' "Roof", and the "UV" tags the
 // options' "RoofUV" by name.
