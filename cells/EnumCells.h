@@ -68,6 +68,10 @@ KELBO_ENUM_CELL(ec_RailProfile, 0xbaa8b325d76c4501ull, 4)
 KELBO_ENUM_CELL(ec_RailSubPostDiv, 0x9878dddc94491676ull, 2)
 KELBO_ENUM_CELL(ec_RailSubPostPlace, 0x056a8528b42e2cafull, 6)
 KELBO_ENUM_CELL(ec_RandUvMode, 0x6964e3e4d5b8ee64ull, 2)
+// The roof kinds: 0 "Gabled", 1 "Hipped", 2 "Side"; and where a polygon roof's radius reaches:
+// 0 "Tip" its corners, 1 "Edge" its edges' middles.
+KELBO_ENUM_CELL(ec_RoofType, 0xf82a4af6b365889full, 3)
+KELBO_ENUM_CELL(ec_RoofTipEdge, 0x11ae455377274ba0ull, 2)
 KELBO_ENUM_CELL(ec_RoundMode, 0xb47fb9bbd19307ddull, 3)
 KELBO_ENUM_CELL(ec_SetSuggest, 0xff2d53f85c342a6eull, 4)
 KELBO_ENUM_CELL(ec_SingleAll, 0xc220fbfc54efb50full, 2)
@@ -160,7 +164,7 @@ KELBO_FLAGS_CELL(fc_UiEditStyle, 0xb72df741f08d87e7ull)
   X(ec_Attach) X(ec_CloneLibType) X(ec_SceneLib) X(ec_CloneSpacing) X(ec_ClonePriority) X(ec_CloneAlign)          \
   X(ec_CloneColl) X(ec_CloneSurCount) X(ec_Edg4) X(ec_LineCurSpl) X(ec_LineType)                                  \
   X(ec_OffIdNormTan) X(ec_OffIdPos) X(ec_OffPntDerAcc) X(ec_PolysType) X(ec_RailFillingH)         \
-  X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RailProfile) X(ec_RailSubPostDiv) X(ec_RailSubPostPlace) X(ec_RandUvMode) X(ec_RoundMode) X(ec_SetSuggest)        \
+  X(ec_RailFillingV) X(ec_RailPostPlace) X(ec_RailProfile) X(ec_RailSubPostDiv) X(ec_RailSubPostPlace) X(ec_RandUvMode) X(ec_RoofType) X(ec_RoofTipEdge) X(ec_RoundMode) X(ec_SetSuggest)        \
   X(ec_SingleAll) X(ec_Slope) X(ec_StairBeam) X(ec_StairPlatf) X(ec_StairRail) X(ec_StepsType) X(ec_SurfGroup) X(ec_TVecMode)     \
   X(ec_Top) X(ec_UtilMode) X(ec_UVStretchMode) X(ec_ValType) X(ec_WinDoorType) X(ec_WinDrill)     \
   X(ec_DistUnits)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cells/EnumICell.h"
 #include "cells/HCell.h"
 
 LegacyTag::LegacyTag(Cell& owner, double changeVersion, Cell* value, const DynamicString<char>& name,
@@ -26,7 +27,14 @@ bool LegacyTag::HandOver(HCell& node, bool deliver) {
   HCell* holder = where.Obj();
   if (index.value >= holder->tags.count) return false;
   Tag* target = holder->TagAt(index.value);
-  if (target && target->value.object && value.object) target->value.object->Processing(*value.object);
+  Cell* to = target ? target->value.object : nullptr;
+  if (!to || !value.object) return true;
+  // Enumeration cells take nothing from messages: an old value of the target's own enumeration
+  // class is copied in.
+  if (to->CellSKey() == value.object->CellSKey() && IsKindOfKey(to->CellSKey(), EnumICell::SKEY))
+    to->Copy(*value.object);
+  else
+    to->Processing(*value.object);
   return true;
 }
 

@@ -59,7 +59,12 @@ class Opt : public GCell {
     TAG_WALL = 66,
     TAG_WALL_UV = 67,
     TAG_FLOOR = 68,
-    TAG_FLOOR_UV = 69
+    TAG_FLOOR_UV = 69,
+    TAG_ROOF = 74,
+    TAG_ROOF_UV = 75,
+    TAG_LINE_ROOF = 78,
+    TAG_NGON_ROOF = 79,
+    TAG_RECT_ROOF = 80
   };
 
   // The children with their construction values; no defaults run.

@@ -36,7 +36,8 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
                 Row{0xa74451f17e7e9a4dull, 3} /* ec_DrillMode */, Row{0x1da1602b1fcc5800ull, 3} /* ec_WinGeom */,
                 Row{0x1c28c90a05e777aeull, 2} /* ec_WinAlign */,
                 Row{0x43b02ec74f8209faull, 7} /* ec_WindowTopType */,
-                Row{0xac7c8580498468f0ull, 3} /* ec_ProfHndPlace */}) {
+                Row{0xac7c8580498468f0ull, 3} /* ec_ProfHndPlace */,
+                Row{ec_RoofType::SKEY, 3}, Row{ec_RoofTipEdge::SKEY, 2}}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));
@@ -85,12 +86,13 @@ TEST_F(EnumCells, ImportTakesAnyValueAndTagRecordSize) {
   MemBlockReader rn(none);
   EXPECT_FALSE(u.Import(rn, CELL_DATA_VERSION));
 
-  // Three bytes left are not an integer: the modify choices and the cut mode refuse them and keep
-  // their value.
+  // Three bytes left are not an integer: the modify choices, the cut mode and the roof type refuse
+  // them and keep their value.
   MemBlock short3(3);
   Fill(short3, {1, 2, 3});
   for (unsigned long long key :
-       {ec_SelMode::SKEY, ec_DragRefine::SKEY, ec_DragCtrl::SKEY, ec_ScaleType::SKEY, 0x0b7d03d64e6a2ac0ull}) {
+       {ec_SelMode::SKEY, ec_DragRefine::SKEY, ec_DragCtrl::SKEY, ec_ScaleType::SKEY, 0x0b7d03d64e6a2ac0ull,
+        ec_RoofType::SKEY}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(key));
     ASSERT_NE(c, nullptr);
     MemBlockReader r3(short3);

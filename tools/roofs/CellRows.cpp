@@ -1,6 +1,9 @@
-// The class table's rows of the roof options and the shingle preset cell.
+// The class table's rows of the roof options, the shingle preset cell and the roof objects.
 
 #include "cells/CellRow.h"
+#include "tools/roofs/LineRoofObj.h"
+#include "tools/roofs/NGonRoofObj.h"
+#include "tools/roofs/RectRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 
@@ -13,6 +16,9 @@ CellRowList CellRowsOfToolsRoofs() {
       KELBO_CELL_ROW(NGonRoofObjOpt),
       KELBO_CELL_ROW(RectRoofObjOpt),
       KELBO_CELL_ROW(ShinglesPresetCell),
+      KELBO_CELL_ROW(RectRoofObj),
+      KELBO_CELL_ROW(NGonRoofObj),
+      KELBO_CELL_ROW(LineRoofObj),
   };
   return rows;
 }

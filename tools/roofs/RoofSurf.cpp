@@ -10,6 +10,7 @@
 #include "geometry/surfaces/FSurf.h"
 #include "math/LinearSolver.h"
 #include "mesh/Polys.h"
+#include "tools/roofs/RoofLimits.h"
 
 Vec2<double> RoofPos2D(CSys<double> const& frame, Vec3<double> const& p) {
   const Vec3<double> d = p - frame.O;
@@ -261,9 +262,6 @@ namespace {
 
 bool IsFiniteVec(Vec3<double> const& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Planes within half a degree of one another meet too flatly for one meeting point.
-constexpr double kMinSlope = 0.5 * M_PI / 180;
-
 // Moves an event point onto the planes of all the faces that meet there, as well as they allow:
 // each event placed it from the trajectories of two or three corners, and the rounding of those
 // leaves it just off the other faces' planes. Directions the faces hardly fix stay as they are,
@@ -304,7 +302,7 @@ void RoofPolishPoint(RoofPnt& p, std::vector<RoofEaveLine> const& lines, Vec2<do
 bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int maxIter, double tol,
                          CSys<double> const& frame, int* steps) {
   if (steps) *steps = 0;
-  if (!(slope > kMinSlope && slope < M_PI / 2 - kMinSlope) || !(tol > 0) || !std::isfinite(tol)) return false;
+  if (!(slope > kRoofSlopeMargin && slope < kRoofMaxSlope) || !(tol > 0) || !std::isfinite(tol)) return false;
   if (footprint.loops.count == 0 || !footprint.loops.items[0]) return false;
   Container<BaseSegment<double>> const& edges = footprint[0];
   const int n = edges.count;

@@ -390,3 +390,37 @@ std::vector<RoofFootprint> RoofJogFootprints(int count) {
   for (int s = 0; s < count; ++s) out.push_back(RoofJogFootprint(uint64_t(s)));
   return out;
 }
+
+std::vector<RoofBand> RoofBands() {
+  return {
+      {"L band", {{0, 0}, {8, 0}, {8, 6}}, false, 2, {12, 16, 14}},
+      {"U band", {{0, 0}, {8, 0}, {8, 6}, {0, 6}}, false, 2, {18, 26, 22}},
+      {"courtyard", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, 2, {32, 48, 40}},
+  };
+}
+
+RoofFootprint RoofBandOutline(RoofBand const& band) {
+  RoofFootprint f;
+  f.name = band.name + " outline";
+  const std::vector<V2>& p = band.line;
+  const size_t n = p.size();
+  if (band.closed || n < 2) return f;
+  const double h = band.width / 2;
+  // The offset of point i to the left of the line: the mitre of its two segments' normals.
+  auto left = [&](size_t i) {
+    const auto normal = [&](size_t a, size_t b) {
+      V2 d = p[b] - p[a];
+      d = d * (1 / d.Length());
+      return V2(-d.y, d.x);
+    };
+    const V2 in = i > 0 ? normal(i - 1, i) : normal(0, 1);
+    const V2 out = i + 1 < n ? normal(i, i + 1) : normal(n - 2, n - 1);
+    V2 m = in + out;
+    m = m * (1 / m.Length());
+    return m * (h / m.Dot(out));
+  };
+  for (size_t i = 0; i < n; ++i) f.pts.push_back(p[i] - left(i));
+  for (size_t i = n; i-- > 0;) f.pts.push_back(p[i] + left(i));
+  if (RoofLoopArea(f.pts) < 0) std::reverse(f.pts.begin(), f.pts.end());
+  return f;
+}

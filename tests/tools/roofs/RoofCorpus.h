@@ -50,5 +50,21 @@ std::vector<RoofFootprint> RoofRandomFootprints(int count);
 RoofFootprint RoofJogFootprint(uint64_t seed);
 std::vector<RoofFootprint> RoofJogFootprints(int count);
 
+// A band of the line roofs: the line drawn down one edge or the middle (closed: back to its first
+// point, which is not repeated here) and its width. expected holds, at 45 degrees, the gabled
+// roof's volume with the band left of the line, right of it and centred on it.
+struct RoofBand {
+  std::string name;
+  std::vector<Vec2<double>> line;
+  bool closed = false;
+  double width = 0;
+  std::vector<double> expected;
+};
+// An L, a U and a locked square (a courtyard), each 2 wide.
+std::vector<RoofBand> RoofBands();
+// The outline of an open band centred on its line: square at the ends, mitred at the corners,
+// anticlockwise; the footprints of the same roofs for the automatic roof.
+RoofFootprint RoofBandOutline(RoofBand const& band);
+
 double RoofLoopArea(std::vector<Vec2<double>> const& pts);
 bool RoofIsInside(std::vector<Vec2<double>> const& pts, Vec2<double> const& q);

@@ -95,6 +95,23 @@ void CheckAll(std::vector<RoofFootprint> const& list) {
 
 TEST(RoofCorpus, NamedOutlines) { CheckAll(RoofNamedFootprints()); }
 
+// The open bands of the line roofs: the outline covers width times the middle line, and the
+// automatic roof takes it as any outline.
+TEST(RoofCorpus, BandOutlines) {
+  std::vector<RoofFootprint> outlines;
+  for (RoofBand const& b : RoofBands()) {
+    const RoofFootprint f = RoofBandOutline(b);
+    if (b.closed) {
+      EXPECT_TRUE(f.pts.empty()) << b.name;
+      continue;
+    }
+    EXPECT_NEAR(RoofLoopArea(f.pts), b.expected[2] / (b.width * b.width / 4) * b.width, 1e-12) << b.name;
+    outlines.push_back(f);
+  }
+  ASSERT_EQ(outlines.size(), 2u);
+  CheckAll(outlines);
+}
+
 TEST(RoofCorpus, ParametricOutlines) { CheckAll(RoofParametricFootprints()); }
 
 TEST(RoofCorpus, RandomOutlines) { CheckAll(RoofRandomFootprints(150)); }

@@ -1,0 +1,17 @@
+#pragma once
+// The slopes a roof is built with, and the one message of a roof that cannot be built.
+
+#include "math/Angles.h"
+
+// Within this of flat or upright a slope makes no roof: faces meet too flatly to place, or rise
+// some 1e16 spans.
+inline constexpr double kRoofSlopeMargin = 0.5 * kDeg1;
+inline constexpr double kRoofMaxSlope = kHalfPi - kRoofSlopeMargin;
+inline constexpr const char* kRoofErrorText = "Roof Error!";
+
+// A slope at or above the steepest one (or no number); the bound is loose by a rounding so that
+// 89.5 degrees however computed is refused.
+inline bool RoofSlopeTooSteep(double slope) { return !(slope < kRoofMaxSlope - 1e-12); }
+
+// "Roof Error!" through the system services, with no second line.
+void ShowRoofError();

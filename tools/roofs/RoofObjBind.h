@@ -1,0 +1,77 @@
+#pragma once
+// What the rectangle, polygon and line roof objects share: their tags after the boolean object's,
+// the answers and the rebuild of a dirty object, their older top-level tags, their links to the
+// options, and the roof section of their panels.
+
+#include "cells/LegacyTag.h"
+#include "document/BoolObj.h"
+#include "foundation/containers/SObject.h"
+
+class GObj;
+class NumPanel;
+class RoofOpt;
+struct s_PanGenHelper;
+
+// Data written up to this version kept the roof's settings at the object's top level; from the
+// target version on they live in "Data" and "Roof".
+inline constexpr double kRoofLegacyVersion = 5.5103;
+inline constexpr double kRoofTargetVersion = 2018.1;
+
+// Where an older tag lands: tag cellTag of the node (of class cellKey) in the object's tag
+// objTag; an objTag below 0 reads the value and drops it.
+struct s_RoofLegacyDest {
+  int objTag;
+  unsigned long long cellKey;
+  int cellTag;
+};
+
+// A roof object: the input ("RecT", "CirT" or "NetT"), its own settings "Data", the shared roof
+// settings "Roof" and the panel "Pan" after BoolObj's tags.
+class RoofObjBase : public BoolObj {
+ public:
+  enum { TAG_TOOL = 3, TAG_DATA = 4, TAG_ROOF = 5, TAG_PAN = 6, TAG_COUNT = 7 };
+
+  // When dirty: BoolObj's refresh, the geometry emptied, then AllocRoof.
+  void Refresh() override;
+  // "Pan", "Roof", "Data" and the input, then BoolObj's.
+  void DefaultTags() override;
+  bool IsTool() const override { return true; }
+  const char* StartNote() const override { return "Create Roof"; }
+  const BTool* Tool() const override;
+  BTool* ToolM() override;
+  HCell* PanelM() override;
+  // The polygons with their UV maps, then the surfaces with the points.
+  void Write() override;
+  int CSysOwner() const override { return 0; }
+  RoofOpt* Roof() const;
+  // The rebuild from the tags; false when nothing was built.
+  virtual bool AllocRoof() = 0;
+  // The older top-level tags of the object's rules (RoofLegacy), entry 0 being Choice's.
+  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
+  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
+  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
+
+ protected:
+  // An object's rename rules: the old tags and where each lands, count entries each.
+  struct s_RoofLegacy {
+    const s_LegacyTagDesc* table;
+    const s_RoofLegacyDest* dest;
+    int count;
+  };
+  virtual s_RoofLegacy RoofLegacy() const = 0;
+  // The tags the object lacks after BoolObj's: the input under toolName, data, a RoofOpt, a panel.
+  void AllocRoofTags(const char* toolName, Cell* (*tool)(), Cell* (*data)());
+  // The index of name among the roof tags (the input named toolName), else BoolObj's answer.
+  static int FindRoofTag(const char* name, const char* toolName);
+};
+
+
+
+// "Data" follows the options' child optChild, "Roof" the options' "Roof", and the "UV" tags the
+// options' "RoofUV" by name.
+void ConnectRoofObjOptions(GObj& obj, int dataTag, int optChild, int roofTag);
+
+// The "Roof" group: the type, the side slope, the end-slope switch (not for gabled roofs) and the
+// end slopes (only with the switch set), on paths from the object (obj 0 the rectangle roof, 1
+// the line roof).
+void DescribeRoofSlopes(NumPanel& panel, s_PanGenHelper& gen, int obj);
