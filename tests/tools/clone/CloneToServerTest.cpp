@@ -30,6 +30,7 @@
 #include "tools/clone/ArrayTool.h"
 #include "tools/clone/PointCloneObj.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/VectorTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
 #include "tools/primitives/AutoBool_cur.h"
