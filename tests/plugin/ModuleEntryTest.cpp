@@ -116,7 +116,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // with their edge forms and the edge reduce, divide, refine and soften tools, the extrude
   // server and tool, the trim, extend, divide, bool and boolean 2D tools, the six conversion
   // and flip commands, and the freeze NURBS, curve convert and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 84);
+  EXPECT_EQ(refusing, kServerCount - 86);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());
