@@ -3,6 +3,7 @@
 // face), written as polygons and as one shape instance; the instance is the baseline.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,6 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/library/Shape3D.h"
-
-#include <filesystem>
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
