@@ -54,7 +54,6 @@ class ElementObjTest : public GroundClicks {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;
     shape_build::MakeTypeFolders(root);
-    const std::vector<V3> none;
     ASSERT_TRUE(library_tool_fixture::SaveBoxShape(el, root, 8, "one.s3d", V3(0.4, 0.4, 3), {V3(0.5, 0.5, 0)}));
     ASSERT_TRUE(
         library_tool_fixture::SaveBoxShape(el, root, 8, "two.s3d", V3(1, 0.2, 0.3), {V3(0, 0.5, 0.5), V3(1, 0.5, 0.5)}));
