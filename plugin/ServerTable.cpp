@@ -8,7 +8,9 @@
 
 #include "nurbs/host/NurbCurveType2.h"
 #include "nurbs/host/NurbSurfaceType.h"
+#include "tools/architecture/ElementTool.h"
 #include "tools/architecture/FloorTool.h"
+#include "tools/architecture/FurnitureTool.h"
 #include "tools/architecture/WallTool.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
@@ -106,7 +108,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, Activate_w_FloorTool},
     {"WindowTool", "Window", TOOL, G("Windows"), nullptr, NA},
     {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, NA},
-    {"ElementTool", "Element", TOOL, G("Windows"), nullptr, NA},
+    {"ElementTool", "Element", TOOL, G("Windows"), nullptr, Activate_w_ElementTool},
     {"AutoRoof", "Auto Roof", TOOL, G("Roofing"), nullptr, NA},
     {"RoofLineTool", "Line Roof", TOOL, G("Roofing"), nullptr, NA},
     {"RoofRectangleTool", "Rect Roof", TOOL, G("Roofing"), nullptr, NA},
@@ -165,7 +167,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
     {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, Activate_w_CrossWalk},
     {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, Activate_w_RoadLines},
-    {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, NA},
+    {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, Activate_w_FurnitureTool},
     {"UCSface", "UCS face", TOOL, G("UCS"), nullptr, Activate_w_UCSface},
     {"LineMagnetTool", "Line Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_LineMagnetTool},
     {"UCSMagnetTool", "UCS Magnet", TOOL, G("FixAnalyze"), POL, Activate_w_UCSMagnetTool},

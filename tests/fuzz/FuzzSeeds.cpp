@@ -31,6 +31,7 @@
 #include "nurbs/edits/RefDataCell.h"
 #include "tests/support/FakeWnd.h"
 #include "tests/ui/gx/AsfoWriter.h"
+#include "tools/architecture/ElementObj.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/CircTool.h"
@@ -257,6 +258,16 @@ void PipeCells() {
   const Bytes old = TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300") +
                     TagRecordOf("PolygonsNurbs", ec_PolysType::SKEY, RawOf(int32_t(1)), "5.510300");
   Seed("cell", "PipeObj-5.5103", KeyOf(PipeObj::SKEY) + RawOf(int32_t(2)) + old);
+}
+
+// The element object as instances, and its older stream with the panel beside the tags.
+void ElementCells() {
+  ElementObj element;
+  *element.TagAt(ElementObj::TAG_SHAPE_INSTANCES)->IntDirt() = 1;
+  Seed("cell", "ElementObj-instances", KeyOf(ElementObj::SKEY) + Of(element));
+  Seed("cell", "ElementObj-5.5103",
+       KeyOf(ElementObj::SKEY) + RawOf(int32_t(1)) +
+           TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300"));
 }
 
 // The sphere and arc section objects with values, and the older arc section's stream that carried
@@ -673,6 +684,7 @@ int main(int argc, char** argv) {
   BoxCylinderCells();
   PipeCells();
   SphereArcSectionCells();
+  ElementCells();
   ExtrudeCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);

@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/architecture/ArchOpt.h"
+#include "tools/architecture/ElementObj.h"
 #include "tools/architecture/FloorObj.h"
 #include "tools/architecture/WinDoorOpt.h"
 #include "tools/architecture/WindowOpt.h"
@@ -11,6 +12,7 @@ CellRowList CellRowsOfToolsArchitecture() {
   static const s_CellRow rows[] = {
       KELBO_CELL_ROW(WallObjOpt),
       KELBO_CELL_ROW(WallObj),
+      KELBO_CELL_ROW(ElementObj),
       KELBO_CELL_ROW(FloorObjOpt),
       KELBO_CELL_ROW(FloorObj),
       KELBO_CELL_ROW(ec_FloorMode),

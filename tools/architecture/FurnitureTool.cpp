@@ -1,0 +1,280 @@
+#include "tools/architecture/FurnitureTool.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "cells/Tag.h"
+#include "document/LwScene.h"
+#include "document/SceneHolders.h"
+#include "document/Wrap.h"
+#include "host/LwElements.h"
+#include "host/LwGlobal.h"
+#include "hostsdk/globals.h"
+#include "mesh/Polys.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/architecture/ElementTool.h"
+#include "tools/construction/RectTool.h"
+#include "tools/construction/RectToolSize.h"
+#include "tools/framework/CSnap.h"
+#include "tools/library/CShapeLibrary.h"
+#include "tools/library/Shape3D.h"
+#include "tools/primitives/AutoBool_cur.h"
+#include "tools/primitives/PrimCurPanel.h"
+#include "tools/primitives/PrimObjBind.h"
+#include "tools/primitives/PrimOpt.h"
+#include "view/Hnd.h"
+
+LWXPanelID panelFurniture = nullptr;
+
+namespace {
+
+st_FurnitureData& FurnitureRec(void* inst) { return *static_cast<st_FurnitureData*>(inst); }
+
+OPTIONS& FurnitureOptions() {
+  static OPTIONS fallback{};
+  return options.object ? *options.object : fallback;
+}
+
+Tag* FurnitureModeTag() {
+  int scratch = 0;
+  const int i = Opt::StatTagFind910("FurnitureMode", scratch);
+  return i >= 0 ? Opt::OptTag(i) : nullptr;
+}
+
+double SizeOf(RectTool& t, int i) {
+  RectToolSize* rec = t.SizeRec();
+  const double* v = rec ? PanelDblOf(rec->TagAt(i)) : nullptr;
+  return v ? *v : 0;
+}
+
+// The axis divided by its length; a zero axis stays zero.
+Vec3<double> UnitOrZero(const Vec3<double>& a, double length) { return length > 0 ? a / length : Vec3<double>(); }
+
+}  // namespace
+
+st_FurnitureData::st_FurnitureData() {
+  static SNAP_OPTIONS noSnap{};
+  OPTIONS* o = options.object;
+  store = new LwElements();
+  snap = new CSnap(*store, o ? o->snapOptions : noSnap);
+  tool = new RectTool();
+  if (Tag* mode = FurnitureModeTag()) tool->IniModeSize(*mode, false);
+  if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
+  ConnectToolDepth(*tool);
+  lib = new CShapeLibrary();
+  const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
+  lib->IniElemRootPathNotify(store, g ? g->PresetPath() : "", SSlave<Cell>());
+  if (o) {
+    lib->libTable.Add(&o->lib1172, 1);
+    lib->ChangeLibIndex_LOCK(0, true);
+  }
+  if (Tag* hv = RectOptTag(RectObjOpt::TAG_ORIENT_HV))
+    if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
+  tool->shapeLib = lib;
+  tool->shapeSrc = nullptr;
+  tool->IniDefBut();
+  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  tool->FocusOptTags();
+  test = 1;
+}
+
+st_FurnitureData::~st_FurnitureData() {
+  delete store;
+  delete snap;
+  delete tool;
+  delete lib;
+}
+
+BTool* st_FurnitureData::ToolM() { return tool; }
+
+void st_FurnitureData::ReadStores(st_MeshEditOp* op) {
+  store->AddLwMesh(0, 0, SnapLayers(), op);
+  snap->ResetGeom();
+  snap->AllocObjectTopo(false);
+}
+
+void st_FurnitureData::Compute(st_MeshEditOp* op) { BuildFurniture(*this, op); }
+
+void st_FurnitureData::DrawMore(Viewport& viewport) {
+  tool->DrawHelpers(viewport, false, FurnitureOptions().i2448 != 0);
+  if (tool->IsPhased() && lw_scene.object) {
+    LwWrap wrap(*lw_scene.object);
+    store->WriteMat(wrap);
+  }
+}
+
+void BuildFurniture(st_FurnitureData& d, st_MeshEditOp*) {
+  RectTool& t = *d.tool;
+  const double tol = BuildTolerance();
+  if (SizeOf(t, RectToolSize::TAG_X) > tol && SizeOf(t, RectToolSize::TAG_Y) > tol && t.IsPhased() &&
+      WrapLibShape(*d.lib) && lw_wrap.object) {
+    d.store->BuildBegin(*lw_wrap.object);
+    CSys<double> T;
+    if (t.CalcTransfCS(T, false)) {
+      const Vec3<double> scale(T.I.Length(), T.J.Length(), T.K.Length());
+      CSys<double> place = T;
+      place.I = UnitOrZero(T.I, scale.x);
+      place.J = UnitOrZero(T.J, scale.y);
+      place.K = UnitOrZero(T.K, scale.z);
+      if (Shape3D* shape = LibShape3D(*d.lib)) {
+        Polys mesh(*d.store);
+        shape->_TransfShape(mesh, place, scale, FurnitureOptions().i2040 != 0 ? 1 : 0);
+        WritePlaced(*d.store, mesh);
+      }
+    }
+  }
+  d.test = 0;
+}
+
+void EndFurniture(void* inst, int) {
+  st_FurnitureData& d = FurnitureRec(inst);
+  d.snap->FreeSnapObj();
+  d.store->Reset(false);
+  d.tool->Reset();
+  SaveOptions(options, g_opt);
+  d.test = 1;
+}
+
+int Activate_w_FurnitureTool(int version, HostGlobalFunc global, void* local, void*) {
+  const int r = ActivateLwTool<st_FurnitureData>(version, global, local, PanelFurniture);
+  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = EndFurniture;
+  return r;
+}
+
+// ---------------------------------------------------------------- the numeric panel
+
+namespace {
+
+enum : unsigned long {
+  ID_FURN_INSTANCES = 0x8647,
+  ID_FURN_BASE_MODE = 0x8011,
+  ID_FURN_CENTER = 0x8012,
+  ID_FURN_WIDTH = 0x8013,
+  ID_FURN_HEIGHT = 0x8014,
+  ID_FURN_SHOW_DIM = 0x8017,
+};
+
+constexpr int kFurnitureControls = 10;
+const st_XPControl kFurnitureRows[kFurnitureControls + 1] = {
+    {ID_FURN_INSTANCES, "Shape Instances", "iChoice"},
+    {LIB_THUMB_ID[0], "dThumbnail", "dThumbnail"},
+    {LIB_SHAPE_ID[0], "Shape", "iPopChoice"},
+    {LIB_DIR_ID[0], "Library", "iPopChoice"},
+    {LIB_ROWS_ID[0], "preview rows", "integer"},
+    {ID_FURN_BASE_MODE, "Base Mode", "iChoice"},
+    {ID_FURN_CENTER, "Center", "distance3"},
+    {ID_FURN_WIDTH, "Width", "distance"},
+    {ID_FURN_HEIGHT, "Height", "distance"},
+    {ID_FURN_SHOW_DIM, "Show Dimension", "iBoolean"},
+    {0, nullptr, nullptr},
+};
+
+const st_XPData* FurnitureDataRows() {
+  static const auto rows = [] {
+    struct Rows {
+      st_XPData r[kFurnitureControls + 1];
+    } d{};
+    PanelDataRows(kFurnitureRows, kFurnitureControls, d.r);
+    return d;
+  }();
+  return rows.r;
+}
+
+const char* const kFurnitureInstanceItems[] = {"polygons", "instances", nullptr};
+const char* const kFurnitureModeItems[] = {"Center", "Corner", "Rotate", nullptr};
+
+int AfterFurnitureSet(st_FurnitureData& d) {
+  d.tool->Refresh();
+  SaveOptions(options, g_opt);
+  PanelViewRefresh(panelFurniture);
+  d.test = 1;
+  d.redraw = 1;
+  return HS_XPRC_DRAW;
+}
+
+}  // namespace
+
+void* GetFurniture(void* inst, unsigned long id) {
+  st_FurnitureData& d = FurnitureRec(inst);
+  RectTool& t = *d.tool;
+  switch (id) {
+    case ID_FURN_INSTANCES:
+      return &FurnitureOptions().i2040;
+    case ID_FURN_BASE_MODE:
+      return PanelIntOf(FurnitureModeTag());
+    case ID_FURN_CENTER: {
+      const Hnd* c = t.CenterHnd.object;
+      if (!c) return nullptr;
+      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
+      return const_cast<double*>(t.ConvHndPosLWtoUCS(p));
+    }
+    case ID_FURN_WIDTH:
+    case ID_FURN_HEIGHT: {
+      RectToolSize* rec = t.SizeRec();
+      return rec ? PanelDblOf(rec->TagAt(id == ID_FURN_WIDTH ? RectToolSize::TAG_X : RectToolSize::TAG_Y)) : nullptr;
+    }
+    case ID_FURN_SHOW_DIM:
+      return &FurnitureOptions().i2448;
+    default:
+      return LibBrowserGet(0, id);
+  }
+}
+
+int SetFurniture(void* inst, unsigned long id, void* value) {
+  st_FurnitureData& d = FurnitureRec(inst);
+  RectTool& t = *d.tool;
+  if (id == LIB_THUMB_ID[0] || id == LIB_SHAPE_ID[0] || id == LIB_DIR_ID[0] || id == LIB_ROWS_ID[0]) {
+    LibBrowserSet(0, id, value, &d);
+    return AfterFurnitureSet(d);
+  }
+  const auto intOf = [value] { return *static_cast<const int*>(value); };
+  const auto dblOf = [value] { return *static_cast<const double*>(value); };
+  switch (id) {
+    case ID_FURN_INSTANCES:
+      if (value) FurnitureOptions().i2040 = intOf();
+      break;
+    case ID_FURN_BASE_MODE:
+      if (value) t.ChangeMode(intOf());
+      break;
+    case ID_FURN_CENTER:
+      if (const double* w = value ? t.ConvHndPosUCStoLW(static_cast<const double*>(value)) : nullptr) {
+        t.DirtyRecur();
+        t.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
+      }
+      break;
+    case ID_FURN_WIDTH:
+      if (value) t.SizeDirtSynap().SetValDirt(RectToolSize::TAG_X, dblOf());
+      break;
+    case ID_FURN_HEIGHT:
+      if (value) t.SizeDirtSynap().SetValDirt(RectToolSize::TAG_Y, dblOf());
+      break;
+    case ID_FURN_SHOW_DIM:
+      if (value) FurnitureOptions().i2448 = intOf();
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  return AfterFurnitureSet(d);
+}
+
+LWXPanelID PanelFurniture(void* inst) {
+  st_FurnitureData& d = FurnitureRec(inst);
+  glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  glv.lib[0] = d.lib;
+  glv.lib[1] = nullptr;
+  glv.other[0] = glv.other[1] = nullptr;
+  uintptr_t hints[64];
+  int n = PanelItemsHint(hints, 0, ID_FURN_INSTANCES, kFurnitureInstanceItems);
+  n = PanelItemsHint(hints, n, ID_FURN_BASE_MODE, kFurnitureModeItems);
+  n = PanelHint(hints, n, HS_XPH_MIN, ID_FURN_WIDTH, 0);
+  n = PanelHint(hints, n, HS_XPH_MIN, ID_FURN_HEIGHT, 0);
+  n += LibBrowserHints(hints + n, 0);
+  n = PanelHint(hints, n, HS_XPH_DIVIDER, ID_FURN_INSTANCES, 0);
+  n = PanelHint(hints, n, HS_XPH_DIVIDER, ID_FURN_HEIGHT, 0);
+  hints[n++] = 0;
+  LWXPanelID panel = LwTool::MakePanel(kFurnitureRows, FurnitureDataRows(), hints, GetFurniture, SetFurniture);
+  panelFurniture = panel;
+  return panel;
+}
