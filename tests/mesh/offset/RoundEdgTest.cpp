@@ -467,4 +467,23 @@ TEST(RoundEdg, AStripEndingAtAPointOfTwoEdgesIsClosedByATriangleFacingAlongTheSt
   EXPECT_NEAR(std::fabs(c.volume), 6 - 0.4 * 0.4 / 4 * 1.5, 1e-9);
 }
 
+TEST(RoundEdg, ChamfersOfUnequalWidthsMeetingAtACornerCloseTheBox) {
+  // The edge x = y = 0 and one of the bottom edges at the origin, one narrower than the other:
+  // the wider chamfer's cut lies farther along the unrounded edge, and the narrower one's rail
+  // must reach it over the face's short piece there, or a gap opens at the corner.
+  struct Case {
+    int face, edge;  // the bottom edge: front (y = 0) or left (x = 0)
+    double vertical, bottom;
+  };
+  for (const Case& k : {Case{2, 0, 0.2, 0.4}, Case{4, 3, 0.2, 0.4}, Case{2, 0, 0.4, 0.2}, Case{4, 3, 0.4, 0.2}}) {
+    BoxRun r(2, 2, 2);
+    PickEdge(r.params, 4, 0, k.vertical);
+    PickEdge(r.params, k.face, k.edge, k.bottom);
+    r.Round(1);
+    EXPECT_EQ(r.out.surfs.count, 8) << k.face << " " << k.vertical;
+    EXPECT_TRUE(FlatClosure(r.out).closed) << k.face << " " << k.vertical;
+    EXPECT_TRUE(AllFinite(r.out));
+  }
+}
+
 }  // namespace round_edg_test
