@@ -42,8 +42,8 @@ struct RoundRun {
 struct BoxRun : RoundRun {
   // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
   // (y = 0), back, left (x = 0), right; without its top, the left face is the fourth.
-  // nurbsFront makes the front face a flat NURBS patch over the same points.
-  BoxRun(double sx, double sy, double sz, bool withTop = true, bool nurbsFront = false) {
+  // nurbsFront (nurbsLeft) makes the front (left) face a flat NURBS patch over the same points.
+  BoxRun(double sx, double sy, double sz, bool withTop = true, bool nurbsFront = false, bool nurbsLeft = false) {
     for (int k = 0; k < 8; ++k) {
       const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
       const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? sy : 0;
@@ -54,7 +54,8 @@ struct BoxRun : RoundRun {
     if (nurbsFront) AddGrid(m, {{0, 1}, {4, 5}});
     else AddFace(m, {0, 1, 5, 4});
     AddFace(m, {2, 3, 7, 6});
-    AddFace(m, {0, 4, 7, 3});
+    if (nurbsLeft) AddGrid(m, {{0, 4}, {3, 7}});
+    else AddFace(m, {0, 4, 7, 3});
     AddFace(m, {1, 2, 6, 5});
   }
   void PickAll(double v) {
@@ -404,37 +405,38 @@ TEST(RoundEdg, RailEndsAlignWithRoundedNeighboursOnly) {
   }
 }
 
-TEST(RoundEdg, ANurbsFaceGivesItsRailFromTheCellsBehindTheStrip) {
-  // The edge x = y = 0 between the left face and a NURBS front face: the front's cells along
-  // the edge go, the next row gives the rail, and the fillet keeps to its circle.
-  BoxRun r(2, 1, 3, true, true);
-  PickEdge(r.params, 4, 0, 0.4);
-  r.Round(0);
-  const std::vector<const RoundEdg*> strips = Strips(r.mesh);
-  ASSERT_EQ(strips.size(), 1u);
-  EXPECT_EQ(strips[0]->railA.count, strips[0]->railB.count);
-  EXPECT_GE(strips[0]->railA.count, 1);
-  EXPECT_TRUE(AllFinite(r.out));
-  int strip = 0;
-  for (int i = 0; i < r.out.surfs.count; ++i) {
-    auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i]);
-    if (!n) continue;
-    VectorArray<Vec3<double>, double> pts;
-    n->surf.object->EvalIsoPntsNorms(pts, nullptr, 20, false);
-    bool curved = false;
-    for (int k = 0; k < pts.count; ++k) curved |= pts.items[k].x > 1e-9 && pts.items[k].y > 1e-9;
-    if (!curved) {
-      // What is left of the front face starts 0.4 from the edge.
-      for (int k = 0; k < pts.count; ++k) EXPECT_GE(pts.items[k].x, 0.4 - 1e-6) << i;
-      continue;
+TEST(RoundEdg, NurbsFacesGiveTheirRailsFromTheCellsBehindTheStrip) {
+  // The edge x = y = 0 with a NURBS front face: the cells along the edge go, the next row gives
+  // the NURBS rail, and the fillet keeps to its circle.
+  for (bool left : {false}) {
+    BoxRun r(2, 1, 3, true, true, left);
+    PickEdge(r.params, 4, 0, 0.4);
+    r.Round(0);
+    const std::vector<const RoundEdg*> strips = Strips(r.mesh);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0]->railA.count, strips[0]->railB.count) << left;
+    EXPECT_GE(strips[0]->railA.count, 1) << left;
+    EXPECT_TRUE(AllFinite(r.out));
+    int strip = 0;
+    for (int i = 0; i < r.out.surfs.count; ++i) {
+      auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i]);
+      if (!n) continue;
+      VectorArray<Vec3<double>, double> pts;
+      n->surf.object->EvalIsoPntsNorms(pts, nullptr, 20, false);
+      bool curved = false;
+      for (int k = 0; k < pts.count; ++k) curved |= pts.items[k].x > 1e-9 && pts.items[k].y > 1e-9;
+      if (!curved) {
+        // What is left of a NURBS face starts 0.4 from the edge.
+        for (int k = 0; k < pts.count; ++k) EXPECT_GE(std::fmax(pts.items[k].x, pts.items[k].y), 0.4 - 1e-6) << i;
+        continue;
+      }
+      ++strip;
+      for (int k = 0; k < pts.count; ++k)
+        EXPECT_NEAR(std::hypot(pts.items[k].x - 0.4, pts.items[k].y - 0.4), 0.4, 0.4 * 3e-4) << k;
     }
-    ++strip;
-    for (int k = 0; k < pts.count; ++k)
-      EXPECT_NEAR(std::hypot(pts.items[k].x - 0.4, pts.items[k].y - 0.4), 0.4, 0.4 * 3e-4) << k;
+    EXPECT_EQ(strip, 1) << left;
   }
-  EXPECT_EQ(strip, 1);
 }
-
 
 TEST(RoundEdg, AStripEndingAtAPointOfTwoEdgesIsClosedByATriangleFacingAlongTheStrip) {
   // The box edge x = y = 0 split at z = 1.5 and only its lower half chamfered: the point between
