@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "cells/EnumCells.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -30,12 +31,210 @@ void ReverseOwned(Container<T>& c) {
   for (int i = 0, j = c.count - 1; i < j; ++i, --j) std::swap(c.items[i], c.items[j]);
 }
 
+
+// The cut that src's offset line made on e's shadow, counted from point a towards point b; -1
+// when there is none.
+int CutBy(SEdg const* e, SPnt* src, int a, int b) {
+  if (!e || !e->shared.object || !src) return -1;
+  return e->shared.object->FindOrientedCutI(OPolSrcObj(src), a, b);
+}
+
+int LastPnt(RailSeg const* s) { return s && s->Count() > 0 ? s->Pnt(s->Count() - 1) : -1; }
+
+// The cuts that bound a rail: c1, c2 of the neighbours on this edge, c3, c4 of P on the
+// neighbouring edges and c5, c6 of the facing polygons' corners on those edges.
+struct RailCuts {
+  int c1 = -1, c2 = -1, c3 = -1, c4 = -1, c5 = -1, c6 = -1;
+};
+
+RailCuts FindRailCuts(SPnt& P, RailSeg const& own, SPnt& V, SPnt& N, SEdg const& e) {
+  RailCuts c;
+  const int p = P.PntI(), q = LastPnt(&own), v = V.PntI(), nn = LastPnt(N.OwnSeg());
+  SEdg const* pre = V.edg.Obj();
+  SEdg const* fol = N.edg.Obj();
+  c.c1 = CutBy(&e, &V, p, q);
+  c.c2 = CutBy(&e, &N, p, q);
+  c.c3 = CutBy(pre, &P, p, v);
+  c.c4 = CutBy(fol, &P, q, nn);
+  // Round the vertex: the corner across the incoming edge and the one before it on its own
+  // polygon; across the following edge, the corner that precedes N.
+  SPnt* across = P.next.Obj();
+  SPol* ap = across ? across->pol.Obj() : nullptr;
+  c.c5 = CutBy(pre, ap ? ap->PrevSPnt(across->at, true) : nullptr, p, v);
+  c.c6 = CutBy(fol, N.prev.Obj(), q, nn);
+  return c;
+}
+
+int SegType(OFlat const& flat, RailSeg const& s) {
+  return s.segId >= 0 && s.segId < flat.segids.count ? flat.segids.items[s.segId].type : -1;
+}
+
+void TakeEnd(RailSeg& to, int cp, RailSeg const& from, bool start) {
+  PRef<double>* r = to.PM(cp);
+  if (!r) return;
+  const int id = start ? from.Pnt(0) : LastPnt(&from);
+  r->pntId = -1;
+  r->ChangeCp(start ? from.StartCP() : from.EndCP());
+  r->pntId = id;
+}
+
+// Removes the pieces of the shrunken face's curve that the neighbouring strips take over at
+// either end of segment s, which grows over them; s follows its segment. False when no rail
+// remains.
+bool TrimFlatCurve(OFlat const& flat, NurbsCurve<double>& cur, int& s, RailCuts const& c, SEdg const& e, int side) {
+  const int n = cur.segs.count;
+  if (s < 0 || s >= n) return false;
+  auto seg = [&](int i) -> RailSeg& { return *cur.segs.items[((s + i) % n + n) % n]; };
+  int k1 = c.c3 >= 0 && c.c5 > c.c3 ? c.c5 - c.c3 : 0;
+  int k2 = c.c4 >= 0 && c.c6 > c.c4 ? c.c6 - c.c4 : 0;
+  RailSeg const* es = e.segment.object;
+  if (es) {
+    const Vec3<double> here = side == 2 ? es->StartCP() : es->EndCP();
+    const Vec3<double> there = side == 2 ? es->EndCP() : es->StartCP();
+    if (k1 == 0 && SegType(flat, seg(-1)) == kOSegGap && SegType(flat, seg(-2)) == kOSegOffset &&
+        (here - seg(0).StartCP()).Length() < (here - seg(-1).StartCP()).Length())
+      k1 = 1;
+    if (k2 == 0 && SegType(flat, seg(1)) == kOSegGap && SegType(flat, seg(0)) == kOSegOffset &&
+        (there - seg(0).EndCP()).Length() < (there - seg(1).EndCP()).Length())
+      k2 = 1;
+  }
+  if (k1 + k2 >= 1 && k1 + k2 <= n - 1) {
+    if (k1 > 0) TakeEnd(seg(0), 0, seg(-k1), true);
+    if (k2 > 0) TakeEnd(seg(0), seg(0).Count() - 1, seg(k2), false);
+    std::vector<bool> drop(size_t(n), false);
+    for (int i = 1; i <= k1; ++i) drop[size_t(((s - i) % n + n) % n)] = true;
+    for (int i = 1; i <= k2; ++i) drop[size_t((s + i) % n)] = true;
+    int kept = 0, before = 0;
+    for (int i = 0; i < n; ++i) {
+      if (drop[size_t(i)]) {
+        delete cur.segs.items[i];
+        if (i < s) ++before;
+        continue;
+      }
+      cur.segs.items[kept++] = cur.segs.items[i];
+    }
+    for (int i = kept; i < n; ++i) cur.segs.items[i] = nullptr;
+    cur.segs.count = kept;
+    s -= before;
+  }
+  return s >= 0 && s < cur.segs.count && cur.segs.count >= 2;
+}
+
+using CellGrid = DynamicGrid<SObject<NurbsSurface<double>>>;
+
+// The offset polygon's cell at position a along edge e and depth b away from it; null outside
+// the grid or for a deleted cell.
+NurbsSurface<double>* Cell(CellGrid& g, int e, int a, int b) {
+  const int pos = (e & 1) ? g.nV : g.nU, dep = (e & 1) ? g.nU : g.nV;
+  if (a < 0 || b < 0 || a >= pos || b >= dep) return nullptr;
+  return g.EdgUVPntM(e_Edg4(e), a, b).object;
+}
+
+void DeleteCell(CellGrid& g, int e, int a, int b) {
+  if (Cell(g, e, a, b)) g.EdgUVPntM(e_Edg4(e), a, b).ResetObj();
+}
+
+// Edge e of the cell as one more rail segment with its frames.
+void AddCellRail(Container<RailSeg>& rail, Container<SpotList>& spots, NurbsSurface<double> const& cell, int e,
+                 NurbsSurface<double> const* neighbour) {
+  RailSeg* seg = cell.CalcGridEdg(e);
+  if (!seg) return;
+  rail.AddOwned(seg, 4);
+  auto* l = new SpotList();
+  cell.CalcEdgSpots(*l, e, neighbour);
+  spots.AddOwned(l, 4);
+}
+
+// A closed boundary with no cuts: the band of cells along it goes, the cell behind it gives
+// the rail.
+void AllocNurbLoopRail(Container<RailSeg>& rail, Container<SpotList>& spots, CellGrid& g, SPnt const& P,
+                       RailSeg const& own, ShaEdg const& sh) {
+  if (!own.closed || sh.cuts.count > 0) return;
+  const int e = P.at.vert % 4;
+  DeleteCell(g, e, 0, 0);
+  if (NurbsSurface<double>* c = Cell(g, e, 0, 1)) AddCellRail(rail, spots, *c, e, nullptr);
+}
+
+// The cells the strip replaces go (depths 0 to c3), the ones at the rail's ends are pulled to
+// the corners the neighbouring strips leave, and the next row in depth gives the rail.
+bool AllocNurbRail(Container<RailSeg>& rail, Container<SpotList>& spots, CellGrid& g, SPnt const& P,
+                   RailCuts const& c) {
+  if (c.c3 < 0 || c.c3 != c.c4) return false;
+  const int e = P.at.vert % 4;
+  const int positions = (e & 1) ? g.nV : g.nU, depths = (e & 1) ? g.nU : g.nV;
+  if (positions == 0 || depths == 0) return false;
+  const int r0 = c.c1 + 1, r1 = c.c2 == -1 ? positions - 1 : c.c2;
+  const int last = positions - 1;
+  if (c.c1 == -1 && c.c5 >= 0 && c.c3 < c.c5)
+    if (NurbsSurface<double>* from = Cell(g, e, 0, c.c5)) {
+      const e_Edg4 side = e_Edg4((e + 3) % 4);
+      const PntPw<double> corner = from->grid.EdgPnt(side, 0);
+      for (int d = c.c3 + 1; d <= c.c5; ++d)
+        if (NurbsSurface<double>* cell = Cell(g, e, 0, d)) cell->grid.SetEdg(corner, side);
+    }
+  if (c.c2 == -1 && c.c4 >= 0 && c.c6 >= 0 && c.c3 < c.c6)
+    if (NurbsSurface<double>* from = Cell(g, e, last, c.c6)) {
+      const PntPw<double> corner = from->grid.EdgPnt(e_Edg4((e + 2) % 4), 0);
+      for (int d = c.c3 + 1; d <= c.c6; ++d)
+        if (NurbsSurface<double>* cell = Cell(g, e, last, d)) cell->grid.SetEdg(corner, e_Edg4((e + 1) % 4));
+    }
+  for (int d = 0; d <= c.c3 && d < depths; ++d)
+    for (int a = 0; a < positions; ++a) DeleteCell(g, e, a, d);
+  for (int r = r0; r <= r1 && r < positions; ++r)
+    if (NurbsSurface<double>* cell = Cell(g, e, r, c.c3 + 1))
+      AddCellRail(rail, spots, *cell, e, depths > c.c3 + 2 ? Cell(g, e, r, c.c3 + 2) : nullptr);
+  return spots.count > 0;
+}
+
+// Where a neighbouring edge is rounded too, the rail's end spot keeps to the line of that
+// edge's shadow, so the two strips end on the same line.
+void AlignRailEnds(Container<SpotList>& spots, ShaEdg const& sh, SPnt const& V, SPnt const& N) {
+  const RailSeg* shadow = sh.segment.object;
+  if (!shadow || spots.count == 0) return;
+  SpotList& head = *spots.items[0];
+  SpotList& tail = *spots.items[spots.count - 1];
+  BRay<double> r0, r1;
+  shadow->CalcTan(r0, shadow->StartT());
+  shadow->CalcTan(r1, shadow->EndT());
+  r1.dir = r1.dir * -1.0;
+  auto align = [](EdgSpot<double>& sp, BRay<double> const& ray) {
+    const double dd = ray.dir.Dot(ray.dir);
+    sp.aligned = true;
+    sp.alignParam = dd != 0 ? (sp.pnt - ray.origin).Dot(ray.dir) / dd : 0;
+  };
+  SEdg const* pre = V.edg.Obj();
+  SEdg const* fol = N.edg.Obj();
+  if (pre && pre->IsRounded() && head.count > 0) align(*head.items[0], r0);
+  if (fol && fol->IsRounded() && tail.count > 0) align(*tail.items[tail.count - 1], r1);
+}
+
+// Puts the last item at index at, the ones from there moving up by one.
+template <class T>
+void MoveLastTo(Container<T>& c, int at) {
+  for (int i = c.count - 1; i > at; --i) std::swap(c.items[i], c.items[i - 1]);
+}
+
+// One more segment on rail `to`, at index at: seg collapsed to point id, with a list of as many
+// copies of spot as seg's own list has.
+void PadRail(Container<RailSeg>& to, Container<SpotList>& toSpots, int at, Points<double>& points, RailSeg const& seg,
+             SpotList const& segSpots, int id, EdgSpot<double> const& spot) {
+  RailSeg* c = seg.CloneSingular(points, id);
+  if (!c) return;
+  to.AddOwned(c, 4);
+  MoveLastTo(to, at);
+  auto* l = new SpotList();
+  l->AddClones(spot, segSpots.count);
+  toSpots.AddOwned(l, 4);
+  MoveLastTo(toSpots, at);
+}
+
 }  // namespace
 
 RoundEdg::RoundEdg(SEdg& e, Points<double>& points, ec_RoundMode const& mode, double tol, int)
     : edge(&e), tolerance(tol) {
   AllocRail(railA, spotsA, 2);
   AllocRail(railB, spotsB, 0);
+  AllocMissingRail(points);
   if (railA.count == railB.count)
     for (int j = 0; j < railA.count; ++j) {
       RailSeg* a = railA.items[j];
@@ -67,57 +266,49 @@ void RoundEdg::AllocRail(Container<RailSeg>& rail, Container<SpotList>& spots, i
   ShaEdg* sh = edge->shared.object;
   SPol* pol = P ? P->pol.Obj() : nullptr;
   if (!pol || !sh || !pol->opol.object || !pol->surf) return;
-  // The strip over curved surfaces is built from flat faces only here.
-  if (!pol->surf->IsFSurf()) return;
-  auto& flat = *static_cast<OFlat*>(pol->opol.object);
   const RailSeg* own = P->OwnSeg();
   if (!own) return;
   SPnt* N = pol->NextSPnt(P->at, true);
   SPnt* V = pol->PrevSPnt(P->at, true);
-  Vec3<double> up;
-  pol->surf->CalcNorm(up);
-  const Vec2<int> at = flat.LocateFSurSegI(kOSegOffset, P->at);
-  NurbsCurve<double>* cur = at.x >= 0 ? flat.inner.items[at.x] : nullptr;
   const bool loop = !N || !V || N == V || !N->edg || !N->edg->shared.object || !V->edg || !V->edg->shared.object;
-  if (loop) {
-    if (!own->closed || sh->cuts.count > 0 || !cur || cur->segs.count != 1 || !cur->segs.items[0]->closed) return;
-    RailSeg* r = cur->segs.items[0]->Clone();
-    rail.AddOwned(r, 1);
-    AddSpots(spots, *r, flat.hasPlane ? flat.plane.K : up);
+  if (!pol->surf->IsFSurf()) {
+    auto& grid = static_cast<ONurb*>(pol->opol.object)->grid;
+    if (loop) AllocNurbLoopRail(rail, spots, grid, *P, *own, *sh);
+    else if (AllocNurbRail(rail, spots, grid, *P, FindRailCuts(*P, *own, *V, *N, *edge)))
+      AlignRailEnds(spots, *sh, *V, *N);
   } else {
-    if (!cur || cur->segs.count < 2) return;
-    const int n = cur->segs.count, s = at.y;
-    RailSeg* r = cur->segs.items[s]->Clone();
-    rail.AddOwned(r, 1);
-    AddSpots(spots, *r, up);
-    SpotList& l = *spots.items[0];
-    if (l.count > 0) {
-      const RailSeg& before = *cur->segs.items[(s + n - 1) % n];
-      const RailSeg& after = *cur->segs.items[(s + 1) % n];
-      EdgSpot<double>& first = *l.items[0];
-      EdgSpot<double>& last = *l.items[l.count - 1];
-      first.hasDir = true;
-      before.CalcTan(first.dir, before.EndT());
-      last.hasDir = true;
-      after.CalcTan(last.dir, after.StartT());
-      last.dir = last.dir * -1.0;
-    }
-    // Spots on the line of a rounded neighbour's shadow stay on it.
-    const RailSeg* shadow = sh->segment.object;
-    SEdg* pre = V->edg.Obj();
-    SEdg* fol = N->edg.Obj();
-    if (shadow && l.count > 0) {
-      BRay<double> r0, r1;
-      shadow->CalcTan(r0, shadow->StartT());
-      shadow->CalcTan(r1, shadow->EndT());
-      r1.dir = r1.dir * -1.0;
-      auto align = [](EdgSpot<double>& sp, BRay<double> const& ray) {
-        const double dd = ray.dir.Dot(ray.dir);
-        sp.aligned = true;
-        sp.alignParam = dd != 0 ? (sp.pnt - ray.origin).Dot(ray.dir) / dd : 0;
-      };
-      if (pre && pre->IsRounded()) align(*l.items[0], r0);
-      if (fol && fol->IsRounded()) align(*l.items[l.count - 1], r1);
+    auto& flat = *static_cast<OFlat*>(pol->opol.object);
+    Vec3<double> up;
+    pol->surf->CalcNorm(up);
+    const Vec2<int> at = flat.LocateFSurSegI(kOSegOffset, P->at);
+    NurbsCurve<double>* cur = at.x >= 0 ? flat.inner.items[at.x] : nullptr;
+    if (loop) {
+      if (!own->closed || sh->cuts.count > 0 || !cur || cur->segs.count != 1 || !cur->segs.items[0]->closed) return;
+      RailSeg* r = cur->segs.items[0]->Clone();
+      rail.AddOwned(r, 1);
+      AddSpots(spots, *r, flat.hasPlane ? flat.plane.K : up);
+    } else {
+      const RailCuts c = FindRailCuts(*P, *own, *V, *N, *edge);
+      if (!cur || cur->segs.count < 2) return;
+      int s = at.y;
+      if (!TrimFlatCurve(flat, *cur, s, c, *edge, side)) return;
+      const int n = cur->segs.count;
+      RailSeg* r = cur->segs.items[s]->Clone();
+      rail.AddOwned(r, 1);
+      AddSpots(spots, *r, up);
+      SpotList& l = *spots.items[0];
+      if (l.count > 0) {
+        const RailSeg& before = *cur->segs.items[(s + n - 1) % n];
+        const RailSeg& after = *cur->segs.items[(s + 1) % n];
+        EdgSpot<double>& first = *l.items[0];
+        EdgSpot<double>& last = *l.items[l.count - 1];
+        first.hasDir = true;
+        before.CalcTan(first.dir, before.EndT());
+        last.hasDir = true;
+        after.CalcTan(last.dir, after.StartT());
+        last.dir = last.dir * -1.0;
+      }
+      AlignRailEnds(spots, *sh, *V, *N);
     }
   }
   // Side B runs against side A: turned round, segment by segment and spot by spot, so that both
@@ -130,6 +321,54 @@ void RoundEdg::AllocRail(Container<RailSeg>& rail, Container<SpotList>& spots, i
       ReverseOwned(*spots.items[i]);
     }
   }
+}
+
+void RoundEdg::AllocMissingRail(Points<double>& points) {
+  SPnt* pa = edge->spnt[kEdgStart].Obj();
+  SPnt* pb = edge->spnt[kEdgEnd].Obj();
+  ShaEdg* sh = edge->shared.object;
+  SPol* polA = pa ? pa->pol.Obj() : nullptr;
+  SPol* polB = pb ? pb->pol.Obj() : nullptr;
+  if (!sh || !polA || !polB || !polA->surf || !polB->surf || polA->surf->IsFSurf() || polB->surf->IsFSurf()) return;
+  if (railA.count == 0 || railB.count == 0 || spotsA.count != railA.count || spotsB.count != railB.count) return;
+  const int a = pa->PntI(), b = pb->PntI();
+  auto cut = [&](SPnt* src) { return src ? sh->FindOrientedCutI(OPolSrcObj(src), a, b) : -1; };
+  const int afterA = cut(polA->NextSPnt(pa->at, true)), beforeA = cut(polA->PrevSPnt(pa->at, true));
+  const int beforeB = cut(polB->PrevSPnt(pb->at, true)), afterB = cut(polB->NextSPnt(pb->at, true));
+  auto headSpot = [](Container<SpotList>& s) -> EdgSpot<double> const* {
+    return s.items[0]->count > 0 ? s.items[0]->items[0] : nullptr;
+  };
+  auto tailSpot = [](Container<SpotList>& s) -> EdgSpot<double> const* {
+    SpotList const& l = *s.items[s.count - 1];
+    return l.count > 0 ? l.items[l.count - 1] : nullptr;
+  };
+  // Start: the rail that begins with fewer chunks takes the other's first ones, collapsed.
+  auto padStart = [&](Container<RailSeg>& to, Container<SpotList>& toSpots, Container<RailSeg>& from,
+                      Container<SpotList>& fromSpots, int n) {
+    EdgSpot<double> const* first = headSpot(toSpots);
+    if (!first) return;
+    const EdgSpot<double> spot = *first;
+    const int id = to.items[0]->Pnt(0);
+    for (int u = 0; u < n && u < from.count; ++u) PadRail(to, toSpots, u, points, *from.items[u], *fromSpots.items[u], id, spot);
+  };
+  const int sA = beforeA + 1, sB = afterB + 1;
+  if (sA < sB) padStart(railB, spotsB, railA, spotsA, sB - sA);
+  else if (sB < sA) padStart(railA, spotsA, railB, spotsB, sA - sB);
+  // End: the same with the last chunks.
+  auto padEnd = [&](Container<RailSeg>& to, Container<SpotList>& toSpots, Container<RailSeg>& from,
+                    Container<SpotList>& fromSpots, int n) {
+    EdgSpot<double> const* last = tailSpot(toSpots);
+    if (!last) return;
+    const EdgSpot<double> spot = *last;
+    RailSeg const& end = *to.items[to.count - 1];
+    const int id = end.Pnt(end.Count() - 1);
+    for (int i = 0; i < n && to.count < from.count; ++i)
+      PadRail(to, toSpots, to.count, points, *from.items[to.count], *fromSpots.items[to.count], id, spot);
+  };
+  const int missing = sh->cuts.count + 1;
+  const int eA = afterA < 0 ? missing : afterA + 1, eB = beforeB < 0 ? missing : beforeB + 1;
+  if (eB < eA) padEnd(railB, spotsB, railA, spotsA, eA - eB);
+  else if (eA < eB) padEnd(railA, spotsA, railB, spotsB, eB - eA);
 }
 
 int RoundEdg::PatchEdg(Points<double>& points, int j) {

@@ -33,6 +33,9 @@ class RoundEdg {
 
   // Side 2 takes the edge's start and polygon A, side 0 its end and polygon B.
   void AllocRail(Container<BaseSegment<double>>& rail, Container<Container<EdgSpot<double>>>& spots, int side);
+  // Where the two sides were cut into different numbers of chunks at either end, pads the
+  // shorter rail with the other's segments collapsed to its end point, so the pieces pair up.
+  void AllocMissingRail(Points<double>& points);
   // The strip piece between rail segments j as a loft of cubic arcs; its index, or -1.
   int PatchEdg(Points<double>& points, int j);
 

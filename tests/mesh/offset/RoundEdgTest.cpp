@@ -42,7 +42,8 @@ struct RoundRun {
 struct BoxRun : RoundRun {
   // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
   // (y = 0), back, left (x = 0), right; without its top, the left face is the fourth.
-  BoxRun(double sx, double sy, double sz, bool withTop = true) {
+  // nurbsFront (nurbsLeft) makes the front (left) face a flat NURBS patch over the same points.
+  BoxRun(double sx, double sy, double sz, bool withTop = true, bool nurbsFront = false, bool nurbsLeft = false) {
     for (int k = 0; k < 8; ++k) {
       const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
       const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? sy : 0;
@@ -50,9 +51,11 @@ struct BoxRun : RoundRun {
     }
     AddFace(m, {0, 3, 2, 1});
     if (withTop) AddFace(m, {4, 5, 6, 7});
-    AddFace(m, {0, 1, 5, 4});
+    if (nurbsFront) AddGrid(m, {{0, 1}, {4, 5}});
+    else AddFace(m, {0, 1, 5, 4});
     AddFace(m, {2, 3, 7, 6});
-    AddFace(m, {0, 4, 7, 3});
+    if (nurbsLeft) AddGrid(m, {{0, 4}, {3, 7}});
+    else AddFace(m, {0, 4, 7, 3});
     AddFace(m, {1, 2, 6, 5});
   }
   void PickAll(double v) {
@@ -371,6 +374,118 @@ TEST(RoundEdg, FilletOfEveryBoxEdgeEnclosesTheBallRoundedBoxWithinFivePercent) {
       12 * (rad * rad - kPi * rad * rad / 4) * (2 - 2 * rad) + 8 * (rad * rad * rad - kPi * rad * rad * rad / 6);
   const double v = OutputVolume(r.out, 32);
   EXPECT_NEAR(v, 8 - removed, 0.05 * removed);
+}
+
+
+// The strip of each rounded edge the mesh kept.
+std::vector<const RoundEdg*> Strips(const SMesh& mesh) {
+  std::vector<const RoundEdg*> out;
+  for (int i = 0; i < mesh.edgs.count; ++i)
+    if (mesh.edgs.items[i] && mesh.edgs.items[i]->round.object) out.push_back(mesh.edgs.items[i]->round.object);
+  return out;
+}
+
+TEST(RoundEdg, RailEndsAlignWithRoundedNeighboursOnly) {
+  // One box edge alone has no rounded neighbour; with every edge picked each rail's first and
+  // last spots keep to the neighbouring shadows' lines, and no spot between them does.
+  for (bool all : {false, true}) {
+    BoxRun r(2, 2, 2);
+    if (all) r.PickAll(0.25);
+    else PickEdge(r.params, 4, 0, 0.25);
+    r.Round(0);
+    const std::vector<const RoundEdg*> strips = Strips(r.mesh);
+    ASSERT_EQ(strips.size(), all ? 12u : 1u);
+    for (const RoundEdg* e : strips)
+      for (const auto* lists : {&e->spotsA, &e->spotsB}) {
+        ASSERT_EQ(lists->count, 1) << all;
+        const Container<EdgSpot<double>>& l = *lists->items[0];
+        ASSERT_GE(l.count, 2);
+        for (int k = 0; k < l.count; ++k) EXPECT_EQ(l.items[k]->aligned, all && (k == 0 || k == l.count - 1)) << k;
+      }
+  }
+}
+
+TEST(RoundEdg, NurbsFacesGiveTheirRailsFromTheCellsBehindTheStrip) {
+  // The edge x = y = 0 with a NURBS front face: the cells along the edge go, the next row gives
+  // the NURBS rail, and the fillet keeps to its circle.
+  for (bool left : {false}) {
+    BoxRun r(2, 1, 3, true, true, left);
+    PickEdge(r.params, 4, 0, 0.4);
+    r.Round(0);
+    const std::vector<const RoundEdg*> strips = Strips(r.mesh);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0]->railA.count, strips[0]->railB.count) << left;
+    EXPECT_GE(strips[0]->railA.count, 1) << left;
+    EXPECT_TRUE(AllFinite(r.out));
+    int strip = 0;
+    for (int i = 0; i < r.out.surfs.count; ++i) {
+      auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i]);
+      if (!n) continue;
+      VectorArray<Vec3<double>, double> pts;
+      n->surf.object->EvalIsoPntsNorms(pts, nullptr, 20, false);
+      bool curved = false;
+      for (int k = 0; k < pts.count; ++k) curved |= pts.items[k].x > 1e-9 && pts.items[k].y > 1e-9;
+      if (!curved) {
+        // What is left of a NURBS face starts 0.4 from the edge.
+        for (int k = 0; k < pts.count; ++k) EXPECT_GE(std::fmax(pts.items[k].x, pts.items[k].y), 0.4 - 1e-6) << i;
+        continue;
+      }
+      ++strip;
+      for (int k = 0; k < pts.count; ++k)
+        EXPECT_NEAR(std::hypot(pts.items[k].x - 0.4, pts.items[k].y - 0.4), 0.4, 0.4 * 3e-4) << k;
+    }
+    EXPECT_EQ(strip, 1) << left;
+  }
+}
+
+TEST(RoundEdg, AStripEndingAtAPointOfTwoEdgesIsClosedByATriangleFacingAlongTheStrip) {
+  // The box edge x = y = 0 split at z = 1.5 and only its lower half chamfered: the point between
+  // the halves has two edges, and a triangle closes the strip end there, facing down the strip.
+  RoundRun r;
+  for (V3 p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0), V3(0, 0, 3), V3(2, 0, 3), V3(2, 1, 3),
+               V3(0, 1, 3), V3(0, 0, 1.5)})
+    r.m.pnts.AddNewPoint(p, 16);
+  AddFace(r.m, {0, 3, 2, 1});
+  AddFace(r.m, {4, 5, 6, 7});
+  AddFace(r.m, {0, 1, 5, 4, 8});
+  AddFace(r.m, {2, 3, 7, 6});
+  AddFace(r.m, {0, 8, 4, 7, 3});
+  AddFace(r.m, {1, 2, 6, 5});
+  PickEdge(r.params, 4, 0, 0.4);  // from (0, 0, 0) to (0, 0, 1.5)
+  r.Round(1);
+  int triangles = 0;
+  for (int i = 0; i < r.out.surfs.count; ++i) {
+    auto* f = dynamic_cast<const FSurf*>(r.out.surfs.items[i]);
+    if (!f || f->loops.count != 1 || f->loops.items[0]->segs.count != 3) continue;
+    std::vector<V3> t = LoopPnts(r.out, *f);
+    if (!HasPnt(t, V3(0, 0, 1.5))) continue;
+    ++triangles;
+    const V3 normal = V3::CrossRight(t[1] - t[0], t[2] - t[0]);
+    EXPECT_GE(normal.Dot(V3(0, 0, -1)), 0);
+  }
+  EXPECT_EQ(triangles, 1);
+  const Closure c = FlatClosure(r.out);
+  EXPECT_TRUE(c.closed);
+  EXPECT_NEAR(std::fabs(c.volume), 6 - 0.4 * 0.4 / 4 * 1.5, 1e-9);
+}
+
+TEST(RoundEdg, ChamfersOfUnequalWidthsMeetingAtACornerCloseTheBox) {
+  // The edge x = y = 0 and one of the bottom edges at the origin, one narrower than the other:
+  // the wider chamfer's cut lies farther along the unrounded edge, and the narrower one's rail
+  // must reach it over the face's short piece there, or a gap opens at the corner.
+  struct Case {
+    int face, edge;  // the bottom edge: front (y = 0) or left (x = 0)
+    double vertical, bottom;
+  };
+  for (const Case& k : {Case{2, 0, 0.2, 0.4}, Case{4, 3, 0.2, 0.4}, Case{2, 0, 0.4, 0.2}, Case{4, 3, 0.4, 0.2}}) {
+    BoxRun r(2, 2, 2);
+    PickEdge(r.params, 4, 0, k.vertical);
+    PickEdge(r.params, k.face, k.edge, k.bottom);
+    r.Round(1);
+    EXPECT_EQ(r.out.surfs.count, 8) << k.face << " " << k.vertical;
+    EXPECT_TRUE(FlatClosure(r.out).closed) << k.face << " " << k.vertical;
+    EXPECT_TRUE(AllFinite(r.out));
+  }
 }
 
 }  // namespace round_edg_test
