@@ -49,9 +49,10 @@ class ExtrudeServers : public ::testing::Test {
     Fresh();
   }
   void TearDown() override { EXPECT_EQ(owned->Failures(), ""); }
-  // An empty layer of a host of its own.
+  // An empty layer of a host of its own; hosts stack, so the old one goes first.
   void Fresh() {
     if (owned) EXPECT_EQ(owned->Failures(), "");
+    owned.reset();
     owned = std::make_unique<memhost::Host>();
     owned->SetLayers(1, {1}, {});
     pts.clear();
