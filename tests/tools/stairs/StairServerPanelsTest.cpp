@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,12 +17,14 @@
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
 #include "memhost/Panels.h"
+#include "mesh/MeshFixtures.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "support/SnapFixtures.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/NetTool.h"
+#include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/SegTool.h"
 #include "tools/primitives/PrimCurPanel.h"
@@ -29,6 +32,7 @@
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"
 #include "view/Hnd.h"
+#include "view/ZoneKinds.h"
 
 namespace stair_server_panels_test {
 
@@ -317,6 +321,26 @@ TEST_F(StairServerPanels, EdgePanelHeightOfTheLastZoneAndSwitches) {
   EXPECT_EQ(p.SetInt(0x8403, 4), 2);
   EXPECT_EQ(p.GetInt(0x8403), 4);
   EXPECT_EQ(*PanelIntOf(Opt::OptTag(Opt::TAG_POLYGONS_NURBS)), geometry);
+
+  // Two picked edges: the height is the last zone's.
+  meshfix::FaceStore store;
+  SNAP_OPTIONS opt;
+  std::memset(&opt, 0, sizeof opt);
+  CSnap snap(store, opt);
+  AddPolyline(snap, {V3(0, 0, 0), V3(1, 0, 0)});
+  AddPolyline(snap, {V3(0, 1, 0), V3(1, 1, 0)});
+  edge->tool.ResetObj();
+  edge->tool.object = new SegTool(snap);
+  SegTool& tool = *edge->tool.object;
+  for (int curve : {0, 1})
+    tool.zones.AddOwned(new SegValZone(tool, CurPick<double>(curve, 0, 0, GeomPick<double>::UNSET),
+                                       *tool.TagAt(SegTool::TAG_DIST_VAL_TYPE)),
+                        2);
+  EXPECT_EQ(p.SetFloat(0x8031, 2.5), 2);
+  EXPECT_EQ(p.GetFloat(0x8031), 2.5);
+  EXPECT_EQ(*PanelDblOf(tool.zones.items[1]->TagAt(0)), 2.5);
+  EXPECT_EQ(*PanelDblOf(tool.zones.items[0]->TagAt(0)), 0);
+  edge->tool.ResetObj();
 }
 
 }  // namespace stair_server_panels_test
