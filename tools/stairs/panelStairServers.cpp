@@ -626,7 +626,7 @@ int SetEdgToStair(void* inst, unsigned long id, void* value) {
   if (!value) return HS_XPRC_NONE;
   switch (id) {
     case ID_EDGE_GROUND:
-      StairStoreInt(StairGroundAxisTag(), *static_cast<const int*>(value), true);
+      StairStoreInt(StairGroundAxisTag(), WrapIndex(*static_cast<const int*>(value), 6), true);
       break;
     case ID_EDGE_TOTAL_HEIGHT:
       StairStoreDbl(LastZoneHeightTag(d), *static_cast<const double*>(value), true);

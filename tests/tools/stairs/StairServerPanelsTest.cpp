@@ -320,6 +320,8 @@ TEST_F(StairServerPanels, EdgePanelHeightOfTheLastZoneAndSwitches) {
   const int geometry = *PanelIntOf(Opt::OptTag(Opt::TAG_POLYGONS_NURBS));
   EXPECT_EQ(p.SetInt(0x8403, 4), 2);
   EXPECT_EQ(p.GetInt(0x8403), 4);
+  EXPECT_EQ(p.SetInt(0x8403, -1), 2);
+  EXPECT_EQ(p.GetInt(0x8403), 5) << "a view axis out of range is folded";
   EXPECT_EQ(*PanelIntOf(Opt::OptTag(Opt::TAG_POLYGONS_NURBS)), geometry);
 
   // Two picked edges: the height is the last zone's.
