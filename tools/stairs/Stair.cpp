@@ -475,7 +475,15 @@ bool Stair::AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol) {
     rightSides.AddOwned(pair.items[1], n - 1);
     pair.items[0] = pair.items[1] = nullptr;
   }
-  for (int i = 0; i < crossLines.count; ++i) crossLines.items[i]->ClearPnt();
+  // The step lines of a flight are blended between its cross lines: all of one NURBS form.
+  for (int i = 0; i < crossLines.count; ++i) {
+    Seg* c = crossLines.items[i];
+    c->ClearPnt();
+    if (!c->IsNSEG())
+      crossLines.Replace(c->IsLSEG() ? new NurbsSegment<double>(c->StartCP(), c->EndCP())
+                                     : NurbsSegment<double>::CloneNSeg(*c),
+                         i);
+  }
   NurbsSegment<double>::Unify(crossLines);
   if (height < 0) {
     ReverseAll(leftSides);

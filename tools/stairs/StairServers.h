@@ -29,6 +29,10 @@ class StairServerData : public LwToolData {
   LwElements* InStore() override { return elements; }
 };
 
+extern template class StairServerData<NetTool>;
+extern template class StairServerData<ArcTool>;
+extern template class StairServerData<AngleTool>;
+
 using st_LineStairData = StairServerData<NetTool>;
 using st_ArcStairData = StairServerData<ArcTool>;
 using st_SpiralStairData = StairServerData<AngleTool>;

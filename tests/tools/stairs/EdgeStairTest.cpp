@@ -115,6 +115,8 @@ TEST_F(EdgeStair, CrossLinesJoinStartToStartAndSidesAreTheObjectsEdges) {
     const Seg &a = *s.crossLines.items[0], &b = *s.crossLines.items[1];
     const Seg &l = *s.leftSides.items[0], &r = *s.rightSides.items[0];
     EXPECT_GT((a.EndCP() - a.StartCP()).Dot(b.EndCP() - b.StartCP()), 0) << "both run the same way";
+    EXPECT_TRUE(a.IsNSEG() && b.IsNSEG() && a.Count() == b.Count()) << "cross lines of one NURBS form";
+    EXPECT_TRUE(l.IsNSEG() && r.IsNSEG() && l.Count() == r.Count()) << "compatible sides";
     EXPECT_TRUE(Near(l.StartCP(), a.StartCP()) && Near(l.EndCP(), b.StartCP()));
     EXPECT_TRUE(Near(r.StartCP(), a.EndCP()) && Near(r.EndCP(), b.EndCP()));
     // The arc joins (1,0) to (1,1): with it the side through those corners bulges, else none does.
