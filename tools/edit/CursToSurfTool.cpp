@@ -14,6 +14,7 @@
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/VectorFrame.h"
 #include "tools/primitives/PrimCurPanel.h"
 
 st_CursToSurfData::st_CursToSurfData()

@@ -10,6 +10,12 @@
 #include "geometry/curves/OffsetSegCS.h"
 #include "tools/framework/CsTool.h"
 #include "tools/stairs/StepsOpt.h"
+#include "document/GObj.h"
+#include "geometry/PolygonFnc2D.h"
+#include "geometry/surfaces/Surf.h"
+#include "math/PlanarAxisFnc.h"
+#include "view/Zone.h"
+#include "view/ZoneKinds.h"
 
 namespace {
 
@@ -344,4 +350,170 @@ bool Stair::AddPlatformSteps(const Seg* left, const Seg* right, const Seg* front
     }
   }
   return true;
+}
+
+namespace edge_stair {
+
+// The first segment of list whose end control points are a and b (either way round, in the plane
+// of axis), projected into the frame's plane and running from a to b; null without one.
+Seg* MatchingSide(const Container<Seg>& list, const V3& a, const V3& b, e_PAxis axis, const CSys<double>& f,
+                  double tol) {
+  for (int i = 0; i < list.count; ++i) {
+    const Seg* s = list.items[i];
+    if (!s || s->Count() < 2) continue;
+    const int way = s->IsEqualEndCP(a, b, axis, tol);
+    if (way < 0) continue;
+    Seg* c = s->CloneProject(f);
+    if (c && way == 1) c->Reverse();
+    if (c) return c;
+  }
+  return nullptr;
+}
+
+// The side joining a to b: an edge of the picked object's curves, else of its surfaces (loop by
+// loop), else the straight line.
+Seg* EdgeStairSide(const GObj* obj, const V3& a, const V3& b, e_PAxis axis, const CSys<double>& f, double tol) {
+  if (obj) {
+    for (int c = 0; c < obj->curs.curves.count; ++c)
+      if (const Cur* cur = obj->curs.curves.items[c])
+        if (Seg* s = MatchingSide(cur->segs, a, b, axis, f, tol)) return s;
+    for (int k = 0; k < obj->polys.surfs.count; ++k)
+      if (const Surf* surf = obj->polys.surfs.items[k])
+        for (int ih = 0; ih < surf->IhCount(); ++ih)
+          if (Seg* s = MatchingSide((*surf)[ih], a, b, axis, f, tol)) return s;
+  }
+  return new NurbsSegment<double>(a, b);
+}
+
+// The picked segment of a segment zone on a live object; null otherwise.
+const Seg* ZoneSeg(const Zone* z) {
+  if (!z || !IsKindOfKey(z->CellSKey(), SegZone::SKEY) || !z->IsGObj()) return nullptr;
+  const SegZone& sz = *static_cast<const SegZone*>(z);
+  return sz.pick.object ? z->GObjC().PickSeg(*sz.pick.object) : nullptr;
+}
+
+bool ZoneEndCp(const Zone* z, V3& out) {
+  return ZoneSeg(z) && static_cast<const SegZone*>(z)->CalcEndCp(out);
+}
+
+// The zone's height: the value of its first tag; 0 without one.
+double ZoneHeight(const Zone* z) {
+  const Tag* t = z ? z->TagAt(0) : nullptr;
+  const Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : 0;
+}
+
+// Both lists and all their curves turned round.
+void ReverseAll(Container<Seg>& list) {
+  list.Reverse();
+  for (int i = 0; i < list.count; ++i)
+    if (list.items[i]) list.items[i]->Reverse();
+}
+
+}  // namespace edge_stair
+
+bool Stair::AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol) {
+  using namespace edge_stair;
+  const int n = zones.count;
+  if (n < 2) return false;
+  for (int i = 0; i < n; ++i)
+    if (!ZoneSeg(zones.items[i])) return false;
+  V3 origin;
+  if (!ZoneEndCp(zones.items[0], origin)) return false;
+  const double height = ZoneHeight(zones.items[n - 1]);
+  frame.ResetObj();
+  frame.object = new CSys<double>();
+  frame.object->AllocPAxisLeft(axis);
+  frame.object->O = origin;
+  if (height < 0) frame.object->O = frame.object->O + frame.object->K * height;
+  const CSys<double>& f = *frame.object;
+
+  crossLines.AddOwned(ZoneSeg(zones.items[0])->CloneProject(f), n);
+  for (int i = 1; i < n; ++i) {
+    Seg* a = crossLines.items[i - 1];
+    Seg* b = ZoneSeg(zones.items[i])->CloneProject(f);
+    if (!a || !b) {
+      delete b;
+      return false;
+    }
+    Vec2<double> a0, a1, b0, b1;
+    f.CalcPntWorldToCs(a0, a->StartCP());
+    f.CalcPntWorldToCs(a1, a->EndCP());
+    f.CalcPntWorldToCs(b0, b->StartCP());
+    f.CalcPntWorldToCs(b1, b->EndCP());
+    double sa = 0, sb = 0;
+    const double la = (b0 - a0).Length(), lb = (b1 - a1).Length();
+    // Start must join start and end end: joining lines that cross mean b runs the other way.
+    if (intersectLines2D_inside<int>(sa, sb, a0, b0, a1, b1, la > 0 ? tol / la : tol, lb > 0 ? tol / lb : tol))
+      b->Reverse();
+    VectorArray<V3, double> cps;
+    b->ExportCP(cps, false);
+    DynamicArray<Vec2<double>> loop;
+    for (int k = cps.count - 1; k >= 0; --k) {
+      Vec2<double> p;
+      f.CalcPntWorldToCs(p, cps.items[k]);
+      loop.Add(p, cps.count);
+    }
+    cps.count = 0;
+    a->ExportCP(cps, false);
+    for (int k = 0; k < cps.count; ++k) {
+      Vec2<double> p;
+      f.CalcPntWorldToCs(p, cps.items[k]);
+      loop.Add(p, cps.count);
+    }
+    if (!CalcAcwOrient2dFnc(loop)) {
+      a->Reverse();
+      b->Reverse();
+    }
+    crossLines.AddOwned(b, n);
+    const GObj* obj = &zones.items[i]->GObjC();
+    Container<Seg> pair;
+    pair.AddOwned(EdgeStairSide(obj, a->StartCP(), b->StartCP(), axis, f, tol), 2);
+    pair.AddOwned(EdgeStairSide(obj, a->EndCP(), b->EndCP(), axis, f, tol), 2);
+    NurbsSegment<double>::Unify(pair);
+    leftSides.AddOwned(pair.items[0], n - 1);
+    rightSides.AddOwned(pair.items[1], n - 1);
+    pair.items[0] = pair.items[1] = nullptr;
+  }
+  // The step lines of a flight are blended between its cross lines: all of one NURBS form.
+  for (int i = 0; i < crossLines.count; ++i) {
+    Seg* c = crossLines.items[i];
+    c->ClearPnt();
+    if (!c->IsNSEG())
+      crossLines.Replace(c->IsLSEG() ? new NurbsSegment<double>(c->StartCP(), c->EndCP())
+                                     : NurbsSegment<double>::CloneNSeg(*c),
+                         i);
+  }
+  NurbsSegment<double>::Unify(crossLines);
+  if (height < 0) {
+    ReverseAll(leftSides);
+    ReverseAll(rightSides);
+    Container<Seg> t;
+    for (int i = 0; i < leftSides.count; ++i) t.AddOwned(leftSides.items[i], leftSides.count);
+    leftSides.count = 0;
+    for (int i = 0; i < rightSides.count; ++i) leftSides.AddOwned(rightSides.items[i], rightSides.count);
+    rightSides.count = 0;
+    for (int i = 0; i < t.count; ++i) rightSides.AddOwned(t.items[i], t.count);
+    t.count = 0;
+    ReverseAll(crossLines);
+  }
+  AllocLengths(leftSides);
+  AllocLengths(rightSides);
+  return true;
+}
+
+void Stair::RefreshEdgHnds(Container<Zone>& zones, bool lastOnly) {
+  for (int i = 0; i < zones.count; ++i)
+    if (Zone* z = zones.items[i]) z->EnableSubHnd(lastOnly && i == zones.count - 1);
+}
+
+void Stair::RefreshAutoEdgHeight(Container<Zone>& zones, e_PAxis axis) {
+  using namespace edge_stair;
+  if (zones.count < 2) return;
+  V3 first, last;
+  if (!ZoneEndCp(zones.items[0], first) || !ZoneEndCp(zones.items[zones.count - 1], last)) return;
+  CSys<double> f;
+  f.AllocPAxisLeft(axis);
+  const double k2 = f.K.Dot(f.K);
+  zones.items[zones.count - 1]->SetValues(k2 == 0 ? 0 : (last - first).Dot(f.K) / k2);
 }

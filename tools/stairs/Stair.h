@@ -12,6 +12,7 @@
 #include "tools/stairs/Step.h"
 
 class ExTag;
+class Zone;
 class RailingOpt;
 class StepsOpt;
 class Tag;
@@ -74,6 +75,15 @@ class Stair : public _PrimObj {
   void AllocSpiral(double outerRadius, double innerRadius, double angle, double height, const CSys<double>* cs,
                    double tol);
   static void IniCurToStair(VectorArray<Vec3<double>, double>&, DynamicArray2D<int, 1, 1>&, Curs&, double) {}
+  // The path from picked edges, one zone each in stair order (each edge a cross line, the sides
+  // the picked object's edges joining them, else straight lines); the last zone's first tag is
+  // the height. False, nothing built, with fewer than two zones or one without a picked edge.
+  bool AllocEdgToStair(Container<Zone>& zones, e_PAxis axis, double tol);
+  // The zones' sub-handles: only the last one's on when lastOnly, else all off.
+  static void RefreshEdgHnds(Container<Zone>& zones, bool lastOnly);
+  // The last zone's values set to the rise along the view's up axis from the first picked
+  // edge's end to the last one's; nothing with fewer than two zones.
+  static void RefreshAutoEdgHeight(Container<Zone>& zones, e_PAxis axis);
   // True when the steps options' tool is a construction tool working in two dimensions.
   static bool IsTool2d(const StepsOpt& opt);
 

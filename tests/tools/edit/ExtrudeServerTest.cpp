@@ -49,10 +49,9 @@ class ExtrudeServers : public ::testing::Test {
     Fresh();
   }
   void TearDown() override { EXPECT_EQ(owned->Failures(), ""); }
-  // An empty layer of a host of its own.
+  // An empty layer of a host of its own; hosts stack, so the old one goes first.
   void Fresh() {
     if (owned) EXPECT_EQ(owned->Failures(), "");
-    // The old host goes first: a host hands the current place back to the one made before it.
     owned.reset();
     owned = std::make_unique<memhost::Host>();
     owned->SetLayers(1, {1}, {});
