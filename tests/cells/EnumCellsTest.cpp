@@ -36,7 +36,8 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
                 Row{0xa74451f17e7e9a4dull, 3} /* ec_DrillMode */, Row{0x1da1602b1fcc5800ull, 3} /* ec_WinGeom */,
                 Row{0x1c28c90a05e777aeull, 2} /* ec_WinAlign */,
                 Row{0x43b02ec74f8209faull, 7} /* ec_WindowTopType */,
-                Row{0xac7c8580498468f0ull, 3} /* ec_ProfHndPlace */}) {
+                Row{0xac7c8580498468f0ull, 3} /* ec_ProfHndPlace */,
+                Row{0xee7feaf224ddabaull, 2} /* ec_RadAngMode */}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));
