@@ -16,6 +16,7 @@
 #include "tools/clone/CloneOpt.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/edit/CutUtilOpt.h"
+#include "tools/edit/ProfileTool.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/LibView.h"
 #include "tools/measure/MeasureOpt.h"

@@ -41,7 +41,6 @@ CellRowList CellRowsOfNurbsEdits() {
       KELBO_CELL_ROW(RefDataCell<float>),
       KELBO_CELL_ROW(OffsetOpt),
       KELBO_CELL_ROW(RoundObjOpt),
-      KELBO_CELL_ROW(ProfileObjOpt),
       KELBO_CELL_ROW(ExtrudeOpt),
   };
   return rows;

@@ -96,7 +96,6 @@ void ExplodeOpt::DefaultTags() { DefaultTagRows(*this, kExplodeRows, TAG_COUNT);
 KELBO_OPT_CELL_DEF(TerPatchOpt, HCell)
 KELBO_OPT_CELL_DEF(OffsetOpt, HCell)
 KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)
-KELBO_OPT_CELL_DEF(ProfileObjOpt, HCell)
 
 KELBO_TAG_ROWS_OPT_DEF(RefineOpt, kRefineRows)
 KELBO_TAG_ROWS_OPT_DEF(SoftOpt, kSoftRows)

@@ -37,7 +37,8 @@ TEST_F(EnumCells, FactoryCountsAndKinds) {
                 Row{0x1c28c90a05e777aeull, 2} /* ec_WinAlign */,
                 Row{0x43b02ec74f8209faull, 7} /* ec_WindowTopType */,
                 Row{0xac7c8580498468f0ull, 3} /* ec_ProfHndPlace */,
-                Row{ec_RoofType::SKEY, 3}, Row{ec_RoofTipEdge::SKEY, 2}}) {
+                Row{ec_RoofType::SKEY, 3}, Row{ec_RoofTipEdge::SKEY, 2},
+                Row{0xee7feaf224ddabaull, 2} /* ec_RadAngMode */}) {
     std::unique_ptr<Cell> c(Cell::CreateByKey(r.key));
     ASSERT_NE(c, nullptr) << std::hex << r.key;
     EXPECT_TRUE(IsKindOfKey(r.key, EnumICell::SKEY));

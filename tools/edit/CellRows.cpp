@@ -5,6 +5,7 @@
 #include "tools/edit/EdgeSoftHard.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/JoinExplodeUtil.h"
+#include "tools/edit/ProfileTool.h"
 #include "tools/edit/RefineTool.h"
 
 CellRowList CellRowsOfToolsEdit() {
@@ -14,6 +15,9 @@ CellRowList CellRowsOfToolsEdit() {
       KELBO_CELL_ROW(CutUtilOpt),
       KELBO_CELL_ROW(ec_CutMode),
       KELBO_CELL_ROW(ExtrSurfTool),
+      KELBO_CELL_ROW(ec_RadAngMode),
+      KELBO_CELL_ROW(ProfileObjOpt),
+      KELBO_CELL_ROW(ProfileTool),
       // Made only by their servers over a NURBS object.
       {RefineTool::SKEY, &HCell::Create, &RefineTool::BaseCellSKeyStat},
       {RefineZone::SKEY, &HCell::Create, &RefineZone::BaseCellSKeyStat},
