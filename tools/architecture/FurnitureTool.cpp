@@ -70,13 +70,7 @@ st_FurnitureData::st_FurnitureData() {
     lib->libTable.Add(&o->lib1172, 1);
     lib->ChangeLibIndex_LOCK(0, true);
   }
-  if (Tag* hv = RectOptTag(RectObjOpt::TAG_ORIENT_HV))
-    if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
-  tool->shapeLib = lib;
-  tool->shapeSrc = nullptr;
-  tool->IniDefBut();
-  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  tool->FocusOptTags();
+  tool->ReadyRectTool(RectOptTag(RectObjOpt::TAG_ORIENT_HV), lib);
   test = 1;
 }
 

@@ -395,6 +395,16 @@ void CsTool::IniDefBut() {
   if (Tag* def = TagAt(TAG_DEF)) butDef = AddBToolButton(2, 5, 0, 0, 0, "DEF", *def);
 }
 
+void CsTool::ReadyRectTool(Tag* orientHV, BShapeLibrary* lib) {
+  if (orientHV)
+    if (Tag* mine = TagAt(TAG_ORIENT_HV)) mine->ConnectOptRecur(*orientHV);
+  shapeLib = lib;
+  shapeSrc = nullptr;
+  IniDefBut();
+  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) IniFix(*fix);
+  FocusOptTags();
+}
+
 void CsTool::SetStep(Tag& tag) {
   if (ExTag* x = ExTagAt(*this, TAG_STEP)) x->Relink(tag);
 }

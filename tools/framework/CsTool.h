@@ -96,6 +96,9 @@ class CsTool : public BTool {
   // "Fix" linked with the option both ways, and the "FIX" button.
   void IniFix(Tag& option);
   void IniDefBut();
+  // A rectangle-drawn tool's last set-up: "OrientHV" on the record's option, the shape library,
+  // the DEF and FIX buttons, the option tags focused.
+  void ReadyRectTool(Tag* orientHV, BShapeLibrary* lib);
   void SetStep(Tag& tag);
   void SetStepDist(Tag& tag);
   void SetStepOffset(Tag& tag);

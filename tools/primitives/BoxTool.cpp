@@ -90,13 +90,7 @@ st_BoxData::st_BoxData() {
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   ConnectToolDepth(*tool);
   InitPrimPolBoolean(boolean, *tool);
-  if (Tag* hv = BoxOptTag(BoxObjOpt::TAG_ORIENT_HV))
-    if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
-  tool->shapeLib = lib;
-  tool->shapeSrc = nullptr;
-  tool->IniDefBut();
-  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  tool->FocusOptTags();
+  tool->ReadyRectTool(BoxOptTag(BoxObjOpt::TAG_ORIENT_HV), lib);
   test = 1;
 }
 

@@ -74,13 +74,7 @@ st_RectangleData::st_RectangleData() {
   Tag* mode = PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN);
   Tag* ucsPol = PrimOptTag(PrimOpt::TAG_CUR_UCS_POL);
   if (pol && mode && ucsPol) boolean.Initialize(tool, layer, *pol, *mode, *ucsPol);
-  if (Tag* hv = RectOptTag(RectObjOpt::TAG_ORIENT_HV))
-    if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
-  tool->shapeLib = lib;
-  tool->shapeSrc = nullptr;
-  tool->IniDefBut();
-  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  tool->FocusOptTags();
+  tool->ReadyRectTool(RectOptTag(RectObjOpt::TAG_ORIENT_HV), lib);
   test = 1;
 }
 
