@@ -117,6 +117,23 @@ TEST_F(ProfileServer, ActivationAndTheCallbacksThatDifferFromTheFrame) {
   EXPECT_EQ(draw_csys.count, 0);
 }
 
+TEST_F(ProfileServer, RailFramesAreDrawnOnlyWithShowProfilesXY) {
+  memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
+  ASSERT_EQ(t.activateResult, 0);
+  st_ProfileData& d = Data(t);
+  for (int show : {0, 1}) {
+    SCOPED_TRACE(show);
+    options.object->i2680 = show;
+    draw_csys.Reset();
+    draw_csys.Add(CSys<double>(), 4);
+    d.redraw = 3;
+    d.test = 1;
+    t.Pump();
+    EXPECT_EQ(t.lastDraw.empty(), show == 0);
+    EXPECT_EQ(draw_csys.count, 0) << "the build empties the frames";
+  }
+}
+
 TEST_F(ProfileServer, TheReadTurnsThePartlySelectedCurvesIntoZones) {
   Curve({V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0)}, true);
   Curve({V3(0, 0, 5), V3(4, 0, 5)}, false);
