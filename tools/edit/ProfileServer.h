@@ -1,0 +1,48 @@
+#pragma once
+// The "Profile" server ("MENU_KELBO2018_ProfileTool"): sweeps the current preset of the one- or
+// two-dimensional shape library along rails gathered from the layer's selected curves and
+// polygon edges. A member of the older servers' frame (host/LwTool.h).
+
+#include "foundation/containers/DynamicArray.h"
+#include "host/LwTool.h"
+#include "math/CSys.h"
+
+class CShapeLibrary;
+class CSnap;
+class LwElements;
+class ProfileTool;
+
+// The rail frames of the last build; shown while "Show Profiles XY" is on, emptied by every build
+// and by the end.
+extern DynamicArray<CSys<double>> draw_csys;
+
+class st_ProfileData : public LwToolData {
+ public:
+  LwElements* store = nullptr;  // the layer, read and written
+  CSnap* snap = nullptr;        // over store; also the object holding the layer's geometry
+  ProfileTool* tool = nullptr;
+  CShapeLibrary* lib = nullptr;
+  int32_t flipH = 0, flipV = 0;  // the profile mirrored across x = 0.5, y = 0.5
+
+  // The tool's "Placement" linked with the options'; the library of "Lib Type" scanned; the
+  // ground viewport button; test 1.
+  st_ProfileData();
+  ~st_ProfileData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  CSnap* DrawnSnap() override { return nullptr; }
+  LwElements* OutStore() override { return store; }
+  GObj* LayerObj() override;
+  // The layer read again; the zones start over from the selection (picks name segments of the
+  // read by index only, so older zones would name other segments now).
+  void ReadStores(st_MeshEditOp* op) override;
+  void Compute(st_MeshEditOp* op) override;
+  bool AltSkipsTool() override { return true; }
+  bool DrawsValues() override;
+  void DrawMore(Viewport& viewport) override;
+  void EndMore() override;
+  const Ucs* EndUcs() override { return nullptr; }
+};
+
+int Activate_w_ProfileTool(int version, HostGlobalFunc global, void* local, void* serverData);
