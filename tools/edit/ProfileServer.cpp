@@ -17,12 +17,9 @@ DynamicArray<CSys<double>> draw_csys;
 
 namespace profile_server_detail {
 
-// The options tree's "Profile" child.
-constexpr int kProfileChild = 61;
-
 Tag* ProfileOptTag(int i) {
   Opt* opt = g_opt.object;
-  ProfileObjOpt* p = opt ? opt->ChildAs<ProfileObjOpt>(kProfileChild) : nullptr;
+  ProfileObjOpt* p = opt ? opt->ChildAs<ProfileObjOpt>(Opt::TAG_PROFILE) : nullptr;
   return p ? p->TagAt(i) : nullptr;
 }
 
