@@ -124,20 +124,21 @@ T IterFilletUVFunctor<T>::Calculate(T x) {
   BRay<T> n;
   if (!this->s->CalcRayNorm(n, this->u, this->v)) return this->value;
   C = n.origin - UnitOf(n.dir) * this->r;
+  // The root search needs the distance on both sides of r, so every foot counts, not only
+  // those already at r; the nearest over b's cells is the distance.
   Range<T> range;
-  range.min = this->r - tol;
-  range.max = this->r + tol;
+  range.min = 0;
+  range.max = std::numeric_limits<T>::max();
   for (int i = 0; i + 1 < isoU.count; ++i)
     for (int j = 0; j + 1 < isoV.count; ++j) {
       SurFoot<T, Vec3<T>> f;
       if (!IterateSurfPntFnc(f, C, *b, Vec2<T>(isoU.items[i], isoV.items[j]), Vec2<T>(isoU.items[i + 1], isoV.items[j + 1]),
                              range) ||
-          !(f.dist >= range.min && f.dist <= range.max))
+          !std::isfinite(f.dist) || (this->valid && f.dist >= this->value))
         continue;
       foot = f.uv;
       this->value = f.dist;
       this->valid = true;
-      return this->value;
     }
   return this->value;
 }

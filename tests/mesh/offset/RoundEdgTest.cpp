@@ -42,7 +42,8 @@ struct RoundRun {
 struct BoxRun : RoundRun {
   // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
   // (y = 0), back, left (x = 0), right; without its top, the left face is the fourth.
-  // nurbsFront (nurbsLeft) makes the front (left) face a flat NURBS patch over the same points.
+  // nurbsFront (nurbsLeft) makes the front (left) face a flat NURBS patch over the same points,
+  // its edge 0 the edge x = y = 0 either way.
   BoxRun(double sx, double sy, double sz, bool withTop = true, bool nurbsFront = false, bool nurbsLeft = false) {
     for (int k = 0; k < 8; ++k) {
       const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
@@ -54,7 +55,7 @@ struct BoxRun : RoundRun {
     if (nurbsFront) AddGrid(m, {{0, 1}, {4, 5}});
     else AddFace(m, {0, 1, 5, 4});
     AddFace(m, {2, 3, 7, 6});
-    if (nurbsLeft) AddGrid(m, {{0, 4}, {3, 7}});
+    if (nurbsLeft) AddGrid(m, {{4, 7}, {0, 3}});
     else AddFace(m, {0, 4, 7, 3});
     AddFace(m, {1, 2, 6, 5});
   }
@@ -406,9 +407,9 @@ TEST(RoundEdg, RailEndsAlignWithRoundedNeighboursOnly) {
 }
 
 TEST(RoundEdg, NurbsFacesGiveTheirRailsFromTheCellsBehindTheStrip) {
-  // The edge x = y = 0 with a NURBS front face: the cells along the edge go, the next row gives
-  // the NURBS rail, and the fillet keeps to its circle.
-  for (bool left : {false}) {
+  // The edge x = y = 0 with a NURBS front face, and the left one NURBS or flat: the cells along
+  // the edge go, the next row gives the NURBS rail, and the fillet keeps to its circle.
+  for (bool left : {false, true}) {
     BoxRun r(2, 1, 3, true, true, left);
     PickEdge(r.params, 4, 0, 0.4);
     r.Round(0);

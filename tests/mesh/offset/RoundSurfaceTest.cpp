@@ -78,6 +78,29 @@ TEST(RoundSurface, SearchesBelowTheToleranceEvaluateNothing) {
   EXPECT_FALSE(RS::CalculateChamferIsoNurbs(uv, uv2, empty, empty, 0, 0, 1e-7, 1e-6));
 }
 
+TEST(RoundSurface, FilletBetweenTwoNurbsFacesTouchesBothAtTheRadius) {
+  // The box edge x = y = 0 between a front patch (y = 0) and a left one (x = 0), each with the
+  // edge as its edge 0: the ball of radius r touches each face r from the edge, whichever face
+  // the search walks on.
+  meshfix::FaceStore store;
+  Polys m{store};
+  for (V3 q : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0), V3(0, 0, 3), V3(2, 0, 3), V3(2, 1, 3), V3(0, 1, 3)})
+    m.pnts.AddNewPoint(q, 16);
+  NurbsSurface<double>& front = *AddGrid(m, {{0, 1}, {4, 5}})->surf.object;
+  NurbsSurface<double>& left = *AddGrid(m, {{4, 7}, {0, 3}})->surf.object;
+  for (double r : {0.4, 0.9}) {
+    Vec3<double> c;
+    Vec2<double> uv;
+    V3 p;
+    ASSERT_TRUE(RS::CalculateFilletIsoNurbs(c, uv, front, 0, left, r, 1e-7)) << r;
+    front.CalcPnt(p, uv.x, uv.y);
+    EXPECT_NEAR(p.x, r, 1e-6) << r;
+    ASSERT_TRUE(RS::CalculateFilletIsoNurbs(c, uv, left, 0, front, r, 1e-7)) << r;
+    left.CalcPnt(p, uv.x, uv.y);
+    EXPECT_NEAR(p.y, r, 1e-6) << r;
+  }
+}
+
 TEST(RoundSurface, FilletBallTouchesThePlaneAndTheSurface) {
   Wall w;
   const double r = 1, tol = 1e-7;
