@@ -46,7 +46,7 @@ struct SortEnt {
 
 // ---------------------------------------------------------------- CGroups
 
-CGroups::CGroups(Curs& c, e_PAxis axis, double tol) : curs(&c) { Alloc(axis, tol); }
+CGroups::CGroups(Curs& c, e_PAxis axis, double tol, CgLoops wanted) : curs(&c), loops(wanted) { Alloc(axis, tol); }
 
 void CGroups::Alloc(e_PAxis axis, double tol) {
   if (axis == -1) return;
@@ -61,7 +61,7 @@ void CGroups::AllocGroups(Container<Cur>& curves, e_PAxis axis, double tol) {
   for (int i = 0; i < curves.count; ++i) remaining.Add(i, curves.count);
   while (remaining.count > 0) {
     CurGroup* g = new CurGroup();
-    g->Alloc(remaining, curves, axis, tol);
+    g->Alloc(remaining, curves, axis, tol, loops);
     groups.AddOwned(g, 8);
   }
 }
@@ -122,7 +122,7 @@ void CurGroup::Reset() {
   allocated = 0;
 }
 
-int CurGroup::Alloc(DynamicArray<int>& remaining, Container<Cur>& curves, e_PAxis ax, double tol) {
+int CurGroup::Alloc(DynamicArray<int>& remaining, Container<Cur>& curves, e_PAxis ax, double tol, CgLoops loops) {
   if (allocated) Reset();
   axis = ax;
   allocated = 1;
@@ -162,7 +162,7 @@ int CurGroup::Alloc(DynamicArray<int>& remaining, Container<Cur>& curves, e_PAxi
     }
     if (c.segs.count == 1) {
       outline.AddCurEx(outline.store, c, 1);
-      inlines.AddCurEx(inlines.store, c, 1);
+      if (loops == CgLoops::kAll) inlines.AddCurEx(inlines.store, c, 1);
       return 0;
     }
   }
@@ -178,7 +178,7 @@ int CurGroup::Alloc(DynamicArray<int>& remaining, Container<Cur>& curves, e_PAxi
   sortSEGnormsACW();
   findStartSegPnt();
   findOutlineLoop(tol);
-  findInlineLoops(tol);
+  if (loops == CgLoops::kAll) findInlineLoops(tol);
   return 0;
 }
 

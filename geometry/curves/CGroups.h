@@ -44,6 +44,10 @@ struct st_CGCUR {
   DynamicArray<st_CURPNT>& Inc(int end) { return end == 1 ? endInc : startInc; }
 };
 
+// The loops a grouping walks: every loop, or the outlines alone for callers that drop the inner
+// loops (the inner walk is most of the grouping's time on large sets).
+enum class CgLoops { kAll, kOutlineOnly };
+
 struct st_StartSeg {
   st_CURPNT seg;
   DynamicArray<st_CURPNT> junctions;
@@ -69,7 +73,8 @@ class CurGroup {
   ~CurGroup();
   CurGroup* Clone() const { return new CurGroup(const_cast<CurGroup&>(*this)); }
 
-  int Alloc(DynamicArray<int>& remaining, Container<Cur>& curves, e_PAxis axis, double tol);
+  int Alloc(DynamicArray<int>& remaining, Container<Cur>& curves, e_PAxis axis, double tol,
+            CgLoops loops = CgLoops::kAll);
   void Reset();
 
   void cgcurSEGInitialize(double tol);
@@ -90,8 +95,9 @@ class CGroups {
   Curs* curs;
   DynamicArray<int> segCurve;
   Container<CurGroup> groups;
+  CgLoops loops = CgLoops::kAll;  // with kOutlineOnly every group's inner loops stay empty
 
-  CGroups(Curs& curs, e_PAxis axis, double tol);
+  CGroups(Curs& curs, e_PAxis axis, double tol, CgLoops loops = CgLoops::kAll);
   CGroups(const CGroups&) = delete;
   CGroups& operator=(const CGroups&) = delete;
 

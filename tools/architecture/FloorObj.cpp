@@ -232,7 +232,7 @@ BBox<double> FloorObj::CalcFloorCurs(GObj& target, GObj& source, const ec_FloorM
   work.CutCurs(cuts, tolerance, a);
   Curs pieces;
   work.DivideCutCurs(pieces, false, kCutCurNewAtCut, tolerance);
-  CGroups groups(pieces, a, tolerance);
+  CGroups groups(pieces, a, tolerance, CgLoops::kOutlineOnly);
   Curs outer;
   groups.ExportOloops(outer);
   // Loops are grouped by connection only: a closed loop inside another (a hole drawn as a curve

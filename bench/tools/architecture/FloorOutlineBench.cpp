@@ -76,8 +76,8 @@ void BM_CalcFloorCurs(benchmark::State& state) {
   }
   state.counters["outer_loops"] = loops;
 }
-// Not 10 000: the grouping builds every room's inner loop before the outline keeps the outer one,
-// some 13 s at 1 000 walls and growing faster than the square.
+// Not 10 000 until timed again: the floor's grouping no longer walks every room's inner loop,
+// which took most of the 13 s at 1 000 walls.
 BENCHMARK(BM_CalcFloorCurs)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CutCursAlone(benchmark::State& state) {

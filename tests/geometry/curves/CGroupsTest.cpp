@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geometry/curves/CGroups.h"
@@ -228,6 +229,57 @@ TEST(CGroups, InnerLoopsMatchAnOutsideFaceFinder) {
       EXPECT_NEAR(got[i].first, c.faces[i].area, 1e-9) << "face " << i;
       EXPECT_EQ(got[i].second, c.faces[i].vertices) << "face " << i;
     }
+  }
+}
+
+// The outline-only grouping walks the same outlines as the full one, segment by segment, and
+// leaves the inner loops empty: a single closed curve, a tree, faces sharing an edge, chorded
+// rectangles.
+TEST(CGroups, OutlineOnlyKeepsTheOutlines) {
+  std::vector<std::unique_ptr<Curs>> sets;
+  auto add = [&]() { return sets.emplace_back(std::make_unique<Curs>()).get(); };
+  Curs* s = add();
+  s->curves.AddOwned(Circle(s->store, V(10, 0, 0), 1), 4);
+  s->curves.AddOwned(Poly(s->store, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true), 4);
+  s = add();
+  for (const V& e : {V(1, 0, 0), V(-1, 1, 0), V(-1, -1, 0)}) s->AddLine(V(0, 0, 0), e, -1, 4);
+  s = add();
+  s->AddLine(V(1, 0, 0), V(1, 1, 0), -1, 4);
+  s->curves.AddOwned(Poly(s->store, {V(1, 1, 0), V(0, 1, 0), V(0, 0, 0), V(1, 0, 0)}, false), 4);
+  s->curves.AddOwned(Poly(s->store, {V(1, 0, 0), V(3, 0, 0), V(3, 1, 0), V(1, 1, 0)}, false), 4);
+  for (const ChordCase& c : kChordCases) {
+    s = add();
+    for (int k = 0; k < c.segCount; ++k) {
+      const ChordSeg& g = c.segs[k];
+      s->AddLine(V(g.ax, g.ay, 0), V(g.bx, g.by, 0), -1, 8);
+    }
+  }
+  for (size_t n = 0; n < sets.size(); ++n) {
+    Curs& set = *sets[n];
+    CGroups full(set, 2, 1e-9);
+    CGroups only(set, 2, 1e-9, CgLoops::kOutlineOnly);
+    Curs a, b, in;
+    full.ExportOloops(a);
+    only.ExportOloops(b);
+    only.ExportIloops(in);
+    EXPECT_EQ(in.curves.count, 0) << "set " << n;
+    ASSERT_EQ(a.curves.count, b.curves.count) << "set " << n;
+    for (int i = 0; i < a.curves.count; ++i) {
+      ASSERT_EQ(a.C(i).segs.count, b.C(i).segs.count) << "set " << n << " loop " << i;
+      EXPECT_EQ(a.C(i).closed, b.C(i).closed);
+      for (int k = 0; k < a.C(i).segs.count; ++k) {
+        const BaseSegment<double>& sa = *a.C(i).segs.items[k];
+        const BaseSegment<double>& sb = *b.C(i).segs.items[k];
+        V pa, pb;
+        sa.CalcPnt(pa, sa.StartT());
+        sb.CalcPnt(pb, sb.StartT());
+        EXPECT_EQ(pa, pb) << "set " << n << " loop " << i << " seg " << k;
+        sa.CalcPnt(pa, sa.EndT());
+        sb.CalcPnt(pb, sb.EndT());
+        EXPECT_EQ(pa, pb) << "set " << n << " loop " << i << " seg " << k;
+      }
+    }
+    EXPECT_GT(a.curves.count, 0) << "set " << n;
   }
 }
 
