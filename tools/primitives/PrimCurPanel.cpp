@@ -115,6 +115,11 @@ void ChooseRectSize(SSlave<Cell>& slot, RectTool& tool, const int* i) {
   if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
 }
 
+double* RectSizeValue(RectTool& tool, int i) {
+  RectToolSize* rec = tool.SizeRec();
+  return rec ? PanelDblOf(rec->TagAt(i)) : nullptr;
+}
+
 int RectSizeCount(SSlave<Cell>& slot) {
   Cell* c = slot.Obj();
   return PresetPopupCount(c ? c->PopupManagerM() : nullptr);

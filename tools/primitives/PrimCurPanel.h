@@ -65,6 +65,8 @@ void ChooseRectSize(SSlave<Cell>& slot, RectTool& tool, const int* i);
 // The popup's entry count and names; none without a record.
 int RectSizeCount(SSlave<Cell>& slot);
 const char* RectSizeName(SSlave<Cell>& slot, int i);
+// The tool's size record's tag i as the panel's double; null without a record.
+double* RectSizeValue(RectTool& tool, int i);
 
 // The program's sketch colour names, null-ended.
 extern const char* const kPanelSketchItems[];

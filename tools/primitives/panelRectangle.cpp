@@ -85,12 +85,6 @@ int size_popup_choice = -1;
 
 st_RectangleData& Data(void* inst) { return *static_cast<st_RectangleData*>(inst); }
 
-// The size record's X or Y.
-double* SizeValue(RectTool& tool, int i) {
-  RectToolSize* rec = tool.SizeRec();
-  return rec ? PanelDblOf(rec->TagAt(i)) : nullptr;
-}
-
 }  // namespace
 
 LWXPanelID panelRectangle = nullptr;
@@ -134,9 +128,9 @@ void* GetRectangle(void* inst, unsigned long id) {
     case ID_SIZE_PRESET:
       return &size_popup_choice;
     case ID_WIDTH:
-      return SizeValue(tool, RectToolSize::TAG_X);
+      return RectSizeValue(tool, RectToolSize::TAG_X);
     case ID_HEIGHT:
-      return SizeValue(tool, RectToolSize::TAG_Y);
+      return RectSizeValue(tool, RectToolSize::TAG_Y);
     case ID_SHOW_DIM:
       return PanelIntOf(RectOptTag(RectObjOpt::TAG_SHOW_DIM));
     default:

@@ -103,11 +103,6 @@ int size_popup_choice = -1;
 
 st_RectangleStairData& Data(void* inst) { return *static_cast<st_RectangleStairData*>(inst); }
 
-double* SizeValue(RectTool& tool, int i) {
-  RectToolSize* rec = tool.SizeRec();
-  return rec ? PanelDblOf(rec->TagAt(i)) : nullptr;
-}
-
 }  // namespace rect_stair_panel
 
 void* GetRectangleStair(void* inst, unsigned long id) {
@@ -122,9 +117,9 @@ void* GetRectangleStair(void* inst, unsigned long id) {
     case ID_SIZE_PRESET:
       return &size_popup_choice;
     case ID_WIDTH:
-      return SizeValue(tool, RectToolSize::TAG_X);
+      return RectSizeValue(tool, RectToolSize::TAG_X);
     case ID_LENGTH:
-      return SizeValue(tool, RectToolSize::TAG_Y);
+      return RectSizeValue(tool, RectToolSize::TAG_Y);
     case ID_DEPTH_TYPE:
       return PanelIntOf(tool.TagAt(CsTool::TAG_DEPTH_TYPE));
     case ID_HEIGHT:
