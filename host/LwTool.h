@@ -96,6 +96,8 @@ struct LwTool {
   static int DownRefresh(void* inst, st_LWToolEvent* event);
   // The tool's mouse-up; tools that fill the up slot add their own steps after it.
   static void Up(void* inst, st_LWToolEvent* event);
+  // Up, then test 1 and redraw 3: a release that rebuilds.
+  static void UpRebuild(void* inst, st_LWToolEvent* event);
   static void Event(void* inst, int code);
   static int Test(void* inst);
   static const char* Build(void* inst, st_MeshEditOp* op);

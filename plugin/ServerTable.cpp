@@ -31,6 +31,7 @@
 #include "tools/edit/FreezeNurbsTool.h"
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/ProfileServer.h"
 #include "tools/edit/QuadNurbsTool.h"
 #include "tools/edit/ReduceTool.h"
 #include "tools/edit/TrimTool.h"
@@ -152,7 +153,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},
     {"Extrude", nullptr, TOOL, G("Edit"), POL, Activate_Extrude},
     {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
-    {"ProfileTool", "Profile", TOOL, G("Edit"), POL, NA},
+    {"ProfileTool", "Profile", TOOL, G("Edit"), POL, Activate_w_ProfileTool},
     {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, NA},
     {"BoolTool", "Bool", TOOL, G("Edit"), POL, Activate_w_BoolTool},
     {"ExtendTool", "Extend", TOOL, G("Edit"), POL, Activate_w_ExtendTool},

@@ -227,12 +227,7 @@ int Activate_Extrude(int version, HostGlobalFunc global, void* local, void*) {
   if (r == 0)
     if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) {
       f->down = LwTool::Down;
-      f->up = [](void* inst, st_LWToolEvent* event) {
-        LwTool::Up(inst, event);
-        LwToolData& d = *static_cast<LwToolData*>(inst);
-        d.test = 1;
-        d.redraw = 3;
-      };
+      f->up = LwTool::UpRebuild;
     }
   return r;
 }

@@ -45,4 +45,15 @@ class st_ProfileData : public LwToolData {
   const Ucs* EndUcs() override { return nullptr; }
 };
 
+// The numeric panel: a view panel over the record, read and written by GetProfile and
+// SetProfile; a handled set saves the options and asks for a rebuild and a redraw (answer 2), an
+// unknown id answers 0.
+LWXPanelID PanelProfile(void* inst);
+void* GetProfile(void* inst, unsigned long id);
+int SetProfile(void* inst, unsigned long id, void* value);
+// Every handle sized to the current preset's width ("HndMode" 0); nothing without a loading preset.
+void BtnDefaultProfile(st_ProfileData& d);
+// A quarter turn added to every handle ("HndMode" 1).
+void BtnRot90Profile(st_ProfileData& d);
+
 int Activate_w_ProfileTool(int version, HostGlobalFunc global, void* local, void* serverData);
