@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "cells/Tag.h"
-#include "cells/TagValue.h"
 #include "cells/VecCells.h"
 #include "document/LwScene.h"
 #include "document/SceneHolders.h"
@@ -14,7 +13,6 @@
 #include "math/Angles.h"
 #include "hostsdk/globals.h"
 #include "hostsdk/xpanel.h"
-#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/ProfilePreset.h"
@@ -100,29 +98,9 @@ const char* const kLibTypeItems[] = {"LIB1D", "LIB2D", nullptr};
 
 st_ProfileData& Data(void* inst) { return *static_cast<st_ProfileData*>(inst); }
 
-Tag* ProfileOptTag(int i) {
-  ProfileObjOpt* p = g_opt.object ? g_opt.object->ChildAs<ProfileObjOpt>(Opt::TAG_PROFILE) : nullptr;
-  return p ? p->TagAt(i) : nullptr;
-}
-
-Tag* AlignTag() {
-  const int i = g_opt.object ? g_opt.object->FindTag("ProfileAlign") : -1;
-  return i >= 0 ? Opt::OptTag(i) : nullptr;
-}
-
-// "PortAxis" of the global options' "PickPortAxis", the tag the viewport-axis button sets.
-Tag* PortAxisTag() {
-  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
-  HCell* pick = g ? TagValueAs<HCell>(g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS)) : nullptr;
-  return pick ? pick->TagAt(0) : nullptr;
-}
-
 double* PivotPart(int k) {
-  Tag* t = ProfileOptTag(ProfileObjOpt::TAG_PIVOT);
-  Cell* c = t ? t->value.object : nullptr;
-  if (!c || !IsKindOfKey(c->CellSKey(), Vec2DCell::SKEY)) return nullptr;
-  Vec2DCell* v = static_cast<Vec2DCell*>(c);
-  return k == 0 ? &v->value.x : &v->value.y;
+  Vec2DCell* v = ProfilePivotCell();
+  return !v ? nullptr : k == 0 ? &v->value.x : &v->value.y;
 }
 
 bool Polygons() { return PanelIntVal(Opt::OptTag(Opt::TAG_POLYGONS_NURBS)) == 0; }
@@ -197,8 +175,8 @@ void* GetProfile(void* inst, unsigned long id) {
       const char* name = get_active_surface_name();
       return get_surfindex(name ? name : "");
     }
-    case ID_GROUND: return PanelIntOf(PortAxisTag());
-    case ID_ALIGN: return PanelIntOf(AlignTag());
+    case ID_GROUND: return PanelIntOf(ProfileGroundTag());
+    case ID_ALIGN: return PanelIntOf(ProfileAlignTag());
     case ID_HND_MODE: return PanelIntOf(t.TagAt(ProfileTool::TAG_HND_MODE));
     case ID_PLACEMENT: return PanelIntOf(t.TagAt(ProfileTool::TAG_PLACEMENT));
     case ID_DIAMETER: return HandleValue(t, ProfileHPick::TAG_RADIUS);
@@ -240,8 +218,8 @@ bool Store(st_ProfileData& d, unsigned long id, const void* value) {
   const auto dblOf = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_SURFACE: set_active_surface(intOf()); return true;
-    case ID_GROUND: PanelStoreInt(PortAxisTag(), intOf()); return true;
-    case ID_ALIGN: PanelStoreInt(AlignTag(), intOf()); return true;
+    case ID_GROUND: PanelStoreInt(ProfileGroundTag(), intOf()); return true;
+    case ID_ALIGN: PanelStoreInt(ProfileAlignTag(), intOf()); return true;
     case ID_HND_MODE:
     case ID_PLACEMENT:
       if (id == ID_HND_MODE)

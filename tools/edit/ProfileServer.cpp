@@ -34,36 +34,46 @@
 
 DynamicArray<CSys<double>> draw_csys;
 
-namespace profile_server_detail {
-
 Tag* ProfileOptTag(int i) {
   Opt* opt = g_opt.object;
   ProfileObjOpt* p = opt ? opt->ChildAs<ProfileObjOpt>(Opt::TAG_PROFILE) : nullptr;
   return p ? p->TagAt(i) : nullptr;
 }
 
+Tag* ProfileAlignTag() {
+  const int i = g_opt.object ? g_opt.object->FindTag("ProfileAlign") : -1;
+  return i >= 0 ? Opt::OptTag(i) : nullptr;
+}
+
+Tag* ProfileGroundTag() {
+  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
+  HCell* pick = g ? TagValueAs<HCell>(g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS)) : nullptr;
+  return pick ? pick->TagAt(0) : nullptr;
+}
+
+Vec2DCell* ProfilePivotCell() {
+  Tag* t = ProfileOptTag(ProfileObjOpt::TAG_PIVOT);
+  Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), Vec2DCell::SKEY) ? static_cast<Vec2DCell*>(c) : nullptr;
+}
+
+namespace profile_server_detail {
+
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 
-// "ProfileAlign": 1 sets the rail frames upright on the ground viewport.
-bool AlignToGround() {
-  Opt* opt = g_opt.object;
-  const int i = opt ? opt->FindTag("ProfileAlign") : -1;
-  return i >= 0 && PanelIntVal(Opt::OptTag(i)) == 1;
-}
+// "ProfileAlign" 1: the rail frames stand upright on the ground viewport.
+bool AlignToGround() { return PanelIntVal(ProfileAlignTag()) == 1; }
 
 // Where the profile's unit square sits on the rail; its centre without the option.
 V2 ProfilePivot() {
-  Tag* t = ProfileOptTag(ProfileObjOpt::TAG_PIVOT);
-  Cell* c = t ? t->value.object : nullptr;
-  return c && IsKindOfKey(c->CellSKey(), Vec2DCell::SKEY) ? static_cast<Vec2DCell*>(c)->value : V2(0.5, 0.5);
+  const Vec2DCell* c = ProfilePivotCell();
+  return c ? c->value : V2(0.5, 0.5);
 }
 
-// The ground viewport of "PickPortAxis"; a value outside the six views is the top view.
+// The ground viewport; a value outside the six views is the top view.
 e_PAxis GroundAxis() {
-  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
-  HCell* pick = g ? TagValueAs<HCell>(g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS)) : nullptr;
-  const int a = PanelIntVal(pick ? pick->TagAt(0) : nullptr);
+  const int a = PanelIntVal(ProfileGroundTag());
   return a >= 0 && a <= 5 ? a : 1;
 }
 
@@ -209,7 +219,7 @@ st_ProfileData::st_ProfileData() {
   Opt* opt = g_opt.object;
   store = new LwElements();
   snap = new CSnap(*store, o ? o->snapOptions : NoSnapOptions());
-  if (Tag* placement = profile_server_detail::ProfileOptTag(ProfileObjOpt::TAG_PLACEMENT))
+  if (Tag* placement = ProfileOptTag(ProfileObjOpt::TAG_PLACEMENT))
     tool = new ProfileTool(*snap, *placement);
   else
     tool = new ProfileTool(*snap);

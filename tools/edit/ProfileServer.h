@@ -11,6 +11,8 @@ class CShapeLibrary;
 class CSnap;
 class LwElements;
 class ProfileTool;
+class Tag;
+class Vec2DCell;
 
 // The rail frames of the last build; shown while "Show Profiles XY" is on, emptied by every build
 // and by the end.
@@ -44,6 +46,14 @@ class st_ProfileData : public LwToolData {
   void EndMore() override;
   const Ucs* EndUcs() override { return nullptr; }
 };
+
+// The options the sweep and its panel read: tag i of the "Profile" child, "ProfileAlign" and the
+// ground viewport ("PortAxis" of the global "PickPortAxis"); null without the tree or the tag.
+Tag* ProfileOptTag(int i);
+Tag* ProfileAlignTag();
+Tag* ProfileGroundTag();
+// The "Pivot" of the "Profile" child; null without it.
+Vec2DCell* ProfilePivotCell();
 
 // The numeric panel: a view panel over the record, read and written by GetProfile and
 // SetProfile; a handled set saves the options and asks for a rebuild and a redraw (answer 2), an
