@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,8 @@
 #include "tools/framework/CSnap.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/PrimCurPanel.h"
+#include "view/HPick.h"
+#include "view/ProfileZone.h"
 #include "tests/tools/primitives/PrimServerFixture.h"
 
 namespace profile_server_test {
@@ -506,6 +509,35 @@ TEST_F(ProfileServer, EveryCurveSelectedGivesNoRail) {
   EXPECT_EQ(Data(t).tool->zones.count, 0);
   t.End(1);
   EXPECT_EQ(Faces().size(), 0u);
+}
+
+TEST_F(ProfileServer, RailEndsPlacementSizesTheMiddleBetweenTheEnds) {
+  UnitSquare();
+  Curve({V3(0, 0, 0), V3(2, 0, 0), V3(4, 0, 0)}, true);
+  Curve({V3(0, 0, 20), V3(1, 0, 20)}, false);
+  memhost::ToolSession t(host, module, kServer);
+  st_ProfileData& d = Data(t);
+  EXPECT_EQ(t.Panel()->SetInt(0x8011, 2), HS_XPRC_DRAW);
+  ASSERT_EQ(d.tool->zones.count, 1);
+  ProfileZone& z = static_cast<ProfileZone&>(*d.tool->zones.items[0]);
+  ASSERT_EQ(z.chain.count, 2);
+  const auto radius = [](const SSlave<PosHPick>& n) {
+    return &static_cast<DblCell*>(static_cast<ProfileHPick&>(*n.Obj()).TagAt(ProfileHPick::TAG_RADIUS)->value.object)
+                ->value;
+  };
+  *radius(z.chain.items[0]->start) = 1;
+  *radius(z.chain.items[1]->end) = 3;
+  d.test = 1;
+  t.Pump();
+  t.End(1);
+  // The half-size of the cross-section at each joint of the rail.
+  std::map<long, double> half;
+  for (st_GCoreVertex* id : FacePoints()) {
+    const double* q = host.PointOf(id)->pos;
+    double& h = half[std::lround(q[0])];
+    h = std::max(h, std::fabs(q[1]));
+  }
+  EXPECT_EQ(half, (std::map<long, double>{{0, 0.5}, {2, 1}, {4, 1.5}}));
 }
 
 }  // namespace profile_server_test
