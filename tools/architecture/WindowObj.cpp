@@ -149,6 +149,16 @@ int WindowObj::StatTagFind(const char* name) {
   return -1;
 }
 
+ec_Suggest WindowObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
+
+bool WindowObj::IsSuggestValid(SSlave<Wrap>& candidate) {
+  Wrap* w = candidate.Obj();
+  if (!w) return true;
+  if (!w->IsGObj()) return false;
+  const GObj* o = w->GObjM();
+  return o && o->IsBuild();
+}
+
 RectTool* WindowObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
 WindowObjOpt* WindowObj::Data() const { return TagValueAs<WindowObjOpt>(*this, TAG_DATA); }
 const BTool* WindowObj::Tool() const { return RecT(); }

@@ -38,6 +38,11 @@ class WindowObj : public LwGObj {
   void Refresh() override;
   void AllocTags() override;
   void DefaultTags() override;
+  // The options' "WindowAutoParent" mode.
+  ec_Suggest CalcSuggestSelMethod() override;
+  // True without a candidate; a candidate holding no document object is no parent; else the
+  // candidate's object decides by whether it builds.
+  bool IsSuggestValid(SSlave<Wrap>& candidate) override;
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Window"; }

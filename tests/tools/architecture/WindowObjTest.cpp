@@ -14,6 +14,7 @@
 
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
+#include "document/Wrap.h"
 #include "geometry/surfaces/FSurf.h"
 #include "math/Angles.h"
 #include "mesh/ops/OpsFixtures.h"
@@ -337,6 +338,8 @@ TEST_F(WindowObjPanel, TagsAndNames) {
   EXPECT_TRUE(obj.IsModify());
   EXPECT_TRUE(obj.IsLinkMe());
   EXPECT_EQ(obj.CSysOwner(), 0);
+  SSlave<Wrap> none;
+  EXPECT_TRUE(obj.IsSuggestValid(none)) << "no candidate";
   for (auto [name, i] : {std::pair{"RecT", 2}, {"Data", 3}, {"Pan", 4}, {"preset", -1}})
     EXPECT_EQ(WindowObj::StatTagFind(name), i) << name;
   meshfix::FaceStore store;

@@ -280,4 +280,19 @@ TEST_F(WindowServer, OnlyVersionFourActivates) {
   }
 }
 
+TEST_F(WindowServer, HugeSidesPerSegmentAreHeld) {
+  Session([](memhost::ToolSession& t) {
+    t.Panel()->SetInt(ID_TOP, 2);
+    t.Panel()->SetInt(ID_SIDES, 1000000000);
+  });
+  const Faces glass = Named("Window Glass");
+  size_t most = 0;
+  for (const memhost::Polygon* p : glass) most = std::max(most, p->points.size());
+  // The arch's two segments at 1024 divisions each and the pane's three lines: a prism of that
+  // cap, closed.
+  EXPECT_EQ(most, 2u * 1024u + 3u);
+  EXPECT_EQ(glass.size(), most + 2);
+  EXPECT_TRUE(hostfix::Closed(glass));
+}
+
 }  // namespace window_tool_test
