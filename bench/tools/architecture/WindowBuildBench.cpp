@@ -21,6 +21,8 @@
 #include "tools/architecture/WindowObj.h"
 #include "tools/architecture/WindowOpt.h"
 #include "tools/architecture/WindowTool.h"
+#include "tools/construction/RectTool.h"
+#include "tools/construction/RectToolSize.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
