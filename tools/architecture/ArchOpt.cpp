@@ -5,7 +5,9 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
+#include "cells/TagValue.h"
 #include "options/DistSize1D.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tools/architecture/WinDoorOpt.h"
 #include "tools/architecture/WindowOpt.h"
@@ -102,5 +104,15 @@ WallObjOpt* WallOpt() { return g_opt.object ? g_opt.object->ChildAs<WallObjOpt>(
 
 KELBO_TAG_ROWS_OPT_DEF(FloorObjOpt, kFloorRows)
 Tag* FloorOptTag(int i) { return Opt::ChildTag<FloorObjOpt>(Opt::TAG_FLOOR, i); }
+
+int AutoParentMode(const char* child) {
+  const Opt* opt = g_opt.object;
+  if (!opt) return 0;
+  int scratch = 0;
+  const int i = Opt::StatTagFind910(child, scratch);
+  const AutoParentOpt* a = i >= 0 ? TagValueAs<AutoParentOpt>(opt->TagAt(i)) : nullptr;
+  const Tag* mode = a ? a->TagAt(AutoParentOpt::TAG_MODE) : nullptr;
+  return mode ? mode->Int() : 0;
+}
 KELBO_TAG_ROWS_OPT_DEF(WindowObjOpt, kWindowObjRows)
 KELBO_TAG_ROWS_OPT_DEF(WinDoorObjOpt, kWinDoorObjRows)

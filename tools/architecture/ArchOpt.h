@@ -70,3 +70,6 @@ Tag* WallOptTag(int i);
 WallObjOpt* WallOpt();
 // Tag i of the options' "Floor"; null without the options or the tag.
 Tag* FloorOptTag(int i);
+// The "Mode" of the options' auto-parent child of that name (how a new object picks its
+// parent); 0 without it.
+int AutoParentMode(const char* child);

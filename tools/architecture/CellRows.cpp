@@ -5,6 +5,7 @@
 #include "tools/architecture/ElementObj.h"
 #include "tools/architecture/FloorObj.h"
 #include "tools/architecture/WinDoorOpt.h"
+#include "tools/architecture/WindowObj.h"
 #include "tools/architecture/WindowOpt.h"
 #include "tools/architecture/WallObj.h"
 
@@ -13,6 +14,7 @@ CellRowList CellRowsOfToolsArchitecture() {
       KELBO_CELL_ROW(WallObjOpt),
       KELBO_CELL_ROW(WallObj),
       KELBO_CELL_ROW(ElementObj),
+      KELBO_CELL_ROW(WindowObj),
       KELBO_CELL_ROW(FloorObjOpt),
       KELBO_CELL_ROW(FloorObj),
       KELBO_CELL_ROW(ec_FloorMode),

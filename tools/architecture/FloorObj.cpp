@@ -41,16 +41,7 @@ bool HasExtent(const BBox<double>& b) {
   return b.max.x >= b.min.x && b.max.y >= b.min.y && b.max.z >= b.min.z;
 }
 
-// Tag i of the options' "PickAutoParent" mode, or 0.
-int PickAutoParentMode() {
-  const Opt* opt = g_opt.object;
-  if (!opt) return 0;
-  int scratch = 0;
-  const int i = Opt::StatTagFind910("PickAutoParent", scratch);
-  const AutoParentOpt* a = i >= 0 ? TagValueAs<AutoParentOpt>(opt->TagAt(i)) : nullptr;
-  const Tag* mode = a ? a->TagAt(AutoParentOpt::TAG_MODE) : nullptr;
-  return mode ? mode->Int() : 0;
-}
+int PickAutoParentMode() { return AutoParentMode("PickAutoParent"); }
 
 int FloorInt(const FloorObjOpt* f, int i) {
   const Tag* t = f ? f->TagAt(i) : nullptr;

@@ -1,0 +1,100 @@
+#pragma once
+// WindowObj: the parametric window as a document object. It owns its rectangle input ("RecT"),
+// its settings ("Data", a WindowObjOpt) and its panel ("Pan"), and builds in its own frame (X
+// across the opening, Y up, Z into the wall from the rectangle's face at Z = 0) the frames,
+// panes, glass and sill as extruded solids, or as curves, with the outline of the opening; from
+// that outline the drill body, the solid that opens the wall. The window tool makes one without
+// tags over its output store for every build.
+
+#include "document/LwGObj.h"
+#include "foundation/containers/Container.h"
+#include "foundation/containers/SObject.h"
+#include "geometry/curves/BaseSegment.h"
+#include "host/panel/NumPanel.h"
+
+class RectTool;
+class RectToolSize;
+class WallDepthEdge;
+class WindowObjOpt;
+class WindowOpt;
+class WindowShape;
+
+class WindowObj : public LwGObj {
+ public:
+  static constexpr unsigned long long SKEY = 0xf6bc73e67997e71dull;  // "WindowObj"
+  enum { TAG_REC_T = 2, TAG_DATA = 3, TAG_PAN = 4, TAG_COUNT = 5 };
+  // Divisions per segment beyond this are not made: a typed count must not run without bound.
+  static constexpr int kMaxDivisions = 1024;
+
+  Container<BaseSegment<double>> drillOutline;  // closed, in the window's frame
+  SObject<Polys> drill;                         // the closed drill body, world; empty until made
+
+  WindowObj();
+  // Over store, without tags: the tool's window of one build.
+  explicit WindowObj(Elements& store);
+  ~WindowObj() override;
+  KELBO_CELL_KEYS_DECL()
+
+  void Refresh() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  // The options' "WindowAutoParent" mode.
+  ec_Suggest CalcSuggestSelMethod() override;
+  // True without a candidate; a candidate holding no document object is no parent; else the
+  // candidate's object decides by whether it builds.
+  bool IsSuggestValid(SSlave<Wrap>& candidate) override;
+  bool IsTool() const override { return true; }
+  void Draw(Viewport& viewport, Scene& scene) override;
+  const char* StartNote() const override { return "Create Window"; }
+  const BTool* Tool() const override;
+  BTool* ToolM() override;
+  HCell* PanelM() override;
+  void IniObj() override;
+  bool IsBuild() const override { return true; }
+  bool IsModify() const override { return true; }
+  bool IsLinkMe() const override { return true; }
+  void Write() override;
+  void WriteModifier(Wrap& parent, double tolerance) override;
+  int CSysOwner() const override { return 0; }
+  // "SetSuggest" 0, "UV" 1, "RecT" 2, "Data" 3, "Pan" 4; -1 otherwise.
+  static int StatTagFind(const char* name);
+
+  RectTool* RecT() const;
+  WindowObjOpt* Data() const;
+
+  // The window's curves or solids and its drill outline from the preset, the rectangle's size,
+  // the offset into the wall and the wall behind it; always 0.
+  int AllocWindow(const WindowOpt& preset, const RectToolSize& size, double offset, const WallDepthEdge& edge,
+                  double tolerance);
+  // The drill outline pushed through the wall, its jambs sheared by the tool's corner switches,
+  // placed by frame and turned into polygons of divisions per segment; false, no body, without
+  // an outline or a wall depth.
+  bool AllocDrillPolys(const WallDepthEdge& edge, RectTool& tool, int divisions, const CSys<double>& frame);
+
+ private:
+  using Segs = Container<BaseSegment<double>>;
+  // The outer frame's loop when framed, the inner frame's pane openings when on.
+  static void OuterLoops(const WindowOpt& preset, const WindowShape& shape, double tolerance, Segs& outer,
+                         Container<Segs>& inner);
+  void AllocSolids(const WindowOpt& preset, const WallDepthEdge& edge, double offset, double tolerance,
+                   const WindowShape& shape);
+  void AllocCurves(const WindowOpt& preset, const WallDepthEdge& edge, double tolerance, const WindowShape& shape);
+};
+
+// Divisions per segment as a build makes them: at least 1, at most WindowObj::kMaxDivisions.
+int HeldDivisions(int n);
+// Every surface's edges, the topology, then the surfaces turned into polygons of n divisions per
+// segment (held).
+void WindowSurfToPolys(Polys& polys, int n);
+
+// The window object's panel: the snap sections and the groups "Wall", "Size" and "Window".
+void DescribeWindowObjPanel(NumPanel& panel, s_PanGenHelper& gen);
+// The static panel description of the window object; the host binding realises none of it.
+class LightWavePanel_WindowObj : public LwNumPanel {
+ public:
+  LightWavePanel_WindowObj();
+  ~LightWavePanel_WindowObj() override;
+};
+
+// The one static panel, alive from load to unload.
+NumPanel& WindowObj_GetNumPanel();
