@@ -36,6 +36,8 @@ class st_ShinglesData : public LwToolData {
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
+  // The draw shows no snap result.
+  CSnap* DrawnSnap() override { return nullptr; }
   LwElements* OutStore() override { return store; }
   // The selected faces read again, the volumes rebuilt and a new roof_node over the roof.
   void ReadStores(st_MeshEditOp* op) override;

@@ -426,6 +426,12 @@ TEST_F(ShinglesServer, PresetAndShapeListButtons) {
   pre.selected.value.value = -1;
   p->Button(0x8646);
   EXPECT_EQ(pre.toolList.count, 2) << "nothing selected, nothing removed";
+  for (int k = 0; k < 2; ++k) {
+    pre.selected.value.value = 0;
+    p->Button(0x8646);
+  }
+  EXPECT_EQ(pre.toolList.count, 0);
+  EXPECT_EQ(p->GetInt(0x8640), -1) << "an empty list reads -1";
 
   // A new folder under a scripted name becomes the current one.
   Answer("Fresh");
