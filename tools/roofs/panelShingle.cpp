@@ -7,6 +7,7 @@
 
 #include "host/LwGlobal.h"
 #include "hostsdk/globals.h"
+#include "tools/edit/EditPlugin.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
 #include "tools/primitives/PrimCurPanel.h"
@@ -40,61 +41,38 @@ enum : unsigned long {
 constexpr unsigned long kNumberIds[ShinglesPreset::NUMBER_COUNT] = {
     0x8012, 0x8013, 0x8014, 0x8021, 0x8022, 0x8030, 0x8031, 0x8032, 0x8033, 0x8034, 0x8035, 0x8036, 0x8037, 0x8040};
 
-struct FormRow {
-  unsigned long id;
-  const char* label;
-  const char* ctrlClass;
-  const char* dataType;
-};
-
-constexpr int kFormRows = 30;
-constexpr FormRow kForm[kFormRows] = {
-    {ID_PRESET, "Preset", "iPopChoice", "integer"},
-    {ID_SAVE, "Save", "vButton", "integer"},
-    {ID_DEL_PRESET, "Delete", "vButton", "integer"},
-    {ID_PRESET_DIR, "Library", "iPopChoice", "integer"},
-    {ID_NEW_DIR, "New", "vButton", "integer"},
-    {ID_DEL_DIR, "Delete", "vButton", "integer"},
-    {ID_LIST, "Shape List", "iPopChoice", "integer"},
-    {ID_LIST_ADD, "add", "vButton", "integer"},
-    {ID_LIST_REPLACE, "Replace", "vButton", "integer"},
-    {ID_LIST_REMOVE, "Remove", "vButton", "integer"},
-    {LIB_THUMB_ID[0], "dThumbnail", "dThumbnail", "dThumbnail"},
-    {LIB_SHAPE_ID[0], "Shape", "iPopChoice", "integer"},
-    {LIB_DIR_ID[0], "Library", "iPopChoice", "integer"},
-    {LIB_ROWS_ID[0], "preview rows", "integer", "integer"},
-    {ID_SCALING, "Allow Shingle Scaling", "iBoolean", "integer"},
-    {ID_OVERLAY_Y_FIX, "Fix Overlay Y", "iBoolean", "integer"},
-    {0x8012, "Overlay X", "distance", "distance"},
-    {ID_DRIFT_X, "Drift X", "percent", "percent"},
-    {0x8014, "Overhang X", "distance", "distance"},
-    {0x8021, "Overlay Y", "distance", "distance"},
-    {0x8022, "Overhang Y", "distance", "distance"},
-    {0x8030, "Top Overlay", "distance", "distance"},
-    {0x8031, "Top Overhang", "distance", "distance"},
-    {0x8032, "Top Offset", "distance", "distance"},
-    {0x8033, "Slope Overlay", "distance", "distance"},
-    {0x8034, "Slope Offset", "distance", "distance"},
-    {0x8035, "Barge Overlay", "distance", "distance"},
-    {0x8036, "Barge Overhang", "distance", "distance"},
-    {0x8037, "Barge Offset", "distance", "distance"},
-    {0x8040, "Inner Offset", "distance", "distance"},
-};
-
-struct FormTables {
-  st_XPControl controls[kFormRows + 1];
-  st_XPData data[kFormRows + 1];
-};
-
-const FormTables& Tables() {
-  static const FormTables t = [] {
-    FormTables r{};
-    for (int i = 0; i < kFormRows; ++i) {
-      r.controls[i] = st_XPControl{kForm[i].id, kForm[i].label, kForm[i].ctrlClass};
-      r.data[i] = st_XPData{kForm[i].id, kForm[i].label, kForm[i].dataType};
-    }
-    return r;
-  }();
+const s_EditPanelTables& Tables() {
+  static const s_EditPanelTables t(nullptr, {
+        {ID_PRESET, "Preset", "iPopChoice", "integer"},
+        {ID_SAVE, "Save", "vButton", "integer"},
+        {ID_DEL_PRESET, "Delete", "vButton", "integer"},
+        {ID_PRESET_DIR, "Library", "iPopChoice", "integer"},
+        {ID_NEW_DIR, "New", "vButton", "integer"},
+        {ID_DEL_DIR, "Delete", "vButton", "integer"},
+        {ID_LIST, "Shape List", "iPopChoice", "integer"},
+        {ID_LIST_ADD, "add", "vButton", "integer"},
+        {ID_LIST_REPLACE, "Replace", "vButton", "integer"},
+        {ID_LIST_REMOVE, "Remove", "vButton", "integer"},
+        {LIB_THUMB_ID[0], "dThumbnail", "dThumbnail", "dThumbnail"},
+        {LIB_SHAPE_ID[0], "Shape", "iPopChoice", "integer"},
+        {LIB_DIR_ID[0], "Library", "iPopChoice", "integer"},
+        {LIB_ROWS_ID[0], "preview rows", "integer", "integer"},
+        {ID_SCALING, "Allow Shingle Scaling", "iBoolean", "integer"},
+        {ID_OVERLAY_Y_FIX, "Fix Overlay Y", "iBoolean", "integer"},
+        {0x8012, "Overlay X", "distance", "distance"},
+        {ID_DRIFT_X, "Drift X", "percent", "percent"},
+        {0x8014, "Overhang X", "distance", "distance"},
+        {0x8021, "Overlay Y", "distance", "distance"},
+        {0x8022, "Overhang Y", "distance", "distance"},
+        {0x8030, "Top Overlay", "distance", "distance"},
+        {0x8031, "Top Overhang", "distance", "distance"},
+        {0x8032, "Top Offset", "distance", "distance"},
+        {0x8033, "Slope Overlay", "distance", "distance"},
+        {0x8034, "Slope Offset", "distance", "distance"},
+        {0x8035, "Barge Overlay", "distance", "distance"},
+        {0x8036, "Barge Overhang", "distance", "distance"},
+        {0x8037, "Barge Offset", "distance", "distance"},
+        {0x8040, "Inner Offset", "distance", "distance"}});
   return t;
 }
 
@@ -364,7 +342,7 @@ LWXPanelID PanelShingle(void* inst) {
   glv.lib[1] = d.presetLib;
   glv.other[0] = static_cast<_ParamObj*>(d.roof);
   glv.other[1] = nullptr;
-  const FormTables& t = Tables();
-  panelShingle = LwTool::MakePanel(t.controls, t.data, hints, GetShinglePanel, SetShinglePanel);
+  const s_EditPanelTables& t = Tables();
+  panelShingle = LwTool::MakePanel(t.controls.data(), t.data.data(), hints, GetShinglePanel, SetShinglePanel);
   return panelShingle;
 }

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "cells/Tag.h"
-#include "cells/ValueCells.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
 #include "host/LwElements.h"
@@ -22,9 +20,8 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
-#include "options/GlobalOpt.h"
-#include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/architecture/LibraryToolFixture.h"
 #include "tools/framework/PointCsTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
@@ -36,44 +33,39 @@ extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace shingles_tool_test {
 
+using library_tool_fixture::V3;
+
 constexpr const char* kServer = "MENU_KELBO2018_ShinglesTool";
 // The gable roof's covering: 90 slope shingles and 14 ridge pieces, six faces each.
 constexpr int kCovering = (90 + 14) * 6;
 
 st_ShinglesData& Rec(memhost::ToolSession& t) { return *static_cast<st_ShinglesData*>(t.record.instance); }
 
-class ShinglesServer : public ::testing::Test {
+// The preset root of the library tools' fixture, its empty preset folder "F" replaced by "Roofs".
+class ShinglesServer : public library_tool_fixture::LibraryToolBase {
  protected:
-  memhost::Module module;
-  memhost::Host host;
-  std::string root;
-  LwElements el;
-
   void SetUp() override {
-    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
-    host.SetLayers(1, {1});
-    root = host.home + "/presets";
-    std::filesystem::create_directories(root + "/ShapeLibShingle/S");
+    LibraryToolBase::SetUp();
+    std::filesystem::remove(root + "/ShingleRoof/F");
     std::filesystem::create_directories(root + "/ShingleRoof/Roofs");
     SaveShape("a_shingle.s3d", 0, 0.5, 0.4);
     SaveShape("b_ridge.s3d", 3, 0.2, 0.3);
     SavePreset("Roofs", "gable.psr", 0.05);
-    UseRoot();
+    UseShingleRoot();
   }
-  void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
 
   void SaveShape(const std::string& name, int kind, double w, double h) {
     Shape3D s(el, e_LibType(7));
     shingle_shapes::MakeBox(s, w, h, 0.02);
     s.partKind = kind;
-    ASSERT_TRUE(s.SaveFile((root + "/ShapeLibShingle/S/" + name).c_str()));
+    ASSERT_TRUE(s.SaveFile((root + "/ShapeLibShingle/F/" + name).c_str()));
   }
   // A preset of the regular shingle and the ridge piece; overlayX tells presets apart.
   void SavePreset(const std::string& folder, const std::string& name, double overlayX) {
     ShinglesPreset p;
     for (const char* shape : {"a_shingle.s3d", "b_ridge.s3d"}) {
       WFILE f{};
-      std::snprintf(f.path, sizeof(f.path), "%s/ShapeLibShingle/S/%s", root.c_str(), shape);
+      std::snprintf(f.path, sizeof(f.path), "%s/ShapeLibShingle/F/%s", root.c_str(), shape);
       ASSERT_TRUE(p._AddListFile_unsafe(f, e_LibType(7), true));
     }
     p.OverlayX = overlayX;
@@ -81,12 +73,9 @@ class ShinglesServer : public ::testing::Test {
     ASSERT_TRUE(p.SaveFile((root + "/ShingleRoof/" + folder + "/" + name).c_str()));
   }
   // The options name root, folder and preset 0 of both libraries; read by the next activation.
-  void UseRoot() {
-    GlobalOpt* g = g_opt.object->Global();
-    *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
-    static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
+  void UseShingleRoot() {
     for (st_LIB_OPTIONS* b : {&options.object->lib2008, &options.object->lib1108}) b->dirIndex = b->fileIndex = 0;
-    SaveOptions(options, g_opt);
+    UseRoot();
   }
 
   // The closed gable roof 4 x 2 at 45 degrees, ridge along x at height 1, on shared points,
@@ -116,16 +105,11 @@ class ShinglesServer : public ::testing::Test {
     host.SelectPolygon(host.AddPolygon(LW_FACE, low), true);
     host.SelectPolygon(host.AddPolygon(LW_FACE, std::vector<st_GCoreVertex*>(high.rbegin(), high.rend())), true);
   }
-  int Faces() { return int(host.LivePolygons(0).size()); }
+  int Faces() { return Count(LW_FACE); }
   int Errors() {
     int n = 0;
     for (const memhost::MessageRecord& m : host.messages) n += m.kind == "error";
     return n;
-  }
-  static void Press(memhost::ToolSession& t, double x, double y, double z) {
-    const double p[3] = {x, y, z};
-    t.Down(p);
-    t.Up(p);
   }
   // Scripts the next string dialog.
   void Answer(const std::string& text) {
@@ -148,7 +132,7 @@ TEST_F(ShinglesServer, OnePressCoversTheSelectedGableRoofOnce) {
   EXPECT_EQ(lw_scene.object->snap.Obj(), Rec(t).snap);
   EXPECT_EQ(Rec(t).roof->shinglePreset->toolList.count, 2) << "the current preset imported";
   EXPECT_EQ(Faces(), 5) << "nothing before a press";
-  Press(t, 2, 1, 1);
+  Press(t, V3(2, 1, 1));
   EXPECT_EQ(Faces(), 5 + kCovering) << host.Dump();
   // A panel change builds again over the taken-back edit.
   memhost::XPanel* p = t.Panel();
@@ -172,7 +156,7 @@ TEST_F(ShinglesServer, VolumesAboveTheLimitShowOneErrorAndWriteNothing) {
     SeedPrism(c.sides);
     const int before = Faces();
     memhost::ToolSession t(host, module, kServer);
-    Press(t, 0, 1, 0);
+    Press(t, V3(0, 1, 0));
     EXPECT_EQ(Faces(), before) << "walls and caps take no shingles";
     ASSERT_EQ(Errors(), c.errors);
     if (c.errors) {
@@ -200,9 +184,9 @@ TEST_F(ShinglesServer, BuildIsArmedByAPressAndReadsOnlyAStaleMesh) {
   ASSERT_NE(roof_node.object, nullptr);
   EXPECT_EQ(roof_node.object->object.Obj(), d.roof);
   EXPECT_EQ(Faces(), 5) << "and writes nothing before a press";
-  Press(t, 2, 1, 1);
+  Press(t, V3(2, 1, 1));
   const int scans = host.scanCount;
-  Press(t, 2, 1, 1);
+  Press(t, V3(2, 1, 1));
   EXPECT_EQ(host.scanCount, scans) << "an unchanged mesh is not read again";
   EXPECT_EQ(Faces(), 5 + kCovering);
   t.End(0);
@@ -222,7 +206,7 @@ TEST_F(ShinglesServer, DrawAndBuildWrapTheStoredPresetIndex) {
   EXPECT_EQ(block.fileIndex, 2) << "the draw stores the wrapped index";
   EXPECT_EQ(Rec(t).redraw, 0);
   block.fileIndex = 7;
-  Press(t, 2, 1, 1);
+  Press(t, V3(2, 1, 1));
   t.Pump();
   EXPECT_EQ(block.fileIndex, 2) << "the build too";
   EXPECT_EQ(Faces(), 5 + kCovering);
@@ -234,7 +218,7 @@ TEST_F(ShinglesServer, ASecondActivationNeverReachesTheFirstOnesRoof) {
   SeedGableRoof();
   {
     memhost::ToolSession first(host, module, kServer);
-    Press(first, 2, 1, 1);
+    Press(first, V3(2, 1, 1));
     first.End(0);
     first.Done();
   }
