@@ -67,6 +67,7 @@
 #include "tools/primitives/RectangleTool.h"
 #include "tools/primitives/RoadLinesServer.h"
 #include "tools/primitives/SphereTool.h"
+#include "tools/roofs/ShinglesTool.h"
 #include "tools/stairs/RectangleStairTool.h"
 #include "tools/ucs/UcsTools.h"
 #include "tools/uv/RectangleUVTool.h"
@@ -116,7 +117,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RoofRectangleTool", "Rect Roof", TOOL, G("Roofing"), nullptr, NA},
     {"RoofCircleTool", "NGon Roof", TOOL, G("Roofing"), nullptr, NA},
     {"ExtendRoof", "Extend Roof", TOOL, G("Roofing"), nullptr, NA},
-    {"ShinglesTool", "Shingles", TOOL, G("Roofing"), nullptr, NA},
+    {"ShinglesTool", "Shingles", TOOL, G("Roofing"), nullptr, Activate_w_ShinglesTool},
     {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, NA},
     {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},
     {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, NA},
