@@ -1,0 +1,170 @@
+// The polygon roof's numeric panel: sketch colour and surface, tip or edge, the slope, the side
+// count, the circle input's mode, centre and radii, the UV block and the dimension switch.
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+#include "cells/Tag.h"
+#include "foundation/containers/WrapIndex.h"
+#include "tools/construction/CircTool.h"
+#include "tools/construction/ToolSize.h"
+#include "tools/primitives/PrimCurPanel.h"
+#include "tools/primitives/PrimOpt.h"
+#include "tools/roofs/RoofOpt.h"
+#include "tools/roofs/RoofTools.h"
+#include "view/Hnd.h"
+
+namespace panel_roof_circle_detail {
+
+enum : unsigned long {
+  RC_TIP_EDGE = 0x8009,
+  RC_SLOPE = 0x8653,
+  RC_SIDES = 0x8651,
+  RC_BASE_MODE = 0x8010,
+  RC_CENTER = 0x8011,
+  RC_RADIUS_A = 0x8012,
+  RC_RADIUS_B = 0x8013,
+  RC_SHOW_DIM = 0x8015,
+};
+
+constexpr int kRoofCircControls = 14;
+const st_XPControl kRoofCircRows[kRoofCircControls + 1] = {
+    {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
+    {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
+    {RC_TIP_EDGE, "Mode", "iChoice"},
+    {RC_SLOPE, "Slope", "angle"},
+    {RC_SIDES, "Edge Count", "integer"},
+    {RC_BASE_MODE, "Base Mode", "iChoice"},
+    {RC_CENTER, "Center", "distance3"},
+    {RC_RADIUS_A, "Radius A", "distance"},
+    {RC_RADIUS_B, "Radius B", "distance"},
+    {PRIM_POL_ID_UV_ACTIVE, "Make UV Map", "iBoolean"},
+    {PRIM_POL_ID_UV_REAL_WORLD, "Real-World Size", "iBoolean"},
+    {PRIM_POL_ID_UV_SIZE_U, "U Size", "distance"},
+    {PRIM_POL_ID_UV_SIZE_V, "V Size", "distance"},
+    {RC_SHOW_DIM, "Show Dimension", "iBoolean"},
+    {0, nullptr, nullptr},
+};
+
+const char* const kRoofTipEdgeItems[] = {"Tip", "Edge", nullptr};
+const char* const kRoofCircBaseItems[] = {"Radius", "Diameter", "3point", "Elliptic", nullptr};
+
+st_RoofCircleData& RoofCircOf(void* inst) { return *static_cast<st_RoofCircleData*>(inst); }
+
+double* RoofCircRadius(CircTool& tool, int i) {
+  CircToolSize* s = tool.SizeRec();
+  return s ? PanelDblOf(s->TagAt(i)) : nullptr;
+}
+
+// The controls of the shared set this panel has.
+bool RoofCircShared(unsigned long id) {
+  switch (id) {
+    case PRIM_POL_ID_SKETCH_COLOR:
+    case PRIM_POL_ID_SURFACE:
+    case RC_SLOPE:
+    case PRIM_POL_ID_UV_ACTIVE:
+    case PRIM_POL_ID_UV_REAL_WORLD:
+    case PRIM_POL_ID_UV_SIZE_U:
+    case PRIM_POL_ID_UV_SIZE_V:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace panel_roof_circle_detail
+
+using namespace panel_roof_circle_detail;
+
+void* GetRoofCircle(void* inst, unsigned long id) {
+  CircTool& tool = *RoofCircOf(inst).tool;
+  bool shared = false;
+  if (RoofCircShared(id)) return RoofPanelGet(id, shared);
+  switch (id) {
+    case RC_TIP_EDGE:
+      return PanelIntOf(NGonRoofOptTag(NGonRoofObjOpt::TAG_TIP_EDGE));
+    case RC_SIDES:
+      return PanelIntOf(NGonRoofOptTag(NGonRoofObjOpt::TAG_SIDES));
+    case RC_BASE_MODE:
+      return PanelIntOf(tool.TagAt(CircTool::TAG_MODE));
+    case RC_CENTER: {
+      const Hnd* c = tool.HndAt(CircTool::HND_CENTER);
+      if (!c) return nullptr;
+      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
+      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+    }
+    case RC_RADIUS_A:
+      return tool.IsPhased() ? RoofCircRadius(tool, CircToolSize::TAG_RADIUS_A) : nullptr;
+    case RC_RADIUS_B:
+      return tool.IsPhased() && tool.Mode() == CircTool::MODE_ELLIPTIC
+                 ? RoofCircRadius(tool, CircToolSize::TAG_RADIUS_B)
+                 : nullptr;
+    case RC_SHOW_DIM:
+      return PanelIntOf(CylOptTag(CylObjOpt::TAG_SHOW_DIM));
+    default:
+      return nullptr;
+  }
+}
+
+int SetRoofCircle(void* inst, unsigned long id, void* value) {
+  CircTool& tool = *RoofCircOf(inst).tool;
+  const auto intOf = [value] { return *static_cast<const int*>(value); };
+  const auto dblOf = [value] { return *static_cast<const double*>(value); };
+  if (RoofCircShared(id)) {
+    RoofPanelSet(id, value, false);
+    return LwTool::PanelSet(inst);
+  }
+  switch (id) {
+    case RC_TIP_EDGE:
+      if (value) PanelStoreInt(NGonRoofOptTag(NGonRoofObjOpt::TAG_TIP_EDGE), WrapIndex(intOf(), 2));
+      break;
+    case RC_SIDES:
+      if (value) PanelStoreInt(NGonRoofOptTag(NGonRoofObjOpt::TAG_SIDES), intOf() < 3 ? 3 : intOf());
+      break;
+    case RC_BASE_MODE:
+      if (value) tool.ChangeMode(intOf());
+      break;
+    case RC_CENTER:
+      if (const double* w = value ? tool.ConvHndPosUCStoLW(static_cast<const double*>(value)) : nullptr) {
+        tool.DirtyRecur();
+        tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
+      }
+      break;
+    case RC_RADIUS_A:
+      if (value) tool.ChangeRadiusA(dblOf());
+      break;
+    case RC_RADIUS_B:
+      if (value) tool.ChangeRadiusB(dblOf());
+      break;
+    case RC_SHOW_DIM:
+      if (value) PanelStoreInt(CylOptTag(CylObjOpt::TAG_SHOW_DIM), intOf());
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  return LwTool::PanelSet(inst);
+}
+
+LWXPanelID PanelRoofCircle(void*) {
+  static const auto rows = [] {
+    struct Rows {
+      st_XPData r[kRoofCircControls + 1];
+    } data{};
+    PanelDataRows(kRoofCircRows, kRoofCircControls, data.r);
+    return data;
+  }();
+  const auto w = [](auto v) { return uintptr_t(v); };
+  using ItemsRow = std::pair<unsigned long, const char* const*>;
+  uintptr_t hints[64];
+  int n = 0;
+  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
+    hints[n++] = v;
+  for (const auto& [id, items] : {ItemsRow{PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems},
+                                  ItemsRow{RC_TIP_EDGE, kRoofTipEdgeItems}, ItemsRow{RC_BASE_MODE, kRoofCircBaseItems}})
+    n = PanelItemsHint(hints, n, id, items);
+  n = PanelHint(hints, n, HS_XPH_CHOICESTYLE, RC_BASE_MODE, 1);
+  for (uintptr_t v : {w(HS_XPH_DIVIDER), w(PRIM_POL_ID_SURFACE), w(RC_SIDES), w(RC_RADIUS_B), w(PRIM_POL_ID_UV_SIZE_V), w(0)})
+    hints[n++] = v;
+  hints[n++] = 0;
+  return LwTool::MakePanel(kRoofCircRows, rows.r, hints, GetRoofCircle, SetRoofCircle);
+}
