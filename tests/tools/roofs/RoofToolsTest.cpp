@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "options/Options.h"
 #include "support/HostBox.h"
 #include "tools/primitives/PrimServerFixture.h"
+#include "tools/primitives/PrimCurPanel.h"
 #include "tools/roofs/RoofOpt.h"
 
 namespace roof_tools_test {
@@ -235,6 +239,185 @@ TEST_F(RoofServer, NGonRoofPyramidEllipseAndSideBound) {
   EXPECT_LE(Triangles(), 1024u);
   EXPECT_GT(Triangles(), 8u);
   if (Tag* s = NGonRoofOptTag(NGonRoofObjOpt::TAG_SIDES)) *s->IntM() = 8;
+}
+
+}  // namespace roof_tools_test
+
+namespace roof_tools_test {
+
+// ---- the panels ----
+
+class RoofPanels : public RoofServer {
+ protected:
+  template <class R>
+  static R& Rec(memhost::ToolSession& t) {
+    return *static_cast<R*>(t.record.instance);
+  }
+  // A set straight through the panel's callback, without the pump that follows a user's entry.
+  static int RawSet(memhost::ToolSession& t, unsigned long id, void* value) {
+    memhost::XPanel* p = t.Panel();
+    return p->set(p->inst, id, value);
+  }
+};
+
+TEST_F(RoofPanels, SharedControlsOfTheRectangleAndLineForms) {
+  for (const char* server : {kRect, kLine}) {
+    NewHost();
+    memhost::ToolSession t(*host, module, server);
+    memhost::XPanel* p = t.Panel();
+    ASSERT_NE(p, nullptr) << server;
+    for (auto [in, out] : {std::pair{-1, 2}, std::pair{3, 0}, std::pair{-4, 2}, std::pair{1, 1}}) {
+      p->SetInt(kType, in);
+      EXPECT_EQ(p->GetInt(kType), out) << server << " type " << in;
+    }
+    p->SetInt(kType, 0);
+    EXPECT_FALSE(p->GetInt(kCust)) << "no end slopes for a gable";
+    EXPECT_FALSE(p->GetFloat(kFront));
+    p->SetInt(kType, 1);
+    p->SetInt(kCust, 0);
+    EXPECT_FALSE(p->GetFloat(kBack)) << "end slopes hidden without their switch";
+    p->SetInt(kCust, 1);
+    for (unsigned long id : {kSideSlope, kFront, kBack})
+      for (auto [in, out] : {std::pair{2.0, kHalfPi}, std::pair{-1.0, 0.0}, std::pair{0.5, 0.5}}) {
+        p->SetFloat(id, in);
+        EXPECT_EQ(p->GetFloat(id), out) << server << " slope " << id << " " << in;
+      }
+    p->SetInt(kCust, 0);
+    p->SetFloat(kSideSlope, kPi / 4);
+
+    // The UV block: hidden and deaf while its switches are off; a negative size is 0, also in
+    // the value handed over.
+    p->SetInt(0x8410, 0);
+    for (unsigned long id : {0x8411ul, 0x8412ul, 0x8413ul}) EXPECT_FALSE(p->Get(id)) << id;
+    p->SetInt(0x8411, 1);
+    p->SetInt(0x8410, 1);
+    EXPECT_EQ(p->GetInt(0x8411), 0) << "the set while hidden was ignored";
+    p->SetInt(0x8411, 1);
+    double size = -2;
+    EXPECT_EQ(RawSet(t, 0x8412, &size), HS_XPRC_DRAW);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(p->GetFloat(0x8412), 0);
+    p->SetInt(0x8411, 0);
+    p->SetInt(0x8410, 0);
+
+    // A surface beyond the list leaves the current one.
+    host->AddSurface("A");
+    host->AddSurface("B");
+    host->AddSurface("C");
+    p->SetInt(0x8402, 1);
+    p->SetInt(0x8402, 99);
+    EXPECT_EQ(p->GetInt(0x8402), 1) << server;
+
+    // An unknown id: no value, no answer, no options file; a handled one saves and asks for a
+    // build and a redraw.
+    std::filesystem::remove_all(host->home);
+    std::filesystem::create_directories(host->home);
+    EXPECT_FALSE(p->Get(0x8999));
+    int any = 1;
+    EXPECT_EQ(RawSet(t, 0x8999, &any), 0);
+    EXPECT_EQ(HomeFiles(), 0);
+    int type = 2;
+    LwToolData& d = Rec<LwToolData>(t);
+    d.test = d.redraw = 0;
+    EXPECT_EQ(RawSet(t, kType, &type), HS_XPRC_DRAW);
+    EXPECT_EQ(d.test, 1);
+    EXPECT_EQ(d.redraw, 1);
+    EXPECT_GT(HomeFiles(), 0);
+    p->SetInt(kType, 0);
+    t.End(0);
+  }
+}
+
+TEST_F(RoofPanels, RectangleForm) {
+  {
+    memhost::ToolSession t(*host, module, kRect);
+    memhost::XPanel* p = t.Panel();
+    EXPECT_EQ(p->GetInt(0x8900), -1);
+    EXPECT_EQ(p->SetInt(0x8900, 0), HS_XPRC_DRAW);
+    EXPECT_EQ(p->GetInt(0x8900), -1);
+    EXPECT_EQ(p->items[0x8400].size(), 13u);
+    EXPECT_EQ(p->items[0x8652], (std::vector<std::string>{"gabled", "hipped", "side"}));
+    EXPECT_EQ(p->items[0x8011], (std::vector<std::string>{"Center", "Corner", "Rotate"}));
+    EXPECT_EQ(p->popups.count(0x8402) + p->popups.count(0x8900), 2u);
+    EXPECT_EQ(p->dividers, (std::set<unsigned long>{0x8402, 0x8656, 0x8014, 0x8413}));
+    EXPECT_EQ(p->mins, (std::map<unsigned long, long>{{0x8013, 0}, {0x8014, 0}}));
+    EXPECT_GT(p->refreshCount, 0) << "the rectangle form refreshes its view";
+    // Kept across an end and a new activation.
+    p->SetInt(kType, 1);
+    p->SetFloat(kSideSlope, 0.5);
+    p->SetInt(0x8410, 1);
+    t.End(1);
+  }
+  memhost::ToolSession t(*host, module, kRect);
+  memhost::XPanel* p = t.Panel();
+  EXPECT_EQ(p->GetInt(kType), 1);
+  EXPECT_EQ(p->GetFloat(kSideSlope), 0.5);
+  EXPECT_EQ(p->GetInt(0x8410), 1);
+  p->SetInt(kType, 0);
+  p->SetFloat(kSideSlope, kPi / 4);
+  p->SetInt(0x8410, 0);
+  t.End(0);
+}
+
+TEST_F(RoofPanels, LineForm) {
+  memhost::ToolSession t(*host, module, kLine);
+  memhost::XPanel* p = t.Panel();
+  p->SetFloat(0x8005, -3);
+  EXPECT_EQ(p->GetFloat(0x8005), 3);
+  for (auto [in, out] : {std::pair{-1, 2}, std::pair{4, 1}, std::pair{2, 2}}) {
+    p->SetInt(0x8006, in);
+    EXPECT_EQ(p->GetInt(0x8006), out) << in;
+  }
+  EXPECT_EQ(PanelIntVal(LineRoofOptTag(LineRoofObjOpt::TAG_SIDE)), 2) << "the option the \"cent\" button shows";
+  // "Close" locks a three-point chain; "Locked" then toggles whatever value it is given.
+  for (V3 q : {V3(0, 0, 0), V3(3, 0, 0), V3(0, 0, 3)}) Click(t, q);
+  EXPECT_EQ(p->GetInt(0x8800), 0);
+  p->Button(0x8802);
+  EXPECT_EQ(p->GetInt(0x8800), 1);
+  p->SetInt(0x8800, 1);
+  EXPECT_EQ(p->GetInt(0x8800), 0) << "any value toggles the lock";
+  int any = 1;
+  EXPECT_EQ(RawSet(t, 0x8802, &any), 0);
+  EXPECT_EQ(RawSet(t, 0x8803, &any), 0);
+  EXPECT_EQ(p->buttons.size(), 2u);
+  EXPECT_EQ(p->items[0x8006], (std::vector<std::string>{"left", "right", "center"}));
+  EXPECT_EQ(p->dividers, (std::set<unsigned long>{0x8402, 0x8005, 0x8656, 0x8803, 0x8807, 0x8413}));
+  p->SetFloat(0x8005, 1);
+  t.End(0);
+}
+
+TEST_F(RoofPanels, CircleForm) {
+  memhost::ToolSession t(*host, module, kCirc);
+  memhost::XPanel* p = t.Panel();
+  for (auto [in, out] : {std::pair{-1, 1}, std::pair{3, 1}, std::pair{-3, 1}, std::pair{2, 0}}) {
+    p->SetInt(0x8009, in);
+    EXPECT_EQ(p->GetInt(0x8009), out) << in;
+  }
+  for (auto [in, out] : {std::pair{2, 3}, std::pair{12, 12}, std::pair{8, 8}}) {
+    p->SetInt(0x8651, in);
+    EXPECT_EQ(p->GetInt(0x8651), out) << in;
+  }
+  p->SetFloat(kSideSlope, 2);
+  EXPECT_EQ(p->GetFloat(kSideSlope), kHalfPi);
+  p->SetFloat(kSideSlope, kPi / 4);
+  EXPECT_FALSE(p->Get(kType)) << "no roof types here";
+  int any = 1;
+  EXPECT_EQ(RawSet(t, kType, &any), 0);
+  Drag(t, V3(0, 0, 0), V3(1, 0, 0));
+  EXPECT_TRUE(p->GetFloat(0x8012));
+  EXPECT_FALSE(p->Get(0x8013)) << "radius B only for an ellipse";
+  p->SetInt(0x8410, 1);
+  p->SetInt(0x8411, 1);
+  double size = -2;
+  EXPECT_EQ(RawSet(t, 0x8412, &size), HS_XPRC_DRAW);
+  EXPECT_EQ(size, -2) << "the entry is left as it was";
+  EXPECT_EQ(p->GetFloat(0x8412), 0);
+  p->SetInt(0x8411, 0);
+  p->SetInt(0x8410, 0);
+  EXPECT_EQ(p->choiceStyles, (std::map<unsigned long, long>{{0x8010, 1}}));
+  EXPECT_EQ(p->dividers, (std::set<unsigned long>{0x8402, 0x8651, 0x8013, 0x8413}));
+  EXPECT_EQ(p->items[0x8009], (std::vector<std::string>{"Tip", "Edge"}));
+  t.End(0);
 }
 
 }  // namespace roof_tools_test
