@@ -1,6 +1,7 @@
 // The controls the roof tools' panels share: sketch colour, surface, the roof's type and slopes,
 // and the UV block of the roof options.
 #include "cells/Tag.h"
+#include "hostsdk/xpanel.h"
 #include "foundation/containers/WrapIndex.h"
 #include "math/Angles.h"
 #include "options/Options.h"
@@ -92,4 +93,21 @@ bool RoofPanelSet(unsigned long id, void* value, bool sizeBack) {
     default:
       return UvBlockPanelSet(RoofToolUv(), id, value);
   }
+}
+
+int RoofPanelHints(uintptr_t* hints, std::initializer_list<s_RoofPanelItems> items) {
+  int n = 0;
+  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(PRIM_POL_ID_SURFACE), uintptr_t(&PrimPolSurfCount),
+                      uintptr_t(&PrimPolSurfName)})
+    hints[n++] = v;
+  n = PanelItemsHint(hints, n, PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems);
+  for (const s_RoofPanelItems& row : items) n = PanelItemsHint(hints, n, row.id, row.items);
+  return n;
+}
+
+int RoofPanelDividers(uintptr_t* hints, int n, std::initializer_list<unsigned long> ids) {
+  hints[n++] = HS_XPH_DIVIDER;
+  for (unsigned long id : ids) hints[n++] = id;
+  hints[n++] = 0;
+  return n;
 }

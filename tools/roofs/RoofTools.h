@@ -5,6 +5,9 @@
 // solids ("Unify"). The records follow the polygon primitives' frame on the road of
 // host/LwTool.h; each adds its input, build, extra drawing and numeric panel (panelRoof*.cpp).
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "tools/primitives/PrimPolTool.h"
@@ -94,3 +97,13 @@ int SetRoofCircle(void* inst, unsigned long id, void* value);
 // false for another id; set: false for another id.
 void* RoofPanelGet(unsigned long id, bool& handled);
 bool RoofPanelSet(unsigned long id, void* value, bool sizeBack);
+// A control and its item list.
+struct s_RoofPanelItems {
+  unsigned long id;
+  const char* const* items;
+};
+// The hints of a roof form at hints[0]: the surface popup, the sketch colour list and the item
+// lists; answers the count.
+int RoofPanelHints(uintptr_t* hints, std::initializer_list<s_RoofPanelItems> items);
+// A divider after each of ids, at hints[n]; answers the new count.
+int RoofPanelDividers(uintptr_t* hints, int n, std::initializer_list<unsigned long> ids);

@@ -153,18 +153,10 @@ LWXPanelID PanelRoofCircle(void*) {
     PanelDataRows(kRoofCircRows, kRoofCircControls, data.r);
     return data;
   }();
-  const auto w = [](auto v) { return uintptr_t(v); };
-  using ItemsRow = std::pair<unsigned long, const char* const*>;
   uintptr_t hints[64];
-  int n = 0;
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
-  for (const auto& [id, items] : {ItemsRow{PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems},
-                                  ItemsRow{RC_TIP_EDGE, kRoofTipEdgeItems}, ItemsRow{RC_BASE_MODE, kRoofCircBaseItems}})
-    n = PanelItemsHint(hints, n, id, items);
+  int n = RoofPanelHints(hints, {{RC_TIP_EDGE, kRoofTipEdgeItems}, {RC_BASE_MODE, kRoofCircBaseItems}});
   n = PanelHint(hints, n, HS_XPH_CHOICESTYLE, RC_BASE_MODE, 1);
-  for (uintptr_t v : {w(HS_XPH_DIVIDER), w(PRIM_POL_ID_SURFACE), w(RC_SIDES), w(RC_RADIUS_B), w(PRIM_POL_ID_UV_SIZE_V), w(0)})
-    hints[n++] = v;
+  n = RoofPanelDividers(hints, n, {PRIM_POL_ID_SURFACE, RC_SIDES, RC_RADIUS_B, PRIM_POL_ID_UV_SIZE_V});
   hints[n++] = 0;
   return LwTool::MakePanel(kRoofCircRows, rows.r, hints, GetRoofCircle, SetRoofCircle);
 }

@@ -186,19 +186,12 @@ LWXPanelID PanelRoofLine(void* inst) {
     return data;
   }();
   const auto w = [](auto v) { return uintptr_t(v); };
-  using ItemsRow = std::pair<unsigned long, const char* const*>;
   uintptr_t hints[64];
-  int n = 0;
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
+  int n = RoofPanelHints(hints, {{RL_SIDE, kRoofLineSideItems}, {RL_TYPE, kRoofLineTypeItems}});
   n = PanelHint(hints, n, HS_XPH_BUTTON, RL_CLOSE, w(&BtnRoofLineCloseClickFunc));
   n = PanelHint(hints, n, HS_XPH_BUTTON, RL_DELETE_LAST, w(&BtnRoofLineUndoClickFunc));
-  for (const auto& [id, items] : {ItemsRow{PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems},
-                                  ItemsRow{RL_SIDE, kRoofLineSideItems}, ItemsRow{RL_TYPE, kRoofLineTypeItems}})
-    n = PanelItemsHint(hints, n, id, items);
-  for (uintptr_t v : {w(HS_XPH_DIVIDER), w(PRIM_POL_ID_SURFACE), w(RL_WIDTH), w(RL_BACK_SLOPE), w(RL_DELETE_LAST),
-                      w(RL_ANGLE), w(PRIM_POL_ID_UV_SIZE_V), w(0)})
-    hints[n++] = v;
+  n = RoofPanelDividers(hints, n, {PRIM_POL_ID_SURFACE, RL_WIDTH, RL_BACK_SLOPE, RL_DELETE_LAST, RL_ANGLE,
+                                   PRIM_POL_ID_UV_SIZE_V});
   hints[n++] = 0;
   LWXPanelID panel = LwTool::MakePanel(kRoofLineRows, rows.r, hints, GetRoofLine, SetRoofLine);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);

@@ -129,18 +129,11 @@ LWXPanelID PanelRoofRectangle(void* inst) {
   if (!panel) return nullptr;
   roof_rect_panel = panel;
   const auto w = [](auto v) { return uintptr_t(v); };
-  using ItemsRow = std::pair<unsigned long, const char* const*>;
   uintptr_t hints[64];
-  int n = 0;
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
-  for (const auto& [id, items] : {ItemsRow{PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems}, ItemsRow{RR_TYPE, kRoofTypeItems},
-                                  ItemsRow{RR_BASE_MODE, kRoofRectBaseItems}})
-    n = PanelItemsHint(hints, n, id, items);
+  int n = RoofPanelHints(hints, {{RR_TYPE, kRoofTypeItems}, {RR_BASE_MODE, kRoofRectBaseItems}});
   for (uintptr_t v : {w(HS_XPH_POPUP), w(RR_SIZE_PRESET), w(&rectroofsize_popupcount), w(&rectroofsize_popupname)})
     hints[n++] = v;
-  for (uintptr_t v : {w(HS_XPH_DIVIDER), w(PRIM_POL_ID_SURFACE), w(RR_BACK_SLOPE), w(RR_HEIGHT), w(PRIM_POL_ID_UV_SIZE_V), w(0)})
-    hints[n++] = v;
+  n = RoofPanelDividers(hints, n, {PRIM_POL_ID_SURFACE, RR_BACK_SLOPE, RR_HEIGHT, PRIM_POL_ID_UV_SIZE_V});
   for (unsigned long id : {RR_WIDTH, RR_HEIGHT}) n = PanelHint(hints, n, HS_XPH_MIN, id, 0);
   hints[n++] = 0;
   glv.xpanel->hint(panel, 0, hints);
