@@ -7,12 +7,10 @@
 #include "cells/Tag.h"
 #include "foundation/containers/WrapIndex.h"
 #include "tools/construction/CircTool.h"
-#include "tools/construction/ToolSize.h"
 #include "tools/primitives/PrimCurPanel.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/RoofTools.h"
-#include "view/Hnd.h"
 
 namespace panel_roof_circle_detail {
 
@@ -51,11 +49,6 @@ const char* const kRoofCircBaseItems[] = {"Radius", "Diameter", "3point", "Ellip
 
 st_RoofCircleData& RoofCircOf(void* inst) { return *static_cast<st_RoofCircleData*>(inst); }
 
-double* RoofCircRadius(CircTool& tool, int i) {
-  CircToolSize* s = tool.SizeRec();
-  return s ? PanelDblOf(s->TagAt(i)) : nullptr;
-}
-
 // The controls of the shared set this panel has.
 bool RoofCircShared(unsigned long id) {
   switch (id) {
@@ -87,18 +80,12 @@ void* GetRoofCircle(void* inst, unsigned long id) {
       return PanelIntOf(NGonRoofOptTag(NGonRoofObjOpt::TAG_SIDES));
     case RC_BASE_MODE:
       return PanelIntOf(tool.TagAt(CircTool::TAG_MODE));
-    case RC_CENTER: {
-      const Hnd* c = tool.HndAt(CircTool::HND_CENTER);
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
-    }
+    case RC_CENTER:
+      return CircInputPanelGet(tool, CIRC_INPUT_CENTER);
     case RC_RADIUS_A:
-      return tool.IsPhased() ? RoofCircRadius(tool, CircToolSize::TAG_RADIUS_A) : nullptr;
+      return CircInputPanelGet(tool, CIRC_INPUT_RADIUS_A);
     case RC_RADIUS_B:
-      return tool.IsPhased() && tool.Mode() == CircTool::MODE_ELLIPTIC
-                 ? RoofCircRadius(tool, CircToolSize::TAG_RADIUS_B)
-                 : nullptr;
+      return CircInputPanelGet(tool, CIRC_INPUT_RADIUS_B);
     case RC_SHOW_DIM:
       return PanelIntOf(CylOptTag(CylObjOpt::TAG_SHOW_DIM));
     default:
@@ -109,7 +96,6 @@ void* GetRoofCircle(void* inst, unsigned long id) {
 int SetRoofCircle(void* inst, unsigned long id, void* value) {
   CircTool& tool = *RoofCircOf(inst).tool;
   const auto intOf = [value] { return *static_cast<const int*>(value); };
-  const auto dblOf = [value] { return *static_cast<const double*>(value); };
   if (RoofCircShared(id)) {
     RoofPanelSet(id, value, false);
     return LwTool::PanelSet(inst);
@@ -125,16 +111,13 @@ int SetRoofCircle(void* inst, unsigned long id, void* value) {
       if (value) tool.ChangeMode(intOf());
       break;
     case RC_CENTER:
-      if (const double* w = value ? tool.ConvHndPosUCStoLW(static_cast<const double*>(value)) : nullptr) {
-        tool.DirtyRecur();
-        tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
-      }
+      CircInputPanelSet(tool, CIRC_INPUT_CENTER, value);
       break;
     case RC_RADIUS_A:
-      if (value) tool.ChangeRadiusA(dblOf());
+      CircInputPanelSet(tool, CIRC_INPUT_RADIUS_A, value);
       break;
     case RC_RADIUS_B:
-      if (value) tool.ChangeRadiusB(dblOf());
+      CircInputPanelSet(tool, CIRC_INPUT_RADIUS_B, value);
       break;
     case RC_SHOW_DIM:
       if (value) PanelStoreInt(CylOptTag(CylObjOpt::TAG_SHOW_DIM), intOf());
