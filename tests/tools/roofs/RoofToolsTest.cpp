@@ -42,6 +42,11 @@ class RoofServer : public prim_server_fixture::PrimServerBase {
     if (Tag* t = RoofToolOptTag(RoofOpt::TAG_UNIFY)) *t->IntM() = 0;
     if (Tag* t = RoofToolOptTag(RoofOpt::TAG_CUST_FRONT_BACK)) *t->IntM() = 0;
   }
+  // The next case's host, once this one's has reported nothing amiss.
+  void NextHost() {
+    EXPECT_EQ(host->Failures(), "");
+    NewHost();
+  }
   static void Click(memhost::ToolSession& t, V3 p) {
     const double a[3] = {p.x, p.y, p.z};
     t.Down(a);
@@ -136,7 +141,7 @@ TEST_F(RoofServer, SlopesTheBuilderRefusesWriteNothingAndSayWhy) {
     double side, front;
   };
   for (const Case& c : {Case{"upright side slope", 0, 0, 2, kPi / 4}, Case{"flat front slope", 1, 1, kPi / 4, 0}}) {
-    NewHost();
+    NextHost();
     memhost::ToolSession t(*host, module, kRect);
     t.Panel()->SetInt(0x8011, 1);
     Shape(t, c.type, c.side);
@@ -184,7 +189,7 @@ TEST_F(RoofServer, LineRoofShortHipStopsItsRidgeAtTheMiddle) {
   EXPECT_TRUE(HasPoint(V3(0.25, 0.5, 0))) << host->Dump();
   EXPECT_TRUE(ClosedShell());
 
-  NewHost();
+  NextHost();
   memhost::ToolSession t(*host, module, kLine);
   Shape(t, 1, kPi / 4);
   t.Panel()->SetInt(kCust, 1);
@@ -210,7 +215,7 @@ TEST_F(RoofServer, NGonRoofPyramidEllipseAndSideBound) {
   EXPECT_TRUE(ClosedShell());
   EXPECT_GT(Volume(), 0);
 
-  NewHost();
+  NextHost();
   {
     memhost::ToolSession t(*host, module, kCirc);
     Drag(t, V3(0, 0, 0), V3(1, 0, 0));
@@ -229,7 +234,7 @@ TEST_F(RoofServer, NGonRoofPyramidEllipseAndSideBound) {
   EXPECT_TRUE(HasPoint(V3(0, 2, 0)));
   if (Tag* m = NGonRoofOptTag(NGonRoofObjOpt::TAG_MODE)) *m->IntM() = 0;
 
-  NewHost();
+  NextHost();
   {
     memhost::ToolSession t(*host, module, kCirc);
     t.Panel()->SetInt(0x8651, 1000000000);
@@ -262,7 +267,7 @@ class RoofPanels : public RoofServer {
 
 TEST_F(RoofPanels, SharedControlsOfTheRectangleAndLineForms) {
   for (const char* server : {kRect, kLine}) {
-    NewHost();
+    NextHost();
     memhost::ToolSession t(*host, module, server);
     memhost::XPanel* p = t.Panel();
     ASSERT_NE(p, nullptr) << server;
