@@ -67,6 +67,7 @@
 #include "tools/primitives/RectangleTool.h"
 #include "tools/primitives/RoadLinesServer.h"
 #include "tools/primitives/SphereTool.h"
+#include "tools/roofs/RoofTools.h"
 #include "tools/roofs/ShinglesTool.h"
 #include "tools/stairs/RectangleStairTool.h"
 #include "tools/ucs/UcsTools.h"
@@ -113,9 +114,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, NA},
     {"ElementTool", "Element", TOOL, G("Windows"), nullptr, Activate_w_ElementTool},
     {"AutoRoof", "Auto Roof", TOOL, G("Roofing"), nullptr, NA},
-    {"RoofLineTool", "Line Roof", TOOL, G("Roofing"), nullptr, NA},
-    {"RoofRectangleTool", "Rect Roof", TOOL, G("Roofing"), nullptr, NA},
-    {"RoofCircleTool", "NGon Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"RoofLineTool", "Line Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofLineTool},
+    {"RoofRectangleTool", "Rect Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofRectangleTool},
+    {"RoofCircleTool", "NGon Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofCircleTool},
     {"ExtendRoof", "Extend Roof", TOOL, G("Roofing"), nullptr, NA},
     {"ShinglesTool", "Shingles", TOOL, G("Roofing"), nullptr, Activate_w_ShinglesTool},
     {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, NA},

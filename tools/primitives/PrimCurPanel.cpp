@@ -11,8 +11,11 @@
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/PresetPopup.h"
+#include "tools/construction/CircTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/construction/ToolSize.h"
+#include "view/Hnd.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/AutoBool_cur.h"
 #include "tools/primitives/PrimOpt.h"
@@ -128,4 +131,30 @@ int RectSizeCount(SSlave<Cell>& slot) {
 const char* RectSizeName(SSlave<Cell>& slot, int i) {
   Cell* c = slot.Obj();
   return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
+}
+
+void* CircInputPanelGet(CircTool& tool, e_CircInputControl control) {
+  if (control == CIRC_INPUT_CENTER) {
+    const Hnd* c = tool.HndAt(CircTool::HND_CENTER);
+    if (!c) return nullptr;
+    const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
+    return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+  }
+  const bool b = control == CIRC_INPUT_RADIUS_B;
+  CircToolSize* s = tool.SizeRec();
+  if (!s || !tool.IsPhased() || (b && tool.Mode() != CircTool::MODE_ELLIPTIC)) return nullptr;
+  return PanelDblOf(s->TagAt(b ? CircToolSize::TAG_RADIUS_B : CircToolSize::TAG_RADIUS_A));
+}
+
+void CircInputPanelSet(CircTool& tool, e_CircInputControl control, const void* value) {
+  if (!value) return;
+  const double* v = static_cast<const double*>(value);
+  if (control == CIRC_INPUT_RADIUS_A) {
+    tool.ChangeRadiusA(*v);
+  } else if (control == CIRC_INPUT_RADIUS_B) {
+    tool.ChangeRadiusB(*v);
+  } else if (const double* w = tool.ConvHndPosUCStoLW(v)) {
+    tool.DirtyRecur();
+    tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
+  }
 }

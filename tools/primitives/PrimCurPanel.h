@@ -10,6 +10,7 @@
 #include "tools/primitives/AutoBool_cur.h"
 
 class Cell;
+class CircTool;
 class GObj;
 class RectTool;
 class Tag;
@@ -67,6 +68,15 @@ int RectSizeCount(SSlave<Cell>& slot);
 const char* RectSizeName(SSlave<Cell>& slot, int i);
 // The tool's size record's tag i as the panel's double; null without a record.
 double* RectSizeValue(RectTool& tool, int i);
+
+// ---- the circle input's controls ----
+
+enum e_CircInputControl { CIRC_INPUT_CENTER, CIRC_INPUT_RADIUS_A, CIRC_INPUT_RADIUS_B };
+// What a control shows: the centre handle in work-plane coordinates, the radii while the input
+// is phased (B only for an ellipse); null without.
+void* CircInputPanelGet(CircTool& tool, e_CircInputControl control);
+// A user's entry: the centre carried into the world (the input marked changed), or a radius.
+void CircInputPanelSet(CircTool& tool, e_CircInputControl control, const void* value);
 
 // The program's sketch colour names, null-ended.
 extern const char* const kPanelSketchItems[];

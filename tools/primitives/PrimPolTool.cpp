@@ -52,9 +52,10 @@ BTool* st_PrimPolData::ToolM() { return input; }
 
 void st_PrimPolData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*snapIn, *out, *snap, *layer, op); }
 
-void ReadPrimPolStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, st_MeshEditOp* op) {
+void ReadPrimPolStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, st_MeshEditOp* op,
+                       unsigned outType) {
   snapIn.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
-  out.AddLwMesh(1, 0, 0, op);
+  out.AddLwMesh(1, int(outType), 0, op);
   snap.ResetGeom();
   snap.AllocObjectTopo(false);
   layer.ResetGeom();

@@ -57,8 +57,10 @@ class st_PrimPolData : public LwToolData {
 };
 
 // The snapping store (every active layer with the snap options' "SNAP" and "BG LAYERS" on), the
-// output store's selection, the engine's topology, and the layer object's volumes with UVs.
-void ReadPrimPolStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, st_MeshEditOp* op);
+// output store's selection (of polygon type outType, 0 every type), the engine's topology, and
+// the layer object's volumes with UVs.
+void ReadPrimPolStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, st_MeshEditOp* op,
+                       unsigned outType = 0);
 // The options' "PolygonsNurbs" (0 polygons), "SketchColor" (-1 without), the UV block of the
 // flat options (a zero record without them) and the depth a build takes from the input: its
 // "Depth" when "DepthType" is 1, else 0.

@@ -42,11 +42,6 @@ const char* const kCircModeItems[] = {"Radius", "Diameter", "3point", "Elliptic"
 
 st_CircleData& CircData(void* inst) { return *static_cast<st_CircleData*>(inst); }
 
-double* CircRadius(CircTool& tool, int i) {
-  CircToolSize* s = tool.SizeRec();
-  return s ? PanelDblOf(s->TagAt(i)) : nullptr;
-}
-
 }  // namespace
 
 void* GetCircle(void* inst, unsigned long id) {
@@ -57,17 +52,12 @@ void* GetCircle(void* inst, unsigned long id) {
   switch (id) {
     case ID_CIRC_BASE_MODE:
       return PanelIntOf(tool.TagAt(CircTool::TAG_MODE));
-    case ID_CIRC_CENTER: {
-      const Hnd* c = tool.HndAt(CircTool::HND_CENTER);
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
-    }
+    case ID_CIRC_CENTER:
+      return CircInputPanelGet(tool, CIRC_INPUT_CENTER);
     case ID_CIRC_RADIUS_A:
-      return tool.IsPhased() ? CircRadius(tool, CircToolSize::TAG_RADIUS_A) : nullptr;
+      return CircInputPanelGet(tool, CIRC_INPUT_RADIUS_A);
     case ID_CIRC_RADIUS_B:
-      return tool.IsPhased() && tool.Mode() == CircTool::MODE_ELLIPTIC ? CircRadius(tool, CircToolSize::TAG_RADIUS_B)
-                                                                       : nullptr;
+      return CircInputPanelGet(tool, CIRC_INPUT_RADIUS_B);
     case ID_CIRC_SHOW_DIM:
       return PanelIntOf(CylOptTag(CylObjOpt::TAG_SHOW_DIM));
     default:
@@ -81,22 +71,18 @@ int SetCircle(void* inst, unsigned long id, void* value) {
   if (PrimCurPanelSet(id, value, d.boolean)) return LwTool::PanelSet(inst);
   // The value's type is the control's: read only as the case needs it.
   const auto intOf = [value] { return *static_cast<const int*>(value); };
-  const auto dblOf = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_CIRC_BASE_MODE:
       if (value) tool.ChangeMode(intOf());
       break;
     case ID_CIRC_CENTER:
-      if (const double* w = value ? tool.ConvHndPosUCStoLW(static_cast<const double*>(value)) : nullptr) {
-        tool.DirtyRecur();
-        tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
-      }
+      CircInputPanelSet(tool, CIRC_INPUT_CENTER, value);
       break;
     case ID_CIRC_RADIUS_A:
-      if (value) tool.ChangeRadiusA(dblOf());
+      CircInputPanelSet(tool, CIRC_INPUT_RADIUS_A, value);
       break;
     case ID_CIRC_RADIUS_B:
-      if (value) tool.ChangeRadiusB(dblOf());
+      CircInputPanelSet(tool, CIRC_INPUT_RADIUS_B, value);
       break;
     case ID_CIRC_SHOW_DIM:
       if (value) PanelStoreInt(CylOptTag(CylObjOpt::TAG_SHOW_DIM), intOf());

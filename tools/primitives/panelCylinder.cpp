@@ -62,11 +62,6 @@ const char* const kCylDepthItems[] = {"2D", "3D", nullptr};
 
 st_CylinderData& CylData(void* inst) { return *static_cast<st_CylinderData*>(inst); }
 
-double* CylRadius(CircTool& tool, int i) {
-  CircToolSize* s = tool.SizeRec();
-  return s ? PanelDblOf(s->TagAt(i)) : nullptr;
-}
-
 }  // namespace
 
 void* GetCylinder(void* inst, unsigned long id) {
@@ -84,17 +79,12 @@ void* GetCylinder(void* inst, unsigned long id) {
                                                                : nullptr;
     case ID_CYL_BASE_MODE:
       return PanelIntOf(tool.TagAt(CircTool::TAG_MODE));
-    case ID_CYL_CENTER: {
-      const Hnd* c = tool.HndAt(CircTool::HND_CENTER);
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
-    }
+    case ID_CYL_CENTER:
+      return CircInputPanelGet(tool, CIRC_INPUT_CENTER);
     case ID_CYL_RADIUS_A:
-      return tool.IsPhased() ? CylRadius(tool, CircToolSize::TAG_RADIUS_A) : nullptr;
+      return CircInputPanelGet(tool, CIRC_INPUT_RADIUS_A);
     case ID_CYL_RADIUS_B:
-      return tool.IsPhased() && tool.Mode() == CircTool::MODE_ELLIPTIC ? CylRadius(tool, CircToolSize::TAG_RADIUS_B)
-                                                                       : nullptr;
+      return CircInputPanelGet(tool, CIRC_INPUT_RADIUS_B);
     case ID_CYL_DEPTH_TYPE:
       return PanelIntOf(tool.TagAt(CsTool::TAG_DEPTH_TYPE));
     case ID_CYL_DEPTH: {
@@ -141,16 +131,13 @@ int SetCylinder(void* inst, unsigned long id, void* value) {
       }
       break;
     case ID_CYL_CENTER:
-      if (const double* w = value ? tool.ConvHndPosUCStoLW(static_cast<const double*>(value)) : nullptr) {
-        tool.DirtyRecur();
-        tool.ToolCSysOriginModif(Vec3<double>(w[0], w[1], w[2]));
-      }
+      CircInputPanelSet(tool, CIRC_INPUT_CENTER, value);
       break;
     case ID_CYL_RADIUS_A:
-      if (value) tool.ChangeRadiusA(dblOf());
+      CircInputPanelSet(tool, CIRC_INPUT_RADIUS_A, value);
       break;
     case ID_CYL_RADIUS_B:
-      if (value) tool.ChangeRadiusB(dblOf());
+      CircInputPanelSet(tool, CIRC_INPUT_RADIUS_B, value);
       break;
     case ID_CYL_DEPTH_TYPE:
       if (value) PanelStoreInt(tool.TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(intOf(), 2));
