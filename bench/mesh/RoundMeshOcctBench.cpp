@@ -2,8 +2,8 @@
 // twelve edges of a 2 x 2 x 2 box (distance 0.25) and every edge of a 64-sided prism of radius 1
 // and height 1 (distance 0.02), each call building the rounded solid and meshing it at the
 // deflection of 8 or 32 divisions of a quarter circle of the round's radius. The rounds keep the
-// mesh rounding's trim distance d: an edge whose faces turn by the angle t gets the radius
-// d / tan(t / 2). The counter "volume" is the exact solid's (BRepGProp).
+// mesh rounding's values (see Edges). The counter "volume" is the exact rounded solid's
+// (BRepGProp), "solid_volume" the unrounded one's: a round never adds to it.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -72,8 +72,9 @@ TopoDS_Shape Prism(int n, double radius, double turn, double h) {
 TopoDS_Shape Box() { return Prism(4, std::sqrt(2.0), kPi / 4, 2); }
 
 // Every edge of the shape, or the first only; on the prism an edge of length above 0.5 is a
-// vertical one, whose faces turn by 2 pi / n. The mesh chamfer's value is the chamfer face's
-// width w, OCCT's the distance along each face: w / (2 cos(t / 2)) for faces turning by t.
+// vertical one, whose faces turn by 2 pi / n. For faces turning by t the mesh fillet's value d
+// (the trim along each face) is the radius d / tan(t / 2), and the mesh chamfer's (the chamfer
+// face's width w) OCCT's distance along each face w / (2 cos(t / 2)).
 std::vector<RoundEdge> Edges(const TopoDS_Shape& s, double d, bool firstOnly, int prismSides) {
   TopTools_IndexedMapOfShape map;
   TopExp::MapShapes(s, TopAbs_EDGE, map);
