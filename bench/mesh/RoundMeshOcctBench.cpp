@@ -1,6 +1,6 @@
 // OCCT's fillet and chamfer beside the mesh rounding of RoundMeshBench.cpp: one edge and all
-// twelve edges of a 2 x 2 x 2 box (distance 0.25) and every edge of a 64-sided prism of radius 1
-// and height 1 (distance 0.02), each call building the rounded solid and meshing it at the
+// twelve edges of a 2 x 2 x 2 box (value 0.25) and every edge of a 64-sided prism of radius 1
+// and height 1 (value 0.02), each call building the rounded solid and meshing it at the
 // deflection of 8 or 32 divisions of a quarter circle of the round's radius. The rounds keep the
 // mesh rounding's values (see Edges). The counter "volume" is the exact rounded solid's
 // (BRepGProp), "solid_volume" the unrounded one's: a round never adds to it.
@@ -72,9 +72,9 @@ TopoDS_Shape Prism(int n, double radius, double turn, double h) {
 TopoDS_Shape Box() { return Prism(4, std::sqrt(2.0), kPi / 4, 2); }
 
 // Every edge of the shape, or the first only; on the prism an edge of length above 0.5 is a
-// vertical one, whose faces turn by 2 pi / n. For faces turning by t the mesh fillet's value d
-// (the trim along each face) is the radius d / tan(t / 2), and the mesh chamfer's (the chamfer
-// face's width w) OCCT's distance along each face w / (2 cos(t / 2)).
+// vertical one, whose faces turn by 2 pi / n. The mesh fillet's value is the radius; the mesh
+// chamfer's, the chamfer face's width w, is for faces turning by t OCCT's distance along each
+// face w / (2 cos(t / 2)).
 std::vector<RoundEdge> Edges(const TopoDS_Shape& s, double d, bool firstOnly, int prismSides) {
   TopTools_IndexedMapOfShape map;
   TopExp::MapShapes(s, TopAbs_EDGE, map);
@@ -87,7 +87,7 @@ std::vector<RoundEdge> Edges(const TopoDS_Shape& s, double d, bool firstOnly, in
       BRepGProp::LinearProperties(e, length);
       if (length.Mass() > 0.5) turn = 2 * kPi / prismSides;
     }
-    out.push_back({e, d / std::tan(turn / 2), d / (2 * std::cos(turn / 2))});
+    out.push_back({e, d, d / (2 * std::cos(turn / 2))});
   }
   return out;
 }
