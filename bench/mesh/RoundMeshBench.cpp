@@ -1,8 +1,9 @@
 // Rounding mesh edges runs again on every radius drag of the round tool: AllocFromEdges then
 // SMesh::Round, timed together for one edge of a box, all twelve edges of a box, every edge of a
 // 64-sided prism (192 edges) and of a 10 x 10 array of separate boxes (1,200 edges), each as a
-// fillet and as a chamfer. Compare the prism and the array with the box's twelve edges against
-// the linear growth (x16 and x100 edges).
+// fillet and as a chamfer, and the result tessellated at 8 and 32 divisions per patch as a drag
+// redraws it. Compare the prism and the array with the box's twelve edges against the linear
+// growth (x16 and x100 edges). The counter "volume" is the tessellation's enclosed volume.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "cells/EnumCells.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "math/Angles.h"
+#include "mesh/Pol.h"
 #include "tests/mesh/offset/OffsetFixtures.h"
 
 namespace round_mesh_bench {
@@ -58,14 +60,35 @@ void PickFaceEdges(Container<HndParam>& params, const Polys& m, int surf, double
   for (int e = 0; e < f->loops.items[0]->segs.count; ++e) PickEdge(params, surf, e, v);
 }
 
+// The volume the polygons enclose, by the divergence theorem over their fans.
+double PolsVolume(const Container<Pol>& pols, const Points<double>& pts) {
+  double v = 0;
+  for (int i = 0; i < pols.count; ++i) {
+    const DynamicArray<int>& q = pols.items[i]->points;
+    if (q.count < 3) continue;
+    const V3 o = pts.Pos(q.items[0]);
+    for (int k = 1; k + 1 < q.count; ++k) v += o.Dot(V3::CrossRight(pts.Pos(q.items[k]), pts.Pos(q.items[k + 1]))) / 6;
+  }
+  return v;
+}
+
 template <class Build, class Picks>
 void RunRound(benchmark::State& state, Build build, Picks picks) {
   ec_RoundMode mode;
   mode.value = int(state.range(0));
+  const int div = int(state.range(1));
+  double volume = 0;
   benchsmesh::RunSMeshEdit(state, build, picks, [&](SMesh& mesh, Polys& out) {
     Container<NurbsSegment<double>> segs;
     mesh.Round(out, mode, segs, 1e-6);
+    out.topoSurf.AllocPntSurfI();
+    out.topoSurf.AllocEdges();
+    Container<Pol> pols;
+    Container<DynamicArray<int>> edgePnts;
+    for (int k = 0; k < out.surfs.count; ++k) out.surfs.items[k]->Freeze(pols, out.pnts, edgePnts, out.topoSurf, div);
+    volume = PolsVolume(pols, out.pnts);
   });
+  state.counters["volume"] = std::fabs(volume);
 }
 
 void PickAll(Container<HndParam>& p, const Polys& m, double v) {
@@ -94,10 +117,13 @@ void BM_RoundBoxArray10x10(benchmark::State& state) {
            [](Container<HndParam>& p, const Polys& m) { PickAll(p, m, 0.25); });
 }
 
-// Argument: the round mode, 0 fillet, 1 chamfer.
-BENCHMARK(BM_RoundBoxEdge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RoundBoxAllEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RoundPrism64)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RoundBoxArray10x10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Arguments: the round mode (0 fillet, 1 chamfer) and the tessellation's divisions.
+void RoundArgs(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{0, 1}, {8, 32}})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_RoundBoxEdge)->Apply(RoundArgs);
+BENCHMARK(BM_RoundBoxAllEdges)->Apply(RoundArgs);
+BENCHMARK(BM_RoundPrism64)->Apply(RoundArgs);
+BENCHMARK(BM_RoundBoxArray10x10)->Apply(RoundArgs);
 
 }  // namespace round_mesh_bench

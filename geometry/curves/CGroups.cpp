@@ -42,6 +42,41 @@ struct SortEnt {
   double angle;
 };
 
+// Deletes every curve that repeats an earlier one (the same control points, either way round).
+// Overlapping inputs (walls drawn as solids that meet) leave such copies after cutting; a copy
+// at a node sorts in the arriving direction and turns the walks back along it.
+void DropCurveCopies(Curs& work, e_PAxis axis, double tol) {
+  const int n = work.curves.count;
+  const int u = xpaxis[axis];
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return work.C(a).box.min[u] < work.C(b).box.min[u]; });
+  std::vector<char> copy(n, 0);
+  DynamicArray<int> drop;
+  for (int a = 0; a < n; ++a) {
+    const int i = order[a];
+    if (copy[i]) continue;
+    const Cur& ci = work.C(i);
+    const BaseSegment<double>& si = *ci.segs.items[0];
+    for (int b = a + 1; b < n && work.C(order[b]).box.min[u] <= ci.box.min[u] + tol; ++b) {
+      const int j = order[b];
+      const Cur& cj = work.C(j);
+      if (copy[j] || !ci.box.IsBoxOverlap(cj.box, tol)) continue;
+      const BaseSegment<double>& sj = *cj.segs.items[0];
+      if (!BaseSegment<double>::IsEqualCp(si, sj, tol) && !BaseSegment<double>::IsEqualCpRev(si, sj, tol)) continue;
+      // The control points alone leave the knots out: the middles must meet too.
+      Vec3<double> mi, mj;
+      si.CalcPnt(mi, (si.StartT() + si.EndT()) / 2);
+      sj.CalcPnt(mj, (sj.StartT() + sj.EndT()) / 2);
+      if (!IsNearAxes(mi, mj, tol)) continue;
+      copy[j] = 1;
+      drop.Add(j, 8);
+    }
+  }
+  if (drop.count > 0) work.curves.Delete(drop);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CGroups
@@ -169,6 +204,7 @@ int CurGroup::Alloc(DynamicArray<int>& remaining, Container<Cur>& curves, e_PAxi
   work.ExplodeCurs(false);
   if (work.curves.count == 0) return 0;
   for (int i = 0; i < work.curves.count; ++i) work.C(i).RefreshBox();
+  DropCurveCopies(work, axis, tol);
   cgcurSEGInitialize(tol);
   for (int i = 0; i < work.curves.count; ++i) {
     setSEGinidenceItself(i, tol);

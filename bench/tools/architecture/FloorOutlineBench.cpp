@@ -76,8 +76,8 @@ void BM_CalcFloorCurs(benchmark::State& state) {
   }
   state.counters["outer_loops"] = loops;
 }
-// Not 10 000 until timed again: the floor's grouping no longer walks every room's inner loop,
-// which took most of the 13 s at 1 000 walls.
+// Not 10 000: the outline takes about 170 s there, 400 times the 1 000 walls' time, while the
+// cut alone takes 6 s.
 BENCHMARK(BM_CalcFloorCurs)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CutCursAlone(benchmark::State& state) {

@@ -124,6 +124,46 @@ TEST(CGroups, GroupsOutlinesAndInnerLoops) {
   }
 }
 
+// Walls drawn as overlapping rectangles, cut and divided: where three run over one stretch the
+// pieces repeat there, and the outline must still go round the union once.
+TEST(CGroups, OverlappingRectanglesGiveTheOutlineOfTheirUnion) {
+  struct Rect {
+    double x0, y0, x1, y1;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Rect> rects;
+    double area;
+  };
+  std::vector<Rect> grid;
+  for (int r = 0; r <= 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      grid.push_back({4.0 * c - 0.1, 4.0 * r - 0.1, 4.0 * (c + 1) + 0.1, 4.0 * r + 0.1});
+      grid.push_back({4.0 * r - 0.1, 4.0 * c - 0.1, 4.0 * r + 0.1, 4.0 * (c + 1) + 0.1});
+    }
+  for (const Case& c : {Case{"two in a line, one across their joint",
+                             {{-0.1, -0.1, 4.1, 0.1}, {3.9, -0.1, 8.1, 0.1}, {3.9, -0.1, 4.1, 4.1}},
+                             2.44},
+                        Case{"2 x 2 rooms", grid, 8.2 * 8.2}}) {
+    Curs s;
+    for (const Rect& r : c.rects)
+      s.curves.AddOwned(Poly(s.store, {V(r.x0, r.y0, 0), V(r.x1, r.y0, 0), V(r.x1, r.y1, 0), V(r.x0, r.y1, 0)}, true),
+                        8);
+    Container<Index> cuts;
+    s.CutCurs(cuts, kTol, 2);
+    Curs pieces;
+    s.DivideCutCurs(pieces, false, kCutCurNewAtCut, kTol);
+    for (CgLoops loops : {CgLoops::kAll, CgLoops::kOutlineOnly}) {
+      CGroups g(pieces, 2, kTol, loops);
+      Curs out;
+      g.ExportOloops(out);
+      ASSERT_EQ(out.curves.count, 1) << c.name;
+      EXPECT_TRUE(out.C(0).closed) << c.name;
+      EXPECT_NEAR(LoopArea(out.C(0)), c.area, 1e-9) << c.name;
+    }
+  }
+}
+
 TEST(CGroups, TreeWalksEveryBranchTwice) {
   Curs s;
   s.AddLine(V(0, 0, 0), V(1, 0, 0), -1, 4);

@@ -162,6 +162,41 @@ TEST_F(FloorOutline, BoxJoinsPolygonsAndCurves) {
   EXPECT_NEAR(outline.max.y, 0, 1e-12);
 }
 
+// Wall solids 0.2 thick round and between 2 x 2 rooms, crossing at the grid's nodes: the outline
+// is the grid's outer edge alone, the rooms inside it lay no slabs.
+TEST_F(FloorOutline, RoomGridGivesItsOuterEdge) {
+  Points<double>& p = source.polys.pnts;
+  const auto wall = [&](double x0, double z0, double x1, double z1) {
+    int id[8];
+    int k = 0;
+    for (double y : {0.0, 3.0})
+      for (const V3& c : {V3(x0, y, z0), V3(x1, y, z0), V3(x1, y, z1), V3(x0, y, z1)}) id[k++] = p.AddNewPoint(c, 64);
+    const int faces[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    for (const auto& f : faces) {
+      const int q[4] = {id[f[0]], id[f[1]], id[f[2]], id[f[3]]};
+      source.polys.AddPol(q, 4, 64);
+    }
+  };
+  for (int r = 0; r <= 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      wall(4.0 * c - 0.1, 4.0 * r - 0.1, 4.0 * (c + 1) + 0.1, 4.0 * r + 0.1);
+      wall(4.0 * r - 0.1, 4.0 * c - 0.1, 4.0 * r + 0.1, 4.0 * (c + 1) + 0.1);
+    }
+  source.polys.RefreshBB();
+  ASSERT_TRUE(FloorObj::CalcFloorCurs(floor, source, Mode(0), Plane(1), kTol).valid);
+  ASSERT_EQ(floor.curs.curves.count, 1);
+  EXPECT_TRUE(floor.curs.C(0).closed);
+  BBox<double> outline;
+  floor.curs.CalcBox(outline);
+  EXPECT_NEAR(outline.min.x, -0.1, 1e-9);
+  EXPECT_NEAR(outline.max.x, 8.1, 1e-9);
+  EXPECT_NEAR(outline.min.z, -0.1, 1e-9);
+  EXPECT_NEAR(outline.max.z, 8.1, 1e-9);
+  EXPECT_NEAR(outline.min.y, 0, 1e-12);
+  Build(0, 0, 1, 0);
+  EXPECT_EQ(floor.polys.pols.count, 1) << "one slab face";
+}
+
 // A typed count of 10^9 builds the most slabs and no more; other types keep the outline only.
 TEST_F(FloorOutline, CountIsBoundedAndOtherTypesBuildNoFaces) {
   Square(0, 0, 1);
