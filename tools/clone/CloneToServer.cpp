@@ -184,13 +184,7 @@ void CloneToTool::Up(void* inst, st_LWToolEvent* event) {
   d.redraw = 1;
 }
 
-void CloneToTool::EventSurface(void* inst, int code) {
-  if (code < 0 || code > 3) return;
-  st_CloneToData& d = CloneData(inst);
-  if (BTool* t = d.ToolM()) t->Reset();
-  d.test = 1;
-  d.redraw = 1;
-}
+void CloneToTool::EventSurface(void* inst, int code) { LwTool::Event(inst, code == 3 ? 0 : code); }
 
 int Activate_CloneToPoint(int version, HostGlobalFunc global, void* local, void*) {
   return ActivateCloneTo<st_CloneToPointData>(version, global, local, PanelCloneToPoint);

@@ -18,12 +18,14 @@
 #include "cells/TagValue.h"
 #include "document/LayerFixture.h"
 #include "document/LwScene.h"
+#include "geometry/pick/GeomPick.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "mesh/Polys.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -561,9 +563,13 @@ TEST_F(CloneToServer, CloneToSurfaceScattersOverPickedFacesOnly) {
   EXPECT_EQ(c.ExtrT()->obj.Obj(), Rec(t).snap);
   t.Pump();
   const int before = Faces();
-  Click(t, V3(10.5, 0, 0.5));
-  Click(t, V3(21.5, 0, 0.5));
-  ASSERT_EQ(c.ExtrT()->zones.count > 0, true);
+  // The layer read as surfaces only: the triangle, then the two faces.
+  const Polys& g = Rec(t).snap->polys;
+  ASSERT_EQ(g.surfs.count, 3);
+  EXPECT_EQ(g.pols.count, 0);
+  for (int k : {1, 2}) c.ExtrT()->AddPickToZones(ESurPick<double>(k, -1, -1, -1, GeomPick<double>::UNSET), 4);
+  Rec(t).test = 1;
+  t.Pump();
   EXPECT_EQ(p->GetInt(0x8000), 0) << "Area Cut shown, off";
   EXPECT_EQ(Faces(), before + 200);
   int triangles = 0;
@@ -612,8 +618,13 @@ TEST_F(CloneToServer, KindPanelsShowWhatApplies) {
     ASSERT_EQ(p->SetInt(0x8010, 4), 2);
     EXPECT_EQ(c.Mode(), 1) << "(4 + 3) mod 3";
     EXPECT_EQ(p->get(p->inst, 0x8000), nullptr) << "nothing to lock yet";
-    // The chain's ends meet: it can be locked.
-    for (const V3& q : {V3(0, 0, 0), V3(4, 0, 0), V3(4, 0, 3), V3(0, 0, 0)}) Click(t, q);
+    // The chain's ends meet, by the closing snap, and it is left open: it can be locked.
+    *g_opt.object->TagAt(g_opt.object->FindTag("AutoLock"))->IntM() = 0;
+    for (const V3& q : {V3(0, 0, 0), V3(4, 0, 0), V3(4, 0, 3)}) Click(t, q);
+    const double a[3] = {2, 0, 2}, b[3] = {0.05, 0, 0.05};
+    t.Down(a);
+    t.Drag(b);
+    t.Up(b);
     ASSERT_TRUE(c.NetT()->IsLockable()) << c.NetT()->PntCount() << " " << c.NetT()->Locked();
     const int was = c.NetT()->Locked();
     EXPECT_EQ(p->GetInt(0x8000), was);
