@@ -10,11 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "QuadGrid.h"
+#include "bench/QuadGrid.h"
+#include "cells/Cell.h"
+#include "cells/GCell.h"
 #include "geometry/BRand.h"
 #include "geometry/pick/GeomPick.h"
 #include "host/LwElements.h"
 #include "math/RandomSeam.h"
+#include "options/Options.h"
+#include "plugin/RegisterAllCells.h"
 #include "tools/clone/SurfaceCloneObj.h"
 #include "tools/edit/ExtrSurfTool.h"
 
@@ -22,8 +26,23 @@ namespace {
 
 constexpr int kPlacements = 100000;
 
+// The cell and option tables the clone object's cells are made from, for a benchmark's run.
+struct Tables {
+  Tables() {
+    StartupProgramTables();
+    StartupGCellTable();
+    StartupOptions();
+  }
+  ~Tables() {
+    ShutdownOptions();
+    ShutdownGCellTable();
+    ShutdownCellTables();
+  }
+};
+
 // The terrain's faces as surfaces, each picked into a zone of its own.
 struct Terrain {
+  Tables tables;
   LwElements el;
   GObj scene;
   SurfaceCloneObj obj;
