@@ -31,7 +31,9 @@ class ExTag : public BTag {
 
   // Points at tag and adds this external tag to tag's links (a second call adds a second link).
   void SetTag(Tag& tag);
-  // Leaves the tag linked before (dropping this from its links), then SetTag.
+  // Leaves the tag linked before, dropping this from its links; unbound after.
+  void Unlink();
+  // Unlink, then SetTag.
   void Relink(Tag& tag);
 
   static Cell* Create();

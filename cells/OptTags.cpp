@@ -53,7 +53,7 @@ void ExTag::SetTag(Tag& tag) {
   AddTagLink(tag, *this);
 }
 
-void ExTag::Relink(Tag& tag) {
+void ExTag::Unlink() {
   if (Tag* old = target.Obj()) {
     if (Synapser* links = old->connections.object) {
       SSlave<Cell> me;
@@ -62,6 +62,10 @@ void ExTag::Relink(Tag& tag) {
     }
   }
   target = SSlave<Tag>();
+}
+
+void ExTag::Relink(Tag& tag) {
+  Unlink();
   SetTag(tag);
 }
 

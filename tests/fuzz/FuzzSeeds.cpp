@@ -52,6 +52,7 @@
 #include "tools/primitives/PrimOpt.h"
 #include "tools/primitives/SphObj.h"
 #include "tools/measure/vault/VaultScript.h"
+#include "tools/clone/CloneOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
 
@@ -210,6 +211,27 @@ Bytes TagRecordOf(const std::string& name, unsigned long long key, const Bytes& 
   };
   const unsigned long long size = 4 + 2 * version.size() + payload.size() + 1;
   return text(name) + RawOf(key) + RawOf(size) + text(version) + payload + Bytes(1, '\0');
+}
+
+// The radial, line and surface clone settings away from their defaults: a spiral helix, a spline
+// rail, a scatter per unit of area with its random turn and scale.
+void CloneCells() {
+  RadialCloneOpt radial;
+  *radial.TagAt(RadialCloneOpt::TAG_DEPTH_TYPE)->IntDirt() = 1;
+  *radial.TagAt(RadialCloneOpt::TAG_SPIRAL)->IntDirt() = 1;
+  static_cast<DblCell*>(radial.TagAt(RadialCloneOpt::TAG_DEPTH)->value.object)->value = 2.5;
+  static_cast<DblCell*>(radial.TagAt(RadialCloneOpt::TAG_RADIUS_END)->value.object)->value = 0.25;
+  Seed("cell", "RadialCloneOpt-spiral", KeyOf(RadialCloneOpt::SKEY) + Of(radial));
+  LineCloneOpt line;
+  *line.TagAt(LineCloneOpt::TAG_MODE)->IntDirt() = 2;
+  static_cast<DblCell*>(line.TagAt(LineCloneOpt::TAG_SCALE_END)->value.object)->value = 0.5;
+  Seed("cell", "LineCloneOpt-spline", KeyOf(LineCloneOpt::SKEY) + Of(line));
+  SurfaceCloneOpt surface;
+  *surface.TagAt(SurfaceCloneOpt::TAG_COUNT_MODE)->IntDirt() = 1;
+  *surface.TagAt(SurfaceCloneOpt::TAG_COPY_COUNT)->IntDirt() = 2147483647;
+  *surface.TagAt(SurfaceCloneOpt::TAG_RAND_ROT)->IntDirt() = 1;
+  static_cast<DblCell*>(surface.TagAt(SurfaceCloneOpt::TAG_RAND_SCALE)->value.object)->value = 0.2;
+  Seed("cell", "SurfaceCloneOpt-per-area", KeyOf(SurfaceCloneOpt::SKEY) + Of(surface));
 }
 
 // The box and cylinder objects and the box options with values, and the older objects' streams
@@ -686,6 +708,7 @@ int main(int argc, char** argv) {
   SphereArcSectionCells();
   ElementCells();
   ExtrudeCells();
+  CloneCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
   NurbsObjects<double>("double", 0);

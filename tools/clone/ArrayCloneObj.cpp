@@ -42,12 +42,7 @@ void ArrayCloneObj::Refresh() {
     // The Z extent is entered through the tool's depth.
     if (cz && cz->IsDirty() && t)
       if (int* type = t->TagAt(CsTool::TAG_DEPTH_TYPE)->IntDirt()) *type = cz->Int() > 1 ? 1 : 0;
-    for (int i : {ArrayCloneOpt::TAG_COUNT_X, ArrayCloneOpt::TAG_COUNT_Y, ArrayCloneOpt::TAG_COUNT_Z}) {
-      Tag* c = d ? d->TagAt(i) : nullptr;
-      if (!c || !c->IsDirty()) continue;
-      c->Refresh();
-      if (int* v = c->IntM(); v && *v < 1) *v = 1;
-    }
+    for (int i : {ArrayCloneOpt::TAG_COUNT_X, ArrayCloneOpt::TAG_COUNT_Y, ArrayCloneOpt::TAG_COUNT_Z}) RefreshCount(d, i);
   }
   CloneObj::Refresh();
 }

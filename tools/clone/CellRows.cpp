@@ -6,7 +6,10 @@
 #include "tools/clone/CloneObj.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/clone/CollType.h"
+#include "tools/clone/LineCloneObj.h"
 #include "tools/clone/PointCloneObj.h"
+#include "tools/clone/RadialCloneObj.h"
+#include "tools/clone/SurfaceCloneObj.h"
 
 CellRowList CellRowsOfToolsClone() {
   static const s_CellRow rows[] = {
@@ -24,6 +27,9 @@ CellRowList CellRowsOfToolsClone() {
       KELBO_CELL_ROW(ArrayTool),
       KELBO_CELL_ROW(PointCloneObj),
       KELBO_CELL_ROW(ArrayCloneObj),
+      KELBO_CELL_ROW(RadialCloneObj),
+      KELBO_CELL_ROW(LineCloneObj),
+      KELBO_CELL_ROW(SurfaceCloneObj),
   };
   return rows;
 }

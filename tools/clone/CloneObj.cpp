@@ -35,6 +35,13 @@ void RefreshClamped(HCell* node, int i, double lo, double hi) {
   if (c->value > hi) c->value = hi;
 }
 
+void RefreshCount(HCell* node, int i) {
+  Tag* t = node ? node->TagAt(i) : nullptr;
+  if (!t || !t->IsDirty()) return;
+  t->Refresh();
+  if (int* v = t->IntM(); v && *v < 1) *v = 1;
+}
+
 int ClonePAxis(int axis) {
   const int a = WrapIndex(axis, 8);
   return a > 5 ? 1 : a;

@@ -137,6 +137,8 @@ class CloneObj : public LwGObj {
 Tag* CloneOptChild(const char* name);
 // A double of node refreshed when its tag is dirty, then brought into [lo, hi].
 void RefreshClamped(HCell* node, int i, double lo, double hi);
+// A count of node refreshed when its tag is dirty, then raised to 1 when below.
+void RefreshCount(HCell* node, int i);
 
 // A choice of n values as stored: (v mod n) brought into 0 .. n - 1; a view axis outside the
 // principal views 0 .. 5 is taken as 1, the top view.

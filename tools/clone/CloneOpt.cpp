@@ -5,6 +5,7 @@
 #include "cells/ValueCells.h"
 #include "cells/VecCells.h"
 #include "tools/clone/CollType.h"
+#include "tools/framework/CsToolModes.h"
 
 namespace {
 
@@ -76,6 +77,29 @@ const s_TagRow kArrayCloneRows[ArrayCloneOpt::TAG_COUNT] = {
     {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kLineCloneRows[LineCloneOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_LineType::Create, 0, false},
+    {"ScaleEnd", ROW_DBL, &DblCell::Create, 1.0, false},
+};
+
+const s_TagRow kRadialCloneRows[RadialCloneOpt::TAG_COUNT] = {
+    {"Count", ROW_INT, &IntCell::Create, 3, false},
+    {"DepthType", ROW_ENUM, &ec_2D3D::Create, 0, false},
+    {"Depth", ROW_DBL, &DistCell::Create, 0.0, false},
+    {"Spiral", ROW_INT, &IntCell::Create, 0, false},
+    {"RadiusEnd", ROW_DBL, &DblCell::Create, 0.0, false},
+    {"ScaleEnd", ROW_DBL, &DblCell::Create, 1.0, false},
+    {"ShowRad", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+};
+
+const s_TagRow kSurfaceCloneRows[SurfaceCloneOpt::TAG_COUNT] = {
+    {"CountMode", ROW_ENUM, &ec_CloneSurCount::Create, 0, false},
+    {"Count", ROW_INT, &IntCell::Create, 16, false},
+    {"RandRot", ROW_INT, &IntCell::Create, 0, false},
+    {"RandScale", ROW_DBL, &DblCell::Create, 0.0, false},
+};
+
 }  // namespace
 
 CloneSrcOpt::CloneSrcOpt() { AllocTags(); }
@@ -101,7 +125,7 @@ KELBO_TAG_ROWS_OPT_DEF(CloneRailOpt, kCloneRailRows)
 KELBO_TAG_ROWS_OPT_DEF(CloneRandOpt, kCloneRandRows)
 KELBO_TAG_ROWS_OPT_DEF(CloneCollOpt, kCloneCollRows)
 KELBO_TAG_ROWS_OPT_DEF(PointCloneOpt, kPointCloneRows)
-KELBO_OPT_CELL_DEF(LineCloneOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(LineCloneOpt, kLineCloneRows)
 KELBO_TAG_ROWS_OPT_DEF(ArrayCloneOpt, kArrayCloneRows)
-KELBO_OPT_CELL_DEF(RadialCloneOpt, HCell)
-KELBO_OPT_CELL_DEF(SurfaceCloneOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(RadialCloneOpt, kRadialCloneRows)
+KELBO_TAG_ROWS_OPT_DEF(SurfaceCloneOpt, kSurfaceCloneRows)

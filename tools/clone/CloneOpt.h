@@ -25,12 +25,22 @@ KELBO_TAG_ROWS_OPT_CELL(CloneCollOpt, 0x13f854cbbfc70689ull, TAG_TYPE, TAG_RATIO
 // The point clone: "RotHnd" (the placing tool turns the copy), "RandRot" (largest random turn)
 // and "RandScale" (largest random change of the scale, a fraction).
 KELBO_TAG_ROWS_OPT_CELL(PointCloneOpt, 0xea21618e1445bfabull, TAG_ROT_HND, TAG_RAND_ROT, TAG_RAND_SCALE)
-KELBO_OPT_CELL(LineCloneOpt, 0x866bc0f1706e5697ull, HCell)
+// The line clone: "Mode" (ec_LineType: the rail through the chain is straight, a weighted curve
+// or an interpolating spline) and "ScaleEnd" (the last copy's scale relative to the first).
+KELBO_TAG_ROWS_OPT_CELL(LineCloneOpt, 0x866bc0f1706e5697ull, TAG_MODE, TAG_SCALE_END)
 // The grid: "Spacing" (ec_CloneSpacing), "Priority" (ec_ClonePriority), "Scaling", the counts
 // and gaps per axis, "DriftX" (a fraction of the X step), "Zipper" (only odd rows drift) and
 // "ShowDim" (kept for the panel).
 KELBO_TAG_ROWS_OPT_CELL(ArrayCloneOpt, 0xdc8e0ed270ef0fe2ull, TAG_SPACING, TAG_PRIORITY, TAG_SCALING,
                         TAG_COUNT_X, TAG_COUNT_Y, TAG_COUNT_Z, TAG_GAP_X, TAG_GAP_Y, TAG_GAP_Z, TAG_DRIFT_X,
                         TAG_ZIPPER, TAG_SHOW_DIM)
-KELBO_OPT_CELL(RadialCloneOpt, 0x1c015595d368da2full, HCell)
-KELBO_OPT_CELL(SurfaceCloneOpt, 0x929712394df3bfecull, HCell)
+// The radial clone: "Count", "DepthType" (ec_2D3D) and "Depth" (the rise over the whole angle),
+// "Spiral" with "RadiusEnd" (the end radius as a fraction of the radius), "ScaleEnd", and
+// "ShowRad" and "ShowAng" (kept, never read).
+KELBO_TAG_ROWS_OPT_CELL(RadialCloneOpt, 0x1c015595d368da2full, TAG_COPY_COUNT, TAG_DEPTH_TYPE, TAG_DEPTH,
+                        TAG_SPIRAL, TAG_RADIUS_END, TAG_SCALE_END, TAG_SHOW_RAD, TAG_SHOW_ANG)
+// The surface clone: "CountMode" (ec_CloneSurCount: copies in all, or per unit of area),
+// "Count", "RandRot" (a random turn about the surface normal) and "RandScale" (the spread of a
+// random uniform scale).
+KELBO_TAG_ROWS_OPT_CELL(SurfaceCloneOpt, 0x929712394df3bfecull, TAG_COUNT_MODE, TAG_COPY_COUNT, TAG_RAND_ROT,
+                        TAG_RAND_SCALE)

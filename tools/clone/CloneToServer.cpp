@@ -1,5 +1,6 @@
 #include "tools/clone/CloneToServer.h"
 
+#include "cells/TagValue.h"
 #include "document/LwScene.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
@@ -10,7 +11,11 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/clone/ArrayCloneObj.h"
+#include "tools/clone/LineCloneObj.h"
 #include "tools/clone/PointCloneObj.h"
+#include "tools/clone/RadialCloneObj.h"
+#include "tools/clone/SurfaceCloneObj.h"
+#include "tools/edit/ExtrSurfTool.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/library/CShapeLibrary.h"
@@ -85,21 +90,44 @@ void st_CloneToData::Compute(st_MeshEditOp*) {
   const BTool* tool = clone->Tool();
   if (!tool || !tool->IsPhased() || !lw_wrap.object) return;
   srcStore->BuildBegin(*lw_wrap.object);
-  if (refreshFirst) clone->Refresh();
+  PrepareBuild();
   clone->ResetGeom();
   clone->Refresh();
   clone->AllocClone(snap, BuildTolerance());
   CSys<double> cs;
-  if (clone->CalcObjCSys(cs)) {
+  const bool framed = clone->CalcObjCSys(cs);
+  if (framed && toWorld) {
     clone->curs.TransfPointsCsToWorld(cs);
     clone->polys.TransfRightCStoPlatfCS(cs);
     clone->refs.TransfCStoWORLD(cs);
   }
-  clone->Write();
+  if (framed || toWorld) clone->Write();
 }
 
-st_CloneToPointData::st_CloneToPointData() : st_CloneToData(&MakeClone<PointCloneObj>) { refreshFirst = true; }
+st_CloneToPointData::st_CloneToPointData() : st_CloneToData(&MakeClone<PointCloneObj>) {}
+void st_CloneToPointData::PrepareBuild() { clone->Refresh(); }
+
+st_CloneToLineData::st_CloneToLineData() : st_CloneToData(&MakeClone<LineCloneObj>) {}
+void st_CloneToLineData::PrepareBuild() {
+  LineCloneObj& c = *static_cast<LineCloneObj*>(clone);
+  c.SetChainValType(c.Mode());
+}
+
 st_CloneToArrayData::st_CloneToArrayData() : st_CloneToData(&MakeClone<ArrayCloneObj>) {}
+st_CloneToRadialData::st_CloneToRadialData() : st_CloneToData(&MakeClone<RadialCloneObj>) {}
+
+st_CloneToSurfaceData::st_CloneToSurfaceData() : st_CloneToData(&MakeClone<SurfaceCloneObj>) {
+  toWorld = false;
+  if (ExtrSurfTool* t = static_cast<SurfaceCloneObj*>(clone)->ExtrT()) t->obj = snap;
+}
+
+void st_CloneToSurfaceData::ReadStores(st_MeshEditOp* op) {
+  snapStore->AddLwMesh(0, 0, SnapLayers(), op);
+  // Picks land on surfaces only: every polygon becomes a flat surface and leaves.
+  snap->Alloc(true, false, true, false, false, false);
+  KeepSurfacesOnly(snap->polys);
+  if (srcStore->inPnts.count == 0 && srcStore->inElems.count == 0) srcStore->AddLwMesh(1, 0, 0, op);
+}
 
 // ---------------------------------------------------------------- callbacks
 
@@ -156,10 +184,27 @@ void CloneToTool::Up(void* inst, st_LWToolEvent* event) {
   d.redraw = 1;
 }
 
+void CloneToTool::EventSurface(void* inst, int code) { LwTool::Event(inst, code == 3 ? 0 : code); }
+
 int Activate_CloneToPoint(int version, HostGlobalFunc global, void* local, void*) {
   return ActivateCloneTo<st_CloneToPointData>(version, global, local, PanelCloneToPoint);
 }
 
 int Activate_CloneToArray(int version, HostGlobalFunc global, void* local, void*) {
   return ActivateCloneTo<st_CloneToArrayData>(version, global, local, PanelCloneToArray);
+}
+
+int Activate_CloneToLine(int version, HostGlobalFunc global, void* local, void*) {
+  return ActivateCloneTo<st_CloneToLineData>(version, global, local, PanelCloneToLine);
+}
+
+int Activate_CloneToRadial(int version, HostGlobalFunc global, void* local, void*) {
+  return ActivateCloneTo<st_CloneToRadialData>(version, global, local, PanelCloneToRadial);
+}
+
+int Activate_CloneToSurface(int version, HostGlobalFunc global, void* local, void*) {
+  const int r = ActivateCloneTo<st_CloneToSurfaceData>(version, global, local, PanelCloneToSurface);
+  if (r == 0)
+    if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) f->event = CloneToTool::EventSurface;
+  return r;
 }

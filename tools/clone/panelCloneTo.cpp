@@ -1,7 +1,9 @@
 // The numeric panels of the clone-to servers: the source section and the collision section every
-// panel shares, the point panel (its kind's settings) and the array panel (the grid's sizes, its
-// spacing rules over the array options and the random section). Controls that do not apply show
-// no value.
+// panel shares, the point panel (its kind's settings), the array panel (the grid's sizes and its
+// spacing rules over the array options), the line and radial panels (their kind's settings and
+// the rail section over the rail options) and the surface panel (the scatter's settings). The
+// array, line and radial panels share the random section. Controls that do not apply show no
+// value.
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +19,14 @@
 #include "options/Options.h"
 #include "tools/clone/ArrayCloneObj.h"
 #include "tools/clone/ArrayTool.h"
+#include "cells/ExTag.h"
 #include "tools/clone/CloneToServer.h"
+#include "tools/clone/LineCloneObj.h"
 #include "tools/clone/PointCloneObj.h"
+#include "tools/clone/RadialCloneObj.h"
+#include "tools/clone/SurfaceCloneObj.h"
+#include "tools/construction/AngleTool.h"
+#include "tools/construction/NetTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/PrimCurPanel.h"
 
@@ -28,6 +36,9 @@ namespace {
 // The panels made last, refreshed when the library type changes.
 LWXPanelID panelPointClone = nullptr;
 LWXPanelID panelArray = nullptr;
+LWXPanelID panelClone = nullptr;
+LWXPanelID panelRadial = nullptr;
+LWXPanelID panelSpray = nullptr;
 
 enum : unsigned long {
   ID_SOURCE = 0x8100,
@@ -63,7 +74,34 @@ enum : unsigned long {
   ID_RAND_POS = 0x8503,
   ID_RAND_ROT = 0x8504,
   ID_RAND_SCALE = 0x8505,
+  // the rail section: its spacing's id, then priority, scaling, count, gap and align
+  ID_LINE_RAIL = 0x8011,
+  ID_RADIAL_RAIL = 0x8020,
+  // the line panel
+  ID_LINE_MODE = 0x8010,
+  ID_LINE_LOCKED = 0x8000,
+  ID_LINE_CLOSE = 0x8001,
+  ID_LINE_DELETE = 0x8002,
+  ID_LINE_SCALE_END = 0x8003,
+  // the radial panel
+  ID_RADIUS = 0x8014,
+  ID_ANGLE = 0x8015,
+  ID_ANGLE_SEG = 0x8016,
+  ID_DEPTH_TYPE = 0x8017,
+  ID_DEPTH = 0x8019,
+  ID_SPIRAL = 0x801a,
+  ID_RADIUS_END = 0x801b,
+  ID_RADIAL_SCALE_END = 0x801c,
+  // the surface panel
+  ID_AREA_CUT = 0x8000,
+  ID_COUNT_MODE = 0x8001,
+  ID_SPRAY_COUNT = 0x8002,
+  ID_SPRAY_ROT = 0x8003,
+  ID_SPRAY_SCALE = 0x8004,
 };
+
+constexpr unsigned long RAIL_SPACING = 0, RAIL_PRIORITY = 1, RAIL_SCALING = 2, RAIL_COUNT = 3, RAIL_GAP = 4,
+                        RAIL_ALIGN = 5;
 
 const st_XPControl kSourceRows[] = {
     {ID_SOURCE, "Source", "iChoice"},
@@ -92,6 +130,50 @@ const st_XPControl kArrayRows[] = {
     {ID_DRIFT_X, "Drift X", "percent"},    {ID_ZIPPER, "Zipper", "iBoolean"},      {ID_RANDOM, "Random", "iBoolean"},
     {ID_RAND_POS, "Pos", "distance3"},     {ID_RAND_ROT, "Rotate", "angle"},       {ID_RAND_SCALE, "Scale", "percent"},
 };
+const st_XPControl kLineRows[] = {
+    {ID_LINE_MODE, "Mode", "iChoice"},
+    {ID_LINE_LOCKED, "Locked", "iBoolean"},
+    {ID_LINE_CLOSE, "Close", "vButton"},
+    {ID_LINE_DELETE, "Delete last", "vButton"},
+    {ID_LINE_SCALE_END, "Scale End", "percent"},
+    {ID_LINE_RAIL + RAIL_SPACING, "Spacing", "iChoice"},
+    {ID_LINE_RAIL + RAIL_PRIORITY, "Priority", "iChoice"},
+    {ID_LINE_RAIL + RAIL_SCALING, "Clone Scaling", "iBoolean"},
+    {ID_LINE_RAIL + RAIL_COUNT, "Count", "integer"},
+    {ID_LINE_RAIL + RAIL_GAP, "Gap", "distance"},
+    {ID_LINE_RAIL + RAIL_ALIGN, "Align", "iChoice"},
+    {ID_RANDOM, "Random", "iBoolean"},
+    {ID_RAND_POS, "Pos", "distance3"},
+    {ID_RAND_ROT, "Rotate", "angle"},
+    {ID_RAND_SCALE, "Scale", "percent"},
+};
+const st_XPControl kRadialRows[] = {
+    {ID_RADIUS, "Radius", "distance"},
+    {ID_ANGLE, "Angle", "angle"},
+    {ID_ANGLE_SEG, "Angle Segment", "angle"},
+    {ID_DEPTH_TYPE, "", "iChoice"},
+    {ID_DEPTH, "Depth", "distance"},
+    {ID_SPIRAL, "Spiral", "iBoolean"},
+    {ID_RADIUS_END, "Radius End", "percent"},
+    {ID_RADIAL_SCALE_END, "Scale End", "percent"},
+    {ID_RADIAL_RAIL + RAIL_SPACING, "Spacing", "iChoice"},
+    {ID_RADIAL_RAIL + RAIL_PRIORITY, "Priority", "iChoice"},
+    {ID_RADIAL_RAIL + RAIL_SCALING, "Clone Scaling", "iBoolean"},
+    {ID_RADIAL_RAIL + RAIL_COUNT, "Count", "integer"},
+    {ID_RADIAL_RAIL + RAIL_GAP, "Gap", "distance"},
+    {ID_RADIAL_RAIL + RAIL_ALIGN, "Align", "iChoice"},
+    {ID_RANDOM, "Random", "iBoolean"},
+    {ID_RAND_POS, "Pos", "distance3"},
+    {ID_RAND_ROT, "Rotate", "angle"},
+    {ID_RAND_SCALE, "Scale", "percent"},
+};
+const st_XPControl kSurfaceRows[] = {
+    {ID_AREA_CUT, "Area Cut", "iBoolean"},
+    {ID_COUNT_MODE, "Count Mode", "iChoice"},
+    {ID_SPRAY_COUNT, "Count", "integer"},
+    {ID_SPRAY_ROT, "Rand Rotate", "iBoolean"},
+    {ID_SPRAY_SCALE, "Rand Scale", "percent"},
+};
 const st_XPControl kCollRows[] = {
     {ID_COLLISION, "Collision", "iChoice"},
     {ID_RATIO, "Ratio", "percent"},
@@ -106,6 +188,10 @@ const char* const kCollItems[] = {"Off", "Bubb", "Box", "Cyl", nullptr};
 const char* const kCollActItems[] = {"None", "Del", nullptr};
 const char* const kSpacingItems[] = {"Pivot", "Bound", nullptr};
 const char* const kPriorityItems[] = {"Count", "Spacing", nullptr};
+const char* const kAlignItems[] = {"Rail", "Ucs", nullptr};
+const char* const kLineModeItems[] = {"Line", "Curve", "Spline", nullptr};
+const char* const kDepthTypeItems[] = {"2D", "3D", nullptr};
+const char* const kCountModeItems[] = {"absolute", "per sq.unit", nullptr};
 
 // A panel's control list (the source section, the kind's rows, the collision section, then an
 // all-zero row) and its data rows.
@@ -300,7 +386,8 @@ int AfterSet(st_CloneToData& d) {
 // The panel over the tables with the frame's hints, the kind's item lists and dividers.
 LWXPanelID MakeCloneToPanel(st_CloneToData& d, const s_CloneToTables& t, XPGetFunc get, XPSetFunc set,
                             std::initializer_list<std::pair<unsigned long, const char* const*>> items,
-                            std::initializer_list<unsigned long> dividers, LWXPanelID& holder) {
+                            std::initializer_list<unsigned long> dividers, LWXPanelID& holder,
+                            std::initializer_list<std::pair<unsigned long, XPButtonFunc>> buttons = {}) {
   glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.lib[0] = d.Library();
   glv.other[0] = glv.other[1] = nullptr;
@@ -312,6 +399,11 @@ LWXPanelID MakeCloneToPanel(st_CloneToData& d, const s_CloneToTables& t, XPGetFu
   if (xp->describe) xp->describe(panel, t.data.data(), get, set);
   std::vector<uintptr_t> hints(256);
   int n = 0;
+  for (const auto& [id, click] : buttons) {
+    hints[n++] = HS_XPH_BUTTON;
+    hints[n++] = id;
+    hints[n++] = reinterpret_cast<uintptr_t>(click);
+  }
   for (const auto& [id, list] : {std::pair{ID_SOURCE, kSourceItems}, std::pair{ID_SRC_VIEWPORT, kViewItems},
                                  std::pair{ID_LIB_TYPE, kLibTypeItems}})
     n = PanelItemsHint(hints.data(), n, id, list);
@@ -331,6 +423,100 @@ LWXPanelID MakeCloneToPanel(st_CloneToData& d, const s_CloneToTables& t, XPGetFu
   return panel;
 }
 
+// ---- the random section (array, line and radial panels) ----
+
+void* RandGet(CloneObj& c, unsigned long id, bool& handled) {
+  CloneRandOpt* rand = c.Rand();
+  const bool on = OptTagInt(rand, CloneRandOpt::TAG_ENABLED, 0) != 0;
+  handled = true;
+  switch (id) {
+    case ID_RANDOM:
+      return PanelIntOf(TagOf(rand, CloneRandOpt::TAG_ENABLED));
+    case ID_RAND_POS:
+      return on ? VecPart(rand, CloneRandOpt::TAG_POS, 0) : nullptr;
+    case ID_RAND_ROT:
+      return on ? PanelDblOf(TagOf(rand, CloneRandOpt::TAG_ROT)) : nullptr;
+    case ID_RAND_SCALE:
+      return on ? PanelDblOf(TagOf(rand, CloneRandOpt::TAG_SCALE)) : nullptr;
+    default:
+      handled = false;
+      return nullptr;
+  }
+}
+
+bool RandSet(CloneObj& c, unsigned long id, const void* value) {
+  CloneRandOpt* rand = c.Rand();
+  if (id != ID_RANDOM && id != ID_RAND_POS && id != ID_RAND_ROT && id != ID_RAND_SCALE) return false;
+  if (!value) return true;
+  switch (id) {
+    case ID_RANDOM:
+      PanelStoreInt(TagOf(rand, CloneRandOpt::TAG_ENABLED), IntOf(value));
+      break;
+    case ID_RAND_POS:
+      for (int k = 0; k < 3; ++k) StoreVecPart(rand, CloneRandOpt::TAG_POS, k, static_cast<const double*>(value)[k]);
+      break;
+    case ID_RAND_ROT:
+      StoreDbl(TagOf(rand, CloneRandOpt::TAG_ROT), DblOf(value));
+      break;
+    default:
+      StoreDbl(TagOf(rand, CloneRandOpt::TAG_SCALE), DblOf(value));
+      break;
+  }
+  return true;
+}
+
+// ---- the rail section (line and radial panels), its ids from base ----
+
+void* RailGet(CloneObj& c, unsigned long base, unsigned long id, bool& handled) {
+  CloneRailOpt* rail = c.Rail();
+  const int spacing = OptTagInt(rail, CloneRailOpt::TAG_SPACING, 0);
+  const int priority = OptTagInt(rail, CloneRailOpt::TAG_PRIORITY, 0);
+  const bool gapFirst = spacing == 1 && priority == 1;
+  handled = id >= base && id <= base + RAIL_ALIGN;
+  if (!handled) return nullptr;
+  switch (id - base) {
+    case RAIL_SPACING:
+      return PanelIntOf(TagOf(rail, CloneRailOpt::TAG_SPACING));
+    case RAIL_PRIORITY:
+      return c.IsBoundX() ? PanelIntOf(TagOf(rail, CloneRailOpt::TAG_PRIORITY)) : nullptr;
+    case RAIL_SCALING:
+      return gapFirst ? PanelIntOf(TagOf(rail, CloneRailOpt::TAG_SCALING)) : nullptr;
+    case RAIL_COUNT:
+      return priority == 0 || spacing == 0 ? PanelIntOf(TagOf(rail, CloneRailOpt::TAG_COPY_COUNT)) : nullptr;
+    case RAIL_GAP:
+      return gapFirst ? PanelDblOf(TagOf(rail, CloneRailOpt::TAG_GAP)) : nullptr;
+    default:
+      return PanelIntOf(TagOf(rail, CloneRailOpt::TAG_ALIGN));
+  }
+}
+
+bool RailSet(CloneObj& c, unsigned long base, unsigned long id, const void* value) {
+  if (id < base || id > base + RAIL_ALIGN) return false;
+  if (!value) return true;
+  CloneRailOpt* rail = c.Rail();
+  switch (id - base) {
+    case RAIL_SPACING:
+      PanelStoreInt(TagOf(rail, CloneRailOpt::TAG_SPACING), WrapIndex(IntOf(value), 2));
+      break;
+    case RAIL_PRIORITY:
+      PanelStoreInt(TagOf(rail, CloneRailOpt::TAG_PRIORITY), WrapIndex(IntOf(value), 2));
+      break;
+    case RAIL_SCALING:
+      PanelStoreInt(TagOf(rail, CloneRailOpt::TAG_SCALING), IntOf(value));
+      break;
+    case RAIL_COUNT:
+      PanelStoreInt(TagOf(rail, CloneRailOpt::TAG_COPY_COUNT), IntOf(value));
+      break;
+    case RAIL_GAP:
+      StoreDbl(TagOf(rail, CloneRailOpt::TAG_GAP), DblOf(value));
+      break;
+    default:
+      PanelStoreInt(TagOf(rail, CloneRailOpt::TAG_ALIGN), WrapIndex(IntOf(value), 2));
+      break;
+  }
+  return true;
+}
+
 // ---- the array panel ----
 
 void* GetArray(void* inst, unsigned long id) {
@@ -338,14 +524,13 @@ void* GetArray(void* inst, unsigned long id) {
   bool handled = false;
   if (void* v = FrameGet(d, id, true, handled); handled) return v;
   ArrayCloneObj& c = *static_cast<ArrayCloneObj*>(d.clone);
+  if (void* v = RandGet(c, id, handled); handled) return v;
   ArrayCloneOpt* data = c.Data();
   ArrayTool* tool = c.ArrT();
-  CloneRandOpt* rand = c.Rand();
   const int spacing = OptTagInt(data, ArrayCloneOpt::TAG_SPACING, 0);
   const int priority = OptTagInt(data, ArrayCloneOpt::TAG_PRIORITY, 0);
   const bool gapFirst = spacing == 1 && priority == 1;
   const bool counts = priority == 0 || spacing == 0;
-  const bool randOn = OptTagInt(rand, CloneRandOpt::TAG_ENABLED, 0) != 0;
   switch (id) {
     case ID_SIZE_X:
       return PanelDblOf(TagOf(tool, ArrayTool::TAG_SIZE_X));
@@ -371,14 +556,6 @@ void* GetArray(void* inst, unsigned long id) {
       return PanelDblOf(TagOf(data, ArrayCloneOpt::TAG_DRIFT_X));
     case ID_ZIPPER:
       return PanelIntOf(TagOf(data, ArrayCloneOpt::TAG_ZIPPER));
-    case ID_RANDOM:
-      return PanelIntOf(TagOf(rand, CloneRandOpt::TAG_ENABLED));
-    case ID_RAND_POS:
-      return randOn ? VecPart(rand, CloneRandOpt::TAG_POS, 0) : nullptr;
-    case ID_RAND_ROT:
-      return randOn ? PanelDblOf(TagOf(rand, CloneRandOpt::TAG_ROT)) : nullptr;
-    case ID_RAND_SCALE:
-      return randOn ? PanelDblOf(TagOf(rand, CloneRandOpt::TAG_SCALE)) : nullptr;
     default:
       return nullptr;
   }
@@ -388,9 +565,9 @@ int SetArray(void* inst, unsigned long id, void* value) {
   st_CloneToData& d = Data(inst);
   if (FrameSet(d, id, value, panelArray)) return AfterSet(d);
   ArrayCloneObj& c = *static_cast<ArrayCloneObj*>(d.clone);
+  if (RandSet(c, id, value)) return AfterSet(d);
   ArrayCloneOpt* data = c.Data();
   ArrayTool* tool = c.ArrT();
-  CloneRandOpt* rand = c.Rand();
   switch (id) {
     case ID_SIZE_X:
     case ID_SIZE_Y:
@@ -424,19 +601,6 @@ int SetArray(void* inst, unsigned long id, void* value) {
       break;
     case ID_ZIPPER:
       if (value) PanelStoreInt(TagOf(data, ArrayCloneOpt::TAG_ZIPPER), IntOf(value));
-      break;
-    case ID_RANDOM:
-      if (value) PanelStoreInt(TagOf(rand, CloneRandOpt::TAG_ENABLED), IntOf(value));
-      break;
-    case ID_RAND_POS:
-      if (value)
-        for (int k = 0; k < 3; ++k) StoreVecPart(rand, CloneRandOpt::TAG_POS, k, static_cast<const double*>(value)[k]);
-      break;
-    case ID_RAND_ROT:
-      if (value) StoreDbl(TagOf(rand, CloneRandOpt::TAG_ROT), DblOf(value));
-      break;
-    case ID_RAND_SCALE:
-      if (value) StoreDbl(TagOf(rand, CloneRandOpt::TAG_SCALE), DblOf(value));
       break;
     default:
       return HS_XPRC_NONE;
@@ -494,10 +658,240 @@ LWXPanelID PanelArray(void* inst) {
                           {ID_SIZE_Z, ID_ZIPPER, ID_RAND_SCALE}, panelArray);
 }
 
+
+// ---- the line panel ----
+
+void* GetLine(void* inst, unsigned long id) {
+  st_CloneToData& d = Data(inst);
+  LineCloneObj& c = *static_cast<LineCloneObj*>(d.clone);
+  bool handled = false;
+  if (void* v = FrameGet(d, id, true, handled); handled) return v;
+  if (void* v = RailGet(c, ID_LINE_RAIL, id, handled); handled) return v;
+  if (void* v = RandGet(c, id, handled); handled) return v;
+  LineCloneOpt* data = c.Data();
+  NetTool* tool = c.NetT();
+  switch (id) {
+    case ID_LINE_MODE:
+      return PanelIntOf(TagOf(data, LineCloneOpt::TAG_MODE));
+    case ID_LINE_LOCKED:
+      return tool && tool->IsLockable() ? PanelIntOf(TagOf(tool, NetTool::TAG_LOCKED)) : nullptr;
+    case ID_LINE_SCALE_END:
+      return PanelDblOf(TagOf(data, LineCloneOpt::TAG_SCALE_END));
+    default:
+      return nullptr;
+  }
+}
+
+int SetLine(void* inst, unsigned long id, void* value) {
+  st_CloneToData& d = Data(inst);
+  LineCloneObj& c = *static_cast<LineCloneObj*>(d.clone);
+  if (FrameSet(d, id, value, panelClone) || RailSet(c, ID_LINE_RAIL, id, value) || RandSet(c, id, value))
+    return AfterSet(d);
+  LineCloneOpt* data = c.Data();
+  switch (id) {
+    case ID_LINE_MODE:
+      if (value) PanelStoreInt(TagOf(data, LineCloneOpt::TAG_MODE), WrapIndex(IntOf(value), 3));
+      break;
+    case ID_LINE_LOCKED:
+      // The control toggles whatever value it is given.
+      if (NetTool* tool = c.NetT()) tool->LockUnLock();
+      break;
+    case ID_LINE_SCALE_END:
+      if (value) StoreDbl(TagOf(data, LineCloneOpt::TAG_SCALE_END), DblOf(value));
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  return AfterSet(d);
+}
+
+// The record the line panel keeps on its "Delete last" control.
+st_CloneToData* LineRecord(LWXPanelID panel) {
+  const st_LWXPanelFuncs* xp = glv.xpanel;
+  return xp && xp->getData && panel ? static_cast<st_CloneToData*>(xp->getData(panel, ID_LINE_DELETE)) : nullptr;
+}
+
+// ---- the radial panel ----
+
+void* GetRadialValue(void* inst, unsigned long id) {
+  st_CloneToData& d = Data(inst);
+  RadialCloneObj& c = *static_cast<RadialCloneObj*>(d.clone);
+  bool handled = false;
+  if (void* v = FrameGet(d, id, true, handled); handled) return v;
+  if (void* v = RailGet(c, ID_RADIAL_RAIL, id, handled); handled) return v;
+  if (void* v = RandGet(c, id, handled); handled) return v;
+  RadialCloneOpt* data = c.Data();
+  AngleTool* tool = c.AngT();
+  const bool spiral = OptTagInt(data, RadialCloneOpt::TAG_SPIRAL, 0) != 0;
+  switch (id) {
+    case ID_RADIUS:
+      return PanelDblOf(TagOf(tool, AngleTool::TAG_RADIUS));
+    case ID_ANGLE:
+      return PanelDblOf(TagOf(tool, AngleTool::TAG_ANGLE));
+    case ID_ANGLE_SEG: {
+      const Tag* count = tool ? CsTool::ExTagTarget(*tool, AngleTool::TAG_SEG_COUNT) : nullptr;
+      return count && count->Int() >= 2 ? PanelDblOf(TagOf(tool, AngleTool::TAG_ANGLE_SEG)) : nullptr;
+    }
+    case ID_DEPTH_TYPE:
+      return PanelIntOf(TagOf(tool, CsTool::TAG_DEPTH_TYPE));
+    case ID_DEPTH:
+      return PanelDblOf(TagOf(tool, CsTool::TAG_DEPTH));
+    case ID_SPIRAL:
+      return PanelIntOf(TagOf(data, RadialCloneOpt::TAG_SPIRAL));
+    case ID_RADIUS_END:
+      return spiral ? PanelDblOf(TagOf(data, RadialCloneOpt::TAG_RADIUS_END)) : nullptr;
+    case ID_RADIAL_SCALE_END:
+      return spiral ? PanelDblOf(TagOf(data, RadialCloneOpt::TAG_SCALE_END)) : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+int SetRadialValue(void* inst, unsigned long id, void* value) {
+  st_CloneToData& d = Data(inst);
+  RadialCloneObj& c = *static_cast<RadialCloneObj*>(d.clone);
+  if (FrameSet(d, id, value, panelRadial) || RailSet(c, ID_RADIAL_RAIL, id, value) || RandSet(c, id, value))
+    return AfterSet(d);
+  RadialCloneOpt* data = c.Data();
+  AngleTool* tool = c.AngT();
+  switch (id) {
+    case ID_RADIUS:
+      if (value && tool) tool->ChangeRadius(DblOf(value));
+      break;
+    case ID_ANGLE:
+      if (value) StoreDbl(TagOf(tool, AngleTool::TAG_ANGLE), DblOf(value));
+      break;
+    case ID_ANGLE_SEG:
+      if (value) StoreDbl(TagOf(tool, AngleTool::TAG_ANGLE_SEG), DblOf(value));
+      break;
+    case ID_DEPTH_TYPE:
+      if (value) PanelStoreInt(TagOf(tool, CsTool::TAG_DEPTH_TYPE), WrapIndex(IntOf(value), 2));
+      break;
+    case ID_DEPTH:
+      if (value) StoreDbl(TagOf(tool, CsTool::TAG_DEPTH), DblOf(value));
+      break;
+    case ID_SPIRAL:
+      if (value) PanelStoreInt(TagOf(data, RadialCloneOpt::TAG_SPIRAL), IntOf(value));
+      break;
+    case ID_RADIUS_END:
+      if (value) StoreDbl(TagOf(data, RadialCloneOpt::TAG_RADIUS_END), DblOf(value));
+      break;
+    case ID_RADIAL_SCALE_END:
+      if (value) StoreDbl(TagOf(data, RadialCloneOpt::TAG_SCALE_END), DblOf(value));
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  return AfterSet(d);
+}
+
+// ---- the surface panel ----
+
+void* GetSpray(void* inst, unsigned long id) {
+  st_CloneToData& d = Data(inst);
+  SurfaceCloneObj& c = *static_cast<SurfaceCloneObj*>(d.clone);
+  bool handled = false;
+  if (void* v = FrameGet(d, id, false, handled); handled) return v;
+  SurfaceCloneOpt* data = c.Data();
+  switch (id) {
+    case ID_AREA_CUT:
+      return c.IsAreaPick() ? PanelIntOf(c.TagAt(CloneObj::TAG_BOOLEAN)) : nullptr;
+    case ID_COUNT_MODE:
+      return PanelIntOf(TagOf(data, SurfaceCloneOpt::TAG_COUNT_MODE));
+    case ID_SPRAY_COUNT:
+      return PanelIntOf(TagOf(data, SurfaceCloneOpt::TAG_COPY_COUNT));
+    case ID_SPRAY_ROT:
+      return PanelIntOf(TagOf(data, SurfaceCloneOpt::TAG_RAND_ROT));
+    case ID_SPRAY_SCALE:
+      return PanelDblOf(TagOf(data, SurfaceCloneOpt::TAG_RAND_SCALE));
+    default:
+      return nullptr;
+  }
+}
+
+int SetSpray(void* inst, unsigned long id, void* value) {
+  st_CloneToData& d = Data(inst);
+  SurfaceCloneObj& c = *static_cast<SurfaceCloneObj*>(d.clone);
+  if (FrameSet(d, id, value, panelSpray)) return AfterSet(d);
+  SurfaceCloneOpt* data = c.Data();
+  switch (id) {
+    case ID_AREA_CUT:
+      if (value) PanelStoreInt(c.TagAt(CloneObj::TAG_BOOLEAN), IntOf(value));
+      break;
+    case ID_COUNT_MODE:
+      if (value) PanelStoreInt(TagOf(data, SurfaceCloneOpt::TAG_COUNT_MODE), WrapIndex(IntOf(value), 2));
+      break;
+    case ID_SPRAY_COUNT:
+    case ID_SPRAY_ROT:
+      if (value)
+        PanelStoreInt(TagOf(data, id == ID_SPRAY_COUNT ? SurfaceCloneOpt::TAG_COPY_COUNT : SurfaceCloneOpt::TAG_RAND_ROT),
+                      IntOf(value));
+      break;
+    case ID_SPRAY_SCALE:
+      if (value) StoreDbl(TagOf(data, SurfaceCloneOpt::TAG_RAND_SCALE), DblOf(value));
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  return AfterSet(d);
+}
+
+LWXPanelID PanelLine(void* inst) {
+  static const s_CloneToTables tables = MakeTables(kLineRows, true);
+  const LWXPanelID panel = MakeCloneToPanel(
+      Data(inst), tables, GetClone, SetClone,
+      {{ID_LINE_MODE, kLineModeItems}, {ID_LINE_RAIL + RAIL_SPACING, kSpacingItems},
+       {ID_LINE_RAIL + RAIL_PRIORITY, kPriorityItems}, {ID_LINE_RAIL + RAIL_ALIGN, kAlignItems}},
+      {ID_LINE_SCALE_END, ID_LINE_RAIL + RAIL_ALIGN, ID_RAND_SCALE}, panelClone,
+      {{ID_LINE_CLOSE, &BtnLineCloneCloseClickFunc}, {ID_LINE_DELETE, &BtnLineCloneUndoClickFunc}});
+  if (const st_LWXPanelFuncs* xp = glv.xpanel; panel && xp->setData) xp->setData(panel, ID_LINE_DELETE, inst);
+  return panel;
+}
+
+LWXPanelID PanelRadial(void* inst) {
+  static const s_CloneToTables tables = MakeTables(kRadialRows, true);
+  return MakeCloneToPanel(Data(inst), tables, GetRadial, SetRadial,
+                          {{ID_DEPTH_TYPE, kDepthTypeItems}, {ID_RADIAL_RAIL + RAIL_SPACING, kSpacingItems},
+                           {ID_RADIAL_RAIL + RAIL_PRIORITY, kPriorityItems}, {ID_RADIAL_RAIL + RAIL_ALIGN, kAlignItems}},
+                          {ID_RADIAL_SCALE_END, ID_RADIAL_RAIL + RAIL_ALIGN, ID_RAND_SCALE}, panelRadial);
+}
+
+LWXPanelID PanelSpray(void* inst) {
+  static const s_CloneToTables tables = MakeTables(kSurfaceRows, true);
+  return MakeCloneToPanel(Data(inst), tables, GetSpray, SetSpray, {{ID_COUNT_MODE, kCountModeItems}},
+                          {ID_SPRAY_SCALE}, panelSpray);
+}
+
 }  // namespace
 }  // namespace clone_to_panel
 
-void* GetClone(void* inst, unsigned long id) { return clone_to_panel::GetPoint(inst, id); }
-int SetClone(void* inst, unsigned long id, void* value) { return clone_to_panel::SetPoint(inst, id, value); }
+void* GetClone(void* inst, unsigned long id) {
+  const CloneObj* c = static_cast<st_CloneToData*>(inst)->clone;
+  return c->CellSKey() == LineCloneObj::SKEY ? clone_to_panel::GetLine(inst, id) : clone_to_panel::GetPoint(inst, id);
+}
+int SetClone(void* inst, unsigned long id, void* value) {
+  const CloneObj* c = static_cast<st_CloneToData*>(inst)->clone;
+  return c->CellSKey() == LineCloneObj::SKEY ? clone_to_panel::SetLine(inst, id, value)
+                                               : clone_to_panel::SetPoint(inst, id, value);
+}
+void* GetRadial(void* inst, unsigned long id) { return clone_to_panel::GetRadialValue(inst, id); }
+int SetRadial(void* inst, unsigned long id, void* value) { return clone_to_panel::SetRadialValue(inst, id, value); }
+
+void BtnLineCloneCloseClickFunc(LWXPanelID panel, int) {
+  if (st_CloneToData* d = clone_to_panel::LineRecord(panel)) {
+    if (NetTool* t = static_cast<LineCloneObj*>(d->clone)->NetT()) t->Close();
+    d->test = 1;
+  }
+}
+
+void BtnLineCloneUndoClickFunc(LWXPanelID panel, int) {
+  if (st_CloneToData* d = clone_to_panel::LineRecord(panel)) {
+    if (NetTool* t = static_cast<LineCloneObj*>(d->clone)->NetT()) t->DeleteLast();
+    d->test = 1;
+  }
+}
 LWXPanelID PanelCloneToPoint(void* inst) { return clone_to_panel::PanelPoint(inst); }
 LWXPanelID PanelCloneToArray(void* inst) { return clone_to_panel::PanelArray(inst); }
+LWXPanelID PanelCloneToLine(void* inst) { return clone_to_panel::PanelLine(inst); }
+LWXPanelID PanelCloneToRadial(void* inst) { return clone_to_panel::PanelRadial(inst); }
+LWXPanelID PanelCloneToSurface(void* inst) { return clone_to_panel::PanelSpray(inst); }

@@ -2,9 +2,21 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "mesh/Polys.h"
 #include "tools/framework/PickSurfTool.h"
 #include "tools/framework/ValType.h"
 #include "view/ZoneKinds.h"
+
+void KeepSurfacesOnly(Polys& polys) {
+  polys.PolysToFSurf(nullptr);
+  polys.NSurfToFSurf(1e-10);
+  polys.pols.Reset();
+  polys.topoPol.pntPols.Reset();
+  polys.uvMaps.Reset();
+  polys.topoSurf.Reset();
+  polys.topoSurf.AllocPntSurfI();
+  polys.topoSurf.AllocEdges();
+}
 
 ExtrSurfTool::ExtrSurfTool() {
   AllocTags();

@@ -6,6 +6,13 @@
 #include "cells/CellDecl.h"
 #include "tools/framework/EditTool.h"
 
+class Polys;
+
+// The geometry the tool picks in, made of surfaces only: every polygon a flat surface, NURBS
+// surfaces flat too, the polygons with their point lists and UV maps gone, the surfaces'
+// topology built.
+void KeepSurfacesOnly(Polys& polys);
+
 class ExtrSurfTool : public EditTool {
  public:
   static constexpr unsigned long long SKEY = 0x2516afa6cdde559full;  // "ExtrSurfTool"

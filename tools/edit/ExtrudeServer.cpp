@@ -65,16 +65,8 @@ bool st_ExtrudeData::DrawsValues() { return ExtrudeOptInt(ExtrudeOpt::TAG_SHOW_D
 void st_ExtrudeData::ReadStores(st_MeshEditOp* op) {
   store->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
-  Polys& polys = snap->polys;
-  polys.PolysToFSurf(nullptr);
-  polys.NSurfToFSurf(1e-10);
-  polys.pols.Reset();
-  polys.topoPol.pntPols.Reset();
-  polys.uvMaps.Reset();
   // The surfaces' topology as the extrusion and the grouping read it.
-  polys.topoSurf.Reset();
-  polys.topoSurf.AllocPntSurfI();
-  polys.topoSurf.AllocEdges();
+  KeepSurfacesOnly(snap->polys);
   Container<GeomPick<double>> picks;
   snap->CalcSelSurfEdgPics(picks);
   tool->pickMode = 1;
