@@ -498,6 +498,56 @@ TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
   EXPECT_GT(holes, 2000);
 }
 
+// Searches that go on past many blocked holes: on a grid of square holes whose corners line up
+// (bridges blocked by touching corners), on dense random islands and on islands away from the
+// origin, bridges, marks and loop stay those of the literal search.
+TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
+  struct Row {
+    const char* name;
+    int side;      // grid side; 0: a random island
+    double shift;  // added to every coordinate
+    unsigned seed;
+  };
+  const Row rows[] = {{"square grid", 9, 0, 0},       {"random", 0, 0, 5}, {"random", 0, 0, 6},
+                      {"random far away", 0, 4000, 7}, {"random, all shifted", 0, -30, 8}};
+  for (const Row& row : rows) {
+    Island is;
+    if (row.side > 0) {
+      const double size = 10.0 * row.side + 10;
+      is.SetOutline({P2(0, 0), P2(size, 0), P2(size, size), P2(0, size)});
+      for (int h = 0; h < row.side * row.side; ++h) {
+        const double x = 10 + 10.0 * (h % row.side), y = 10 + 10.0 * (h / row.side);
+        is.AddHole({P2(x, y), P2(x, y + 4), P2(x + 4, y + 4), P2(x + 4, y)});
+      }
+    } else {
+      std::mt19937 rng(row.seed);
+      Island raw;
+      RandomIsland(raw, rng, 10);
+      auto moved = [&](const DynamicArray<int>& ids) {
+        std::vector<P2> ps;
+        for (int k = 0; k < ids.count; ++k) ps.push_back(raw.At(ids.items[k]) + P2(row.shift, row.shift));
+        return ps;
+      };
+      is.SetOutline(moved(raw.outlineIds));
+      for (const auto& h : raw.holeIds) is.AddHole(moved(*h));
+    }
+    DynamicArray<int> out;
+    const bool ok = is.Run(out);
+    DynamicArray<HConnect<double>> want;
+    LiteralBridges(want, is.wrap, 1e-10);
+    DynamicArray<int> wantOut;
+    ASSERT_EQ(ok, LiteralWalk(wantOut, want, is.wrap)) << row.name;
+    if (ok) EXPECT_EQ(Vec(out), Vec(wantOut)) << row.name;
+    ASSERT_EQ(is.connects.count, want.count) << row.name;
+    for (int j = 0; j < want.count; ++j) {
+      const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
+      ASSERT_TRUE(a.loopA == b.loopA && a.vertA == b.vertA && a.vertB == b.vertB && a.length == b.length &&
+                  (a.flags & 3) == (b.flags & 3))
+          << row.name << " hole " << j;
+    }
+  }
+}
+
 // 1039 holes: the bridges, marks and loop that the search gave before it used grids, kept as a
 // hash because the straightforward search takes seconds there.
 TEST(IhToLwPolFnc, ThousandHolesKeepTheirBridges) {
