@@ -129,6 +129,18 @@ void LwTool::Up(void* inst, st_LWToolEvent*) {
   if (s && t) t->MouseUp(s->event, *s);
 }
 
+int LwTool::AdjustUnlessAlt(void* inst, st_LWToolEvent* event, int i) {
+  if (event && (event->flags & HS_TOOLF_ALT)) return i;
+  return Adjust(inst, event, i);
+}
+
+void LwTool::UpRebuild(void* inst, st_LWToolEvent* event) {
+  Up(inst, event);
+  LwToolData& d = Data(inst);
+  d.test = 1;
+  d.redraw = 3;
+}
+
 void LwTool::Event(void* inst, int code) {
   if (code < 0 || code > 2) return;
   LwToolData& d = Data(inst);
