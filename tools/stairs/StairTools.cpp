@@ -232,6 +232,9 @@ void IniStairTool(st_SpiralStairData& d) {
 void BuildLineStair(st_LineStairData& d, st_MeshEditOp*) {
   using namespace stair_tools_detail;
   NetTool& tool = *d.tool;
+  // The tool's typed distance and angle come from its creation marked as changed; refreshed only
+  // later (by the next panel edit), they would pull the chain's last point onto the one before.
+  tool.Refresh();
   const BuildInputs in;
   Tag* depth = tool.TagAt(CsTool::TAG_DEPTH);
   VectorArray<Vec3<double>, double> chain;

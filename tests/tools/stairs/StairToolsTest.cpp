@@ -117,9 +117,101 @@ TEST_F(StairTools, LineStairIsAClosedFlightAlongTheChain) {
   EXPECT_NEAR(b.min.x, 0, 1e-9);
   EXPECT_NEAR(b.max.x, 3, 1e-9);
   EXPECT_NEAR(b.max.y, 1.5, 1e-9);
-  EXPECT_NEAR(b.max.z - b.min.z, 1, 1e-9);
-  EXPECT_NEAR(b.max.z, 0, 1e-9) << "the left of a chain running along +x, seen from above";
+  EXPECT_NEAR(b.min.z, 0, 1e-9);
+  EXPECT_NEAR(b.max.z, 1, 1e-9) << "left of a chain running right in the top view (+z up the screen)";
+  memhost::XPanel& p = *t.Panel();
+  EXPECT_NEAR(p.GetFloat(0x8033).value_or(0), 1.5, 1e-9) << "the height follows the steps";
+
+  // Another change rebuilds with the height from the risers.
+  EXPECT_EQ(p.SetFloat(0x8031, 2), 2);
+  EXPECT_NEAR(Box().max.y, 1.5, 1e-9);
+  EXPECT_NEAR(Volume(), 3 * 2 * 0.15 * 11 / 2.0, 1e-9);
+  EXPECT_EQ(p.SetFloat(0x8031, 1), 2);
   t.End(1);
+  EXPECT_NEAR(static_cast<DblCell*>(Stairs().TagAt(StairsOpt::TAG_HEIGHT)->value.object)->value, 1.5, 1e-9)
+      << "the options keep the stair's height";
+}
+
+// Three clicks draw the arc or the spiral about the origin; the angle is then typed.
+TEST_F(StairTools, ArcAndSpiralAngleLimits) {
+  struct Case {
+    const char* server;
+    unsigned long angleId;
+    double angle;
+    bool writes;
+  };
+  const Case cases[] = {
+      {kArc, 0x8037, 0.001, false},  {kArc, 0x8037, -0.001, false}, {kArc, 0x8037, 0.0011, true},
+      {kArc, 0x8037, 6.282185307179586, false}, {kArc, 0x8037, 6.28, true}, {kArc, 0x8037, -1.5, true},
+      {kSpiral, 0x8033, 0, false},   {kSpiral, 0x8033, 1.5, true},  {kSpiral, 0x8033, -1.5, true},
+  };
+  for (const Case& c : cases) {
+    memhost::ToolSession t(*host, module, c.server);
+    ASSERT_EQ(t.activateResult, 0);
+    Click(t, V3(0, 0, 0));
+    Click(t, V3(2, 0, 0));
+    Click(t, V3(0, 0, 2));
+    memhost::XPanel& p = *t.Panel();
+    EXPECT_EQ(p.SetFloat(c.angleId, c.angle), 2);
+    EXPECT_EQ(!Faces().empty(), c.writes) << c.server << " " << c.angle;
+    if (c.writes) EXPECT_GT(Volume(), 0) << c.server << " " << c.angle << ": the faces point outward";
+    t.End(0);
+  }
+}
+
+TEST_F(StairTools, DraggedHeightStaysAndSurfacesFollowTheGeometryOption) {
+  memhost::ToolSession t(*host, module, kArc);
+  ASSERT_EQ(t.activateResult, 0);
+  Click(t, V3(0, 0, 0));
+  Click(t, V3(2, 0, 0));
+  Click(t, V3(0, 0, 2));
+  memhost::XPanel& p = *t.Panel();
+  auto& d = *static_cast<st_ArcStairData*>(t.record.instance);
+  ASSERT_NE(d.tool->depthHnd.object, nullptr);
+  const double riser = Steps().Dbl(StepsOpt::TAG_STEP_HEIGHT);
+  const double steps = std::round(Box().max.y / riser);
+  // The height handle held while the height changes, as a drag of it leaves the tool.
+  d.tool->hnd = d.tool->depthHnd.object;
+  EXPECT_EQ(p.SetFloat(0x8039, 2.1), 2);
+  EXPECT_NEAR(Box().max.y, 2.1, 1e-9);
+  EXPECT_NEAR(Steps().Dbl(StepsOpt::TAG_STEP_HEIGHT), 2.1 / steps, 1e-9);
+  d.tool->hnd = static_cast<Hnd*>(nullptr);
+  // Any other change: the height from the risers.
+  EXPECT_EQ(p.SetFloat(0x8037, -1.5), 2);
+  EXPECT_NEAR(Box().max.y, std::round(Box().max.y / (2.1 / steps)) * 2.1 / steps, 1e-9);
+
+  const auto surfaces = [&] {
+    return host->LivePolygons(0).size() - Faces().size();
+  };
+  EXPECT_EQ(surfaces(), 0u);
+  *Opt::OptTag(Opt::TAG_POLYGONS_NURBS)->IntDirt() = 1;
+  EXPECT_EQ(p.SetFloat(0x8037, -1.4), 2);
+  EXPECT_GT(surfaces(), 0u) << "NURBS surfaces written as such";
+  *Opt::OptTag(Opt::TAG_POLYGONS_NURBS)->IntDirt() = 0;
+  Steps().TagAt(StepsOpt::TAG_STEP_HEIGHT)->Dirty();
+  static_cast<DblCell*>(Steps().TagAt(StepsOpt::TAG_STEP_HEIGHT)->value.object)->value = riser;
+  t.End(0);
+}
+
+TEST_F(StairTools, SpiralEndRadiusIsRadiusTimesScale) {
+  memhost::ToolSession t(*host, module, kSpiral);
+  ASSERT_EQ(t.activateResult, 0);
+  Click(t, V3(0, 0, 0));
+  Click(t, V3(2, 0, 0));
+  Click(t, V3(0, 0, 2));
+  memhost::XPanel& p = *t.Panel();
+  EXPECT_EQ(p.SetFloat(0x8034, 2), 2);
+  EXPECT_EQ(p.SetFloat(0x8035, 0.5), 2);
+  double lo = 1e9, hi = 0;
+  for (const memhost::Point* q : host->LivePoints(0)) {
+    const double r = std::hypot(q->pos[0], q->pos[2]);
+    lo = std::min(lo, r);
+    hi = std::max(hi, r);
+  }
+  // Within the frozen curves' chords.
+  EXPECT_NEAR(hi, 2, 0.01);
+  EXPECT_NEAR(lo, 1, 0.01);
+  t.End(0);
 }
 
 }  // namespace stair_tools_test
