@@ -37,10 +37,8 @@ Tag* StairsTag(int i) {
   return s ? s->TagAt(i) : nullptr;
 }
 
-int StairsInt(int i) {
-  const Tag* t = StairsTag(i);
-  return t ? t->Int() : 0;
-}
+// Integers, enumerations and switches alike.
+int StairsInt(int i) { return int(CsTool::TagNumber(StairsTag(i))); }
 
 Tag* StepsTagAt(int i) {
   StepsOpt* s = StairOptCell<StepsOpt>("Steps");

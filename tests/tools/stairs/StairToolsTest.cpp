@@ -17,6 +17,8 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "cells/TagValue.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tools/construction/NetTool.h"
 #include "tools/stairs/StairsOpt.h"
@@ -212,6 +214,76 @@ TEST_F(StairTools, SpiralEndRadiusIsRadiusTimesScale) {
   EXPECT_NEAR(hi, 2, 0.01);
   EXPECT_NEAR(lo, 1, 0.01);
   t.End(0);
+}
+
+TEST_F(StairTools, EdgeStairAxisFoldsIntoTheSixViews) {
+  struct Case {
+    int stored, axis;
+  };
+  for (const Case& c : {Case{0, 0}, Case{5, 5}, Case{-1, 1}, Case{-3, 5}, Case{6, 1}, Case{7, 1}, Case{-9, 1}, Case{13, 5}})
+    EXPECT_EQ(EdgeStairAxis(c.stored), c.axis) << c.stored;
+}
+
+// Two flat squares, the second 1 higher and 1 further along z: the stair runs between their
+// facing edges, picked from above.
+class EdgeStairSession : public StairTools {
+ protected:
+  void SetUp() override {
+    StairTools::SetUp();
+    for (double y : {0.0, 1.0}) {
+      const double z = y * 2;
+      std::vector<st_GCoreVertex*> q = {host->AddPoint(0, y, z, 0), host->AddPoint(1, y, z, 0),
+                                        host->AddPoint(1, y, z + 1, 0), host->AddPoint(0, y, z + 1, 0)};
+      host->AddPolygon(LW_FACE, q, 0);
+    }
+    squares = host->LivePolygons(0).size();
+  }
+  size_t squares = 0;
+  static Tag* Axis() {
+    HCell* pick = TagValueAs<HCell>(g_opt.object->Global()->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS));
+    return pick->TagAt(0);
+  }
+  static bool& StairsBool(int i) { return static_cast<BoolCell*>(Stairs().TagAt(i)->value.object)->value; }
+};
+
+// The stored ground axis of a free view or below -8 reads as the top view.
+TEST_F(EdgeStairSession, AutomaticHeightAndOneStairAcrossRebuilds) {
+  for (int storedAxis : {1, 7, -9}) {
+    {
+      memhost::ToolSession t(*host, module, kEdge);
+      ASSERT_EQ(t.activateResult, 0);
+      // After the activation's option load.
+      *Axis()->IntDirt() = storedAxis;
+      StairsBool(StairsOpt::TAG_AUTO_HEIGHT) = true;
+      StairsBool(StairsOpt::TAG_FORCE_HEIGHT) = false;
+      auto& d = *static_cast<st_EdgToStairData*>(t.record.instance);
+      Click(t, V3(0.5, 0, 1));
+      EXPECT_EQ(d.tool.object->zones.count, 1) << storedAxis;
+      EXPECT_EQ(host->LivePolygons(0).size(), squares) << "one edge builds nothing";
+      ASSERT_NE(t.pending, nullptr);
+      EXPECT_TRUE(t.pending->doneCalled);
+      EXPECT_EQ(t.pending->doneSel, 1);
+      Click(t, V3(0.5, 1, 2));
+      ASSERT_EQ(d.tool.object->zones.count, 2) << storedAxis;
+      EXPECT_TRUE(StairsBool(StairsOpt::TAG_FORCE_HEIGHT));
+      EXPECT_NEAR(CsTool::TagNumber(d.tool.object->zones.items[1]->TagAt(0)), 1, 1e-9);
+      EXPECT_TRUE(t.pending->doneCalled);
+      const size_t once = host->LivePolygons(0).size();
+      EXPECT_GT(once, squares);
+      EXPECT_NEAR(Box().max.y, 1, 1e-9) << storedAxis << ": the stair rises to the upper edge";
+      EXPECT_EQ(t.Panel()->SetInt(0x8001, 1), 2) << "a slab stair instead";
+      EXPECT_EQ(host->LivePolygons(0).size() > squares, true);
+      EXPECT_EQ(t.Panel()->SetInt(0x8001, 0), 2);
+      EXPECT_EQ(host->LivePolygons(0).size(), once) << "a rebuild replaces the stair";
+      t.End(1);
+      EXPECT_EQ(host->LivePolygons(0).size(), once) << "kept";
+      *Axis()->IntDirt() = 1;
+      StairsBool(StairsOpt::TAG_AUTO_HEIGHT) = false;
+      StairsBool(StairsOpt::TAG_FORCE_HEIGHT) = false;
+    }
+    host = std::make_unique<memhost::Host>();
+    SetUp();
+  }
 }
 
 }  // namespace stair_tools_test
