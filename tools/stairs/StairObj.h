@@ -40,6 +40,10 @@ class StairObj : public LwGObj {
   // "Steps" 2, "UV" 1, "SetSuggest" 0, -1 for any other; level 1144.
   static int StatTagFind1144(const char* name, int& level);
 
+  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
+  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
+  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
+
  protected:
   // The stored stair's rules for older data: 0 Choice's, then table's (table[0] unused); the rule
   // heightRule hands a "Height" to the tool's "Depth" (the tool in tag toolTag, of class toolKey),
@@ -52,9 +56,6 @@ class StairObj : public LwGObj {
     unsigned long long toolKey;
   };
   virtual s_StairLegacy StairLegacy() const { return {nullptr, 0, -1, 0, 0}; }
-  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
   // The panel in tag pan rooted at the object, the tool when toolRoot, the tool's work plane, the
   // steps options and the options tree, then filled from description.
   void IniStairPanel(int pan, CsTool& tool, bool toolRoot, NumPanel& description);
