@@ -57,21 +57,7 @@ void StairObj::IniObj() {
   GObj::IniObj();
   Dirty();
   StepsOpt* mine = Steps();
-  StepsOpt* theirs = StairOptCell<StepsOpt>("Steps");
-  if (mine && theirs)
-    for (int i = 0; i < mine->tags.count; ++i) {
-      Tag* t = mine->TagAt(i);
-      if (!t) continue;
-      // The first tag of that name decides, whether or not its value class agrees.
-      for (int k = 0; k < theirs->tags.count; ++k) {
-        Tag* o = theirs->TagAt(k);
-        if (!o || !o->name.IsEqual(t->name)) continue;
-        const Cell* a = t->value.object;
-        const Cell* b = o->value.object;
-        if (a && b && a->CellSKey() == b->CellSKey()) t->ConnectOptRecur(*o);
-        break;
-      }
-    }
+  if (const StepsOpt* theirs = StairOptCell<StepsOpt>("Steps"); mine && theirs) ConnectByName(*mine, *theirs);
   if (mine) mine->tool = static_cast<const Cell*>(ToolM());
 }
 

@@ -95,6 +95,23 @@ void Begin(LwElements& elements, Stair& stair) {
   stair.uvOptions = o ? &o->uv2688 : nullptr;
 }
 
+// The builder's mesh written through out: flat surfaces into polygons, the NURBS surfaces frozen
+// when asked (the emptied slots and the topology then dropped when tidy), coplanar polygons
+// merged at angle, then the polygons with their UV maps and the surfaces.
+void WriteMesh(LwElements& out, Stair& stair, bool freeze, bool tidy, double angle) {
+  stair.polys.FSurfToPolys();
+  if (freeze) {
+    stair.FreezeSurfaces(FreezeDivisions());
+    if (tidy) {
+      stair.polys.ShrinkNull();
+      stair.polys.ResetTopo();
+    }
+  }
+  stair.ReduceAsAsked(angle);
+  out.WritePolys(stair.polys.pols, stair.polys.uvMaps, nullptr);
+  out.WriteSurfaces(stair.polys.surfs, stair.polys.pnts);
+}
+
 // The arc and spiral's single-precision 1e-5.
 constexpr double kRoundReduce = 9.999999747378752e-06;
 constexpr double kFlatReduce = 0.001;
@@ -247,10 +264,7 @@ void BuildLineStair(st_LineStairData& d, st_MeshEditOp*) {
       Begin(*d.elements, stair);
       stair.BuildStair(DraggingHeight(tool), *depth, 1, *in.railing, t);
       d.elements->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
-      stair.polys.FSurfToPolys();
-      stair.ReduceAsAsked(kFlatReduce);
-      d.elements->WritePolys(stair.polys.pols, stair.polys.uvMaps, nullptr);
-      d.elements->WriteSurfaces(stair.polys.surfs, stair.polys.pnts);
+      WriteMesh(*d.elements, stair, false, false, kFlatReduce);
     }
   }
   d.test = 0;
@@ -271,11 +285,7 @@ void BuildArcStair(st_ArcStairData& d, st_MeshEditOp*) {
     stair.AllocArc(tool.Radius(), angle, CsTool::TagNumber(depth), &cs, t);
     Begin(*d.elements, stair);
     stair.BuildStair(DraggingHeight(tool), *depth, angle > 0 ? 1 : 0, *in.railing, t);
-    stair.polys.FSurfToPolys();
-    if (PolygonsOnly()) stair.FreezeSurfaces(FreezeDivisions());
-    stair.ReduceAsAsked(kRoundReduce);
-    d.elements->WritePolys(stair.polys.pols, stair.polys.uvMaps, nullptr);
-    d.elements->WriteSurfaces(stair.polys.surfs, stair.polys.pnts);
+    WriteMesh(*d.elements, stair, PolygonsOnly(), false, kRoundReduce);
     stair.curs.RefreshNewPnt(false);
     d.elements->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
   }
@@ -299,11 +309,7 @@ void BuildSpiralStair(st_SpiralStairData& d, st_MeshEditOp*) {
     stair.BuildStair(dragging, *depth, angle > 0 ? 1 : 0, *in.railing, t);
     if (!dragging) tool.Refresh();
     d.elements->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
-    stair.polys.FSurfToPolys();
-    if (PolygonsOnly()) stair.FreezeSurfaces(FreezeDivisions());
-    stair.ReduceAsAsked(kRoundReduce);
-    d.elements->WritePolys(stair.polys.pols, stair.polys.uvMaps, nullptr);
-    d.elements->WriteSurfaces(stair.polys.surfs, stair.polys.pnts);
+    WriteMesh(*d.elements, stair, PolygonsOnly(), false, kRoundReduce);
   }
   d.test = 0;
 }
@@ -339,15 +345,7 @@ void BuildEdgToStair(st_EdgToStairData& d, st_MeshEditOp* op) {
     if (stair.AllocEdgToStair(tool.zones, axis, t)) {
       Begin(*d.elements.object, stair);
       stair.BuildStair(forced, *height, 1, *in.railing, t);
-      stair.polys.FSurfToPolys();
-      if (PolygonsOnly()) {
-        stair.FreezeSurfaces(FreezeDivisions());
-        stair.polys.ShrinkNull();
-        stair.polys.ResetTopo();
-      }
-      stair.ReduceAsAsked(kFlatReduce);
-      d.elements.object->WritePolys(stair.polys.pols, stair.polys.uvMaps, nullptr);
-      d.elements.object->WriteSurfaces(stair.polys.surfs, stair.polys.pnts);
+      WriteMesh(*d.elements.object, stair, PolygonsOnly(), true, kFlatReduce);
       d.elements.object->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
     }
   }
