@@ -129,6 +129,11 @@ void LwTool::Up(void* inst, st_LWToolEvent*) {
   if (s && t) t->MouseUp(s->event, *s);
 }
 
+int LwTool::AdjustUnlessAlt(void* inst, st_LWToolEvent* event, int i) {
+  if (event && (event->flags & HS_TOOLF_ALT)) return i;
+  return Adjust(inst, event, i);
+}
+
 void LwTool::UpRebuild(void* inst, st_LWToolEvent* event) {
   Up(inst, event);
   LwToolData& d = Data(inst);

@@ -96,7 +96,9 @@ struct LwTool {
   static int DownRefresh(void* inst, st_LWToolEvent* event);
   // The tool's mouse-up; tools that fill the up slot add their own steps after it.
   static void Up(void* inst, st_LWToolEvent* event);
-  // Up, then test 1 and redraw 3: a release that rebuilds.
+  // Adjust, but a drag with the alternate flag changes nothing, not even the codes.
+  static int AdjustUnlessAlt(void* inst, st_LWToolEvent* event, int i);
+  // Up, then test 1 and redraw 3: a release that asks for a build.
   static void UpRebuild(void* inst, st_LWToolEvent* event);
   static void Event(void* inst, int code);
   static int Test(void* inst);

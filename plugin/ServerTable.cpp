@@ -70,6 +70,7 @@
 #include "tools/roofs/RoofTools.h"
 #include "tools/roofs/ShinglesTool.h"
 #include "tools/stairs/RectangleStairTool.h"
+#include "tools/stairs/StairServers.h"
 #include "tools/ucs/UcsTools.h"
 #include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UvRandomTool.h"
@@ -122,11 +123,11 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, NA},
     {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},
     {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, NA},
-    {"LineStairTool", "Line Stair", TOOL, G("Stair"), nullptr, NA},
+    {"LineStairTool", "Line Stair", TOOL, G("Stair"), nullptr, Activate_w_LineStairTool},
     {"RectangleStairTool", "Rect Stair", TOOL, G("Stair"), nullptr, Activate_w_RectangleStairTool},
-    {"SpiralStairTool", "Spiral Stair", TOOL, G("Stair"), nullptr, NA},
-    {"ArcStairTool", "Arc Stair", TOOL, G("Stair"), nullptr, NA},
-    {"EdgToStair", "Edge To Stair", TOOL, G("Stair"), nullptr, NA},
+    {"SpiralStairTool", "Spiral Stair", TOOL, G("Stair"), nullptr, Activate_w_SpiralStairTool},
+    {"ArcStairTool", "Arc Stair", TOOL, G("Stair"), nullptr, Activate_w_ArcStairTool},
+    {"EdgToStair", "Edge To Stair", TOOL, G("Stair"), nullptr, Activate_w_EdgToStairTool},
     {"lib1d", "add to LIB1D", TOOL, G("ShapeLibrary"), POL, Activate_w_lib1d},
     {"lib2d", "add to LIB2D", TOOL, G("ShapeLibrary"), POL, Activate_w_lib2d},
     {"lib3d", "add to LIB3D", TOOL, G("ShapeLibrary"), POL, Activate_w_lib3d},

@@ -112,13 +112,14 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // library tools, the clone to point, array, line, radial and surface tools, the rectangle UV
   // and random UV tools, the test-case vault tool, the area-and-volume, fix polygons and length
   // commands, the mesh info, analyze and line magnet tools, the box, cylinder, sphere, arc
-  // section, pipe, wall, floor, window and rectangle stair tools, the element and furniture
-  // tools, the rectangle, line and polygon roof tools, the shingles tool, the knife tool, and
-  // the join and explode tools and commands with their edge forms and the edge reduce, divide,
-  // refine and soften tools, the extrude server and tool, the profile tool, the trim, extend,
-  // reduce, divide, bool and boolean 2D tools, the six conversion and flip commands, and the
-  // freeze NURBS, curve convert, curves to surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 98);
+  // section, pipe, wall, floor and window tools, the rectangle, line, arc, spiral and edge
+  // stair tools, the element and furniture tools, the rectangle, line and polygon roof tools,
+  // the shingles tool, the knife tool, and the join and explode tools and commands with their
+  // edge forms and the edge reduce, divide, refine and soften tools, the extrude server and
+  // tool, the profile tool, the trim, extend, reduce, divide, bool and boolean 2D tools, the
+  // six conversion and flip commands, and the freeze NURBS, curve convert, curves to surface
+  // and quad to NURBS tools.
+  EXPECT_EQ(refusing, kServerCount - 102);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());

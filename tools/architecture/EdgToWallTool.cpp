@@ -86,29 +86,14 @@ st_EdgToWallData::~st_EdgToWallData() {
 
 BTool* st_EdgToWallData::ToolM() { return tool; }
 
-int AdjustEdgToWall(void* inst, st_LWToolEvent* event, int i) {
-  if (event && (event->flags & HS_TOOLF_ALT)) return i;
-  return LwTool::Adjust(inst, event, i);
-}
+int AdjustEdgToWall(void* inst, st_LWToolEvent* event, int i) { return LwTool::AdjustUnlessAlt(inst, event, i); }
 
-void UpEdgToWall(void* inst, st_LWToolEvent* event) {
-  LwTool::Up(inst, event);
-  st_EdgToWallData& d = edg_to_wall_detail::EdgOf(inst);
-  d.test = 1;
-  d.redraw = 3;
-}
+void UpEdgToWall(void* inst, st_LWToolEvent* event) { LwTool::UpRebuild(inst, event); }
 
 const char* BuildEdgToWall(void* inst, st_MeshEditOp* op) {
   st_EdgToWallData& d = edg_to_wall_detail::EdgOf(inst);
   if (!op) return nullptr;
-  if (d.in->CheckDirty()) {
-    d.in->AddLwMesh(0, 0, 4, op);
-    d.snap->Alloc(true, false, true, false, false, false);
-    d.snap->polys.PolysToFSurf(nullptr);
-    d.snap->polys.pols.Reset();
-    d.snap->polys.topoPol.pntPols.Reset();
-    d.snap->polys.uvMaps.Reset();
-  }
+  if (d.in->CheckDirty()) ReadPickSurfaces(*d.in, *d.snap, op);
   if (d.tool->zones.count > 0) {
     // The walls the picks would make: none are built yet.
     Container<Container<BaseSegment<double>>> lines;

@@ -309,9 +309,7 @@ int Activate_w_ProfileTool(int version, HostGlobalFunc global, void* local, void
       d.DrawMore(vp);
       d.redraw = 0;
     };
-    f->adjust = [](void* inst, st_LWToolEvent* event, int i) {
-      return event && (event->flags & HS_TOOLF_ALT) ? i : LwTool::Adjust(inst, event, i);
-    };
+    f->adjust = LwTool::AdjustUnlessAlt;
     f->down = LwTool::Down;
     f->up = LwTool::UpRebuild;
   }

@@ -5,6 +5,7 @@
 #include "cells/Tag.h"
 #include "document/GObj.h"
 #include "geometry/curves/BaseSegment.h"
+#include "host/LwElements.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/ValType.h"
 #include "view/ZoneKinds.h"
@@ -72,4 +73,13 @@ bool SegTool::ExportOffsetParam(DynamicArray<int>& curOfSeg, DynamicArray<double
     }
   }
   return exported;
+}
+
+void ReadPickSurfaces(LwElements& elements, CSnap& snap, st_MeshEditOp* op) {
+  elements.AddLwMesh(0, 0, 4, op);
+  snap.Alloc(true, false, true, false, false, false);
+  snap.polys.PolysToFSurf(nullptr);
+  snap.polys.pols.Reset();
+  snap.polys.topoPol.pntPols.Reset();
+  snap.polys.uvMaps.Reset();
 }

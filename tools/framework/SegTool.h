@@ -26,3 +26,12 @@ class SegTool : public EditTool {
   bool ExportOffsetParam(DynamicArray<int>& curOfSeg, DynamicArray<double>& dist, Container<HndParam>& params,
                          double tol);
 };
+
+class CSnap;
+class LwElements;
+struct st_MeshEditOp;
+
+// Every layer read into elements, and the engine over them given the curves and the polygons
+// turned into flat surfaces (no polygons, polygon-point lists or UV maps left), so that edges
+// are picked on surfaces.
+void ReadPickSurfaces(LwElements& elements, CSnap& snap, st_MeshEditOp* op);

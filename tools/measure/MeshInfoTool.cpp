@@ -112,11 +112,6 @@ int DownInfo(void* inst, st_LWToolEvent* event) {
   return 1;
 }
 
-int AdjustInfo(void* inst, st_LWToolEvent* event, int i) {
-  if (event && (event->flags & HS_TOOLF_ALT)) return i;
-  return LwTool::Adjust(inst, event, i);
-}
-
 void UpInfo(void* inst, st_LWToolEvent* event) {
   LwTool::Up(inst, event);
   st_InfoData& d = InfoRec(inst);
@@ -228,7 +223,7 @@ int Activate_w_Info(int version, HostGlobalFunc global, void* local, void*) {
   if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) {
     f->draw = DrawInfo;
     f->down = DownInfo;
-    f->adjust = AdjustInfo;
+    f->adjust = LwTool::AdjustUnlessAlt;
     f->up = UpInfo;
   }
   return 0;

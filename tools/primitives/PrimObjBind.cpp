@@ -26,16 +26,12 @@ void ConnectOptChild(HCell& node, int i, int child) {
   if (mine && opt) mine->ConnectOptRecur(*opt);
 }
 
-void ConnectUvByName(GObj& obj, int child) {
-  const UVOpt* mine = TagValueAs<UVOpt>(obj, GObj::TAG_UV);
-  const Opt* opt = g_opt.object;
-  const HCell* prim = opt ? TagValueAs<HCell>(opt->TagAt(child)) : nullptr;
-  if (!mine || !prim) return;
-  for (int i = 0; i < mine->tags.count; ++i) {
-    Tag* t = mine->TagAt(i);
+void ConnectByName(const HCell& mine, const HCell& theirs) {
+  for (int i = 0; i < mine.tags.count; ++i) {
+    Tag* t = mine.TagAt(i);
     if (!t) continue;
-    for (int k = 0; k < prim->tags.count; ++k) {
-      Tag* o = prim->TagAt(k);
+    for (int k = 0; k < theirs.tags.count; ++k) {
+      Tag* o = theirs.TagAt(k);
       if (!o || !o->name.IsEqual(t->name)) continue;
       const Cell* a = t->value.object;
       const Cell* b = o->value.object;
@@ -43,6 +39,13 @@ void ConnectUvByName(GObj& obj, int child) {
       break;
     }
   }
+}
+
+void ConnectUvByName(GObj& obj, int child) {
+  const UVOpt* mine = TagValueAs<UVOpt>(obj, GObj::TAG_UV);
+  const Opt* opt = g_opt.object;
+  const HCell* prim = opt ? TagValueAs<HCell>(opt->TagAt(child)) : nullptr;
+  if (mine && prim) ConnectByName(*mine, *prim);
 }
 
 void ConnectToolDepth(CsTool& tool) {

@@ -24,6 +24,9 @@ struct s_PanGenHelper;
 
 // Tag i of node follows the options' child (the whole subtree); nothing without either.
 void ConnectOptChild(HCell& node, int i, int child);
+// Every tag of mine follows the first tag of that name in theirs, when both values are of one
+// class; a first tag of another class leaves it alone.
+void ConnectByName(const HCell& mine, const HCell& theirs);
 // Every tag of obj's "UV" follows the first tag of that name in the options' child (by default
 // "PrimUV"), when both values are of one class.
 void ConnectUvByName(GObj& obj, int child = Opt::TAG_PRIM_UV);

@@ -1,8 +1,11 @@
 // The class table's rows of the stair, steps and railing options and the stair.
 
 #include "cells/CellRow.h"
+#include "tools/stairs/LineStairObj.h"
 #include "tools/stairs/RailingOpt.h"
+#include "tools/stairs/RectStairObj.h"
 #include "tools/stairs/Stair.h"
+#include "tools/stairs/StairObj.h"
 #include "tools/stairs/StairOpt.h"
 #include "tools/stairs/StepsOpt.h"
 
@@ -16,6 +19,11 @@ CellRowList CellRowsOfToolsStairs() {
       KELBO_CELL_ROW(StairsOpt),
       KELBO_CELL_ROW(StepsOpt),
       KELBO_CELL_ROW(Stair),
+      KELBO_CELL_ROW(StairObj),
+      KELBO_CELL_ROW(RectStairObj),
+      KELBO_CELL_ROW(LineStairObj),
+      KELBO_CELL_ROW(LineStairObj_Close),
+      KELBO_CELL_ROW(LineStairObj_DeleteLast),
   };
   return rows;
 }

@@ -101,6 +101,11 @@ class Stair : public _PrimObj {
   // The beams under "Steps" treads.
   void BuildBeam(double tol);
 
+  // The mesh's NURBS surfaces turned into polygons of divisions per span, then dropped.
+  void FreezeSurfaces(int divisions);
+  // Coplanar polygons merged at angle when the steps options' "Reduce" is on.
+  void ReduceAsAsked(double angle);
+
  private:
   // The new frame of a builder: a copy of cs or the +Z principal frame, lowered by a negative height.
   void AllocFrame(const CSys<double>* cs, double height);

@@ -263,3 +263,18 @@ void Stair::BuildBeam(double tol) {
     run.fromFirstStep = false;
   }
 }
+
+void Stair::FreezeSurfaces(int divisions) {
+  for (int s = 0; s < polys.surfs.count; ++s)
+    if (polys.surfs.items[s]) polys.surfs.items[s]->ReAllocEdgSeg();
+  polys.topoSurf.Reset();
+  polys.topoSurf.AllocPntSurfI();
+  polys.topoSurf.AllocEdges();
+  polys.SurfToPolys(divisions);
+  polys.ResetNurbs();
+}
+
+void Stair::ReduceAsAsked(double angle) {
+  const StepsOpt* opt = Steps();
+  if (opt && opt->Int(StepsOpt::TAG_REDUCE) != 0) polys.ReducePolysUV(true, true, angle);
+}

@@ -13,6 +13,7 @@ class CSnap;
 class LwElements;
 class NetTool;
 class SegTool;
+class Viewport;
 
 // The stair servers' records: each owns what it holds and deletes it in field order.
 template <class T>
@@ -22,11 +23,17 @@ class StairServerData : public LwToolData {
   CSnap* snap = nullptr;
   T* tool = nullptr;
 
-  StairServerData() = default;
+  // The store, the engine over it and the input tool bound to the options; test 1.
+  StairServerData();
   ~StairServerData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* InStore() override { return elements; }
+  // The store re-read, then the engine's topology without surfaces.
+  void ReadStores(st_MeshEditOp* op) override;
+  void Compute(st_MeshEditOp* op) override;
+  // The input's guides as the options' "Stairs" asks.
+  void DrawMore(Viewport& viewport) override;
 };
 
 extern template class StairServerData<NetTool>;
@@ -44,12 +51,41 @@ class st_EdgToStairData : public LwToolData {
   SObject<CSnap> snap;
   SObject<SegTool> tool;
 
+  // The store, the engine and the edge tool with its ground-axis button; test 1.
   st_EdgToStairData();
+  // The store, the engine and the tool, in this order.
   ~st_EdgToStairData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap.object; }
+  CSnap* DrawnSnap() override { return nullptr; }
   LwElements* InStore() override { return elements.object; }
+  bool AltSkipsTool() override { return true; }
+  // The handles' values shown with the options' "ShowHeight".
+  bool DrawsValues() override;
+  // Every layer re-read into flat surfaces, on which the edges are picked.
+  void ReadStores(st_MeshEditOp* op) override;
+  void Compute(st_MeshEditOp* op) override;
+  // The engine's geometry let go instead of its snap data alone.
+  void EndMore() override;
 };
+
+// The servers' set-up of their input tools and their builds: nothing is written until the input
+// is complete; test 0. The edge build ends the host edit, also when it writes nothing.
+void IniStairTool(st_LineStairData& d);
+void IniStairTool(st_ArcStairData& d);
+void IniStairTool(st_SpiralStairData& d);
+void BuildLineStair(st_LineStairData& d, st_MeshEditOp* op);
+void BuildArcStair(st_ArcStairData& d, st_MeshEditOp* op);
+void BuildSpiralStair(st_SpiralStairData& d, st_MeshEditOp* op);
+void BuildEdgToStair(st_EdgToStairData& d, st_MeshEditOp* op);
+// The ground axis of the edge stair from a stored "PickPortAxis": (value + 8) mod 8, a result
+// that names no principal axis (a free view, or a value below -8) read as 1, the top view.
+int EdgeStairAxis(int stored);
+
+int Activate_w_LineStairTool(int version, HostGlobalFunc global, void* local, void* serverData);
+int Activate_w_ArcStairTool(int version, HostGlobalFunc global, void* local, void* serverData);
+int Activate_w_SpiralStairTool(int version, HostGlobalFunc global, void* local, void* serverData);
+int Activate_w_EdgToStairTool(int version, HostGlobalFunc global, void* local, void* serverData);
 
 // The panels over "LWXPanel" (null when the host makes none) and their get and set callbacks,
 // which take the record as instance: get answers the value shown or null, set answers 2 after a

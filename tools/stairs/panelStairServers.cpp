@@ -31,24 +31,6 @@
 #include "tools/stairs/StepsOpt.h"
 #include "view/Zone.h"
 
-template <class T>
-StairServerData<T>::~StairServerData() {
-  delete elements;
-  delete snap;
-  delete tool;
-}
-template <class T>
-BTool* StairServerData<T>::ToolM() {
-  return tool;
-}
-template class StairServerData<NetTool>;
-template class StairServerData<ArcTool>;
-template class StairServerData<AngleTool>;
-
-st_EdgToStairData::st_EdgToStairData() = default;
-st_EdgToStairData::~st_EdgToStairData() = default;
-BTool* st_EdgToStairData::ToolM() { return tool.object; }
-
 namespace stair_server_panels {
 
 // The panel each kind made last: the set refreshes its view.
