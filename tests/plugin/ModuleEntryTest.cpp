@@ -114,10 +114,11 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // mesh info, analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe,
   // wall, floor and rectangle stair tools, the element and furniture tools, the knife tool, and
   // the join and explode tools and commands with their edge forms and the edge reduce, divide,
-  // refine and soften tools, the extrude server and tool, the profile tool, the trim, extend,
+  // refine and soften tools, the extrude server and tool, the profile tool, the patch, flat
+  // patch and quads to patch tools, the trim, extend,
   // reduce, divide, bool and boolean 2D tools, the six conversion and flip commands, and the
   // freeze NURBS, curve convert, curves to surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 90);
+  EXPECT_EQ(refusing, kServerCount - 93);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());
