@@ -29,9 +29,11 @@
 #include "tools/edit/ExtendTool.h"
 #include "tools/edit/ExtrudeServer.h"
 #include "tools/edit/ExtrudeTool.h"
+#include "tools/edit/FlatPatchServer.h"
 #include "tools/edit/FreezeNurbsTool.h"
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/PatchServer.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/QuadNurbsTool.h"
 #include "tools/edit/ReduceTool.h"
@@ -149,10 +151,10 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"EdgeReduce", "Edge Reduce", TOOL, G("Detail"), POL, EdgeReduceActivate},
     {"EdgeDivide", "Edge Divide", TOOL, G("Detail"), POL, EdgeDivideActivate},
     {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, EdgeRefineActivate},
-    {"Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
-    {"Flat Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
+    {"Patch", nullptr, TOOL, G("Patch"), nullptr, PatchActivate},
+    {"Flat Patch", nullptr, TOOL, G("Patch"), nullptr, FlatPatchActivate},
     {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
-    {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, NA},
+    {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, QuadsToPatchActivate},
     {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, EdgeSoftHardActivate},
     {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},
     {"Extrude", nullptr, TOOL, G("Edit"), POL, Activate_Extrude},

@@ -59,6 +59,9 @@ void FlatPatchNurbs<T>::AllocFlatPatch(T tolerance) {
   ResetResultFnc<T>(edgCurs);
   const Nurbs<T>* s = this->src;
   if (!s) return;
+  const int axis = OptTagInt(opt.Obj(), FlatPatchOpt::TAG_AXIS, 1);
+  // Axes 6 and 7 name no view plane: no loop can be traced, so no picked curve may go either.
+  if (CalcFacing(axis).LengthSq() == T(0)) return;
   edgCurs.AllocEdgCurs(*s, etps);
   edgCurs.ClearPlatf();
   if (OptTagInt(opt.Obj(), FlatPatchOpt::TAG_REM_CUR, 0) != 0) this->AddEditCurI(etps);
@@ -66,7 +69,6 @@ void FlatPatchNurbs<T>::AllocFlatPatch(T tolerance) {
   merged.object = new MergeNurbs<T>(edgCurs, kElemMaskCurves, kMergePnt | kMergeEdg, tolerance);
   MergeNurbs<T>& m = *merged.object;
   m.AllocPntTopo();
-  const int axis = OptTagInt(opt.Obj(), FlatPatchOpt::TAG_AXIS, 1);
   CSys<T> plane;
   plane.AllocPAxisLeft(e_PAxis(((axis % 8) + 8) % 8));
   const Loops<T> loops(m.elems, m.pnts, plane, OptTagInt(opt.Obj(), FlatPatchOpt::TAG_HOLES, 0) != 0, tolerance);
@@ -76,8 +78,7 @@ void FlatPatchNurbs<T>::AllocFlatPatch(T tolerance) {
   const int n = loops.surfRuns.count;
   for (int i = 0; i < n; ++i) {
     FlatSurface<T>* f = loops.CalcFlatSur(rm, i);
-    // A zero direction has no side to face: turning towards it would flip at random.
-    if (facing.LengthSq() > T(0)) f->AlignNorm(facing);
+    f->AlignNorm(facing);
     Vec3<T> norm;
     f->CalcSurfNorm(norm);
     AddElemFnc<T>(*this, f, n);

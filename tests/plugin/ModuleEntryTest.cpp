@@ -117,9 +117,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // the shingles tool, the knife tool, and the join and explode tools and commands with their
   // edge forms and the edge reduce, divide, refine and soften tools, the extrude server and
   // tool, the profile tool, the trim, extend, reduce, divide, bool and boolean 2D tools, the
-  // six conversion and flip commands, and the freeze NURBS, curve convert, curves to surface
-  // and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 102);
+  // six conversion and flip commands, the patch, flat patch and quads to patch tools, and the
+  // freeze NURBS, curve convert, curves to surface and quad to NURBS tools.
+  EXPECT_EQ(refusing, kServerCount - 105);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());

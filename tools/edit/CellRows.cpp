@@ -5,7 +5,10 @@
 #include "tools/edit/EdgeSoftHard.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/JoinExplodeUtil.h"
+#include "tools/edit/PatchTool.h"
+#include "tools/edit/PatchZone.h"
 #include "tools/edit/ProfileTool.h"
+#include "tools/edit/QuadSurfTool.h"
 #include "tools/edit/RefineTool.h"
 
 CellRowList CellRowsOfToolsEdit() {
@@ -22,6 +25,9 @@ CellRowList CellRowsOfToolsEdit() {
       {RefineTool::SKEY, &HCell::Create, &RefineTool::BaseCellSKeyStat},
       {RefineZone::SKEY, &HCell::Create, &RefineZone::BaseCellSKeyStat},
       {SoftTool::SKEY, &HCell::Create, &SoftTool::BaseCellSKeyStat},
+      {PatchZone::SKEY, &HCell::Create, &PatchZone::BaseCellSKeyStat},
+      {PatchTool::SKEY, &HCell::Create, &PatchTool::BaseCellSKeyStat},
+      {QuadSurfTool::SKEY, &HCell::Create, &QuadSurfTool::BaseCellSKeyStat},
   };
   return rows;
 }

@@ -35,6 +35,9 @@ struct s_EditPanelTables {
   s_EditPanelTables(const s_EditPanelRow* lead, std::initializer_list<s_EditPanelRow> rows);
 };
 
+// The principal view names in axis order 0 to 5, null-ended: the choice list of ground views.
+inline constexpr const char* kViewAxisItems[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
+
 // A member's panel: control and data tables ended by an all-zero row, hints ended by 0.
 struct s_EditPanel {
   const st_XPControl* controls;
@@ -61,16 +64,21 @@ void SelectAllEdges(EditTool* tool);
 // without a result or a case, or when the user gives no name.
 void SaveResultToVault(const BaseNurbsObject<double>* result);
 
-// The common start of a build: the layer's NURBS object (with its point topology and UV maps)
-// and the tool over it, each made when missing. An edge tool's choice follows cur and sur.
+// The NURBS object of the given layers (with its point topology and UV maps), read when missing.
+template <class T>
+void ReadEditLayer(LwPlugin<T>& p, st_MeshEditOp* op, int layers) {
+  if (p.nurbs.object) return;
+  auto* n = new LwNurbs(op, p.global, layers);
+  n->AllocPntTopo();
+  n->AllocUV(op, p.global);
+  p.nurbs.object = n;
+}
+
+// The common start of a build: the layer's NURBS object and the tool over it, each made when
+// missing. An edge tool's choice follows cur and sur.
 template <class T>
 void StartEditBuild(LwPlugin<T>& p, st_MeshEditOp* op, Tag* cur = nullptr, Tag* sur = nullptr) {
-  if (!p.nurbs.object) {
-    auto* n = new LwNurbs(op, p.global, HS_LAYER_PRIMARY);
-    n->AllocPntTopo();
-    n->AllocUV(op, p.global);
-    p.nurbs.object = n;
-  }
+  ReadEditLayer(p, op, HS_LAYER_PRIMARY);
   if (!p.tool.object) {
     T* t = new T(*p.nurbs.object);
     if constexpr (std::is_base_of_v<EdgeTool, T>) BindEdgeChoice(*t, cur, sur);

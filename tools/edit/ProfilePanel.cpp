@@ -16,6 +16,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/ProfilePreset.h"
+#include "tools/edit/EditPlugin.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/ProfileTool.h"
 #include "tools/library/CShapeLibrary.h"
@@ -89,7 +90,6 @@ const st_XPControl kControlRows[kControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const char* const kGroundItems[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
 const char* const kAlignItems[] = {"Align To Rail", "Align To Ground", nullptr};
 const char* const kHndModeItems[] = {"Diameter", "Angle", nullptr};
 const char* const kPlacementItems[] = {"Segment Ends", "Corner Ends", "Rail Ends", nullptr};
@@ -308,7 +308,7 @@ LWXPanelID PanelProfile(void* inst) {
   int n = 0;
   using ItemsRow = std::pair<unsigned long, const char* const*>;
   for (const auto& [id, items] :
-       {ItemsRow{ID_GROUND, kGroundItems}, ItemsRow{ID_ALIGN, kAlignItems}, ItemsRow{ID_HND_MODE, kHndModeItems},
+       {ItemsRow{ID_GROUND, kViewAxisItems}, ItemsRow{ID_ALIGN, kAlignItems}, ItemsRow{ID_HND_MODE, kHndModeItems},
         ItemsRow{ID_PLACEMENT, kPlacementItems}, ItemsRow{ID_GEOMETRY, kGeometryItems},
         ItemsRow{ID_LIB_TYPE, kLibTypeItems}})
     n = PanelItemsHint(hints, n, id, items);

@@ -70,6 +70,18 @@ TEST_F(FlatPatchT, RemCurListsThePickedCurvesOnly) {
   EXPECT_EQ(Ints(f.replaced), (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(FlatPatchT, AxesWithoutAViewPlaneBuildNothingAndKeepTheCurves) {
+  Layer l;
+  for (int axis : {6, 7, -9, -2}) {
+    FlatPatchOpt opt;
+    SetTag(opt, FlatPatchOpt::TAG_AXIS, axis);
+    SetTag(opt, FlatPatchOpt::TAG_REM_CUR, 1);
+    FlatPatchNurbs<double> f(l.n, l.picks, opt, 1e-6);
+    EXPECT_EQ(f.elems.count, 0) << axis;
+    EXPECT_EQ(f.replaced.count, 0) << axis << ": nothing takes the curves' place";
+  }
+}
+
 TEST_F(FlatPatchT, GapBelowTheToleranceStillFills) {
   Layer l(1e-7);  // the left square's outline ends 1e-7 short of its start
   FlatPatchOpt opt;
