@@ -10,6 +10,8 @@
 #include "cells/ValueCells.h"
 #include "foundation/containers/WrapIndex.h"
 #include "host/LwElements.h"
+#include "hostsdk/globals.h"
+#include "hostsdk/xpanel.h"
 #include "host/LwGlobal.h"
 #include "mesh/SketchColor.h"
 #include "options/GlobalOpt.h"
