@@ -32,6 +32,7 @@
 #include "tools/edit/FreezeNurbsTool.h"
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/MaterialTool.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/QuadNurbsTool.h"
 #include "tools/edit/ReduceTool.h"
@@ -53,6 +54,7 @@
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/DragTool.h"
+#include "tools/modify/JitterTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/ArcSectionTool.h"
@@ -164,8 +166,8 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, Activate_w_KnifeTool},
     {"TrimTool", "Trim", TOOL, G("Edit"), POL, Activate_w_TrimTool},
     {"CurDivide", "Divide", TOOL, G("Edit"), POL, Activate_w_CurDivide},
-    {"Material", "Material Picker", TOOL, G("Edit"), POL, NA},
-    {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, NA},
+    {"Material", "Material Picker", TOOL, G("Edit"), POL, Activate_w_Material},
+    {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, Activate_w_JitterTool},
     {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, Activate_UvRandom},
     {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, NA},
     {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
