@@ -56,6 +56,7 @@
 #include "tools/modify/DragTool.h"
 #include "tools/modify/JitterTool.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/modify/SelectRandom.h"
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/ArcSectionTool.h"
 #include "tools/primitives/BoxTool.h"
@@ -169,7 +170,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Material", "Material Picker", TOOL, G("Edit"), POL, Activate_w_Material},
     {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, Activate_w_JitterTool},
     {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, Activate_UvRandom},
-    {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, NA},
+    {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, Activate_w_SelectRandom},
     {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
     {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, Activate_w_CrossWalk},
     {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, Activate_w_RoadLines},
