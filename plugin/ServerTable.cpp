@@ -33,6 +33,7 @@
 #include "tools/edit/FreezeNurbsTool.h"
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
+#include "tools/edit/MaterialTool.h"
 #include "tools/edit/PatchServer.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/QuadNurbsTool.h"
@@ -55,7 +56,9 @@
 #include "tools/measure/caphole/CapHoleTool.h"
 #include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/DragTool.h"
+#include "tools/modify/JitterTool.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/modify/SelectRandom.h"
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/ArcSectionTool.h"
 #include "tools/primitives/BoxTool.h"
@@ -167,10 +170,10 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"KnifeTool", "Knife Tool", TOOL, G("Edit"), POL, Activate_w_KnifeTool},
     {"TrimTool", "Trim", TOOL, G("Edit"), POL, Activate_w_TrimTool},
     {"CurDivide", "Divide", TOOL, G("Edit"), POL, Activate_w_CurDivide},
-    {"Material", "Material Picker", TOOL, G("Edit"), POL, NA},
-    {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, NA},
+    {"Material", "Material Picker", TOOL, G("Edit"), POL, Activate_w_Material},
+    {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, Activate_w_JitterTool},
     {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, Activate_UvRandom},
-    {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, NA},
+    {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, Activate_w_SelectRandom},
     {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
     {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, Activate_w_CrossWalk},
     {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, Activate_w_RoadLines},

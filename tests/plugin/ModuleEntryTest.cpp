@@ -121,7 +121,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // freeze NURBS, curve convert, curves to surface and quad to NURBS tools.
   EXPECT_EQ(refusing, kServerCount - 105);
   EXPECT_TRUE(host.lookups.empty());
-  EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
+  EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SurfaceRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());
 }
 
