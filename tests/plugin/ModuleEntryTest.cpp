@@ -118,7 +118,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // refine and soften tools, the extrude server and tool, the profile tool, the trim, extend,
   // reduce, divide, bool and boolean 2D tools, the six conversion and flip commands, and the
   // freeze NURBS, curve convert, curves to surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 98);
+  EXPECT_EQ(refusing, kServerCount - 99);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());
