@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "RoofMeshCheck.h"
+#include "cells/ByteImage.h"
+#include "cells/LegacyTag.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
@@ -16,6 +22,8 @@
 #include "mesh/MeshFixtures.h"
 #include "mesh/Pol.h"
 #include "options/GlobalOpt.h"
+#include "support/DescribingPanel.h"
+#include "tools/construction/ToolHarness.h"
 #include "tools/primitives/PrimPolysChecks.h"
 #include "tools/roofs/RoofOpt.h"
 
@@ -136,6 +144,11 @@ TEST_F(AutoRoof, EmptyFootprintBuildsNothingAndSucceeds) {
 
 class AutoRoofCells : public doctest::Tables {};
 
+// The harness's reader of hand-built streams, never made.
+struct Importer : constrtest::ToolHarness {
+  using ToolHarness::ImportAt;
+};
+
 TEST_F(AutoRoofCells, TagsDefaultsAndLookups) {
   AutoRoofObj obj;
   ASSERT_EQ(obj.tags.count, AutoRoofObj::TAG_COUNT);
@@ -167,6 +180,71 @@ TEST_F(AutoRoofCells, TagsDefaultsAndLookups) {
   obj.DefaultTags();
   EXPECT_EQ(iter->value, 10000);
   EXPECT_EQ(port->value, 1);
+}
+
+// Data of 5.5103 kept the slope and the steps flat on the object, and an older panel.
+TEST_F(AutoRoofCells, OlderFlatTagsLandInDataAndRoof) {
+  celltest::ByteImage old;
+  old.I32(3)
+      .Record("Pan", ObjPanel::SKEY, celltest::ByteImage().I32(0), "5.510300")
+      .Record("SideSlope", DblCell::SKEY, celltest::ByteImage().F64(0.5), "5.510300")
+      .Record("MaxIter", IntCell::SKEY, celltest::ByteImage().I32(7), "5.510300");
+  AutoRoofObj obj;
+  ASSERT_TRUE(Importer::ImportAt(obj, old, 5.5103));
+  EXPECT_EQ(obj.tags.count, AutoRoofObj::TAG_COUNT);
+  EXPECT_EQ(TagValueAs<DblCell>(*obj.Roof(), RoofOpt::TAG_SIDE_SLOPE)->value, 0.5);
+  EXPECT_EQ(TagValueAs<IntCell>(*obj.Data(), AutoRoofObjOpt::TAG_MAX_ITER)->value, 7);
+
+  struct Rule {
+    const char* name;
+    unsigned long long key;
+    int entry;
+  } rules[] = {{"Pan", ObjPanel::SKEY, 1},
+               {"ObjPortAxis", PortAxisOpt::SKEY, 2},
+               {"SideSlope", DblCell::SKEY, 3},
+               {"MaxIter", IntCell::SKEY, 4},
+               {"FrontSlope", DblCell::SKEY, -1}};
+  for (const Rule& r : rules) {
+    EXPECT_EQ(obj.LegacyTagFindByVerName(5.5103, r.name, LEGACY_ANY_DELTA), r.entry) << r.name;
+    if (r.entry > 0) {
+      EXPECT_EQ(obj.LegacyTagFindByVerNameKey(5.5103, r.name, r.key, LEGACY_ANY_DELTA), r.entry) << r.name;
+      SObject<LegacyTag> holder;
+      obj.AllocLegacyTag(r.entry, holder);
+      EXPECT_NE(holder.object, nullptr) << r.name;
+    }
+    EXPECT_EQ(obj.LegacyTagFindByVerName(2018.31, r.name, LEGACY_ANY_DELTA), -1) << r.name;
+  }
+  EXPECT_EQ(obj.LegacyTagFindByVerName(5.5, "ParentName", LEGACY_ANY_DELTA), 0);
+
+  // The same tag in newer data is not moved.
+  celltest::ByteImage newer;
+  newer.I32(1).Record("SideSlope", DblCell::SKEY, celltest::ByteImage().F64(0.5), "2018.310000");
+  AutoRoofObj kept;
+  Importer::ImportAt(kept, newer, 2018.31);
+  EXPECT_EQ(TagValueAs<DblCell>(*kept.Roof(), RoofOpt::TAG_SIDE_SLOPE)->value, kQuarter);
+}
+
+TEST_F(AutoRoofCells, PanelDescription) {
+  AutoRoofObj obj;
+  panelfix::DescribingPanel p;
+  p.AddTagsRootPath(obj, ROOT_PATH_DATA);
+  s_PanGenHelper gen(p);
+  DescribeAutoRoofObjPanel(p, gen);
+  std::vector<std::string> rows;
+  for (const panelfix::DescribedCall& c : p.calls) rows.push_back(c.kind + ":" + c.label);
+  EXPECT_EQ(rows, (std::vector<std::string>{"combo:Ground Viewport", "group:Auto Roof", "dbl:Slope", "int:Max. Cycles"}));
+  EXPECT_EQ(p.calls[0].items, (std::vector<std::string>{"Right", "Top", "Front", "Left", "Bottom", "Back"}));
+  EXPECT_EQ(p.calls[0].path,
+            "AutoRoofObj(b161a9c9f02138b4)->Data(90f3d3a0ff3a587b)->ObjPortAxis(c3880130367866e8)->PortAxis("
+            "df95f7aa8d070204)");
+  EXPECT_EQ(p.calls[2].path, "AutoRoofObj(b161a9c9f02138b4)->Roof(a1f1e5ab22bc86d9)->SideSlope(8a5ac86916b5e1e4)");
+  EXPECT_EQ(p.calls[2].unit, UNIT_TYPE_ANGLE);
+  EXPECT_EQ(p.calls[2].min, 0);
+  EXPECT_EQ(p.calls[2].max, 1.5707963267948966);
+  EXPECT_EQ(p.calls[3].path, "AutoRoofObj(b161a9c9f02138b4)->Data(90f3d3a0ff3a587b)->MaxIter(df95f7aa8d070204)");
+  EXPECT_EQ(p.calls[3].min, 1);
+  EXPECT_EQ(p.calls[3].max, INT_MAX);
+  for (int i = 0; i < int(p.calls.size()); ++i) EXPECT_TRUE(p.Enabled(i)) << i;
 }
 
 }  // namespace auto_roof_obj_test
