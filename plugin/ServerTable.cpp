@@ -72,6 +72,7 @@
 #include "tools/primitives/RectangleTool.h"
 #include "tools/primitives/RoadLinesServer.h"
 #include "tools/primitives/SphereTool.h"
+#include "tools/roofs/AutoRoofTool.h"
 #include "tools/roofs/RoofTools.h"
 #include "tools/roofs/ShinglesTool.h"
 #include "tools/stairs/RectangleStairTool.h"
@@ -119,7 +120,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"WindowTool", "Window", TOOL, G("Windows"), nullptr, Activate_w_WindowTool},
     {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, NA},
     {"ElementTool", "Element", TOOL, G("Windows"), nullptr, Activate_w_ElementTool},
-    {"AutoRoof", "Auto Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"AutoRoof", "Auto Roof", TOOL, G("Roofing"), nullptr, Activate_w_AutoRoof},
     {"RoofLineTool", "Line Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofLineTool},
     {"RoofRectangleTool", "Rect Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofRectangleTool},
     {"RoofCircleTool", "NGon Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofCircleTool},

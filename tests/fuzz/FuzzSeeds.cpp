@@ -53,6 +53,8 @@
 #include "tools/primitives/SphObj.h"
 #include "tools/measure/vault/VaultScript.h"
 #include "tools/clone/CloneOpt.h"
+#include "tools/roofs/AutoRoofObj.h"
+#include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
 
@@ -171,6 +173,13 @@ void Cells() {
   for (int t : {AddLibTool::TAG_INT, AddLibTool::TAG_HOLE, AddLibTool::TAG_HOLE_RECT_LINE}) *marking.TagAt(t)->IntM() = 1;
   *marking.TagAt(AddLibTool::TAG_INT_AXIS)->IntM() = 2;
   Seed("cell", "AddLibTool-marked", KeyOf(AddLibTool::SKEY) + Of(marking));
+  // The automatic roof with seven elimination steps and the ground axis "Front".
+  AutoRoofObj autoRoof;
+  if (AutoRoofObjOpt* data = autoRoof.Data()) {
+    *data->TagAt(AutoRoofObjOpt::TAG_MAX_ITER)->IntM() = 7;
+    if (HCell* axis = TagValueAs<HCell>(*data, AutoRoofObjOpt::TAG_OBJ_PORT_AXIS)) *axis->TagAt(0)->IntM() = 2;
+  }
+  Seed("cell", "AutoRoofObj-front", KeyOf(AutoRoofObj::SKEY) + Of(autoRoof));
   // A chain of two points, one present and one empty slot.
   ContNetPnt chain;
   NetPnt* p = new NetPnt();

@@ -1,6 +1,7 @@
 // The class table's rows of the roof options, the shingle preset cell and the roof objects.
 
 #include "cells/CellRow.h"
+#include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/LineRoofObj.h"
 #include "tools/roofs/NGonRoofObj.h"
 #include "tools/roofs/RectRoofObj.h"
@@ -19,6 +20,7 @@ CellRowList CellRowsOfToolsRoofs() {
       KELBO_CELL_ROW(RectRoofObj),
       KELBO_CELL_ROW(NGonRoofObj),
       KELBO_CELL_ROW(LineRoofObj),
+      KELBO_CELL_ROW(AutoRoofObj),
   };
   return rows;
 }

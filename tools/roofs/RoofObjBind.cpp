@@ -73,13 +73,15 @@ void RoofObjBase::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
     Choice::AllocLegacyTag(entry, holder);
     return;
   }
+  AllocRoofLegacyTag(*this, RoofLegacy(), entry, holder);
+}
+
+void AllocRoofLegacyTag(GObj& obj, const s_RoofLegacy& l, int entry, SObject<LegacyTag>& holder) {
   holder.ResetObj();
-  const s_RoofLegacy l = RoofLegacy();
   if (entry < 1 || entry >= l.count) return;
   const s_LegacyTagDesc& d = l.table[entry];
   const s_RoofLegacyDest& to = l.dest[entry];
-  RoofObjBase& obj = *this;
-  const unsigned long long objKey = CellSKey();
+  const unsigned long long objKey = obj.CellSKey();
   if (to.objTag < 0) {
     holder.object = new LegacyTag(obj, d.changeVersion, new ObjPanel(), DynamicString<char>(d.name), 0, TagPath());
     return;

@@ -25,6 +25,17 @@ struct s_RoofLegacyDest {
   int cellTag;
 };
 
+// An object's rename rules: the old tags and where each lands, count entries each.
+struct s_RoofLegacy {
+  const s_LegacyTagDesc* table;
+  const s_RoofLegacyDest* dest;
+  int count;
+};
+
+// The holder of obj's older tag entry (1 … count − 1; entry 0, Choice's, is the caller's):
+// moved into its node below the object, or read and dropped; empty for any other entry.
+void AllocRoofLegacyTag(GObj& obj, const s_RoofLegacy& l, int entry, SObject<LegacyTag>& holder);
+
 // A roof object: the input ("RecT", "CirT" or "NetT"), its own settings "Data", the shared roof
 // settings "Roof" and the panel "Pan" after BoolObj's tags.
 class RoofObjBase : public BoolObj {
@@ -52,12 +63,7 @@ class RoofObjBase : public BoolObj {
   int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
 
  protected:
-  // An object's rename rules: the old tags and where each lands, count entries each.
-  struct s_RoofLegacy {
-    const s_LegacyTagDesc* table;
-    const s_RoofLegacyDest* dest;
-    int count;
-  };
+  using s_RoofLegacy = ::s_RoofLegacy;
   virtual s_RoofLegacy RoofLegacy() const = 0;
   // The tags the object lacks after BoolObj's: the input under toolName, data, a RoofOpt, a panel.
   void AllocRoofTags(const char* toolName, Cell* (*tool)(), Cell* (*data)());

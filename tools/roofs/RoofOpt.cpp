@@ -5,6 +5,7 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/TCirMode.h"
+#include "options/GlobalOpt.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/framework/CsToolModes.h"
@@ -28,6 +29,11 @@ const s_TagRow kRoofRows[RoofOpt::TAG_COUNT] = {
     {"Unify", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kAutoRoofRows[AutoRoofObjOpt::TAG_COUNT] = {
+    {"ObjPortAxis", ROW_NODE, &PortAxisOpt::Create, 0, false},
+    {"MaxIter", ROW_INT, &IntCell::Create, 10000, false},
+};
+
 const s_TagRow kLineRoofRows[LineRoofObjOpt::TAG_COUNT] = {
     {"Side", ROW_ENUM, &ec_LRC::Create, 2, false},
     {"Width", ROW_DBL, &DistCell::Create, 1.0, false},
@@ -48,7 +54,7 @@ const s_TagRow kRectRoofRows[RectRoofObjOpt::TAG_COUNT] = {
 }  // namespace
 
 KELBO_TAG_ROWS_OPT_DEF(RoofOpt, kRoofRows)
-KELBO_OPT_CELL_DEF(AutoRoofObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(AutoRoofObjOpt, kAutoRoofRows)
 KELBO_OPT_CELL_DEF(ExtendRoofObjOpt, HCell)
 KELBO_TAG_ROWS_OPT_DEF(LineRoofObjOpt, kLineRoofRows)
 KELBO_TAG_ROWS_OPT_DEF(NGonRoofObjOpt, kNGonRoofRows)

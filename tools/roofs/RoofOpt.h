@@ -13,7 +13,9 @@
 KELBO_TAG_ROWS_OPT_CELL(RoofOpt, 0xa1f1e5ab22bc86d9ull, TAG_TYPE, TAG_SIDE_SLOPE, TAG_CUST_FRONT_BACK,
                         TAG_FRONT_SLOPE, TAG_BACK_SLOPE, TAG_RECT_SHOW_DIM, TAG_NGON_SHOW_DIM, TAG_LINE_SHOW_ID,
                         TAG_LINE_SHOW_DIST, TAG_LINE_SHOW_ANG, TAG_UNIFY)
-KELBO_OPT_CELL(AutoRoofObjOpt, 0x90f3d3a0ff3a587bull, HCell)
+// The automatic roof: the ground axis "ObjPortAxis" (a PortAxisOpt) and "MaxIter", the most
+// elimination steps of the slope solver.
+KELBO_TAG_ROWS_OPT_CELL(AutoRoofObjOpt, 0x90f3d3a0ff3a587bull, TAG_OBJ_PORT_AXIS, TAG_MAX_ITER)
 KELBO_OPT_CELL(ExtendRoofObjOpt, 0x6ce824d4a40b89daull, HCell)
 // The band of the line roof: "Side" (ec_LRC, 2 centred) and "Width".
 KELBO_TAG_ROWS_OPT_CELL(LineRoofObjOpt, 0x8c3567ab7b2cc916ull, TAG_SIDE, TAG_WIDTH)

@@ -1,0 +1,250 @@
+// The automatic roof over hand-built sources: the hipped roof with its downward base, separate
+// regions, the failures that leave nothing behind, and the option cell it reads.
+#include "tools/roofs/AutoRoofObj.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "RoofMeshCheck.h"
+#include "cells/ByteImage.h"
+#include "cells/LegacyTag.h"
+#include "cells/Tag.h"
+#include "cells/TagValue.h"
+#include "cells/ValueCells.h"
+#include "document/DocFixtures.h"
+#include "mesh/MeshFixtures.h"
+#include "mesh/Pol.h"
+#include "options/GlobalOpt.h"
+#include "support/DescribingPanel.h"
+#include "tools/construction/ToolHarness.h"
+#include "tools/primitives/PrimPolysChecks.h"
+#include "tools/roofs/RoofOpt.h"
+
+namespace auto_roof_obj_test {
+
+namespace {
+
+using V3 = Vec3<double>;
+constexpr double kTol = 1e-6;
+constexpr double kQuarter = 0.7853981633974483;
+
+CSys<double> Ground(int axis) {
+  CSys<double> c;
+  c.AllocPAxisLeft(axis);
+  return c;
+}
+
+class AutoRoof : public ::testing::Test {
+ protected:
+  meshfix::FaceStore store;
+  GObj source{store};
+  AutoRoofObj roof{store};
+
+  // A rectangle face at y = 0 over x0 … x1 and z 0 … 1.
+  void Rectangle(double x0, double x1) {
+    Points<double>& p = source.polys.pnts;
+    int ids[4];
+    int n = 0;
+    for (const V3& q : {V3(x0, 0, 0), V3(x1, 0, 0), V3(x1, 0, 1), V3(x0, 0, 1)}) ids[n++] = p.AddNewPoint(q, 8);
+    source.polys.AddPol(ids, 4, 8);
+  }
+  bool Build(double slope, int maxIter, const CSys<double>& ground = Ground(1)) {
+    roof.ResetGeom();
+    return roof.AllocAutoRoof(source, slope, maxIter, 0.05, kTol, ground);
+  }
+  bool HasPoint(const V3& q) const {
+    for (int i = 0; i < roof.polys.pnts.Count(); ++i)
+      if ((roof.polys.pnts.Pos(i) - q).Length() < 1e-9) return true;
+    return false;
+  }
+};
+
+}  // namespace
+
+// The 2 × 1 rectangle: a base facing down and four faces rising to the ridge, one closed shell.
+TEST_F(AutoRoof, HippedRoofOverARectangleWithItsBase) {
+  Rectangle(0, 2);
+  ASSERT_TRUE(Build(kQuarter, 10000));
+  const Polys& m = roof.polys;
+  ASSERT_EQ(m.pols.count, 5);
+  EXPECT_EQ(rooftest::ClosedShellFault(m), "");
+  EXPECT_NEAR(std::fabs(prim_polys_checks::SignedVolume(m)), 0.41667, 1e-5);
+  EXPECT_TRUE(HasPoint(V3(0.5, 0.5, 0.5)));
+  EXPECT_TRUE(HasPoint(V3(1.5, 0.5, 0.5)));
+  int down = 0, triangles = 0;
+  for (int k = 0; k < m.pols.count; ++k) {
+    const V3 n = rooftest::AreaNormal(m, k);
+    if (n.y < 0) {
+      ++down;
+      EXPECT_NEAR(n.Length(), 4.0, 1e-9);  // twice the base's area
+    } else {
+      EXPECT_GT(n.y, 0) << k;
+    }
+    if (m.pols.items[k]->points.count == 3) ++triangles;
+  }
+  EXPECT_EQ(down, 1);
+  EXPECT_EQ(triangles, 2);
+  // The footprint's outer loop stays for drawing.
+  EXPECT_EQ(roof.curs.curves.count, 1);
+}
+
+TEST_F(AutoRoof, SeparateRegionsGiveClosedShellsInOneBuild) {
+  Rectangle(0, 2);
+  Rectangle(5, 7);
+  ASSERT_TRUE(Build(kQuarter, 10000));
+  EXPECT_EQ(roof.polys.pols.count, 10);
+  EXPECT_EQ(rooftest::ClosedShellFault(roof.polys), "");
+}
+
+// A roof the solver cannot complete writes nothing at all, also not the regions that closed.
+TEST_F(AutoRoof, FailuresLeaveTheObjectEmpty) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    double slope;
+    int maxIter;
+  } cases[] = {
+      {"one step for a ridge that needs two", kQuarter, 1},
+      {"no step", kQuarter, 0},
+      {"negative steps", kQuarter, -5},
+      {"upright", 1.5707963267948966, 10000},
+      {"flat", 0, 10000},
+      {"not a number", nan, 10000},
+  };
+  Rectangle(0, 2);
+  Rectangle(5, 6);  // a square that closes in one step
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(Build(c.slope, c.maxIter));
+    EXPECT_EQ(roof.polys.pols.count, 0);
+    EXPECT_EQ(roof.polys.surfs.count, 0);
+    EXPECT_EQ(roof.polys.pnts.Count(), 0);
+  }
+}
+
+// Nothing to roof is no failure: a ground axis that is not principal, an empty source.
+TEST_F(AutoRoof, EmptyFootprintBuildsNothingAndSucceeds) {
+  Rectangle(0, 2);
+  CSys<double> tilted = Ground(1);
+  tilted.K = V3(1, 1, 0) / std::sqrt(2.0);
+  EXPECT_TRUE(Build(kQuarter, 10000, tilted));
+  EXPECT_EQ(roof.polys.pols.count, 0);
+  GObj empty(store);
+  roof.ResetGeom();
+  EXPECT_TRUE(roof.AllocAutoRoof(empty, kQuarter, 10000, 0.05, kTol, Ground(1)));
+  EXPECT_EQ(roof.polys.pols.count, 0);
+}
+
+class AutoRoofCells : public doctest::Tables {};
+
+// The harness's reader of hand-built streams, never made.
+struct Importer : constrtest::ToolHarness {
+  using ToolHarness::ImportAt;
+};
+
+TEST_F(AutoRoofCells, TagsDefaultsAndLookups) {
+  AutoRoofObj obj;
+  ASSERT_EQ(obj.tags.count, AutoRoofObj::TAG_COUNT);
+  EXPECT_EQ(obj.CellSKey(), 0xb161a9c9f02138b4ull);
+  EXPECT_EQ(obj.BaseCellSKey(), 0xe5c5a9c57e4526baull);
+  EXPECT_STREQ(obj.StartNote(), "Create Roof");
+  struct Name {
+    const char* name;
+    int index;
+  } names[] = {{"SetSuggest", 0}, {"UV", 1}, {"Data", 2}, {"Roof", 3}, {"Pan", 4}, {"MaxIter", -1}, {nullptr, -1}};
+  for (const Name& n : names) EXPECT_EQ(AutoRoofObj::StatTagFind(n.name), n.index) << (n.name ? n.name : "null");
+
+  AutoRoofObjOpt* data = obj.Data();
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(obj.Roof(), nullptr);
+  IntCell* iter = TagValueAs<IntCell>(*data, AutoRoofObjOpt::TAG_MAX_ITER);
+  PortAxisOpt* axis = TagValueAs<PortAxisOpt>(*data, AutoRoofObjOpt::TAG_OBJ_PORT_AXIS);
+  ASSERT_NE(iter, nullptr);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_EQ(iter->value, 10000);
+  IntCell* port = TagValueAs<IntCell>(*axis, 0);
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(port->value, 1);
+  EXPECT_EQ(AutoRoofObjOpt::StatTagFind("MaxIter"), 1);
+  EXPECT_EQ(AutoRoofObjOpt::StatTagFind("ObjPortAxis"), 0);
+
+  iter->value = 3;
+  port->value = 4;
+  obj.DefaultTags();
+  EXPECT_EQ(iter->value, 10000);
+  EXPECT_EQ(port->value, 1);
+}
+
+// Data of 5.5103 kept the slope and the steps flat on the object, and an older panel.
+TEST_F(AutoRoofCells, OlderFlatTagsLandInDataAndRoof) {
+  celltest::ByteImage old;
+  old.I32(3)
+      .Record("Pan", ObjPanel::SKEY, celltest::ByteImage().I32(0), "5.510300")
+      .Record("SideSlope", DblCell::SKEY, celltest::ByteImage().F64(0.5), "5.510300")
+      .Record("MaxIter", IntCell::SKEY, celltest::ByteImage().I32(7), "5.510300");
+  AutoRoofObj obj;
+  ASSERT_TRUE(Importer::ImportAt(obj, old, 5.5103));
+  EXPECT_EQ(obj.tags.count, AutoRoofObj::TAG_COUNT);
+  EXPECT_EQ(TagValueAs<DblCell>(*obj.Roof(), RoofOpt::TAG_SIDE_SLOPE)->value, 0.5);
+  EXPECT_EQ(TagValueAs<IntCell>(*obj.Data(), AutoRoofObjOpt::TAG_MAX_ITER)->value, 7);
+
+  struct Rule {
+    const char* name;
+    unsigned long long key;
+    int entry;
+  } rules[] = {{"Pan", ObjPanel::SKEY, 1},
+               {"ObjPortAxis", PortAxisOpt::SKEY, 2},
+               {"SideSlope", DblCell::SKEY, 3},
+               {"MaxIter", IntCell::SKEY, 4},
+               {"FrontSlope", DblCell::SKEY, -1}};
+  for (const Rule& r : rules) {
+    EXPECT_EQ(obj.LegacyTagFindByVerName(5.5103, r.name, LEGACY_ANY_DELTA), r.entry) << r.name;
+    if (r.entry > 0) {
+      EXPECT_EQ(obj.LegacyTagFindByVerNameKey(5.5103, r.name, r.key, LEGACY_ANY_DELTA), r.entry) << r.name;
+      SObject<LegacyTag> holder;
+      obj.AllocLegacyTag(r.entry, holder);
+      EXPECT_NE(holder.object, nullptr) << r.name;
+    }
+    EXPECT_EQ(obj.LegacyTagFindByVerName(2018.31, r.name, LEGACY_ANY_DELTA), -1) << r.name;
+  }
+  EXPECT_EQ(obj.LegacyTagFindByVerName(5.5, "ParentName", LEGACY_ANY_DELTA), 0);
+
+  // The same tag in newer data is not moved.
+  celltest::ByteImage newer;
+  newer.I32(1).Record("SideSlope", DblCell::SKEY, celltest::ByteImage().F64(0.5), "2018.310000");
+  AutoRoofObj kept;
+  Importer::ImportAt(kept, newer, 2018.31);
+  EXPECT_EQ(TagValueAs<DblCell>(*kept.Roof(), RoofOpt::TAG_SIDE_SLOPE)->value, kQuarter);
+}
+
+TEST_F(AutoRoofCells, PanelDescription) {
+  AutoRoofObj obj;
+  panelfix::DescribingPanel p;
+  p.AddTagsRootPath(obj, ROOT_PATH_DATA);
+  s_PanGenHelper gen(p);
+  DescribeAutoRoofObjPanel(p, gen);
+  std::vector<std::string> rows;
+  for (const panelfix::DescribedCall& c : p.calls) rows.push_back(c.kind + ":" + c.label);
+  EXPECT_EQ(rows, (std::vector<std::string>{"combo:Ground Viewport", "group:Auto Roof", "dbl:Slope", "int:Max. Cycles"}));
+  EXPECT_EQ(p.calls[0].items, (std::vector<std::string>{"Right", "Top", "Front", "Left", "Bottom", "Back"}));
+  EXPECT_EQ(p.calls[0].path,
+            "AutoRoofObj(b161a9c9f02138b4)->Data(90f3d3a0ff3a587b)->ObjPortAxis(c3880130367866e8)->PortAxis("
+            "df95f7aa8d070204)");
+  EXPECT_EQ(p.calls[2].path, "AutoRoofObj(b161a9c9f02138b4)->Roof(a1f1e5ab22bc86d9)->SideSlope(8a5ac86916b5e1e4)");
+  EXPECT_EQ(p.calls[2].unit, UNIT_TYPE_ANGLE);
+  EXPECT_EQ(p.calls[2].min, 0);
+  EXPECT_EQ(p.calls[2].max, 1.5707963267948966);
+  EXPECT_EQ(p.calls[3].path, "AutoRoofObj(b161a9c9f02138b4)->Data(90f3d3a0ff3a587b)->MaxIter(df95f7aa8d070204)");
+  EXPECT_EQ(p.calls[3].min, 1);
+  EXPECT_EQ(p.calls[3].max, INT_MAX);
+  for (int i = 0; i < int(p.calls.size()); ++i) EXPECT_TRUE(p.Enabled(i)) << i;
+}
+
+}  // namespace auto_roof_obj_test

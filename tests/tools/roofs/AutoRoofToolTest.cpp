@@ -1,0 +1,174 @@
+// The automatic roof tool server driven by the stand-in host over a selected rectangle: the
+// hipped roof it writes, the ground axis of the first press and of the panel, the panel's
+// clamps, and the roofs it cannot complete, which write nothing.
+#include "tools/roofs/AutoRoofTool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/LwElements.h"
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/Panels.h"
+#include "memhost/ToolSession.h"
+#include "support/HostFaces.h"
+
+namespace auto_roof_tool_test {
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
+
+namespace {
+
+using V3 = Vec3<double>;
+
+enum : unsigned long { ID_SURFACE = 0x8402, ID_GROUND = 0x8403, ID_SLOPE = 0x8001, ID_STEPS = 0x8002 };
+
+constexpr double kHalfTurn = 1.5707963267948966;
+
+class AutoRoofServer : public ::testing::Test {
+ protected:
+  memhost::Module module;
+  memhost::Host host;
+  st_GCorePolygon* rectangle = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+    host.SetLayers(1, {1});
+    std::vector<st_GCoreVertex*> pts;
+    for (const V3& p : {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, 1), V3(0, 0, 1)}) pts.push_back(host.AddPoint(p.x, p.y, p.z));
+    rectangle = host.AddPolygon(LW_FACE, pts);
+    host.SelectPolygon(rectangle, true);
+  }
+  void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
+
+  std::vector<const memhost::Polygon*> RoofFaces() {
+    std::vector<const memhost::Polygon*> out;
+    for (const memhost::Polygon* p : host.LivePolygons(0))
+      if (p->id != rectangle) out.push_back(p);
+    return out;
+  }
+  int RoofErrors() const {
+    int n = 0;
+    for (const memhost::MessageRecord& m : host.messages)
+      if (m.kind == "error" && m.line1 && *m.line1 == "Roof Error!") {
+        ++n;
+        EXPECT_FALSE(m.line2 && !m.line2->empty()) << *m.line2;
+      }
+    return n;
+  }
+  static void Press(memhost::ToolSession& t, int flags = 0) {
+    const double q[3] = {1, 0, 0.5};
+    t.Down(q, flags);
+    t.Up(q, flags);
+  }
+};
+
+}  // namespace
+
+TEST_F(AutoRoofServer, OnePressRoofsTheSelectedRectangle) {
+  {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+    ASSERT_EQ(t.activateResult, 0);
+    t.Pump();
+    EXPECT_TRUE(RoofFaces().empty()) << "a build before the press writes nothing";
+    Press(t);
+    t.End(1);
+  }
+  const std::vector<const memhost::Polygon*> faces = RoofFaces();
+  ASSERT_EQ(faces.size(), 5u);
+  int down = 0, triangles = 0;
+  for (const memhost::Polygon* f : faces) {
+    const std::vector<V3> c = hostfix::Corners(host, *f);
+    V3 n(0, 0, 0);
+    for (size_t i = 0; i < c.size(); ++i) n = n + V3::CrossRight(c[i], c[(i + 1) % c.size()]);
+    if (n.y < 0) ++down;
+    if (c.size() == 3) ++triangles;
+  }
+  EXPECT_EQ(down, 1);
+  EXPECT_EQ(triangles, 2);
+  EXPECT_NEAR(std::fabs(hostfix::Volume(host, faces)), 0.41667, 1e-5);
+  EXPECT_EQ(host.PolygonOf(rectangle)->points.size(), 4u);
+  EXPECT_EQ(RoofErrors(), 0);
+}
+
+// Each roof the solver cannot finish shows the roof error once and leaves the layer as it was.
+TEST_F(AutoRoofServer, UnfinishedRoofsWriteNothing) {
+  struct Case {
+    const char* what;
+    unsigned long id;
+    double value;
+  } cases[] = {{"one step", ID_STEPS, 1}, {"upright", ID_SLOPE, kHalfTurn}, {"flat", ID_SLOPE, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.messages.clear();
+    {
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+      ASSERT_EQ(t.activateResult, 0);
+      if (c.id == ID_STEPS)
+        t.Panel()->SetInt(c.id, int(c.value));
+      else
+        t.Panel()->SetFloat(c.id, c.value);
+      Press(t);
+      t.End(1);
+    }
+    EXPECT_TRUE(RoofFaces().empty());
+    EXPECT_EQ(RoofErrors(), 1);
+  }
+  // The stored settings go back to ones that build for the next test's sessions.
+  memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+  t.Panel()->SetFloat(ID_SLOPE, 0.7853981633974483);
+  t.Panel()->SetInt(ID_STEPS, 10000);
+  t.End(0);
+}
+
+TEST_F(AutoRoofServer, PanelClampsAndAxisCodes) {
+  memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel& p = *t.Panel();
+  struct Slope {
+    double in, stored;
+  } slopes[] = {{2, kHalfTurn}, {-1, 0}, {0.5, 0.5}};
+  for (const Slope& s : slopes) {
+    EXPECT_EQ(p.SetFloat(ID_SLOPE, s.in), 2);
+    EXPECT_EQ(p.GetFloat(ID_SLOPE), s.stored) << s.in;
+  }
+  for (int in : {0, -7}) {
+    p.SetInt(ID_STEPS, in);
+    EXPECT_EQ(p.GetInt(ID_STEPS), 1) << in;
+  }
+  struct Axis {
+    int in, stored;
+  } axes[] = {{6, 1}, {7, 1}, {-9, 1}, {100, 4}, {-3, 5}, {2, 2}};
+  for (const Axis& a : axes) {
+    p.SetInt(ID_GROUND, a.in);
+    EXPECT_EQ(p.GetInt(ID_GROUND), a.stored) << a.in;
+  }
+  // A surface index out of range leaves the current surface as it was.
+  const std::string before = host.surfaceBuf;
+  p.SetInt(ID_SURFACE, 99);
+  EXPECT_EQ(std::string(host.surfaceBuf), before);
+  p.SetFloat(ID_SLOPE, 0.7853981633974483);
+  p.SetInt(ID_STEPS, 10000);
+  t.End(0);
+}
+
+TEST_F(AutoRoofServer, AlternatePressAsksForANewRoof) {
+  memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+  ASSERT_EQ(t.activateResult, 0);
+  const double eye[3] = {5, 4, 6}, target[3] = {1, 0, 0.5};
+  t.view = memhost::View::Perspective(eye, target, 800);  // no view axis: the ground axis is Top
+  const double q[3] = {1, 0, 0.5};
+  t.Down(q, 8);
+  EXPECT_EQ(t.Panel()->GetInt(ID_GROUND), 1);
+  ASSERT_FALSE(t.tests.empty());
+  EXPECT_NE(std::find(t.tests.begin(), t.tests.end(), 4), t.tests.end());
+  t.Up(q, 8);
+  t.End(1);
+}
+
+}  // namespace auto_roof_tool_test

@@ -1,0 +1,270 @@
+#include "tools/roofs/AutoRoofObj.h"
+
+#include <cfloat>
+#include <climits>
+#include <cstring>
+
+#include "cells/LegacyTag.h"
+#include "cells/ParamCells.h"
+#include "cells/Tag.h"
+#include "cells/TagPath.h"
+#include "cells/TagValue.h"
+#include "cells/ValueCells.h"
+#include "document/DocOpt.h"
+#include "document/Wrap.h"
+#include "geometry/curves/CGroups.h"
+#include "geometry/surfaces/FSurf.h"
+#include "host/panel/PanStrItems.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/architecture/ArchOpt.h"
+#include "tools/architecture/FloorObj.h"
+#include "tools/primitives/PrimObjBind.h"
+#include "tools/roofs/RoofLimits.h"
+#include "tools/roofs/RoofObjBind.h"
+#include "tools/roofs/RoofOpt.h"
+#include "tools/roofs/RoofSurf.h"
+#include "view/Viewport.h"
+
+namespace auto_roof_obj_detail {
+
+const s_LegacyTagDesc kAutoRoofLegacy[] = {
+    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
+    {"Pan", ObjPanel::SKEY, kRoofLegacyVersion},
+    {"ObjPortAxis", PortAxisOpt::SKEY, kRoofLegacyVersion},
+    {"SideSlope", DblCell::SKEY, kRoofLegacyVersion},
+    {"MaxIter", IntCell::SKEY, kRoofLegacyVersion},
+};
+constexpr int kAutoRoofLegacyCount = 5;
+const s_RoofLegacyDest kAutoRoofLegacyDest[kAutoRoofLegacyCount] = {
+    {-1, 0, 0},
+    {-1, 0, 0},
+    {AutoRoofObj::TAG_DATA, AutoRoofObjOpt::SKEY, AutoRoofObjOpt::TAG_OBJ_PORT_AXIS},
+    {AutoRoofObj::TAG_ROOF, RoofOpt::SKEY, RoofOpt::TAG_SIDE_SLOPE},
+    {AutoRoofObj::TAG_DATA, AutoRoofObjOpt::SKEY, AutoRoofObjOpt::TAG_MAX_ITER},
+};
+const s_RoofLegacy kAutoRoofRules{kAutoRoofLegacy, kAutoRoofLegacyDest, kAutoRoofLegacyCount};
+
+int PickAutoParentModeOfRoof() { return AutoParentMode("PickAutoParent"); }
+
+}  // namespace auto_roof_obj_detail
+
+int AutoRoofAxisCode(int p) {
+  const int a = (p + 8) % 8;
+  return a >= 0 && a <= 5 ? a : 1;
+}
+
+AutoRoofObj::AutoRoofObj() { AutoRoofObj::AllocTags(); }
+AutoRoofObj::AutoRoofObj(Elements& s) : LwGObj(s) { AutoRoofObj::AllocTags(); }
+AutoRoofObj::~AutoRoofObj() {}
+
+KELBO_CELL_KEYS_DEF(AutoRoofObj, GObj)
+
+void AutoRoofObj::AllocTags() {
+  if (tags.count < 2) GObj::AllocTags();
+  if (tags.count < 2 || tags.count > 4) return;
+  if (tags.count == 2) AddTag("Data", new AutoRoofObjOpt());
+  if (tags.count == 3) AddTag("Roof", new RoofOpt());
+  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
+}
+
+void AutoRoofObj::DefaultTags() {
+  for (int i : {int(TAG_PAN), int(TAG_ROOF), int(TAG_DATA)})
+    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
+  UVDefault();
+  SetSuggestDefault();
+}
+
+int AutoRoofObj::StatTagFind(const char* name) {
+  static const char* const kNames[] = {"Data", "Roof", "Pan"};
+  for (int i = 0; name && i < 3; ++i)
+    if (std::strcmp(name, kNames[i]) == 0) return TAG_DATA + i;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
+  return -1;
+}
+
+void AutoRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
+  if (entry == 0) {
+    Choice::AllocLegacyTag(entry, holder);
+    return;
+  }
+  AllocRoofLegacyTag(*this, auto_roof_obj_detail::kAutoRoofRules, entry, holder);
+}
+
+int AutoRoofObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
+  using namespace auto_roof_obj_detail;
+  return LegacyTagFindFnc(kAutoRoofLegacy, kAutoRoofLegacyCount, version, name, false, 0, maxDelta);
+}
+
+int AutoRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
+                                           double maxDelta) {
+  using namespace auto_roof_obj_detail;
+  return LegacyTagFindFnc(kAutoRoofLegacy, kAutoRoofLegacyCount, version, name, true, key, maxDelta);
+}
+
+ec_Suggest AutoRoofObj::CalcSuggestSelMethod() {
+  return ec_Suggest(auto_roof_obj_detail::PickAutoParentModeOfRoof());
+}
+
+bool AutoRoofObj::IsSuggestValid(SSlave<Wrap>& candidate) {
+  if (auto_roof_obj_detail::PickAutoParentModeOfRoof() == 0) return true;
+  const Wrap* w = candidate.Obj();
+  return w && w->kind != Wrap::KIND_NONE;
+}
+
+void AutoRoofObj::Draw(Viewport& viewport, Scene& scene) {
+  GObj::Draw(viewport, scene);
+  CSys<double> cs;
+  CalcObjCSys(cs);
+  for (int i = 0; i < curs.curves.count; ++i)
+    if (curs.curves.items[i]) viewport.DRAW_CUR(curs.C(i).segs, curs.C(i).closed, cs, 1);
+}
+
+HCell* AutoRoofObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
+
+bool AutoRoofObj::CalcObjCSys(CSys<double>& out) {
+  out = ParentCSys();
+  return true;
+}
+
+void AutoRoofObj::Write() {
+  WritePrimObjGeometry(*this);
+  GObj::Write();
+}
+
+void AutoRoofObj::IniObj() {
+  GObj::IniObj();
+  int scratch = 0;
+  const int data = Opt::StatTagFind910("AutoRoof", scratch);
+  if (data >= 0) ConnectOptChild(*this, TAG_DATA, data);
+  ConnectOptChild(*this, TAG_ROOF, Opt::TAG_ROOF);
+  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
+    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
+    const int auto_parent = Opt::StatTagFind910("PickAutoParent", scratch);
+    if (HCell* a = g_opt.object && auto_parent >= 0 ? TagValueAs<HCell>(g_opt.object->TagAt(auto_parent)) : nullptr)
+      pan->AddTagsRootPath(*a, ROOT_PATH_DATA);
+    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
+    pan->Ini_DynNumPan_from_StatNumPan(AutoRoofObj_GetNumPanel());
+  }
+}
+
+CSys<double> AutoRoofObj::Ground() const {
+  const AutoRoofObjOpt* data = Data();
+  const PortAxisOpt* axis = data ? TagValueAs<PortAxisOpt>(*data, AutoRoofObjOpt::TAG_OBJ_PORT_AXIS) : nullptr;
+  const Tag* a = axis ? axis->TagAt(0) : nullptr;
+  CSys<double> ground;
+  ground.AllocPAxisLeft(AutoRoofAxisCode(a ? a->Int() : 1));
+  return ground;
+}
+
+void AutoRoofObj::Refresh() {
+  if (!IsDirty()) return;
+  GObj::Refresh();
+  Wrap* w = node.Obj();
+  if (!w) return;
+  RefreshSetSuggest(true);
+  ResetGeom();
+  SObject<GObj> parent;
+  double tolerance = 0;
+  w->CalcParentGObjCs_npol(parent, false, tolerance);
+  if (!parent.object) return;
+  CSys<double> ground;
+  w->GetPlatfObjCSys().CalcCSysWorldToCs(ground, Ground());
+  const DblCell* slope = Roof() ? TagValueAs<DblCell>(*Roof(), RoofOpt::TAG_SIDE_SLOPE) : nullptr;
+  const IntCell* steps = Data() ? TagValueAs<IntCell>(*Data(), AutoRoofObjOpt::TAG_MAX_ITER) : nullptr;
+  if (!AllocAutoRoof(*parent.object, slope ? slope->value : 0, steps ? steps->value : 0, 0, tolerance, ground))
+    ShowRoofError();
+  parent.ResetObj();
+}
+
+AutoRoofObjOpt* AutoRoofObj::Data() const { return TagValueAs<AutoRoofObjOpt>(*this, TAG_DATA); }
+RoofOpt* AutoRoofObj::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF); }
+
+bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
+                                const CSys<double>& ground) {
+  ec_FloorMode wallBase;
+  wallBase.value = 1;
+  const BBox<double> box = FloorObj::CalcFloorCurs(*this, source, wallBase, ground, tol);
+  if (!box.valid) return true;
+  const e_PAxis axis = ground.K.RecognizePAxis(tol);
+  if (axis < 0 || axis > 5) return true;
+  const Vec3<double> up = ground.K;
+  groups.Alloc(axis, tol);
+  CONVERT_Groups_Polys(polys, groups, freezeTolerance, false, up, tol, nullptr);
+  polys.Join(1e-10);
+  polys.ReducePolysUV(true, true, 1e-10);
+  polys.PolysToFSurf(nullptr);
+
+  polys.pols.Reset();
+  polys.uvMaps.Reset();
+  polys.ResetTopo();
+  polys.topoPol.AllocPntPolI();
+  polys.topoSurf.AllocPntSurfI();
+  polys.topoSurf.AllocEdges();
+
+  const int regions = polys.surfs.count;
+  for (int i = 0; i < regions; ++i) {
+    FSurf* region = dynamic_cast<FSurf*>(polys.surfs.items[i]);
+    if (!region) continue;
+    // The solver refuses a slope out of bounds, a loop without area and a run out of steps.
+    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground)) {
+      ResetGeom();
+      return false;
+    }
+    region->AlignSurf(up * -1.0);
+  }
+  polys.FSurfToPolys();
+  return true;
+}
+
+// ---- the static panel ----
+
+namespace auto_roof_obj_detail {
+
+void FillAutoRoofData(TagPath& p, int tag, const char* name, unsigned long long key) {
+  FillPanelPath(p, "AutoRoofObj", AutoRoofObj::SKEY,
+                {{AutoRoofObj::TAG_DATA, "Data", AutoRoofObjOpt::SKEY}, {tag, name, key}});
+}
+void FillAutoRoofAxis(TagPath& p) {
+  FillPanelPath(p, "AutoRoofObj", AutoRoofObj::SKEY,
+                {{AutoRoofObj::TAG_DATA, "Data", AutoRoofObjOpt::SKEY},
+                 {AutoRoofObjOpt::TAG_OBJ_PORT_AXIS, "ObjPortAxis", PortAxisOpt::SKEY},
+                 {0, "PortAxis", IntCell::SKEY}});
+}
+void FillAutoRoofSlope(TagPath& p) {
+  FillPanelPath(p, "AutoRoofObj", AutoRoofObj::SKEY,
+                {{AutoRoofObj::TAG_ROOF, "Roof", RoofOpt::SKEY}, {RoofOpt::TAG_SIDE_SLOPE, "SideSlope", DblCell::SKEY}});
+}
+void FillAutoRoofSteps(TagPath& p) { FillAutoRoofData(p, AutoRoofObjOpt::TAG_MAX_ITER, "MaxIter", IntCell::SKEY); }
+
+}  // namespace auto_roof_obj_detail
+
+void DescribeAutoRoofObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  using namespace auto_roof_obj_detail;
+  const ConditionWrapper always;
+  AutoParentOpt::AddPanel_Choice(panel, gen);
+  panel.AddComboControl(gen, PathOf(&FillAutoRoofAxis),
+                        PanStrItems(6, portAxisName(0), portAxisName(1), portAxisName(2), portAxisName(3),
+                                    portAxisName(4), portAxisName(5)),
+                        "Ground Viewport", always);
+  panel.AddGroup(gen, TagPath(), false, "Auto Roof", true);
+  panel.AddDblControl(gen, PathOf(&FillAutoRoofSlope), UNIT_TYPE_ANGLE, DblParamCell(0.0, 0.0, kHalfPi), "Slope",
+                      always);
+  panel.AddIntControl(gen, PathOf(&FillAutoRoofSteps), IntParamCell(1, 1, INT_MAX), "Max. Cycles", always);
+}
+
+LightWavePanel_AutoRoofObj::LightWavePanel_AutoRoofObj() {
+  s_PanGenHelper gen(*this);
+  DescribeAutoRoofObjPanel(*this, gen);
+}
+
+LightWavePanel_AutoRoofObj::~LightWavePanel_AutoRoofObj() {}
+
+namespace auto_roof_obj_detail {
+// Built when the library loads, gone when it unloads.
+LightWavePanel_AutoRoofObj s_panel_AutoRoofObj;
+}  // namespace auto_roof_obj_detail
+
+NumPanel& AutoRoofObj_GetNumPanel() { return auto_roof_obj_detail::s_panel_AutoRoofObj; }

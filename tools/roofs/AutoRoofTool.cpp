@@ -1,0 +1,140 @@
+#include "tools/roofs/AutoRoofTool.h"
+
+#include "cells/Tag.h"
+#include "cells/TagValue.h"
+#include "cells/ValueCells.h"
+#include "document/GObj.h"
+#include "document/LwScene.h"
+#include "document/SceneHolders.h"
+#include "document/Wrap.h"
+#include "host/LwElements.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/primitives/AutoBool_cur.h"
+#include "tools/roofs/AutoRoofObj.h"
+#include "tools/roofs/RoofLimits.h"
+#include "tools/roofs/RoofOpt.h"
+#include "view/LwViewport.h"
+
+namespace auto_roof_tool_detail {
+
+st_AutoRoofData& AutoRoofOf(void* inst) { return *static_cast<st_AutoRoofData*>(inst); }
+
+}  // namespace auto_roof_tool_detail
+
+st_AutoRoofData::st_AutoRoofData() {
+  elements = new LwElements();
+  source = new GObj(*elements);
+  roof = new AutoRoofObj(*elements);
+  roof->IniObj();
+  ResetAutoRoof(*this);
+  roof->FocusOptTags();
+  test = 1;
+}
+
+st_AutoRoofData::~st_AutoRoofData() {
+  delete elements;
+  delete source;
+  delete roof;
+}
+
+void ResetAutoRoof(st_AutoRoofData& d) {
+  d.started = 0;
+  d.elements->Reset(true);
+  d.source->ResetGeom();
+}
+
+int DownAutoRoof(void* inst, st_LWToolEvent* event) {
+  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+  LwTool::Down(inst, event);
+  if (!d.started) {
+    d.started = 1;
+    const LwScene* s = lw_scene.object;
+    const e_PAxis a = s ? s->event.PAxis() : 6;
+    d.axis = a >= 0 && a < 6 ? a : 1;
+  }
+  d.test = event && (event->flags & 8) ? 4 : 1;
+  return 1;
+}
+
+void MoveAutoRoof(void* inst, st_LWToolEvent*) {
+  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+  d.redraw = 3;
+  d.test = 1;
+}
+
+void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
+  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+  LwViewport vp;
+  vp.RefreshDraw(access, nullptr);
+  if (d.started) {
+    Curs& outline = d.roof->curs;
+    for (int i = 0; i < outline.curves.count; ++i)
+      if (outline.curves.items[i]) vp.DRAW_CUR(outline.C(i).segs, true, 1);
+  }
+  d.redraw = 0;
+}
+
+void EventAutoRoof(void* inst, int code) {
+  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+  if (!((code == 0 && d.started) || code == 1 || code == 2)) return;
+  d.test = 1;
+  ResetAutoRoof(d);
+  d.redraw = 3;
+}
+
+const char* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
+  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+  if (!d.started || !op || !op->state) return nullptr;
+  if (d.elements->CheckDirty()) {
+    d.elements->AddLwMesh(1, 0, LwToolData::SnapLayers(), op);
+    d.source->AllocObjectTopo(true);
+  }
+  const GObj& s = *d.source;
+  if ((s.curs.curves.count > 0 || s.polys.pols.count > 0) && lw_wrap.object) {
+    d.elements->BuildBegin(*lw_wrap.object);
+    AutoRoofObj& roof = *d.roof;
+    roof.ResetGeom();
+    CSys<double> ground;
+    ground.AllocPAxisLeft(AutoRoofAxisCode(d.axis));
+    const DblCell* slope = roof.Roof() ? TagValueAs<DblCell>(*roof.Roof(), RoofOpt::TAG_SIDE_SLOPE) : nullptr;
+    const IntCell* steps = roof.Data() ? TagValueAs<IntCell>(*roof.Data(), AutoRoofObjOpt::TAG_MAX_ITER) : nullptr;
+    const DblCell* freeze = TagValueAs<DblCell>(Opt::OptTag(Opt::TAG_FREEZE_ERR));
+    if (roof.AllocAutoRoof(*d.source, slope ? slope->value : 0, steps ? steps->value : 0,
+                           freeze ? freeze->value : Opt::FreezeErr(), BuildTolerance(), ground)) {
+      d.elements->WritePolys(roof.polys.pols, roof.polys.uvMaps, nullptr);
+      d.elements->WriteSurfaces(roof.polys.surfs, roof.polys.pnts);
+    } else {
+      ShowRoofError();
+    }
+  }
+  d.test = 0;
+  return nullptr;
+}
+
+void EndAutoRoof(void* inst, int) {
+  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+  ResetAutoRoof(d);
+  SaveOptions(options, g_opt);
+  d.test = 1;
+}
+
+int Activate_w_AutoRoof(int version, HostGlobalFunc global, void* local, void*) {
+  const int r = ActivateLwTool<st_AutoRoofData>(version, global, local, PanelAutoRoof);
+  if (r != 0) return r;
+  st_LWMeshEditTool& record = *static_cast<st_LWMeshEditTool*>(local);
+  record.build = BuildAutoRoof;
+  record.end = EndAutoRoof;
+  if (st_LWToolFuncs* f = record.tools) {
+    f->draw = DrawAutoRoof;
+    f->down = DownAutoRoof;
+    f->move = MoveAutoRoof;
+    f->event = EventAutoRoof;
+    f->count = nullptr;
+    f->handle = nullptr;
+    f->start = nullptr;
+    f->adjust = nullptr;
+    f->up = nullptr;
+  }
+  return 0;
+}
