@@ -13,6 +13,7 @@
 #include "options/Options.h"
 #include "tools/clone/ArrayTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/VectorFrame.h"
 #include "view/Viewport.h"
 
 namespace jitter_tool_detail {
