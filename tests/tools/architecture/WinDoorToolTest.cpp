@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +147,104 @@ TEST_F(WinDoorServer, DrillOffPlacesTheShapeOnTheRectangleAndLeavesTheWall) {
   EXPECT_NEAR(lo.y, 1.0, 1e-9);
   EXPECT_NEAR(hi.y, 2.2, 1e-9);
   EXPECT_NEAR(hi.z - lo.z, 0.1, 1e-9);
+}
+
+// Everything in the host's home but the presets, file by file.
+std::map<std::string, std::string> HomeFiles(const std::string& home) {
+  std::map<std::string, std::string> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(home))
+    if (e.is_regular_file() && e.path().string().find("/presets/") == std::string::npos) {
+      std::ifstream in(e.path(), std::ios::binary);
+      out[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  return out;
+}
+
+TEST_F(WinDoorServer, PanelFoldsLayersAndKeepsLayerOneOn) {
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel& p = *t.Panel();
+  OPTIONS& o = *options.object;
+  p.SetInt(ID_LAYERS_ON, 1);
+  for (const auto& [in, want] : std::vector<std::pair<int, int>>{{5, 2}, {-1, 2}, {-4, 2}, {4, 1}, {0, 0}}) {
+    p.SetInt(ID_LAYER, in);
+    EXPECT_EQ(o.i2048, want) << in;
+  }
+  // Layer 1 cannot be switched off.
+  p.SetInt(ID_LAYER_ON, 0);
+  EXPECT_EQ(o.winDoorOn[0], 1);
+  // Layer 2 set up, then the layers switched off: layer 1 current, the others off but kept.
+  p.SetInt(ID_LAYER, 1);
+  p.SetInt(ID_LAYER_ON, 1);
+  p.SetInt(ID_LIB_TYPE, 1);
+  p.SetFloat(ID_OFFSET, 0.25);
+  p.Button(ID_ROT90);
+  p.SetInt(ID_LAYERS_ON, 0);
+  EXPECT_EQ(o.i2048, 0);
+  EXPECT_EQ(o.winDoorOn[0], 1);
+  EXPECT_EQ(o.winDoorOn[1], 0);
+  EXPECT_EQ(o.winDoorLibType[1], 1);
+  EXPECT_EQ(o.winDoorOffset[1], 0.25);
+  EXPECT_EQ(o.winDoorTurns[1], 1);
+  EXPECT_FALSE(p.GetInt(ID_LAYER));
+  EXPECT_FALSE(p.GetInt(ID_LAYER_ON));
+  // Four quarter turns bring the layer back, and the button saves nothing.
+  const int start = o.winDoorTurns[0];
+  const auto files = HomeFiles(host.home);
+  for (int k = 0; k < 4; ++k) p.Button(ID_ROT90);
+  EXPECT_EQ(o.winDoorTurns[0], start);
+  EXPECT_EQ(HomeFiles(host.home), files);
+  t.End(1);
+}
+
+TEST_F(WinDoorServer, PanelClampsAndShowsValuesByTheirSwitches) {
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel& p = *t.Panel();
+  OPTIONS& o = *options.object;
+  // The drill depth only in drill mode "user".
+  p.SetInt(ID_DRILL_MODE, 1);
+  p.SetFloat(ID_DEPTH, 2.0);
+  EXPECT_EQ(o.d2320, 0.5);
+  EXPECT_FALSE(p.GetFloat(ID_DEPTH));
+  p.SetInt(ID_DRILL_MODE, 2);
+  p.SetFloat(ID_DEPTH, 2.0);
+  EXPECT_EQ(p.GetFloat(ID_DEPTH), 2.0);
+  // The grid value is stored in any grid mode but shown in "UCS" only.
+  p.SetInt(ID_GRID, 0);
+  p.SetFloat(ID_GRID_VALUE, 3.0);
+  EXPECT_EQ(o.snapOptions.gridValue, 3.0);
+  EXPECT_FALSE(p.GetFloat(ID_GRID_VALUE));
+  p.SetInt(ID_GRID, 2);
+  EXPECT_EQ(p.GetFloat(ID_GRID_VALUE), 3.0);
+  // Negative map sizes as 0 while both map switches are on.
+  p.SetInt(ID_UV, 1);
+  p.SetInt(ID_UV_REAL, 1);
+  p.SetFloat(ID_UV_U, -1.0);
+  EXPECT_EQ(p.GetFloat(ID_UV_U), 0.0);
+  // At least one preview row.
+  p.SetInt(ID_ROWS, 0);
+  EXPECT_EQ(p.GetInt(ID_ROWS), 1);
+  // The offset means nothing for the door library's front-back shape.
+  EXPECT_TRUE(p.GetFloat(ID_OFFSET));
+  p.SetInt(ID_LIB_TYPE, 1);
+  EXPECT_FALSE(p.GetFloat(ID_OFFSET));
+  int v = 1;
+  EXPECT_EQ(SetWinDoorPanel(t.record.instance, 0x8999, &v), 0);
+  EXPECT_EQ(GetWinDoorPanel(t.record.instance, 0x8999), nullptr);
+  t.End(1);
+}
+
+TEST_F(WinDoorServer, OutOfRangeLayerAndTurnsFromTheFileBuildAsTheirFolds) {
+  options.object->i2048 = 7;
+  options.object->winDoorTurns[0] = 6;
+  SaveOptions(options, g_opt);
+  Session([](memhost::ToolSession& t) { t.Panel()->SetInt(ID_DRILL_MODE, 0); });
+  const auto [lo, hi] = Box(Live(false));
+  EXPECT_NEAR(lo.x, 1.5, 1e-9);
+  EXPECT_NEAR(hi.x, 2.5, 1e-9);
+  EXPECT_NEAR(lo.y, 1.0, 1e-9);
+  EXPECT_NEAR(hi.y, 2.2, 1e-9);
 }
 
 constexpr uint32_t Id4(const char (&c)[5]) {
