@@ -13,7 +13,6 @@
 #include "host/LwGlobal.h"
 #include "hostsdk/globals.h"
 #include "mesh/Polys.h"
-#include "mesh/cut/CVolumes.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -21,6 +20,7 @@
 #include "tools/architecture/ElementTool.h"
 #include "tools/architecture/WinDoor.h"
 #include "tools/architecture/WinDoorTool.h"
+#include "tools/architecture/WindowTool.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
@@ -118,19 +118,6 @@ void st_WinDoorData::DrawMore(Viewport& viewport) {
 
 namespace windoor_tool_detail {
 
-// The drill body subtracted from the wall volume v of the layer.
-void DrillWall(st_WinDoorData& d, int v, Polys& drill, double tolerance) {
-  CutEdg* wall = v >= 0 && v < d.layer->volumes.objects.count ? d.layer->volumes.objects.items[v] : nullptr;
-  if (!wall) return;
-  CVolumes target(*d.out, false, false);
-  target.AddObject(*wall, false, 1, nullptr);
-  Polys result(*d.out);
-  DynamicArray<int> replaced;
-  target.BooleanRT_UV(result, &replaced, drill, nullptr, e_RTBOOL_SUB, tolerance);
-  d.out->Remove(replaced);
-  d.out->WritePolys(result.pols, result.uvMaps, nullptr);
-}
-
 void PlaceWinDoor(st_WinDoorData& d) {
   OPTIONS& o = WinDoorOptions();
   RectTool& t = *d.tool;
@@ -158,7 +145,9 @@ void PlaceWinDoor(st_WinDoorData& d) {
   SObject<Polys> drill;
   if (!wd.CreateWinDoor(drill, frame, BuildTolerance())) return;
   if (drill.object) {
-    if (wd.frontVol != -1) DrillWall(d, wd.frontVol, *drill.object, BuildTolerance());
+    const int v = wd.frontVol;
+    if (v >= 0 && v < d.layer->volumes.objects.count && d.layer->volumes.objects.items[v])
+      DrillWallVolume(*d.out, *d.layer->volumes.objects.items[v], *drill.object, BuildTolerance());
     t.AddGizmoCage(*drill.object);
   }
   WritePlaced(*d.out, wd.polys);
@@ -176,16 +165,7 @@ void BuildWinDoor(st_WinDoorData& d, st_MeshEditOp*) {
   d.test = 0;
 }
 
-void EndWinDoor(void* inst, int) {
-  st_WinDoorData& d = windoor_tool_detail::WinDoorRec(inst);
-  d.layer->ResetGeom();
-  d.snap->FreeSnapObj();
-  d.in->Reset(true);
-  d.out->Reset(false);
-  d.tool->Reset();
-  SaveOptions(options, g_opt);
-  d.test = 1;
-}
+void EndWinDoor(void* inst, int) { EndOpeningTool(windoor_tool_detail::WinDoorRec(inst)); }
 
 int Activate_w_WinDoorTool(int version, HostGlobalFunc global, void* local, void*) {
   const int r = ActivateLwTool<st_WinDoorData>(version, global, local, PanelWinDoor);
