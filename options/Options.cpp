@@ -248,19 +248,12 @@ void OPTIONS::DefaultOptions() {
   i2040 = 0;
   i2044 = 0;
   i2048 = 0;
-  i2052 = 1;
-  d2056 = 0.0;
-  i2064 = 0;
-  i2068 = 0;
-  i2072 = 0;
-  d2080 = 0.0;
-  i2088 = 0;
-  i2092 = 0;
-  i2096 = 0;
-  i2100 = 0;
-  i2104 = 0;
-  i2108 = 0;
-  i2112 = 0;
+  for (int j = 0; j < 3; ++j) {
+    winDoorOn[j] = j == 0;
+    winDoorLibType[j] = 0;
+    winDoorOffset[j] = 0.0;
+    winDoorTurns[j] = 0;
+  }
   DefaultLib(lib2116, {1, 3, 0, -1, 0, 0, 2, 256}, 0xff);
   DefaultLib(lib2148, {1, 3, 0, -1, 0, 0, 2, 256}, 0xff);
   DefaultLib(lib2180, {1, 3, 0, -1, 0, 0, 2, 256}, 0xff);

@@ -242,20 +242,11 @@ struct OPTIONS {
   int32_t i2040;
   int32_t i2044;
   int32_t i2048;
-  int32_t i2052;
-  double d2056;
-  int32_t i2064;
-  int32_t i2068;
-  int32_t i2072;
+  int32_t winDoorOn[3];       // per layer
+  int32_t winDoorLibType[3];  // per layer: 0 the window library, 1 the door library
   uint8_t spare2076[4];
-  double d2080;
-  int32_t i2088;
-  int32_t i2092;
-  int32_t i2096;
-  int32_t i2100;
-  int32_t i2104;
-  int32_t i2108;
-  int32_t i2112;
+  double winDoorOffset[3];    // per layer
+  int32_t winDoorTurns[3];    // quarter turns per layer
   st_LIB_OPTIONS lib2116;
   st_LIB_OPTIONS lib2148;
   st_LIB_OPTIONS lib2180;
@@ -370,6 +361,8 @@ static_assert(offsetof(OPTIONS, snapOptions) == 328 && offsetof(OPTIONS, d456) =
 static_assert(offsetof(OPTIONS, snapOptions.snapThresholdPix) == 448);
 static_assert(offsetof(OPTIONS, uv656) == 656 && offsetof(OPTIONS, lib2452) == 2452);
 static_assert(offsetof(OPTIONS, i2996) == 2996);
+static_assert(offsetof(OPTIONS, winDoorOn) == 2052 && offsetof(OPTIONS, winDoorOffset) == 2080);
+static_assert(offsetof(OPTIONS, winDoorTurns) == 2104 && offsetof(OPTIONS, lib2116) == 2116);
 
 // The record, made at start-up and freed at shut-down.
 extern SObject<OPTIONS> options;

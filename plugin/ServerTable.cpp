@@ -12,6 +12,7 @@
 #include "tools/architecture/FloorTool.h"
 #include "tools/architecture/FurnitureTool.h"
 #include "tools/architecture/WallTool.h"
+#include "tools/architecture/WinDoorTool.h"
 #include "tools/architecture/WindowTool.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/framework/SnapPanel.h"
@@ -118,7 +119,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"WallTool", "Wall", TOOL, G("Walls"), nullptr, Activate_w_WallTool},
     {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, Activate_w_FloorTool},
     {"WindowTool", "Window", TOOL, G("Windows"), nullptr, Activate_w_WindowTool},
-    {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, NA},
+    {"WinDoorTool", "WinDoor", TOOL, G("Windows"), nullptr, Activate_w_WinDoorTool},
     {"ElementTool", "Element", TOOL, G("Windows"), nullptr, Activate_w_ElementTool},
     {"AutoRoof", "Auto Roof", TOOL, G("Roofing"), nullptr, Activate_w_AutoRoof},
     {"RoofLineTool", "Line Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofLineTool},

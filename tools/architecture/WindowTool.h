@@ -10,7 +10,9 @@
 #include "hostsdk/xpanel.h"
 
 class CSnap;
+class CutEdg;
 class GObj;
+class Polys;
 class LwElements;
 class RectTool;
 class WindowObjOpt;
@@ -51,6 +53,11 @@ void BuildWindow(st_WindowData& d, st_MeshEditOp* op);
 // The layer's geometry and the snap objects freed, the input store emptied, the output store
 // emptied keeping nothing of the host, the tool reset and the options saved; test 1.
 void EndWindow(void* inst, int keep);
+// The same end for any tool that drills openings into the layer's walls.
+void EndOpeningTool(LwToolData& d);
+// The drill body subtracted from one wall volume of out: the cut host polygons removed, the
+// result written in their place.
+void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double tolerance);
 
 LWXPanelID PanelWindow(void* inst);
 void* GetWindowPanel(void* inst, unsigned long id);

@@ -172,25 +172,30 @@ void BuildWindow(st_WindowData& d, st_MeshEditOp*) {
   if (!win.AllocDrillPolys(edge, t, n, H) || wall < 0 || wall >= d.layer->volumes.objects.count ||
       !d.layer->volumes.objects.items[wall] || !(edge.depth > 1e-10))
     return;
-  CVolumes target(*d.out, false, false);
-  target.AddObject(*d.layer->volumes.objects.items[wall], false, 1, nullptr);
-  Polys result(*d.out);
-  DynamicArray<int> replaced;
-  target.BooleanRT_UV(result, &replaced, *win.drill.object, nullptr, e_RTBOOL_SUB, BuildTolerance());
-  d.out->Remove(replaced);
-  d.out->WritePolys(result.pols, result.uvMaps, nullptr);
+  DrillWallVolume(*d.out, *d.layer->volumes.objects.items[wall], *win.drill.object, BuildTolerance());
 }
 
-void EndWindow(void* inst, int) {
-  st_WindowData& d = window_tool_detail::WindowRec(inst);
-  d.layer->ResetGeom();
-  d.snap->FreeSnapObj();
-  d.in->Reset(true);
-  d.out->Reset(false);
-  d.tool->Reset();
+void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double tolerance) {
+  CVolumes target(out, false, false);
+  target.AddObject(wall, false, 1, nullptr);
+  Polys result(out);
+  DynamicArray<int> replaced;
+  target.BooleanRT_UV(result, &replaced, drill, nullptr, e_RTBOOL_SUB, tolerance);
+  out.Remove(replaced);
+  out.WritePolys(result.pols, result.uvMaps, nullptr);
+}
+
+void EndOpeningTool(LwToolData& d) {
+  d.LayerObj()->ResetGeom();
+  d.SnapM()->FreeSnapObj();
+  d.InStore()->Reset(true);
+  d.OutStore()->Reset(false);
+  d.ToolM()->Reset();
   SaveOptions(options, g_opt);
   d.test = 1;
 }
+
+void EndWindow(void* inst, int) { EndOpeningTool(window_tool_detail::WindowRec(inst)); }
 
 int Activate_w_WindowTool(int version, HostGlobalFunc global, void* local, void*) {
   const int r = ActivateLwTool<st_WindowData>(version, global, local, PanelWindow);

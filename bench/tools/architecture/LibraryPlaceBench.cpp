@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/LibraryGridBox.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "foundation/text/LibDesc.h"
@@ -25,28 +26,6 @@ namespace {
 
 using V3 = Vec3<double>;
 
-// The unit box, each face split into side x side quads.
-void AddGridBox(Polys& p, int side) {
-  for (int axis = 0; axis < 3; ++axis)
-    for (int face = 0; face < 2; ++face)
-      for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j) {
-          const double u0 = double(i) / side, u1 = double(i + 1) / side;
-          const double v0 = double(j) / side, v1 = double(j + 1) / side;
-          const double uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-          int ids[4];
-          for (int k = 0; k < 4; ++k) {
-            V3 q;
-            q[axis] = face;
-            q[(axis + 1) % 3] = uv[face ? k : 3 - k][0];
-            q[(axis + 2) % 3] = uv[face ? k : 3 - k][1];
-            ids[k] = p.pnts.Count();
-            p.pnts.AddNewPoint(q, 1024);
-          }
-          p.AddPol(ids, 4, 1024);
-        }
-}
-
 // A host whose options name a preset root in its home holding the grid box as an element shape of
 // two pivots (its end centres along X) and as a furniture shape.
 struct LibrarySession {
@@ -61,7 +40,7 @@ struct LibrarySession {
     for (int type : {8, 9}) {
       std::filesystem::create_directories(root + libDesc[type].folder + "/F");
       Shape3D s(el, e_LibType(type));
-      AddGridBox(s.polys, 41);
+      benchgrid::AddGridBox(s.polys, 41);
       if (type == 8) {
         s.pivots.Add(V3(0, 0.5, 0.5), 2);
         s.pivots.Add(V3(1, 0.5, 0.5), 2);
