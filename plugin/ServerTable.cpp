@@ -34,6 +34,7 @@
 #include "tools/edit/KnifeTool.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/QuadNurbsTool.h"
+#include "tools/edit/TerrainPatch.h"
 #include "tools/edit/ReduceTool.h"
 #include "tools/edit/TrimTool.h"
 #include "tools/library/AddToLib.h"
@@ -149,7 +150,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, EdgeRefineActivate},
     {"Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
     {"Flat Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
-    {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
+    {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, TerrainPatchActivate},
     {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, NA},
     {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, EdgeSoftHardActivate},
     {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},

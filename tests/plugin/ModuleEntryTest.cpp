@@ -118,7 +118,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // the profile tool, the trim, extend, reduce, divide, bool and boolean 2D tools, the six
   // conversion and flip commands, and the freeze NURBS, curve convert, curves to surface and
   // quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 92);
+  EXPECT_EQ(refusing, kServerCount - 93);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SelectRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -11,6 +11,7 @@
 #include "foundation/containers/WrapIndex.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "hostsdk/globals.h"
 #include "mesh/SketchColor.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
