@@ -53,7 +53,6 @@ class Opt : public GCell {
     TAG_JOIN = 52,
     TAG_EXPLODE = 53,
     TAG_REFINE = 54,
-    TAG_TER_PATCH = 57,
     TAG_SOFT_EDG = 58,
     TAG_PROFILE = 61,
     TAG_EXTRUDE = 62,

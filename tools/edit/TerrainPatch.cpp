@@ -17,7 +17,9 @@ TerrainPatchLwPlugin TerrainPatch_lw_plugin;
 namespace terrain_patch_detail {
 
 TerPatchOpt* TerrainOptions() {
-  return g_opt.object ? g_opt.object->ChildAs<TerPatchOpt>(Opt::TAG_TER_PATCH) : nullptr;
+  int scratch = 0;
+  const int i = Opt::StatTagFind910("TerPatch", scratch);
+  return g_opt.object && i >= 0 ? g_opt.object->ChildAs<TerPatchOpt>(i) : nullptr;
 }
 
 Tag* TerrainOptTag(unsigned long id) {
