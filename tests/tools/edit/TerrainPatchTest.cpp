@@ -129,8 +129,8 @@ TEST_F(TerrainServer, AGroundViewportChangeRebuildsInTheNewView) {
   ASSERT_NE(top, nullptr);
   ASSERT_EQ(top->elems.count, 1);
   const auto& s0 = static_cast<const BezierSurface<double>&>(*top->elems.items[0]);
-  EXPECT_EQ(s0.grid[0][0].pos.x, -2);
-  EXPECT_EQ(s0.grid[0][0].pos.z, -2);
+  EXPECT_NEAR(s0.grid[0][0].pos.x, -2, 1e-12);
+  EXPECT_NEAR(s0.grid[0][0].pos.z, -2, 1e-12);
   // Front: the grid starts at the far right and the bottom of the box.
   t.Panel()->SetInt(TERRAIN_GROUND, 2);
   t.Pump();
@@ -138,14 +138,16 @@ TEST_F(TerrainServer, AGroundViewportChangeRebuildsInTheNewView) {
   ASSERT_NE(front, top);
   ASSERT_EQ(front->elems.count, 1);
   const auto& s1 = static_cast<const BezierSurface<double>&>(*front->elems.items[0]);
-  EXPECT_EQ(s1.grid[0][0].pos.x, 2);
-  EXPECT_EQ(s1.grid[0][0].pos.y, 0);
-  EXPECT_EQ(Count(HS_WSUR), 2u);
+  EXPECT_NEAR(s1.grid[0][0].pos.x, 2, 1e-12);
+  EXPECT_NEAR(s1.grid[0][0].pos.y, 0, 1e-12);
+  // The rebuild takes the earlier patch back: one patch, the new one.
+  EXPECT_EQ(Count(HS_WSUR), 1u);
 
   // A damaged ground axis of -9 wraps to the free view 7: nothing is written.
   *ProfileGroundTag()->IntDirt() = -9;
   t.Pump();
-  EXPECT_EQ(Count(HS_WSUR), 2u);
+  EXPECT_EQ(Count(HS_WSUR), 0u);
+  EXPECT_EQ(static_cast<const TerrainPatchNurbs<double>*>(TerrainPatch_lw_plugin.drawn.object)->elems.count, 0);
   t.End(0);
 }
 
