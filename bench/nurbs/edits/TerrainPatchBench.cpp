@@ -102,7 +102,8 @@ double Rms(const BezierSurface<double>& s, const TerrainFeet<double>& feet) {
 // Writes the heights into a copy of the surface and answers its RMS distance.
 double DirectFit(const BezierSurface<double>& s, const TerrainFeet<double>& feet) {
   const int nU = s.grid.nU, nV = s.grid.nV, n = nU * nV;
-  std::vector<double> m(size_t(n) * n, 0.0), rhs(size_t(n), 0.0), row(size_t(n));
+  const size_t un = size_t(n);
+  std::vector<double> m(un * un, 0.0), rhs(un, 0.0), row(un, 0.0);
   for (int k = 0; k < feet.count; ++k) {
     const SurFoot<double, Vec3<double>>& f = feet.items[k];
     if (!f.IsFound()) continue;
