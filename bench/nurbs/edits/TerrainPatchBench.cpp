@@ -19,6 +19,7 @@
 #include "geometry/surfaces/Triangle.h"
 #include "math/Rand.h"
 #include "nurbs/edits/TerrainPatchNurbs.h"
+#include "plugin/RegisterAllCells.h"
 
 namespace {
 
@@ -76,7 +77,10 @@ const Nurbs<double>& BoxLayer() {
   return *l;
 }
 
+// The enumeration tag is read through the class table.
 TerPatchOpt& Options(int mode, int count) {
+  static const bool started = (StartupProgramTables(), true);
+  (void)started;
   static TerPatchOpt o;
   *o.TagAt(TerPatchOpt::TAG_MODE)->IntM() = mode;
   *o.TagAt(TerPatchOpt::TAG_COUNT_U)->IntM() = count;
