@@ -38,6 +38,7 @@
 #include "tools/edit/PatchServer.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/QuadNurbsTool.h"
+#include "tools/edit/TerrainPatch.h"
 #include "tools/edit/ReduceTool.h"
 #include "tools/edit/TrimTool.h"
 #include "tools/library/AddToLib.h"
@@ -158,7 +159,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"EdgeRefine", "Edge Refine", TOOL, G("Detail"), POL, EdgeRefineActivate},
     {"Patch", nullptr, TOOL, G("Patch"), nullptr, PatchActivate},
     {"Flat Patch", nullptr, TOOL, G("Patch"), nullptr, FlatPatchActivate},
-    {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, NA},
+    {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, TerrainPatchActivate},
     {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, QuadsToPatchActivate},
     {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, EdgeSoftHardActivate},
     {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},

@@ -30,6 +30,7 @@ CellRowList CellRowsOfNurbsEdits() {
       KELBO_CELL_ROW(ec_ExplCurTo),
       KELBO_CELL_ROW(ec_PolInst),
       KELBO_CELL_ROW(ec_MergeThresh),
+      KELBO_CELL_ROW(ec_TerProjMode),
       KELBO_CELL_ROW(JoinOpt),
       KELBO_CELL_ROW(ExplodeOpt),
       KELBO_CELL_ROW(RefineOpt),

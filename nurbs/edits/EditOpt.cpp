@@ -8,6 +8,7 @@
 
 KELBO_ENUM_CELL_DEF(ec_PolInst)
 KELBO_ENUM_CELL_DEF(ec_MergeThresh)
+KELBO_ENUM_CELL_DEF(ec_TerProjMode)
 
 namespace {
 
@@ -68,6 +69,14 @@ const s_TagRow kPatchRows[PatchOpt::TAG_COUNT] = {
     {"ShowKnotVal", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kTerPatchRows[TerPatchOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TerProjMode::Create, 1, false},
+    {"CountU", ROW_INT, &IntCell::Create, 3, false},
+    {"CountV", ROW_INT, &IntCell::Create, 3, false},
+    {"ShowPnt", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowIso", ROW_INT, &IntCell::Create, 0, false},
+};
+
 }  // namespace
 
 JoinOpt::JoinOpt() { AllocTags(); }
@@ -93,7 +102,6 @@ KELBO_CELL_KEYS_DEF(ExplodeOpt, HCell)
 void ExplodeOpt::AllocTags() { AllocTagRows(*this, kExplodeRows, TAG_COUNT); }
 void ExplodeOpt::DefaultTags() { DefaultTagRows(*this, kExplodeRows, TAG_COUNT); }
 
-KELBO_OPT_CELL_DEF(TerPatchOpt, HCell)
 KELBO_OPT_CELL_DEF(OffsetOpt, HCell)
 KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)
 
@@ -102,3 +110,4 @@ KELBO_TAG_ROWS_OPT_DEF(SoftOpt, kSoftRows)
 KELBO_TAG_ROWS_OPT_DEF(ExtrudeOpt, kExtrudeRows)
 KELBO_TAG_ROWS_OPT_DEF(FlatPatchOpt, kFlatPatchRows)
 KELBO_TAG_ROWS_OPT_DEF(PatchOpt, kPatchRows)
+KELBO_TAG_ROWS_OPT_DEF(TerPatchOpt, kTerPatchRows)

@@ -12,6 +12,8 @@
 KELBO_ENUM_CELL(ec_PolInst, 0xc45e9e80be14e8bcull, 2)
 // The join's tolerance kind: 0 the default tolerance, 1 the custom one.
 KELBO_ENUM_CELL(ec_MergeThresh, 0xd6befc854f4807e3ull, 2)
+// What the terrain patch fits to: 0 the layer's points, 1 the top of its objects.
+KELBO_ENUM_CELL(ec_TerProjMode, 0x5ab1b09ae767c24full, 2)
 
 // The join tools' options: which kinds take part, which stages run, and with what tolerance.
 class JoinOpt : public HCell {
@@ -64,7 +66,10 @@ KELBO_TAG_ROWS_OPT_CELL(PatchOpt, 0xe7299507bb405800ull, TAG_CLOSED, TAG_CUR_SEG
                         TAG_REM_CUR, TAG_SHOW_INDEX, TAG_SHOW_ORIENT, TAG_SHOW_KNOT_VAL)
 // The flat patch tool's options: holes, the view axis of the plane, removal of the picked curves.
 KELBO_TAG_ROWS_OPT_CELL(FlatPatchOpt, 0xfd385fbb4cb781bcull, TAG_HOLES, TAG_AXIS, TAG_SHOW_INDEX, TAG_REM_CUR)
-KELBO_OPT_CELL(TerPatchOpt, 0x629571ca0957060dull, HCell)
+// The terrain patch's options: what it fits to, the control counts across and up the view, and
+// what is drawn. A count below 2 is taken as 2 where it is used.
+KELBO_TAG_ROWS_OPT_CELL(TerPatchOpt, 0x629571ca0957060dull, TAG_MODE, TAG_COUNT_U, TAG_COUNT_V, TAG_SHOW_PNT,
+                        TAG_SHOW_ISO)
 // The soft tool's options: weights reset, and what is drawn.
 KELBO_TAG_ROWS_OPT_CELL(SoftOpt, 0xe0cda554430a3c22ull, TAG_RESET_WGHT, TAG_SHOW_NORM, TAG_SHOW_TAN, TAG_SHOW_WGHT)
 KELBO_OPT_CELL(OffsetOpt, 0xa32f909ff60d6daeull, HCell)

@@ -118,9 +118,9 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // shingles tool, the knife tool, and the join and explode tools and commands with their edge
   // forms and the edge reduce, divide, refine and soften tools, the extrude server and tool,
   // the profile tool, the trim, extend, reduce, divide, bool and boolean 2D tools, the six
-  // conversion and flip commands, the patch, flat patch and quads to patch tools, and the
-  // freeze NURBS, curve convert, curves to surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 110);
+  // conversion and flip commands, the patch, flat patch, quads to patch and terrain patch
+  // tools, and the freeze NURBS, curve convert, curves to surface and quad to NURBS tools.
+  EXPECT_EQ(refusing, kServerCount - 111);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SurfaceRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());

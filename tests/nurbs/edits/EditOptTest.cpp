@@ -129,12 +129,17 @@ TEST_F(EditOpt, PatchFamilyTagsInOrderWithTheirDefaults) {
                                      {"SurfEdg", IntCell::SKEY, 1},    {"OpenEdg", IntCell::SKEY, 0},
                                      {"RemCur", IntCell::SKEY, 0},     {"ShowIndex", IntCell::SKEY, 1},
                                      {"ShowOrient", IntCell::SKEY, 1}, {"ShowKnotVal", IntCell::SKEY, 0}};
+  const std::vector<TagRow> terrain = {{"Mode", ec_TerProjMode::SKEY, 1},
+                                       {"CountU", IntCell::SKEY, 3},
+                                       {"CountV", IntCell::SKEY, 3},
+                                       {"ShowPnt", IntCell::SKEY, 0},
+                                       {"ShowIso", IntCell::SKEY, 0}};
   struct Case {
     unsigned long long key;
     const std::vector<TagRow>* rows;
   };
   for (const Case& c : {Case{RefineOpt::SKEY, &refine}, Case{SoftOpt::SKEY, &soft}, Case{FlatPatchOpt::SKEY, &flat},
-                        Case{PatchOpt::SKEY, &patch}}) {
+                        Case{PatchOpt::SKEY, &patch}, Case{TerPatchOpt::SKEY, &terrain}}) {
     std::unique_ptr<Cell> made(Cell::CreateByKey(c.key));
     ASSERT_NE(made, nullptr);
     auto& h = static_cast<HCell&>(*made);

@@ -1,0 +1,133 @@
+#include "tools/edit/TerrainPatch.h"
+
+#include "cells/Tag.h"
+#include "cells/TagValue.h"
+#include "foundation/containers/WrapIndex.h"
+#include "host/HostState.h"
+#include "nurbs/edits/TerrainPatchNurbs.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/edit/EditPlugin.h"
+#include "tools/edit/ProfileServer.h"
+#include "tools/primitives/ChainPanelValues.h"
+#include "tools/primitives/PrimPolTool.h"
+
+TerrainPatchLwPlugin TerrainPatch_lw_plugin;
+
+namespace terrain_patch_detail {
+
+TerPatchOpt* TerrainOptions() {
+  int scratch = 0;
+  const int i = Opt::StatTagFind910("TerPatch", scratch);
+  return g_opt.object && i >= 0 ? g_opt.object->ChildAs<TerPatchOpt>(i) : nullptr;
+}
+
+Tag* TerrainOptTag(unsigned long id) {
+  TerPatchOpt* o = TerrainOptions();
+  return o && id >= TERRAIN_MODE && id <= TERRAIN_SHOW_ISO ? o->TagAt(int(id - TERRAIN_MODE)) : nullptr;
+}
+
+const char* const kTerrainGroundItems[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
+const char* const kTerrainModeItems[] = {"Points", "Objects", nullptr};
+
+}  // namespace terrain_patch_detail
+
+int TerrainPatchActivate(int version, HostGlobalFunc global, void* local, void* serverData) {
+  return LwPlugin<EditTool>::ActivateServer(TerrainPatch_lw_plugin, version, global, local, serverData);
+}
+
+LWXPanelID TerrainPatchLwPlugin::Panel() {
+  using namespace terrain_patch_detail;
+  const auto w = [](auto v) { return uintptr_t(v); };
+  static const uintptr_t hints[] = {
+      HS_XPH_ITEMS,   TERRAIN_SKETCH_COLOR, w(chain_panel::SketchItems()), 0,
+      HS_XPH_POPUP,   TERRAIN_SURFACE,      w(&PrimPolSurfCount),    w(&PrimPolSurfName),
+      HS_XPH_ITEMS,   TERRAIN_GROUND,       w(kTerrainGroundItems),  0,
+      HS_XPH_ITEMS,   TERRAIN_MODE,         w(kTerrainModeItems),    0,
+      HS_XPH_DIVIDER, TERRAIN_GROUND,       0,
+      HS_XPH_DIVIDER, TERRAIN_COUNT_V,      0,
+      0};
+  static const s_EditPanelTables t(nullptr, {{TERRAIN_SKETCH_COLOR, "Sketch Color", "iPopChoice", "integer"},
+                                             {TERRAIN_SURFACE, "Surface", "iPopChoice", "integer"},
+                                             {TERRAIN_GROUND, "Ground Viewport", "iPopChoice", "integer"},
+                                             {TERRAIN_MODE, "Fitting To", "iChoice", "integer"},
+                                             {TERRAIN_COUNT_U, "Count X", "integer", "integer"},
+                                             {TERRAIN_COUNT_V, "Count Y", "integer", "integer"},
+                                             {TERRAIN_SHOW_PNT, "Show Points", "iBoolean", "integer"},
+                                             {TERRAIN_SHOW_ISO, "Show Iso Curves", "iBoolean", "integer"}});
+  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetTerrainPatch, SetTerrainPatch});
+}
+
+void TerrainPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
+  using namespace terrain_patch_detail;
+  if (!nurbs.object) {
+    auto* n = new LwNurbs(op, global, HS_LAYER_FGBG);
+    for (int i = 0; i < n->elems.count; ++i)
+      if (n->elems.items[i]) n->elems.items[i]->AllocIso(1);
+    nurbs.object = n;
+  }
+  if (!active) return;
+  if (!tool.object) {
+    auto* t = new EditTool(*nurbs.object);
+    t->IniPAxisBut();
+    t->FocusOptTags();
+    tool.object = t;
+  }
+  const TerPatchOpt* o = TerrainOptions();
+  if (!o) {
+    ReplaceEditResult(*this, nullptr);
+    return;
+  }
+  const int* axis = chain_panel::TagIntP(ProfileGroundTag());
+  auto* result = new TerrainPatchNurbs<double>(*nurbs.object, WrapIndex(axis ? *axis : 1, 8), *o, kTerrainTol);
+  LwNurbs::Write(op, *result);
+  ReplaceEditResult(*this, result);
+}
+
+void* GetTerrainPatch(void*, unsigned long id) {
+  using namespace terrain_patch_detail;
+  switch (id) {
+    case TERRAIN_SKETCH_COLOR:
+      return chain_panel::TagIntP(Opt::OptTag(Opt::TAG_SKETCH_COLOR));
+    case TERRAIN_SURFACE:
+      return get_surfindex(get_active_surface_name());
+    case TERRAIN_GROUND:
+      return chain_panel::TagIntP(ProfileGroundTag());
+    default: {
+      Tag* t = TerrainOptTag(id);
+      return t ? t->IntM() : nullptr;
+    }
+  }
+}
+
+int SetTerrainPatch(void*, unsigned long id, void* value) {
+  using namespace terrain_patch_detail;
+  int* v = static_cast<int*>(value);
+  const auto store = [](Tag* t, int x) { chain_panel::TagStoreInt(t, x); };
+  switch (id) {
+    case TERRAIN_SKETCH_COLOR:
+      if (int* s = v ? chain_panel::TagIntP(Opt::OptTag(Opt::TAG_SKETCH_COLOR)) : nullptr) *s = *v;
+      SaveOptions(options, g_opt);
+      return HS_XPRC_DRAW;
+    case TERRAIN_SURFACE:
+      if (v) set_active_surface(*v);
+      return HS_XPRC_DRAW;
+    case TERRAIN_GROUND:
+      if (v) store(ProfileGroundTag(), *v);
+      return HS_XPRC_DRAW;
+    case TERRAIN_MODE:
+      if (v) store(TerrainOptTag(id), WrapIndex(*v, 2));
+      return HS_XPRC_DRAW;
+    case TERRAIN_COUNT_U:
+    case TERRAIN_COUNT_V:
+      if (v && *v < 2) *v = 2;
+      if (v) store(TerrainOptTag(id), *v);
+      return HS_XPRC_DRAW;
+    case TERRAIN_SHOW_PNT:
+    case TERRAIN_SHOW_ISO:
+      if (v) store(TerrainOptTag(id), *v);
+      return HS_XPRC_DRAW;
+    default:
+      return 0;
+  }
+}
