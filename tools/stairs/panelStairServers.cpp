@@ -13,7 +13,6 @@
 #include "hostsdk/globals.h"
 #include "hostsdk/xpanel.h"
 #include "host/LwGlobal.h"
-#include "hostsdk/globals.h"
 #include "mesh/SketchColor.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
