@@ -228,7 +228,7 @@ void PadRail(Container<RailSeg>& to, Container<SpotList>& toSpots, int at, Point
   MoveLastTo(toSpots, at);
 }
 
-// A straight rail piece across from a curved one of higher degree (a flat face beside a patch
+// A flat face's straight rail piece across from a curved one of higher degree (beside a patch
 // edge through its rows between) is raised to that degree, so that the pair has as many control
 // points and gets its strip. Along a straight piece the frame is one: every new spot is the first
 // at its control point, the ends keep their own.
@@ -268,11 +268,16 @@ RoundEdg::RoundEdg(SEdg& e, Points<double>& points, ec_RoundMode const& mode, do
   AllocRail(railA, spotsA, 2);
   AllocRail(railB, spotsB, 0);
   AllocMissingRail(points);
+  auto flat = [&](e_EdgEnd end) {
+    SPnt const* c = e.spnt[end].Obj();
+    SPol const* p = c ? c->pol.Obj() : nullptr;
+    return p && p->surf && p->surf->IsFSurf();
+  };
   if (railA.count == railB.count && spotsA.count == railA.count && spotsB.count == railB.count)
     for (int j = 0; j < railA.count; ++j)
       if (railA.items[j] && railB.items[j]) {
-        RaiseStraightRail(railA, spotsA, j, *railB.items[j]);
-        RaiseStraightRail(railB, spotsB, j, *railA.items[j]);
+        if (flat(kEdgStart)) RaiseStraightRail(railA, spotsA, j, *railB.items[j]);
+        if (flat(kEdgEnd)) RaiseStraightRail(railB, spotsB, j, *railA.items[j]);
       }
   if (railA.count == railB.count)
     for (int j = 0; j < railA.count; ++j) {
