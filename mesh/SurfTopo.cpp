@@ -135,21 +135,48 @@ IdxItem<e_Order> SurfTopo<T, S, G>::FindEdg(G const& seg) const {
 }
 
 template <class T, class S, class G>
-void SurfTopo<T, S, G>::EdgPntIncidNurbs(DynamicArray<SIEO>& out, G const& seg) const {
+bool SurfTopo<T, S, G>::IsSegOn(G const& a, G const& b, bool rev, bool alongLine) const {
+  if (rev ? IsSegEqualRev(a, b) : IsSegEqual(a, b)) return true;
+  const int na = a.Count(), nb = b.Count();
+  if (!alongLine || na < 2 || nb < 2 || a.Pnt(0) != b.Pnt(rev ? nb - 1 : 0) || a.Pnt(na - 1) != b.Pnt(rev ? 0 : nb - 1))
+    return false;
+  const int first = a.Pnt(0), last = a.Pnt(na - 1);
+  if (first == last || first < 0 || last < 0 || first >= pnts->Count() || last >= pnts->Count()) return false;
+  const Vec3<T> o = pnts->Pos(first);
+  const Vec3<T> d = pnts->Pos(last) - o;
+  const T dd = d.Dot(d);
+  if (!(dd > 0)) return false;
+  const T tol = T(1e-9) * std::sqrt(dd);
+  // Every point between the ends, on the segment from the first to the last.
+  auto onLine = [&](G const& g) {
+    for (int i = 0; i < g.Count(); ++i) {
+      const int id = g.Pnt(i);
+      if (id < 0 || id >= pnts->Count()) return false;
+      const Vec3<T> v = pnts->Pos(id) - o;
+      const T t = v.Dot(d) / dd;
+      if (!(t >= -tol && t <= 1 + tol) || !((v - d * t).Length() <= tol)) return false;
+    }
+    return true;
+  };
+  return onLine(a) && onLine(b);
+}
+
+template <class T, class S, class G>
+void SurfTopo<T, S, G>::EdgPntIncidNurbs(DynamicArray<SIEO>& out, G const& seg, bool alongLine) const {
   if (out.count != 0 || pntSurfs.count != pnts->Count() || seg.Count() == 0) return;
   int f = seg.Pnt(0), l = seg.Pnt(seg.Count() - 1);
   const DynamicArray<SIEP>* lf = Incid(f);
   for (int k = 0; lf && k < lf->count; ++k) {
     const SIEP& r = lf->items[k];
     const G* g = Seg(r.elem, r.ih, r.edg);
-    if (g && IsSegEqual(*g, seg)) out.Add(SIEO{r.elem, r.ih, r.edg, 0}, 4);
+    if (g && IsSegOn(*g, seg, false, alongLine)) out.Add(SIEO{r.elem, r.ih, r.edg, 0}, 4);
   }
   if (f == l) return;
   const DynamicArray<SIEP>* ll = Incid(l);
   for (int k = 0; ll && k < ll->count; ++k) {
     const SIEP& r = ll->items[k];
     const G* g = Seg(r.elem, r.ih, r.edg);
-    if (g && IsSegEqualRev(*g, seg)) out.Add(SIEO{r.elem, r.ih, r.edg, 1}, 4);
+    if (g && IsSegOn(*g, seg, true, alongLine)) out.Add(SIEO{r.elem, r.ih, r.edg, 1}, 4);
   }
 }
 

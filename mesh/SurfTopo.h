@@ -39,8 +39,12 @@ class SurfTopo {
   // The unique edge of seg and the order seg runs along it; index -1 and order -1 when none.
   IdxItem<e_Order> FindEdg(G const& seg) const;
   // Every surface edge on seg: order 0 when it runs like seg, 1 when reversed. Nothing when out is
-  // not empty or the table was not built for the current point count.
-  void EdgPntIncidNurbs(DynamicArray<SIEO>& out, G const& seg) const;
+  // not empty or the table was not built for the current point count. With alongLine, an edge
+  // between the same two points whose points all lie on the straight line between them counts
+  // when seg's do too: a flat face's side and a patch's edge through its rows between.
+  void EdgPntIncidNurbs(DynamicArray<SIEO>& out, G const& seg, bool alongLine = false) const;
+  // a runs like b (reversed with rev): the same points, or with alongLine both on one line.
+  bool IsSegOn(G const& a, G const& b, bool rev, bool alongLine) const;
   bool IsOpenEdg(G const& seg) const;
   // The unique edges at pnt but skip, order 0 where they start there. The items' ids are left
   // blank (the array moves bytes and runs no constructor): read index and value only.

@@ -228,6 +228,39 @@ void PadRail(Container<RailSeg>& to, Container<SpotList>& toSpots, int at, Point
   MoveLastTo(toSpots, at);
 }
 
+// A flat face's straight rail piece across from a curved one of higher degree (beside a patch
+// edge through its rows between) is raised to that degree, so that the pair has as many control
+// points and gets its strip. Along a straight piece the frame is one: every new spot is the first
+// at its control point, the ends keep their own.
+void RaiseStraightRail(Container<RailSeg>& rail, Container<SpotList>& spots, int j, RailSeg const& other) {
+  RailSeg* low = rail.items[j];
+  SpotList* l = spots.items[j];
+  if (!low || !l || low->TpCount() != 2 || l->count != 2 || other.Degree() <= low->Degree()) return;
+  NurbsSegment<double>* n = NurbsSegment<double>::CloneNSeg(*low);
+  NurbsSegment<double>* up = n ? n->DegreeElevateClone(other.Degree()) : nullptr;
+  delete n;
+  if (!up || up->TpCount() != other.TpCount()) {
+    delete up;
+    return;
+  }
+  const int count = up->TpCount();
+  auto* fresh = new SpotList();
+  for (int k = 0; k < count; ++k) {
+    EdgSpot<double>* sp = (k == count - 1 ? l->items[1] : l->items[0])->Clone();
+    if (k > 0 && k < count - 1) {
+      sp->hasDir = false;
+      sp->aligned = false;
+      sp->t = l->items[0]->t + (l->items[1]->t - l->items[0]->t) * k / (count - 1);
+      up->CalcCP(sp->pnt, k);
+    }
+    fresh->AddOwned(sp, count);
+  }
+  delete rail.items[j];
+  rail.items[j] = up;
+  delete spots.items[j];
+  spots.items[j] = fresh;
+}
+
 }  // namespace
 
 RoundEdg::RoundEdg(SEdg& e, Points<double>& points, ec_RoundMode const& mode, double tol, int)
@@ -235,6 +268,17 @@ RoundEdg::RoundEdg(SEdg& e, Points<double>& points, ec_RoundMode const& mode, do
   AllocRail(railA, spotsA, 2);
   AllocRail(railB, spotsB, 0);
   AllocMissingRail(points);
+  auto flat = [&](e_EdgEnd end) {
+    SPnt const* c = e.spnt[end].Obj();
+    SPol const* p = c ? c->pol.Obj() : nullptr;
+    return p && p->surf && p->surf->IsFSurf();
+  };
+  if (railA.count == railB.count && spotsA.count == railA.count && spotsB.count == railB.count)
+    for (int j = 0; j < railA.count; ++j)
+      if (railA.items[j] && railB.items[j]) {
+        if (flat(kEdgStart)) RaiseStraightRail(railA, spotsA, j, *railB.items[j]);
+        if (flat(kEdgEnd)) RaiseStraightRail(railB, spotsB, j, *railA.items[j]);
+      }
   if (railA.count == railB.count)
     for (int j = 0; j < railA.count; ++j) {
       RailSeg* a = railA.items[j];

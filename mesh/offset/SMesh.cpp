@@ -111,8 +111,9 @@ SEdg::~SEdg() = default;
 
 void SEdg::CreateIncidSPolys(Container<SPol>& pols, DynamicArray<int>& map, Polys& polys, Seg const& seg) {
   if (seg.Count() <= 1) return;
+  // Faces meet along a line even where one side is a patch edge through its rows between.
   DynamicArray<SIEO> work;
-  polys.topoSurf.EdgPntIncidNurbs(work, seg);
+  polys.topoSurf.EdgPntIncidNurbs(work, seg, true);
   DynamicArray<const Seg*> collected;
   while (work.count > 0) {
     collected.count = 0;
@@ -128,7 +129,7 @@ void SEdg::CreateIncidSPolys(Container<SPol>& pols, DynamicArray<int>& map, Poly
     if (collected.count == 0) break;
     for (int k = 0; k < collected.count; ++k) {
       DynamicArray<SIEO> inc;
-      polys.topoSurf.EdgPntIncidNurbs(inc, *collected.items[k]);
+      polys.topoSurf.EdgPntIncidNurbs(inc, *collected.items[k], true);
       for (int j = 0; j < inc.count; ++j) {
         int si = inc.items[j].surf;
         if (si < 0 || si >= map.count || map.items[si] != -1) continue;
@@ -145,12 +146,12 @@ void SEdg::CreateIncidSPolys(Container<SPol>& pols, DynamicArray<int>& map, Poly
 void SEdg::IniSPol(Container<SPol>& pols, DynamicArray<int>& map, Polys& polys, SSlave<SEdg>& me,
                    Seg const& seg) {
   DynamicArray<SIEO> inc;
-  polys.topoSurf.EdgPntIncidNurbs(inc, seg);
+  polys.topoSurf.EdgPntIncidNurbs(inc, seg, true);
   for (int j = 0; j < inc.count; ++j) {
     int si = inc.items[j].surf;
     if (si < 0 || si >= map.count || map.items[si] < 0) continue;
     SPol* p = pols.items[map.items[si]];
-    p->AllocSpolSEdg(p->self, me, inc.items[j], seg);
+    p->AllocSpolSEdg(p->self, me, inc.items[j], seg, polys);
   }
 }
 
@@ -269,7 +270,7 @@ void SPol::AllocAcwAngles() {
   }
 }
 
-void SPol::AllocSpolSEdg(SSlave<SPol>& me, SSlave<SEdg>& edge, SIEO& at, Seg const& seg) {
+void SPol::AllocSpolSEdg(SSlave<SPol>& me, SSlave<SEdg>& edge, SIEO& at, Seg const& seg, Polys const& polys) {
   if (at.ih < 0 || at.ih >= edgeMap.count) return;
   const DynamicArray<int>& map = *edgeMap.items[at.ih];
   if (at.edg < 0 || at.edg >= map.count) return;
@@ -279,7 +280,7 @@ void SPol::AllocSpolSEdg(SSlave<SPol>& me, SSlave<SEdg>& edge, SIEO& at, Seg con
   SEdg* e = edge.Obj();
   if (!c || !s || !e) return;
   for (int side = 0; side < 2; ++side) {
-    const bool same = side == 0 ? Topo::IsSegEqual(*s, seg) : Topo::IsSegEqualRev(*s, seg);
+    const bool same = polys.topoSurf.IsSegOn(*s, seg, side == 1, true);
     if (!same || e->pol[side] || e->spnt[side]) continue;
     e->pol[side] = me;
     e->spnt[side] = c;

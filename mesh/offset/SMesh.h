@@ -162,7 +162,8 @@ class SPol {
 
   void AllocSPolSPnt(SSlave<SPol>& me);
   void AllocAcwAngles();
-  void AllocSpolSEdg(SSlave<SPol>& me, SSlave<SEdg>& edge, SIEO& at, BaseSegment<double> const& seg);
+  void AllocSpolSEdg(SSlave<SPol>& me, SSlave<SEdg>& edge, SIEO& at, BaseSegment<double> const& seg,
+                     Polys const& polys);
   SPnt* NextSPnt(IhPntI const& at, bool skip) const;
   SPnt* PrevSPnt(IhPntI const& at, bool skip) const;
   bool CalculatePlane(BRay<double>& plane) const;

@@ -43,8 +43,10 @@ struct BoxRun : RoundRun {
   // The box [0,sx] x [0,sy] x [0,sz], faces anticlockwise seen from outside: bottom, top, front
   // (y = 0), back, left (x = 0), right; without its top, the left face is the fourth.
   // nurbsFront (nurbsLeft) makes the front (left) face a flat NURBS patch over the same points,
-  // its edge 0 the edge x = y = 0 either way.
-  BoxRun(double sx, double sy, double sz, bool withTop = true, bool nurbsFront = false, bool nurbsLeft = false) {
+  // its edge 0 the edge x = y = 0 either way. The front patch has frontRows rows along that edge,
+  // the ones between its ends through points of their own.
+  BoxRun(double sx, double sy, double sz, bool withTop = true, bool nurbsFront = false, bool nurbsLeft = false,
+         int frontRows = 2) {
     for (int k = 0; k < 8; ++k) {
       const double x = (k == 1 || k == 2 || k == 5 || k == 6) ? sx : 0;
       const double y = (k == 2 || k == 3 || k == 6 || k == 7) ? sy : 0;
@@ -52,8 +54,17 @@ struct BoxRun : RoundRun {
     }
     AddFace(m, {0, 3, 2, 1});
     if (withTop) AddFace(m, {4, 5, 6, 7});
-    if (nurbsFront) AddGrid(m, {{0, 1}, {4, 5}});
-    else AddFace(m, {0, 1, 5, 4});
+    if (nurbsFront) {
+      std::vector<std::vector<int>> rows{{0, 1}};
+      for (int i = 1; i + 1 < frontRows; ++i) {
+        const double z = sz * i / (frontRows - 1);
+        rows.push_back({m.pnts.AddNewPoint(V3(0, 0, z), 16), m.pnts.AddNewPoint(V3(sx, 0, z), 16)});
+      }
+      rows.push_back({4, 5});
+      AddGrid(m, rows);
+    } else {
+      AddFace(m, {0, 1, 5, 4});
+    }
     AddFace(m, {2, 3, 7, 6});
     if (nurbsLeft) AddGrid(m, {{4, 7}, {0, 3}});
     else AddFace(m, {0, 4, 7, 3});
@@ -408,15 +419,24 @@ TEST(RoundEdg, RailEndsAlignWithRoundedNeighboursOnly) {
 
 TEST(RoundEdg, NurbsFacesGiveTheirRailsFromTheCellsBehindTheStrip) {
   // The edge x = y = 0 with a NURBS front face, and the left one NURBS or flat: the cells along
-  // the edge go, the next row gives the NURBS rail, and the fillet keeps to its circle.
-  for (bool left : {false, true}) {
-    BoxRun r(2, 1, 3, true, true, left);
+  // the edge go, the next row gives the NURBS rail, and the fillet keeps to its circle. With 3 or
+  // 4 rows the patch's edge runs through its rows' points where the flat face has one line: the
+  // two faces still meet there, and no face is lost.
+  struct Case {
+    bool left;
+    int rows;
+  };
+  for (const Case& k : {Case{false, 2}, Case{true, 2}, Case{false, 3}, Case{false, 4}}) {
+    const bool left = k.left;
+    BoxRun r(2, 1, 3, true, true, left, k.rows);
     PickEdge(r.params, 4, 0, 0.4);
     r.Round(0);
     const std::vector<const RoundEdg*> strips = Strips(r.mesh);
     ASSERT_EQ(strips.size(), 1u);
-    EXPECT_EQ(strips[0]->railA.count, strips[0]->railB.count) << left;
-    EXPECT_GE(strips[0]->railA.count, 1) << left;
+    EXPECT_EQ(strips[0]->railA.count, strips[0]->railB.count) << left << k.rows;
+    EXPECT_GE(strips[0]->railA.count, 1) << left << k.rows;
+    EXPECT_EQ(r.Count(false), left ? 4 : 5) << k.rows;
+    EXPECT_EQ(r.Count(true), left ? 3 : 2) << k.rows;
     EXPECT_TRUE(AllFinite(r.out));
     int strip = 0;
     for (int i = 0; i < r.out.surfs.count; ++i) {
@@ -435,7 +455,7 @@ TEST(RoundEdg, NurbsFacesGiveTheirRailsFromTheCellsBehindTheStrip) {
       for (int k = 0; k < pts.count; ++k)
         EXPECT_NEAR(std::hypot(pts.items[k].x - 0.4, pts.items[k].y - 0.4), 0.4, 0.4 * 3e-4) << k;
     }
-    EXPECT_EQ(strip, 1) << left;
+    EXPECT_EQ(strip, 1) << left << k.rows;
   }
 }
 
