@@ -13,6 +13,7 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
