@@ -1,5 +1,6 @@
 #include "tools/stairs/Stair.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cells/ExTag.h"
@@ -64,6 +65,17 @@ double ProjectOnLine(V3& foot, const V3& q, const V3& a, const V3& b) {
 }
 
 bool Inside(double t, double tol) { return tol < t && t < 1 - tol; }
+
+// A loop's offset may come out starting at any piece: turned so that it starts with the offset of
+// the chain's first segment, each piece beside the segment it offsets.
+void StartAtFirstSeg(Container<Seg>& loop) {
+  auto first = [&](int i) { return loop.items[i] && loop.items[i]->segId == 0; };
+  for (int i = 1; i < loop.count; ++i)
+    if (first(i) && !first(i - 1)) {
+      std::rotate(loop.items, loop.items + i, loop.items + loop.count);
+      return;
+    }
+}
 
 }  // namespace
 
@@ -153,13 +165,18 @@ bool Stair::AllocChain(const VectorArray<Vec3<double>, double>& points, int alig
   for (int i = 0; i < points.count; ++i) {
     V3 p = points.items[i];
     if (height < 0) p = p - f.K * (p - f.O).Dot(f.K);  // onto the lowered base plane
+    // A repeated point would be a line without length, whose offset is nothing: a side one short.
+    if (pts.count > 0 && Coincide(p, pts.items[pts.count - 1], tol)) continue;
     pts.Add(p, points.count);
   }
   pts.FixScratch(SPIKE_ANGLE);
+  // A locked chain comes back to its first point: offset as a loop, its sides meet there too.
+  const bool closed = pts.count > 3 && Coincide(pts.items[0], pts.items[pts.count - 1], tol);
   Container<Seg> line;
   LineSegment<double>::PolyLine(line, pts, false);
   auto offset = [&](Container<Seg>& out, double d, int side) {
-    OffsetSegCS<double>::Offset(out, line, NOffsetParam<double>(d, 1.0, side, 0), false, &f, tol);
+    OffsetSegCS<double>::Offset(out, line, NOffsetParam<double>(d, 1.0, side, 0), closed, &f, tol);
+    if (closed) StartAtFirstSeg(out);
   };
   auto copy = [&](Container<Seg>& out) {
     for (int i = 0; i < line.count; ++i) out.AddOwned(line.items[i]->Clone(), line.count);

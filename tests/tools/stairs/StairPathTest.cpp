@@ -148,6 +148,62 @@ TEST_F(StairPath, ChainSidesAndRefusals) {
   }
 }
 
+TEST_F(StairPath, LockedChainGoesRound) {
+  // A locked chain repeats its first point last: squares turning both ways, an L whose outer
+  // offset comes round from another piece, and a square drawn with a repeated corner.
+  const std::vector<std::vector<V3>> loops = {
+      {V3(0, 0, 0), V3(0, 3, 0), V3(3, 3, 0), V3(3, 0, 0), V3(0, 0, 0)},
+      {V3(0, 0, 0), V3(3, 0, 0), V3(3, 3, 0), V3(0, 3, 0), V3(0, 0, 0)},
+      {V3(0, 0, 0), V3(6, 0, 0), V3(6, 2, 0), V3(2, 2, 0), V3(2, 6, 0), V3(0, 6, 0), V3(0, 0, 0)},
+      {V3(0, 0, 0), V3(0, 3, 0), V3(3, 3, 0), V3(3, 3, 0), V3(3, 0, 0), V3(0, 0, 0)},
+  };
+  for (size_t k = 0; k < loops.size(); ++k) {
+    VectorArray<V3, double> pts;
+    std::vector<V3> corners;
+    for (const V3& p : loops[k]) {
+      pts.Add(p, 8);
+      if (corners.empty() || !Near(p, corners.back())) corners.push_back(p);
+    }
+    const int n = int(corners.size()) - 1;
+    for (int align : {0, 1, 2}) {
+      S().Reset();
+      ASSERT_TRUE(S().AllocChain(pts, align, 0.8, 1, nullptr, kTol)) << k << " " << align;
+      ASSERT_EQ(S().leftSides.count, n) << k << " " << align;
+      ASSERT_EQ(S().rightSides.count, n) << k << " " << align;
+      ASSERT_EQ(S().crossLines.count, n + 1) << k << " " << align;
+      for (int i = 0; i < n; ++i) {
+        // Each side piece runs beside its segment, and the sides close up.
+        const V3 seg = corners[i + 1] - corners[i];
+        for (const Seg* side : {S().leftSides.items[i], S().rightSides.items[i]}) {
+          const V3 d = side->EndCP() - side->StartCP();
+          EXPECT_NEAR(d.x * seg.y - d.y * seg.x, 0, 1e-9) << k << " " << align << " " << i;
+          EXPECT_GT(d.Dot(seg), 0) << k << " " << align << " " << i;
+        }
+        EXPECT_TRUE(Near(S().leftSides.items[i]->EndCP(), S().leftSides.items[(i + 1) % n]->StartCP()));
+        EXPECT_TRUE(Near(S().rightSides.items[i]->EndCP(), S().rightSides.items[(i + 1) % n]->StartCP()));
+      }
+      // The first cross line is mitred like every other corner's, and the last is the first again.
+      for (int i = 0; i <= n; ++i) {
+        const Seg& c = *S().crossLines.items[i];
+        EXPECT_NEAR((c.EndCP() - c.StartCP()).Length(), 0.8 * std::sqrt(2.0), 1e-9) << k << " " << align << " " << i;
+      }
+      EXPECT_TRUE(Near(S().crossLines.items[n]->StartCP(), S().crossLines.items[0]->StartCP()));
+      EXPECT_TRUE(Near(S().crossLines.items[n]->EndCP(), S().crossLines.items[0]->EndCP()));
+    }
+  }
+  // Steps all round, the same on every flight, each a finite piece of floor.
+  S().Reset();
+  ASSERT_TRUE(S().AllocChain(Pts({V3(0, 0, 0), V3(0, 3, 0), V3(3, 3, 0), V3(3, 0, 0), V3(0, 0, 0)}), 0, 0.8, 1,
+                             nullptr, kTol));
+  S().AllocCurveSteps(1, kTol);
+  ASSERT_GT(S().steps.count, 0);
+  EXPECT_EQ(S().steps.count % 4, 0);
+  for (int i = 0; i < S().steps.count; ++i) {
+    const double a = Area(*S().steps.items[i]);
+    EXPECT_TRUE(std::isfinite(a) && a > 0) << i;
+  }
+}
+
 TEST_F(StairPath, ArcAndSpiral) {
   S().AllocArc(2, M_PI / 2, 1, nullptr, kTol);
   ASSERT_EQ(S().crossLines.count, 2);
