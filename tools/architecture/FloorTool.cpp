@@ -4,7 +4,6 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
-#include "document/LwScene.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
 #include "host/HostState.h"
@@ -13,6 +12,7 @@
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/FloorObj.h"
+#include "tools/edit/EditPick.h"
 #include "tools/primitives/AutoBool_cur.h"
 #include "view/LwViewport.h"
 
@@ -75,9 +75,7 @@ int DownFloor(void* inst, st_LWToolEvent* event) {
   LwTool::Down(inst, event);
   if (!d.active) {
     d.active = 1;
-    const LwScene* s = lw_scene.object;
-    const e_PAxis a = s ? s->event.PAxis() : 6;
-    d.groundAxis = a >= 0 && a < 6 ? a : 1;
+    d.groundAxis = EventGroundAxis();
   }
   d.pressOffset = FloorOptNumber(FloorObjOpt::TAG_OFFSET);
   d.pressThickness = FloorOptNumber(FloorObjOpt::TAG_THICKNESS);

@@ -20,6 +20,11 @@ int EventAxis() {
   return s ? s->event.PAxis() : -1;
 }
 
+int EventGroundAxis() {
+  const int a = EventAxis();
+  return a >= 0 && a < 6 ? a : 1;
+}
+
 const CSys<double>* EventPlane() {
   const LwScene* s = lw_scene.object;
   if (!s) return nullptr;

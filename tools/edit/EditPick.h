@@ -17,6 +17,8 @@ double EventTolerance();
 const CSys<double>* EventPlane();
 // The view axis of the scene's event; -1 without a scene.
 int EventAxis();
+// The event's view as a ground axis: its principal view, Top in the free views or without a scene.
+int EventGroundAxis();
 // The pick of the engine's best result; null without one.
 const GeomPick<double>* BestSnapPick(const CSnap& snap);
 // The curve pick of the engine's best result; null when it picked no curve.

@@ -4,12 +4,13 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
-#include "document/LwScene.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
 #include "host/LwElements.h"
+#include "hostsdk/tool.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/edit/EditPick.h"
 #include "tools/primitives/AutoBool_cur.h"
 #include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/RoofLimits.h"
@@ -49,11 +50,9 @@ int DownAutoRoof(void* inst, st_LWToolEvent* event) {
   LwTool::Down(inst, event);
   if (!d.started) {
     d.started = 1;
-    const LwScene* s = lw_scene.object;
-    const e_PAxis a = s ? s->event.PAxis() : 6;
-    d.axis = a >= 0 && a < 6 ? a : 1;
+    d.axis = EventGroundAxis();
   }
-  d.test = event && (event->flags & 8) ? 4 : 1;
+  d.test = event && (event->flags & HS_TOOLF_ALT) ? 4 : 1;
   return 1;
 }
 
