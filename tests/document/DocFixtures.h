@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cells/Cell.h"
 #include "cells/GCell.h"
 #include "document/Choice.h"
 #include "document/GObj.h"
 #include "document/LwScene.h"
 #include "document/Wrap.h"
+#include "host/LwElements.h"
+#include "mesh/Pol.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CsTool.h"
@@ -91,6 +95,49 @@ class PlainWrap : public Wrap {
   const GObj* GObjC() const override { return obj; }
   GObj* GObjP() override { return obj; }
   GObj* GObjM() override { return obj; }
+};
+
+// A platform form with a tree: a parent reference and a child list. Its platform mesh is its
+// object's polygon mesh, which a child's parent geometry reads.
+class TreeWrap : public PlainWrap {
+ public:
+  SSlave<Wrap> parent;
+  std::vector<Wrap*> children;
+  using PlainWrap::PlainWrap;
+  void Under(TreeWrap& p) {
+    parent = &p;
+    p.children.push_back(this);
+  }
+  bool IsParent() const override { return parent.Obj() != nullptr; }
+  SSlave<Wrap> ParentSL() const override { return parent; }
+  void ChildrenSL(Container<SSlave<Wrap> >& out) const override {
+    for (Wrap* c : children) {
+      auto* r = new SSlave<Wrap>();
+      *r = c;
+      out.AddOwned(r, 4);
+    }
+  }
+  // The object's points and polygons as the store's input, each polygon a face, with the
+  // polygons around each point.
+  void ExportPlatfMeshToElemIn(Elements& store) override {
+    store.ResetIn();
+    auto* host = dynamic_cast<LwElements*>(&store);
+    if (host) host->polTypes.Reset();
+    if (!obj) return;
+    const Polys& m = obj->polys;
+    for (int i = 0; i < m.pnts.Count(); ++i) {
+      store.inPnts.Add(m.pnts.Pos(i), 64);
+      store.pntElems.AddOwned(new DynamicArray<int>(), 64);
+    }
+    for (int k = 0; k < m.pols.count; ++k) {
+      const Pol* pol = m.pols.items[k];
+      if (!pol) continue;
+      const int e = store.inElems.AddOwned(new DynamicArray<int>(pol->points), 16);
+      for (int i = 0; i < pol->points.count; ++i) store.pntElems.items[pol->points.items[i]]->Add(e, 4);
+      if (host) host->polTypes.Add(LW_FACE, 16);
+    }
+  }
+  using PlainWrap::ExportPlatfMeshToElemIn;
 };
 
 }  // namespace doctest

@@ -45,27 +45,6 @@ class TestObj : public GObj {
   unsigned long long CellSKey() const override { return kelbo ? KelboObj::SKEY : GObj::SKEY; }
 };
 
-// A platform form with a tree: a parent reference and a child list.
-class TreeWrap : public PlainWrap {
- public:
-  SSlave<Wrap> parent;
-  std::vector<Wrap*> children;
-  using PlainWrap::PlainWrap;
-  void Under(TreeWrap& p) {
-    parent = &p;
-    p.children.push_back(this);
-  }
-  bool IsParent() const override { return parent.Obj() != nullptr; }
-  SSlave<Wrap> ParentSL() const override { return parent; }
-  void ChildrenSL(Container<SSlave<Wrap> >& out) const override {
-    for (Wrap* c : children) {
-      auto* r = new SSlave<Wrap>();
-      *r = c;
-      out.AddOwned(r, 4);
-    }
-  }
-};
-
 class WrapTest : public Tables {
  protected:
   meshfix::FaceStore store;
@@ -218,6 +197,7 @@ class MeshNode : public TreeWrap {
     to->outRecs = from->outRecs;
     to->QuadElemOutToIn();
   }
+  using TreeWrap::ExportPlatfMeshToElemIn;
 };
 
 // A unit square and a triangle beside it, written as a build of the store.

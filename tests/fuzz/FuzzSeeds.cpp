@@ -54,6 +54,7 @@
 #include "tools/measure/vault/VaultScript.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/roofs/AutoRoofObj.h"
+#include "tools/roofs/ShinglesObj.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
@@ -180,6 +181,18 @@ void Cells() {
     if (HCell* axis = TagValueAs<HCell>(*data, AutoRoofObjOpt::TAG_OBJ_PORT_AXIS)) *axis->TagAt(0)->IntM() = 2;
   }
   Seed("cell", "AutoRoofObj-front", KeyOf(AutoRoofObj::SKEY) + Of(autoRoof));
+  // The shingles object with the ridge switched on, two connectors and numbers of its own.
+  ShinglesObj shingles;
+  static_cast<BoolCell*>(shingles.TagAt(ShinglesObj::TAG_TOP)->value.object)->value = true;
+  for (const char* f : {"ridge_cap.s3d", "hip_cap.s3d"})
+    shingles.ConnectorList()->value.AddOwned(
+        new LibOpt(e_LibType(7), DynamicString<char>("Slate"), DynamicString<char>(f)), 1);
+  *shingles.TagAt(ShinglesObj::TAG_CONNECTOR_LIST_ACT)->IntM() = 1;
+  if (ShinglesPresetCell* param = shingles.Param()) {
+    static_cast<DblCell*>(param->TagAt(ShinglesPresetCell::TAG_DRIFT_X)->value.object)->value = 0.5;
+    static_cast<DblCell*>(param->TagAt(ShinglesPresetCell::TAG_OVERLAY_Y)->value.object)->value = 0.08;
+  }
+  Seed("cell", "ShinglesObj-connectors", KeyOf(ShinglesObj::SKEY) + Of(shingles));
   // A chain of two points, one present and one empty slot.
   ContNetPnt chain;
   NetPnt* p = new NetPnt();

@@ -6,6 +6,8 @@
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 #include "cells/TagValue.h"
+#include "document/Wrap.h"
+#include "host/panel/NumPanel.h"
 #include "options/DistSize1D.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
@@ -114,5 +116,20 @@ int AutoParentMode(const char* child) {
   const Tag* mode = a ? a->TagAt(AutoParentOpt::TAG_MODE) : nullptr;
   return mode ? mode->Int() : 0;
 }
+bool IsAutoParentValid(const char* child, const Wrap* node) {
+  return AutoParentMode(child) == 0 || (node && node->kind != Wrap::KIND_NONE);
+}
+
+void IniAutoParentPanel(HCell& obj, NumPanel* pan, NumPanel& description) {
+  if (!pan) return;
+  pan->AddTagsRootPath(obj, ROOT_PATH_DATA);
+  int scratch = 0;
+  const int autoParent = Opt::StatTagFind910("PickAutoParent", scratch);
+  const Tag* choice = g_opt.object && autoParent >= 0 ? g_opt.object->TagAt(autoParent) : nullptr;
+  if (HCell* a = TagValueAs<HCell>(choice)) pan->AddTagsRootPath(*a, ROOT_PATH_DATA);
+  if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
+  pan->Ini_DynNumPan_from_StatNumPan(description);
+}
+
 KELBO_TAG_ROWS_OPT_DEF(WindowObjOpt, kWindowObjRows)
 KELBO_TAG_ROWS_OPT_DEF(WinDoorObjOpt, kWinDoorObjRows)

@@ -8,6 +8,9 @@
 #include "cells/TagRows.h"
 #include "foundation/text/DynamicString.h"
 
+class NumPanel;
+class Wrap;
+
 // How an opening finds the wall's depth: 0 "off", 1 "auto" (measured through the wall), 2 "user".
 KELBO_ENUM_CELL(ec_DrillMode, 0xa74451f17e7e9a4dull, 3)
 
@@ -73,3 +76,9 @@ Tag* FloorOptTag(int i);
 // The "Mode" of the options' auto-parent child of that name (how a new object picks its
 // parent); 0 without it.
 int AutoParentMode(const char* child);
+// Whether node may be the parent of an object that picks by that child: any under mode 0, else
+// only a node that holds an object.
+bool IsAutoParentValid(const char* child, const Wrap* node);
+// The object's panel on its roots (the object, the options' "PickAutoParent" and the options
+// tree), then initialised from the static description; nothing without a panel.
+void IniAutoParentPanel(HCell& obj, NumPanel* pan, NumPanel& description);

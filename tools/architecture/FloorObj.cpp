@@ -118,9 +118,7 @@ int FloorObj::StatTagFind(const char* name) {
 ec_Suggest FloorObj::CalcSuggestSelMethod() { return ec_Suggest(floor_obj_detail::PickAutoParentMode()); }
 
 bool FloorObj::IsSuggestValid(SSlave<Wrap>& candidate) {
-  if (floor_obj_detail::PickAutoParentMode() == 0) return true;
-  const Wrap* w = candidate.Obj();
-  return w && w->kind != Wrap::KIND_NONE;
+  return IsAutoParentValid("PickAutoParent", candidate.Obj());
 }
 
 HCell* FloorObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
@@ -146,15 +144,7 @@ void FloorObj::IniObj() {
   ConnectOptChild(*this, TAG_FLOOR, Opt::TAG_FLOOR);
   ConnectOptChild(*this, TAG_FREEZE_ERR, Opt::TAG_FREEZE_ERR);
   ConnectUvByName(*this, Opt::TAG_FLOOR_UV);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    int scratch = 0;
-    const int auto_parent = Opt::StatTagFind910("PickAutoParent", scratch);
-    if (HCell* a = g_opt.object && auto_parent >= 0 ? TagValueAs<HCell>(g_opt.object->TagAt(auto_parent)) : nullptr)
-      pan->AddTagsRootPath(*a, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(FloorObj_GetNumPanel());
-  }
+  IniAutoParentPanel(*this, TagValueAs<NumPanel>(*this, TAG_PAN), FloorObj_GetNumPanel());
 }
 
 void FloorObj::Refresh() {

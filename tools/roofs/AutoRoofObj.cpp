@@ -109,9 +109,7 @@ ec_Suggest AutoRoofObj::CalcSuggestSelMethod() {
 }
 
 bool AutoRoofObj::IsSuggestValid(SSlave<Wrap>& candidate) {
-  if (auto_roof_obj_detail::PickAutoParentModeOfRoof() == 0) return true;
-  const Wrap* w = candidate.Obj();
-  return w && w->kind != Wrap::KIND_NONE;
+  return IsAutoParentValid("PickAutoParent", candidate.Obj());
 }
 
 void AutoRoofObj::Draw(Viewport& viewport, Scene& scene) {
@@ -140,14 +138,7 @@ void AutoRoofObj::IniObj() {
   const int data = Opt::StatTagFind910("AutoRoof", scratch);
   if (data >= 0) ConnectOptChild(*this, TAG_DATA, data);
   ConnectOptChild(*this, TAG_ROOF, Opt::TAG_ROOF);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    const int auto_parent = Opt::StatTagFind910("PickAutoParent", scratch);
-    if (HCell* a = g_opt.object && auto_parent >= 0 ? TagValueAs<HCell>(g_opt.object->TagAt(auto_parent)) : nullptr)
-      pan->AddTagsRootPath(*a, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(AutoRoofObj_GetNumPanel());
-  }
+  IniAutoParentPanel(*this, TagValueAs<NumPanel>(*this, TAG_PAN), AutoRoofObj_GetNumPanel());
 }
 
 CSys<double> AutoRoofObj::Ground() const {

@@ -1,4 +1,5 @@
-// The class table's rows of the roof options, the shingle preset cell and the roof objects.
+// The class table's rows of the roof options, the shingle preset cell, the roof objects and the
+// shingles object with its button messages.
 
 #include "cells/CellRow.h"
 #include "tools/roofs/AutoRoofObj.h"
@@ -6,6 +7,7 @@
 #include "tools/roofs/NGonRoofObj.h"
 #include "tools/roofs/RectRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
+#include "tools/roofs/ShinglesObj.h"
 #include "tools/roofs/ShinglesPreset.h"
 
 CellRowList CellRowsOfToolsRoofs() {
@@ -21,6 +23,14 @@ CellRowList CellRowsOfToolsRoofs() {
       KELBO_CELL_ROW(NGonRoofObj),
       KELBO_CELL_ROW(LineRoofObj),
       KELBO_CELL_ROW(AutoRoofObj),
+      KELBO_CELL_ROW(ShinglesObj),
+      KELBO_CELL_ROW(ShinglesObj_NewPreset),
+      KELBO_CELL_ROW(ShinglesObj_SavePreset),
+      KELBO_CELL_ROW(ShinglesObj_DeletePreset),
+      KELBO_CELL_ROW(ShinglesObj_NewLib),
+      KELBO_CELL_ROW(ShinglesObj_DeleteLib),
+      KELBO_CELL_ROW(ShinglesObj_AddConnector),
+      KELBO_CELL_ROW(ShinglesObj_DeleteConnector),
   };
   return rows;
 }

@@ -1,7 +1,10 @@
 #include "tools/roofs/RoofShapes.h"
 
 #include "document/ParamObj.h"
+#include "tools/library/LibOpt.h"
+#include "tools/library/LibView.h"
 #include "tools/library/Shape3D.h"
+#include "tools/roofs/ShinglesObj.h"
 #include "tools/roofs/ShinglesPreset.h"
 
 RoofShapes::RoofShapes(_ParamObj* obj) {
@@ -17,6 +20,41 @@ RoofShapes::RoofShapes(_ParamObj* obj) {
   const bool drift = preset && preset->DriftX != 0;
   if (!left || drift) left = shingle;
   if (!right || drift) right = shingle;
+}
+
+RoofShapes::RoofShapes(ShinglesObj& obj) {
+  // Switch order of the slots; the part index gives the switch and its view.
+  struct Entry {
+    int part, kind;
+  };
+  static constexpr Entry kOrder[] = {{0, KIND_SHINGLE}, {1, KIND_LEFT},      {2, KIND_RIGHT},
+                                     {5, KIND_TOP},     {6, KIND_TOP_START}, {7, KIND_TOP_END},
+                                     {3, KIND_SLOPE},   {4, KIND_SLOPE_END}};
+  for (const Entry& e : kOrder) {
+    if (!obj.PartOn(e.part)) continue;
+    LibTypeView* view = obj.View(ShinglesObj::PartViewTag(e.part));
+    auto* shape = view ? dynamic_cast<Shape3D*>(view->ShapeDeferMP()) : nullptr;
+    *Slot(e.kind) = shape;
+    if (shape && shape->elements && shape->elements != obj.store) {
+      DynamicArray<int> remap;
+      obj.store->UnifyMaterials(remap, *shape->elements);
+    }
+  }
+  if (left && left->partKind == KIND_BARGE_LEFT) {
+    bargeLeft = left;
+    left = nullptr;
+  }
+  if (right && right->partKind == KIND_BARGE_RIGHT) {
+    bargeRight = right;
+    right = nullptr;
+  }
+  LibOptContCell* list = obj.ConnectorList();
+  for (int i = 0; list && i < list->value.count; ++i) {
+    if (!list->value.items[i]) continue;
+    // A copy: the look-up moves its reference, the stored entry stays as chosen.
+    LibOpt ref(*list->value.items[i]);
+    if (Shape3D* s = ShinglesObj::FindShape(ref)) connectors.Add(s, 4);
+  }
 }
 
 Shape3D** RoofShapes::Slot(int kind) {

@@ -7,6 +7,7 @@
 
 class Shape3D;
 class _ParamObj;
+class ShinglesObj;
 
 class RoofShapes {
  public:
@@ -34,6 +35,10 @@ class RoofShapes {
   // 10 appended to the connectors. The border slots take the regular shingle when empty or when
   // the object's preset shifts its rows.
   explicit RoofShapes(_ParamObj* obj);
+  // From the object's switched-on parts, each view's shape with its materials merged into the
+  // object's store; a "Left" of kind 8 and a "Right" of kind 9 lay the verges instead. Then the
+  // shapes of the connector list, in order.
+  explicit RoofShapes(ShinglesObj& obj);
 
   // The slot of kind 0 to 9; null for any other kind.
   Shape3D** Slot(int kind);
