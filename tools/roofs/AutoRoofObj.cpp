@@ -108,11 +108,7 @@ ec_Suggest AutoRoofObj::CalcSuggestSelMethod() {
   return ec_Suggest(auto_roof_obj_detail::PickAutoParentModeOfRoof());
 }
 
-bool AutoRoofObj::IsSuggestValid(SSlave<Wrap>& candidate) {
-  if (auto_roof_obj_detail::PickAutoParentModeOfRoof() == 0) return true;
-  const Wrap* w = candidate.Obj();
-  return w && w->kind != Wrap::KIND_NONE;
-}
+bool AutoRoofObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsRoofParentCandidate(candidate); }
 
 void AutoRoofObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
@@ -140,38 +136,16 @@ void AutoRoofObj::IniObj() {
   const int data = Opt::StatTagFind910("AutoRoof", scratch);
   if (data >= 0) ConnectOptChild(*this, TAG_DATA, data);
   ConnectOptChild(*this, TAG_ROOF, Opt::TAG_ROOF);
-  if (NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN)) {
-    pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-    const int auto_parent = Opt::StatTagFind910("PickAutoParent", scratch);
-    if (HCell* a = g_opt.object && auto_parent >= 0 ? TagValueAs<HCell>(g_opt.object->TagAt(auto_parent)) : nullptr)
-      pan->AddTagsRootPath(*a, ROOT_PATH_DATA);
-    if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-    pan->Ini_DynNumPan_from_StatNumPan(AutoRoofObj_GetNumPanel());
-  }
+  IniParentRoofPanel(*this, TagValueAs<NumPanel>(*this, TAG_PAN), AutoRoofObj_GetNumPanel());
 }
 
-CSys<double> AutoRoofObj::Ground() const {
-  const AutoRoofObjOpt* data = Data();
-  const PortAxisOpt* axis = data ? TagValueAs<PortAxisOpt>(*data, AutoRoofObjOpt::TAG_OBJ_PORT_AXIS) : nullptr;
-  const Tag* a = axis ? axis->TagAt(0) : nullptr;
-  CSys<double> ground;
-  ground.AllocPAxisLeft(AutoRoofAxisCode(a ? a->Int() : 1));
-  return ground;
-}
+CSys<double> AutoRoofObj::Ground() const { return PortAxisGround(Data(), AutoRoofObjOpt::TAG_OBJ_PORT_AXIS); }
 
 void AutoRoofObj::Refresh() {
-  if (!IsDirty()) return;
-  GObj::Refresh();
-  Wrap* w = node.Obj();
-  if (!w) return;
-  RefreshSetSuggest(true);
-  ResetGeom();
   SObject<GObj> parent;
   double tolerance = 0;
-  w->CalcParentGObjCs_npol(parent, false, tolerance);
-  if (!parent.object) return;
   CSys<double> ground;
-  w->GetPlatfObjCSys().CalcCSysWorldToCs(ground, Ground());
+  if (!BeginParentRebuild(*this, Ground(), parent, ground, tolerance)) return;
   const DblCell* slope = Roof() ? TagValueAs<DblCell>(*Roof(), RoofOpt::TAG_SIDE_SLOPE) : nullptr;
   const IntCell* steps = Data() ? TagValueAs<IntCell>(*Data(), AutoRoofObjOpt::TAG_MAX_ITER) : nullptr;
   if (!AllocAutoRoof(*parent.object, slope ? slope->value : 0, steps ? steps->value : 0, 0, tolerance, ground))

@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/roofs/AutoRoofObj.h"
+#include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/LineRoofObj.h"
 #include "tools/roofs/NGonRoofObj.h"
 #include "tools/roofs/RectRoofObj.h"
@@ -21,6 +22,7 @@ CellRowList CellRowsOfToolsRoofs() {
       KELBO_CELL_ROW(NGonRoofObj),
       KELBO_CELL_ROW(LineRoofObj),
       KELBO_CELL_ROW(AutoRoofObj),
+      KELBO_CELL_ROW(ExtendRoofObj),
   };
   return rows;
 }
