@@ -128,6 +128,7 @@ TEST_F(ExtendRoofServer, OnePressReplacesTheSlopesOfAGableRoof) {
   int south = 0, north = 0;
   double minX = 1e9, maxX = -1e9;
   for (const memhost::Polygon* p : Written()) {
+    EXPECT_STREQ(p->surface, "Tiles") << "merged copies keep the slopes' surface too";
     const std::vector<V3> c = hostfix::Corners(host, *p);
     for (const V3& q : c) {
       minX = std::min(minX, q.x);
