@@ -1,7 +1,9 @@
 // The extended roof's build, which every panel change reruns: a hipped roof laid as a grid of
-// side x side quads (a pyramid of slope 1 over the grid, +Y up), all of them sloped, thickened and
-// overhung with and without the merge of coplanar neighbours at the end. Time per build; expect
-// about linear growth in the quad count (side 32: 1 024 quads, side 100: 10 000).
+// side x side quads (a pyramid of slope 1 over the grid, +Y up), its sloped quads ("taken": all but
+// a few twisted ones along the hips) thickened and overhung, with and without the merge of
+// coplanar neighbours at the end. Time per build (side 32: 1 024 quads, side 100: 10 000). Without
+// the merge the growth is about linear; the merge grows each face's group one neighbour at a time
+// and grows about quadratically.
 
 #include <benchmark/benchmark.h>
 
