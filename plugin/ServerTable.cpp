@@ -75,6 +75,7 @@
 #include "tools/primitives/RoadLinesServer.h"
 #include "tools/primitives/SphereTool.h"
 #include "tools/roofs/AutoRoofTool.h"
+#include "tools/roofs/ExtendRoofTool.h"
 #include "tools/roofs/RoofTools.h"
 #include "tools/roofs/ShinglesTool.h"
 #include "tools/stairs/RectangleStairTool.h"
@@ -126,7 +127,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RoofLineTool", "Line Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofLineTool},
     {"RoofRectangleTool", "Rect Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofRectangleTool},
     {"RoofCircleTool", "NGon Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofCircleTool},
-    {"ExtendRoof", "Extend Roof", TOOL, G("Roofing"), nullptr, NA},
+    {"ExtendRoof", "Extend Roof", TOOL, G("Roofing"), nullptr, Activate_w_ExtendRoof},
     {"ShinglesTool", "Shingles", TOOL, G("Roofing"), nullptr, Activate_w_ShinglesTool},
     {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, NA},
     {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},

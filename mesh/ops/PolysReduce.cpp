@@ -172,7 +172,10 @@ void Polys::ReducePolysUV(Polys& out, DynamicArray<int>& replaced, bool reducePo
     KeptOf(p->points, removable, ids, positions);
     if (ids.count >= p->points.count || ids.count <= 2) continue;
     const Vec3<double> nrm = out.PolNormal(i);
+    // A new point list drops the polygon's element, sketch and material: they stay its own.
+    const int elem = p->elem, sketch = p->sketch, mat = p->mat, spare = p->spare;
     p->AllocPol(ids.items, ids.count);
+    p->SetElemSketchMat(elem, sketch, mat, spare);
     p->pol2d.ResetObj();
     out.uvMaps.RepositionUVPolPnt(i, positions);
     out.AlignPolygonUV(i, nrm);

@@ -55,6 +55,7 @@
 #include "tools/clone/CloneOpt.h"
 #include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/ShinglesObj.h"
+#include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
@@ -193,6 +194,15 @@ void Cells() {
     static_cast<DblCell*>(param->TagAt(ShinglesPresetCell::TAG_OVERLAY_Y)->value.object)->value = 0.08;
   }
   Seed("cell", "ShinglesObj-connectors", KeyOf(ShinglesObj::SKEY) + Of(shingles));
+  // The extended roof with the ground axis "Back", a negative overhang, a thick roof and no merge.
+  ExtendRoofObj extendRoof;
+  if (ExtendRoofObjOpt* data = extendRoof.Data()) {
+    if (HCell* axis = TagValueAs<HCell>(*data, ExtendRoofObjOpt::TAG_OBJ_PORT_AXIS)) *axis->TagAt(0)->IntM() = 5;
+    TagValueAs<DblCell>(*data, ExtendRoofObjOpt::TAG_EXTEND)->value = -0.25;
+    TagValueAs<DblCell>(*data, ExtendRoofObjOpt::TAG_THICKNESS)->value = 0.3;
+    *data->TagAt(ExtendRoofObjOpt::TAG_REDUCE)->IntM() = 0;
+  }
+  Seed("cell", "ExtendRoofObj-back", KeyOf(ExtendRoofObj::SKEY) + Of(extendRoof));
   // A chain of two points, one present and one empty slot.
   ContNetPnt chain;
   NetPnt* p = new NetPnt();

@@ -141,28 +141,13 @@ void AutoRoofObj::IniObj() {
   IniAutoParentPanel(*this, TagValueAs<NumPanel>(*this, TAG_PAN), AutoRoofObj_GetNumPanel());
 }
 
-CSys<double> AutoRoofObj::Ground() const {
-  const AutoRoofObjOpt* data = Data();
-  const PortAxisOpt* axis = data ? TagValueAs<PortAxisOpt>(*data, AutoRoofObjOpt::TAG_OBJ_PORT_AXIS) : nullptr;
-  const Tag* a = axis ? axis->TagAt(0) : nullptr;
-  CSys<double> ground;
-  ground.AllocPAxisLeft(AutoRoofAxisCode(a ? a->Int() : 1));
-  return ground;
-}
+CSys<double> AutoRoofObj::Ground() const { return PortAxisGround(Data(), AutoRoofObjOpt::TAG_OBJ_PORT_AXIS); }
 
 void AutoRoofObj::Refresh() {
-  if (!IsDirty()) return;
-  GObj::Refresh();
-  Wrap* w = node.Obj();
-  if (!w) return;
-  RefreshSetSuggest(true);
-  ResetGeom();
   SObject<GObj> parent;
   double tolerance = 0;
-  w->CalcParentGObjCs_npol(parent, false, tolerance);
-  if (!parent.object) return;
   CSys<double> ground;
-  w->GetPlatfObjCSys().CalcCSysWorldToCs(ground, Ground());
+  if (!BeginParentRebuild(*this, Ground(), parent, ground, tolerance)) return;
   const DblCell* slope = Roof() ? TagValueAs<DblCell>(*Roof(), RoofOpt::TAG_SIDE_SLOPE) : nullptr;
   const IntCell* steps = Data() ? TagValueAs<IntCell>(*Data(), AutoRoofObjOpt::TAG_MAX_ITER) : nullptr;
   if (!AllocAutoRoof(*parent.object, slope ? slope->value : 0, steps ? steps->value : 0, 0, tolerance, ground))

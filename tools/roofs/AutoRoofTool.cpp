@@ -19,7 +19,8 @@
 
 namespace auto_roof_tool_detail {
 
-st_AutoRoofData& AutoRoofOf(void* inst) { return *static_cast<st_AutoRoofData*>(inst); }
+st_RoofSelData& RoofSelOf(void* inst) { return *static_cast<st_RoofSelData*>(static_cast<LwToolData*>(inst)); }
+st_AutoRoofData& AutoRoofOf(void* inst) { return *static_cast<st_AutoRoofData*>(static_cast<LwToolData*>(inst)); }
 
 }  // namespace auto_roof_tool_detail
 
@@ -28,7 +29,7 @@ st_AutoRoofData::st_AutoRoofData() {
   source = new GObj(*elements);
   roof = new AutoRoofObj(*elements);
   roof->IniObj();
-  ResetAutoRoof(*this);
+  ResetRoofSel(*this);
   roof->FocusOptTags();
   test = 1;
 }
@@ -39,14 +40,14 @@ st_AutoRoofData::~st_AutoRoofData() {
   delete roof;
 }
 
-void ResetAutoRoof(st_AutoRoofData& d) {
+void ResetRoofSel(st_RoofSelData& d) {
   d.started = 0;
   d.elements->Reset(true);
   d.source->ResetGeom();
 }
 
-int DownAutoRoof(void* inst, st_LWToolEvent* event) {
-  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+int DownRoofSel(void* inst, st_LWToolEvent* event) {
+  st_RoofSelData& d = auto_roof_tool_detail::RoofSelOf(inst);
   LwTool::Down(inst, event);
   if (!d.started) {
     d.started = 1;
@@ -56,8 +57,8 @@ int DownAutoRoof(void* inst, st_LWToolEvent* event) {
   return 1;
 }
 
-void MoveAutoRoof(void* inst, st_LWToolEvent*) {
-  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+void MoveRoofSel(void* inst, st_LWToolEvent*) {
+  st_RoofSelData& d = auto_roof_tool_detail::RoofSelOf(inst);
   d.redraw = 3;
   d.test = 1;
 }
@@ -74,24 +75,29 @@ void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
   d.redraw = 0;
 }
 
-void EventAutoRoof(void* inst, int code) {
-  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+void EventRoofSel(void* inst, int code) {
+  st_RoofSelData& d = auto_roof_tool_detail::RoofSelOf(inst);
   if (!((code == 0 && d.started) || code == 1 || code == 2)) return;
   d.test = 1;
-  ResetAutoRoof(d);
+  ResetRoofSel(d);
   d.redraw = 3;
 }
 
-const char* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
-  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
-  if (!d.started || !op || !op->state) return nullptr;
+bool BeginRoofSelBuild(st_RoofSelData& d, st_MeshEditOp* op, bool curvesCount) {
+  if (!d.started || !op || !op->state) return false;
   if (d.elements->CheckDirty()) {
     d.elements->AddLwMesh(1, 0, LwToolData::SnapLayers(), op);
     d.source->AllocObjectTopo(true);
   }
   const GObj& s = *d.source;
-  if ((s.curs.curves.count > 0 || s.polys.pols.count > 0) && lw_wrap.object) {
-    d.elements->BuildBegin(*lw_wrap.object);
+  if (!((curvesCount && s.curs.curves.count > 0) || s.polys.pols.count > 0) || !lw_wrap.object) return false;
+  d.elements->BuildBegin(*lw_wrap.object);
+  return true;
+}
+
+const char* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
+  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
+  if (BeginRoofSelBuild(d, op, true)) {
     AutoRoofObj& roof = *d.roof;
     roof.ResetGeom();
     CSys<double> ground;
@@ -111,24 +117,22 @@ const char* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
   return nullptr;
 }
 
-void EndAutoRoof(void* inst, int) {
-  st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
-  ResetAutoRoof(d);
+void EndRoofSel(void* inst, int) {
+  st_RoofSelData& d = auto_roof_tool_detail::RoofSelOf(inst);
+  ResetRoofSel(d);
   SaveOptions(options, g_opt);
   d.test = 1;
 }
 
-int Activate_w_AutoRoof(int version, HostGlobalFunc global, void* local, void*) {
-  const int r = ActivateLwTool<st_AutoRoofData>(version, global, local, PanelAutoRoof);
-  if (r != 0) return r;
-  st_LWMeshEditTool& record = *static_cast<st_LWMeshEditTool*>(local);
-  record.build = BuildAutoRoof;
-  record.end = EndAutoRoof;
+int ActivateRoofSelTool(st_LWMeshEditTool& record, const char* (*build)(void*, st_MeshEditOp*),
+                        void (*draw)(void*, st_LWWireDrawAccess*)) {
+  record.build = build;
+  record.end = EndRoofSel;
   if (st_LWToolFuncs* f = record.tools) {
-    f->draw = DrawAutoRoof;
-    f->down = DownAutoRoof;
-    f->move = MoveAutoRoof;
-    f->event = EventAutoRoof;
+    f->draw = draw;
+    f->down = DownRoofSel;
+    f->move = MoveRoofSel;
+    f->event = EventRoofSel;
     f->count = nullptr;
     f->handle = nullptr;
     f->start = nullptr;
@@ -136,4 +140,10 @@ int Activate_w_AutoRoof(int version, HostGlobalFunc global, void* local, void*) 
     f->up = nullptr;
   }
   return 0;
+}
+
+int Activate_w_AutoRoof(int version, HostGlobalFunc global, void* local, void*) {
+  const int r = ActivateLwTool<st_AutoRoofData>(version, global, local, PanelAutoRoof);
+  if (r != 0) return r;
+  return ActivateRoofSelTool(*static_cast<st_LWMeshEditTool*>(local), BuildAutoRoof, DrawAutoRoof);
 }

@@ -3,6 +3,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/roofs/AutoRoofObj.h"
+#include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/LineRoofObj.h"
 #include "tools/roofs/NGonRoofObj.h"
 #include "tools/roofs/RectRoofObj.h"
@@ -31,6 +32,7 @@ CellRowList CellRowsOfToolsRoofs() {
       KELBO_CELL_ROW(ShinglesObj_DeleteLib),
       KELBO_CELL_ROW(ShinglesObj_AddConnector),
       KELBO_CELL_ROW(ShinglesObj_DeleteConnector),
+      KELBO_CELL_ROW(ExtendRoofObj),
   };
   return rows;
 }

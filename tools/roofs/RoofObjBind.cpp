@@ -9,11 +9,16 @@
 #include "cells/ValueCells.h"
 #include "document/Choice.h"
 #include "document/GObj.h"
+#include "document/Wrap.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanStrItems.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
+#include "options/Options.h"
 #include "tools/framework/BTool.h"
+#include "tools/architecture/ArchOpt.h"
 #include "tools/primitives/PrimObjBind.h"
+#include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/LineRoofObj.h"
 #include "tools/roofs/RectRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
@@ -96,6 +101,28 @@ void AllocRoofLegacyTag(GObj& obj, const s_RoofLegacy& l, int entry, SObject<Leg
   path.AddItem(objKey, to.objTag, to.cellKey, mine ? mine->name.Text() : "");
   path.AddItem(to.cellKey, to.cellTag, d.valueKey, d.name);
   holder.object = new LegacyTag(obj, d.changeVersion, value, DynamicString<char>(d.name), kRoofTargetVersion, path);
+}
+
+CSys<double> PortAxisGround(const HCell* data, int axisTag) {
+  const PortAxisOpt* axis = data ? TagValueAs<PortAxisOpt>(*data, axisTag) : nullptr;
+  const Tag* a = axis ? axis->TagAt(0) : nullptr;
+  CSys<double> ground;
+  ground.AllocPAxisLeft(AutoRoofAxisCode(a ? a->Int() : 1));
+  return ground;
+}
+
+bool BeginParentRebuild(GObj& obj, const CSys<double>& ground, SObject<GObj>& parent, CSys<double>& nodeGround,
+                        double& tol) {
+  if (!obj.IsDirty()) return false;
+  obj.GObj::Refresh();
+  Wrap* w = obj.node.Obj();
+  if (!w) return false;
+  obj.RefreshSetSuggest(true);
+  obj.ResetGeom();
+  w->CalcParentGObjCs_npol(parent, false, tol);
+  if (!parent.object) return false;
+  w->GetPlatfObjCSys().CalcCSysWorldToCs(nodeGround, ground);
+  return true;
 }
 
 void ConnectRoofObjOptions(GObj& obj, int dataTag, int optChild, int roofTag) {

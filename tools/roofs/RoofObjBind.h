@@ -6,8 +6,11 @@
 #include "cells/LegacyTag.h"
 #include "document/BoolObj.h"
 #include "foundation/containers/SObject.h"
+#include "math/CSys.h"
 
 class GObj;
+class HCell;
+class Wrap;
 class NumPanel;
 class RoofOpt;
 struct s_PanGenHelper;
@@ -72,6 +75,19 @@ class RoofObjBase : public BoolObj {
 };
 
 
+
+// ---- the roofs rebuilt from their parent node (automatic and extended roof) ----
+
+// The frame of the ground axis code kept in data's PortAxisOpt at tag axisTag, the code read as
+// AutoRoofAxisCode reads it (Top without a code).
+CSys<double> PortAxisGround(const HCell* data, int axisTag);
+
+// The start of obj's rebuild as a scene node: nothing unless obj is dirty and has a node; then
+// its geometry emptied, parent made to hold the parent node's polygons in the node's coordinates
+// (tol from the parent's box) and nodeGround the ground frame expressed in the node's frame.
+// False when there is nothing to build from (not dirty, no node, no parent).
+bool BeginParentRebuild(GObj& obj, const CSys<double>& ground, SObject<GObj>& parent, CSys<double>& nodeGround,
+                        double& tol);
 
 // "Data" follows the options' child optChild, "Roof" the options' "Roof", and the "UV" tags the
 // options' "RoofUV" by name.

@@ -34,6 +34,13 @@ const s_TagRow kAutoRoofRows[AutoRoofObjOpt::TAG_COUNT] = {
     {"MaxIter", ROW_INT, &IntCell::Create, 10000, false},
 };
 
+const s_TagRow kExtendRoofRows[ExtendRoofObjOpt::TAG_COUNT] = {
+    {"ObjPortAxis", ROW_NODE, &PortAxisOpt::Create, 0, false},
+    {"Extend", ROW_DBL, &DistCell::Create, 0.5, false},
+    {"Thickness", ROW_DBL, &DistCell::Create, 0.1, false},
+    {"Reduce", ROW_INT, &IntCell::Create, 1, false},
+};
+
 const s_TagRow kLineRoofRows[LineRoofObjOpt::TAG_COUNT] = {
     {"Side", ROW_ENUM, &ec_LRC::Create, 2, false},
     {"Width", ROW_DBL, &DistCell::Create, 1.0, false},
@@ -55,7 +62,7 @@ const s_TagRow kRectRoofRows[RectRoofObjOpt::TAG_COUNT] = {
 
 KELBO_TAG_ROWS_OPT_DEF(RoofOpt, kRoofRows)
 KELBO_TAG_ROWS_OPT_DEF(AutoRoofObjOpt, kAutoRoofRows)
-KELBO_OPT_CELL_DEF(ExtendRoofObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(ExtendRoofObjOpt, kExtendRoofRows)
 KELBO_TAG_ROWS_OPT_DEF(LineRoofObjOpt, kLineRoofRows)
 KELBO_TAG_ROWS_OPT_DEF(NGonRoofObjOpt, kNGonRoofRows)
 KELBO_TAG_ROWS_OPT_DEF(RectRoofObjOpt, kRectRoofRows)

@@ -16,7 +16,10 @@ KELBO_TAG_ROWS_OPT_CELL(RoofOpt, 0xa1f1e5ab22bc86d9ull, TAG_TYPE, TAG_SIDE_SLOPE
 // The automatic roof: the ground axis "ObjPortAxis" (a PortAxisOpt) and "MaxIter", the most
 // elimination steps of the slope solver.
 KELBO_TAG_ROWS_OPT_CELL(AutoRoofObjOpt, 0x90f3d3a0ff3a587bull, TAG_OBJ_PORT_AXIS, TAG_MAX_ITER)
-KELBO_OPT_CELL(ExtendRoofObjOpt, 0x6ce824d4a40b89daull, HCell)
+// The extended roof: the ground axis "ObjPortAxis" (a PortAxisOpt), the overhang "Extend" and the
+// "Thickness" (distances), and "Reduce", the merge of coplanar neighbours at the end.
+KELBO_TAG_ROWS_OPT_CELL(ExtendRoofObjOpt, 0x6ce824d4a40b89daull, TAG_OBJ_PORT_AXIS, TAG_EXTEND, TAG_THICKNESS,
+                        TAG_REDUCE)
 // The band of the line roof: "Side" (ec_LRC, 2 centred) and "Width".
 KELBO_TAG_ROWS_OPT_CELL(LineRoofObjOpt, 0x8c3567ab7b2cc916ull, TAG_SIDE, TAG_WIDTH)
 // The polygon roof: the circle input's "Mode" (an option tag), "TipEdge" (ec_RoofTipEdge) and

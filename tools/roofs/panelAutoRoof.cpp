@@ -1,5 +1,6 @@
 // The automatic roof tool's numeric panel: surface and ground viewport; slope and the most
-// elimination steps.
+// elimination steps. The surface and ground viewport, and the panel's hints, serve the extended
+// roof tool's panel too.
 #include <cstdint>
 
 #include "cells/Tag.h"
@@ -22,8 +23,8 @@
 namespace auto_roof_panel_detail {
 
 enum : unsigned long {
-  AR_SURFACE = PRIM_POL_ID_SURFACE,
-  AR_GROUND = 0x8403,
+  AR_SURFACE = ROOF_ID_SURFACE,
+  AR_GROUND = ROOF_ID_GROUND,
   AR_SLOPE = 0x8001,
   AR_STEPS = 0x8002,
 };
@@ -50,7 +51,7 @@ const st_XPData* AutoRoofDataRows() {
 
 const char* const kAutoRoofGroundItems[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
 
-st_AutoRoofData& AutoRoofOf(void* inst) { return *static_cast<st_AutoRoofData*>(inst); }
+st_AutoRoofData& AutoRoofOf(void* inst) { return *static_cast<st_AutoRoofData*>(static_cast<LwToolData*>(inst)); }
 
 Tag* SlopeTag(st_AutoRoofData& d) {
   RoofOpt* r = d.roof ? d.roof->Roof() : nullptr;
@@ -64,14 +65,41 @@ Tag* StepsTag(st_AutoRoofData& d) {
 
 }  // namespace auto_roof_panel_detail
 
+void* GetRoofSelValue(st_RoofSelData& d, unsigned long id) {
+  if (id == ROOF_ID_SURFACE) return get_surfindex(get_active_surface_name());
+  if (id == ROOF_ID_GROUND) return &d.axis;
+  return nullptr;
+}
+
+bool SetRoofSelValue(st_RoofSelData& d, unsigned long id, const void* value) {
+  // The value's type is the control's: read only as the case needs it.
+  if (id == ROOF_ID_SURFACE) {
+    if (value) set_active_surface(*static_cast<const int*>(value));
+    return true;
+  }
+  if (id == ROOF_ID_GROUND) {
+    if (value) d.axis = AutoRoofAxisCode(*static_cast<const int*>(value));
+    return true;
+  }
+  return false;
+}
+
+LWXPanelID MakeRoofSelPanel(const st_XPControl* controls, const st_XPData* data, XPGetFunc get, XPSetFunc set) {
+  using namespace auto_roof_panel_detail;
+  glv.other[0] = glv.other[1] = nullptr;
+  glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  const auto w = [](auto v) { return uintptr_t(v); };
+  const uintptr_t hints[] = {HS_XPH_POPUP,   ROOF_ID_SURFACE, w(&PrimPolSurfCount), w(&PrimPolSurfName),
+                             HS_XPH_ITEMS,   ROOF_ID_GROUND,  w(kAutoRoofGroundItems), 0,
+                             HS_XPH_DIVIDER, ROOF_ID_GROUND,  0,
+                             0};
+  return LwTool::MakePanel(controls, data, hints, get, set);
+}
+
 void* GetAutoRoof(void* inst, unsigned long id) {
   using namespace auto_roof_panel_detail;
   st_AutoRoofData& d = AutoRoofOf(inst);
   switch (id) {
-    case AR_SURFACE:
-      return get_surfindex(get_active_surface_name());
-    case AR_GROUND:
-      return &d.axis;
     case AR_SLOPE: {
       DblCell* c = TagValueAs<DblCell>(SlopeTag(d));
       return c ? &c->value : nullptr;
@@ -81,21 +109,14 @@ void* GetAutoRoof(void* inst, unsigned long id) {
       return c ? &c->value : nullptr;
     }
     default:
-      return nullptr;
+      return GetRoofSelValue(d, id);
   }
 }
 
 int SetAutoRoof(void* inst, unsigned long id, void* value) {
   using namespace auto_roof_panel_detail;
   st_AutoRoofData& d = AutoRoofOf(inst);
-  // The value's type is the control's: read only as the case needs it.
   switch (id) {
-    case AR_SURFACE:
-      if (value) set_active_surface(*static_cast<const int*>(value));
-      break;
-    case AR_GROUND:
-      if (value) d.axis = AutoRoofAxisCode(*static_cast<const int*>(value));
-      break;
     case AR_SLOPE:
       if (Tag* t = SlopeTag(d); t && value)
         if (DblCell* c = TagValueAs<DblCell>(t)) {
@@ -114,22 +135,12 @@ int SetAutoRoof(void* inst, unsigned long id, void* value) {
         }
       break;
     default:
-      return HS_XPRC_NONE;
+      if (!SetRoofSelValue(d, id, value)) return HS_XPRC_NONE;
   }
-  SaveOptions(options, g_opt);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelSet(inst);
 }
 
 LWXPanelID PanelAutoRoof(void*) {
   using namespace auto_roof_panel_detail;
-  glv.other[0] = glv.other[1] = nullptr;
-  glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_POPUP,   AR_SURFACE, w(&PrimPolSurfCount), w(&PrimPolSurfName),
-                             HS_XPH_ITEMS,   AR_GROUND,  w(kAutoRoofGroundItems), 0,
-                             HS_XPH_DIVIDER, AR_GROUND,  0,
-                             0};
-  return LwTool::MakePanel(kAutoRoofControlRows, AutoRoofDataRows(), hints, GetAutoRoof, SetAutoRoof);
+  return MakeRoofSelPanel(kAutoRoofControlRows, AutoRoofDataRows(), GetAutoRoof, SetAutoRoof);
 }

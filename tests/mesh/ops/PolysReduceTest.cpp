@@ -88,6 +88,33 @@ TEST(PolysReduce, FoldsSelectionStatesAndOutsideUsersKeepPolygonsApart) {
   }
 }
 
+// A reduced polygon stands for its sources: it keeps their element, sketch colour and material,
+// whether it was merged (and its straight runs then dropped) or only had its runs dropped.
+TEST(PolysReduce, ReducedPolygonsKeepTheirSourcesAttributes) {
+  struct Case {
+    const char* what;
+    bool merged;
+  } cases[] = {{"merged", true}, {"straight run dropped", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaceStore s;
+    Polys m(s);
+    if (c.merged)
+      TwoQuads(m, 0);
+    else
+      AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(0, 1, 0)});
+    for (int k = 0; k < m.pols.count; ++k) m.pols.items[k]->SetElemSketchMat(3, 4, 5, 6);
+    m.ReducePolysUV(true, true, kAngle);
+    ASSERT_EQ(m.pols.count, 1);
+    const Pol& p = *m.pols.items[0];
+    EXPECT_EQ(p.points.count, 4);
+    EXPECT_EQ(p.elem, 3);
+    EXPECT_EQ(p.sketch, 4);
+    EXPECT_EQ(p.mat, 5);
+    EXPECT_EQ(p.spare, 6);
+  }
+}
+
 TEST(PolysReduce, InPlaceAppendsReducedPolygonsAfterTheUntouched) {
   FaceStore s;
   Polys m(s);

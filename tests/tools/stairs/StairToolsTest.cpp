@@ -282,6 +282,8 @@ TEST_F(EdgeStairSession, AutomaticHeightAndOneStairAcrossRebuilds) {
       StairsBool(StairsOpt::TAG_AUTO_HEIGHT) = false;
       StairsBool(StairsOpt::TAG_FORCE_HEIGHT) = false;
     }
+    // The old host goes first: a host made while another is current falls back to it when it goes.
+    host.reset();
     host = std::make_unique<memhost::Host>();
     SetUp();
   }
