@@ -20,6 +20,7 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/WinDoor.h"
 #include "tools/architecture/WinDoorOpt.h"
+#include "tools/architecture/WindowObj.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
@@ -49,13 +50,6 @@ WinDoorObjOpt* OptWinDoor() {
   int scratch = 0;
   const int at = Opt::StatTagFind910("WinDoor", scratch);
   return g_opt.object && at >= 0 ? g_opt.object->ChildAs<WinDoorObjOpt>(at) : nullptr;
-}
-
-// The options' child of that name as a cell, or null.
-HCell* OptChildNamed(const char* name) {
-  int scratch = 0;
-  const int at = Opt::StatTagFind910(name, scratch);
-  return at >= 0 ? TagValueAs<HCell>(Opt::OptTag(at)) : nullptr;
 }
 
 void Link(HCell& mine, int i, HCell& theirs, int j) {
@@ -137,13 +131,7 @@ int WinDoorObj::StatTagFind(const char* name) {
 
 ec_Suggest WinDoorObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
 
-bool WinDoorObj::IsSuggestValid(SSlave<Wrap>& candidate) {
-  Wrap* w = candidate.Obj();
-  if (!w) return true;
-  if (!w->IsGObj()) return false;
-  const GObj* o = w->GObjM();
-  return o && o->IsBuild();
-}
+bool WinDoorObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
 
 RectTool* WinDoorObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
 WinDoorObjOpt* WinDoorObj::Data() const { return TagValueAs<WinDoorObjOpt>(*this, TAG_DATA); }
@@ -174,14 +162,7 @@ void WinDoorObj::IniObj() {
       on->Dirty();
       if (int* v = on->IntDirt()) *v = 1;
     }
-  NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN);
-  if (!pan) return;
-  pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-  pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-  if (HCell* work = TagValueAs<HCell>(tool->TagAt(CsTool::TAG_WORK_UCS))) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-  if (HCell* parent = OptChildNamed("WindowAutoParent")) pan->AddTagsRootPath(*parent, ROOT_PATH_DATA);
-  if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-  pan->Ini_DynNumPan_from_StatNumPan(WinDoorObj_GetNumPanel());
+  IniOpeningPanel(*this, TAG_PAN, *tool, WinDoorObj_GetNumPanel());
 }
 
 bool WinDoorObj::AllocWindoor(Wrap& w) {
