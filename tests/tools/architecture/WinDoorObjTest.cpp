@@ -23,6 +23,7 @@
 #include "cells/ValueCells.h"
 #include "document/DocFixtures.h"
 #include "nurbs/edits/EditOpt.h"
+#include "options/Opt.h"
 #include "support/DescribingPanel.h"
 #include "support/RecordingViewport.h"
 #include "tools/architecture/ArchOpt.h"
@@ -167,6 +168,27 @@ TEST_F(WinDoorObjTest, RegistryMakesItWithItsTagsAndRules) {
   ASSERT_TRUE(ImportAt(old, data, 5.5103));
   EXPECT_EQ(old.tags.count, WinDoorObj::TAG_COUNT);
   EXPECT_NE(old.TagAt(WinDoorObj::TAG_PAN)->value.object->CellSKey(), ObjPanel::SKEY);
+}
+
+// A new object starts from the options' drill and layer settings and the rectangle's orientation;
+// the dimension switch stays its own.
+TEST_F(WinDoorObjTest, NewObjectFollowsTheOptionsDrillAndLayers) {
+  int scratch = 0;
+  WinDoorObjOpt& opt = *g_opt.object->ChildAs<WinDoorObjOpt>(Opt::StatTagFind910("WinDoor", scratch));
+  *opt.TagAt(WinDoorObjOpt::TAG_DRILL_MODE)->IntM() = 2;
+  *opt.TagAt(WinDoorObjOpt::TAG_ROT1)->IntM() = 3;
+  *opt.TagAt(WinDoorObjOpt::TAG_SHOW_DIM)->IntM() = 1;
+  *opt.TagAt(WinDoorObjOpt::TAG_ORIENT_HV)->IntM() = 1;
+  TagValueAs<DblCell>(opt, WinDoorObjOpt::TAG_OFFSET2)->value = 0.25;
+  std::unique_ptr<WinDoorObj> fresh(static_cast<WinDoorObj*>(Cell::CreateByKey(WinDoorObj::SKEY)));
+  fresh->DefaultTags();
+  fresh->IniObj();
+  const WinDoorObjOpt& d = *fresh->Data();
+  EXPECT_EQ(d.TagAt(WinDoorObjOpt::TAG_DRILL_MODE)->Int(), 2);
+  EXPECT_EQ(d.TagAt(WinDoorObjOpt::TAG_ROT1)->Int(), 3);
+  EXPECT_EQ(TagValueAs<DblCell>(d, WinDoorObjOpt::TAG_OFFSET2)->value, 0.25);
+  EXPECT_EQ(d.TagAt(WinDoorObjOpt::TAG_SHOW_DIM)->Int(), 0) << "not connected";
+  EXPECT_EQ(fresh->RecT()->OrientHV(), 1) << "the rectangle's orientation is the options'";
 }
 
 TEST_F(WinDoorObjTest, QuarterTurnMessagesTurnOnlyTheirLayer) {
