@@ -47,7 +47,14 @@ Host::~Host() {
     setenv("HOME", oldHome_.c_str(), 1);
   else
     unsetenv("HOME");
+  // A host replaced before the one made after it ends leaves that one's chain, so that the later
+  // host's end does not make a freed host current again.
   if (g_current == this) g_current = previous_;
+  for (Host* h = g_current; h; h = h->previous_)
+    if (h->previous_ == this) {
+      h->previous_ = previous_;
+      break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "cells/ParamCells.h"
 #include "cells/TagPath.h"
+#include "foundation/containers/Index.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanStrItems.h"
 
@@ -26,6 +27,7 @@ struct DescribedCall {
   bool flag1 = false, flag2 = false;
   double min = 0, max = 0, init = 0;
   int unit = -1;
+  int messageIndex = -1;  // a button's message that carries an index
 };
 
 class DescribingPanel : public LwNumPanel {
@@ -98,6 +100,7 @@ class DescribingPanel : public LwNumPanel {
                      const ConditionWrapper& w) override {
     DescribedCall c = Note("btn", label, p, w);
     c.init = message.object ? double(message.object->CellSKey() & 0xffff) : -1;
+    if (const auto* index = dynamic_cast<const Index*>(message.object)) c.messageIndex = index->value;
     calls.push_back(c);
   }
   void AddHiddenDataControl(s_PanGenHelper&, const TagPath& p) override {

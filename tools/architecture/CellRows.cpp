@@ -4,6 +4,7 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/ElementObj.h"
 #include "tools/architecture/FloorObj.h"
+#include "tools/architecture/WinDoorObj.h"
 #include "tools/architecture/WinDoorOpt.h"
 #include "tools/architecture/WindowObj.h"
 #include "tools/architecture/WindowOpt.h"
@@ -19,6 +20,7 @@ CellRowList CellRowsOfToolsArchitecture() {
       KELBO_CELL_ROW(FloorObj),
       KELBO_CELL_ROW(ec_FloorMode),
       KELBO_CELL_ROW(WindowObjOpt),
+      KELBO_CELL_ROW(WinDoorObj),
       KELBO_CELL_ROW(WinDoorObjOpt),
       KELBO_CELL_ROW(WinDoorView),
       KELBO_CELL_ROW(WinDoorObj_Rot90),

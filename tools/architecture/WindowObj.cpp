@@ -151,12 +151,27 @@ int WindowObj::StatTagFind(const char* name) {
 
 ec_Suggest WindowObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
 
-bool WindowObj::IsSuggestValid(SSlave<Wrap>& candidate) {
+bool WindowObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
+
+bool IsOpeningParent(SSlave<Wrap>& candidate) {
   Wrap* w = candidate.Obj();
   if (!w) return true;
   if (!w->IsGObj()) return false;
   const GObj* o = w->GObjM();
   return o && o->IsBuild();
+}
+
+void IniOpeningPanel(GObj& obj, int pan, RectTool& tool, NumPanel& description) {
+  NumPanel* p = TagValueAs<NumPanel>(obj, pan);
+  if (!p) return;
+  p->AddTagsRootPath(obj, ROOT_PATH_DATA);
+  p->AddTagsRootPath(tool, ROOT_PATH_DATA);
+  if (HCell* work = TagValueAs<HCell>(tool.TagAt(CsTool::TAG_WORK_UCS))) p->AddTagsRootPath(*work, ROOT_PATH_DATA);
+  int scratch = 0;
+  if (Tag* parent = Opt::OptTag(Opt::StatTagFind910("WindowAutoParent", scratch)))
+    if (HCell* c = TagValueAs<HCell>(parent)) p->AddTagsRootPath(*c, ROOT_PATH_DATA);
+  if (g_opt.object) p->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
+  p->Ini_DynNumPan_from_StatNumPan(description);
 }
 
 RectTool* WindowObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
@@ -190,16 +205,7 @@ void WindowObj::IniObj() {
       link(&RectCorn::SetUpEdg, WindowOpt::TAG_OUT_FRAME_UP);
     }
   }
-  NumPanel* pan = TagValueAs<NumPanel>(*this, TAG_PAN);
-  if (!pan) return;
-  pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-  pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-  if (HCell* work = TagValueAs<HCell>(tool->TagAt(CsTool::TAG_WORK_UCS))) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-  int scratch = 0;
-  if (Tag* parent = Opt::OptTag(Opt::StatTagFind910("WindowAutoParent", scratch)))
-    if (HCell* c = TagValueAs<HCell>(parent)) pan->AddTagsRootPath(*c, ROOT_PATH_DATA);
-  if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-  pan->Ini_DynNumPan_from_StatNumPan(WindowObj_GetNumPanel());
+  IniOpeningPanel(*this, TAG_PAN, *tool, WindowObj_GetNumPanel());
 }
 
 void WindowObj::Refresh() {

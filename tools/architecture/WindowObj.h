@@ -81,6 +81,13 @@ class WindowObj : public LwGObj {
   void AllocCurves(const WindowOpt& preset, const WallDepthEdge& edge, double tolerance, const WindowShape& shape);
 };
 
+// The parent test of the opening objects: true without a candidate; a candidate holding no
+// document object is no parent; else the candidate's object decides by whether it builds.
+bool IsOpeningParent(SSlave<Wrap>& candidate);
+// An opening object's panel (tag pan) on its roots: the object, its rectangle, the rectangle's
+// work plane, the options' "WindowAutoParent" and the options; then the static description.
+void IniOpeningPanel(GObj& obj, int pan, RectTool& tool, NumPanel& description);
+
 // Divisions per segment as a build makes them: at least 1, at most WindowObj::kMaxDivisions.
 int HeldDivisions(int n);
 // Every surface's edges, the topology, then the surfaces turned into polygons of n divisions per

@@ -1,5 +1,6 @@
 // Commands, text commands, dialogs with scripted answers and the state and surface services.
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "hostsdk/globals.h"
@@ -203,6 +204,15 @@ TEST_F(Services, EveryHostHasItsOwnHome) {
     EXPECT_EQ(std::string(std::getenv("HOME")), other.home);
   }
   EXPECT_EQ(std::string(std::getenv("HOME")), first);
+}
+
+TEST_F(Services, AHostReplacedBeforeItsSuccessorEndsIsNeverCurrentAgain) {
+  auto older = std::make_unique<memhost::Host>();
+  auto newer = std::make_unique<memhost::Host>();
+  older.reset();
+  EXPECT_EQ(memhost::Host::Current(), newer.get());
+  newer.reset();
+  EXPECT_EQ(memhost::Host::Current(), &host) << "the fixture's host, not the freed one";
 }
 
 }  // namespace services_test

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cells/ValueCells.h"
+#include "document/GObj.h"
 #include "host/LwElements.h"
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
@@ -84,10 +85,13 @@ class WinDoorServer : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
 
-  // A closed unit box with its drill outline, placement kind and depth, saved as F/name.
+  // A closed unit box with its drill outline, placement kind and depth, saved as F/name. Shape
+  // files keep their faces turned as the library's writer leaves them: a world solid facing out,
+  // taken into the unit frame of a view, faces the other way there.
   void SaveShape(int type, const char* name, int kind, double depth) {
     Shape3D s(el, e_LibType(type));
     shape_build::AddBox(s.polys, V3(0, 0, 0), V3(1, 1, 1));
+    s.polys.FlipPolysUV();
     for (const V3& p : {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0), V3(0, 0, 0)}) s.outline.Add(p, 8);
     s.partKind = kind;
     s.dimension = V3(1, 1, depth);
@@ -147,6 +151,43 @@ TEST_F(WinDoorServer, DrillOffPlacesTheShapeOnTheRectangleAndLeavesTheWall) {
   EXPECT_NEAR(lo.y, 1.0, 1e-9);
   EXPECT_NEAR(hi.y, 2.2, 1e-9);
   EXPECT_NEAR(hi.z - lo.z, 0.1, 1e-9);
+  EXPECT_NEAR(hostfix::Volume(host, shape), 1.0 * 1.2 * 0.1, 1e-9) << "facing out";
+}
+
+// A box taken from the scene as the library's writer takes it (the front view's frame), saved and
+// placed back by the tool: it faces out whichever way the rectangle is dragged.
+TEST_F(WinDoorServer, ShapeTakenFromTheSceneIsPlacedFacingOut) {
+  LwElements store;
+  GObj scene(store);
+  shape_build::AddBox(scene.polys, V3(0, 0, -0.1), V3(1, 1, 0));
+  Shape3D s(store, e_LibType(3));
+  const memhost::View front = memhost::View::Axis(2, 0.01);
+  const CSys<double> frame = shape_build::Frame(V3(front.I[0], front.I[1], front.I[2]),
+                                                V3(front.J[0], front.J[1], front.J[2]),
+                                                V3(front.K[0], front.K[1], front.K[2]));
+  CSys<double> placed;
+  Shape3dSettings settings;
+  ASSERT_TRUE(s.CreateFromScene(root.c_str(), &scene, nullptr, 2, 0, placed, frame, settings, false));
+  std::filesystem::create_directories(root + libDesc[3].folder + "/G");
+  ASSERT_TRUE(s.SaveFile((root + libDesc[3].folder + "/G/scene.s3d").c_str()));
+  options.object->lib2116.dirIndex = 1;
+  SaveOptions(options, g_opt);
+  for (const auto& [from, to] : {std::pair{kFrom, kTo}, std::pair{kTo, kFrom}}) {
+    memhost::ToolSession t(host, module, kServer);
+    ASSERT_EQ(t.activateResult, 0);
+    t.view = front;
+    t.Panel()->SetInt(ID_DRILL_MODE, 0);
+    const double a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    t.Down(a);
+    t.Drag(b);
+    t.Up(b);
+    t.End(1);
+    const Faces shape = Live(false);
+    ASSERT_EQ(shape.size(), 6u);
+    EXPECT_TRUE(hostfix::Closed(shape));
+    EXPECT_NEAR(hostfix::Volume(host, shape), 1.0 * 1.2 * 0.1, 1e-9) << from.x;
+    ASSERT_TRUE(host.Undo());
+  }
 }
 
 // Everything in the host's home but the presets, file by file.

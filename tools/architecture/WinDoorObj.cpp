@@ -1,0 +1,436 @@
+#include "tools/architecture/WinDoorObj.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
+#include "cells/EnumCells.h"
+#include "cells/LegacyTag.h"
+#include "cells/ParamCells.h"
+#include "cells/Tag.h"
+#include "cells/TagPath.h"
+#include "cells/TagValue.h"
+#include "cells/ValueCells.h"
+#include "document/Wrap.h"
+#include "foundation/containers/DynamicArray.h"
+#include "host/panel/PanStrItems.h"
+#include "nurbs/edits/EditOpt.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "tools/architecture/ArchOpt.h"
+#include "tools/architecture/WinDoor.h"
+#include "tools/architecture/WinDoorOpt.h"
+#include "tools/architecture/WindowObj.h"
+#include "tools/construction/RectCorn.h"
+#include "tools/construction/RectTool.h"
+#include "tools/construction/RectToolSize.h"
+#include "tools/library/LibOpt.h"
+#include "tools/library/Shape3D.h"
+#include "tools/primitives/PrimObjBind.h"
+#include "view/Ucs.h"
+#include "view/Viewport.h"
+
+namespace windoor_obj_detail {
+
+const s_LegacyTagDesc kWinDoorObjLegacy[] = {
+    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
+    {"Pan", ObjPanel::SKEY, WinDoorObj::LEGACY_VERSION},
+    {"ShapeInstances", ec_PolInst::SKEY, WinDoorObj::LEGACY_VERSION},
+};
+constexpr int kWinDoorObjLegacyCount = 3;
+
+// The layer tags of "Data", by layer.
+constexpr int kEnabled[3] = {WinDoorObjOpt::TAG_ENABLED0, WinDoorObjOpt::TAG_ENABLED1, WinDoorObjOpt::TAG_ENABLED2};
+constexpr int kView[3] = {WinDoorObjOpt::TAG_VIEW0, WinDoorObjOpt::TAG_VIEW1, WinDoorObjOpt::TAG_VIEW2};
+constexpr int kOffset[3] = {WinDoorObjOpt::TAG_OFFSET0, WinDoorObjOpt::TAG_OFFSET1, WinDoorObjOpt::TAG_OFFSET2};
+constexpr int kRot[3] = {WinDoorObjOpt::TAG_ROT0, WinDoorObjOpt::TAG_ROT1, WinDoorObjOpt::TAG_ROT2};
+
+// The options' "WinDoor", or null.
+WinDoorObjOpt* OptWinDoor() {
+  int scratch = 0;
+  const int at = Opt::StatTagFind910("WinDoor", scratch);
+  return g_opt.object && at >= 0 ? g_opt.object->ChildAs<WinDoorObjOpt>(at) : nullptr;
+}
+
+void Link(HCell& mine, int i, HCell& theirs, int j) {
+  Tag* a = mine.TagAt(i);
+  Tag* b = theirs.TagAt(j);
+  if (a && b) a->ConnectOptRecur(*b);
+}
+
+// The layer's switch, a boolean cell.
+bool LayerOn(const WinDoorObjOpt* data, int layer) {
+  const BoolCell* on = data ? TagValueAs<BoolCell>(*data, kEnabled[layer]) : nullptr;
+  return on && on->value;
+}
+
+WinDoorView* LayerView(const WinDoorObjOpt* data, int layer) {
+  return data ? TagValueAs<WinDoorView>(*data, kView[layer]) : nullptr;
+}
+
+}  // namespace windoor_obj_detail
+
+WinDoorObj::WinDoorObj() { WinDoorObj::AllocTags(); }
+WinDoorObj::~WinDoorObj() { drill.ResetObj(); }
+
+KELBO_CELL_KEYS_DEF(WinDoorObj, GObj)
+
+void WinDoorObj::AllocTags() {
+  if (tags.count < 2) GObj::AllocTags();
+  if (tags.count < 2 || tags.count > 4) return;
+  if (tags.count == 2) AddTag("RecT", new RectTool());
+  if (tags.count == 3) AddTag("Data", WinDoorObjOpt::Create());
+  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
+}
+
+void WinDoorObj::DefaultTags() {
+  for (int t : {int(TAG_PAN), int(TAG_DATA), int(TAG_REC_T)})
+    if (HCell* c = TagValueAs<HCell>(*this, t)) c->DefaultTags();
+  UVDefault();
+  SetSuggestDefault();
+}
+
+void WinDoorObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
+  using namespace windoor_obj_detail;
+  if (entry == 0) {
+    Choice::AllocLegacyTag(entry, holder);
+    return;
+  }
+  holder.ResetObj();
+  Cell* value = nullptr;
+  if (entry == 1) {
+    value = new ObjPanel();
+  } else if (entry == 2) {
+    auto* inst = new ec_PolInst();
+    inst->value = -1;
+    value = inst;
+  } else {
+    return;
+  }
+  const s_LegacyTagDesc& d = kWinDoorObjLegacy[entry];
+  holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), 0, TagPath());
+}
+
+int WinDoorObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
+  using namespace windoor_obj_detail;
+  return LegacyTagFindFnc(kWinDoorObjLegacy, kWinDoorObjLegacyCount, version, name, false, 0, maxDelta);
+}
+
+int WinDoorObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
+                                          double maxDelta) {
+  using namespace windoor_obj_detail;
+  return LegacyTagFindFnc(kWinDoorObjLegacy, kWinDoorObjLegacyCount, version, name, true, key, maxDelta);
+}
+
+int WinDoorObj::StatTagFind(const char* name) {
+  static const char* const kNames[] = {"SetSuggest", "UV", "RecT", "Data", "Pan"};
+  for (int i = 0; name && i < TAG_COUNT; ++i)
+    if (std::strcmp(name, kNames[i]) == 0) return i;
+  return -1;
+}
+
+ec_Suggest WinDoorObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
+
+bool WinDoorObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
+
+RectTool* WinDoorObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
+WinDoorObjOpt* WinDoorObj::Data() const { return TagValueAs<WinDoorObjOpt>(*this, TAG_DATA); }
+const BTool* WinDoorObj::Tool() const { return RecT(); }
+BTool* WinDoorObj::ToolM() { return RecT(); }
+HCell* WinDoorObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
+
+void WinDoorObj::IniObj() {
+  using namespace windoor_obj_detail;
+  GObj::IniObj();
+  WinDoorObjOpt* data = Data();
+  WinDoorObjOpt* opt = OptWinDoor();
+  if (data && opt) {
+    for (int t : {int(WinDoorObjOpt::TAG_DRILL_MODE), int(WinDoorObjOpt::TAG_DRILL_DEPTH)}) Link(*data, t, *opt, t);
+    for (int k = 0; k < 3; ++k)
+      for (int t : {kEnabled[k], kView[k], kOffset[k], kRot[k]}) Link(*data, t, *opt, t);
+  }
+  int scratch = 0;
+  ConnectUvByName(*this, Opt::StatTagFind910("WallUV", scratch));
+  RectTool* tool = RecT();
+  if (!tool) return;
+  if (Tag* size = data ? data->TagAt(WinDoorObjOpt::TAG_SIZE) : nullptr) tool->SetSize(*size);
+  if (opt) Link(*tool, CsTool::TAG_ORIENT_HV, *opt, WinDoorObjOpt::TAG_ORIENT_HV);
+  tool->IniDefBut();
+  if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  if (RectCorn* corn = tool->Corn())
+    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
+      on->Dirty();
+      if (int* v = on->IntDirt()) *v = 1;
+    }
+  IniOpeningPanel(*this, TAG_PAN, *tool, WinDoorObj_GetNumPanel());
+}
+
+bool WinDoorObj::AllocWindoor(Wrap& w) {
+  using namespace windoor_obj_detail;
+  RectTool* tool = RecT();
+  WinDoorObjOpt* data = Data();
+  if (!tool || !data) return false;
+  const double t = tool->CalcThresh();
+  if (!(tool->X() > t && tool->Y() > t) || !tool->IsPhased()) return false;
+  RectCorn* corn = tool->Corn();
+  if (!corn) return false;
+  if (LayerOn(data, 0)) {
+    const WinDoorView* v = LayerView(data, 0);
+    const LibOpt* ref = v ? v->LOptP() : nullptr;
+    w.SetNodeName(DynamicString<char>(ref && ref->File().Text() ? ref->File().Text() : ""));
+  }
+  double offsets[3];
+  int turns[3];
+  DynamicArray<Shape3D*> slots;
+  for (int k = 0; k < 3; ++k) {
+    offsets[k] = OptTagDbl(data, kOffset[k], 0);
+    turns[k] = OptTagInt(data, kRot[k], 0);
+    Shape3D* s = nullptr;
+    if (LayerOn(data, k))
+      if (WinDoorView* v = LayerView(data, k)) s = dynamic_cast<Shape3D*>(v->ShapeDeferMP());
+    slots.Add(s && s->loaded ? s : nullptr, 3);
+  }
+  GObj host(*store);
+  w.CalcParent_nvol(host, true, 2, 1);
+  WinDoor placement(*store, &host, *corn, slots, offsets, turns);
+  placement.instanceMode = 0;
+  placement.drillMode = OptTagInt(data, WinDoorObjOpt::TAG_DRILL_MODE, 0);
+  placement.userDepth = OptTagDbl(data, WinDoorObjOpt::TAG_DRILL_DEPTH, 0);
+  CSys<double> frame;
+  tool->CalcTransfCSysXY(frame);
+  polys.Reset();
+  drill.ResetObj();
+  if (placement.CreateWinDoor(drill, frame, t)) polys.AddPolysNurbsUV(placement.polys, true, true, false);
+  return true;
+}
+
+void WinDoorObj::Refresh() {
+  if (!IsDirty()) return;
+  Wrap* w = node.Obj();
+  if (!w) return;
+  GObj::Refresh();
+  ResetGeom();
+  AllocWindoor(*w);
+}
+
+SSlave<Cell> WinDoorObj::Processing(const Cell& message) {
+  if (message.CellSKey() != WinDoorObj_Rot90::SKEY) return Choice::Processing(message);
+  Rotate90(static_cast<const WinDoorObj_Rot90&>(message));
+  return SSlave<Cell>();
+}
+
+void WinDoorObj::Rotate90(const Index& layer) {
+  using namespace windoor_obj_detail;
+  const int k = layer.value;
+  WinDoorObjOpt* data = Data();
+  Tag* rot = data && k >= 0 && k < 3 ? data->TagAt(kRot[k]) : nullptr;
+  if (!rot) return;
+  rot->Dirty();
+  // Widened: a stored INT_MAX must not overflow on its way round.
+  if (int* v = rot->IntDirt()) *v = int((int64_t(*v) + 1) % 4);
+}
+
+bool WinDoorObj::IsOffsetLib(int layer) const {
+  using namespace windoor_obj_detail;
+  const WinDoorObjOpt* data = Data();
+  if (layer < 0 || layer > 2 || !LayerOn(data, layer)) return false;
+  const WinDoorView* v = LayerView(data, layer);
+  const Shape3D* s = v ? dynamic_cast<const Shape3D*>(v->ShapeP()) : nullptr;
+  return s && s->loaded && s->partKind == 0;
+}
+
+void WinDoorObj::Draw(Viewport& viewport, Scene& scene) {
+  GObj::Draw(viewport, scene);
+  const WinDoorObjOpt* data = Data();
+  CSys<double> cs;
+  if (OptTagInt(data, WinDoorObjOpt::TAG_DRILL_MODE, 0) != 0 && drill.object && CalcObjCSys(cs))
+    for (int k = 0; k < drill.object->pols.count; ++k)
+      if (const Pol* p = drill.object->pols.items[k]) viewport.DRAW_POLYGON(*p, cs, e_Col(6));
+  if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(data, WinDoorObjOpt::TAG_SHOW_DIM, 0) != 0);
+}
+
+void WinDoorObj::Write() {
+  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
+  store->WriteSurfaces(polys.surfs, polys.pnts);
+  GObj::Write();
+}
+
+void WinDoorObj::WriteModifier(Wrap& target, double tolerance) {
+  RectTool* tool = RecT();
+  GObj* p = target.kind == 3 || target.kind == 4 ? target.GObjM() : nullptr;
+  CSys<double> into, from;
+  const Polys* body = drill.object;
+  const bool filled = body && (body->pnts.Count() > 0 || body->pols.count > 0 || body->surfs.count > 0 ||
+                               body->insts.count > 0);
+  if (p && tool && p->CalcObjCSys(into) && tool->X() > tolerance && tool->Y() > tolerance && filled &&
+      CalcObjCSys(from)) {
+    GObj walls(*p->store);
+    walls.AllocVolumesUV(true, false);
+    GObj cut(*p->store);
+    cut.polys.AddPolysNurbsUV(*body, true, true, false);
+    // The body lies in the rectangle's frame, where Draw shows it.
+    cut.polys.TransfCStoWORLD(from);
+    cut.polys.TransfWORLDtoCS(into);
+    CSys<double> ucs;
+    if (const Ucs* work = tool->WorkUcs()) ucs = work->cs;
+    cut.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &walls, ucs, false, tolerance, nullptr);
+  }
+  GObj::WriteModifier(target, tolerance);
+}
+
+// ---- the static panel ----
+
+namespace windoor_obj_detail {
+
+void FillSelf(TagPath& p) {
+  p.AddItem(WinDoorObj::SKEY, -1, 0, "");
+  p.SetStringPath("WinDoorObj", WinDoorObj::SKEY);
+}
+void FillData(TagPath& p, int tag, const char* name, unsigned long long key) {
+  FillPanelPath(p, "WinDoorObj", WinDoorObj::SKEY, {{WinDoorObj::TAG_DATA, "Data", WinDoorObjOpt::SKEY}, {tag, name, key}});
+}
+void FillSize(TagPath& p, int tag, const char* name) {
+  FillPanelPath(p, "WinDoorObj", WinDoorObj::SKEY,
+                {{WinDoorObj::TAG_DATA, "Data", WinDoorObjOpt::SKEY},
+                 {WinDoorObjOpt::TAG_SIZE, "Size", PopupRectToolSize::SKEY},
+                 {tag, name, DistCell::SKEY}});
+}
+void FillLibrary(TagPath& p, int view, const char* name) {
+  FillPanelPath(p, "WinDoorObj", WinDoorObj::SKEY,
+                {{WinDoorObj::TAG_DATA, "Data", WinDoorObjOpt::SKEY},
+                 {view, name, WinDoorView::SKEY},
+                 {WinDoorView::TAG_OWN_OPTI, "OptI", IntCell::SKEY}});
+}
+void FillCorn(TagPath& p, int tag, const char* name) {
+  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}, {tag, name, IntCell::SKEY}});
+}
+
+void FillDrillMode(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_DRILL_MODE, "DrillMode", ec_DrillMode::SKEY); }
+void FillDrillDepth(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_DRILL_DEPTH, "DrillDepth", DistCell::SKEY); }
+void FillSizePopup(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_SIZE, "Size", PopupRectToolSize::SKEY); }
+void FillShowDim(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_SHOW_DIM, "ShowDim", IntCell::SKEY); }
+void FillWidth(TagPath& p) { FillSize(p, RectToolSize::TAG_X, "X"); }
+void FillHeight(TagPath& p) { FillSize(p, RectToolSize::TAG_Y, "Y"); }
+void FillLeftCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_LEFT_CORN, "LeftCorn"); }
+void FillRightCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_RIGHT_CORN, "RightCorn"); }
+void FillCornEnabled(TagPath& p) { FillCorn(p, RectCorn::TAG_ENABLED, "Enabled"); }
+void FillCornCell(TagPath& p) {
+  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}});
+}
+void FillEnabled1(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_ENABLED1, "Enabled1", BoolCell::SKEY); }
+void FillEnabled2(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_ENABLED2, "Enabled2", BoolCell::SKEY); }
+void FillView0(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_VIEW0, "View0", WinDoorView::SKEY); }
+void FillView1(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_VIEW1, "View1", WinDoorView::SKEY); }
+void FillView2(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_VIEW2, "View2", WinDoorView::SKEY); }
+void FillLibrary0(TagPath& p) { FillLibrary(p, WinDoorObjOpt::TAG_VIEW0, "View0"); }
+void FillLibrary1(TagPath& p) { FillLibrary(p, WinDoorObjOpt::TAG_VIEW1, "View1"); }
+void FillLibrary2(TagPath& p) { FillLibrary(p, WinDoorObjOpt::TAG_VIEW2, "View2"); }
+void FillOffset0(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET0, "Offset0", DistCell::SKEY); }
+void FillOffset1(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET1, "Offset1", DistCell::SKEY); }
+void FillOffset2(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET2, "Offset2", DistCell::SKEY); }
+
+// The corner cell's own flag, set by the last placement at the wall behind the opening.
+bool WinDoorCornerFlag(NumPanel& panel, bool left) {
+  if (PathInt(panel, &FillCornEnabled, 0) == 0) return false;
+  const Cell& c = panel.TagPathToCell(&FillCornCell);
+  if (c.CellSKey() != RectCorn::SKEY) return false;
+  const RectCorn& corn = static_cast<const RectCorn&>(c);
+  return left ? corn.ShowLeftCorn : corn.ShowRightCorn;
+}
+
+// The object's own offset test for the layer; false when the path reaches no such object.
+bool OffsetOf(NumPanel& panel, int layer) {
+  const Cell& c = panel.TagPathToCell(&FillSelf);
+  return c.CellSKey() == WinDoorObj::SKEY && static_cast<const WinDoorObj&>(c).IsOffsetLib(layer);
+}
+
+bool Layer1On(NumPanel& panel) { return PathInt(panel, &FillEnabled1, 0) != 0; }
+bool Layer2On(NumPanel& panel) { return PathInt(panel, &FillEnabled2, 0) != 0; }
+bool WinDoorCondA(NumPanel& panel) { return PathInt(panel, &FillDrillMode, 0) == 2; }
+bool WinDoorCondB(NumPanel& panel) { return WinDoorCornerFlag(panel, true); }
+bool WinDoorCondC(NumPanel& panel) { return WinDoorCornerFlag(panel, false); }
+bool WinDoorCondD(NumPanel& panel) { return OffsetOf(panel, 0); }
+bool WinDoorCondH(NumPanel& panel) { return Layer1On(panel) && OffsetOf(panel, 1); }
+bool WinDoorCondM(NumPanel& panel) { return Layer2On(panel) && OffsetOf(panel, 2); }
+
+// One layer's group: its switch (layers 1 and 2), its views, library choice, offset and
+// quarter-turn button.
+struct LayerRows {
+  int layer;
+  void (*enabled)(TagPath&);  // null for layer 0, which has no switch
+  void (*view)(TagPath&);
+  void (*library)(TagPath&);
+  void (*offset)(TagPath&);
+  bool (*on)(NumPanel&);      // the views, library and button; null: always
+  bool (*offsetOn)(NumPanel&);
+  const char* title;
+};
+
+void DescribeLayer(NumPanel& panel, s_PanGenHelper& gen, const LayerRows& r) {
+  const ConditionWrapper always;
+  const auto cond = [&](bool (*fn)(NumPanel&)) { return fn ? When(fn) : ConditionWrapper(); };
+  if (r.enabled) {
+    panel.AddGroup(gen, PathOf(r.enabled), false, r.title, false);
+    panel.AddBoolControl(gen, PathOf(r.enabled), "Enabled", always);
+  } else {
+    panel.AddGroup(gen, TagPath(), false, r.title, true);
+  }
+  const TagPath view = PathOf(r.view);
+  panel.AddGxControl(gen, view, view.finalName, cond(r.on));
+  panel.AddLibViewControl(gen, view, view.finalName, cond(r.on));
+  panel.AddEnumControl(gen, PathOf(r.library), ENUM_CONTROL_INDEX, PanStrItems(2, "Window", "Door"), "Library",
+                       cond(r.on));
+  panel.AddDblControl(gen, PathOf(r.offset), UNIT_TYPE_DIST, DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Offset",
+                      When(r.offsetOn));
+  SObject<Cell> turn;
+  auto* message = new WinDoorObj_Rot90();
+  message->value = r.layer;
+  turn.object = message;
+  panel.AddBtnControl(gen, PathOf(&FillSelf), turn, "Rotate Shape 90", cond(r.on));
+}
+
+}  // namespace windoor_obj_detail
+
+void DescribeWinDoorObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  using namespace windoor_obj_detail;
+  const ConditionWrapper always;
+  const DblParamCell distance(0.0, 0.0, DBL_MAX);
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  panel.AddGroup(gen, TagPath(), false, "Wall", true);
+  panel.AddEnumControl(gen, PathOf(&FillDrillMode), ENUM_CONTROL_INDEX, PanStrItems(3, "Off", "Auto", "User"),
+                       "Drill Mode", always);
+  panel.AddDblControl(gen, PathOf(&FillDrillDepth), UNIT_TYPE_DIST, distance, "Drill Depth", When(&WinDoorCondA));
+  AutoParentOpt::AddPanel_Choice(panel, gen);
+  panel.AddSeparator(gen);
+  panel.BeginHGroup(gen);
+  panel.AddBoolControl(gen, PathOf(&FillLeftCorn), "Left Corner", When(&WinDoorCondB));
+  panel.AddBoolControl(gen, PathOf(&FillRightCorn), "Right Corner", When(&WinDoorCondC));
+  panel.EndHGroup(gen);
+  panel.AddGroup(gen, TagPath(), false, "Size", true);
+  panel.AddPopupCellControl(gen, PathOf(&FillSizePopup), "", always);
+  panel.AddDblControl(gen, PathOf(&FillWidth), UNIT_TYPE_DIST, distance, "Width", always);
+  panel.AddDblControl(gen, PathOf(&FillHeight), UNIT_TYPE_DIST, distance, "Height", always);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, PathOf(&FillShowDim), "Show Dimension", always);
+  const LayerRows layers[3] = {
+      {0, nullptr, &FillView0, &FillLibrary0, &FillOffset0, nullptr, &WinDoorCondD, "Layer 0"},
+      {1, &FillEnabled1, &FillView1, &FillLibrary1, &FillOffset1, &Layer1On, &WinDoorCondH, "Layer 1"},
+      {2, &FillEnabled2, &FillView2, &FillLibrary2, &FillOffset2, &Layer2On, &WinDoorCondM, "Layer 2"},
+  };
+  for (const LayerRows& r : layers) DescribeLayer(panel, gen, r);
+  GObj::AddUvPanel(panel, gen);
+}
+
+LightWavePanel_WinDoorObj::LightWavePanel_WinDoorObj() {
+  s_PanGenHelper gen(*this);
+  DescribeWinDoorObjPanel(*this, gen);
+}
+
+LightWavePanel_WinDoorObj::~LightWavePanel_WinDoorObj() {}
+
+namespace windoor_obj_detail {
+// Built when the library loads, gone when it unloads.
+LightWavePanel_WinDoorObj s_panel_WinDoorObj;
+}  // namespace windoor_obj_detail
+
+NumPanel& WinDoorObj_GetNumPanel() { return windoor_obj_detail::s_panel_WinDoorObj; }
