@@ -421,12 +421,13 @@ TEST(RoundEdg, NurbsFacesGiveTheirRailsFromTheCellsBehindTheStrip) {
   // The edge x = y = 0 with a NURBS front face, and the left one NURBS or flat: the cells along
   // the edge go, the next row gives the NURBS rail, and the fillet keeps to its circle. With 3 or
   // 4 rows the patch's edge runs through its rows' points where the flat face has one line: the
-  // two faces still meet there, and no face is lost.
+  // two faces still meet there, and no face is lost; against a NURBS left face of two rows the
+  // left cell is raised to the front's degree.
   struct Case {
     bool left;
     int rows;
   };
-  for (const Case& k : {Case{false, 2}, Case{true, 2}, Case{false, 3}, Case{false, 4}}) {
+  for (const Case& k : {Case{false, 2}, Case{true, 2}, Case{false, 3}, Case{false, 4}, Case{true, 3}, Case{true, 4}}) {
     const bool left = k.left;
     BoxRun r(2, 1, 3, true, true, left, k.rows);
     PickEdge(r.params, 4, 0, 0.4);
