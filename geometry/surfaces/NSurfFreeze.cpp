@@ -2,6 +2,8 @@
 // one extruded edge segment (edgeSegs) or one list of edge point ids (edgePnts), each kept in
 // the topology edge's own direction by the first face that makes it.
 
+#include <algorithm>
+
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/RawArray.h"
@@ -142,9 +144,12 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
       if (IsEdgSingular(0, k)) ids.SetEdg(ids.EdgPnt(e_Edg4(k), 0), e_Edg4(k));
   }
 
+  // Every surface of a mesh freezes into the same store and list: grown by one surface at a time
+  // they would be copied once per surface. Growing by at least what they hold keeps it linear.
+  const int pntStep = std::max(nU * nV, pts.Count());
   for (int j = 0; j < nV; ++j)
     for (int i = 0; i < nU; ++i)
-      if (ids[i][j] == -1) ids[i][j] = pts.AddNewPoint(pos.items[j * counts.x + i], nU * nV);
+      if (ids[i][j] == -1) ids[i][j] = pts.AddNewPoint(pos.items[j * counts.x + i], pntStep);
 
   for (int k = 0; k < 4; ++k) {
     const int t = found[k].index, h = int(found[k].value);
@@ -161,6 +166,7 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   }
 
   const int lastU = s.closedU ? nU : nU - 1, lastV = s.closedV ? nV : nV - 1;
+  const int polStep = std::max(lastU * lastV, out.count);
   for (int i = 0; i < lastU; ++i)
     for (int j = 0; j < lastV; ++j) {
       const int i1 = (i + 1) % nU, j1 = (j + 1) % nV;
@@ -170,6 +176,6 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
       if (count < 3) continue;
       auto* pol = new Pol(pts, quad, count);
       pol->SetElemSketchMat(elem, sketch, mat, 0);
-      out.AddOwned(pol, lastU * lastV);
+      out.AddOwned(pol, polStep);
     }
 }

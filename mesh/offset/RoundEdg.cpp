@@ -261,6 +261,70 @@ void RaiseStraightRail(Container<RailSeg>& rail, Container<SpotList>& spots, int
   spots.items[j] = fresh;
 }
 
+// A NURBS face's rail piece of fewer control points than the other side's (its patch has fewer
+// rows along the edge): the cell behind it is raised to the other's degree along the edge, so the
+// rail and its frames come from the raised cell and the pair gets its strip. P is the side's edge
+// point; side 0 keeps its rail reversed.
+void RaiseRailCell(Container<RailSeg>& rail, Container<SpotList>& spots, int j, RailSeg const& other, SPnt const& P,
+                   Points<double>& points, int side) {
+  SPol* pol = P.pol.Obj();
+  RailSeg* low = rail.items[j];
+  if (!pol || !pol->surf || pol->surf->IsFSurf() || !pol->opol.object || !low) return;
+  if (other.Degree() <= low->Degree() || other.Degree() > 3) return;
+  CellGrid& g = static_cast<ONurb*>(pol->opol.object)->grid;
+  const int e = P.at.vert % 4;
+  const int positions = (e & 1) ? g.nV : g.nU, depths = (e & 1) ? g.nU : g.nV;
+  const Vec3<double> a = low->StartCP(), b = low->EndCP();
+  auto near = [](Vec3<double> const& p, Vec3<double> const& q) { return (p - q).Length() < 1e-9; };
+  for (int r = 0; r < positions; ++r)
+    for (int d = 0; d < depths; ++d) {
+      NurbsSurface<double>* cell = Cell(g, e, r, d);
+      RailSeg* edge = cell ? cell->CalcGridEdg(e) : nullptr;
+      const bool match = edge && ((near(edge->StartCP(), a) && near(edge->EndCP(), b)) ||
+                                  (near(edge->StartCP(), b) && near(edge->EndCP(), a)));
+      delete edge;
+      if (!match) continue;
+      const DynamicGrid<PntPw<double>> before = cell->grid;
+      if (!((e & 1) ? cell->DegreeElevateV(other.Degree()) : cell->DegreeElevateU(other.Degree()))) return;
+      // The raising keeps the first and last lines across the edge where they were: they keep
+      // their points, which the neighbouring cells, strips and corners share.
+      DynamicGrid<PntPw<double>>& now = cell->grid;
+      if (now.nU == 0 || now.nV == 0) return;
+      for (int k = 0; k < ((e & 1) ? now.nU : now.nV); ++k)
+        if (e & 1) {
+          now[k][0].pntId = before[k][0].pntId;
+          now[k][now.nV - 1].pntId = before[k][before.nV - 1].pntId;
+        } else {
+          now[0][k].pntId = before[0][k].pntId;
+          now[now.nU - 1][k].pntId = before[before.nU - 1][k].pntId;
+        }
+      cell->RefreshNewPnt(points);
+      cell->edges.Reset();
+      cell->AllocEdg();
+      RailSeg* raised = cell->CalcGridEdg(e);
+      if (!raised) return;
+      auto* l = new SpotList();
+      cell->CalcEdgSpots(*l, e, d + 1 < depths ? Cell(g, e, r, d + 1) : nullptr);
+      if (side == 0) {
+        raised->Reverse();
+        ReverseOwned(*l);
+      }
+      // Alignment of the rail's ends stays with the spots that had it.
+      SpotList const& old = *spots.items[j];
+      if (l->count > 0 && old.count > 0) {
+        l->items[0]->aligned = old.items[0]->aligned;
+        l->items[0]->alignParam = old.items[0]->alignParam;
+        l->items[l->count - 1]->aligned = old.items[old.count - 1]->aligned;
+        l->items[l->count - 1]->alignParam = old.items[old.count - 1]->alignParam;
+      }
+      delete rail.items[j];
+      rail.items[j] = raised;
+      delete spots.items[j];
+      spots.items[j] = l;
+      return;
+    }
+}
+
 }  // namespace
 
 RoundEdg::RoundEdg(SEdg& e, Points<double>& points, ec_RoundMode const& mode, double tol, int)
@@ -278,6 +342,10 @@ RoundEdg::RoundEdg(SEdg& e, Points<double>& points, ec_RoundMode const& mode, do
       if (railA.items[j] && railB.items[j]) {
         if (flat(kEdgStart)) RaiseStraightRail(railA, spotsA, j, *railB.items[j]);
         if (flat(kEdgEnd)) RaiseStraightRail(railB, spotsB, j, *railA.items[j]);
+        if (railA.items[j]->TpCount() < railB.items[j]->TpCount() && e.spnt[kEdgStart].Obj())
+          RaiseRailCell(railA, spotsA, j, *railB.items[j], *e.spnt[kEdgStart].Obj(), points, 2);
+        else if (railB.items[j]->TpCount() < railA.items[j]->TpCount() && e.spnt[kEdgEnd].Obj())
+          RaiseRailCell(railB, spotsB, j, *railA.items[j], *e.spnt[kEdgEnd].Obj(), points, 0);
       }
   if (railA.count == railB.count)
     for (int j = 0; j < railA.count; ++j) {

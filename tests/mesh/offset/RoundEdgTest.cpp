@@ -421,12 +421,13 @@ TEST(RoundEdg, NurbsFacesGiveTheirRailsFromTheCellsBehindTheStrip) {
   // The edge x = y = 0 with a NURBS front face, and the left one NURBS or flat: the cells along
   // the edge go, the next row gives the NURBS rail, and the fillet keeps to its circle. With 3 or
   // 4 rows the patch's edge runs through its rows' points where the flat face has one line: the
-  // two faces still meet there, and no face is lost.
+  // two faces still meet there, and no face is lost; against a NURBS left face of two rows the
+  // left cell is raised to the front's degree.
   struct Case {
     bool left;
     int rows;
   };
-  for (const Case& k : {Case{false, 2}, Case{true, 2}, Case{false, 3}, Case{false, 4}}) {
+  for (const Case& k : {Case{false, 2}, Case{true, 2}, Case{false, 3}, Case{false, 4}, Case{true, 3}, Case{true, 4}}) {
     const bool left = k.left;
     BoxRun r(2, 1, 3, true, true, left, k.rows);
     PickEdge(r.params, 4, 0, 0.4);
@@ -505,6 +506,48 @@ TEST(RoundEdg, ChamfersOfUnequalWidthsMeetingAtACornerCloseTheBox) {
     r.Round(1);
     EXPECT_EQ(r.out.surfs.count, 8) << k.face << " " << k.vertical;
     EXPECT_TRUE(FlatClosure(r.out).closed) << k.face << " " << k.vertical;
+    EXPECT_TRUE(AllFinite(r.out));
+  }
+}
+
+TEST(RoundEdg, RailsCutIntoDifferentChunkCountsArePaddedOnceAndGetTheirStrip) {
+  // The edge x = y = 0 between two NURBS faces and one bottom edge, of the front face or of the
+  // left one: that face's offset line cuts the edge at z = 0.4 and the other face's does not, so
+  // one rail has a chunk more. The other takes it collapsed to its end point, and the strip runs
+  // in two pieces down to the bottom.
+  for (int bottomEdge : {3, 0}) {
+    BoxRun r(2, 1, 3, true, true, true);
+    PickEdge(r.params, 4, 0, 0.4);
+    PickEdge(r.params, 0, bottomEdge, 0.4);
+    r.Round(0);
+    const RoundEdg* vertical = nullptr;
+    for (const RoundEdg* e : Strips(r.mesh))
+      if (e->railA.count == 2 || e->railB.count == 2) vertical = e;
+    ASSERT_NE(vertical, nullptr) << bottomEdge;
+    ASSERT_EQ(vertical->railA.count, vertical->railB.count) << bottomEdge;
+    int collapsed = 0;
+    for (const auto* rail : {&vertical->railA, &vertical->railB})
+      for (int j = 0; j < rail->count; ++j) collapsed += rail->items[j]->IsSingularPnt() ? 1 : 0;
+    EXPECT_EQ(collapsed, 1) << bottomEdge;
+    // The strip's pieces within the quarter x, y in [0, 0.4]: one above z = 0.4, one below.
+    int above = 0, below = 0;
+    for (int i = 0; i < r.out.surfs.count; ++i) {
+      auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i]);
+      if (!n) continue;
+      VectorArray<Vec3<double>, double> pts;
+      n->surf.object->EvalIsoPntsNorms(pts, nullptr, 8, false);
+      double lowZ = 1e9, highZ = -1e9, far = 0;
+      for (int k = 0; k < pts.count; ++k) {
+        lowZ = std::fmin(lowZ, pts.items[k].z);
+        highZ = std::fmax(highZ, pts.items[k].z);
+        far = std::fmax(far, std::fmax(pts.items[k].x, pts.items[k].y));
+      }
+      if (far > 0.4 + 1e-6) continue;
+      above += lowZ > 0.4 - 1e-6 && highZ > 3 - 1e-6;
+      below += lowZ < 1e-6 && highZ < 0.4 + 1e-6;
+    }
+    EXPECT_EQ(above, 1) << bottomEdge;
+    EXPECT_GE(below, 1) << bottomEdge;
     EXPECT_TRUE(AllFinite(r.out));
   }
 }
