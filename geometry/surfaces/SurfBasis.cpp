@@ -113,7 +113,8 @@ T SurfBasis<T>::CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target) co
   for (int j = 0; j < basisU.count; ++j)
     for (int k = 0; k < basisV.count; ++k) {
       PntP<T>& r = net.rows[basisU.first + j][basisV.first + k];
-      r.ChangeCp(r.pos + dir * (basisU.values[j] * basisV.values[k] * c / e));
+      // The net holds plain references by value: their own move, without the slot's indirection.
+      r.PntP<T>::ChangeCp(r.pos + dir * (basisU.values[j] * basisV.values[k] * c / e));
     }
   return c;
 }

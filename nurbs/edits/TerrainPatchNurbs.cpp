@@ -67,6 +67,43 @@ bool IsKnotWhole(const BKnot<T>& k) {
   return true;
 }
 
+// The parameter where the curve of the monotonic control values c reaches t, to the last bit:
+// Newton steps kept inside a shrinking bracket, halving it when a step would leave it; the
+// nearer end of the domain when t lies beyond it.
+template <class T>
+T SolveMonotone(const BKnot<T>& k, const DynamicArray<T>& c, T t) {
+  const bool up = c.items[c.count - 1] >= c.items[0];
+  SegBasisDer<T, 2> b;
+  T x = T(0), dx = T(0);
+  auto eval = [&](T u) {
+    b.Alloc(k, u);
+    x = dx = T(0);
+    for (int j = 0; j < b.rows[0].count; ++j) {
+      x += b.rows[0].values[j] * c.items[b.first + j];
+      dx += b.rows[1].values[j] * c.items[b.first + j];
+    }
+    return up ? x < t : x > t;
+  };
+  T lo = k.items[k.degree], hi = k.items[k.count - k.degree - 1];
+  if (!eval(lo)) return lo;
+  if (eval(hi)) return hi;
+  T u = lo + (hi - lo) / T(2);
+  for (;;) {
+    const bool below = eval(u);
+    if (x == t) return u;
+    (below ? lo : hi) = u;
+    T next = lo;
+    if (dx != T(0)) {
+      next = u - (x - t) / dx;
+      // A step below the last bit: u is the root.
+      if (next == u) return u;
+    }
+    if (!(next > lo && next < hi)) next = lo + (hi - lo) / T(2);
+    if (!(next > lo && next < hi)) return u;
+    u = next;
+  }
+}
+
 }  // namespace terrain_detail
 
 template <class T>
@@ -79,6 +116,8 @@ TerrainProjPointsTR<T>::TerrainProjPointsTR(const GridSurface<T>& s, const Point
   s.knotV.CalcSpanDivT(divV, s.knotV.degree, false);
   const int a = (axis + 1) % 3, b = (axis + 2) % 3, nV = std::max(divV.count - 1, 0);
   const int count = std::max(divU.count - 1, 0) * nV;
+  AllocFlat();
+  if (flatU >= 0) return;
   // A piece of a Bezier net lies within the box of its own Bezier points; a ray farther from
   // it than the search's reach finds nothing there.
   const bool hull = s.Type() == kElemBezierSurface && s.knotU.degree <= 3 && s.knotV.degree <= 3 &&
@@ -121,6 +160,52 @@ TerrainProjPointsTR<T>::TerrainProjPointsTR(const GridSurface<T>& s, const Point
 }
 
 template <class T>
+void TerrainProjPointsTR<T>::AllocFlat() {
+  if (surf.Type() != kElemBezierSurface || surf.knotU.degree > 3 || surf.knotV.degree > 3) return;
+  const DynamicGrid<PntP<T>>& g = static_cast<const BezierSurface<T>&>(surf).grid;
+  const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+  // cu moves with U only, cv with V only, and the seen axis not at all.
+  auto runs = [&](int cu, int cv) {
+    for (int i = 0; i < g.nU; ++i)
+      for (int j = 0; j < g.nV; ++j) {
+        const Vec3<T>& q = g[i][j].pos;
+        if (q[axis] != g[0][0].pos[axis] || q[cu] != g[i][0].pos[cu] || q[cv] != g[0][j].pos[cv]) return false;
+      }
+    return true;
+  };
+  auto monotone = [](const DynamicArray<T>& c) {
+    bool up = true, down = true;
+    for (int k = 1; k < c.count; ++k) {
+      up = up && c.items[k] >= c.items[k - 1];
+      down = down && c.items[k] <= c.items[k - 1];
+    }
+    return up || down;
+  };
+  const int cu = runs(a, b) ? a : runs(b, a) ? b : -1;
+  if (cu < 0 || g.nU < 2 || g.nV < 2) return;
+  const int cv = cu == a ? b : a;
+  for (int i = 0; i < g.nU; ++i) rowU.Add(g[i][0].pos[cu], g.nU);
+  for (int j = 0; j < g.nV; ++j) rowV.Add(g[0][j].pos[cv], g.nV);
+  if (!monotone(rowU) || !monotone(rowV)) return;
+  flatU = cu;
+  flatV = cv;
+}
+
+template <class T>
+bool TerrainProjPointsTR<T>::FlatFoot(SurFoot<T, Vec3<T>>& f, const BRay<T>& ray) const {
+  const T u = terrain_detail::SolveMonotone(surf.knotU, rowU, ray.origin[flatU]);
+  const T v = terrain_detail::SolveMonotone(surf.knotV, rowV, ray.origin[flatV]);
+  Vec3<T> at;
+  surf.CalcPnt(at, u, v);
+  // As the search: a ray passing farther from the surface than tol has no foot.
+  if (!(ray.Dist3D(at) <= tol)) return false;
+  f.uv = Vec2<T>(u, v);
+  f.pnt = at;
+  f.dist = surfiterate::RayParam(ray, at);
+  return true;
+}
+
+template <class T>
 void TerrainProjPointsTR<T>::EvalTR(Interval1D part) {
   const int a = (axis + 1) % 3, b = (axis + 2) % 3, nV = std::max(divV.count - 1, 0);
   const BezierSurface<T>* bezier =
@@ -131,7 +216,9 @@ void TerrainProjPointsTR<T>::EvalTR(Interval1D part) {
     const Vec3<T>& p = pnts.Pos(i);
     const BRay<T> ray(p, dir);
     bool found = false;
-    if (axis < 0) {
+    if (flatU >= 0) {
+      found = FlatFoot(f, ray);
+    } else if (axis < 0) {
       found = surf.IterateRay(f, ray, tol);
     } else {
       pieces.ForEach(double(p[a]), double(p[b]), [&](int k) {

@@ -18,8 +18,9 @@ template <class T>
 using TerrainFeet = DynamicArray<SurFoot<T, Vec3<T>>>;
 
 // Points mode: each source point's ray along the view direction onto the flat initial surface.
-// A ray along a principal axis searches only the pieces of the surface whose control points
-// come within reach; any other searches them all.
+// Across a flat net whose two coordinates seen run one along each parameter, as the initial
+// one does, a foot solves one monotone curve per parameter. Otherwise a ray along a principal
+// axis searches only the pieces of the surface within its reach; any other searches them all.
 template <class T>
 class TerrainProjPointsTR {
  public:
@@ -40,6 +41,11 @@ class TerrainProjPointsTR {
   int axis = -1;                // the principal axis of dir, -1 for none
   DynamicArray<T> divU, divV;   // the piece bounds of the ray search
   AxisBoxBins pieces;           // piece (i, j) is item i * (divV.count - 1) + j
+  int flatU = -1, flatV = -1;   // the coordinates U and V move on a flat net, -1 for another
+  DynamicArray<T> rowU, rowV;   // their control values along U and along V
+
+  void AllocFlat();
+  bool FlatFoot(SurFoot<T, Vec3<T>>& f, const BRay<T>& ray) const;
 };
 
 // Objects mode: each ray against every face and surface of the source; the nearest hit wins.

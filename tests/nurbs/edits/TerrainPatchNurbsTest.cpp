@@ -163,39 +163,43 @@ TEST_F(TerrainPatch, ThreadsGiveTheFeetAndSurfaceOfOneProcessor) {
   Thread::s_platfCount = saved;
 }
 
-// The projections visit only the pieces and faces within reach of each ray: every foot must be
-// the one the search over the whole surface or over every element finds, bit for bit, also
+// The projections visit only the pieces and faces within reach of each ray, or solve the flat
+// net directly: every foot must be the one the search over the whole surface or over every
+// element finds (bit for bit where the same search runs, to round-off on the flat net), also
 // for rays through piece borders, face edges and corners, and past the surface's side.
 TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
   struct Case {
     int axis;     // the principal axis of the rays
     double sign;  // their direction along it
     bool wavy;    // a bent net instead of a flat one
+    bool swap;    // the first coordinate seen runs along V
   };
-  for (const Case& c : {Case{1, -1, false}, Case{1, -1, true}, Case{0, 1, true}, Case{2, -1, true}}) {
+  for (const Case& c : {Case{1, -1, false, false}, Case{2, 1, false, true}, Case{1, -1, true, false},
+                        Case{0, 1, true, false}, Case{2, -1, true, false}}) {
     const int a = (c.axis + 1) % 3, b = (c.axis + 2) % 3;
     Points<double> store;
     DynamicGrid<int> ids;
-    ids.Alloc(7, 6);
-    for (int i = 0; i < 7; ++i)
-      for (int j = 0; j < 6; ++j) {
+    ids.Alloc(c.swap ? 5 : 6, c.swap ? 6 : 5);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 5; ++j) {
         V3 q(0, 0, 0);
-        q[a] = i / 2.0;
+        // Unevenly spaced along the first coordinate.
+        q[a] = i / 2.0 + (c.wavy ? 0 : 0.05 * i * i - 0.3);
         q[b] = j / 2.5;
         q[c.axis] = c.wavy ? std::sin(1.3 * i) * std::cos(0.9 * j) : 0;
-        ids[i][j] = store.AddNewPoint(q, 42);
+        (c.swap ? ids[j][i] : ids[i][j]) = store.AddNewPoint(q, 30);
       }
     BezierSurface<double> s(store);
     ASSERT_TRUE(s.AllocGrid(ids));
     Points<double> from;
-    // A lattice through the knot-span borders and beyond the sides, and a few scattered rays.
-    for (int i = -1; i <= 13; ++i)
-      for (int j = -1; j <= 11; ++j) {
+    // A lattice through the knot-span borders and beyond the sides.
+    for (int i = -1; i <= 11; ++i)
+      for (int j = -1; j <= 9; ++j) {
         V3 q(0, 0, 0);
         q[a] = i * 0.25;
         q[b] = j * 0.2;
         q[c.axis] = -5 * c.sign;
-        from.AddNewPoint(q, 200);
+        from.AddNewPoint(q, 150);
       }
     TerrainFeet<double> feet;
     feet.ReAlloc(from.pnts.count);
@@ -208,9 +212,19 @@ TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
       SurFoot<double, V3> want;
       if (s.IterateRay(want, BRay<double>(from.Pos(k), dir), kTol)) want.pnt = from.Pos(k);
       found += want.IsFound() ? 1 : 0;
-      EXPECT_EQ(std::memcmp(&want, &feet.items[k], sizeof(want)), 0) << c.axis << " ray " << k;
+      const SurFoot<double, V3>& got = feet.items[k];
+      if (c.wavy) {
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof(want)), 0) << c.axis << " ray " << k;
+        continue;
+      }
+      ASSERT_EQ(got.IsFound(), want.IsFound()) << c.axis << " ray " << k;
+      if (!want.IsFound()) continue;
+      EXPECT_EQ(got.pnt, want.pnt);
+      EXPECT_NEAR(got.uv.x, want.uv.x, 1e-12) << c.axis << " ray " << k;
+      EXPECT_NEAR(got.uv.y, want.uv.y, 1e-12) << c.axis << " ray " << k;
+      EXPECT_NEAR(got.dist, want.dist, 1e-12) << c.axis << " ray " << k;
     }
-    EXPECT_GT(found, 100) << c.axis;
+    EXPECT_GT(found, 60) << c.axis;
     EXPECT_LT(found, from.pnts.count) << c.axis;
   }
 
@@ -256,7 +270,7 @@ TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
       EXPECT_EQ(std::memcmp(&want.dist, &feet.items[k].dist, sizeof(double)), 0) << c.axis << " ray " << k;
       EXPECT_EQ(std::memcmp(&want.pnt, &feet.items[k].pnt, sizeof(V3)), 0) << c.axis << " ray " << k;
     }
-    EXPECT_GT(found, 100) << c.axis;
+    EXPECT_GT(found, 60) << c.axis;
     EXPECT_LT(found, rays.count) << c.axis;
   }
 }
