@@ -57,7 +57,8 @@ class AxisBoxBins {
       double entries = 0;
       for (int k = 0; k < count; ++k) {
         const double* e = boxes.items + 4 * k;
-        if (!std::isnan(e[0])) entries += double(Bin(0, e[2]) - Bin(0, e[0]) + 1) * double(Bin(1, e[3]) - Bin(1, e[1]) + 1);
+        if (!std::isnan(e[0]))
+          entries += double(Bin(0, e[2]) - Bin(0, e[0]) + 1) * double(Bin(1, e[3]) - Bin(1, e[1]) + 1);
       }
       if (entries <= 16 * m + 1024 || (n[0] == 1 && n[1] == 1)) break;
       n[0] = (n[0] + 1) / 2;
@@ -76,7 +77,8 @@ class AxisBoxBins {
     DynamicArray<int> fill;
     fill = starts;
     for (int k = 0; k < count; ++k)
-      if (!std::isnan(boxes.items[4 * k])) each(boxes.items + 4 * k, [&](int at) { ids.items[fill.items[at]++] = k; });
+      if (!std::isnan(boxes.items[4 * k]))
+        each(boxes.items + 4 * k, [&](int at) { ids.items[fill.items[at]++] = k; });
   }
 
   // f(k) for every item whose widened box holds (x, y) and every item without a box.
@@ -112,5 +114,7 @@ class AxisBoxBins {
   DynamicArray<int> unboxed;
 
   // Monotonic in t, so a box's bins cover every point it holds.
-  int Bin(int c, double t) const { return int(std::clamp(std::floor((t - lo[c]) / step[c]), 0.0, double(n[c] - 1))); }
+  int Bin(int c, double t) const {
+    return int(std::clamp(std::floor((t - lo[c]) / step[c]), 0.0, double(n[c] - 1)));
+  }
 };

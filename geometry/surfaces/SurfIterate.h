@@ -137,8 +137,8 @@ bool IterateSurfRayFnc(SurFoot<T, Vec3<T>>& out, const BRay<T>& ray, const S& su
 // along the ray than the one held (found tells that f holds one; f.dist is its ray parameter),
 // so over pieces met in order the first of equal parameters stays.
 template <class T, class S>
-void IterateSurfRayNearFnc(SurFoot<T, Vec3<T>>& f, bool& found, const BRay<T>& ray, const S& surf, const Vec2<T>& lo,
-                           const Vec2<T>& hi, T maxDist) {
+void IterateSurfRayNearFnc(SurFoot<T, Vec3<T>>& f, bool& found, const BRay<T>& ray, const S& surf,
+                           const Vec2<T>& lo, const Vec2<T>& hi, T maxDist) {
   SurFoot<T, Vec3<T>> foot;
   if (!IterateSurfRayFnc(foot, ray, surf, lo, hi, maxDist)) return;
   const T s = surfiterate::RayParam(ray, foot.pnt);

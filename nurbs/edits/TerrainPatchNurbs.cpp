@@ -107,8 +107,8 @@ T SolveMonotone(const BKnot<T>& k, const DynamicArray<T>& c, T t) {
 }  // namespace terrain_detail
 
 template <class T>
-TerrainProjPointsTR<T>::TerrainProjPointsTR(const GridSurface<T>& s, const Points<T>& p, const Vec3<T>& d, T t,
-                                            TerrainFeet<T>& f)
+TerrainProjPointsTR<T>::TerrainProjPointsTR(const GridSurface<T>& s, const Points<T>& p, const Vec3<T>& d,
+                                            T t, TerrainFeet<T>& f)
     : surf(s), pnts(p), dir(d), tol(t), feet(f) {
   axis = terrain_detail::PrincipalAxis(dir);
   if (axis < 0 || s.knotU.degree < 1 || s.knotV.degree < 1) return;
@@ -169,7 +169,8 @@ void TerrainProjPointsTR<T>::AllocFlat() {
     for (int i = 0; i < g.nU; ++i)
       for (int j = 0; j < g.nV; ++j) {
         const Vec3<T>& q = g[i][j].pos;
-        if (q[axis] != g[0][0].pos[axis] || q[cu] != g[i][0].pos[cu] || q[cv] != g[0][j].pos[cv]) return false;
+        if (q[axis] != g[0][0].pos[axis] || q[cu] != g[i][0].pos[cu] || q[cv] != g[0][j].pos[cv])
+          return false;
       }
     return true;
   };
@@ -222,7 +223,8 @@ void TerrainProjPointsTR<T>::EvalTR(Interval1D part) {
       found = surf.IterateRay(f, ray, tol);
     } else {
       pieces.ForEach(double(p[a]), double(p[b]), [&](int k) {
-        const Vec2<T> lo(divU.items[k / nV], divV.items[k % nV]), hi(divU.items[k / nV + 1], divV.items[k % nV + 1]);
+        const Vec2<T> lo(divU.items[k / nV], divV.items[k % nV]),
+            hi(divU.items[k / nV + 1], divV.items[k % nV + 1]);
         // The surface's own evaluation called directly: the same sums as through its slot.
         if (bezier)
           IterateSurfRayNearFnc(f, found, ray, *bezier, lo, hi, tol);
@@ -236,7 +238,8 @@ void TerrainProjPointsTR<T>::EvalTR(Interval1D part) {
 }
 
 template <class T>
-TerrainProjObjectTR<T>::TerrainProjObjectTR(const DynamicArray<BRay<T>>& r, const Nurbs<T>& s, T t, TerrainFeet<T>& f)
+TerrainProjObjectTR<T>::TerrainProjObjectTR(const DynamicArray<BRay<T>>& r, const Nurbs<T>& s, T t,
+                                            TerrainFeet<T>& f)
     : rays(r), src(s), tol(t), feet(f) {
   for (int e = 0; e < src.elems.count; ++e) {
     const Element<T>* el = src.elems.items[e];
@@ -252,32 +255,35 @@ TerrainProjObjectTR<T>::TerrainProjObjectTR(const DynamicArray<BRay<T>>& r, cons
   for (int k = 0; k < targets.count; ++k) {
     const Element<T>& el = *src.elems.items[targets.items[k]];
     if (el.Type() == kElemTriangle)
-      for (int c = 0; c < 3; ++c) scale = std::max(scale, terrain_detail::Scale(static_cast<const Triangle<T>&>(el).P(c)));
+      for (int c = 0; c < 3; ++c)
+        scale = std::max(scale, terrain_detail::Scale(static_cast<const Triangle<T>&>(el).P(c)));
     else if (el.Type() == kElemQuad)
-      for (int c = 0; c < 4; ++c) scale = std::max(scale, terrain_detail::Scale(static_cast<const Quad<T>&>(el).P(c)));
+      for (int c = 0; c < 4; ++c)
+        scale = std::max(scale, terrain_detail::Scale(static_cast<const Quad<T>&>(el).P(c)));
   }
-  faces.Alloc(targets.count, double(T(2) * tol + T(1e-9) * (T(1) + scale)), [&](int k, double* lo, double* hi) {
-    const Element<T>& el = *src.elems.items[targets.items[k]];
-    int n = 0;
-    const Vec3<T>* corner[4] = {};
-    if (el.Type() == kElemTriangle) {
-      const auto& tri = static_cast<const Triangle<T>&>(el);
-      for (n = 0; n < 3; ++n) corner[n] = &tri.P(n);
-    } else if (el.Type() == kElemQuad) {
-      const auto& quad = static_cast<const Quad<T>&>(el);
-      for (n = 0; n < 4; ++n) corner[n] = &quad.P(n);
-    }
-    if (n == 0) return false;
-    lo[0] = hi[0] = double((*corner[0])[a]);
-    lo[1] = hi[1] = double((*corner[0])[b]);
-    for (int c = 1; c < n; ++c) {
-      lo[0] = std::min(lo[0], double((*corner[c])[a]));
-      hi[0] = std::max(hi[0], double((*corner[c])[a]));
-      lo[1] = std::min(lo[1], double((*corner[c])[b]));
-      hi[1] = std::max(hi[1], double((*corner[c])[b]));
-    }
-    return true;
-  });
+  faces.Alloc(targets.count, double(T(2) * tol + T(1e-9) * (T(1) + scale)),
+              [&](int k, double* lo, double* hi) {
+                const Element<T>& el = *src.elems.items[targets.items[k]];
+                int n = 0;
+                const Vec3<T>* corner[4] = {};
+                if (el.Type() == kElemTriangle) {
+                  const auto& tri = static_cast<const Triangle<T>&>(el);
+                  for (n = 0; n < 3; ++n) corner[n] = &tri.P(n);
+                } else if (el.Type() == kElemQuad) {
+                  const auto& quad = static_cast<const Quad<T>&>(el);
+                  for (n = 0; n < 4; ++n) corner[n] = &quad.P(n);
+                }
+                if (n == 0) return false;
+                lo[0] = hi[0] = double((*corner[0])[a]);
+                lo[1] = hi[1] = double((*corner[0])[b]);
+                for (int c = 1; c < n; ++c) {
+                  lo[0] = std::min(lo[0], double((*corner[c])[a]));
+                  hi[0] = std::max(hi[0], double((*corner[c])[a]));
+                  lo[1] = std::min(lo[1], double((*corner[c])[b]));
+                  hi[1] = std::max(hi[1], double((*corner[c])[b]));
+                }
+                return true;
+              });
 }
 
 template <class T>
@@ -403,7 +409,8 @@ void TerrainPatchNurbs<T>::Fit(BezierSurface<T>& s, T tolerance) {
   DynamicArray<SurfBasis<T>> basis;
   basis.ReAlloc(feet.count);
   for (int k = 0; k < feet.count; ++k)
-    if (feet.items[k].IsFound()) basis.items[k].Alloc(s.knotU, s.knotV, feet.items[k].uv.x, feet.items[k].uv.y);
+    if (feet.items[k].IsFound())
+      basis.items[k].Alloc(s.knotU, s.knotV, feet.items[k].uv.x, feet.items[k].uv.y);
   for (passes = 1; passes <= kMaxPasses; ++passes) {
     T sum = T(0);
     for (int k = 0; k < feet.count; ++k)

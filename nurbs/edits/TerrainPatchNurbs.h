@@ -38,11 +38,11 @@ class TerrainProjPointsTR {
   void EndTR() {}
 
  private:
-  int axis = -1;                // the principal axis of dir, -1 for none
-  DynamicArray<T> divU, divV;   // the piece bounds of the ray search
-  AxisBoxBins pieces;           // piece (i, j) is item i * (divV.count - 1) + j
-  int flatU = -1, flatV = -1;   // the coordinates U and V move on a flat net, -1 for another
-  DynamicArray<T> rowU, rowV;   // their control values along U and along V
+  int axis = -1;               // the principal axis of dir, -1 for none
+  DynamicArray<T> divU, divV;  // the piece bounds of the ray search
+  AxisBoxBins pieces;          // piece (i, j) is item i * (divV.count - 1) + j
+  int flatU = -1, flatV = -1;  // the coordinates U and V move on a flat net, -1 for another
+  DynamicArray<T> rowU, rowV;  // their control values along U and along V
 
   void AllocFlat();
   bool FlatFoot(SurFoot<T, Vec3<T>>& f, const BRay<T>& ray) const;

@@ -24,7 +24,8 @@ std::vector<int> Reach(const std::vector<Box>& boxes, double pad, double x, doub
   for (int k = 0; k < int(boxes.size()); ++k) {
     const Box& b = boxes[size_t(k)];
     const bool finite = std::isfinite(b.lo[0]) && std::isfinite(b.hi[0]);
-    if (!b.boxed || !finite || (x >= b.lo[0] - pad && x <= b.hi[0] + pad && y >= b.lo[1] - pad && y <= b.hi[1] + pad))
+    if (!b.boxed || !finite ||
+        (x >= b.lo[0] - pad && x <= b.hi[0] + pad && y >= b.lo[1] - pad && y <= b.hi[1] + pad))
       out.push_back(k);
   }
   return out;
@@ -72,7 +73,8 @@ TEST(AxisBoxBins, VisitsExactlyTheItemsWithinReachInOrder) {
     for (int k = 0; k < c.small; k += 7) {
       const Box& b = boxes[size_t(k)];
       if (std::isfinite(b.lo[0]))
-        EXPECT_EQ(Visits(bins, b.hi[0] + pad, b.hi[1] + pad), Reach(boxes, pad, b.hi[0] + pad, b.hi[1] + pad)) << k;
+        EXPECT_EQ(Visits(bins, b.hi[0] + pad, b.hi[1] + pad), Reach(boxes, pad, b.hi[0] + pad, b.hi[1] + pad))
+            << k;
     }
     EXPECT_EQ(Visits(bins, std::nan(""), 0.5), Reach(boxes, pad, std::nan(""), 0.5));
   }
