@@ -99,23 +99,11 @@ bool GridSurface<T>::IterateRay(SurFoot<T, Vec3<T>>& f, const BRay<T>& ray, T to
   DynamicArray<T>& tv = KnotTVBuffM();
   knotU.CalcSpanDivT(tu, knotU.degree, false);
   knotV.CalcSpanDivT(tv, knotV.degree, false);
-  const T dd = ray.dir.LengthSq();
   bool found = false;
-  T best = T(0);
   for (int i = 1; i < tu.count; ++i)
-    for (int j = 1; j < tv.count; ++j) {
-      SurFoot<T, Vec3<T>> foot;
-      const Vec2<T> lo(tu.items[i - 1], tv.items[j - 1]), hi(tu.items[i], tv.items[j]);
-      if (!IterateSurfRayFnc(foot, ray, *this, lo, hi, tol)) continue;
-      const Vec3<T> d = foot.pnt - ray.origin;
-      const T s = dd == T(0) ? T(0) : (ray.dir.x * d.x + ray.dir.y * d.y + ray.dir.z * d.z) / dd;
-      if (!found || s < best) {
-        found = true;
-        best = s;
-        f = foot;
-        f.dist = s;
-      }
-    }
+    for (int j = 1; j < tv.count; ++j)
+      IterateSurfRayNearFnc(f, found, ray, *this, Vec2<T>(tu.items[i - 1], tv.items[j - 1]),
+                            Vec2<T>(tu.items[i], tv.items[j]), tol);
   return found;
 }
 

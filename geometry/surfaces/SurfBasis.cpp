@@ -97,12 +97,12 @@ void FirstSumsP(StaticGrid<Vec3<T>, 2, 2>& S, const SegBasisDer<T, 2>& du, const
 }  // namespace
 
 template <class T>
-void SurfBasis<T>::CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target) const {
+T SurfBasis<T>::CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target) const {
   Vec3<T> S;
   CalcPnt(S, net);
   const Vec3<T> D = target - S;
   const T c = D.Length();
-  if (c < T(1e-10)) return;
+  if (c < T(1e-10)) return c;
   T e = T(0);
   for (int j = 0; j < basisU.count; ++j)
     for (int k = 0; k < basisV.count; ++k) {
@@ -113,8 +113,10 @@ void SurfBasis<T>::CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target)
   for (int j = 0; j < basisU.count; ++j)
     for (int k = 0; k < basisV.count; ++k) {
       PntP<T>& r = net.rows[basisU.first + j][basisV.first + k];
-      r.ChangeCp(r.pos + dir * (basisU.values[j] * basisV.values[k] * c / e));
+      // The net holds plain references by value: their own move, without the slot's indirection.
+      r.PntP<T>::ChangeCp(r.pos + dir * (basisU.values[j] * basisV.values[k] * c / e));
     }
+  return c;
 }
 
 template <class T, int N>

@@ -80,8 +80,8 @@ class SurfBasis {
   }
 
   // Moves the acting control points so that the surface point reaches target; nothing within
-  // 1e-10.
-  void CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target) const;
+  // 1e-10. Answers the distance from the surface point before the move to target.
+  T CalcReposFP(DynamicGrid<PntP<T>>& net, const Vec3<T>& target) const;
 
  private:
   // Sum of NU[k] NV[l] times the net's vector (homogeneous or plain) over the acting items, the

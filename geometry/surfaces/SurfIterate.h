@@ -99,6 +99,14 @@ bool Run(SurFoot<T, Vec3<T>>& out, F* f, const Vec2<T>& lo, const Vec2<T>& hi) {
   return ok;
 }
 
+// The parameter along the ray of p's foot on its line, 0 for a ray without direction.
+template <class T>
+T RayParam(const BRay<T>& ray, const Vec3<T>& p) {
+  const T dd = ray.dir.LengthSq();
+  const Vec3<T> d = p - ray.origin;
+  return dd == T(0) ? T(0) : (ray.dir.x * d.x + ray.dir.y * d.y + ray.dir.z * d.z) / dd;
+}
+
 }  // namespace surfiterate
 
 template <class T, class S>
@@ -123,4 +131,19 @@ bool IterateSurfRayFnc(SurFoot<T, Vec3<T>>& out, const BRay<T>& ray, const S& su
     s.maxDist = maxDist;
   }
   return surfiterate::Run(out, f, lo, hi);
+}
+
+// One piece of a ray search over several: its foot replaces f's when found and strictly nearer
+// along the ray than the one held (found tells that f holds one; f.dist is its ray parameter),
+// so over pieces met in order the first of equal parameters stays.
+template <class T, class S>
+void IterateSurfRayNearFnc(SurFoot<T, Vec3<T>>& f, bool& found, const BRay<T>& ray, const S& surf,
+                           const Vec2<T>& lo, const Vec2<T>& hi, T maxDist) {
+  SurFoot<T, Vec3<T>> foot;
+  if (!IterateSurfRayFnc(foot, ray, surf, lo, hi, maxDist)) return;
+  const T s = surfiterate::RayParam(ray, foot.pnt);
+  if (found && !(s < f.dist)) return;
+  found = true;
+  f = foot;
+  f.dist = s;
 }

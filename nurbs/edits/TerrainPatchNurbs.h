@@ -8,6 +8,7 @@
 #include "foundation/containers/SMaster.h"
 #include "geometry/surfaces/BezierSurface.h"
 #include "geometry/surfaces/SurFoot.h"
+#include "math/AxisBoxBins.h"
 #include "math/BRay.h"
 #include "math/PAxis.h"
 #include "nurbs/edits/EditNurbs.h"
@@ -17,6 +18,9 @@ template <class T>
 using TerrainFeet = DynamicArray<SurFoot<T, Vec3<T>>>;
 
 // Points mode: each source point's ray along the view direction onto the flat initial surface.
+// Across a flat net whose two coordinates seen run one along each parameter, as the initial
+// one does, a foot solves one monotone curve per parameter. Otherwise a ray along a principal
+// axis searches only the pieces of the surface within its reach; any other searches them all.
 template <class T>
 class TerrainProjPointsTR {
  public:
@@ -26,16 +30,26 @@ class TerrainProjPointsTR {
   T tol;
   TerrainFeet<T>& feet;  // sized to the point count before the loop
 
-  TerrainProjPointsTR(const GridSurface<T>& s, const Points<T>& p, const Vec3<T>& d, T t, TerrainFeet<T>& f)
-      : surf(s), pnts(p), dir(d), tol(t), feet(f) {}
+  TerrainProjPointsTR(const GridSurface<T>& s, const Points<T>& p, const Vec3<T>& d, T t, TerrainFeet<T>& f);
   int CountTR() const { return feet.count; }
   int SerialTR() const { return 15; }
   void PrepareTR(int) {}
   void EvalTR(Interval1D part);
   void EndTR() {}
+
+ private:
+  int axis = -1;               // the principal axis of dir, -1 for none
+  DynamicArray<T> divU, divV;  // the piece bounds of the ray search
+  AxisBoxBins pieces;          // piece (i, j) is item i * (divV.count - 1) + j
+  int flatU = -1, flatV = -1;  // the coordinates U and V move on a flat net, -1 for another
+  DynamicArray<T> rowU, rowV;  // their control values along U and along V
+
+  void AllocFlat();
+  bool FlatFoot(SurFoot<T, Vec3<T>>& f, const BRay<T>& ray) const;
 };
 
 // Objects mode: each ray against every face and surface of the source; the nearest hit wins.
+// Rays along one principal axis meet only the triangles and quads within reach.
 template <class T>
 class TerrainProjObjectTR {
  public:
@@ -44,13 +58,17 @@ class TerrainProjObjectTR {
   T tol;
   TerrainFeet<T>& feet;  // one per ray
 
-  TerrainProjObjectTR(const DynamicArray<BRay<T>>& r, const Nurbs<T>& s, T t, TerrainFeet<T>& f)
-      : rays(r), src(s), tol(t), feet(f) {}
+  TerrainProjObjectTR(const DynamicArray<BRay<T>>& r, const Nurbs<T>& s, T t, TerrainFeet<T>& f);
   int CountTR() const { return rays.count; }
   int SerialTR() const { return 15; }
   void PrepareTR(int) {}
   void EvalTR(Interval1D part);
   void EndTR() {}
+
+ private:
+  int axis = -1;              // the principal axis shared by the rays, -1 for none
+  DynamicArray<int> targets;  // the elements a ray can meet, ascending
+  AxisBoxBins faces;          // item k is targets[k]
 };
 
 template <class T>

@@ -1,9 +1,10 @@
 // The terrain patch on 10^5 and 10^6 points (Points mode, counts 10 x 10) and on 10^4 boxes
-// (Objects mode, counts 40 x 40), on one thread and on one per core: the whole build (with the
-// passes and the final mean distance), the projection alone, and beside the repeated-pass fit the
-// least-squares fit of the control heights solved directly (dense Cholesky of the normal
-// equations), with the RMS distance each reaches.
+// (Objects mode, counts 40 x 40), on one thread and on one per core it may run on: the whole
+// build (with the passes and the final mean distance), the projection alone, and beside the
+// repeated-pass fit the least-squares fit of the control heights solved directly (dense
+// Cholesky of the normal equations), with the RMS distance each reaches.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,8 +28,14 @@ constexpr double kTol = double(1e-5f);
 
 int g_threads = 1;
 int Threads() { return g_threads; }
+// All: one per core this process may run on (a pinned run gets its own cores, not the machine's).
+int Cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 void PickThreads(int arg) {
-  g_threads = arg == 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+  g_threads = arg == 0 ? Cores() : 1;
   Thread::s_platfCount = Threads;
 }
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "EditFixtures.h"
+#include "foundation/containers/DynamicGrid.h"
 #include "foundation/system/Thread.h"
+#include "foundation/system/TrEvalClass.h"
 #include "geometry/curves/RecordingViewport.h"
 #include "math/Rand.h"
 #include "nurbs/edits/TerrainPatchNurbs.h"
@@ -159,6 +161,118 @@ TEST_F(TerrainPatch, ThreadsGiveTheFeetAndSurfaceOfOneProcessor) {
     EXPECT_EQ(bits[0], bits[1]) << c.points;
   }
   Thread::s_platfCount = saved;
+}
+
+// The projections visit only the pieces and faces within reach of each ray, or solve the flat
+// net directly: every foot must be the one the search over the whole surface or over every
+// element finds (bit for bit where the same search runs, to round-off on the flat net), also
+// for rays through piece borders, face edges and corners, and past the surface's side.
+TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
+  struct Case {
+    int axis;     // the principal axis of the rays
+    double sign;  // their direction along it
+    bool wavy;    // a bent net instead of a flat one
+    bool swap;    // the first coordinate seen runs along V
+  };
+  for (const Case& c : {Case{1, -1, false, false}, Case{2, 1, false, true}, Case{1, -1, true, false},
+                        Case{0, 1, true, false}, Case{2, -1, true, false}}) {
+    const int a = (c.axis + 1) % 3, b = (c.axis + 2) % 3;
+    Points<double> store;
+    DynamicGrid<int> ids;
+    ids.Alloc(c.swap ? 5 : 6, c.swap ? 6 : 5);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 5; ++j) {
+        V3 q(0, 0, 0);
+        // Unevenly spaced along the first coordinate.
+        q[a] = i / 2.0 + (c.wavy ? 0 : 0.05 * i * i - 0.3);
+        q[b] = j / 2.5;
+        q[c.axis] = c.wavy ? std::sin(1.3 * i) * std::cos(0.9 * j) : 0;
+        (c.swap ? ids[j][i] : ids[i][j]) = store.AddNewPoint(q, 30);
+      }
+    BezierSurface<double> s(store);
+    ASSERT_TRUE(s.AllocGrid(ids));
+    Points<double> from;
+    // A lattice through the knot-span borders and beyond the sides.
+    for (int i = -1; i <= 11; ++i)
+      for (int j = -1; j <= 9; ++j) {
+        V3 q(0, 0, 0);
+        q[a] = i * 0.25;
+        q[b] = j * 0.2;
+        q[c.axis] = -5 * c.sign;
+        from.AddNewPoint(q, 150);
+      }
+    TerrainFeet<double> feet;
+    feet.ReAlloc(from.pnts.count);
+    V3 dir(0, 0, 0);
+    dir[c.axis] = c.sign;
+    TerrainProjPointsTR<double> work(s, from, dir, kTol, feet);
+    TrEvalClass(work, 1);
+    int found = 0;
+    for (int k = 0; k < from.pnts.count; ++k) {
+      SurFoot<double, V3> want;
+      if (s.IterateRay(want, BRay<double>(from.Pos(k), dir), kTol)) want.pnt = from.Pos(k);
+      found += want.IsFound() ? 1 : 0;
+      const SurFoot<double, V3>& got = feet.items[k];
+      if (c.wavy) {
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof(want)), 0) << c.axis << " ray " << k;
+        continue;
+      }
+      ASSERT_EQ(got.IsFound(), want.IsFound()) << c.axis << " ray " << k;
+      if (!want.IsFound()) continue;
+      EXPECT_EQ(got.pnt, want.pnt);
+      EXPECT_NEAR(got.uv.x, want.uv.x, 1e-12) << c.axis << " ray " << k;
+      EXPECT_NEAR(got.uv.y, want.uv.y, 1e-12) << c.axis << " ray " << k;
+      EXPECT_NEAR(got.dist, want.dist, 1e-12) << c.axis << " ray " << k;
+    }
+    EXPECT_GT(found, 60) << c.axis;
+    EXPECT_LT(found, from.pnts.count) << c.axis;
+  }
+
+  // Objects: two boxes, a tilted triangle over them and a twisted patch, rays along each axis.
+  Nurbs<double> n;
+  AddBox(n, 0, 1, 1);
+  AddBox(n, 2, 3, 2);
+  const int t = n.pnts.pnts.count;
+  AddPnts(n, {V3(-0.5, 2.5, -0.5), V3(3.5, 1.5, 0.2), V3(1, 3, 1.5), V3(0, 3, 2), V3(0, 2, 3), V3(3, 4, 2),
+              V3(3, 3.5, 3)});
+  AddTriangle(n, t, t + 1, t + 2);
+  AddPatch(n, t + 3, t + 4, t + 5, t + 6);
+  for (const Case& c : {Case{1, -1, false}, Case{1, 1, false}, Case{0, 1, false}, Case{2, -1, false}}) {
+    const int a = (c.axis + 1) % 3, b = (c.axis + 2) % 3;
+    DynamicArray<BRay<double>> rays;
+    V3 dir(0, 0, 0);
+    dir[c.axis] = c.sign;
+    for (int i = -2; i <= 30; ++i)
+      for (int j = -2; j <= 30; ++j) {
+        V3 o(0, 0, 0);
+        o[a] = i * 0.125;
+        o[b] = j * 0.125;
+        o[c.axis] = -10 * c.sign;
+        rays.Add(BRay<double>(o, dir), 1200);
+      }
+    TerrainFeet<double> feet;
+    feet.ReAlloc(rays.count);
+    for (int k = 0; k < feet.count; ++k) feet.items[k] = SurFoot<double, V3>();
+    TerrainProjObjectTR<double> work(rays, n, kTol, feet);
+    TrEvalClass(work, 1);
+    int found = 0;
+    for (int k = 0; k < rays.count; ++k) {
+      SurFoot<double, V3> want;
+      for (int e = 0; e < n.elems.count; ++e) {
+        SurFoot<double, V3> hit;
+        if (static_cast<const Surface<double>*>(n.elems.items[e])->IterateRay(hit, rays.items[k], kTol) &&
+            hit.dist < want.dist) {
+          want.dist = hit.dist;
+          want.pnt = hit.pnt;
+        }
+      }
+      found += want.IsFound() ? 1 : 0;
+      EXPECT_EQ(std::memcmp(&want.dist, &feet.items[k].dist, sizeof(double)), 0) << c.axis << " ray " << k;
+      EXPECT_EQ(std::memcmp(&want.pnt, &feet.items[k].pnt, sizeof(V3)), 0) << c.axis << " ray " << k;
+    }
+    EXPECT_GT(found, 60) << c.axis;
+    EXPECT_LT(found, rays.count) << c.axis;
+  }
 }
 
 TEST_F(TerrainPatch, ObjectsModeFitsTheTopsSeenFromTheView) {
