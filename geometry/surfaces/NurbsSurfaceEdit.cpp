@@ -259,11 +259,8 @@ bool Elevate(NurbsSurface<T>& s, int p, bool alongU) {
   if (p <= k.degree || p > 3) return false;
   DynamicGrid<PntPw<T>> net;
   BKnot<T> out;
-  if (alongU)
-    DegreeElevateSurfaceU(net, out, s.grid, k, p);
-  else
-    DegreeElevateSurfaceV(net, out, s.grid, k, p);
-  return Replace(s, net, out, true, alongU);
+  const bool ok = alongU ? DegreeElevateSurfaceU(net, out, s.grid, k, p) : DegreeElevateSurfaceV(net, out, s.grid, k, p);
+  return Replace(s, net, out, ok, alongU);
 }
 
 }  // namespace

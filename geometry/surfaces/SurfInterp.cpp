@@ -271,10 +271,9 @@ void MakeCompatible(DynamicGrid<Vec4<T>>* g[3], BKnot<T>* k[3], int dir) {
     if (k[a]->degree >= deg) continue;
     DynamicGrid<Vec4<T>> out;
     BKnot<T> outK;
-    if (dir == 0)
-      DegreeElevateSurfaceU(out, outK, *g[a], *k[a], deg);
-    else
-      DegreeElevateSurfaceV(out, outK, *g[a], *k[a], deg);
+    const bool ok = dir == 0 ? DegreeElevateSurfaceU(out, outK, *g[a], *k[a], deg)
+                             : DegreeElevateSurfaceV(out, outK, *g[a], *k[a], deg);
+    if (!ok) continue;
     *g[a] = out;
     *k[a] = outK;
   }

@@ -84,12 +84,12 @@ bool RefineSurKnot(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in
 }
 
 template <class T, class P>
-void DegreeElevateSurface(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK, int ph,
+bool DegreeElevateSurface(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK, int ph,
                           int dir) {
   if (ph <= inK.degree) {
     out = in;
     outK = inK;
-    return;
+    return true;
   }
   const int lines = dir == 0 ? in.nV : in.nU, len = dir == 0 ? in.nU : in.nV;
   ObjectArray<P> line, raised;
@@ -98,7 +98,7 @@ void DegreeElevateSurface(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid
     for (int k = 0; k < len; ++k) line.items[k] = LineAt(in, dir, l, k);
     raised.count = 0;
     BKnot<T> K;
-    if (!DegreeElevateSeg<T, P>(raised, K, line, inK, ph)) return;
+    if (!DegreeElevateSeg<T, P>(raised, K, line, inK, ph)) return false;
     if (l == 0) {
       if (dir == 0)
         out.Alloc(raised.count, in.nV);
@@ -108,6 +108,7 @@ void DegreeElevateSurface(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid
     }
     for (int k = 0; k < raised.count; ++k) LineAt(out, dir, l, k) = raised.items[k];
   }
+  return true;
 }
 
 }  // namespace
@@ -208,14 +209,14 @@ bool RemoveSurKnotFnc(DynamicGrid<P>& g, BKnot<T>& k, int dir, int r) {
 }
 
 template <class T, class P>
-void DegreeElevateSurfaceU(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
+bool DegreeElevateSurfaceU(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
                            int ph) {
-  DegreeElevateSurface(out, outK, in, inK, ph, 0);
+  return DegreeElevateSurface(out, outK, in, inK, ph, 0);
 }
 template <class T, class P>
-void DegreeElevateSurfaceV(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
+bool DegreeElevateSurfaceV(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
                            int ph) {
-  DegreeElevateSurface(out, outK, in, inK, ph, 1);
+  return DegreeElevateSurface(out, outK, in, inK, ph, 1);
 }
 
 #define KELBO_SURF_KNOT_T(T)                                                                                      \
@@ -235,9 +236,9 @@ KELBO_SURF_KNOT_T(float)
                                                  const BKnot<double>&, const DynamicArray<double>&);              \
   template bool RefineSurKnotV_Legacy<double, P>(DynamicGrid<P>&, BKnot<double>&, const DynamicGrid<P>&,          \
                                                  const BKnot<double>&, const DynamicArray<double>&);              \
-  template void DegreeElevateSurfaceU<double, P>(DynamicGrid<P>&, BKnot<double>&, const DynamicGrid<P>&,          \
+  template bool DegreeElevateSurfaceU<double, P>(DynamicGrid<P>&, BKnot<double>&, const DynamicGrid<P>&,          \
                                                  const BKnot<double>&, int);                                      \
-  template void DegreeElevateSurfaceV<double, P>(DynamicGrid<P>&, BKnot<double>&, const DynamicGrid<P>&,          \
+  template bool DegreeElevateSurfaceV<double, P>(DynamicGrid<P>&, BKnot<double>&, const DynamicGrid<P>&,          \
                                                  const BKnot<double>&, int);
 
 KELBO_SURF_REFINE(PntPw<double>)

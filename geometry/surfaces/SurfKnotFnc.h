@@ -64,10 +64,11 @@ bool RefineSurKnotV_Legacy(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGri
 template <class T, class P, class V>
 bool RemoveSurKnotFnc(DynamicGrid<P>& g, BKnot<T>& k, int dir, int r);
 
-// Raises the U (V) degree to ph; ph not above the present degree copies the input.
+// Raises the U (V) degree to ph; ph not above the present degree copies the input. False when
+// the knots do not fit the net (out is then no surface).
 template <class T, class P>
-void DegreeElevateSurfaceU(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
+bool DegreeElevateSurfaceU(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
                            int ph);
 template <class T, class P>
-void DegreeElevateSurfaceV(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
+bool DegreeElevateSurfaceV(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in, const BKnot<T>& inK,
                            int ph);

@@ -270,6 +270,14 @@ TEST(NurbsSurfaceEdit, DegreeElevation) {
   EXPECT_EQ(r.knotU.degree, 3);
   EXPECT_EQ(r.knotV.degree, 3);
   EXPECT_LT(surftest::MaxDeviation(r, q, 7), 1e-12);
+  // Knots that do not fit the net refuse the raise and keep the net.
+  NurbsSurface<double> bad(pts);
+  bad.Copy(q);
+  bad.knotU.Add(1.0, 4);
+  const int rows = bad.grid.nU * bad.grid.nV;
+  EXPECT_FALSE(bad.DegreeElevateU(3));
+  EXPECT_EQ(bad.grid.nU * bad.grid.nV, rows);
+  EXPECT_EQ(bad.knotU.degree, 2);
 }
 
 TEST(NurbsSurfaceEdit, CloneRemoveKnotTakesTheLastIndexFirst) {
