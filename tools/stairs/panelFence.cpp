@@ -63,36 +63,6 @@ const st_XPControl kFenceRows[] = {
     {0, nullptr, nullptr},
 };
 
-// The data rows name each control as its label; the choices and switches carry integers.
-const st_XPData kFenceData[] = {
-    {ID_INSTANCES, "Shape Instances", "integer"},
-    {ID_FENCE, "Fence", "integer"},
-    {ID_FENCE_DEPTH, "Depth", "distance"},
-    {LIB_THUMB_ID[0], "dThumbnail", "dThumbnail"},
-    {LIB_SHAPE_ID[0], "Shape", "integer"},
-    {LIB_DIR_ID[0], "Library", "integer"},
-    {LIB_ROWS_ID[0], "preview rows", "integer"},
-    {ID_COLUMN, "Column", "integer"},
-    {ID_COLUMN_DEPTH, "Depth", "distance"},
-    {LIB_THUMB_ID[1], "dThumbnail", "dThumbnail"},
-    {LIB_SHAPE_ID[1], "Shape", "integer"},
-    {LIB_DIR_ID[1], "Library", "integer"},
-    {LIB_ROWS_ID[1], "preview rows", "integer"},
-    {ID_LOCKED, "Locked", "integer"},
-    {ID_AUTO_LOCK, "Auto Lock", "integer"},
-    {ID_CLOSE, "Close", "vButton"},
-    {ID_DELETE_LAST, "Delete last", "vButton"},
-    {ID_POINT, "Point Index", "integer"},
-    {ID_POSITION, "Position", "distance3"},
-    {ID_DISTANCE, "Distance", "distance"},
-    {ID_ANGLE, "Angle", "angle"},
-    {ID_LAST_SEGMENT, "Last segment only", "integer"},
-    {ID_TERRAIN, "Project to terrain", "integer"},
-    {ID_SHOW_DIST, "Show Distance", "integer"},
-    {ID_SHOW_ANG, "Show Angle", "integer"},
-    {0, nullptr, nullptr},
-};
-
 const char* const kInstanceItems[] = {"polygons", "instances", nullptr};
 
 const st_LWXPanelFuncs* XPanelFuncs() { return HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL); }
@@ -233,6 +203,9 @@ LWXPanelID PanelFence(st_FenceData* data) {
   hints[n++] = 0;
   hints[n++] = 0;
 
+  // The data rows name each control as its label; the choices and switches carry integers.
+  static st_XPData rows[sizeof kFenceRows / sizeof kFenceRows[0]];
+  if (!rows[0].vid) PanelDataRows(kFenceRows, int(sizeof kFenceRows / sizeof kFenceRows[0]) - 1, rows);
   const st_LWXPanelFuncs* xp = XPanelFuncs();
   glv.xpanel = xp;
   glv.other[0] = glv.other[1] = nullptr;
@@ -242,7 +215,7 @@ LWXPanelID PanelFence(st_FenceData* data) {
   if (!panelFence) return nullptr;
   if (xp->setData) xp->setData(panelFence, ID_DELETE_LAST, data);
   if (xp->describe)
-    xp->describe(panelFence, kFenceData, &GetFenceOf, &SetFenceOf);
+    xp->describe(panelFence, rows, &GetFenceOf, &SetFenceOf);
   if (xp->hint) xp->hint(panelFence, 0, hints);
   return panelFence;
 }

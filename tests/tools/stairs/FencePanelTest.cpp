@@ -2,7 +2,6 @@
 // only while their part is on, what a set does after it and the two buttons.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +11,7 @@
 #include "memhost/Host.h"
 #include "memhost/Panels.h"
 #include "options/Options.h"
+#include "support/HomeFiles.h"
 #include "support/SnapFixtures.h"
 #include "tools/primitives/PrimCurPanel.h"
 #include "tools/stairs/FenceServer.h"
@@ -50,22 +50,8 @@ class FencePanel : public OptionsFixture {
     host.reset();
     OptionsFixture::TearDown();
   }
-  void ClearSaved() const {
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(host->home, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      if (it->is_regular_file()) files.push_back(it->path());
-    for (const auto& f : files) std::filesystem::remove(f, ec);
-  }
-  size_t SavedFiles() const {
-    size_t n = 0;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(host->home, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-      n += it->is_regular_file() ? 1 : 0;
-    return n;
-  }
+  void ClearSaved() const { homefiles::Clear(host->home); }
+  size_t SavedFiles() const { return size_t(homefiles::Count(host->home)); }
 };
 
 TEST_F(FencePanel, ControlsAndHints) {

@@ -12,6 +12,7 @@
 
 #include "cells/Tag.h"
 #include "document/DocFixtures.h"
+#include "document/LayerFixture.h"
 #include "cells/ValueCells.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/LineSegment.h"
@@ -481,6 +482,58 @@ TEST_F(RailingObjTest, TagsAndLookup) {
   *obj.Railing()->TagAt(RailingOpt::TAG_POST)->IntM() = 2;
   obj.DefaultTags();
   EXPECT_EQ(obj.Railing()->Int(RailingOpt::TAG_POST), 0);
+}
+
+// A layer of the stand-in host and the class table.
+class RailingWrite : public doctest::Layer {
+ protected:
+  void SetUp() override {
+    doctest::Layer::SetUp();
+    StartupProgramTables();
+    StartupGCellTable();
+  }
+  void TearDown() override {
+    ShutdownGCellTable();
+    ShutdownCellTables();
+    doctest::Layer::TearDown();
+  }
+};
+
+TEST_F(RailingWrite, DefaultRailWithSquarePostsIntoTheLayer) {
+  InEdit([](LwElements& store) {
+    RailingObj obj(store);
+    *obj.Railing()->TagAt(RailingOpt::TAG_POST)->IntM() = 2;
+    Container<RailChain> chains;
+    chains.AddOwned(Poly({V3(0, 0, 0), V3(2, 0, 0)}), 1);
+    CSys<double> cs;
+    cs.AllocPAxisLeft(1);  // up is +Y
+    obj.AllocRailing(chains, *obj.Railing(), cs, kTol);
+    obj.FreezeRailing(obj.Railing()->Int(RailingOpt::TAG_SIDES_PER_SEG));
+    obj.Write();
+  });
+  int rail = 0, posts[2] = {0, 0};
+  double railFrom = 1e9, railTo = -1e9;
+  const double e = 1e-6;
+  for (const std::vector<V3>& face : doctest::LayerFaces(host)) {
+    bool onRail = true, onPost[2] = {true, true};
+    for (const V3& p : face) {
+      onRail = onRail && std::fabs(std::hypot(p.y - 0.9, p.z) - 0.02) < e;
+      for (int k = 0; k < 2; ++k)
+        onPost[k] = onPost[k] && std::fabs(std::max(std::fabs(p.x - 2 * k), std::fabs(p.z)) - 0.025) < e &&
+                    p.y > -e && p.y < 0.9 + e;
+    }
+    if (onRail)
+      for (const V3& p : face) railFrom = std::min(railFrom, p.x), railTo = std::max(railTo, p.x);
+    rail += onRail;
+    posts[0] += onPost[0];
+    posts[1] += onPost[1];
+    EXPECT_TRUE(onRail || onPost[0] || onPost[1]) << "a face of no member at " << face[0].x << " " << face[0].y;
+  }
+  EXPECT_GT(rail, 0);
+  EXPECT_GT(posts[0], 0);
+  EXPECT_GT(posts[1], 0);
+  EXPECT_NEAR(railFrom, -0.1, e);
+  EXPECT_NEAR(railTo, 2.1, e);
 }
 
 }  // namespace railing_obj_test
