@@ -282,6 +282,9 @@ TEST_F(EdgeStairSession, AutomaticHeightAndOneStairAcrossRebuilds) {
       StairsBool(StairsOpt::TAG_AUTO_HEIGHT) = false;
       StairsBool(StairsOpt::TAG_FORCE_HEIGHT) = false;
     }
+    // The old host goes first: a host made before it is gone would hand the freed one back as
+    // the current host when it goes itself.
+    host.reset();
     host = std::make_unique<memhost::Host>();
     SetUp();
   }
