@@ -94,6 +94,8 @@ class RailingObj : public LwGObj {
   void FreezeRailing(int sidesPerSeg);
 
   static void AddRailingPanel(NumPanel& panel, s_PanGenHelper& gen);
+  // Members (rails, posts, filling bands) built since the last reset.
+  double MemberCount() const { return members; }
 
  protected:
   // Members built since the last reset; AllocRailing stops adding at MAX_MEMBERS.

@@ -41,13 +41,14 @@ struct Setup {
                                        {RailingOpt::TAG_FILL, 1}};
     for (auto [tag, v] : set) *o.TagAt(tag)->IntM() = v;
   }
-  double Members() const { return obj.curs.curves.count + obj.polys.surfs.count; }
+  double Members() const { return obj.MemberCount(); }
 };
 
 void Report(benchmark::State& state, double members) {
   state.counters["members"] = members;
-  state.counters["ms_per_member"] =
-      benchmark::Counter(members / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // Seconds per member, shown with its unit prefix.
+  state.counters["per_member"] =
+      benchmark::Counter(members, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_AllocRailing(benchmark::State& state) {
