@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "FuzzDriver.h"
 #include "cells/Chunk.h"
@@ -57,6 +58,8 @@
 #include "tools/roofs/ShinglesObj.h"
 #include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
+#include "tools/stairs/RailingObj.h"
+#include "tools/stairs/RailingOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
 
@@ -203,6 +206,17 @@ void Cells() {
     *data->TagAt(ExtendRoofObjOpt::TAG_REDUCE)->IntM() = 0;
   }
   Seed("cell", "ExtendRoofObj-back", KeyOf(ExtendRoofObj::SKEY) + Of(extendRoof));
+  // A railing with square posts, sub-posts by distance and a filling between sub-rails.
+  RailingObj railing;
+  if (PopupRailingObjOpt* r = railing.Railing()) {
+    const std::pair<int, int> set[] = {{RailingOpt::TAG_POST, 2},           {RailingOpt::TAG_SUB_POST, 3},
+                                       {RailingOpt::TAG_SUB_POST_DIVIDE, 0}, {RailingOpt::TAG_SUB_RAIL_PROFILE, 1},
+                                       {RailingOpt::TAG_SUB_RAIL_COUNT, 3},  {RailingOpt::TAG_FILL, 1},
+                                       {RailingOpt::TAG_FILL_V, 1}};
+    for (auto [tag, v] : set) *r->TagAt(tag)->IntM() = v;
+    TagValueAs<DblCell>(r->TagAt(RailingOpt::TAG_OFFSET))->value = 0.1;
+  }
+  Seed("cell", "RailingObj-filled", KeyOf(RailingObj::SKEY) + Of(railing));
   // A chain of two points, one present and one empty slot.
   ContNetPnt chain;
   NetPnt* p = new NetPnt();

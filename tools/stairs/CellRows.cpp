@@ -2,11 +2,13 @@
 
 #include "cells/CellRow.h"
 #include "tools/stairs/LineStairObj.h"
+#include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/RectStairObj.h"
 #include "tools/stairs/Stair.h"
 #include "tools/stairs/StairObj.h"
 #include "tools/stairs/StairOpt.h"
+#include "tools/stairs/StairRailingObj.h"
 #include "tools/stairs/StepsOpt.h"
 
 CellRowList CellRowsOfToolsStairs() {
@@ -15,6 +17,8 @@ CellRowList CellRowsOfToolsStairs() {
       KELBO_CELL_ROW(PopupRailingObjOpt),
       KELBO_CELL_ROW(LineRailingOpt),
       KELBO_CELL_ROW(StairRailingOpt),
+      KELBO_CELL_ROW(RailingObj),
+      KELBO_CELL_ROW(StairRailingObj),
       KELBO_CELL_ROW(FenceObjOpt),
       KELBO_CELL_ROW(StairsOpt),
       KELBO_CELL_ROW(StepsOpt),

@@ -67,6 +67,17 @@ void RailingOpt::DefaultTags() { DefaultTagRows(*this, kRailingRows, TAG_COUNT);
 void RailingOpt::PopupIniName(DynamicString<char>& name) const { name.AddString(kRailingPresetFolder); }
 int RailingOpt::StatTagFind(const char* name) { return FindTagRow(kRailingRows, TAG_COUNT, name); }
 
+int RailingOpt::Int(int tag) const {
+  const Tag* t = TagAt(tag);
+  return t ? t->Int() : 0;
+}
+
+double RailingOpt::Dbl(int tag) const {
+  const Tag* t = TagAt(tag);
+  const Cell* c = t ? t->value.object : nullptr;
+  return c && IsKindOfKey(c->CellSKey(), DblCell::SKEY) ? static_cast<const DblCell*>(c)->value : 0.0;
+}
+
 PopupRailingObjOpt::~PopupRailingObjOpt() {}
 KELBO_CELL_KEYS_DEF(PopupRailingObjOpt, RailingOpt)
 bool PopupRailingObjOpt::IsPopupCell() const { return true; }

@@ -29,6 +29,10 @@ class RailingOpt : public HCell {
   // The index of the tag named exactly name, or -1.
   static int StatTagFind(const char* name);
   static int StatTagFind614(const char* name, int&) { return StatTagFind(name); }
+
+  // Tag values as stored (an enumeration as its raw value); 0 for a missing tag or another class.
+  int Int(int tag) const;
+  double Dbl(int tag) const;
 };
 
 class PopupRailingObjOpt : public RailingOpt {
