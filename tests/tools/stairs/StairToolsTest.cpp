@@ -282,6 +282,9 @@ TEST_F(EdgeStairSession, AutomaticHeightAndOneStairAcrossRebuilds) {
       StairsBool(StairsOpt::TAG_AUTO_HEIGHT) = false;
       StairsBool(StairsOpt::TAG_FORCE_HEIGHT) = false;
     }
+    // The old host goes first: made after it, the new one would hand the stand-in back a freed
+    // host as current when it goes.
+    host.reset();
     host = std::make_unique<memhost::Host>();
     SetUp();
   }
