@@ -109,7 +109,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // the UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk
   // and road lines tools, the move and drag tools, the cap hole tool, the distance, angle, area
   // and volume tools, the three instance commands, the Instance Manager, the four add-to-
-  // library tools, the material picker and jitter tools, the select random and surface random commands, the clone
+  // library tools, the material picker and jitter tools, the two random commands, the clone
   // to point, array, line, radial and surface tools, the rectangle UV and random UV tools, the
   // test-case vault tool, the area-and-volume, fix polygons and length commands, the mesh info,
   // analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe, wall, floor,
