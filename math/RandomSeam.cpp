@@ -1,5 +1,6 @@
 #include "math/RandomSeam.h"
 
+#include <cmath>
 #include <cstdlib>
 
 static_assert(RAND_MAX == 2147483647, "the draws are scaled by 2147483647");
@@ -31,3 +32,5 @@ double RandomUnit() {
   // The magnitude in double: a source answering INT_MIN must not overflow.
   return (d < 0 ? -double(d) : double(d)) / 2147483647.0;
 }
+
+double RandomFraction() { return std::fabs(RandomDraw() * -(1.0 / 2147483648.0)); }

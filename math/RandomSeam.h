@@ -19,6 +19,8 @@ void RandomSeed(unsigned value);
 int RandomDraw();
 // |draw| / 2147483647: 0 .. 1.
 double RandomUnit();
+// |draw| / 2^31: 0 up to but not 1, so that a ratio of 0 takes nothing and 1 takes all.
+double RandomFraction();
 
 // Puts a pair in use for its lifetime and restores the one it replaced.
 class ScopedRandomSeam {

@@ -61,6 +61,7 @@
 #include "tools/modify/JitterTool.h"
 #include "tools/modify/MoveTool.h"
 #include "tools/modify/SelectRandom.h"
+#include "tools/modify/SurfaceRandom.h"
 #include "tools/primitives/ArcLwTool.h"
 #include "tools/primitives/ArcSectionTool.h"
 #include "tools/primitives/BoxTool.h"
@@ -178,7 +179,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"JitterTool", "Jitter Tool", TOOL, G("Random"), nullptr, Activate_w_JitterTool},
     {"UvRandom", "Uv Random", TOOL, G("Random"), nullptr, Activate_UvRandom},
     {"SelectRandom", "Select Random", CMD, G("Random"), nullptr, Activate_w_SelectRandom},
-    {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, NA},
+    {"SurfaceRandom", "Surface Random", CMD, G("Random"), POL, Activate_w_SurfaceRandom},
     {"CrossWalk", nullptr, TOOL, G("Infrastructure"), nullptr, Activate_w_CrossWalk},
     {"RoadLines", "Road Lines", TOOL, G("Infrastructure"), POL, Activate_w_RoadLines},
     {"FurnitureTool", "Furniture", TOOL, G("Elements"), nullptr, Activate_w_FurnitureTool},

@@ -71,6 +71,9 @@ const char* kHelp =
     "  answer okcancel N | answer file PATH | answer cancel | answer color R G B | answer text NAME\n"
     "                                        (a relative PATH: in HOME, the working folder; NAME\n"
     "                                        typed into the next one-line text form)\n"
+    "  answer panel ok|cancel [ID int|float|string VALUE]...\n"
+    "                                        the next modal panel: the values typed in order, each\n"
+    "                                        firing its change, then confirmed or cancelled\n"
     "  copy FILE PATH                        FILE beside the script copied to PATH in HOME,\n"
     "                                        its folders made\n"
     "  print PATH                            the text file PATH of HOME, HOME's own path in\n"
@@ -83,6 +86,17 @@ const char* kHelp =
     "  notes                                 print the host's notes\n"
     "  messages                              print the message boxes shown so far: kind, title\n"
     "                                        (OK/Cancel only), lines (null when none), answer\n";
+
+constexpr const char* kAnswerPanel = "answer panel ok|cancel [ID int|float|string VALUE]...";
+
+// One value a scripted answer types into a modal panel.
+struct PanelEntry {
+  unsigned long id = 0;
+  std::string kind;  // "int", "float" or "string"
+  long i = 0;
+  double d = 0;
+  std::string s;
+};
 
 std::vector<std::string> Split(const std::string& line, bool& ok) {
   std::vector<std::string> w;
@@ -119,6 +133,14 @@ bool Int(const std::string& s, long& v) {
   char* end = nullptr;
   v = std::strtol(s.c_str(), &end, 0);
   return !s.empty() && end && *end == 0;
+}
+
+bool ParsePanelEntry(const std::string& kind, const std::string& value, PanelEntry& e) {
+  e.kind = kind;
+  if (kind == "int") return Int(value, e.i);
+  if (kind == "float") return Num(value, e.d);
+  e.s = value;
+  return kind == "string";
 }
 
 // A four-letter id read big-endian, as the host spells polygon types and tags.
@@ -336,9 +358,27 @@ struct Session {
           form.SetString(form.controls.front().id, text);
           return 1;
         });
+      else if (w[1] == "panel" && w.size() >= 3 && (w[2] == "ok" || w[2] == "cancel") && (w.size() - 3) % 3 == 0) {
+        std::vector<PanelEntry> entries;
+        for (size_t k = 3; k < w.size(); k += 3) {
+          PanelEntry e;
+          long id;
+          if (!Int(w[k], id) || !ParsePanelEntry(w[k + 1], w[k + 2], e)) return err = kAnswerPanel, false;
+          e.id = (unsigned long)id;
+          entries.push_back(e);
+        }
+        host.postScripts.push_back([entries, answer = w[2] == "ok" ? 1 : 0](memhost::XPanel& form) {
+          for (const PanelEntry& e : entries) {
+            if (e.kind == "int") form.SetInt(e.id, int(e.i));
+            else if (e.kind == "float") form.SetFloat(e.id, e.d);
+            else form.SetString(e.id, e.s);
+          }
+          return answer;
+        });
+      } else if (w[1] == "panel") return err = kAnswerPanel, false;
       else if (w[1] == "color" && w.size() == 5 && Num(w[2], rgb[0]) && Num(w[3], rgb[1]) && Num(w[4], rgb[2]))
         host.colorAnswers.push_back(std::array<float, 3>{float(rgb[0]), float(rgb[1]), float(rgb[2])});
-      else return err = "answer okcancel N | file PATH | cancel | color R G B | text NAME", false;
+      else return err = "answer okcancel N | file PATH | cancel | color R G B | text NAME | panel ...", false;
     } else if (c == "copy" && w.size() == 3) {
       if (scriptDir.empty()) return err = "copy needs a script file, not standard input", false;
       std::filesystem::path to;

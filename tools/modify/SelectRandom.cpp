@@ -20,9 +20,6 @@ constexpr int kSelRndEditMode = 0x8002;
 
 const st_LWXPanelFuncs* selrnd_xpanel = nullptr;
 
-// r in [0, 1): the draw scaled by 2^-31.
-double SelRndDraw() { return std::fabs(RandomDraw() * -(1.0 / 2147483648.0)); }
-
 void SelRndFormPut(LWXPanelID panel, OPTIONS& o) {
   const st_LWXPanelFuncs* xp = selrnd_xpanel;
   if (!xp || !xp->formSet || !panel) return;
@@ -63,16 +60,16 @@ bool SelectRandom() {
   const double ratio = o->d1568;
   if (mode == 0) {
     for (int i = 0; i < store.pntIds.count; ++i)
-      if (ratio > srd::SelRndDraw() && op->selectPoint) op->selectPoint(op->state, store.pntIds.items[i], 1);
+      if (ratio > RandomFraction() && op->selectPoint) op->selectPoint(op->state, store.pntIds.items[i], 1);
   } else if (mode == 1) {
     for (int i = 0; i < store.polIds.count; ++i)
-      if (ratio > srd::SelRndDraw() && op->selectPolygon) op->selectPolygon(op->state, store.polIds.items[i], 1);
+      if (ratio > RandomFraction() && op->selectPolygon) op->selectPolygon(op->state, store.polIds.items[i], 1);
   } else {
     GObj obj(store);
     obj.AllocVolumesUV(false, false);
     const Container<CutEdg>& volumes = obj.volumes.objects;
     for (int v = 0; v < volumes.count; ++v) {
-      if (!(ratio > srd::SelRndDraw()) || !volumes.items[v]) continue;
+      if (!(ratio > RandomFraction()) || !volumes.items[v]) continue;
       const CutEdg& vol = *volumes.items[v];
       for (int k = 0; k < vol.pols.count; ++k)
         if (vol.pols.items[k]) store.SetElemSelection(vol.pols.items[k]->elem, 1);
