@@ -71,7 +71,10 @@ bool PointInLoop(const DynamicArray<Vec2<double>>& loop, const Container<Dynamic
     const Vec2<double>& q = loop.items[(i + 1) % n];
     area += p.x * q.y - q.x * p.y;
     const double l = std::hypot(q.x - p.x, q.y - p.y);
-    if (l > longest) longest = l, edge = i;
+    if (l > longest) {
+      longest = l;
+      edge = i;
+    }
   }
   if (!(longest > 0) || area == 0) return false;
   const Vec2<double>& p = loop.items[edge];
