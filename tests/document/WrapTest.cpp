@@ -189,7 +189,6 @@ class MeshNode : public TreeWrap {
     auto o = std::make_unique<KelboObj>(*st);
     return scene->MoveWrap(new MeshNode(*scene, std::move(st), std::move(o)), step);
   }
-  using TreeWrap::ExportPlatfMeshToElemIn;
   void ExportPlatfMeshToElemIn(KelboObj& k) override {
     auto* from = obj ? dynamic_cast<QuadElem*>(obj->store) : nullptr;
     auto* to = dynamic_cast<QuadElem*>(k.store);
