@@ -13,6 +13,7 @@
 #include "document/LwScene.h"
 #include "document/Wrap.h"
 #include "host/LwElements.h"
+#include "mesh/MeshFixtures.h"
 #include "mesh/Pol.h"
 #include "plugin/RegisterAllCells.h"
 #include "tools/framework/BTool.h"
@@ -97,13 +98,15 @@ class PlainWrap : public Wrap {
   GObj* GObjM() override { return obj; }
 };
 
-// A platform form with a tree: a parent reference and a child list. Its platform mesh is its
-// object's polygon mesh, which a child's parent geometry reads.
+// A platform form with a tree: a parent reference, a child list and a frame of its own. Its
+// platform mesh is its object's polygon mesh, which a child's parent geometry reads.
 class TreeWrap : public PlainWrap {
  public:
   SSlave<Wrap> parent;
   std::vector<Wrap*> children;
+  CSys<double> frame = CalcWrapCSys();
   using PlainWrap::PlainWrap;
+  CSys<double> GetPlatfObjCSys() const override { return frame; }
   void Under(TreeWrap& p) {
     parent = &p;
     p.children.push_back(this);
@@ -123,6 +126,8 @@ class TreeWrap : public PlainWrap {
     store.ResetIn();
     auto* host = dynamic_cast<LwElements*>(&store);
     if (host) host->polTypes.Reset();
+    auto* faces = dynamic_cast<meshfix::FaceStore*>(&store);
+    if (faces) faces->faces.clear();
     if (!obj) return;
     const Polys& m = obj->polys;
     for (int i = 0; i < m.pnts.Count(); ++i) {
@@ -135,6 +140,7 @@ class TreeWrap : public PlainWrap {
       const int e = store.inElems.AddOwned(new DynamicArray<int>(pol->points), 16);
       for (int i = 0; i < pol->points.count; ++i) store.pntElems.items[pol->points.items[i]]->Add(e, 4);
       if (host) host->polTypes.Add(LW_FACE, 16);
+      if (faces) faces->faces.push_back(true);
     }
   }
   using PlainWrap::ExportPlatfMeshToElemIn;

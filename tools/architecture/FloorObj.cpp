@@ -43,6 +43,100 @@ bool HasExtent(const BBox<double>& b) {
 
 int PickAutoParentMode() { return AutoParentMode("PickAutoParent"); }
 
+// A closed loop as points in the plane's two axes, each segment at a few parameters so that arcs
+// keep their bulge.
+void LoopInPlane(const Cur& c, int a, int b, DynamicArray<Vec2<double>>& out) {
+  constexpr int kSteps = 8;
+  out.Reset();
+  for (int i = 0; i < c.segs.count; ++i) {
+    const BaseSegment<double>& s = *c.segs.items[i];
+    for (int j = 0; j < kSteps; ++j) {
+      V3 p;
+      s.CalcPnt(p, s.StartT() + (s.EndT() - s.StartT()) * j / kSteps);
+      out.Add(Vec2<double>(p[a], p[b]), c.segs.count * kSteps);
+    }
+  }
+}
+
+// A point inside the loop near its longest edge: from that edge's middle, half way inwards to the
+// nearest edge of any loop in the plane, so it lies in the one region the loop bounds there.
+bool PointInLoop(const DynamicArray<Vec2<double>>& loop, const Container<DynamicArray<Vec2<double>>>& all,
+                 Vec2<double>& out) {
+  const int n = loop.count;
+  if (n < 3) return false;
+  double area = 0, longest = 0;
+  int edge = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec2<double>& p = loop.items[i];
+    const Vec2<double>& q = loop.items[(i + 1) % n];
+    area += p.x * q.y - q.x * p.y;
+    const double l = std::hypot(q.x - p.x, q.y - p.y);
+    if (l > longest) {
+      longest = l;
+      edge = i;
+    }
+  }
+  if (!(longest > 0) || area == 0) return false;
+  const Vec2<double>& p = loop.items[edge];
+  const Vec2<double>& q = loop.items[(edge + 1) % n];
+  const Vec2<double> m((p.x + q.x) / 2, (p.y + q.y) / 2);
+  const double s = area > 0 ? 1.0 : -1.0;  // the inside lies left of an anticlockwise walk
+  const Vec2<double> d(-(q.y - p.y) * s / longest, (q.x - p.x) * s / longest);
+  double nearest = DBL_MAX;
+  for (int l = 0; l < all.count; ++l) {
+    const DynamicArray<Vec2<double>>& o = *all.items[l];
+    for (int i = 0; i < o.count; ++i) {
+      const Vec2<double>& u = o.items[i];
+      const Vec2<double>& v = o.items[(i + 1) % o.count];
+      const Vec2<double> e(v.x - u.x, v.y - u.y);
+      const double den = d.x * e.y - d.y * e.x;
+      if (den == 0) continue;
+      const Vec2<double> w(u.x - m.x, u.y - m.y);
+      const double t = (w.x * e.y - w.y * e.x) / den;
+      const double r = (w.x * d.y - w.y * d.x) / den;
+      if (t > longest * 1e-9 && r >= 0 && r <= 1 && t < nearest) nearest = t;
+    }
+  }
+  if (nearest == DBL_MAX) return false;
+  out = Vec2<double>(m.x + d.x * nearest / 2, m.y + d.y * nearest / 2);
+  return true;
+}
+
+// The inner loops of the groups that no face of the plane covers (a courtyard between walls):
+// faces are polygons of three or more points, whose planar forms the caller has made.
+void UncoveredLoops(Curs& holes, CGroups& groups, const Polys& faces, e_PAxis axis, double level, double tolerance) {
+  const int a = xpaxis[axis], b = ypaxis[axis], k = axis % 3;
+  Container<DynamicArray<Vec2<double>>> all;
+  for (int g = 0; g < groups.groups.count; ++g)
+    for (Curs* set : {&groups.groups.items[g]->outline, &groups.groups.items[g]->inlines})
+      for (int i = 0; i < set->curves.count; ++i) {
+        DynamicArray<Vec2<double>>* pts = new DynamicArray<Vec2<double>>();
+        LoopInPlane(set->C(i), a, b, *pts);
+        all.AddOwned(pts, 16);
+      }
+  int at = 0;
+  for (int g = 0; g < groups.groups.count; ++g) {
+    at += groups.groups.items[g]->outline.curves.count;
+    Curs loops(groups.groups.items[g]->inlines);
+    DynamicArray<int> covered;
+    for (int i = 0; i < loops.curves.count; ++i, ++at) {
+      Vec2<double> in;
+      bool inside = !PointInLoop(*all.items[at], all, in);
+      V3 p(0, 0, 0);
+      p[a] = in.x;
+      p[b] = in.y;
+      p[k] = level;
+      for (int f = 0; f < faces.pols.count && !inside; ++f) {
+        const Pol* pol = faces.pols.items[f];
+        inside = pol && pol->points.count >= 3 && pol->IsPntInsidePolygon(p, tolerance);
+      }
+      if (inside) covered.Add(i, 4);
+    }
+    loops.curves.Delete(covered);
+    holes.AddCurs(*holes.points, loops);
+  }
+}
+
 int FloorInt(const FloorObjOpt* f, int i) {
   const Tag* t = f ? f->TagAt(i) : nullptr;
   return t ? t->Int() : 0;
@@ -177,7 +271,7 @@ void FloorObj::Refresh() {
 }
 
 BBox<double> FloorObj::CalcFloorCurs(GObj& target, GObj& source, const ec_FloorMode& mode, const CSys<double>& plane,
-                                     double tolerance) {
+                                     double tolerance, Curs* holes) {
   using namespace floor_obj_detail;
   BBox<double> none;
   const e_PAxis a = plane.K.RecognizePAxis(tolerance);
@@ -207,13 +301,22 @@ BBox<double> FloorObj::CalcFloorCurs(GObj& target, GObj& source, const ec_FloorM
   Curs converted;
   GObj::CONVERT_Polys_Curs(converted, target.polys);
   work.AddCurs(*work.points, converted);
-  target.polys.Reset();
 
   Container<Index> cuts;
   work.CutCurs(cuts, tolerance, a);
   Curs pieces;
   work.DivideCutCurs(pieces, false, kCutCurNewAtCut, tolerance);
-  CGroups groups(pieces, a, tolerance, CgLoops::kOutlineOnly);
+  CGroups groups(pieces, a, tolerance, holes ? CgLoops::kAll : CgLoops::kOutlineOnly);
+  int faces = 0;
+  for (int i = 0; i < target.polys.pols.count; ++i)
+    if (target.polys.pols.items[i] && target.polys.pols.items[i]->points.count >= 3) ++faces;
+  // Surfaces have no planar form to test: their holes come as loops of their own, below.
+  const bool byFaces = faces > 0 && target.polys.surfs.count == 0;
+  if (holes) {
+    holes->Reset();
+    if (byFaces) UncoveredLoops(*holes, groups, target.polys, a, cut.O[k], tolerance);
+  }
+  target.polys.Reset();
   Curs outer;
   groups.ExportOloops(outer);
   // Loops are grouped by connection only: a closed loop inside another (a hole drawn as a curve
@@ -228,6 +331,18 @@ BBox<double> FloorObj::CalcFloorCurs(GObj& target, GObj& source, const ec_FloorM
         break;
       }
     }
+  if (holes && !byFaces) {
+    // Without faces to test, a loop drawn inside another is the hole it bounds.
+    Curs nested(outer);
+    DynamicArray<int> kept;
+    for (int i = 0, j = 0; i < nested.curves.count; ++i)
+      if (j < inner.count && inner.items[j] == i)
+        ++j;
+      else
+        kept.Add(i, 4);
+    nested.curves.Delete(kept);
+    holes->AddCurs(*holes->points, nested);
+  }
   outer.curves.Delete(inner);
   target.curs.Reset();
   target.curs.AddCurs(*target.curs.points, outer);

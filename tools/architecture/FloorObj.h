@@ -57,9 +57,11 @@ class FloorObj : public LwGObj {
 
   // The outline into target's curve set (target's polygons and curves expected empty; its
   // polygons are left empty). Returns the source's box; an invalid box when the plane's third
-  // axis is not principal within tolerance or the source holds nothing.
+  // axis is not principal within tolerance or the source holds nothing. holes, when given,
+  // receives the loops inside the outline that bound no face: a courtyard between faces, or a
+  // loop drawn inside another when the plane holds no polygon faces.
   static BBox<double> CalcFloorCurs(GObj& target, GObj& source, const ec_FloorMode& mode, const CSys<double>& plane,
-                                    double tolerance);
+                                    double tolerance, Curs* holes = nullptr);
   // The outline into the curve set and the slabs into the polygon set (geometry expected reset).
   // type 0 faces, 1 flat NURBS surfaces, any other the outline only. A non-finite, negative or
   // tiny offset counts as 0; count is held to 1 … kMaxSlabs.

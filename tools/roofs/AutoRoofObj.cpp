@@ -162,13 +162,24 @@ bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double 
                                 const CSys<double>& ground) {
   ec_FloorMode wallBase;
   wallBase.value = 1;
-  const BBox<double> box = FloorObj::CalcFloorCurs(*this, source, wallBase, ground, tol);
+  Curs holes;
+  const BBox<double> box = FloorObj::CalcFloorCurs(*this, source, wallBase, ground, tol, &holes);
   if (!box.valid) return true;
   const e_PAxis axis = ground.K.RecognizePAxis(tol);
   if (axis < 0 || axis > 5) return true;
   const Vec3<double> up = ground.K;
+  // The holes join the outlines for the grouping only: the curve set keeps the outlines to draw.
+  const int outlines = curs.curves.count;
+  curs.AddCurs(*curs.points, holes);
+  // Walls meeting along the outline leave points in its straight runs; a hole bridged to such a
+  // point keeps it past the polygon reduction, and the solver would split that run's face.
+  curs.ReduceLines(tol);
   groups.Alloc(axis, tol);
-  CONVERT_Groups_Polys(polys, groups, freezeTolerance, false, up, tol, nullptr);
+  DynamicArray<int> added;
+  for (int i = outlines; i < curs.curves.count; ++i) added.Add(i, 4);
+  // A loop's own face inside a hole is the hole's and goes; an island inside the hole stays.
+  CONVERT_Groups_Polys(polys, groups, freezeTolerance, true, up, tol, nullptr);
+  curs.curves.Delete(added);
   polys.Join(1e-10);
   polys.ReducePolysUV(true, true, 1e-10);
   polys.PolysToFSurf(nullptr);

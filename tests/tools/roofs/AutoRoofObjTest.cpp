@@ -1,5 +1,6 @@
-// The automatic roof over hand-built sources: the hipped roof with its downward base, separate
-// regions, the failures that leave nothing behind, and the option cell it reads.
+// The automatic roof over hand-built sources: the hipped roof with its downward base, courtyards
+// and separate regions, the failures that leave nothing behind, the node that rebuilds from its
+// parent, and the option cell it reads.
 #include "tools/roofs/AutoRoofObj.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/DocFixtures.h"
+#include "foundation/stream/MemBlock.h"
+#include "host/LwSysIO.h"
 #include "mesh/MeshFixtures.h"
 #include "mesh/Pol.h"
 #include "options/GlobalOpt.h"
@@ -41,19 +45,27 @@ CSys<double> Ground(int axis) {
   return c;
 }
 
+// A rectangle face at y = 0 over x0 … x1 and z0 … z1.
+void Face(GObj& into, double x0, double z0, double x1, double z1) {
+  Points<double>& p = into.polys.pnts;
+  int ids[4];
+  int n = 0;
+  for (const V3& q : {V3(x0, 0, z0), V3(x1, 0, z0), V3(x1, 0, z1), V3(x0, 0, z1)}) ids[n++] = p.AddNewPoint(q, 8);
+  into.polys.AddPol(ids, 4, 8);
+}
+
 class AutoRoof : public ::testing::Test {
  protected:
   meshfix::FaceStore store;
   GObj source{store};
   AutoRoofObj roof{store};
 
-  // A rectangle face at y = 0 over x0 … x1 and z 0 … 1.
-  void Rectangle(double x0, double x1) {
-    Points<double>& p = source.polys.pnts;
-    int ids[4];
-    int n = 0;
-    for (const V3& q : {V3(x0, 0, 0), V3(x1, 0, 0), V3(x1, 0, 1), V3(x0, 0, 1)}) ids[n++] = p.AddNewPoint(q, 8);
-    source.polys.AddPol(ids, 4, 8);
+  void Rectangle(double x0, double x1) { Face(source, x0, 0, x1, 1); }
+  // A closed square curve at y = 0 from (a, a) to (b, b) in x and z.
+  void Loop(double a, double b) {
+    VectorArray<V3, double> pts;
+    for (const V3& q : {V3(a, 0, a), V3(b, 0, a), V3(b, 0, b), V3(a, 0, b)}) pts.Add(q, 4);
+    source.curs.AddPolyLine(pts, true, -1, 4);
   }
   bool Build(double slope, int maxIter, const CSys<double>& ground = Ground(1)) {
     roof.ResetGeom();
@@ -93,6 +105,45 @@ TEST_F(AutoRoof, HippedRoofOverARectangleWithItsBase) {
   EXPECT_EQ(triangles, 2);
   // The footprint's outer loop stays for drawing.
   EXPECT_EQ(roof.curs.curves.count, 1);
+}
+
+// A courtyard stays a hole in the base; the roof rises over the outer loop only, so the shell is
+// open along the courtyard's edges alone.
+TEST_F(AutoRoof, CourtyardIsAHoleInTheBase) {
+  struct Case {
+    const char* what;
+    bool faces;
+  } cases[] = {{"four faces round it", true}, {"a loop drawn inside the outline", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    source.ResetGeom();
+    if (c.faces) {
+      const double ring[4][4] = {{0, 0, 4, 0.2}, {0, 3.8, 4, 4}, {0, 0.2, 0.2, 3.8}, {3.8, 0.2, 4, 3.8}};
+      for (const auto& f : ring) Face(source, f[0], f[1], f[2], f[3]);
+    } else {
+      Loop(0, 4);
+      Loop(0.2, 3.8);
+    }
+    ASSERT_TRUE(Build(kQuarter, 10000));
+    const Polys& m = roof.polys;
+    int roofs = 0;
+    double base = 0;
+    for (int k = 0; k < m.pols.count; ++k) {
+      const V3 n = rooftest::AreaNormal(m, k);
+      if (n.y < 0) {
+        base += n.y;
+        continue;
+      }
+      ++roofs;
+      EXPECT_EQ(m.pols.items[k]->points.count, 3) << k;
+    }
+    EXPECT_EQ(roofs, 4);
+    EXPECT_NEAR(base, -2 * (16 - 3.6 * 3.6), 1e-9) << "the base without the courtyard";
+    EXPECT_TRUE(HasPoint(V3(2, 2, 2)));
+    EXPECT_TRUE(HasPoint(V3(0.2, 0, 3.8)));
+    EXPECT_NE(rooftest::ClosedShellFault(m), "");
+    EXPECT_EQ(roof.curs.curves.count, 1) << "only the outline is drawn";
+  }
 }
 
 TEST_F(AutoRoof, SeparateRegionsGiveClosedShellsInOneBuild) {
@@ -224,6 +275,27 @@ TEST_F(AutoRoofCells, OlderFlatTagsLandInDataAndRoof) {
   EXPECT_EQ(TagValueAs<DblCell>(*kept.Roof(), RoofOpt::TAG_SIDE_SLOPE)->value, kQuarter);
 }
 
+TEST_F(AutoRoofCells, StreamsBackByClassKey) {
+  AutoRoofObj obj;
+  TagValueAs<IntCell>(*obj.Data(), AutoRoofObjOpt::TAG_MAX_ITER)->value = 7;
+  TagValueAs<IntCell>(*TagValueAs<PortAxisOpt>(*obj.Data(), AutoRoofObjOpt::TAG_OBJ_PORT_AXIS), 0)->value = 3;
+  TagValueAs<DblCell>(*obj.Roof(), RoofOpt::TAG_SIDE_SLOPE)->value = 0.6;
+  MemBlock m(5);
+  MemBlockWriter w(m);
+  ASSERT_TRUE(obj.Export(w));
+  std::unique_ptr<Cell> made(Cell::CreateByKey(AutoRoofObj::SKEY));
+  auto* back = dynamic_cast<AutoRoofObj*>(made.get());
+  ASSERT_NE(back, nullptr);
+  MemBlockReader r(m);
+  ASSERT_TRUE(back->Import(r, CELL_DATA_VERSION));
+  ASSERT_EQ(back->tags.count, AutoRoofObj::TAG_COUNT);
+  EXPECT_EQ(TagValueAs<IntCell>(*back->Data(), AutoRoofObjOpt::TAG_MAX_ITER)->value, 7);
+  EXPECT_EQ(back->Ground().K, V3(-1, 0, 0));
+  EXPECT_EQ(TagValueAs<DblCell>(*back->Roof(), RoofOpt::TAG_SIDE_SLOPE)->value, 0.6);
+  std::unique_ptr<Cell> data(Cell::CreateByKey(AutoRoofObjOpt::SKEY));
+  EXPECT_NE(dynamic_cast<AutoRoofObjOpt*>(data.get()), nullptr);
+}
+
 TEST_F(AutoRoofCells, PanelDescription) {
   AutoRoofObj obj;
   panelfix::DescribingPanel p;
@@ -245,6 +317,79 @@ TEST_F(AutoRoofCells, PanelDescription) {
   EXPECT_EQ(p.calls[3].min, 1);
   EXPECT_EQ(p.calls[3].max, INT_MAX);
   for (int i = 0; i < int(p.calls.size()); ++i) EXPECT_TRUE(p.Enabled(i)) << i;
+}
+
+// System services counting the error messages.
+class ErrorCount : public LwSysIO {
+ public:
+  int errors = 0;
+  void MessageError(char const*, char const*) override { ++errors; }
+};
+
+// The object as a node under a parent node whose mesh is the 2 × 1 rectangle.
+class AutoRoofNode : public doctest::Tables {
+ protected:
+  meshfix::FaceStore parentStore, store;
+  LwScene scene;
+  GObj source{parentStore};
+  AutoRoofObj roof{store};
+  doctest::TreeWrap parent{scene, &source}, node{scene, &roof};
+  ErrorCount* messages = nullptr;
+
+  void SetUp() override {
+    Tables::SetUp();
+    Face(source, 0, 0, 2, 1);
+    roof.DefaultTags();
+    node.Under(parent);
+    sys.ResetObj();
+    messages = new ErrorCount();
+    sys.object = messages;
+  }
+  void TearDown() override {
+    sys.ResetObj();
+    Tables::TearDown();
+  }
+};
+
+// The stored ground axis goes through (p + 8) mod 8, a code naming no axis taken as Top; a roof
+// that cannot close leaves the node empty and says so; a frame that turns the ground axis off the
+// principal ones leaves it empty without a word.
+TEST_F(AutoRoofNode, RefreshBuildsFromTheParentsMesh) {
+  struct Case {
+    const char* what;
+    int axis, steps;
+    double turn;
+    int pols, baseSign, errors;
+  } cases[] = {
+      {"top", 1, 10000, 0, 5, -1, 0},          {"6 is top", 6, 10000, 0, 5, -1, 0},
+      {"7 is top", 7, 10000, 0, 5, -1, 0},     {"-9 is top", -9, 10000, 0, 5, -1, 0},
+      {"100 is bottom", 100, 10000, 0, 5, 1, 0}, {"no step", 1, 0, 0, 0, 0, 1},
+      {"turned frame", 1, 10000, 0.3, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages->errors = 0;
+    TagValueAs<IntCell>(*TagValueAs<PortAxisOpt>(*roof.Data(), AutoRoofObjOpt::TAG_OBJ_PORT_AXIS), 0)->value = c.axis;
+    TagValueAs<IntCell>(*roof.Data(), AutoRoofObjOpt::TAG_MAX_ITER)->value = c.steps;
+    node.frame = Wrap::CalcWrapCSys();
+    node.frame.J = V3(0, std::cos(c.turn), std::sin(c.turn));
+    node.frame.K = V3(0, -std::sin(c.turn), std::cos(c.turn));
+    roof.dirty = true;
+    roof.Refresh();
+    const Polys& m = roof.polys;
+    ASSERT_EQ(m.pols.count, c.pols);
+    EXPECT_EQ(messages->errors, c.errors);
+    if (c.pols == 0) continue;
+    EXPECT_EQ(rooftest::ClosedShellFault(m), "");
+    int base = 0;
+    for (int k = 0; k < m.pols.count; ++k)
+      if (rooftest::AreaNormal(m, k).y * c.baseSign > 0) ++base;
+    EXPECT_EQ(base, 1);
+  }
+  roof.dirty = false;
+  roof.ResetGeom();
+  roof.Refresh();
+  EXPECT_EQ(roof.polys.pols.count, 0) << "a clean node is not rebuilt";
 }
 
 }  // namespace auto_roof_obj_test

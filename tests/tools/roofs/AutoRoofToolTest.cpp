@@ -1,6 +1,7 @@
-// The automatic roof tool server driven by the stand-in host over a selected rectangle: the
-// hipped roof it writes, the ground axis of the first press and of the panel, the panel's
-// clamps, and the roofs it cannot complete, which write nothing.
+// The automatic roof tool server driven by the stand-in host over a selected rectangle or boxes:
+// the hipped roof it writes, the ground axis of the first press and of the panel, the panel's
+// clamps, the settings the next activation finds, and the roofs it cannot complete, which write
+// nothing.
 #include "tools/roofs/AutoRoofTool.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,21 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cells/TagValue.h"
+#include "cells/ValueCells.h"
 #include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "tools/roofs/AutoRoofObj.h"
+#include "tools/roofs/RoofOpt.h"
 #include "support/HostFaces.h"
 
 namespace auto_roof_tool_test {
@@ -45,6 +53,38 @@ class AutoRoofServer : public ::testing::Test {
     host.SelectPolygon(rectangle, true);
   }
   void TearDown() override { EXPECT_EQ(host.Failures(), ""); }
+
+  // A box over lo … hi, its faces turned outwards, selected.
+  void Box(const V3& lo, const V3& hi) {
+    st_GCoreVertex* v[8];
+    for (int i = 0; i < 8; ++i) v[i] = host.AddPoint(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    const int faces[6][4] = {{0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (const auto& f : faces) host.SelectPolygon(host.AddPolygon(LW_FACE, {v[f[0]], v[f[1]], v[f[2]], v[f[3]]}), true);
+  }
+  std::set<st_GCorePolygon*> Present() {
+    std::set<st_GCorePolygon*> ids;
+    for (const memhost::Polygon* p : host.LivePolygons(0)) ids.insert(p->id);
+    return ids;
+  }
+  std::vector<const memhost::Polygon*> Added(const std::set<st_GCorePolygon*>& before) {
+    std::vector<const memhost::Polygon*> out;
+    for (const memhost::Polygon* p : host.LivePolygons(0))
+      if (!before.count(p->id)) out.push_back(p);
+    return out;
+  }
+  static V3 AreaNormal(memhost::Host& h, const memhost::Polygon& f) {
+    const std::vector<V3> c = hostfix::Corners(h, f);
+    V3 n(0, 0, 0);
+    for (size_t i = 0; i < c.size(); ++i) n = n + V3::CrossRight(c[i], c[(i + 1) % c.size()]);
+    return n;
+  }
+  // One press and the tool's end.
+  void PressOnce() {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+    ASSERT_EQ(t.activateResult, 0);
+    Press(t);
+    t.End(1);
+  }
 
   std::vector<const memhost::Polygon*> RoofFaces() {
     std::vector<const memhost::Polygon*> out;
@@ -169,6 +209,85 @@ TEST_F(AutoRoofServer, AlternatePressAsksForANewRoof) {
   EXPECT_NE(std::find(t.tests.begin(), t.tests.end(), 4), t.tests.end());
   t.Up(q, 8);
   t.End(1);
+}
+
+// Four walls closing a ring: a pyramid over the outer square at the walls' top, and a base over
+// the ring only, the inner square left open.
+TEST_F(AutoRoofServer, WallRingGetsAPyramidOverABaseWithTheCourtyardOpen) {
+  host.SelectPolygon(rectangle, false);
+  const double walls[4][4] = {{0, 0, 4, 0.2}, {0, 3.8, 4, 4}, {0, 0.2, 0.2, 3.8}, {3.8, 0.2, 4, 3.8}};
+  for (const auto& w : walls) Box(V3(w[0], 0, w[1]), V3(w[2], 3, w[3]));
+  const std::set<st_GCorePolygon*> before = Present();
+  PressOnce();
+  int triangles = 0;
+  double base = 0;
+  for (const memhost::Polygon* f : Added(before)) {
+    const std::vector<V3> c = hostfix::Corners(host, *f);
+    const V3 n = AreaNormal(host, *f);
+    if (n.y < 0) {
+      base += n.y;
+      for (const V3& q : c) EXPECT_NEAR(q.y, 3, 1e-9);
+      continue;
+    }
+    ++triangles;
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_TRUE(std::any_of(c.begin(), c.end(), [](const V3& q) { return (q - V3(2, 5, 2)).Length() < 1e-6; }));
+  }
+  EXPECT_EQ(triangles, 4);
+  EXPECT_NEAR(base, -2 * (16 - 3.6 * 3.6), 1e-6);
+  EXPECT_EQ(RoofErrors(), 0);
+}
+
+TEST_F(AutoRoofServer, FrontGroundBuildsAtTheLargestZ) {
+  host.SelectPolygon(rectangle, false);
+  Box(V3(0, 0, 0), V3(2, 1, 3));
+  const std::set<st_GCorePolygon*> before = Present();
+  {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+    ASSERT_EQ(t.activateResult, 0);
+    Press(t);
+    EXPECT_EQ(t.Panel()->SetInt(ID_GROUND, 2), 2);
+    t.Pump();
+    t.End(1);
+  }
+  const std::vector<const memhost::Polygon*> faces = Added(before);
+  ASSERT_EQ(faces.size(), 5u);
+  int base = 0;
+  double top = 0;
+  for (const memhost::Polygon* f : faces) {
+    const V3 n = AreaNormal(host, *f);
+    if (n.z < 0) ++base;
+    for (const V3& q : hostfix::Corners(host, *f)) {
+      EXPECT_GT(q.z, 3 - 1e-9);
+      top = std::max(top, q.z);
+    }
+  }
+  EXPECT_EQ(base, 1);
+  EXPECT_NEAR(top, 3.5, 1e-9);
+}
+
+// The settings saved at the tool's end, not the ones in memory, are what the next activation shows.
+TEST_F(AutoRoofServer, SlopeAndCyclesComeBackAtTheNextActivation) {
+  {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+    ASSERT_EQ(t.activateResult, 0);
+    t.Panel()->SetFloat(ID_SLOPE, 0.6);
+    t.Panel()->SetInt(ID_STEPS, 42);
+    t.End(0);
+  }
+  int scratch = 0;
+  const int data = Opt::StatTagFind910("AutoRoof", scratch);
+  ASSERT_NE(g_opt.object, nullptr);
+  ASSERT_GE(data, 0);
+  TagValueAs<IntCell>(*TagValueAs<AutoRoofObjOpt>(*g_opt.object, data), AutoRoofObjOpt::TAG_MAX_ITER)->value = 5;
+  TagValueAs<DblCell>(*TagValueAs<RoofOpt>(*g_opt.object, Opt::TAG_ROOF), RoofOpt::TAG_SIDE_SLOPE)->value = 0.1;
+  memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+  ASSERT_EQ(t.activateResult, 0);
+  EXPECT_EQ(t.Panel()->GetFloat(ID_SLOPE), 0.6);
+  EXPECT_EQ(t.Panel()->GetInt(ID_STEPS), 42);
+  t.Panel()->SetFloat(ID_SLOPE, 0.7853981633974483);
+  t.Panel()->SetInt(ID_STEPS, 10000);
+  t.End(0);
 }
 
 }  // namespace auto_roof_tool_test
