@@ -26,6 +26,7 @@
 #include "tools/edit/EdgeRefine.h"
 #include "tools/edit/EdgeShells.h"
 #include "tools/edit/EdgeSoftHard.h"
+#include "tools/edit/Engraver.h"
 #include "tools/edit/ExplodeTools.h"
 #include "tools/edit/ExtendTool.h"
 #include "tools/edit/ExtrudeServer.h"
@@ -168,7 +169,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Extrude", nullptr, TOOL, G("Edit"), POL, Activate_Extrude},
     {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
     {"ProfileTool", "Profile", TOOL, G("Edit"), POL, Activate_w_ProfileTool},
-    {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, NA},
+    {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, Activate_w_EngraverTool},
     {"BoolTool", "Bool", TOOL, G("Edit"), POL, Activate_w_BoolTool},
     {"ExtendTool", "Extend", TOOL, G("Edit"), POL, Activate_w_ExtendTool},
     {"ExtrudeTool", "Extrude Tool", TOOL, G("Edit"), POL, Activate_w_ExtrudeTool},
