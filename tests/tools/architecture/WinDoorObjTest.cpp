@@ -22,6 +22,11 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/DocFixtures.h"
+#include "document/LayerFixture.h"
+#include "host/LwGlobal.h"
+#include "memhost/Host.h"
+#include "support/HostFaces.h"
+#include "tools/framework/CsTool.h"
 #include "nurbs/edits/EditOpt.h"
 #include "options/Opt.h"
 #include "support/DescribingPanel.h"
@@ -321,6 +326,69 @@ TEST_F(WinDoorObjTest, DrillBodyIsDrawnWhileDrillingIsOn) {
   EXPECT_EQ(drawn(0), guides);
   EXPECT_EQ(drawn(1), guides + 4);
   EXPECT_EQ(drawn(2), guides + 4);
+}
+
+// A wall object whose frame is its own: moved and turned a quarter about the world's Y, of the
+// handedness of a tool's frame (the rectangle's too).
+class FramedTool : public CsTool {
+ public:
+  CSys<double> frame;
+  bool CalcToolCSys(CSys<double>& out) override {
+    out = frame;
+    return true;
+  }
+};
+class FramedWall : public GObj {
+ public:
+  using GObj::GObj;
+  FramedTool tool;
+  int CSysOwner() const override { return 0; }
+  bool IsTool() const override { return true; }
+  const BTool* Tool() const override { return &tool; }
+  BTool* ToolM() override { return &tool; }
+};
+
+// The drill body lies in the rectangle's frame; written into a wall of another frame, the hole is
+// cut where the body is in the world, read in the wall's own coordinates.
+TEST_F(WinDoorObjTest, ModifierDrillsTheWallWhereTheBodyIsInTheWorld) {
+  Draw();
+  CSys<double> from;
+  ASSERT_TRUE(obj->CalcObjCSys(from));
+  // A 0.2 x 0.6 prism through the rectangle's centre, long along its normal.
+  obj->drill.object = new Polys(obj->elements);
+  shape_build::AddBox(*obj->drill.object, V3(-0.1, -0.3, -1), V3(0.1, 0.3, 1));
+  const V3 centre = from.O;
+
+  memhost::Host host;
+  const LwGlobalFunc old = globalm;
+  globalm = &memhost::Host::Global;
+  host.SetLayers(1, {1});
+  CSys<double> into;
+  into.O = V3(5, 2, -3);
+  into.I = V3(0, 0, -1);
+  into.J = V3(0, 1, 0);
+  into.K = V3(-1, 0, 0);
+  // The body's centre in the wall's coordinates and the wall's extents about it: a slab 0.3 thin
+  // across the body's long direction, wide enough to hold the hole.
+  const V3 local((centre - into.O).Dot(into.I), (centre - into.O).Dot(into.J), (centre - into.O).Dot(into.K));
+  const V3 along(std::fabs(from.K.Dot(into.I)), std::fabs(from.K.Dot(into.J)), std::fabs(from.K.Dot(into.K)));
+  const V3 half = V3(2, 2, 2) - along * (2 - 0.15);
+  doctest::AddLayerBox(host, local - half, local + half);
+  const double full = 8 * half.x * half.y * half.z;
+  doctest::InLayerEdit(host, [&](LwElements& s) {
+    FramedWall wall(s);
+    wall.tool.frame = into;
+    doctest::PlainWrap node(*scene, &wall);
+    node.kind = 4;
+    obj->WriteModifier(node, 1e-6);
+  });
+  std::vector<const memhost::Polygon*> faces;
+  for (const memhost::Polygon* p : host.LivePolygons(0))
+    if (p->type == HS_FACE) faces.push_back(p);
+  EXPECT_TRUE(hostfix::Closed(faces));
+  EXPECT_NEAR(hostfix::Volume(host, faces), full - 0.2 * 0.6 * 0.3, 1e-9);
+  EXPECT_EQ(host.Failures(), "");
+  globalm = old;
 }
 
 // ---- the panel description ----
