@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -61,8 +62,8 @@ void st_RadialCloneData::Compute(st_MeshEditOp*) {
   AngleTool& t = *tool;
   t.Refresh();
   CSys<double> cs;
-  // A NaN angle compares unequal to 0: the frame and the copies decide.
-  if (!t.IsPhased() || t.Angle() == 0 || !t.CalcToolCSys(cs)) return;
+  // A NaN or infinite angle would write copies at no place.
+  if (!t.IsPhased() || t.Angle() == 0 || !std::isfinite(t.Angle()) || !t.CalcToolCSys(cs)) return;
   t.Refresh();
   const double height = t.DepthType() == 1 ? OptTagDbl(&t, CsTool::TAG_DEPTH, 0) : 0;
   out->Rotate(cs, t.Angle(), height, CloneCount(), CopyServerSegFull());
