@@ -15,6 +15,7 @@
 #include "tools/architecture/WinDoorTool.h"
 #include "tools/architecture/WindowTool.h"
 #include "tools/clone/CloneToServer.h"
+#include "tools/clone/CopyServers.h"
 #include "tools/framework/SnapPanel.h"
 #include "tools/edit/BoolTool.h"
 #include "tools/edit/Boolean2DTool.h"
@@ -195,9 +196,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RotTool", "Rotate snap", TOOL, G("Modify"), nullptr, NA},
     {"ScaleTool", "Scale snap", TOOL, G("Modify"), nullptr, NA},
     {"MirrorTool", "Mirror snap", TOOL, G("Modify"), POL, NA},
-    {"VectorClone", "Vector Clone", TOOL, G("Clone"), nullptr, NA},
-    {"RadialClone", "Radial Clone", TOOL, G("Clone"), nullptr, NA},
-    {"ArrayClone", "Array Clone", TOOL, G("Clone"), nullptr, NA},
+    {"VectorClone", "Vector Clone", TOOL, G("Clone"), nullptr, Activate_VectorClone},
+    {"RadialClone", "Radial Clone", TOOL, G("Clone"), nullptr, Activate_RadialClone},
+    {"ArrayClone", "Array Clone", TOOL, G("Clone"), nullptr, Activate_ArrayClone},
     {"CloneToPoint", "Clone To Point", TOOL, G("Clone"), nullptr, Activate_CloneToPoint},
     {"CloneToLine", "Clone To Line", TOOL, G("Clone"), nullptr, Activate_CloneToLine},
     {"CloneToArray", "Clone To Array", TOOL, G("Clone"), nullptr, Activate_CloneToArray},
