@@ -121,7 +121,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // the six conversion and flip commands, the patch, flat patch, quads to patch and terrain
   // patch tools, and the freeze NURBS, curve convert, curves to surface and quad to NURBS
   // tools.
-  EXPECT_EQ(refusing, kServerCount - 112);
+  EXPECT_EQ(refusing, kServerCount - 113);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_SurfaceRandom"), 1);
   EXPECT_TRUE(host.lookups.empty());
