@@ -54,6 +54,7 @@ class Opt : public GCell {
     TAG_EXPLODE = 53,
     TAG_REFINE = 54,
     TAG_SOFT_EDG = 58,
+    TAG_ROUND = 60,
     TAG_PROFILE = 61,
     TAG_EXTRUDE = 62,
     TAG_VAULT = 65,

@@ -37,6 +37,7 @@
 #include "tools/edit/JoinTools.h"
 #include "tools/edit/KnifeTool.h"
 #include "tools/edit/MaterialTool.h"
+#include "tools/edit/OffsetTool.h"
 #include "tools/edit/PatchServer.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/QuadNurbsTool.h"
@@ -166,7 +167,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Terrain Patch", nullptr, TOOL, G("Patch"), nullptr, TerrainPatchActivate},
     {"Quads To Patch", nullptr, TOOL, G("Patch"), POL, QuadsToPatchActivate},
     {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, EdgeSoftHardActivate},
-    {"OffsetTool", "Offset", TOOL, G("Edit"), POL, NA},
+    {"OffsetTool", "Offset", TOOL, G("Edit"), POL, Activate_w_OffsetTool},
     {"Extrude", nullptr, TOOL, G("Edit"), POL, Activate_Extrude},
     {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
     {"ProfileTool", "Profile", TOOL, G("Edit"), POL, Activate_w_ProfileTool},

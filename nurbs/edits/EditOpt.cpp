@@ -77,6 +77,17 @@ const s_TagRow kTerPatchRows[TerPatchOpt::TAG_COUNT] = {
     {"ShowIso", ROW_INT, &IntCell::Create, 0, false},
 };
 
+const s_TagRow kOffsetRows[OffsetOpt::TAG_COUNT] = {
+    {"Axis", ROW_INT, &IntCell::Create, 1, false},
+};
+
+const s_TagRow kRoundRows[RoundObjOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_RoundMode::Create, 0, false},
+    {"AngleThresh", ROW_DBL, &DblCell::Create, 0.0349, false},
+    {"ShowHnd", ROW_INT, &IntCell::Create, 1, false},
+    {"ShowRadius", ROW_INT, &IntCell::Create, 1, false},
+};
+
 }  // namespace
 
 JoinOpt::JoinOpt() { AllocTags(); }
@@ -102,8 +113,8 @@ KELBO_CELL_KEYS_DEF(ExplodeOpt, HCell)
 void ExplodeOpt::AllocTags() { AllocTagRows(*this, kExplodeRows, TAG_COUNT); }
 void ExplodeOpt::DefaultTags() { DefaultTagRows(*this, kExplodeRows, TAG_COUNT); }
 
-KELBO_OPT_CELL_DEF(OffsetOpt, HCell)
-KELBO_OPT_CELL_DEF(RoundObjOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(OffsetOpt, kOffsetRows)
+KELBO_TAG_ROWS_OPT_DEF(RoundObjOpt, kRoundRows)
 
 KELBO_TAG_ROWS_OPT_DEF(RefineOpt, kRefineRows)
 KELBO_TAG_ROWS_OPT_DEF(SoftOpt, kSoftRows)

@@ -72,8 +72,12 @@ KELBO_TAG_ROWS_OPT_CELL(TerPatchOpt, 0x629571ca0957060dull, TAG_MODE, TAG_COUNT_
                         TAG_SHOW_ISO)
 // The soft tool's options: weights reset, and what is drawn.
 KELBO_TAG_ROWS_OPT_CELL(SoftOpt, 0xe0cda554430a3c22ull, TAG_RESET_WGHT, TAG_SHOW_NORM, TAG_SHOW_TAN, TAG_SHOW_WGHT)
-KELBO_OPT_CELL(OffsetOpt, 0xa32f909ff60d6daeull, HCell)
-KELBO_OPT_CELL(RoundObjOpt, 0x7105840fd6497248ull, HCell)
+// The offset tool's options; the tool keeps them in the tree and reads none.
+KELBO_TAG_ROWS_OPT_CELL(OffsetOpt, 0xa32f909ff60d6daeull, TAG_AXIS)
+// The round tool's options: fillet, chamfer or blend (ec_RoundMode), the smallest angle in radians
+// worth rounding, and what is drawn.
+KELBO_TAG_ROWS_OPT_CELL(RoundObjOpt, 0x7105840fd6497248ull, TAG_MODE, TAG_ANGLE_THRESH, TAG_SHOW_HND,
+                        TAG_SHOW_RADIUS)
 // The surface extrusion's options: grouping of touching surfaces, the thickness mode (0 auto,
 // 1 yes, 2 no; wrapped when used) and what is shown.
 KELBO_TAG_ROWS_OPT_CELL(ExtrudeOpt, 0x69717645f7c58f6dull, TAG_GROUPING, TAG_THICKNESS, TAG_AUTO_SURF, TAG_SHOW_HND,

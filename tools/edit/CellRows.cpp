@@ -10,6 +10,7 @@
 #include "tools/edit/ProfileTool.h"
 #include "tools/edit/QuadSurfTool.h"
 #include "tools/edit/RefineTool.h"
+#include "tools/edit/RoundTool.h"
 
 CellRowList CellRowsOfToolsEdit() {
   static const s_CellRow rows[] = {
@@ -21,6 +22,7 @@ CellRowList CellRowsOfToolsEdit() {
       KELBO_CELL_ROW(ec_RadAngMode),
       KELBO_CELL_ROW(ProfileObjOpt),
       KELBO_CELL_ROW(ProfileTool),
+      KELBO_CELL_ROW(RoundTool),
       // Made only by their servers over a NURBS object.
       {RefineTool::SKEY, &HCell::Create, &RefineTool::BaseCellSKeyStat},
       {RefineZone::SKEY, &HCell::Create, &RefineZone::BaseCellSKeyStat},

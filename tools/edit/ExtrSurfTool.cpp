@@ -7,9 +7,9 @@
 #include "tools/framework/ValType.h"
 #include "view/ZoneKinds.h"
 
-void KeepSurfacesOnly(Polys& polys) {
+void KeepSurfacesOnly(Polys& polys, bool flatNurbs) {
   polys.PolysToFSurf(nullptr);
-  polys.NSurfToFSurf(1e-10);
+  if (flatNurbs) polys.NSurfToFSurf(1e-10);
   polys.pols.Reset();
   polys.topoPol.pntPols.Reset();
   polys.uvMaps.Reset();

@@ -9,9 +9,9 @@
 class Polys;
 
 // The geometry the tool picks in, made of surfaces only: every polygon a flat surface, NURBS
-// surfaces flat too, the polygons with their point lists and UV maps gone, the surfaces'
-// topology built.
-void KeepSurfacesOnly(Polys& polys);
+// surfaces that are flat too (unless flatNurbs is false), the polygons with their point lists and
+// UV maps gone, the surfaces' topology built.
+void KeepSurfacesOnly(Polys& polys, bool flatNurbs = true);
 
 class ExtrSurfTool : public EditTool {
  public:

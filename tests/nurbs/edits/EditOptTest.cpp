@@ -134,11 +134,16 @@ TEST_F(EditOpt, PatchFamilyTagsInOrderWithTheirDefaults) {
                                        {"CountV", IntCell::SKEY, 3},
                                        {"ShowPnt", IntCell::SKEY, 0},
                                        {"ShowIso", IntCell::SKEY, 0}};
+  const std::vector<TagRow> offset = {{"Axis", IntCell::SKEY, 1}};
+  const std::vector<TagRow> round = {{"Mode", ec_RoundMode::SKEY, 0},
+                                     {"AngleThresh", DblCell::SKEY, 0.0349},
+                                     {"ShowHnd", IntCell::SKEY, 1},
+                                     {"ShowRadius", IntCell::SKEY, 1}};
   struct Case {
     unsigned long long key;
     const std::vector<TagRow>* rows;
   };
-  for (const Case& c : {Case{RefineOpt::SKEY, &refine}, Case{SoftOpt::SKEY, &soft}, Case{FlatPatchOpt::SKEY, &flat},
+  for (const Case& c : {Case{OffsetOpt::SKEY, &offset}, Case{RoundObjOpt::SKEY, &round}, Case{RefineOpt::SKEY, &refine}, Case{SoftOpt::SKEY, &soft}, Case{FlatPatchOpt::SKEY, &flat},
                         Case{PatchOpt::SKEY, &patch}, Case{TerPatchOpt::SKEY, &terrain}}) {
     std::unique_ptr<Cell> made(Cell::CreateByKey(c.key));
     ASSERT_NE(made, nullptr);
@@ -146,7 +151,7 @@ TEST_F(EditOpt, PatchFamilyTagsInOrderWithTheirDefaults) {
     ExpectTags(h, *c.rows);
     h.AllocTags();
     EXPECT_EQ(h.tags.count, int(c.rows->size()));
-    *h.TagAt(1)->IntM() = 7;
+    *h.TagAt(h.tags.count - 1)->IntM() = 7;
     h.DefaultTags();
     ExpectTags(h, *c.rows);
   }

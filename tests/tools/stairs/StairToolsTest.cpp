@@ -21,7 +21,9 @@
 #include "cells/TagValue.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
+#include "tools/construction/ArcTool.h"
 #include "tools/construction/NetTool.h"
+#include "tools/framework/SegTool.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"
 
