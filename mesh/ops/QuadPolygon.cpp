@@ -153,29 +153,22 @@ void CalculateDistancesFromQuadGrid(DynamicGrid<Vec2<T>>& dist, Container<Dynami
       e.w = u == 0 ? measure(0, v, 3) : edgeIdx[u - 1][v].y;
       e.y = measure(u, v, 1);
     }
+  // The length of side idx of record [ru][rv], running from its corner from to its corner to.
+  auto length = [&](int ru, int rv, int idx, int from, int to) {
+    return EdgeLength(*edges.items[idx], points, CornerOf(quads, ru, rv, from), CornerOf(quads, ru, rv, to),
+                      alongEdges);
+  };
   dist.Alloc(nU + 1, nV + 1);
   for (int u = 0; u <= nU; ++u)
     for (int v = 0; v <= nV; ++v) {
       Vec2<T> d;
-      if (u > 0) {
-        // The U edge from node (u - 1, v) to (u, v).
-        const int ru = u - 1;
-        const bool top = v > 0;
-        const int rv = top ? v - 1 : 0;
-        const int idx = top ? edgeIdx[ru][rv].z : edgeIdx[ru][rv].x;
-        const T len = EdgeLength(*edges.items[idx], points, CornerOf(quads, ru, rv, top ? 3 : 0),
-                                 CornerOf(quads, ru, rv, top ? 2 : 1), alongEdges);
-        d.x = dist[u - 1][v].x + len;
+      if (u > 0) {  // the U edge from node (u - 1, v): side 2 of the record below, else side 0
+        const Vec4<int>& e = edgeIdx[u - 1][v > 0 ? v - 1 : 0];
+        d.x = dist[u - 1][v].x + (v > 0 ? length(u - 1, v - 1, e.z, 3, 2) : length(u - 1, 0, e.x, 0, 1));
       }
-      if (v > 0) {
-        // The V edge from node (u, v - 1) to (u, v).
-        const int rv = v - 1;
-        const bool right = u > 0;
-        const int ru = right ? u - 1 : 0;
-        const int idx = right ? edgeIdx[ru][rv].y : edgeIdx[ru][rv].w;
-        const T len = EdgeLength(*edges.items[idx], points, CornerOf(quads, ru, rv, right ? 1 : 0),
-                                 CornerOf(quads, ru, rv, right ? 2 : 3), alongEdges);
-        d.y = dist[u][v - 1].y + len;
+      if (v > 0) {  // the V edge from node (u, v - 1): side 1 of the record left, else side 3
+        const Vec4<int>& e = edgeIdx[u > 0 ? u - 1 : 0][v - 1];
+        d.y = dist[u][v - 1].y + (u > 0 ? length(u - 1, v - 1, e.y, 1, 2) : length(0, v - 1, e.w, 0, 3));
       }
       dist[u][v] = d;
     }
