@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/QuadGrid.h"
+#include "cells/GCell.h"
 #include "document/GObj.h"
 #include "geometry/pick/GeomPick.h"
 #include "options/Options.h"
