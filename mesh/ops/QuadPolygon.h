@@ -6,8 +6,14 @@
 
 #include <cstdint>
 
+#include "foundation/containers/Container.h"
+#include "foundation/containers/Container2D.h"
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/StaticArray.h"
+#include "geometry/Points.h"
+#include "math/CSys.h"
+#include "math/Vec.h"
 
 template <class T>
 class QuadPolygon {
@@ -28,9 +34,43 @@ class QuadPolygon {
   void CalcEdgPnts(DynamicArray<int>& out, int side, bool reverse) const;
   // The same walk over the vertex positions in the polygon's own point list.
   void CalcEdgPolPntI(DynamicArray<int>& out, int side, bool reverse) const;
+  // The running distances along one side's points (read as CalcEdgPnts reads them); a new array
+  // owned by the caller.
+  DynamicArray<T>* CalcEdgDist(const Points<T>& points, int side, bool reverse) const;
+  // Puts csys at the middle of the side by arc length, its X (sides 0, 2) or Y (sides 1, 3) axis
+  // along the side (backwards for 2 and 3) with normal as the Z reference; a side of one point
+  // leaves csys as it was.
+  void CalculateEdgButtonCSYS(CSys<T>& csys, const Points<T>& points, const Vec3<T>& normal, int side) const;
+  // The mesh point at corner k; -1 when the corner lies outside the outline.
+  int CornerPnt(int k) const;
 
  private:
   void CalcEdg(DynamicArray<int>& out, const DynamicArray<int>& from, int side, bool reverse) const;
 };
 
 extern template class QuadPolygon<double>;
+
+// A quad grid is a Container2D of nU x nV records laid out so that record [u][v] has its corners
+// 0, 1, 2, 3 at the nodes (u, v), (u + 1, v), (u + 1, v + 1), (u, v + 1), and neighbours share
+// their sides read in grid direction.
+
+// Appends 0 and then the running sum of the distances between consecutive indexed points.
+template <class T>
+void DistPolyLine(DynamicArray<T>& out, const Points<T>& points, const DynamicArray<int>& indices);
+
+// The (nU + 1) x (nV + 1) mesh points of the grid's nodes; an empty grid gives an empty one.
+template <class T>
+void CalculatePntGridFromQuadGrid(DynamicGrid<int>& nodes, Container2D<QuadPolygon<T>>& quads);
+
+// Appends the polygon of every record, u outer and v inner.
+template <class T>
+void ExportPolIfromQuadGrid(DynamicArray<int>& out, Container2D<QuadPolygon<T>>& quads);
+
+// Fills the arc lengths of every distinct grid edge (each shared edge measured once), the edge
+// index of each record's four sides and the U and V distance of every node, each grid line summed
+// on its own. An edge's length is its arc length when alongEdges is non-zero, else the straight
+// distance between its corners. The last two arguments are not read.
+template <class T>
+void CalculateDistancesFromQuadGrid(DynamicGrid<Vec2<T>>& dist, Container<DynamicArray<T>>& edges,
+                                    DynamicGrid<Vec4<int>>& edgeIdx, const Points<T>& points,
+                                    Container2D<QuadPolygon<T>>& quads, int alongEdges, int, int);

@@ -1,6 +1,7 @@
 // The class table's rows of the UV options and tools.
 
 #include "cells/CellRow.h"
+#include "tools/uv/QuadUVTool.h"
 #include "tools/uv/RandUVUtil.h"
 #include "tools/uv/RectUVUtil.h"
 #include "tools/uv/UVOpt.h"
@@ -13,6 +14,7 @@ CellRowList CellRowsOfToolsUv() {
       KELBO_CELL_ROW(ec_UVRectMode),
       KELBO_CELL_ROW(UVUtilOpt),
       KELBO_CELL_ROW(RectUVOpt),
+      KELBO_CELL_ROW(ec_TQuadMode),
       KELBO_CELL_ROW(QuadUVOpt),
       KELBO_CELL_ROW(RandUVOpt),
       KELBO_CELL_ROW(UVUtil),
@@ -20,6 +22,7 @@ CellRowList CellRowsOfToolsUv() {
       KELBO_CELL_ROW(UVUtil_RescanMaterials),
       KELBO_CELL_ROW(RandUVUtil),
       KELBO_CELL_ROW(RectUVUtil),
+      KELBO_CELL_ROW(QuadTool),
   };
   return rows;
 }

@@ -54,6 +54,16 @@ const s_TagRow kRandUVRows[RandUVOpt::TAG_COUNT] = {
     {"Rotate", ROW_DBL, &DblCell::Create, 0, false},
     {"Scale", ROW_DBL, &DblCell::Create, 0, false},
 };
+
+const s_TagRow kQuadUVRows[QuadUVOpt::TAG_COUNT] = {
+    {"Mode", ROW_ENUM, &ec_TQuadMode::Create, 0, false},
+    {"QuadTri", ROW_INT, &IntCell::Create, 0, false},
+    {"OrientHV", ROW_ENUM, &ec_HV::Create, 0, false},
+    {"FlipU", ROW_INT, &IntCell::Create, 0, false},
+    {"FlipV", ROW_INT, &IntCell::Create, 0, false},
+    {"StretchU", ROW_INT, &IntCell::Create, 0, false},
+    {"StretchV", ROW_INT, &IntCell::Create, 0, false},
+};
 }  // namespace
 
 UVOpt::UVOpt() { AllocTags(); }
@@ -87,7 +97,13 @@ KELBO_ENUM_CELL_DEF(ec_UVRectMode)
 
 KELBO_TAG_ROWS_OPT_DEF(UVUtilOpt, kUVUtilRows)
 KELBO_TAG_ROWS_OPT_DEF(RectUVOpt, kRectUVRows)
-KELBO_OPT_CELL_DEF(QuadUVOpt, HCell)
+KELBO_TAG_ROWS_OPT_DEF(QuadUVOpt, kQuadUVRows)
+KELBO_ENUM_CELL_DEF(ec_TQuadMode)
+
+int QuadUVOpt::StretchMode(int stretchU, int stretchV) {
+  if (stretchU) return stretchV ? 5 : 3;
+  return stretchV ? 4 : 0;
+}
 KELBO_TAG_ROWS_OPT_DEF(RandUVOpt, kRandUVRows)
 
 Tag* UVUtilOptTag(int i) { return Opt::ChildTag<UVUtilOpt>(Opt::TAG_UTIL_UV, i); }

@@ -65,7 +65,28 @@ KELBO_TAG_ROWS_OPT_CELL(UVUtilOpt, 0xd3614514e036ba7ull, TAG_UV_MAP_POINTER, TAG
 // rectangle input's "RectMode", "OrientHV", "Fix" and "ShowDim". "Align" is the utility's.
 KELBO_TAG_ROWS_OPT_CELL(RectUVOpt, 0xe34b58dc6d50e3edull, TAG_UV_MODE, TAG_DIST_PERC, TAG_ALIGN, TAG_ANGLE, TAG_BACK,
                         TAG_LINKED, TAG_SIZE, TAG_RECT_MODE, TAG_ORIENT_HV, TAG_FIX, TAG_SHOW_DIM)
-KELBO_OPT_CELL(QuadUVOpt, 0x54fd6d362d46dc51ull, HCell)
+// How a polygon of more than four points is read as a cell: 0 corners nearest the bounding box's
+// corners, straight edges, inner UVs over the cell's two triangles; 1 the sharpest corners, arc
+// lengths, inner UVs along the sides.
+KELBO_ENUM_CELL(ec_TQuadMode, 0x25de2846192b5d14ull, 2)
+// The quad UV mapping: "Mode" (ec_TQuadMode), "QuadTri" (kept, read by nothing), "OrientHV"
+// (ec_HV: a quarter turn of the layout), "FlipU", "FlipV" (mirror) and "StretchU", "StretchV" (fit
+// to one UV unit instead of real-world tiles).
+class QuadUVOpt : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x54fd6d362d46dc51ull;
+  enum { TAG_MODE, TAG_QUAD_TRI, TAG_ORIENT_HV, TAG_FLIP_U, TAG_FLIP_V, TAG_STRETCH_U, TAG_STRETCH_V, TAG_COUNT };
+  QuadUVOpt();
+  ~QuadUVOpt() override;
+  void AllocTags() override;
+  void DefaultTags() override;
+  KELBO_CELL_KEYS_DECL()
+
+  static int StatTagFind(const char* name);
+  static int StatTagFind777(const char* name, int&) { return StatTagFind(name); }
+  // The stretch mode of a UV block for the two stretch flags: 0, 3 (U), 4 (V) or 5 (both).
+  static int StretchMode(int stretchU, int stretchV);
+};
 // The half-widths of the random UV change of a piece of faces: the "PosU" and "PosV" offsets in
 // UV units, the "Rotate" angle in radians and the "Scale" change (1 is 100 %).
 KELBO_TAG_ROWS_OPT_CELL(RandUVOpt, 0xa916608b09070bdaull, TAG_POS_U, TAG_POS_V, TAG_ROTATE, TAG_SCALE)

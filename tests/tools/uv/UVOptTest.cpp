@@ -15,6 +15,7 @@
 #include "math/Angles.h"
 #include "mesh/Material.h"
 #include "plugin/RegisterAllCells.h"
+#include "tools/framework/CsToolModes.h"
 
 namespace u_v_opt_test {
 
@@ -171,6 +172,57 @@ TEST(RectUVOpt, ModeCellAndTileSize) {
   EXPECT_EQ(m->owner, size.object);
   EXPECT_STREQ(m->subFolder.Text(), "UvSize");
   EXPECT_EQ(static_cast<HCell*>(size.object)->tags.count, RectToolSize::TAG_COUNT);
+}
+
+int& IntAt(HCell& c, int i) { return *c.TagAt(i)->IntM(); }
+
+TEST(QuadUVOpt, SevenZeroTagsStreamedAndFoundByName) {
+  StartupProgramTables();  // kinds of cells are told by the class table
+  QuadUVOpt q;
+  EXPECT_EQ(TagNames(q),
+            (std::vector<std::string>{"Mode", "QuadTri", "OrientHV", "FlipU", "FlipV", "StretchU", "StretchV"}));
+  EXPECT_EQ(KeyAt(q, QuadUVOpt::TAG_MODE), ec_TQuadMode::SKEY);
+  EXPECT_EQ(KeyAt(q, QuadUVOpt::TAG_ORIENT_HV), ec_HV::SKEY);
+  for (int i = 0; i < QuadUVOpt::TAG_COUNT; ++i) {
+    EXPECT_EQ(IntAt(q, i), 0) << i;
+    EXPECT_FALSE(q.TagAt(i)->flags & Tag::FLAG_OPT) << i;
+  }
+  for (int i = 0; i < QuadUVOpt::TAG_COUNT; ++i) IntAt(q, i) = 1;
+
+  // A stream of the changed cell restores every value into a fresh one.
+  celltest::ByteImage data;
+  data.b = celltest::PayloadOf(q);
+  QuadUVOpt read;
+  ASSERT_TRUE(ImportAt(read, data, 10.0));
+  for (int i = 0; i < QuadUVOpt::TAG_COUNT; ++i) EXPECT_EQ(IntAt(read, i), 1) << i;
+
+  q.DefaultTags();
+  for (int i = 0; i < QuadUVOpt::TAG_COUNT; ++i) EXPECT_EQ(IntAt(q, i), 0) << i;
+  q.AllocTags();
+  EXPECT_EQ(q.tags.count, QuadUVOpt::TAG_COUNT);
+
+  int level = 0;
+  const struct {
+    const char* name;
+    int index;
+  } names[] = {{"Mode", 0}, {"QuadTri", 1}, {"StretchV", 6}, {"stretchv", -1}, {"Size", -1}, {nullptr, -1}};
+  for (const auto& n : names) EXPECT_EQ(QuadUVOpt::StatTagFind777(n.name, level), n.index) << (n.name ? n.name : "null");
+}
+
+TEST(QuadUVOpt, StretchFlagsAndModeCell) {
+  const int modes[2][2] = {{0, 4}, {3, 5}};
+  for (int u = 0; u < 2; ++u)
+    for (int v = 0; v < 2; ++v) EXPECT_EQ(QuadUVOpt::StretchMode(u * 7, v * -2), modes[u][v]) << u << v;
+
+  StartupProgramTables();
+  SObject<Cell> made;
+  made.object = Cell::CreateByKey(ec_TQuadMode::SKEY);
+  ASSERT_NE(made.object, nullptr);
+  EXPECT_EQ(made.object->BaseCellSKey(), 0x4dbae6439c1e6cabull);
+  EXPECT_STREQ(made.object->CellName(), "ec_TQuadMode");
+  EXPECT_EQ(static_cast<ec_TQuadMode*>(made.object)->Int(), -1) << "the factory's cell is unset";
+  EXPECT_EQ(static_cast<ec_TQuadMode*>(made.object)->Count(), 2);
+  EXPECT_EQ(celltest::PayloadOf(*made.object).size(), 4u);
 }
 
 }  // namespace u_v_opt_test
