@@ -171,13 +171,6 @@ const st_XPData* ElementDataRows() {
 
 const char* const kElementInstanceItems[] = {"polygons", "instances", nullptr};
 
-// A handle's position in the work plane's coordinates; null without the handle.
-void* HandleInWork(VectorTool& t, const Hnd* h) {
-  if (!h) return nullptr;
-  const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
-  return const_cast<double*>(t.ConvHndPosLWtoUCS(p));
-}
-
 bool IsLibBlockId(unsigned long id) {
   return id == LIB_THUMB_ID[0] || id == LIB_SHAPE_ID[0] || id == LIB_DIR_ID[0] || id == LIB_ROWS_ID[0];
 }
@@ -190,9 +183,9 @@ void* GetElement(void* inst, unsigned long id) {
     case ID_ELEM_INSTANCES:
       return &ElementOptions().i2040;
     case ID_ELEM_START:
-      return HandleInWork(*d.tool, d.tool->pivotHnd.object);
+      return d.tool->HndPanelPos(d.tool->pivotHnd.object);
     case ID_ELEM_END:
-      return HandleInWork(*d.tool, d.tool->dirHnd.object);
+      return d.tool->HndPanelPos(d.tool->dirHnd.object);
     default:
       return LibBrowserGet(0, id);
   }

@@ -199,10 +199,7 @@ void* GetFurniture(void* inst, unsigned long id) {
     case ID_FURN_BASE_MODE:
       return PanelIntOf(FurnitureModeTag());
     case ID_FURN_CENTER: {
-      const Hnd* c = t.CenterHnd.object;
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(t.ConvHndPosLWtoUCS(p));
+      return t.HndPanelPos(t.CenterHnd.object);
     }
     case ID_FURN_WIDTH:
     case ID_FURN_HEIGHT: {

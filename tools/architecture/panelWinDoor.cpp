@@ -315,10 +315,7 @@ void* GetWinDoorPanel(void* inst, unsigned long id) {
     case ID_HEIGHT:
       return RectSizeValue(t, RectToolSize::TAG_Y);
     case ID_CENTER: {
-      const Hnd* h = t.hnd.Obj();
-      if (!h) return nullptr;
-      const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
-      return const_cast<double*>(t.ConvHndPosLWtoUCS(p));
+      return t.HndPanelPos(t.hnd.Obj());
     }
     case ID_UV:
       return &o.uv1840.Active;

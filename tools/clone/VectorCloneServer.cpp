@@ -115,12 +115,6 @@ const uintptr_t kHints[] = {
 
 VectorTool& Tool(void* inst) { return *static_cast<st_VectorCloneData*>(inst)->tool; }
 
-void* PlanePos(const VectorTool& t, const Hnd* h) {
-  if (!h) return nullptr;
-  const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
-  return const_cast<double*>(t.ConvHndPosLWtoUCS(p));
-}
-
 bool WorldPos(const VectorTool& t, const double* v, Vec3<double>& out) {
   const double* w = t.ConvHndPosUCStoLW(v);
   if (!w) return false;
@@ -142,8 +136,8 @@ void* GetMove(void* inst, unsigned long id) {
       dist = t.Dist();
       return &dist;
     }
-    case ID_START: return PlanePos(t, t.pivotHnd.object);
-    case ID_END: return PlanePos(t, t.dirHnd.object);
+    case ID_START: return t.HndPanelPos(t.pivotHnd.object);
+    case ID_END: return t.HndPanelPos(t.dirHnd.object);
     case ID_CLONE_COUNT: {
       Tag* c = CloneChildTag(t, CsCloned::TAG_COUNT);
       return c ? c->IntM() : nullptr;

@@ -450,6 +450,12 @@ const double* CsTool::ConvHndPosLWtoUCS(const double* p) const {
   return buf;
 }
 
+void* CsTool::HndPanelPos(const Hnd* h) const {
+  if (!h) return nullptr;
+  const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
+  return const_cast<double*>(ConvHndPosLWtoUCS(p));
+}
+
 const double* CsTool::ConvHndPosUCStoLW(const double* p) const {
   static double buf[3];
   if (!p) return nullptr;

@@ -110,6 +110,8 @@ class CsTool : public BTool {
   // World to plane coordinates and back, into one static buffer per direction; null for null.
   const double* ConvHndPosLWtoUCS(const double* p) const;
   const double* ConvHndPosUCStoLW(const double* p) const;
+  // A handle's position in plane coordinates as a panel value (the buffer above); null without it.
+  void* HndPanelPos(const Hnd* h) const;
 
   // ---- the tool frame ----
   bool RefreshToolCsys();

@@ -130,13 +130,6 @@ st_MoveData& Data(void* inst) { return *static_cast<st_MoveData*>(inst); }
 
 Tag* SegFullTag() { return Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL); }
 
-// A handle's position in work-plane coordinates, into the converter's buffer; null without it.
-void* PlanePos(const VectorTool& t, const Hnd* h) {
-  if (!h) return nullptr;
-  const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
-  return const_cast<double*>(t.ConvHndPosLWtoUCS(p));
-}
-
 // A plane position back in the world; false when the conversion gives nothing.
 bool WorldPos(const VectorTool& t, const double* v, Vec3<double>& out) {
   const double* w = t.ConvHndPosUCStoLW(v);
@@ -161,8 +154,8 @@ void* GetMove(void* inst, unsigned long id) {
       dist = t.Dist();
       return &dist;
     }
-    case ID_START: return PlanePos(t, t.pivotHnd.object);
-    case ID_END: return PlanePos(t, t.dirHnd.object);
+    case ID_START: return t.HndPanelPos(t.pivotHnd.object);
+    case ID_END: return t.HndPanelPos(t.dirHnd.object);
     case ID_CLONED: {
       Tag* c = MoveCloneTag(t, CsCloned::TAG_CLONED);
       return c ? c->IntM() : nullptr;

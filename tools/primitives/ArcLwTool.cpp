@@ -238,10 +238,7 @@ void* GetArc(void* inst, unsigned long id) {
     case ARC_MODE:
       return PanelIntOf(tool.TagAt(ArcTool::TAG_MODE));
     case ARC_CENTER: {
-      const Hnd* c = tool.centreHnd.object;
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+      return tool.HndPanelPos(tool.centreHnd.object);
     }
     case ARC_RADIUS:
       return PanelDblOf(ArcSizeTag(tool, ArcToolSize::TAG_RADIUS));

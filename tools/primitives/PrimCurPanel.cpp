@@ -135,10 +135,7 @@ const char* RectSizeName(SSlave<Cell>& slot, int i) {
 
 void* CircInputPanelGet(CircTool& tool, e_CircInputControl control) {
   if (control == CIRC_INPUT_CENTER) {
-    const Hnd* c = tool.HndAt(CircTool::HND_CENTER);
-    if (!c) return nullptr;
-    const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-    return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+    return tool.HndPanelPos(tool.HndAt(CircTool::HND_CENTER));
   }
   const bool b = control == CIRC_INPUT_RADIUS_B;
   CircToolSize* s = tool.SizeRec();

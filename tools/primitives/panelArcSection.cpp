@@ -92,10 +92,7 @@ void* GetArcSection(void* inst, unsigned long id) {
     case ID_ASEC_MODE:
       return PanelIntOf(tool.TagAt(ArcTool::TAG_MODE));
     case ID_ASEC_CENTER: {
-      const Hnd* c = tool.PivotHnd();
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+      return tool.HndPanelPos(tool.PivotHnd());
     }
     case ID_ASEC_RADIUS:
       return PanelDblOf(AsecSizeTag(tool, ArcToolSize::TAG_RADIUS));

@@ -111,10 +111,7 @@ void* GetBox(void* inst, unsigned long id) {
     case ID_BOX_BASE_MODE:
       return PanelIntOf(tool.TagAt(RectTool::TAG_MODE));
     case ID_BOX_CENTER: {
-      const Hnd* c = tool.CenterHnd.object;
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+      return tool.HndPanelPos(tool.CenterHnd.object);
     }
     case ID_BOX_SIZE_PRESET:
       return &box_size_popup_choice;

@@ -120,10 +120,7 @@ void* GetRectangle(void* inst, unsigned long id) {
     case ID_BASE_MODE:
       return PanelIntOf(tool.TagAt(RectTool::TAG_MODE));
     case ID_CENTER: {
-      const Hnd* c = tool.CenterHnd.object;
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+      return tool.HndPanelPos(tool.CenterHnd.object);
     }
     case ID_SIZE_PRESET:
       return &size_popup_choice;

@@ -71,10 +71,7 @@ void* GetSphere(void* inst, unsigned long id) {
     case ID_SPH_BASE_MODE:
       return PanelIntOf(tool.TagAt(CircTool::TAG_MODE));
     case ID_SPH_CENTER: {
-      const Hnd* c = tool.HndAt(CircTool::HND_CENTER);
-      if (!c) return nullptr;
-      const double p[3] = {c->pos.x, c->pos.y, c->pos.z};
-      return const_cast<double*>(tool.ConvHndPosLWtoUCS(p));
+      return tool.HndPanelPos(tool.HndAt(CircTool::HND_CENTER));
     }
     case ID_SPH_RADIUS_A:
       return tool.IsPhased() ? SphRadius(tool, CircToolSize::TAG_RADIUS_A) : nullptr;

@@ -120,10 +120,7 @@ void* GetFence(st_FenceData* data, unsigned long id) {
     case ID_AUTO_LOCK: return PanelIntOf(Opt::OptTag(Opt::TAG_AUTO_LOCK));
     case ID_POINT: return const_cast<int*>(tool->ChainI_MP());
     case ID_POSITION: {
-      const Hnd* h = tool->hnd.Obj();
-      if (!h) return nullptr;
-      const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
-      return const_cast<double*>(tool->ConvHndPosLWtoUCS(p));
+      return tool->HndPanelPos(tool->hnd.Obj());
     }
     case ID_DISTANCE: return const_cast<double*>(tool->DistanceMP());
     case ID_ANGLE: return const_cast<double*>(tool->AngleMP());

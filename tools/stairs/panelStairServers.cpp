@@ -272,10 +272,7 @@ void* GetLineStair(void* inst, unsigned long id) {
     case ID_LINE_POINT:
       return const_cast<int*>(tool->ChainI_MP());
     case ID_LINE_POSITION: {
-      const Hnd* h = tool->hnd.Obj();
-      if (!h) return nullptr;
-      const double p[3] = {h->pos.x, h->pos.y, h->pos.z};
-      return const_cast<double*>(tool->ConvHndPosLWtoUCS(p));
+      return tool->HndPanelPos(tool->hnd.Obj());
     }
     case ID_LINE_DISTANCE:
       return const_cast<double*>(tool->DistanceMP());
