@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "foundation/containers/DynamicGrid.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "host/LwElements.h"
 #include "tools/modify/DragPolys.h"
 
