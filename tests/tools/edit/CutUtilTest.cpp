@@ -311,4 +311,61 @@ TEST_F(CutUtilTest, ANodeThatIsNoMeshShowsTheBoxOncePerChoice) {
   EXPECT_EQ(ErrorBoxes(), 2u);
 }
 
+// A closed unit box, its faces looking out.
+void UnitBox(meshfix::RecordingStore& s) {
+  for (int i = 0; i < 8; ++i) s.inPnts.Add(V3(i & 1, (i >> 1) & 1, (i >> 2) & 1), 8);
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& f : faces) {
+    DynamicArray<int>& e = s.inElems.AddEmptyM(4);
+    for (int id : f) e.Add(id, 4);
+  }
+  for (int p = 0; p < s.inPnts.count; ++p) s.pntElems.AddEmpty(16);
+  for (int e = 0; e < s.inElems.count; ++e)
+    for (int k = 0; k < s.inElems.items[e]->count; ++k) s.pntElems.items[s.inElems.items[e]->items[k]]->Add(e, 4);
+}
+
+size_t PolsWritten(const meshfix::RecordingStore& s) {
+  size_t n = 0;
+  for (const auto& call : s.polWrites) n += call.size();
+  return n;
+}
+
+TEST_F(CutUtilTest, TheKnifeSlicesABoxAndAnOpenCutFallsBackToASlice) {
+  const struct {
+    const char* what;
+    int mode, slc;
+    double y;
+    size_t writes;  // the slice writes the cut volume as one set, the primitive's writer one per piece
+  } table[] = {{"2D slice on the top face", 0, 0, 1, 1},
+               {"3D slice", 0, 1, 0.5, 2},
+               {"subtract asked of an open cut", 1, 0, 0.5, 2}};
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.what);
+    meshfix::RecordingStore store;
+    UnitBox(store);
+    GObj obj(store);
+    Node node(*scene, &obj, 4);
+    std::unique_ptr<KnifeUtil> u = Make<KnifeUtil>();
+    Knife(*u, V3(0.5, row.y, -1), V3(0.5, row.y, 2), V3(0, 1, 0));
+    SetBlades(0, 0, 0);
+    SetCut(CutUtilOpt::TAG_CUT_MODE, row.mode);
+    SetCut(CutUtilOpt::TAG_SLC_TYPE, row.slc);
+    u->Modify(node, 0, *scene);
+    EXPECT_EQ(CutInt(CutUtilOpt::TAG_CUT_MODE), 0);
+    EXPECT_GT(PolsWritten(store), 0u) << "the box is cut";
+    EXPECT_EQ(store.polWrites.size(), row.writes);
+    EXPECT_EQ(ErrorBoxes(), 0u);
+  }
+  // The point utility opens and closes an edit and changes nothing.
+  meshfix::RecordingStore store;
+  UnitBox(store);
+  GObj obj(store);
+  Node node(*scene, &obj, 4);
+  std::unique_ptr<PointCutUtil> u = Make<PointCutUtil>();
+  u->Modify(node, 0, *scene);
+  EXPECT_EQ(PolsWritten(store), 0u);
+  EXPECT_TRUE(store.removed.empty());
+  EXPECT_EQ(ErrorBoxes(), 0u);
+}
+
 }  // namespace cut_util_test
