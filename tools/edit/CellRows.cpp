@@ -1,6 +1,7 @@
 // The class table's rows of the edit tools, their options and utilities.
 
 #include "cells/CellRow.h"
+#include "tools/edit/CutUtil.h"
 #include "tools/edit/CutUtilOpt.h"
 #include "tools/edit/EdgeSoftHard.h"
 #include "tools/edit/ExtrSurfTool.h"
@@ -18,6 +19,9 @@ CellRowList CellRowsOfToolsEdit() {
       KELBO_CELL_ROW(ExplodeUtil),
       KELBO_CELL_ROW(CutUtilOpt),
       KELBO_CELL_ROW(ec_CutMode),
+      KELBO_CELL_ROW(CutUtil),
+      KELBO_CELL_ROW(KnifeUtil),
+      KELBO_CELL_ROW(PointCutUtil),
       KELBO_CELL_ROW(ExtrSurfTool),
       KELBO_CELL_ROW(ec_RadAngMode),
       KELBO_CELL_ROW(ProfileObjOpt),

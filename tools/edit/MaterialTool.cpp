@@ -9,6 +9,7 @@
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/PickSurfTool.h"
+#include "tools/framework/VectorFrame.h"
 #include "view/LwViewport.h"
 #include "view/Zone.h"
 

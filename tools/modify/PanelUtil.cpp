@@ -141,10 +141,10 @@ void TransformAndWrite(GObj& o, bool detach, const UtilEdit& edit) {
 
 GObj* PanelUtil::BeginMeshStep(Wrap& node, bool mesh) {
   if (node.kind == 2 || node.kind == Wrap::KIND_KELBO) {
-    GObj* o = node.buff.BeginEditByUtil(EDIT_FLAGS).Obj();
+    GObj* o = node.buff.BeginEditByUtil(EditFlags()).Obj();
     return mesh ? o : nullptr;
   }
-  if (mesh) ShowUtilMeshError();
+  if (mesh) ShowMeshError();
   return nullptr;
 }
 
@@ -190,6 +190,8 @@ void PanelUtil::EditInPlace(Wrap& node, int index, Scene& scene, const CSys<doub
   if (withClones) SetClones(node, index, 0, scene);
   node.SetPlatfObjCSys(mode == 0 ? edit.Node(cs, 1) : cs, true);
 }
+
+void PanelUtil::ShowMeshError() const { ShowUtilMeshError(); }
 
 void ShowUtilMeshError() { ShowOneShotError(UTIL_MESH_ERROR_TITLE, UTIL_MESH_ERROR_TEXT); }
 

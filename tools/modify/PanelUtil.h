@@ -62,6 +62,9 @@ class PanelUtil : public Util {
   virtual const char* ToolTagName() const;
   virtual BTool* NewTool() const;
   virtual NumPanel& StaticPanel() = 0;
+  // The flags of the member's utility edit, and its box for a node that is no editable mesh.
+  virtual uint32_t EditFlags() const { return EDIT_FLAGS; }
+  virtual void ShowMeshError() const;
 
   // The construction steps after the base: tags, the tool's "Mode" (and, for the cloning members,
   // the clone child enabled), the panel.

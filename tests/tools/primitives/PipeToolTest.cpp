@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
