@@ -15,12 +15,8 @@ class CsTool;
 class Tag;
 class ec_SegFull;
 
-// What the vector and radial servers share over their input's clone child: the copies a build
-// writes ("Count" when "Enabled" and "Cloned" are both on, else 0: the selection itself moves),
-// the child's tag i (null without it), and the binding made at activation ("Enabled" and
-// "Cloned" on, "Count" linked both ways to count).
-int CopyServerCount(const CsTool& tool);
-Tag* CopyServerCloneTag(const CsTool& tool, int i);
+// What the vector and radial servers share over their input's clone child: the binding made at
+// activation ("Enabled" and "Cloned" on, "Count" linked both ways to count).
 void BindCopyServerClone(CsTool& tool, Tag* count);
 // "ModifySegFull", "Segment" without the options tree.
 const ec_SegFull& CopyServerSegFull();

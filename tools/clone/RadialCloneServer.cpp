@@ -56,7 +56,7 @@ LwViewport& st_RadialCloneData::DownViewportM() {
   return down_viewport;
 }
 
-int st_RadialCloneData::CloneCount() const { return CopyServerCount(*tool); }
+int st_RadialCloneData::CloneCount() const { return tool->CloneCount(); }
 
 void st_RadialCloneData::Compute(st_MeshEditOp*) {
   AngleTool& t = *tool;
@@ -112,12 +112,6 @@ const uintptr_t kHints[] = {
 
 AngleTool& Tool(void* inst) { return *static_cast<st_RadialCloneData*>(inst)->tool; }
 
-bool Cloning(const AngleTool& t) {
-  const Tag* e = CopyServerCloneTag(t, CsCloned::TAG_ENABLED);
-  const Tag* c = CopyServerCloneTag(t, CsCloned::TAG_CLONED);
-  return e && c && e->Int() != 0 && c->Int() != 0;
-}
-
 double* DblOf(Tag* t) {
   DblCell* c = TagValueAs<DblCell>(t);
   return c ? &c->value : nullptr;
@@ -145,12 +139,12 @@ void* GetRot(void* inst, unsigned long id) {
     }
     case ID_DEPTH: return t.DepthType() == 1 ? DblOf(t.TagAt(CsTool::TAG_DEPTH)) : nullptr;
     case ID_CLONE_COUNT: {
-      Tag* c = CopyServerCloneTag(t, CsCloned::TAG_COUNT);
-      return Cloning(t) && c ? c->IntM() : nullptr;
+      Tag* c = t.CloneChildTag(CsCloned::TAG_COUNT);
+      return t.IsCloning() && c ? c->IntM() : nullptr;
     }
     case ID_CLONE_MODE: {
       Tag* m = Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL);
-      return Cloning(t) && m ? m->IntM() : nullptr;
+      return t.IsCloning() && m ? m->IntM() : nullptr;
     }
     case ID_SHOW_ANG: {
       Tag* s = ModifyOptTag(ModifyOpt::TAG_ROT_SHOW_ANG);
@@ -169,7 +163,7 @@ int SetRot(void* inst, unsigned long id, void* value) {
     case ID_ANGLE: t.ChangeAngle(v[0]); break;
     case ID_DEPTH_TYPE: SetInt(t.TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(i, 2)); break;
     case ID_DEPTH: SetDbl(t.TagAt(CsTool::TAG_DEPTH), v[0]); break;
-    case ID_CLONE_COUNT: SetInt(CopyServerCloneTag(t, CsCloned::TAG_COUNT), i); break;
+    case ID_CLONE_COUNT: SetInt(t.CloneChildTag(CsCloned::TAG_COUNT), i); break;
     case ID_CLONE_MODE: SetInt(Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL), WrapIndex(i, ec_SegFull::COUNT)); break;
     case ID_SHOW_ANG: SetInt(ModifyOptTag(ModifyOpt::TAG_ROT_SHOW_ANG), i); break;
     default: return HS_XPRC_NONE;

@@ -12,38 +12,12 @@
 #include "view/Hnd.h"
 #include "view/LwViewport.h"
 
-namespace vector_clone_server {
-
-Tag* CloneChildTag(const CsTool& tool, int i) {
-  const Tag* t = tool.TagAt(CsTool::TAG_CLONE);
-  Cell* c = t ? t->value.object : nullptr;
-  return c && c->CellSKey() == CsCloned::SKEY ? static_cast<CsCloned*>(c)->TagAt(i) : nullptr;
-}
-
-int CloneChildInt(const CsTool& tool, int i) {
-  const Tag* t = CloneChildTag(tool, i);
-  return t ? t->Int() : 0;
-}
-
-}  // namespace vector_clone_server
-
-using vector_clone_server::CloneChildInt;
-using vector_clone_server::CloneChildTag;
-
-// The clone servers' shared reading of an input tool's clone child.
-int CopyServerCount(const CsTool& tool) {
-  const bool on = CloneChildInt(tool, CsCloned::TAG_ENABLED) != 0 && CloneChildInt(tool, CsCloned::TAG_CLONED) != 0;
-  return on ? CloneChildInt(tool, CsCloned::TAG_COUNT) : 0;
-}
-
-Tag* CopyServerCloneTag(const CsTool& tool, int i) { return CloneChildTag(tool, i); }
-
 // Enabled and Cloned on, Count linked to the option; the option's value is taken.
 void BindCopyServerClone(CsTool& tool, Tag* count) {
   for (int i : {CsCloned::TAG_ENABLED, CsCloned::TAG_CLONED})
-    if (Tag* t = CloneChildTag(tool, i))
+    if (Tag* t = tool.CloneChildTag(i))
       if (int* v = t->IntDirt()) *v = 1;
-  Tag* own = CloneChildTag(tool, CsCloned::TAG_COUNT);
+  Tag* own = tool.CloneChildTag(CsCloned::TAG_COUNT);
   if (own && count) own->ConnectOptRecur(*count);
 }
 
@@ -63,7 +37,7 @@ LwViewport& st_VectorCloneData::DownViewportM() {
   return down_viewport;
 }
 
-int st_VectorCloneData::CloneCount() const { return CopyServerCount(*tool); }
+int st_VectorCloneData::CloneCount() const { return tool->CloneCount(); }
 
 void st_VectorCloneData::Compute(st_MeshEditOp*) {
   VectorTool& t = *tool;
@@ -115,13 +89,6 @@ const uintptr_t kHints[] = {
 
 VectorTool& Tool(void* inst) { return *static_cast<st_VectorCloneData*>(inst)->tool; }
 
-bool WorldPos(const VectorTool& t, const double* v, Vec3<double>& out) {
-  const double* w = t.ConvHndPosUCStoLW(v);
-  if (!w) return false;
-  out = Vec3<double>(w[0], w[1], w[2]);
-  return true;
-}
-
 void SetDirty(Tag* t, int v) {
   if (int* p = t ? t->IntDirt() : nullptr) *p = v;
 }
@@ -139,7 +106,7 @@ void* GetMove(void* inst, unsigned long id) {
     case ID_START: return t.HndPanelPos(t.pivotHnd.object);
     case ID_END: return t.HndPanelPos(t.dirHnd.object);
     case ID_CLONE_COUNT: {
-      Tag* c = CloneChildTag(t, CsCloned::TAG_COUNT);
+      Tag* c = t.CloneChildTag(CsCloned::TAG_COUNT);
       return c ? c->IntM() : nullptr;
     }
     case ID_CLONE_MODE: {
@@ -166,12 +133,12 @@ int SetMove(void* inst, unsigned long id, void* value) {
       break;
     case ID_DIST: t.ChangeDist(v[0]); break;
     case ID_START:
-      if (WorldPos(t, v, p)) t.ChangePivotHnd(p);
+      if (t.PanelPosToWorld(v, p)) t.ChangePivotHnd(p);
       break;
     case ID_END:
-      if (WorldPos(t, v, p)) t.ChangeDirHnd(p);
+      if (t.PanelPosToWorld(v, p)) t.ChangeDirHnd(p);
       break;
-    case ID_CLONE_COUNT: SetDirty(CloneChildTag(t, CsCloned::TAG_COUNT), i); break;
+    case ID_CLONE_COUNT: SetDirty(t.CloneChildTag(CsCloned::TAG_COUNT), i); break;
     case ID_CLONE_MODE: SetDirty(Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL), WrapIndex(i, ec_SegFull::COUNT)); break;
     case ID_SHOW_DIST: SetDirty(ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST), i); break;
     default: return HS_XPRC_NONE;

@@ -456,6 +456,30 @@ void* CsTool::HndPanelPos(const Hnd* h) const {
   return const_cast<double*>(ConvHndPosLWtoUCS(p));
 }
 
+bool CsTool::PanelPosToWorld(const double* v, Vec3<double>& out) const {
+  const double* w = ConvHndPosUCStoLW(v);
+  if (!w) return false;
+  out = Vec3<double>(w[0], w[1], w[2]);
+  return true;
+}
+
+Tag* CsTool::CloneChildTag(int i) const {
+  const Tag* t = TagAt(TAG_CLONE);
+  Cell* c = t ? t->value.object : nullptr;
+  return c && c->CellSKey() == CsCloned::SKEY ? static_cast<CsCloned*>(c)->TagAt(i) : nullptr;
+}
+
+bool CsTool::IsCloning() const {
+  const Tag* e = CloneChildTag(CsCloned::TAG_ENABLED);
+  const Tag* c = CloneChildTag(CsCloned::TAG_CLONED);
+  return e && c && e->Int() != 0 && c->Int() != 0;
+}
+
+int CsTool::CloneCount() const {
+  const Tag* count = IsCloning() ? CloneChildTag(CsCloned::TAG_COUNT) : nullptr;
+  return count ? count->Int() : 0;
+}
+
 const double* CsTool::ConvHndPosUCStoLW(const double* p) const {
   static double buf[3];
   if (!p) return nullptr;

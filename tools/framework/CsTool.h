@@ -112,6 +112,14 @@ class CsTool : public BTool {
   const double* ConvHndPosUCStoLW(const double* p) const;
   // A handle's position in plane coordinates as a panel value (the buffer above); null without it.
   void* HndPanelPos(const Hnd* h) const;
+  // A panel's plane position v back in the world; false when the conversion gives nothing.
+  bool PanelPosToWorld(const double* v, Vec3<double>& out) const;
+  // The clone child's tag i; null without the child.
+  Tag* CloneChildTag(int i) const;
+  // The clone child's "Enabled" and "Cloned" both on.
+  bool IsCloning() const;
+  // The copies a build writes: the clone child's "Count" while cloning, else 0.
+  int CloneCount() const;
 
   // ---- the tool frame ----
   bool RefreshToolCsys();

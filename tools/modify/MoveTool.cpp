@@ -20,21 +20,6 @@
 
 namespace {
 
-Tag* MoveCloneTag(const VectorTool& tool, int i) {
-  const Tag* t = tool.TagAt(CsTool::TAG_CLONE);
-  Cell* c = t ? t->value.object : nullptr;
-  return c && c->CellSKey() == CsCloned::SKEY ? static_cast<CsCloned*>(c)->TagAt(i) : nullptr;
-}
-
-int MoveCloneInt(const VectorTool& tool, int i) {
-  const Tag* t = MoveCloneTag(tool, i);
-  return t ? t->Int() : 0;
-}
-
-bool MoveCloning(const VectorTool& tool) {
-  return MoveCloneInt(tool, CsCloned::TAG_ENABLED) != 0 && MoveCloneInt(tool, CsCloned::TAG_CLONED) != 0;
-}
-
 // Written directly into the value cell: not a user's change.
 void MoveStoreQuiet(Tag* t, int v) {
   if (int* p = t ? t->IntM() : nullptr) *p = v;
@@ -44,7 +29,7 @@ void MoveStoreQuiet(Tag* t, int v) {
 
 st_MoveData::st_MoveData() {
   AllocVectorFrame(*this, 1);
-  if (Tag* enabled = MoveCloneTag(*tool, CsCloned::TAG_ENABLED))
+  if (Tag* enabled = tool->CloneChildTag(CsCloned::TAG_ENABLED))
     if (int* v = enabled->IntDirt()) *v = 1;
   tool->FocusOptTags();
   test = 1;
@@ -60,7 +45,7 @@ LwViewport& st_MoveData::DownViewportM() {
 }
 
 int st_MoveData::CloneCount() const {
-  return MoveCloning(*tool) ? MoveCloneInt(*tool, CsCloned::TAG_COUNT) : 0;
+  return tool->CloneCount();
 }
 
 void st_MoveData::Compute(st_MeshEditOp* op) { BuildMove(*this, op); }
@@ -71,8 +56,8 @@ void st_MoveData::DrawMore(Viewport& viewport) {
 }
 
 void st_MoveData::EndMore() {
-  MoveStoreQuiet(MoveCloneTag(*tool, CsCloned::TAG_CLONED), 0);
-  MoveStoreQuiet(MoveCloneTag(*tool, CsCloned::TAG_COUNT), 1);
+  MoveStoreQuiet(tool->CloneChildTag(CsCloned::TAG_CLONED), 0);
+  MoveStoreQuiet(tool->CloneChildTag(CsCloned::TAG_COUNT), 1);
 }
 
 void BuildMove(st_MoveData& d, st_MeshEditOp*) {
@@ -130,14 +115,6 @@ st_MoveData& Data(void* inst) { return *static_cast<st_MoveData*>(inst); }
 
 Tag* SegFullTag() { return Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL); }
 
-// A plane position back in the world; false when the conversion gives nothing.
-bool WorldPos(const VectorTool& t, const double* v, Vec3<double>& out) {
-  const double* w = t.ConvHndPosUCStoLW(v);
-  if (!w) return false;
-  out = Vec3<double>(w[0], w[1], w[2]);
-  return true;
-}
-
 void StoreDirty(Tag* t, int v) {
   if (int* p = t ? t->IntDirt() : nullptr) *p = v;
 }
@@ -146,7 +123,7 @@ void* GetMove(void* inst, unsigned long id) {
   if (!inst) return nullptr;
   st_MoveData& d = Data(inst);
   VectorTool& t = *d.tool;
-  const bool cloning = MoveCloning(t);
+  const bool cloning = t.IsCloning();
   switch (id) {
     case ID_OFFSET: return t.CalcOffsetPanelMP();
     case ID_DIST: {
@@ -157,11 +134,11 @@ void* GetMove(void* inst, unsigned long id) {
     case ID_START: return t.HndPanelPos(t.pivotHnd.object);
     case ID_END: return t.HndPanelPos(t.dirHnd.object);
     case ID_CLONED: {
-      Tag* c = MoveCloneTag(t, CsCloned::TAG_CLONED);
+      Tag* c = t.CloneChildTag(CsCloned::TAG_CLONED);
       return c ? c->IntM() : nullptr;
     }
     case ID_CLONE_COUNT: {
-      Tag* c = MoveCloneTag(t, CsCloned::TAG_COUNT);
+      Tag* c = t.CloneChildTag(CsCloned::TAG_COUNT);
       return cloning && c ? c->IntM() : nullptr;
     }
     case ID_CLONE_MODE: {
@@ -188,13 +165,13 @@ int SetMove(void* inst, unsigned long id, void* value) {
       break;
     case ID_DIST: t.ChangeDist(v[0]); break;
     case ID_START:
-      if (WorldPos(t, v, p)) t.ChangePivotHnd(p);
+      if (t.PanelPosToWorld(v, p)) t.ChangePivotHnd(p);
       break;
     case ID_END:
-      if (WorldPos(t, v, p)) t.ChangeDirHnd(p);
+      if (t.PanelPosToWorld(v, p)) t.ChangeDirHnd(p);
       break;
-    case ID_CLONED: StoreDirty(MoveCloneTag(t, CsCloned::TAG_CLONED), i); break;
-    case ID_CLONE_COUNT: StoreDirty(MoveCloneTag(t, CsCloned::TAG_COUNT), i); break;
+    case ID_CLONED: StoreDirty(t.CloneChildTag(CsCloned::TAG_CLONED), i); break;
+    case ID_CLONE_COUNT: StoreDirty(t.CloneChildTag(CsCloned::TAG_COUNT), i); break;
     case ID_CLONE_MODE: StoreDirty(SegFullTag(), WrapIndex(i, ec_SegFull::COUNT)); break;
     case ID_SHOW_DIST: StoreDirty(ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST), i); break;
     default: return HS_XPRC_NONE;

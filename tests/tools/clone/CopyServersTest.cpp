@@ -119,7 +119,7 @@ TEST_F(CopyServers, ActivationAnswersVersionFourOnlyAndBindsTheTools) {
   memhost::ToolSession v(host, module, kVector);
   auto& vd = *static_cast<st_VectorCloneData*>(v.record.instance);
   EXPECT_EQ(vd.tool->Mode(), 1);
-  for (int i : {CsCloned::TAG_ENABLED, CsCloned::TAG_CLONED}) EXPECT_EQ(CopyServerCloneTag(*vd.tool, i)->Int(), 1);
+  for (int i : {CsCloned::TAG_ENABLED, CsCloned::TAG_CLONED}) EXPECT_EQ(vd.tool->CloneChildTag(i)->Int(), 1);
   EXPECT_EQ(vd.CloneCount(), CloneOptChild("VectorCloneCount")->Int());
   ASSERT_NE(v.Panel(), nullptr);
   EXPECT_EQ(v.Panel()->SetInt(0x8005, 5), HS_XPRC_DRAW);
@@ -328,7 +328,7 @@ TEST_F(CopyServers, PanelNullRules) {
     EXPECT_EQ(p->GetInt(0x8002), 1);
     EXPECT_TRUE(p->Get(0x8003).has_value());
     EXPECT_TRUE(p->Get(0x8005).has_value());
-    *CopyServerCloneTag(*d.tool, CsCloned::TAG_CLONED)->IntM() = 0;
+    *d.tool->CloneChildTag(CsCloned::TAG_CLONED)->IntM() = 0;
     EXPECT_FALSE(p->Get(0x8005).has_value()) << "not cloned: no count";
     EXPECT_FALSE(p->Get(0x8006).has_value());
     t.End(0);
