@@ -190,7 +190,8 @@ TEST(RoundEdg, FilletAndBlendOfOneBoxEdgeAreOneStripMeetingBothTrimmedFaces) {
 }
 
 TEST(RoundEdg, CoplanarFacesGetNoNaN) {
-  // Two squares in z = 0 sharing the edge x = 10: a fillet there has nothing to round.
+  // Two squares in z = 0 sharing the edge x = 10: a fillet there has nothing to round, a blend of
+  // distance 2 a flat gap to fill.
   for (int mode : {0, 2}) {
     meshfix::FaceStore store;
     Polys m{store}, out{store};
@@ -205,15 +206,32 @@ TEST(RoundEdg, CoplanarFacesGetNoNaN) {
     Container<NurbsSegment<double>> segs;
     mesh.Round(out, cell, segs, 1e-6);
     EXPECT_TRUE(AllFinite(out)) << mode;
+    int strips = 0;
+    double low = 1e9, high = -1e9;
     for (int i = 0; i < out.surfs.count; ++i)
       if (auto* n = dynamic_cast<const NSurf*>(out.surfs.items[i])) {
+        ++strips;
         VectorArray<Vec3<double>, double> pts;
         n->surf.object->EvalIsoPntsNorms(pts, nullptr, 8, false);
         for (int k = 0; k < pts.count; ++k) {
           EXPECT_TRUE(std::isfinite(pts.items[k].x) && std::isfinite(pts.items[k].y) && std::isfinite(pts.items[k].z));
           EXPECT_NEAR(pts.items[k].z, 0, 1e-9);
+          low = std::fmin(low, pts.items[k].x);
+          high = std::fmax(high, pts.items[k].x);
         }
       }
+    if (mode == 0) {
+      // Nothing rounded: the two squares stay whole, still sharing the edge's points.
+      EXPECT_EQ(strips, 0);
+      ASSERT_EQ(out.surfs.count, 2);
+      EXPECT_NEAR(FaceArea(out, *out.surfs.items[0]), 100, 1e-9);
+      EXPECT_NEAR(FaceArea(out, *out.surfs.items[1]), 100, 1e-9);
+    } else {
+      // A blend cuts both faces back by its distance and fills the gap with a flat strip.
+      EXPECT_EQ(strips, 1);
+      EXPECT_NEAR(low, 8, 1e-9);
+      EXPECT_NEAR(high, 12, 1e-9);
+    }
   }
 }
 
