@@ -170,6 +170,8 @@ void SurfTopo<T, S, G>::EdgPntIncidNurbs(DynamicArray<SIEO>& out, G const& seg, 
     const SIEP& r = lf->items[k];
     const G* g = Seg(r.elem, r.ih, r.edg);
     if (g && IsSegOn(*g, seg, false, alongLine)) out.Add(SIEO{r.elem, r.ih, r.edg, 0}, 4);
+    // A closed segment ends where it starts: its neighbour running against it is met here too.
+    else if (g && f == l && IsSegOn(*g, seg, true, alongLine)) out.Add(SIEO{r.elem, r.ih, r.edg, 1}, 4);
   }
   if (f == l) return;
   const DynamicArray<SIEP>* ll = Incid(l);

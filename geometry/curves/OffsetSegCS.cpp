@@ -83,6 +83,12 @@ void OffsetSegCS<T>::AllocOffsetSegIsoCS(DynamicArray<T>& scratch, const SObject
   const DynamicArray<T>& iv = *interval.object;
   isoT.AddArray(iv);
   if (iv.count < 2) return;
+  // The whole segment is offset as it is: where its ends meet (one clamped segment round a loop)
+  // the cuts at both ends would fold into one and leave nothing.
+  if (iv.items[0] <= baseSeg->StartT() && iv.items[iv.count - 1] >= baseSeg->EndT()) {
+    this->AllocOffsetIsoSegCS(scratch, param.dist, param.orient, *baseSeg, cs);
+    return;
+  }
   CutSegment<T> cuts(*baseSeg);
   cuts.AddCutThresh(iv.items[0], tol);
   cuts.AddCutThresh(iv.items[iv.count - 1], tol);

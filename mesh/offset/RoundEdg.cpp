@@ -41,6 +41,19 @@ int CutBy(SEdg const* e, SPnt* src, int a, int b) {
 
 int LastPnt(RailSeg const* s) { return s && s->Count() > 0 ? s->Pnt(s->Count() - 1) : -1; }
 
+// A boundary segment round a whole loop: closed, or clamped and ending at its first point.
+bool EndsMeet(RailSeg const& s) { return s.closed || (s.Count() > 1 && s.Pnt(0) == LastPnt(&s)); }
+
+// Segment s goes round curve cur alone: its ends meet, and any other segment is a gap line of no
+// length where a clamped segment's ends join.
+bool IsLoneLoop(NurbsCurve<double> const& cur, int s, double tol) {
+  if (s < 0 || s >= cur.segs.count) return false;
+  auto meets = [tol](RailSeg const& g) { return g.closed || (g.StartCP() - g.EndCP()).Length() <= tol; };
+  for (int i = 0; i < cur.segs.count; ++i)
+    if (!meets(*cur.segs.items[i])) return false;
+  return true;
+}
+
 // The cuts that bound a rail: c1, c2 of the neighbours on this edge, c3, c4 of P on the
 // neighbouring edges and c5, c6 of the facing polygons' corners on those edges.
 struct RailCuts {
@@ -149,7 +162,7 @@ void AddCellRail(Container<RailSeg>& rail, Container<SpotList>& spots, NurbsSurf
 // the rail.
 void AllocNurbLoopRail(Container<RailSeg>& rail, Container<SpotList>& spots, CellGrid& g, SPnt const& P,
                        RailSeg const& own, ShaEdg const& sh) {
-  if (!own.closed || sh.cuts.count > 0) return;
+  if (!EndsMeet(own) || sh.cuts.count > 0) return;
   const int e = P.at.vert % 4;
   DeleteCell(g, e, 0, 0);
   if (NurbsSurface<double>* c = Cell(g, e, 0, 1)) AddCellRail(rail, spots, *c, e, nullptr);
@@ -395,8 +408,8 @@ void RoundEdg::AllocRail(Container<RailSeg>& rail, Container<SpotList>& spots, i
     const Vec2<int> at = flat.LocateFSurSegI(kOSegOffset, P->at);
     NurbsCurve<double>* cur = at.x >= 0 ? flat.inner.items[at.x] : nullptr;
     if (loop) {
-      if (!own->closed || sh->cuts.count > 0 || !cur || cur->segs.count != 1 || !cur->segs.items[0]->closed) return;
-      RailSeg* r = cur->segs.items[0]->Clone();
+      if (!EndsMeet(*own) || sh->cuts.count > 0 || !cur || !IsLoneLoop(*cur, at.y, tolerance)) return;
+      RailSeg* r = cur->segs.items[at.y]->Clone();
       rail.AddOwned(r, 1);
       AddSpots(spots, *r, flat.hasPlane ? flat.plane.K : up);
     } else {

@@ -190,7 +190,8 @@ TEST(RoundEdg, FilletAndBlendOfOneBoxEdgeAreOneStripMeetingBothTrimmedFaces) {
 }
 
 TEST(RoundEdg, CoplanarFacesGetNoNaN) {
-  // Two squares in z = 0 sharing the edge x = 10: a fillet there has nothing to round.
+  // Two squares in z = 0 sharing the edge x = 10: a fillet there has nothing to round, a blend of
+  // distance 2 a flat gap to fill.
   for (int mode : {0, 2}) {
     meshfix::FaceStore store;
     Polys m{store}, out{store};
@@ -205,15 +206,32 @@ TEST(RoundEdg, CoplanarFacesGetNoNaN) {
     Container<NurbsSegment<double>> segs;
     mesh.Round(out, cell, segs, 1e-6);
     EXPECT_TRUE(AllFinite(out)) << mode;
+    int strips = 0;
+    double low = 1e9, high = -1e9;
     for (int i = 0; i < out.surfs.count; ++i)
       if (auto* n = dynamic_cast<const NSurf*>(out.surfs.items[i])) {
+        ++strips;
         VectorArray<Vec3<double>, double> pts;
         n->surf.object->EvalIsoPntsNorms(pts, nullptr, 8, false);
         for (int k = 0; k < pts.count; ++k) {
           EXPECT_TRUE(std::isfinite(pts.items[k].x) && std::isfinite(pts.items[k].y) && std::isfinite(pts.items[k].z));
           EXPECT_NEAR(pts.items[k].z, 0, 1e-9);
+          low = std::fmin(low, pts.items[k].x);
+          high = std::fmax(high, pts.items[k].x);
         }
       }
+    if (mode == 0) {
+      // Nothing rounded: the two squares stay whole, still sharing the edge's points.
+      EXPECT_EQ(strips, 0);
+      ASSERT_EQ(out.surfs.count, 2);
+      EXPECT_NEAR(FaceArea(out, *out.surfs.items[0]), 100, 1e-9);
+      EXPECT_NEAR(FaceArea(out, *out.surfs.items[1]), 100, 1e-9);
+    } else {
+      // A blend cuts both faces back by its distance and fills the gap with a flat strip.
+      EXPECT_EQ(strips, 1);
+      EXPECT_NEAR(low, 8, 1e-9);
+      EXPECT_NEAR(high, 12, 1e-9);
+    }
   }
 }
 
@@ -552,4 +570,93 @@ TEST(RoundEdg, RailsCutIntoDifferentChunkCountsArePaddedOnceAndGetTheirStrip) {
   }
 }
 
+// A wall closed round the circle of radius 1 about the z axis, from z = 0 up to z = 1, and a flat
+// disk on its top rim whose one boundary segment is the wall's top edge. Periodic: one patch of
+// 8 columns, its edge a closed segment. Clamped: one rational quadratic circle ruled upwards, its
+// seam a shared line, so the edge starts and ends at one point.
+struct RimRun : RoundRun {
+  int disk = -1;
+  explicit RimRun(bool clamped) {
+    NurbsSurface<double>* s = nullptr;
+    if (clamped) {
+      NurbsSegment<double> rim[2];
+      for (int z = 0; z < 2; ++z) {
+        VectorArray<Vec3<double>, double> cps;
+        DynamicArray<double> w;
+        for (int j = 0; j <= 8; ++j) {
+          const double a = kTwoPi * j / 8, f = j % 2 ? std::sqrt(2.0) : 1.0;
+          cps.Add(V3(f * std::cos(a), f * std::sin(a), z), 9);
+          w.Add(j % 2 ? std::sqrt(0.5) : 1.0, 9);
+        }
+        rim[z].AllocSeg(cps, &w, 2, false);
+      }
+      auto* n = new NSurf(m.pnts);
+      s = n->surf.object;
+      EXPECT_TRUE(s->Alloc2SegU(rim[0], rim[1]));
+      s->RefreshNewPnt(m.pnts);
+      DynamicGrid<PntPw<double>>& g = s->grid;
+      for (int j = 0; j < g.nV; ++j) g[g.nU - 1][j].pntId = g[0][j].pntId;
+      s->edges.Reset();
+      s->AllocEdg();
+      n->elem = m.surfs.count;
+      m.surfs.AddOwned(n, 16);
+    } else {
+      std::vector<std::vector<int>> rows(2);
+      for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 8; ++j)
+          rows[i].push_back(m.pnts.AddNewPoint(V3(std::cos(kTwoPi * j / 8), std::sin(kTwoPi * j / 8), i), 32));
+        rows[i].push_back(rows[i][0]);
+      }
+      s = AddGrid(m, rows)->surf.object;
+    }
+    for (int k = 0; k < 4 && disk < 0; ++k) {
+      BaseSegment<double>* e = s->CalcGridEdg(k);
+      if (e && e->TpCount() > 2 && e->StartCP().z > 0.5) {
+        Container<BaseSegment<double>> segs;
+        segs.AddOwned(NurbsSegment<double>::CloneNSeg(*e), 1);
+        auto* f = new FSurf(m.pnts, segs);
+        f->elem = m.surfs.count;
+        f->RefreshBoxRecur();
+        disk = m.surfs.count;
+        m.surfs.AddOwned(f, 16);
+      }
+      delete e;
+    }
+  }
+};
+
+TEST(RoundEdg, AClosedRimBetweenAWallAndADiskGetsAOneSegmentRailOnEachSide) {
+  // The rim has no neighbouring edges: each side's rail is the one segment round its loop, and
+  // the strip between them stays within the band the round takes off the top of the wall.
+  struct Case {
+    bool clamped;
+    int mode;
+  };
+  for (const Case& k : {Case{false, 0}, Case{false, 1}, Case{false, 2}, Case{true, 0}, Case{true, 2}}) {
+    RimRun r(k.clamped);
+    ASSERT_GE(r.disk, 0);
+    PickEdge(r.params, r.disk, 0, 0.2);
+    r.Round(k.mode);
+    const std::vector<const RoundEdg*> strips = Strips(r.mesh);
+    ASSERT_EQ(strips.size(), 1u) << k.clamped << k.mode;
+    EXPECT_EQ(strips[0]->railA.count, 1) << k.clamped << k.mode;
+    EXPECT_EQ(strips[0]->railB.count, 1) << k.clamped << k.mode;
+    // The wall's remainder and the strip, and the shrunken disk.
+    EXPECT_EQ(r.Count(true), 2) << k.clamped << k.mode;
+    EXPECT_EQ(r.Count(false), 1) << k.clamped << k.mode;
+    EXPECT_TRUE(AllFinite(r.out));
+    int band = 0;
+    for (int i = 0; i < r.out.surfs.count; ++i)
+      if (auto* n = dynamic_cast<const NSurf*>(r.out.surfs.items[i])) {
+        VectorArray<Vec3<double>, double> pts;
+        n->surf.object->EvalIsoPntsNorms(pts, nullptr, 8, false);
+        double low = 1e9, high = -1e9;
+        for (int q = 0; q < pts.count; ++q) low = std::fmin(low, pts.items[q].z), high = std::fmax(high, pts.items[q].z);
+        band += low > 0.8 - 1e-6 && high < 1 + 1e-6;
+      }
+    EXPECT_EQ(band, 1) << k.clamped << k.mode;
+  }
+}
+
 }  // namespace round_edg_test
+
