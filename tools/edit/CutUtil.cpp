@@ -7,6 +7,7 @@
 #include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
+#include "cells/EnumCells.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/PrimObj.h"
@@ -462,16 +463,13 @@ void RectCutUtil::Draw(Viewport& viewport, Scene& scene) {
 
 namespace cut_util_detail {
 
-TagPath RectSizePath(std::initializer_list<PanelStep> after) {
+TagPath RectPanelPath(std::initializer_list<PanelStep> steps) {
   TagPath p;
-  const PanelStep size{RectCutUtil::TAG_SIZE, "Size", PopupRectToolSize::SKEY};
-  if (after.size() == 0) {
-    FillPanelPath(p, "RectCutUtil", RectCutUtil::SKEY, {size});
-  } else {
-    FillPanelPath(p, "RectCutUtil", RectCutUtil::SKEY, {size, *after.begin()});
-  }
+  FillPanelPath(p, "RectCutUtil", RectCutUtil::SKEY, steps);
   return p;
 }
+
+constexpr PanelStep kRectCutSize{RectCutUtil::TAG_SIZE, "Size", PopupRectToolSize::SKEY};
 
 }  // namespace cut_util_detail
 
@@ -480,11 +478,11 @@ void DescribeRectCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
   Ucs::AddSnapPanel(panel, gen, true, true);
   CutUtil::AddCutPanel(panel, gen);
   panel.AddGroup(gen, TagPath(), false, "Tool", true);
-  panel.AddPopupCellControl(gen, RectSizePath({}), "", ConditionWrapper());
-  panel.AddDblControl(gen, RectSizePath({{RectToolSize::TAG_X, "X", DistCell::SKEY}}), UNIT_TYPE_DIST, size, "Width",
-                      ConditionWrapper());
-  panel.AddDblControl(gen, RectSizePath({{RectToolSize::TAG_Y, "Y", DistCell::SKEY}}), UNIT_TYPE_DIST, size,
-                      "Height", ConditionWrapper());
+  panel.AddPopupCellControl(gen, RectPanelPath({kRectCutSize}), "", ConditionWrapper());
+  panel.AddDblControl(gen, RectPanelPath({kRectCutSize, {RectToolSize::TAG_X, "X", DistCell::SKEY}}), UNIT_TYPE_DIST,
+                      size, "Width", ConditionWrapper());
+  panel.AddDblControl(gen, RectPanelPath({kRectCutSize, {RectToolSize::TAG_Y, "Y", DistCell::SKEY}}), UNIT_TYPE_DIST,
+                      size, "Height", ConditionWrapper());
   panel.AddSeparator(gen);
   panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_RECT_SHOW_DIM, "RectShowDim", BoolCell::SKEY), "Show Dimension",
                        ConditionWrapper());

@@ -22,6 +22,7 @@
 #include "memhost/Host.h"
 #include "options/Opt.h"
 #include "support/DescribingPanel.h"
+#include "support/RecordingViewport.h"
 #include "tests/document/DocFixtures.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/tools/framework/GroundClicks.h"
@@ -392,6 +393,33 @@ TEST_F(CutUtilTest, TheChainGivesTheCurveOfItsLineMode) {
   Curs closed;
   ASSERT_TRUE(u->CalcCutCurs(closed));
   EXPECT_TRUE(closed.C(0).closed);
+}
+
+TEST_F(CutUtilTest, EachMemberDrawsBeforeAndAfterItsInputAndTheKnifeItsBlades) {
+  for (unsigned long long key : {LineCutUtil::SKEY, RectCutUtil::SKEY, CircCutUtil::SKEY, ArcCutUtil::SKEY,
+                                 PointCutUtil::SKEY}) {
+    SCOPED_TRACE(key);
+    std::unique_ptr<Cell> c(Cell::CreateByKey(key));
+    auto* u = static_cast<CutUtil*>(c.get());
+    RecordingViewport before;
+    u->Draw(before, *scene);
+    Stroke(*u->ToolM(), V3(0, 0, 0), V3(1, 0, 1));
+    Click(*u->ToolM(), V3(1, 0, 0));
+    RecordingViewport after;
+    u->Draw(after, *scene);
+  }
+  for (int on : {0, 1}) {
+    std::unique_ptr<KnifeUtil> u = Make<KnifeUtil>();
+    Knife(*u, V3(0, 0, 0), V3(0, 10, 0), V3(0, 0, 1));
+    SetBlades(on, 2, 0.5);
+    RecordingViewport vp;
+    u->Draw(vp, *scene);
+    std::vector<double> blades;
+    for (const auto& l : vp.lines)
+      if (l.col == 6) blades.push_back(l.a.x);
+    const std::vector<double> want = on ? std::vector<double>{0.5, -0.5, 1, -1} : std::vector<double>();
+    EXPECT_EQ(blades, want) << on;
+  }
 }
 
 // ---------------------------------------------------------------- the modes
