@@ -619,6 +619,18 @@ void UnitBox(meshfix::RecordingStore& s) {
     for (int k = 0; k < s.inElems.items[e]->count; ++k) s.pntElems.items[s.inElems.items[e]->items[k]]->Add(e, 4);
 }
 
+// A kind-4 node whose object's store holds the unit box.
+struct BoxNode {
+  meshfix::RecordingStore store;
+  GObj obj;
+  Node node;
+  static meshfix::RecordingStore& Filled(meshfix::RecordingStore& s) {
+    UnitBox(s);
+    return s;
+  }
+  explicit BoxNode(Scene& scene) : obj(Filled(store)), node(scene, &obj, 4) {}
+};
+
 size_t PolsWritten(const meshfix::RecordingStore& s) {
   size_t n = 0;
   for (const auto& call : s.polWrites) n += call.size();
@@ -636,10 +648,9 @@ TEST_F(CutUtilTest, TheKnifeSlicesABoxAndAnOpenCutFallsBackToASlice) {
                {"subtract asked of an open cut", 1, 0, 0.5, 2}};
   for (const auto& row : table) {
     SCOPED_TRACE(row.what);
-    meshfix::RecordingStore store;
-    UnitBox(store);
-    GObj obj(store);
-    Node node(*scene, &obj, 4);
+    BoxNode box(*scene);
+    meshfix::RecordingStore& store = box.store;
+    Node& node = box.node;
     std::unique_ptr<KnifeUtil> u = Make<KnifeUtil>();
     Knife(*u, V3(0.5, row.y, -1), V3(0.5, row.y, 2), V3(0, 1, 0));
     SetBlades(0, 0, 0);
@@ -652,10 +663,9 @@ TEST_F(CutUtilTest, TheKnifeSlicesABoxAndAnOpenCutFallsBackToASlice) {
     EXPECT_EQ(ErrorBoxes(), 0u);
   }
   // The point utility opens and closes an edit and changes nothing.
-  meshfix::RecordingStore store;
-  UnitBox(store);
-  GObj obj(store);
-  Node node(*scene, &obj, 4);
+  BoxNode box(*scene);
+  meshfix::RecordingStore& store = box.store;
+  Node& node = box.node;
   std::unique_ptr<PointCutUtil> u = Make<PointCutUtil>();
   u->Modify(node, 0, *scene);
   EXPECT_EQ(PolsWritten(store), 0u);
@@ -663,40 +673,34 @@ TEST_F(CutUtilTest, TheKnifeSlicesABoxAndAnOpenCutFallsBackToASlice) {
   EXPECT_EQ(ErrorBoxes(), 0u);
 }
 
-// The volume enclosed by the store's polygons that are left and those written.
-double VolumeAfter(const meshfix::RecordingStore& s) {
-  double v = 0;
-  auto add = [&v](const std::vector<V3>& c) {
-    for (size_t k = 1; k + 1 < c.size(); ++k) v += c[0].Dot(V3::CrossRight(c[k], c[k + 1])) / 6;
-  };
+// The corners of the store's input polygons that are left, then of those written.
+std::vector<std::vector<V3>> PolygonsAfter(const meshfix::RecordingStore& s) {
+  std::vector<std::vector<V3>> pols;
   for (int e = 0; e < s.inElems.count; ++e) {
     if (std::find(s.removed.begin(), s.removed.end(), e) != s.removed.end()) continue;
     std::vector<V3> c;
     for (int k = 0; k < s.inElems.items[e]->count; ++k) c.push_back(s.inPnts.items[s.inElems.items[e]->items[k]]);
-    add(c);
+    pols.push_back(c);
   }
   for (const auto& call : s.polWrites)
-    for (const auto& p : call) add(p.corners);
+    for (const auto& p : call) pols.push_back(p.corners);
+  return pols;
+}
+
+double VolumeAfter(const meshfix::RecordingStore& s) {
+  double v = 0;
+  for (const auto& c : PolygonsAfter(s))
+    for (size_t k = 1; k + 1 < c.size(); ++k) v += c[0].Dot(V3::CrossRight(c[k], c[k + 1])) / 6;
   return v;
 }
 
-// Every edge of the polygons left and written is met once in each direction.
+// Every edge is met as often in one direction as in the other.
 bool ClosedAfter(const meshfix::RecordingStore& s) {
-  std::map<std::pair<std::vector<long long>, std::vector<long long>>, int> edges;
-  auto key = [](const V3& p) {
-    return std::vector<long long>{std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6)};
-  };
-  auto add = [&](const std::vector<V3>& c) {
+  using Key = std::vector<long long>;
+  std::map<std::pair<Key, Key>, int> edges;
+  auto key = [](const V3& p) { return Key{std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6)}; };
+  for (const auto& c : PolygonsAfter(s))
     for (size_t k = 0; k < c.size(); ++k) ++edges[{key(c[k]), key(c[(k + 1) % c.size()])}];
-  };
-  for (int e = 0; e < s.inElems.count; ++e) {
-    if (std::find(s.removed.begin(), s.removed.end(), e) != s.removed.end()) continue;
-    std::vector<V3> c;
-    for (int k = 0; k < s.inElems.items[e]->count; ++k) c.push_back(s.inPnts.items[s.inElems.items[e]->items[k]]);
-    add(c);
-  }
-  for (const auto& call : s.polWrites)
-    for (const auto& p : call) add(p.corners);
   for (const auto& [edge, n] : edges) {
     const auto back = edges.find({edge.second, edge.first});
     if (back == edges.end() || back->second != n) return false;
@@ -706,10 +710,9 @@ bool ClosedAfter(const meshfix::RecordingStore& s) {
 
 // The unit box after the real-time boolean of that mode with a column through x, z in 0.25 .. 0.75.
 double BooleanVolume(Scene& scene, e_RTBOOL mode) {
-  meshfix::RecordingStore store;
-  UnitBox(store);
-  GObj obj(store);
-  Node node(scene, &obj, 4);
+  BoxNode box(scene);
+  meshfix::RecordingStore& store = box.store;
+  Node& node = box.node;
   SSlave<GObj> o = node.buff.BeginEditByUtil(CutUtil::CUT_EDIT_FLAGS);
   if (!o.Obj()) return -1;
   meshfix::RecordingStore columnStore;
@@ -738,10 +741,9 @@ TEST_F(CutUtilTest, AClosedRectangleKeepsOrTakesOutItsPrismAsTheBooleanModeGiven
                {"Int: what lies inside the rectangle goes", 2, e_RTBOOL_SUB, 0.75}};
   for (const auto& row : table) {
     SCOPED_TRACE(row.what);
-    meshfix::RecordingStore store;
-    UnitBox(store);
-    GObj obj(store);
-    Node node(*scene, &obj, 4);
+    BoxNode box(*scene);
+    meshfix::RecordingStore& store = box.store;
+    Node& node = box.node;
     std::unique_ptr<RectCutUtil> u = Make<RectCutUtil>();
     Stroke(*u->ToolM(), V3(0.25, 0, 0.25), V3(0.75, 0, 0.75));
     SetCut(CutUtilOpt::TAG_CUT_MODE, row.mode);
@@ -761,10 +763,9 @@ TEST_F(CutUtilTest, AClosedRectangleKeepsOrTakesOutItsPrismAsTheBooleanModeGiven
 }
 
 TEST_F(CutUtilTest, AnOpenArcAskedToSubtractSlicesAlongItsExtrusion) {
-  meshfix::RecordingStore store;
-  UnitBox(store);
-  GObj obj(store);
-  Node node(*scene, &obj, 4);
+  BoxNode box(*scene);
+  meshfix::RecordingStore& store = box.store;
+  Node& node = box.node;
   std::unique_ptr<ArcCutUtil> u = Make<ArcCutUtil>();
   auto& t = *static_cast<ArcTool*>(u->ToolM());
   t.ChangeMode(ArcTool::MODE_ANGLE);
