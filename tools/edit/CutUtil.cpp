@@ -7,6 +7,7 @@
 #include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
+#include "cells/EnumCells.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/PrimObj.h"
@@ -14,11 +15,19 @@
 #include "geometry/curves/Curs.h"
 #include "host/panel/PanStrItems.h"
 #include "options/Opt.h"
+#include "options/SnapOpt.h"
+#include "tools/construction/ArcTool.h"
+#include "tools/construction/CircTool.h"
+#include "tools/construction/NetTool.h"
+#include "tools/construction/RectTool.h"
+#include "tools/construction/RectToolSize.h"
 #include "tools/edit/CutUtilOpt.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/CsToolModes.h"
 #include "tools/framework/PointTool.h"
+#include "tools/framework/ValType.h"
 #include "tools/framework/VectorTool.h"
+#include "tools/primitives/PrimObjBind.h"
 #include "view/Buttons.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
@@ -29,6 +38,8 @@ Tag* CutOptTag(int i) {
   CutUtilOpt* c = CutOpt();
   return c ? c->TagAt(i) : nullptr;
 }
+
+double CutTolerance(const BBox<double>& box) { return std::max(1e-10, (box.max - box.min).Length() / 10000); }
 
 namespace cut_util_detail {
 
@@ -124,7 +135,7 @@ void CutUtil::Modify(Wrap& node, int, Scene&) {
   if (o && CalcCutCurs(curves)) {
     BBox<double> box;
     o->volumes.CalcBox(box);
-    const double tolerance = std::max(1e-10, (box.max - box.min).Length() / 10000);
+    const double tolerance = CutTolerance(box);
     curves.FreezeCurs(CutInt(CutUtilOpt::TAG_CUR_DIV));
     const CSys<double> cs = node.GetPlatfObjCSys();
     curves.TransfPointsWorldToCs(cs);
@@ -137,7 +148,9 @@ void CutUtil::Modify(Wrap& node, int, Scene&) {
       o->SlicePolyLine(curves, 1, 1.0, tolerance);
     } else {
       if (!IsClosedCut() && CutInt(CutUtilOpt::TAG_CUT_MODE) != 0) ForceCutInt(CutUtilOpt::TAG_CUT_MODE, 0);
-      static constexpr e_RTBOOL kModes[3] = {1, 3, 2};
+      // "Sub" keeps the part of the object inside the cutting prism, the real-time boolean's
+      // intersection; "Int" takes the prism out of it, the boolean's subtraction.
+      static constexpr e_RTBOOL kModes[3] = {e_RTBOOL_ADD, e_RTBOOL_INT, e_RTBOOL_SUB};
       const int m = CutInt(CutUtilOpt::TAG_CUT_MODE);
       if (m >= 0 && m <= 2) {
         _PrimObj prim(*o->store);
@@ -282,6 +295,312 @@ LightWavePanel_KnifeUtil::LightWavePanel_KnifeUtil() {
 }
 LightWavePanel_KnifeUtil::~LightWavePanel_KnifeUtil() {}
 
+// ---------------------------------------------------------------- the chain
+
+namespace cut_util_detail {
+
+int SketchColor() {
+  const Tag* t = Opt::OptTag(Opt::TAG_SKETCH_COLOR);
+  return t ? t->Int() : -1;
+}
+
+void FillLineMode(TagPath& p) { FillCutPath(p, CutUtilOpt::TAG_LINE_MODE, "LineMode", ec_LineType::SKEY); }
+bool LineModeCur(NumPanel& panel) { return PathInt(panel, &FillLineMode, 0) == 1; }
+
+}  // namespace cut_util_detail
+
+LineCutUtil::LineCutUtil() {
+  AllocTags();
+  if (auto* t = TagValueAs<NetTool>(*this, TAG_TOOL)) {
+    ec_NetMode plain;
+    plain.value = 0;
+    t->IniMode(plain);
+    if (Tag* mode = CutOptTag(CutUtilOpt::TAG_LINE_MODE)) {
+      static const char* const kLabels[3] = {"Line", "Cur", "Spl"};
+      for (int i = 0; i < 3; ++i) t->AddBToolButton(1, i + 1, 0, 3, i, kLabels[i], *mode);
+    }
+  }
+  IniPanel();
+}
+LineCutUtil::~LineCutUtil() {}
+KELBO_CELL_KEYS_DEF(LineCutUtil, CutUtil)
+
+const char* LineCutUtil::ToolTagName() const { return "NetT"; }
+BTool* LineCutUtil::NewTool() const { return new NetTool(); }
+NumPanel& LineCutUtil::StaticPanel() { return LineCutUtil_GetNumPanel(); }
+
+bool LineCutUtil::IsClosedCut() {
+  const auto* t = TagValueAs<NetTool>(*this, TAG_TOOL);
+  return t && t->Locked() != 0;
+}
+
+bool LineCutUtil::IsLinear() { return CutInt(CutUtilOpt::TAG_LINE_MODE) == 0; }
+
+bool LineCutUtil::IsFlat() {
+  const int m = SnapOpt::OptInt(SnapOpt::TAG_MODE, 0);
+  return m == 1 || m == 2;
+}
+
+void LineCutUtil::Refresh() {
+  if (!IsDirty()) return;
+  Tag* mode = CutOptTag(CutUtilOpt::TAG_LINE_MODE);
+  if (mode && mode->IsDirty()) {
+    mode->Refresh();
+    const auto* t = TagValueAs<NetTool>(*this, TAG_TOOL);
+    if (auto* v = t ? TagValueAs<ValType>(t->ToolValTypeTag()) : nullptr) {
+      if (mode->Int() == 1) {
+        v->SetWeightDirt(1);
+      } else {
+        v->ResetDirt();
+      }
+    }
+  }
+  CutUtil::Refresh();
+}
+
+bool LineCutUtil::CalcCutCurs(Curs& curves) {
+  auto* t = TagValueAs<NetTool>(*this, TAG_TOOL);
+  const bool closed = IsClosedCut();
+  VectorArray<Vec3<double>, double> points;
+  DynamicArray<double> weights;
+  if (!t || !t->ExportChain(points, &weights, nullptr, nullptr)) return false;
+  switch (CutInt(CutUtilOpt::TAG_LINE_MODE)) {
+    case 0:
+      curves.AddPolyLine(points, closed, SketchColor(), 1);
+      break;
+    case 1:
+      curves.AddNCur2(points, &weights, 3, closed, SketchColor(), 1);
+      break;
+    case 2:
+      curves.AddGICur2(points, 3, closed, SketchColor(), 1);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void LineCutUtil::Draw(Viewport& viewport, Scene& scene) {
+  CutUtil::Draw(viewport, scene);
+  auto* t = TagValueAs<NetTool>(*this, TAG_TOOL);
+  if (!t) return;
+  const bool weights = CutInt(CutUtilOpt::TAG_LINE_MODE) == 1 && CutInt(CutUtilOpt::TAG_LINE_SHOW_WGHT) != 0;
+  t->DrawHelpers(viewport, (scene.event.flags & 1) != 0, CutInt(CutUtilOpt::TAG_LINE_SHOW_DIST) != 0,
+                 CutInt(CutUtilOpt::TAG_LINE_SHOW_ANG) != 0, weights, false, true);
+}
+
+void DescribeLineCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  CutUtil::AddCutPanel(panel, gen);
+  panel.AddGroup(gen, TagPath(), false, "Tool", true);
+  NetTool::AddChainPanel(panel, gen);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_LINE_SHOW_DIST, "LineShowDist", BoolCell::SKEY), "Show Distance",
+                       ConditionWrapper());
+  panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_LINE_SHOW_ANG, "LineShowAng", BoolCell::SKEY), "Show Angle",
+                       ConditionWrapper());
+  panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_LINE_SHOW_WGHT, "LineShowWght", BoolCell::SKEY), "Show Weight",
+                       When(&LineModeCur));
+}
+
+LightWavePanel_LineCutUtil::LightWavePanel_LineCutUtil() {
+  s_PanGenHelper gen(*this);
+  DescribeLineCutUtilPanel(*this, gen);
+}
+LightWavePanel_LineCutUtil::~LightWavePanel_LineCutUtil() {}
+
+// ---------------------------------------------------------------- the rectangle
+
+RectCutUtil::RectCutUtil() {
+  AllocTags();
+  ConnectOptChild(*this, TAG_SIZE, Opt::TAG_RECT_SIZE);
+  if (auto* t = TagValueAs<RectTool>(*this, TAG_TOOL)) {
+    if (Tag* mode = CutOptTag(CutUtilOpt::TAG_RECT_MODE)) t->IniModeSize(*mode, true);
+    if (Tag* size = TagAt(TAG_SIZE)) t->SetSize(*size);
+    if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) t->IniFix(*fix);
+  }
+  IniPanel();
+}
+RectCutUtil::~RectCutUtil() {}
+KELBO_CELL_KEYS_DEF(RectCutUtil, CutUtil)
+
+const char* RectCutUtil::ToolTagName() const { return "RectT"; }
+BTool* RectCutUtil::NewTool() const { return new RectTool(); }
+NumPanel& RectCutUtil::StaticPanel() { return RectCutUtil_GetNumPanel(); }
+
+void RectCutUtil::AllocTags() {
+  if (tags.count > 3) return;
+  if (tags.count == 0) Choice::AllocTags();
+  if (tags.count == TAG_TOOL) {
+    Tag* t = AddTag(ToolTagName(), NewTool());
+    ConnectTagParent(*t);
+  }
+  if (tags.count == TAG_SIZE) AddTag("Size", new PopupRectToolSize());
+  if (tags.count == TAG_RECT_PAN) AddTag("Pan", NumPanel::Create());
+}
+
+void RectCutUtil::DefaultTags() {
+  for (int i : {int(TAG_RECT_PAN), int(TAG_SIZE), int(TAG_TOOL)})
+    if (HCell* c = TagValueAs<HCell>(*this, i)) c->DefaultTags();
+  SetSuggestDefault();
+}
+
+HCell* RectCutUtil::PanelM() { return TagValueAs<NumPanel>(*this, TAG_RECT_PAN); }
+
+bool RectCutUtil::CalcCutCurs(Curs& curves) {
+  auto* t = TagValueAs<RectTool>(*this, TAG_TOOL);
+  VectorArray<Vec3<double>, double> corners;
+  if (!t || !t->CalcRectangle(corners)) return false;
+  curves.AddPolyLine(corners, true, -1, 1);
+  return true;
+}
+
+void RectCutUtil::Draw(Viewport& viewport, Scene& scene) {
+  CutUtil::Draw(viewport, scene);
+  if (auto* t = TagValueAs<RectTool>(*this, TAG_TOOL))
+    t->DrawHelpers(viewport, true, CutInt(CutUtilOpt::TAG_RECT_SHOW_DIM) != 0);
+}
+
+namespace cut_util_detail {
+
+TagPath RectPanelPath(std::initializer_list<PanelStep> steps) {
+  TagPath p;
+  FillPanelPath(p, "RectCutUtil", RectCutUtil::SKEY, steps);
+  return p;
+}
+
+constexpr PanelStep kRectCutSize{RectCutUtil::TAG_SIZE, "Size", PopupRectToolSize::SKEY};
+
+}  // namespace cut_util_detail
+
+void DescribeRectCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  const DblParamCell size(0.0, 0.0, DBL_MAX);
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  CutUtil::AddCutPanel(panel, gen);
+  panel.AddGroup(gen, TagPath(), false, "Tool", true);
+  panel.AddPopupCellControl(gen, RectPanelPath({kRectCutSize}), "", ConditionWrapper());
+  panel.AddDblControl(gen, RectPanelPath({kRectCutSize, {RectToolSize::TAG_X, "X", DistCell::SKEY}}), UNIT_TYPE_DIST,
+                      size, "Width", ConditionWrapper());
+  panel.AddDblControl(gen, RectPanelPath({kRectCutSize, {RectToolSize::TAG_Y, "Y", DistCell::SKEY}}), UNIT_TYPE_DIST,
+                      size, "Height", ConditionWrapper());
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_RECT_SHOW_DIM, "RectShowDim", BoolCell::SKEY), "Show Dimension",
+                       ConditionWrapper());
+}
+
+LightWavePanel_RectCutUtil::LightWavePanel_RectCutUtil() {
+  s_PanGenHelper gen(*this);
+  DescribeRectCutUtilPanel(*this, gen);
+}
+LightWavePanel_RectCutUtil::~LightWavePanel_RectCutUtil() {}
+
+// ---------------------------------------------------------------- the circle
+
+CircCutUtil::CircCutUtil() {
+  AllocTags();
+  if (auto* t = TagValueAs<CircTool>(*this, TAG_TOOL)) {
+    if (Tag* mode = CutOptTag(CutUtilOpt::TAG_CIRC_MODE)) t->IniMode(*mode, true);
+    if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) t->IniFix(*fix);
+  }
+  IniPanel();
+}
+CircCutUtil::~CircCutUtil() {}
+KELBO_CELL_KEYS_DEF(CircCutUtil, CutUtil)
+
+const char* CircCutUtil::ToolTagName() const { return "CircT"; }
+BTool* CircCutUtil::NewTool() const { return new CircTool(); }
+NumPanel& CircCutUtil::StaticPanel() { return CircCutUtil_GetNumPanel(); }
+
+bool CircCutUtil::CalcCutCurs(Curs& curves) {
+  auto* t = TagValueAs<CircTool>(*this, TAG_TOOL);
+  if (!t) return false;
+  t->Refresh();
+  CSys<double> cs;
+  if (!t->CalcToolCSys(cs) || !t->IsPhased()) return false;
+  const double a = t->RadiusA();
+  if (t->Mode() == CircTool::MODE_ELLIPTIC) {
+    const double b = t->RadiusB();
+    if (!(a > 0 && b > 0)) return false;
+    curves.AddEllipse(a, b, -1, 1);
+  } else {
+    if (!(a > 0)) return false;
+    curves.AddCircle(a, -1, 1);
+  }
+  curves.TransfPointsCsToWorld(cs);
+  return true;
+}
+
+void CircCutUtil::Draw(Viewport& viewport, Scene& scene) {
+  CutUtil::Draw(viewport, scene);
+  if (auto* t = TagValueAs<CircTool>(*this, TAG_TOOL))
+    t->DrawHelpers(viewport, true, CutInt(CutUtilOpt::TAG_CIRC_SHOW_DIM) != 0);
+}
+
+void DescribeCircCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  CutUtil::AddCutPanel(panel, gen);
+  CircTool::AddCircPanel(panel, gen, false);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_CIRC_SHOW_DIM, "CircShowDim", BoolCell::SKEY), "Show Dimension",
+                       ConditionWrapper());
+}
+
+LightWavePanel_CircCutUtil::LightWavePanel_CircCutUtil() {
+  s_PanGenHelper gen(*this);
+  DescribeCircCutUtilPanel(*this, gen);
+}
+LightWavePanel_CircCutUtil::~LightWavePanel_CircCutUtil() {}
+
+// ---------------------------------------------------------------- the arc
+
+ArcCutUtil::ArcCutUtil() {
+  AllocTags();
+  if (auto* t = TagValueAs<ArcTool>(*this, TAG_TOOL)) {
+    if (Tag* mode = CutOptTag(CutUtilOpt::TAG_ARC_MODE)) t->IniMode(*mode, true);
+    if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) t->IniFix(*fix);
+  }
+  IniPanel();
+}
+ArcCutUtil::~ArcCutUtil() {}
+KELBO_CELL_KEYS_DEF(ArcCutUtil, CutUtil)
+
+const char* ArcCutUtil::ToolTagName() const { return "ArcT"; }
+BTool* ArcCutUtil::NewTool() const { return new ArcTool(); }
+NumPanel& ArcCutUtil::StaticPanel() { return ArcCutUtil_GetNumPanel(); }
+
+bool ArcCutUtil::CalcCutCurs(Curs& curves) {
+  auto* t = TagValueAs<ArcTool>(*this, TAG_TOOL);
+  CSys<double> cs;
+  if (!t || !t->IsValidArc() || !t->CalcToolCSys(cs)) return false;
+  curves.AddArc(t->Radius(), t->Angle(), -1, 1);
+  curves.TransfPointsCsToWorld(cs);
+  return true;
+}
+
+void ArcCutUtil::Draw(Viewport& viewport, Scene& scene) {
+  CutUtil::Draw(viewport, scene);
+  if (auto* t = TagValueAs<ArcTool>(*this, TAG_TOOL))
+    t->DrawHelpers(viewport, true, CutInt(CutUtilOpt::TAG_ARC_SHOW_DIM) != 0,
+                   CutInt(CutUtilOpt::TAG_ARC_SHOW_ANG) != 0);
+}
+
+void DescribeArcCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  CutUtil::AddCutPanel(panel, gen);
+  ArcTool::AddArcPanel(panel, gen, false);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_ARC_SHOW_DIM, "ArcShowDim", BoolCell::SKEY), "Show Dimension",
+                       ConditionWrapper());
+  panel.AddBoolControl(gen, CutPath(CutUtilOpt::TAG_ARC_SHOW_ANG, "ArcShowAng", BoolCell::SKEY), "Show Angle",
+                       ConditionWrapper());
+}
+
+LightWavePanel_ArcCutUtil::LightWavePanel_ArcCutUtil() {
+  s_PanGenHelper gen(*this);
+  DescribeArcCutUtilPanel(*this, gen);
+}
+LightWavePanel_ArcCutUtil::~LightWavePanel_ArcCutUtil() {}
+
 // ---------------------------------------------------------------- the point
 
 PointCutUtil::PointCutUtil() {
@@ -323,8 +642,16 @@ LightWavePanel_PointCutUtil::~LightWavePanel_PointCutUtil() {}
 
 namespace {
 LightWavePanel_KnifeUtil s_panel_KnifeUtil;
+LightWavePanel_LineCutUtil s_panel_LineCutUtil;
+LightWavePanel_RectCutUtil s_panel_RectCutUtil;
+LightWavePanel_CircCutUtil s_panel_CircCutUtil;
+LightWavePanel_ArcCutUtil s_panel_ArcCutUtil;
 LightWavePanel_PointCutUtil s_panel_PointCutUtil;
 }  // namespace
 
 NumPanel& KnifeUtil_GetNumPanel() { return s_panel_KnifeUtil; }
+NumPanel& LineCutUtil_GetNumPanel() { return s_panel_LineCutUtil; }
+NumPanel& RectCutUtil_GetNumPanel() { return s_panel_RectCutUtil; }
+NumPanel& CircCutUtil_GetNumPanel() { return s_panel_CircCutUtil; }
+NumPanel& ArcCutUtil_GetNumPanel() { return s_panel_ArcCutUtil; }
 NumPanel& PointCutUtil_GetNumPanel() { return s_panel_PointCutUtil; }

@@ -5,6 +5,7 @@
 // a member gives its curves. No server of this host drives them.
 
 #include "cells/CellDecl.h"
+#include "math/BBox.h"
 #include "tools/modify/PanelUtil.h"
 
 class Curs;
@@ -51,6 +52,8 @@ class CutUtil : public PanelUtil {
 
 // The options' "Cut" tag i; null without the options.
 Tag* CutOptTag(int i);
+// The cut's tolerance for an object of that box: a ten-thousandth of its diagonal, at least 1e-10.
+double CutTolerance(const BBox<double>& box);
 
 class KnifeUtil : public CutUtil {
  public:
@@ -86,13 +89,131 @@ class PointCutUtil : public CutUtil {
   NumPanel& StaticPanel() override;
 };
 
+// The chain cut: a polyline, a NURBS curve on the chain's points or a curve through them, by the
+// options' "LineMode"; closed while the chain is locked, flat unless the work plane is off.
+class LineCutUtil : public CutUtil {
+ public:
+  static constexpr unsigned long long SKEY = 0x11ab09d20fb6abd0ull;  // "LineCutUtil"
+  // The chain in its plain mode with "LCK", and "Line", "Cur", "Spl" on "LineMode".
+  LineCutUtil();
+  ~LineCutUtil() override;
+  KELBO_CELL_KEYS_DECL()
+  const char* StartNote() const override { return "Line Cut"; }
+  // While changed: a changed "LineMode" turns the chain's handle values into weights (1) or back
+  // to plain values, then the base refresh.
+  void Refresh() override;
+  void Draw(Viewport& viewport, Scene& scene) override;
+  // False with fewer than two chain points; true otherwise, with or without a curve.
+  bool CalcCutCurs(Curs& curves) override;
+  bool IsClosedCut() override;
+  bool IsLinear() override;
+  bool IsFlat() override;
+
+ protected:
+  const char* ToolTagName() const override;
+  BTool* NewTool() const override;
+  NumPanel& StaticPanel() override;
+};
+
+// The rectangle cut, its size ("Size") kept in step with the options' "RectSize".
+class RectCutUtil : public CutUtil {
+ public:
+  static constexpr unsigned long long SKEY = 0x6cc253a3af0c1dc5ull;  // "RectCutUtil"
+  enum { TAG_SIZE = 2, TAG_RECT_PAN = 3 };
+  RectCutUtil();
+  ~RectCutUtil() override;
+  KELBO_CELL_KEYS_DECL()
+  const char* StartNote() const override { return "Rect Cut"; }
+  // "SetSuggest", "RectT", "Size" and "Pan", each when missing; nothing with more than three tags.
+  void AllocTags() override;
+  void DefaultTags() override;
+  HCell* PanelM() override;
+  void Draw(Viewport& viewport, Scene& scene) override;
+  // The closed outline; false unless the rectangle has both sides and a frame.
+  bool CalcCutCurs(Curs& curves) override;
+  bool IsClosedCut() override { return true; }
+
+ protected:
+  const char* ToolTagName() const override;
+  BTool* NewTool() const override;
+  NumPanel& StaticPanel() override;
+};
+
+// The circle or ellipse cut.
+class CircCutUtil : public CutUtil {
+ public:
+  static constexpr unsigned long long SKEY = 0xd364f99d76bc90e8ull;  // "CircCutUtil"
+  CircCutUtil();
+  ~CircCutUtil() override;
+  KELBO_CELL_KEYS_DECL()
+  const char* StartNote() const override { return "Circle Cut"; }
+  void Draw(Viewport& viewport, Scene& scene) override;
+  // False before the tool is phased or without a positive radius (both radii for an ellipse).
+  bool CalcCutCurs(Curs& curves) override;
+  bool IsClosedCut() override { return true; }
+  bool IsLinear() override { return false; }
+
+ protected:
+  const char* ToolTagName() const override;
+  BTool* NewTool() const override;
+  NumPanel& StaticPanel() override;
+};
+
+// The arc cut: open, so it only slices.
+class ArcCutUtil : public CutUtil {
+ public:
+  static constexpr unsigned long long SKEY = 0xf08ceca5ceb5f2b6ull;  // "ArcCutUtil"
+  ArcCutUtil();
+  ~ArcCutUtil() override;
+  KELBO_CELL_KEYS_DECL()
+  const char* StartNote() const override { return "Arc Cut"; }
+  void Draw(Viewport& viewport, Scene& scene) override;
+  // False unless the arc is valid and has a frame.
+  bool CalcCutCurs(Curs& curves) override;
+  bool IsClosedCut() override { return false; }
+  bool IsLinear() override { return false; }
+
+ protected:
+  const char* ToolTagName() const override;
+  BTool* NewTool() const override;
+  NumPanel& StaticPanel() override;
+};
+
 void DescribeKnifeUtilPanel(NumPanel& panel, s_PanGenHelper& gen);
+void DescribeLineCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen);
+void DescribeRectCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen);
+void DescribeCircCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen);
+void DescribeArcCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen);
 void DescribePointCutUtilPanel(NumPanel& panel, s_PanGenHelper& gen);
 
 class LightWavePanel_KnifeUtil : public LwNumPanel {
  public:
   LightWavePanel_KnifeUtil();
   ~LightWavePanel_KnifeUtil() override;
+};
+
+class LightWavePanel_LineCutUtil : public LwNumPanel {
+ public:
+  LightWavePanel_LineCutUtil();
+  ~LightWavePanel_LineCutUtil() override;
+};
+
+class LightWavePanel_RectCutUtil : public LwNumPanel {
+ public:
+  LightWavePanel_RectCutUtil();
+  ~LightWavePanel_RectCutUtil() override;
+};
+
+class LightWavePanel_CircCutUtil : public LwNumPanel {
+ public:
+  LightWavePanel_CircCutUtil();
+  ~LightWavePanel_CircCutUtil() override;
+};
+
+class LightWavePanel_ArcCutUtil : public LwNumPanel {
+ public:
+  LightWavePanel_ArcCutUtil();
+  ~LightWavePanel_ArcCutUtil() override;
 };
 
 class LightWavePanel_PointCutUtil : public LwNumPanel {
@@ -102,4 +223,8 @@ class LightWavePanel_PointCutUtil : public LwNumPanel {
 };
 
 NumPanel& KnifeUtil_GetNumPanel();
+NumPanel& LineCutUtil_GetNumPanel();
+NumPanel& RectCutUtil_GetNumPanel();
+NumPanel& CircCutUtil_GetNumPanel();
+NumPanel& ArcCutUtil_GetNumPanel();
 NumPanel& PointCutUtil_GetNumPanel();
