@@ -129,7 +129,17 @@ void LineStairObj::IniObj() {
   if (!tool) return;
   ec_NetMode chain;
   chain.value = 1;
+  // The mode's reset would empty a chain read with the object: it is kept aside meanwhile.
+  Tag* points = tool->TagAt(NetTool::TAG_POINTS);
+  Cell* stored = points ? points->value.object : nullptr;
+  const int phase = tool->Phase();
+  if (stored) points->value.object = nullptr;
   tool->IniMode(chain);
+  if (stored) {
+    points->value.ResetObj();
+    points->value.object = stored;
+    tool->SetPhase(phase);
+  }
   if (Tag* type = tool->TagAt(CsTool::TAG_DEPTH_TYPE))
     if (Tag* theirs = stairs ? stairs->TagAt(StairsOpt::TAG_HEIGHT_TYPE) : nullptr) type->ConnectOptRecur(*theirs);
   Tag* side = TagAt(TAG_CHAIN_SIDE);

@@ -463,8 +463,18 @@ TEST_F(StairObjects, StoredStairsFaceOutward) {
   objects.push_back(Arc(-M_PI / 2));
   objects.push_back(Spiral(1.5 * M_PI, 0.25));
   objects.push_back(Spiral(-1.5 * M_PI, 0.25));
-  for (const auto& o : objects) {
-    ASSERT_GT(o->polys.pols.count, 0) << o->CellName();
+  for (auto& o : objects) {
+    // Stored, then read back by class key and rebuilt.
+    const std::vector<uint8_t> written = celltest::PayloadOf(*o);
+    MemBlock m(7);
+    celltest::Fill(m, written);
+    o.reset(static_cast<GObj*>(Cell::CreateByKey(o->CellSKey())));
+    MemBlockReader r(m);
+    ASSERT_TRUE(o->Import(r, CELL_DATA_VERSION));
+    static_cast<CsTool*>(o->ToolM())->WorkUcs()->Alloc(Ucs::GroundCSys());  // the scene's work plane
+    o->IniObj();
+    o->Refresh();
+    EXPECT_GT(o->polys.pols.count, 0) << o->CellName();
     EXPECT_EQ(InwardFaces(*o), 0) << o->CellName() << " of " << o->polys.pols.count;
   }
   SolidLoops box;
