@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -448,6 +449,44 @@ TEST_F(StairObjects, PanelsDescribeTheirRowsInOrder) {
   EXPECT_FALSE(rp.Enabled(snapRows + 4));
   *rect->RecT()->TagAt(CsTool::TAG_DEPTH_TYPE)->IntM() = 1;
   EXPECT_TRUE(rp.Enabled(snapRows + 4));
+
+  // The arc and spiral panels: the snap section, the steps section with "Sides per Seg", then
+  // the tool's rows.
+  struct Case {
+    void (*describe)(NumPanel&, s_PanGenHelper&);
+    std::vector<std::string> tail;
+    std::string angle, show;
+    double angleMax;
+  };
+  const Case cases[] = {
+      {&DescribeArcStairObjPanel,
+       {"group:Tool", "enum:", "dbl:Radius", "dbl:Angle", "enum:", "dbl:Height", "sep:", "bool:Show Dimension",
+        "bool:Show Angle"},
+       "ArcTool(2211fb2c6da7b762)->Size(e03705ad3574711c)->Angle(",
+       "ArcStairObj(1345dc7006da498f)->ShowDim(df95f7aa8d070204)",
+       2 * M_PI},
+      {&DescribeSpiralStairObjPanel,
+       {"group:Tool", "dbl:Angle", "dbl:Radius", "enum:", "dbl:Height", "sep:", "bool:Show Dimension", "bool:Show Angle"},
+       "AngleTool(9133e7b64c87761)->Angle(",
+       "SpiralStairObj(b1c1c72269112a3f)->ShowDim(df95f7aa8d070204)",
+       DBL_MAX},
+  };
+  for (const Case& c : cases) {
+    panelfix::DescribingPanel p;
+    s_PanGenHelper g(p);
+    c.describe(p, g);
+    rows.clear();
+    for (const auto& call : p.calls) rows.push_back(call.kind + ":" + call.label);
+    ASSERT_GT(rows.size(), c.tail.size());
+    EXPECT_EQ(std::vector<std::string>(rows.end() - c.tail.size(), rows.end()), c.tail);
+    EXPECT_GE(p.Find("Sides per Seg", "int"), 0);
+    EXPECT_EQ(p.Find("Platform"), -1);
+    const auto& angle = p.calls[p.Find("Angle", "dbl")];
+    EXPECT_EQ(angle.path.substr(0, c.angle.size()), c.angle);
+    EXPECT_EQ(angle.unit, 2);
+    EXPECT_EQ(angle.max, c.angleMax);
+    EXPECT_EQ(p.calls[p.Find("Show Dimension")].path, c.show);
+  }
 }
 
 // Every stored stair faces outward in its own coordinates: the line along an L, the rectangle,
