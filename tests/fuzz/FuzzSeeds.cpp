@@ -58,8 +58,10 @@
 #include "tools/roofs/ShinglesObj.h"
 #include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
+#include "tools/stairs/ArcStairObj.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
+#include "tools/stairs/SpiralStairObj.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
 
@@ -355,6 +357,20 @@ void SphereArcSectionCells() {
            TagRecordOf("Sides", IntCell::SKEY, RawOf(int32_t(7)), "5.510300") +
            TagRecordOf("Invert", IntCell::SKEY, RawOf(int32_t(1)), "5.510300") +
            TagRecordOf("InvRad", DistCell::SKEY, RawOf(0.25), "5.510300"));
+}
+
+// The arc and spiral stairs' older streams: the height beside the tool and the panel, and the
+// parent's name of still older data.
+void StoredStairCells() {
+  StringCell parent;
+  parent.value.SetString("Layer 1");
+  const Bytes old = TagRecordOf("Pan", ObjPanel::SKEY, RawOf(int32_t(0)), "5.510300") +
+                    TagRecordOf("Height", DistCell::SKEY, RawOf(1.2), "5.510300");
+  const Bytes older = TagRecordOf("ParentName", StringCell::SKEY, Of(parent), "5.400000");
+  Seed("cell", "ArcStairObj-5.5103", KeyOf(ArcStairObj::SKEY) + RawOf(int32_t(2)) + old);
+  Seed("cell", "ArcStairObj-5.4", KeyOf(ArcStairObj::SKEY) + RawOf(int32_t(1)) + older);
+  Seed("cell", "SpiralStairObj-5.5103", KeyOf(SpiralStairObj::SKEY) + RawOf(int32_t(2)) + old);
+  Seed("cell", "SpiralStairObj-5.4", KeyOf(SpiralStairObj::SKEY) + RawOf(int32_t(1)) + older);
 }
 
 // The circle input phased in each of its modes, its option cells, and the tool's older streams.
@@ -755,6 +771,7 @@ int main(int argc, char** argv) {
   ElementCells();
   ExtrudeCells();
   CloneCells();
+  StoredStairCells();
   Curves<double>("double", 0);
   Curves<float>("float", 1);
   NurbsObjects<double>("double", 0);

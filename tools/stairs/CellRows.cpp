@@ -1,10 +1,13 @@
 // The class table's rows of the stair, steps and railing options and the stair.
 
 #include "cells/CellRow.h"
+#include "tools/stairs/ArcStairObj.h"
+#include "tools/stairs/EdgToStairUtil.h"
 #include "tools/stairs/LineStairObj.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/RectStairObj.h"
+#include "tools/stairs/SpiralStairObj.h"
 #include "tools/stairs/Stair.h"
 #include "tools/stairs/StairObj.h"
 #include "tools/stairs/StairOpt.h"
@@ -28,6 +31,9 @@ CellRowList CellRowsOfToolsStairs() {
       KELBO_CELL_ROW(LineStairObj),
       KELBO_CELL_ROW(LineStairObj_Close),
       KELBO_CELL_ROW(LineStairObj_DeleteLast),
+      KELBO_CELL_ROW(ArcStairObj),
+      KELBO_CELL_ROW(SpiralStairObj),
+      KELBO_CELL_ROW(EdgToStairUtil),
   };
   return rows;
 }

@@ -28,12 +28,6 @@ KELBO_CELL_KEYS_DEF(LineStairObj_DeleteLast, Cell)
 
 namespace line_stair_obj_detail {
 
-const s_LegacyTagDesc kLineStairLegacy[] = {
-    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
-    {"Pan", ObjPanel::SKEY, StepsOpt::LEGACY_VERSION},
-    {"Height", DistCell::SKEY, StepsOpt::LEGACY_VERSION},
-};
-
 constexpr double kChainWidth = 0.3;
 constexpr int kChainSide = NetTool::SIDE_CENT;
 
@@ -91,7 +85,7 @@ void LineStairObj::DefaultTags() {
 }
 
 LineStairObj::s_StairLegacy LineStairObj::StairLegacy() const {
-  return {line_stair_obj_detail::kLineStairLegacy, 3, 2, TAG_NET_T, NetTool::SKEY};
+  return {kToolStairLegacy, 3, 2, TAG_NET_T, NetTool::SKEY};
 }
 
 int LineStairObj::StatTagFind1153(const char* name, int& level) {
@@ -135,7 +129,17 @@ void LineStairObj::IniObj() {
   if (!tool) return;
   ec_NetMode chain;
   chain.value = 1;
+  // The mode's reset would empty a chain read with the object: it is kept aside meanwhile.
+  Tag* points = tool->TagAt(NetTool::TAG_POINTS);
+  Cell* stored = points ? points->value.object : nullptr;
+  const int phase = tool->Phase();
+  if (stored) points->value.object = nullptr;
   tool->IniMode(chain);
+  if (stored) {
+    points->value.ResetObj();
+    points->value.object = stored;
+    tool->SetPhase(phase);
+  }
   if (Tag* type = tool->TagAt(CsTool::TAG_DEPTH_TYPE))
     if (Tag* theirs = stairs ? stairs->TagAt(StairsOpt::TAG_HEIGHT_TYPE) : nullptr) type->ConnectOptRecur(*theirs);
   Tag* side = TagAt(TAG_CHAIN_SIDE);
@@ -159,18 +163,15 @@ void LineStairObj::Refresh() {
 
 bool LineStairObj::AllocLineStair() {
   NetTool* tool = NetT();
-  Tag* steps = TagAt(TAG_STEPS);
   Tag* depth = tool ? tool->TagAt(CsTool::TAG_DEPTH) : nullptr;
-  if (!tool || !steps || !depth) return false;
-  const double t = tool->CalcThresh();
+  if (!tool || !depth) return false;
   VectorArray<Vec3<double>, double> chain;
   if (!tool->IsPhased() || !tool->ExportChainCS(chain, nullptr, nullptr, nullptr) || chain.count < 2) return false;
   if (tool->Locked() != 0) chain.Add(Vec3<double>(chain[0]), 1);
-  Stair stair(*store, *steps);
-  if (!stair.AllocChain(chain, tool->Side(), tool->Width(), CsTool::TagNumber(depth), nullptr, t)) return false;
   const BoolCell* force = TagValueAs<BoolCell>(*this, TAG_FORCE_HEIGHT);
-  FinishStair(stair, force && force->value, *depth, t);
-  return true;
+  return BuildStoredStair(*tool, *depth, force && force->value, 1, [&](Stair& stair, double t) {
+    return stair.AllocChain(chain, tool->Side(), tool->Width(), CsTool::TagNumber(depth), nullptr, t);
+  });
 }
 
 void LineStairObj::Draw(Viewport& viewport, Scene& scene) {
@@ -206,6 +207,7 @@ void DescribeLineStairObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
   using namespace line_stair_obj_detail;
   const ConditionWrapper always;
   Ucs::AddSnapPanel(panel, gen, true, true);
+  StepsOpt::AddStepsPanel(panel, gen, true, false);
   panel.AddGroup(gen, TagPath(), false, "Stairs", true);
   panel.AddEnumControl(gen, NetPath(NetTool::TAG_SIDE, "Side", ec_LRC::SKEY), ENUM_CONTROL_INDEX,
                        PanStrItems(3, "Left", "Right", "Center"), "", always);

@@ -109,17 +109,16 @@ void RectStairObj::Refresh() {
 bool RectStairObj::AllocRectStair() {
   initialised = true;
   RectTool* tool = RecT();
-  Tag* steps = TagAt(TAG_STEPS);
   Tag* depth = tool ? tool->TagAt(CsTool::TAG_DEPTH) : nullptr;
-  if (!tool || !steps || !depth || !tool->SizeRec()) return false;
+  if (!tool || !depth || !tool->SizeRec()) return false;
   const double t = tool->CalcThresh();
   if (!(tool->X() > t && tool->Y() > t) || !tool->IsPhased()) return false;
-  Stair stair(*store, *steps);
-  stair.AllocRectangle(tool->Mode(), tool->OrientHV(), tool->X() * tool->SignX(), tool->Y() * tool->SignY(),
-                       CsTool::TagNumber(depth), nullptr);
   const BoolCell* force = TagValueAs<BoolCell>(*this, TAG_FORCE_HEIGHT);
-  FinishStair(stair, force && force->value, *depth, t);
-  return true;
+  return BuildStoredStair(*tool, *depth, force && force->value, 1, [&](Stair& stair, double) {
+    stair.AllocRectangle(tool->Mode(), tool->OrientHV(), tool->X() * tool->SignX(), tool->Y() * tool->SignY(),
+                         CsTool::TagNumber(depth), nullptr);
+    return true;
+  });
 }
 
 void RectStairObj::Draw(Viewport& viewport, Scene& scene) {
@@ -155,6 +154,7 @@ void DescribeRectStairObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
   const ConditionWrapper always;
   const DblParamCell size(0.0, 0.0, DBL_MAX);
   Ucs::AddSnapPanel(panel, gen, true, true);
+  StepsOpt::AddStepsPanel(panel, gen, false, false);
   panel.AddGroup(gen, TagPath(), false, "Tool", true);
   panel.AddPopupCellControl(gen, SelfPath({kSize}), "", always);
   panel.AddDblControl(gen, SelfPath({kSize, {RectToolSize::TAG_X, "X", DistCell::SKEY}}), UNIT_TYPE_DIST, size,

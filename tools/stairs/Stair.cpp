@@ -236,6 +236,7 @@ void Stair::AllocArc(double radius, double angle, double height, const CSys<doub
 void Stair::AllocSpiral(double outerRadius, double innerRadius, double angle, double height,
                         const CSys<double>* cs, double tol) {
   if (tol > std::fabs(outerRadius) || tol > std::fabs(angle) || tol > std::fabs(outerRadius - innerRadius)) return;
+  if (!(std::fabs(angle) <= MAX_SPIRAL_TURNS * 2 * M_PI)) return;
   AllocFrame(cs, height);
   if (innerRadius < tol) innerRadius = tol;
   Seg* inner = ArcSeg(*frame.object, innerRadius, angle, true);

@@ -37,6 +37,8 @@ class Stair : public _PrimObj {
   static constexpr int ARC_DIVISIONS = 8;
   // No stair carries more beams: a typed count beyond it builds none.
   static constexpr int MAX_BEAMS = 1000;
+  // No spiral turns more often: each turn adds control points to both side curves at every build.
+  static constexpr double MAX_SPIRAL_TURNS = 1000;
 
   using Seg = BaseSegment<double>;
 

@@ -1,12 +1,15 @@
 #include "tools/stairs/StairObj.h"
 
+#include <cfloat>
 #include <cstring>
 
+#include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagPath.h"
 #include "cells/ValueCells.h"
 #include "document/Choice.h"
 #include "host/panel/NumPanel.h"
+#include "host/panel/PanStrItems.h"
 #include "options/Opt.h"
 #include "tools/framework/CsTool.h"
 #include "cells/TagValue.h"
@@ -23,6 +26,12 @@ StairObj::StairObj() { StairObj::AllocTags(); }
 StairObj::~StairObj() {}
 
 KELBO_CELL_KEYS_DEF(StairObj, GObj)
+
+const s_LegacyTagDesc StairObj::kToolStairLegacy[3] = {
+    {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
+    {"Pan", ObjPanel::SKEY, StepsOpt::LEGACY_VERSION},
+    {"Height", DistCell::SKEY, StepsOpt::LEGACY_VERSION},
+};
 
 void StairObj::Refresh() { GObj::Refresh(); }
 
@@ -71,14 +80,14 @@ void StairObj::Draw(Viewport& viewport, Scene& scene) {
 
 void StairObj::Write() { WritePrimObjGeometry(*this); }
 
-void StairObj::FinishStair(Stair& stair, bool forceHeight, Tag& height, double tol) {
+void StairObj::FinishStair(Stair& stair, bool forceHeight, Tag& height, e_Orient orient, double tol) {
   StepsOpt* steps = Steps();
   const RailingOpt* railing = steps ? TagValueAs<RailingOpt>(steps->TagAt(StepsOpt::TAG_RAIL_PRESET)) : nullptr;
   if (!steps || !railing) return;
   st_UV_OPTIONS uv = UvOptionsOf(*this);
   stair.uvMap = nullptr;
   stair.uvOptions = &uv;
-  stair.BuildStair(forceHeight, height, 0, *railing, tol);
+  stair.BuildStair(forceHeight, height, orient, *railing, tol);
   stair.uvOptions = nullptr;
   stair.polys.NSurfToFSurf(tol);
   stair.polys.FSurfToPolys();
@@ -121,6 +130,20 @@ int StairObj::LegacyTagFindByVerNameKey(double version, const char* name, unsign
   return LegacyTagFindFnc(l.table, l.count, version, name, true, key, maxDelta);
 }
 
+void StairObj::JoinStairsOptions(CsTool& tool, std::initializer_list<s_StairsLink> links) {
+  StairsOpt* stairs = StairOptCell<StairsOpt>("Stairs");
+  if (!stairs) return;
+  for (const s_StairsLink& l : links)
+    if (Tag* mine = TagAt(l.mine))
+      if (Tag* theirs = stairs->TagAt(l.theirs)) mine->ConnectOptRecur(*theirs);
+  if (Tag* type = tool.TagAt(CsTool::TAG_DEPTH_TYPE))
+    if (Tag* theirs = stairs->TagAt(StairsOpt::TAG_HEIGHT_TYPE)) type->ConnectOptRecur(*theirs);
+  StepsOpt* steps = Steps();
+  if (Tag* snapOn = stairs->TagAt(StairsOpt::TAG_SNAP))
+    if (Tag* depth = steps ? steps->TagAt(StepsOpt::TAG_STEP_DEPTH) : nullptr)
+      tool.SetStepSnap(*snapOn, *depth, Vec2<int>(1, 0));
+}
+
 void StairObj::IniStairPanel(int pan, CsTool& tool, bool toolRoot, NumPanel& description) {
   NumPanel* p = TagValueAs<NumPanel>(*this, pan);
   if (!p) return;
@@ -143,4 +166,24 @@ void StairObj::RefreshStair(int forceTag, bool (*alloc)(StairObj&)) {
   ResetGeom();
   alloc(*this);
   StairObj::Refresh();
+}
+
+void DescribeStairHeightAndShows(NumPanel& panel, s_PanGenHelper& gen, const char* root, unsigned long long rootKey,
+                                 int dim, int ang) {
+  const ConditionWrapper always;
+  panel.AddEnumControl(gen, PathOf(&CsTool::FillDepthType), ENUM_CONTROL_INDEX, PanStrItems(2, "2D", "3D"), "",
+                       always);
+  panel.AddDblControl(gen, PathOf(&CsTool::FillDepth), UNIT_TYPE_DIST, DblParamCell(0.0, -DBL_MAX, DBL_MAX), "Height",
+                      When(&CsTool::PanelDepth3D));
+  panel.AddSeparator(gen);
+  const struct {
+    int tag;
+    const char* name;
+    const char* label;
+  } shows[] = {{dim, "ShowDim", "Show Dimension"}, {ang, "ShowAng", "Show Angle"}};
+  for (const auto& s : shows) {
+    TagPath p;
+    FillPanelPath(p, root, rootKey, {{s.tag, s.name, IntCell::SKEY}});
+    panel.AddBoolControl(gen, p, s.label, always);
+  }
 }

@@ -9,6 +9,8 @@
 
 class CsTool;
 class DistCell;
+class NumPanel;
+struct s_PanGenHelper;
 
 class StepsOpt : public HCell {
  public:
@@ -62,6 +64,11 @@ class StepsOpt : public HCell {
   double Dbl(int tag) const;
   // Copies every tag's value from other, tag by tag.
   void CopyTags(const StepsOpt& other);
+
+  // The steps section of a stair panel: the step kind and sizes, step snapping and the side
+  // rails; "Platform" only withPlatform, "Sides per Seg" only withSidesPerSeg. Paths start at
+  // the steps options, step snapping's at the options tree.
+  static void AddStepsPanel(NumPanel& panel, s_PanGenHelper& gen, bool withPlatform, bool withSidesPerSeg);
 
  private:
   int legacyBeamsBool = -1;  // an old "BeamsBool" read by the running import; -1: none

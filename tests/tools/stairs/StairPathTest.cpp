@@ -243,6 +243,18 @@ TEST_F(StairPath, ArcAndSpiral) {
   EXPECT_TRUE(Near(S().crossLines.items[1]->EndCP(), S().rightSides.items[0]->EndCP()));
 }
 
+TEST_F(StairPath, SpiralOfAThousandTurnsAtMost) {
+  const struct {
+    double turns;
+    bool built;
+  } cases[] = {{999, true}, {-999, true}, {1001, false}, {-1001, false}, {1e9, false}, {NAN, false}};
+  for (const auto& c : cases) {
+    S().Reset();
+    S().AllocSpiral(2, 1, c.turns * 2 * M_PI, 1, nullptr, kTol);
+    EXPECT_EQ(S().crossLines.count, c.built ? 2 : 0) << c.turns;
+  }
+}
+
 TEST_F(StairPath, CornerLandingAtTheTurn) {
   NetTool net;
   Opt().tool = static_cast<const Cell*>(&net);
