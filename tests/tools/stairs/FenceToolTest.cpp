@@ -11,6 +11,7 @@
 #include "document/LayerFixture.h"
 #include "host/LwElements.h"
 #include "hostsdk/tool.h"
+#include "memhost/Panels.h"
 #include "options/Options.h"
 #include "support/HostFaces.h"
 #include "tools/architecture/LibraryToolFixture.h"
@@ -38,6 +39,11 @@ class FenceTool : public library_tool_fixture::LibraryToolBase {
     ASSERT_TRUE(panel.SaveFile(shape_build::ShapePath(root, 5, "pan.s3d").c_str()));
     UseRoot();
   }
+  // The switches the panel turned on stay in the options the next test starts from.
+  void TearDown() override {
+    if (OPTIONS* o = options.object) o->i2336 = o->i2040 = 0;
+    LibraryToolBase::TearDown();
+  }
   std::vector<const memhost::Polygon*> Faces() {
     std::vector<const memhost::Polygon*> out;
     for (const memhost::Polygon* p : host.LivePolygons(0))
@@ -55,11 +61,8 @@ class FenceTool : public library_tool_fixture::LibraryToolBase {
     Press(t, V3(0, y, 0));
     Press(t, V3(4, y, 0));
   }
-  static void SetOption(int32_t OPTIONS::*field, int v) {
-    LoadOptions(options, g_opt);
-    options.object->*field = v;
-    SaveOptions(options, g_opt);
-  }
+  // A switch of the panel turned on.
+  static void SwitchOn(memhost::ToolSession& t, unsigned long id) { ASSERT_EQ(t.Panel()->SetInt(id, 1), 2); }
 };
 
 TEST_F(FenceTool, OnlyVersionFourActivates) {
@@ -108,12 +111,12 @@ TEST_F(FenceTool, ProjectsOntoTheHighestPolygon) {
       c.push_back(host.AddPoint(x, y, z));
     host.AddPolygon(HS_FACE, c);
   }
-  SetOption(&OPTIONS::i2336, 1);
   for (double drawnAt : {0.0, 3.0}) {
     SCOPED_TRACE(drawnAt);
     const size_t before = Faces().size();
     {
       memhost::ToolSession t(host, module, kServer);
+      SwitchOn(t, 0x8001);  // "Project to terrain"
       Fence(t, drawnAt);
       t.End(1);
     }
@@ -126,9 +129,9 @@ TEST_F(FenceTool, ProjectsOntoTheHighestPolygon) {
 }
 
 TEST_F(FenceTool, ShapeInstancesReplaceFrozenShapes) {
-  SetOption(&OPTIONS::i2040, 1);
   {
     memhost::ToolSession t(host, module, kServer);
+    SwitchOn(t, 0x8647);  // "Shape Instances"
     Fence(t);
     t.End(1);
   }
