@@ -82,6 +82,7 @@
 #include "tools/roofs/ExtendRoofTool.h"
 #include "tools/roofs/RoofTools.h"
 #include "tools/roofs/ShinglesTool.h"
+#include "tools/stairs/FenceServer.h"
 #include "tools/stairs/RectangleStairTool.h"
 #include "tools/stairs/StairServers.h"
 #include "tools/ucs/UcsTools.h"
@@ -133,7 +134,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"RoofCircleTool", "NGon Roof", TOOL, G("Roofing"), nullptr, Activate_w_RoofCircleTool},
     {"ExtendRoof", "Extend Roof", TOOL, G("Roofing"), nullptr, Activate_w_ExtendRoof},
     {"ShinglesTool", "Shingles", TOOL, G("Roofing"), nullptr, Activate_w_ShinglesTool},
-    {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, NA},
+    {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, Activate_w_FenceTool},
     {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},
     {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, NA},
     {"LineStairTool", "Line Stair", TOOL, G("Stair"), nullptr, Activate_w_LineStairTool},

@@ -59,6 +59,8 @@
 #include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/stairs/ArcStairObj.h"
+#include "tools/stairs/FenceObj.h"
+#include "tools/stairs/StairOpt.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/SpiralStairObj.h"
@@ -338,6 +340,23 @@ void ElementCells() {
   Seed("cell", "ElementObj-5.5103",
        KeyOf(ElementObj::SKEY) + RawOf(int32_t(1)) +
            TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300"));
+}
+
+// The fence object with a chain, the last segment only and no columns, and its older stream with
+// the parent's name, the panel and the instance switch.
+void FenceCells() {
+  FenceObj fence;
+  NetTool& chain = *fence.NetT();
+  chain.SetPhase(1);
+  for (const Vec3<double>& p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 0, -4)}) chain.AddPnt(p);
+  static_cast<BoolCell*>(fence.TagAt(FenceObj::TAG_LAST_SEG)->value.object)->value = true;
+  static_cast<BoolCell*>(fence.Data()->TagAt(FenceObjOpt::TAG_ENABLED_COL)->value.object)->value = false;
+  Seed("cell", "FenceObj-last-segment", KeyOf(FenceObj::SKEY) + Of(fence));
+  Seed("cell", "FenceObj-5.5103",
+       KeyOf(FenceObj::SKEY) + RawOf(int32_t(3)) +
+           TagRecordOf("ParentName", StringCell::SKEY, RawOf(int32_t(0)), "5.500000") +
+           TagRecordOf("Pan", 0xfbd489079604352eull, RawOf(int32_t(0)), "5.510300") +
+           TagRecordOf("ShapeInstances", ec_PolInst::SKEY, RawOf(int32_t(1)), "5.510300"));
 }
 
 // The sphere and arc section objects with values, and the older arc section's stream that carried
@@ -769,6 +788,7 @@ int main(int argc, char** argv) {
   PipeCells();
   SphereArcSectionCells();
   ElementCells();
+  FenceCells();
   ExtrudeCells();
   CloneCells();
   StoredStairCells();

@@ -151,14 +151,7 @@ void ElementObj::AllocElement() {
   }
   const Tag* inst = TagAt(TAG_SHAPE_INSTANCES);
   const int mode = inst && inst->Int() == 1 ? 1 : 0;
-  // The shape's materials, copied: the shape may build in this object's own store.
-  auto remap = [&] {
-    Container<CMaterial> mats;
-    if (const Elements* from = shape->elements)
-      for (int k = 0; k < from->mats.count; ++k)
-        mats.AddOwned(from->mats.items[k] ? from->mats.items[k]->Clone() : nullptr, from->mats.count);
-    polys.RemapMat(Interval1D(0, polys.pols.count), mats);
-  };
+  auto remap = [&] { shape->RemapToOwnMats(polys, Interval1D(0, polys.pols.count)); };
   if (shape->pivots.count <= 1) {
     t->ChangeMode(0);
     if (t->IsPivot()) {

@@ -111,6 +111,9 @@ class Shape3D : public Shape {
   // Its two pivots on the two points; a shape without exactly two pivots writes nothing.
   Interval1D _TransfElement2P(Polys& out, const Vec3<double>& point1, const Vec3<double>& point2,
                               const CSys<double>& frame, int mode);
+  // The polygons of range in out take copies of this shape's materials (the shape may build in
+  // out's own store, whose list the remapping grows).
+  void RemapToOwnMats(Polys& out, Interval1D range) const;
   // One instance of this shape through the placement its library type takes.
   Interval1D _TransfShpInstPolysOut(Polys& out, const ShpInst& inst, int mode);
   // The polygons (all, or those listed) by frame after the piecewise mapping src -> dest, and the

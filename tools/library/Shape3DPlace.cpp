@@ -8,6 +8,7 @@
 
 #include "math/Angles.h"
 #include "mesh/Elements.h"
+#include "mesh/Material.h"
 #include "mesh/ShpInst.h"
 #include "tools/library/Shape3D.h"
 
@@ -445,6 +446,14 @@ Interval1D Shape3D::_TransfElement2P(Polys& out, const Vec3<double>& point1, con
   if (mode == 1) return Interval1D(first, 0);
   FreezeCore(out, pf, pieces, dest, s3place::InnerMode(mode), nullptr, nullptr, true);
   return Interval1D(first, out.pols.count - first);
+}
+
+void Shape3D::RemapToOwnMats(Polys& out, Interval1D range) const {
+  Container<CMaterial> mats;
+  if (const Elements* from = elements)
+    for (int k = 0; k < from->mats.count; ++k)
+      mats.AddOwned(from->mats.items[k] ? from->mats.items[k]->Clone() : nullptr, from->mats.count);
+  out.RemapMat(range, mats);
 }
 
 Interval1D Shape3D::_TransfFence(Polys& out, const CSys<double>& frame, const Vec3<double>& size, int mode) {

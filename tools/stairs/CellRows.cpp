@@ -3,6 +3,7 @@
 #include "cells/CellRow.h"
 #include "tools/stairs/ArcStairObj.h"
 #include "tools/stairs/EdgToStairUtil.h"
+#include "tools/stairs/FenceObj.h"
 #include "tools/stairs/LineStairObj.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
@@ -23,6 +24,7 @@ CellRowList CellRowsOfToolsStairs() {
       KELBO_CELL_ROW(RailingObj),
       KELBO_CELL_ROW(StairRailingObj),
       KELBO_CELL_ROW(FenceObjOpt),
+      KELBO_CELL_ROW(FenceObj),
       KELBO_CELL_ROW(StairsOpt),
       KELBO_CELL_ROW(StepsOpt),
       KELBO_CELL_ROW(Stair),

@@ -38,14 +38,16 @@ inline int AddFlatQuad(Polys& p, double x0, double x1, double y0, double y1, dou
                  Vec3<double>(x0, y1, z0));
 }
 
-// A closed box of six quads over eight shared points.
-inline void AddBox(Polys& p, const Vec3<double>& lo, const Vec3<double>& hi) {
+// A closed box of six quads over eight shared points, facing out by the right-hand rule; inward:
+// facing into the box, as the library's own 3D presets are stored.
+inline void AddBox(Polys& p, const Vec3<double>& lo, const Vec3<double>& hi, bool inward = false) {
   const int base = p.pnts.Count();
   for (int k = 0; k < 8; ++k)
     p.pnts.AddNewPoint(Vec3<double>(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z), 8);
   const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& f : faces) {
-    const int ids[4] = {base + f[0], base + f[1], base + f[2], base + f[3]};
+    const int ids[4] = {base + f[inward ? 3 : 0], base + f[inward ? 2 : 1], base + f[inward ? 1 : 2],
+                        base + f[inward ? 0 : 3]};
     p.AddPol(ids, 4, 8);
   }
 }
