@@ -6,6 +6,7 @@
 #include "options/Opt.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/stairs/RailingOpt.h"
+#include "tools/stairs/StairOpt.h"
 #include "tools/stairs/StepsOpt.h"
 #include "tools/framework/CsToolModes.h"
 #include "ui/UiCells.h"
@@ -58,3 +59,4 @@ C* StairOptCell(const char* name) {
 template StairsOpt* StairOptCell<StairsOpt>(const char*);
 template StepsOpt* StairOptCell<StepsOpt>(const char*);
 template RailingOpt* StairOptCell<RailingOpt>(const char*);
+template FenceObjOpt* StairOptCell<FenceObjOpt>(const char*);
