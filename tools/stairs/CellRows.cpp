@@ -1,6 +1,7 @@
 // The class table's rows of the stair, steps and railing options and the stair.
 
 #include "cells/CellRow.h"
+#include "tools/stairs/LineRailingObj.h"
 #include "tools/stairs/LineStairObj.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
@@ -19,6 +20,7 @@ CellRowList CellRowsOfToolsStairs() {
       KELBO_CELL_ROW(StairRailingOpt),
       KELBO_CELL_ROW(RailingObj),
       KELBO_CELL_ROW(StairRailingObj),
+      KELBO_CELL_ROW(LineRailingObj),
       KELBO_CELL_ROW(FenceObjOpt),
       KELBO_CELL_ROW(StairsOpt),
       KELBO_CELL_ROW(StepsOpt),
