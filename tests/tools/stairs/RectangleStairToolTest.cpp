@@ -226,9 +226,12 @@ TEST_F(RectStairServer, PresetRailsCarryARailingAlongEachRailCurve) {
     if (low) curves.push_back(c);
   }
   ASSERT_EQ(curves.size(), 2u) << "the two rail curves";
+  // The tube's points: its surfaces' control points, whose circle stands up to 0.02·√2 off the
+  // axis, and any faces.
   std::vector<V3> facePoints;
-  for (const memhost::Polygon* f : Of(true))
+  for (const memhost::Polygon* f : host->LivePolygons(0))
     for (st_GCoreVertex* id : f->points) {
+      if (std::find(curves.begin(), curves.end(), f) != curves.end()) continue;
       const memhost::Point* q = host->PointOf(id);
       facePoints.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
     }
