@@ -83,6 +83,7 @@
 #include "tools/roofs/RoofTools.h"
 #include "tools/roofs/ShinglesTool.h"
 #include "tools/stairs/FenceServer.h"
+#include "tools/stairs/RailingServer.h"
 #include "tools/stairs/RectangleStairTool.h"
 #include "tools/stairs/StairServers.h"
 #include "tools/ucs/UcsTools.h"
@@ -135,8 +136,8 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"ExtendRoof", "Extend Roof", TOOL, G("Roofing"), nullptr, Activate_w_ExtendRoof},
     {"ShinglesTool", "Shingles", TOOL, G("Roofing"), nullptr, Activate_w_ShinglesTool},
     {"FenceTool", "Fence", TOOL, G("Railing"), nullptr, Activate_w_FenceTool},
-    {"Railing", nullptr, TOOL, G("Railing"), nullptr, NA},
-    {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, NA},
+    {"Railing", nullptr, TOOL, G("Railing"), nullptr, Activate_w_Railing},
+    {"EdgToRailing", "Edge To Railing", TOOL, G("Railing"), nullptr, Activate_w_EdgToRailing},
     {"LineStairTool", "Line Stair", TOOL, G("Stair"), nullptr, Activate_w_LineStairTool},
     {"RectangleStairTool", "Rect Stair", TOOL, G("Stair"), nullptr, Activate_w_RectangleStairTool},
     {"SpiralStairTool", "Spiral Stair", TOOL, G("Stair"), nullptr, Activate_w_SpiralStairTool},

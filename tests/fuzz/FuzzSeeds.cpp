@@ -60,10 +60,11 @@
 #include "tools/roofs/RoofOpt.h"
 #include "tools/stairs/ArcStairObj.h"
 #include "tools/stairs/FenceObj.h"
-#include "tools/stairs/StairOpt.h"
+#include "tools/stairs/LineRailingObj.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/SpiralStairObj.h"
+#include "tools/stairs/StairOpt.h"
 #include "tools/roofs/ShinglesPreset.h"
 #include "ui/ClipboardGate.h"
 
@@ -434,6 +435,17 @@ void CircleCells() {
   Seed("cell", "AngleTool-scale", KeyOf(AngleTool::SKEY) + Of(angle));
   Seed("cell", "CircTool-5.5103-SizeZ",
        KeyOf(CircTool::SKEY) + RawOf(int32_t(1)) + TagRecordOf("SizeZ", DistCell::SKEY, RawOf(4.5), "5.510300"));
+  // The line railing on a closed spline of three points, with posts.
+  LineRailingObj lineRailing;
+  if (NetTool* net = lineRailing.NetT()) {
+    net->SetPhase(1);
+    for (const Vec3<double>& q : {Vec3<double>(0, 0, 0), Vec3<double>(2, 0, 0), Vec3<double>(2, 0, 1)}) net->AddPnt(q);
+    net->Close();
+  }
+  *lineRailing.Data()->TagAt(LineRailingOpt::TAG_MODE)->IntM() = 2;
+  *lineRailing.Data()->TagAt(LineRailingOpt::TAG_SHOW_DIST)->IntM() = 1;
+  *lineRailing.Railing()->TagAt(RailingOpt::TAG_POST)->IntM() = 2;
+  Seed("cell", "LineRailingObj-spline", KeyOf(LineRailingObj::SKEY) + Of(lineRailing));
 }
 
 template <class T>

@@ -42,13 +42,7 @@ int LineCloneObj::Mode() const { return OptTagInt(Data(), LineCloneOpt::TAG_MODE
 bool LineCloneObj::IsBoundX() const { return OptTagInt(Rail(), CloneRailOpt::TAG_SPACING, 0) == 1; }
 
 void LineCloneObj::SetChainValType(int mode) {
-  NetTool* t = NetT();
-  ValType* v = t ? TagValueAs<ValType>(t->ToolValTypeTag()) : nullptr;
-  if (!v) return;
-  if (mode == 1)
-    v->SetWeightDirt(1);
-  else
-    v->ResetDirt();
+  if (NetTool* t = NetT()) t->SetLineValType(mode);
 }
 
 void LineCloneObj::Refresh() {

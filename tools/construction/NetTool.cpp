@@ -219,6 +219,17 @@ Hnd* NetTool::PntHnd(int i) const {
 
 Tag* NetTool::ToolValTypeTag() const { return TagAt(TAG_TOOL_VAL_TYPE); }
 
+void NetTool::SetLineValType(int mode) {
+  Tag* t = ToolValTypeTag();
+  Cell* c = t ? t->value.object : nullptr;
+  if (!c || !IsKindOfKey(c->CellSKey(), ValType::SKEY)) return;
+  ValType* v = static_cast<ValType*>(c);
+  if (mode == 1)
+    v->SetWeightDirt(1);
+  else
+    v->ResetDirt();
+}
+
 bool NetTool::IsWorkPlaneMode() const {
   const int snapMode = SnapOpt::OptInt(SnapOpt::TAG_MODE, 0);
   return Mode() == 1 || snapMode == 1 || snapMode == 2;

@@ -119,6 +119,9 @@ class NetTool : public CsTool {
   // Point i's handle; null without.
   Hnd* PntHnd(int i) const;
   Tag* ToolValTypeTag() const;
+  // A line input's "Mode" (ec_LineType): 1 "Curve" makes the points' values weights (adjust mode
+  // 1), any other clears their kind.
+  void SetLineValType(int mode);
   // Mode 1, or the snap options' Mode 1 or 2.
   bool IsWorkPlaneMode() const;
   // The linked side (-1 unbound) and width (0 unbound) and platform (0 unbound).

@@ -4,6 +4,7 @@
 #include "tools/stairs/ArcStairObj.h"
 #include "tools/stairs/EdgToStairUtil.h"
 #include "tools/stairs/FenceObj.h"
+#include "tools/stairs/LineRailingObj.h"
 #include "tools/stairs/LineStairObj.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
@@ -23,6 +24,7 @@ CellRowList CellRowsOfToolsStairs() {
       KELBO_CELL_ROW(StairRailingOpt),
       KELBO_CELL_ROW(RailingObj),
       KELBO_CELL_ROW(StairRailingObj),
+      KELBO_CELL_ROW(LineRailingObj),
       KELBO_CELL_ROW(FenceObjOpt),
       KELBO_CELL_ROW(FenceObj),
       KELBO_CELL_ROW(StairsOpt),

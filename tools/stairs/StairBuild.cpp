@@ -10,6 +10,7 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/surfaces/FSurf.h"
+#include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/Stair.h"
 #include "tools/stairs/StepsOpt.h"
@@ -155,6 +156,17 @@ void Stair::BuildRail(e_LRC side, const RailingOpt& railing, double tol) {
   }
   if (side == 0) cur->Reverse();
   curs.curves.AddOwned(cur, 4);
+  if (kind != 3) return;
+  // 6. A preset railing along this rail: its surfaces and its curves join the stair's.
+  Container<RailChain> groups;
+  auto* group = new RailChain();
+  groups.AddOwned(group, 1);
+  for (int k = 0; k < cur->segs.count; ++k)
+    if (cur->segs.items[k]) group->AddOwned(cur->segs.items[k]->Clone(), cur->segs.count);
+  RailingObj preset(*store);
+  preset.AllocRailing(groups, railing, *frame.object, tol);
+  polys.AddPolysNurbsUV(preset.polys, false, true, false);
+  curs.AddCurs(*curs.points, preset.curs);
 }
 
 void Stair::BuildBeam(double tol) {

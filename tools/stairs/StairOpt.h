@@ -4,12 +4,13 @@
 
 #include "cells/CellDecl.h"
 #include "cells/HCell.h"
+#include "cells/TagRows.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"
 
-KELBO_OPT_CELL(LineRailingOpt, 0x54d09fd69f8882b3ull, HCell)
-
+// How a drawn chain becomes a railing's path ("Mode": ec_LineType) and what its guides show.
+KELBO_TAG_ROWS_OPT_CELL(LineRailingOpt, 0x54d09fd69f8882b3ull, TAG_MODE, TAG_SHOW_DIST, TAG_SHOW_ANG, TAG_SHOW_WGHT)
 // The fence settings: the step snapping of the chain input (the last two rewritten by every
 // build), the panel and column shapes with their switches and heights, and three display flags.
 class FenceObjOpt : public HCell {

@@ -6,6 +6,7 @@
 #include "cells/ValueCells.h"
 #include "foundation/containers/WrapIndex.h"
 #include "host/LwTool.h"
+#include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/PresetPopup.h"
@@ -42,6 +43,15 @@ Tag* StairRailingTag(int i) {
   RailingOpt* r = StairOptCell<RailingOpt>("Railing");
   return r ? r->TagAt(i) : nullptr;
 }
+
+Tag* StairGroundAxisTag() {
+  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
+  Tag* block = g ? g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS) : nullptr;
+  Cell* v = block ? block->value.object : nullptr;
+  return v && IsKindOfKey(v->CellSKey(), HCell::SKEY) ? static_cast<HCell*>(v)->TagAt(0) : nullptr;
+}
+
+int* StairRailingPopupChoice() { return &stair_panel::railing_popup_choice; }
 
 void StairStoreBool(Tag* t, bool v, bool mark) {
   Cell* c = t ? t->value.object : nullptr;

@@ -74,3 +74,7 @@ int* StairBoolAsInt(Tag* t, int& out);
 Tag* StairStepsTag(int i);
 Tag* StairStairsTag(int i);
 Tag* StairRailingTag(int i);
+// The first tag of the global options' ground viewport choice ("PortAxis"); null without.
+Tag* StairGroundAxisTag();
+// The value every railing preset popup shows: -1, never changed.
+int* StairRailingPopupChoice();

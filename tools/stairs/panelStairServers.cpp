@@ -560,14 +560,6 @@ LWXPanelID PanelSpiralStair(void* inst) {
 
 namespace stair_server_panels {
 
-// The first tag of the global options' ground viewport choice; null without.
-Tag* StairGroundAxisTag() {
-  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
-  Tag* block = g ? g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS) : nullptr;
-  Cell* v = block ? block->value.object : nullptr;
-  return v && IsKindOfKey(v->CellSKey(), HCell::SKEY) ? static_cast<HCell*>(v)->TagAt(0) : nullptr;
-}
-
 // The height tag of the edge tool's last pick zone; null without a zone.
 Tag* LastZoneHeightTag(st_EdgToStairData& d) {
   SegTool* tool = d.tool.object;

@@ -196,4 +196,70 @@ TEST_F(RectStairServer, PanelFoldsChoicesAndCorrectsDistances) {
   t.End(0);
 }
 
+// Distance of p from the polyline through pts.
+double OffPolyline(const V3& p, const std::vector<V3>& pts) {
+  double best = 1e300;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const V3 ab = pts[i + 1] - pts[i];
+    const double len2 = ab.Dot(ab);
+    double t = len2 > 0 ? (p - pts[i]).Dot(ab) / len2 : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    best = std::min(best, (p - (pts[i] + ab * t)).Length());
+  }
+  return best;
+}
+
+// "Preset" rails: each side's rail curve is written, and along it a round tube raised 0.9 and
+// extended 0.1 past both ends.
+TEST_F(RectStairServer, PresetRailsCarryARailingAlongEachRailCurve) {
+  memhost::ToolSession t(*host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel& p = *t.Panel();
+  EXPECT_EQ(p.SetInt(0x8013, 3), 2);
+  Drag(t, V3(0, 0, 0), V3(3, 0, 1));
+  // The rail curves start on the first tread, 0.15 up; the railing's own curves (its profile
+  // and end rings) lie about the tube, 0.9 higher.
+  std::vector<const memhost::Polygon*> curves;
+  for (const memhost::Polygon* c : Of(false)) {
+    bool low = false;
+    for (st_GCoreVertex* id : c->points) low = low || host->PointOf(id)->pos[1] < 0.5;
+    if (low) curves.push_back(c);
+  }
+  ASSERT_EQ(curves.size(), 2u) << "the two rail curves";
+  // The tube's points: its surfaces' control points, whose circle stands up to 0.02·√2 off the
+  // axis, and any faces.
+  std::vector<V3> facePoints;
+  for (const memhost::Polygon* f : host->LivePolygons(0))
+    for (st_GCoreVertex* id : f->points) {
+      if (std::find(curves.begin(), curves.end(), f) != curves.end()) continue;
+      const memhost::Point* q = host->PointOf(id);
+      facePoints.emplace_back(q->pos[0], q->pos[1], q->pos[2]);
+    }
+  for (const memhost::Polygon* c : curves) {
+    std::vector<V3> axis;
+    for (st_GCoreVertex* id : c->points) {
+      const memhost::Point* q = host->PointOf(id);
+      axis.emplace_back(q->pos[0], q->pos[1] + 0.9, q->pos[2]);
+    }
+    ASSERT_GE(axis.size(), 2u);
+    const V3 head = axis[0] + UnitVec(axis[0] - axis[1]) * 0.1;
+    const V3 tail = axis.back() + UnitVec(axis.back() - axis[axis.size() - 2]) * 0.1;
+    axis.insert(axis.begin(), head);
+    axis.push_back(tail);
+    int near = 0;
+    double toHead = 1e9, toTail = 1e9;
+    for (const V3& q : facePoints)
+      if (OffPolyline(q, axis) < 0.03) {
+        ++near;
+        toHead = std::min(toHead, (q - head).Length());
+        toTail = std::min(toTail, (q - tail).Length());
+      }
+    EXPECT_GT(near, 0);
+    EXPECT_LT(toHead, 0.03);
+    EXPECT_LT(toTail, 0.03);
+  }
+  p.SetInt(0x8013, 0);
+  t.End(0);
+}
+
 }  // namespace rectangle_stair_tool_test
