@@ -10,8 +10,10 @@
 #include "../../mesh/MeshFixtures.h"
 #include "geometry/curves/Curs.h"
 #include "geometry/pick/GeomPick.h"
+#include "host/LwElements.h"
 #include "math/Angles.h"
 #include "math/RandomSeam.h"
+#include "memhost/Host.h"
 #include "support/RecordingViewport.h"
 #include "tests/tools/clone/CloneFixture.h"
 #include "view/Hnd.h"
@@ -302,6 +304,35 @@ TEST_F(CloneOps, LibrarySourceWrapsTheFileIndexAndCopiesItsShape) {
   ExpectNear(c[1], V3(10, 10 + d.y, 0), "library", 1);
   ExpectNear(c[2], V3(10 + d.x, 10, 0), "library", 2);
   EXPECT_TRUE(rec.written.empty());
+}
+
+// In the stand-in host: every copy removes the source first, within one edit that is kept.
+TEST(CloneInHost, RailReplacesTheSourceByItsCopies) {
+  memhost::Host host;
+  host.SetLayers(1, {1});
+  std::vector<st_GCoreVertex*> q;
+  for (V3 p : {V3(1, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 1, 0)}) q.push_back(host.AddPoint(p.x, p.y, p.z));
+  host.SelectPolygon(host.AddPolygon(HS_FACE, q, "S1"), true);
+  memhost::Edit* e = host.BeginEdit(HS_OPSEL_USER, true);
+  {
+    LwElements el;
+    el.AddLwMesh(1, 0, 0, &e->op);
+    Clone c(el);
+    Curs rails;
+    VectorArray<V3, double> a;
+    for (V3 p : {V3(0, 0, 0), V3(10, 0, 0)}) a.Add(p, 2);
+    RecordingViewport top(2, 0.01);
+    c.Rail(rails.C(rails.AddPolyLine(a, false, 0, 2)), V3(1, 0, 0), Vec2<double>(), V3(0, 0, 0), false, 3, top);
+    el.op = nullptr;
+  }
+  host.CommitEdit(e);
+  std::vector<double> xs;
+  for (const memhost::Polygon* p : host.LivePolygons(0)) xs.push_back(host.PointOf(p->points[0])->pos[0]);
+  std::sort(xs.begin(), xs.end());
+  EXPECT_EQ(xs, (std::vector<double>{0, 5, 10}));
+  EXPECT_EQ(host.LivePoints(0).size(), 12u);
+  for (st_GCoreVertex* id : q) EXPECT_EQ(host.PointOf(id), nullptr);
+  EXPECT_EQ(host.Failures(), "");
 }
 
 }  // namespace clone_test
