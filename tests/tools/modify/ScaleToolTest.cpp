@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "cells/Tag.h"
@@ -13,7 +14,9 @@
 #include "memhost/Panels.h"
 #include "tools/modify/ModifyOpt.h"
 #include "tools/modify/ModifyServerFixture.h"
+#include "support/RecordingViewport.h"
 #include "view/Hnd.h"
+#include "view/UcsBut.h"
 
 namespace scale_tool_test {
 
@@ -122,6 +125,29 @@ TEST_F(ScaleServer, PanelKeepsTheFactorWithoutADistanceAndWrapsTheMode) {
   EXPECT_NEAR(*p->GetFloat(ID_FACTOR), 1.5, 1e-12);
   EXPECT_NEAR(*p->GetFloat(ID_DISTANCE), 3, 1e-12);
   t.End(0);
+}
+
+// The "2D" button in the view, pressed where the tool draws it, chooses the scale type.
+TEST_F(ScaleServer, ViewportButtonChoosesTheScaleType) {
+  MakeA();
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  memhost::XPanel* p = t.Panel();
+  EXPECT_EQ(p->GetInt(ID_MODE), 0);
+  const UcsBut* two = nullptr;
+  const Container<UcsBut>& buts = Rec(t).tool->toolButs.buttons;
+  for (int i = 0; i < buts.count; ++i)
+    if (buts.items[i] && std::strcmp(buts.items[i]->label.Text(), "2D") == 0) two = buts.items[i];
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(std::vector<int>({two->row, two->col, two->size, two->type, two->value}), std::vector<int>({0, 1, 0, 3, 1}));
+  Click(t, V3(1, 0, 0));  // the buttons stand beside the tool's box
+  Click(t, V3(3, 0, 0));
+  RecordingViewport top(1, 0.01);
+  VectorArray<V3, double> frame;
+  ASSERT_TRUE(two->GenerateFrame(frame, top));
+  ASSERT_GE(frame.count, 4);
+  Click(t, (frame.items[0] + frame.items[1] + frame.items[2] + frame.items[3]) * 0.25);
+  EXPECT_EQ(p->GetInt(ID_MODE), 1);
 }
 
 }  // namespace scale_tool_test
