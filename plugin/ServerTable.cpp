@@ -62,7 +62,10 @@
 #include "tools/measure/vault/ValutTool.h"
 #include "tools/modify/DragTool.h"
 #include "tools/modify/JitterTool.h"
+#include "tools/modify/MirrorTool.h"
 #include "tools/modify/MoveTool.h"
+#include "tools/modify/RotTool.h"
+#include "tools/modify/ScaleTool.h"
 #include "tools/modify/SelectRandom.h"
 #include "tools/modify/SurfaceRandom.h"
 #include "tools/primitives/ArcLwTool.h"
@@ -196,9 +199,9 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"UCSauto", "UCS auto", CMD, G("UCS"), nullptr, Activate_w_UCSauto},
     {"MoveTool", "Move snap", TOOL, G("Modify"), nullptr, Activate_w_MoveTool},
     {"Drag", "Drag & Weight", TOOL, G("Modify"), nullptr, Activate_Drag},
-    {"RotTool", "Rotate snap", TOOL, G("Modify"), nullptr, NA},
-    {"ScaleTool", "Scale snap", TOOL, G("Modify"), nullptr, NA},
-    {"MirrorTool", "Mirror snap", TOOL, G("Modify"), POL, NA},
+    {"RotTool", "Rotate snap", TOOL, G("Modify"), nullptr, Activate_w_RotTool},
+    {"ScaleTool", "Scale snap", TOOL, G("Modify"), nullptr, Activate_w_ScaleTool},
+    {"MirrorTool", "Mirror snap", TOOL, G("Modify"), POL, Activate_w_MirrorTool},
     {"VectorClone", "Vector Clone", TOOL, G("Clone"), nullptr, Activate_VectorClone},
     {"RadialClone", "Radial Clone", TOOL, G("Clone"), nullptr, Activate_RadialClone},
     {"ArrayClone", "Array Clone", TOOL, G("Clone"), nullptr, Activate_ArrayClone},

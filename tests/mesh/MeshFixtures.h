@@ -238,6 +238,7 @@ class RecordingStore : public Elements {
     written.push_back(pos);
     return reinterpret_cast<st_GCoreVertex*>(uintptr_t(written.size() * 8));
   }
+  st_GCoreVertex* WritePnt(::Points<double>& points, int pnt) override { return WritePnt(points.Pos(pnt)); }
   st_GCorePolygon* WriteElem(int elem, DynamicArray<st_GCoreVertex*> const& verts) override {
     elems.push_back({elem, std::vector<st_GCoreVertex*>(verts.items, verts.items + verts.count)});
     return reinterpret_cast<st_GCorePolygon*>(uintptr_t(elems.size() * 8));

@@ -107,22 +107,23 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // Built: the three polygon types, the support and forum commands, the DXF import and export,
   // the two NURBS file commands, the options and snap panel commands, the three UCS commands,
   // the UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk
-  // and road lines tools, the move and drag tools, the cap hole tool, the distance, angle, area
-  // and volume tools, the three instance commands, the Instance Manager, the four add-to-
-  // library tools, the material picker and jitter tools, the select random and surface random
-  // commands, the vector, radial and array clone servers, the clone to point, array, line,
-  // radial and surface tools, the rectangle UV and random UV tools, the test-case vault tool,
-  // the area-and-volume, fix polygons and length commands, the mesh info, analyze and line
-  // magnet tools, the box, cylinder, sphere, arc section, pipe, wall, floor, window and window-
-  // and-door tools, the rectangle, line, arc, spiral and edge stair tools, the railing, edge-
-  // to-railing and fence tools, the element and furniture tools, the automatic, extended,
-  // rectangle, line and polygon roof tools, the shingles tool, the knife tool, and the join and
-  // explode tools and commands with their edge forms and the edge reduce, divide, refine and
-  // soften tools, the offset tool, the extrude server and tool, the profile and engraver tools,
-  // the trim, extend, reduce, divide, bool and boolean 2D tools, the six conversion and flip
-  // commands, the patch, flat patch, quads to patch and terrain patch tools, and the freeze
-  // NURBS, curve convert, curves to surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 120);
+  // and road lines tools, the move, rotate, scale, mirror and drag tools, the cap hole tool,
+  // the distance, angle, area and volume tools, the three instance commands, the Instance
+  // Manager, the four add-to-library tools, the material picker and jitter tools, the select
+  // random and surface random commands, the vector, radial and array clone servers, the clone
+  // to point, array, line, radial and surface tools, the rectangle UV and random UV tools, the
+  // test-case vault tool, the area-and-volume, fix polygons and length commands, the mesh info,
+  // analyze and line magnet tools, the box, cylinder, sphere, arc section, pipe, wall, floor,
+  // window and window-and-door tools, the rectangle, line, arc, spiral and edge stair tools,
+  // the railing, edge-to-railing and fence tools, the element and furniture tools, the
+  // automatic, extended, rectangle, line and polygon roof tools, the shingles tool, the knife
+  // tool, and the join and explode tools and commands with their edge forms and the edge
+  // reduce, divide, refine and soften tools, the offset tool, the extrude server and tool, the
+  // profile and engraver tools, the trim, extend, reduce, divide, bool and boolean 2D tools,
+  // the six conversion and flip commands, the patch, flat patch, quads to patch and terrain
+  // patch tools, and the freeze NURBS, curve convert, curves to surface and quad to NURBS
+  // tools.
+  EXPECT_EQ(refusing, kServerCount - 123);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Test"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -15,6 +15,7 @@
 #include "tools/clone/CloneObj.h"
 #include "tools/clone/CopyServers.h"
 #include "tools/framework/CSnap.h"
+#include "tools/modify/ModifyOpt.h"
 #include "view/LwViewport.h"
 
 namespace array_clone_server {
@@ -89,7 +90,7 @@ void st_ArrayCloneData::Compute(st_MeshEditOp*) {
   if (!t.IsPhased() || !t.CalcToolCSys(cs)) return;
   const Vec3<double> spacing(t.SizeX(), t.SizeY(), OptTagDbl(&t, CsTool::TAG_DEPTH, 0));
   const Vec3<int> counts(CountOf('X'), CountOf('Y'), CountOf('Z'));
-  out.object->ArrayClone(cs, spacing, counts, CopyServerSegFull());
+  out.object->ArrayClone(cs, spacing, counts, ModifySegFull());
 }
 
 void st_ArrayCloneData::DrawMore(Viewport& viewport) {

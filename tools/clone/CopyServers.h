@@ -18,8 +18,6 @@ class ec_SegFull;
 // What the vector and radial servers share over their input's clone child: the binding made at
 // activation ("Enabled" and "Cloned" on, "Count" linked both ways to count).
 void BindCopyServerClone(CsTool& tool, Tag* count);
-// "ModifySegFull", "Segment" without the options tree.
-const ec_SegFull& CopyServerSegFull();
 
 // The vector input in "Mode" 1, its clone child on ("Enabled", "Cloned") and its "Count" linked
 // to "VectorCloneCount".

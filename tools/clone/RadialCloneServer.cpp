@@ -66,7 +66,7 @@ void st_RadialCloneData::Compute(st_MeshEditOp*) {
   if (!t.IsPhased() || t.Angle() == 0 || !std::isfinite(t.Angle()) || !t.CalcToolCSys(cs)) return;
   t.Refresh();
   const double height = t.DepthType() == 1 ? OptTagDbl(&t, CsTool::TAG_DEPTH, 0) : 0;
-  out->Rotate(cs, t.Angle(), height, CloneCount(), CopyServerSegFull());
+  out->Rotate(cs, t.Angle(), height, CloneCount(), ModifySegFull());
 }
 
 void st_RadialCloneData::DrawMore(Viewport& viewport) {

@@ -3,6 +3,8 @@
 // and snap stores, the layer object over the edit store, the snap engine over the snap store and
 // the tool. One making and one freeing serve every such record (fields out, in, obj, snap, tool).
 
+#include <type_traits>
+
 #include "document/GObj.h"
 #include "host/LwTool.h"
 #include "host/LwElements.h"
@@ -17,12 +19,13 @@ inline SNAP_OPTIONS& NoSnapOptions() {
 }
 
 // Every object made, the tool's "Mode" preset to mode; the caller binds the tool to the options.
+// The layer object is of the record's field type (a GObj or a kind of it).
 template <class R>
 void AllocVectorFrame(R& d, int mode) {
   OPTIONS* o = options.object;
   d.out = new LwElements();
   d.in = new LwElements();
-  d.obj = new GObj(*d.out);
+  d.obj = new std::remove_pointer_t<decltype(d.obj)>(*d.out);
   d.snap = new CSnap(*d.in, o ? o->snapOptions : NoSnapOptions());
   d.tool = new VectorTool();
   d.tool->PresetMode(mode);

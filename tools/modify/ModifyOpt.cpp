@@ -2,6 +2,7 @@
 
 #include "cells/TagRows.h"
 #include "cells/ValueCells.h"
+#include "mesh/SegFull.h"
 #include "options/Opt.h"
 
 namespace {
@@ -31,6 +32,12 @@ int ModifyOpt::StatTagFind727(const char* name, int&) { return FindTagRow(kModif
 Tag* ModifyOptTag(int i) {
   ModifyOpt* m = g_opt.object ? g_opt.object->ChildAs<ModifyOpt>(Opt::TAG_MODIFY) : nullptr;
   return m ? m->TagAt(i) : nullptr;
+}
+
+const ec_SegFull& ModifySegFull() {
+  static const ec_SegFull segment{};
+  const ec_SegFull* mode = g_opt.object ? g_opt.object->ChildAs<ec_SegFull>(Opt::TAG_MODIFY_SEG_FULL) : nullptr;
+  return mode ? *mode : segment;
 }
 
 KELBO_ENUM_CELL_DEF(ec_SelMode)

@@ -7,6 +7,7 @@
 #include "cells/HCell.h"
 
 class Tag;
+class ec_SegFull;
 
 // Ten tags: the drag's "DragMode" (ec_SelMode), "DragRefine" (ec_DragRefine), "DragCtrl"
 // (ec_DragCtrl) and "DragShowDim"; the move's "MoveShowDist", the rotation's "RotShowAng", the
@@ -43,6 +44,8 @@ class ModifyOpt : public HCell {
 
 // Tag i of the options' "Modify"; null without the options or the tag.
 Tag* ModifyOptTag(int i);
+// The options tree's "ModifySegFull": how copies share a move or turn; "Segment" without it.
+const ec_SegFull& ModifySegFull();
 
 // Choices of "DragMode": 0 "Point", 1 "Edge", 2 "Surface".
 KELBO_ENUM_CELL(ec_SelMode, 0x71e7fb38dd9da6aaull, 3)

@@ -1,7 +1,8 @@
 // The array copy server's build, which the host runs again after every drag: a selection of
 // 1,000 quads copied into a 10 x 10 and a 32 x 32 grid (counts 9 x 9 and 31 x 31 beyond the
-// first), every copy written anew; beside the stand-in's own loops writing the same number of
-// quads through its mesh-edit operation in an edit taken back the same way (the floor).
+// first), every copy written anew; beside writing the same number of quads through the host
+// store's polygon writer, and through the stand-in's mesh-edit operation alone, in an edit taken
+// back the same way (the floors).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "cells/Tag.h"
+#include "host/LwElements.h"
+#include "mesh/Polys.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/ToolSession.h"
@@ -93,5 +96,41 @@ void BM_BareArrayQuads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(copies) * kArrayQuads);
 }
 BENCHMARK(BM_BareArrayQuads)->Arg(9)->Arg(31)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The host store's polygon writer: one set of the quads, moved to each copy's place and its
+// points made new again, written once per copy.
+void BM_WritePolysArrayQuads(benchmark::State& state) {
+  const int count = int(state.range(0));
+  memhost::Host host;
+  SeedArrayQuads(host, kArrayQuads);
+  LwElements el;
+  Polys quads(el);
+  for (const memhost::Point* p : host.LivePoints(0)) quads.pnts.AddNewPoint(Vec3<double>(p->pos[0], p->pos[1], p->pos[2]), 4096);
+  for (int q = 0; q + 3 < quads.pnts.Count(); q += 4) {
+    const int ids[4] = {q, q + 1, q + 2, q + 3};
+    quads.AddPol(ids, 4, 1024);
+  }
+  std::vector<Vec3<double>> base;
+  for (int i = 0; i < quads.pnts.Count(); ++i) base.push_back(quads.pnts.Pos(i));
+  const int copies = (count + 1) * (count + 1) - 1;
+  for (auto _ : state) {
+    memhost::Edit* e = host.BeginEdit(0, true);
+    el.op = &e->op;
+    el.ResetOut();
+    for (int k = 1; k <= copies; ++k) {
+      const Vec3<double> off(80.0 * (k % (count + 1)), 0, 50.0 * (k / (count + 1)));
+      for (int i = 0; i < quads.pnts.Count(); ++i) {
+        quads.pnts.pnts.items[i].pos = base[size_t(i)] + off;
+        quads.pnts.pnts.items[i].state = kPntStateNew;
+      }
+      el.WritePolys(quads.pols, quads.uvMaps, nullptr);
+    }
+    host.RevertEdit(e);
+  }
+  el.op = nullptr;
+  el.ResetOut();
+  state.SetItemsProcessed(state.iterations() * int64_t(copies) * kArrayQuads);
+}
+BENCHMARK(BM_WritePolysArrayQuads)->Arg(9)->Arg(31)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
