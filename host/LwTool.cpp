@@ -164,7 +164,7 @@ const char* LwTool::Build(void* inst, st_MeshEditOp* op) {
     d.ReadStores(op);
   }
   d.Compute(op);
-  d.test = 0;
+  d.test = d.BuildTest();
   return nullptr;
 }
 

@@ -66,6 +66,8 @@ class LwToolData {
   // The tool's own part of a build: compute the geometry and write it through the object's
   // writer. Called only with an edit state.
   virtual void Compute(st_MeshEditOp* op) {}
+  // The test code a build leaves: 0, or 1 for a tool that asks to be built again at once.
+  virtual int BuildTest() { return 0; }
   // True: a press or drag with the alternate flag does not reach the tool.
   virtual bool AltSkipsTool() { return false; }
   // The tool's second draw flag (its handles' values shown).

@@ -45,6 +45,7 @@ class Opt : public GCell {
     TAG_PIPE_RADIUS = 27,
     TAG_UTIL_UV = 28,
     TAG_RECT_UV = 29,
+    TAG_QUAD_UV = 30,
     TAG_RAND_UV = 31,
     TAG_UTIL_MODE = 32,
     TAG_MODIFY = 33,

@@ -90,6 +90,7 @@
 #include "tools/stairs/RectangleStairTool.h"
 #include "tools/stairs/StairServers.h"
 #include "tools/ucs/UcsTools.h"
+#include "tools/uv/QuadUVTool.h"
 #include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UvRandomTool.h"
 
@@ -126,7 +127,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, Activate_w_PipeTool},
     {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, Activate_w_RectangleUVTool},
     {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},
-    {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, NA},
+    {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, Activate_w_QuadUVTool},
     {"WallTool", "Wall", TOOL, G("Walls"), nullptr, Activate_w_WallTool},
     {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, Activate_w_FloorTool},
     {"WindowTool", "Window", TOOL, G("Windows"), nullptr, Activate_w_WindowTool},

@@ -1,5 +1,7 @@
 #include "mesh/ops/QuadPolygon.h"
 
+#include <utility>
+
 template <class T>
 void QuadPolygon<T>::CalcEdg(DynamicArray<int>& out, const DynamicArray<int>& from, int side, bool reverse) const {
   const int n = from.count;
@@ -72,6 +74,19 @@ void QuadPolygon<T>::CalculateEdgButtonCSYS(CSys<T>& csys, const Points<T>& poin
     case 2: csys.AllocI(origin, dir * T(-1), normal); break;
     default: csys.AllocJ(origin, dir * T(-1), normal); break;
   }
+}
+
+template <class T>
+void QuadPolygon<T>::Mirror(int a, int b, int c, int d) {
+  const int n = pnts.count;
+  for (int i = 0; i < n / 2; ++i) {
+    std::swap(pnts.items[i], pnts.items[n - 1 - i]);
+    if (i < polPnts.count && n - 1 - i < polPnts.count) std::swap(polPnts.items[i], polPnts.items[n - 1 - i]);
+  }
+  for (int k = 0; k < 4; ++k)
+    if (corners.items[k] >= 0 && corners.items[k] < n) corners.items[k] = n - 1 - corners.items[k];
+  std::swap(corners.items[a], corners.items[b]);
+  std::swap(corners.items[c], corners.items[d]);
 }
 
 template class QuadPolygon<double>;
@@ -174,6 +189,40 @@ void CalculateDistancesFromQuadGrid(DynamicGrid<Vec2<T>>& dist, Container<Dynami
     }
 }
 
+template <class T>
+void TurnQuadGrid(Container2D<QuadPolygon<T>>& quads) {
+  if (!quads.grid || quads.nU <= 0 || quads.nV <= 0) return;
+  for (int u = 0; u < quads.nU; ++u)
+    for (int v = 0; v < quads.nV; ++v)
+      if (QuadPolygon<T>* q = quads.grid[u][v]) {
+        const int c0 = q->corners.items[0];
+        for (int k = 0; k < 3; ++k) q->corners.items[k] = q->corners.items[k + 1];
+        q->corners.items[3] = c0;
+      }
+  quads.grid = rotateContainer2D_90(quads.grid, quads.nU, quads.nV, true);
+}
+
+template <class T>
+void FlipQuadGridU(Container2D<QuadPolygon<T>>& quads) {
+  if (!quads.grid) return;
+  for (int u = 0; u < quads.nU; ++u)
+    for (int v = 0; v < quads.nV; ++v)
+      if (QuadPolygon<T>* q = quads.grid[u][v]) q->Mirror(0, 1, 2, 3);
+  for (int u = 0; u < quads.nU / 2; ++u) std::swap(quads.grid[u], quads.grid[quads.nU - 1 - u]);
+}
+
+template <class T>
+void FlipQuadGridV(Container2D<QuadPolygon<T>>& quads) {
+  if (!quads.grid) return;
+  for (int u = 0; u < quads.nU; ++u)
+    for (int v = 0; v < quads.nV; ++v)
+      if (QuadPolygon<T>* q = quads.grid[u][v]) q->Mirror(0, 3, 1, 2);
+  ReverseSlaveArray2D(quads.grid, quads.nU, quads.nV);
+}
+
+template void TurnQuadGrid<double>(Container2D<QuadPolygon<double>>&);
+template void FlipQuadGridU<double>(Container2D<QuadPolygon<double>>&);
+template void FlipQuadGridV<double>(Container2D<QuadPolygon<double>>&);
 template void DistPolyLine<double>(DynamicArray<double>&, const Points<double>&, const DynamicArray<int>&);
 template void CalculatePntGridFromQuadGrid<double>(DynamicGrid<int>&, Container2D<QuadPolygon<double>>&);
 template void ExportPolIfromQuadGrid<double>(DynamicArray<int>&, Container2D<QuadPolygon<double>>&);

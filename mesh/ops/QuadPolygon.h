@@ -43,6 +43,10 @@ class QuadPolygon {
   void CalculateEdgButtonCSYS(CSys<T>& csys, const Points<T>& points, const Vec3<T>& normal, int side) const;
   // The mesh point at corner k; -1 when the corner lies outside the outline.
   int CornerPnt(int k) const;
+  // A mirror of the cell: the outline reversed, corners a and b exchanged and c and d exchanged,
+  // each corner naming the same outline point as before its move. Every side still runs forward
+  // along the outline from corner k to corner k + 1.
+  void Mirror(int a, int b, int c, int d);
 
  private:
   void CalcEdg(DynamicArray<int>& out, const DynamicArray<int>& from, int side, bool reverse) const;
@@ -61,6 +65,16 @@ void DistPolyLine(DynamicArray<T>& out, const Points<T>& points, const DynamicAr
 // The (nU + 1) x (nV + 1) mesh points of the grid's nodes; an empty grid gives an empty one.
 template <class T>
 void CalculatePntGridFromQuadGrid(DynamicGrid<int>& nodes, Container2D<QuadPolygon<T>>& quads);
+
+// A quarter turn of the grid: nU x nV becomes nV x nU, record [v][nU - 1 - u] the former [u][v]
+// with its corners moved one place back, so the layout rule holds for the turned grid.
+template <class T>
+void TurnQuadGrid(Container2D<QuadPolygon<T>>& quads);
+// Mirrors of the grid along U (the U indices reversed) or V, every record mirrored with it.
+template <class T>
+void FlipQuadGridU(Container2D<QuadPolygon<T>>& quads);
+template <class T>
+void FlipQuadGridV(Container2D<QuadPolygon<T>>& quads);
 
 // Appends the polygon of every record, u outer and v inner.
 template <class T>

@@ -55,6 +55,9 @@
 #include "tools/measure/vault/VaultScript.h"
 #include "tools/clone/CloneOpt.h"
 #include "tools/roofs/AutoRoofObj.h"
+#include "tools/uv/QuadUVTool.h"
+#include "tools/uv/QuadUVUtil.h"
+#include "tools/uv/UVOpt.h"
 #include "tools/roofs/ShinglesObj.h"
 #include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
@@ -294,6 +297,23 @@ void ExtrudeCells() {
   ExtrSurfTool tool;
   *tool.TagAt(ExtrSurfTool::TAG_GROUPING)->IntDirt() = 0;
   Seed("cell", "ExtrSurfTool-ungrouped", KeyOf(ExtrSurfTool::SKEY) + Of(tool));
+}
+
+// The quad UV options with a mirror and a stretch, the edge rule along the sides, the quad grid
+// tool with its layout turned, and the quad UV utility.
+void QuadUvCells() {
+  QuadUVOpt opt;
+  *opt.TagAt(QuadUVOpt::TAG_FLIP_U)->IntDirt() = 1;
+  *opt.TagAt(QuadUVOpt::TAG_STRETCH_V)->IntDirt() = 1;
+  Seed("cell", "QuadUVOpt-flipped", KeyOf(QuadUVOpt::SKEY) + Of(opt));
+  ec_TQuadMode mode;
+  mode.value = 1;
+  Seed("cell", "ec_TQuadMode-sides", KeyOf(ec_TQuadMode::SKEY) + Of(mode));
+  QuadTool tool;
+  *tool.TagAt(CsTool::TAG_ORIENT_HV)->IntDirt() = 1;
+  Seed("cell", "QuadTool-vertical", KeyOf(QuadTool::SKEY) + Of(tool));
+  QuadUVUtil util;
+  Seed("cell", "QuadUVUtil", KeyOf(QuadUVUtil::SKEY) + Of(util));
 }
 
 void BoxCylinderCells() {
@@ -802,6 +822,7 @@ int main(int argc, char** argv) {
   ElementCells();
   FenceCells();
   ExtrudeCells();
+  QuadUvCells();
   CloneCells();
   StoredStairCells();
   Curves<double>("double", 0);

@@ -2,6 +2,7 @@
 
 #include "cells/CellRow.h"
 #include "tools/uv/QuadUVTool.h"
+#include "tools/uv/QuadUVUtil.h"
 #include "tools/uv/RandUVUtil.h"
 #include "tools/uv/RectUVUtil.h"
 #include "tools/uv/UVOpt.h"
@@ -23,6 +24,7 @@ CellRowList CellRowsOfToolsUv() {
       KELBO_CELL_ROW(RandUVUtil),
       KELBO_CELL_ROW(RectUVUtil),
       KELBO_CELL_ROW(QuadTool),
+      KELBO_CELL_ROW(QuadUVUtil),
   };
   return rows;
 }

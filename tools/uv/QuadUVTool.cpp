@@ -3,7 +3,14 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
+#include "document/LwScene.h"
+#include "document/SceneHolders.h"
+#include "document/Wrap.h"
+#include "host/LwElements.h"
 #include "mesh/Polys.h"
+#include "options/Options.h"
+#include "tools/framework/CSnap.h"
+#include "tools/uv/RectangleUVTool.h"
 #include "tools/framework/CsToolModes.h"
 #include "tools/uv/UVOpt.h"
 #include "view/Ucs.h"
@@ -86,6 +93,23 @@ GObj* QuadTool::PickObj() const {
 void QuadTool::FreeGrid() {
   FreeContainer2D(grid.grid, grid.nU, grid.nV);
   grid.grid = nullptr;
+}
+
+bool QuadTool::GridNamesMesh(const Polys& mesh) const {
+  for (int u = 0; u < grid.nU; ++u)
+    for (int v = 0; v < grid.nV; ++v) {
+      const QuadPolygon<double>* q = grid.grid[u][v];
+      if (!q) return false;
+      const int i = q->polI;
+      if (i < 0 || i >= mesh.pols.count || !mesh.pols.items[i]) return false;
+      const DynamicArray<int>& pts = mesh.pols.items[i]->points;
+      if (q->pnts.count != pts.count || q->polPnts.count != pts.count) return false;
+      for (int k = 0; k < pts.count; ++k) {
+        const int at = q->polPnts.items[k];
+        if (at < 0 || at >= pts.count || pts.items[at] != q->pnts.items[k]) return false;
+      }
+    }
+  return true;
 }
 
 void QuadTool::PickPolCSys(CSys<double>& csys) const {
@@ -242,4 +266,108 @@ void QuadTool::DrawHelpers(Viewport& viewport) {
       const int i = grid.grid[u][v] ? grid.grid[u][v]->polI : -1;
       if (i >= 0 && i < pols.count && pols.items[i]) draw(*pols.items[i], 0);
     }
+}
+
+SObject<LwWrap> quaduv_node;
+
+namespace quad_uv_legacy_detail {
+
+int QuadUVInt(int i) {
+  const Tag* t = QuadUVOptTag(i);
+  return t ? t->Int() : 0;
+}
+
+}  // namespace quad_uv_legacy_detail
+
+st_QuadUVData::st_QuadUVData() {
+  OPTIONS* o = options.object;
+  store = new LwElements();
+  static SNAP_OPTIONS noSnap{};
+  snap = new CSnap(*store, o ? o->snapOptions : noSnap);
+  tool = new QuadTool();
+  if (Tag* mode = QuadUVOptTag(QuadUVOpt::TAG_MODE))
+    if (Tag* mine = tool->TagAt(QuadTool::TAG_MODE)) mine->ConnectOptRecur(*mode);
+  if (Tag* hv = RectUVOptTag(RectUVOpt::TAG_ORIENT_HV))
+    if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
+  tool->FocusOptTags();
+  test = 1;
+}
+
+st_QuadUVData::~st_QuadUVData() {
+  delete store;
+  delete snap;
+  delete tool;
+}
+
+BTool* st_QuadUVData::ToolM() { return tool; }
+
+const char* st_QuadUVData::SurfaceName() const { return ChosenSurfaceName(surface); }
+
+void st_QuadUVData::ReadStores(st_MeshEditOp* op) {
+  const Ucs* work = tool->WorkUcs();
+  if (!work || !work->IsPickPol()) tool->Reset();
+  store->AddLwMesh(1, 0, 0, op);
+  snap->AllocObjectTopo(true);
+  Polys& read = snap->polys;
+  for (int k = 0; k < read.pols.count; ++k)
+    if (Pol* pol = read.pols.items[k]) pol->Alloc2d();
+  // A kept build writes the patch as new host polygons, which a read lists elsewhere: a grid of
+  // the former read would rewrite polygons outside the patch or index past the lists.
+  if (!tool->GridNamesMesh(read)) tool->Reset();
+  quaduv_node.ResetObj();
+  if (LwScene* s = lw_scene.object) quaduv_node.object = new LwWrap(*s, *snap);
+}
+
+void st_QuadUVData::Compute(st_MeshEditOp* op) { BuildQuadUV(*this, op); }
+
+void st_QuadUVData::DrawMore(Viewport& viewport) { tool->DrawHelpers(viewport); }
+
+void MapQuadGridUV(UVMapD& map, DynamicArray<int>& out, const Container2D<QuadPolygon<double>>& grid, Polys& copy,
+                   const st_UV_OPTIONS& uv, int orient, int flipU, int flipV, int mode) {
+  Container2D<QuadPolygon<double>> g(grid);
+  if (g.nU <= 0 || g.nV <= 0) return;
+  if (orient != 0) TurnQuadGrid(g);
+  if (flipU) FlipQuadGridU(g);
+  if (flipV) FlipQuadGridV(g);
+  DynamicGrid<int> nodes;
+  CalculatePntGridFromQuadGrid(nodes, g);
+  DynamicGrid<Vec2<double>> dist;
+  Container<DynamicArray<double>> edges;
+  DynamicGrid<Vec4<int>> edgeIdx;
+  CalculateDistancesFromQuadGrid(dist, edges, edgeIdx, copy.pnts, g, mode, 0, 0);
+  map.MapQuadGrid(nodes, dist, &g, copy, uv);
+  map.InterpolateQuadGrid(edges, edgeIdx, g, copy, mode != 0);
+  ExportPolIfromQuadGrid(out, g);
+}
+
+void BuildQuadUV(st_QuadUVData& d, st_MeshEditOp*) {
+  using quad_uv_legacy_detail::QuadUVInt;
+  QuadTool& t = *d.tool;
+  const Polys& read = d.snap->polys;
+  if (t.grid.nU <= 0 || t.grid.nV <= 0 || !t.GridNamesMesh(read) || !lw_wrap.object) return;
+  const PopupUvSize* size = RectUVSize();
+  st_UV_OPTIONS* uv = SharedUvBlock(size ? size->Val(RectToolSize::TAG_X) : 0, size ? size->Val(RectToolSize::TAG_Y) : 0);
+  if (!uv) return;
+  uv->RealWorld = 1;
+  uv->StretchMode = QuadUVOpt::StretchMode(QuadUVInt(QuadUVOpt::TAG_STRETCH_U), QuadUVInt(QuadUVOpt::TAG_STRETCH_V));
+  LwElements& store = *d.store;
+  store.BuildBegin(*lw_wrap.object);
+  Polys copy(read, false, nullptr);
+  copy.topoPol.AllocPntPolI();
+  const BoolCell* apply = RectUVFlagOf(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
+  const char* surface = apply && apply->value ? d.SurfaceName() : nullptr;
+  UVMapD& map = EmptiedCurrentUvMap(copy);
+  const Tag* orient = t.TagAt(CsTool::TAG_ORIENT_HV);
+  DynamicArray<int> mapped;
+  MapQuadGridUV(map, mapped, t.grid, copy, *uv, orient ? orient->Int() : 0, QuadUVInt(QuadUVOpt::TAG_FLIP_U),
+                QuadUVInt(QuadUVOpt::TAG_FLIP_V), QuadUVInt(QuadUVOpt::TAG_MODE));
+  RewriteMappedPolys(store, read, copy, mapped, surface);
+}
+
+int Activate_w_QuadUVTool(int version, HostGlobalFunc global, void* local, void*) {
+  const int r = ActivateLwTool<st_QuadUVData>(version, global, local, PanelQuadUV);
+  // The press refreshes the tool after its mouse-down: a pressed side button acts at once.
+  if (r == 0)
+    if (st_LWToolFuncs* f = static_cast<st_LWMeshEditTool*>(local)->tools) f->down = LwTool::DownRefresh;
+  return r;
 }

@@ -7,11 +7,21 @@
 
 #include "foundation/containers/Container2D.h"
 #include "foundation/containers/SMaster.h"
+#include "foundation/containers/SObject.h"
+#include "foundation/text/DynamicString.h"
+#include "host/LwTool.h"
+#include "hostsdk/xpanel.h"
 #include "math/CSys.h"
+#include "mesh/UVMap.h"
 #include "mesh/ops/QuadPolygon.h"
 #include "tools/framework/CsTool.h"
 
+class Cell;
+class CSnap;
 class GObj;
+class LwElements;
+class LwWrap;
+class Polys;
 class UcsBut;
 
 class QuadTool : public CsTool {
@@ -61,7 +71,63 @@ class QuadTool : public CsTool {
   GObj* PickObj() const;
   // The grid drops to 0 x 0.
   void FreeGrid();
+  // Whether every record names a polygon of mesh whose points are the record's outline.
+  bool GridNamesMesh(const Polys& mesh) const;
 
  private:
   void CreateSideButtons();
 };
+
+// The Quad UV Legacy server ("MENU_KELBO2018_QuadUVTool"): the quad grid input tool's patch is
+// mapped onto one UV rectangle whose lines follow the grid, in real-world tiles of "RectUV" "Size"
+// or stretched to one tile, turned and mirrored as "QuadUV" says; every build writes the patch's
+// polygons anew with their UVs into the host's current map. The panel is panelQuadUV.cpp.
+class st_QuadUVData : public LwToolData {
+ public:
+  LwElements* store = nullptr;  // the layer's selection: read and written
+  CSnap* snap = nullptr;        // also the document object holding the polygons read
+  QuadTool* tool = nullptr;
+  // The surface chosen in the panel; empty: the host's current one.
+  DynamicString<char> surface;
+
+  // Every working object made and linked to the options; test 1.
+  st_QuadUVData();
+  ~st_QuadUVData() override;
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return store; }
+  // The selected elements of the primary layer, the object's topology with its UV maps and planar
+  // polygons, and a new scene node over it. A grid that no longer names the polygons read goes.
+  void ReadStores(st_MeshEditOp* op) override;
+  void Compute(st_MeshEditOp* op) override;
+  // The mapping follows every change of the panel and the grid: the host builds again at once.
+  int BuildTest() override { return 1; }
+  void DrawMore(Viewport& viewport) override;
+  const Ucs* EndUcs() override { return nullptr; }
+
+  // The surface a build applies: the chosen one, else the host's current; null without.
+  const char* SurfaceName() const;
+};
+
+// The scene node over the document object at the last read.
+extern SObject<LwWrap> quaduv_node;
+// The tile size cell the size popup lists; set by the panel.
+extern SSlave<Cell> quadUV_Legacy;
+extern LWXPanelID panelQuadUVLegacy;
+
+int Activate_w_QuadUVTool(int version, HostGlobalFunc global, void* local, void* serverData);
+// The build of one host edit: the grid's polygons mapped and written anew; nothing without a grid.
+void BuildQuadUV(st_QuadUVData& d, st_MeshEditOp* op);
+// The UV values of a grid's polygons in the copy's map, as a build writes them: the grid is
+// copied, turned when orient is not 0, flipped, measured with mode's edge rule (1 along the
+// sides, 0 corner to corner) and mapped with the block uv. The mapped polygons are appended to out.
+void MapQuadGridUV(UVMapD& map, DynamicArray<int>& out, const Container2D<QuadPolygon<double>>& grid, Polys& copy,
+                   const st_UV_OPTIONS& uv, int orient, int flipU, int flipV, int mode);
+
+// ---- the numeric panel (panelQuadUV.cpp) ----
+LWXPanelID PanelQuadUV(void* inst);
+void* GetQuadUV(void* inst, unsigned long id);
+int SetQuadUV(void* inst, unsigned long id, void* value);
+int quadUVsizeLegacy_popupcount(void* data);
+const char* quadUVsizeLegacy_popupname(void* data, int i);

@@ -58,33 +58,11 @@ const RectToolSize* OptRectSize() {
   return c && IsKindOfKey(c->CellSKey(), RectToolSize::SKEY) ? static_cast<RectToolSize*>(c) : nullptr;
 }
 
-// The options' UV block made the mapping's parameters for a tile of su by sv.
-st_UV_OPTIONS* SharedUvBlock(double su, double sv) {
-  OPTIONS* o = options.object;
-  if (!o) return nullptr;
-  o->uv832.Active = 1;
-  o->uv832.SizeU = su;
-  o->uv832.SizeV = sv;
-  return &o->uv832;
-}
-
 // The picked polygon of the work plane when it names one of the copied polygons, else -1.
 int PickedPolygon(const Ucs* work, const Polys& polys) {
   if (!work || !work->IsPickPol()) return -1;
   const int i = work->pick.object->pick.object->ItemI();
   return i >= 0 && i < polys.pols.count && polys.pols.items[i] ? i : -1;
-}
-
-// The current map of the copy, emptied: every polygon gets a list of its corners without UV.
-UVMapD& EmptiedCurrentMap(Polys& copy) {
-  const char* name = get_active_UVmap_name();
-  int m = name ? copy.uvMaps.FindMap(name) : -1;
-  if (m < 0) m = copy.uvMaps.AddEmptyMap("1", 0);
-  UVMapD& map = *copy.uvMaps.items[m];
-  map.values.count = 0;
-  map.pols.Reset();
-  for (int k = 0; k < copy.pols.count; ++k) map.AddEmptyUVPol(copy.pols.items[k]->points.count, copy.pols.count);
-  return map;
 }
 
 void DrawClosed(Viewport& vp, const Chain& c, e_Col col) {
@@ -127,6 +105,39 @@ PopupUvSize* RectUVSize() {
   return c && c->CellSKey() == PopupUvSize::SKEY ? static_cast<PopupUvSize*>(c) : nullptr;
 }
 
+st_UV_OPTIONS* SharedUvBlock(double su, double sv) {
+  OPTIONS* o = options.object;
+  if (!o) return nullptr;
+  o->uv832.Active = 1;
+  o->uv832.SizeU = su;
+  o->uv832.SizeV = sv;
+  return &o->uv832;
+}
+
+UVMapD& EmptiedCurrentUvMap(Polys& copy) {
+  const char* name = get_active_UVmap_name();
+  int m = name ? copy.uvMaps.FindMap(name) : -1;
+  if (m < 0) m = copy.uvMaps.AddEmptyMap("1", 0);
+  UVMapD& map = *copy.uvMaps.items[m];
+  map.values.count = 0;
+  map.pols.Reset();
+  for (int k = 0; k < copy.pols.count; ++k) map.AddEmptyUVPol(copy.pols.items[k]->points.count, copy.pols.count);
+  return map;
+}
+
+void RewriteMappedPolys(LwElements& store, const Polys& read, Polys& copy, const DynamicArray<int>& mapped,
+                        const char* surface) {
+  for (int j = 0; j < mapped.count; ++j) store.Remove(read.pols.items[mapped.items[j]]->elem);
+  const int firstNew = store.outPolIds.count;
+  store.WritePolys(copy.pols, copy.uvMaps, &mapped);
+  st_MeshEditOp* op = store.op;
+  if (!surface || !op || !op->state || !op->setPolygonSurface) return;
+  for (int j = 0; j < mapped.count; ++j) {
+    const int e = copy.pols.items[mapped.items[j]]->elem;
+    if (e >= firstNew && e < store.outPolIds.count) op->setPolygonSurface(op->state, store.outPolIds.items[e], surface);
+  }
+}
+
 st_RectangleUVData::st_RectangleUVData() {
   OPTIONS* o = options.object;
   store = new LwElements();
@@ -156,9 +167,7 @@ st_RectangleUVData::~st_RectangleUVData() {
 
 BTool* st_RectangleUVData::ToolM() { return tool; }
 
-const char* st_RectangleUVData::SurfaceName() const {
-  return surface.IsEmpty() ? get_active_surface_name() : surface.Text();
-}
+const char* st_RectangleUVData::SurfaceName() const { return ChosenSurfaceName(surface); }
 
 void st_RectangleUVData::ReadStores(st_MeshEditOp* op) {
   store->AddLwMesh(1, 0, 0, op);
@@ -197,7 +206,7 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
   const double angle = RectUVDbl(RectUVOpt::TAG_ANGLE, 0);
   const bool back = FlagOn(RectUVOptTag(RectUVOpt::TAG_BACK));
   const char* surface = FlagOn(UVUtilOptTag(UVUtilOpt::TAG_APPLY)) ? d.SurfaceName() : nullptr;
-  UVMapD& map = EmptiedCurrentMap(copy);
+  UVMapD& map = EmptiedCurrentUvMap(copy);
   PlanarUVCS<double> frame;
   d.tool->CalcUvCSys(frame, *uv, nullptr);
 
@@ -231,15 +240,7 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
   }
   if (mapped.count == 0) return;
 
-  for (int j = 0; j < mapped.count; ++j) store.Remove(read.pols.items[mapped.items[j]]->elem);
-  const int firstNew = store.outPolIds.count;
-  store.WritePolys(copy.pols, copy.uvMaps, &mapped);
-  st_MeshEditOp* op = store.op;
-  if (!surface || !op || !op->state || !op->setPolygonSurface) return;
-  for (int j = 0; j < mapped.count; ++j) {
-    const int e = copy.pols.items[mapped.items[j]]->elem;
-    if (e >= firstNew && e < store.outPolIds.count) op->setPolygonSurface(op->state, store.outPolIds.items[e], surface);
-  }
+  RewriteMappedPolys(store, read, copy, mapped, surface);
 }
 
 void st_RectangleUVData::DrawMore(Viewport& vp) {

@@ -13,12 +13,14 @@
 #include "hostsdk/xpanel.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
+#include "mesh/UVMap.h"
 
 class BoolCell;
 class Cell;
 class CSnap;
 class LwElements;
 class LwWrap;
+class Polys;
 class PopupUvSize;
 class RectTool;
 class Tag;
@@ -76,10 +78,29 @@ bool RectUVQualifies(int mode, const CSys<double>& plane, const VectorArray<Vec3
 BoolCell* RectUVFlagOf(Tag* t);
 // The options' tile size ("RectUV" "Size"); null without the options.
 PopupUvSize* RectUVSize();
+// The options' UV block made active for a tile of su by sv; null without the options.
+st_UV_OPTIONS* SharedUvBlock(double su, double sv);
+// The host's current UV map of the copy ("1" appended when the copy lacks it), emptied: every
+// polygon gets a list of its corners without UV.
+UVMapD& EmptiedCurrentUvMap(Polys& copy);
+// The mapped polygons' host polygons removed and the copy's written anew with all its maps, each
+// given surface when there is one. Needs the store's write phase.
+void RewriteMappedPolys(LwElements& store, const Polys& read, Polys& copy, const DynamicArray<int>& mapped,
+                        const char* surface);
 
 // ---- the numeric panel (panelRectangleUV.cpp) ----
 LWXPanelID PanelRectangleUV(void* inst);
 void* GetRectangleUV(void* inst, unsigned long id);
 int SetRectangleUV(void* inst, unsigned long id, void* value);
 int rectUVsize_popupcount(void* data);
+// Shared by the UV tools' panels: a switch's value as a panel integer (null when the tag holds no
+// switch) and its store (the tag marked dirty); the index of the named surface among the current
+// object's surfaces (null when absent); the surface popup's count and names.
+int* UvPanelFlag(Tag* t);
+void UvPanelStoreFlag(Tag* t, int v);
+int* UvPanelSurfaceIndex(const char* name);
+int UvSurfaceCount(void*);
+const char* UvSurfaceName(void*, int i);
+// The chosen surface, else the host's current one.
+const char* ChosenSurfaceName(const DynamicString<char>& chosen);
 const char* rectUVsize_popupname(void* data, int i);

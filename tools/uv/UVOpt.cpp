@@ -108,4 +108,5 @@ KELBO_TAG_ROWS_OPT_DEF(RandUVOpt, kRandUVRows)
 
 Tag* UVUtilOptTag(int i) { return Opt::ChildTag<UVUtilOpt>(Opt::TAG_UTIL_UV, i); }
 Tag* RectUVOptTag(int i) { return Opt::ChildTag<RectUVOpt>(Opt::TAG_RECT_UV, i); }
+Tag* QuadUVOptTag(int i) { return Opt::ChildTag<QuadUVOpt>(Opt::TAG_QUAD_UV, i); }
 Tag* RandUVOptTag(int i) { return Opt::ChildTag<RandUVOpt>(Opt::TAG_RAND_UV, i); }

@@ -91,7 +91,8 @@ class QuadUVOpt : public HCell {
 // UV units, the "Rotate" angle in radians and the "Scale" change (1 is 100 %).
 KELBO_TAG_ROWS_OPT_CELL(RandUVOpt, 0xa916608b09070bdaull, TAG_POS_U, TAG_POS_V, TAG_ROTATE, TAG_SCALE)
 
-// Tag i of the options' "UtilUV" / "RectUV" / "RandUV"; null without the options or the tag.
+// Tag i of the options' "UtilUV" / "RectUV" / "QuadUV" / "RandUV"; null without the options or the tag.
 Tag* UVUtilOptTag(int i);
 Tag* RectUVOptTag(int i);
+Tag* QuadUVOptTag(int i);
 Tag* RandUVOptTag(int i);

@@ -79,33 +79,23 @@ int uv_size_popup_choice = -1;
 int uv_flag_value = 0;
 int uv_surface_index = 0;
 
-st_RectangleUVData& UvData(void* inst) { return *static_cast<st_RectangleUVData*>(inst); }
+}  // namespace
 
-int* FlagValue(Tag* t) {
+int* UvPanelFlag(Tag* t) {
   const BoolCell* b = RectUVFlagOf(t);
   if (!b) return nullptr;
   uv_flag_value = b->value ? 1 : 0;
   return &uv_flag_value;
 }
 
-void StoreFlag(Tag* t, int v) {
+void UvPanelStoreFlag(Tag* t, int v) {
   if (BoolCell* b = RectUVFlagOf(t)) {
     t->Dirty();
     b->value = v != 0;
   }
 }
 
-void StoreDbl(Tag* t, double v) {
-  if (double* p = PanelDblOf(t)) {
-    t->Dirty();
-    *p = v;
-  }
-}
-
-// The index of the surface the build applies among the current object's surfaces; null when
-// it is not among them.
-int* SurfaceIndex(const st_RectangleUVData& d) {
-  const char* name = d.SurfaceName();
+int* UvPanelSurfaceIndex(const char* name) {
   if (!name) return nullptr;
   const int n = get_surfcount(nullptr);
   for (int i = 0; i < n; ++i)
@@ -114,6 +104,24 @@ int* SurfaceIndex(const st_RectangleUVData& d) {
       return &uv_surface_index;
     }
   return nullptr;
+}
+
+int UvSurfaceCount(void*) { return get_surfcount(nullptr); }
+const char* UvSurfaceName(void*, int i) { return get_surfname(nullptr, i); }
+
+const char* ChosenSurfaceName(const DynamicString<char>& chosen) {
+  return chosen.IsEmpty() ? get_active_surface_name() : chosen.Text();
+}
+
+namespace {
+
+st_RectangleUVData& UvData(void* inst) { return *static_cast<st_RectangleUVData*>(inst); }
+
+void StoreDbl(Tag* t, double v) {
+  if (double* p = PanelDblOf(t)) {
+    t->Dirty();
+    *p = v;
+  }
 }
 
 void UvRefreshView() {
@@ -130,9 +138,6 @@ int UvAfterSet(st_RectangleUVData& d) {
   d.redraw = 1;
   return HS_XPRC_DRAW;
 }
-
-int UvSurfaceCount(void*) { return get_surfcount(nullptr); }
-const char* UvSurfaceName(void*, int i) { return get_surfname(nullptr, i); }
 
 // The tile size's X or Y as the panel types it: through the rectangle while linked.
 void StoreSize(st_RectangleUVData& d, int i, double v) {
@@ -151,10 +156,10 @@ void* GetRectangleUV(void* inst, unsigned long id) {
   PopupUvSize* size = RectUVSize();
   switch (id) {
     case ID_APPLY_SURFACE:
-      return FlagValue(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
+      return UvPanelFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
     case ID_SURFACE: {
       const BoolCell* apply = RectUVFlagOf(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
-      return apply && apply->value ? SurfaceIndex(d) : nullptr;
+      return apply && apply->value ? UvPanelSurfaceIndex(d.SurfaceName()) : nullptr;
     }
     case ID_UV_MODE:
       return PanelIntOf(RectUVOptTag(RectUVOpt::TAG_UV_MODE));
@@ -163,7 +168,7 @@ void* GetRectangleUV(void* inst, unsigned long id) {
     case ID_PROJECT_ANGLE:
       return mode == 2 ? PanelDblOf(RectUVOptTag(RectUVOpt::TAG_ANGLE)) : nullptr;
     case ID_BACK:
-      return mode == 2 ? FlagValue(RectUVOptTag(RectUVOpt::TAG_BACK)) : nullptr;
+      return mode == 2 ? UvPanelFlag(RectUVOptTag(RectUVOpt::TAG_BACK)) : nullptr;
     case ID_RECT_MODE:
       return PanelIntOf(d.tool->TagAt(RectTool::TAG_MODE));
     case ID_LINKED:
@@ -192,7 +197,7 @@ int SetRectangleUV(void* inst, unsigned long id, void* value) {
   const auto dbl = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_APPLY_SURFACE:
-      StoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);
+      UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);
       break;
     case ID_SURFACE:
       if (const char* s = get_surfname(nullptr, i)) d.surface.SetString(s);
@@ -207,7 +212,7 @@ int SetRectangleUV(void* inst, unsigned long id, void* value) {
       StoreDbl(RectUVOptTag(RectUVOpt::TAG_ANGLE), dbl());
       break;
     case ID_BACK:
-      StoreFlag(RectUVOptTag(RectUVOpt::TAG_BACK), i);
+      UvPanelStoreFlag(RectUVOptTag(RectUVOpt::TAG_BACK), i);
       break;
     case ID_RECT_MODE:
       tool.ChangeMode(i);

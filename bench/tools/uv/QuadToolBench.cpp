@@ -1,6 +1,7 @@
 // The quad grid input tool's refresh, which probes all four sides with full trial steps, on a
 // 100 x 100 patch whose grid has one cell at the middle or at a corner, beside the neighbour
-// reads of one side's probe alone.
+// reads of one side's probe alone; and the Quad UV Legacy build's mapping of the whole patch
+// (copy, emptied map, grid UVs, inner UVs), without the host's writes.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "plugin/RegisterAllCells.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tools/uv/QuadUVTool.h"
+#include "tools/uv/RectangleUVTool.h"
 #include "view/Ucs.h"
 
 namespace {
@@ -58,5 +60,23 @@ void BM_QuadToolOneProbe(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QuadToolOneProbe)->Unit(benchmark::kMicrosecond);
+
+void BM_QuadUVLegacyMapping(benchmark::State& state) {
+  QuadPatch p(kSide / 2 * kSide + kSide / 2);
+  for (int s = 0; s < 4; ++s) p.tool._expandGrid(s, 1, true);
+  if (p.tool.grid.nU * p.tool.grid.nV != kSide * kSide) state.SkipWithError("the grid does not cover the patch");
+  st_UV_OPTIONS uv{};
+  uv.Active = 1, uv.RealWorld = 1, uv.SizeU = 1, uv.SizeV = 1;
+  const int mode = int(state.range(0));
+  for (auto _ : state) {
+    Polys copy(p.obj.polys, false, nullptr);
+    copy.topoPol.AllocPntPolI();
+    UVMapD& map = EmptiedCurrentUvMap(copy);
+    DynamicArray<int> mapped;
+    MapQuadGridUV(map, mapped, p.tool.grid, copy, uv, 0, 0, 0, mode);
+    benchmark::DoNotOptimize(mapped.count);
+  }
+}
+BENCHMARK(BM_QuadUVLegacyMapping)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "cells/Tag.h"
 #include "document/GObj.h"
 #include "geometry/pick/GeomPick.h"
 #include "mesh/MeshFixtures.h"
+#include "options/Options.h"
 #include "support/SnapFixtures.h"
+#include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UVOpt.h"
 #include "view/Ucs.h"
 #include "view/UcsBut.h"
@@ -203,6 +207,89 @@ TEST_F(QuadToolTest, LayoutButtonsAndReset) {
   tool->Refresh();
   EXPECT_EQ(tool->TagAt(QuadTool::TAG_BUTT_S_VAL0)->Int(), 1) << "nothing to refresh without a grid";
   EXPECT_EQ(ShownSides(), 0);
+}
+
+// A six-point unit square: extra points on the lower and upper sides at x = 0.25.
+void SixPointSquare(Polys& m, double x0) {
+  const V3 ring[6] = {V3(0, 0, 0), V3(0.25, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0.25, 1, 0), V3(0, 1, 0)};
+  int ids[6];
+  for (int k = 0; k < 6; ++k) ids[k] = m.pnts.AddNewPoint(ring[k] + V3(x0, 0, 0), 16);
+  m.AddPol(ids, 6, 8);
+}
+
+// What a build of the grid writes, point by point, against uv(x, y): the grid turned, mirrored,
+// stretched and measured as the case says, on a 3 x 2 patch of unit squares, a trapezoid strip
+// and a cell of six points. The clicked square's first side runs along Y, so U follows Y.
+TEST_F(QuadToolTest, MappingFollowsTheGridLayout) {
+  using Uv = std::function<Vec2<double>(double, double)>;
+  struct Case {
+    const char* name;
+    int mesh;  // 0 the 3 x 2 patch, 1 the trapezoid strip, 2 the six-point cell
+    int orient, flipU, flipV, mode, stretch;
+    Uv uv;
+  } cases[] = {
+      {"tiles of 1", 0, 0, 0, 0, 0, 0, [](double x, double y) { return Vec2<double>(y, x); }},
+      {"stretch U", 0, 0, 0, 0, 0, 3, [](double x, double y) { return Vec2<double>(y / 2, x); }},
+      {"stretch both", 0, 0, 0, 0, 0, 5, [](double x, double y) { return Vec2<double>(y / 2, x / 3); }},
+      {"vertical", 0, 1, 0, 0, 0, 0, [](double x, double y) { return Vec2<double>(x, 2 - y); }},
+      {"flip U", 0, 0, 1, 0, 0, 0, [](double x, double y) { return Vec2<double>(2 - y, x); }},
+      {"flip U along the sides", 0, 0, 1, 0, 1, 0, [](double x, double y) { return Vec2<double>(2 - y, x); }},
+      {"flip V", 0, 0, 0, 1, 0, 0, [](double x, double y) { return Vec2<double>(y, 3 - x); }},
+      // Every line ends at the longest one's length: the upper V line 2.5 long reaches 3, every U
+      // line the slanted side's length.
+      {"trapezoid strip", 1, 0, 0, 0, 0, 0,
+       [](double x, double y) { return Vec2<double>(y * std::sqrt(1.25), y ? x * 3 / 2.5 : x); }},
+      {"six points, corner to corner", 2, 0, 0, 0, 0, 0, [](double x, double y) { return Vec2<double>(y, x); }},
+      {"six points along the sides", 2, 0, 0, 0, 1, 0, [](double x, double y) { return Vec2<double>(y, x); }},
+      {"six points mirrored in U along the sides", 2, 0, 1, 0, 1, 0,
+       [](double x, double y) { return Vec2<double>(1 - y, x); }},
+      {"six points mirrored in V along the sides", 2, 0, 0, 1, 1, 0,
+       [](double x, double y) { return Vec2<double>(y, 1 - x); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tool->Reset();
+    obj = std::make_unique<GObj>(store);
+    Polys& m = obj->polys;
+    if (c.mesh == 0) {
+      Patch(3, 2);
+    } else if (c.mesh == 1) {
+      const V3 lo[4] = {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(3, 0, 0)};
+      const V3 hi[4] = {V3(0, 1, 0), V3(1, 1, 0), V3(2, 1, 0), V3(2.5, 1, 0)};
+      int a[4], b[4];
+      for (int k = 0; k < 4; ++k) a[k] = m.pnts.AddNewPoint(lo[k], 16), b[k] = m.pnts.AddNewPoint(hi[k], 16);
+      for (int k = 0; k < 3; ++k) {
+        const int ids[4] = {a[k], a[k + 1], b[k + 1], b[k]};
+        m.AddPol(ids, 4, 8);
+      }
+    } else {
+      SixPointSquare(m, 0);
+    }
+    *tool->TagAt(QuadTool::TAG_MODE)->IntDirt() = c.mode;
+    Click(0);
+    if (c.mesh != 2) Press(QuadTool::TAG_BUTT_D_VAL0 + SideAt(1, 0.5));
+    if (c.mesh == 0) Press(QuadTool::TAG_BUTT_D_VAL0 + SideAt(0.5, 1));
+    ASSERT_EQ(tool->grid.nU * tool->grid.nV, m.pols.count);
+    m.topoPol.AllocPntPolI();
+    UVMapD& map = EmptiedCurrentUvMap(m);
+    st_UV_OPTIONS uv{};
+    uv.Active = 1, uv.RealWorld = 1, uv.SizeU = 1, uv.SizeV = 1, uv.StretchMode = c.stretch;
+    DynamicArray<int> mapped;
+    MapQuadGridUV(map, mapped, tool->grid, m, uv, c.orient, c.flipU, c.flipV, c.mode);
+    ASSERT_EQ(mapped.count, m.pols.count);
+    for (int k = 0; k < m.pols.count; ++k) {
+      const Pol& pol = *m.pols.items[k];
+      const DynamicArray<int>* l = map.List(k);
+      ASSERT_TRUE(l && l->count == pol.points.count) << k;
+      for (int q = 0; q < pol.points.count; ++q) {
+        const V3 p = m.pnts.Pos(pol.points.items[q]);
+        ASSERT_GE(l->items[q], 0) << k << " " << q;
+        const Vec2<double> got = map.values.items[l->items[q]], want = c.uv(p.x, p.y);
+        EXPECT_NEAR(got.x, want.x, 1e-9) << p.x << ", " << p.y;
+        EXPECT_NEAR(got.y, want.y, 1e-9) << p.x << ", " << p.y;
+      }
+    }
+  }
 }
 
 }  // namespace quad_u_v_tool_test

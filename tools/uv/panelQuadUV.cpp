@@ -1,0 +1,202 @@
+// The Quad UV Legacy tool's numeric panel: the surface to apply, the tile size with its presets,
+// the stretch switches, the layout and the mirrors.
+#include <cstdint>
+
+#include "cells/Tag.h"
+#include "cells/ValueCells.h"
+#include "foundation/containers/WrapIndex.h"
+#include "host/HostState.h"
+#include "host/LwGlobal.h"
+#include "hostsdk/globals.h"
+#include "options/Opt.h"
+#include "options/Options.h"
+#include "options/PresetPopup.h"
+#include "tools/construction/RectToolSize.h"
+#include "tools/primitives/PrimCurPanel.h"
+#include "tools/uv/QuadUVTool.h"
+#include "tools/uv/RectangleUVTool.h"
+#include "tools/uv/UVOpt.h"
+
+SSlave<Cell> quadUV_Legacy;
+LWXPanelID panelQuadUVLegacy = nullptr;
+
+namespace panel_quad_uv_detail {
+
+enum : unsigned long {
+  ID_APPLY_SURFACE = 0x8401,
+  ID_SURFACE = 0x8402,
+  ID_SIZE_PRESET = 0x8417,
+  ID_SIZE_U = 0x8412,
+  ID_SIZE_V = 0x8413,
+  ID_STRETCH_U = 0x8418,
+  ID_STRETCH_V = 0x8419,
+  ID_ALIGN = 0x8011,
+  ID_FLIP_U = 0x8012,
+  ID_FLIP_V = 0x8013,
+};
+
+constexpr int kQuadControls = 10;
+const st_XPControl kQuadControlRows[kQuadControls + 1] = {
+    {ID_APPLY_SURFACE, "Apply Surface", "iBoolean"},
+    {ID_SURFACE, "Surface", "iPopChoice"},
+    {ID_SIZE_PRESET, "Size Preset", "iPopChoice"},
+    {ID_SIZE_U, "U Size", "distance"},
+    {ID_SIZE_V, "V Size", "distance"},
+    {ID_STRETCH_U, "Stretch U", "iBoolean"},
+    {ID_STRETCH_V, "Stretch V", "iBoolean"},
+    {ID_ALIGN, "Align UV", "iChoice"},
+    {ID_FLIP_U, "Flip U", "iBoolean"},
+    {ID_FLIP_V, "Flip V", "iBoolean"},
+    {0, nullptr, nullptr},
+};
+
+const st_XPData* QuadDataRows() {
+  static const auto rows = [] {
+    struct Rows {
+      st_XPData r[kQuadControls + 1];
+    } d{};
+    PanelDataRows(kQuadControlRows, kQuadControls, d.r);
+    return d;
+  }();
+  return rows.r;
+}
+
+const char* const kAlignItems[] = {"Horizontal", "Vertical", nullptr};
+
+// The size popup never shows a current entry.
+int quad_size_popup_choice = -1;
+int quad_surface_index = 0;
+
+st_QuadUVData& QuadData(void* inst) { return *static_cast<st_QuadUVData*>(inst); }
+
+// The tile size's X or Y, or null while that direction is stretched.
+void* SizeValue(int i, int stretchTag) {
+  PopupUvSize* size = RectUVSize();
+  if (!size || PanelIntVal(QuadUVOptTag(stretchTag))) return nullptr;
+  return PanelDblOf(size->TagAt(i));
+}
+
+}  // namespace panel_quad_uv_detail
+
+void* GetQuadUV(void* inst, unsigned long id) {
+  using namespace panel_quad_uv_detail;
+  st_QuadUVData& d = QuadData(inst);
+  switch (id) {
+    case ID_APPLY_SURFACE:
+      return UvPanelFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
+    case ID_SURFACE: {
+      const BoolCell* apply = RectUVFlagOf(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
+      if (!apply || !apply->value) return nullptr;
+      if (int* i = UvPanelSurfaceIndex(d.SurfaceName())) return i;
+      quad_surface_index = 0;
+      return &quad_surface_index;
+    }
+    case ID_SIZE_PRESET:
+      return &quad_size_popup_choice;
+    case ID_SIZE_U:
+      return SizeValue(RectToolSize::TAG_X, QuadUVOpt::TAG_STRETCH_U);
+    case ID_SIZE_V:
+      return SizeValue(RectToolSize::TAG_Y, QuadUVOpt::TAG_STRETCH_V);
+    case ID_STRETCH_U:
+      return PanelIntOf(QuadUVOptTag(QuadUVOpt::TAG_STRETCH_U));
+    case ID_STRETCH_V:
+      return PanelIntOf(QuadUVOptTag(QuadUVOpt::TAG_STRETCH_V));
+    case ID_ALIGN:
+      return PanelIntOf(d.tool->TagAt(CsTool::TAG_ORIENT_HV));
+    case ID_FLIP_U:
+      return PanelIntOf(QuadUVOptTag(QuadUVOpt::TAG_FLIP_U));
+    case ID_FLIP_V:
+      return PanelIntOf(QuadUVOptTag(QuadUVOpt::TAG_FLIP_V));
+    default:
+      return nullptr;
+  }
+}
+
+int SetQuadUV(void* inst, unsigned long id, void* value) {
+  using namespace panel_quad_uv_detail;
+  st_QuadUVData& d = QuadData(inst);
+  if (!value) return HS_XPRC_NONE;
+  // The value's type is the control's: read only as the case needs it.
+  const int i = *static_cast<const int*>(value);
+  const auto dbl = [value] { return *static_cast<const double*>(value); };
+  // The stretch switches are stored without marking their tags.
+  const auto stretch = [i](int tag) {
+    if (int* v = PanelIntOf(QuadUVOptTag(tag))) *v = i;
+  };
+  switch (id) {
+    case ID_APPLY_SURFACE:
+      UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);
+      break;
+    case ID_SURFACE:
+      if (const char* s = get_surfname(nullptr, i)) d.surface.SetString(s);
+      break;
+    case ID_SIZE_PRESET:
+      if (Cell* c = quadUV_Legacy.Obj())
+        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(i);
+      break;
+    case ID_SIZE_U:
+    case ID_SIZE_V:
+      if (PopupUvSize* size = RectUVSize()) size->SetValDirt(id == ID_SIZE_U ? RectToolSize::TAG_X : RectToolSize::TAG_Y, dbl());
+      break;
+    case ID_STRETCH_U:
+      stretch(QuadUVOpt::TAG_STRETCH_U);
+      break;
+    case ID_STRETCH_V:
+      stretch(QuadUVOpt::TAG_STRETCH_V);
+      break;
+    case ID_ALIGN:
+      PanelStoreInt(d.tool->TagAt(CsTool::TAG_ORIENT_HV), WrapIndex(i, 2));
+      break;
+    case ID_FLIP_U:
+      PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_U), i);
+      break;
+    case ID_FLIP_V:
+      PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_V), i);
+      break;
+    default:
+      return HS_XPRC_NONE;
+  }
+  SaveOptions(options, g_opt);
+  d.tool->Refresh();
+  PanelViewRefresh(panelQuadUVLegacy);
+  d.test = 1;
+  d.redraw = 1;
+  return HS_XPRC_DRAW;
+}
+
+int quadUVsizeLegacy_popupcount(void*) {
+  Cell* c = quadUV_Legacy.Obj();
+  return PresetPopupCount(c ? c->PopupManagerM() : nullptr);
+}
+
+const char* quadUVsizeLegacy_popupname(void*, int i) {
+  Cell* c = quadUV_Legacy.Obj();
+  return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
+}
+
+LWXPanelID PanelQuadUV(void* inst) {
+  using namespace panel_quad_uv_detail;
+  (void)QuadData(inst);
+  if (Cell* size = RectUVSize(); size && quadUV_Legacy.Obj() != size) quadUV_Legacy = size;
+  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
+  if (!xp || !xp->create) return nullptr;
+  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kQuadControlRows);
+  if (!panel) return nullptr;
+  panelQuadUVLegacy = panel;
+  if (xp->describe) xp->describe(panel, QuadDataRows(), GetQuadUV, SetQuadUV);
+  const auto w = [](auto v) { return uintptr_t(v); };
+  uintptr_t hints[32];
+  int n = PanelItemsHint(hints, 0, ID_ALIGN, kAlignItems);
+  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SURFACE), w(&UvSurfaceCount), w(&UvSurfaceName),
+                      uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(&quadUVsizeLegacy_popupcount),
+                      w(&quadUVsizeLegacy_popupname)})
+    hints[n++] = v;
+  for (unsigned long id : {ID_SURFACE, ID_STRETCH_V}) {
+    hints[n++] = HS_XPH_DIVIDER;
+    hints[n++] = id;
+    hints[n++] = 0;
+  }
+  hints[n++] = 0;
+  if (xp->hint) xp->hint(panel, 0, hints);
+  return panel;
+}
