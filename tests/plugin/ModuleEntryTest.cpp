@@ -122,7 +122,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // boolean 2D tools, the six conversion and flip commands, the patch, flat patch, quads to
   // patch and terrain patch tools, and the freeze NURBS, curve convert, curves to surface and
   // quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 118);
+  EXPECT_EQ(refusing, kServerCount - 119);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Test"), 1);
   EXPECT_TRUE(host.lookups.empty());
