@@ -43,6 +43,7 @@
 #include "tools/edit/QuadNurbsTool.h"
 #include "tools/edit/TerrainPatch.h"
 #include "tools/edit/ReduceTool.h"
+#include "tools/edit/RoundServer.h"
 #include "tools/edit/TrimTool.h"
 #include "tools/library/AddToLib.h"
 #include "tools/library/ArchLib.h"
@@ -175,7 +176,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"Edge Tangents", "Soft Edge", TOOL, G("Patch"), POL, EdgeSoftHardActivate},
     {"OffsetTool", "Offset", TOOL, G("Edit"), POL, Activate_w_OffsetTool},
     {"Extrude", nullptr, TOOL, G("Edit"), POL, Activate_Extrude},
-    {"RoundTool", "Round", TOOL, G("Edit"), POL, NA},
+    {"RoundTool", "Round", TOOL, G("Edit"), POL, Activate_w_RoundTool},
     {"ProfileTool", "Profile", TOOL, G("Edit"), POL, Activate_w_ProfileTool},
     {"EngraverTool", "Engraver", TOOL, G("Detail"), POL, Activate_w_EngraverTool},
     {"BoolTool", "Bool", TOOL, G("Edit"), POL, Activate_w_BoolTool},

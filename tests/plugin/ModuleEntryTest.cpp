@@ -118,12 +118,12 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // spiral and edge stair tools, the railing, edge-to-railing and fence tools, the element and
   // furniture tools, the automatic, extended, rectangle, line and polygon roof tools, the
   // shingles tool, the knife tool, and the join and explode tools and commands with their edge
-  // forms and the edge reduce, divide, refine and soften tools, the offset tool, the extrude
-  // server and tool, the profile and engraver tools, the trim, extend, reduce, divide, bool and
-  // boolean 2D tools, the six conversion and flip commands, the patch, flat patch, quads to
-  // patch and terrain patch tools, and the freeze NURBS, curve convert, curves to surface and
-  // quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 124);
+  // forms and the edge reduce, divide, refine and soften tools, the offset and round tools, the
+  // extrude server and tool, the profile and engraver tools, the trim, extend, reduce, divide,
+  // bool and boolean 2D tools, the six conversion and flip commands, the patch, flat patch,
+  // quads to patch and terrain patch tools, and the freeze NURBS, curve convert, curves to
+  // surface and quad to NURBS tools.
+  EXPECT_EQ(refusing, kServerCount - 125);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Test"), 1);
   EXPECT_TRUE(host.lookups.empty());

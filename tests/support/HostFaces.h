@@ -30,11 +30,24 @@ inline double Volume(memhost::Host& host, const std::vector<const memhost::Polyg
   return v;
 }
 
-// Every edge used by two polygons, once each way.
-inline bool Closed(const std::vector<const memhost::Polygon*>& faces) {
+// Every edge used by two polygons, once each way; with a host, points that lie within join of
+// each other count as one.
+inline bool Closed(const std::vector<const memhost::Polygon*>& faces, memhost::Host* host = nullptr,
+                   double join = 1e-9) {
+  std::vector<std::pair<st_GCoreVertex*, Vec3<double>>> seen;
+  const auto one = [&](st_GCoreVertex* id) {
+    if (!host) return id;
+    const memhost::Point* q = host->PointOf(id);
+    const Vec3<double> at(q->pos[0], q->pos[1], q->pos[2]);
+    for (const auto& [first, pos] : seen)
+      if ((pos - at).Length() <= join) return first;
+    seen.emplace_back(id, at);
+    return id;
+  };
   std::map<std::pair<st_GCoreVertex*, st_GCoreVertex*>, int> edges;
   for (const memhost::Polygon* f : faces)
-    for (size_t i = 0; i < f->points.size(); ++i) ++edges[{f->points[i], f->points[(i + 1) % f->points.size()]}];
+    for (size_t i = 0; i < f->points.size(); ++i)
+      ++edges[{one(f->points[i]), one(f->points[(i + 1) % f->points.size()])}];
   for (const auto& [e, n] : edges) {
     const auto back = edges.find({e.second, e.first});
     if (n != 1 || back == edges.end() || back->second != 1) return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geometry/curves/Curs.h"
@@ -85,6 +86,28 @@ class EditServer : public ::testing::Test {
     for (const memhost::Polygon* p : host.LivePolygons(0)) n += p->type == type;
     return n;
   }
+};
+
+// A fixture whose cases start on an empty layer of a host of their own (Fresh), as the rows of a
+// table do.
+class FreshEditServer : public ::testing::Test {
+ protected:
+  memhost::Module module;
+  std::unique_ptr<memhost::Host> owned;
+
+  void SetUp() override {
+    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+    Fresh();
+  }
+  void TearDown() override { EXPECT_EQ(owned->Failures(), ""); }
+  // Hosts stack, so the old one goes first.
+  void Fresh() {
+    if (owned) EXPECT_EQ(owned->Failures(), "");
+    owned.reset();
+    owned = std::make_unique<memhost::Host>();
+    owned->SetLayers(1, {1}, {});
+  }
+  memhost::Host& Hst() { return *owned; }
 };
 
 }  // namespace edit_tool_fixture

@@ -21,24 +21,8 @@ constexpr const char* kOffset = "MENU_KELBO2018_OffsetTool";
 constexpr unsigned long ID_MODE = 0x8001, ID_APPROX = 0x8002, ID_OFFSET = 0x8004, ID_SHOW_HND = 0x8005,
                         ID_SHOW_DIST = 0x8006, ID_APPROX_TOL = 0x840A;
 
-class OffsetTool : public ::testing::Test {
+class OffsetTool : public edit_tool_fixture::FreshEditServer {
  protected:
-  memhost::Module module;
-  std::unique_ptr<memhost::Host> owned;
-
-  void SetUp() override {
-    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
-    Fresh();
-  }
-  void TearDown() override { EXPECT_EQ(owned->Failures(), ""); }
-  // An empty layer of a host of its own; hosts stack, so the old one goes first.
-  void Fresh() {
-    if (owned) EXPECT_EQ(owned->Failures(), "");
-    owned.reset();
-    owned = std::make_unique<memhost::Host>();
-    owned->SetLayers(1, {1}, {});
-  }
-  memhost::Host& Hst() { return *owned; }
   void ReadCurs(Curs& out) {
     doctest::InLayerEdit(Hst(), [&](LwElements& s) { out.AllocCurs(s); });
   }
