@@ -11,6 +11,7 @@
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/PrimObj.h"
+#include "document/Scene.h"
 #include "document/Wrap.h"
 #include "geometry/curves/Curs.h"
 #include "host/panel/PanStrItems.h"
@@ -25,7 +26,6 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/CsToolModes.h"
 #include "tools/framework/PointTool.h"
-#include "tools/framework/ValType.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/primitives/PrimObjBind.h"
 #include "view/Buttons.h"
@@ -346,14 +346,7 @@ void LineCutUtil::Refresh() {
   Tag* mode = CutOptTag(CutUtilOpt::TAG_LINE_MODE);
   if (mode && mode->IsDirty()) {
     mode->Refresh();
-    const auto* t = TagValueAs<NetTool>(*this, TAG_TOOL);
-    if (auto* v = t ? TagValueAs<ValType>(t->ToolValTypeTag()) : nullptr) {
-      if (mode->Int() == 1) {
-        v->SetWeightDirt(1);
-      } else {
-        v->ResetDirt();
-      }
-    }
+    if (auto* t = TagValueAs<NetTool>(*this, TAG_TOOL)) t->SetLineValType(mode->Int());
   }
   CutUtil::Refresh();
 }

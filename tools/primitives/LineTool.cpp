@@ -17,7 +17,6 @@
 #include "tools/construction/NetTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/framework/ValType.h"
 #include "tools/primitives/PrimOpt.h"
 #include "tools/primitives/RectangleTool.h"
 #include "view/Ucs.h"
@@ -145,12 +144,7 @@ void BuildLine(st_LineData& d, st_MeshEditOp*) {
   d.boolean.Refresh_curpol_mode(*d.layer);
   d.boolean.RefreshButtons();
   const int mode = LineInt(LineObjOpt::TAG_MODE, 0);
-  if (Tag* vt = tool.ToolValTypeTag())
-    if (Cell* c = vt->value.object; c && IsKindOfKey(c->CellSKey(), ValType::SKEY)) {
-      ValType& v = *static_cast<ValType*>(c);
-      if (mode == 1) v.SetWeightDirt(1);
-      else v.ResetDirt();
-    }
+  tool.SetLineValType(mode);
   tool.Refresh();
   VectorArray<Vec3<double>, double> points;
   DynamicArray<double> weights;
