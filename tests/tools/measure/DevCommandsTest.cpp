@@ -12,6 +12,7 @@
 #include "math/Rand.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
+#include "support/Solids.h"
 
 namespace dev_commands_test {
 
@@ -22,7 +23,7 @@ namespace {
 constexpr const char* LOG_SCENE = "MENU_KELBO2018_Log Scene";
 constexpr const char* TEST = "MENU_KELBO2018_Test";
 
-using V3 = std::array<double, 3>;
+using solids::V3;
 
 class DevCommands : public ::testing::Test {
  public:
@@ -40,11 +41,7 @@ class DevCommands : public ::testing::Test {
     EXPECT_EQ(host.Failures(), "");
   }
   st_GCorePolygon* Face(const std::vector<V3>& corners, bool selected = true) {
-    std::vector<st_GCoreVertex*> ids;
-    for (const V3& p : corners) ids.push_back(host.AddPoint(p[0], p[1], p[2]));
-    st_GCorePolygon* pol = host.AddPolygon(HS_FACE, ids);
-    if (selected) host.SelectPolygon(pol, true);
-    return pol;
+    return solids::Face(host, corners, selected);
   }
   // The unit square at z 0 with the midpoint of its lower side: a five-point island.
   void Island() { Face({{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}); }
