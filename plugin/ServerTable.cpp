@@ -57,6 +57,7 @@
 #include "tools/measure/AreaTool.h"
 #include "tools/measure/DistanceTool.h"
 #include "tools/measure/LineMagnetTool.h"
+#include "tools/measure/DevCommands.h"
 #include "tools/measure/MeasureCommands.h"
 #include "tools/measure/MeshInfoTool.h"
 #include "tools/measure/caphole/CapHoleTool.h"
@@ -236,8 +237,8 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"AreaVolume", nullptr, CMD, G("Dimensions"), POL, Activate_w_AreaVolume},
     {"Length", nullptr, CMD, G("Dimensions"), POL, Activate_w_Length},
     {"Info", "Mesh Info", TOOL, G("Analyze"), POL, Activate_w_Info},
-    {"Log Scene", nullptr, CMD, G("Analyze"), POL, NA},
-    {"Test", nullptr, CMD, G("Analyze"), "", NA},
+    {"Log Scene", nullptr, CMD, G("Analyze"), POL, Activate_w_LogScene},
+    {"Test", nullptr, CMD, G("Analyze"), "", Activate_w_Test},
     {"Valut", nullptr, TOOL, G("Analyze"), nullptr, Activate_w_Valut},
     {"InstanceType", nullptr, PTYPE, nullptr, nullptr, Activate_w_InstanceType},
     {"NurbCurveType2", nullptr, PTYPE, nullptr, nullptr, Activate_w_NurbCurveType2},

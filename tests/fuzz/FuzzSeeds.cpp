@@ -28,6 +28,7 @@
 #include "nurbs/Nurbs.h"
 #include "nurbs/edits/EditOpt.h"
 #include "nurbs/edits/ExplodeNurbs.h"
+#include "tools/measure/HCellVerTestUtil.h"
 #include "nurbs/edits/JoinNurbs.h"
 #include "nurbs/edits/RefDataCell.h"
 #include "tests/support/FakeWnd.h"
@@ -656,6 +657,17 @@ void Gates() {
   Seed("window_body", "untitled", Of(body));
 }
 
+// The stored-form self-test's samples: one chunk file per document-object class.
+void SelfTestSamples() {
+  const std::string dir = FuzzScratchFile("hcell_samples");
+  std::filesystem::remove_all(dir);
+  HCellVerTestUtil::WriteHCells(Path<char>(dir.c_str()));
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    Seed("chunk_file", "sample-" + e.path().stem().string(), ReadFileBytes(e.path().string()));
+  std::filesystem::remove_all(dir);
+}
+
 void Text() {
   for (int n = 0; n <= 4; ++n) {
     DynamicString<char> t;
@@ -830,6 +842,7 @@ int main(int argc, char** argv) {
   NurbsObjects<double>("double", 0);
   NurbsObjects<float>("float", 1);
   Gates();
+  SelfTestSamples();
   VaultCases();
   Text();
   PolygonTags();

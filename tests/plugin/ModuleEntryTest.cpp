@@ -113,19 +113,21 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // random and surface random commands, the vector, radial and array clone servers, the clone
   // to point, array, line, radial and surface tools, the rectangle UV, quad UV legacy and
   // random UV tools, the test-case vault tool, the area-and-volume, fix polygons and length
-  // commands, the mesh info, analyze and line magnet tools, the box, cylinder, sphere, arc
-  // section, pipe, wall, floor, window and window-and-door tools, the rectangle, line, arc,
-  // spiral and edge stair tools, the railing, edge-to-railing and fence tools, the element and
-  // furniture tools, the automatic, extended, rectangle, line and polygon roof tools, the
-  // shingles tool, the knife tool, and the join and explode tools and commands with their edge
-  // forms and the edge reduce, divide, refine and soften tools, the offset and round tools, the
-  // extrude server and tool, the profile and engraver tools, the trim, extend, reduce, divide,
-  // bool and boolean 2D tools, the six conversion and flip commands, the patch, flat patch,
-  // quads to patch and terrain patch tools, and the freeze NURBS, curve convert, curves to
-  // surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 126);
+  // commands, the log scene and test commands, the mesh info, analyze and line magnet tools,
+  // the box, cylinder, sphere, arc section, pipe, wall, floor, window and window-and-door
+  // tools, the rectangle, line, arc, spiral and edge stair tools, the railing, edge-to-railing
+  // and fence tools, the element and furniture tools, the automatic, extended, rectangle, line
+  // and polygon roof tools, the shingles tool, the knife tool, and the join and explode tools
+  // and commands with their edge forms and the edge reduce, divide, refine and soften tools,
+  // the offset and round tools, the extrude server and tool, the profile and engraver tools,
+  // the trim, extend, reduce, divide, bool and boolean 2D tools, the six conversion and flip
+  // commands, the patch, flat patch, quads to patch and terrain patch tools, and the freeze
+  // NURBS, curve convert, curves to surface and quad to NURBS tools.
+  EXPECT_EQ(refusing, kServerCount - 128);
   EXPECT_TRUE(host.lookups.empty());
-  EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Test"), 1);
+  // Handed a record of its own, the refusing activation still reads nothing.
+  char record[256] = {};
+  EXPECT_EQ(ActivateNotAvailable(5, &memhost::Host::Global, record, nullptr), 1);
   EXPECT_TRUE(host.lookups.empty());
 }
 

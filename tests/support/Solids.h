@@ -116,4 +116,13 @@ inline std::vector<st_GCorePolygon*> Seed(memhost::Host& host, const Solid& s, i
   return pols;
 }
 
+// One face over new points, selected unless told otherwise.
+inline st_GCorePolygon* Face(memhost::Host& host, const std::vector<V3>& corners, bool selected = true) {
+  std::vector<st_GCoreVertex*> ids;
+  for (const V3& p : corners) ids.push_back(host.AddPoint(p[0], p[1], p[2]));
+  st_GCorePolygon* pol = host.AddPolygon(HS_FACE, ids);
+  if (selected) host.SelectPolygon(pol, true);
+  return pol;
+}
+
 }  // namespace solids

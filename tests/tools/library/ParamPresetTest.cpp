@@ -17,8 +17,9 @@
 namespace param_preset_test {
 
 // An allocation sized by a count read from a file fails at once under AddressSanitizer instead of
-// passing unnoticed on a machine with memory to spare.
-extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=512"; }
+// passing unnoticed on a machine with memory to spare. The cap leaves room for the largest step a
+// tool takes on purpose: the "Test" command's point store grows by 10,000,000 points (640 MB).
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024"; }
 
 namespace {
 

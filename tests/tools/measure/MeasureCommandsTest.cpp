@@ -53,11 +53,7 @@ class MeasureCommands : public ::testing::Test {
     return solids::Seed(host, s, skip, selected);
   }
   st_GCorePolygon* Face(const std::vector<V3>& corners, bool selected = true) {
-    std::vector<st_GCoreVertex*> ids;
-    for (const V3& p : corners) ids.push_back(host.AddPoint(p[0], p[1], p[2]));
-    st_GCorePolygon* pol = host.AddPolygon(HS_FACE, ids);
-    if (selected) host.SelectPolygon(pol, true);
-    return pol;
+    return solids::Face(host, corners, selected);
   }
   // The options' "Digits" (and "System"), kept in the option files the next command loads.
   void SetDigits(int digits, int system = 0) {
