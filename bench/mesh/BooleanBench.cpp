@@ -14,7 +14,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -192,6 +194,19 @@ void BM_BooleanRT(benchmark::State& st, int which) {
   double want = c.wantVolume;
   if (want == 0 && it != Peers().end()) want = it->second.volume;
   if (want != 0) st.counters["vol_err"] = std::fabs(res.Volume() - want) / std::fabs(want);
+  // The result's faces folded bit for bit, so that runs before and after a change can be compared.
+  uint32_t hash = 2166136261u;
+  for (const auto& f : res.faces) {
+    hash = (hash ^ uint32_t(f.size())) * 16777619u;
+    for (const V3& q : f)
+      for (double v : {q.x, q.y, q.z}) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        hash = (hash ^ uint32_t(bits)) * 16777619u;
+        hash = (hash ^ uint32_t(bits >> 32)) * 16777619u;
+      }
+  }
+  st.counters["out_hash"] = double(hash);
   if (it == Peers().end()) return;
   st.counters["manifold_ms"] = it->second.ms;
   if (c.wantVolume != 0) st.counters["manifold_vol_err"] = std::fabs(it->second.volume - want) / want;

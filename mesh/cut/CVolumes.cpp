@@ -260,6 +260,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
       }
     }
     if (ids) {
+      ids->ReAllocMem(ids->count + removedA.count);
       for (int k = 0; k < removedA.count; ++k) ids->Add(A.pols.items[removedA.items[k]]->elem, 16);
       for (int k = keepA.count - 1; k >= 0; --k)
         if (A.pols.items[keepA.items[k]]->elem != -1) keepA.items[k] = keepA.items[--keepA.count];

@@ -3,6 +3,7 @@
 
 #include "mesh/cut/CutEdg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,7 +105,8 @@ void CutEdg::add_pntpoledgt(int pol, int point, int edge, double t) {
   const Pol& p = *pols.items[pol];
   int n = p.points.count;
   int a = p.points.items[edge % n], b = p.points.items[(edge + 1) % n];
-  DynamicArray<SIEP> recs;
+  DynamicArray<SIEP>& recs = edgeIncid;
+  recs.Reset();
   if (topoPol.IsAlloc()) topoPol.TwoPntIncidPolys(a, b, recs, false);
   // Without topology the polygon itself still takes the point.
   if (recs.count == 0) recs.Add(SIEP{pol, 0, edge, 0}, 1);
@@ -147,11 +149,12 @@ int CutEdg::addEdge(int pol, PNTEDGPARAMPARAM& s, PNTEDGPARAMPARAM& e) {
   if (pol >= 0 && pol < polCut.count) polCut.items[pol] = true;
   for (PNTEDGPARAMPARAM* r : {&s, &e}) {
     if (r->pnt == -1) {
-      edgPnts.Add(r->p, 64);
+      edgPnts.Add(r->p, std::max(64, edgPnts.count));
       r->pnt = edgPnts.count - 1;
       add_pntpoledgt(pol, r->pnt, r->edg, r->edgT);
     } else if (r->pnt < nMesh && topoPol.IsAlloc()) {
-      DynamicArray<int> around;
+      DynamicArray<int>& around = pntIncid;
+      around.Reset();
       topoPol.PntIncidPolys(r->pnt, around);
       for (int j = 0; j < around.count; ++j)
         if (around.items[j] >= 0 && around.items[j] < polCut.count) polCut.items[around.items[j]] = true;
@@ -160,8 +163,8 @@ int CutEdg::addEdge(int pol, PNTEDGPARAMPARAM& s, PNTEDGPARAMPARAM& e) {
   int k = edgPnt0.count;
   pntEdgs.Add(s.pnt, EDGPNTI{k, 0}, 4, 16);
   pntEdgs.Add(e.pnt, EDGPNTI{k, 1}, 4, 16);
-  edgPnt0.Add(s.pnt, 16);
-  edgPnt1.Add(e.pnt, 16);
+  edgPnt0.Add(s.pnt, std::max(16, edgPnt0.count));
+  edgPnt1.Add(e.pnt, std::max(16, edgPnt1.count));
   return k;
 }
 
@@ -341,7 +344,7 @@ void CutEdg::cutPolygonWithEdge(int pol, CutEdg* partner, int partnerPol, PNTEDG
   Pol& p = *pols.items[pol];
   if (!p.pol2d.object) p.Alloc2d();
   bool isFree = partnerPol == -1 || !partner;
-  DynamicArray<PNTEDGPARAMPARAM> cuts;
+  DynamicArray<PNTEDGPARAMPARAM>& cuts = edgeCuts;
   p.intersectPolygonEdge(cuts, P.p, Q.p, tol);
   if (cuts.count >= 2) {
     SortArray<PNTEDGPARAMPARAM>(cuts.items, 0, cuts.count - 1);
@@ -383,7 +386,8 @@ void CutEdg::cutPolygonWithEdge(int pol, CutEdg* partner, int partnerPol, PNTEDG
     if (isFree && p.IsPntInsidePolygon(P.p, tol) && p.IsPntInsidePolygon(Q.p, tol)) record(S, E, nullptr, nullptr);
     return;
   }
-  DynamicArray<PNTEDGPARAMPARAM> M;
+  DynamicArray<PNTEDGPARAMPARAM>& M = edgeCutMates;
+  M.Reset();
   if (isFree) {
     for (int j = 0; j < cuts.count; ++j)
       if (cuts.items[j].pnt == -1) cuts.items[j].pnt = findConnectionPntOnPolygonEdges(pol, cuts.items[j].p, tol);
@@ -434,7 +438,7 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
   if (!pa.pol2d.object) pa.Alloc2d();
   if (!pb.pol2d.object) pb.Alloc2d();
   if (!pa.pol2d.object || !pb.pol2d.object) return;
-  DynamicArray<PNTEDGPARAMPARAM> cuts;
+  DynamicArray<PNTEDGPARAMPARAM>& cuts = b.planeCuts;
   pb.intersectPolygonPlanePrecise(cuts, pa.pol2d.object->cs, tol);
   if (cuts.count < 2) return;
   SortArray<PNTEDGPARAMPARAM>(cuts.items, 0, cuts.count - 1);

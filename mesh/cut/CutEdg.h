@@ -102,6 +102,10 @@ class CutEdg : public Polys {
   bool cutting = false;
   DynamicArray<Vec3<double>> cutNormals;
   DynamicArray<char> cutNormalKnown;
+  // Buffers reused from call to call of the cut: capacity kept, contents reset at each use.
+  DynamicArray<PNTEDGPARAMPARAM> edgeCuts, edgeCutMates, planeCuts;
+  DynamicArray<SIEP> edgeIncid;
+  DynamicArray<int> pntIncid;
   Vec3<double> CutPolNormal(int pol);
   void AllocTopo();
 };

@@ -40,10 +40,10 @@ bool FacesOnEdge(const Polys& m, int a, int b, int (&pol)[2], int (&edge)[2]) {
 
 // Per edge of the loop, whether another edge joins the same two points (Pol::IsJumperEdg of each
 // edge), by one sort of the edges' point pairs instead of a scan per edge.
-std::vector<char> JumperEdges(const Pol& pol) {
+void JumperEdges(std::vector<char>& out, std::vector<std::pair<std::pair<int, int>, int>>& keys, const Pol& pol) {
   const int n = pol.points.count;
-  std::vector<char> out(static_cast<size_t>(n), 0);
-  std::vector<std::pair<std::pair<int, int>, int>> keys(static_cast<size_t>(n));
+  out.assign(static_cast<size_t>(n), 0);
+  keys.resize(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) {
     const int a = pol.points.items[k], b = pol.points.items[(k + 1) % n];
     keys[size_t(k)] = {{std::min(a, b), std::max(a, b)}, k};
@@ -56,7 +56,6 @@ std::vector<char> JumperEdges(const Pol& pol) {
       for (int m = i; m < j; ++m) out[size_t(keys[size_t(m)].second)] = 1;
     i = j;
   }
-  return out;
 }
 
 }  // namespace
@@ -72,6 +71,12 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
   std::vector<std::vector<int>> outgoing(static_cast<size_t>(nPnt));
   std::vector<std::vector<int>> bndPos(static_cast<size_t>(nPnt));
   Container<VectorArray<Vec2<double>, double>> uv;
+  // The per-polygon lists below keep their capacity from polygon to polygon.
+  std::vector<std::vector<PntT<double>>> rows;
+  std::vector<int> bnd, bndEdge, from, to;
+  std::vector<char> visited, bridge;
+  std::vector<std::pair<std::pair<int, int>, int>> bridgeKeys;
+  DynamicArray<int> faces, loop;
   for (int j = 0; j < uvMaps.count; ++j) {
     auto* a = new VectorArray<Vec2<double>, double>();
     a->ReAlloc(nPnt);
@@ -83,7 +88,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
     if (!pol.pol2d.object) pol.Alloc2d();
     if (!pol.pol2d.object) continue;
     const Polygon2D<Points<double>, double>& f = *pol.pol2d.object;
-    split.Add(j, 16);
+    split.Add(j, std::max(16, split.count));
     int n = pol.points.count;
     auto touch = [&](int q) {
       owner[size_t(q)] = j;
@@ -96,7 +101,8 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
       at[size_t(w)] = f.items[k];
       uvMaps.EvalPnt(uv, w, j, k);
     }
-    std::vector<std::vector<PntT<double>>> rows(static_cast<size_t>(n));
+    if (rows.size() < size_t(n)) rows.resize(size_t(n));
+    for (int k = 0; k < n; ++k) rows[size_t(k)].clear();
     for (int k = 0; k < polEdgPnts.Count(j); ++k) {
       int q = polEdgPnts[j][k];
       touch(q);
@@ -115,7 +121,8 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
       at[size_t(q)] = pol.Pnt2D(edgPnts.items[q]);
       uvMaps.EvalInsidePol(uv, q, j, f, at[size_t(q)]);
     }
-    std::vector<int> bnd, bndEdge;
+    bnd.clear();
+    bndEdge.clear();
     for (int k = 0; k < n; ++k) {
       bnd.push_back(pol.points.items[k]);
       bndEdge.push_back(k);
@@ -126,11 +133,12 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         bndEdge.push_back(k);
       }
     }
-    const std::vector<char> bridge = JumperEdges(pol);
+    JumperEdges(bridge, bridgeKeys, pol);
     int m = int(bnd.size());
     for (int i = 0; i < m; ++i) bndPos[size_t(bnd[size_t(i)])].push_back(i);
-    std::vector<int> from, to;
-    std::vector<char> visited;
+    from.clear();
+    to.clear();
+    visited.clear();
     auto addDir = [&](int a, int b) {
       for (int e : outgoing[size_t(a)])
         if (to[size_t(e)] == b) return;
@@ -176,11 +184,11 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
     bool acw = f.orientKnown ? f.isAcw : CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
     int firstNew = out.pols.count;
     Container<DynamicArray<int>> holes;
-    DynamicArray<int> faces;
+    faces.Reset();
     for (size_t s = 0; s < from.size(); ++s) {
       if (visited[s]) continue;
       visited[s] = 1;
-      DynamicArray<int> loop;
+      loop.Reset();
       loop.Add(from[s], 8);
       double sum = 0;
       size_t cur = s;
@@ -209,7 +217,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         cur = size_t(best);
       }
       if (sum > 0 && loop.count >= 3) {
-        out.AddPol(loop, 16);
+        out.AddPol(loop, std::max(16, out.pols.count));
         out.pols.items[out.pols.count - 1]->SetElemSketchMat(pol);
         faces.Add(out.pols.count - 1, 4);
       } else if (sum <= 0 && loop.count >= 2) {
