@@ -123,7 +123,7 @@ TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
   // bool and boolean 2D tools, the six conversion and flip commands, the patch, flat patch,
   // quads to patch and terrain patch tools, and the freeze NURBS, curve convert, curves to
   // surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 126);
+  EXPECT_EQ(refusing, kServerCount - 127);
   EXPECT_TRUE(host.lookups.empty());
   EXPECT_EQ(host.RunCommand(module, "MENU_KELBO2018_Test"), 1);
   EXPECT_TRUE(host.lookups.empty());

@@ -11,6 +11,7 @@
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/PrimObj.h"
+#include "document/Scene.h"
 #include "document/Wrap.h"
 #include "geometry/curves/Curs.h"
 #include "host/panel/PanStrItems.h"
