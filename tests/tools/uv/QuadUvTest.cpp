@@ -4,10 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/ToolSession.h"
 #include "tests/nurbs/edits/EditFixtures.h"
+#include "tools/uv/UVOpt.h"
 #include "tools/uv/QuadUv.h"
 
 namespace quad_uv_test {
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
 
 using namespace edittest;
 
@@ -136,6 +142,35 @@ TEST_F(QuadUvT, AMapTheSourceLacksBuildsNothing) {
   QuadUvNurbs r(src, LeftPicks(), 1, false, Vec2<double>(1, 1), false, false, false, false);
   EXPECT_EQ(r.elems.count, 0);
   EXPECT_EQ(r.replaced.count, 0);
+}
+
+TEST(QuadUvServer, ActivationAndAPanelThatStoresOnly) {
+  memhost::Module module;
+  memhost::Host host;
+  ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+  host.SetLayers(1, {1});
+  const memhost::Server* s = module.Find("MENU_KELBO2018_QuadUv");
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->activate, &QuadUvActivate);
+  st_LWToolFuncs f{};
+  st_LWMeshEditTool r{};
+  r.tools = &f;
+  EXPECT_EQ(s->activate(3, &memhost::Host::Global, &r, nullptr), 1);
+  memhost::ToolSession t(host, module, "MENU_KELBO2018_QuadUv", HS_TOOL_VERSION, false);
+  ASSERT_EQ(t.activateResult, 0);
+  void* inst = t.record.instance;
+  int on = 1, three = 3, off = 0;
+  EXPECT_EQ(SetQuadUv(inst, 0x8418, &on), 2);
+  EXPECT_EQ(GetQuadUv(inst, 0x8412), nullptr);  // "U Size" empty while stretched
+  EXPECT_NE(GetQuadUv(inst, 0x8413), nullptr);
+  EXPECT_EQ(SetQuadUv(inst, 0x8011, &three), 2);
+  EXPECT_EQ(QuadUVOptTag(QuadUVOpt::TAG_ORIENT_HV)->Int(), 1);
+  EXPECT_EQ(SetQuadUv(inst, 0x9999, &on), 0);
+  EXPECT_EQ(SetQuadUv(inst, 0x8418, &off), 2);
+  EXPECT_EQ(SetQuadUv(inst, 0x8011, &off), 2);
+  // The vault button has no case to save: the result makes none.
+  QuadUvSaveToValutFnc(nullptr, 0);
+  EXPECT_EQ(host.Failures(), "");
 }
 
 }  // namespace quad_uv_test
