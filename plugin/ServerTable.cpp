@@ -93,10 +93,9 @@
 #include "tools/stairs/StairServers.h"
 #include "tools/ucs/UcsTools.h"
 #include "tools/uv/QuadUVTool.h"
+#include "tools/uv/QuadUv.h"
 #include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UvRandomTool.h"
-
-int ActivateNotAvailable(int, HostGlobalFunc, void*, void*) { return 1; }
 
 namespace {
 
@@ -112,7 +111,6 @@ struct s_ServerRow {
 };
 
 constexpr const char* POL = "pol";
-constexpr HostActivateFunc NA = ActivateNotAvailable;
 
 #define G(x) "KELBO2018_" x
 constexpr s_ServerRow kServerRows[kServerCount] = {
@@ -128,7 +126,7 @@ constexpr s_ServerRow kServerRows[kServerCount] = {
     {"SphereTool", "Sphere", TOOL, G("Primitives"), nullptr, Activate_w_SphereTool},
     {"PipeTool", "Pipe", TOOL, G("Primitives"), nullptr, Activate_w_PipeTool},
     {"RectangleUVTool", "Rectangle UV", TOOL, G("UVMap"), POL, Activate_w_RectangleUVTool},
-    {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, NA},
+    {"QuadUv", "Quad UV TR", TOOL, G("UVMap"), POL, QuadUvActivate},
     {"QuadUVTool", "Quad UV Legacy", TOOL, G("UVMap"), POL, Activate_w_QuadUVTool},
     {"WallTool", "Wall", TOOL, G("Walls"), nullptr, Activate_w_WallTool},
     {"FloorTool", "Floor", TOOL, G("Walls"), nullptr, Activate_w_FloorTool},

@@ -9,6 +9,3 @@ inline constexpr int kServerCount = 129;
 
 extern "C" const st_ServerRecord ServerDesc[kServerCount + 1];
 
-// The activation of a server that is not available yet: 1 (refused) for every version; it keeps
-// nothing, asks the host for nothing and allocates nothing.
-int ActivateNotAvailable(int version, HostGlobalFunc global, void* local, void* serverData);

@@ -91,43 +91,15 @@ TEST_F(ModuleInHost, PolygonTypesAnswerByVersion) {
        {"MENU_KELBO2018_InstanceType", "MENU_KELBO2018_NurbCurveType2", "MENU_KELBO2018_NurbSurfaceType"}) {
     const memhost::Server* s = module.Find(name);
     ASSERT_NE(s, nullptr) << name;
-    EXPECT_NE(s->activate, &ActivateNotAvailable) << name;
+    EXPECT_NE(s->activate, nullptr) << name;
     for (int v : {3, 4, 6}) EXPECT_EQ(host.ptypes->Activate(module, name, v), 1) << name << " version " << v;
     EXPECT_EQ(host.ptypes->Activate(module, name, 5), 0) << name;
   }
 }
 
-TEST_F(ModuleInHost, ServersNotBuiltRefuseWithoutAskingTheHost) {
-  int refusing = 0;
-  for (const memhost::Server& s : module.servers) {
-    if (s.activate != &ActivateNotAvailable) continue;
-    ++refusing;
-    for (int v : {0, 3, 4, 5}) EXPECT_EQ(s.activate(v, &memhost::Host::Global, nullptr, nullptr), 1) << s.name;
-  }
-  // Built: the three polygon types, the support and forum commands, the DXF import and export,
-  // the two NURBS file commands, the options and snap panel commands, the three UCS commands,
-  // the UCS face and magnet tools, the point, line, rectangle, arc, circle, polygon, crosswalk
-  // and road lines tools, the move, rotate, scale, mirror and drag tools, the cap hole tool,
-  // the distance, angle, area and volume tools, the three instance commands, the Instance
-  // Manager, the four add-to-library tools, the material picker and jitter tools, the select
-  // random and surface random commands, the vector, radial and array clone servers, the clone
-  // to point, array, line, radial and surface tools, the rectangle UV, quad UV legacy and
-  // random UV tools, the test-case vault tool, the area-and-volume, fix polygons and length
-  // commands, the log scene and test commands, the mesh info, analyze and line magnet tools,
-  // the box, cylinder, sphere, arc section, pipe, wall, floor, window and window-and-door
-  // tools, the rectangle, line, arc, spiral and edge stair tools, the railing, edge-to-railing
-  // and fence tools, the element and furniture tools, the automatic, extended, rectangle, line
-  // and polygon roof tools, the shingles tool, the knife tool, and the join and explode tools
-  // and commands with their edge forms and the edge reduce, divide, refine and soften tools,
-  // the offset and round tools, the extrude server and tool, the profile and engraver tools,
-  // the trim, extend, reduce, divide, bool and boolean 2D tools, the six conversion and flip
-  // commands, the patch, flat patch, quads to patch and terrain patch tools, and the freeze
-  // NURBS, curve convert, curves to surface and quad to NURBS tools.
-  EXPECT_EQ(refusing, kServerCount - 128);
-  EXPECT_TRUE(host.lookups.empty());
-  // Handed a record of its own, the refusing activation still reads nothing.
-  char record[256] = {};
-  EXPECT_EQ(ActivateNotAvailable(5, &memhost::Host::Global, record, nullptr), 1);
+TEST_F(ModuleInHost, EveryServerHasAnActivationOfItsOwn) {
+  ASSERT_EQ(module.servers.size(), size_t(kServerCount));
+  for (const memhost::Server& s : module.servers) EXPECT_NE(s.activate, nullptr) << s.name;
   EXPECT_TRUE(host.lookups.empty());
 }
 

@@ -22,6 +22,7 @@ class GObj;
 class LwElements;
 class LwWrap;
 class Polys;
+class Tag;
 class UcsBut;
 
 class QuadTool : public CsTool {
@@ -131,3 +132,9 @@ void* GetQuadUV(void* inst, unsigned long id);
 int SetQuadUV(void* inst, unsigned long id, void* value);
 int quadUVsizeLegacy_popupcount(void* data);
 const char* quadUVsizeLegacy_popupname(void* data, int i);
+// The quad panels' shared rows: a value by id (orient is the "Align UV" tag, surface the chosen
+// one), a set that stores and answers whether the id is handled, and the panel over get and set.
+void* QuadUvPanelGet(unsigned long id, const char* surface, Tag* orient);
+bool QuadUvPanelSet(unsigned long id, void* value, DynamicString<char>& surface, Tag* orient, SSlave<Cell>& sizeSL);
+LWXPanelID MakeQuadUvPanel(XPGetFunc get, XPSetFunc set, SSlave<Cell>& sizeSL, int (*count)(void*),
+                           const char* (*name)(void*, int));

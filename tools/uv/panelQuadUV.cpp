@@ -78,16 +78,15 @@ void* SizeValue(int i, int stretchTag) {
 
 }  // namespace panel_quad_uv_detail
 
-void* GetQuadUV(void* inst, unsigned long id) {
+void* QuadUvPanelGet(unsigned long id, const char* surface, Tag* orient) {
   using namespace panel_quad_uv_detail;
-  st_QuadUVData& d = QuadData(inst);
   switch (id) {
     case ID_APPLY_SURFACE:
       return UvPanelFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
     case ID_SURFACE: {
       const BoolCell* apply = RectUVFlagOf(UVUtilOptTag(UVUtilOpt::TAG_APPLY));
       if (!apply || !apply->value) return nullptr;
-      if (int* i = UvPanelSurfaceIndex(d.SurfaceName())) return i;
+      if (int* i = UvPanelSurfaceIndex(surface)) return i;
       quad_surface_index = 0;
       return &quad_surface_index;
     }
@@ -102,7 +101,7 @@ void* GetQuadUV(void* inst, unsigned long id) {
     case ID_STRETCH_V:
       return PanelIntOf(QuadUVOptTag(QuadUVOpt::TAG_STRETCH_V));
     case ID_ALIGN:
-      return PanelIntOf(d.tool->TagAt(CsTool::TAG_ORIENT_HV));
+      return PanelIntOf(orient);
     case ID_FLIP_U:
       return PanelIntOf(QuadUVOptTag(QuadUVOpt::TAG_FLIP_U));
     case ID_FLIP_V:
@@ -112,10 +111,14 @@ void* GetQuadUV(void* inst, unsigned long id) {
   }
 }
 
-int SetQuadUV(void* inst, unsigned long id, void* value) {
+void* GetQuadUV(void* inst, unsigned long id) {
+  st_QuadUVData& d = panel_quad_uv_detail::QuadData(inst);
+  return QuadUvPanelGet(id, d.SurfaceName(), d.tool->TagAt(CsTool::TAG_ORIENT_HV));
+}
+
+bool QuadUvPanelSet(unsigned long id, void* value, DynamicString<char>& surface, Tag* orient, SSlave<Cell>& sizeSL) {
   using namespace panel_quad_uv_detail;
-  st_QuadUVData& d = QuadData(inst);
-  if (!value) return HS_XPRC_NONE;
+  if (!value) return false;
   // The value's type is the control's: read only as the case needs it.
   const int i = *static_cast<const int*>(value);
   const auto dbl = [value] { return *static_cast<const double*>(value); };
@@ -128,10 +131,10 @@ int SetQuadUV(void* inst, unsigned long id, void* value) {
       UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);
       break;
     case ID_SURFACE:
-      if (const char* s = get_surfname(nullptr, i)) d.surface.SetString(s);
+      if (const char* s = get_surfname(nullptr, i)) surface.SetString(s);
       break;
     case ID_SIZE_PRESET:
-      if (Cell* c = quadUV_Legacy.Obj())
+      if (Cell* c = sizeSL.Obj())
         if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(i);
       break;
     case ID_SIZE_U:
@@ -145,7 +148,7 @@ int SetQuadUV(void* inst, unsigned long id, void* value) {
       stretch(QuadUVOpt::TAG_STRETCH_V);
       break;
     case ID_ALIGN:
-      PanelStoreInt(d.tool->TagAt(CsTool::TAG_ORIENT_HV), WrapIndex(i, 2));
+      PanelStoreInt(orient, WrapIndex(i, 2));
       break;
     case ID_FLIP_U:
       PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_U), i);
@@ -154,8 +157,14 @@ int SetQuadUV(void* inst, unsigned long id, void* value) {
       PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_V), i);
       break;
     default:
-      return HS_XPRC_NONE;
+      return false;
   }
+  return true;
+}
+
+int SetQuadUV(void* inst, unsigned long id, void* value) {
+  st_QuadUVData& d = panel_quad_uv_detail::QuadData(inst);
+  if (!QuadUvPanelSet(id, value, d.surface, d.tool->TagAt(CsTool::TAG_ORIENT_HV), quadUV_Legacy)) return HS_XPRC_NONE;
   SaveOptions(options, g_opt);
   d.tool->Refresh();
   PanelViewRefresh(panelQuadUVLegacy);
@@ -174,22 +183,20 @@ const char* quadUVsizeLegacy_popupname(void*, int i) {
   return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
 }
 
-LWXPanelID PanelQuadUV(void* inst) {
+LWXPanelID MakeQuadUvPanel(XPGetFunc get, XPSetFunc set, SSlave<Cell>& sizeSL, int (*count)(void*),
+                           const char* (*name)(void*, int)) {
   using namespace panel_quad_uv_detail;
-  (void)QuadData(inst);
-  if (Cell* size = RectUVSize(); size && quadUV_Legacy.Obj() != size) quadUV_Legacy = size;
+  if (Cell* size = RectUVSize(); size && sizeSL.Obj() != size) sizeSL = size;
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (!xp || !xp->create) return nullptr;
   LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kQuadControlRows);
   if (!panel) return nullptr;
-  panelQuadUVLegacy = panel;
-  if (xp->describe) xp->describe(panel, QuadDataRows(), GetQuadUV, SetQuadUV);
+  if (xp->describe) xp->describe(panel, QuadDataRows(), get, set);
   const auto w = [](auto v) { return uintptr_t(v); };
   uintptr_t hints[32];
   int n = PanelItemsHint(hints, 0, ID_ALIGN, kAlignItems);
   for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SURFACE), w(&UvSurfaceCount), w(&UvSurfaceName),
-                      uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(&quadUVsizeLegacy_popupcount),
-                      w(&quadUVsizeLegacy_popupname)})
+                      uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(count), w(name)})
     hints[n++] = v;
   for (unsigned long id : {ID_SURFACE, ID_STRETCH_V}) {
     hints[n++] = HS_XPH_DIVIDER;
@@ -198,5 +205,13 @@ LWXPanelID PanelQuadUV(void* inst) {
   }
   hints[n++] = 0;
   if (xp->hint) xp->hint(panel, 0, hints);
+  return panel;
+}
+
+LWXPanelID PanelQuadUV(void* inst) {
+  (void)panel_quad_uv_detail::QuadData(inst);
+  LWXPanelID panel = MakeQuadUvPanel(GetQuadUV, SetQuadUV, quadUV_Legacy, quadUVsizeLegacy_popupcount,
+                                     quadUVsizeLegacy_popupname);
+  if (panel) panelQuadUVLegacy = panel;
   return panel;
 }
