@@ -83,17 +83,7 @@ const BTool* QuadUVUtil::Tool() const { return Quad(); }
 BTool* QuadUVUtil::ToolM() { return Quad(); }
 HCell* QuadUVUtil::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void QuadUVUtil::IniPanel() {
-  auto* pan = static_cast<NumPanel*>(PanelM());
-  if (!pan) return;
-  pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-  if (QuadTool* tool = Quad()) {
-    pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
-    if (Ucs* work = tool->WorkUcs()) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-  }
-  if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-  pan->Ini_DynNumPan_from_StatNumPan(QuadUVUtil_GetNumPanel());
-}
+void QuadUVUtil::IniPanel() { IniUtilPanel(Quad(), QuadUVUtil_GetNumPanel()); }
 
 void QuadUVUtil::Refresh() {
   if (IsDirty()) UVUtil::Refresh();

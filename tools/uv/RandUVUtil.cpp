@@ -55,13 +55,7 @@ SSlave<Wrap> RandUVUtil::ActiveWrap() { return SSlave<Wrap>(); }
 
 HCell* RandUVUtil::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void RandUVUtil::IniPanel() {
-  auto* pan = static_cast<NumPanel*>(PanelM());
-  if (!pan) return;
-  pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-  if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-  pan->Ini_DynNumPan_from_StatNumPan(RandUVUtil_GetNumPanel());
-}
+void RandUVUtil::IniPanel() { IniUtilPanel(nullptr, RandUVUtil_GetNumPanel()); }
 
 void RandUVUtil::ModifyUV(SSlave<GObj> object, Wrap&, const char* uvMapName) {
   GObj* o = object.Obj();

@@ -154,17 +154,7 @@ const BTool* RectUVUtil::Tool() const { return Rect(); }
 BTool* RectUVUtil::ToolM() { return Rect(); }
 HCell* RectUVUtil::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
-void RectUVUtil::IniPanel() {
-  auto* pan = static_cast<NumPanel*>(PanelM());
-  if (!pan) return;
-  pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
-  if (RectTool* rect = Rect()) {
-    pan->AddTagsRootPath(*rect, ROOT_PATH_DATA);
-    if (Ucs* work = rect->WorkUcs()) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
-  }
-  if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
-  pan->Ini_DynNumPan_from_StatNumPan(RectUVUtil_GetNumPanel());
-}
+void RectUVUtil::IniPanel() { IniUtilPanel(Rect(), RectUVUtil_GetNumPanel()); }
 
 void RectUVUtil::Refresh() {
   if (IsDirty()) {

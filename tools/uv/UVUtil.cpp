@@ -14,7 +14,10 @@
 #include "host/panel/NumPanel.h"
 #include "mesh/Material.h"
 #include "mesh/quad/QuadElem.h"
+#include "options/Opt.h"
+#include "tools/framework/CsTool.h"
 #include "tools/uv/UVOpt.h"
+#include "view/Ucs.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -328,3 +331,15 @@ UVUtil_NewUvMap::~UVUtil_NewUvMap() {}
 KELBO_CELL_KEYS_DEF(UVUtil_NewUvMap, Cell)
 UVUtil_RescanMaterials::~UVUtil_RescanMaterials() {}
 KELBO_CELL_KEYS_DEF(UVUtil_RescanMaterials, Cell)
+
+void UVUtil::IniUtilPanel(CsTool* tool, NumPanel& description) {
+  auto* pan = static_cast<NumPanel*>(PanelM());
+  if (!pan) return;
+  pan->AddTagsRootPath(*this, ROOT_PATH_DATA);
+  if (tool) {
+    pan->AddTagsRootPath(*tool, ROOT_PATH_DATA);
+    if (Ucs* work = tool->WorkUcs()) pan->AddTagsRootPath(*work, ROOT_PATH_DATA);
+  }
+  if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
+  pan->Ini_DynNumPan_from_StatNumPan(description);
+}

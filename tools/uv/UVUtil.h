@@ -14,6 +14,7 @@
 #include "math/VectorArray.h"
 
 class BMaterial;
+class CsTool;
 class NumPanel;
 class Tag;
 struct s_PanGenHelper;
@@ -61,6 +62,10 @@ class UVUtil : public Util {
   // (the chosen name set to "1" when empty) and the edit closed; any other node gets the box once
   // per choice.
   void Modify(Wrap& node, int index, Scene& s) override;
+
+  // The panel's roots (the utility, its input tool with that tool's work plane when there is one,
+  // the options) and its rows from the static description.
+  void IniUtilPanel(CsTool* tool, NumPanel& description);
 
   // Rewrites the object's UVs in the named map and writes it through the object's store.
   virtual void ModifyUV(SSlave<GObj> object, Wrap& node, const char* uvMapName) = 0;
