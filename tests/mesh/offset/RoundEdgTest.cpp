@@ -572,8 +572,8 @@ TEST(RoundEdg, RailsCutIntoDifferentChunkCountsArePaddedOnceAndGetTheirStrip) {
 
 // A wall closed round the circle of radius 1 about the z axis, from z = 0 up to z = 1, and a flat
 // disk on its top rim whose one boundary segment is the wall's top edge. Periodic: one patch of
-// 8 columns, its edge a closed segment. Clamped: one rational quadratic circle ruled upwards, its
-// seam a shared line, so the edge starts and ends at one point.
+// 8 columns, its edge a closed segment. Clamped: one rational quadratic circle ruled from the top
+// rim down, its seam a shared line, so the edge starts and ends at one point.
 struct RimRun : RoundRun {
   int disk = -1;
   explicit RimRun(bool clamped) {
@@ -592,7 +592,8 @@ struct RimRun : RoundRun {
       }
       auto* n = new NSurf(m.pnts);
       s = n->surf.object;
-      EXPECT_TRUE(s->Alloc2SegU(rim[0], rim[1]));
+      // Top rim first: the wall then faces outwards, and the disk made from its rim upwards.
+      EXPECT_TRUE(s->Alloc2SegU(rim[1], rim[0]));
       s->RefreshNewPnt(m.pnts);
       DynamicGrid<PntPw<double>>& g = s->grid;
       for (int j = 0; j < g.nV; ++j) g[g.nU - 1][j].pntId = g[0][j].pntId;
@@ -632,7 +633,8 @@ TEST(RoundEdg, AClosedRimBetweenAWallAndADiskGetsAOneSegmentRailOnEachSide) {
     bool clamped;
     int mode;
   };
-  for (const Case& k : {Case{false, 0}, Case{false, 1}, Case{false, 2}, Case{true, 0}, Case{true, 2}}) {
+  for (const Case& k :
+       {Case{false, 0}, Case{false, 1}, Case{false, 2}, Case{true, 0}, Case{true, 1}, Case{true, 2}}) {
     RimRun r(k.clamped);
     ASSERT_GE(r.disk, 0);
     PickEdge(r.params, r.disk, 0, 0.2);
