@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "memhost/Host.h"
 #include "memhost/Module.h"
+#include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
 #include "tests/nurbs/edits/EditFixtures.h"
 #include "tools/uv/UVOpt.h"
 #include "tools/uv/QuadUv.h"
+#include "view/QuadZone.h"
 
 namespace quad_uv_test {
 
@@ -171,6 +176,123 @@ TEST(QuadUvServer, ActivationAndAPanelThatStoresOnly) {
   // The vault button has no case to save: the result makes none.
   QuadUvSaveToValutFnc(nullptr, 0);
   EXPECT_EQ(host.Failures(), "");
+}
+
+// The server driven by the stand-in host in the top view on a layer of 5 x 2 unit quads in the
+// X-Z plane, seeded with point values of "old" on every point and surfaces S1 and S2; the left
+// 4 x 2 quads are clicked into one grid, the column at x 4 to 5 shares the grid's border.
+class QuadUvServerBuild : public ::testing::Test {
+ protected:
+  memhost::Module module;
+  memhost::Host host;
+  st_GCoreVertex* pnt[6][3] = {};
+  std::vector<st_GCorePolygon*> grid, outside;
+
+  void SetUp() override {
+    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+    host.SetLayers(1, {1});
+    host.AddSurface("S1");
+    host.AddSurface("S2");
+    const int old = host.AddVMap(LW_TXUV, "old", 2);
+    for (int x = 0; x <= 5; ++x)
+      for (int z = 0; z <= 2; ++z) {
+        pnt[x][z] = host.AddPoint(x, 0, z);
+        host.SetValue(pnt[x][z], old, {7, 7});
+      }
+    for (int x = 0; x < 5; ++x)
+      for (int z = 0; z < 2; ++z)
+        (x < 4 ? grid : outside)
+            .push_back(host.AddPolygon(LW_FACE, {pnt[x][z], pnt[x + 1][z], pnt[x + 1][z + 1], pnt[x][z + 1]}, "S1"));
+  }
+  void TearDown() override { EXPECT_EQ(host.Failures(), "") << "the stand-in noted a misuse"; }
+
+  // A corner's value: the polygon's own, else the point's; empty when neither.
+  std::vector<float> ValueAt(const memhost::Polygon& pol, st_GCoreVertex* v, int map) {
+    auto own = pol.values.find({map, v});
+    if (own != pol.values.end()) return own->second;
+    auto shared = host.PointOf(v)->values.find(map);
+    return shared != host.PointOf(v)->values.end() ? shared->second : std::vector<float>();
+  }
+};
+
+TEST_F(QuadUvServerBuild, ClickedGridGetsItsUvsAndTheNeighbourKeepsItsOwn) {
+  struct Case {
+    const char* name;
+    const char* map;  // the current map
+    int surface;      // the chosen surface with Apply on; -1: Apply off
+  };
+  const Case cases[] = {
+      {"the object's map, the chosen surface applied", "old", 1},
+      {"a map the object lacks is made", "new", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.textureMap = c.map;
+    {
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_QuadUv");
+      ASSERT_EQ(t.activateResult, 0);
+      memhost::XPanel* p = t.Panel();
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(p->SetInt(0x8401, c.surface >= 0), 2);
+      if (c.surface >= 0) ASSERT_EQ(p->SetInt(0x8402, c.surface), 2);
+      for (unsigned long id : {0x8418ul, 0x8419ul, 0x8011ul, 0x8012ul, 0x8013ul}) ASSERT_EQ(p->SetInt(id, 0), 2);
+      ASSERT_EQ(p->SetFloat(0x8412, 1), 2);
+      ASSERT_EQ(p->SetFloat(0x8413, 1), 2);
+      // A click on a quad next to the grid grows it by the whole row or column.
+      for (const auto& [x, z] : {std::pair{0, 0}, {0, 1}, {1, 0}, {2, 0}, {3, 0}}) {
+        const double at[3] = {x + 0.5, 0, z + 0.5};
+        t.Down(at);
+        t.Up(at);
+      }
+      const QuadZone* zone = QuadUv_lw_plugin.tool.object ? QuadUv_lw_plugin.tool.object->OnlyZone() : nullptr;
+      ASSERT_NE(zone, nullptr);
+      ASSERT_EQ(zone->grid.nU * zone->grid.nV, 8);
+      ASSERT_NE(QuadUv_lw_plugin.drawn.object, nullptr);
+      // The vault button after a build: the result makes no case, so no name is asked.
+      const size_t panels = host.xpanels.size();
+      QuadUvSaveToValutFnc(nullptr, 0);
+      EXPECT_EQ(host.xpanels.size(), panels);
+      t.End(1);
+    }
+
+    const int map = host.object().FindVMap(LW_TXUV, c.map);
+    ASSERT_GE(map, 0);
+    const int old = host.object().FindVMap(LW_TXUV, "old");
+    for (st_GCorePolygon* id : grid) EXPECT_EQ(host.PolygonOf(id), nullptr) << "the grid is written anew";
+    for (st_GCorePolygon* id : outside) {
+      const memhost::Polygon* pol = host.PolygonOf(id);
+      ASSERT_NE(pol, nullptr);
+      for (st_GCoreVertex* v : pol->points) {
+        ASSERT_NE(host.PointOf(v), nullptr) << "a point the neighbour uses is gone";
+        EXPECT_EQ(ValueAt(*pol, v, old), (std::vector<float>{7, 7}));
+        if (map != old) EXPECT_EQ(ValueAt(*pol, v, map), std::vector<float>()) << "no value of the new map";
+      }
+    }
+    std::set<const memhost::Polygon*> before;
+    for (st_GCorePolygon* id : outside) before.insert(host.PolygonOf(id));
+    int made = 0;
+    double uMax = 0, vMax = 0;
+    for (const memhost::Polygon* pol : host.LivePolygons(0)) {
+      if (before.count(pol)) continue;
+      ++made;
+      EXPECT_STREQ(pol->surface, c.surface >= 0 ? "S2" : "S1");
+      for (st_GCoreVertex* v : pol->points) {
+        const double* pos = host.PointOf(v)->pos;
+        const std::vector<float> uv = ValueAt(*pol, v, map);
+        ASSERT_EQ(uv.size(), 2u);
+        // U spans the grid's 4 along X and V its 2 along Z, forward or mirrored.
+        EXPECT_TRUE(uv[0] == float(pos[0]) || uv[0] == float(4 - pos[0])) << pos[0] << " " << uv[0];
+        EXPECT_TRUE(uv[1] == float(pos[2]) || uv[1] == float(2 - pos[2])) << pos[2] << " " << uv[1];
+        uMax = std::max(uMax, double(uv[0]));
+        vMax = std::max(vMax, double(uv[1]));
+      }
+    }
+    EXPECT_EQ(made, 8);
+    EXPECT_EQ(uMax, 4);
+    EXPECT_EQ(vMax, 2);
+    while (host.Undo()) {
+    }
+  }
 }
 
 }  // namespace quad_uv_test
