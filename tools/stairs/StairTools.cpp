@@ -315,7 +315,8 @@ void BuildSpiralStair(st_SpiralStairData& d, st_MeshEditOp*) {
 }
 
 int EdgeStairAxis(int stored) {
-  const int axis = (stored + 8) % 8;
+  // (stored + 8) mod 8 as a mathematical remainder, without the sum's overflow.
+  const int axis = (stored % 8 + 8) % 8;
   return axis >= 0 && axis <= 5 ? axis : 1;
 }
 

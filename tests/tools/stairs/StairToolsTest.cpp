@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -223,7 +224,8 @@ TEST_F(StairTools, EdgeStairAxisFoldsIntoTheSixViews) {
   struct Case {
     int stored, axis;
   };
-  for (const Case& c : {Case{0, 0}, Case{5, 5}, Case{-1, 1}, Case{-3, 5}, Case{6, 1}, Case{7, 1}, Case{-9, 1}, Case{13, 5}})
+  for (const Case& c : {Case{0, 0}, Case{5, 5}, Case{-1, 1}, Case{-3, 5}, Case{6, 1}, Case{7, 1}, Case{-9, 1}, Case{13, 5},
+                        Case{-11, 5}, Case{INT_MAX, 1}, Case{INT_MIN, 0}})
     EXPECT_EQ(EdgeStairAxis(c.stored), c.axis) << c.stored;
 }
 
