@@ -471,3 +471,9 @@ const SMaster<CSYSD_SM>* CSYSD_SM::ThisSMC() const { return &thisSM; }
 const SSlave<CSYSD_SM>* CSYSD_SM::ThisSLC() const { return &thisSM; }
 SMaster<CSYSD_SM>* CSYSD_SM::ThisSM() { return &thisSM; }
 SSlave<CSYSD_SM>* CSYSD_SM::ThisSL() { return &thisSM; }
+
+e_PAxis GroundAxisCode(int stored) {
+  // stored mod 8 equals (stored + 8) mod 8 without the sum's overflow.
+  const int axis = (stored % 8 + 8) % 8;
+  return axis <= 5 ? axis : 1;
+}

@@ -254,3 +254,7 @@ class CSYSD_SM : public CSys<double> {
   virtual SMaster<CSYSD_SM>* ThisSM();
   virtual SSlave<CSYSD_SM>* ThisSL();
 };
+
+// The view a stored ground axis names: (stored + 8) mod 8 as a mathematical remainder; a result
+// outside the six views (0 to 5) is Top (1), so no frame is built from an axis it cannot take.
+e_PAxis GroundAxisCode(int stored);

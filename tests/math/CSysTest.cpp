@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -386,6 +387,15 @@ TEST(CSYSD_SM, SlavesReadEmptyOnceTheFrameIsGone) {
     delete f;
   }
   EXPECT_EQ(weak.Obj(), nullptr);
+}
+
+TEST(GroundAxisCode, FoldsIntoTheSixViews) {
+  struct Case {
+    int stored, axis;
+  };
+  for (const Case& c : {Case{0, 0}, Case{5, 5}, Case{-1, 1}, Case{-3, 5}, Case{6, 1}, Case{7, 1}, Case{-9, 1},
+                        Case{13, 5}, Case{-11, 5}, Case{INT_MAX, 1}, Case{INT_MIN, 0}})
+    EXPECT_EQ(GroundAxisCode(c.stored), c.axis) << c.stored;
 }
 
 }  // namespace c_sys_test

@@ -50,11 +50,6 @@ int PickAutoParentModeOfRoof() { return AutoParentMode("PickAutoParent"); }
 
 }  // namespace auto_roof_obj_detail
 
-int AutoRoofAxisCode(int p) {
-  const int a = (p + 8) % 8;
-  return a >= 0 && a <= 5 ? a : 1;
-}
-
 AutoRoofObj::AutoRoofObj() { AutoRoofObj::AllocTags(); }
 AutoRoofObj::AutoRoofObj(Elements& s) : LwGObj(s) { AutoRoofObj::AllocTags(); }
 AutoRoofObj::~AutoRoofObj() {}

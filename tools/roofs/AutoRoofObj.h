@@ -59,10 +59,6 @@ class AutoRoofObj : public LwGObj {
                      const CSys<double>& ground);
 };
 
-// A ground axis code as panels and stored data give it: (p + 8) mod 8, and a result that names no
-// principal axis (6, 7, or a code below −8) taken as 1, "Top".
-int AutoRoofAxisCode(int p);
-
 // Describes the automatic roof's panel: the auto-parent choice, the ground viewport, then the
 // "Auto Roof" group with the slope and the most elimination steps.
 void DescribeAutoRoofObjPanel(NumPanel& panel, s_PanGenHelper& gen);

@@ -8,6 +8,7 @@
 #include "document/Wrap.h"
 #include "host/LwElements.h"
 #include "hostsdk/tool.h"
+#include "math/CSys.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
@@ -101,7 +102,7 @@ const char* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
     AutoRoofObj& roof = *d.roof;
     roof.ResetGeom();
     CSys<double> ground;
-    ground.AllocPAxisLeft(AutoRoofAxisCode(d.axis));
+    ground.AllocPAxisLeft(GroundAxisCode(d.axis));
     const DblCell* slope = roof.Roof() ? TagValueAs<DblCell>(*roof.Roof(), RoofOpt::TAG_SIDE_SLOPE) : nullptr;
     const IntCell* steps = roof.Data() ? TagValueAs<IntCell>(*roof.Data(), AutoRoofObjOpt::TAG_MAX_ITER) : nullptr;
     const DblCell* freeze = TagValueAs<DblCell>(Opt::OptTag(Opt::TAG_FREEZE_ERR));

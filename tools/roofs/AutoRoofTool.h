@@ -57,7 +57,7 @@ int ActivateRoofSelTool(st_LWMeshEditTool& record, const char* (*build)(void*, s
 enum : unsigned long { ROOF_ID_SURFACE = 0x8402, ROOF_ID_GROUND = 0x8403 };
 // The value of the surface or the ground viewport; null for any other id.
 void* GetRoofSelValue(st_RoofSelData& d, unsigned long id);
-// The surface chosen or the ground axis set as AutoRoofAxisCode reads it; false for any other id.
+// The surface chosen or the ground axis set as GroundAxisCode reads it; false for any other id.
 bool SetRoofSelValue(st_RoofSelData& d, unsigned long id, const void* value);
 // A roof panel of the control and data rows, with the surface popup and the ground viewport's
 // items and divider as hints.

@@ -3,6 +3,7 @@
 #include "document/GObj.h"
 #include "document/SceneHolders.h"
 #include "host/LwElements.h"
+#include "math/CSys.h"
 #include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/ExtendRoofObj.h"
 #include "view/LwViewport.h"
@@ -44,7 +45,7 @@ const char* BuildExtendRoof(void* inst, st_MeshEditOp* op) {
     ExtendRoofObj& roof = *d.roof;
     roof.ResetGeom();
     CSys<double> ground;
-    ground.AllocPAxisLeft(AutoRoofAxisCode(d.axis));
+    ground.AllocPAxisLeft(GroundAxisCode(d.axis));
     DynamicArray<int> taken;
     roof.AllocExtendRoof(taken, *d.source, roof.Extend(), roof.Thickness(), roof.Reduce(), ground);
     if (roof.polys.pols.count > 0) {

@@ -12,6 +12,7 @@
 #include "document/Wrap.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanStrItems.h"
+#include "math/CSys.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -107,7 +108,7 @@ CSys<double> PortAxisGround(const HCell* data, int axisTag) {
   const PortAxisOpt* axis = data ? TagValueAs<PortAxisOpt>(*data, axisTag) : nullptr;
   const Tag* a = axis ? axis->TagAt(0) : nullptr;
   CSys<double> ground;
-  ground.AllocPAxisLeft(AutoRoofAxisCode(a ? a->Int() : 1));
+  ground.AllocPAxisLeft(GroundAxisCode(a ? a->Int() : 1));
   return ground;
 }
 

@@ -79,7 +79,7 @@ class RoofObjBase : public BoolObj {
 // ---- the roofs rebuilt from their parent node (automatic and extended roof) ----
 
 // The frame of the ground axis code kept in data's PortAxisOpt at tag axisTag, the code read as
-// AutoRoofAxisCode reads it (Top without a code).
+// GroundAxisCode reads it (Top without a code).
 CSys<double> PortAxisGround(const HCell* data, int axisTag);
 
 // The start of obj's rebuild as a scene node: nothing unless obj is dirty and has a node; then

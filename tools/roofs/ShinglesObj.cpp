@@ -14,6 +14,7 @@
 #include "document/Wrap.h"
 #include "host/LwSysIO.h"
 #include "host/panel/PanStrItems.h"
+#include "math/CSys.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tools/architecture/ArchOpt.h"
@@ -492,7 +493,7 @@ void ShinglesObj::AllocShingles(Wrap& w) {
   const LibOpt* o = presets ? presets->LOptP() : nullptr;
   w.SetNodeName(DynamicString<char>(o && o->File().Text() ? o->File().Text() : ""));
   CSys<double> ground, frame;
-  ground.AllocPAxisLeft(AutoRoofAxisCode(PortAxis()));
+  ground.AllocPAxisLeft(GroundAxisCode(PortAxis()));
   w.GetPlatfObjCSys().CalcCSysWorldToCs(frame, ground);
   RoofShapes shapes(*this);
   builder.BuildShingles(polys, frame, preset, shapes, BUILD_TOL, nullptr);

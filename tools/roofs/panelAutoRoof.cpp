@@ -11,6 +11,7 @@
 #include "host/LwGlobal.h"
 #include "hostsdk/globals.h"
 #include "math/Angles.h"
+#include "math/CSys.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/library/CShapeLibrary.h"
@@ -78,7 +79,7 @@ bool SetRoofSelValue(st_RoofSelData& d, unsigned long id, const void* value) {
     return true;
   }
   if (id == ROOF_ID_GROUND) {
-    if (value) d.axis = AutoRoofAxisCode(*static_cast<const int*>(value));
+    if (value) d.axis = GroundAxisCode(*static_cast<const int*>(value));
     return true;
   }
   return false;

@@ -10,6 +10,7 @@
 #include "geometry/curves/Cur.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
+#include "math/CSys.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
@@ -163,7 +164,7 @@ void BuildEdgToRailing(st_EdgToRailingData& d, st_MeshEditOp* op) {
   const RailingOpt* opt = StairOptCell<RailingOpt>("Railing");
   if (opt && tool.zones.count > 0) {
     const Tag* stored = StairGroundAxisTag();
-    const e_PAxis axis = EdgeStairAxis(stored ? stored->Int() : 1);
+    const e_PAxis axis = GroundAxisCode(stored ? stored->Int() : 1);
     Container<RailChain> groups;
     for (int i = 0; i < tool.zones.count; ++i) {
       auto* group = new RailChain();

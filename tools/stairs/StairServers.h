@@ -78,9 +78,6 @@ void BuildLineStair(st_LineStairData& d, st_MeshEditOp* op);
 void BuildArcStair(st_ArcStairData& d, st_MeshEditOp* op);
 void BuildSpiralStair(st_SpiralStairData& d, st_MeshEditOp* op);
 void BuildEdgToStair(st_EdgToStairData& d, st_MeshEditOp* op);
-// The ground axis of the edge stair from a stored "PickPortAxis": (value + 8) mod 8, a result
-// that names no principal axis (a free view, or a value below -8) read as 1, the top view.
-int EdgeStairAxis(int stored);
 
 int Activate_w_LineStairTool(int version, HostGlobalFunc global, void* local, void* serverData);
 int Activate_w_ArcStairTool(int version, HostGlobalFunc global, void* local, void* serverData);

@@ -12,6 +12,7 @@
 #include "host/HostState.h"
 #include "host/LwElements.h"
 #include "hostsdk/globals.h"
+#include "math/CSys.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -314,12 +315,6 @@ void BuildSpiralStair(st_SpiralStairData& d, st_MeshEditOp*) {
   d.test = 0;
 }
 
-int EdgeStairAxis(int stored) {
-  // (stored + 8) mod 8 as a mathematical remainder, without the sum's overflow.
-  const int axis = (stored % 8 + 8) % 8;
-  return axis >= 0 && axis <= 5 ? axis : 1;
-}
-
 void BuildEdgToStair(st_EdgToStairData& d, st_MeshEditOp* op) {
   using namespace stair_tools_detail;
   SegTool& tool = *d.tool.object;
@@ -327,7 +322,7 @@ void BuildEdgToStair(st_EdgToStairData& d, st_MeshEditOp* op) {
   GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
   const HCell* pick = g ? TagValueAs<HCell>(g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS)) : nullptr;
   const Tag* stored = pick ? pick->TagAt(0) : nullptr;
-  const e_PAxis axis = EdgeStairAxis(stored ? stored->Int() : 1);
+  const e_PAxis axis = GroundAxisCode(stored ? stored->Int() : 1);
   Tag* force = StairsTag(StairsOpt::TAG_FORCE_HEIGHT);
   BoolCell* forceCell = TagValueAs<BoolCell>(force);
   if (StairsInt(StairsOpt::TAG_AUTO_HEIGHT) != 0) {

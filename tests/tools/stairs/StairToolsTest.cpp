@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -218,15 +217,6 @@ TEST_F(StairTools, SpiralEndRadiusIsRadiusTimesScale) {
   EXPECT_NEAR(hi, 2, 0.01);
   EXPECT_NEAR(lo, 1, 0.01);
   t.End(0);
-}
-
-TEST_F(StairTools, EdgeStairAxisFoldsIntoTheSixViews) {
-  struct Case {
-    int stored, axis;
-  };
-  for (const Case& c : {Case{0, 0}, Case{5, 5}, Case{-1, 1}, Case{-3, 5}, Case{6, 1}, Case{7, 1}, Case{-9, 1}, Case{13, 5},
-                        Case{-11, 5}, Case{INT_MAX, 1}, Case{INT_MIN, 0}})
-    EXPECT_EQ(EdgeStairAxis(c.stored), c.axis) << c.stored;
 }
 
 // Two flat squares, the second 1 higher and 1 further along z: the stair runs between their
