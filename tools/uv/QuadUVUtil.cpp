@@ -113,13 +113,7 @@ void QuadUVUtil::ModifyUV(SSlave<GObj> object, Wrap& node, const char* uvMapName
   map.pols.Reset();
   map.AddEmptyUVPolys(polys);
 
-  int applyMat = -1;
-  const BMaterial* apply = Material(TAG_APPLY_MAT);
-  if (Flag(TAG_APPLY) && apply && *apply->NameP()) {
-    CMaterial m;
-    static_cast<StringCell&>(m) = *apply;
-    applyMat = o->store->AddMatUniq(m, 4);
-  }
+  const int applyMat = ApplyMatIndex(*o);
   const PopupUvSize* size = TagValueAs<PopupUvSize>(CsTool::ExTagTarget(*this, TAG_SIZE));
   st_UV_OPTIONS uv{};
   uv.Active = 1;
@@ -132,14 +126,7 @@ void QuadUVUtil::ModifyUV(SSlave<GObj> object, Wrap& node, const char* uvMapName
   MapQuadGridUV(map, mapped, tool->grid, polys, uv, orient ? orient->Int() : 0, QuadOptInt(QuadUVOpt::TAG_FLIP_U),
                 QuadOptInt(QuadUVOpt::TAG_FLIP_V), 0);
 
-  for (int j = 0; j < mapped.count; ++j) o->store->Remove(polys.pols.items[mapped.items[j]]->elem);
-  if (applyMat >= 0)
-    for (int j = 0; j < mapped.count; ++j) {
-      Pol& pol = *polys.pols.items[mapped.items[j]];
-      pol.elem = -1;
-      pol.mat = applyMat;
-    }
-  o->store->WritePolys(polys.pols, polys.uvMaps, &mapped);
+  RewriteMapped(*o, polys, mapped, applyMat);
 }
 
 // ---------------------------------------------------------------- the description
@@ -155,21 +142,6 @@ TagPath QuadOptPath(int tag, const char* name, unsigned long long key) {
   return path;
 }
 
-TagPath QuadUtilSizePath(int tag, const char* name, unsigned long long key) {
-  TagPath path;
-  path.AddItem(Opt::SKEY, Opt::TAG_UTIL_UV, UVUtilOpt::SKEY, "UtilUV");
-  path.AddItem(UVUtilOpt::SKEY, UVUtilOpt::TAG_UV_SIZE, PopupUvSize::SKEY, "UvSize");
-  if (tag < 0) {
-    path.finalName = "UvSize";
-    path.SetStringPath("Opt", Opt::SKEY, "UtilUV", UVUtilOpt::SKEY, "UvSize", PopupUvSize::SKEY);
-    return path;
-  }
-  path.AddItem(PopupUvSize::SKEY, tag, key, name);
-  path.finalName = name;
-  path.SetStringPath("Opt", Opt::SKEY, "UtilUV", UVUtilOpt::SKEY, "UvSize", PopupUvSize::SKEY, name, key);
-  return path;
-}
-
 void FillStretchU(TagPath& path) { path.Copy(QuadOptPath(QuadUVOpt::TAG_STRETCH_U, "StretchU", IntCell::SKEY)); }
 void FillStretchV(TagPath& path) { path.Copy(QuadOptPath(QuadUVOpt::TAG_STRETCH_V, "StretchV", IntCell::SKEY)); }
 bool NotStretchedU(NumPanel& panel) { return PathInt(panel, &FillStretchU, 0) == 0; }
@@ -182,10 +154,10 @@ void DescribeQuadUVUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
   const ConditionWrapper always;
   UVUtil::AddUvMatPanel(panel, gen, false);
   panel.AddGroup(gen, TagPath(), true, "Quad UV", true);
-  panel.AddPopupCellControl(gen, QuadUtilSizePath(-1, nullptr, 0), "", always);
-  panel.AddDblControl(gen, QuadUtilSizePath(RectToolSize::TAG_X, "X", DistCell::SKEY), UNIT_TYPE_DIST,
+  panel.AddPopupCellControl(gen, UVUtil::UvSizePath(-1, nullptr, 0), "", always);
+  panel.AddDblControl(gen, UVUtil::UvSizePath(RectToolSize::TAG_X, "X", DistCell::SKEY), UNIT_TYPE_DIST,
                       DblParamCell(0, -DBL_MAX, DBL_MAX), "Size U", When(&NotStretchedU));
-  panel.AddDblControl(gen, QuadUtilSizePath(RectToolSize::TAG_Y, "Y", DistCell::SKEY), UNIT_TYPE_DIST,
+  panel.AddDblControl(gen, UVUtil::UvSizePath(RectToolSize::TAG_Y, "Y", DistCell::SKEY), UNIT_TYPE_DIST,
                       DblParamCell(0, -DBL_MAX, DBL_MAX), "Size V", When(&NotStretchedV));
   panel.AddBoolControl(gen, QuadOptPath(QuadUVOpt::TAG_STRETCH_U, "StretchU", IntCell::SKEY), "Stretch U", always);
   panel.AddBoolControl(gen, QuadOptPath(QuadUVOpt::TAG_STRETCH_V, "StretchV", IntCell::SKEY), "Stretch V", always);

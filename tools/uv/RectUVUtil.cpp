@@ -207,13 +207,7 @@ void RectUVUtil::ModifyUV(SSlave<GObj> object, Wrap& node, const char* uvMapName
   map.pols.Reset();
   map.AddEmptyUVPolys(polys);
 
-  int applyMat = -1;
-  const BMaterial* apply = Material(TAG_APPLY_MAT);
-  if (Flag(TAG_APPLY) && apply && *apply->NameP()) {
-    CMaterial m;
-    static_cast<StringCell&>(m) = *apply;
-    applyMat = o->store->AddMatUniq(m, 4);
-  }
+  const int applyMat = ApplyMatIndex(*o);
   const BMaterial* only = Material(TAG_ONLY_MAT);
   const int filter = Flag(TAG_ONLY) && only && *only->NameP() ? FirstEqualMaterial(*o->store, *only) : -1;
 
@@ -260,14 +254,7 @@ void RectUVUtil::ModifyUV(SSlave<GObj> object, Wrap& node, const char* uvMapName
     }
   }
 
-  for (int j = 0; j < mapped.count; ++j) o->store->Remove(polys.pols.items[mapped.items[j]]->elem);
-  if (applyMat >= 0)
-    for (int j = 0; j < mapped.count; ++j) {
-      Pol& pol = *polys.pols.items[mapped.items[j]];
-      pol.elem = -1;
-      pol.mat = applyMat;
-    }
-  o->store->WritePolys(polys.pols, polys.uvMaps, &mapped);
+  RewriteMapped(*o, polys, mapped, applyMat);
 }
 
 // ---------------------------------------------------------------- the description
@@ -280,22 +267,6 @@ TagPath RectOptPath(int tag, const char* name, unsigned long long key) {
   path.AddItem(RectUVOpt::SKEY, tag, key, name);
   path.finalName = name;
   path.SetStringPath("Opt", Opt::SKEY, "RectUV", RectUVOpt::SKEY, name, key);
-  return path;
-}
-
-TagPath UtilUvSizePath(int tag, const char* name, unsigned long long key) {
-  TagPath path;
-  path.AddItem(Opt::SKEY, Opt::TAG_UTIL_UV, UVUtilOpt::SKEY, "UtilUV");
-  if (tag < 0) {
-    path.AddItem(UVUtilOpt::SKEY, UVUtilOpt::TAG_UV_SIZE, PopupUvSize::SKEY, "UvSize");
-    path.finalName = "UvSize";
-    path.SetStringPath("Opt", Opt::SKEY, "UtilUV", UVUtilOpt::SKEY, "UvSize", PopupUvSize::SKEY);
-    return path;
-  }
-  path.AddItem(UVUtilOpt::SKEY, UVUtilOpt::TAG_UV_SIZE, PopupUvSize::SKEY, "UvSize");
-  path.AddItem(PopupUvSize::SKEY, tag, key, name);
-  path.finalName = name;
-  path.SetStringPath("Opt", Opt::SKEY, "UtilUV", UVUtilOpt::SKEY, "UvSize", PopupUvSize::SKEY, name, key);
   return path;
 }
 
@@ -337,10 +308,10 @@ void DescribeRectUVUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
   rectMode.SetStringPath("RectTool", RectTool::SKEY, "Mode", ec_TRectMode::SKEY);
   panel.AddEnumControl(gen, rectMode, ENUM_CONTROL_INDEX, PanStrItems(3, "Center", "Corner", "Rotate"), "Rect Mode",
                        always);
-  panel.AddPopupCellControl(gen, UtilUvSizePath(-1, nullptr, 0), "", always);
-  panel.AddDblControl(gen, UtilUvSizePath(RectToolSize::TAG_X, "X", DistCell::SKEY), UNIT_TYPE_DIST,
+  panel.AddPopupCellControl(gen, UVUtil::UvSizePath(-1, nullptr, 0), "", always);
+  panel.AddDblControl(gen, UVUtil::UvSizePath(RectToolSize::TAG_X, "X", DistCell::SKEY), UNIT_TYPE_DIST,
                       DblParamCell(0, -DBL_MAX, DBL_MAX), "Size U", always);
-  panel.AddDblControl(gen, UtilUvSizePath(RectToolSize::TAG_Y, "Y", DistCell::SKEY), UNIT_TYPE_DIST,
+  panel.AddDblControl(gen, UVUtil::UvSizePath(RectToolSize::TAG_Y, "Y", DistCell::SKEY), UNIT_TYPE_DIST,
                       DblParamCell(0, -DBL_MAX, DBL_MAX), "Size V", always);
   panel.AddSeparator(gen);
   panel.AddBoolControl(gen, ShowDimPath(), "Show Dimension", always);

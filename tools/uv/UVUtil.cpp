@@ -12,7 +12,9 @@
 #include "document/Wrap.h"
 #include "host/LwSysIO.h"
 #include "host/panel/NumPanel.h"
+#include "mesh/Elements.h"
 #include "mesh/Material.h"
+#include "mesh/Polys.h"
 #include "mesh/quad/QuadElem.h"
 #include "options/Opt.h"
 #include "tools/framework/CsTool.h"
@@ -342,4 +344,38 @@ void UVUtil::IniUtilPanel(CsTool* tool, NumPanel& description) {
   }
   if (g_opt.object) pan->AddTagsRootPath(*g_opt.object, ROOT_PATH_SETTINGS);
   pan->Ini_DynNumPan_from_StatNumPan(description);
+}
+
+TagPath UVUtil::UvSizePath(int tag, const char* name, unsigned long long key) {
+  TagPath path;
+  path.AddItem(Opt::SKEY, Opt::TAG_UTIL_UV, UVUtilOpt::SKEY, "UtilUV");
+  path.AddItem(UVUtilOpt::SKEY, UVUtilOpt::TAG_UV_SIZE, PopupUvSize::SKEY, "UvSize");
+  if (tag < 0) {
+    path.finalName = "UvSize";
+    path.SetStringPath("Opt", Opt::SKEY, "UtilUV", UVUtilOpt::SKEY, "UvSize", PopupUvSize::SKEY);
+    return path;
+  }
+  path.AddItem(PopupUvSize::SKEY, tag, key, name);
+  path.finalName = name;
+  path.SetStringPath("Opt", Opt::SKEY, "UtilUV", UVUtilOpt::SKEY, "UvSize", PopupUvSize::SKEY, name, key);
+  return path;
+}
+
+int UVUtil::ApplyMatIndex(GObj& o) const {
+  const BMaterial* apply = Material(TAG_APPLY_MAT);
+  if (!Flag(TAG_APPLY) || !apply || !*apply->NameP()) return -1;
+  CMaterial m;
+  static_cast<StringCell&>(m) = *apply;
+  return o.store->AddMatUniq(m, 4);
+}
+
+void UVUtil::RewriteMapped(GObj& o, Polys& polys, const DynamicArray<int>& mapped, int applyMat) {
+  for (int j = 0; j < mapped.count; ++j) o.store->Remove(polys.pols.items[mapped.items[j]]->elem);
+  if (applyMat >= 0)
+    for (int j = 0; j < mapped.count; ++j) {
+      Pol& pol = *polys.pols.items[mapped.items[j]];
+      pol.elem = -1;
+      pol.mat = applyMat;
+    }
+  o.store->WritePolys(polys.pols, polys.uvMaps, &mapped);
 }

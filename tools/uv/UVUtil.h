@@ -17,6 +17,7 @@ class BMaterial;
 class CsTool;
 class NumPanel;
 class Tag;
+class TagPath;
 struct s_PanGenHelper;
 
 inline constexpr const char* UV_UTIL_ERROR_TITLE = "Mesh is not editable!";
@@ -78,6 +79,8 @@ class UVUtil : public Util {
   // in a row (hidden when prefer is false), "Rescan Materials", then "UV Maps" with the map and
   // "Create UV Map".
   static void AddUvMatPanel(NumPanel& panel, s_PanGenHelper& gen, bool prefer);
+  // The options' "UtilUV" "UvSize" popup (tag < 0), or its row tag of that name and key.
+  static TagPath UvSizePath(int tag, const char* name, unsigned long long key);
 
   // ---- the list steps ----
   // The non-empty UV-map names of every node's input elements appended, each once, kept sorted.
@@ -98,6 +101,10 @@ class UVUtil : public Util {
   // A switch or material of the choices; null when missing.
   bool Flag(int tag) const;
   BMaterial* Material(int tag) const;
+  // The chosen "Apply" material added to the object's store once; -1 when not applying.
+  int ApplyMatIndex(GObj& o) const;
+  // The mapped polygons replace their elements, as new ones of the applied material when there is one.
+  static void RewriteMapped(GObj& o, Polys& polys, const DynamicArray<int>& mapped, int applyMat);
 };
 
 // Sent by "Create UV Map": the user names a new UV map.
