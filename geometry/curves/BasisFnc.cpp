@@ -278,9 +278,9 @@ void RatCurveDerivs(const Vec3<T>* A, const T* w, int d, Vec3<T>* C) {
 }
 
 template <class T, int N>
-void SegBasisDer<T, N>::Alloc(const BKnot<T>& U, T u) {
+void SegBasisDer<T, N>::AllocSpan(const BKnot<T>& U, T u, int s) {
   degree = U.degree;
-  span = U.FindSpan(u);
+  span = s;
   first = span - degree;
   for (int k = 0; k < N; ++k) rows[k].count = degree + 1;
   auto at = [&](int k, int j) -> T& { return rows[k].values[j]; };
@@ -339,8 +339,7 @@ inline void DerivP(Vec3<T>* out, Row&& row, const PntP<T>* P, int cc) {
 
 // The span, the unrolled table of degree P and the sums in one pass, the basis kept in locals.
 template <int P, class T, int N, class Pnt>
-inline void DerivAt(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts) {
-  const int span = U.FindSpan(u);
+inline void DerivAt(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts, int span) {
   T rows[N][4];
   DersBasisFast<P, N - 1>(span, u, U.items, [&](int k, int j) -> T& { return rows[k][j]; });
   auto row = [&](int k) -> const T* { return rows[k]; };
@@ -378,27 +377,43 @@ void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const Object
       out.items, [&](int k) -> const T* { return rows[k].values; }, P.items + first, rows[0].count);
 }
 
+namespace {
+
+// CalcDerivAt on the span s of u.
 template <class T, int N, class Pnt>
-void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
+inline void DerivAtSpan(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts, int s) {
   switch (U.degree) {
     case 1:
-      DerivAt<1, T, N>(out.items, U, u, pts.items);
+      DerivAt<1, T, N>(out.items, U, u, pts.items, s);
       return;
     case 2:
-      DerivAt<2, T, N>(out.items, U, u, pts.items);
+      DerivAt<2, T, N>(out.items, U, u, pts.items, s);
       return;
     case 3:
-      DerivAt<3, T, N>(out.items, U, u, pts.items);
+      DerivAt<3, T, N>(out.items, U, u, pts.items, s);
       return;
     default:
       break;
   }
   SegBasisDer<T, N> b;
-  b.Alloc(U, u);
+  b.AllocSpan(U, u, s);
   if constexpr (std::is_same_v<Pnt, PntPw<T>>)
     b.CalcDerivPw(out, pts);
   else
     b.CalcDerivP(out, pts);
+}
+
+}  // namespace
+
+template <class T, int N, class Pnt>
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
+  DerivAtSpan(out, U, u, pts, U.FindSpan(u));
+}
+
+template <class T, int N, class Pnt>
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts, int& span) {
+  span = U.FindSpanFrom(u, span);
+  DerivAtSpan(out, U, u, pts, span);
 }
 
 #define KELBO_BASIS_INSTANCES(T)                                                                            \
@@ -411,7 +426,14 @@ void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const 
   template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&); \
   template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&); \
   template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);  \
-  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);  \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&,   \
+                            int&);                                                                          \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&,   \
+                            int&);                                                                          \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&,    \
+                            int&);                                                                          \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&, int&);
 
 KELBO_BASIS_INSTANCES(double)
 KELBO_BASIS_INSTANCES(float)

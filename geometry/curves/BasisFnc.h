@@ -163,9 +163,13 @@ class SegBasis {
   int32_t span = 0;
   int32_t first = 0;
 
-  void Alloc(const BKnot<T>& U, T u) {
+  void Alloc(const BKnot<T>& U, T u) { AllocSpan(U, u, U.FindSpan(u)); }
+  // Alloc for a parameter at or after one whose span was from (BKnot::FindSpanFrom).
+  void AllocFrom(const BKnot<T>& U, T u, int from) { AllocSpan(U, u, U.FindSpanFrom(u, from)); }
+
+  void AllocSpan(const BKnot<T>& U, T u, int s) {
     degree = U.degree;
-    span = U.FindSpan(u);
+    span = s;
     first = span - degree;
     count = degree + 1;
     switch (degree) {
@@ -232,6 +236,10 @@ class SegBasis {
 // give, in one pass without the record.
 template <class T, int N, class Pnt>
 void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts);
+// The same along increasing parameters: span holds the span of the previous parameter (-1 at
+// the start) and receives this one's (BKnot::FindSpanFrom).
+template <class T, int N, class Pnt>
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts, int& span);
 
 template <class T, int N>
 class SegBasisDer {
@@ -245,7 +253,10 @@ class SegBasisDer {
   int32_t span = 0;
   int32_t first = 0;
 
-  void Alloc(const BKnot<T>& U, T u);
+  void Alloc(const BKnot<T>& U, T u) { AllocSpan(U, u, U.FindSpan(u)); }
+  // Alloc for a parameter at or after one whose span was from (BKnot::FindSpanFrom).
+  void AllocFrom(const BKnot<T>& U, T u, int from) { AllocSpan(U, u, U.FindSpanFrom(u, from)); }
+  void AllocSpan(const BKnot<T>& U, T u, int s);
   void CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntP<T>>& P) const;
   // out[0] the point, out[1] the first and out[2] the second derivative of the rational curve.
   void CalcDerivPw(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntPw<T>>& Pw) const;
