@@ -338,8 +338,23 @@ inline void DerivP(Vec3<T>* out, Row&& row, const PntP<T>* P, int cc) {
 }
 
 // The span, the unrolled table of degree P and the sums in one pass, the basis kept in locals.
+// DerivAtFrom is the same from the previous parameter's span. The two stay apart: a body they
+// shared was no longer inlined whole into either, and random parameters ran 5 to 35 % slower.
 template <int P, class T, int N, class Pnt>
-inline void DerivAt(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts, int span) {
+inline void DerivAtFrom(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts, int& from) {
+  const int span = from = U.FindSpanFrom(u, from);
+  T rows[N][4];
+  DersBasisFast<P, N - 1>(span, u, U.items, [&](int k, int j) -> T& { return rows[k][j]; });
+  auto row = [&](int k) -> const T* { return rows[k]; };
+  if constexpr (std::is_same_v<Pnt, PntPw<T>>)
+    DerivPw<P + 1, T, N>(out, row, pts + span - P, P + 1);
+  else
+    DerivP<P + 1, T, N>(out, row, pts + span - P, P + 1);
+}
+
+template <int P, class T, int N, class Pnt>
+inline void DerivAt(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts) {
+  const int span = U.FindSpan(u);
   T rows[N][4];
   DersBasisFast<P, N - 1>(span, u, U.items, [&](int k, int j) -> T& { return rows[k][j]; });
   auto row = [&](int k) -> const T* { return rows[k]; };
@@ -377,43 +392,51 @@ void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const Object
       out.items, [&](int k) -> const T* { return rows[k].values; }, P.items + first, rows[0].count);
 }
 
-namespace {
-
-// CalcDerivAt on the span s of u.
 template <class T, int N, class Pnt>
-inline void DerivAtSpan(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts, int s) {
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
   switch (U.degree) {
     case 1:
-      DerivAt<1, T, N>(out.items, U, u, pts.items, s);
+      DerivAt<1, T, N>(out.items, U, u, pts.items);
       return;
     case 2:
-      DerivAt<2, T, N>(out.items, U, u, pts.items, s);
+      DerivAt<2, T, N>(out.items, U, u, pts.items);
       return;
     case 3:
-      DerivAt<3, T, N>(out.items, U, u, pts.items, s);
+      DerivAt<3, T, N>(out.items, U, u, pts.items);
       return;
     default:
       break;
   }
   SegBasisDer<T, N> b;
-  b.AllocSpan(U, u, s);
+  b.Alloc(U, u);
   if constexpr (std::is_same_v<Pnt, PntPw<T>>)
     b.CalcDerivPw(out, pts);
   else
     b.CalcDerivP(out, pts);
 }
 
-}  // namespace
-
-template <class T, int N, class Pnt>
-void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
-  DerivAtSpan(out, U, u, pts, U.FindSpan(u));
-}
-
 template <class T, int N, class Pnt>
 void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts, int& span) {
-  span = U.FindSpanFrom(u, span);
-  DerivAtSpan(out, U, u, pts, span);
+  switch (U.degree) {
+    case 1:
+      DerivAtFrom<1, T, N>(out.items, U, u, pts.items, span);
+      return;
+    case 2:
+      DerivAtFrom<2, T, N>(out.items, U, u, pts.items, span);
+      return;
+    case 3:
+      DerivAtFrom<3, T, N>(out.items, U, u, pts.items, span);
+      return;
+    default:
+      break;
+  }
+  SegBasisDer<T, N> b;
+  b.AllocFrom(U, u, span);
+  span = b.span;
+  if constexpr (std::is_same_v<Pnt, PntPw<T>>)
+    b.CalcDerivPw(out, pts);
+  else
+    b.CalcDerivP(out, pts);
 }
 
 #define KELBO_BASIS_INSTANCES(T)                                                                            \
