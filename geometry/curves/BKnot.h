@@ -84,6 +84,21 @@ class BKnot : public DynamicArray<T> {
     return FindSpanAtEnd(u);
   }
 
+  // FindSpan(u) for a parameter at or after one whose span was from (-1 or any other value
+  // only costs the plain search): a walk of a few spans forward, whose branches a caller
+  // stepping along increasing parameters finds predictable. The random-parameter search above
+  // keeps no state: a remembered span there was measured slower.
+  int FindSpanFrom(T u, int from) const {
+    const int p = degree, K = count;
+    const T* k = items;
+    if (from >= p && from < K - p - 1 && k[from] <= u && u > k[p] && u < k[K - p - 1]) {
+      // u < k[K - p - 1] ends the walk inside the domain.
+      for (int s = from; s < from + kWalkSpans; ++s)
+        if (u < k[s + 1]) return s;
+    }
+    return FindSpan(u);
+  }
+
   void AllocDefKnot(int p, e_KnotType type, int n);
   // Averaged knots for interpolating n points; p <= 0 chooses 1, 2 or 3 by the point count.
   // Closed: params hold n + start + end + 1 values starting at 0, the last closing the loop.
@@ -135,6 +150,8 @@ class BKnot : public DynamicArray<T> {
   // sequential parameters).
   static constexpr int kCountSpans = 4;
   static constexpr int kHalveSpans = 24;
+  // Spans FindSpanFrom walks before it searches.
+  static constexpr int kWalkSpans = 4;
 
   // FindSpan at or beyond a domain end, and for a parameter that compares with nothing (NaN).
   int FindSpanAtEnd(T u) const {

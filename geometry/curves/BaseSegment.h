@@ -119,6 +119,12 @@ class BaseSegment {
   virtual void CalcTan(BRay<T>& r, T t) const = 0;
   virtual void CalcDer(BRay<T>&, T) const {}
   virtual void CalcAcc(BRay<T>&, T) const {}
+  // The same along increasing parameters: span carries the knot span from one call to the next
+  // (-1 at the start), so the search walks on from there; the same results to the last bit.
+  virtual void CalcPntNext(Vec3<T>& p, T t, int& /*span*/) const { CalcPnt(p, t); }
+  virtual void CalcTanNext(BRay<T>& r, T t, int& /*span*/) const { CalcTan(r, t); }
+  virtual void CalcDerNext(BRay<T>& r, T t, int& /*span*/) const { CalcDer(r, t); }
+  virtual void CalcAccNext(BRay<T>& r, T t, int& /*span*/) const { CalcAcc(r, t); }
   virtual void CalcCP(Vec3<T>& p, int i) const = 0;
   virtual void CalcPw4(Vec4<T>& p, int i) const = 0;
   virtual void CalcKnot(BKnot<T>& k) const = 0;

@@ -278,9 +278,9 @@ void RatCurveDerivs(const Vec3<T>* A, const T* w, int d, Vec3<T>* C) {
 }
 
 template <class T, int N>
-void SegBasisDer<T, N>::Alloc(const BKnot<T>& U, T u) {
+void SegBasisDer<T, N>::AllocSpan(const BKnot<T>& U, T u, int s) {
   degree = U.degree;
-  span = U.FindSpan(u);
+  span = s;
   first = span - degree;
   for (int k = 0; k < N; ++k) rows[k].count = degree + 1;
   auto at = [&](int k, int j) -> T& { return rows[k].values[j]; };
@@ -338,6 +338,20 @@ inline void DerivP(Vec3<T>* out, Row&& row, const PntP<T>* P, int cc) {
 }
 
 // The span, the unrolled table of degree P and the sums in one pass, the basis kept in locals.
+// DerivAtFrom is the same from the previous parameter's span. The two stay apart: a body they
+// shared was no longer inlined whole into either, and random parameters ran 5 to 35 % slower.
+template <int P, class T, int N, class Pnt>
+inline void DerivAtFrom(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts, int& from) {
+  const int span = from = U.FindSpanFrom(u, from);
+  T rows[N][4];
+  DersBasisFast<P, N - 1>(span, u, U.items, [&](int k, int j) -> T& { return rows[k][j]; });
+  auto row = [&](int k) -> const T* { return rows[k]; };
+  if constexpr (std::is_same_v<Pnt, PntPw<T>>)
+    DerivPw<P + 1, T, N>(out, row, pts + span - P, P + 1);
+  else
+    DerivP<P + 1, T, N>(out, row, pts + span - P, P + 1);
+}
+
 template <int P, class T, int N, class Pnt>
 inline void DerivAt(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts) {
   const int span = U.FindSpan(u);
@@ -401,6 +415,30 @@ void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const 
     b.CalcDerivP(out, pts);
 }
 
+template <class T, int N, class Pnt>
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts, int& span) {
+  switch (U.degree) {
+    case 1:
+      DerivAtFrom<1, T, N>(out.items, U, u, pts.items, span);
+      return;
+    case 2:
+      DerivAtFrom<2, T, N>(out.items, U, u, pts.items, span);
+      return;
+    case 3:
+      DerivAtFrom<3, T, N>(out.items, U, u, pts.items, span);
+      return;
+    default:
+      break;
+  }
+  SegBasisDer<T, N> b;
+  b.AllocFrom(U, u, span);
+  span = b.span;
+  if constexpr (std::is_same_v<Pnt, PntPw<T>>)
+    b.CalcDerivPw(out, pts);
+  else
+    b.CalcDerivP(out, pts);
+}
+
 #define KELBO_BASIS_INSTANCES(T)                                                                            \
   template void BasisFun(int, T, const BKnot<T>&, T&);                                                      \
   template void DersBasisFuns(int, T, int, const BKnot<T>&, DynamicGrid<T>&);                               \
@@ -411,7 +449,14 @@ void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const 
   template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&); \
   template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&); \
   template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);  \
-  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&);  \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&,   \
+                            int&);                                                                          \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntPw<T>>&,   \
+                            int&);                                                                          \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 2, 2>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&,    \
+                            int&);                                                                          \
+  template void CalcDerivAt(StaticArray<Vec3<T>, 3, 3>&, const BKnot<T>&, T, const ObjectArray<PntP<T>>&, int&);
 
 KELBO_BASIS_INSTANCES(double)
 KELBO_BASIS_INSTANCES(float)

@@ -30,8 +30,10 @@ struct Lanes2<float> {
 };
 
 // q[i] = n[i] / d[i] for i < M.
+// The small steps of evaluation are always inlined: left to the compiler, they became calls as
+// soon as their unit grew, measured up to 25 % slower on first derivatives.
 template <int M, class T>
-inline void DivBatch(T* q, const T* n, const T* d) {
+[[gnu::always_inline]] inline void DivBatch(T* q, const T* n, const T* d) {
   using V = typename Lanes2<T>::V;
   int i = 0;
   for (; i + 1 < M; i += 2) {
@@ -47,7 +49,7 @@ inline void DivBatch(T* q, const T* n, const T* d) {
 // sum values[j] * Pw[j], accumulated from zero in ascending j; SumPw2 gives them as (x, y) and
 // (z, w) pairs.
 template <int CC, class T>
-inline void SumPw2(const T* values, const PntPw<T>* Pw, int cc, typename Lanes2<T>::V& xy,
+[[gnu::always_inline]] inline void SumPw2(const T* values, const PntPw<T>* Pw, int cc, typename Lanes2<T>::V& xy,
                    typename Lanes2<T>::V& zw) {
   using V = typename Lanes2<T>::V;
   if constexpr (CC > 0) cc = CC;
@@ -74,12 +76,12 @@ inline void SumPw(const T* values, const PntPw<T>* Pw, int cc, T& x, T& y, T& z,
 // degree j) by the operations of BasisFuns: BasisDen the differences, BasisCombine the new
 // column from the quotients temp[r] = col[4(J - 1) + r] / den[4J + r].
 template <int J, class T>
-inline void BasisDen(T* den, const T* left, const T* right) {
+[[gnu::always_inline]] inline void BasisDen(T* den, const T* left, const T* right) {
   for (int r = 0; r < J; ++r) den[4 * J + r] = right[r + 1] + left[J - r];
 }
 
 template <int J, class T>
-inline void BasisCombine(T* col, const T* left, const T* right, const T* temp) {
+[[gnu::always_inline]] inline void BasisCombine(T* col, const T* left, const T* right, const T* temp) {
   T saved = T(0);
   for (int r = 0; r < J; ++r) {
     col[4 * J + r] = saved + right[r + 1] * temp[r];
@@ -90,7 +92,7 @@ inline void BasisCombine(T* col, const T* left, const T* right, const T* temp) {
 
 // Degree J >= 2 with its quotients paired.
 template <int J, class T>
-inline void BasisStage(T* col, const T* den, const T* left, const T* right) {
+[[gnu::always_inline]] inline void BasisStage(T* col, const T* den, const T* left, const T* right) {
   T temp[J];
   DivBatch<J>(temp, col + 4 * (J - 1), den + 4 * J);
   BasisCombine<J>(col, left, right, temp);
@@ -163,9 +165,13 @@ class SegBasis {
   int32_t span = 0;
   int32_t first = 0;
 
-  void Alloc(const BKnot<T>& U, T u) {
+  void Alloc(const BKnot<T>& U, T u) { AllocSpan(U, u, U.FindSpan(u)); }
+  // Alloc for a parameter at or after one whose span was from (BKnot::FindSpanFrom).
+  void AllocFrom(const BKnot<T>& U, T u, int from) { AllocSpan(U, u, U.FindSpanFrom(u, from)); }
+
+  void AllocSpan(const BKnot<T>& U, T u, int s) {
     degree = U.degree;
-    span = U.FindSpan(u);
+    span = s;
     first = span - degree;
     count = degree + 1;
     switch (degree) {
@@ -232,6 +238,10 @@ class SegBasis {
 // give, in one pass without the record.
 template <class T, int N, class Pnt>
 void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts);
+// The same along increasing parameters: span holds the span of the previous parameter (-1 at
+// the start) and receives this one's (BKnot::FindSpanFrom).
+template <class T, int N, class Pnt>
+void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts, int& span);
 
 template <class T, int N>
 class SegBasisDer {
@@ -245,7 +255,10 @@ class SegBasisDer {
   int32_t span = 0;
   int32_t first = 0;
 
-  void Alloc(const BKnot<T>& U, T u);
+  void Alloc(const BKnot<T>& U, T u) { AllocSpan(U, u, U.FindSpan(u)); }
+  // Alloc for a parameter at or after one whose span was from (BKnot::FindSpanFrom).
+  void AllocFrom(const BKnot<T>& U, T u, int from) { AllocSpan(U, u, U.FindSpanFrom(u, from)); }
+  void AllocSpan(const BKnot<T>& U, T u, int s);
   void CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntP<T>>& P) const;
   // out[0] the point, out[1] the first and out[2] the second derivative of the rational curve.
   void CalcDerivPw(StaticArray<Vec3<T>, N, N>& out, const ObjectArray<PntPw<T>>& Pw) const;

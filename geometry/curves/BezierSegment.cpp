@@ -206,6 +206,16 @@ void BezierSegment<T>::CalcAcc(BRay<T>& r, T t) const {
   this->template CalcDerRay<3>(r, t);
 }
 
+template <class T>
+void BezierSegment<T>::CalcTanNext(BRay<T>& r, T t, int& span) const {
+  this->template CalcDerRay<2>(r, t, span);
+}
+
+template <class T>
+void BezierSegment<T>::CalcAccNext(BRay<T>& r, T t, int& span) const {
+  this->template CalcDerRay<3>(r, t, span);
+}
+
 // ---- tests ----
 
 template <class T>

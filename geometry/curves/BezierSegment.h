@@ -84,6 +84,9 @@ class BezierSegment : public KnotSegment<T, PntP<T>, BezierSegment<T>> {
   void CalcTan(BRay<T>& r, T t) const override;
   void CalcDer(BRay<T>& r, T t) const override { CalcTan(r, t); }
   void CalcAcc(BRay<T>& r, T t) const override;
+  void CalcTanNext(BRay<T>& r, T t, int& span) const override;
+  void CalcDerNext(BRay<T>& r, T t, int& span) const override { CalcTanNext(r, t, span); }
+  void CalcAccNext(BRay<T>& r, T t, int& span) const override;
   void CalcCP(Vec3<T>& p, int k) const override { p = cp.items[k].pos; }
   void CalcPw4(Vec4<T>& p, int k) const override { p = cp.items[k].CalcPw4(); }
   void CalcKnot(BKnot<T>& k) const override {

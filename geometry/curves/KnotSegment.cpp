@@ -174,6 +174,18 @@ void KnotSegment<T, P, D>::CalcPnt(Vec3<T>& p, T t) const {
 }
 
 template <class T, class P, class D>
+void KnotSegment<T, P, D>::CalcPntNext(Vec3<T>& p, T t, int& span) const {
+  if (!IsEvaluable()) {
+    p = Vec3<T>();
+    return;
+  }
+  SegBasis<T> b;
+  b.AllocFrom(knot, t, span);
+  span = b.span;
+  b.CalcPnt(p, cp);
+}
+
+template <class T, class P, class D>
 void KnotSegment<T, P, D>::CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const {
   if (!IsEvaluable()) {
     p = Vec3<T>();
@@ -191,6 +203,19 @@ void KnotSegment<T, P, D>::CalcDerRay(BRay<T>& r, T t) const {
   }
   StaticArray<Vec3<T>, N, N> out;
   CalcDerivAt(out, knot, t, cp);
+  r.origin = out[0];
+  r.dir = out[N - 1];
+}
+
+template <class T, class P, class D>
+template <int N>
+void KnotSegment<T, P, D>::CalcDerRay(BRay<T>& r, T t, int& span) const {
+  if (!IsEvaluable()) {
+    r.origin = r.dir = Vec3<T>();
+    return;
+  }
+  StaticArray<Vec3<T>, N, N> out;
+  CalcDerivAt(out, knot, t, cp, span);
   r.origin = out[0];
   r.dir = out[N - 1];
 }
@@ -299,7 +324,9 @@ T KnotSegment<T, P, D>::EndT() const {
 #define KELBO_KNOT_SEGMENT(T, P, D)                                          \
   template class KnotSegment<T, P, D>;                                       \
   template void KnotSegment<T, P, D>::CalcDerRay<2>(BRay<T> & r, T t) const; \
-  template void KnotSegment<T, P, D>::CalcDerRay<3>(BRay<T> & r, T t) const;
+  template void KnotSegment<T, P, D>::CalcDerRay<3>(BRay<T> & r, T t) const; \
+  template void KnotSegment<T, P, D>::CalcDerRay<2>(BRay<T> & r, T t, int& span) const; \
+  template void KnotSegment<T, P, D>::CalcDerRay<3>(BRay<T> & r, T t, int& span) const;
 KELBO_KNOT_SEGMENT(double, PntP<double>, BezierSegment<double>)
 KELBO_KNOT_SEGMENT(float, PntP<float>, BezierSegment<float>)
 KELBO_KNOT_SEGMENT(double, PntPw<double>, NurbsSegment<double>)

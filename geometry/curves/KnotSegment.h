@@ -54,6 +54,7 @@ class KnotSegment : public BaseSegment<T> {
 
   // ---- evaluation ----
   void CalcPnt(Vec3<T>& p, T t) const override;
+  void CalcPntNext(Vec3<T>& p, T t, int& span) const override;
   void CalcIsoPnt(Vec3<T>& p, const PntTopo& tp) const override;
 
   // ---- searches ----
@@ -124,5 +125,8 @@ class KnotSegment : public BaseSegment<T> {
   // cannot be evaluated.
   template <int N>
   void CalcDerRay(BRay<T>& r, T t) const;
+  // CalcDerRay along increasing parameters (CalcDerNext).
+  template <int N>
+  void CalcDerRay(BRay<T>& r, T t, int& span) const;
   const D& Self() const { return static_cast<const D&>(*this); }
 };

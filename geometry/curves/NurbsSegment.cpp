@@ -306,6 +306,22 @@ void NurbsSegment<T>::CalcAcc(BRay<T>& r, T t) const {
 }
 
 template <class T>
+void NurbsSegment<T>::CalcTanNext(BRay<T>& r, T t, int& span) const {
+  CalcDerNext(r, t, span);
+  r.dir.Normalize();
+}
+
+template <class T>
+void NurbsSegment<T>::CalcDerNext(BRay<T>& r, T t, int& span) const {
+  this->template CalcDerRay<2>(r, t, span);
+}
+
+template <class T>
+void NurbsSegment<T>::CalcAccNext(BRay<T>& r, T t, int& span) const {
+  this->template CalcDerRay<3>(r, t, span);
+}
+
+template <class T>
 void NurbsSegment<T>::CalculatePw_CS(Vec4<T>& out, int i, const CSys<T>& cs) const {
   Vec3<T> q;
   cs.CalcPntWorldToCs(q, cp.items[i].CalcCp());

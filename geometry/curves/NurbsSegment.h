@@ -98,6 +98,9 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
   void CalcTan(BRay<T>& r, T t) const override;
   void CalcDer(BRay<T>& r, T t) const override;
   void CalcAcc(BRay<T>& r, T t) const override;
+  void CalcTanNext(BRay<T>& r, T t, int& span) const override;
+  void CalcDerNext(BRay<T>& r, T t, int& span) const override;
+  void CalcAccNext(BRay<T>& r, T t, int& span) const override;
   void CalcCP(Vec3<T>& p, int i) const override { cp.items[i].CalcCp(p); }
   void CalcPw4(Vec4<T>& p, int i) const override { p = cp.items[i].pw; }
   void CalcKnot(BKnot<T>& k) const override { k = knot; }

@@ -46,8 +46,9 @@ void NurbsSegment<T>::CreateRail(Container<DynamicArray<CSys<T>>>& out, const Co
     ts.count = 0;
     s.IterateIsoT(ts, d, false);
     auto* frames = new DynamicArray<CSys<T>>();
+    int span = -1;
     for (int j = 0; j < ts.count; ++j) {
-      s.CalcTan(ray, ts.items[j]);
+      s.CalcTanNext(ray, ts.items[j], span);
       CSys<T> f;
       f.O = ray.origin;
       f.K = -ray.dir;

@@ -139,14 +139,16 @@ void BaseSegment<T>::DivideCurve(Container<BaseSegment>& out, const Container<Se
     for (int k = 0; k < n; ++k) ts.Add(params.items[k], n + 2);
     ts.Add(EndT(), n + 2);
     BRay<T> r0, r1;
-    CalcTan(r0, ts.items[0]);
+    // One span carried through: each tangent's parameter follows the inner points before it.
+    int span = -1;
+    CalcTanNext(r0, ts.items[0], span);
     for (int k = 0; k <= n; ++k) {
-      CalcTan(r1, ts.items[k + 1]);
       BaseSegment* e = AppendEmpty(out, *this);
       const T h = (ts.items[k + 1] - ts.items[k]) / T(3);
       Vec3<T> p1, p2;
-      CalcPnt(p1, ts.items[k] + h);
-      CalcPnt(p2, ts.items[k] + h * T(2));
+      CalcPntNext(p1, ts.items[k] + h, span);
+      CalcPntNext(p2, ts.items[k] + h * T(2), span);
+      CalcTanNext(r1, ts.items[k + 1], span);
       e->AllocIsoBezier(r0, p1, p2, r1);
       r0 = r1;
     }

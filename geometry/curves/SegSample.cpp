@@ -68,8 +68,9 @@ void BaseSegment<T>::IterateIsoDivPoints(DynamicArray<U>& out, int seg, int div,
   if (IsSplineUsable(Knot())) Knot()->IterateIsoT(params, div, closed, noEnd);
   const int step = params.count > growth ? params.count : growth;
   Vec3<T> p;
+  int span = -1;
   for (int j = 0; j < params.count; ++j) {
-    CalcPnt(p, params.items[j]);
+    CalcPntNext(p, params.items[j], span);
     Append(out, seg, params.items[j], p, step);
   }
 }
@@ -101,8 +102,9 @@ void BaseSegment<T>::CalcSpanDivPoints(VectorArray<Vec3<T>, T>& out, int div, bo
   Knot()->CalcSpanDivT(ts, div, noEnd);
   out.ReAllocMem(out.count + ts.count);
   Vec3<T> p;
+  int span = -1;
   for (int j = 0; j < ts.count; ++j) {
-    CalcPnt(p, ts.items[j]);
+    CalcPntNext(p, ts.items[j], span);
     out.Add(p, ts.count);
   }
 }
@@ -121,8 +123,9 @@ void BaseSegment<T>::CalcSpanDivPoints(VectorArray<Vec3<T>, T>& out, T t0, T t1,
   DynamicArray<T> ts;
   Knot()->CalcSpanDivT(ts, t0, t1, div);
   out.ReAllocMem(out.count + ts.count);
+  int span = -1;
   for (int j = 0; j < ts.count; ++j) {
-    CalcPnt(p, ts.items[j]);
+    CalcPntNext(p, ts.items[j], span);
     out.Add(p, ts.count);
   }
 }

@@ -327,10 +327,25 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& out, Vector
     norms->Reset();
     norms->ReAllocMem(total);
   }
-  for (int j = 0; j < vs.count; ++j)
+  // A grid point's basis is its column's in u and its row's in v: each is evaluated once, the
+  // spans searched on from the previous parameter, and the points are CalcPnt's to the last bit.
+  DynamicArray<SegBasis<T>> bu;
+  bu.ReAllocMem(us.count);
+  for (int i = 0, span = -1; i < us.count; ++i) {
+    SegBasis<T> b;
+    b.AllocFrom(knotU, us.items[i], span);
+    span = b.span;
+    bu.Add(b, us.count);
+  }
+  SurfBasis<T> b;
+  int spanV = -1;
+  for (int j = 0; j < vs.count; ++j) {
+    b.basisV.AllocFrom(knotV, vs.items[j], spanV);
+    spanV = b.basisV.span;
     for (int i = 0; i < us.count; ++i) {
       Vec3<T> p;
-      CalcPnt(p, us.items[i], vs.items[j]);
+      b.basisU = bu.items[i];
+      b.CalcPnt(p, grid);
       out.Add(p, total);
       if (norms) {
         BRay<T> r;
@@ -338,6 +353,7 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& out, Vector
         norms->Add(r.dir, total);
       }
     }
+  }
   return Vec2<int>(us.count, vs.count);
 }
 

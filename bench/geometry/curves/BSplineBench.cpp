@@ -2,7 +2,8 @@
 // textbook de Boor evaluation on homogeneous points, for 4, 16 and 256 control points and
 // sequential or random parameters, in points per second; global interpolation of 100, 1000,
 // 3000 and 100000 points, open and closed, and least-squares approximation. The knot span
-// search alone on sequential and distinct random parameters.
+// search alone on sequential and distinct random parameters, and walking on from the previous
+// span on sequential ones.
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,32 @@ void BM_FindSpan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSpanParams);
 }
 BENCHMARK(BM_FindSpan)->ArgsProduct({{4, 6, 16, 64, 256}, {0, 1}, {0, 1}})->ArgNames({"cps", "uneven", "random"});
+
+// The same sequential parameters through the search that walks on from the previous span, as
+// the sampling loops carry it. Args: control points, uneven.
+void BM_FindSpanFrom(benchmark::State& state) {
+  constexpr int kSpanParams = 262144;
+  const int n = int(state.range(0));
+  BKnot<double> U;
+  U.AllocDefKnot(3, e_KnotClamped, n);
+  std::mt19937 g(9);
+  std::uniform_real_distribution<double> f(-0.4, 0.4);
+  if (state.range(1))
+    for (int i = 4; i < U.count - 4; ++i) U[i] += f(g);
+  const double end = U[U.count - 4];
+  std::vector<double> ts;
+  for (int k = 0; k < kSpanParams; ++k) ts.push_back(end * k / (kSpanParams - 1));
+  for (auto _ : state) {
+    int sum = 0, span = -1;
+    for (double u : ts) {
+      span = U.FindSpanFrom(u, span);
+      sum += span;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kSpanParams);
+}
+BENCHMARK(BM_FindSpanFrom)->ArgsProduct({{4, 6, 16, 64, 256}, {0, 1}})->ArgNames({"cps", "uneven"});
 
 // The textbook alternative: span search, then de Boor's triangle on homogeneous points.
 void BM_DeBoorBaseline(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // The curve kernel beside OCCT's Geom_BSplineCurve on the same curves: points (D0), points with
 // first derivative (D1) and with second derivative (D2), on sequential and random parameters,
 // for 4, 16, 64 and 256 control points of degree 1 to 3, rational (NurbsSegment) and not
-// (BezierSegment). 262,144 parameters, the random ones all distinct: a short list repeated
+// (BezierSegment); the sequential parameters carry the knot span from call to call, as the
+// kernel's sampling loops do. 262,144 parameters, the random ones all distinct: a short list repeated
 // would keep the spans it touches warm and overstate the kernel. Both kernels run in every
 // iteration; the counters are the rates of the fastest pass of each (thread CPU time), and "x_occt" their ratio.
 // Before timing, every evaluated point and derivative must agree to 1e-12 (relative to its
@@ -80,8 +81,19 @@ bool Near(const Vec3<double>& a, const gp_XYZ& b) {
 }
 
 // The kernel's result of order `order` at u: the point, C' or C''; the ray origin is the point.
+// With span (sequential parameters) through the entries that carry the span from call to call,
+// as the kernel's sampling loops evaluate; without, through the plain ones.
 template <int Order>
-void Kernel(const BaseSegment<double>& s, double u, BRay<double>& r) {
+void Kernel(const BaseSegment<double>& s, double u, BRay<double>& r, int* span) {
+  if (span) {
+    if constexpr (Order == 0)
+      s.CalcPntNext(r.origin, u, *span);
+    else if constexpr (Order == 1)
+      s.CalcDerNext(r, u, *span);
+    else
+      s.CalcAccNext(r, u, *span);
+    return;
+  }
   if constexpr (Order == 0)
     s.CalcPnt(r.origin, u);
   else if constexpr (Order == 1)
@@ -101,12 +113,13 @@ void Occt(const Geom_BSplineCurve& c, double u, gp_Pnt& p, gp_Vec& v1, gp_Vec& v
 }
 
 template <int Order>
-bool Agree(const Peer& pr, const std::vector<double>& ts) {
+bool Agree(const Peer& pr, const std::vector<double>& ts, bool sequential) {
   BRay<double> r;
   gp_Pnt p;
   gp_Vec v1, v2;
+  int span = -1;
   for (double u : ts) {
-    Kernel<Order>(pr.Seg(), u, r);
+    Kernel<Order>(pr.Seg(), u, r, sequential ? &span : nullptr);
     Occt<Order>(*pr.occ, u, p, v1, v2);
     if (!Near(r.origin, p.XYZ())) return false;
     if (Order == 1 && !Near(r.dir, v1.XYZ())) return false;
@@ -120,7 +133,8 @@ template <int Order>
 void BM_PeerEval(benchmark::State& state) {
   const Peer pr(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
   const std::vector<double>& ts = state.range(3) ? pr.rnd : pr.seq;
-  if (!Agree<Order>(pr, ts)) {
+  const bool sequential = state.range(3) == 0;
+  if (!Agree<Order>(pr, ts, sequential)) {
     state.SkipWithError("the kernel and OCCT disagree");
     return;
   }
@@ -132,8 +146,9 @@ void BM_PeerEval(benchmark::State& state) {
     best.Pass(
         [&] {
           BRay<double> r;
+          int span = -1;
           for (double u : ts) {
-            Kernel<Order>(seg, u, r);
+            Kernel<Order>(seg, u, r, sequential ? &span : nullptr);
             benchmark::DoNotOptimize(r);
           }
         },

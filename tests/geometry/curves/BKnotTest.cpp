@@ -109,6 +109,60 @@ TEST(BKnot, FindSpanMatchesTheDefinitionOnShortAndLongVectors) {
       }
 }
 
+// The walk from a known span must land where the plain search does for every start, valid or
+// not: repeated inner knots, repeated knots at the domain ends, the ends, beyond them, NaN, and
+// parameters one ulp either side of each knot; and along increasing parameters, near steps and
+// jumps of many spans alike.
+TEST(BKnot, FindSpanFromAgreesWithFindSpanFromEveryStart) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  std::vector<BKnot<double>> ks = {K(1, {0, 1}),
+                                   K(1, {0, 1, 1, 2, 3, 4, 4}),
+                                   K(2, {-1, 0, 0, 1, 2, 2, 3, 4}),
+                                   K(1, {0, 0, 0, 1, 1}),
+                                   K(2, {0, 0, 0, 1, 1, 2, 2, 2}),
+                                   K(3, {0, 0, 0, 0, 1, 1, 1, 2, 3, 3, 5, 5, 5, 5}),
+                                   K(3, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7})};
+  // Long vectors, even and with repeated inner knots, so that the plain search guesses and
+  // halves.
+  for (int spans : {13, 40}) {
+    BKnot<double> k;
+    k.degree = 3;
+    for (int i = 0; i < 4; ++i) k.Add(0, 1);
+    for (int i = 1; i < spans; ++i) k.Add(i, 1);
+    for (int i = 0; i < 4; ++i) k.Add(spans, 1);
+    ks.push_back(k);
+    BKnot<double> r;
+    r.degree = 3;
+    for (int i = 0; i < k.count; ++i) r.Add(i > 4 && i % 5 == 0 ? k[i - 1] : k[i], 1);
+    ks.push_back(r);
+  }
+  for (const BKnot<double>& k : ks) {
+    std::vector<double> us = {nan, -inf, inf, k[0] - 1, k[k.count - 1] + 1};
+    for (int i = 0; i < k.count; ++i) {
+      us.push_back(k[i]);
+      us.push_back(std::nextafter(k[i], -inf));
+      us.push_back(std::nextafter(k[i], inf));
+      if (i + 1 < k.count) us.push_back(0.5 * (k[i] + k[i + 1]));
+    }
+    int bad = 0;
+    for (double u : us)
+      for (int from = -2; from <= k.count + 1; ++from)
+        if (k.FindSpanFrom(u, from) != k.FindSpan(u) && bad++ == 0)
+          ADD_FAILURE() << "u " << u << " from " << from << " on " << k.count << " knots of degree " << k.degree;
+    // Carried from call to call along increasing parameters, a fine and a coarse sweep.
+    for (int steps : {1000, 3}) {
+      int span = -1;
+      const double a = k[0] - 0.5, b = k[k.count - 1] + 0.5;
+      for (int j = 0; j <= steps; ++j) {
+        const double u = a + (b - a) * j / steps;
+        span = k.FindSpanFrom(u, span);
+        if (span != k.FindSpan(u) && bad++ == 0) ADD_FAILURE() << "sweep of " << steps << " at u " << u;
+      }
+    }
+    EXPECT_EQ(bad, 0) << k.count << " knots of degree " << k.degree;
+  }
+}
+
 TEST(BKnot, DefaultVectors) {
   BKnot<double> k;
   k.AllocDefKnot(2, e_KnotClamped, 3);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "CurveOracle.h"
 #include "foundation/stream/MemBlock.h"
 #include "geometry/Remap.h"
+#include "geometry/curves/BezierSegment.h"
 #include "geometry/curves/InterpolateBSpline.h"
 #include "geometry/curves/LineSegment.h"
 #include "support/StreamImage.h"
@@ -119,6 +121,49 @@ TEST(NurbsSegment, PointsAndDerivativesMatchTextbookEvaluation) {
       EXPECT_LT((tan - UnitVec(C[1])).Length(), 1e-8);
     }
   }
+}
+
+// Evaluation that carries the span along increasing parameters gives the plain evaluation's
+// bits, rational and not, on knots with repeated inner values, at the knots, in fine and coarse
+// steps and beyond the ends.
+TEST(NurbsSegment, EvaluationAlongIncreasingParametersKeepsTheBits) {
+  std::mt19937 g(23);
+  int bad = 0;
+  for (int run = 0; run < 30; ++run) {
+    const int p = 1 + run % 3;
+    RandomCurve c = MakeRandom(g, p);
+    if (run % 2 && c.U.count > 2 * p + 3) c.U[p + 2] = c.U[p + 1];
+    NurbsSegment<double> rat(c.P, c.U, -1);
+    BezierSegment<double> poly;
+    poly.knot = c.U;
+    poly.AllocP(c.P.count);
+    for (int i = 0; i < c.P.count; ++i) poly.cp[i].AllocCp(c.P[i].CalcCp(), -1);
+    for (const BaseSegment<double>* s : {static_cast<const BaseSegment<double>*>(&rat),
+                                         static_cast<const BaseSegment<double>*>(&poly)})
+      for (int steps : {2, 7, 200}) {
+        std::vector<double> ts;
+        for (int j = 0; j <= steps; ++j) ts.push_back(-0.25 + 1.5 * j / steps);
+        for (int i = 0; i < c.U.count; ++i) ts.push_back(c.U[i]);
+        std::sort(ts.begin(), ts.end());
+        int sp[4] = {-1, -1, -1, -1};
+        for (double t : ts) {
+          Vec3<double> a, b;
+          BRay<double> r[2], q[2];
+          s->CalcPnt(a, t);
+          s->CalcPntNext(b, t, sp[0]);
+          bad += std::memcmp(&a, &b, sizeof a) != 0;
+          s->CalcDer(r[0], t);
+          s->CalcDerNext(r[1], t, sp[1]);
+          s->CalcAcc(q[0], t);
+          s->CalcAccNext(q[1], t, sp[2]);
+          bad += std::memcmp(&r[0], &r[1], sizeof r[0]) != 0 || std::memcmp(&q[0], &q[1], sizeof q[0]) != 0;
+          s->CalcTan(r[0], t);
+          s->CalcTanNext(r[1], t, sp[3]);
+          bad += std::memcmp(&r[0], &r[1], sizeof r[0]) != 0;
+        }
+      }
+  }
+  EXPECT_EQ(bad, 0);
 }
 
 TEST(NurbsSegment, MatchesOutsideToolBasisFixture) {

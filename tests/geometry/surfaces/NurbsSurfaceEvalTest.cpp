@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "SurfaceTestUtil.h"
@@ -207,6 +208,49 @@ TEST(NurbsSurfaceEval, IsoPointsAndNormalsCountAndOrder) {
   EXPECT_NEAR(p.items[2].y, vs.items[1], 1e-6f);  // V outer: item 2 is (u0, v1)
   EXPECT_EQ(p.items[2].x, 0.0f);
   EXPECT_NEAR(n.items[5].z, -1.0f, 1e-6f);
+}
+
+// The iso grid evaluates each row's and column's basis once: every point must still be
+// CalcPnt's to the last bit, on a rational net whose knots repeat inside and at a closed seam.
+TEST(NurbsSurfaceEval, IsoPointsAreCalcPntToTheBit) {
+  std::mt19937 g(31);
+  std::uniform_real_distribution<double> c(-2, 2), w(0.4, 2.5);
+  struct Net {
+    int nU, nV, pU, pV;
+    std::vector<double> ku, kv;
+  };
+  const Net nets[] = {{6, 5, 3, 2, {0, 0, 0, 0, 0.3, 0.3, 1, 1, 1, 1}, {0, 0, 0, 0.5, 0.5, 1, 1, 1}},
+                      {7, 4, 2, 3, {-2, -1, 0, 1, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 1, 1, 1, 1}},
+                      {4, 4, 1, 1, {0, 1, 1, 2, 3, 4}, {0, 0, 1, 2, 3, 3}}};
+  for (const Net& nt : nets) {
+    std::vector<double> P, W;
+    for (int k = 0; k < nt.nU * nt.nV; ++k) {
+      P.insert(P.end(), {c(g), c(g), c(g)});
+      W.push_back(w(g));
+    }
+    Points<double> pts;
+    NurbsSurface<double> s(pts);
+    surftest::MakeNet(s, pts, nt.nU, nt.nV, nt.pU, nt.pV, nt.ku, nt.kv, P, W);
+    for (int n : {1, 3, 7})
+      for (bool flag : {false, true}) {
+        VectorArray<Vec3<double>, double> out;
+        const Vec2<int> cnt = s.EvalIsoPntsNorms(out, nullptr, n, flag);
+        DynamicArray<double> us, vs;
+        s.knotU.IterateIsoT(us, s.grid.nU < 3 ? 1 : n, s.closedU, flag);
+        s.knotV.IterateIsoT(vs, s.grid.nV < 3 ? 1 : n, s.closedV, flag);
+        ASSERT_EQ(cnt.x, us.count);
+        ASSERT_EQ(cnt.y, vs.count);
+        ASSERT_EQ(out.count, us.count * vs.count);
+        int bad = 0;
+        for (int j = 0; j < vs.count; ++j)
+          for (int i = 0; i < us.count; ++i) {
+            V3 want;
+            s.CalcPnt(want, us.items[i], vs.items[j]);
+            bad += std::memcmp(&want, &out.items[j * us.count + i], sizeof want) != 0;
+          }
+        EXPECT_EQ(bad, 0) << nt.nU << " x " << nt.nV << " n " << n << " flag " << flag;
+      }
+  }
 }
 
 TEST(NurbsSurfaceEval, ReposFPOnPlainNetReachesTarget) {
