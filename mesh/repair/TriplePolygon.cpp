@@ -133,9 +133,10 @@ class EarGrid {
       maxY = std::fmax(maxY, y);
     }
     double w = maxX - minX_, h = maxY - minY_;
-    // About one node per cell; a flat box gets one row or column.
-    double cell = std::sqrt(w * h / double(n > 0 ? n : 1));
-    if (!(cell > 0)) cell = std::fmax(w, h) / double(n > 0 ? n : 1);
+    // About four nodes per cell (measured best among one to eight); a flat box gets one row or
+    // column.
+    double cell = std::sqrt(4 * w * h / double(n > 0 ? n : 1));
+    if (!(cell > 0)) cell = 4 * std::fmax(w, h) / double(n > 0 ? n : 1);
     gx_ = cell > 0 ? int(std::fmin(w / cell, double(n))) + 1 : 1;
     gy_ = cell > 0 ? int(std::fmin(h / cell, double(n))) + 1 : 1;
     invW_ = w > 0 ? double(gx_) / w : 0;
@@ -203,6 +204,13 @@ class EarGrid {
     int r0 = finite ? CellY(loy - pad_) : 0, r1 = finite ? CellY(hiy + pad_) : gy_ - 1;
     // Over one or two rows the box is about as narrow as the triangle.
     bool spans = finite && r1 - r0 >= 2;
+    double slope[3] = {0, 0, 0};
+    if (spans)
+      for (int k = 0; k < 3; ++k) {
+        const Vec2<double>& u = tri[k];
+        const Vec2<double>& w = tri[k == 2 ? 0 : k + 1];
+        if (w.y != u.y) slope[k] = (w.x - u.x) / (w.y - u.y);
+      }
     int b0 = finite ? CellX(lox) : 0, b1 = finite ? CellX(hix) : gx_ - 1;
     for (int r = r0; r <= r1; ++r) {
       int c0 = b0, c1 = b1;
@@ -214,7 +222,7 @@ class EarGrid {
           y1 = Min(y1, minY_ + double(r + 1) / invH_ + pad_);
         }
         double lo, hi;
-        if (!SlabSpan(tri, y0, y1, lo, hi)) continue;
+        if (!SlabSpan(tri, slope, y0, y1, lo, hi)) continue;
         c0 = CellX(Max(lo - pad_, lox));
         c1 = CellX(Min(hi + pad_, hix));
       }
@@ -242,8 +250,10 @@ class EarGrid {
     return f >= 0 ? (f < double(gy_ - 1) ? int(f) : gy_ - 1) : 0;
   }
 
-  // The x extent of the triangle between heights y0 and y1; false when it misses them.
-  static bool SlabSpan(const Vec2<double> (&v)[3], double y0, double y1, double& lo, double& hi) {
+  // The x extent of the triangle between heights y0 and y1; false when it misses them. slope[k]
+  // is dx/dy of the edge from corner k.
+  static bool SlabSpan(const Vec2<double> (&v)[3], const double (&slope)[3], double y0, double y1, double& lo,
+                       double& hi) {
     lo = kInf;
     hi = -kInf;
     for (int k = 0; k < 3; ++k) {
@@ -256,7 +266,7 @@ class EarGrid {
       double ylo = Min(u.y, w.y), yhi = Max(u.y, w.y);
       for (double yb : {y0, y1})
         if (yb > ylo && yb < yhi) {
-          double x = u.x + (w.x - u.x) * ((yb - u.y) / (w.y - u.y));
+          double x = u.x + slope[k] * (yb - u.y);
           lo = Min(lo, x);
           hi = Max(hi, x);
         }
@@ -312,11 +322,14 @@ struct EarBox {
     const Vec2<T>& b = pts.items[node->index];
     const Vec2<T>& c = pts.items[node->next->index];
     const T m = T(1e-10);
-    lox = std::fmin(a.x, std::fmin(b.x, c.x)) - m;
-    hix = std::fmax(a.x, std::fmax(b.x, c.x)) + m;
-    loy = std::fmin(a.y, std::fmin(b.y, c.y)) - m;
-    hiy = std::fmax(a.y, std::fmax(b.y, c.y)) + m;
+    lox = Min(a.x, Min(b.x, c.x)) - m;
+    hix = Max(a.x, Max(b.x, c.x)) + m;
+    loy = Min(a.y, Min(b.y, c.y)) - m;
+    hiy = Max(a.y, Max(b.y, c.y)) + m;
   }
+  // std::fmin and std::fmax inline: NaN gives way; the sign of a zero is lost in the margin.
+  static T Min(T a, T b) { return b < a || a != a ? b : a; }
+  static T Max(T a, T b) { return b > a || a != a ? b : a; }
   bool Outside(const Vec2<T>& x) const { return x.x < lox || x.x > hix || x.y < loy || x.y > hiy; }
 };
 
@@ -463,11 +476,14 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (byCorner) byCorner->Add(Vec3<int>(p->index, c->index, q->index), n);
   };
   const T eps = T(1e-10);
-  DynamicArray<RingNode> ring;
-  ring.ReAlloc(n);
-  for (int k = 0; k < n; ++k)
-    ring.items[k] = RingNode{k, list.items[k], ring.items + (k + n - 1) % n, ring.items + (k + 1) % n};
-  RingNode* c = ring.items;
+  // Small rings live on the stack.
+  constexpr int kSmall = 64;
+  RingNode smallRing[kSmall];
+  DynamicArray<RingNode> bigRing;
+  if (n > kSmall) bigRing.ReAlloc(n);
+  RingNode* ring = n > kSmall ? bigRing.items : smallRing;
+  for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k + n - 1) % n, ring + (k + 1) % n};
+  RingNode* c = ring;
   EarGrid grid;
   DynamicArray<int> twin;
   bool indexed = n >= indexFrom;
@@ -505,7 +521,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       continue;
     }
     bool convex = anticlockwise ? d > eps : d < -eps;
-    if (!convex || (indexed ? GridEarBlocked(ring.items, c, pts, grid, twin.count ? twin.items : nullptr, anticlockwise)
+    if (!convex || (indexed ? GridEarBlocked(ring, c, pts, grid, twin.count ? twin.items : nullptr, anticlockwise)
                             : WalkEarBlocked<T>(c, pts, nullptr, anticlockwise))) {
       c = q;
       continue;
