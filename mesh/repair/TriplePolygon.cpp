@@ -141,6 +141,7 @@ class EarGrid {
     gy_ = cell > 0 ? int(std::fmin(h / cell, double(n))) + 1 : 1;
     invW_ = w > 0 ? double(gx_) / w : 0;
     invH_ = h > 0 ? double(gy_) / h : 0;
+    cellH_ = h > 0 ? h / double(gy_) : 0;
     // Rounding of the test, of the cell bounds and of the spans below stays under this.
     pad_ = 1e-10 + 64 * eps * (std::fmax(std::fmax(std::fabs(minX_), std::fabs(maxX)),
                                          std::fmax(std::fabs(minY_), std::fabs(maxY))) +
@@ -218,8 +219,8 @@ class EarGrid {
         // The row's bounds, widened past any rounding of CellY.
         double y0 = loy - pad_, y1 = hiy + pad_;
         if (invH_ > 0) {
-          y0 = Max(y0, minY_ + double(r) / invH_ - pad_);
-          y1 = Min(y1, minY_ + double(r + 1) / invH_ + pad_);
+          y0 = Max(y0, minY_ + double(r) * cellH_ - pad_);
+          y1 = Min(y1, minY_ + double(r + 1) * cellH_ + pad_);
         }
         double lo, hi;
         if (!SlabSpan(tri, slope, y0, y1, lo, hi)) continue;
@@ -275,7 +276,7 @@ class EarGrid {
   }
 
   int gx_ = 1, gy_ = 1;
-  double minX_ = 0, minY_ = 0, invW_ = 0, invH_ = 0, pad_ = 0;
+  double minX_ = 0, minY_ = 0, invW_ = 0, invH_ = 0, cellH_ = 0, pad_ = 0;
   DynamicArray<int> start_, live_, cellOf_, entry_;
   DynamicArray<Item> items_, loose_;
 };
