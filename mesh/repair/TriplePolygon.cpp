@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "foundation/containers/LegacyArrays.h"
@@ -100,6 +101,186 @@ struct ZIndex {
   }
 };
 
+// A ring's nodes bucketed in a uniform grid over their box, rows of cells in order, so that an ear
+// test visits only the cells that the triangle's rows cross. Every node that can block an ear lies
+// within 1e-10 of its triangle (a repeated point at the tip, which the caller asks for apart), so the
+// triangles are those of the plain ring walk. Slots are ring positions; positions that are not
+// finite sit in no cell and are asked about at every test, as the walk would.
+class EarGrid {
+ public:
+  struct Item {
+    double x, y;
+    int slot, value;
+  };
+
+  // pos(k) gives the planar position of slot k, value[k] its point; eps is the precision the ear
+  // test computes in.
+  template <class PosOf>
+  void Build(int n, PosOf pos, const int* value, double eps) {
+    double maxX = 0, maxY = 0;
+    bool any = false;
+    for (int k = 0; k < n; ++k) {
+      double x = double(pos(k).x), y = double(pos(k).y);
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      if (!any) {
+        minX_ = maxX = x;
+        minY_ = maxY = y;
+        any = true;
+      }
+      minX_ = std::fmin(minX_, x);
+      maxX = std::fmax(maxX, x);
+      minY_ = std::fmin(minY_, y);
+      maxY = std::fmax(maxY, y);
+    }
+    double w = maxX - minX_, h = maxY - minY_;
+    // About four nodes per cell (measured best among one to eight); a flat box gets one row or
+    // column.
+    double cell = std::sqrt(4 * w * h / double(n > 0 ? n : 1));
+    if (!(cell > 0)) cell = 4 * std::fmax(w, h) / double(n > 0 ? n : 1);
+    gx_ = cell > 0 ? int(std::fmin(w / cell, double(n))) + 1 : 1;
+    gy_ = cell > 0 ? int(std::fmin(h / cell, double(n))) + 1 : 1;
+    invW_ = w > 0 ? double(gx_) / w : 0;
+    invH_ = h > 0 ? double(gy_) / h : 0;
+    cellH_ = h > 0 ? h / double(gy_) : 0;
+    // Rounding of the test, of the cell bounds and of the spans below stays under this.
+    pad_ = 1e-10 + 64 * eps * (std::fmax(std::fmax(std::fabs(minX_), std::fabs(maxX)),
+                                         std::fmax(std::fabs(minY_), std::fabs(maxY))) +
+                               std::fmax(w, h));
+    int cells = gx_ * gy_;
+    start_.ReAlloc(cells + 1);
+    live_.ReAlloc(cells);
+    cellOf_.ReAlloc(n);
+    entry_.ReAlloc(n);
+    items_.ReAlloc(n);
+    for (int c = 0; c <= cells; ++c) start_.items[c] = 0;
+    loose_.count = 0;
+    for (int k = 0; k < n; ++k) {
+      double x = double(pos(k).x), y = double(pos(k).y);
+      if (!std::isfinite(x) || !std::isfinite(y)) {
+        cellOf_.items[k] = -1;
+        entry_.items[k] = loose_.count;
+        loose_.Add(Item{x, y, k, value[k]}, 8);
+        continue;
+      }
+      int c = CellY(y) * gx_ + CellX(x);
+      cellOf_.items[k] = c;
+      ++start_.items[c + 1];
+    }
+    for (int c = 0; c < cells; ++c) {
+      live_.items[c] = start_.items[c + 1];
+      start_.items[c + 1] += start_.items[c];
+    }
+    for (int c = 0; c < cells; ++c) live_.items[c] = 0;
+    for (int k = 0; k < n; ++k) {
+      int c = cellOf_.items[k];
+      if (c < 0) continue;
+      int e = start_.items[c] + live_.items[c]++;
+      entry_.items[k] = e;
+      items_.items[e] = Item{double(pos(k).x), double(pos(k).y), k, value[k]};
+    }
+  }
+
+  void Remove(int k) {
+    int c = cellOf_.items[k];
+    if (c < 0) {
+      loose_.items[entry_.items[k]].slot = -1;
+      return;
+    }
+    int e = entry_.items[k], last = start_.items[c] + --live_.items[c];
+    Item moved = items_.items[last];
+    items_.items[e] = moved;
+    entry_.items[moved.slot] = e;
+  }
+
+  // Rounding allowance of the ear test, as a distance.
+  double Pad() const { return pad_; }
+
+  // Whether test(item) holds for a live node within pad of the triangle abc and within the box
+  // (lox, loy)-(hix, hiy) that holds it.
+  template <class F>
+  bool AnyNear(const Vec2<double> (&tri)[3], double lox, double loy, double hix, double hiy, F test) const {
+    for (int k = 0; k < loose_.count; ++k)
+      if (loose_.items[k].slot >= 0 && test(loose_.items[k])) return true;
+    bool finite = hix - lox < kInf && hiy - loy < kInf;
+    int r0 = finite ? CellY(loy - pad_) : 0, r1 = finite ? CellY(hiy + pad_) : gy_ - 1;
+    // Over one or two rows the box is about as narrow as the triangle.
+    bool spans = finite && r1 - r0 >= 2;
+    double slope[3] = {0, 0, 0};
+    if (spans)
+      for (int k = 0; k < 3; ++k) {
+        const Vec2<double>& u = tri[k];
+        const Vec2<double>& w = tri[k == 2 ? 0 : k + 1];
+        if (w.y != u.y) slope[k] = (w.x - u.x) / (w.y - u.y);
+      }
+    int b0 = finite ? CellX(lox) : 0, b1 = finite ? CellX(hix) : gx_ - 1;
+    for (int r = r0; r <= r1; ++r) {
+      int c0 = b0, c1 = b1;
+      if (spans) {
+        // The row's bounds, widened past any rounding of CellY.
+        double y0 = loy - pad_, y1 = hiy + pad_;
+        if (invH_ > 0) {
+          y0 = Max(y0, minY_ + double(r) * cellH_ - pad_);
+          y1 = Min(y1, minY_ + double(r + 1) * cellH_ + pad_);
+        }
+        double lo, hi;
+        if (!SlabSpan(tri, slope, y0, y1, lo, hi)) continue;
+        c0 = CellX(Max(lo - pad_, lox));
+        c1 = CellX(Min(hi + pad_, hix));
+      }
+      const Item* it = items_.items;
+      for (int c = r * gx_ + c0, ce = r * gx_ + c1; c <= ce; ++c)
+        for (int e = start_.items[c], end = e + live_.items[c]; e < end; ++e)
+          if (test(it[e])) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr double kInf = std::numeric_limits<double>::infinity();
+  // Finite operands only: plain comparisons, which compile to single instructions.
+  static double Min(double a, double b) { return b < a ? b : a; }
+  static double Max(double a, double b) { return b > a ? b : a; }
+
+  // Monotone in x and clamped, NaN to 0: a point of x lies in a cell between those of the bounds.
+  int CellX(double x) const {
+    double f = (x - minX_) * invW_;
+    return f >= 0 ? (f < double(gx_ - 1) ? int(f) : gx_ - 1) : 0;
+  }
+  int CellY(double y) const {
+    double f = (y - minY_) * invH_;
+    return f >= 0 ? (f < double(gy_ - 1) ? int(f) : gy_ - 1) : 0;
+  }
+
+  // The x extent of the triangle between heights y0 and y1; false when it misses them. slope[k]
+  // is dx/dy of the edge from corner k.
+  static bool SlabSpan(const Vec2<double> (&v)[3], const double (&slope)[3], double y0, double y1, double& lo,
+                       double& hi) {
+    lo = kInf;
+    hi = -kInf;
+    for (int k = 0; k < 3; ++k) {
+      const Vec2<double>& u = v[k];
+      const Vec2<double>& w = v[k == 2 ? 0 : k + 1];
+      if (u.y >= y0 && u.y <= y1) {
+        lo = Min(lo, u.x);
+        hi = Max(hi, u.x);
+      }
+      double ylo = Min(u.y, w.y), yhi = Max(u.y, w.y);
+      for (double yb : {y0, y1})
+        if (yb > ylo && yb < yhi) {
+          double x = u.x + slope[k] * (yb - u.y);
+          lo = Min(lo, x);
+          hi = Max(hi, x);
+        }
+    }
+    return lo <= hi;
+  }
+
+  int gx_ = 1, gy_ = 1;
+  double minX_ = 0, minY_ = 0, invW_ = 0, invH_ = 0, cellH_ = 0, pad_ = 0;
+  DynamicArray<int> start_, live_, cellOf_, entry_;
+  DynamicArray<Item> items_, loose_;
+};
+
 // A ring node of the clipping: BStack<int>'s fields, all nodes of a ring in one block.
 struct RingNode {
   int index;
@@ -142,24 +323,119 @@ struct EarBox {
     const Vec2<T>& b = pts.items[node->index];
     const Vec2<T>& c = pts.items[node->next->index];
     const T m = T(1e-10);
-    lox = std::fmin(a.x, std::fmin(b.x, c.x)) - m;
-    hix = std::fmax(a.x, std::fmax(b.x, c.x)) + m;
-    loy = std::fmin(a.y, std::fmin(b.y, c.y)) - m;
-    hiy = std::fmax(a.y, std::fmax(b.y, c.y)) + m;
+    lox = Min(a.x, Min(b.x, c.x)) - m;
+    hix = Max(a.x, Max(b.x, c.x)) + m;
+    loy = Min(a.y, Min(b.y, c.y)) - m;
+    hiy = Max(a.y, Max(b.y, c.y)) + m;
   }
+  // std::fmin and std::fmax inline: NaN gives way; the sign of a zero is lost in the margin.
+  static T Min(T a, T b) { return b < a || a != a ? b : a; }
+  static T Max(T a, T b) { return b > a || a != a ? b : a; }
   bool Outside(const Vec2<T>& x) const { return x.x < lox || x.x > hix || x.y < loy || x.y > hiy; }
 };
 
-// The ear test through the index.
+// twin[k]: the next live slot whose point is that of slot k, in a circle (k itself when alone);
+// emptied when no point comes twice.
+inline void LinkTwins(DynamicArray<int>* twin, const DynamicArray<int>& list) {
+  int n = list.count, lo = list.items[0], hi = lo;
+  for (int k = 1; k < n; ++k) {
+    lo = std::min(lo, list.items[k]);
+    hi = std::max(hi, list.items[k]);
+  }
+  DynamicArray<int>& next = *twin;
+  next.ReAlloc(n);
+  bool any = false;
+  if (int64_t(hi) - lo < 4 * int64_t(n) + 64) {
+    // Small point numbers: the last slot of each point by a table.
+    DynamicArray<int> last;
+    last.ReAlloc(hi - lo + 1);
+    for (int v = 0; v <= hi - lo; ++v) last.items[v] = -1;
+    for (int k = 0; k < n; ++k) {
+      int& l = last.items[list.items[k] - lo];
+      next.items[k] = l;
+      any |= l >= 0;
+      l = k;
+    }
+    if (!any) {
+      next.count = 0;
+      return;
+    }
+    // next holds the previous slot of the same point: close each chain into a circle.
+    for (int v = 0; v <= hi - lo; ++v) {
+      int top = last.items[v];
+      if (top < 0) continue;
+      int k = top;
+      while (next.items[k] >= 0) k = next.items[k];
+      next.items[k] = top;
+    }
+  } else {
+    DynamicArray<int64_t> keys;
+    keys.ReAlloc(n);
+    for (int k = 0; k < n; ++k) keys.items[k] = (int64_t(list.items[k]) << 32) | uint32_t(k);
+    std::sort(keys.items, keys.items + n);
+    for (int j = 0; j < n;) {
+      int e = j + 1;
+      while (e < n && (keys.items[e] >> 32) == (keys.items[j] >> 32)) ++e;
+      any |= e - j > 1;
+      for (int i = j; i < e; ++i) next.items[int(uint32_t(keys.items[i]))] = int(uint32_t(keys.items[i + 1 < e ? i + 1 : j]));
+      j = e;
+    }
+    if (!any) next.count = 0;
+  }
+}
+
+// Takes slot k out of its circle of twins (nothing without twins).
+inline void UnlinkTwin(int* twin, int k) {
+  if (!twin || twin[k] == k) return;
+  int j = twin[k];
+  while (twin[j] != k) j = twin[j];
+  twin[j] = twin[k];
+  twin[k] = k;
+}
+
+// True when the tip's sides, with cross product d, surely make an angle below pi - 0.001 (the sine
+// is above 0.002 with room for rounding), so that no arccosine is needed to know it.
+template <class T>
+bool FarFromStraight(T d, const Vec2<T>& cp, const Vec2<T>& cq) {
+  T prod = cp.Dot(cp) * cq.Dot(cq);
+  return prod >= std::numeric_limits<T>::min() * T(1e8) && prod < std::numeric_limits<T>::max() &&
+         d * d > T(4e-6) * prod;
+}
+
+// The ear test through the grid; twin[k] is the next slot of the same point (k itself when none).
 template <class T, class Node>
-bool IndexedEarBlocked(Node* node, const VectorArray<Vec2<T>, T>& pts, const ZIndex<Node>& zi, bool acw) {
+bool GridEarBlocked(Node* ring, Node* node, const VectorArray<Vec2<T>, T>& pts, const EarGrid& grid, const int* twin,
+                    bool acw) {
   EarBox<T> box(node, pts);
   int pi = node->prev->index, qi = node->next->index;
-  return zi.AnyInBox(node->index, double(box.lox), double(box.loy), double(box.hix), double(box.hiy), [&](int k) {
-    // Every node that can block lies in the box: a pinch node too, as a point listed twice has
-    // one position (the tip's).
-    if (k == pi || k == qi || box.Outside(pts.items[k])) return false;
-    return NodeBlocks(zi.node.items[k], node, pts, acw);
+  auto blocks = [&](int k, const Vec2<T>& x) {
+    if (k == pi || k == qi || box.Outside(x)) return false;
+    return NodeBlocks(ring + k, node, pts, acw);
+  };
+  // The tip's other visits may lie anywhere in the box: asked for apart.
+  if (twin)
+    for (int k = twin[node->index]; k != node->index; k = twin[k])
+      if (blocks(k, pts.items[k])) return true;
+  const Vec2<double> tri[3] = {Vec2<double>(double(pts.items[pi].x), double(pts.items[pi].y)),
+                               Vec2<double>(double(pts.items[node->index].x), double(pts.items[node->index].y)),
+                               Vec2<double>(double(pts.items[qi].x), double(pts.items[qi].y))};
+  // A point beyond an edge's line by twice the allowance is no ear's obstacle: the exact test
+  // would find it outside that edge by more than 1e-10. Inside is left of an edge when acw.
+  double ex[3], ey[3], far[3], side = acw ? -1 : 1;
+  for (int k = 0; k < 3; ++k) {
+    ex[k] = tri[k == 2 ? 0 : k + 1].x - tri[k].x;
+    ey[k] = tri[k == 2 ? 0 : k + 1].y - tri[k].y;
+    far[k] = 2 * grid.Pad() * std::sqrt(ex[k] * ex[k] + ey[k] * ey[k]);
+  }
+  const double lox = double(box.lox), loy = double(box.loy), hix = double(box.hix), hiy = double(box.hiy);
+  const int tip = node->value;
+  return grid.AnyNear(tri, lox, loy, hix, hiy, [&](const EarGrid::Item& it) {
+    // The tip's own point was asked about above, with its twins.
+    if (it.value == tip || it.slot == pi || it.slot == qi) return false;
+    if (it.x < lox || it.x > hix || it.y < loy || it.y > hiy) return false;
+    for (int k = 0; k < 3; ++k)
+      if (side * (ex[k] * (it.y - tri[k].y) - ey[k] * (it.x - tri[k].x)) > far[k]) return false;
+    return NodeBlocks(ring + it.slot, node, pts, acw);
   });
 }
 
@@ -201,19 +477,26 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     if (byCorner) byCorner->Add(Vec3<int>(p->index, c->index, q->index), n);
   };
   const T eps = T(1e-10);
-  DynamicArray<RingNode> ring;
-  ring.ReAlloc(n);
-  for (int k = 0; k < n; ++k)
-    ring.items[k] = RingNode{k, list.items[k], ring.items + (k + n - 1) % n, ring.items + (k + 1) % n};
-  RingNode* c = ring.items;
-  ZIndex<RingNode> zi;
+  // Small rings live on the stack.
+  constexpr int kSmall = 64;
+  RingNode smallRing[kSmall];
+  DynamicArray<RingNode> bigRing;
+  if (n > kSmall) bigRing.ReAlloc(n);
+  RingNode* ring = n > kSmall ? bigRing.items : smallRing;
+  for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k + n - 1) % n, ring + (k + 1) % n};
+  RingNode* c = ring;
+  EarGrid grid;
+  DynamicArray<int> twin;
   bool indexed = n >= indexFrom;
   if (indexed) {
-    zi.Build(n, [&](int k) { return pts.items[k]; });
-    for (int k = 0; k < n; ++k) zi.node.items[k] = ring.items + k;
+    grid.Build(n, [&](int k) { return pts.items[k]; }, list.items, double(std::numeric_limits<T>::epsilon()));
+    LinkTwins(&twin, list);
   }
   auto remove = [&](RingNode* node) {
-    if (indexed) zi.Remove(node->index);
+    if (indexed) {
+      grid.Remove(node->index);
+      UnlinkTwin(twin.count ? twin.items : nullptr, node->index);
+    }
     node->prev->next = node->next;
     node->next->prev = node->prev;
   };
@@ -239,7 +522,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       continue;
     }
     bool convex = anticlockwise ? d > eps : d < -eps;
-    if (!convex || (indexed ? IndexedEarBlocked(c, pts, zi, anticlockwise)
+    if (!convex || (indexed ? GridEarBlocked(ring, c, pts, grid, twin.count ? twin.items : nullptr, anticlockwise)
                             : WalkEarBlocked<T>(c, pts, nullptr, anticlockwise))) {
       c = q;
       continue;
@@ -252,7 +535,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // A tip whose sides meet at a right angle or less is far from flat: its angle needs no
     // arccosine (the cosine is then at least 0, or the sides have no length).
     const Vec2<T> cp = P - C, cq = Q - C;
-    if (!(cp.Dot(cq) >= 0) && Angle3pnt2D(P, C, Q) > T(kPi - 0.001)) {
+    if (!(cp.Dot(cq) >= 0) && !FarFromStraight(d, cp, cq) && Angle3pnt2D(P, C, Q) > T(kPi - 0.001)) {
       c = q;
       continue;
     }

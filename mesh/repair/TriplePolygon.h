@@ -20,13 +20,13 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise);
 
 namespace triple_detail {
-// The same with the ear tests of rings of at least indexFrom nodes answered through a z-order
-// index of the ring instead of a walk around it; the triangles are the same either way.
+// The same with the ear tests of rings of at least indexFrom nodes answered through a grid of
+// cells over the ring instead of a walk around it; the triangles are the same either way.
 template <class T>
 void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
                    int indexFrom);
-// The older forms likewise.
+// The older forms likewise, through a z-order index.
 st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);
 st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);
 }  // namespace triple_detail

@@ -241,11 +241,13 @@ void ExpectIndexedEqualsWalk(const std::vector<P2>& p) {
     pts.Add(Vec2<T>(T(p[k].x), T(p[k].y)), 64);
     list.Add(int(k), 64);
   }
-  DynamicArray<Vec3<int>> walk, indexed;
-  triple_detail::TriplePolygon<T>(&walk, nullptr, pts, list, true, 1 << 30);
-  triple_detail::TriplePolygon<T>(&indexed, nullptr, pts, list, true, 3);
-  ASSERT_EQ(walk.count, indexed.count) << p.size();
-  for (int t = 0; t < walk.count; ++t) ASSERT_EQ(walk.items[t], indexed.items[t]) << p.size() << " " << t;
+  for (bool acw : {true, false}) {
+    DynamicArray<Vec3<int>> walk, indexed;
+    triple_detail::TriplePolygon<T>(&walk, nullptr, pts, list, acw, 1 << 30);
+    triple_detail::TriplePolygon<T>(&indexed, nullptr, pts, list, acw, 3);
+    ASSERT_EQ(walk.count, indexed.count) << p.size() << " " << acw;
+    for (int t = 0; t < walk.count; ++t) ASSERT_EQ(walk.items[t], indexed.items[t]) << p.size() << " " << t;
+  }
 }
 
 // The indexed ear search gives the very triangles of the ring walk, pinches and holes included.
@@ -278,6 +280,17 @@ TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
   ASSERT_EQ(walk.count, 360);
   ASSERT_EQ(indexed.count, 360);
   for (int t = 0; t < walk.count; ++t) ASSERT_EQ(walk.items[t], indexed.items[t]) << t;
+  // The same loop with point numbers far apart, so that the repeated ones are found by sorting.
+  DynamicArray<int> spread;
+  for (int k = 0; k < bridged.points.count; ++k) spread.Add(bridged.points.items[k] * 1000003, 512);
+  DynamicArray<Vec3<int>> spreadWalk, spreadIndexed;
+  triple_detail::TriplePolygon<double>(&spreadWalk, nullptr, f, spread, f.isAcw, 1 << 30);
+  triple_detail::TriplePolygon<double>(&spreadIndexed, nullptr, f, spread, f.isAcw, 3);
+  ASSERT_EQ(spreadIndexed.count, 360);
+  for (int t = 0; t < 360; ++t) {
+    ASSERT_EQ(spreadWalk.items[t], spreadIndexed.items[t]) << t;
+    ASSERT_EQ(spreadIndexed.items[t], walk.items[t] * 1000003) << t;
+  }
   // Two squares touching at a corner, every start, through the index.
   for (int s = 0; s < 8; ++s) {
     VectorArray<Vec2<double>, double> pts;
@@ -293,6 +306,31 @@ TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
     ASSERT_EQ(indexed.count, 4) << s;
     for (int t = 0; t < 4; ++t) EXPECT_EQ(walk.items[t], indexed.items[t]) << s;
   }
+}
+
+// The index is built from the outline's box and the working precision: the walk's triangles at
+// any scale and offset, on flat outlines and on outlines snapped to a lattice (collinear runs,
+// points at one place), both ways round.
+TEST(TriplePolygon, IndexedSearchHoldsAtAnyScale) {
+  struct Form {
+    const char* name;
+    double sx, sy, offset;
+    bool snap;
+  };
+  const Form forms[] = {{"unit", 1, 1, 0, false},       {"tiny", 1e-7, 1e-7, 0, false},
+                        {"far out", 1e3, 1e3, 1e6, false}, {"flat", 1, 1e-9, 0, false},
+                        {"a line", 1, 0, 0, false},      {"snapped", 1, 1, 0, true}};
+  for (const Form& form : forms)
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(form.name);
+      std::vector<P2> p = polyfix::RandomStar(150 + 100 * int(seed), 20 + seed);
+      for (P2& q : p) {
+        if (form.snap) q = P2(std::round(q.x * 12) / 12, std::round(q.y * 12) / 12);
+        q = P2(q.x * form.sx + form.offset, q.y * form.sy + form.offset);
+      }
+      ExpectIndexedEqualsWalk<double>(p);
+      ExpectIndexedEqualsWalk<float>(p);
+    }
 }
 
 TEST(TriplePolygon, OlderIndexedSearchGivesTheWalksTriangles) {
