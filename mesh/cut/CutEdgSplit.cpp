@@ -372,8 +372,23 @@ void CutEdg::ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const*
   if (n <= 0 || !points) return;
   if (!topoPol.IsAlloc()) topoPol.AllocPntPolI();
   int first = list.count;
-  DynamicArray<int> around;
+  DynamicArray<int>& around = pntIncid;
+  // A point once gathered has every polygon around it flagged, so a second visit would add
+  // nothing: each point is gathered once per call.
+  if (++gatherStamp <= 0) {
+    for (int i = 0; i < gatherMark.count; ++i) gatherMark.items[i] = 0;
+    gatherStamp = 1;
+  }
+  if (gatherMark.count < pnts.Count()) {
+    int old = gatherMark.count;
+    gatherMark.ReAlloc(pnts.Count());
+    for (int i = old; i < gatherMark.count; ++i) gatherMark.items[i] = 0;
+  }
   auto gather = [&](int p) {
+    if (p >= 0 && p < gatherMark.count) {
+      if (gatherMark.items[p] == gatherStamp) return;
+      gatherMark.items[p] = gatherStamp;
+    }
     around.Reset();
     topoPol.PntIncidPolys(p, around);
     for (int k = 0; k < around.count; ++k) {
