@@ -372,7 +372,6 @@ void CutEdg::ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const*
   if (n <= 0 || !points) return;
   if (!topoPol.IsAlloc()) topoPol.AllocPntPolI();
   int first = list.count;
-  DynamicArray<int>& around = pntIncid;
   // A point once gathered has every polygon around it flagged, so a second visit would add
   // nothing: each point is gathered once per call.
   if (++gatherStamp <= 0) {
@@ -389,13 +388,15 @@ void CutEdg::ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const*
       if (gatherMark.items[p] == gatherStamp) return;
       gatherMark.items[p] = gatherStamp;
     }
-    around.Reset();
-    topoPol.PntIncidPolys(p, around);
+    // The table's entries in order: a polygon met again is flagged by then, as PntIncidPolys
+    // would have dropped it.
+    if (p < 0 || p >= topoPol.pntPols.count || !topoPol.pntPols.items[p]) return;
+    const DynamicArray<PPI>& around = *topoPol.pntPols.items[p];
     for (int k = 0; k < around.count; ++k) {
-      int q = around.items[k];
+      int q = around.items[k].pol;
       if (q < 0 || q >= polCut.count || polCut.items[q]) continue;
       polCut.items[q] = true;
-      list.Add(q, 16);
+      list.Add(q, std::max(16, list.count));
     }
   };
   for (int i = 0; i < n; ++i)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -36,9 +37,18 @@ struct SolidLoops {
   // 2e-9 of it can lie in are asked), element ids numbered from elem.
   void ToPolys(Polys& out, int& elem) const {
     constexpr double kTol = 1e-9, kCell = 1e-6;
+    // Every bit of each cell number stirred into the hash: a plain product-and-xor put the cells of
+    // points on a regular grid into few buckets, and the lookups walked long chains.
     struct KeyHash {
+      static uint64_t Mix(uint64_t v) {
+        v ^= v >> 33;
+        v *= 0xff51afd7ed558ccdULL;
+        v ^= v >> 33;
+        v *= 0xc4ceb9fe1a85ec53ULL;
+        return v ^ (v >> 33);
+      }
       size_t operator()(const std::tuple<long long, long long, long long>& k) const {
-        return std::hash<long long>()(std::get<0>(k) * 73856093LL ^ std::get<1>(k) * 19349663LL ^ std::get<2>(k) * 83492791LL);
+        return size_t(Mix(uint64_t(std::get<0>(k)) + Mix(uint64_t(std::get<1>(k)) + Mix(uint64_t(std::get<2>(k))))));
       }
     };
     std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, KeyHash> grid;
