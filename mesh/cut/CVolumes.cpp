@@ -33,6 +33,19 @@ void TakePoints(Points<double>& dst, Points<double>& src) {
   SwapArrays(dst.uvs, src.uvs);
 }
 
+// AddPolysEqualPntsUV(mesh) without the copies: out takes mesh's polygons over (mesh keeps none)
+// and gets their UV lists.
+void TakePolysEqualPntsUV(Polys& out, Polys& mesh) {
+  for (int i = 0; i < mesh.pols.count; ++i)
+    if (Pol* p = mesh.pols.items[i]) {
+      p->pnts = &out.pnts;
+      out.pols.AddOwned(p, mesh.pols.count);
+    }
+  out.uvMaps.AddUvPolysExt(mesh);
+  for (int i = 0; i < mesh.pols.count; ++i) mesh.pols.items[i] = nullptr;
+  mesh.pols.count = 0;
+}
+
 // Copies of a polygon carry its planar form: the listed ones (all when list is null) get theirs
 // built first, as a mesh built with its planar forms would have them.
 void Planar2D(Polys& m, const DynamicArray<int>* list) {
@@ -343,10 +356,13 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
     for (int k : queued) (mode == e_RTBOOL_ADD ? static_cast<Polys&>(B) : out).AddPolysEqualPntsUV(*piecesB.items[k]);
     TakePoints(keptA.pnts, splitA.pnts);
     B.UnifyPointsAobj_withBobj(A, keptA);
-    out.AddPolysEqualPntsUV(keptA);
-    B.ResetTopo();
-    B.topoPol.AllocPntPolI();
-    B.topoSurf.AllocPntSurfI();
+    TakePolysEqualPntsUV(out, keptA);
+    // Only a later object's cut reads B's topology.
+    if (j + 1 < objects.count) {
+      B.ResetTopo();
+      B.topoPol.AllocPntPolI();
+      B.topoSurf.AllocPntSurfI();
+    }
   }
   for (int i = 0; i < B.pnts.Count(); ++i) out.pnts.AddPoint(B.pnts.pnts.items[i], B.pnts.Count());
   if ((mode == e_RTBOOL_ADD && inside == 0) || (mode == e_RTBOOL_INT && inside != 0)) {

@@ -295,11 +295,15 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
       break;
     }
     if (!adjKnown) {
-      adj.Reset();
-      topoPol.PolIncidPolys(polA, adj);
-      adjN.Reset();
-      adjN.ReAllocMem(adj.count);
-      for (int k = 0; k < adj.count; ++k) adjN.Add(CutPolNormal(adj.items[k]), adj.count);
+      // The neighbours stay while the cut runs: the last polygon's are kept.
+      if (!cutting || solveAdjPol != polA) {
+        adj.Reset();
+        topoPol.PolIncidPolys(polA, adj);
+        adjN.Reset();
+        adjN.ReAllocMem(adj.count);
+        for (int k = 0; k < adj.count; ++k) adjN.Add(CutPolNormal(adj.items[k]), adj.count);
+        solveAdjPol = cutting ? polA : -1;
+      }
       adjKnown = true;
     }
     for (int w = 0; w < adj.count; ++w) {
@@ -494,6 +498,7 @@ Vec3<double> CutEdg::CutPolNormal(int pol) {
 void CutEdg::CUT_A_B(CutEdg& b, BBtree<Pol>& treeB, double tol) {
   for (CutEdg* m : {this, &b}) {
     m->cutting = true;
+    m->solveAdjPol = -1;
     m->cutNormals.ReAlloc(m->pols.count);
     m->cutNormalKnown.ReAlloc(m->pols.count);
     for (int j = 0; j < m->pols.count; ++j) m->cutNormalKnown.items[j] = 0;

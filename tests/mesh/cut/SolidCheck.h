@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -37,24 +36,16 @@ struct SolidLoops {
   // 2e-9 of it can lie in are asked), element ids numbered from elem.
   void ToPolys(Polys& out, int& elem) const {
     constexpr double kTol = 1e-9, kCell = 1e-6;
-    // Every bit of each cell number stirred into the hash: a plain product-and-xor put the cells of
-    // points on a regular grid into few buckets, and the lookups walked long chains.
     struct KeyHash {
-      static uint64_t Mix(uint64_t v) {
-        v ^= v >> 33;
-        v *= 0xff51afd7ed558ccdULL;
-        v ^= v >> 33;
-        v *= 0xc4ceb9fe1a85ec53ULL;
-        return v ^ (v >> 33);
-      }
       size_t operator()(const std::tuple<long long, long long, long long>& k) const {
-        return size_t(Mix(uint64_t(std::get<0>(k)) + Mix(uint64_t(std::get<1>(k)) + Mix(uint64_t(std::get<2>(k))))));
+        return std::hash<long long>()(std::get<0>(k) * 73856093LL ^ std::get<1>(k) * 19349663LL ^ std::get<2>(k) * 83492791LL);
       }
     };
     std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, KeyHash> grid;
     // Cells only for coordinates whose cell number fits an integer.
     auto finite = [](const Vec3<double>& p) { return std::fabs(p.x) < 1e9 && std::fabs(p.y) < 1e9 && std::fabs(p.z) < 1e9; };
-    auto cell = [&](double v) { return static_cast<long long>(std::floor(v / kCell)); };
+    // Round coordinates sit mid-cell, so that their search box meets one cell, not eight.
+    auto cell = [&](double v) { return static_cast<long long>(std::floor(v / kCell + 0.5)); };
     auto keyOf = [&](const Vec3<double>& p) { return std::make_tuple(cell(p.x), cell(p.y), cell(p.z)); };
     bool allFinite = true;
     for (int i = 0; i < out.pnts.Count(); ++i) {
