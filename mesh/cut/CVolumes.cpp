@@ -3,6 +3,7 @@
 
 #include "mesh/cut/CVolumes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -316,12 +317,12 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
           out.AddPolysEqualPntsUV(B, region);
           if (flip)
             for (int i = first; i < out.pols.count; ++i) out.FlipPolygonUV(i);
-          for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], 16);
+          for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], std::max(16, removedB.count));
         };
         if (mode == e_RTBOOL_ADD) {
           if (c == 2) {
             gather();
-            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], 16);
+            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], std::max(16, removedB.count));
           } else if (c == 4) {
             queued.push_back(k);
           }
@@ -333,7 +334,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
             addRegion(true);
           } else if (c == 4) {
             gather();
-            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], 16);
+            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], std::max(16, removedB.count));
           }
         } else if (mode == e_RTBOOL_INT) {
           if (c == 2) {

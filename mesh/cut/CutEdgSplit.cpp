@@ -252,12 +252,12 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
     return inc.end == 0 ? edgPnt1.items[inc.edg] : edgPnt0.items[inc.edg];
   };
   auto cutEdges = [&](int p) { return p >= 0 && p < edgPnts.count ? pntEdgs.Count(p) : 0; };
+  DynamicArray<SIEP> recs;
   for (int f0 = 0; f0 < nf; ++f0) {
     if (visited[size_t(f0)] || !split.pols.items[f0]) continue;
     int piece = pieces.count;
     Polys* out = new Polys(split.elems);
-    out->pnts.pnts.ReAllocMem(split.pnts.Count());
-    for (int i = 0; i < split.pnts.Count(); ++i) out->pnts.AddPoint(split.pnts.pnts.items[i], split.pnts.Count());
+    out->pnts.pnts.AddArray(split.pnts.pnts);
     out->uvMaps.Unify(split.uvMaps, 0);
     auto* list = new DynamicArray<int>();
     std::vector<int> stack{f0};
@@ -269,7 +269,7 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
       int n = face.points.count;
       for (int k = 0; k < n; ++k) {
         int p0 = face.points.items[k], p1 = face.points.items[(k + 1) % n];
-        if (cutEdges(p0) == 0) boundary.Add(piece, p0, 1, 1);
+        if (cutEdges(p0) == 0) boundary.Add(piece, p0, std::max(8, boundary.Count(piece)), 1);
         int c = -1;
         if (cutEdges(p0) > 0 && cutEdges(p1) > 0)
           for (int i = 0; i < pntEdgs.Count(p0) && c < 0; ++i)
@@ -283,7 +283,7 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
           marker[size_t(c)] = piece;
           continue;
         }
-        DynamicArray<SIEP> recs;
+        recs.Reset();
         split.topoPol.TwoPntIncidPolys(p0, p1, recs, false);
         for (int i = 0; i < recs.count; ++i) {
           int g = recs.items[i].elem;

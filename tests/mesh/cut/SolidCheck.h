@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "mesh/Polys.h"
@@ -26,8 +27,9 @@ struct SolidLoops {
       const Pol& p = *m.pols.items[j];
       if (gone && p.elem != -1 && std::binary_search(sorted.begin(), sorted.end(), p.elem)) continue;
       std::vector<Vec3<double>> f;
+      f.reserve(size_t(p.points.count));
       for (int k = 0; k < p.points.count; ++k) f.push_back(m.pnts.Pos(p.points.items[k]));
-      faces.push_back(f);
+      faces.push_back(std::move(f));
     }
   }
 
