@@ -230,6 +230,47 @@ void BM_CutAB(benchmark::State& st, int which) {
   st.counters["cut_edges"] = B.EdgCount();
 }
 
+// Each mode (add, subtract, intersect, cut) of the solid with the first object, once: the result's
+// faces, element ids, planar forms and the removed ids folded into out_state, so that runs before
+// and after a change can be compared beyond the subtraction timed above.
+void BM_BooleanRTModes(benchmark::State& st, int which) {
+  const Case& c = Cases()[size_t(which)];
+  uint32_t hash = 2166136261u;
+  auto fold = [&](uint64_t v) {
+    hash = (hash ^ uint32_t(v)) * 16777619u;
+    hash = (hash ^ uint32_t(v >> 32)) * 16777619u;
+  };
+  for (auto _ : st) {
+    hash = 2166136261u;
+    for (e_RTBOOL mode : {e_RTBOOL_ADD, e_RTBOOL_SUB, e_RTBOOL_INT, e_RTBOOL_CUT}) {
+      meshfix::FaceStore store;
+      Polys layer(store), obj(store), out(store);
+      ToPolys(layer, c.meshes[0], 0);
+      ToPolys(obj, c.meshes[1], -1);
+      CVolumes vol;
+      vol.AddObject(layer, false, 1, nullptr);
+      DynamicArray<int> ids;
+      vol.BooleanRT_UV(out, &ids, obj, nullptr, mode, 1e-7);
+      for (int k = 0; k < ids.count; ++k) fold(uint64_t(uint32_t(ids.items[k])));
+      fold(uint64_t(out.pnts.Count()));
+      for (int j = 0; j < out.pols.count; ++j) {
+        const Pol* p = out.pols.items[j];
+        if (!p) continue;
+        fold(uint64_t(uint32_t(p->elem)) | uint64_t(p->pol2d.object ? 1 : 0) << 32);
+        for (int k = 0; k < p->points.count; ++k) {
+          fold(uint64_t(uint32_t(p->points.items[k])));
+          for (double v : {p->Pos(k).x, p->Pos(k).y, p->Pos(k).z}) {
+            uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            fold(bits);
+          }
+        }
+      }
+    }
+  }
+  st.counters["out_state"] = double(hash);
+}
+
 [[maybe_unused]] const bool registered = [] {
   for (size_t k = 0; k < Cases().size(); ++k) {
     benchmark::RegisterBenchmark(("BooleanRT_SUB/" + Cases()[k].name).c_str(), BM_BooleanRT, int(k))
@@ -237,6 +278,9 @@ void BM_CutAB(benchmark::State& st, int which) {
     if (Cases()[k].meshes.size() == 2)
       benchmark::RegisterBenchmark(("CUT_A_B/" + Cases()[k].name).c_str(), BM_CutAB, int(k))
           ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BooleanRT_MODES/" + Cases()[k].name).c_str(), BM_BooleanRTModes, int(k))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   }
   return true;
 }();

@@ -3,7 +3,9 @@
 
 #include "mesh/cut/CVolumes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "mesh/Elements.h"
@@ -18,10 +20,44 @@ void TakeOut(Container<T>& c, int i) {
   c.items[--c.count] = nullptr;
 }
 
-void CopyPoints(Points<double>& dst, Points<double> const& src) {
-  dst.pnts = src.pnts;
-  dst.topos = src.topos;
-  dst.uvs = src.uvs;
+template <class T>
+void SwapArrays(DynamicArray<T>& a, DynamicArray<T>& b) {
+  std::swap(a.items, b.items);
+  std::swap(a.count, b.count);
+  std::swap(a.capacity, b.capacity);
+}
+
+// dst takes src's points; src, read no more, keeps dst's old ones to free.
+void TakePoints(Points<double>& dst, Points<double>& src) {
+  SwapArrays(dst.pnts, src.pnts);
+  SwapArrays(dst.topos, src.topos);
+  SwapArrays(dst.uvs, src.uvs);
+}
+
+// AddPolysEqualPntsUV(mesh) without the copies: out takes mesh's polygons over (mesh keeps none)
+// and gets their UV lists.
+void TakePolysEqualPntsUV(Polys& out, Polys& mesh) {
+  for (int i = 0; i < mesh.pols.count; ++i)
+    if (Pol* p = mesh.pols.items[i]) {
+      p->pnts = &out.pnts;
+      out.pols.AddOwned(p, mesh.pols.count);
+    }
+  out.uvMaps.AddUvPolysExt(mesh);
+  for (int i = 0; i < mesh.pols.count; ++i) mesh.pols.items[i] = nullptr;
+  mesh.pols.count = 0;
+}
+
+// Copies of a polygon carry its planar form: the listed ones (all when list is null) get theirs
+// built first, as a mesh built with its planar forms would have them.
+void Planar2D(Polys& m, const DynamicArray<int>* list) {
+  if (!list) {
+    m.AllocMissing2D();
+    return;
+  }
+  for (int k = 0; k < list->count; ++k) {
+    int i = list->items[k];
+    if (i >= 0 && i < m.pols.count && m.pols.items[i] && !m.pols.items[i]->pol2d.object) m.pols.items[i]->Alloc2d();
+  }
 }
 
 // Directions along no axis and no box diagonal, far from each other.
@@ -215,7 +251,8 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
     return;
   }
   CalculateVolumes_bool();
-  CutEdg B(object, false, cs);
+  // The cut builds a planar form where it needs one; what goes to out gets its own before the copy.
+  CutEdg B(object, false, cs, false);
   BBox<double> boxB;
   B.CalcBox(boxB);
   int inside = 0;
@@ -275,15 +312,17 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
         auto gather = [&]() { B.ExportConnectedPolys_cumulative(region, boundB[k], boundB.Count(k)); };
         auto addRegion = [&](bool flip) {
           int first = out.pols.count;
+          // A flip drops the planar form again.
+          if (!flip) Planar2D(B, &region);
           out.AddPolysEqualPntsUV(B, region);
           if (flip)
             for (int i = first; i < out.pols.count; ++i) out.FlipPolygonUV(i);
-          for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], 16);
+          for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], std::max(16, removedB.count));
         };
         if (mode == e_RTBOOL_ADD) {
           if (c == 2) {
             gather();
-            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], 16);
+            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], std::max(16, removedB.count));
           } else if (c == 4) {
             queued.push_back(k);
           }
@@ -295,7 +334,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
             addRegion(true);
           } else if (c == 4) {
             gather();
-            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], 16);
+            for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], std::max(16, removedB.count));
           }
         } else if (mode == e_RTBOOL_INT) {
           if (c == 2) {
@@ -314,19 +353,22 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
       B.SetPolNull(removedB);
       B.ShrinkNull();
     }
-    CopyPoints(B.pnts, splitB.pnts);
+    TakePoints(B.pnts, splitB.pnts);
     for (int k : queued) (mode == e_RTBOOL_ADD ? static_cast<Polys&>(B) : out).AddPolysEqualPntsUV(*piecesB.items[k]);
-    CopyPoints(keptA.pnts, splitA.pnts);
+    TakePoints(keptA.pnts, splitA.pnts);
     B.UnifyPointsAobj_withBobj(A, keptA);
-    out.AddPolysEqualPntsUV(keptA);
-    B.ResetTopo();
-    B.topoPol.AllocPntPolI();
-    B.topoSurf.AllocPntSurfI();
-    B.AllocMissing2D();
+    TakePolysEqualPntsUV(out, keptA);
+    // Only a later object's cut reads B's topology.
+    if (j + 1 < objects.count) {
+      B.ResetTopo();
+      B.topoPol.AllocPntPolI();
+      B.topoSurf.AllocPntSurfI();
+    }
   }
   for (int i = 0; i < B.pnts.Count(); ++i) out.pnts.AddPoint(B.pnts.pnts.items[i], B.pnts.Count());
   if ((mode == e_RTBOOL_ADD && inside == 0) || (mode == e_RTBOOL_INT && inside != 0)) {
     out.uvMaps.Unify(B.uvMaps, out.pols.count);
+    Planar2D(B, nullptr);
     out.AddPolysEqualPntsUV(B);
   }
 }

@@ -46,9 +46,9 @@ PNTEDGPARAMPARAM Record(const Vec3<double>& p, double cutT) {
 
 CutEdg::CutEdg(Elements& store) : Polys(store) {}
 
-CutEdg::CutEdg(Polys const& src, bool unlink, CSys<double>* cs) : Polys(src, unlink, cs) {
+CutEdg::CutEdg(Polys const& src, bool unlink, CSys<double>* cs, bool planar) : Polys(src, unlink, cs) {
   ReAllocEdgesMem();
-  AllocMissing2D();
+  if (planar) AllocMissing2D();
   AllocTopo();
 }
 
@@ -236,15 +236,18 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
   Vec3<double> nA = CutPolNormal(polA);
   Vec3<double> tB;
   if (C.edg >= 0 && C.edg < nb) pb.CalcEdgTan(tB, C.edg);
-  DynamicArray<PntPosT<double>> cand;
-  DynamicArray<int> edges;
+  DynamicArray<PntPosT<double>>& cand = solveCand;
+  DynamicArray<int>& edges = solveEdges;
+  cand.Reset();
+  edges.Reset();
   if (C.pos == -1) {
     if (C.edg >= 0 && C.edg < nb) {
       for (int end = 0; end < 2; ++end) {
         int p = pb.points.items[(C.edg + end) % nb];
         cand.Add(PntPosT<double>{p, tB, (C.p - partner.edgPnts.items[p]).Length()}, 8);
       }
-      DynamicArray<int> multi;
+      DynamicArray<int>& multi = solveMulti;
+      multi.Reset();
       pb.GetEdgMultiEdg(multi, C.edg);
       for (int k = 0; k < multi.count; ++k) edges.Add(multi.items[k], 4);
     }
@@ -269,10 +272,11 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
   if (tB.Angle(nA) > kHalfPiCut)
     for (int k = 0; k < cand.count; ++k) cand.items[k].dir = -cand.items[k].dir;
   SortArray<PntPosT<double>>(cand.items, 0, cand.count - 1);
-  DynamicArray<int> adj;
-  topoPol.PolIncidPolys(polA, adj);
-  VectorArray<Vec3<double>, double> adjN;
-  for (int k = 0; k < adj.count; ++k) adjN.Add(PolNormal(adj.items[k]), adj.count);
+  // The neighbours and their normals only once a candidate gets that far (the normals from the
+  // cut's cache, equal to PolNormal while the cut runs).
+  DynamicArray<int>& adj = solveAdj;
+  DynamicArray<Vec3<double>>& adjN = solveAdjN;
+  bool adjKnown = false;
   bool resolved = false;
   for (int c = 0; c < cand.count && !resolved; ++c) {
     const PntPosT<double>& cd = cand.items[c];
@@ -289,6 +293,18 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
       R = PNTEDGPARAMPARAM{u, -1, edgPnts.items[u], pl->edg, pl->t, R.cutT};
       resolved = true;
       break;
+    }
+    if (!adjKnown) {
+      // The neighbours stay while the cut runs: the last polygon's are kept.
+      if (!cutting || solveAdjPol != polA) {
+        adj.Reset();
+        topoPol.PolIncidPolys(polA, adj);
+        adjN.Reset();
+        adjN.ReAllocMem(adj.count);
+        for (int k = 0; k < adj.count; ++k) adjN.Add(CutPolNormal(adj.items[k]), adj.count);
+        solveAdjPol = cutting ? polA : -1;
+      }
+      adjKnown = true;
     }
     for (int w = 0; w < adj.count; ++w) {
       if (!(adjN.items[w].Angle(cd.dir) < kHalfPiCut - 0.001)) continue;
@@ -482,6 +498,7 @@ Vec3<double> CutEdg::CutPolNormal(int pol) {
 void CutEdg::CUT_A_B(CutEdg& b, BBtree<Pol>& treeB, double tol) {
   for (CutEdg* m : {this, &b}) {
     m->cutting = true;
+    m->solveAdjPol = -1;
     m->cutNormals.ReAlloc(m->pols.count);
     m->cutNormalKnown.ReAlloc(m->pols.count);
     for (int j = 0; j < m->pols.count; ++j) m->cutNormalKnown.items[j] = 0;

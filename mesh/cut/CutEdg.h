@@ -43,7 +43,8 @@ class CutEdg : public Polys {
   DynamicArray<bool> polCut;
 
   explicit CutEdg(Elements& store);
-  CutEdg(Polys const& src, bool unlink, CSys<double>* cs);
+  // planar false: the polygons' planar forms are left to be built where they are needed.
+  CutEdg(Polys const& src, bool unlink, CSys<double>* cs, bool planar = true);
   CutEdg(CutEdg const&) = delete;
   CutEdg& operator=(CutEdg const&) = delete;
   ~CutEdg() override = default;
@@ -106,6 +107,13 @@ class CutEdg : public Polys {
   DynamicArray<PNTEDGPARAMPARAM> edgeCuts, edgeCutMates, planeCuts;
   DynamicArray<SIEP> edgeIncid;
   DynamicArray<int> pntIncid;
+  DynamicArray<PntPosT<double>> solveCand;
+  DynamicArray<int> solveEdges, solveMulti, solveAdj;
+  DynamicArray<Vec3<double>> solveAdjN;
+  int solveAdjPol = -1;  // whose neighbours solveAdj holds, during the cut
+  // Points gathered by the current ExportConnectedPolys_cumulative call carry its stamp.
+  DynamicArray<int> gatherMark;
+  int gatherStamp = 0;
   Vec3<double> CutPolNormal(int pol);
   void AllocTopo();
 };

@@ -252,12 +252,12 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
     return inc.end == 0 ? edgPnt1.items[inc.edg] : edgPnt0.items[inc.edg];
   };
   auto cutEdges = [&](int p) { return p >= 0 && p < edgPnts.count ? pntEdgs.Count(p) : 0; };
+  DynamicArray<SIEP> recs;
   for (int f0 = 0; f0 < nf; ++f0) {
     if (visited[size_t(f0)] || !split.pols.items[f0]) continue;
     int piece = pieces.count;
     Polys* out = new Polys(split.elems);
-    out->pnts.pnts.ReAllocMem(split.pnts.Count());
-    for (int i = 0; i < split.pnts.Count(); ++i) out->pnts.AddPoint(split.pnts.pnts.items[i], split.pnts.Count());
+    out->pnts.pnts.AddArray(split.pnts.pnts);
     out->uvMaps.Unify(split.uvMaps, 0);
     auto* list = new DynamicArray<int>();
     std::vector<int> stack{f0};
@@ -269,7 +269,7 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
       int n = face.points.count;
       for (int k = 0; k < n; ++k) {
         int p0 = face.points.items[k], p1 = face.points.items[(k + 1) % n];
-        if (cutEdges(p0) == 0) boundary.Add(piece, p0, 1, 1);
+        if (cutEdges(p0) == 0) boundary.Add(piece, p0, std::max(8, boundary.Count(piece)), 1);
         int c = -1;
         if (cutEdges(p0) > 0 && cutEdges(p1) > 0)
           for (int i = 0; i < pntEdgs.Count(p0) && c < 0; ++i)
@@ -283,7 +283,7 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
           marker[size_t(c)] = piece;
           continue;
         }
-        DynamicArray<SIEP> recs;
+        recs.Reset();
         split.topoPol.TwoPntIncidPolys(p0, p1, recs, false);
         for (int i = 0; i < recs.count; ++i) {
           int g = recs.items[i].elem;
@@ -372,15 +372,31 @@ void CutEdg::ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const*
   if (n <= 0 || !points) return;
   if (!topoPol.IsAlloc()) topoPol.AllocPntPolI();
   int first = list.count;
-  DynamicArray<int> around;
+  // A point once gathered has every polygon around it flagged, so a second visit would add
+  // nothing: each point is gathered once per call.
+  if (++gatherStamp <= 0) {
+    for (int i = 0; i < gatherMark.count; ++i) gatherMark.items[i] = 0;
+    gatherStamp = 1;
+  }
+  if (gatherMark.count < pnts.Count()) {
+    int old = gatherMark.count;
+    gatherMark.ReAlloc(pnts.Count());
+    for (int i = old; i < gatherMark.count; ++i) gatherMark.items[i] = 0;
+  }
   auto gather = [&](int p) {
-    around.Reset();
-    topoPol.PntIncidPolys(p, around);
+    if (p >= 0 && p < gatherMark.count) {
+      if (gatherMark.items[p] == gatherStamp) return;
+      gatherMark.items[p] = gatherStamp;
+    }
+    // The table's entries in order: a polygon met again is flagged by then, as PntIncidPolys
+    // would have dropped it.
+    if (p < 0 || p >= topoPol.pntPols.count || !topoPol.pntPols.items[p]) return;
+    const DynamicArray<PPI>& around = *topoPol.pntPols.items[p];
     for (int k = 0; k < around.count; ++k) {
-      int q = around.items[k];
+      int q = around.items[k].pol;
       if (q < 0 || q >= polCut.count || polCut.items[q]) continue;
       polCut.items[q] = true;
-      list.Add(q, 16);
+      list.Add(q, std::max(16, list.count));
     }
   };
   for (int i = 0; i < n; ++i)

@@ -288,10 +288,17 @@ bool Polys::IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const {
 }
 
 bool Polys::IsPolVolumeObj() const {
+  // IsPolEdgOpen without surfaces, over one record list for every edge.
+  DynamicArray<SIEP> recs;
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
-    for (int e = 0; p && e < p->points.count; ++e)
-      if (IsPolEdgOpen(j, e, false)) return false;
+    if (!p || p->points.count < 2) continue;
+    const int n = p->points.count;
+    for (int e = 0; e < n; ++e) {
+      recs.Reset();
+      topoPol.TwoPntIncidPolys(p->points.items[e], p->points.items[(e + 1) % n], recs, true);
+      if (recs.count == 1 && recs.items[0].elem == j) return false;
+    }
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "mesh/Polys.h"
@@ -26,8 +27,9 @@ struct SolidLoops {
       const Pol& p = *m.pols.items[j];
       if (gone && p.elem != -1 && std::binary_search(sorted.begin(), sorted.end(), p.elem)) continue;
       std::vector<Vec3<double>> f;
+      f.reserve(size_t(p.points.count));
       for (int k = 0; k < p.points.count; ++k) f.push_back(m.pnts.Pos(p.points.items[k]));
-      faces.push_back(f);
+      faces.push_back(std::move(f));
     }
   }
 
@@ -44,7 +46,8 @@ struct SolidLoops {
     std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, KeyHash> grid;
     // Cells only for coordinates whose cell number fits an integer.
     auto finite = [](const Vec3<double>& p) { return std::fabs(p.x) < 1e9 && std::fabs(p.y) < 1e9 && std::fabs(p.z) < 1e9; };
-    auto cell = [&](double v) { return static_cast<long long>(std::floor(v / kCell)); };
+    // Round coordinates sit mid-cell, so that their search box meets one cell, not eight.
+    auto cell = [&](double v) { return static_cast<long long>(std::floor(v / kCell + 0.5)); };
     auto keyOf = [&](const Vec3<double>& p) { return std::make_tuple(cell(p.x), cell(p.y), cell(p.z)); };
     bool allFinite = true;
     for (int i = 0; i < out.pnts.Count(); ++i) {
