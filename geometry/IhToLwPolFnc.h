@@ -546,7 +546,11 @@ struct BridgeSearch {
   DynamicArray<int> edgeStamp, bridgeStamp, loopStamp;  // per search: offered to the shield
   DynamicArray<char> edgeLone;  // per edge: both point ids belong to one vertex each
   DynamicArray<int> idSlots;    // per distinct point id: its vertices
-  static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16;
+  static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 64;
+  // What blocked the searches of the current loop so far: the next vertex of the loop, a step
+  // away, is hidden by the same obstacles, which its shield takes at once.
+  DynamicArray<int> learnt, seeds;
+  int learntLoop = -1;
 
   // The checked marks of the last search, rebuilt at the end when it skipped holes unseen.
   DynamicArray<int> retireSeq;  // per hole: its place in the order of processing, or -1
@@ -722,6 +726,7 @@ struct BridgeSearch {
   // What blocked a candidate (an edge k as k + 1, the bridge of hole j as -(j + 1)) joins the
   // shield, with the small loops it belongs to: a hole hides all it covers, not one edge's part.
   void ShieldLearn(int by) {
+    if (learnt.count < kShieldSeeds) learnt.Add(by, kShieldSeeds);
     if (by > 0) {
       const int k = by - 1;
       const int l = int(std::upper_bound(loopStart.items, loopStart.items + loopStart.count, k) - loopStart.items) - 1;
@@ -1173,6 +1178,18 @@ struct BridgeSearch {
       last = LastSearch{P, from, retired, -1, T(0), false};
       sActive = false;
       sTried = 0;
+      if (shieldOn) {
+        if (learntLoop != from) learnt.count = 0;
+        learntLoop = from;
+        if (learnt.count > 0) {
+          seeds.count = 0;
+          for (int i = 0; i < learnt.count; ++i) seeds.Add(learnt.items[i], kShieldSeeds);
+          learnt.count = 0;
+          ShieldStart(P, f);
+          sActive = true;
+          for (int i = 0; i < seeds.count; ++i) ShieldLearn(seeds.items[i]);
+        }
+      }
       const bool tree = cnodes.count > 0;
       if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
       const int cx = tree ? 0 : Cell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : Cell(P.y, hlo.y, hch, hg);
