@@ -539,7 +539,6 @@ struct BridgeSearch {
   Vec2<T> sP;
   int sId = -1, sArcs = 0;
   T sReach = 0;  // the largest reach in runs
-  bool sClosed = false;
   DynamicArray<Arc> runs;
   DynamicArray<Seg> segs;
   DynamicArray<HoleByDist<T>> segHeap;  // (reach, seg), nearest on top
@@ -552,14 +551,13 @@ struct BridgeSearch {
   DynamicArray<int> learnt, seeds;
   int learntLoop = -1;
 
-  // The checked marks of the last search, rebuilt at the end when it skipped holes unseen.
+  // The checked marks of the last search, rebuilt at the end as its shield skips holes unseen.
   DynamicArray<int> retireSeq;  // per hole: its place in the order of processing, or -1
   int retired = 0;
   struct LastSearch {
     Vec2<T> p;
     int from = 0, retired = 0, hole = -1;  // hole: the one bridged, -1 when none
     T d = 0;
-    bool skipped = false;
   } last;
 
   BridgeSearch(DynamicArray<HC>& c, const I& is, const EdgeGrid<T>& g, T t)
@@ -663,7 +661,6 @@ struct BridgeSearch {
     sId = id;
     sArcs = 0;
     sReach = -std::numeric_limits<T>::infinity();
-    sClosed = false;
     runs.count = segs.count = segHeap.count = 0;
   }
 
@@ -769,7 +766,6 @@ struct BridgeSearch {
       i = 0;
     }
     runs.Add(a, 64);
-    if (a.lo == 0 && a.hi == 4 && a.hiTag == kSeam) sClosed = true;
   }
 
   // Grows the shield with the segments learnt so far of reach below F.
@@ -817,7 +813,6 @@ struct BridgeSearch {
     const T dx = std::max({lo.x - sP.x, T(0), sP.x - hi.x}), dy = std::max({lo.y - sP.y, T(0), sP.y - hi.y});
     const T D = std::sqrt(dx * dx + dy * dy) * (T(1) - T(1e-12)) - sRoom;
     if (!(D > sReach)) return false;  // also when P lies in the box
-    if (sClosed) return true;
     T a[4];
     bool below[4];
     int k4 = 0;
@@ -945,10 +940,7 @@ struct BridgeSearch {
       const CentreNode& nd = cnodes.items[k];
       if (sActive) {
         ShieldAdvance(top.d);
-        if (ShieldHidesNode(k)) {
-          last.skipped = true;
-          continue;
-        }
+        if (ShieldHidesNode(k)) continue;
       }
       if (nd.left < 0) {
         for (int i = nd.first; i < nd.last; ++i) Offer(centreOrder.items[i], from, p);
@@ -1175,7 +1167,7 @@ struct BridgeSearch {
       ++search;
       heap.count = 0;
       nodeHeap.count = 0;
-      last = LastSearch{P, from, retired, -1, T(0), false};
+      last = LastSearch{P, from, retired, -1, T(0)};
       sActive = false;
       sTried = 0;
       if (shieldOn) {
@@ -1219,14 +1211,7 @@ struct BridgeSearch {
           sActive = true;
 
         }
-        if (sActive) {
-          ShieldAdvance(top.d);
-          // Shielded all around: this hole and every later one lie behind the shield.
-          if (sClosed && top.d - sRoom > sReach) {
-            last.skipped = true;
-            break;
-          }
-        }
+        if (sActive) ShieldAdvance(top.d);
         checked.items[h] = search;
         const int hl = h + 1, hn = loopStart.items[hl + 1] - loopStart.items[hl];
         const Vec2<T>* hp = pos.items + loopStart.items[hl];
@@ -1271,9 +1256,10 @@ struct BridgeSearch {
   // The checked marks as the last search left them.
   void WriteChecked() {
     if (search == 0) return;
-    if (last.skipped) {
-      // The holes that search would have tried: those it offers before the one it bridged, or
-      // all of them when it bridged none. Only that bridge changed since, and processing marks.
+    if (shieldOn) {
+      // The holes that search would have tried, also those its shield skipped unseen: those it
+      // offers before the one it bridged, or all of them when it bridged none. Only that bridge
+      // changed since, and processing marks.
       for (int j = 0; j < H; ++j) {
         const HC& c = con.items[j];
         bool tried = j == last.hole;

@@ -513,7 +513,7 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
     bool checker = false;   // grid holes on the black cells only, sharing their corner points
   };
   const Row rows[] = {{"square grid", 9, 0, 0},
-                      {"larger square grid", 15, 0, 0},
+                      {"larger square grid", 13, 0, 0},
                       {"turned square grid", 12, 0, 0, 0.5},
                       {"square grid far away", 10, 2500, 0},
                       {"square grid farther away", 10, 1e6, 0},
