@@ -513,6 +513,53 @@ struct BridgeSearch {
   DynamicArray<int> kd;        // per vertex slot: a slot of the same hole, in tree order
   DynamicArray<char> kdBuilt;  // per hole
 
+  // The shield of the current search from P: arcs of directions from P (in pseudo-angles, 0 to 4
+  // counter-clockwise from +x) in which an island edge or a bridge certainly blocks every point
+  // farther from P than its reach. A segment joins the shield only when the tolerance crossing
+  // test must report the crossing: its endpoints' point ids are neither P's nor shared by two
+  // vertices, and it is seen at an angle steep enough that the test's rounding stays below tol.
+  // A ray in a segment's closed arc meets it no farther than its reach, so arcs that overlap, or
+  // that touch at one vertex, cover the directions between them. Skipping what the shield covers
+  // leaves every answer as it was: a blocked hole is never bridged.
+  static constexpr int kSeam = -2;  // arc end at the seam of the pseudo-angle, 0 or 4 exactly
+  struct Arc {
+    T lo, hi;
+    int loTag, hiTag;  // point id of the vertex at that end, or kSeam
+  };
+  struct Seg {
+    T reach;
+    Arc a, b;  // b holds the part after the seam when the arc wraps
+    int parts;
+  };
+  bool shieldOn = false;
+  bool sActive = false;  // the current search has gone on long enough to build its shield
+  int sTried = 0;        // holes the current search has tried
+  static constexpr int kShieldAfter = 4;
+  T sErr = 0, sEta = 0, sCond = 0, sRoom = 0;
+  Vec2<T> sP;
+  int sId = -1, sArcs = 0;
+  T sReach = 0;  // the largest reach in runs
+  DynamicArray<Arc> runs;
+  DynamicArray<Seg> segs;
+  DynamicArray<HoleByDist<T>> segHeap;  // (reach, seg), nearest on top
+  DynamicArray<int> edgeStamp, bridgeStamp, loopStamp;  // per search: offered to the shield
+  DynamicArray<char> edgeLone;  // per edge: both point ids belong to one vertex each
+  DynamicArray<int> idSlots;    // per distinct point id: its vertices
+  static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 64;
+  // What blocked the searches of the current loop so far: the next vertex of the loop, a step
+  // away, is hidden by the same obstacles, which its shield takes at once.
+  DynamicArray<int> learnt, seeds;
+  int learntLoop = -1;
+
+  // The checked marks of the last search, rebuilt at the end as its shield skips holes unseen.
+  DynamicArray<int> retireSeq;  // per hole: its place in the order of processing, or -1
+  int retired = 0;
+  struct LastSearch {
+    Vec2<T> p;
+    int from = 0, retired = 0, hole = -1;  // hole: the one bridged, -1 when none
+    T d = 0;
+  } last;
+
   BridgeSearch(DynamicArray<HC>& c, const I& is, const EdgeGrid<T>& g, T t)
       : con(c), island(is), edges(g), tol(t), H(c.count) {
     const int L = View::LoopCount(island);
@@ -562,9 +609,231 @@ struct BridgeSearch {
     for (int i = 0; i < kRecent; ++i) recentEdge[i] = recentBridge[i] = -1;
     blocker.ReAlloc(H);
     for (int j = 0; j < H; ++j) blocker.items[j] = 0;
+    retireSeq.ReAlloc(H);
+    for (int j = 0; j < H; ++j) retireSeq.items[j] = -1;
+    InitShield(V, distinct + 1);
   }
 
   int Cid(int loop, int v) const { return cid.items[loopStart.items[loop] + v]; }
+
+  void InitShield(int V, int ids) {
+    constexpr T eps = std::numeric_limits<T>::epsilon();
+    const T B = std::max(bound, T(1));
+    // A crossing seen at sine s from P is reported when the rounding of IntEdges, below about
+    // 40 eps B / s, stays under tol; the factor leaves room for the filters before it.
+    sCond = T(160) * eps * B;
+    sErr = T(64) * eps;  // error of a computed pseudo-angle
+    sEta = 4 * sErr;
+    sRoom = T(1024) * eps * B;
+    shieldOn = cnodes.count > 0 && finite && H > 0 && edges.edges.count == V && sCond < tol;
+    if (!shieldOn) return;
+    idSlots.ReAlloc(ids);
+    for (int k = 0; k < ids; ++k) idSlots.items[k] = 0;
+    for (int k = 0; k < V; ++k) ++idSlots.items[cid.items[k]];
+    edgeLone.ReAlloc(V);
+    for (int l = 0; l < View::LoopCount(island); ++l) {
+      const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
+      for (int v = 0; v < n; ++v)
+        edgeLone.items[s0 + v] =
+            idSlots.items[cid.items[s0 + v]] == 1 && idSlots.items[cid.items[s0 + (v + 1) % n]] == 1;
+    }
+    edgeStamp.ReAlloc(V);
+    for (int k = 0; k < V; ++k) edgeStamp.items[k] = 0;
+    bridgeStamp.ReAlloc(H);
+    for (int j = 0; j < H; ++j) bridgeStamp.items[j] = 0;
+    loopStamp.ReAlloc(H + 1);
+    for (int l = 0; l <= H; ++l) loopStamp.items[l] = 0;
+  }
+
+  // Monotone in the direction's angle, 0 exactly for +x and below 4; within sErr of the value
+  // of the exact direction.
+  static T Pseudo(T dx, T dy) {
+    if (dy == 0 && dx > 0) return 0;
+    const T ax = std::fabs(dx), ay = std::fabs(dy), r = ay / (ax + ay);
+    if (dx >= 0 && dy > 0) return r;
+    if (dx < 0 && dy >= 0) return 2 - r;
+    if (dx <= 0 && dy < 0) return 2 + r;
+    return 4 - r;
+  }
+
+  void ShieldStart(const Vec2<T>& P, int id) {
+    sP = P;
+    sId = id;
+    sArcs = 0;
+    sReach = -std::numeric_limits<T>::infinity();
+    runs.count = segs.count = segHeap.count = 0;
+  }
+
+  // The segment s-t (point ids is, it) as a shield segment, when it qualifies.
+  void ShieldSeg(const Vec2<T>& s, const Vec2<T>& t, int is, int it) {
+    if (is == sId || it == sId) return;
+    constexpr T eps = std::numeric_limits<T>::epsilon();
+    const Vec2<T> ds = s - sP, dt = t - sP;
+    const T ls = ds.Length(), lt = dt.Length(), cr = ds.x * dt.y - ds.y * dt.x;
+    // An arc of a millionth of a radian at least: its sides' order is then certain.
+    if (cr == 0 || !(std::fabs(cr) >= T(1e-6) * ls * lt)) return;
+    const T len = (t - s).Length(), reach = std::max(ls, lt);
+    const T h = std::fabs(cr) / len * (T(1) - T(1e-6));  // P's distance from the line s-t
+    // Every crossing in the arc has sine at least h / reach to the segment.
+    if (!(sCond * reach <= tol * h)) return;
+    // IntEdges takes |cross| below 1e-10 for parallel; the crossing's is at least len h.
+    if (!(len * (h - T(16) * eps * std::max(bound, T(1))) >= T(2e-10))) return;
+    Seg sg;
+    sg.reach = reach * (T(1) + T(1e-9)) + sRoom;
+    T a = Pseudo(ds.x, ds.y), b = Pseudo(dt.x, dt.y);
+    int ta = is, tb = it;
+    if (cr < 0) {
+      std::swap(a, b);
+      std::swap(ta, tb);
+    }
+    if (a <= b) {
+      sg.a = Arc{a, b, ta, tb};
+      sg.parts = 1;
+    } else {
+      sg.a = Arc{a, T(4), ta, kSeam};
+      sg.b = Arc{T(0), b, kSeam, tb};
+      sg.parts = 2;
+    }
+    segs.Add(sg, 256);
+    segHeap.Add(HoleByDist<T>{sg.reach, segs.count - 1}, 256);
+    std::push_heap(segHeap.items, segHeap.items + segHeap.count,
+                   [](const auto& x, const auto& y) { return y < x; });
+  }
+
+  // The edges of loop l as shield segments, once per search; a large loop gives only edge k.
+  void ShieldLoop(int l, int k) {
+    const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
+    if (n > kShieldLoop) {
+      ShieldEdge(k);
+      return;
+    }
+    if (loopStamp.items[l] == search) return;
+    loopStamp.items[l] = search;
+    for (int i = s0; i < s0 + n; ++i) ShieldEdge(i);
+  }
+
+  void ShieldEdge(int k) {
+    if (edgeStamp.items[k] == search) return;
+    edgeStamp.items[k] = search;
+    if (!edgeLone.items[k]) return;
+    const auto& ed = edges.edges.items[k];
+    ShieldSeg(ed.s, ed.e, ed.i0, ed.i1);
+  }
+
+  // What blocked a candidate (an edge k as k + 1, the bridge of hole j as -(j + 1)) joins the
+  // shield, with the small loops it belongs to: a hole hides all it covers, not one edge's part.
+  void ShieldLearn(int by) {
+    if (learnt.count < kShieldSeeds) learnt.Add(by, kShieldSeeds);
+    if (by > 0) {
+      const int k = by - 1;
+      const int l = int(std::upper_bound(loopStart.items, loopStart.items + loopStart.count, k) - loopStart.items) - 1;
+      ShieldLoop(l, k);
+      return;
+    }
+    const int j = -by - 1;
+    if (bridgeStamp.items[j] == search) return;
+    bridgeStamp.items[j] = search;
+    const HC& rec = con.items[j];
+    const int sa = loopStart.items[rec.loopA] + rec.vertA, sb = loopStart.items[rec.loopB] + rec.vertB;
+    if (idSlots.items[cid.items[sa]] == 1 && idSlots.items[cid.items[sb]] == 1)
+      ShieldSeg(pos.items[sa], pos.items[sb], View::PntId(island, rec.loopA, rec.vertA),
+                View::PntId(island, rec.loopB, rec.vertB));
+    ShieldLoop(rec.loopA, sa);
+    ShieldLoop(rec.loopB, sb);
+  }
+
+  static bool Joined(const Arc& x, const Arc& y, T err) {
+    if (std::max(x.lo, y.lo) <= std::min(x.hi, y.hi) - 2 * err) return true;
+    return (x.hi == y.lo && x.hiTag == y.loTag && x.hiTag >= 0) || (y.hi == x.lo && y.hiTag == x.loTag && y.hiTag >= 0);
+  }
+
+  void ShieldAdd(Arc a) {
+    for (int i = 0; i < runs.count;) {
+      const Arc& r = runs.items[i];
+      if (!Joined(r, a, sErr)) {
+        ++i;
+        continue;
+      }
+      if (r.lo < a.lo) {
+        a.lo = r.lo;
+        a.loTag = r.loTag;
+      }
+      if (r.hi > a.hi || (r.hi == a.hi && r.hiTag == kSeam)) {
+        a.hi = r.hi;
+        a.hiTag = r.hiTag;
+      }
+      runs.items[i] = runs.items[--runs.count];
+      i = 0;
+    }
+    runs.Add(a, 64);
+  }
+
+  // Grows the shield with the segments learnt so far of reach below F.
+  void ShieldAdvance(T F) {
+    const auto later = [](const HoleByDist<T>& x, const HoleByDist<T>& y) { return y < x; };
+    while (segHeap.count > 0 && segHeap.items[0].d < F && sArcs < kShieldArcs && runs.count < kShieldRuns) {
+      std::pop_heap(segHeap.items, segHeap.items + segHeap.count, later);
+      const Seg& sg = segs.items[segHeap.items[--segHeap.count].j];
+      sReach = std::max(sReach, sg.reach);
+      ShieldAdd(sg.a);
+      if (sg.parts == 2) ShieldAdd(sg.b);
+      ++sArcs;
+    }
+  }
+
+  // Some run holds [x, y] (0 <= x <= y <= 4); the seam's ends are exact.
+  bool ShieldPart(T x, T y) const {
+    for (int i = 0; i < runs.count; ++i) {
+      const Arc& r = runs.items[i];
+      if ((x <= 0 ? r.lo == 0 : r.lo <= x) && (y >= 4 ? (r.hi == 4 && r.hiTag == kSeam) : r.hi >= y)) return true;
+    }
+    return false;
+  }
+
+  // The directions [x, y] (pseudo-angles, taken modulo 4, less than a turn) are covered.
+  bool ShieldCovers(T x, T y) const {
+    if (x < 0) return ShieldPart(x + 4, 4) && ShieldPart(0, y);
+    if (y > 4) return ShieldPart(x, 4) && ShieldPart(0, y - 4);
+    return ShieldPart(x, y);
+  }
+
+  // Every point at distance D or more from P in the direction of q is blocked.
+  bool ShieldHidesPoint(const Vec2<T>& q, T D) const {
+    if (!(D > sReach) || runs.count == 0) return false;
+    const T a = Pseudo(q.x - sP.x, q.y - sP.y);
+    return ShieldCovers(a - sEta, a + sEta);
+  }
+
+  // Every vertex of the holes under node k is blocked.
+  bool ShieldHidesNode(int k) const {
+    if (runs.count == 0) return false;
+    const CentreNode& nd = cnodes.items[k];
+    const T m = rMax + slack;
+    const Vec2<T> lo(nd.lo.x - m, nd.lo.y - m), hi(nd.hi.x + m, nd.hi.y + m);
+    const T dx = std::max({lo.x - sP.x, T(0), sP.x - hi.x}), dy = std::max({lo.y - sP.y, T(0), sP.y - hi.y});
+    const T D = std::sqrt(dx * dx + dy * dy) * (T(1) - T(1e-12)) - sRoom;
+    if (!(D > sReach)) return false;  // also when P lies in the box
+    T a[4];
+    bool below[4];
+    int k4 = 0;
+    for (const T cx : {lo.x, hi.x})
+      for (const T cy : {lo.y, hi.y}) {
+        a[k4] = Pseudo(cx - sP.x, cy - sP.y);
+        below[k4++] = cy < sP.y;
+      }
+    // The box meets the ray from P along +x: its arc runs across the seam.
+    if (hi.x > sP.x && lo.y < sP.y && hi.y >= sP.y) {
+      T from = T(4), to = T(0);
+      for (int i = 0; i < 4; ++i) {
+        if (below[i])
+          from = std::min(from, a[i]);
+        else
+          to = std::max(to, a[i]);
+      }
+      return ShieldCovers(from - sEta - 4, to + sEta);
+    }
+    return ShieldCovers(*std::min_element(a, a + 4) - sEta, *std::max_element(a, a + 4) + sEta);
+  }
   const Vec2<T>& Pos(int loop, int v) const { return pos.items[loopStart.items[loop] + v]; }
 
   void BuildHoleGrid() {
@@ -644,6 +913,7 @@ struct BridgeSearch {
 
   // Hole h is processed and bridged: no search offers it again.
   void Retire(int h) {
+    retireSeq.items[h] = retired++;
     if (cnodes.count == 0) return;
     for (int k = centreLeaf.items[h]; k >= 0; k = cnodes.items[k].parent) --cnodes.items[k].alive;
   }
@@ -665,8 +935,13 @@ struct BridgeSearch {
       if (nodeHeap.count == 0) return heap.count > 0;
       if (heap.count > 0 && heap.items[0].d < nodeHeap.items[0].d) return true;
       std::pop_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, later);
-      const int k = nodeHeap.items[--nodeHeap.count].j;
+      const HoleByDist<T> top = nodeHeap.items[--nodeHeap.count];
+      const int k = top.j;
       const CentreNode& nd = cnodes.items[k];
+      if (sActive) {
+        ShieldAdvance(top.d);
+        if (ShieldHidesNode(k)) continue;
+      }
       if (nd.left < 0) {
         for (int i = nd.first; i < nd.last; ++i) Offer(centreOrder.items[i], from, p);
         continue;
@@ -892,6 +1167,21 @@ struct BridgeSearch {
       ++search;
       heap.count = 0;
       nodeHeap.count = 0;
+      last = LastSearch{P, from, retired, -1, T(0)};
+      sActive = false;
+      sTried = 0;
+      if (shieldOn) {
+        if (learntLoop != from) learnt.count = 0;
+        learntLoop = from;
+        if (learnt.count > 0) {
+          seeds.count = 0;
+          for (int i = 0; i < learnt.count; ++i) seeds.Add(learnt.items[i], kShieldSeeds);
+          learnt.count = 0;
+          ShieldStart(P, f);
+          sActive = true;
+          for (int i = 0; i < seeds.count; ++i) ShieldLearn(seeds.items[i]);
+        }
+      }
       const bool tree = cnodes.count > 0;
       if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
       const int cx = tree ? 0 : Cell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : Cell(P.y, hlo.y, hch, hg);
@@ -912,8 +1202,16 @@ struct BridgeSearch {
           }
         }
         std::pop_heap(heap.items, heap.items + heap.count, later);
-        const int h = heap.items[--heap.count].j;
+        const HoleByDist<T> top = heap.items[--heap.count];
+        const int h = top.j;
         HC& rec = con.items[h];
+        // A short search costs less than a shield: most searches end at one of the first holes.
+        if (shieldOn && !sActive && ++sTried > kShieldAfter) {
+          ShieldStart(P, f);
+          sActive = true;
+
+        }
+        if (sActive) ShieldAdvance(top.d);
         checked.items[h] = search;
         const int hl = h + 1, hn = loopStart.items[hl + 1] - loopStart.items[hl];
         const Vec2<T>* hp = pos.items + loopStart.items[hl];
@@ -939,11 +1237,16 @@ struct BridgeSearch {
         // The same question as IhToLwPol_IsEdgeABIntersectPolFnc, with edges and bridges from grids.
         const int u = View::PntId(island, hl, o);
         const Vec2<T> Q = hp[o];
+        if (sActive && ShieldHidesPoint(Q, d)) continue;
         const Cand<T> q(P, Q, f, u, d, tol, bound);
         // The hole's last obstacle first: any obstacle that blocks gives the full test's answer.
         int& by = blocker.items[h];
-        if (by > 0 ? edges.EdgeKBlocks(by - 1, q) : by < 0 && BridgeHBlocks(-by - 1, q)) continue;
-        if (Blocked(q, by)) continue;
+        if ((by > 0 ? edges.EdgeKBlocks(by - 1, q) : by < 0 && BridgeHBlocks(-by - 1, q)) || Blocked(q, by)) {
+          if (sActive) ShieldLearn(by);
+          continue;
+        }
+        last.hole = h;
+        last.d = top.d;
         SetBridge(h, from, e, o, d);
         break;
       }
@@ -953,6 +1256,23 @@ struct BridgeSearch {
   // The checked marks as the last search left them.
   void WriteChecked() {
     if (search == 0) return;
+    if (shieldOn) {
+      // The holes that search would have tried, also those its shield skipped unseen: those it
+      // offers before the one it bridged, or all of them when it bridged none. Only that bridge
+      // changed since, and processing marks.
+      for (int j = 0; j < H; ++j) {
+        const HC& c = con.items[j];
+        bool tried = j == last.hole;
+        if (!tried && j + 1 != last.from) {
+          const bool processed = retireSeq.items[j] >= 0 && retireSeq.items[j] < last.retired;
+          const T d = (last.p - c.centre).Length() - c.radius;
+          tried = !(processed && c.HasBridge()) && !(c.HasBridge() && !(d < c.length)) &&
+                  (last.hole < 0 || HoleByDist<T>{d, j} < HoleByDist<T>{last.d, last.hole});
+        }
+        if (tried) checked.items[j] = search;
+        else if (checked.items[j] == search) checked.items[j] = 0;
+      }
+    }
     for (int j = 0; j < H; ++j) {
       HC& c = con.items[j];
       c.flags = (c.flags & ~HC::kChecked) | (checked.items[j] == search ? HC::kChecked : 0);

@@ -498,26 +498,52 @@ TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
   EXPECT_GT(holes, 2000);
 }
 
-// Searches that go on past many blocked holes: on a grid of square holes whose corners line up
-// (bridges blocked by touching corners), on dense random islands and on islands away from the
-// origin, bridges, marks and loop stay those of the literal search.
+// Searches that go on past many blocked holes: on grids of square holes whose corners line up
+// (bridges blocked by touching corners), turned or far from the origin (where the rounding of the
+// crossing test nears the tolerance), on a checkerboard of holes that share their corners, on
+// dense random islands and on islands away from the origin, bridges, marks and loop stay those of
+// the literal search.
 TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
   struct Row {
     const char* name;
     int side;      // grid side; 0: a random island
     double shift;  // added to every coordinate
     unsigned seed;
+    double turn = 0;        // grid turned by this angle about the origin
+    bool checker = false;   // grid holes on the black cells only, sharing their corner points
   };
-  const Row rows[] = {{"square grid", 9, 0, 0},       {"random", 0, 0, 5}, {"random", 0, 0, 6},
-                      {"random far away", 0, 4000, 7}, {"random, all shifted", 0, -30, 8}};
+  const Row rows[] = {{"square grid", 9, 0, 0},
+                      {"larger square grid", 13, 0, 0},
+                      {"turned square grid", 12, 0, 0, 0.5},
+                      {"square grid far away", 10, 2500, 0},
+                      {"square grid farther away", 10, 1e6, 0},
+                      {"checkerboard of touching holes", 10, 0, 0, 0, true},
+                      {"random", 0, 0, 5},
+                      {"random", 0, 0, 6},
+                      {"random far away", 0, 4000, 7},
+                      {"random, all shifted", 0, -30, 8}};
   for (const Row& row : rows) {
     Island is;
     if (row.side > 0) {
-      const double size = 10.0 * row.side + 10;
-      is.SetOutline({P2(0, 0), P2(size, 0), P2(size, size), P2(0, size)});
+      const double c = std::cos(row.turn), sn = std::sin(row.turn);
+      auto at = [&](double x, double y) { return P2(c * x - sn * y + row.shift, sn * x + c * y + row.shift); };
+      const double step = row.checker ? 4 : 10, size = step * row.side + 20;
+      is.SetOutline({at(0, 0), at(size, 0), at(size, size), at(0, size)});
+      std::map<std::pair<int, int>, int> corner;  // lattice corner ids of the checkerboard
+      auto id = [&](int i, int j) {
+        auto it = corner.find({i, j});
+        if (it != corner.end()) return it->second;
+        return corner[{i, j}] = is.Add(at(10 + step * i, 10 + step * j));
+      };
       for (int h = 0; h < row.side * row.side; ++h) {
-        const double x = 10 + 10.0 * (h % row.side), y = 10 + 10.0 * (h / row.side);
-        is.AddHole({P2(x, y), P2(x, y + 4), P2(x + 4, y + 4), P2(x + 4, y)});
+        const int i = h % row.side, j = h / row.side;
+        if (row.checker && (i + j) % 2) continue;
+        const double x = 10 + step * i, y = 10 + step * j;
+        const std::vector<P2> sq = {at(x, y), at(x, y + 4), at(x + 4, y + 4), at(x + 4, y)};
+        if (row.checker)
+          is.AddHole(sq, {{0, id(i, j)}, {1, id(i, j + 1)}, {2, id(i + 1, j + 1)}, {3, id(i + 1, j)}});
+        else
+          is.AddHole(sq);
       }
     } else {
       std::mt19937 rng(row.seed);
