@@ -82,6 +82,58 @@ T SignedTurning(int n, const At& at) {
   return sum;
 }
 
+// Bounds for TurnsAcw. Above the corner count the sum's rounding (each arccosine near 0 or pi is
+// off by up to sqrt(2 * cosine error), plus the additions) could approach 2*pi. Below the turn
+// bound a cross product's sign may be rounding, so a near reversal could be summed as +pi or -pi.
+template <class T> constexpr int MaxCountedCorners();
+template <> constexpr int MaxCountedCorners<double>() { return 1 << 20; }
+template <> constexpr int MaxCountedCorners<float>() { return 512; }
+template <class T> constexpr T SureTurn();
+template <> constexpr double SureTurn<double>() { return 1e-6; }
+template <> constexpr float SureTurn<float>() { return 1e-4f; }
+
+// SignedTurning(n, at) > 0, mostly without arccosines. Between the same edge directions the sum
+// adds each corner's turn, so it is 2*pi times the number of turns the directions make, plus
+// rounding far below 2*pi; that number is counted exactly from the corners whose turn passes the
+// direction (1, 0), where both terms of the cross product share a sign. Whatever could blur the
+// count (a zero edge, NaN, a reversal, a crossing corner read as straight) or a count of zero
+// leaves the answer to the sum.
+template <class T, class At>
+bool TurnsAcw(int n, const At& at) {
+  if (n < 3 || n > MaxCountedCorners<T>()) return SignedTurning<T>(n, at) > 0;
+  const Vec2<T> p0 = at(0);
+  Vec2<T> prev = at(1);
+  const Vec2<T> d0 = Unit(prev - p0);
+  Vec2<T> u = d0;
+  int turns = 0;
+  bool sure = !(u.x == 0 && u.y == 0);
+  for (int j = 0; j < n && sure; ++j) {
+    Vec2<T> v;
+    if (j + 2 < n) {
+      const Vec2<T>& q = at(j + 2);
+      v = Unit(q - prev);
+      prev = q;
+    } else {
+      v = j + 2 == n ? Unit(p0 - prev) : d0;
+    }
+    T w = u.x * v.y - u.y * v.x;
+    bool uLow = u.y < 0, vLow = v.y < 0;
+    if (w > 0) {
+      turns += uLow && !vLow;
+      sure = w >= SureTurn<T>() || u.x * v.x + u.y * v.y > 0;
+    } else if (w < 0) {
+      turns -= vLow && !uLow;
+      sure = w <= -SureTurn<T>() || u.x * v.x + u.y * v.y > 0;
+    } else {
+      // Straight adds nothing to either; w is NaN, or 0 from a zero edge or a reversal, otherwise.
+      sure = w == 0 && uLow == vLow && u.x * v.x + u.y * v.y > 0;
+    }
+    u = v;
+  }
+  if (sure && turns != 0) return turns > 0;
+  return SignedTurning<T>(n, at) > 0;
+}
+
 }  // namespace polygon2d_detail
 
 // True when the loop turns anticlockwise; a loop of fewer than 3 points counts as anticlockwise.
@@ -92,7 +144,7 @@ bool CalcAcwOrient2dFnc(const C& loop) {
   if (n < 3) return true;
   using V = std::remove_cvref_t<decltype(L::At(loop, 0))>;
   using T = decltype(V::x);
-  return polygon2d_detail::SignedTurning<T>(n, [&](int k) -> const V& { return L::At(loop, k); }) > 0;
+  return polygon2d_detail::TurnsAcw<T>(n, [&](int k) -> const V& { return L::At(loop, k); });
 }
 
 // The loop of the listed points. No size test: fewer than 3 entries turn by 0, which is false.
@@ -103,7 +155,7 @@ bool CalcAcwOrient2dFnc(const P& pts, const I& ids) {
   using T = decltype(V::x);
   int n = loop.Count();
   if (n <= 0) return false;
-  return polygon2d_detail::SignedTurning<T>(n, [&](int k) -> const V& { return loop[k]; }) > 0;
+  return polygon2d_detail::TurnsAcw<T>(n, [&](int k) -> const V& { return loop[k]; });
 }
 
 // 2 when p lies within tol of an edge (edges in loop order), else 0 inside or 1 outside.

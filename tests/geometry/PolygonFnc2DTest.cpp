@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace polygon_fnc2_d_test {
 
@@ -76,6 +77,90 @@ TEST(CalcAcwOrient2dFnc, IndexListForms) {
   for (int i : {7, 1, 4, 3, 2, 7}) longer.Add(i, 8);
   Interval1D run(1, 4);
   EXPECT_FALSE(CalcAcwOrient2dFnc(pts, IntervalArr<int>(run, longer)));
+}
+
+// The shortcut's answer against the plain angle sum, for both call forms.
+template <class T>
+void ExpectSameAsSum(const DynamicArray<Vec2<T>>& a, const char* what) {
+  bool sum = polygon2d_detail::SignedTurning<T>(a.count, [&](int k) -> const Vec2<T>& { return a.items[k]; }) > 0;
+  DynamicArray<int> ids;
+  for (int k = a.count - 1; k >= 0; --k) ids.Add(k, 8);
+  DynamicArray<Vec2<T>> rev;
+  for (int k = a.count - 1; k >= 0; --k) rev.Add(a.items[k], 8);
+  bool revSum =
+      polygon2d_detail::SignedTurning<T>(rev.count, [&](int k) -> const Vec2<T>& { return rev.items[k]; }) > 0;
+  if (a.count >= 3) EXPECT_EQ(CalcAcwOrient2dFnc(a), sum) << what;
+  EXPECT_EQ(CalcAcwOrient2dFnc(rev), rev.count < 3 || revSum) << what;
+  EXPECT_EQ(CalcAcwOrient2dFnc(a, ids), revSum) << what;
+}
+
+struct OrientCase {
+  const char* what;
+  std::vector<Vec2<double>> pts;
+  int want;  // 1 anticlockwise, 0 clockwise, -1 whatever the sum says
+};
+
+template <class T>
+void CheckOrientTable() {
+  const double nan = std::nan("");
+  const OrientCase cases[] = {
+      {"convex", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+      {"convex clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 0},
+      {"star of two turns", {{0, 1}, {-0.59, -0.81}, {0.95, 0.31}, {-0.95, 0.31}, {0.59, -0.81}}, 1},
+      {"square twice", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+      {"figure eight", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, -1},
+      {"figure eight, lobes unequal", {{0, 0}, {2, 2}, {2, 0}, {0, 1}}, -1},
+      {"collinear points", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}}, 1},
+      {"straight corner on the x direction", {{0, -1}, {1, 0}, {2, 1}, {0, 3}}, 1},
+      {"backtrack spike", {{0, 0}, {2, 0}, {3, 0}, {2, 0}, {2, 1}, {0, 1}}, -1},
+      {"backtrack only", {{0, 0}, {1, 0}, {2, 0}}, -1},
+      {"near backtrack", {{0, 0}, {2, 0}, {0, 1e-9}, {0, 1}}, -1},
+      {"near backtrack below", {{0, 0}, {2, 0}, {0, -1e-9}, {0, 1}}, -1},
+      {"duplicate point", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+      {"zero-length edge", {{0, 0}, {1, 0}, {1 + 1e-12, 0}, {1, 1}, {0, 1}}, 1},
+      {"all one point", {{1, 1}, {1, 1}, {1, 1}}, -1},
+      {"not a number", {{0, 0}, {1, 0}, {nan, 1}, {0, 1}}, -1},
+      {"tiny", {{0, 0}, {1e-8, 0}, {1e-8, 1e-8}, {0, 1e-8}}, -1},
+      {"huge", {{0, 0}, {1e200, 0}, {1e200, 1e200}, {0, 1e200}}, -1},
+      {"huge offset", {{1e15, 1e15}, {1e15 + 1, 1e15}, {1e15 + 1, 1e15 + 1}, {1e15, 1e15 + 1}}, -1},
+      {"thin sliver", {{0, 0}, {1, 0}, {0, 1e-7}}, 1},
+  };
+  for (const OrientCase& c : cases) {
+    DynamicArray<Vec2<T>> a;
+    for (const Vec2<double>& p : c.pts) a.Add(Vec2<T>(T(p.x), T(p.y)), 8);
+    ExpectSameAsSum(a, c.what);
+    if (c.want >= 0) EXPECT_EQ(CalcAcwOrient2dFnc(a), c.want == 1) << c.what;
+  }
+}
+
+TEST(CalcAcwOrient2dFnc, TableMatchesAngleSum) {
+  CheckOrientTable<double>();
+  CheckOrientTable<float>();
+}
+
+// Random loops on a small lattice, so that collinear points, reversals and repeats are common,
+// and scattered ones with many self-crossings.
+template <class T>
+void CheckRandomLoops(uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (int iter = 0; iter < 20000; ++iter) {
+    int n = 3 + int(rng() % 14);
+    bool lattice = iter % 4 != 3;
+    T scale = lattice ? T(iter % 3 == 0 ? 1e-3 : 1) : T(1);
+    DynamicArray<Vec2<T>> a;
+    for (int k = 0; k < n; ++k) {
+      if (lattice)
+        a.Add(Vec2<T>(T(int(rng() % 4)) * scale, T(int(rng() % 4)) * scale), 16);
+      else
+        a.Add(Vec2<T>(T(rng() % 100000) * T(1e-3), T(rng() % 100000) * T(1e-3)), 16);
+    }
+    ExpectSameAsSum(a, "random");
+  }
+}
+
+TEST(CalcAcwOrient2dFnc, RandomLoopsMatchAngleSum) {
+  CheckRandomLoops<double>(7);
+  CheckRandomLoops<float>(11);
 }
 
 struct PipCase {
