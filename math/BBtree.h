@@ -50,6 +50,7 @@ class BBtree {
   std::vector<Flat> flat;
   int flatChildren = -1;
 
+  static int CountNodes(const BBtree& node);
   void Flatten(const BBtree& node);
   // Takes over the list and frees it.
   void AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* list);

@@ -35,9 +35,19 @@ void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   }
   bubble.SetBoxPersp(box);
   AllocBranch(pols, box, list);
+  // Sized once: a list grown by doubling and freed near the top of the heap hands pages back and
+  // refaults them on every build.
   flat.clear();
+  flat.reserve(size_t(CountNodes(*this)));
   Flatten(*this);
   flatChildren = children.count;
+}
+
+template <class P>
+int BBtree<P>::CountNodes(const BBtree& node) {
+  int n = 1;
+  for (int k = 0; k < node.children.count; ++k) n += CountNodes(*node.children.items[k]);
+  return n;
 }
 
 template <class P>
