@@ -9,6 +9,8 @@
 #include "math/BBox.h"
 #include "math/BRay.h"
 
+#include <vector>
+
 template <class P>
 class BBtree {
  public:
@@ -36,6 +38,20 @@ class BBtree {
                                   double& tol) const;
 
  private:
+  // The built tree in depth-first order for box queries: each node's box, its polygon and where
+  // its subtree ends. Kept only on the root, and used while the root keeps the children it was
+  // built with.
+  struct Flat {
+    BBox<double> box;
+    int32_t polIndex;
+    int32_t next;
+    bool leaf;
+  };
+  std::vector<Flat> flat;
+  int flatChildren = -1;
+
+  static int CountNodes(const BBtree& node);
+  void Flatten(const BBtree& node);
   // Takes over the list and frees it.
   void AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* list);
   void AddLeaf(const Container<P>& pols, int p);

@@ -35,6 +35,27 @@ void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   }
   bubble.SetBoxPersp(box);
   AllocBranch(pols, box, list);
+  // Sized once: a list grown by doubling and freed near the top of the heap hands pages back and
+  // refaults them on every build.
+  flat.clear();
+  flat.reserve(size_t(CountNodes(*this)));
+  Flatten(*this);
+  flatChildren = children.count;
+}
+
+template <class P>
+int BBtree<P>::CountNodes(const BBtree& node) {
+  int n = 1;
+  for (int k = 0; k < node.children.count; ++k) n += CountNodes(*node.children.items[k]);
+  return n;
+}
+
+template <class P>
+void BBtree<P>::Flatten(const BBtree& node) {
+  size_t at = flat.size();
+  flat.push_back(Flat{node.box, node.polIndex, 0, node.children.count == 0});
+  for (int k = 0; k < node.children.count; ++k) Flatten(*node.children.items[k]);
+  flat[at].next = int32_t(flat.size());
 }
 
 template <class P>
@@ -54,23 +75,39 @@ void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, Dyn
   int axis = (ez > std::max(ex, ey)) ? 2 : (ey > ex ? 1 : 0);
   double mid = (b.min[axis] + b.max[axis]) * 0.5;
   double band = (mid - b.min[axis]) * 0.2;
+  auto groupOf = [&](const BBox<double>& pb) {
+    // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
+    // half widened by the band, else every query would visit a fifth of the polygons.
+    return pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
+  };
+  // Counted first so that every group and the child list are allocated once at their size.
+  int sizes[3] = {0, 0, 0};
+  for (int k = 0; k < list->count; ++k) ++sizes[groupOf(pols.items[list->items[k]]->box)];
   DynamicArray<int> groups[3];  // low, high, middle
   BBox<double> boxes[3];
-  for (auto& g : boxes) g.SetAccumStart();
+  for (int g = 0; g < 3; ++g) {
+    groups[g].ReAllocMem(sizes[g]);
+    boxes[g].SetAccumStart();
+  }
   for (int k = 0; k < list->count; ++k) {
     int p = list->items[k];
     const BBox<double>& pb = pols.items[p]->box;
-    // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
-    // half widened by the band, else every query would visit a fifth of the polygons.
-    int g = pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
+    int g = groupOf(pb);
     groups[g].Add(p, 16);
     boxes[g].AddBox(pb);
   }
   delete list;
+  int nChildren = sizes[2];
+  for (int g = 0; g < 2; ++g) nChildren += sizes[g] >= 3 ? 1 : sizes[g];
+  children.ReAllocMem(children.count + nChildren);
   for (int g = 0; g < 2; ++g) {
     if (groups[g].count >= 3) {
       auto* inner = new BBtree<P>();
-      auto* sub = new DynamicArray<int>(groups[g]);
+      // The branch takes the group's buffer over rather than a copy of it.
+      auto* sub = new DynamicArray<int>();
+      std::swap(sub->items, groups[g].items);
+      std::swap(sub->count, groups[g].count);
+      std::swap(sub->capacity, groups[g].capacity);
       children.AddOwned(inner, bbtree_detail::kChildStep);
       inner->AllocBranch(pols, boxes[g], sub);
     } else {
@@ -82,6 +119,24 @@ void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, Dyn
 
 template <class P>
 void BBtree<P>::CalculateOverlapedBBox(DynamicArray<int>& out, const BBox<double>& q, double tol) const {
+  if (!flat.empty() && children.count == flatChildren) {
+    // The same visit as below without the recursion: a rejected node skips its subtree.
+    const Flat* f = flat.data();
+    int32_t n = int32_t(flat.size());
+    for (int32_t k = 0; k < n;) {
+      const Flat& node = f[k];
+      bool apart = false;
+      for (int c = 0; c < 3 && !apart; ++c)
+        apart = node.box.min[c] - tol > q.max[c] || q.min[c] - tol > node.box.max[c];
+      if (apart) {
+        k = node.next;
+        continue;
+      }
+      if (node.leaf && node.polIndex >= 0) out.Add(node.polIndex, 16);
+      ++k;
+    }
+    return;
+  }
   for (int c = 0; c < 3; ++c)
     if (box.min[c] - tol > q.max[c] || q.min[c] - tol > box.max[c]) return;
   if (children.count == 0) {

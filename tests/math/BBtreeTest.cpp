@@ -95,6 +95,28 @@ TEST(BBtree, TouchingBoxAndPickAtTheCentre) {
   EXPECT_EQ(Sorted(out), std::vector<int>{1});
 }
 
+// A caller empties a built tree by dropping the root's children; the tree then answers nothing
+// until it is built again, and the rebuilt tree answers in full.
+TEST(BBtree, EmptiedRootAnswersNothingUntilRebuilt) {
+  Container<Pol> pols;
+  for (int k = 0; k < 8; ++k) AddPol(pols, {2.0 * k, 0, 0}, {2.0 * k + 1, 1, 1});
+  Tree t(pols);
+  BBox<double> q;
+  q.Set2Pnt({-1, -1, -1}, {100, 2, 2});
+  DynamicArray<int> out;
+  t.CalculateOverlapedBBox(out, q, 0);
+  EXPECT_EQ(out.count, 8);
+  t.polIndex = -1;
+  t.children.Reset();
+  out.count = 0;
+  t.CalculateOverlapedBBox(out, q, 0);
+  EXPECT_EQ(out.count, 0);
+  t.InitializeBBtree(pols);
+  out.count = 0;
+  t.CalculateOverlapedBBox(out, q, 0);
+  EXPECT_EQ(Sorted(out), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 // Reference walk for the sphere queries: the same pruning per node, written out here.
 template <class Pass>
 void Walk(const Tree& n, const Pass& pass, std::vector<int>& out) {
