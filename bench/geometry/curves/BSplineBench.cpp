@@ -69,21 +69,26 @@ void BM_SegBasisCalcPnt(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kParams);
 }
 
-// The knot span alone over 262,144 parameters, sequential or distinct random ones, on a cubic
-// vector of evenly spaced or uneven knots. Args: control points, uneven, random.
-void BM_FindSpan(benchmark::State& state) {
-  constexpr int kSpanParams = 262144;
-  const int n = int(state.range(0));
-  BKnot<double> U;
+constexpr int kSpanParams = 262144;
+
+// A cubic vector of n control points, evenly spaced or uneven knots, and kSpanParams parameters
+// over its domain, sequential or distinct random ones.
+void SpanCase(BKnot<double>& U, std::vector<double>& ts, int n, bool uneven, bool random) {
   U.AllocDefKnot(3, e_KnotClamped, n);
   std::mt19937 g(9);
   std::uniform_real_distribution<double> f(-0.4, 0.4);
-  if (state.range(1))
+  if (uneven)
     for (int i = 4; i < U.count - 4; ++i) U[i] += f(g);
   const double end = U[U.count - 4];
   std::uniform_real_distribution<double> t(0, end);
+  for (int k = 0; k < kSpanParams; ++k) ts.push_back(random ? t(g) : end * k / (kSpanParams - 1));
+}
+
+// The knot span alone. Args: control points, uneven, random.
+void BM_FindSpan(benchmark::State& state) {
+  BKnot<double> U;
   std::vector<double> ts;
-  for (int k = 0; k < kSpanParams; ++k) ts.push_back(state.range(2) ? t(g) : end * k / (kSpanParams - 1));
+  SpanCase(U, ts, int(state.range(0)), state.range(1) != 0, state.range(2) != 0);
   for (auto _ : state) {
     int sum = 0;
     for (double u : ts) sum += U.FindSpan(u);
@@ -96,17 +101,9 @@ BENCHMARK(BM_FindSpan)->ArgsProduct({{4, 6, 16, 64, 256}, {0, 1}, {0, 1}})->ArgN
 // The same sequential parameters through the search that walks on from the previous span, as
 // the sampling loops carry it. Args: control points, uneven.
 void BM_FindSpanFrom(benchmark::State& state) {
-  constexpr int kSpanParams = 262144;
-  const int n = int(state.range(0));
   BKnot<double> U;
-  U.AllocDefKnot(3, e_KnotClamped, n);
-  std::mt19937 g(9);
-  std::uniform_real_distribution<double> f(-0.4, 0.4);
-  if (state.range(1))
-    for (int i = 4; i < U.count - 4; ++i) U[i] += f(g);
-  const double end = U[U.count - 4];
   std::vector<double> ts;
-  for (int k = 0; k < kSpanParams; ++k) ts.push_back(end * k / (kSpanParams - 1));
+  SpanCase(U, ts, int(state.range(0)), state.range(1) != 0, false);
   for (auto _ : state) {
     int sum = 0, span = -1;
     for (double u : ts) {
