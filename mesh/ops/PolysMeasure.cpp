@@ -288,16 +288,45 @@ bool Polys::IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const {
 }
 
 bool Polys::IsPolVolumeObj() const {
-  // IsPolEdgOpen without surfaces, over one record list for every edge.
-  DynamicArray<SIEP> recs;
+  // IsPolEdgOpen without surfaces. An edge is open when its own polygon is the only one that
+  // runs along it an odd number of times (a polygon met twice, a bridge, cancels itself), so the
+  // parities are counted straight from the point lists, without a record list per edge.
+  const Container<DynamicArray<PPI>>& table = topoPol.pntPols;
+  auto list = [&](int pnt) { return pnt >= 0 && pnt < table.count ? table.items[pnt] : nullptr; };
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
     if (!p || p->points.count < 2) continue;
     const int n = p->points.count;
     for (int e = 0; e < n; ++e) {
-      recs.Reset();
-      topoPol.TwoPntIncidPolys(p->points.items[e], p->points.items[(e + 1) % n], recs, true);
-      if (recs.count == 1 && recs.items[0].elem == j) return false;
+      const DynamicArray<PPI>* la = list(p->points.items[e]);
+      const DynamicArray<PPI>* lb = list(p->points.items[(e + 1) % n]);
+      if (!la || !lb) continue;
+      auto odd = [&](int q) {
+        const Pol* o = q >= 0 && q < pols.count ? pols.items[q] : nullptr;
+        if (!o) return false;
+        const int m = o->points.count;
+        bool parity = false;
+        for (int i = 0; i < la->count; ++i) {
+          if (la->items[i].pol != q) continue;
+          const int pa = la->items[i].pos;
+          for (int k = 0; k < lb->count; ++k) {
+            if (lb->items[k].pol != q) continue;
+            const int pb = lb->items[k].pos;
+            if (pb == (pa + 1) % m || pa == (pb + 1) % m) parity = !parity;
+          }
+        }
+        return parity;
+      };
+      if (!odd(j)) continue;
+      bool other = false;
+      for (int i = 0; i < la->count && !other; ++i) {
+        const int q = la->items[i].pol;
+        if (q == j) continue;
+        bool seen = false;
+        for (int k = 0; k < i && !seen; ++k) seen = la->items[k].pol == q;
+        if (!seen) other = odd(q);
+      }
+      if (!other) return false;
     }
   }
   return true;
