@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "foundation/sorting/SortArray.h"
@@ -366,6 +367,16 @@ void CutEdg::cutPolygonWithEdge(int pol, CutEdg* partner, int partnerPol, PNTEDG
     SortArray<PNTEDGPARAMPARAM>(cuts.items, 0, cuts.count - 1);
     fixEdgeCuts(&p, cuts, tol);
   }
+  // The ends are tested against the polygon once each: a later test of the same end reuses the
+  // answer while the end's position is bit for bit the one tested.
+  struct Tested {
+    Vec3<double> at;
+    bool inside = false, known = false;
+  } testP, testQ;
+  auto inside = [&](Tested& t, const Vec3<double>& q) {
+    if (!t.known || std::memcmp(&t.at, &q, sizeof q) != 0) t = Tested{q, p.IsPntInsidePolygon(q, tol), true};
+    return t.inside;
+  };
   PNTEDGPARAMPARAM S, E;
   if (isFree) {
     S = Record(P.p, -1);
@@ -378,14 +389,14 @@ void CutEdg::cutPolygonWithEdge(int pol, CutEdg* partner, int partnerPol, PNTEDG
       solveCutEdgBasePol_FindExisting(pol, *partner, partnerPol, S, P);
     } else {
       S = Record(P.p, 0);
-      if (p.IsPntInsidePolygon(P.p, tol)) solveCutEdgBasePol_FindExisting(pol, *partner, partnerPol, S, P);
+      if (inside(testP, P.p)) solveCutEdgBasePol_FindExisting(pol, *partner, partnerPol, S, P);
     }
     if (cuts.count > 0 && (cuts.items[cuts.count - 1].p - Q.p).Length() <= tol) {
       E = cuts.items[cuts.count - 1];
       solveCutEdgBasePol_FindExisting(pol, *partner, partnerPol, E, Q);
     } else {
       E = Record(Q.p, 1);
-      if (p.IsPntInsidePolygon(Q.p, tol)) solveCutEdgBasePol_FindExisting(pol, *partner, partnerPol, E, Q);
+      if (inside(testQ, Q.p)) solveCutEdgBasePol_FindExisting(pol, *partner, partnerPol, E, Q);
     }
   }
   auto record = [&](PNTEDGPARAMPARAM& a, PNTEDGPARAMPARAM& b, PNTEDGPARAMPARAM* ma, PNTEDGPARAMPARAM* mb) {
@@ -398,8 +409,8 @@ void CutEdg::cutPolygonWithEdge(int pol, CutEdg* partner, int partnerPol, PNTEDG
     return true;
   };
   if (cuts.count == 0) {
-    if (!isFree && p.IsPntInsidePolygon(P.p, tol) && p.IsPntInsidePolygon(Q.p, tol)) record(S, E, &P, &Q);
-    if (isFree && p.IsPntInsidePolygon(P.p, tol) && p.IsPntInsidePolygon(Q.p, tol)) record(S, E, nullptr, nullptr);
+    if (!isFree && inside(testP, P.p) && inside(testQ, Q.p)) record(S, E, &P, &Q);
+    if (isFree && inside(testP, P.p) && inside(testQ, Q.p)) record(S, E, nullptr, nullptr);
     return;
   }
   DynamicArray<PNTEDGPARAMPARAM>& M = edgeCutMates;

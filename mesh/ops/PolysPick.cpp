@@ -196,17 +196,38 @@ bool Polys::IsCutEdgInsidePolygon(int pol, PNTEDGPARAMPARAM const& a, PNTEDGPARA
   if (pol < 0 || pol >= pols.count || !pols.items[pol]) return false;
   Pol& p = *pols.items[pol];
   if (a.pnt == -1 && a.pos == -1) return p.IsCutEdgInsidePolygon(a, b, tol);
-  DynamicArray<int> at;
+  // A point sits at a few positions of one polygon: a stack buffer saves the allocation per call,
+  // the heap only past it.
+  constexpr int kHeld = 16;
+  int held[kHeld];
+  int count = 0;
+  DynamicArray<int> more;
+  auto add = [&](int pos) {
+    if (count < kHeld) {
+      held[count++] = pos;
+      return;
+    }
+    if (more.count == 0)
+      for (int k = 0; k < kHeld; ++k) more.Add(held[k], 2 * kHeld);
+    more.Add(pos, 2 * kHeld);
+    ++count;
+  };
   if (topoPol.IsAlloc()) {
-    topoPol.PntInPolIncid(at, a.pnt, pol);
+    const int pnt = a.pnt;
+    if (pnt >= 0 && pnt < topoPol.pntPols.count) {
+      const DynamicArray<PPI>& l = *topoPol.pntPols.items[pnt];
+      for (int i = 0; i < l.count; ++i)
+        if (l.items[i].pol == pol) add(l.items[i].pos);
+    }
   } else {
     for (int k = 0; k < p.points.count; ++k)
-      if (p.points.items[k] == a.pnt) at.Add(k, 4);
+      if (p.points.items[k] == a.pnt) add(k);
   }
-  std::sort(at.items, at.items + at.count);
-  for (int j = 0; j < at.count; ++j) {
+  int* at = count > kHeld ? more.items : held;
+  std::sort(at, at + count);
+  for (int j = 0; j < count; ++j) {
     PNTEDGPARAMPARAM c = a;
-    c.pos = at.items[j];
+    c.pos = at[j];
     if (p.IsCutEdgInsidePolygon(c, b, tol)) return true;
   }
   return false;

@@ -180,6 +180,75 @@ TEST(PolysMeasure, AreasVolumesAndOpenEdges) {
   EXPECT_EQ(f.CalculatePolygonArea(two), 0);
 }
 
+// The solid check against its definition, edge by edge over the record lists: an edge is open
+// when its polygon is the only one running along it an odd number of times.
+TEST(PolysMeasure, SolidCheckAgreesWithTheEdgeRecords) {
+  auto byRecords = [](const Polys& m) {
+    DynamicArray<SIEP> recs;
+    for (int j = 0; j < m.pols.count; ++j) {
+      const Pol* p = m.pols.items[j];
+      for (int e = 0; p && e < p->points.count; ++e) {
+        recs.Reset();
+        m.topoPol.TwoPntIncidPolys(p->points.items[e], p->points.items[(e + 1) % p->points.count], recs, true);
+        if (recs.count == 1 && recs.items[0].elem == j) return false;
+      }
+    }
+    return true;
+  };
+  // A fan of n triangles round point 0; both sides when twoSided, else one triangle left out.
+  static const auto fan = [](Polys& m, int n, bool twoSided) {
+    NewPnt(m, V3(0, 0, 0));
+    for (int k = 0; k < n; ++k) NewPnt(m, V3(std::cos(2 * M_PI * k / n), std::sin(2 * M_PI * k / n), 0));
+    for (int k = 0; k < n; ++k) {
+      const int a = 1 + k, b = 1 + (k + 1) % n;
+      AddIds(m, {0, a, b});
+      if (twoSided || k > 0) AddIds(m, {0, b, a});
+    }
+  };
+  struct Case {
+    const char* what;
+    void (*build)(Polys&);
+    bool want;
+  };
+  const Case cases[] = {
+      {"a cube", [](Polys& m) { Cube(m); }, true},
+      {"a two-sided fin on a cube's edge: four polygons along it",
+       [](Polys& m) {
+         Cube(m);
+         const int a = NewPnt(m, V3(0.5, -1, 0)), b = NewPnt(m, V3(0.5, -1, -1));
+         AddIds(m, {0, 1, a, b});
+         AddIds(m, {b, a, 1, 0});
+       },
+       true},
+      {"a one-sided fin on a cube's edge", [](Polys& m) {
+         Cube(m);
+         const int a = NewPnt(m, V3(0.5, -1, 0));
+         AddIds(m, {0, 1, a});
+       },
+       false},
+      {"a quad bridged to an inner loop, both sides: the bridge cancels itself",
+       [](Polys& m) {
+         for (V3 q : {V3(0, 0, 0), V3(3, 0, 0), V3(3, 3, 0), V3(0, 3, 0), V3(1, 1, 0), V3(1, 2, 0), V3(2, 2, 0),
+                      V3(2, 1, 0)})
+           NewPnt(m, q);
+         AddIds(m, {0, 1, 2, 3, 0, 4, 5, 6, 7, 4});
+         AddIds(m, {4, 7, 6, 5, 4, 0, 3, 2, 1, 0});
+       },
+       true},
+      {"a closed fan of forty triangles round one point", [](Polys& m) { fan(m, 20, true); }, true},
+      {"a fan round one point missing one triangle", [](Polys& m) { fan(m, 20, false); }, false},
+      {"a fan of six missing one triangle", [](Polys& m) { fan(m, 6, false); }, false},
+  };
+  for (const Case& c : cases) {
+    FaceStore s;
+    Polys m(s);
+    c.build(m);
+    m.topoPol.AllocPntPolI();
+    EXPECT_EQ(byRecords(m), c.want) << c.what;
+    EXPECT_EQ(m.IsPolVolumeObj(), c.want) << c.what;
+  }
+}
+
 TEST(PolysMeasure, EdgeSharedWithAFaceSurfaceIsNotOpenWhenSurfacesCount) {
   FaceStore s;
   Polys m(s);
