@@ -288,48 +288,16 @@ bool Polys::IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const {
 }
 
 bool Polys::IsPolVolumeObj() const {
-  // IsPolEdgOpen without surfaces. An edge is open when its own polygon is the only one that
-  // runs along it an odd number of times (a polygon met twice, a bridge, cancels itself): the
-  // parities are kept on the stack, a point list longer than that goes through the record list.
-  constexpr int kHeld = 16;
-  const Container<DynamicArray<PPI>>& table = topoPol.pntPols;
-  auto list = [&](int pnt) { return pnt >= 0 && pnt < table.count ? table.items[pnt] : nullptr; };
+  // IsPolEdgOpen without surfaces, over one record list for every edge.
   DynamicArray<SIEP> recs;
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
     if (!p || p->points.count < 2) continue;
     const int n = p->points.count;
     for (int e = 0; e < n; ++e) {
-      const int a = p->points.items[e], b = p->points.items[(e + 1) % n];
-      const DynamicArray<PPI>* la = list(a);
-      const DynamicArray<PPI>* lb = list(b);
-      if (!la || !lb) continue;
-      if (la->count > kHeld) {
-        recs.Reset();
-        topoPol.TwoPntIncidPolys(a, b, recs, true);
-        if (recs.count == 1 && recs.items[0].elem == j) return false;
-        continue;
-      }
-      int odd[kHeld];
-      int count = 0;
-      for (int i = 0; i < la->count; ++i) {
-        const int q = la->items[i].pol, pa = la->items[i].pos;
-        const Pol* o = q >= 0 && q < pols.count ? pols.items[q] : nullptr;
-        if (!o) continue;
-        const int m = o->points.count;
-        for (int k = 0; k < lb->count; ++k) {
-          if (lb->items[k].pol != q) continue;
-          const int pb = lb->items[k].pos;
-          if (pb != (pa + 1) % m && pa != (pb + 1) % m) continue;
-          int h = 0;
-          while (h < count && odd[h] != q) ++h;
-          if (h < count)
-            odd[h] = odd[--count];
-          else
-            odd[count++] = q;
-        }
-      }
-      if (count == 1 && odd[0] == j) return false;
+      recs.Reset();
+      topoPol.TwoPntIncidPolys(p->points.items[e], p->points.items[(e + 1) % n], recs, true);
+      if (recs.count == 1 && recs.items[0].elem == j) return false;
     }
   }
   return true;
