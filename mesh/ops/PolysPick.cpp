@@ -214,11 +214,9 @@ bool Polys::IsCutEdgInsidePolygon(int pol, PNTEDGPARAMPARAM const& a, PNTEDGPARA
   };
   if (topoPol.IsAlloc()) {
     const int pnt = a.pnt;
-    if (pnt >= 0 && pnt < topoPol.pntPols.count) {
-      const DynamicArray<PPI>& l = *topoPol.pntPols.items[pnt];
-      for (int i = 0; i < l.count; ++i)
-        if (l.items[i].pol == pol) add(l.items[i].pos);
-    }
+    const DynamicArray<PPI>* l = pnt >= 0 && pnt < topoPol.pntPols.count ? topoPol.pntPols.items[pnt] : nullptr;
+    for (int i = 0; l && i < l->count; ++i)
+      if (l->items[i].pol == pol) add(l->items[i].pos);
   } else {
     for (int k = 0; k < p.points.count; ++k)
       if (p.points.items[k] == a.pnt) add(k);
