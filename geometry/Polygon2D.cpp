@@ -41,10 +41,7 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
   }
   box.SetPntArray(items, count);
   edgeBoxes.ReAlloc(n);
-  for (int j = 0; j < n; ++j) {
-    edgeBoxes.items[j] = BBox2D<T>();
-    edgeBoxes.items[j].Set2Pnt(items[j], items[(j + 1) % n]);
-  }
+  for (int j = 0; j < n; ++j) edgeBoxes.items[j].Set2Pnt(items[j], items[j + 1 < n ? j + 1 : 0]);
   indices = &ids;
 }
 

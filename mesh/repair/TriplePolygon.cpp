@@ -483,7 +483,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   DynamicArray<RingNode> bigRing;
   if (n > kSmall) bigRing.ReAlloc(n);
   RingNode* ring = n > kSmall ? bigRing.items : smallRing;
-  for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k + n - 1) % n, ring + (k + 1) % n};
+  for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k > 0 ? k - 1 : n - 1), ring + (k + 1 < n ? k + 1 : 0)};
   RingNode* c = ring;
   EarGrid grid;
   DynamicArray<int> twin;
