@@ -113,9 +113,7 @@ void DescribeKelboOptUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
   FillGlobal(gap, GlobalOpt::TAG_BUTTON_GAP_PIX, "ButtonGapPix", IntCell::SKEY);
 
   panel.BeginHGroup(gen);
-  SObject<Cell> message;
-  message.object = new Opt_SetPresetPathUser();
-  panel.AddBtnControl(gen, tree, message, "Custom Preset Path", always);
+  AddMessageBtn<Opt_SetPresetPathUser>(panel, gen, tree, "Custom Preset Path", always);
   panel.AddStringControl(gen, presetPath, "", always);
   panel.EndHGroup(gen);
 

@@ -246,3 +246,12 @@ class ObjPanel : public HCell {
   KELBO_CELL_KEYS_DECL()
   bool Import(MemBlockReader& reader, double version) override;
 };
+
+// A button that sends a fresh message cell of type M to the cell at path.
+template <class M>
+void AddMessageBtn(NumPanel& panel, s_PanGenHelper& gen, const TagPath& path, const char* label,
+                   const ConditionWrapper& cond) {
+  SObject<Cell> message;
+  message.object = new M();
+  panel.AddBtnControl(gen, path, message, label, cond);
+}

@@ -165,13 +165,6 @@ void FillUtil(TagPath& p) {
   p.SetStringPath("AddToLibUtil", AddToLibUtil::SKEY);
 }
 
-template <class C>
-void Button(NumPanel& panel, s_PanGenHelper& gen, const TagPath& util, const char* label) {
-  SObject<Cell> message;
-  message.object = new C();
-  panel.AddBtnControl(gen, util, message, label, ConditionWrapper());
-}
-
 }  // namespace addtolibutil_detail
 
 void DescribeAddToLibUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
@@ -193,10 +186,10 @@ void DescribeAddToLibUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
   panel.AddSeparator(gen);
   panel.AddGxControl(gen, lib, "", always);
   panel.AddLibViewControl(gen, lib, "", always);
-  Button<AddToLibUtil_SaveShape>(panel, gen, util, "Save Shape");
-  Button<AddToLibUtil_DelShape>(panel, gen, util, "Delete Shape");
-  Button<AddToLibUtil_AddDir>(panel, gen, util, "New Dir");
-  Button<AddToLibUtil_DelDir>(panel, gen, util, "Delete Dir");
+  AddMessageBtn<AddToLibUtil_SaveShape>(panel, gen, util, "Save Shape", always);
+  AddMessageBtn<AddToLibUtil_DelShape>(panel, gen, util, "Delete Shape", always);
+  AddMessageBtn<AddToLibUtil_AddDir>(panel, gen, util, "New Dir", always);
+  AddMessageBtn<AddToLibUtil_DelDir>(panel, gen, util, "Delete Dir", always);
 }
 
 LightWavePanel_AddToLibUtil::LightWavePanel_AddToLibUtil() {

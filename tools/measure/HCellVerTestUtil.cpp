@@ -153,20 +153,11 @@ void AddFlag(NumPanel& panel, s_PanGenHelper& gen, const char* name, const char*
   panel.AddBoolControl(gen, path, label, ConditionWrapper());
 }
 
-template <class M>
-void AddButton(NumPanel& panel, s_PanGenHelper& gen, const char* label) {
-  TagPath self;
-  FillUtil(self);
-  SObject<Cell> message;
-  message.object = new M();
-  panel.AddBtnControl(gen, self, message, label, ConditionWrapper());
-}
-
 }  // namespace hcell_ver_test_detail
 
 void DescribeHCellVerTestUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
   using namespace hcell_ver_test_detail;
-  AddButton<HCellVerTestUtil_ExecuteTest>(panel, gen, "HCellVerTestUtil Start!");
+  AddMessageBtn<HCellVerTestUtil_ExecuteTest>(panel, gen, PathOf(&FillUtil), "HCellVerTestUtil Start!", ConditionWrapper());
   panel.AddGroup(gen, TagPath(), true, "Stat Left", true);
   AddFlag(panel, gen, "StatGObj", "GObj");
   AddFlag(panel, gen, "StatPan", "Panel");
@@ -177,7 +168,7 @@ void DescribeHCellVerTestUtilPanel(NumPanel& panel, s_PanGenHelper& gen) {
   AddFlag(panel, gen, "MouseRay", "MouseRay");
   AddFlag(panel, gen, "WrapSnapBuff", "Wrap SnapBuff");
   panel.AddGroup(gen, TagPath(), true, "Stat Log", true);
-  AddButton<HCellVerTestUtil_OpenLogFile>(panel, gen, "Open Log File");
+  AddMessageBtn<HCellVerTestUtil_OpenLogFile>(panel, gen, PathOf(&FillUtil), "Open Log File", ConditionWrapper());
   AddFlag(panel, gen, "LogBuild", "Build");
   AddFlag(panel, gen, "LogUndo", "Undo");
   AddFlag(panel, gen, "LogWrapHierarchy", "Wrap-Hierarchy");

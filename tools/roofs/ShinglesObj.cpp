@@ -555,13 +555,6 @@ bool ConnectorSelected(NumPanel& panel) {
   return PathInt(panel, &FillTag<ShinglesObj::TAG_CONNECTOR_LIST_ACT>, count) < count;
 }
 
-template <class C>
-void Button(NumPanel& panel, s_PanGenHelper& gen, const char* label, const ConditionWrapper& cond) {
-  SObject<Cell> message;
-  message.object = new C();
-  panel.AddBtnControl(gen, PathOf(&FillSelf), message, label, cond);
-}
-
 // A part's preview, switch and view; the preview and view only while the switch is on.
 template <int Flag>
 void Part(NumPanel& panel, s_PanGenHelper& gen) {
@@ -592,11 +585,11 @@ void DescribeShinglesObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
                         "Ground Viewport", always);
   panel.AddGroup(gen, TagPath(), false, "Preset", true);
   panel.AddLibViewControl(gen, PathOf(&FillTag<S::TAG_PRESET_LIB>), "Preset", always);
-  Button<ShinglesObj_NewPreset>(panel, gen, "New Preset", always);
-  Button<ShinglesObj_SavePreset>(panel, gen, "Save Preset", always);
-  Button<ShinglesObj_DeletePreset>(panel, gen, "Delete Preset", always);
-  Button<ShinglesObj_NewLib>(panel, gen, "New Dir", always);
-  Button<ShinglesObj_DeleteLib>(panel, gen, "Delete Dir", always);
+  AddMessageBtn<ShinglesObj_NewPreset>(panel, gen, PathOf(&FillSelf), "New Preset", always);
+  AddMessageBtn<ShinglesObj_SavePreset>(panel, gen, PathOf(&FillSelf), "Save Preset", always);
+  AddMessageBtn<ShinglesObj_DeletePreset>(panel, gen, PathOf(&FillSelf), "Delete Preset", always);
+  AddMessageBtn<ShinglesObj_NewLib>(panel, gen, PathOf(&FillSelf), "New Dir", always);
+  AddMessageBtn<ShinglesObj_DeleteLib>(panel, gen, PathOf(&FillSelf), "Delete Dir", always);
   panel.AddGroup(gen, TagPath(), false, "Shingle", true);
   Part<S::TAG_SHINGLE>(panel, gen);
   panel.AddGroup(gen, TagPath(), false, "Left-Right", true);
@@ -614,8 +607,8 @@ void DescribeShinglesObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
   panel.AddGxControl(gen, connector, "ConnectorShapeLib", When(&ConnectorSelected));
   panel.AddComboControl(gen, PathOf(&FillTag<S::TAG_CONNECTOR_LIST_ACT>),
                         PathOf(&FillTag<S::TAG_CONNECTOR_LIST>), "", always);
-  Button<ShinglesObj_AddConnector>(panel, gen, "Add", always);
-  Button<ShinglesObj_DeleteConnector>(panel, gen, "Delete", When(&ConnectorSelected));
+  AddMessageBtn<ShinglesObj_AddConnector>(panel, gen, PathOf(&FillSelf), "Add", always);
+  AddMessageBtn<ShinglesObj_DeleteConnector>(panel, gen, PathOf(&FillSelf), "Delete", When(&ConnectorSelected));
   panel.AddLibViewControl(gen, connector, "ConnectorShapeLib", When(&ConnectorSelected));
   panel.AddGroup(gen, TagPath(), false, "Settings", true);
   panel.AddBoolControl(gen, PathOf(&FillParam<P::TAG_SCALING>), "Allow Shingle Scaling", always);
