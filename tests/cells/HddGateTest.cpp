@@ -11,6 +11,7 @@
 #include "cells/Chunk.h"
 #include "cells/GCell.h"
 #include "cells/ValueCells.h"
+#include "tests/cells/CellTestNodes.h"
 #include "foundation/stream/MemBlock.h"
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"
@@ -20,6 +21,7 @@
 namespace hdd_gate_test {
 
 namespace fs = std::filesystem;
+using celltest::Eq;
 
 namespace {
 
@@ -27,9 +29,6 @@ std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Keys compared as the gate-cell table compares them, through the base.
-bool Eq(const Cell& a, const Cell& b) { return a == b; }
 
 // The published FNV-1a-64, which XORs each byte's value alone.
 unsigned long long Fnv1a64(const std::string& s) {

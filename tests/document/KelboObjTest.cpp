@@ -17,11 +17,13 @@
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
+#include "tests/cells/CellTestNodes.h"
 #include "tests/mesh/MeshFixtures.h"
 
 namespace kelbo_obj_test {
 
 using namespace doctest;
+using celltest::Eq;
 using celltest::ByteImage;
 
 namespace {
@@ -102,7 +104,7 @@ TEST_F(KelboObjTest, MeshGoesThroughTagsAndTheCellStreamUnchanged) {
   KelboObj back;
   MemBlockReader r(m);
   ASSERT_TRUE(back.Import(r, CELL_DATA_VERSION));
-  EXPECT_TRUE(*back.PolysData() == *src.PolysData());
+  EXPECT_TRUE(Eq(*back.PolysData(), *src.PolysData()));
   ASSERT_TRUE(back.AllocGeom());
 
   const Polys& a = src.polys;
@@ -164,8 +166,8 @@ TEST_F(KelboObjTest, RawCellsWriteTheHandWrittenLayout) {
   EXPECT_EQ(Payload(one), golden.b);
   UVMapsCell back;
   ASSERT_TRUE(ImportBytes(back, golden.b));
-  EXPECT_TRUE(back == one);
-  EXPECT_FALSE(back == none);
+  EXPECT_TRUE(Eq(back, one));
+  EXPECT_FALSE(Eq(back, none));
 }
 
 TEST_F(KelboObjTest, ShortOrLyingStreamsFail) {
@@ -261,7 +263,7 @@ TEST_F(KelboObjTest, IndicesOutsideTheirRangeBuildNothingAndKeepTheTags) {
     EXPECT_EQ(k.polys.pols.count, 0);
     EXPECT_EQ(k.polys.uvMaps.count, 0);
     EXPECT_EQ(k.Points()->value.count, 3);
-    EXPECT_TRUE(*k.PolysData() == polysBefore);
+    EXPECT_TRUE(Eq(*k.PolysData(), polysBefore));
     EXPECT_EQ(k.UVMapsData()->value.count, 1);
   }
 }
@@ -274,14 +276,14 @@ TEST_F(KelboObjTest, RawCellsTakeMessagesOfTheirOwnClassOnly) {
   EXPECT_EQ(cell.value.count, 0) << "another class changes nothing";
   EXPECT_EQ(cell.Processing(msg).Obj(), nullptr);
   ASSERT_EQ(cell.value.count, 1);
-  EXPECT_TRUE(cell == msg);
+  EXPECT_TRUE(Eq(cell, msg));
   EXPECT_NE(cell.value.items[0], msg.value.items[0]) << "the items are copies";
   UVMapsCell maps;
-  EXPECT_FALSE(cell == static_cast<const Cell&>(maps)) << "different classes";
+  EXPECT_FALSE(Eq(cell, maps)) << "different classes";
   PolysCell changed;
   changed.Copy(msg);
   changed.value.items[0]->spare = 3;
-  EXPECT_FALSE(changed == msg);
+  EXPECT_FALSE(Eq(changed, msg));
 }
 
 TEST_F(KelboObjTest, FrameOfTheNodeOrTheFixedOne) {
