@@ -23,31 +23,53 @@ BBtree<P>::~BBtree() {
 }
 
 template <class P>
-void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
-  if ((polIndex == -1 && children.count > 0) || pols.count <= 0) return;
-  box.SetAccumStart();
-  auto* list = new DynamicArray<int>();
-  list->ReAllocMem(pols.count);
-  for (int i = 0; i < pols.count; ++i) {
-    if (!pols.items[i]) continue;  // an empty slot has no box to offer
-    box.AddBox(pols.items[i]->box);
-    list->Add(i, pols.count);
-  }
-  bubble.SetBoxPersp(box);
-  AllocBranch(pols, box, list);
-  // Sized once: a list grown by doubling and freed near the top of the heap hands pages back and
-  // refaults them on every build.
-  flat.clear();
-  flat.reserve(size_t(CountNodes(*this)));
-  Flatten(*this);
-  flatChildren = children.count;
+BBtree<P>::Blocks::~Blocks() {
+  for (auto& b : list) ::operator delete(b.first);
 }
 
 template <class P>
-int BBtree<P>::CountNodes(const BBtree& node) {
-  int n = 1;
-  for (int k = 0; k < node.children.count; ++k) n += CountNodes(*node.children.items[k]);
-  return n;
+void BBtree<P>::operator delete(BBtree* node, std::destroying_delete_t) {
+  bool inBlock = node->inBlock;
+  node->~BBtree();
+  if (!inBlock) ::operator delete(node);
+}
+
+template <class P>
+void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
+  if ((polIndex == -1 && children.count > 0) || pols.count <= 0) return;
+  // Without children no node of an earlier build is alive: its blocks are free again.
+  bool fresh = children.count == 0;
+  if (fresh) blocks.cur = blocks.used = 0;
+  Build build;
+  build.root = this;
+  build.boxes.resize(size_t(pols.count));
+  build.idx.reserve(size_t(pols.count));
+  box.SetAccumStart();
+  for (int i = 0; i < pols.count; ++i) {
+    if (!pols.items[i]) continue;  // an empty slot has no box to offer
+    build.boxes[size_t(i)] = pols.items[i]->box;
+    box.AddBox(pols.items[i]->box);
+    build.idx.push_back(i);
+  }
+  size_t n = build.idx.size();
+  build.tmp.resize(n);
+  build.group.resize(n);
+  // A leaf per polygon and far fewer inner nodes.
+  build.firstBlock = n + n / 2 + 8;
+  bubble.SetBoxPersp(box);
+  flat.clear();
+  flat.reserve(build.firstBlock + 1);
+  flat.push_back(Flat{box, polIndex, 0, false});
+  AllocBranch(build, box, 0, int(n));
+  flat[0].box = box;
+  flat[0].leaf = children.count == 0;
+  flat[0].next = int32_t(flat.size());
+  if (!fresh) {
+    // Children kept from before are not in creation order: list the whole tree again.
+    flat.clear();
+    Flatten(*this);
+  }
+  flatChildren = children.count;
 }
 
 template <class P>
@@ -59,62 +81,83 @@ void BBtree<P>::Flatten(const BBtree& node) {
 }
 
 template <class P>
-void BBtree<P>::AddLeaf(const Container<P>& pols, int p) {
-  auto* leaf = new BBtree<P>();
-  leaf->polIndex = p;
-  leaf->box = pols.items[p]->box;
-  leaf->bubble.SetBoxPersp(leaf->box);
-  children.AddOwned(leaf, bbtree_detail::kChildStep);
+BBtree<P>* BBtree<P>::NewNode(Build& build) {
+  static_assert(alignof(BBtree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  Blocks& bl = build.root->blocks;
+  if (bl.cur < bl.list.size() && bl.used == bl.list[bl.cur].second) {
+    ++bl.cur;
+    bl.used = 0;
+  }
+  if (bl.cur == bl.list.size()) {
+    size_t room = bl.list.empty() ? build.firstBlock : std::max<size_t>(64, bl.list.back().second / 2);
+    bl.list.emplace_back(::operator new(room * sizeof(BBtree)), room);
+    bl.used = 0;
+  }
+  void* at = static_cast<char*>(bl.list[bl.cur].first) + bl.used++ * sizeof(BBtree);
+  auto* node = new (at) BBtree();
+  node->inBlock = true;
+  return node;
 }
 
 template <class P>
-void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* list) {
+void BBtree<P>::AddLeaf(Build& build, int p) {
+  BBtree* leaf = NewNode(build);
+  leaf->polIndex = p;
+  leaf->box = build.boxes[size_t(p)];
+  leaf->bubble.SetBoxPersp(leaf->box);
+  children.AddOwned(leaf, bbtree_detail::kChildStep);
+  int32_t at = int32_t(build.root->flat.size());
+  build.root->flat.push_back(Flat{leaf->box, p, at + 1, true});
+}
+
+template <class P>
+void BBtree<P>::AllocBranch(Build& build, const BBox<double>& b, int lo, int hi) {
   box = b;
   bubble.SetBoxPersp(b);
   double ex = b.max.x - b.min.x, ey = b.max.y - b.min.y, ez = b.max.z - b.min.z;
   int axis = (ez > std::max(ex, ey)) ? 2 : (ey > ex ? 1 : 0);
   double mid = (b.min[axis] + b.max[axis]) * 0.5;
   double band = (mid - b.min[axis]) * 0.2;
-  auto groupOf = [&](const BBox<double>& pb) {
-    // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
-    // half widened by the band, else every query would visit a fifth of the polygons.
-    return pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
-  };
-  // Counted first so that every group and the child list are allocated once at their size.
-  int sizes[3] = {0, 0, 0};
-  for (int k = 0; k < list->count; ++k) ++sizes[groupOf(pols.items[list->items[k]]->box)];
-  DynamicArray<int> groups[3];  // low, high, middle
+  // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
+  // half widened by the band, else every query would visit a fifth of the polygons.
+  int sizes[3] = {0, 0, 0};  // low, high, middle
+  int* idx = build.idx.data();
+  unsigned char* group = build.group.data();
+  for (int k = lo; k < hi; ++k) {
+    const BBox<double>& pb = build.boxes[size_t(idx[k])];
+    int g = pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
+    group[k] = (unsigned char)g;
+    ++sizes[g];
+  }
+  // Each group keeps the order of the list, as the queries' order depends on it.
+  int start[3] = {lo, lo + sizes[0], lo + sizes[0] + sizes[1]};
+  int fill[3] = {start[0], start[1], start[2]};
   BBox<double> boxes[3];
-  for (int g = 0; g < 3; ++g) {
-    groups[g].ReAllocMem(sizes[g]);
-    boxes[g].SetAccumStart();
+  for (int g = 0; g < 3; ++g) boxes[g].SetAccumStart();
+  int* tmp = build.tmp.data();
+  for (int k = lo; k < hi; ++k) {
+    int g = group[k];
+    tmp[fill[g]++] = idx[k];
+    boxes[g].AddBox(build.boxes[size_t(idx[k])]);
   }
-  for (int k = 0; k < list->count; ++k) {
-    int p = list->items[k];
-    const BBox<double>& pb = pols.items[p]->box;
-    int g = groupOf(pb);
-    groups[g].Add(p, 16);
-    boxes[g].AddBox(pb);
-  }
-  delete list;
+  std::copy(tmp + lo, tmp + hi, idx + lo);
   int nChildren = sizes[2];
   for (int g = 0; g < 2; ++g) nChildren += sizes[g] >= 3 ? 1 : sizes[g];
   children.ReAllocMem(children.count + nChildren);
+  std::vector<Flat>& order = build.root->flat;
   for (int g = 0; g < 2; ++g) {
-    if (groups[g].count >= 3) {
-      auto* inner = new BBtree<P>();
-      // The branch takes the group's buffer over rather than a copy of it.
-      auto* sub = new DynamicArray<int>();
-      std::swap(sub->items, groups[g].items);
-      std::swap(sub->count, groups[g].count);
-      std::swap(sub->capacity, groups[g].capacity);
+    if (sizes[g] >= 3) {
+      BBtree* inner = NewNode(build);
       children.AddOwned(inner, bbtree_detail::kChildStep);
-      inner->AllocBranch(pols, boxes[g], sub);
+      size_t at = order.size();
+      order.push_back(Flat{});
+      inner->AllocBranch(build, boxes[g], start[g], start[g] + sizes[g]);
+      order[at] = Flat{inner->box, -1, int32_t(order.size()), inner->children.count == 0};
     } else {
-      for (int k = 0; k < groups[g].count; ++k) AddLeaf(pols, groups[g].items[k]);
+      for (int k = 0; k < sizes[g]; ++k) AddLeaf(build, idx[start[g] + k]);
     }
   }
-  for (int k = 0; k < groups[2].count; ++k) AddLeaf(pols, groups[2].items[k]);
+  for (int k = 0; k < sizes[2]; ++k) AddLeaf(build, idx[start[2] + k]);
 }
 
 template <class P>
