@@ -10,6 +10,7 @@
 #include "math/BRay.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -18,12 +19,17 @@ template <class P>
 class BBtree {
  public:
   int32_t polIndex = -1;  // the polygon of a leaf; -1 for inner nodes and the root
+
+ private:
+  bool inBlock = false;  // made in its root's blocks
+
+ public:
   BBox<double> box;
   BBubble<double> bubble;
 
  private:
   // The root's nodes live in blocks it owns: a node per polygon from the heap cost a tenth of a
-  // boolean. Declared before children so that the blocks outlive every node in them.
+  // boolean.
   struct Blocks {
     std::vector<std::pair<void*, size_t>> list;  // memory and room, in nodes
     size_t cur = 0, used = 0;                     // the block being filled and its nodes
@@ -32,8 +38,22 @@ class BBtree {
     Blocks& operator=(const Blocks&) = delete;
     ~Blocks();
   };
-  Blocks blocks;
-  bool inBlock = false;
+  // The built tree in depth-first order for box queries: each node's box, its polygon and where
+  // its subtree ends, used while the root keeps the children it was built with.
+  struct Flat {
+    BBox<double> box;
+    int32_t polIndex;
+    int32_t next;
+    bool leaf;
+  };
+  // What only a built root holds, apart so that the nodes stay small. Declared before children:
+  // the blocks outlive every node in them.
+  struct Own {
+    Blocks blocks;
+    std::vector<Flat> flat;
+    int flatChildren = -1;
+  };
+  std::unique_ptr<Own> own;
 
  public:
   Container<BBtree<P>> children;
@@ -59,29 +79,17 @@ class BBtree {
                                   double& tol) const;
 
  private:
-  // The built tree in depth-first order for box queries: each node's box, its polygon and where
-  // its subtree ends. Kept only on the root, and used while the root keeps the children it was
-  // built with.
-  struct Flat {
-    BBox<double> box;
-    int32_t polIndex;
-    int32_t next;
-    bool leaf;
-  };
-  std::vector<Flat> flat;
-  int flatChildren = -1;
-
   // What one build shares: the polygons' boxes side by side (read at every level), the indices
   // split in place, a buffer for the split, and the root that owns the nodes.
   struct Build {
     std::vector<BBox<double>> boxes;
     std::vector<int> idx, tmp;
     std::vector<unsigned char> group;
-    BBtree* root;
+    Own* own;           // the root's
     size_t firstBlock;  // nodes in the root's first block
   };
   BBtree* NewNode(Build& build);
-  void Flatten(const BBtree& node);
+  void Flatten(std::vector<Flat>& flat, const BBtree& node);
   // Splits idx[lo, hi) under box b; every node enters the root's flat list in creation order,
   // which is depth-first order.
   void AllocBranch(Build& build, const BBox<double>& b, int lo, int hi);

@@ -37,11 +37,12 @@ void BBtree<P>::operator delete(BBtree* node, std::destroying_delete_t) {
 template <class P>
 void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   if ((polIndex == -1 && children.count > 0) || pols.count <= 0) return;
+  if (!own) own = std::make_unique<Own>();
   // Without children no node of an earlier build is alive: its blocks are free again.
   bool fresh = children.count == 0;
-  if (fresh) blocks.cur = blocks.used = 0;
+  if (fresh) own->blocks.cur = own->blocks.used = 0;
   Build build;
-  build.root = this;
+  build.own = own.get();
   build.boxes.resize(size_t(pols.count));
   build.idx.reserve(size_t(pols.count));
   box.SetAccumStart();
@@ -57,6 +58,7 @@ void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   // A leaf per polygon and far fewer inner nodes.
   build.firstBlock = n + n / 2 + 8;
   bubble.SetBoxPersp(box);
+  std::vector<Flat>& flat = own->flat;
   flat.clear();
   flat.reserve(build.firstBlock + 1);
   flat.push_back(Flat{box, polIndex, 0, false});
@@ -67,23 +69,23 @@ void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   if (!fresh) {
     // Children kept from before are not in creation order: list the whole tree again.
     flat.clear();
-    Flatten(*this);
+    Flatten(flat, *this);
   }
-  flatChildren = children.count;
+  own->flatChildren = children.count;
 }
 
 template <class P>
-void BBtree<P>::Flatten(const BBtree& node) {
+void BBtree<P>::Flatten(std::vector<Flat>& flat, const BBtree& node) {
   size_t at = flat.size();
   flat.push_back(Flat{node.box, node.polIndex, 0, node.children.count == 0});
-  for (int k = 0; k < node.children.count; ++k) Flatten(*node.children.items[k]);
+  for (int k = 0; k < node.children.count; ++k) Flatten(flat, *node.children.items[k]);
   flat[at].next = int32_t(flat.size());
 }
 
 template <class P>
 BBtree<P>* BBtree<P>::NewNode(Build& build) {
   static_assert(alignof(BBtree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  Blocks& bl = build.root->blocks;
+  Blocks& bl = build.own->blocks;
   if (bl.cur < bl.list.size() && bl.used == bl.list[bl.cur].second) {
     ++bl.cur;
     bl.used = 0;
@@ -106,8 +108,9 @@ void BBtree<P>::AddLeaf(Build& build, int p) {
   leaf->box = build.boxes[size_t(p)];
   leaf->bubble.SetBoxPersp(leaf->box);
   children.AddOwned(leaf, bbtree_detail::kChildStep);
-  int32_t at = int32_t(build.root->flat.size());
-  build.root->flat.push_back(Flat{leaf->box, p, at + 1, true});
+  std::vector<Flat>& flat = build.own->flat;
+  int32_t at = int32_t(flat.size());
+  flat.push_back(Flat{leaf->box, p, at + 1, true});
 }
 
 template <class P>
@@ -121,6 +124,8 @@ void BBtree<P>::AllocBranch(Build& build, const BBox<double>& b, int lo, int hi)
   // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
   // half widened by the band, else every query would visit a fifth of the polygons.
   int sizes[3] = {0, 0, 0};  // low, high, middle
+  BBox<double> boxes[3];
+  for (int g = 0; g < 3; ++g) boxes[g].SetAccumStart();
   int* idx = build.idx.data();
   unsigned char* group = build.group.data();
   for (int k = lo; k < hi; ++k) {
@@ -128,31 +133,26 @@ void BBtree<P>::AllocBranch(Build& build, const BBox<double>& b, int lo, int hi)
     int g = pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
     group[k] = (unsigned char)g;
     ++sizes[g];
+    boxes[g].AddBox(pb);
   }
   // Each group keeps the order of the list, as the queries' order depends on it.
   int start[3] = {lo, lo + sizes[0], lo + sizes[0] + sizes[1]};
   int fill[3] = {start[0], start[1], start[2]};
-  BBox<double> boxes[3];
-  for (int g = 0; g < 3; ++g) boxes[g].SetAccumStart();
   int* tmp = build.tmp.data();
-  for (int k = lo; k < hi; ++k) {
-    int g = group[k];
-    tmp[fill[g]++] = idx[k];
-    boxes[g].AddBox(build.boxes[size_t(idx[k])]);
-  }
+  for (int k = lo; k < hi; ++k) tmp[fill[group[k]]++] = idx[k];
   std::copy(tmp + lo, tmp + hi, idx + lo);
   int nChildren = sizes[2];
   for (int g = 0; g < 2; ++g) nChildren += sizes[g] >= 3 ? 1 : sizes[g];
   children.ReAllocMem(children.count + nChildren);
-  std::vector<Flat>& order = build.root->flat;
+  std::vector<Flat>& flat = build.own->flat;
   for (int g = 0; g < 2; ++g) {
     if (sizes[g] >= 3) {
       BBtree* inner = NewNode(build);
       children.AddOwned(inner, bbtree_detail::kChildStep);
-      size_t at = order.size();
-      order.push_back(Flat{});
+      size_t at = flat.size();
+      flat.push_back(Flat{});
       inner->AllocBranch(build, boxes[g], start[g], start[g] + sizes[g]);
-      order[at] = Flat{inner->box, -1, int32_t(order.size()), inner->children.count == 0};
+      flat[at] = Flat{inner->box, -1, int32_t(flat.size()), inner->children.count == 0};
     } else {
       for (int k = 0; k < sizes[g]; ++k) AddLeaf(build, idx[start[g] + k]);
     }
@@ -162,10 +162,10 @@ void BBtree<P>::AllocBranch(Build& build, const BBox<double>& b, int lo, int hi)
 
 template <class P>
 void BBtree<P>::CalculateOverlapedBBox(DynamicArray<int>& out, const BBox<double>& q, double tol) const {
-  if (!flat.empty() && children.count == flatChildren) {
+  if (own && !own->flat.empty() && children.count == own->flatChildren) {
     // The same visit as below without the recursion: a rejected node skips its subtree.
-    const Flat* f = flat.data();
-    int32_t n = int32_t(flat.size());
+    const Flat* f = own->flat.data();
+    int32_t n = int32_t(own->flat.size());
     for (int32_t k = 0; k < n;) {
       const Flat& node = f[k];
       bool apart = false;

@@ -117,15 +117,16 @@ TEST(BBtree, EmptiedRootAnswersNothingUntilRebuilt) {
   EXPECT_EQ(Sorted(out), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-// Reference walk for the sphere queries: the same pruning per node, written out here.
+// Reference walk for the queries: the same pruning per node, written out here, on the node's
+// sphere or, with boxes set, on its box.
 template <class Pass>
-void Walk(const Tree& n, const Pass& pass, std::vector<int>& out) {
-  if (!pass(n.bubble)) return;
+void Walk(const Tree& n, const Pass& pass, std::vector<int>& out, bool boxes = false) {
+  if (boxes ? !pass(n.box) : !pass(n.bubble)) return;
   if (n.children.count == 0) {
     if (n.polIndex >= 0) out.push_back(n.polIndex);
     return;
   }
-  for (int k = 0; k < n.children.count; ++k) Walk(*n.children.items[k], pass, out);
+  for (int k = 0; k < n.children.count; ++k) Walk(*n.children.items[k], pass, out, boxes);
 }
 
 TEST(BBtree, RandomSetsAgainstBruteForce) {
@@ -141,6 +142,11 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
       AddPol(pols, c - e, c + e);
     }
     Tree t(pols);
+    // Emptied and built again in the memory of the first build: the same tree.
+    Tree again(pols);
+    again.polIndex = -1;
+    again.children.Reset();
+    again.InitializeBBtree(pols);
     for (int qn = 0; qn < 20; ++qn) {
       Vec3<double> a(110 * u(rng) - 5, 110 * u(rng) - 5, 35 * u(rng)), b(110 * u(rng) - 5, 110 * u(rng) - 5, 35 * u(rng));
       double tol = qn % 3 == 0 ? 0.0 : 2 * u(rng);
@@ -165,6 +171,13 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
       t.CalculateOverlapedBBox2D(o2, q, vi, vj, tol);
       t.CalculateOrthoEvent(oo, BRay<double>(a, Vec3<double>(0, 0, 1)), axis, tol);
       EXPECT_EQ(Sorted(o3), want3);
+      // Callers depend on the order too: the depth-first walk's, and a rebuild's the same.
+      std::vector<int> walk3, o3List(o3.items, o3.items + o3.count);
+      Walk(t, [&](const BBox<double>& nb) { return nb.IsBoxOverlap(q, tol); }, walk3, true);
+      EXPECT_EQ(o3List, walk3);
+      DynamicArray<int> o3Again;
+      again.CalculateOverlapedBBox(o3Again, q, tol);
+      EXPECT_EQ(std::vector<int>(o3Again.items, o3Again.items + o3Again.count), o3List);
       EXPECT_EQ(Sorted(o2), want2);
       EXPECT_EQ(Sorted(oo), wantOrtho);
 
