@@ -55,7 +55,7 @@ void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   size_t n = build.idx.size();
   build.tmp.resize(n);
   build.group.resize(n);
-  // A leaf per polygon and far fewer inner nodes.
+  // A leaf per polygon and, as a rule, far fewer inner nodes; further blocks take any excess.
   build.firstBlock = n + n / 2 + 8;
   bubble.SetBoxPersp(box);
   std::vector<Flat>& flat = own->flat;

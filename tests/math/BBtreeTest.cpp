@@ -117,16 +117,15 @@ TEST(BBtree, EmptiedRootAnswersNothingUntilRebuilt) {
   EXPECT_EQ(Sorted(out), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-// Reference walk for the queries: the same pruning per node, written out here, on the node's
-// sphere or, with boxes set, on its box.
+// Reference walk for the queries: the same pruning per node, written out here.
 template <class Pass>
-void Walk(const Tree& n, const Pass& pass, std::vector<int>& out, bool boxes = false) {
-  if (boxes ? !pass(n.box) : !pass(n.bubble)) return;
+void Walk(const Tree& n, const Pass& pass, std::vector<int>& out) {
+  if (!pass(n)) return;
   if (n.children.count == 0) {
     if (n.polIndex >= 0) out.push_back(n.polIndex);
     return;
   }
-  for (int k = 0; k < n.children.count; ++k) Walk(*n.children.items[k], pass, out, boxes);
+  for (int k = 0; k < n.children.count; ++k) Walk(*n.children.items[k], pass, out);
 }
 
 TEST(BBtree, RandomSetsAgainstBruteForce) {
@@ -173,7 +172,7 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
       EXPECT_EQ(Sorted(o3), want3);
       // Callers depend on the order too: the depth-first walk's, and a rebuild's the same.
       std::vector<int> walk3, o3List(o3.items, o3.items + o3.count);
-      Walk(t, [&](const BBox<double>& nb) { return nb.IsBoxOverlap(q, tol); }, walk3, true);
+      Walk(t, [&](const Tree& n) { return n.box.IsBoxOverlap(q, tol); }, walk3);
       EXPECT_EQ(o3List, walk3);
       DynamicArray<int> o3Again;
       again.CalculateOverlapedBBox(o3Again, q, tol);
@@ -191,8 +190,8 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
       };
       auto seg = [&](const BBubble<double>& s) { return DistPntEdg(s.centre, a, b) <= s.radius + tol; };
       std::vector<int> wantP, wantS;
-      Walk(t, persp, wantP);
-      Walk(t, seg, wantS);
+      Walk(t, [&](const Tree& n) { return persp(n.bubble); }, wantP);
+      Walk(t, [&](const Tree& n) { return seg(n.bubble); }, wantS);
       DynamicArray<int> op, os;
       t.CalculatePerspectiveEvent(op, ray, eye, tol);
       t.CalculateOverlapedAbscissa(os, a, b, tol);
