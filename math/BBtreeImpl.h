@@ -23,106 +23,149 @@ BBtree<P>::~BBtree() {
 }
 
 template <class P>
+BBtree<P>::Blocks::~Blocks() {
+  for (auto& b : list) ::operator delete(b.first);
+}
+
+template <class P>
+void BBtree<P>::operator delete(BBtree* node, std::destroying_delete_t) {
+  bool inBlock = node->inBlock;
+  node->~BBtree();
+  if (!inBlock) ::operator delete(node);
+}
+
+template <class P>
 void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   if ((polIndex == -1 && children.count > 0) || pols.count <= 0) return;
+  if (!own) own = std::make_unique<Own>();
+  // Without children no node of an earlier build is alive: its blocks are free again.
+  bool fresh = children.count == 0;
+  if (fresh) own->blocks.cur = own->blocks.used = 0;
+  Build build;
+  build.own = own.get();
+  build.boxes.resize(size_t(pols.count));
+  build.idx.reserve(size_t(pols.count));
   box.SetAccumStart();
-  auto* list = new DynamicArray<int>();
-  list->ReAllocMem(pols.count);
   for (int i = 0; i < pols.count; ++i) {
     if (!pols.items[i]) continue;  // an empty slot has no box to offer
+    build.boxes[size_t(i)] = pols.items[i]->box;
     box.AddBox(pols.items[i]->box);
-    list->Add(i, pols.count);
+    build.idx.push_back(i);
   }
+  size_t n = build.idx.size();
+  build.tmp.resize(n);
+  build.group.resize(n);
+  // A leaf per polygon and, as a rule, far fewer inner nodes; further blocks take any excess.
+  build.firstBlock = n + n / 2 + 8;
   bubble.SetBoxPersp(box);
-  AllocBranch(pols, box, list);
-  // Sized once: a list grown by doubling and freed near the top of the heap hands pages back and
-  // refaults them on every build.
+  std::vector<Flat>& flat = own->flat;
   flat.clear();
-  flat.reserve(size_t(CountNodes(*this)));
-  Flatten(*this);
-  flatChildren = children.count;
+  flat.reserve(build.firstBlock + 1);
+  flat.push_back(Flat{box, polIndex, 0, false});
+  AllocBranch(build, box, 0, int(n));
+  flat[0].box = box;
+  flat[0].leaf = children.count == 0;
+  flat[0].next = int32_t(flat.size());
+  if (!fresh) {
+    // Children kept from before are not in creation order: list the whole tree again.
+    flat.clear();
+    Flatten(flat, *this);
+  }
+  own->flatChildren = children.count;
 }
 
 template <class P>
-int BBtree<P>::CountNodes(const BBtree& node) {
-  int n = 1;
-  for (int k = 0; k < node.children.count; ++k) n += CountNodes(*node.children.items[k]);
-  return n;
-}
-
-template <class P>
-void BBtree<P>::Flatten(const BBtree& node) {
+void BBtree<P>::Flatten(std::vector<Flat>& flat, const BBtree& node) {
   size_t at = flat.size();
   flat.push_back(Flat{node.box, node.polIndex, 0, node.children.count == 0});
-  for (int k = 0; k < node.children.count; ++k) Flatten(*node.children.items[k]);
+  for (int k = 0; k < node.children.count; ++k) Flatten(flat, *node.children.items[k]);
   flat[at].next = int32_t(flat.size());
 }
 
 template <class P>
-void BBtree<P>::AddLeaf(const Container<P>& pols, int p) {
-  auto* leaf = new BBtree<P>();
-  leaf->polIndex = p;
-  leaf->box = pols.items[p]->box;
-  leaf->bubble.SetBoxPersp(leaf->box);
-  children.AddOwned(leaf, bbtree_detail::kChildStep);
+BBtree<P>* BBtree<P>::NewNode(Build& build) {
+  static_assert(alignof(BBtree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  Blocks& bl = build.own->blocks;
+  if (bl.cur < bl.list.size() && bl.used == bl.list[bl.cur].second) {
+    ++bl.cur;
+    bl.used = 0;
+  }
+  if (bl.cur == bl.list.size()) {
+    size_t room = bl.list.empty() ? build.firstBlock : std::max<size_t>(64, bl.list.back().second / 2);
+    bl.list.emplace_back(::operator new(room * sizeof(BBtree)), room);
+    bl.used = 0;
+  }
+  void* at = static_cast<char*>(bl.list[bl.cur].first) + bl.used++ * sizeof(BBtree);
+  auto* node = new (at) BBtree();
+  node->inBlock = true;
+  return node;
 }
 
 template <class P>
-void BBtree<P>::AllocBranch(const Container<P>& pols, const BBox<double>& b, DynamicArray<int>* list) {
+void BBtree<P>::AddLeaf(Build& build, int p) {
+  BBtree* leaf = NewNode(build);
+  leaf->polIndex = p;
+  leaf->box = build.boxes[size_t(p)];
+  leaf->bubble.SetBoxPersp(leaf->box);
+  children.AddOwned(leaf, bbtree_detail::kChildStep);
+  std::vector<Flat>& flat = build.own->flat;
+  int32_t at = int32_t(flat.size());
+  flat.push_back(Flat{leaf->box, p, at + 1, true});
+}
+
+template <class P>
+void BBtree<P>::AllocBranch(Build& build, const BBox<double>& b, int lo, int hi) {
   box = b;
   bubble.SetBoxPersp(b);
   double ex = b.max.x - b.min.x, ey = b.max.y - b.min.y, ez = b.max.z - b.min.z;
   int axis = (ez > std::max(ex, ey)) ? 2 : (ey > ex ? 1 : 0);
   double mid = (b.min[axis] + b.max[axis]) * 0.5;
   double band = (mid - b.min[axis]) * 0.2;
-  auto groupOf = [&](const BBox<double>& pb) {
-    // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
-    // half widened by the band, else every query would visit a fifth of the polygons.
-    return pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
-  };
-  // Counted first so that every group and the child list are allocated once at their size.
-  int sizes[3] = {0, 0, 0};
-  for (int k = 0; k < list->count; ++k) ++sizes[groupOf(pols.items[list->items[k]]->box)];
-  DynamicArray<int> groups[3];  // low, high, middle
+  // Only a polygon spanning the whole band stays here: one that merely touches it still fits a
+  // half widened by the band, else every query would visit a fifth of the polygons.
+  int sizes[3] = {0, 0, 0};  // low, high, middle
   BBox<double> boxes[3];
-  for (int g = 0; g < 3; ++g) {
-    groups[g].ReAllocMem(sizes[g]);
-    boxes[g].SetAccumStart();
-  }
-  for (int k = 0; k < list->count; ++k) {
-    int p = list->items[k];
-    const BBox<double>& pb = pols.items[p]->box;
-    int g = groupOf(pb);
-    groups[g].Add(p, 16);
+  for (int g = 0; g < 3; ++g) boxes[g].SetAccumStart();
+  int* idx = build.idx.data();
+  unsigned char* group = build.group.data();
+  for (int k = lo; k < hi; ++k) {
+    const BBox<double>& pb = build.boxes[size_t(idx[k])];
+    int g = pb.max[axis] < mid + band ? 0 : (pb.min[axis] > mid - band ? 1 : 2);
+    group[k] = (unsigned char)g;
+    ++sizes[g];
     boxes[g].AddBox(pb);
   }
-  delete list;
+  // Each group keeps the order of the list, as the queries' order depends on it.
+  int start[3] = {lo, lo + sizes[0], lo + sizes[0] + sizes[1]};
+  int fill[3] = {start[0], start[1], start[2]};
+  int* tmp = build.tmp.data();
+  for (int k = lo; k < hi; ++k) tmp[fill[group[k]]++] = idx[k];
+  std::copy(tmp + lo, tmp + hi, idx + lo);
   int nChildren = sizes[2];
   for (int g = 0; g < 2; ++g) nChildren += sizes[g] >= 3 ? 1 : sizes[g];
   children.ReAllocMem(children.count + nChildren);
+  std::vector<Flat>& flat = build.own->flat;
   for (int g = 0; g < 2; ++g) {
-    if (groups[g].count >= 3) {
-      auto* inner = new BBtree<P>();
-      // The branch takes the group's buffer over rather than a copy of it.
-      auto* sub = new DynamicArray<int>();
-      std::swap(sub->items, groups[g].items);
-      std::swap(sub->count, groups[g].count);
-      std::swap(sub->capacity, groups[g].capacity);
+    if (sizes[g] >= 3) {
+      BBtree* inner = NewNode(build);
       children.AddOwned(inner, bbtree_detail::kChildStep);
-      inner->AllocBranch(pols, boxes[g], sub);
+      size_t at = flat.size();
+      flat.push_back(Flat{});
+      inner->AllocBranch(build, boxes[g], start[g], start[g] + sizes[g]);
+      flat[at] = Flat{inner->box, -1, int32_t(flat.size()), inner->children.count == 0};
     } else {
-      for (int k = 0; k < groups[g].count; ++k) AddLeaf(pols, groups[g].items[k]);
+      for (int k = 0; k < sizes[g]; ++k) AddLeaf(build, idx[start[g] + k]);
     }
   }
-  for (int k = 0; k < groups[2].count; ++k) AddLeaf(pols, groups[2].items[k]);
+  for (int k = 0; k < sizes[2]; ++k) AddLeaf(build, idx[start[2] + k]);
 }
 
 template <class P>
 void BBtree<P>::CalculateOverlapedBBox(DynamicArray<int>& out, const BBox<double>& q, double tol) const {
-  if (!flat.empty() && children.count == flatChildren) {
+  if (own && !own->flat.empty() && children.count == own->flatChildren) {
     // The same visit as below without the recursion: a rejected node skips its subtree.
-    const Flat* f = flat.data();
-    int32_t n = int32_t(flat.size());
+    const Flat* f = own->flat.data();
+    int32_t n = int32_t(own->flat.size());
     for (int32_t k = 0; k < n;) {
       const Flat& node = f[k];
       bool apart = false;

@@ -68,8 +68,11 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
   out.uvMaps.Unify(uvMaps, 0);
   std::vector<Vec2<double>> at(static_cast<size_t>(nPnt));
   std::vector<int> owner(size_t(nPnt), -1);
-  std::vector<std::vector<int>> outgoing(static_cast<size_t>(nPnt));
-  std::vector<std::vector<int>> bndPos(static_cast<size_t>(nPnt));
+  // Per point, chained lists in insertion order (the walk's ties go to the first): its outgoing
+  // edges and its positions on the boundary. A list per point cost an allocation per point.
+  const size_t np = static_cast<size_t>(nPnt);
+  std::vector<int> outHead(np), outTail(np), outNext;
+  std::vector<int> posHead(np), posTail(np), posCount(np), posNext;
   Container<VectorArray<Vec2<double>, double>> uv;
   // The per-polygon lists below keep their capacity from polygon to polygon.
   std::vector<std::vector<PntT<double>>> rows;
@@ -92,8 +95,9 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
     int n = pol.points.count;
     auto touch = [&](int q) {
       owner[size_t(q)] = j;
-      outgoing[size_t(q)].clear();
-      bndPos[size_t(q)].clear();
+      outHead[size_t(q)] = -1;
+      posHead[size_t(q)] = -1;
+      posCount[size_t(q)] = 0;
     };
     for (int k = 0; k < n; ++k) {
       int w = pol.points.items[k];
@@ -135,17 +139,36 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
     }
     JumperEdges(bridge, bridgeKeys, pol);
     int m = int(bnd.size());
-    for (int i = 0; i < m; ++i) bndPos[size_t(bnd[size_t(i)])].push_back(i);
+    posNext.assign(size_t(m), -1);
+    for (int i = 0; i < m; ++i) {
+      size_t w = size_t(bnd[size_t(i)]);
+      if (posHead[w] < 0)
+        posHead[w] = i;
+      else
+        posNext[size_t(posTail[w])] = i;
+      posTail[w] = i;
+      ++posCount[w];
+    }
     from.clear();
     to.clear();
     visited.clear();
-    auto addDir = [&](int a, int b) {
-      for (int e : outgoing[size_t(a)])
-        if (to[size_t(e)] == b) return;
-      outgoing[size_t(a)].push_back(int(from.size()));
+    outNext.clear();
+    auto addOut = [&](int a, int b) {
+      int e = int(from.size());
+      if (outHead[size_t(a)] < 0)
+        outHead[size_t(a)] = e;
+      else
+        outNext[size_t(outTail[size_t(a)])] = e;
+      outTail[size_t(a)] = e;
+      outNext.push_back(-1);
       from.push_back(a);
       to.push_back(b);
       visited.push_back(0);
+    };
+    auto addDir = [&](int a, int b) {
+      for (int e = outHead[size_t(a)]; e >= 0; e = outNext[size_t(e)])
+        if (to[size_t(e)] == b) return;
+      addOut(a, b);
     };
     auto otherEnd = [&](const EDGPNTI& inc) {
       return inc.end == 0 ? edgPnt1.items[inc.edg] : edgPnt0.items[inc.edg];
@@ -154,19 +177,13 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
       int w = bnd[size_t(i)], nx = bnd[size_t((i + 1) % m)], pv = bnd[size_t((i + m - 1) % m)];
       // Bridges are not boundary: the walk finds the outline and each hole as loops of their own,
       // and the holes are bridged again into the faces that hold them.
-      if (!bridge[size_t(bndEdge[size_t(i)])]) {
-        outgoing[size_t(w)].push_back(int(from.size()));
-        from.push_back(w);
-        to.push_back(nx);
-        visited.push_back(0);
-      }
+      if (!bridge[size_t(bndEdge[size_t(i)])]) addOut(w, nx);
       for (int k = 0; k < pntEdgs.Count(w); ++k) {
         int I = otherEnd(pntEdgs[w][k]);
         if (I < 0 || owner[size_t(I)] != j) continue;
-        const std::vector<int>& occ = bndPos[size_t(w)];
         bool skip = false;
-        if (occ.size() > 1) {
-          for (int o : occ)
+        if (posCount[size_t(w)] > 1) {
+          for (int o = posHead[size_t(w)]; o >= 0; o = posNext[size_t(o)])
             skip = skip || bnd[size_t((o + 1) % m)] == I || bnd[size_t((o + m - 1) % m)] == I;
         } else {
           skip = I == nx || I == pv;
@@ -197,7 +214,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         Vec2<double> av = at[size_t(a)] - at[size_t(v)];
         int best = -1;
         double bestTurn = -1e300;
-        for (int e : outgoing[size_t(v)]) {
+        for (int e = outHead[size_t(v)]; e >= 0; e = outNext[size_t(e)]) {
           if (size_t(e) != s && visited[size_t(e)]) continue;
           Vec2<double> cv = at[size_t(to[size_t(e)])] - at[size_t(v)];
           double b = av.Angle(cv);

@@ -117,10 +117,10 @@ TEST(BBtree, EmptiedRootAnswersNothingUntilRebuilt) {
   EXPECT_EQ(Sorted(out), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-// Reference walk for the sphere queries: the same pruning per node, written out here.
+// Reference walk for the queries: the same pruning per node, written out here.
 template <class Pass>
 void Walk(const Tree& n, const Pass& pass, std::vector<int>& out) {
-  if (!pass(n.bubble)) return;
+  if (!pass(n)) return;
   if (n.children.count == 0) {
     if (n.polIndex >= 0) out.push_back(n.polIndex);
     return;
@@ -141,6 +141,11 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
       AddPol(pols, c - e, c + e);
     }
     Tree t(pols);
+    // Emptied and built again in the memory of the first build: the same tree.
+    Tree again(pols);
+    again.polIndex = -1;
+    again.children.Reset();
+    again.InitializeBBtree(pols);
     for (int qn = 0; qn < 20; ++qn) {
       Vec3<double> a(110 * u(rng) - 5, 110 * u(rng) - 5, 35 * u(rng)), b(110 * u(rng) - 5, 110 * u(rng) - 5, 35 * u(rng));
       double tol = qn % 3 == 0 ? 0.0 : 2 * u(rng);
@@ -165,6 +170,13 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
       t.CalculateOverlapedBBox2D(o2, q, vi, vj, tol);
       t.CalculateOrthoEvent(oo, BRay<double>(a, Vec3<double>(0, 0, 1)), axis, tol);
       EXPECT_EQ(Sorted(o3), want3);
+      // Callers depend on the order too: the depth-first walk's, and a rebuild's the same.
+      std::vector<int> walk3, o3List(o3.items, o3.items + o3.count);
+      Walk(t, [&](const Tree& n) { return n.box.IsBoxOverlap(q, tol); }, walk3);
+      EXPECT_EQ(o3List, walk3);
+      DynamicArray<int> o3Again;
+      again.CalculateOverlapedBBox(o3Again, q, tol);
+      EXPECT_EQ(std::vector<int>(o3Again.items, o3Again.items + o3Again.count), o3List);
       EXPECT_EQ(Sorted(o2), want2);
       EXPECT_EQ(Sorted(oo), wantOrtho);
 
@@ -178,8 +190,8 @@ TEST(BBtree, RandomSetsAgainstBruteForce) {
       };
       auto seg = [&](const BBubble<double>& s) { return DistPntEdg(s.centre, a, b) <= s.radius + tol; };
       std::vector<int> wantP, wantS;
-      Walk(t, persp, wantP);
-      Walk(t, seg, wantS);
+      Walk(t, [&](const Tree& n) { return persp(n.bubble); }, wantP);
+      Walk(t, [&](const Tree& n) { return seg(n.bubble); }, wantS);
       DynamicArray<int> op, os;
       t.CalculatePerspectiveEvent(op, ray, eye, tol);
       t.CalculateOverlapedAbscissa(os, a, b, tol);
