@@ -1,23 +1,38 @@
 #include "mesh/PolTopo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "mesh/Pol.h"
+
+// ---------------------------------------------------------------- building
 
 template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI() {
   if (pnts->Count() == 0) return;
   SizePntTable(pntPols, pnts->Count());
+  pntPols.BulkBegin();
   for (int i = 0; i < pols->count; ++i)
-    if (pols->items[i]) AddPolPntPolI(i);
+    if (const P* p = pols->items[i])
+      for (int k = 0; k < p->points.count; ++k) pntPols.BulkCount(p->points.items[k]);
+  pntPols.BulkPlace();
+  for (int i = 0; i < pols->count; ++i)
+    if (const P* p = pols->items[i])
+      for (int k = 0; k < p->points.count; ++k) pntPols.BulkAdd(p->points.items[k], PPI{i, k});
 }
 
 template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI(DynamicArray<int> const& list) {
   if (pnts->Count() == 0) return;
   SizePntTable(pntPols, pnts->Count());
-  for (int k = 0; k < list.count; ++k)
-    if (Pol_(list.items[k])) AddPolPntPolI(list.items[k]);
+  pntPols.BulkBegin();
+  for (int j = 0; j < list.count; ++j)
+    if (const P* p = Pol_(list.items[j]))
+      for (int k = 0; k < p->points.count; ++k) pntPols.BulkCount(p->points.items[k]);
+  pntPols.BulkPlace();
+  for (int j = 0; j < list.count; ++j)
+    if (const P* p = Pol_(list.items[j]))
+      for (int k = 0; k < p->points.count; ++k) pntPols.BulkAdd(p->points.items[k], PPI{list.items[j], k});
 }
 
 template <class T, class P>
@@ -26,7 +41,7 @@ void PolTopo<T, P>::AddPolPntPolI(int pol) {
   if (!p) return;
   for (int k = 0; k < p->points.count; ++k) {
     int pnt = p->points.items[k];
-    if (pnt >= 0 && pnt < pntPols.count) pntPols.items[pnt]->Add(PPI{pol, k}, 4);
+    if (pnt >= 0 && pnt < pntPols.count) pntPols.Add(pnt, PPI{pol, k});
   }
 }
 
@@ -55,19 +70,57 @@ int const* PolTopo<T, P>::PolPntArray(int pol) const {
   return p ? p->points.items : nullptr;
 }
 
+namespace {
+
+// The records of one edge on the stack; an edge used by more polygons than that spills to the heap.
+class EdgeRecBuf {
+ public:
+  SIEP* items = local_;
+  int count = 0;
+
+  void Add(const SIEP& rec, int) {
+    if (count == capacity_) {
+      const bool onStack = items == local_;
+      heap_.ReAllocMem(2 * capacity_);
+      if (onStack) std::memcpy(static_cast<void*>(heap_.items), static_cast<const void*>(local_), sizeof local_);
+      items = heap_.items;
+      capacity_ = heap_.capacity;
+    }
+    items[count++] = rec;
+  }
+
+ private:
+  SIEP local_[8];
+  int capacity_ = 8;
+  DynamicArray<SIEP> heap_;
+};
+
+}  // namespace
+
 template <class T, class P>
 void PolTopo<T, P>::TwoPntIncidPolys(int a, int b, DynamicArray<SIEP>& out, bool unique) const {
+  EdgeRecs(a, b, out, unique);
+}
+
+template <class T, class P>
+template <class Out>
+void PolTopo<T, P>::EdgeRecs(int a, int b, Out& out, bool unique) const {
   const DynamicArray<PPI>* la = List(a);
   const DynamicArray<PPI>* lb = List(b);
   if (!la || !lb) return;
   for (int i = 0; i < la->count; ++i) {
     const PPI& ea = la->items[i];
-    const P* p = Pol_(ea.pol);
-    if (!p) continue;
-    const int n = p->points.count;
+    // The polygon is read only once b shares it: most entries of a never meet b.
+    const P* p = nullptr;
+    int n = -1;
     for (int j = 0; j < lb->count; ++j) {
       const PPI& eb = lb->items[j];
       if (eb.pol != ea.pol) continue;
+      if (n < 0) {
+        p = Pol_(ea.pol);
+        n = p ? p->points.count : 0;
+      }
+      if (!p) break;
       SIEP rec;
       if (eb.pos == (ea.pos + 1) % n)
         rec = SIEP{ea.pol, 0, ea.pos, 0};
@@ -188,16 +241,17 @@ bool PolTopo<T, P>::IsTopoPol(int pol) const {
 }
 
 template <class T, class P>
-void PolTopo<T, P>::EdgeRecords(PE const& edge, DynamicArray<SIEP>& out) const {
+template <class Out>
+void PolTopo<T, P>::EdgeRecords(PE const& edge, Out& out) const {
   const P* p = Pol_(edge.pol);
   if (!p || edge.edg < 0 || edge.edg >= p->points.count) return;
   const int n = p->points.count;
-  TwoPntIncidPolys(p->points.items[edge.edg], p->points.items[(edge.edg + 1) % n], out, true);
+  EdgeRecs(p->points.items[edge.edg], p->points.items[(edge.edg + 1) % n], out, true);
 }
 
 template <class T, class P>
 void PolTopo<T, P>::PolEdgIncidPolys(PE const& edge, DynamicArray<int>& out) const {
-  DynamicArray<SIEP> recs;
+  EdgeRecBuf recs;
   EdgeRecords(edge, recs);
   out.count = 0;
   for (int k = 0; k < recs.count; ++k) out.Add(recs.items[k].elem, recs.count);
@@ -205,7 +259,7 @@ void PolTopo<T, P>::PolEdgIncidPolys(PE const& edge, DynamicArray<int>& out) con
 
 template <class T, class P>
 int PolTopo<T, P>::PolEdgIncidPol(PE const& edge) const {
-  DynamicArray<SIEP> recs;
+  EdgeRecBuf recs;
   EdgeRecords(edge, recs);
   if (recs.count != 2) return -1;
   return recs.items[0].elem == edge.pol ? recs.items[1].elem : recs.items[0].elem;

@@ -8,6 +8,7 @@
 #include "foundation/containers/DynamicArray.h"
 #include "geometry/Points.h"
 #include "geometry/TopoRecords.h"
+#include "mesh/PntListTable.h"
 
 template <class I>
 class BTopo {
@@ -32,7 +33,7 @@ class PolTopo : public BTopo<int> {
  public:
   Container<P>* pols;                   // the mesh's polygons; slots may be empty
   Points<T>* pnts;                      // the mesh's point store
-  Container<DynamicArray<PPI>> pntPols;  // per store point, in the order added
+  PntListTable<PPI> pntPols;  // per store point, in the order added
 
   PolTopo(Container<P>& polygons, Points<T>& points) : pols(&polygons), pnts(&points) {}
 
@@ -69,11 +70,14 @@ class PolTopo : public BTopo<int> {
   int PolEdgIncidPol(PE const& edge) const;
 
  private:
+  template <class Out>
+  void EdgeRecs(int a, int b, Out& out, bool unique) const;
   const DynamicArray<PPI>* List(int pnt) const {
     return pnt >= 0 && pnt < pntPols.count ? pntPols.items[pnt] : nullptr;
   }
   const P* Pol_(int pol) const { return pol >= 0 && pol < pols->count ? pols->items[pol] : nullptr; }
-  void EdgeRecords(PE const& edge, DynamicArray<SIEP>& out) const;
+  template <class Out>
+  void EdgeRecords(PE const& edge, Out& out) const;
 };
 
 // Sizes a per-point table to n lists: lists beyond n go, missing ones come empty, the rest stay.

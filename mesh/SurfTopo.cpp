@@ -81,7 +81,7 @@ void SurfTopo<T, S, G>::AddSurfPntSurfI(int s) {
       int m = g->closed ? g->Count() - g->Degree() : g->Count() - 1;
       for (int i = 0; i < m; ++i) {
         int p = g->Pnt(i);
-        if (p >= 0 && p < pntSurfs.count) pntSurfs.items[p]->Add(SIEP{s, ih, e, i}, 4);
+        if (p >= 0 && p < pntSurfs.count) pntSurfs.Add(p, SIEP{s, ih, e, i});
       }
     }
 }
@@ -107,8 +107,8 @@ void SurfTopo<T, S, G>::AddSurfEdges(int s) {
       if (first < 0 || first >= pntEdges.count || last < 0 || last >= pntEdges.count) continue;
       int u = edges.count;
       edges.Add(const_cast<G*>(g), 16);
-      pntEdges.items[first]->Add(u, 4);
-      if (last != first) pntEdges.items[last]->Add(u, 4);
+      pntEdges.Add(first, u);
+      if (last != first) pntEdges.Add(last, u);
     }
 }
 

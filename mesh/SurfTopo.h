@@ -15,14 +15,15 @@
 #include "geometry/Points.h"
 #include "geometry/TopoRecords.h"
 #include "math/BRay.h"
+#include "mesh/PntListTable.h"
 
 template <class T, class S, class G>
 class SurfTopo {
  public:
   Container<S>* surfs;                     // the mesh's surfaces
   Points<T>* pnts;                         // the mesh's point store
-  Container<DynamicArray<SIEP>> pntSurfs;  // per point: (surface, loop, edge, position in the edge)
-  Container<DynamicArray<int>> pntEdges;   // per point: unique edges starting or ending there
+  PntListTable<SIEP> pntSurfs;  // per point: (surface, loop, edge, position in the edge)
+  PntListTable<int> pntEdges;   // per point: unique edges starting or ending there
   DynamicArray<G*> edges;                  // unique edges; segments owned by the surfaces
 
   SurfTopo(Container<S>& surfaces, Points<T>& points) : surfs(&surfaces), pnts(&points) {}

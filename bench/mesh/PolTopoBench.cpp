@@ -1,6 +1,8 @@
 // Polygon topology: building the point lists of a 300 x 300 grid of quads and asking the polygon
 // across every edge, beside an edge table (std::unordered_map keyed by the sorted point pair)
-// built and asked the same in the same run. Items: edge queries.
+// built and asked the same in the same run. Items: edge queries. Then the table emptied and built
+// again, as a mesh does after each change, beside per-point std::vectors that keep their capacity.
+// Items: point uses.
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +77,35 @@ void BM_EdgeTableEdges(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * g.pols.count * 4);
 }
 
+void BM_PolTopoRebuild(benchmark::State& state) {
+  Grid& g = const_cast<Grid&>(TheGrid());
+  PolTopo<double, Pol> topo(g.pols, g.pts);
+  for (auto _ : state) {
+    topo.pntPols.Reset();
+    topo.AllocPntPolI();
+    benchmark::DoNotOptimize(topo.pntPols.items[g.pts.Count() / 2]->count);
+  }
+  state.SetItemsProcessed(state.iterations() * g.pols.count * 4);
+}
+
+void BM_VectorListsRebuild(benchmark::State& state) {
+  const Grid& g = TheGrid();
+  std::vector<std::vector<PPI>> lists;
+  for (auto _ : state) {
+    for (auto& l : lists) l.clear();
+    lists.resize(size_t(g.pts.Count()));
+    for (int p = 0; p < g.pols.count; ++p) {
+      const DynamicArray<int>& l = g.pols.items[p]->points;
+      for (int k = 0; k < l.count; ++k) lists[size_t(l.items[k])].push_back(PPI{p, k});
+    }
+    benchmark::DoNotOptimize(lists[lists.size() / 2].size());
+  }
+  state.SetItemsProcessed(state.iterations() * g.pols.count * 4);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PolTopoRebuild)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_VectorListsRebuild)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PolTopoEdges)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EdgeTableEdges)->Unit(benchmark::kMillisecond)->Repetitions(5);

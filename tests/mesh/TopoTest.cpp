@@ -54,6 +54,9 @@ TEST(PolTopo, EdgesAcrossPolygons) {
       {"three polygons on one edge", {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}, 5, {0, 0}, -1, {0, 1, 2}},
       // Outline 0 1 2 3, hole 4 5 6 7 hung on the bridge 0-4, run once each way.
       {"bridge edge", {{0, 1, 2, 3, 0, 4, 5, 6, 7, 4}}, 8, {0, 4}, -1, {}},
+      {"ten polygons on one edge",
+       {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {1, 0, 5}, {0, 1, 6}, {1, 0, 7}, {0, 1, 8}, {1, 0, 9}, {0, 1, 10}, {1, 0, 11}},
+       12, {4, 0}, -1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
   };
   for (const Case& c : cases) {
     PolMesh m(c.nPnts);
@@ -128,6 +131,93 @@ TEST(PolTopo, IncrementalUpkeep) {
   EXPECT_EQ(m.topo.PolEdgIncidPol(PE{1, 3}), 0);
   EXPECT_EQ(m.topo.PolCount(), 4);
   EXPECT_EQ(m.topo.PolPntCount(2), 4);
+}
+
+// Building, removing, appending and emptying in a long mixed run, against a plain model of the
+// lists: every list keeps its entries and their order whichever way it was filled.
+TEST(PolTopo, ListsFollowEveryUpdate) {
+  PolMesh m(12);
+  const std::vector<std::vector<int>> shapes = {
+      {0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}, {6, 7, 10, 9}, {7, 8, 11, 10},
+      {0, 4, 8}, {2, 4, 6, 4}, {9, 10, 11}, {0, 1, 2, 5, 8, 11, 10, 9, 6, 3},
+  };
+  for (const auto& sh : shapes) {
+    DynamicArray<int> ids;
+    for (int v : sh) ids.Add(v, 8);
+    m.pols.AddOwned(new Pol(m.pts, ids), 4);
+  }
+  m.pols.Replace(nullptr, 3);  // an empty slot is skipped by every build
+
+  std::vector<std::vector<PPI>> want;
+  auto add = [&](int pol) {
+    const Pol* p = m.pols.items[pol];
+    for (int k = 0; p && k < p->points.count; ++k)
+      if (p->points.items[k] < int(want.size())) want[size_t(p->points.items[k])].push_back(PPI{pol, k});
+  };
+  auto remove = [&](int pol) {
+    const Pol* p = m.pols.items[pol];
+    for (int k = 0; p && k < p->points.count; ++k) {
+      std::vector<PPI>& l = want[size_t(p->points.items[k])];
+      for (int j = int(l.size()) - 1; j >= 0; --j)
+        if (l[size_t(j)].pol == pol) {
+          l[size_t(j)] = l.back();
+          l.pop_back();
+        }
+    }
+  };
+  auto check = [&](int step) {
+    ASSERT_EQ(m.topo.pntPols.count, int(want.size())) << "step " << step;
+    for (size_t p = 0; p < want.size(); ++p) {
+      const DynamicArray<PPI>& l = *m.topo.pntPols.items[p];
+      std::vector<std::pair<int, int>> got, exp;
+      for (int i = 0; i < l.count; ++i) got.emplace_back(l.items[i].pol, l.items[i].pos);
+      for (const PPI& e : want[p]) exp.emplace_back(e.pol, e.pos);
+      ASSERT_EQ(got, exp) << "step " << step << ", point " << p;
+    }
+  };
+
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  const int nPols = m.pols.count;
+  for (int step = 0; step < 400; ++step) {
+    const int pol = int(next(uint32_t(nPols)));
+    switch (next(step % 50 == 0 ? 6u : 5u)) {
+      case 0:  // a whole build on top of what the lists hold
+        want.resize(size_t(m.pts.Count()));
+        m.topo.AllocPntPolI();
+        for (int i = 0; i < nPols; ++i) add(i);
+        break;
+      case 1: {  // a build of a few polygons, one of them twice
+        DynamicArray<int> list = Ids({pol, (pol + 3) % nPols, pol, 99});
+        want.resize(size_t(m.pts.Count()));
+        m.topo.AllocPntPolI(list);
+        for (int k = 0; k < 3; ++k) add(list.items[k]);
+        break;
+      }
+      case 2:
+        if (m.topo.pntPols.count == 0) break;
+        m.topo.AddPolPntPolI(pol);
+        add(pol);
+        break;
+      case 3:
+        if (m.topo.pntPols.count == 0) break;
+        m.topo.RemovePol(pol);
+        remove(pol);
+        break;
+      case 4:
+        m.topo.pntPols.Reset();
+        want.clear();
+        break;
+      case 5:  // the table follows a growing point store on its next build
+        m.pts.AddNewPoint(Vec3<double>(step, 0, 1), 1);
+        break;
+    }
+    check(step);
+    if (HasFatalFailure()) return;
+  }
 }
 
 namespace {
