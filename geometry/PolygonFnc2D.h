@@ -3,7 +3,9 @@
 // origin in quad, point in triangle, corner angles. Loops come as point arrays, triangles and
 // quads (Vec3 / Vec4 of Vec2), runs of a larger array (IntervalArr), or points with an index list.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "foundation/containers/DynamicArray.h"
@@ -57,6 +59,27 @@ template <class T> constexpr T ZeroEdge();
 template <> constexpr double ZeroEdge<double>() { return 1e-10; }
 template <> constexpr float ZeroEdge<float>() { return 1e-5f; }
 
+// Whether p, on the failing side of edge s-e by the cross product cross (of that edge, taken from
+// s), lies so far beyond the edge's line that the 1e-10 band test by projection onto the segment
+// would reject it as well: the margin (2e-10 plus 1024 ulps of the largest coordinate) covers the
+// rounding of both, so the answer is the projection's without its division and root. False,
+// undecided, for coordinates beyond the range where squares cannot overflow or underflow.
+template <class T>
+inline bool BeyondEdgeBand(T cross, const Vec2<T>& p, const Vec2<T>& s, const Vec2<T>& e) {
+  constexpr bool kFloat = sizeof(T) == sizeof(float);
+  constexpr T kBig = kFloat ? T(1e9) : T(1e60);
+  constexpr T kTinyLenSq = kFloat ? T(1e-15) : T(1e-100);
+  Vec2<T> d = e - s;
+  T lenSq = d.x * d.x + d.y * d.y;
+  // A NaN coordinate never gets here: it makes the cross product NaN.
+  auto larger = [](T a, T b) { return a > b ? a : b; };
+  T m = larger(larger(larger(std::fabs(p.x), std::fabs(p.y)), larger(std::fabs(s.x), std::fabs(s.y))),
+               larger(std::fabs(e.x), std::fabs(e.y)));
+  if (!(m <= kBig) || !(lenSq >= kTinyLenSq)) return false;
+  T band = T(2e-10) + T(1024) * std::numeric_limits<T>::epsilon() * m;
+  return cross * cross > band * band * lenSq;
+}
+
 template <class T>
 Vec2<T> Unit(const Vec2<T>& v) {
   T l = v.Length();
@@ -98,9 +121,54 @@ template <> constexpr float SureTurn<float>() { return 1e-4f; }
 // direction (1, 0), where both terms of the cross product share a sign. Whatever could blur the
 // count (a zero edge, NaN, a reversal, a crossing corner read as straight) or a count of zero
 // leaves the answer to the sum.
+// The count of TurnsAcw from the raw edge vectors, without their roots and divisions; true with
+// the count when every corner turns by a sine of at least 0.01 between edges of moderate length
+// whose y is 0 or not tiny. Then the unit vectors give the same signs (of each y and each cross
+// product) and every corner is sure, so the count is the one TurnsAcw makes; otherwise false.
+template <class T, class At>
+bool CountTurnsClear(int n, const At& at, int& turns) {
+  constexpr bool kFloat = sizeof(T) == sizeof(float);
+  // Squared lengths within these bounds keep the products below finite and normal, lengths well
+  // above ZeroEdge, and a y of at least kTinyY no quotient that underflows to zero.
+  constexpr T kMinSq = kFloat ? T(1e-8) : T(1e-18);
+  constexpr T kMaxSq = kFloat ? T(1e15) : T(1e100);
+  constexpr T kTinyY = kFloat ? T(1e-20) : T(1e-200);
+  auto moderate = [&](const Vec2<T>& d, T sq) {
+    return (sq >= kMinSq) & (sq <= kMaxSq) & ((d.y == 0) | (std::fabs(d.y) >= kTinyY));
+  };
+  const Vec2<T> p0 = at(0);
+  Vec2<T> prev = at(1);
+  const Vec2<T> d0 = prev - p0;
+  Vec2<T> u = d0;
+  T uSq = u.x * u.x + u.y * u.y;
+  bool clear = moderate(u, uSq);
+  int count = 0;
+  // Branch-free on the signs, which are random on random loops; the verdict comes at the end.
+  auto corner = [&](const Vec2<T>& v) {
+    T vSq = v.x * v.x + v.y * v.y;
+    T w = u.x * v.y - u.y * v.x;
+    clear &= moderate(v, vSq) & (w * w >= T(1e-4) * uSq * vSq);
+    int uLow = u.y < 0, vLow = v.y < 0;
+    count += w > 0 ? uLow & (vLow ^ 1) : -(vLow & (uLow ^ 1));
+    u = v;
+    uSq = vSq;
+  };
+  for (int j = 2; j < n; ++j) {
+    const Vec2<T>& q = at(j);
+    corner(q - prev);
+    prev = q;
+  }
+  corner(p0 - prev);
+  corner(d0);
+  turns = count;
+  return clear;
+}
+
 template <class T, class At>
 bool TurnsAcw(int n, const At& at) {
   if (n < 3 || n > MaxCountedCorners<T>()) return SignedTurning<T>(n, at) > 0;
+  int clearTurns = 0;
+  if (CountTurnsClear<T>(n, at, clearTurns) && clearTurns != 0) return clearTurns > 0;
   const Vec2<T> p0 = at(0);
   Vec2<T> prev = at(1);
   const Vec2<T> d0 = Unit(prev - p0);
