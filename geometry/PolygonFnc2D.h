@@ -121,19 +121,19 @@ template <> constexpr float SureTurn<float>() { return 1e-4f; }
 // direction (1, 0), where both terms of the cross product share a sign. Whatever could blur the
 // count (a zero edge, NaN, a reversal, a crossing corner read as straight) or a count of zero
 // leaves the answer to the sum.
-// The count of TurnsAcw from the raw edge vectors, without their roots and divisions; true with
-// the count when every corner turns by a sine of at least 0.01 between edges of moderate length
-// whose y is 0 or not tiny. Then the unit vectors give the same signs (of each y and each cross
-// product) and every corner is sure, so the count is the one TurnsAcw makes; otherwise false.
 template <class T, class At>
-bool CountTurnsClear(int n, const At& at, int& turns) {
+bool TurnsAcw(int n, const At& at) {
+  if (n < 3 || n > MaxCountedCorners<T>()) return SignedTurning<T>(n, at) > 0;
+  // A corner between edges of moderate length (y 0 or not tiny) that turns by a sine of at least
+  // 0.01 is read from the raw edge vectors: their unit vectors give the same signs (of each y and
+  // of the cross product) and a sure turn, so the count is the same without roots and divisions.
+  // The bounds keep the products finite and normal, the lengths well above ZeroEdge and y / length
+  // from underflowing to zero. Any other corner is read from the unit vectors.
   constexpr bool kFloat = sizeof(T) == sizeof(float);
-  // Squared lengths within these bounds keep the products below finite and normal, lengths well
-  // above ZeroEdge, and a y of at least kTinyY no quotient that underflows to zero.
   constexpr T kMinSq = kFloat ? T(1e-8) : T(1e-18);
   constexpr T kMaxSq = kFloat ? T(1e15) : T(1e100);
   constexpr T kTinyY = kFloat ? T(1e-20) : T(1e-200);
-  auto moderate = [&](const Vec2<T>& d, T sq) {
+  auto moderate = [](const Vec2<T>& d, T sq) {
     return (sq >= kMinSq) & (sq <= kMaxSq) & ((d.y == 0) | (std::fabs(d.y) >= kTinyY));
   };
   const Vec2<T> p0 = at(0);
@@ -141,63 +141,49 @@ bool CountTurnsClear(int n, const At& at, int& turns) {
   const Vec2<T> d0 = prev - p0;
   Vec2<T> u = d0;
   T uSq = u.x * u.x + u.y * u.y;
-  bool clear = moderate(u, uSq);
-  int count = 0;
-  // Branch-free on the signs, which are random on random loops; the verdict comes at the end.
+  bool uModerate = moderate(u, uSq);
+  if (!uModerate) {
+    Vec2<T> e = Unit(d0);
+    if (e.x == 0 && e.y == 0) return SignedTurning<T>(n, at) > 0;
+  }
+  int turns = 0;
+  // False when the corner leaves the count unsure.
   auto corner = [&](const Vec2<T>& v) {
     T vSq = v.x * v.x + v.y * v.y;
+    bool vModerate = moderate(v, vSq);
     T w = u.x * v.y - u.y * v.x;
-    clear &= moderate(v, vSq) & (w * w >= T(1e-4) * uSq * vSq);
-    int uLow = u.y < 0, vLow = v.y < 0;
-    count += w > 0 ? uLow & (vLow ^ 1) : -(vLow & (uLow ^ 1));
+    bool sure = true;
+    if (uModerate & vModerate & (w * w >= T(1e-4) * uSq * vSq)) {
+      int uLow = u.y < 0, vLow = v.y < 0;
+      turns += w > 0 ? uLow & (vLow ^ 1) : -(vLow & (uLow ^ 1));
+    } else {
+      Vec2<T> a = Unit(u), b = Unit(v);
+      T wu = a.x * b.y - a.y * b.x;
+      bool aLow = a.y < 0, bLow = b.y < 0;
+      if (wu > 0) {
+        turns += aLow && !bLow;
+        sure = wu >= SureTurn<T>() || a.x * b.x + a.y * b.y > 0;
+      } else if (wu < 0) {
+        turns -= bLow && !aLow;
+        sure = wu <= -SureTurn<T>() || a.x * b.x + a.y * b.y > 0;
+      } else {
+        // Straight adds nothing to either; w is NaN, or 0 from a zero edge or a reversal, otherwise.
+        sure = wu == 0 && aLow == bLow && a.x * b.x + a.y * b.y > 0;
+      }
+    }
     u = v;
     uSq = vSq;
+    uModerate = vModerate;
+    return sure;
   };
-  for (int j = 2; j < n; ++j) {
+  bool sure = true;
+  for (int j = 2; j < n && sure; ++j) {
     const Vec2<T>& q = at(j);
-    corner(q - prev);
+    sure = corner(q - prev);
     prev = q;
   }
-  corner(p0 - prev);
-  corner(d0);
-  turns = count;
-  return clear;
-}
-
-template <class T, class At>
-bool TurnsAcw(int n, const At& at) {
-  if (n < 3 || n > MaxCountedCorners<T>()) return SignedTurning<T>(n, at) > 0;
-  int clearTurns = 0;
-  if (CountTurnsClear<T>(n, at, clearTurns) && clearTurns != 0) return clearTurns > 0;
-  const Vec2<T> p0 = at(0);
-  Vec2<T> prev = at(1);
-  const Vec2<T> d0 = Unit(prev - p0);
-  Vec2<T> u = d0;
-  int turns = 0;
-  bool sure = !(u.x == 0 && u.y == 0);
-  for (int j = 0; j < n && sure; ++j) {
-    Vec2<T> v;
-    if (j + 2 < n) {
-      const Vec2<T>& q = at(j + 2);
-      v = Unit(q - prev);
-      prev = q;
-    } else {
-      v = j + 2 == n ? Unit(p0 - prev) : d0;
-    }
-    T w = u.x * v.y - u.y * v.x;
-    bool uLow = u.y < 0, vLow = v.y < 0;
-    if (w > 0) {
-      turns += uLow && !vLow;
-      sure = w >= SureTurn<T>() || u.x * v.x + u.y * v.y > 0;
-    } else if (w < 0) {
-      turns -= vLow && !uLow;
-      sure = w <= -SureTurn<T>() || u.x * v.x + u.y * v.y > 0;
-    } else {
-      // Straight adds nothing to either; w is NaN, or 0 from a zero edge or a reversal, otherwise.
-      sure = w == 0 && uLow == vLow && u.x * v.x + u.y * v.y > 0;
-    }
-    u = v;
-  }
+  if (sure) sure = corner(p0 - prev);
+  if (sure) sure = corner(d0);
   if (sure && turns != 0) return turns > 0;
   return SignedTurning<T>(n, at) > 0;
 }
