@@ -49,6 +49,7 @@ bool IsPntInTriangleFncAcw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b,
     const Vec2<T>& e = *pts[k + 1];
     T cr = (e.x - s.x) * (p.y - s.y) - (e.y - s.y) * (p.x - s.x);
     if (cr < 0) {
+      if (polygon2d_detail::BeyondEdgeBand(cr, p, s, e)) return false;
       Vec2<T> q = s;
       if (s != e) p.ProjEdge(q, s, e);
       if (double((p - q).Length()) > 1e-10) return false;

@@ -3,7 +3,9 @@
 // origin in quad, point in triangle, corner angles. Loops come as point arrays, triangles and
 // quads (Vec3 / Vec4 of Vec2), runs of a larger array (IntervalArr), or points with an index list.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "foundation/containers/DynamicArray.h"
@@ -57,6 +59,27 @@ template <class T> constexpr T ZeroEdge();
 template <> constexpr double ZeroEdge<double>() { return 1e-10; }
 template <> constexpr float ZeroEdge<float>() { return 1e-5f; }
 
+// Whether p, on the failing side of edge s-e by the cross product cross (of that edge, taken from
+// s), lies so far beyond the edge's line that the 1e-10 band test by projection onto the segment
+// would reject it as well: the margin (2e-10 plus 1024 ulps of the largest coordinate) covers the
+// rounding of both, so the answer is the projection's without its division and root. False,
+// undecided, for coordinates beyond the range where squares cannot overflow or underflow.
+template <class T>
+inline bool BeyondEdgeBand(T cross, const Vec2<T>& p, const Vec2<T>& s, const Vec2<T>& e) {
+  constexpr bool kFloat = sizeof(T) == sizeof(float);
+  constexpr T kBig = kFloat ? T(1e9) : T(1e60);
+  constexpr T kTinyLenSq = kFloat ? T(1e-15) : T(1e-100);
+  Vec2<T> d = e - s;
+  T lenSq = d.x * d.x + d.y * d.y;
+  // A NaN coordinate never gets here: it makes the cross product NaN.
+  auto larger = [](T a, T b) { return a > b ? a : b; };
+  T m = larger(larger(larger(std::fabs(p.x), std::fabs(p.y)), larger(std::fabs(s.x), std::fabs(s.y))),
+               larger(std::fabs(e.x), std::fabs(e.y)));
+  if (!(m <= kBig) || !(lenSq >= kTinyLenSq)) return false;
+  T band = T(2e-10) + T(1024) * std::numeric_limits<T>::epsilon() * m;
+  return cross * cross > band * band * lenSq;
+}
+
 template <class T>
 Vec2<T> Unit(const Vec2<T>& v) {
   T l = v.Length();
@@ -101,35 +124,66 @@ template <> constexpr float SureTurn<float>() { return 1e-4f; }
 template <class T, class At>
 bool TurnsAcw(int n, const At& at) {
   if (n < 3 || n > MaxCountedCorners<T>()) return SignedTurning<T>(n, at) > 0;
+  // A corner between edges of moderate length (y 0 or not tiny) that turns by a sine of at least
+  // 0.01 is read from the raw edge vectors: their unit vectors give the same signs (of each y and
+  // of the cross product) and a sure turn, so the count is the same without roots and divisions.
+  // The bounds keep the products finite and normal, the lengths well above ZeroEdge and y / length
+  // from underflowing to zero. Any other corner is read from the unit vectors.
+  constexpr bool kFloat = sizeof(T) == sizeof(float);
+  constexpr T kMinSq = kFloat ? T(1e-8) : T(1e-18);
+  constexpr T kMaxSq = kFloat ? T(1e15) : T(1e100);
+  constexpr T kTinyY = kFloat ? T(1e-20) : T(1e-200);
+  auto moderate = [](const Vec2<T>& d, T sq) {
+    return (sq >= kMinSq) & (sq <= kMaxSq) & ((d.y == 0) | (std::fabs(d.y) >= kTinyY));
+  };
   const Vec2<T> p0 = at(0);
   Vec2<T> prev = at(1);
-  const Vec2<T> d0 = Unit(prev - p0);
+  const Vec2<T> d0 = prev - p0;
   Vec2<T> u = d0;
+  T uSq = u.x * u.x + u.y * u.y;
+  bool uModerate = moderate(u, uSq);
+  if (!uModerate) {
+    Vec2<T> e = Unit(d0);
+    if (e.x == 0 && e.y == 0) return SignedTurning<T>(n, at) > 0;
+  }
   int turns = 0;
-  bool sure = !(u.x == 0 && u.y == 0);
-  for (int j = 0; j < n && sure; ++j) {
-    Vec2<T> v;
-    if (j + 2 < n) {
-      const Vec2<T>& q = at(j + 2);
-      v = Unit(q - prev);
-      prev = q;
-    } else {
-      v = j + 2 == n ? Unit(p0 - prev) : d0;
-    }
+  // False when the corner leaves the count unsure.
+  auto corner = [&](const Vec2<T>& v) {
+    T vSq = v.x * v.x + v.y * v.y;
+    bool vModerate = moderate(v, vSq);
     T w = u.x * v.y - u.y * v.x;
-    bool uLow = u.y < 0, vLow = v.y < 0;
-    if (w > 0) {
-      turns += uLow && !vLow;
-      sure = w >= SureTurn<T>() || u.x * v.x + u.y * v.y > 0;
-    } else if (w < 0) {
-      turns -= vLow && !uLow;
-      sure = w <= -SureTurn<T>() || u.x * v.x + u.y * v.y > 0;
+    bool sure = true;
+    if (uModerate & vModerate & (w * w >= T(1e-4) * uSq * vSq)) {
+      int uLow = u.y < 0, vLow = v.y < 0;
+      turns += w > 0 ? uLow & (vLow ^ 1) : -(vLow & (uLow ^ 1));
     } else {
-      // Straight adds nothing to either; w is NaN, or 0 from a zero edge or a reversal, otherwise.
-      sure = w == 0 && uLow == vLow && u.x * v.x + u.y * v.y > 0;
+      Vec2<T> a = Unit(u), b = Unit(v);
+      T wu = a.x * b.y - a.y * b.x;
+      bool aLow = a.y < 0, bLow = b.y < 0;
+      if (wu > 0) {
+        turns += aLow && !bLow;
+        sure = wu >= SureTurn<T>() || a.x * b.x + a.y * b.y > 0;
+      } else if (wu < 0) {
+        turns -= bLow && !aLow;
+        sure = wu <= -SureTurn<T>() || a.x * b.x + a.y * b.y > 0;
+      } else {
+        // Straight adds nothing to either; w is NaN, or 0 from a zero edge or a reversal, otherwise.
+        sure = wu == 0 && aLow == bLow && a.x * b.x + a.y * b.y > 0;
+      }
     }
     u = v;
+    uSq = vSq;
+    uModerate = vModerate;
+    return sure;
+  };
+  bool sure = true;
+  for (int j = 2; j < n && sure; ++j) {
+    const Vec2<T>& q = at(j);
+    sure = corner(q - prev);
+    prev = q;
   }
+  if (sure) sure = corner(p0 - prev);
+  if (sure) sure = corner(d0);
   if (sure && turns != 0) return turns > 0;
   return SignedTurning<T>(n, at) > 0;
 }

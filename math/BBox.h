@@ -76,11 +76,14 @@ struct BBox {
     }
   }
 
+  // Selects rather than branches (random points mispredict); a NaN coordinate still never enters.
   void AddPnt(const Vec3<T>& p) {
-    for (int c = 0; c < 3; ++c) {
-      if (p[c] > max[c]) max[c] = p[c];
-      if (p[c] < min[c]) min[c] = p[c];
-    }
+    max.x = p.x > max.x ? p.x : max.x;
+    max.y = p.y > max.y ? p.y : max.y;
+    max.z = p.z > max.z ? p.z : max.z;
+    min.x = p.x < min.x ? p.x : min.x;
+    min.y = p.y < min.y ? p.y : min.y;
+    min.z = p.z < min.z ? p.z : min.z;
   }
 
   void AddBox(const BBox& o) {
@@ -146,10 +149,10 @@ struct BBox2D {
   }
 
   void AddPnt(const Vec2<T>& p) {
-    for (int c = 0; c < 2; ++c) {
-      if (p[c] > max[c]) max[c] = p[c];
-      if (p[c] < min[c]) min[c] = p[c];
-    }
+    max.x = p.x > max.x ? p.x : max.x;
+    max.y = p.y > max.y ? p.y : max.y;
+    min.x = p.x < min.x ? p.x : min.x;
+    min.y = p.y < min.y ? p.y : min.y;
   }
 
   bool IsBoxOverlap(const BBox2D& o, T tol) const {

@@ -21,6 +21,7 @@ bool IsPntInTriangleFncCw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, 
     const Vec2<T>& e = *corners[(k + 1) % 3];
     T cross = (e.x - s.x) * (p.y - s.y) - (e.y - s.y) * (p.x - s.x);
     if (cross > T(0)) {
+      if (polygon2d_detail::BeyondEdgeBand(cross, p, s, e)) return false;
       Vec2<T> q;
       p.ProjEdge(q, s, e);
       if (double((p - q).Length()) > 1e-10) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -163,6 +164,37 @@ TEST(CalcAcwOrient2dFnc, RandomLoopsMatchAngleSum) {
   CheckRandomLoops<float>(11);
 }
 
+// Scattered loops from far below to far above unit size, some far off the origin and some with
+// nearly straight corners: the count from raw edges must agree with the sum wherever it answers.
+template <class T>
+void CheckScaledLoops(uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int iter = 0; iter < 20000; ++iter) {
+    int n = 3 + int(rng() % 12);
+    double scale = std::pow(10.0, int(rng() % 41) - 20);
+    double offset = iter % 3 == 0 ? scale * std::pow(10.0, int(rng() % 9)) : 0;
+    DynamicArray<Vec2<T>> a;
+    for (int k = 0; k < n; ++k) {
+      // Every fifth corner lies almost on the line of the two before it.
+      if (k >= 2 && rng() % 5 == 0) {
+        const Vec2<T>&p = a.items[k - 2], &q = a.items[k - 1];
+        double t = 1 + unit(rng) * 0.5, side = unit(rng) * 0.02;
+        double dx = double(q.x) - double(p.x), dy = double(q.y) - double(p.y);
+        a.Add(Vec2<T>(T(double(p.x) + dx * t - dy * side), T(double(p.y) + dy * t + dx * side)), 16);
+      } else {
+        a.Add(Vec2<T>(T(offset + scale * unit(rng)), T(offset + scale * unit(rng))), 16);
+      }
+    }
+    ExpectSameAsSum(a, "scaled");
+  }
+}
+
+TEST(CalcAcwOrient2dFnc, ScaledLoopsMatchAngleSum) {
+  CheckScaledLoops<double>(3);
+  CheckScaledLoops<float>(5);
+}
+
 struct PipCase {
   double x, y;
   e_BoundEdge want;
@@ -298,6 +330,45 @@ TEST(IsPntInTriangleFnc, BandOfOneTenBillionth) {
   }
   EXPECT_TRUE(IsPntInTriangleFnc(Vec2<float>(0.2f, 0.2f), Vec2<float>(0, 0), Vec2<float>(1, 0), Vec2<float>(0, 1), true));
   EXPECT_FALSE(IsPntInTriangleFnc(Vec2<float>(0.6f, 0.6f), Vec2<float>(0, 0), Vec2<float>(1, 0), Vec2<float>(0, 1), true));
+}
+
+// The shortcut of the triangle tests may only reject what the projection onto the edge rejects,
+// at every magnitude; and it must answer for points clearly outside, or it saves nothing.
+template <class T>
+void CheckBandShortcut(uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  int fired = 0, clear = 0;
+  for (int iter = 0; iter < 20000; ++iter) {
+    double scale = std::pow(10.0, int(rng() % 25) - 12);
+    double offset = iter % 2 ? scale * std::pow(10.0, int(rng() % 12)) : 0;
+    Vec2<T> s(T(offset + scale * unit(rng)), T(offset + scale * unit(rng)));
+    Vec2<T> e(T(offset + scale * unit(rng)), T(offset + scale * unit(rng)));
+    Vec2<double> d(double(e.x) - double(s.x), double(e.y) - double(s.y));
+    double len = d.Length();
+    if (len == 0) continue;
+    // Beside the edge's line at a distance around the band or well beyond it, the foot anywhere
+    // from before s to after e.
+    double dist = (iter % 3 ? 1e-10 * std::pow(10.0, unit(rng) * 2) : scale * std::fabs(unit(rng)));
+    double t = unit(rng) * 1.5 + 0.5;
+    Vec2<T> p(T(double(s.x) + d.x * t - d.y / len * dist), T(double(s.y) + d.y * t + d.x / len * dist));
+    T cross = (e.x - s.x) * (p.y - s.y) - (e.y - s.y) * (p.x - s.x);
+    if (!(cross > 0)) continue;
+    Vec2<T> q;
+    p.ProjEdge(q, s, e);
+    bool rejects = double((p - q).Length()) > 1e-10;
+    bool shortcut = polygon2d_detail::BeyondEdgeBand(cross, p, s, e);
+    if (shortcut) ++fired;
+    double eps = double(std::numeric_limits<T>::epsilon()), m = std::fabs(offset) + 2 * scale;
+    if (dist > 1e4 * eps * m && dist > 1e-8 && len > 1e-6 && m < 1e8) ++clear;
+    EXPECT_TRUE(!shortcut || rejects) << iter << " scale " << scale << " dist " << dist;
+  }
+  EXPECT_GT(fired, clear / 2);
+}
+
+TEST(IsPntInTriangleFnc, ShortcutOnlyRejectsWhatTheBandRejects) {
+  CheckBandShortcut<double>(13);
+  CheckBandShortcut<float>(17);
 }
 
 TEST(Angle3pnt2D, RightStraightAndDegenerate) {
