@@ -140,6 +140,19 @@ double SumArea(const Points<double>& s, const DynamicArray<Vec3<int>>& tris) {
   return area;
 }
 
+// The triangles' corners folded, so that runs before and after a change can be compared.
+template <class Tri>
+void ReportHash(benchmark::State& st, int count, Tri tri) {
+  uint32_t hash = 2166136261u;
+  for (int t = 0; t < count; ++t)
+    for (int k = 0; k < 3; ++k) hash = (hash ^ uint32_t(tri(t)[k])) * 16777619u;
+  st.counters["tri_hash"] = double(hash);
+}
+
+void HashVec3(benchmark::State& st, const DynamicArray<Vec3<int>>& tris) {
+  ReportHash(st, tris.count, [&](int t) -> const Vec3<int>& { return tris.items[t]; });
+}
+
 const Case* FindCase(benchmark::State& st, const std::string& name) {
   auto it = Cases().find(name);
   if (it != Cases().end()) return &it->second;
@@ -163,11 +176,7 @@ void BM_CalcTriple(benchmark::State& st, const std::string& name) {
               double(st.iterations());
   double area = SumArea(in.store, tris);
   Report(st, name, us, tris.count, area, WantArea(*c));
-  // The triangles' corners folded, so that runs before and after a change can be compared.
-  uint32_t hash = 2166136261u;
-  for (int t = 0; t < tris.count; ++t)
-    for (int id : {tris.items[t].x, tris.items[t].y, tris.items[t].z}) hash = (hash ^ uint32_t(id)) * 16777619u;
-  st.counters["tri_hash"] = double(hash);
+  HashVec3(st, tris);
 }
 
 // TriplePolygon alone, on the planar form of the bridged polygon: the share of CalcTriple that is
@@ -190,6 +199,7 @@ void BM_TriplePolygon(benchmark::State& st, const std::string& name) {
               double(st.iterations());
   double area = SumArea(in.store, tris);
   Report(st, name, us, tris.count, area, WantArea(*c));
+  HashVec3(st, tris);
 }
 
 void BM_triplePolygon(benchmark::State& st, const std::string& name) {
@@ -217,6 +227,7 @@ void BM_triplePolygon(benchmark::State& st, const std::string& name) {
   double area = 0;
   int count = last ? last->count : 0;
   for (int t = 0; t < count; ++t) area += TriArea(in.store, last->polygons[t]);
+  ReportHash(st, count, [&](int t) { return last->polygons[t]; });
   if (last) {
     freemesh(last);
     std::free(last);

@@ -146,6 +146,8 @@ class EarGrid {
     pad_ = 1e-10 + 64 * eps * (std::fmax(std::fmax(std::fabs(minX_), std::fabs(maxX)),
                                          std::fmax(std::fabs(minY_), std::fabs(maxY))) +
                                std::fmax(w, h));
+    moderate_ = std::fmax(std::fmax(std::fabs(minX_), std::fabs(maxX)),
+                          std::fmax(std::fabs(minY_), std::fabs(maxY))) < 1e100;
     int cells = gx_ * gy_;
     start_.ReAlloc(cells + 1);
     live_.ReAlloc(cells);
@@ -194,6 +196,8 @@ class EarGrid {
 
   // Rounding allowance of the ear test, as a distance.
   double Pad() const { return pad_; }
+  // Whether products of two coordinates stay far from overflow.
+  bool Moderate() const { return moderate_; }
 
   // Whether test(item) holds for a live node within pad of the triangle abc and within the box
   // (lox, loy)-(hix, hiy) that holds it.
@@ -203,15 +207,21 @@ class EarGrid {
       if (loose_.items[k].slot >= 0 && test(loose_.items[k])) return true;
     bool finite = hix - lox < kInf && hiy - loy < kInf;
     int r0 = finite ? CellY(loy - pad_) : 0, r1 = finite ? CellY(hiy + pad_) : gy_ - 1;
-    // Over one or two rows the box is about as narrow as the triangle.
-    bool spans = finite && r1 - r0 >= 2;
-    double slope[3] = {0, 0, 0};
-    if (spans)
-      for (int k = 0; k < 3; ++k) {
-        const Vec2<double>& u = tri[k];
-        const Vec2<double>& w = tri[k == 2 ? 0 : k + 1];
-        if (w.y != u.y) slope[k] = (w.x - u.x) / (w.y - u.y);
-      }
+    // Over one or two rows the box is about as narrow as the triangle. A corner that is not
+    // finite leaves the box (which skips it) to bound the search.
+    bool spans = finite && r1 - r0 >= 2 &&
+                 std::isfinite(tri[0].x + tri[0].y + tri[1].x + tri[1].y + tri[2].x + tri[2].y);
+    // Corners by height: the long edge va-vc spans every row, the short chain va-vb-vc the other
+    // side.
+    const Vec2<double>*va = &tri[0], *vb = &tri[1], *vc = &tri[2];
+    if (vb->y < va->y) std::swap(va, vb);
+    if (vc->y < vb->y) std::swap(vb, vc);
+    if (vb->y < va->y) std::swap(va, vb);
+    auto slope = [](const Vec2<double>* u, const Vec2<double>* w) {
+      return w->y != u->y ? (w->x - u->x) / (w->y - u->y) : 0.0;
+    };
+    const double sac = spans ? slope(va, vc) : 0, sab = spans ? slope(va, vb) : 0;
+    const double sbc = spans ? slope(vb, vc) : 0;
     int b0 = finite ? CellX(lox) : 0, b1 = finite ? CellX(hix) : gx_ - 1;
     for (int r = r0; r <= r1; ++r) {
       int c0 = b0, c1 = b1;
@@ -222,8 +232,24 @@ class EarGrid {
           y0 = Max(y0, minY_ + double(r) * cellH_ - pad_);
           y1 = Min(y1, minY_ + double(r + 1) * cellH_ + pad_);
         }
-        double lo, hi;
-        if (!SlabSpan(tri, slope, y0, y1, lo, hi)) continue;
+        // The triangle's x extent between the heights: the corners within them and the edges'
+        // crossings of a height strictly inside the triangle's.
+        double lo = kInf, hi = -kInf;
+        for (const Vec2<double>* v : {va, vb, vc})
+          if (v->y >= y0 && v->y <= y1) {
+            lo = Min(lo, v->x);
+            hi = Max(hi, v->x);
+          }
+        for (double yb : {y0, y1})
+          if (yb > va->y && yb < vc->y) {
+            double xl = va->x + sac * (yb - va->y);
+            double xs = yb < vb->y   ? va->x + sab * (yb - va->y)
+                        : yb > vb->y ? vb->x + sbc * (yb - vb->y)
+                                     : vb->x;
+            lo = Min(lo, Min(xl, xs));
+            hi = Max(hi, Max(xl, xs));
+          }
+        if (!(lo <= hi)) continue;
         c0 = CellX(Max(lo - pad_, lox));
         c1 = CellX(Min(hi + pad_, hix));
       }
@@ -251,32 +277,9 @@ class EarGrid {
     return f >= 0 ? (f < double(gy_ - 1) ? int(f) : gy_ - 1) : 0;
   }
 
-  // The x extent of the triangle between heights y0 and y1; false when it misses them. slope[k]
-  // is dx/dy of the edge from corner k.
-  static bool SlabSpan(const Vec2<double> (&v)[3], const double (&slope)[3], double y0, double y1, double& lo,
-                       double& hi) {
-    lo = kInf;
-    hi = -kInf;
-    for (int k = 0; k < 3; ++k) {
-      const Vec2<double>& u = v[k];
-      const Vec2<double>& w = v[k == 2 ? 0 : k + 1];
-      if (u.y >= y0 && u.y <= y1) {
-        lo = Min(lo, u.x);
-        hi = Max(hi, u.x);
-      }
-      double ylo = Min(u.y, w.y), yhi = Max(u.y, w.y);
-      for (double yb : {y0, y1})
-        if (yb > ylo && yb < yhi) {
-          double x = u.x + slope[k] * (yb - u.y);
-          lo = Min(lo, x);
-          hi = Max(hi, x);
-        }
-    }
-    return lo <= hi;
-  }
-
   int gx_ = 1, gy_ = 1;
   double minX_ = 0, minY_ = 0, invW_ = 0, invH_ = 0, cellH_ = 0, pad_ = 0;
+  bool moderate_ = true;
   DynamicArray<int> start_, live_, cellOf_, entry_;
   DynamicArray<Item> items_, loose_;
 };
@@ -402,6 +405,8 @@ bool FarFromStraight(T d, const Vec2<T>& cp, const Vec2<T>& cq) {
          d * d > T(4e-6) * prod;
 }
 
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 // The ear test through the grid; twin[k] is the next slot of the same point (k itself when none).
 template <class T, class Node>
 bool GridEarBlocked(Node* ring, Node* node, const VectorArray<Vec2<T>, T>& pts, const EarGrid& grid, const int* twin,
@@ -420,21 +425,34 @@ bool GridEarBlocked(Node* ring, Node* node, const VectorArray<Vec2<T>, T>& pts, 
                                Vec2<double>(double(pts.items[node->index].x), double(pts.items[node->index].y)),
                                Vec2<double>(double(pts.items[qi].x), double(pts.items[qi].y))};
   // A point beyond an edge's line by twice the allowance is no ear's obstacle: the exact test
-  // would find it outside that edge by more than 1e-10. Inside is left of an edge when acw.
-  double ex[3], ey[3], far[3], side = acw ? -1 : 1;
-  for (int k = 0; k < 3; ++k) {
-    ex[k] = tri[k == 2 ? 0 : k + 1].x - tri[k].x;
-    ey[k] = tri[k == 2 ? 0 : k + 1].y - tri[k].y;
-    far[k] = 2 * grid.Pad() * std::sqrt(ex[k] * ex[k] + ey[k] * ey[k]);
-  }
+  // would find it outside that edge by more than 1e-10. Inside is left of an edge when acw; the
+  // sign goes into the edge vectors (a negation is exact). The edge's constant term is folded in
+  // once: that rounds differently, but by a few units of the coordinates' last place, far below
+  // the allowance. Near overflow, or with a corner that is not finite, no side rejects and the
+  // box alone filters.
+  double ex[3] = {0, 0, 0}, ey[3] = {0, 0, 0}, ek[3] = {kInfinity, kInfinity, kInfinity}, far[3] = {0, 0, 0};
+  const double side = acw ? -1 : 1;
+  if (grid.Moderate() && std::isfinite(tri[0].x + tri[0].y + tri[1].x + tri[1].y + tri[2].x + tri[2].y))
+    for (int k = 0; k < 3; ++k) {
+      double dx = tri[k == 2 ? 0 : k + 1].x - tri[k].x, dy = tri[k == 2 ? 0 : k + 1].y - tri[k].y;
+      far[k] = 2 * grid.Pad() * std::sqrt(dx * dx + dy * dy);
+      ex[k] = side * dx;
+      ey[k] = side * dy;
+      ek[k] = ex[k] * tri[k].y - ey[k] * tri[k].x;
+    }
+  const double ex0 = ex[0], ex1 = ex[1], ex2 = ex[2], ey0 = ey[0], ey1 = ey[1], ey2 = ey[2];
+  const double ek0 = ek[0] + far[0], ek1 = ek[1] + far[1], ek2 = ek[2] + far[2];
   const double lox = double(box.lox), loy = double(box.loy), hix = double(box.hix), hiy = double(box.hiy);
   const int tip = node->value;
   return grid.AnyNear(tri, lox, loy, hix, hiy, [&](const EarGrid::Item& it) {
+    // Nearly every item is beyond an edge: the three sides are joined without branches and the
+    // box, which only the few left need, comes after.
+    const double x = it.x, y = it.y;
+    if (int(ex0 * y - ey0 * x > ek0) | int(ex1 * y - ey1 * x > ek1) | int(ex2 * y - ey2 * x > ek2))
+      return false;
+    if (x < lox || x > hix || y < loy || y > hiy) return false;
     // The tip's own point was asked about above, with its twins.
     if (it.value == tip || it.slot == pi || it.slot == qi) return false;
-    if (it.x < lox || it.x > hix || it.y < loy || it.y > hiy) return false;
-    for (int k = 0; k < 3; ++k)
-      if (side * (ex[k] * (it.y - tri[k].y) - ey[k] * (it.x - tri[k].x)) > far[k]) return false;
     return NodeBlocks(ring + it.slot, node, pts, acw);
   });
 }

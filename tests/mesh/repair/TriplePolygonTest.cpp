@@ -331,6 +331,12 @@ TEST(TriplePolygon, IndexedSearchHoldsAtAnyScale) {
       ExpectIndexedEqualsWalk<double>(p);
       ExpectIndexedEqualsWalk<float>(p);
     }
+  // Coordinates whose products come near overflow, where the search keeps to the box.
+  for (double scale : {1e120, 1e150}) {
+    std::vector<P2> p = polyfix::RandomStar(300, 31);
+    for (P2& q : p) q = P2(q.x * scale, q.y * scale);
+    ExpectIndexedEqualsWalk<double>(p);
+  }
 }
 
 TEST(TriplePolygon, OlderIndexedSearchGivesTheWalksTriangles) {
