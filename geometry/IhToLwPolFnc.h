@@ -496,6 +496,7 @@ struct BridgeSearch {
     int first, last;  // range in centreOrder
     int left, right, parent;
     int alive;
+    T reach;  // at least length + radius of every hole under it that a search can still improve
   };
   DynamicArray<CentreNode> cnodes;
   DynamicArray<int> centreOrder;  // hole indices, grouped by node
@@ -511,6 +512,7 @@ struct BridgeSearch {
   static constexpr int kTreeFrom = 48;
   bool finite = true;
   DynamicArray<int> kd;        // per vertex slot: a slot of the same hole, in tree order
+  DynamicArray<Vec2<T>> kdLo, kdHi;  // per tree position: the box of the subtree whose middle it is
   DynamicArray<char> kdBuilt;  // per hole
 
   // The shield of the current search from P: arcs of directions from P (in pseudo-angles, 0 to 4
@@ -872,6 +874,7 @@ struct BridgeSearch {
     nd.left = nd.right = -1;
     nd.parent = parent;
     nd.alive = last - first;
+    nd.reach = std::numeric_limits<T>::infinity();  // no hole has a bridge yet
     nd.lo = nd.hi = con.items[centreOrder.items[first]].centre;
     for (int i = first + 1; i < last; ++i) {
       const Vec2<T>& c = con.items[centreOrder.items[i]].centre;
@@ -916,6 +919,39 @@ struct BridgeSearch {
     retireSeq.items[h] = retired++;
     if (cnodes.count == 0) return;
     for (int k = centreLeaf.items[h]; k >= 0; k = cnodes.items[k].parent) --cnodes.items[k].alive;
+    Reach(h);
+  }
+
+  // The reach of hole h's bucket and of the nodes above it, after h's bridge or marks changed.
+  void Reach(int h) {
+    const T inf = std::numeric_limits<T>::infinity();
+    int k = centreLeaf.items[h];
+    CentreNode& leaf = cnodes.items[k];
+    T r = -inf;
+    for (int i = leaf.first; i < leaf.last; ++i) {
+      const HC& c = con.items[centreOrder.items[i]];
+      if (!c.HasBridge()) r = inf;
+      else if (!(c.flags & HC::kProcessed)) r = std::max(r, c.length + c.radius);
+    }
+    leaf.reach = r;
+    for (k = leaf.parent; k >= 0; k = cnodes.items[k].parent) {
+      CentreNode& nd = cnodes.items[k];
+      nd.reach = std::max(cnodes.items[nd.left].reach, cnodes.items[nd.right].reach);
+    }
+  }
+
+  // Every hole under node k has a bridge that no point of p's search can shorten: p's distance
+  // to each hole's circle is at least the bridge's length, with room for the rounding of the
+  // distances that Offer computes. Such a node offers nothing, so skipping it changes nothing.
+  bool NodeOutOfReach(int k, const Vec2<T>& p) const {
+    const CentreNode& nd = cnodes.items[k];
+    if (!(nd.reach < std::numeric_limits<T>::infinity())) return false;
+    constexpr T e = T(64) * std::numeric_limits<T>::epsilon();
+    const T dx = std::max({nd.lo.x - p.x, T(0), p.x - nd.hi.x});
+    const T dy = std::max({nd.lo.y - p.y, T(0), p.y - nd.hi.y});
+    const T room = slack + e * (std::fabs(p.x) + std::fabs(p.y));
+    const T dist = std::sqrt(dx * dx + dy * dy) * (T(1) - e) - room;
+    return dist * (T(1) - e) >= nd.reach * (T(1) + e) + room;
   }
 
   // Below the distance from p of every hole under node k.
@@ -947,7 +983,7 @@ struct BridgeSearch {
         continue;
       }
       for (int c : {nd.left, nd.right})
-        if (cnodes.items[c].alive > 0) {
+        if (cnodes.items[c].alive > 0 && !NodeOutOfReach(c, p)) {
           nodeHeap.Add(HoleByDist<T>{NodeBound(c, p), c}, 64);
           std::push_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, later);
         }
@@ -1076,6 +1112,7 @@ struct BridgeSearch {
     rec.vertB = vertB;
     ++ends.items[Cid(rec.loopA, rec.vertA)];
     ++ends.items[Cid(rec.loopB, rec.vertB)];
+    if (cnodes.count > 0) Reach(h);
     const int ver = ++version.items[h];
     if (edges.g * edges.g == 0 || edges.edges.count == 0) return;
     int x0, x1, y0, y1;
@@ -1097,14 +1134,32 @@ struct BridgeSearch {
   }
 
   void BuildTree(int lo, int hi, int depth) {
-    if (hi - lo < 2) return;
+    if (hi <= lo) return;
     const int mid = lo + (hi - lo) / 2;
     const bool byY = depth & 1;
-    std::nth_element(kd.items + lo, kd.items + mid, kd.items + hi, [&](int a, int b) {
-      return byY ? pos.items[a].y < pos.items[b].y : pos.items[a].x < pos.items[b].x;
-    });
+    if (hi - lo >= 2)
+      std::nth_element(kd.items + lo, kd.items + mid, kd.items + hi, [&](int a, int b) {
+        return byY ? pos.items[a].y < pos.items[b].y : pos.items[a].x < pos.items[b].x;
+      });
     BuildTree(lo, mid, depth + 1);
     BuildTree(mid + 1, hi, depth + 1);
+    Vec2<T> bl = pos.items[kd.items[mid]], bh = bl;
+    for (const int c : {mid > lo ? lo + (mid - lo) / 2 : -1, hi > mid + 1 ? mid + 1 + (hi - mid - 1) / 2 : -1})
+      if (c >= 0) {
+        bl = Vec2<T>(std::min(bl.x, kdLo.items[c].x), std::min(bl.y, kdLo.items[c].y));
+        bh = Vec2<T>(std::max(bh.x, kdHi.items[c].x), std::max(bh.y, kdHi.items[c].y));
+      }
+    kdLo.items[mid] = bl;
+    kdHi.items[mid] = bh;
+  }
+
+  // The square distance from p to the box of the subtree with middle mid, computed as a point's
+  // is: rounding is monotone, so it is no larger than any square distance the subtree holds.
+  T BoxSq(int mid, const Vec2<T>& p) const {
+    const Vec2<T>&lo = kdLo.items[mid], &hi = kdHi.items[mid];
+    const T dx = p.x < lo.x ? lo.x - p.x : (p.x > hi.x ? p.x - hi.x : T(0));
+    const T dy = p.y < lo.y ? lo.y - p.y : (p.y > hi.y ? p.y - hi.y : T(0));
+    return dx * dx + dy * dy;
   }
 
   // The least square distance from p to the slots kd[lo, hi): a subtree is skipped only when
@@ -1112,6 +1167,7 @@ struct BridgeSearch {
   void TreeLeast(int lo, int hi, int depth, const Vec2<T>& p, T& best2) const {
     if (hi <= lo) return;
     const int mid = lo + (hi - lo) / 2;
+    if (BoxSq(mid, p) > best2) return;
     const Vec2<T>& q = pos.items[kd.items[mid]];
     best2 = std::min(best2, (q - p).LengthSq());
     const T diff = (depth & 1) ? p.y - q.y : p.x - q.x;
@@ -1129,6 +1185,7 @@ struct BridgeSearch {
   void TreeFirst(int lo, int hi, int depth, const Vec2<T>& p, T near2, T d, int& first) const {
     if (hi <= lo) return;
     const int mid = lo + (hi - lo) / 2;
+    if (BoxSq(mid, p) > near2) return;
     const int slot = kd.items[mid];
     const Vec2<T>& q = pos.items[slot];
     const T dq2 = (q - p).LengthSq();
@@ -1139,16 +1196,32 @@ struct BridgeSearch {
   }
 
   // The linear scan's answer for hole h through its tree: the distance, and in o the vertex.
-  T NearestInTree(int h, const Vec2<T>& p, int& o) {
+  // Only a distance below `below` matters: o is -1 when every vertex lies that far or farther.
+  T NearestInTree(int h, const Vec2<T>& p, T below, int& o) {
     const int lo = loopStart.items[h + 1], hi = loopStart.items[h + 2];
     if (!kdBuilt.items[h]) {
-      if (kd.count == 0) kd.ReAlloc(loopStart.items[View::LoopCount(island)]);
+      if (kd.count == 0) {
+        const int V = loopStart.items[View::LoopCount(island)];
+        kd.ReAlloc(V);
+        kdLo.ReAlloc(V);
+        kdHi.ReAlloc(V);
+      }
       for (int k = lo; k < hi; ++k) kd.items[k] = k;
       BuildTree(lo, hi, 0);
       kdBuilt.items[h] = 1;
     }
-    T best2 = std::numeric_limits<T>::infinity();
+    // The least square whose root reaches `below`: a square at or above it has a root that does.
+    T limit = std::numeric_limits<T>::infinity();
+    if (below < std::numeric_limits<T>::max()) {
+      limit = below * below;
+      while (std::sqrt(limit) < below) limit = std::nextafter(limit, std::numeric_limits<T>::infinity());
+    }
+    T best2 = limit;
     TreeLeast(lo, hi, 0, p, best2);
+    if (!(best2 < limit)) {
+      o = -1;
+      return below;
+    }
     const T d = std::sqrt(best2), near2 = best2 * (T(1) + T(16) * std::numeric_limits<T>::epsilon());
     int first = -1;
     TreeFirst(lo, hi, 0, p, near2, d, first);
@@ -1183,7 +1256,7 @@ struct BridgeSearch {
         }
       }
       const bool tree = cnodes.count > 0;
-      if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
+      if (tree && cnodes.items[0].alive > 0 && !NodeOutOfReach(0, P)) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
       const int cx = tree ? 0 : Cell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : Cell(P.y, hlo.y, hch, hg);
       int r = 0;
       bool more = H > 0 && !tree && VisitRing(cx, cy, 0, from, P);
@@ -1220,7 +1293,7 @@ struct BridgeSearch {
         int o = -1;
         T d;
         if (hn >= kTreeFrom && finite) {
-          d = NearestInTree(h, P, o);
+          d = NearestInTree(h, P, rec.HasBridge() ? rec.length : HC::kNoBridge, o);
         } else {
           T best2 = std::numeric_limits<T>::infinity();
           for (int v = 0; v < hn; ++v) best2 = std::min(best2, (hp[v] - P).LengthSq());
