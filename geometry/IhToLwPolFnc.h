@@ -496,7 +496,6 @@ struct BridgeSearch {
     int first, last;  // range in centreOrder
     int left, right, parent;
     int alive;
-    T reach;  // at least length + radius of every hole under it that a search can still improve
   };
   DynamicArray<CentreNode> cnodes;
   DynamicArray<int> centreOrder;  // hole indices, grouped by node
@@ -874,7 +873,6 @@ struct BridgeSearch {
     nd.left = nd.right = -1;
     nd.parent = parent;
     nd.alive = last - first;
-    nd.reach = std::numeric_limits<T>::infinity();  // no hole has a bridge yet
     nd.lo = nd.hi = con.items[centreOrder.items[first]].centre;
     for (int i = first + 1; i < last; ++i) {
       const Vec2<T>& c = con.items[centreOrder.items[i]].centre;
@@ -919,39 +917,6 @@ struct BridgeSearch {
     retireSeq.items[h] = retired++;
     if (cnodes.count == 0) return;
     for (int k = centreLeaf.items[h]; k >= 0; k = cnodes.items[k].parent) --cnodes.items[k].alive;
-    Reach(h);
-  }
-
-  // The reach of hole h's bucket and of the nodes above it, after h's bridge or marks changed.
-  void Reach(int h) {
-    const T inf = std::numeric_limits<T>::infinity();
-    int k = centreLeaf.items[h];
-    CentreNode& leaf = cnodes.items[k];
-    T r = -inf;
-    for (int i = leaf.first; i < leaf.last; ++i) {
-      const HC& c = con.items[centreOrder.items[i]];
-      if (!c.HasBridge()) r = inf;
-      else if (!(c.flags & HC::kProcessed)) r = std::max(r, c.length + c.radius);
-    }
-    leaf.reach = r;
-    for (k = leaf.parent; k >= 0; k = cnodes.items[k].parent) {
-      CentreNode& nd = cnodes.items[k];
-      nd.reach = std::max(cnodes.items[nd.left].reach, cnodes.items[nd.right].reach);
-    }
-  }
-
-  // Every hole under node k has a bridge that no point of p's search can shorten: p's distance
-  // to each hole's circle is at least the bridge's length, with room for the rounding of the
-  // distances that Offer computes. Such a node offers nothing, so skipping it changes nothing.
-  bool NodeOutOfReach(int k, const Vec2<T>& p) const {
-    const CentreNode& nd = cnodes.items[k];
-    if (!(nd.reach < std::numeric_limits<T>::infinity())) return false;
-    constexpr T e = T(64) * std::numeric_limits<T>::epsilon();
-    const T dx = std::max({nd.lo.x - p.x, T(0), p.x - nd.hi.x});
-    const T dy = std::max({nd.lo.y - p.y, T(0), p.y - nd.hi.y});
-    const T room = slack + e * (std::fabs(p.x) + std::fabs(p.y));
-    const T dist = std::sqrt(dx * dx + dy * dy) * (T(1) - e) - room;
-    return dist * (T(1) - e) >= nd.reach * (T(1) + e) + room;
   }
 
   // Below the distance from p of every hole under node k.
@@ -983,7 +948,7 @@ struct BridgeSearch {
         continue;
       }
       for (int c : {nd.left, nd.right})
-        if (cnodes.items[c].alive > 0 && !NodeOutOfReach(c, p)) {
+        if (cnodes.items[c].alive > 0) {
           nodeHeap.Add(HoleByDist<T>{NodeBound(c, p), c}, 64);
           std::push_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, later);
         }
@@ -1112,7 +1077,6 @@ struct BridgeSearch {
     rec.vertB = vertB;
     ++ends.items[Cid(rec.loopA, rec.vertA)];
     ++ends.items[Cid(rec.loopB, rec.vertB)];
-    if (cnodes.count > 0) Reach(h);
     const int ver = ++version.items[h];
     if (edges.g * edges.g == 0 || edges.edges.count == 0) return;
     int x0, x1, y0, y1;
@@ -1256,7 +1220,7 @@ struct BridgeSearch {
         }
       }
       const bool tree = cnodes.count > 0;
-      if (tree && cnodes.items[0].alive > 0 && !NodeOutOfReach(0, P)) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
+      if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
       const int cx = tree ? 0 : Cell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : Cell(P.y, hlo.y, hch, hg);
       int r = 0;
       bool more = H > 0 && !tree && VisitRing(cx, cy, 0, from, P);
