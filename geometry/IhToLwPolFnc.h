@@ -511,6 +511,7 @@ struct BridgeSearch {
   static constexpr int kTreeFrom = 48;
   bool finite = true;
   DynamicArray<int> kd;        // per vertex slot: a slot of the same hole, in tree order
+  DynamicArray<Vec2<T>> kdLo, kdHi;  // per tree position: the box of the subtree whose middle it is
   DynamicArray<char> kdBuilt;  // per hole
 
   // The shield of the current search from P: arcs of directions from P (in pseudo-angles, 0 to 4
@@ -1097,14 +1098,32 @@ struct BridgeSearch {
   }
 
   void BuildTree(int lo, int hi, int depth) {
-    if (hi - lo < 2) return;
+    if (hi <= lo) return;
     const int mid = lo + (hi - lo) / 2;
     const bool byY = depth & 1;
-    std::nth_element(kd.items + lo, kd.items + mid, kd.items + hi, [&](int a, int b) {
-      return byY ? pos.items[a].y < pos.items[b].y : pos.items[a].x < pos.items[b].x;
-    });
+    if (hi - lo >= 2)
+      std::nth_element(kd.items + lo, kd.items + mid, kd.items + hi, [&](int a, int b) {
+        return byY ? pos.items[a].y < pos.items[b].y : pos.items[a].x < pos.items[b].x;
+      });
     BuildTree(lo, mid, depth + 1);
     BuildTree(mid + 1, hi, depth + 1);
+    Vec2<T> bl = pos.items[kd.items[mid]], bh = bl;
+    for (const int c : {mid > lo ? lo + (mid - lo) / 2 : -1, hi > mid + 1 ? mid + 1 + (hi - mid - 1) / 2 : -1})
+      if (c >= 0) {
+        bl = Vec2<T>(std::min(bl.x, kdLo.items[c].x), std::min(bl.y, kdLo.items[c].y));
+        bh = Vec2<T>(std::max(bh.x, kdHi.items[c].x), std::max(bh.y, kdHi.items[c].y));
+      }
+    kdLo.items[mid] = bl;
+    kdHi.items[mid] = bh;
+  }
+
+  // The square distance from p to the box of the subtree with middle mid, computed as a point's
+  // is: rounding is monotone, so it is no larger than any square distance the subtree holds.
+  T BoxSq(int mid, const Vec2<T>& p) const {
+    const Vec2<T>&lo = kdLo.items[mid], &hi = kdHi.items[mid];
+    const T dx = p.x < lo.x ? lo.x - p.x : (p.x > hi.x ? p.x - hi.x : T(0));
+    const T dy = p.y < lo.y ? lo.y - p.y : (p.y > hi.y ? p.y - hi.y : T(0));
+    return dx * dx + dy * dy;
   }
 
   // The least square distance from p to the slots kd[lo, hi): a subtree is skipped only when
@@ -1112,6 +1131,7 @@ struct BridgeSearch {
   void TreeLeast(int lo, int hi, int depth, const Vec2<T>& p, T& best2) const {
     if (hi <= lo) return;
     const int mid = lo + (hi - lo) / 2;
+    if (BoxSq(mid, p) > best2) return;
     const Vec2<T>& q = pos.items[kd.items[mid]];
     best2 = std::min(best2, (q - p).LengthSq());
     const T diff = (depth & 1) ? p.y - q.y : p.x - q.x;
@@ -1129,6 +1149,7 @@ struct BridgeSearch {
   void TreeFirst(int lo, int hi, int depth, const Vec2<T>& p, T near2, T d, int& first) const {
     if (hi <= lo) return;
     const int mid = lo + (hi - lo) / 2;
+    if (BoxSq(mid, p) > near2) return;
     const int slot = kd.items[mid];
     const Vec2<T>& q = pos.items[slot];
     const T dq2 = (q - p).LengthSq();
@@ -1139,16 +1160,32 @@ struct BridgeSearch {
   }
 
   // The linear scan's answer for hole h through its tree: the distance, and in o the vertex.
-  T NearestInTree(int h, const Vec2<T>& p, int& o) {
+  // Only a distance below `below` matters: o is -1 when every vertex lies that far or farther.
+  T NearestInTree(int h, const Vec2<T>& p, T below, int& o) {
     const int lo = loopStart.items[h + 1], hi = loopStart.items[h + 2];
     if (!kdBuilt.items[h]) {
-      if (kd.count == 0) kd.ReAlloc(loopStart.items[View::LoopCount(island)]);
+      if (kd.count == 0) {
+        const int V = loopStart.items[View::LoopCount(island)];
+        kd.ReAlloc(V);
+        kdLo.ReAlloc(V);
+        kdHi.ReAlloc(V);
+      }
       for (int k = lo; k < hi; ++k) kd.items[k] = k;
       BuildTree(lo, hi, 0);
       kdBuilt.items[h] = 1;
     }
-    T best2 = std::numeric_limits<T>::infinity();
+    // The least square whose root reaches `below`: a square at or above it has a root that does.
+    T limit = std::numeric_limits<T>::infinity();
+    if (below < std::numeric_limits<T>::max()) {
+      limit = below * below;
+      while (std::sqrt(limit) < below) limit = std::nextafter(limit, std::numeric_limits<T>::infinity());
+    }
+    T best2 = limit;
     TreeLeast(lo, hi, 0, p, best2);
+    if (!(best2 < limit)) {
+      o = -1;
+      return below;
+    }
     const T d = std::sqrt(best2), near2 = best2 * (T(1) + T(16) * std::numeric_limits<T>::epsilon());
     int first = -1;
     TreeFirst(lo, hi, 0, p, near2, d, first);
@@ -1220,7 +1257,7 @@ struct BridgeSearch {
         int o = -1;
         T d;
         if (hn >= kTreeFrom && finite) {
-          d = NearestInTree(h, P, o);
+          d = NearestInTree(h, P, rec.HasBridge() ? rec.length : HC::kNoBridge, o);
         } else {
           T best2 = std::numeric_limits<T>::infinity();
           for (int v = 0; v < hn; ++v) best2 = std::min(best2, (hp[v] - P).LengthSq());

@@ -1,11 +1,16 @@
-// Hole bridging of an outline with 10, 100, 1000 and 5000 square holes on a grid.
+// Hole bridging of an outline with 10, 100, 1000 and 5000 square holes on a grid, and of the
+// triangulation fixture's islands with holes (the bridging share of their triangulation).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "bench/BenchFiles.h"
 
 #include "geometry/IhToLwPolFnc.h"
 #include "geometry/Points.h"
@@ -51,6 +56,72 @@ void BM_IhToLwPolFnc(benchmark::State& st) {
   st.counters["loop_hash"] = double(hash);
   st.SetItemsProcessed(st.iterations() * holes);
 }
+
+// The loops of one case of the triangulation fixture, outline first; empty when it is missing.
+std::vector<std::vector<Vec3<double>>> FixtureCase(const std::string& want) {
+  std::vector<std::vector<Vec3<double>>> loops;
+  std::ifstream in(benchfiles::Find("mesh/triangulation_cases.txt"));
+  std::string word;
+  while (in >> word) {
+    if (word == "#") {
+      std::getline(in, word);
+      continue;
+    }
+    if (word != "case") continue;
+    std::string name;
+    int count = 0;
+    in >> name >> count;
+    for (int j = 0; j < count; ++j) {
+      int n = 0;
+      in >> n;
+      std::vector<Vec3<double>> l(n);
+      for (auto& p : l) in >> p.x >> p.y;
+      if (name == want) loops.push_back(std::move(l));
+    }
+    if (name == want) break;
+  }
+  return loops;
+}
+
+void BM_IhToLwPolCase(benchmark::State& st, const std::string& name) {
+  const auto loops = FixtureCase(name);
+  if (loops.size() < 2) {
+    st.SkipWithError("fixture case not found");
+    return;
+  }
+  Points<double> pts;
+  std::vector<std::unique_ptr<DynamicArray<int>>> ids;
+  for (const auto& l : loops) {
+    ids.push_back(std::make_unique<DynamicArray<int>>());
+    for (const Vec3<double>& p : l) ids.back()->Add(pts.AddNewPoint(p, 4096), 4096);
+  }
+  // Planar forms as a mesh polygon makes them: holes in the outline's frame.
+  Pol2 outline(pts, *ids[0], true, true, false, nullptr, false);
+  Container<Pol2> hs;
+  for (size_t k = 1; k < ids.size(); ++k)
+    hs.AddOwned(new Pol2(pts, *ids[k], false, true, false, &outline.cs, outline.isAcw), 64);
+  Pol2DIHWrap<double, Points<double>> wrap{&pts, &outline, &hs, outline.cs.K};
+  DynamicArray<HConnect<double>> con;
+  DynamicArray<int> out;
+  bool ok = true;
+  for (auto _ : st) {
+    out.count = 0;
+    ok &= IhToLwPolFnc(out, con, wrap, 1e-10);
+    benchmark::DoNotOptimize(out.items);
+  }
+  if (!ok) st.SkipWithError("a hole found no bridge");
+  uint32_t hash = 2166136261u;
+  for (int k = 0; k < out.count; ++k) hash = (hash ^ uint32_t(out.items[k])) * 16777619u;
+  st.counters["loop_hash"] = double(hash);
+}
+
+const bool kCasesRegistered = [] {
+  for (const char* c : {"gon1000_hole200", "gon10000_hole2000", "gon1000_holes97", "gon1000_holes384",
+                        "gon4000_holes1649"})
+    benchmark::RegisterBenchmark((std::string("BM_IhToLwPolCase/") + c).c_str(), BM_IhToLwPolCase, std::string(c))
+        ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -563,6 +564,64 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
     LiteralBridges(want, is.wrap, 1e-10);
     DynamicArray<int> wantOut;
     ASSERT_EQ(ok, LiteralWalk(wantOut, want, is.wrap)) << row.name;
+    if (ok) EXPECT_EQ(Vec(out), Vec(wantOut)) << row.name;
+    ASSERT_EQ(is.connects.count, want.count) << row.name;
+    for (int j = 0; j < want.count; ++j) {
+      const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
+      ASSERT_TRUE(a.loopA == b.loopA && a.vertA == b.vertA && a.vertB == b.vertB && a.length == b.length &&
+                  (a.flags & 3) == (b.flags & 3))
+          << row.name << " hole " << j;
+    }
+  }
+}
+
+// A regular n-gon (n a multiple of 4) about (cx, cy) that a quarter turn maps onto itself exactly,
+// clockwise when cw.
+std::vector<P2> QuarterGon(int n, double r, double cx, double cy, bool cw) {
+  std::vector<P2> v;
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < n / 4; ++k) {
+      const double a = M_PI / 2 * k / (n / 4);
+      P2 p(r * std::cos(a), r * std::sin(a));
+      for (int t = 0; t < j; ++t) p = P2(-p.y, p.x);
+      v.push_back(P2(cx + p.x, cy + p.y));
+    }
+  if (cw) std::reverse(v.begin(), v.end());
+  return v;
+}
+
+// Large holes (nearest vertices from a tree) seen from outline vertices at equal or nearly equal
+// distances: a later vertex whose nearest hole vertex lies exactly as far as the bridge, or one
+// rounding step nearer, must keep or take the bridge as the literal search does.
+TEST(IhToLwPolFnc, LargeHolesAtEqualDistancesKeepTheLiteralBridges) {
+  struct Row {
+    const char* name;
+    int outlineN, holeN;
+    double holeR;
+    std::vector<P2> centres;  // of the holes
+    double shift;             // added to every coordinate
+  };
+  const Row rows[] = {{"one hole, every corner as far", 8, 64, 3, {{0, 0}}, 0},
+                      {"one hole, dense outline", 40, 96, 5, {{0, 0}}, 0},
+                      {"one hole, off centre", 12, 64, 3, {{0.25, 0}}, 0},
+                      {"one hole, far away", 8, 64, 3, {{0, 0}}, 1e4},
+                      {"four holes hiding each other", 16, 48, 1.5, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, 0},
+                      {"five holes, one in the middle", 24, 56, 1.2, {{0, 0}, {-4, 0}, {4, 0}, {0, 4}, {0, -4}}, 0}};
+  for (const Row& row : rows) {
+    Island is;
+    auto moved = [&](std::vector<P2> ps) {
+      for (P2& p : ps) p = P2(p.x + row.shift, p.y + row.shift);
+      return ps;
+    };
+    is.SetOutline(moved(QuarterGon(row.outlineN, 10, 0, 0, false)));
+    for (const P2& c : row.centres) is.AddHole(moved(QuarterGon(row.holeN, row.holeR, c.x, c.y, true)));
+    DynamicArray<int> out;
+    const bool ok = is.Run(out);
+    DynamicArray<HConnect<double>> want;
+    LiteralBridges(want, is.wrap, 1e-10);
+    DynamicArray<int> wantOut;
+    ASSERT_EQ(ok, LiteralWalk(wantOut, want, is.wrap)) << row.name;
+    EXPECT_TRUE(ok) << row.name;
     if (ok) EXPECT_EQ(Vec(out), Vec(wantOut)) << row.name;
     ASSERT_EQ(is.connects.count, want.count) << row.name;
     for (int j = 0; j < want.count; ++j) {
