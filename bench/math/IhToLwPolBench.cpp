@@ -5,12 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/BenchFiles.h"
+#include "bench/TriangulationCases.h"
 
 #include "geometry/IhToLwPolFnc.h"
 #include "geometry/Points.h"
@@ -18,6 +17,23 @@
 namespace {
 
 using Pol2 = Polygon2D<Points<double>, double>;
+
+// Bridges the island once per iteration; the loop's ids folded into loop_hash, so that runs
+// before and after a change can be compared.
+void TimeBridging(benchmark::State& st, Pol2DIHWrap<double, Points<double>>& wrap) {
+  DynamicArray<HConnect<double>> con;
+  DynamicArray<int> out;
+  bool ok = true;
+  for (auto _ : st) {
+    out.count = 0;
+    ok &= IhToLwPolFnc(out, con, wrap, 1e-10);
+    benchmark::DoNotOptimize(out.items);
+  }
+  if (!ok) st.SkipWithError("a hole found no bridge");
+  uint32_t hash = 2166136261u;
+  for (int k = 0; k < out.count; ++k) hash = (hash ^ uint32_t(out.items[k])) * 16777619u;
+  st.counters["loop_hash"] = double(hash);
+}
 
 void BM_IhToLwPolFnc(benchmark::State& st) {
   int holes = int(st.range(0));
@@ -41,59 +57,21 @@ void BM_IhToLwPolFnc(benchmark::State& st) {
     ids.push_back(std::move(l));
   }
   Pol2DIHWrap<double, Points<double>> wrap{&pts, &outline, &hs, Vec3<double>(0, 0, 1)};
-  DynamicArray<HConnect<double>> con;
-  DynamicArray<int> out;
-  bool ok = true;
-  for (auto _ : st) {
-    out.count = 0;
-    ok &= IhToLwPolFnc(out, con, wrap, 1e-10);
-    benchmark::DoNotOptimize(out.items);
-  }
-  if (!ok) st.SkipWithError("a hole found no bridge");
-  // The loop's ids folded, so that runs before and after a change can be compared.
-  uint32_t hash = 2166136261u;
-  for (int k = 0; k < out.count; ++k) hash = (hash ^ uint32_t(out.items[k])) * 16777619u;
-  st.counters["loop_hash"] = double(hash);
+  TimeBridging(st, wrap);
   st.SetItemsProcessed(st.iterations() * holes);
 }
 
-// The loops of one case of the triangulation fixture, outline first; empty when it is missing.
-std::vector<std::vector<Vec3<double>>> FixtureCase(const std::string& want) {
-  std::vector<std::vector<Vec3<double>>> loops;
-  std::ifstream in(benchfiles::Find("mesh/triangulation_cases.txt"));
-  std::string word;
-  while (in >> word) {
-    if (word == "#") {
-      std::getline(in, word);
-      continue;
-    }
-    if (word != "case") continue;
-    std::string name;
-    int count = 0;
-    in >> name >> count;
-    for (int j = 0; j < count; ++j) {
-      int n = 0;
-      in >> n;
-      std::vector<Vec3<double>> l(n);
-      for (auto& p : l) in >> p.x >> p.y;
-      if (name == want) loops.push_back(std::move(l));
-    }
-    if (name == want) break;
-  }
-  return loops;
-}
-
 void BM_IhToLwPolCase(benchmark::State& st, const std::string& name) {
-  const auto loops = FixtureCase(name);
-  if (loops.size() < 2) {
+  const auto found = tricases::All().find(name);
+  if (found == tricases::All().end() || found->second.size() < 2) {
     st.SkipWithError("fixture case not found");
     return;
   }
   Points<double> pts;
   std::vector<std::unique_ptr<DynamicArray<int>>> ids;
-  for (const auto& l : loops) {
+  for (const auto& l : found->second) {
     ids.push_back(std::make_unique<DynamicArray<int>>());
-    for (const Vec3<double>& p : l) ids.back()->Add(pts.AddNewPoint(p, 4096), 4096);
+    for (const Vec2<double>& p : l) ids.back()->Add(pts.AddNewPoint(Vec3<double>(p.x, p.y, 0), 4096), 4096);
   }
   // Planar forms as a mesh polygon makes them: holes in the outline's frame.
   Pol2 outline(pts, *ids[0], true, true, false, nullptr, false);
@@ -101,18 +79,7 @@ void BM_IhToLwPolCase(benchmark::State& st, const std::string& name) {
   for (size_t k = 1; k < ids.size(); ++k)
     hs.AddOwned(new Pol2(pts, *ids[k], false, true, false, &outline.cs, outline.isAcw), 64);
   Pol2DIHWrap<double, Points<double>> wrap{&pts, &outline, &hs, outline.cs.K};
-  DynamicArray<HConnect<double>> con;
-  DynamicArray<int> out;
-  bool ok = true;
-  for (auto _ : st) {
-    out.count = 0;
-    ok &= IhToLwPolFnc(out, con, wrap, 1e-10);
-    benchmark::DoNotOptimize(out.items);
-  }
-  if (!ok) st.SkipWithError("a hole found no bridge");
-  uint32_t hash = 2166136261u;
-  for (int k = 0; k < out.count; ++k) hash = (hash ^ uint32_t(out.items[k])) * 16777619u;
-  st.counters["loop_hash"] = double(hash);
+  TimeBridging(st, wrap);
 }
 
 const bool kCasesRegistered = [] {

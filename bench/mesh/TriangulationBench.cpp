@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/TriangulationCases.h"
 #include "mesh/Pol.h"
 #include "mesh/repair/TriplePolygon.h"
 
@@ -35,34 +36,12 @@ struct Peer {
   double areaErr = 0;
 };
 
-std::string FixturePath() { return benchfiles::Find("mesh/triangulation_cases.txt"); }
+std::string FixturePath() { return tricases::Path(); }
 
 const std::map<std::string, Case>& Cases() {
-  static std::map<std::string, Case> cases = [] {
+  static const std::map<std::string, Case> cases = [] {
     std::map<std::string, Case> out;
-    std::ifstream in(FixturePath());
-    std::string word;
-    while (in >> word) {
-      if (word == "#") {
-        std::getline(in, word);
-        continue;
-      }
-      if (word != "case") continue;
-      std::string name;
-      int loops = 0;
-      in >> name >> loops;
-      Case& c = out[name];
-      for (int j = 0; j < loops; ++j) {
-        int n = 0;
-        in >> n;
-        c.loops.emplace_back();
-        for (int k = 0; k < n; ++k) {
-          Vec2<double> p;
-          in >> p.x >> p.y;
-          c.loops.back().push_back(p);
-        }
-      }
-    }
+    for (const auto& [name, loops] : tricases::All()) out[name].loops = loops;
     return out;
   }();
   return cases;

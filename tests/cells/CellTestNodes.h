@@ -8,6 +8,7 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "plugin/RegisterAllCells.h"
+#include "tests/cells/CellEq.h"
 
 namespace celltest {
 
@@ -79,9 +80,6 @@ class DerivedInt : public IntCell {
   unsigned long long BaseCellSKey() const override { return IntCell::SKEY; }
   static Cell* Create() { return new DerivedInt(); }
 };
-
-// Cell equality through the base, as callers that do not know the classes compare.
-inline bool Eq(const Cell& a, const Cell& b) { return a == b; }
 
 inline unsigned long long BaseIsHCell() { return HCell::SKEY; }
 inline unsigned long long BaseIsEnum() { return EnumICell::SKEY; }

@@ -11,7 +11,7 @@
 #include "cells/Chunk.h"
 #include "cells/GCell.h"
 #include "cells/ValueCells.h"
-#include "tests/cells/CellTestNodes.h"
+#include "tests/cells/CellEq.h"
 #include "foundation/stream/MemBlock.h"
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"

@@ -17,7 +17,7 @@
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
-#include "tests/cells/CellTestNodes.h"
+#include "tests/cells/CellEq.h"
 #include "tests/mesh/MeshFixtures.h"
 
 namespace kelbo_obj_test {

@@ -8,6 +8,7 @@
 #include "geometry/EdgTopo.h"
 #include "geometry/Points.h"
 #include "geometry/curves/LineSegment.h"
+#include "tests/cells/CellEq.h"
 
 namespace edg_topo_test {
 
@@ -34,7 +35,7 @@ TEST(EdgTopo, EmptyAddressAndCellStreamWithASegment) {
   ASSERT_TRUE(back.Import(r, 0));
   ASSERT_EQ(back.value.count, 1);
   const EdgTopo& e = back.value.items[0];
-  EXPECT_TRUE(back == picked);
+  EXPECT_TRUE(celltest::Eq(back, picked));
   // The address names the segment by edge index; its end points are the store's.
   EXPECT_EQ(e.edg, 0);
   EXPECT_EQ(pts.Pos(seg.Pnt(e.orient == 0 ? 1 : 0)), Vec3<double>(3, 0, 0));

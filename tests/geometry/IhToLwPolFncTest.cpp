@@ -464,6 +464,27 @@ uint64_t BridgeHash(const DynamicArray<HConnect<double>>& con, const DynamicArra
   return h;
 }
 
+// Runs the island and holds its bridges, search marks and loop to the literal search's.
+::testing::AssertionResult MatchesLiteral(Island& is, bool* bridged = nullptr) {
+  DynamicArray<int> out;
+  const bool ok = is.Run(out);
+  if (bridged) *bridged = ok;
+  DynamicArray<HConnect<double>> want;
+  LiteralBridges(want, is.wrap, 1e-10);
+  DynamicArray<int> wantOut;
+  if (ok != LiteralWalk(wantOut, want, is.wrap)) return ::testing::AssertionFailure() << "walk " << ok;
+  if (ok && Vec(out) != Vec(wantOut)) return ::testing::AssertionFailure() << "loop";
+  if (is.connects.count != want.count) return ::testing::AssertionFailure() << "records";
+  for (int j = 0; j < want.count; ++j) {
+    const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
+    // The walk adds its own marks; the search marks must agree.
+    if (a.loopA != b.loopA || a.vertA != b.vertA || a.loopB != b.loopB || a.vertB != b.vertB ||
+        a.length != b.length || (a.flags & 3) != (b.flags & 3))
+      return ::testing::AssertionFailure() << "hole " << j;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
@@ -474,26 +495,9 @@ TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
     // Every sixth island has few, large holes: their nearest vertices come from a tree.
     const bool large = iter % 6 == 5;
     RandomIsland(is, rng, large ? 2 + (iter / 6) % 2 : 2 + iter % 6, large);
-    DynamicArray<int> out;
-    const bool ok = is.Run(out);
-    DynamicArray<HConnect<double>> want;
-    LiteralBridges(want, is.wrap, 1e-10);
-    DynamicArray<int> wantOut;
-    ASSERT_EQ(ok, LiteralWalk(wantOut, want, is.wrap)) << "island " << iter;
-    if (ok) ASSERT_EQ(Vec(out), Vec(wantOut)) << "island " << iter;
-    ASSERT_EQ(is.connects.count, want.count);
-    for (int j = 0; j < want.count; ++j) {
-      const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
-      ASSERT_EQ(a.loopA, b.loopA) << "island " << iter << " hole " << j;
-      ASSERT_EQ(a.vertA, b.vertA) << "island " << iter << " hole " << j;
-      ASSERT_EQ(a.loopB, b.loopB) << "island " << iter << " hole " << j;
-      ASSERT_EQ(a.vertB, b.vertB) << "island " << iter << " hole " << j;
-      ASSERT_EQ(a.length, b.length) << "island " << iter << " hole " << j;
-      // The walk adds its own marks; the search marks must agree.
-      ASSERT_EQ(a.flags & 3, b.flags & 3) << "island " << iter << " hole " << j;
-    }
+    ASSERT_TRUE(MatchesLiteral(is)) << "island " << iter;
     ++islands;
-    holes += want.count;
+    holes += is.connects.count;
   }
   EXPECT_EQ(islands, 300);
   EXPECT_GT(holes, 2000);
@@ -558,20 +562,7 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
       is.SetOutline(moved(raw.outlineIds));
       for (const auto& h : raw.holeIds) is.AddHole(moved(*h));
     }
-    DynamicArray<int> out;
-    const bool ok = is.Run(out);
-    DynamicArray<HConnect<double>> want;
-    LiteralBridges(want, is.wrap, 1e-10);
-    DynamicArray<int> wantOut;
-    ASSERT_EQ(ok, LiteralWalk(wantOut, want, is.wrap)) << row.name;
-    if (ok) EXPECT_EQ(Vec(out), Vec(wantOut)) << row.name;
-    ASSERT_EQ(is.connects.count, want.count) << row.name;
-    for (int j = 0; j < want.count; ++j) {
-      const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
-      ASSERT_TRUE(a.loopA == b.loopA && a.vertA == b.vertA && a.vertB == b.vertB && a.length == b.length &&
-                  (a.flags & 3) == (b.flags & 3))
-          << row.name << " hole " << j;
-    }
+    EXPECT_TRUE(MatchesLiteral(is)) << row.name;
   }
 }
 
@@ -615,21 +606,9 @@ TEST(IhToLwPolFnc, LargeHolesAtEqualDistancesKeepTheLiteralBridges) {
     };
     is.SetOutline(moved(QuarterGon(row.outlineN, 10, 0, 0, false)));
     for (const P2& c : row.centres) is.AddHole(moved(QuarterGon(row.holeN, row.holeR, c.x, c.y, true)));
-    DynamicArray<int> out;
-    const bool ok = is.Run(out);
-    DynamicArray<HConnect<double>> want;
-    LiteralBridges(want, is.wrap, 1e-10);
-    DynamicArray<int> wantOut;
-    ASSERT_EQ(ok, LiteralWalk(wantOut, want, is.wrap)) << row.name;
-    EXPECT_TRUE(ok) << row.name;
-    if (ok) EXPECT_EQ(Vec(out), Vec(wantOut)) << row.name;
-    ASSERT_EQ(is.connects.count, want.count) << row.name;
-    for (int j = 0; j < want.count; ++j) {
-      const HConnect<double>&a = is.connects.items[j], &b = want.items[j];
-      ASSERT_TRUE(a.loopA == b.loopA && a.vertA == b.vertA && a.vertB == b.vertB && a.length == b.length &&
-                  (a.flags & 3) == (b.flags & 3))
-          << row.name << " hole " << j;
-    }
+    bool bridged = false;
+    EXPECT_TRUE(MatchesLiteral(is, &bridged)) << row.name;
+    EXPECT_TRUE(bridged) << row.name;
   }
 }
 
