@@ -2,7 +2,8 @@
 // One list per store point, read as DynamicArray<R> (count, items[p]->...). The list headers and
 // the items of lists filled in bulk sit in pooled blocks kept across a Reset, so that building a
 // table costs a few allocations instead of one to three per point. A pooled list has capacity 0
-// (it owns nothing); Add moves it to its own buffer before it grows.
+// (it owns nothing); Add moves it to its own buffer before it grows, so outside the table the
+// lists are read only.
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,7 +15,7 @@
 template <class R>
 class PntListTable {
  public:
-  DynamicArray<R>** items = nullptr;  // one list per point; never null below count
+  const DynamicArray<R>* const* items = nullptr;  // one list per point; never null below count
   int count = 0;
 
   PntListTable() = default;
@@ -27,6 +28,14 @@ class PntListTable {
   // n lists: lists beyond n are emptied, missing ones come empty, the rest stay where they are.
   void Size(int n);
   void Add(int pnt, const R& rec);
+  // Removes the records `gone` accepts from one list, each replaced by the list's last.
+  template <class F>
+  void RemoveIf(int pnt, F gone) {
+    if (pnt < 0 || pnt >= count) return;
+    DynamicArray<R>& l = *lists_[pnt];
+    for (int j = l.count - 1; j >= 0; --j)
+      if (gone(l.items[j])) l.items[j] = l.items[--l.count];
+  }
 
   // A bulk fill: every record counted per point first (BulkCount), then BulkPlace, then every
   // record added in the same order (BulkAdd). A point whose list is empty gets its items from one
@@ -39,12 +48,13 @@ class PntListTable {
   void BulkAdd(int pnt, const R& rec) {
     if (pnt < 0 || pnt >= count) return;
     if (need_.items[pnt] < 0) return Add(pnt, rec);
-    DynamicArray<R>& l = *items[pnt];
+    DynamicArray<R>& l = *lists_[pnt];
     l.items[l.count++] = rec;
   }
 
  private:
-  int slots_ = 0;  // capacity of items
+  DynamicArray<R>** lists_ = nullptr;  // what items shows
+  int slots_ = 0;  // capacity of lists_
   int made_ = 0;   // headers constructed; those from count on are empty
   DynamicArray<DynamicArray<R>*> headerBlocks_;
   DynamicArray<R*> itemBlocks_;  // the last one is being filled
@@ -57,10 +67,10 @@ class PntListTable {
 
 template <class R>
 PntListTable<R>::~PntListTable() {
-  for (int i = 0; i < made_; ++i) items[i]->~DynamicArray<R>();
+  for (int i = 0; i < made_; ++i) lists_[i]->~DynamicArray<R>();
   for (int b = 0; b < headerBlocks_.count; ++b) std::free(static_cast<void*>(headerBlocks_.items[b]));
   for (int b = 0; b < itemBlocks_.count; ++b) std::free(static_cast<void*>(itemBlocks_.items[b]));
-  std::free(static_cast<void*>(items));
+  std::free(static_cast<void*>(lists_));
 }
 
 template <class R>
@@ -72,7 +82,7 @@ void PntListTable<R>::Empty(DynamicArray<R>& l) {
 
 template <class R>
 void PntListTable<R>::Reset() {
-  for (int i = 0; i < count; ++i) Empty(*items[i]);
+  for (int i = 0; i < count; ++i) Empty(*lists_[i]);
   count = 0;
   // The block filled last (normally the whole previous build) is kept for the next one.
   if (itemBlocks_.count > 1) {
@@ -86,17 +96,18 @@ void PntListTable<R>::Reset() {
 template <class R>
 void PntListTable<R>::Size(int n) {
   if (n < 0) n = 0;
-  for (int i = n; i < count; ++i) Empty(*items[i]);
+  for (int i = n; i < count; ++i) Empty(*lists_[i]);
   if (n > made_) {
     // Headers never move: a list handed out stays valid while the table grows.
     const int more = std::max(n - made_, std::min(made_ / 2, 4096));
     if (made_ + more > slots_) {
-      items = static_cast<DynamicArray<R>**>(
-          std::realloc(static_cast<void*>(items), sizeof(DynamicArray<R>*) * size_t(made_ + more)));
+      lists_ = static_cast<DynamicArray<R>**>(
+          std::realloc(static_cast<void*>(lists_), sizeof(DynamicArray<R>*) * size_t(made_ + more)));
+      items = lists_;
       slots_ = made_ + more;
     }
     auto* block = static_cast<DynamicArray<R>*>(std::malloc(sizeof(DynamicArray<R>) * size_t(more)));
-    for (int i = 0; i < more; ++i) items[made_ + i] = new (block + i) DynamicArray<R>();
+    for (int i = 0; i < more; ++i) lists_[made_ + i] = new (block + i) DynamicArray<R>();
     headerBlocks_.Add(block, 8);
     made_ += more;
   }
@@ -105,7 +116,7 @@ void PntListTable<R>::Size(int n) {
 
 template <class R>
 void PntListTable<R>::Add(int pnt, const R& rec) {
-  DynamicArray<R>& l = *items[pnt];
+  DynamicArray<R>& l = *lists_[pnt];
   if (l.capacity == 0 && l.count > 0) {
     // Pooled items: growing them in place would write over the next list.
     R* own = static_cast<R*>(std::malloc(sizeof(R) * size_t(l.count + 4)));
@@ -139,7 +150,7 @@ template <class R>
 void PntListTable<R>::BulkPlace() {
   int total = 0;
   for (int p = 0; p < count; ++p) {
-    const DynamicArray<R>& l = *items[p];
+    const DynamicArray<R>& l = *lists_[p];
     if (l.count == 0 && l.capacity == 0)
       total += need_.items[p];
     else
@@ -148,7 +159,7 @@ void PntListTable<R>::BulkPlace() {
   R* at = Take(total);
   for (int p = 0; p < count; ++p)
     if (need_.items[p] > 0) {
-      items[p]->items = at;
+      lists_[p]->items = at;
       at += need_.items[p];
     }
 }

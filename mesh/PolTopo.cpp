@@ -51,10 +51,7 @@ void PolTopo<T, P>::RemovePol(int pol) {
   if (!p) return;
   for (int k = 0; k < p->points.count; ++k) {
     int pnt = p->points.items[k];
-    if (pnt < 0 || pnt >= pntPols.count) continue;
-    DynamicArray<PPI>& l = *pntPols.items[pnt];
-    for (int j = l.count - 1; j >= 0; --j)
-      if (l.items[j].pol == pol) l.items[j] = l.items[--l.count];
+    pntPols.RemoveIf(pnt, [pol](const PPI& r) { return r.pol == pol; });
   }
 }
 

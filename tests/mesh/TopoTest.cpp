@@ -122,7 +122,7 @@ TEST(PolTopo, IncrementalUpkeep) {
   EXPECT_EQ(m.topo.PolEdgIncidPol(PE{1, 3}), -1) << "quad 0 is gone from the shared edge";
   // A new point grows the table; the existing lists keep their entries.
   m.pts.AddNewPoint(Vec3<double>(9, 9, 0), 1);
-  DynamicArray<PPI>* kept = m.topo.pntPols.items[4];
+  const DynamicArray<PPI>* kept = m.topo.pntPols.items[4];
   m.topo.AllocPntPolI(Ids({}));
   EXPECT_EQ(m.topo.pntPols.count, 10);
   EXPECT_EQ(m.topo.pntPols.items[4], kept);

@@ -280,7 +280,7 @@ TEST(RawArray, ArrayObjectHelpers) {
   AddArrayFromLoop(out, loop, 1, 2);
   EXPECT_EQ(out.Vec(), (V{3, 4, 0, 1, 1, 2}));
 
-  Triple<int> base{{9}};
+  Triple<int> base({9});
   AddArrayAritmeticAdd(base, base.items, base.count, loop, 100);
   EXPECT_EQ(base.Vec(), (V{9, 100, 101, 102, 103, 104}));
   EXPECT_EQ(base.capacity, 6);
@@ -293,11 +293,11 @@ TEST(RawArray, UniformRunEndsOnTheLastValue) {
   EXPECT_EQ(out.Vec(), (std::vector<double>{0, 2.5, 5, 7.5, 10}));
 
   // n + k - 1 = 0: one value, no division by zero.
-  Triple<double> single{{4.0}};
+  Triple<double> single({4.0});
   Triple<double> one;
   AddArrayUniform(one, single, 0);
   EXPECT_EQ(one.Vec(), std::vector<double>{4.0});
-  Triple<int> isingle{{4}};
+  Triple<int> isingle({4});
   Triple<int> ione;
   AddArrayUniform(ione, isingle, 0);
   EXPECT_EQ(ione.Vec(), V{4});

@@ -23,6 +23,11 @@ namespace nurbs_segment_test {
 
 namespace {
 
+// Bit for bit, field by field: the ray's own bytes include its table pointer.
+bool SameBits(const BRay<double>& a, const BRay<double>& b) {
+  return std::memcmp(&a.origin, &b.origin, sizeof a.origin) == 0 && std::memcmp(&a.dir, &b.dir, sizeof a.dir) == 0;
+}
+
 // Textbook derivative of N_{i,p}: p/(u_{i+p}-u_i) N_{i,p-1} - p/(u_{i+p+1}-u_{i+1}) N_{i+1,p-1}.
 double dN(const BKnot<double>& U, int i, int p, double u, int k) {
   if (k == 0) return oracle::N(U, i, p, u);
@@ -156,10 +161,10 @@ TEST(NurbsSegment, EvaluationAlongIncreasingParametersKeepsTheBits) {
           s->CalcDerNext(r[1], t, sp[1]);
           s->CalcAcc(q[0], t);
           s->CalcAccNext(q[1], t, sp[2]);
-          bad += std::memcmp(&r[0], &r[1], sizeof r[0]) != 0 || std::memcmp(&q[0], &q[1], sizeof q[0]) != 0;
+          bad += !SameBits(r[0], r[1]) || !SameBits(q[0], q[1]);
           s->CalcTan(r[0], t);
           s->CalcTanNext(r[1], t, sp[3]);
-          bad += std::memcmp(&r[0], &r[1], sizeof r[0]) != 0;
+          bad += !SameBits(r[0], r[1]);
         }
       }
   }

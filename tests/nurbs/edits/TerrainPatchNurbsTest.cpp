@@ -237,7 +237,8 @@ TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
               V3(3, 3.5, 3)});
   AddTriangle(n, t, t + 1, t + 2);
   AddPatch(n, t + 3, t + 4, t + 5, t + 6);
-  for (const Case& c : {Case{1, -1, false}, Case{1, 1, false}, Case{0, 1, false}, Case{2, -1, false}}) {
+  for (const Case& c : {Case{1, -1, false, false}, Case{1, 1, false, false}, Case{0, 1, false, false},
+                        Case{2, -1, false, false}}) {
     const int a = (c.axis + 1) % 3, b = (c.axis + 2) % 3;
     DynamicArray<BRay<double>> rays;
     V3 dir(0, 0, 0);

@@ -12,6 +12,7 @@
 #include "cells/ExTag.h"
 #include "cells/Synapser.h"
 #include "foundation/stream/MemBlock.h"
+#include "tests/cells/CellEq.h"
 #include "tools/framework/ValType.h"
 #include "ui/UiCells.h"
 #include "view/Ucs.h"
@@ -135,7 +136,7 @@ TEST_F(NetCells, PointListStreamRoundTripsAndItsPointsAreAdopted) {
   back.pnts.AddEmptyM(1);  // deleted by the import
   MemBlockReader r(m);
   ASSERT_TRUE(back.Import(r, CELL_DATA_VERSION));
-  EXPECT_TRUE(back == list);
+  EXPECT_TRUE(celltest::Eq(back, list));
   ASSERT_EQ(back.pnts.count, 2);
   EXPECT_EQ(back.pnts.items[1]->pos, V3(7, 8, 9));
   EXPECT_EQ(back.pnts.items[1]->Weight(), 0.5);

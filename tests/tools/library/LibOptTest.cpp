@@ -7,6 +7,7 @@
 #include "cells/Tag.h"
 #include "foundation/stream/MemBlock.h"
 #include "plugin/RegisterAllCells.h"
+#include "tests/cells/CellEq.h"
 #include "tools/clone/CollType.h"
 #include "tools/library/Lib.h"
 #include "tools/library/LibOpt.h"
@@ -77,15 +78,15 @@ TEST(LibOpt, ContainerStreamsNamesAndCopies) {
   LibOptContCell back;
   MemBlockReader r(s);
   ASSERT_TRUE(back.Import(r, 2018.31));
-  EXPECT_TRUE(back == cell);
+  EXPECT_TRUE(celltest::Eq(back, cell));
   EXPECT_EQ(int(back.value.items[0]->LType()), 5);
   EXPECT_STREQ(back.value.items[0]->Dir().Text(), "Fences");
   EXPECT_EQ(back.value.items[2], nullptr);
   back.value.items[0]->FileM().SetString("Q.s3d");
-  EXPECT_FALSE(back == cell);
+  EXPECT_FALSE(celltest::Eq(back, cell));
   // A message of the class replaces the list by clones.
   back.Processing(cell);
-  EXPECT_TRUE(back == cell);
+  EXPECT_TRUE(celltest::Eq(back, cell));
   EXPECT_NE(back.value.items[0], cell.value.items[0]);
 }
 

@@ -83,7 +83,7 @@ TEST(FontGx, ReadsEveryVersionWithItsRecordSize) {
     EXPECT_EQ(f->lineSpacing, 14);
     EXPECT_EQ(f->metric4, c.metric4) << c.name;
     EXPECT_EQ(f->atlas[1], c.pixel1) << c.name;
-    const FontGx::s_Character& a = f->chars['A'];
+    const FontGx::s_Character& a = f->chars[int('A')];
     EXPECT_TRUE(a.defined);
     EXPECT_EQ(a.topOffset, 3) << c.name;
     if (c.bytes[4] <= 4) {
@@ -100,7 +100,7 @@ TEST(FontGx, ReadsEveryVersionWithItsRecordSize) {
       EXPECT_EQ(a.width, 1);
       EXPECT_EQ(a.height, 2);
     }
-    EXPECT_TRUE(f->chars['B'].defined) << c.name;
+    EXPECT_TRUE(f->chars[int('B')].defined) << c.name;
   }
 }
 
@@ -146,11 +146,11 @@ TEST(FontGx, LaterRecordWinsAndFallbackFillsTheRest) {
                        {{'A', 0, 0, 1, 1, 0}, {'A', 2, 0, 4, 1, 0}, {'?', 5, 5, 6, 6, 1}}),
                 &ok);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(f->chars['A'].width, 3);
-  EXPECT_FALSE(f->chars['x'].defined);
-  EXPECT_EQ(f->chars['x'].width, 2);
-  EXPECT_EQ(f->chars['x'].topOffset, 1);
-  EXPECT_EQ(f->chars[0].uL, f->chars['?'].uL);
+  EXPECT_EQ(f->chars[int('A')].width, 3);
+  EXPECT_FALSE(f->chars[int('x')].defined);
+  EXPECT_EQ(f->chars[int('x')].width, 2);
+  EXPECT_EQ(f->chars[int('x')].topOffset, 1);
+  EXPECT_EQ(f->chars[0].uL, f->chars[int('?')].uL);
 }
 
 TEST(FontGx, WithoutQuestionMarkTheLowestCodeStandsInAndHighBytesSelectTopSlots) {
@@ -307,7 +307,7 @@ TEST(FontGx, QuadsAreClippedWholeAndGrowBySix) {
   EXPECT_TRUE(f->DrawToMemory(0, 0, "AB", 0xff00ff00, 0.25f, 0, 0, 100, 11));
   ASSERT_EQ(f->verts.count, 6);
   EXPECT_EQ(f->verts.capacity, 6);
-  const FontGx::s_Character& b = f->chars['B'];
+  const FontGx::s_Character& b = f->chars[int('B')];
   const s_GxVert_PosColUV want[6] = {
       {8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},   {16, 2, 0.25f, 0xff00ff00, b.uR, b.vT},
       {16, 10, 0.25f, 0xff00ff00, b.uR, b.vB}, {8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},
@@ -335,7 +335,7 @@ TEST(FontGx, BlendsIntoABitmapOverOneMoreColumnAndRow) {
   auto f = Read(LayoutFont());
   const int w = 12, h = 14;
   std::vector<uint32_t> bmp(w * h, 0xff000000u);
-  f->FillQuadToMemoryBitmap(bmp.data(), w, h, 1, 1, 8, 11, &f->chars['A'], 0xffffffffu);
+  f->FillQuadToMemoryBitmap(bmp.data(), w, h, 1, 1, 8, 11, &f->chars[int('A')], 0xffffffffu);
   // Glyph texels are opaque; column 7 of the atlas (one past A) holds alpha 0x80 in row 2.
   EXPECT_EQ(bmp[1 * w + 1], 0xfffefefeu);
   EXPECT_EQ(bmp[10 * w + 7], 0xfffefefeu);
@@ -346,9 +346,9 @@ TEST(FontGx, BlendsIntoABitmapOverOneMoreColumnAndRow) {
   EXPECT_EQ(bmp[12 * w + 1], 0xff000000u);
   // Bitmap and atlas bounds: a glyph hanging over the bitmap's corner, and one over the atlas's.
   std::vector<uint32_t> small(4 * 4, 0xff000000u);
-  f->FillQuadToMemoryBitmap(small.data(), 4, 4, -3, -3, 4, 7, &f->chars['A'], 0xffffffffu);
+  f->FillQuadToMemoryBitmap(small.data(), 4, 4, -3, -3, 4, 7, &f->chars[int('A')], 0xffffffffu);
   EXPECT_EQ(small[0], 0xfffefefeu);
-  FontGx::s_Character edge = f->chars['A'];
+  FontGx::s_Character edge = f->chars[int('A')];
   edge.uL = 30.5f / 32;
   edge.vT = 14.5f / 16;
   f->FillQuadToMemoryBitmap(small.data(), 4, 4, 0, 0, 3, 3, &edge, 0xffff0000u);
@@ -388,7 +388,7 @@ TEST(FontGx, EmbeddedFontsLoadWithTheirMetrics) {
     EXPECT_EQ(f->charSpacing, 1);
     EXPECT_EQ(f->lineSpacing, c.lineSpacing);
     EXPECT_EQ(f->metric4, 0);
-    EXPECT_TRUE(f->chars['?'].defined);
+    EXPECT_TRUE(f->chars[int('?')].defined);
     int defined = 0;
     for (int code = 0; code < FontGx::CHARACTER_COUNT; ++code) {
       const FontGx::s_Character& g = f->chars[code];
