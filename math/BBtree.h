@@ -89,7 +89,6 @@ class BBtree {
     size_t firstBlock;  // nodes in the root's first block
   };
   BBtree* NewNode(Build& build);
-  void Flatten(std::vector<Flat>& flat, const BBtree& node);
   // Splits idx[lo, hi) under box b; every node enters the root's flat list in creation order,
   // which is depth-first order.
   void AllocBranch(Build& build, const BBox<double>& b, int lo, int hi);

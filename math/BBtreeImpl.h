@@ -38,9 +38,9 @@ template <class P>
 void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   if ((polIndex == -1 && children.count > 0) || pols.count <= 0) return;
   if (!own) own = std::make_unique<Own>();
-  // Without children no node of an earlier build is alive: its blocks are free again.
-  bool fresh = children.count == 0;
-  if (fresh) own->blocks.cur = own->blocks.used = 0;
+  // Only a node without children gets here (a leaf never has any): no node of an earlier build is
+  // alive, so its blocks are free again.
+  own->blocks.cur = own->blocks.used = 0;
   Build build;
   build.own = own.get();
   build.boxes.resize(size_t(pols.count));
@@ -66,20 +66,7 @@ void BBtree<P>::InitializeBBtree(const Container<P>& pols) {
   flat[0].box = box;
   flat[0].leaf = children.count == 0;
   flat[0].next = int32_t(flat.size());
-  if (!fresh) {
-    // Children kept from before are not in creation order: list the whole tree again.
-    flat.clear();
-    Flatten(flat, *this);
-  }
   own->flatChildren = children.count;
-}
-
-template <class P>
-void BBtree<P>::Flatten(std::vector<Flat>& flat, const BBtree& node) {
-  size_t at = flat.size();
-  flat.push_back(Flat{node.box, node.polIndex, 0, node.children.count == 0});
-  for (int k = 0; k < node.children.count; ++k) Flatten(flat, *node.children.items[k]);
-  flat[at].next = int32_t(flat.size());
 }
 
 template <class P>

@@ -1,38 +1,48 @@
 #include "mesh/PolTopo.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "foundation/containers/SmallArray.h"
 #include "mesh/Pol.h"
 
 // ---------------------------------------------------------------- building
+
+namespace {
+
+// Fills the point table from the polygons `each` visits (each(f) calls f(index, polygon) in
+// order): counted first, then placed, then added in the same order.
+template <class P, class Each>
+void BulkFill(PntListTable<PPI>& table, const Each& each) {
+  table.BulkBegin();
+  each([&](int, const P& p) {
+    for (int k = 0; k < p.points.count; ++k) table.BulkCount(p.points.items[k]);
+  });
+  table.BulkPlace();
+  each([&](int i, const P& p) {
+    for (int k = 0; k < p.points.count; ++k) table.BulkAdd(p.points.items[k], PPI{i, k});
+  });
+}
+
+}  // namespace
 
 template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI() {
   if (pnts->Count() == 0) return;
   SizePntTable(pntPols, pnts->Count());
-  pntPols.BulkBegin();
-  for (int i = 0; i < pols->count; ++i)
-    if (const P* p = pols->items[i])
-      for (int k = 0; k < p->points.count; ++k) pntPols.BulkCount(p->points.items[k]);
-  pntPols.BulkPlace();
-  for (int i = 0; i < pols->count; ++i)
-    if (const P* p = pols->items[i])
-      for (int k = 0; k < p->points.count; ++k) pntPols.BulkAdd(p->points.items[k], PPI{i, k});
+  BulkFill<P>(pntPols, [&](const auto& f) {
+    for (int i = 0; i < pols->count; ++i)
+      if (const P* p = pols->items[i]) f(i, *p);
+  });
 }
 
 template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI(DynamicArray<int> const& list) {
   if (pnts->Count() == 0) return;
   SizePntTable(pntPols, pnts->Count());
-  pntPols.BulkBegin();
-  for (int j = 0; j < list.count; ++j)
-    if (const P* p = Pol_(list.items[j]))
-      for (int k = 0; k < p->points.count; ++k) pntPols.BulkCount(p->points.items[k]);
-  pntPols.BulkPlace();
-  for (int j = 0; j < list.count; ++j)
-    if (const P* p = Pol_(list.items[j]))
-      for (int k = 0; k < p->points.count; ++k) pntPols.BulkAdd(p->points.items[k], PPI{list.items[j], k});
+  BulkFill<P>(pntPols, [&](const auto& f) {
+    for (int j = 0; j < list.count; ++j)
+      if (const P* p = Pol_(list.items[j])) f(list.items[j], *p);
+  });
 }
 
 template <class T, class P>
@@ -66,33 +76,6 @@ int const* PolTopo<T, P>::PolPntArray(int pol) const {
   const P* p = Pol_(pol);
   return p ? p->points.items : nullptr;
 }
-
-namespace {
-
-// The records of one edge on the stack; an edge used by more polygons than that spills to the heap.
-class EdgeRecBuf {
- public:
-  SIEP* items = local_;
-  int count = 0;
-
-  void Add(const SIEP& rec, int) {
-    if (count == capacity_) {
-      const bool onStack = items == local_;
-      heap_.ReAllocMem(2 * capacity_);
-      if (onStack) std::memcpy(static_cast<void*>(heap_.items), static_cast<const void*>(local_), sizeof local_);
-      items = heap_.items;
-      capacity_ = heap_.capacity;
-    }
-    items[count++] = rec;
-  }
-
- private:
-  SIEP local_[8];
-  int capacity_ = 8;
-  DynamicArray<SIEP> heap_;
-};
-
-}  // namespace
 
 template <class T, class P>
 void PolTopo<T, P>::TwoPntIncidPolys(int a, int b, DynamicArray<SIEP>& out, bool unique) const {
@@ -248,7 +231,7 @@ void PolTopo<T, P>::EdgeRecords(PE const& edge, Out& out) const {
 
 template <class T, class P>
 void PolTopo<T, P>::PolEdgIncidPolys(PE const& edge, DynamicArray<int>& out) const {
-  EdgeRecBuf recs;
+  SmallArray<SIEP, 8> recs;
   EdgeRecords(edge, recs);
   out.count = 0;
   for (int k = 0; k < recs.count; ++k) out.Add(recs.items[k].elem, recs.count);
@@ -256,7 +239,7 @@ void PolTopo<T, P>::PolEdgIncidPolys(PE const& edge, DynamicArray<int>& out) con
 
 template <class T, class P>
 int PolTopo<T, P>::PolEdgIncidPol(PE const& edge) const {
-  EdgeRecBuf recs;
+  SmallArray<SIEP, 8> recs;
   EdgeRecords(edge, recs);
   if (recs.count != 2) return -1;
   return recs.items[0].elem == edge.pol ? recs.items[1].elem : recs.items[0].elem;

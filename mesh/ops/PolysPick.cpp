@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/containers/SmallArray.h"
 #include "geometry/Remap.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/pick/GeomPick.h"
@@ -196,36 +197,21 @@ bool Polys::IsCutEdgInsidePolygon(int pol, PNTEDGPARAMPARAM const& a, PNTEDGPARA
   if (pol < 0 || pol >= pols.count || !pols.items[pol]) return false;
   Pol& p = *pols.items[pol];
   if (a.pnt == -1 && a.pos == -1) return p.IsCutEdgInsidePolygon(a, b, tol);
-  // A point sits at a few positions of one polygon: a stack buffer saves the allocation per call,
-  // the heap only past it.
-  constexpr int kHeld = 16;
-  int held[kHeld];
-  int count = 0;
-  DynamicArray<int> more;
-  auto add = [&](int pos) {
-    if (count < kHeld) {
-      held[count++] = pos;
-      return;
-    }
-    if (more.count == 0)
-      for (int k = 0; k < kHeld; ++k) more.Add(held[k], 2 * kHeld);
-    more.Add(pos, 2 * kHeld);
-    ++count;
-  };
+  // A point sits at a few positions of one polygon: no allocation per call below 16.
+  SmallArray<int, 16> at;
   if (topoPol.IsAlloc()) {
     const int pnt = a.pnt;
     const DynamicArray<PPI>* l = pnt >= 0 && pnt < topoPol.pntPols.count ? topoPol.pntPols.items[pnt] : nullptr;
     for (int i = 0; l && i < l->count; ++i)
-      if (l->items[i].pol == pol) add(l->items[i].pos);
+      if (l->items[i].pol == pol) at.Add(l->items[i].pos);
   } else {
     for (int k = 0; k < p.points.count; ++k)
-      if (p.points.items[k] == a.pnt) add(k);
+      if (p.points.items[k] == a.pnt) at.Add(k);
   }
-  int* at = count > kHeld ? more.items : held;
-  std::sort(at, at + count);
-  for (int j = 0; j < count; ++j) {
+  std::sort(at.items, at.items + at.count);
+  for (int j = 0; j < at.count; ++j) {
     PNTEDGPARAMPARAM c = a;
-    c.pos = at[j];
+    c.pos = at.items[j];
     if (p.IsCutEdgInsidePolygon(c, b, tol)) return true;
   }
   return false;
