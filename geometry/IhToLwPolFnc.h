@@ -528,14 +528,13 @@ struct BridgeSearch {
     int loTag, hiTag;  // point id of the vertex at that end, or kSeam
   };
   struct Seg {
-    T reach;
-    Arc a, b;  // b holds the part after the seam when the arc wraps
-    int parts;
+    Vec2<T> s, t;
+    int is, it;
   };
   bool shieldOn = false;
   bool sActive = false;  // the current search has gone on long enough to build its shield
   int sTried = 0;        // holes the current search has tried
-  static constexpr int kShieldAfter = 4;
+  static constexpr int kShieldAfter = 4, kSeededAfter = 1;  // tries before the shield is built
   T sErr = 0, sEta = 0, sCond = 0, sRoom = 0;
   Vec2<T> sP;
   int sId = -1, sArcs = 0;
@@ -543,12 +542,13 @@ struct BridgeSearch {
   DynamicArray<Arc> runs;
   DynamicArray<Seg> segs;
   DynamicArray<HoleByDist<T>> segHeap;  // (reach, seg), nearest on top
+  bool segBulk = false;                 // segHeap ordered once the seeds are in
   DynamicArray<int> edgeStamp, bridgeStamp, loopStamp;  // per search: offered to the shield
   DynamicArray<char> edgeLone;  // per edge: both point ids belong to one vertex each
   DynamicArray<int> idSlots;    // per distinct point id: its vertices
   static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 64;
   // What blocked the searches of the current loop so far: the next vertex of the loop, a step
-  // away, is hidden by the same obstacles, which its shield takes at once.
+  // away, is hidden by the same obstacles, which its shield takes once it is built.
   DynamicArray<int> learnt, seeds;
   int learntLoop = -1;
 
@@ -665,40 +665,47 @@ struct BridgeSearch {
     runs.count = segs.count = segHeap.count = 0;
   }
 
-  // The segment s-t (point ids is, it) as a shield segment, when it qualifies.
+  // The segment s-t (point ids is, it) waits for the shield, nearest reach first; whether it
+  // qualifies is asked only when the search gets that far, as most searches stop well before.
   void ShieldSeg(const Vec2<T>& s, const Vec2<T>& t, int is, int it) {
     if (is == sId || it == sId) return;
+    const T reach = std::sqrt(std::max((s - sP).LengthSq(), (t - sP).LengthSq()));
+    segs.Add(Seg{s, t, is, it}, 256);
+    segHeap.Add(HoleByDist<T>{reach * (T(1) + T(1e-9)) + sRoom, segs.count - 1}, 256);
+    if (!segBulk) std::push_heap(segHeap.items, segHeap.items + segHeap.count, NearerOnTop);
+  }
+
+  static bool NearerOnTop(const HoleByDist<T>& x, const HoleByDist<T>& y) { return y.d < x.d; }
+
+  // The arcs of a waiting segment, when it qualifies: its endpoints' directions from P.
+  bool SegArcs(const Seg& sg, Arc& a0, Arc& a1, int& parts) const {
+    const Vec2<T> &s = sg.s, &t = sg.t;
     constexpr T eps = std::numeric_limits<T>::epsilon();
     const Vec2<T> ds = s - sP, dt = t - sP;
     const T ls = ds.Length(), lt = dt.Length(), cr = ds.x * dt.y - ds.y * dt.x;
     // An arc of a millionth of a radian at least: its sides' order is then certain.
-    if (cr == 0 || !(std::fabs(cr) >= T(1e-6) * ls * lt)) return;
+    if (cr == 0 || !(std::fabs(cr) >= T(1e-6) * ls * lt)) return false;
     const T len = (t - s).Length(), reach = std::max(ls, lt);
     const T h = std::fabs(cr) / len * (T(1) - T(1e-6));  // P's distance from the line s-t
     // Every crossing in the arc has sine at least h / reach to the segment.
-    if (!(sCond * reach <= tol * h)) return;
+    if (!(sCond * reach <= tol * h)) return false;
     // IntEdges takes |cross| below 1e-10 for parallel; the crossing's is at least len h.
-    if (!(len * (h - T(16) * eps * std::max(bound, T(1))) >= T(2e-10))) return;
-    Seg sg;
-    sg.reach = reach * (T(1) + T(1e-9)) + sRoom;
+    if (!(len * (h - T(16) * eps * std::max(bound, T(1))) >= T(2e-10))) return false;
     T a = Pseudo(ds.x, ds.y), b = Pseudo(dt.x, dt.y);
-    int ta = is, tb = it;
+    int ta = sg.is, tb = sg.it;
     if (cr < 0) {
       std::swap(a, b);
       std::swap(ta, tb);
     }
     if (a <= b) {
-      sg.a = Arc{a, b, ta, tb};
-      sg.parts = 1;
+      a0 = Arc{a, b, ta, tb};
+      parts = 1;
     } else {
-      sg.a = Arc{a, T(4), ta, kSeam};
-      sg.b = Arc{T(0), b, kSeam, tb};
-      sg.parts = 2;
+      a0 = Arc{a, T(4), ta, kSeam};
+      a1 = Arc{T(0), b, kSeam, tb};
+      parts = 2;
     }
-    segs.Add(sg, 256);
-    segHeap.Add(HoleByDist<T>{sg.reach, segs.count - 1}, 256);
-    std::push_heap(segHeap.items, segHeap.items + segHeap.count,
-                   [](const auto& x, const auto& y) { return y < x; });
+    return true;
   }
 
   // The edges of loop l as shield segments, once per search; a large loop gives only edge k.
@@ -771,13 +778,15 @@ struct BridgeSearch {
 
   // Grows the shield with the segments learnt so far of reach below F.
   void ShieldAdvance(T F) {
-    const auto later = [](const HoleByDist<T>& x, const HoleByDist<T>& y) { return y < x; };
     while (segHeap.count > 0 && segHeap.items[0].d < F && sArcs < kShieldArcs && runs.count < kShieldRuns) {
-      std::pop_heap(segHeap.items, segHeap.items + segHeap.count, later);
-      const Seg& sg = segs.items[segHeap.items[--segHeap.count].j];
-      sReach = std::max(sReach, sg.reach);
-      ShieldAdd(sg.a);
-      if (sg.parts == 2) ShieldAdd(sg.b);
+      std::pop_heap(segHeap.items, segHeap.items + segHeap.count, NearerOnTop);
+      const HoleByDist<T> top = segHeap.items[--segHeap.count];
+      Arc a0, a1;
+      int parts = 0;
+      if (!SegArcs(segs.items[top.j], a0, a1, parts)) continue;
+      sReach = std::max(sReach, top.d);
+      ShieldAdd(a0);
+      if (parts == 2) ShieldAdd(a1);
       ++sArcs;
     }
   }
@@ -931,28 +940,51 @@ struct BridgeSearch {
   // Moves the next hole of the search from p into heap, in the order of the ring walk: the least
   // (distance, index) of all holes that Offer takes. False when there is none left.
   bool NextFromTree(int from, const Vec2<T>& p) {
-    const auto later = [](const HoleByDist<T>& a, const HoleByDist<T>& b) { return b < a; };
     for (;;) {
       if (nodeHeap.count == 0) return heap.count > 0;
       if (heap.count > 0 && heap.items[0].d < nodeHeap.items[0].d) return true;
-      std::pop_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, later);
-      const HoleByDist<T> top = nodeHeap.items[--nodeHeap.count];
-      const int k = top.j;
-      const CentreNode& nd = cnodes.items[k];
-      if (sActive) {
-        ShieldAdvance(top.d);
-        if (ShieldHidesNode(k)) continue;
-      }
-      if (nd.left < 0) {
-        for (int i = nd.first; i < nd.last; ++i) Offer(centreOrder.items[i], from, p);
-        continue;
-      }
-      for (int c : {nd.left, nd.right})
-        if (cnodes.items[c].alive > 0) {
-          nodeHeap.Add(HoleByDist<T>{NodeBound(c, p), c}, 64);
-          std::push_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, later);
+      std::pop_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, NearerOnTop);
+      HoleByDist<T> top = nodeHeap.items[--nodeHeap.count];
+      // Down the nearer child while it would be the next node taken anyway: the heap only
+      // holds the farther ones.
+      for (;;) {
+        const int k = top.j;
+        const CentreNode& nd = cnodes.items[k];
+        if (sActive) {
+          ShieldAdvance(top.d);
+          if (ShieldHidesNode(k)) break;
         }
+        if (nd.left < 0) {
+          for (int i = nd.first; i < nd.last; ++i) Offer(centreOrder.items[i], from, p);
+          break;
+        }
+        HoleByDist<T> near{0, -1}, far{0, -1};
+        for (int c : {nd.left, nd.right})
+          if (cnodes.items[c].alive > 0) {
+            const HoleByDist<T> cb{NodeBound(c, p), c};
+            if (near.j < 0) {
+              near = cb;
+            } else if (cb.d < near.d) {
+              far = near;
+              near = cb;
+            } else {
+              far = cb;
+            }
+          }
+        if (far.j >= 0) PushNode(far);
+        if (near.j < 0) break;
+        if ((nodeHeap.count > 0 && nodeHeap.items[0].d < near.d) || (heap.count > 0 && heap.items[0].d < near.d)) {
+          PushNode(near);
+          break;
+        }
+        top = near;
+      }
     }
+  }
+
+  void PushNode(const HoleByDist<T>& n) {
+    nodeHeap.Add(n, 64);
+    std::push_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, NearerOnTop);
   }
 
   static int Cell(T v, T start, T size, int n) {
@@ -1210,14 +1242,9 @@ struct BridgeSearch {
       if (shieldOn) {
         if (learntLoop != from) learnt.count = 0;
         learntLoop = from;
-        if (learnt.count > 0) {
-          seeds.count = 0;
-          for (int i = 0; i < learnt.count; ++i) seeds.Add(learnt.items[i], kShieldSeeds);
-          learnt.count = 0;
-          ShieldStart(P, f);
-          sActive = true;
-          for (int i = 0; i < seeds.count; ++i) ShieldLearn(seeds.items[i]);
-        }
+        seeds.count = 0;
+        for (int i = 0; i < learnt.count; ++i) seeds.Add(learnt.items[i], kShieldSeeds);
+        learnt.count = 0;
       }
       const bool tree = cnodes.count > 0;
       if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
@@ -1243,10 +1270,15 @@ struct BridgeSearch {
         const int h = top.j;
         HC& rec = con.items[h];
         // A short search costs less than a shield: most searches end at one of the first holes.
-        if (shieldOn && !sActive && ++sTried > kShieldAfter) {
+        // Seeds from the last vertices make a shield pay sooner.
+        if (shieldOn && !sActive && ++sTried > (seeds.count > 0 ? kSeededAfter : kShieldAfter)) {
           ShieldStart(P, f);
           sActive = true;
-
+          segBulk = true;
+          for (int i = 0; i < seeds.count; ++i) ShieldLearn(seeds.items[i]);
+          segBulk = false;
+          std::make_heap(segHeap.items, segHeap.items + segHeap.count, NearerOnTop);
+          seeds.count = 0;
         }
         if (sActive) ShieldAdvance(top.d);
         checked.items[h] = search;
@@ -1279,7 +1311,10 @@ struct BridgeSearch {
         // The hole's last obstacle first: any obstacle that blocks gives the full test's answer.
         int& by = blocker.items[h];
         if ((by > 0 ? edges.EdgeKBlocks(by - 1, q) : by < 0 && BridgeHBlocks(-by - 1, q)) || Blocked(q, by)) {
-          if (sActive) ShieldLearn(by);
+          if (sActive)
+            ShieldLearn(by);
+          else if (shieldOn && learnt.count < kShieldSeeds)
+            learnt.Add(by, kShieldSeeds);
           continue;
         }
         last.hole = h;
@@ -1287,6 +1322,8 @@ struct BridgeSearch {
         SetBridge(h, from, e, o, d);
         break;
       }
+      // Seeds a search ended too soon to use are still the next vertex's best guess.
+      for (int i = 0; i < seeds.count && learnt.count < kShieldSeeds; ++i) learnt.Add(seeds.items[i], kShieldSeeds);
     }
   }
 
