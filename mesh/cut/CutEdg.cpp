@@ -476,6 +476,10 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
     if (r0.pnt != -1 && r0.pnt == r1.pnt && !Coincide(r0.p, r1.p, tol)) {
       r0.pnt = r0.pos = r1.pnt = r1.pos = -1;
     }
+    // A piece that reaches no edge of pa and has neither end inside it cuts nothing there: pb's
+    // own test (the dearer one on a large face) is not needed.
+    if (pa.IsEdgeCutFree(r0.p, r1.p, tol) && !pa.IsPntInsidePolygon(r0.p, tol) && !pa.IsPntInsidePolygon(r1.p, tol))
+      continue;
     if (!b.IsCutEdgInsidePolygon(polB, r0, r1, tol)) continue;
     a.cutPolygonWithEdge(polA, &b, polB, r0, r1, tol);
   }
