@@ -470,6 +470,16 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
   if (cuts.count < 2) return;
   SortArray<PNTEDGPARAMPARAM>(cuts.items, 0, cuts.count - 1);
   fixEdgeCuts(&pb, cuts, tol);
+  // Neighbouring pieces share an end: its inside test is reused while its position is bit for bit
+  // the one tested.
+  struct Tested {
+    Vec3<double> at;
+    bool inside = false, known = false;
+  } last;
+  auto inside = [&](const Vec3<double>& q) {
+    if (!last.known || std::memcmp(&last.at, &q, sizeof q) != 0) last = Tested{q, pa.IsPntInsidePolygon(q, tol), true};
+    return last.inside;
+  };
   for (int j = 0; j + 1 < cuts.count; ++j) {
     PNTEDGPARAMPARAM& r0 = cuts.items[j];
     PNTEDGPARAMPARAM& r1 = cuts.items[j + 1];
@@ -478,8 +488,7 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
     }
     // A piece that reaches no edge of pa and has neither end inside it cuts nothing there: pb's
     // own test (the dearer one on a large face) is not needed.
-    if (pa.IsEdgeCutFree(r0.p, r1.p, tol) && !pa.IsPntInsidePolygon(r0.p, tol) && !pa.IsPntInsidePolygon(r1.p, tol))
-      continue;
+    if (pa.IsEdgeCutFree(r0.p, r1.p, tol) && !inside(r0.p) && !inside(r1.p)) continue;
     if (!b.IsCutEdgInsidePolygon(polB, r0, r1, tol)) continue;
     a.cutPolygonWithEdge(polA, &b, polB, r0, r1, tol);
   }
