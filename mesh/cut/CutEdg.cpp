@@ -273,10 +273,9 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
   if (tB.Angle(nA) > kHalfPiCut)
     for (int k = 0; k < cand.count; ++k) cand.items[k].dir = -cand.items[k].dir;
   SortArray<PntPosT<double>>(cand.items, 0, cand.count - 1);
-  // The neighbours and their normals only once a candidate gets that far (the normals from the
-  // cut's cache, equal to PolNormal while the cut runs).
+  // The neighbours only once a candidate gets that far; a neighbour's normal only once the point
+  // has a placement on it (from the cut's cache, equal to PolNormal while the cut runs).
   DynamicArray<int>& adj = solveAdj;
-  DynamicArray<Vec3<double>>& adjN = solveAdjN;
   bool adjKnown = false;
   bool resolved = false;
   for (int c = 0; c < cand.count && !resolved; ++c) {
@@ -300,17 +299,14 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
       if (!cutting || solveAdjPol != polA) {
         adj.Reset();
         topoPol.PolIncidPolys(polA, adj);
-        adjN.Reset();
-        adjN.ReAllocMem(adj.count);
-        for (int k = 0; k < adj.count; ++k) adjN.Add(CutPolNormal(adj.items[k]), adj.count);
         solveAdjPol = cutting ? polA : -1;
       }
       adjKnown = true;
     }
     for (int w = 0; w < adj.count; ++w) {
-      if (!(adjN.items[w].Angle(cd.dir) < kHalfPiCut - 0.001)) continue;
       const st_POLEDGPARAM* pl = Placement(u, adj.items[w]);
       if (!pl) continue;
+      if (!(CutPolNormal(adj.items[w]).Angle(cd.dir) < kHalfPiCut - 0.001)) continue;
       const Pol& pw = *pols.items[adj.items[w]];
       int nw = pw.points.count;
       if (pl->edg != -1) {
