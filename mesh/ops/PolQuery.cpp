@@ -269,10 +269,10 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
   const Vec3<double>& Z = plane.K;
   double z2 = Z.LengthSq();
   DynamicArray<double> h;
-  h.ReAllocMem(n);
-  for (int k = 0; k < n; ++k) h.Add(z2 > 0 ? (Pos(k) - plane.O).Dot(Z) / z2 : 0, n);
+  h.ReAlloc(n);
+  for (int k = 0; k < n; ++k) h.items[k] = z2 > 0 ? (Pos(k) - plane.O).Dot(Z) / z2 : 0;
   for (int k = 0; k < n; ++k) {
-    int k1 = (k + 1) % n;
+    int k1 = k + 1 < n ? k + 1 : 0;
     PNTEDGPARAMPARAM c;
     c.edg = k;
     if (std::fabs(h.items[k]) < tol) {
