@@ -120,6 +120,8 @@ class Pol {
   bool intersectPolygonAbscissa(Vec3<double>& out, Vec3<double> const& a, Vec3<double> const& b, double tol);
   bool intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double> const& a, Vec3<double> const& b,
                             double tol);
+  // True when intersectPolygonEdge(a, b, tol) finds no cut, read from the edge boxes alone.
+  bool IsEdgeCutFree(Vec3<double> const& a, Vec3<double> const& b, double tol) const;
   bool intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSys<double> const& plane, double tol);
   int intersectPolygonOpenEdge2D(Vec2<double> const& a, Vec2<double> const& b, double paramTol, double tol);
   int intersectPolygonOpenEdge(Vec3<double> const& a, Vec3<double> const& b, double tol);

@@ -53,6 +53,8 @@ class PolTopo : public BTopo<int> {
   // Records (p, 0, k, 0) for an edge k from a to b and (p, 0, j, 1) for an edge j from b to a; with
   // unique a polygon met twice (a bridge) is dropped together with its earlier record.
   void TwoPntIncidPolys(int a, int b, DynamicArray<SIEP>& out, bool unique) const override;
+  // The unique records of the edge a-b are one, of pol: the edge is open there.
+  bool IsEdgeOnlyOf(int pol, int a, int b) const;
 
   // ---- queries ----
   void PntIncidPolys(int pnt, DynamicArray<int>& out) const;

@@ -273,10 +273,9 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
   if (tB.Angle(nA) > kHalfPiCut)
     for (int k = 0; k < cand.count; ++k) cand.items[k].dir = -cand.items[k].dir;
   SortArray<PntPosT<double>>(cand.items, 0, cand.count - 1);
-  // The neighbours and their normals only once a candidate gets that far (the normals from the
-  // cut's cache, equal to PolNormal while the cut runs).
+  // The neighbours only once a candidate gets that far; a neighbour's normal only once the point
+  // has a placement on it (from the cut's cache, equal to PolNormal while the cut runs).
   DynamicArray<int>& adj = solveAdj;
-  DynamicArray<Vec3<double>>& adjN = solveAdjN;
   bool adjKnown = false;
   bool resolved = false;
   for (int c = 0; c < cand.count && !resolved; ++c) {
@@ -300,17 +299,14 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
       if (!cutting || solveAdjPol != polA) {
         adj.Reset();
         topoPol.PolIncidPolys(polA, adj);
-        adjN.Reset();
-        adjN.ReAllocMem(adj.count);
-        for (int k = 0; k < adj.count; ++k) adjN.Add(CutPolNormal(adj.items[k]), adj.count);
         solveAdjPol = cutting ? polA : -1;
       }
       adjKnown = true;
     }
     for (int w = 0; w < adj.count; ++w) {
-      if (!(adjN.items[w].Angle(cd.dir) < kHalfPiCut - 0.001)) continue;
       const st_POLEDGPARAM* pl = Placement(u, adj.items[w]);
       if (!pl) continue;
+      if (!(CutPolNormal(adj.items[w]).Angle(cd.dir) < kHalfPiCut - 0.001)) continue;
       const Pol& pw = *pols.items[adj.items[w]];
       int nw = pw.points.count;
       if (pl->edg != -1) {
@@ -470,12 +466,25 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
   if (cuts.count < 2) return;
   SortArray<PNTEDGPARAMPARAM>(cuts.items, 0, cuts.count - 1);
   fixEdgeCuts(&pb, cuts, tol);
+  // Neighbouring pieces share an end: its inside test is reused while its position is bit for bit
+  // the one tested.
+  struct Tested {
+    Vec3<double> at;
+    bool inside = false, known = false;
+  } last;
+  auto inside = [&](const Vec3<double>& q) {
+    if (!last.known || std::memcmp(&last.at, &q, sizeof q) != 0) last = Tested{q, pa.IsPntInsidePolygon(q, tol), true};
+    return last.inside;
+  };
   for (int j = 0; j + 1 < cuts.count; ++j) {
     PNTEDGPARAMPARAM& r0 = cuts.items[j];
     PNTEDGPARAMPARAM& r1 = cuts.items[j + 1];
     if (r0.pnt != -1 && r0.pnt == r1.pnt && !Coincide(r0.p, r1.p, tol)) {
       r0.pnt = r0.pos = r1.pnt = r1.pos = -1;
     }
+    // A piece that reaches no edge of pa and has neither end inside it cuts nothing there: pb's
+    // own test (the dearer one on a large face) is not needed.
+    if (pa.IsEdgeCutFree(r0.p, r1.p, tol) && !inside(r0.p) && !inside(r1.p)) continue;
     if (!b.IsCutEdgInsidePolygon(polB, r0, r1, tol)) continue;
     a.cutPolygonWithEdge(polA, &b, polB, r0, r1, tol);
   }

@@ -109,7 +109,6 @@ class CutEdg : public Polys {
   DynamicArray<int> pntIncid;
   DynamicArray<PntPosT<double>> solveCand;
   DynamicArray<int> solveEdges, solveMulti, solveAdj;
-  DynamicArray<Vec3<double>> solveAdjN;
   int solveAdjPol = -1;  // whose neighbours solveAdj holds, during the cut
   // Points gathered by the current ExportConnectedPolys_cumulative call carry its stamp.
   DynamicArray<int> gatherMark;

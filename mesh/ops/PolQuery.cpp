@@ -110,6 +110,24 @@ bool Pol::intersectPolygonAbscissa(Vec3<double>& out, Vec3<double> const& a, Vec
   return pol2d.object->IsPntInsidePolygon2D(Pnt2D(out), tol);
 }
 
+namespace {
+
+// The plane box of a segment widened by the reach of an edge cut (11 tol): an edge whose box
+// misses it gives no cut.
+struct CutReach {
+  Vec2<double> min, max;
+  CutReach(const Vec2<double>& a, const Vec2<double>& b, double tol) {
+    double m = 11 * tol;
+    min = Vec2<double>(std::min(a.x, b.x) - m, std::min(a.y, b.y) - m);
+    max = Vec2<double>(std::max(a.x, b.x) + m, std::max(a.y, b.y) + m);
+  }
+  bool Misses(const BBox2D<double>& eb) const {
+    return eb.min.x > max.x || eb.max.x < min.x || eb.min.y > max.y || eb.max.y < min.y;
+  }
+};
+
+}  // namespace
+
 void intersectPolygonEdge_template_addCut(Points<double> const& points, int const* idx, int n,
                                           DynamicArray<PNTEDGPARAMPARAM>& cuts, int k, double segParam,
                                           double edgeParam, double P, double E) {
@@ -140,6 +158,17 @@ void intersectPolygonEdge_template_addCut(Points<double> const& points, int cons
   cuts.Add(c, 4);
 }
 
+bool Pol::IsEdgeCutFree(Vec3<double> const& a3, Vec3<double> const& b3, double tol) const {
+  if (!pol2d.object) return true;
+  const Planar& f = *pol2d.object;
+  int n = points.count;
+  if (f.count != n || n < 2) return true;
+  CutReach r(Pnt2D(a3), Pnt2D(b3), tol);
+  for (int k = 0; k < n; ++k)
+    if (!r.Misses(f.edgeBoxes.items[k])) return false;
+  return true;
+}
+
 bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double> const& a3, Vec3<double> const& b3,
                                double tol) {
   cuts.Reset();
@@ -151,15 +180,12 @@ bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double
   double R = tol;
   double segLen = (b3 - a3).Length();
   double P = segLen > 0 ? R / segLen : std::numeric_limits<double>::max();
-  double m = 11 * R;
-  Vec2<double> smin(std::min(a.x, b.x) - m, std::min(a.y, b.y) - m);
-  Vec2<double> smax(std::max(a.x, b.x) + m, std::max(a.y, b.y) + m);
+  CutReach reach(a, b, R);
   auto add = [&](int k, double s, double e, double E) {
     intersectPolygonEdge_template_addCut(*pnts, points.items, n, cuts, k, s, e, P, E);
   };
   for (int k = 0; k < n; ++k) {
-    const BBox2D<double>& eb = f.edgeBoxes.items[k];
-    if (eb.min.x > smax.x || eb.max.x < smin.x || eb.min.y > smax.y || eb.max.y < smin.y) continue;
+    if (reach.Misses(f.edgeBoxes.items[k])) continue;
     int k1 = (k + 1) % n;
     const Vec2<double>& A = f.items[k];
     const Vec2<double>& B = f.items[k1];
@@ -243,10 +269,10 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
   const Vec3<double>& Z = plane.K;
   double z2 = Z.LengthSq();
   DynamicArray<double> h;
-  h.ReAllocMem(n);
-  for (int k = 0; k < n; ++k) h.Add(z2 > 0 ? (Pos(k) - plane.O).Dot(Z) / z2 : 0, n);
+  h.ReAlloc(n);
+  for (int k = 0; k < n; ++k) h.items[k] = z2 > 0 ? (Pos(k) - plane.O).Dot(Z) / z2 : 0;
   for (int k = 0; k < n; ++k) {
-    int k1 = (k + 1) % n;
+    int k1 = k + 1 < n ? k + 1 : 0;
     PNTEDGPARAMPARAM c;
     c.edg = k;
     if (std::fabs(h.items[k]) < tol) {

@@ -288,17 +288,13 @@ bool Polys::IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const {
 }
 
 bool Polys::IsPolVolumeObj() const {
-  // IsPolEdgOpen without surfaces, over one record list for every edge.
-  DynamicArray<SIEP> recs;
+  // IsPolEdgOpen without surfaces.
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];
     if (!p || p->points.count < 2) continue;
     const int n = p->points.count;
-    for (int e = 0; e < n; ++e) {
-      recs.Reset();
-      topoPol.TwoPntIncidPolys(p->points.items[e], p->points.items[(e + 1) % n], recs, true);
-      if (recs.count == 1 && recs.items[0].elem == j) return false;
-    }
+    for (int e = 0; e < n; ++e)
+      if (topoPol.IsEdgeOnlyOf(j, p->points.items[e], p->points.items[e + 1 < n ? e + 1 : 0])) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "OpsFixtures.h"
 #include "mesh/ops/PolCut.h"
@@ -63,6 +64,53 @@ TEST(PolQuery, SegmentCrossingsAlongEdgesThroughVerticesAndInside) {
     }
     EXPECT_EQ(vertices, c.vertexCuts) << c.name;
   }
+}
+
+// The cut's early skip rests on this: a segment said to be free of edge cuts gets none.
+TEST(PolQuery, SegmentFreeOfEdgeCutsGetsNone) {
+  const double tol = 1e-3;
+  FaceStore s;
+  Polys m(s);
+  // A square with a notch, so that a segment can pass between its arms.
+  int p = AddLoop(m, {V3(0, 0, 0), V3(3, 0, 0), V3(3, 3, 0), V3(2, 3, 0), V3(2, 1, 0), V3(1, 1, 0), V3(1, 3, 0),
+                      V3(0, 3, 0)});
+  Pol& pol = *m.pols.items[p];
+  pol.Alloc2d();
+  struct Case {
+    const char* name;
+    V3 a, b;
+    bool free;
+  };
+  for (Case c : {
+           Case{"far to the side", V3(5, 0, 0), V3(6, 3, 0), true},
+           Case{"in the notch, clear of its sides", V3(1.5, 2, 0), V3(1.5, 2.9, 0), true},
+           Case{"beyond a corner by more than the reach", V3(-0.012, -0.012, 0), V3(-1, -1, 0), true},
+           Case{"beyond a corner within the reach", V3(-0.01, -0.01, 0), V3(-1, -1, 0), false},
+           Case{"crossing an arm", V3(-1, 2, 0), V3(1.5, 2, 0), false},
+           Case{"wholly inside, clear of the edges", V3(0.5, 0.5, 0), V3(2.5, 0.5, 0), true},
+           Case{"above an arm, crossing it in the face's plane", V3(-1, 2, 4), V3(1.5, 2, 4), false},
+           Case{"above the notch", V3(1.5, 2, -4), V3(1.5, 2.9, 4), true},
+       }) {
+    DynamicArray<PNTEDGPARAMPARAM> cuts;
+    pol.intersectPolygonEdge(cuts, c.a, c.b, tol);
+    EXPECT_EQ(pol.IsEdgeCutFree(c.a, c.b, tol), c.free) << c.name;
+    if (c.free) EXPECT_EQ(cuts.count, 0) << c.name;
+  }
+  // Every segment between points of a grid round the polygon and through its corners.
+  const double at[] = {-0.5, -0.0111, -0.0109, 0, 0.5, 1, 1.5, 2, 2.0109, 2.5, 3, 3.0111, 3.5};
+  std::vector<V3> ends;
+  for (double x : at)
+    for (double y : at) ends.push_back(V3(x, y, 0));
+  int frees = 0;
+  for (size_t i = 0; i < ends.size(); i += 3)
+    for (size_t j = 1; j < ends.size(); j += 5) {
+      DynamicArray<PNTEDGPARAMPARAM> cuts;
+      pol.intersectPolygonEdge(cuts, ends[i], ends[j], tol);
+      if (!pol.IsEdgeCutFree(ends[i], ends[j], tol)) continue;
+      ++frees;
+      EXPECT_EQ(cuts.count, 0) << i << " " << j;
+    }
+  EXPECT_GT(frees, 0);
 }
 
 TEST(PolQuery, AddCutSnapsToVerticesOnce) {

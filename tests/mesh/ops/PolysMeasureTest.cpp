@@ -183,17 +183,31 @@ TEST(PolysMeasure, AreasVolumesAndOpenEdges) {
 // The solid check against its definition, edge by edge over the record lists: an edge is open
 // when its polygon is the only one running along it an odd number of times.
 TEST(PolysMeasure, SolidCheckAgreesWithTheEdgeRecords) {
+  // Each edge asked both ways: the one-edge query against the full record list.
   auto byRecords = [](const Polys& m) {
     DynamicArray<SIEP> recs;
+    bool closed = true;
     for (int j = 0; j < m.pols.count; ++j) {
       const Pol* p = m.pols.items[j];
       for (int e = 0; p && e < p->points.count; ++e) {
+        const int a = p->points.items[e], b = p->points.items[(e + 1) % p->points.count];
         recs.Reset();
-        m.topoPol.TwoPntIncidPolys(p->points.items[e], p->points.items[(e + 1) % p->points.count], recs, true);
-        if (recs.count == 1 && recs.items[0].elem == j) return false;
+        m.topoPol.TwoPntIncidPolys(a, b, recs, true);
+        const bool open = recs.count == 1 && recs.items[0].elem == j;
+        EXPECT_EQ(m.topoPol.IsEdgeOnlyOf(j, a, b), open) << j << " " << e;
+        if (open) closed = false;
       }
     }
-    return true;
+    return closed;
+  };
+  // Cube edge 0-1 shared by n two-sided fins (one-sided: the last fin's back left out).
+  static const auto fins = [](Polys& m, int n, bool twoSided) {
+    Cube(m);
+    for (int k = 0; k < n; ++k) {
+      const int a = NewPnt(m, V3(0.5, -1 - k, 0)), b = NewPnt(m, V3(0.5, -1 - k, -1));
+      AddIds(m, {0, 1, a, b});
+      if (twoSided || k + 1 < n) AddIds(m, {b, a, 1, 0});
+    }
   };
   // A fan of n triangles round point 0; both sides when twoSided, else one triangle left out.
   static const auto fan = [](Polys& m, int n, bool twoSided) {
@@ -238,6 +252,8 @@ TEST(PolysMeasure, SolidCheckAgreesWithTheEdgeRecords) {
       {"a closed fan of forty triangles round one point", [](Polys& m) { fan(m, 20, true); }, true},
       {"a fan round one point missing one triangle", [](Polys& m) { fan(m, 20, false); }, false},
       {"a fan of six missing one triangle", [](Polys& m) { fan(m, 6, false); }, false},
+      {"six two-sided fins on one edge: fourteen polygons along it", [](Polys& m) { fins(m, 6, true); }, true},
+      {"six fins on one edge, the last one-sided", [](Polys& m) { fins(m, 6, false); }, false},
   };
   for (const Case& c : cases) {
     FaceStore s;
