@@ -568,10 +568,18 @@ namespace {
 // The older form's ring, one block of nodes (slot k holds entry k of the prepared list), with
 // its ear test: on rings of at least indexFrom nodes through the ear grid, with the same answers
 // as the walk, as for the current form.
+// The grid's box drops a NaN corner, which the walk does not; a ring with a point that is not
+// finite is walked.
+bool AllFinite(const Vec2<double>* planar, const int* list, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(planar[list[k]].x) || !std::isfinite(planar[list[k]].y)) return false;
+  return true;
+}
+
 class OlderRing {
  public:
   OlderRing(const int* list, int n, Vec2<double>* planar, int indexFrom)
-      : planar_(planar), indexed_(n >= indexFrom) {
+      : planar_(planar), indexed_(n >= indexFrom && AllFinite(planar, list, n)) {
     ring_.ReAlloc(n);
     st_StackInt* r = ring_.items;
     for (int k = 0; k < n; ++k) r[k] = st_StackInt{list[k], r + (k + 1 < n ? k + 1 : 0), r + (k > 0 ? k - 1 : n - 1)};
@@ -584,10 +592,11 @@ class OlderRing {
   bool Blocked(st_StackInt* c, int nodes) const {
     if (!indexed_) return triangleIntersectWithRestPolygon(c, planar_, nodes);
     if (nodes <= 3) return false;
-    bool acw = OlderAcw(c, planar_);
     const Vec2<double>& P = planar_[c->prev->value];
     const Vec2<double>& C = planar_[c->value];
     const Vec2<double>& Q = planar_[c->next->value];
+    // The box below would drop a NaN corner; such an ear is asked of every node, as the walk does.
+    bool acw = OlderAcw(c, planar_);
     const Vec2<double> tri[3] = {P, C, Q};
     const triple_detail::EarSides sides(tri, acw, grid_);
     // A point counts within 1e-10 of the triangle; the box is kept wider than that and the

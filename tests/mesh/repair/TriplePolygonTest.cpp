@@ -413,6 +413,22 @@ TEST(TriplePolygon, OlderIndexedSearchGivesTheWalksTriangles) {
     for (int k = 0; k < 8; ++k) l[k] = kTouchLoop[(k + s) % 8];
     ExpectOlderIndexedEqualsWalk(touch, l, "touching squares");
   }
+  // Corners that are not finite: the grid must not drop what the walk asks about.
+  const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::vector<P2> p = polyfix::RandomStar(70, seed);
+    std::vector<Vec3<double>> p3;
+    std::vector<int> l;
+    for (const P2& q : p) {
+      l.push_back(int(p3.size()));
+      p3.push_back({q.x, q.y, 0});
+    }
+    for (unsigned k = 0; k < 1 + seed % 3; ++k) {
+      Vec3<double>& q = p3[(seed * 17 + k * 23) % p3.size()];
+      (k % 2 ? q.x : q.y) = bad[(seed + k) % 3];
+    }
+    ExpectOlderIndexedEqualsWalk(p3, l, "not finite");
+  }
 }
 
 // NaN and infinite positions end in some triangles or none, never in a crash or a hang.
