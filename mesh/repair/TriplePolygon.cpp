@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "foundation/containers/LegacyArrays.h"
 #include "geometry/PolygonFnc2D.h"
@@ -25,81 +24,6 @@ constexpr double kEpsF = double(1e-5f);
 
 // Named, not anonymous: the ring walk below is a template whose lambdas hold these types.
 namespace triple_detail {
-
-// A ring's nodes sorted by the z-order of their positions, so that an ear test visits only the
-// nodes whose z lies between those of its box corners (every point inside the box does). Which
-// nodes block an ear does not depend on the order they are asked in, so the triangles are those
-// of the plain ring walk. Nodes are numbered by slot; the caller fills node[] by slot.
-template <class Node>
-struct ZIndex {
-  DynamicArray<uint32_t> z;
-  DynamicArray<int> prevZ, nextZ;
-  DynamicArray<Node*> node;
-  DynamicArray<Vec2<double>> pos;  // per slot, where the caller keeps them here
-  double minX = 0, minY = 0, inv = 0;
-
-  uint32_t Code(double x, double y) const {
-    double fx = (x - minX) * inv, fy = (y - minY) * inv;
-    // Clamped, NaN to 0: a cast out of range would be undefined.
-    uint32_t ix = fx >= 0 ? (fx < 32767 ? uint32_t(fx) : 32767u) : 0u;
-    uint32_t iy = fy >= 0 ? (fy < 32767 ? uint32_t(fy) : 32767u) : 0u;
-    auto spread = [](uint32_t v) {
-      v = (v | (v << 8)) & 0x00FF00FF;
-      v = (v | (v << 4)) & 0x0F0F0F0F;
-      v = (v | (v << 2)) & 0x33333333;
-      return (v | (v << 1)) & 0x55555555;
-    };
-    return spread(ix) | (spread(iy) << 1);
-  }
-
-  // pos(k) gives the planar position of slot k.
-  template <class PosOf>
-  void Build(int n, PosOf pos) {
-    double maxX, maxY;
-    minX = maxX = double(pos(0).x);
-    minY = maxY = double(pos(0).y);
-    for (int k = 1; k < n; ++k) {
-      minX = std::fmin(minX, double(pos(k).x));
-      maxX = std::fmax(maxX, double(pos(k).x));
-      minY = std::fmin(minY, double(pos(k).y));
-      maxY = std::fmax(maxY, double(pos(k).y));
-    }
-    double size = std::fmax(maxX - minX, maxY - minY);
-    inv = size > 0 ? 32767 / size : 0;
-    z.ReAlloc(n);
-    prevZ.ReAlloc(n);
-    nextZ.ReAlloc(n);
-    node.ReAlloc(n);
-    DynamicArray<int> order;
-    order.ReAlloc(n);
-    for (int k = 0; k < n; ++k) {
-      z.items[k] = Code(double(pos(k).x), double(pos(k).y));
-      order.items[k] = k;
-    }
-    std::sort(order.items, order.items + n, [&](int a, int b) { return z.items[a] < z.items[b]; });
-    for (int k = 0; k < n; ++k) {
-      prevZ.items[order.items[k]] = k > 0 ? order.items[k - 1] : -1;
-      nextZ.items[order.items[k]] = k + 1 < n ? order.items[k + 1] : -1;
-    }
-  }
-
-  void Remove(int k) {
-    if (prevZ.items[k] >= 0) nextZ.items[prevZ.items[k]] = nextZ.items[k];
-    if (nextZ.items[k] >= 0) prevZ.items[nextZ.items[k]] = prevZ.items[k];
-  }
-
-  // Whether test(slot) holds for a live slot other than self whose z lies in the range of the box
-  // (lox, loy)-(hix, hiy); self must lie in the box.
-  template <class F>
-  bool AnyInBox(int self, double lox, double loy, double hix, double hiy, F test) const {
-    uint32_t zlo = Code(lox, loy), zhi = Code(hix, hiy);
-    for (int k = prevZ.items[self]; k >= 0 && z.items[k] >= zlo; k = prevZ.items[k])
-      if (test(k)) return true;
-    for (int k = nextZ.items[self]; k >= 0 && z.items[k] <= zhi; k = nextZ.items[k])
-      if (test(k)) return true;
-    return false;
-  }
-};
 
 // A ring's nodes bucketed in a uniform grid over their box, rows of cells in order, so that an ear
 // test visits only the cells that the triangle's rows cross. Every node that can block an ear lies
@@ -127,10 +51,10 @@ class EarGrid {
         minY_ = maxY = y;
         any = true;
       }
-      minX_ = std::fmin(minX_, x);
-      maxX = std::fmax(maxX, x);
-      minY_ = std::fmin(minY_, y);
-      maxY = std::fmax(maxY, y);
+      minX_ = Min(minX_, x);
+      maxX = Max(maxX, x);
+      minY_ = Min(minY_, y);
+      maxY = Max(maxY, y);
     }
     double w = maxX - minX_, h = maxY - minY_;
     // About four nodes per cell (measured best among one to eight); a flat box gets one row or
@@ -407,6 +331,38 @@ bool FarFromStraight(T d, const Vec2<T>& cp, const Vec2<T>& cq) {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The lines of an ear's edges, for a quick rejection of the grid's items. A point beyond an
+// edge's line by twice the grid's allowance is no ear's obstacle: the exact test would find it
+// outside that edge by more than 1e-10. Inside is left of an edge when acw; the sign goes into the
+// edge vectors (a negation is exact). The edge's constant term is folded in once: that rounds
+// differently, but by a few units of the coordinates' last place, far below the allowance. Near
+// overflow, or with a corner that is not finite, no side rejects and the box alone filters.
+struct EarSides {
+  double ex0 = 0, ex1 = 0, ex2 = 0, ey0 = 0, ey1 = 0, ey2 = 0;
+  double ek0 = kInfinity, ek1 = kInfinity, ek2 = kInfinity;
+
+  EarSides(const Vec2<double> (&tri)[3], bool acw, const EarGrid& grid) {
+    if (!grid.Moderate() || !std::isfinite(tri[0].x + tri[0].y + tri[1].x + tri[1].y + tri[2].x + tri[2].y)) return;
+    double ex[3], ey[3], ek[3];
+    const double side = acw ? -1 : 1;
+    for (int k = 0; k < 3; ++k) {
+      double dx = tri[k == 2 ? 0 : k + 1].x - tri[k].x, dy = tri[k == 2 ? 0 : k + 1].y - tri[k].y;
+      // |dx| + |dy| bounds the edge's length from above: a wider margin, no root.
+      double far = 2 * grid.Pad() * (std::fabs(dx) + std::fabs(dy));
+      ex[k] = side * dx;
+      ey[k] = side * dy;
+      ek[k] = ex[k] * tri[k].y - ey[k] * tri[k].x + far;
+    }
+    ex0 = ex[0], ex1 = ex[1], ex2 = ex[2], ey0 = ey[0], ey1 = ey[1], ey2 = ey[2];
+    ek0 = ek[0], ek1 = ek[1], ek2 = ek[2];
+  }
+
+  // The three sides joined without branches: nearly every item is beyond one.
+  bool Beyond(double x, double y) const {
+    return int(ex0 * y - ey0 * x > ek0) | int(ex1 * y - ey1 * x > ek1) | int(ex2 * y - ey2 * x > ek2);
+  }
+};
+
 // The ear test through the grid; twin[k] is the next slot of the same point (k itself when none).
 template <class T, class Node>
 bool GridEarBlocked(Node* ring, Node* node, const VectorArray<Vec2<T>, T>& pts, const EarGrid& grid, const int* twin,
@@ -424,32 +380,13 @@ bool GridEarBlocked(Node* ring, Node* node, const VectorArray<Vec2<T>, T>& pts, 
   const Vec2<double> tri[3] = {Vec2<double>(double(pts.items[pi].x), double(pts.items[pi].y)),
                                Vec2<double>(double(pts.items[node->index].x), double(pts.items[node->index].y)),
                                Vec2<double>(double(pts.items[qi].x), double(pts.items[qi].y))};
-  // A point beyond an edge's line by twice the allowance is no ear's obstacle: the exact test
-  // would find it outside that edge by more than 1e-10. Inside is left of an edge when acw; the
-  // sign goes into the edge vectors (a negation is exact). The edge's constant term is folded in
-  // once: that rounds differently, but by a few units of the coordinates' last place, far below
-  // the allowance. Near overflow, or with a corner that is not finite, no side rejects and the
-  // box alone filters.
-  double ex[3] = {0, 0, 0}, ey[3] = {0, 0, 0}, ek[3] = {kInfinity, kInfinity, kInfinity}, far[3] = {0, 0, 0};
-  const double side = acw ? -1 : 1;
-  if (grid.Moderate() && std::isfinite(tri[0].x + tri[0].y + tri[1].x + tri[1].y + tri[2].x + tri[2].y))
-    for (int k = 0; k < 3; ++k) {
-      double dx = tri[k == 2 ? 0 : k + 1].x - tri[k].x, dy = tri[k == 2 ? 0 : k + 1].y - tri[k].y;
-      far[k] = 2 * grid.Pad() * std::sqrt(dx * dx + dy * dy);
-      ex[k] = side * dx;
-      ey[k] = side * dy;
-      ek[k] = ex[k] * tri[k].y - ey[k] * tri[k].x;
-    }
-  const double ex0 = ex[0], ex1 = ex[1], ex2 = ex[2], ey0 = ey[0], ey1 = ey[1], ey2 = ey[2];
-  const double ek0 = ek[0] + far[0], ek1 = ek[1] + far[1], ek2 = ek[2] + far[2];
+  const EarSides sides(tri, acw, grid);
   const double lox = double(box.lox), loy = double(box.loy), hix = double(box.hix), hiy = double(box.hiy);
   const int tip = node->value;
   return grid.AnyNear(tri, lox, loy, hix, hiy, [&](const EarGrid::Item& it) {
-    // Nearly every item is beyond an edge: the three sides are joined without branches and the
-    // box, which only the few left need, comes after.
+    // Nearly every item is beyond an edge; the box, which only the few left need, comes after.
     const double x = it.x, y = it.y;
-    if (int(ex0 * y - ey0 * x > ek0) | int(ex1 * y - ey1 * x > ek1) | int(ex2 * y - ey2 * x > ek2))
-      return false;
+    if (sides.Beyond(x, y)) return false;
     if (x < lox || x > hix || y < loy || y > hiy) return false;
     // The tip's own point was asked about above, with its twins.
     if (it.value == tip || it.slot == pi || it.slot == qi) return false;
@@ -628,57 +565,68 @@ bool triangleIntersectWithRestPolygon(st_StackInt* node, Vec2<double>* planar, i
 
 namespace {
 
-// The older form's ear test, answered through a z-order index of the ring on rings of 64 nodes or
-// more: the same answers as the walk, as for the current form.
-class OlderEarTest {
+// The older form's ring, one block of nodes (slot k holds entry k of the prepared list), with
+// its ear test: on rings of at least indexFrom nodes through the ear grid, with the same answers
+// as the walk, as for the current form.
+// The grid's box drops a NaN corner, which the walk does not; a ring with a point that is not
+// finite is walked.
+bool AllFinite(const Vec2<double>* planar, const int* list, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(planar[list[k]].x) || !std::isfinite(planar[list[k]].y)) return false;
+  return true;
+}
+
+class OlderRing {
  public:
-  OlderEarTest(st_StackInt* ring, int n, Vec2<double>* planar, int indexFrom)
-      : planar_(planar), indexed_(n >= indexFrom) {
-    if (!indexed_) return;
-    DynamicArray<Vec2<double>>& pos = zi_.pos;
-    pos.ReAlloc(n);
-    zi_.node.ReAlloc(n);
-    slot_.reserve(size_t(n));
-    st_StackInt* s = ring;
-    for (int k = 0; k < n; ++k, s = s->next) {
-      pos.items[k] = planar[s->value];
-      slot_[s] = k;
-    }
-    zi_.Build(n, [&](int k) { return pos.items[k]; });
-    s = ring;
-    for (int k = 0; k < n; ++k, s = s->next) zi_.node.items[k] = s;
+  OlderRing(const int* list, int n, Vec2<double>* planar, int indexFrom)
+      : planar_(planar), indexed_(n >= indexFrom && AllFinite(planar, list, n)) {
+    ring_.ReAlloc(n);
+    st_StackInt* r = ring_.items;
+    for (int k = 0; k < n; ++k) r[k] = st_StackInt{list[k], r + (k + 1 < n ? k + 1 : 0), r + (k > 0 ? k - 1 : n - 1)};
+    if (indexed_)
+      grid_.Build(n, [&](int k) { return planar[list[k]]; }, list, std::numeric_limits<double>::epsilon());
   }
+
+  st_StackInt* First() { return ring_.items; }
 
   bool Blocked(st_StackInt* c, int nodes) const {
     if (!indexed_) return triangleIntersectWithRestPolygon(c, planar_, nodes);
     if (nodes <= 3) return false;
-    bool acw = OlderAcw(c, planar_);
     const Vec2<double>& P = planar_[c->prev->value];
     const Vec2<double>& C = planar_[c->value];
     const Vec2<double>& Q = planar_[c->next->value];
-    // A point counts within 1e-10 of the triangle; the box is kept wider than that.
-    const double m = 1e-9;
+    // The box below would drop a NaN corner; such an ear is asked of every node, as the walk does.
+    bool acw = OlderAcw(c, planar_);
+    const Vec2<double> tri[3] = {P, C, Q};
+    const triple_detail::EarSides sides(tri, acw, grid_);
+    // A point counts within 1e-10 of the triangle; the box is kept wider than that and the
+    // grid's rounding allowance.
+    const double m = 1e-9 + grid_.Pad();
     double lox = std::fmin(P.x, std::fmin(C.x, Q.x)) - m, hix = std::fmax(P.x, std::fmax(C.x, Q.x)) + m;
     double loy = std::fmin(P.y, std::fmin(C.y, Q.y)) - m, hiy = std::fmax(P.y, std::fmax(C.y, Q.y)) + m;
-    int ps = slot_.at(c->prev), qs = slot_.at(c->next);
-    return zi_.AnyInBox(slot_.at(c), lox, loy, hix, hiy, [&](int k) {
-      if (k == ps || k == qs) return false;
+    const int self = int(c - ring_.items), pv = c->prev->value, qv = c->next->value;
+    return grid_.AnyNear(tri, lox, loy, hix, hiy, [&](const triple_detail::EarGrid::Item& it) {
+      const double x = it.x, y = it.y;
+      if (sides.Beyond(x, y)) return false;
       // Positions are per point here: a pinch node sits at the tip, inside the box.
-      const Vec2<double>& x = zi_.pos.items[k];
-      if (x.x < lox || x.x > hix || x.y < loy || x.y > hiy) return false;
-      return OlderNodeBlocks(zi_.node.items[k], c, planar_, acw);
+      if (x < lox || x > hix || y < loy || y > hiy) return false;
+      if (it.slot == self || it.value == pv || it.value == qv) return false;
+      return OlderNodeBlocks(ring_.items + it.slot, c, planar_, acw);
     });
   }
 
-  void Removed(st_StackInt* c) {
-    if (indexed_) zi_.Remove(slot_.at(c));
+  // Takes c out of the ring; its node stays in the block.
+  void Remove(st_StackInt* c) {
+    if (indexed_) grid_.Remove(int(c - ring_.items));
+    c->prev->next = c->next;
+    c->next->prev = c->prev;
   }
 
  private:
   Vec2<double>* planar_;
   bool indexed_;
-  triple_detail::ZIndex<st_StackInt> zi_;
-  std::unordered_map<const st_StackInt*, int> slot_;
+  DynamicArray<st_StackInt> ring_;
+  triple_detail::EarGrid grid_;
 };
 
 }  // namespace
@@ -688,6 +636,7 @@ namespace {
 // A working copy of the list, cleaned, turned to a usable start, projected into the first
 // corner's frame and turned to run as check_ORIENTAION_POLY_in2D wants. Null when unusable.
 int* PrepareOlder(Vec3<double>* pts, Vec2<double>* planar, const int* list, int& n) {
+  if (n <= 3) return nullptr;
   int* w = static_cast<int*>(std::malloc(sizeof(int) * size_t(n)));
   std::memcpy(w, list, sizeof(int) * size_t(n));
   mergePolyPoints(pts, w, n);
@@ -705,17 +654,11 @@ int* PrepareOlder(Vec3<double>* pts, Vec2<double>* planar, const int* list, int&
     planar[w[k]] = Vec2<double>(d.Dot(x), d.Dot(y));
   }
   if (!check_ORIENTAION_POLY_in2D(planar, w, n)) revArrayInt(w, n);
+  if (n <= 0) {
+    std::free(w);
+    return nullptr;
+  }
   return w;
-}
-
-// The ring of the prepared list (n becomes its corner count), or null when there is none.
-st_StackInt* StartOlder(Vec3<double>* pts, Vec2<double>* planar, const int* list, int& n) {
-  if (n <= 3) return nullptr;
-  int* w = PrepareOlder(pts, planar, list, n);
-  if (!w) return nullptr;
-  st_StackInt* ring = createStackInt(w, n);
-  std::free(w);
-  return ring;
 }
 
 bool ValidLastTriangle(st_StackInt* c, Vec2<double>* planar) {
@@ -736,21 +679,22 @@ void FreeRing(st_StackInt* ring, int nodes) {
   }
 }
 
-// The last three nodes: emitted and freed when they make a valid triangle.
+// The last three nodes: emitted when they make a valid triangle.
 bool CloseLastTriangle(st_MESH* mesh, st_StackInt* c, Vec2<double>* planar, int grow) {
   if (!ValidLastTriangle(c, planar)) return false;
   EmitOlder(mesh, c, grow);
-  FreeRing(c, 3);
   return true;
 }
 
 }  // namespace
 
 st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom) {
-  st_StackInt* c = StartOlder(pts, planar, list, n);
-  if (!c) return nullptr;
+  int* w = PrepareOlder(pts, planar, list, n);
+  if (!w) return nullptr;
+  OlderRing ring(w, n, planar, indexFrom);
+  std::free(w);
+  st_StackInt* c = ring.First();
   st_MESH* mesh = allocmesh(n - 2);
-  OlderEarTest ear(c, n, planar, indexFrom);
   int nodes = n, counter = 0;
   while (nodes >= 3 && counter <= nodes) {
     st_StackInt* p = c->prev;
@@ -773,8 +717,7 @@ st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, i
       ++counter;
     } else if (std::fabs(d) < kEpsF) {
       if (Angle3pnt2D(P, C, Q) < kHalfPi) {
-        ear.Removed(c);
-        deleteStackInt(c);
+        ring.Remove(c);
         c = p;
         --nodes;
         counter = 0;
@@ -782,28 +725,28 @@ st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, i
         c = q;
         ++counter;
       }
-    } else if (ear.Blocked(c, nodes)) {
+    } else if (ring.Blocked(c, nodes)) {
       c = q;
       ++counter;
     } else {
       EmitOlder(mesh, c, n);
-      ear.Removed(c);
-      deleteStackInt(c);
+      ring.Remove(c);
       c = p;
       --nodes;
       counter = 0;
     }
   }
-  if (nodes > 0) FreeRing(c, nodes);
   return mesh;
 }
 
 st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n,
                                              int indexFrom) {
-  st_StackInt* c = StartOlder(pts, planar, list, n);
-  if (!c) return nullptr;
+  int* w = PrepareOlder(pts, planar, list, n);
+  if (!w) return nullptr;
+  OlderRing ring(w, n, planar, indexFrom);
+  std::free(w);
+  st_StackInt* c = ring.First();
   st_MESH* mesh = allocmesh(n - 2);
-  OlderEarTest ear(c, n, planar, indexFrom);
   int nodes = n, idle = 0;
   while (nodes >= 3 && idle <= 2 * nodes) {
     st_StackInt* best = nullptr;
@@ -827,14 +770,13 @@ st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* pla
       const Vec2<double>& Q = planar[q->value];
       double d = Cross2(P - C, Q - C);
       if (std::fabs(d) < kEpsF && Angle3pnt2D(P, C, Q) < kHalfPi) {
-        ear.Removed(c);
-        deleteStackInt(c);
+        ring.Remove(c);
         c = p;
         --nodes;
         progress = true;
         continue;
       }
-      if (d >= kEpsF && !ear.Blocked(c, nodes)) {
+      if (d >= kEpsF && !ring.Blocked(c, nodes)) {
         double len = (pts[p->value] - pts[q->value]).Length();
         if (!best || len <= bestLen) {
           best = c;
@@ -851,15 +793,13 @@ st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* pla
     if (best) {
       EmitOlder(mesh, best, n);
       c = best->prev;
-      ear.Removed(best);
-      deleteStackInt(best);
+      ring.Remove(best);
       --nodes;
       idle = 0;
     } else {
       idle += sweep;
     }
   }
-  if (nodes > 0) FreeRing(c, nodes);
   return mesh;
 }
 

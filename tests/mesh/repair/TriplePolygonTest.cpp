@@ -339,29 +339,95 @@ TEST(TriplePolygon, IndexedSearchHoldsAtAnyScale) {
   }
 }
 
-TEST(TriplePolygon, OlderIndexedSearchGivesTheWalksTriangles) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
-    std::vector<P2> p = polyfix::RandomStar(40 + 30 * int(seed), seed);
-    std::vector<Vec3<double>> p3;
-    for (auto& q : p) p3.push_back({q.x, q.y, 0});
-    std::vector<Vec2<double>> planar(p.size());
-    std::vector<int> l(p.size());
-    for (size_t k = 0; k < p.size(); ++k) l[k] = int(k);
-    for (bool maxEdg : {false, true}) {
-      auto run = [&](int from) {
-        return maxEdg ? triple_detail::triplePolygonMaxEdg(p3.data(), planar.data(), l.data(), int(l.size()), from)
-                      : triple_detail::triplePolygon(p3.data(), planar.data(), l.data(), int(l.size()), from);
-      };
-      st_MESH* walk = run(1 << 30);
-      st_MESH* indexed = run(4);
-      ASSERT_EQ(walk->count, indexed->count) << seed;
-      for (int t = 0; t < walk->count; ++t)
-        for (int k = 0; k < 3; ++k) ASSERT_EQ(walk->polygons[t][k], indexed->polygons[t][k]) << seed << " " << t;
-      for (st_MESH* m : {walk, indexed}) {
-        freemesh(m);
-        std::free(m);
-      }
+namespace {
+
+void ExpectOlderIndexedEqualsWalk(const std::vector<Vec3<double>>& p3, const std::vector<int>& l, const char* what) {
+  SCOPED_TRACE(what);
+  std::vector<Vec2<double>> planar(p3.size());
+  std::vector<Vec3<double>> pts = p3;
+  for (bool maxEdg : {false, true}) {
+    auto run = [&](int from) {
+      std::vector<int> list = l;
+      return maxEdg ? triple_detail::triplePolygonMaxEdg(pts.data(), planar.data(), list.data(), int(list.size()), from)
+                    : triple_detail::triplePolygon(pts.data(), planar.data(), list.data(), int(list.size()), from);
+    };
+    st_MESH* walk = run(1 << 30);
+    st_MESH* indexed = run(4);
+    ASSERT_EQ(walk == nullptr, indexed == nullptr) << maxEdg;
+    if (!walk) continue;
+    ASSERT_EQ(walk->count, indexed->count) << maxEdg;
+    for (int t = 0; t < walk->count; ++t)
+      for (int k = 0; k < 3; ++k) ASSERT_EQ(walk->polygons[t][k], indexed->polygons[t][k]) << maxEdg << " " << t;
+    for (st_MESH* m : {walk, indexed}) {
+      freemesh(m);
+      std::free(m);
     }
+  }
+}
+
+}  // namespace
+
+// The older form's grid search gives the walk's triangles: stars at any scale and offset, flat,
+// snapped to a lattice, near overflow, a bridged loop running its bridge ends twice, and two squares
+// touching at a corner from every start.
+TEST(TriplePolygon, OlderIndexedSearchGivesTheWalksTriangles) {
+  struct Form {
+    const char* name;
+    double sx, sy, offset;
+    bool snap;
+  };
+  const Form forms[] = {{"unit", 1, 1, 0, false},         {"tiny", 1e-7, 1e-7, 0, false},
+                        {"far out", 1e3, 1e3, 1e6, false}, {"flat", 1, 1e-9, 0, false},
+                        {"snapped", 1, 1, 0, true},        {"huge", 1e120, 1e120, 0, false}};
+  for (const Form& form : forms)
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      std::vector<P2> p = polyfix::RandomStar(40 + 50 * int(seed), seed);
+      std::vector<Vec3<double>> p3;
+      std::vector<int> l;
+      for (const P2& q0 : p) {
+        P2 q = form.snap ? P2(std::round(q0.x * 12) / 12, std::round(q0.y * 12) / 12) : q0;
+        l.push_back(int(p3.size()));
+        p3.push_back({q.x * form.sx + form.offset, q.y * form.sy + form.offset, 0});
+      }
+      ExpectOlderIndexedEqualsWalk(p3, l, form.name);
+    }
+  Points<double> store;
+  Container<DynamicArray<int>> loops;
+  std::vector<P2> outer = polyfix::RandomStar(300, 11), hole = polyfix::RandomStar(60, 12);
+  for (const auto* l : {&outer, &hole}) {
+    DynamicArray<int>& ids = loops.AddEmptyM(2);
+    for (const P2& q : *l) {
+      double f = l == &hole ? 0.2 : 1;
+      ids.Add(store.AddNewPoint(Vec3<double>(q.x * f, q.y * f, 0), 512), 512);
+    }
+  }
+  Pol bridged(store, loops, 1e-10);
+  std::vector<Vec3<double>> p3;
+  for (int k = 0; k < store.Count(); ++k) p3.push_back(store.Pos(k));
+  ExpectOlderIndexedEqualsWalk(p3, std::vector<int>(bridged.points.items, bridged.points.items + bridged.points.count),
+                               "bridged");
+  std::vector<Vec3<double>> touch;
+  for (const P2& q : TouchPts()) touch.push_back({q.x, q.y, 0});
+  for (int s = 0; s < 8; ++s) {
+    std::vector<int> l(8);
+    for (int k = 0; k < 8; ++k) l[k] = kTouchLoop[(k + s) % 8];
+    ExpectOlderIndexedEqualsWalk(touch, l, "touching squares");
+  }
+  // Corners that are not finite: the grid must not drop what the walk asks about.
+  const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::vector<P2> p = polyfix::RandomStar(70, seed);
+    std::vector<Vec3<double>> p3;
+    std::vector<int> l;
+    for (const P2& q : p) {
+      l.push_back(int(p3.size()));
+      p3.push_back({q.x, q.y, 0});
+    }
+    for (unsigned k = 0; k < 1 + seed % 3; ++k) {
+      Vec3<double>& q = p3[(seed * 17 + k * 23) % p3.size()];
+      (k % 2 ? q.x : q.y) = bad[(seed + k) % 3];
+    }
+    ExpectOlderIndexedEqualsWalk(p3, l, "not finite");
   }
 }
 
