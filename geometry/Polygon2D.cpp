@@ -40,8 +40,6 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
     }
   }
   box.SetPntArray(items, count);
-  edgeBoxes.ReAlloc(n);
-  for (int j = 0; j < n; ++j) edgeBoxes.items[j].Set2Pnt(items[j], items[j + 1 < n ? j + 1 : 0]);
   indices = &ids;
 }
 
@@ -52,12 +50,11 @@ Polygon2D<P, T>::Polygon2D(const Polygon2D& o)
       orientKnown(o.orientKnown),
       isAcw(o.isAcw),
       box(o.box),
-      edgeBoxes(o.edgeBoxes),
       indices(nullptr) {}
 
 template <class T>
-int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
-                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol) {
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Vec2<T>& a, const Vec2<T>& b, T tol,
+                               T paramTol) {
   int n = pts.count;
   if (n < 1) return 0;
   T g = paramTol < 0 ? tol / (b - a).Length() : paramTol;
@@ -67,10 +64,12 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Dynamic
   int last = -2, count = 0;
   bool firstAtStart = false;
   for (int j = 0; j < n; ++j) {
-    const BBox2D<T>& eb = edgeBoxes.items[j];
-    if (eb.min.x - m > smax.x || smin.x - m > eb.max.x || eb.min.y - m > smax.y || smin.y - m > eb.max.y) continue;
     const Vec2<T>& u = pts.items[j];
-    const Vec2<T>& v = pts.items[(j + 1) % n];
+    const Vec2<T>& v = pts.items[j + 1 < n ? j + 1 : 0];
+    // Edge boxes are formed here rather than kept: most planar forms are only triangulated.
+    BBox2D<T> eb;
+    eb.Set2Pnt(u, v);
+    if (eb.min.x - m > smax.x || smin.x - m > eb.max.x || eb.min.y - m > smax.y || smin.y - m > eb.max.y) continue;
     Vec2<T> E = v - u;
     T det = D.y * E.x - D.x * E.y;
     if (det > T(-1e-10) && det < T(1e-10)) continue;
@@ -103,7 +102,7 @@ bool Polygon2D<P, T>::IsPntInsidePolygon2D(const Vec2<double>& p, double tol) co
   // crossing test's margin) meets no edge: the scan would count nothing.
   double m = 2 * tol;
   if (std::min(p.x, q.x) - m > box.max.x || std::min(p.y, q.y) - m > box.max.y) return false;
-  int c = IntersectPolygonOpenEdge2D<double>(*this, edgeBoxes, p, q, tol);
+  int c = IntersectPolygonOpenEdge2D<double>(*this, p, q, tol);
   if ((c & 1) == 0) return false;
   for (int k = 0; k < count; ++k)
     if (items[k] == p) return false;
@@ -140,9 +139,7 @@ using Polygon2DF = Polygon2D<VectorArray<Vec3<float>, float>, float>;
 template Polygon2DF::Polygon2D(const VectorArray<Vec3<float>, float>&, DynamicArray<int>&, bool, bool, bool,
                                const CSys<float>*, bool);
 template Polygon2DF::Polygon2D(const Polygon2DF&);
-template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&,
-                                                const DynamicArray<BBox2D<double>>&, const Vec2<double>&,
+template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&, const Vec2<double>&,
                                                 const Vec2<double>&, double, double);
-template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&,
-                                               const DynamicArray<BBox2D<float>>&, const Vec2<float>&,
+template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&, const Vec2<float>&,
                                                const Vec2<float>&, float, float);

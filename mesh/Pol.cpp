@@ -91,8 +91,11 @@ bool Pol::AllocPol(int const* idx, int n) {
     SetElemSketchMat(-1, -1, -1, -1);
   }
   points.ReAllocMem(n);
+  int* out = points.items;
+  int c = 0;
   for (int k = 0; k < n; ++k)
-    if (points.count == 0 || points.items[points.count - 1] != idx[k]) points.Add(idx[k], n);
+    if (c == 0 || out[c - 1] != idx[k]) out[c++] = idx[k];
+  points.count = c;
   RefreshBox();
   return true;
 }

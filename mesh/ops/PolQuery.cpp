@@ -158,11 +158,12 @@ bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double
     intersectPolygonEdge_template_addCut(*pnts, points.items, n, cuts, k, s, e, P, E);
   };
   for (int k = 0; k < n; ++k) {
-    const BBox2D<double>& eb = f.edgeBoxes.items[k];
-    if (eb.min.x > smax.x || eb.max.x < smin.x || eb.min.y > smax.y || eb.max.y < smin.y) continue;
     int k1 = (k + 1) % n;
     const Vec2<double>& A = f.items[k];
     const Vec2<double>& B = f.items[k1];
+    BBox2D<double> eb;
+    eb.Set2Pnt(A, B);
+    if (eb.min.x > smax.x || eb.max.x < smin.x || eb.min.y > smax.y || eb.max.y < smin.y) continue;
     const Vec3<double>& A3 = Pos(k);
     const Vec3<double>& B3 = Pos(k1);
     double edgLen = (B3 - A3).Length();
@@ -283,7 +284,7 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
 
 int Pol::intersectPolygonOpenEdge2D(Vec2<double> const& a, Vec2<double> const& b, double paramTol, double tol) {
   if (!pol2d.object) return 0;
-  return IntersectPolygonOpenEdge2D<double>(*pol2d.object, pol2d.object->edgeBoxes, a, b, tol, paramTol);
+  return IntersectPolygonOpenEdge2D<double>(*pol2d.object, a, b, tol, paramTol);
 }
 
 int Pol::intersectPolygonOpenEdge(Vec3<double> const& a, Vec3<double> const& b, double tol) {
