@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "geometry/AlignPolNorm.h"
 #include "geometry/Points.h"
@@ -13,9 +14,14 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
                            const CSys<T>* frame, bool outlineAcw) {
   int n = ids.count;
   if (n <= 1 || (n == 2 && !frame)) return;
-  auto pos = [&](int k) {
+  // The stored point itself when no conversion is needed: a fresh copy built field by field and
+  // read back whole stalls the load.
+  auto pos = [&](int k) -> decltype(auto) {
     const auto& p = PolPntPos(pts, ids.items[k]);
-    return Vec3<T>(T(p.x), T(p.y), T(p.z));
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p)>, Vec3<T>>)
+      return (p);
+    else
+      return Vec3<T>(T(p.x), T(p.y), T(p.z));
   };
   if (frame)
     cs = *frame;
@@ -26,9 +32,11 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
     _AlignPolNorm(shifts, pts, ids, cs.K);
   }
   this->ReAlloc(n);
+  // The frame in locals: the stores below could otherwise alias it and force reloads.
+  const Vec3<T> O = cs.O, I = cs.I, J = cs.J;
   for (int k = 0; k < n; ++k) {
-    Vec3<T> d = pos(k) - cs.O;
-    items[k] = Vec2<T>(d.Dot(cs.I), d.Dot(cs.J));
+    Vec3<T> d = pos(k) - O;
+    items[k] = Vec2<T>(d.Dot(I), d.Dot(J));
   }
   if (orient) {
     if (isOutline) {
@@ -39,7 +47,10 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
       this->FlipNorm();
     }
   }
-  box.SetPntArray(items, count);
+  // Built aside: growing the member in place stores it at every point.
+  BBox2D<T> b;
+  b.SetPntArray(items, count);
+  box = b;
   indices = &ids;
 }
 

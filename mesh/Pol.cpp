@@ -79,8 +79,11 @@ Pol::Pol(Points<double>& pts, Pol const& src)
 
 void Pol::RefreshBox() {
   if (points.count == 0) return;
-  box.Set(*pnts, points);
-  bubble.SetBoxPersp(box);
+  // Built aside: growing the member in place stores it at every point.
+  BBox<double> b;
+  b.Set(*pnts, points);
+  box = b;
+  bubble.SetBoxPersp(b);
 }
 
 bool Pol::AllocPol(int const* idx, int n) {
@@ -91,11 +94,8 @@ bool Pol::AllocPol(int const* idx, int n) {
     SetElemSketchMat(-1, -1, -1, -1);
   }
   points.ReAllocMem(n);
-  int* out = points.items;
-  int c = 0;
   for (int k = 0; k < n; ++k)
-    if (c == 0 || out[c - 1] != idx[k]) out[c++] = idx[k];
-  points.count = c;
+    if (points.count == 0 || points.items[points.count - 1] != idx[k]) points.Add(idx[k], n);
   RefreshBox();
   return true;
 }
