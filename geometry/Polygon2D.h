@@ -1,8 +1,8 @@
 #pragma once
 // The planar form of a point index loop: the loop's points in a frame of its own plane, its
-// turning and its plane box. Mesh polygons build it on demand to test points,
-// cross segments, measure inner angles and join holes; holes are built in their outline's frame
-// and turned against it.
+// turning and its plane box. Mesh polygons build it on demand to test points, cross segments,
+// measure inner angles and join holes; holes are built in their outline's frame and turned
+// against it.
 
 #include "foundation/containers/DynamicArray.h"
 #include "math/BBox.h"
