@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 #include "geometry/AlignPolNorm.h"
 #include "geometry/Points.h"
@@ -13,9 +14,14 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
                            const CSys<T>* frame, bool outlineAcw) {
   int n = ids.count;
   if (n <= 1 || (n == 2 && !frame)) return;
-  auto pos = [&](int k) {
+  // The stored point itself when no conversion is needed: a fresh copy built field by field and
+  // read back whole stalls the load.
+  auto pos = [&](int k) -> decltype(auto) {
     const auto& p = PolPntPos(pts, ids.items[k]);
-    return Vec3<T>(T(p.x), T(p.y), T(p.z));
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(p)>, Vec3<T>>)
+      return (p);
+    else
+      return Vec3<T>(T(p.x), T(p.y), T(p.z));
   };
   if (frame)
     cs = *frame;
@@ -26,9 +32,11 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
     _AlignPolNorm(shifts, pts, ids, cs.K);
   }
   this->ReAlloc(n);
+  // The frame in locals: the stores below could otherwise alias it and force reloads.
+  const Vec3<T> O = cs.O, I = cs.I, J = cs.J;
   for (int k = 0; k < n; ++k) {
-    Vec3<T> d = pos(k) - cs.O;
-    items[k] = Vec2<T>(d.Dot(cs.I), d.Dot(cs.J));
+    Vec3<T> d = pos(k) - O;
+    items[k] = Vec2<T>(d.Dot(I), d.Dot(J));
   }
   if (orient) {
     if (isOutline) {
@@ -39,9 +47,10 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
       this->FlipNorm();
     }
   }
-  box.SetPntArray(items, count);
-  edgeBoxes.ReAlloc(n);
-  for (int j = 0; j < n; ++j) edgeBoxes.items[j].Set2Pnt(items[j], items[j + 1 < n ? j + 1 : 0]);
+  // Built aside: growing the member in place stores it at every point.
+  BBox2D<T> b;
+  b.SetPntArray(items, count);
+  box = b;
   indices = &ids;
 }
 
@@ -52,12 +61,11 @@ Polygon2D<P, T>::Polygon2D(const Polygon2D& o)
       orientKnown(o.orientKnown),
       isAcw(o.isAcw),
       box(o.box),
-      edgeBoxes(o.edgeBoxes),
       indices(nullptr) {}
 
 template <class T>
-int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
-                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol) {
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Vec2<T>& a, const Vec2<T>& b, T tol,
+                               T paramTol) {
   int n = pts.count;
   if (n < 1) return 0;
   T g = paramTol < 0 ? tol / (b - a).Length() : paramTol;
@@ -67,10 +75,12 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Dynamic
   int last = -2, count = 0;
   bool firstAtStart = false;
   for (int j = 0; j < n; ++j) {
-    const BBox2D<T>& eb = edgeBoxes.items[j];
-    if (eb.min.x - m > smax.x || smin.x - m > eb.max.x || eb.min.y - m > smax.y || smin.y - m > eb.max.y) continue;
     const Vec2<T>& u = pts.items[j];
-    const Vec2<T>& v = pts.items[(j + 1) % n];
+    const Vec2<T>& v = pts.items[j + 1 < n ? j + 1 : 0];
+    // Edge boxes are formed here rather than kept: most planar forms are only triangulated.
+    BBox2D<T> eb;
+    eb.Set2Pnt(u, v);
+    if (eb.min.x - m > smax.x || smin.x - m > eb.max.x || eb.min.y - m > smax.y || smin.y - m > eb.max.y) continue;
     Vec2<T> E = v - u;
     T det = D.y * E.x - D.x * E.y;
     if (det > T(-1e-10) && det < T(1e-10)) continue;
@@ -103,7 +113,7 @@ bool Polygon2D<P, T>::IsPntInsidePolygon2D(const Vec2<double>& p, double tol) co
   // crossing test's margin) meets no edge: the scan would count nothing.
   double m = 2 * tol;
   if (std::min(p.x, q.x) - m > box.max.x || std::min(p.y, q.y) - m > box.max.y) return false;
-  int c = IntersectPolygonOpenEdge2D<double>(*this, edgeBoxes, p, q, tol);
+  int c = IntersectPolygonOpenEdge2D<double>(*this, p, q, tol);
   if ((c & 1) == 0) return false;
   for (int k = 0; k < count; ++k)
     if (items[k] == p) return false;
@@ -140,9 +150,7 @@ using Polygon2DF = Polygon2D<VectorArray<Vec3<float>, float>, float>;
 template Polygon2DF::Polygon2D(const VectorArray<Vec3<float>, float>&, DynamicArray<int>&, bool, bool, bool,
                                const CSys<float>*, bool);
 template Polygon2DF::Polygon2D(const Polygon2DF&);
-template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&,
-                                                const DynamicArray<BBox2D<double>>&, const Vec2<double>&,
+template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&, const Vec2<double>&,
                                                 const Vec2<double>&, double, double);
-template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&,
-                                               const DynamicArray<BBox2D<float>>&, const Vec2<float>&,
+template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&, const Vec2<float>&,
                                                const Vec2<float>&, float, float);

@@ -1,8 +1,8 @@
 #pragma once
 // The planar form of a point index loop: the loop's points in a frame of its own plane, its
-// turning, its plane box and one box per edge. Mesh polygons build it on demand to test points,
-// cross segments, measure inner angles and join holes; holes are built in their outline's frame
-// and turned against it.
+// turning and its plane box. Mesh polygons build it on demand to test points, cross segments,
+// measure inner angles and join holes; holes are built in their outline's frame and turned
+// against it.
 
 #include "foundation/containers/DynamicArray.h"
 #include "math/BBox.h"
@@ -19,7 +19,6 @@ class Polygon2D : public VectorArray<Vec2<T>, T> {
   bool orientKnown = false;
   bool isAcw = false;
   BBox2D<T> box;
-  DynamicArray<BBox2D<T>> edgeBoxes;
   DynamicArray<int>* indices = nullptr;  // the caller's list, not owned
 
   Polygon2D() = default;
@@ -43,5 +42,5 @@ class Polygon2D : public VectorArray<Vec2<T>, T> {
 // Crossings of the segment a-b with the loop, open by paramTol (a segment parameter; tol / |b - a|
 // when negative) at both ends of the segment; a passage through a vertex counts once.
 template <class T>
-int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
-                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol = T(-1));
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Vec2<T>& a, const Vec2<T>& b, T tol,
+                               T paramTol = T(-1));

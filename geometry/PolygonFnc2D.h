@@ -147,8 +147,9 @@ bool TurnsAcw(int n, const At& at) {
     if (e.x == 0 && e.y == 0) return SignedTurning<T>(n, at) > 0;
   }
   int turns = 0;
-  // False when the corner leaves the count unsure.
-  auto corner = [&](const Vec2<T>& v) {
+  // False when the corner leaves the count unsure. Inlined: called out of line, the running
+  // state lives in memory (a tenth of a small polygon's triangulation).
+  auto corner = [&](const Vec2<T>& v) __attribute__((always_inline)) {
     T vSq = v.x * v.x + v.y * v.y;
     bool vModerate = moderate(v, vSq);
     T w = u.x * v.y - u.y * v.x;

@@ -72,14 +72,14 @@ bool CSys<T>::AllocK(const Vec3<T>& o, const Vec3<T>& dirK, const Vec3<T>& ref) 
 
 template <class T>
 bool CSys<T>::AllocPol(const Vec3<T>& p0, const Vec3<T>& p1, const Vec3<T>& p2) {
-  Vec3<T> n;
-  if (!CalcSurfNormFnc(n, p0, p1, p2)) {
+  Vec3<T> n, u;
+  if (!CalcSurfNormFnc(n, u, p0, p1, p2)) {
     AllocPAxisLeft(1);
     return false;
   }
   O = p0;
   K = n;
-  I = UnitVec(p1 - p0);
+  I = u;
   J.Cross(K, I);
   J.Normalize();
   return true;

@@ -5,8 +5,9 @@
 #include <cmath>
 
 template <class T>
-bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c) {
-  Vec3<T> u = UnitVec(b - a), w = UnitVec(c - a);
+bool CalcSurfNormFnc(Vec3<T>& n, Vec3<T>& u, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c) {
+  u = UnitVec(b - a);
+  Vec3<T> w = UnitVec(c - a);
   // The angle u.Angle(w) would give, its arccosine taken only near the bounds: a cosine within
   // +-0.9999995 keeps the angle near 0.001 (in float at least 0.00097) from 0 and from pi, about
   // twice the bound, beyond any rounding.
@@ -27,8 +28,20 @@ bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<
   }
   n = Vec3<T>::CrossRight(u, w);
   n.Normalize();
-  return n.Length() >= T(9.999999747378752e-06);
+  // A normalised vector is near unit length or zero; the root decides only what is clearly short.
+  T sq = n.LengthSq();
+  return sq >= T(0.25) || std::sqrt(sq) >= T(9.999999747378752e-06);
+}
+
+template <class T>
+bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c) {
+  Vec3<T> u;
+  return CalcSurfNormFnc(n, u, a, b, c);
 }
 
 template bool CalcSurfNormFnc(Vec3<double>&, const Vec3<double>&, const Vec3<double>&, const Vec3<double>&);
 template bool CalcSurfNormFnc(Vec3<float>&, const Vec3<float>&, const Vec3<float>&, const Vec3<float>&);
+template bool CalcSurfNormFnc(Vec3<double>&, Vec3<double>&, const Vec3<double>&, const Vec3<double>&,
+                              const Vec3<double>&);
+template bool CalcSurfNormFnc(Vec3<float>&, Vec3<float>&, const Vec3<float>&, const Vec3<float>&,
+                              const Vec3<float>&);

@@ -8,6 +8,9 @@
 // 0.0005 rad or not below pi - 0.0005. Otherwise n = unit(u x w), the right-handed product.
 template <class T>
 bool CalcSurfNormFnc(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c);
+// The same, also giving u = unit(b - a) (written whatever the answer), which frames reuse.
+template <class T>
+bool CalcSurfNormFnc(Vec3<T>& n, Vec3<T>& u, const Vec3<T>& a, const Vec3<T>& b, const Vec3<T>& c);
 
 // A polygon by indices into a point store (Pos(i)) or a position array (items): the corner normal
 // at the first point between the second and the last. Two entries or fewer: n = 0 and false.

@@ -79,8 +79,11 @@ Pol::Pol(Points<double>& pts, Pol const& src)
 
 void Pol::RefreshBox() {
   if (points.count == 0) return;
-  box.Set(*pnts, points);
-  bubble.SetBoxPersp(box);
+  // Built aside: growing the member in place stores it at every point.
+  BBox<double> b;
+  b.Set(*pnts, points);
+  box = b;
+  bubble.SetBoxPersp(b);
 }
 
 bool Pol::AllocPol(int const* idx, int n) {

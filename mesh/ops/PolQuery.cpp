@@ -112,8 +112,8 @@ bool Pol::intersectPolygonAbscissa(Vec3<double>& out, Vec3<double> const& a, Vec
 
 namespace {
 
-// The plane box of a segment widened by the reach of an edge cut (11 tol): an edge whose box
-// misses it gives no cut.
+// The plane box of a segment widened by the reach of an edge cut (11 tol): an edge (a, b) whose
+// box misses it gives no cut.
 struct CutReach {
   Vec2<double> min, max;
   CutReach(const Vec2<double>& a, const Vec2<double>& b, double tol) {
@@ -121,7 +121,9 @@ struct CutReach {
     min = Vec2<double>(std::min(a.x, b.x) - m, std::min(a.y, b.y) - m);
     max = Vec2<double>(std::max(a.x, b.x) + m, std::max(a.y, b.y) + m);
   }
-  bool Misses(const BBox2D<double>& eb) const {
+  bool Misses(const Vec2<double>& a, const Vec2<double>& b) const {
+    BBox2D<double> eb;
+    eb.Set2Pnt(a, b);
     return eb.min.x > max.x || eb.max.x < min.x || eb.min.y > max.y || eb.max.y < min.y;
   }
 };
@@ -165,7 +167,7 @@ bool Pol::IsEdgeCutFree(Vec3<double> const& a3, Vec3<double> const& b3, double t
   if (f.count != n || n < 2) return true;
   CutReach r(Pnt2D(a3), Pnt2D(b3), tol);
   for (int k = 0; k < n; ++k)
-    if (!r.Misses(f.edgeBoxes.items[k])) return false;
+    if (!r.Misses(f.items[k], f.items[(k + 1) % n])) return false;
   return true;
 }
 
@@ -185,10 +187,10 @@ bool Pol::intersectPolygonEdge(DynamicArray<PNTEDGPARAMPARAM>& cuts, Vec3<double
     intersectPolygonEdge_template_addCut(*pnts, points.items, n, cuts, k, s, e, P, E);
   };
   for (int k = 0; k < n; ++k) {
-    if (reach.Misses(f.edgeBoxes.items[k])) continue;
     int k1 = (k + 1) % n;
     const Vec2<double>& A = f.items[k];
     const Vec2<double>& B = f.items[k1];
+    if (reach.Misses(A, B)) continue;
     const Vec3<double>& A3 = Pos(k);
     const Vec3<double>& B3 = Pos(k1);
     double edgLen = (B3 - A3).Length();
@@ -309,7 +311,7 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
 
 int Pol::intersectPolygonOpenEdge2D(Vec2<double> const& a, Vec2<double> const& b, double paramTol, double tol) {
   if (!pol2d.object) return 0;
-  return IntersectPolygonOpenEdge2D<double>(*pol2d.object, pol2d.object->edgeBoxes, a, b, tol, paramTol);
+  return IntersectPolygonOpenEdge2D<double>(*pol2d.object, a, b, tol, paramTol);
 }
 
 int Pol::intersectPolygonOpenEdge(Vec3<double> const& a, Vec3<double> const& b, double tol) {

@@ -43,7 +43,6 @@ TEST(Polygon2D, TwoIndicesNeedAFrame) {
   CSys<double> cs = XYFrame();
   Pol2 framed(s.pts, ids, true, true, false, &cs, false);
   EXPECT_EQ(framed.count, 2);
-  EXPECT_EQ(framed.edgeBoxes.count, 2);
   EXPECT_EQ(framed.indices, &ids);
 }
 
@@ -58,15 +57,11 @@ TEST(Polygon2D, OwnFrameBoxesAndCopy) {
   EXPECT_FALSE(p.isAcw);
   EXPECT_NEAR(p.box.max.x - p.box.min.x, 2, 1e-12);
   EXPECT_NEAR(p.box.max.y - p.box.min.y, 2, 1e-12);
-  for (int j = 0; j < 4; ++j) {
-    EXPECT_EQ(p.edgeBoxes.items[j].min, Vec2<double>(std::min(p[j].x, p[(j + 1) % 4].x), std::min(p[j].y, p[(j + 1) % 4].y)));
-  }
   std::unique_ptr<Pol2> c(p.Clone());
   EXPECT_EQ(c->count, 4);
   for (int j = 0; j < 4; ++j) EXPECT_EQ((*c)[j], p[j]);
   EXPECT_EQ(c->isAcw, p.isAcw);
   EXPECT_EQ(c->orientKnown, p.orientKnown);
-  EXPECT_EQ(c->edgeBoxes.count, 4);
   EXPECT_EQ(c->indices, nullptr);
 }
 
@@ -110,10 +105,10 @@ TEST(Polygon2D, PointInsideAndCrossings) {
   // Through each vertex in turn, the loop's first vertex included: one crossing.
   const Vec2<double> out[4] = {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}};
   for (int v = 0; v < 4; ++v)
-    EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, p.edgeBoxes, Vec2<double>(0.5, 0.5), out[v], 1e-6), 1) << v;
+    EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, Vec2<double>(0.5, 0.5), out[v], 1e-6), 1) << v;
   // Starting within tol of the boundary does not count that crossing.
-  EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, p.edgeBoxes, Vec2<double>(1, 0.5), Vec2<double>(3, 0.5), 1e-6), 0);
-  EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, p.edgeBoxes, Vec2<double>(-1, 0.5), Vec2<double>(3, 0.5), 1e-6), 2);
+  EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, Vec2<double>(1, 0.5), Vec2<double>(3, 0.5), 1e-6), 0);
+  EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, Vec2<double>(-1, 0.5), Vec2<double>(3, 0.5), 1e-6), 2);
 }
 
 TEST(Polygon2D, RandomLoopsInsideMatchesWindingNumber) {
@@ -168,7 +163,6 @@ TEST(Polygon2D, FloatFormOverPositions) {
   EXPECT_EQ(p.count, 3);
   EXPECT_TRUE(p.orientKnown);
   EXPECT_FALSE(p.isAcw);
-  EXPECT_EQ(p.edgeBoxes.count, 3);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "foundation/stream/MemBlock.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/VectorArray.h"
 
 namespace c_sys_test {
@@ -111,6 +114,47 @@ TEST(CSys, FailingAndDegenerateConstructions) {
   c.I.x = NAN;
   EXPECT_TRUE(c.IsNaN());
   EXPECT_FALSE(c == c);
+}
+
+// A frame from three points is the corner normal, the unit first edge and their product, bit for
+// bit, across scales and near-straight, coincident and non-finite corners; the normal's own first
+// edge is that same unit edge.
+TEST(CSys, PolygonFrameIsTheCornerNormalAndFirstEdge) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    V3 a, b, c;
+  };
+  std::vector<Row> rows = {
+      {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},          {{1, 2, 3}, {4, -5, 6}, {-7, 8, 9}},
+      {{0, 0, 0}, {1, 0, 0}, {2, 1e-4, 0}},       {{0, 0, 0}, {1, 0, 0}, {-2, 1e-4, 0}},
+      {{0, 0, 0}, {1, 0, 0}, {2, 1e-12, 0}},      {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+      {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}},          {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}},
+      {{0, 0, 0}, {1e-160, 0, 0}, {0, 1e-160, 0}}, {{0, 0, 0}, {1e300, 0, 0}, {0, 1e300, 1e300}},
+      {{0, 0, 0}, {3e-310, 0, 0}, {0, 2e-310, 0}}, {{0, 0, 0}, {1, NAN, 0}, {0, 1, 0}},
+      {{0, 0, 0}, {inf, 0, 0}, {0, 1, 0}},        {{5e4, -3e4, 1e5}, {5e4 + 1e-3, -3e4, 1e5}, {5e4, -3e4 + 2e-3, 1e5 + 1e-3}},
+  };
+  for (int k = 0; k < 200; ++k) {
+    double t = k * 0.37, s = std::pow(10.0, (k % 41) - 20);
+    rows.push_back({{s * std::cos(t), s * std::sin(3 * t), s * t},
+                    {s * std::sin(t + 1), s * 2 * std::cos(t), -s},
+                    {s * std::cos(5 * t), s * std::sin(t) * (k % 7 - 3), s * 1e-3 * k}});
+  }
+  auto same = [](const V3& p, const V3& q) { return std::memcmp(&p, &q, sizeof(V3)) == 0; };
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const Row& w = rows[r];
+    V3 n, n2, u(7, 7, 7);
+    bool ok = CalcSurfNormFnc(n, w.a, w.b, w.c);
+    EXPECT_EQ(CalcSurfNormFnc(n2, u, w.a, w.b, w.c), ok) << r;
+    EXPECT_TRUE(same(u, UnitVec(w.b - w.a))) << r;
+    if (ok) EXPECT_TRUE(same(n2, n)) << r;
+    CS f;
+    EXPECT_EQ(f.AllocPol(w.a, w.b, w.c), ok) << r;
+    if (!ok) continue;
+    V3 j;
+    j.Cross(n, UnitVec(w.b - w.a));
+    j.Normalize();
+    EXPECT_TRUE(same(f.O, w.a) && same(f.K, n) && same(f.I, UnitVec(w.b - w.a)) && same(f.J, j)) << r;
+  }
 }
 
 TEST(CSys, QuadrantsAndAcwAngles) {
