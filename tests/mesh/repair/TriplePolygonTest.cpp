@@ -250,6 +250,38 @@ void ExpectIndexedEqualsWalk(const std::vector<P2>& p) {
   }
 }
 
+namespace {
+
+// An outline scaled, moved, flattened to a line or snapped to a lattice (collinear runs, points
+// at one place).
+struct OutlineForm {
+  const char* name;
+  double sx, sy, offset;
+  bool snap;
+  P2 Apply(P2 q) const {
+    if (snap) q = P2(std::round(q.x * 12) / 12, std::round(q.y * 12) / 12);
+    return P2(q.x * sx + offset, q.y * sy + offset);
+  }
+};
+const OutlineForm kOutlineForms[] = {{"unit", 1, 1, 0, false},         {"tiny", 1e-7, 1e-7, 0, false},
+                                     {"far out", 1e3, 1e3, 1e6, false}, {"flat", 1, 1e-9, 0, false},
+                                     {"a line", 1, 0, 0, false},        {"snapped", 1, 1, 0, true},
+                                     {"huge", 1e120, 1e120, 0, false}};
+
+// A 300-point star around a 60-point one, as the outline and hole of one polygon.
+void StarWithHole(Points<double>& store, Container<DynamicArray<int>>& loops) {
+  std::vector<P2> outer = polyfix::RandomStar(300, 11), hole = polyfix::RandomStar(60, 12);
+  for (const auto* l : {&outer, &hole}) {
+    DynamicArray<int>& ids = loops.AddEmptyM(2);
+    for (const P2& q : *l) {
+      double f = l == &hole ? 0.2 : 1;
+      ids.Add(store.AddNewPoint(Vec3<double>(q.x * f, q.y * f, 0), 512), 512);
+    }
+  }
+}
+
+}  // namespace
+
 // The indexed ear search gives the very triangles of the ring walk, pinches and holes included.
 TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
   std::vector<std::vector<P2>> shapes;
@@ -262,14 +294,7 @@ TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
   // A star with a hole, bridged: its loop runs each bridge end twice.
   Points<double> store;
   Container<DynamicArray<int>> loops;
-  std::vector<P2> outer = polyfix::RandomStar(300, 11), hole = polyfix::RandomStar(60, 12);
-  for (const auto* l : {&outer, &hole}) {
-    DynamicArray<int>& ids = loops.AddEmptyM(2);
-    for (const P2& q : *l) {
-      double f = l == &hole ? 0.2 : 1;
-      ids.Add(store.AddNewPoint(Vec3<double>(q.x * f, q.y * f, 0), 512), 512);
-    }
-  }
+  StarWithHole(store, loops);
   Pol bridged(store, loops, 1e-10);
   ASSERT_EQ(bridged.points.count, 362);
   bridged.Alloc2d();
@@ -308,26 +333,14 @@ TEST(TriplePolygon, IndexedSearchGivesTheWalksTriangles) {
   }
 }
 
-// The index is built from the outline's box and the working precision: the walk's triangles at
-// any scale and offset, on flat outlines and on outlines snapped to a lattice (collinear runs,
-// points at one place), both ways round.
+// The index is built from the outline's box and the working precision: the walk's triangles in
+// every outline form, both ways round.
 TEST(TriplePolygon, IndexedSearchHoldsAtAnyScale) {
-  struct Form {
-    const char* name;
-    double sx, sy, offset;
-    bool snap;
-  };
-  const Form forms[] = {{"unit", 1, 1, 0, false},       {"tiny", 1e-7, 1e-7, 0, false},
-                        {"far out", 1e3, 1e3, 1e6, false}, {"flat", 1, 1e-9, 0, false},
-                        {"a line", 1, 0, 0, false},      {"snapped", 1, 1, 0, true}};
-  for (const Form& form : forms)
+  for (const OutlineForm& form : kOutlineForms)
     for (unsigned seed = 1; seed <= 3; ++seed) {
       SCOPED_TRACE(form.name);
       std::vector<P2> p = polyfix::RandomStar(150 + 100 * int(seed), 20 + seed);
-      for (P2& q : p) {
-        if (form.snap) q = P2(std::round(q.x * 12) / 12, std::round(q.y * 12) / 12);
-        q = P2(q.x * form.sx + form.offset, q.y * form.sy + form.offset);
-      }
+      for (P2& q : p) q = form.Apply(q);
       ExpectIndexedEqualsWalk<double>(p);
       ExpectIndexedEqualsWalk<float>(p);
     }
@@ -367,40 +380,25 @@ void ExpectOlderIndexedEqualsWalk(const std::vector<Vec3<double>>& p3, const std
 
 }  // namespace
 
-// The older form's grid search gives the walk's triangles: stars at any scale and offset, flat,
-// snapped to a lattice, near overflow, a bridged loop running its bridge ends twice, and two squares
-// touching at a corner from every start.
+// The older form's grid search gives the walk's triangles: stars in every outline form, a bridged
+// loop running its bridge ends twice, two squares touching at a corner from every start, and
+// corners that are not finite.
 TEST(TriplePolygon, OlderIndexedSearchGivesTheWalksTriangles) {
-  struct Form {
-    const char* name;
-    double sx, sy, offset;
-    bool snap;
-  };
-  const Form forms[] = {{"unit", 1, 1, 0, false},         {"tiny", 1e-7, 1e-7, 0, false},
-                        {"far out", 1e3, 1e3, 1e6, false}, {"flat", 1, 1e-9, 0, false},
-                        {"snapped", 1, 1, 0, true},        {"huge", 1e120, 1e120, 0, false}};
-  for (const Form& form : forms)
+  for (const OutlineForm& form : kOutlineForms)
     for (unsigned seed = 1; seed <= 3; ++seed) {
       std::vector<P2> p = polyfix::RandomStar(40 + 50 * int(seed), seed);
       std::vector<Vec3<double>> p3;
       std::vector<int> l;
       for (const P2& q0 : p) {
-        P2 q = form.snap ? P2(std::round(q0.x * 12) / 12, std::round(q0.y * 12) / 12) : q0;
+        P2 q = form.Apply(q0);
         l.push_back(int(p3.size()));
-        p3.push_back({q.x * form.sx + form.offset, q.y * form.sy + form.offset, 0});
+        p3.push_back({q.x, q.y, 0});
       }
       ExpectOlderIndexedEqualsWalk(p3, l, form.name);
     }
   Points<double> store;
   Container<DynamicArray<int>> loops;
-  std::vector<P2> outer = polyfix::RandomStar(300, 11), hole = polyfix::RandomStar(60, 12);
-  for (const auto* l : {&outer, &hole}) {
-    DynamicArray<int>& ids = loops.AddEmptyM(2);
-    for (const P2& q : *l) {
-      double f = l == &hole ? 0.2 : 1;
-      ids.Add(store.AddNewPoint(Vec3<double>(q.x * f, q.y * f, 0), 512), 512);
-    }
-  }
+  StarWithHole(store, loops);
   Pol bridged(store, loops, 1e-10);
   std::vector<Vec3<double>> p3;
   for (int k = 0; k < store.Count(); ++k) p3.push_back(store.Pos(k));
