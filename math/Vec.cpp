@@ -155,19 +155,6 @@ bool Vec2<T>::Import(MemBlockReader& r, double) {
 // ---- Vec3 ----
 
 template <class T>
-bool Vec3<T>::Normalize() {
-  T l = Length();
-  if (l > T(0)) {
-    x /= l;
-    y /= l;
-    z /= l;
-    return true;
-  }
-  x = y = z = T(0);
-  return false;
-}
-
-template <class T>
 T Vec3<T>::AngleCos(const Vec3& a, const Vec3& b) {
   T c;
   return CalcCosFnc(c, a, b) ? c : T(-1);

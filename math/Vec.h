@@ -93,7 +93,18 @@ struct Vec3 {
     return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
   }
 
-  bool Normalize();
+  // In the header: small polygons call it a few times each, and a call costs as much as the work.
+  bool Normalize() {
+    T l = Length();
+    if (l > T(0)) {
+      x /= l;
+      y /= l;
+      z /= l;
+      return true;
+    }
+    x = y = z = T(0);
+    return false;
+  }
   // The system's handedness: Cross((1,0,0), (0,1,0)) = (0,0,-1).
   void Cross(const Vec3& a, const Vec3& b) {
     Vec3 r(a.z * b.y - a.y * b.z, a.x * b.z - a.z * b.x, a.y * b.x - a.x * b.y);
