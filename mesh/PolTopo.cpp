@@ -84,41 +84,9 @@ void PolTopo<T, P>::TwoPntIncidPolys(int a, int b, DynamicArray<SIEP>& out, bool
 
 template <class T, class P>
 bool PolTopo<T, P>::IsEdgeOnlyOf(int pol, int a, int b) const {
-  // EdgeRecs' matching with unique records, keeping only which polygons are held: a polygon is
-  // held after an odd count of records.
-  const DynamicArray<PPI>* la = List(a);
-  const DynamicArray<PPI>* lb = List(b);
-  if (!la || !lb) return false;
-  int held[8];
-  int nHeld = 0;
-  for (int i = 0; i < la->count; ++i) {
-    const PPI& ea = la->items[i];
-    int n = -1;
-    for (int j = 0; j < lb->count; ++j) {
-      const PPI& eb = lb->items[j];
-      if (eb.pol != ea.pol) continue;
-      if (n < 0) {
-        const P* p = Pol_(ea.pol);
-        if (!p) break;
-        n = p->points.count;
-      }
-      if (eb.pos != (ea.pos + 1) % n && ea.pos != (eb.pos + 1) % n) continue;
-      int k = 0;
-      while (k < nHeld && held[k] != ea.pol) ++k;
-      if (k < nHeld) {
-        held[k] = held[--nHeld];
-      } else {
-        // More polygons on one edge than kept here: the full record list decides.
-        if (nHeld == 8) {
-          DynamicArray<SIEP> recs;
-          EdgeRecs(a, b, recs, true);
-          return recs.count == 1 && recs.items[0].elem == pol;
-        }
-        held[nHeld++] = ea.pol;
-      }
-    }
-  }
-  return nHeld == 1 && held[0] == pol;
+  SmallArray<SIEP, 8> recs;
+  EdgeRecs(a, b, recs, true);
+  return recs.count == 1 && recs.items[0].elem == pol;
 }
 
 template <class T, class P>

@@ -565,17 +565,16 @@ bool triangleIntersectWithRestPolygon(st_StackInt* node, Vec2<double>* planar, i
 
 namespace {
 
-// The older form's ring, one block of nodes (slot k holds entry k of the prepared list), with
-// its ear test: on rings of at least indexFrom nodes through the ear grid, with the same answers
-// as the walk, as for the current form.
-// The grid's box drops a NaN corner, which the walk does not; a ring with a point that is not
-// finite is walked.
 bool AllFinite(const Vec2<double>* planar, const int* list, int n) {
   for (int k = 0; k < n; ++k)
     if (!std::isfinite(planar[list[k]].x) || !std::isfinite(planar[list[k]].y)) return false;
   return true;
 }
 
+// The older form's ring, one block of nodes (slot k holds entry k of the prepared list), with
+// its ear test: on rings of at least indexFrom nodes through the ear grid, with the same answers
+// as the walk, as for the current form. The grid's box drops a NaN corner, which the walk does
+// not: a ring with a point that is not finite is walked.
 class OlderRing {
  public:
   OlderRing(const int* list, int n, Vec2<double>* planar, int indexFrom)
@@ -595,7 +594,6 @@ class OlderRing {
     const Vec2<double>& P = planar_[c->prev->value];
     const Vec2<double>& C = planar_[c->value];
     const Vec2<double>& Q = planar_[c->next->value];
-    // The box below would drop a NaN corner; such an ear is asked of every node, as the walk does.
     bool acw = OlderAcw(c, planar_);
     const Vec2<double> tri[3] = {P, C, Q};
     const triple_detail::EarSides sides(tri, acw, grid_);
