@@ -275,16 +275,21 @@ bool BridgeBlocks(const I& island, const DynamicArray<HConnect<T>>& connects, co
   return false;
 }
 
-// The island's edges bucketed in a uniform grid over their common box, so that a candidate
-// bridge meets only the edges whose boxes lie near its own. Whether some edge blocks does not
-// depend on the order in which edges are asked.
+// The island's edges, in runs of consecutive edges with a box each, and, once the searches ask
+// often enough to repay it, bucketed in a uniform grid over their common box: a candidate bridge
+// meets only the edges whose boxes lie near its own. Whether some edge blocks does not depend on
+// the order in which edges are asked.
 template <class T>
 struct EdgeGrid {
   struct Edge {
     Vec2<T> s, e;
     int i0, i1;
   };
+  static constexpr int kRun = 32;
   DynamicArray<Edge> edges;
+  DynamicArray<BBox2D<T>> runBox;  // per run of kRun edges; a run with a position that is not
+  DynamicArray<char> runAll;       // finite is always asked
+  bool cellsBuilt = false;
   DynamicArray<int> cellStart;  // g * g + 1 offsets into cellEdges
   DynamicArray<int> cellEdges;
   mutable DynamicArray<int> seen;      // per edge, the query that last visited it
@@ -296,55 +301,113 @@ struct EdgeGrid {
 
   template <class I>
   void Build(const I& island) {
+    using View = IhIslandView<I>;
     int total = 0;
-    for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l)
-      total += IhIslandView<I>::VertCount(island, l);
-    edges.ReAllocMem(total);
-    for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l) {
-      int n = IhIslandView<I>::VertCount(island, l);
-      for (int v = 0; v < n; ++v) {
-        int w = (v + 1) % n;
-        edges.Add(Edge{IhIslandView<I>::Pos2d(island, l, v), IhIslandView<I>::Pos2d(island, l, w),
-                       IhIslandView<I>::PntId(island, l, v), IhIslandView<I>::PntId(island, l, w)},
-                  total);
+    for (int l = 0; l < View::LoopCount(island); ++l) total += View::VertCount(island, l);
+    if (total == 0) return;
+    edges.ReAlloc(total);
+    for (int l = 0, k = 0; l < View::LoopCount(island); ++l) {
+      const int n = View::VertCount(island, l), k0 = k;
+      for (int v = 0; v < n; ++v, ++k) edges.items[k] = Edge{View::Pos2d(island, l, v), {}, View::PntId(island, l, v), 0};
+      // An edge ends where the next one starts.
+      for (int j = k0; j < k; ++j) {
+        const Edge& nx = edges.items[j + 1 < k ? j + 1 : k0];
+        edges.items[j].e = nx.s;
+        edges.items[j].i1 = nx.i0;
       }
     }
-    if (edges.count == 0) return;
-    lo = hi = edges.items[0].s;
-    for (int k = 0; k < edges.count; ++k)
-      for (const Vec2<T>& p : {edges.items[k].s, edges.items[k].e}) {
-        lo = Vec2<T>(std::min(lo.x, p.x), std::min(lo.y, p.y));
-        hi = Vec2<T>(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    const int runs = (total + kRun - 1) / kRun;
+    runBox.ReAlloc(runs);
+    runAll.ReAlloc(runs);
+    for (int r = 0; r < runs; ++r) {
+      BBox2D<T> b;
+      bool finite = true;
+      for (int k = r * kRun, e = std::min(total, k + kRun); k < e; ++k) {
+        const Edge& ed = edges.items[k];
+        finite = finite && std::isfinite(ed.s.x) && std::isfinite(ed.s.y) && std::isfinite(ed.e.x) &&
+                 std::isfinite(ed.e.y);
+        if (k == r * kRun)
+          b.Set2Pnt(ed.s, ed.e);
+        else {
+          b.AddPnt(ed.s);
+          b.AddPnt(ed.e);
+        }
       }
-    g = std::clamp(int(std::sqrt(double(edges.count))), 1, 1024);
+      runBox.items[r] = b;
+      runAll.items[r] = !finite;
+    }
+  }
+
+  // Whether some edge blocks the candidate, asked run by run; an edge whose box lies apart from
+  // the candidate's lies in a run whose box does too. by is the edge, when one does.
+  bool AnyInRuns(const Cand<T>& q, int& by) const {
+    for (int r = 0; r < runBox.count; ++r) {
+      const BBox2D<T>& b = runBox.items[r];
+      if (!runAll.items[r] && !BoxesNear(q.pa, q.pb, b.min, b.max, q.margin)) continue;
+      for (int k = r * kRun, e = std::min(edges.count, k + kRun); k < e; ++k)
+        if (EdgeKBlocks(k, q)) {
+          by = k;
+          return true;
+        }
+    }
+    return false;
+  }
+
+  void BuildCells() {
+    cellsBuilt = true;
+    const int total = edges.count;
+    if (total == 0) return;
+    // Every vertex starts one edge, so the starts alone give the box.
+    lo = hi = edges.items[0].s;
+    for (int k = 0; k < total; ++k) {
+      const Vec2<T>& p = edges.items[k].s;
+      lo = Vec2<T>(std::min(lo.x, p.x), std::min(lo.y, p.y));
+      hi = Vec2<T>(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    g = std::clamp(int(std::sqrt(double(total))), 1, 1024);
     cw = (hi.x - lo.x) / T(g);
     ch = (hi.y - lo.y) / T(g);
-    cellStart.ReAllocMem(g * g + 1);
-    cellStart.ReAlloc(g * g + 1);
-    for (int c = 0; c <= g * g; ++c) cellStart.items[c] = 0;
-    // Two passes over the edges' cell ranges: count, then place (a counting sort).
-    for (int k = 0; k < edges.count; ++k) {
+    // Each edge's cell range, once: Cell is monotone, so a range is its ends' cells ordered; an
+    // end that is not finite takes the range of the edge's box as asked.
+    struct Span {
       int x0, x1, y0, y1;
-      CellRange(edges.items[k].s, edges.items[k].e, 0, x0, x1, y0, y1);
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) ++cellStart.items[y * g + x + 1];
+    };
+    DynamicArray<Span> span;  // per edge; first the cell of its start
+    span.ReAlloc(total);
+    for (int k = 0; k < total; ++k) {
+      const int x = Cell(edges.items[k].s.x, lo.x, cw), y = Cell(edges.items[k].s.y, lo.y, ch);
+      span.items[k] = Span{x, x, y, y};
     }
-    for (int c = 0; c < g * g; ++c) cellStart.items[c + 1] += cellStart.items[c];
-    DynamicArray<int> cursor;
-    cursor.AddArray(cellStart);
-    cellEdges.ReAllocMem(cellStart.items[g * g]);
-    cellEdges.ReAlloc(cellStart.items[g * g]);
-    for (int k = 0; k < edges.count; ++k) {
-      int x0, x1, y0, y1;
-      CellRange(edges.items[k].s, edges.items[k].e, 0, x0, x1, y0, y1);
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) cellEdges.items[cursor.items[y * g + x]++] = k;
+    const int cells = g * g;
+    cellStart.ReAlloc(cells + 1);
+    for (int c = 0; c <= cells; ++c) cellStart.items[c] = 0;
+    for (int k = 0; k < total; ++k) {
+      const Edge& ed = edges.items[k];
+      Span& r = span.items[k];
+      if (std::isfinite(ed.s.x) && std::isfinite(ed.s.y) && std::isfinite(ed.e.x) && std::isfinite(ed.e.y)) {
+        const int x = Cell(ed.e.x, lo.x, cw), y = Cell(ed.e.y, lo.y, ch);
+        r = Span{std::min(r.x0, x), std::max(r.x0, x), std::min(r.y0, y), std::max(r.y0, y)};
+      } else {
+        CellRange(ed.s, ed.e, 0, r.x0, r.x1, r.y0, r.y1);
+      }
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) ++cellStart.items[y * g + x + 1];
     }
-    seen.ReAllocMem(edges.count);
-    seen.ReAlloc(edges.count);
-    for (int k = 0; k < edges.count; ++k) seen.items[k] = -1;
-    cellSeen.ReAlloc(g * g);
-    for (int c = 0; c < g * g; ++c) cellSeen.items[c] = -1;
+    for (int c = 0; c < cells; ++c) cellStart.items[c + 1] += cellStart.items[c];
+    // Placed from the last edge back, each cell's run fills from its end and keeps the edges'
+    // order; cellStart[c + 1] then holds the start of cell c.
+    cellEdges.ReAlloc(cellStart.items[cells]);
+    for (int k = total - 1; k >= 0; --k) {
+      const Span& r = span.items[k];
+      for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) cellEdges.items[--cellStart.items[y * g + x + 1]] = k;
+    }
+    for (int c = 0; c < cells; ++c) cellStart.items[c] = cellStart.items[c + 1];
+    cellStart.items[cells] = cellEdges.count;
+    seen.ReAlloc(total);
+    for (int k = 0; k < total; ++k) seen.items[k] = -1;
+    cellSeen.ReAlloc(cells);
+    for (int c = 0; c < cells; ++c) cellSeen.items[c] = -1;
   }
 
   int Cell(T v, T start, T size) const {
@@ -458,7 +521,7 @@ struct BridgeSearch {
 
   DynamicArray<HC>& con;
   const I& island;
-  const EdgeGrid<T>& edges;
+  EdgeGrid<T>& edges;
   T tol;
   int H;
 
@@ -481,6 +544,9 @@ struct BridgeSearch {
   DynamicArray<int> bhead, version, seen;
   DynamicArray<Node> nodes;
   int query = 0;
+  // Candidates asked before the grid is built: each asks every run of edges and every bridge.
+  static constexpr int kPlainAsks = 16;
+  int plainAsked = 0;
 
   static constexpr int kRecent = 16;
   int recentEdge[kRecent], recentBridge[kRecent];  // -1 past the last
@@ -561,21 +627,14 @@ struct BridgeSearch {
     T d = 0;
   } last;
 
-  BridgeSearch(DynamicArray<HC>& c, const I& is, const EdgeGrid<T>& g, T t)
+  BridgeSearch(DynamicArray<HC>& c, const I& is, EdgeGrid<T>& g, T t)
       : con(c), island(is), edges(g), tol(t), H(c.count) {
     const int L = View::LoopCount(island);
     loopStart.ReAlloc(L + 1);
     loopStart.items[0] = 0;
     for (int l = 0; l < L; ++l) loopStart.items[l + 1] = loopStart.items[l] + View::VertCount(island, l);
     const int V = loopStart.items[L];
-    DynamicArray<HoleByDist<int>> byId;  // (point id, slot)
-    byId.ReAlloc(V);
-    byId.count = V;
-    for (int l = 0; l < L; ++l)
-      for (int v = 0; v < View::VertCount(island, l); ++v)
-        byId.items[loopStart.items[l] + v] =
-            HoleByDist<int>{View::PntId(island, l, v), loopStart.items[l] + v};
-    std::sort(byId.items, byId.items + V);
+    const int ids = IndexIds(V);
     pos.ReAlloc(V);
     for (int l = 0; l < L; ++l)
       for (int v = 0; v < View::VertCount(island, l); ++v) {
@@ -584,14 +643,8 @@ struct BridgeSearch {
         bound = std::max({bound, std::fabs(p.x), std::fabs(p.y)});
         finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       }
-    cid.ReAlloc(V);
-    int distinct = 0;
-    for (int k = 0; k < V; ++k) {
-      if (k > 0 && byId.items[k].d != byId.items[k - 1].d) ++distinct;
-      cid.items[byId.items[k].j] = distinct;
-    }
-    ends.ReAlloc(distinct + 1);
-    for (int k = 0; k <= distinct; ++k) ends.items[k] = 0;
+    ends.ReAlloc(ids);
+    for (int k = 0; k < ids; ++k) ends.items[k] = 0;
     checked.ReAlloc(H);
     version.ReAlloc(H);
     seen.ReAlloc(H);
@@ -605,14 +658,42 @@ struct BridgeSearch {
       BuildCentreTree();
     else
       BuildHoleGrid();
-    bhead.ReAlloc(edges.g * edges.g);
-    for (int k = 0; k < edges.g * edges.g; ++k) bhead.items[k] = -1;
     for (int i = 0; i < kRecent; ++i) recentEdge[i] = recentBridge[i] = -1;
     blocker.ReAlloc(H);
     for (int j = 0; j < H; ++j) blocker.items[j] = 0;
     retireSeq.ReAlloc(H);
     for (int j = 0; j < H; ++j) retireSeq.items[j] = -1;
-    InitShield(V, distinct + 1);
+    InitShield(V, ids);
+  }
+
+  // Numbers the point ids in cid, equal ids alike; returns how many numbers there are. Ids in a
+  // narrow range number themselves; others are ranked by a sort.
+  int IndexIds(int V) {
+    cid.ReAlloc(V);
+    const int L = View::LoopCount(island);
+    int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
+    for (int l = 0; l < L; ++l)
+      for (int v = 0; v < View::VertCount(island, l); ++v) {
+        const int id = View::PntId(island, l, v);
+        cid.items[loopStart.items[l] + v] = id;
+        lo = std::min(lo, id);
+        hi = std::max(hi, id);
+      }
+    if (V == 0) return 0;
+    if (int64_t(hi) - int64_t(lo) < 4 * int64_t(V)) {
+      for (int k = 0; k < V; ++k) cid.items[k] -= lo;
+      return hi - lo + 1;
+    }
+    DynamicArray<HoleByDist<int>> byId;  // (point id, slot)
+    byId.ReAlloc(V);
+    for (int k = 0; k < V; ++k) byId.items[k] = HoleByDist<int>{cid.items[k], k};
+    std::sort(byId.items, byId.items + V);
+    int distinct = 0;
+    for (int k = 0; k < V; ++k) {
+      if (k > 0 && byId.items[k].d != byId.items[k - 1].d) ++distinct;
+      cid.items[byId.items[k].j] = distinct;
+    }
+    return distinct + 1;
   }
 
   int Cid(int loop, int v) const { return cid.items[loopStart.items[loop] + v]; }
@@ -990,7 +1071,8 @@ struct BridgeSearch {
   static int Cell(T v, T start, T size, int n) {
     if (!(size > 0)) return 0;
     const double c = std::floor(double((v - start) / size));
-    return int(std::clamp(c, 0.0, double(n - 1)));
+    if (!(c >= 0)) return 0;  // NaN too: converted, it would be undefined
+    return int(std::min(c, double(n - 1)));
   }
   int HoleCell(const Vec2<T>& p) const { return Cell(p.y, hlo.y, hch, hg) * hg + Cell(p.x, hlo.x, hcw, hg); }
 
@@ -1066,6 +1148,24 @@ struct BridgeSearch {
         return true;
       }
     if (edges.edges.count == 0) return false;
+    if (!edges.cellsBuilt) {
+      if (++plainAsked <= kPlainAsks) {
+        int k;
+        if (edges.AnyInRuns(q, k)) {
+          by = k + 1;
+          front(recentEdge, kRecent - 1, k);
+          return true;
+        }
+        for (int j = 0; j < H; ++j)
+          if (BridgeHBlocks(j, q)) {
+            by = -(j + 1);
+            front(recentBridge, kRecent - 1, j);
+            return true;
+          }
+        return false;
+      }
+      BuildCells();
+    }
     ++query;
     ++edges.query;
     return edges.Along(q.pa, q.pb, q.margin, [&](int c) {
@@ -1109,8 +1209,23 @@ struct BridgeSearch {
     rec.vertB = vertB;
     ++ends.items[Cid(rec.loopA, rec.vertA)];
     ++ends.items[Cid(rec.loopB, rec.vertB)];
-    const int ver = ++version.items[h];
-    if (edges.g * edges.g == 0 || edges.edges.count == 0) return;
+    ++version.items[h];
+    if (edges.cellsBuilt) BucketBridge(h);
+  }
+
+  // The grid's cells, with the bridges so far; searches that end after a few questions never
+  // need them.
+  void BuildCells() {
+    edges.BuildCells();
+    bhead.ReAlloc(edges.g * edges.g);
+    for (int k = 0; k < edges.g * edges.g; ++k) bhead.items[k] = -1;
+    for (int j = 0; j < H; ++j)
+      if (con.items[j].HasBridge()) BucketBridge(j);
+  }
+
+  void BucketBridge(int h) {
+    const HC& rec = con.items[h];
+    const int ver = version.items[h];
     int x0, x1, y0, y1;
     edges.CellRange(Pos(rec.loopA, rec.vertA), Pos(rec.loopB, rec.vertB), 0, x0, x1, y0, y1);
     for (int y = y0; y <= y1; ++y)

@@ -134,16 +134,6 @@ TEST(IhToLwPolFnc, TouchingHoleHasASingularBridge) {
   EXPECT_EQ(out.count, 4 + 3 - 1 + 1);
 }
 
-// A NaN corner (a curve sampled badly upstream) must not reach the grid as an int.
-TEST(IhToLwPolFnc, NaNHoleCornerStaysInTheGrid) {
-  Island is;
-  is.SetOutline(Square(0, 0, 10, true));
-  is.AddHole({{2, 2}, {std::nan(""), 3}, {3, 4}});
-  DynamicArray<int> out;
-  is.Run(out);
-  for (int id : Vec(out)) EXPECT_TRUE(id >= 0 && id < is.pts.Count());
-}
-
 // The C-shaped hole A walls in hole B on every side a straight bridge from the outline could take.
 TEST(IhToLwPolFnc, HoleBridgedThroughAnotherHole) {
   Island is;
@@ -501,6 +491,22 @@ TEST(IhToLwPolFnc, BridgesAreThoseOfTheLiteralSearch) {
   }
   EXPECT_EQ(islands, 300);
   EXPECT_GT(holes, 2000);
+}
+
+// A NaN corner (a curve sampled badly upstream) must not reach a grid as an int, nor change a
+// bridge: alone (a few crossing questions, asked edge by edge) and among a grid of holes (enough
+// questions for the edges' grid to be built).
+TEST(IhToLwPolFnc, NaNHoleCornerKeepsTheLiteralBridges) {
+  for (const int side : {0, 6}) {
+    Island is;
+    is.SetOutline(Square(0, 0, 10 + 10 * side, true));
+    is.AddHole({{2, 2}, {std::nan(""), 3}, {3, 4}});
+    for (int h = 0; h < side * side; ++h) is.AddHole(Square(8 + 10 * (h % side), 8 + 10 * (h / side), 4, false));
+    DynamicArray<int> out;
+    is.Run(out);
+    for (int id : Vec(out)) EXPECT_TRUE(id >= 0 && id < is.pts.Count()) << side;
+    EXPECT_TRUE(MatchesLiteral(is)) << side;
+  }
 }
 
 // Searches that go on past many blocked holes: on grids of square holes whose corners line up
