@@ -372,12 +372,8 @@ struct EdgeGrid {
     struct Span {
       int x0, x1, y0, y1;
     };
-    DynamicArray<Span> span;  // per edge; first the cell of its start
+    DynamicArray<Span> span;  // per edge
     span.ReAlloc(total);
-    for (int k = 0; k < total; ++k) {
-      const int x = Cell(edges.items[k].s.x, lo.x, cw), y = Cell(edges.items[k].s.y, lo.y, ch);
-      span.items[k] = Span{x, x, y, y};
-    }
     const int cells = g * g;
     cellStart.ReAlloc(cells + 1);
     for (int c = 0; c <= cells; ++c) cellStart.items[c] = 0;
@@ -385,8 +381,9 @@ struct EdgeGrid {
       const Edge& ed = edges.items[k];
       Span& r = span.items[k];
       if (std::isfinite(ed.s.x) && std::isfinite(ed.s.y) && std::isfinite(ed.e.x) && std::isfinite(ed.e.y)) {
-        const int x = Cell(ed.e.x, lo.x, cw), y = Cell(ed.e.y, lo.y, ch);
-        r = Span{std::min(r.x0, x), std::max(r.x0, x), std::min(r.y0, y), std::max(r.y0, y)};
+        const int xs = Cell(ed.s.x, lo.x, cw), ys = Cell(ed.s.y, lo.y, ch);
+        const int xe = Cell(ed.e.x, lo.x, cw), ye = Cell(ed.e.y, lo.y, ch);
+        r = Span{std::min(xs, xe), std::max(xs, xe), std::min(ys, ye), std::max(ys, ye)};
       } else {
         CellRange(ed.s, ed.e, 0, r.x0, r.x1, r.y0, r.y1);
       }
