@@ -365,7 +365,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
       B.topoSurf.AllocPntSurfI();
     }
   }
-  for (int i = 0; i < B.pnts.Count(); ++i) out.pnts.AddPoint(B.pnts.pnts.items[i], B.pnts.Count());
+  out.pnts.pnts.AddArray(B.pnts.pnts);
   if ((mode == e_RTBOOL_ADD && inside == 0) || (mode == e_RTBOOL_INT && inside != 0)) {
     out.uvMaps.Unify(B.uvMaps, out.pols.count);
     Planar2D(B, nullptr);

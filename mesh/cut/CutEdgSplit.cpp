@@ -63,7 +63,7 @@ void JumperEdges(std::vector<char>& out, std::vector<std::pair<std::pair<int, in
 void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double tol) {
   int nPnt = edgPnts.count;
   out.pnts.pnts.ReAllocMem(out.pnts.Count() + nPnt);
-  for (int i = 0; i < nMesh; ++i) out.pnts.AddPoint(pnts.pnts.items[i], nPnt);
+  AddArrayToArray(out.pnts.pnts.items, out.pnts.pnts.count, out.pnts.pnts.capacity, pnts.pnts.items, nMesh);
   for (int i = nMesh; i < nPnt; ++i) out.pnts.AddNewPoint(edgPnts.items[i], nPnt);
   out.uvMaps.Unify(uvMaps, 0);
   std::vector<Vec2<double>> at(static_cast<size_t>(nPnt));

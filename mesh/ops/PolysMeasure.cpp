@@ -340,7 +340,13 @@ int SolidFromTable(const Polys& m) {
         take(q.points.items[r.pos > 0 ? r.pos - 1 : n - 1]);
       }
     }
-    std::sort(up.begin(), up.end());
+    // Mostly a handful per point, where insertion costs less than the library sort's set-up.
+    if (up.size() > 32) {
+      std::sort(up.begin(), up.end());
+    } else {
+      for (size_t i = 1; i < up.size(); ++i)
+        for (size_t j = i; j > 0 && up[j] < up[j - 1]; --j) std::swap(up[j], up[j - 1]);
+    }
     for (size_t i = 0; i < up.size();) {
       const uint64_t end = up[i] >> 32;
       int odd = 0;
