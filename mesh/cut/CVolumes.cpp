@@ -279,15 +279,14 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
     Container<Polys> piecesA, piecesB;
     DynamicArray2D<int, 1, 1> boundA, boundB;
     Container<DynamicArray<int>> edgesA, edgesB;
-    B.explodeSplitPolys(piecesB, boundB, edgesB, splitB);
-    A.explodeSplitPolys(piecesA, boundA, edgesA, splitA);
-    for (int k = 0; k < piecesA.count; ++k) piecesA.items[k]->topoPol.AllocPntPolI();
-    for (int k = 0; k < piecesB.count; ++k) piecesB.items[k]->topoPol.AllocPntPolI();
+    // The pieces read the split meshes' points, which stay put until every piece is sorted.
+    B.explodeSplitPolys(piecesB, boundB, edgesB, splitB, false);
+    A.explodeSplitPolys(piecesA, boundA, edgesA, splitA, false);
     Polys keptA(A.elems);
     keptA.uvMaps.Unify(A.uvMaps, 0);
     DynamicArray<int> keepA;
     for (int k = 0; k < piecesA.count; ++k) {
-      int c = CutEdg::booleanAB(*piecesA.items[k], splitB, *edgesA.items[k], A, B);
+      int c = CutEdg::booleanAB(*piecesA.items[k], splitA.pnts, splitB, *edgesA.items[k], A, B);
       int action = VolumeAction(mode, c);
       if (action == 1) {
         keptA.AddPolysEqualPntsUV(*piecesA.items[k]);
@@ -307,7 +306,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
     if (IsObjVolume(j)) {
       for (int k = 0; k < piecesB.count; ++k) {
         Polys& b = *piecesB.items[k];
-        int c = CutEdg::booleanAB(b, splitA, *edgesB.items[k], B, A);
+        int c = CutEdg::booleanAB(b, splitB.pnts, splitA, *edgesB.items[k], B, A);
         DynamicArray<int> region;
         auto gather = [&]() { B.ExportConnectedPolys_cumulative(region, boundB[k], boundB.Count(k)); };
         auto addRegion = [&](bool flip) {
