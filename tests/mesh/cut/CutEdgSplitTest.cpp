@@ -207,8 +207,8 @@ std::vector<int> Codes(Polys& ma, Polys& mb) {
   for (int k = 0; k < pieces.count && k < bare.count; ++k) {
     const Polys& p = *bare.items[k];
     EXPECT_EQ(p.pnts.Count(), 0);
-    ASSERT_EQ(p.pols.count, pieces.items[k]->pols.count) << k;
-    for (int i = 0; i < p.pols.count; ++i)
+    EXPECT_EQ(p.pols.count, pieces.items[k]->pols.count) << k;
+    for (int i = 0; i < p.pols.count && i < pieces.items[k]->pols.count; ++i)
       EXPECT_EQ(meshfix::Vec(p.pols.items[i]->points), meshfix::Vec(pieces.items[k]->pols.items[i]->points)) << k;
     EXPECT_EQ(CutEdg::booleanAB(*bare.items[k], sa.pnts, sb, *bareEdges.items[k], a, b), codes[size_t(k)]) << k;
   }

@@ -195,7 +195,8 @@ TEST(PolysMeasure, SolidCheckAgreesWithTheEdgeRecords) {
         m.topoPol.TwoPntIncidPolys(a, b, recs, true);
         const bool open = recs.count == 1 && recs.items[0].elem == j;
         EXPECT_EQ(m.topoPol.IsEdgeOnlyOf(j, a, b), open) << j << " " << e;
-        if (open) closed = false;
+        // A polygon of one point is not asked: its edge from the point to itself is no side.
+        if (open && p->points.count >= 2) closed = false;
       }
     }
     return closed;
