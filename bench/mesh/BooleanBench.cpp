@@ -4,7 +4,8 @@
 // built from them); manifold-3d runs through Node on the same arrays (construction, subtract, mesh
 // out). Counters: ms (median of our runs), boolean_ms (the wall's booleans alone, without the
 // re-reads between them), closed (1 when every edge of the result is used once each way), vol_err
-// (relative, against the analytic volume or manifold-3d's), and with Node and manifold-3d
+// (relative, against the analytic volume or manifold-3d's), steps_hash (the wall's every step folded
+// bit for bit, from one untimed run), and with Node and manifold-3d
 // installed (scripts/install-deps) manifold_ms and ratio. The cut alone (CUT_A_B) is timed at the
 // same sizes.
 
@@ -136,9 +137,36 @@ const std::map<std::string, Peer>& Peers() {
   return peers;
 }
 
+// Folds what one step hands back (removed ids, the added polygons with their ids, planar forms,
+// indices and positions, and the point count) bit for bit.
+struct StepFold {
+  uint32_t hash = 2166136261u;
+  void Fold(uint64_t v) {
+    hash = (hash ^ uint32_t(v)) * 16777619u;
+    hash = (hash ^ uint32_t(v >> 32)) * 16777619u;
+  }
+  void Step(const Polys& out, const DynamicArray<int>& ids) {
+    for (int k = 0; k < ids.count; ++k) Fold(uint64_t(uint32_t(ids.items[k])));
+    Fold(uint64_t(out.pnts.Count()));
+    for (int j = 0; j < out.pols.count; ++j) {
+      const Pol* p = out.pols.items[j];
+      if (!p) continue;
+      Fold(uint64_t(uint32_t(p->elem)) | uint64_t(p->pol2d.object ? 1 : 0) << 32);
+      for (int k = 0; k < p->points.count; ++k) {
+        Fold(uint64_t(uint32_t(p->points.items[k])));
+        for (double v : {p->Pos(k).x, p->Pos(k).y, p->Pos(k).z}) {
+          uint64_t bits;
+          std::memcpy(&bits, &v, sizeof bits);
+          Fold(bits);
+        }
+      }
+    }
+  }
+};
+
 // One boolean run from the arrays: the layer's volume, each subtracted object in turn, the
-// layer re-read after each step.
-SolidLoops RunBoolean(const Case& c, double& booleanMs) {
+// layer re-read after each step; every step folded into steps when given (outside the timing).
+SolidLoops RunBoolean(const Case& c, double& booleanMs, StepFold* steps = nullptr) {
   booleanMs = 0;
   meshfix::FaceStore store;
   auto layer = std::make_unique<Polys>(store);
@@ -153,6 +181,7 @@ SolidLoops RunBoolean(const Case& c, double& booleanMs) {
     DynamicArray<int> ids;
     vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
     booleanMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (steps) steps->Step(out, ids);
     if (k + 1 == c.meshes.size()) {
       std::vector<int> gone(ids.items, ids.items + ids.count);
       SolidLoops res;
@@ -207,6 +236,13 @@ void BM_BooleanRT(benchmark::State& st, int which) {
       }
   }
   st.counters["out_hash"] = double(hash);
+  if (c.meshes.size() > 2) {
+    // Every step's result, from one more run outside the timed ones.
+    StepFold steps;
+    double unused;
+    RunBoolean(c, unused, &steps);
+    st.counters["steps_hash"] = double(steps.hash);
+  }
   if (it == Peers().end()) return;
   st.counters["manifold_ms"] = it->second.ms;
   if (c.wantVolume != 0) st.counters["manifold_vol_err"] = std::fabs(it->second.volume - want) / want;
@@ -235,13 +271,9 @@ void BM_CutAB(benchmark::State& st, int which) {
 // and after a change can be compared beyond the subtraction timed above.
 void BM_BooleanRTModes(benchmark::State& st, int which) {
   const Case& c = Cases()[size_t(which)];
-  uint32_t hash = 2166136261u;
-  auto fold = [&](uint64_t v) {
-    hash = (hash ^ uint32_t(v)) * 16777619u;
-    hash = (hash ^ uint32_t(v >> 32)) * 16777619u;
-  };
+  StepFold fold;
   for (auto _ : st) {
-    hash = 2166136261u;
+    fold = StepFold();
     for (e_RTBOOL mode : {e_RTBOOL_ADD, e_RTBOOL_SUB, e_RTBOOL_INT, e_RTBOOL_CUT}) {
       meshfix::FaceStore store;
       Polys layer(store), obj(store), out(store);
@@ -251,24 +283,10 @@ void BM_BooleanRTModes(benchmark::State& st, int which) {
       vol.AddObject(layer, false, 1, nullptr);
       DynamicArray<int> ids;
       vol.BooleanRT_UV(out, &ids, obj, nullptr, mode, 1e-7);
-      for (int k = 0; k < ids.count; ++k) fold(uint64_t(uint32_t(ids.items[k])));
-      fold(uint64_t(out.pnts.Count()));
-      for (int j = 0; j < out.pols.count; ++j) {
-        const Pol* p = out.pols.items[j];
-        if (!p) continue;
-        fold(uint64_t(uint32_t(p->elem)) | uint64_t(p->pol2d.object ? 1 : 0) << 32);
-        for (int k = 0; k < p->points.count; ++k) {
-          fold(uint64_t(uint32_t(p->points.items[k])));
-          for (double v : {p->Pos(k).x, p->Pos(k).y, p->Pos(k).z}) {
-            uint64_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            fold(bits);
-          }
-        }
-      }
+      fold.Step(out, ids);
     }
   }
-  st.counters["out_state"] = double(hash);
+  st.counters["out_state"] = double(fold.hash);
 }
 
 [[maybe_unused]] const bool registered = [] {

@@ -47,6 +47,23 @@ void TakePolysEqualPntsUV(Polys& out, Polys& mesh) {
   mesh.pols.count = 0;
 }
 
+// AddPolysEqualPntsUV(mesh, list) without the copies: out takes the listed polygons over (a list
+// names each once) and gets their UV lists; their slots in mesh are left null.
+void TakeListedPolysUV(Polys& out, Polys& mesh, const DynamicArray<int>& list) {
+  DynamicArray<int> taken;
+  for (int k = 0; k < list.count; ++k) {
+    int i = list.items[k];
+    if (i < 0 || i >= mesh.pols.count || !mesh.pols.items[i]) continue;
+    Pol* p = mesh.pols.items[i];
+    p->pnts = &out.pnts;
+    out.pols.AddOwned(p, list.count);
+    taken.Add(i, list.count);
+  }
+  // The UV lists of empty maps are sized from the polygons still in their slots.
+  out.uvMaps.AddUvPolysExt(mesh, taken);
+  for (int k = 0; k < taken.count; ++k) mesh.pols.items[taken.items[k]] = nullptr;
+}
+
 // Copies of a polygon carry its planar form: the listed ones (all when list is null) get theirs
 // built first, as a mesh built with its planar forms would have them.
 void Planar2D(Polys& m, const DynamicArray<int>* list) {
@@ -279,15 +296,14 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
     Container<Polys> piecesA, piecesB;
     DynamicArray2D<int, 1, 1> boundA, boundB;
     Container<DynamicArray<int>> edgesA, edgesB;
-    B.explodeSplitPolys(piecesB, boundB, edgesB, splitB);
-    A.explodeSplitPolys(piecesA, boundA, edgesA, splitA);
-    for (int k = 0; k < piecesA.count; ++k) piecesA.items[k]->topoPol.AllocPntPolI();
-    for (int k = 0; k < piecesB.count; ++k) piecesB.items[k]->topoPol.AllocPntPolI();
+    // The pieces read the split meshes' points, which stay put until every piece is sorted.
+    B.explodeSplitPolys(piecesB, boundB, edgesB, splitB, false);
+    A.explodeSplitPolys(piecesA, boundA, edgesA, splitA, false);
     Polys keptA(A.elems);
     keptA.uvMaps.Unify(A.uvMaps, 0);
     DynamicArray<int> keepA;
     for (int k = 0; k < piecesA.count; ++k) {
-      int c = CutEdg::booleanAB(*piecesA.items[k], splitB, *edgesA.items[k], A, B);
+      int c = CutEdg::booleanAB(*piecesA.items[k], splitA.pnts, splitB, *edgesA.items[k], A, B);
       int action = VolumeAction(mode, c);
       if (action == 1) {
         keptA.AddPolysEqualPntsUV(*piecesA.items[k]);
@@ -307,16 +323,25 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
     if (IsObjVolume(j)) {
       for (int k = 0; k < piecesB.count; ++k) {
         Polys& b = *piecesB.items[k];
-        int c = CutEdg::booleanAB(b, splitA, *edgesB.items[k], B, A);
+        int c = CutEdg::booleanAB(b, splitB.pnts, splitA, *edgesB.items[k], B, A);
         DynamicArray<int> region;
         auto gather = [&]() { B.ExportConnectedPolys_cumulative(region, boundB[k], boundB.Count(k)); };
         auto addRegion = [&](bool flip) {
           int first = out.pols.count;
           // A flip drops the planar form again.
           if (!flip) Planar2D(B, &region);
-          out.AddPolysEqualPntsUV(B, region);
-          if (flip)
-            for (int i = first; i < out.pols.count; ++i) out.FlipPolygonUV(i);
+          // After the last object a subtraction reads no polygon of B again: a gathered one is
+          // flagged, so later gathers pass over its slot.
+          if (mode == e_RTBOOL_SUB && j + 1 == objects.count)
+            TakeListedPolysUV(out, B, region);
+          else
+            out.AddPolysEqualPntsUV(B, region);
+          if (flip) {
+            DynamicArray<int> added;
+            added.ReAllocMem(out.pols.count - first);
+            for (int i = first; i < out.pols.count; ++i) added.Add(i, 16);
+            out.FlipPolysUV(added);
+          }
           for (int i = 0; i < region.count; ++i) removedB.Add(region.items[i], std::max(16, removedB.count));
         };
         if (mode == e_RTBOOL_ADD) {
@@ -365,7 +390,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
       B.topoSurf.AllocPntSurfI();
     }
   }
-  for (int i = 0; i < B.pnts.Count(); ++i) out.pnts.AddPoint(B.pnts.pnts.items[i], B.pnts.Count());
+  out.pnts.pnts.AddArray(B.pnts.pnts);
   if ((mode == e_RTBOOL_ADD && inside == 0) || (mode == e_RTBOOL_INT && inside != 0)) {
     out.uvMaps.Unify(B.uvMaps, out.pols.count);
     Planar2D(B, nullptr);

@@ -79,13 +79,18 @@ class CutEdg : public Polys {
   // gets the touched polygons' indices.
   void splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double tol);
   // One piece per part of the split mesh that the cut edges bound, with its cut edges (each once)
-  // and the corner points at which no cut edge ends.
+  // and the corner points at which no cut edge ends. Without ownPoints a piece holds no points: its
+  // polygons read split's, which must outlive them.
   void explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& boundary,
-                         Container<DynamicArray<int>>& edges, Polys& split);
+                         Container<DynamicArray<int>>& edges, Polys& split, bool ownPoints = true);
   bool isExplodedPolys_SinglePiece(Container<Polys>& pieces, DynamicArray<int>& firstEdges);
   // 2 inside the other mesh, 3 on its face facing the same way, 4 outside (also when no cut edge
   // of the piece reaches a face of it), 5 on its face facing the other way.
   static int booleanAB(Polys& piece, Polys& otherSplit, DynamicArray<int>& edges, CutEdg& own, CutEdg& other);
+  // The same answer for a piece without points of its own, whose lists index at; the piece's point
+  // table is not built.
+  static int booleanAB(Polys& piece, Points<double> const& at, Polys& otherSplit, DynamicArray<int>& edges,
+                       CutEdg& own, CutEdg& other);
   // The untouched polygons connected to the points; their cut flags mark them gathered.
   void ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const* points, int n);
   void UnifyPointsAobj_withBobj(CutEdg& other, Polys& mesh);

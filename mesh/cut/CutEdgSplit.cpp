@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/sorting/SortArray.h"
+#include "geometry/AlignPolNorm.h"
 #include "geometry/PolygonFnc2D.h"
 #include "mesh/cut/CutEdg.h"
 
@@ -38,6 +39,86 @@ bool FacesOnEdge(const Polys& m, int a, int b, int (&pol)[2], int (&edge)[2]) {
   return true;
 }
 
+// FacesOnEdge over the point table AllocPntPolI would build from m's polygons over nPnt points,
+// read from the lists themselves: the table lists a point's uses polygon by polygon, each
+// polygon's in loop order, and an edge's records follow a's uses, then b's.
+bool FacesOnEdgeInLists(const Polys& m, int nPnt, int a, int b, int (&pol)[2], int (&edge)[2]) {
+  if (a < 0 || a >= nPnt || b < 0 || b >= nPnt) return false;
+  int found = 0;
+  for (int i = 0; i < m.pols.count && found < 2; ++i) {
+    const Pol* p = m.pols.items[i];
+    if (!p) continue;
+    const int n = p->points.count;
+    const int* l = p->points.items;
+    for (int k = 0; k < n && found < 2; ++k) {
+      if (l[k] != a) continue;
+      for (int j = 0; j < n && found < 2; ++j) {
+        if (l[j] != b) continue;
+        int e;
+        if (j == (k + 1) % n)
+          e = k;
+        else if (k == (j + 1) % n)
+          e = j;
+        else
+          continue;
+        pol[found] = i;
+        edge[found] = e;
+        ++found;
+      }
+    }
+  }
+  if (found == 0) return false;
+  if (found == 1) {
+    pol[1] = pol[0];
+    edge[1] = edge[0];
+  }
+  return true;
+}
+
+// booleanAB with the piece's faces along an edge and its polygons' normals given.
+template <class PieceFaces, class PieceNormal>
+int ClassifyPiece(const PieceFaces& pieceFaces, const PieceNormal& pieceNormal, const Polys& piece,
+                  const Polys& otherSplit, const DynamicArray<int>& edges, const CutEdg& own, const CutEdg& other) {
+  for (int i = 0; i < edges.count; ++i) {
+    int c = edges.items[i];
+    if (c < 0 || c >= own.edgPnt0.count || c >= other.edgPnt0.count) continue;
+    int V = own.edgPnt0.items[c], W = own.edgPnt1.items[c];
+    int X = other.edgPnt0.items[c], Y = other.edgPnt1.items[c];
+    int f[2], e[2], g[2], e3[2];
+    if (!FacesOnEdge(otherSplit, X, Y, f, e) || !pieceFaces(V, W, g, e3)) continue;
+    Vec3<double> d1 = EdgeDir(otherSplit, f[0], e[0]), d2 = EdgeDir(otherSplit, f[1], e[1]),
+                 d3 = EdgeDir(piece, g[0], e3[0]);
+    Vec3<double> N1 = otherSplit.PolNormal(f[0]), N2 = otherSplit.PolNormal(f[1]), N3 = pieceNormal(g[0]);
+    // Across each face's edge, into the face: N x d for a face whose edge runs about N by the
+    // right-hand rule, as every face here does once judged by its facing normal.
+    Vec3<double> u1 = UnitVec(Vec3<double>::CrossRight(N1, d1));
+    Vec3<double> u2 = UnitVec(Vec3<double>::CrossRight(N2, d2));
+    Vec3<double> u3 = UnitVec(Vec3<double>::CrossRight(N3, d3));
+    Vec3<double> axisY = UnitVec(Vec3<double>::CrossRight(d1, u1));
+    auto in2d = [&](const Vec3<double>& v) { return Vec2<double>(v.Dot(u1), v.Dot(axisY)); };
+    Vec2<double> U1 = in2d(u1), U2 = in2d(u2), U3 = in2d(u3), M1 = in2d(N1), M2 = in2d(N2), M3 = in2d(N3);
+    auto coplanar = [&](const Vec2<double>& u, const Vec2<double>& nrm, int& code) {
+      double a = U3.Angle(u);
+      if (a < 0 || a >= 0.001) return false;
+      double b = M3.Angle(nrm);
+      code = b >= 0 && b < kPiS / 2 ? 3 : 5;
+      return true;
+    };
+    int code;
+    if (coplanar(U1, M1, code) || coplanar(U2, M2, code)) return code;
+    double sense = Cross2(U1, M1);
+    auto sweep = [&](const Vec2<double>& w) {
+      double a = U1.Angle(w);
+      if (a < 0) a = 0;
+      double cr = Cross2(U1, w);
+      if ((sense > 0 && cr < 0) || (sense < 0 && cr > 0)) a = kTwoPiS - a;
+      return a >= kTwoPiS ? 0 : a;
+    };
+    return sweep(U3) > sweep(U2) ? 2 : 4;
+  }
+  return 4;
+}
+
 // Per edge of the loop, whether another edge joins the same two points (Pol::IsJumperEdg of each
 // edge), by one sort of the edges' point pairs instead of a scan per edge.
 void JumperEdges(std::vector<char>& out, std::vector<std::pair<std::pair<int, int>, int>>& keys, const Pol& pol) {
@@ -63,7 +144,7 @@ void JumperEdges(std::vector<char>& out, std::vector<std::pair<std::pair<int, in
 void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double tol) {
   int nPnt = edgPnts.count;
   out.pnts.pnts.ReAllocMem(out.pnts.Count() + nPnt);
-  for (int i = 0; i < nMesh; ++i) out.pnts.AddPoint(pnts.pnts.items[i], nPnt);
+  AddArrayToArray(out.pnts.pnts.items, out.pnts.pnts.count, out.pnts.pnts.capacity, pnts.pnts.items, nMesh);
   for (int i = nMesh; i < nPnt; ++i) out.pnts.AddNewPoint(edgPnts.items[i], nPnt);
   out.uvMaps.Unify(uvMaps, 0);
   std::vector<Vec2<double>> at(static_cast<size_t>(nPnt));
@@ -260,7 +341,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
 }
 
 void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& boundary,
-                               Container<DynamicArray<int>>& edges, Polys& split) {
+                               Container<DynamicArray<int>>& edges, Polys& split, bool ownPoints) {
   if (!split.topoPol.IsAlloc()) split.topoPol.AllocPntPolI();
   int nf = split.pols.count;
   std::vector<char> visited(size_t(nf), 0);
@@ -274,7 +355,7 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
     if (visited[size_t(f0)] || !split.pols.items[f0]) continue;
     int piece = pieces.count;
     Polys* out = new Polys(split.elems);
-    out->pnts.pnts.AddArray(split.pnts.pnts);
+    if (ownPoints) out->pnts.pnts.AddArray(split.pnts.pnts);
     out->uvMaps.Unify(split.uvMaps, 0);
     auto* list = new DynamicArray<int>();
     std::vector<int> stack{f0};
@@ -309,7 +390,7 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
           stack.push_back(g);
         }
       }
-      out->AddPol(face, 16);
+      if (out->AddPol(face, 16) && !ownPoints) out->pols.items[out->pols.count - 1]->pnts = &split.pnts;
       out->uvMaps.AddUVPol_pntext(f, 16, split.uvMaps);
     }
     if (out->pols.count > 0) {
@@ -345,44 +426,23 @@ bool CutEdg::isExplodedPolys_SinglePiece(Container<Polys>& pieces, DynamicArray<
 int CutEdg::booleanAB(Polys& piece, Polys& otherSplit, DynamicArray<int>& edges, CutEdg& own, CutEdg& other) {
   if (!otherSplit.topoPol.IsAlloc()) otherSplit.topoPol.AllocPntPolI();
   if (!piece.topoPol.IsAlloc()) piece.topoPol.AllocPntPolI();
-  for (int i = 0; i < edges.count; ++i) {
-    int c = edges.items[i];
-    if (c < 0 || c >= own.edgPnt0.count || c >= other.edgPnt0.count) continue;
-    int V = own.edgPnt0.items[c], W = own.edgPnt1.items[c];
-    int X = other.edgPnt0.items[c], Y = other.edgPnt1.items[c];
-    int f[2], e[2], g[2], e3[2];
-    if (!FacesOnEdge(otherSplit, X, Y, f, e) || !FacesOnEdge(piece, V, W, g, e3)) continue;
-    Vec3<double> d1 = EdgeDir(otherSplit, f[0], e[0]), d2 = EdgeDir(otherSplit, f[1], e[1]),
-                 d3 = EdgeDir(piece, g[0], e3[0]);
-    Vec3<double> N1 = otherSplit.PolNormal(f[0]), N2 = otherSplit.PolNormal(f[1]), N3 = piece.PolNormal(g[0]);
-    // Across each face's edge, into the face: N x d for a face whose edge runs about N by the
-    // right-hand rule, as every face here does once judged by its facing normal.
-    Vec3<double> u1 = UnitVec(Vec3<double>::CrossRight(N1, d1));
-    Vec3<double> u2 = UnitVec(Vec3<double>::CrossRight(N2, d2));
-    Vec3<double> u3 = UnitVec(Vec3<double>::CrossRight(N3, d3));
-    Vec3<double> axisY = UnitVec(Vec3<double>::CrossRight(d1, u1));
-    auto in2d = [&](const Vec3<double>& v) { return Vec2<double>(v.Dot(u1), v.Dot(axisY)); };
-    Vec2<double> U1 = in2d(u1), U2 = in2d(u2), U3 = in2d(u3), M1 = in2d(N1), M2 = in2d(N2), M3 = in2d(N3);
-    auto coplanar = [&](const Vec2<double>& u, const Vec2<double>& nrm, int& code) {
-      double a = U3.Angle(u);
-      if (a < 0 || a >= 0.001) return false;
-      double b = M3.Angle(nrm);
-      code = b >= 0 && b < kPiS / 2 ? 3 : 5;
-      return true;
-    };
-    int code;
-    if (coplanar(U1, M1, code) || coplanar(U2, M2, code)) return code;
-    double sense = Cross2(U1, M1);
-    auto sweep = [&](const Vec2<double>& w) {
-      double a = U1.Angle(w);
-      if (a < 0) a = 0;
-      double cr = Cross2(U1, w);
-      if ((sense > 0 && cr < 0) || (sense < 0 && cr > 0)) a = kTwoPiS - a;
-      return a >= kTwoPiS ? 0 : a;
-    };
-    return sweep(U3) > sweep(U2) ? 2 : 4;
-  }
-  return 4;
+  auto faces = [&](int a, int b, int (&pol)[2], int (&edge)[2]) { return FacesOnEdge(piece, a, b, pol, edge); };
+  auto normal = [&](int pol) { return piece.PolNormal(pol); };
+  return ClassifyPiece(faces, normal, piece, otherSplit, edges, own, other);
+}
+
+int CutEdg::booleanAB(Polys& piece, Points<double> const& at, Polys& otherSplit, DynamicArray<int>& edges,
+                      CutEdg& own, CutEdg& other) {
+  if (!otherSplit.topoPol.IsAlloc()) otherSplit.topoPol.AllocPntPolI();
+  auto faces = [&](int a, int b, int (&pol)[2], int (&edge)[2]) {
+    return FacesOnEdgeInLists(piece, at.Count(), a, b, pol, edge);
+  };
+  // Polys::PolNormal over at.
+  auto normal = [&](int pol) {
+    Vec3<double> n;
+    return CalcFacingNormFnc(n, at, piece.pols.items[pol]->points) < 0 ? Vec3<double>() : n;
+  };
+  return ClassifyPiece(faces, normal, piece, otherSplit, edges, own, other);
 }
 
 void CutEdg::ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const* points, int n) {

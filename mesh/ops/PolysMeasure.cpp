@@ -3,8 +3,11 @@
 // its facing normal, so a list that starts on a straight or reflex corner still has one. The
 // queries that look at neighbours read the point-to-polygon table, which must be built.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "geometry/AlignPolNorm.h"
 #include "geometry/curves/LineSegment.h"
@@ -287,7 +290,83 @@ bool Polys::IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const {
   return uses.count == 1 && uses.items[0].surf == surf;
 }
 
+namespace {
+
+// IsPolVolumeObj read from the point table in one pass: 1 closed, 0 open, -1 when the table is not
+// exactly one entry per polygon corner (then only the edge queries give its answer). On such a
+// table an edge's records are its occurrences, except that a two-point polygon has one record for
+// its two edges: each edge is counted once, at its lower point, and open when exactly one polygon
+// runs along it an odd number of times.
+int SolidFromTable(const Polys& m) {
+  const Container<Pol>& pols = m.pols;
+  const PntListTable<PPI>& table = m.topoPol.pntPols;
+  std::vector<int> first(size_t(pols.count));
+  int corners = 0;
+  for (int j = 0; j < pols.count; ++j) {
+    first[size_t(j)] = corners;
+    if (pols.items[j]) corners += pols.items[j]->points.count;
+  }
+  std::vector<char> seen(size_t(corners), 0);
+  int entries = 0;
+  for (int p = 0; p < table.count; ++p) {
+    const DynamicArray<PPI>& l = *table.items[p];
+    for (int k = 0; k < l.count; ++k) {
+      const PPI& r = l.items[k];
+      if (r.pol < 0 || r.pol >= pols.count || !pols.items[r.pol]) return -1;
+      const Pol& q = *pols.items[r.pol];
+      if (r.pos < 0 || r.pos >= q.points.count || q.points.items[r.pos] != p) return -1;
+      char& s = seen[size_t(first[size_t(r.pol)] + r.pos)];
+      if (s) return -1;
+      s = 1;
+      ++entries;
+    }
+  }
+  if (entries != corners) return -1;
+  std::vector<uint64_t> up;  // per point: (higher end, polygon) of the edges counted there
+  for (int p = 0; p < table.count; ++p) {
+    const DynamicArray<PPI>& l = *table.items[p];
+    up.clear();
+    for (int k = 0; k < l.count; ++k) {
+      const PPI& r = l.items[k];
+      const Pol& q = *pols.items[r.pol];
+      const int n = q.points.count;
+      auto take = [&](int o) {
+        if (o > p) up.push_back(uint64_t(uint32_t(o)) << 32 | uint32_t(r.pol));
+      };
+      if (n == 2) {
+        take(q.points.items[1 - r.pos]);
+      } else if (n > 2) {
+        take(q.points.items[r.pos + 1 < n ? r.pos + 1 : 0]);
+        take(q.points.items[r.pos > 0 ? r.pos - 1 : n - 1]);
+      }
+    }
+    // Mostly a handful per point, where insertion costs less than the library sort's set-up.
+    if (up.size() > 32) {
+      std::sort(up.begin(), up.end());
+    } else {
+      for (size_t i = 1; i < up.size(); ++i)
+        for (size_t j = i; j > 0 && up[j] < up[j - 1]; --j) std::swap(up[j], up[j - 1]);
+    }
+    for (size_t i = 0; i < up.size();) {
+      const uint64_t end = up[i] >> 32;
+      int odd = 0;
+      while (i < up.size() && up[i] >> 32 == end) {
+        size_t j = i + 1;
+        while (j < up.size() && up[j] == up[i]) ++j;
+        odd += int((j - i) & 1);
+        i = j;
+      }
+      if (odd == 1) return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
 bool Polys::IsPolVolumeObj() const {
+  const int fromTable = SolidFromTable(*this);
+  if (fromTable >= 0) return fromTable == 1;
   // IsPolEdgOpen without surfaces.
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];

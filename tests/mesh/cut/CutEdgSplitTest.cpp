@@ -198,6 +198,20 @@ std::vector<int> Codes(Polys& ma, Polys& mb) {
     pieces.items[k]->topoPol.AllocPntPolI();
     codes.push_back(CutEdg::booleanAB(*pieces.items[k], sb, *edges.items[k], a, b));
   }
+  // Pieces holding no points, sorted over the split's: the same faces and the same classes.
+  Container<Polys> bare;
+  DynamicArray2D<int, 1, 1> bareBoundary;
+  Container<DynamicArray<int>> bareEdges;
+  a.explodeSplitPolys(bare, bareBoundary, bareEdges, sa, false);
+  EXPECT_EQ(bare.count, pieces.count);
+  for (int k = 0; k < pieces.count && k < bare.count; ++k) {
+    const Polys& p = *bare.items[k];
+    EXPECT_EQ(p.pnts.Count(), 0);
+    EXPECT_EQ(p.pols.count, pieces.items[k]->pols.count) << k;
+    for (int i = 0; i < p.pols.count && i < pieces.items[k]->pols.count; ++i)
+      EXPECT_EQ(meshfix::Vec(p.pols.items[i]->points), meshfix::Vec(pieces.items[k]->pols.items[i]->points)) << k;
+    EXPECT_EQ(CutEdg::booleanAB(*bare.items[k], sa.pnts, sb, *bareEdges.items[k], a, b), codes[size_t(k)]) << k;
+  }
   std::sort(codes.begin(), codes.end());
   return codes;
 }

@@ -195,7 +195,8 @@ TEST(PolysMeasure, SolidCheckAgreesWithTheEdgeRecords) {
         m.topoPol.TwoPntIncidPolys(a, b, recs, true);
         const bool open = recs.count == 1 && recs.items[0].elem == j;
         EXPECT_EQ(m.topoPol.IsEdgeOnlyOf(j, a, b), open) << j << " " << e;
-        if (open) closed = false;
+        // A polygon of one point is not asked: its edge from the point to itself is no side.
+        if (open && p->points.count >= 2) closed = false;
       }
     }
     return closed;
@@ -219,10 +220,16 @@ TEST(PolysMeasure, SolidCheckAgreesWithTheEdgeRecords) {
       if (twoSided || k > 0) AddIds(m, {0, b, a});
     }
   };
+  static const auto triangle = [](Polys& m, std::initializer_list<std::initializer_list<int>> pairs) {
+    for (V3 q : {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}) NewPnt(m, q);
+    AddIds(m, {0, 1, 2});
+    for (auto ids : pairs) AddIds(m, ids);
+  };
   struct Case {
     const char* what;
     void (*build)(Polys&);
     bool want;
+    void (*afterTable)(Polys&) = nullptr;  // a change the table does not follow
   };
   const Case cases[] = {
       {"a cube", [](Polys& m) { Cube(m); }, true},
@@ -254,12 +261,37 @@ TEST(PolysMeasure, SolidCheckAgreesWithTheEdgeRecords) {
       {"a fan of six missing one triangle", [](Polys& m) { fan(m, 6, false); }, false},
       {"six two-sided fins on one edge: fourteen polygons along it", [](Polys& m) { fins(m, 6, true); }, true},
       {"six fins on one edge, the last one-sided", [](Polys& m) { fins(m, 6, false); }, false},
+      // A two-point polygon runs along its one edge both ways but has one record for it.
+      {"a triangle with a two-point polygon on each edge", [](Polys& m) { triangle(m, {{1, 0}, {2, 1}, {0, 2}}); },
+       true},
+      {"a triangle with two-point polygons on two edges", [](Polys& m) { triangle(m, {{1, 0}, {2, 1}}); }, false},
+      {"a triangle with two two-point polygons on one edge", [](Polys& m) { triangle(m, {{1, 0}, {0, 1}}); }, false},
+      {"a cube and a one-point polygon on a corner",
+       [](Polys& m) {
+         Cube(m);
+         m.pols.items[AddIds(m, {0, 1})]->points = Ids({0});
+       },
+       true},
+      {"a cube with a face running twice through a corner",
+       [](Polys& m) {
+         Cube(m);
+         m.pols.items[0]->points = Ids({0, 2, 2, 3, 1});
+       },
+       true},
+      {"a cube that lost a face after the table was built", [](Polys& m) { Cube(m); }, false,
+       [](Polys& m) {
+         delete m.pols.items[1];
+         m.pols.items[1] = nullptr;
+       }},
+      {"a cube with a face reversed after the table was built", [](Polys& m) { Cube(m); }, true,
+       [](Polys& m) { m.pols.items[1]->points = Ids({4, 6, 7, 5}); }},
   };
   for (const Case& c : cases) {
     FaceStore s;
     Polys m(s);
     c.build(m);
     m.topoPol.AllocPntPolI();
+    if (c.afterTable) c.afterTable(m);
     EXPECT_EQ(byRecords(m), c.want) << c.what;
     EXPECT_EQ(m.IsPolVolumeObj(), c.want) << c.what;
   }
