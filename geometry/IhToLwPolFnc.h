@@ -535,6 +535,7 @@ struct BridgeSearch {
   };
   struct Seg {
     Vec2<T> s, t;
+    T ls, lt;  // distances of s and t from P
     int is, it;
   };
   bool shieldOn = false;
@@ -552,6 +553,7 @@ struct BridgeSearch {
   DynamicArray<int> edgeStamp, bridgeStamp, loopStamp;  // per search: offered to the shield
   DynamicArray<char> edgeLone;  // per edge: both point ids belong to one vertex each
   DynamicArray<int> idSlots;    // per distinct point id: its vertices
+  DynamicArray<int> slotLoop;   // per vertex slot: its loop
   static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 64;
   // What blocked the searches of the current loop so far: the next vertex of the loop, a step
   // away, is hidden by the same obstacles, which its shield takes once it is built.
@@ -638,12 +640,17 @@ struct BridgeSearch {
     for (int k = 0; k < ids; ++k) idSlots.items[k] = 0;
     for (int k = 0; k < V; ++k) ++idSlots.items[cid.items[k]];
     edgeLone.ReAlloc(V);
+    slotLoop.ReAlloc(V);
     for (int l = 0; l < View::LoopCount(island); ++l) {
       const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
-      for (int v = 0; v < n; ++v)
+      for (int v = 0; v < n; ++v) {
         edgeLone.items[s0 + v] =
             idSlots.items[cid.items[s0 + v]] == 1 && idSlots.items[cid.items[s0 + (v + 1) % n]] == 1;
+        slotLoop.items[s0 + v] = l;
+      }
     }
+    learnt.ReAllocMem(kShieldSeeds);
+    seeds.ReAllocMem(kShieldSeeds);
     edgeStamp.ReAlloc(V);
     for (int k = 0; k < V; ++k) edgeStamp.items[k] = 0;
     bridgeStamp.ReAlloc(H);
@@ -675,8 +682,8 @@ struct BridgeSearch {
   // qualifies is asked only when the search gets that far, as most searches stop well before.
   void ShieldSeg(const Vec2<T>& s, const Vec2<T>& t, int is, int it) {
     if (is == sId || it == sId) return;
-    const T reach = std::sqrt(std::max((s - sP).LengthSq(), (t - sP).LengthSq()));
-    segs.Add(Seg{s, t, is, it}, 256);
+    const T ls = (s - sP).Length(), lt = (t - sP).Length(), reach = std::max(ls, lt);
+    segs.Add(Seg{s, t, ls, lt, is, it}, 256);
     segHeap.Add(HoleByDist<T>{reach * (T(1) + T(1e-9)) + sRoom, segs.count - 1}, 256);
     if (!segBulk) std::push_heap(segHeap.items, segHeap.items + segHeap.count, NearerOnTop);
   }
@@ -688,7 +695,7 @@ struct BridgeSearch {
     const Vec2<T> &s = sg.s, &t = sg.t;
     constexpr T eps = std::numeric_limits<T>::epsilon();
     const Vec2<T> ds = s - sP, dt = t - sP;
-    const T ls = ds.Length(), lt = dt.Length(), cr = ds.x * dt.y - ds.y * dt.x;
+    const T ls = sg.ls, lt = sg.lt, cr = ds.x * dt.y - ds.y * dt.x;
     // An arc of a millionth of a radian at least: its sides' order is then certain.
     if (cr == 0 || !(std::fabs(cr) >= T(1e-6) * ls * lt)) return false;
     const T len = (t - s).Length(), reach = std::max(ls, lt);
@@ -739,11 +746,10 @@ struct BridgeSearch {
   // What blocked a candidate (an edge k as k + 1, the bridge of hole j as -(j + 1)) joins the
   // shield, with the small loops it belongs to: a hole hides all it covers, not one edge's part.
   void ShieldLearn(int by) {
-    if (learnt.count < kShieldSeeds) learnt.Add(by, kShieldSeeds);
+    if (learnt.count < kShieldSeeds) learnt.items[learnt.count++] = by;
     if (by > 0) {
       const int k = by - 1;
-      const int l = int(std::upper_bound(loopStart.items, loopStart.items + loopStart.count, k) - loopStart.items) - 1;
-      ShieldLoop(l, k);
+      ShieldLoop(slotLoop.items[k], k);
       return;
     }
     const int j = -by - 1;
@@ -809,9 +815,25 @@ struct BridgeSearch {
     }
   }
 
-  // Some run holds [x, y] (0 <= x <= y <= 4); the seam's ends are exact. The caller has widened
-  // an inexact end by sEta; an exact one (xe, ye) is widened here only against an inexact run end.
-  bool ShieldPart(T x, T y, bool xe = false, bool ye = false) const {
+  // Some run holds [x, y] (0 <= x <= y <= 4); the seam's ends are exact.
+  bool ShieldPart(T x, T y) const {
+    for (int i = 0; i < runs.count; ++i) {
+      const Arc& r = runs.items[i];
+      if ((x <= 0 ? r.lo == 0 : r.lo <= x) && (y >= 4 ? (r.hi == 4 && r.hiTag == kSeam) : r.hi >= y)) return true;
+    }
+    return false;
+  }
+
+  // The directions [x, y] (pseudo-angles, taken modulo 4, less than a turn) are covered.
+  bool ShieldCovers(T x, T y) const {
+    if (x < 0) return ShieldPart(x + 4, 4) && ShieldPart(0, y);
+    if (y > 4) return ShieldPart(x, 4) && ShieldPart(0, y - 4);
+    return ShieldPart(x, y);
+  }
+
+  // ShieldPart where an end may be exact (xe, ye): the caller has widened an inexact end by sEta,
+  // an exact one is widened here only against an inexact run end.
+  bool ShieldPart(T x, T y, bool xe, bool ye) const {
     for (int i = 0; i < runs.count; ++i) {
       const Arc& r = runs.items[i];
       const bool lo = x <= 0 ? r.lo == 0 && (!xe || r.loExact) : r.lo <= x - (xe && !r.loExact ? sEta : T(0));
@@ -821,8 +843,7 @@ struct BridgeSearch {
     return false;
   }
 
-  // The directions [x, y] (pseudo-angles, taken modulo 4, less than a turn) are covered.
-  bool ShieldCovers(T x, T y, bool xe = false, bool ye = false) const {
+  bool ShieldCovers(T x, T y, bool xe, bool ye) const {
     if (x < 0) return ShieldPart(x + 4, 4, xe, false) && ShieldPart(0, y, false, ye);
     if (y > 4) return ShieldPart(x, 4, xe, false) && ShieldPart(0, y - 4, false, ye);
     return ShieldPart(x, y, xe, ye);
@@ -857,6 +878,26 @@ struct BridgeSearch {
     T a[4];
     bool below[4], ex[4];
     int k4 = 0;
+    // The box meets the ray from P along +x: its arc runs across the seam.
+    const bool seam = hi.x > sP.x && lo.y < sP.y && hi.y >= sP.y;
+    if (!(lo.x == sP.x || hi.x == sP.x || lo.y == sP.y || hi.y == sP.y)) {
+      for (const T cx : {lo.x, hi.x})
+        for (const T cy : {lo.y, hi.y}) {
+          a[k4] = Pseudo(cx - sP.x, cy - sP.y);
+          below[k4++] = cy < sP.y;
+        }
+      if (seam) {
+        T from = T(4), to = T(0);
+        for (int i = 0; i < 4; ++i) {
+          if (below[i])
+            from = std::min(from, a[i]);
+          else
+            to = std::max(to, a[i]);
+        }
+        return ShieldCovers(from - sEta - 4, to + sEta);
+      }
+      return ShieldCovers(*std::min_element(a, a + 4) - sEta, *std::max_element(a, a + 4) + sEta);
+    }
     for (const T cx : {lo.x, hi.x})
       for (const T cy : {lo.y, hi.y}) {
         a[k4] = Pseudo(cx - sP.x, cy - sP.y);
@@ -877,8 +918,6 @@ struct BridgeSearch {
         if (side < 0 || int(below[i]) == side) (ex[i] ? e.exact : e.loose) = std::max(ex[i] ? e.exact : e.loose, a[i]);
       return e;
     };
-    // The box meets the ray from P along +x: its arc runs across the seam.
-    const bool seam = hi.x > sP.x && lo.y < sP.y && hi.y >= sP.y;
     const BoxEnd f = least(seam ? 1 : -1), t = most(seam ? 0 : -1);
     const bool fe = f.exact < f.loose - sEta, te = t.exact > t.loose + sEta;
     const T from = fe ? f.exact : f.loose - sEta, to = te ? t.exact : t.loose + sEta;
@@ -1304,8 +1343,10 @@ struct BridgeSearch {
       if (shieldOn) {
         if (learntLoop != from) learnt.count = 0;
         learntLoop = from;
-        seeds.count = 0;
-        for (int i = 0; i < learnt.count; ++i) seeds.Add(learnt.items[i], kShieldSeeds);
+        // The seeds are what was learnt; learning starts again from none.
+        std::swap(seeds.items, learnt.items);
+        std::swap(seeds.capacity, learnt.capacity);
+        seeds.count = learnt.count;
         learnt.count = 0;
       }
       const bool tree = cnodes.count > 0;
@@ -1376,7 +1417,7 @@ struct BridgeSearch {
           if (sActive)
             ShieldLearn(by);
           else if (shieldOn && learnt.count < kShieldSeeds)
-            learnt.Add(by, kShieldSeeds);
+            learnt.items[learnt.count++] = by;
           continue;
         }
         last.hole = h;
@@ -1385,7 +1426,7 @@ struct BridgeSearch {
         break;
       }
       // Seeds a search ended too soon to use are still the next vertex's best guess.
-      for (int i = 0; i < seeds.count && learnt.count < kShieldSeeds; ++i) learnt.Add(seeds.items[i], kShieldSeeds);
+      for (int i = 0; i < seeds.count && learnt.count < kShieldSeeds; ++i) learnt.items[learnt.count++] = seeds.items[i];
     }
   }
 
