@@ -536,6 +536,7 @@ struct BridgeSearch {
   struct Seg {
     Vec2<T> s, t;
     T ls, lt;  // distances of s and t from P
+    T len;
     int is, it;
   };
   bool shieldOn = false;
@@ -554,7 +555,8 @@ struct BridgeSearch {
   DynamicArray<char> edgeLone;  // per edge: both point ids belong to one vertex each
   DynamicArray<int> idSlots;    // per distinct point id: its vertices
   DynamicArray<int> slotLoop;   // per vertex slot: its loop
-  static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 64;
+  DynamicArray<T> edgeLen;      // per edge: its length once a shield has offered it, else -1
+  static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 16;
   // What blocked the searches of the current loop so far: the next vertex of the loop, a step
   // away, is hidden by the same obstacles, which its shield takes once it is built.
   DynamicArray<int> learnt, seeds;
@@ -641,6 +643,8 @@ struct BridgeSearch {
     for (int k = 0; k < V; ++k) ++idSlots.items[cid.items[k]];
     edgeLone.ReAlloc(V);
     slotLoop.ReAlloc(V);
+    edgeLen.ReAlloc(V);
+    for (int k = 0; k < V; ++k) edgeLen.items[k] = -1;
     for (int l = 0; l < View::LoopCount(island); ++l) {
       const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
       for (int v = 0; v < n; ++v) {
@@ -680,10 +684,10 @@ struct BridgeSearch {
 
   // The segment s-t (point ids is, it) waits for the shield, nearest reach first; whether it
   // qualifies is asked only when the search gets that far, as most searches stop well before.
-  void ShieldSeg(const Vec2<T>& s, const Vec2<T>& t, int is, int it) {
+  void ShieldSeg(const Vec2<T>& s, const Vec2<T>& t, int is, int it, T len) {
     if (is == sId || it == sId) return;
     const T ls = (s - sP).Length(), lt = (t - sP).Length(), reach = std::max(ls, lt);
-    segs.Add(Seg{s, t, ls, lt, is, it}, 256);
+    segs.Add(Seg{s, t, ls, lt, len, is, it}, 256);
     segHeap.Add(HoleByDist<T>{reach * (T(1) + T(1e-9)) + sRoom, segs.count - 1}, 256);
     if (!segBulk) std::push_heap(segHeap.items, segHeap.items + segHeap.count, NearerOnTop);
   }
@@ -698,7 +702,7 @@ struct BridgeSearch {
     const T ls = sg.ls, lt = sg.lt, cr = ds.x * dt.y - ds.y * dt.x;
     // An arc of a millionth of a radian at least: its sides' order is then certain.
     if (cr == 0 || !(std::fabs(cr) >= T(1e-6) * ls * lt)) return false;
-    const T len = (t - s).Length(), reach = std::max(ls, lt);
+    const T len = sg.len, reach = std::max(ls, lt);
     const T h = std::fabs(cr) / len * (T(1) - T(1e-6));  // P's distance from the line s-t
     // Every crossing in the arc has sine at least h / reach to the segment.
     if (!(sCond * reach <= tol * h)) return false;
@@ -740,7 +744,9 @@ struct BridgeSearch {
     edgeStamp.items[k] = search;
     if (!edgeLone.items[k]) return;
     const auto& ed = edges.edges.items[k];
-    ShieldSeg(ed.s, ed.e, ed.i0, ed.i1);
+    T& len = edgeLen.items[k];
+    if (len < 0) len = (ed.e - ed.s).Length();
+    ShieldSeg(ed.s, ed.e, ed.i0, ed.i1, len);
   }
 
   // What blocked a candidate (an edge k as k + 1, the bridge of hole j as -(j + 1)) joins the
@@ -759,7 +765,7 @@ struct BridgeSearch {
     const int sa = loopStart.items[rec.loopA] + rec.vertA, sb = loopStart.items[rec.loopB] + rec.vertB;
     if (idSlots.items[cid.items[sa]] == 1 && idSlots.items[cid.items[sb]] == 1)
       ShieldSeg(pos.items[sa], pos.items[sb], View::PntId(island, rec.loopA, rec.vertA),
-                View::PntId(island, rec.loopB, rec.vertB));
+                View::PntId(island, rec.loopB, rec.vertB), (pos.items[sb] - pos.items[sa]).Length());
     ShieldLoop(rec.loopA, sa);
     ShieldLoop(rec.loopB, sb);
   }
