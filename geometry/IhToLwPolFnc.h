@@ -555,14 +555,17 @@ struct BridgeSearch {
   // the holes under it that can still be offered (not both processed and bridged), so that a
   // search skips the parts of the island where every hole is done.
   struct CentreNode {
-    Vec2<T> lo, hi;  // box of the centres under it
-    int first, last;  // range in centreOrder
+    Vec2<T> lo, hi;    // box of the centres under it
+    Vec2<T> vlo, vhi;  // box of the vertices of the holes under it
+    T r;               // the largest radius under it
+    int first, last;   // range in centreOrder
     int left, right, parent;
     int alive;
   };
   DynamicArray<CentreNode> cnodes;
   DynamicArray<int> centreOrder;  // hole indices, grouped by node
   DynamicArray<int> centreLeaf;   // per hole: its bucket
+  DynamicArray<Vec2<T>> holeLo, holeHi;  // per hole: the box of its vertices
   DynamicArray<HoleByDist<T>> nodeHeap;
 
   // Holes bridged and not yet processed, lowest index on top: each enters once, at its first
@@ -586,12 +589,17 @@ struct BridgeSearch {
   // that touch at one vertex, cover the directions between them. Skipping what the shield covers
   // leaves every answer as it was: a blocked hole is never bridged.
   static constexpr int kSeam = -2;  // arc end at the seam of the pseudo-angle, 0 or 4 exactly
+  // A direction along an axis from P has an exact pseudo-angle (0, 1, 2 or 3), and so has the
+  // seam: such an end needs no rounding margin against an exact query.
   struct Arc {
     T lo, hi;
     int loTag, hiTag;  // point id of the vertex at that end, or kSeam
+    bool loExact, hiExact;
   };
   struct Seg {
     Vec2<T> s, t;
+    T ls, lt;  // distances of s and t from P
+    T len;
     int is, it;
   };
   bool shieldOn = false;
@@ -609,7 +617,9 @@ struct BridgeSearch {
   DynamicArray<int> edgeStamp, bridgeStamp, loopStamp;  // per search: offered to the shield
   DynamicArray<char> edgeLone;  // per edge: both point ids belong to one vertex each
   DynamicArray<int> idSlots;    // per distinct point id: its vertices
-  static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 64;
+  DynamicArray<int> slotLoop;   // per vertex slot: its loop
+  DynamicArray<T> edgeLen;      // per edge: its length once a shield has offered it, else -1
+  static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 16;
   // What blocked the searches of the current loop so far: the next vertex of the loop, a step
   // away, is hidden by the same obstacles, which its shield takes once it is built.
   DynamicArray<int> learnt, seeds;
@@ -710,12 +720,19 @@ struct BridgeSearch {
     for (int k = 0; k < ids; ++k) idSlots.items[k] = 0;
     for (int k = 0; k < V; ++k) ++idSlots.items[cid.items[k]];
     edgeLone.ReAlloc(V);
+    slotLoop.ReAlloc(V);
+    edgeLen.ReAlloc(V);
+    for (int k = 0; k < V; ++k) edgeLen.items[k] = -1;
     for (int l = 0; l < View::LoopCount(island); ++l) {
       const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
-      for (int v = 0; v < n; ++v)
+      for (int v = 0; v < n; ++v) {
         edgeLone.items[s0 + v] =
             idSlots.items[cid.items[s0 + v]] == 1 && idSlots.items[cid.items[s0 + (v + 1) % n]] == 1;
+        slotLoop.items[s0 + v] = l;
+      }
     }
+    learnt.ReAllocMem(kShieldSeeds);
+    seeds.ReAllocMem(kShieldSeeds);
     edgeStamp.ReAlloc(V);
     for (int k = 0; k < V; ++k) edgeStamp.items[k] = 0;
     bridgeStamp.ReAlloc(H);
@@ -745,10 +762,10 @@ struct BridgeSearch {
 
   // The segment s-t (point ids is, it) waits for the shield, nearest reach first; whether it
   // qualifies is asked only when the search gets that far, as most searches stop well before.
-  void ShieldSeg(const Vec2<T>& s, const Vec2<T>& t, int is, int it) {
+  void ShieldSeg(const Vec2<T>& s, const Vec2<T>& t, int is, int it, T len) {
     if (is == sId || it == sId) return;
-    const T reach = std::sqrt(std::max((s - sP).LengthSq(), (t - sP).LengthSq()));
-    segs.Add(Seg{s, t, is, it}, 256);
+    const T ls = (s - sP).Length(), lt = (t - sP).Length(), reach = std::max(ls, lt);
+    segs.Add(Seg{s, t, ls, lt, len, is, it}, 256);
     segHeap.Add(HoleByDist<T>{reach * (T(1) + T(1e-9)) + sRoom, segs.count - 1}, 256);
     if (!segBulk) std::push_heap(segHeap.items, segHeap.items + segHeap.count, NearerOnTop);
   }
@@ -760,10 +777,10 @@ struct BridgeSearch {
     const Vec2<T> &s = sg.s, &t = sg.t;
     constexpr T eps = std::numeric_limits<T>::epsilon();
     const Vec2<T> ds = s - sP, dt = t - sP;
-    const T ls = ds.Length(), lt = dt.Length(), cr = ds.x * dt.y - ds.y * dt.x;
+    const T ls = sg.ls, lt = sg.lt, cr = ds.x * dt.y - ds.y * dt.x;
     // An arc of a millionth of a radian at least: its sides' order is then certain.
     if (cr == 0 || !(std::fabs(cr) >= T(1e-6) * ls * lt)) return false;
-    const T len = (t - s).Length(), reach = std::max(ls, lt);
+    const T len = sg.len, reach = std::max(ls, lt);
     const T h = std::fabs(cr) / len * (T(1) - T(1e-6));  // P's distance from the line s-t
     // Every crossing in the arc has sine at least h / reach to the segment.
     if (!(sCond * reach <= tol * h)) return false;
@@ -771,16 +788,18 @@ struct BridgeSearch {
     if (!(len * (h - T(16) * eps * std::max(bound, T(1))) >= T(2e-10))) return false;
     T a = Pseudo(ds.x, ds.y), b = Pseudo(dt.x, dt.y);
     int ta = sg.is, tb = sg.it;
+    bool ea = ds.x == 0 || ds.y == 0, eb = dt.x == 0 || dt.y == 0;
     if (cr < 0) {
       std::swap(a, b);
       std::swap(ta, tb);
+      std::swap(ea, eb);
     }
     if (a <= b) {
-      a0 = Arc{a, b, ta, tb};
+      a0 = Arc{a, b, ta, tb, ea, eb};
       parts = 1;
     } else {
-      a0 = Arc{a, T(4), ta, kSeam};
-      a1 = Arc{T(0), b, kSeam, tb};
+      a0 = Arc{a, T(4), ta, kSeam, ea, true};
+      a1 = Arc{T(0), b, kSeam, tb, true, eb};
       parts = 2;
     }
     return true;
@@ -803,17 +822,18 @@ struct BridgeSearch {
     edgeStamp.items[k] = search;
     if (!edgeLone.items[k]) return;
     const auto& ed = edges.edges.items[k];
-    ShieldSeg(ed.s, ed.e, ed.i0, ed.i1);
+    T& len = edgeLen.items[k];
+    if (len < 0) len = (ed.e - ed.s).Length();
+    ShieldSeg(ed.s, ed.e, ed.i0, ed.i1, len);
   }
 
   // What blocked a candidate (an edge k as k + 1, the bridge of hole j as -(j + 1)) joins the
   // shield, with the small loops it belongs to: a hole hides all it covers, not one edge's part.
   void ShieldLearn(int by) {
-    if (learnt.count < kShieldSeeds) learnt.Add(by, kShieldSeeds);
+    if (learnt.count < kShieldSeeds) learnt.items[learnt.count++] = by;
     if (by > 0) {
       const int k = by - 1;
-      const int l = int(std::upper_bound(loopStart.items, loopStart.items + loopStart.count, k) - loopStart.items) - 1;
-      ShieldLoop(l, k);
+      ShieldLoop(slotLoop.items[k], k);
       return;
     }
     const int j = -by - 1;
@@ -823,14 +843,18 @@ struct BridgeSearch {
     const int sa = loopStart.items[rec.loopA] + rec.vertA, sb = loopStart.items[rec.loopB] + rec.vertB;
     if (idSlots.items[cid.items[sa]] == 1 && idSlots.items[cid.items[sb]] == 1)
       ShieldSeg(pos.items[sa], pos.items[sb], View::PntId(island, rec.loopA, rec.vertA),
-                View::PntId(island, rec.loopB, rec.vertB));
+                View::PntId(island, rec.loopB, rec.vertB), (pos.items[sb] - pos.items[sa]).Length());
     ShieldLoop(rec.loopA, sa);
     ShieldLoop(rec.loopB, sb);
   }
 
+  static bool Touch(const Arc& x, const Arc& y) {
+    return x.hi == y.lo && ((x.hiTag == y.loTag && x.hiTag >= 0) || (x.hiExact && y.loExact && x.hiTag != kSeam));
+  }
+
   static bool Joined(const Arc& x, const Arc& y, T err) {
     if (std::max(x.lo, y.lo) <= std::min(x.hi, y.hi) - 2 * err) return true;
-    return (x.hi == y.lo && x.hiTag == y.loTag && x.hiTag >= 0) || (y.hi == x.lo && y.hiTag == x.loTag && y.hiTag >= 0);
+    return Touch(x, y) || Touch(y, x);
   }
 
   void ShieldAdd(Arc a) {
@@ -843,10 +867,16 @@ struct BridgeSearch {
       if (r.lo < a.lo) {
         a.lo = r.lo;
         a.loTag = r.loTag;
+        a.loExact = r.loExact;
+      } else if (r.lo == a.lo) {
+        a.loExact = a.loExact || r.loExact;
       }
       if (r.hi > a.hi || (r.hi == a.hi && r.hiTag == kSeam)) {
+        a.hiExact = r.hiExact || (r.hi == a.hi && a.hiExact);
         a.hi = r.hi;
         a.hiTag = r.hiTag;
+      } else if (r.hi == a.hi) {
+        a.hiExact = a.hiExact || r.hiExact;
       }
       runs.items[i] = runs.items[--runs.count];
       i = 0;
@@ -885,42 +915,97 @@ struct BridgeSearch {
     return ShieldPart(x, y);
   }
 
+  // ShieldPart where an end may be exact (xe, ye): the caller has widened an inexact end by sEta,
+  // an exact one is widened here only against an inexact run end.
+  bool ShieldPart(T x, T y, bool xe, bool ye) const {
+    for (int i = 0; i < runs.count; ++i) {
+      const Arc& r = runs.items[i];
+      const bool lo = x <= 0 ? r.lo == 0 && (!xe || r.loExact) : r.lo <= x - (xe && !r.loExact ? sEta : T(0));
+      const bool hi = y >= 4 ? (r.hi == 4 && r.hiTag == kSeam) : r.hi >= y + (ye && !r.hiExact ? sEta : T(0));
+      if (lo && hi) return true;
+    }
+    return false;
+  }
+
+  bool ShieldCovers(T x, T y, bool xe, bool ye) const {
+    if (x < 0) return ShieldPart(x + 4, 4, xe, false) && ShieldPart(0, y, false, ye);
+    if (y > 4) return ShieldPart(x, 4, xe, false) && ShieldPart(0, y - 4, false, ye);
+    return ShieldPart(x, y, xe, ye);
+  }
+
+  // The one exact direction a is covered; 0 is also the seam's end 4.
+  bool ShieldCoversExact(T a) const {
+    return ShieldPart(a, a, true, true) || (a == 0 && ShieldPart(4, 4, true, false));
+  }
+
   // Every point at distance D or more from P in the direction of q is blocked.
   bool ShieldHidesPoint(const Vec2<T>& q, T D) const {
     if (!(D > sReach) || runs.count == 0) return false;
-    const T a = Pseudo(q.x - sP.x, q.y - sP.y);
+    const T dx = q.x - sP.x, dy = q.y - sP.y, a = Pseudo(dx, dy);
+    // In line with P along an axis: rows of holes on a grid lie there.
+    if (dx == 0 || dy == 0) return ShieldCoversExact(a);
     return ShieldCovers(a - sEta, a + sEta);
   }
 
-  // Every vertex of the holes under node k is blocked.
-  bool ShieldHidesNode(int k) const {
+  // An end of a box's arc: its value, and whether it is exact. It is only when no inexact
+  // corner could lie beyond it.
+  struct BoxEnd {
+    T exact, loose;
+  };
+
+  // Every point of the box lo-hi is blocked.
+  bool ShieldHidesBox(const Vec2<T>& lo, const Vec2<T>& hi) const {
     if (runs.count == 0) return false;
-    const CentreNode& nd = cnodes.items[k];
-    const T m = rMax + slack;
-    const Vec2<T> lo(nd.lo.x - m, nd.lo.y - m), hi(nd.hi.x + m, nd.hi.y + m);
     const T dx = std::max({lo.x - sP.x, T(0), sP.x - hi.x}), dy = std::max({lo.y - sP.y, T(0), sP.y - hi.y});
     const T D = std::sqrt(dx * dx + dy * dy) * (T(1) - T(1e-12)) - sRoom;
     if (!(D > sReach)) return false;  // also when P lies in the box
     T a[4];
-    bool below[4];
+    bool below[4], ex[4];
     int k4 = 0;
+    // The box meets the ray from P along +x: its arc runs across the seam.
+    const bool seam = hi.x > sP.x && lo.y < sP.y && hi.y >= sP.y;
+    if (!(lo.x == sP.x || hi.x == sP.x || lo.y == sP.y || hi.y == sP.y)) {
+      for (const T cx : {lo.x, hi.x})
+        for (const T cy : {lo.y, hi.y}) {
+          a[k4] = Pseudo(cx - sP.x, cy - sP.y);
+          below[k4++] = cy < sP.y;
+        }
+      if (seam) {
+        T from = T(4), to = T(0);
+        for (int i = 0; i < 4; ++i) {
+          if (below[i])
+            from = std::min(from, a[i]);
+          else
+            to = std::max(to, a[i]);
+        }
+        return ShieldCovers(from - sEta - 4, to + sEta);
+      }
+      return ShieldCovers(*std::min_element(a, a + 4) - sEta, *std::max_element(a, a + 4) + sEta);
+    }
     for (const T cx : {lo.x, hi.x})
       for (const T cy : {lo.y, hi.y}) {
         a[k4] = Pseudo(cx - sP.x, cy - sP.y);
+        ex[k4] = cx == sP.x || cy == sP.y;
         below[k4++] = cy < sP.y;
       }
-    // The box meets the ray from P along +x: its arc runs across the seam.
-    if (hi.x > sP.x && lo.y < sP.y && hi.y >= sP.y) {
-      T from = T(4), to = T(0);
-      for (int i = 0; i < 4; ++i) {
-        if (below[i])
-          from = std::min(from, a[i]);
-        else
-          to = std::max(to, a[i]);
-      }
-      return ShieldCovers(from - sEta - 4, to + sEta);
-    }
-    return ShieldCovers(*std::min_element(a, a + 4) - sEta, *std::max_element(a, a + 4) + sEta);
+    // The least and the largest angle of the corners with a given side, exact and inexact apart.
+    const T inf = std::numeric_limits<T>::infinity();
+    auto least = [&](int side) {
+      BoxEnd e{inf, inf};
+      for (int i = 0; i < 4; ++i)
+        if (side < 0 || int(below[i]) == side) (ex[i] ? e.exact : e.loose) = std::min(ex[i] ? e.exact : e.loose, a[i]);
+      return e;
+    };
+    auto most = [&](int side) {
+      BoxEnd e{-inf, -inf};
+      for (int i = 0; i < 4; ++i)
+        if (side < 0 || int(below[i]) == side) (ex[i] ? e.exact : e.loose) = std::max(ex[i] ? e.exact : e.loose, a[i]);
+      return e;
+    };
+    const BoxEnd f = least(seam ? 1 : -1), t = most(seam ? 0 : -1);
+    const bool fe = f.exact < f.loose - sEta, te = t.exact > t.loose + sEta;
+    const T from = fe ? f.exact : f.loose - sEta, to = te ? t.exact : t.loose + sEta;
+    return ShieldCovers(seam ? from - 4 : from, to, fe, te);
   }
   const Vec2<T>& Pos(int loop, int v) const { return pos.items[loopStart.items[loop] + v]; }
 
@@ -960,11 +1045,19 @@ struct BridgeSearch {
     nd.left = nd.right = -1;
     nd.parent = parent;
     nd.alive = last - first;
-    nd.lo = nd.hi = con.items[centreOrder.items[first]].centre;
+    const int j0 = centreOrder.items[first];
+    nd.lo = nd.hi = con.items[j0].centre;
+    nd.vlo = holeLo.items[j0];
+    nd.vhi = holeHi.items[j0];
+    nd.r = con.items[j0].radius;
     for (int i = first + 1; i < last; ++i) {
-      const Vec2<T>& c = con.items[centreOrder.items[i]].centre;
+      const int j = centreOrder.items[i];
+      const Vec2<T>& c = con.items[j].centre;
       nd.lo = Vec2<T>(std::min(nd.lo.x, c.x), std::min(nd.lo.y, c.y));
       nd.hi = Vec2<T>(std::max(nd.hi.x, c.x), std::max(nd.hi.y, c.y));
+      nd.vlo = Vec2<T>(std::min(nd.vlo.x, holeLo.items[j].x), std::min(nd.vlo.y, holeLo.items[j].y));
+      nd.vhi = Vec2<T>(std::max(nd.vhi.x, holeHi.items[j].x), std::max(nd.vhi.y, holeHi.items[j].y));
+      nd.r = std::max(nd.r, con.items[j].radius);
     }
     if (last - first <= 8) {
       for (int i = first; i < last; ++i) centreLeaf.items[centreOrder.items[i]] = k;
@@ -994,6 +1087,18 @@ struct BridgeSearch {
     slack = (extent + rMax + T(1)) * T(64) * std::numeric_limits<T>::epsilon();
     centreOrder.ReAlloc(H);
     centreLeaf.ReAlloc(H);
+    holeLo.ReAlloc(H);
+    holeHi.ReAlloc(H);
+    for (int j = 0; j < H; ++j) {
+      Vec2<T> lo = View::Pos2d(island, j + 1, 0), hi = lo;
+      for (int v = 1; v < View::VertCount(island, j + 1); ++v) {
+        const Vec2<T> q = View::Pos2d(island, j + 1, v);
+        lo = Vec2<T>(std::min(lo.x, q.x), std::min(lo.y, q.y));
+        hi = Vec2<T>(std::max(hi.x, q.x), std::max(hi.y, q.y));
+      }
+      holeLo.items[j] = lo;
+      holeHi.items[j] = hi;
+    }
     for (int j = 0; j < H; ++j) centreOrder.items[j] = j;
     cnodes.ReAllocMem(2 * H);
     BuildCentres(0, H, -1, 0);
@@ -1012,7 +1117,7 @@ struct BridgeSearch {
     const T dx = std::max({nd.lo.x - p.x, T(0), p.x - nd.hi.x});
     const T dy = std::max({nd.lo.y - p.y, T(0), p.y - nd.hi.y});
     const T room = slack + T(64) * std::numeric_limits<T>::epsilon() * (std::fabs(p.x) + std::fabs(p.y));
-    return std::sqrt(dx * dx + dy * dy) - rMax - room;
+    return std::sqrt(dx * dx + dy * dy) - nd.r - room;
   }
 
   // Moves the next hole of the search from p into heap, in the order of the ring walk: the least
@@ -1030,7 +1135,7 @@ struct BridgeSearch {
         const CentreNode& nd = cnodes.items[k];
         if (sActive) {
           ShieldAdvance(top.d);
-          if (ShieldHidesNode(k)) break;
+          if (ShieldHidesBox(nd.vlo, nd.vhi)) break;
         }
         if (nd.left < 0) {
           for (int i = nd.first; i < nd.last; ++i) Offer(centreOrder.items[i], from, p);
@@ -1079,6 +1184,8 @@ struct BridgeSearch {
     if (j + 1 == from || ((c.flags & HC::kProcessed) && c.HasBridge())) return;
     const T d = (p - c.centre).Length() - c.radius;
     if (c.HasBridge() && !(d < c.length)) return;
+    // A hole the shield hides would only be tried and fail.
+    if (sActive && ShieldHidesBox(holeLo.items[j], holeHi.items[j])) return;
     heap.Add(HoleByDist<T>{d, j}, 64);
     std::push_heap(heap.items, heap.items + heap.count, [](const auto& a, const auto& b) { return b < a; });
   }
@@ -1354,8 +1461,10 @@ struct BridgeSearch {
       if (shieldOn) {
         if (learntLoop != from) learnt.count = 0;
         learntLoop = from;
-        seeds.count = 0;
-        for (int i = 0; i < learnt.count; ++i) seeds.Add(learnt.items[i], kShieldSeeds);
+        // The seeds are what was learnt; learning starts again from none.
+        std::swap(seeds.items, learnt.items);
+        std::swap(seeds.capacity, learnt.capacity);
+        seeds.count = learnt.count;
         learnt.count = 0;
       }
       const bool tree = cnodes.count > 0;
@@ -1426,7 +1535,7 @@ struct BridgeSearch {
           if (sActive)
             ShieldLearn(by);
           else if (shieldOn && learnt.count < kShieldSeeds)
-            learnt.Add(by, kShieldSeeds);
+            learnt.items[learnt.count++] = by;
           continue;
         }
         last.hole = h;
@@ -1435,7 +1544,7 @@ struct BridgeSearch {
         break;
       }
       // Seeds a search ended too soon to use are still the next vertex's best guess.
-      for (int i = 0; i < seeds.count && learnt.count < kShieldSeeds; ++i) learnt.Add(seeds.items[i], kShieldSeeds);
+      for (int i = 0; i < seeds.count && learnt.count < kShieldSeeds; ++i) learnt.items[learnt.count++] = seeds.items[i];
     }
   }
 

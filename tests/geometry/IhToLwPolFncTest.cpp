@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "geometry/Points.h"
@@ -511,9 +512,10 @@ TEST(IhToLwPolFnc, NaNHoleCornerKeepsTheLiteralBridges) {
 
 // Searches that go on past many blocked holes: on grids of square holes whose corners line up
 // (bridges blocked by touching corners), turned or far from the origin (where the rounding of the
-// crossing test nears the tolerance), on a checkerboard of holes that share their corners, on
-// dense random islands and on islands away from the origin, bridges, marks and loop stay those of
-// the literal search.
+// crossing test nears the tolerance), with some holes a few rounding steps off their row (next
+// to corners exactly in line), on a checkerboard of holes that share their corners, on dense
+// random islands and on islands away from the origin, bridges, marks and loop stay those of the
+// literal search.
 TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
   struct Row {
     const char* name;
@@ -522,12 +524,15 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
     unsigned seed;
     double turn = 0;        // grid turned by this angle about the origin
     bool checker = false;   // grid holes on the black cells only, sharing their corner points
+    double nudge = 0;       // every third hole moved up by this much
   };
   const Row rows[] = {{"square grid", 9, 0, 0},
                       {"larger square grid", 13, 0, 0},
                       {"turned square grid", 12, 0, 0, 0.5},
                       {"square grid far away", 10, 2500, 0},
                       {"square grid farther away", 10, 1e6, 0},
+                      {"square grid, some holes off their row", 11, 0, 0, 0, false, 4e-14},
+                      {"square grid, some holes one step off their row", 11, 0, 0, 0, false, 1e-14},
                       {"checkerboard of touching holes", 10, 0, 0, 0, true},
                       {"random", 0, 0, 5},
                       {"random", 0, 0, 6},
@@ -549,7 +554,7 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
       for (int h = 0; h < row.side * row.side; ++h) {
         const int i = h % row.side, j = h / row.side;
         if (row.checker && (i + j) % 2) continue;
-        const double x = 10 + step * i, y = 10 + step * j;
+        const double x = 10 + step * i, y = 10 + step * j + (h % 3 == 2 ? row.nudge : 0);
         const std::vector<P2> sq = {at(x, y), at(x, y + 4), at(x + 4, y + 4), at(x + 4, y)};
         if (row.checker)
           is.AddHole(sq, {{0, id(i, j)}, {1, id(i, j + 1)}, {2, id(i + 1, j + 1)}, {3, id(i + 1, j)}});
@@ -570,6 +575,89 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
     }
     EXPECT_TRUE(MatchesLiteral(is)) << row.name;
   }
+}
+
+// What the search's shield hides from a vertex, as a point or as a hole's box, the full crossing
+// test blocks. Grids whose corners lie exactly in line with the searching vertices (where the
+// shield takes axis directions as exact), some holes a few rounding steps off their row, holes
+// of unequal heights on one line, and a random island.
+TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
+  using View = IhIslandView<Wrap>;
+  struct Row {
+    const char* name;
+    int side;      // grid side; 0: a random island
+    double nudge;  // every third hole moved up by this much
+    bool heights;  // hole heights 2 to 5, bottoms on one line
+  };
+  const Row rows[] = {{"square grid", 6, 0, false},
+                      {"square grid, some holes off their row", 6, 4e-14, false},
+                      {"unequal heights on one line", 6, 0, true},
+                      {"random", 0, 0, false}};
+  int hidden = 0, boxes = 0;
+  for (const Row& row : rows) {
+    Island is;
+    if (row.side > 0) {
+      const double size = 10.0 * row.side + 20;
+      // Outline corners and midpoints on the lines of the holes' edges.
+      is.SetOutline({P2(0, 0), P2(size / 2, 0), P2(size, 0), P2(size, 10), P2(size, size), P2(0, size), P2(0, 14)});
+      for (int h = 0; h < row.side * row.side; ++h) {
+        const double x = 10 + 10.0 * (h % row.side), y = 10 + 10.0 * (h / row.side) + (h % 3 == 2 ? row.nudge : 0);
+        const double top = row.heights ? 2 + h % 4 : 4;
+        is.AddHole({P2(x, y), P2(x, y + top), P2(x + 4, y + top), P2(x + 4, y)});
+      }
+    } else {
+      std::mt19937 rng(12);
+      RandomIsland(is, rng, 6);
+    }
+    DynamicArray<int> out;
+    is.Run(out);
+    const Wrap& w = is.wrap;
+    ihtolwpol_detail::EdgeGrid<double> grid;
+    grid.Build(w);
+    ihtolwpol_detail::BridgeSearch<double, Wrap> bs(is.connects, w, grid, 1e-10);
+    ASSERT_TRUE(bs.shieldOn) << row.name;
+    DynamicArray<HConnect<double>> none;
+    auto blocked = [&](int idP, const P2& P, int l, int v) {
+      const P2 Q = View::Pos2d(w, l, v);
+      return IhToLwPol_IsEdgeABIntersectPolFnc(w, none, idP, View::PntId(w, l, v), P, Q, (Q - P).Length(), 1e-10);
+    };
+    for (int lp = 0; lp < View::LoopCount(w); ++lp)
+      for (int vp = 0; vp < View::VertCount(w, lp); ++vp) {
+        const int idP = View::PntId(w, lp, vp);
+        const P2 P = View::Pos2d(w, lp, vp);
+        ++bs.search;
+        bs.ShieldStart(P, idP);
+        for (int k = 0; k < grid.edges.count; ++k) bs.ShieldEdge(k);
+        // Holes' boxes (v = -1) and vertices asked nearest first, the shield grown up to each as
+        // the search grows it.
+        std::vector<std::tuple<double, int, int>> asks;
+        for (int h = 0; h + 1 < View::LoopCount(w); ++h) {
+          if (h + 1 == lp) continue;
+          const P2 &lo = bs.holeLo.items[h], &hi = bs.holeHi.items[h];
+          const double dx = std::max({lo.x - P.x, 0.0, P.x - hi.x}), dy = std::max({lo.y - P.y, 0.0, P.y - hi.y});
+          asks.emplace_back(std::sqrt(dx * dx + dy * dy), h, -1);
+          for (int v = 0; v < View::VertCount(w, h + 1); ++v)
+            asks.emplace_back((View::Pos2d(w, h + 1, v) - P).Length(), h, v);
+        }
+        std::sort(asks.begin(), asks.end());
+        for (const auto& [d, h, v] : asks) {
+          bs.ShieldAdvance(d);
+          if (v < 0) {
+            if (!bs.ShieldHidesBox(bs.holeLo.items[h], bs.holeHi.items[h])) continue;
+            ++boxes;
+            for (int u = 0; u < View::VertCount(w, h + 1); ++u)
+              ASSERT_TRUE(blocked(idP, P, h + 1, u)) << row.name << ": box of hole " << h << " from loop " << lp
+                                                     << " vertex " << vp;
+          } else if (bs.ShieldHidesPoint(View::Pos2d(w, h + 1, v), d)) {
+            ++hidden;
+            ASSERT_TRUE(blocked(idP, P, h + 1, v)) << row.name << ": vertex " << v << " of hole " << h << " from loop "
+                                                   << lp << " vertex " << vp;
+          }
+        }
+      }
+  }
+  EXPECT_GT(hidden, 1000);
+  EXPECT_GT(boxes, 100);
 }
 
 // A regular n-gon (n a multiple of 4) about (cx, cy) that a quarter turn maps onto itself exactly,
