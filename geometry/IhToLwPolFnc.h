@@ -1462,8 +1462,7 @@ struct BridgeSearch {
         if (learntLoop != from) learnt.count = 0;
         learntLoop = from;
         // The seeds are what was learnt; learning starts again from none.
-        std::swap(seeds.items, learnt.items);
-        std::swap(seeds.capacity, learnt.capacity);
+        std::copy(learnt.items, learnt.items + learnt.count, seeds.items);
         seeds.count = learnt.count;
         learnt.count = 0;
       }
