@@ -182,6 +182,16 @@ T CrossMargin(const Vec2<T>& a, const Vec2<T>& b, T tol) {
   return 2 * tol + scale * T(1e-6);
 }
 
+// The cell of v among n cells of the given size from start, clamped; NaN lands in the first cell
+// instead of reaching an int, where it would be undefined.
+template <class T>
+int GridCell(T v, T start, T size, int n) {
+  if (!(size > 0)) return 0;
+  const double c = std::floor(double((v - start) / size));
+  if (!(c >= 0)) return 0;
+  return int(std::min(c, double(n - 1)));
+}
+
 // A candidate bridge pa (point idA) - pb (point idB) of length len, with what every edge test
 // needs of it computed once. bound is at least every coordinate's magnitude in the island.
 template <class T>
@@ -407,12 +417,7 @@ struct EdgeGrid {
     for (int c = 0; c < cells; ++c) cellSeen.items[c] = -1;
   }
 
-  int Cell(T v, T start, T size) const {
-    if (!(size > 0)) return 0;
-    double c = std::floor(double((v - start) / size));
-    if (!(c >= 0)) return 0;  // NaN positions land in the first cell instead of an undefined int
-    return int(std::min(c, double(g - 1)));
-  }
+  int Cell(T v, T start, T size) const { return GridCell(v, start, size, g); }
 
   void CellRange(const Vec2<T>& a, const Vec2<T>& b, T m, int& x0, int& x1, int& y0, int& y1) const {
     x0 = Cell(std::min(a.x, b.x) - m, lo.x, cw);
@@ -1170,13 +1175,9 @@ struct BridgeSearch {
     std::push_heap(nodeHeap.items, nodeHeap.items + nodeHeap.count, NearerOnTop);
   }
 
-  static int Cell(T v, T start, T size, int n) {
-    if (!(size > 0)) return 0;
-    const double c = std::floor(double((v - start) / size));
-    if (!(c >= 0)) return 0;  // NaN too: converted, it would be undefined
-    return int(std::min(c, double(n - 1)));
+  int HoleCell(const Vec2<T>& p) const {
+    return GridCell(p.y, hlo.y, hch, hg) * hg + GridCell(p.x, hlo.x, hcw, hg);
   }
-  int HoleCell(const Vec2<T>& p) const { return Cell(p.y, hlo.y, hch, hg) * hg + Cell(p.x, hlo.x, hcw, hg); }
 
   // A hole the search from p (loop `from`) would offer: FindNearestUncheckedHoleBB's filter.
   void Offer(int j, int from, const Vec2<T>& p) {
@@ -1468,7 +1469,7 @@ struct BridgeSearch {
       }
       const bool tree = cnodes.count > 0;
       if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
-      const int cx = tree ? 0 : Cell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : Cell(P.y, hlo.y, hch, hg);
+      const int cx = tree ? 0 : GridCell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : GridCell(P.y, hlo.y, hch, hg);
       int r = 0;
       bool more = H > 0 && !tree && VisitRing(cx, cy, 0, from, P);
       T bound = tree ? T(0) : RingBound(cx, cy, 0, P);
