@@ -611,6 +611,9 @@ struct BridgeSearch {
   bool sActive = false;  // the current search has gone on long enough to build its shield
   int sTried = 0;        // holes the current search has tried
   static constexpr int kShieldAfter = 4, kSeededAfter = 1;  // tries before the shield is built
+  // Up to this many holes a search tries them all for less than its shield costs: a row of
+  // windows or a 4 x 4 grid runs faster without, a 5 x 5 grid with.
+  static constexpr int kShieldHoles = 16;
   T sErr = 0, sEta = 0, sCond = 0, sRoom = 0;
   Vec2<T> sP;
   int sId = -1, sArcs = 0;
@@ -719,7 +722,7 @@ struct BridgeSearch {
     sErr = T(64) * eps;  // error of a computed pseudo-angle
     sEta = 4 * sErr;
     sRoom = T(1024) * eps * B;
-    shieldOn = cnodes.count > 0 && finite && H > 0 && edges.edges.count == V && sCond < tol;
+    shieldOn = cnodes.count > 0 && finite && H > kShieldHoles && edges.edges.count == V && sCond < tol;
     if (!shieldOn) return;
     idSlots.ReAlloc(ids);
     for (int k = 0; k < ids; ++k) idSlots.items[k] = 0;
