@@ -146,7 +146,7 @@ void CVolumes::AllocVolumesUV(Elements& store, bool readUV) {
 }
 
 void CVolumes::AddObject(Polys const& mesh, bool unlink, int step, CSys<double>* cs) {
-  MoveObject(new CutEdg(mesh, unlink, cs), step);
+  MoveObject(new CutEdg(mesh, unlink, cs, false), step);
 }
 
 void CVolumes::MoveObject(CutEdg* obj, int step) {
@@ -318,6 +318,8 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
       for (int k = keepA.count - 1; k >= 0; --k)
         if (A.pols.items[keepA.items[k]]->elem != -1) keepA.items[k] = keepA.items[--keepA.count];
     }
+    // The copies carry planar forms, which an object added without them has only where it was cut.
+    Planar2D(A, &keepA);
     keptA.AddPolysEqualPntsUV(A, keepA);
     std::vector<int> queued;
     if (IsObjVolume(j)) {
