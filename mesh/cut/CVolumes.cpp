@@ -318,8 +318,6 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
       for (int k = keepA.count - 1; k >= 0; --k)
         if (A.pols.items[keepA.items[k]]->elem != -1) keepA.items[k] = keepA.items[--keepA.count];
     }
-    // The copies carry planar forms, which an object added without them has only where it was cut.
-    Planar2D(A, &keepA);
     keptA.AddPolysEqualPntsUV(A, keepA);
     std::vector<int> queued;
     if (IsObjVolume(j)) {

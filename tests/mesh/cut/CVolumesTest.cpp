@@ -173,7 +173,7 @@ TEST(CVolumes, WallMinusWindowsOneAtATime) {
 
 // An object added without planar forms builds them where the boolean needs them: every mode hands
 // back the polygons, points and planar forms that a layer with all its planar forms built gives,
-// also for the layer's untouched polygons copied into the result (ids not asked, so they are kept).
+// with and without the layer's untouched polygons in the result (kept when ids are not asked).
 TEST(CVolumes, ObjectWithoutPlanarFormsGivesTheSameResult) {
   auto run = [](e_RTBOOL mode, bool prebuilt, bool withIds) {
     FaceStore store;
@@ -200,7 +200,8 @@ TEST(CVolumes, ObjectWithoutPlanarFormsGivesTheSameResult) {
   for (e_RTBOOL mode : {e_RTBOOL_ADD, e_RTBOOL_SUB, e_RTBOOL_INT, e_RTBOOL_CUT})
     for (bool withIds : {false, true}) {
       std::string lazy = run(mode, false, withIds), eager = run(mode, true, withIds);
-      EXPECT_FALSE(lazy.empty()) << "mode " << mode;
+      // A cut adds nothing; it only names what it replaces.
+      if (mode != e_RTBOOL_CUT || withIds) EXPECT_FALSE(lazy.empty()) << "mode " << mode;
       EXPECT_EQ(lazy, eager) << "mode " << mode << (withIds ? " with ids" : "");
     }
 }
