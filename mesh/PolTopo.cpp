@@ -179,10 +179,18 @@ void PolTopo<T, P>::PolIncidPolys(int pol, DynamicArray<int>& out) const {
   const P* p = Pol_(pol);
   if (!p) return;
   int start = out.count;
+  int most = 0;
+  for (int k = 0; k < p->points.count; ++k)
+    if (const DynamicArray<PPI>* l = List(p->points.items[k])) most += l->count;
+  out.ReAllocMem(start + most);
   for (int k = 0; k < p->points.count; ++k) {
     const DynamicArray<PPI>* l = List(p->points.items[k]);
-    for (int i = 0; l && i < l->count; ++i)
-      if (l->items[i].pol != pol) out.Add(l->items[i].pol, 8);
+    for (int i = 0; l && i < l->count; ++i) {
+      int q = l->items[i].pol;
+      // Neighbouring corners mostly meet the same polygons: a repeat of the last one is dropped
+      // here rather than by the sort.
+      if (q != pol && (out.count == start || out.items[out.count - 1] != q)) out.Add(q, 8);
+    }
   }
   std::sort(out.items + start, out.items + out.count);
   out.count = int(std::unique(out.items + start, out.items + out.count) - out.items);

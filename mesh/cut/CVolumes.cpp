@@ -146,7 +146,7 @@ void CVolumes::AllocVolumesUV(Elements& store, bool readUV) {
 }
 
 void CVolumes::AddObject(Polys const& mesh, bool unlink, int step, CSys<double>* cs) {
-  MoveObject(new CutEdg(mesh, unlink, cs), step);
+  MoveObject(new CutEdg(mesh, unlink, cs, false), step);
 }
 
 void CVolumes::MoveObject(CutEdg* obj, int step) {

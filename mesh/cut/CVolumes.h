@@ -26,6 +26,8 @@ class CVolumes {
 
   // One object per group of face elements connected through shared points.
   void AllocVolumesUV(Elements& store, bool readUV);
+  // The object's planar forms are built where they are first needed, as the boolean and the point
+  // and ray tests do; AllocVolumesUV builds them all.
   void AddObject(Polys const& mesh, bool unlink, int step, CSys<double>* cs);
   void MoveObject(CutEdg* obj, int step);
   void Copy(CVolumes const& other, bool unlink);

@@ -303,11 +303,21 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
       }
       adjKnown = true;
     }
-    for (int w = 0; w < adj.count; ++w) {
-      const st_POLEDGPARAM* pl = Placement(u, adj.items[w]);
-      if (!pl) continue;
-      if (!(CutPolNormal(adj.items[w]).Angle(cd.dir) < kHalfPiCut - 0.001)) continue;
-      const Pol& pw = *pols.items[adj.items[w]];
+    // The neighbours that hold a placement of u, in adj's order: u has a few placements where a
+    // large polygon has many neighbours.
+    DynamicArray<int>& near = solveNear;
+    near.Reset();
+    for (int i = 0; i < pntPolEdg.Count(u); ++i) {
+      int q = pntPolEdg[u][i].pol;
+      if (std::binary_search(adj.items, adj.items + adj.count, q) &&
+          std::find(near.items, near.items + near.count, q) == near.items + near.count)
+        near.Add(q, 4);
+    }
+    std::sort(near.items, near.items + near.count);
+    for (int w = 0; w < near.count; ++w) {
+      const st_POLEDGPARAM* pl = Placement(u, near.items[w]);
+      if (!(CutPolNormal(near.items[w]).Angle(cd.dir) < kHalfPiCut - 0.001)) continue;
+      const Pol& pw = *pols.items[near.items[w]];
       int nw = pw.points.count;
       if (pl->edg != -1) {
         for (int end = 0; end < 2; ++end) {

@@ -113,7 +113,7 @@ class CutEdg : public Polys {
   DynamicArray<SIEP> edgeIncid;
   DynamicArray<int> pntIncid;
   DynamicArray<PntPosT<double>> solveCand;
-  DynamicArray<int> solveEdges, solveMulti, solveAdj;
+  DynamicArray<int> solveEdges, solveMulti, solveAdj, solveNear;
   int solveAdjPol = -1;  // whose neighbours solveAdj holds, during the cut
   // Points gathered by the current ExportConnectedPolys_cumulative call carry its stamp.
   DynamicArray<int> gatherMark;

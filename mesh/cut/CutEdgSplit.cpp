@@ -120,23 +120,26 @@ int ClassifyPiece(const PieceFaces& pieceFaces, const PieceNormal& pieceNormal, 
 }
 
 // Per edge of the loop, whether another edge joins the same two points (Pol::IsJumperEdg of each
-// edge), by one sort of the edges' point pairs instead of a scan per edge.
-void JumperEdges(std::vector<char>& out, std::vector<std::pair<std::pair<int, int>, int>>& keys, const Pol& pol) {
+// edge): edges chained by their lower point (head per point, all -1 outside the call), so each
+// edge meets only the few that share it.
+void JumperEdges(std::vector<char>& out, std::vector<int>& head, std::vector<int>& next, const Pol& pol) {
   const int n = pol.points.count;
+  const int* l = pol.points.items;
   out.assign(static_cast<size_t>(n), 0);
-  keys.resize(static_cast<size_t>(n));
+  next.resize(static_cast<size_t>(n));
+  auto lo = [&](int k) { return std::min(l[k], l[(k + 1) % n]); };
+  auto hi = [&](int k) { return std::max(l[k], l[(k + 1) % n]); };
   for (int k = 0; k < n; ++k) {
-    const int a = pol.points.items[k], b = pol.points.items[(k + 1) % n];
-    keys[size_t(k)] = {{std::min(a, b), std::max(a, b)}, k};
+    next[size_t(k)] = head[size_t(lo(k))];
+    head[size_t(lo(k))] = k;
   }
-  std::sort(keys.begin(), keys.end());
-  for (int i = 0; i < n;) {
-    int j = i + 1;
-    while (j < n && keys[size_t(j)].first == keys[size_t(i)].first) ++j;
-    if (j - i > 1)
-      for (int m = i; m < j; ++m) out[size_t(keys[size_t(m)].second)] = 1;
-    i = j;
-  }
+  for (int k = 0; k < n; ++k)
+    for (int m = head[size_t(lo(k))]; m >= 0; m = next[size_t(m)])
+      if (m != k && hi(m) == hi(k)) {
+        out[size_t(k)] = 1;
+        break;
+      }
+  for (int k = 0; k < n; ++k) head[size_t(lo(k))] = -1;
 }
 
 }  // namespace
@@ -159,7 +162,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
   std::vector<std::vector<PntT<double>>> rows;
   std::vector<int> bnd, bndEdge, from, to;
   std::vector<char> visited, bridge;
-  std::vector<std::pair<std::pair<int, int>, int>> bridgeKeys;
+  std::vector<int> bridgeHead(np, -1), bridgeNext;
   DynamicArray<int> faces, loop;
   for (int j = 0; j < uvMaps.count; ++j) {
     auto* a = new VectorArray<Vec2<double>, double>();
@@ -218,7 +221,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
         bndEdge.push_back(k);
       }
     }
-    JumperEdges(bridge, bridgeKeys, pol);
+    JumperEdges(bridge, bridgeHead, bridgeNext, pol);
     int m = int(bnd.size());
     posNext.assign(size_t(m), -1);
     for (int i = 0; i < m; ++i) {

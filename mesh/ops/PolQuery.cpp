@@ -275,16 +275,17 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
   for (int k = 0; k < n; ++k) h.items[k] = z2 > 0 ? (Pos(k) - plane.O).Dot(Z) / z2 : 0;
   for (int k = 0; k < n; ++k) {
     int k1 = k + 1 < n ? k + 1 : 0;
+    // Most corners of a large polygon give no cut: the record is made only for one that does.
+    bool on = std::fabs(h.items[k]) < tol;
+    if (!on && (std::fabs(h.items[k1]) < tol || !(h.items[k] * h.items[k1] < 0))) continue;
     PNTEDGPARAMPARAM c;
     c.edg = k;
-    if (std::fabs(h.items[k]) < tol) {
+    if (on) {
       c.pnt = points.items[k];
       c.pos = k;
       c.p = Pos(k);
       c.edgT = 0;
-    } else if (std::fabs(h.items[k1]) < tol) {
-      continue;
-    } else if (h.items[k] * h.items[k1] < 0) {
+    } else {
       const Vec3<double>& A = Pos(k);
       Vec3<double> e = Pos(k1) - A;
       double den = Z.Dot(e);
@@ -295,8 +296,6 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
         c.edgT = Z.Dot(plane.O - A) / den;
         c.p = A + e * c.edgT;
       }
-    } else {
-      continue;
     }
     cuts.Add(c, 4);
   }

@@ -89,9 +89,13 @@ void FixPolygonCrack_angle(DynamicArray<int>& removed, P const& points, DynamicA
     const Vec3<double>& pj = points.Pos(list.items[j]);
     const Vec3<double>& pp = points.Pos(list.items[CycIdx(j - 1, n)]);
     const Vec3<double>& pn = points.Pos(list.items[(j + 1) % n]);
-    // Unit vectors; a zero-length one stays zero and gives a right angle, not a turn back.
-    const double cosA = UnitVec(pp - pj).Dot(UnitVec(pn - pj));
-    const bool back = pp.DistLine(pj, pn) < tol && std::acos(cosA < -1 ? -1 : (cosA > 1 ? 1 : cosA)) < kHalfPiRepair;
+    // Unit vectors; a zero-length one stays zero and gives a right angle, not a turn back. The
+    // angle only for a corner near the line.
+    auto sharp = [&] {
+      const double cosA = UnitVec(pp - pj).Dot(UnitVec(pn - pj));
+      return std::acos(cosA < -1 ? -1 : (cosA > 1 ? 1 : cosA)) < kHalfPiRepair;
+    };
+    const bool back = pp.DistLine(pj, pn) < tol && sharp();
     if (back) {
       RemoveAt(list, j);
       removed.Add(j, 8);

@@ -171,6 +171,41 @@ TEST(CVolumes, WallMinusWindowsOneAtATime) {
   }
 }
 
+// An object added without planar forms builds them where the boolean needs them: every mode hands
+// back the polygons, points and planar forms that a layer with all its planar forms built gives,
+// with and without the layer's untouched polygons in the result (kept when ids are not asked).
+TEST(CVolumes, ObjectWithoutPlanarFormsGivesTheSameResult) {
+  auto run = [](e_RTBOOL mode, bool prebuilt, bool withIds) {
+    FaceStore store;
+    Polys layer(store), obj(store), out(store);
+    Box(layer, V3(0, 0, 0), V3(2, 2, 2), withIds ? 0 : -1);
+    if (prebuilt) layer.AllocMissing2D();
+    Box(obj, V3(1, 0.5, 0.5), V3(3, 1.5, 1.5));
+    CVolumes vol;
+    vol.AddObject(layer, false, 4, nullptr);
+    DynamicArray<int> ids;
+    vol.BooleanRT_UV(out, withIds ? &ids : nullptr, obj, nullptr, mode, 1e-7);
+    std::ostringstream s;
+    s.precision(17);
+    for (int k = 0; k < ids.count; ++k) s << "id " << ids.items[k] << "\n";
+    for (int j = 0; j < out.pols.count; ++j) {
+      const Pol* p = out.pols.items[j];
+      if (!p) continue;
+      s << "pol " << p->elem << (p->pol2d.object ? " planar" : " bare") << ":";
+      for (int k = 0; k < p->points.count; ++k) s << " " << p->Pos(k).x << "," << p->Pos(k).y << "," << p->Pos(k).z;
+      s << "\n";
+    }
+    return s.str();
+  };
+  for (e_RTBOOL mode : {e_RTBOOL_ADD, e_RTBOOL_SUB, e_RTBOOL_INT, e_RTBOOL_CUT})
+    for (bool withIds : {false, true}) {
+      std::string lazy = run(mode, false, withIds), eager = run(mode, true, withIds);
+      // A cut adds nothing; it only names what it replaces.
+      if (mode != e_RTBOOL_CUT || withIds) EXPECT_FALSE(lazy.empty()) << "mode " << mode;
+      EXPECT_EQ(lazy, eager) << "mode " << mode << (withIds ? " with ids" : "");
+    }
+}
+
 TEST(CVolumes, BooleanEdgeCases) {
   struct Case {
     const char* name;
