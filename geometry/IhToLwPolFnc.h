@@ -197,7 +197,12 @@ int GridCell(T v, T start, T size, int n) {
 template <class T>
 struct Cand {
   Vec2<T> pa, pb, ab;
-  T len, tol, margin, off, room;  // off: tol and rounding room; room: off scaled by |ab|
+  T len, tol, margin;
+  T epsB;   // eps times the bound: the scale of a coordinate's rounding
+  T off;    // tol and rounding room
+  T abLen;  // |ab|
+  T room;   // off scaled by |ab|
+  bool sure;  // tol is wide enough against rounding for SurelyCrosses to ever answer
   int idA, idB;
   Cand(const Vec2<T>& a, const Vec2<T>& b, int ia, int ib, T l, T t, T bound)
       : pa(a),
@@ -206,8 +211,11 @@ struct Cand {
         len(l),
         tol(t),
         margin(CrossMargin(a, b, t)),
-        off(t + T(64) * std::numeric_limits<T>::epsilon() * std::max(bound, T(1))),
-        room(off * ab.Length()),
+        epsB(std::numeric_limits<T>::epsilon() * std::max(bound, T(1))),
+        off(t + T(64) * epsB),
+        abLen(ab.Length()),
+        room(off * abLen),
+        sure(T(640) * epsB <= t),
         idA(ia),
         idB(ib) {}
 };
@@ -216,10 +224,18 @@ struct Cand {
 // room for rounding: IntEdges then reports no crossing (its point lies on that line and within
 // tol of c-d), and the cross products here cost far less than its intersection.
 template <class T>
-inline bool ApartFromLine(const Cand<T>& q, const Vec2<T>& c, const Vec2<T>& d) {
-  const T cc = q.ab.x * (c.y - q.pa.y) - q.ab.y * (c.x - q.pa.x);
-  const T cd = q.ab.x * (d.y - q.pa.y) - q.ab.y * (d.x - q.pa.x);
+inline T SideOfLine(const Cand<T>& q, const Vec2<T>& c) {
+  return q.ab.x * (c.y - q.pa.y) - q.ab.y * (c.x - q.pa.x);
+}
+
+template <class T>
+inline bool ApartFromLine(const Cand<T>& q, T cc, T cd) {
   return (cc > q.room && cd > q.room) || (cc < -q.room && cd < -q.room);
+}
+
+template <class T>
+inline bool ApartFromLine(const Cand<T>& q, const Vec2<T>& c, const Vec2<T>& d) {
+  return ApartFromLine(q, SideOfLine(q, c), SideOfLine(q, d));
 }
 
 // The same from the other side: the candidate lies wholly on one side of the line through c-d,
@@ -246,16 +262,50 @@ auto IslandBound(const I& island) {
   return m;
 }
 
+// True when the full test of the candidate against s-e must report a crossing; cs, ce are the
+// cross products of s and e against the candidate's line. The lines meet at an angle whose sine
+// S / (|ab| |se|) keeps IntEdges' intersection within tol / 20 of the true one and its determinant
+// far from the parallel band. Then either the segments cross properly, each one's ends beyond
+// tol and rounding on either side of the other's line, or an end of s-e lies within tol / 2 of
+// the crossing, which lies inside the candidate at least tol from its ends (a row of holes whose
+// corners line up: the usual way a candidate is blocked there). Either way the crossing lies
+// within tol of both segments and nearer to each end of the candidate than its length.
+template <class T>
+[[gnu::noinline]] bool SurelyCrosses(const Cand<T>& q, const Vec2<T>& s, const Vec2<T>& e, T cs, T ce) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  if (!q.sure || !(q.len >= q.abLen)) return false;
+  const Vec2<T> se = e - s;
+  const T el = se.Length(), S = std::fabs(cs - ce);  // S: |ab x se| to within 32 eps B |ab|
+  if (!(S >= T(64) * q.epsB * q.abLen && S >= T(4e-10) + T(16) * eps * q.abLen * el &&
+        S * q.tol >= T(640) * q.epsB * q.abLen * el))
+    return false;
+  if ((cs > q.room && ce < -q.room) || (cs < -q.room && ce > q.room)) {
+    const T ca = se.x * (q.pa.y - s.y) - se.y * (q.pa.x - s.x);
+    const T cb = se.x * (q.pb.y - s.y) - se.y * (q.pb.x - s.x);
+    const T room = (q.tol + q.off) * el;
+    return (ca > room && cb < -room) || (ca < -room && cb > room);
+  }
+  const T lo = T(2) * q.tol * q.abLen, hi = q.abLen * q.abLen - lo;
+  for (const auto& [c, cc] : {std::pair<Vec2<T>, T>{s, cs}, std::pair<Vec2<T>, T>{e, ce}}) {
+    if (!((std::fabs(cc) + T(16) * q.epsB * q.abLen) * el <= T(0.25) * q.tol * S)) continue;
+    const T along = (c - q.pa).Dot(q.ab);
+    if (along >= lo && along <= hi) return true;
+  }
+  return false;
+}
+
 // Whether the island edge s-e (points i0, i1) blocks the candidate. An edge farther than len
 // from either end cannot reach the segment, and one whose box lies apart from the segment's
 // cannot cross it.
 template <class T>
 inline bool EdgeBlocks(const Cand<T>& q, const Vec2<T>& s, const Vec2<T>& e, int i0, int i1) {
   if (i0 == q.idA || i0 == q.idB || i1 == q.idA || i1 == q.idB) return false;
-  if (ApartFromLine(q, s, e)) return false;
+  const T cs = SideOfLine(q, s), ce = SideOfLine(q, e);
+  if (ApartFromLine(q, cs, ce)) return false;
   const Vec2<T>&pa = q.pa, &pb = q.pb;
-  if (!BoxesNear(pa, pb, s, e, q.margin) || !NearBox(pa, s, e, q.len) || !NearBox(pb, s, e, q.len))
-    return false;
+  if (!BoxesNear(pa, pb, s, e, q.margin)) return false;
+  if (SurelyCrosses(q, s, e, cs, ce)) return true;
+  if (!NearBox(pa, s, e, q.len) || !NearBox(pb, s, e, q.len)) return false;
   if (ApartFromEdgeLine(q, s, e)) return false;
   Vec2<T> fa = s, fb = s;
   if (s != e) {

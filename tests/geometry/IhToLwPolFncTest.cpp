@@ -719,4 +719,60 @@ TEST(IhToLwPolFnc, ThousandHolesKeepTheirBridges) {
   EXPECT_EQ(BridgeHash(is.connects, out, ok), 0xd502abb599505a6full);
 }
 
+// The crossing question with the shortcut that answers "blocked" without the intersection, against
+// the question as asked plainly: the edge's nearest points to both ends within the length, then
+// IntEdges. Edges cross the candidate properly, or end on it or near it (within and beyond tol),
+// at steep to grazing angles, near the candidate's ends, far from the origin, with tight and wide
+// tolerances; wherever the shortcut answers, the plain question must agree.
+TEST(IhToLwPolFnc, CrossingShortcutAgreesWithThePlainTest) {
+  using ihtolwpol_detail::Cand;
+  auto plain = [](const P2& pa, const P2& pb, const P2& s, const P2& e, double len, double tol) {
+    P2 fa = s, fb = s;
+    if (s != e) {
+      pa.ProjEdge(fa, s, e);
+      pb.ProjEdge(fb, s, e);
+    }
+    if ((fa - pa).Length() > len || (fb - pb).Length() > len) return false;
+    return P2::IntEdges(pa, pb, s, e, tol);
+  };
+  std::mt19937 rng(71);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int cases = 0, sure = 0, blocked = 0;
+  for (const double shift : {0.0, 700.0, 1e5})
+    for (const double tol : {1e-10, 1e-7, 1e-4})
+      for (int iter = 0; iter < 400; ++iter) {
+        const P2 pa(shift + 100 * unit(rng), shift + 100 * unit(rng));
+        const double turn = 6.283185307179586 * unit(rng), len = std::pow(10.0, -3 + 5 * unit(rng));
+        const P2 dir(std::cos(turn), std::sin(turn)), nrm(-dir.y, dir.x);
+        const P2 pb = pa + dir * len;
+        const double along[] = {0, 1e-9, tol, 2.5 * tol / len, 0.3, 0.5, unit(rng), 1 - 2.5 * tol / len, 1 - tol, 1};
+        const double apart[] = {0, tol / 8, tol / 2.5, 0.9 * tol, tol, 1.1 * tol, 2 * tol, 1e-3};
+        const double angles[] = {1.5707963267948966, 0.7, 0.17, 0.017, 1.7e-4, 1e-7};
+        const double u = along[iter % 10], off = apart[(iter / 10) % 8] * (iter % 3 == 0 ? -1 : 1);
+        const double a = angles[(iter / 80) % 6] * (iter % 2 ? 1 : -1);
+        const double el = std::pow(10.0, -6 + 8 * unit(rng));
+        const P2 X = pa + (pb - pa) * u + nrm * off;
+        const P2 ed = dir * std::cos(a) + nrm * std::sin(a);
+        // An end on or beside the candidate, or the edge's middle there (a proper crossing).
+        const P2 s = iter % 4 == 3 ? X - ed * (el / 2) : X, e = s + ed * el;
+        const double bound = std::max({std::fabs(pa.x), std::fabs(pa.y), std::fabs(pb.x), std::fabs(pb.y),
+                                       std::fabs(s.x), std::fabs(s.y), std::fabs(e.x), std::fabs(e.y)});
+        const double d = (pb - pa).Length();
+        const Cand<double> q(pa, pb, 0, 1, d, tol, bound);
+        const bool want = plain(pa, pb, s, e, d, tol);
+        const double cs = ihtolwpol_detail::SideOfLine(q, s), ce = ihtolwpol_detail::SideOfLine(q, e);
+        if (ihtolwpol_detail::SurelyCrosses(q, s, e, cs, ce)) {
+          ++sure;
+          EXPECT_TRUE(want) << shift << " " << tol << " " << iter;
+        }
+        EXPECT_EQ(ihtolwpol_detail::EdgeBlocks(q, s, e, 2, 3), want) << shift << " " << tol << " " << iter;
+        blocked += want;
+        ++cases;
+      }
+  // The cases reach both answers, and the shortcut answers a good share of the blocked ones.
+  EXPECT_EQ(cases, 3600);
+  EXPECT_GT(blocked, 600);
+  EXPECT_GT(sure, 300);
+}
+
 }  // namespace ih_to_lw_pol_fnc_test
