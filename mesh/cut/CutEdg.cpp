@@ -481,15 +481,17 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
   struct Seen {
     Vec3<double> at;
     Vec2<double> flat;
-    bool inside = false, tested = false;
   } prev, next;
   bool prevKnown = false;
-  auto inside = [&](Seen& s) {
-    if (!s.tested) {
-      s.inside = pa.pol2d.object->IsPntInsidePolygon2D(s.flat, tol);
-      s.tested = true;
-    }
-    return s.inside;
+  auto same = [](const Vec3<double>& a, const Vec3<double>& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  struct Tested {
+    Vec3<double> at;
+    bool inside = false, known = false;
+  } last;
+  auto inside = [&](const Seen& s) {
+    if (!last.known || !same(last.at, s.at))
+      last = Tested{s.at, pa.pol2d.object->IsPntInsidePolygon2D(s.flat, tol), true};
+    return last.inside;
   };
   for (int j = 0; j + 1 < cuts.count; ++j) {
     PNTEDGPARAMPARAM& r0 = cuts.items[j];
@@ -497,8 +499,8 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
     if (r0.pnt != -1 && r0.pnt == r1.pnt && !Coincide(r0.p, r1.p, tol)) {
       r0.pnt = r0.pos = r1.pnt = r1.pos = -1;
     }
-    if (!prevKnown || std::memcmp(&prev.at, &r0.p, sizeof r0.p) != 0) prev = Seen{r0.p, pa.Pnt2D(r0.p)};
-    next = Seen{r1.p, pa.Pnt2D(r1.p)};
+    if (!prevKnown || !same(prev.at, r0.p)) prev = Seen{r0.p, pa.Pnt2D(r0.p)};
+    next = same(r1.p, prev.at) ? prev : Seen{r1.p, pa.Pnt2D(r1.p)};
     // A piece that reaches no edge of pa and has neither end inside it cuts nothing there: pb's
     // own test (the dearer one on a large face) is not needed.
     bool skip = pa.IsEdgeCutFree2D(prev.flat, next.flat, tol) && !inside(prev) && !inside(next);
