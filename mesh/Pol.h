@@ -122,6 +122,8 @@ class Pol {
                             double tol);
   // True when intersectPolygonEdge(a, b, tol) finds no cut, read from the edge boxes alone.
   bool IsEdgeCutFree(Vec3<double> const& a, Vec3<double> const& b, double tol) const;
+  // The same from the ends' 2D positions (Pnt2D), for a caller that already has them.
+  bool IsEdgeCutFree2D(Vec2<double> const& a, Vec2<double> const& b, double tol) const;
   bool intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSys<double> const& plane, double tol);
   int intersectPolygonOpenEdge2D(Vec2<double> const& a, Vec2<double> const& b, double paramTol, double tol);
   int intersectPolygonOpenEdge(Vec3<double> const& a, Vec3<double> const& b, double tol);

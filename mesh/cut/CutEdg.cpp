@@ -476,14 +476,21 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
   if (cuts.count < 2) return;
   SortArray<PNTEDGPARAMPARAM>(cuts.items, 0, cuts.count - 1);
   fixEdgeCuts(&pb, cuts, tol);
-  // Neighbouring pieces share an end: its inside test is reused while its position is bit for bit
-  // the one tested.
+  // Neighbouring pieces share an end: its position in pa's frame and its inside test are reused
+  // while its position is bit for bit the one seen.
+  struct Seen {
+    Vec3<double> at;
+    Vec2<double> flat;
+  } prev, next;
+  bool prevKnown = false;
+  auto same = [](const Vec3<double>& a, const Vec3<double>& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   struct Tested {
     Vec3<double> at;
     bool inside = false, known = false;
   } last;
-  auto inside = [&](const Vec3<double>& q) {
-    if (!last.known || std::memcmp(&last.at, &q, sizeof q) != 0) last = Tested{q, pa.IsPntInsidePolygon(q, tol), true};
+  auto inside = [&](const Seen& s) {
+    if (!last.known || !same(last.at, s.at))
+      last = Tested{s.at, pa.pol2d.object->IsPntInsidePolygon2D(s.flat, tol), true};
     return last.inside;
   };
   for (int j = 0; j + 1 < cuts.count; ++j) {
@@ -492,9 +499,14 @@ void CutEdg::cutBwithAPolygon3D(int polB, int polA, CutEdg& b, CutEdg& a, double
     if (r0.pnt != -1 && r0.pnt == r1.pnt && !Coincide(r0.p, r1.p, tol)) {
       r0.pnt = r0.pos = r1.pnt = r1.pos = -1;
     }
+    if (!prevKnown || !same(prev.at, r0.p)) prev = Seen{r0.p, pa.Pnt2D(r0.p)};
+    next = same(r1.p, prev.at) ? prev : Seen{r1.p, pa.Pnt2D(r1.p)};
     // A piece that reaches no edge of pa and has neither end inside it cuts nothing there: pb's
     // own test (the dearer one on a large face) is not needed.
-    if (pa.IsEdgeCutFree(r0.p, r1.p, tol) && !inside(r0.p) && !inside(r1.p)) continue;
+    bool skip = pa.IsEdgeCutFree2D(prev.flat, next.flat, tol) && !inside(prev) && !inside(next);
+    prev = next;
+    prevKnown = true;
+    if (skip) continue;
     if (!b.IsCutEdgInsidePolygon(polB, r0, r1, tol)) continue;
     a.cutPolygonWithEdge(polA, &b, polB, r0, r1, tol);
   }

@@ -165,7 +165,15 @@ bool Pol::IsEdgeCutFree(Vec3<double> const& a3, Vec3<double> const& b3, double t
   const Planar& f = *pol2d.object;
   int n = points.count;
   if (f.count != n || n < 2) return true;
-  CutReach r(Pnt2D(a3), Pnt2D(b3), tol);
+  return IsEdgeCutFree2D(Pnt2D(a3), Pnt2D(b3), tol);
+}
+
+bool Pol::IsEdgeCutFree2D(Vec2<double> const& a, Vec2<double> const& b, double tol) const {
+  if (!pol2d.object) return true;
+  const Planar& f = *pol2d.object;
+  int n = points.count;
+  if (f.count != n || n < 2) return true;
+  CutReach r(a, b, tol);
   for (int k = 0; k < n; ++k)
     if (!r.Misses(f.items[k], f.items[(k + 1) % n])) return false;
   return true;
@@ -270,14 +278,17 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
   if (n == 0) return false;
   const Vec3<double>& Z = plane.K;
   double z2 = Z.LengthSq();
-  DynamicArray<double> h;
-  h.ReAlloc(n);
-  for (int k = 0; k < n; ++k) h.items[k] = z2 > 0 ? (Pos(k) - plane.O).Dot(Z) / z2 : 0;
+  // Each corner's height is found once, carried from one edge to the next: no array per call.
+  auto height = [&](int k) { return z2 > 0 ? (Pos(k) - plane.O).Dot(Z) / z2 : 0; };
+  const double h0 = height(0);
+  double hk = h0;
   for (int k = 0; k < n; ++k) {
     int k1 = k + 1 < n ? k + 1 : 0;
+    const double h = hk, h1 = k1 == 0 ? h0 : height(k1);
+    hk = h1;
     // Most corners of a large polygon give no cut: the record is made only for one that does.
-    bool on = std::fabs(h.items[k]) < tol;
-    if (!on && (std::fabs(h.items[k1]) < tol || !(h.items[k] * h.items[k1] < 0))) continue;
+    bool on = std::fabs(h) < tol;
+    if (!on && (std::fabs(h1) < tol || !(h * h1 < 0))) continue;
     PNTEDGPARAMPARAM c;
     c.edg = k;
     if (on) {
