@@ -600,8 +600,7 @@ struct BridgeSearch {
   static constexpr int kPlainAsks = 16;
   int plainAsked = 0;
 
-  static constexpr int kRecent = 16;
-  int recentEdge[kRecent], recentBridge[kRecent];  // -1 past the last
+  int lastEdge = -1, lastBridge = -1;  // the edge and the bridge that blocked last, -1 for none
   // Per hole: what blocked its last candidate, an edge k as k + 1, a bridge of hole j as -(j + 1),
   // 0 for nothing. A vertex's neighbour sees the same hole hidden behind the same obstacle.
   DynamicArray<int> blocker;
@@ -723,7 +722,7 @@ struct BridgeSearch {
       BuildCentreTree();
     else
       BuildHoleGrid();
-    for (int i = 0; i < kRecent; ++i) recentEdge[i] = recentBridge[i] = -1;
+    lastEdge = lastBridge = -1;
     blocker.ReAlloc(H);
     for (int j = 0; j < H; ++j) blocker.items[j] = 0;
     retireSeq.ReAlloc(H);
@@ -1283,41 +1282,33 @@ struct BridgeSearch {
   }
 
   // Whether the candidate crosses an edge or a bridge: exactly the answer of asking every edge
-  // and every bridge. The edges and bridges that blocked the last candidates are asked first:
-  // a vertex whose near holes are all joined tries the far ones one after the other, and the
-  // same few edges and bridges around it block them all. Then the cells along the candidate
-  // from its start, edges and bridges together, so that the nearest obstacle ends the walk.
-  // by is what blocked, in the blocker encoding, when the answer is true.
+  // and every bridge. The edge and the bridge that blocked last are asked first: a vertex whose
+  // near holes are all joined tries the far ones one after the other, and the obstacle nearest it
+  // blocks most of them (a longer list of recent ones costs more than it finds). Then the cells
+  // along the candidate from its start, edges and bridges together, so that the nearest obstacle
+  // ends the walk. by is what blocked, in the blocker encoding, when the answer is true.
   bool Blocked(const Cand<T>& q, int& by) {
-    auto front = [](int* recent, int i, int k) {
-      for (int m = i; m > 0; --m) recent[m] = recent[m - 1];
-      recent[0] = k;
-    };
-    for (int i = 0; i < kRecent && recentEdge[i] >= 0; ++i)
-      if (edges.EdgeKBlocks(recentEdge[i], q)) {
-        by = recentEdge[i] + 1;
-        front(recentEdge, i, recentEdge[i]);
-        return true;
-      }
-    for (int i = 0; i < kRecent && recentBridge[i] >= 0; ++i)
-      if (BridgeHBlocks(recentBridge[i], q)) {
-        by = -(recentBridge[i] + 1);
-        front(recentBridge, i, recentBridge[i]);
-        return true;
-      }
+    if (lastEdge >= 0 && edges.EdgeKBlocks(lastEdge, q)) {
+      by = lastEdge + 1;
+      return true;
+    }
+    if (lastBridge >= 0 && BridgeHBlocks(lastBridge, q)) {
+      by = -(lastBridge + 1);
+      return true;
+    }
     if (edges.edges.count == 0) return false;
     if (!edges.cellsBuilt) {
       if (++plainAsked <= kPlainAsks) {
         int k;
         if (edges.AnyInRuns(q, k)) {
           by = k + 1;
-          front(recentEdge, kRecent - 1, k);
+          lastEdge = k;
           return true;
         }
         for (int j = 0; j < H; ++j)
           if (BridgeHBlocks(j, q)) {
             by = -(j + 1);
-            front(recentBridge, kRecent - 1, j);
+            lastBridge = j;
             return true;
           }
         return false;
@@ -1333,7 +1324,7 @@ struct BridgeSearch {
         edges.seen.items[k] = edges.query;
         if (edges.EdgeKBlocks(k, q)) {
           by = k + 1;
-          front(recentEdge, kRecent - 1, k);
+          lastEdge = k;
           return true;
         }
       }
@@ -1343,7 +1334,7 @@ struct BridgeSearch {
         seen.items[n.hole] = query;
         if (BridgeHBlocks(n.hole, q)) {
           by = -(n.hole + 1);
-          front(recentBridge, kRecent - 1, n.hole);
+          lastBridge = n.hole;
           return true;
         }
       }
