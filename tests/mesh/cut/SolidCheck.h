@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,49 +38,58 @@ struct SolidLoops {
   // 2e-9 of it can lie in are asked), element ids numbered from elem.
   void ToPolys(Polys& out, int& elem) const {
     constexpr double kTol = 1e-9, kCell = 1e-6;
-    struct KeyHash {
-      size_t operator()(const std::tuple<long long, long long, long long>& k) const {
-        return std::hash<long long>()(std::get<0>(k) * 73856093LL ^ std::get<1>(k) * 19349663LL ^ std::get<2>(k) * 83492791LL);
-      }
-    };
-    std::unordered_map<std::tuple<long long, long long, long long>, std::vector<int>, KeyHash> grid;
     // Cells only for coordinates whose cell number fits an integer.
     auto finite = [](const Vec3<double>& p) { return std::fabs(p.x) < 1e9 && std::fabs(p.y) < 1e9 && std::fabs(p.z) < 1e9; };
     // Round coordinates sit mid-cell, so that their search box meets one cell, not eight.
     auto cell = [&](double v) { return static_cast<long long>(std::floor(v / kCell + 0.5)); };
-    auto keyOf = [&](const Vec3<double>& p) { return std::make_tuple(cell(p.x), cell(p.y), cell(p.z)); };
+    size_t incoming = 0;
+    for (const auto& f : faces) incoming += f.size();
+    // Each cell's points chained from a bucket of a table at most half full; a point within the
+    // tolerance lies in an asked cell, so a bucket's other cells' points fail the test alone.
+    size_t buckets = 16;
+    while (buckets < 2 * (size_t(out.pnts.Count()) + incoming)) buckets *= 2;
+    std::vector<int> head(buckets, -1), next;
+    next.reserve(size_t(out.pnts.Count()) + incoming);
+    auto bucket = [&](long long x, long long y, long long z) {
+      return size_t(uint64_t(x * 73856093LL ^ y * 19349663LL ^ z * 83492791LL) * 0x9E3779B97F4A7C15ull >> 20) & (buckets - 1);
+    };
+    auto insert = [&](int i, const Vec3<double>& p) {
+      next.resize(size_t(i) + 1, -1);
+      int& h = head[bucket(cell(p.x), cell(p.y), cell(p.z))];
+      next[size_t(i)] = h;
+      h = i;
+    };
     bool allFinite = true;
     for (int i = 0; i < out.pnts.Count(); ++i) {
       allFinite = allFinite && finite(out.pnts.Pos(i));
-      if (allFinite) grid[keyOf(out.pnts.Pos(i))].push_back(i);
+      if (allFinite) insert(i, out.pnts.Pos(i));
     }
     auto find = [&](const Vec3<double>& p) {
       if (!allFinite || !finite(p)) return out.pnts.FindPntPos(p, kTol);
       int best = -1;
       for (long long x = cell(p.x - 2 * kTol); x <= cell(p.x + 2 * kTol); ++x)
         for (long long y = cell(p.y - 2 * kTol); y <= cell(p.y + 2 * kTol); ++y)
-          for (long long z = cell(p.z - 2 * kTol); z <= cell(p.z + 2 * kTol); ++z) {
-            auto it = grid.find(std::make_tuple(x, y, z));
-            if (it == grid.end()) continue;
-            for (int i : it->second)
+          for (long long z = cell(p.z - 2 * kTol); z <= cell(p.z + 2 * kTol); ++z)
+            for (int i = head[bucket(x, y, z)]; i >= 0; i = next[size_t(i)])
               if ((best < 0 || i < best) && std::fabs(out.pnts.Pos(i).x - p.x) < kTol &&
                   std::fabs(out.pnts.Pos(i).y - p.y) < kTol && std::fabs(out.pnts.Pos(i).z - p.z) < kTol)
                 best = i;
-          }
       return best;
     };
+    const int step = int(std::min<size_t>(incoming, 1 << 20)) + 64;
+    DynamicArray<int> ids;
     for (const auto& f : faces) {
-      DynamicArray<int> ids;
+      ids.count = 0;
       for (const Vec3<double>& p : f) {
         int q = find(p);
         if (q < 0) {
-          q = out.pnts.AddNewPoint(p, 64);
-          if (allFinite && finite(p)) grid[keyOf(p)].push_back(q);
+          q = out.pnts.AddNewPoint(p, step);
           allFinite = allFinite && finite(p);
+          if (allFinite) insert(q, p);
         }
         ids.Add(q, 8);
       }
-      if (out.AddPol(ids, 64)) out.pols.items[out.pols.count - 1]->SetElemSketchMat(elem++, -1, -1, -1);
+      if (out.AddPol(ids, int(faces.size()))) out.pols.items[out.pols.count - 1]->SetElemSketchMat(elem++, -1, -1, -1);
     }
   }
 
