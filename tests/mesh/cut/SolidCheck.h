@@ -46,12 +46,15 @@ struct SolidLoops {
     for (const auto& f : faces) incoming += f.size();
     // Each cell's points chained from a bucket of a table at most half full; a point within the
     // tolerance lies in an asked cell, so a bucket's other cells' points fail the test alone.
-    size_t buckets = 16;
-    while (buckets < 2 * (size_t(out.pnts.Count()) + incoming)) buckets *= 2;
+    int bits = 4;
+    while ((size_t(1) << bits) < 2 * (size_t(out.pnts.Count()) + incoming)) ++bits;
+    const size_t buckets = size_t(1) << bits;
     std::vector<int> head(buckets, -1), next;
     next.reserve(size_t(out.pnts.Count()) + incoming);
     auto bucket = [&](long long x, long long y, long long z) {
-      return size_t(uint64_t(x * 73856093LL ^ y * 19349663LL ^ z * 83492791LL) * 0x9E3779B97F4A7C15ull >> 20) & (buckets - 1);
+      // Unsigned: far cells' numbers times the factors overflow.
+      const uint64_t h = uint64_t(x) * 73856093u ^ uint64_t(y) * 19349663u ^ uint64_t(z) * 83492791u;
+      return size_t(h * 0x9E3779B97F4A7C15ull >> (64 - bits));
     };
     auto insert = [&](int i, const Vec3<double>& p) {
       next.resize(size_t(i) + 1, -1);
