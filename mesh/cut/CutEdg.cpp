@@ -309,11 +309,10 @@ void CutEdg::solveCutEdgBasePol_FindExisting(int polA, CutEdg& partner, int polB
     near.Reset();
     for (int i = 0; i < pntPolEdg.Count(u); ++i) {
       int q = pntPolEdg[u][i].pol;
-      if (std::binary_search(adj.items, adj.items + adj.count, q) &&
-          std::find(near.items, near.items + near.count, q) == near.items + near.count)
-        near.Add(q, 4);
+      if (std::binary_search(adj.items, adj.items + adj.count, q)) near.Add(q, 4);
     }
     std::sort(near.items, near.items + near.count);
+    near.count = int(std::unique(near.items, near.items + near.count) - near.items);
     for (int w = 0; w < near.count; ++w) {
       const st_POLEDGPARAM* pl = Placement(u, near.items[w]);
       if (!(CutPolNormal(near.items[w]).Angle(cd.dir) < kHalfPiCut - 0.001)) continue;

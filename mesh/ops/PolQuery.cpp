@@ -161,11 +161,7 @@ void intersectPolygonEdge_template_addCut(Points<double> const& points, int cons
 }
 
 bool Pol::IsEdgeCutFree(Vec3<double> const& a3, Vec3<double> const& b3, double tol) const {
-  if (!pol2d.object) return true;
-  const Planar& f = *pol2d.object;
-  int n = points.count;
-  if (f.count != n || n < 2) return true;
-  return IsEdgeCutFree2D(Pnt2D(a3), Pnt2D(b3), tol);
+  return !pol2d.object || IsEdgeCutFree2D(Pnt2D(a3), Pnt2D(b3), tol);
 }
 
 bool Pol::IsEdgeCutFree2D(Vec2<double> const& a, Vec2<double> const& b, double tol) const {

@@ -171,6 +171,27 @@ TEST(CVolumes, WallMinusWindowsOneAtATime) {
   }
 }
 
+// The layer re-read between steps joins a box's corners by position, a corner seen 5e-10 apart
+// included, near the origin and far from it (where the cells' numbers are large).
+TEST(CVolumes, ReReadJoinsCornersFarFromTheOrigin) {
+  for (double at : {0.0, 2e5, 5e8}) {
+    FaceStore store;
+    Polys box(store), back(store);
+    Box(box, V3(at, at, at), V3(at + 1, at + 2, at + 3), 0);
+    SolidLoops s;
+    s.Add(box, nullptr);
+    s.faces[0][0].x += 5e-10;
+    int elem = 0;
+    s.ToPolys(back, elem);
+    EXPECT_EQ(back.pnts.Count(), 8) << "at " << at;
+    EXPECT_EQ(back.pols.count, 6) << "at " << at;
+    EXPECT_EQ(elem, 6) << "at " << at;
+    SolidLoops again;
+    again.Add(back, nullptr);
+    EXPECT_TRUE(again.Closed()) << "at " << at;
+  }
+}
+
 // An object added without planar forms builds them where the boolean needs them: every mode hands
 // back the polygons, points and planar forms that a layer with all its planar forms built gives,
 // with and without the layer's untouched polygons in the result (kept when ids are not asked).
