@@ -1,8 +1,10 @@
 // The real-time boolean beside manifold-3d: a sphere minus an offset sphere of 512 to 32768
-// triangles each, and a wall box minus 50 window boxes applied one at a time (the layer re-read
-// after each, as the host does). Ours is timed from the triangle arrays (the volume and the object
-// built from them); manifold-3d runs through Node on the same arrays (construction, subtract, mesh
-// out). Counters: ms (median of our runs), boolean_ms (the wall's booleans alone, without the
+// triangles each, and a wall box minus 50 window boxes, applied one at a time (the layer re-read
+// after each, as the host does) and all together as one object. Ours is timed from the triangle
+// arrays (the volume and the object built from them); manifold-3d runs through Node on the same
+// arrays (construction, subtract, mesh out), one at a time reading every step's mesh back as we
+// re-read the layer: it evaluates lazily and would otherwise merge the whole chain into one
+// subtraction, the together case's job. Counters: ms (median of our runs), boolean_ms (the wall's booleans alone, without the
 // re-reads between them), closed (1 when every edge of the result is used once each way), vol_err
 // (relative, against the analytic volume or manifold-3d's), steps_hash (the wall's every step folded
 // bit for bit, from one untimed run), and with Node and manifold-3d
@@ -62,6 +64,9 @@ struct Case {
   std::string name;
   std::vector<TriMesh> meshes;  // the solid, then what is subtracted from it in turn
   double wantVolume = 0;        // analytic; 0 when manifold-3d's volume is the reference
+  bool together = false;        // the meshes after the solid subtracted as one object, in one step
+
+  int Steps() const { return together ? 1 : int(meshes.size()) - 1; }
 };
 
 const std::vector<Case>& Cases() {
@@ -79,6 +84,9 @@ const std::vector<Case>& Cases() {
     w.meshes.push_back(BoxMesh(V3(0, 0, 0), V3(100, 0.3, 3)));
     for (int i = 0; i < 50; ++i) w.meshes.push_back(BoxMesh(V3(2 * i + 0.5, -0.1, 1), V3(2 * i + 1.5, 0.4, 2)));
     w.wantVolume = 100 * 0.3 * 3 - 50 * 0.3;
+    out.push_back(w);
+    w.name = "wall_50_windows_together";
+    w.together = true;
     out.push_back(w);
     return out;
   }();
@@ -109,7 +117,7 @@ const std::map<std::string, Peer>& Peers() {
       std::ofstream f(path);
       f.precision(17);
       for (const Case& c : Cases()) {
-        f << "case " << c.name << " " << c.meshes.size() << "\n";
+        f << "case " << c.name << " " << c.meshes.size() << " " << (c.together ? "together" : "each") << "\n";
         for (const TriMesh& m : c.meshes) {
           f << m.v.size() << " " << m.t.size() << "\n";
           for (const V3& p : m.v) f << p.x << " " << p.y << " " << p.z << "\n";
@@ -164,25 +172,34 @@ struct StepFold {
   }
 };
 
-// One boolean run from the arrays: the layer's volume, each subtracted object in turn, the
-// layer re-read after each step; every step folded into steps when given (outside the timing).
+// The object that step s (from 0) subtracts.
+void StepObject(Polys& obj, const Case& c, int s) {
+  if (!c.together) {
+    ToPolys(obj, c.meshes[size_t(s) + 1], -1);
+    return;
+  }
+  for (size_t k = 1; k < c.meshes.size(); ++k) ToPolys(obj, c.meshes[k], -1);
+}
+
+// One boolean run from the arrays: the layer's volume, each step's object in turn, the layer
+// re-read after each step; every step folded into steps when given (outside the timing).
 SolidLoops RunBoolean(const Case& c, double& booleanMs, StepFold* steps = nullptr) {
   booleanMs = 0;
   meshfix::FaceStore store;
   auto layer = std::make_unique<Polys>(store);
   ToPolys(*layer, c.meshes[0], 0);
   int nextElem = layer->pols.count;
-  for (size_t k = 1; k < c.meshes.size(); ++k) {
+  for (int k = 0; k < c.Steps(); ++k) {
     auto t0 = std::chrono::steady_clock::now();
     CVolumes vol;
     vol.AddObject(*layer, false, 1, nullptr);
     Polys obj(store), out(store);
-    ToPolys(obj, c.meshes[k], -1);
+    StepObject(obj, c, k);
     DynamicArray<int> ids;
     vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
     booleanMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (steps) steps->Step(out, ids);
-    if (k + 1 == c.meshes.size()) {
+    if (k + 1 == c.Steps()) {
       std::vector<int> gone(ids.items, ids.items + ids.count);
       SolidLoops res;
       res.Add(*layer, &gone);
@@ -217,7 +234,7 @@ void BM_BooleanRT(benchmark::State& st, int which) {
   double ms = times[times.size() / 2];
   st.counters["ms"] = ms;
   // Without re-reading the layer between steps (what the host does, not the boolean).
-  if (c.meshes.size() > 2) st.counters["boolean_ms"] = booleans[booleans.size() / 2];
+  if (c.Steps() > 1) st.counters["boolean_ms"] = booleans[booleans.size() / 2];
   st.counters["closed"] = res.Closed() ? 1 : 0;
   auto it = Peers().find(c.name);
   double want = c.wantVolume;
@@ -236,7 +253,7 @@ void BM_BooleanRT(benchmark::State& st, int which) {
       }
   }
   st.counters["out_hash"] = double(hash);
-  if (c.meshes.size() > 2) {
+  if (c.Steps() > 1) {
     // Every step's result, from one more run outside the timed ones.
     StepFold steps;
     double unused;
@@ -278,7 +295,7 @@ void BM_BooleanRTModes(benchmark::State& st, int which) {
       meshfix::FaceStore store;
       Polys layer(store), obj(store), out(store);
       ToPolys(layer, c.meshes[0], 0);
-      ToPolys(obj, c.meshes[1], -1);
+      StepObject(obj, c, 0);
       CVolumes vol;
       vol.AddObject(layer, false, 1, nullptr);
       DynamicArray<int> ids;

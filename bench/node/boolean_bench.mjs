@@ -2,8 +2,11 @@
 // prints one JSON line per case: name, median milliseconds of construction, subtraction and mesh
 // out, and the result's status and volume.
 //   node boolean_bench.mjs <cases> <repeats>
-// A case is "case <name> <meshes>", then per mesh "<nv> <nt>", nv lines "x y z" and nt lines
-// "a b c"; the first mesh is the solid and every later one is subtracted from it in turn.
+// A case is "case <name> <meshes> <each|together>", then per mesh "<nv> <nt>", nv lines "x y z"
+// and nt lines "a b c". The first mesh is the solid. "each": every later mesh is subtracted from
+// it in turn, and each step's mesh is read back, as the host reads back every step; manifold-3d
+// evaluates lazily and would otherwise merge the chain into one subtraction. "together": the later
+// meshes are subtracted as one.
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -22,6 +25,7 @@ function readCases(path) {
     if (words[i++] !== 'case') continue;
     const name = words[i++];
     const n = Number(words[i++]);
+    const together = words[i++] === 'together';
     const meshes = [];
     for (let m = 0; m < n; ++m) {
       const nv = Number(words[i++]);
@@ -32,7 +36,7 @@ function readCases(path) {
       for (let k = 0; k < nt * 3; ++k) t[k] = Number(words[i++]);
       meshes.push({ v, t });
     }
-    cases.push({ name, meshes });
+    cases.push({ name, meshes, together });
   }
   return cases;
 }
@@ -40,10 +44,17 @@ function readCases(path) {
 function run(c) {
   const solids = c.meshes.map((m) => new Manifold(new Mesh({ numProp: 3, vertProperties: m.v, triVerts: m.t })));
   let acc = solids[0];
-  for (let k = 1; k < solids.length; ++k) {
-    const next = acc.subtract(solids[k]);
-    if (acc !== solids[0]) acc.delete();
-    acc = next;
+  if (c.together) {
+    const all = Manifold.union(solids.slice(1));
+    acc = solids[0].subtract(all);
+    all.delete();
+  } else {
+    for (let k = 1; k < solids.length; ++k) {
+      const next = acc.subtract(solids[k]);
+      if (acc !== solids[0]) acc.delete();
+      acc = next;
+      if (k + 1 < solids.length) acc.getMesh();
+    }
   }
   const mesh = acc.getMesh();
   const out = { status: acc.status(), volume: acc.volume(), tris: mesh.triVerts.length / 3 };
@@ -54,7 +65,11 @@ function run(c) {
 
 const [casesPath, repeatsArg] = process.argv.slice(2);
 const repeats = Number(repeatsArg ?? 5);
-for (const c of readCases(casesPath)) {
+const cases = readCases(casesPath);
+// Untimed, once each: the first runs wait for the WebAssembly's optimising compile, several
+// times slower, which would otherwise fall on the first case.
+for (const c of cases) run(c);
+for (const c of cases) {
   const times = [];
   let last;
   for (let r = 0; r < repeats; ++r) {
