@@ -64,13 +64,15 @@ class BKnot : public DynamicArray<T> {
       }
       if (spans > kHalveSpans) {
         // Evenly spaced knots put u within one span of where its share of the domain points;
-        // the guess is kept only when it holds u.
-        const T x = (u - k[p]) * T(spans) / (k[K - p - 1] - k[p]);
+        // the guess is kept only when it holds u. The scale's division waits for no parameter,
+        // so it runs beside the parameter's own steps instead of after them.
+        const T scale = T(spans) / (k[K - p - 1] - k[p]);
+        const T x = (u - k[p]) * scale;
         if (x >= T(0) && x < T(spans)) {
-          int g = p + int(x);
-          g += k[g + 1] <= u;
-          g -= k[g] > u;
-          if (k[g] <= u && u < k[g + 1]) return g;
+          // One span either way, both knots compared at once: p <= g and g + 1 <= K - p - 1.
+          const int g = p + int(x);
+          const int s = g - 1 + (k[g] <= u) + (k[g + 1] <= u);
+          if (k[s] <= u && u < k[s + 1]) return s;
         }
       }
       const T* b = k + p;
@@ -147,8 +149,10 @@ class BKnot : public DynamicArray<T> {
  private:
   // Up to kCountSpans spans a plain count over the inner knots is the fastest search; above
   // kHalveSpans a guess from even spacing is tried before halving (measured on random and
-  // sequential parameters).
-  static constexpr int kCountSpans = 4;
+  // sequential parameters). The count's compares do not wait on each other as halving's do:
+  // evaluation at random parameters, which waits for the span, ran a quarter faster at 13 and
+  // 21 spans counting than halving.
+  static constexpr int kCountSpans = 24;
   static constexpr int kHalveSpans = 24;
   // Spans FindSpanFrom walks before it searches.
   static constexpr int kWalkSpans = 4;

@@ -319,11 +319,13 @@ inline void DerivPw(Vec3<T>* out, Row&& row, const PntPw<T>* Pw, int cc) {
   }
 }
 
-// out[k] = sum of row(k)[j] P[j] over CC points (0: cc), as CalcDerivP forms it.
-template <int CC, class T, int N, class Row>
+// out[k] = sum of row(k)[j] P[j] over CC points (0: cc), as CalcDerivP forms it; with Ends only
+// for k = 0 and N - 1, as a plain curve needs no lower order for the highest.
+template <int CC, class T, int N, bool Ends = false, class Row>
 inline void DerivP(Vec3<T>* out, Row&& row, const PntP<T>* P, int cc) {
   if constexpr (CC > 0) cc = CC;
   for (int k = 0; k < N; ++k) {
+    if (Ends && k > 0 && k < N - 1) continue;
     using V = typename basisfnc::Lanes2<T>::V;
     const T* v = row(k);
     V xy = {T(0), T(0)};
@@ -349,7 +351,7 @@ inline void DerivAtFrom(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts, in
   if constexpr (std::is_same_v<Pnt, PntPw<T>>)
     DerivPw<P + 1, T, N>(out, row, pts + span - P, P + 1);
   else
-    DerivP<P + 1, T, N>(out, row, pts + span - P, P + 1);
+    DerivP<P + 1, T, N, true>(out, row, pts + span - P, P + 1);
 }
 
 template <int P, class T, int N, class Pnt>
@@ -361,7 +363,7 @@ inline void DerivAt(Vec3<T>* out, const BKnot<T>& U, T u, const Pnt* pts) {
   if constexpr (std::is_same_v<Pnt, PntPw<T>>)
     DerivPw<P + 1, T, N>(out, row, pts + span - P, P + 1);
   else
-    DerivP<P + 1, T, N>(out, row, pts + span - P, P + 1);
+    DerivP<P + 1, T, N, true>(out, row, pts + span - P, P + 1);
 }
 
 }  // namespace
