@@ -394,8 +394,10 @@ void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const Object
       out.items, [&](int k) -> const T* { return rows[k].values; }, P.items + first, rows[0].count);
 }
 
+// Flattened so that the span search is inlined too: the parameter then stays in a register
+// across it instead of going through the stack.
 template <class T, int N, class Pnt>
-void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
+[[gnu::flatten]] void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
   switch (U.degree) {
     case 1:
       DerivAt<1, T, N>(out.items, U, u, pts.items);
