@@ -4,12 +4,12 @@
 // arrays (the volume and the object built from them); manifold-3d runs through Node on the same
 // arrays (construction, subtract, mesh out), one at a time reading every step's mesh back as we
 // re-read the layer: it evaluates lazily and would otherwise merge the whole chain into one
-// subtraction, the together case's job. Counters: ms (median of our runs), boolean_ms (the wall's booleans alone, without the
-// re-reads between them), closed (1 when every edge of the result is used once each way), vol_err
-// (relative, against the analytic volume or manifold-3d's), steps_hash (the wall's every step folded
-// bit for bit, from one untimed run), and with Node and manifold-3d
-// installed (scripts/install-deps) manifold_ms and ratio. The cut alone (CUT_A_B) is timed at the
-// same sizes.
+// subtraction, the together case's job. Counters: ms (median of our runs), boolean_ms (the wall's
+// booleans alone, without the re-reads between them), closed (1 when every edge of the result is
+// used once each way), vol_err (relative, against the analytic volume or manifold-3d's),
+// steps_hash (the wall's every step folded bit for bit, from one untimed run), and with Node and
+// manifold-3d installed (scripts/install-deps) manifold_ms and ratio (our time over its). The
+// cut alone (CUT_A_B) is timed at the same sizes.
 
 #include <benchmark/benchmark.h>
 

@@ -397,7 +397,8 @@ void SegBasisDer<T, N>::CalcDerivP(StaticArray<Vec3<T>, N, N>& out, const Object
 // Flattened so that the span search is inlined too: the parameter then stays in a register
 // across it instead of going through the stack.
 template <class T, int N, class Pnt>
-[[gnu::flatten]] void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts) {
+[[gnu::flatten]] void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u,
+                                  const ObjectArray<Pnt>& pts) {
   switch (U.degree) {
     case 1:
       DerivAt<1, T, N>(out.items, U, u, pts.items);
