@@ -47,27 +47,28 @@ const std::map<std::string, Case>& Cases() {
   return cases;
 }
 
-// earcut's figures, once per run, from Node.
-const std::map<std::string, Peer>& Peers() {
-  static std::map<std::string, Peer> peers = [] {
-    std::map<std::string, Peer> out;
-    std::string fixture = FixturePath();
-    if (fixture.empty()) return out;
-    std::string cmd = "node '" + benchfiles::Find("node/earcut_bench.mjs") + "' '" + fixture + "' 2>/dev/null";
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char line[512];
-    while (std::fgets(line, sizeof(line), f)) {
-      char name[128];
-      Peer p;
-      if (std::sscanf(line, "{\"name\":\"%127[^\"]\",\"us\":%lf,\"triangles\":%d,\"areaErr\":%lf", name, &p.us,
-                      &p.triangles, &p.areaErr) == 4)
-        out[name] = p;
-    }
-    pclose(f);
-    return out;
-  }();
-  return peers;
+// earcut's figures for one case from Node, taken when the case first reports, right after our
+// own timing of it: this machine's speed drifts over minutes, and the two sides timed far apart
+// could see different machines. nullptr when Node or earcut is missing.
+const Peer* PeerOf(const std::string& name) {
+  static std::map<std::string, Peer> peers;
+  auto it = peers.find(name);
+  if (it != peers.end()) return it->second.us > 0 ? &it->second : nullptr;
+  Peer& p = peers[name];
+  const std::string fixture = FixturePath(), script = benchfiles::Find("node/earcut_bench.mjs");
+  if (fixture.empty() || script.empty()) return nullptr;
+  const std::string cmd = "node '" + script + "' '" + fixture + "' '" + name + "' 2>/dev/null";
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return nullptr;
+  char line[512], got[128];
+  Peer q;
+  while (std::fgets(line, sizeof(line), f))
+    if (std::sscanf(line, "{\"name\":\"%127[^\"]\",\"us\":%lf,\"triangles\":%d,\"areaErr\":%lf", got, &q.us,
+                    &q.triangles, &q.areaErr) == 4 &&
+        name == got)
+      p = q;
+  pclose(f);
+  return p.us > 0 ? &p : nullptr;
 }
 
 double Shoelace(const std::vector<Vec2<double>>& l) {
@@ -97,11 +98,11 @@ void Report(benchmark::State& st, const std::string& name, double us, int tris, 
   st.counters["us_per_poly"] = us;
   st.counters["triangles"] = tris;
   st.counters["area_err"] = std::fabs(area - want) / want;
-  auto it = Peers().find(name);
-  if (it == Peers().end()) return;
-  st.counters["earcut_us"] = it->second.us;
-  st.counters["earcut_triangles"] = it->second.triangles;
-  st.counters["ratio"] = us / it->second.us;
+  const Peer* peer = PeerOf(name);
+  if (!peer) return;
+  st.counters["earcut_us"] = peer->us;
+  st.counters["earcut_triangles"] = peer->triangles;
+  st.counters["ratio"] = us / peer->us;
 }
 
 template <class Tri>

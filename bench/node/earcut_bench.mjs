@@ -1,6 +1,7 @@
-// Times earcut on every case of a triangulation fixture and prints one JSON line per case:
-// name, microseconds per polygon, triangle count and the relative area error of the triangles.
-//   node earcut_bench.mjs <fixture>
+// Times earcut on every case of a triangulation fixture, or on the one named, and prints one
+// JSON line per case: name, microseconds per polygon, triangle count and the relative area error
+// of the triangles.
+//   node earcut_bench.mjs <fixture> [case]
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -38,7 +39,9 @@ function shoelace(loop) {
   return s / 2;
 }
 
+const only = process.argv[3];
 for (const { name, loops } of readCases(process.argv[2])) {
+  if (only !== undefined && name !== only) continue;
   const coords = [];
   const holes = [];
   for (let j = 0; j < loops.length; ++j) {
@@ -46,8 +49,10 @@ for (const { name, loops } of readCases(process.argv[2])) {
     for (const [x, y] of loops[j]) coords.push(x, y);
   }
   let tris = earcut(coords, holes);
-  // Warm up, then repeat for at least 0.3 s.
-  for (let w = 0; w < 3; ++w) tris = earcut(coords, holes);
+  // Warm up for 0.3 s, long enough for the optimising compiler to have taken earcut over, then
+  // repeat for at least 0.3 s.
+  const w0 = process.hrtime.bigint();
+  for (let w = 0; w < 3 || process.hrtime.bigint() - w0 < 300000000n; ++w) tris = earcut(coords, holes);
   let reps = 0;
   const t0 = process.hrtime.bigint();
   let t1 = t0;
