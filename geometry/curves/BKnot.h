@@ -62,18 +62,16 @@ class BKnot : public DynamicArray<T> {
         for (int j = p + 1; j < K - p - 1; ++j) s += k[j] <= u;
         return s;
       }
-      if (spans > kHalveSpans) {
-        // Evenly spaced knots put u within one span of where its share of the domain points;
-        // the guess is kept only when it holds u. The scale's division waits for no parameter,
-        // so it runs beside the parameter's own steps instead of after them.
-        const T scale = T(spans) / (k[K - p - 1] - k[p]);
-        const T x = (u - k[p]) * scale;
-        if (x >= T(0) && x < T(spans)) {
-          // One span either way, both knots compared at once: p <= g and g + 1 <= K - p - 1.
-          const int g = p + int(x);
-          const int s = g - 1 + (k[g] <= u) + (k[g + 1] <= u);
-          if (k[s] <= u && u < k[s + 1]) return s;
-        }
+      // Evenly spaced knots put u within one span of where its share of the domain points; the
+      // guess is kept only when it holds u, else halving finds the span. The scale's division
+      // waits for no parameter, so it runs beside the parameter's own steps instead of after them.
+      const T scale = T(spans) / (k[K - p - 1] - k[p]);
+      const T x = (u - k[p]) * scale;
+      if (x >= T(0) && x < T(spans)) {
+        // One span either way, both knots compared at once: p <= g and g + 1 <= K - p - 1.
+        const int g = p + int(x);
+        const int s = g - 1 + (k[g] <= u) + (k[g + 1] <= u);
+        if (k[s] <= u && u < k[s + 1]) return s;
       }
       const T* b = k + p;
       for (int n = spans; n > 1;) {
@@ -147,13 +145,12 @@ class BKnot : public DynamicArray<T> {
   T WrapT(T x) const;
 
  private:
-  // Up to kCountSpans spans a plain count over the inner knots is the fastest search; above
-  // kHalveSpans a guess from even spacing is tried before halving (measured on random and
-  // sequential parameters). The count's compares do not wait on each other as halving's do:
-  // evaluation at random parameters, which waits for the span, ran a quarter faster at 13 and
-  // 21 spans counting than halving.
+  // Up to kCountSpans spans a plain count over the inner knots is the fastest search; above it
+  // a guess from even spacing is tried before halving (measured on random and sequential
+  // parameters). The count's compares do not wait on each other as halving's do: evaluation at
+  // random parameters, which waits for the span, ran a quarter faster at 13 and 21 spans
+  // counting than halving.
   static constexpr int kCountSpans = 24;
-  static constexpr int kHalveSpans = 24;
   // Spans FindSpanFrom walks before it searches.
   static constexpr int kWalkSpans = 4;
 

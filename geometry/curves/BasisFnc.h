@@ -235,8 +235,8 @@ class SegBasis {
 
 // The point out[0] and the derivative out[N - 1] of order N - 1 at u (N = 2, 3) of the curve
 // over the points pts (PntPw: rational, PntP: plain): what SegBasisDer's Alloc and CalcDerivPw or
-// CalcDerivP give, in one pass without the record. A plain curve's out[1] is left as it was when
-// N = 3: nothing above needs it.
+// CalcDerivP give, in one pass without the record. A plain curve's out[1] need not be written
+// when N = 3: nothing above needs it.
 template <class T, int N, class Pnt>
 void CalcDerivAt(StaticArray<Vec3<T>, N, N>& out, const BKnot<T>& U, T u, const ObjectArray<Pnt>& pts);
 // The same along increasing parameters: span holds the span of the previous parameter (-1 at
