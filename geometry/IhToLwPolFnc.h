@@ -666,6 +666,7 @@ struct BridgeSearch {
   T sErr = 0, sEta = 0, sCond = 0, sRoom = 0;
   Vec2<T> sP;
   int sId = -1, sArcs = 0;
+  int sLoop = -1;  // the loop P lies on
   T sReach = 0;  // the largest reach in runs
   DynamicArray<Arc> runs;
   DynamicArray<Seg> segs;
@@ -675,6 +676,7 @@ struct BridgeSearch {
   DynamicArray<char> edgeLone;  // per edge: both point ids belong to one vertex each
   DynamicArray<int> idSlots;    // per distinct point id: its vertices
   DynamicArray<int> slotLoop;   // per vertex slot: its loop
+  DynamicArray<signed char> loopTurn;  // per loop: 1 anticlockwise, -1 clockwise, 0 unsure
   DynamicArray<T> edgeLen;      // per edge: its length once a shield has offered it, else -1
   static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 16;
   // What blocked the searches of the current loop so far: the next vertex of the loop, a step
@@ -780,13 +782,17 @@ struct BridgeSearch {
     slotLoop.ReAlloc(V);
     edgeLen.ReAlloc(V);
     for (int k = 0; k < V; ++k) edgeLen.items[k] = -1;
+    loopTurn.ReAlloc(View::LoopCount(island));
     for (int l = 0; l < View::LoopCount(island); ++l) {
       const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
+      T area = 0;
       for (int v = 0; v < n; ++v) {
         edgeLone.items[s0 + v] =
             idSlots.items[cid.items[s0 + v]] == 1 && idSlots.items[cid.items[s0 + (v + 1) % n]] == 1;
         slotLoop.items[s0 + v] = l;
+        area += Cross2(pos.items[s0 + v], pos.items[s0 + (v + 1) % n]);
       }
+      loopTurn.items[l] = area > 0 ? 1 : (area < 0 ? -1 : 0);
     }
     learnt.ReAllocMem(kShieldSeeds);
     seeds.ReAllocMem(kShieldSeeds);
@@ -809,9 +815,10 @@ struct BridgeSearch {
     return 4 - r;
   }
 
-  void ShieldStart(const Vec2<T>& P, int id) {
+  void ShieldStart(const Vec2<T>& P, int id, int loop) {
     sP = P;
     sId = id;
+    sLoop = loop;
     sArcs = 0;
     sReach = -std::numeric_limits<T>::infinity();
     runs.count = segs.count = segHeap.count = 0;
@@ -827,7 +834,10 @@ struct BridgeSearch {
     if (!segBulk) std::push_heap(segHeap.items, segHeap.items + segHeap.count, NearerOnTop);
   }
 
-  static bool NearerOnTop(const HoleByDist<T>& x, const HoleByDist<T>& y) { return y.d < x.d; }
+  // A closure, not a function: the heap algorithms inline it.
+  static constexpr auto NearerOnTop = [](const HoleByDist<T>& x, const HoleByDist<T>& y) {
+    return y.d < x.d;
+  };
 
   // The arcs of a waiting segment, when it qualifies: its endpoints' directions from P.
   bool SegArcs(const Seg& sg, Arc& a0, Arc& a1, int& parts) const {
@@ -863,6 +873,9 @@ struct BridgeSearch {
   }
 
   // The edges of loop l as shield segments, once per search; a large loop gives only edge k.
+  // Of a loop P is not on, edges whose inner side faces P are left out: a ray from P meets the loop
+  // first where it enters, through an edge whose outer side faces P, so they would only raise the
+  // reach. Any subset of edges makes a sound shield; this one is as wide for a simple loop.
   void ShieldLoop(int l, int k) {
     const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
     if (n > kShieldLoop) {
@@ -871,7 +884,12 @@ struct BridgeSearch {
     }
     if (loopStamp.items[l] == search) return;
     loopStamp.items[l] = search;
-    for (int i = s0; i < s0 + n; ++i) ShieldEdge(i);
+    const int turn = l == sLoop ? 0 : loopTurn.items[l];
+    for (int i = s0; i < s0 + n; ++i) {
+      const Vec2<T>&a = pos.items[i], &b = pos.items[i + 1 < s0 + n ? i + 1 : s0];
+      if (turn * Cross2(b - a, sP - a) > 0) continue;
+      ShieldEdge(i);
+    }
   }
 
   void ShieldEdge(int k) {
@@ -1537,7 +1555,7 @@ struct BridgeSearch {
         // A short search costs less than a shield: most searches end at one of the first holes.
         // Seeds from the last vertices make a shield pay sooner.
         if (shieldOn && !sActive && ++sTried > (seeds.count > 0 ? kSeededAfter : kShieldAfter)) {
-          ShieldStart(P, f);
+          ShieldStart(P, f, from);
           sActive = true;
           segBulk = true;
           for (int i = 0; i < seeds.count; ++i) ShieldLearn(seeds.items[i]);

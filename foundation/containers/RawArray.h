@@ -126,17 +126,26 @@ int AddEmptyItemToArray(T*& items, int& count, int& capacity, int step) {
   return count++;
 }
 
-// Growth is the only moment the value can be lost.
+namespace rawarray_detail {
+
+// Growth is the only moment the value can be lost. Out of line, so that the common append inlines.
+template <class T>
+[[gnu::noinline]] int AddGrowing(T*& items, int& count, int& capacity, const T& value, int step) {
+  const HeldItem<T> held(value);
+  SetCapacity(items, capacity, capacity + step);
+  held.PutTo(items[count]);
+  return count++;
+}
+
+}  // namespace rawarray_detail
+
 template <class T>
 int AddItemToArray(T*& items, int& count, int& capacity, const T& value, int step) {
-  if (count != capacity) {
+  if (count != capacity) [[likely]] {
     rawarray_detail::Put(items[count], value);
     return count++;
   }
-  const rawarray_detail::HeldItem<T> held(value);
-  rawarray_detail::SetCapacity(items, capacity, capacity + step);
-  held.PutTo(items[count]);
-  return count++;
+  return rawarray_detail::AddGrowing(items, count, capacity, value, step);
 }
 
 template <class T>

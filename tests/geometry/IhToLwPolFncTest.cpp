@@ -593,7 +593,9 @@ TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
                       {"square grid, some holes off their row", 6, 4e-14, false},
                       {"unequal heights on one line", 6, 0, true},
                       {"random", 0, 0, false}};
-  int hidden = 0, boxes = 0;
+  // The shield fed every edge, and fed whole loops as the search feeds it (a loop P is not on gives
+  // only the edges that face P).
+  int hidden[2] = {0, 0}, boxes[2] = {0, 0};
   for (const Row& row : rows) {
     Island is;
     if (row.side > 0) {
@@ -621,43 +623,51 @@ TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
       const P2 Q = View::Pos2d(w, l, v);
       return IhToLwPol_IsEdgeABIntersectPolFnc(w, none, idP, View::PntId(w, l, v), P, Q, (Q - P).Length(), 1e-10);
     };
-    for (int lp = 0; lp < View::LoopCount(w); ++lp)
-      for (int vp = 0; vp < View::VertCount(w, lp); ++vp) {
-        const int idP = View::PntId(w, lp, vp);
-        const P2 P = View::Pos2d(w, lp, vp);
-        ++bs.search;
-        bs.ShieldStart(P, idP);
-        for (int k = 0; k < grid.edges.count; ++k) bs.ShieldEdge(k);
-        // Holes' boxes (v = -1) and vertices asked nearest first, the shield grown up to each as
-        // the search grows it.
-        std::vector<std::tuple<double, int, int>> asks;
-        for (int h = 0; h + 1 < View::LoopCount(w); ++h) {
-          if (h + 1 == lp) continue;
-          const P2 &lo = bs.holeLo.items[h], &hi = bs.holeHi.items[h];
-          const double dx = std::max({lo.x - P.x, 0.0, P.x - hi.x}), dy = std::max({lo.y - P.y, 0.0, P.y - hi.y});
-          asks.emplace_back(std::sqrt(dx * dx + dy * dy), h, -1);
-          for (int v = 0; v < View::VertCount(w, h + 1); ++v)
-            asks.emplace_back((View::Pos2d(w, h + 1, v) - P).Length(), h, v);
-        }
-        std::sort(asks.begin(), asks.end());
-        for (const auto& [d, h, v] : asks) {
-          bs.ShieldAdvance(d);
-          if (v < 0) {
-            if (!bs.ShieldHidesBox(bs.holeLo.items[h], bs.holeHi.items[h])) continue;
-            ++boxes;
-            for (int u = 0; u < View::VertCount(w, h + 1); ++u)
-              ASSERT_TRUE(blocked(idP, P, h + 1, u)) << row.name << ": box of hole " << h << " from loop " << lp
-                                                     << " vertex " << vp;
-          } else if (bs.ShieldHidesPoint(View::Pos2d(w, h + 1, v), d)) {
-            ++hidden;
-            ASSERT_TRUE(blocked(idP, P, h + 1, v)) << row.name << ": vertex " << v << " of hole " << h << " from loop "
-                                                   << lp << " vertex " << vp;
+    for (const int byLoops : {0, 1}) {
+      for (int lp = 0; lp < View::LoopCount(w); ++lp)
+        for (int vp = 0; vp < View::VertCount(w, lp); ++vp) {
+          const int idP = View::PntId(w, lp, vp);
+          const P2 P = View::Pos2d(w, lp, vp);
+          ++bs.search;
+          bs.ShieldStart(P, idP, lp);
+          if (byLoops)
+            for (int l = 0; l < View::LoopCount(w); ++l) bs.ShieldLoop(l, bs.loopStart.items[l]);
+          else
+            for (int k = 0; k < grid.edges.count; ++k) bs.ShieldEdge(k);
+          // Holes' boxes (v = -1) and vertices asked nearest first, the shield grown up to each as
+          // the search grows it.
+          std::vector<std::tuple<double, int, int>> asks;
+          for (int h = 0; h + 1 < View::LoopCount(w); ++h) {
+            if (h + 1 == lp) continue;
+            const P2 &lo = bs.holeLo.items[h], &hi = bs.holeHi.items[h];
+            const double dx = std::max({lo.x - P.x, 0.0, P.x - hi.x});
+            const double dy = std::max({lo.y - P.y, 0.0, P.y - hi.y});
+            asks.emplace_back(std::sqrt(dx * dx + dy * dy), h, -1);
+            for (int v = 0; v < View::VertCount(w, h + 1); ++v)
+              asks.emplace_back((View::Pos2d(w, h + 1, v) - P).Length(), h, v);
+          }
+          std::sort(asks.begin(), asks.end());
+          for (const auto& [d, h, v] : asks) {
+            bs.ShieldAdvance(d);
+            if (v < 0) {
+              if (!bs.ShieldHidesBox(bs.holeLo.items[h], bs.holeHi.items[h])) continue;
+              ++boxes[byLoops];
+              for (int u = 0; u < View::VertCount(w, h + 1); ++u)
+                ASSERT_TRUE(blocked(idP, P, h + 1, u))
+                    << row.name << ": box of hole " << h << " from loop " << lp << " vertex " << vp;
+            } else if (bs.ShieldHidesPoint(View::Pos2d(w, h + 1, v), d)) {
+              ++hidden[byLoops];
+              ASSERT_TRUE(blocked(idP, P, h + 1, v))
+                  << row.name << ": vertex " << v << " of hole " << h << " from loop " << lp << ", " << vp;
+            }
           }
         }
-      }
+    }
   }
-  EXPECT_GT(hidden, 1000);
-  EXPECT_GT(boxes, 100);
+  for (const int byLoops : {0, 1}) {
+    EXPECT_GT(hidden[byLoops], 1000) << byLoops;
+    EXPECT_GT(boxes[byLoops], 100) << byLoops;
+  }
 }
 
 // A regular n-gon (n a multiple of 4) about (cx, cy) that a quarter turn maps onto itself exactly,
