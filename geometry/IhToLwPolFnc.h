@@ -607,7 +607,8 @@ struct BridgeSearch {
 
   // Hole centres in a k-d tree of buckets, for the searches of finite islands: each node counts
   // the holes under it that can still be offered (not both processed and bridged), so that a
-  // search skips the parts of the island where every hole is done.
+  // search skips the parts of the island where every hole is done, and keeps their longest
+  // bridge, so that it skips the parts too far to shorten any.
   struct CentreNode {
     Vec2<T> lo, hi;    // box of the centres under it
     Vec2<T> vlo, vhi;  // box of the vertices of the holes under it
@@ -615,6 +616,7 @@ struct BridgeSearch {
     int first, last;   // range in centreOrder
     int left, right, parent;
     int alive;
+    T longest;  // the longest bridge of those holes, infinity when one has none
   };
   DynamicArray<CentreNode> cnodes;
   DynamicArray<int> centreOrder;  // hole indices, grouped by node
@@ -1120,6 +1122,7 @@ struct BridgeSearch {
     nd.left = nd.right = -1;
     nd.parent = parent;
     nd.alive = last - first;
+    nd.longest = std::numeric_limits<T>::infinity();
     const int j0 = centreOrder.items[first];
     nd.lo = nd.hi = con.items[j0].centre;
     nd.vlo = holeLo.items[j0];
@@ -1184,6 +1187,31 @@ struct BridgeSearch {
     retireSeq.items[h] = retired++;
     if (cnodes.count == 0) return;
     for (int k = centreLeaf.items[h]; k >= 0; k = cnodes.items[k].parent) --cnodes.items[k].alive;
+    RefreshLongest(h);
+  }
+
+  // The longest bridges above hole h's bucket, after its bridge or its state changed.
+  void RefreshLongest(int h) {
+    if (cnodes.count == 0) return;
+    CentreNode& leaf = cnodes.items[centreLeaf.items[h]];
+    T m = -std::numeric_limits<T>::infinity();
+    for (int i = leaf.first; i < leaf.last; ++i) {
+      const HC& c = con.items[centreOrder.items[i]];
+      if (!((c.flags & HC::kProcessed) && c.HasBridge()))
+        m = std::max(m, c.HasBridge() ? c.length : std::numeric_limits<T>::infinity());
+    }
+    leaf.longest = m;
+    for (int k = leaf.parent; k >= 0; k = cnodes.items[k].parent) {
+      CentreNode& nd = cnodes.items[k];
+      nd.longest = std::max(cnodes.items[nd.left].longest, cnodes.items[nd.right].longest);
+    }
+  }
+
+  // Node k holds a hole the search from p may offer: one left to offer, and no bridge under it so
+  // short that every hole there lies at least as far as its own bridge (Offer's length test).
+  bool NodeOpen(int k, T bound) const {
+    const CentreNode& nd = cnodes.items[k];
+    return nd.alive > 0 && (nd.longest == std::numeric_limits<T>::infinity() || bound < nd.longest);
   }
 
   // Below the distance from p of every hole under node k.
@@ -1220,6 +1248,7 @@ struct BridgeSearch {
         for (int c : {nd.left, nd.right})
           if (cnodes.items[c].alive > 0) {
             const HoleByDist<T> cb{NodeBound(c, p), c};
+            if (!NodeOpen(c, cb.d)) continue;
             if (near.j < 0) {
               near = cb;
             } else if (cb.d < near.d) {
@@ -1377,6 +1406,7 @@ struct BridgeSearch {
     ++ends.items[Cid(rec.loopA, rec.vertA)];
     ++ends.items[Cid(rec.loopB, rec.vertB)];
     ++version.items[h];
+    RefreshLongest(h);
     if (edges.cellsBuilt) BucketBridge(h);
   }
 
@@ -1530,7 +1560,10 @@ struct BridgeSearch {
         learnt.count = 0;
       }
       const bool tree = cnodes.count > 0;
-      if (tree && cnodes.items[0].alive > 0) nodeHeap.Add(HoleByDist<T>{NodeBound(0, P), 0}, 64);
+      if (tree && cnodes.items[0].alive > 0) {
+        const T b = NodeBound(0, P);
+        if (NodeOpen(0, b)) nodeHeap.Add(HoleByDist<T>{b, 0}, 64);
+      }
       const int cx = tree ? 0 : GridCell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : GridCell(P.y, hlo.y, hch, hg);
       int r = 0;
       bool more = H > 0 && !tree && VisitRing(cx, cy, 0, from, P);
