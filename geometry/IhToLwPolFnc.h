@@ -661,7 +661,7 @@ struct BridgeSearch {
   bool shieldOn = false;
   bool sActive = false;  // the current search has gone on long enough to build its shield
   int sTried = 0;        // holes the current search has tried
-  static constexpr int kShieldAfter = 4, kSeededAfter = 1;  // tries before the shield is built
+  static constexpr int kShieldAfter = 2, kSeededAfter = 1;  // tries before the shield is built
   // Up to this many holes a search tries them all for less than its shield costs: a row of
   // windows or a 4 x 4 grid runs faster without, a 5 x 5 grid with.
   static constexpr int kShieldHoles = 16;
