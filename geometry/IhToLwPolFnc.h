@@ -79,6 +79,8 @@ struct HConnect {
   T length = kNoBridge;
 
   bool HasBridge() const { return length != kNoBridge; }
+  // Processed and bridged: no search offers the hole again.
+  bool IsFinal() const { return (flags & kProcessed) && HasBridge(); }
 
   // Some bridge starts or ends at the point id.
   template <class I>
@@ -102,7 +104,7 @@ struct HConnect {
     for (int j = 0; j < connects.count; ++j) {
       const HConnect& c = connects.items[j];
       if (j + 1 == excluded || (c.flags & kChecked)) continue;
-      if ((c.flags & kProcessed) && c.HasBridge()) continue;
+      if (c.IsFinal()) continue;
       T d = (p - c.centre).Length() - c.radius;
       if (c.HasBridge() && !(d < c.length)) continue;
       if (best < 0 || d < bestD) {
@@ -1197,8 +1199,7 @@ struct BridgeSearch {
     T m = -std::numeric_limits<T>::infinity();
     for (int i = leaf.first; i < leaf.last; ++i) {
       const HC& c = con.items[centreOrder.items[i]];
-      if (!((c.flags & HC::kProcessed) && c.HasBridge()))
-        m = std::max(m, c.HasBridge() ? c.length : std::numeric_limits<T>::infinity());
+      if (!c.IsFinal()) m = std::max(m, c.HasBridge() ? c.length : std::numeric_limits<T>::infinity());
     }
     leaf.longest = m;
     for (int k = leaf.parent; k >= 0; k = cnodes.items[k].parent) {
@@ -1207,11 +1208,11 @@ struct BridgeSearch {
     }
   }
 
-  // Node k holds a hole the search from p may offer: one left to offer, and no bridge under it so
-  // short that every hole there lies at least as far as its own bridge (Offer's length test).
-  bool NodeOpen(int k, T bound) const {
-    const CentreNode& nd = cnodes.items[k];
-    return nd.alive > 0 && (nd.longest == std::numeric_limits<T>::infinity() || bound < nd.longest);
+  // Node k, at least bound from p, may hold a hole whose bridge p can shorten: otherwise every
+  // hole there lies at least as far as its own bridge and fails Offer's length test.
+  bool CanShorten(int k, T bound) const {
+    const T longest = cnodes.items[k].longest;
+    return longest == std::numeric_limits<T>::infinity() || bound < longest;
   }
 
   // Below the distance from p of every hole under node k.
@@ -1248,7 +1249,7 @@ struct BridgeSearch {
         for (int c : {nd.left, nd.right})
           if (cnodes.items[c].alive > 0) {
             const HoleByDist<T> cb{NodeBound(c, p), c};
-            if (!NodeOpen(c, cb.d)) continue;
+            if (!CanShorten(c, cb.d)) continue;
             if (near.j < 0) {
               near = cb;
             } else if (cb.d < near.d) {
@@ -1281,7 +1282,7 @@ struct BridgeSearch {
   // A hole the search from p (loop `from`) would offer: FindNearestUncheckedHoleBB's filter.
   void Offer(int j, int from, const Vec2<T>& p) {
     const HC& c = con.items[j];
-    if (j + 1 == from || ((c.flags & HC::kProcessed) && c.HasBridge())) return;
+    if (j + 1 == from || c.IsFinal()) return;
     const T d = (p - c.centre).Length() - c.radius;
     if (c.HasBridge() && !(d < c.length)) return;
     // A hole the shield hides would only be tried and fail.
@@ -1562,7 +1563,7 @@ struct BridgeSearch {
       const bool tree = cnodes.count > 0;
       if (tree && cnodes.items[0].alive > 0) {
         const T b = NodeBound(0, P);
-        if (NodeOpen(0, b)) nodeHeap.Add(HoleByDist<T>{b, 0}, 64);
+        if (CanShorten(0, b)) nodeHeap.Add(HoleByDist<T>{b, 0}, 64);
       }
       const int cx = tree ? 0 : GridCell(P.x, hlo.x, hcw, hg), cy = tree ? 0 : GridCell(P.y, hlo.y, hch, hg);
       int r = 0;
