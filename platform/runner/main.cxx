@@ -5,6 +5,7 @@
 // SCRIPT is a file of lines (or "-" for standard input); without one the servers are listed.
 // With --expect the printed scene must equal FILE; --out writes it there as well. Render lines
 // write their pictures into DIR (default: the current folder).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +64,9 @@ const char* kHelp =
     "  display                               what the handler of the last polygon's type draws\n"
     "  drawn                                 what the running tool's last redraw drew\n"
     "  tool NAME [VERSION]                   activate a tool (ends any tool before it)\n"
-    "  view top|front|side [PIXEL] | view perspective EX EY EZ TX TY TZ FOCAL\n"
+    "  view top|front|side [PIXEL] [FRAME] | view perspective EX EY EZ TX TY TZ FOCAL\n"
+    "                                        FRAME, for pictures only: fit (the scene's bounds) or\n"
+    "                                        CX CY CZ SIZE (SIZE across the picture's shorter side)\n"
     "  grid STEP\n"
     "  panel                                 open the tool's panel\n"
     "  down|drag|up|move X Y Z [FLAGS]\n"
@@ -83,7 +86,7 @@ const char* kHelp =
     "  print PATH                            the text file PATH of HOME, HOME's own path in\n"
     "                                        it shown as $HOME\n"
     "  evaluate TEXT                         a host command text\n"
-    "  render NAME [top|front|side|fit] [W H]\n"
+    "  render NAME [top|front|side [FRAME] | fit] [W H]\n"
     "                                        NAME.png of the foreground layers in the current view\n"
     "                                        or the one named; fit: framed from the upper front right\n"
     "  dump                                  print the scene now\n"
@@ -175,6 +178,7 @@ struct Session {
   std::vector<st_GCoreVertex*> seeded;  // points seeded by the script, in order
   st_GCorePolygon* lastPolygon = nullptr;
   memhost::View view = memhost::View::Axis(1, 0.01);
+  memhost::Framing framing;  // of the axis view's pictures
   std::string scriptDir;  // absolute; the files a copy line takes are found beside the script
   std::string pictureDir = ".";
   std::ostream& out;
@@ -200,6 +204,18 @@ struct Session {
       if (part == "..") return false;
     at = std::filesystem::path(host.home) / p;
     return true;
+  }
+
+  // A framing from w[at..]: nothing, "fit", or CX CY CZ SIZE with SIZE above 0; false otherwise.
+  static bool Frame(const std::vector<std::string>& w, size_t at, memhost::Framing& f) {
+    f = {};
+    if (at == w.size()) return true;
+    if (at + 1 == w.size() && w[at] == "fit") return f.kind = memhost::Framing::kFit, true;
+    if (at + 4 != w.size()) return false;
+    for (int k = 0; k < 3; ++k)
+      if (!Num(w[at + k], f.centre[k])) return false;
+    f.kind = memhost::Framing::kBox;
+    return Num(w[at + 3], f.size) && f.size > 0 && std::isfinite(f.size);
   }
 
   bool Point3(const std::vector<std::string>& w, size_t at, double p[3], int& flags) {
@@ -313,9 +329,14 @@ struct Session {
         for (int i = 0; i < 7; ++i)
           if (!Num(w[2 + i], v[i])) return err = "bad number " + w[2 + i], false;
         view = memhost::View::Perspective(v, v + 3, v[6]);
+        framing = {};
       } else {
         int axis = w[1] == "side" ? 0 : w[1] == "top" ? 1 : w[1] == "front" ? 2 : -1;
-        if (axis < 0 || (w.size() > 2 && !Num(w[2], px))) return err = "view top|front|side [PIXEL]", false;
+        // The pixel size comes first when the words after the axis are one more than a framing's.
+        const size_t t = w.size() - 2;
+        const bool pixel = t == 2 || t == 5 || (t == 1 && w[2] != "fit");
+        if (axis < 0 || (pixel && !(Num(w[2], px) && px > 0)) || !Frame(w, pixel ? 3 : 2, framing))
+          return err = "view top|front|side [PIXEL] [fit | CX CY CZ SIZE]", false;
         view = memhost::View::Axis(axis, px);
       }
       if (tool) tool->view = view;
@@ -421,14 +442,31 @@ struct Session {
     } else if (c == "render" && w.size() >= 2) {
       memhost::PictureRequest r;
       r.view = view;
+      r.framing = framing;
       size_t i = 2;
       const int axis = i < w.size() ? (w[i] == "side" ? 0 : w[i] == "top" ? 1 : w[i] == "front" ? 2 : -1) : -1;
-      if (axis >= 0) r.view = memhost::View::Axis(axis, view.portAxis == HS_PORT_PERSPECTIVE ? 0.01 : view.pixel), ++i;
-      else if (i < w.size() && w[i] == "fit") r.fit = true, ++i;
       long wd, ht;
-      if (i + 2 == w.size() && Int(w[i], wd) && Int(w[i + 1], ht)) r.width = int(wd), r.height = int(ht), i += 2;
-      if (i != w.size() || w[1].empty() || w[1].find('/') != std::string::npos)
-        return err = "render NAME [top|front|side|fit] [W H]: NAME without a folder", false;
+      // The picture's size closes the line when the words after the name are two more than a
+      // view and its framing take (none, one or four after an axis; none or "fit" alone).
+      size_t end = w.size();
+      const size_t t = end - i - (axis >= 0 ? 1 : 0);
+      const bool sized = axis >= 0 ? (t == 2 || t == 3 || t == 6) : (t == 2 || t == 3);
+      if (sized && end >= i + 2) {
+        if (!Int(w[end - 2], wd) || !Int(w[end - 1], ht))
+          return err = "render NAME [top|front|side [fit | CX CY CZ SIZE] | fit] [W H]: W H whole numbers", false;
+        r.width = int(wd), r.height = int(ht), end -= 2;
+      }
+      bool ok = w[1].find('/') == std::string::npos && !w[1].empty();
+      if (axis >= 0) {
+        r.view = memhost::View::Axis(axis, view.portAxis == HS_PORT_PERSPECTIVE ? 0.01 : view.pixel);
+        const std::vector<std::string> frame(w.begin(), w.begin() + long(end));
+        ok = ok && Frame(frame, i + 1, r.framing);
+      } else if (end == i + 1 && w[i] == "fit") {
+        r.fit = true;
+      } else {
+        ok = ok && end == i;
+      }
+      if (!ok) return err = "render NAME [top|front|side [fit | CX CY CZ SIZE] | fit] [W H]: NAME without a folder", false;
       const std::string name = w[1] + ".png";
       err = memhost::WritePicture(host, r, pictureDir + "/" + name);
       if (!err.empty()) return false;
