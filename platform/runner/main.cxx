@@ -5,6 +5,7 @@
 // SCRIPT is a file of lines (or "-" for standard input); without one the servers are listed.
 // With --expect the printed scene must equal FILE; --out writes it there as well. Render lines
 // write their pictures into DIR (default: the current folder).
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostsdk/module.h"
@@ -86,6 +88,11 @@ const char* kHelp =
     "  print PATH                            the text file PATH of HOME, HOME's own path in\n"
     "                                        it shown as $HOME\n"
     "  evaluate TEXT                         a host command text\n"
+    "  await PATH                            wait (10 s at most) for the file PATH of HOME that a\n"
+    "                                        program the plug-in launched writes\n"
+    "  saved                                 print the objects the host's SAVE recorded: path\n"
+    "                                        (HOME shown as $HOME), then the object's dump\n"
+    "  object N                              make the N-th object made (from 1) the current one\n"
     "  render NAME [top|front|side [FRAME] | fit] [W H]\n"
     "                                        NAME.png of the foreground layers in the current view\n"
     "                                        or the one named; fit: framed from the upper front right\n"
@@ -194,6 +201,14 @@ struct Session {
       }
       out << "\n";
     }
+  }
+
+  // HOME is fresh each run: a text naming it is shown the same every time.
+  std::string HomeShown(std::string text) const {
+    for (size_t at = text.find(host.home); !host.home.empty() && at != std::string::npos;
+         at = text.find(host.home, at + 5))
+      text.replace(at, host.home.size(), "$HOME");
+    return text;
   }
 
   // A path of the script's lines inside HOME: relative, and never climbing out of it.
@@ -431,12 +446,23 @@ struct Session {
       std::stringstream text;
       text << f.rdbuf();
       std::string body = text.str();
-      // HOME is fresh each run: a file naming it prints the same every time.
-      for (size_t at = body.find(host.home); !host.home.empty() && at != std::string::npos;
-           at = body.find(host.home, at + 5))
-        body.replace(at, host.home.size(), "$HOME");
+      body = HomeShown(body);
       if (!body.empty() && body.back() != '\n') body += '\n';
       out << "file \"" << w[1] << "\"\n" << body << "end of file\n";
+    } else if (c == "await" && w.size() == 2) {
+      std::filesystem::path at;
+      if (!InHome(w[1], at)) return err = "await PATH: PATH relative to HOME, without \"..\"", false;
+      std::error_code ec;
+      for (int i = 0; i < 1000 && !std::filesystem::exists(at, ec); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!std::filesystem::exists(at, ec)) return err = "no file " + w[1] + " within 10 seconds", false;
+    } else if (c == "saved" && w.size() == 1) {
+      for (const memhost::SavedObject& o : host.saved)
+        out << "saved \"" << HomeShown(o.path) << "\"\n" << o.dump;
+    } else if (c == "object" && w.size() == 2) {
+      if (!Int(w[1], n) || n < 1 || size_t(n) > host.objects.size())
+        return err = "object N: N an object made so far, from 1 to " + std::to_string(host.objects.size()), false;
+      host.currentObject = size_t(n - 1);
     } else if (c == "evaluate" && w.size() == 2) {
       out << "evaluate \"" << w[1] << "\" -> " << host.Evaluate(w[1].c_str()) << "\n";
     } else if (c == "render" && w.size() >= 2) {
@@ -539,8 +565,15 @@ int main(int argc, char** argv) {
         const size_t slash = script.find_last_of('/');
         s.scriptDir = std::filesystem::absolute(slash == std::string::npos ? "." : script.substr(0, slash), ec).string();
       }
-      // Exports land in HOME and reads take the files copied there.
-      if (!s.host.home.empty()) std::filesystem::current_path(s.host.home, ec);
+      // Exports land in HOME and reads take the files copied there; a program the plug-in
+      // launches (a web page's opener) is looked up in HOME's "bin" first, so that a session
+      // can put a stand-in there and never starts the machine's own.
+      const char* oldPath = std::getenv("PATH");
+      const std::string keptPath = oldPath ? oldPath : "";
+      if (!s.host.home.empty()) {
+        std::filesystem::current_path(s.host.home, ec);
+        setenv("PATH", (s.host.home + "/bin" + (oldPath ? ":" + keptPath : "")).c_str(), 1);
+      }
       std::string line;
       int lineNo = 0;
       while (std::getline(*in, line)) {
@@ -558,6 +591,8 @@ int main(int argc, char** argv) {
       s.tool.reset();
       printed << s.host.Dump();
       std::filesystem::current_path(startDir, ec);
+      if (oldPath) setenv("PATH", keptPath.c_str(), 1);
+      else unsetenv("PATH");
     }
     std::string failures = s.host.Failures();
     if (!failures.empty()) {
