@@ -59,6 +59,13 @@ class Render : public ::testing::Test {
     cairo_surface_destroy(s);
     return px;
   }
+  // A polygon type the host knows without a module: its handler record only.
+  void Register(st_LWPolygonHandler& handler) {
+    memhost::PolygonTypes::Entry e;
+    e.type = handler.type;
+    e.handler = &handler;
+    host.ptypes->entries.push_back(e);
+  }
   std::string Bytes() {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -290,10 +297,7 @@ TEST_F(Render, TypedPolygonIsDrawnFromItsDisplayCalls) {
   static st_LWPolygonHandler handler{};
   handler.type = HS_ID('T', 'E', 'S', 'T');
   handler.display = DrawUnitLine;
-  memhost::PolygonTypes::Entry e;
-  e.type = handler.type;
-  e.handler = &handler;
-  host.ptypes->entries.push_back(e);
+  Register(handler);
   Poly(handler.type, {{0, 0, -2}, {1, 0, -2}, {1, 0, -3}});
   const Pixels px = Draw();
   ASSERT_EQ(px.width, 800);
@@ -314,10 +318,7 @@ TEST_F(Render, TypedSurfaceIsShadedFromTheMeshItsHandlerMakes) {
   static st_LWPolygonHandler handler{};
   handler.type = HS_ID('M', 'E', 'S', 'H');
   handler.genMesh = UnitQuadMesh;
-  memhost::PolygonTypes::Entry e;
-  e.type = handler.type;
-  e.handler = &handler;
-  host.ptypes->entries.push_back(e);
+  Register(handler);
   Poly(handler.type, {{3, 0, -2}, {3, 0, -3}});
   const Pixels px = Draw();
   ASSERT_EQ(px.width, 800);
