@@ -56,6 +56,10 @@ const char* kHelp =
     "                                        counts from the first point seeded, -N from the last\n"
     "  tag TAG TEXT                          a tag of the last polygon (TAG four letters)\n"
     "  select                                mark the last polygon selected\n"
+    "  select all | select layer N | select none\n"
+    "                                        select every polygon of the foreground layers, add\n"
+    "                                        every polygon of layer N, or clear the selection of\n"
+    "                                        the foreground layers (what a tool made included)\n"
     "  display                               what the handler of the last polygon's type draws\n"
     "  drawn                                 what the running tool's last redraw drew\n"
     "  tool NAME [VERSION]                   activate a tool (ends any tool before it)\n"
@@ -281,6 +285,16 @@ struct Session {
     } else if (c == "select" && w.size() == 1) {
       if (!lastPolygon) return err = "select after a polygon", false;
       host.SelectPolygon(lastPolygon, true);
+    } else if (c == "select") {
+      memhost::Object& o = host.object();
+      const bool all = w.size() == 2 && w[1] == "all", none = w.size() == 2 && w[1] == "none";
+      const bool layer = w.size() == 3 && w[1] == "layer" && Int(w[2], n) && n >= 1 && size_t(n) <= o.layers.size();
+      if (!all && !none && !layer)
+        return err = "select [all | none | layer N]: N a layer of the object, from 1", false;
+      for (memhost::Polygon& p : o.polygons) {
+        if (!p.alive || p.layer < 0 || size_t(p.layer) >= o.layers.size()) continue;
+        if (layer ? p.layer == n - 1 : o.layers[size_t(p.layer)].fg) host.SelectPolygon(p.id, !none);
+      }
     } else if (c == "display" && w.size() == 1) {
       if (!lastPolygon) return err = "display after a polygon", false;
       PrintCalls(out, "display", host.ptypes->Display(lastPolygon));
