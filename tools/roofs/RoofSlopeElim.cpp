@@ -367,7 +367,10 @@ class RoofFront {
       if (l2 <= 0) continue;
       const double s = (p - a).Dot(ab) / l2;
       if (s <= 0 || s >= 1) continue;
-      if ((a + ab * s - p).Length() >= tol_) continue;
+      // Off the edge's face line, not off the chord of its corners: a corner between opposite
+      // faces stays where it started, and the chord from there leans off the line as time goes.
+      Line const& lf = vs_[i].lout;
+      if (!(std::fabs(lf.n.Dot(p) - lf.c - t) < tol_)) continue;
       recs.push_back({vs_[i].fout, vs_[i].fout, i, j, true});
     }
     // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise.
