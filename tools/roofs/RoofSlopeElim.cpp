@@ -68,6 +68,10 @@ class RoofFront {
       : slopes_(slopes), points_(points), frame_(frame), tolIn_(tol), tol_(tol) {}
 
   bool Step() {
+    vs_.clear();
+    refused_.clear();
+    now_ = 0;
+    tol_ = tolIn_;
     if (!Collect()) return false;
     // An event that would rebuild the wavefront it starts from is no event: the next one is taken.
     for (size_t tries = 0; tries <= vs_.size() * vs_.size(); ++tries) {
@@ -90,6 +94,20 @@ class RoofFront {
   std::vector<Vtx> vs_;
   std::vector<long long> refused_;
   double now_ = 0;
+  // A reflex corner's offsets at which it reaches each face's moved line, lowest first; they hang
+  // on the corner's start and way alone, so one list serves every step while the corner is open.
+  struct Reach {
+    double t;
+    RoofSurf const* g;
+  };
+  struct ReachList {
+    Vec2<double> p0, v;
+    double t0 = 0;
+    std::vector<Reach> list;
+  };
+  std::unordered_map<RoofSlope const*, ReachList> reach_;
+  // The outline edges of each face this step, in outline-list order.
+  std::unordered_map<RoofSurf const*, std::vector<int>> edgesOf_;
 
   Line const& LineOf(RoofSurf* f) const {
     auto it = lines_.find(f);
@@ -180,14 +198,37 @@ class RoofFront {
       u.reflex = !u.slide && Cross2(a.d, b.d) < kStraight;
       now_ = std::max(now_, u.t0);
     }
+    edgesOf_.clear();
+    for (int i = 0; i < int(vs_.size()); ++i) edgesOf_[vs_[i].fout].push_back(i);
     return true;
   }
 
+  ReachList const& ReachOf(Vtx const& u) {
+    ReachList& r = reach_[u.s];
+    if (!r.list.empty() && r.p0 == u.p0 && r.v == u.v && r.t0 == u.t0) return r;
+    r.p0 = u.p0;
+    r.v = u.v;
+    r.t0 = u.t0;
+    r.list.clear();
+    for (auto const& [g, at] : edgesOf_) {
+      Line const& lg = vs_[at.front()].lout;
+      const double denom = 1 - lg.n.Dot(u.v);
+      if (!(denom > 1e-12)) continue;
+      r.list.push_back({u.t0 + (lg.n.Dot(u.p0) - lg.c - u.t0) / denom, g});
+    }
+    std::sort(r.list.begin(), r.list.end(), [](Reach const& a, Reach const& b) { return a.t < b.t; });
+    return r;
+  }
+
+  static long long EventId(int kind, int f0, int f1) {
+    return (static_cast<long long>(kind) * (1 << 20) + f0) * (1 << 20) + (f1 + 1);
+  }
+  bool IsRefused(long long id) const { return std::find(refused_.begin(), refused_.end(), id) != refused_.end(); }
+
   void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1, int kind) const {
     if (!std::isfinite(t) || !IsFinite2(p)) return;
-    const long long id = (static_cast<long long>(kind) * (1 << 20) + f0) * (1 << 20) + (f1 + 1);
-    for (long long r : refused_)
-      if (r == id) return;
+    const long long id = EventId(kind, f0, f1);
+    if (IsRefused(id)) return;
     t = std::max(t, now_);
     // Strictly by time: events at different places a hair apart in time depend on each other
     // where short jogs and nearly straight corners crowd them, and the earlier must go first.
@@ -237,7 +278,64 @@ class RoofFront {
     Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
   }
 
-  Cand FindEvent() const {
+  // Where and when u splits the edge after x: the offset t at which it reaches that edge's line,
+  // false when it passes beside the edge.
+  bool SplitAt(int i, int j, double t, Vec2<double>& h) const {
+    Vtx const& u = vs_[i];
+    Vtx const& x = vs_[j];
+    Line const& lg = x.lout;
+    Vtx const& y = vs_[x.next];
+    // A split a hair before now is judged where the corners stand now: a corner just started
+    // cannot be followed back before its start.
+    const double te = std::max(t, now_);
+    h = Pos(u, te);
+    Vec2<double> hm;
+    double tm = 0;
+    if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_) h = hm;
+    const Vec2<double> px = Pos(x, te), py = Pos(y, te);
+    const double len = (py - px).Dot(lg.d);
+    const double sg = (h - px).Dot(lg.d);
+    return !(len < -tol_ || sg < -tol_ || sg > len + tol_);
+  }
+
+  // The split of reflex corner i that comes first, the lowest edge in list order among equals,
+  // through its faces ordered by when it reaches them.
+  void OfferSplit(Cand& best, int i) {
+    Vtx const& u = vs_[i];
+    ReachList const& r = ReachOf(u);
+    const double from = now_ - tol_;
+    auto it = std::lower_bound(r.list.begin(), r.list.end(), from, [](Reach const& a, double t) { return a.t < t; });
+    bool found = false;
+    double at = 0, atRaw = 0;
+    int atJ = -1;
+    Vec2<double> atH;
+    for (; it != r.list.end(); ++it) {
+      const double t = it->t;
+      if (best.valid && t > best.t + tol_) break;
+      if (found && std::max(t, now_) > at) break;
+      RoofSurf const* g = it->g;
+      if (g == u.fin || g == u.fout) continue;
+      auto e = edgesOf_.find(g);
+      if (e == edgesOf_.end()) continue;
+      for (int j : e->second) {
+        Vtx const& x = vs_[j];
+        if (j == i || x.next == i) continue;
+        const double gap = x.lout.n.Dot(u.p0) - x.lout.c - u.t0;
+        if (gap < -tol_) continue;
+        if (found && j > atJ) continue;
+        Vec2<double> h;
+        if (!SplitAt(i, j, t, h) || !std::isfinite(t) || !IsFinite2(h) || IsRefused(EventId(2 + j, i, -1))) continue;
+        found = true;
+        at = std::max(t, now_);
+        atRaw = t;
+        atJ = j;
+        atH = h;
+      }
+    }
+    if (found) Offer(best, atRaw, u.slot, atH, i, -1, 2 + atJ);
+  }
+
+  Cand FindEvent() {
     Cand best;
     const int n = int(vs_.size());
     for (int i = 0; i < n; ++i) {
@@ -270,33 +368,7 @@ class RoofFront {
         }
       }
       if (!u.reflex) continue;
-      for (int j = 0; j < n; ++j) {
-        Vtx const& x = vs_[j];
-        if (j == i || x.next == i) continue;
-        RoofSurf* g = x.fout;
-        if (g == u.fin || g == u.fout) continue;
-        Line const& lg = x.lout;
-        const double denom = 1 - lg.n.Dot(u.v);
-        if (!(denom > 1e-12)) continue;
-        const double gap = lg.n.Dot(u.p0) - lg.c - u.t0;
-        if (gap < -tol_) continue;
-        const double t = u.t0 + gap / denom;
-        if (best.valid && t > best.t + tol_) continue;
-        if (t < now_ - tol_) continue;
-        Vtx const& y = vs_[x.next];
-        // A split a hair before now is judged where the corners stand now: a corner just started
-        // cannot be followed back before its start.
-        const double te = std::max(t, now_);
-        Vec2<double> h = Pos(u, te), hm;
-        double tm = 0;
-        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_)
-          h = hm;
-        const Vec2<double> px = Pos(x, te), py = Pos(y, te);
-        const double len = (py - px).Dot(lg.d);
-        const double sg = (h - px).Dot(lg.d);
-        if (len < -tol_ || sg < -tol_ || sg > len + tol_) continue;
-        Offer(best, t, u.slot, h, i, -1, 2 + j);
-      }
+      OfferSplit(best, i);
     }
     return best;
   }
@@ -556,4 +628,19 @@ bool RoofSlope::Eliminate(Container<RoofSlope>& slopes, Container<RoofPnt>& poin
                           CSys<double> const& frame, double tol) {
   RoofFront front(slopes, points, frame, tol);
   return front.Step();
+}
+
+int RoofSlope::EliminateSteps(Container<RoofSlope>& slopes, Container<RoofPnt>& points, CSys<double> const& frame,
+                              double tol, int maxIter, bool& stopped) {
+  RoofFront front(slopes, points, frame, tol);
+  stopped = false;
+  int k = 0;
+  while (k < maxIter) {
+    ++k;
+    if (!front.Step()) {
+      stopped = true;
+      return k - 1;
+    }
+  }
+  return k;
 }

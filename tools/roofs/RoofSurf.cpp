@@ -383,16 +383,9 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   for (int j = 0; j < n; ++j)
     slopeList.AddOwned(
         new RoofSlope(slopeList.count, pointList, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
-  int k = 0;
   bool stopped = false;
-  while (k < maxIter) {
-    ++k;
-    if (!RoofSlope::Eliminate(slopeList, pointList, mesh.pnts, frame, tol)) {
-      stopped = true;
-      break;
-    }
-  }
-  if (steps) *steps = stopped ? k - 1 : k;
+  const int k = RoofSlope::EliminateSteps(slopeList, pointList, frame, tol, maxIter, stopped);
+  if (steps) *steps = k;
   // A slope left open or without a start leaves a face without a boundary.
   bool solved = true;
   for (int j = 0; j < slopeList.count && solved; ++j) {
