@@ -92,6 +92,8 @@ class RoofFront {
   double tol_;
   mutable std::unordered_map<RoofSurf const*, Line> lines_;
   std::vector<Vtx> vs_;
+  std::vector<int> open_;  // slots of the open slopes when last collected, ascending
+  int seen_ = 0;           // slopes read so far
   std::vector<long long> refused_;
   double now_ = 0;
   // A reflex corner's offsets at which it reaches each face's moved line, lowest first; they hang
@@ -104,6 +106,7 @@ class RoofFront {
     Vec2<double> p0, v;
     double t0 = 0;
     std::vector<Reach> list;
+    size_t from = 0;  // where the last search started
   };
   std::unordered_map<RoofSlope const*, ReachList> reach_;
   // The outline edges of each face this step, in outline-list order.
@@ -144,7 +147,13 @@ class RoofFront {
   // The open slopes with their outline neighbours; the corner slopes are linked on the first step.
   bool Collect() {
     std::unordered_map<RoofSlope const*, int> at;
-    for (int i = 0; i < slopes_.count; ++i) {
+    // A slope closed or without its start stays so: only the open ones of the last step and the
+    // slopes added since are read.
+    std::vector<int> slots;
+    slots.swap(open_);
+    for (int i = seen_; i < slopes_.count; ++i) slots.push_back(i);
+    seen_ = slopes_.count;
+    for (int i : slots) {
       RoofSlope* s = slopes_.items[i];
       if (!s || s->endPnt || !s->startPnt || !s->leftSurf || !s->rightSurf) continue;
       Vtx u;
@@ -156,6 +165,7 @@ class RoofFront {
       u.t0 = s->startPnt->time;
       at[s] = int(vs_.size());
       vs_.push_back(u);
+      open_.push_back(i);
     }
     if (vs_.empty()) return false;
     std::unordered_map<RoofSurf const*, int> byIn;
@@ -203,12 +213,13 @@ class RoofFront {
     return true;
   }
 
-  ReachList const& ReachOf(Vtx const& u) {
+  ReachList& ReachOf(Vtx const& u) {
     ReachList& r = reach_[u.s];
     if (!r.list.empty() && r.p0 == u.p0 && r.v == u.v && r.t0 == u.t0) return r;
     r.p0 = u.p0;
     r.v = u.v;
     r.t0 = u.t0;
+    r.from = 0;
     r.list.clear();
     for (auto const& [g, at] : edgesOf_) {
       Line const& lg = vs_[at.front()].lout;
@@ -300,18 +311,27 @@ class RoofFront {
 
   // The split of reflex corner i that comes first, the lowest edge in list order among equals,
   // through its faces ordered by when it reaches them.
-  void OfferSplit(Cand& best, int i) {
+  void OfferSplit(Cand& best, int i, double bound) {
     Vtx const& u = vs_[i];
-    ReachList const& r = ReachOf(u);
+    ReachList& r = ReachOf(u);
     const double from = now_ - tol_;
-    auto it = std::lower_bound(r.list.begin(), r.list.end(), from, [](Reach const& a, double t) { return a.t < t; });
+    // The first reach at or after from; from mostly grows, so the search walks on from the last.
+    size_t k = std::min(r.from, r.list.size());
+    if (k > 0 && !(r.list[k - 1].t < from)) {
+      k = size_t(std::lower_bound(r.list.begin(), r.list.end(), from, [](Reach const& a, double t) { return a.t < t; }) -
+                 r.list.begin());
+    } else {
+      while (k < r.list.size() && r.list[k].t < from) ++k;
+    }
+    r.from = k;
+    auto it = r.list.begin() + std::ptrdiff_t(k);
     bool found = false;
     double at = 0, atRaw = 0;
     int atJ = -1;
     Vec2<double> atH;
     for (; it != r.list.end(); ++it) {
       const double t = it->t;
-      if (best.valid && t > best.t + tol_) break;
+      if ((best.valid && t > best.t + tol_) || t > bound) break;
       if (found && std::max(t, now_) > at) break;
       RoofSurf const* g = it->g;
       if (g == u.fin || g == u.fout) continue;
@@ -335,40 +355,48 @@ class RoofFront {
     if (found) Offer(best, atRaw, u.slot, atH, i, -1, 2 + atJ);
   }
 
+  // The event of corner i with its outline neighbour: an edge shrinking to nothing, or the ridge
+  // of a corner between opposite faces.
+  void OfferEdge(Cand& best, int i) const {
+    Vtx const& u = vs_[i];
+    Vtx const& w = vs_[u.next];
+    if (u.slide) {
+      OfferSlide(best, i);
+      return;
+    }
+    if (w.slide || u.next == i) return;
+    Line const& f = u.lout;
+    const double t0 = std::max(u.t0, w.t0);
+    const Vec2<double> pu = Pos(u, t0), pw = Pos(w, t0);
+    const double len = (pw - pu).Dot(f.d);
+    const double rate = (u.v - w.v).Dot(f.d);
+    const int key = std::min(u.slot, w.slot);
+    if (len <= tol_) {
+      Offer(best, t0, key, (pu + pw) * 0.5, i, u.next, 1);
+    } else if (rate > 1e-12) {
+      double t = t0 + len / rate;
+      Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
+      Vec2<double> qm;
+      double tm = 0;
+      if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
+          IsAt(w, qm, tm, true)) {
+        q = qm;
+        t = tm;
+      }
+      Offer(best, t, key, q, i, u.next, 1);
+    }
+  }
+
   Cand FindEvent() {
-    Cand best;
     const int n = int(vs_.size());
+    // A split after the first edge event cannot be taken: that bounds each corner's search.
+    Cand edges;
+    for (int i = 0; i < n; ++i) OfferEdge(edges, i);
+    const double bound = edges.valid ? edges.t : HUGE_VAL;
+    Cand best;
     for (int i = 0; i < n; ++i) {
-      Vtx const& u = vs_[i];
-      Vtx const& w = vs_[u.next];
-      if (u.slide) {
-        OfferSlide(best, i);
-        continue;
-      }
-      if (!w.slide && u.next != i) {
-        Line const& f = u.lout;
-        const double t0 = std::max(u.t0, w.t0);
-        const Vec2<double> pu = Pos(u, t0), pw = Pos(w, t0);
-        const double len = (pw - pu).Dot(f.d);
-        const double rate = (u.v - w.v).Dot(f.d);
-        const int key = std::min(u.slot, w.slot);
-        if (len <= tol_) {
-          Offer(best, t0, key, (pu + pw) * 0.5, i, u.next, 1);
-        } else if (rate > 1e-12) {
-          double t = t0 + len / rate;
-          Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
-          Vec2<double> qm;
-          double tm = 0;
-          if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
-              IsAt(w, qm, tm, true)) {
-            q = qm;
-            t = tm;
-          }
-          Offer(best, t, key, q, i, u.next, 1);
-        }
-      }
-      if (!u.reflex) continue;
-      OfferSplit(best, i);
+      OfferEdge(best, i);
+      if (vs_[i].reflex && !vs_[i].slide) OfferSplit(best, i, bound);
     }
     return best;
   }
