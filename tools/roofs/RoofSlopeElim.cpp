@@ -103,11 +103,17 @@ class RoofFront {
     RoofSurf const* g;
   };
   struct ReachList {
+    bool made = false;
     Vec2<double> p0, v;
     double t0 = 0;
     std::vector<Reach> list;
     size_t from = 0;  // where the last search started
+    double lo = 0;    // reaches before this were dropped
+    bool more = false;  // reaches after last are still to be listed
+    double last = 0;
   };
+  // Reaches listed at a time: a corner's list holds the few it may search soon, not every face.
+  static constexpr size_t kReachBatch = 32;
   std::unordered_map<RoofSlope const*, ReachList> reach_;
   // The outline edges of each face this step, in outline-list order.
   std::unordered_map<RoofSurf const*, std::vector<int>> edgesOf_;
@@ -213,21 +219,45 @@ class RoofFront {
     return true;
   }
 
-  ReachList& ReachOf(Vtx const& u) {
+  // Appends to r the kReachBatch soonest reaches after `after` (and any tied with the last of them),
+  // in order; r.more tells whether later ones remain.
+  void ReachMore(ReachList& r, double after) const {
+    std::vector<Reach> next;
+    for (auto const& [g, at] : edgesOf_) {
+      Line const& lg = vs_[at.front()].lout;
+      const double denom = 1 - lg.n.Dot(r.v);
+      if (!(denom > 1e-12)) continue;
+      const double t = r.t0 + (lg.n.Dot(r.p0) - lg.c - r.t0) / denom;
+      if (t > after) next.push_back({t, g});
+    }
+    const auto sooner = [](Reach const& a, Reach const& b) { return a.t < b.t; };
+    r.more = next.size() > kReachBatch;
+    if (r.more) {
+      std::nth_element(next.begin(), next.begin() + kReachBatch - 1, next.end(), sooner);
+      const double last = next[kReachBatch - 1].t;
+      const auto keep = std::partition(next.begin(), next.end(), [last](Reach const& a) { return a.t <= last; });
+      r.more = keep != next.end();
+      next.erase(keep, next.end());
+      r.last = last;
+    }
+    std::sort(next.begin(), next.end(), sooner);
+    r.list.insert(r.list.end(), next.begin(), next.end());
+  }
+
+  // The reaches of reflex corner u from `from` on, begun again when u is new, moved or asks for
+  // reaches that were dropped as passed.
+  ReachList& ReachOf(Vtx const& u, double from) {
     ReachList& r = reach_[u.s];
-    if (!r.list.empty() && r.p0 == u.p0 && r.v == u.v && r.t0 == u.t0) return r;
+    if (r.made && r.p0 == u.p0 && r.v == u.v && r.t0 == u.t0 && !(from < r.lo)) return r;
+    r.made = true;
     r.p0 = u.p0;
     r.v = u.v;
     r.t0 = u.t0;
     r.from = 0;
     r.list.clear();
-    for (auto const& [g, at] : edgesOf_) {
-      Line const& lg = vs_[at.front()].lout;
-      const double denom = 1 - lg.n.Dot(u.v);
-      if (!(denom > 1e-12)) continue;
-      r.list.push_back({u.t0 + (lg.n.Dot(u.p0) - lg.c - u.t0) / denom, g});
-    }
-    std::sort(r.list.begin(), r.list.end(), [](Reach const& a, Reach const& b) { return a.t < b.t; });
+    // Reaches before the corner's start less the tolerance are never searched.
+    r.lo = std::min(from, u.t0 - tolIn_);
+    ReachMore(r, std::nextafter(r.lo, -HUGE_VAL));
     return r;
   }
 
@@ -313,8 +343,8 @@ class RoofFront {
   // through its faces ordered by when it reaches them.
   void OfferSplit(Cand& best, int i, double bound) {
     Vtx const& u = vs_[i];
-    ReachList& r = ReachOf(u);
     const double from = now_ - tol_;
+    ReachList& r = ReachOf(u, from);
     // The first reach at or after from; from mostly grows, so the search walks on from the last.
     size_t k = std::min(r.from, r.list.size());
     if (k > 0 && !(r.list[k - 1].t < from)) {
@@ -324,16 +354,25 @@ class RoofFront {
       while (k < r.list.size() && r.list[k].t < from) ++k;
     }
     r.from = k;
-    auto it = r.list.begin() + std::ptrdiff_t(k);
     bool found = false;
     double at = 0, atRaw = 0;
     int atJ = -1;
     Vec2<double> atH;
-    for (; it != r.list.end(); ++it) {
-      const double t = it->t;
+    for (;; ++k) {
+      if (k == r.list.size()) {
+        if (!r.more) break;
+        // The passed reaches go; a later search from before them begins the list again.
+        r.list.erase(r.list.begin(), r.list.begin() + std::ptrdiff_t(r.from));
+        k -= r.from;
+        r.from = 0;
+        r.lo = from;
+        ReachMore(r, r.last);
+        if (k == r.list.size()) break;
+      }
+      const double t = r.list[k].t;
       if ((best.valid && t > best.t + tol_) || t > bound) break;
       if (found && std::max(t, now_) > at) break;
-      RoofSurf const* g = it->g;
+      RoofSurf const* g = r.list[k].g;
       if (g == u.fin || g == u.fout) continue;
       auto e = edgesOf_.find(g);
       if (e == edgesOf_.end()) continue;

@@ -1,9 +1,9 @@
 // The roof slope solver beside CGAL's interior straight skeleton on the same footprints: regular
 // n-gons, seeded grid skylines, combs and stars. Time per loop; "steps" is the solver's count of
-// elimination steps. Every step scans all open slopes against all outline edges, so expect growth
-// between quadratic and cubic in the corner count. The outlines with nearly straight corners and
-// short jogs run per band of corner counts: "median_ms" and "worst_ms" are per footprint, the best
-// of the repetitions for each.
+// elimination steps. Every step reads the open corners and their edge events, and each reflex
+// corner the faces it reaches soonest, so expect growth near quadratic in the corner count. The
+// outlines with nearly straight corners and short jogs run per band of corner counts: "median_ms"
+// and "worst_ms" are per footprint, the best of the repetitions for each.
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
