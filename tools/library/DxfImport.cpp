@@ -849,6 +849,9 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   if (count.reached == 0) return false;
   // The file's bytes are not read again.
   std::string().swap(patched);
+  // Only a drawing read and counted whole replaces what the user sees: a refused file leaves the
+  // current object as it was.
+  cmd.evaluate(cmd.data, "NEW");
 
   Container<GObj> objs;
   objs.ReAllocMem(nLayers);
@@ -942,7 +945,6 @@ int RequestDxfFile(HostGlobalFunc global, int kind, const char* title, char (&fu
 }
 
 bool ImportDxfFile(const char* path, st_LWModCommand& cmd) {
-  if (cmd.evaluate) cmd.evaluate(cmd.data, "NEW");
   std::string bytes;
   return ReadFileBytes(path, bytes) && ImportDxf(bytes.data(), bytes.size(), cmd);
 }
