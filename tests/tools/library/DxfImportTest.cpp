@@ -541,6 +541,7 @@ TEST_F(DxfImportCommand, FailureAndImport) {
   } cases[] = {
       {"missing", "-"},
       {"folder", "-"},
+      {"endless device", "-"},  // /dev/zero: never ends
       {"empty", ""},
       {"truncated", geometry.substr(0, geometry.size() / 2)},
       {"garbage", "\x01\xfe not a drawing\n0\nSECTION\n"},
@@ -548,7 +549,8 @@ TEST_F(DxfImportCommand, FailureAndImport) {
   std::filesystem::create_directories(host.home + "/folder.dxf");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = host.home + "/" + c.what + ".dxf";
+    const std::string path =
+        std::string(c.what) == "endless device" ? std::string("/dev/zero") : host.home + "/" + c.what + ".dxf";
     if (c.bytes != "-") std::ofstream(path, std::ios::binary) << c.bytes;
     const std::string before = host.Dump();
     host.messages.clear();
