@@ -1,13 +1,14 @@
 // DXF import on generated drawings, beside dxflib's bare parse of the same bytes (a receiver
 // that only counts its calls, reading from memory as the import does): the parse is the floor
 // the library sets, the ratio the import's own cost. Each row also gives the peak memory of
-// both, read from the kernel's high-water mark of the process, reset before each run.
+// both, read from the kernel's high-water mark of the process, reset before each run. Both sides
+// are timed in CPU time of the process, one after the other in every iteration.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -209,8 +210,10 @@ class CountingReceiver : public DL_CreationAdapter {
   void addInsert(const DL_InsertData&) override { ++calls; }
 };
 
-double Seconds(std::chrono::steady_clock::time_point a) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 long long Parse(const std::string& d) {
@@ -290,15 +293,15 @@ void BM_DxfImportVsParse(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ResetPeak();
-    auto t = std::chrono::steady_clock::now();
+    double t = CpuSeconds();
     benchmark::DoNotOptimize(Parse(d));
-    parse += Seconds(t);
+    parse += CpuSeconds() - t;
     parsePeak = std::max(parsePeak, PeakMb(base));
     ResetPeak();
     state.ResumeTiming();
-    t = std::chrono::steady_clock::now();
+    t = CpuSeconds();
     if (!Import(d, host)) state.SkipWithError("refused");
-    import += Seconds(t);
+    import += CpuSeconds() - t;
     state.PauseTiming();
     importPeak = std::max(importPeak, PeakMb(base));
     state.ResumeTiming();
@@ -329,6 +332,7 @@ BENCHMARK(BM_DxfImportVsParse)
 BENCHMARK(BM_DxfImportVsParse)
     ->Args({LINES, 1000000, NO_HOST})
     ->Args({INSERTS, 10000, NO_HOST})
+    ->Args({INSERTS, 10000, STAND_IN})
     ->Args({LARGE, 0, NO_HOST})
     ->Args({LARGE, 0, STAND_IN})
     ->Iterations(1)
