@@ -69,6 +69,9 @@ class Edit {
   const VMap* selectedMap = nullptr;
   int selectedMapIndex = -1;
   std::vector<std::function<void()>> undo;
+  // What this edit asked to remove, so that keeping it need not walk the store.
+  std::vector<st_GCoreVertex*> removedPoints;
+  std::vector<st_GCorePolygon*> removedPolygons;
   st_MeshEditOp op{};  // the op handed to a command; tools keep their own
 };
 
