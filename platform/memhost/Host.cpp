@@ -267,19 +267,21 @@ void Host::CommitEdit(Edit* e) {
       if (Point* q = o.FindPoint(id); q && !q->gone) q->alive = true;
     });
   }
-  e->removedPolygons.clear();
-  e->removedPoints.clear();
   e->finished = true;
   if (!e->undo.empty()) undoStack.push_back(std::move(e->undo));
-  e->undo.clear();
+  decltype(e->undo)().swap(e->undo);
+  decltype(e->removedPolygons)().swap(e->removedPolygons);
+  decltype(e->removedPoints)().swap(e->removedPoints);
 }
 
 void Host::RevertEdit(Edit* e) {
   if (!e || e->finished) return;
   for (auto it = e->undo.rbegin(); it != e->undo.rend(); ++it) (*it)();
-  e->undo.clear();
-  e->removedPolygons.clear();
-  e->removedPoints.clear();
+  // A finished edit stays known, so it must not keep its journal's room: a tool rebuilding at
+  // every drag would otherwise hold every build it ever took back.
+  decltype(e->undo)().swap(e->undo);
+  decltype(e->removedPolygons)().swap(e->removedPolygons);
+  decltype(e->removedPoints)().swap(e->removedPoints);
   e->finished = true;
   e->object->Compact();
 }

@@ -135,14 +135,15 @@ int ScanPoints(st_EDStateRef state, EDPointScanFunc cb, void* user, int sel) {
   if (!e || !cb) return 0;
   ++e->host->scanCount;
   auto set = LayerSet(e, sel);
-  std::vector<size_t> idx;
-  for (size_t i = 0; i < e->object->points.size(); ++i) {
-    auto& p = e->object->points[i];
-    if (Listed(set, p.layer, p.removedIn, p.alive)) idx.push_back(i);
-  }
-  for (size_t i : idx) {
+  std::vector<st_GCoreVertex*> ids;
+  for (auto& p : e->object->points)
+    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+  for (st_GCoreVertex* id : ids) {
+    // Found again by id: a callback that takes its edit back may drop elements from the store.
+    const Point* p = e->object->FindPoint(id);
+    if (!p) continue;
     st_EDPointInfo r;
-    FillPointInfo(r, e->object->points[i]);
+    FillPointInfo(r, *p);
     if (int rc = cb(user, &r)) return rc;
   }
   return 0;
@@ -153,16 +154,17 @@ int ScanPolygons(st_EDStateRef state, EDPolyScanFunc cb, void* user, int sel) {
   if (!e || !cb) return 0;
   ++e->host->scanCount;
   auto set = LayerSet(e, sel);
-  std::vector<size_t> idx;
-  for (size_t i = 0; i < e->object->polygons.size(); ++i) {
-    auto& p = e->object->polygons[i];
-    if (Listed(set, p.layer, p.removedIn, p.alive)) idx.push_back(i);
-  }
-  for (size_t i : idx) {
-    // A copy of the point list: the callback may add polygons, which moves the store.
-    std::vector<st_GCoreVertex*> pts = e->object->polygons[i].points;
+  std::vector<st_GCorePolygon*> ids;
+  for (auto& p : e->object->polygons)
+    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+  std::vector<st_GCoreVertex*> pts;
+  for (st_GCorePolygon* id : ids) {
+    const Polygon* p = e->object->FindPolygon(id);
+    if (!p) continue;
+    // A copy of the point list: the callback may take its edit back, which may drop the polygon.
+    pts.assign(p->points.begin(), p->points.end());
     st_EDPolygonInfo r;
-    FillPolygonInfo(r, e->object->polygons[i]);
+    FillPolygonInfo(r, *p);
     r.points = pts.data();
     if (int rc = cb(user, &r)) return rc;
   }

@@ -88,7 +88,7 @@ namespace {
 
 // Drops the buried elements of a store, keeping the order, and renumbers the slots of the rest.
 template <class T, class SetSlot>
-void DropBuried(std::vector<T>& store, uint32_t kind, SetSlot setSlot) {
+void DropBuried(std::deque<T>& store, uint32_t kind, SetSlot setSlot) {
   size_t to = 0;
   for (size_t from = 0; from < store.size(); ++from) {
     const uintptr_t id = reinterpret_cast<uintptr_t>(store[from].id);

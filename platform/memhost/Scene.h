@@ -5,6 +5,7 @@
 // through a table indexed by serial, so neither an append nor a lookup scans the store; elements
 // that died for good (added by an edit taken back) leave the store once they outnumber the rest.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,8 +72,9 @@ class Object {
   int primaryOverride = -1;       // 0-based layer made primary by a test, or -1
   std::vector<std::unique_ptr<Surface>> surfaces;  // creation order
   std::vector<std::unique_ptr<VMap>> vmaps;
-  std::vector<Point> points;      // creation order
-  std::vector<Polygon> polygons;  // creation order
+  // Creation order. Deques: an append moves nothing, so a large write never holds two copies.
+  std::deque<Point> points;
+  std::deque<Polygon> polygons;
 
   // 0-based primary layer: the override when it is a foreground layer, else the first
   // foreground layer, else 0.

@@ -6,17 +6,14 @@
 // high-water mark), and, from the second size on, time_exp and mem_exp: the exponents of N fitted
 // (least squares on the logarithms) over the sizes run so far in this process.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <time.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "bench/ProcessUse.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -25,28 +22,6 @@
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
-
-double ProcessSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-long long StatusKb(const char* field) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const size_t n = std::string(field).size();
-  while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0) return std::atoll(line.c_str() + n + 1);
-  return -1;
-}
-
-// The resident size now, with the high-water mark brought down to it.
-long long ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKb("VmRSS");
-}
 
 // Slope of log y over log x.
 double Exponent(const std::map<int, double>& ys) {
@@ -89,11 +64,11 @@ void BM_WallChain(benchmark::State& state) {
   const int n = int(state.range(0));
   double cpu = 0, peak = 0;
   for (auto _ : state) {
-    const long long base = ResetPeak();
-    const double t0 = ProcessSeconds();
+    const long long base = processuse::ResetPeak();
+    const double t0 = processuse::CpuSeconds();
     PressChain(n);
-    cpu = ProcessSeconds() - t0;
-    peak = double(StatusKb("VmHWM") - base) / 1024.0;
+    cpu = processuse::CpuSeconds() - t0;
+    peak = processuse::PeakMb(base);
   }
   times[n] = cpu;
   peaks[n] = peak;

@@ -4,8 +4,6 @@
 // both, read from the kernel's high-water mark of the process, reset before each run. Both sides
 // are timed in CPU time of the process, one after the other in every iteration.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProcessUse.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
 #include "host/LwElements.h"
@@ -171,26 +170,9 @@ std::string ThroughFile(const std::string& bytes) {
   return back;
 }
 
-// ---- peak memory
-
-long long StatusKb(const char* field) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const size_t n = std::string(field).size();
-  while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0) return std::atoll(line.c_str() + n + 1);
-  return -1;
-}
-
-// The resident size now, with the high-water mark brought down to it.
-long long ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKb("VmRSS");
-}
-
-// Megabytes by which the high-water mark rose above base.
-double PeakMb(long long baseKb) { return double(StatusKb("VmHWM") - baseKb) / 1024.0; }
+using processuse::CpuSeconds;
+using processuse::PeakMb;
+using processuse::ResetPeak;
 
 // ---- the two runs
 
@@ -209,12 +191,6 @@ class CountingReceiver : public DL_CreationAdapter {
   void add3dFace(const DL_3dFaceData&) override { ++calls; }
   void addInsert(const DL_InsertData&) override { ++calls; }
 };
-
-double CpuSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 long long Parse(const std::string& d) {
   DxfBytesBuf bytes(d.data(), d.size());
