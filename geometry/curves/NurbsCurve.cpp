@@ -10,6 +10,7 @@
 #include "geometry/pick/BaseViewport.h"
 #include "geometry/pick/Event.h"
 #include "geometry/pick/GeomPick.h"
+#include "math/BoxPairs.h"
 #include "math/CalcSurfNormFnc.h"
 
 // ---------------------------------------------------------------- BaseCurve
@@ -477,10 +478,11 @@ template <class T>
 bool NurbsCurve<T>::MergeCurPnts(T tol) {
   int changed = 0;
   for (int j = 0; j < segs.count; ++j) changed += segs.items[j]->MergeSelfP(*pnts, tol);
-  for (int j = 0; j < segs.count; ++j)
-    for (int k = j + 1; k < segs.count; ++k)
-      if (segs.items[k]->box.IsBoxOverlap(segs.items[j]->box, tol))
-        changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *segs.items[j], tol);
+  // A merge moves control points, not the boxes, so the pairs are known before the first one.
+  std::vector<std::pair<int, int>> pairs;
+  auto box = [this](int j) -> const BBox<T>& { return segs.items[j]->box; };
+  CalcBoxOverlapPairs<T>(segs.count, box, segs.count, box, true, tol, pairs);
+  for (const auto& [j, k] : pairs) changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *segs.items[j], tol);
   if (changed == 0) return false;
   RefreshBoxIfValid();
   closed = CalcClosedLocked();
@@ -490,10 +492,11 @@ bool NurbsCurve<T>::MergeCurPnts(T tol) {
 template <class T>
 bool NurbsCurve<T>::MergeCurPnts(const NurbsCurve& other, T tol) {
   int changed = 0;
-  for (int j = 0; j < other.segs.count; ++j)
-    for (int k = 0; k < segs.count; ++k)
-      if (segs.items[k]->box.IsBoxOverlap(other.segs.items[j]->box, tol))
-        changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *other.segs.items[j], tol);
+  std::vector<std::pair<int, int>> pairs;
+  CalcBoxOverlapPairs<T>(
+      other.segs.count, [&other](int j) -> const BBox<T>& { return other.segs.items[j]->box; }, segs.count,
+      [this](int k) -> const BBox<T>& { return segs.items[k]->box; }, false, tol, pairs);
+  for (const auto& [j, k] : pairs) changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *other.segs.items[j], tol);
   if (changed == 0) return false;
   RefreshBoxIfValid();
   return true;

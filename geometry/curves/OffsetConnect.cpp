@@ -191,11 +191,12 @@ class PieceGrid {
 };
 
 // Trims crossing chunks back to their crossing and joins them. B is A itself when given alone.
-// Returns true when A took B's pieces, so that A is to be examined again. The pairs go in the
+// Returns true when A took B's pieces, so that A is to be examined again; kept then tells how many
+// of A's first pieces stayed as they were. The pairs go in the
 // order A's pieces from the last, each with B's from the first; a pair whose bubbles lie apart
 // fails at once, so a long B gives each piece of A only the pieces its grid finds near.
 template <class T>
-bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut) {
+bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut, int* kept = nullptr) {
   cut = false;
   if (B.count == 0 || A.count == 0) return false;
   if (!A.items[A.count - 1]->IsSameOffsetSide(*B.items[0])) return false;
@@ -232,6 +233,7 @@ bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut) {
       }
       if (!OffsetSegCS<T>::DivideLeftRightOSegCS(ca, cb, tol)) continue;
       cut = true;
+      if (kept) *kept = ia;
       while (A.count > ia + 1) DeleteAt(A, A.count - 1);
       for (int k = 0; k < ib; ++k) DeleteAt(B, 0);
       if (A.count > 0 && A.items[A.count - 1]->Count() == 0) DeleteAt(A, A.count - 1);
@@ -397,8 +399,12 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
   bool merged = false;
   std::vector<PlaneBound<T>> bounds(size_t(chunks.count));
   for (int j = 0; j < chunks.count; ++j) bounds[size_t(j)].Set(*chunks.items[j]);
+  // A's bound over its first pieces, so that a join that keeps most of a long A bounds only what
+  // changed: a wall of many inner corners joins its chunks one by one into the first.
+  std::vector<PlaneBound<T>> prefix;
   for (int j = 0; j < chunks.count; ++j) {
     Chunk<T>& A = *chunks.items[j];
+    prefix.clear();
     bool again = true;
     while (again && A.count > 0) {
       again = false;
@@ -408,10 +414,21 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
         const int k = (j + 1 + g) % cnt;
         bool cut;
         if (k != j && bounds[size_t(j)].Apart(bounds[size_t(k)], tol)) continue;
-        if (TrimPair(A, *chunks.items[k], tol, cut)) {
+        int kept = 0;
+        if (prefix.empty())
+          for (int q = 0; q < A.count; ++q) {
+            prefix.push_back(q ? prefix.back() : PlaneBound<T>());
+            prefix.back().Add(*A.items[q]);
+          }
+        if (TrimPair(A, *chunks.items[k], tol, cut, &kept)) {
           again = true;
           merged = true;
-          bounds[size_t(j)].Set(A);
+          prefix.resize(size_t(std::min(kept, A.count)));
+          for (int q = int(prefix.size()); q < A.count; ++q) {
+            prefix.push_back(q ? prefix.back() : PlaneBound<T>());
+            prefix.back().Add(*A.items[q]);
+          }
+          bounds[size_t(j)] = A.count > 0 ? prefix.back() : PlaneBound<T>();
           bounds[size_t(k)] = PlaneBound<T>();
         }
       }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "foundation/containers/ArrayFnc.h"
 #include "math/BBtree.h"
@@ -27,6 +29,24 @@ bool IsNearAxes(const Vec3<double>& a, const Vec3<double>& b, double tol) {
 }
 
 int CycIdx(int i, int n) { return ((i % n) + n) % n; }
+
+// Whether two entries of a long list lie near on every axis (an entry listed twice is near
+// itself), found by a sweep along x: a long outline without such a pair needs no merging.
+bool ListHasNearPoints(const Points<double>& pnts, const DynamicArray<int>& l, double tol) {
+  if (l.count < 24) return true;
+  std::vector<std::pair<double, int>> xs;
+  xs.reserve(size_t(l.count));
+  for (int j = 0; j < l.count; ++j) {
+    const double x = pnts.Pos(l.items[j]).x;
+    // A NaN coordinate is near nothing.
+    if (!std::isnan(x)) xs.emplace_back(x, l.items[j]);
+  }
+  std::sort(xs.begin(), xs.end());
+  for (size_t p = 0; p < xs.size(); ++p)
+    for (size_t q = p + 1; q < xs.size() && xs[q].first - xs[p].first <= tol; ++q)
+      if (IsNearAxes(pnts.Pos(xs[p].second), pnts.Pos(xs[q].second), tol)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -132,6 +152,7 @@ void Polys::RemovePolSlot(int pol) {
 int Polys::MergePolyPointsUV(int pol, double tol) {
   if (pol < 0 || pol >= pols.count || !pols.items[pol]) return 0;
   DynamicArray<int>& l = pols.items[pol]->points;
+  if (!ListHasNearPoints(pnts, l, tol) && !(l.count > 1 && l.items[0] == l.items[l.count - 1])) return 0;
   DynamicArray<int> removed;
   for (int j = 0; j + 1 < l.count; ++j)
     for (int k = j + 1; k < l.count;) {

@@ -92,6 +92,8 @@ class Host {
   uint32_t systemId = 0x1234567;
   std::set<std::string> disabled;
   void Disable(const std::string& service) { disabled.insert(service); }
+  // The global lookups asked, in order; a lookup that repeats the one before it is not listed
+  // again, so that a tool asking once per polygon written does not grow the list with its work.
   std::vector<std::pair<std::string, int>> lookups;
   std::string home;  // the fresh HOME of this host
 

@@ -1,7 +1,9 @@
 // Lookup helpers of the in-memory scene.
 #include "memhost/Scene.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace memhost {
 
@@ -23,17 +25,24 @@ void Object::EnsureLayers(int n) {
 
 uint32_t Object::Slot(uintptr_t id) const {
   if (id < 16 || id % 16 != 0) return kNone;
-  const uintptr_t serial = id / 16 - 1;
-  return serial < slots_.size() ? slots_[serial] : kNone;
+  const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
+  if (page >= slots_.size() || !slots_[page]) return kNone;
+  return slots_[page]->slot[serial & ((uintptr_t(1) << kPageBits) - 1)];
 }
 
 void Object::SetSlot(uintptr_t id, uint32_t value) {
-  const uintptr_t serial = id / 16 - 1;
-  if (serial >= slots_.size()) {
+  const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
+  if (page >= slots_.size() || !slots_[page]) {
     if (value == kNone) return;
-    slots_.resize(serial + 1, kNone);
+    if (page >= slots_.size()) slots_.resize(page + 1);
+    slots_[page] = std::make_unique<SlotPage>();
+    std::fill(std::begin(slots_[page]->slot), std::end(slots_[page]->slot), kNone);
   }
-  slots_[serial] = value;
+  SlotPage& p = *slots_[page];
+  uint32_t& s = p.slot[serial & ((uintptr_t(1) << kPageBits) - 1)];
+  p.held += (value != kNone) - (s != kNone);
+  s = value;
+  if (p.held == 0) slots_[page].reset();
 }
 
 Point* Object::FindPoint(st_GCoreVertex* id) {
@@ -117,6 +126,10 @@ void Object::Compact() {
     DropBuried(polygons, 1, set);
     gonePolygons_ = 0;
   }
+}
+
+size_t Object::LookupPages() const {
+  return size_t(std::count_if(slots_.begin(), slots_.end(), [](const auto& p) { return p != nullptr; }));
 }
 
 Surface* Object::FindSurface(const char* n) {

@@ -3,7 +3,8 @@
 // polygons. Ids are opaque and serial ((serial + 1) * 16), never reused; the id order is the
 // creation order. The seeding calls here edit the scene directly, outside any edit. Lookups go
 // through a table indexed by serial, so neither an append nor a lookup scans the store; elements
-// that died for good (added by an edit taken back) leave the store once they outnumber the rest.
+// that died for good (added by an edit taken back) leave the store once they outnumber the rest,
+// and their lookup room with them.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -100,12 +101,21 @@ class Object {
   void Bury(Point& p);
   void Bury(Polygon& p);
   void Compact();
+  // Pages of lookup room held (each serves 4096 serials).
+  size_t LookupPages() const;
 
  private:
   // Per id serial ((id / 16) - 1): the element's index in its store, times 2, plus 1 for a
-  // polygon; kNone where the object holds no element of that serial.
+  // polygon; kNone where the object holds no element of that serial. Kept in pages of serials
+  // that go once none of their serials is held: a tool that rebuilds at every press makes
+  // serials without end, and a table of them all would grow with the square of its work.
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  std::vector<uint32_t> slots_;
+  static constexpr int kPageBits = 12;
+  struct SlotPage {
+    uint32_t slot[size_t(1) << kPageBits];
+    int held = 0;
+  };
+  std::vector<std::unique_ptr<SlotPage>> slots_;
   size_t gonePoints_ = 0, gonePolygons_ = 0;
   uint32_t Slot(uintptr_t id) const;
   void SetSlot(uintptr_t id, uint32_t value);

@@ -251,7 +251,8 @@ const st_LWDirInfoFuncs g_dirInfo = {DirInfo};
 void* Host::Global(const char* name, int use) {
   Host* h = Use("global lookup");
   if (!h || !name) return nullptr;
-  h->lookups.emplace_back(name, use);
+  if (h->lookups.empty() || h->lookups.back().second != use || h->lookups.back().first != name)
+    h->lookups.emplace_back(name, use);
   std::string n = name;
   if (h->disabled.count(n)) return nullptr;
   if (n == HS_GLOBAL_XPANEL) return const_cast<st_LWXPanelFuncs*>(XPanelFuncs());

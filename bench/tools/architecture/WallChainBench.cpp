@@ -80,6 +80,6 @@ void BM_WallChain(benchmark::State& state) {
     state.counters["mem_exp"] = Exponent(peaks);
   }
 }
-BENCHMARK(BM_WallChain)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallChain)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -109,6 +110,27 @@ TEST(MeshRepair, MergePolyPointsKeepsUvInStep) {
     EXPECT_EQ(m.MergePolyPointsUV(0, tol), 1);
     EXPECT_EQ(List(m, 0), (std::vector<int>{0, 1, 2, 3}));
     ExpectUvAligned(m);
+  }
+  // A long outline is searched by a sweep, not pair by pair: near entries far apart in the list,
+  // near neighbours, or none at all.
+  struct LongCase {
+    int near, to;  // entry near is moved within tol of entry to; -1: none
+    int result;
+  };
+  for (const LongCase c : {LongCase{35, 3, 0}, LongCase{18, 17, 1}, LongCase{-1, -1, 0}}) {
+    FaceStore s;
+    Polys m(s);
+    std::vector<V3> ring;
+    for (int k = 0; k < 40; ++k) ring.push_back(V3(10 * std::cos(0.157 * k), 10 * std::sin(0.157 * k), 0));
+    if (c.near >= 0) ring[size_t(c.near)] = ring[size_t(c.to)] + V3(0.004, -0.006, 0.002);
+    DynamicArray<int> l;
+    for (const V3& p : ring) l.Add(NewPnt(m, p), 8);
+    ASSERT_TRUE(m.AddPol(l, 8));
+    std::vector<int> want;
+    for (int k = 0; k < 40; ++k)
+      if (k != c.near || c.result == 0) want.push_back(k == c.near ? c.to : k);
+    EXPECT_EQ(m.MergePolyPointsUV(0, tol), c.result) << c.near;
+    EXPECT_EQ(List(m, 0), want) << c.near;
   }
 }
 

@@ -220,7 +220,8 @@ TEST_F(MeshEdit, ElementsTakenBackLeaveTheStoreUnnoticed) {
   });
   const std::string kept = host.Dump();
   st_GCoreVertex* taken = nullptr;
-  for (int round = 0; round < 300; ++round)
+  // Enough rounds for many pages of lookup room, which go with the elements taken back.
+  for (int round = 0; round < 1500; ++round)
     InEdit(
         [&](st_MeshEditOp* op) {
           std::vector<st_GCoreVertex*> ids;
@@ -237,6 +238,7 @@ TEST_F(MeshEdit, ElementsTakenBackLeaveTheStoreUnnoticed) {
         1);
   EXPECT_EQ(host.Dump(), kept);
   EXPECT_LT(host.object().points.size(), size_t(1000)) << "the taken-back points were dropped";
+  EXPECT_LE(host.object().LookupPages(), 3u) << "the lookup room of the dropped elements went with them";
   Collected c;
   InEdit([&](st_MeshEditOp* op) {
     op->scanPoints(op->state, CollectPoint, &c, HS_LAYER_ALL);

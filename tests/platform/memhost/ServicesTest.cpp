@@ -142,6 +142,13 @@ TEST_F(Services, ColourPickerAndValueGlobals) {
   EXPECT_EQ(uintptr_t(memhost::Host::Global(HS_GLOBAL_SYSTEMID, 0)), 0x1234567u);
   EXPECT_EQ(memhost::Host::Global("No Such Thing", 0), nullptr);
   EXPECT_EQ(host.lookups.back().first, "No Such Thing");
+  // A lookup repeated at once is listed once: a tool asks once per polygon it writes.
+  const size_t listed = host.lookups.size();
+  memhost::Host::Global("No Such Thing", 0);
+  EXPECT_EQ(host.lookups.size(), listed);
+  memhost::Host::Global(HS_GLOBAL_LOCALE, 0);
+  memhost::Host::Global("No Such Thing", 0);
+  EXPECT_EQ(host.lookups.size(), listed + 2);
 }
 
 TEST_F(Services, StateQueryLayerListsAndTheWritableSurfaceBuffer) {
