@@ -17,7 +17,8 @@ inline constexpr int kBoxPairsSweepFrom = 24;
 // The pairs of a's boxes with b's, (i in a, k in b); with same, b is a and only pairs i < k count.
 // boxA(i) and boxB(k) give the boxes.
 template <class T, class FA, class FB>
-void CalcBoxOverlapPairs(int na, FA boxA, int nb, FB boxB, bool same, T tol, std::vector<std::pair<int, int>>& out) {
+void CalcBoxOverlapPairs(int na, FA boxA, int nb, FB boxB, bool same, T tol,
+                         std::vector<std::pair<int, int>>& out) {
   out.clear();
   if (same) nb = na;
   auto test = [&](int i, int k) {

@@ -482,7 +482,8 @@ bool NurbsCurve<T>::MergeCurPnts(T tol) {
   std::vector<std::pair<int, int>> pairs;
   auto box = [this](int j) -> const BBox<T>& { return segs.items[j]->box; };
   CalcBoxOverlapPairs<T>(segs.count, box, segs.count, box, true, tol, pairs);
-  for (const auto& [j, k] : pairs) changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *segs.items[j], tol);
+  for (const auto& [j, k] : pairs)
+    changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *segs.items[j], tol);
   if (changed == 0) return false;
   RefreshBoxIfValid();
   closed = CalcClosedLocked();
@@ -496,7 +497,8 @@ bool NurbsCurve<T>::MergeCurPnts(const NurbsCurve& other, T tol) {
   CalcBoxOverlapPairs<T>(
       other.segs.count, [&other](int j) -> const BBox<T>& { return other.segs.items[j]->box; }, segs.count,
       [this](int k) -> const BBox<T>& { return segs.items[k]->box; }, false, tol, pairs);
-  for (const auto& [j, k] : pairs) changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *other.segs.items[j], tol);
+  for (const auto& [j, k] : pairs)
+    changed += BaseSegment<T>::Merge(*pnts, *segs.items[k], *other.segs.items[j], tol);
   if (changed == 0) return false;
   RefreshBoxIfValid();
   return true;

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace box_pairs_test {
 
 using Pairs = std::vector<std::pair<int, int>>;
@@ -39,7 +38,8 @@ TEST(BoxPairs, SameAsEveryPairInOrder) {
     bool nan;
     double tol;
   };
-  for (const Case c : {Case{10, false, 0.01}, Case{200, false, 0.01}, Case{300, true, 0.01}, Case{400, false, 0}}) {
+  for (const Case c :
+       {Case{10, false, 0.01}, Case{200, false, 0.01}, Case{300, true, 0.01}, Case{400, false, 0}}) {
     std::mt19937 gen(uint32_t(c.n));
     std::uniform_real_distribution<double> unit(0, 1);
     auto next = [&] { return unit(gen); };

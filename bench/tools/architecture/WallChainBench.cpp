@@ -1,10 +1,10 @@
 // The wall tool as a user meets it: a chain of N presses (N = 10, 100, 1,000, 3,000, 5,000,
 // 10,000) laid one after the other in the stand-in host, every press pumped (built, drawn, kept or
 // built again) as the host does, and the wall kept at the end. A zig-zag in the top view, 1 apart
-// along X and 0.6 across, 3D, height 2, width 0.2, centred, the boolean off. Counters: cpu_s (CPU time of
-// the whole chain, the host's share included), us_per_press, peak_MB (the rise of the process's
-// high-water mark), and, from the second size on, time_exp and mem_exp: the exponents of N fitted
-// (least squares on the logarithms) over the sizes run so far in this process.
+// along X and 0.6 across, 3D, height 2, width 0.2, centred, the boolean off. Counters: cpu_s (CPU
+// time of the whole chain, the host's share included), us_per_press, peak_MB (the rise of the
+// process's high-water mark), and, from the second size on, time_exp and mem_exp: the exponents of
+// N fitted (least squares on the logarithms) over the sizes run so far in this process.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,6 +80,14 @@ void BM_WallChain(benchmark::State& state) {
     state.counters["mem_exp"] = Exponent(peaks);
   }
 }
-BENCHMARK(BM_WallChain)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WallChain)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
