@@ -192,9 +192,9 @@ class PieceGrid {
 
 // Trims crossing chunks back to their crossing and joins them. B is A itself when given alone.
 // Returns true when A took B's pieces, so that A is to be examined again; kept then tells how many
-// of A's first pieces stayed as they were. The pairs go in the
-// order A's pieces from the last, each with B's from the first; a pair whose bubbles lie apart
-// fails at once, so a long B gives each piece of A only the pieces its grid finds near.
+// of A's first pieces stayed as they were. The pairs go in the order A's pieces from the last,
+// each with B's from the first; a pair whose bubbles lie apart fails at once, so a long B gives
+// each piece of A only the pieces its grid finds near.
 template <class T>
 bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut, int* kept = nullptr) {
   cut = false;
