@@ -163,11 +163,14 @@ class RoofFront {
     }
   };
   std::set<Key> events_;
+  // The events at or before the present, all held to it: by key alone.
+  std::set<std::tuple<int, int, int>> overdue_;
   std::set<std::pair<double, int>> marks_;
   std::vector<Cand> edgeEv_, splitEv_;
   std::vector<char> hasEdge_, hasSplit_;
   std::vector<double> markAt_;
   std::vector<int> stamp_;
+  std::vector<int> splitFace_;  // the face of the corner's split, -1 for none
   std::vector<char> dirtyEdge_, dirtySplit_;
   std::vector<int> dirty_;
   std::vector<int> slides_;
@@ -180,7 +183,12 @@ class RoofFront {
   };
   std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes_;
   std::vector<std::pair<int, int>> inWindow_;
-  std::vector<std::vector<std::pair<int, int>>> readers_;  // by face
+  struct Reader {
+    int i, stamp;
+    double t;  // when the corner reaches the face
+  };
+  std::vector<std::vector<Reader>> readers_;  // by face
+  std::vector<std::pair<int, Reader>> changed_;  // readers of faces whose edges changed
   double lastNow_ = 0, lastTol_ = -1;
   std::multimap<double, int> pointsByX_;
 
@@ -243,6 +251,7 @@ class RoofFront {
     hasSplit_.resize(n, 0);
     markAt_.resize(n, HUGE_VAL);
     stamp_.resize(n, 0);
+    splitFace_.resize(n, -1);
     dirtyEdge_.resize(n, 0);
     dirtySplit_.resize(n, 0);
   }
@@ -301,24 +310,33 @@ class RoofFront {
     dirtyEdge_[size_t(i)] = 1;
   }
 
-  // Splits that read an edge of the face search again.
+  // Splits that read an edge of the face look at it again in the next step.
   void FaceChanged(int g) {
-    for (auto [i, st] : readers_[size_t(g)])
-      if (vs_[size_t(i)].alive && stamp_[size_t(i)] == st) MarkSplitDirty(i);
+    for (Reader const& r : readers_[size_t(g)])
+      if (vs_[size_t(r.i)].alive && stamp_[size_t(r.i)] == r.stamp) changed_.emplace_back(g, r);
     readers_[size_t(g)].clear();
+  }
+
+  void AddEvent(Key const& k) {
+    if (k.t <= now_) overdue_.emplace(k.key, k.i, k.sub);
+    else events_.insert(k);
+  }
+  void EraseEvent(Key const& k) {
+    if (!events_.erase(k)) overdue_.erase({k.key, k.i, k.sub});
   }
 
   void DropEdge(int i) {
     if (!hasEdge_[size_t(i)]) return;
     Cand const& c = edgeEv_[size_t(i)];
-    events_.erase({c.raw, c.key, i, 0});
+    EraseEvent({c.raw, c.key, i, 0});
     hasEdge_[size_t(i)] = 0;
   }
   void DropSplit(int i) {
     if (hasSplit_[size_t(i)]) {
       Cand const& c = splitEv_[size_t(i)];
-      events_.erase({c.raw, c.key, i, 1});
+      EraseEvent({c.raw, c.key, i, 1});
       hasSplit_[size_t(i)] = 0;
+      splitFace_[size_t(i)] = -1;
     }
     if (markAt_[size_t(i)] != HUGE_VAL) {
       marks_.erase({markAt_[size_t(i)], i});
@@ -341,6 +359,8 @@ class RoofFront {
     readers_.clear();
     starts_ = {};
     events_.clear();
+    overdue_.clear();
+    changed_.clear();
     marks_.clear();
     edgeEv_.clear();
     splitEv_.clear();
@@ -348,6 +368,7 @@ class RoofFront {
     hasSplit_.clear();
     markAt_.clear();
     stamp_.clear();
+    splitFace_.clear();
     dirtyEdge_.clear();
     dirtySplit_.clear();
     dirty_.clear();
@@ -429,6 +450,15 @@ class RoofFront {
       for (auto [i, st] : inWindow_)
         if (vs_[size_t(i)].alive && stamp_[size_t(i)] == st) MarkSplitDirty(i);
       inWindow_.clear();
+    }
+    if (now_ < lastNow_) {
+      for (auto const& [key, i, sub] : overdue_)
+        events_.insert({sub == 0 ? edgeEv_[size_t(i)].raw : splitEv_[size_t(i)].raw, key, i, sub});
+      overdue_.clear();
+    }
+    while (!events_.empty() && events_.begin()->t <= now_) {
+      AddEvent(*events_.begin());
+      events_.erase(events_.begin());
     }
     while (!wakes_.empty() && wakes_.top().t <= now_) {
       Wake w = wakes_.top();
@@ -617,7 +647,7 @@ class RoofFront {
       if (faces_[size_t(g)] == u.fin || faces_[size_t(g)] == u.fout) continue;
       std::vector<int> const& edges = edgesOf_[size_t(g)];
       if (edges.empty()) continue;
-      if (mark) readers_[size_t(g)].emplace_back(i, stamp_[size_t(i)]);
+      if (mark) readers_[size_t(g)].push_back({i, stamp_[size_t(i)], t});
       for (int j : edges) {
         Vtx const& x = vs_[size_t(j)];
         if (j == i || x.next == i) continue;
@@ -685,6 +715,50 @@ class RoofFront {
     return best;
   }
 
+  // The corner before the edge that a split event meets.
+  static int SplitEdge(Cand const& c) { return int(c.id >> 40) - 2; }
+
+  // Reader r's split after an edge of face g changed: the face's reach alone is read again, and
+  // its best edge taken when it comes before the split kept, as a search from scratch would.
+  void ReadAgain(int g, Reader const& r) {
+    const int i = r.i;
+    if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return;
+    if (splitFace_[size_t(i)] == g) {
+      SearchSplit(i, -HUGE_VAL);
+      return;
+    }
+    readers_[size_t(g)].push_back(r);
+    Vtx const& u = vs_[size_t(i)];
+    const double t = r.t;
+    int atJ = -1;
+    Vec2<double> atH;
+    for (int j : edgesOf_[size_t(g)]) {
+      Vtx const& x = vs_[size_t(j)];
+      if (j == i || x.next == i) continue;
+      const double gap = x.lout.n.Dot(u.p0) - x.lout.c - u.t0;
+      if (gap < -tol_) continue;
+      Vec2<double> h;
+      if (!SplitAt(i, j, t, h) || !std::isfinite(t) || !IsFinite2(h)) continue;
+      atJ = j;
+      atH = h;
+      break;
+    }
+    if (atJ < 0) return;
+    const double at = std::max(t, now_);
+    if (hasSplit_[size_t(i)]) {
+      Cand const& c = splitEv_[size_t(i)];
+      const double ct = std::max(c.raw, now_);
+      if (!(at < ct || (at == ct && atJ < SplitEdge(c)))) return;
+    }
+    DropSplit(i);
+    Cand c;
+    Offer(c, t, u.slot, atH, i, -1, 2 + atJ);
+    splitEv_[size_t(i)] = c;
+    hasSplit_[size_t(i)] = 1;
+    splitFace_[size_t(i)] = g;
+    AddEvent({c.raw, c.key, i, 1});
+  }
+
   void SearchSplit(int i, double floor) {
     DropSplit(i);
     ++stamp_[size_t(i)];
@@ -696,7 +770,8 @@ class RoofFront {
     if (c.valid) {
       splitEv_[size_t(i)] = c;
       hasSplit_[size_t(i)] = 1;
-      events_.insert({c.raw, c.key, i, 1});
+      splitFace_[size_t(i)] = vs_[size_t(SplitEdge(c))].foutId;
+      AddEvent({c.raw, c.key, i, 1});
     } else if (mark != HUGE_VAL) {
       markAt_[size_t(i)] = mark;
       marks_.insert({mark, i});
@@ -722,25 +797,34 @@ class RoofFront {
           if (c.valid) {
             edgeEv_[size_t(i)] = c;
             hasEdge_[size_t(i)] = 1;
-            events_.insert({c.raw, c.key, i, 0});
+            AddEvent({c.raw, c.key, i, 0});
           }
         }
         if (dirtySplit_[size_t(i)]) SearchSplit(i, -HUGE_VAL);
         dirtyEdge_[size_t(i)] = dirtySplit_[size_t(i)] = 0;
       }
       dirty_.clear();
-      Key const* best = nullptr;
-      for (auto it = events_.begin(); it != events_.end() && it->t <= now_; ++it)
-        if (!best || std::tie(it->key, it->i, it->sub) < std::tie(best->key, best->i, best->sub)) best = &*it;
-      if (!best && !events_.empty()) best = &*events_.begin();
-      const double bt = best ? std::max(best->t, now_) : HUGE_VAL;
+      std::vector<std::pair<int, Reader>> changed;
+      changed.swap(changed_);
+      for (auto const& [g, r] : changed) ReadAgain(g, r);
+      int bi = -1, bsub = 0;
+      double bt = HUGE_VAL;
+      if (!overdue_.empty()) {
+        bi = std::get<1>(*overdue_.begin());
+        bsub = std::get<2>(*overdue_.begin());
+        bt = now_;
+      } else if (!events_.empty()) {
+        bi = events_.begin()->i;
+        bsub = events_.begin()->sub;
+        bt = events_.begin()->t;
+      }
       if (!marks_.empty() && marks_.begin()->first < bt) {
         const auto [h, i] = *marks_.begin();
         SearchSplit(i, h);
         continue;
       }
-      if (!best) return Cand();
-      Cand c = best->sub == 0 ? edgeEv_[size_t(best->i)] : splitEv_[size_t(best->i)];
+      if (bi < 0) return Cand();
+      Cand c = bsub == 0 ? edgeEv_[size_t(bi)] : splitEv_[size_t(bi)];
       c.t = std::max(c.raw, now_);
       return c;
     }
