@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -60,7 +61,7 @@ class RoofFront {
     RoofSurf* fout = nullptr;
     int finId = -1, foutId = -1;
     Vec2<double> p0, v;
-    Line lout;  // the outline edge after this corner
+    Line lin, lout;  // the outline edges before and after this corner
     double t0 = 0;
     bool slide = false;
     bool reflex = false;
@@ -172,6 +173,7 @@ class RoofFront {
   std::vector<int> stamp_;
   std::vector<int> splitFace_;  // the face of the corner's split, -1 for none
   std::vector<char> dirtyEdge_, dirtySplit_;
+  std::vector<char> at_;
   std::vector<int> dirty_;
   std::vector<int> slides_;
   // A split search reads the reaches from the present on: it is made again once the present
@@ -218,7 +220,7 @@ class RoofFront {
   // its speed times the offset's tolerance (wayAtSpeed); taking part in an event, it has to be there.
   bool IsAt(Vtx const& u, Vec2<double> const& p, double t, bool wayAtSpeed = false) const {
     if (u.slide) return (u.p0 - p).Length() < tol_;
-    Line const& a = LineOf(u.fin);
+    Line const& a = u.lin;
     Line const& b = u.lout;
     if (!(std::fabs(a.n.Dot(p) - a.c - t) < tol_ && std::fabs(b.n.Dot(p) - b.c - t) < tol_)) return false;
     return (Pos(u, t) - p).Length() < (wayAtSpeed ? tol_ * std::max(1.0, u.v.Length()) : tol_);
@@ -254,6 +256,7 @@ class RoofFront {
     splitFace_.resize(n, -1);
     dirtyEdge_.resize(n, 0);
     dirtySplit_.resize(n, 0);
+    at_.resize(n, 0);
   }
 
   // The corner's lines, speed and kind, and its place in the face and time records.
@@ -261,6 +264,7 @@ class RoofFront {
     Vtx& u = vs_[i];
     Line const& a = LineOf(u.fin);
     Line const& b = LineOf(u.fout);
+    u.lin = a;
     u.lout = b;
     const double k = RoofFrontBisectorScale(a.n, b.n);
     u.slide = k < kAntiparallel;
@@ -371,6 +375,7 @@ class RoofFront {
     splitFace_.clear();
     dirtyEdge_.clear();
     dirtySplit_.clear();
+    at_.clear();
     dirty_.clear();
     slides_.clear();
     wakes_ = {};
@@ -548,7 +553,7 @@ class RoofFront {
   // Where and when corner w, moving along its own faces, reaches the moved edge of face f: from
   // the lines of the three faces where they meet well, else from w's way.
   bool ReachLine(Vtx const& w, Line const& f, Vec2<double>& q, double& t) const {
-    if (MeetLines(f, LineOf(w.fin), w.lout, q, t) && t >= now_ - tol_ && IsAt(w, q, t, true)) return true;
+    if (MeetLines(f, w.lin, w.lout, q, t) && t >= now_ - tol_ && IsAt(w, q, t, true)) return true;
     const double denom = 1 - f.n.Dot(w.v);
     if (!(denom > 1e-12)) return false;
     t = w.t0 + (f.n.Dot(w.p0) - f.c - w.t0) / denom;
@@ -567,7 +572,7 @@ class RoofFront {
     Vec2<double> qp, qn;
     double tp = 0, tn = 0;
     const bool atPrev = !pv.slide && ReachLine(pv, u.lout, qp, tp);
-    const bool atNext = !w.slide && ReachLine(w, LineOf(u.fin), qn, tn);
+    const bool atNext = !w.slide && ReachLine(w, u.lin, qn, tn);
     bool toPrev = atPrev;
     if (atPrev && atNext)
       toPrev = std::fabs(tp - tn) <= tol_ ? (qp - u.p0).LengthSq() <= (qn - u.p0).LengthSq() : tp < tn;
@@ -580,24 +585,43 @@ class RoofFront {
     Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
   }
 
-  // Where and when u splits the edge after x: the offset t at which it reaches that edge's line,
-  // false when it passes beside the edge.
-  bool SplitAt(int i, int j, double t, Vec2<double>& h) const {
-    Vtx const& u = vs_[size_t(i)];
-    Vtx const& x = vs_[size_t(j)];
-    Line const& lg = x.lout;
-    Vtx const& y = vs_[size_t(x.next)];
-    // A split a hair before now is judged where the corners stand now: a corner just started
-    // cannot be followed back before its start.
-    const double te = std::max(t, now_);
-    h = Pos(u, te);
+  // Where u meets the moved line lg at offset t, judged at te: a split a hair before now is
+  // judged where the corners stand now, since a corner just started cannot be followed back.
+  Vec2<double> SplitPoint(Vtx const& u, Line const& lg, double t, double& te) const {
+    te = std::max(t, now_);
+    Vec2<double> h = Pos(u, te);
     Vec2<double> hm;
     double tm = 0;
-    if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_) h = hm;
-    const Vec2<double> px = Pos(x, te), py = Pos(y, te);
+    if (MeetLines(u.lin, u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_) h = hm;
+    return h;
+  }
+
+  // Whether h at te lies on the edge after x, false when it passes beside the edge.
+  bool OnEdge(Vtx const& x, Vec2<double> const& h, double te) const {
+    Line const& lg = x.lout;
+    const Vec2<double> px = Pos(x, te), py = Pos(vs_[size_t(x.next)], te);
     const double len = (py - px).Dot(lg.d);
     const double sg = (h - px).Dot(lg.d);
     return !(len < -tol_ || sg < -tol_ || sg > len + tol_);
+  }
+
+  // The first corner, in list order, before an edge of face g that corner i splits when it reaches
+  // g's line at t; -1 for none.
+  int SplitEdgeOf(int i, int g, double t, Vec2<double>& h, int below = INT_MAX) const {
+    std::vector<int> const& edges = edgesOf_[size_t(g)];
+    if (edges.empty() || !std::isfinite(t)) return -1;
+    Vtx const& u = vs_[size_t(i)];
+    Line const& lg = vs_[size_t(edges.front())].lout;
+    if (lg.n.Dot(u.p0) - lg.c - u.t0 < -tol_) return -1;
+    double te = 0;
+    h = SplitPoint(u, lg, t, te);
+    if (!IsFinite2(h)) return -1;
+    for (int j : edges) {
+      if (j >= below) break;
+      if (j == i || vs_[size_t(j)].next == i || IsRefused(EventId(2 + j, i, -1))) continue;
+      if (OnEdge(vs_[size_t(j)], h, te)) return j;
+    }
+    return -1;
   }
 
   // The split of reflex corner i that comes first, the lowest edge in list order among equals,
@@ -645,23 +669,16 @@ class RoofFront {
       if (found && std::max(t, now_) > at) break;
       const int g = r.list[k].g;
       if (faces_[size_t(g)] == u.fin || faces_[size_t(g)] == u.fout) continue;
-      std::vector<int> const& edges = edgesOf_[size_t(g)];
-      if (edges.empty()) continue;
+      if (edgesOf_[size_t(g)].empty()) continue;
       if (mark) readers_[size_t(g)].push_back({i, stamp_[size_t(i)], t});
-      for (int j : edges) {
-        Vtx const& x = vs_[size_t(j)];
-        if (j == i || x.next == i) continue;
-        const double gap = x.lout.n.Dot(u.p0) - x.lout.c - u.t0;
-        if (gap < -tol_) continue;
-        if (found && j > atJ) continue;
-        Vec2<double> h;
-        if (!SplitAt(i, j, t, h) || !std::isfinite(t) || !IsFinite2(h) || IsRefused(EventId(2 + j, i, -1))) continue;
-        found = true;
-        at = std::max(t, now_);
-        atRaw = t;
-        atJ = j;
-        atH = h;
-      }
+      Vec2<double> h;
+      const int j = SplitEdgeOf(i, g, t, h, found ? atJ : INT_MAX);
+      if (j < 0) continue;
+      found = true;
+      at = std::max(t, now_);
+      atRaw = t;
+      atJ = j;
+      atH = h;
     }
     if (found) Offer(best, atRaw, u.slot, atH, i, -1, 2 + atJ);
   }
@@ -689,7 +706,7 @@ class RoofFront {
       Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
       Vec2<double> qm;
       double tm = 0;
-      if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
+      if (MeetLines(u.lin, f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
           IsAt(w, qm, tm, true)) {
         q = qm;
         t = tm;
@@ -723,26 +740,20 @@ class RoofFront {
   void ReadAgain(int g, Reader const& r) {
     const int i = r.i;
     if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return;
-    if (splitFace_[size_t(i)] == g) {
-      SearchSplit(i, -HUGE_VAL);
-      return;
-    }
-    readers_[size_t(g)].push_back(r);
     Vtx const& u = vs_[size_t(i)];
     const double t = r.t;
-    int atJ = -1;
     Vec2<double> atH;
-    for (int j : edgesOf_[size_t(g)]) {
-      Vtx const& x = vs_[size_t(j)];
-      if (j == i || x.next == i) continue;
-      const double gap = x.lout.n.Dot(u.p0) - x.lout.c - u.t0;
-      if (gap < -tol_) continue;
-      Vec2<double> h;
-      if (!SplitAt(i, j, t, h) || !std::isfinite(t) || !IsFinite2(h)) continue;
-      atJ = j;
-      atH = h;
-      break;
+    const int atJ = SplitEdgeOf(i, g, t, atH);
+    // The split kept is on this face: an edge no later in the list than its own is still first,
+    // else every face is searched again.
+    if (splitFace_[size_t(i)] == g) {
+      if (atJ < 0 || atJ > SplitEdge(splitEv_[size_t(i)])) {
+        SearchSplit(i, -HUGE_VAL);
+        return;
+      }
+      DropSplit(i);
     }
+    readers_[size_t(g)].push_back(r);
     if (atJ < 0) return;
     const double at = std::max(t, now_);
     if (hasSplit_[size_t(i)]) {
@@ -860,20 +871,26 @@ class RoofFront {
     const int base = int(vs_.size());  // new corners are numbered from here while the event is made
     const double t = c.t;
     const Vec2<double> p = c.p;
-    std::unordered_map<int, char> arrMap;
-    const auto arr = [&](int i) { return i < base && arrMap.count(i) > 0; };
-    for (int i : live_)
-      if (vs_[size_t(i)].alive && IsAt(vs_[size_t(i)], p, t)) arrMap[i] = 1;
-    for (int f : c.forced)
-      if (f >= 0) arrMap[f] = 1;
+    // Corners at the event (1) and those of them already in a chain (2), cleared on the way out.
     std::vector<int> ordered;
-    for (auto const& kv : arrMap) ordered.push_back(kv.first);
+    for (int i : live_)
+      if (vs_[size_t(i)].alive && IsAt(vs_[size_t(i)], p, t)) ordered.push_back(i);
+    for (int f : c.forced)
+      if (f >= 0 && std::find(ordered.begin(), ordered.end(), f) == ordered.end()) ordered.push_back(f);
     std::sort(ordered.begin(), ordered.end());
-    std::unordered_map<int, char> done;
+    struct Clear {
+      std::vector<char>& flag;
+      std::vector<int> const& of;
+      ~Clear() {
+        for (int i : of) flag[size_t(i)] = 0;
+      }
+    } clear{at_, ordered};
+    for (int i : ordered) at_[size_t(i)] = 1;
+    const auto arr = [&](int i) { return i < base && at_[size_t(i)] != 0; };
     std::vector<Rec> recs;
     std::vector<int> closing;
     for (int i : ordered) {
-      if (done.count(i)) continue;
+      if (at_[size_t(i)] == 2) continue;
       int first = i;
       bool whole = false;
       for (int k = 0; k < n; ++k) {
@@ -886,13 +903,13 @@ class RoofFront {
         first = pv;
       }
       int last = first;
-      done[first] = 1;
+      at_[size_t(first)] = 2;
       closing.push_back(first);
       for (int k = 0; k < n; ++k) {
         const int nx = vs_[size_t(last)].next;
-        if (!arr(nx) || done.count(nx)) break;
+        if (!arr(nx) || at_[size_t(nx)] == 2) break;
         last = nx;
-        done[last] = 1;
+        at_[size_t(last)] = 2;
         closing.push_back(last);
       }
       if (whole) continue;
@@ -903,16 +920,16 @@ class RoofFront {
       if (!vs_[size_t(i)].alive) continue;
       const int j = vs_[size_t(i)].next;
       if (arr(i) || arr(j)) continue;
+      // Off the edge's face line, not off the chord of its corners: a corner between opposite
+      // faces stays where it started, and the chord from there leans off the line as time goes.
+      Line const& lf = vs_[size_t(i)].lout;
+      if (!(std::fabs(lf.n.Dot(p) - lf.c - t) < tol_)) continue;
       const Vec2<double> a = Pos(vs_[size_t(i)], t), b = Pos(vs_[size_t(j)], t);
       const Vec2<double> ab = b - a;
       const double l2 = ab.LengthSq();
       if (l2 <= 0) continue;
       const double s = (p - a).Dot(ab) / l2;
       if (s <= 0 || s >= 1) continue;
-      // Off the edge's face line, not off the chord of its corners: a corner between opposite
-      // faces stays where it started, and the chord from there leans off the line as time goes.
-      Line const& lf = vs_[size_t(i)].lout;
-      if (!(std::fabs(lf.n.Dot(p) - lf.c - t) < tol_)) continue;
       recs.push_back({vs_[size_t(i)].fout, vs_[size_t(i)].fout, i, j, true});
     }
     // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise.
