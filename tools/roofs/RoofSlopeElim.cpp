@@ -113,6 +113,7 @@ class RoofFront {
   // The open corners by slot, kept from step to step; the closed ones stay as dead entries.
   std::vector<Vtx> vs_;
   std::vector<int> live_;  // slots of the open corners, ascending, with dead ones until swept
+  std::vector<std::array<double, 3>> liveLine_;  // their outgoing faces' lines, (n.x, n.y, c)
   int alive_ = 0;
   int deadInLive_ = 0;
   bool started_ = false;
@@ -146,6 +147,8 @@ class RoofFront {
   std::vector<std::array<double, 4>> faceBox_;  // -x0, -y0, x1, y1
   std::vector<int> faceUse_;
   std::vector<std::vector<int>> edgesOf_;  // the corners before each face's outline edges, ascending
+  std::vector<std::array<double, 3>> faceLine_;
+  std::vector<double> faceC_;
   // Faces by each side of their box, farthest first: the outline's box is read off the first used.
   std::array<std::vector<int>, 4> boxOrder_;
   std::array<size_t, 4> boxAt_{};
@@ -239,6 +242,9 @@ class RoofFront {
     }
     faceBox_.push_back(b);
     faceUse_.push_back(0);
+    Line const& l = LineOf(f);
+    faceLine_.push_back({l.n.x, l.n.y, std::nan("")});
+    faceC_.push_back(l.c);
     edgesOf_.emplace_back();
     readers_.emplace_back();
     return id;
@@ -278,6 +284,7 @@ class RoofFront {
     ++faceUse_[size_t(u.foutId)];
     std::vector<int>& e = edgesOf_[size_t(u.foutId)];
     e.insert(std::lower_bound(e.begin(), e.end(), i), i);
+    faceLine_[size_t(u.foutId)][2] = faceC_[size_t(u.foutId)];
     starts_.emplace(u.t0, i);
     if (u.slide) slides_.push_back(i);
     MarkDirty(i);
@@ -293,6 +300,7 @@ class RoofFront {
     --faceUse_[size_t(u.foutId)];
     std::vector<int>& e = edgesOf_[size_t(u.foutId)];
     e.erase(std::lower_bound(e.begin(), e.end(), i));
+    if (e.empty()) faceLine_[size_t(u.foutId)][2] = std::nan("");
     FaceChanged(u.foutId);
     DropEdge(i);
     DropSplit(i);
@@ -353,6 +361,7 @@ class RoofFront {
   bool Collect() {
     vs_.clear();
     live_.clear();
+    liveLine_.clear();
     alive_ = 0;
     deadInLive_ = 0;
     faceId_.clear();
@@ -360,6 +369,8 @@ class RoofFront {
     faceBox_.clear();
     faceUse_.clear();
     edgesOf_.clear();
+    faceLine_.clear();
+    faceC_.clear();
     readers_.clear();
     starts_ = {};
     events_.clear();
@@ -486,12 +497,13 @@ class RoofFront {
   // in order; r.more tells whether later ones remain.
   void ReachMore(ReachList& r, double after) const {
     std::vector<Reach> next;
-    for (size_t g = 0; g < edgesOf_.size(); ++g) {
-      if (edgesOf_[g].empty()) continue;
-      Line const& lg = vs_[size_t(edgesOf_[g].front())].lout;
-      const double denom = 1 - lg.n.Dot(r.v);
+    const size_t faces = faceLine_.size();
+    for (size_t g = 0; g < faces; ++g) {
+      // The face's line as (n.x, n.y, c), NaN once the face has left the outline.
+      double const* l = faceLine_[g].data();
+      const double denom = 1 - (l[0] * r.v.x + l[1] * r.v.y);
       if (!(denom > 1e-12)) continue;
-      const double t = r.t0 + (lg.n.Dot(r.p0) - lg.c - r.t0) / denom;
+      const double t = r.t0 + ((l[0] * r.p0.x + l[1] * r.p0.y) - l[2] - r.t0) / denom;
       if (t > after) next.push_back({t, int(g)});
     }
     const auto sooner = [](Reach const& a, Reach const& b) { return a.t < b.t; };
@@ -872,9 +884,25 @@ class RoofFront {
     const double t = c.t;
     const Vec2<double> p = c.p;
     // Corners at the event (1) and those of them already in a chain (2), cleared on the way out.
+    // Off the line of its outgoing face, a corner is neither at p nor before an edge through p;
+    // a corner between opposite faces is read whatever its lines.
+    while (liveLine_.size() < live_.size()) {
+      Line const& l = vs_[size_t(live_[liveLine_.size()])].lout;
+      liveLine_.push_back({l.n.x, l.n.y, l.c});
+    }
+    std::vector<int> near;
+    const double reach = 2 * tol_;
+    for (size_t k = 0; k < live_.size(); ++k) {
+      double const* l = liveLine_[k].data();
+      if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) near.push_back(live_[k]);
+    }
+    for (int i : slides_) near.push_back(i);
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    near.erase(std::remove_if(near.begin(), near.end(), [&](int i) { return !vs_[size_t(i)].alive; }), near.end());
     std::vector<int> ordered;
-    for (int i : live_)
-      if (vs_[size_t(i)].alive && IsAt(vs_[size_t(i)], p, t)) ordered.push_back(i);
+    for (int i : near)
+      if (IsAt(vs_[size_t(i)], p, t)) ordered.push_back(i);
     for (int f : c.forced)
       if (f >= 0 && std::find(ordered.begin(), ordered.end(), f) == ordered.end()) ordered.push_back(f);
     std::sort(ordered.begin(), ordered.end());
@@ -916,8 +944,7 @@ class RoofFront {
       recs.push_back({vs_[size_t(first)].fin, vs_[size_t(last)].fout, vs_[size_t(first)].prev,
                       vs_[size_t(last)].next, false});
     }
-    for (int i : live_) {
-      if (!vs_[size_t(i)].alive) continue;
+    for (int i : near) {
       const int j = vs_[size_t(i)].next;
       if (arr(i) || arr(j)) continue;
       // Off the edge's face line, not off the chord of its corners: a corner between opposite
@@ -1116,6 +1143,7 @@ class RoofFront {
       for (int i : live_)
         if (vs_[size_t(i)].alive) live_[keep++] = i;
       live_.resize(keep);
+      liveLine_.clear();
       deadInLive_ = 0;
     }
     return 1;
