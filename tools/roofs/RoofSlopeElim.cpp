@@ -194,6 +194,8 @@ class RoofFront {
   };
   std::vector<std::vector<Reader>> readers_;  // by face
   std::vector<std::pair<int, Reader>> changed_;  // readers of faces whose edges changed
+  std::vector<std::vector<int>> changedEdges_;    // by face: the corners before its changed edges
+  std::vector<int> changedFaces_;
   double lastNow_ = 0, lastTol_ = -1;
   std::multimap<double, int> pointsByX_;
 
@@ -246,6 +248,7 @@ class RoofFront {
     faceLine_.push_back({l.n.x, l.n.y, std::nan("")});
     faceC_.push_back(l.c);
     edgesOf_.emplace_back();
+    changedEdges_.emplace_back();
     readers_.emplace_back();
     return id;
   }
@@ -301,7 +304,7 @@ class RoofFront {
     std::vector<int>& e = edgesOf_[size_t(u.foutId)];
     e.erase(std::lower_bound(e.begin(), e.end(), i));
     if (e.empty()) faceLine_[size_t(u.foutId)][2] = std::nan("");
-    FaceChanged(u.foutId);
+    FaceChanged(u.foutId, i);
     DropEdge(i);
     DropSplit(i);
     ++stamp_[size_t(i)];
@@ -322,8 +325,11 @@ class RoofFront {
     dirtyEdge_[size_t(i)] = 1;
   }
 
-  // Splits that read an edge of the face look at it again in the next step.
-  void FaceChanged(int g) {
+  // Splits that read an edge of face g look at it again in the next step; x is the corner before
+  // the edge that came, went or was relinked.
+  void FaceChanged(int g, int x) {
+    if (changedEdges_[size_t(g)].empty()) changedFaces_.push_back(g);
+    changedEdges_[size_t(g)].push_back(x);
     for (Reader const& r : readers_[size_t(g)])
       if (vs_[size_t(r.i)].alive && stamp_[size_t(r.i)] == r.stamp) changed_.emplace_back(g, r);
     readers_[size_t(g)].clear();
@@ -372,6 +378,8 @@ class RoofFront {
     faceLine_.clear();
     faceC_.clear();
     readers_.clear();
+    changedEdges_.clear();
+    changedFaces_.clear();
     starts_ = {};
     events_.clear();
     overdue_.clear();
@@ -619,11 +627,12 @@ class RoofFront {
 
   // The first corner, in list order, before an edge of face g that corner i splits when it reaches
   // g's line at t; -1 for none.
-  int SplitEdgeOf(int i, int g, double t, Vec2<double>& h, int below = INT_MAX) const {
-    std::vector<int> const& edges = edgesOf_[size_t(g)];
-    if (edges.empty() || !std::isfinite(t)) return -1;
+  int SplitEdgeOf(int i, int g, double t, Vec2<double>& h, int below = INT_MAX,
+                  std::vector<int> const* among = nullptr) const {
+    std::vector<int> const& edges = among ? *among : edgesOf_[size_t(g)];
+    if (edgesOf_[size_t(g)].empty() || edges.empty() || !std::isfinite(t)) return -1;
     Vtx const& u = vs_[size_t(i)];
-    Line const& lg = vs_[size_t(edges.front())].lout;
+    Line const& lg = vs_[size_t(edgesOf_[size_t(g)].front())].lout;
     if (lg.n.Dot(u.p0) - lg.c - u.t0 < -tol_) return -1;
     double te = 0;
     h = SplitPoint(u, lg, t, te);
@@ -631,6 +640,7 @@ class RoofFront {
     for (int j : edges) {
       if (j >= below) break;
       if (j == i || vs_[size_t(j)].next == i || IsRefused(EventId(2 + j, i, -1))) continue;
+      if (among && (!vs_[size_t(j)].alive || vs_[size_t(j)].foutId != g)) continue;
       if (OnEdge(vs_[size_t(j)], h, te)) return j;
     }
     return -1;
@@ -754,16 +764,30 @@ class RoofFront {
     if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return;
     Vtx const& u = vs_[size_t(i)];
     const double t = r.t;
+    // Edges that stayed as they were keep what the last reading found of them.
+    std::vector<int> const& changed = changedEdges_[size_t(g)];
     Vec2<double> atH;
-    const int atJ = SplitEdgeOf(i, g, t, atH);
-    // The split kept is on this face: an edge no later in the list than its own is still first,
-    // else every face is searched again.
+    int atJ = -1;
     if (splitFace_[size_t(i)] == g) {
-      if (atJ < 0 || atJ > SplitEdge(splitEv_[size_t(i)])) {
-        SearchSplit(i, -HUGE_VAL);
-        return;
+      // The split kept is on this face: an edge no later in the list than its own is still first,
+      // else every face is searched again.
+      const int oldJ = SplitEdge(splitEv_[size_t(i)]);
+      if (std::binary_search(changed.begin(), changed.end(), oldJ)) {
+        atJ = SplitEdgeOf(i, g, t, atH);
+        if (atJ < 0 || atJ > oldJ) {
+          SearchSplit(i, -HUGE_VAL);
+          return;
+        }
+      } else {
+        atJ = SplitEdgeOf(i, g, t, atH, oldJ, &changed);
+        if (atJ < 0) {
+          readers_[size_t(g)].push_back(r);
+          return;
+        }
       }
       DropSplit(i);
+    } else {
+      atJ = SplitEdgeOf(i, g, t, atH, INT_MAX, &changed);
     }
     readers_[size_t(g)].push_back(r);
     if (atJ < 0) return;
@@ -829,7 +853,14 @@ class RoofFront {
       dirty_.clear();
       std::vector<std::pair<int, Reader>> changed;
       changed.swap(changed_);
+      for (int g : changedFaces_) {
+        std::vector<int>& e = changedEdges_[size_t(g)];
+        std::sort(e.begin(), e.end());
+        e.erase(std::unique(e.begin(), e.end()), e.end());
+      }
       for (auto const& [g, r] : changed) ReadAgain(g, r);
+      for (int g : changedFaces_) changedEdges_[size_t(g)].clear();
+      changedFaces_.clear();
       int bi = -1, bsub = 0;
       double bt = HUGE_VAL;
       if (!overdue_.empty()) {
@@ -1117,13 +1148,13 @@ class RoofFront {
     }
     for (int i : opened) {
       Open(i);
-      FaceChanged(vs_[size_t(i)].foutId);
+      FaceChanged(vs_[size_t(i)].foutId, i);
     }
     for (auto const& [i, nx] : nextSet) {
       if (i >= base || !vs_[size_t(i)].alive) continue;
       vs_[size_t(i)].next = slotOf(nx);
       MarkDirty(i);
-      FaceChanged(vs_[size_t(i)].foutId);
+      FaceChanged(vs_[size_t(i)].foutId, i);
       check.push_back(i);
     }
     for (auto const& [i, pv] : prevSet) {
