@@ -140,6 +140,7 @@ class RoofFront {
   // Reaches listed at a time: a corner's list holds the few it may search soon, not every face.
   static constexpr size_t kReachBatch = 32;
   std::unordered_map<RoofSlope const*, ReachList> reach_;
+  std::vector<double> reachAt_;  // scratch of ReachMore, by face
 
   // Faces by number: their eave boxes, how many open corners use them, their outline edges.
   std::unordered_map<RoofSurf const*, int> faceId_;
@@ -503,29 +504,52 @@ class RoofFront {
 
   // Appends to r the kReachBatch soonest reaches after `after` (and any tied with the last of them),
   // in order; r.more tells whether later ones remain.
-  void ReachMore(ReachList& r, double after) const {
-    std::vector<Reach> next;
+  void ReachMore(ReachList& r, double after) {
     const size_t faces = faceLine_.size();
+    reachAt_.resize(faces);
+    // Every face's reach first, NaN where it is none or not after `after`; then the
+    // kReachBatch-th soonest through a heap of that many, and the reaches up to it in order.
+    size_t count = 0;
     for (size_t g = 0; g < faces; ++g) {
       // The face's line as (n.x, n.y, c), NaN once the face has left the outline.
       double const* l = faceLine_[g].data();
       const double denom = 1 - (l[0] * r.v.x + l[1] * r.v.y);
-      if (!(denom > 1e-12)) continue;
       const double t = r.t0 + ((l[0] * r.p0.x + l[1] * r.p0.y) - l[2] - r.t0) / denom;
-      if (t > after) next.push_back({t, int(g)});
+      const bool in = denom > 1e-12 && t > after;
+      reachAt_[g] = in ? t : std::nan("");
+      count += in;
     }
-    const auto sooner = [](Reach const& a, Reach const& b) { return a.t < b.t; };
-    r.more = next.size() > kReachBatch;
+    double last = HUGE_VAL;
+    r.more = count > kReachBatch;
     if (r.more) {
-      std::nth_element(next.begin(), next.begin() + kReachBatch - 1, next.end(), sooner);
-      const double last = next[kReachBatch - 1].t;
-      const auto keep = std::partition(next.begin(), next.end(), [last](Reach const& a) { return a.t <= last; });
-      r.more = keep != next.end();
-      next.erase(keep, next.end());
+      double heap[kReachBatch];
+      size_t h = 0;
+      for (size_t g = 0; g < faces; ++g) {
+        const double t = reachAt_[g];
+        if (std::isnan(t)) continue;
+        if (h < kReachBatch) {
+          heap[h++] = t;
+          std::push_heap(heap, heap + h);
+        } else if (t < heap[0]) {
+          std::pop_heap(heap, heap + h);
+          heap[h - 1] = t;
+          std::push_heap(heap, heap + h);
+        }
+      }
+      last = heap[0];
       r.last = last;
     }
-    std::sort(next.begin(), next.end(), sooner);
-    r.list.insert(r.list.end(), next.begin(), next.end());
+    const size_t first = r.list.size();
+    size_t later = 0;
+    for (size_t g = 0; g < faces; ++g) {
+      const double t = reachAt_[g];
+      if (std::isnan(t)) continue;
+      if (t <= last) r.list.push_back({t, int(g)});
+      else ++later;
+    }
+    if (r.more) r.more = later > 0;
+    std::sort(r.list.begin() + std::ptrdiff_t(first), r.list.end(),
+              [](Reach const& a, Reach const& b) { return a.t < b.t; });
   }
 
   // The reaches of reflex corner u from `from` on, begun again when u is new, moved or asks for
