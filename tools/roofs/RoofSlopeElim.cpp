@@ -371,15 +371,14 @@ class RoofFront {
     liveLine_.clear();
     alive_ = 0;
     deadInLive_ = 0;
-    faceId_.clear();
-    faces_.clear();
-    faceBox_.clear();
-    faceUse_.clear();
-    edgesOf_.clear();
-    faceLine_.clear();
-    faceC_.clear();
-    readers_.clear();
-    changedEdges_.clear();
+    // Faces keep their numbers, which the reflex corners' reach lists hold.
+    for (size_t g = 0; g < faces_.size(); ++g) {
+      faceUse_[g] = 0;
+      edgesOf_[g].clear();
+      faceLine_[g][2] = std::nan("");
+      readers_[g].clear();
+      changedEdges_[g].clear();
+    }
     changedFaces_.clear();
     starts_ = {};
     events_.clear();
@@ -400,7 +399,6 @@ class RoofFront {
     slides_.clear();
     wakes_ = {};
     inWindow_.clear();
-    reach_.clear();
     pointsByX_.clear();
     linksWritten_ = false;
     lastTol_ = -1;
