@@ -216,7 +216,7 @@ const st_EDPolygonInfo* PolygonInfo(st_EDStateRef state, st_GCorePolygon* id) {
   if (!e) return nullptr;
   Polygon* p = PolygonOfEdit(e, id);
   if (!p) return nullptr;
-  g_polygonInfoPoints = p->points;
+  g_polygonInfoPoints.assign(p->points.begin(), p->points.end());
   FillPolygonInfo(g_polygonInfo, *p);
   g_polygonInfo.points = g_polygonInfoPoints.data();
   return &g_polygonInfo;

@@ -9,6 +9,54 @@
 
 namespace memhost {
 
+// ---- point lists
+
+PointList::PointList(PointList&& o) noexcept : size_(o.size_) {
+  if (size_ > kInPlace)
+    heap_ = o.heap_;
+  else
+    std::copy(o.in_, o.in_ + size_, in_);
+  o.size_ = 0;
+}
+
+PointList& PointList::operator=(const PointList& o) {
+  if (this != &o) assign(o.begin(), o.end());
+  return *this;
+}
+
+PointList& PointList::operator=(PointList&& o) noexcept {
+  if (this == &o) return *this;
+  Free();
+  size_ = o.size_;
+  if (size_ > kInPlace)
+    heap_ = o.heap_;
+  else
+    std::copy(o.in_, o.in_ + size_, in_);
+  o.size_ = 0;
+  return *this;
+}
+
+PointList& PointList::operator=(const std::vector<st_GCoreVertex*>& v) {
+  assign(v.data(), v.data() + v.size());
+  return *this;
+}
+
+void PointList::assign(st_GCoreVertex* const* from, st_GCoreVertex* const* to) {
+  const size_t n = size_t(to - from);
+  if (n > kInPlace) {
+    auto** block = new st_GCoreVertex*[n];
+    std::copy(from, to, block);
+    Free();
+    heap_ = block;
+  } else {
+    st_GCoreVertex* keep[kInPlace] = {nullptr, nullptr};
+    std::copy(from, to, keep);
+    Free();
+    std::copy(keep, keep + n, in_);
+  }
+  size_ = uint32_t(n);
+}
+
 // ---- shared tag lists
 
 struct Tags::Block {

@@ -4,6 +4,7 @@
 // creation order. The seeding calls here edit the scene directly, outside any edit. Lookups go
 // through a table indexed by serial, so neither an append nor a lookup scans the store; elements
 // that died for good (added by an edit taken back) leave the store once they outnumber the rest.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -109,6 +110,48 @@ class Tags {
   void Take(std::vector<value_type>&& items);
 };
 
+// A polygon's point ids: two or fewer in place (most curves of a drawing are lines), more in a
+// block of their own.
+class PointList {
+ public:
+  using value_type = st_GCoreVertex*;
+  using const_iterator = st_GCoreVertex* const*;
+  using iterator = const_iterator;
+
+  PointList() = default;
+  PointList(const std::vector<st_GCoreVertex*>& v) { assign(v.data(), v.data() + v.size()); }
+  PointList(const PointList& o) { assign(o.begin(), o.end()); }
+  PointList(PointList&& o) noexcept;
+  PointList& operator=(const PointList& o);
+  PointList& operator=(PointList&& o) noexcept;
+  PointList& operator=(const std::vector<st_GCoreVertex*>& v);
+  ~PointList() { Free(); }
+
+  void assign(st_GCoreVertex* const* from, st_GCoreVertex* const* to);
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  st_GCoreVertex* const* data() const { return size_ > kInPlace ? heap_ : in_; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size_; }
+  st_GCoreVertex* operator[](size_t i) const { return data()[i]; }
+  operator std::vector<st_GCoreVertex*>() const { return {begin(), end()}; }
+  friend bool operator==(const PointList& a, const std::vector<st_GCoreVertex*>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  static constexpr uint32_t kInPlace = 2;
+  union {
+    st_GCoreVertex* in_[kInPlace] = {nullptr, nullptr};
+    st_GCoreVertex** heap_;
+  };
+  uint32_t size_ = 0;
+  void Free() {
+    if (size_ > kInPlace) delete[] heap_;
+    size_ = 0;
+  }
+};
+
 struct Point {
   st_GCoreVertex* id = nullptr;
   double pos[3] = {0, 0, 0};
@@ -125,7 +168,7 @@ struct Polygon {
   st_GCorePolygon* id = nullptr;
   int layer = 0;
   uint32_t type = 0;
-  std::vector<st_GCoreVertex*> points;
+  PointList points;
   const char* surface = nullptr;  // interned surface text
   Tags tags;
   int flags = 0;
