@@ -113,9 +113,9 @@ st_GCorePolygon* Host::AddPolygon(uint32_t type, const std::vector<st_GCoreVerte
 void Host::SetTag(st_GCorePolygon* pol, uint32_t tag, const char* text) {
   if (Polygon* p = object().FindPolygon(pol)) {
     if (text)
-      p->tags[tag] = text;
+      p->tags.Set(tag, text);
     else
-      p->tags.erase(tag);
+      p->tags.Erase(tag);
   }
 }
 
@@ -209,6 +209,40 @@ std::vector<const Polygon*> Host::LivePolygons(int layer) {
 // ---------------------------------------------------------------------------------------------
 // Edits
 
+void Journal::Added(Object* o, uintptr_t id) {
+  if (!steps_.empty()) {
+    Step& s = steps_.back();
+    if (s.fn == kRun && s.object == o && id == s.last + 16) {
+      s.last = id;
+      return;
+    }
+  }
+  steps_.push_back(Step{o, id, id, kRun});
+}
+
+void Journal::Push(std::function<void()> step) {
+  steps_.push_back(Step{nullptr, 0, 0, uint32_t(fns_.size())});
+  fns_.push_back(std::move(step));
+}
+
+void Journal::Replay() {
+  for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+    if (it->fn != kRun) {
+      fns_[it->fn]();
+      continue;
+    }
+    // Newest first, as one step per element replayed: a polygon before the points it lists.
+    Object& o = *it->object;
+    for (uintptr_t id = it->last;; id -= 16) {
+      if (Polygon* q = o.FindPolygon(reinterpret_cast<st_GCorePolygon*>(id)))
+        o.Bury(*q);
+      else if (Point* p = o.FindPoint(reinterpret_cast<st_GCoreVertex*>(id)))
+        o.Bury(*p);
+      if (id == it->first) break;
+    }
+  }
+}
+
 Edit* Host::BeginEdit(int selMode, bool tool) {
   if (refuseEdits) {
     Note(false, "edit refused");
@@ -246,7 +280,7 @@ void Host::CommitEdit(Edit* e) {
     if (!p->alive) continue;
     p->alive = false;
     o.CountUses(*p, -1);
-    e->undo.push_back([&o, id] {
+    e->undo.Push([&o, id] {
       if (Polygon* q = o.FindPolygon(id); q && !q->alive && !q->gone) {
         q->alive = true;
         o.CountUses(*q, 1);
@@ -263,23 +297,23 @@ void Host::CommitEdit(Edit* e) {
       continue;
     }
     p->alive = false;
-    e->undo.push_back([&o, id] {
+    e->undo.Push([&o, id] {
       if (Point* q = o.FindPoint(id); q && !q->gone) q->alive = true;
     });
   }
   e->finished = true;
   if (!e->undo.empty()) undoStack.push_back(std::move(e->undo));
-  decltype(e->undo)().swap(e->undo);
+  e->undo = Journal();
   decltype(e->removedPolygons)().swap(e->removedPolygons);
   decltype(e->removedPoints)().swap(e->removedPoints);
 }
 
 void Host::RevertEdit(Edit* e) {
   if (!e || e->finished) return;
-  for (auto it = e->undo.rbegin(); it != e->undo.rend(); ++it) (*it)();
+  e->undo.Replay();
   // A finished edit stays known, so it must not keep its journal's room: a tool rebuilding at
   // every drag would otherwise hold every build it ever took back.
-  decltype(e->undo)().swap(e->undo);
+  e->undo = Journal();
   decltype(e->removedPolygons)().swap(e->removedPolygons);
   decltype(e->removedPoints)().swap(e->removedPoints);
   e->finished = true;
@@ -291,7 +325,7 @@ bool Host::Undo() {
   if (undoStack.empty()) return false;
   auto steps = std::move(undoStack.back());
   undoStack.pop_back();
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
+  steps.Replay();
   for (auto& o : objects) o->Compact();
   return true;
 }

@@ -55,6 +55,33 @@ struct SavedObject {
   std::string dump;
 };
 
+// An edit's undo steps, replayed newest first. Elements the edit makes one after another, with
+// no id given out in between, are one step, and a change to an element of that step is not
+// recorded: taking the step back buries the element, whatever it became. A large write thus
+// keeps a journal of a few steps instead of one closure per element.
+class Journal {
+ public:
+  bool empty() const { return steps_.empty(); }
+  // An element of object o with id (a serial id) made by this edit.
+  void Added(Object* o, uintptr_t id);
+  // Whether id was made in the latest step, so that changes to it need no step of their own.
+  bool AddedLast(uintptr_t id) const {
+    return !steps_.empty() && steps_.back().fn == kRun && id >= steps_.back().first && id <= steps_.back().last;
+  }
+  void Push(std::function<void()> step);
+  void Replay();
+
+ private:
+  static constexpr uint32_t kRun = 0xFFFFFFFFu;
+  struct Step {
+    Object* object = nullptr;
+    uintptr_t first = 0, last = 0;  // a run of made elements, or
+    uint32_t fn = kRun;              // the index of a closure in fns_
+  };
+  std::deque<Step> steps_;
+  std::deque<std::function<void()>> fns_;
+};
+
 // One edit of an object: every change is applied at once and recorded as its undo step.
 class Edit {
  public:
@@ -68,8 +95,7 @@ class Edit {
   bool tool = false;
   const VMap* selectedMap = nullptr;
   int selectedMapIndex = -1;
-  // A deque: a large edit's journal grows without moving the steps it holds.
-  std::deque<std::function<void()>> undo;
+  Journal undo;
   // What this edit asked to remove, so that keeping it need not walk the store.
   std::vector<st_GCoreVertex*> removedPoints;
   std::vector<st_GCorePolygon*> removedPolygons;
@@ -142,7 +168,7 @@ class Host {
   bool Undo();  // reverts the last kept edit
   bool refuseEdits = false;
   std::vector<std::unique_ptr<Edit>> edits;  // all, so that a finished edit is recognised
-  std::vector<std::deque<std::function<void()>>> undoStack;
+  std::vector<Journal> undoStack;
   size_t EditCount() const { return edits.size(); }
   // The scans the mesh-edit operation delivered (point, polygon and id scans alike), so a test
   // can tell whether a tool read the layer again.

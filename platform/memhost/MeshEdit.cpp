@@ -216,7 +216,7 @@ const st_EDPolygonInfo* PolygonInfo(st_EDStateRef state, st_GCorePolygon* id) {
   if (!e) return nullptr;
   Polygon* p = PolygonOfEdit(e, id);
   if (!p) return nullptr;
-  g_polygonInfoPoints = p->points;
+  g_polygonInfoPoints.assign(p->points.begin(), p->points.end());
   FillPolygonInfo(g_polygonInfo, *p);
   g_polygonInfo.points = g_polygonInfoPoints.data();
   return &g_polygonInfo;
@@ -273,21 +273,26 @@ int SetPolygonTag(st_EDStateRef state, st_GCorePolygon* id, uint32_t tag, const 
   if (text && std::strlen(text) > 255)
     e->host->Note(true, "long tag " + IdText(tag) + ": " + std::to_string(std::strlen(text)) +
                             " characters");
+  // A polygon this edit just made is buried when the edit is taken back, whatever its tags.
+  const bool fresh = e->undo.AddedLast(reinterpret_cast<uintptr_t>(id));
   std::optional<std::string> old;
-  auto it = p->tags.find(tag);
-  if (it != p->tags.end()) old = it->second;
+  if (!fresh) {
+    auto it = p->tags.find(tag);
+    if (it != p->tags.end()) old = it->second;
+  }
   if (text)
-    p->tags[tag] = text;
+    p->tags.Set(tag, text);
   else
-    p->tags.erase(tag);
+    p->tags.Erase(tag);
+  if (fresh) return 1;
   Object* o = e->object;
-  e->undo.push_back([o, id, tag, old] {
+  e->undo.Push([o, id, tag, old] {
     Polygon* q = o->FindPolygon(id);
     if (!q) return;
     if (old)
-      q->tags[tag] = *old;
+      q->tags.Set(tag, *old);
     else
-      q->tags.erase(tag);
+      q->tags.Erase(tag);
   });
   return 1;
 }
@@ -301,10 +306,7 @@ st_GCoreVertex* AddPointOp(st_EDStateRef state, const double pos[3]) {
   p.layer = o.Primary();
   std::memcpy(p.pos, pos, sizeof p.pos);
   st_GCoreVertex* id = o.AppendPoint(p).id;
-  Object* op = &o;
-  e->undo.push_back([op, id] {
-    if (Point* q = op->FindPoint(id)) op->Bury(*q);
-  });
+  e->undo.Added(&o, reinterpret_cast<uintptr_t>(id));
   return id;
 }
 
@@ -316,7 +318,7 @@ const char* SurfaceOf(Edit* e, const char* name) {
   s->name = std::make_unique<std::string>(name);
   o.surfaces.push_back(std::move(s));
   Object* op = &o;
-  e->undo.push_back([op] { op->surfaces.pop_back(); });
+  e->undo.Push([op] { op->surfaces.pop_back(); });
   return o.surfaces.back()->c_str();
 }
 
@@ -345,10 +347,7 @@ st_GCorePolygon* AddPolygonOp(Edit* e, uint32_t type, st_GCorePolygon* tmpl, con
   p.surface = surf;
   p.curveFlags = curveFlags;
   st_GCorePolygon* id = o.AppendPolygon(std::move(p)).id;
-  Object* op = &o;
-  e->undo.push_back([op, id] {
-    if (Polygon* q = op->FindPolygon(id)) op->Bury(*q);
-  });
+  e->undo.Added(&o, reinterpret_cast<uintptr_t>(id));
   return id;
 }
 
@@ -378,7 +377,7 @@ int RemovePoint(st_EDStateRef state, st_GCoreVertex* id) {
   p->removedIn = e->serial;
   e->removedPoints.push_back(id);
   Object* o = e->object;
-  e->undo.push_back([o, id] {
+  e->undo.Push([o, id] {
     if (Point* q = o->FindPoint(id)) q->removedIn = 0;
   });
   return 1;
@@ -392,7 +391,7 @@ int RemovePolygon(st_EDStateRef state, st_GCorePolygon* id) {
   p->removedIn = e->serial;
   e->removedPolygons.push_back(id);
   Object* o = e->object;
-  e->undo.push_back([o, id] {
+  e->undo.Push([o, id] {
     if (Polygon* q = o->FindPolygon(id)) q->removedIn = 0;
   });
   return 1;
@@ -405,8 +404,9 @@ int MovePoint(st_EDStateRef state, st_GCoreVertex* id, const double pos[3]) {
   if (!p) return 0;
   std::array<double, 3> old = {p->pos[0], p->pos[1], p->pos[2]};
   std::memcpy(p->pos, pos, sizeof p->pos);
+  if (e->undo.AddedLast(reinterpret_cast<uintptr_t>(id))) return 1;
   Object* o = e->object;
-  e->undo.push_back([o, id, old] {
+  e->undo.Push([o, id, old] {
     if (Point* q = o->FindPoint(id)) q->pos[0] = old[0], q->pos[1] = old[1], q->pos[2] = old[2];
   });
   return 1;
@@ -421,8 +421,9 @@ int SetPolygonSurface(st_EDStateRef state, st_GCorePolygon* id, const char* name
   p = e->object->FindPolygon(id);
   const char* old = p->surface;
   p->surface = surf;
+  if (e->undo.AddedLast(reinterpret_cast<uintptr_t>(id))) return 1;
   Object* o = e->object;
-  e->undo.push_back([o, id, old] {
+  e->undo.Push([o, id, old] {
     if (Polygon* q = o->FindPolygon(id)) q->surface = old;
   });
   return 1;
@@ -435,8 +436,9 @@ int SelectPointOp(st_EDStateRef state, st_GCoreVertex* id, int on) {
   if (!p) return 0;
   int old = p->flags;
   p->flags = on ? (old | 1) : (old & ~1);
+  if (e->undo.AddedLast(reinterpret_cast<uintptr_t>(id))) return 1;
   Object* o = e->object;
-  e->undo.push_back([o, id, old] {
+  e->undo.Push([o, id, old] {
     if (Point* q = o->FindPoint(id)) q->flags = old;
   });
   return 1;
@@ -449,8 +451,9 @@ int SelectPolygonOp(st_EDStateRef state, st_GCorePolygon* id, int on) {
   if (!p) return 0;
   int old = p->flags;
   p->flags = on ? (old | 1) : (old & ~1);
+  if (e->undo.AddedLast(reinterpret_cast<uintptr_t>(id))) return 1;
   Object* o = e->object;
-  e->undo.push_back([o, id, old] {
+  e->undo.Push([o, id, old] {
     if (Polygon* q = o->FindPolygon(id)) q->flags = old;
   });
   return 1;
@@ -499,7 +502,7 @@ int MapOf(Edit* e, uint32_t type, const char* name, int dim) {
   m->type = type, m->name = name ? name : "", m->dim = dim;
   o.vmaps.push_back(std::move(m));
   Object* op = &o;
-  e->undo.push_back([op] { op->vmaps.pop_back(); });
+  e->undo.Push([op] { op->vmaps.pop_back(); });
   return int(o.vmaps.size()) - 1;
 }
 
@@ -514,7 +517,7 @@ int SetPointValue(st_EDStateRef state, st_GCoreVertex* id, uint32_t type, const 
   if (auto it = p->values.find(m); it != p->values.end()) old = it->second;
   p->values[m].assign(values, values + dim);
   Object* o = e->object;
-  e->undo.push_back([o, id, m, old] {
+  e->undo.Push([o, id, m, old] {
     Point* q = o->FindPoint(id);
     if (!q) return;
     if (old)
@@ -538,7 +541,7 @@ int SetPointValueInPolygon(st_EDStateRef state, st_GCoreVertex* id, st_GCorePoly
   if (auto it = p->values.find(k); it != p->values.end()) old = it->second;
   p->values[k].assign(values, values + dim);
   Object* o = e->object;
-  e->undo.push_back([o, pol, k, old] {
+  e->undo.Push([o, pol, k, old] {
     Polygon* q = o->FindPolygon(pol);
     if (!q) return;
     if (old)

@@ -3,9 +3,191 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <mutex>
+#include <unordered_set>
 
 namespace memhost {
+
+// ---- point lists
+
+PointList::PointList(PointList&& o) noexcept : size_(o.size_) {
+  if (size_ > kInPlace)
+    heap_ = o.heap_;
+  else
+    std::copy(o.in_, o.in_ + size_, in_);
+  o.size_ = 0;
+}
+
+PointList& PointList::operator=(const PointList& o) {
+  if (this != &o) assign(o.begin(), o.end());
+  return *this;
+}
+
+PointList& PointList::operator=(PointList&& o) noexcept {
+  if (this == &o) return *this;
+  Free();
+  size_ = o.size_;
+  if (size_ > kInPlace)
+    heap_ = o.heap_;
+  else
+    std::copy(o.in_, o.in_ + size_, in_);
+  o.size_ = 0;
+  return *this;
+}
+
+PointList& PointList::operator=(const std::vector<st_GCoreVertex*>& v) {
+  assign(v.data(), v.data() + v.size());
+  return *this;
+}
+
+void PointList::assign(st_GCoreVertex* const* from, st_GCoreVertex* const* to) {
+  const size_t n = size_t(to - from);
+  if (n > kInPlace) {
+    auto** block = new st_GCoreVertex*[n];
+    std::copy(from, to, block);
+    Free();
+    heap_ = block;
+  } else {
+    st_GCoreVertex* keep[kInPlace] = {nullptr, nullptr};
+    std::copy(from, to, keep);
+    Free();
+    std::copy(keep, keep + n, in_);
+  }
+  size_ = uint32_t(n);
+}
+
+// ---- shared tag lists
+
+struct Tags::Block {
+  std::vector<value_type> items;
+  size_t hash = 0;
+  size_t refs = 0;
+};
+
+namespace {
+
+size_t HashOf(const std::vector<Tags::value_type>& items) {
+  size_t h = items.size();
+  for (const auto& [tag, text] : items)
+    h = (h * 1000003u) ^ (std::hash<uint32_t>()(tag) + 0x9e3779b9u + (std::hash<std::string_view>()(text) << 1));
+  return h;
+}
+
+struct BlockHash {
+  size_t operator()(const Tags::Block* b) const { return b->hash; }
+};
+struct BlockSame {
+  bool operator()(const Tags::Block* a, const Tags::Block* b) const { return a->items == b->items; }
+};
+
+// Every list in use, by its tags. Hosts of several threads may share it; it is never destroyed, so
+// that a host living in a static outlasts nothing it needs.
+struct TagPool {
+  std::mutex lock;
+  std::unordered_set<Tags::Block*, BlockHash, BlockSame> blocks;
+};
+TagPool& Pool() {
+  static TagPool* pool = new TagPool;
+  return *pool;
+}
+
+void Retain(const Tags::Block* b) {
+  if (!b) return;
+  std::lock_guard<std::mutex> g(Pool().lock);
+  ++const_cast<Tags::Block*>(b)->refs;
+}
+
+void Release(const Tags::Block* b) {
+  if (!b) return;
+  TagPool& pool = Pool();
+  std::unique_lock<std::mutex> g(pool.lock);
+  auto* m = const_cast<Tags::Block*>(b);
+  if (--m->refs > 0) return;
+  pool.blocks.erase(m);
+  g.unlock();
+  delete m;
+}
+
+}  // namespace
+
+Tags::Tags(const Tags& o) : block_(o.block_) { Retain(block_); }
+
+Tags& Tags::operator=(const Tags& o) {
+  if (block_ == o.block_) return *this;
+  Retain(o.block_);
+  Release(block_);
+  block_ = o.block_;
+  return *this;
+}
+
+Tags& Tags::operator=(Tags&& o) noexcept {
+  if (this == &o) return *this;
+  Release(block_);
+  block_ = o.block_;
+  o.block_ = nullptr;
+  return *this;
+}
+
+Tags::~Tags() { Release(block_); }
+
+Tags::const_iterator Tags::begin() const { return block_ ? block_->items.data() : nullptr; }
+Tags::const_iterator Tags::end() const { return block_ ? block_->items.data() + block_->items.size() : nullptr; }
+
+Tags::const_iterator Tags::find(uint32_t tag) const {
+  const_iterator e = end();
+  const_iterator it = std::lower_bound(begin(), e, tag, [](const value_type& v, uint32_t t) { return v.first < t; });
+  return it != e && it->first == tag ? it : e;
+}
+
+const std::string& Tags::at(uint32_t tag) const {
+  const_iterator it = find(tag);
+  if (it == end()) throw std::out_of_range("no such tag");
+  return it->second;
+}
+
+void Tags::Set(uint32_t tag, std::string_view text) {
+  const_iterator it = find(tag);
+  if (it != end() && it->second == text) return;
+  std::vector<value_type> items(begin(), end());
+  auto at = std::lower_bound(items.begin(), items.end(), tag, [](const value_type& v, uint32_t t) { return v.first < t; });
+  if (at != items.end() && at->first == tag)
+    at->second.assign(text);
+  else
+    items.insert(at, value_type(tag, std::string(text)));
+  Take(std::move(items));
+}
+
+void Tags::Erase(uint32_t tag) {
+  const_iterator it = find(tag);
+  if (it == end()) return;
+  std::vector<value_type> items(begin(), end());
+  items.erase(items.begin() + (it - begin()));
+  Take(std::move(items));
+}
+
+void Tags::Take(std::vector<value_type>&& items) {
+  const Block* old = block_;
+  block_ = nullptr;
+  if (!items.empty()) {
+    Block probe;
+    probe.items = std::move(items);
+    probe.hash = HashOf(probe.items);
+    TagPool& pool = Pool();
+    std::lock_guard<std::mutex> g(pool.lock);
+    auto found = pool.blocks.find(&probe);
+    Block* b = found != pool.blocks.end() ? *found : nullptr;
+    if (!b) {
+      b = new Block(std::move(probe));
+      b->items.shrink_to_fit();
+      pool.blocks.insert(b);
+    }
+    ++b->refs;
+    block_ = b;
+  }
+  Release(old);
+}
 
 Object::Object(std::string n) : name(std::move(n)) {
   layers.push_back(Layer{"", true, false});

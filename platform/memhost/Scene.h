@@ -5,12 +5,15 @@
 // through a table indexed by serial, so neither an append nor a lookup scans the store; elements
 // that died for good (added by an edit taken back) leave the store once they outnumber the rest,
 // and their lookup room with them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,32 +33,152 @@ struct VMap {
   int dim = 0;
 };
 
+// A map made only when its first entry comes: most elements carry no vertex map values, and an
+// empty std::map alone costs as much as a point's position.
+template <class K, class V>
+class LazyMap {
+ public:
+  using Map = std::map<K, V>;
+  using iterator = typename Map::iterator;
+  using const_iterator = typename Map::const_iterator;
+
+  LazyMap() = default;
+  LazyMap(const LazyMap& o) : map_(o.map_ ? std::make_unique<Map>(*o.map_) : nullptr) {}
+  LazyMap(LazyMap&&) noexcept = default;
+  LazyMap& operator=(const LazyMap& o) {
+    if (this != &o) map_ = o.map_ ? std::make_unique<Map>(*o.map_) : nullptr;
+    return *this;
+  }
+  LazyMap& operator=(LazyMap&&) noexcept = default;
+
+  const_iterator begin() const { return Read().begin(); }
+  const_iterator end() const { return Read().end(); }
+  iterator begin() { return Write().begin(); }
+  iterator end() { return Write().end(); }
+  const_iterator find(const K& k) const { return Read().find(k); }
+  iterator find(const K& k) { return Write().find(k); }
+  size_t size() const { return map_ ? map_->size() : 0; }
+  bool empty() const { return !map_ || map_->empty(); }
+  size_t count(const K& k) const { return map_ ? map_->count(k) : 0; }
+  const V& at(const K& k) const { return Read().at(k); }
+  V& operator[](const K& k) { return Write()[k]; }
+  size_t erase(const K& k) { return map_ ? map_->erase(k) : 0; }
+
+ private:
+  std::unique_ptr<Map> map_;
+  const Map& Read() const {
+    static const Map none;
+    return map_ ? *map_ : none;
+  }
+  Map& Write() {
+    if (!map_) map_ = std::make_unique<Map>();
+    return *map_;
+  }
+};
+
+// A polygon's tags in tag order: an unchangeable list shared by every polygon whose tags are the
+// same, so that a million curves written with equal tags hold one copy. A change makes (or finds)
+// the list of the new tags.
+class Tags {
+ public:
+  using value_type = std::pair<uint32_t, std::string>;
+  using const_iterator = const value_type*;
+  using iterator = const_iterator;
+
+  Tags() = default;
+  Tags(const Tags& o);
+  Tags(Tags&& o) noexcept : block_(o.block_) { o.block_ = nullptr; }
+  Tags& operator=(const Tags& o);
+  Tags& operator=(Tags&& o) noexcept;
+  ~Tags();
+
+  const_iterator begin() const;
+  const_iterator end() const;
+  size_t size() const { return size_t(end() - begin()); }
+  bool empty() const { return begin() == end(); }
+  const_iterator find(uint32_t tag) const;
+  size_t count(uint32_t tag) const { return find(tag) == end() ? 0 : 1; }
+  const std::string& at(uint32_t tag) const;
+  operator std::map<uint32_t, std::string>() const { return {begin(), end()}; }
+
+  void Set(uint32_t tag, std::string_view text);
+  void Erase(uint32_t tag);
+
+  struct Block;
+
+ private:
+  const Block* block_ = nullptr;
+  void Take(std::vector<value_type>&& items);
+};
+
+// A polygon's point ids: two or fewer in place (most curves of a drawing are lines), more in a
+// block of their own.
+class PointList {
+ public:
+  using value_type = st_GCoreVertex*;
+  using const_iterator = st_GCoreVertex* const*;
+  using iterator = const_iterator;
+
+  PointList() = default;
+  PointList(const std::vector<st_GCoreVertex*>& v) { assign(v.data(), v.data() + v.size()); }
+  PointList(const PointList& o) { assign(o.begin(), o.end()); }
+  PointList(PointList&& o) noexcept;
+  PointList& operator=(const PointList& o);
+  PointList& operator=(PointList&& o) noexcept;
+  PointList& operator=(const std::vector<st_GCoreVertex*>& v);
+  ~PointList() { Free(); }
+
+  void assign(st_GCoreVertex* const* from, st_GCoreVertex* const* to);
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  st_GCoreVertex* const* data() const { return size_ > kInPlace ? heap_ : in_; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size_; }
+  st_GCoreVertex* operator[](size_t i) const { return data()[i]; }
+  operator std::vector<st_GCoreVertex*>() const { return {begin(), end()}; }
+  friend bool operator==(const PointList& a, const std::vector<st_GCoreVertex*>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  static constexpr uint32_t kInPlace = 2;
+  union {
+    st_GCoreVertex* in_[kInPlace] = {nullptr, nullptr};
+    st_GCoreVertex** heap_;
+  };
+  uint32_t size_ = 0;
+  void Free() {
+    if (size_ > kInPlace) delete[] heap_;
+    size_ = 0;
+  }
+};
+
 struct Point {
   st_GCoreVertex* id = nullptr;
-  int layer = 0;  // 0-based
   double pos[3] = {0, 0, 0};
+  int layer = 0;  // 0-based
   int flags = 0;
+  uint64_t removedIn = 0;  // the open edit that asked for its removal, or 0
+  int uses = 0;            // live polygons that list it (once per listing)
   bool alive = true;
-  bool gone = false;                    // died for good: no undo step can bring it back
-  uint64_t removedIn = 0;               // the open edit that asked for its removal, or 0
-  int uses = 0;                         // live polygons that list it (once per listing)
-  std::map<int, std::vector<float>> values;  // vertex map index -> own value
+  bool gone = false;  // died for good: no undo step can bring it back
+  LazyMap<int, std::vector<float>> values;  // vertex map index -> own value
 };
 
 struct Polygon {
   st_GCorePolygon* id = nullptr;
   int layer = 0;
   uint32_t type = 0;
-  std::vector<st_GCoreVertex*> points;
+  PointList points;
   const char* surface = nullptr;  // interned surface text
-  std::map<uint32_t, std::string> tags;
+  Tags tags;
   int flags = 0;
   int curveFlags = 0;
+  uint64_t removedIn = 0;
   bool alive = true;
   bool gone = false;
-  uint64_t removedIn = 0;
   // (vertex map index, point) -> the point's value in this polygon
-  std::map<std::pair<int, st_GCoreVertex*>, std::vector<float>> values;
+  LazyMap<std::pair<int, st_GCoreVertex*>, std::vector<float>> values;
 };
 
 struct Layer {

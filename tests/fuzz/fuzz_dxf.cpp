@@ -1,8 +1,11 @@
 // The DXF import on the bytes as the command runs it after the file request: the count scan,
 // dxflib's read into the receiver, the build into the layer objects and the writes into a
-// stand-in host made once per run, a "NEW" object per input. Nothing non-finite may reach the
-// host and the import may not misuse it. The budget is smaller than the command's, so that an
-// input that expands to it stays within the fuzzer's memory limit.
+// stand-in host made once per run. Nothing non-finite may reach the host, the import may not
+// misuse it, and a refused file leaves the scene as it was. Between inputs the host goes back to
+// its one empty object and its first id, so that no input pays for the ids of those before it.
+// The budget is far smaller than the command's: an input that expands to it stays within the
+// fuzzer's memory limit and costs milliseconds, not a second; past a few write batches a larger
+// budget only repeats the same work.
 #include <cmath>
 #include <cstdint>
 
@@ -13,7 +16,7 @@
 
 namespace {
 
-constexpr long long kFuzzBudget = 200000;
+constexpr long long kFuzzBudget = 20000;
 
 memhost::Host& FuzzHost() {
   FuzzStartup();
@@ -23,8 +26,8 @@ memhost::Host& FuzzHost() {
   return host;
 }
 
-// Only the current object stays; finished edits, logs and notes go, so a long run keeps no
-// history of earlier inputs.
+// Only the empty object made with the host stays; finished edits, logs and notes go, and ids start
+// again, as no element is left that holds one.
 void Forget(memhost::Host& host) {
   host.edits.clear();
   host.undoStack.clear();
@@ -32,8 +35,9 @@ void Forget(memhost::Host& host) {
   host.messages.clear();
   host.commandLog.clear();
   host.lookups.clear();
-  host.objects.erase(host.objects.begin(), host.objects.begin() + long(host.currentObject));
+  host.objects.resize(1);
   host.currentObject = 0;
+  host.nextSerial = 0;
 }
 
 }  // namespace
@@ -47,10 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memhost::Edit* e = memhost::Host::Current()->BeginEdit(sel, false);
     return e ? &e->op : nullptr;
   };
-  host.Evaluate("NEW");
-  ImportDxf(reinterpret_cast<const char*>(data), size, cmd, kFuzzBudget);
+  const bool built = ImportDxf(reinterpret_cast<const char*>(data), size, cmd, kFuzzBudget);
   if (!host.Failures().empty()) FuzzFinding(host.Failures().c_str());
   if (host.IsEditOpen()) FuzzFinding("an edit was left open");
+  const memhost::Object& first = *host.objects[0];
+  if (!first.points.empty() || !first.polygons.empty() || first.layers.size() != 1)
+    FuzzFinding("the import wrote into the object it found");
+  if (!built && (host.objects.size() != 1 || host.currentObject != 0))
+    FuzzFinding("a refused file changed the scene");
   for (const memhost::Point* p : host.LivePoints())
     if (!std::isfinite(p->pos[0]) || !std::isfinite(p->pos[1]) || !std::isfinite(p->pos[2]))
       FuzzFinding("a non-finite point reached the host");

@@ -54,15 +54,13 @@ bool ReadFont(const Bytes& in, Bytes& out) {
   Put(out, font.lineSpacing);
   out.append(reinterpret_cast<const char*>(font.atlas), size_t(font.atlasWidth) * font.atlasHeight * 4);
   uint32_t count = 0;
-  for (int c = 0; c < FontGx::CHARACTER_COUNT; ++c) count += font.chars[c].defined;
+  font.ForEachDefined([&](unsigned, const FontGx::s_Character&) { ++count; });
   Put(out, count);
-  for (int c = 0; c < FontGx::CHARACTER_COUNT; ++c) {
-    const FontGx::s_Character& g = font.chars[c];
-    if (!g.defined) continue;
+  font.ForEachDefined([&](unsigned c, const FontGx::s_Character& g) {
     Put(out, uint32_t(c));
     Put(out, g.uL), Put(out, g.vT), Put(out, g.uR), Put(out, g.vB);
     Put(out, g.topOffset), Put(out, g.width), Put(out, g.height);
-  }
+  });
   return true;
 }
 

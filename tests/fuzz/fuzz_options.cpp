@@ -2,7 +2,7 @@
 // record file's part (little-endian), the rest is the tree file. What was loaded is saved again.
 // Every read starts from the state of a fresh start-up, so earlier inputs leave nothing behind; the
 // tree is built once and set back to its built state between reads, as building it costs several
-// times the read.
+// times the read, and only when the last read left it otherwise.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -34,6 +34,10 @@ const Bytes& BuiltTree() {
   return built;
 }
 
+// Whether the tree exports as built, as it does after most reads (a tree file that does not read
+// leaves a freshly built tree): such a tree needs no reset.
+bool g_treeAsBuilt = false;
+
 // As after ShutdownOptions and StartupOptions: a new record, and the tree reads its built state
 // back; a tree that then still exports otherwise (the last read left it another shape) is built
 // again.
@@ -41,6 +45,7 @@ void ResetOptions() {
   const Bytes& built = BuiltTree();
   options.Alloc();
   Opt::SetLoaded(false);
+  if (g_treeAsBuilt && g_opt.object) return;
   MemBlock block(kTreeBlock);
   BytesToStream(built, block);
   MemBlockReader reader(block);
@@ -58,9 +63,11 @@ bool ReadOptions(const Bytes& in, Bytes& out) {
   ResetOptions();
   LoadOptions(options, g_opt);
   if (SaveOptions(options, g_opt) != 1) FuzzFinding("loaded, but the option files cannot be saved");
-  const Bytes savedRecord = ReadFileBytes(record);
+  const Bytes savedRecord = ReadFileBytes(record), savedTree = ReadFileBytes(tree);
   if (savedRecord.size() != sizeof(OPTIONS)) FuzzFinding("the saved record is not whole");
-  out = std::string{char(sizeof(OPTIONS) & 0xFF), char(sizeof(OPTIONS) >> 8)} + savedRecord + ReadFileBytes(tree);
+  // The file holds the tree's export as it is now: the save refreshes, nothing changes it after.
+  g_treeAsBuilt = savedTree == BuiltTree();
+  out = std::string{char(sizeof(OPTIONS) & 0xFF), char(sizeof(OPTIONS) >> 8)} + savedRecord + savedTree;
   return true;
 }
 

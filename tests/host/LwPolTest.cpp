@@ -180,7 +180,7 @@ class TagChain : public ::testing::Test {
     edit->op.done(edit->op.state, 0, 0);
     EXPECT_EQ(host.Failures(), "");
   }
-  const std::map<uint32_t, std::string>& Tags() { return host.PolygonOf(pol)->tags; }
+  std::map<uint32_t, std::string> Tags() { return host.PolygonOf(pol)->tags; }
   bool Write(const std::string& s) { return LwPol::WritePolTag(&edit->op, pol, NURB, NURB_CHAIN, s.c_str()); }
   std::string Read(bool* ok = nullptr) {
     EditReader r(&edit->op);

@@ -5,9 +5,20 @@
 // that meets the event point at that height, and starts the new slopes there. A step that would
 // start again every corner it closes is passed over for the next event, so each step lowers the
 // count of open corners plus twice the reflex ones: at most 3n steps for n footprint corners.
+//
+// The outline lives from step to step: an event closes and opens a few corners and relinks their
+// neighbours, and each corner's own events wait in an ordered set, found again only when the event
+// touched the corner, moved the present past what its search read, or changed an edge it read.
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <queue>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -48,16 +59,19 @@ class RoofFront {
     int slot = 0;
     RoofSurf* fin = nullptr;
     RoofSurf* fout = nullptr;
+    int finId = -1, foutId = -1;
     Vec2<double> p0, v;
-    Line lout;  // the outline edge after this corner
+    Line lin, lout;  // the outline edges before and after this corner
     double t0 = 0;
     bool slide = false;
     bool reflex = false;
+    bool alive = false;
     int prev = -1, next = -1;
   };
   struct Cand {
     bool valid = false;
     double t = 0;
+    double raw = 0;  // t before it is held to the present
     int key = 0;
     Vec2<double> p;
     int forced[2] = {-1, -1};
@@ -68,14 +82,19 @@ class RoofFront {
       : slopes_(slopes), points_(points), frame_(frame), tolIn_(tol), tol_(tol) {}
 
   bool Step() {
-    vs_.clear();
     refused_.clear();
-    now_ = 0;
-    tol_ = tolIn_;
-    if (!Collect()) return false;
+    if (!started_ || rebuild_) {
+      if (!Collect()) return false;
+      started_ = true;
+      rebuild_ = false;
+    } else if (alive_ == 0) {
+      return false;
+    }
+    Prepare();
     // An event that would rebuild the wavefront it starts from is no event: the next one is taken.
-    for (size_t tries = 0; tries <= vs_.size() * vs_.size(); ++tries) {
-      Cand c = FindEvent();
+    const size_t n = size_t(alive_);
+    for (size_t tries = 0; tries <= n * n; ++tries) {
+      Cand c = tries == 0 ? NextEvent() : FindEvent();
       if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
       const int r = Apply(c);
       if (r >= 0) return r > 0;
@@ -91,16 +110,22 @@ class RoofFront {
   double tolIn_;
   double tol_;
   mutable std::unordered_map<RoofSurf const*, Line> lines_;
+  // The open corners by slot, kept from step to step; the closed ones stay as dead entries.
   std::vector<Vtx> vs_;
-  std::vector<int> open_;  // slots of the open slopes when last collected, ascending
-  int seen_ = 0;           // slopes read so far
+  std::vector<int> live_;  // slots of the open corners, ascending, with dead ones until swept
+  std::vector<std::array<double, 3>> liveLine_;  // their outgoing faces' lines, (n.x, n.y, c)
+  int alive_ = 0;
+  int deadInLive_ = 0;
+  bool started_ = false;
+  bool rebuild_ = false;  // the links went where the kept outline cannot follow: read it again
+  bool linksWritten_ = false;
   std::vector<long long> refused_;
   double now_ = 0;
   // A reflex corner's offsets at which it reaches each face's moved line, lowest first; they hang
   // on the corner's start and way alone, so one list serves every step while the corner is open.
   struct Reach {
     double t;
-    RoofSurf const* g;
+    int g;
   };
   struct ReachList {
     bool made = false;
@@ -115,8 +140,65 @@ class RoofFront {
   // Reaches listed at a time: a corner's list holds the few it may search soon, not every face.
   static constexpr size_t kReachBatch = 32;
   std::unordered_map<RoofSlope const*, ReachList> reach_;
-  // The outline edges of each face this step, in outline-list order.
-  std::unordered_map<RoofSurf const*, std::vector<int>> edgesOf_;
+  std::vector<double> reachAt_;  // scratch of ReachMore, by face
+
+  // Faces by number: their eave boxes, how many open corners use them, their outline edges.
+  std::unordered_map<RoofSurf const*, int> faceId_;
+  std::vector<RoofSurf*> faces_;
+  std::vector<std::array<double, 4>> faceBox_;  // -x0, -y0, x1, y1
+  std::vector<int> faceUse_;
+  std::vector<std::vector<int>> edgesOf_;  // the corners before each face's outline edges, ascending
+  std::vector<std::array<double, 3>> faceLine_;
+  std::vector<double> faceC_;
+  // Faces by each side of their box, farthest first: the outline's box is read off the first used.
+  std::array<std::vector<int>, 4> boxOrder_;
+  std::array<size_t, 4> boxAt_{};
+  std::priority_queue<std::pair<double, int>> starts_;  // (t0, slot) of corners, dead ones too
+
+  // Each corner's own events, kept until something they depend on changes: its edge event, and
+  // its split or the offset up to which it has none (a mark).
+  struct Key {
+    double t;
+    int key, i, sub;
+    bool operator<(Key const& o) const {
+      if (t != o.t) return t < o.t;
+      if (key != o.key) return key < o.key;
+      if (i != o.i) return i < o.i;
+      return sub < o.sub;
+    }
+  };
+  std::set<Key> events_;
+  // The events at or before the present, all held to it: by key alone.
+  std::set<std::tuple<int, int, int>> overdue_;
+  std::set<std::pair<double, int>> marks_;
+  std::vector<Cand> edgeEv_, splitEv_;
+  std::vector<char> hasEdge_, hasSplit_;
+  std::vector<double> markAt_;
+  std::vector<int> stamp_;
+  std::vector<int> splitFace_;  // the face of the corner's split, -1 for none
+  std::vector<char> dirtyEdge_, dirtySplit_;
+  std::vector<char> at_;
+  std::vector<int> dirty_;
+  std::vector<int> slides_;
+  // A split search reads the reaches from the present on: it is made again once the present
+  // passes the first of them, or when an edge of a face it read changes.
+  struct Wake {
+    double t;
+    int i, stamp;
+    bool operator>(Wake const& o) const { return t > o.t; }
+  };
+  std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes_;
+  std::vector<std::pair<int, int>> inWindow_;
+  struct Reader {
+    int i, stamp;
+    double t;  // when the corner reaches the face
+  };
+  std::vector<std::vector<Reader>> readers_;  // by face
+  std::vector<std::pair<int, Reader>> changed_;  // readers of faces whose edges changed
+  std::vector<std::vector<int>> changedEdges_;    // by face: the corners before its changed edges
+  std::vector<int> changedFaces_;
+  double lastNow_ = 0, lastTol_ = -1;
+  std::multimap<double, int> pointsByX_;
 
   Line const& LineOf(RoofSurf* f) const {
     auto it = lines_.find(f);
@@ -144,48 +226,210 @@ class RoofFront {
   // its speed times the offset's tolerance (wayAtSpeed); taking part in an event, it has to be there.
   bool IsAt(Vtx const& u, Vec2<double> const& p, double t, bool wayAtSpeed = false) const {
     if (u.slide) return (u.p0 - p).Length() < tol_;
-    Line const& a = LineOf(u.fin);
+    Line const& a = u.lin;
     Line const& b = u.lout;
     if (!(std::fabs(a.n.Dot(p) - a.c - t) < tol_ && std::fabs(b.n.Dot(p) - b.c - t) < tol_)) return false;
     return (Pos(u, t) - p).Length() < (wayAtSpeed ? tol_ * std::max(1.0, u.v.Length()) : tol_);
   }
 
-  // The open slopes with their outline neighbours; the corner slopes are linked on the first step.
+  int FaceId(RoofSurf* f) {
+    auto it = faceId_.find(f);
+    if (it != faceId_.end()) return it->second;
+    const int id = int(faces_.size());
+    faceId_.emplace(f, id);
+    faces_.push_back(f);
+    std::array<double, 4> b = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (Vec3<double> const& c : {f->seg.object->StartCP(), f->seg.object->EndCP()}) {
+      const Vec2<double> q = RoofPos2D(frame_, c);
+      b = {std::max(b[0], -q.x), std::max(b[1], -q.y), std::max(b[2], q.x), std::max(b[3], q.y)};
+    }
+    faceBox_.push_back(b);
+    faceUse_.push_back(0);
+    Line const& l = LineOf(f);
+    faceLine_.push_back({l.n.x, l.n.y, std::nan("")});
+    faceC_.push_back(l.c);
+    edgesOf_.emplace_back();
+    changedEdges_.emplace_back();
+    readers_.emplace_back();
+    return id;
+  }
+
+  void Grow(size_t n) {
+    if (vs_.size() >= n) return;
+    vs_.resize(n);
+    edgeEv_.resize(n);
+    splitEv_.resize(n);
+    hasEdge_.resize(n, 0);
+    hasSplit_.resize(n, 0);
+    markAt_.resize(n, HUGE_VAL);
+    stamp_.resize(n, 0);
+    splitFace_.resize(n, -1);
+    dirtyEdge_.resize(n, 0);
+    dirtySplit_.resize(n, 0);
+    at_.resize(n, 0);
+  }
+
+  // The corner's lines, speed and kind, and its place in the face and time records.
+  void Open(int i) {
+    Vtx& u = vs_[i];
+    Line const& a = LineOf(u.fin);
+    Line const& b = LineOf(u.fout);
+    u.lin = a;
+    u.lout = b;
+    const double k = RoofFrontBisectorScale(a.n, b.n);
+    u.slide = k < kAntiparallel;
+    u.v = u.slide ? Vec2<double>() : (a.n + b.n) * (1 / k);
+    u.reflex = !u.slide && Cross2(a.d, b.d) < kStraight;
+    u.finId = FaceId(u.fin);
+    u.foutId = FaceId(u.fout);
+    u.alive = true;
+    ++alive_;
+    ++faceUse_[size_t(u.finId)];
+    ++faceUse_[size_t(u.foutId)];
+    std::vector<int>& e = edgesOf_[size_t(u.foutId)];
+    e.insert(std::lower_bound(e.begin(), e.end(), i), i);
+    faceLine_[size_t(u.foutId)][2] = faceC_[size_t(u.foutId)];
+    starts_.emplace(u.t0, i);
+    if (u.slide) slides_.push_back(i);
+    MarkDirty(i);
+  }
+
+  void Close(int i) {
+    Vtx& u = vs_[i];
+    if (!u.alive) return;
+    u.alive = false;
+    --alive_;
+    ++deadInLive_;
+    --faceUse_[size_t(u.finId)];
+    --faceUse_[size_t(u.foutId)];
+    std::vector<int>& e = edgesOf_[size_t(u.foutId)];
+    e.erase(std::lower_bound(e.begin(), e.end(), i));
+    if (e.empty()) faceLine_[size_t(u.foutId)][2] = std::nan("");
+    FaceChanged(u.foutId, i);
+    DropEdge(i);
+    DropSplit(i);
+    ++stamp_[size_t(i)];
+    reach_.erase(u.s);
+  }
+
+  void MarkDirty(int i) {
+    if (!dirtyEdge_[size_t(i)] && !dirtySplit_[size_t(i)]) dirty_.push_back(i);
+    dirtyEdge_[size_t(i)] = 1;
+    dirtySplit_[size_t(i)] = 1;
+  }
+  void MarkSplitDirty(int i) {
+    if (!dirtyEdge_[size_t(i)] && !dirtySplit_[size_t(i)]) dirty_.push_back(i);
+    dirtySplit_[size_t(i)] = 1;
+  }
+  void MarkEdgeDirty(int i) {
+    if (!dirtyEdge_[size_t(i)] && !dirtySplit_[size_t(i)]) dirty_.push_back(i);
+    dirtyEdge_[size_t(i)] = 1;
+  }
+
+  // Splits that read an edge of face g look at it again in the next step; x is the corner before
+  // the edge that came, went or was relinked.
+  void FaceChanged(int g, int x) {
+    if (changedEdges_[size_t(g)].empty()) changedFaces_.push_back(g);
+    changedEdges_[size_t(g)].push_back(x);
+    for (Reader const& r : readers_[size_t(g)])
+      if (vs_[size_t(r.i)].alive && stamp_[size_t(r.i)] == r.stamp) changed_.emplace_back(g, r);
+    readers_[size_t(g)].clear();
+  }
+
+  void AddEvent(Key const& k) {
+    if (k.t <= now_) overdue_.emplace(k.key, k.i, k.sub);
+    else events_.insert(k);
+  }
+  void EraseEvent(Key const& k) {
+    if (!events_.erase(k)) overdue_.erase({k.key, k.i, k.sub});
+  }
+
+  void DropEdge(int i) {
+    if (!hasEdge_[size_t(i)]) return;
+    Cand const& c = edgeEv_[size_t(i)];
+    EraseEvent({c.raw, c.key, i, 0});
+    hasEdge_[size_t(i)] = 0;
+  }
+  void DropSplit(int i) {
+    if (hasSplit_[size_t(i)]) {
+      Cand const& c = splitEv_[size_t(i)];
+      EraseEvent({c.raw, c.key, i, 1});
+      hasSplit_[size_t(i)] = 0;
+      splitFace_[size_t(i)] = -1;
+    }
+    if (markAt_[size_t(i)] != HUGE_VAL) {
+      marks_.erase({markAt_[size_t(i)], i});
+      markAt_[size_t(i)] = HUGE_VAL;
+    }
+  }
+
+  // The open slopes with their outline neighbours, read from the slopes; the corner slopes are
+  // linked on the first step.
   bool Collect() {
+    vs_.clear();
+    live_.clear();
+    liveLine_.clear();
+    alive_ = 0;
+    deadInLive_ = 0;
+    // Faces keep their numbers, which the reflex corners' reach lists hold.
+    for (size_t g = 0; g < faces_.size(); ++g) {
+      faceUse_[g] = 0;
+      edgesOf_[g].clear();
+      faceLine_[g][2] = std::nan("");
+      readers_[g].clear();
+      changedEdges_[g].clear();
+    }
+    changedFaces_.clear();
+    starts_ = {};
+    events_.clear();
+    overdue_.clear();
+    changed_.clear();
+    marks_.clear();
+    edgeEv_.clear();
+    splitEv_.clear();
+    hasEdge_.clear();
+    hasSplit_.clear();
+    markAt_.clear();
+    stamp_.clear();
+    splitFace_.clear();
+    dirtyEdge_.clear();
+    dirtySplit_.clear();
+    at_.clear();
+    dirty_.clear();
+    slides_.clear();
+    wakes_ = {};
+    inWindow_.clear();
+    pointsByX_.clear();
+    linksWritten_ = false;
+    lastTol_ = -1;
+    Grow(size_t(slopes_.count));
     std::unordered_map<RoofSlope const*, int> at;
-    // A slope closed or without its start stays so: only the open ones of the last step and the
-    // slopes added since are read.
-    std::vector<int> slots;
-    slots.swap(open_);
-    for (int i = seen_; i < slopes_.count; ++i) slots.push_back(i);
-    seen_ = slopes_.count;
-    for (int i : slots) {
+    for (int i = 0; i < slopes_.count; ++i) {
       RoofSlope* s = slopes_.items[i];
       if (!s || s->endPnt || !s->startPnt || !s->leftSurf || !s->rightSurf) continue;
-      Vtx u;
+      Vtx& u = vs_[size_t(i)];
       u.s = s;
       u.slot = i;
       u.fin = s->leftSurf.Obj();
       u.fout = s->rightSurf.Obj();
       u.p0 = s->startPnt->pnt2D;
       u.t0 = s->startPnt->time;
-      at[s] = int(vs_.size());
-      vs_.push_back(u);
-      open_.push_back(i);
+      at[s] = i;
+      live_.push_back(i);
     }
-    if (vs_.empty()) return false;
+    if (live_.empty()) return false;
     std::unordered_map<RoofSurf const*, int> byIn;
-    for (int i = 0; i < int(vs_.size()); ++i)
-      if (!vs_[i].s->frontNext && !vs_[i].s->frontPrev) byIn[vs_[i].fin] = i;
-    for (int i = 0; i < int(vs_.size()); ++i) {
-      Vtx& u = vs_[i];
+    for (int i : live_)
+      if (!vs_[size_t(i)].s->frontNext && !vs_[size_t(i)].s->frontPrev) byIn[vs_[size_t(i)].fin] = i;
+    for (int i : live_) {
+      Vtx& u = vs_[size_t(i)];
       RoofSlope* nx = u.s->frontNext.Obj();
       RoofSlope* pv = u.s->frontPrev.Obj();
       if (!nx && !pv) {
         auto it = byIn.find(u.fout);
         if (it == byIn.end()) return false;
         u.next = it->second;
-        vs_[it->second].prev = i;
+        vs_[size_t(it->second)].prev = i;
         continue;
       }
       auto in = at.find(nx), ip = at.find(pv);
@@ -193,55 +437,117 @@ class RoofFront {
       u.next = in->second;
       u.prev = ip->second;
     }
+    for (int i : live_)
+      if (vs_[size_t(i)].prev < 0 || vs_[size_t(i)].next < 0) return false;
+    for (int i : live_) Open(i);
+    for (int f = 0; f < 4; ++f) {
+      std::vector<int>& o = boxOrder_[size_t(f)];
+      o.resize(faces_.size());
+      for (size_t g = 0; g < o.size(); ++g) o[g] = int(g);
+      std::stable_sort(o.begin(), o.end(), [&](int a, int b) { return faceBox_[size_t(a)][size_t(f)] > faceBox_[size_t(b)][size_t(f)]; });
+      boxAt_[size_t(f)] = 0;
+    }
+    for (int j = 0; j < points_.count; ++j)
+      if (points_.items[j]) pointsByX_.emplace(points_.items[j]->pnt2D.x, j);
+    return true;
+  }
+
+  // The present, the tolerance of this step and the events that they or the last step changed.
+  void Prepare() {
     // Events closer than the caller's tolerance are still told apart, down to a fraction of the
     // outline's size: joined, they would leave faces off their planes by the distance between them.
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    for (Vtx const& u : vs_)
-      for (RoofSurf const* f : {u.fin, u.fout})
-        for (Vec3<double> const& c : {f->seg.object->StartCP(), f->seg.object->EndCP()}) {
-          const Vec2<double> q = RoofPos2D(frame_, c);
-          x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-        }
-    tol_ = std::min(tolIn_, kEventTol * std::max(x1 - x0, y1 - y0));
-    for (Vtx& u : vs_) {
-      if (u.prev < 0 || u.next < 0) return false;
-      Line const& a = LineOf(u.fin);
-      Line const& b = LineOf(u.fout);
-      u.lout = b;
-      const double k = RoofFrontBisectorScale(a.n, b.n);
-      u.slide = k < kAntiparallel;
-      u.v = u.slide ? Vec2<double>() : (a.n + b.n) * (1 / k);
-      u.reflex = !u.slide && Cross2(a.d, b.d) < kStraight;
-      now_ = std::max(now_, u.t0);
+    double side[4];
+    for (int f = 0; f < 4; ++f) {
+      std::vector<int> const& o = boxOrder_[size_t(f)];
+      size_t& k = boxAt_[size_t(f)];
+      while (k < o.size() && faceUse_[size_t(o[k])] == 0) ++k;
+      side[f] = k < o.size() ? faceBox_[size_t(o[k])][size_t(f)] : -HUGE_VAL;
     }
-    edgesOf_.clear();
-    for (int i = 0; i < int(vs_.size()); ++i) edgesOf_[vs_[i].fout].push_back(i);
-    return true;
+    tol_ = std::min(tolIn_, kEventTol * std::max(side[2] + side[0], side[3] + side[1]));
+    while (!starts_.empty() && !vs_[size_t(starts_.top().second)].alive) starts_.pop();
+    now_ = starts_.empty() ? 0 : std::max(0.0, starts_.top().first);
+    if (tol_ != lastTol_ || now_ < lastNow_) {
+      for (int i : live_)
+        if (vs_[size_t(i)].alive) MarkDirty(i);
+    } else if (now_ != lastNow_) {
+      for (auto [i, st] : inWindow_)
+        if (vs_[size_t(i)].alive && stamp_[size_t(i)] == st) MarkSplitDirty(i);
+      inWindow_.clear();
+    }
+    if (now_ < lastNow_) {
+      for (auto const& [key, i, sub] : overdue_)
+        events_.insert({sub == 0 ? edgeEv_[size_t(i)].raw : splitEv_[size_t(i)].raw, key, i, sub});
+      overdue_.clear();
+    }
+    while (!events_.empty() && events_.begin()->t <= now_) {
+      AddEvent(*events_.begin());
+      events_.erase(events_.begin());
+    }
+    while (!wakes_.empty() && wakes_.top().t <= now_) {
+      Wake w = wakes_.top();
+      wakes_.pop();
+      if (vs_[size_t(w.i)].alive && stamp_[size_t(w.i)] == w.stamp) MarkSplitDirty(w.i);
+    }
+    // A corner between opposite faces is placed by the present.
+    size_t keep = 0;
+    for (int i : slides_)
+      if (vs_[size_t(i)].alive) {
+        slides_[keep++] = i;
+        MarkEdgeDirty(i);
+      }
+    slides_.resize(keep);
+    lastTol_ = tol_;
+    lastNow_ = now_;
   }
 
   // Appends to r the kReachBatch soonest reaches after `after` (and any tied with the last of them),
   // in order; r.more tells whether later ones remain.
-  void ReachMore(ReachList& r, double after) const {
-    std::vector<Reach> next;
-    for (auto const& [g, at] : edgesOf_) {
-      Line const& lg = vs_[at.front()].lout;
-      const double denom = 1 - lg.n.Dot(r.v);
-      if (!(denom > 1e-12)) continue;
-      const double t = r.t0 + (lg.n.Dot(r.p0) - lg.c - r.t0) / denom;
-      if (t > after) next.push_back({t, g});
+  void ReachMore(ReachList& r, double after) {
+    const size_t faces = faceLine_.size();
+    reachAt_.resize(faces);
+    // Every face's reach first, NaN where it is none or not after `after`; then the
+    // kReachBatch-th soonest through a heap of that many, and the reaches up to it in order.
+    size_t count = 0;
+    for (size_t g = 0; g < faces; ++g) {
+      // The face's line as (n.x, n.y, c), NaN once the face has left the outline.
+      double const* l = faceLine_[g].data();
+      const double denom = 1 - (l[0] * r.v.x + l[1] * r.v.y);
+      const double t = r.t0 + ((l[0] * r.p0.x + l[1] * r.p0.y) - l[2] - r.t0) / denom;
+      const bool in = denom > 1e-12 && t > after;
+      reachAt_[g] = in ? t : std::nan("");
+      count += in;
     }
-    const auto sooner = [](Reach const& a, Reach const& b) { return a.t < b.t; };
-    r.more = next.size() > kReachBatch;
+    double last = HUGE_VAL;
+    r.more = count > kReachBatch;
     if (r.more) {
-      std::nth_element(next.begin(), next.begin() + kReachBatch - 1, next.end(), sooner);
-      const double last = next[kReachBatch - 1].t;
-      const auto keep = std::partition(next.begin(), next.end(), [last](Reach const& a) { return a.t <= last; });
-      r.more = keep != next.end();
-      next.erase(keep, next.end());
+      double heap[kReachBatch];
+      size_t h = 0;
+      for (size_t g = 0; g < faces; ++g) {
+        const double t = reachAt_[g];
+        if (std::isnan(t)) continue;
+        if (h < kReachBatch) {
+          heap[h++] = t;
+          std::push_heap(heap, heap + h);
+        } else if (t < heap[0]) {
+          std::pop_heap(heap, heap + h);
+          heap[h - 1] = t;
+          std::push_heap(heap, heap + h);
+        }
+      }
+      last = heap[0];
       r.last = last;
     }
-    std::sort(next.begin(), next.end(), sooner);
-    r.list.insert(r.list.end(), next.begin(), next.end());
+    const size_t first = r.list.size();
+    size_t later = 0;
+    for (size_t g = 0; g < faces; ++g) {
+      const double t = reachAt_[g];
+      if (std::isnan(t)) continue;
+      if (t <= last) r.list.push_back({t, int(g)});
+      else ++later;
+    }
+    if (r.more) r.more = later > 0;
+    std::sort(r.list.begin() + std::ptrdiff_t(first), r.list.end(),
+              [](Reach const& a, Reach const& b) { return a.t < b.t; });
   }
 
   // The reaches of reflex corner u from `from` on, begun again when u is new, moved or asks for
@@ -270,6 +576,7 @@ class RoofFront {
     if (!std::isfinite(t) || !IsFinite2(p)) return;
     const long long id = EventId(kind, f0, f1);
     if (IsRefused(id)) return;
+    const double raw = t;
     t = std::max(t, now_);
     // Strictly by time: events at different places a hair apart in time depend on each other
     // where short jogs and nearly straight corners crowd them, and the earlier must go first.
@@ -277,6 +584,7 @@ class RoofFront {
     if (best.valid && !(t < best.t || (t == best.t && key < best.key))) return;
     best.valid = true;
     best.t = t;
+    best.raw = raw;
     best.key = key;
     best.p = p;
     best.forced[0] = f0;
@@ -287,7 +595,7 @@ class RoofFront {
   // Where and when corner w, moving along its own faces, reaches the moved edge of face f: from
   // the lines of the three faces where they meet well, else from w's way.
   bool ReachLine(Vtx const& w, Line const& f, Vec2<double>& q, double& t) const {
-    if (MeetLines(f, LineOf(w.fin), w.lout, q, t) && t >= now_ - tol_ && IsAt(w, q, t, true)) return true;
+    if (MeetLines(f, w.lin, w.lout, q, t) && t >= now_ - tol_ && IsAt(w, q, t, true)) return true;
     const double denom = 1 - f.n.Dot(w.v);
     if (!(denom > 1e-12)) return false;
     t = w.t0 + (f.n.Dot(w.p0) - f.c - w.t0) / denom;
@@ -300,13 +608,13 @@ class RoofFront {
   // neighbours lie back along the line, and it meets the one it reaches first; faces opposite to
   // the last bit meet at once, the nearer neighbour.
   void OfferSlide(Cand& best, int i) const {
-    Vtx const& u = vs_[i];
-    Vtx const& pv = vs_[u.prev];
-    Vtx const& w = vs_[u.next];
+    Vtx const& u = vs_[size_t(i)];
+    Vtx const& pv = vs_[size_t(u.prev)];
+    Vtx const& w = vs_[size_t(u.next)];
     Vec2<double> qp, qn;
     double tp = 0, tn = 0;
     const bool atPrev = !pv.slide && ReachLine(pv, u.lout, qp, tp);
-    const bool atNext = !w.slide && ReachLine(w, LineOf(u.fin), qn, tn);
+    const bool atNext = !w.slide && ReachLine(w, u.lin, qn, tn);
     bool toPrev = atPrev;
     if (atPrev && atNext)
       toPrev = std::fabs(tp - tn) <= tol_ ? (qp - u.p0).LengthSq() <= (qn - u.p0).LengthSq() : tp < tn;
@@ -319,30 +627,55 @@ class RoofFront {
     Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
   }
 
-  // Where and when u splits the edge after x: the offset t at which it reaches that edge's line,
-  // false when it passes beside the edge.
-  bool SplitAt(int i, int j, double t, Vec2<double>& h) const {
-    Vtx const& u = vs_[i];
-    Vtx const& x = vs_[j];
-    Line const& lg = x.lout;
-    Vtx const& y = vs_[x.next];
-    // A split a hair before now is judged where the corners stand now: a corner just started
-    // cannot be followed back before its start.
-    const double te = std::max(t, now_);
-    h = Pos(u, te);
+  // Where u meets the moved line lg at offset t, judged at te: a split a hair before now is
+  // judged where the corners stand now, since a corner just started cannot be followed back.
+  Vec2<double> SplitPoint(Vtx const& u, Line const& lg, double t, double& te) const {
+    te = std::max(t, now_);
+    Vec2<double> h = Pos(u, te);
     Vec2<double> hm;
     double tm = 0;
-    if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_) h = hm;
-    const Vec2<double> px = Pos(x, te), py = Pos(y, te);
+    if (MeetLines(u.lin, u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_) h = hm;
+    return h;
+  }
+
+  // Whether h at te lies on the edge after x, false when it passes beside the edge.
+  bool OnEdge(Vtx const& x, Vec2<double> const& h, double te) const {
+    Line const& lg = x.lout;
+    const Vec2<double> px = Pos(x, te), py = Pos(vs_[size_t(x.next)], te);
     const double len = (py - px).Dot(lg.d);
     const double sg = (h - px).Dot(lg.d);
     return !(len < -tol_ || sg < -tol_ || sg > len + tol_);
   }
 
+  // The first corner, in list order, before an edge of face g that corner i splits when it reaches
+  // g's line at t; -1 for none.
+  int SplitEdgeOf(int i, int g, double t, Vec2<double>& h, int below = INT_MAX,
+                  std::vector<int> const* among = nullptr) const {
+    std::vector<int> const& edges = among ? *among : edgesOf_[size_t(g)];
+    if (edgesOf_[size_t(g)].empty() || edges.empty() || !std::isfinite(t)) return -1;
+    Vtx const& u = vs_[size_t(i)];
+    Line const& lg = vs_[size_t(edgesOf_[size_t(g)].front())].lout;
+    if (lg.n.Dot(u.p0) - lg.c - u.t0 < -tol_) return -1;
+    double te = 0;
+    h = SplitPoint(u, lg, t, te);
+    if (!IsFinite2(h)) return -1;
+    for (int j : edges) {
+      if (j >= below) break;
+      if (j == i || vs_[size_t(j)].next == i || IsRefused(EventId(2 + j, i, -1))) continue;
+      if (among && (!vs_[size_t(j)].alive || vs_[size_t(j)].foutId != g)) continue;
+      if (OnEdge(vs_[size_t(j)], h, te)) return j;
+    }
+    return -1;
+  }
+
   // The split of reflex corner i that comes first, the lowest edge in list order among equals,
-  // through its faces ordered by when it reaches them.
-  void OfferSplit(Cand& best, int i, double bound) {
-    Vtx const& u = vs_[i];
+  // through its faces ordered by when it reaches them. Without `best`, the search stops at the end
+  // of the listed reaches once they run past the present and past `floor`, and answers in `mark`
+  // the offset up to which it found none (HUGE_VAL when it found one or read every face); the
+  // faces it read and the first reach it met are noted for searching again.
+  void OfferSplit(Cand& best, int i, double bound, double floor = HUGE_VAL, double* mark = nullptr,
+                  double* first = nullptr) {
+    Vtx const& u = vs_[size_t(i)];
     const double from = now_ - tol_;
     ReachList& r = ReachOf(u, from);
     // The first reach at or after from; from mostly grows, so the search walks on from the last.
@@ -358,9 +691,14 @@ class RoofFront {
     double at = 0, atRaw = 0;
     int atJ = -1;
     Vec2<double> atH;
+    if (mark) *mark = HUGE_VAL;
     for (;; ++k) {
       if (k == r.list.size()) {
         if (!r.more) break;
+        if (mark && r.last >= now_ && (found || r.last > floor)) {
+          if (!found) *mark = r.last;
+          break;
+        }
         // The passed reaches go; a later search from before them begins the list again.
         r.list.erase(r.list.begin(), r.list.begin() + std::ptrdiff_t(r.from));
         k -= r.from;
@@ -370,26 +708,21 @@ class RoofFront {
         if (k == r.list.size()) break;
       }
       const double t = r.list[k].t;
+      if (first && *first == HUGE_VAL) *first = t;
       if ((best.valid && t > best.t + tol_) || t > bound) break;
       if (found && std::max(t, now_) > at) break;
-      RoofSurf const* g = r.list[k].g;
-      if (g == u.fin || g == u.fout) continue;
-      auto e = edgesOf_.find(g);
-      if (e == edgesOf_.end()) continue;
-      for (int j : e->second) {
-        Vtx const& x = vs_[j];
-        if (j == i || x.next == i) continue;
-        const double gap = x.lout.n.Dot(u.p0) - x.lout.c - u.t0;
-        if (gap < -tol_) continue;
-        if (found && j > atJ) continue;
-        Vec2<double> h;
-        if (!SplitAt(i, j, t, h) || !std::isfinite(t) || !IsFinite2(h) || IsRefused(EventId(2 + j, i, -1))) continue;
-        found = true;
-        at = std::max(t, now_);
-        atRaw = t;
-        atJ = j;
-        atH = h;
-      }
+      const int g = r.list[k].g;
+      if (faces_[size_t(g)] == u.fin || faces_[size_t(g)] == u.fout) continue;
+      if (edgesOf_[size_t(g)].empty()) continue;
+      if (mark) readers_[size_t(g)].push_back({i, stamp_[size_t(i)], t});
+      Vec2<double> h;
+      const int j = SplitEdgeOf(i, g, t, h, found ? atJ : INT_MAX);
+      if (j < 0) continue;
+      found = true;
+      at = std::max(t, now_);
+      atRaw = t;
+      atJ = j;
+      atH = h;
     }
     if (found) Offer(best, atRaw, u.slot, atH, i, -1, 2 + atJ);
   }
@@ -397,8 +730,8 @@ class RoofFront {
   // The event of corner i with its outline neighbour: an edge shrinking to nothing, or the ridge
   // of a corner between opposite faces.
   void OfferEdge(Cand& best, int i) const {
-    Vtx const& u = vs_[i];
-    Vtx const& w = vs_[u.next];
+    Vtx const& u = vs_[size_t(i)];
+    Vtx const& w = vs_[size_t(u.next)];
     if (u.slide) {
       OfferSlide(best, i);
       return;
@@ -417,7 +750,7 @@ class RoofFront {
       Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
       Vec2<double> qm;
       double tm = 0;
-      if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
+      if (MeetLines(u.lin, f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
           IsAt(w, qm, tm, true)) {
         q = qm;
         t = tm;
@@ -426,23 +759,161 @@ class RoofFront {
     }
   }
 
+  // Every corner's events read afresh, as a step first made them; it serves a step whose first
+  // event was refused.
   Cand FindEvent() {
-    const int n = int(vs_.size());
     // A split after the first edge event cannot be taken: that bounds each corner's search.
     Cand edges;
-    for (int i = 0; i < n; ++i) OfferEdge(edges, i);
+    for (int i : live_)
+      if (vs_[size_t(i)].alive) OfferEdge(edges, i);
     const double bound = edges.valid ? edges.t : HUGE_VAL;
     Cand best;
-    for (int i = 0; i < n; ++i) {
+    for (int i : live_) {
+      if (!vs_[size_t(i)].alive) continue;
       OfferEdge(best, i);
-      if (vs_[i].reflex && !vs_[i].slide) OfferSplit(best, i, bound);
+      if (vs_[size_t(i)].reflex && !vs_[size_t(i)].slide) OfferSplit(best, i, bound);
     }
     return best;
   }
 
+  // The corner before the edge that a split event meets.
+  static int SplitEdge(Cand const& c) { return int(c.id >> 40) - 2; }
+
+  // Reader r's split after an edge of face g changed: the face's reach alone is read again, and
+  // its best edge taken when it comes before the split kept, as a search from scratch would.
+  void ReadAgain(int g, Reader const& r) {
+    const int i = r.i;
+    if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return;
+    Vtx const& u = vs_[size_t(i)];
+    const double t = r.t;
+    // Edges that stayed as they were keep what the last reading found of them.
+    std::vector<int> const& changed = changedEdges_[size_t(g)];
+    Vec2<double> atH;
+    int atJ = -1;
+    if (splitFace_[size_t(i)] == g) {
+      // The split kept is on this face: an edge no later in the list than its own is still first,
+      // else every face is searched again.
+      const int oldJ = SplitEdge(splitEv_[size_t(i)]);
+      if (std::binary_search(changed.begin(), changed.end(), oldJ)) {
+        atJ = SplitEdgeOf(i, g, t, atH);
+        if (atJ < 0 || atJ > oldJ) {
+          SearchSplit(i, -HUGE_VAL);
+          return;
+        }
+      } else {
+        atJ = SplitEdgeOf(i, g, t, atH, oldJ, &changed);
+        if (atJ < 0) {
+          readers_[size_t(g)].push_back(r);
+          return;
+        }
+      }
+      DropSplit(i);
+    } else {
+      atJ = SplitEdgeOf(i, g, t, atH, INT_MAX, &changed);
+    }
+    readers_[size_t(g)].push_back(r);
+    if (atJ < 0) return;
+    const double at = std::max(t, now_);
+    if (hasSplit_[size_t(i)]) {
+      Cand const& c = splitEv_[size_t(i)];
+      const double ct = std::max(c.raw, now_);
+      if (!(at < ct || (at == ct && atJ < SplitEdge(c)))) return;
+    }
+    DropSplit(i);
+    Cand c;
+    Offer(c, t, u.slot, atH, i, -1, 2 + atJ);
+    splitEv_[size_t(i)] = c;
+    hasSplit_[size_t(i)] = 1;
+    splitFace_[size_t(i)] = g;
+    AddEvent({c.raw, c.key, i, 1});
+  }
+
+  void SearchSplit(int i, double floor) {
+    DropSplit(i);
+    ++stamp_[size_t(i)];
+    Vtx const& u = vs_[size_t(i)];
+    if (!u.reflex || u.slide) return;
+    Cand c;
+    double mark = HUGE_VAL, first = HUGE_VAL;
+    OfferSplit(c, i, HUGE_VAL, floor, &mark, &first);
+    if (c.valid) {
+      splitEv_[size_t(i)] = c;
+      hasSplit_[size_t(i)] = 1;
+      splitFace_[size_t(i)] = vs_[size_t(SplitEdge(c))].foutId;
+      AddEvent({c.raw, c.key, i, 1});
+    } else if (mark != HUGE_VAL) {
+      markAt_[size_t(i)] = mark;
+      marks_.insert({mark, i});
+    }
+    if (first == HUGE_VAL) return;
+    if (first <= now_) inWindow_.emplace_back(i, stamp_[size_t(i)]);
+    else wakes_.push({first, i, stamp_[size_t(i)]});
+  }
+
+  // The first event as FindEvent finds it, from each corner's kept events: those at or before the
+  // present all count as now, in key order, then the first after.
+  Cand NextEvent() {
+    for (;;) {
+      for (int i : dirty_) {
+        if (!vs_[size_t(i)].alive) {
+          dirtyEdge_[size_t(i)] = dirtySplit_[size_t(i)] = 0;
+          continue;
+        }
+        if (dirtyEdge_[size_t(i)]) {
+          DropEdge(i);
+          Cand c;
+          OfferEdge(c, i);
+          if (c.valid) {
+            edgeEv_[size_t(i)] = c;
+            hasEdge_[size_t(i)] = 1;
+            AddEvent({c.raw, c.key, i, 0});
+          }
+        }
+        if (dirtySplit_[size_t(i)]) SearchSplit(i, -HUGE_VAL);
+        dirtyEdge_[size_t(i)] = dirtySplit_[size_t(i)] = 0;
+      }
+      dirty_.clear();
+      std::vector<std::pair<int, Reader>> changed;
+      changed.swap(changed_);
+      for (int g : changedFaces_) {
+        std::vector<int>& e = changedEdges_[size_t(g)];
+        std::sort(e.begin(), e.end());
+        e.erase(std::unique(e.begin(), e.end()), e.end());
+      }
+      for (auto const& [g, r] : changed) ReadAgain(g, r);
+      for (int g : changedFaces_) changedEdges_[size_t(g)].clear();
+      changedFaces_.clear();
+      int bi = -1, bsub = 0;
+      double bt = HUGE_VAL;
+      if (!overdue_.empty()) {
+        bi = std::get<1>(*overdue_.begin());
+        bsub = std::get<2>(*overdue_.begin());
+        bt = now_;
+      } else if (!events_.empty()) {
+        bi = events_.begin()->i;
+        bsub = events_.begin()->sub;
+        bt = events_.begin()->t;
+      }
+      if (!marks_.empty() && marks_.begin()->first < bt) {
+        const auto [h, i] = *marks_.begin();
+        SearchSplit(i, h);
+        continue;
+      }
+      if (bi < 0) return Cand();
+      Cand c = bsub == 0 ? edgeEv_[size_t(bi)] : splitEv_[size_t(bi)];
+      c.t = std::max(c.raw, now_);
+      return c;
+    }
+  }
+
   // The height frame of the roof: eave height and tan(slope), read from the faces.
   void CalcHeights(double& h0, double& tanA) const {
-    RoofSurf* f = vs_[0].fin;
+    RoofSurf* f = nullptr;
+    for (int i : live_)
+      if (vs_[size_t(i)].alive) {
+        f = vs_[size_t(i)].fin;
+        break;
+      }
     const Vec3<double>& k = frame_.K;
     const double kk = k.Dot(k);
     h0 = kk == 0 ? 0 : (f->seg.object->StartCP() - frame_.O).Dot(k) / kk;
@@ -461,23 +932,51 @@ class RoofFront {
 
   // 1 when the event changed the graph, 0 when it cannot be made, -1 when it would change nothing.
   int Apply(Cand const& c) {
-    const int n = int(vs_.size());
+    const int n = alive_;
+    const int base = int(vs_.size());  // new corners are numbered from here while the event is made
     const double t = c.t;
     const Vec2<double> p = c.p;
-    std::vector<char> arr(size_t(n), 0);
-    for (int i = 0; i < n; ++i) arr[i] = IsAt(vs_[i], p, t);
+    // Corners at the event (1) and those of them already in a chain (2), cleared on the way out.
+    // Off the line of its outgoing face, a corner is neither at p nor before an edge through p;
+    // a corner between opposite faces is read whatever its lines.
+    while (liveLine_.size() < live_.size()) {
+      Line const& l = vs_[size_t(live_[liveLine_.size()])].lout;
+      liveLine_.push_back({l.n.x, l.n.y, l.c});
+    }
+    std::vector<int> near;
+    const double reach = 2 * tol_;
+    for (size_t k = 0; k < live_.size(); ++k) {
+      double const* l = liveLine_[k].data();
+      if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) near.push_back(live_[k]);
+    }
+    for (int i : slides_) near.push_back(i);
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    near.erase(std::remove_if(near.begin(), near.end(), [&](int i) { return !vs_[size_t(i)].alive; }), near.end());
+    std::vector<int> ordered;
+    for (int i : near)
+      if (IsAt(vs_[size_t(i)], p, t)) ordered.push_back(i);
     for (int f : c.forced)
-      if (f >= 0) arr[f] = 1;
-    std::vector<char> done(size_t(n), 0);
+      if (f >= 0 && std::find(ordered.begin(), ordered.end(), f) == ordered.end()) ordered.push_back(f);
+    std::sort(ordered.begin(), ordered.end());
+    struct Clear {
+      std::vector<char>& flag;
+      std::vector<int> const& of;
+      ~Clear() {
+        for (int i : of) flag[size_t(i)] = 0;
+      }
+    } clear{at_, ordered};
+    for (int i : ordered) at_[size_t(i)] = 1;
+    const auto arr = [&](int i) { return i < base && at_[size_t(i)] != 0; };
     std::vector<Rec> recs;
     std::vector<int> closing;
-    for (int i = 0; i < n; ++i) {
-      if (!arr[i] || done[i]) continue;
+    for (int i : ordered) {
+      if (at_[size_t(i)] == 2) continue;
       int first = i;
       bool whole = false;
       for (int k = 0; k < n; ++k) {
-        const int pv = vs_[first].prev;
-        if (!arr[pv]) break;
+        const int pv = vs_[size_t(first)].prev;
+        if (!arr(pv)) break;
         if (pv == i) {
           whole = true;
           break;
@@ -485,32 +984,33 @@ class RoofFront {
         first = pv;
       }
       int last = first;
-      done[first] = 1;
+      at_[size_t(first)] = 2;
       closing.push_back(first);
       for (int k = 0; k < n; ++k) {
-        const int nx = vs_[last].next;
-        if (!arr[nx] || done[nx]) break;
+        const int nx = vs_[size_t(last)].next;
+        if (!arr(nx) || at_[size_t(nx)] == 2) break;
         last = nx;
-        done[last] = 1;
+        at_[size_t(last)] = 2;
         closing.push_back(last);
       }
       if (whole) continue;
-      recs.push_back({vs_[first].fin, vs_[last].fout, vs_[first].prev, vs_[last].next, false});
+      recs.push_back({vs_[size_t(first)].fin, vs_[size_t(last)].fout, vs_[size_t(first)].prev,
+                      vs_[size_t(last)].next, false});
     }
-    for (int i = 0; i < n; ++i) {
-      const int j = vs_[i].next;
-      if (arr[i] || arr[j]) continue;
-      const Vec2<double> a = Pos(vs_[i], t), b = Pos(vs_[j], t);
+    for (int i : near) {
+      const int j = vs_[size_t(i)].next;
+      if (arr(i) || arr(j)) continue;
+      // Off the edge's face line, not off the chord of its corners: a corner between opposite
+      // faces stays where it started, and the chord from there leans off the line as time goes.
+      Line const& lf = vs_[size_t(i)].lout;
+      if (!(std::fabs(lf.n.Dot(p) - lf.c - t) < tol_)) continue;
+      const Vec2<double> a = Pos(vs_[size_t(i)], t), b = Pos(vs_[size_t(j)], t);
       const Vec2<double> ab = b - a;
       const double l2 = ab.LengthSq();
       if (l2 <= 0) continue;
       const double s = (p - a).Dot(ab) / l2;
       if (s <= 0 || s >= 1) continue;
-      // Off the edge's face line, not off the chord of its corners: a corner between opposite
-      // faces stays where it started, and the chord from there leans off the line as time goes.
-      Line const& lf = vs_[i].lout;
-      if (!(std::fabs(lf.n.Dot(p) - lf.c - t) < tol_)) continue;
-      recs.push_back({vs_[i].fout, vs_[i].fout, i, j, true});
+      recs.push_back({vs_[size_t(i)].fout, vs_[size_t(i)].fout, i, j, true});
     }
     // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise.
     const int m = int(recs.size());
@@ -520,11 +1020,11 @@ class RoofFront {
       double bestD = 1e300;
       int bo = -1, bi = -1;
       for (int o = 0; o < m; ++o) {
-        if (inOf[o] >= 0) continue;
-        const double ao = AngleOf(LineOf(recs[o].fout).d);
+        if (inOf[size_t(o)] >= 0) continue;
+        const double ao = AngleOf(LineOf(recs[size_t(o)].fout).d);
         for (int q = 0; q < m; ++q) {
-          if (inUsed[q]) continue;
-          double d = AngleOf(-LineOf(recs[q].fin).d) - ao;
+          if (inUsed[size_t(q)]) continue;
+          double d = AngleOf(-LineOf(recs[size_t(q)].fin).d) - ao;
           while (d < 0) d += 2 * M_PI;
           while (d >= 2 * M_PI) d -= 2 * M_PI;
           if (d > 2 * M_PI - 1e-9) d -= 2 * M_PI;
@@ -536,8 +1036,8 @@ class RoofFront {
         }
       }
       if (bo < 0) return 0;
-      inOf[bo] = bi;
-      inUsed[bi] = 1;
+      inOf[size_t(bo)] = bi;
+      inUsed[size_t(bi)] = 1;
     }
     // New corners as (incoming face, outgoing face, prev, next) before any slope is made, so that
     // a ring of two corners between opposite faces can close instead.
@@ -548,36 +1048,41 @@ class RoofFront {
       bool drop;
     };
     std::vector<NewV> nv;
-    std::vector<int> nextOf(static_cast<size_t>(n)), prevOf(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      nextOf[i] = vs_[i].next;
-      prevOf[i] = vs_[i].prev;
-    }
+    // The links the event sets, over those of the kept outline.
+    std::map<int, int> nextSet, prevSet;
+    const auto nextOf = [&](int i) {
+      auto it = nextSet.find(i);
+      return it != nextSet.end() ? it->second : vs_[size_t(i)].next;
+    };
+    const auto prevOf = [&](int i) {
+      auto it = prevSet.find(i);
+      return it != prevSet.end() ? it->second : vs_[size_t(i)].prev;
+    };
     for (int o = 0; o < m; ++o) {
-      Rec const& ri = recs[inOf[o]];
-      Rec const& ro = recs[o];
-      if (inOf[o] == o && ro.through) continue;
+      Rec const& ri = recs[size_t(inOf[size_t(o)])];
+      Rec const& ro = recs[size_t(o)];
+      if (inOf[size_t(o)] == o && ro.through) continue;
       if (ri.fin == ro.fout) {
-        nextOf[ri.prev] = ro.next;
-        prevOf[ro.next] = ri.prev;
+        nextSet[ri.prev] = ro.next;
+        prevSet[ro.next] = ri.prev;
         continue;
       }
-      const int id = n + int(nv.size());
+      const int id = base + int(nv.size());
       nv.push_back({ri.fin, ro.fout, ri.prev, ro.next, false});
-      nextOf[ri.prev] = id;
-      prevOf[ro.next] = id;
+      nextSet[ri.prev] = id;
+      prevSet[ro.next] = id;
     }
     for (NewV& v : nv) {
       if (v.prev != v.next) continue;
-      const int id = int(&v - nv.data()) + n;
+      const int id = int(&v - nv.data()) + base;
       const int mm = v.prev;
-      if (mm < n && nextOf[mm] == id && prevOf[mm] == id) {
+      if (mm < base && nextOf(mm) == id && prevOf(mm) == id) {
         v.drop = true;
         closing.push_back(mm);
       }
     }
-    for (int i = 0; i < n; ++i)
-      if (!arr[i] && nextOf[i] == i) closing.push_back(i);
+    for (auto const& [i, nx] : nextSet)
+      if (i < base && !arr(i) && nx == i) closing.push_back(i);
     if (IsNoChange(closing, nv, p, t)) return -1;
 
     double h0 = 0, tanA = 0;
@@ -588,34 +1093,112 @@ class RoofFront {
       pt = RoofPnt::NewEmpty(x, p);
       pt->time = t;
       points_.AddOwned(pt, 64);
+      pointsByX_.emplace(p.x, points_.count - 1);
     }
+    std::vector<int> closed;
     for (int i : closing) {
-      RoofSlope* s = vs_[i].s;
+      RoofSlope* s = vs_[size_t(i)].s;
       if (s->endPnt) continue;
       SSlave<RoofSlope> r;
       r = s;
       pt->ConnectEndPntSlope(r);
       s->frontNext = nullptr;
       s->frontPrev = nullptr;
+      closed.push_back(i);
     }
     std::vector<RoofSlope*> made(nv.size(), nullptr);
     for (size_t k = 0; k < nv.size(); ++k) {
       if (nv[k].drop) continue;
       made[k] = NewSlope(pt, nv[k].a, nv[k].b);
     }
-    auto slopeOf = [&](int id) -> RoofSlope* { return id < n ? vs_[id].s : made[id - n]; };
+    // Slots of the outline after the event, -1 for a corner not made.
+    const auto slotOf = [&](int id) { return id < base ? id : made[size_t(id - base)] ? made[size_t(id - base)]->index : -1; };
+    const auto slopeOf = [&](int id) -> RoofSlope* { return id < base ? vs_[size_t(id)].s : made[size_t(id - base)]; };
     for (size_t k = 0; k < nv.size(); ++k) {
       if (!made[k]) continue;
       made[k]->frontPrev = slopeOf(nv[k].prev);
       made[k]->frontNext = slopeOf(nv[k].next);
     }
-    for (int i = 0; i < n; ++i) {
-      RoofSlope* s = vs_[i].s;
-      if (s->endPnt) continue;
-      s->frontNext = slopeOf(nextOf[i]);
-      s->frontPrev = slopeOf(prevOf[i]);
+    // Corners whose links the event did not set keep them; on the first step none were written.
+    const auto writeLinks = [&](int i) {
+      RoofSlope* s = vs_[size_t(i)].s;
+      if (s->endPnt) return;
+      s->frontNext = slopeOf(nextOf(i));
+      s->frontPrev = slopeOf(prevOf(i));
+    };
+    if (!linksWritten_) {
+      for (int i : live_)
+        if (vs_[size_t(i)].alive) writeLinks(i);
+      linksWritten_ = true;
+    } else {
+      for (auto const& kv : nextSet)
+        if (kv.first < base) writeLinks(kv.first);
+      for (auto const& kv : prevSet)
+        if (kv.first < base) writeLinks(kv.first);
     }
     SortAcw(pt);
+
+    // The kept outline follows: closed corners go, new ones come, links move.
+    std::vector<int> check;
+    for (int i : closed) {
+      check.push_back(vs_[size_t(i)].prev);
+      check.push_back(vs_[size_t(i)].next);
+      Close(i);
+    }
+    Grow(size_t(slopes_.count));
+    std::vector<int> opened;
+    for (size_t k = 0; k < nv.size(); ++k) {
+      if (!made[k]) continue;
+      const int i = made[k]->index;
+      if (i < base || i >= slopes_.count || slopes_.items[i] != made[k]) {
+        rebuild_ = true;
+        return 1;
+      }
+      Vtx& u = vs_[size_t(i)];
+      u = Vtx();
+      u.s = made[k];
+      u.slot = i;
+      u.fin = nv[k].a;
+      u.fout = nv[k].b;
+      u.p0 = pt->pnt2D;
+      u.t0 = pt->time;
+      u.prev = slotOf(nv[k].prev);
+      u.next = slotOf(nv[k].next);
+      live_.push_back(i);
+      opened.push_back(i);
+      check.push_back(i);
+    }
+    for (int i : opened) {
+      Open(i);
+      FaceChanged(vs_[size_t(i)].foutId, i);
+    }
+    for (auto const& [i, nx] : nextSet) {
+      if (i >= base || !vs_[size_t(i)].alive) continue;
+      vs_[size_t(i)].next = slotOf(nx);
+      MarkDirty(i);
+      FaceChanged(vs_[size_t(i)].foutId, i);
+      check.push_back(i);
+    }
+    for (auto const& [i, pv] : prevSet) {
+      if (i >= base || !vs_[size_t(i)].alive) continue;
+      vs_[size_t(i)].prev = slotOf(pv);
+      MarkDirty(i);
+      check.push_back(i);
+    }
+    // A corner left linked to one that is closed or not made: the next step reads the slopes.
+    for (int i : check) {
+      if (i < 0 || !vs_[size_t(i)].alive) continue;
+      Vtx const& u = vs_[size_t(i)];
+      if (u.prev < 0 || u.next < 0 || !vs_[size_t(u.prev)].alive || !vs_[size_t(u.next)].alive) rebuild_ = true;
+    }
+    if (deadInLive_ > int(live_.size()) / 2) {
+      size_t keep = 0;
+      for (int i : live_)
+        if (vs_[size_t(i)].alive) live_[keep++] = i;
+      live_.resize(keep);
+      liveLine_.clear();
+      deadInLive_ = 0;
+    }
     return 1;
   }
 
@@ -643,11 +1226,13 @@ class RoofFront {
 
   // An event at a point that an event of the same height made already joins that point.
   RoofPnt* FindPoint(Vec2<double> const& p, double t) const {
-    for (int i = 0; i < points_.count; ++i) {
-      RoofPnt* q = points_.items[i];
-      if (q && q->slopes.count > 0 && std::fabs(q->time - t) < tol_ && (q->pnt2D - p).Length() < tol_) return q;
+    int bestJ = -1;
+    for (auto it = pointsByX_.lower_bound(p.x - 2 * tol_); it != pointsByX_.end() && it->first <= p.x + 2 * tol_; ++it) {
+      RoofPnt* q = points_.items[it->second];
+      if (bestJ >= 0 && it->second > bestJ) continue;
+      if (q && q->slopes.count > 0 && std::fabs(q->time - t) < tol_ && (q->pnt2D - p).Length() < tol_) bestJ = it->second;
     }
-    return nullptr;
+    return bestJ >= 0 ? points_.items[bestJ] : nullptr;
   }
 
   RoofSlope* NewSlope(RoofPnt* pt, RoofSurf* a, RoofSurf* b) {

@@ -15,14 +15,11 @@ constexpr int kMaxSide = 4096;
 // The parse target: committed to the font only when the whole read succeeds.
 struct s_FontRead {
   uint32_t* atlas = nullptr;
-  FontGx::s_Character* chars = nullptr;
+  FontGx::s_GlyphPages glyphs;
   int32_t width = 0, height = 0;
   int32_t metrics[4] = {1, 1, 1, 0};
 
-  ~s_FontRead() {
-    std::free(atlas);
-    std::free(chars);
-  }
+  ~s_FontRead() { std::free(atlas); }
 };
 
 // The data cursor: the first field that does not lie wholly inside the data fails every later one.
@@ -105,7 +102,9 @@ bool ReadGlyphs34(s_Cursor& in, unsigned version, s_FontRead& f) {
     if (version == 4 && !in.Take(16)) return false;
     if (code > 0xFFFF) return false;
     c.defined = true;
-    f.chars[code] = c;
+    FontGx::s_Character* slot = f.glyphs.Slot(code);
+    if (!slot) return false;
+    *slot = c;
   }
   return true;
 }
@@ -117,7 +116,9 @@ bool ReadGlyphs56(s_Cursor& in, s_FontRead& f) {
   for (unsigned i = 0; i < count; ++i) {
     uint16_t r[6];
     if (!in.Read(r, sizeof r)) return false;
-    FontGx::s_Character& c = f.chars[r[0]];
+    FontGx::s_Character* slot = f.glyphs.Slot(r[0]);
+    if (!slot) return false;
+    FontGx::s_Character& c = *slot;
     c.uL = (float(r[1]) + 0.5f) / w;
     c.vT = (float(r[2]) + 0.5f) / h;
     c.uR = (float(r[3]) + 0.5f) / w;
@@ -127,19 +128,6 @@ bool ReadGlyphs56(s_Cursor& in, s_FontRead& f) {
     c.topOffset = r[5];
     c.defined = true;
   }
-  return true;
-}
-
-// Every undefined slot draws as the fallback: '?' when defined, else the lowest defined code.
-bool FillFallback(FontGx::s_Character* chars) {
-  int fallback = chars[int('?')].defined ? int('?') : -1;
-  for (int c = 0; fallback < 0 && c < FontGx::CHARACTER_COUNT; ++c)
-    if (chars[c].defined) fallback = c;
-  if (fallback < 0) return false;
-  FontGx::s_Character copy = chars[fallback];
-  copy.defined = false;
-  for (int c = 0; c < FontGx::CHARACTER_COUNT; ++c)
-    if (!chars[c].defined) chars[c] = copy;
   return true;
 }
 
@@ -168,14 +156,54 @@ int64_t PlaceOnPoint(int p, int64_t len, int mode) {
 
 }  // namespace
 
-FontGx::FontGx() {
-  chars = static_cast<s_Character*>(std::calloc(CHARACTER_COUNT, sizeof(s_Character)));
-  material.object = MaterialGx::MakeNew();
+const FontGx::s_Character FontGx::s_noGlyph{};
+
+FontGx::s_GlyphPages::~s_GlyphPages() {
+  for (s_Character* p : page)
+    if (p != fallback) std::free(p);
+  std::free(fallback);
 }
+
+void FontGx::s_GlyphPages::Swap(s_GlyphPages& other) {
+  std::swap(page, other.page);
+  std::swap(fallback, other.fallback);
+}
+
+FontGx::s_Character* FontGx::s_GlyphPages::Slot(unsigned code) {
+  s_Character*& p = page[(code >> 8) & 0xFF];
+  if (!p) p = static_cast<s_Character*>(std::calloc(PAGE_SIZE, sizeof(s_Character)));
+  return p ? p + (code & 0xFF) : nullptr;
+}
+
+bool FontGx::s_GlyphPages::FillFallback() {
+  const s_Character* q = page['?' >> 8];
+  const s_Character* from = q && q['?' & 0xFF].defined ? &q['?' & 0xFF] : nullptr;
+  for (const s_Character* p : page) {
+    for (int i = 0; !from && p && i < PAGE_SIZE; ++i)
+      if (p[i].defined) from = &p[i];
+    if (from) break;
+  }
+  if (!from) return false;
+  s_Character copy = *from;
+  copy.defined = false;
+  fallback = static_cast<s_Character*>(std::malloc(PAGE_SIZE * sizeof(s_Character)));
+  if (!fallback) return false;
+  std::fill(fallback, fallback + PAGE_SIZE, copy);
+  for (s_Character*& p : page) {
+    if (!p) {
+      p = fallback;
+      continue;
+    }
+    for (int i = 0; i < PAGE_SIZE; ++i)
+      if (!p[i].defined) p[i] = copy;
+  }
+  return true;
+}
+
+FontGx::FontGx() { material.object = MaterialGx::MakeNew(); }
 
 FontGx::~FontGx() {
   std::free(atlas);
-  std::free(chars);
   material.ResetObj();
   texture.ResetObj();
 }
@@ -227,8 +255,7 @@ bool FontGx::ReadFromMemory(const void* data, unsigned size) {
   if (f.width < 1 || f.width > kMaxSide || f.height < 1 || f.height > kMaxSide) return false;
   const int64_t total = int64_t(f.width) * f.height;
   f.atlas = static_cast<uint32_t*>(std::calloc(size_t(total), sizeof(uint32_t)));
-  f.chars = static_cast<s_Character*>(std::calloc(CHARACTER_COUNT, sizeof(s_Character)));
-  if (!f.atlas || !f.chars) return false;
+  if (!f.atlas) return false;
 
   if (version <= 4) {
     uint32_t flags = 0;
@@ -245,10 +272,10 @@ bool FontGx::ReadFromMemory(const void* data, unsigned size) {
     if (!in.Get(n) || !ReadPixels56(in, encoding, n, f.atlas, total)) return false;
     if (!ReadGlyphs56(in, f)) return false;
   }
-  if (!FillFallback(f.chars)) return false;
+  if (!f.glyphs.FillFallback()) return false;
 
   std::swap(atlas, f.atlas);
-  std::swap(chars, f.chars);
+  glyphs.Swap(f.glyphs);
   atlasWidth = f.width;
   atlasHeight = f.height;
   lineHeight = f.metrics[0];
@@ -268,7 +295,7 @@ int FontGx::WalkText(const char* text, int count, int64_t& high, int64_t& wide, 
       line = 0;
     } else {
       if (line > 0) line += charSpacing;
-      line += chars[CharCode(text[i])].width;
+      line += Glyph(CharCode(text[i])).width;
     }
     wide = std::max(wide, line);
     if (!fits(high, wide)) return i;
@@ -324,7 +351,7 @@ void FontGx::LayOut(int x, int y, const char* text, int minX, int minY, int maxX
       penY += lineSpacing;
       continue;
     }
-    const s_Character& g = chars[CharCode(*c)];
+    const s_Character& g = Glyph(CharCode(*c));
     const int64_t left = penX, top = penY + g.topOffset, right = left + g.width, bottom = top + g.height;
     if (right <= maxX && bottom <= maxY && left >= minX && top >= minY)
       put(int(left), int(top), int(right), int(bottom), g);

@@ -1,6 +1,6 @@
 #pragma once
-// Bitmap fonts of the drawn interface: a glyph atlas and a flat table over the whole 16-bit code
-// space, read from the "ASFO" format. Text is laid out as textured quads for a mesh, or blended
+// Bitmap fonts of the drawn interface: a glyph atlas and a glyph for every 16-bit code, read from
+// the "ASFO" format. Text is laid out as textured quads for a mesh, or blended
 // straight into a caller's 32-bit bitmap.
 
 #include <cstdint>
@@ -23,6 +23,26 @@ class FontGx : public Cell {
     bool defined;       // false for slots holding a copy of the fallback glyph
   };
   static constexpr int CHARACTER_COUNT = 65536;
+  static constexpr int PAGE_SIZE = 256;
+
+  // The code space in pages of PAGE_SIZE records by the code's high byte. Every page without a
+  // defined glyph is one shared page of fallback copies, so that a read fills the pages its glyphs
+  // fall in rather than a record for every code.
+  struct s_GlyphPages {
+    s_Character* page[CHARACTER_COUNT / PAGE_SIZE] = {};  // null before a read
+    s_Character* fallback = nullptr;                      // owned, as is every page that is not it
+
+    s_GlyphPages() = default;
+    s_GlyphPages(const s_GlyphPages&) = delete;
+    s_GlyphPages& operator=(const s_GlyphPages&) = delete;
+    ~s_GlyphPages();
+    void Swap(s_GlyphPages& other);
+    // The record of code, its page made on first use; null when there is no memory for it.
+    s_Character* Slot(unsigned code);
+    // Every undefined slot draws as the fallback: '?' when defined, else the lowest defined code.
+    // False when no glyph is defined.
+    bool FillFallback();
+  };
 
   uint32_t* atlas = nullptr;  // owned, atlasWidth x atlasHeight pixels, shapes in the alpha byte
   int32_t atlasWidth = 0;
@@ -31,7 +51,6 @@ class FontGx : public Cell {
   int32_t charSpacing = 1;
   int32_t lineSpacing = 1;
   int32_t metric4 = 0;                    // kept from version 6 files; no layout reads it
-  s_Character* chars = nullptr;           // owned, CHARACTER_COUNT records indexed by code
   DynamicArray<s_GxVert_PosColUV> verts;  // the glyph quads drawing appends
   SObject<TextureGx> texture;
   SObject<MaterialGx> material;
@@ -42,6 +61,22 @@ class FontGx : public Cell {
   ~FontGx() override;
 
   static FontGx* MakeNew();
+
+  // The glyph of a code; all fields zero before the first successful read.
+  const s_Character& Glyph(unsigned code) const {
+    const s_Character* p = glyphs.page[(code >> 8) & 0xFF];
+    return p ? p[code & 0xFF] : s_noGlyph;
+  }
+  // visit(code, glyph) for every defined glyph, in code order.
+  template <class Visit>
+  void ForEachDefined(Visit visit) const {
+    for (unsigned p = 0; p < CHARACTER_COUNT / PAGE_SIZE; ++p) {
+      const s_Character* page = glyphs.page[p];
+      if (!page || page == glyphs.fallback) continue;
+      for (unsigned i = 0; i < PAGE_SIZE; ++i)
+        if (page[i].defined) visit(p * PAGE_SIZE + i, page[i]);
+    }
+  }
   // The interface's two fonts from the compiled-in data, read on first use and kept for the
   // process: a read decodes an atlas of up to 4096 x 4096 pixels and copies it into a texture, too
   // much to repeat for every window.
@@ -84,6 +119,9 @@ class FontGx : public Cell {
   static bool IsLineBreak(char c) { return c == 1 || c == 10 || c == 13; }
 
  private:
+  static const s_Character s_noGlyph;
+  s_GlyphPages glyphs;
+
   // Walks at most count characters (-1: to the terminator), adding line breaks to high and keeping
   // the widest line in wide; stops before the character after which fits(high, wide) fails.
   // Answers the characters walked. 64-bit sums: glyph sizes and metrics of a read font can be any int.

@@ -1,7 +1,8 @@
 // The roof slope solver beside CGAL's interior straight skeleton on the same footprints: regular
 // n-gons, seeded grid skylines, combs and stars. Time per loop; "steps" is the solver's count of
-// elimination steps. Every step reads the open corners and their edge events, and each reflex
-// corner the faces it reaches soonest, so expect growth near quadratic in the corner count. The
+// elimination steps. A step reads only the events of the corners the last event touched, but a
+// new reflex corner lists its reaches over every face once, so expect growth between n log n and
+// quadratic in the corner count, quadratic only with a small factor. The
 // outlines with nearly straight corners and short jogs run per band of corner counts: "median_ms"
 // and "worst_ms" are per footprint, the best of the repetitions for each.
 

@@ -292,6 +292,41 @@ TEST_F(MeshEdit, UndoRevertsTheLastKeptEdit) {
   EXPECT_EQ(host.Evaluate("UNDO"), 1) << "nothing left to undo";
 }
 
+// Elements made one after another are one undo step whose later changes go unrecorded, and
+// polygons with equal tags share one list: taking back or undoing must still restore exactly
+// what was, and a change to one polygon's tags must leave the others'.
+TEST_F(MeshEdit, MadeElementsAndSharedTagsUndoExactly) {
+  Seed();
+  const uint32_t colr = HS_ID('C', 'O', 'L', 'R');
+  InEdit([&](st_MeshEditOp* op) {
+    op->setPolygonTag(op->state, pols[0], colr, "Red");
+    op->setPolygonTag(op->state, pols[1], colr, "Red");
+  });
+  const std::string before = host.Dump();
+  for (int error : {1, 0}) {
+    InEdit(
+        [&](st_MeshEditOp* op) {
+          double q[3] = {5, 5, 5};
+          st_GCoreVertex* v[3] = {op->addPoint(op->state, q), op->addPoint(op->state, q), pts[1]};
+          st_GCorePolygon* made = op->addTypedPolygon(op->state, HS_FACE, pols[0], nullptr, 3, v);
+          op->setPolygonTag(op->state, made, colr, "Blue");
+          op->selectPolygon(op->state, made, 1);
+          q[0] = 6;
+          op->movePoint(op->state, v[0], q);
+          // Changes between made elements: to an older polygon and to one made earlier here.
+          op->setPolygonTag(op->state, pols[1], colr, "Green");
+          op->addPoint(op->state, q);
+          op->setPolygonTag(op->state, made, colr, nullptr);
+          op->movePoint(op->state, pts[1], q);
+        },
+        error);
+    EXPECT_EQ(host.PolygonOf(pols[0])->tags.at(colr), "Red") << "a shared list stays when another polygon changes";
+    if (error == 0) EXPECT_EQ(host.Evaluate("UNDO"), 0);
+    EXPECT_EQ(host.Dump(), before) << error;
+  }
+  EXPECT_EQ(host.Failures(), "");
+}
+
 TEST_F(MeshEdit, TagsAreTextsWithEmptyDistinctFromAbsent) {
   Seed();
   const uint32_t colr = HS_ID('C', 'O', 'L', 'R');

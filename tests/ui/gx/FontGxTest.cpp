@@ -50,8 +50,8 @@ TEST(FontGx, NewFontIsEmpty) {
   EXPECT_EQ(f->metric4, 0);
   ASSERT_NE(f->material.object, nullptr);
   EXPECT_EQ(f->material.object->texture, nullptr);
-  for (int c : {0, int('A'), 0xFFFF}) EXPECT_FALSE(f->chars[c].defined);
-  EXPECT_EQ(f->chars[0xFFFF].width, 0);
+  for (int c : {0, int('A'), 0xFFFF}) EXPECT_FALSE(f->Glyph(c).defined);
+  EXPECT_EQ(f->Glyph(0xFFFF).width, 0);
 }
 
 TEST(FontGx, ReadsEveryVersionWithItsRecordSize) {
@@ -83,7 +83,7 @@ TEST(FontGx, ReadsEveryVersionWithItsRecordSize) {
     EXPECT_EQ(f->lineSpacing, 14);
     EXPECT_EQ(f->metric4, c.metric4) << c.name;
     EXPECT_EQ(f->atlas[1], c.pixel1) << c.name;
-    const FontGx::s_Character& a = f->chars[int('A')];
+    const FontGx::s_Character& a = f->Glyph(int('A'));
     EXPECT_TRUE(a.defined);
     EXPECT_EQ(a.topOffset, 3) << c.name;
     if (c.bytes[4] <= 4) {
@@ -100,7 +100,7 @@ TEST(FontGx, ReadsEveryVersionWithItsRecordSize) {
       EXPECT_EQ(a.width, 1);
       EXPECT_EQ(a.height, 2);
     }
-    EXPECT_TRUE(f->chars[int('B')].defined) << c.name;
+    EXPECT_TRUE(f->Glyph(int('B')).defined) << c.name;
   }
 }
 
@@ -146,11 +146,11 @@ TEST(FontGx, LaterRecordWinsAndFallbackFillsTheRest) {
                        {{'A', 0, 0, 1, 1, 0}, {'A', 2, 0, 4, 1, 0}, {'?', 5, 5, 6, 6, 1}}),
                 &ok);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(f->chars[int('A')].width, 3);
-  EXPECT_FALSE(f->chars[int('x')].defined);
-  EXPECT_EQ(f->chars[int('x')].width, 2);
-  EXPECT_EQ(f->chars[int('x')].topOffset, 1);
-  EXPECT_EQ(f->chars[0].uL, f->chars[int('?')].uL);
+  EXPECT_EQ(f->Glyph(int('A')).width, 3);
+  EXPECT_FALSE(f->Glyph(int('x')).defined);
+  EXPECT_EQ(f->Glyph(int('x')).width, 2);
+  EXPECT_EQ(f->Glyph(int('x')).topOffset, 1);
+  EXPECT_EQ(f->Glyph(0).uL, f->Glyph(int('?')).uL);
 }
 
 TEST(FontGx, WithoutQuestionMarkTheLowestCodeStandsInAndHighBytesSelectTopSlots) {
@@ -159,10 +159,10 @@ TEST(FontGx, WithoutQuestionMarkTheLowestCodeStandsInAndHighBytesSelectTopSlots)
   bool ok = false;
   auto f = Read(Font56(6, 32, 4, 1, 12, 1, 14, 0, "", g), &ok);
   ASSERT_TRUE(ok);
-  const FontGx::s_Character& fallback = f->chars[0x50];
+  const FontGx::s_Character& fallback = f->Glyph(0x50);
   for (unsigned code : {0xFFC3u, 0xFFA9u, unsigned('?')}) {
-    EXPECT_FALSE(f->chars[code].defined);
-    EXPECT_EQ(f->chars[code].uL, fallback.uL) << std::hex << code;
+    EXPECT_FALSE(f->Glyph(code).defined);
+    EXPECT_EQ(f->Glyph(code).uL, fallback.uL) << std::hex << code;
   }
   EXPECT_EQ(FontGx::CharCode('\xC3'), 0xFFC3u);
   EXPECT_EQ(FontGx::CharCode('\x7f'), 0x7Fu);
@@ -218,6 +218,14 @@ TEST(FontGx, RefusesMalformedInput) {
     EXPECT_EQ(f->atlas, nullptr) << c.name;
     EXPECT_EQ(f->lineHeight, 1) << c.name;
   }
+  // Over a read font, one refused after a glyph in a page the font does not use leaves every glyph.
+  auto kept = Read(good);
+  const FontGx::s_Character a = kept->Glyph('A'), none = kept->Glyph(0x1234);
+  const std::string other = Font56(6, 8, 8, 1, 12, 1, 14, 0, "", {{0x1234, 0, 0, 1, 1, 0}, {'?', 2, 0, 3, 1, 0}});
+  EXPECT_FALSE(kept->ReadFromMemory(other.data(), unsigned(other.size() - 1)));
+  EXPECT_TRUE(kept->Glyph('A').defined && kept->Glyph('A').width == a.width && kept->Glyph('A').uL == a.uL);
+  EXPECT_FALSE(kept->Glyph(0x1234).defined);
+  EXPECT_EQ(kept->Glyph(0x1234).uL, none.uL);
   std::unique_ptr<FontGx> f(FontGx::MakeNew());
   EXPECT_FALSE(f->InitFromMemory(good.data(), 7));
   EXPECT_EQ(f->texture.object, nullptr);
@@ -307,7 +315,7 @@ TEST(FontGx, QuadsAreClippedWholeAndGrowBySix) {
   EXPECT_TRUE(f->DrawToMemory(0, 0, "AB", 0xff00ff00, 0.25f, 0, 0, 100, 11));
   ASSERT_EQ(f->verts.count, 6);
   EXPECT_EQ(f->verts.capacity, 6);
-  const FontGx::s_Character& b = f->chars[int('B')];
+  const FontGx::s_Character& b = f->Glyph(int('B'));
   const s_GxVert_PosColUV want[6] = {
       {8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},   {16, 2, 0.25f, 0xff00ff00, b.uR, b.vT},
       {16, 10, 0.25f, 0xff00ff00, b.uR, b.vB}, {8, 2, 0.25f, 0xff00ff00, b.uL, b.vT},
@@ -335,7 +343,7 @@ TEST(FontGx, BlendsIntoABitmapOverOneMoreColumnAndRow) {
   auto f = Read(LayoutFont());
   const int w = 12, h = 14;
   std::vector<uint32_t> bmp(w * h, 0xff000000u);
-  f->FillQuadToMemoryBitmap(bmp.data(), w, h, 1, 1, 8, 11, &f->chars[int('A')], 0xffffffffu);
+  f->FillQuadToMemoryBitmap(bmp.data(), w, h, 1, 1, 8, 11, &f->Glyph(int('A')), 0xffffffffu);
   // Glyph texels are opaque; column 7 of the atlas (one past A) holds alpha 0x80 in row 2.
   EXPECT_EQ(bmp[1 * w + 1], 0xfffefefeu);
   EXPECT_EQ(bmp[10 * w + 7], 0xfffefefeu);
@@ -346,9 +354,9 @@ TEST(FontGx, BlendsIntoABitmapOverOneMoreColumnAndRow) {
   EXPECT_EQ(bmp[12 * w + 1], 0xff000000u);
   // Bitmap and atlas bounds: a glyph hanging over the bitmap's corner, and one over the atlas's.
   std::vector<uint32_t> small(4 * 4, 0xff000000u);
-  f->FillQuadToMemoryBitmap(small.data(), 4, 4, -3, -3, 4, 7, &f->chars[int('A')], 0xffffffffu);
+  f->FillQuadToMemoryBitmap(small.data(), 4, 4, -3, -3, 4, 7, &f->Glyph(int('A')), 0xffffffffu);
   EXPECT_EQ(small[0], 0xfffefefeu);
-  FontGx::s_Character edge = f->chars[int('A')];
+  FontGx::s_Character edge = f->Glyph(int('A'));
   edge.uL = 30.5f / 32;
   edge.vT = 14.5f / 16;
   f->FillQuadToMemoryBitmap(small.data(), 4, 4, 0, 0, 3, 3, &edge, 0xffff0000u);
@@ -388,10 +396,10 @@ TEST(FontGx, EmbeddedFontsLoadWithTheirMetrics) {
     EXPECT_EQ(f->charSpacing, 1);
     EXPECT_EQ(f->lineSpacing, c.lineSpacing);
     EXPECT_EQ(f->metric4, 0);
-    EXPECT_TRUE(f->chars[int('?')].defined);
+    EXPECT_TRUE(f->Glyph(int('?')).defined);
     int defined = 0;
     for (int code = 0; code < FontGx::CHARACTER_COUNT; ++code) {
-      const FontGx::s_Character& g = f->chars[code];
+      const FontGx::s_Character& g = f->Glyph(code);
       if (!g.defined) continue;
       ++defined;
       EXPECT_TRUE(code >= 32 && code <= 65533) << code;
@@ -399,8 +407,16 @@ TEST(FontGx, EmbeddedFontsLoadWithTheirMetrics) {
       EXPECT_LE(g.topOffset + g.height, f->lineHeight) << code;
     }
     EXPECT_GT(defined, 3000);
-    for (int code = 'A'; code <= 'Z'; ++code) EXPECT_TRUE(f->chars[code].defined) << char(code);
-    EXPECT_EQ(std::memcmp(f->chars, again->chars, sizeof(FontGx::s_Character) * FontGx::CHARACTER_COUNT), 0);
+    for (int code = 'A'; code <= 'Z'; ++code) EXPECT_TRUE(f->Glyph(code).defined) << char(code);
+    int listed = 0, differ = 0;
+    f->ForEachDefined([&](unsigned code, const FontGx::s_Character& g) { listed += &g == &f->Glyph(code); });
+    EXPECT_EQ(listed, defined);
+    for (int code = 0; code < FontGx::CHARACTER_COUNT; ++code) {
+      const FontGx::s_Character &a = f->Glyph(code), &b = again->Glyph(code);
+      differ += a.uL != b.uL || a.vT != b.vT || a.uR != b.uR || a.vB != b.vB || a.width != b.width ||
+                a.height != b.height || a.topOffset != b.topOffset || a.defined != b.defined;
+    }
+    EXPECT_EQ(differ, 0);
     EXPECT_EQ(std::memcmp(f->atlas, again->atlas, size_t(c.side) * c.side * 4), 0);
   }
 }
