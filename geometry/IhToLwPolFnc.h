@@ -649,10 +649,16 @@ struct BridgeSearch {
   static constexpr int kSeam = -2;  // arc end at the seam of the pseudo-angle, 0 or 4 exactly
   // A direction along an axis from P has an exact pseudo-angle (0, 1, 2 or 3), and so has the
   // seam: such an end needs no rounding margin against an exact query.
+  // Directions just past a vertex end C of a segment C-T, within the end's slack, still meet the
+  // segment's line within tol / 7 of C: a point beyond `far` there is blocked by the tolerance
+  // test as surely as one inside. Rows of holes in a frame turned off the axes line their corners
+  // up with P in directions that no rounding margin reaches otherwise.
   struct Arc {
     T lo, hi;
     int loTag, hiTag;  // point id of the vertex at that end, or kSeam
     bool loExact, hiExact;
+    T loSlack = 0, hiSlack = 0;
+    T loFar = std::numeric_limits<T>::infinity(), hiFar = std::numeric_limits<T>::infinity();
   };
   struct Seg {
     Vec2<T> s, t;
@@ -682,6 +688,11 @@ struct BridgeSearch {
   DynamicArray<int> slotLoop;   // per vertex slot: its loop
   DynamicArray<signed char> loopTurn;  // per loop: 1 anticlockwise, -1 clockwise, 0 unsure
   DynamicArray<T> edgeLen;      // per edge: its length once a shield has offered it, else -1
+  // The hole and node boxes once more in a frame along the first hole's longest edge: holes in a
+  // row turned off the axes fill their axis boxes so thinly that a shield never hides a box.
+  bool turned = false;
+  Vec2<T> tU;  // the frame's first axis; the second is tU turned a quarter anticlockwise
+  DynamicArray<Vec2<T>> holeTLo, holeTHi, nodeTLo, nodeTHi;
   static constexpr int kShieldArcs = 512, kShieldRuns = 96, kShieldLoop = 16, kShieldSeeds = 16;
   // What blocked the searches of the current loop so far: the next vertex of the loop, a step
   // away, is hidden by the same obstacles, which its shield takes once it is built.
@@ -806,6 +817,50 @@ struct BridgeSearch {
     for (int j = 0; j < H; ++j) bridgeStamp.items[j] = 0;
     loopStamp.ReAlloc(H + 1);
     for (int l = 0; l <= H; ++l) loopStamp.items[l] = 0;
+    BuildTurnedBoxes();
+  }
+
+  Vec2<T> Turned(const Vec2<T>& p) const { return Vec2<T>(tU.x * p.x + tU.y * p.y, tU.x * p.y - tU.y * p.x); }
+
+  void BuildTurnedBoxes() {
+    const int s0 = loopStart.items[1], n = loopStart.items[2] - s0;
+    T longest = 0;
+    for (int i = 0; i < n; ++i) {
+      const Vec2<T> e = pos.items[s0 + (i + 1) % n] - pos.items[s0 + i];
+      const T l = e.Length();
+      if (l > longest) {
+        longest = l;
+        tU = e * (T(1) / l);
+      }
+    }
+    turned = longest > 0 && tU.x != 0 && tU.y != 0;
+    if (!turned) return;
+    holeTLo.ReAlloc(H);
+    holeTHi.ReAlloc(H);
+    for (int j = 0; j < H; ++j) {
+      const int h0 = loopStart.items[j + 1], h1 = loopStart.items[j + 2];
+      Vec2<T> lo = Turned(pos.items[h0]), hi = lo;
+      for (int i = h0 + 1; i < h1; ++i) {
+        const Vec2<T> q = Turned(pos.items[i]);
+        lo = Vec2<T>(std::min(lo.x, q.x), std::min(lo.y, q.y));
+        hi = Vec2<T>(std::max(hi.x, q.x), std::max(hi.y, q.y));
+      }
+      holeTLo.items[j] = lo;
+      holeTHi.items[j] = hi;
+    }
+    nodeTLo.ReAlloc(cnodes.count);
+    nodeTHi.ReAlloc(cnodes.count);
+    for (int k = 0; k < cnodes.count; ++k) {
+      const CentreNode& nd = cnodes.items[k];
+      Vec2<T> lo = holeTLo.items[centreOrder.items[nd.first]], hi = holeTHi.items[centreOrder.items[nd.first]];
+      for (int i = nd.first + 1; i < nd.last; ++i) {
+        const int j = centreOrder.items[i];
+        lo = Vec2<T>(std::min(lo.x, holeTLo.items[j].x), std::min(lo.y, holeTLo.items[j].y));
+        hi = Vec2<T>(std::max(hi.x, holeTHi.items[j].x), std::max(hi.y, holeTHi.items[j].y));
+      }
+      nodeTLo.items[k] = lo;
+      nodeTHi.items[k] = hi;
+    }
   }
 
   // Monotone in the direction's angle, 0 exactly for +x and below 4; within sErr of the value
@@ -860,17 +915,29 @@ struct BridgeSearch {
     T a = Pseudo(ds.x, ds.y), b = Pseudo(dt.x, dt.y);
     int ta = sg.is, tb = sg.it;
     bool ea = ds.x == 0 || ds.y == 0, eb = dt.x == 0 || dt.y == 0;
+    T la = ls, lb = lt;
     if (cr < 0) {
       std::swap(a, b);
       std::swap(ta, tb);
       std::swap(ea, eb);
+      std::swap(la, lb);
     }
+    const T width = a <= b ? b - a : 4 - a + b;
+    // A pseudo-angle moves at least half as fast as the angle; the sine at the end C is
+    // |cr| / (|PC| len), and a ray that far off passes within tol sin / 8 of C.
+    const auto slack = [&](T l) {
+      if (!(T(4) * tol <= l)) return T(0);
+      const T w = tol * std::fabs(cr) / (T(16) * l * l * len) * (T(1) - T(1e-6));
+      return w * T(4) <= width ? w : T(0);
+    };
+    const T sa = slack(la), sb = slack(lb);
+    const T fa = la * (T(1) + T(1e-9)) + tol + sRoom, fb = lb * (T(1) + T(1e-9)) + tol + sRoom;
     if (a <= b) {
-      a0 = Arc{a, b, ta, tb, ea, eb};
+      a0 = Arc{a, b, ta, tb, ea, eb, sa, sb, fa, fb};
       parts = 1;
     } else {
-      a0 = Arc{a, T(4), ta, kSeam, ea, true};
-      a1 = Arc{T(0), b, kSeam, tb, true, eb};
+      a0 = Arc{a, T(4), ta, kSeam, ea, true, sa, T(0), fa, std::numeric_limits<T>::infinity()};
+      a1 = Arc{T(0), b, kSeam, tb, true, eb, T(0), sb, std::numeric_limits<T>::infinity(), fb};
       parts = 2;
     }
     return true;
@@ -947,15 +1014,27 @@ struct BridgeSearch {
         a.lo = r.lo;
         a.loTag = r.loTag;
         a.loExact = r.loExact;
+        a.loSlack = r.loSlack;
+        a.loFar = r.loFar;
       } else if (r.lo == a.lo) {
         a.loExact = a.loExact || r.loExact;
+        if (r.loSlack > a.loSlack) {
+          a.loSlack = r.loSlack;
+          a.loFar = r.loFar;
+        }
       }
       if (r.hi > a.hi || (r.hi == a.hi && r.hiTag == kSeam)) {
         a.hiExact = r.hiExact || (r.hi == a.hi && a.hiExact);
         a.hi = r.hi;
         a.hiTag = r.hiTag;
+        a.hiSlack = r.hiSlack;
+        a.hiFar = r.hiFar;
       } else if (r.hi == a.hi) {
         a.hiExact = a.hiExact || r.hiExact;
+        if (r.hiSlack > a.hiSlack) {
+          a.hiSlack = r.hiSlack;
+          a.hiFar = r.hiFar;
+        }
       }
       runs.items[i] = runs.items[--runs.count];
       i = 0;
@@ -978,43 +1057,40 @@ struct BridgeSearch {
     }
   }
 
-  // Some run holds [x, y] (0 <= x <= y <= 4); the seam's ends are exact.
-  bool ShieldPart(T x, T y) const {
+  // Some run holds [x, y] (0 <= x <= y <= 4) for points D or farther from P; the seam's ends are
+  // exact. An end may be exact (xe, ye): the caller has widened an inexact end by sEta, an exact
+  // one is widened here against an inexact run end or a slack.
+  bool ShieldPart(T x, T y, T D, bool xe = false, bool ye = false) const {
     for (int i = 0; i < runs.count; ++i) {
       const Arc& r = runs.items[i];
-      if ((x <= 0 ? r.lo == 0 : r.lo <= x) && (y >= 4 ? (r.hi == 4 && r.hiTag == kSeam) : r.hi >= y)) return true;
-    }
-    return false;
-  }
-
-  // The directions [x, y] (pseudo-angles, taken modulo 4, less than a turn) are covered.
-  bool ShieldCovers(T x, T y) const {
-    if (x < 0) return ShieldPart(x + 4, 4) && ShieldPart(0, y);
-    if (y > 4) return ShieldPart(x, 4) && ShieldPart(0, y - 4);
-    return ShieldPart(x, y);
-  }
-
-  // ShieldPart where an end may be exact (xe, ye): the caller has widened an inexact end by sEta,
-  // an exact one is widened here only against an inexact run end.
-  bool ShieldPart(T x, T y, bool xe, bool ye) const {
-    for (int i = 0; i < runs.count; ++i) {
-      const Arc& r = runs.items[i];
-      const bool lo = x <= 0 ? r.lo == 0 && (!xe || r.loExact) : r.lo <= x - (xe && !r.loExact ? sEta : T(0));
-      const bool hi = y >= 4 ? (r.hi == 4 && r.hiTag == kSeam) : r.hi >= y + (ye && !r.hiExact ? sEta : T(0));
+      bool lo, hi;
+      if (x <= 0)
+        lo = r.lo == 0 && (!xe || r.loExact);
+      else if (D > r.loFar)
+        lo = r.lo - r.loSlack <= x - (xe ? sEta : T(0));
+      else
+        lo = r.lo <= x - (xe && !r.loExact ? sEta : T(0));
+      if (y >= 4)
+        hi = r.hi == 4 && r.hiTag == kSeam;
+      else if (D > r.hiFar)
+        hi = r.hi + r.hiSlack >= y + (ye ? sEta : T(0));
+      else
+        hi = r.hi >= y + (ye && !r.hiExact ? sEta : T(0));
       if (lo && hi) return true;
     }
     return false;
   }
 
-  bool ShieldCovers(T x, T y, bool xe, bool ye) const {
-    if (x < 0) return ShieldPart(x + 4, 4, xe, false) && ShieldPart(0, y, false, ye);
-    if (y > 4) return ShieldPart(x, 4, xe, false) && ShieldPart(0, y - 4, false, ye);
-    return ShieldPart(x, y, xe, ye);
+  // The directions [x, y] (pseudo-angles, taken modulo 4, less than a turn) are covered.
+  bool ShieldCovers(T x, T y, T D, bool xe = false, bool ye = false) const {
+    if (x < 0) return ShieldPart(x + 4, 4, D, xe, false) && ShieldPart(0, y, D, false, ye);
+    if (y > 4) return ShieldPart(x, 4, D, xe, false) && ShieldPart(0, y - 4, D, false, ye);
+    return ShieldPart(x, y, D, xe, ye);
   }
 
   // The one exact direction a is covered; 0 is also the seam's end 4.
-  bool ShieldCoversExact(T a) const {
-    return ShieldPart(a, a, true, true) || (a == 0 && ShieldPart(4, 4, true, false));
+  bool ShieldCoversExact(T a, T D) const {
+    return ShieldPart(a, a, D, true, true) || (a == 0 && ShieldPart(4, 4, D, true, false));
   }
 
   // Every point at distance D or more from P in the direction of q is blocked.
@@ -1022,8 +1098,8 @@ struct BridgeSearch {
     if (!(D > sReach) || runs.count == 0) return false;
     const T dx = q.x - sP.x, dy = q.y - sP.y, a = Pseudo(dx, dy);
     // In line with P along an axis: rows of holes on a grid lie there.
-    if (dx == 0 || dy == 0) return ShieldCoversExact(a);
-    return ShieldCovers(a - sEta, a + sEta);
+    if (dx == 0 || dy == 0) return ShieldCoversExact(a, D);
+    return ShieldCovers(a - sEta, a + sEta, D);
   }
 
   // An end of a box's arc: its value, and whether it is exact. It is only when no inexact
@@ -1057,9 +1133,9 @@ struct BridgeSearch {
           else
             to = std::max(to, a[i]);
         }
-        return ShieldCovers(from - sEta - 4, to + sEta);
+        return ShieldCovers(from - sEta - 4, to + sEta, D);
       }
-      return ShieldCovers(*std::min_element(a, a + 4) - sEta, *std::max_element(a, a + 4) + sEta);
+      return ShieldCovers(*std::min_element(a, a + 4) - sEta, *std::max_element(a, a + 4) + sEta, D);
     }
     for (const T cx : {lo.x, hi.x})
       for (const T cy : {lo.y, hi.y}) {
@@ -1084,8 +1160,40 @@ struct BridgeSearch {
     const BoxEnd f = least(seam ? 1 : -1), t = most(seam ? 0 : -1);
     const bool fe = f.exact < f.loose - sEta, te = t.exact > t.loose + sEta;
     const T from = fe ? f.exact : f.loose - sEta, to = te ? t.exact : t.loose + sEta;
-    return ShieldCovers(seam ? from - 4 : from, to, fe, te);
+    return ShieldCovers(seam ? from - 4 : from, to, D, fe, te);
   }
+
+  // Every point of the turned box lo-hi is blocked. The box widened by sRoom holds its points
+  // however its corners round back; its arc from P is then that of its corners, less than half
+  // a turn as P lies outside.
+  bool ShieldHidesTurnedBox(const Vec2<T>& tlo, const Vec2<T>& thi) const {
+    if (runs.count == 0) return false;
+    const Vec2<T> q = Turned(sP), lo(tlo.x - sRoom, tlo.y - sRoom), hi(thi.x + sRoom, thi.y + sRoom);
+    const T dx = std::max({lo.x - q.x, T(0), q.x - hi.x}), dy = std::max({lo.y - q.y, T(0), q.y - hi.y});
+    const T D = std::sqrt(dx * dx + dy * dy) * (T(1) - T(1e-12)) - sRoom;
+    if (!(D > sReach)) return false;
+    T a[4], least = 4, most = 0;
+    int k4 = 0;
+    for (const T cx : {lo.x, hi.x})
+      for (const T cy : {lo.y, hi.y}) {
+        const Vec2<T> c(tU.x * cx - tU.y * cy, tU.y * cx + tU.x * cy);
+        a[k4] = Pseudo(c.x - sP.x, c.y - sP.y);
+        least = std::min(least, a[k4]);
+        most = std::max(most, a[k4++]);
+      }
+    if (most - least < T(2) - T(1e-3)) return ShieldCovers(least - sEta, most + sEta, D);
+    if (!(most - least > T(2) + T(1e-3))) return false;
+    // Across the seam: the corners below P start the arc, those above end it.
+    T from = 4, to = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (a[i] > 2)
+        from = std::min(from, a[i]);
+      else
+        to = std::max(to, a[i]);
+    }
+    return ShieldCovers(from - sEta - 4, to + sEta, D);
+  }
+
   const Vec2<T>& Pos(int loop, int v) const { return pos.items[loopStart.items[loop] + v]; }
 
   void BuildHoleGrid() {
@@ -1239,7 +1347,7 @@ struct BridgeSearch {
         const CentreNode& nd = cnodes.items[k];
         if (sActive) {
           ShieldAdvance(top.d);
-          if (ShieldHidesBox(nd.vlo, nd.vhi)) break;
+          if (ShieldHidesBox(nd.vlo, nd.vhi) || (turned && ShieldHidesTurnedBox(nodeTLo.items[k], nodeTHi.items[k]))) break;
         }
         if (nd.left < 0) {
           for (int i = nd.first; i < nd.last; ++i) Offer(centreOrder.items[i], from, p);
@@ -1286,7 +1394,9 @@ struct BridgeSearch {
     const T d = (p - c.centre).Length() - c.radius;
     if (c.HasBridge() && !(d < c.length)) return;
     // A hole the shield hides would only be tried and fail.
-    if (sActive && ShieldHidesBox(holeLo.items[j], holeHi.items[j])) return;
+    if (sActive && (ShieldHidesBox(holeLo.items[j], holeHi.items[j]) ||
+                    (turned && ShieldHidesTurnedBox(holeTLo.items[j], holeTHi.items[j]))))
+      return;
     heap.Add(HoleByDist<T>{d, j}, 64);
     std::push_heap(heap.items, heap.items + heap.count, [](const auto& a, const auto& b) { return b < a; });
   }

@@ -1,5 +1,7 @@
-// Hole bridging of an outline with 10, 100, 1000 and 5000 square holes on a grid, and of the
-// triangulation fixture's islands with holes (the bridging share of their triangulation).
+// Hole bridging of an outline with 10, 100, 1000 and 5000 square holes on a grid, of a row of
+// 100, 333 and 1000 window holes in a thin triangle whose frame runs along its long edge (a wall
+// face that openings were cut into), and of the triangulation fixture's islands with holes (the
+// bridging share of their triangulation).
 
 #include <benchmark/benchmark.h>
 
@@ -20,13 +22,13 @@ using Pol2 = Polygon2D<Points<double>, double>;
 
 // Bridges the island once per iteration; the loop's ids folded into loop_hash, so that runs
 // before and after a change can be compared.
-void TimeBridging(benchmark::State& st, Pol2DIHWrap<double, Points<double>>& wrap) {
+void TimeBridging(benchmark::State& st, Pol2DIHWrap<double, Points<double>>& wrap, double tol = 1e-10) {
   DynamicArray<HConnect<double>> con;
   DynamicArray<int> out;
   bool ok = true;
   for (auto _ : st) {
     out.count = 0;
-    ok &= IhToLwPolFnc(out, con, wrap, 1e-10);
+    ok &= IhToLwPolFnc(out, con, wrap, tol);
     benchmark::DoNotOptimize(out.items);
   }
   if (!ok) st.SkipWithError("a hole found no bridge");
@@ -58,6 +60,30 @@ void BM_IhToLwPolFnc(benchmark::State& st) {
   }
   Pol2DIHWrap<double, Points<double>> wrap{&pts, &outline, &hs, Vec3<double>(0, 0, 1)};
   TimeBridging(st, wrap);
+  st.SetItemsProcessed(st.iterations() * holes);
+}
+
+void BM_IhToLwPolRow(benchmark::State& st) {
+  const int holes = int(st.range(0));
+  const double w = 6.0 * holes;
+  Points<double> pts;
+  DynamicArray<int> outlineIds;
+  for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(w, 3, 0), Vec3<double>(0, 3, 0)})
+    outlineIds.Add(pts.AddNewPoint(p, 4096), 4);
+  Pol2 outline(pts, outlineIds, true, true, false, nullptr, false);
+  std::vector<std::unique_ptr<DynamicArray<int>>> ids;
+  Container<Pol2> hs;
+  for (int h = 0; h < holes; ++h) {
+    const double x = 2.0 * h + 0.5;
+    auto l = std::make_unique<DynamicArray<int>>();
+    for (Vec3<double> p : {Vec3<double>(x, 1, 0), Vec3<double>(x, 2, 0), Vec3<double>(x + 1, 2, 0), Vec3<double>(x + 1, 1, 0)})
+      l->Add(pts.AddNewPoint(p, 4096), 4);
+    hs.AddOwned(new Pol2(pts, *l, false, true, true, &outline.cs, outline.isAcw), 64);
+    ids.push_back(std::move(l));
+  }
+  Pol2DIHWrap<double, Points<double>> wrap{&pts, &outline, &hs, Vec3<double>(0, 0, 1)};
+  // The tolerance of the openings' booleans.
+  TimeBridging(st, wrap, 1e-7);
   st.SetItemsProcessed(st.iterations() * holes);
 }
 
@@ -93,3 +119,4 @@ const bool kCasesRegistered = [] {
 }  // namespace
 
 BENCHMARK(BM_IhToLwPolFnc)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IhToLwPolRow)->Arg(100)->Arg(333)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -514,8 +514,8 @@ TEST(IhToLwPolFnc, NaNHoleCornerKeepsTheLiteralBridges) {
 // (bridges blocked by touching corners), turned or far from the origin (where the rounding of the
 // crossing test nears the tolerance), with some holes a few rounding steps off their row (next
 // to corners exactly in line), on a checkerboard of holes that share their corners, on dense
-// random islands and on islands away from the origin, bridges, marks and loop stay those of the
-// literal search.
+// random islands, on islands away from the origin and on a row of holes in a thin triangle whose
+// frame runs along its long edge, bridges, marks and loop stay those of the literal search.
 TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
   struct Row {
     const char* name;
@@ -525,6 +525,7 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
     double turn = 0;        // grid turned by this angle about the origin
     bool checker = false;   // grid holes on the black cells only, sharing their corner points
     double nudge = 0;       // every third hole moved up by this much
+    int row = 0;            // holes in a row in a thin triangle
   };
   const Row rows[] = {{"square grid", 9, 0, 0},
                       {"larger square grid", 13, 0, 0},
@@ -537,10 +538,15 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
                       {"random", 0, 0, 5},
                       {"random", 0, 0, 6},
                       {"random far away", 0, 4000, 7},
-                      {"random, all shifted", 0, -30, 8}};
+                      {"random, all shifted", 0, -30, 8},
+                      {"row in a thin triangle", 0, 0, 0, 0, false, 0, 60}};
   for (const Row& row : rows) {
     Island is;
-    if (row.side > 0) {
+    if (row.row > 0) {
+      is.SetOutline({P2(0, 0), P2(6.0 * row.row, 3), P2(0, 3)});
+      for (int h = 0; h < row.row; ++h)
+        is.AddHole({P2(2 * h + 0.5, 1), P2(2 * h + 0.5, 2), P2(2 * h + 1.5, 2), P2(2 * h + 1.5, 1)});
+    } else if (row.side > 0) {
       const double c = std::cos(row.turn), sn = std::sin(row.turn);
       auto at = [&](double x, double y) { return P2(c * x - sn * y + row.shift, sn * x + c * y + row.shift); };
       const double step = row.checker ? 4 : 10, size = step * row.side + 20;
@@ -577,10 +583,12 @@ TEST(IhToLwPolFnc, LongSearchesKeepTheLiteralBridges) {
   }
 }
 
-// What the search's shield hides from a vertex, as a point or as a hole's box, the full crossing
-// test blocks. Grids whose corners lie exactly in line with the searching vertices (where the
-// shield takes axis directions as exact), some holes a few rounding steps off their row, holes
-// of unequal heights on one line, and a random island.
+// What the search's shield hides from a vertex, as a point or as a hole's box (also its box along
+// the holes' edges), the full crossing test blocks. Grids whose corners lie exactly in line with
+// the searching vertices (where the shield takes axis directions as exact), some holes a few
+// rounding steps off their row, holes of unequal heights on one line, a random island, and a row
+// of holes in a thin triangle whose frame runs along its long edge (corners in line with the
+// searching vertices in directions that round), at two tolerances.
 TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
   using View = IhIslandView<Wrap>;
   struct Row {
@@ -588,17 +596,27 @@ TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
     int side;      // grid side; 0: a random island
     double nudge;  // every third hole moved up by this much
     bool heights;  // hole heights 2 to 5, bottoms on one line
+    int row = 0;   // holes in a row in a thin triangle
+    double tol = 1e-10;
   };
   const Row rows[] = {{"square grid", 6, 0, false},
                       {"square grid, some holes off their row", 6, 4e-14, false},
                       {"unequal heights on one line", 6, 0, true},
-                      {"random", 0, 0, false}};
+                      {"random", 0, 0, false},
+                      {"row in a thin triangle", 0, 0, false, 40},
+                      {"row in a thin triangle, wider tolerance", 0, 0, false, 40, 1e-7}};
   // The shield fed every edge, and fed whole loops as the search feeds it (a loop P is not on gives
   // only the edges that face P).
-  int hidden[2] = {0, 0}, boxes[2] = {0, 0};
+  int hidden[2] = {0, 0}, boxes[2] = {0, 0}, turnedBoxes = 0;
   for (const Row& row : rows) {
     Island is;
-    if (row.side > 0) {
+    const double tol = row.tol;
+    if (row.row > 0) {
+      const double w = 6.0 * row.row;
+      is.SetOutline({P2(0, 0), P2(w, 3), P2(0, 3)});
+      for (int h = 0; h < row.row; ++h)
+        is.AddHole({P2(2 * h + 0.5, 1), P2(2 * h + 0.5, 2), P2(2 * h + 1.5, 2), P2(2 * h + 1.5, 1)});
+    } else if (row.side > 0) {
       const double size = 10.0 * row.side + 20;
       // Outline corners and midpoints on the lines of the holes' edges.
       is.SetOutline({P2(0, 0), P2(size / 2, 0), P2(size, 0), P2(size, 10), P2(size, size), P2(0, size), P2(0, 14)});
@@ -612,16 +630,17 @@ TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
       RandomIsland(is, rng, 6);
     }
     DynamicArray<int> out;
-    is.Run(out);
+    is.Run(out, tol);
     const Wrap& w = is.wrap;
     ihtolwpol_detail::EdgeGrid<double> grid;
     grid.Build(w);
-    ihtolwpol_detail::BridgeSearch<double, Wrap> bs(is.connects, w, grid, 1e-10);
+    ihtolwpol_detail::BridgeSearch<double, Wrap> bs(is.connects, w, grid, tol);
     ASSERT_TRUE(bs.shieldOn) << row.name;
+    if (row.row > 0) ASSERT_TRUE(bs.turned) << row.name;
     DynamicArray<HConnect<double>> none;
     auto blocked = [&](int idP, const P2& P, int l, int v) {
       const P2 Q = View::Pos2d(w, l, v);
-      return IhToLwPol_IsEdgeABIntersectPolFnc(w, none, idP, View::PntId(w, l, v), P, Q, (Q - P).Length(), 1e-10);
+      return IhToLwPol_IsEdgeABIntersectPolFnc(w, none, idP, View::PntId(w, l, v), P, Q, (Q - P).Length(), tol);
     };
     for (const int byLoops : {0, 1}) {
       for (int lp = 0; lp < View::LoopCount(w); ++lp)
@@ -650,7 +669,9 @@ TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
           for (const auto& [d, h, v] : asks) {
             bs.ShieldAdvance(d);
             if (v < 0) {
-              if (!bs.ShieldHidesBox(bs.holeLo.items[h], bs.holeHi.items[h])) continue;
+              const bool turned = bs.turned && bs.ShieldHidesTurnedBox(bs.holeTLo.items[h], bs.holeTHi.items[h]);
+              turnedBoxes += turned;
+              if (!bs.ShieldHidesBox(bs.holeLo.items[h], bs.holeHi.items[h]) && !turned) continue;
               ++boxes[byLoops];
               for (int u = 0; u < View::VertCount(w, h + 1); ++u)
                 ASSERT_TRUE(blocked(idP, P, h + 1, u))
@@ -668,6 +689,7 @@ TEST(IhToLwPolFnc, WhatTheShieldHidesIsBlocked) {
     EXPECT_GT(hidden[byLoops], 1000) << byLoops;
     EXPECT_GT(boxes[byLoops], 100) << byLoops;
   }
+  EXPECT_GT(turnedBoxes, 1000);
 }
 
 // A regular n-gon (n a multiple of 4) about (cx, cy) that a quarter turn maps onto itself exactly,
