@@ -93,7 +93,7 @@ bool HCell::operator==(const Cell& other) const {
 }
 
 Tag* HCell::AddTag(const char* name, Cell* value) {
-  Tag* t = new Tag(*this, DynamicString<char>(name), value);
+  Tag* t = new Tag(*this, name, value);
   if (value && IsKindOfKey(value->CellSKey(), HCell::SKEY)) static_cast<HCell*>(value)->ConnectTagParent(*t);
   tags.AddOwned(t, 1);
   return t;

@@ -7,7 +7,7 @@
 
 LegacyTag::LegacyTag(Cell& owner, double changeVersion, Cell* value, const DynamicString<char>& name,
                      double targetVersion, const TagPath& path)
-    : Tag(owner, name, value), changeVersion(changeVersion), targetVersion(targetVersion), path(path) {
+    : Tag(owner, name.Count() > 0 ? name.Text() : nullptr, value), changeVersion(changeVersion), targetVersion(targetVersion), path(path) {
   if (value && IsKindOfKey(value->CellSKey(), HCell::SKEY)) static_cast<HCell*>(value)->ConnectTagParent(*this);
 }
 

@@ -1,5 +1,7 @@
 #include "cells/Tag.h"
 
+#include <cstring>
+
 #include "cells/EnumICell.h"
 #include "cells/HCell.h"
 #include "cells/Synapser.h"
@@ -11,6 +13,7 @@
 // ---------------------------------------------------------------- BTag
 
 BTag::BTag(Cell& owner, const DynamicString<char>& name) : self(this), owner(&owner), name(name) {}
+BTag::BTag(Cell& owner, const char* name) : self(this), owner(&owner), name(name) {}
 
 BTag::~BTag() {
   // Weak references read empty before anything of the tag goes.
@@ -32,7 +35,7 @@ unsigned long long BTag::BaseCellSKeyStat() { return Cell::SKEY; }
 
 // ---------------------------------------------------------------- Tag
 
-Tag::Tag(Cell& owner, const DynamicString<char>& name, Cell* value) : BTag(owner, name) {
+Tag::Tag(Cell& owner, const char* name, Cell* value) : BTag(owner, name) {
   this->value.object = value;
 }
 
@@ -164,14 +167,19 @@ struct VersionText {
   }
 };
 
+// The text of a constant: formatted once, not once per tag.
+const VersionText& CurrentVersionText() {
+  static const VersionText version;
+  return version;
+}
+
 }  // namespace
 
 bool Tag::ExportTagData(MemBlockWriter& writer) const {
   unsigned long long p0 = writer.CalcPos();
   unsigned long long placeholder = 0;
   if (!writer.WriteNext(placeholder)) return false;
-  // The text of a constant: formatted once, not once per tag.
-  static const VersionText version;
+  const VersionText& version = CurrentVersionText();
   if (!StringExport(version.text, version.n, writer)) return false;
   if (!value.object || !value.object->Export(writer)) return false;
   unsigned char trailing = 0;
@@ -189,13 +197,54 @@ bool Tag::ImportTagHeader(MemBlockReader& reader, double, DynamicString<char>& n
 
 bool Tag::ImportTagData(MemBlockReader& reader, double) { return ImportTagDataSized(reader, ~0ull) == 1; }
 
+namespace {
+
+// A record's version text. Every writer's text fits the buffer on the stack; only a longer one, of
+// an odd stream, goes to the heap: a heap string per tag was a large share of a tree's read.
+class VersionRead {
+ public:
+  bool Import(MemBlockReader& reader) {
+    const unsigned long long at = reader.CalcPos();
+    int32_t n = 0;
+    if (!reader.ReadNext(n)) return false;
+    reader.SetPos(at);
+    if (n >= 0 && n < int(sizeof(room_))) {
+      char* items = room_;
+      int capacity = int(sizeof(room_));
+      return StringImport(items, count_, capacity, reader);
+    }
+    if (!heap_.Import(reader, CELL_DATA_VERSION)) return false;
+    count_ = heap_.Count();
+    onHeap_ = true;
+    return true;
+  }
+  // The text's length, its terminator left out.
+  unsigned long long Length() const { return count_ > 0 ? (unsigned long long)(count_ - 1) : 0; }
+  // The text as a number; the old format's version for an empty text or one beginning with '0'.
+  double Version() const {
+    const char* text = count_ <= 0 ? "" : onHeap_ ? heap_.Text() : room_;
+    if (text[0] == 0 || text[0] == '0') text = CELL_OLD_VERSION_TEXT;
+    // The current version's own text, as nearly every record has it, needs no scan.
+    if (std::strcmp(text, CurrentVersionText().text) == 0) return CELL_DATA_VERSION;
+    double v = 0;
+    return WSScanf(text, "%lf", &v) == 1 ? v : 0;
+  }
+
+ private:
+  char room_[64];
+  int count_ = 0;
+  bool onHeap_ = false;
+  DynamicString<char> heap_;
+};
+
+}  // namespace
+
 int Tag::ImportTagDataSized(MemBlockReader& reader, unsigned long long size) {
-  DynamicString<char> text;
-  if (!text.Import(reader, CELL_DATA_VERSION)) return 0;
-  const unsigned long long vl = text.Count() > 0 ? (unsigned long long)(text.Count() - 1) : 0;
+  VersionRead text;
+  if (!text.Import(reader)) return 0;
+  const unsigned long long vl = text.Length();
   if (size < 4 + 2 * vl + 1) return -1;
-  if (text.IsEmpty() || text.Text()[0] == '0') text.SetString(CELL_OLD_VERSION_TEXT);
-  double version = text.GetDouble();
+  const double version = text.Version();
   if (!value.object || !value.object->Import(reader, version)) return 0;
   unsigned char trailing = 0;
   if (!reader.ReadNext(trailing)) return 0;

@@ -26,6 +26,8 @@ class BTag : public Cell {
   SObject<Synapser> connections;  // cells this tag notifies; absent until first needed
 
   BTag(Cell& owner, const DynamicString<char>& name);
+  // The name straight from its text: no string in between.
+  BTag(Cell& owner, const char* name);
   BTag(const BTag&) = delete;
   BTag& operator=(const BTag&) = delete;
   ~BTag() override;
@@ -60,7 +62,7 @@ class Tag : public BTag {
   SSlave<Cell> focus;   // followed by option tags
 
   // A dirty tag of owner owning value (a new cell).
-  Tag(Cell& owner, const DynamicString<char>& name, Cell* value);
+  Tag(Cell& owner, const char* name, Cell* value);
   ~Tag() override;
 
   void Copy(const Cell& other) override;

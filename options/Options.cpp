@@ -56,7 +56,8 @@ void DefaultUV(st_UV_OPTIONS& uv, int32_t active) {
 constexpr size_t RECORD_SIZE = sizeof(OPTIONS);
 // The part of the record a short record file still gives.
 constexpr size_t RECORD_HEAD = 32;
-constexpr unsigned long long TREE_BLOCK = 1024;
+// The export's blocks: a built tree's export (about 48 KB) fits one.
+constexpr unsigned long long TREE_BLOCK = 65536;
 
 }  // namespace
 
@@ -421,7 +422,8 @@ e_TreeRead ReadTreeFile(SObject<T>& tree, const char* path) {
     std::free(data);
     return TREE_NOT_READ;
   }
-  MemBlock block(TREE_BLOCK);
+  // One block for the whole file.
+  MemBlock block(size);
   bool copied = false;
   {
     MemBlockWriter writer(block);

@@ -80,7 +80,7 @@ TEST_F(CellRegistry, CloneCopiesByClassOrGivesNull) {
     unsigned long long CellSKey() const override { return 0x1234; }
   } u;
   EXPECT_EQ(u.Clone(), nullptr);
-  Tag t(n, DynamicString<char>("t"), new IntCell());  // registered with no factory
+  Tag t(n, "t", new IntCell());  // registered with no factory
   EXPECT_EQ(t.Clone(), nullptr);
 }
 

@@ -16,7 +16,7 @@
 namespace {
 
 // The tree's export through blocks of the size the option files use.
-constexpr unsigned long long kTreeBlock = 1024;
+constexpr unsigned long long kTreeBlock = 65536;
 Bytes TreeExport() {
   MemBlock block(kTreeBlock);
   MemBlockWriter writer(block);

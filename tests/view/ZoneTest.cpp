@@ -210,7 +210,7 @@ class ObjZones : public OptionsFixture {
     for (const V3& p : {V3(0, 2, 0), V3(2, 2, 0), V3(2, 3, 0), V3(0, 3, 0)}) m.pnts.AddNewPoint(p, 8);
     face = AddFaceIds(m, {0, 1, 2, 3});
     tool = std::make_unique<EditTool>(static_cast<Snap&>(*snap));
-    typeTag = std::make_unique<Tag>(*tool, DynamicString<char>("DistValType"), new ValType());
+    typeTag = std::make_unique<Tag>(*tool, "DistValType", new ValType());
   }
   void TearDown() override {
     typeTag.reset();

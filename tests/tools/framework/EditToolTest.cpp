@@ -132,7 +132,7 @@ TEST_F(EdgeToolGestures, CurveEdgeSwitchSetsTheMaskAndDropsCurveEdges) {
   EXPECT_EQ(tool->PickMask(), 0x4410u);
   IntCell* on = new IntCell();
   on->value = 1;
-  Tag opt(*tool, DynamicString<char>("CurveEdges"), on);
+  Tag opt(*tool, "CurveEdges", on);
   EdgeSelect* sel = tool->Select();
   ASSERT_NE(sel, nullptr);
   sel->SetCurEdg(opt);

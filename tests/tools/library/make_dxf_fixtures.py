@@ -171,6 +171,10 @@ def hostile():
             line("L", (0, 0, 0), (1, 0, 0))
         defs.append(("N%d" % i, body))
     raw("insert_budget.dxf", lay + blocks(*defs) + entities(insert("L", "N0")) + EOF_)
+    # The same within the fuzzer's length limit: six blocks each inserting the next six times.
+    defs = [("M%d" % i, "".join(insert("L", "M%d" % (i + 1), (k, 0, 0)) for k in range(6))) for i in range(6)]
+    defs.append(("M6", line("L", (0, 0, 0), (1, 0, 0))))
+    raw("insert_budget_short.dxf", lay + blocks(*defs) + entities(insert("L", "M0")) + EOF_)
     pts = [(0, 0, 0), (1, 1, 0), (2, 0, 0), (3, 1, 0)]
     raw("spline_one_point.dxf", lay + entities(spline("L", 3, pts[:1])) + EOF_)
     raw("spline_weight_zero.dxf", lay + entities(spline("L", 3, pts, weights=[1, 0, -2, 1])) + EOF_)
@@ -200,9 +204,48 @@ def hostile():
                  line("M", (0, 0, 0), (0, 1, 0)) + insert("L", "Big2", scale=(1e308, 1e308, 1e308))) + EOF_)
 
 
+def short_copies():
+    """Each ezdxf drawing as "<name>_short.dxf": its layer table, blocks and entities without handles,
+    owners and subclass markers, so that it fits the dxf harness's length limit."""
+    for name in ("geometry", "colours"):
+        with open(path(name + ".dxf"), newline="") as f:
+            lines = f.read().replace("\r", "").split("\n")
+        items = [(lines[i].strip(), lines[i + 1]) for i in range(0, len(lines) - 1, 2)]
+        sections, current = [], None
+        for c, v in items:
+            if c == "0" and v == "SECTION":
+                current = []
+            elif c == "0" and v == "ENDSEC":
+                sections.append(current)
+                current = None
+            elif current is not None:
+                current.append((c, v))
+        out = ""
+        for body in sections:
+            kind = body[0][1]
+            if kind not in ("TABLES", "BLOCKS", "ENTITIES"):
+                continue
+            if kind == "TABLES":
+                kept, tab = [], None
+                for c, v in body[1:]:
+                    if c == "0" and v == "TABLE":
+                        tab = []
+                    elif c == "0" and v == "ENDTAB":
+                        if tab and tab[0][1] == "LAYER":
+                            kept += [("0", "TABLE")] + tab + [("0", "ENDTAB")]
+                        tab = None
+                    elif tab is not None:
+                        tab.append((c, v))
+                body = body[:1] + kept
+            drop = ("5", "100", "102", "105", "330", "340", "347", "348", "360", "370", "390")
+            out += pairs((0, "SECTION"), *[(c, v) for c, v in body if c not in drop], (0, "ENDSEC"))
+        raw(name + "_short.dxf", out + EOF_)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     geometry()
     colours()
     hostile()
+    short_copies()
     sys.exit(0)

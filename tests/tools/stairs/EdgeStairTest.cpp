@@ -45,7 +45,7 @@ class EdgeStair : public OptionsFixture {
     std::memset(&opt, 0, sizeof opt);
     snap = std::make_unique<CSnap>(store, opt);
     tool = std::make_unique<EditTool>(static_cast<Snap&>(*snap));
-    typeTag = std::make_unique<Tag>(*tool, DynamicString<char>("DistValType"), new ValType());
+    typeTag = std::make_unique<Tag>(*tool, "DistValType", new ValType());
   }
   void TearDown() override {
     stair.reset();
