@@ -99,6 +99,9 @@ void GObj::Knife(const Vec3<double>& start, const Vec3<double>& end, int bladeCo
   const Vec3<double> u = UnitVec(start - end);
   const Vec3<double> side = UnitVec(CrossVec(ucs.K, u));
   if (tolerance > bladeDistance) bladeCount = 0;
+  // Every blade cuts every volume: their product is the work.
+  const double volumeCount = volumes.objects.count > 0 ? volumes.objects.count : 1;
+  if (bladeCount > 0 && !FitsBuildBudget((2.0 * bladeCount + 1) * volumeCount)) return;
   Curs knife;
   KnifeLines(knife, start, end, bladeCount, bladeDistance, side);
   AddCurs(regions, knife, e_RTBOOL_CUT, ucs, 0, tolerance, nullptr);

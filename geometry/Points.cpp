@@ -47,6 +47,7 @@ template <class T>
 int Points<T>::AddPoint(const Pnt<T>& p, int step) {
   Pnt<T> copy = p;  // p may be an item of this store, which the growth moves
   int i = AddEmptyItemToArray(pnts.items, pnts.count, pnts.capacity, step);
+  if (i < 0) return -1;
   pnts.items[i] = copy;
   return i;
 }

@@ -16,6 +16,7 @@
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "host/BuildGate.h"
 #include "host/LwGlobal.h"
 #include "host/LwPol.h"
 #include "host/MeshEditOpLwPol.h"
@@ -726,7 +727,10 @@ void LwElements::WriteOldPntMaps(DynamicArray<st_GCoreVertex*> const& verts,
   }
 }
 
-void LwElements::WriteMat(Wrap&) { WriteMatColours(); }
+// Inside a gated build the surfaces it names exist only at its end: the colours follow them there.
+void LwElements::WriteMat(Wrap&) {
+  if (!BuildGate::AtEnd([this] { WriteMatColours(); })) WriteMatColours();
+}
 
 void LwElements::WriteMatColours() {
   auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);

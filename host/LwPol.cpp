@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/system/BuildLimits.h"
+
 namespace {
 
 // Writers start with room for this many characters and grow by as many.
@@ -47,6 +49,8 @@ void LWChunkString::AddUInt(unsigned long long n) {
 }
 
 void LWChunkString::AddDouble(double x) {
+  // No reader takes a NaN back, and an infinite weight or knot breaks every evaluation.
+  if (!std::isfinite(x)) NoteBuildRefusal(e_BuildRefusal::NonFinite);
   // -0.0 passes as 0: both are the blank.
   if (x >= 0.0 && x <= 31.0 && x == std::floor(x)) {
     Add(char(32 + int(x)), kChunkStep);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/system/BuildLimits.h"
 #include "mesh/Pol.h"
 
 namespace {
@@ -107,6 +108,10 @@ int Elements::AddMatRGB(DynamicString<char> const& name, Vec3<double> const& rgb
   return mats.AddOwned(m, step);
 }
 
+bool Elements::FitsCopies(double copies) const {
+  return FitsBuildBudget(copies * double(inPnts.count > 0 ? inPnts.count : 1));
+}
+
 void Elements::Move(Vec3<double> const& v, int count, ec_SegFull const& mode) {
   if (v.x == 0 && v.y == 0 && v.z == 0) return;
   if (count == 0) {
@@ -116,6 +121,7 @@ void Elements::Move(Vec3<double> const& v, int count, ec_SegFull const& mode) {
     }
     return;
   }
+  if (!FitsCopies(count)) return;
   Vec3<double> step = mode.Int() == kFull ? v / double(count) : v;
   Refs refs(*this, inPnts, inElems);
   for (int i = 1; i <= count; ++i) {
@@ -133,6 +139,7 @@ void Elements::Rotate(CSys<double> const& cs, double angle, double shift, int co
     }
     return;
   }
+  if (!FitsCopies(count)) return;
   bool full = mode.Int() == kFull;
   double aStep = full ? angle / count : angle, sStep = full ? shift / count : shift;
   for (int i = 1; i <= count; ++i) {
@@ -152,6 +159,9 @@ void Elements::ArrayClone(CSys<double> const& cs, Vec3<double> const& spacing, V
     s.z /= counts.z;
   }
   if (counts.x < 0) return;
+  if (counts.y >= 0 && counts.z >= 0 &&
+      !FitsCopies((double(counts.x) + 1) * (double(counts.y) + 1) * (double(counts.z) + 1)))
+    return;
   for (int i = 0; i <= counts.x; ++i)
     for (int j = 0; j <= counts.y; ++j)
       for (int k = 0; k <= counts.z; ++k) {

@@ -99,6 +99,8 @@ class Elements {
   int AddMatNameUniq(char const* name, Vec3<double> const& rgb, int step);
   int AddMatRGB(DynamicString<char> const& name, Vec3<double> const& rgb, int step);
   // The input moved in place (count 0) or written as displaced copies.
+  // Whether that many copies of the read points fit one build; a refusal is noted when not.
+  bool FitsCopies(double copies) const;
   void Move(Vec3<double> const& v, int count, ec_SegFull const& mode);
   void Rotate(CSys<double> const& cs, double angle, double shift, int count, ec_SegFull const& mode);
   void ArrayClone(CSys<double> const& cs, Vec3<double> const& spacing, Vec3<int> counts, ec_SegFull const& mode);

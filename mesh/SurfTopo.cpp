@@ -21,6 +21,7 @@ double AngleBetween(const Vec3<double>& a, const Vec3<double>& b) {
 // constructed id would own a block that no destructor gives back. Read index and value only.
 void AddIdxOrder(DynamicArray<IdxItem<e_Order>>& out, int index, int order, int step) {
   int k = AddEmptyItemToArray(out.items, out.count, out.capacity, step);
+  if (k < 0) return;
   std::memset(static_cast<void*>(&out.items[k]), 0, sizeof(IdxItem<e_Order>));
   out.items[k].index = index;
   out.items[k].value = e_Order(order);

@@ -29,6 +29,7 @@ template <class B, class V>
 void Append(B& out, const V& value, int step) {
   const std::remove_cvref_t<decltype(out.items[0])> held = value;  // value may lie in out, which growth moves
   int i = AddEmptyItemToArray(out.items, out.count, out.capacity, step > 0 ? step : 1);
+  if (i < 0) return;
   out.items[i] = held;
 }
 

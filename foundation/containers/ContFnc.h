@@ -126,6 +126,7 @@ int AddItemToObjArray(T*& array, int& count, int& capacity, T const& value, int 
   std::less<const T*> before;
   const int own = !before(&value, array) && before(&value, array + count) ? int(&value - array) : -1;
   int i = AddEmptyItemToArray(array, count, capacity, step);
+  if (i < 0) return -1;
   new (&array[i]) T(own < 0 ? value : array[own]);
   return i;
 }

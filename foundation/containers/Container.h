@@ -11,11 +11,10 @@
 
 namespace container_detail {
 
+// A slot array that cannot grow stays as it was (the failure is noted for the build).
 template <class T>
-T** GrowSlots(T** items, int& capacity, int n) {
-  items = static_cast<T**>(capacity == 0 ? std::malloc(size_t(n) * sizeof(T*))
-                                         : std::realloc(static_cast<void*>(items), size_t(n) * sizeof(T*)));
-  capacity = n;
+T** GrowSlots(T** items, int& capacity, long long n) {
+  rawarray_detail::SetCapacity(items, capacity, n);
   return items;
 }
 
@@ -31,7 +30,11 @@ T* CloneOf(const T* item) {
 template <class T>
 T** MoveItemToCont(T** items, int& count, int& capacity, T* item, int step) {
   if (count == capacity)
-    items = container_detail::GrowSlots(items, capacity, capacity + (step > 0 ? step : 1));
+    items = container_detail::GrowSlots(items, capacity, (long long)capacity + (step > 0 ? step : 1));
+  if (count == capacity) {
+    delete item;  // it was handed over; with no slot for it, nobody else would free it
+    return items;
+  }
   items[count++] = item;
   return items;
 }
@@ -40,7 +43,8 @@ T** MoveItemToCont(T** items, int& count, int& capacity, T* item, int step) {
 template <class T>
 T** CopyContToCont(T** items, int& count, int& capacity, T* const* source, int n) {
   if (n <= 0) return items;
-  if (capacity < count + n) items = container_detail::GrowSlots(items, capacity, count + n);
+  if (capacity < count + n) items = container_detail::GrowSlots(items, capacity, (long long)count + n);
+  if (capacity < count + n) return items;
   for (int i = 0; i < n; ++i) items[count++] = container_detail::CloneOf<T>(source[i]);
   return items;
 }
@@ -80,6 +84,7 @@ class Container {
   explicit Container(int n) {
     if (n <= 0) return;
     items = container_detail::GrowSlots(items, capacity, n);
+    if (capacity < n) return;
     for (int i = 0; i < n; ++i) items[i] = new T();
     count = n;
   }
@@ -125,6 +130,7 @@ class Container {
   void ReAlloc(int n) {
     if (n < 0) n = 0;
     ReAllocMem(n);
+    if (capacity < n) return;  // no room: the container stays as it was
     for (int i = n; i < count; ++i) delete items[i];
     for (int i = count; i < n; ++i) items[i] = new T();
     count = n;
@@ -132,9 +138,11 @@ class Container {
 
   // Appends item (it may be null), owned by the container from now on; a full slot array grows by
   // step slots. Answers the item's index.
+  // -1 when there was no room: the item is deleted then.
   int AddOwned(T* item, int step) {
+    const int at = count;
     items = MoveItemToCont(items, count, capacity, item, step);
-    return count - 1;
+    return count > at ? at : -1;
   }
 
   int AddEmpty(int step) { return AddOwned(new T(), step); }

@@ -51,24 +51,16 @@ class DynamicArray {
 
   // ---- size and memory ----
 
-  void ReAlloc(int n) {
-    if (capacity > 0) {
-      if (capacity < n) {
-        items = static_cast<T*>(std::realloc(static_cast<void*>(items), size_t(n) * sizeof(T)));
-        capacity = n;
-      }
-      count = n;
-    } else if (n > 0) {
-      items = static_cast<T*>(std::malloc(size_t(n) * sizeof(T)));
-      count = capacity = n;
-    }
+  // Both answer false, the array unchanged, when the buffer cannot grow.
+  bool ReAlloc(int n) {
+    if (capacity < n && !rawarray_detail::SetCapacity(items, capacity, n)) return false;
+    if (capacity > 0) count = n;
+    return true;
   }
 
-  void ReAllocMem(int n) {
-    if (n <= 0 || capacity >= n) return;
-    items = static_cast<T*>(capacity == 0 ? std::malloc(size_t(n) * sizeof(T))
-                                          : std::realloc(static_cast<void*>(items), size_t(n) * sizeof(T)));
-    capacity = n;
+  bool ReAllocMem(int n) {
+    if (n <= 0 || capacity >= n) return true;
+    return rawarray_detail::SetCapacity(items, capacity, n);
   }
 
   // ---- appending ----
@@ -91,7 +83,7 @@ class DynamicArray {
     const int n = source.count;  // the source may be this array, whose count ReAlloc raises
     if (n == 0) return;
     int old = count;
-    ReAlloc(count + n);
+    if (!ReAlloc(count + n)) return;
     for (int j = 0; j < n; ++j) rawarray_detail::Put(items[old + j], source.items[j]);
   }
 
@@ -99,6 +91,7 @@ class DynamicArray {
   void AddArray(const DynamicArray& source, const DynamicArray<int>& indices) {
     for (int k = 0; k < indices.count; ++k) {
       int i = AddEmptyItemToArray(items, count, capacity, indices.count);
+      if (i < 0) return;
       rawarray_detail::Put(items[i], source.items[indices.items[k]]);
     }
   }
@@ -109,6 +102,7 @@ class DynamicArray {
     for (int i = 0; i < count; ++i)
       if (items[i] == value) {
         int k = AddEmptyItemToArray(out.items, out.count, out.capacity, count);
+        if (k < 0) break;
         out.items[k] = i;
       }
     return out.count > 0;
@@ -202,6 +196,7 @@ class DynamicArray {
   void Sort(const DynamicArray<int>& indices) {
     DynamicArray tmp;
     tmp.AddArray(*this, indices);
+    if (tmp.count != indices.count) return;
     if (tmp.count > 1) SortArray<T>(tmp.items, 0, tmp.count - 1);
     for (int j = 0; j < indices.count; ++j) rawarray_detail::Put(items[indices.items[j]], tmp.items[j]);
   }
@@ -225,6 +220,7 @@ class DynamicArray {
 
   static void AppendInterval(DynamicArray<Interval1D>& out, int start, int length, int step) {
     int k = AddEmptyItemToArray(out.items, out.count, out.capacity, step);
+    if (k < 0) return;
     out.items[k].start = start;
     out.items[k].count = length;
   }

@@ -4,12 +4,15 @@
 // Items are plain bytes: moved with realloc/memmove, single items copied by assignment;
 // no constructor or destructor of T runs here.
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <type_traits>
+
+#include "foundation/system/BuildLimits.h"
 
 namespace rawarray_detail {
 
@@ -28,26 +31,40 @@ void MoveItems(T* dst, const T* src, int n) {
   if (n > 0) std::memmove(static_cast<void*>(dst), static_cast<const void*>(src), size_t(n) * sizeof(T));
 }
 
-// Capacity 0 means no buffer: the old pointer is never looked at then.
+// Capacity 0 means no buffer: the old pointer is never looked at then. A buffer the system
+// refuses, or one past the bound, leaves the old buffer and capacity as they were and is noted, so
+// that the build which asked for it is refused instead of written through a null pointer.
+// Sizes are 64-bit: a count plus a step past the int range is refused, not wrapped.
 template <class T>
-void SetCapacity(T*& items, int& capacity, int n) {
-  items = capacity == 0 ? AllocItems<T>(n) : ReAllocItems(items, n);
-  capacity = n;
+bool SetCapacity(T*& items, int& capacity, long long n) {
+  if (n <= 0 || n <= capacity) return false;  // a step below one: no room would be made
+  if (n > INT_MAX || size_t(n) > MaxBufferBytes() / sizeof(T)) {
+    NoteBuildRefusal(e_BuildRefusal::Memory);
+    return false;
+  }
+  T* fresh = capacity == 0 ? AllocItems<T>(int(n)) : ReAllocItems(items, int(n));
+  if (!fresh) {
+    NoteBuildRefusal(e_BuildRefusal::Memory);
+    return false;
+  }
+  items = fresh;
+  capacity = int(n);
+  return true;
 }
 
 template <class T>
-void GrowByStepWhenFull(T*& items, int count, int& capacity, int step) {
-  if (count == capacity) SetCapacity(items, capacity, capacity + step);
+bool GrowByStepWhenFull(T*& items, int count, int& capacity, int step) {
+  return count != capacity || SetCapacity(items, capacity, (long long)capacity + step);
 }
 
 template <class T>
-void GrowByNWhenShort(T*& items, int count, int& capacity, int n) {
-  if (capacity < count + n) SetCapacity(items, capacity, capacity + n);
+bool GrowByNWhenShort(T*& items, int count, int& capacity, int n) {
+  return (long long)capacity >= (long long)count + n || SetCapacity(items, capacity, (long long)capacity + n);
 }
 
 template <class T>
-void GrowToExactNeed(T*& items, int count, int& capacity, int n) {
-  if (capacity < count + n) SetCapacity(items, capacity, count + n);
+bool GrowToExactNeed(T*& items, int count, int& capacity, int n) {
+  return (long long)capacity >= (long long)count + n || SetCapacity(items, capacity, (long long)count + n);
 }
 
 // Writes one item into a slot that may never have been constructed. Element types that are not
@@ -89,12 +106,14 @@ class SourceRange {
     std::less<const T*> before;
     if (n <= 0 || capacity <= 0 || before(source, items) || !before(source, items + capacity)) return;
     copy_ = AllocItems<T>(n);
-    MoveItems(copy_, source, n);
+    if (!copy_) NoteBuildRefusal(e_BuildRefusal::Memory);
+    if (copy_) MoveItems(copy_, source, n);
     at_ = copy_;
   }
   SourceRange(const SourceRange&) = delete;
   SourceRange& operator=(const SourceRange&) = delete;
   ~SourceRange() { std::free(static_cast<void*>(copy_)); }
+  // Null when the copy could not be made: the source would move with the buffer.
   const T* Items() const { return at_; }
 
  private:
@@ -120,9 +139,10 @@ auto& RecordTally(R& r) {
 
 // ---- single-item appends and inserts ----
 
+// -1, and nothing changed, when the array cannot grow.
 template <class T>
 int AddEmptyItemToArray(T*& items, int& count, int& capacity, int step) {
-  rawarray_detail::GrowByStepWhenFull(items, count, capacity, step);
+  if (!rawarray_detail::GrowByStepWhenFull(items, count, capacity, step)) return -1;
   return count++;
 }
 
@@ -132,13 +152,14 @@ namespace rawarray_detail {
 template <class T>
 [[gnu::noinline]] int AddGrowing(T*& items, int& count, int& capacity, const T& value, int step) {
   const HeldItem<T> held(value);
-  SetCapacity(items, capacity, capacity + step);
+  if (!SetCapacity(items, capacity, (long long)capacity + step)) return -1;
   held.PutTo(items[count]);
   return count++;
 }
 
 }  // namespace rawarray_detail
 
+// -1, and nothing changed, when the array cannot grow.
 template <class T>
 int AddItemToArray(T*& items, int& count, int& capacity, const T& value, int step) {
   if (count != capacity) [[likely]] {
@@ -157,18 +178,9 @@ T* addItemRefToArray(T* items, int& count, int& capacity, const T& value, int st
 template <class T>
 T* InsertItemToArray(T* items, int& count, int& capacity, int index, const T& value, int step) {
   const rawarray_detail::HeldItem<T> held(value);  // the shift moves it even when the buffer stays
-  if (count == capacity) {
-    int c = capacity + step;
-    if (c > 0) {
-      if (capacity == 0) {
-        items = rawarray_detail::AllocItems<T>(c);
-        capacity = c;
-      } else if (step > 0) {
-        items = rawarray_detail::ReAllocItems(items, c);
-        capacity = c;
-      }
-    }
-  }
+  if (count == capacity && (capacity == 0 || step > 0))
+    rawarray_detail::SetCapacity(items, capacity, (long long)capacity + step);
+  if (count >= capacity) return items;  // no room was made: nothing is shifted or written
   rawarray_detail::MoveItems(items + index + 1, items + index, count - index);
   held.PutTo(items[index]);
   ++count;
@@ -181,7 +193,7 @@ template <class T>
 void AddArrayToArray(T*& items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return;
   const rawarray_detail::SourceRange<T> from(source, n, items, capacity);
-  rawarray_detail::GrowToExactNeed(items, count, capacity, n);
+  if (!from.Items() || !rawarray_detail::GrowToExactNeed(items, count, capacity, n)) return;
   std::memcpy(static_cast<void*>(items + count), static_cast<const void*>(from.Items()),
               size_t(n) * sizeof(T));
   count += n;
@@ -191,7 +203,7 @@ template <class T>
 T* addArrayToArray(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return items;
   const rawarray_detail::SourceRange<T> from(source, n, items, capacity);
-  rawarray_detail::GrowToExactNeed(items, count, capacity, n);
+  if (!from.Items() || !rawarray_detail::GrowToExactNeed(items, count, capacity, n)) return items;
   for (int i = 0; i < n; ++i) rawarray_detail::Put(items[count + i], from.Items()[i]);
   count += n;
   return items;
@@ -201,7 +213,7 @@ template <class T>
 T* AddArrayToArrayRev(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
   if (n <= 0) return items;
   const rawarray_detail::SourceRange<T> from(source, n, items, capacity);
-  rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
+  if (!from.Items() || !rawarray_detail::GrowByNWhenShort(items, count, capacity, n)) return items;
   for (int i = n - 1; i >= 0; --i) rawarray_detail::Put(items[count++], from.Items()[i]);
   return items;
 }
@@ -209,7 +221,7 @@ T* AddArrayToArrayRev(T* items, int& count, int& capacity, const T* source, int 
 template <class T>
 T* AddArrayItemToArray(T* items, int& count, int& capacity, const T& value, int n) {
   const rawarray_detail::HeldItem<T> held(value);
-  rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
+  if (!rawarray_detail::GrowByNWhenShort(items, count, capacity, n)) return items;
   for (int i = 0; i < n; ++i) held.PutTo(items[count++]);
   return items;
 }
@@ -219,7 +231,7 @@ T* AddArrayItemToArray(T* items, int& count, int& capacity, const T& value, int 
 template <class T>
 T* AddArrayStepToArray(T* items, int& count, int& capacity, T start, T step, int n) {
   if (n <= 0) return items;
-  rawarray_detail::GrowByNWhenShort(items, count, capacity, n);
+  if (!rawarray_detail::GrowByNWhenShort(items, count, capacity, n)) return items;
   if constexpr (std::is_integral_v<T>) {
     T v = start;
     for (int i = 0; i < n; ++i) {
@@ -235,8 +247,8 @@ T* AddArrayStepToArray(T* items, int& count, int& capacity, T start, T step, int
 template <class T>
 T* InsertArrayToArray(T* items, int& count, int& capacity, int index, const T* source, int n) {
   const rawarray_detail::SourceRange<T> from(source, n, items, capacity);  // the shift moves it too
-  if (count + n > 0) rawarray_detail::GrowToExactNeed(items, count, capacity, n);
   if (n <= 0) return items;
+  if (!from.Items() || !rawarray_detail::GrowToExactNeed(items, count, capacity, n)) return items;
   rawarray_detail::MoveItems(items + index + n, items + index, count - index);
   for (int i = 0; i < n; ++i) rawarray_detail::Put(items[index + i], from.Items()[i]);
   count += n;
@@ -247,9 +259,15 @@ template <class T>
 T* setArray(T* items, int& count, int& capacity, const T& value, int n) {
   const rawarray_detail::HeldItem<T> held(value);
   if (capacity < n) {
-    if (capacity != 0) std::free(static_cast<void*>(items));
-    items = rawarray_detail::AllocItems<T>(n);
-    capacity = n;
+    // The old items are not kept, but the old buffer goes only once the new one is there.
+    T* old = items;
+    const int oldCapacity = capacity;
+    capacity = 0;
+    if (!rawarray_detail::SetCapacity(items, capacity, n)) {
+      capacity = oldCapacity;
+      return old;
+    }
+    if (oldCapacity != 0) std::free(static_cast<void*>(old));
   }
   count = n;
   for (int i = 0; i < n; ++i) held.PutTo(items[i]);
@@ -262,8 +280,9 @@ template <class A>
 void EnlargeArray(A& array, int index, int step) {
   if (index < array.count) return;
   int need = index + step;
-  if (index >= array.capacity && need > 0 && array.capacity < need)
-    rawarray_detail::SetCapacity(array.items, array.capacity, need);
+  if (index >= array.capacity && need > 0 && array.capacity < need &&
+      !rawarray_detail::SetCapacity(array.items, array.capacity, need))
+    return;
   array.ReAlloc(index + 1);
 }
 
@@ -280,15 +299,18 @@ bool EnlargeArrayIntrMem(A& array, int i, int n, int hint, int total) {
   float a = m / e;
   float extra = ((float(hint) + a) * 0.5f) * (r / t) + (e / t) * a;
   extra = extra * r;
-  int size = need + int(std::ceil(extra));
+  // In 64 bits: a loop of many iterations extrapolates past the int range, which growth refuses.
+  const double want = double(need) + std::ceil(double(extra));
+  const long long size = want < double(LLONG_MAX / 2) ? (long long)want : LLONG_MAX / 2;
   if (size > 0 && array.capacity < size) rawarray_detail::SetCapacity(array.items, array.capacity, size);
   return true;
 }
 
 template <class A, class T>
 A& AddItemsToArray(A& array, const T& a, const T& b, const T& c, const T& d) {
-  if (array.capacity - array.count < 4)
-    rawarray_detail::SetCapacity(array.items, array.capacity, array.capacity + 4);
+  if (array.capacity - array.count < 4 &&
+      !rawarray_detail::SetCapacity(array.items, array.capacity, (long long)array.capacity + 4))
+    return array;
   rawarray_detail::Put(array.items[array.count++], a);
   rawarray_detail::Put(array.items[array.count++], b);
   rawarray_detail::Put(array.items[array.count++], c);
@@ -306,7 +328,9 @@ void AddArrayUniform(A& array, const S& source, int n) {
   int div = n + k - 1;
   // A single value with n = 0 has nothing to divide: step 0 rather than a division by zero.
   V step = div == 0 ? V(0) : V(d / V(div));
+  const int before = array.count;
   array.items = AddArrayStepToArray<V>(array.items, array.count, array.capacity, f, step, n + k);
+  if (array.count == before) return;  // the array could not grow
   array.items[array.count - 1] = source.items[k - 1];
 }
 
@@ -325,6 +349,7 @@ template <class A, class T, class S, class V>
 void AddArrayAritmeticAdd(A& array, T*& items, int& count, const S& source, const V& addend) {
   int old = count;
   array.ReAlloc(count + source.count);
+  if (count != old + source.count) return;  // the array could not grow
   for (int j = 0; j < source.count; ++j) items[old + j] = source.items[j] + addend;
 }
 
@@ -381,9 +406,12 @@ void ShrinkArrayUnifyFnc(T* items, int& count) {
 }
 
 // The one function that replaces the buffer, and so the one that can leave it smaller.
+// When the new buffer cannot be had, the array stays as it was.
 template <class T>
 T* RepositionArrayFnc(T* items, int& count, int& capacity, const int* order, int n) {
-  T* fresh = n > 0 ? rawarray_detail::AllocItems<T>(n) : nullptr;
+  T* fresh = nullptr;
+  int freshCapacity = 0;
+  if (n > 0 && !rawarray_detail::SetCapacity(fresh, freshCapacity, n)) return items;
   for (int j = 0; j < n; ++j)
     std::memcpy(static_cast<void*>(fresh + j), static_cast<const void*>(items + order[j]), sizeof(T));
   if (capacity > 0) std::free(static_cast<void*>(items));

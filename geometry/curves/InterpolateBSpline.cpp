@@ -206,6 +206,7 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
   const int step = n + 1;
   auto append = [&](const Vec3<T>& v) {
     const int i = AddEmptyItemToArray(Pts.items, Pts.count, Pts.capacity, step);
+    if (i < 0) return;
     new (&Pts.items[i]) P();
     Pts.items[i].AllocCp(v, -1);
   };

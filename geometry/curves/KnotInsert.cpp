@@ -20,6 +20,7 @@ bool InsertCurKnotFnc(ObjectArray<P>& Pts, BKnot<T>& U, T u, int g) {
 
   const int k = U.FindBinTreeSpan(u);
   const int n = AddEmptyItemToArray(Pts.items, Pts.count, Pts.capacity, g);
+  if (n < 0) return false;
   new (&Pts.items[n]) P();
   ShiftArrayRightEnd(Pts, k, 1);
 
@@ -100,6 +101,7 @@ int KnotInsert<T>::AddKnotLegacy(const BKnot<T>& U, const BKnot<T>& V) {
   int i = U.degree, j = V.degree, added = 0;
   auto append = [&](T v) {
     const int at = AddEmptyItemToArray(this->items, this->count, this->capacity, V.count);
+    if (at < 0) return;
     this->items[at] = v;
     ++added;
   };

@@ -25,6 +25,7 @@ void KnotSegment<T, P, D>::AllocIntrP(const BaseSegment<T>& src, const Interval1
   const auto& s = static_cast<const KnotSegment&>(src);
   for (int k = 0; k < range.count; ++k) {
     const int i = AddEmptyItemToArray(cp.items, cp.count, cp.capacity, range.count);
+    if (i < 0) return;
     new (&cp.items[i]) P(s.cp.items[range.start + k]);
   }
 }

@@ -206,14 +206,14 @@ void BaseSegment<T>::SubDivide(Container<BaseSegment>& out, int n, e_SegDivType 
 
 template <class T>
 void BaseSegment<T>::CalculateSegLengthSubDivT(DynamicArray<T>& params, int n) const {
-  if (n < 2) return;
+  if (n < 2 || !FitsBuildBudget(n)) return;
   const T L = CalcLength();
   for (int j = 1; j < n; ++j) params.Add(CalcLengthT(L / T(n) * T(j)), n);
 }
 
 template <class T>
 void BaseSegment<T>::CalculateSegLengthSubDivDCUT(Container<SegCut<T>>& cuts, int n) const {
-  if (n < 2) return;
+  if (n < 2 || !FitsBuildBudget(n)) return;
   const T step = CalcLength() / T(n);
   for (int j = 1; j < n; ++j) {
     const T t = step > T(0) ? CalcLengthT(T(j) * step) : StartT();

@@ -24,6 +24,7 @@ void Put(SegIsoDivFootPos<T>& out, int seg, T t, const Vec3<T>& p) {
 template <class U, class T>
 void Append(DynamicArray<U>& out, int seg, T t, const Vec3<T>& p, int step) {
   const int i = AddEmptyItemToArray(out.items, out.count, out.capacity, step > 0 ? step : 1);
+  if (i < 0) return;
   new (&out.items[i]) U();
   Put(out.items[i], seg, t, p);
 }

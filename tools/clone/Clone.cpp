@@ -144,7 +144,7 @@ void Clone::_CloneLibObj(const CSys<double>& cs, bool turned, const Vec2<double>
 void Clone::CloneVector(const SObject<Hnd>& first, const SObject<Hnd>& second, bool depthWise, int count, int mode,
                         const Vec2<double>& pivot, const CSys<double>& cs) {
   Vec3<double> a, b;
-  if (count < 1 || !HandlePair(first, second, a, b) || !IsStepMode(mode)) return;
+  if (count < 1 || !HandlePair(first, second, a, b) || !IsStepMode(mode) || !store->FitsCopies(count)) return;
   const Vec3<double> d = b - a;
   Vec3<double> step = d;
   if (mode == 1) {
@@ -189,6 +189,7 @@ bool Clone::SetVectorGap(Vec3<double>& out, const SObject<Hnd>& first, const SOb
 void Clone::Array(const Vec3<double>& size, const Vec2<double>& drift, int countX, int countY, int countZ, int mode,
                   const CSys<double>& cs) {
   if (countX < 1 || countY < 1 || countZ < 1 || !IsStepMode(mode)) return;
+  if (!store->FitsCopies(double(countX) * countY * countZ)) return;
   Vec3<double> step = size;
   if (mode == 1) {
     const Vec3<double> e = GetObjDimensions(cs);
@@ -293,7 +294,7 @@ void Clone::Spray(const Vec3<double>& centre, double radius, bool byDensity, int
     BBox<double> box = store->CalcPntsBoxCS(ucs.cs);
     ucs.cs.CalcPntCsToWorld(source.O, (box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.min.z);
   }
-  if (count < 1) return;
+  if (count < 1 || !store->FitsCopies(count)) return;
   for (int n = 0; n < count; ++n) {
     CSys<double> f = ucs.cs;
     if (area == 0) {
@@ -325,7 +326,7 @@ void Clone::Spray(const Vec3<double>& centre, double radius, bool byDensity, int
 
 void Clone::RadialClone(double radius, double angle, double height, bool grow, double endRadius, double endScale,
                         int count, int mode, const Vec2<double>& pivot, const CSys<double>& cs) {
-  if (angle == 0 || count < 1 || !IsStepMode(mode)) return;
+  if (angle == 0 || count < 1 || !IsStepMode(mode) || !store->FitsCopies(count)) return;
   const double step = mode == 0 ? angle : angle / count;
   bool fromLibrary = false;
   const Shape* shape = SourceShape(fromLibrary);
@@ -386,6 +387,7 @@ void Clone::Rail(const Cur& rail, const Vec3<double>& source, const Vec2<double>
                  bool align, int count, const Viewport& viewport) {
   if (rail.Seg().count == 0) return;
   const int n = count < 1 ? 1 : count;
+  if (!store->FitsCopies(n)) return;
   const double l = clone_ops::RailLength(rail);
   double spacing = 0;
   if (rail.closed)

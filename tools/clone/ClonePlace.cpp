@@ -211,7 +211,7 @@ void CloneObj::AllocRailClone(Cur& rail, Cur& flat, const CSys<double>& railFram
     // A lone copy on an open rail sits at its start; otherwise the pivots must move on.
     if (n - m > 0 && !(step > tolerance)) return;
   }
-  if (n < 1 || !std::isfinite(step)) return;
+  if (n < 1 || !std::isfinite(step) || !store->FitsCopies(n)) return;
   const int div = n - m > 0 ? n - m : 1;
   const Vec3<double> up(0, 0, 1);
   double a = 0;

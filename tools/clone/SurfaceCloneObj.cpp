@@ -114,6 +114,7 @@ void SurfaceCloneObj::AllocClone(const GObj* sourceObject, double tolerance) {
   if (surfPnts.pnts.count == 0) AllocSurfCache(*sourceObject);
   if (cumulAreas.count == 0) return;
   const int n = CopyCount(cumulAreas.items[cumulAreas.count - 1]);
+  if (!store->FitsCopies(n)) return;
   const SurfaceCloneOpt* d = Data();
   const bool turn = OptTagInt(d, SurfaceCloneOpt::TAG_RAND_ROT, 0) != 0;
   const double s = OptTagDbl(d, SurfaceCloneOpt::TAG_RAND_SCALE, 0);

@@ -252,6 +252,7 @@ bool KnifeUtil::CalcCutCurs(Curs& curves) {
   if (!t || !KnifeFrame(*t, p, q, n)) return false;
   curves.AddLine(p, q, -1, 1);
   const int count = BladeCount();
+  if (!FitsBuildBudget(2.0 * count + 1)) return false;
   const double s = BladeDist();
   for (int j = 1; j <= count; ++j) {
     const Vec3<double> c = n * (j * s);
@@ -268,6 +269,7 @@ void KnifeUtil::Draw(Viewport& viewport, Scene& scene) {
   t->DrawHelpers(viewport, false);
   Vec3<double> p, q, n;
   if (CutInt(CutUtilOpt::TAG_KNIFE_BLADES) == 0 || !KnifeFrame(*t, p, q, n)) return;
+  if (!FitsBuildBudget(2.0 * CutInt(CutUtilOpt::TAG_KNIFE_BLADE_COUNT))) return;
   for (int j = 1; j <= CutInt(CutUtilOpt::TAG_KNIFE_BLADE_COUNT); ++j) {
     const Vec3<double> c = n * (j * BladeDist());
     viewport.DRAW_LINE(p + c, q + c, 6);

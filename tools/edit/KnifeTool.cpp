@@ -63,7 +63,7 @@ void st_KnifeData::DrawMore(Viewport& viewport) {
   tool->DrawHelpers(viewport, false);
   const int count = KnifeBladeCount();
   const Ucs* ucs = tool->WorkUcs();
-  if (!tool->pivotHnd.object || !tool->dirHnd.object || !ucs || count <= 0) return;
+  if (!tool->pivotHnd.object || !tool->dirHnd.object || !ucs || count <= 0 || !FitsBuildBudget(2.0 * count)) return;
   const Vec3<double> p = tool->pivotHnd.object->pos, q = tool->dirHnd.object->pos;
   const Vec3<double> n = UnitVec(CrossVec(UnitVec(p - q), ucs->cs.K));
   const double dist = KnifeBladeDist();

@@ -1,7 +1,9 @@
 // The solid faces of a stair's steps: tread, underside, front, back and side walls, built in
 // bands so that a "Box" step's walls meet every riser below it edge to edge.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <unordered_map>
 
@@ -24,7 +26,7 @@ class PointWelder {
   explicit PointWelder(::Points<double>& pts) : pts_(pts) {}
 
   int Find(const V3& p) {
-    const Key key{std::llround(p.x * kScale), std::llround(p.y * kScale), std::llround(p.z * kScale)};
+    const Key key{Snap(p.x), Snap(p.y), Snap(p.z)};
     auto it = ids_.find(key);
     if (it != ids_.end()) return it->second;
     const int id = pts_.AddNewPoint(p, 256);
@@ -44,11 +46,17 @@ class PointWelder {
 
  private:
   static constexpr double kScale = 1e9;
-  using Key = std::tuple<long long, long long, long long>;
+  // The rounded coordinate stays a double: far from the origin it lies past every integer type,
+  // and a conversion there is undefined. Adding 0 makes -0 the same key as 0.
+  static double Snap(double c) { return std::round(c * kScale) + 0.0; }
+  using Key = std::tuple<double, double, double>;
   struct KeyHash {
+    static uint64_t Bits(double c) { return std::bit_cast<uint64_t>(c); }
     size_t operator()(const Key& k) const {
-      return std::hash<long long>()(std::get<0>(k) * 73856093LL ^ std::get<1>(k) * 19349663LL ^
-                                    std::get<2>(k) * 83492791LL);
+      // Unsigned, so the products wrap instead of overflowing.
+      const uint64_t h = Bits(std::get<0>(k)) * 73856093u ^ Bits(std::get<1>(k)) * 19349663u ^
+                         Bits(std::get<2>(k)) * 83492791u;
+      return size_t(h ^ (h >> 29));
     }
   };
   ::Points<double>& pts_;

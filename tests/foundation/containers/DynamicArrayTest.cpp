@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -367,6 +368,31 @@ TEST(DynamicArray, RandomRoundTripsAndCutStreams) {
     EXPECT_FALSE(b.Import(rc, 2018.31));
     EXPECT_LE(b.count, b.capacity);
   }
+}
+
+// A buffer the system will not give leaves the array as it was, and the failure is the caller's
+// to see: a false answer, or no new item.
+TEST(DynamicArray, GrowthThatFailsKeepsTheBuffer) {
+  DynamicArray<double> past = Make({1.0});
+  TakeBuildRefusal();
+  EXPECT_FALSE(past.ReAlloc(INT_MAX));  // 16 GiB: past any buffer the bound allows
+  EXPECT_FALSE(past.ReAllocMem(INT_MAX));
+  EXPECT_EQ(Vec(past), std::vector<double>{1.0});
+  DynamicArray<int> a = Make({1, 2, 3});
+  int* before = a.items;
+  const DynamicArray<double> wide = Make({7.0});
+  const size_t limit = SetMaxBufferBytes(3 * sizeof(int));
+  a.Add(4, 1);
+  a.AddArray(Make({5, 6}));
+  a.AddArray(wide);  // the converting append, through ReAlloc
+  SetMaxBufferBytes(limit);
+  EXPECT_EQ(a.items, before);
+  EXPECT_EQ(a.capacity, 3);
+  EXPECT_EQ(Vec(a), (V{1, 2, 3}));
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
+  // Growth that the bound allows works as before once it is back.
+  EXPECT_TRUE(a.ReAlloc(5));
+  EXPECT_EQ(a.count, 5);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace raw_array_test {
@@ -320,6 +322,68 @@ TEST(RawArray, ReserveAheadForALoop) {
   Triple<int> w;
   EXPECT_TRUE(EnlargeArrayIntrMem(w, 3, 5, 1, 4));
   EXPECT_EQ(w.capacity, 5);
+}
+
+// Growth that the allocator refuses leaves the array exactly as it was and notes the failure;
+// the bound on one buffer stands in for an allocator that has run dry.
+TEST(RawArray, RefusedGrowthKeepsTheArray) {
+  using Op = void (*)(Triple<int>&);
+  const std::pair<const char*, Op> ops[] = {
+      {"AddItemToArray", [](Triple<int>& t) { EXPECT_EQ(AddItemToArray(t.items, t.count, t.capacity, 9, 4), -1); }},
+      {"AddEmptyItemToArray",
+       [](Triple<int>& t) { EXPECT_EQ(AddEmptyItemToArray(t.items, t.count, t.capacity, 4), -1); }},
+      {"InsertItemToArray", [](Triple<int>& t) { t.items = InsertItemToArray(t.items, t.count, t.capacity, 0, 9, 4); }},
+      {"AddArrayToArray", [](Triple<int>& t) { AddArrayToArray(t.items, t.count, t.capacity, t.items, 2); }},
+      {"addArrayToArray", [](Triple<int>& t) { t.items = addArrayToArray(t.items, t.count, t.capacity, t.items, 2); }},
+      {"AddArrayToArrayRev",
+       [](Triple<int>& t) { t.items = AddArrayToArrayRev(t.items, t.count, t.capacity, t.items, 2); }},
+      {"AddArrayItemToArray", [](Triple<int>& t) { t.items = AddArrayItemToArray(t.items, t.count, t.capacity, 9, 5); }},
+      {"AddArrayStepToArray",
+       [](Triple<int>& t) { t.items = AddArrayStepToArray(t.items, t.count, t.capacity, 0, 1, 5); }},
+      {"InsertArrayToArray",
+       [](Triple<int>& t) { t.items = InsertArrayToArray(t.items, t.count, t.capacity, 1, t.items, 2); }},
+      {"setArray", [](Triple<int>& t) { t.items = setArray(t.items, t.count, t.capacity, 9, 8); }},
+      {"EnlargeArray", [](Triple<int>& t) { EnlargeArray(t, 6, 1); }},
+      {"EnlargeArrayIntrMem", [](Triple<int>& t) { EnlargeArrayIntrMem(t, 0, 4, 2, 1000000); }},
+      {"AddItemsToArray", [](Triple<int>& t) { AddItemsToArray(t, 9, 9, 9, 9); }},
+      {"AddArrayUniform", [](Triple<int>& t) { AddArrayUniform(t, Triple<int>{0, 10}, 3); }},
+      {"AddArrayFromLoop", [](Triple<int>& t) { AddArrayFromLoop(t, Triple<int>{4, 5, 6}, 2, 0); }},
+      {"RepositionArrayFnc",
+       [](Triple<int>& t) {
+         const int order[] = {2, 1, 0, 0, 1};
+         t.items = RepositionArrayFnc(t.items, t.count, t.capacity, order, 5);
+       }},
+  };
+  const size_t limit = SetMaxBufferBytes(3 * sizeof(int));
+  for (const auto& [name, op] : ops) {
+    TakeBuildRefusal();
+    Triple<int> t{1, 2, 3};
+    int* before = t.items;
+    op(t);
+    EXPECT_EQ(t.items, before) << name;
+    EXPECT_EQ(t.capacity, 3) << name;
+    EXPECT_EQ(t.Vec(), (V{1, 2, 3})) << name;
+    EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory) << name;
+  }
+  SetMaxBufferBytes(limit);
+}
+
+// Sizes past any machine fail without the bound being lowered: more items than an int counts,
+// and more bytes than the bound allows.
+TEST(RawArray, SizesPastAnyMachineFail) {
+  struct Big {
+    double v[8];
+  };
+  TakeBuildRefusal();
+  Triple<Big> t;
+  const Big b{};
+  t.items = AddArrayItemToArray(t.items, t.count, t.capacity, b, 1 << 30);
+  EXPECT_EQ(t.capacity, 0);
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
+  Triple<int> u{1};
+  EXPECT_EQ(AddItemToArray(u.items, u.count, u.capacity, 2, INT_MAX), -1);
+  EXPECT_EQ(u.Vec(), V{1});
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
 }
 
 }  // namespace

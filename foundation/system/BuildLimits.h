@@ -1,0 +1,32 @@
+#pragma once
+// The bounds of one build, far past any real scene, and the note of why a build was refused.
+// Kernel code notes a refusal here (a failed allocation, a count past the budget); the host
+// gate that stands between a build and the host's mesh takes it, takes the build back and
+// tells the user.
+
+#include <cstddef>
+
+enum class e_BuildRefusal { None, Memory, Budget, NonFinite };
+
+// Points, copies times their points, divisions, cells: what one build may make.
+inline constexpr double BUILD_MAX_ITEMS = 1e8;
+// Coordinates past it are refused: its square and sums of squares stay far below the largest
+// double, so every later length, product and normal is finite.
+inline constexpr double BUILD_MAX_COORD = 1e15;
+// One array buffer; a request past it fails like an allocation the system refuses.
+inline constexpr size_t BUILD_MAX_BUFFER_BYTES = size_t(8) << 30;
+
+// Keeps the first refusal of the running build; later ones do not overwrite it.
+void NoteBuildRefusal(e_BuildRefusal why);
+// The refusal noted since the last take, which it clears.
+e_BuildRefusal TakeBuildRefusal();
+e_BuildRefusal PeekBuildRefusal();
+
+// True when n items (a product computed in double, so no integer overflow) fit the budget;
+// otherwise notes the refusal. NaN does not fit.
+bool FitsBuildBudget(double n);
+
+// The buffer bound in force; tests lower it to force a failed allocation.
+size_t MaxBufferBytes();
+// Sets it and returns the previous one.
+size_t SetMaxBufferBytes(size_t bytes);

@@ -1,0 +1,264 @@
+#include "host/BuildGate.h"
+
+#include <cmath>
+
+#include "host/LwGlobal.h"
+#include "hostsdk/globals.h"
+
+BuildGate* BuildGate::current = nullptr;
+e_BuildRefusal BuildGate::lastShown = e_BuildRefusal::None;
+
+namespace {
+
+// Kinds of first changes to an element the build read, kept once each.
+constexpr uint32_t kSeenMove = 0xFFFFFFF0u;
+constexpr uint32_t kSeenSelect = 0xFFFFFFF2u;
+
+}  // namespace
+
+BuildGate::BuildGate(st_MeshEditOp* op_) {
+  if (!op_ || !op_->state) return;
+  op = op_;
+  host = *op;
+  outer = current;
+  current = this;
+  op->done = host.done ? Done : nullptr;
+  op->addPoint = host.addPoint ? AddPoint : nullptr;
+  op->addFace = host.addFace ? AddFace : nullptr;
+  op->addTypedPolygon = host.addTypedPolygon ? AddTypedPolygon : nullptr;
+  op->addSplineCurve = host.addSplineCurve ? AddSplineCurve : nullptr;
+  op->removePoint = host.removePoint ? RemovePoint : nullptr;
+  op->removePolygon = host.removePolygon ? RemovePolygon : nullptr;
+  op->movePoint = host.movePoint ? MovePoint : nullptr;
+  op->setPolygonTag = host.setPolygonTag ? SetPolygonTag : nullptr;
+  op->setPolygonSurface = host.setPolygonSurface ? SetPolygonSurface : nullptr;
+  op->selectPoint = host.selectPoint ? SelectPoint : nullptr;
+  op->selectPolygon = host.selectPolygon ? SelectPolygon : nullptr;
+  op->setPointValue = host.setPointValue ? SetPointValue : nullptr;
+  op->setPointValueInPolygon = host.setPointValueInPolygon ? SetPointValueInPolygon : nullptr;
+}
+
+BuildGate::~BuildGate() { Finish(); }
+
+// A build that ends its edit itself is judged then: what waits must reach the edit before it closes.
+void BuildGate::Done(st_EDStateRef s, int error, int selFlags) {
+  BuildGate& g = *current;
+  const auto done = g.host.done;
+  g.Finish();
+  done(s, error, selFlags);
+}
+
+void BuildGate::Finish() {
+  if (!op) return;
+  Open();  // a refusal noted after the last write still counts
+  if (refusal != e_BuildRefusal::None) {
+    TakeBack();
+    // Once per run of refused builds: a tool builds again on every event.
+    if (refusal != lastShown) {
+      if (auto* m = HostGlobal<st_LWMessageFuncs>(HS_GLOBAL_MESSAGE); m && m->error)
+        m->error(RefusalText(refusal), nullptr);
+    }
+    lastShown = refusal;
+  } else {
+    RunLater();
+    lastShown = e_BuildRefusal::None;
+  }
+  Restore();
+}
+
+// The host's own slots back, as they were before the build.
+void BuildGate::Restore() {
+  const st_EDStateRef state = op->state;
+  *op = host;
+  op->state = state;
+  op = nullptr;
+  current = outer;
+}
+
+bool BuildGate::IsWritable(const double pos[3]) {
+  for (int k = 0; k < 3; ++k)
+    if (!(std::fabs(pos[k]) <= BUILD_MAX_COORD)) return false;  // NaN fails too
+  return true;
+}
+
+const char* BuildGate::RefusalText(e_BuildRefusal why) {
+  switch (why) {
+    case e_BuildRefusal::NonFinite: return MSG_NON_FINITE;
+    case e_BuildRefusal::Budget: return MSG_BUDGET;
+    case e_BuildRefusal::Memory: return MSG_MEMORY;
+    default: return nullptr;
+  }
+}
+
+bool BuildGate::Open() {
+  if (refusal == e_BuildRefusal::None) {
+    const e_BuildRefusal noted = TakeBuildRefusal();
+    if (noted != e_BuildRefusal::None) refusal = noted;
+  }
+  return refusal == e_BuildRefusal::None;
+}
+
+void BuildGate::Refuse(e_BuildRefusal why) {
+  if (refusal == e_BuildRefusal::None) refusal = why;
+}
+
+void BuildGate::TakeBack() {
+  const st_EDStateRef s = host.state;
+  for (auto it = tagsWere.rbegin(); it != tagsWere.rend(); ++it)
+    host.setPolygonTag(s, it->id, it->tag, it->present ? it->text.c_str() : nullptr);
+  for (const s_SelWas& w : selsWere) {
+    if (w.point)
+      host.selectPoint(s, static_cast<st_GCoreVertex*>(w.id), w.on);
+    else
+      host.selectPolygon(s, static_cast<st_GCorePolygon*>(w.id), w.on);
+  }
+  for (const s_MoveWas& w : movesWere) host.movePoint(s, w.id, w.pos);
+  if (host.removePolygon)
+    for (auto it = newPolygons.rbegin(); it != newPolygons.rend(); ++it) host.removePolygon(s, *it);
+  if (host.removePoint)
+    for (auto it = newPoints.rbegin(); it != newPoints.rend(); ++it) host.removePoint(s, *it);
+}
+
+void BuildGate::RunLater() {
+  for (const std::function<void()>& f : later) f();
+}
+
+st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id, const char* surface) {
+  if (!id) return nullptr;
+  newPolygons.push_back(id);
+  added.insert(id);
+  if (surface && host.setPolygonSurface)
+    later.push_back([this, id, name = std::string(surface)] { host.setPolygonSurface(host.state, id, name.c_str()); });
+  return id;
+}
+
+st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
+  BuildGate& g = *current;
+  if (!g.Open()) return nullptr;
+  if (!pos || !IsWritable(pos)) {
+    g.Refuse(e_BuildRefusal::NonFinite);
+    return nullptr;
+  }
+  st_GCoreVertex* id = g.host.addPoint(s, pos);
+  if (id) {
+    g.newPoints.push_back(id);
+    g.added.insert(id);
+  }
+  return id;
+}
+
+st_GCorePolygon* BuildGate::AddFace(st_EDStateRef s, const char* surface, int n, st_GCoreVertex* const* pts) {
+  BuildGate& g = *current;
+  if (!g.Open()) return nullptr;
+  return g.Added(g.host.addFace(s, g.host.setPolygonSurface ? nullptr : surface, n, pts), surface);
+}
+
+st_GCorePolygon* BuildGate::AddTypedPolygon(st_EDStateRef s, uint32_t type, st_GCorePolygon* tmpl,
+                                            const char* surface, int n, st_GCoreVertex* const* pts) {
+  BuildGate& g = *current;
+  if (!g.Open()) return nullptr;
+  return g.Added(g.host.addTypedPolygon(s, type, tmpl, g.host.setPolygonSurface ? nullptr : surface, n, pts),
+                 surface);
+}
+
+st_GCorePolygon* BuildGate::AddSplineCurve(st_EDStateRef s, const char* surface, int n, st_GCoreVertex* const* pts,
+                                           int flags) {
+  BuildGate& g = *current;
+  if (!g.Open()) return nullptr;
+  return g.Added(g.host.addSplineCurve(s, g.host.setPolygonSurface ? nullptr : surface, n, pts, flags), surface);
+}
+
+int BuildGate::RemovePoint(st_EDStateRef, st_GCoreVertex* id) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  g.later.push_back([&g, id] { g.host.removePoint(g.host.state, id); });
+  return 1;
+}
+
+int BuildGate::RemovePolygon(st_EDStateRef, st_GCorePolygon* id) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  g.later.push_back([&g, id] { g.host.removePolygon(g.host.state, id); });
+  return 1;
+}
+
+int BuildGate::MovePoint(st_EDStateRef s, st_GCoreVertex* id, const double pos[3]) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  if (!pos || !IsWritable(pos)) {
+    g.Refuse(e_BuildRefusal::NonFinite);
+    return 0;
+  }
+  if (!g.IsNew(id) && g.seen.insert({id, kSeenMove}).second && g.host.pointInfo) {
+    if (const st_EDPointInfo* was = g.host.pointInfo(s, id))
+      g.movesWere.push_back({id, {was->pos[0], was->pos[1], was->pos[2]}});
+  }
+  return g.host.movePoint(s, id, pos);
+}
+
+int BuildGate::SetPolygonTag(st_EDStateRef s, st_GCorePolygon* id, uint32_t tag, const char* text) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  if (!g.IsNew(id) && g.seen.insert({id, tag}).second && g.host.polygonTag) {
+    const char* was = g.host.polygonTag(s, id, tag);
+    g.tagsWere.push_back({id, tag, was != nullptr, was ? std::string(was) : std::string()});
+  }
+  return g.host.setPolygonTag(s, id, tag, text);
+}
+
+// The host makes a surface when a polygon names it, and drops none: the naming waits for the end.
+int BuildGate::SetPolygonSurface(st_EDStateRef, st_GCorePolygon* id, const char* surface) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  g.later.push_back([&g, id, name = std::string(surface ? surface : ""), none = !surface] {
+    g.host.setPolygonSurface(g.host.state, id, none ? nullptr : name.c_str());
+  });
+  return 1;
+}
+
+bool BuildGate::AtEnd(std::function<void()> f) {
+  if (!current) return false;
+  current->later.push_back(std::move(f));
+  return true;
+}
+
+int BuildGate::SelectPoint(st_EDStateRef s, st_GCoreVertex* id, int on) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  if (!g.IsNew(id) && g.seen.insert({id, kSeenSelect}).second && g.host.pointInfo) {
+    if (const st_EDPointInfo* was = g.host.pointInfo(s, id)) g.selsWere.push_back({id, true, was->flags & 1});
+  }
+  return g.host.selectPoint(s, id, on);
+}
+
+int BuildGate::SelectPolygon(st_EDStateRef s, st_GCorePolygon* id, int on) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  if (!g.IsNew(id) && g.seen.insert({id, kSeenSelect}).second && g.host.isPolygonSelected)
+    g.selsWere.push_back({id, false, g.host.isPolygonSelected(s, id)});
+  return g.host.selectPolygon(s, id, on);
+}
+
+// The host makes a map when a value names it, and drops no value: both wait for the end.
+int BuildGate::SetPointValue(st_EDStateRef, st_GCoreVertex* id, uint32_t type, const char* name, int dim,
+                             const float* values) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  g.later.push_back([&g, id, type, map = std::string(name ? name : ""), none = !name,
+                     v = std::vector<float>(values, values + (values && dim > 0 ? dim : 0)), dim, had = values != nullptr] {
+    g.host.setPointValue(g.host.state, id, type, none ? nullptr : map.c_str(), dim, had ? v.data() : nullptr);
+  });
+  return 1;
+}
+
+int BuildGate::SetPointValueInPolygon(st_EDStateRef, st_GCoreVertex* id, st_GCorePolygon* pol, uint32_t type,
+                                      const char* name, int dim, const float* values) {
+  BuildGate& g = *current;
+  if (!g.Open()) return 0;
+  g.later.push_back([&g, id, pol, type, map = std::string(name ? name : ""), none = !name,
+                     v = std::vector<float>(values, values + (values && dim > 0 ? dim : 0)), dim, had = values != nullptr] {
+    g.host.setPointValueInPolygon(g.host.state, id, pol, type, none ? nullptr : map.c_str(), dim,
+                                  had ? v.data() : nullptr);
+  });
+  return 1;
+}

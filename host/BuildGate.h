@@ -1,0 +1,110 @@
+#pragma once
+// The one door between a tool's build and the host's mesh. While a build runs, the gate stands on
+// the write slots of its mesh-edit operation, so every writer of the program passes it. A build
+// that writes a coordinate that is not finite or lies past the bound, or for which the kernel
+// noted a refusal (an allocation that failed, a count past the budget), is refused as a whole:
+// what it added, moved, tagged or selected is taken back, and the user is told once. Writes the
+// host could not take back (removals, surfaces and vertex-map values, whose surface or map the
+// host makes when named) wait for the end of the build and are dropped with it.
+
+#include <functional>
+#include <set>
+#include <unordered_set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/system/BuildLimits.h"
+#include "hostsdk/meshedit.h"
+
+class BuildGate {
+ public:
+  // Texts of the refusals, one per reason.
+  static constexpr const char* MSG_NON_FINITE = "Invalid geometry: a value is not finite or too far away!";
+  static constexpr const char* MSG_BUDGET = "Too many elements to build!";
+  static constexpr const char* MSG_MEMORY = "Not enough memory to build!";
+
+  // Stands on op's write slots until destroyed; a null op or state gates nothing.
+  explicit BuildGate(st_MeshEditOp* op);
+  ~BuildGate();
+  BuildGate(const BuildGate&) = delete;
+  BuildGate& operator=(const BuildGate&) = delete;
+
+  // The refusal of this build so far; None while it may still be written.
+  e_BuildRefusal Refusal() const { return refusal; }
+
+  // A new tool session tells its first refusal again, and owes nothing to what ran before it.
+  static void NewSession() {
+    lastShown = e_BuildRefusal::None;
+    TakeBuildRefusal();
+  }
+
+  // Runs f at the end of the running gated build, unless it is refused; false, f not kept, outside
+  // one. What reads the host's surfaces follows the surfaces the build names there.
+  static bool AtEnd(std::function<void()> f);
+
+  // Finite and within the coordinate bound in every component.
+  static bool IsWritable(const double pos[3]);
+  static const char* RefusalText(e_BuildRefusal why);
+
+ private:
+  struct s_TagWas {
+    st_GCorePolygon* id;
+    uint32_t tag;
+    bool present;
+    std::string text;
+  };
+  struct s_MoveWas {
+    st_GCoreVertex* id;
+    double pos[3];
+  };
+  struct s_SelWas {
+    void* id;
+    bool point;
+    int on;
+  };
+
+  static BuildGate* current;
+  static e_BuildRefusal lastShown;
+
+  bool Open();
+  void Finish();
+  void Refuse(e_BuildRefusal why);
+  bool IsNew(const void* id) const { return added.count(id) > 0; }
+  void TakeBack();
+  void RunLater();
+  st_GCorePolygon* Added(st_GCorePolygon* id, const char* surface);
+  void Restore();
+
+  static void Done(st_EDStateRef, int error, int selFlags);
+  static st_GCoreVertex* AddPoint(st_EDStateRef, const double pos[3]);
+  static st_GCorePolygon* AddFace(st_EDStateRef, const char* surface, int n, st_GCoreVertex* const* pts);
+  static st_GCorePolygon* AddTypedPolygon(st_EDStateRef, uint32_t type, st_GCorePolygon* tmpl, const char* surface,
+                                          int n, st_GCoreVertex* const* pts);
+  static st_GCorePolygon* AddSplineCurve(st_EDStateRef, const char* surface, int n, st_GCoreVertex* const* pts,
+                                         int flags);
+  static int RemovePoint(st_EDStateRef, st_GCoreVertex* id);
+  static int RemovePolygon(st_EDStateRef, st_GCorePolygon* id);
+  static int MovePoint(st_EDStateRef, st_GCoreVertex* id, const double pos[3]);
+  static int SetPolygonTag(st_EDStateRef, st_GCorePolygon* id, uint32_t tag, const char* text);
+  static int SetPolygonSurface(st_EDStateRef, st_GCorePolygon* id, const char* surface);
+  static int SelectPoint(st_EDStateRef, st_GCoreVertex* id, int on);
+  static int SelectPolygon(st_EDStateRef, st_GCorePolygon* id, int on);
+  static int SetPointValue(st_EDStateRef, st_GCoreVertex* id, uint32_t type, const char* name, int dim,
+                           const float* values);
+  static int SetPointValueInPolygon(st_EDStateRef, st_GCoreVertex* id, st_GCorePolygon* pol, uint32_t type,
+                                    const char* name, int dim, const float* values);
+
+  st_MeshEditOp* op = nullptr;
+  st_MeshEditOp host{};  // the host's own slots, called by the gate
+  BuildGate* outer = nullptr;
+  e_BuildRefusal refusal = e_BuildRefusal::None;
+  std::vector<st_GCoreVertex*> newPoints;
+  std::vector<st_GCorePolygon*> newPolygons;
+  std::unordered_set<const void*> added;
+  std::set<std::pair<const void*, uint32_t>> seen;  // first change of an element read, per kind
+  std::vector<s_TagWas> tagsWere;
+  std::vector<s_MoveWas> movesWere;
+  std::vector<s_SelWas> selsWere;
+  std::vector<std::function<void()>> later;
+};
