@@ -123,12 +123,12 @@ void BuildGate::RunLater() {
   for (const std::function<void()>& f : later) f();
 }
 
-st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id, const char* surface) {
+// A surface named with the polygon goes with it: named later, the polygon would take the current
+// surface first, which the host makes when missing.
+st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id) {
   if (!id) return nullptr;
   newPolygons.push_back(id);
   added.insert(id);
-  if (surface && host.setPolygonSurface)
-    later.push_back([this, id, name = std::string(surface)] { host.setPolygonSurface(host.state, id, name.c_str()); });
   return id;
 }
 
@@ -150,22 +150,21 @@ st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
 st_GCorePolygon* BuildGate::AddFace(st_EDStateRef s, const char* surface, int n, st_GCoreVertex* const* pts) {
   BuildGate& g = *current;
   if (!g.Open()) return nullptr;
-  return g.Added(g.host.addFace(s, g.host.setPolygonSurface ? nullptr : surface, n, pts), surface);
+  return g.Added(g.host.addFace(s, surface, n, pts));
 }
 
 st_GCorePolygon* BuildGate::AddTypedPolygon(st_EDStateRef s, uint32_t type, st_GCorePolygon* tmpl,
                                             const char* surface, int n, st_GCoreVertex* const* pts) {
   BuildGate& g = *current;
   if (!g.Open()) return nullptr;
-  return g.Added(g.host.addTypedPolygon(s, type, tmpl, g.host.setPolygonSurface ? nullptr : surface, n, pts),
-                 surface);
+  return g.Added(g.host.addTypedPolygon(s, type, tmpl, surface, n, pts));
 }
 
 st_GCorePolygon* BuildGate::AddSplineCurve(st_EDStateRef s, const char* surface, int n, st_GCoreVertex* const* pts,
                                            int flags) {
   BuildGate& g = *current;
   if (!g.Open()) return nullptr;
-  return g.Added(g.host.addSplineCurve(s, g.host.setPolygonSurface ? nullptr : surface, n, pts, flags), surface);
+  return g.Added(g.host.addSplineCurve(s, surface, n, pts, flags));
 }
 
 int BuildGate::RemovePoint(st_EDStateRef, st_GCoreVertex* id) {

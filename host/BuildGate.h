@@ -5,7 +5,8 @@
 // noted a refusal (an allocation that failed, a count past the budget), is refused as a whole:
 // what it added, moved, tagged or selected is taken back, and the user is told once. Writes the
 // host could not take back (removals, surfaces and vertex-map values, whose surface or map the
-// host makes when named) wait for the end of the build and are dropped with it.
+// host makes when named) wait for the end of the build and are dropped with it; only a surface
+// named with a polygon the build added before it was refused stays.
 
 #include <functional>
 #include <set>
@@ -73,7 +74,7 @@ class BuildGate {
   bool IsNew(const void* id) const { return added.count(id) > 0; }
   void TakeBack();
   void RunLater();
-  st_GCorePolygon* Added(st_GCorePolygon* id, const char* surface);
+  st_GCorePolygon* Added(st_GCorePolygon* id);
   void Restore();
 
   static void Done(st_EDStateRef, int error, int selFlags);

@@ -88,7 +88,8 @@ TEST_F(BuildGateTest, RefusedBuildLeavesTheSceneAsItWas) {
             break;
           case 3:
             if (fresh.size() >= 3) {
-              st_GCorePolygon* f = op->addFace(op->state, "New", 3, fresh.data() + fresh.size() - 3);
+              st_GCorePolygon* f = op->addFace(op->state, nullptr, 3, fresh.data() + fresh.size() - 3);
+              op->setPolygonSurface(op->state, f, "New");
               const float uv[2] = {0.5f, 0.25f};
               op->setPointValueInPolygon(op->state, fresh.back(), f, HS_TXUV, "map", 2, uv);
             }
