@@ -27,18 +27,23 @@ void DragDropGate::GetPath(Path<char>& path) {
 
 bool DragDropGate::Open(e_RW m) {
   if (file) return false;
-  Path<char> path;
-  GetPath(path);
-  file = std::fopen(path.Text(), m == RW_READ ? "rb" : "wb");
+  GetPath(openPath);
+  file = std::fopen(openPath.Text(), m == RW_READ ? "rb" : "wb");
   if (!file) return false;
   mode = m == RW_READ ? 0 : 1;
   return true;
 }
 
-bool DragDropGate::Close() { return FileGateClose(file, mode); }
+bool DragDropGate::Close() { return FileGateClose(file, mode, openPath.Text(), failed); }
+
+bool DragDropGate::Abort() {
+  failed = mode == 1;
+  Close();
+  return false;
+}
 
 bool DragDropGate::Write(const void* data, unsigned long long size) {
-  return FileGateWrite(file, mode, data, size);
+  return FileGateWrite(file, mode, data, size, failed);
 }
 
 bool DragDropGate::Read(void* data, unsigned long long size) { return FileGateRead(file, mode, data, size); }

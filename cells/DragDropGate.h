@@ -31,6 +31,8 @@ class DragDropGate : public VirtualGate {
 
   FILE* file = nullptr;
   int32_t mode = -1;  // -1 closed, 0 reading, 1 writing
+  bool failed = false;  // a write did not reach the file: the close removes it
+  Path<char> openPath;
 
   DragDropGate() = default;
   DragDropGate(const DragDropGate&) = delete;
@@ -40,6 +42,7 @@ class DragDropGate : public VirtualGate {
   void IniKey(const GateKey& key) override;
   bool Open(e_RW mode) override;
   bool Close() override;
+  bool Abort() override;
   bool Write(const void* data, unsigned long long size) override;
   bool Read(void* data, unsigned long long size) override;
   bool IsOpen() const override;

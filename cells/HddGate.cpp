@@ -86,9 +86,17 @@ bool HddGate::Open(e_RW m) {
   return true;
 }
 
-bool HddGate::Close() { return FileGateClose(file, mode); }
+bool HddGate::Close() { return FileGateClose(file, mode, key.path.Text(), failed); }
 
-bool HddGate::Write(const void* data, unsigned long long size) { return FileGateWrite(file, mode, data, size); }
+bool HddGate::Abort() {
+  failed = mode == 1;
+  Close();
+  return false;
+}
+
+bool HddGate::Write(const void* data, unsigned long long size) {
+  return FileGateWrite(file, mode, data, size, failed);
+}
 
 bool HddGate::Read(void* data, unsigned long long size) { return FileGateRead(file, mode, data, size); }
 

@@ -38,6 +38,7 @@ class HddGate : public VirtualGate {
   HddGateKey key;
   int32_t mode = -1;  // -1 closed, 0 reading, 1 writing
   FILE* file = nullptr;
+  bool failed = false;  // a write did not reach the file: the close removes it
 
   HddGate();
   explicit HddGate(const DynamicString<char>& path);
@@ -47,7 +48,9 @@ class HddGate : public VirtualGate {
 
   void IniKey(const GateKey& key) override;
   bool Open(e_RW mode) override;
+  // False when a write, the flush or the close failed; the partial file is gone then.
   bool Close() override;
+  bool Abort() override;
   bool Write(const void* data, unsigned long long size) override;
   bool Read(void* data, unsigned long long size) override;
   bool IsOpen() const override;

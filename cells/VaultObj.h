@@ -9,9 +9,8 @@
 #include "cells/Cell.h"
 #include "cells/CellDecl.h"
 #include "foundation/containers/SObject.h"
+#include "foundation/system/SysIO.h"
 #include "foundation/text/Path.h"
-
-class SysIO;
 
 // The result of replaying a case.
 enum e_VaultResult : int {
@@ -61,13 +60,15 @@ class VaultObj : public Cell {
   // written). False also when any file could not be written; the others are written still.
   bool Save(const Path<char>& folder, SysIO& io) const;
   // Reads the four part files of folder, each independently: a part that does not read stays
-  // empty. N is the objects' class.
+  // empty. N is the objects' class. False when a part file exists but does not read (damaged
+  // names the first such file when given).
   template <class N>
-  void Load(const Path<char>& folder);
+  bool Load(const Path<char>& folder, Path<char>* damaged = nullptr);
   // The case of folder, or null when its case cell is no regular file that imports as exactly
-  // one chunk.
+  // one chunk. damaged (when given) names a file that exists but does not read: the case cell
+  // (no case then), or the first part file (that part stays empty); it stays empty otherwise.
   template <class N>
-  static VaultObj* Open(const Path<char>& folder);
+  static VaultObj* Open(const Path<char>& folder, Path<char>* damaged = nullptr);
   // Replays the case with a new edit of class toolKey, which must be a kind of E, and compares
   // its output with sceneOut; deviation gets the largest deviation found.
   template <class E>
@@ -81,30 +82,42 @@ class VaultObj : public Cell {
 };
 
 template <class N>
-void VaultObj::Load(const Path<char>& folder) {
+bool VaultObj::Load(const Path<char>& folder, Path<char>* damaged) {
   path = folder;
-  const auto read = [&folder](SObject<Cell>& part, Cell* cell, const char* name) {
+  bool whole = true;
+  const auto read = [&](SObject<Cell>& part, Cell* cell, const char* name) {
     part.ResetObj();
-    if (cell && ReadPart(VaultJoin(folder, name), *cell))
+    const Path<char> file = VaultJoin(folder, name);
+    if (cell && ReadPart(file, *cell)) {
       part.object = cell;
-    else
-      delete cell;
+      return;
+    }
+    // An options class this program does not know is no fault of the file.
+    const bool made = cell != nullptr;
+    delete cell;
+    if (made && whole && SysIO::IsFile(file.Text())) {
+      whole = false;
+      if (damaged) *damaged = file;
+    }
   };
   if (optKey) read(opt, Cell::CreateByKey(optKey), VAULT_OPT_FILE);
   if (selKey) read(sel, Cell::CreateByKey(selKey), VAULT_SEL_FILE);
   read(sceneIn, new N(), VAULT_IN_FILE);
   if (sceneIn.object) static_cast<N*>(sceneIn.object)->AllocPntTopo();
   read(sceneOut, new N(), VAULT_OUT_FILE);
+  return whole;
 }
 
 template <class N>
-VaultObj* VaultObj::Open(const Path<char>& folder) {
+VaultObj* VaultObj::Open(const Path<char>& folder, Path<char>* damaged) {
   auto* c = new VaultObj();
-  if (!ReadPart(VaultJoin(folder, VAULT_OBJ_FILE), *c)) {
+  const Path<char> file = VaultJoin(folder, VAULT_OBJ_FILE);
+  if (!ReadPart(file, *c)) {
+    if (damaged && SysIO::IsFile(file.Text())) *damaged = file;
     delete c;
     return nullptr;
   }
-  c->template Load<N>(folder);
+  c->template Load<N>(folder, damaged);
   return c;
 }
 

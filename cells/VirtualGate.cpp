@@ -42,15 +42,17 @@ unsigned long long VirtualGate::BaseCellSKey() const { return Cell::SKEY; }
 unsigned long long VirtualGate::CellSKey() const { return SKEY; }
 const char* VirtualGate::CellName() const { return "VirtualGate"; }
 Cell* VirtualGate::Create() { return nullptr; }
+
+bool VirtualGate::Abort() {
+  Close();
+  return false;
+}
 unsigned long long VirtualGate::BaseCellSKeyStat() { return Cell::SKEY; }
 
 bool VirtualGate::WriteMemBlock(const MemBlock& stream) {
   for (const Block* b = stream.firstBlock; b; b = b->next) {
     unsigned long long n = BlockBytes(stream, b);
-    if (n && !Write(b->data, n)) {
-      Close();
-      return false;
-    }
+    if (n && !Write(b->data, n)) return Abort();
   }
   return true;
 }
@@ -83,10 +85,7 @@ bool VirtualGate::ReadMemBlock(MemBlock& stream, unsigned long long size, unsign
 
 bool VirtualGate::SaveChunks(const Container<Chunk>& chunks) {
   if (!IsOpen() && !Open(RW_WRITE)) return false;
-  auto fail = [this] {
-    Close();
-    return false;
-  };
+  auto fail = [this] { return Abort(); };
   uint32_t n = uint32_t(chunks.count);
   if (!Write(&n, 4)) return fail();
   for (int i = 0; i < chunks.count; ++i) {

@@ -39,7 +39,10 @@ class VirtualGate : public Cell {
   virtual void IniKey(const GateKey& key) = 0;
   // Mode 0 reads, 1 writes; false when the medium cannot be opened or the gate is open already.
   virtual bool Open(e_RW mode) = 0;
+  // False when what was written did not all reach the medium.
   virtual bool Close() = 0;
+  // Closes the gate after a failed write, taking away what the write left on the medium; false.
+  virtual bool Abort();
   virtual bool Write(const void* data, unsigned long long size) = 0;
   virtual bool Read(void* data, unsigned long long size) = 0;
   virtual bool IsOpen() const = 0;

@@ -769,8 +769,10 @@ void LwElements::drawPolMaterial(st_GCorePolygon* pol, int m) {
 }
 
 void LwElements::SetElemSelection(int i, int on) {
-  if (!HasState() || i < 0 || i >= polIds.count || !op->selectPolygon) return;
-  op->selectPolygon(op->state, polIds.items[i], on);
+  // While writing, element indices run on past the polygons read to those written.
+  const DynamicArray<st_GCorePolygon*>& ids = outPolIds.count > 0 ? outPolIds : polIds;
+  if (!HasState() || i < 0 || i >= ids.count || !op->selectPolygon) return;
+  op->selectPolygon(op->state, ids.items[i], on);
 }
 
 st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& pos) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cells/Tag.h"
+#include "foundation/gates/FileGateIo.h"
 #include "foundation/stream/MemBlock.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwGlobal.h"
@@ -445,9 +446,7 @@ e_Replace ReplaceFile(const char* path, const void* data, size_t size) {
   temp.AddString("~");
   std::FILE* f = std::fopen(temp.Text(), "wb");
   if (!f) return REPLACE_NOT_OPENED;
-  bool ok = s_optFileWrite(data, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
+  bool ok = FileGateFinish(f, temp.Text(), s_optFileWrite(data, size, f) == size);
   ok = ok && std::rename(temp.Text(), path) == 0;
   if (!ok) std::remove(temp.Text());
   return ok ? REPLACE_DONE : REPLACE_FAILED;

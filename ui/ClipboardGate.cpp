@@ -49,11 +49,21 @@ bool ClipboardGate::Close() {
   // A window gone while the gate was open still leaves the gate closed, so it can be opened again.
   if (w && mode == 1) {
     if (data.count > 0 && text.IsEmpty()) text.ImportBase64(data.items, uint64_t(data.count));
-    if (!text.IsEmpty()) w->SetClipboardText(text);
+    // An empty text copied is sent too: the next paste must not give what was there before.
+    if (!text.IsEmpty() || textCopied) w->SetClipboardText(text);
   }
   mode = -1;
   data.count = 0;
+  textCopied = false;
   return true;
+}
+
+bool ClipboardGate::Abort() {
+  data.count = 0;
+  text.Reset();
+  textCopied = false;
+  mode = -1;
+  return false;
 }
 
 bool ClipboardGate::Write(const void* src, unsigned long long size) {
@@ -84,29 +94,48 @@ bool ClipboardGate::Read(void* dst, unsigned long long size) {
 bool ClipboardGate::IsOpen() const { return mode != -1; }
 const GateKey& ClipboardGate::Key() const { return s_key; }
 
-void ClipboardGate::WriteCell(const Cell& cell) {
+namespace {
+
+// The cell of a chunk's class reading the chunk; null, nothing kept, when the class is unknown,
+// owns a master of its own (a node, which a paste's holder could never free) or refuses the data.
+Cell* CellOfChunk(Chunk& chunk) {
+  Cell* c = Cell::CreateByKey(chunk.key);
+  if (!c) return nullptr;
+  MemBlockReader r(chunk.data);
+  if (!c->IsThisSM() && c->Import(r, CELL_DATA_VERSION)) return c;
+  delete c;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ClipboardGate::WriteCell(const Cell& cell) {
   if (cell.CellSKey() == StringCell::SKEY) {
     text.AddString(static_cast<const StringCell&>(cell).value.Text());
-    return;
+    textCopied = true;
+    return true;
   }
+  // A node, or a cell whose own bytes do not read back as it, would paste back as something else.
+  if (cell.IsThisSM()) return false;
   Container<Chunk> list;
   Chunk* c = new Chunk(cell.CellSKey(), 0.0, 0, 0);
   list.AddOwned(c, 1);
   {
     MemBlockWriter w(c->data);
-    if (!cell.Export(w)) return;
+    if (!cell.Export(w)) return false;
   }
-  SaveChunks(list);
-  Close();
+  Cell* back = CellOfChunk(*c);
+  if (!back) return false;
+  delete back;
+  return SaveChunks(list);
 }
 
 bool ClipboardGate::ReadCell(SMaster<Cell>& out) {
   Container<Chunk> list;
   if (LoadChunks(list) && list.count > 0 && list.items[0]) {
-    if (Cell* c = Cell::CreateByKey(list.items[0]->key)) {
+    if (Cell* c = CellOfChunk(*list.items[0])) {
       out = c;
-      MemBlockReader r(list.items[0]->data);
-      if (c->Import(r, CELL_DATA_VERSION)) return true;
+      return true;
     }
   }
   if (IsOpen()) Close();

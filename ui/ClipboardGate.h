@@ -33,6 +33,7 @@ class ClipboardGate : public VirtualGate {
   DynamicArray<unsigned char> data;   // bytes written, or decoded from the clipboard
   DynamicString<char> text;           // plain text to send, or the text read
   uint64_t position = 0;              // next byte of data that Read hands out
+  bool textCopied = false;            // a text cell was written, even an empty one
 
   ClipboardGate();
   ClipboardGate(const ClipboardGate&) = delete;
@@ -43,13 +44,17 @@ class ClipboardGate : public VirtualGate {
   bool Open(e_RW mode) override;
   // Sends what was written: plain text as it is, bytes as Base64. Always true.
   bool Close() override;
+  // Drops what was written; the clipboard keeps its content.
+  bool Abort() override;
   bool Write(const void* data, unsigned long long size) override;
   bool Read(void* data, unsigned long long size) override;
   bool IsOpen() const override;
   const GateKey& Key() const override;
 
-  // A text cell is collected for Close to send; any other cell is sent at once.
-  void WriteCell(const Cell& cell);
+  // A text cell is collected for Close to send; any other cell is sent at once. A cell that would
+  // not paste back as itself (a node, or one that cannot read its own export) is refused: false,
+  // the clipboard unchanged.
+  bool WriteCell(const Cell& cell);
   // A cell from the clipboard into out; the text as a text cell when it is no chunk stream.
   bool ReadCell(SMaster<Cell>& out);
   KELBO_CELL_KEYS_DECL()

@@ -19,12 +19,8 @@ void UiRoot::Alloc() {
   material.ResetObj();
   material.object = MaterialGx::MakeNew();
   material.object->texture = whiteTexture.object;
-  fontRegular.ResetObj();
-  fontRegular.object = FontGx::MakeNew();
-  fontRegular.object->InitFromMemory(FontGxArial10Data, FontGxArial10Size);
-  fontBold.ResetObj();
-  fontBold.object = FontGx::MakeNew();
-  fontBold.object->InitFromMemory(FontGxArial12bData, FontGxArial12bSize);
+  fontRegular.object = &FontGx::InterfaceRegular();
+  fontBold.object = &FontGx::InterfaceBold();
   viewport.ResetObj();
   viewport.object = ViewportGx::MakeNew();
   draw.ResetObj();

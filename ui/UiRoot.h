@@ -1,7 +1,7 @@
 #pragma once
-// The root of a tree of boxes: it owns what every box draws through (the two fonts, a plain white
-// material, the viewport and two draw contexts) and the frame timer that feeds animations. Its
-// parent is the window cell; cursor requests go there.
+// The root of a tree of boxes: it owns what every box draws through (a plain white material, the
+// viewport and two draw contexts; the two fonts are the process's shared ones) and the frame timer
+// that feeds animations. Its parent is the window cell; cursor requests go there.
 
 #include "ui/UiBox.h"
 #include "ui/UiTimer.h"
@@ -20,8 +20,12 @@ class UiRoot : public UiBox {
   UiTimer timer;
   SObject<TextureGx> whiteTexture;  // 16 x 16 opaque white, under the plain material
   SObject<MaterialGx> material;
-  SObject<FontGx> fontBold;
-  SObject<FontGx> fontRegular;
+  // Not owned: every root draws through the same two interface fonts.
+  struct s_SharedFont {
+    FontGx* object = nullptr;
+  };
+  s_SharedFont fontBold;
+  s_SharedFont fontRegular;
   SObject<ViewportGx> viewport;
   SObject<DrawGx> draw;   // the draw list of the whole interface
   SObject<DrawGx> draw2;  // off-screen pictures of 3D view boxes

@@ -1,21 +1,22 @@
 // The real-time boolean beside manifold-3d: a sphere minus an offset sphere of 512 to 32768
-// triangles each, and a wall box minus 50 window boxes, applied one at a time (the layer re-read
+// triangles each, and a wall box minus 50, 200 and 1,000 window boxes, applied one at a time (the layer re-read
 // after each, as the host does) and all together as one object. Ours is timed from the triangle
 // arrays (the volume and the object built from them); manifold-3d runs through Node on the same
 // arrays (construction, subtract, mesh out), one at a time reading every step's mesh back as we
 // re-read the layer: it evaluates lazily and would otherwise merge the whole chain into one
-// subtraction, the together case's job. Counters: ms (median of our runs), boolean_ms (the wall's
+// subtraction, the together case's job. Both sides are timed in CPU time, interleaved run for run
+// in the same iterations (Node stays running beside the benchmark), each after one untimed run of
+// the case. Counters: ms (median of our runs), boolean_ms (the wall's
 // booleans alone, without the re-reads between them), closed (1 when every edge of the result is
 // used once each way), vol_err (relative, against the analytic volume or manifold-3d's),
 // steps_hash (the wall's every step folded bit for bit, from one untimed run), and with Node and
-// manifold-3d installed (scripts/install-deps) manifold_ms and ratio (our time over its). The
-// cut alone (CUT_A_B) is timed at the same sizes.
+// manifold-3d installed (scripts/install-deps) manifold_ms (median of its runs) and ratio (our
+// time over its). The cut alone (CUT_A_B) is timed at the same sizes.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,8 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/NodePeer.h"
+#include "bench/geometry/PeerPass.h"
 #include "bench/TriSphere.h"
 #include "mesh/cut/CVolumes.h"
 #include "tests/mesh/MeshFixtures.h"
@@ -79,15 +82,17 @@ const std::vector<Case>& Cases() {
       c.meshes.push_back(Sphere(n, V3(0.61, 0.37, 0.23), 0.83));
       out.push_back(c);
     }
-    Case w;
-    w.name = "wall_50_windows";
-    w.meshes.push_back(BoxMesh(V3(0, 0, 0), V3(100, 0.3, 3)));
-    for (int i = 0; i < 50; ++i) w.meshes.push_back(BoxMesh(V3(2 * i + 0.5, -0.1, 1), V3(2 * i + 1.5, 0.4, 2)));
-    w.wantVolume = 100 * 0.3 * 3 - 50 * 0.3;
-    out.push_back(w);
-    w.name = "wall_50_windows_together";
-    w.together = true;
-    out.push_back(w);
+    for (int n : {50, 200, 1000}) {
+      Case w;
+      w.name = "wall_" + std::to_string(n) + "_windows";
+      w.meshes.push_back(BoxMesh(V3(0, 0, 0), V3(2 * n, 0.3, 3)));
+      for (int i = 0; i < n; ++i) w.meshes.push_back(BoxMesh(V3(2 * i + 0.5, -0.1, 1), V3(2 * i + 1.5, 0.4, 2)));
+      w.wantVolume = 2 * n * 0.3 * 3 - n * 0.3;
+      out.push_back(w);
+      w.name += "_together";
+      w.together = true;
+      out.push_back(w);
+    }
     return out;
   }();
   return cases;
@@ -103,15 +108,15 @@ std::string NodeDir() {
   return f.empty() ? f : benchfiles::Dir(f);
 }
 
-// manifold-3d's figures, once per run, on the same arrays.
-const std::map<std::string, Peer>& Peers() {
-  static std::map<std::string, Peer> peers = [] {
-    std::map<std::string, Peer> out;
+// manifold-3d running beside the benchmark on the same arrays, or nullptr without Node and
+// manifold-3d.
+benchnode::Peer* NodePeer() {
+  static std::unique_ptr<benchnode::Peer> peer = []() -> std::unique_ptr<benchnode::Peer> {
     std::string dir = NodeDir();
-    if (dir.empty()) return out;
-    char path[] = "/tmp/kelbo_boolean_casesXXXXXX";
+    if (dir.empty()) return nullptr;
+    static char path[] = "/tmp/kelbo_boolean_casesXXXXXX";
     int fd = mkstemp(path);
-    if (fd < 0) return out;
+    if (fd < 0) return nullptr;
     close(fd);
     {
       std::ofstream f(path);
@@ -125,24 +130,26 @@ const std::map<std::string, Peer>& Peers() {
         }
       }
     }
-    std::string cmd = "node '" + dir + "/boolean_bench.mjs' '" + path + "' 5 2>/dev/null";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char line[512];
-      while (std::fgets(line, sizeof(line), p)) {
-        char name[128], status[64];
-        Peer q;
-        if (std::sscanf(line, "{\"name\":\"%127[^\"]\",\"ms\":%lf,\"status\":\"%63[^\"]\",\"volume\":%lf", name, &q.ms,
-                        status, &q.volume) == 4) {
-          q.ok = true;
-          out[name] = q;
-        }
-      }
-      pclose(p);
-    }
+    auto p = std::make_unique<benchnode::Peer>(dir + "/boolean_bench.mjs", std::vector<std::string>{path});
+    // The script reads the file before its first answer.
+    const bool ok = p->Ok() && !p->Ask("").empty();
     std::remove(path);
-    return out;
+    return ok ? std::move(p) : nullptr;
   }();
-  return peers;
+  return peer.get();
+}
+
+// One run of manifold-3d on a case; ok false when the peer failed.
+Peer PeerRun(const std::string& name) {
+  Peer q;
+  benchnode::Peer* node = NodePeer();
+  if (!node) return q;
+  const std::string line = node->Ask(name);
+  char got[128], status[64];
+  q.ok = std::sscanf(line.c_str(), "{\"name\":\"%127[^\"]\",\"ms\":%lf,\"status\":\"%63[^\"]\",\"volume\":%lf", got,
+                     &q.ms, status, &q.volume) == 4 &&
+         name == got && q.ms >= 0;
+  return q;
 }
 
 // Folds what one step hands back (removed ids, the added polygons with their ids, planar forms,
@@ -190,14 +197,14 @@ SolidLoops RunBoolean(const Case& c, double& booleanMs, StepFold* steps = nullpt
   ToPolys(*layer, c.meshes[0], 0);
   int nextElem = layer->pols.count;
   for (int k = 0; k < c.Steps(); ++k) {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = peerpass::ThreadSeconds();
     CVolumes vol;
     vol.AddObject(*layer, false, 1, nullptr);
     Polys obj(store), out(store);
     StepObject(obj, c, k);
     DynamicArray<int> ids;
     vol.BooleanRT_UV(out, &ids, obj, nullptr, e_RTBOOL_SUB, 1e-7);
-    booleanMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    booleanMs += 1e3 * (peerpass::ThreadSeconds() - t0);
     if (steps) steps->Step(out, ids);
     if (k + 1 == c.Steps()) {
       std::vector<int> gone(ids.items, ids.items + ids.count);
@@ -220,25 +227,32 @@ SolidLoops RunBoolean(const Case& c, double& booleanMs, StepFold* steps = nullpt
 
 void BM_BooleanRT(benchmark::State& st, int which) {
   const Case& c = Cases()[size_t(which)];
-  std::vector<double> times, booleans;
+  std::vector<double> times, booleans, peerTimes;
   SolidLoops res;
+  double booleanMs;
+  // The same warm-up for both sides: one untimed run of the case.
+  RunBoolean(c, booleanMs);
+  Peer peer = PeerRun(c.name);
   for (auto _ : st) {
-    auto t0 = std::chrono::steady_clock::now();
-    double booleanMs;
+    const double t0 = peerpass::ThreadSeconds();
     res = RunBoolean(c, booleanMs);
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    times.push_back(1e3 * (peerpass::ThreadSeconds() - t0));
     booleans.push_back(booleanMs);
+    if (peer.ok) {
+      peer = PeerRun(c.name);
+      if (peer.ok) peerTimes.push_back(peer.ms);
+    }
   }
   std::sort(times.begin(), times.end());
   std::sort(booleans.begin(), booleans.end());
+  std::sort(peerTimes.begin(), peerTimes.end());
   double ms = times[times.size() / 2];
   st.counters["ms"] = ms;
   // Without re-reading the layer between steps (what the host does, not the boolean).
   if (c.Steps() > 1) st.counters["boolean_ms"] = booleans[booleans.size() / 2];
   st.counters["closed"] = res.Closed() ? 1 : 0;
-  auto it = Peers().find(c.name);
   double want = c.wantVolume;
-  if (want == 0 && it != Peers().end()) want = it->second.volume;
+  if (want == 0 && peer.ok) want = peer.volume;
   if (want != 0) st.counters["vol_err"] = std::fabs(res.Volume() - want) / std::fabs(want);
   // The result's faces folded bit for bit, so that runs before and after a change can be compared.
   uint32_t hash = 2166136261u;
@@ -260,10 +274,11 @@ void BM_BooleanRT(benchmark::State& st, int which) {
     RunBoolean(c, unused, &steps);
     st.counters["steps_hash"] = double(steps.hash);
   }
-  if (it == Peers().end()) return;
-  st.counters["manifold_ms"] = it->second.ms;
-  if (c.wantVolume != 0) st.counters["manifold_vol_err"] = std::fabs(it->second.volume - want) / want;
-  st.counters["ratio"] = ms / it->second.ms;
+  if (!peer.ok || peerTimes.empty()) return;
+  const double peerMs = peerTimes[peerTimes.size() / 2];
+  st.counters["manifold_ms"] = peerMs;
+  if (c.wantVolume != 0) st.counters["manifold_vol_err"] = std::fabs(peer.volume - want) / want;
+  st.counters["ratio"] = ms / peerMs;
 }
 
 void BM_CutAB(benchmark::State& st, int which) {

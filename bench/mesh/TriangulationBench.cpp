@@ -2,11 +2,10 @@
 // bridging, as earcut times its own hole joining) and the older triplePolygon (on the bridged
 // loop) over the cases of one fixture file, which Node's earcut reads too. Counters: us_per_poly,
 // triangles, area_err (relative), and, when Node and earcut are installed (scripts/install-deps),
-// earcut_us and ratio (our time over earcut's).
+// earcut_us and ratio (our time over earcut's), both sides in CPU time.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/geometry/PeerPass.h"
 #include "bench/TriangulationCases.h"
 #include "mesh/Pol.h"
 #include "mesh/repair/TriplePolygon.h"
@@ -145,15 +145,14 @@ void BM_CalcTriple(benchmark::State& st, const std::string& name) {
   if (!c) return;
   Input in(*c);
   DynamicArray<Vec3<int>> tris;
-  auto t0 = std::chrono::steady_clock::now();
+  const double t0 = peerpass::ThreadSeconds();
   for (auto _ : st) {
     Pol p(in.store, in.loops, 1e-10);
     tris.count = 0;
     p.CalcTriple(&tris, nullptr);
     benchmark::DoNotOptimize(tris.items);
   }
-  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
-              double(st.iterations());
+  double us = 1e6 * (peerpass::ThreadSeconds() - t0) / double(st.iterations());
   double area = SumArea(in.store, tris);
   Report(st, name, us, tris.count, area, WantArea(*c));
   HashVec3(st, tris);
@@ -169,14 +168,13 @@ void BM_TriplePolygon(benchmark::State& st, const std::string& name) {
   bridged.Alloc2d();
   const Polygon2D<Points<double>, double>& f = *bridged.pol2d.object;
   DynamicArray<Vec3<int>> tris;
-  auto t0 = std::chrono::steady_clock::now();
+  const double t0 = peerpass::ThreadSeconds();
   for (auto _ : st) {
     tris.count = 0;
     TriplePolygon<double>(&tris, nullptr, f, bridged.points, f.isAcw);
     benchmark::DoNotOptimize(tris.items);
   }
-  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
-              double(st.iterations());
+  double us = 1e6 * (peerpass::ThreadSeconds() - t0) / double(st.iterations());
   double area = SumArea(in.store, tris);
   Report(st, name, us, tris.count, area, WantArea(*c));
   HashVec3(st, tris);
@@ -193,7 +191,7 @@ void BM_triplePolygon(benchmark::State& st, const std::string& name) {
   std::vector<Vec2<double>> planar(np);
   std::vector<int> list(bridged.points.items, bridged.points.items + n);
   st_MESH* last = nullptr;
-  auto t0 = std::chrono::steady_clock::now();
+  const double t0 = peerpass::ThreadSeconds();
   for (auto _ : st) {
     if (last) {
       freemesh(last);
@@ -202,8 +200,7 @@ void BM_triplePolygon(benchmark::State& st, const std::string& name) {
     last = triplePolygon(pts.data(), planar.data(), list.data(), n);
     benchmark::DoNotOptimize(last);
   }
-  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
-              double(st.iterations());
+  double us = 1e6 * (peerpass::ThreadSeconds() - t0) / double(st.iterations());
   double area = 0;
   int count = last ? last->count : 0;
   for (int t = 0; t < count; ++t) area += TriArea(in.store, last->polygons[t]);

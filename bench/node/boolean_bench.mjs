@@ -1,13 +1,15 @@
-// Times manifold-3d on the cases of a triangle-array file written by the boolean benchmark and
-// prints one JSON line per case: name, median milliseconds of construction, subtraction and mesh
-// out, and the result's status and volume.
-//   node boolean_bench.mjs <cases> <repeats>
+// Runs manifold-3d on the cases of a triangle-array file written by the boolean benchmark, one
+// run per case name read from standard input, and answers each with one JSON line: name, CPU
+// milliseconds of the process for construction, subtraction and mesh out, and the result's status
+// and volume. The benchmark asks between its own runs, so both sides are timed interleaved.
+//   node boolean_bench.mjs <cases>
 // A case is "case <name> <meshes> <each|together>", then per mesh "<nv> <nt>", nv lines "x y z"
 // and nt lines "a b c". The first mesh is the solid. "each": every later mesh is subtracted from
 // it in turn, and each step's mesh is read back, as the host reads back every step; manifold-3d
 // evaluates lazily and would otherwise merge the chain into one subtraction. "together": the later
 // meshes are subtracted as one.
 import { readFileSync } from 'node:fs';
+import { createInterface } from 'node:readline';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -63,21 +65,15 @@ function run(c) {
   return out;
 }
 
-const [casesPath, repeatsArg] = process.argv.slice(2);
-const repeats = Number(repeatsArg ?? 5);
-const cases = readCases(casesPath);
-// Untimed, once each: the first runs wait for the WebAssembly's optimising compile, several
-// times slower, which would otherwise fall on the first case.
-for (const c of cases) run(c);
-for (const c of cases) {
-  const times = [];
-  let last;
-  for (let r = 0; r < repeats; ++r) {
-    const t0 = performance.now();
-    last = run(c);
-    times.push(performance.now() - t0);
+const cases = new Map(readCases(process.argv[2]).map((c) => [c.name, c]));
+for await (const line of createInterface({ input: process.stdin })) {
+  const c = cases.get(line.trim());
+  if (!c) {
+    console.log(JSON.stringify({ name: line.trim(), ms: -1, status: 'unknown case', volume: 0 }));
+    continue;
   }
-  times.sort((a, b) => a - b);
-  const ms = times[Math.floor(times.length / 2)];
-  console.log(JSON.stringify({ name: c.name, ms, status: String(last.status), volume: last.volume, tris: last.tris }));
+  const c0 = process.cpuUsage();
+  const out = run(c);
+  const used = process.cpuUsage(c0);
+  console.log(JSON.stringify({ name: c.name, ms: (used.user + used.system) / 1000, status: String(out.status), volume: out.volume }));
 }

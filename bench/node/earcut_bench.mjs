@@ -1,5 +1,5 @@
 // Times earcut on every case of a triangulation fixture, or on the one named, and prints one
-// JSON line per case: name, microseconds per polygon, triangle count and the relative area error
+// JSON line per case: name, CPU microseconds per polygon, triangle count and the relative area error
 // of the triangles.
 //   node earcut_bench.mjs <fixture> [case]
 import { readFileSync } from 'node:fs';
@@ -49,19 +49,17 @@ for (const { name, loops } of readCases(process.argv[2])) {
     for (const [x, y] of loops[j]) coords.push(x, y);
   }
   let tris = earcut(coords, holes);
-  // Warm up for 0.3 s, long enough for the optimising compiler to have taken earcut over, then
-  // repeat for at least 0.3 s.
+  // Warm up for 0.3 s, long enough for the optimising compiler to have taken earcut over; the
+  // warm-up's pace sets how many calls the timed loop makes, so that no clock is read inside it.
   const w0 = process.hrtime.bigint();
-  for (let w = 0; w < 3 || process.hrtime.bigint() - w0 < 300000000n; ++w) tris = earcut(coords, holes);
-  let reps = 0;
-  const t0 = process.hrtime.bigint();
-  let t1 = t0;
-  while (reps < 3 || t1 - t0 < 300000000n) {
-    tris = earcut(coords, holes);
-    ++reps;
-    t1 = process.hrtime.bigint();
-  }
-  const us = Number(t1 - t0) / 1000 / reps;
+  let warm = 0;
+  for (; warm < 3 || process.hrtime.bigint() - w0 < 300000000n; ++warm) tris = earcut(coords, holes);
+  const reps = Math.max(3, Math.ceil(warm * 0.3e9 / Number(process.hrtime.bigint() - w0)));
+  // CPU time of the process, as the kernel's side is timed.
+  const c0 = process.cpuUsage();
+  for (let r = 0; r < reps; ++r) tris = earcut(coords, holes);
+  const c1 = process.cpuUsage(c0);
+  const us = (c1.user + c1.system) / reps;
   let area = 0;
   for (let t = 0; t < tris.length; t += 3) {
     const [a, b, c] = [tris[t], tris[t + 1], tris[t + 2]];

@@ -31,10 +31,9 @@ template <class T>
 T** MoveItemToCont(T** items, int& count, int& capacity, T* item, int step) {
   if (count == capacity)
     items = container_detail::GrowSlots(items, capacity, (long long)capacity + (step > 0 ? step : 1));
-  if (count == capacity) {
-    delete item;  // it was handed over; with no slot for it, nobody else would free it
-    return items;
-  }
+  // With no slot the item stays the caller's: callers go on using what they handed over, so
+  // freeing it here would leave them a dangling pointer.
+  if (count == capacity) return items;
   items[count++] = item;
   return items;
 }
@@ -148,8 +147,9 @@ class Container {
   int AddEmpty(int step) { return AddOwned(new T(), step); }
 
   T& AddEmptyM(int step) {
-    AddOwned(new T(), step);
-    return *items[count - 1];
+    T* item = new T();
+    AddOwned(item, step);
+    return *item;
   }
 
   void AddClones(const T& item, int n) {

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <thread>
 
+#include "foundation/gates/FileGateIo.h"
+
 extern char** environ;
 
 namespace {
@@ -327,9 +329,7 @@ int SysIO::WriteTextUTF8FileFromDACSTR(char const* path, DynamicString<char> con
   FILE* f = path ? fopen(path, "wb") : nullptr;
   if (!f) return 4;
   size_t n = strlen(text.Text());
-  bool ok = n == 0 || fwrite(text.Text(), 1, n, f) == n;
-  if (fclose(f) != 0) ok = false;
-  return ok ? 0 : 6;
+  return FileGateFinish(f, path, n == 0 || fwrite(text.Text(), 1, n, f) == n) ? 0 : 6;
 }
 
 int SysIO::DetectExeBits(char const*) { return -1; }

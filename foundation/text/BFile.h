@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "foundation/gates/FileGateIo.h"
 #include "foundation/text/DynamicString.h"
 
 class BFile {
@@ -77,10 +78,7 @@ bool WriteFileReplacing(char const* path, W&& write) {
   tmp.AddString(path, ".tmp");
   FILE* f = fopen(tmp.Text(), "w");
   if (!f) return false;
-  bool ok = write(f);
-  ok = fflush(f) == 0 && ok;
-  ok = !ferror(f) && ok;
-  ok = fclose(f) == 0 && ok;
+  bool ok = FileGateFinish(f, tmp.Text(), write(f));
   if (ok) ok = rename(tmp.Text(), path) == 0;
   if (!ok) remove(tmp.Text());
   return ok;

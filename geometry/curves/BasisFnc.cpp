@@ -4,9 +4,9 @@
 
 #include <type_traits>
 
-namespace {
+const int32_t kBinomial[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
 
-const int32_t Bin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+namespace {
 
 // The table method on fixed tables: ders[k][j] for k = 0..n, j = 0..p.
 template <class T, class Out>
@@ -272,7 +272,7 @@ template <class T>
 void RatCurveDerivs(const Vec3<T>* A, const T* w, int d, Vec3<T>* C) {
   for (int k = 0; k <= d; ++k) {
     Vec3<T> v = A[k];
-    for (int i = 1; i <= k; ++i) v -= C[k - i] * (T(Bin[k][i]) * w[i]);
+    for (int i = 1; i <= k; ++i) v -= C[k - i] * (T(kBinomial[k][i]) * w[i]);
     C[k] = v / w[0];
   }
 }
@@ -309,7 +309,7 @@ inline void DerivPw(Vec3<T>* out, Row&& row, const PntPw<T>* Pw, int cc) {
     V v = xy[k];
     T vz = z[k];
     for (int i = 1; i <= k; ++i) {
-      const T s = T(Bin[k][i]) * w[i];
+      const T s = T(kBinomial[k][i]) * w[i];
       v -= xy[k - i] * V{s, s};
       vz -= z[k - i] * s;
     }

@@ -14,6 +14,9 @@
 #include "geometry/curves/PRef.h"
 #include "math/Vec.h"
 
+// Binomial coefficients up to order 3: row k holds those of order k.
+extern const int32_t kBinomial[4][4];
+
 namespace basisfnc {
 
 // Quotients two at a time: a packed division rounds each lane exactly as a single one does, and

@@ -3,14 +3,9 @@
 #include "geometry/curves/DegreeElevateSeg.h"
 
 #include "foundation/containers/RawArray.h"
+#include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/CpVec.h"
 #include "geometry/curves/PRef.h"
-
-namespace {
-
-const int32_t Bin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
-
-}  // namespace
 
 template <class T, class V>
 bool DegreeElevateSeg(ObjectArray<V>& Qw, BKnot<T>& Uh, const ObjectArray<V>& Pw, const BKnot<T>& U, int ph) {
@@ -25,9 +20,9 @@ bool DegreeElevateSeg(ObjectArray<V>& Qw, BKnot<T>& Uh, const ObjectArray<V>& Pw
   T alfs[4];
   bezalfs[0][0] = bezalfs[ph][p] = T(1);
   for (int i = 1; i <= ph2; ++i) {
-    const T inv = T(1) / T(Bin[ph][i]);
+    const T inv = T(1) / T(kBinomial[ph][i]);
     const int mpi = p < i ? p : i;
-    for (int j = (i - t > 0 ? i - t : 0); j <= mpi; ++j) bezalfs[i][j] = inv * T(Bin[p][j]) * T(Bin[t][i - j]);
+    for (int j = (i - t > 0 ? i - t : 0); j <= mpi; ++j) bezalfs[i][j] = inv * T(kBinomial[p][j]) * T(kBinomial[t][i - j]);
   }
   for (int i = ph2 + 1; i <= ph - 1; ++i) {
     const int mpi = p < i ? p : i;

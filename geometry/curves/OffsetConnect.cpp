@@ -2,8 +2,10 @@
 // corners bridged by the extended end tangents, inner corners broken and trimmed back at their
 // crossing, connectors that merely continue a piece folded into it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/curves/SegTol.h"
@@ -65,16 +67,152 @@ bool IsBubbleApart(OffsetSegCS<T>& a, OffsetSegCS<T>& b, T tol) {
   return std::sqrt(dx * dx + dy * dy) - a.bubble.radius - b.bubble.radius > tol;
 }
 
+// The plane box of the bubbles that IsBubbleApart compares: two pieces whose bounds lie further
+// apart than the margin are apart there too, so a pair of bounds that far apart needs no test of
+// the pieces within them.
+template <class T>
+struct PlaneBound {
+  T x0 = T(1e300), y0 = T(1e300), x1 = T(-1e300), y1 = T(-1e300);
+
+  void Add(OffsetSegCS<T>& s) {
+    if (s.bubble.axis != kPlane) s.bubble.SetBox(s.box, kPlane);
+    const T r = s.bubble.radius;
+    x0 = std::min(x0, s.bubble.centre.x - r), x1 = std::max(x1, s.bubble.centre.x + r);
+    y0 = std::min(y0, s.bubble.centre.y - r), y1 = std::max(y1, s.bubble.centre.y + r);
+  }
+  void Set(Chunk<T>& c) {
+    *this = PlaneBound();
+    for (int k = 0; k < c.count; ++k) Add(*c.items[k]);
+  }
+  // Apart by more than tol with room for the rounding of IsBubbleApart's distance.
+  bool Apart(const PlaneBound& o, T tol) const {
+    if (x0 > x1 || o.x0 > o.x1) return true;
+    const T scale = std::max(std::max(std::fabs(x0), std::fabs(x1)), std::max(std::fabs(y0), std::fabs(y1)));
+    const T margin = T(2) * tol + T(1e-9) * (T(1) + scale);
+    return o.x0 - x1 > margin || x0 - o.x1 > margin || o.y0 - y1 > margin || y0 - o.y1 > margin;
+  }
+};
+
+// The pieces of a chunk filed by their bounds in a grid over the plane, so that a piece of another
+// chunk meets only the pieces near it: a long wall's trimming would otherwise test every pair.
+template <class T>
+class PieceGrid {
+ public:
+  // False (and no grid) when a bound is not finite: then every pair is to be tested.
+  bool Build(Chunk<T>& c, T tol) {
+    const int n = c.count;
+    bounds_.resize(size_t(n));
+    PlaneBound<T> all;
+    T extent = 0;
+    for (int k = 0; k < n; ++k) {
+      bounds_[size_t(k)] = PlaneBound<T>();
+      bounds_[size_t(k)].Add(*c.items[k]);
+      const PlaneBound<T>& b = bounds_[size_t(k)];
+      all.x0 = std::min(all.x0, b.x0), all.y0 = std::min(all.y0, b.y0);
+      all.x1 = std::max(all.x1, b.x1), all.y1 = std::max(all.y1, b.y1);
+      extent += std::max(b.x1 - b.x0, b.y1 - b.y0);
+    }
+    if (!std::isfinite(all.x0) || !std::isfinite(all.x1) || !std::isfinite(all.y0) || !std::isfinite(all.y1) ||
+        !std::isfinite(extent))
+      return false;
+    tol_ = tol;
+    x0_ = all.x0, y0_ = all.y0;
+    const T w = all.x1 - all.x0, h = all.y1 - all.y0;
+    // Cells about a piece wide, and no more of them than a few per piece.
+    cell_ = std::max(extent / T(n), std::sqrt(w * h / T(n)));
+    if (!(cell_ > 0)) cell_ = std::max(w, h) > 0 ? std::max(w, h) : T(1);
+    nx_ = std::max(1, std::min(4 * n, int(w / cell_) + 1));
+    ny_ = std::max(1, std::min(4 * n / nx_ + 1, int(h / cell_) + 1));
+    start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int k = 0; k < n; ++k) {
+        int i0, i1, j0, j1;
+        Span(bounds_[size_t(k)], i0, i1, j0, j1);
+        for (int j = j0; j <= j1; ++j)
+          for (int i = i0; i <= i1; ++i) {
+            const size_t at = size_t(j) * size_t(nx_) + size_t(i);
+            if (pass == 0)
+              ++start_[at + 1];
+            else
+              items_[size_t(fill_[at]++)] = k;
+          }
+      }
+      if (pass == 0) {
+        for (size_t q = 1; q < start_.size(); ++q) start_[q] += start_[q - 1];
+        items_.resize(size_t(start_.back()));
+        fill_.assign(start_.begin(), start_.end() - 1);
+      }
+    }
+    seen_.assign(size_t(n), -1);
+    queries_ = 0;
+    return true;
+  }
+
+  // The pieces whose bounds are not apart from q's, ascending.
+  void Near(const PlaneBound<T>& q, std::vector<int>& out) {
+    out.clear();
+    if (!std::isfinite(q.x0) || !std::isfinite(q.x1) || !std::isfinite(q.y0) || !std::isfinite(q.y1)) {
+      for (int k = 0; k < int(bounds_.size()); ++k) out.push_back(k);
+      return;
+    }
+    int i0, i1, j0, j1;
+    Span(q, i0, i1, j0, j1);
+    ++queries_;
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i) {
+        const size_t at = size_t(j) * size_t(nx_) + size_t(i);
+        for (int x = start_[at]; x < start_[at + 1]; ++x) {
+          const int k = items_[size_t(x)];
+          if (seen_[size_t(k)] == queries_) continue;
+          seen_[size_t(k)] = queries_;
+          if (!q.Apart(bounds_[size_t(k)], tol_)) out.push_back(k);
+        }
+      }
+    std::sort(out.begin(), out.end());
+  }
+
+ private:
+  // The cells a bound covers, widened past the margin that Apart allows.
+  void Span(const PlaneBound<T>& b, int& i0, int& i1, int& j0, int& j1) const {
+    const T scale = std::max(std::max(std::fabs(b.x0), std::fabs(b.x1)), std::max(std::fabs(b.y0), std::fabs(b.y1)));
+    const T m = T(4) * tol_ + T(1e-8) * (T(1) + scale) + T(1e-6) * cell_;
+    auto at = [this](T v, T o, int n) {
+      const T f = (v - o) / cell_;
+      return !(f > 0) ? 0 : f >= T(n - 1) ? n - 1 : int(f);
+    };
+    i0 = at(b.x0 - m, x0_, nx_), i1 = at(b.x1 + m, x0_, nx_);
+    j0 = at(b.y0 - m, y0_, ny_), j1 = at(b.y1 + m, y0_, ny_);
+  }
+
+  std::vector<PlaneBound<T>> bounds_;
+  std::vector<int> start_, fill_, items_, seen_;
+  int queries_ = 0, nx_ = 1, ny_ = 1;
+  T x0_ = 0, y0_ = 0, cell_ = 1, tol_ = 0;
+};
+
 // Trims crossing chunks back to their crossing and joins them. B is A itself when given alone.
-// Returns true when A took B's pieces, so that A is to be examined again.
+// Returns true when A took B's pieces, so that A is to be examined again. The pairs go in the
+// order A's pieces from the last, each with B's from the first; a pair whose bubbles lie apart
+// fails at once, so a long B gives each piece of A only the pieces its grid finds near.
 template <class T>
 bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut) {
   cut = false;
   if (B.count == 0 || A.count == 0) return false;
   if (!A.items[A.count - 1]->IsSameOffsetSide(*B.items[0])) return false;
   const bool self = &A == &B;
+  constexpr int kGridFrom = 16;
+  PieceGrid<T> grid;
+  std::vector<int> near;
+  const bool filed = B.count >= kGridFrom && grid.Build(B, tol);
   for (int ia = A.count - 1; ia >= 0; --ia) {
-    for (int ib = 0; ib < B.count; ++ib) {
+    if (filed) {
+      PlaneBound<T> one;
+      one.Add(*A.items[ia]);
+      grid.Near(one, near);
+    }
+    const int nb = filed ? int(near.size()) : B.count;
+    for (int x = 0; x < nb; ++x) {
+      const int ib = filed ? near[size_t(x)] : x;
       OffsetSegCS<T>& a = *A.items[ia];
       OffsetSegCS<T>& b = *B.items[ib];
       if (a.kind == kOSegBase && b.kind == kOSegBase) continue;
@@ -253,8 +391,12 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
   }
 
   // ---- trimming ----
+  // Every chunk against every other, but a pair whose bounds lie apart is passed over at once:
+  // only a crossing's join changes a bound (the taker's, recomputed; the given's, emptied).
   const bool single = chunks.count == 1;
   bool merged = false;
+  std::vector<PlaneBound<T>> bounds(size_t(chunks.count));
+  for (int j = 0; j < chunks.count; ++j) bounds[size_t(j)].Set(*chunks.items[j]);
   for (int j = 0; j < chunks.count; ++j) {
     Chunk<T>& A = *chunks.items[j];
     bool again = true;
@@ -263,10 +405,14 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
       const int cnt = chunks.count;
       const int passes = cnt == 1 ? 1 : cnt - 1;
       for (int g = 0; g < passes && A.count > 0; ++g) {
+        const int k = (j + 1 + g) % cnt;
         bool cut;
-        if (TrimPair(A, *chunks.items[(j + 1 + g) % cnt], tol, cut)) {
+        if (k != j && bounds[size_t(j)].Apart(bounds[size_t(k)], tol)) continue;
+        if (TrimPair(A, *chunks.items[k], tol, cut)) {
           again = true;
           merged = true;
+          bounds[size_t(j)].Set(A);
+          bounds[size_t(k)] = PlaneBound<T>();
         }
       }
     }

@@ -2,20 +2,18 @@
 
 #include <cmath>
 
-const int SurfBin[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
-
 namespace {
 
 // The A4.4 step for one entry: S[k][l] from A, w and the entries of lower order.
 template <class T, class SA, class WA, class SS>
 Vec3<T> RatEntry(const SA& A, const WA& w, const SS& S, int k, int l) {
   Vec3<T> v = A(k, l);
-  for (int j = 1; j <= l; ++j) v = v - S(k, l - j) * (T(SurfBin[l][j]) * w(0, j));
+  for (int j = 1; j <= l; ++j) v = v - S(k, l - j) * (T(kBinomial[l][j]) * w(0, j));
   for (int i = 1; i <= k; ++i) {
-    v = v - S(k - i, l) * (T(SurfBin[k][i]) * w(i, 0));
+    v = v - S(k - i, l) * (T(kBinomial[k][i]) * w(i, 0));
     Vec3<T> v2;
-    for (int j = 1; j <= l; ++j) v2 = v2 + S(k - i, l - j) * (T(SurfBin[l][j]) * w(i, j));
-    v = v - v2 * T(SurfBin[k][i]);
+    for (int j = 1; j <= l; ++j) v2 = v2 + S(k - i, l - j) * (T(kBinomial[l][j]) * w(i, j));
+    v = v - v2 * T(kBinomial[k][i]);
   }
   return v / w(0, 0);
 }

@@ -15,9 +15,6 @@
 #include "geometry/curves/PRef.h"
 #include "math/Vec.h"
 
-// Binomial coefficients up to order 3: row k holds those of order k.
-extern const int SurfBin[4][4];
-
 namespace surfbasis {
 
 template <int A, class F>

@@ -322,7 +322,10 @@ bool Patch_NSegU_NSegV(DynamicGrid<PntPw<T>>& net, BKnot<T>& knotU, BKnot<T>& kn
   DynamicArray<T> vk;
   CalcParamAverageVkEq95(vk, R1, false);
   if (vk.count != nu) return false;
+  // The crossings are interpolated over 0..1: a curve cut from a longer one keeps its piece of the
+  // parent's range, which no refinement could bring onto 0..1.
   BKnot<T> U1 = u0.knot, V1;
+  U1.ScaleParamRange(T(0), T(1), false);
   V1.AllocKnotEq98(vk, nu, kDegreeByCount, false, false, false);
   if (!InterpolatePwFromRu(L1, vk, U1, V1, R1, none, none)) return false;
 
@@ -335,6 +338,7 @@ bool Patch_NSegU_NSegV(DynamicGrid<PntPw<T>>& net, BKnot<T>& knotU, BKnot<T>& kn
   CalcParamAverageUkEq95(uk, R2, false);
   if (uk.count != nv) return false;
   BKnot<T> U2, V2 = v0.knot;
+  V2.ScaleParamRange(T(0), T(1), false);
   U2.AllocKnotEq98(uk, nv, kDegreeByCount, false, false, false);
   if (!InterpolatePwFromRv(L2, uk, U2, V2, R2, none, none)) return false;
 

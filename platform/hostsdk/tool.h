@@ -48,7 +48,7 @@ typedef struct st_LWToolEvent {
   double dy[3];        /* one pixel down on screen */
   double forward[3];   /* unit normal of the view plane, toward the viewer */
   double axis[3];      /* view-axis vector: orthographic, the unit vector of the port axis;
-                          perspective, as forward */
+                          perspective, the zero vector */
   /* Drag measures in model units, zero at the press. */
   double dragDist;  /* length of the mouse's travel on screen */
   double dragDx;    /* horizontal travel, right positive */

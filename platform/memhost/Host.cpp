@@ -1,6 +1,7 @@
 // The current host, its scene seeding, edits with their journals, notes and the text dump.
 #include "memhost/Host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,9 +91,7 @@ st_GCoreVertex* Host::AddPoint(double x, double y, double z, int layer) {
   p.layer = layer < 0 ? o.Primary() : layer;
   o.EnsureLayers(p.layer + 1);
   p.pos[0] = x, p.pos[1] = y, p.pos[2] = z;
-  o.pointIndex[reinterpret_cast<uintptr_t>(p.id)] = o.points.size();
-  o.points.push_back(p);
-  return p.id;
+  return o.AppendPoint(p).id;
 }
 
 st_GCorePolygon* Host::AddPolygon(uint32_t type, const std::vector<st_GCoreVertex*>& pts,
@@ -108,9 +107,7 @@ st_GCorePolygon* Host::AddPolygon(uint32_t type, const std::vector<st_GCoreVerte
   Surface* s = o.FindSurface(name);
   if (!s) s = &AddSurface(name);
   p.surface = s->c_str();
-  o.polygonIndex[reinterpret_cast<uintptr_t>(p.id)] = o.polygons.size();
-  o.polygons.push_back(std::move(p));
-  return o.polygons.back().id;
+  return o.AppendPolygon(std::move(p)).id;
 }
 
 void Host::SetTag(st_GCorePolygon* pol, uint32_t tag, const char* text) {
@@ -238,41 +235,55 @@ bool Host::IsEditOpen() const {
 void Host::CommitEdit(Edit* e) {
   if (!e || e->finished) return;
   Object& o = *e->object;
-  // Removed polygons go now; removed points only when no polygon still uses them.
-  for (auto& p : o.polygons) {
-    if (p.removedIn != e->serial) continue;
-    p.removedIn = 0;
-    if (!p.alive) continue;
-    p.alive = false;
-    uintptr_t id = reinterpret_cast<uintptr_t>(p.id);
-    e->undo.push_back([&o, id] { o.polygons[o.polygonIndex[id]].alive = true; });
+  // Removed polygons go now; removed points only when no live polygon still uses them. In id
+  // order, as the notes and undo steps always came.
+  std::sort(e->removedPolygons.begin(), e->removedPolygons.end());
+  std::sort(e->removedPoints.begin(), e->removedPoints.end());
+  for (st_GCorePolygon* id : e->removedPolygons) {
+    Polygon* p = o.FindPolygon(id);
+    if (!p || p->removedIn != e->serial) continue;
+    p->removedIn = 0;
+    if (!p->alive) continue;
+    p->alive = false;
+    o.CountUses(*p, -1);
+    e->undo.push_back([&o, id] {
+      if (Polygon* q = o.FindPolygon(id); q && !q->alive && !q->gone) {
+        q->alive = true;
+        o.CountUses(*q, 1);
+      }
+    });
   }
-  std::set<st_GCoreVertex*> used;
-  for (auto& p : o.polygons)
-    if (p.alive)
-      for (auto* v : p.points) used.insert(v);
-  for (auto& p : o.points) {
-    if (p.removedIn != e->serial) continue;
-    p.removedIn = 0;
-    if (!p.alive) continue;
-    if (used.count(p.id)) {
+  for (st_GCoreVertex* id : e->removedPoints) {
+    Point* p = o.FindPoint(id);
+    if (!p || p->removedIn != e->serial) continue;
+    p->removedIn = 0;
+    if (!p->alive) continue;
+    if (p->uses > 0) {
       Note(false, "a removed point stays: polygons still use it");
       continue;
     }
-    p.alive = false;
-    uintptr_t id = reinterpret_cast<uintptr_t>(p.id);
-    e->undo.push_back([&o, id] { o.points[o.pointIndex[id]].alive = true; });
+    p->alive = false;
+    e->undo.push_back([&o, id] {
+      if (Point* q = o.FindPoint(id); q && !q->gone) q->alive = true;
+    });
   }
   e->finished = true;
   if (!e->undo.empty()) undoStack.push_back(std::move(e->undo));
-  e->undo.clear();
+  decltype(e->undo)().swap(e->undo);
+  decltype(e->removedPolygons)().swap(e->removedPolygons);
+  decltype(e->removedPoints)().swap(e->removedPoints);
 }
 
 void Host::RevertEdit(Edit* e) {
   if (!e || e->finished) return;
   for (auto it = e->undo.rbegin(); it != e->undo.rend(); ++it) (*it)();
-  e->undo.clear();
+  // A finished edit stays known, so it must not keep its journal's room: a tool rebuilding at
+  // every drag would otherwise hold every build it ever took back.
+  decltype(e->undo)().swap(e->undo);
+  decltype(e->removedPolygons)().swap(e->removedPolygons);
+  decltype(e->removedPoints)().swap(e->removedPoints);
   e->finished = true;
+  e->object->Compact();
 }
 
 bool Host::Undo() {
@@ -281,6 +292,7 @@ bool Host::Undo() {
   auto steps = std::move(undoStack.back());
   undoStack.pop_back();
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) (*it)();
+  for (auto& o : objects) o->Compact();
   return true;
 }
 

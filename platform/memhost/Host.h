@@ -68,7 +68,11 @@ class Edit {
   bool tool = false;
   const VMap* selectedMap = nullptr;
   int selectedMapIndex = -1;
-  std::vector<std::function<void()>> undo;
+  // A deque: a large edit's journal grows without moving the steps it holds.
+  std::deque<std::function<void()>> undo;
+  // What this edit asked to remove, so that keeping it need not walk the store.
+  std::vector<st_GCoreVertex*> removedPoints;
+  std::vector<st_GCorePolygon*> removedPolygons;
   st_MeshEditOp op{};  // the op handed to a command; tools keep their own
 };
 
@@ -136,7 +140,7 @@ class Host {
   bool Undo();  // reverts the last kept edit
   bool refuseEdits = false;
   std::vector<std::unique_ptr<Edit>> edits;  // all, so that a finished edit is recognised
-  std::vector<std::vector<std::function<void()>>> undoStack;
+  std::vector<std::deque<std::function<void()>>> undoStack;
   size_t EditCount() const { return edits.size(); }
   // The scans the mesh-edit operation delivered (point, polygon and id scans alike), so a test
   // can tell whether a tool read the layer again.

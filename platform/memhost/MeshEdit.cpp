@@ -135,14 +135,15 @@ int ScanPoints(st_EDStateRef state, EDPointScanFunc cb, void* user, int sel) {
   if (!e || !cb) return 0;
   ++e->host->scanCount;
   auto set = LayerSet(e, sel);
-  std::vector<size_t> idx;
-  for (size_t i = 0; i < e->object->points.size(); ++i) {
-    auto& p = e->object->points[i];
-    if (Listed(set, p.layer, p.removedIn, p.alive)) idx.push_back(i);
-  }
-  for (size_t i : idx) {
+  std::vector<st_GCoreVertex*> ids;
+  for (auto& p : e->object->points)
+    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+  for (st_GCoreVertex* id : ids) {
+    // Found again by id: a callback that takes its edit back may drop elements from the store.
+    const Point* p = e->object->FindPoint(id);
+    if (!p) continue;
     st_EDPointInfo r;
-    FillPointInfo(r, e->object->points[i]);
+    FillPointInfo(r, *p);
     if (int rc = cb(user, &r)) return rc;
   }
   return 0;
@@ -153,16 +154,17 @@ int ScanPolygons(st_EDStateRef state, EDPolyScanFunc cb, void* user, int sel) {
   if (!e || !cb) return 0;
   ++e->host->scanCount;
   auto set = LayerSet(e, sel);
-  std::vector<size_t> idx;
-  for (size_t i = 0; i < e->object->polygons.size(); ++i) {
-    auto& p = e->object->polygons[i];
-    if (Listed(set, p.layer, p.removedIn, p.alive)) idx.push_back(i);
-  }
-  for (size_t i : idx) {
-    // A copy of the point list: the callback may add polygons, which moves the store.
-    std::vector<st_GCoreVertex*> pts = e->object->polygons[i].points;
+  std::vector<st_GCorePolygon*> ids;
+  for (auto& p : e->object->polygons)
+    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+  std::vector<st_GCoreVertex*> pts;
+  for (st_GCorePolygon* id : ids) {
+    const Polygon* p = e->object->FindPolygon(id);
+    if (!p) continue;
+    // A copy of the point list: the callback may take its edit back, which may drop the polygon.
+    pts.assign(p->points.begin(), p->points.end());
     st_EDPolygonInfo r;
-    FillPolygonInfo(r, e->object->polygons[i]);
+    FillPolygonInfo(r, *p);
     r.points = pts.data();
     if (int rc = cb(user, &r)) return rc;
   }
@@ -279,13 +281,13 @@ int SetPolygonTag(st_EDStateRef state, st_GCorePolygon* id, uint32_t tag, const 
   else
     p->tags.erase(tag);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key, tag, old] {
-    Polygon& q = o->polygons[o->polygonIndex[key]];
+  e->undo.push_back([o, id, tag, old] {
+    Polygon* q = o->FindPolygon(id);
+    if (!q) return;
     if (old)
-      q.tags[tag] = *old;
+      q->tags[tag] = *old;
     else
-      q.tags.erase(tag);
+      q->tags.erase(tag);
   });
   return 1;
 }
@@ -298,12 +300,12 @@ st_GCoreVertex* AddPointOp(st_EDStateRef state, const double pos[3]) {
   p.id = reinterpret_cast<st_GCoreVertex*>(e->host->NewId());
   p.layer = o.Primary();
   std::memcpy(p.pos, pos, sizeof p.pos);
-  uintptr_t key = reinterpret_cast<uintptr_t>(p.id);
-  o.pointIndex[key] = o.points.size();
-  o.points.push_back(p);
+  st_GCoreVertex* id = o.AppendPoint(p).id;
   Object* op = &o;
-  e->undo.push_back([op, key] { op->points[op->pointIndex[key]].alive = false; });
-  return p.id;
+  e->undo.push_back([op, id] {
+    if (Point* q = op->FindPoint(id)) op->Bury(*q);
+  });
+  return id;
 }
 
 // The surface of a text, made (as an undo step) when the object has none of that name.
@@ -342,12 +344,12 @@ st_GCorePolygon* AddPolygonOp(Edit* e, uint32_t type, st_GCorePolygon* tmpl, con
   p.points.assign(ids, ids + n);
   p.surface = surf;
   p.curveFlags = curveFlags;
-  uintptr_t key = reinterpret_cast<uintptr_t>(p.id);
-  o.polygonIndex[key] = o.polygons.size();
-  o.polygons.push_back(std::move(p));
+  st_GCorePolygon* id = o.AppendPolygon(std::move(p)).id;
   Object* op = &o;
-  e->undo.push_back([op, key] { op->polygons[op->polygonIndex[key]].alive = false; });
-  return o.polygons.back().id;
+  e->undo.push_back([op, id] {
+    if (Polygon* q = op->FindPolygon(id)) op->Bury(*q);
+  });
+  return id;
 }
 
 st_GCorePolygon* AddFace(st_EDStateRef state, const char* surface, int n,
@@ -374,9 +376,11 @@ int RemovePoint(st_EDStateRef state, st_GCoreVertex* id) {
   Point* p = WritablePoint(e, id, "removePoint");
   if (!p || p->removedIn) return 0;
   p->removedIn = e->serial;
+  e->removedPoints.push_back(id);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key] { o->points[o->pointIndex[key]].removedIn = 0; });
+  e->undo.push_back([o, id] {
+    if (Point* q = o->FindPoint(id)) q->removedIn = 0;
+  });
   return 1;
 }
 
@@ -386,9 +390,11 @@ int RemovePolygon(st_EDStateRef state, st_GCorePolygon* id) {
   Polygon* p = WritablePolygon(e, id, "removePolygon");
   if (!p || p->removedIn) return 0;
   p->removedIn = e->serial;
+  e->removedPolygons.push_back(id);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key] { o->polygons[o->polygonIndex[key]].removedIn = 0; });
+  e->undo.push_back([o, id] {
+    if (Polygon* q = o->FindPolygon(id)) q->removedIn = 0;
+  });
   return 1;
 }
 
@@ -400,10 +406,8 @@ int MovePoint(st_EDStateRef state, st_GCoreVertex* id, const double pos[3]) {
   std::array<double, 3> old = {p->pos[0], p->pos[1], p->pos[2]};
   std::memcpy(p->pos, pos, sizeof p->pos);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key, old] {
-    Point& q = o->points[o->pointIndex[key]];
-    q.pos[0] = old[0], q.pos[1] = old[1], q.pos[2] = old[2];
+  e->undo.push_back([o, id, old] {
+    if (Point* q = o->FindPoint(id)) q->pos[0] = old[0], q->pos[1] = old[1], q->pos[2] = old[2];
   });
   return 1;
 }
@@ -418,8 +422,9 @@ int SetPolygonSurface(st_EDStateRef state, st_GCorePolygon* id, const char* name
   const char* old = p->surface;
   p->surface = surf;
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key, old] { o->polygons[o->polygonIndex[key]].surface = old; });
+  e->undo.push_back([o, id, old] {
+    if (Polygon* q = o->FindPolygon(id)) q->surface = old;
+  });
   return 1;
 }
 
@@ -431,8 +436,9 @@ int SelectPointOp(st_EDStateRef state, st_GCoreVertex* id, int on) {
   int old = p->flags;
   p->flags = on ? (old | 1) : (old & ~1);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key, old] { o->points[o->pointIndex[key]].flags = old; });
+  e->undo.push_back([o, id, old] {
+    if (Point* q = o->FindPoint(id)) q->flags = old;
+  });
   return 1;
 }
 
@@ -444,8 +450,9 @@ int SelectPolygonOp(st_EDStateRef state, st_GCorePolygon* id, int on) {
   int old = p->flags;
   p->flags = on ? (old | 1) : (old & ~1);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key, old] { o->polygons[o->polygonIndex[key]].flags = old; });
+  e->undo.push_back([o, id, old] {
+    if (Polygon* q = o->FindPolygon(id)) q->flags = old;
+  });
   return 1;
 }
 
@@ -507,13 +514,13 @@ int SetPointValue(st_EDStateRef state, st_GCoreVertex* id, uint32_t type, const 
   if (auto it = p->values.find(m); it != p->values.end()) old = it->second;
   p->values[m].assign(values, values + dim);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(id);
-  e->undo.push_back([o, key, m, old] {
-    Point& q = o->points[o->pointIndex[key]];
+  e->undo.push_back([o, id, m, old] {
+    Point* q = o->FindPoint(id);
+    if (!q) return;
     if (old)
-      q.values[m] = *old;
+      q->values[m] = *old;
     else
-      q.values.erase(m);
+      q->values.erase(m);
   });
   return 1;
 }
@@ -531,13 +538,13 @@ int SetPointValueInPolygon(st_EDStateRef state, st_GCoreVertex* id, st_GCorePoly
   if (auto it = p->values.find(k); it != p->values.end()) old = it->second;
   p->values[k].assign(values, values + dim);
   Object* o = e->object;
-  uintptr_t key = reinterpret_cast<uintptr_t>(pol);
-  e->undo.push_back([o, key, k, old] {
-    Polygon& q = o->polygons[o->polygonIndex[key]];
+  e->undo.push_back([o, pol, k, old] {
+    Polygon* q = o->FindPolygon(pol);
+    if (!q) return;
     if (old)
-      q.values[k] = *old;
+      q->values[k] = *old;
     else
-      q.values.erase(k);
+      q->values.erase(k);
   });
   return 1;
 }

@@ -1,6 +1,8 @@
 // "LWXPanel" and "LWPanelServices" over recorded panels.
 #include "memhost/Panels.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "memhost/Host.h"
@@ -194,6 +196,21 @@ std::optional<std::string> XPanel::GetString(unsigned long id) {
 }
 
 int XPanel::SetValue(unsigned long id, XPValue v) {
+  // A host hands a control its own type: a number of the other kind is converted, anything else
+  // refused, so that the plug-in never reads a double from an int's bytes.
+  const XPKind want = KindOf(id);
+  if (want != XPKind::None && want != v.kind) {
+    if (want == XPKind::Float && v.kind == XPKind::Int) {
+      v.d[0] = v.i;
+    } else if (want == XPKind::Int && v.kind == XPKind::Float && std::isfinite(v.d[0]) &&
+               v.d[0] >= double(INT_MIN) && v.d[0] <= double(INT_MAX)) {
+      v.i = int(v.d[0]);
+    } else {
+      host.Note(true, "a value of the wrong kind for control " + std::to_string(id));
+      return HS_XPRC_NONE;
+    }
+    v.kind = want;
+  }
   int rc = 1;
   if (set) {
     void* p = nullptr;

@@ -21,14 +21,102 @@ void Object::EnsureLayers(int n) {
   while (int(layers.size()) < n) layers.push_back(Layer{});
 }
 
+uint32_t Object::Slot(uintptr_t id) const {
+  if (id < 16 || id % 16 != 0) return kNone;
+  const uintptr_t serial = id / 16 - 1;
+  return serial < slots_.size() ? slots_[serial] : kNone;
+}
+
+void Object::SetSlot(uintptr_t id, uint32_t value) {
+  const uintptr_t serial = id / 16 - 1;
+  if (serial >= slots_.size()) {
+    if (value == kNone) return;
+    slots_.resize(serial + 1, kNone);
+  }
+  slots_[serial] = value;
+}
+
 Point* Object::FindPoint(st_GCoreVertex* id) {
-  auto it = pointIndex.find(reinterpret_cast<uintptr_t>(id));
-  return it == pointIndex.end() ? nullptr : &points[it->second];
+  const uint32_t s = Slot(reinterpret_cast<uintptr_t>(id));
+  return s == kNone || (s & 1) ? nullptr : &points[s >> 1];
 }
 
 Polygon* Object::FindPolygon(st_GCorePolygon* id) {
-  auto it = polygonIndex.find(reinterpret_cast<uintptr_t>(id));
-  return it == polygonIndex.end() ? nullptr : &polygons[it->second];
+  const uint32_t s = Slot(reinterpret_cast<uintptr_t>(id));
+  return s == kNone || !(s & 1) ? nullptr : &polygons[s >> 1];
+}
+
+const Point* Object::FindPoint(st_GCoreVertex* id) const { return const_cast<Object*>(this)->FindPoint(id); }
+
+const Polygon* Object::FindPolygon(st_GCorePolygon* id) const {
+  return const_cast<Object*>(this)->FindPolygon(id);
+}
+
+Point& Object::AppendPoint(Point p) {
+  SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(points.size()) << 1);
+  points.push_back(std::move(p));
+  return points.back();
+}
+
+Polygon& Object::AppendPolygon(Polygon p) {
+  SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(polygons.size()) << 1 | 1);
+  polygons.push_back(std::move(p));
+  Polygon& q = polygons.back();
+  if (q.alive) CountUses(q, 1);
+  return q;
+}
+
+void Object::CountUses(const Polygon& p, int delta) {
+  for (st_GCoreVertex* v : p.points)
+    if (Point* q = FindPoint(v)) q->uses += delta;
+}
+
+void Object::Bury(Point& p) {
+  p.alive = false;
+  if (!p.gone) ++gonePoints_;
+  p.gone = true;
+}
+
+void Object::Bury(Polygon& p) {
+  if (p.alive) CountUses(p, -1);
+  p.alive = false;
+  if (!p.gone) ++gonePolygons_;
+  p.gone = true;
+}
+
+namespace {
+
+// Drops the buried elements of a store, keeping the order, and renumbers the slots of the rest.
+template <class T, class SetSlot>
+void DropBuried(std::deque<T>& store, uint32_t kind, SetSlot setSlot) {
+  size_t to = 0;
+  for (size_t from = 0; from < store.size(); ++from) {
+    const uintptr_t id = reinterpret_cast<uintptr_t>(store[from].id);
+    if (store[from].gone) {
+      setSlot(id, 0xFFFFFFFFu);
+      continue;
+    }
+    if (to != from) store[to] = std::move(store[from]);
+    setSlot(id, uint32_t(to) << 1 | kind);
+    ++to;
+  }
+  store.resize(to);
+}
+
+}  // namespace
+
+void Object::Compact() {
+  // A store is swept once its buried elements are as many as the rest: the sweep's cost is then
+  // paid for by the elements that made it necessary.
+  auto set = [this](uintptr_t id, uint32_t v) { SetSlot(id, v); };
+  if (gonePoints_ >= 64 && gonePoints_ * 2 >= points.size()) {
+    DropBuried(points, 0, set);
+    gonePoints_ = 0;
+  }
+  if (gonePolygons_ >= 64 && gonePolygons_ * 2 >= polygons.size()) {
+    DropBuried(polygons, 1, set);
+    gonePolygons_ = 0;
+  }
 }
 
 Surface* Object::FindSurface(const char* n) {

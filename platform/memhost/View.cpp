@@ -104,7 +104,8 @@ st_LWToolEvent View::Event(ScreenPos at, ScreenPos press, int flags) const {
   if (portAxis == HS_PORT_PERSPECTIVE) {
     for (int i = 0; i < 3; ++i) e.ray[i] = e.posRaw[i] - eye[i];
     Unit(e.ray);
-    std::memcpy(e.axis, K, sizeof e.axis);
+    // A free view has no view axis, even when it happens to look straight along a world axis.
+    Set(e.axis, 0, 0, 0);
   } else {
     for (int i = 0; i < 3; ++i) e.ray[i] = -K[i];
     Set(e.axis, 0, 0, 0);

@@ -5,6 +5,8 @@
 // SCRIPT is a file of lines (or "-" for standard input); without one the servers are listed.
 // With --expect the printed scene must equal FILE; --out writes it there as well. Render lines
 // write their pictures into DIR (default: the current folder).
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostsdk/module.h"
@@ -56,10 +59,16 @@ const char* kHelp =
     "                                        counts from the first point seeded, -N from the last\n"
     "  tag TAG TEXT                          a tag of the last polygon (TAG four letters)\n"
     "  select                                mark the last polygon selected\n"
+    "  select all | select layer N | select none\n"
+    "                                        select every polygon of the foreground layers, add\n"
+    "                                        every polygon of layer N, or clear the selection of\n"
+    "                                        the foreground layers (what a tool made included)\n"
     "  display                               what the handler of the last polygon's type draws\n"
     "  drawn                                 what the running tool's last redraw drew\n"
     "  tool NAME [VERSION]                   activate a tool (ends any tool before it)\n"
-    "  view top|front|side [PIXEL] | view perspective EX EY EZ TX TY TZ FOCAL\n"
+    "  view top|front|side [PIXEL] [FRAME] | view perspective EX EY EZ TX TY TZ FOCAL\n"
+    "                                        FRAME, for pictures only: fit (the scene's bounds) or\n"
+    "                                        CX CY CZ SIZE (SIZE across the picture's shorter side)\n"
     "  grid STEP\n"
     "  panel                                 open the tool's panel\n"
     "  down|drag|up|move X Y Z [FLAGS]\n"
@@ -79,7 +88,12 @@ const char* kHelp =
     "  print PATH                            the text file PATH of HOME, HOME's own path in\n"
     "                                        it shown as $HOME\n"
     "  evaluate TEXT                         a host command text\n"
-    "  render NAME [top|front|side|fit] [W H]\n"
+    "  await PATH                            wait (10 s at most) for the file PATH of HOME that a\n"
+    "                                        program the plug-in launched writes\n"
+    "  saved                                 print the objects the host's SAVE recorded: path\n"
+    "                                        (HOME shown as $HOME), then the object's dump\n"
+    "  object N                              make the N-th object made (from 1) the current one\n"
+    "  render NAME [top|front|side [FRAME] | fit] [W H]\n"
     "                                        NAME.png of the foreground layers in the current view\n"
     "                                        or the one named; fit: framed from the upper front right\n"
     "  dump                                  print the scene now\n"
@@ -171,6 +185,7 @@ struct Session {
   std::vector<st_GCoreVertex*> seeded;  // points seeded by the script, in order
   st_GCorePolygon* lastPolygon = nullptr;
   memhost::View view = memhost::View::Axis(1, 0.01);
+  memhost::Framing framing;  // of the axis view's pictures
   std::string scriptDir;  // absolute; the files a copy line takes are found beside the script
   std::string pictureDir = ".";
   std::ostream& out;
@@ -188,6 +203,14 @@ struct Session {
     }
   }
 
+  // HOME is fresh each run: a text naming it is shown the same every time.
+  std::string HomeShown(std::string text) const {
+    for (size_t at = text.find(host.home); !host.home.empty() && at != std::string::npos;
+         at = text.find(host.home, at + 5))
+      text.replace(at, host.home.size(), "$HOME");
+    return text;
+  }
+
   // A path of the script's lines inside HOME: relative, and never climbing out of it.
   bool InHome(const std::string& rel, std::filesystem::path& at) const {
     const std::filesystem::path p(rel);
@@ -196,6 +219,18 @@ struct Session {
       if (part == "..") return false;
     at = std::filesystem::path(host.home) / p;
     return true;
+  }
+
+  // A framing from w[at..]: nothing, "fit", or CX CY CZ SIZE with SIZE above 0; false otherwise.
+  static bool Frame(const std::vector<std::string>& w, size_t at, memhost::Framing& f) {
+    f = {};
+    if (at == w.size()) return true;
+    if (at + 1 == w.size() && w[at] == "fit") return f.kind = memhost::Framing::kFit, true;
+    if (at + 4 != w.size()) return false;
+    for (int k = 0; k < 3; ++k)
+      if (!Num(w[at + k], f.centre[k])) return false;
+    f.kind = memhost::Framing::kBox;
+    return Num(w[at + 3], f.size) && f.size > 0 && std::isfinite(f.size);
   }
 
   bool Point3(const std::vector<std::string>& w, size_t at, double p[3], int& flags) {
@@ -281,6 +316,16 @@ struct Session {
     } else if (c == "select" && w.size() == 1) {
       if (!lastPolygon) return err = "select after a polygon", false;
       host.SelectPolygon(lastPolygon, true);
+    } else if (c == "select") {
+      memhost::Object& o = host.object();
+      const bool all = w.size() == 2 && w[1] == "all", none = w.size() == 2 && w[1] == "none";
+      const bool layer = w.size() == 3 && w[1] == "layer" && Int(w[2], n) && n >= 1 && size_t(n) <= o.layers.size();
+      if (!all && !none && !layer)
+        return err = "select [all | none | layer N]: N a layer of the object, from 1", false;
+      for (memhost::Polygon& p : o.polygons) {
+        if (!p.alive || p.layer < 0 || size_t(p.layer) >= o.layers.size()) continue;
+        if (layer ? p.layer == n - 1 : o.layers[size_t(p.layer)].fg) host.SelectPolygon(p.id, !none);
+      }
     } else if (c == "display" && w.size() == 1) {
       if (!lastPolygon) return err = "display after a polygon", false;
       PrintCalls(out, "display", host.ptypes->Display(lastPolygon));
@@ -299,9 +344,14 @@ struct Session {
         for (int i = 0; i < 7; ++i)
           if (!Num(w[2 + i], v[i])) return err = "bad number " + w[2 + i], false;
         view = memhost::View::Perspective(v, v + 3, v[6]);
+        framing = {};
       } else {
         int axis = w[1] == "side" ? 0 : w[1] == "top" ? 1 : w[1] == "front" ? 2 : -1;
-        if (axis < 0 || (w.size() > 2 && !Num(w[2], px))) return err = "view top|front|side [PIXEL]", false;
+        // The pixel size comes first when the words after the axis are one more than a framing's.
+        const size_t t = w.size() - 2;
+        const bool pixel = t == 2 || t == 5 || (t == 1 && w[2] != "fit");
+        if (axis < 0 || (pixel && !(Num(w[2], px) && px > 0)) || !Frame(w, pixel ? 3 : 2, framing))
+          return err = "view top|front|side [PIXEL] [fit | CX CY CZ SIZE]", false;
         view = memhost::View::Axis(axis, px);
       }
       if (tool) tool->view = view;
@@ -396,25 +446,53 @@ struct Session {
       std::stringstream text;
       text << f.rdbuf();
       std::string body = text.str();
-      // HOME is fresh each run: a file naming it prints the same every time.
-      for (size_t at = body.find(host.home); !host.home.empty() && at != std::string::npos;
-           at = body.find(host.home, at + 5))
-        body.replace(at, host.home.size(), "$HOME");
+      body = HomeShown(body);
       if (!body.empty() && body.back() != '\n') body += '\n';
       out << "file \"" << w[1] << "\"\n" << body << "end of file\n";
+    } else if (c == "await" && w.size() == 2) {
+      std::filesystem::path at;
+      if (!InHome(w[1], at)) return err = "await PATH: PATH relative to HOME, without \"..\"", false;
+      std::error_code ec;
+      for (int i = 0; i < 1000 && !std::filesystem::exists(at, ec); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!std::filesystem::exists(at, ec)) return err = "no file " + w[1] + " within 10 seconds", false;
+    } else if (c == "saved" && w.size() == 1) {
+      for (const memhost::SavedObject& o : host.saved)
+        out << "saved \"" << HomeShown(o.path) << "\"\n" << o.dump;
+    } else if (c == "object" && w.size() == 2) {
+      if (!Int(w[1], n) || n < 1 || size_t(n) > host.objects.size())
+        return err = "object N: N an object made so far, from 1 to " + std::to_string(host.objects.size()), false;
+      host.currentObject = size_t(n - 1);
     } else if (c == "evaluate" && w.size() == 2) {
       out << "evaluate \"" << w[1] << "\" -> " << host.Evaluate(w[1].c_str()) << "\n";
     } else if (c == "render" && w.size() >= 2) {
       memhost::PictureRequest r;
       r.view = view;
+      r.framing = framing;
       size_t i = 2;
       const int axis = i < w.size() ? (w[i] == "side" ? 0 : w[i] == "top" ? 1 : w[i] == "front" ? 2 : -1) : -1;
-      if (axis >= 0) r.view = memhost::View::Axis(axis, view.portAxis == HS_PORT_PERSPECTIVE ? 0.01 : view.pixel), ++i;
-      else if (i < w.size() && w[i] == "fit") r.fit = true, ++i;
       long wd, ht;
-      if (i + 2 == w.size() && Int(w[i], wd) && Int(w[i + 1], ht)) r.width = int(wd), r.height = int(ht), i += 2;
-      if (i != w.size() || w[1].empty() || w[1].find('/') != std::string::npos)
-        return err = "render NAME [top|front|side|fit] [W H]: NAME without a folder", false;
+      // The picture's size closes the line when the words after the name are two more than a
+      // view and its framing take (none, one or four after an axis; none or "fit" alone).
+      size_t end = w.size();
+      const size_t t = end - i - (axis >= 0 ? 1 : 0);
+      const bool sized = axis >= 0 ? (t == 2 || t == 3 || t == 6) : (t == 2 || t == 3);
+      if (sized && end >= i + 2) {
+        if (!Int(w[end - 2], wd) || !Int(w[end - 1], ht))
+          return err = "render NAME [top|front|side [fit | CX CY CZ SIZE] | fit] [W H]: W H whole numbers", false;
+        r.width = int(wd), r.height = int(ht), end -= 2;
+      }
+      bool ok = w[1].find('/') == std::string::npos && !w[1].empty();
+      if (axis >= 0) {
+        r.view = memhost::View::Axis(axis, view.portAxis == HS_PORT_PERSPECTIVE ? 0.01 : view.pixel);
+        const std::vector<std::string> frame(w.begin(), w.begin() + long(end));
+        ok = ok && Frame(frame, i + 1, r.framing);
+      } else if (end == i + 1 && w[i] == "fit") {
+        r.fit = true;
+      } else {
+        ok = ok && end == i;
+      }
+      if (!ok) return err = "render NAME [top|front|side [fit | CX CY CZ SIZE] | fit] [W H]: NAME without a folder", false;
       const std::string name = w[1] + ".png";
       err = memhost::WritePicture(host, r, pictureDir + "/" + name);
       if (!err.empty()) return false;
@@ -487,8 +565,15 @@ int main(int argc, char** argv) {
         const size_t slash = script.find_last_of('/');
         s.scriptDir = std::filesystem::absolute(slash == std::string::npos ? "." : script.substr(0, slash), ec).string();
       }
-      // Exports land in HOME and reads take the files copied there.
-      if (!s.host.home.empty()) std::filesystem::current_path(s.host.home, ec);
+      // Exports land in HOME and reads take the files copied there; a program the plug-in
+      // launches (a web page's opener) is looked up in HOME's "bin" first, so that a session
+      // can put a stand-in there and never starts the machine's own.
+      const char* oldPath = std::getenv("PATH");
+      const std::string keptPath = oldPath ? oldPath : "";
+      if (!s.host.home.empty()) {
+        std::filesystem::current_path(s.host.home, ec);
+        setenv("PATH", (s.host.home + "/bin" + (oldPath ? ":" + keptPath : "")).c_str(), 1);
+      }
       std::string line;
       int lineNo = 0;
       while (std::getline(*in, line)) {
@@ -506,6 +591,8 @@ int main(int argc, char** argv) {
       s.tool.reset();
       printed << s.host.Dump();
       std::filesystem::current_path(startDir, ec);
+      if (oldPath) setenv("PATH", keptPath.c_str(), 1);
+      else unsetenv("PATH");
     }
     std::string failures = s.host.Failures();
     if (!failures.empty()) {

@@ -93,6 +93,26 @@ TEST_F(HddGateFiles, BytesPassUnchangedAndModesHold) {
   EXPECT_FALSE(missing.IsOpen());
 }
 
+// A write that did not reach the file makes the close fail and takes the partial file away; a
+// chunk file to a full device fails as a whole, the device left as it was.
+TEST_F(HddGateFiles, FailedWritesRemoveTheirPartialFile) {
+  const std::string path = dir + "/partial.kelbo";
+  HddGate g{DynamicString<char>(path.c_str())};
+  ASSERT_TRUE(g.Open(RW_WRITE));
+  ASSERT_TRUE(g.Write("abcd", 4));
+  g.failed = true;  // as a write that did not reach the disk leaves it
+  EXPECT_FALSE(g.Close());
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(g.SaveCell(IntCell()));
+  EXPECT_TRUE(fs::exists(path));
+  if (fs::exists("/dev/full")) {
+    HddGate full{DynamicString<char>("/dev/full")};
+    EXPECT_FALSE(full.SaveCell(IntCell()));
+    EXPECT_FALSE(full.IsOpen());
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
+}
+
 TEST(HddGate, DialogPathExtension) {
   struct Case {
     const char* chosen;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "cells/Cell.h"
@@ -67,9 +66,15 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
   return bool(f);
 }
 
+// Whole, not byte by byte through a stream iterator: that was a large share of a harness's time.
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) return Bytes();
+  Bytes out(size_t(f.tellg()), '\0');
+  f.seekg(0);
+  f.read(out.data(), std::streamsize(out.size()));
+  out.resize(size_t(f.gcount()));
+  return out;
 }
 
 void FuzzFinding(const char* what) {

@@ -1,6 +1,7 @@
 // An "ASFO" interface font: what is accepted is measured and drawn into a bitmap the way the
 // interface does, then written back as a version 3 font of 32-bit pixels holding the atlas and
-// every defined glyph, which must read back to the same export.
+// every defined glyph, which must read back to the same export. One font reads every input, as the
+// interface re-reads one: a read replaces it whole or leaves it as it was.
 #include <cstring>
 #include <vector>
 
@@ -25,7 +26,8 @@ bool ReadFont(const Bytes& in, Bytes& out) {
     if (w > 0 && h > 0 && (long long)w * h > kMaxAtlasPixels) return false;
   }
   std::vector<char> copy(in.begin(), in.end());  // exactly the input's size
-  FontGx font;
+  static FontGx font;
+  font.verts.Reset();  // the quads the last input drew
   if (!font.InitFromMemory(copy.empty() ? nullptr : copy.data(), unsigned(copy.size()))) return false;
 
   std::vector<uint32_t> bitmap(64 * 48, 0xff000000u);

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "cells/Chunk.h"
 #include "cells/GCell.h"
+#include "cells/HCell.h"
 #include "cells/ValueCells.h"
+#include "foundation/stream/MemBlock.h"
 #include "plugin/RegisterAllCells.h"
 #include "support/FakeWnd.h"
 
@@ -123,6 +126,43 @@ TEST_F(Clipboard, AnythingElsePastesAsText) {
     EXPECT_TRUE(g.IsOpen());
     g.Close();
   }
+}
+
+// An empty text copied empties the clipboard: the next paste must not give what was there before.
+TEST_F(Clipboard, EmptyTextCopiesAsEmpty) {
+  Put("old");
+  ClipboardGate g;
+  ASSERT_TRUE(g.Open(RW_WRITE));
+  EXPECT_TRUE(g.WriteCell(StringCell()));
+  EXPECT_TRUE(g.Close());
+  EXPECT_EQ(Get(), "");
+}
+
+// A node keeps its own master, so a paste could never free it: refused when copied (the clipboard
+// keeps its text), and a stream naming a node's class pastes as text, nothing of it kept (the leak
+// check of the sanitizer build sees to that).
+TEST_F(Clipboard, NodesAreRefusedBothWays) {
+  Put("kept");
+  ClipboardGate g;
+  HCell node;
+  EXPECT_FALSE(g.WriteCell(node));
+  EXPECT_FALSE(g.IsOpen());
+  EXPECT_EQ(Get(), "kept");
+
+  Container<Chunk> list;
+  Chunk* c = new Chunk(HCell::SKEY, 0.0, 0, 0);
+  list.AddOwned(c, 1);
+  {
+    MemBlockWriter w(c->data);
+    ASSERT_TRUE(node.Export(w));
+  }
+  ASSERT_TRUE(g.SaveChunks(list));
+  const std::string stream = Get();
+  SMaster<Cell> out;
+  ASSERT_TRUE(g.ReadCell(out));
+  ASSERT_EQ(out->CellSKey(), StringCell::SKEY);
+  EXPECT_EQ(static_cast<StringCell*>(out.Obj())->value.Text(), stream);
+  g.Close();
 }
 
 TEST_F(Clipboard, WithoutAWindowNothingMoves) {

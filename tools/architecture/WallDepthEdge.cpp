@@ -38,12 +38,18 @@ void WalkWallRay(CRay& ray, CVolumes& volumes, Vec3<double> const& k, double tol
                  DynamicArray<int>& backs, DynamicArray<double>& dists) {
   ray.CutRay(volumes, tol);
   if (ray.cuts.count > 1) SortArray(ray.cuts.items, 0, ray.cuts.count - 1);
+  // Only the wall the opening is drawn on counts: a front face away from the opening's plane, and
+  // every face past it, belongs to another wall that the opening must not drill.
+  bool onFace = false;
   for (int j = 0; j < ray.cuts.count; ++j) {
     const RayObjCut& c = ray.cuts.items[j];
     const double a = c.normal.Angle(k);
     if (a < kFaceAngleTol) {
+      if (!(c.rayT < tol)) return;
       fronts.Add(c.elem, 6);
+      onFace = true;
     } else if (std::fabs(a - kPi) < kFaceAngleTol) {
+      if (!onFace) return;
       backs.Add(c.elem, 6);
       dists.Add(c.rayT, 6);
       return;

@@ -41,8 +41,9 @@ class WallDepthEdge {
 };
 
 // Cuts ray through volumes and walks its hits nearest first: a face turned along k (within
-// 0.001 rad) adds its identifier to fronts; the first face turned against k adds its identifier
-// to backs and its distance to dists and ends the walk.
+// 0.001 rad) that the ray starts on (within tol) adds its identifier to fronts; after one, the
+// first face turned against k adds its identifier to backs and its distance to dists. The walk
+// ends there, or at a face turned either way that the ray reaches without starting on a wall.
 void WalkWallRay(CRay& ray, CVolumes& volumes, Vec3<double> const& k, double tol, DynamicArray<int>& fronts,
                  DynamicArray<int>& backs, DynamicArray<double>& dists);
 // The smallest distance above 0; 0 when there is none.

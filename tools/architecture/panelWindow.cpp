@@ -183,6 +183,10 @@ void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double toleran
   target.BooleanRT_UV(result, &replaced, drill, nullptr, e_RTBOOL_SUB, tolerance);
   out.Remove(replaced);
   out.WritePolys(result.pols, result.uvMaps, nullptr);
+  // The wall is read from the selected faces: its new faces stay selected so that the next
+  // opening finds the whole wall, not a shell with a hole where this one was.
+  for (int j = 0; j < result.pols.count; ++j)
+    if (const Pol* p = result.pols.items[j]) out.SetElemSelection(p->elem, 1);
 }
 
 void EndOpeningTool(LwToolData& d) {

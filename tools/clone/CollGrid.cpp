@@ -22,19 +22,21 @@ void CollGrid::Reset() {
 CollGrid::Sphere CollGrid::Bound(const ShpInst& inst) {
   Sphere s;
   inst.cs.CalcPntCsToWorld(s.c, inst.size.x * 0.5, inst.size.y * 0.5, inst.size.z * 0.5);
-  // The bubble, the box and the cylinder all lie within max(ratio, 1) half diagonals of the
-  // centre; a frame whose axes are not orthonormal stretches by at most its Frobenius norm.
+  // A partner's frame maps a shape by projection, so a frame that is not orthonormal reshapes
+  // what it is tested against: such an instance is tested against everything instead.
   const CSys<double>& f = inst.cs;
-  const double ii = f.I.Dot(f.I), jj = f.J.Dot(f.J), kk = f.K.Dot(f.K);
-  const bool orthonormal = std::fabs(ii - 1) < 1e-9 && std::fabs(jj - 1) < 1e-9 && std::fabs(kk - 1) < 1e-9 &&
-                           std::fabs(f.I.Dot(f.J)) < 1e-9 && std::fabs(f.J.Dot(f.K)) < 1e-9 &&
-                           std::fabs(f.K.Dot(f.I)) < 1e-9;
-  const double stretch = orthonormal ? 1.0 : std::sqrt(ii + jj + kk);
-  const double ratio = std::fmax(std::fabs(inst.collScale), 1.0);
-  s.r = ratio * inst.size.Length() * 0.5 * stretch;
+  const bool orthonormal = std::fabs(f.I.Dot(f.I) - 1) < 1e-9 && std::fabs(f.J.Dot(f.J) - 1) < 1e-9 &&
+                           std::fabs(f.K.Dot(f.K) - 1) < 1e-9 && std::fabs(f.I.Dot(f.J)) < 1e-9 &&
+                           std::fabs(f.J.Dot(f.K)) < 1e-9 && std::fabs(f.K.Dot(f.I)) < 1e-9;
+  // The bubble and the box lie within ratio half diagonals of the centre; the cylinder is tested
+  // as a capsule, whose round ends reach half its height plus its radius along the axis.
+  const double ratio = std::fabs(inst.collScale), sz = std::fabs(inst.size.z);
+  const double across = std::sqrt(inst.size.x * inst.size.x + inst.size.y * inst.size.y);
+  s.r = std::fmax(ratio * inst.size.Length(), sz + ratio * across) * 0.5;
   // Rounding must not part two spheres that touch.
   s.r += 1e-9 * (s.r + std::fabs(s.c.x) + std::fabs(s.c.y) + std::fabs(s.c.z));
-  s.ok = std::isfinite(s.r) && std::isfinite(s.c.x) && std::isfinite(s.c.y) && std::isfinite(s.c.z);
+  s.ok = orthonormal && std::isfinite(s.r) && std::isfinite(s.c.x) && std::isfinite(s.c.y) &&
+         std::isfinite(s.c.z);
   return s;
 }
 

@@ -23,7 +23,7 @@ class CollGrid {
   struct Sphere {
     Vec3<double> c;
     double r = 0;
-    bool ok = false;  // finite; otherwise the instance is tested against everything
+    bool ok = false;  // finite with an orthonormal frame; otherwise tested against everything
   };
   static Sphere Bound(const ShpInst& inst);
   static int64_t Key(int64_t x, int64_t y, int64_t z);

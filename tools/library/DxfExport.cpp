@@ -1,16 +1,21 @@
 #include "tools/library/DxfExport.h"
 
-#include <memory>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "dl_codes.h"
 #include "dl_dxf.h"
 #include "dl_writer_ascii.h"
 #include "document/GObj.h"
+#include "foundation/gates/FileGateIo.h"
 #include "geometry/curves/BKnot.h"
 #include "geometry/curves/Cur.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
+#include "host/LwSysIO.h"
 #include "hostsdk/globals.h"
 #include "mesh/Pol.h"
 #include "mesh/SketchColor.h"
@@ -31,6 +36,50 @@ constexpr int kDxfAppidHandle = 0x12;
 constexpr int kDxfLayerColour = 250;
 constexpr int kDxfLayerLineWeight = 100;
 constexpr int kDxfSplineRational = 4;
+
+// dxflib's writer turned to memory: the drawing is written whole through the file gate, which
+// checks every step and takes a partial file away. The texts are dxflib's own: "%.16f" with the
+// trailing zeros cut after the first decimal, group codes right-aligned in three columns.
+class DxfTextWriter : public DL_WriterA {
+ public:
+  // dxflib's own file is never opened: an empty name makes no file.
+  DxfTextWriter() : DL_WriterA("", DL_Codes::AC1015) {}
+  std::string& Text() const { return text; }
+
+  void dxfReal(int gc, double value) const override {
+    // Entity values are checked below kDxfExportValueMax before they come here; dxflib's tables
+    // write small constants only.
+    char s[400];
+    std::snprintf(s, sizeof s, "%.16f", value);
+    if (char* dot = std::strchr(s, '.')) {
+      char* end = dot + 2;
+      for (char* c = dot + 1; *c; ++c)
+        if (*c != '0') end = c + 1;
+      if (end < s + std::strlen(s)) *end = 0;
+    }
+    dxfString(gc, s);
+  }
+  void dxfInt(int gc, int value) const override { dxfString(gc, std::to_string(value)); }
+  void dxfHex(int gc, int value) const override {
+    char s[16];
+    std::snprintf(s, sizeof s, "%X", unsigned(value));
+    dxfString(gc, s);
+  }
+  void dxfString(int gc, const char* value) const override {
+    char code[16];
+    std::snprintf(code, sizeof code, "%3d\n", gc);
+    text += code;
+    text += value;
+    text += '\n';
+  }
+  void dxfString(int gc, const std::string& value) const override { dxfString(gc, value.c_str()); }
+
+ private:
+  mutable std::string text;
+};
+
+bool Writable(double v) { return std::isfinite(v) && std::fabs(v) < kDxfExportValueMax; }
+bool Writable(const Vec3<double>& p) { return Writable(p.x) && Writable(p.y) && Writable(p.z); }
 
 DL_Attributes EntityAttributes(int sketch) {
   return DL_Attributes(DXF_EXPORT_LAYER, DxfColorOfSketch(sketch), -1, "BYLAYER", 1.0);
@@ -73,7 +122,7 @@ void WriteTables(DL_Dxf& dxf, DL_WriterA& dw, int layerCount) {
   dw.sectionEnd();
 }
 
-void WriteFaces(DL_Dxf& dxf, DL_WriterA& dw, const Polys& polys) {
+void WriteFaces(DL_Dxf& dxf, DL_WriterA& dw, const Polys& polys, long long& leftOut) {
   for (int i = 0; i < polys.pols.count; ++i) {
     const Pol* pol = polys.pols.items[i];
     // Polygons the triangulation could not split keep their points and are left out too.
@@ -81,12 +130,29 @@ void WriteFaces(DL_Dxf& dxf, DL_WriterA& dw, const Polys& polys) {
     const Vec3<double>& a = polys.pnts.Pos(pol->points.items[0]);
     const Vec3<double>& b = polys.pnts.Pos(pol->points.items[1]);
     const Vec3<double>& c = polys.pnts.Pos(pol->points.items[2]);
+    if (!Writable(a) || !Writable(b) || !Writable(c)) {
+      ++leftOut;
+      continue;
+    }
     dxf.write3dFace(dw, DL_3dFaceData(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, c.x, c.y, c.z),
                     EntityAttributes(pol->sketch));
   }
 }
 
-void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs) {
+// A segment whose values all pass, and whose knots span more than a point (the host draws
+// nothing for one that does not): 1 to write, 0 to leave out quietly, -1 to leave out and count.
+int SegmentWritable(const BaseSegment<double>& seg, const BKnot<double>& knot) {
+  for (int k = 0; k < knot.count; ++k)
+    if (!Writable(knot.items[k])) return -1;
+  for (int j = 0; j < seg.Count(); ++j) {
+    Vec3<double> p;
+    seg.CalcCP(p, j);
+    if (!Writable(p) || !Writable(seg.Weight(j))) return -1;
+  }
+  return knot.count > 0 && knot.items[0] == knot.items[knot.count - 1] ? 0 : 1;
+}
+
+void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs, long long& leftOut) {
   BKnot<double> knot;
   for (int c = 0; c < curs.curves.count; ++c) {
     const Cur& cur = curs.C(c);
@@ -96,13 +162,18 @@ void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs) {
       const int n = seg.Count();
       Vec3<double> p, q;
       if (n < 2) continue;
+      seg.CalcKnot(knot);
+      const int writable = SegmentWritable(seg, knot);
+      if (writable <= 0) {
+        leftOut += writable < 0;
+        continue;
+      }
       if (n == 2) {
         seg.CalcCP(p, 0);
         seg.CalcCP(q, 1);
         dxf.writeLine(dw, DL_LineData(p.x, p.y, p.z, q.x, q.y, q.z), attributes);
         continue;
       }
-      seg.CalcKnot(knot);
       dxf.writeSpline(dw, DL_SplineData(seg.Degree(), knot.count, n, 0, kDxfSplineRational), attributes);
       // dxflib writes neither knots nor weights: a reader that checks the declared counts would
       // drop the spline.
@@ -124,20 +195,20 @@ int DxfColorOfSketch(int sketch) {
   return sketch >= 0 && sketch < kSketchColorCount ? sketchCOLORdxf[sketch] : 0;
 }
 
-bool WriteDxf(const char* path, const GObj& obj, int layerCount) {
+bool WriteDxf(const char* path, const GObj& obj, int layerCount, long long* leftOut) {
+  long long skipped = 0;
   DL_Dxf dxf;
-  std::unique_ptr<DL_WriterA> dw(dxf.out(path, DL_Codes::AC1015));
-  if (!dw) return false;
-  WriteTables(dxf, *dw, layerCount);
-  dw->sectionEntities();
-  WriteFaces(dxf, *dw, obj.polys);
-  WriteCurves(dxf, *dw, obj.curs);
-  dw->sectionEnd();
-  dxf.writeObjects(*dw);
-  dxf.writeObjectsEnd(*dw);
-  dw->dxfEOF();
-  dw->close();
-  return true;
+  DxfTextWriter dw;
+  WriteTables(dxf, dw, layerCount);
+  dw.sectionEntities();
+  WriteFaces(dxf, dw, obj.polys, skipped);
+  WriteCurves(dxf, dw, obj.curs, skipped);
+  dw.sectionEnd();
+  dxf.writeObjects(dw);
+  dxf.writeObjectsEnd(dw);
+  dw.dxfEOF();
+  if (leftOut) *leftOut = skipped;
+  return FileGateWriteFile(path, dw.Text().data(), dw.Text().size());
 }
 
 bool ExportDxf(const char* path, st_LWModCommand& cmd) {
@@ -152,7 +223,14 @@ bool ExportDxf(const char* path, st_LWModCommand& cmd) {
   if (op->done) op->done(op->state, 0, 0);
   elems.op = nullptr;
   for (int i = 0, n = obj.polys.pols.count; i < n; ++i) obj.polys.TriplePolygonUV(i, kDxfExportTriangleTolerance);
-  return WriteDxf(path, obj, get_layer_count());
+  long long leftOut = 0;
+  if (!WriteDxf(path, obj, get_layer_count(), &leftOut)) return false;
+  if (leftOut > 0) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%lld entities with values not finite or too large.", leftOut);
+    sys.ObjDefer()->MessageWarning(DXF_EXPORT_LEFT_OUT, line);
+  }
+  return true;
 }
 
 int Activate_w_DXFexport(int version, HostGlobalFunc global, void* local, void*) {

@@ -10,6 +10,10 @@ class GObj;
 
 inline constexpr const char* DXF_EXPORT_FAILED = "DXF export failed!";
 inline constexpr const char* DXF_EXPORT_TITLE = "DXF Export";
+inline constexpr const char* DXF_EXPORT_LEFT_OUT = "DXF export left entities out!";
+// Readers keep a number's text in fixed buffers (dxflib's own writer in 256 bytes, as "%.16f",
+// which 1e238 overflows): an entity with a value at or past this, or not finite, is left out.
+inline constexpr double kDxfExportValueMax = 1e200;
 // Every entity names this layer; the LAYER table holds only "0".
 inline constexpr const char* DXF_EXPORT_LAYER = "mainlayer";
 inline constexpr double kDxfExportTriangleTolerance = 1e-10;
@@ -19,12 +23,14 @@ inline constexpr double kDxfExportTriangleTolerance = 1e-10;
 int DxfColorOfSketch(int sketch);
 
 // Writes the object's triangles and curve segments as a DXF file whose LAYER table declares
-// layerCount entries; false when the file cannot be opened.
-bool WriteDxf(const char* path, const GObj& obj, int layerCount);
+// layerCount entries; false, and no file left, when the file cannot be written whole. An entity
+// with a value that is not finite or reaches kDxfExportValueMax is left out and counted in
+// leftOut; a segment whose knots are all equal, which draws nothing, is left out uncounted.
+bool WriteDxf(const char* path, const GObj& obj, int layerCount, long long* leftOut = nullptr);
 
 // Reads the active layers through a mesh edit of cmd (closed again before the file is made) and
-// writes them to path; false when the edit is refused or the file cannot be opened, and then
-// no file is left.
+// writes them to path; false when the edit is refused or the file cannot be written, and then
+// no file is left. Entities left out for their values give a warning that counts them.
 bool ExportDxf(const char* path, st_LWModCommand& cmd);
 
 // The "DXF export" command: 1 for a version other than 3, 2 without the file request, else 0.

@@ -1,5 +1,7 @@
 #include "tools/library/DxfImport.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -849,6 +851,9 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   if (count.reached == 0) return false;
   // The file's bytes are not read again.
   std::string().swap(patched);
+  // Only a drawing read and counted whole replaces what the user sees: a refused file leaves the
+  // current object as it was.
+  cmd.evaluate(cmd.data, "NEW");
 
   Container<GObj> objs;
   objs.ReAllocMem(nLayers);
@@ -907,6 +912,12 @@ namespace {
 bool ReadFileBytes(const char* path, std::string& out) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return false;
+  // Only a regular file ends: a device such as /dev/zero would fill the memory.
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    return false;
+  }
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
@@ -942,7 +953,6 @@ int RequestDxfFile(HostGlobalFunc global, int kind, const char* title, char (&fu
 }
 
 bool ImportDxfFile(const char* path, st_LWModCommand& cmd) {
-  if (cmd.evaluate) cmd.evaluate(cmd.data, "NEW");
   std::string bytes;
   return ReadFileBytes(path, bytes) && ImportDxf(bytes.data(), bytes.size(), cmd);
 }

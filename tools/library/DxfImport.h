@@ -222,10 +222,10 @@ class DxfBytesBuf : public std::streambuf {
   pos_type seekpos(pos_type pos, std::ios_base::openmode) override;
 };
 
-// The import after the file request, on the file's bytes: "NEW", the scan, dxflib's read, the
-// build and the writes through cmd. False when the file is refused, nothing can be built (no
-// entity, or inserts of nothing), the budget runs out or the host refuses an edit; what was
-// written before stays. budget: points and block expansions. dropped (when given) receives the
+// The import after the file request, on the file's bytes: the scan, dxflib's read and the count,
+// then "NEW", the build and the writes through cmd. False when the file is refused, nothing can
+// be built (no entity, or inserts of nothing) or the budget runs out, and then the current object
+// is untouched; or when the host refuses an edit, and then what was written before stays. budget: points and block expansions. dropped (when given) receives the
 // number of entities the scan dropped.
 bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget,
                long long* dropped = nullptr);

@@ -6,6 +6,7 @@
 
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
+#include "foundation/gates/FileGateIo.h"
 #include "foundation/text/Path.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
@@ -201,12 +202,11 @@ int Activate_w_ExportInstData(int version, HostGlobalFunc global, void* local, v
   Container<DynamicArray<MoveHPBScale>> placements;
   if (!cmd || !ReadActiveInstances(*cmd, shapes, &placements) || shapes.count == 0) return 0;
   Path<char> path;
-  if (!sys.ObjDefer()->SaveFileDialog(path, EXPORT_INST_TITLE, FILE_FILTER_TXT) || !path.Text()) return 0;
-  FILE* f = std::fopen(path.Text(), "w+");
-  if (!f) return 0;
+  if (!sys.ObjDefer()->SaveFileDialog(path, EXPORT_INST_TITLE, FILE_FILTER_TXT) || !path.Text() || !*path.Text())
+    return 0;
   const std::string text = InstDataText(InstDataFolder(path.Text()).c_str(), shapes, placements);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  if (!FileGateWriteFile(path.Text(), text.data(), text.size()))
+    sys.ObjDefer()->MessageError(EXPORT_INST_DATA_FAILED, path.Text());
   return 0;
 }
 

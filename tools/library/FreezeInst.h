@@ -16,6 +16,8 @@
 inline constexpr const char* FREEZE_ONE_LAYER = "Select only one foreground layer!";
 inline constexpr const char* FREEZE_SHAPE_MISSING = "Instance shape not found!";
 inline constexpr const char* EXPORT_INST_TITLE = "Set Export Directory as";
+// The second line names the file.
+inline constexpr const char* EXPORT_INST_DATA_FAILED = "Instance data export failed!";
 inline constexpr const char* EXPORT_PART_INVALID = "Part name not valid for a file!";
 // The host's command text holds at most this many characters with its end.
 inline constexpr int kInstCommandCap = 512;

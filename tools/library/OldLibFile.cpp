@@ -1,5 +1,6 @@
 #include "tools/library/OldLibFile.h"
 
+#include "host/LwSysIO.h"
 #include "mesh/ShpInst.h"
 
 OldLibFile::~OldLibFile() {}
@@ -32,3 +33,5 @@ Polys* Shape::PolysMP() { return nullptr; }
 void Shape::DrawGx(BBox<double>&, Elements&) {}
 void Shape::DrawHelpersGx(Viewport&) {}
 void Shape::drawShapeThumb(BThumbDraw&, bool) {}
+
+void OldLibFile::ReportDamaged(const char* path) { sys.ObjDefer()->MessageError(LIB_FILE_DAMAGED, path); }

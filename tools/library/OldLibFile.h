@@ -18,6 +18,9 @@ class Polys;
 class ShpInst;
 class Viewport;
 
+// The error box of a library or preset file that does not read; its second line names the file.
+inline constexpr const char* LIB_FILE_DAMAGED = "Damaged library file!";
+
 class OldLibFile : public Cell {
  public:
   bool loaded = false;          // holds content: loaded, made or copied
@@ -55,7 +58,8 @@ class OldLibFile : public Cell {
   // table, whose path would lack the type folder and reach another file.
   bool RenderLoadPath(Path<char>& path) const;
   // What every LoadFile does around its format: stores the path parts, opens the file they name
-  // and hands it to read(FILE*) -> bool; the file is closed on every path.
+  // and hands it to read(FILE*) -> bool; the file is closed on every path. A file that opens but
+  // does not read is damaged: the error box names it (a missing file is for the caller).
   template <class R>
   bool ReadLoadPath(const char* r, const char* folder, const char* file, R&& read) {
     SetLoadPath(r, folder, file);
@@ -65,8 +69,10 @@ class OldLibFile : public Cell {
     if (!f) return false;
     const bool ok = read(f);
     fclose(f);
+    if (!ok) ReportDamaged(path.Text());
     return ok;
   }
+  static void ReportDamaged(const char* path);
 };
 
 class Shape : public OldLibFile {

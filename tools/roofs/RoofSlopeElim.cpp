@@ -68,6 +68,10 @@ class RoofFront {
       : slopes_(slopes), points_(points), frame_(frame), tolIn_(tol), tol_(tol) {}
 
   bool Step() {
+    vs_.clear();
+    refused_.clear();
+    now_ = 0;
+    tol_ = tolIn_;
     if (!Collect()) return false;
     // An event that would rebuild the wavefront it starts from is no event: the next one is taken.
     for (size_t tries = 0; tries <= vs_.size() * vs_.size(); ++tries) {
@@ -88,8 +92,31 @@ class RoofFront {
   double tol_;
   mutable std::unordered_map<RoofSurf const*, Line> lines_;
   std::vector<Vtx> vs_;
+  std::vector<int> open_;  // slots of the open slopes when last collected, ascending
+  int seen_ = 0;           // slopes read so far
   std::vector<long long> refused_;
   double now_ = 0;
+  // A reflex corner's offsets at which it reaches each face's moved line, lowest first; they hang
+  // on the corner's start and way alone, so one list serves every step while the corner is open.
+  struct Reach {
+    double t;
+    RoofSurf const* g;
+  };
+  struct ReachList {
+    bool made = false;
+    Vec2<double> p0, v;
+    double t0 = 0;
+    std::vector<Reach> list;
+    size_t from = 0;  // where the last search started
+    double lo = 0;    // reaches before this were dropped
+    bool more = false;  // reaches after last are still to be listed
+    double last = 0;
+  };
+  // Reaches listed at a time: a corner's list holds the few it may search soon, not every face.
+  static constexpr size_t kReachBatch = 32;
+  std::unordered_map<RoofSlope const*, ReachList> reach_;
+  // The outline edges of each face this step, in outline-list order.
+  std::unordered_map<RoofSurf const*, std::vector<int>> edgesOf_;
 
   Line const& LineOf(RoofSurf* f) const {
     auto it = lines_.find(f);
@@ -126,7 +153,13 @@ class RoofFront {
   // The open slopes with their outline neighbours; the corner slopes are linked on the first step.
   bool Collect() {
     std::unordered_map<RoofSlope const*, int> at;
-    for (int i = 0; i < slopes_.count; ++i) {
+    // A slope closed or without its start stays so: only the open ones of the last step and the
+    // slopes added since are read.
+    std::vector<int> slots;
+    slots.swap(open_);
+    for (int i = seen_; i < slopes_.count; ++i) slots.push_back(i);
+    seen_ = slopes_.count;
+    for (int i : slots) {
       RoofSlope* s = slopes_.items[i];
       if (!s || s->endPnt || !s->startPnt || !s->leftSurf || !s->rightSurf) continue;
       Vtx u;
@@ -138,6 +171,7 @@ class RoofFront {
       u.t0 = s->startPnt->time;
       at[s] = int(vs_.size());
       vs_.push_back(u);
+      open_.push_back(i);
     }
     if (vs_.empty()) return false;
     std::unordered_map<RoofSurf const*, int> byIn;
@@ -180,14 +214,62 @@ class RoofFront {
       u.reflex = !u.slide && Cross2(a.d, b.d) < kStraight;
       now_ = std::max(now_, u.t0);
     }
+    edgesOf_.clear();
+    for (int i = 0; i < int(vs_.size()); ++i) edgesOf_[vs_[i].fout].push_back(i);
     return true;
   }
 
+  // Appends to r the kReachBatch soonest reaches after `after` (and any tied with the last of them),
+  // in order; r.more tells whether later ones remain.
+  void ReachMore(ReachList& r, double after) const {
+    std::vector<Reach> next;
+    for (auto const& [g, at] : edgesOf_) {
+      Line const& lg = vs_[at.front()].lout;
+      const double denom = 1 - lg.n.Dot(r.v);
+      if (!(denom > 1e-12)) continue;
+      const double t = r.t0 + (lg.n.Dot(r.p0) - lg.c - r.t0) / denom;
+      if (t > after) next.push_back({t, g});
+    }
+    const auto sooner = [](Reach const& a, Reach const& b) { return a.t < b.t; };
+    r.more = next.size() > kReachBatch;
+    if (r.more) {
+      std::nth_element(next.begin(), next.begin() + kReachBatch - 1, next.end(), sooner);
+      const double last = next[kReachBatch - 1].t;
+      const auto keep = std::partition(next.begin(), next.end(), [last](Reach const& a) { return a.t <= last; });
+      r.more = keep != next.end();
+      next.erase(keep, next.end());
+      r.last = last;
+    }
+    std::sort(next.begin(), next.end(), sooner);
+    r.list.insert(r.list.end(), next.begin(), next.end());
+  }
+
+  // The reaches of reflex corner u from `from` on, begun again when u is new, moved or asks for
+  // reaches that were dropped as passed.
+  ReachList& ReachOf(Vtx const& u, double from) {
+    ReachList& r = reach_[u.s];
+    if (r.made && r.p0 == u.p0 && r.v == u.v && r.t0 == u.t0 && !(from < r.lo)) return r;
+    r.made = true;
+    r.p0 = u.p0;
+    r.v = u.v;
+    r.t0 = u.t0;
+    r.from = 0;
+    r.list.clear();
+    // Reaches before the corner's start less the tolerance are never searched.
+    r.lo = std::min(from, u.t0 - tolIn_);
+    ReachMore(r, std::nextafter(r.lo, -HUGE_VAL));
+    return r;
+  }
+
+  static long long EventId(int kind, int f0, int f1) {
+    return (static_cast<long long>(kind) * (1 << 20) + f0) * (1 << 20) + (f1 + 1);
+  }
+  bool IsRefused(long long id) const { return std::find(refused_.begin(), refused_.end(), id) != refused_.end(); }
+
   void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1, int kind) const {
     if (!std::isfinite(t) || !IsFinite2(p)) return;
-    const long long id = (static_cast<long long>(kind) * (1 << 20) + f0) * (1 << 20) + (f1 + 1);
-    for (long long r : refused_)
-      if (r == id) return;
+    const long long id = EventId(kind, f0, f1);
+    if (IsRefused(id)) return;
     t = std::max(t, now_);
     // Strictly by time: events at different places a hair apart in time depend on each other
     // where short jogs and nearly straight corners crowd them, and the earlier must go first.
@@ -237,66 +319,123 @@ class RoofFront {
     Offer(best, now_, u.slot, toPrev ? a : b, i, toPrev ? u.prev : u.next, 0);
   }
 
-  Cand FindEvent() const {
-    Cand best;
-    const int n = int(vs_.size());
-    for (int i = 0; i < n; ++i) {
-      Vtx const& u = vs_[i];
-      Vtx const& w = vs_[u.next];
-      if (u.slide) {
-        OfferSlide(best, i);
-        continue;
+  // Where and when u splits the edge after x: the offset t at which it reaches that edge's line,
+  // false when it passes beside the edge.
+  bool SplitAt(int i, int j, double t, Vec2<double>& h) const {
+    Vtx const& u = vs_[i];
+    Vtx const& x = vs_[j];
+    Line const& lg = x.lout;
+    Vtx const& y = vs_[x.next];
+    // A split a hair before now is judged where the corners stand now: a corner just started
+    // cannot be followed back before its start.
+    const double te = std::max(t, now_);
+    h = Pos(u, te);
+    Vec2<double> hm;
+    double tm = 0;
+    if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_) h = hm;
+    const Vec2<double> px = Pos(x, te), py = Pos(y, te);
+    const double len = (py - px).Dot(lg.d);
+    const double sg = (h - px).Dot(lg.d);
+    return !(len < -tol_ || sg < -tol_ || sg > len + tol_);
+  }
+
+  // The split of reflex corner i that comes first, the lowest edge in list order among equals,
+  // through its faces ordered by when it reaches them.
+  void OfferSplit(Cand& best, int i, double bound) {
+    Vtx const& u = vs_[i];
+    const double from = now_ - tol_;
+    ReachList& r = ReachOf(u, from);
+    // The first reach at or after from; from mostly grows, so the search walks on from the last.
+    size_t k = std::min(r.from, r.list.size());
+    if (k > 0 && !(r.list[k - 1].t < from)) {
+      k = size_t(std::lower_bound(r.list.begin(), r.list.end(), from, [](Reach const& a, double t) { return a.t < t; }) -
+                 r.list.begin());
+    } else {
+      while (k < r.list.size() && r.list[k].t < from) ++k;
+    }
+    r.from = k;
+    bool found = false;
+    double at = 0, atRaw = 0;
+    int atJ = -1;
+    Vec2<double> atH;
+    for (;; ++k) {
+      if (k == r.list.size()) {
+        if (!r.more) break;
+        // The passed reaches go; a later search from before them begins the list again.
+        r.list.erase(r.list.begin(), r.list.begin() + std::ptrdiff_t(r.from));
+        k -= r.from;
+        r.from = 0;
+        r.lo = from;
+        ReachMore(r, r.last);
+        if (k == r.list.size()) break;
       }
-      if (!w.slide && u.next != i) {
-        Line const& f = u.lout;
-        const double t0 = std::max(u.t0, w.t0);
-        const Vec2<double> pu = Pos(u, t0), pw = Pos(w, t0);
-        const double len = (pw - pu).Dot(f.d);
-        const double rate = (u.v - w.v).Dot(f.d);
-        const int key = std::min(u.slot, w.slot);
-        if (len <= tol_) {
-          Offer(best, t0, key, (pu + pw) * 0.5, i, u.next, 1);
-        } else if (rate > 1e-12) {
-          double t = t0 + len / rate;
-          Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
-          Vec2<double> qm;
-          double tm = 0;
-          if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
-              IsAt(w, qm, tm, true)) {
-            q = qm;
-            t = tm;
-          }
-          Offer(best, t, key, q, i, u.next, 1);
-        }
-      }
-      if (!u.reflex) continue;
-      for (int j = 0; j < n; ++j) {
+      const double t = r.list[k].t;
+      if ((best.valid && t > best.t + tol_) || t > bound) break;
+      if (found && std::max(t, now_) > at) break;
+      RoofSurf const* g = r.list[k].g;
+      if (g == u.fin || g == u.fout) continue;
+      auto e = edgesOf_.find(g);
+      if (e == edgesOf_.end()) continue;
+      for (int j : e->second) {
         Vtx const& x = vs_[j];
         if (j == i || x.next == i) continue;
-        RoofSurf* g = x.fout;
-        if (g == u.fin || g == u.fout) continue;
-        Line const& lg = x.lout;
-        const double denom = 1 - lg.n.Dot(u.v);
-        if (!(denom > 1e-12)) continue;
-        const double gap = lg.n.Dot(u.p0) - lg.c - u.t0;
+        const double gap = x.lout.n.Dot(u.p0) - x.lout.c - u.t0;
         if (gap < -tol_) continue;
-        const double t = u.t0 + gap / denom;
-        if (best.valid && t > best.t + tol_) continue;
-        if (t < now_ - tol_) continue;
-        Vtx const& y = vs_[x.next];
-        // A split a hair before now is judged where the corners stand now: a corner just started
-        // cannot be followed back before its start.
-        const double te = std::max(t, now_);
-        Vec2<double> h = Pos(u, te), hm;
-        double tm = 0;
-        if (MeetLines(LineOf(u.fin), u.lout, lg, hm, tm) && IsAt(u, hm, tm, true) && std::fabs(tm - te) < tol_)
-          h = hm;
-        const Vec2<double> px = Pos(x, te), py = Pos(y, te);
-        const double len = (py - px).Dot(lg.d);
-        const double sg = (h - px).Dot(lg.d);
-        if (len < -tol_ || sg < -tol_ || sg > len + tol_) continue;
-        Offer(best, t, u.slot, h, i, -1, 2 + j);
+        if (found && j > atJ) continue;
+        Vec2<double> h;
+        if (!SplitAt(i, j, t, h) || !std::isfinite(t) || !IsFinite2(h) || IsRefused(EventId(2 + j, i, -1))) continue;
+        found = true;
+        at = std::max(t, now_);
+        atRaw = t;
+        atJ = j;
+        atH = h;
       }
+    }
+    if (found) Offer(best, atRaw, u.slot, atH, i, -1, 2 + atJ);
+  }
+
+  // The event of corner i with its outline neighbour: an edge shrinking to nothing, or the ridge
+  // of a corner between opposite faces.
+  void OfferEdge(Cand& best, int i) const {
+    Vtx const& u = vs_[i];
+    Vtx const& w = vs_[u.next];
+    if (u.slide) {
+      OfferSlide(best, i);
+      return;
+    }
+    if (w.slide || u.next == i) return;
+    Line const& f = u.lout;
+    const double t0 = std::max(u.t0, w.t0);
+    const Vec2<double> pu = Pos(u, t0), pw = Pos(w, t0);
+    const double len = (pw - pu).Dot(f.d);
+    const double rate = (u.v - w.v).Dot(f.d);
+    const int key = std::min(u.slot, w.slot);
+    if (len <= tol_) {
+      Offer(best, t0, key, (pu + pw) * 0.5, i, u.next, 1);
+    } else if (rate > 1e-12) {
+      double t = t0 + len / rate;
+      Vec2<double> q = (Pos(u, t) + Pos(w, t)) * 0.5;
+      Vec2<double> qm;
+      double tm = 0;
+      if (MeetLines(LineOf(u.fin), f, w.lout, qm, tm) && tm >= t0 - tol_ && IsAt(u, qm, tm, true) &&
+          IsAt(w, qm, tm, true)) {
+        q = qm;
+        t = tm;
+      }
+      Offer(best, t, key, q, i, u.next, 1);
+    }
+  }
+
+  Cand FindEvent() {
+    const int n = int(vs_.size());
+    // A split after the first edge event cannot be taken: that bounds each corner's search.
+    Cand edges;
+    for (int i = 0; i < n; ++i) OfferEdge(edges, i);
+    const double bound = edges.valid ? edges.t : HUGE_VAL;
+    Cand best;
+    for (int i = 0; i < n; ++i) {
+      OfferEdge(best, i);
+      if (vs_[i].reflex && !vs_[i].slide) OfferSplit(best, i, bound);
     }
     return best;
   }
@@ -367,7 +506,10 @@ class RoofFront {
       if (l2 <= 0) continue;
       const double s = (p - a).Dot(ab) / l2;
       if (s <= 0 || s >= 1) continue;
-      if ((a + ab * s - p).Length() >= tol_) continue;
+      // Off the edge's face line, not off the chord of its corners: a corner between opposite
+      // faces stays where it started, and the chord from there leans off the line as time goes.
+      Line const& lf = vs_[i].lout;
+      if (!(std::fabs(lf.n.Dot(p) - lf.c - t) < tol_)) continue;
       recs.push_back({vs_[i].fout, vs_[i].fout, i, j, true});
     }
     // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise.
@@ -553,4 +695,19 @@ bool RoofSlope::Eliminate(Container<RoofSlope>& slopes, Container<RoofPnt>& poin
                           CSys<double> const& frame, double tol) {
   RoofFront front(slopes, points, frame, tol);
   return front.Step();
+}
+
+int RoofSlope::EliminateSteps(Container<RoofSlope>& slopes, Container<RoofPnt>& points, CSys<double> const& frame,
+                              double tol, int maxIter, bool& stopped) {
+  RoofFront front(slopes, points, frame, tol);
+  stopped = false;
+  int k = 0;
+  while (k < maxIter) {
+    ++k;
+    if (!front.Step()) {
+      stopped = true;
+      return k - 1;
+    }
+  }
+  return k;
 }

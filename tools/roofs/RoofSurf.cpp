@@ -297,6 +297,43 @@ void RoofPolishPoint(RoofPnt& p, std::vector<RoofEaveLine> const& lines, Vec2<do
   p.pnt = frame.O + frame.I * q.x + frame.J * q.y + frame.K * (h0 + p.time * tanA);
 }
 
+// Of the outline's size: event points closer than this are one roof point, when the faces of
+// all of them pass that point closer than kRoofPointJoinFit; nearly straight corners make points
+// this close that their faces tell apart.
+constexpr double kRoofPointJoin = 1e-8;
+constexpr double kRoofPointJoinFit = 3e-10;
+
+// For every event point (index -1), the lowest-numbered event point it is joined to through a chain
+// of event points each within dist of the next; -1 for the other slots.
+std::vector<int> RoofJoinPoints(Container<RoofPnt> const& points, double dist) {
+  std::vector<int> same(size_t(points.count), -1);
+  std::vector<int> order;
+  for (int j = 0; j < points.count; ++j)
+    if (points.items[j] && points.items[j]->pntI == -1) {
+      same[size_t(j)] = j;
+      order.push_back(j);
+    }
+  const auto root = [&](int j) {
+    while (same[size_t(j)] != j) j = same[size_t(j)] = same[size_t(same[size_t(j)])];
+    return j;
+  };
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return points.items[a]->pnt2D.x < points.items[b]->pnt2D.x; });
+  for (size_t i = 0; i < order.size(); ++i) {
+    RoofPnt const* p = points.items[order[i]];
+    for (size_t k = i + 1; k < order.size(); ++k) {
+      RoofPnt const* q = points.items[order[k]];
+      if (q->pnt2D.x - p->pnt2D.x > dist) break;
+      if (!((q->pnt - p->pnt).Length() <= dist)) continue;
+      const int a = root(order[i]), b = root(order[k]);
+      if (a != b) same[size_t(std::max(a, b))] = std::min(a, b);
+    }
+  }
+  for (int j = 0; j < points.count; ++j)
+    if (same[size_t(j)] >= 0) same[size_t(j)] = root(j);
+  return same;
+}
+
 }  // namespace
 
 bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int maxIter, double tol,
@@ -309,7 +346,7 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   if (n < 3) return false;
   // The turning sense in the work frame decides the face order; a loop without area has none.
   double area2 = 0, perim = 0;
-  Vec2<double> prevDir;
+  Vec2<double> prevDir, lo(HUGE_VAL, HUGE_VAL), hi(-HUGE_VAL, -HUGE_VAL);
   for (int j = 0; j <= n; ++j) {
     BaseSegment<double> const* sg = edges.items[j % n];
     if (!sg) return false;
@@ -325,7 +362,10 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
     if (j == n) break;
     area2 += a.x * b.y - b.x * a.y;
     perim += len;
+    lo = Vec2<double>(std::min(lo.x, a.x), std::min(lo.y, a.y));
+    hi = Vec2<double>(std::max(hi.x, a.x), std::max(hi.y, a.y));
   }
+  const double size = std::max(hi.x - lo.x, hi.y - lo.y);
   if (!std::isfinite(area2) || std::fabs(area2) <= tol * tol) return false;
   const e_Orient o = area2 > 0 ? 1 : 0;
   const Vec3<double> up = frame.K;
@@ -343,52 +383,92 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   for (int j = 0; j < n; ++j)
     slopeList.AddOwned(
         new RoofSlope(slopeList.count, pointList, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
-  int k = 0;
   bool stopped = false;
-  while (k < maxIter) {
-    ++k;
-    if (!RoofSlope::Eliminate(slopeList, pointList, mesh.pnts, frame, tol)) {
-      stopped = true;
-      break;
-    }
-  }
-  if (steps) *steps = stopped ? k - 1 : k;
+  const int k = RoofSlope::EliminateSteps(slopeList, pointList, frame, tol, maxIter, stopped);
+  if (steps) *steps = k;
   // A slope left open or without a start leaves a face without a boundary.
   bool solved = true;
   for (int j = 0; j < slopeList.count && solved; ++j) {
     RoofSlope* s = slopeList.items[j];
     if (s && (!s->startPnt || !s->endPnt)) solved = false;
   }
+  // Event points that coincide within the tolerance are one roof point, at the event points of
+  // a nearly regular outline's apex as well as at a single event.
+  std::vector<int> same;
+  const double join = std::min(tol, kRoofPointJoin * size);
+  if (solved) same = RoofJoinPoints(pointList, join);
   if (solved) {
     const Vec2<double> origin = RoofPos2D(frame, faces.items[0]->seg.object->StartCP());
     const Vec3<double>& kAxis = frame.K;
     const double kk = kAxis.Dot(kAxis);
     const double h0 = kk == 0 ? 0 : (faces.items[0]->seg.object->StartCP() - frame.O).Dot(kAxis) / kk;
+    std::vector<std::vector<int>> members(size_t(pointList.count));
+    for (int j = 0; j < pointList.count; ++j)
+      if (same[size_t(j)] >= 0) members[size_t(same[size_t(j)])].push_back(j);
+    const double tanA = std::tan(slope);
     std::vector<RoofEaveLine> lines;
     std::vector<RoofSurf const*> met;
-    for (int j = 0; j < pointList.count; ++j) {
-      RoofPnt* p = pointList.items[j];
-      if (!p || p->pntI != -1) continue;
+    // Settles p onto the faces of the points in group; false when one of them stays farther off
+    // than bound.
+    const auto settle = [&](RoofPnt& p, std::vector<int> const& group, double bound) {
       lines.clear();
       met.clear();
-      for (int i = 0; i < p->slopes.count; ++i) {
-        RoofSlope* s = p->slopes.items[i] ? p->slopes.items[i]->Obj() : nullptr;
-        if (!s) continue;
-        for (RoofSurf const* f : {s->leftSurf.Obj(), s->rightSurf.Obj()}) {
-          if (!f || std::find(met.begin(), met.end(), f) != met.end()) continue;
-          met.push_back(f);
-          lines.push_back(RoofEaveLineOf(*f, frame, origin));
+      for (int m : group) {
+        RoofPnt const* q = pointList.items[m];
+        for (int i = 0; i < q->slopes.count; ++i) {
+          RoofSlope* s = q->slopes.items[i] ? q->slopes.items[i]->Obj() : nullptr;
+          if (!s) continue;
+          for (RoofSurf const* f : {s->leftSurf.Obj(), s->rightSurf.Obj()}) {
+            if (!f || std::find(met.begin(), met.end(), f) != met.end()) continue;
+            met.push_back(f);
+            lines.push_back(RoofEaveLineOf(*f, frame, origin));
+          }
         }
       }
-      RoofPolishPoint(*p, lines, origin, tol, h0, std::tan(slope), frame);
+      RoofPolishPoint(p, lines, origin, tol, h0, tanA, frame);
+      const Vec2<double> q = p.pnt2D - origin;
+      for (RoofEaveLine const& l : lines)
+        if (!(std::fabs(l.n.Dot(q) - l.c - p.time) <= bound)) return false;
+      return true;
+    };
+    for (int j = 0; j < pointList.count; ++j) {
+      RoofPnt* p = pointList.items[j];
+      if (!p || same[size_t(j)] != j) continue;
+      const std::vector<int> group = members[size_t(j)];
+      if (group.size() < 2) {
+        settle(*p, group, HUGE_VAL);
+        continue;
+      }
+      // Points that the faces of all of them do not meet at stay apart.
+      const Vec3<double> pnt = p->pnt;
+      const Vec2<double> pnt2D = p->pnt2D;
+      const double time = p->time;
+      if (settle(*p, group, kRoofPointJoinFit * size)) continue;
+      p->pnt = pnt;
+      p->pnt2D = pnt2D;
+      p->time = time;
+      for (int m : group) {
+        same[size_t(m)] = m;
+        members[size_t(m)] = {m};
+      }
+      settle(*p, {j}, HUGE_VAL);
     }
   }
   if (solved) {
     for (int j = 0; j < pointList.count && solved; ++j) {
       RoofPnt* p = pointList.items[j];
-      if (!p || p->pntI != -1) continue;
+      if (!p || same[size_t(j)] != j) continue;
       if (!IsFiniteVec(p->pnt)) solved = false;
       else p->pntI = mesh.pnts.AddNewPoint(p->pnt, 64);
+    }
+    for (int j = 0; j < pointList.count && solved; ++j) {
+      RoofPnt* p = pointList.items[j];
+      if (!p || same[size_t(j)] < 0 || same[size_t(j)] == j) continue;
+      RoofPnt const* r = pointList.items[same[size_t(j)]];
+      p->pnt = r->pnt;
+      p->pnt2D = r->pnt2D;
+      p->time = r->time;
+      p->pntI = r->pntI;
     }
   }
   if (solved) {

@@ -114,6 +114,10 @@ class RoofSlope {
   // breaking ties), all events at one point and height taken as one. True when the graph changed.
   static bool Eliminate(Container<RoofSlope>& slopes, Container<RoofPnt>& points, Points<double>& store,
                         CSys<double> const& frame, double tol);
+  // Up to maxIter steps as Eliminate takes them, with what a step learns of the outline kept for
+  // the next; answers the steps that changed the graph, stopped set when a step found no event.
+  static int EliminateSteps(Container<RoofSlope>& slopes, Container<RoofPnt>& points, CSys<double> const& frame,
+                            double tol, int maxIter, bool& stopped);
   static bool EliminateLeftRight(SSlave<RoofPnt>& p, SSlave<RoofSlope> l, SSlave<RoofSlope> r,
                                  Container<RoofSlope>& slopes, Container<RoofPnt>& points, CSys<double> const& frame,
                                  double tol);

@@ -22,6 +22,9 @@ class StairServerData : public LwToolData {
   LwElements* elements = nullptr;
   CSnap* snap = nullptr;
   T* tool = nullptr;
+  // The user typed the stair's height: it holds, and the step height follows it, until a step
+  // height is typed.
+  bool heightTyped = false;
 
   // The store, the engine over it and the input tool bound to the options; test 1.
   StairServerData();

@@ -263,7 +263,7 @@ void BuildLineStair(st_LineStairData& d, st_MeshEditOp*) {
     if (stair.AllocChain(chain, tool.Side(), tool.Width(), CsTool::TagNumber(depth), work ? &work->cs : nullptr,
                          t)) {
       Begin(*d.elements, stair);
-      stair.BuildStair(DraggingHeight(tool), *depth, 1, *in.railing, t);
+      stair.BuildStair(DraggingHeight(tool) || d.heightTyped, *depth, 1, *in.railing, t);
       d.elements->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
       WriteMesh(*d.elements, stair, false, false, kFlatReduce);
     }
@@ -285,7 +285,7 @@ void BuildArcStair(st_ArcStairData& d, st_MeshEditOp*) {
     Stair stair(*d.elements, *in.steps);
     stair.AllocArc(tool.Radius(), angle, CsTool::TagNumber(depth), &cs, t);
     Begin(*d.elements, stair);
-    stair.BuildStair(DraggingHeight(tool), *depth, angle > 0 ? 1 : 0, *in.railing, t);
+    stair.BuildStair(DraggingHeight(tool) || d.heightTyped, *depth, angle > 0 ? 1 : 0, *in.railing, t);
     WriteMesh(*d.elements, stair, PolygonsOnly(), false, kRoundReduce);
     stair.curs.RefreshNewPnt(false);
     d.elements->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
@@ -307,7 +307,7 @@ void BuildSpiralStair(st_SpiralStairData& d, st_MeshEditOp*) {
     stair.AllocSpiral(tool.Radius(), tool.Radius() * tool.Scale(), angle, CsTool::TagNumber(depth), &cs, t);
     Begin(*d.elements, stair);
     const bool dragging = DraggingHeight(tool);
-    stair.BuildStair(dragging, *depth, angle > 0 ? 1 : 0, *in.railing, t);
+    stair.BuildStair(dragging || d.heightTyped, *depth, angle > 0 ? 1 : 0, *in.railing, t);
     if (!dragging) tool.Refresh();
     d.elements->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
     WriteMesh(*d.elements, stair, PolygonsOnly(), false, kRoundReduce);

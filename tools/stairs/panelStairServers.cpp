@@ -221,10 +221,19 @@ bool StairIn3d() {
   return steps && !Stair::IsTool2d(*steps);
 }
 
-// Typing a height makes the depth handle the one worked with.
-void SetStairHeight(CsTool& tool, double v) {
+// Typing a height makes the depth handle the one worked with. Typed before the input has made
+// that handle, the height still holds for the stair drawn next: the record remembers it.
+void SetStairHeight(CsTool& tool, bool& heightTyped, double v) {
   tool.SetDepthHndActive();
   StairStoreDbl(tool.TagAt(CsTool::TAG_DEPTH), v, true);
+  heightTyped = true;
+}
+
+// The rows the servers share; a typed step height gives the stair's height back to the steps.
+bool SetStairCommon(bool& heightTyped, const st_XPControl* rows, unsigned long id, const void* value) {
+  if (!StairPanelHasRow(rows, id) || !StairPanelSet(id, value)) return false;
+  if (id == STAIR_ID_STEP_HEIGHT) heightTyped = false;
+  return true;
 }
 
 // The value types of the panels' own controls: distances, angles and percentages are doubles.
@@ -314,7 +323,7 @@ int SetLineStair(void* inst, unsigned long id, void* value) {
       StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv, 2), true);
       break;
     case ID_LINE_HEIGHT:
-      SetStairHeight(*tool, dv);
+      SetStairHeight(*tool, d.heightTyped, dv);
       break;
     case ID_LINE_LOCKED:
       tool->LockUnLock();
@@ -349,7 +358,7 @@ int SetLineStair(void* inst, unsigned long id, void* value) {
     case ID_LINE_DELETE_LAST:
       return HS_XPRC_NONE;
     default:
-      if (!StairPanelHasRow(kLineRows, id) || !StairPanelSet(id, value)) return HS_XPRC_NONE;
+      if (!SetStairCommon(d.heightTyped, kLineRows, id, value)) return HS_XPRC_NONE;
   }
   return StairPanelAfterSet(d, tool, line_panel);
 }
@@ -447,7 +456,7 @@ int SetArcStair(void* inst, unsigned long id, void* value) {
       StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv, 2), true);
       break;
     case ID_ARC_HEIGHT:
-      SetStairHeight(*tool, dv);
+      SetStairHeight(*tool, d.heightTyped, dv);
       break;
     case ID_ARC_SHOW_DIM:
       StairStoreInt(StairStairsTag(StairsOpt::TAG_ARC_SHOW_DIM), iv, false);
@@ -456,7 +465,7 @@ int SetArcStair(void* inst, unsigned long id, void* value) {
       StairStoreInt(StairStairsTag(StairsOpt::TAG_ARC_SHOW_ANG), iv, false);
       break;
     default:
-      if (!StairPanelHasRow(kArcRows, id) || !StairPanelSet(id, value)) return HS_XPRC_NONE;
+      if (!SetStairCommon(d.heightTyped, kArcRows, id, value)) return HS_XPRC_NONE;
   }
   return StairPanelAfterSet(d, tool, arc_panel);
 }
@@ -527,7 +536,7 @@ int SetSpiralStair(void* inst, unsigned long id, void* value) {
       StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv, 2), true);
       break;
     case ID_SPIRAL_HEIGHT:
-      SetStairHeight(*tool, dv);
+      SetStairHeight(*tool, d.heightTyped, dv);
       break;
     case ID_SPIRAL_SHOW_DIM:
       StairStoreInt(StairStairsTag(StairsOpt::TAG_SPIRAL_SHOW_DIM), iv, false);
@@ -536,7 +545,7 @@ int SetSpiralStair(void* inst, unsigned long id, void* value) {
       StairStoreInt(StairStairsTag(StairsOpt::TAG_SPIRAL_SHOW_ANG), iv, false);
       break;
     default:
-      if (!StairPanelHasRow(kSpiralRows, id) || !StairPanelSet(id, value)) return HS_XPRC_NONE;
+      if (!SetStairCommon(d.heightTyped, kSpiralRows, id, value)) return HS_XPRC_NONE;
   }
   return StairPanelAfterSet(d, tool, spiral_panel);
 }

@@ -182,6 +182,20 @@ FontGx::~FontGx() {
 
 FontGx* FontGx::MakeNew() { return new FontGx(); }
 
+FontGx& FontGx::InterfaceRegular() {
+  static FontGx font;
+  static const bool read = font.InitFromMemory(FontGxArial10Data, FontGxArial10Size);
+  (void)read;
+  return font;
+}
+
+FontGx& FontGx::InterfaceBold() {
+  static FontGx font;
+  static const bool read = font.InitFromMemory(FontGxArial12bData, FontGxArial12bSize);
+  (void)read;
+  return font;
+}
+
 bool FontGx::InitFromMemory(const void* data, unsigned size) {
   if (!ReadFromMemory(data, size)) return false;
   return CreateTexture();

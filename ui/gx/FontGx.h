@@ -42,6 +42,11 @@ class FontGx : public Cell {
   ~FontGx() override;
 
   static FontGx* MakeNew();
+  // The interface's two fonts from the compiled-in data, read on first use and kept for the
+  // process: a read decodes an atlas of up to 4096 x 4096 pixels and copies it into a texture, too
+  // much to repeat for every window.
+  static FontGx& InterfaceRegular();
+  static FontGx& InterfaceBold();
 
   bool InitFromMemory(const void* data, unsigned size);
   bool CreateTexture();

@@ -1,7 +1,8 @@
 // The curve kernel beside OCCT's Geom_BSplineCurve on the same curves: points (D0), points with
 // first derivative (D1) and with second derivative (D2), on sequential and random parameters,
 // for 4, 16, 64 and 256 control points of degree 1 to 3, rational (NurbsSegment) and not
-// (BezierSegment); the sequential parameters carry the knot span from call to call, as the
+// (BezierSegment), on evenly spaced knots and on uneven ones (gaps drawn from 0.5 to 1.5, where a
+// span guessed from even spacing misses); the sequential parameters carry the knot span from call to call, as the
 // kernel's sampling loops do. 262,144 parameters, the random ones all distinct: a short list repeated
 // would keep the spans it touches warm and overstate the kernel. Both kernels run in every
 // iteration; the counters are the rates of the fastest pass of each (thread CPU time), and "x_occt" their ratio.
@@ -37,11 +38,18 @@ struct Peer {
   bool rational;
   std::vector<double> seq, rnd;
 
-  Peer(int n, int p, bool rationalReq) : rational(rationalReq) {
+  Peer(int n, int p, bool rationalReq, bool uneven) : rational(rationalReq) {
     std::mt19937 g(11);
-    std::uniform_real_distribution<double> d(-1, 1), w(0.5, 2);
+    std::uniform_real_distribution<double> d(-1, 1), w(0.5, 2), gap(0.5, 1.5);
     BKnot<double> U;
     U.AllocDefKnot(p, e_KnotClamped, n);
+    if (uneven) {
+      // Knots p + 1 .. K - 1 rise by random gaps; the end knots stay clamped.
+      double at = 0;
+      for (int i = p + 1; i < U.count - p - 1; ++i) U[i] = at += gap(g);
+      at += gap(g);
+      for (int i = U.count - p - 1; i < U.count; ++i) U[i] = at;
+    }
     rat.knot = U;
     poly.knot = U;
     rat.AllocP(n);
@@ -128,10 +136,10 @@ bool Agree(const Peer& pr, const std::vector<double>& ts, bool sequential) {
   return true;
 }
 
-// Args: control points, degree, rational, random.
+// Args: control points, degree, rational, random, uneven.
 template <int Order>
 void BM_PeerEval(benchmark::State& state) {
-  const Peer pr(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+  const Peer pr(int(state.range(0)), int(state.range(1)), state.range(2) != 0, state.range(4) != 0);
   const std::vector<double>& ts = state.range(3) ? pr.rnd : pr.seq;
   const bool sequential = state.range(3) == 0;
   if (!Agree<Order>(pr, ts, sequential)) {
@@ -170,9 +178,10 @@ void PeerArgs(benchmark::internal::Benchmark* b) {
     for (int p = 1; p <= 3; ++p) {
       if (n <= p) continue;
       for (int rational : {0, 1})
-        for (int random : {0, 1}) b->Args({n, p, rational, random});
+        for (int random : {0, 1})
+          for (int uneven : {0, 1}) b->Args({n, p, rational, random, uneven});
     }
-  b->ArgNames({"cps", "deg", "rational", "random"});
+  b->ArgNames({"cps", "deg", "rational", "random", "uneven"});
   b->MinTime(0.2);
 }
 

@@ -1,13 +1,12 @@
 // DXF import on generated drawings, beside dxflib's bare parse of the same bytes (a receiver
 // that only counts its calls, reading from memory as the import does): the parse is the floor
 // the library sets, the ratio the import's own cost. Each row also gives the peak memory of
-// both, read from the kernel's high-water mark of the process, reset before each run.
+// both, read from the kernel's high-water mark of the process, reset before each run. Both sides
+// are timed in CPU time of the process, one after the other in every iteration.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProcessUse.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
 #include "host/LwElements.h"
@@ -170,26 +170,9 @@ std::string ThroughFile(const std::string& bytes) {
   return back;
 }
 
-// ---- peak memory
-
-long long StatusKb(const char* field) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  const size_t n = std::string(field).size();
-  while (std::getline(f, line))
-    if (line.compare(0, n, field) == 0) return std::atoll(line.c_str() + n + 1);
-  return -1;
-}
-
-// The resident size now, with the high-water mark brought down to it.
-long long ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return StatusKb("VmRSS");
-}
-
-// Megabytes by which the high-water mark rose above base.
-double PeakMb(long long baseKb) { return double(StatusKb("VmHWM") - baseKb) / 1024.0; }
+using processuse::CpuSeconds;
+using processuse::PeakMb;
+using processuse::ResetPeak;
 
 // ---- the two runs
 
@@ -208,10 +191,6 @@ class CountingReceiver : public DL_CreationAdapter {
   void add3dFace(const DL_3dFaceData&) override { ++calls; }
   void addInsert(const DL_InsertData&) override { ++calls; }
 };
-
-double Seconds(std::chrono::steady_clock::time_point a) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
 
 long long Parse(const std::string& d) {
   DxfBytesBuf bytes(d.data(), d.size());
@@ -290,15 +269,15 @@ void BM_DxfImportVsParse(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ResetPeak();
-    auto t = std::chrono::steady_clock::now();
+    double t = CpuSeconds();
     benchmark::DoNotOptimize(Parse(d));
-    parse += Seconds(t);
+    parse += CpuSeconds() - t;
     parsePeak = std::max(parsePeak, PeakMb(base));
     ResetPeak();
     state.ResumeTiming();
-    t = std::chrono::steady_clock::now();
+    t = CpuSeconds();
     if (!Import(d, host)) state.SkipWithError("refused");
-    import += Seconds(t);
+    import += CpuSeconds() - t;
     state.PauseTiming();
     importPeak = std::max(importPeak, PeakMb(base));
     state.ResumeTiming();
@@ -329,6 +308,7 @@ BENCHMARK(BM_DxfImportVsParse)
 BENCHMARK(BM_DxfImportVsParse)
     ->Args({LINES, 1000000, NO_HOST})
     ->Args({INSERTS, 10000, NO_HOST})
+    ->Args({INSERTS, 10000, STAND_IN})
     ->Args({LARGE, 0, NO_HOST})
     ->Args({LARGE, 0, STAND_IN})
     ->Iterations(1)

@@ -1,9 +1,9 @@
 // The roof slope solver beside CGAL's interior straight skeleton on the same footprints: regular
 // n-gons, seeded grid skylines, combs and stars. Time per loop; "steps" is the solver's count of
-// elimination steps. Every step scans all open slopes against all outline edges, so expect growth
-// between quadratic and cubic in the corner count. The outlines with nearly straight corners and
-// short jogs run per band of corner counts: "median_ms" and "worst_ms" are per footprint, the best
-// of the repetitions for each.
+// elimination steps. Every step reads the open corners and their edge events, and each reflex
+// corner the faces it reaches soonest, so expect growth near quadratic in the corner count. The
+// outlines with nearly straight corners and short jogs run per band of corner counts: "median_ms"
+// and "worst_ms" are per footprint, the best of the repetitions for each.
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/geometry/PeerPass.h"
 #include "mesh/Polys.h"
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/tools/roofs/RoofCheck.h"
@@ -69,6 +70,52 @@ void Cases(benchmark::internal::Benchmark* b) {
   for (int n : {16, 64, 256, 1024}) b->Args({1, n});
   for (int n : {40, 400}) b->Args({2, n});
   for (int n : {25, 250}) b->Args({3, n});
+  b->Unit(benchmark::kMillisecond);
+}
+
+// Side by side in one iteration, CPU time of the one thread: seeded stars, combs and random
+// orthogonal skylines from 16 to 4,096 corners. "x_cgal" above 1: the solver is the faster.
+RoofFootprint SideBySideFootprint(int family, int n) {
+  switch (family) {
+    case 0:
+      return RoofStar(uint64_t(n), n);
+    case 1:
+      return RoofComb(n / 4);
+    default:
+      return RoofSkyline(uint64_t(n), n / 2 - 1);
+  }
+}
+
+void BM_RoofSolverBesideCgal(benchmark::State& state) {
+  using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+  const RoofFootprint fp = SideBySideFootprint(int(state.range(0)), int(state.range(1)));
+  CGAL::Polygon_2<K> poly;
+  for (auto const& p : fp.pts) poly.push_back(K::Point_2(p.x, p.y));
+  peerpass::Best best;
+  bool ok = true;
+  for (auto _ : state)
+    best.Pass(
+        [&] {
+          meshfix::FaceStore store;
+          Polys mesh(store);
+          ok = rooftest::Solve(mesh, fp.pts, M_PI / 4, 1 << 30, 1e-6) && ok;
+          benchmark::DoNotOptimize(mesh.surfs.count);
+        },
+        [&] {
+          auto ss = CGAL::create_interior_straight_skeleton_2(poly.vertices_begin(), poly.vertices_end(), K());
+          ok = bool(ss) && ok;
+          benchmark::DoNotOptimize(ss);
+        });
+  state.SetLabel(fp.name + (ok ? "" : " FAILED"));
+  state.counters["corners"] = double(fp.pts.size());
+  state.counters["kelbo_ms"] = 1e3 * best.own;
+  state.counters["cgal_ms"] = 1e3 * best.peer;
+  state.counters["x_cgal"] = best.peer / best.own;
+}
+
+void SideBySideCases(benchmark::internal::Benchmark* b) {
+  for (int family = 0; family < 3; ++family)
+    for (int n = 16; n <= 4096; n *= 4) b->Args({family, n});
   b->Unit(benchmark::kMillisecond);
 }
 
@@ -134,4 +181,5 @@ void JogBands(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RoofSolver)->Apply(Cases);
 BENCHMARK(BM_CgalSkeleton)->Apply(Cases);
 BENCHMARK(BM_RoofSolverJogs)->Apply(JogBands);
+BENCHMARK(BM_RoofSolverBesideCgal)->Apply(SideBySideCases);
 BENCHMARK(BM_CgalSkeletonJogs)->Apply(JogBands);

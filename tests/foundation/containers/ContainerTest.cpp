@@ -193,17 +193,21 @@ TEST(ContainerOfIndex, FindSLAndSlavesOfDeletedItems) {
   EXPECT_EQ(b.Obj(), nullptr);
 }
 
-// An item handed over when the slot array cannot grow is deleted, not leaked, and the slots stay.
-TEST_F(ContainerTest, RefusedGrowthDeletesTheHandedItem) {
+// An item handed over when the slot array cannot grow stays alive for the caller that goes on
+// using it, and the slots stay.
+TEST_F(ContainerTest, RefusedGrowthLeavesTheHandedItemToTheCaller) {
   Fill({1, 2}, 1);
   Item** before = c.items;
   const size_t limit = SetMaxBufferBytes(2 * sizeof(Item*));
-  EXPECT_EQ(c.AddOwned(new Item(3), 1), -1);
+  Item* extra = new Item(3);
+  EXPECT_EQ(c.AddOwned(extra, 1), -1);
+  EXPECT_EQ(extra->v, 3);
   c.ReAlloc(5);
   SetMaxBufferBytes(limit);
   EXPECT_EQ(c.items, before);
   EXPECT_EQ(Vals(c), (std::vector<int>{1, 2}));
-  EXPECT_EQ(Item::live, 2);
+  EXPECT_EQ(Item::live, 3);
+  delete extra;
   EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
 }
 

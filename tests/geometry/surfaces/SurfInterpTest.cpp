@@ -472,6 +472,32 @@ TEST(SurfPatch, LineFamilyIsRaisedToTheCrossingsDegree) {
   }
 }
 
+TEST(SurfPatch, CurvesCutFromLongerOnesArePatched) {
+  // Pieces of longer curves keep their share of the parent's parameters; the patch takes their
+  // shape over 0..1 all the same.
+  Points<double> pts;
+  Segs us, vs;
+  const BKnot<double> L = oracle::Knots(1, {0.5, 0.5, 0.75, 0.75}), Q = oracle::Knots(2, {2, 2, 2, 3, 3, 3});
+  const BKnot<double> Q01 = oracle::Knots(2, {0, 0, 0, 1, 1, 1});
+  us.AddOwned(Section(pts, L, {V3(0, 0, 0), V3(1, 0, 0)}), 2);
+  us.AddOwned(Section(pts, L, {V3(0, 2, 0), V3(1, 2, 0)}), 2);
+  DynamicGrid<V3> X;
+  X.Alloc(2, 2);
+  for (int i = 0; i < 2; ++i) {
+    X[i][0] = V3(i, 0, 0);
+    X[i][1] = V3(i, 2, 0);
+    vs.AddOwned(Section(pts, Q, {X[i][0], V3(i, 1, 1), X[i][1]}), 2);
+  }
+  NurbsSurface<double> s(pts);
+  ASSERT_TRUE(s.AlloPatch(us, vs, X, 1e-9, false));
+  for (int k = 0; k <= 10; ++k) {
+    const double t = k / 10.0;
+    EXPECT_LT(Dist(surftest::Point(s, t, 0), V3(t, 0, 0)), 1e-9) << t;
+    EXPECT_LT(Dist(surftest::Point(s, 0, t), oracle::Point(Q01, vs.items[0]->cp, t)), 1e-9) << t;
+    EXPECT_LT(Dist(surftest::Point(s, 1, t), oracle::Point(Q01, vs.items[1]->cp, t)), 1e-9) << t;
+  }
+}
+
 TEST(SurfPatch, RefusedFamiliesLeaveSurfaceWithoutNaN) {
   for (int c = 0; c < 3; ++c) {
     Gordon g;

@@ -203,6 +203,74 @@ TEST_F(MeshEdit, RemovedPointsGoOnlyWhenNoPolygonUsesThemAtTheEnd) {
   EXPECT_TRUE(host.LivePolygons(1).empty());
 }
 
+// Edits taken back leave elements that no undo can revive; the store drops them once they
+// outnumber the rest, and nothing else may notice: ids, id order, undo and the misuse checks.
+TEST_F(MeshEdit, ElementsTakenBackLeaveTheStoreUnnoticed) {
+  Seed();
+  const std::string seeded = host.Dump();
+  std::vector<st_GCoreVertex*> quad;
+  st_GCorePolygon* face = nullptr;
+  InEdit([&](st_MeshEditOp* op) {
+    for (int k = 0; k < 4; ++k) {
+      double p[3] = {double(k & 1), double(k >> 1), 5};
+      quad.push_back(op->addPoint(op->state, p));
+    }
+    face = op->addFace(op->state, nullptr, 4, quad.data());
+    op->removePolygon(op->state, pols[1]);
+  });
+  const std::string kept = host.Dump();
+  st_GCoreVertex* taken = nullptr;
+  for (int round = 0; round < 300; ++round)
+    InEdit(
+        [&](st_MeshEditOp* op) {
+          std::vector<st_GCoreVertex*> ids;
+          for (int k = 0; k < 10; ++k) {
+            double p[3] = {double(round), double(k), 0};
+            ids.push_back(op->addPoint(op->state, p));
+          }
+          op->addFace(op->state, nullptr, 10, ids.data());
+          op->removePolygon(op->state, face);
+          double q[3] = {1, 1, 1};
+          op->movePoint(op->state, quad[0], q);
+          taken = ids[0];
+        },
+        1);
+  EXPECT_EQ(host.Dump(), kept);
+  EXPECT_LT(host.object().points.size(), size_t(1000)) << "the taken-back points were dropped";
+  Collected c;
+  InEdit([&](st_MeshEditOp* op) {
+    op->scanPoints(op->state, CollectPoint, &c, HS_LAYER_ALL);
+    op->scanPolygons(op->state, CollectPolygon, &c, HS_LAYER_ALL);
+    EXPECT_EQ(op->pointInfo(op->state, taken), nullptr);
+    double p[3] = {0, 0, 0};
+    st_GCoreVertex* fresh = op->addPoint(op->state, p);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(fresh), reinterpret_cast<uintptr_t>(taken)) << "ids are never reused";
+    op->removePoint(op->state, fresh);
+  });
+  EXPECT_TRUE(std::is_sorted(c.points.begin(), c.points.end()));
+  EXPECT_TRUE(std::is_sorted(c.polygons.begin(), c.polygons.end()));
+  EXPECT_EQ(c.points.size(), 13u);
+  EXPECT_EQ(c.polygons.size(), 3u);
+  // The face removed and brought back by UNDO uses its corners again: removing one keeps it.
+  InEdit([&](st_MeshEditOp* op) { op->removePolygon(op->state, face); });
+  EXPECT_EQ(host.Evaluate("UNDO"), 0);
+  InEdit([&](st_MeshEditOp* op) { op->removePoint(op->state, quad[2]); });
+  EXPECT_NE(host.PointOf(quad[2]), nullptr);
+  EXPECT_TRUE(host.HasNote("a removed point stays"));
+  EXPECT_EQ(host.Evaluate("UNDO"), 0);
+  EXPECT_EQ(host.Evaluate("UNDO"), 0) << "the scan's edit";
+  EXPECT_EQ(host.Dump(), kept);
+  EXPECT_EQ(host.Evaluate("UNDO"), 0);
+  EXPECT_EQ(host.Dump(), seeded);
+  // A point of an edit taken back is dead for a writer, dropped from the store or not.
+  InEdit([&](st_MeshEditOp* op) {
+    double p[3] = {0, 0, 0};
+    EXPECT_EQ(op->movePoint(op->state, taken, p), 0);
+  });
+  EXPECT_TRUE(host.HasNote("dead or unknown point id passed to movePoint"));
+  expectClean = false;
+}
+
 TEST_F(MeshEdit, UndoRevertsTheLastKeptEdit) {
   Seed();
   std::string before = host.Dump();

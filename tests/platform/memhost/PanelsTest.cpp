@@ -1,6 +1,8 @@
 // "LWXPanel" hint parsing, form panels with scripted modal posts, drawing controls, popups,
 // and classic panels with their automatic placement.
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "hostsdk/globals.h"
 #include "memhost/Panels.h"
@@ -119,6 +121,37 @@ TEST_F(Panels, FormValuesAndScriptedModalPosts) {
   EXPECT_TRUE(host.HasNote("unscripted modal panel"));
   EXPECT_TRUE(host.HasNote("form set with no value"));
   host.notes.clear();
+}
+
+// A value reaches a control as the control's own type: numbers are converted, the rest refused
+// with a failure note and the value kept.
+TEST_F(Panels, ValuesTakeTheControlsOwnType) {
+  const st_XPControl controls[] = {{0x8000, "Size", "distance"}, {0x8001, "Count", "integer"}, {0, nullptr, nullptr}};
+  LWXPanelID p = Xp()->create(HS_XPANEL_FORM, controls);
+  XPanel* x = host.FindXPanel(p);
+  EXPECT_EQ(x->SetInt(0x8000, 3), 1);
+  EXPECT_EQ(*static_cast<double*>(Xp()->formGet(p, 0x8000)), 3.0);
+  EXPECT_EQ(x->SetFloat(0x8001, -2.75), 1);
+  EXPECT_EQ(*static_cast<int*>(Xp()->formGet(p, 0x8001)), -2);
+  EXPECT_TRUE(host.Failures().empty());
+  const struct {
+    const char* what;
+    std::function<int()> set;
+  } refused[] = {
+      {"text for a number", [&] { return x->SetString(0x8000, "3"); }},
+      {"three numbers for one", [&] { return x->Set3(0x8000, 1, 2, 3); }},
+      {"a float past an int", [&] { return x->SetFloat(0x8001, 1e300); }},
+      {"not a number", [&] { return x->SetFloat(0x8001, std::nan("")); }},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    host.notes.clear();
+    EXPECT_EQ(r.set(), HS_XPRC_NONE);
+    EXPECT_FALSE(host.Failures().empty());
+  }
+  host.notes.clear();
+  EXPECT_EQ(x->GetFloat(0x8000), 3.0);
+  EXPECT_EQ(x->GetInt(0x8001), -2);
 }
 
 TEST_F(Panels, ClassicPanelPlacesControlsInCreationOrder) {

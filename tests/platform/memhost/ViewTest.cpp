@@ -2,6 +2,7 @@
 // grid snapping, and perspective positions that let the program estimate the camera.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "memhost/View.h"
@@ -117,6 +118,15 @@ TEST(View, PerspectivePressesLetTheCameraBeEstimated) {
   ScreenPos s = v.ToScreen(a.posRaw);
   EXPECT_NEAR(s.x, -120, 1e-9);
   EXPECT_NEAR(s.y, 40, 1e-9);
+}
+
+TEST(View, PerspectiveViewsHaveNoViewAxis) {
+  // Looking straight along Z must not pass for the front view.
+  for (auto eye : {std::array<double, 3>{2, 1.5, 14}, std::array<double, 3>{2.2, 1.5, 14}}) {
+    const double target[3] = {2, 1.5, 8.15};
+    st_LWToolEvent e = View::Perspective(eye.data(), target, 800).Event({5, 5}, {5, 5}, 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.axis[i], 0.0) << eye[0];
+  }
 }
 
 }  // namespace view_test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ class Render : public ::testing::Test {
     cairo_surface_destroy(s);
     return px;
   }
+  // A polygon type the host knows without a module: its handler record only.
+  void Register(st_LWPolygonHandler& handler) {
+    memhost::PolygonTypes::Entry e;
+    e.type = handler.type;
+    e.handler = &handler;
+    host.ptypes->entries.push_back(e);
+  }
   std::string Bytes() {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -95,9 +103,6 @@ TEST_F(Render, FaceTurnedAwayFromTheLightIsDarker) {
     std::vector<std::vector<double>> lit, away;
   };
   const Case cases[] = {
-      {"normal up versus down (winding reversed)",
-       {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}},
-       {{2, 0, 0}, {2, 0, -1}, {3, 0, -1}, {3, 0, 0}}},
       // The light comes from the upper left: a face tilted toward -X catches more of it.
       {"tilted toward the left versus the right",
        {{0, 0, 0}, {1, 0.5, 0}, {1, 0.5, -1}, {0, 0, -1}},
@@ -114,6 +119,88 @@ TEST_F(Render, FaceTurnedAwayFromTheLightIsDarker) {
     EXPECT_GT(Pixels::Lum(px.At(450, 350)), Pixels::Lum(px.At(650, 350)));
     EXPECT_FALSE(px.Background(650, 350));
   }
+}
+
+// A face seen from its back is pale and hatched: never a dark slab that hides its edges.
+TEST_F(Render, FaceSeenFromBehindIsPaleAndHatched) {
+  Poly(HS_FACE, {{0, 0, 0}, {1, 0, 0}, {1, 0, -1}, {0, 0, -1}});
+  Poly(HS_FACE, {{2, 0, 0}, {2, 0, -1}, {3, 0, -1}, {3, 0, 0}});  // winding reversed: normal down
+  const Pixels px = Draw();
+  ASSERT_EQ(px.width, 800);
+  std::set<uint32_t> front, back;
+  for (int y = 310; y < 390; ++y)
+    for (int x = 10; x < 80; ++x) front.insert(px.At(410 + x, y)), back.insert(px.At(610 + x, y));
+  EXPECT_EQ(front.size(), 1u);
+  EXPECT_GE(back.size(), 2u);  // the hatching
+  EXPECT_GT(Pixels::Lum(*back.rbegin()), Pixels::Lum(*front.begin()));
+  EXPECT_FALSE(px.Background(650, 350));
+}
+
+// A small face in front of a large tilted one whose centre is nearer than the small face's: an
+// order by centres draws the large face over it; the depth of each pixel shows it, in every view.
+TEST_F(Render, SmallFaceInFrontOfALargerOneIsSeenInEveryView) {
+  struct Case {
+    const char* what;
+    int axis;  // -1: perspective
+    bool fit;
+    memhost::Framing::Kind framing;
+    double offset;  // the scene moved along (1, 0, 1)
+  };
+  const Case cases[] = {
+      {"top", 1, false, memhost::Framing::kNone, 0},
+      {"front", 2, false, memhost::Framing::kNone, 0},
+      {"side", 0, false, memhost::Framing::kNone, 0},
+      {"top framed around the scene", 1, false, memhost::Framing::kFit, 20},
+      {"perspective", -1, false, memhost::Framing::kNone, 0},
+      {"perspective framed from the upper front right", -1, true, memhost::Framing::kNone, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.NewObject();
+    host.SetLayers(1, {1});
+    host.AddSurface("Small", 0, 0, 1);
+    host.AddSurface("Large", 1, 0, 0);
+    memhost::PictureRequest r;
+    r.fit = c.fit;
+    r.framing.kind = c.framing;
+    if (c.axis >= 0) {
+      r.view = memhost::View::Axis(c.axis, 0.01);
+    } else {
+      // The fit looks from the upper front right; the plain perspective from elsewhere.
+      const double eye[3] = {c.fit ? -6.0 : 3.0, c.fit ? 5.0 : 4.0, c.fit ? 6.2 : 8.0}, target[3] = {0, 0, 0};
+      r.view = memhost::View::Perspective(eye, target, 800);
+    }
+    const memhost::View& v = r.view;
+    // Corners given across, up and toward the viewer.
+    auto at = [&](double a, double b, double t) {
+      std::vector<double> p(3);
+      for (int k = 0; k < 3; ++k) p[size_t(k)] = a * v.I[k] + b * v.J[k] + t * v.K[k] + (k == 1 ? 0 : c.offset);
+      return p;
+    };
+    // The large face leans toward the viewer on its right; the small one floats over its left.
+    Poly(HS_FACE, {at(-1.8, -0.3, -0.6), at(-1.2, -0.3, -0.6), at(-1.2, 0.3, -0.6), at(-1.8, 0.3, -0.6)}, "Small");
+    Poly(HS_FACE, {at(-2, -1.5, -1), at(2, -1.5, 1), at(2, 1.5, 1), at(-2, 1.5, -1)}, "Large");
+    const Pixels px = Draw(r);
+    ASSERT_EQ(px.width, 800);
+    int blue = 0, red = 0;
+    for (uint32_t p : px.rgb) {
+      const int R = p >> 16 & 255, G = p >> 8 & 255, B = p & 255;
+      blue += B > R + 60 && B > G + 60;
+      red += R > B + 60 && R > G + 60;
+    }
+    EXPECT_GT(blue, 800);
+    EXPECT_GT(red, blue);
+  }
+}
+
+// Lines are hidden where a face stands in front of them, as faces are.
+TEST_F(Render, LineBehindAFaceIsHiddenThere) {
+  Poly(HS_FACE, {{0, 1, 0}, {1, 1, 0}, {1, 1, -1}, {0, 1, -1}});
+  Poly(HS_FACE, {{-1, 0, -0.5}, {2, 0, -0.5}});
+  const Pixels px = Draw();
+  ASSERT_EQ(px.width, 800);
+  EXPECT_FALSE(px.Background(350, 350));  // the line beside the face
+  EXPECT_EQ(px.At(450, 350), px.At(450, 320));  // over it: the face's own colour
 }
 
 TEST_F(Render, NearFaceHidesFarFaceWhereTheyOverlap) {
@@ -165,6 +252,32 @@ TEST_F(Render, LinesAreDrawnWithoutFill) {
   }
 }
 
+// Each curve its own colour, a dot at its start and a ring at its end: two lines meeting read
+// as two, not as one line of three points.
+TEST_F(Render, CurvesTakeDistinctColoursAndMarkTheirEnds) {
+  Poly(HS_FACE, {{0, 0, 0}, {1, 0, 0}});
+  Poly(HS_CURV, {{1, 0, 0}, {2, 0, 0}});
+  const Pixels px = Draw();
+  ASSERT_EQ(px.width, 800);
+  EXPECT_NE(px.At(450, 300), px.At(550, 300));
+  EXPECT_FALSE(px.Background(450, 300));
+  EXPECT_FALSE(px.Background(550, 300));
+  for (int x : {400, 500, 600}) EXPECT_FALSE(px.Background(x, 303)) << x;  // the ends' marks
+  EXPECT_TRUE(px.Background(450, 303));
+}
+
+// A dimension shows its measure as text over its line: "3 m" beside a line three units long.
+TEST_F(Render, DimensionShowsItsValueAsText) {
+  Poly(HS_WDIM, {{0, 0, 0}, {3, 0, 0}}, "Dimension");
+  const Pixels px = Draw();
+  ASSERT_EQ(px.width, 800);
+  int ink = 0;
+  for (int y = 288; y < 312; ++y)
+    for (int x = 520; x < 580; ++x) ink += (y < 298 || y > 302) && Pixels::Lum(px.At(x, y)) < 3 * 160;
+  EXPECT_GT(ink, 20);
+  EXPECT_TRUE(px.Background(350, 294));  // no text beside the dimension
+}
+
 TEST_F(Render, OnePointPolygonIsASmallDot) {
   Poly(HS_FACE, {{1, 0, -1}});
   const Pixels px = Draw();
@@ -184,16 +297,58 @@ TEST_F(Render, TypedPolygonIsDrawnFromItsDisplayCalls) {
   static st_LWPolygonHandler handler{};
   handler.type = HS_ID('T', 'E', 'S', 'T');
   handler.display = DrawUnitLine;
-  memhost::PolygonTypes::Entry e;
-  e.type = handler.type;
-  e.handler = &handler;
-  host.ptypes->entries.push_back(e);
+  Register(handler);
   Poly(handler.type, {{0, 0, -2}, {1, 0, -2}, {1, 0, -3}});
   const Pixels px = Draw();
   ASSERT_EQ(px.width, 800);
   for (int x = 405; x <= 495; x += 10) EXPECT_LT(Pixels::Lum(px.At(x, 300)), 3 * 120) << x;
   EXPECT_TRUE(px.Background(450, 310));
   EXPECT_TRUE(px.Background(450, 500));  // its own points are not drawn
+}
+
+// A polygon type whose handler hands the host one unit quad as its mesh and draws nothing.
+int UnitQuadMesh(void*, st_GCorePolygon*, st_LWGPolMeshInfo* m, st_LWPolygonTypeAccess*) {
+  static const int32_t polys[4] = {0, 1, 2, 3};
+  static const float points[12] = {0, 0, 0, 1, 0, 0, 1, 0, -1, 0, 0, -1};
+  m->vertsPerPoly = 4, m->numPnts = 4, m->numPols = 1, m->polys = polys, m->points = points;
+  return 0;
+}
+
+TEST_F(Render, TypedSurfaceIsShadedFromTheMeshItsHandlerMakes) {
+  static st_LWPolygonHandler handler{};
+  handler.type = HS_ID('M', 'E', 'S', 'H');
+  handler.genMesh = UnitQuadMesh;
+  Register(handler);
+  Poly(handler.type, {{3, 0, -2}, {3, 0, -3}});
+  const Pixels px = Draw();
+  ASSERT_EQ(px.width, 800);
+  EXPECT_FALSE(px.Background(450, 350));
+  EXPECT_TRUE(px.Background(700, 500));  // its own points are not drawn
+}
+
+// An axis view framed around the scene, or around a centre with a size across the shorter side.
+TEST_F(Render, AxisViewFramesTheSceneOrABox) {
+  Poly(HS_FACE, {{10, 0, -10}, {14, 0, -10}, {14, 0, -13}, {10, 0, -13}});
+  Poly(HS_FACE, {{4.5, 0, -4.5}, {5.5, 0, -4.5}, {5.5, 0, -5.5}, {4.5, 0, -5.5}});
+  memhost::PictureRequest r;
+  r.framing.kind = memhost::Framing::kFit;
+  Pixels px = Draw(r);
+  ASSERT_EQ(px.width, 800);
+  int shaded = 0;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x)
+      if (!px.Background(x, y)) {
+        ++shaded;
+        EXPECT_TRUE(x >= 38 && x <= 762 && y >= 28 && y <= 572) << x << "," << y;
+      }
+  EXPECT_GT(shaded, 40000);
+  // Two units across 600 pixels about the small square's centre: it spans 300 of them.
+  r.framing = {memhost::Framing::kBox, {5, 0, -5}, 2};
+  px = Draw(r);
+  ASSERT_EQ(px.width, 800);
+  for (int d : {0, 140, -140}) EXPECT_FALSE(px.Background(400 + d, 300)) << d;
+  for (int d : {160, -160}) EXPECT_TRUE(px.Background(400 + d, 300)) << d;
+  EXPECT_TRUE(px.Background(400, 300 - 160));
 }
 
 TEST_F(Render, SelectedPolygonTakesTheSelectionColour) {

@@ -193,12 +193,11 @@ TEST_F(FloorServer, FloorsAndCeilingsOverTheRing) {
   }
 }
 
-// A press looking up makes the ground axis -Y: "Floor" then lies at the walls' top and grows up.
-// An oblique perspective press builds as Top.
+// A perspective press builds as Top, even one looking straight up: it is no bottom view.
 TEST_F(FloorServer, TheFirstPressGivesTheGroundAxis) {
   const double below[3] = {3, -10, 2}, above[3] = {3, 0, 2};
   Floor(Setting(), memhost::View::Perspective(below, above, 500));
-  EXPECT_EQ(Heights(), (std::set<double>{3, 3.2}));
+  EXPECT_EQ(Heights(), (std::set<double>{-0.2, 0}));
   EXPECT_NEAR(Volume(FloorFaces()), 4.8, 1e-9);
   NewHost();
   const double eye[3] = {-10, 8, -7};

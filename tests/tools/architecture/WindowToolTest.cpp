@@ -204,6 +204,122 @@ TEST_F(WindowServer, DrillByModeTypeAndPlace) {
   EXPECT_GT(curves, 0);
 }
 
+namespace {
+
+// A ring of walls 0.3 thick and 3 high around the square x 0..6, z -6..0 moved by z0 along z,
+// every face selected: the far wall stands straight behind the front one.
+std::vector<st_GCorePolygon*> SeedSelectedRing(memhost::Host& host, double z0) {
+  const double outer[4][2] = {{0, 0}, {6, 0}, {6, -6}, {0, -6}};
+  const double inner[4][2] = {{0.3, -0.3}, {5.7, -0.3}, {5.7, -5.7}, {0.3, -5.7}};
+  st_GCoreVertex* o[4][2];
+  st_GCoreVertex* in[4][2];
+  for (int k = 0; k < 4; ++k)
+    for (int y = 0; y < 2; ++y) {
+      o[k][y] = host.AddPoint(outer[k][0], 3.0 * y, outer[k][1] + z0);
+      in[k][y] = host.AddPoint(inner[k][0], 3.0 * y, inner[k][1] + z0);
+    }
+  std::vector<st_GCorePolygon*> out;
+  for (int k = 0; k < 4; ++k) {
+    const int n = (k + 1) % 4;
+    for (const std::vector<st_GCoreVertex*>& f :
+         {std::vector{o[k][0], o[n][0], o[n][1], o[k][1]}, std::vector{in[n][0], in[k][0], in[k][1], in[n][1]},
+          std::vector{o[k][1], o[n][1], in[n][1], in[k][1]}, std::vector{o[k][0], in[k][0], in[n][0], o[n][0]}}) {
+      out.push_back(host.AddPolygon(LW_FACE, f));
+      host.SelectPolygon(out.back(), true);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(WindowServer, OpeningsDrillOnlyTheWallTheyLieOn) {
+  struct Opening {
+    V3 from, to;
+  };
+  struct Case {
+    const char* name;
+    bool ring;
+    double z0;                      // where the wall's front face lies; the openings lie at z 0
+    std::vector<Opening> openings;  // each in a session of its own
+    int drilled;                    // the first openings that go through the wall
+  };
+  const Opening a{V3(0.8, 0.9, 0), V3(2.0, 2.1, 0)}, b{V3(2.8, 0.9, 0), V3(4.0, 2.1, 0)},
+      door{V3(4.6, 0, 0), V3(5.5, 2.1, 0)};
+  const std::vector<Case> cases = {
+      {"box, one", false, 0, {{kFrom, kTo}}, 1},
+      {"box, two", false, 0, {{kFrom, kTo}, {V3(3, 1, 0), V3(3.6, 2.2, 0)}}, 2},
+      {"ring, one", true, 0, {a}, 1},
+      {"ring, three", true, 0, {a, b, door}, 3},
+      {"ring 1 behind the openings", true, -1, {a, door}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host->Failures(), "");
+    host.reset();
+    host = std::make_unique<memhost::Host>();
+    host->SetLayers(1, {1});
+    const std::vector<st_GCorePolygon*> seeded =
+        c.ring ? SeedSelectedRing(*host, c.z0) : hostfix::SeedSelectedBox(*host, V3(0, 0, -0.3), V3(4, 3, 0));
+    const double whole = c.ring ? (36 - 5.4 * 5.4) * 3 : 3.6;
+    // Only the faces of the wall the openings lie on may change.
+    std::vector<st_GCorePolygon*> kept;
+    for (st_GCorePolygon* id : seeded)
+      if (c.drilled == 0 || ZSpan({host->PolygonOf(id)}).first < -0.3 - 1e-9) kept.push_back(id);
+    for (const Opening& o : c.openings) Session([](memhost::ToolSession&) {}, o.from, o.to);
+
+    for (st_GCorePolygon* id : kept)
+      EXPECT_TRUE(host->PolygonOf(id) && host->PolygonOf(id)->alive) << c.name << ": a face no opening lies on changed";
+    const Faces walls = WallFaces();
+    EXPECT_TRUE(hostfix::Closed(walls)) << c.name << "\n" << host->Dump();
+    double cut = 0;
+    Faces front;
+    for (const memhost::Polygon* p : walls)
+      if (ZSpan({p}).first > c.z0 - 0.3 - 1e-9 && ZSpan({p}).second < c.z0 + 1e-9) front.push_back(p);
+    for (size_t k = 0; k < c.openings.size(); ++k) {
+      const Opening& o = c.openings[k];
+      const bool through = int(k) < c.drilled;
+      if (through) cut += (o.to.x - o.from.x) * (o.to.y - o.from.y) * 0.3;
+      const double cx = (o.from.x + o.to.x) / 2, cy = (o.from.y + o.to.y) / 2;
+      EXPECT_EQ(RayMeets(front, cx, cy), !through) << c.name << ", opening " << k;
+      // The reveals: faces square to the wall whose corners all lie on the opening's outline.
+      int reveals = 0;
+      for (const memhost::Polygon* p : front) {
+        const std::vector<V3> q = hostfix::Corners(*host, *p);
+        const auto onOutline = [&](const V3& v) {
+          const bool inX = v.x > o.from.x - 1e-9 && v.x < o.to.x + 1e-9;
+          const bool inY = v.y > o.from.y - 1e-9 && v.y < o.to.y + 1e-9;
+          return (inX && (std::fabs(v.y - o.from.y) < 1e-9 || std::fabs(v.y - o.to.y) < 1e-9)) ||
+                 (inY && (std::fabs(v.x - o.from.x) < 1e-9 || std::fabs(v.x - o.to.x) < 1e-9));
+        };
+        const auto [lo, hi] = ZSpan({p});
+        reveals += std::all_of(q.begin(), q.end(), onOutline) && hi - lo > 0.3 - 1e-9;
+      }
+      EXPECT_EQ(reveals, !through ? 0 : o.from.y == 0 ? 3 : 4) << c.name << ", opening " << k;
+    }
+    EXPECT_NEAR(hostfix::Volume(*host, walls), whole - cut, 1e-9) << c.name;
+  }
+}
+
+TEST_F(WindowServer, APerspectiveViewStraightAtTheWallDrillsIt) {
+  // The wall 8 m out along Z, seen from straight in front: the face under the mouse is the work
+  // plane, not the plane through the origin that a front view would take.
+  for (double eyeX : {2.0, 2.2}) {
+    EXPECT_EQ(host->Failures(), "");
+    host.reset();
+    host = std::make_unique<memhost::Host>();
+    host->SetLayers(1, {1});
+    wall = hostfix::SeedSelectedBox(*host, V3(0, 0, 7.85), V3(4, 3, 8.15));
+    const double eye[3] = {eyeX, 1.5, 14}, target[3] = {2, 1.5, 8.15};
+    Session([&](memhost::ToolSession& t) { t.view = memhost::View::Perspective(eye, target, 800); },
+            V3(1.5, 1, 8.15), V3(2.5, 2.2, 8.15));
+    // Pressed through a perspective, the corners land on the face within a hair of the aim.
+    EXPECT_NEAR(hostfix::Volume(*host, WallFaces()), 3.6 - 1.0 * 1.2 * 0.3, 1e-3) << eyeX;
+    const auto [lo, hi] = ZSpan(Named("Window Frame"));
+    EXPECT_NEAR(lo, 8.07, 1e-6) << eyeX;
+    EXPECT_NEAR(hi, 8.15, 1e-6) << eyeX;
+  }
+}
+
 TEST_F(WindowServer, PanelFoldsClampsAndConditions) {
   memhost::ToolSession t(*host, module, kServer);
   ASSERT_EQ(t.activateResult, 0);

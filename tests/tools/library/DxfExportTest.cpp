@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,6 +311,61 @@ TEST_F(DxfExportTest, RefusedEditAndUnwritableFileLeaveNoFile) {
   EXPECT_EQ(host.LivePolygons().size(), 1u);
 }
 
+// A value the writer cannot carry (not finite, or past what readers' number buffers hold) leaves
+// its entity out, counted in a warning; a curve whose knots are all equal draws nothing and is left
+// out without a word. What is written reads back whole.
+TEST_F(DxfExportTest, EntitiesWithUnwritableValuesAreLeftOutAndCounted) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const double equal[] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  const double big[] = {0, 0, 0, 0, 1e238, 2e238, 2e238, 2e238, 2e238};
+  const double ones[] = {1, 1, 1, 1, 1};
+  const double clamped[] = {0, 0, 0, 0, 1, 2, 2, 2, 2};
+  const V far[] = {V(0, 0, 0), V(1, 1, 0), V(2, 0, 0), V(1e300, 0, 0), V(4, 0, 0)};
+  const struct {
+    const char* name;
+    std::function<void()> scene;
+    int faces, lines, splines;
+    long long leftOut;
+  } cases[] = {
+      {"corner at 1e238", [&] { Face({V(1e238, 0, 0), V(1, 0, 0), V(0, 1, 0)}); }, 0, 0, 0, 1},
+      {"corner at -1e300 beside a good face",
+       [&] {
+         Face({V(0, 0, -1e300), V(1, 0, 0), V(0, 1, 0)});
+         Face({V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)});
+       },
+       1, 0, 0, 1},
+      {"not a number", [&] { Face({V(nan, 0, 0), V(1, 0, 0), V(0, 1, 0)}); }, 0, 0, 0, 1},
+      {"infinite line end beside a good line",
+       [&] { Curves({{{Line(V(0, 0, 0), V(inf, 0, 0))}, 0}, {{Line(V(0, 0, 0), V(1, 0, 0))}, 0}}); }, 0, 1, 0, 1},
+      {"control point at 1e300", [&] { Curves({{{Cubic(far, ones, 5, clamped)}, 0}}); }, 0, 0, 0, 1},
+      {"knot at 1e238", [&] { Curves({{{Cubic(kControls, ones, 5, big)}, 0}}); }, 0, 0, 0, 1},
+      {"all knots equal", [&] { Curves({{{Cubic(kControls, ones, 5, equal)}, 0}}); }, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Evaluate("NEW");
+    host.messages.clear();
+    c.scene();
+    const std::string path = host.home + "/values.dxf";
+    ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
+    const Counter back = ReadBack(path);
+    EXPECT_EQ(back.faces, c.faces);
+    EXPECT_EQ(back.lines, c.lines);
+    EXPECT_EQ(back.splines, c.splines);
+    const std::string text = FileText(path);
+    EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(text.find("inf"), std::string::npos);
+    if (c.leftOut == 0) {
+      EXPECT_TRUE(host.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].line1, std::string(DXF_EXPORT_LEFT_OUT));
+    const std::string line2 = host.messages[0].line2.value_or("");
+    EXPECT_EQ(line2.rfind(std::to_string(c.leftOut) + " ", 0), 0u) << line2;
+  }
+}
+
 // Each of the 13 sketch colours maps back to itself through the import's table; the rows past
 // them and "none" write 0, which the import reads as by-block (13), no sketch colour.
 TEST(DxfExportColours, TableInvertsTheImport) {
@@ -386,11 +444,14 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
   const struct {
     std::string file;
     bool refuse;
+    bool exists;  // after the export
     bool written;
   } cases[] = {
-      {host.home + "/out/b.dxf", false, true},
-      {host.home + "/missing/a.dxf", false, false},
-      {host.home + "/refused.dxf", true, false},
+      {host.home + "/out/b.dxf", false, true, true},
+      {host.home + "/missing/a.dxf", false, false, false},
+      {host.home + "/refused.dxf", true, false, false},
+      {"/dev/full", false, true, false},   // a device stays one
+      {host.home + "/out", false, true, false},  // a folder
   };
   std::filesystem::create_directories(host.home + "/out");
   host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(0, 1, 0)});
@@ -401,7 +462,7 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
     host.fileAnswers.push_back(c.file);
     EXPECT_EQ(host.RunCommand(module, name), 0);
     host.refuseEdits = false;
-    EXPECT_EQ(std::filesystem::exists(c.file), c.written);
+    EXPECT_EQ(std::filesystem::exists(c.file), c.exists);
     if (c.written) {
       EXPECT_TRUE(host.messages.empty());
     } else {
@@ -412,7 +473,7 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
   }
   // A failed export does not save the options: the next request starts where the last written
   // file went, and so does the import.
-  ASSERT_EQ(host.fileRequests.size(), 3u);
+  ASSERT_EQ(host.fileRequests.size(), 5u);
   EXPECT_EQ(host.fileRequests[2].path, host.home + "/out");
   host.fileAnswers.push_back(std::nullopt);
   host.RunCommand(module, "MENU_KELBO2018_DXFimport");

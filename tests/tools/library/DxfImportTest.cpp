@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -528,18 +529,44 @@ TEST_F(DxfImportCommand, ImportAndExportRequestAndCancel) {
   }
 }
 
+// A file that cannot be read or holds no drawing: the message, and the user's scene stays in view
+// as it was (no new object).
 TEST_F(DxfImportCommand, FailureAndImport) {
   const char* name = "MENU_KELBO2018_DXFimport";
-  host.fileAnswers.push_back(kDir + "junk.dxf");
-  EXPECT_EQ(host.RunCommand(module, name), 0);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].kind, "error");
-  EXPECT_EQ(host.messages[0].line1, std::string("DXF import failed!"));
-  EXPECT_EQ(host.commandLog, (std::vector<std::string>{"NEW"}));
+  host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(0, 1, 0)});
+  const std::string geometry = FileBytes("geometry.dxf");
+  const struct {
+    const char* what;
+    std::string bytes;  // written to the file; "-" for none
+  } cases[] = {
+      {"missing", "-"},
+      {"folder", "-"},
+      {"endless device", "-"},  // /dev/zero: never ends
+      {"empty", ""},
+      {"truncated", geometry.substr(0, geometry.size() / 2)},
+      {"garbage", "\x01\xfe not a drawing\n0\nSECTION\n"},
+  };
+  std::filesystem::create_directories(host.home + "/folder.dxf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path =
+        std::string(c.what) == "endless device" ? std::string("/dev/zero") : host.home + "/" + c.what + ".dxf";
+    if (c.bytes != "-") std::ofstream(path, std::ios::binary) << c.bytes;
+    const std::string before = host.Dump();
+    host.messages.clear();
+    host.fileAnswers.push_back(path);
+    EXPECT_EQ(host.RunCommand(module, name), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, "error");
+    EXPECT_EQ(host.messages[0].line1, std::string("DXF import failed!"));
+    EXPECT_TRUE(host.commandLog.empty());
+    EXPECT_EQ(host.Dump(), before);
+  }
 
+  host.messages.clear();
   host.fileAnswers.push_back(kDir + "geometry.dxf");
   EXPECT_EQ(host.RunCommand(module, name), 0);
-  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(host.object().polygons.empty());
   // The chosen folder is the next request's start folder.
   host.fileAnswers.push_back(std::nullopt);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -163,6 +164,25 @@ TEST_F(InstCommands, InstanceDataCancelledOrWithoutInstancesWritesNothing) {
   ASSERT_EQ(Run("MENU_KELBO2018_ExportInstData"), 0);
   EXPECT_EQ(host.fileRequests.size(), 1u);
   EXPECT_FALSE(std::ifstream(root + "/inst.txt").good());
+}
+
+// A file the data does not reach whole: the error box names it, and no partial file stays.
+TEST_F(InstCommands, InstanceDataSaysWhenTheFileCannotBeWritten) {
+  Seed(Inst(9, "chair.s3d", kWorld, V(1, 1, 1)), false);
+  std::filesystem::create_directories(root + "/folder");
+  for (const std::string& path : {root + "/missing/inst.txt", root + "/folder", std::string("/proc/kelbo-inst.txt"),
+                                  std::string("/dev/full")}) {
+    SCOPED_TRACE(path);
+    host.messages.clear();
+    host.fileAnswers.push_back(path);
+    ASSERT_EQ(Run("MENU_KELBO2018_ExportInstData"), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, "error");
+    EXPECT_EQ(host.messages[0].line1, std::string(EXPORT_INST_DATA_FAILED));
+    EXPECT_EQ(host.messages[0].line2, path);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/missing"));
+  EXPECT_TRUE(std::filesystem::is_directory(root + "/folder"));
 }
 
 TEST_F(InstCommands, InstanceLwoSavesEachDistinctShapeAtTheNeutralPlacement) {

@@ -238,6 +238,38 @@ TEST_F(AutoRoofServer, WallRingGetsAPyramidOverABaseWithTheCourtyardOpen) {
   EXPECT_EQ(RoofErrors(), 0);
 }
 
+// A star of 256 corners, alternately at r and 0.9 r, at sizes from a house to a stadium, seen
+// whole: its edges all touch one circle, so every face closes at the centre at once. A closed
+// roof of one face per edge over its base, never the roof error.
+TEST_F(AutoRoofServer, StarOutlineRoofsAtEverySize) {
+  host.SelectPolygon(rectangle, false);
+  for (double r : {20.0, 50.0, 100.0, 128.0}) {
+    SCOPED_TRACE(r);
+    host.messages.clear();
+    std::vector<st_GCoreVertex*> pts;
+    for (int k = 0; k < 256; ++k) {
+      const double a = 2 * M_PI * k / 256, rk = k % 2 ? 0.9 * r : r;
+      pts.push_back(host.AddPoint(rk * std::cos(a), 0, -rk * std::sin(a)));
+    }
+    st_GCorePolygon* star = host.AddPolygon(LW_FACE, pts);
+    host.SelectPolygon(star, true);
+    const std::set<st_GCorePolygon*> before = Present();
+    {
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+      ASSERT_EQ(t.activateResult, 0);
+      t.view = memhost::View::Axis(1, r / 300);  // the star fills the view
+      Press(t);
+      t.End(1);
+    }
+    const std::vector<const memhost::Polygon*> faces = Added(before);
+    EXPECT_EQ(RoofErrors(), 0);
+    EXPECT_EQ(faces.size(), 257u);
+    EXPECT_TRUE(hostfix::Closed(faces, &host, 1e-9 * r));
+    for (const memhost::Polygon* f : faces) host.SelectPolygon(f->id, false);
+    host.SelectPolygon(star, false);
+  }
+}
+
 TEST_F(AutoRoofServer, FrontGroundBuildsAtTheLargestZ) {
   host.SelectPolygon(rectangle, false);
   Box(V3(0, 0, 0), V3(2, 1, 3));

@@ -66,12 +66,21 @@ double DistLine(V2 const& p, V2 const& a, V2 const& b) {
 
 }  // namespace
 
-std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, double tol) {
+std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, double tol, double merge) {
   std::ostringstream err;
   const int n = int(pts.size());
+  std::vector<int> same(size_t(mesh.pnts.Count()));
+  for (int i = 0; i < mesh.pnts.Count(); ++i) {
+    same[size_t(i)] = i;
+    for (int j = 0; j < i && same[size_t(i)] == i && merge > 0; ++j)
+      if (same[size_t(j)] == j && (mesh.pnts.Pos(i) - mesh.pnts.Pos(j)).Length() <= merge) same[size_t(i)] = j;
+  }
   std::map<std::pair<int, int>, int> edges;
+  const auto addEdge = [&](int a, int b) {
+    if (merge == 0 || same[size_t(a)] != same[size_t(b)]) ++edges[{same[size_t(a)], same[size_t(b)]}];
+  };
   // The footprint turned down: anticlockwise in (x, z) is a right-handed normal along -y.
-  for (int i = 0; i < n; ++i) ++edges[{i, (i + 1) % n}];
+  for (int i = 0; i < n; ++i) addEdge(i, (i + 1) % n);
   double perim = 0;
   for (int i = 0; i < n; ++i) perim += (pts[(i + 1) % n] - pts[i]).Length();
   double roofArea = 0;
@@ -88,7 +97,7 @@ std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, do
       const int a = g.Pnt(0), b = g.Pnt(g.Count() - 1);
       const int nx = segs.items[(j + 1) % segs.count]->Pnt(0);
       if (b != nx) err << "surface " << s << " breaks after segment " << j << "; ";
-      ++edges[{a, b}];
+      addEdge(a, b);
     }
     Loop2 l = LoopOf(mesh, *fs);
     const double a2 = Area2(l.p2);

@@ -26,8 +26,9 @@ bool Solve(Polys& mesh, std::vector<V2> const& pts, double slope, int maxIter, d
 
 // Empty when the roof faces (surfaces 1 and on) with the footprint turned down make a closed
 // shell, every face lies at the slope over its eave, faces point up and the projected areas sum
-// to the footprint's; otherwise what is wrong.
-std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, double tol);
+// to the footprint's; otherwise what is wrong. Points within merge of an earlier point count as
+// that point for the shell.
+std::string CheckShell(Polys& mesh, std::vector<V2> const& pts, double slope, double tol, double merge = 0);
 
 // How far a solved roof is from exact, in the footprint's units: the largest height difference of
 // a face corner from its face's plane at the slope (the eave distance × tan slope), and the

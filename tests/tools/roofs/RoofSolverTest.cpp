@@ -492,4 +492,45 @@ TEST(RoofSolver, RepeatedSplitEventOfABentWallMakesProgress) {
   }
 }
 
+// Two nearly straight corners turning opposite ways, as a wall drawn in three strokes: at every
+// scale a roof, not a refusal.
+TEST(RoofSolver, NearlyStraightSBendHasItsRoof) {
+  const std::vector<V2> drawn{{5.8473509711390648, 24.921978317205372}, {5.876420559341625, 25.466147804494781},
+                              {5.8903303217952612, 25.72653026904861},  {6.0721519067745362, 29.130142823609383},
+                              {0.89522379918656725, 29.40669584872019}, {-0.63258366765796836, 0.80693847878632852}};
+  for (double scale : {0.1, 1.0, 10.0, 100.0}) {
+    std::vector<V2> pts;
+    for (V2 const& p : drawn) pts.push_back(p * scale);
+    for (double slope : {k45, M_PI / 6}) {
+      meshfix::FaceStore store;
+      Polys mesh(store);
+      ASSERT_TRUE(Solve(mesh, pts, slope, 1000, kTol)) << scale;
+      EXPECT_EQ(CheckShell(mesh, pts, slope, kTol * scale), "") << scale;
+    }
+  }
+}
+
+// Regular polygons with corners off their circle by a hair of the radius: the edge events near the
+// apex come a hair apart, and the faces have to share one apex and every edge.
+TEST(RoofSolver, NoisyRegularPolygonClosesAtItsApex) {
+  struct Case {
+    int n;
+    double r, noise;
+  };
+  for (Case c : {Case{32, 38.37, 4e-10}, Case{64, 10, 1e-10}, Case{32, 38.37, 1e-8}, Case{32, 38.37, 1e-12}}) {
+    for (uint64_t seed = 0; seed < 4; ++seed) {
+      RoofRand rnd(seed);
+      std::vector<V2> pts;
+      for (int k = 0; k < c.n; ++k) {
+        const double a = 2 * M_PI * k / c.n, r = c.r * (1 + (2 * rnd.Unit() - 1) * c.noise);
+        pts.emplace_back(r * std::cos(a), r * std::sin(a));
+      }
+      meshfix::FaceStore store;
+      Polys mesh(store);
+      ASSERT_TRUE(Solve(mesh, pts, k45, 1000, kTol)) << c.n << " " << c.noise << " " << seed;
+      EXPECT_EQ(CheckShell(mesh, pts, k45, kTol, 1e-9 * 2 * c.r), "") << c.n << " " << c.noise << " " << seed;
+    }
+  }
+}
+
 }  // namespace roof_solver_test

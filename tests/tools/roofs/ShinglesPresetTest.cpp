@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
+#include "host/LwGlobal.h"
+#include "memhost/Host.h"
 #include "plugin/RegisterAllCells.h"
 
 namespace shingles_preset_test {
@@ -145,6 +148,50 @@ TEST(ShinglesPreset, ReadingAsATable) {
   ShinglesPreset v2;
   ASSERT_TRUE(file.Load(v2, full));
   EXPECT_EQ(v2.flags, 1);
+}
+
+// A preset file that opens but does not read is named in an error box, and the preset keeps what
+// it had; a missing file says nothing (its callers know it by the result).
+TEST(ShinglesPreset, ADamagedFileIsNamed) {
+  memhost::Host host;
+  const LwGlobalFunc old = globalm;
+  globalm = &memhost::Host::Global;
+  ShinglesPreset p;
+  EXPECT_FALSE(p.LoadFile(host.home.c_str(), "Roof", "bad.psr"));
+  EXPECT_TRUE(host.messages.empty());
+  Path<char> path;
+  p.identifier.RenderAbsPath(path, host.home.c_str());
+  std::filesystem::create_directories(std::filesystem::path(path.Text()).parent_path());
+  std::string numbers;
+  for (int i = 0; i < ShinglesPreset::NUMBER_COUNT; ++i) numbers += "1.5\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"truncated", "version 2\n0\n-1\n1\n1.5\n"},
+      {"garbage", "\x7f\x01 shingles?\n"},
+      {"a count of 10^9", "version 2\n1000000000\n-1\n1\n" + numbers},
+      {"a count of -2", "version 2\n-2\n-1\n1\n" + numbers},
+      {"a word for a number", "version 2\n0\n-1\n1\nwide\n" + numbers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path.Text(), std::ios::binary) << c.text;
+    host.messages.clear();
+    ShinglesPreset q;
+    Fill(q);
+    EXPECT_FALSE(q.LoadFile(host.home.c_str(), "Roof", "bad.psr"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, "error");
+    EXPECT_EQ(host.messages[0].line1, std::string(LIB_FILE_DAMAGED));
+    EXPECT_EQ(host.messages[0].line2, std::string(path.Text()));
+    ShinglesPreset filled;
+    Fill(filled);
+    ExpectSameValues(q, filled, c.what);
+  }
+  globalm = old;
+  EXPECT_EQ(host.Failures(), "");
 }
 
 TEST(ShinglesPreset, NumbersIgnoreTheProcessLocale) {

@@ -198,6 +198,42 @@ TEST_F(StairTools, DraggedHeightStaysAndSurfacesFollowTheGeometryOption) {
   t.End(0);
 }
 
+TEST_F(StairTools, HeightTypedBeforeDrawingIsBuiltOnClosedSteps) {
+  struct Case {
+    const char* server;
+    unsigned long depthType, height;
+    std::vector<V3> clicks;
+  };
+  const std::vector<Case> cases = {
+      {kLine, 0x8032, 0x8033, {V3(0, 0, 0), V3(4, 0, 0)}},
+      {kArc, 0x8038, 0x8039, {V3(0, 0, 0), V3(2, 0, 0), V3(0, 0, 2)}},
+      {kSpiral, 0x8036, 0x8037, {V3(0, 0, 0), V3(2, 0, 0), V3(0, 0, 2)}},
+  };
+  const double riser = Steps().Dbl(StepsOpt::TAG_STEP_HEIGHT);
+  for (const Case& c : cases) {
+    memhost::ToolSession t(*host, module, c.server);
+    ASSERT_EQ(t.activateResult, 0);
+    memhost::XPanel& p = *t.Panel();
+    EXPECT_EQ(p.SetInt(c.depthType, 1), 2);
+    EXPECT_EQ(p.SetFloat(c.height, 2.7), 2);
+    for (const V3& at : c.clicks) Click(t, at);
+    ASSERT_FALSE(Faces().empty()) << c.server;
+    EXPECT_NEAR(Box().max.y, 2.7, 1e-9) << c.server << ": the height typed first";
+    EXPECT_NEAR(p.GetFloat(c.height).value_or(0), 2.7, 1e-9) << c.server;
+    // "Box" steps: a closed stepped solid, side walls included, whatever the path's shape.
+    EXPECT_TRUE(Closed()) << c.server;
+    EXPECT_GT(Volume(), 0) << c.server;
+    // A typed step height takes the height back.
+    EXPECT_EQ(p.SetFloat(0x8010, 0.16), 2);
+    const double top = Box().max.y;
+    EXPECT_NEAR(top / 0.16, std::round(top / 0.16), 1e-9) << c.server;
+    EXPECT_NEAR(p.GetFloat(c.height).value_or(0), top, 1e-9) << c.server;
+    t.End(0);
+    Steps().TagAt(StepsOpt::TAG_STEP_HEIGHT)->Dirty();
+    static_cast<DblCell*>(Steps().TagAt(StepsOpt::TAG_STEP_HEIGHT)->value.object)->value = riser;
+  }
+}
+
 TEST_F(StairTools, SpiralEndRadiusIsRadiusTimesScale) {
   memhost::ToolSession t(*host, module, kSpiral);
   ASSERT_EQ(t.activateResult, 0);

@@ -1,12 +1,18 @@
 #include "tools/measure/vault/VaultScript.h"
 
 #include "foundation/system/SysIO.h"
+#include "host/LwSysIO.h"
 #include "nurbs/Nurbs.h"
 #include "nurbs/edits/EditNurbs.h"
 
 VaultScript vault;
 
-VaultObj* OpenVaultCase(const Path<char>& folder) { return VaultObj::Open<Nurbs<double>>(folder); }
+VaultObj* OpenVaultCase(const Path<char>& folder) {
+  Path<char> damaged;
+  VaultObj* c = VaultObj::Open<Nurbs<double>>(folder, &damaged);
+  if (!damaged.IsEmpty()) sys.ObjDefer()->MessageError(VAULT_DAMAGED, damaged.Text());
+  return c;
+}
 
 void VaultScript::LoadValutObjRecur(const char* root) {
   if (!root || !*root) return;

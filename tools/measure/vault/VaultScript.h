@@ -25,5 +25,9 @@ class VaultScript : public Container<VaultObj> {
 // The one list, empty until the vault tool loads it.
 extern VaultScript vault;
 
-// Opens folder as a case; null when it is none.
+// The error box of a damaged case; its second line names the file.
+inline constexpr const char* VAULT_DAMAGED = "Damaged vault record!";
+
+// Opens folder as a case; null when it is none. A file of it that exists but does not read is
+// named in an error box (a damaged part stays empty).
 VaultObj* OpenVaultCase(const Path<char>& folder);

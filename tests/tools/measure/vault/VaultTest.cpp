@@ -231,16 +231,18 @@ TEST_F(Vault, HostileCaseFolders) {
     std::string bytes;
     bool isCase;
     bool opt, in, out;
+    bool damaged;  // the file is named as damaged
   };
   const Row rows[] = {
-      {"35-byte body", VAULT_OBJ_FILE, chunkFile({body.substr(0, 35)}, "2018.3100", VaultObj::SKEY), false, false, false, false},
-      {"two chunks", VAULT_OBJ_FILE, chunkFile({body, body}, "2018.3100", VaultObj::SKEY), false, false, false, false},
-      {"old version text", VAULT_OBJ_FILE, chunkFile({body}, "5.2036", VaultObj::SKEY), true, true, true, true},
+      {"35-byte body", VAULT_OBJ_FILE, chunkFile({body.substr(0, 35)}, "2018.3100", VaultObj::SKEY), false, false, false, false,
+       true},
+      {"two chunks", VAULT_OBJ_FILE, chunkFile({body, body}, "2018.3100", VaultObj::SKEY), false, false, false, false, true},
+      {"old version text", VAULT_OBJ_FILE, chunkFile({body}, "5.2036", VaultObj::SKEY), true, true, true, true, false},
       {"unregistered options key", VAULT_OBJ_FILE, chunkFile({wrongOpt}, "2018.3100", VaultObj::SKEY), true, false,
-       true, true},
-      {"broken options CRC", VAULT_OPT_FILE, brokenCrc, true, false, true, true},
-      {"options file of no chunk", VAULT_OPT_FILE, chunkFile({}, "2018.3100", 0), true, false, true, true},
-      {"no expected output", VAULT_OUT_FILE, "", true, true, true, false},
+       true, true, false},
+      {"broken options CRC", VAULT_OPT_FILE, brokenCrc, true, false, true, true, true},
+      {"options file of no chunk", VAULT_OPT_FILE, chunkFile({}, "2018.3100", 0), true, false, true, true, true},
+      {"no expected output", VAULT_OUT_FILE, "", true, true, true, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -249,7 +251,9 @@ TEST_F(Vault, HostileCaseFolders) {
       fs::remove(dir + "/" + row.file);
     else
       Put(dir + "/" + row.file, row.bytes);
-    std::unique_ptr<VaultObj> got(OpenVaultCase(Path<char>(dir.c_str())));
+    Path<char> damaged;
+    std::unique_ptr<VaultObj> got(VaultObj::Open<Nurbs<double>>(Path<char>(dir.c_str()), &damaged));
+    EXPECT_EQ(std::string(damaged.Text() ? damaged.Text() : ""), row.damaged ? dir + "/" + row.file : "");
     ASSERT_EQ(got != nullptr, row.isCase);
     if (!got) continue;
     EXPECT_EQ(got->opt.object != nullptr, row.opt);
