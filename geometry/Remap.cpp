@@ -9,8 +9,8 @@
 template <class T>
 Remap<T>::Remap(Points<T>& t, const Points<T>& s, e_RemapMode mode) : target(t), source(s) {
   const int n = s.Count();
-  map.ReAlloc(n);
-  if (mode == 0 || mode == 1) target.pnts.ReAllocMem(target.pnts.count + n);
+  if (!map.ReAlloc(n)) return;
+  if ((mode == 0 || mode == 1) && !target.pnts.ReAllocMem(target.pnts.count + n)) return;
   if (mode == 0)
     for (int i = 0; i < n; ++i) map.items[i] = -1;
 }
@@ -24,7 +24,7 @@ Remap<T>::Remap(Points<T>& t, const Points<T>& s, const Container<E>& elements, 
 
 template <class T>
 void Remap<T>::FillUnused() {
-  map.ReAlloc(source.Count());
+  if (!map.ReAlloc(source.Count())) return;
   for (int i = 0; i < map.count; ++i) map.items[i] = kUnused;
 }
 
@@ -65,7 +65,7 @@ template <class E>
 void Remap<T>::AllocRemapMem(const Container<E>& elements, const DynamicArray<int>& list,
                              const DynamicArray<int>* copies) {
   int start = map.count;
-  map.ReAlloc(start + source.Count());
+  if (!map.ReAlloc(start + source.Count())) return;
   for (int i = start; i < map.count; ++i) map.items[i] = kUnused;
   int pnts = 0, uvs = 0;
   auto count = [&](int i) {

@@ -96,7 +96,7 @@ bool QuadZone::ExportCP(VectorArray<Vec3<double>, double>& out) const {
       const int e = grid[i][j].refEdg.elem;
       if (e >= 0 && e < n.elems.count && n.elems.items[e]) total += n.elems.items[e]->CalcPntCount();
     }
-  out.ReAllocMem(out.count + total);
+  if (!out.ReAllocMem(out.count + total)) return false;
   for (int i = 0; i < grid.nU; ++i)
     for (int j = 0; j < grid.nV; ++j) {
       const int e = grid[i][j].refEdg.elem;

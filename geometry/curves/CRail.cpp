@@ -40,7 +40,7 @@ void Transport(const CSys<double>& f, CSys<double>& g, const Vec3<double>& dir) 
 template <class T>
 void SetCount(DynamicArray<T>& a, int n, const T& fill) {
   const int old = a.count;
-  a.ReAlloc(n);
+  if (!a.ReAlloc(n)) return;
   for (int i = old; i < n; ++i) a.items[i] = fill;
 }
 

@@ -109,9 +109,9 @@ template <class T>
 void SolveVec3(const SparseRowLu<T>& A, const VectorArray<Vec3<T>, T>& R, VectorArray<Vec3<T>, T>& X) {
   const int c = R.count;
   DynamicArray<T> b, x;
-  b.ReAlloc(c);
-  x.ReAlloc(c);
-  X.ReAlloc(c);
+  if (!b.ReAlloc(c)) return;
+  if (!x.ReAlloc(c)) return;
+  if (!X.ReAlloc(c)) return;
   X.count = c;
   for (int i = 0; i < 3; ++i) {
     for (int k = 0; k < c; ++k) b.items[k] = R.items[k][i];

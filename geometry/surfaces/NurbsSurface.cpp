@@ -322,15 +322,15 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& out, Vector
   knotV.IterateIsoT(vs, grid.nV < 3 ? 1 : n, closedV, flag);
   const int total = us.count * vs.count;
   out.Reset();
-  out.ReAllocMem(total);
+  if (!out.ReAllocMem(total)) return Vec2<int>(0, 0);
   if (norms) {
     norms->Reset();
-    norms->ReAllocMem(total);
+    if (!norms->ReAllocMem(total)) return Vec2<int>(0, 0);
   }
   // A grid point's basis is its column's in u and its row's in v: each is evaluated once, the
   // spans searched on from the previous parameter, and the points are CalcPnt's to the last bit.
   DynamicArray<SegBasis<T>> bu;
-  bu.ReAllocMem(us.count);
+  if (!bu.ReAllocMem(us.count)) return Vec2<int>(0, 0);
   for (int i = 0, span = -1; i < us.count; ++i) {
     SegBasis<T> b;
     b.AllocFrom(knotU, us.items[i], span);

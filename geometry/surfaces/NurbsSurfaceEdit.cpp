@@ -301,7 +301,7 @@ void NurbsSurface<T>::RefreshP() {
 template <class T>
 void NurbsSurface<T>::ExportCP(VectorArray<Vec3<T>, T>& out) const {
   const int n = grid.nU * grid.nV;
-  out.ReAllocMem(out.count + n);
+  if (!out.ReAllocMem(out.count + n)) return;
   for (int i = 0; i < grid.nU; ++i)
     for (int j = 0; j < grid.nV; ++j) {
       Vec3<T> p;

@@ -20,7 +20,7 @@ void AverageParams(DynamicArray<T>& out, const L& line, int lines, bool closed) 
   for (int l = 0; l < lines; ++l) {
     if (!CalcParamUkEq95(t, line(l), closed)) continue;
     if (n == 0) {
-      sum.ReAlloc(t.count);
+      if (!sum.ReAlloc(t.count)) return;
       sum.count = t.count;
       for (int k = 0; k < t.count; ++k) sum.items[k] = T(0);
     }
@@ -152,8 +152,8 @@ bool InterpolatePwFromRu(DynamicGrid<Vec4<T>>& Pw, const DynamicArray<T>& vk, co
   DynamicGrid<Vec4<T>> out;
   out.Alloc(nU, nV);
   DynamicArray<T> rhs, x;
-  rhs.ReAlloc(d);
-  x.ReAlloc(d);
+  if (!rhs.ReAlloc(d)) return false;
+  if (!x.ReAlloc(d)) return false;
   for (int j = 0; j < R.nU; ++j) {
     for (int c = 0; c < 4; ++c) {
       for (int k = 0, n = 0; k < d; ++k) {

@@ -160,10 +160,10 @@ void Polys::ExtrudeNurbs(Polys& out, Remap<double>& remap, DynamicArray<int>& li
       if (surfs.items[s]) list.Add(s, surfs.count);
   const int n = pnts.Count();
   DynamicArray<bool> used;
-  used.ReAlloc(surfs.count);
+  if (!used.ReAlloc(surfs.count)) return;
   for (int s = 0; s < used.count; ++s) used.items[s] = false;
   Container<Container<Pair<SIEP, BRay<double>>>> normals;
-  normals.ReAllocMem(n);
+  if (!normals.ReAllocMem(n)) return;
   for (int p = 0; p < n; ++p) normals.AddOwned(new Container<Pair<SIEP, BRay<double>>>(), n);
   for (int k = 0; k < list.count; ++k) {
     const int s = list.items[k];

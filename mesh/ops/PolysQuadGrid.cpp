@@ -139,7 +139,7 @@ bool Polys::CalcQPol(QuadPolygon<double>& out, CSys<double>& frame, int polygon,
   if (!p->FacingAcw()) positions.Reverse();
   const int n = positions.count;
   DynamicArray<int> outline;
-  outline.ReAlloc(n);
+  if (!outline.ReAlloc(n)) return false;
   for (int k = 0; k < n; ++k) outline.items[k] = p->points.items[positions.items[k]];
   Polygon2D<Points<double>, double> flat(pnts, outline, true, true, false, &frame, false);
   if (flat.count != n) return false;

@@ -46,8 +46,8 @@ void UnifyInto(Container<NurbsSegment<double>>& segs) {
 // crosses one of them twice.
 bool MapCrossings(DynamicArray<int>& cutOn, DynamicArray<int>& firstOwn, const PatchEdg<double>& e,
                   const Container<PatchEdg<double>>& list) {
-  cutOn.ReAlloc(list.count);
-  firstOwn.ReAlloc(list.count);
+  if (!cutOn.ReAlloc(list.count)) return false;
+  if (!firstOwn.ReAlloc(list.count)) return false;
   cutOn.count = firstOwn.count = list.count;
   for (int j = 0; j < list.count; ++j) cutOn.items[j] = firstOwn.items[j] = -1;
   for (int c = 0; c < e.Cuts().count; ++c) {
