@@ -202,7 +202,7 @@ TEST_F(ContainerTest, RefusedGrowthLeavesTheHandedItemToTheCaller) {
   Item* extra = new Item(3);
   EXPECT_EQ(c.AddOwned(extra, 1), -1);
   EXPECT_EQ(extra->v, 3);
-  EXPECT_TRUE(c.ReAlloc(5));
+  EXPECT_FALSE(c.ReAlloc(5));
   SetMaxBufferBytes(limit);
   EXPECT_EQ(c.items, before);
   EXPECT_EQ(Vals(c), (std::vector<int>{1, 2}));
