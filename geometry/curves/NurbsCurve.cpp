@@ -619,10 +619,10 @@ void NurbsCurve<T>::Box2DFit(BBox2D<T>& b, const CSys<T>& cs) const {
   VectorArray<Vec3<T>, T> pts;
   BaseSegment<T>::CalcSpanDivPoints(pts, segs, 4, closed, true);
   DynamicArray<Vec2<T>> flat;
-  if (!flat.ReAlloc(pts.count)) return;
+  if (!flat.ReAllocMem(pts.count)) return;
   for (int k = 0; k < pts.count; ++k) {
     Vec3<T> d = pts.items[k] - cs.O;
-    flat.items[k] = Vec2<T>(d.Dot(cs.I), d.Dot(cs.J));
+    flat.Add(Vec2<T>(d.Dot(cs.I), d.Dot(cs.J)), pts.count);
   }
   b.SetPntArray(flat.items, flat.count);
 }
