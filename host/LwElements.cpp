@@ -532,7 +532,10 @@ Surf* LwElements::AcquireGridSurf(Points<double>& points, int i, LWChunkString& 
   ns->elem = i;
   ns->sketch = SketchColor(i);
   NurbsSurface<double>& g = *ns->surf.object;
-  g.grid.Alloc(R, C);
+  if (!g.grid.Alloc(R, C)) {
+    delete ns;
+    return nullptr;
+  }
   for (int u = 0; u < R; ++u)
     for (int v = 0; v < C; ++v) {
       double w;

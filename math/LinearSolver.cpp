@@ -87,7 +87,7 @@ template <class T>
 bool LinearEquationsSolver(DynamicGrid<T>& a, DynamicArray<T>& b, DynamicArray<T>& x) {
   int n = b.count;
   DynamicGrid<T> l;
-  l.Alloc(n, n);
+  if (!l.Alloc(n, n)) return false;
   if (!CalculateLUDecomposition(a, l, static_cast<DynamicGrid<T>*>(nullptr), &b)) return false;
   DynamicArray<T> y;
   ForwardSolver(l, y, b);
@@ -99,7 +99,7 @@ template <class T>
 bool LinearEquationsSolverVec3(DynamicGrid<T>& a, DynamicGrid<T>& rhs, VectorArray<Vec3<T>, T>& x) {
   int n = rhs.nU;
   DynamicGrid<T> l;
-  l.Alloc(n, n);
+  if (!l.Alloc(n, n)) return false;
   if (!CalculateLUDecomposition(a, l, &rhs, static_cast<DynamicArray<T>*>(nullptr))) return false;
   if (!x.ReAlloc(n)) return false;
   DynamicArray<T> b, y, col;

@@ -232,7 +232,7 @@ void UVMap<P, L, T>::MapQuadGrid(DynamicGrid<int> const& pnts, DynamicGrid<Vec2<
   const bool grid = !fixed && mode == 1;
   if (!grid && (lengths.nU != nU || lengths.nV != nV)) return;
   DynamicGrid<int> idx;
-  idx.Alloc(nU, nV);
+  if (!idx.Alloc(nU, nV)) return;
   const int J = nU - 1, K = nV - 1;
   int e = 0, d = 0;
   double f = 1, g = 1;

@@ -53,7 +53,7 @@ int QuadZone::AddPick(const GeomPick<double>& pick) {
   const int type = elems.items[item]->Type();
   if (type != kElemQuad && type != kElemBezierSurface && type != kElemNurbsSurface) return -1;
   if (grid.nU == 0 || grid.nV == 0) {
-    grid.Alloc(1, 1);
+    if (!grid.Alloc(1, 1)) return -1;
     grid[0][0].Alloc(CalcPickSurfDownEdgETP(pick), Vec2<int>(0, 0), elems);
     return 0;
   }

@@ -35,7 +35,7 @@ class DynamicGrid {
   // ---- storage ----
 
   // False, the grid left empty and the refusal noted, when the storage cannot be had.
-  bool Alloc(int u, int v) {
+  [[nodiscard]] bool Alloc(int u, int v) {
     // Storage held already would be lost: give it back first.
     ResetMem();
     const int cu = u > 0 ? u : 0, cv = v > 0 ? v : 0;
@@ -145,7 +145,7 @@ class DynamicGrid {
     // The copy starts by releasing this grid: copying from itself would read freed rows.
     if (this == &src) return *this;
     ResetMem();
-    Alloc(src.nU, src.nV);
+    if (!Alloc(src.nU, src.nV)) return *this;  // left empty, the refusal noted
     for (int i = 0; i < nU; ++i)
       if (nV > 0)
         std::memcpy(static_cast<void*>(rows[i]), static_cast<const void*>(src.rows[i]),
@@ -154,22 +154,24 @@ class DynamicGrid {
   }
 
   // The sub-grid of src given by two index intervals (inside src, not wrapping).
-  void AllocINTR(const DynamicGrid& src, const Interval1D& iu, const Interval1D& iv) {
-    Alloc(iu.count, iv.count);
+  [[nodiscard]] bool AllocINTR(const DynamicGrid& src, const Interval1D& iu, const Interval1D& iv) {
+    if (!Alloc(iu.count, iv.count)) return false;
     for (int i = 0; i < nU; ++i)
       for (int j = 0; j < nV; ++j) rows[i][j] = src.rows[iu.start + i][iv.start + j];
+    return true;
   }
 
   // ---- filling and arithmetic ----
 
   // A regular grid of points: the spans are the whole extents; nU and nV are at least 2.
-  void AllocScale(int u, int v, const Vec3<double>& origin, const Vec3<double>& spanU,
-                  const Vec3<double>& spanV) {
-    Alloc(u, v);
+  [[nodiscard]] bool AllocScale(int u, int v, const Vec3<double>& origin, const Vec3<double>& spanU,
+                                const Vec3<double>& spanV) {
+    if (!Alloc(u, v)) return false;
     Vec3<double> stepU = spanU / double(u - 1);
     Vec3<double> stepV = spanV / double(v - 1);
     for (int i = 0; i < nU; ++i)
       for (int j = 0; j < nV; ++j) rows[i][j] = (origin + stepU * double(i)) + stepV * double(j);
+    return true;
   }
 
   // Each item becomes the position of the point whose index stands at the same place in the
@@ -181,14 +183,15 @@ class DynamicGrid {
   }
 
   // This grid becomes the matrix product a * b (b has at least a.nV rows).
-  void DotAB(const DynamicGrid& a, const DynamicGrid& b) {
-    Alloc(a.nU, b.nV);
+  [[nodiscard]] bool DotAB(const DynamicGrid& a, const DynamicGrid& b) {
+    if (!Alloc(a.nU, b.nV)) return false;
     for (int i = 0; i < nU; ++i)
       for (int k = 0; k < nV; ++k) {
         T sum = T(0);
         for (int l = 0; l < a.nV; ++l) sum += a.rows[i][l] * b.rows[l][k];
         rows[i][k] = sum;
       }
+    return true;
   }
 
   // True when the whole net collapses onto one stored point.

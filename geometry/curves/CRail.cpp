@@ -211,7 +211,7 @@ void CRail::ExtrudeShapePnts(Polys& polys, DynamicGrid<int>& grid, DynamicArray<
   const int n = frames.count, m = shape.count;
   if (n == 0 || dims.count != n || m == 0) return;
   const int rows = n + (closed ? 1 : 0), cols = m + (shapeClosed ? 1 : 0);
-  grid.Alloc(rows, cols);
+  if (!grid.Alloc(rows, cols)) return;
   for (int j = 0; j < n; ++j) {
     const CSys<double>& f = frames.items[j];
     const Vec3<double> mv = miters.count == n ? miters.items[j] : Vec3<double>(0, 0, 0);

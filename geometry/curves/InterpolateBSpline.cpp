@@ -100,7 +100,7 @@ bool InterpolateRu(DynamicGrid<Vec4<T>>& R, const DynamicArray<T>& params, const
     for (int j = 0; j < s; ++j)
       for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(Q[k][j][i]);
   DynamicGrid<Vec4<T>> out;
-  out.Alloc(r, s);
+  if (!out.Alloc(r, s)) return false;
   VectorArray<Vec3<T>, T> X;
   SparseRowLu<T> L;
   interpfnc::BasisRows(L, params, r, U, closed);
@@ -121,7 +121,7 @@ bool InterpolateRu(DynamicGrid<Vec4<T>>& R, const DynamicArray<T>& params, const
   // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
   DynamicGrid<T> N, A, rhs;
   interpfnc::BasisMatrix(N, params, r, U, closed);
-  rhs.Alloc(r, 3);
+  if (!rhs.Alloc(r, 3)) return false;
   for (int j = 0; j < s; ++j) {
     A = N;  // the solver works in place
     for (int k = 0; k < r; ++k)
@@ -190,16 +190,16 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
       if (finite && A.Finite()) return false;
       // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
       DynamicGrid<T> Nint, NT, NtN, Rk, Rd;
-      Nint.Alloc(m - 1, n - 1);
-      NT.Alloc(n - 1, m - 1);
-      Rk.Alloc(m - 1, 3);
+      if (!Nint.Alloc(m - 1, n - 1)) return false;
+      if (!NT.Alloc(n - 1, m - 1)) return false;
+      if (!Rk.Alloc(m - 1, 3)) return false;
       for (int k = 1; k < m; ++k) {
         for (int j = 1; j < n; ++j) Nint[k - 1][j - 1] = NT[j - 1][k - 1] = Nkj(k, j);
         const Vec3<T> rk = Q.items[k] - q0 * Nkj(k, 0) - qm * Nkj(k, n);
         for (int i = 0; i < 3; ++i) Rk[k - 1][i] = rk[i];
       }
-      NtN.DotAB(NT, Nint);
-      Rd.DotAB(NT, Rk);
+      if (!NtN.DotAB(NT, Nint)) return false;
+      if (!Rd.DotAB(NT, Rk)) return false;
       if (!LinearEquationsSolverVec3(NtN, Rd, X)) return false;
     }
   }
@@ -256,7 +256,7 @@ bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<Id
     if (finite && A.Finite()) return false;
     // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
     DynamicGrid<T> Ad;
-    Ad.Alloc(q, q);
+    if (!Ad.Alloc(q, q)) return false;
     for (int k = 0; k < q; ++k)
       for (int l = 0; l < q; ++l) Ad[k][l] = T(0);
     build([&](int k, int l, T v) { Ad[k][l] += v; });

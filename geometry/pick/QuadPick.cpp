@@ -78,7 +78,7 @@ bool QuadPick<T, E>::ExpandGrid(DynamicGrid<QuadPick>& out, const DynamicArray<Q
   const int u0 = std::min(first.x, p.x), u1 = std::max(last.x, p.x);
   const int v0 = std::min(first.y, p.y), v1 = std::max(last.y, p.y);
   out.ResetMem();
-  out.Alloc(u1 - u0 + 1, v1 - v0 + 1);
+  if (!out.Alloc(u1 - u0 + 1, v1 - v0 + 1)) return false;
   // Two elements may land on one place where the surface is not a plain grid (a pole); counting
   // places, not copies, keeps such a hole from passing as filled.
   DynamicArray<char> filled;

@@ -119,7 +119,7 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   const int nV = counts.y - (s.closedV && counts.y > 1 ? 1 : 0);
   if (nU < 1 || nV < 1) return;
   DynamicGrid<int> ids;
-  ids.Alloc(nU, nV);
+  if (!ids.Alloc(nU, nV)) return;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) ids[i][j] = -1;
 

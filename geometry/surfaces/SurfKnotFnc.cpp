@@ -44,10 +44,7 @@ bool RefineSurKnot(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in
   outK.degree = p;
   if (!outK.ReAlloc(inK.count + X.count)) return false;
   outK.count = inK.count + X.count;
-  if (dir == 0)
-    out.Alloc(in.nU + X.count, in.nV);
-  else
-    out.Alloc(in.nU, in.nV + X.count);
+  if (!(dir == 0 ? out.Alloc(in.nU + X.count, in.nV) : out.Alloc(in.nU, in.nV + X.count))) return false;
   const int a = inK.FindSpan(X.items[0]), b = inK.FindSpan(X.items[r]) + 1;
   for (int l = 0; l < lines; ++l) {
     for (int j = 0; j <= a - p; ++j) LineAt(out, dir, l, j) = LineAt(in, dir, l, j);
@@ -100,10 +97,7 @@ bool DegreeElevateSurface(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid
     BKnot<T> K;
     if (!DegreeElevateSeg<T, P>(raised, K, line, inK, ph)) return false;
     if (l == 0) {
-      if (dir == 0)
-        out.Alloc(raised.count, in.nV);
-      else
-        out.Alloc(in.nU, raised.count);
+      if (!(dir == 0 ? out.Alloc(raised.count, in.nV) : out.Alloc(in.nU, raised.count))) return false;
       outK = K;
     }
     for (int k = 0; k < raised.count; ++k) LineAt(out, dir, l, k) = raised.items[k];

@@ -85,10 +85,10 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* capsIn, DynamicArray<int>* sidesIn
     // otherwise read mirrored and get every wall facing into the solid.
     const bool acw = bp.pol2d.object && bp.FacingAcw();
     DynamicGrid<int>* g = new DynamicGrid<int>();
-    if (gridAcross)
-      g->Alloc(2, count + 1);
-    else
-      g->Alloc(count + 1, 2);
+    if (!(gridAcross ? g->Alloc(2, count + 1) : g->Alloc(count + 1, 2))) {
+      delete g;
+      return;
+    }
     for (int l = 0; l < count; ++l) {
       const int m = (l + 1) % count;
       if (IsPolEdgOpen(b, l, false)) {

@@ -342,9 +342,8 @@ TerrainPatchNurbs<T>::TerrainPatchNurbs(const Nurbs<T>& source, e_PAxis axis, co
 
   const int nU = CountOpt(&opt, TerPatchOpt::TAG_COUNT_U), nV = CountOpt(&opt, TerPatchOpt::TAG_COUNT_V);
   DynamicGrid<Vec3<double>> grid;
-  grid.AllocScale(nU, nV, origin, spanU, spanV);
   DynamicGrid<int> ids;
-  ids.Alloc(nU, nV);
+  if (!grid.AllocScale(nU, nV, origin, spanU, spanV) || !ids.Alloc(nU, nV)) return;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) ids[i][j] = this->pnts.AddNewPoint(grid[i][j], nU * nV);
   auto* s = new BezierSurface<T>(this->pnts);

@@ -357,7 +357,10 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
   GridSurface<double>* grid = nullptr;
   if (rational) {
     auto* s = new NurbsSurface<double>(pnts, pol);
-    s->grid.Alloc(nU, nV);
+    if (!s->grid.Alloc(nU, nV)) {
+      delete s;
+      return nullptr;
+    }
     for (int u = 0; u < nU; ++u)
       for (int v = 0; v < nV; ++v) {
         const int id = VertPnt(rec, u * nV + v);
@@ -374,7 +377,10 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
     grid = s;
   } else {
     auto* s = new BezierSurface<double>(pnts, pol);
-    s->grid.Alloc(nU, nV);
+    if (!s->grid.Alloc(nU, nV)) {
+      delete s;
+      return nullptr;
+    }
     for (int u = 0; u < nU; ++u)
       for (int v = 0; v < nV; ++v) {
         const int id = VertPnt(rec, u * nV + v);

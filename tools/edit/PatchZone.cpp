@@ -453,7 +453,7 @@ void PatchZone::CalcPatchSeg(Container<NurbsSegment<double>>& sections, Containe
   UnifyInto(sections);
   UnifyInto(rails);
   const int rows = rails.count, cols = sections.count;
-  grid.Alloc(rows, cols);
+  if (!grid.Alloc(rows, cols)) return;
   if (rows == 0 || cols == 0) return;
   for (int i = 0; i < U.count && i < cols; ++i) {
     const Container<SegCut<double>>& cs = U.items[i]->Cuts();
