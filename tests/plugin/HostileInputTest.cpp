@@ -151,6 +151,9 @@ TEST_F(HostileInput, RefusedWithAMessageAndTheSceneKept) {
        {Click(0, 0, 0), Click(4, 0, 0), Click(4, 0, -3), Float(0x8004, kHuge)}, invalid},
       {"wall, height 1e308", "MENU_KELBO2018_WallTool", Seed::NONE,
        {Click(0, 0, 0), Click(4, 0, 0), Click(4, 0, -3), Float(0x8008, kHuge)}, invalid},
+      // Before the rows below: the stair keeps the sizes they type for its next session.
+      {"line stair, 3000 steps", "MENU_KELBO2018_LineStairTool", Seed::NONE,
+       {Click(0, 0, 0), Click(3, 0, 0), Float(0x8008, 0.001)}, budget},
       {"line stair, height 1e308", "MENU_KELBO2018_LineStairTool", Seed::NONE,
        {Click(0, 0, 0), Click(3, 0, 0), Float(0x8033, kHuge)}, invalid},
       {"line stair, width 1e308", "MENU_KELBO2018_LineStairTool", Seed::NONE,

@@ -61,7 +61,7 @@ template <class T>
 void BBSnapNurbs<T>::PrepareTR(int count) {
   candidates.Reset();
   workerLists.Reset();
-  if (count >= 2 && !workerLists.ReAlloc(count)) return;
+  if (count >= 2 && !workerLists.ReAlloc(count)) g_tr_cnt = 1;
 }
 
 template <class T>
@@ -105,7 +105,7 @@ template <class T>
 void EventSnapNurbs<T>::PrepareTR(int count) {
   picks.Reset();
   workerPicks.Reset();
-  if (count >= 2 && !workerPicks.ReAlloc(count)) return;
+  if (count >= 2 && !workerPicks.ReAlloc(count)) g_tr_cnt = 1;
 }
 
 template <class T>
