@@ -217,6 +217,7 @@ int Polys::Explode(Polys& out, DynamicArray<int>& polsOut, DynamicArray<int>& su
   // One map for all polygons, its touched entries cleared after each: a fresh remap per polygon
   // without clearing the whole map every time.
   Remap<double> remap(out.pnts, pnts, 0);
+  if (!remap.ok) return 0;  // nothing exploded; the refusal is noted
   DynamicArray<int> ids;
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];

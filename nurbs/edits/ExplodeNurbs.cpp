@@ -13,11 +13,9 @@
 template <class T>
 ExplRemap<T>::ExplRemap(Points<T>& t, const Points<T>& s) : Remap<T>(t, s) {
   const int np = s.pnts.count, nt = s.topos.count;
-  if (!copies.ReAlloc(np)) return;
-  for (int k = 0; k < np; ++k) copies.items[k] = 0;
-  if (!topoNewPnt.ReAlloc(nt)) return;
-  for (int k = 0; k < nt; ++k) topoNewPnt.items[k] = -1;
-  if (!newPntSrc.ReAllocMem(nt) || !posTopo.ReAllocMem(nt)) return;
+  this->ok = copies.ReAlloc(np) && topoNewPnt.ReAlloc(nt) && newPntSrc.ReAllocMem(nt) && posTopo.ReAllocMem(nt);
+  for (int k = 0; k < copies.count; ++k) copies.items[k] = 0;
+  for (int k = 0; k < topoNewPnt.count; ++k) topoNewPnt.items[k] = -1;
 }
 
 template <class T>
@@ -29,6 +27,7 @@ int ExplRemap<T>::AddNewPnt(int p) {
 
 template <class T>
 void ExplRemap<T>::RemapExplPnts(Container<Element<T>>& elems) {
+  if (!this->ok) return;
   Points<T>& tg = this->target;
   for (int j = 0; j < newPntSrc.count; ++j) {
     const int a = newPntSrc.items[j];
