@@ -17,7 +17,7 @@ void CopyList(Container<T>& to, const Container<T>& from) {
 void CopyList(Container<PFile>& to, const Container<PFile>& from) {
   if (&to == &from) return;
   to.Reset();
-  to.ReAllocMem(from.count);
+  if (!to.ReAllocMem(from.count)) return;
   for (int i = 0; i < from.count; ++i) {
     const PFile* p = from.items[i];
     PFile* c = p ? new PFile(p->directory.Text(), p->name.Text(), p->type) : nullptr;

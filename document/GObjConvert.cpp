@@ -32,7 +32,7 @@ void GObj::CONVERT_PolyLines_Polys(Polys& polys, Curs& curves, double tolerance,
     if (edgeIds) {
       const int m = n + (open ? 1 : 0);
       DynamicArray<int> ids;
-      ids.ReAlloc(m);
+      if (!ids.ReAlloc(m)) return;
       ids.count = m;
       for (int k = 0; k < m; ++k) ids.items[k] = 0;
       for (int k = 0; k < n; ++k) {
@@ -193,7 +193,7 @@ void GObj::CONVERT_Polys_Curs(Curs& curves, Polys& polys) {
 
 void GObj::CUT_Polys_PolyLines(CutEdg& mesh, BBtree<Pol>& tree, Curs& polylines, double tolerance) {
   DynamicArray<int> candidates;
-  candidates.ReAllocMem(mesh.pols.count);
+  if (!candidates.ReAllocMem(mesh.pols.count)) return;
   for (int i = 0; i < polylines.curves.count; ++i) {
     Cur& c = polylines.C(i);
     c.RefreshBoxRecur();

@@ -179,7 +179,7 @@ void GObj::ExtrudeUV(Polys* source, const Vec3<double>& vector, int removeBase, 
         if (!base || base->points.count == 0) continue;
         const int k = base->points.count;
         uvOptions->StretchMode = 1;
-        grid.Alloc(k + 1, 2);
+        if (!grid.Alloc(k + 1, 2)) return;
         for (int r = 0; r <= k; ++r) {
           grid[r][0] = base->points.items[r % k];
           grid[r][1] = N + base->points.items[r % k];
@@ -267,8 +267,8 @@ void GObj::ExtrudeOpenCurs_Nurbs(Curs& curves, const Vec3<double>& vector) {
       const BaseSegment<double>* seg = cur->segs.items[s];
       if (!seg) continue;
       const int cp = seg->Count();
-      grid.Alloc(cp, 2);
-      weights.Alloc(cp, 2);
+      if (!grid.Alloc(cp, 2)) return;
+      if (!weights.Alloc(cp, 2)) return;
       // A closed chain lists its shared start once: the last segment ends on position 0.
       for (int k = 0; k < cp; ++k) {
         const int at = (q + k) % chain.count;

@@ -62,7 +62,7 @@ void GObj::RT_CURS_bool(Curs& result, DynamicArray<int>* removed, Curs& regions,
   DeleteFlagged(N, counts);
 
   DynamicArray<int> shared;
-  shared.ReAlloc(E.curves.count);
+  if (!shared.ReAlloc(E.curves.count)) return;
   shared.count = E.curves.count;
   for (int j = 0; j < E.curves.count; ++j) {
     int bits = 0;

@@ -254,13 +254,13 @@ void KelboObj::RefreshTagsFromGeom() {
   if (DAV3DCell* p = PointsDirtSynap()) {
     p->value.count = 0;
     const int n = polys.pnts.Count();
-    p->value.ReAllocMem(n);
+    if (!p->value.ReAllocMem(n)) return;
     for (int i = 0; i < n; ++i) p->value.Add(polys.pnts.Pos(i), n);
   }
   if (PolysCell* c = PolysDirtSynap()) {
     c->value.Reset();
     const int n = polys.pols.count;
-    c->value.ReAllocMem(n);
+    if (!c->value.ReAllocMem(n)) return;
     for (int i = 0; i < n; ++i) {
       const Pol* p = polys.pols.items[i];
       PolygonRawData* raw = p ? new PolygonRawData(p->points, p->mat, p->spare) : nullptr;
@@ -270,7 +270,7 @@ void KelboObj::RefreshTagsFromGeom() {
   if (UVMapsCell* c = UVMapsDirtSynap()) {
     c->value.Reset();
     const int n = polys.uvMaps.count;
-    c->value.ReAllocMem(n);
+    if (!c->value.ReAllocMem(n)) return;
     for (int i = 0; i < n; ++i) {
       const UVMapD* m = polys.uvMaps.items[i];
       UVMapRawData* raw = m ? new UVMapRawData(m->name, m->values, m->pols) : nullptr;

@@ -38,7 +38,7 @@ bool Finite(std::initializer_list<double> values) {
 
 // A 2 x 2 grid written as rows (a, b) / (c, d).
 void Grid2(DynamicGrid<int>& g, int a, int b, int c, int d) {
-  g.Alloc(2, 2);
+  if (!g.Alloc(2, 2)) return;
   g[0][0] = a;
   g[0][1] = b;
   g[1][0] = c;
@@ -221,7 +221,7 @@ void _PrimObj::AllocBoxPolys(const ec_BoxPrim& kind, double sizeX, double sizeY,
       cap(4, 6, 5, 7);
       cap(0, 2, 1, 3);
       static const int band[5][2] = {{0, 4}, {1, 5}, {3, 7}, {2, 6}, {0, 4}};
-      g.Alloc(5, 2);
+      if (!g.Alloc(5, 2)) return;
       for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 2; ++j) g[i][j] = base + band[i][j];
       MapGridUV(*map, g, uv);
@@ -244,7 +244,7 @@ void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY,
   auto add = [&](double x, double y, double z) { return polys.pnts.AddNewPoint(V3(x, y, z), 9); };
   const int first = polys.surfs.count;
   DynamicGrid<int> B, T, g;
-  B.Alloc(2, 2);
+  if (!B.Alloc(2, 2)) return;
   B[0][0] = add(-hx, -hy, 0);
   B[1][0] = add(hx, -hy, 0);
   B[0][1] = add(-hx, hy, 0);
@@ -252,7 +252,7 @@ void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY,
   AddGridSurf(B, nullptr);
   if (std::fabs(h) > kSizeT) {
     for (int s = first; s < polys.surfs.count; ++s) polys.surfs.items[s]->FlipSurf();
-    T.Alloc(2, 2);
+    if (!T.Alloc(2, 2)) return;
     if (kind.value == 0) {
       T[0][0] = add(-hx, -hy, h);
       T[1][0] = add(hx, -hy, h);
@@ -266,7 +266,7 @@ void _PrimObj::AllocBoxNurbs(const ec_BoxPrim& kind, double sizeX, double sizeY,
     }
     // Each side as grid[0][0], grid[1][0] / grid[0][1], grid[1][1].
     auto side = [&](int b0, int b1, int t0, int t1) {
-      g.Alloc(2, 2);
+      if (!g.Alloc(2, 2)) return;
       g[0][0] = b0;
       g[1][0] = b1;
       g[0][1] = t0;
@@ -386,7 +386,7 @@ void _PrimObj::AllocCylinderPolys(const ec_CylPrim& kind, const ec_TCirMode& mod
     if (solid) {
       DynamicGrid<int> g;
       auto walls = [&](const DynamicArray<int>& low, const DynamicArray<int>& high) {
-        g.Alloc(N + 1, 2);
+        if (!g.Alloc(N + 1, 2)) return;
         for (int i = 0; i <= N; ++i) {
           g[i][0] = low.items[(i + 1) % N];
           g[i][1] = apex >= 0 ? apex : high.items[(i + 1) % N];
@@ -471,7 +471,7 @@ void _PrimObj::AllocSpherePolys(const ec_TCirMode& mode, double r, const double*
   if (!CountsFit(2 + 4 * s * (2 * s - 1), 8 * s * s)) return;
   const int M = 4 * sides, L = 2 * sides;
   DynamicGrid<int> G;
-  G.Alloc(M + 1, L + 1);
+  if (!G.Alloc(M + 1, L + 1)) return;
   const int total = 2 + M * (L - 1);
   const int south = polys.pnts.AddNewPoint(V3(0, 0, -rz), total);
   const int north = polys.pnts.AddNewPoint(V3(0, 0, rz), total);
@@ -515,7 +515,7 @@ void _PrimObj::AllocSphereNurbs(const ec_TCirMode& mode, double r, const double*
   polys.pnts.Mul(V3(rx, ry, rz));
   constexpr double c = 0.7071067811865476;
   DynamicGrid<double> W;
-  W.Alloc(3, 3);
+  if (!W.Alloc(3, 3)) return;
   const double w[3][3] = {{1, c, 1}, {c, 0.5, c}, {1, c, 1}};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) W[i][j] = w[i][j];
@@ -546,7 +546,7 @@ void _PrimObj::AllocSphereNurbs(const ec_TCirMode& mode, double r, const double*
                                            {{0, 1, 1}, {0, 1, 2}, {1, 1, 2}}}};
   DynamicGrid<int> g;
   for (const auto& patch : patches) {
-    g.Alloc(3, 3);
+    if (!g.Alloc(3, 3)) return;
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col) {
         const int* cell = patch[row][col];
@@ -579,8 +579,7 @@ void _PrimObj::AllocArcSectionPolys(double R, double A, double I, double H, int 
   const int n = sides * int(quarters) + 1;
   const int cols = solid ? 2 : 1;
   DynamicGrid<int> Q, O;  // Q is the pie's P
-  Q.Alloc(n, cols);
-  if (annulus) O.Alloc(n, cols);
+  if (!Q.Alloc(n, cols) || (annulus && !O.Alloc(n, cols))) return;
   const int total = (annulus ? 2 : 1) * n * cols + 2;
   int C0 = -1, C1 = -1;
   auto add = [&](double rad, double c, double s, double z) {

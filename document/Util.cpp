@@ -50,7 +50,7 @@ void Util::RefreshWrapClones(Wrap& node, int index, int count, Scene&) {
   Container<SSlave<Wrap> >& list = *clones.items[index];
   if (list.count == count) return;
   list.Reset();
-  list.ReAlloc(count);
+  if (!list.ReAlloc(count)) return;
   for (int i = 0; i < count; ++i) *list.items[i] = node.ClonePlatfNode(count);
 }
 

@@ -367,7 +367,7 @@ struct EdgeGrid {
     int total = 0;
     for (int l = 0; l < View::LoopCount(island); ++l) total += View::VertCount(island, l);
     if (total == 0) return;
-    edges.ReAlloc(total);
+    if (!edges.ReAlloc(total)) return;
     for (int l = 0, k = 0; l < View::LoopCount(island); ++l) {
       const int n = View::VertCount(island, l), k0 = k;
       for (int v = 0; v < n; ++v, ++k) edges.items[k] = Edge{View::Pos2d(island, l, v), {}, View::PntId(island, l, v), 0};
@@ -379,8 +379,8 @@ struct EdgeGrid {
       }
     }
     const int runs = (total + kRun - 1) / kRun;
-    runBox.ReAlloc(runs);
-    runAll.ReAlloc(runs);
+    if (!runBox.ReAlloc(runs)) return;
+    if (!runAll.ReAlloc(runs)) return;
     for (int r = 0; r < runs; ++r) {
       BBox2D<T> b;
       bool finite = true;
@@ -435,9 +435,9 @@ struct EdgeGrid {
       int x0, x1, y0, y1;
     };
     DynamicArray<Span> span;  // per edge
-    span.ReAlloc(total);
+    if (!span.ReAlloc(total)) return;
     const int cells = g * g;
-    cellStart.ReAlloc(cells + 1);
+    if (!cellStart.ReAlloc(cells + 1)) return;
     for (int c = 0; c <= cells; ++c) cellStart.items[c] = 0;
     for (int k = 0; k < total; ++k) {
       const Edge& ed = edges.items[k];
@@ -455,7 +455,7 @@ struct EdgeGrid {
     for (int c = 0; c < cells; ++c) cellStart.items[c + 1] += cellStart.items[c];
     // Placed from the last edge back, each cell's run fills from its end and keeps the edges'
     // order; cellStart[c + 1] then holds the start of cell c.
-    cellEdges.ReAlloc(cellStart.items[cells]);
+    if (!cellEdges.ReAlloc(cellStart.items[cells])) return;
     for (int k = total - 1; k >= 0; --k) {
       const Span& r = span.items[k];
       for (int y = r.y0; y <= r.y1; ++y)
@@ -463,9 +463,9 @@ struct EdgeGrid {
     }
     for (int c = 0; c < cells; ++c) cellStart.items[c] = cellStart.items[c + 1];
     cellStart.items[cells] = cellEdges.count;
-    seen.ReAlloc(total);
+    if (!seen.ReAlloc(total)) return;
     for (int k = 0; k < total; ++k) seen.items[k] = -1;
-    cellSeen.ReAlloc(cells);
+    if (!cellSeen.ReAlloc(cells)) return;
     for (int c = 0; c < cells; ++c) cellSeen.items[c] = -1;
   }
 
@@ -711,12 +711,12 @@ struct BridgeSearch {
   BridgeSearch(DynamicArray<HC>& c, const I& is, EdgeGrid<T>& g, T t)
       : con(c), island(is), edges(g), tol(t), H(c.count) {
     const int L = View::LoopCount(island);
-    loopStart.ReAlloc(L + 1);
+    if (!loopStart.ReAlloc(L + 1)) return;
     loopStart.items[0] = 0;
     for (int l = 0; l < L; ++l) loopStart.items[l + 1] = loopStart.items[l] + View::VertCount(island, l);
     const int V = loopStart.items[L];
     const int ids = IndexIds(V);
-    pos.ReAlloc(V);
+    if (ids < 0 || !pos.ReAlloc(V)) return;
     for (int l = 0; l < L; ++l)
       for (int v = 0; v < View::VertCount(island, l); ++v) {
         const Vec2<T> p = View::Pos2d(island, l, v);
@@ -724,33 +724,35 @@ struct BridgeSearch {
         bound = std::max({bound, std::fabs(p.x), std::fabs(p.y)});
         finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
       }
-    ends.ReAlloc(ids);
+    if (!ends.ReAlloc(ids) || !checked.ReAlloc(H) || !version.ReAlloc(H) || !seen.ReAlloc(H) ||
+        !kdBuilt.ReAlloc(H))
+      return;
     for (int k = 0; k < ids; ++k) ends.items[k] = 0;
-    checked.ReAlloc(H);
-    version.ReAlloc(H);
-    seen.ReAlloc(H);
-    kdBuilt.ReAlloc(H);
     for (int j = 0; j < H; ++j) {
       checked.items[j] = version.items[j] = seen.items[j] = 0;
       kdBuilt.items[j] = 0;
     }
-    pending.ReAllocMem(H);
+    if (!pending.ReAllocMem(H)) return;
     if (finite)
       BuildCentreTree();
     else
       BuildHoleGrid();
     lastEdge = lastBridge = -1;
-    blocker.ReAlloc(H);
+    if (!blocker.ReAlloc(H) || !retireSeq.ReAlloc(H)) return;
     for (int j = 0; j < H; ++j) blocker.items[j] = 0;
-    retireSeq.ReAlloc(H);
     for (int j = 0; j < H; ++j) retireSeq.items[j] = -1;
     InitShield(V, ids);
+    ready = true;
   }
+
+  // Every table had its room; otherwise the search is not run (the refusal is noted).
+  bool ready = false;
 
   // Numbers the point ids in cid, equal ids alike; returns how many numbers there are. Ids in a
   // narrow range number themselves; others are ranked by a sort.
+  // -1 without room.
   int IndexIds(int V) {
-    cid.ReAlloc(V);
+    if (!cid.ReAlloc(V)) return -1;
     const int L = View::LoopCount(island);
     int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
     for (int l = 0; l < L; ++l)
@@ -766,7 +768,7 @@ struct BridgeSearch {
       return hi - lo + 1;
     }
     DynamicArray<HoleByDist<int>> byId;  // (point id, slot)
-    byId.ReAlloc(V);
+    if (!byId.ReAlloc(V)) return -1;
     for (int k = 0; k < V; ++k) byId.items[k] = HoleByDist<int>{cid.items[k], k};
     std::sort(byId.items, byId.items + V);
     int distinct = 0;
@@ -788,16 +790,17 @@ struct BridgeSearch {
     sErr = T(64) * eps;  // error of a computed pseudo-angle
     sEta = 4 * sErr;
     sRoom = T(1024) * eps * B;
-    shieldOn = cnodes.count > 0 && finite && H > kShieldHoles && edges.edges.count == V && sCond < tol;
-    if (!shieldOn) return;
-    idSlots.ReAlloc(ids);
+    // On only once its tables have their room.
+    shieldOn = false;
+    if (!(cnodes.count > 0 && finite && H > kShieldHoles && edges.edges.count == V && sCond < tol)) return;
+    if (!idSlots.ReAlloc(ids)) return;
     for (int k = 0; k < ids; ++k) idSlots.items[k] = 0;
     for (int k = 0; k < V; ++k) ++idSlots.items[cid.items[k]];
-    edgeLone.ReAlloc(V);
-    slotLoop.ReAlloc(V);
-    edgeLen.ReAlloc(V);
+    if (!edgeLone.ReAlloc(V)) return;
+    if (!slotLoop.ReAlloc(V)) return;
+    if (!edgeLen.ReAlloc(V)) return;
     for (int k = 0; k < V; ++k) edgeLen.items[k] = -1;
-    loopTurn.ReAlloc(View::LoopCount(island));
+    if (!loopTurn.ReAlloc(View::LoopCount(island))) return;
     for (int l = 0; l < View::LoopCount(island); ++l) {
       const int s0 = loopStart.items[l], n = loopStart.items[l + 1] - s0;
       T area = 0;
@@ -809,20 +812,22 @@ struct BridgeSearch {
       }
       loopTurn.items[l] = area > 0 ? 1 : (area < 0 ? -1 : 0);
     }
-    learnt.ReAllocMem(kShieldSeeds);
-    seeds.ReAllocMem(kShieldSeeds);
-    edgeStamp.ReAlloc(V);
+    if (!learnt.ReAllocMem(kShieldSeeds)) return;
+    if (!seeds.ReAllocMem(kShieldSeeds)) return;
+    if (!edgeStamp.ReAlloc(V)) return;
     for (int k = 0; k < V; ++k) edgeStamp.items[k] = 0;
-    bridgeStamp.ReAlloc(H);
+    if (!bridgeStamp.ReAlloc(H)) return;
     for (int j = 0; j < H; ++j) bridgeStamp.items[j] = 0;
-    loopStamp.ReAlloc(H + 1);
+    if (!loopStamp.ReAlloc(H + 1)) return;
     for (int l = 0; l <= H; ++l) loopStamp.items[l] = 0;
-    BuildTurnedBoxes();
+    if (!BuildTurnedBoxes()) return;
+    shieldOn = true;
   }
 
   Vec2<T> Turned(const Vec2<T>& p) const { return Vec2<T>(tU.x * p.x + tU.y * p.y, tU.x * p.y - tU.y * p.x); }
 
-  void BuildTurnedBoxes() {
+  // False when the boxes' tables cannot be had; the search then goes without its shield.
+  bool BuildTurnedBoxes() {
     const int s0 = loopStart.items[1], n = loopStart.items[2] - s0;
     T longest = 0;
     for (int i = 0; i < n; ++i) {
@@ -834,9 +839,8 @@ struct BridgeSearch {
       }
     }
     turned = longest > 0 && tU.x != 0 && tU.y != 0;
-    if (!turned) return;
-    holeTLo.ReAlloc(H);
-    holeTHi.ReAlloc(H);
+    if (!turned) return true;
+    if (!holeTLo.ReAlloc(H) || !holeTHi.ReAlloc(H)) return false;
     for (int j = 0; j < H; ++j) {
       const int h0 = loopStart.items[j + 1], h1 = loopStart.items[j + 2];
       Vec2<T> lo = Turned(pos.items[h0]), hi = lo;
@@ -848,8 +852,7 @@ struct BridgeSearch {
       holeTLo.items[j] = lo;
       holeTHi.items[j] = hi;
     }
-    nodeTLo.ReAlloc(cnodes.count);
-    nodeTHi.ReAlloc(cnodes.count);
+    if (!nodeTLo.ReAlloc(cnodes.count) || !nodeTHi.ReAlloc(cnodes.count)) return false;
     for (int k = 0; k < cnodes.count; ++k) {
       const CentreNode& nd = cnodes.items[k];
       Vec2<T> lo = holeTLo.items[centreOrder.items[nd.first]], hi = holeTHi.items[centreOrder.items[nd.first]];
@@ -861,6 +864,7 @@ struct BridgeSearch {
       nodeTLo.items[k] = lo;
       nodeTHi.items[k] = hi;
     }
+    return true;
   }
 
   // Monotone in the direction's angle, 0 exactly for +x and below 4; within sErr of the value
@@ -1213,13 +1217,13 @@ struct BridgeSearch {
     hg = std::clamp(int(std::sqrt(double(H))), 1, 1024);
     hcw = (hhi.x - hlo.x) / T(hg);
     hch = (hhi.y - hlo.y) / T(hg);
-    hcellStart.ReAlloc(hg * hg + 1);
+    if (!hcellStart.ReAlloc(hg * hg + 1)) return;
     for (int c = 0; c <= hg * hg; ++c) hcellStart.items[c] = 0;
     for (int j = 0; j < H; ++j) ++hcellStart.items[HoleCell(con.items[j].centre) + 1];
     for (int c = 0; c < hg * hg; ++c) hcellStart.items[c + 1] += hcellStart.items[c];
     DynamicArray<int> cursor;
     cursor.AddArray(hcellStart);
-    hcellHoles.ReAlloc(H);
+    if (!hcellHoles.ReAlloc(H)) return;
     for (int j = 0; j < H; ++j) hcellHoles.items[cursor.items[HoleCell(con.items[j].centre)]++] = j;
   }
 
@@ -1273,10 +1277,10 @@ struct BridgeSearch {
     }
     // Room for the rounding of the distances and of the box bounds.
     slack = (extent + rMax + T(1)) * T(64) * std::numeric_limits<T>::epsilon();
-    centreOrder.ReAlloc(H);
-    centreLeaf.ReAlloc(H);
-    holeLo.ReAlloc(H);
-    holeHi.ReAlloc(H);
+    if (!centreOrder.ReAlloc(H)) return;
+    if (!centreLeaf.ReAlloc(H)) return;
+    if (!holeLo.ReAlloc(H)) return;
+    if (!holeHi.ReAlloc(H)) return;
     for (int j = 0; j < H; ++j) {
       Vec2<T> lo = View::Pos2d(island, j + 1, 0), hi = lo;
       for (int v = 1; v < View::VertCount(island, j + 1); ++v) {
@@ -1288,7 +1292,7 @@ struct BridgeSearch {
       holeHi.items[j] = hi;
     }
     for (int j = 0; j < H; ++j) centreOrder.items[j] = j;
-    cnodes.ReAllocMem(2 * H);
+    if (!cnodes.ReAllocMem(2 * H)) return;
     BuildCentres(0, H, -1, 0);
   }
 
@@ -1525,7 +1529,7 @@ struct BridgeSearch {
   // need them.
   void BuildCells() {
     edges.BuildCells();
-    bhead.ReAlloc(edges.g * edges.g);
+    if (!bhead.ReAlloc(edges.g * edges.g)) return;
     for (int k = 0; k < edges.g * edges.g; ++k) bhead.items[k] = -1;
     for (int j = 0; j < H; ++j)
       if (con.items[j].HasBridge()) BucketBridge(j);
@@ -1621,9 +1625,11 @@ struct BridgeSearch {
     if (!kdBuilt.items[h]) {
       if (kd.count == 0) {
         const int V = loopStart.items[View::LoopCount(island)];
-        kd.ReAlloc(V);
-        kdLo.ReAlloc(V);
-        kdHi.ReAlloc(V);
+        if (!kd.ReAlloc(V) || !kdLo.ReAlloc(V) || !kdHi.ReAlloc(V)) {
+          kd.count = 0;
+          o = -1;
+          return std::numeric_limits<T>::infinity();
+        }
       }
       for (int k = lo; k < hi; ++k) kd.items[k] = k;
       BuildTree(lo, hi, 0);
@@ -1793,15 +1799,15 @@ struct WalkIndex {
   DynamicArray<int> at;                 // per record: its entry
 
   void Build(const DynamicArray<HC>& con, int loops) {
-    start.ReAlloc(loops + 1);
+    if (!start.ReAlloc(loops + 1)) return;
     for (int l = 0; l <= loops; ++l) start.items[l] = 0;
     for (int j = 0; j < con.count; ++j)
       if (con.items[j].HasBridge()) ++start.items[con.items[j].loopA + 1];
     for (int l = 0; l < loops; ++l) start.items[l + 1] += start.items[l];
     const int n = start.items[loops];
-    entry.ReAlloc(n);
-    live.ReAlloc(n + 1);
-    at.ReAlloc(con.count);
+    if (!entry.ReAlloc(n)) return;
+    if (!live.ReAlloc(n + 1)) return;
+    if (!at.ReAlloc(con.count)) return;
     DynamicArray<int> cursor;
     cursor.AddArray(start);
     for (int j = 0; j < con.count; ++j)
@@ -1869,8 +1875,8 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
     return true;
   }
   connects.count = 0;
-  connects.ReAllocMem(H);
-  connects.ReAlloc(H);
+  if (!connects.ReAllocMem(H)) return false;
+  if (!connects.ReAlloc(H)) return false;
   for (int j = 0; j < H; ++j) {
     HC& c = connects.items[j];
     c = HC();
@@ -1890,6 +1896,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
   grid.Build(island);
   {
     ihtolwpol_detail::BridgeSearch<T, I> search(connects, island, grid, tol);
+    if (!search.ready) return false;
     search.FromLoop(0);
     for (int round = 0; round < H; ++round) {
       const int k = search.TakePending();
@@ -1902,7 +1909,7 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
   }
   int total = 2 * H;
   for (int l = 0; l <= H; ++l) total += IhIslandView<I>::VertCount(island, l);
-  out.ReAllocMem(out.count + total);
+  if (!out.ReAllocMem(out.count + total)) return false;
 
   IhPntI pos;
   bool walkedOnce = false;
@@ -1971,7 +1978,7 @@ void JoinIslandsFnc(DynamicArray<int>& out, const L& loop) {
       if (out.items[i] == loop[j]) k = i;
     if (k < 0) continue;
     DynamicArray<int> joined;
-    joined.ReAllocMem(out.count + n);
+    if (!joined.ReAllocMem(out.count + n)) return;
     for (int i = 0; i < k; ++i) joined.Add(out.items[i], 1);
     for (int i = 0; i < n; ++i) joined.Add(loop[(j + i) % n], 1);
     for (int i = k; i < out.count; ++i) joined.Add(out.items[i], 1);

@@ -24,7 +24,7 @@ void SetExactCount(A& a, int n) {
   if (a.capacity > 0) std::free(static_cast<void*>(a.items));
   a.items = nullptr;
   a.count = a.capacity = 0;
-  a.ReAlloc(n);
+  if (!a.ReAlloc(n)) return;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ template <class T>
 void Points<T>::AddPntsAsNew(const Points& other) {
   int n = other.pnts.count, first = pnts.count;
   // Grown before reading other: when other is this store its items move with the growth.
-  pnts.ReAllocMem(first + n);
+  if (!pnts.ReAllocMem(first + n)) return;
   for (int i = 0; i < n; ++i) {
     Pnt<T> p = other.pnts.items[i];
     p.state = kPntStateNew;
@@ -96,14 +96,14 @@ void Points<T>::AddPntsAsNew(const Points& other) {
 
 template <class T>
 void Points<T>::AllocMem(int pointCapacity, int uvCapacity) {
-  pnts.ReAllocMem(pointCapacity);
-  uvs.ReAllocMem(uvCapacity);
+  if (!pnts.ReAllocMem(pointCapacity)) return;
+  if (!uvs.ReAllocMem(uvCapacity)) return;
 }
 
 template <class T>
 void Points<T>::EnlargeMem(int morePoints, int moreUvs) {
-  pnts.ReAllocMem(pnts.capacity + morePoints);
-  uvs.ReAllocMem(uvs.capacity + moreUvs);
+  if (!pnts.ReAllocMem(pnts.capacity + morePoints)) return;
+  if (!uvs.ReAllocMem(uvs.capacity + moreUvs)) return;
 }
 
 // ---------------------------------------------------------------- queries
@@ -215,7 +215,7 @@ void Points<T>::AddUvToUvIntr(Interval1D& intr, const Vec2<T>& uv, int uvMapI, i
   int start = uvs.count;
   if (uvs.capacity - uvs.count <= len)
     // A step below 1 would leave no room for the moved interval.
-    uvs.ReAllocMem(uvs.count + std::max(len + 1, (len + 1) * step));
+    if (!uvs.ReAllocMem(uvs.count + std::max(len + 1, (len + 1) * step))) return;
   for (int j = 0; j < len; ++j) uvs.items[uvs.count++] = uvs.items[intr.start + j];
   PntUv<T>& e = uvs.items[uvs.count++];
   e.uvMapI = uvMapI;
@@ -277,7 +277,7 @@ bool Points<T>::Import(MemBlockReader& r, double version) {
   // A count larger than the bytes left cannot be honest: refuse it before allocating.
   if (n > 0 && uint64_t(n) * kPntBytes<T> > r.CalcRemaining()) return false;
   DynamicArray<Pnt<T>> read;
-  read.ReAllocMem(n);
+  if (!read.ReAllocMem(n)) return false;
   for (int i = 0; i < n; ++i) {
     Pnt<T> p;
     if (!p.pos.Import(r, version) || !p.uvIntr.Import(r, version)) return false;

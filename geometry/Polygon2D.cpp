@@ -31,7 +31,7 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
     int shifts;
     _AlignPolNorm(shifts, pts, ids, cs.K);
   }
-  this->ReAlloc(n);
+  if (!this->ReAlloc(n)) return;
   // The frame in locals: the stores below could otherwise alias it and force reloads.
   const Vec3<T> O = cs.O, I = cs.I, J = cs.J;
   for (int k = 0; k < n; ++k) {

@@ -9,8 +9,8 @@
 template <class T>
 Remap<T>::Remap(Points<T>& t, const Points<T>& s, e_RemapMode mode) : target(t), source(s) {
   const int n = s.Count();
-  map.ReAlloc(n);
-  if (mode == 0 || mode == 1) target.pnts.ReAllocMem(target.pnts.count + n);
+  ok = map.ReAlloc(n) && (!(mode == 0 || mode == 1) || target.pnts.ReAllocMem(target.pnts.count + n));
+  if (!ok) return;
   if (mode == 0)
     for (int i = 0; i < n; ++i) map.items[i] = -1;
 }
@@ -24,7 +24,10 @@ Remap<T>::Remap(Points<T>& t, const Points<T>& s, const Container<E>& elements, 
 
 template <class T>
 void Remap<T>::FillUnused() {
-  map.ReAlloc(source.Count());
+  if (!map.ReAlloc(source.Count())) {
+    ok = false;
+    return;
+  }
   for (int i = 0; i < map.count; ++i) map.items[i] = kUnused;
 }
 
@@ -65,7 +68,10 @@ template <class E>
 void Remap<T>::AllocRemapMem(const Container<E>& elements, const DynamicArray<int>& list,
                              const DynamicArray<int>* copies) {
   int start = map.count;
-  map.ReAlloc(start + source.Count());
+  if (!map.ReAlloc(start + source.Count())) {
+    ok = false;
+    return;
+  }
   for (int i = start; i < map.count; ++i) map.items[i] = kUnused;
   int pnts = 0, uvs = 0;
   auto count = [&](int i) {
@@ -92,6 +98,7 @@ template <class T>
 template <class E>
 void Remap<T>::AllocRemapFast(Container<E>& elements, const Container<E>& sources, int uvMaps) {
   FillUnused();
+  if (!ok) return;
   int pnts = 0, uvs = 0, weld = -1;
   DynamicArray<PntTopo> modified;
   for (int i = 0; i < elements.count; ++i) {
@@ -279,6 +286,7 @@ PntUv<T>& Remap<T>::PutUv() {
 
 template <class T>
 void Remap<T>::RemapPntLegacy(DynamicArray<int>& indices) {
+  if (!ok) return;
   for (int k = 0; k < indices.count; ++k)
     if (indices.items[k] != -1) target.RemapPntLegacy(indices.items[k], map, source, indices.count);
 }

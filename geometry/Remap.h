@@ -37,6 +37,8 @@ class Remap {
   const Points<T>& source;
   const MergePnts<T>* merge = nullptr;  // groups of coincident source points, merge edit only
   DynamicArray<int> map;
+  // False when a table could not be had: the map is then short and nothing is read through it.
+  bool ok = true;
 
   Remap(Points<T>& target, const Points<T>& source, e_RemapMode mode);
   // Empty map and no merge groups: the starting point of AllocRemapFast.

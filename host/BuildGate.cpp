@@ -1,8 +1,10 @@
 #include "host/BuildGate.h"
 
 #include <cmath>
+#include <memory>
 
 #include "host/LwGlobal.h"
+#include "hostsdk/command.h"
 #include "hostsdk/globals.h"
 
 BuildGate* BuildGate::current = nullptr;
@@ -14,10 +16,40 @@ namespace {
 constexpr uint32_t kSeenMove = 0xFFFFFFF0u;
 constexpr uint32_t kSeenSelect = 0xFFFFFFF2u;
 
+// The command running now: the host's own edit-begin, and a gate for each edit it opened.
+struct s_CommandRun {
+  st_MeshEditOp* (*editBegin)(int, int, int);
+  std::vector<std::unique_ptr<BuildGate>> gates;
+  s_CommandRun* outer;
+};
+s_CommandRun* command_run = nullptr;
+
 }  // namespace
 
+// A command ends its edits in the order it opened them; one it leaves open is judged when it returns.
+int BuildGate::RunCommand(HostActivateFunc f, int version, HostGlobalFunc global, void* local, void* data) {
+  auto* cmd = static_cast<st_LWModCommand*>(local);
+  if (!cmd || !cmd->editBegin || cmd->editBegin == CommandEditBegin) return f(version, global, local, data);
+  NewSession();
+  s_CommandRun run{cmd->editBegin, {}, command_run};
+  command_run = &run;
+  cmd->editBegin = CommandEditBegin;
+  const int rc = f(version, global, local, data);
+  cmd->editBegin = run.editBegin;
+  while (!run.gates.empty()) run.gates.pop_back();
+  command_run = run.outer;
+  return rc;
+}
+
+st_MeshEditOp* BuildGate::CommandEditBegin(int pointBuf, int polygonBuf, int selMode) {
+  s_CommandRun& run = *command_run;
+  st_MeshEditOp* op = run.editBegin(pointBuf, polygonBuf, selMode);
+  if (op) run.gates.push_back(std::make_unique<BuildGate>(op));
+  return op;
+}
+
 BuildGate::BuildGate(st_MeshEditOp* op_) {
-  if (!op_ || !op_->state) return;
+  if (!op_ || !op_->state || (op_->addPoint && op_->addPoint == AddPoint)) return;
   op = op_;
   host = *op;
   outer = current;

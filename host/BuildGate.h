@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "foundation/system/BuildLimits.h"
+#include "hostsdk/ids.h"
 #include "hostsdk/meshedit.h"
+#include "hostsdk/tool.h"
 
 class BuildGate {
  public:
@@ -25,7 +27,8 @@ class BuildGate {
   static constexpr const char* MSG_BUDGET = "Too many elements to build!";
   static constexpr const char* MSG_MEMORY = "Not enough memory to build!";
 
-  // Stands on op's write slots until destroyed; a null op or state gates nothing.
+  // Stands on op's write slots until destroyed; a null op or state, or an op a gate stands on
+  // already, gates nothing.
   explicit BuildGate(st_MeshEditOp* op);
   ~BuildGate();
   BuildGate(const BuildGate&) = delete;
@@ -44,11 +47,43 @@ class BuildGate {
   // one. What reads the host's surfaces follows the surfaces the build names there.
   static bool AtEnd(std::function<void()> f);
 
+  // The servers' one entry: every build of a tool and every edit a command opens pass a gate.
+  // F is the server's own activation.
+  template <HostActivateFunc F>
+  static int Tool(int version, HostGlobalFunc global, void* local, void* data) {
+    NewSession();
+    const int rc = F(version, global, local, data);
+    auto* record = static_cast<st_LWMeshEditTool*>(local);
+    if (rc == 0 && record && record->build && record->build != GatedBuild<F>) {
+      ToolBuild<F> = record->build;
+      record->build = GatedBuild<F>;
+    }
+    return rc;
+  }
+
+  template <HostActivateFunc F>
+  static int Command(int version, HostGlobalFunc global, void* local, void* data) {
+    return RunCommand(F, version, global, local, data);
+  }
+
   // Finite and within the coordinate bound in every component.
   static bool IsWritable(const double pos[3]);
   static const char* RefusalText(e_BuildRefusal why);
 
  private:
+  using BuildFunc = const char* (*)(void* inst, st_MeshEditOp* op);
+  template <HostActivateFunc F>
+  static inline BuildFunc ToolBuild = nullptr;  // one per server: its instances share their build
+
+  template <HostActivateFunc F>
+  static const char* GatedBuild(void* inst, st_MeshEditOp* op) {
+    BuildGate gate(op);
+    return ToolBuild<F>(inst, op);
+  }
+
+  static int RunCommand(HostActivateFunc f, int version, HostGlobalFunc global, void* local, void* data);
+  static st_MeshEditOp* CommandEditBegin(int pointBuf, int polygonBuf, int selMode);
+
   struct s_TagWas {
     st_GCorePolygon* id;
     uint32_t tag;

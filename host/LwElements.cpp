@@ -88,7 +88,7 @@ void LwElements::BuildLayerMask(const char* list, DynamicArray<char>& mask) {
     s = end;
   }
   const int n = int(largest) + 128;
-  mask.ReAllocMem(n);
+  if (!mask.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) mask.Add(0, n);
   for (int i = 0; i < taken.count; ++i) mask.items[taken.items[i]] = 1;
 }
@@ -117,15 +117,15 @@ void LwElements::AddLwMesh(int mode_, int type_, int layer_, st_MeshEditOp* op_)
   const int np = op->pointCount ? op->pointCount(op->state, layer, selOnly) : 0;
   const int nq = op->polygonCount ? op->polygonCount(op->state, layer, selOnly) : 0;
   if (np > 0) {
-    pntIds.ReAllocMem(np);
-    inPnts.ReAllocMem(np);
-    pntElems.ReAllocMem(np);
+    if (!pntIds.ReAllocMem(np)) return;
+    if (!inPnts.ReAllocMem(np)) return;
+    if (!pntElems.ReAllocMem(np)) return;
   }
   if (nq > 0) {
-    polIds.ReAllocMem(nq);
-    polTypes.ReAllocMem(nq);
-    polPntIds.ReAllocMem(nq);
-    inElems.ReAllocMem(nq);
+    if (!polIds.ReAllocMem(nq)) return;
+    if (!polTypes.ReAllocMem(nq)) return;
+    if (!polPntIds.ReAllocMem(nq)) return;
+    if (!inElems.ReAllocMem(nq)) return;
   }
   if (layer == HS_LAYER_ALL) {
     auto* q = HostGlobal<st_LWStateQueryFuncs>(HS_GLOBAL_STATEQUERY);
@@ -136,14 +136,15 @@ void LwElements::AddLwMesh(int mode_, int type_, int layer_, st_MeshEditOp* op_)
   if (op->scanPolygons) op->scanPolygons(op->state, &ScanPolygon, &ctx, layer);
 
   DynamicArray<PNTPNTID> table;
-  table.ReAllocMem(pntIds.count + 1);
+  if (!table.ReAllocMem(pntIds.count + 1)) return;
   for (int i = 0; i < pntIds.count; ++i) table.Add(PNTPNTID{i, pntIds.items[i]}, 1024);
   std::sort(table.items, table.items + table.count, IdLess);
 
   for (int p = 0; p < polIds.count; ++p) {
     DynamicArray<int>& row = inElems.AddEmptyM(1024);
+    if (inElems.count != p + 1) return;  // no room: the refusal is noted
     const int n = polPntIds.Count(p);
-    row.ReAllocMem(n > 0 ? n : 1);
+    if (!row.ReAllocMem(n > 0 ? n : 1)) return;
     for (int k = 0; k < n; ++k) {
       st_GCoreVertex* id = polPntIds[p][k];
       int idx = binstrom(id, table.items, table.count);
@@ -152,11 +153,12 @@ void LwElements::AddLwMesh(int mode_, int type_, int layer_, st_MeshEditOp* op_)
         idx = pntIds.count;
         pntIds.Add(id, 1024);
         inPnts.Add(info ? Vec3<double>(info->pos[0], info->pos[1], info->pos[2]) : Vec3<double>(0, 0, 0), 1024);
+        if (pntIds.count != idx + 1 || inPnts.count != idx + 1) return;
         // Inserted where sorting again would put it.
         PNTPNTID pair{idx, id};
         PNTPNTID* at = std::upper_bound(table.items, table.items + table.count, pair, IdLess);
         const int pos = int(at - table.items);
-        table.Add(pair, 1024);
+        if (AddItemToArray(table.items, table.count, table.capacity, pair, 1024) < 0) return;
         std::memmove(table.items + pos + 1, table.items + pos, sizeof(PNTPNTID) * size_t(table.count - 1 - pos));
         table.items[pos] = pair;
       }
@@ -164,6 +166,7 @@ void LwElements::AddLwMesh(int mode_, int type_, int layer_, st_MeshEditOp* op_)
     }
   }
   for (int i = 0; i < inPnts.count; ++i) pntElems.AddEmptyM(1024);
+  if (pntElems.count != inPnts.count) return;
   for (int p = 0; p < polIds.count; ++p) {
     if (polTypes.items[p] != LW_FACE && polTypes.items[p] != LW_WDIM) continue;
     const DynamicArray<int>& row = *inElems.items[p];
@@ -338,7 +341,7 @@ void LwElements::SetSurfaceAndColour(st_GCorePolygon* id, int elem, int mat, int
 st_GCorePolygon* LwElements::WriteFace(Pol& pol, int step) {
   if (pol.points.count < 2 || !HasState() || !op->addFace || !pol.pnts) return nullptr;
   DynamicArray<st_GCoreVertex*> ids;
-  ids.ReAllocMem(pol.points.count);
+  if (!ids.ReAllocMem(pol.points.count)) return nullptr;
   for (int k = 0; k < pol.points.count; ++k) ids.Add(WritePnt(*pol.pnts, pol.points.items[k]), 1);
   st_GCorePolygon* id = op->addFace(op->state, nullptr, ids.count, ids.items);
   if (!id) return nullptr;
@@ -388,7 +391,7 @@ st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
   const int total = curve.CalcPntCount();
   if (total < 2) return nullptr;
   DynamicArray<st_GCoreVertex*> ids;
-  ids.ReAllocMem(total);
+  if (!ids.ReAllocMem(total)) return nullptr;
   LWChunkString nurb, knot, wght;
   nurb.AddUInt(unsigned(segs.count));
   AddSegs(points, segs, ids, nurb, knot, wght);
@@ -426,7 +429,7 @@ NurbsSegment<double>* LwElements::ReadNurbsSeg(Points<double>& points, int i, LW
   BKnot<double> kv;
   if (!ReadPtypeKnots(kv, knot, p, n + p + 1)) return nullptr;
   DynamicArray<double> w;
-  w.ReAllocMem(n);
+  if (!w.ReAllocMem(n)) return nullptr;
   for (int j = 0; j < n; ++j) {
     double x;
     if (!wght.ReadDouble(x) || !std::isfinite(x) || !(x > 0)) return nullptr;
@@ -454,7 +457,7 @@ st_GCorePolygon* LwElements::WriteFSurf(Points<double>& points, FSurf& surf) {
   for (int c = 0; c < surf.loops.count; ++c) total += surf.loops.items[c]->CalcPntCount();
   if (total < 3) return nullptr;
   DynamicArray<st_GCoreVertex*> ids;
-  ids.ReAllocMem(total);
+  if (!ids.ReAllocMem(total)) return nullptr;
   LWChunkString nurb, knot, wght;
   nurb.AddUInt(1);
   nurb.AddUInt(unsigned(surf.loops.count));
@@ -476,7 +479,7 @@ st_GCorePolygon* LwElements::WriteNSurf(Points<double>& points, NSurf& surf) {
   const int R = g.grid.nU, C = g.grid.nV;
   if (R * C <= 2) return nullptr;
   DynamicArray<st_GCoreVertex*> ids;
-  ids.ReAllocMem(R * C);
+  if (!ids.ReAllocMem(R * C)) return nullptr;
   LWChunkString nurb, knot, wght;
   nurb.AddUInt(0);
   nurb.AddUInt(unsigned(R));
@@ -529,7 +532,10 @@ Surf* LwElements::AcquireGridSurf(Points<double>& points, int i, LWChunkString& 
   ns->elem = i;
   ns->sketch = SketchColor(i);
   NurbsSurface<double>& g = *ns->surf.object;
-  g.grid.Alloc(R, C);
+  if (!g.grid.Alloc(R, C)) {
+    delete ns;
+    return nullptr;
+  }
   for (int u = 0; u < R; ++u)
     for (int v = 0; v < C; ++v) {
       double w;
@@ -778,7 +784,7 @@ void LwElements::SetElemSelection(int i, int on) {
 st_GCorePolygon* LwElements::DrawLWCur(VectorArray<Vec3<double>, double>& pos) {
   if (!HasState() || !op->addSplineCurve || pos.count < 1) return nullptr;
   DynamicArray<st_GCoreVertex*> ids;
-  ids.ReAllocMem(pos.count);
+  if (!ids.ReAllocMem(pos.count)) return nullptr;
   for (int i = 0; i < pos.count; ++i) ids.Add(WritePnt(pos.items[i]), 1);
   return op->addSplineCurve(op->state, nullptr, ids.count, ids.items, 0);
 }
@@ -810,7 +816,7 @@ void SetFormattedTag(st_MeshEditOp* op, st_GCorePolygon* pol, uint32_t tag, cons
   const int n = std::snprintf(nullptr, 0, format, args...);
   if (n < 0) return;
   DynamicArray<char> text;
-  text.ReAllocMem(n + 1);
+  if (!text.ReAllocMem(n + 1)) return;
   std::snprintf(text.items, size_t(n) + 1, format, args...);
   op->setPolygonTag(op->state, pol, tag, text.items);
 }
@@ -861,7 +867,7 @@ int LwElements::WriteShpInst(ShpInst& inst) {
   cs.J = cs.J * inst.size.y;
   cs.K = cs.K * inst.size.z;
   DynamicArray<st_GCoreVertex*> ids;
-  ids.ReAllocMem(4 + inst.points.count);
+  if (!ids.ReAllocMem(4 + inst.points.count)) return -1;
   ids.Add(WritePnt(cs.O), 4);
   ids.Add(WritePnt(cs.O + cs.I), 4);
   ids.Add(WritePnt(cs.O + cs.J), 4);
@@ -974,7 +980,7 @@ void LwElements::CalculateLWCurvePoints(VectorArray<Vec3<double>, double>& out, 
     return;
   }
   DynamicArray<Vec3<double>> e;
-  e.ReAllocMem(n + 2);
+  if (!e.ReAllocMem(n + 2)) return;
   const auto P = [&](int k) { return inPnts.items[r.items[k]]; };
   e.Add((P(0) - P(1)) * 3.0 + P(2), 1);
   for (int k = 0; k < n; ++k) e.Add(P(k), 1);

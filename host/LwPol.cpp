@@ -23,7 +23,7 @@ void AppendText(DynamicString<char>& out, const char* s, int n, long long reserv
   if (reserve < need) reserve = need;
   // A hint is only a hint: beyond a few megabytes the text grows as it goes.
   if (reserve > need + (1 << 22)) reserve = need;
-  out.str.ReAllocMem(int(reserve));
+  if (!out.str.ReAllocMem(int(reserve))) return;
   if (n > 0) std::memcpy(out.str.items + start, s, size_t(n));
   out.str.items[start + n] = 0;
   out.str.count = start + n + 1;

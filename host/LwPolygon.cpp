@@ -64,7 +64,7 @@ bool LwPolygon<T>::AllocLwFace(const DynamicArray<int>& indices)
   int total = s.outline.count;
   for (int h = 0; h < s.holes.count; ++h) total += s.loops.items[s.holes.items[h]].count;
   this->cps.count = 0;
-  this->cps.ReAlloc(total);
+  if (!this->cps.ReAlloc(total)) return false;
   this->loops.Reset();
   int at = 0;
   // The closure holds no file-local type: g++ warns of one inside a template's lambda.

@@ -2,7 +2,6 @@
 
 #include "document/GObj.h"
 #include "document/LwScene.h"
-#include "host/BuildGate.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/globals.h"
@@ -155,7 +154,6 @@ int LwTool::Test(void* inst) { return Data(inst).test; }
 const char* LwTool::Build(void* inst, st_MeshEditOp* op) {
   LwToolData& d = Data(inst);
   if (!op || !op->state) return nullptr;
-  BuildGate gate(op);
   LwElements* in = d.InStore() ? d.InStore() : d.OutStore();
   if (in && in->CheckDirty()) {
     // A read appends to what the objects hold: the geometry of the stale read would stay beside
@@ -219,7 +217,6 @@ int LwTool::Activate(int version, HostGlobalFunc global, void* local, LwToolData
                      LWXPanelID (*panel)(void*), e_StartSlot start) {
   if (version != HS_TOOL_VERSION || !local) return 1;
   globalm = global;
-  BuildGate::NewSession();
   LoadOptions(options, g_opt);
   LwToolData* d = make();
   Fill(*static_cast<st_LWMeshEditTool*>(local), d, panel, start);

@@ -14,7 +14,7 @@ class AxisBoxBins {
   // (hi[0], hi[1]), or answers false when it has none; each box is widened by pad on every side.
   template <class F>
   void Alloc(int count, double pad, F box) {
-    boxes.ReAlloc(4 * count);
+    if (!boxes.ReAlloc(4 * count)) return;
     bool any = false;
     double all[4] = {0, 0, 0, 0};
     starts.Reset();
@@ -64,7 +64,7 @@ class AxisBoxBins {
       n[0] = (n[0] + 1) / 2;
       n[1] = (n[1] + 1) / 2;
     }
-    starts.ReAlloc(n[0] * n[1] + 1);
+    if (!starts.ReAlloc(n[0] * n[1] + 1)) return;
     std::fill(starts.items, starts.items + starts.count, 0);
     auto each = [&](const double* e, auto f) {
       for (int i = Bin(0, e[0]); i <= Bin(0, e[2]); ++i)
@@ -73,7 +73,7 @@ class AxisBoxBins {
     for (int k = 0; k < count; ++k)
       if (!std::isnan(boxes.items[4 * k])) each(boxes.items + 4 * k, [&](int at) { ++starts.items[at + 1]; });
     for (int at = 0; at < n[0] * n[1]; ++at) starts.items[at + 1] += starts.items[at];
-    ids.ReAlloc(starts.items[n[0] * n[1]]);
+    if (!ids.ReAlloc(starts.items[n[0] * n[1]])) return;
     DynamicArray<int> fill;
     fill = starts;
     for (int k = 0; k < count; ++k)

@@ -130,7 +130,7 @@ void BBtree<P>::AllocBranch(Build& build, const BBox<double>& b, int lo, int hi)
   std::copy(tmp + lo, tmp + hi, idx + lo);
   int nChildren = sizes[2];
   for (int g = 0; g < 2; ++g) nChildren += sizes[g] >= 3 ? 1 : sizes[g];
-  children.ReAllocMem(children.count + nChildren);
+  if (!children.ReAllocMem(children.count + nChildren)) return;
   std::vector<Flat>& flat = build.own->flat;
   for (int g = 0; g < 2; ++g) {
     if (sizes[g] >= 3) {

@@ -14,8 +14,7 @@ void CSys<T>::Offset(VectorArray<Vec3<T>, T>& edgeA, VectorArray<Vec3<T>, T>& ed
                      const VectorArray<Vec3<T>, T>& path, int placement, T width) const {
   bool closed = path.IsClosed();
   int n = path.count;
-  edgeA.ReAlloc(n);
-  edgeB.ReAlloc(n);
+  if (!edgeA.ReAlloc(n) || !edgeB.ReAlloc(n)) return;
   const Vec3<T>* p = path.items;
   for (int j = 0; j < n; ++j) {
     Vec3<T> d;

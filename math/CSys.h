@@ -109,13 +109,13 @@ struct CSys {
   template <class Store>
     requires requires(Store& s) { s.pnts.items[0].pos; }
   void CalcPntsWorldToCs(Store& dst, const Store& src) const {
-    dst.pnts.ReAlloc(src.pnts.count);
+    if (!dst.pnts.ReAlloc(src.pnts.count)) return;
     for (int i = 0; i < src.pnts.count; ++i) CalcPntWorldToCs(dst.pnts.items[i].pos, src.pnts.items[i].pos);
   }
   template <class Out2, class Store, class Ids>
     requires requires(Store& s) { s.pnts.items[0].pos; }
   void CalcPntsWorldToCs(Out2& out, const Store& store, const Ids& ids) const {
-    out.ReAlloc(ids.count);
+    if (!out.ReAlloc(ids.count)) return;
     for (int k = 0; k < ids.count; ++k) CalcPntWorldToCs(out.items[k], store.pnts.items[ids.items[k]].pos);
   }
   template <class Store>
@@ -127,7 +127,7 @@ struct CSys {
   template <class Out, class Arr>
     requires requires(Arr& a) { a.items[0].z; a.count; }
   void CalcPntsWorldToCs(Out& out, const Arr& pts) const {
-    out.ReAlloc(pts.count);
+    if (!out.ReAlloc(pts.count)) return;
     for (int k = 0; k < pts.count; ++k) CalcPntWorldToCs(out.items[k], pts.items[k]);
   }
   template <class Arr>
@@ -208,7 +208,7 @@ struct CSys {
  private:
   template <class Arr>
   void OutlineBox(Arr& out, const BBox<T>& box, T z) const {
-    out.ReAlloc(5);
+    if (!out.ReAlloc(5)) return;
     CalcPntCsToWorld(out.items[0], box.min.x, box.min.y, z);
     CalcPntCsToWorld(out.items[1], box.max.x, box.min.y, z);
     CalcPntCsToWorld(out.items[2], box.max.x, box.max.y, z);

@@ -73,13 +73,13 @@ bool CalculateLUDecomposition(DynamicGrid<T>& a, DynamicGrid<T>& l, DynamicGrid<
 
 template <class T>
 void ForwardSolver(const DynamicGrid<T>& l, DynamicArray<T>& y, const DynamicArray<T>& b) {
-  y.ReAlloc(b.count);
+  if (!y.ReAlloc(b.count)) return;
   ForwardSolveRows(l.rows, y.items, b.items, b.count);
 }
 
 template <class T>
 void BackwardSolver(const DynamicGrid<T>& u, DynamicArray<T>& x, const DynamicArray<T>& y) {
-  x.ReAlloc(y.count);
+  if (!x.ReAlloc(y.count)) return;
   BackwardSolveRows(u.rows, x.items, y.items, y.count);
 }
 
@@ -87,7 +87,7 @@ template <class T>
 bool LinearEquationsSolver(DynamicGrid<T>& a, DynamicArray<T>& b, DynamicArray<T>& x) {
   int n = b.count;
   DynamicGrid<T> l;
-  l.Alloc(n, n);
+  if (!l.Alloc(n, n)) return false;
   if (!CalculateLUDecomposition(a, l, static_cast<DynamicGrid<T>*>(nullptr), &b)) return false;
   DynamicArray<T> y;
   ForwardSolver(l, y, b);
@@ -99,11 +99,11 @@ template <class T>
 bool LinearEquationsSolverVec3(DynamicGrid<T>& a, DynamicGrid<T>& rhs, VectorArray<Vec3<T>, T>& x) {
   int n = rhs.nU;
   DynamicGrid<T> l;
-  l.Alloc(n, n);
+  if (!l.Alloc(n, n)) return false;
   if (!CalculateLUDecomposition(a, l, &rhs, static_cast<DynamicArray<T>*>(nullptr))) return false;
-  x.ReAlloc(n);
+  if (!x.ReAlloc(n)) return false;
   DynamicArray<T> b, y, col;
-  b.ReAlloc(n);
+  if (!b.ReAlloc(n)) return false;
   for (int c = 0; c < 3; ++c) {
     for (int r = 0; r < n; ++r) b.items[r] = rhs[r][c];
     ForwardSolver(l, y, b);
@@ -118,9 +118,9 @@ void SparseRowLu<T>::Alloc(int size, int rowCap) {
   n = size > 0 ? size : 0;
   finite = true;
   if (rowCap < 1) rowCap = 1;
-  rows.ReAlloc(n);
+  if (!rows.ReAlloc(n)) return;
   rows.count = n;
-  pool.ReAlloc(n * rowCap);
+  if (!pool.ReAlloc(n * rowCap)) return;
   pool.count = n * rowCap;
   for (int r = 0; r < n; ++r) {
     rows.items[r].start = r * rowCap;
@@ -137,7 +137,7 @@ void SparseRowLu<T>::Reserve(int r, int need) {
   if (row.cap >= need) return;
   const int cap = need > 2 * row.cap ? need : 2 * row.cap;
   const int start = pool.count;
-  pool.ReAlloc(start + cap);
+  if (!pool.ReAlloc(start + cap)) return;
   pool.count = start + cap;
   Row& moved = rows.items[r];
   for (int i = 0; i < moved.count; ++i) pool.items[start + i] = pool.items[moved.start + i];
@@ -166,7 +166,7 @@ void SparseRowLu<T>::Add(int r, int c, T v) {
 template <class T>
 bool SparseRowLu<T>::Decompose() {
   elims.count = 0;
-  rowAt.ReAlloc(n);
+  if (!rowAt.ReAlloc(n)) return false;
   rowAt.count = n;
   T scale = 0;
   finite = true;
@@ -184,9 +184,9 @@ bool SparseRowLu<T>::Decompose() {
   // pos: each row's place in the pivot order. Buckets: the rows by their first column; every
   // row below step j starts at column j or later, so bucket j holds the rows step j eliminates.
   DynamicArray<int32_t> pos, head, next;
-  pos.ReAlloc(n);
-  head.ReAlloc(n + 1);
-  next.ReAlloc(n);
+  if (!pos.ReAlloc(n)) return false;
+  if (!head.ReAlloc(n + 1)) return false;
+  if (!next.ReAlloc(n)) return false;
   for (int c = 0; c <= n; ++c) head.items[c] = -1;
   auto lead = [&](int r) { return rows.items[r].count > 0 ? Items(r)[0].col : n; };
   auto push = [&](int r) {
@@ -235,7 +235,7 @@ bool SparseRowLu<T>::Decompose() {
         continue;
       }
       const T f = arj / piv;
-      scratch.ReAlloc(rc + pc);
+      if (!scratch.ReAlloc(rc + pc)) return false;
       Entry* out = scratch.items;
       const Entry* a = Items(r);
       const Entry* b = Items(best);
@@ -266,7 +266,7 @@ bool SparseRowLu<T>::Decompose() {
 template <class T>
 void SparseRowLu<T>::Solve(T* x, const T* b) const {
   DynamicArray<T> s;
-  s.ReAlloc(n);
+  if (!s.ReAlloc(n)) return;
   for (int r = 0; r < n; ++r) s.items[r] = b[r];
   for (int i = 0; i < elims.count; ++i) {
     const Elim& e = elims.items[i];

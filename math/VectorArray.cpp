@@ -109,12 +109,12 @@ void VectorArray<V, T>::FixScratch(T tol) {
 template <class V, class T>
 int VectorArray<V, T>::Find3DifferentNormals(DynamicArray<int>& out) const {
   const T kDiff = T(0.001);
-  out.ReAlloc(3);
+  if (!out.ReAlloc(3)) return 0;
   out.items[0] = 0;
   int c = 1;
   while (c < count && !(items[0].Angle(items[c]) > kDiff)) ++c;
   if (c >= count) {
-    out.ReAlloc(1);
+    out.count = 1;
     return 1;
   }
   out.items[1] = c;
@@ -123,7 +123,7 @@ int VectorArray<V, T>::Find3DifferentNormals(DynamicArray<int>& out) const {
       out.items[2] = j;
       return 3;
     }
-  out.ReAlloc(2);
+  out.count = 2;
   return 2;
 }
 

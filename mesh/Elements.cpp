@@ -49,7 +49,7 @@ void Elements::Reset(bool withMaterials) {
 
 void Elements::UnifyMaterials(DynamicArray<int>& remap, Elements const& other) {
   remap.count = 0;
-  remap.ReAllocMem(other.mats.count);
+  if (!remap.ReAllocMem(other.mats.count)) return;
   for (int j = 0; j < other.mats.count; ++j) {
     const CMaterial& m = *other.mats.items[j];
     int found = -1;
@@ -70,7 +70,10 @@ Pol* Elements::AcquirePolygon(Points<double>& points, int elem, DynamicArray<int
   while (remap.count < inPnts.count) remap.Add(-1, inPnts.count);
   Pol* pol = new Pol();
   pol->pnts = &points;
-  pol->points.ReAllocMem(e.count);
+  if (!pol->points.ReAllocMem(e.count)) {
+    delete pol;
+    return nullptr;
+  }
   for (int k = 0; k < e.count; ++k) {
     int i = e.items[k];
     if (remap.items[i] == -1) remap.items[i] = points.AddElemPoint(inPnts.items[i], i, e.count);
@@ -213,10 +216,10 @@ void Refs::TransfCStoWORLD(CSys<double> const& cs) {
 
 void Refs::Write() {
   DynamicArray<st_GCoreVertex*> verts;
-  verts.ReAllocMem(positions.count);
+  if (!verts.ReAllocMem(positions.count)) return;
   for (int k = 0; k < positions.count; ++k) verts.Add(store.WritePnt(positions.items[k]), positions.count);
   DynamicArray<st_GCorePolygon*> pols;
-  pols.ReAllocMem(refs.count);
+  if (!pols.ReAllocMem(refs.count)) return;
   DynamicArray<st_GCoreVertex*> h;
   for (int j = 0; j < refs.count; ++j) {
     const ElemRef& r = *refs.items[j];

@@ -142,7 +142,7 @@ R* PntListTable<R>::Take(int n) {
 
 template <class R>
 void PntListTable<R>::BulkBegin() {
-  need_.ReAlloc(count);
+  if (!need_.ReAlloc(count)) return;
   if (count > 0) std::memset(static_cast<void*>(need_.items), 0, sizeof(int) * size_t(count));
 }
 

@@ -93,7 +93,7 @@ bool Pol::AllocPol(int const* idx, int n) {
     pol2d.ResetObj();
     SetElemSketchMat(-1, -1, -1, -1);
   }
-  points.ReAllocMem(n);
+  if (!points.ReAllocMem(n)) return false;
   for (int k = 0; k < n; ++k)
     if (points.count == 0 || points.items[points.count - 1] != idx[k]) points.Add(idx[k], n);
   RefreshBox();
@@ -102,7 +102,7 @@ bool Pol::AllocPol(int const* idx, int n) {
 
 bool Pol::AllocPol(VectorArray<Vec3<double>, double> const& pos) {
   DynamicArray<int> idx;
-  idx.ReAllocMem(pos.count);
+  if (!idx.ReAllocMem(pos.count)) return false;
   for (int k = 0; k < pos.count; ++k) idx.Add(pnts->AddNewPoint(pos.items[k], pos.count), pos.count);
   return AllocPol(idx.items, idx.count);
 }
@@ -224,7 +224,7 @@ void Pol::IncludePicks(Container<ItemObj<int, ItemObj<int, PolPick<double>>>> co
   pol2d.ResetObj();
   int n = points.count;
   DynamicArray<int> out;
-  out.ReAllocMem(n + picks.count);
+  if (!out.ReAllocMem(n + picks.count)) return;
   struct OnEdge {
     double t;
     int pnt;
@@ -342,8 +342,8 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
   if (n == 0) return;
   DynamicArray<int>& counter = PointCounters();
   if (counter.count < pnts->Count()) {
-    counter.ReAllocMem(pnts->Count());
-    counter.ReAlloc(pnts->Count());
+    if (!counter.ReAllocMem(pnts->Count())) return;
+    if (!counter.ReAlloc(pnts->Count())) return;
   }
   for (int k = 0; k < n; ++k) counter.items[points.items[k]] = 0;
   bool repeats = false;
@@ -361,8 +361,8 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
   const Planar& f = *pol2d.object;
 
   DynamicArray<int> next, prev;
-  next.ReAlloc(n);
-  prev.ReAlloc(n);
+  if (!next.ReAlloc(n)) return;
+  if (!prev.ReAlloc(n)) return;
   for (int k = 0; k < n; ++k) {
     next.items[k] = (k + 1) % n;
     prev.items[k] = (k + n - 1) % n;
@@ -457,8 +457,8 @@ void Pol::ExportEdges(Container<BaseSegment<double>>& out, bool freeCopies) cons
 bool Pol::ExportPolPntChain(VectorArray<Vec3<double>, double>& out) const {
   int n = points.count;
   if (n < 3) return false;
-  out.ReAllocMem(n);
-  out.ReAlloc(n);
+  if (!out.ReAllocMem(n)) return false;
+  if (!out.ReAlloc(n)) return false;
   for (int k = 0; k < n; ++k) out.items[k] = Pos(k);
   return true;
 }

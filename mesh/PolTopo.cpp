@@ -153,7 +153,7 @@ int PolTopo<T, P>::FindNPntSharedPol(DynamicArray<int> const& list) const {
   const DynamicArray<PPI>* l0 = List(list.items[0]);
   if (!l0) return -1;
   DynamicArray<int> cand;
-  cand.ReAllocMem(l0->count);
+  if (!cand.ReAllocMem(l0->count)) return -1;
   for (int i = 0; i < l0->count; ++i) cand.Add(l0->items[i].pol, l0->count);
   for (int k = 1; k < list.count && cand.count > 0; ++k) {
     const DynamicArray<PPI>* l = List(list.items[k]);
@@ -182,7 +182,7 @@ void PolTopo<T, P>::PolIncidPolys(int pol, DynamicArray<int>& out) const {
   int most = 0;
   for (int k = 0; k < p->points.count; ++k)
     if (const DynamicArray<PPI>* l = List(p->points.items[k])) most += l->count;
-  out.ReAllocMem(start + most);
+  if (!out.ReAllocMem(start + most)) return;
   for (int k = 0; k < p->points.count; ++k) {
     const DynamicArray<PPI>* l = List(p->points.items[k]);
     for (int i = 0; l && i < l->count; ++i) {

@@ -86,7 +86,7 @@ class PolTopo : public BTopo<int> {
 template <class L>
 void SizePntTable(Container<L>& table, int n) {
   int old = table.count;
-  table.ReAllocMem(n);
+  if (!table.ReAllocMem(n)) return;
   for (int i = n; i < old; ++i) delete table.items[i];
   for (int i = old; i < n; ++i) table.items[i] = new L();
   table.count = n;

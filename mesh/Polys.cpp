@@ -123,7 +123,7 @@ void Polys::ResetNurbs() {
 
 void Polys::AddFromElem(bool uv, bool faces, bool surfaces, bool instances) {
   DynamicArray<int> map;  // input point -> point here, -1 until taken
-  map.ReAlloc(elems.inPnts.count);
+  if (!map.ReAlloc(elems.inPnts.count)) return;
   for (int i = 0; i < map.count; ++i) map.items[i] = -1;
   const int n = elems.inElems.count;
   for (int e = 0; e < n; ++e) {
@@ -157,7 +157,7 @@ bool Polys::AddPol(Points<double> const& src, DynamicArray<int> const& list, int
   for (int k = 0; k < list.count; ++k)
     if (list.items[k] < 0 || list.items[k] >= src.Count()) return false;
   DynamicArray<int> ids;
-  ids.ReAllocMem(list.count);
+  if (!ids.ReAllocMem(list.count)) return false;
   for (int k = 0; k < list.count; ++k) ids.Add(pnts.AddNewPoint(src.Pos(list.items[k]), list.count), list.count);
   return AddPol(ids, step);
 }
@@ -284,7 +284,7 @@ void Polys::SetSketchColor(int colour) {
 void Polys::RemapMat(Interval1D range, Container<CMaterial> const& materials) {
   if (materials.count == 0) return;
   DynamicArray<int> moved;
-  moved.ReAlloc(materials.count);
+  if (!moved.ReAlloc(materials.count)) return;
   for (int k = 0; k < materials.count; ++k) {
     const CMaterial* m = materials.items[k];
     moved.items[k] = m ? elems.AddMatRGB(m->value, m->colour, materials.count) : -1;

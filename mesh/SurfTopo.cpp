@@ -220,7 +220,7 @@ void SurfTopo<T, S, G>::ExportEdgNSeg(SObject<G>& out, IdxItem<e_Order> const& e
 
 template <class T, class S, class G>
 void SurfTopo<T, S, G>::ExportEdgSel(DynamicArray<bool>& flags, DynamicArray<int> const& list) const {
-  flags.ReAlloc(edges.count);
+  if (!flags.ReAlloc(edges.count)) return;
   for (int k = 0; k < flags.count; ++k) flags.items[k] = false;
   for (int k = 0; k < list.count; ++k) {
     const S* f = Surf_(list.items[k]);
@@ -260,7 +260,7 @@ bool SurfTopo<T, S, G>::SurfEdgIncidNurbs(DynamicArray<SIEO>& out, int s, int ih
 template <class T, class S, class G>
 void SurfTopo<T, S, G>::SurfConnectNurbs(DynamicArray<int>& out, DynamicArray<int> const& seeds) const {
   DynamicArray<bool> marked;
-  marked.ReAlloc(surfs->count);
+  if (!marked.ReAlloc(surfs->count)) return;
   for (int k = 0; k < marked.count; ++k) marked.items[k] = false;
   out.count = 0;
   for (int k = 0; k < seeds.count; ++k) {

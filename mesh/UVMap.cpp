@@ -17,7 +17,7 @@ constexpr double kMinSize = 9.999999747378752e-6;
 
 DynamicArray<int>* NewList(int n, int value) {
   DynamicArray<int>* l = new DynamicArray<int>();
-  l->ReAlloc(n);
+  if (!l->ReAlloc(n)) return l;  // empty: the refusal is noted
   for (int k = 0; k < n; ++k) l->items[k] = value;
   return l;
 }
@@ -46,7 +46,7 @@ template class PlanarUVCS<double>;
 
 template <class P, class L, class T>
 UVMap<P, L, T>::UVMap(DynamicString<char> const& n, int count) : name(n) {
-  pols.ReAllocMem(count);
+  if (!pols.ReAllocMem(count)) return;
   for (int k = 0; k < count; ++k) pols.AddOwned(new DynamicArray<int>(), count);
 }
 
@@ -85,7 +85,7 @@ template <class P, class L, class T>
 void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other) {
   const int base = values.count;
   values.AddArray(other.values);
-  pols.ReAllocMem(pols.count + other.pols.count);
+  if (!pols.ReAllocMem(pols.count + other.pols.count)) return;
   for (int i = 0; i < other.pols.count; ++i) {
     DynamicArray<int>* l = new DynamicArray<int>();
     if (other.pols.items[i]) {
@@ -103,7 +103,7 @@ void UVMap<P, L, T>::AddUvPolysExt(UVMap const& other, DynamicArray<int> const& 
   for (int k = 0; k < list.count; ++k)
     if (const DynamicArray<int>* l = other.List(list.items[k])) total += l->count;
   DynamicArray<int> taken;  // other's value -> its index here, -1 until used
-  taken.ReAlloc(other.values.count);
+  if (!taken.ReAlloc(other.values.count)) return;
   for (int k = 0; k < taken.count; ++k) taken.items[k] = -1;
   for (int k = 0; k < list.count; ++k) {
     DynamicArray<int>* l = new DynamicArray<int>();
@@ -139,7 +139,7 @@ void UVMap<P, L, T>::DeletePolPnt(int pol, int pos) {
 
 template <class P, class L, class T>
 void UVMap<P, L, T>::CalcObjUv(DynamicArray<int>& used, DynamicArray<bool>& scratch, DynamicArray<int> const& list) {
-  if (scratch.count < values.count) scratch.ReAlloc(values.count);
+  if (scratch.count < values.count && !scratch.ReAlloc(values.count)) return;
   for (int k = 0; k < values.count; ++k) scratch.items[k] = false;
   for (int k = 0; k < list.count; ++k) {
     const DynamicArray<int>* l = List(list.items[k]);
@@ -213,7 +213,7 @@ void UVMap<P, L, T>::MapPlanar(PlanarUVCS<T>& cs, P const& mesh, st_UV_OPTIONS c
   if (!pols.items[cs.pol]) pols.items[cs.pol] = new DynamicArray<int>();
   DynamicArray<int>& l = *pols.items[cs.pol];
   if (l.count != n) {
-    l.ReAlloc(n);
+    if (!l.ReAlloc(n)) return;
     for (int k = 0; k < n; ++k) l.items[k] = -1;
   }
   for (int j = 0; j < n; ++j) {
@@ -232,7 +232,7 @@ void UVMap<P, L, T>::MapQuadGrid(DynamicGrid<int> const& pnts, DynamicGrid<Vec2<
   const bool grid = !fixed && mode == 1;
   if (!grid && (lengths.nU != nU || lengths.nV != nV)) return;
   DynamicGrid<int> idx;
-  idx.Alloc(nU, nV);
+  if (!idx.Alloc(nU, nV)) return;
   const int J = nU - 1, K = nV - 1;
   int e = 0, d = 0;
   double f = 1, g = 1;
@@ -254,7 +254,7 @@ void UVMap<P, L, T>::MapQuadGrid(DynamicGrid<int> const& pnts, DynamicGrid<Vec2<
   // Grown geometrically: a mesh maps one small grid per polygon, and exact growth copied the
   // whole pool at every call.
   const int need = values.count + nU * nV;
-  if (values.capacity < need) values.ReAllocMem(std::max(need, 2 * values.capacity));
+  if (values.capacity < need && !values.ReAllocMem(std::max(need, 2 * values.capacity))) return;
   for (int j = 0; j < nU; ++j)
     for (int k = 0; k < nV; ++k) {
       Vec2<T> uv;
@@ -286,7 +286,7 @@ void UVMap<P, L, T>::MapQuadGrid(DynamicGrid<int> const& pnts, DynamicGrid<Vec2<
       if (!pols.items[pol]) pols.items[pol] = new DynamicArray<int>();
       DynamicArray<int>& l = *pols.items[pol];
       if (l.count != pl.points.count) {
-        l.ReAlloc(pl.points.count);
+        if (!l.ReAlloc(pl.points.count)) continue;
         for (int q = 0; q < l.count; ++q) l.items[q] = -1;
       }
       // Every position at which the polygon uses a node's point takes the node's value.
@@ -388,8 +388,9 @@ bool UVMaps::Unify(UVMaps const& other, int n) {
   int maps = 0;
   for (int j = 0; j < other.count; ++j) maps += other.items[j] ? 1 : 0;
   if (maps == 0) return false;
+  // Room in both first: once the maps have moved, a failure would lose them.
   Container<UVMapD> order;
-  order.ReAllocMem(count + maps);
+  if (!order.ReAllocMem(count + maps) || !ReAllocMem(count + maps)) return false;
   for (int j = 0; j < other.count; ++j) {
     if (!other.items[j]) continue;
     int k = FindMap(other.items[j]->name.Text());
@@ -401,7 +402,6 @@ bool UVMaps::Unify(UVMaps const& other, int n) {
     if (items[j]) order.AddOwned(items[j], 1);
   // The maps have moved into order: only the slots are given back.
   count = 0;
-  ReAllocMem(order.count);
   for (int j = 0; j < order.count; ++j) items[count++] = order.items[j];
   order.count = 0;
   return true;
@@ -578,10 +578,13 @@ void UVMaps::RepositionUVPolPnt(int pol, DynamicArray<int>& order) {
 
 namespace {
 
-Vec2<double>& OutSlot(Container<VectorArray<Vec2<double>, double>>& out, int j, int at) {
-  VectorArray<Vec2<double>, double>& a = out.GetDeferM(j);
-  while (a.count <= at) a.Add(Vec2<double>(), at + 1);
-  return a.items[at];
+// Null without room (the refusal is noted).
+Vec2<double>* OutSlot(Container<VectorArray<Vec2<double>, double>>& out, int j, int at) {
+  VectorArray<Vec2<double>, double>* a = out.GetDeferM(j);
+  if (!a) return nullptr;
+  while (a->count <= at)
+    if (AddItemToArray(a->items, a->count, a->capacity, Vec2<double>(), at + 1) < 0) return nullptr;
+  return &a->items[at];
 }
 
 }  // namespace
@@ -591,7 +594,8 @@ void UVMaps::EvalPnt(Container<VectorArray<Vec2<double>, double>>& out, int at, 
     const DynamicArray<int>* l = items[j] ? items[j]->List(pol) : nullptr;
     if (!l || l->count == 0 || at < 0) continue;
     int v = pos >= 0 && pos < l->count ? l->items[pos] : -1;
-    OutSlot(out, j, at) = v >= 0 && v < items[j]->values.count ? items[j]->values.items[v] : Vec2<double>();
+    if (Vec2<double>* slot = OutSlot(out, j, at))
+      *slot = v >= 0 && v < items[j]->values.count ? items[j]->values.items[v] : Vec2<double>();
   }
 }
 
@@ -602,7 +606,7 @@ void UVMaps::EvalOnPolEdg(Container<VectorArray<Vec2<double>, double>>& out, int
   for (int j = 0; j < count; ++j) {
     const DynamicArray<int>* l = items[j] ? items[j]->List(pol) : nullptr;
     if (!l || l->count == 0 || at < 0) continue;
-    items[j]->InterpolatePolEdgPnt(OutSlot(out, j, at), pol, edge, tf);
+    if (Vec2<double>* slot = OutSlot(out, j, at)) items[j]->InterpolatePolEdgPnt(*slot, pol, edge, tf);
   }
 }
 
@@ -612,6 +616,7 @@ void UVMaps::EvalInsidePol(Container<VectorArray<Vec2<double>, double>>& out, in
   for (int j = 0; j < count; ++j) {
     const DynamicArray<int>* l = items[j] ? items[j]->List(pol) : nullptr;
     if (!l || l->count == 0 || at < 0) continue;
-    items[j]->InterpolatePolInPnt(OutSlot(out, j, at), pol, p, Vec3<int>(0, 1, 2), pts2d.items);
+    if (Vec2<double>* slot = OutSlot(out, j, at))
+      items[j]->InterpolatePolInPnt(*slot, pol, p, Vec3<int>(0, 1, 2), pts2d.items);
   }
 }

@@ -39,7 +39,7 @@ Nurbs<T>::Nurbs(const Nurbs& other) : BaseNurbsObject<T>(other) {
   pnts.uvs = other.pnts.uvs;
   // The incidence list belongs to the original's element list only.
   for (int i = 0; i < pnts.pnts.count; ++i) pnts.pnts.items[i].topoIntr = Interval1D();
-  elems.ReAllocMem(other.elems.count);
+  if (!elems.ReAllocMem(other.elems.count)) return;
   for (int i = 0; i < other.elems.count; ++i) {
     const Element<T>* e = other.elems.items[i];
     elems.AddOwned(e ? e->Clone(pnts) : nullptr, other.elems.count);
@@ -107,7 +107,7 @@ bool Nurbs<T>::Import(MemBlockReader& reader, double version) {
   if (!reader.ReadNext(n) || n < 0) return false;
   // Every element takes at least its type code: a larger count cannot be honest.
   if (uint64_t(n) * 4u > reader.CalcRemaining()) return false;
-  elems.ReAllocMem(elems.count + n);
+  if (!elems.ReAllocMem(elems.count + n)) return false;
   for (int32_t i = 0; i < n; ++i) {
     int32_t type = 0;
     if (!reader.ReadNext(type)) return false;
@@ -236,7 +236,7 @@ void Nurbs<T>::AllocPntTopo() {
     in.count = 0;  // refilled below as the fill cursor
   }
   pnts.topos.Reset();
-  pnts.topos.ReAllocMem(int(total));
+  if (!pnts.topos.ReAllocMem(int(total))) return;
   pnts.topos.count = int(total);
   for (int i = 0; i < elems.count; ++i) {
     const Element<T>* e = elems.items[i];
@@ -424,7 +424,7 @@ void Nurbs<T>::CalcEdgIncidEtp(DynamicArray<EdgTopo>& ring, const EdgTopo& edge)
   }
 
   // 3. The ring.
-  ring.ReAllocMem(n);
+  if (!ring.ReAllocMem(n)) return;
   ring.Add(s, n);
   seen.Reset();
   visit(s);

@@ -1,7 +1,9 @@
 #include "plugin/ServerTable.h"
 
 #include <array>
+#include <utility>
 
+#include "host/BuildGate.h"
 #include "host/LwWebCmd.h"
 #include "nurbs/host/InstanceType.h"
 #include "options/OptionsCmd.h"
@@ -290,10 +292,25 @@ constexpr const char* ClassName(RowKind k) {
   return k == TOOL ? HS_CLASS_TOOL : k == CMD ? HS_CLASS_COMMAND : HS_CLASS_PTYPE;
 }
 
+// Every tool and command is entered through the build gate, so each of their writes passes it.
+template <int I>
+int GatedActivate(int version, HostGlobalFunc global, void* local, void* data) {
+  constexpr s_ServerRow row = kServerRows[I];
+  if constexpr (row.kind == TOOL) return BuildGate::Tool<row.activate>(version, global, local, data);
+  if constexpr (row.kind == CMD) return BuildGate::Command<row.activate>(version, global, local, data);
+  return row.activate(version, global, local, data);
+}
+
+template <size_t... I>
+constexpr std::array<HostActivateFunc, kServerCount> MakeEntries(std::index_sequence<I...>) {
+  return {(kServerRows[I].kind == PTYPE ? kServerRows[I].activate : &GatedActivate<int(I)>)...};
+}
+constexpr auto kEntries = MakeEntries(std::make_index_sequence<kServerCount>{});
+
 constexpr std::array<st_ServerRecord, kServerCount + 1> MakeServers() {
   std::array<st_ServerRecord, kServerCount + 1> s{};
   for (int i = 0; i < kServerCount; ++i)
-    s[i] = {ClassName(kServerRows[i].kind), kNames[i].data(), kServerRows[i].activate, kTags[i].data()};
+    s[i] = {ClassName(kServerRows[i].kind), kNames[i].data(), kEntries[i], kTags[i].data()};
   s[kServerCount] = {nullptr, nullptr, nullptr, nullptr};
   return s;
 }

@@ -201,7 +201,7 @@ void UiBox::Refresh() {
   }
   if (boxTag->IsDirty()) {
     DynamicArray<s_GxVert_PosCol> frame;
-    frame.ReAllocMem(8);
+    if (!frame.ReAllocMem(8)) return;
     AddRectToVertices(frame, Box(), FRAME_COLOUR, 8);
     frameMesh.object->SetEdges(frame.items, frame.count);
     if (UiBox* p = ParentBox()) {

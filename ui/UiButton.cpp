@@ -150,8 +150,8 @@ void UiButton::BuildSymbol() {
   const float x0 = b.min.x, y0 = b.min.y, x1 = b.max.x, y1 = b.max.y, w = x1 - x0, h = y1 - y0;
   const float mx = (x0 + x1) * 0.5f, my = (y0 + y1) * 0.5f;
   DynamicArray<s_GxVert_PosCol> tris, lines;
-  tris.ReAllocMem(8);
-  lines.ReAllocMem(8);
+  if (!tris.ReAllocMem(8)) return;
+  if (!lines.ReAllocMem(8)) return;
   auto put = [](DynamicArray<s_GxVert_PosCol>& a, float x, float y) { a.Add({x, y, 0, SYMBOL_COLOUR}, 8); };
   switch (SymbolCell().value) {
     case 1:

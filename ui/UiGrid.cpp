@@ -150,7 +150,7 @@ void UiGrid::BuildLines(const BBox2D<float>& a) {
     return dragging && s != dragged ? hover : s->colour.GetColor();
   };
   DynamicArray<s_GxVert_PosCol> lines;
-  lines.ReAllocMem(2 * (nc + nr) + 2);
+  if (!lines.ReAllocMem(2 * (nc + nr) + 2)) return;
   auto put = [&lines](float x, float y, uint32_t c) {
     lines.Add(s_GxVert_PosCol{PixelCentre(x), PixelCentre(y), 0.5f, c}, 8);
   };

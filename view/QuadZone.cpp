@@ -53,7 +53,7 @@ int QuadZone::AddPick(const GeomPick<double>& pick) {
   const int type = elems.items[item]->Type();
   if (type != kElemQuad && type != kElemBezierSurface && type != kElemNurbsSurface) return -1;
   if (grid.nU == 0 || grid.nV == 0) {
-    grid.Alloc(1, 1);
+    if (!grid.Alloc(1, 1)) return -1;
     grid[0][0].Alloc(CalcPickSurfDownEdgETP(pick), Vec2<int>(0, 0), elems);
     return 0;
   }
@@ -96,7 +96,7 @@ bool QuadZone::ExportCP(VectorArray<Vec3<double>, double>& out) const {
       const int e = grid[i][j].refEdg.elem;
       if (e >= 0 && e < n.elems.count && n.elems.items[e]) total += n.elems.items[e]->CalcPntCount();
     }
-  out.ReAllocMem(out.count + total);
+  if (!out.ReAllocMem(out.count + total)) return false;
   for (int i = 0; i < grid.nU; ++i)
     for (int j = 0; j < grid.nV; ++j) {
       const int e = grid[i][j].refEdg.elem;

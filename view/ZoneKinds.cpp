@@ -106,7 +106,7 @@ bool EdgesZone::ExportCP(VectorArray<Vec3<double>, double>& out) const {
   int need = out.count;
   for (int i = 0; i < edges.count; ++i)
     if (const Element<double>* el = ElemAt(n, edges.items[i].elem)) need += el->EdgPntTpCount(edges.items[i]);
-  out.ReAllocMem(need);
+  if (!out.ReAllocMem(need)) return false;
   for (int i = 0; i < edges.count; ++i) AppendEdgPnts(out, n, edges.items[i]);
   return true;
 }

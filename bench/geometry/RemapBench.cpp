@@ -27,12 +27,12 @@ struct Source {
   }
   void Clones(Container<Element<double>>& out) const {
     out.Reset();
-    out.ReAllocMem(elems.count);
+    if (!out.ReAllocMem(elems.count)) return;
     for (int k = 0; k < elems.count; ++k) out.AddOwned(elems.items[k]->CloneDirtyPnt(pts), elems.count);
   }
   void Indices(DynamicArray<int>& out) const {
     out.count = 0;
-    out.ReAllocMem(refs);
+    if (!out.ReAllocMem(refs)) return;
     for (int k = 0; k < elems.count; ++k) {
       PntTopo t;
       do out.Add(elems.items[k]->Pnt(t), refs);

@@ -13,7 +13,7 @@ namespace {
 void FillPols(Container<Pol>& pols, int n) {
   std::mt19937 rng(1);
   std::uniform_real_distribution<double> u(0, 1);
-  pols.ReAllocMem(n);
+  if (!pols.ReAllocMem(n)) return;
   for (int k = 0; k < n; ++k) {
     Pol& p = pols.AddEmptyM(n);
     Vec3<double> c(1000 * u(rng), 1000 * u(rng), 100 * u(rng)), e(2 * u(rng), 2 * u(rng), 2 * u(rng));

@@ -24,7 +24,7 @@ struct Grid {
     const int n = kSide + 1;
     for (int r = 0; r < n; ++r)
       for (int c = 0; c < n; ++c) pts.AddNewPoint(Vec3<double>(c, r, 0), n * n);
-    pols.ReAllocMem(kSide * kSide);
+    if (!pols.ReAllocMem(kSide * kSide)) return;
     for (int r = 0; r < kSide; ++r)
       for (int c = 0; c < kSide; ++c) {
         int a = r * n + c;

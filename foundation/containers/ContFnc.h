@@ -54,7 +54,7 @@ void ReplaceInCont(T** items, int count, T* item, int i) {
 // Moves every slot of source, in order, to the end of destination; nothing is deleted or cloned.
 template <class C, class T>
 void MoveCont(C& destination, T**& items, int& count, C& source) {
-  destination.ReAllocMem(source.count + count);
+  if (!destination.ReAllocMem(source.count + count)) return;
   for (int j = 0; j < source.count; ++j) {
     T* p = source.items[j];
     source.items[j] = nullptr;
@@ -67,7 +67,7 @@ void MoveCont(C& destination, T**& items, int& count, C& source) {
 template <class C, class T>
 void InsertCont(C& destination, T**& items, int& count, C& source, int i) {
   int n = source.count;
-  destination.ReAllocMem(n + count);
+  if (!destination.ReAllocMem(n + count)) return;
   for (int k = count; k > i; --k) items[k - 1 + n] = items[k - 1];
   for (int j = 0; j < n; ++j) {
     items[i + j] = source.items[j];

@@ -122,17 +122,19 @@ class Container {
     for (int i = 0; i < count; ++i) SetNullInCont(items, count, i);
   }
 
-  void ReAllocMem(int n) {
+  // Both answer false, the container as it was, when there is no room.
+  [[nodiscard]] bool ReAllocMem(int n) {
     if (capacity < n) items = container_detail::GrowSlots(items, capacity, n);
+    return capacity >= n;
   }
 
-  void ReAlloc(int n) {
+  [[nodiscard]] bool ReAlloc(int n) {
     if (n < 0) n = 0;
-    ReAllocMem(n);
-    if (capacity < n) return;  // no room: the container stays as it was
+    if (!ReAllocMem(n)) return false;
     for (int i = n; i < count; ++i) delete items[i];
     for (int i = count; i < n; ++i) items[i] = new T();
     count = n;
+    return true;
   }
 
   // Appends item (it may be null), owned by the container from now on; a full slot array grows by
@@ -193,16 +195,17 @@ class Container {
     DeleteContInterval(items, count, (range.start + range.count) % n, (n + range.start - 1) % n);
   }
 
-  T& GetDeferM(int i) {
-    if (i >= 0 && i < count && items[i]) return *items[i];
+  // Null when the slots cannot grow to i.
+  T* GetDeferM(int i) {
+    if (i >= 0 && i < count && items[i]) return items[i];
     // Outside the slots there is nowhere to store a new item; the slot array grows to hold it.
     if (i >= count) {
-      ReAllocMem(i + 1);
+      if (!ReAllocMem(i + 1)) return nullptr;
       for (int k = count; k <= i; ++k) items[k] = nullptr;
       count = i + 1;
     }
     items[i] = new T();
-    return *items[i];
+    return items[i];
   }
 
   void Reverse() {
@@ -214,7 +217,7 @@ class Container {
   }
 
   void CopyRevRecur(const Container<T>& other) {
-    ReAllocMem(count + other.count);
+    if (!ReAllocMem(count + other.count)) return;
     for (int i = other.count - 1; i >= 0; --i) {
       T* c = container_detail::CloneOf<T>(other.items[i]);
       if (c) c->Reverse();  // an empty slot, or a clone that yields nothing, stays empty

@@ -6,38 +6,55 @@
 
 #include <cstdlib>
 
+#include "foundation/system/BuildLimits.h"
+
 namespace container2d_detail {
 
+// Null, nothing held and the refusal noted, when the table or a row cannot be had.
 template <class T>
 T*** AllocTable(int u, int v) {
   if (u <= 0) return nullptr;
+  const size_t row = size_t(v > 0 ? v : 1);
+  if (size_t(u) > MaxBufferBytes() / sizeof(T**) || row > MaxBufferBytes() / sizeof(T*)) {
+    NoteBuildRefusal(e_BuildRefusal::Memory);
+    return nullptr;
+  }
   T*** grid = static_cast<T***>(std::malloc(sizeof(T**) * size_t(u)));
-  for (int i = 0; i < u; ++i) grid[i] = static_cast<T**>(std::malloc(sizeof(T*) * size_t(v > 0 ? v : 1)));
+  for (int i = 0; grid && i < u; ++i) {
+    grid[i] = static_cast<T**>(std::malloc(sizeof(T*) * row));
+    if (grid[i]) continue;
+    for (int k = 0; k < i; ++k) std::free(static_cast<void*>(grid[k]));
+    std::free(static_cast<void*>(grid));
+    grid = nullptr;
+  }
+  if (!grid) NoteBuildRefusal(e_BuildRefusal::Memory);
   return grid;
 }
 
 }  // namespace container2d_detail
 
+// A grid that cannot be had comes back null with both counts 0.
 template <class T>
 T*** AllocRAWContainer2D(int& nU, int& nV, int u, int v) {
-  nU = u;
-  nV = v;
-  return container2d_detail::AllocTable<T>(u, v);
+  T*** grid = container2d_detail::AllocTable<T>(u, v);
+  nU = grid ? u : 0;
+  nV = grid ? v : 0;
+  return grid;
 }
 
 template <class T>
 T*** AllocNULLContainer2D(int& nU, int& nV, int u, int v) {
   T*** grid = AllocRAWContainer2D<T>(nU, nV, u, v);
-  for (int i = 0; i < u; ++i)
-    for (int j = 0; j < v; ++j) grid[i][j] = nullptr;
+  for (int i = 0; i < nU; ++i)
+    for (int j = 0; j < nV; ++j) grid[i][j] = nullptr;
   return grid;
 }
 
 template <class T>
 T*** AllocContainer2D(int& nU, int& nV, int u, int v) {
   T*** grid = AllocRAWContainer2D<T>(nU, nV, u, v);
-  for (int i = 0; i < u; ++i)
-    for (int j = 0; j < v; ++j) grid[i][j] = new T();
+  for (int i = 0; i < nU; ++i)
+    for (int j = 0; j < nV; ++j) grid[i][j] = new T();
   return grid;
 }
 
@@ -60,10 +77,12 @@ void FreeContainer2D(T*** grid, int& nU, int& nV) {
 }
 
 // Inserts a new first-index entry at i made of items[0..nV-1]; the grid takes the objects and
-// the items come back null. The fifth argument is not used.
+// the items come back null. The fifth argument is not used. Without room the grid and the items
+// stay as they were (the same for the functions below).
 template <class T>
 T*** InsertContainer2D_U_column(T*** grid, int& nU, int& nV, T** items, int, int i) {
   T*** g = container2d_detail::AllocTable<T>(nU + 1, nV);
+  if (!g) return grid;
   for (int k = 0; k <= nU; ++k)
     for (int j = 0; j < nV; ++j) {
       if (k < i)
@@ -84,6 +103,7 @@ T*** InsertContainer2D_U_column(T*** grid, int& nU, int& nV, T** items, int, int
 template <class T>
 T*** InsertContainer2D_V_row(T*** grid, int& nU, int& nV, T** items, int, int i) {
   T*** g = container2d_detail::AllocTable<T>(nU, nV + 1);
+  if (!g) return grid;
   for (int k = 0; k < nU; ++k) {
     for (int j = 0; j < i; ++j) g[k][j] = grid[k][j];
     g[k][i] = items[k];
@@ -99,6 +119,7 @@ T*** InsertContainer2D_V_row(T*** grid, int& nU, int& nV, T** items, int, int i)
 template <class T>
 T*** rotateContainer2D_90(T*** grid, int& nU, int& nV, bool clockwise) {
   T*** g = container2d_detail::AllocTable<T>(nV, nU);
+  if (!g) return grid;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) {
       if (clockwise)

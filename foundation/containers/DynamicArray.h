@@ -52,13 +52,13 @@ class DynamicArray {
   // ---- size and memory ----
 
   // Both answer false, the array unchanged, when the buffer cannot grow.
-  bool ReAlloc(int n) {
+  [[nodiscard]] bool ReAlloc(int n) {
     if (capacity < n && !rawarray_detail::SetCapacity(items, capacity, n)) return false;
     if (capacity > 0) count = n;
     return true;
   }
 
-  bool ReAllocMem(int n) {
+  [[nodiscard]] bool ReAllocMem(int n) {
     if (n <= 0 || capacity >= n) return true;
     return rawarray_detail::SetCapacity(items, capacity, n);
   }

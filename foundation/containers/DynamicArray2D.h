@@ -28,66 +28,73 @@ class DynamicArray2D {
   T* operator[](int i) { return rows[i]; }
   const T* operator[](int i) const { return rows[i]; }
 
+  // Growth answers false, the array as it was and the refusal noted, when a buffer cannot be had.
   // Called on an empty array.
-  void AllocMem(int n) {
-    rows = static_cast<T**>(std::calloc(size_t(n > 0 ? n : 1), sizeof(T*)));
-    counts = static_cast<int*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(int)));
-    capacities = static_cast<int*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(int)));
+  bool AllocMem(int n) {
+    const size_t m = size_t(n > 0 ? n : 1);
+    if (m > MaxBufferBytes() / sizeof(T*)) return Refused();
+    rows = static_cast<T**>(std::calloc(m, sizeof(T*)));
+    counts = static_cast<int*>(std::calloc(m, sizeof(int)));
+    capacities = static_cast<int*>(std::calloc(m, sizeof(int)));
+    nRows = capRows = 0;
+    if (!rows || !counts || !capacities) {
+      FreeTables();
+      return Refused();
+    }
     capRows = n;
-    nRows = 0;
+    return true;
   }
 
-  void ReAllocMem(int n) {
-    if (capRows >= n) return;
+  [[nodiscard]] bool ReAllocMem(int n) {
+    if (capRows >= n) return true;
     if (capRows == 0) {
       FreeTables();
-      AllocMem(n);
-      return;
+      return AllocMem(n);
     }
-    rows = static_cast<T**>(std::realloc(static_cast<void*>(rows), sizeof(T*) * size_t(n)));
-    counts = static_cast<int*>(std::realloc(counts, sizeof(int) * size_t(n)));
-    capacities = static_cast<int*>(std::realloc(capacities, sizeof(int) * size_t(n)));
+    if (size_t(n) > MaxBufferBytes() / sizeof(T*)) return Refused();
+    // Each table that grew is kept: a larger table serves the old row count as well.
+    if (!Grow(rows, n) || !Grow(counts, n) || !Grow(capacities, n)) return Refused();
     for (int i = capRows; i < n; ++i) {
       rows[i] = nullptr;
       counts[i] = capacities[i] = 0;
     }
     capRows = n;
+    return true;
   }
 
   void Add(int i, const T& value, int step, int rowStep) {
-    if (i >= capRows) ReAllocMem(i + rowStep + 1);
+    if (i >= capRows && !ReAllocMem(i + rowStep + 1)) return;
     rows[i] = addItemRefToArray(rows[i], counts[i], capacities[i], value, step);
     if (nRows < i + 1) nRows = i + 1;
   }
 
   void AddArray(int i, const T* items, int n, int step, int rowStep) {
-    if (i >= capRows) {
-      ReAllocMem(i + rowStep + 1);
-      nRows = i + 1;
-    }
+    if (i >= capRows && !ReAllocMem(i + rowStep + 1)) return;
     rows[i] = addArrayToArray(rows[i], counts[i], capacities[i], items, n, step);
     if (nRows < i + 1) nRows = i + 1;
   }
 
-  // Row i gets a block of exactly n unwritten items.
-  void AllocSlave(int i, int n) {
-    if (i >= capRows) ReAllocMem(i + 1);
+  // Row i gets a block of exactly n unwritten items; false, the row as it was, when it cannot.
+  bool AllocSlave(int i, int n) {
+    if (i >= capRows && !ReAllocMem(i + 1)) return false;
+    T* fresh = nullptr;
+    int cap = 0;
+    if (n > 0 && !rawarray_detail::SetCapacity(fresh, cap, n)) return false;
     if (capacities[i] > 0) std::free(static_cast<void*>(rows[i]));
-    rows[i] = n > 0 ? rawarray_detail::AllocItems<T>(n) : nullptr;
-    counts[i] = capacities[i] = n > 0 ? n : 0;
+    rows[i] = fresh;
+    counts[i] = capacities[i] = cap;
     if (nRows < i + 1) nRows = i + 1;
+    return true;
   }
 
-  // Called on an empty array.
+  // Called on an empty array. A row whose block cannot be had stays empty.
   void CopyToNew(const DynamicArray2D& src) {
-    if (src.capRows <= 0) return;
-    AllocMem(src.capRows);
+    if (src.capRows <= 0 || !AllocMem(src.capRows)) return;
     nRows = src.nRows;
     for (int i = 0; i < capRows; ++i) {
+      if (src.capacities[i] <= 0 || !rawarray_detail::SetCapacity(rows[i], capacities[i], src.capacities[i]))
+        continue;
       counts[i] = src.counts[i];
-      capacities[i] = src.capacities[i];
-      if (capacities[i] <= 0) continue;
-      rows[i] = rawarray_detail::AllocItems<T>(capacities[i]);
       std::memcpy(static_cast<void*>(rows[i]), static_cast<const void*>(src.rows[i]),
                   sizeof(T) * size_t(counts[i]));
     }
@@ -102,6 +109,19 @@ class DynamicArray2D {
   }
 
  private:
+  static bool Refused() {
+    NoteBuildRefusal(e_BuildRefusal::Memory);
+    return false;
+  }
+
+  template <class U>
+  static bool Grow(U*& table, int n) {
+    U* fresh = static_cast<U*>(std::realloc(static_cast<void*>(table), sizeof(U) * size_t(n)));
+    if (!fresh) return false;
+    table = fresh;
+    return true;
+  }
+
   void FreeTables() {
     std::free(static_cast<void*>(rows));
     std::free(counts);

@@ -5,6 +5,7 @@
 // linear by the caller's step. Access along the four edges and from the four corners follows
 // the numbering of GridEdges.h.
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 
 #include "foundation/containers/GridEdges.h"
 #include "foundation/containers/Interval1D.h"
+#include "foundation/system/BuildLimits.h"
 #include "math/Vec.h"
 
 template <class T>
@@ -32,17 +34,31 @@ class DynamicGrid {
 
   // ---- storage ----
 
-  void Alloc(int u, int v) {
+  // False, the grid left empty and the refusal noted, when the storage cannot be had.
+  [[nodiscard]] bool Alloc(int u, int v) {
     // Storage held already would be lost: give it back first.
     ResetMem();
-    nU = capU = u > 0 ? u : 0;
-    nV = capV = v > 0 ? v : 0;
-    if (capU == 0) return;
-    rows = static_cast<T**>(std::malloc(sizeof(T*) * size_t(capU)));
-    for (int i = 0; i < capU; ++i) {
-      rows[i] = capV > 0 ? static_cast<T*>(std::malloc(sizeof(T) * size_t(capV))) : nullptr;
-      for (int j = 0; j < nV; ++j) Construct(rows[i] + j);
+    const int cu = u > 0 ? u : 0, cv = v > 0 ? v : 0;
+    if (cu == 0) {
+      nV = capV = cv;
+      return true;
     }
+    T** table = NewTable(cu, 0);
+    if (!table) return false;
+    for (int i = 0; i < cu; ++i) {
+      if (cv == 0) continue;
+      table[i] = NewRow(cv);
+      if (table[i]) continue;
+      for (int k = 0; k < i; ++k) std::free(static_cast<void*>(table[k]));
+      std::free(static_cast<void*>(table));
+      return false;
+    }
+    rows = table;
+    nU = capU = cu;
+    nV = capV = cv;
+    for (int i = 0; i < capU; ++i)
+      for (int j = 0; j < nV; ++j) Construct(rows[i] + j);
+    return true;
   }
 
   void ResetMem() {
@@ -68,33 +84,60 @@ class DynamicGrid {
     nV = n;
   }
 
-  void ReAllocMemU(int n) {
-    if (capU >= n) return;
-    rows = static_cast<T**>(capU > 0 ? std::realloc(static_cast<void*>(rows), sizeof(T*) * size_t(n))
-                                     : std::malloc(sizeof(T*) * size_t(n)));
-    for (int i = capU; i < n; ++i)
-      rows[i] = capV > 0 ? static_cast<T*>(std::malloc(sizeof(T) * size_t(capV))) : nullptr;
+  // Growth answers false, the grid as it was and the refusal noted, when a buffer cannot be had.
+  [[nodiscard]] bool ReAllocMemU(int n) {
+    if (capU >= n) return true;
+    T** table = NewTable(n, capU);
+    if (!table) return false;
+    rows = table;
+    for (int i = capU; i < n; ++i) {
+      if (capV == 0) continue;
+      rows[i] = NewRow(capV);
+      if (rows[i]) continue;
+      for (int k = capU; k < i; ++k) {
+        std::free(static_cast<void*>(rows[k]));
+        rows[k] = nullptr;
+      }
+      return false;  // the larger table stays: only capU counts its rows
+    }
     capU = n;
+    return true;
   }
 
-  void ReAllocMemV(int n) {
-    if (capV >= n) return;
-    for (int i = 0; i < capU; ++i)
-      rows[i] = static_cast<T*>(capV > 0 ? std::realloc(static_cast<void*>(rows[i]), sizeof(T) * size_t(n))
-                                         : std::malloc(sizeof(T) * size_t(n)));
+  [[nodiscard]] bool ReAllocMemV(int n) {
+    if (capV >= n) return true;
+    if (!FitsBuffer(n)) return false;
+    for (int i = 0; i < capU; ++i) {
+      // A row that already grew keeps its larger block: capV stays a lower bound of every row.
+      T* row = static_cast<T*>(capV > 0 ? std::realloc(static_cast<void*>(rows[i]), sizeof(T) * size_t(n))
+                                        : std::malloc(sizeof(T) * size_t(n)));
+      if (!row) {
+        NoteBuildRefusal(e_BuildRefusal::Memory);
+        if (capV == 0)
+          for (int k = 0; k < i; ++k) {
+            std::free(static_cast<void*>(rows[k]));
+            rows[k] = nullptr;
+          }
+        return false;
+      }
+      rows[i] = row;
+    }
     capV = n;
+    return true;
   }
 
-  void AddEmptyU(int step) {
-    if (nU >= capU) ReAllocMemU(capU + step);
+  [[nodiscard]] bool AddEmptyU(int step) {
+    if (nU >= capU && !ReAllocMemU(capU + (step > 0 ? step : 1))) return false;
     for (int j = 0; j < nV; ++j) Construct(rows[nU] + j);
     ++nU;
+    return true;
   }
 
-  void AddEmptyV(int step) {
-    if (nV >= capV) ReAllocMemV(capV + step);
+  [[nodiscard]] bool AddEmptyV(int step) {
+    if (nV >= capV && !ReAllocMemV(capV + (step > 0 ? step : 1))) return false;
     for (int i = 0; i < nU; ++i) Construct(rows[i] + nV);
     ++nV;
+    return true;
   }
 
   // Items are copied as bytes: meant for control-point, vector and number grids.
@@ -102,7 +145,7 @@ class DynamicGrid {
     // The copy starts by releasing this grid: copying from itself would read freed rows.
     if (this == &src) return *this;
     ResetMem();
-    Alloc(src.nU, src.nV);
+    if (!Alloc(src.nU, src.nV)) return *this;  // left empty, the refusal noted
     for (int i = 0; i < nU; ++i)
       if (nV > 0)
         std::memcpy(static_cast<void*>(rows[i]), static_cast<const void*>(src.rows[i]),
@@ -111,22 +154,24 @@ class DynamicGrid {
   }
 
   // The sub-grid of src given by two index intervals (inside src, not wrapping).
-  void AllocINTR(const DynamicGrid& src, const Interval1D& iu, const Interval1D& iv) {
-    Alloc(iu.count, iv.count);
+  [[nodiscard]] bool AllocINTR(const DynamicGrid& src, const Interval1D& iu, const Interval1D& iv) {
+    if (!Alloc(iu.count, iv.count)) return false;
     for (int i = 0; i < nU; ++i)
       for (int j = 0; j < nV; ++j) rows[i][j] = src.rows[iu.start + i][iv.start + j];
+    return true;
   }
 
   // ---- filling and arithmetic ----
 
   // A regular grid of points: the spans are the whole extents; nU and nV are at least 2.
-  void AllocScale(int u, int v, const Vec3<double>& origin, const Vec3<double>& spanU,
-                  const Vec3<double>& spanV) {
-    Alloc(u, v);
+  [[nodiscard]] bool AllocScale(int u, int v, const Vec3<double>& origin, const Vec3<double>& spanU,
+                                const Vec3<double>& spanV) {
+    if (!Alloc(u, v)) return false;
     Vec3<double> stepU = spanU / double(u - 1);
     Vec3<double> stepV = spanV / double(v - 1);
     for (int i = 0; i < nU; ++i)
       for (int j = 0; j < nV; ++j) rows[i][j] = (origin + stepU * double(i)) + stepV * double(j);
+    return true;
   }
 
   // Each item becomes the position of the point whose index stands at the same place in the
@@ -138,14 +183,15 @@ class DynamicGrid {
   }
 
   // This grid becomes the matrix product a * b (b has at least a.nV rows).
-  void DotAB(const DynamicGrid& a, const DynamicGrid& b) {
-    Alloc(a.nU, b.nV);
+  [[nodiscard]] bool DotAB(const DynamicGrid& a, const DynamicGrid& b) {
+    if (!Alloc(a.nU, b.nV)) return false;
     for (int i = 0; i < nU; ++i)
       for (int k = 0; k < nV; ++k) {
         T sum = T(0);
         for (int l = 0; l < a.nV; ++l) sum += a.rows[i][l] * b.rows[l][k];
         rows[i][k] = sum;
       }
+    return true;
   }
 
   // True when the whole net collapses onto one stored point.
@@ -199,7 +245,7 @@ class DynamicGrid {
   void CalculateEdgPnt(A& array, e_Edg4 e) const {
     if (int(e) < 0 || int(e) > 3) return;
     int n = EdgLength(e);
-    array.ReAlloc(n);
+    if (!array.ReAlloc(n)) return;
     for (int k = 0; k < n; ++k) array.items[k] = EdgPnt(e, k);
   }
 
@@ -217,7 +263,7 @@ class DynamicGrid {
 
   template <class A>
   void ExportMasterArray(A& array, int v) const {
-    array.ReAlloc(nU);
+    if (!array.ReAlloc(nU)) return;
     for (int i = 0; i < nU; ++i) array.items[i] = rows[i][v];
   }
 
@@ -239,6 +285,35 @@ class DynamicGrid {
 
  private:
   static void Construct(T* p) { new (p) T(); }
+
+  static bool FitsBuffer(long long n) {
+    if (n <= INT_MAX && size_t(n) <= MaxBufferBytes() / sizeof(T)) return true;
+    NoteBuildRefusal(e_BuildRefusal::Memory);
+    return false;
+  }
+
+  static T* NewRow(int n) {
+    if (!FitsBuffer(n)) return nullptr;
+    T* row = static_cast<T*>(std::malloc(sizeof(T) * size_t(n)));
+    if (!row) NoteBuildRefusal(e_BuildRefusal::Memory);
+    return row;
+  }
+
+  // A row table of n rows keeping the first `keep` of the present one; new rows start empty.
+  T** NewTable(int n, int keep) {
+    if (size_t(n) > MaxBufferBytes() / sizeof(T*)) {
+      NoteBuildRefusal(e_BuildRefusal::Memory);
+      return nullptr;
+    }
+    T** table = static_cast<T**>(keep > 0 ? std::realloc(static_cast<void*>(rows), sizeof(T*) * size_t(n))
+                                          : std::malloc(sizeof(T*) * size_t(n)));
+    if (!table) {
+      NoteBuildRefusal(e_BuildRefusal::Memory);
+      return nullptr;
+    }
+    for (int i = keep; i < n; ++i) table[i] = nullptr;
+    return table;
+  }
 
   const T& At(const Vec2<int>& ij) const { return rows[ij.x][ij.y]; }
   T& At(const Vec2<int>& ij) { return rows[ij.x][ij.y]; }

@@ -103,7 +103,7 @@ void HashContainer<K, V, L>::ResizeAndRehash(int n) {
   slots.count = slots.capacity = 0;
   count = 0;
   if (n > 0) {
-    slots.ReAllocMem(n);
+    if (!slots.ReAllocMem(n)) return;
     for (int k = 0; k < n; ++k) slots.items[k] = nullptr;
     slots.count = n;
   }

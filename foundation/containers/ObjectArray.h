@@ -27,26 +27,26 @@ class ObjectArray {
     }
   }
 
+  // Both answer false, the array as it was and the refusal noted, when the block cannot be had.
   // Called on an empty array.
-  void Alloc(int n) {
-    count = capacity = n > 0 ? n : 0;
-    if (n <= 0) return;
-    items = rawarray_detail::AllocItems<T>(n);
-    for (int i = 0; i < n; ++i) new (&items[i]) T();
+  bool Alloc(int n) {
+    count = 0;
+    if (n > capacity && !rawarray_detail::SetCapacity(items, capacity, n)) return false;
+    count = n > 0 ? n : 0;
+    for (int i = 0; i < count; ++i) new (&items[i]) T();
+    return true;
   }
 
   // Sizes to n: the block grows to exactly n when short and never shrinks; the items between
   // the old and the new count are constructed fresh.
-  void ReAlloc(int n) {
-    if (capacity == 0) {
-      if (n > 0) Alloc(n);
-      return;
-    }
+  [[nodiscard]] bool ReAlloc(int n) {
+    if (capacity == 0) return Alloc(n);
     if (count < n) {
-      if (capacity < n) rawarray_detail::SetCapacity(items, capacity, n);
+      if (capacity < n && !rawarray_detail::SetCapacity(items, capacity, n)) return false;
       for (int i = count; i < n; ++i) new (&items[i]) T();
     }
     count = n;
+    return true;
   }
 
   ObjectArray& operator=(const ObjectArray& src) {

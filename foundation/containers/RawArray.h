@@ -283,7 +283,7 @@ void EnlargeArray(A& array, int index, int step) {
   if (index >= array.capacity && need > 0 && array.capacity < need &&
       !rawarray_detail::SetCapacity(array.items, array.capacity, need))
     return;
-  array.ReAlloc(index + 1);
+  if (!array.ReAlloc(index + 1)) return;
 }
 
 // Reserves ahead for a loop that appends about n items in each of `total` iterations,
@@ -348,7 +348,7 @@ void AddArrayFromLoop(A& array, const S& source, int first, int last) {
 template <class A, class T, class S, class V>
 void AddArrayAritmeticAdd(A& array, T*& items, int& count, const S& source, const V& addend) {
   int old = count;
-  array.ReAlloc(count + source.count);
+  if (!array.ReAlloc(count + source.count)) return;
   if (count != old + source.count) return;  // the array could not grow
   for (int j = 0; j < source.count; ++j) items[old + j] = source.items[j] + addend;
 }

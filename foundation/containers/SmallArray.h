@@ -20,7 +20,7 @@ class SmallArray {
   void Add(const T& value, int = 0) {
     if (count == capacity_) {
       const bool inside = items == local_;
-      heap_.ReAllocMem(2 * capacity_);
+      if (!heap_.ReAllocMem(2 * capacity_)) return;
       if (inside) std::memcpy(static_cast<void*>(heap_.items), static_cast<const void*>(local_), sizeof local_);
       items = heap_.items;
       capacity_ = heap_.capacity;

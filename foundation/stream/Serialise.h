@@ -73,7 +73,7 @@ bool ContImport(C& container, MemBlockReader& reader, double version) {
   if (n < 0) return false;
   // Every slot takes at least its presence byte.
   if (uint64_t(n) > reader.CalcRemaining()) return false;
-  container.ReAllocMem(n);
+  if (!container.ReAllocMem(n)) return false;
   if (n == 0) return true;
   if (container.capacity < n) return false;  // the slot array could not be had
   for (int32_t i = 0; i < n; ++i) {

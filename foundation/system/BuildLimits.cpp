@@ -1,6 +1,7 @@
 #include "foundation/system/BuildLimits.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -22,6 +23,12 @@ e_BuildRefusal PeekBuildRefusal() { return build_refusal.load(); }
 bool FitsBuildBudget(double n) {
   if (n <= BUILD_MAX_ITEMS) return true;
   NoteBuildRefusal(e_BuildRefusal::Budget);
+  return false;
+}
+
+bool FitsBuildCoord(double v) {
+  if (std::fabs(v) <= BUILD_MAX_COORD) return true;  // NaN fails too
+  NoteBuildRefusal(e_BuildRefusal::NonFinite);
   return false;
 }
 

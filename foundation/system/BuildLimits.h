@@ -26,6 +26,10 @@ e_BuildRefusal PeekBuildRefusal();
 // otherwise notes the refusal. NaN does not fit.
 bool FitsBuildBudget(double n);
 
+// True when v is finite and within the coordinate bound; otherwise notes the refusal. For the
+// sizes a user types that become coordinates: a build from them would be refused when written.
+bool FitsBuildCoord(double v);
+
 // The buffer bound in force; tests lower it to force a failed allocation.
 size_t MaxBufferBytes();
 // Sets it and returns the previous one.

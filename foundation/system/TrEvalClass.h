@@ -5,7 +5,8 @@
 // A worker class T offers:
 //   int CountTR() const          the item count n, indices 0..n-1; fixed during the loop
 //   int SerialTR() const         the largest n kept on the calling thread when the count is chosen
-//   void PrepareTR(int count)    run once, after g_tr_cnt is set and before any EvalTR
+//   void PrepareTR(int count)    run once, after g_tr_cnt is set and before any EvalTR; a worker
+//                                that cannot make its per-thread state sets g_tr_cnt to 1
 //   void EvalTR(Interval1D r)    the items r.start..r.start+r.count-1; g_trI tells the worker
 //   void EndTR()                 run on the calling thread after every worker finished
 // and may offer
@@ -56,13 +57,20 @@ void TrEvalClass(T& worker, int count) {
   if (count < 1) count = 1;
   g_tr_cnt = count;
   worker.PrepareTR(count);
+  // Per-thread state that could not be had: the calling thread does the whole loop rather than
+  // threads sharing one list.
+  if (g_tr_cnt < 2) count = g_tr_cnt = 1;
   int n = worker.CountTR();
+  s_TrFncArgs<T>* args = nullptr;
+  if (count > 1) {
+    args = static_cast<s_TrFncArgs<T>*>(malloc(sizeof(s_TrFncArgs<T>) * size_t(count)));
+    if (!args) count = 1;  // the threads' intervals run on the calling thread instead
+  }
   if (count == 1) {
     worker.EvalTR(Interval1D(0, n));
   } else {
     int chunk = TrChunk(n, count);
     Container<Thread> threads;
-    s_TrFncArgs<T>* args = static_cast<s_TrFncArgs<T>*>(malloc(sizeof(s_TrFncArgs<T>) * size_t(count)));
     for (int j = 0; j < count && (long long)j * chunk < n; ++j) {
       int start = j * chunk;
       args[j] = s_TrFncArgs<T>{&worker, j, Interval1D(start, n - start < chunk ? n - start : chunk)};

@@ -50,7 +50,7 @@ bool BFile::ReadSTR(DynamicString<char>& s) {
     if (s.Count() <= 0) {
       s.SetString(buf, n);
     } else {
-      s.str.ReAllocMem(s.Count() + n);
+      if (!s.str.ReAllocMem(s.Count() + n)) return false;
       memcpy(s.str.items + s.Count() - 1, buf, size_t(n));
       s.str.count += n;
       s.str.items[s.str.count - 1] = 0;

@@ -31,7 +31,7 @@ bool Base64_Decode(char const* text, int len, DynamicArray<unsigned char>& data)
   for (int i = 0; i < len - pad; ++i)
     if (DecodeValue(text[i]) < 0) return false;
   int n = len / 4 * 3 - pad;
-  data.ReAllocMem(n);
+  if (!data.ReAllocMem(n)) return false;
   for (int i = 0; i < len; i += 4) {
     unsigned v = 0;
     for (int k = 0; k < 4; ++k) {

@@ -68,7 +68,7 @@ void DynamicString<T>::AddString(char const* s) {
     AddString(copy.str.items);
     return;
   }
-  str.ReAllocMem(str.count + len + 1);
+  if (!str.ReAllocMem(str.count + len + 1)) return;
   memcpy(str.items + str.count - 1, s, size_t(len + 1));
   str.count += len;
 }
@@ -101,7 +101,7 @@ void DynamicString<T>::AddPieceText(char const* s) {
     return;
   }
   int len = int(strlen(s));
-  str.ReAllocMem(str.count + len + 1);
+  if (!str.ReAllocMem(str.count + len + 1)) return;
   strcat(str.items, s);
   str.count = int(strlen(str.items)) + 1;
 }
@@ -124,7 +124,7 @@ void DynamicString<T>::IncludeString(DynamicString const& other, int pos) {
   if (pos < 0) pos = 0;
   if (pos > length) pos = length;
   int n = str.count + other.str.count - 1;
-  str.ReAllocMem(n);
+  if (!str.ReAllocMem(n)) return;
   memmove(str.items + pos + len, str.items + pos, size_t(str.count - pos));
   memcpy(str.items + pos, other.str.items, size_t(len));
   str.count = n;
@@ -135,7 +135,7 @@ void DynamicString<T>::DelInterval(int first, int last) {
   if (str.count <= 0) return;
   DeleteArrayInterval(str.items, str.count, first, last);
   if (str.count == 0 || str.items[str.count - 1] != 0) {
-    str.ReAllocMem(str.count + 1);
+    if (!str.ReAllocMem(str.count + 1)) return;
     str.items[str.count] = 0;
     str.count += 1;
   }
@@ -305,7 +305,7 @@ int DynamicString<T>::CmpWildcards(char const* mask) const {
 template <class T>
 void DynamicString<T>::SeparateArguments(Container<DynamicString<char> >& tokens) const {
   if (str.count <= 0) return;
-  tokens.ReAllocMem(str.count);
+  if (!tokens.ReAllocMem(str.count)) return;
   char const* s = str.items;
   int n = int(strlen(s));
   int i = 0;
@@ -414,7 +414,7 @@ bool DynamicString<T>::ImportBase64(void const* data, uint64_t size) {
   uint64_t len = (size + 2) / 3 * 4;
   // The text must fit a 32-bit count, terminator included.
   if (len >= uint64_t(0x7FFFFFFF)) return false;
-  str.ReAllocMem(int(len) + 1);
+  if (!str.ReAllocMem(int(len) + 1)) return false;
   unsigned char const* p = static_cast<unsigned char const*>(data);
   char* o = str.items;
   for (uint64_t i = 0; i < size; i += 3, o += 4) {
@@ -475,7 +475,7 @@ template <class T>
 bool DynamicString<T>::UTF8_to_UCS2(DynamicString<char> const& src, DynamicString<wchar_t>& dst) {
   int n = src.str.count > 0 ? src.str.count - 1 : 0;
   dst.Reset();
-  if (dst.str.capacity <= n) dst.str.ReAllocMem(n + 1);
+  if (dst.str.capacity <= n && !dst.str.ReAllocMem(n + 1)) return false;
   unsigned char const* s = reinterpret_cast<unsigned char const*>(src.str.items);
   int j = 0;
   while (j < n) {
@@ -499,7 +499,7 @@ template <class T>
 bool DynamicString<T>::UCS2_to_UTF8(DynamicString<wchar_t> const& src, DynamicString<char>& dst) {
   int n = src.str.count > 0 ? src.str.count - 1 : 0;
   dst.Reset();
-  if (dst.str.capacity <= n) dst.str.ReAllocMem(n + 1);
+  if (dst.str.capacity <= n && !dst.str.ReAllocMem(n + 1)) return false;
   wchar_t const* s = src.str.items;
   int j = 0;
   while (j < n) {
@@ -614,7 +614,7 @@ bool DynamicString<T>::ASCII_to_T(DynamicString<char> const& src, DynamicString<
     dst.Reset();
     int n = src.str.count > 0 ? int(strlen(src.str.items)) : 0;
     if (n > 0) {
-      dst.str.ReAllocMem(n + 1);
+      if (!dst.str.ReAllocMem(n + 1)) return false;
       for (int i = 0; i < n; ++i) dst.str.items[i] = T(static_cast<signed char>(src.str.items[i]));
       dst.str.items[n] = 0;
       dst.str.count = n + 1;

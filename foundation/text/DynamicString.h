@@ -152,7 +152,7 @@ void DynamicString<T>::SetString(T const* s) {
     str.count = n + 1;
     return;
   }
-  str.ReAllocMem(n + 1);
+  if (!str.ReAllocMem(n + 1)) return;
   str.count = n + 1;
   StrNCpyT(str.items, s, str.capacity);
 }
@@ -164,7 +164,7 @@ void DynamicString<T>::SetString(DynamicString const& s) {
     Reset();
     return;
   }
-  str.ReAllocMem(s.str.count);
+  if (!str.ReAllocMem(s.str.count)) return;
   str.count = s.str.count;
   StrNCpyT(str.items, s.str.items, str.capacity);
 }
@@ -174,9 +174,9 @@ void DynamicString<T>::SetString(T const* s, int n) {
   if (n < 0) n = 0;
   if (n > 0 && str.capacity > 0 && s >= str.items && s < str.items + str.capacity) {
     memmove(str.items, s, size_t(n) * sizeof(T));
-    if (str.capacity < n + 1) str.ReAllocMem(n + 1);
+    if (str.capacity < n + 1 && !str.ReAllocMem(n + 1)) n = str.capacity - 1;  // the end falls off
   } else {
-    str.ReAllocMem(n + 1);
+    if (!str.ReAllocMem(n + 1)) return;
     if (n > 0) memcpy(str.items, s, size_t(n) * sizeof(T));
   }
   str.items[n] = 0;
@@ -187,13 +187,13 @@ template <class T>
 void DynamicString<T>::Add(T ch, int step) {
   if (step < 1) step = 1;
   if (str.count <= 0) {
-    if (str.capacity <= step) str.ReAllocMem(step + 1);
+    if (str.capacity <= step && !str.ReAllocMem(step + 1)) return;
     str.items[0] = ch;
     str.items[1] = 0;
     str.count = 2;
     return;
   }
-  if (str.capacity < str.count + 1) str.ReAllocMem(str.count + step);
+  if (str.capacity < str.count + 1 && !str.ReAllocMem(str.count + step)) return;
   str.items[str.count - 1] = ch;
   str.items[str.count] = 0;
   str.count += 1;
@@ -203,7 +203,7 @@ template <class T>
 DynamicString<T>* DynamicString<T>::Clone() const {
   DynamicString* c = new DynamicString;
   if (str.count > 0) {
-    c->str.ReAllocMem(str.count);
+    if (!c->str.ReAllocMem(str.count)) return c;  // empty: the refusal is noted
     memcpy(c->str.items, str.items, size_t(str.count) * sizeof(T));
     c->str.count = str.count;
   }

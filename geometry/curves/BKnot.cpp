@@ -57,7 +57,7 @@ void BKnot<T>::AllocDefKnot(int p, e_KnotType type, int n) {
     count = 0;
     return;
   }
-  this->ReAlloc(K);
+  if (!this->ReAlloc(K)) return;
   count = K;
   if (type != e_KnotClamped) {
     for (int k = 0; k < K; ++k) items[k] = T(k - p);
@@ -80,7 +80,7 @@ void BKnot<T>::AllocKnotEq98(const DynamicArray<T>& params, int n, int p, bool c
   const int K = n + c + st + en + p + 1;
   const int M = K - 1;
   degree = p;
-  this->ReAlloc(K);
+  if (!this->ReAlloc(K)) return;
   count = K;
   T* U = items;
   const T* t = params.items;
@@ -103,7 +103,7 @@ template <class T>
 void BKnot<T>::AllocKnotEq969(const DynamicArray<T>& params, int n, int p) {
   degree = p;
   const int K = n + p + 2;
-  this->ReAllocMem(K);
+  if (!this->ReAllocMem(K)) return;
   count = K;
   for (int j = 0; j <= p; ++j) items[j] = T(0);
   for (int j = n + 1; j <= n + p + 1; ++j) items[j] = T(1);
@@ -137,7 +137,7 @@ template <class T>
 void BKnot<T>::ShiftClosed(int s) {
   if (s < 0 || count == 0) return;
   DynamicArray<T>& tmp = TBuffM().s_T;
-  tmp.ReAllocMem(count);
+  if (!tmp.ReAllocMem(count)) return;
   tmp.count = count;
   for (int j = 0; j < count; ++j) tmp.items[j] = CalcOverlapT(s + j);
   for (int j = 0; j < count; ++j) items[j] = tmp.items[j];
@@ -177,7 +177,7 @@ int BKnot<T>::CalcKinkTOrder(T t) const {
 template <class T>
 void BKnot<T>::CalcKinksKnots(DynamicArray<T>& out, const DynamicArray<T>& ts) const {
   out.Reset();
-  out.ReAllocMem((degree + 1) * ts.count);
+  if (!out.ReAllocMem((degree + 1) * ts.count)) return;
   for (int k = 0; k < ts.count; ++k) {
     const int n = degree + 1 - CalcKinkTOrder(ts.items[k]);
     for (int j = 0; j < n; ++j) out.Add(ts.items[k], degree + 1);
@@ -298,7 +298,7 @@ void BKnot<T>::IterateIsoT(DynamicArray<T>& out, int n, bool closed, bool noEnd)
   const int p = degree, K = count;
   const int C = closed ? K - 2 * p - 1 : K - p - 2;
   const int m = n > 1 ? n : 1;
-  out.ReAllocMem(m * C + 1);
+  if (!out.ReAllocMem(m * C + 1)) return;
   for (int j = 0; j < C; ++j) {
     const T a = IterateIsoT(j, closed);
     out.Add(WrapT(a), m);
@@ -314,7 +314,7 @@ template <class T>
 void BKnot<T>::LegacyIsoIdxT(DynamicArray<IdxItem<T>>& out, bool closed, bool) const {
   const int p = degree, K = count;
   const int n = closed ? K - 2 * p - 1 : K - p - 1;
-  out.ReAlloc(n > 0 ? n : 0);
+  if (!out.ReAlloc(n > 0 ? n : 0)) return;
   out.count = n > 0 ? n : 0;
   // Items are written as bytes, as the array does with every record that holds an Index.
   IdxItem<T> item;
@@ -339,7 +339,7 @@ void BKnot<T>::LegacyIsoRangesT(DynamicArray<Range<T>>& out, bool reverse) const
   const int c = K - 1 - (e ? 2 * p : p);
   if (c < 2) return;
   const int R = e ? c : c - 1;
-  out.ReAlloc(R);
+  if (!out.ReAlloc(R)) return;
   out.count = R;
   auto t = [&](int j) { return IsoT(j, e != 0); };
   if (!reverse) {
@@ -376,7 +376,7 @@ template <class T>
 void BKnot<T>::CalcSpanDivT(DynamicArray<T>& out, int n, bool noEnd) const {
   const int p = degree, K = count;
   out.Reset();
-  out.ReAllocMem(n * (K - 2 * p - 1) + 1);
+  if (!out.ReAllocMem(n * (K - 2 * p - 1) + 1)) return;
   for (int i = p; i <= K - 2 - p; ++i) {
     if (n == 1) {
       out.Add(items[i], K);

@@ -13,7 +13,7 @@ double DistOf(const DynamicArray<double>& dists, int id) { return id >= 0 && id 
 // A per-curve copy of the distances: 0 keeps positive, 1 negative entries only, 2 magnitudes.
 void CopyDists(DynamicArray<double>& out, const DynamicArray<double>& in, int keep) {
   out.Reset();
-  out.ReAllocMem(in.count);
+  if (!out.ReAllocMem(in.count)) return;
   for (int i = 0; i < in.count; ++i) {
     const double d = in.items[i];
     out.Add(keep == 2 ? std::fabs(d) : keep == 0 ? (d < 0 ? 0 : d) : (d > 0 ? 0 : d), in.count);

@@ -40,7 +40,7 @@ void Transport(const CSys<double>& f, CSys<double>& g, const Vec3<double>& dir) 
 template <class T>
 void SetCount(DynamicArray<T>& a, int n, const T& fill) {
   const int old = a.count;
-  a.ReAlloc(n);
+  if (!a.ReAlloc(n)) return;
   for (int i = old; i < n; ++i) a.items[i] = fill;
 }
 
@@ -211,7 +211,7 @@ void CRail::ExtrudeShapePnts(Polys& polys, DynamicGrid<int>& grid, DynamicArray<
   const int n = frames.count, m = shape.count;
   if (n == 0 || dims.count != n || m == 0) return;
   const int rows = n + (closed ? 1 : 0), cols = m + (shapeClosed ? 1 : 0);
-  grid.Alloc(rows, cols);
+  if (!grid.Alloc(rows, cols)) return;
   for (int j = 0; j < n; ++j) {
     const CSys<double>& f = frames.items[j];
     const Vec3<double> mv = miters.count == n ? miters.items[j] : Vec3<double>(0, 0, 0);

@@ -9,11 +9,11 @@ CurTopo<C, S>::CurTopo(Container<C>& c, int pointCount) : curs(&c) {
 
 template <class C, class S>
 void CurTopo<C, S>::Alloc(int n) {
-  incid.ReAlloc(n);
+  if (!incid.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) incid.items[i]->Reset();
   for (int c = 0; c < curs->count; ++c)
     if (curs->items[c]) AddCur(c);
-  flag.ReAlloc(n);
+  if (!flag.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) RefreshPntFlag(i);
 }
 

@@ -31,7 +31,7 @@ void Curs::AllocCurs(Elements const& elements) {
   Reset();
   // One map for every element, so a vertex shared by several curves becomes one point.
   DynamicArray<int> map;
-  map.ReAlloc(elements.inPnts.count);
+  if (!map.ReAlloc(elements.inPnts.count)) return;
   for (int i = 0; i < map.count; ++i) map.items[i] = -1;
   const int n = elements.inElems.count;
   for (int j = 0; j < n; ++j) {
@@ -62,7 +62,7 @@ void Curs::AddCurs(Points<double>& pts, Curs const& src) {
   if (src.curves.count == 0) return;
   const int n = points->Count();
   const Points<double>& from = *src.points;
-  pts.pnts.ReAllocMem(pts.pnts.count + from.Count());
+  if (!pts.pnts.ReAllocMem(pts.pnts.count + from.Count())) return;
   for (int i = 0; i < from.Count(); ++i) pts.AddPoint(from.pnts.items[i], from.Count());
   for (int i = 0; i < src.curves.count; ++i) {
     Cur* c = static_cast<Cur*>(src.C(i).Clone(*points));
@@ -198,7 +198,7 @@ void Curs::SetId(int id) {
 void Curs::SetUniqueSegID(DynamicArray<int>& curOfSeg) {
   int total = 0;
   for (int i = 0; i < curves.count; ++i) total += C(i).segs.count;
-  curOfSeg.ReAlloc(total);
+  if (!curOfSeg.ReAlloc(total)) return;
   int first = 0;
   for (int i = 0; i < curves.count; ++i) {
     C(i).SetSegId123(first);
@@ -222,7 +222,7 @@ void Curs::CalculateCursHndPos(VectorArray<Vec3<double>, double>& pos, DynamicAr
   int step = curves.count;
   for (int i = 0; i < curves.count; ++i) step += C(i).segs.count;
   rows.Free();
-  rows.ReAllocMem(curves.count);
+  if (!rows.ReAllocMem(curves.count)) return;
   rows.nRows = curves.count;
   pos.Reset();
   curOf.Reset();

@@ -60,13 +60,13 @@ bool Curs::IsCurCut(int i) const {
 }
 
 void Curs::ExportCutsCurI(DynamicArray<int>& out) const {
-  out.ReAllocMem(curves.count);
+  if (!out.ReAllocMem(curves.count)) return;
   for (int i = 0; i < curves.count; ++i)
     if (IsCurCut(i)) out.Add(i, curves.count);
 }
 
 void Curs::ExportUnCutsCurI(DynamicArray<int>& out) const {
-  out.ReAllocMem(curves.count);
+  if (!out.ReAllocMem(curves.count)) return;
   for (int i = 0; i < curves.count; ++i)
     if (!IsCurCut(i)) out.Add(i, curves.count);
 }

@@ -212,7 +212,7 @@ int Curs::AddSpring(double r0, double r1, double angle, double height, int colou
   if (!IsCountable(r0, samplesPer) || !std::isfinite(r1) || !std::isfinite(height)) return -1;
   const int m = int(samplesPer);
   VectorArray<Vec3<double>, double> samples;
-  samples.ReAllocMem(m + 1);
+  if (!samples.ReAllocMem(m + 1)) return -1;
   for (int j = 0; j <= m; ++j) {
     const double s = double(j) / m, r = r0 + (r1 - r0) * j / m, a = angle * j / m;
     samples.Add(Vec3<double>(r * std::cos(a), r * std::sin(a), height * s), m + 1);

@@ -216,7 +216,7 @@ void Curs::CalculateInsideLoopCurs(DynamicArray<int>& depth, Curs& loops, double
 
 void Curs::CalculateInsideLoopCurs(DynamicArray<int>& depth, DynamicArray<int> sel, Curs& loops, double tol,
                                    e_PAxis axis) {
-  depth.ReAlloc(curves.count);
+  if (!depth.ReAlloc(curves.count)) return;
   for (int j = 0; j < curves.count; ++j) depth.items[j] = 0;
   for (int q = 0; q < sel.count; ++q) {
     const int j = sel.items[q];

@@ -41,7 +41,7 @@ template <class T>
 CutCurve<T>::CutCurve(const BaseCurve<T>& c) : curve(&c) {
   const int n = c.SegCount();
   if (n <= 0) return;
-  cutSegs.ReAllocMem(n);
+  if (!cutSegs.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) cutSegs.items[i] = nullptr;
   cutSegs.count = n;
 }

@@ -28,9 +28,9 @@ template <class T>
 void CutSegment<T>::Alloc() {
   seg->CalcIsoRangesT(ranges, false);
   const int n = ranges.count;
-  bubbles.ReAllocMem(n);
+  if (!bubbles.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) bubbles.AddOwned(new Container<Bubble2Pnt<T>>(), n);
-  minRad.ReAlloc(n);
+  if (!minRad.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) minRad.items[i] = std::numeric_limits<T>::max();
 }
 
@@ -123,7 +123,7 @@ void CutSegment<T>::Reverse() {
 
 template <class T>
 void CutSegment<T>::CalcUk(DynamicArray<T>& uk) const {
-  uk.ReAlloc(cuts.count);
+  if (!uk.ReAlloc(cuts.count)) return;
   uk.count = cuts.count;
   for (int j = 0; j < cuts.count; ++j) uk.items[j] = cuts.items[j]->t;
 }

@@ -27,7 +27,7 @@ bool CalcParamUkEq95(DynamicArray<T>& params, const L& Q, bool closed) {
   const int c = Q.count;
   const int n = closed ? c + 1 : c;
   if (c < 1 || n < 2) return false;
-  params.ReAlloc(n);
+  if (!params.ReAlloc(n)) return false;
   params.count = n;
   params.items[0] = T(0);
   T D = T(0);
@@ -49,11 +49,11 @@ void CalcParamUkEq95(DynamicArray<T>& params, DynamicArray<T>& chords, const Vec
   const int nc = closed ? c + e : c;
   const int np = closed ? c + 1 : c;
   if (c < 1 || nc < 1 || np < 1) return;
-  chords.ReAlloc(nc);
+  if (!chords.ReAlloc(nc)) return;
   chords.count = nc;
   chords.items[0] = T(0);
   for (int k = 1; k < nc; ++k) chords.items[k] = Dist(Q.items[k % c], Q.items[(k - 1) % c]);
-  params.ReAlloc(np);
+  if (!params.ReAlloc(np)) return;
   params.count = np;
   params.items[0] = T(0);
   T D = T(0);
@@ -100,14 +100,14 @@ bool InterpolateRu(DynamicGrid<Vec4<T>>& R, const DynamicArray<T>& params, const
     for (int j = 0; j < s; ++j)
       for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(Q[k][j][i]);
   DynamicGrid<Vec4<T>> out;
-  out.Alloc(r, s);
+  if (!out.Alloc(r, s)) return false;
   VectorArray<Vec3<T>, T> X;
   SparseRowLu<T> L;
   interpfnc::BasisRows(L, params, r, U, closed);
   if (finite && L.Decompose()) {
     // The matrix does not change from column to column: one decomposition serves them all.
     VectorArray<Vec3<T>, T> col;
-    col.ReAlloc(r);
+    if (!col.ReAlloc(r)) return false;
     col.count = r;
     for (int j = 0; j < s; ++j) {
       for (int k = 0; k < r; ++k) col.items[k] = Q[k][j];
@@ -121,7 +121,7 @@ bool InterpolateRu(DynamicGrid<Vec4<T>>& R, const DynamicArray<T>& params, const
   // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
   DynamicGrid<T> N, A, rhs;
   interpfnc::BasisMatrix(N, params, r, U, closed);
-  rhs.Alloc(r, 3);
+  if (!rhs.Alloc(r, 3)) return false;
   for (int j = 0; j < s; ++j) {
     A = N;  // the solver works in place
     for (int k = 0; k < r; ++k)
@@ -146,8 +146,8 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
   // Row k of the basis matrix N: the p + 1 values from column first[k]; the rest are zero.
   DynamicArray<T> nv;
   DynamicArray<int> first;
-  nv.ReAlloc(4 * (m + 1));
-  first.ReAlloc(m + 1);
+  if (!nv.ReAlloc(4 * (m + 1))) return false;
+  if (!first.ReAlloc(m + 1)) return false;
   for (int k = 0; k <= m; ++k) {
     const int s = V.FindSpan(t.items[k]);
     BasisFuns(nv.items + 4 * k, s, t.items[k], V);
@@ -165,7 +165,7 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
     SparseRowLu<T> A;
     A.Alloc(n - 1, 2 * p + 1);
     VectorArray<Vec3<T>, T> R;
-    R.ReAlloc(n - 1);
+    if (!R.ReAlloc(n - 1)) return false;
     R.count = n - 1;
     for (int i = 0; i < n - 1; ++i) R.items[i] = Vec3<T>();
     bool finite = true;
@@ -190,16 +190,16 @@ bool GlobalCurveAprox(const VectorArray<Vec3<T>, T>& Q, int p, int n, BKnot<T>& 
       if (finite && A.Finite()) return false;
       // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
       DynamicGrid<T> Nint, NT, NtN, Rk, Rd;
-      Nint.Alloc(m - 1, n - 1);
-      NT.Alloc(n - 1, m - 1);
-      Rk.Alloc(m - 1, 3);
+      if (!Nint.Alloc(m - 1, n - 1)) return false;
+      if (!NT.Alloc(n - 1, m - 1)) return false;
+      if (!Rk.Alloc(m - 1, 3)) return false;
       for (int k = 1; k < m; ++k) {
         for (int j = 1; j < n; ++j) Nint[k - 1][j - 1] = NT[j - 1][k - 1] = Nkj(k, j);
         const Vec3<T> rk = Q.items[k] - q0 * Nkj(k, 0) - qm * Nkj(k, n);
         for (int i = 0; i < 3; ++i) Rk[k - 1][i] = rk[i];
       }
-      NtN.DotAB(NT, Nint);
-      Rd.DotAB(NT, Rk);
+      if (!NtN.DotAB(NT, Nint)) return false;
+      if (!Rd.DotAB(NT, Rk)) return false;
       if (!LinearEquationsSolverVec3(NtN, Rd, X)) return false;
     }
   }
@@ -247,7 +247,7 @@ bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<Id
   A.Alloc(q, p + 1);
   build([&](int k, int l, T v) { A.Add(k, l, v); });
   DynamicArray<T> x;
-  x.ReAlloc(q);
+  if (!x.ReAlloc(q)) return false;
   bool finite = true;
   for (int k = 0; k < q; ++k) finite = finite && std::isfinite(d.items[k]);
   if (finite && A.Decompose()) {
@@ -256,17 +256,17 @@ bool GlobalCurveAproxVn(const VectorArray<Vec3<T>, T>& Vn, const DynamicArray<Id
     if (finite && A.Finite()) return false;
     // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
     DynamicGrid<T> Ad;
-    Ad.Alloc(q, q);
+    if (!Ad.Alloc(q, q)) return false;
     for (int k = 0; k < q; ++k)
       for (int l = 0; l < q; ++l) Ad[k][l] = T(0);
     build([&](int k, int l, T v) { Ad[k][l] += v; });
     DynamicArray<T> rhs;
-    rhs.ReAlloc(q);
+    if (!rhs.ReAlloc(q)) return false;
     for (int k = 0; k < q; ++k) rhs.items[k] = d.items[k];
     if (!LinearEquationsSolver(Ad, rhs, x)) return false;
   }
   out.count = 0;
-  out.ReAlloc(C);
+  if (!out.ReAlloc(C)) return false;
   for (int l = 0; l < C; ++l) {
     const Vec4<T>& w = Pw.items[l];
     PntPw<T>& o = out.items[l];

@@ -65,7 +65,7 @@ namespace interpfnc {
 template <class T>
 void BasisMatrix(DynamicGrid<T>& N, const DynamicArray<T>& params, int c, const BKnot<T>& U, bool closed) {
   const int p = U.degree;
-  N.Alloc(c, c + p);
+  if (!N.Alloc(c, c + p)) return;
   for (int k = 0; k < c; ++k)
     for (int j = 0; j < c + p; ++j) N[k][j] = T(0);
   T b[4];
@@ -109,9 +109,9 @@ template <class T>
 void SolveVec3(const SparseRowLu<T>& A, const VectorArray<Vec3<T>, T>& R, VectorArray<Vec3<T>, T>& X) {
   const int c = R.count;
   DynamicArray<T> b, x;
-  b.ReAlloc(c);
-  x.ReAlloc(c);
-  X.ReAlloc(c);
+  if (!b.ReAlloc(c)) return;
+  if (!x.ReAlloc(c)) return;
+  if (!X.ReAlloc(c)) return;
   X.count = c;
   for (int i = 0; i < 3; ++i) {
     for (int k = 0; k < c; ++k) b.items[k] = R.items[k][i];
@@ -144,7 +144,7 @@ bool InterpolateBSpline(S& seg, const VectorArray<Vec3<T>, T>& Q, const DynamicA
     // Not finite: the dense kernel, which spreads NaN over the rows in its own way.
     DynamicGrid<T> N, R;
     interpfnc::BasisMatrix(N, params, c, U, closed);
-    R.Alloc(c, 3);
+    if (!R.Alloc(c, 3)) return false;
     for (int k = 0; k < c; ++k)
       for (int i = 0; i < 3; ++i) R[k][i] = Q.items[k][i];
     if (!LinearEquationsSolverVec3(N, R, X)) return false;

@@ -72,7 +72,7 @@ void KnotInsert<T>::AddKinks(const BKnot<T>& U, const DynamicArray<T>& ts) {
 
 template <class T>
 int KnotInsert<T>::AddKnot(const BKnot<T>& U, const BKnot<T>& V) {
-  this->ReAllocMem(V.count);
+  if (!this->ReAllocMem(V.count)) return 0;
   const int pv = V.degree, KV = V.count;
   if (pv >= KV - pv - 2) return 0;
   int added = 0, j = 0, c = U.degree + 1;
@@ -126,10 +126,10 @@ void RefineKnotCurvSegLegacy(const BKnot<T>& U, const ObjectArray<PntPw<T>>& Pw,
   const int p = U.degree, K = U.count, r = X.count - 1;
   if (r < 0) return;
   Ubar.degree = p;
-  Ubar.ReAlloc(K + r + 1);
+  if (!Ubar.ReAlloc(K + r + 1)) return;
   Ubar.count = K + r + 1;
   Qw.count = 0;
-  Qw.ReAlloc(Pw.count + r + 1);
+  if (!Qw.ReAlloc(Pw.count + r + 1)) return;
   const int a = U.FindSpan(X.items[0]), b = U.FindSpan(X.items[r]) + 1;
   for (int j = 0; j <= a - p; ++j) Qw.items[j] = Pw.items[j];
   for (int j = b - 1; j <= K - p - 2; ++j) Qw.items[j + r + 1] = Pw.items[j];

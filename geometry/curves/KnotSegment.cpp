@@ -17,7 +17,7 @@
 template <class T, class P, class D>
 void KnotSegment<T, P, D>::AllocP(int n) {
   cp.count = 0;
-  cp.ReAlloc(n);
+  if (!cp.ReAlloc(n)) return;
 }
 
 template <class T, class P, class D>

@@ -43,7 +43,7 @@ void LenArc<T>::AllocLen(Container<LenArc>& arcs, const BaseSegment<T>& seg, con
   const int D = knot.degree, K = knot.count;
   const int L = 16 * D * (K - 2 * D - 1);
   if (L <= 0) return;
-  arcs.ReAllocMem(L);
+  if (!arcs.ReAllocMem(L)) return;
   for (int i = D; i <= K - D - 2; ++i) {
     const T a = knot[i], b = knot[i + 1], m = (a + b) / T(2);
     arcs.AddOwned(new LenArc(P(seg, a), P(seg, m), P(seg, b), a, m, b), L);
@@ -52,7 +52,7 @@ void LenArc<T>::AllocLen(Container<LenArc>& arcs, const BaseSegment<T>& seg, con
   while (split && arcs.count < L) {
     split = false;
     Container<LenArc> next;
-    next.ReAllocMem(L);
+    if (!next.ReAllocMem(L)) return;
     for (int j = 0; j < arcs.count; ++j) {
       LenArc* c = arcs.items[j];
       if (c->done) {

@@ -624,10 +624,10 @@ void NurbsCurve<T>::Box2DFit(BBox2D<T>& b, const CSys<T>& cs) const {
   VectorArray<Vec3<T>, T> pts;
   BaseSegment<T>::CalcSpanDivPoints(pts, segs, 4, closed, true);
   DynamicArray<Vec2<T>> flat;
-  flat.ReAlloc(pts.count);
+  if (!flat.ReAllocMem(pts.count)) return;
   for (int k = 0; k < pts.count; ++k) {
     Vec3<T> d = pts.items[k] - cs.O;
-    flat.items[k] = Vec2<T>(d.Dot(cs.I), d.Dot(cs.J));
+    flat.Add(Vec2<T>(d.Dot(cs.I), d.Dot(cs.J)), pts.count);
   }
   b.SetPntArray(flat.items, flat.count);
 }
@@ -641,7 +641,7 @@ void NurbsCurve<T>::ReAllocLength() {
 template <class T>
 void NurbsCurve<T>::ExportPnt(DynamicArray<int>& ids) const {
   const int step = CalculateMaxPntCount();
-  if (ids.capacity == 0) ids.ReAllocMem(step);
+  if (ids.capacity == 0 && !ids.ReAllocMem(step)) return;
   for (int j = 0; j < segs.count; ++j) {
     const BaseSegment<T>& s = *segs.items[j];
     if (s.Count() <= 1) continue;

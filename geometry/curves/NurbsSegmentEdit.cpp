@@ -96,7 +96,7 @@ BaseSegment<T>* NurbsSegment<T>::CloneExtrude(const DynamicArray<BRay<T>>& rays,
   knot.IterateIsoT(ts, 1, closed, closed);
   const int n = ts.count;
   VectorArray<Vec3<T>, T> targets;
-  targets.ReAllocMem(n);
+  if (!targets.ReAllocMem(n)) return res;
   for (int j = 0; j < n; ++j) {
     const int id = j < cp.count ? cp.items[j].pntId : -1;
     Vec3<T> q;

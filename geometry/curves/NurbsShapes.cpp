@@ -30,7 +30,7 @@ NurbsSegment<T>* ArcPiece(const Vec3<T>& P0, const Vec3<T>& P2) {
     w = T(1);
   }
   ObjectArray<PntPw<T>> pw;
-  pw.ReAlloc(3);
+  if (!pw.ReAlloc(3)) return nullptr;
   pw.items[0].AllocCp(P0, -1);
   pw.items[1].AllocCp(P1, -1);
   pw.items[1].ChangeWeight(w);

@@ -34,7 +34,7 @@ void BaseSegment<T>::AllocInterp(const VectorArray<Vec3<T>, T>& pts, const Dynam
   // make the interpolation singular: they are dropped, with their parameters.
   VectorArray<Vec3<T>, T> q;
   DynamicArray<T> qp;
-  q.ReAllocMem(pts.count);
+  if (!q.ReAllocMem(pts.count)) return;
   for (int j = 0; j < pts.count; ++j) {
     if (q.count > 0 && (pts.items[j] - q.items[q.count - 1]).Length() <= T(1e-10)) continue;
     q.Add(pts.items[j], pts.count);
@@ -66,7 +66,7 @@ void BaseSegment<T>::AllocInterp(const VectorArray<Vec3<T>, T>& pts, const Dynam
 template <class T>
 void BaseSegment<T>::AllocIsoBezier(const BRay<T>& r0, const Vec3<T>& p1, const Vec3<T>& p2, const BRay<T>& r1) {
   VectorArray<Vec3<T>, T> pts;
-  pts.ReAllocMem(4);
+  if (!pts.ReAllocMem(4)) return;
   pts.Add(r0.origin, 4);
   pts.Add(p1, 4);
   pts.Add(p2, 4);

@@ -122,10 +122,10 @@ bool IterateWhole(SegCut<T>& c, const S& s, T maxDist, T tol, Init init) {
   T bound = maxDist;
   Container<Container<IterPosDistFunctor<T>>> cands;
   if (seeds.count >= 2) {
-    cands.ReAllocMem(seeds.count - 1);
+    if (!cands.ReAllocMem(seeds.count - 1)) return false;
     for (int i = 0; i + 1 < seeds.count; ++i) {
       auto* cand = new Container<IterPosDistFunctor<T>>();
-      cand->ReAllocMem(5);
+      if (!cand->ReAllocMem(5)) return false;
       for (int j = 0; j < 5; ++j) {
         F* f = new F();
         init(*f, &bound);

@@ -58,7 +58,7 @@ void JoinPieces(Container<BaseSegment<T>>& out, int e0, const DynamicArray<T>& p
 
 template <class T>
 void CutParams(DynamicArray<T>& params, const Container<SegCut<T>>& cuts) {
-  params.ReAllocMem(cuts.count);
+  if (!params.ReAllocMem(cuts.count)) return;
   for (int k = 0; k < cuts.count; ++k) params.Add(cuts.items[k]->t, cuts.count);
 }
 
@@ -134,7 +134,7 @@ void BaseSegment<T>::DivideCurve(Container<BaseSegment>& out, const Container<Se
     delete k;
   } else if (type == e_SegDivApprox) {
     DynamicArray<T> ts;
-    ts.ReAllocMem(n + 2);
+    if (!ts.ReAllocMem(n + 2)) return;
     ts.Add(StartT(), n + 2);
     for (int k = 0; k < n; ++k) ts.Add(params.items[k], n + 2);
     ts.Add(EndT(), n + 2);
@@ -188,7 +188,10 @@ int BaseSegment<T>::CloneExplodeKinks(Container<BaseSegment>& out) const {
     BKnot<T>* k = e->KnotM();
     k->Reset();
     k->degree = p;
-    k->ReAllocMem(b + p - a + 1);
+    if (!k->ReAllocMem(b + p - a + 1)) {
+      delete e;
+      return out.count;
+    }
     for (int i = a; i <= b + p; ++i) k->Add(U->items[i], b + p - a + 1);
     e->AllocIntrP(*this, Interval1D(a, b - a));
     e->RefreshBox();

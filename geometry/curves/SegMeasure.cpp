@@ -185,9 +185,9 @@ void BEdge::CalculateD(VectorArray<Vec3<double>, double>& out, const BaseSegment
   const bool reversed = seg.StartCP() == e->EndCP() && seg.EndCP() == e->StartCP();
   DynamicArray<double> ts, D;
   VectorArray<Vec3<double>, double> V;
-  ts.ReAllocMem(n);
-  D.ReAllocMem(n);
-  V.ReAllocMem(n);
+  if (!ts.ReAllocMem(n)) return;
+  if (!D.ReAllocMem(n)) return;
+  if (!V.ReAllocMem(n)) return;
   for (int j = 0; j < n; ++j) {
     const double t = seg.FastIsoT(j);
     const double v = (t - S) / (E - S);
@@ -214,7 +214,7 @@ void BEdge::CalculateD(VectorArray<Vec3<double>, double>& out, const BaseSegment
     }
   }
   out.count = 0;
-  out.ReAllocMem(n);
+  if (!out.ReAllocMem(n)) return;
   for (int j = 0; j < n; ++j) out.Add(V.items[j] * (D.items[j] * scale), n);
 }
 

@@ -101,7 +101,7 @@ void BaseSegment<T>::CalcSpanDivPoints(VectorArray<Vec3<T>, T>& out, int div, bo
   if (!IsSplineUsable(Knot())) return;
   DynamicArray<T> ts;
   Knot()->CalcSpanDivT(ts, div, noEnd);
-  out.ReAllocMem(out.count + ts.count);
+  if (!out.ReAllocMem(out.count + ts.count)) return;
   Vec3<T> p;
   int span = -1;
   for (int j = 0; j < ts.count; ++j) {
@@ -123,7 +123,7 @@ void BaseSegment<T>::CalcSpanDivPoints(VectorArray<Vec3<T>, T>& out, T t0, T t1,
   if (!IsSplineUsable(Knot())) return;
   DynamicArray<T> ts;
   Knot()->CalcSpanDivT(ts, t0, t1, div);
-  out.ReAllocMem(out.count + ts.count);
+  if (!out.ReAllocMem(out.count + ts.count)) return;
   int span = -1;
   for (int j = 0; j < ts.count; ++j) {
     CalcPntNext(p, ts.items[j], span);
@@ -195,7 +195,7 @@ int BaseSegment<T>::ExportCP(VectorArray<Vec3<T>, T>& out, bool noEnd) const {
   if (noEnd) --c;
   const int first = out.count;
   if (c <= 0) return first;
-  out.ReAllocMem(out.count + c);
+  if (!out.ReAllocMem(out.count + c)) return first;
   Vec3<T> p;
   for (int j = 0; j < c; ++j) {
     CalcCP(p, j);
@@ -209,7 +209,7 @@ int BaseSegment<T>::ExportCP(VectorArray<Vec3<T>, T>& out, const Container<BaseS
   int sum = 0;
   for (int k = 0; k < chain.count; ++k)
     if (chain.items[k]) sum += chain.items[k]->TpCount();
-  out.ReAllocMem(out.count + sum);
+  if (!out.ReAllocMem(out.count + sum)) return out.count;
   const int first = out.count;
   if (chain.count == 1) {
     if (chain.items[0]) chain.items[0]->ExportCP(out, false);
@@ -223,7 +223,7 @@ int BaseSegment<T>::ExportCP(VectorArray<Vec3<T>, T>& out, const Container<BaseS
 template <class T>
 void BaseSegment<T>::ExportPw(ObjectArray<PntPw<T>>& out) const {
   out.count = 0;
-  out.ReAlloc(Count());
+  if (!out.ReAlloc(Count())) return;
   for (int j = 0; j < Count(); ++j) {
     PntPw<T>& r = out.items[j];
     r.state = -1;
@@ -235,7 +235,7 @@ void BaseSegment<T>::ExportPw(ObjectArray<PntPw<T>>& out) const {
 
 template <class T>
 void BaseSegment<T>::ExportPnt(DynamicArray<int>& out) const {
-  out.ReAlloc(Count());
+  if (!out.ReAlloc(Count())) return;
   out.count = Count();
   for (int j = 0; j < Count(); ++j) out.items[j] = Pnt(j);
 }
@@ -243,7 +243,7 @@ void BaseSegment<T>::ExportPnt(DynamicArray<int>& out) const {
 template <class T>
 void BaseSegment<T>::ExportId(DynamicArray<int>& out, const Container<BaseSegment>& chain) {
   out.count = 0;
-  out.ReAlloc(chain.count);
+  if (!out.ReAlloc(chain.count)) return;
   out.count = chain.count;
   for (int k = 0; k < chain.count; ++k) out.items[k] = chain.items[k] ? chain.items[k]->segId : -1;
 }

@@ -36,7 +36,7 @@ int QuadPick<T, E>::FindPick(DynamicArray<QuadPick>& found, DynamicArray<int>& c
                              const DynamicGrid<QuadPick>& grid, const GeomPick<T>& pick) {
   const int n = elements.count;
   cellOf.Reset();
-  cellOf.ReAlloc(n);
+  if (!cellOf.ReAlloc(n)) return -1;
   for (int i = 0; i < n; ++i) cellOf.items[i] = -1;
   for (int i = 0; i < grid.nU; ++i)
     for (int j = 0; j < grid.nV; ++j) {
@@ -78,11 +78,11 @@ bool QuadPick<T, E>::ExpandGrid(DynamicGrid<QuadPick>& out, const DynamicArray<Q
   const int u0 = std::min(first.x, p.x), u1 = std::max(last.x, p.x);
   const int v0 = std::min(first.y, p.y), v1 = std::max(last.y, p.y);
   out.ResetMem();
-  out.Alloc(u1 - u0 + 1, v1 - v0 + 1);
+  if (!out.Alloc(u1 - u0 + 1, v1 - v0 + 1)) return false;
   // Two elements may land on one place where the surface is not a plain grid (a pole); counting
   // places, not copies, keeps such a hole from passing as filled.
   DynamicArray<char> filled;
-  filled.ReAlloc(out.nU * out.nV);
+  if (!filled.ReAlloc(out.nU * out.nV)) return false;
   for (int i = 0; i < filled.count; ++i) filled.items[i] = 0;
   int count = 0;
   for (int k = 0; k < found.count; ++k) {

@@ -24,7 +24,7 @@ void BezierSurface<T>::Copy(const Element<T>& other) {
 
 template <class T>
 void BezierSurface<T>::AllocIntrP(const GridSurface<T>& src, const Interval1D& rows, const Interval1D& cols) {
-  grid.AllocINTR(static_cast<const BezierSurface&>(src).grid, rows, cols);
+  if (!grid.AllocINTR(static_cast<const BezierSurface&>(src).grid, rows, cols)) return;
 }
 
 namespace {
@@ -54,7 +54,7 @@ template <class T, class F>
 static void FillNet(BezierSurface<T>& s, const DynamicGrid<int>& ids, F fill) {
   s.AllocKnots(ids);
   const int nU = s.knotU.count - s.knotU.degree - 1, nV = s.knotV.count - s.knotV.degree - 1;
-  s.grid.Alloc(nU, nV);
+  if (!s.grid.Alloc(nU, nV)) return;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) {
       PntP<T>& r = s.grid[i][j];
@@ -124,7 +124,7 @@ bool BezierSurface<T>::Import(MemBlockReader& r, double version) {
   // Rows without items (or items without rows) pass the byte test whatever their number.
   if ((nU == 0) != (nV == 0)) return false;
   DynamicGrid<PntP<T>> net;
-  net.Alloc(nU, nV);
+  if (!net.Alloc(nU, nV)) return false;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) {
       int32_t pid = -1, us = -1, uc = 0;

@@ -92,14 +92,14 @@ void CutSurface<T>::Divide(Points<T> const& points, DynamicGrid<SObject<S>>& gri
     kinked.object = surf->CloneInsertKinks(us, vs);
     DynamicGrid<SObject<GridSurface<T>>> parts;
     if (kinked.object && kinked.object->CloneExplodeKinks(parts) > 0) {
-      grid.Alloc(parts.nU, parts.nV);
+      if (!grid.Alloc(parts.nU, parts.nV)) return;
       for (int i = 0; i < parts.nU; ++i)
         for (int j = 0; j < parts.nV; ++j)
           grid[i][j].object = parts[i][j].object ? CloneAs<S>(*parts[i][j].object, points) : nullptr;
       return;
     }
   }
-  grid.Alloc(1, 1);
+  if (!grid.Alloc(1, 1)) return;
   grid[0][0].object = CloneAs<S>(*surf, points);
 }
 

@@ -102,7 +102,7 @@ void Element<T>::CalcEdgPnt(DynamicArray<int>& ids, const EdgTopo& e) const {
   PntTopo topo;
   CalcPT(topo, e.elem, e.ih, e.edg, 0);
   int n = EdgPntTpCount(e);
-  ids.ReAllocMem(n);
+  if (!ids.ReAllocMem(n)) return;
   ids.count = 0;
   if (n <= 0) return;
   do {

@@ -530,7 +530,7 @@ int FSurf::CalcOrient(int ih) const {
   CSys<double> cs;
   if (!CalcCSys(cs)) return -1;
   VectorArray<Vec2<double>, double> flat;
-  flat.ReAllocMem(samples.count);
+  if (!flat.ReAllocMem(samples.count)) return -1;
   for (int k = 0; k < samples.count; ++k) {
     const Vec3<double> d = samples.items[k] - cs.O;
     flat.Add(Vec2<double>(d.Dot(cs.I), d.Dot(cs.J)), samples.count);

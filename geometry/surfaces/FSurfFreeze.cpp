@@ -44,9 +44,9 @@ bool FSurf::Extrude(Container<Surf>& out, Remap<double>& remap, Container<BaseSe
     NurbsCurve<double>* loop = copy->AddEmptyCurM(loops.count);
     const Container<Seg>& segs = L(j).segs;
     const int n = segs.count;
-    at.ReAlloc(n);
-    edge.ReAlloc(n);
-    order.ReAlloc(n);
+    if (!at.ReAlloc(n)) return false;
+    if (!edge.ReAlloc(n)) return false;
+    if (!order.ReAlloc(n)) return false;
     for (int k = 0; k < n; ++k) {
       at.items[k] = edge.items[k] = order.items[k] = -1;
       if (!IsEdgOuterNotSing(j, k)) continue;
@@ -88,7 +88,7 @@ void FSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   if (loops.count == 0) return;
   // One division for both kinds: a NURBS neighbour divides a shared edge alike.
   const int n = std::max(div, 2);
-  if (edgePnts.count == 0 && topo.edges.count > 0) edgePnts.ReAlloc(topo.edges.count);
+  if (edgePnts.count == 0 && topo.edges.count > 0 && !edgePnts.ReAlloc(topo.edges.count)) return;
   Vec3<double> N;
   CalcNorm(N);
   Container<DynamicArray<int>> lists;

@@ -298,7 +298,7 @@ void FlatSurface<T>::AllocIslandCp2dBuff() const
     cs.AllocOrigin_IPntNorm_Kup(a, b, n);
     DynamicArray<Vec2<double>>& buf = Element<double>::Pnt2dBuffM();
     buf.Reset();
-    buf.ReAllocMem(loops.items[0]->CalcPntCount());
+    if (!buf.ReAllocMem(loops.items[0]->CalcPntCount())) return;
     PntTopo t;
     do {
       const Vec3<double> d = PC(t).CalcCp() - cs.O;

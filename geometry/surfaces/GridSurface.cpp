@@ -163,7 +163,7 @@ int GridSurface<T>::CloneExplodeKinks(DynamicGrid<SObject<GridSurface>>& parts) 
   const int nu = std::max(sU.count - 1, 1), nv = std::max(sV.count - 1, 1);
   // The end runs of a clamped vector alone make one piece: nothing to split.
   if (nu == 1 && nv == 1) return 0;
-  parts.Alloc(nu, nv);
+  if (!parts.Alloc(nu, nv)) return 0;
   auto cut = [](BKnot<T>& out, Interval1D& rows, const BKnot<T>& k, const DynamicArray<int>& starts, int i, int n) {
     if (starts.count < 2) {
       out = k;

@@ -68,7 +68,7 @@ template <class T>
 void GridSurface<T>::CalcIsoFP(DynamicArray<SurFoot<T, Vec3<T>>>& out) const {
   out.Reset();
   const int n = isoU.count * isoV.count;
-  out.ReAllocMem(n);
+  if (!out.ReAllocMem(n)) return;
   for (int j = 0; j < isoV.count; ++j)
     for (int i = 0; i < isoU.count; ++i) {
       SurFoot<T, Vec3<T>> f;

@@ -451,7 +451,10 @@ void NSurf::CalcIsoPntNorm(Container<Container<Pair<SIEP, BRay<double>>>>& out, 
       auto* entry = new Pair<SIEP, BRay<double>>();
       s.CalcPnt_SurfPntI(entry->first, i, j, surfIdx);
       s.CalcRayNorm(entry->second, iu.items[a].value, iv.items[b].value);
-      (out.GetDeferM(id)).AddOwned(entry, 4);
+      if (auto* list = out.GetDeferM(id))
+        list->AddOwned(entry, 4);
+      else
+        delete entry;
     }
 }
 

@@ -42,7 +42,7 @@ void FindGridEdgs(GridEdgs& g, NSurface const& s, SurfTopoD const& topo, F seg) 
 template <class T>
 void SizeSlots(Container<T>& c, int n) {
   if (c.count >= n) return;
-  c.ReAllocMem(n);
+  if (!c.ReAllocMem(n)) return;
   for (int k = c.count; k < n; ++k) c.items[k] = nullptr;
   c.count = n;
 }
@@ -109,7 +109,7 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
                    SurfTopoD const& topo, int div) const {
   if (!surf.object) return;
   NSurface const& s = *surf.object;
-  if (edgePnts.count == 0 && topo.edges.count > 0) edgePnts.ReAlloc(topo.edges.count);
+  if (edgePnts.count == 0 && topo.edges.count > 0 && !edgePnts.ReAlloc(topo.edges.count)) return;
   // One division less than a flat face would make more points along a shared edge than here.
   const int n = div > 2 ? div : 2;
   VectorArray<Vec3<double>, double> pos;
@@ -119,7 +119,7 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   const int nV = counts.y - (s.closedV && counts.y > 1 ? 1 : 0);
   if (nU < 1 || nV < 1) return;
   DynamicGrid<int> ids;
-  ids.Alloc(nU, nV);
+  if (!ids.Alloc(nU, nV)) return;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) ids[i][j] = -1;
 
@@ -154,8 +154,9 @@ void NSurf::Freeze(Container<Pol>& out, ::Points<double>& pts, Container<Dynamic
   for (int k = 0; k < 4; ++k) {
     const int t = found[k].index, h = int(found[k].value);
     if (!edge[k] || t < 0 || t >= edgePnts.count || (h != 0 && h != 1)) continue;
-    DynamicArray<int>& list = edgePnts.GetDeferM(t);
-    if (list.count > 0) continue;
+    DynamicArray<int>* slot = edgePnts.GetDeferM(t);
+    if (!slot || slot->count > 0) continue;
+    DynamicArray<int>& list = *slot;
     ids.CalculateEdgPnt(list, e_Edg4(k));
     if (h == 1)
       for (int a = 0, b = list.count - 1; a < b; ++a, --b) {

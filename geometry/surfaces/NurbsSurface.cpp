@@ -29,7 +29,7 @@ void NurbsSurface<T>::Copy(const Element<T>& other) {
 
 template <class T>
 void NurbsSurface<T>::AllocIntrP(const GridSurface<T>& src, const Interval1D& rows, const Interval1D& cols) {
-  grid.AllocINTR(static_cast<const NurbsSurface&>(src).grid, rows, cols);
+  if (!grid.AllocINTR(static_cast<const NurbsSurface&>(src).grid, rows, cols)) return;
 }
 
 template <class T>
@@ -42,7 +42,7 @@ bool NurbsSurface<T>::AllocGrid(const DynamicGrid<int>& idx, const DynamicGrid<T
       if (idx[i][j] < 0 || idx[i][j] >= pnts->Count()) return false;
   this->AllocKnots(idx);
   const int nU = knotU.count - knotU.degree - 1, nV = knotV.count - knotV.degree - 1;
-  grid.Alloc(nU, nV);
+  if (!grid.Alloc(nU, nV)) return false;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) {
       const int si = closedU ? i % (idx.nU - 1) : i, sj = closedV ? j % (idx.nV - 1) : j;
@@ -62,7 +62,7 @@ template <class T>
 bool NurbsSurface<T>::Alloc2SegU(const BaseSegment<T>& s0, const BaseSegment<T>& s1) {
   const int n = s0.Count();
   if (s1.Count() != n) return false;
-  grid.Alloc(n, 2);
+  if (!grid.Alloc(n, 2)) return false;
   for (int i = 0; i < n; ++i) {
     grid[i][0].ChangeP(*s0.PC(i));
     grid[i][1].ChangeP(*s1.PC(i));
@@ -106,7 +106,7 @@ bool NurbsSurface<T>::Import(MemBlockReader& r, double version) {
   // Rows without items (or items without rows) pass the byte test whatever their number.
   if ((nU == 0) != (nV == 0)) return false;
   DynamicGrid<PntPw<T>> net;
-  net.Alloc(nU, nV);
+  if (!net.Alloc(nU, nV)) return false;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) {
       int32_t pid = -1, us = -1, uc = 0;
@@ -225,9 +225,9 @@ template <class T>
 void CalcFirstDers(const NurbsSurface<T>& s, T u, T v, Vec3<T>& S, Vec3<T>& Su, Vec3<T>& Sv) {
   DynamicGrid<Vec3<T>> A, K;
   DynamicGrid<T> w;
-  A.Alloc(2, 2);
-  K.Alloc(2, 2);
-  w.Alloc(2, 2);
+  if (!A.Alloc(2, 2)) return;
+  if (!K.Alloc(2, 2)) return;
+  if (!w.Alloc(2, 2)) return;
   SurfaceDerivsAlg1(s.knotU, s.knotV, s.grid, u, v, 1, A.rows, w.rows);
   RatSurfaceDerivs<T>(A.rows, w.rows, 1, K.rows);
   S = K[0][0];
@@ -322,15 +322,15 @@ Vec2<int> NurbsSurface<T>::EvalIsoPntsNorms(VectorArray<Vec3<T>, T>& out, Vector
   knotV.IterateIsoT(vs, grid.nV < 3 ? 1 : n, closedV, flag);
   const int total = us.count * vs.count;
   out.Reset();
-  out.ReAllocMem(total);
+  if (!out.ReAllocMem(total)) return Vec2<int>(0, 0);
   if (norms) {
     norms->Reset();
-    norms->ReAllocMem(total);
+    if (!norms->ReAllocMem(total)) return Vec2<int>(0, 0);
   }
   // A grid point's basis is its column's in u and its row's in v: each is evaluated once, the
   // spans searched on from the previous parameter, and the points are CalcPnt's to the last bit.
   DynamicArray<SegBasis<T>> bu;
-  bu.ReAllocMem(us.count);
+  if (!bu.ReAllocMem(us.count)) return Vec2<int>(0, 0);
   for (int i = 0, span = -1; i < us.count; ++i) {
     SegBasis<T> b;
     b.AllocFrom(knotU, us.items[i], span);

@@ -138,7 +138,7 @@ void NurbsSurface<T>::AddExtruded(const DynamicArray<BRay<T>>& rays, const Nurbs
   src.knotU.LegacyIsoIdxT(iu, src.closedU, true);
   src.knotV.LegacyIsoIdxT(iv, src.closedV, true);
   DynamicGrid<Vec3<T>> target;
-  target.Alloc(iu.count, iv.count);
+  if (!target.Alloc(iu.count, iv.count)) return;
   for (int j = 0; j < iu.count; ++j)
     for (int k = 0; k < iv.count; ++k) {
       const int id = src[GP(iu.items[j].index, iv.items[k].index)];
@@ -179,7 +179,7 @@ void NurbsSurface<T>::AddExtruded(const DynamicArray<BRay<T>>& rays, const Nurbs
 template <class T>
 void NurbsSurface<T>::FlipNormal() {
   DynamicGrid<PntPw<T>> t;
-  t.Alloc(grid.nV, grid.nU);
+  if (!t.Alloc(grid.nV, grid.nU)) return;
   for (int i = 0; i < grid.nU; ++i)
     for (int j = 0; j < grid.nV; ++j) t[j][i] = grid[i][j];
   grid = t;
@@ -217,10 +217,9 @@ bool InsertCropped(const NurbsSurface<T>& s, DynamicGrid<PntPw<T>>& net, BKnot<T
   if (lines <= p || knot.count <= p) return true;
   const int from = second ? p : 0;
   DynamicGrid<PntPw<T>> cut;
-  if (alongU)
-    cut.AllocINTR(net, Interval1D(from, lines - p), Interval1D(0, net.nV));
-  else
-    cut.AllocINTR(net, Interval1D(0, net.nU), Interval1D(from, lines - p));
+  const bool cutOk = alongU ? cut.AllocINTR(net, Interval1D(from, lines - p), Interval1D(0, net.nV))
+                            : cut.AllocINTR(net, Interval1D(0, net.nU), Interval1D(from, lines - p));
+  if (!cutOk) return false;
   net = cut;
   BKnot<T> kc;
   kc.degree = knot.degree;
@@ -301,7 +300,7 @@ void NurbsSurface<T>::RefreshP() {
 template <class T>
 void NurbsSurface<T>::ExportCP(VectorArray<Vec3<T>, T>& out) const {
   const int n = grid.nU * grid.nV;
-  out.ReAllocMem(out.count + n);
+  if (!out.ReAllocMem(out.count + n)) return;
   for (int i = 0; i < grid.nU; ++i)
     for (int j = 0; j < grid.nV; ++j) {
       Vec3<T> p;

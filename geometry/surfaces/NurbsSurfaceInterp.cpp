@@ -42,7 +42,7 @@ bool NurbsSurface<T>::PatchLegacy(const NurbsSegment<T>& uFirst, const NurbsSegm
   vs.AddOwned(NurbsSegment<T>::CloneNSeg(vLast), 2);
   // Rows are V curves, columns U curves: [i][k] is where V curve i meets U curve k.
   DynamicGrid<Vec3<T>> X;
-  X.Alloc(2, 2);
+  if (!X.Alloc(2, 2)) return false;
   X[0][0] = uFirst.StartCP();
   X[1][0] = uFirst.EndCP();
   X[0][1] = uLast.StartCP();
@@ -65,7 +65,7 @@ bool NurbsSurface<T>::AddInterp(Points<T>& store, const DynamicGrid<int>& idx) {
     if (idx[i][0] != idx[i][nV - 1]) cV = false;
   if (cU && cV) return false;
   DynamicGrid<Vec3<T>> Q;
-  Q.Alloc(nU - (cU ? 1 : 0), nV - (cV ? 1 : 0));
+  if (!Q.Alloc(nU - (cU ? 1 : 0), nV - (cV ? 1 : 0))) return false;
   for (int i = 0; i < Q.nU; ++i)
     for (int j = 0; j < Q.nV; ++j) Q[i][j] = store.Pos(idx[i][j]);
   auto degree = [](int n) { return n == 2 ? 1 : (n == 3 ? 2 : 3); };

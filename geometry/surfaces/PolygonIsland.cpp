@@ -70,7 +70,7 @@ void PolygonIsland<T>::CalcSnap(Container<EventPick<T>>& out, const Event<T>& ev
   if (!CalcSurfNorm(nrm)) return;
   const Vec2<T>& e = ev.EventVpt();
   DynamicArray<Vec2<T>> v;
-  v.ReAlloc(cps.count);
+  if (!v.ReAlloc(cps.count)) return;
   for (int i = 0; i < cps.count; ++i) ev.CalcPntVpt(v.items[i], cps.items[i].pos);
   bool found = false;
   if (mask & kSnapPnt)
@@ -124,7 +124,7 @@ bool PolygonIsland<T>::Import(MemBlockReader& r, double) {
   // Counts larger than the bytes left cannot be honest: refuse them before allocating.
   if (nLoops < 0 || int64_t(nLoops) * 8 > int64_t(r.CalcRemaining())) return false;
   DynamicArray<Interval1D> table;
-  if (nLoops > 0) table.ReAlloc(nLoops);
+  if (nLoops > 0 && !table.ReAlloc(nLoops)) return false;
   for (int j = 0; j < nLoops; ++j)
     if (!r.ReadNext(table.items[j].start) || !r.ReadNext(table.items[j].count)) return false;
   if (!r.ReadNext(nRefs)) return false;
@@ -239,7 +239,7 @@ void PolygonIsland<double>::AllocPolPnt2dBuff() const {
   CSys<double> cs;
   if (!AllocPlaneCSys(cs, *pnts, outline[0].pntId, outline[1].pntId, nrm)) return;
   DynamicArray<Vec2<double>>& buf = Element<double>::Pnt2dBuffM();
-  buf.ReAlloc(pnts->Count());
+  if (!buf.ReAlloc(pnts->Count())) return;
   for (int ih = 0; ih < loops.count; ++ih)
     for (int k = 0; k < loops.items[ih].count; ++k)
       SetPos2d(buf, *pnts, cs, cps.items[loops.items[ih].start + k].pntId);
@@ -251,7 +251,7 @@ void PolygonIsland<double>::AllocPolPnt2dBuff(const DynamicArray<int>& ids, cons
   CSys<double> cs;
   if (!AllocPlaneCSys(cs, *pnts, ids.items[0], ids.items[1], nrm)) return;
   DynamicArray<Vec2<double>>& buf = Element<double>::Pnt2dBuffM();
-  buf.ReAlloc(pnts->Count());
+  if (!buf.ReAlloc(pnts->Count())) return;
   for (int j = 0; j < ids.count; ++j) SetPos2d(buf, *pnts, cs, ids.items[j]);
 }
 

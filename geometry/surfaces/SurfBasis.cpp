@@ -205,8 +205,8 @@ void SurfaceDerivsAlg1(const BKnot<T>& knotU, const BKnot<T>& knotV, const Dynam
   const int du = d < p ? d : p, dv = d < q ? d : q;
   const int su = knotU.FindSpan(u), sv = knotV.FindSpan(v);
   DynamicGrid<T> Nu, Nv;
-  Nu.Alloc(d + 1, 4);
-  Nv.Alloc(d + 1, 4);
+  if (!Nu.Alloc(d + 1, 4)) return;
+  if (!Nv.Alloc(d + 1, 4)) return;
   DersBasisFuns(su, u, d, knotU, Nu);
   DersBasisFuns(sv, v, d, knotV, Nv);
   for (int k = 0; k <= du; ++k) {

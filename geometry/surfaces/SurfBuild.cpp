@@ -245,7 +245,7 @@ void Surf::CreateRailLoft(Container<Surf>& out, ::Points<double>& pts,
 
   const int rows = profile.count, cols = used.count, P = placed.count;
   DynamicGrid<SObject<NurbsSurface<double>>> grid;
-  grid.Alloc(rows, cols);
+  if (!grid.Alloc(rows, cols)) return;
   const Cps none;
   // A single periodic segment closes on itself: its first and last columns are different points.
   const int seams = !closedProfile ? rows - 1 : (rows == 1 && profile.items[0] && profile.items[0]->closed) ? 0 : rows;

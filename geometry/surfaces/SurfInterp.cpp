@@ -20,7 +20,7 @@ void AverageParams(DynamicArray<T>& out, const L& line, int lines, bool closed) 
   for (int l = 0; l < lines; ++l) {
     if (!CalcParamUkEq95(t, line(l), closed)) continue;
     if (n == 0) {
-      sum.ReAlloc(t.count);
+      if (!sum.ReAlloc(t.count)) return;
       sum.count = t.count;
       for (int k = 0; k < t.count; ++k) sum.items[k] = T(0);
     }
@@ -55,7 +55,7 @@ bool IsClosedKnot(const BKnot<T>& k) {
 
 template <class T>
 void Transpose(DynamicGrid<Vec4<T>>& out, const DynamicGrid<Vec4<T>>& in) {
-  out.Alloc(in.nV, in.nU);
+  if (!out.Alloc(in.nV, in.nU)) return;
   for (int i = 0; i < in.nU; ++i)
     for (int j = 0; j < in.nV; ++j) out[j][i] = in[i][j];
 }
@@ -63,7 +63,7 @@ void Transpose(DynamicGrid<Vec4<T>>& out, const DynamicGrid<Vec4<T>>& in) {
 // Every item new, at the homogeneous position of the solved grid.
 template <class T, class P>
 void NetFromPw(DynamicGrid<P>& net, const DynamicGrid<Vec4<T>>& Pw) {
-  net.Alloc(Pw.nU, Pw.nV);
+  if (!net.Alloc(Pw.nU, Pw.nV)) return;
   for (int i = 0; i < Pw.nU; ++i)
     for (int j = 0; j < Pw.nV; ++j) {
       P& r = net[i][j];
@@ -87,7 +87,7 @@ bool SameCounts(const Container<S>& c) {
 // R[j][k] = homogeneous control point j of curve k, for the first `rows` points.
 template <class T, class S>
 void CurvesToColumns(DynamicGrid<Vec4<T>>& R, const Container<S>& curves, int rows) {
-  R.Alloc(rows, curves.count);
+  if (!R.Alloc(rows, curves.count)) return;
   for (int j = 0; j < rows; ++j)
     for (int k = 0; k < curves.count; ++k) R[j][k] = curves.items[k]->cp.items[j].pw;
 }
@@ -150,10 +150,10 @@ bool InterpolatePwFromRu(DynamicGrid<Vec4<T>>& Pw, const DynamicArray<T>& vk, co
   if (!A.Decompose()) return false;
 
   DynamicGrid<Vec4<T>> out;
-  out.Alloc(nU, nV);
+  if (!out.Alloc(nU, nV)) return false;
   DynamicArray<T> rhs, x;
-  rhs.ReAlloc(d);
-  x.ReAlloc(d);
+  if (!rhs.ReAlloc(d)) return false;
+  if (!x.ReAlloc(d)) return false;
   for (int j = 0; j < R.nU; ++j) {
     for (int c = 0; c < 4; ++c) {
       for (int k = 0, n = 0; k < d; ++k) {
@@ -331,7 +331,7 @@ bool Patch_NSegU_NSegV(DynamicGrid<PntPw<T>>& net, BKnot<T>& knotU, BKnot<T>& kn
 
   // L2: skinned through the V curves.
   DynamicGrid<Vec4<T>> R2, L2;
-  R2.Alloc(nv, v0.TpCount());
+  if (!R2.Alloc(nv, v0.TpCount())) return false;
   for (int i = 0; i < nv; ++i)
     for (int k = 0; k < R2.nV; ++k) R2[i][k] = vCurves.items[i]->cp.items[k].pw;
   DynamicArray<T> uk;
@@ -366,7 +366,7 @@ bool Patch_NSegU_NSegV(DynamicGrid<PntPw<T>>& net, BKnot<T>& knotU, BKnot<T>& kn
       return false;
 
   DynamicGrid<Vec4<T>> sum;
-  sum.Alloc(TT.nU, TT.nV);
+  if (!sum.Alloc(TT.nU, TT.nV)) return false;
   for (int i = 0; i < TT.nU; ++i)
     for (int j = 0; j < TT.nV; ++j) {
       const Vec4<T>& a = L1[i][j];

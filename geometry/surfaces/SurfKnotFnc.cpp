@@ -42,12 +42,9 @@ bool RefineSurKnot(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid<P>& in
   const int p = inK.degree, m = inK.count - 1, n = m - p - 1, r = X.count - 1;
   const int lines = dir == 0 ? in.nV : in.nU;
   outK.degree = p;
-  outK.ReAlloc(inK.count + X.count);
+  if (!outK.ReAlloc(inK.count + X.count)) return false;
   outK.count = inK.count + X.count;
-  if (dir == 0)
-    out.Alloc(in.nU + X.count, in.nV);
-  else
-    out.Alloc(in.nU, in.nV + X.count);
+  if (!(dir == 0 ? out.Alloc(in.nU + X.count, in.nV) : out.Alloc(in.nU, in.nV + X.count))) return false;
   const int a = inK.FindSpan(X.items[0]), b = inK.FindSpan(X.items[r]) + 1;
   for (int l = 0; l < lines; ++l) {
     for (int j = 0; j <= a - p; ++j) LineAt(out, dir, l, j) = LineAt(in, dir, l, j);
@@ -93,17 +90,14 @@ bool DegreeElevateSurface(DynamicGrid<P>& out, BKnot<T>& outK, const DynamicGrid
   }
   const int lines = dir == 0 ? in.nV : in.nU, len = dir == 0 ? in.nU : in.nV;
   ObjectArray<P> line, raised;
-  line.ReAlloc(len);
+  if (!line.ReAlloc(len)) return false;
   for (int l = 0; l < lines; ++l) {
     for (int k = 0; k < len; ++k) line.items[k] = LineAt(in, dir, l, k);
     raised.count = 0;
     BKnot<T> K;
     if (!DegreeElevateSeg<T, P>(raised, K, line, inK, ph)) return false;
     if (l == 0) {
-      if (dir == 0)
-        out.Alloc(raised.count, in.nV);
-      else
-        out.Alloc(in.nU, raised.count);
+      if (!(dir == 0 ? out.Alloc(raised.count, in.nV) : out.Alloc(in.nU, raised.count))) return false;
       outK = K;
     }
     for (int k = 0; k < raised.count; ++k) LineAt(out, dir, l, k) = raised.items[k];
@@ -128,11 +122,14 @@ bool InsertSurKnotFnc(DynamicGrid<P>& g, BKnot<T>& k, const T& t, int grow) {
   if (!IsSurKnotInsertable(k, t)) return false;
   const int p = k.degree;
   const int s = k.FindBinTreeSpan(t);
+  // Both the knots and the net must have room before either changes.
+  const long long room = (long long)k.capacity + (grow > 0 ? grow : 1);
+  if (k.count == k.capacity && !rawarray_detail::SetCapacity(k.items, k.capacity, room)) return false;
   if (alongU) {
-    g.AddEmptyU(grow);
+    if (!g.AddEmptyU(grow)) return false;
     ShiftGridRightEndU(g, s, 1);
   } else {
-    g.AddEmptyV(grow);
+    if (!g.AddEmptyV(grow)) return false;
     ShiftGridUpEndV(g, s, 1);
   }
   const int len = alongU ? g.nU : g.nV, lines = alongU ? g.nV : g.nU;

@@ -7,7 +7,7 @@
 
 PanStrItems::PanStrItems(int count, ...) {
   if (count <= 0) return;
-  names.ReAllocMem(count);
+  if (!names.ReAllocMem(count)) return;
   va_list args;
   va_start(args, count);
   for (int i = 0; i < count; ++i) names.Add(va_arg(args, const char*), count);
@@ -22,7 +22,7 @@ template <class T, class C>
 PanStrValItems<T, C>::PanStrValItems(int n, ...) {
   const int pairs = n / 2;
   if (pairs <= 0) return;
-  names.ReAllocMem(pairs);
+  if (!names.ReAllocMem(pairs)) return;
   va_list args;
   va_start(args, n);
   for (int i = 0; i < pairs; ++i) {

@@ -208,7 +208,7 @@ bool CVolumes::LocateElemPol(int& obj, int& pol, int elemId) const {
 void CVolumes::CalculateVolumes_bool() {
   if (isVolume.count == objects.count) return;
   isVolume.Reset();
-  isVolume.ReAllocMem(objects.count);
+  if (!isVolume.ReAllocMem(objects.count)) return;
   for (int j = 0; j < objects.count; ++j) isVolume.Add(objects.items[j]->IsPolVolumeObj(), objects.count);
 }
 
@@ -313,7 +313,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
       }
     }
     if (ids) {
-      ids->ReAllocMem(ids->count + removedA.count);
+      if (!ids->ReAllocMem(ids->count + removedA.count)) return;
       for (int k = 0; k < removedA.count; ++k) ids->Add(A.pols.items[removedA.items[k]]->elem, 16);
       for (int k = keepA.count - 1; k >= 0; --k)
         if (A.pols.items[keepA.items[k]]->elem != -1) keepA.items[k] = keepA.items[--keepA.count];
@@ -338,7 +338,7 @@ void CVolumes::BooleanRT_UV(Polys& out, DynamicArray<int>* ids, Polys const& obj
             out.AddPolysEqualPntsUV(B, region);
           if (flip) {
             DynamicArray<int> added;
-            added.ReAllocMem(out.pols.count - first);
+            if (!added.ReAllocMem(out.pols.count - first)) return;
             for (int i = first; i < out.pols.count; ++i) added.Add(i, 16);
             out.FlipPolysUV(added);
           }

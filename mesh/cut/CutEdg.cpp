@@ -61,23 +61,23 @@ void CutEdg::AllocTopo() {
 void CutEdg::ReAllocEdgesMem() {
   nMesh = pnts.Count();
   edgPnts.Reset();
-  edgPnts.ReAllocMem(nMesh);
+  if (!edgPnts.ReAllocMem(nMesh)) return;
   for (int i = 0; i < nMesh; ++i) edgPnts.Add(pnts.Pos(i), nMesh);
   EmptyRows(pntPolEdg);
   EmptyRows(pntEdgs);
   edgPnt0.Reset();
   edgPnt1.Reset();
-  edgPnt0.ReAllocMem(pols.count);
-  edgPnt1.ReAllocMem(pols.count);
+  if (!edgPnt0.ReAllocMem(pols.count)) return;
+  if (!edgPnt1.ReAllocMem(pols.count)) return;
   int n = pols.count;
-  polEdgPnts.ReAllocMem(n);
-  polInPnts.ReAllocMem(n);
+  if (!polEdgPnts.ReAllocMem(n)) return;
+  if (!polInPnts.ReAllocMem(n)) return;
   EmptyRows(polEdgPnts);
   EmptyRows(polInPnts);
   if (polEdgPnts.nRows < n) polEdgPnts.nRows = n;
   if (polInPnts.nRows < n) polInPnts.nRows = n;
   polCut.Reset();
-  polCut.ReAllocMem(n);
+  if (!polCut.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) polCut.Add(false, n);
 }
 
@@ -540,8 +540,8 @@ void CutEdg::CUT_A_B(CutEdg& b, BBtree<Pol>& treeB, double tol) {
   for (CutEdg* m : {this, &b}) {
     m->cutting = true;
     m->solveAdjPol = -1;
-    m->cutNormals.ReAlloc(m->pols.count);
-    m->cutNormalKnown.ReAlloc(m->pols.count);
+    if (!m->cutNormals.ReAlloc(m->pols.count)) return;
+    if (!m->cutNormalKnown.ReAlloc(m->pols.count)) return;
     for (int j = 0; j < m->pols.count; ++j) m->cutNormalKnown.items[j] = 0;
   }
   DynamicArray<int> list;

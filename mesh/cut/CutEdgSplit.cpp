@@ -146,7 +146,7 @@ void JumperEdges(std::vector<char>& out, std::vector<int>& head, std::vector<int
 
 void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double tol) {
   int nPnt = edgPnts.count;
-  out.pnts.pnts.ReAllocMem(out.pnts.Count() + nPnt);
+  if (!out.pnts.pnts.ReAllocMem(out.pnts.Count() + nPnt)) return;
   AddArrayToArray(out.pnts.pnts.items, out.pnts.pnts.count, out.pnts.pnts.capacity, pnts.pnts.items, nMesh);
   for (int i = nMesh; i < nPnt; ++i) out.pnts.AddNewPoint(edgPnts.items[i], nPnt);
   out.uvMaps.Unify(uvMaps, 0);
@@ -166,7 +166,7 @@ void CutEdg::splitPolysUV(DynamicArray<int>& split, Polys& out, bool fix, double
   DynamicArray<int> faces, loop;
   for (int j = 0; j < uvMaps.count; ++j) {
     auto* a = new VectorArray<Vec2<double>, double>();
-    a->ReAlloc(nPnt);
+    if (!a->ReAlloc(nPnt)) return;
     uv.AddOwned(a, uvMaps.count);
   }
   for (int j = 0; j < pols.count; ++j) {
@@ -404,7 +404,7 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
       delete list;
     }
   }
-  if (pieces.count > 0) boundary.ReAllocMem(pieces.count);
+  if (pieces.count > 0 && !boundary.ReAllocMem(pieces.count)) return;
   if (boundary.nRows < pieces.count) boundary.nRows = pieces.count;
 }
 
@@ -460,7 +460,7 @@ void CutEdg::ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const*
   }
   if (gatherMark.count < pnts.Count()) {
     int old = gatherMark.count;
-    gatherMark.ReAlloc(pnts.Count());
+    if (!gatherMark.ReAlloc(pnts.Count())) return;
     for (int i = old; i < gatherMark.count; ++i) gatherMark.items[i] = 0;
   }
   auto gather = [&](int p) {

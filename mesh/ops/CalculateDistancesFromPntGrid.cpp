@@ -4,7 +4,7 @@ template <class T>
 void CalculateDistancesFromPntGrid(DynamicGrid<Vec2<double>>& distances, Points<T> const& points,
                                    DynamicGrid<int> const& grid) {
   const int R = grid.nU, C = grid.nV;
-  distances.Alloc(R, C);
+  if (!distances.Alloc(R, C)) return;
   auto dist = [&](int a, int b) { return double((points.Pos(a) - points.Pos(b)).Length()); };
   for (int c = 0; c < C; ++c) {
     double sum = 0;

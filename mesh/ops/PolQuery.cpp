@@ -65,7 +65,7 @@ int Pol::calculateNearestEdgIndex(Vec3<double>& p) {
   int n = points.count;
   if (n == 0) return -1;
   DynamicArray<PntT<double>> d;
-  d.ReAllocMem(n);
+  if (!d.ReAllocMem(n)) return -1;
   for (int k = 0; k < n; ++k) d.Add(PntT<double>{k, p.DistEdg(Pos(k), Pos((k + 1) % n))}, n);
   SortArray<PntT<double>>(d.items, 0, n - 1);
   return d.items[0].i;

@@ -25,7 +25,7 @@ void Polys::CalculateConnected_slow(DynamicArray<int>& out, DynamicArray<int>* r
   const int n = pols.count;
   if (start < 0 || start >= n) return;
   DynamicArray<bool> seen;
-  seen.ReAlloc(n);
+  if (!seen.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) seen.items[i] = false;
   const int first = out.count;
   seen.items[start] = true;
@@ -45,7 +45,7 @@ void Polys::CalculateConnectedGroups(Container<DynamicArray<int>>& groups, Dynam
   const int n = pols.count;
   if (set.count == 0) return;
   DynamicArray<bool> seen;
-  seen.ReAlloc(n);
+  if (!seen.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) seen.items[i] = true;
   for (int k = 0; k < set.count; ++k)
     if (set.items[k] >= 0 && set.items[k] < n) seen.items[set.items[k]] = false;
@@ -71,9 +71,9 @@ void Polys::CalculateConnectedGroups(Container<DynamicArray<int>>& groups, Dynam
 
 void Polys::CalculateGroupsOpenLoops(DynamicArray<bool>& free, Container<DynamicArray<int>> const& groups) const {
   const int n = pols.count;
-  free.ReAlloc(groups.count);
+  if (!free.ReAlloc(groups.count)) return;
   DynamicArray<int> owner;
-  owner.ReAlloc(n);
+  if (!owner.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) owner.items[i] = -1;
   for (int j = 0; j < groups.count; ++j) {
     const DynamicArray<int>* g = groups.items[j];

@@ -122,7 +122,7 @@ void _ConvertPolygon2(Container<DynamicArray<int>>& pieces, Container<DynamicArr
     }
     // The positions strictly inside the piece leave the working outline.
     DynamicArray<bool> drop;
-    drop.ReAlloc(m);
+    if (!drop.ReAlloc(m)) return;
     for (int k = 0; k < m; ++k) drop.items[k] = false;
     for (int k = 1; k + 1 < bestLen; ++k) drop.items[(bestI + k) % m] = true;
     int kept = 0;
@@ -273,7 +273,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       std::swap(loops.items[k], loops.items[l]);
     }
   DynamicArray<bool> used;
-  used.ReAlloc(flat.count);
+  if (!used.ReAlloc(flat.count)) return;
   for (int l = 0; l < flat.count; ++l) used.items[l] = false;
   for (int k = 0; k < list.count; ++k) {
     Pol* p = polAt(k);

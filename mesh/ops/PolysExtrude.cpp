@@ -85,10 +85,10 @@ void Polys::ExtrudePolysUV(DynamicArray<int>* capsIn, DynamicArray<int>* sidesIn
     // otherwise read mirrored and get every wall facing into the solid.
     const bool acw = bp.pol2d.object && bp.FacingAcw();
     DynamicGrid<int>* g = new DynamicGrid<int>();
-    if (gridAcross)
-      g->Alloc(2, count + 1);
-    else
-      g->Alloc(count + 1, 2);
+    if (!(gridAcross ? g->Alloc(2, count + 1) : g->Alloc(count + 1, 2))) {
+      delete g;
+      return;
+    }
     for (int l = 0; l < count; ++l) {
       const int m = (l + 1) % count;
       if (IsPolEdgOpen(b, l, false)) {
@@ -160,10 +160,10 @@ void Polys::ExtrudeNurbs(Polys& out, Remap<double>& remap, DynamicArray<int>& li
       if (surfs.items[s]) list.Add(s, surfs.count);
   const int n = pnts.Count();
   DynamicArray<bool> used;
-  used.ReAlloc(surfs.count);
+  if (!used.ReAlloc(surfs.count)) return;
   for (int s = 0; s < used.count; ++s) used.items[s] = false;
   Container<Container<Pair<SIEP, BRay<double>>>> normals;
-  normals.ReAllocMem(n);
+  if (!normals.ReAllocMem(n)) return;
   for (int p = 0; p < n; ++p) normals.AddOwned(new Container<Pair<SIEP, BRay<double>>>(), n);
   for (int k = 0; k < list.count; ++k) {
     const int s = list.items[k];
@@ -217,6 +217,7 @@ int Polys::Explode(Polys& out, DynamicArray<int>& polsOut, DynamicArray<int>& su
   // One map for all polygons, its touched entries cleared after each: a fresh remap per polygon
   // without clearing the whole map every time.
   Remap<double> remap(out.pnts, pnts, 0);
+  if (!remap.ok) return 0;  // nothing exploded; the refusal is noted
   DynamicArray<int> ids;
   for (int j = 0; j < pols.count; ++j) {
     const Pol* p = pols.items[j];

@@ -278,7 +278,7 @@ void Polys::IncludePicks(Polys& out, DynamicArray<int>& pols_, DynamicArray<int>
       });
       const Pol& src = *pols.items[item];
       DynamicArray<int> list;
-      list.ReAllocMem(src.points.count);
+      if (!list.ReAllocMem(src.points.count)) return;
       for (int k = 0; k < src.points.count; ++k)
         list.Add(remap.RemapOldPntFast(src.points.items[k], nullptr), src.points.count);
       Pol* copy = new Pol(out.pnts, list);

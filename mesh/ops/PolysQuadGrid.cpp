@@ -109,14 +109,14 @@ void Polys::CalculateQuadGrids(DynamicArray<int>& quads, Container<DynamicGrid<i
       ++cols;
     }
     DynamicGrid<int>& pg = polygonGrids.AddEmptyM(n);
-    pg.Alloc(rows, cols);
+    if (!pg.Alloc(rows, cols)) return;
     for (int l = 0, col = s; l < cols; ++l, col = q[col].nb[2])
       for (int r = 0, e = col; r < rows; ++r, e = q[e].nb[1]) {
         pg[r][l] = e;
         q[e].state = 2;
       }
     DynamicGrid<int>& pt = pointGrids.AddEmptyM(n);
-    pt.Alloc(rows + 1, cols + 1);
+    if (!pt.Alloc(rows + 1, cols + 1)) return;
     for (int r = 0; r < rows; ++r)
       for (int l = 0; l < cols; ++l) pt[r][l] = q[pg[r][l]].corners[0];
     for (int l = 0; l < cols; ++l) pt[rows][l] = q[pg[rows - 1][l]].corners[1];
@@ -139,7 +139,7 @@ bool Polys::CalcQPol(QuadPolygon<double>& out, CSys<double>& frame, int polygon,
   if (!p->FacingAcw()) positions.Reverse();
   const int n = positions.count;
   DynamicArray<int> outline;
-  outline.ReAlloc(n);
+  if (!outline.ReAlloc(n)) return false;
   for (int k = 0; k < n; ++k) outline.items[k] = p->points.items[positions.items[k]];
   Polygon2D<Points<double>, double> flat(pnts, outline, true, true, false, &frame, false);
   if (flat.count != n) return false;

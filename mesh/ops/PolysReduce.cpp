@@ -62,7 +62,7 @@ bool Polys::UnifyPolys(Polys& out, DynamicArray<int>& group, DynamicArray<int>* 
 void Polys::ReducePolysUV(Polys& out, DynamicArray<int>& replaced, bool reducePoints, bool mergePolys, double angle) {
   const int n = pols.count;
   DynamicArray<int> groupOf;
-  groupOf.ReAlloc(n);
+  if (!groupOf.ReAlloc(n)) return;
   for (int j = 0; j < n; ++j) groupOf.items[j] = -1;
   if (!topoPol.IsAlloc()) {
     topoPol.pntPols.Reset();
@@ -122,7 +122,7 @@ void Polys::ReducePolysUV(Polys& out, DynamicArray<int>& replaced, bool reducePo
   for (int m = 0; m < uvMaps.count; ++m) uvScratch.AddEmpty(uvMaps.count);
   out.uvMaps.Unify(uvMaps, out.pols.count);
   DynamicArray<bool> merged;  // members of a group of two or more that got its outline
-  merged.ReAlloc(n);
+  if (!merged.ReAlloc(n)) return;
   for (int j = 0; j < n; ++j) merged.items[j] = false;
   for (int g = 0; g < groups.count; ++g) {
     DynamicArray<int>& members = *groups.items[g];
@@ -137,10 +137,10 @@ void Polys::ReducePolysUV(Polys& out, DynamicArray<int>& replaced, bool reducePo
   if (!reducePoints) return;
 
   DynamicArray<bool> removable;
-  removable.ReAlloc(pnts.Count());
+  if (!removable.ReAlloc(pnts.Count())) return;
   for (int p = 0; p < removable.count; ++p) removable.items[p] = true;
   DynamicArray<bool> used;
-  used.ReAlloc(elems.inElems.count);
+  if (!used.ReAlloc(elems.inElems.count)) return;
   for (int e = 0; e < used.count; ++e) used.items[e] = false;
   for (int j = 0; j < n; ++j)
     if (pols.items[j] && pols.items[j]->elem >= 0 && pols.items[j]->elem < used.count) used.items[pols.items[j]->elem] = true;

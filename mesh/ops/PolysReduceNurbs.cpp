@@ -50,10 +50,10 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<in
   }
   const int nSurf = surfs.count, nEdge = topoSurf.edges.count;
   DynamicArray<int> groupOf;
-  groupOf.ReAlloc(nSurf);
+  if (!groupOf.ReAlloc(nSurf)) return;
   for (int s = 0; s < nSurf; ++s) groupOf.items[s] = -1;
   Container<SIEO> uses;
-  uses.ReAllocMem(nEdge);
+  if (!uses.ReAllocMem(nEdge)) return;
   for (int u = 0; u < nEdge; ++u) uses.AddOwned(new SIEO(), nEdge);
   auto unset = [&](int u) { *uses.items[u] = SIEO(); };
 
@@ -141,7 +141,7 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<in
     if (made && made->loops.count > 0) {
       made->CopyAttributes(*surfs.items[s]);
       DynamicArray<BBox2D<double>> boxes;
-      boxes.ReAlloc(made->loops.count);
+      if (!boxes.ReAlloc(made->loops.count)) return;
       for (int k = 0; k < made->loops.count; ++k) {
         boxes.items[k] = BBox2D<double>();
         made->loops.items[k]->Box2DFit(boxes.items[k], cs);
@@ -168,7 +168,7 @@ void Polys::ReduceNurbs(Polys& out, DynamicArray<int>& replaced, DynamicArray<in
 
   // Fixed points: a boundary point stays a joint unless exactly two group boundaries meet there.
   DynamicArray<bool> fixed;
-  fixed.ReAlloc(pnts.Count());
+  if (!fixed.ReAlloc(pnts.Count())) return;
   for (int p = 0; p < fixed.count; ++p) fixed.items[p] = true;
   DynamicArray<SIEO> edgeUses;
   for (int g = 0; g < groups.count; ++g) {

@@ -72,7 +72,7 @@ int FixPolygonCrack(DynamicArray<int>* removed, DynamicArray<T>& list) {
   while (list.count > 0) {
     const int n = list.count;
     if (n < 4) break;
-    flag.ReAlloc(n);
+    if (!flag.ReAlloc(n)) return 0;
     for (int k = 0; k < n; ++k) flag.items[k] = false;
     int cracks = 0;
     for (int t = 0; t < n;) {
@@ -252,8 +252,7 @@ void Polys::FixPolysUV(DynamicArray<int>& invalid, DynamicArray<int>& fixed, st_
 
 int Polys::Join(double tol, bool boxTree) {
   DynamicArray<bool> polMark, surfMark;
-  polMark.ReAlloc(pols.count);
-  surfMark.ReAlloc(surfs.count);
+  if (!polMark.ReAlloc(pols.count) || !surfMark.ReAlloc(surfs.count)) return 0;
   for (int i = 0; i < polMark.count; ++i) polMark.items[i] = false;
   for (int i = 0; i < surfMark.count; ++i) surfMark.items[i] = false;
   bool polFlag = false, surfFlag = false;
@@ -445,13 +444,13 @@ void BTopo<int>::UnifyPolys(DynamicArray<int>& outline, DynamicArray<int>& polys
   // Membership by binary search over the sorted members: callers unify many small groups of one
   // large topology, so nothing here may cost the topology's size.
   DynamicArray<int> members;
-  members.ReAllocMem(polys.count);
+  if (!members.ReAllocMem(polys.count)) return;
   for (int k = 0; k < polys.count; ++k)
     if (polys.items[k] >= 0 && polys.items[k] < nPols) members.Add(polys.items[k], 1);
   std::sort(members.items, members.items + members.count);
   members.count = int(std::unique(members.items, members.items + members.count) - members.items);
   DynamicArray<bool> taken;
-  taken.ReAlloc(members.count);
+  if (!taken.ReAlloc(members.count)) return;
   for (int i = 0; i < members.count; ++i) taken.items[i] = false;
   auto slot = [&](int q) {
     const int* at = std::lower_bound(members.items, members.items + members.count, q);
@@ -485,7 +484,7 @@ void BTopo<int>::UnifyPolys(DynamicArray<int>& outline, DynamicArray<int>& polys
         else  // it runs c -> d at k: backward from c
           for (int s = 1; s < m - 1; ++s) path.Add(qp[((k - s) % m + m) % m], m);
         DynamicArray<int> next;
-        next.ReAllocMem(outline.count + path.count);
+        if (!next.ReAllocMem(outline.count + path.count)) return;
         for (int i = 0; i <= e; ++i) next.Add(outline.items[i], 8);
         for (int i = 0; i < path.count; ++i) next.Add(path.items[i], 8);
         for (int i = e + 1; i < outline.count; ++i) next.Add(outline.items[i], 8);

@@ -33,8 +33,7 @@ void Pol::CalcNearSnap(BEvent& event, SSlave<Hnd> const& hnd, SSlave<Wrap>& wrap
 
   DynamicArray<Vec3<double>> world;
   DynamicArray<Vec2<double>> vpt;
-  world.ReAllocMem(n);
-  vpt.ReAllocMem(n);
+  if (!world.ReAllocMem(n) || !vpt.ReAllocMem(n)) return;
   for (int k = 0; k < n; ++k) {
     Vec3<double> w;
     cs.CalcPntCsToWorld(w, Pos(k));

@@ -199,7 +199,7 @@ void Polys::AlignPolysUV(DynamicArray<int>& seeds) {
     topoPol.AllocPntPolI();
   }
   DynamicArray<bool> done;
-  done.ReAlloc(pols.count);
+  if (!done.ReAlloc(pols.count)) return;
   for (int i = 0; i < pols.count; ++i) done.items[i] = false;
   DynamicArray<int> queue;
   for (int k = 0; k < seeds.count; ++k) {

@@ -120,10 +120,10 @@ void CalculatePntGridFromQuadGrid(DynamicGrid<int>& nodes, Container2D<QuadPolyg
   const int nU = quads.nU;
   const int nV = quads.nV;
   if (nU <= 0 || nV <= 0) {
-    nodes.Alloc(0, 0);
+    if (!nodes.Alloc(0, 0)) return;
     return;
   }
-  nodes.Alloc(nU + 1, nV + 1);
+  if (!nodes.Alloc(nU + 1, nV + 1)) return;
   for (int u = 0; u < nU; ++u)
     for (int v = 0; v < nV; ++v) nodes[u][v] = CornerOf(quads, u, v, 0);
   for (int u = 0; u < nU; ++u) nodes[u][nV] = CornerOf(quads, u, nV - 1, 3);
@@ -150,8 +150,8 @@ void CalculateDistancesFromQuadGrid(DynamicGrid<Vec2<T>>& dist, Container<Dynami
   const int nU = quads.nU;
   const int nV = quads.nV;
   if (nU <= 0 || nV <= 0) {
-    edgeIdx.Alloc(0, 0);
-    dist.Alloc(0, 0);
+    if (!edgeIdx.Alloc(0, 0)) return;
+    if (!dist.Alloc(0, 0)) return;
     return;
   }
   const int step = (nU + 1) * (nV + 1);
@@ -159,7 +159,7 @@ void CalculateDistancesFromQuadGrid(DynamicGrid<Vec2<T>>& dist, Container<Dynami
     const QuadPolygon<T>* q = QuadAt(quads, u, v);
     return edges.AddOwned(q ? q->CalcEdgDist(points, side, true) : new DynamicArray<T>(), step);
   };
-  edgeIdx.Alloc(nU, nV);
+  if (!edgeIdx.Alloc(nU, nV)) return;
   for (int u = 0; u < nU; ++u)
     for (int v = 0; v < nV; ++v) {
       Vec4<int>& e = edgeIdx[u][v];
@@ -173,7 +173,7 @@ void CalculateDistancesFromQuadGrid(DynamicGrid<Vec2<T>>& dist, Container<Dynami
     return EdgeLength(*edges.items[idx], points, CornerOf(quads, ru, rv, from), CornerOf(quads, ru, rv, to),
                       alongEdges);
   };
-  dist.Alloc(nU + 1, nV + 1);
+  if (!dist.Alloc(nU + 1, nV + 1)) return;
   for (int u = 0; u <= nU; ++u)
     for (int v = 0; v <= nV; ++v) {
       Vec2<T> d;

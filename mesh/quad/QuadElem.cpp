@@ -77,7 +77,7 @@ const DynamicArray<int>* SourceUv(const UVMapD*& map, DynamicArray<int> const& m
 template <class T>
 void QuadMap<T>::AddEmptyQuads(int n) {
   if (n <= 0) return;
-  quads.ReAllocMem(quads.count + n);
+  if (!quads.ReAllocMem(quads.count + n)) return;
   for (int i = 0; i < n; ++i) quads.Add(QuadUv<T>{}, n);
 }
 
@@ -178,7 +178,7 @@ void TriTopo<PlatfQuad>::RefreshPntTri(int first, int morePoints) {
     }
   }
   const int from = first > 0 ? first : 0;
-  recEdges.ReAllocMem(records.count);
+  if (!recEdges.ReAllocMem(records.count)) return;
   while (recEdges.count < records.count) recEdges.Add(RecEdges{}, records.count);
   recEdges.count = records.count;
   for (int j = from; j < records.count; ++j) recEdges.items[j] = RecEdges{};
@@ -249,12 +249,12 @@ void QuadElem::CopyIn(Elements const& other, bool withMaterials) {
 
 void QuadElem::BuildBegin(Wrap& wrap) {
   if (wrap.scene && wrap.scene->UndoM().active) wrap.scene->UndoM().WrapMeshWillBeModified(wrap);
-  pntStates.ReAlloc(inPnts.count);
+  if (!pntStates.ReAlloc(inPnts.count)) return;
   for (int i = 0; i < pntStates.count; ++i) pntStates.items[i] = e_MeshElemUntouched;
-  recStates.ReAlloc(inRecs.count);
+  if (!recStates.ReAlloc(inRecs.count)) return;
   for (int i = 0; i < recStates.count; ++i) recStates.items[i] = e_MeshElemUntouched;
   ResetOut();
-  outPntMap.ReAlloc(inPnts.count);
+  if (!outPntMap.ReAlloc(inPnts.count)) return;
   for (int i = 0; i < outPntMap.count; ++i) outPntMap.items[i] = -1;
 }
 
@@ -342,7 +342,7 @@ void QuadElem::WritePolTriplesUv(DynamicArray<int> const& mapRemap, UVMaps const
       out.AddEmptyQuads(corners.count);
       continue;
     }
-    out.quads.ReAllocMem(out.quads.count + total);
+    if (!out.quads.ReAllocMem(out.quads.count + total)) return;
     for (int t = 0; t < corners.count; ++t) {
       QuadUv<double> q;
       const int c[3] = {corners.items[t].x, corners.items[t].y, corners.items[t].z};
@@ -367,7 +367,7 @@ void QuadElem::WritePolQuadUv(DynamicArray<int> const& mapRemap, UVMaps const& m
       out.AddEmptyQuads(1);
       continue;
     }
-    out.quads.ReAllocMem(out.quads.count + total);
+    if (!out.quads.ReAllocMem(out.quads.count + total)) return;
     QuadUv<double> q;
     for (int i = 0; i < 4 && i < list->count; ++i) {
       const int v = list->items[i];
@@ -471,10 +471,10 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstRecord, int recordCount, i
   topo.RefreshPntTri(firstRecord, pointCount);
   const int end = firstRecord + recordCount < inRecs.count ? firstRecord + recordCount : inRecs.count;
   DynamicArray<bool> seen;
-  seen.ReAlloc(inRecs.count);
+  if (!seen.ReAlloc(inRecs.count)) return;
   for (int i = 0; i < seen.count; ++i) seen.items[i] = false;
   DynamicArray<int> group, outline, local, members;
-  local.ReAlloc(inRecs.count);
+  if (!local.ReAlloc(inRecs.count)) return;
   for (int i = 0; i < local.count; ++i) local.items[i] = -1;
   for (int s = firstRecord; s < end; ++s) {
     if (seen.items[s]) continue;
@@ -495,7 +495,7 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstRecord, int recordCount, i
       }
     }
     for (int g = 0; g < group.count; ++g) local.items[group.items[g]] = g;
-    members.ReAlloc(group.count);
+    if (!members.ReAlloc(group.count)) return;
     for (int g = 0; g < group.count; ++g) members.items[g] = g;
     GroupTopo(topo, group, local).UnifyPolys(outline, members, nullptr);
     for (int g = 0; g < group.count; ++g) local.items[group.items[g]] = -1;
@@ -524,7 +524,7 @@ void QuadElem::AddMeshPlatf_GroupQuads_Step3(int firstRecord, int recordCount, i
 
 void QuadElem::ReadUv(Polys& polys) {
   VectorArray<Vec2<double>, double> scratch;
-  scratch.ReAlloc(inPnts.count);
+  if (!scratch.ReAlloc(inPnts.count)) return;
   for (int m = 0; m < inMaps.count; ++m) {
     const QuadMap<double>& qm = *inMaps.items[m];
     const int mj = polys.uvMaps.AddEmptyMap(qm.name.Text() ? qm.name.Text() : "", 0);
@@ -572,9 +572,9 @@ bool QuadElem::IsOutBoxValid() const {
 }
 
 bool QuadElem::CalcReducedMat(DynamicArray<int>& map, DynamicArray<int>& used) {
-  map.ReAlloc(mats.count);
+  if (!map.ReAlloc(mats.count)) return false;
   DynamicArray<bool> marked;
-  marked.ReAlloc(mats.count);
+  if (!marked.ReAlloc(mats.count)) return false;
   for (int j = 0; j < mats.count; ++j) {
     map.items[j] = 0;
     marked.items[j] = false;

@@ -73,11 +73,11 @@ class EarGrid {
     moderate_ = std::fmax(std::fmax(std::fabs(minX_), std::fabs(maxX)),
                           std::fmax(std::fabs(minY_), std::fabs(maxY))) < 1e100;
     int cells = gx_ * gy_;
-    start_.ReAlloc(cells + 1);
-    live_.ReAlloc(cells);
-    cellOf_.ReAlloc(n);
-    entry_.ReAlloc(n);
-    items_.ReAlloc(n);
+    if (!start_.ReAlloc(cells + 1)) return;
+    if (!live_.ReAlloc(cells)) return;
+    if (!cellOf_.ReAlloc(n)) return;
+    if (!entry_.ReAlloc(n)) return;
+    if (!items_.ReAlloc(n)) return;
     for (int c = 0; c <= cells; ++c) start_.items[c] = 0;
     loose_.count = 0;
     for (int k = 0; k < n; ++k) {
@@ -270,12 +270,12 @@ inline void LinkTwins(DynamicArray<int>* twin, const DynamicArray<int>& list) {
     hi = std::max(hi, list.items[k]);
   }
   DynamicArray<int>& next = *twin;
-  next.ReAlloc(n);
+  if (!next.ReAlloc(n)) return;
   bool any = false;
   if (int64_t(hi) - lo < 4 * int64_t(n) + 64) {
     // Small point numbers: the last slot of each point by a table.
     DynamicArray<int> last;
-    last.ReAlloc(hi - lo + 1);
+    if (!last.ReAlloc(hi - lo + 1)) return;
     for (int v = 0; v <= hi - lo; ++v) last.items[v] = -1;
     for (int k = 0; k < n; ++k) {
       int& l = last.items[list.items[k] - lo];
@@ -297,7 +297,7 @@ inline void LinkTwins(DynamicArray<int>* twin, const DynamicArray<int>& list) {
     }
   } else {
     DynamicArray<int64_t> keys;
-    keys.ReAlloc(n);
+    if (!keys.ReAlloc(n)) return;
     for (int k = 0; k < n; ++k) keys.items[k] = (int64_t(list.items[k]) << 32) | uint32_t(k);
     std::sort(keys.items, keys.items + n);
     for (int j = 0; j < n;) {
@@ -436,7 +436,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   constexpr int kSmall = 64;
   RingNode smallRing[kSmall];
   DynamicArray<RingNode> bigRing;
-  if (n > kSmall) bigRing.ReAlloc(n);
+  if (n > kSmall && !bigRing.ReAlloc(n)) return;
   RingNode* ring = n > kSmall ? bigRing.items : smallRing;
   for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k > 0 ? k - 1 : n - 1), ring + (k + 1 < n ? k + 1 : 0)};
   RingNode* c = ring;
@@ -579,7 +579,7 @@ class OlderRing {
  public:
   OlderRing(const int* list, int n, Vec2<double>* planar, int indexFrom)
       : planar_(planar), indexed_(n >= indexFrom && AllFinite(planar, list, n)) {
-    ring_.ReAlloc(n);
+    if (!ring_.ReAlloc(n)) return;
     st_StackInt* r = ring_.items;
     for (int k = 0; k < n; ++k) r[k] = st_StackInt{list[k], r + (k + 1 < n ? k + 1 : 0), r + (k > 0 ? k - 1 : n - 1)};
     if (indexed_)

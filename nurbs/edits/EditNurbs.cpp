@@ -93,7 +93,7 @@ void EtpNurbs<T>::EtpNurbs_CalcAllEtpFnc(DynamicArray<EdgTopo>& edges, const Nur
     const Element<T>* e = source.elems.items[i];
     if (e && taken(*e)) n += ElemEdges(*e);
   }
-  edges.ReAllocMem(edges.count + n);
+  if (!edges.ReAllocMem(edges.count + n)) return;
   for (int i = 0; i < source.elems.count; ++i) {
     const Element<T>* e = source.elems.items[i];
     if (!e || !taken(*e) || ElemEdges(*e) <= 0) continue;
@@ -125,7 +125,7 @@ void EtpNurbs<T>::AllocElemEdgEtpI(int elem) {
   this->replaced.Add(elem, s->elems.count);
   auto* list = new DynamicArray<EtpI>();
   const int n = ElemEdges(*s->elems.items[elem]);
-  list->ReAllocMem(n);
+  if (!list->ReAllocMem(n)) return;
   for (int k = 0; k < n; ++k) list->Add(EtpI(), n);
   elemEtpI.items[elem] = list;
 }
@@ -135,9 +135,9 @@ void EtpNurbs<T>::Alloc() {
   const Nurbs<T>* s = this->src;
   Reset();
   if (!s || etps.count == 0) return;
-  usedTopo.ReAllocMem(s->pnts.topos.count);
+  if (!usedTopo.ReAllocMem(s->pnts.topos.count)) return;
   for (int k = 0; k < s->pnts.topos.count; ++k) usedTopo.Add(false, s->pnts.topos.count);
-  elemEtpI.ReAllocMem(s->elems.count);
+  if (!elemEtpI.ReAllocMem(s->elems.count)) return;
   for (int k = 0; k < s->elems.count; ++k)
     elemEtpI.AddOwned(static_cast<DynamicArray<EtpI>*>(nullptr), s->elems.count);
 

@@ -13,12 +13,9 @@
 template <class T>
 ExplRemap<T>::ExplRemap(Points<T>& t, const Points<T>& s) : Remap<T>(t, s) {
   const int np = s.pnts.count, nt = s.topos.count;
-  copies.ReAlloc(np);
-  for (int k = 0; k < np; ++k) copies.items[k] = 0;
-  topoNewPnt.ReAlloc(nt);
-  for (int k = 0; k < nt; ++k) topoNewPnt.items[k] = -1;
-  newPntSrc.ReAllocMem(nt);
-  posTopo.ReAllocMem(nt);
+  this->ok = copies.ReAlloc(np) && topoNewPnt.ReAlloc(nt) && newPntSrc.ReAllocMem(nt) && posTopo.ReAllocMem(nt);
+  for (int k = 0; k < copies.count; ++k) copies.items[k] = 0;
+  for (int k = 0; k < topoNewPnt.count; ++k) topoNewPnt.items[k] = -1;
 }
 
 template <class T>
@@ -30,9 +27,11 @@ int ExplRemap<T>::AddNewPnt(int p) {
 
 template <class T>
 void ExplRemap<T>::RemapExplPnts(Container<Element<T>>& elems) {
+  if (!this->ok) return;
   Points<T>& tg = this->target;
   for (int j = 0; j < newPntSrc.count; ++j) {
     const int a = newPntSrc.items[j];
+    if (a < 0 || a >= copies.count || a >= this->map.count) continue;  // tables without room
     if (this->map.items[a] == -1) {
       const int n = this->RemapOldPntFast(a, nullptr);
       if (copies.items[a] > 1) {
@@ -70,14 +69,14 @@ template <class T>
 void ExplodeCurPtRemapNewPntsFnc(ExplRemap<T>& rm, const BaseCurve<T>& piece, int posStart, bool closed) {
   const int segs = piece.SegCount();
   DynamicArray<int> segStart;  // position of each segment's first point within the piece
-  segStart.ReAlloc(segs);
+  if (!segStart.ReAlloc(segs)) return;
   int n = 0;
   for (int j = 0; j < segs; ++j) {
     segStart.items[j] = n;
     n += piece.Seg().items[j]->Count();
   }
   DynamicArray<int> newOf;
-  newOf.ReAlloc(n);
+  if (!newOf.ReAlloc(n)) return;
   for (int j = 0; j < segs; ++j) {
     const BaseSegment<T>& s = *piece.Seg().items[j];
     for (int q = 0; q < s.Count(); ++q) {
@@ -232,7 +231,7 @@ void ExplodeNurbs<T>::ExplodeSurPnt(ExplRemap<T>& rm, int p) {
   };
   auto used = [&](int j) { return j < this->usedTopo.count && this->usedTopo.items[j]; };
   DynamicArray<int> group;
-  group.ReAllocMem(in.count);
+  if (!group.ReAllocMem(in.count)) return;
   for (int j = in.start; j < in.start + in.count; ++j) {
     if (!isCand(j)) continue;
     const int np = rm.AddNewPnt(p);

@@ -46,7 +46,7 @@ void IntersectNurbs<T>::AllocIntersect() {
   const T tol = this->tol;
   const int e = this->etps.count;
   const int slots = this->elemEtpI.count < s->elems.count ? this->elemEtpI.count : s->elems.count;
-  cutCurs.ReAllocMem(slots);
+  if (!cutCurs.ReAllocMem(slots)) return;
   for (int j = 0; j < slots; ++j) cutCurs.AddOwned(static_cast<CutCurve<T>*>(nullptr), slots);
 
   for (int j = 0; j < slots; ++j) {

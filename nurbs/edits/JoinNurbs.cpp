@@ -58,7 +58,7 @@ void JoinEtpNurbs<T>::AllocJoin(const Nurbs<T>& source) {
   joined.Reset();
   const int n = source.elems.count;
   DynamicArray<bool> used;
-  used.ReAlloc(n);
+  if (!used.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) used.items[i] = false;
   DynamicArray<int> curves, surfaces;
   for (int i = 0; i < n; ++i) {
@@ -70,7 +70,7 @@ void JoinEtpNurbs<T>::AllocJoin(const Nurbs<T>& source) {
       curves.Add(i, n);
   }
   DynamicArray<Pair<int, e_Order>> chain;
-  chain.ReAllocMem(curves.count);
+  if (!chain.ReAllocMem(curves.count)) return;
   for (int k = 0; k < curves.count; ++k) {
     const int c = curves.items[k];
     if (used.items[c]) continue;

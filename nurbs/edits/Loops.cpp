@@ -235,17 +235,17 @@ const BaseCurve<T>* Loops<T, E, C>::Curve(int i) const {
 template <class T, class E, class C>
 void Loops<T, E, C>::AllocLoops(const CSys<T>& plane) {
   const int n = elems.count;
-  curBranches.ReAllocMem(n);
-  nodes.ReAllocMem(2 * n);
-  loops.ReAllocMem(2 * n);
-  loopBranches.ReAllocMem(2 * n);
+  if (!curBranches.ReAllocMem(n)) return;
+  if (!nodes.ReAllocMem(2 * n)) return;
+  if (!loops.ReAllocMem(2 * n)) return;
+  if (!loopBranches.ReAllocMem(2 * n)) return;
   for (int i = 0; i < n; ++i) {
     Branch<T> b;
     b.curI = i;
     if (const BaseCurve<T>* c = Curve(i)) b.Alloc(*c, i);
     curBranches.Add(b, n);
   }
-  nodeRuns.ReAllocMem(pnts.pnts.count);
+  if (!nodeRuns.ReAllocMem(pnts.pnts.count)) return;
   for (int p = 0; p < pnts.pnts.count; ++p)
     nodeRuns.Add(BP::AllocFormPnt(nodes, elems, pnts, plane, p), pnts.pnts.count);
   for (int s = 0; s < nodes.count; ++s) {
@@ -264,7 +264,7 @@ void Loops<T, E, C>::AllocLoops(const CSys<T>& plane) {
   int room = 0;
   for (int k = 0; k < loopBranches.count; ++k)
     if (const BaseCurve<T>* c = Curve(loopBranches.items[k].curI)) room += c->CalcPntCount() - 1;
-  positions.ReAllocMem(room);
+  if (!positions.ReAllocMem(room)) return;
   for (int k = 0; k < loops.count; ++k) {
     L& loop = loops.items[k];
     loop.AllocPosBB(positions, loopBranches, elems, plane);
@@ -275,8 +275,8 @@ void Loops<T, E, C>::AllocLoops(const CSys<T>& plane) {
 template <class T, class E, class C>
 void Loops<T, E, C>::AllocSurf(double tolD, bool withHoles) {
   const T tol = T(tolD);
-  outer.ReAllocMem(loops.count);
-  holes.ReAllocMem(loops.count);
+  if (!outer.ReAllocMem(loops.count)) return;
+  if (!holes.ReAllocMem(loops.count)) return;
   for (int k = 0; k < loops.count; ++k) (loops.items[k].orient == 1 ? outer : holes).Add(k, loops.count);
   auto L_ = [&](int k) -> const L& { return loops.items[k]; };
   auto overlap = [&](const L& a, const L& b) { return a.box.IsBoxOverlap(b.box, tol); };
@@ -300,12 +300,12 @@ void Loops<T, E, C>::AllocSurf(double tolD, bool withHoles) {
     }
   }
   DynamicArray<bool> taken;
-  taken.ReAlloc(holes.count);
+  if (!taken.ReAlloc(holes.count)) return;
   for (int k = 0; k < holes.count; ++k) taken.items[k] = false;
-  surfLoops.ReAllocMem(2 * loops.count);
-  surfRuns.ReAllocMem(outer.count);
+  if (!surfLoops.ReAllocMem(2 * loops.count)) return;
+  if (!surfRuns.ReAllocMem(outer.count)) return;
   DynamicArray<int> mine;
-  mine.ReAllocMem(holes.count);
+  if (!mine.ReAllocMem(holes.count)) return;
   for (int o = 0; o < outer.count; ++o) {
     const L& out = L_(outer.items[o]);
     if (withHoles) {

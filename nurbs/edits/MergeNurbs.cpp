@@ -29,7 +29,7 @@ bool AddGroupMember(DynamicArray<int>& groupOf, DynamicArray<int>& members, Dyna
 
 void FillInts(DynamicArray<int>& a, int n, int v) {
   a.Reset();
-  a.ReAlloc(n);
+  if (!a.ReAlloc(n)) return;
   for (int k = 0; k < n; ++k) a.items[k] = v;
 }
 
@@ -57,12 +57,12 @@ void MergePnts<T>::Alloc(const Points<T>& pts, const Container<E>& elems, const 
   FillInts(pntGroups, np, -1);
   groups.Reset();
   members.Reset();
-  members.ReAllocMem(np);
+  if (!members.ReAllocMem(np)) return;
   DynamicArray<uint8_t> marks;
-  marks.ReAlloc(np);
+  if (!marks.ReAlloc(np)) return;
   for (int k = 0; k < np; ++k) marks.items[k] = 0;
   DynamicArray<int> buf;
-  buf.ReAllocMem(np);
+  if (!buf.ReAllocMem(np)) return;
   auto elemAt = [&](int pos) -> const E* {
     const int i = list.items[pos];
     return i >= 0 && i < elems.count && i < states.count && states.items[i] ? elems.items[i] : nullptr;
@@ -170,10 +170,10 @@ void MergeNurbs<T>::MergeEdges(T tol) {
   FillInts(edgGroups, this->etps.count, -1);
   edgMembers.Reset();
   edgRuns.Reset();
-  edgMembers.ReAllocMem(this->etps.count);
-  edgRuns.ReAllocMem(this->etps.count);
+  if (!edgMembers.ReAllocMem(this->etps.count)) return;
+  if (!edgRuns.ReAllocMem(this->etps.count)) return;
   DynamicArray<int> cands;
-  cands.ReAllocMem(list.count);
+  if (!cands.ReAllocMem(list.count)) return;
   DynamicArray<int> pa, pb;
   auto edgOf = [&](int elem, int k) {
     const EtpI& st = this->elemEtpI.items[elem]->items[k];
@@ -280,8 +280,8 @@ void MergeNurbs<T>::MergeSur(T tol) {
   FillInts(surGroups, s.elems.count, -1);
   surMembers.Reset();
   surRuns.Reset();
-  surMembers.ReAllocMem(list.count);
-  surRuns.ReAllocMem(list.count);
+  if (!surMembers.ReAllocMem(list.count)) return;
+  if (!surRuns.ReAllocMem(list.count)) return;
   DynamicArray<int> marks;
   FillInts(marks, s.pnts.pnts.count, -1);
   for (int i = 0; i < list.count; ++i) {

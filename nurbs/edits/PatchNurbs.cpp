@@ -69,7 +69,7 @@ QuadNurbs::QuadNurbs(const Nurbs<double>& source, const QuadPickGrid& picks) : E
   }
   const int rows = BaseSegment<double>::LoopCount(chains[0], false) + 1;
   const int cols = BaseSegment<double>::LoopCount(chains[1], false) + 1;
-  net.Alloc(rows, cols);
+  if (!net.Alloc(rows, cols)) return;  // the net stays empty: nothing is built
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) net[r][c].count = 0;
   int t = 0;
@@ -125,8 +125,7 @@ QuadToPatchNurbs::QuadToPatchNurbs(const Nurbs<double>& source, const QuadPickGr
   Remap<double> rm(pnts, src->pnts, src->elems, replaced);
   DynamicGrid<int> ids;
   DynamicGrid<Interval1D> uvs;
-  ids.Alloc(net.nU, net.nV);
-  uvs.Alloc(net.nU, net.nV);
+  if (!ids.Alloc(net.nU, net.nV) || !uvs.Alloc(net.nU, net.nV)) return;
   for (int r = 0; r < net.nU; ++r)
     for (int c = 0; c < net.nV; ++c)
       // An empty net point names no point: the grid is then refused and the result stays empty.

@@ -44,10 +44,10 @@ void RefDataCell<T>::Reset() {
 
 template <class T>
 void RefDataCell<T>::AllocMem(int nZones, int nEdgs, int nKnots, int nKnotsI) {
-  zones.ReAllocMem(nZones);
-  edgs.ReAllocMem(nEdgs);
-  knots.ReAllocMem(nKnots);
-  knotsI.ReAllocMem(nKnotsI);
+  if (!zones.ReAllocMem(nZones)) return;
+  if (!edgs.ReAllocMem(nEdgs)) return;
+  if (!knots.ReAllocMem(nKnots)) return;
+  if (!knotsI.ReAllocMem(nKnotsI)) return;
 }
 
 template <class T>

@@ -114,7 +114,7 @@ template <class T>
 DynamicArray<T>& RefineNurbs<T>::ReAllocKnotBuff(const IntervalArr<T>& knots, const BKnot<T>& knot, bool reversed) {
   DynamicArray<T>& out = KnotBuffM();
   const int n = knots.Count();
-  out.ReAlloc(n);
+  if (!out.ReAlloc(n)) return out;
   out.count = n;
   const int m = knot.count, p = knot.degree;
   const bool mirror = reversed && m - p - 1 >= 0 && p < m;
@@ -129,7 +129,7 @@ DynamicArray<int>& RefineNurbs<T>::ReAllocKnotIBuff(const IntervalArr<int>& remo
                                                    const BKnot<T>& before, bool reversed) {
   DynamicArray<int>& out = KnotIBuffM();
   const int n = removals.Count();
-  out.ReAlloc(n);
+  if (!out.ReAlloc(n)) return out;
   out.count = 0;
   for (int i = 0; i < n; ++i) {
     const int j = reversed ? before.count - removals[i] - 1 : removals[i];
@@ -221,7 +221,7 @@ void RefineNurbs<T>::Alloc() {
     }
   };
   // 1. The element map, touched elements counted.
-  elemMap.ReAlloc(s->elems.count);
+  if (!elemMap.ReAlloc(s->elems.count)) return;
   for (int i = 0; i < elemMap.count; ++i) elemMap.items[i] = -2;
   // -2 marks an untouched element.
   eachEdg([&](int, const EdgTopo& e) { elemMap.items[e.elem] = kUnseen; });
@@ -241,7 +241,7 @@ void RefineNurbs<T>::Alloc() {
   });
   // 3. No direction of any grid surface refined yet.
   DynamicArray<Vec2<bool>>& refined = RefinedBuffM();
-  refined.ReAlloc(this->elems.count);
+  if (!refined.ReAlloc(this->elems.count)) return;
   refined.count = this->elems.count;
   for (int i = 0; i < refined.count; ++i) refined.items[i] = Vec2<bool>(false, false);
   auto mapped = [&](const EdgTopo& e) {

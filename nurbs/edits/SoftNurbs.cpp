@@ -94,8 +94,8 @@ void SoftNurbs<T>::AllocNormals() {
   for (int k = 0; k < edgs.count; ++k)
     if (IsEdgUsable(edgs.items[k].etp0)) room += s.elems.items[edgs.items[k].etp0.elem]->EdgPntTpCount(edgs.items[k].etp0);
   norms.Reset();
-  norms.ReAllocMem(room);
-  pntMap.ReAlloc(s.pnts.pnts.count);
+  if (!norms.ReAllocMem(room)) return;
+  if (!pntMap.ReAlloc(s.pnts.pnts.count)) return;
   for (int p = 0; p < pntMap.count; ++p) pntMap.items[p] = -1;
   for (int k = 0; k < edgs.count; ++k) {
     const ShEdg<T>& sh = edgs.items[k];
@@ -142,10 +142,10 @@ template <class T>
 void SoftNurbs<T>::AllocNewElem() {
   const Nurbs<T>& s = *this->src;
   const int n = s.elems.count;
-  elemMap.ReAlloc(n);
+  if (!elemMap.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) elemMap.items[i] = -1;
   softElems.Reset();
-  softElems.ReAllocMem(n);
+  if (!softElems.ReAllocMem(n)) return;
   for (int k = 0; k < edgs.count; ++k) {
     const ShEdg<T>& sh = edgs.items[k];
     for (int side = 0; side < 2; ++side) {

@@ -342,9 +342,8 @@ TerrainPatchNurbs<T>::TerrainPatchNurbs(const Nurbs<T>& source, e_PAxis axis, co
 
   const int nU = CountOpt(&opt, TerPatchOpt::TAG_COUNT_U), nV = CountOpt(&opt, TerPatchOpt::TAG_COUNT_V);
   DynamicGrid<Vec3<double>> grid;
-  grid.AllocScale(nU, nV, origin, spanU, spanV);
   DynamicGrid<int> ids;
-  ids.Alloc(nU, nV);
+  if (!grid.AllocScale(nU, nV, origin, spanU, spanV) || !ids.Alloc(nU, nV)) return;
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) ids[i][j] = this->pnts.AddNewPoint(grid[i][j], nU * nV);
   auto* s = new BezierSurface<T>(this->pnts);
@@ -374,7 +373,7 @@ template <class T>
 void TerrainPatchNurbs<T>::ProjectPoints(const BezierSurface<T>& s, const Vec3<T>& dir, T tolerance) {
   const Points<T>& from = this->src->pnts;
   feet.Reset();
-  feet.ReAlloc(from.pnts.count);
+  if (!feet.ReAlloc(from.pnts.count)) return;
   TerrainProjPointsTR<T> work(s, from, dir, tolerance, feet);
   TrEvalClass(work, -1);
 }
@@ -384,7 +383,7 @@ void TerrainPatchNurbs<T>::ProjectObjects(BezierSurface<T>& s, int c, T level, c
   s.CalcIsoFP(feet);
   RandomizeArray(feet.items, feet.count);
   DynamicArray<BRay<T>> rays;
-  rays.ReAllocMem(feet.count);
+  if (!rays.ReAllocMem(feet.count)) return;
   for (int k = 0; k < feet.count; ++k) {
     SurFoot<T, Vec3<T>>& f = feet.items[k];
     f.dist = SurFootSentinel<T>();
@@ -407,7 +406,7 @@ void TerrainPatchNurbs<T>::Fit(BezierSurface<T>& s, T tolerance) {
   // The knots stay through the passes, so each foot's basis is evaluated once; a pass then
   // measures each foot's distance with the same sums that reposition it.
   DynamicArray<SurfBasis<T>> basis;
-  basis.ReAlloc(feet.count);
+  if (!basis.ReAlloc(feet.count)) return;
   for (int k = 0; k < feet.count; ++k)
     if (feet.items[k].IsFound())
       basis.items[k].Alloc(s.knotU, s.knotV, feet.items[k].uv.x, feet.items[k].uv.y);

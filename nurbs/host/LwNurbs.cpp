@@ -83,13 +83,12 @@ LwNurbs::LwNurbs(st_MeshEditOp* op, HostGlobalFunc global, int layer) {
   if (!op || !op->state) return;
   const int nPnt = op->pointCount ? op->pointCount(op->state, layer, HS_COUNT_ALL) : 0;
   const int nPol = op->polygonCount ? op->polygonCount(op->state, layer, HS_COUNT_ALL) : 0;
-  hostPnts.ReAllocMem(nPnt);
-  hostPols.ReAllocMem(nPol);
+  if (!hostPnts.ReAllocMem(nPnt) || !hostPols.ReAllocMem(nPol)) return;
   if (op->scanPointIds) op->scanPointIds(op->state, LWFastPointScanFunc, &hostPnts, layer);
   if (op->scanPolygonIds) op->scanPolygonIds(op->state, LWFastPolyScanFunc, &hostPols, layer);
   if (hostPnts.count > 1) SortArray(hostPnts.items, 0, hostPnts.count - 1);
 
-  pnts.pnts.ReAllocMem(hostPnts.count);
+  if (!pnts.pnts.ReAllocMem(hostPnts.count)) return;
   for (int i = 0; i < hostPnts.count; ++i) {
     Pnt<double> p;
     const st_EDPointInfo* info = op->pointInfo ? op->pointInfo(op->state, hostPnts.items[i]) : nullptr;
@@ -100,7 +99,7 @@ LwNurbs::LwNurbs(st_MeshEditOp* op, HostGlobalFunc global, int layer) {
   }
 
   const int n = hostPols.count;
-  pols.ReAllocMem(n);
+  if (!pols.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) {
     LwNurbsPol rec;
     rec.first = polVerts.count;
@@ -111,7 +110,9 @@ LwNurbs::LwNurbs(st_MeshEditOp* op, HostGlobalFunc global, int layer) {
         // Room for the polygons to come at the mean length so far; one long polygon early on
         // must not reserve for all the others.
         const long long have = (long long)polVerts.count + m;
-        if (have > polVerts.capacity) polVerts.ReAllocMem(int(std::min(have * n / (i + 1), have + (1 << 22))));
+        // Room only: the appends below grow, or fail, on their own.
+        if (have > polVerts.capacity)
+          (void)polVerts.ReAllocMem(int(std::min(have * n / (i + 1), have + (1 << 22))));
         for (int k = 0; k < m; ++k) polVerts.Add(info->points[k], m);
         rec.count = m;
       }
@@ -149,7 +150,7 @@ void CalcElemLwNurbs::PrepareTR(int) {
   Container<Element<double>>& e = nurbs.elems;
   e.Reset();
   const int n = nurbs.pols.count;
-  e.ReAllocMem(n);
+  if (!e.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) e.items[i] = nullptr;
   e.count = n;
 }
@@ -203,7 +204,7 @@ BaseSegment<double>* LwNurbs::ReadSeg(const LwNurbsPol& pol, LwTextPos& nurb, Lw
   DynamicArray<int> many;
   int* id = ids;
   if (n > 64) {
-    many.ReAlloc(n);
+    if (!many.ReAlloc(n)) return nullptr;
     id = many.items;
   }
   for (int j = 0; j < n; ++j)
@@ -286,7 +287,7 @@ Element<double>* LwNurbs::CalcFace(int i) const {
   if (rec.count < 3) return nullptr;
   DynamicArray<int>& ids = t_faceIds;
   ids.Reset();
-  ids.ReAllocMem(rec.count);
+  if (!ids.ReAllocMem(rec.count)) return nullptr;
   for (int k = 0; k < rec.count; ++k) {
     const int id = VertPnt(rec, k);
     if (id < 0) return nullptr;
@@ -317,7 +318,10 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
     int L;
     if (!nurb.ReadUInt(L) || L < 1 || L > rec.count / 2) return nullptr;
     auto* surf = new FlatSurface<double>(pnts, pol);
-    surf->loops.ReAllocMem(L);
+    if (!surf->loops.ReAllocMem(L)) {
+      delete surf;
+      return nullptr;
+    }
     int vertex = 0;
     for (int l = 0; l < L; ++l) {
       auto* loop = new NurbsCurve<double>(pnts);
@@ -353,7 +357,10 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
   GridSurface<double>* grid = nullptr;
   if (rational) {
     auto* s = new NurbsSurface<double>(pnts, pol);
-    s->grid.Alloc(nU, nV);
+    if (!s->grid.Alloc(nU, nV)) {
+      delete s;
+      return nullptr;
+    }
     for (int u = 0; u < nU; ++u)
       for (int v = 0; v < nV; ++v) {
         const int id = VertPnt(rec, u * nV + v);
@@ -370,7 +377,10 @@ Element<double>* LwNurbs::CalcSurf(int i) const {
     grid = s;
   } else {
     auto* s = new BezierSurface<double>(pnts, pol);
-    s->grid.Alloc(nU, nV);
+    if (!s->grid.Alloc(nU, nV)) {
+      delete s;
+      return nullptr;
+    }
     for (int u = 0; u < nU; ++u)
       for (int v = 0; v < nV; ++v) {
         const int id = VertPnt(rec, u * nV + v);
@@ -419,7 +429,7 @@ void LwNurbs::AllocUV(st_MeshEditOp* op, HostGlobalFunc global) {
   for (int i = 0; i < elems.count; ++i) {
     Element<double>* e = elems.items[i];
     if (!e || !e->gpol) continue;
-    pnts.uvs.ReAllocMem(pnts.uvs.count + e->CalcPntCount() * maps);
+    if (!pnts.uvs.ReAllocMem(pnts.uvs.count + e->CalcPntCount() * maps)) return;
     PntTopo t;
     do {
       PRef<double>& r = e->PM(t);

@@ -94,7 +94,7 @@ void LwNurbs::Write(st_MeshEditOp* op, const Nurbs<double>& nurbs) {
   if (!op || !op->state) return;
   const Points<double>& store = nurbs.pnts;
   Ids ids;
-  ids.ReAlloc(store.Count());
+  if (!ids.ReAlloc(store.Count())) return;
   for (int i = 0; i < store.Count(); ++i) {
     const Pnt<double>& p = store.pnts.items[i];
     auto* host = static_cast<st_GCoreVertex*>(p.platfPnt);
@@ -164,7 +164,7 @@ st_GCorePolygon* LwNurbs::WriteNCUR(st_MeshEditOp* op, const Ids& ids, Ids& vert
                                     const NurbsCurve<double>& curve) {
   const Container<BaseSegment<double>>& segs = curve.Seg();
   vertices.Reset();
-  vertices.ReAllocMem(curve.CalcPntCount());
+  if (!vertices.ReAllocMem(curve.CalcPntCount())) return nullptr;
   AddSegs(segs, ids, vertices, nullptr, nullptr, nullptr);
   st_GCorePolygon* pol = AddPolygon(op, HS_CUR2, curve.gpol, kCurveSurface, vertices);
   if (!pol) return nullptr;
@@ -198,7 +198,7 @@ st_GCorePolygon* LwNurbs::WritePOL(st_MeshEditOp* op, const Ids& ids, Ids& verti
   island.AllocPolPnt2dBuff();
   if (!IhToLwPolFnc(outline, connects, island, kBridgeTol) || outline.count == 0) return nullptr;
   vertices.Reset();
-  vertices.ReAllocMem(outline.count);
+  if (!vertices.ReAllocMem(outline.count)) return nullptr;
   for (int k = 0; k < outline.count; ++k) vertices.Add(HostOf(ids, outline.items[k]), outline.count);
   return AddPolygon(op, HS_FACE, island.gpol, nullptr, vertices);
 }
@@ -206,7 +206,7 @@ st_GCorePolygon* LwNurbs::WritePOL(st_MeshEditOp* op, const Ids& ids, Ids& verti
 st_GCorePolygon* LwNurbs::WriteFSUR(st_MeshEditOp* op, const Ids& ids, Ids& vertices, LWChunkString& text,
                                     const FlatSurface<double>& surface) {
   vertices.Reset();
-  vertices.ReAllocMem(surface.CalcPntCount());
+  if (!vertices.ReAllocMem(surface.CalcPntCount())) return nullptr;
   Ids unused;
   for (int l = 0; l < surface.loops.count; ++l)
     AddSegs(surface.loops.items[l]->Seg(), ids, vertices, nullptr, nullptr, nullptr);
@@ -234,7 +234,7 @@ st_GCorePolygon* LwNurbs::WriteGSUR(st_MeshEditOp* op, const Ids& ids, Ids& vert
                                     const GridSurface<double>& surface) {
   const int nU = surface.CountU(), nV = surface.CountV();
   vertices.Reset();
-  vertices.ReAllocMem(nU * nV);
+  if (!vertices.ReAllocMem(nU * nV)) return nullptr;
   PntTopo t;
   for (t.u = 0; t.u < nU; ++t.u)
     for (t.v = 0; t.v < nV; ++t.v) vertices.Add(HostOf(ids, surface.PC(t).pntId), nU * nV);

@@ -25,12 +25,12 @@ void LwPolToLoopsFnc(DynamicArray<int>& loopPoints, DynamicArray<Interval1D>& lo
   const int m = polygon.count;
   if (m <= 0) return;
   const int* v = points.items + polygon.start;
-  work.ReAllocMem(m);
+  if (!work.ReAllocMem(m)) return;
   for (int j = 0; j < m; ++j) work.Add(PntIncid{v[j], 1}, m);
   SortArray(work.items, 0, work.count - 1);
   ShrinkArrayUnifyFnc(work.items, work.count);
   if (work.count == m) {
-    loopPoints.ReAllocMem(m);
+    if (!loopPoints.ReAllocMem(m)) return;
     for (int j = 0; j < m; ++j) loopPoints.Add(v[j], m);
     loops.Add(Interval1D(0, m), 1);
     return;
@@ -39,7 +39,7 @@ void LwPolToLoopsFnc(DynamicArray<int>& loopPoints, DynamicArray<Interval1D>& lo
   DynamicArray<char>& used = t_used;
   runs.Reset();
   used.Reset();
-  used.ReAlloc(m);
+  if (!used.ReAlloc(m)) return;
   for (int j = 0; j < m; ++j) used.items[j] = 0;
   auto remaining = [&](int j) -> int32_t& { return work.items[work.FindBinTreeU(v[j])].count; };
   for (int j = 0; j < m; ++j) {

@@ -85,7 +85,7 @@ bool ScanGrid(NurbsSurface<float>& surf, uint32_t& checksum, LWChunkString& nurb
   if (!ReadPtypeKnots(surf.knotU, knot, pU, nU + pU + 1) || !IsPtypeKnotRange(surf.knotU)) return false;
   if (!knot.ReadUInt(pV) || pV < 1 || pV > kMaxStoredDegree || nV < pV + 1) return false;
   if (!ReadPtypeKnots(surf.knotV, knot, pV, nV + pV + 1) || !IsPtypeKnotRange(surf.knotV)) return false;
-  surf.grid.Alloc(nU, nV);
+  if (!surf.grid.Alloc(nU, nV)) return false;
   int vi = 0;
   for (int u = 0; u < nU; ++u)
     for (int v = 0; v < nV; ++v, ++vi) {

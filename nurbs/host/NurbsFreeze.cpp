@@ -47,7 +47,7 @@ void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& surface, int divisions, b
   quadsU = nu - 1;
   quadsV = nv - 1;
   const int quads = quadsU * quadsV;
-  polPnts.ReAllocMem(polPnts.count + 4 * quads);
+  if (!polPnts.ReAllocMem(polPnts.count + 4 * quads)) return;
   for (int j = 0; j + 1 < nv; ++j)
     for (int i = 0; i + 1 < nu; ++i) {
       const int q[4] = {i + nu * j, i + nu * (j + 1), i + 1 + nu * (j + 1), i + 1 + nu * j};
@@ -79,17 +79,17 @@ void NurbsFreeze<T>::AllocNSurf(const NurbsSurface<T>& surface, int divisions, b
   const int su = (nu - 1) / du, sv = (nv - 1) / dv;
   influenceCount = 4;
   const int total = 4 * nu * nv;
-  influenceI.ReAllocMem(total);
-  influenceW.ReAllocMem(total);
+  if (!influenceI.ReAllocMem(total)) return;
+  if (!influenceW.ReAllocMem(total)) return;
   for (int k = 0; k < total; ++k) {
     influenceI.Add(0, total);
     influenceW.Add(T(0), total);
   }
   DynamicArray<T> s, t;  // per span point, row-major in the span
-  s.ReAlloc((du + 1) * (dv + 1));
-  t.ReAlloc((du + 1) * (dv + 1));
+  if (!s.ReAlloc((du + 1) * (dv + 1))) return;
+  if (!t.ReAlloc((du + 1) * (dv + 1))) return;
   DynamicArray<T> run;
-  run.ReAlloc((du > dv ? du : dv) + 1);
+  if (!run.ReAlloc((du > dv ? du : dv) + 1)) return;
   for (int c = 0; c < sv; ++c)
     for (int k = 0; k < su; ++k) {
       const int i0 = k * du, j0 = c * dv;
@@ -161,7 +161,7 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divi
     if (!curves.items[c]) continue;
     DynamicArray<Foot> feet;
     BaseSegment<T>::IterateIsoDivPoints(feet, curves.items[c]->Seg(), divisions, true, true);
-    pnts.ReAllocMem(pnts.count + feet.count);
+    if (!pnts.ReAllocMem(pnts.count + feet.count)) return;
     for (int k = 0; k < feet.count; ++k) {
       line.Add(pnts.count, feet.count);
       pnts.Add(feet.items[k].pos, feet.count);
@@ -195,7 +195,7 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divi
   if (!IhToLwPolFnc(loop, connects, island, T(1e-5))) return;
 
   VectorArray<Vec2<T>, T> planar;
-  planar.ReAllocMem(loop.count);
+  if (!planar.ReAllocMem(loop.count)) return;
   for (int k = 0; k < loop.count; ++k) {
     const Vec3<T> d = pnts.items[loop.items[k]] - outline.cs.O;
     planar.Add(Vec2<T>(d.Dot(outline.cs.I), d.Dot(outline.cs.J)), loop.count);
@@ -209,7 +209,7 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divi
     const Vec3<int>& f = tris.items[0];
     CalcSurfNormFnc(M, pnts.items[f.x], pnts.items[f.y], pnts.items[f.z]);
     const bool flip = std::acos(double(Vec3<T>::AngleCos(N, M))) > 1.5707963267948966;
-    polPnts.ReAllocMem(polPnts.count + 3 * tris.count);
+    if (!polPnts.ReAllocMem(polPnts.count + 3 * tris.count)) return;
     for (int k = 0; k < tris.count; ++k) {
       const Vec3<int>& g = tris.items[k];
       const int c[3] = {flip ? g.z : g.x, g.y, flip ? g.x : g.z};
@@ -218,15 +218,15 @@ void NurbsFreeze<T>::AllocFSurf(const Container<NurbsCurve<T>>& curves, int divi
   }
 
   if (normals) {
-    norms.ReAllocMem(norms.count + pnts.count);
+    if (!norms.ReAllocMem(norms.count + pnts.count)) return;
     for (int k = 0; k < pnts.count; ++k) norms.Add(N, pnts.count);
   }
 
   if (!influence) return;
   influenceCount = 4;
   const int total = 4 * pnts.count;
-  influenceI.ReAllocMem(total);
-  influenceW.ReAllocMem(total);
+  if (!influenceI.ReAllocMem(total)) return;
+  if (!influenceW.ReAllocMem(total)) return;
   for (int k = 0; k < origins.count; ++k) {
     int ids[4];
     T ws[4];

@@ -21,7 +21,7 @@ template <class T, class R>
 bool ReadPtypeKnots(BKnot<T>& knot, R& text, int p, int n) {
   knot.Reset();
   knot.degree = p;
-  knot.ReAllocMem(n);
+  if (!knot.ReAllocMem(n)) return false;
   for (int k = 0; k < n; ++k) {
     double u;
     if (!text.ReadDouble(u)) return false;

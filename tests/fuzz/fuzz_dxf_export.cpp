@@ -81,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* s = new NurbsSegment<double>();
         s->knot.degree = 3;
         for (int k = 0; k < 9; ++k) s->knot.Add(in.Next(), 9);
-        s->cp.ReAlloc(5);
+        if (!s->cp.ReAlloc(5)) {
+          delete s;
+          return 0;
+        }
         for (int i = 0; i < 5; ++i) {
           const Vec3<double> p = in.Point();
           const double w = in.Next();

@@ -303,7 +303,7 @@ void LiteralBridges(DynamicArray<HConnect<double>>& con, const Wrap& w, double t
   using View = IhIslandView<Wrap>;
   const int H = View::LoopCount(w) - 1;
   con.count = 0;
-  con.ReAlloc(H);
+  EXPECT_TRUE(con.ReAlloc(H));
   for (int j = 0; j < H; ++j) {
     HC& c = con.items[j];
     c = HC();

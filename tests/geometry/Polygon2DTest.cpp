@@ -142,7 +142,7 @@ TEST(Polygon2D, InnerAngles) {
   DynamicArray<int> sq = s.Loop({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   Pol2 p(s.pts, sq, true, true, false, &cs, false);
   DynamicArray<double> a;
-  a.ReAlloc(9);
+  EXPECT_TRUE(a.ReAlloc(9));
   p.CalculateInnerAngles(a);
   EXPECT_EQ(a.count, 4);
   EXPECT_EQ(a.capacity, 4);

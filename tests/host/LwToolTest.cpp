@@ -16,6 +16,7 @@
 #include "host/LwPlugin.h"
 #include "host/LwTool.h"
 #include "host/LwWebCmd.h"
+#include "hostsdk/command.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/PolygonTypes.h"
@@ -331,7 +332,7 @@ TEST_F(ToolServers, WrongVersionsChangeNothing) {
 }
 
 TEST_F(ToolServers, SupportAndForumOpenTheirPages) {
-  int cmd = 0;
+  st_LWModCommand cmd{};
   for (auto activate : {&Activate_w_KELBOSupport, &Activate_w_KELBOForum}) {
     localm = nullptr;
     globalm = nullptr;
@@ -342,12 +343,14 @@ TEST_F(ToolServers, SupportAndForumOpenTheirPages) {
   const std::vector<std::string> expected = {"https://www.ostrelix.com/support.php?event=plugin_support",
                                              "https://www.ostrelix.com/forum.php?event=plugin_forum"};
   EXPECT_EQ(g_urls, expected);
-  // The server table carries the two activations.
+  // The server table's entries reach the two activations.
   int found = 0;
   for (int i = 0; i < kServerCount; ++i) {
     const std::string name = ServerDesc[i].name;
-    if (name == "MENU_KELBO2018_KELBOSupport") found += ServerDesc[i].activate == &Activate_w_KELBOSupport;
-    if (name == "MENU_KELBO2018_KELBOForum") found += ServerDesc[i].activate == &Activate_w_KELBOForum;
+    if (name != "MENU_KELBO2018_KELBOSupport" && name != "MENU_KELBO2018_KELBOForum") continue;
+    localm = nullptr;
+    found += ServerDesc[i].activate(3, &memhost::Host::Global, &cmd, nullptr) == 0 &&
+             static_cast<void*>(localm) == static_cast<void*>(&cmd);
   }
   EXPECT_EQ(found, 2);
 }

@@ -217,7 +217,7 @@ TEST(SparseRowLu, SameAnswersAsTheDenseSolver) {
     DynamicGrid<double> d;
     d.Alloc(n, n);
     DynamicArray<double> db, dx;
-    db.ReAlloc(n);
+    EXPECT_TRUE(db.ReAlloc(n));
     db.count = n;
     for (int r = 0; r < n; ++r) {
       db.items[r] = b[r];

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/system/BuildLimits.h"
 #include "host/BuildGate.h"
 #include "hostsdk/ids.h"
+#include "hostsdk/module.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -18,16 +20,19 @@ extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
 
-// One user action: a click at a point, or an integer or a number typed into a panel control.
+// One user action: a click at a point, or an integer or a number typed into a panel control, the
+// control named by its id or, where the panel numbers its controls as it makes them, its label.
 struct Act {
   enum Kind { CLICK, INT, FLOAT } kind;
   double x = 0, y = 0, z = 0;
   unsigned long id = 0;
   double value = 0;
+  const char* label = nullptr;
 };
 Act Click(double x, double y, double z) { return {Act::CLICK, x, y, z}; }
 Act Int(unsigned long id, double v) { return {Act::INT, 0, 0, 0, id, v}; }
 Act Float(unsigned long id, double v) { return {Act::FLOAT, 0, 0, 0, id, v}; }
+Act Float(const char* label, double v) { return {Act::FLOAT, 0, 0, 0, 0, v, label}; }
 
 enum class Seed { NONE, QUAD, LINE };
 
@@ -37,6 +42,7 @@ struct Case {
   Seed seed;
   std::vector<Act> acts;
   const char* message;
+  size_t bufferBytes = 0;  // when set, the bound of one buffer while the server runs
 };
 
 constexpr double kHuge = 1e308;
@@ -70,6 +76,12 @@ class HostileInput : public ::testing::Test {
   }
 
   void Run(const char* server, const std::vector<Act>& acts) {
+    const memhost::Server* s = module.Find(server);
+    ASSERT_NE(s, nullptr) << server;
+    if (s->className == HS_CLASS_COMMAND) {
+      host.RunCommand(module, server);
+      return;
+    }
     memhost::ToolSession t(host, module, server);
     ASSERT_EQ(t.activateResult, 0) << server;
     t.view = memhost::View::Axis(1, 0.01);
@@ -82,10 +94,16 @@ class HostileInput : public ::testing::Test {
       }
       memhost::XPanel* panel = t.Panel();
       ASSERT_NE(panel, nullptr) << server;
+      unsigned long id = a.id;
+      if (a.label) {
+        const memhost::XPControlRow* row = panel->ControlByLabel(a.label);
+        ASSERT_NE(row, nullptr) << a.label;
+        id = row->id;
+      }
       if (a.kind == Act::INT)
-        panel->SetInt(a.id, int(a.value));
+        panel->SetInt(id, int(a.value));
       else
-        panel->SetFloat(a.id, a.value);
+        panel->SetFloat(id, a.value);
     }
     t.End(1);
   }
@@ -100,6 +118,7 @@ class HostileInput : public ::testing::Test {
 TEST_F(HostileInput, RefusedWithAMessageAndTheSceneKept) {
   const char* budget = BuildGate::MSG_BUDGET;
   const char* invalid = BuildGate::MSG_NON_FINITE;
+  const char* memory = BuildGate::MSG_MEMORY;
   const Case cases[] = {
       {"clone to line, 10^9 copies", "MENU_KELBO2018_CloneToLine", Seed::QUAD,
        {Int(0x8403, 1), Int(0x8011, 1), Int(0x8012, 0), Int(0x8014, 1000000000), Click(3, 0, 0), Click(10, 0, 0)},
@@ -128,6 +147,25 @@ TEST_F(HostileInput, RefusedWithAMessageAndTheSceneKept) {
        {Click(0, 0, 0), Click(2, 0, -1), Int(0x8015, 1), Float(0x8016, kHuge)}, invalid},
       {"jitter, scale 1e308", "MENU_KELBO2018_JitterTool", Seed::QUAD,
        {Float(0x8008, kHuge), Float(0x8009, kHuge), Click(0, 0, 0)}, invalid},
+      {"wall, width 1e308", "MENU_KELBO2018_WallTool", Seed::NONE,
+       {Click(0, 0, 0), Click(4, 0, 0), Click(4, 0, -3), Float(0x8004, kHuge)}, invalid},
+      {"wall, height 1e308", "MENU_KELBO2018_WallTool", Seed::NONE,
+       {Click(0, 0, 0), Click(4, 0, 0), Click(4, 0, -3), Float(0x8008, kHuge)}, invalid},
+      // Before the rows below: the stair keeps the sizes they type for its next session.
+      {"line stair, 3000 steps", "MENU_KELBO2018_LineStairTool", Seed::NONE,
+       {Click(0, 0, 0), Click(3, 0, 0), Float(0x8008, 0.001)}, budget},
+      {"line stair, height 1e308", "MENU_KELBO2018_LineStairTool", Seed::NONE,
+       {Click(0, 0, 0), Click(3, 0, 0), Float(0x8033, kHuge)}, invalid},
+      {"line stair, width 1e308", "MENU_KELBO2018_LineStairTool", Seed::NONE,
+       {Click(0, 0, 0), Click(3, 0, 0), Float(0x8031, kHuge)}, invalid},
+      {"line stair, step height 1e308", "MENU_KELBO2018_LineStairTool", Seed::NONE,
+       {Click(0, 0, 0), Click(3, 0, 0), Float("Step Height", kHuge)}, invalid},
+      {"arc stair, height 1e308", "MENU_KELBO2018_ArcStairTool", Seed::NONE,
+       {Click(5, 0, 0), Click(7, 0, 0), Click(5, 0, 2), Float(0x8039, kHuge)}, invalid},
+      {"spiral stair, height 1e308", "MENU_KELBO2018_SpiralStairTool", Seed::NONE,
+       {Click(10, 0, 0), Click(12, 0, 0), Click(10, 0, 2), Float(0x8037, kHuge)}, invalid},
+      {"make triple, no memory", "MENU_KELBO2018_MakeTriple", Seed::QUAD, {}, memory, 64},
+      {"surface to curves, no memory", "MENU_KELBO2018_SurfaceToEdges", Seed::QUAD, {}, memory, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,7 +174,9 @@ TEST_F(HostileInput, RefusedWithAMessageAndTheSceneKept) {
     host.messages.clear();
     Plant(c.seed);
     const std::string before = host.Dump();
+    const size_t bound = c.bufferBytes ? SetMaxBufferBytes(c.bufferBytes) : 0;
     Run(c.server, c.acts);
+    if (c.bufferBytes) SetMaxBufferBytes(bound);
     EXPECT_EQ(host.Dump(), before);
     EXPECT_GE(Errors(c.message), 1);
     EXPECT_EQ(host.Failures(), "");

@@ -414,11 +414,11 @@ void FloorObj::AllocFloor(GObj& source, int type, const ec_FloorMode& mode, int 
   const V3 step = plane.K * (std::fabs(box.max[k] - box.min[k]) / slabs * (ceiling ? -1.0 : 1.0));
   // Room for every slab at once: growing by one slab each time copies the set over and over.
   const Polys& one = slab.polys;
-  polys.pnts.pnts.ReAllocMem(polys.pnts.pnts.count + slabs * one.pnts.pnts.count);
-  polys.pnts.uvs.ReAllocMem(polys.pnts.uvs.count + slabs * one.pnts.uvs.count);
-  polys.pnts.topos.ReAllocMem(polys.pnts.topos.count + slabs * one.pnts.topos.count);
-  polys.pols.ReAllocMem(polys.pols.count + slabs * one.pols.count);
-  polys.surfs.ReAllocMem(polys.surfs.count + slabs * one.surfs.count);
+  if (!polys.pnts.pnts.ReAllocMem(polys.pnts.pnts.count + slabs * one.pnts.pnts.count)) return;
+  if (!polys.pnts.uvs.ReAllocMem(polys.pnts.uvs.count + slabs * one.pnts.uvs.count)) return;
+  if (!polys.pnts.topos.ReAllocMem(polys.pnts.topos.count + slabs * one.pnts.topos.count)) return;
+  if (!polys.pols.ReAllocMem(polys.pols.count + slabs * one.pols.count)) return;
+  if (!polys.surfs.ReAllocMem(polys.surfs.count + slabs * one.surfs.count)) return;
   polys.AddPolysNurbsUV(slab.polys, true, true, false);
   for (int i = 1; i < slabs; ++i) {
     slab.polys.Move(step);

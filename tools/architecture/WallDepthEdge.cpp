@@ -134,9 +134,9 @@ void WallDepthEdge::BuildCorners(Polys& polys, double width, int side) const {
   const int n = polys.pnts.Count();
   DynamicArray<double> inside, shift;
   DynamicArray<bool> chosen;
-  inside.ReAllocMem(n);
-  shift.ReAllocMem(n);
-  chosen.ReAllocMem(n);
+  if (!inside.ReAllocMem(n)) return;
+  if (!shift.ReAllocMem(n)) return;
+  if (!chosen.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) {
     const Vec3<double>& p = polys.pnts.Pos(i);
     inside.Add(s * (p.x - jamb), n);
@@ -162,7 +162,7 @@ void WallDepthEdge::BuildCorners(Polys& polys, double width, int side) const {
   }
 
   VectorArray<Vec3<double>, double> moved;
-  moved.ReAllocMem(n);
+  if (!moved.ReAllocMem(n)) return;
   for (int i = 0; i < n; ++i) {
     Vec3<double> p = polys.pnts.Pos(i);
     if (chosen.items[i]) {

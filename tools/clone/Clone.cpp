@@ -448,7 +448,7 @@ bool Clone::Mirror(const Vec3<double>& p0, const Vec3<double>& p1, const Ucs& uc
   if (!(mm > 0) || !std::isfinite(mm)) return false;
   Polys scratch(*store);
   DynamicArray<st_GCoreVertex*> verts;
-  verts.ReAllocMem(store->inPnts.count);
+  if (!verts.ReAllocMem(store->inPnts.count)) return false;
   for (int k = 0; k < store->inPnts.count; ++k) {
     const Vec3<double>& p = store->inPnts.items[k];
     const Vec3<double> q = p + m * (m.Dot(p0 - p) / mm);

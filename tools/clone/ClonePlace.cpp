@@ -98,7 +98,7 @@ void CloneObj::AddClone(const CSys<double>* frame, const Vec3<double>* scale, co
       return;
     }
     VectorArray<Vec3<double>, double> pts;
-    pts.ReAlloc(store->inPnts.count);
+    if (!pts.ReAlloc(store->inPnts.count)) return;
     for (int k = 0; k < store->inPnts.count; ++k) {
       Vec3<double> q;
       F.CalcPntWorldToCs(q, store->inPnts.items[k]);

@@ -80,7 +80,7 @@ void SurfaceCloneObj::AllocSurfCache(const GObj& from) {
   }
   for (int k = 0; k < pols.count; ++k)
     if (pols.items[k]) pols.items[k]->CalcTriple(&tris, nullptr);
-  cumulAreas.ReAlloc(tris.count);
+  if (!cumulAreas.ReAlloc(tris.count)) return;
   double sum = 0;
   for (int k = 0; k < tris.count; ++k) cumulAreas.items[k] = sum += AreaTriangle(surfPnts, tris.items[k]);
 }

@@ -46,8 +46,8 @@ void UnifyInto(Container<NurbsSegment<double>>& segs) {
 // crosses one of them twice.
 bool MapCrossings(DynamicArray<int>& cutOn, DynamicArray<int>& firstOwn, const PatchEdg<double>& e,
                   const Container<PatchEdg<double>>& list) {
-  cutOn.ReAlloc(list.count);
-  firstOwn.ReAlloc(list.count);
+  if (!cutOn.ReAlloc(list.count)) return false;
+  if (!firstOwn.ReAlloc(list.count)) return false;
   cutOn.count = firstOwn.count = list.count;
   for (int j = 0; j < list.count; ++j) cutOn.items[j] = firstOwn.items[j] = -1;
   for (int c = 0; c < e.Cuts().count; ++c) {
@@ -453,7 +453,7 @@ void PatchZone::CalcPatchSeg(Container<NurbsSegment<double>>& sections, Containe
   UnifyInto(sections);
   UnifyInto(rails);
   const int rows = rails.count, cols = sections.count;
-  grid.Alloc(rows, cols);
+  if (!grid.Alloc(rows, cols)) return;
   if (rows == 0 || cols == 0) return;
   for (int i = 0; i < U.count && i < cols; ++i) {
     const Container<SegCut<double>>& cs = U.items[i]->Cuts();

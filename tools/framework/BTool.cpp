@@ -101,8 +101,8 @@ void BTool::AddGizmoCage(const Polys& polys) {
     if (const Pol* pol = polys.pols.items[p]) edges += pol->points.count;
   if (edges == 0) return;
   int at = cageStart.count;
-  cageStart.ReAlloc(at + edges);
-  cageEnd.ReAlloc(at + edges);
+  if (!cageStart.ReAlloc(at + edges)) return;
+  if (!cageEnd.ReAlloc(at + edges)) return;
   cageStart.count = cageEnd.count = at + edges;
   const Points<double>& pts = polys.pnts;
   for (int p = 0; p < polys.pols.count; ++p) {

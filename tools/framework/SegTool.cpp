@@ -49,7 +49,7 @@ bool SegTool::ExportOffsetParam(DynamicArray<int>& curOfSeg, DynamicArray<double
   GObj* o = obj.Obj();
   if (!o) return false;
   o->curs.SetUniqueSegID(curOfSeg);
-  dist.ReAlloc(curOfSeg.count);
+  if (!dist.ReAlloc(curOfSeg.count)) return false;
   for (int i = 0; i < dist.count; ++i) dist.items[i] = 0;
   bool exported = false;
   for (int i = 0; i < zones.count; ++i) {

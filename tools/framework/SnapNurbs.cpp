@@ -39,7 +39,7 @@ void HandOver(Container<EventPick<T> >& to, Container<EventPick<T> >& from) {
     TakeStorage(to, from);
     return;
   }
-  to.ReAllocMem(to.count + from.count);
+  if (!to.ReAllocMem(to.count + from.count)) return;
   for (int k = 0; k < from.count; ++k) to.items[to.count++] = from.items[k];
   from.count = 0;
 }
@@ -61,7 +61,7 @@ template <class T>
 void BBSnapNurbs<T>::PrepareTR(int count) {
   candidates.Reset();
   workerLists.Reset();
-  if (count >= 2) workerLists.ReAlloc(count);
+  if (count >= 2 && !workerLists.ReAlloc(count)) g_tr_cnt = 1;
 }
 
 template <class T>
@@ -94,7 +94,7 @@ void BBSnapNurbs<T>::EndTR() {
   if (g_tr_cnt < 2) return;
   int total = candidates.count;
   for (int j = 0; j < workerLists.count; ++j) total += workerLists.items[j]->count;
-  candidates.ReAllocMem(total);
+  if (!candidates.ReAllocMem(total)) return;
   for (int j = 0; j < workerLists.count; ++j) candidates.AddArray(*workerLists.items[j]);
   workerLists.Reset();
 }
@@ -105,7 +105,7 @@ template <class T>
 void EventSnapNurbs<T>::PrepareTR(int count) {
   picks.Reset();
   workerPicks.Reset();
-  if (count >= 2) workerPicks.ReAlloc(count);
+  if (count >= 2 && !workerPicks.ReAlloc(count)) g_tr_cnt = 1;
 }
 
 template <class T>
@@ -124,7 +124,7 @@ void EventSnapNurbs<T>::EndTR() {
   if (g_tr_cnt < 2) return;
   int total = picks.count;
   for (int j = 0; j < workerPicks.count; ++j) total += workerPicks.items[j]->count;
-  picks.ReAllocMem(total);
+  if (!picks.ReAllocMem(total)) return;
   // The picks change owner without a copy: the worker list lets go of them.
   for (int j = 0; j < workerPicks.count; ++j) {
     Container<EventPick<T> >& w = *workerPicks.items[j];
@@ -211,7 +211,7 @@ void SnapNurbs<T>::CalcCtrlPicks(Container<GeomPick<T> >& out, f_SnapMask m) con
   const Nurbs<T>& obj = *this->object;
   const int n = obj.elems.count;
   DynamicArray<int> used;
-  used.ReAlloc(n);
+  if (!used.ReAlloc(n)) return;
   for (int i = 0; i < n; ++i) used.items[i] = -1;
   const Points<T>& store = obj.pnts;
   // The list grows while it is walked: every appended element is widened in turn.

@@ -258,7 +258,7 @@ void BShapeLibrary::RefreshLibDirFile_LOCK() {
     if (cur->dirIndex < 0 || cur->dirIndex >= dirs.count) cur->dirIndex = 0;
     const char* dir = dirs.items[cur->dirIndex]->path;
     for (const char* mask : {"*.s1d", "*.s2d", "*.s3d", "*.psr"}) SysIO::ScanFiles(files, dir, mask, true);
-    presets.ReAllocMem(files.count);
+    if (!presets.ReAllocMem(files.count)) return;
     for (int i = 0; i < files.count; ++i) presets.items[i] = nullptr;
     presets.count = files.count;
   }

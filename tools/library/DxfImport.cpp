@@ -231,7 +231,7 @@ namespace {
 
 // The shape builders make NURBS segments only.
 void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
-  to.ReAllocMem(to.count + from.count);
+  if (!to.ReAllocMem(to.count + from.count)) return;
   for (int i = 0; i < from.count; ++i)
     to.AddOwned(static_cast<NurbsSegment<double>*>(from.items[i]), GrowStep(to.count));
   from.count = 0;
@@ -271,7 +271,7 @@ void DxfEntity::MakeSegs(const CdxfBObj& read, Container<NurbsSegment<double>>& 
     case SPLINE: {
       auto* seg = new NurbsSegment<double>();
       seg->knot.degree = degree;
-      seg->cp.ReAlloc(count);
+      if (!seg->cp.ReAlloc(count)) return;
       for (int i = 0; i < count; ++i) {
         const double* q = v + 4 * i;
         seg->cp.items[i].AllocCp(Vec3<double>(q[0], q[1], q[2]), -1);
@@ -349,7 +349,7 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
   Cur* c = new Cur(*o.curs.points);
   c->sketchColor = SketchOf(colour);
   c->elemIndex = -1;
-  c->segs.ReAllocMem(segs.count + (closing ? 1 : 0));
+  if (!c->segs.ReAllocMem(segs.count + (closing ? 1 : 0))) return false;
   NurbsSegment<double>* line = nullptr;
   if (closing) line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
   for (int s = 0; s < segs.count; ++s) {
@@ -412,7 +412,7 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
     const int m = list->items[k];
     if (m < 3) continue;
     VectorArray<Vec3<double>, double> pos;
-    pos.ReAllocMem(m);
+    if (!pos.ReAllocMem(m)) return false;
     bool ok = true;
     for (int j = 0; j < m && ok; ++j) {
       const int i = list->items[k + 1 + j];
@@ -444,7 +444,7 @@ bool DxfEntity::BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>
   // Counting needs no frames: no copy for each of the millions of expansions it may visit.
   DynamicArray<const CSys<double>*> inner;
   if (b.objs) {
-    inner.ReAllocMem(stack.count + 1);
+    if (!inner.ReAllocMem(stack.count + 1)) return false;
     inner.AddArray(stack);
     inner.Add(&b.read->frames.items[frame], stack.count + 1);
   }
@@ -770,7 +770,7 @@ void WriteBatch(LwElements& elems, GObj& o, bool faces) {
     // Registered at once: the store would otherwise grow by one segment's points at a time.
     long long cps = 0;
     for (int c = 0; c < o.curs.curves.count; ++c) cps += o.curs.C(c).CalcPntCount();
-    o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps));
+    if (!o.curs.points->pnts.ReAllocMem(int(o.curs.points->pnts.count + cps))) return;
     o.curs.RefreshNewPnt(false);
     elems.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
     o.curs.curves.Reset();
@@ -813,8 +813,8 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   CdxfBObj receiver(elems);
   receiver.polyfaces = &scan.polyfaces;
   // Room for all at once: stores that grow by copying would hold their numbers twice over.
-  receiver.nums.ReAllocMem(int(std::min<long long>(scan.values, kDxfNumsLimit)));
-  receiver.entities.ReAllocMem(int(std::min<long long>(scan.records, kDxfNumsLimit)));
+  if (!receiver.nums.ReAllocMem(int(std::min<long long>(scan.values, kDxfNumsLimit)))) return false;
+  if (!receiver.entities.ReAllocMem(int(std::min<long long>(scan.records, kDxfNumsLimit)))) return false;
   if (!ReadDxf(receiver, data, size) || receiver.full) return false;
   receiver.FinishRead();
   // dxflib accepts an empty or junk file.
@@ -828,7 +828,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   for (int j = 0; j < nLayers; ++j) marks.Add(0, nLayers);
   DynamicArray<int> touched;
   Container<DynamicArray<int>> reach;
-  reach.ReAllocMem(nLayers);
+  if (!reach.ReAllocMem(nLayers)) return false;
   for (int j = 0; j < nLayers; ++j) reach.AddOwned(new DynamicArray<int>(), GrowStep(reach.count));
   DxfBuild count;
   count.read = &receiver;
@@ -856,7 +856,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   cmd.evaluate(cmd.data, "NEW");
 
   Container<GObj> objs;
-  objs.ReAllocMem(nLayers);
+  if (!objs.ReAllocMem(nLayers)) return false;
   for (int j = 0; j < nLayers; ++j) objs.AddOwned(new GObj(elems), GrowStep(objs.count));
   std::string text;
   for (int j = 0; j < nLayers; ++j) {

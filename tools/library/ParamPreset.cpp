@@ -25,7 +25,7 @@ void ParamPreset::CopyToolList(ParamPreset& other) {
     loaded = true;
     return;
   }
-  toolList.ReAlloc(other.toolList.count);
+  if (!toolList.ReAlloc(other.toolList.count)) return;
   for (int i = 0; i < toolList.count; ++i) {
     PFile& to = *toolList.items[i];
     const PFile* from = other.toolList.items[i];

@@ -377,7 +377,7 @@ bool Shape3D::SaveStream(FILE* f) const {
   int maxMat = -1;
   for (int k = 0; k < live.count; ++k) maxMat = std::max(maxMat, polys.pols.items[live.items[k]]->mat);
   DynamicArray<int> number;
-  number.ReAlloc(maxMat + 1);
+  if (!number.ReAlloc(maxMat + 1)) return false;
   for (int k = 0; k <= maxMat; ++k) number.items[k] = -1;
   for (int k = 0; k < live.count; ++k) {
     const int m = polys.pols.items[live.items[k]]->mat;

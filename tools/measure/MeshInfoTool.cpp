@@ -159,9 +159,9 @@ void st_InfoData::Compute(st_MeshEditOp* op) {
     const Polys& mesh = snap->polys;
     const int pntCount = mesh.pnts.pnts.count;
     DynamicArray<unsigned char> seen;
-    seen.ReAlloc(pntCount);
+    if (!seen.ReAlloc(pntCount)) return;
     DynamicArray<int> zonePnts;
-    zonePnts.ReAllocMem(pntCount);
+    if (!zonePnts.ReAllocMem(pntCount)) return;
     const Container<Zone>& zones = pickTool->zones;
     int32_t* totals[3] = {&info->polCount, &info->fsurCount, &info->nsurCount};
     DynamicArray<int>* perZone[3] = {&info->zonePolCount, &info->zoneFSurCount, &info->zoneNSurCount};

@@ -77,8 +77,7 @@ namespace srf = surface_random_detail;
 st_SurfaceRandomData::st_SurfaceRandomData() {
   elements = new LwElements();
   obj = new GObj(*elements);
-  slotSurf.ReAllocMem(kSurfRndSlots);
-  slotRatio.ReAllocMem(kSurfRndSlots);
+  if (!slotSurf.ReAllocMem(kSurfRndSlots) || !slotRatio.ReAllocMem(kSurfRndSlots)) return;
   for (int k = 0; k < kSurfRndSlots; ++k) {
     slotSurf.items[k] = 0;
     slotRatio.items[k] = 0;

@@ -51,7 +51,7 @@ bool LineClosed(const NetTool& tool, int n) {
 // guide point next to each end steers the end tangents.
 void LineSpline(Curs& shape, const VectorArray<Vec3<double>, double>& points, bool closed, int colour) {
   VectorArray<Vec3<double>, double> q;
-  q.ReAllocMem(points.count + 2);
+  if (!q.ReAllocMem(points.count + 2)) return;
   for (int i = 0; i < points.count; ++i) q.Add(points[i], points.count + 2);
   const bool ends = LineInt(LineObjOpt::TAG_LEGACY_SPLINE, 0) != 0 && !closed && q.count >= 4;
   if (ends) InterpolateEndTangents(q);

@@ -178,7 +178,7 @@ bool AllocLineRoofMesh(Polys& mesh, const st_RoofShape& roof, const VectorArray<
 
   VectorArray<V3, double> e1, e2, r;
   frame.Offset(e1, e2, line, side, width);
-  r.ReAlloc(n);
+  if (!r.ReAlloc(n)) return false;
   for (int j = 0; j < n; ++j) {
     const V3 base = roof.type != 2 ? (e1.items[j] + e2.items[j]) * 0.5 : side == 0 ? e1.items[j] : e2.items[j];
     r.items[j] = base + up * h;

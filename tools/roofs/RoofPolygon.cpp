@@ -20,7 +20,7 @@ constexpr double kParallel = 9.999999747378752e-6;
 // The outline's points in the frame's plane.
 void OutlineXY(VectorArray<Vec2<double>, double>& out, const Polys& mesh, const Pol& pol, const DynamicArray<int>& loop,
                const CSys<double>& cs) {
-  out.ReAlloc(loop.count);
+  if (!out.ReAlloc(loop.count)) return;
   for (int j = 0; j < loop.count; ++j) cs._TRANSF_XY(out.items[j], mesh.pnts.Pos(pol.points.items[loop.items[j]]));
 }
 

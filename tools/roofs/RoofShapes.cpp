@@ -70,8 +70,8 @@ bool IsShapeEmpty(const Shape3D* s) {
 RoofStatistic::RoofStatistic() { Reset(); }
 
 void RoofStatistic::Reset() {
-  placed.ReAlloc(RoofShapes::KIND_COUNT);
-  cut.ReAlloc(RoofShapes::KIND_COUNT);
+  if (!placed.ReAlloc(RoofShapes::KIND_COUNT)) return;
+  if (!cut.ReAlloc(RoofShapes::KIND_COUNT)) return;
   for (int k = 0; k < RoofShapes::KIND_COUNT; ++k) placed.items[k] = cut.items[k] = 0;
   areas.Reset();
   slopeAngles.Reset();

@@ -28,12 +28,13 @@ constexpr int kMaxFreezeDivisions = 1024;
 // Growth step for lists that may get long: appends stay amortised.
 int GrowStep(int count) { return count / 2 + 16; }
 
-// The stores' own appends grow by a few slots; doubling keeps many members linear.
+// The stores' own appends grow by a few slots; doubling keeps many members linear. Room only: the
+// appends grow, or fail, on their own without it.
 void Roomy(Points<double>& p) {
-  if (p.pnts.capacity - p.pnts.count < 64) p.pnts.ReAllocMem(p.pnts.count * 2 + 64);
+  if (p.pnts.capacity - p.pnts.count < 64) (void)p.pnts.ReAllocMem(p.pnts.count * 2 + 64);
 }
 void Roomy(Container<Surf>& s) {
-  if (s.capacity - s.count < 16) s.ReAllocMem(s.count * 2 + 16);
+  if (s.capacity - s.count < 16) (void)s.ReAllocMem(s.count * 2 + 16);
 }
 
 double ChainLength(const RailChain& chain) {

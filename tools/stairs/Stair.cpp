@@ -5,6 +5,7 @@
 
 #include "cells/ExTag.h"
 #include "cells/Tag.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/ArcAnglePnt.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -136,6 +137,7 @@ void Stair::AllocFrame(const CSys<double>* cs, double height) {
 }
 
 void Stair::AllocRectangle(int mode, int axis, double sizeX, double sizeY, double height, const CSys<double>* cs) {
+  if (!FitsBuildCoord(sizeX) || !FitsBuildCoord(sizeY) || !FitsBuildCoord(height)) return;
   AllocFrame(cs, height);
   const CSys<double>& f = *frame.object;
   const double hx = std::fabs(sizeX) / 2, hy = std::fabs(sizeY) / 2;
@@ -158,6 +160,7 @@ void Stair::AllocRectangle(int mode, int axis, double sizeX, double sizeY, doubl
 
 bool Stair::AllocChain(const VectorArray<Vec3<double>, double>& points, int align, double width, double height,
                        const CSys<double>* cs, double tol) {
+  if (!FitsBuildCoord(width) || !FitsBuildCoord(height)) return false;
   if (tol > width || points.count < 2) return false;
   AllocFrame(cs, height);
   const CSys<double>& f = *frame.object;
@@ -212,6 +215,7 @@ bool Stair::AllocChain(const VectorArray<Vec3<double>, double>& points, int alig
 }
 
 void Stair::AllocArc(double radius, double angle, double height, const CSys<double>* cs, double tol) {
+  if (!FitsBuildCoord(radius) || !FitsBuildCoord(angle) || !FitsBuildCoord(height)) return;
   if (tol > std::fabs(radius) || tol > std::fabs(angle) || tol > std::fabs(angle - 2 * M_PI)) return;
   AllocFrame(cs, height);
   const V3 o = frame.object->O;
@@ -235,6 +239,7 @@ void Stair::AllocArc(double radius, double angle, double height, const CSys<doub
 
 void Stair::AllocSpiral(double outerRadius, double innerRadius, double angle, double height,
                         const CSys<double>* cs, double tol) {
+  if (!FitsBuildCoord(outerRadius) || !FitsBuildCoord(innerRadius) || !FitsBuildCoord(height)) return;
   if (tol > std::fabs(outerRadius) || tol > std::fabs(angle) || tol > std::fabs(outerRadius - innerRadius)) return;
   if (!(std::fabs(angle) <= MAX_SPIRAL_TURNS * 2 * M_PI)) return;
   AllocFrame(cs, height);

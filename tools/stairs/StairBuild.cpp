@@ -5,6 +5,7 @@
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/Curs.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -55,6 +56,10 @@ void Stair::BuildStair(bool fromHeight, Tag& height, e_Orient orient, const Rail
   Cell* hv = height.value.object;
   DblCell* heightCell = hv && IsKindOfKey(hv->CellSKey(), DblCell::SKEY) ? static_cast<DblCell*>(hv) : nullptr;
   const double heightValue = heightCell ? heightCell->value : 0.0;
+  // Typed sizes that no scene holds are refused before any step is made.
+  for (double v : {heightValue, opt->Dbl(StepsOpt::TAG_STEP_HEIGHT), opt->Dbl(StepsOpt::TAG_STEP_DEPTH),
+                   opt->Dbl(StepsOpt::TAG_STEP_OFFSET), opt->Dbl(StepsOpt::TAG_THICKNESS)})
+    if (!FitsBuildCoord(v)) return;
   AllocCurveSteps(heightValue, tol);
 
   if (IsTool2d(*opt)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/Curs.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -98,9 +99,16 @@ bool Step::AllocSteps(Container<Step>& steps, Edg4<const Seg*> edges, bool platf
   if (!(depth > 0)) return false;
   // Counted in double: a cast of a huge quotient to int is undefined.
   double nd = std::trunc(avg / depth + 0.5);
-  if (!std::isfinite(nd)) return false;
+  // Refused, not just left out: the user is told why nothing was built.
+  if (!std::isfinite(nd)) {
+    NoteBuildRefusal(e_BuildRefusal::NonFinite);
+    return false;
+  }
   if (nd < 1) nd = 1;
-  if (nd > double(MAX_STEPS - steps.count)) return false;
+  if (nd > double(MAX_STEPS - steps.count)) {
+    NoteBuildRefusal(e_BuildRefusal::Budget);
+    return false;
+  }
   const int n = int(nd);
 
   Container<Seg> lp, rp;

@@ -133,6 +133,7 @@ void QuadTool::StartGrid() {
   SetPhase(1);
   FreeGrid();
   grid.grid = AllocContainer2D<QuadPolygon<double>>(grid.nU, grid.nV, 1, 1);
+  if (!grid.grid) return;
   CSys<double> csys;
   PickPolCSys(csys);
   GObj* o = PickObj();
@@ -172,13 +173,15 @@ int QuadTool::_expandGrid(int side, int repeat, bool apply) {
       for (int j = 0; j < k && ok; ++j) ok = fresh.items[j]->polI != fresh.items[k]->polI;
     }
     if (!ok) return added;
-    ++added;
     if (apply) {
+      const int cells = grid.nU * grid.nV;
       if (side == 0 || side == 2)
         grid.grid = InsertContainer2D_V_row(grid.grid, grid.nU, grid.nV, fresh.items, n, side == 0 ? 0 : grid.nV);
       else
         grid.grid = InsertContainer2D_U_column(grid.grid, grid.nU, grid.nV, fresh.items, n, side == 1 ? grid.nU : 0);
+      if (grid.nU * grid.nV == cells) return added;  // no room: the grid stays
     }
+    ++added;
     if (!repeat || !apply) return added;
   }
 }

@@ -81,7 +81,7 @@ QuadUvNurbs::QuadUvNurbs(const Nurbs<double>& source, const QuadPickGrid& picks,
   };
   const int rows = net.nU, cols = net.nV;
   DynamicGrid<Vec3<double>> pos;
-  pos.Alloc(rows, cols);
+  if (!pos.Alloc(rows, cols)) return;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       StaticArray<PntTopo, 0, 4>& cell = net[r][c];
@@ -103,7 +103,7 @@ QuadUvNurbs::QuadUvNurbs(const Nurbs<double>& source, const QuadPickGrid& picks,
   };
   const double refU = vertical ? b : a, refV = vertical ? a : b;
   DynamicGrid<Vec2<double>> uv;
-  uv.Alloc(nu, nv);
+  if (!uv.Alloc(nu, nv)) return;
   std::vector<Vec3<double>> line(size_t(std::max(nu, nv)));
   std::vector<double> t(size_t(std::max(nu, nv)));
   int r = 0, c = 0;

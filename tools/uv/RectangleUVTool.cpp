@@ -212,8 +212,8 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
 
   DynamicArray<int> mapped;
   // Every polygon may be mapped: room for all at once, the lists grow by fixed steps.
-  mapped.ReAllocMem(copy.pols.count);
-  m_draw_pol.ReAllocMem(copy.pols.count);
+  if (!mapped.ReAllocMem(copy.pols.count)) return;
+  if (!m_draw_pol.ReAllocMem(copy.pols.count)) return;
   // A polygon counts as mapped only when the mapping wrote its values: one written anew without
   // them would lose its UVs in the host.
   auto map_one = [&](int k, Chain& chain) {

@@ -30,7 +30,7 @@ void Concatenate(DynamicArray<V>& out, const Container<EPolDat>& records, Dynami
   for (int i = 0; i < records.count; ++i)
     if (records.items[i]) total += (records.items[i]->*part).count;
   if (total <= 0 || total > INT32_MAX) return;
-  out.ReAllocMem(int(total));
+  if (!out.ReAllocMem(int(total))) return;
   int at = 0;
   for (int i = 0; i < records.count; ++i) {
     if (!records.items[i]) continue;
@@ -72,7 +72,7 @@ EPolDat::EPolDat(Pol& pol, Container<CMaterial>& materials) : mat(pol.mat), sket
   pol.CalcTriple(&triples, nullptr);
   // CalcTriple settles the planar form's turning when it was not known yet.
   const bool acw = pol.pol2d.object && pol.pol2d.object->isAcw;
-  triangles.ReAllocMem(3 * triples.count);
+  if (!triangles.ReAllocMem(3 * triples.count)) return;
   for (int t = 0; t < triples.count; ++t) {
     const Vec3<int>& tri = triples.items[t];
     const int order[3] = {acw ? tri.x : tri.z, tri.y, acw ? tri.z : tri.x};
@@ -85,7 +85,7 @@ EPolDat::EPolDat(Pol& pol, Container<CMaterial>& materials) : mat(pol.mat), sket
   int total = 0;
   for (int r = 0; r < rings.count; ++r)
     if (rings.items[r]) total += rings.items[r]->count;
-  edges.ReAllocMem(2 * total);
+  if (!edges.ReAllocMem(2 * total)) return;
   for (int r = 0; r < rings.count; ++r) {
     const DynamicArray<int>* ring = rings.items[r];
     if (!ring) continue;
@@ -104,7 +104,7 @@ EPolDat::EPolDat(Cur& curve) : sketch(curve.sketchColor) {
   for (int j = 0; j < segs.count; ++j)
     if (segs.items[j]) segs.items[j]->IterateIsoDivPoints(pts, j, kCurveDivisions, true, m);
   if (pts.count < 2) return;
-  edges.ReAllocMem(2 * (pts.count - 1));
+  if (!edges.ReAllocMem(2 * (pts.count - 1))) return;
   for (int k = 0; k + 1 < pts.count; ++k) {
     edges.Add(EdgeVertex(pts.items[k], edge), 2);
     edges.Add(EdgeVertex(pts.items[k + 1], edge), 2);

@@ -13,7 +13,7 @@ template <class V>
 bool SetVertices(s_GxVertSet& set, DynamicArray<V>& arr, const V* vertices, int count) {
   if (count < 0 || (count > 0 && !vertices)) return false;
   arr.count = 0;
-  arr.ReAllocMem(count);
+  if (!arr.ReAllocMem(count)) return false;
   if (count > 0) std::memcpy(static_cast<void*>(arr.items), vertices, size_t(count) * sizeof(V));
   arr.count = count;
   set.format = V::FORMAT;

@@ -148,9 +148,9 @@ struct Seg {
   BKnot<double> knot;
   ObjectArray<PntPw<double>> pts;
   BKnot<double>* KnotM() { return &knot; }
-  void AllocP(int n) {
+  bool AllocP(int n) {
     pts.count = 0;
-    pts.ReAlloc(n);
+    return pts.ReAlloc(n);
   }
   PRef<double>* PM(int i) { return &pts[i]; }
 };

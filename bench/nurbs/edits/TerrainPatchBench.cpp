@@ -216,7 +216,10 @@ void BM_TerrainPatch_ProjectPoints(benchmark::State& state) {
   BezierSurface<double> s(store);
   s.AllocGrid(ids);
   TerrainFeet<double> feet;
-  feet.ReAlloc(n.pnts.pnts.count);
+  if (!feet.ReAlloc(n.pnts.pnts.count)) {
+    state.SkipWithError("no memory");
+    return;
+  }
   for (auto _ : state) {
     TerrainProjPointsTR<double> work(s, n.pnts, Vec3<double>(0, -1, 0), kTol, feet);
     TrEvalClass(work, -1);

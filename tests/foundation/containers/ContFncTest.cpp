@@ -29,7 +29,7 @@ std::string Names(Item* const* items, int count) {
 Container<Item> Make(char const* names, int extra = 0) {
   Container<Item> c;
   for (char const* p = names; *p; ++p) c.AddOwned(*p == '.' ? nullptr : new Item(*p), 1);
-  c.ReAllocMem(c.count + extra);
+  EXPECT_TRUE(c.ReAllocMem(c.count + extra));
   return c;
 }
 }  // namespace

@@ -58,11 +58,11 @@ TEST_F(ContainerTest, GrowsByStepAndDeletesEachItemOnce) {
   EXPECT_EQ(Vals(c), (V{1, 2, 0, 4, 5}));
   EXPECT_EQ(Item::live, 4);
 
-  c.ReAlloc(c.count);
+  EXPECT_TRUE(c.ReAlloc(c.count));
   EXPECT_EQ(Item::live, 4);
-  c.ReAlloc(7);
+  EXPECT_TRUE(c.ReAlloc(7));
   EXPECT_EQ(Item::live, 6);
-  c.ReAlloc(0);
+  EXPECT_TRUE(c.ReAlloc(0));
   EXPECT_EQ(Item::live, 0);
   EXPECT_EQ(c.capacity, 8);
 
@@ -165,8 +165,8 @@ TEST_F(ContainerTest, ReverseAndDeferredSlots) {
   Fill({1, 0, 3});
   c.Reverse();
   EXPECT_EQ(Vals(c), (V{3, 0, 1}));
-  c.GetDeferM(1).v = 7;
-  Item* kept = &c.GetDeferM(1);
+  c.GetDeferM(1)->v = 7;
+  Item* kept = c.GetDeferM(1);
   EXPECT_EQ(kept->v, 7);
   EXPECT_EQ(Vals(c), (V{3, 7, 1}));
 
@@ -202,7 +202,7 @@ TEST_F(ContainerTest, RefusedGrowthLeavesTheHandedItemToTheCaller) {
   Item* extra = new Item(3);
   EXPECT_EQ(c.AddOwned(extra, 1), -1);
   EXPECT_EQ(extra->v, 3);
-  c.ReAlloc(5);
+  EXPECT_FALSE(c.ReAlloc(5));
   SetMaxBufferBytes(limit);
   EXPECT_EQ(c.items, before);
   EXPECT_EQ(Vals(c), (std::vector<int>{1, 2}));

@@ -45,25 +45,25 @@ TEST(DynamicArray, GrowsLinearlyByStepAndNeverShrinks) {
     EXPECT_EQ(a.capacity, c.wantCapacity) << "step " << c.step << ", " << c.appends << " appends";
   }
   DynamicArray<int> a;
-  a.ReAlloc(0);
+  EXPECT_TRUE(a.ReAlloc(0));
   EXPECT_EQ(a.items, nullptr);
-  a.ReAlloc(3);
+  EXPECT_TRUE(a.ReAlloc(3));
   EXPECT_EQ(a.count, 3);
   EXPECT_EQ(a.capacity, 3);
-  a.ReAllocMem(8);
-  a.ReAlloc(5);
-  a.ReAlloc(2);
+  EXPECT_TRUE(a.ReAllocMem(8));
+  EXPECT_TRUE(a.ReAlloc(5));
+  EXPECT_TRUE(a.ReAlloc(2));
   EXPECT_EQ(a.count, 2);
   EXPECT_EQ(a.capacity, 8);
   a.Reset();
   EXPECT_EQ(a.capacity, 8);
-  a.ReAllocMem(4);
+  EXPECT_TRUE(a.ReAllocMem(4));
   EXPECT_EQ(a.capacity, 8);
 }
 
 TEST(DynamicArray, CopiesTakeExactlyTheCount) {
   DynamicArray<int> a;
-  a.ReAllocMem(40);
+  EXPECT_TRUE(a.ReAllocMem(40));
   for (int x : {1, 2, 3}) a.Add(x, 1);
   DynamicArray<int>* clone = a.Clone();
   EXPECT_EQ(clone->capacity, 3);
@@ -347,7 +347,7 @@ TEST(DynamicArray, RandomRoundTripsAndCutStreams) {
     ASSERT_TRUE(all.ReadNextRaw(bytes.data(), bytes.size()));
 
     DynamicArray<double> b;
-    b.ReAllocMem(int(rng() % 400));
+    EXPECT_TRUE(b.ReAllocMem(int(rng() % 400)));
     MemBlockReader r(block);
     ASSERT_TRUE(b.Import(r, 2018.31));
     EXPECT_EQ(Vec(b), Vec(a));

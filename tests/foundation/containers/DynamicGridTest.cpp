@@ -12,6 +12,7 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/SObject.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/Points.h"
 #include "geometry/curves/PRef.h"
 
@@ -163,26 +164,26 @@ TEST(DynamicGrid, StorageGrowth) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_EQ(g[i][j], 0);
   g[2][3] = 23;
-  g.AddEmptyV(4);
+  ASSERT_TRUE(g.AddEmptyV(4));
   EXPECT_EQ(g.capV, 8);
   EXPECT_EQ(g.nV, 5);
   EXPECT_EQ(g[1][4], 0);
   EXPECT_EQ(g[2][3], 23);
   int* row = g[0];
-  g.AddEmptyV(4);
+  EXPECT_TRUE(g.AddEmptyV(4));
   EXPECT_EQ(g[0], row);  // room left: no reallocation
-  g.AddEmptyU(2);
+  EXPECT_TRUE(g.AddEmptyU(2));
   EXPECT_EQ(g.capU, 5);
   EXPECT_EQ(g.nU, 4);
   EXPECT_EQ(g[3][5], 0);
   g[4][0] = 1;  // the spare row slot has storage for capV items (ASan checks)
 
   DynamicGrid<int> e;
-  e.AddEmptyU(1);
+  EXPECT_TRUE(e.AddEmptyU(1));
   EXPECT_EQ(e.nU, 1);
   EXPECT_EQ(e.nV, 0);
   EXPECT_EQ(e.capV, 0);
-  e.AddEmptyV(1);
+  EXPECT_TRUE(e.AddEmptyV(1));
   EXPECT_EQ(e.nV, 1);
   EXPECT_EQ(e[0][0], 0);
 
@@ -196,13 +197,13 @@ TEST(DynamicGrid, OwnersAreDeletedOnce) {
   {
     DynamicGrid<Owner> g;
     g.Alloc(2, 3);
-    g.AddEmptyU(1);
-    g.AddEmptyV(2);  // 3 x 4
+    EXPECT_TRUE(g.AddEmptyU(1));
+    EXPECT_TRUE(g.AddEmptyV(2));  // 3 x 4
     g.ResetV(2);     // 6 gone
     g.ResetU(1);     // 4 more
     EXPECT_EQ(Counted::deleted, 10);
-    g.AddEmptyU(3);
-    g.AddEmptyV(1);  // 2 x 3
+    EXPECT_TRUE(g.AddEmptyU(3));
+    EXPECT_TRUE(g.AddEmptyV(1));  // 2 x 3
   }
   EXPECT_EQ(Counted::deleted, 16);
 
@@ -211,7 +212,7 @@ TEST(DynamicGrid, OwnersAreDeletedOnce) {
     DynamicGrid<SObject<Counted>> g;
     g.Alloc(2, 2);
     EXPECT_EQ(g[1][1].object, nullptr);
-    g.AddEmptyV(1);  // rows move as bytes, their owners with them
+    EXPECT_TRUE(g.AddEmptyV(1));  // rows move as bytes, their owners with them
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 3; ++j) g[i][j].ObjDefer();
     g.ResetV(2);
@@ -324,6 +325,34 @@ TEST(DynamicGrid, PositionsThroughAnIndexGrid) {
   EXPECT_EQ(g[0][0], Vec3<double>(3, 6, -3));
   EXPECT_EQ(g[0][1], Vec3<double>(0, 0, 0));
   EXPECT_EQ(g[1][0], Vec3<double>(2, 4, -2));
+}
+
+// A block past the bound is refused as the system refuses one: the grid keeps its rows and items.
+TEST(DynamicGrid, GrowthThatFailsKeepsTheGrid) {
+  DynamicGrid<int> g = Coded(2, 3);
+  const auto cells = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < g.nU; ++i) v.insert(v.end(), g[i], g[i] + g.nV);
+    return v;
+  };
+  const std::vector<int> before = cells();
+  TakeBuildRefusal();
+  const size_t limit = SetMaxBufferBytes(3 * sizeof(int));  // a row of 3, no table of 2 rows
+  EXPECT_FALSE(g.AddEmptyV(1));
+  EXPECT_FALSE(g.AddEmptyU(1));
+  DynamicGrid<int> fresh;
+  EXPECT_FALSE(fresh.Alloc(1, 4));
+  SetMaxBufferBytes(limit);
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
+  EXPECT_EQ(g.nU, 2);
+  EXPECT_EQ(g.nV, 3);
+  EXPECT_EQ(cells(), before);
+  EXPECT_EQ(fresh.nU + fresh.nV + fresh.capU + fresh.capV, 0);
+  // With the bound back the same growth works.
+  ASSERT_TRUE(g.AddEmptyU(1));
+  ASSERT_TRUE(g.AddEmptyV(1));
+  EXPECT_EQ(g[1][2], 12);
+  EXPECT_EQ(g[2][3], 0);
 }
 
 }  // namespace dynamic_grid_test

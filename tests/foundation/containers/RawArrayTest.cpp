@@ -27,12 +27,13 @@ struct Triple {
   ~Triple() {
     if (capacity > 0) std::free(items);
   }
-  void ReAlloc(int n) {
+  bool ReAlloc(int n) {
     if (capacity < n) {
       items = static_cast<T*>(capacity ? std::realloc(items, sizeof(T) * n) : std::malloc(sizeof(T) * n));
       capacity = n;
     }
     count = n;
+    return true;
   }
   std::vector<T> Vec() const { return std::vector<T>(items, items + count); }
 };

@@ -7,6 +7,7 @@
 #include "foundation/containers/DynamicArray2D.h"
 #include "foundation/containers/ObjectArray.h"
 #include "foundation/containers/StaticArray.h"
+#include "foundation/system/BuildLimits.h"
 
 namespace two_dimensional_test {
 
@@ -189,6 +190,44 @@ TEST(Container2D, CopyClonesEveryObject) {
   EXPECT_EQ(copy.nU, 0);
 }
 
+// Blocks past the bound are refused as the system refuses them: what was there stays, and the
+// items offered stay the caller's.
+TEST(TwoDimensional, GrowthThatFailsKeepsWhatWasThere) {
+  TakeBuildRefusal();
+  DynamicArray2D<int, 1, 1> rows;
+  rows.Add(0, 5, 1, 1);
+  int nU, nV;
+  Counted*** g = Numbered(nU, nV, 2, 2);
+  const Grid tags = Tags(g, nU, nV);
+  Counted* col[2] = {new Counted(900), new Counted(901)};
+  ObjectArray<VItem> items;
+  ASSERT_TRUE(items.ReAlloc(2));
+  const size_t limit = SetMaxBufferBytes(2 * sizeof(void*));
+  rows.Add(5, 7, 1, 1);  // seven row slots
+  EXPECT_FALSE(rows.AllocSlave(1, 5));
+  g = InsertContainer2D_V_row(g, nU, nV, col, 0, 1);  // rows of three
+  int eU = -1, eV = -1;
+  Counted*** none = AllocContainer2D<Counted>(eU, eV, 3, 1);
+  EXPECT_FALSE(items.ReAlloc(9));
+  SetMaxBufferBytes(limit);
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
+  EXPECT_EQ(rows.nRows, 1);
+  EXPECT_EQ(rows.Count(0), 1);
+  EXPECT_EQ(rows[0][0], 5);
+  EXPECT_EQ(rows.Count(1), 0);
+  EXPECT_EQ(Tags(g, nU, nV), tags);
+  ASSERT_NE(col[0], nullptr);
+  EXPECT_EQ(col[1]->tag, 901);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(eU + eV, 0);
+  EXPECT_EQ(items.count, 2);
+  EXPECT_EQ(items.items[1].Kind(), 1);
+  g = InsertContainer2D_U_column(g, nU, nV, col, 0, 2);
+  EXPECT_EQ(nU, 3);
+  FreeContainer2D(g, nU, nV);
+  EXPECT_EQ(Counted::alive, 0);
+}
+
 TEST(StaticArray, AssignmentCopiesCountedItemsOnly) {
   StaticArray<int, 3, 3> a;
   a[0] = 1, a[1] = 2, a[2] = 3;
@@ -255,15 +294,15 @@ TEST(ObjectArray, ItemsAreConstructedAndCopiedInPlace) {
   EXPECT_EQ(a[4].id, 5);
 
   ObjectArray<VItem> c;
-  c.ReAlloc(0);
+  EXPECT_TRUE(c.ReAlloc(0));
   EXPECT_EQ(c.capacity, 0);
-  c.ReAlloc(2);
+  EXPECT_TRUE(c.ReAlloc(2));
   c[1].id = 3;
-  c.ReAlloc(4);
+  EXPECT_TRUE(c.ReAlloc(4));
   EXPECT_EQ(c.capacity, 4);
   EXPECT_EQ(c[1].id, 3);
   EXPECT_EQ(c[3].state, -1);
-  c.ReAlloc(1);
+  EXPECT_TRUE(c.ReAlloc(1));
   EXPECT_EQ(c.count, 1);
   EXPECT_EQ(c.capacity, 4);
 }

@@ -30,7 +30,7 @@ struct TestSeg {
   BKnot<double>* KnotM() { return &knot; }
   void AllocP(int n) {
     pts.count = 0;
-    pts.ReAlloc(n);
+    EXPECT_TRUE(pts.ReAlloc(n));
   }
   PRef<double>* PM(int i) { return &pts[i]; }
 };

@@ -92,7 +92,7 @@ TEST(NurbsSegmentEdit, CloneExtrudeConverges) {
   s.ClearPnt();
   s.RefreshNewPnt(pts);
   DynamicArray<BRay<double>> rays;
-  rays.ReAlloc(pts.Count());
+  EXPECT_TRUE(rays.ReAlloc(pts.Count()));
   for (int i = 0; i < pts.Count(); ++i) new (&rays.items[i]) BRay<double>(pts.Pos(i), Vec3<double>(0.2, 0, 1));
   auto* e = static_cast<NurbsSegment<double>*>(s.CloneExtrude(rays, 2));
   ASSERT_NE(e, nullptr);

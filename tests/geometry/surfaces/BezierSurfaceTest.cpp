@@ -111,7 +111,7 @@ TEST(BezierSurface, AllocGridThroughRemapCopiesPointsAndRecordsOnce) {
 
   // The caller reserves the room: every source point and the records of the distinct items.
   Remap<double> remap(dst, src, 0);
-  dst.uvs.ReAllocMem(3);
+  EXPECT_TRUE(dst.uvs.ReAllocMem(3));
   BezierSurface<double> s(dst);
   ASSERT_TRUE(s.AllocGrid(remap, ids, &uvs));
   ASSERT_TRUE(s.closedU);
@@ -211,7 +211,7 @@ TEST(BezierSurface, GoldenStreamRoundTripAndTruncation) {
   Points<float> pf;
   pf.AddNewPoint(Vec3<float>(0, 0, 0), 4);
   for (int k = 0; k < 3; ++k) pf.AddNewPoint(Vec3<float>(1, float(k), 0), 4);
-  pf.uvs.ReAlloc(3);
+  EXPECT_TRUE(pf.uvs.ReAlloc(3));
   Image fi;
   fi.I(7).I(2).I(2);
   for (int k = 0; k < 4; ++k) fi.I(k).I(-1).I(0);

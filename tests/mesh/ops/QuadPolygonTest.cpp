@@ -134,8 +134,8 @@ TEST(QuadPolygon, CurvedAndCollapsedSides) {
   UnitGrid g(1, 1);
   const int mid = g.points.AddNewPoint(Vec3<double>(0.5, 0, 0.5), 8);
   QuadPolygon<double>& q = *g.quads.grid[0][0];
-  q.pnts.ReAlloc(0);
-  q.polPnts.ReAlloc(0);
+  EXPECT_TRUE(q.pnts.ReAlloc(0));
+  EXPECT_TRUE(q.polPnts.ReAlloc(0));
   Fill(q, 0, {0, mid, 2, 3}, {0, 2, 3, 3});
   SObject<DynamicArray<double>> top;
   top.object = q.CalcEdgDist(g.points, 2, true);

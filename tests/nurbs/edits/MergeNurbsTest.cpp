@@ -106,7 +106,7 @@ TEST_F(MergeEdit, EdgeComparison) {
       {{5, 1}, {6, 1}, false, 0},  // 5 and 6 are one group
       {{5, 1}, {7, 1}, false, 2},
   };
-  m.points.pntGroups.ReAlloc(8);
+  EXPECT_TRUE(m.points.pntGroups.ReAlloc(8));
   for (int k = 0; k < 8; ++k) m.points.pntGroups.items[k] = k == 5 || k == 6 ? 0 : -1;
   for (const Case& c : cases)
     EXPECT_EQ(m.Is2EdgMerged(arr(c.a), arr(c.b), c.closed), c.want) << c.a.size() << " closed " << c.closed;

@@ -202,7 +202,7 @@ TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
         from.AddNewPoint(q, 150);
       }
     TerrainFeet<double> feet;
-    feet.ReAlloc(from.pnts.count);
+    EXPECT_TRUE(feet.ReAlloc(from.pnts.count));
     V3 dir(0, 0, 0);
     dir[c.axis] = c.sign;
     TerrainProjPointsTR<double> work(s, from, dir, kTol, feet);
@@ -252,7 +252,7 @@ TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
         rays.Add(BRay<double>(o, dir), 1200);
       }
     TerrainFeet<double> feet;
-    feet.ReAlloc(rays.count);
+    EXPECT_TRUE(feet.ReAlloc(rays.count));
     for (int k = 0; k < feet.count; ++k) feet.items[k] = SurFoot<double, V3>();
     TerrainProjObjectTR<double> work(rays, n, kTol, feet);
     TrEvalClass(work, 1);

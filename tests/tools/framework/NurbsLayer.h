@@ -32,7 +32,7 @@ inline void Build(Nurbs<double>& n, int total) {
   n.pnts.AllocMem(g * g + 8 * (total - side * side), 0);
   for (int r = 0; r < g; ++r)
     for (int c = 0; c < g; ++c) n.pnts.AddNewPoint(V3(c, 0, r), g * g);
-  n.elems.ReAllocMem(total);
+  EXPECT_TRUE(n.elems.ReAllocMem(total));
   for (int r = 0; r < side; ++r)
     for (int c = 0; c < side; ++c) {
       const int a = r * g + c;

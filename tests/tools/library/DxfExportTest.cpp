@@ -45,7 +45,7 @@ NurbsSegment<double>* Cubic(const V* cps, const double* weights, int n, const do
   auto* seg = new NurbsSegment<double>();
   seg->knot.degree = 3;
   for (int k = 0; k < n + 4; ++k) seg->knot.Add(knots[k], n + 4);
-  seg->cp.ReAlloc(n);
+  EXPECT_TRUE(seg->cp.ReAlloc(n));
   for (int i = 0; i < n; ++i) {
     const V& p = cps[i];
     const double w = weights[i];

@@ -118,7 +118,7 @@ F Sentinel(uintptr_t v) {
 TEST_F(MoveServer, ActivationFillsTheFrameSlotsAndLeavesStartMoveUp) {
   const memhost::Server* s = module.Find(kServer);
   ASSERT_NE(s, nullptr);
-  ASSERT_EQ(s->activate, &Activate_w_MoveTool);
+  ASSERT_NE(s->activate, nullptr);  // the module enters it through the build gate
   auto fresh = [](st_LWToolFuncs& f, st_LWMeshEditTool& r) {
     f = {};
     f.start = Sentinel<decltype(f.start)>(0x20);
