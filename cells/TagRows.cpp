@@ -48,8 +48,9 @@ bool SetValue(Cell& c, const s_TagRow& row) {
 }  // namespace
 
 void AllocTagRows(HCell& node, const s_TagRow* rows, int n) {
-  // One slot array for the whole list rather than one growth per tag.
-  node.tags.ReAllocMem(n);
+  // One slot array for the whole list rather than one growth per tag; only a reservation, as
+  // each add grows on its own.
+  (void)node.tags.ReAllocMem(n);
   for (int i = node.tags.count; i < n; ++i) {
     Cell* c = rows[i].create();
     if (!c) continue;
