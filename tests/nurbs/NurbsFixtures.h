@@ -44,7 +44,10 @@ inline int AddQuad(Nurbs<double>& n, int a, int b, int c, int d) {
 inline int AddPatch(Nurbs<double>& n, int a, int b, int c, int d) {
   auto* s = new NurbsSurface<double>(n.pnts);
   DynamicGrid<int> ids;
-  ids.Alloc(2, 2);
+  if (!ids.Alloc(2, 2)) {
+    delete s;
+    return -1;
+  }
   ids[0][0] = a, ids[0][1] = b, ids[1][0] = c, ids[1][1] = d;
   s->AllocGrid(ids, nullptr);
   return AddElem(n, s);

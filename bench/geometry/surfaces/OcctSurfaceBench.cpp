@@ -40,8 +40,7 @@ struct SurfPeer {
     std::uniform_real_distribution<double> d(-1, 1), w(0.5, 2);
     DynamicGrid<int> ids;
     DynamicGrid<double> ws;
-    ids.Alloc(kSide, kSide);
-    ws.Alloc(kSide, kSide);
+    if (!ids.Alloc(kSide, kSide) || !ws.Alloc(kSide, kSide)) return;  // a peer of no surface
     TColgp_Array2OfPnt poles(1, kSide, 1, kSide);
     TColStd_Array2OfReal weights(1, kSide, 1, kSide);
     for (int i = 0; i < kSide; ++i)

@@ -111,7 +111,7 @@ void SeedPatches(memhost::Host& host, int n) {
   Points<double> pts;
   for (int k = 0; k < n; ++k) {
     DynamicGrid<int> g;
-    g.Alloc(4, 4);
+    if (!g.Alloc(4, 4)) return;
     for (int u = 0; u < 4; ++u)
       for (int v = 0; v < 4; ++v)
         g[u][v] = pts.AddNewPoint(Vec3<double>(4 * (k % side) + u, (u + v) % 2 * 0.25, 4 * (k / side) + v), 1024);

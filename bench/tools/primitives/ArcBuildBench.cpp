@@ -86,9 +86,10 @@ void BM_AddSpringDense(benchmark::State& state) {
   }
   for (auto _ : state) {
     DynamicGrid<double> N, NT, NtN, Rk, Rd;
-    N.Alloc(m - 1, n - 1);
-    NT.Alloc(n - 1, m - 1);
-    Rk.Alloc(m - 1, 3);
+    if (!N.Alloc(m - 1, n - 1) || !NT.Alloc(n - 1, m - 1) || !Rk.Alloc(m - 1, 3)) {
+      state.SkipWithError("no memory");
+      break;
+    }
     double nv[4];
     for (int k = 1; k < m; ++k) {
       for (int j = 1; j < n; ++j) N[k - 1][j - 1] = NT[j - 1][k - 1] = 0;
@@ -100,8 +101,10 @@ void BM_AddSpringDense(benchmark::State& state) {
       }
       for (int i = 0; i < 3; ++i) Rk[k - 1][i] = Q.items[k][i];
     }
-    NtN.DotAB(NT, N);
-    Rd.DotAB(NT, Rk);
+    if (!NtN.DotAB(NT, N) || !Rd.DotAB(NT, Rk)) {
+      state.SkipWithError("no memory");
+      break;
+    }
     VectorArray<Vec3<double>, double> X;
     benchmark::DoNotOptimize(LinearEquationsSolverVec3(NtN, Rd, X));
   }

@@ -668,7 +668,7 @@ TEST_F(CSnapTest, FreeViewWorkPlaneAsksTheScenesSnapEngine) {
 TEST_F(CSnapTest, NurbsFaceOnlyWhereTheRayMeetsIt) {
   Polys& m = snap->polys;
   DynamicGrid<int> g;
-  g.Alloc(2, 2);
+  ASSERT_TRUE(g.Alloc(2, 2));
   g[0][0] = m.pnts.AddNewPoint(V3(0, 0, 0), 4);
   g[0][1] = m.pnts.AddNewPoint(V3(0, 0, 1), 4);
   g[1][0] = m.pnts.AddNewPoint(V3(1, 0, 0), 4);
