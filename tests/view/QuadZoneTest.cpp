@@ -142,7 +142,7 @@ TEST_F(QuadZoneTest, ExportsRowByRowAndGoesWholeOnRemoval) {
 TEST(QuadPick, ExpandGridCountsPlacesNotCopies) {
   using Q = QuadPick<double, Element<double>>;
   DynamicGrid<Q> grid;
-  grid.Alloc(1, 1);
+  EXPECT_TRUE(grid.Alloc(1, 1));
   grid[0][0].refEdg.elem = 0;
   DynamicArray<Q> found;
   const int at[4][3] = {{0, 0, 0}, {0, 1, 1}, {0, 1, 2}, {1, 1, 3}};  // u, v, element; (1, 0) missing

@@ -45,7 +45,7 @@ class FixedZone : public Zone {
 int AddPatch3(Nurbs<double>& n, const int (&ids)[2][3]) {
   auto* s = new NurbsSurface<double>(n.pnts);
   DynamicGrid<int> g;
-  g.Alloc(2, 3);
+  EXPECT_TRUE(g.Alloc(2, 3));
   for (int u = 0; u < 2; ++u)
     for (int v = 0; v < 3; ++v) g[u][v] = ids[u][v];
   s->AllocGrid(g, nullptr);

@@ -46,7 +46,7 @@ inline void Grid(Polys& m, int nx, int ny, double s) {
 // A NURBS surface over a grid of point ids, rows first (row u, items along v).
 inline NSurf* AddGrid(Polys& m, std::vector<std::vector<int>> rows) {
   DynamicGrid<int> g;
-  g.Alloc(int(rows.size()), int(rows[0].size()));
+  EXPECT_TRUE(g.Alloc(int(rows.size()), int(rows[0].size())));
   for (int i = 0; i < g.nU; ++i)
     for (int j = 0; j < g.nV; ++j) g[i][j] = rows[i][j];
   auto* n = new NSurf(m.pnts);

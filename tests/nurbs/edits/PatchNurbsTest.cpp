@@ -19,7 +19,7 @@ using PatchT = EditTest;
 // A grid surface of nu x nv control points at (u, v, 0) + (x0, 0, 0).
 int AddFlatGrid(Nurbs<double>& n, int nu, int nv, double x0 = 0) {
   DynamicGrid<int> ids;
-  ids.Alloc(nu, nv);
+  EXPECT_TRUE(ids.Alloc(nu, nv));
   for (int u = 0; u < nu; ++u)
     for (int v = 0; v < nv; ++v) {
       ids[u][v] = n.pnts.Count();
@@ -33,7 +33,7 @@ int AddFlatGrid(Nurbs<double>& n, int nu, int nv, double x0 = 0) {
 
 QuadPickGrid Picks(std::vector<std::vector<int>> elemsByU, int edg = 0) {
   QuadPickGrid g;
-  g.Alloc(int(elemsByU.size()), int(elemsByU[0].size()));
+  EXPECT_TRUE(g.Alloc(int(elemsByU.size()), int(elemsByU[0].size())));
   for (int u = 0; u < g.nU; ++u)
     for (int v = 0; v < g.nV; ++v) g[u][v].refEdg = EdgTopo{elemsByU[u][v], 0, edg, -1};
   return g;

@@ -58,7 +58,7 @@ int AddFlat(Nurbs<double>& n) {
 // A bicubic 4 x 4 grid surface at x offset x0; its ids in rows along u, first row given or new.
 int AddBicubic(Nurbs<double>& n, double x0, const std::vector<int>& firstRow = {}) {
   DynamicGrid<int> ids;
-  ids.Alloc(4, 4);
+  EXPECT_TRUE(ids.Alloc(4, 4));
   for (int u = 0; u < 4; ++u)
     for (int v = 0; v < 4; ++v) {
       if (u == 0 && !firstRow.empty()) {

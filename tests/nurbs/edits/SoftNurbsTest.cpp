@@ -20,7 +20,7 @@ using NSur = NurbsSurface<double>;
 int AddGrid(Nurbs<double>& n, int nu, int nv, const std::function<V3(int, int)>& pos,
             const std::vector<int>& row0 = {}, const DynamicGrid<double>* w = nullptr) {
   DynamicGrid<int> ids;
-  ids.Alloc(nu, nv);
+  EXPECT_TRUE(ids.Alloc(nu, nv));
   for (int u = 0; u < nu; ++u)
     for (int v = 0; v < nv; ++v) {
       if (v == 0 && !row0.empty()) {
@@ -149,7 +149,7 @@ TEST_F(SoftT, SideTwoRowsAcrossIsLeftAndWeightsFollowResetWght) {
     for (int u = 0; u < 2; ++u) EXPECT_EQ(Cp(Copy(*s, b), u, 1), V3(3 * u, 1, 1)) << u;
   }
   DynamicGrid<double> w;
-  w.Alloc(4, 4);
+  EXPECT_TRUE(w.Alloc(4, 4));
   for (int u = 0; u < 4; ++u)
     for (int v = 0; v < 4; ++v) w[u][v] = 2;
   for (int reset : {0, 1}) {
@@ -170,7 +170,7 @@ TEST_F(SoftT, BridgeOverAGapStaysInsideItsBox) {
   const int f1 = AddGrid(l.n, 4, 2, [](int u, int v) { return V3(u, -v, 0); });
   const int f2 = AddGrid(l.n, 4, 2, [](int u, int v) { return V3(u, 2 + v, 0); });
   DynamicGrid<int> ids;
-  ids.Alloc(4, 3);
+  EXPECT_TRUE(ids.Alloc(4, 3));
   for (int u = 0; u < 4; ++u) {
     ids[u][0] = Row0(l.n, f1)[u];
     ids[u][1] = l.n.pnts.Count();

@@ -179,7 +179,7 @@ TEST_F(TerrainPatch, ProjectionsFindTheFeetOfTheWholeSearch) {
     const int a = (c.axis + 1) % 3, b = (c.axis + 2) % 3;
     Points<double> store;
     DynamicGrid<int> ids;
-    ids.Alloc(c.swap ? 5 : 6, c.swap ? 6 : 5);
+    EXPECT_TRUE(ids.Alloc(c.swap ? 5 : 6, c.swap ? 6 : 5));
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 5; ++j) {
         V3 q(0, 0, 0);

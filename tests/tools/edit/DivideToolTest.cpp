@@ -119,7 +119,7 @@ class DivideCubicAndPatch : public EditServer {
     std::vector<st_GCorePolygon*> made{store.DrawNCur2(*curves.points, curves.C(c))};
     Points<double> pts;
     DynamicGrid<int> g;
-    g.Alloc(4, 4);
+    EXPECT_TRUE(g.Alloc(4, 4));
     for (int u = 0; u < 4; ++u)
       for (int v = 0; v < 4; ++v) g[u][v] = pts.AddNewPoint(V3(u, (u * v) % 2 * 0.5, 10 + v), 32);
     NSurf patch(pts);

@@ -30,7 +30,7 @@ using V3 = Vec3<double>;
 // that row.
 int AddGrid(Nurbs<double>& n, int nu, int nv, const std::function<V3(int, int)>& pos, const std::vector<int>& row0 = {}) {
   DynamicGrid<int> ids;
-  ids.Alloc(nu, nv);
+  EXPECT_TRUE(ids.Alloc(nu, nv));
   for (int u = 0; u < nu; ++u)
     for (int v = 0; v < nv; ++v) {
       if (v == 0 && !row0.empty()) {

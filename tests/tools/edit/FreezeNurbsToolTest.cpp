@@ -79,7 +79,7 @@ class FreezeNurbs : public ::testing::Test {
         for (int v = 0; v < 4; ++v) id[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), 32);
       for (int first : {0, 3}) {
         DynamicGrid<int> g;
-        g.Alloc(4, 4);
+        EXPECT_TRUE(g.Alloc(4, 4));
         for (int u = 0; u < 4; ++u)
           for (int v = 0; v < 4; ++v) g[u][v] = id[first + u][v];
         NSurf s(pts);

@@ -35,7 +35,7 @@ using V3 = Vec3<double>;
 // A bicubic patch in the X-Z plane from x0 to x0 + 3, z 0 to 3 (v = z / 3), its first row given or new.
 int AddStripPatch(Nurbs<double>& n, double x0, const std::vector<int>& firstRow) {
   DynamicGrid<int> ids;
-  ids.Alloc(4, 4);
+  EXPECT_TRUE(ids.Alloc(4, 4));
   for (int u = 0; u < 4; ++u)
     for (int v = 0; v < 4; ++v) {
       if (u == 0 && !firstRow.empty()) {

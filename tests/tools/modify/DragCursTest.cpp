@@ -210,7 +210,7 @@ class DragNSurfTest : public ::testing::Test {
 
   void SetUp() override {
     DynamicGrid<int> g;
-    g.Alloc(4, 4);
+    EXPECT_TRUE(g.Alloc(4, 4));
     for (int u = 0; u < 4; ++u)
       for (int v = 0; v < 4; ++v) {
         g[u][v] = src.pnts.Count();

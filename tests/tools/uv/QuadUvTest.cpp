@@ -38,7 +38,7 @@ void AddQuadLayer(Nurbs<double>& n, int w) {
 // The left 4 x 2 quads as one grid; from edge 0 the grid's first direction runs towards -x.
 QuadPickGrid LeftPicks() {
   QuadPickGrid g;
-  g.Alloc(4, 2);
+  EXPECT_TRUE(g.Alloc(4, 2));
   for (int u = 0; u < 4; ++u)
     for (int v = 0; v < 2; ++v) g[u][v].refEdg = EdgTopo{(3 - u) * 2 + v, 0, 0, -1};
   return g;
