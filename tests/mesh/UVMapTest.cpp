@@ -153,8 +153,8 @@ struct QuadGrid {
   static constexpr int nU = 3, nV = 4;
 
   explicit QuadGrid(bool onePoint) {
-    pnts.Alloc(nU, nV);
-    lengths.Alloc(nU, nV);
+    EXPECT_TRUE(pnts.Alloc(nU, nV));
+    EXPECT_TRUE(lengths.Alloc(nU, nV));
     const double xs[nU] = {0, 1, 3.5}, ys[nV] = {0, 0.5, 2, 2.25};
     for (int j = 0; j < nU; ++j)
       for (int k = 0; k < nV; ++k)
@@ -222,7 +222,7 @@ TEST(UVMap, QuadGridValues) {
     QuadGrid g(true);
     UVMapD map("m", g.t.m.pols.count);
     DynamicGrid<V2> zero;
-    zero.Alloc(QuadGrid::nU, QuadGrid::nV);
+    EXPECT_TRUE(zero.Alloc(QuadGrid::nU, QuadGrid::nV));
     for (int j = 0; j < QuadGrid::nU; ++j)
       for (int k = 0; k < QuadGrid::nV; ++k) zero[j][k] = V2(0, 0);
     map.MapQuadGrid(g.pnts, zero, nullptr, g.t.m, UvOpt(fixed, 0, 1, 1));
@@ -266,7 +266,7 @@ TEST(UVMap, QuadGridValues) {
     // A column (and a row) of length 0 takes its values from the longest one.
     QuadGrid g(false);
     DynamicGrid<V2> lengths;
-    lengths.Alloc(QuadGrid::nU, QuadGrid::nV);
+    EXPECT_TRUE(lengths.Alloc(QuadGrid::nU, QuadGrid::nV));
     const int J = QuadGrid::nU - 1, K = QuadGrid::nV - 1;
     for (int j = 0; j <= J; ++j)
       for (int k = 0; k <= K; ++k) lengths[j][k] = V2(k == 1 ? 0 : g.lengths[j][k].x, j == 2 ? 0 : g.lengths[j][k].y);
@@ -314,7 +314,7 @@ TEST(UVMap, QuadGridSidesInterpolated) {
   EXPECT_EQ(Vec(side), (std::vector<int>{0, 4})) << "side 3 read in grid direction";
 
   DynamicGrid<Vec4<int>> edgeIdx;
-  edgeIdx.Alloc(1, 1);
+  EXPECT_TRUE(edgeIdx.Alloc(1, 1));
   edgeIdx[0][0] = Vec4<int>(0, -1, -1, -1);
   for (double last : {4.0, 0.0}) {
     UVMapD map("m");

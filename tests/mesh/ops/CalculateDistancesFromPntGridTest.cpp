@@ -15,7 +15,7 @@ using V3 = Vec3<double>;
 
 DynamicGrid<int> Grid(const std::vector<std::vector<int>>& rows, int cols) {
   DynamicGrid<int> g;
-  g.Alloc(int(rows.size()), cols);
+  EXPECT_TRUE(g.Alloc(int(rows.size()), cols));
   for (int r = 0; r < g.nU; ++r)
     for (int c = 0; c < cols; ++c) g[r][c] = rows[r][c];
   return g;

@@ -299,7 +299,7 @@ TEST(PolysConvert, FlatNurbsSurfacesBecomeFaceSurfaces) {
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 2; ++j) id[i][j] = NewPnt(m, V3(i, j, lift * i * j));
     DynamicGrid<int> g;
-    g.Alloc(2, 2);
+    EXPECT_TRUE(g.Alloc(2, 2));
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 2; ++j) g[i][j] = id[i][j];
     NSurf* n = new NSurf(m.pnts);

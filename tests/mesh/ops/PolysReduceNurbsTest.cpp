@@ -37,8 +37,8 @@ FSurf* AddFace(Polys& m, std::initializer_list<int> ids, int elem) {
 NSurf* AddGrid(Polys& m, std::initializer_list<std::initializer_list<int>> rows, int elem, double w = 1) {
   DynamicGrid<int> g;
   DynamicGrid<double> weights;
-  g.Alloc(int(rows.size()), int(rows.begin()->size()));
-  weights.Alloc(g.nU, g.nV);
+  EXPECT_TRUE(g.Alloc(int(rows.size()), int(rows.begin()->size())));
+  EXPECT_TRUE(weights.Alloc(g.nU, g.nV));
   int i = 0;
   for (auto r : rows) {
     int j = 0;
