@@ -189,6 +189,8 @@ class Points {
 
  private:
   int RemapIndex(int i, DynamicArray<int>& map, const Points& src, int step) {
+    // A map that could not be had is short: what it does not reach names no point.
+    if (i >= map.count) return -1;
     if (map.items[i] == -1) map.items[i] = AddPoint(src.pnts.items[i], step);
     return map.items[i];
   }

@@ -1,5 +1,7 @@
 #include "geometry/Remap.h"
 
+#include "foundation/system/BuildLimits.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +24,22 @@ TEST(Remap, ModesReserveRoomAndStartEntries) {
       for (int i = 0; i < 5; ++i) EXPECT_EQ(r.map.items[i], -1);
     }
   }
+}
+
+// A map refused its table reads nothing through it: a reference it cannot reach names no point.
+TEST(Remap, ShortMapNamesNoPoint) {
+  Points<double> src;
+  for (int i = 0; i < 64; ++i) src.AddNewPoint(Vec3<double>(i, 0, 0), 64);
+  Points<double> dst;
+  const size_t limit = SetMaxBufferBytes(8 * sizeof(int));
+  Remap<double> r(dst, src, 0);
+  SetMaxBufferBytes(limit);
+  (void)TakeBuildRefusal();
+  EXPECT_FALSE(r.ok);
+  int id = 40;
+  dst.RemapPntLegacy(id, r.map, src, 1);
+  EXPECT_EQ(id, -1);
+  EXPECT_EQ(dst.Count(), 0);
 }
 
 #include <algorithm>
