@@ -76,7 +76,7 @@ void BuildStrip(Polys& m, int n) {
   AddFace(m, {0, 1, top + 1, top});
   for (int i = 1; i <= n; ++i) {
     DynamicGrid<int> g;
-    g.Alloc(2, 2);
+    if (!g.Alloc(2, 2)) return;
     g[0][0] = i, g[0][1] = i + 1, g[1][0] = top + i, g[1][1] = top + i + 1;
     auto* s = new NSurf(m.pnts);
     s->surf.object->AllocGrid(g, nullptr);

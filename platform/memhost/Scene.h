@@ -139,6 +139,9 @@ class PointList {
   friend bool operator==(const PointList& a, const std::vector<st_GCoreVertex*>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
   }
+  friend bool operator==(const PointList& a, const PointList& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
 
  private:
   static constexpr uint32_t kInPlace = 2;

@@ -46,7 +46,7 @@ class MixedStore : public meshfix::FaceStore {
   Surf* AcquireSurf(::Points<double>& pts, int e, DynamicArray<int>& map) override {
     DynamicArray<int> ids = Take(pts, e, map);
     DynamicGrid<int> g;
-    g.Alloc(2, 2);
+    EXPECT_TRUE(g.Alloc(2, 2));
     g[0][0] = ids.items[0], g[0][1] = ids.items[1], g[1][0] = ids.items[2], g[1][1] = ids.items[3];
     NSurf* n = new NSurf(pts);
     n->surf.object->AllocGrid(g, nullptr);

@@ -533,10 +533,10 @@ void NurbsObjects(const char* form, int pick) {
   Nurbs<T> n;
   for (int i = 0; i < 4; ++i) n.pnts.AddNewPoint(Vec3<T>(T(i / 2), T(i % 2), T(0)), 4);
   DynamicArray<int> ids = ArrayOf<DynamicArray<int>, int>({0, 2});
+  DynamicGrid<int> grid;
+  if (!grid.Alloc(2, 2)) return;
   auto* c = new NurbsCurve<T>(n.pnts, ids, false);
   auto* s = new NurbsSurface<T>(n.pnts);
-  DynamicGrid<int> grid;
-  grid.Alloc(2, 2);
   grid[0][0] = 0, grid[0][1] = 1, grid[1][0] = 2, grid[1][1] = 3;
   s->AllocGrid(grid, nullptr);
   for (Element<T>* e : {static_cast<Element<T>*>(c), static_cast<Element<T>*>(s)}) {

@@ -168,7 +168,7 @@ TEST(Points, BoxesOfReferencesAndGridsAndShiftedNormal) {
   EXPECT_EQ(b.min, V3(4, -9, 0));
   EXPECT_EQ(b.max, V3(9, 4, 9));
   DynamicGrid<PntPw<double>> g;
-  g.Alloc(2, 2);
+  EXPECT_TRUE(g.Alloc(2, 2));
   int ids[4] = {0, 1, 3, 4};
   for (int i = 0; i < 4; ++i) g[i / 2][i % 2].pntId = ids[i];
   b.Set(s, g);
@@ -326,7 +326,7 @@ TEST(Points, MergeFollowsChains) {
     EXPECT_EQ(Vals(b), c.want);
   }
   DynamicGrid<int> g;  // rows in order: the same chain
-  g.Alloc(2, 1);
+  EXPECT_TRUE(g.Alloc(2, 1));
   g[0][0] = 1;
   g[1][0] = 0;
   DynamicArray<int> b = Ids({2});
@@ -349,7 +349,7 @@ TEST(Points, RefreshNewPntGridOverwritesWrappedReferences) {
   // A 3 x 3 grid whose last row and column repeat the first ones.
   Points<double> s;
   DynamicGrid<PntPw<double>> g;
-  g.Alloc(3, 3);
+  EXPECT_TRUE(g.Alloc(3, 3));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) g[i][j].pw = Vec4<double>(i, j, 0, 1);
   g[0][1].pntId = 8;  // already stored: kept
@@ -373,7 +373,7 @@ TEST(Points, RefreshNewPntGridOverwritesWrappedReferences) {
   EXPECT_EQ(g[0][2].CalcPw4(), Vec4<double>(0, 0, 0, 1));  // still a weighted reference
 
   DynamicGrid<PntP<double>> plain;  // no wrap: one point per reference, nothing copied
-  plain.Alloc(2, 2);
+  EXPECT_TRUE(plain.Alloc(2, 2));
   Points<double> t;
   t.RefreshNewPnt(plain, 0, 0);
   EXPECT_EQ(t.Count(), 4);
@@ -386,7 +386,7 @@ TEST(Points, RemapGridAndLegacyIndex) {
   DynamicArray<int> map;
   for (int i = 0; i < 3; ++i) map.Add(-1, 3);
   DynamicGrid<PntPw<double>> g;
-  g.Alloc(2, 2);
+  EXPECT_TRUE(g.Alloc(2, 2));
   g[0][0].pntId = 2;
   g[0][1].pntId = 0;
   g[1][0].pntId = 2;

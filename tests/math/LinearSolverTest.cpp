@@ -124,7 +124,7 @@ TEST(Mat, ProductsAndLookAt) {
 
 TEST(LinearSolver, GridFormsLeaveResultOnSingular) {
   DynamicGrid<double> a;
-  a.Alloc(2, 2);
+  EXPECT_TRUE(a.Alloc(2, 2));
   a[0][0] = 0, a[0][1] = 1, a[1][0] = 1, a[1][1] = 0;
   DynamicArray<double> b, x;
   b.Add(2, 2);
@@ -136,14 +136,14 @@ TEST(LinearSolver, GridFormsLeaveResultOnSingular) {
   EXPECT_EQ(b.items[0], 3);  // permuted with the rows
 
   DynamicGrid<double> s;
-  s.Alloc(2, 2);
+  EXPECT_TRUE(s.Alloc(2, 2));
   s[0][0] = 1, s[0][1] = 2, s[1][0] = 2, s[1][1] = 4;
   EXPECT_FALSE(LinearEquationsSolver(s, b, x));
   EXPECT_EQ(x.items[0], 3);  // unchanged
 
   DynamicGrid<float> id, rhs;
-  id.Alloc(3, 3);
-  rhs.Alloc(3, 3);
+  EXPECT_TRUE(id.Alloc(3, 3));
+  EXPECT_TRUE(rhs.Alloc(3, 3));
   for (int r = 0; r < 3; ++r) {
     id[r][r] = 1;
     for (int c = 0; c < 3; ++c) rhs[r][c] = float(3 * r + c);
@@ -155,15 +155,15 @@ TEST(LinearSolver, GridFormsLeaveResultOnSingular) {
 
   // Three columns at once against the scalar solver, column by column.
   DynamicGrid<double> m, r3;
-  m.Alloc(3, 3);
-  r3.Alloc(3, 3);
+  EXPECT_TRUE(m.Alloc(3, 3));
+  EXPECT_TRUE(r3.Alloc(3, 3));
   double mv[9] = {2, 1, 0, 1, 3, 1, 0, 1, 4}, rv[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   for (int i = 0; i < 9; ++i) m[i / 3][i % 3] = mv[i], r3[i / 3][i % 3] = rv[i];
   VectorArray<Vec3<double>, double> sol;
   ASSERT_TRUE(LinearEquationsSolverVec3(m, r3, sol));
   for (int c = 0; c < 3; ++c) {
     DynamicGrid<double> mc;
-    mc.Alloc(3, 3);
+    EXPECT_TRUE(mc.Alloc(3, 3));
     DynamicArray<double> bc, xc;
     for (int i = 0; i < 9; ++i) mc[i / 3][i % 3] = mv[i];
     for (int r = 0; r < 3; ++r) bc.Add(rv[3 * r + c], 3);
@@ -215,7 +215,7 @@ TEST(SparseRowLu, SameAnswersAsTheDenseSolver) {
       for (int c = 0; c < n; ++c)
         if (a[r][c] != 0) s.Add(r, c, a[r][c]);
     DynamicGrid<double> d;
-    d.Alloc(n, n);
+    EXPECT_TRUE(d.Alloc(n, n));
     DynamicArray<double> db, dx;
     EXPECT_TRUE(db.ReAlloc(n));
     db.count = n;

@@ -29,12 +29,12 @@ struct Model {
   Model() {
     const int n = 3 * kFaces + 1;
     DynamicGrid<int> lattice;
-    lattice.Alloc(n, n);
+    if (!lattice.Alloc(n, n)) return;
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j)
         lattice[i][j] = pts.AddNewPoint(Vec3<double>(i, j, std::sin(0.3 * i) * std::cos(0.2 * j)), n * n);
     DynamicGrid<int> ids;
-    ids.Alloc(4, 4);
+    if (!ids.Alloc(4, 4)) return;
     for (int a = 0; a < kFaces; ++a)
       for (int b = 0; b < kFaces; ++b) {
         for (int i = 0; i < 4; ++i)

@@ -24,8 +24,7 @@ struct Wavy {
   explicit Wavy(int n, bool weights = true) {
     DynamicGrid<int> ids;
     DynamicGrid<T> w;
-    ids.Alloc(n, n);
-    w.Alloc(n, n);
+    if (!ids.Alloc(n, n) || !w.Alloc(n, n)) return;
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         ids[i][j] = pts.AddNewPoint(Vec3<T>(T(i), T(j), T(std::sin(0.9 * i) * std::cos(0.7 * j))), n * n);

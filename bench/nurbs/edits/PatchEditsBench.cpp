@@ -85,7 +85,7 @@ std::unique_ptr<Nurbs<double>> MakeRing(int n) {
     }
   for (int i = 0; i < n; ++i) {
     DynamicGrid<int> ids;
-    ids.Alloc(4, 4);
+    if (!ids.Alloc(4, 4)) return nullptr;
     for (int u = 0; u < 4; ++u)
       for (int v = 0; v < 4; ++v) ids[u][v] = ((3 * i + u) % cols) * 4 + v;
     auto* s = new NurbsSurface<double>(out->pnts);

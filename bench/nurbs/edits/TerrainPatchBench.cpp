@@ -207,10 +207,13 @@ void BM_TerrainPatch_ProjectPoints(benchmark::State& state) {
   n.CalcPntBox(box);
   Points<double> store;
   DynamicGrid<Vec3<double>> grid;
-  grid.AllocScale(10, 10, Vec3<double>(box.min.x, box.min.y, box.min.z), Vec3<double>(box.max.x - box.min.x, 0, 0),
-                  Vec3<double>(0, 0, box.max.z - box.min.z));
   DynamicGrid<int> ids;
-  ids.Alloc(10, 10);
+  if (!grid.AllocScale(10, 10, Vec3<double>(box.min.x, box.min.y, box.min.z),
+                       Vec3<double>(box.max.x - box.min.x, 0, 0), Vec3<double>(0, 0, box.max.z - box.min.z)) ||
+      !ids.Alloc(10, 10)) {
+    state.SkipWithError("no memory");
+    return;
+  }
   for (int i = 0; i < 10; ++i)
     for (int j = 0; j < 10; ++j) ids[i][j] = store.AddNewPoint(grid[i][j], 100);
   BezierSurface<double> s(store);

@@ -25,7 +25,7 @@ using IJ = std::pair<int, int>;
 // Item (i, j) holds 10 * i + j, so every read names its cell.
 DynamicGrid<int> Coded(int nU, int nV) {
   DynamicGrid<int> g;
-  g.Alloc(nU, nV);
+  EXPECT_TRUE(g.Alloc(nU, nV));
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) g[i][j] = 10 * i + j;
   return g;
@@ -99,7 +99,7 @@ TEST(DynamicGrid, EdgesAndCornersOfSmallGrids) {
 
 TEST(DynamicGrid, SetEdgWithEachOrder) {
   DynamicGrid<int> g;
-  g.Alloc(2, 3);
+  EXPECT_TRUE(g.Alloc(2, 3));
   g.SetEdg(Arr({7, 8, 9}), e_Edg4(1), e_Order(1));
   EXPECT_EQ(g[1][2], 7);
   EXPECT_EQ(g[1][1], 8);
@@ -136,13 +136,13 @@ TEST(DynamicGrid, DotABAgainstNaiveProduct) {
     for (int m = 0; m <= 3; ++m)
       for (int p = 0; p <= 3; ++p) {
         DynamicGrid<double> a, b, c;
-        a.Alloc(n, m);
-        b.Alloc(m, p);
+        EXPECT_TRUE(a.Alloc(n, m));
+        EXPECT_TRUE(b.Alloc(m, p));
         for (int i = 0; i < n; ++i)
           for (int j = 0; j < m; ++j) a[i][j] = double(int(rng() % 19) - 9);
         for (int i = 0; i < m; ++i)
           for (int j = 0; j < p; ++j) b[i][j] = double(int(rng() % 19) - 9);
-        c.DotAB(a, b);
+        EXPECT_TRUE(c.DotAB(a, b));
         ASSERT_EQ(c.nU, n);
         ASSERT_EQ(c.nV, p);
         for (int i = 0; i < n; ++i)
@@ -160,7 +160,7 @@ TEST(DynamicGrid, StorageGrowth) {
   g.ResetMem();
   EXPECT_EQ(g.nU + g.nV + g.capU + g.capV, 0);
 
-  g.Alloc(3, 4);
+  EXPECT_TRUE(g.Alloc(3, 4));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 4; ++j) EXPECT_EQ(g[i][j], 0);
   g[2][3] = 23;
@@ -188,7 +188,7 @@ TEST(DynamicGrid, StorageGrowth) {
   EXPECT_EQ(e[0][0], 0);
 
   DynamicGrid<Interval1D> iv;
-  iv.Alloc(2, 2);
+  EXPECT_TRUE(iv.Alloc(2, 2));
   EXPECT_EQ(iv[1][1], Interval1D(-1, 0));
 }
 
@@ -196,7 +196,7 @@ TEST(DynamicGrid, OwnersAreDeletedOnce) {
   Counted::deleted = 0;
   {
     DynamicGrid<Owner> g;
-    g.Alloc(2, 3);
+    EXPECT_TRUE(g.Alloc(2, 3));
     EXPECT_TRUE(g.AddEmptyU(1));
     EXPECT_TRUE(g.AddEmptyV(2));  // 3 x 4
     g.ResetV(2);     // 6 gone
@@ -210,7 +210,7 @@ TEST(DynamicGrid, OwnersAreDeletedOnce) {
   Counted::deleted = 0;
   {
     DynamicGrid<SObject<Counted>> g;
-    g.Alloc(2, 2);
+    EXPECT_TRUE(g.Alloc(2, 2));
     EXPECT_EQ(g[1][1].object, nullptr);
     EXPECT_TRUE(g.AddEmptyV(1));  // rows move as bytes, their owners with them
     for (int i = 0; i < 2; ++i)
@@ -228,7 +228,7 @@ TEST(DynamicGrid, CopiesCropsAndLines) {
   EXPECT_EQ(g[3][2], 32);
 
   DynamicGrid<int> sub;
-  sub.AllocINTR(g, Interval1D(1, 2), Interval1D(1, 2));
+  EXPECT_TRUE(sub.AllocINTR(g, Interval1D(1, 2), Interval1D(1, 2)));
   EXPECT_EQ(sub.nU, 2);
   EXPECT_EQ(sub[0][0], 11);
   EXPECT_EQ(sub[1][1], 22);
@@ -257,18 +257,18 @@ TEST(DynamicGrid, CopiesCropsAndLines) {
 TEST(DynamicGrid, RegularPointsAndCollapsedNets) {
   DynamicGrid<Vec3<double>> p;
   Vec3<double> o(1, 1, 1), u(4, 0, 0), v(0, 2, 6);
-  p.AllocScale(3, 2, o, u, v);
+  EXPECT_TRUE(p.AllocScale(3, 2, o, u, v));
   EXPECT_EQ(p[1][0], Vec3<double>(3, 1, 1));
   EXPECT_EQ(p[2][1], Vec3<double>(5, 3, 7));
 
   DynamicGrid<PntPw<double>> net;
   EXPECT_TRUE(net.IsSingular());
-  net.Alloc(1, 1);
+  EXPECT_TRUE(net.Alloc(1, 1));
   EXPECT_TRUE(net.IsSingular());
   EXPECT_EQ(net[0][0].state, -1);
   EXPECT_EQ(net[0][0].uv, Interval1D(-1, 0));
   net.ResetMem();
-  net.Alloc(2, 2);
+  EXPECT_TRUE(net.Alloc(2, 2));
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) net[i][j].pntId = 4;
   EXPECT_TRUE(net.IsSingular());
@@ -317,10 +317,10 @@ TEST(DynamicGrid, PositionsThroughAnIndexGrid) {
   Points<double> pts;
   for (int k = 0; k < 4; ++k) pts.AddNewPoint(Vec3<double>(k, 2 * k, -k), 4);
   DynamicGrid<int> index;
-  index.Alloc(2, 2);
+  EXPECT_TRUE(index.Alloc(2, 2));
   index[0][0] = 3, index[0][1] = 0, index[1][0] = 2, index[1][1] = 3;
   DynamicGrid<Vec3<double>> g;
-  g.Alloc(2, 2);
+  EXPECT_TRUE(g.Alloc(2, 2));
   g.Set(pts, index);
   EXPECT_EQ(g[0][0], Vec3<double>(3, 6, -3));
   EXPECT_EQ(g[0][1], Vec3<double>(0, 0, 0));

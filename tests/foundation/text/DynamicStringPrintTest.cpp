@@ -53,7 +53,7 @@ TEST(DynamicStringPrint, KnotsAndWeightedPoints) {
 
 TEST(DynamicStringPrint, GridColumns) {
   DynamicGrid<PntP<float>> g;
-  g.Alloc(2, 2);
+  EXPECT_TRUE(g.Alloc(2, 2));
   g[0][1] = P<float>(7, 1.5f, 99.999f, -3);
   g[1][1] = P<float>(8, 0, 0, 12345.678f);
   DynamicString<char> s("x");
@@ -66,7 +66,7 @@ TEST(DynamicStringPrint, GridColumns) {
   DynamicString<char> t;
   t.PrintfGAPw(w, 0);
   EXPECT_EQ(t.Count(), 0);
-  w.Alloc(1, 1);
+  EXPECT_TRUE(w.Alloc(1, 1));
   w[0][0] = Pw<double>(2, 1, 1, 1, 0.5);
   t.PrintfGAPw(w, 0);
   EXPECT_STREQ(t.Text(), "[2:<0.50,0.50,0.50,0.50>]");

@@ -52,7 +52,7 @@ TEST(BasisFnc, CubicBezierValuesAndDerivatives) {
   for (int j = 0; j < 4; ++j) EXPECT_DOUBLE_EQ(N[j], j == 3 ? 1 : 0);
 
   DynamicGrid<double> d;
-  d.Alloc(4, 4);
+  EXPECT_TRUE(d.Alloc(4, 4));
   DersBasisFuns(3, 0.0, 2, U, d);
   const double d1[4] = {-3, 3, 0, 0}, d2[4] = {6, -12, 6, 0};
   for (int j = 0; j < 4; ++j) {
@@ -77,7 +77,7 @@ TEST(BasisFnc, BookExampleAtFiveHalves) {
   EXPECT_DOUBLE_EQ(N[1], 6.0 / 8);
   EXPECT_DOUBLE_EQ(N[2], 1.0 / 8);
   DynamicGrid<double> d;
-  d.Alloc(3, 3);
+  EXPECT_TRUE(d.Alloc(3, 3));
   DersBasisFuns(s, 2.5, 2, U, d);
   EXPECT_DOUBLE_EQ(d[1][0], -0.5);
   EXPECT_DOUBLE_EQ(d[1][1], 0);
@@ -118,7 +118,7 @@ TEST(BasisFnc, MatchesOutsideFixture) {
   U.degree = 3;
   for (double k : kFixKnots) U.Add(k, 1);
   DynamicGrid<double> d;
-  d.Alloc(3, 4);
+  EXPECT_TRUE(d.Alloc(3, 4));
   for (int s = 0; s < int(sizeof(kFixU) / sizeof(kFixU[0])); ++s) {
     const double u = kFixU[s];
     const int span = U.FindSpan(u);
@@ -263,7 +263,7 @@ TEST(BasisFnc, DerivativesAgreeWithTheRecursionOnRandomCurves) {
       if (!(U[d.span] < U[d.span + 1])) continue;  // a domain that starts inside a repeated knot
       // The unrolled derivative table is the general one to the last bit.
       DynamicGrid<double> gen;
-      gen.Alloc(4, 4);
+      EXPECT_TRUE(gen.Alloc(4, 4));
       DersBasisFuns(d.span, u, 3, U, gen);
       for (int k = 0; k < 3; ++k)
         for (int j = 0; j <= p; ++j)

@@ -57,14 +57,14 @@ TEST(CalcParamUkEq95, ChordLengths) {
 
   // Grid lines; a weight difference counts in a homogeneous chord.
   DynamicGrid<V4> g;
-  g.Alloc(3, 2);
+  EXPECT_TRUE(g.Alloc(3, 2));
   g[0][0] = V4(0, 0, 0, 1);
   g[1][0] = V4(0, 0, 0, 2);
   g[2][0] = V4(2, 0, 0, 2);
   ASSERT_TRUE(CalcParamUkEq95(t, GridArrayU<V4>(g, 0), false));
   EXPECT_NEAR(t.items[1], 1.0 / 3, 1e-15);
   DynamicGrid<V3> h;
-  h.Alloc(2, 3);
+  EXPECT_TRUE(h.Alloc(2, 3));
   h[1][0] = V3(0, 0, 0);
   h[1][1] = V3(1, 0, 0);
   h[1][2] = V3(4, 0, 0);
@@ -143,7 +143,7 @@ TEST(InterpolateBSpline, RepeatedPointsAreReportedAndChangeNothing) {
 TEST(InterpolateRu, ColumnsPassThroughTheirPoints) {
   const int r = 5, cols = 3;
   DynamicGrid<V3> Q;
-  Q.Alloc(r, cols);
+  EXPECT_TRUE(Q.Alloc(r, cols));
   for (int k = 0; k < r; ++k)
     for (int j = 0; j < cols; ++j) Q[k][j] = V3(k + 0.1 * j * j, std::sin(k + j), j * 0.5 - k * k * 0.1);
   DynamicArray<double> t;
@@ -278,7 +278,7 @@ bool DenseInterpolate(const Pts& q, const DynamicArray<double>& t, int p, bool c
   U.AllocKnotEq98(t, c, pp, closed, false, false);
   DynamicGrid<double> N, R;
   interpfnc::BasisMatrix(N, t, c, U, closed);
-  R.Alloc(c, 3);
+  EXPECT_TRUE(R.Alloc(c, 3));
   for (int k = 0; k < c; ++k)
     for (int i = 0; i < 3; ++i) R[k][i] = q.items[k][i];
   return LinearEquationsSolverVec3(N, R, X);
@@ -323,7 +323,7 @@ TEST(InterpolateRu, BandedSolveEqualsTheDenseOne) {
     const int r = 4 + trial * 3, cols = 1 + trial % 3, p = 1 + trial % 3;
     const bool closed = trial % 2 == 1;
     DynamicGrid<V3> Q;
-    Q.Alloc(r, cols);
+    EXPECT_TRUE(Q.Alloc(r, cols));
     std::uniform_real_distribution<double> v(-5, 5);
     for (int k = 0; k < r; ++k)
       for (int j = 0; j < cols; ++j) Q[k][j] = V3(v(g), v(g), v(g));
@@ -337,7 +337,7 @@ TEST(InterpolateRu, BandedSolveEqualsTheDenseOne) {
     interpfnc::BasisMatrix(N, t, r, U, closed);
     for (int j = 0; j < cols; ++j) {
       DynamicGrid<double> A = N, rhs;
-      rhs.Alloc(r, 3);
+      EXPECT_TRUE(rhs.Alloc(r, 3));
       for (int k = 0; k < r; ++k)
         for (int i = 0; i < 3; ++i) rhs[k][i] = Q[k][j][i];
       VectorArray<V3, double> X;
@@ -360,7 +360,7 @@ TEST(GlobalCurveAprox, BandedNormalEquationsEqualTheDenseOnes) {
     // The dense normal equations on the same knots and parameters.
     const int pp = std::min(p, n);
     DynamicGrid<double> N, Nint, NT, NtN, Rk, R;
-    N.Alloc(m + 1, n + 1);
+    EXPECT_TRUE(N.Alloc(m + 1, n + 1));
     for (int k = 0; k <= m; ++k)
       for (int j = 0; j <= n; ++j) N[k][j] = 0;
     double b[4];
@@ -369,16 +369,16 @@ TEST(GlobalCurveAprox, BandedNormalEquationsEqualTheDenseOnes) {
       BasisFuns(b, s, t.items[k], U);
       for (int j = 0; j <= pp; ++j) N[k][s - pp + j] = b[j];
     }
-    Nint.Alloc(m - 1, n - 1);
-    NT.Alloc(n - 1, m - 1);
-    Rk.Alloc(m - 1, 3);
+    EXPECT_TRUE(Nint.Alloc(m - 1, n - 1));
+    EXPECT_TRUE(NT.Alloc(n - 1, m - 1));
+    EXPECT_TRUE(Rk.Alloc(m - 1, 3));
     for (int k = 1; k < m; ++k) {
       for (int j = 1; j < n; ++j) Nint[k - 1][j - 1] = NT[j - 1][k - 1] = N[k][j];
       const V3 rk = q.items[k] - q.items[0] * N[k][0] - q.items[m] * N[k][n];
       for (int i = 0; i < 3; ++i) Rk[k - 1][i] = rk[i];
     }
-    NtN.DotAB(NT, Nint);
-    R.DotAB(NT, Rk);
+    EXPECT_TRUE(NtN.DotAB(NT, Nint));
+    EXPECT_TRUE(R.DotAB(NT, Rk));
     VectorArray<V3, double> X;
     ASSERT_TRUE(LinearEquationsSolverVec3(NtN, R, X));
     ASSERT_EQ(P.count, n + 1);
@@ -420,7 +420,7 @@ TEST(GlobalCurveAproxVn, BandedSolveEqualsTheDenseOne) {
     const bool got = GlobalCurveAproxVn(Vn, items, U, d, Pw, out);
     // The dense system, formed and solved as before.
     DynamicGrid<double> A;
-    A.Alloc(q, q);
+    EXPECT_TRUE(A.Alloc(q, q));
     for (int k = 0; k < q; ++k)
       for (int l = 0; l < q; ++l) A[k][l] = 0;
     double b[4];

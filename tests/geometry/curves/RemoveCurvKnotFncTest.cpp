@@ -96,7 +96,7 @@ TEST(RemoveCurvKnotFnc, GridLinesMatchCurves) {
   BKnot<double> U = Knots(2, {0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1});
   const int nU = 3, nV = 6;
   DynamicGrid<PntPw<double>> g;
-  g.Alloc(nU, nV);
+  EXPECT_TRUE(g.Alloc(nU, nV));
   Line rows[nU];
   for (int i = 0; i < nU; ++i) {
     rows[i].Alloc(nV);

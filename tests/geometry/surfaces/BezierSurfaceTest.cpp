@@ -26,7 +26,7 @@ void MakeBez(BezierSurface<T>& s, Points<T>& pts, const SurfFix& f) {
   surftest::MakeNet(n, pts, f.nU, f.nV, f.pU, f.pV, f.ku, f.kv, f.P);
   s.knotU = n.knotU;
   s.knotV = n.knotV;
-  s.grid.Alloc(f.nU, f.nV);
+  EXPECT_TRUE(s.grid.Alloc(f.nU, f.nV));
   for (int i = 0; i < f.nU; ++i)
     for (int j = 0; j < f.nV; ++j) {
       s.grid[i][j].pntId = n.grid[i][j].pntId;
@@ -39,7 +39,7 @@ void MakeBez(BezierSurface<T>& s, Points<T>& pts, const SurfFix& f) {
 // nU x nV store points on the unit square (x = i, y = j), ids row by row.
 DynamicGrid<int> SquareIds(Points<double>& pts, int nU, int nV) {
   DynamicGrid<int> ids;
-  ids.Alloc(nU, nV);
+  EXPECT_TRUE(ids.Alloc(nU, nV));
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) ids[i][j] = pts.AddNewPoint(Vec3<double>(i, j, 0.1 * i * j), 16);
   return ids;
@@ -78,7 +78,7 @@ TEST(BezierSurface, AllocGridClosedInUAndOneRowRefused) {
 
   // One row would be indexed modulo 0; an id outside the store names no point.
   DynamicGrid<int> one;
-  one.Alloc(1, 3);
+  EXPECT_TRUE(one.Alloc(1, 3));
   for (int j = 0; j < 3; ++j) one[0][j] = ids[0][j];
   DynamicGrid<int> bad = ids;
   bad[1][1] = pts.Count();
@@ -102,7 +102,7 @@ TEST(BezierSurface, AllocGridThroughRemapCopiesPointsAndRecordsOnce) {
     src.uvs.Add(uv, 8);
   }
   DynamicGrid<Interval1D> uvs;
-  uvs.Alloc(3, 2);
+  EXPECT_TRUE(uvs.Alloc(3, 2));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 2; ++j) uvs[i][j] = Interval1D();
   uvs[0][1] = Interval1D(2, 2);
@@ -140,10 +140,10 @@ TEST(BezierSurface, AllocGridThroughRemapCopiesPointsAndRecordsOnce) {
   EXPECT_FALSE(t.AllocGrid(r2, ids, nullptr));
   EXPECT_FALSE(t.AllocGrid(r2, ids, &wrong));
   DynamicGrid<int> one;
-  one.Alloc(1, 2);
+  EXPECT_TRUE(one.Alloc(1, 2));
   one[0][0] = ids[0][0], one[0][1] = ids[0][1];
   DynamicGrid<Interval1D> oneUv;
-  oneUv.Alloc(1, 2);
+  EXPECT_TRUE(oneUv.Alloc(1, 2));
   EXPECT_FALSE(t.AllocGrid(r2, one, &oneUv));
   EXPECT_EQ(dst2.Count(), 0);
   EXPECT_EQ(t.CountU(), 0);

@@ -13,7 +13,7 @@ using V3 = Vec3<double>;
 // n x m points on the plane z = 0 in the store, ids row by row.
 DynamicGrid<int> PlaneIds(Points<double>& pts, int n, int m) {
   DynamicGrid<int> ids;
-  ids.Alloc(n, m);
+  EXPECT_TRUE(ids.Alloc(n, m));
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) ids[i][j] = pts.AddNewPoint(V3(i, j, 0.1 * i * j), n * m);
   return ids;
@@ -69,7 +69,7 @@ TEST(GridSurface, AllocGridClosedInVAndRefusals) {
   DynamicGrid<int> ids = PlaneIds(pts, 3, 3);
   for (int i = 0; i < 3; ++i) ids[i][2] = ids[i][0];
   DynamicGrid<double> w;
-  w.Alloc(3, 3);
+  EXPECT_TRUE(w.Alloc(3, 3));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) w[i][j] = 1 + i + 0.5 * j;
   ASSERT_TRUE(s.AllocGrid(ids, &w));
@@ -86,10 +86,10 @@ TEST(GridSurface, AllocGridClosedInVAndRefusals) {
   // One row or one column is no surface: refused, nothing changed.
   const NurbsSurface<double>* keep = &s;
   DynamicGrid<int> row;
-  row.Alloc(1, 3);
+  EXPECT_TRUE(row.Alloc(1, 3));
   EXPECT_FALSE(s.AllocGrid(row, nullptr));
   DynamicGrid<int> col;
-  col.Alloc(3, 1);
+  EXPECT_TRUE(col.Alloc(3, 1));
   EXPECT_FALSE(s.AllocGrid(col, nullptr));
   DynamicGrid<int> bad = PlaneIds(pts, 2, 2);
   bad[1][1] = pts.Count();
@@ -255,7 +255,7 @@ TEST(GridSurface, IncidentEdgeOfANeighbour) {
   auto make = [&](std::initializer_list<int> rowMajor) {
     auto* s = new NurbsSurface<double>(pts);
     DynamicGrid<int> ids;
-    ids.Alloc(2, 3);
+    EXPECT_TRUE(ids.Alloc(2, 3));
     int k = 0;
     for (int id : rowMajor) ids[k / 3][k % 3] = id, ++k;
     EXPECT_TRUE(s->AllocGrid(ids, nullptr));

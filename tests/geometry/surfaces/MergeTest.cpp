@@ -35,7 +35,7 @@ PntPw<double> Ref(Scene& s, int id, double w = 1) {
 // A grid of references on the listed ids, rows of n.
 DynamicGrid<PntPw<double>> Grid(Scene& s, std::vector<int> const& ids, int n) {
   DynamicGrid<PntPw<double>> g;
-  g.Alloc(int(ids.size()) / n, n);
+  EXPECT_TRUE(g.Alloc(int(ids.size()) / n, n));
   for (size_t k = 0; k < ids.size(); ++k) g[int(k) / n][int(k) % n] = Ref(s, ids[k]);
   return g;
 }

@@ -34,7 +34,7 @@ void Add(Container<T>& c, I* item, int step = 4) {
 // column at the end.
 NSurf* MakeGrid(Points<double>& pts, std::vector<std::vector<int>> const& ids) {
   DynamicGrid<int> g;
-  g.Alloc(int(ids.size()), int(ids[0].size()));
+  EXPECT_TRUE(g.Alloc(int(ids.size()), int(ids[0].size())));
   for (int i = 0; i < g.nU; ++i)
     for (int j = 0; j < g.nV; ++j) g[i][j] = ids[i][j];
   auto* n = new NSurf(pts);
@@ -143,7 +143,7 @@ TEST(NSurf, ConstructionCopiesAndCounts) {
 TEST(NSurf, MoveNSurfGridWrapsEverySurfaceRowByRow) {
   Points<double> pts;
   DynamicGrid<SObject<NurbsSurface<double>>> grid;
-  grid.Alloc(2, 2);
+  EXPECT_TRUE(grid.Alloc(2, 2));
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j)
       if (i + j < 2) {

@@ -207,7 +207,7 @@ TEST(NurbsSurfaceEdit, FlipNormal) {
 
   // The grid form flips every surface it holds.
   DynamicGrid<SObject<NurbsSurface<double>>> g;
-  g.Alloc(1, 2);
+  EXPECT_TRUE(g.Alloc(1, 2));
   g[0][0].object = new NurbsSurface<double>(pts);
   g[0][0].object->Copy(orig);
   NurbsSurface<double>::FlipNormal(g);

@@ -67,7 +67,7 @@ void CheckUnrolledAgainstGeneral() {
     NurbsSurface<T> s(pts);
     surftest::MakeNet(s, pts, fx.nU, fx.nV, fx.pU, fx.pV, fx.ku, fx.kv, fx.P, fx.W);
     DynamicGrid<PntP<T>> plain;
-    plain.Alloc(s.grid.nU, s.grid.nV);
+    EXPECT_TRUE(plain.Alloc(s.grid.nU, s.grid.nV));
     for (int i = 0; i < s.grid.nU; ++i)
       for (int j = 0; j < s.grid.nV; ++j) plain[i][j].AllocCp(s.grid[i][j].CalcCp(), -1);
     for (int k = 0; k < 200; ++k) {
@@ -258,7 +258,7 @@ TEST(NurbsSurfaceEval, ReposFPOnPlainNetReachesTarget) {
   NurbsSurface<double> s(pts);
   surftest::MakePlane(s, pts, 4, 4);
   DynamicGrid<PntP<double>> net;
-  net.Alloc(4, 4);
+  EXPECT_TRUE(net.Alloc(4, 4));
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) net[i][j].pos = s.grid[i][j].CalcCp();
   SurfBasis<double> b;

@@ -58,7 +58,7 @@ bool NetFinite(const NurbsSurface<double>& s) {
 // A grid of stored points, ids row by row.
 DynamicGrid<int> StoreGrid(Points<double>& pts, const std::vector<std::vector<V3>>& P) {
   DynamicGrid<int> idx;
-  idx.Alloc(int(P.size()), int(P[0].size()));
+  EXPECT_TRUE(idx.Alloc(int(P.size()), int(P[0].size())));
   for (int i = 0; i < idx.nU; ++i)
     for (int j = 0; j < idx.nV; ++j) idx[i][j] = pts.AddNewPoint(P[i][j], 16);
   return idx;
@@ -96,7 +96,7 @@ std::vector<V3> Row(double y, double z, double bend) {
 
 TEST(SurfInterp, AverageParamsSkipCoincidentLinesAndKeepListWhenNoneCount) {
   DynamicGrid<V3> Q;
-  Q.Alloc(3, 2);
+  EXPECT_TRUE(Q.Alloc(3, 2));
   for (int i = 0; i < 3; ++i) {
     Q[i][0] = V3(5, 5, 5);  // a column that collapses onto one point
     Q[i][1] = V3(0, i * i, 0);
@@ -164,7 +164,7 @@ TEST(SurfInterp, RepeatedLastColumnOrRowGivesPeriodicDirection) {
       }
     DynamicGrid<int> ids = StoreGrid(pts, P);
     DynamicGrid<int> idx;
-    idx.Alloc(alongU ? 5 : 4, alongU ? 4 : 5);
+    EXPECT_TRUE(idx.Alloc(alongU ? 5 : 4, alongU ? 4 : 5));
     for (int i = 0; i < idx.nU; ++i)
       for (int j = 0; j < idx.nV; ++j) idx[i][j] = alongU ? ids[j][i % 4] : ids[i][j % 4];
     NurbsSurface<double> s(pts);
@@ -195,7 +195,7 @@ TEST(SurfInterp, RepeatedLastColumnOrRowGivesPeriodicDirection) {
 TEST(SurfInterp, LineSolverRefusesTooFewConditionsAndShortTangentLists) {
   const BKnot<double> U = oracle::Knots(1, {0, 0, 1, 1}), V = oracle::Knots(2, {0, 0, 0, 0.5, 1, 1, 1});
   DynamicGrid<Vec4<double>> R, Pw;
-  R.Alloc(2, 4);
+  EXPECT_TRUE(R.Alloc(2, 4));
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 4; ++j) R[i][j] = Vec4<double>(i, j, i * j, 1);
   DynamicArray<double> vk;
@@ -396,7 +396,7 @@ struct Gordon {
     for (int e = 0; e < 2; ++e)
       for (int f = 0; f < 2; ++f)
         vs.items[e * lv]->cp.items[3 * f].pntId = us.items[f * lu]->cp.items[3 * e].pntId;
-    X.Alloc(vs.count, us.count);
+    EXPECT_TRUE(X.Alloc(vs.count, us.count));
     for (int i = 0; i < vs.count; ++i)
       for (int k = 0; k < us.count; ++k) X[i][k] = Bicubic(at_u[i], at_v[k]);
   }
@@ -453,7 +453,7 @@ TEST(SurfPatch, LineFamilyIsRaisedToTheCrossingsDegree) {
   us.AddOwned(Section(pts, L, {V3(0, 0, 0), V3(3, 0, 0)}), 4);
   us.AddOwned(Section(pts, L, {V3(0, 2, 0), V3(3, 2, 1)}), 4);
   DynamicGrid<V3> X;
-  X.Alloc(4, 2);
+  EXPECT_TRUE(X.Alloc(4, 2));
   for (int i = 0; i < 4; ++i) {
     X[i][0] = V3(i, 0, 0);
     X[i][1] = V3(i, 2, i / 3.0);
@@ -482,7 +482,7 @@ TEST(SurfPatch, CurvesCutFromLongerOnesArePatched) {
   us.AddOwned(Section(pts, L, {V3(0, 0, 0), V3(1, 0, 0)}), 2);
   us.AddOwned(Section(pts, L, {V3(0, 2, 0), V3(1, 2, 0)}), 2);
   DynamicGrid<V3> X;
-  X.Alloc(2, 2);
+  EXPECT_TRUE(X.Alloc(2, 2));
   for (int i = 0; i < 2; ++i) {
     X[i][0] = V3(i, 0, 0);
     X[i][1] = V3(i, 2, 0);
@@ -502,7 +502,7 @@ TEST(SurfPatch, RefusedFamiliesLeaveSurfaceWithoutNaN) {
   for (int c = 0; c < 3; ++c) {
     Gordon g;
     if (c == 0) g.X[1][1].y = kNaN;  // the crossings' interpolant fails
-    if (c == 1) g.X.Alloc(2, 3);     // a crossing grid of another size
+    if (c == 1) EXPECT_TRUE(g.X.Alloc(2, 3));     // a crossing grid of another size
     if (c == 2) {                    // a later V curve one control point short
       delete g.vs.items[2];
       g.vs.items[2] =

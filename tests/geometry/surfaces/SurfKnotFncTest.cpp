@@ -165,7 +165,7 @@ TEST(SurfKnotFnc, RemovalChangesTheKnotsOnceAndEmptiesASingleLine) {
   EXPECT_EQ(s.grid.nU, 6);
 
   DynamicGrid<PntP<double>> one;
-  one.Alloc(1, 3);
+  EXPECT_TRUE(one.Alloc(1, 3));
   BKnot<double> k;
   k.degree = 1;
   for (double t : {0.0, 0.0, 1.0}) k.Add(t, 3);
@@ -195,7 +195,7 @@ TEST(SurfKnotFnc, DegreeElevationOfBilinearPatch) {
   EXPECT_TRUE(ks.IsEqualKnot(a.s.knotV));
 
   DynamicGrid<Vec4<double>> hv;
-  hv.Alloc(2, 2);
+  EXPECT_TRUE(hv.Alloc(2, 2));
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) hv[i][j] = a.s.grid[i][j].pw;
   DynamicGrid<Vec4<double>> hout;

@@ -20,7 +20,7 @@ void MakeNet(NurbsSurface<T>& s, Points<T>& pts, int nU, int nV, int pU, int pV,
   s.knotV.degree = pV;
   for (double k : ku) s.knotU.Add(T(k), 1);
   for (double k : kv) s.knotV.Add(T(k), 1);
-  s.grid.Alloc(nU, nV);
+  EXPECT_TRUE(s.grid.Alloc(nU, nV));
   for (int i = 0; i < nU; ++i)
     for (int j = 0; j < nV; ++j) {
       const int k = i * nV + j;
