@@ -39,7 +39,10 @@ void BM_StdRotate(benchmark::State& state) {
 void BM_ShiftGridColumn(benchmark::State& state) {
   const int n = int(state.range(0));
   DynamicGrid<double> g;
-  g.Alloc(n, 4);
+  if (!g.Alloc(n, 4)) {
+    state.SkipWithError("no memory");
+    return;
+  }
   for (auto _ : state) {
     ShiftArrayFnc(GridMArrayU<double>(g, 2), n, n / 3 + 1);
     benchmark::ClobberMemory();
