@@ -109,10 +109,12 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Vec2<T>
 template <class P, class T>
 bool Polygon2D<P, T>::IsPntInsidePolygon2D(const Vec2<double>& p, double tol) const {
   Vec2<double> q(box.max.x + 1000 * tol, box.max.y + 1234 * tol);
-  // Every edge box lies in the polygon box, so a ray whose box starts beyond it on x or y (by the
-  // crossing test's margin) meets no edge: the scan would count nothing.
-  double m = 2 * tol;
-  if (std::min(p.x, q.x) - m > box.max.x || std::min(p.y, q.y) - m > box.max.y) return false;
+  // A point beyond the box (by the crossing test's margin) is outside. The scan would count
+  // nothing from above or right, but from below or left the ray may graze a corner, which
+  // counts once. Callers may pick candidate polygons by this same box test.
+  BBox2D<double> at;
+  at.Set2Pnt(p, p);
+  if (!box.IsBoxOverlap(at, 2 * tol)) return false;
   int c = IntersectPolygonOpenEdge2D<double>(*this, p, q, tol);
   if ((c & 1) == 0) return false;
   for (int k = 0; k < count; ++k)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "geometry/AlignPolNorm.h"
 #include "geometry/PolygonFnc2D.h"
@@ -13,6 +14,7 @@
 #include "geometry/surfaces/FSurf.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "math/BoxPairs.h"
 #include "mesh/Polys.h"
 #include "mesh/ops/ConvertPolygon.h"
 
@@ -275,6 +277,24 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
   DynamicArray<bool> used;
   if (!used.ReAlloc(flat.count)) return;
   for (int l = 0; l < flat.count; ++l) used.items[l] = false;
+  // Per loop, the loops whose box holds its first point: no other loop can hold that point, so a
+  // loop meets only these instead of every loop a face has taken.
+  std::vector<std::pair<int, int>> near;
+  std::vector<int> nearStart(size_t(flat.count) + 1, 0), takenBy(size_t(flat.count), -1);
+  {
+    std::vector<BBox<double>> at(size_t(flat.count)), boxes(size_t(flat.count));
+    for (int l = 0; l < flat.count; ++l) {
+      const Vec2<double> q = first(*flat.items[l]);
+      const BBox2D<double>& b = flat.items[l]->box;
+      at[size_t(l)].Set2Pnt(Vec3<double>(q.x, q.y, 0), Vec3<double>(q.x, q.y, 0));
+      boxes[size_t(l)].Set2Pnt(Vec3<double>(b.min.x, b.min.y, 0), Vec3<double>(b.max.x, b.max.y, 0));
+    }
+    CalcBoxOverlapPairs(
+        flat.count, [&](int i) -> const BBox<double>& { return at[size_t(i)]; }, flat.count,
+        [&](int k) -> const BBox<double>& { return boxes[size_t(k)]; }, false, 2 * tol, near);
+    for (const auto& pr : near) ++nearStart[size_t(pr.first) + 1];
+    for (int l = 0; l < flat.count; ++l) nearStart[size_t(l) + 1] += nearStart[size_t(l)];
+  }
   for (int k = 0; k < list.count; ++k) {
     Pol* p = polAt(k);
     if (!p || !p->pol2d.object) continue;
@@ -292,15 +312,18 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       }
     }
     Container<Planar> holes;
-    DynamicArray<int> taken;
     for (int l = 0; l < flat.count; ++l) {
       const Planar& f = *flat.items[l];
       if (used.items[l] || f.count < 3 || !f.box.IsBoxOverlap(pf.box, tol) || identical(f.box, pf.box)) continue;
       if (!pf.IsPntInsidePolygon2D(first(f), tol)) continue;
+      // Within a loop this face has taken already: not a hole of the face.
       bool inHole = false;
-      for (int h = 0; h < taken.count && !inHole; ++h) inHole = flat.items[taken.items[h]]->IsPntInsidePolygon2D(first(f), tol);
+      for (int i = nearStart[size_t(l)]; i < nearStart[size_t(l) + 1] && !inHole; ++i) {
+        const int h = near[size_t(i)].second;
+        inHole = takenBy[size_t(h)] == k && flat.items[h]->IsPntInsidePolygon2D(first(f), tol);
+      }
       if (inHole) continue;
-      taken.Add(l, 4);
+      takenBy[size_t(l)] = k;
       used.items[l] = true;
       holes.AddOwned(new Planar(pnts, *loops.items[l], false, true, false, &pf.cs, pf.isAcw), 4);
     }

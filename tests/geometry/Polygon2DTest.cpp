@@ -102,6 +102,10 @@ TEST(Polygon2D, PointInsideAndCrossings) {
   EXPECT_TRUE(p.IsPntInsidePolygon2D(Vec2<double>(0.5, 0.5), 1e-6));
   EXPECT_FALSE(p.IsPntInsidePolygon2D(Vec2<double>(1, 1), 1e-6));
   EXPECT_FALSE(p.IsPntInsidePolygon2D(Vec2<double>(3, 0.5), 1e-6));
+  // From below or left of the box, a ray that grazes a corner on its way out was counted once.
+  const Vec2<double> q(p.box.max.x + 1000 * 1e-6, p.box.max.y + 1234 * 1e-6);
+  for (const Vec2<double>& corner : {Vec2<double>(0, 1), Vec2<double>(1, 0), Vec2<double>(0, 0)})
+    EXPECT_FALSE(p.IsPntInsidePolygon2D(corner + (corner - q), 1e-6)) << corner.x << " " << corner.y;
   // Through each vertex in turn, the loop's first vertex included: one crossing.
   const Vec2<double> out[4] = {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}};
   for (int v = 0; v < 4; ++v)

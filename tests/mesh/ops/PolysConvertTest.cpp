@@ -186,24 +186,31 @@ TEST(PolysConvert, ConvertKeepsTheSourceWhenPiecesFallShort) {
   ExpectUvAligned(m);
 }
 
-TEST(PolysConvert, HolesFromLoops) {
+// The frame of the XY plane and a square loop of new points in it, for the hole cases.
+CSys<double> XYFrame() {
   CSys<double> cs;
   cs.I = V3(1, 0, 0);
   cs.J = V3(0, 1, 0);
   cs.K = V3(0, 0, 1);
-  auto square = [](Polys& m, double x0, double y0, double w) {
-    return meshfix::Ids({NewPnt(m, V3(x0, y0, 0)), NewPnt(m, V3(x0 + w, y0, 0)), NewPnt(m, V3(x0 + w, y0 + w, 0)),
-                         NewPnt(m, V3(x0, y0 + w, 0))});
-  };
+  return cs;
+}
+
+DynamicArray<int> Square(Polys& m, double x0, double y0, double w) {
+  return meshfix::Ids({NewPnt(m, V3(x0, y0, 0)), NewPnt(m, V3(x0 + w, y0, 0)), NewPnt(m, V3(x0 + w, y0 + w, 0)),
+                       NewPnt(m, V3(x0, y0 + w, 0))});
+}
+
+TEST(PolysConvert, HolesFromLoops) {
+  const CSys<double> cs = XYFrame();
   FaceStore s;
   Polys m(s);
-  DynamicArray<int> outer = square(m, 0, 0, 10);
+  DynamicArray<int> outer = Square(m, 0, 0, 10);
   m.AddPol(outer, 4);                                   // 0: gets the hole
-  DynamicArray<int> inside = square(m, 3, 3, 1);
+  DynamicArray<int> inside = Square(m, 3, 3, 1);
   m.AddPol(inside, 4);                                  // 1: lies in the hole: removed
   Container<DynamicArray<int>> loops;
-  loops.AddEmptyM(4) = square(m, 2, 2, 4);              // a hole of 0
-  loops.AddEmptyM(4) = square(m, 2.5, 2.5, 3);          // inside that hole: skipped
+  loops.AddEmptyM(4) = Square(m, 2, 2, 4);              // a hole of 0
+  loops.AddEmptyM(4) = Square(m, 2.5, 2.5, 3);          // inside that hole: skipped
   loops.AddEmptyM(4) = outer;                           // the outline itself: no hole
   DynamicArray<int> list = Ids({0, 1});
   m.AddPolysHoles(list, loops, true, cs, 1e-9);
@@ -215,6 +222,32 @@ TEST(PolysConvert, HolesFromLoops) {
   std::vector<int> hole = meshfix::Vec(*parts.items[1]);
   std::sort(hole.begin(), hole.end());
   EXPECT_EQ(hole, (std::vector<int>{8, 9, 10, 11}));
+}
+
+TEST(PolysConvert, ManyHolesSkipThoseInsideAHole) {
+  const CSys<double> cs = XYFrame();
+  FaceStore s;
+  Polys m(s);
+  DynamicArray<int> outer = Square(m, 0, 0, 100);
+  m.AddPol(outer, 4);
+  // Enough loops for the box sweep; every third hole holds a smaller loop, listed before it.
+  Container<DynamicArray<int>> loops;
+  std::vector<int> want = meshfix::Vec(outer);
+  for (int i = 0; i < 36; ++i) {
+    const double x = 5 + 15 * (i % 6), y = 5 + 15 * (i / 6);
+    if (i % 3 == 0) loops.AddEmptyM(4) = Square(m, x + 2, y + 2, 4);
+    DynamicArray<int> hole = Square(m, x, y, 8);
+    want.insert(want.end(), hole.items, hole.items + hole.count);
+    loops.AddEmptyM(4) = hole;
+  }
+  DynamicArray<int> list = Ids({0});
+  m.AddPolysHoles(list, loops, false, cs, 1e-9);
+  ASSERT_NE(m.pols.items[0], nullptr);
+  std::vector<int> got = meshfix::Vec(m.pols.items[0]->points);
+  std::sort(got.begin(), got.end());
+  got.erase(std::unique(got.begin(), got.end()), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want) << "the outline and the 36 holes, none of the loops inside them";
 }
 
 TEST(PolysConvert, FaceSurfacesToPolygonsAndBack) {
