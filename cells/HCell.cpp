@@ -9,13 +9,13 @@
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
 
-HCell::HCell() : self(this) {}
+HCell::HCell() {}
 
-HCell::HCell(const HCell& other) : Cell(other), self(this) {}
+HCell::HCell(const HCell& other) : Cell(other) {}
 
 HCell::~HCell() {
   // Weak references read empty before the children and tags go.
-  if (self.block) static_cast<SRefBlock<Cell>*>(self.block)->holder.object = nullptr;
+  self.Leave();
 }
 
 unsigned long long HCell::BaseCellSKey() const { return Cell::SKEY; }
@@ -23,10 +23,10 @@ unsigned long long HCell::CellSKey() const { return SKEY; }
 const char* HCell::CellName() const { return "HCell"; }
 bool HCell::IsDirty() const { return dirty; }
 bool HCell::IsThisSM() const { return true; }
-SMaster<Cell>* HCell::ThisSM() { return &self; }
-SSlave<Cell>* HCell::ThisSL() { return &self; }
-const SMaster<Cell>* HCell::ThisSMC() const { return &self; }
-const SSlave<Cell>* HCell::ThisSLC() const { return &self; }
+SMaster<Cell>* HCell::ThisSM() { return &self.For(this); }
+SSlave<Cell>* HCell::ThisSL() { return &self.For(this); }
+const SMaster<Cell>* HCell::ThisSMC() const { return &self.For(this); }
+const SSlave<Cell>* HCell::ThisSLC() const { return &self.For(this); }
 Cell* HCell::Create() { return new HCell(); }
 unsigned long long HCell::BaseCellSKeyStat() { return Cell::SKEY; }
 
