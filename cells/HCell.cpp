@@ -1,6 +1,8 @@
 #include "cells/HCell.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "cells/LegacyTag.h"
 #include "cells/Tag.h"
@@ -9,13 +11,13 @@
 #include "foundation/stream/MemBlock.h"
 #include "foundation/stream/Serialise.h"
 
-HCell::HCell() : self(this) {}
+HCell::HCell() {}
 
-HCell::HCell(const HCell& other) : Cell(other), self(this) {}
+HCell::HCell(const HCell& other) : Cell(other) {}
 
 HCell::~HCell() {
   // Weak references read empty before the children and tags go.
-  if (self.block) static_cast<SRefBlock<Cell>*>(self.block)->holder.object = nullptr;
+  self.Leave();
 }
 
 unsigned long long HCell::BaseCellSKey() const { return Cell::SKEY; }
@@ -23,10 +25,10 @@ unsigned long long HCell::CellSKey() const { return SKEY; }
 const char* HCell::CellName() const { return "HCell"; }
 bool HCell::IsDirty() const { return dirty; }
 bool HCell::IsThisSM() const { return true; }
-SMaster<Cell>* HCell::ThisSM() { return &self; }
-SSlave<Cell>* HCell::ThisSL() { return &self; }
-const SMaster<Cell>* HCell::ThisSMC() const { return &self; }
-const SSlave<Cell>* HCell::ThisSLC() const { return &self; }
+SMaster<Cell>* HCell::ThisSM() { return &self.For(this); }
+SSlave<Cell>* HCell::ThisSL() { return &self.For(this); }
+const SMaster<Cell>* HCell::ThisSMC() const { return &self.For(this); }
+const SSlave<Cell>* HCell::ThisSLC() const { return &self.For(this); }
 Cell* HCell::Create() { return new HCell(); }
 unsigned long long HCell::BaseCellSKeyStat() { return Cell::SKEY; }
 
@@ -202,6 +204,19 @@ bool EndRecord(MemBlockReader& reader, unsigned long long start, unsigned long l
   return true;
 }
 
+// Whether no two tags of node share a name: then the one tag a record's name matches is its only
+// match.
+bool HasDistinctTagNames(const HCell& node) {
+  std::vector<const char*> names;
+  names.reserve(size_t(node.tags.count));
+  for (int i = 0; i < node.tags.count; ++i)
+    if (const Tag* t = node.TagAt(i)) names.push_back(t->name.Text());
+  const auto less = [](const char* a, const char* b) { return std::strcmp(a, b) < 0; };
+  const auto same = [](const char* a, const char* b) { return std::strcmp(a, b) == 0; };
+  std::sort(names.begin(), names.end(), less);
+  return std::adjacent_find(names.begin(), names.end(), same) == names.end();
+}
+
 }  // namespace
 
 bool HCell::Import(MemBlockReader& reader, double version) {
@@ -229,6 +244,8 @@ bool HCell::Import(MemBlockReader& reader, double version) {
       }
     }
   } else {
+    int next = 0, namesCounted = -1;
+    bool distinctNames = false;
     for (int32_t r = 0; r < n; ++r) {
       if (!Tag::ImportTagHeader(reader, version, name, key, size)) return false;
       const unsigned long long d = reader.CalcPos();
@@ -247,12 +264,28 @@ bool HCell::Import(MemBlockReader& reader, double version) {
           continue;
         }
       }
+      const auto matches = [&](const Tag* t) {
+        return t && t->value.object && t->value.object->CellSKey() == key && std::strcmp(t->name.Text(), name.Text()) == 0;
+      };
+      // Records mostly follow the order of the tags: the tag after the last one matched is tried
+      // first, and is the first match when the names are distinct.
       Tag* match = nullptr;
+      int at = next;
+      if (matches(TagAt(at))) {
+        if (namesCounted != tags.count) {
+          distinctNames = HasDistinctTagNames(*this);
+          namesCounted = tags.count;
+        }
+        if (distinctNames) match = TagAt(at);
+      }
       for (int i = 0; i < tags.count && !match; ++i) {
         Tag* t = TagAt(i);
-        if (t && t->value.object && t->value.object->CellSKey() == key && std::strcmp(t->name.Text(), name.Text()) == 0)
+        if (matches(t)) {
           match = t;
+          at = i;
+        }
       }
+      if (match) next = at + 1;
       int got = match ? match->ImportTagDataSized(reader, size) : 0;
       if (got < 0) return false;
       if (got == 1 && !EndRecord(reader, d, size)) got = 0;

@@ -22,8 +22,8 @@ class HCell : public Cell {
   static constexpr unsigned long long SKEY = 0x3c9b5c209794d713ull;  // "HCell"
 
   // The own master; its block holds a Cell pointer, as every cell's does, so one master type
-  // serves weak references of every cell class.
-  SMaster<Cell> self;
+  // serves weak references of every cell class. Its block is made on first use, as a tag's.
+  mutable LazySMaster<Cell> self;
   bool dirty = true;
   Container<BTag> tags;
   SSlave<Cell> parent;  // the parent node, or the tag whose value this node is

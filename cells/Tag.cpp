@@ -12,22 +12,22 @@
 
 // ---------------------------------------------------------------- BTag
 
-BTag::BTag(Cell& owner, const DynamicString<char>& name) : self(this), owner(&owner), name(name) {}
-BTag::BTag(Cell& owner, const char* name) : self(this), owner(&owner), name(name) {}
+BTag::BTag(Cell& owner, const DynamicString<char>& name) : owner(&owner), name(name) {}
+BTag::BTag(Cell& owner, const char* name) : owner(&owner), name(name) {}
 
 BTag::~BTag() {
   // Weak references read empty before anything of the tag goes.
-  if (self.block) static_cast<SRefBlock<Cell>*>(self.block)->holder.object = nullptr;
+  self.Leave();
 }
 
 unsigned long long BTag::BaseCellSKey() const { return Cell::SKEY; }
 unsigned long long BTag::CellSKey() const { return SKEY; }
 const char* BTag::CellName() const { return "BTag"; }
 bool BTag::IsThisSM() const { return true; }
-SMaster<Cell>* BTag::ThisSM() { return &self; }
-SSlave<Cell>* BTag::ThisSL() { return &self; }
-const SMaster<Cell>* BTag::ThisSMC() const { return &self; }
-const SSlave<Cell>* BTag::ThisSLC() const { return &self; }
+SMaster<Cell>* BTag::ThisSM() { return &self.For(this); }
+SSlave<Cell>* BTag::ThisSL() { return &self.For(this); }
+const SMaster<Cell>* BTag::ThisSMC() const { return &self.For(this); }
+const SSlave<Cell>* BTag::ThisSLC() const { return &self.For(this); }
 bool BTag::IsTag() const { return false; }
 bool BTag::IsExTag() const { return false; }
 Cell* BTag::Create() { return nullptr; }

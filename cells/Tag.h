@@ -19,8 +19,9 @@ class BTag : public Cell {
   static constexpr unsigned long long SKEY = 0xf9d9df0193d2db06ull;  // "BTag"
 
   // The own master; its block holds a Cell pointer, as every cell's does, so one master type
-  // serves weak references of every cell class.
-  SMaster<Cell> self;
+  // serves weak references of every cell class. The block is made by the first hook that hands
+  // the master out: most tags are never referred to, and a tree has hundreds of them.
+  mutable LazySMaster<Cell> self;
   Cell* owner;  // the node holding this tag (not owned)
   DynamicString<char> name;
   SObject<Synapser> connections;  // cells this tag notifies; absent until first needed

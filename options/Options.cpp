@@ -415,23 +415,15 @@ e_TreeRead ReadTreeFile(SObject<T>& tree, const char* path) {
     std::fclose(f);
     return TREE_NO_SIZE;
   }
-  unsigned char* data = size > 0 && size <= SIZE_MAX ? static_cast<unsigned char*>(std::malloc(size_t(size))) : nullptr;
-  const bool whole = data && std::fread(data, 1, size_t(size), f) == size_t(size);
-  std::fclose(f);
-  if (!whole) {
-    std::free(data);
-    return TREE_NOT_READ;
-  }
-  // One block for the whole file.
+  // The file is read straight into one block that holds it whole: no second copy.
   MemBlock block(size);
-  bool copied = false;
-  {
-    MemBlockWriter writer(block);
-    copied = writer.WriteNextRaw(data, size);
-  }
-  std::free(data);
+  Block* data = size > 0 && size <= SIZE_MAX ? block.AllocFirstBlock() : nullptr;
+  const bool whole = data && std::fread(data->data, 1, size_t(size), f) == size_t(size);
+  std::fclose(f);
+  if (!whole) return TREE_NOT_READ;
+  block.used = size;
   MemBlockReader reader(block);
-  if (!copied || !tree.object->Import(reader, 0)) {
+  if (!tree.object->Import(reader, 0)) {
     T* fresh = new T();
     delete tree.object;
     tree.object = fresh;
@@ -499,9 +491,12 @@ int SaveOptions(SObject<R>& record, SObject<T>& tree) {
   MemBlockWriter writer(block);
   if (tree.object->Export(writer)) {
     const unsigned long long size = block.CalcSize();
-    unsigned char* data = static_cast<unsigned char*>(std::malloc(size_t(size)));
+    // A tree that fits one block is written from it; a longer one is gathered first.
+    const Block* one = block.firstBlock && !block.firstBlock->next ? block.firstBlock : nullptr;
+    unsigned char* data = one ? nullptr : static_cast<unsigned char*>(std::malloc(size_t(size)));
     MemBlockReader reader(block);
-    if (data && reader.ReadNextRaw(data, size) && ReplaceFile(treePath.Text(), data, size_t(size)) == REPLACE_DONE)
+    const void* bytes = one ? static_cast<const void*>(one->data) : data;
+    if (bytes && (one || reader.ReadNextRaw(data, size)) && ReplaceFile(treePath.Text(), bytes, size_t(size)) == REPLACE_DONE)
       ++written;
     std::free(data);
   }

@@ -236,3 +236,23 @@ class SMaster : public SSlave<T> {
     return *this;
   }
 };
+
+// A carrier's own master that makes its block on first use, so that an object never referred to
+// costs no block. Once its carrier is going (Leave), references read empty and no block is made.
+template <class T>
+class LazySMaster : public SMaster<T> {
+ public:
+  using SMaster<T>::operator=;
+
+  SMaster<T>& For(const T* carrier) {
+    if (!this->block && !left_) *this = const_cast<T*>(carrier);
+    return *this;
+  }
+  void Leave() {
+    left_ = true;
+    if (this->block) this->Typed()->holder.object = nullptr;
+  }
+
+ private:
+  bool left_ = false;
+};

@@ -208,6 +208,8 @@ bool SysIO::DelFile(char const* path) { return path && remove(path) == 0; }
 bool SysIO::DelDir(char const* path) { return path && rmdir(path) == 0; }
 
 bool SysIO::MakeDirRecur(char const* path) {
+  // The usual case, a folder already there, costs one look instead of a walk from the root.
+  if (IsDir(path)) return true;
   Container<DynamicString<char> > parts;
   Path<char>(path ? path : "").DecomposePath(parts);
   if (parts.count == 0) return false;

@@ -97,7 +97,7 @@ void RegisterControlInTag(BTag& tag, HCell& control) { AddTagLink(tag, control);
 
 void UnregisterControlFromTag(BTag& tag, HCell& control) {
   Synapser* links = tag.connections.object;
-  if (links && links->connections.count > 0) links->DeleteFast(control.self);
+  if (links && links->connections.count > 0) links->DeleteFast(*control.ThisSL());
 }
 
 ControlBTagConnector::~ControlBTagConnector() { Release(); }

@@ -170,6 +170,28 @@ TEST_F(TreeStream, OlderDataMatchesByNameAndKey) {
   EXPECT_EQ(IntOf(*n, 2), 0);
 }
 
+// Records in the order of the tags, as files hold them: a name two tags share always reaches the
+// first of them, also when the record follows the one that filled that first tag.
+TEST_F(TreeStream, OlderDataInTagOrderGoesToTheFirstTagOfItsName) {
+  ByteImage data;
+  data.I32(4)
+      .Record("A", IntCell::SKEY, IntPayload(1), "5.300000")
+      .Record("A", IntCell::SKEY, IntPayload(2), "5.300000")
+      .Record("B", IntCell::SKEY, IntPayload(3), "5.300000")
+      .Record("C", IntCell::SKEY, IntPayload(4), "5.300000");
+  auto shared = IntNode({"A", "A", "B", "C"});
+  EXPECT_TRUE(ImportBytes(*shared, data.b, 5.3));
+  EXPECT_EQ(IntOf(*shared, 0), 2);
+  EXPECT_EQ(IntOf(*shared, 1), 0);
+  EXPECT_EQ(IntOf(*shared, 2), 3);
+  EXPECT_EQ(IntOf(*shared, 3), 4);
+  auto distinct = IntNode({"A", "B", "C"});
+  EXPECT_TRUE(ImportBytes(*distinct, data.b, 5.3));
+  EXPECT_EQ(IntOf(*distinct, 0), 2);
+  EXPECT_EQ(IntOf(*distinct, 1), 3);
+  EXPECT_EQ(IntOf(*distinct, 2), 4);
+}
+
 TEST_F(TreeStream, RecordVersionTextReachesTheValue) {
   struct Row {
     const char* text;

@@ -1,8 +1,9 @@
 // The two option files as an activation loads them: the first two bytes give the length of the
 // record file's part (little-endian), the rest is the tree file. What was loaded is saved again.
 // Every read starts from the state of a fresh start-up, so earlier inputs leave nothing behind; the
-// tree is built once and set back to its built state between reads, as building it costs several
-// times the read, and only when the last read left it otherwise.
+// tree is built once and set back to its built state between reads by copying the values of a kept
+// built tree, as building it costs several times the copy, and only when the last read left it
+// otherwise.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -34,22 +35,29 @@ const Bytes& BuiltTree() {
   return built;
 }
 
+// A freshly built tree, kept for the resets to copy from.
+const Opt& KeptTree() {
+  static const Opt* kept = new Opt();
+  return *kept;
+}
+
 // Whether the tree exports as built, as it does after most reads (a tree file that does not read
 // leaves a freshly built tree): such a tree needs no reset.
 bool g_treeAsBuilt = false;
 
-// As after ShutdownOptions and StartupOptions: a new record, and the tree reads its built state
-// back; a tree that then still exports otherwise (the last read left it another shape) is built
-// again.
+// As after ShutdownOptions and StartupOptions: a new record, and the tree takes the built values
+// back, everything dirty as when built; a tree that then still exports otherwise (the last read
+// left it another shape) is built again.
 void ResetOptions() {
   const Bytes& built = BuiltTree();
   options.Alloc();
   Opt::SetLoaded(false);
   if (g_treeAsBuilt && g_opt.object) return;
-  MemBlock block(kTreeBlock);
-  BytesToStream(built, block);
-  MemBlockReader reader(block);
-  if (!g_opt.object || !g_opt.object->Import(reader, CELL_DATA_VERSION) || TreeExport() != built) g_opt.Alloc();
+  if (g_opt.object) {
+    g_opt.object->Copy(KeptTree());
+    g_opt.object->DirtyRecur();
+  }
+  if (!g_opt.object || TreeExport() != built) g_opt.Alloc();
 }
 
 bool ReadOptions(const Bytes& in, Bytes& out) {
