@@ -25,13 +25,17 @@ CutSegment<T>::CutSegment(BaseSegment<T>& s, e_PAxis axis) : seg(&s) {
 }
 
 template <class T>
-void CutSegment<T>::Alloc() {
-  seg->CalcIsoRangesT(ranges, false);
+void CutSegment<T>::Alloc() { seg->CalcIsoRangesT(ranges, false); }
+
+template <class T>
+bool CutSegment<T>::AllocBubbles() {
   const int n = ranges.count;
-  if (!bubbles.ReAllocMem(n)) return;
+  if (bubbles.count > 0 || n == 0) return bubbles.count >= n && minRad.count >= n;
+  if (!bubbles.ReAllocMem(n)) return false;
   for (int i = 0; i < n; ++i) bubbles.AddOwned(new Container<Bubble2Pnt<T>>(), n);
-  if (!minRad.ReAlloc(n)) return;
+  if (!minRad.ReAlloc(n)) return false;
   for (int i = 0; i < n; ++i) minRad.items[i] = std::numeric_limits<T>::max();
+  return bubbles.count == n;
 }
 
 template <class T>

@@ -46,7 +46,11 @@ class CutSegment {
   CutSegment& operator=(const CutSegment&) = delete;
   virtual ~CutSegment() = default;
 
+  // The iso ranges; the bounding circles wait for the first curve intersection (AllocBubbles):
+  // a line meets a line without them.
   void Alloc();
+  // One circle list and smallest radius per range, made once; false when there is no room.
+  bool AllocBubbles();
   void AddCutRaw(const SegCut<T>& c, int growth);
   // Adds c (which carries a point) unless it is there already; returns the index of the cut
   // that stands for it. Cuts near an end are stored at that end exactly.

@@ -32,6 +32,15 @@ void DeleteAt(Container<T>& c, int i) {
   --c.count;
 }
 
+// Removes the first n slots keeping the order; their items are deleted.
+template <class T>
+void DeleteFront(Container<T>& c, int n) {
+  if (n <= 0) return;
+  for (int i = 0; i < n; ++i) delete c.items[i];
+  std::memmove(static_cast<void*>(c.items), static_cast<void*>(c.items + n), sizeof(T*) * (c.count - n));
+  c.count -= n;
+}
+
 // A connector line next to `from`, whose base segment and parameters it takes.
 template <class T>
 OffsetSegCS<T>* NewConnector(const OffsetSegCS<T>& from, int kind, const Vec3<T>& a, const Vec3<T>& b, T isoAt) {
@@ -192,11 +201,11 @@ class PieceGrid {
 
 // Trims crossing chunks back to their crossing and joins them. B is A itself when given alone.
 // Returns true when A took B's pieces, so that A is to be examined again; kept then tells how many
-// of A's first pieces stayed as they were. The pairs go in the order A's pieces from the last,
+// of A's first pieces stayed as they were. A full A grows by step slots as it takes them. The pairs go in the order A's pieces from the last,
 // each with B's from the first; a pair whose bubbles lie apart fails at once, so a long B gives
 // each piece of A only the pieces its grid finds near.
 template <class T>
-bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut, int* kept = nullptr) {
+bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut, int* kept = nullptr, int step = 4) {
   cut = false;
   if (B.count == 0 || A.count == 0) return false;
   if (!A.items[A.count - 1]->IsSameOffsetSide(*B.items[0])) return false;
@@ -235,12 +244,12 @@ bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut, int* kept = nullptr) {
       cut = true;
       if (kept) *kept = ia;
       while (A.count > ia + 1) DeleteAt(A, A.count - 1);
-      for (int k = 0; k < ib; ++k) DeleteAt(B, 0);
+      DeleteFront(B, ib);
       if (A.count > 0 && A.items[A.count - 1]->Count() == 0) DeleteAt(A, A.count - 1);
       if (B.count > 0 && B.items[0]->Count() == 0) DeleteAt(B, 0);
       if (self) return false;
       for (int k = 0; k < B.count; ++k) {
-        A.AddOwned(B.items[k], 4);
+        A.AddOwned(B.items[k], step);
         B.items[k] = nullptr;
       }
       B.count = 0;
@@ -250,33 +259,58 @@ bool TrimPair(Chunk<T>& A, Chunk<T>& B, T tol, bool& cut, int* kept = nullptr) {
   return false;
 }
 
-// Folds connectors into the neighbour they continue at less than a quarter turn.
+// Folds connectors into the neighbour they continue at less than a quarter turn. The pieces stay
+// linked in a ring while the walk folds, and the chunk closes its gaps once at the end, so that a
+// long chunk of many folds does not move its tail once per fold.
 template <class T>
 void FoldConnectors(Chunk<T>& C) {
-  for (int x = 0; x < C.count;) {
+  const int count = C.count;
+  if (count < 2) return;
+  std::vector<int> prev(static_cast<size_t>(count)), next(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    prev[size_t(i)] = (i - 1 + count) % count;
+    next[size_t(i)] = (i + 1) % count;
+  }
+  int n = count;
+  auto drop = [&](int x) {
+    next[size_t(prev[size_t(x)])] = next[size_t(x)];
+    prev[size_t(next[size_t(x)])] = prev[size_t(x)];
+    delete C.items[x];
+    C.items[x] = nullptr;
+    --n;
+  };
+  // x walks the slots in order; after a fold it stays at the slot that now follows.
+  for (int x = 0; x < count;) {
     OffsetSegCS<T>& p = *C.items[x];
-    const int n = C.count;
     if (p.kind == kOSegFromPrev && n > 1) {
-      OffsetSegCS<T>& q = *C.items[(x - 1 + n) % n];
+      OffsetSegCS<T>& q = *C.items[prev[size_t(x)]];
       if (q.kind != kOSegBase && BaseSegment<T>::CalcConnectAngle(q, p) < T(kQuarterPi)) {
         q.cp.items[q.cp.count - 1] = p.cp.items[p.cp.count - 1];
         q.lenArc.Reset();
         q.RefreshBox();
-        DeleteAt(C, x);
+        const int after = next[size_t(x)];
+        drop(x);
+        x = after > x ? after : count;
         continue;
       }
     } else if (p.kind == kOSegToNext && n > 1) {
-      OffsetSegCS<T>& q = *C.items[(x + 1) % n];
+      OffsetSegCS<T>& q = *C.items[next[size_t(x)]];
       if (q.kind != kOSegBase && BaseSegment<T>::CalcConnectAngle(p, q) < T(kQuarterPi)) {
         q.cp.items[0] = p.cp.items[0];
         q.lenArc.Reset();
         q.RefreshBox();
-        DeleteAt(C, x);
+        const int after = next[size_t(x)];
+        drop(x);
+        x = after > x ? after : count;
         continue;
       }
     }
-    ++x;
+    x = next[size_t(x)] > x ? next[size_t(x)] : count;
   }
+  int kept = 0;
+  for (int i = 0; i < count; ++i)
+    if (C.items[i]) C.items[kept++] = C.items[i];
+  C.count = kept;
 }
 
 }  // namespace
@@ -398,7 +432,12 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
   const bool single = chunks.count == 1;
   bool merged = false;
   std::vector<PlaneBound<T>> bounds(size_t(chunks.count));
-  for (int j = 0; j < chunks.count; ++j) bounds[size_t(j)].Set(*chunks.items[j]);
+  // A chunk that takes others grows once by room for every piece, not a few slots per join.
+  int pieceCount = 0;
+  for (int j = 0; j < chunks.count; ++j) {
+    bounds[size_t(j)].Set(*chunks.items[j]);
+    pieceCount += chunks.items[j]->count;
+  }
   // A's bound over its first pieces, so that a join that keeps most of a long A bounds only what
   // changed: a wall of many inner corners joins its chunks one by one into the first.
   std::vector<PlaneBound<T>> prefix;
@@ -420,7 +459,7 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
             prefix.push_back(q ? prefix.back() : PlaneBound<T>());
             prefix.back().Add(*A.items[q]);
           }
-        if (TrimPair(A, *chunks.items[k], tol, cut, &kept)) {
+        if (TrimPair(A, *chunks.items[k], tol, cut, &kept, pieceCount)) {
           again = true;
           merged = true;
           prefix.resize(size_t(std::min(kept, A.count)));
@@ -449,11 +488,14 @@ void OffsetSegCS<T>::ConnectOSeg(Container<Container<OffsetSegCS>>& chunks, Cont
   }
 
   // ---- empty chunks go ----
-  for (int j = 0; j < chunks.count;)
+  int live = 0;
+  for (int j = 0; j < chunks.count; ++j) {
     if (chunks.items[j]->count == 0)
-      DeleteAt(chunks, j);
+      delete chunks.items[j];
     else
-      ++j;
+      chunks.items[live++] = chunks.items[j];
+  }
+  chunks.count = live;
 
   for (int j = 0; j < chunks.count; ++j) FoldConnectors(*chunks.items[j]);
 }

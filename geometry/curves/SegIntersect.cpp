@@ -100,6 +100,7 @@ Bubble2Pnt<T>* Bubble2Pnt<T>::Divide(const Vec3<T>& pm, T tm, T& minRad) {
 
 template <class T>
 void CutSegment<T>::InitializeBubles(int i, e_PAxis axis) {
+  if (!AllocBubbles() || i < 0 || i >= bubbles.count) return;
   Container<Bubble2Pnt<T>>& L = *bubbles.items[i];
   L.Reset();
   auto* b = new Bubble2Pnt<T>();
@@ -259,6 +260,7 @@ int CutSegment<T>::IntersectCurSegRange(Container<Index>& links, CutSegment& oth
       if (i == ranges.count - 1 && k == 0 && a1 >= 0 && a1 == b0) return 0;
     }
   }
+  if (!AllocBubbles() || !other.AllocBubbles()) return 0;
   InitializeBubles(i, axis);
   other.InitializeBubles(k, axis);
   ReduceBubbles(other, i, k, axis);

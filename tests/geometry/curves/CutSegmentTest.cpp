@@ -21,6 +21,9 @@ TEST(CutSegment, AddCutThreshSnapsEndsAndDropsDuplicates) {
   LineSegment<double> s(V3(0, 0, 0), V3(10, 0, 0));
   CutSegment<double> c(s);
   ASSERT_EQ(c.ranges.count, 1);
+  // The circles come with the first curve intersection, one list per range.
+  EXPECT_EQ(c.bubbles.count, 0);
+  ASSERT_TRUE(c.AllocBubbles());
   EXPECT_EQ(c.bubbles.count, 1);
   // Near the start: stored at StartT with the exact start point, whatever parameter it carried.
   EXPECT_EQ(c.AddCutThresh(SegCut<double>(V3(0.001, 0, 0), 0.3), 0.01), 0);
