@@ -266,7 +266,7 @@ void Object::SetSlot(uintptr_t id, uint32_t value) {
   if (page >= slots_.size() || !slots_[page]) {
     if (value == kNone) return;
     if (page >= slots_.size()) slots_.resize(page + 1);
-    slots_[page] = std::make_unique<SlotPage>();
+    slots_[page].reset(new SlotPage);  // filled just below, not zeroed first
     std::fill(std::begin(slots_[page]->slot), std::end(slots_[page]->slot), kNone);
   }
   SlotPage& p = *slots_[page];

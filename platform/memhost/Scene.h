@@ -216,7 +216,9 @@ class Store {
   const_iterator end() const { return {this, size_}; }
 
   void push_back(T&& v) {
-    if ((size_ >> kBits) >= blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+    // Left uninitialised: every slot is made before it is read, and zeroing a block would touch
+    // all its memory at once.
+    if ((size_ >> kBits) >= blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
     new (&Slot(size_)) T(std::move(v));
     ++size_;
   }
