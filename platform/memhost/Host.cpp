@@ -275,8 +275,8 @@ void Host::CommitEdit(Edit* e) {
   std::sort(e->removedPoints.begin(), e->removedPoints.end());
   for (st_GCorePolygon* id : e->removedPolygons) {
     Polygon* p = o.FindPolygon(id);
-    if (!p || p->removedIn != e->serial) continue;
-    p->removedIn = 0;
+    if (!p || !p->removed) continue;
+    p->removed = false;
     if (!p->alive) continue;
     p->alive = false;
     o.CountUses(*p, -1);
@@ -289,8 +289,8 @@ void Host::CommitEdit(Edit* e) {
   }
   for (st_GCoreVertex* id : e->removedPoints) {
     Point* p = o.FindPoint(id);
-    if (!p || p->removedIn != e->serial) continue;
-    p->removedIn = 0;
+    if (!p || !p->removed) continue;
+    p->removed = false;
     if (!p->alive) continue;
     if (p->uses > 0) {
       Note(false, "a removed point stays: polygons still use it");

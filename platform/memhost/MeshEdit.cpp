@@ -75,8 +75,8 @@ std::vector<char> LayerSet(Edit* e, int sel) {
 }
 
 // Removal requested in this edit: not counted or scanned any more.
-bool Listed(const std::vector<char>& set, int layer, uint64_t removedIn, bool alive) {
-  return alive && removedIn == 0 && layer < int(set.size()) && set[layer];
+bool Listed(const std::vector<char>& set, int layer, bool removed, bool alive) {
+  return alive && !removed && layer < int(set.size()) && set[layer];
 }
 
 void Done(st_EDStateRef state, int error, int selFlags) {
@@ -100,7 +100,7 @@ int PointCount(st_EDStateRef state, int sel, int mode) {
   auto set = LayerSet(e, sel);
   int n = 0;
   for (auto& p : e->object->points)
-    if (Listed(set, p.layer, p.removedIn, p.alive) && (mode != HS_COUNT_SELECTED || (p.flags & 1)))
+    if (Listed(set, p.layer, p.removed, p.alive) && (mode != HS_COUNT_SELECTED || (p.flags & 1)))
       ++n;
   return n;
 }
@@ -111,7 +111,7 @@ int PolygonCount(st_EDStateRef state, int sel, int mode) {
   auto set = LayerSet(e, sel);
   int n = 0;
   for (auto& p : e->object->polygons)
-    if (Listed(set, p.layer, p.removedIn, p.alive) && (mode != HS_COUNT_SELECTED || (p.flags & 1)))
+    if (Listed(set, p.layer, p.removed, p.alive) && (mode != HS_COUNT_SELECTED || (p.flags & 1)))
       ++n;
   return n;
 }
@@ -137,7 +137,7 @@ int ScanPoints(st_EDStateRef state, EDPointScanFunc cb, void* user, int sel) {
   auto set = LayerSet(e, sel);
   std::vector<st_GCoreVertex*> ids;
   for (auto& p : e->object->points)
-    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+    if (Listed(set, p.layer, p.removed, p.alive)) ids.push_back(p.id);
   for (st_GCoreVertex* id : ids) {
     // Found again by id: a callback that takes its edit back may drop elements from the store.
     const Point* p = e->object->FindPoint(id);
@@ -156,7 +156,7 @@ int ScanPolygons(st_EDStateRef state, EDPolyScanFunc cb, void* user, int sel) {
   auto set = LayerSet(e, sel);
   std::vector<st_GCorePolygon*> ids;
   for (auto& p : e->object->polygons)
-    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+    if (Listed(set, p.layer, p.removed, p.alive)) ids.push_back(p.id);
   std::vector<st_GCoreVertex*> pts;
   for (st_GCorePolygon* id : ids) {
     const Polygon* p = e->object->FindPolygon(id);
@@ -178,7 +178,7 @@ int ScanPointIds(st_EDStateRef state, LWFastPointScanFunc cb, void* user, int se
   auto set = LayerSet(e, sel);
   std::vector<st_GCoreVertex*> ids;
   for (auto& p : e->object->points)
-    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+    if (Listed(set, p.layer, p.removed, p.alive)) ids.push_back(p.id);
   for (auto* id : ids)
     if (int rc = cb(user, id)) return rc;
   return 0;
@@ -191,7 +191,7 @@ int ScanPolygonIds(st_EDStateRef state, LWFastPolyScanFunc cb, void* user, int s
   auto set = LayerSet(e, sel);
   std::vector<st_GCorePolygon*> ids;
   for (auto& p : e->object->polygons)
-    if (Listed(set, p.layer, p.removedIn, p.alive)) ids.push_back(p.id);
+    if (Listed(set, p.layer, p.removed, p.alive)) ids.push_back(p.id);
   for (auto* id : ids)
     if (int rc = cb(user, id)) return rc;
   return 0;
@@ -373,12 +373,12 @@ int RemovePoint(st_EDStateRef state, st_GCoreVertex* id) {
   Edit* e = Open(state, "removePoint");
   if (!e) return 0;
   Point* p = WritablePoint(e, id, "removePoint");
-  if (!p || p->removedIn) return 0;
-  p->removedIn = e->serial;
+  if (!p || p->removed) return 0;
+  p->removed = true;
   e->removedPoints.push_back(id);
   Object* o = e->object;
   e->undo.Push([o, id] {
-    if (Point* q = o->FindPoint(id)) q->removedIn = 0;
+    if (Point* q = o->FindPoint(id)) q->removed = false;
   });
   return 1;
 }
@@ -387,12 +387,12 @@ int RemovePolygon(st_EDStateRef state, st_GCorePolygon* id) {
   Edit* e = Open(state, "removePolygon");
   if (!e) return 0;
   Polygon* p = WritablePolygon(e, id, "removePolygon");
-  if (!p || p->removedIn) return 0;
-  p->removedIn = e->serial;
+  if (!p || p->removed) return 0;
+  p->removed = true;
   e->removedPolygons.push_back(id);
   Object* o = e->object;
   e->undo.Push([o, id] {
-    if (Polygon* q = o->FindPolygon(id)) q->removedIn = 0;
+    if (Polygon* q = o->FindPolygon(id)) q->removed = false;
   });
   return 1;
 }

@@ -3,22 +3,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace memhost {
 
 // ---- point lists
-
-PointList::PointList(PointList&& o) noexcept : size_(o.size_) {
-  if (size_ > kInPlace)
-    heap_ = o.heap_;
-  else
-    std::copy(o.in_, o.in_ + size_, in_);
-  o.size_ = 0;
-}
 
 PointList& PointList::operator=(const PointList& o) {
   if (this != &o) assign(o.begin(), o.end());
@@ -28,12 +22,8 @@ PointList& PointList::operator=(const PointList& o) {
 PointList& PointList::operator=(PointList&& o) noexcept {
   if (this == &o) return *this;
   Free();
-  size_ = o.size_;
-  if (size_ > kInPlace)
-    heap_ = o.heap_;
-  else
-    std::copy(o.in_, o.in_ + size_, in_);
-  o.size_ = 0;
+  w_[0] = o.w_[0], w_[1] = o.w_[1];
+  o.w_[0] = o.w_[1] = Empty();
   return *this;
 }
 
@@ -44,18 +34,18 @@ PointList& PointList::operator=(const std::vector<st_GCoreVertex*>& v) {
 
 void PointList::assign(st_GCoreVertex* const* from, st_GCoreVertex* const* to) {
   const size_t n = size_t(to - from);
-  if (n > kInPlace) {
-    auto** block = new st_GCoreVertex*[n];
-    std::copy(from, to, block);
+  if (n > 2) {
+    auto** block = new st_GCoreVertex*[n + 1];
+    block[0] = reinterpret_cast<st_GCoreVertex*>(uintptr_t(n));
+    std::copy(from, to, block + 1);
     Free();
-    heap_ = block;
+    w_[0] = reinterpret_cast<st_GCoreVertex*>(reinterpret_cast<uintptr_t>(block) | 1);
   } else {
-    st_GCoreVertex* keep[kInPlace] = {nullptr, nullptr};
+    st_GCoreVertex* keep[2] = {Empty(), Empty()};
     std::copy(from, to, keep);
     Free();
-    std::copy(keep, keep + n, in_);
+    w_[0] = keep[0], w_[1] = keep[1];
   }
-  size_ = uint32_t(n);
 }
 
 // ---- shared tag lists
@@ -82,32 +72,73 @@ struct BlockSame {
   bool operator()(const Tags::Block* a, const Tags::Block* b) const { return a->items == b->items; }
 };
 
-// Every list in use, by its tags. Hosts of several threads may share it; it is never destroyed, so
-// that a host living in a static outlasts nothing it needs.
+// Every list in use, by its tags, and the changes made last: a list, a tag and its text, and the
+// list they gave. A million polygons given the same tags one at a time thus find each list without
+// copying or hashing their texts. The changes hold both lists (the one before would otherwise go
+// as soon as a polygon moves on from it), so there are only a few of them. Hosts of several
+// threads may share the pool; it is never destroyed, so that a host living in a static outlasts
+// nothing it needs.
 struct TagPool {
+  static constexpr size_t kChanges = 64;
   std::mutex lock;
   std::unordered_set<Tags::Block*, BlockHash, BlockSame> blocks;
+  // Key: the list's address, the tag's four bytes, then the text.
+  std::unordered_map<std::string, Tags::Block*> changes;
+  std::deque<std::string> order;  // oldest first
 };
 TagPool& Pool() {
   static TagPool* pool = new TagPool;
   return *pool;
 }
 
+// Both under the pool's lock.
+void Hold(const Tags::Block* b) {
+  if (b) ++const_cast<Tags::Block*>(b)->refs;
+}
+void Drop(TagPool& pool, const Tags::Block* b) {
+  auto* m = const_cast<Tags::Block*>(b);
+  if (!m || --m->refs > 0) return;
+  pool.blocks.erase(m);
+  delete m;
+}
+
 void Retain(const Tags::Block* b) {
   if (!b) return;
   std::lock_guard<std::mutex> g(Pool().lock);
-  ++const_cast<Tags::Block*>(b)->refs;
+  Hold(b);
 }
 
 void Release(const Tags::Block* b) {
   if (!b) return;
   TagPool& pool = Pool();
-  std::unique_lock<std::mutex> g(pool.lock);
-  auto* m = const_cast<Tags::Block*>(b);
-  if (--m->refs > 0) return;
-  pool.blocks.erase(m);
-  g.unlock();
-  delete m;
+  std::lock_guard<std::mutex> g(pool.lock);
+  Drop(pool, b);
+}
+
+const std::string& ChangeKey(const Tags::Block* list, uint32_t tag, std::string_view text) {
+  thread_local std::string key;
+  key.assign(reinterpret_cast<const char*>(&list), sizeof list);
+  key.append(reinterpret_cast<const char*>(&tag), sizeof tag);
+  key.append(text);
+  return key;
+}
+
+// Under the lock: remembers that the change key of list gave result, forgetting the oldest.
+void Remember(TagPool& pool, const std::string& key, const Tags::Block* list, Tags::Block* result) {
+  if (!pool.changes.emplace(key, result).second) return;
+  Hold(list);
+  Hold(result);
+  pool.order.push_back(key);
+  if (pool.order.size() <= TagPool::kChanges) return;
+  const std::string& old = pool.order.front();
+  const auto it = pool.changes.find(old);
+  const Tags::Block* from = nullptr;
+  std::memcpy(&from, old.data(), sizeof from);
+  Tags::Block* gave = it->second;
+  pool.changes.erase(it);
+  pool.order.pop_front();
+  Drop(pool, from);
+  Drop(pool, gave);
 }
 
 }  // namespace
@@ -150,13 +181,31 @@ const std::string& Tags::at(uint32_t tag) const {
 void Tags::Set(uint32_t tag, std::string_view text) {
   const_iterator it = find(tag);
   if (it != end() && it->second == text) return;
+  const Block* const before = block_;
+  const std::string& key = ChangeKey(before, tag, text);
+  {
+    TagPool& pool = Pool();
+    std::lock_guard<std::mutex> g(pool.lock);
+    if (auto f = pool.changes.find(key); f != pool.changes.end()) {
+      Hold(f->second);
+      block_ = f->second;
+      Drop(pool, before);
+      return;
+    }
+  }
   std::vector<value_type> items(begin(), end());
   auto at = std::lower_bound(items.begin(), items.end(), tag, [](const value_type& v, uint32_t t) { return v.first < t; });
   if (at != items.end() && at->first == tag)
     at->second.assign(text);
   else
     items.insert(at, value_type(tag, std::string(text)));
+  // The list before is held until the change is remembered, so that its address names it alone.
+  Retain(before);
   Take(std::move(items));
+  TagPool& pool = Pool();
+  std::lock_guard<std::mutex> g(pool.lock);
+  Remember(pool, key, before, const_cast<Block*>(block_));
+  Drop(pool, before);
 }
 
 void Tags::Erase(uint32_t tag) {
@@ -217,7 +266,7 @@ void Object::SetSlot(uintptr_t id, uint32_t value) {
   if (page >= slots_.size() || !slots_[page]) {
     if (value == kNone) return;
     if (page >= slots_.size()) slots_.resize(page + 1);
-    slots_[page] = std::make_unique<SlotPage>();
+    slots_[page].reset(new SlotPage);  // filled just below, not zeroed first
     std::fill(std::begin(slots_[page]->slot), std::end(slots_[page]->slot), kNone);
   }
   SlotPage& p = *slots_[page];
@@ -279,7 +328,7 @@ namespace {
 
 // Drops the buried elements of a store, keeping the order, and renumbers the slots of the rest.
 template <class T, class SetSlot>
-void DropBuried(std::deque<T>& store, uint32_t kind, SetSlot setSlot) {
+void DropBuried(Store<T>& store, uint32_t kind, SetSlot setSlot) {
   size_t to = 0;
   for (size_t from = 0; from < store.size(); ++from) {
     const uintptr_t id = reinterpret_cast<uintptr_t>(store[from].id);

@@ -7,9 +7,11 @@
 // and their lookup room with them.
 #include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -111,8 +113,9 @@ class Tags {
   void Take(std::vector<value_type>&& items);
 };
 
-// A polygon's point ids: two or fewer in place (most curves of a drawing are lines), more in a
-// block of their own.
+// A polygon's point ids in one pair of words: two or fewer in place (most curves of a drawing are
+// lines), more in a block of their own that starts with its count, marked by the low bit of the
+// first word (ids are multiples of 16, blocks at least even).
 class PointList {
  public:
   using value_type = st_GCoreVertex*;
@@ -122,18 +125,21 @@ class PointList {
   PointList() = default;
   PointList(const std::vector<st_GCoreVertex*>& v) { assign(v.data(), v.data() + v.size()); }
   PointList(const PointList& o) { assign(o.begin(), o.end()); }
-  PointList(PointList&& o) noexcept;
+  PointList(PointList&& o) noexcept : w_{o.w_[0], o.w_[1]} { o.w_[0] = o.w_[1] = Empty(); }
   PointList& operator=(const PointList& o);
   PointList& operator=(PointList&& o) noexcept;
   PointList& operator=(const std::vector<st_GCoreVertex*>& v);
   ~PointList() { Free(); }
 
   void assign(st_GCoreVertex* const* from, st_GCoreVertex* const* to);
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  st_GCoreVertex* const* data() const { return size_ > kInPlace ? heap_ : in_; }
+  size_t size() const {
+    if (Heap()) return reinterpret_cast<uintptr_t>(Block()[0]);
+    return w_[0] == Empty() ? 0 : w_[1] == Empty() ? 1 : 2;
+  }
+  bool empty() const { return w_[0] == Empty(); }
+  st_GCoreVertex* const* data() const { return Heap() ? Block() + 1 : w_; }
   const_iterator begin() const { return data(); }
-  const_iterator end() const { return data() + size_; }
+  const_iterator end() const { return data() + size(); }
   st_GCoreVertex* operator[](size_t i) const { return data()[i]; }
   operator std::vector<st_GCoreVertex*>() const { return {begin(), end()}; }
   friend bool operator==(const PointList& a, const std::vector<st_GCoreVertex*>& b) {
@@ -144,44 +150,122 @@ class PointList {
   }
 
  private:
-  static constexpr uint32_t kInPlace = 2;
-  union {
-    st_GCoreVertex* in_[kInPlace] = {nullptr, nullptr};
-    st_GCoreVertex** heap_;
-  };
-  uint32_t size_ = 0;
+  // Marks an unused place: never an id, whose low four bits are clear.
+  static st_GCoreVertex* Empty() { return reinterpret_cast<st_GCoreVertex*>(uintptr_t(8)); }
+  st_GCoreVertex* w_[2] = {Empty(), Empty()};
+  bool Heap() const { return reinterpret_cast<uintptr_t>(w_[0]) & 1; }
+  st_GCoreVertex** Block() const {
+    return reinterpret_cast<st_GCoreVertex**>(reinterpret_cast<uintptr_t>(w_[0]) & ~uintptr_t(1));
+  }
   void Free() {
-    if (size_ > kInPlace) delete[] heap_;
-    size_ = 0;
+    if (Heap()) delete[] Block();
+    w_[0] = w_[1] = Empty();
   }
 };
 
+// Elements in creation order, in blocks that never move: an append copies nothing, a large
+// write never holds two copies, and a reference stays good until its element is dropped.
+template <class T>
+class Store {
+ public:
+  Store() = default;
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  ~Store() { resize(0); }
+
+  template <class S, class E>
+  class Iter {
+   public:
+    using value_type = E;
+    using difference_type = std::ptrdiff_t;
+    using reference = E&;
+    using pointer = E*;
+    using iterator_category = std::forward_iterator_tag;
+    Iter() = default;
+    Iter(S* s, size_t i) : s_(s), i_(i) {}
+    E& operator*() const { return (*s_)[i_]; }
+    E* operator->() const { return &(*s_)[i_]; }
+    Iter& operator++() {
+      ++i_;
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter t = *this;
+      ++i_;
+      return t;
+    }
+    bool operator==(const Iter& o) const { return i_ == o.i_; }
+    bool operator!=(const Iter& o) const { return i_ != o.i_; }
+
+   private:
+    S* s_ = nullptr;
+    size_t i_ = 0;
+  };
+  using iterator = Iter<Store, T>;
+  using const_iterator = Iter<const Store, const T>;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t i) { return Slot(i); }
+  const T& operator[](size_t i) const { return const_cast<Store*>(this)->Slot(i); }
+  T& back() { return Slot(size_ - 1); }
+  const T& back() const { return (*this)[size_ - 1]; }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size_}; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+
+  void push_back(T&& v) {
+    // Left uninitialised: every slot is made before it is read, and zeroing a block would touch
+    // all its memory at once.
+    if ((size_ >> kBits) >= blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
+    new (&Slot(size_)) T(std::move(v));
+    ++size_;
+  }
+  // Shrinks to n elements; blocks left empty go.
+  void resize(size_t n) {
+    while (size_ > n) Slot(--size_).~T();
+    blocks_.resize((size_ + kPer - 1) >> kBits);
+  }
+
+ private:
+  static constexpr size_t kBits = 10, kPer = size_t(1) << kBits;
+  struct Block {
+    alignas(T) unsigned char bytes[sizeof(T) * kPer];
+  };
+  std::vector<std::unique_ptr<Block>> blocks_;
+  size_t size_ = 0;
+  T& Slot(size_t i) { return reinterpret_cast<T*>(blocks_[i >> kBits]->bytes)[i & (kPer - 1)]; }
+};
+
+// Records of 48 and 56 bytes, their small fields packed together (eight flag bits, the states as
+// single bits): a drawing's line costs its two points, its polygon and three lookup slots.
 struct Point {
   st_GCoreVertex* id = nullptr;
   double pos[3] = {0, 0, 0};
-  int layer = 0;  // 0-based
-  int flags = 0;
-  uint64_t removedIn = 0;  // the open edit that asked for its removal, or 0
-  int uses = 0;            // live polygons that list it (once per listing)
-  bool alive = true;
-  bool gone = false;  // died for good: no undo step can bring it back
   LazyMap<int, std::vector<float>> values;  // vertex map index -> own value
+  int uses = 0;                             // live polygons that list it (once per listing)
+  int16_t layer = 0;                        // 0-based
+  uint8_t flags = 0;
+  bool alive : 1 = true;
+  bool gone : 1 = false;     // died for good: no undo step can bring it back
+  bool removed : 1 = false;  // asked to be removed by the open edit that lists it
 };
 
 struct Polygon {
   st_GCorePolygon* id = nullptr;
-  int layer = 0;
-  uint32_t type = 0;
   PointList points;
   const char* surface = nullptr;  // interned surface text
   Tags tags;
-  int flags = 0;
-  int curveFlags = 0;
-  uint64_t removedIn = 0;
-  bool alive = true;
-  bool gone = false;
   // (vertex map index, point) -> the point's value in this polygon
   LazyMap<std::pair<int, st_GCoreVertex*>, std::vector<float>> values;
+  uint32_t type = 0;
+  int16_t layer = 0;
+  uint8_t flags = 0;
+  bool alive : 1 = true;
+  bool gone : 1 = false;
+  bool removed : 1 = false;
+  uint8_t curveFlags : 5 = 0;  // a spline curve's flags (its two end controls)
 };
 
 struct Layer {
@@ -199,9 +283,9 @@ class Object {
   int primaryOverride = -1;       // 0-based layer made primary by a test, or -1
   std::vector<std::unique_ptr<Surface>> surfaces;  // creation order
   std::vector<std::unique_ptr<VMap>> vmaps;
-  // Creation order. Deques: an append moves nothing, so a large write never holds two copies.
-  std::deque<Point> points;
-  std::deque<Polygon> polygons;
+  // Creation order.
+  Store<Point> points;
+  Store<Polygon> polygons;
 
   // 0-based primary layer: the override when it is a foreground layer, else the first
   // foreground layer, else 0.

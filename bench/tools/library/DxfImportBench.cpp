@@ -232,7 +232,8 @@ char NullHost::token = 0;
 
 enum HostKind { STAND_IN, NO_HOST };
 
-bool Import(const std::string& d, HostKind kind) {
+// points and polygons (when given) receive what the stand-in holds after the import.
+bool Import(const std::string& d, HostKind kind, double* points = nullptr, double* polygons = nullptr) {
   const LwGlobalFunc old = globalm;
   st_LWModCommand cmd{};
   bool ok = false;
@@ -252,6 +253,8 @@ bool Import(const std::string& d, HostKind kind) {
     };
     host->Evaluate("NEW");
     ok = ImportDxf(d.data(), d.size(), cmd);
+    if (points) *points = double(host->object().points.size());
+    if (polygons) *polygons = double(host->object().polygons.size());
   }
   globalm = old;
   return ok;
@@ -265,7 +268,7 @@ void BM_DxfImportVsParse(benchmark::State& state) {
   const HostKind host = HostKind(state.range(2));
   const long long base = ResetPeak();
   const std::string d = kind == LARGE ? ThroughFile(Make(kind, 0)) : Make(kind, state.range(1));
-  double parse = 0, import = 0, parsePeak = 0, importPeak = 0;
+  double parse = 0, import = 0, parsePeak = 0, importPeak = 0, points = 0, polygons = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ResetPeak();
@@ -276,7 +279,7 @@ void BM_DxfImportVsParse(benchmark::State& state) {
     ResetPeak();
     state.ResumeTiming();
     t = CpuSeconds();
-    if (!Import(d, host)) state.SkipWithError("refused");
+    if (!Import(d, host, &points, &polygons)) state.SkipWithError("refused");
     import += CpuSeconds() - t;
     state.PauseTiming();
     importPeak = std::max(importPeak, PeakMb(base));
@@ -284,11 +287,16 @@ void BM_DxfImportVsParse(benchmark::State& state) {
   }
   const double n = double(state.iterations());
   state.counters["parse_ms"] = parse / n * 1e3;
+  state.counters["import_ms"] = import / n * 1e3;
   state.counters["ratio"] = import / parse;
   state.counters["parse_MB"] = parsePeak;
   state.counters["import_MB"] = importPeak;
   state.counters["mem_ratio"] = importPeak / std::max(parsePeak, 1.0);
   state.counters["file_MB"] = double(d.size()) / 1048576.0;
+  if (host == STAND_IN) {
+    state.counters["host_points"] = points;
+    state.counters["host_polygons"] = polygons;
+  }
   static const char* const names[] = {"lines", "inserts of 100 lines", "lwpolyline vertices", "splines", "mixed 90 MB"};
   state.SetLabel(std::string(names[kind]) + (host == NO_HOST ? ", no host" : ", stand-in host"));
 }

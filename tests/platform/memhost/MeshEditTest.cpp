@@ -351,6 +351,37 @@ TEST_F(MeshEdit, TagsAreTextsWithEmptyDistinctFromAbsent) {
   host.notes.clear();
 }
 
+// Polygons given their tags one at a time find lists made before through the changes the host
+// remembers: whatever it remembers or forgets, each polygon must end with exactly its own texts,
+// including texts one of which starts another and a change back to a list's earlier text.
+TEST_F(MeshEdit, TagsGivenOneAtATimeEndAsWritten) {
+  Seed();
+  const uint32_t colr = HS_ID('C', 'O', 'L', 'R'), part = HS_ID('P', 'A', 'R', 'T');
+  std::vector<st_GCorePolygon*> made;
+  std::vector<std::pair<std::string, std::string>> want;
+  InEdit([&](st_MeshEditOp* op) {
+    for (int i = 0; i < 300; ++i) {
+      st_GCorePolygon* p = op->addFace(op->state, nullptr, 3, pts.data());
+      // Cycles longer than what is remembered, and texts that start others ("7" and "70").
+      const std::string c = std::to_string(i % 97), t = i % 3 == 0 ? "R" : "Red";
+      op->setPolygonTag(op->state, p, colr, c.c_str());
+      op->setPolygonTag(op->state, p, part, t.c_str());
+      if (i % 5 == 0) op->setPolygonTag(op->state, p, colr, "x");
+      if (i % 10 == 0) op->setPolygonTag(op->state, p, colr, c.c_str());
+      made.push_back(p);
+      want.emplace_back(i % 5 == 0 && i % 10 != 0 ? "x" : c, t);
+    }
+  });
+  for (size_t i = 0; i < made.size(); ++i) {
+    const memhost::Polygon* p = host.PolygonOf(made[i]);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->tags.size(), 2u) << i;
+    EXPECT_EQ(p->tags.at(colr), want[i].first) << i;
+    EXPECT_EQ(p->tags.at(part), want[i].second) << i;
+  }
+  EXPECT_EQ(host.Failures(), "");
+}
+
 TEST_F(MeshEdit, VertexMapValuesPerPointAndPerPolygon) {
   Seed();
   InEdit([&](st_MeshEditOp* op) {

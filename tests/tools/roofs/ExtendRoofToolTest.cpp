@@ -78,7 +78,7 @@ class ExtendRoofServer : public ::testing::Test {
   // Removed in the open edit, or gone with a kept one.
   bool Gone(st_GCorePolygon* id) {
     const memhost::Polygon* p = host.PolygonOf(id);
-    return !p || !p->alive || p->removedIn != 0;
+    return !p || !p->alive || p->removed;
   }
   int Removed() {
     int n = 0;

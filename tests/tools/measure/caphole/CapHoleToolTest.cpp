@@ -154,7 +154,7 @@ class CapHoleTool : public ::testing::Test {
   // Live polygons of n points not waiting for their removal.
   int Caps(size_t n) {
     int c = 0;
-    for (const memhost::Polygon* p : host.LivePolygons()) c += p->points.size() == n && p->removedIn == 0;
+    for (const memhost::Polygon* p : host.LivePolygons()) c += p->points.size() == n && !p->removed;
     return c;
   }
   std::vector<const memhost::Polygon*> OnSurface(const char* name) {
@@ -222,7 +222,7 @@ TEST_F(CapHoleTool, TheBentCapTriangulatesLikeCgal) {
   auto capPolygons = [&] {
     std::vector<const memhost::Polygon*> r;
     for (const memhost::Polygon* p : host.LivePolygons()) {
-      bool all = p->removedIn == 0;
+      bool all = !p->removed;
       for (Id id : p->points) all = all && rimIds.count(id);
       if (all) r.push_back(p);
     }
