@@ -392,7 +392,10 @@ st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
   if (total < 2) return nullptr;
   DynamicArray<st_GCoreVertex*> ids;
   if (!ids.ReAllocMem(total)) return nullptr;
-  LWChunkString nurb, knot, wght;
+  LWChunkString &nurb = curveNurb, &knot = curveKnot, &wght = curveWght;
+  nurb.Reset();
+  knot.Reset();
+  wght.Reset();
   nurb.AddUInt(unsigned(segs.count));
   AddSegs(points, segs, ids, nurb, knot, wght);
   st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_CUR2, nullptr, "Nurbs Curve", ids.count, ids.items);

@@ -170,6 +170,10 @@ class LwElements : public Elements {
   NurbsSegment<double>* ReadNurbsSeg(Points<double>& points, int i, LWChunkString& nurb, LWChunkString& knot,
                                      LWChunkString& wght, int& vertex, DynamicArray<int>& map) const;
   st_GCorePolygon* AddOutPol(st_GCorePolygon* id, int step);
+
+  // A curve's tag texts, kept from curve to curve: thousands of short curves would otherwise
+  // allocate three texts each.
+  LWChunkString curveNurb, curveKnot, curveWght;
 };
 
 // The library type of an 'SLIB' text: its first integer, read as "%d" reads one but refusing

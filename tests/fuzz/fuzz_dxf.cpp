@@ -1,11 +1,11 @@
 // The DXF import on the bytes as the command runs it after the file request: the count scan,
-// dxflib's read into the receiver, the build into the layer objects and the writes into a
+// dxflib's read into the receiver, the build into one layer object at a time and the writes into a
 // stand-in host made once per run. Nothing non-finite may reach the host, the import may not
 // misuse it, and a refused file leaves the scene as it was. Between inputs the host goes back to
 // its one empty object and its first id, so that no input pays for the ids of those before it.
-// The budget is far smaller than the command's: an input that expands to it stays within the
-// fuzzer's memory limit and costs milliseconds, not a second; past a few write batches a larger
-// budget only repeats the same work.
+// The budget is far smaller than the command's: it still spans several write batches and the
+// refusal past it, and an input that expands to it costs a few milliseconds; a larger budget only
+// repeats the same work, and the fuzzer's corpus soon fills with inputs that reach it.
 #include <cmath>
 #include <cstdint>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr long long kFuzzBudget = 20000;
+constexpr long long kFuzzBudget = 4096;
 
 memhost::Host& FuzzHost() {
   FuzzStartup();

@@ -330,7 +330,7 @@ bool DxfEntity::Build(DxfBuild& b, const DynamicArray<const CSys<double>*>& stac
 }
 
 bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
-  if (!b.objs) {
+  if (!b.obj) {
     b.points += CurvePoints(*b.read);
     return b.points <= b.budget;
   }
@@ -345,7 +345,7 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
   b.points += n;
   if (b.points > b.budget) return false;
 
-  GObj& o = *b.objs->items[layerIndex];
+  GObj& o = *b.obj;
   Cur* c = new Cur(*o.curs.points);
   c->sketchColor = SketchOf(colour);
   c->elemIndex = -1;
@@ -404,9 +404,9 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
   for (int k = 0; k < list->count; k += 1 + list->items[k]) n += list->items[k];
   b.points += n;
   if (b.points > b.budget) return false;
-  if (!b.objs) return true;
+  if (!b.obj) return true;
 
-  GObj& o = *b.objs->items[layerIndex];
+  GObj& o = *b.obj;
   const CSys<double>* cs = frame >= 0 ? &read.frames.items[frame] : nullptr;
   for (int k = 0; k < list->count; k += 1 + list->items[k]) {
     const int m = list->items[k];
@@ -443,14 +443,14 @@ bool DxfEntity::BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>
   b.chain.Add(list, kDxfInsertDepth);
   // Counting needs no frames: no copy for each of the millions of expansions it may visit.
   DynamicArray<const CSys<double>*> inner;
-  if (b.objs) {
+  if (b.obj) {
     if (!inner.ReAllocMem(stack.count + 1)) return false;
     inner.AddArray(stack);
     inner.Add(&b.read->frames.items[frame], stack.count + 1);
   }
   const DynamicArray<DxfEntity>& in = blocks.items[list]->entities;
   bool ok = true;
-  for (int i = 0; i < in.count && ok; ++i) ok = in.items[i].Build(b, b.objs ? inner : stack, colour);
+  for (int i = 0; i < in.count && ok; ++i) ok = in.items[i].Build(b, b.obj ? inner : stack, colour);
   --b.chain.count;
   return ok;
 }
@@ -855,9 +855,8 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   // current object as it was.
   cmd.evaluate(cmd.data, "NEW");
 
-  Container<GObj> objs;
-  if (!objs.ReAllocMem(nLayers)) return false;
-  for (int j = 0; j < nLayers; ++j) objs.AddOwned(new GObj(elems), GrowStep(objs.count));
+  // One object serves every layer: each is written and emptied before the next is built.
+  GObj o(elems);
   std::string text;
   for (int j = 0; j < nLayers; ++j) {
     text = "SETALAYER \"" + std::to_string(j + 1) + "\"";
@@ -868,12 +867,11 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
     if (!op) return false;
     elems.op = op;
     elems.ResetOut();
-    GObj& o = *objs.items[j];
     // The layer's curves, then its faces, written a batch at a time: what is written goes, so the
     // drawing is never held whole as curves and polygons.
     for (const bool faces : {false, true}) {
       DxfBuild build;
-      build.objs = &objs;
+      build.obj = &o;
       build.read = &receiver;
       build.budget = LLONG_MAX;  // counted above
       build.layer = j;
@@ -893,8 +891,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
     if (op->done) op->done(op->state, 0, 0);
     elems.op = nullptr;
     // Written: the host holds the layer now.
-    delete objs.items[j];
-    objs.items[j] = nullptr;
+    o.ResetGeom();
   }
   setSketchSurfacesColor();
   st_MeshEditOp* op = cmd.editBegin(0, 0, 1);

@@ -82,12 +82,12 @@ struct DxfBlock {
   DynamicArray<DxfEntity> entities;
 };
 
-// What Build needs besides the entity: the layer objects (null: only count the points and mark
-// the layers reached), the receiver, the blocks being expanded on the current chain, and the
+// What Build needs besides the entity: the object of `layer` (null: only count the points and
+// mark the layers reached), the receiver, the blocks being expanded on the current chain, and the
 // points made so far. When building, only the entities of `layer` are built, and of those only
 // the faces or only the curves.
 struct DxfBuild {
-  Container<GObj>* objs = nullptr;
+  GObj* obj = nullptr;
   const CdxfBObj* read = nullptr;
   DynamicArray<int> chain;
   long long points = 0;
