@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/Scene.h"
 #include "foundation/system/SysIO.h"
 #include "foundation/system/Web.h"
 #include "plugin/RegisterAllCells.h"

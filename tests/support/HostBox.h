@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host/LwElements.h"
 #include "math/Vec.h"
 #include "memhost/Host.h"
 

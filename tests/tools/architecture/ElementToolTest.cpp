@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/LwScene.h"
+#include "host/LwElements.h"
 #include "memhost/Panels.h"
 #include "tools/architecture/LibraryToolFixture.h"
 #include "tools/framework/VectorTool.h"

@@ -17,6 +17,7 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"

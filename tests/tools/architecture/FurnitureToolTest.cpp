@@ -10,6 +10,7 @@
 
 #include "cells/EnumCells.h"
 #include "document/LwScene.h"
+#include "host/LwElements.h"
 #include "memhost/Panels.h"
 #include "tools/architecture/LibraryToolFixture.h"
 #include "tools/construction/RectTool.h"

@@ -20,6 +20,7 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "document/DocOpt.h"
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/LwScene.h"
+#include "host/LwElements.h"
 #include "mesh/cut/CutEdg.h"
 #include "support/RecordingViewport.h"
 #include "tools/clone/CloneFixture.h"

@@ -15,6 +15,7 @@
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"
 #include "memhost/Host.h"
+#include "options/GlobalOpt.h"
 #include "support/DescribingPanel.h"
 #include "support/SnapFixtures.h"
 #include "tools/measure/HCellVerTestUtil.h"

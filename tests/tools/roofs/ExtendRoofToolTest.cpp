@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/LwElements.h"
 #include "hostsdk/xpanel.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"

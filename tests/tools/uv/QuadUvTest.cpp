@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
