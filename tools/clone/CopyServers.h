@@ -8,8 +8,8 @@
 #include "foundation/containers/SObject.h"
 #include "host/LwTool.h"
 #include "tools/framework/VectorFrame.h"
+#include "tools/modify/RotTool.h"
 
-class AngleTool;
 class ArrayTool;
 class CsTool;
 class Tag;
@@ -33,30 +33,11 @@ class st_VectorCloneData : public VectorFrameData {
   int CloneCount() const;
 };
 
-// The angle input in "Mode" 0; "DepthType", "Depth" and the clone child's "Count" linked to the
-// "RadialClone" options cell.
-class st_RadialCloneData : public LwToolData {
+// The rotate server's radial row (tools/modify/RotTool.h): "DepthType", "Depth" and the clone
+// child's "Count" linked to the "RadialClone" options cell.
+class st_RadialCloneData : public st_RotData {
  public:
-  LwElements* out = nullptr;  // the selection; copied by the build
-  LwElements* in = nullptr;   // what the snap engine sees
-  GObj* obj = nullptr;        // over out
-  CSnap* snap = nullptr;      // over in
-  AngleTool* tool = nullptr;
-
   st_RadialCloneData();
-  // In field order.
-  ~st_RadialCloneData() override;
-
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return in; }
-  GObj* LayerObj() override { return obj; }
-  LwViewport& DownViewportM() override;
-  void ReadStores(st_MeshEditOp* op) override { ReadSelection(op); }
-  void Compute(st_MeshEditOp* op) override;
-  void DrawMore(Viewport& viewport) override;
-  int CloneCount() const;
 };
 
 // The grid input without a depth button, its count buttons on "ArrayCloneCountX/Y/Z".

@@ -74,7 +74,6 @@ Vec3<double> SegCp(const BaseSegment<double>& s, int i) { return s.PC(i)->CalcCp
 
 using namespace drag_tool_detail;
 
-Points<double>* DragPoints() { return drag_points.object; }
 DragCurs* DragCursHeld() { return drag_curs.object; }
 DragPolys* DragPolysHeld() { return drag_polys.object; }
 

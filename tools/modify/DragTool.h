@@ -82,6 +82,5 @@ int Activate_Drag(int version, HostGlobalFunc global, void* local, void* serverD
 void BuildDrag(st_DragData& d, st_MeshEditOp* op);
 
 // The dragged geometry of the last build; all empty between edits.
-Points<double>* DragPoints();
 DragCurs* DragCursHeld();
 DragPolys* DragPolysHeld();
