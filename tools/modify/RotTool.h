@@ -1,12 +1,12 @@
 #pragma once
-// The rotate server of the older servers' frame (host/LwTool.h), in two rows: "Rotate snap"
+// The rotate server of the older servers' frame (LwTool.h), in two rows: "Rotate snap"
 // ("MENU_KELBO2018_RotTool") turns the host's selection of the primary layer by the angle of the
 // angle input tool about the K axis of the tool's frame, or writes a circular row of copies when
 // the tool's clone child asks for them; "Radial Clone" (tools/clone/CopyServers.h) always writes
 // the copies, its depth raising each, its inputs bound to the clone options. One record, build,
 // draw and numeric panel serve both; the record's kind holds what differs.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class AngleTool;
 class CSnap;
