@@ -2,10 +2,10 @@
 // The three copy servers of the clone group ("Vector Clone", "Radial Clone", "Array Clone"):
 // members of the older servers' frame (LwTool.h) that copy the host's selection in place
 // through the element store's own copy operations, with no document object of their own. The
-// counts and the spacing mode live in the options tree; each record owns its objects and deletes
-// them in field order (no destructor reaches the store or engine it was built over).
+// counts and the spacing mode live in the options tree; each record hands its objects to the
+// frame in field order, the order they are deleted in (no destructor reaches the store or engine
+// it was built over).
 
-#include "foundation/containers/SObject.h"
 #include "tools/framework/LwTool.h"
 #include "tools/framework/VectorFrame.h"
 #include "tools/modify/RotTool.h"
@@ -43,20 +43,18 @@ class st_RadialCloneData : public st_RotData {
 // The grid input without a depth button, its count buttons on "ArrayCloneCountX/Y/Z".
 class st_ArrayCloneData : public LwToolData {
  public:
-  SObject<LwElements> in;   // what the snap engine sees
-  SObject<CSnap> snap;      // over in
-  SObject<LwElements> out;  // the selection, read once while empty
-  SObject<GObj> obj;        // over out
-  SObject<ArrayTool> tool;
+  LwElements* in = nullptr;   // what the snap engine sees
+  CSnap* snap = nullptr;      // over in
+  LwElements* out = nullptr;  // the selection, read once while empty
+  GObj* obj = nullptr;        // over out
+  ArrayTool* tool = nullptr;
 
   st_ArrayCloneData();
-  // In field order.
-  ~st_ArrayCloneData() override;
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap.object; }
-  LwElements* OutStore() override { return out.object; }
-  LwElements* InStore() override { return in.object; }
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return in; }
   // None: the end keeps the object's geometry and the build never resets the selection.
   GObj* LayerObj() override { return nullptr; }
   LwViewport& DownViewportM() override;

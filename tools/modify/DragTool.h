@@ -65,7 +65,7 @@ class st_DragData : public LwToolData {
   DragTool* tool = nullptr;
 
   st_DragData();
-  // In field order.
+  // The dragged copies go before the objects the record owns.
   ~st_DragData() override;
 
   BTool* ToolM() override;

@@ -15,6 +15,7 @@
 #include "options/Options.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/framework/VectorFrame.h"
 #include "tools/modify/ModifyOpt.h"
@@ -22,25 +23,17 @@
 
 st_RotData::st_RotData(e_Kind k) : kind(k) {
   OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  obj = new GObj(*out);
-  snap = new CSnap(*in, o ? o->snapOptions : NoSnapOptions());
-  tool = new AngleTool();
+  out = Own(new LwElements());
+  in = Own(new LwElements());
+  obj = Own(new GObj(*out));
+  snap = Own(new CSnap(*in, o ? o->snapOptions : NoSnapOptions()));
+  tool = Own(new AngleTool());
   if (int* mode = tool->TagAt(AngleTool::TAG_MODE)->IntDirt()) *mode = 0;
   if (kind != ROTATE) return;
   if (Tag* enabled = tool->CloneChildTag(CsCloned::TAG_ENABLED))
     if (int* v = enabled->IntDirt()) *v = 1;
   tool->FocusOptTags();
   test = 1;
-}
-
-st_RotData::~st_RotData() {
-  delete out;
-  delete in;
-  delete obj;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_RotData::ToolM() { return tool; }
@@ -77,7 +70,7 @@ namespace rot_tool_panel {
 // show is reached by no id of its panel.
 enum e_Field { F_ANGLE, F_CLONED, F_DEPTH_TYPE, F_DEPTH, F_CLONE_COUNT, F_CLONE_MODE, F_SHOW_ANGLE, F_NONE };
 
-const st_XPControl kRotControls[] = {
+constexpr st_XPControl kRotControls[] = {
     {0x8001, "Angle", "angle"},
     {0x8002, "Cloned <ShiftKey>", "iBoolean"},
     {0x8003, "Clone Count", "integer"},
@@ -85,49 +78,20 @@ const st_XPControl kRotControls[] = {
     {0x8005, "Show Angle", "iBoolean"},
     {0, nullptr, nullptr},
 };
+constexpr auto kRotData = PanelRows(kRotControls);
 const e_Field kRotFields[] = {F_ANGLE, F_CLONED, F_CLONE_COUNT, F_CLONE_MODE, F_SHOW_ANGLE};
 
-const st_XPData kRotData[] = {
-    {0x8001, "Angle", "angle"},
-    {0x8002, "Cloned <ShiftKey>", "integer"},
-    {0x8003, "Clone Count", "integer"},
-    {0x8004, "Clone Mode", "integer"},
-    {0x8005, "Show Angle", "integer"},
-    {0, nullptr, nullptr},
-};
-
-const st_XPControl kRadialControls[] = {
+constexpr st_XPControl kRadialControls[] = {
     {0x8001, "Angle", "angle"},           {0x8002, "", "iChoice"},
     {0x8003, "Depth", "distance"},        {0x8005, "Clone Count", "integer"},
     {0x8006, "Clone Mode", "iChoice"},    {0x8007, "Show Angle", "iBoolean"},
     {0, nullptr, nullptr},
 };
+constexpr auto kRadialData = PanelRows(kRadialControls);
 const e_Field kRadialFields[] = {F_ANGLE, F_DEPTH_TYPE, F_DEPTH, F_CLONE_COUNT, F_CLONE_MODE, F_SHOW_ANGLE};
 
-const st_XPData kRadialData[] = {
-    {0x8001, "Angle", "angle"},           {0x8002, "", "integer"},
-    {0x8003, "Depth", "distance"},        {0x8005, "Clone Count", "integer"},
-    {0x8006, "Clone Mode", "integer"},    {0x8007, "Show Angle", "integer"},
-    {0, nullptr, nullptr},
-};
-
-const char* kDimNames[] = {"2D", "3D", nullptr};
-const char* kSegFullNames[] = {"Segment", "Full", nullptr};
-
-const uintptr_t kRotHints[] = {
-    HS_XPH_ITEMS,   0x8004, reinterpret_cast<uintptr_t>(kSegFullNames), 0,
-    HS_XPH_DIVIDER, 0x8001, 0,
-    HS_XPH_DIVIDER, 0x8004, 0,
-    0,
-};
-
-const uintptr_t kRadialHints[] = {
-    HS_XPH_ITEMS,   0x8002, reinterpret_cast<uintptr_t>(kDimNames),     0,
-    HS_XPH_ITEMS,   0x8006, reinterpret_cast<uintptr_t>(kSegFullNames), 0,
-    HS_XPH_DIVIDER, 0x8003, 0,
-    HS_XPH_DIVIDER, 0x8006, 0,
-    0,
-};
+const char* const kDimNames[] = {"2D", "3D", nullptr};
+const char* const kSegFullNames[] = {"Segment", "Full", nullptr};
 
 e_Field FieldOf(const st_RotData& d, unsigned long id) {
   const bool rot = d.kind == st_RotData::ROTATE;
@@ -197,9 +161,13 @@ int SetRot(void* inst, unsigned long id, void* value) {
 
 LWXPanelID RotPanel(void* inst) {
   using namespace rot_tool_panel;
-  if (inst && static_cast<st_RotData*>(inst)->kind == st_RotData::RADIAL_CLONE)
-    return LwTool::MakePanel(kRadialControls, kRadialData, kRadialHints, GetRot, SetRot);
-  return LwTool::MakePanel(kRotControls, kRotData, kRotHints, GetRot, SetRot);
+  PanelHints hints;
+  if (inst && static_cast<st_RotData*>(inst)->kind == st_RotData::RADIAL_CLONE) {
+    hints.Items(0x8002, kDimNames).Items(0x8006, kSegFullNames).Divider(0x8003).Divider(0x8006);
+    return LwTool::MakePanel(kRadialControls, kRadialData, hints.End(), GetRot, SetRot);
+  }
+  hints.Items(0x8004, kSegFullNames).Divider(0x8001).Divider(0x8004);
+  return LwTool::MakePanel(kRotControls, kRotData, hints.End(), GetRot, SetRot);
 }
 
 int Activate_w_RotTool(int version, HostGlobalFunc global, void* local, void*) {

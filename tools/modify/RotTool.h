@@ -28,8 +28,6 @@ class st_RotData : public LwToolData {
   // Every working object made, the tool in "Mode" 0. ROTATE: its clone child enabled, the tool
   // bound to the options and test 1; RADIAL_CLONE leaves the binding to the kind's record.
   explicit st_RotData(e_Kind k = ROTATE);
-  // In field order: no later destructor reaches a store.
-  ~st_RotData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
