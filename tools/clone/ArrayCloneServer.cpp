@@ -15,6 +15,7 @@
 #include "tools/clone/CloneObj.h"
 #include "tools/clone/CopyServers.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/modify/ModifyOpt.h"
 #include "view/LwViewport.h"
 
@@ -43,31 +44,23 @@ using array_clone_server::DblOf;
 
 st_ArrayCloneData::st_ArrayCloneData() {
   OPTIONS* o = options.object;
-  in.object = new LwElements();
-  snap.object = new CSnap(*in.object, o ? o->snapOptions : NoSnapOptions());
-  out.object = new LwElements();
-  obj.object = new GObj(*out.object);
-  tool.object = new ArrayTool();
-  if (BoolCell* b = TagValueAs<BoolCell>(*tool.object, CsTool::TAG_DEPTH_BUTT)) {
-    tool.object->TagAt(CsTool::TAG_DEPTH_BUTT)->Dirty();
+  in = Own(new LwElements());
+  snap = Own(new CSnap(*in, o ? o->snapOptions : NoSnapOptions()));
+  out = Own(new LwElements());
+  obj = Own(new GObj(*out));
+  tool = Own(new ArrayTool());
+  if (BoolCell* b = TagValueAs<BoolCell>(*tool, CsTool::TAG_DEPTH_BUTT)) {
+    tool->TagAt(CsTool::TAG_DEPTH_BUTT)->Dirty();
     b->value = false;
   }
   Tag* x = CountTag('X');
   Tag* y = CountTag('Y');
   Tag* z = CountTag('Z');
-  if (x && y && z) tool.object->IniHandlesButtons(*x, *y, *z);
+  if (x && y && z) tool->IniHandlesButtons(*x, *y, *z);
   test = 1;
 }
 
-st_ArrayCloneData::~st_ArrayCloneData() {
-  in.ResetObj();
-  snap.ResetObj();
-  out.ResetObj();
-  obj.ResetObj();
-  tool.ResetObj();
-}
-
-BTool* st_ArrayCloneData::ToolM() { return tool.object; }
+BTool* st_ArrayCloneData::ToolM() { return tool; }
 
 LwViewport& st_ArrayCloneData::DownViewportM() {
   static LwViewport down_viewport;
@@ -75,13 +68,13 @@ LwViewport& st_ArrayCloneData::DownViewportM() {
 }
 
 void st_ArrayCloneData::ReadStores(st_MeshEditOp* op) {
-  in.object->AddLwMesh(0, 0, SnapLayers(), op);
-  snap.object->AllocObjectTopo(false);
-  if (out.object->inPnts.count == 0) out.object->AddLwMesh(1, 0, 0, op);
+  in->AddLwMesh(0, 0, SnapLayers(), op);
+  snap->AllocObjectTopo(false);
+  if (out->inPnts.count == 0) out->AddLwMesh(1, 0, 0, op);
 }
 
 void st_ArrayCloneData::Compute(st_MeshEditOp*) {
-  ArrayTool& t = *tool.object;
+  ArrayTool& t = *tool;
   const int type = CountOf('Z') != 0 ? 1 : 0;
   if (Tag* d = t.TagAt(CsTool::TAG_DEPTH_TYPE); d && d->Int() != type)
     if (int* v = d->IntDirt()) *v = type;
@@ -90,19 +83,19 @@ void st_ArrayCloneData::Compute(st_MeshEditOp*) {
   if (!t.IsPhased() || !t.CalcToolCSys(cs)) return;
   const Vec3<double> spacing(t.SizeX(), t.SizeY(), OptTagDbl(&t, CsTool::TAG_DEPTH, 0));
   const Vec3<int> counts(CountOf('X'), CountOf('Y'), CountOf('Z'));
-  out.object->ArrayClone(cs, spacing, counts, ModifySegFull());
+  out->ArrayClone(cs, spacing, counts, ModifySegFull());
 }
 
 void st_ArrayCloneData::DrawMore(Viewport& viewport) {
   const Tag* show = CloneOptChild("ArrayCloneShowDist");
-  tool.object->DrawHelpers(viewport, show && show->Int() != 0);
+  tool->DrawHelpers(viewport, show && show->Int() != 0);
 }
 
 void st_ArrayCloneData::SizesFromSelection() {
-  ArrayTool& t = *tool.object;
+  ArrayTool& t = *tool;
   CSys<double> cs;
   if (!t.CalcToolCSys(cs)) return;
-  const BBox<double> box = out.object->CalcPntsBoxCS(cs);
+  const BBox<double> box = out->CalcPntsBoxCS(cs);
   const Vec3<double> extent = box.max - box.min;
   const int tags[3] = {ArrayTool::TAG_SIZE_X, ArrayTool::TAG_SIZE_Y, CsTool::TAG_DEPTH};
   const double sizes[3] = {extent.x, extent.y, extent.z};
@@ -121,9 +114,9 @@ namespace array_clone_server {
 
 int Down(void* inst, st_LWToolEvent* event) {
   auto& d = *static_cast<st_ArrayCloneData*>(inst);
-  const bool first = !d.tool.object->IsPhased();
+  const bool first = !d.tool->IsPhased();
   const int r = LwTool::Down(inst, event);
-  if (first && d.tool.object->IsPhased()) d.SizesFromSelection();
+  if (first && d.tool->IsPhased()) d.SizesFromSelection();
   return r;
 }
 
@@ -151,7 +144,7 @@ enum : unsigned long {
   ID_SHOW_DIST = 0x8030,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_SIZE_X, "Offset X", "distance"},      {ID_SIZE_Y, "Offset Y", "distance"},
     {ID_DEPTH, "Offset Z", "distance"},       {ID_CLONE_MODE, "Clone Mode", "iChoice"},
     {ID_COUNT_X, "Clone Count X", "integer"}, {ID_COUNT_Y, "Clone Count Y", "integer"},
@@ -159,24 +152,11 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_SIZE_X, "Offset X", "distance"},      {ID_SIZE_Y, "Offset Y", "distance"},
-    {ID_DEPTH, "Offset Z", "distance"},       {ID_CLONE_MODE, "Clone Mode", "integer"},
-    {ID_COUNT_X, "Clone Count X", "integer"}, {ID_COUNT_Y, "Clone Count Y", "integer"},
-    {ID_COUNT_Z, "Clone Count Z", "integer"}, {ID_SHOW_DIST, "Show Distance", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
-const char* kSegFullNames[] = {"Segment", "Full", nullptr};
+const char* const kSegFullNames[] = {"Segment", "Full", nullptr};
 
-const uintptr_t kHints[] = {
-    HS_XPH_ITEMS,   ID_CLONE_MODE, reinterpret_cast<uintptr_t>(kSegFullNames), 0,
-    HS_XPH_DIVIDER, ID_DEPTH,      0,
-    HS_XPH_DIVIDER, ID_COUNT_Z,    0,
-    0,
-};
-
-ArrayTool& Tool(void* inst) { return *static_cast<st_ArrayCloneData*>(inst)->tool.object; }
+ArrayTool& Tool(void* inst) { return *static_cast<st_ArrayCloneData*>(inst)->tool; }
 
 // The tag a panel id reads and writes; null for ids the panel does not handle.
 Tag* TagOf(ArrayTool& t, unsigned long id) {
@@ -217,14 +197,16 @@ int SetArray(void* inst, unsigned long id, void* value) {
     if ((id == ID_COUNT_X || id == ID_COUNT_Y || id == ID_COUNT_Z) && i < 0) i = 0;
     *v = i;
   }
+  // The tool is not refreshed here: the build refreshes it.
   SaveOptions(options, g_opt);
-  auto& d = *static_cast<st_ArrayCloneData*>(inst);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(*static_cast<st_ArrayCloneData*>(inst));
 }
 
-LWXPanelID PanelArrayClone(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetArray, SetArray); }
+LWXPanelID PanelArrayClone(void*) {
+  PanelHints hints;
+  hints.Items(ID_CLONE_MODE, kSegFullNames).Divider(ID_DEPTH).Divider(ID_COUNT_Z);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetArray, SetArray);
+}
 
 }  // namespace array_clone_server
 

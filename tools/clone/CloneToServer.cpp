@@ -55,6 +55,11 @@ st_CloneToData::st_CloneToData(CloneObj* (*make)(Elements&, BShapeLibrary*)) {
   snap = new CSnap(*snapStore, o ? o->snapOptions : noSnap);
   CShapeLibrary* lib = new CShapeLibrary();
   clone = make(*srcStore, lib);
+  // Taken in the order they go: no destructor reaches a store or engine already gone.
+  Own(clone);
+  Own(srcStore);
+  Own(snap);
+  Own(snapStore);
   clone->IniObj();
   const Opt* opt = g_opt.object;
   const GlobalOpt* g = opt ? opt->Global() : nullptr;
@@ -67,13 +72,6 @@ st_CloneToData::st_CloneToData(CloneObj* (*make)(Elements&, BShapeLibrary*)) {
   }
   clone->FocusOptTags();
   test = 1;
-}
-
-st_CloneToData::~st_CloneToData() {
-  delete clone;
-  delete srcStore;
-  delete snap;
-  delete snapStore;
 }
 
 BTool* st_CloneToData::ToolM() { return clone->ToolM(); }

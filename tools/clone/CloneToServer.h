@@ -25,10 +25,9 @@ class st_CloneToData : public LwToolData {
   bool toWorld = true;        // the copies come in the object's frame and are mapped to world
 
   // Stores, engine, a new library and the clone object make, joined with the options; test 1.
+  // The record deletes the clone object, the source store, the snap engine and the snap store,
+  // in this order.
   explicit st_CloneToData(CloneObj* (*make)(Elements&, BShapeLibrary*));
-  // The clone object, the source store, the snap engine and the snap store, in this order: no
-  // destructor reaches a store or engine already gone.
-  ~st_CloneToData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -2,14 +2,14 @@
 // The three copy servers of the clone group ("Vector Clone", "Radial Clone", "Array Clone"):
 // members of the older servers' frame (LwTool.h) that copy the host's selection in place
 // through the element store's own copy operations, with no document object of their own. The
-// counts and the spacing mode live in the options tree; each record owns its objects and deletes
-// them in field order (no destructor reaches the store or engine it was built over).
+// counts and the spacing mode live in the options tree; each record hands its objects to the
+// frame in field order, the order they are deleted in (no destructor reaches the store or engine
+// it was built over).
 
-#include "foundation/containers/SObject.h"
 #include "tools/framework/LwTool.h"
 #include "tools/framework/VectorFrame.h"
+#include "tools/modify/RotTool.h"
 
-class AngleTool;
 class ArrayTool;
 class CsTool;
 class Tag;
@@ -33,49 +33,28 @@ class st_VectorCloneData : public VectorFrameData {
   int CloneCount() const;
 };
 
-// The angle input in "Mode" 0; "DepthType", "Depth" and the clone child's "Count" linked to the
-// "RadialClone" options cell.
-class st_RadialCloneData : public LwToolData {
+// The rotate server's radial row (tools/modify/RotTool.h): "DepthType", "Depth" and the clone
+// child's "Count" linked to the "RadialClone" options cell.
+class st_RadialCloneData : public st_RotData {
  public:
-  LwElements* out = nullptr;  // the selection; copied by the build
-  LwElements* in = nullptr;   // what the snap engine sees
-  GObj* obj = nullptr;        // over out
-  CSnap* snap = nullptr;      // over in
-  AngleTool* tool = nullptr;
-
   st_RadialCloneData();
-  // In field order.
-  ~st_RadialCloneData() override;
-
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return in; }
-  GObj* LayerObj() override { return obj; }
-  LwViewport& DownViewportM() override;
-  void ReadStores(st_MeshEditOp* op) override { ReadSelection(op); }
-  void Compute(st_MeshEditOp* op) override;
-  void DrawMore(Viewport& viewport) override;
-  int CloneCount() const;
 };
 
 // The grid input without a depth button, its count buttons on "ArrayCloneCountX/Y/Z".
 class st_ArrayCloneData : public LwToolData {
  public:
-  SObject<LwElements> in;   // what the snap engine sees
-  SObject<CSnap> snap;      // over in
-  SObject<LwElements> out;  // the selection, read once while empty
-  SObject<GObj> obj;        // over out
-  SObject<ArrayTool> tool;
+  LwElements* in = nullptr;   // what the snap engine sees
+  CSnap* snap = nullptr;      // over in
+  LwElements* out = nullptr;  // the selection, read once while empty
+  GObj* obj = nullptr;        // over out
+  ArrayTool* tool = nullptr;
 
   st_ArrayCloneData();
-  // In field order.
-  ~st_ArrayCloneData() override;
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap.object; }
-  LwElements* OutStore() override { return out.object; }
-  LwElements* InStore() override { return in.object; }
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return in; }
   // None: the end keeps the object's geometry and the build never resets the selection.
   GObj* LayerObj() override { return nullptr; }
   LwViewport& DownViewportM() override;

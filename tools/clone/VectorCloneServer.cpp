@@ -7,6 +7,7 @@
 #include "options/Opt.h"
 #include "tools/clone/CloneObj.h"
 #include "tools/clone/CopyServers.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/modify/ModifyOpt.h"
 #include "tools/modify/MovePanel.h"
@@ -50,19 +51,14 @@ namespace vector_clone_server {
 
 using namespace move_panel;
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_OFFSET, "Offset", "distance3"},       {ID_DIST, "Distance", "distance"},
     {ID_START, "Start Point", "distance3"},   {ID_END, "End Point", "distance3"},
     {ID_CLONE_COUNT, "Clone Count", "integer"}, {ID_CLONE_MODE, "Clone Mode", "iChoice"},
     {ID_SHOW_DIST, "Show Distance", "iBoolean"}, {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_OFFSET, "Offset", "distance3"},       {ID_DIST, "Distance", "distance"},
-    {ID_START, "Start Point", "distance3"},   {ID_END, "End Point", "distance3"},
-    {ID_CLONE_COUNT, "Clone Count", "integer"}, {ID_CLONE_MODE, "Clone Mode", "integer"},
-    {ID_SHOW_DIST, "Show Distance", "integer"}, {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 VectorTool& Tool(void* inst) { return *static_cast<st_VectorCloneData*>(inst)->tool; }
 
@@ -76,7 +72,10 @@ int SetMove(void* inst, unsigned long id, void* value) {
   return LwTool::PanelSet(inst);
 }
 
-LWXPanelID PanelMove(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetMove, SetMove); }
+LWXPanelID PanelMove(void*) {
+  PanelHints hints = Hints();
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetMove, SetMove);
+}
 
 }  // namespace vector_clone_server
 

@@ -27,6 +27,7 @@
 #include "tools/clone/SurfaceCloneObj.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/construction/NetTool.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 
@@ -378,9 +379,7 @@ bool FrameSet(st_CloneToData& d, unsigned long id, const void* value, LWXPanelID
 int AfterSet(st_CloneToData& d) {
   SaveOptions(options, g_opt);
   d.clone->Refresh();
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 // The panel over the tables with the frame's hints, the kind's item lists and dividers.
@@ -397,29 +396,21 @@ LWXPanelID MakeCloneToPanel(st_CloneToData& d, const s_CloneToTables& t, XPGetFu
   if (!panel) return nullptr;
   holder = panel;
   if (xp->describe) xp->describe(panel, t.data.data(), get, set);
-  std::vector<uintptr_t> hints(256);
-  int n = 0;
-  for (const auto& [id, click] : buttons) {
-    hints[n++] = HS_XPH_BUTTON;
-    hints[n++] = id;
-    hints[n++] = reinterpret_cast<uintptr_t>(click);
-  }
+  PanelHints hints;
+  for (const auto& [id, click] : buttons) hints.Button(id, click);
   for (const auto& [id, list] : {std::pair{ID_SOURCE, kSourceItems}, std::pair{ID_SRC_VIEWPORT, kViewItems},
                                  std::pair{ID_LIB_TYPE, kLibTypeItems}})
-    n = PanelItemsHint(hints.data(), n, id, list);
-  for (const auto& [id, list] : items) n = PanelItemsHint(hints.data(), n, id, list);
-  n = PanelItemsHint(hints.data(), n, ID_COLLISION, kCollItems);
+    hints.Items(id, list);
+  for (const auto& [id, list] : items) hints.Items(id, list);
+  hints.Items(ID_COLLISION, kCollItems);
   for (unsigned long id : {ID_SELF, ID_SCENE})
     for (const st_XPControl& c : t.controls)
-      if (c.cid == id) n = PanelItemsHint(hints.data(), n, id, kCollActItems);
-  n += LibBrowserHints(hints.data() + n, 0);
-  for (unsigned long id : dividers) {
-    hints[n++] = HS_XPH_DIVIDER;
-    hints[n++] = id;
-    hints[n++] = 0;
-  }
-  hints[n++] = 0;
-  if (xp->hint) xp->hint(panel, 0, hints.data());
+      if (c.cid == id) hints.Items(id, kCollActItems);
+  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
+  const int m = LibBrowserHints(browser, 0);
+  for (int i = 0; i < m; ++i) hints.Word(browser[i]);
+  for (unsigned long id : dividers) hints.Divider(id);
+  if (xp->hint) xp->hint(panel, 0, hints.End());
   return panel;
 }
 

@@ -17,6 +17,7 @@
 #include "options/Options.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/Constr.h"
 #include "tools/framework/ValType.h"
 #include "tools/framework/VectorFrame.h"
@@ -74,7 +75,6 @@ Vec3<double> SegCp(const BaseSegment<double>& s, int i) { return s.PC(i)->CalcCp
 
 using namespace drag_tool_detail;
 
-Points<double>* DragPoints() { return drag_points.object; }
 DragCurs* DragCursHeld() { return drag_curs.object; }
 DragPolys* DragPolysHeld() { return drag_polys.object; }
 
@@ -299,23 +299,16 @@ void DragTool::DrawHelpers(Viewport& viewport, bool flag) const {
 st_DragData::st_DragData() {
   OPTIONS* o = options.object;
   SNAP_OPTIONS& snapOptions = o ? o->snapOptions : NoSnapOptions();
-  out = new LwElements();
-  in = new LwElements();
-  pick = new CSnap(*out, snapOptions);
-  snap = new CSnap(*in, snapOptions);
-  tool = new DragTool(*pick);
+  out = Own(new LwElements());
+  in = Own(new LwElements());
+  pick = Own(new CSnap(*out, snapOptions));
+  snap = Own(new CSnap(*in, snapOptions));
+  tool = Own(new DragTool(*pick));
   tool->FocusOptTags();
   test = 1;
 }
 
-st_DragData::~st_DragData() {
-  ResetHolders();
-  delete out;
-  delete in;
-  delete pick;
-  delete snap;
-  delete tool;
-}
+st_DragData::~st_DragData() { ResetHolders(); }
 
 BTool* st_DragData::ToolM() { return tool; }
 
@@ -411,30 +404,17 @@ void EndDrag(void* inst, int) {
 
 enum : unsigned long { ID_MODE = 0x8000, ID_EDGE_POINTS = 0x8001, ID_CTRL = 0x8002, ID_SHOW_DIM = 0x8003 };
 
-const st_XPControl kDragControls[] = {
+constexpr st_XPControl kDragControls[] = {
     {ID_EDGE_POINTS, "Edge Points", "iChoice"},
     {ID_CTRL, "Constraint <ctrl>", "iChoice"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData kDragData[] = {
-    {ID_EDGE_POINTS, "Edge Points", "integer"},
-    {ID_CTRL, "Constraint <ctrl>", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kDragData = PanelRows(kDragControls);
 
-const char* kSelModeNames[] = {"Point", "Edge", "Surface", nullptr};
-const char* kRefineNames[] = {"Single", "Dual", nullptr};
-const char* kCtrlNames[] = {"perp", "tan", "ortho X", "ortho Y", "ortho Z", nullptr};
-
-const uintptr_t kDragHints[] = {
-    HS_XPH_ITEMS,       ID_MODE,        reinterpret_cast<uintptr_t>(kSelModeNames), 0,
-    HS_XPH_ITEMS,       ID_EDGE_POINTS, reinterpret_cast<uintptr_t>(kRefineNames),  0,
-    HS_XPH_ITEMS,       ID_CTRL,        reinterpret_cast<uintptr_t>(kCtrlNames),    0,
-    HS_XPH_DIVIDER,     ID_EDGE_POINTS, 0,
-    HS_XPH_CHOICESTYLE, ID_CTRL,        1,
-    0,
-};
+const char* const kSelModeNames[] = {"Point", "Edge", "Surface", nullptr};
+const char* const kRefineNames[] = {"Single", "Dual", nullptr};
+const char* const kCtrlNames[] = {"perp", "tan", "ortho X", "ortho Y", "ortho Z", nullptr};
 
 void* GetDrag(void* inst, unsigned long id) {
   if (!inst) return nullptr;
@@ -471,7 +451,10 @@ int SetDrag(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelDrag(void*) {
-  return LwTool::MakePanel(kDragControls, kDragData, kDragHints, GetDrag, SetDrag);
+  PanelHints hints;
+  hints.Items(ID_MODE, kSelModeNames).Items(ID_EDGE_POINTS, kRefineNames).Items(ID_CTRL, kCtrlNames);
+  hints.Divider(ID_EDGE_POINTS).Hint(HS_XPH_CHOICESTYLE, ID_CTRL, 1);
+  return LwTool::MakePanel(kDragControls, kDragData, hints.End(), GetDrag, SetDrag);
 }
 
 }  // namespace drag_tool_detail

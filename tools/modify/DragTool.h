@@ -65,7 +65,7 @@ class st_DragData : public LwToolData {
   DragTool* tool = nullptr;
 
   st_DragData();
-  // In field order.
+  // The dragged copies go before the objects the record owns.
   ~st_DragData() override;
 
   BTool* ToolM() override;
@@ -82,6 +82,5 @@ int Activate_Drag(int version, HostGlobalFunc global, void* local, void* serverD
 void BuildDrag(st_DragData& d, st_MeshEditOp* op);
 
 // The dragged geometry of the last build; all empty between edits.
-Points<double>* DragPoints();
 DragCurs* DragCursHeld();
 DragPolys* DragPolysHeld();

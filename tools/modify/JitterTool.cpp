@@ -13,6 +13,7 @@
 #include "options/Options.h"
 #include "tools/clone/ArrayTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 #include "view/Viewport.h"
 
@@ -40,25 +41,17 @@ VectorArray<Vec3<double>, double>& JitterPivots() {
 
 st_JitterData::st_JitterData() {
   OPTIONS* o = options.object;
-  selection = new LwElements();
-  scene = new LwElements();
-  obj = new GObj(*selection);
-  snap = new CSnap(*scene, o ? o->snapOptions : NoSnapOptions());
-  tool = new ArrayTool();
+  selection = Own(new LwElements());
+  scene = Own(new LwElements());
+  obj = Own(new GObj(*selection));
+  snap = Own(new CSnap(*scene, o ? o->snapOptions : NoSnapOptions()));
+  tool = Own(new ArrayTool());
   if (BoolCell* b = TagValueAs<BoolCell>(*tool, ArrayTool::TAG_SIZE_HND)) {
     tool->TagAt(ArrayTool::TAG_SIZE_HND)->Dirty();
     b->value = false;
   }
   tool->FocusOptTags();
   test = 1;
-}
-
-st_JitterData::~st_JitterData() {
-  delete selection;
-  delete scene;
-  delete obj;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_JitterData::ToolM() { return tool; }
@@ -99,7 +92,7 @@ int Activate_w_JitterTool(int version, HostGlobalFunc global, void* local, void*
 }
 
 LWXPanelID PanelJitter(void* inst) {
-  static const st_XPControl controls[] = {
+  static constexpr st_XPControl controls[] = {
       {JITTER_GEOMETRY, "Geometry Mode", "iChoice"}, {JITTER_RANDOM, "Random Mode", "iChoice"},
       {JITTER_SEED, "Seed", "integer"},              {JITTER_CLEAR, "Clear All", "vButton"},
       {JITTER_MOVE_MIN, "Move Min", "distance3"},    {JITTER_MOVE_MAX, "Move Max", "distance3"},
@@ -108,33 +101,19 @@ LWXPanelID PanelJitter(void* inst) {
       {JITTER_PIVOT, "Pivot", "iChoice"},            {JITTER_RESTRICT, "Scale Restrict", "iBoolean"},
       {JITTER_AXIS, "Axis", "iChoice"},              {JITTER_SHOW_PIVOT, "Show Object pivot", "iBoolean"},
       {0, nullptr, nullptr}};
-  static const st_XPData data[] = {
-      {JITTER_GEOMETRY, "Geometry Mode", "integer"}, {JITTER_RANDOM, "Random Mode", "integer"},
-      {JITTER_SEED, "Seed", "integer"},              {JITTER_CLEAR, "Clear All", "vButton"},
-      {JITTER_MOVE_MIN, "Move Min", "distance3"},    {JITTER_MOVE_MAX, "Move Max", "distance3"},
-      {JITTER_ROT_MIN, "Rotate Min", "angle3"},      {JITTER_ROT_MAX, "Rotate Max", "angle3"},
-      {JITTER_SCALE_MIN, "Scale Min", "percent"},    {JITTER_SCALE_MAX, "Scale Max", "percent"},
-      {JITTER_PIVOT, "Pivot", "integer"},            {JITTER_RESTRICT, "Scale Restrict", "integer"},
-      {JITTER_AXIS, "Axis", "integer"},              {JITTER_SHOW_PIVOT, "Show Object pivot", "integer"},
-      {0, nullptr, nullptr}};
+  static constexpr auto data = PanelRows(controls);
   static const char* const geometry[] = {"Points", "Objects", nullptr};
   static const char* const random[] = {"random", "uniform", nullptr};
   static const char* const pivot[] = {"object bottom", "object center", "object top", nullptr};
   static const char* const axis[] = {"X", "Y", "Z", nullptr};
-  const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t hints[] = {HS_XPH_BUTTON, JITTER_CLEAR, w(reinterpret_cast<const void*>(&BtnClearJitterFunc)),
-                             HS_XPH_ITEMS, JITTER_GEOMETRY, w(geometry), 0,
-                             HS_XPH_ITEMS, JITTER_RANDOM, w(random), 0,
-                             HS_XPH_ITEMS, JITTER_PIVOT, w(pivot), 0,
-                             HS_XPH_ITEMS, JITTER_AXIS, w(axis), 0,
-                             HS_XPH_CHOICESTYLE, JITTER_PIVOT, 1,
-                             HS_XPH_DIVIDER, JITTER_SEED, 0,
-                             HS_XPH_DIVIDER, JITTER_MOVE_MAX, 0,
-                             HS_XPH_DIVIDER, JITTER_ROT_MAX, 0,
-                             HS_XPH_DIVIDER, JITTER_AXIS, 0,
-                             0};
+  PanelHints hints;
+  hints.Button(JITTER_CLEAR, &BtnClearJitterFunc);
+  hints.Items(JITTER_GEOMETRY, geometry).Items(JITTER_RANDOM, random);
+  hints.Items(JITTER_PIVOT, pivot).Items(JITTER_AXIS, axis);
+  hints.Hint(HS_XPH_CHOICESTYLE, JITTER_PIVOT, 1);
+  hints.Divider(JITTER_SEED).Divider(JITTER_MOVE_MAX).Divider(JITTER_ROT_MAX).Divider(JITTER_AXIS);
   jtd::jitter_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  LWXPanelID panel = LwTool::MakePanel(controls, data, hints, GetJitter, SetJitter);
+  LWXPanelID panel = LwTool::MakePanel(controls, data, hints.End(), GetJitter, SetJitter);
   if (panel && jtd::jitter_xpanel->setData) jtd::jitter_xpanel->setData(panel, JITTER_CLEAR, inst);
   return panel;
 }
@@ -196,10 +175,7 @@ int SetJitter(void* inst, unsigned long id, void* value) {
     default: return HS_XPRC_NONE;
   }
   SaveOptions(options, g_opt);
-  st_JitterData& d = jtd::JitterRec(inst);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(jtd::JitterRec(inst));
 }
 
 void BtnClearJitterFunc(LWXPanelID panel, int) {

@@ -19,7 +19,6 @@ class st_JitterData : public LwToolData {
   ArrayTool* tool = nullptr;        // "SizeHnd" off: a pivot and a frame only
 
   st_JitterData();
-  ~st_JitterData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -7,6 +7,7 @@
 #include "document/Wrap.h"
 #include "hostsdk/xpanel.h"
 #include "tools/clone/Clone.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 #include "tools/modify/ModifyOpt.h"
 #include "view/Hnd.h"
@@ -54,9 +55,8 @@ namespace mirror_tool_panel {
 
 enum : unsigned long { ID_CLONED = 0x8000 };
 
-const st_XPControl kControls[] = {{ID_CLONED, "Cloned", "iBoolean"}, {0, nullptr, nullptr}};
-const st_XPData kData[] = {{ID_CLONED, "Cloned", "integer"}, {0, nullptr, nullptr}};
-const uintptr_t kHints[] = {0};
+constexpr st_XPControl kControls[] = {{ID_CLONED, "Cloned", "iBoolean"}, {0, nullptr, nullptr}};
+constexpr auto kData = PanelRows(kControls);
 
 void* GetMirror(void* inst, unsigned long id) {
   Tag* c = inst && id == ID_CLONED ? ModifyOptTag(ModifyOpt::TAG_MIRROR_CLONE) : nullptr;
@@ -71,7 +71,10 @@ int SetMirror(void* inst, unsigned long id, void* value) {
   return LwTool::PanelSet(inst);
 }
 
-LWXPanelID PanelMirror(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetMirror, SetMirror); }
+LWXPanelID PanelMirror(void*) {
+  PanelHints none;
+  return LwTool::MakePanel(kControls, kData, none.End(), GetMirror, SetMirror);
+}
 
 }  // namespace mirror_tool_panel
 

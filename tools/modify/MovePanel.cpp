@@ -12,15 +12,13 @@
 
 namespace move_panel {
 
-const char* kSegFullNames[] = {"Segment", "Full", nullptr};
+const char* const kSegFullNames[] = {"Segment", "Full", nullptr};
 
-const uintptr_t kHints[] = {
-    HS_XPH_ITEMS,   ID_CLONE_MODE, reinterpret_cast<uintptr_t>(kSegFullNames), 0,
-    HS_XPH_DIVIDER, ID_DIST,       0,
-    HS_XPH_DIVIDER, ID_END,        0,
-    HS_XPH_DIVIDER, ID_CLONE_MODE, 0,
-    0,
-};
+PanelHints Hints() {
+  PanelHints h;
+  h.Items(ID_CLONE_MODE, kSegFullNames).Divider(ID_DIST).Divider(ID_END).Divider(ID_CLONE_MODE);
+  return h;
+}
 
 Tag* SegFullTag() { return Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL); }
 

@@ -3,7 +3,7 @@
 // the distance, the start and end points, the copy count and mode and the distance display,
 // under the same control ids in both panels.
 
-#include <cstdint>
+#include "tools/framework/PanelRows.h"
 
 class VectorTool;
 
@@ -21,7 +21,7 @@ enum : unsigned long {
 };
 
 // The mode's item list and the dividers, as both panels show them.
-extern const uintptr_t kHints[];
+PanelHints Hints();
 
 // The value shown for id; null for an id not shared, and for the count and mode unless cloning.
 void* Get(VectorTool& tool, unsigned long id, bool cloning);

@@ -11,6 +11,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/framework/VectorFrame.h"
 #include "tools/framework/VectorTool.h"
@@ -71,7 +72,7 @@ namespace move_tool_panel {
 
 using namespace move_panel;
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_OFFSET, "Offset", "distance3"},       {ID_DIST, "Distance", "distance"},
     {ID_START, "Start Point", "distance3"},   {ID_END, "End Point", "distance3"},
     {ID_CLONED, "Cloned <ShiftKey>", "iBoolean"}, {ID_CLONE_COUNT, "Clone Count", "integer"},
@@ -79,13 +80,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_OFFSET, "Offset", "distance3"},      {ID_DIST, "Distance", "distance"},
-    {ID_START, "Start Point", "distance3"},  {ID_END, "End Point", "distance3"},
-    {ID_CLONED, "Cloned <ShiftKey>", "integer"}, {ID_CLONE_COUNT, "Clone Count", "integer"},
-    {ID_CLONE_MODE, "Clone Mode", "integer"}, {ID_SHOW_DIST, "Show Distance", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 VectorTool& Tool(void* inst) { return *static_cast<st_MoveData*>(inst)->tool; }
 
@@ -111,7 +106,10 @@ int SetMove(void* inst, unsigned long id, void* value) {
   return LwTool::PanelSet(inst);
 }
 
-LWXPanelID PanelMove(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetMove, SetMove); }
+LWXPanelID PanelMove(void*) {
+  PanelHints hints = Hints();
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetMove, SetMove);
+}
 
 }  // namespace move_tool_panel
 

@@ -8,6 +8,7 @@
 #include "cells/ValueCells.h"
 #include "foundation/containers/WrapIndex.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/modify/ModifyOpt.h"
 #include "view/Hnd.h"
 #include "view/LwViewport.h"
@@ -47,7 +48,7 @@ enum : unsigned long {
   ID_SHOW_DIST = 0x8005,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_MODE, "Mode", "iChoice"},
     {ID_FACTOR, "Factor", "percent"},
     {ID_DISTANCE, "Distance", "distance"},
@@ -55,21 +56,9 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_MODE, "Mode", "integer"},
-    {ID_FACTOR, "Factor", "percent"},
-    {ID_DISTANCE, "Distance", "distance"},
-    {ID_SHOW_DIST, "Show Distance", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
-const char* kScaleTypeNames[] = {"1D", "2D", "3D", nullptr};
-
-const uintptr_t kHints[] = {
-    HS_XPH_ITEMS,   ID_MODE,     reinterpret_cast<uintptr_t>(kScaleTypeNames), 0,
-    HS_XPH_DIVIDER, ID_DISTANCE, 0,
-    0,
-};
+const char* const kScaleTypeNames[] = {"1D", "2D", "3D", nullptr};
 
 VectorTool& Tool(void* inst) { return *static_cast<st_ScaleData*>(inst)->tool; }
 
@@ -137,7 +126,11 @@ int SetScale(void* inst, unsigned long id, void* value) {
   return LwTool::PanelSet(inst);
 }
 
-LWXPanelID PanelScale(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetScale, SetScale); }
+LWXPanelID PanelScale(void*) {
+  PanelHints hints;
+  hints.Items(ID_MODE, kScaleTypeNames).Divider(ID_DISTANCE);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetScale, SetScale);
+}
 
 }  // namespace scale_tool_panel
 

@@ -12,6 +12,7 @@
 #include "math/RandomSeam.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 
 namespace select_random_detail {
 
@@ -84,20 +85,18 @@ void PanelSelectRandom() {
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   srd::selrnd_xpanel = xp;
   if (!o || !xp || !xp->create) return;
-  static const st_XPControl controls[] = {
+  static constexpr st_XPControl controls[] = {
       {SELRND_MODE, "Mode", "iChoice"}, {SELRND_SEED, "Seed", "integer"}, {SELRND_RATIO, "Ratio", "percent"},
       {0, nullptr, nullptr}};
-  static const st_XPData data[] = {
-      {SELRND_MODE, "Mode", "integer"}, {SELRND_SEED, "Seed", "integer"}, {SELRND_RATIO, "Ratio", "percent"},
-      {0, nullptr, nullptr}};
+  static constexpr auto data = PanelRows(controls);
   static const char* const modes[] = {"Points", "Polygons", "Objects", nullptr};
-  const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t hints[] = {HS_XPH_TITLE, w("Select Random"), HS_XPH_ITEMS, SELRND_MODE, w(modes), 0,
-                             HS_XPH_CHGNOTIFY, w(reinterpret_cast<const void*>(&EventSelectRandom)), 0};
+  PanelHints hints;
+  hints.Word(HS_XPH_TITLE).Word(reinterpret_cast<uintptr_t>("Select Random")).Items(SELRND_MODE, modes);
+  hints.Word(HS_XPH_CHGNOTIFY).Word(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(&EventSelectRandom)));
   LWXPanelID panel = xp->create(HS_XPANEL_FORM, controls);
   if (!panel) return;
   if (xp->describe) xp->describe(panel, data, nullptr, nullptr);
-  if (xp->hint) xp->hint(panel, 0, hints);
+  if (xp->hint) xp->hint(panel, 0, hints.End());
   srd::SelRndFormPut(panel, *o);
   if (xp->post) xp->post(panel);
   if (xp->destroy) xp->destroy(panel);

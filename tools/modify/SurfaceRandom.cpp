@@ -12,6 +12,7 @@
 #include "math/RandomSeam.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 
 st_SurfaceRandomData* p_surfRand = nullptr;
 
@@ -294,7 +295,7 @@ void PanelSurfaceRandom() {
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   srf::surfrnd_xpanel = xp;
   if (!xp || !xp->create || !p_surfRand) return;
-  static const st_XPControl controls[] = {
+  static constexpr st_XPControl controls[] = {
       {SURFRND_MODE, "Mode", "iChoice"},      {SURFRND_COUNT, "Count", "integer"},
       {SURFRND_SEED, "Seed", "integer"},      {0x8010, "Surface 1", "iPopChoice"},
       {0x8013, "Color", "color"},             {0x8012, "Ratio", "percent"},
@@ -305,36 +306,26 @@ void PanelSurfaceRandom() {
       {0x8042, "Ratio", "percent"},           {0x8050, "Surface 5", "iPopChoice"},
       {0x8053, "Color", "color"},             {0x8052, "Ratio", "percent"},
       {0, nullptr, nullptr}};
-  static const st_XPData data[] = {
-      {SURFRND_MODE, "Mode", "integer"},      {SURFRND_COUNT, "Count", "integer"},
-      {SURFRND_SEED, "Seed", "integer"},      {0x8010, "Surface 1", "integer"},
-      {0x8013, "Color", "color"},             {0x8012, "Ratio", "percent"},
-      {0x8020, "Surface 2", "integer"},       {0x8023, "Color", "color"},
-      {0x8022, "Ratio", "percent"},           {0x8030, "Surface 3", "integer"},
-      {0x8033, "Color", "color"},             {0x8032, "Ratio", "percent"},
-      {0x8040, "Surface 4", "integer"},       {0x8043, "Color", "color"},
-      {0x8042, "Ratio", "percent"},           {0x8050, "Surface 5", "integer"},
-      {0x8053, "Color", "color"},             {0x8052, "Ratio", "percent"},
-      {0, nullptr, nullptr}};
+  static constexpr auto data = PanelRows(controls);
   static const char* const modes[] = {"Polygons", "Objects", nullptr};
-  const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const auto f = [](auto fn) { return reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(fn)); };
-  const uintptr_t cnt = f(&PopCnt_surfrandINDEX);
-  const uintptr_t hints[] = {
-      HS_XPH_POPUP, 0x8010, cnt, f(&PopFnc_surfrandINDEX),
-      HS_XPH_POPUP, 0x8020, cnt, f(&PopFnc_surfrandINDEX),
-      HS_XPH_POPUP, 0x8030, cnt, f(&PopFnc_surfrandINDEX3),
-      HS_XPH_POPUP, 0x8040, cnt, f(&PopFnc_surfrandINDEX4),
-      HS_XPH_POPUP, 0x8050, cnt, f(&PopFnc_surfrandINDEX5),
-      HS_XPH_ITEMS, SURFRND_MODE, w(modes), 0,
-      HS_XPH_DIVIDER, SURFRND_SEED, 0x8012, 0x8022, 0x8032, 0x8042, 0,
-      HS_XPH_CHGNOTIFY, f(&EventSurfaceRandom),
-      0};
+  PanelHints hints;
+  hints.Popup(0x8010, &PopCnt_surfrandINDEX, &PopFnc_surfrandINDEX);
+  hints.Popup(0x8020, &PopCnt_surfrandINDEX, &PopFnc_surfrandINDEX);
+  hints.Popup(0x8030, &PopCnt_surfrandINDEX, &PopFnc_surfrandINDEX3);
+  hints.Popup(0x8040, &PopCnt_surfrandINDEX, &PopFnc_surfrandINDEX4);
+  hints.Popup(0x8050, &PopCnt_surfrandINDEX, &PopFnc_surfrandINDEX5);
+  hints.Items(SURFRND_MODE, modes);
+  // One divider over the seed and the first four ratios.
+  hints.Word(HS_XPH_DIVIDER);
+  for (uintptr_t id : {uintptr_t(SURFRND_SEED), uintptr_t(0x8012), uintptr_t(0x8022), uintptr_t(0x8032),
+                       uintptr_t(0x8042), uintptr_t(0)})
+    hints.Word(id);
+  hints.Word(HS_XPH_CHGNOTIFY).Word(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(&EventSurfaceRandom)));
   LWXPanelID panel = xp->create(HS_XPANEL_FORM, controls);
   if (!panel) return;
   srf::surfrnd_panel = panel;
   if (xp->describe) xp->describe(panel, data, nullptr, nullptr);
-  if (xp->hint) xp->hint(panel, 0, hints);
+  if (xp->hint) xp->hint(panel, 0, hints.End());
   SetSurfacePanel();
   const int answer = xp->post ? xp->post(panel) : 0;
   if (answer == 0) srf::SurfRndTakeBack(*p_surfRand);

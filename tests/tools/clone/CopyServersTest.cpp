@@ -135,8 +135,8 @@ TEST_F(CopyServers, ActivationAnswersVersionFourOnlyAndBindsTheTools) {
   r.End(0);
   memhost::ToolSession a(host, module, kArray);
   auto& ad = *static_cast<st_ArrayCloneData*>(a.record.instance);
-  EXPECT_EQ(ad.tool.object->TagAt(CsTool::TAG_DEPTH_BUTT)->Int(), 0);
-  EXPECT_TRUE(ad.tool.object->incX.Obj() && ad.tool.object->decY.Obj());
+  EXPECT_EQ(ad.tool->TagAt(CsTool::TAG_DEPTH_BUTT)->Int(), 0);
+  EXPECT_TRUE(ad.tool->incX.Obj() && ad.tool->decY.Obj());
   a.End(0);
 }
 
