@@ -13,6 +13,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape1D2D.h"
 #include "tools/library/Shape3D.h"
@@ -99,10 +100,10 @@ void ShowLibraryChoice(LWXPanelID panel, CShapeLibrary& lib, bool dirToo) {
 template <int D>
 st_LIBND<D>::st_LIBND() {
   OPTIONS* o = options.object;
-  elements = new LwElements();
+  elements = Own(new LwElements());
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*elements, o ? o->snapOptions : noSnap);
-  library = new CShapeLibrary();
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : noSnap));
+  library = Own(new CShapeLibrary());
   library->IniElemRootPathNotify(elements, ShapeLibraryRoot(), SSlave<Cell>());
   if (st_LIB_OPTIONS* r = AddLibRecord(D)) library->libTable.Add(r, 1);
   library->ChangeLibIndex_LOCK(0, true);
@@ -112,9 +113,6 @@ st_LIBND<D>::st_LIBND() {
 template <int D>
 st_LIBND<D>::~st_LIBND() {
   if (addtolib_detail::Ref<D>() == this) addtolib_detail::Ref<D>() = nullptr;
-  delete elements;
-  delete snap;
-  delete library;
 }
 
 template class st_LIBND<1>;
@@ -284,25 +282,21 @@ LWXPanelID PanelAddLib(void* inst) {
   using namespace addtolib_detail;
   st_LIBND<D>& d = Of<D>(inst);
   Ref<D>() = &d;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[64] = {HS_XPH_BUTTON, ADDLIB_ADD_ID,    w(&Btn_addLIB<D>),    HS_XPH_BUTTON, ADDLIB_DEL_ID,
-                         w(&Btn_delLIB<D>), HS_XPH_BUTTON, ADDLIB_NEWLIB_ID, w(&Btn_newlibLIB<D>), HS_XPH_BUTTON,
-                         ADDLIB_DELLIB_ID, w(&Btn_dellibLIB<D>)};
-  int n = 12 + LibBrowserHints(hints + 12, 0);
-  if (D == 3) {
-    const uintptr_t style[] = {HS_XPH_CHOICESTYLE, ADDLIB_SHAPE_TYPE_ID, 1};
-    for (uintptr_t v : style) hints[n++] = v;
-  }
-  const uintptr_t rest[] = {HS_XPH_ITEMS,   ADDLIB_SHAPE_TYPE_ID, w(ShapeTypeItems<D>()), 0,
-                            HS_XPH_DIVIDER, ADDLIB_SHAPE_TYPE_ID, 0,
-                            HS_XPH_DIVIDER, ADDLIB_DEL_ID,        0,
-                            HS_XPH_DIVIDER, ADDLIB_DELLIB_ID,     0,
-                            0};
-  for (uintptr_t v : rest) hints[n++] = v;
+  PanelHints hints;
+  hints.Button(ADDLIB_ADD_ID, &Btn_addLIB<D>)
+      .Button(ADDLIB_DEL_ID, &Btn_delLIB<D>)
+      .Button(ADDLIB_NEWLIB_ID, &Btn_newlibLIB<D>)
+      .Button(ADDLIB_DELLIB_ID, &Btn_dellibLIB<D>);
+  LibBrowserHints(hints, 0);
+  if (D == 3) hints.Hint(HS_XPH_CHOICESTYLE, ADDLIB_SHAPE_TYPE_ID, 1);
+  hints.Items(ADDLIB_SHAPE_TYPE_ID, ShapeTypeItems<D>())
+      .Divider(ADDLIB_SHAPE_TYPE_ID)
+      .Divider(ADDLIB_DEL_ID)
+      .Divider(ADDLIB_DELLIB_ID);
   glv.xpanel = XPanel();
   glv.lib[0] = d.library;
   glv.other[0] = glv.other[1] = nullptr;
-  d.panel = LwTool::MakePanel(Rows<D, st_XPControl>(), Rows<D, st_XPData>(), hints, GetAddLibPanel<D>,
+  d.panel = LwTool::MakePanel(Rows<D, st_XPControl>(), Rows<D, st_XPData>(), hints.End(), GetAddLibPanel<D>,
                               SetAddLibPanel<D>);
   return d.panel;
 }
@@ -322,10 +316,7 @@ int SetAddLibPanel(void* inst, unsigned long id, void* value) {
   if (id != ADDLIB_SHAPE_TYPE_ID) return LibBrowserSet(0, id, value, &d);
   st_LIB_OPTIONS* r = AddLibRecord(D);
   if (const int* v = static_cast<const int*>(value); v && r) r->shapeType = *v;
-  SaveOptions(options, g_opt);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelSet(&d);
 }
 
 template <int D>

@@ -73,18 +73,6 @@ void AddToLibUtil::IniPanel() {
   pan->Ini_DynNumPan_from_StatNumPan(AddToLibUtil_GetNumPanel());
 }
 
-void AddToLibUtil::SetSource(GObj* object) {
-  source.ResetObj();
-  source.object = object;
-}
-
-void AddToLibUtil::SetToolLibrary(BShapeLibrary* lib, int index) {
-  AddLibTool* tool = ToolP();
-  if (!tool) return;
-  tool->shapeLib = lib;
-  tool->ChangeMode(index);
-}
-
 bool AddToLibUtil::Make(Shape3D& shape, int kind, CSys<double>& placed, bool report) {
   AddLibTool* tool = ToolP();
   CSys<double> frame;

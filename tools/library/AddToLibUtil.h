@@ -13,7 +13,6 @@
 
 class AddLibTool;
 class AddLibView;
-class BShapeLibrary;
 class GObj;
 class Shape3D;
 
@@ -46,10 +45,6 @@ class AddToLibUtil : public Util {
   void IniPanel() override;
   void Modify(Wrap&, int, Scene&) override {}
 
-  // The source object to save; the utility owns it.
-  void SetSource(GObj* object);
-  // The tool browses library index of lib, its buttons laid out for it.
-  void SetToolLibrary(BShapeLibrary* lib, int index);
   // The saved shape's result through the view, or 0 when it is not made.
   int SaveShape();
 

@@ -13,6 +13,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/library/AddLibTool.h"
 #include "tools/library/AddToLib.h"
 #include "tools/library/CShapeLibrary.h"
@@ -150,13 +151,13 @@ void ArchEnd(void* inst, int) {
 st_ARCHLIB::st_ARCHLIB() {
   using namespace archlib_detail;
   OPTIONS* o = options.object;
-  model = new LwElements();
-  object = new GObj(*model);
-  snapStore = new LwElements();
+  model = Own(new LwElements());
+  object = Own(new GObj(*model));
+  snapStore = Own(new LwElements());
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapStore, o ? o->snapOptions : noSnap);
-  tool = new AddLibTool();
-  library = new CShapeLibrary();
+  snap = Own(new CSnap(*snapStore, o ? o->snapOptions : noSnap));
+  tool = Own(new AddLibTool());
+  library = Own(new CShapeLibrary());
   library->IniElemRootPathNotify(model, ShapeLibraryRoot(), SSlave<Cell>());
   for (int i = 0; i < kInstLibTypes; ++i)
     if (st_LIB_OPTIONS* r = ArchLibRecord(i)) library->libTable.Add(r, kInstLibTypes);
@@ -172,12 +173,6 @@ st_ARCHLIB::st_ARCHLIB() {
 
 st_ARCHLIB::~st_ARCHLIB() {
   if (ArchLib_ref == this) ArchLib_ref = nullptr;
-  delete model;
-  delete object;
-  delete snapStore;
-  delete snap;
-  delete tool;
-  delete library;
 }
 
 BTool* st_ARCHLIB::ToolM() { return tool; }
@@ -255,24 +250,23 @@ LWXPanelID PanelArchLib(void* inst) {
   using namespace archlib_detail;
   st_ARCHLIB& d = Of(inst);
   ArchLib_ref = &d;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[80] = {HS_XPH_BUTTON, ADDLIB_ADD_ID,       w(&Btn_addARCHLIB),    HS_XPH_BUTTON, ADDLIB_DEL_ID,
-                         w(&Btn_delARCHLIB), HS_XPH_BUTTON, ADDLIB_NEWLIB_ID, w(&Btn_newlibARCHLIB), HS_XPH_BUTTON,
-                         ADDLIB_DELLIB_ID, w(&Btn_dellibARCHLIB)};
-  int n = 12 + LibBrowserHints(hints + 12, 0);
-  const uintptr_t rest[] = {HS_XPH_CHOICESTYLE, ARCHLIB_TYPE_ID,    1,
-                            HS_XPH_ITEMS,       ARCHLIB_TYPE_ID,    w(kLibTypes), 0,
-                            HS_XPH_POPUP,       ARCHLIB_SUBTYPE_ID, w(&get_subtype_count), w(&get_subtype_name),
-                            HS_XPH_DIVIDER,     ARCHLIB_SUBTYPE_ID, 0,
-                            HS_XPH_DIVIDER,     ADDLIB_ADD_ID,      0,
-                            HS_XPH_DIVIDER,     ADDLIB_DEL_ID,      0,
-                            HS_XPH_DIVIDER,     ADDLIB_DELLIB_ID,   0,
-                            0};
-  for (uintptr_t v : rest) hints[n++] = v;
+  PanelHints hints;
+  hints.Button(ADDLIB_ADD_ID, &Btn_addARCHLIB)
+      .Button(ADDLIB_DEL_ID, &Btn_delARCHLIB)
+      .Button(ADDLIB_NEWLIB_ID, &Btn_newlibARCHLIB)
+      .Button(ADDLIB_DELLIB_ID, &Btn_dellibARCHLIB);
+  LibBrowserHints(hints, 0)
+      .Hint(HS_XPH_CHOICESTYLE, ARCHLIB_TYPE_ID, 1)
+      .Items(ARCHLIB_TYPE_ID, kLibTypes)
+      .Popup(ARCHLIB_SUBTYPE_ID, &get_subtype_count, &get_subtype_name)
+      .Divider(ARCHLIB_SUBTYPE_ID)
+      .Divider(ADDLIB_ADD_ID)
+      .Divider(ADDLIB_DEL_ID)
+      .Divider(ADDLIB_DELLIB_ID);
   glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.lib[0] = d.library;
   glv.other[0] = glv.other[1] = nullptr;
-  d.panel = LwTool::MakePanel(Rows<st_XPControl>(), Rows<st_XPData>(), hints, GetARCHLIBPanel, SetARCHLIBPanel);
+  d.panel = LwTool::MakePanel(Rows<st_XPControl>(), Rows<st_XPData>(), hints.End(), GetARCHLIBPanel, SetARCHLIBPanel);
   return d.panel;
 }
 
@@ -296,10 +290,9 @@ int SetARCHLIBPanel(void* inst, unsigned long id, void* value) {
     d.tool->Refresh();
   }
   if (v && d.panel && xp && xp->viewRefresh) xp->viewRefresh(d.panel);
+  // The tool was refreshed above where the value asks for it: no second refresh.
   SaveOptions(options, g_opt);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 void Btn_addARCHLIB(LWXPanelID, int) {

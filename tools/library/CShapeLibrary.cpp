@@ -13,6 +13,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/LwTool.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/library/OldLibFile.h"
 
 st_GLV glv;
@@ -296,6 +297,13 @@ int LibBrowserHints(uintptr_t* out, int b) {
   return LIB_BLOCK_HINT_WORDS;
 }
 
+PanelHints& LibBrowserHints(PanelHints& hints, int b) {
+  uintptr_t words[LIB_BLOCK_HINT_WORDS];
+  LibBrowserHints(words, b);
+  for (uintptr_t v : words) hints.Word(v);
+  return hints;
+}
+
 void* LibBrowserGet(int b, unsigned long id) {
   CShapeLibrary* lib = glv.lib[b != 0];
   b = b != 0;
@@ -327,9 +335,5 @@ int LibBrowserSet(int b, unsigned long id, void* value, LwToolData* state) {
     }
   }
   SaveOptions(options, g_opt);
-  if (state) {
-    state->test = 1;
-    state->redraw = 1;
-  }
-  return HS_XPRC_DRAW;
+  return state ? LwTool::PanelChanged(*state) : HS_XPRC_DRAW;
 }

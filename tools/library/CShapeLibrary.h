@@ -13,6 +13,7 @@
 #include "tools/library/BThumbDraw.h"
 
 class LwToolData;
+class PanelHints;
 
 class CThumbDraw : public BThumbDraw {
  public:
@@ -96,6 +97,7 @@ const st_XPControl* LibBrowserControls(int b);
 const st_XPData* LibBrowserData(int b);
 // Writes the hint words of browser b in the host's order; returns how many were written.
 int LibBrowserHints(uintptr_t* out, int b);
+PanelHints& LibBrowserHints(PanelHints& hints, int b);
 // The value of a block id of browser b; null for other ids and when there is nothing to show.
 void* LibBrowserGet(int b, unsigned long id);
 // Applies a set to a block id of browser b: the options are saved, state (when given) asks for a

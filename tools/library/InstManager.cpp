@@ -16,6 +16,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
 
@@ -54,8 +55,9 @@ st_InstManagerData::st_InstManagerData() {
   OPTIONS* o = options.object;
   elements = new LwElements();
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*elements, o ? o->snapOptions : noSnap);
-  library = new CShapeLibrary();
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : noSnap));
+  Own(elements);  // the engine goes before the store it reads
+  library = Own(new CShapeLibrary());
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
   library->IniElemRootPathNotify(elements, g ? g->PresetPath() : "", SSlave<Cell>());
   if (o) {
@@ -69,9 +71,6 @@ st_InstManagerData::st_InstManagerData() {
 
 st_InstManagerData::~st_InstManagerData() {
   if (inst_manager_detail::shown == this) inst_manager_detail::shown = nullptr;
-  delete snap;
-  delete elements;
-  delete library;
 }
 
 GObj* st_InstManagerData::LayerObj() { return snap; }
@@ -191,19 +190,17 @@ void BtnInstManagerClickFunc(LWXPanelID, int id) {
 LWXPanelID PanelInstManager(void* inst) {
   using namespace inst_manager_detail;
   st_InstManagerData& d = ManagerOf(inst);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[16 + LIB_BLOCK_HINT_WORDS] = {
-      HS_XPH_BUTTON, INST_ROTATE_ID, w(&BtnInstManagerClickFunc),
-      HS_XPH_BUTTON, INST_FLIP_H_ID, w(&BtnInstManagerClickFunc),
-      HS_XPH_BUTTON, INST_FLIP_V_ID, w(&BtnInstManagerClickFunc),
-      HS_XPH_ITEMS,  INST_LIB_TYPE_ID, w(kLibTypeItems), 0};
-  const int n = 13 + LibBrowserHints(hints + 13, 0);
-  hints[n] = 0;
+  PanelHints hints;
+  hints.Button(INST_ROTATE_ID, &BtnInstManagerClickFunc)
+      .Button(INST_FLIP_H_ID, &BtnInstManagerClickFunc)
+      .Button(INST_FLIP_V_ID, &BtnInstManagerClickFunc)
+      .Items(INST_LIB_TYPE_ID, kLibTypeItems);
+  LibBrowserHints(hints, 0);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.xpanel = xp;
   glv.lib[0] = d.library;
   shown = &d;
-  d.panel = LwTool::MakePanel(ManagerRows<st_XPControl>(), ManagerRows<st_XPData>(), hints, GetInstManager, SetInstManager);
+  d.panel = LwTool::MakePanel(ManagerRows<st_XPControl>(), ManagerRows<st_XPData>(), hints.End(), GetInstManager, SetInstManager);
   return d.panel;
 }
 
@@ -224,8 +221,5 @@ int SetInstManager(void* inst, unsigned long id, void* value) {
     const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
     if (d.panel && xp && xp->viewRefresh) xp->viewRefresh(d.panel);
   }
-  SaveOptions(options, g_opt);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelSet(&d);
 }

@@ -4,6 +4,7 @@
 #include "host/LwElements.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "view/LwViewport.h"
 
 namespace {
@@ -52,13 +53,9 @@ double AnalyzeTolerance() {
 
 st_AnalyzeData::st_AnalyzeData() {
   lwElements = new LwElements();
-  snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
+  snap = Own(new CSnap(*lwElements, options.ObjDefer()->snapOptions));
+  Own(lwElements);  // the engine goes before the store it reads
   test = 1;
-}
-
-st_AnalyzeData::~st_AnalyzeData() {
-  delete snap;
-  delete lwElements;
 }
 
 GObj* st_AnalyzeData::LayerObj() { return snap; }
@@ -79,14 +76,12 @@ int Activate_w_AnalyzeTool(int version, HostGlobalFunc global, void* local, void
 }
 
 LWXPanelID PanelAnalyze(void*) {
-  static const st_XPControl ctl[] = {{ANALYZE_SHOW_PROBLEM, "Show Problem", "iChoice"}, {0, nullptr, nullptr}};
-  static const st_XPData cdata[] = {{ANALYZE_SHOW_PROBLEM, "Show Problem", "integer"}, {0, nullptr, nullptr}};
+  static constexpr st_XPControl ctl[] = {{ANALYZE_SHOW_PROBLEM, "Show Problem", "iChoice"}, {0, nullptr, nullptr}};
+  static constexpr auto cdata = PanelRows(ctl);
   static const char* const mode[] = {"Open Curve Ends", "Loop Disconnections", nullptr};
-  const uintptr_t hints[] = {HS_XPH_ITEMS, ANALYZE_SHOW_PROBLEM, reinterpret_cast<uintptr_t>(mode), 0,
-                             HS_XPH_CHOICESTYLE, ANALYZE_SHOW_PROBLEM, 1,
-                             HS_XPH_DIVIDER, ANALYZE_SHOW_PROBLEM, 0,
-                             0};
-  return LwTool::MakePanel(ctl, cdata, hints, GetAnalyze, SetAnalyze);
+  PanelHints hints;
+  hints.Items(ANALYZE_SHOW_PROBLEM, mode).Hint(HS_XPH_CHOICESTYLE, ANALYZE_SHOW_PROBLEM, 1).Divider(ANALYZE_SHOW_PROBLEM);
+  return LwTool::MakePanel(ctl, cdata, hints.End(), GetAnalyze, SetAnalyze);
 }
 
 void* GetAnalyze(void* inst, unsigned long vid) {

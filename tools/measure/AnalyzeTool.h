@@ -14,7 +14,6 @@ struct st_AnalyzeData : LwToolData {
   CSnap* snap;  // over lwElements; holds the layer's curves, never the scene's current snap
 
   st_AnalyzeData();
-  ~st_AnalyzeData() override;
   LwElements* OutStore() override { return lwElements; }
   GObj* LayerObj() override;
   // Every element of the primary layer, then the engine's curves and topology.

@@ -4,6 +4,7 @@
 
 #include "options/Options.h"
 #include "tools/construction/AngleTool.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/measure/Dimension.h"
 #include "view/Hnd.h"
@@ -31,19 +32,14 @@ int Activate_w_AngleTool(int version, HostGlobalFunc global, void* local, void*)
 }
 
 LWXPanelID PanelAngle(void*) {
-  static const st_XPControl ctl[] = {{ANGLE_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
-                                     {ANGLE_ANGLE, "Angle", "angle"},
-                                     {ANGLE_PERMANENT, "permanent dimension", "iBoolean"},
-                                     {0, nullptr, nullptr}};
-  static const st_XPData cdata[] = {{ANGLE_SKETCH_COLOR, "Sketch Color", "integer"},
-                                    {ANGLE_ANGLE, "Angle", "angle"},
-                                    {ANGLE_PERMANENT, "permanent dimension", "integer"},
-                                    {0, nullptr, nullptr}};
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   ANGLE_SKETCH_COLOR, reinterpret_cast<uintptr_t>(kPanelSketchItems), 0,
-                             HS_XPH_DIVIDER, ANGLE_SKETCH_COLOR, 0,
-                             HS_XPH_DIVIDER, ANGLE_ANGLE,        0,
-                             0};
-  return LwTool::MakePanel(ctl, cdata, hints, GetAngle, SetAngle);
+  static constexpr st_XPControl ctl[] = {{ANGLE_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
+                                         {ANGLE_ANGLE, "Angle", "angle"},
+                                         {ANGLE_PERMANENT, "permanent dimension", "iBoolean"},
+                                         {0, nullptr, nullptr}};
+  static constexpr auto cdata = PanelRows(ctl);
+  PanelHints hints;
+  hints.Items(ANGLE_SKETCH_COLOR, kPanelSketchItems).Divider(ANGLE_SKETCH_COLOR).Divider(ANGLE_ANGLE);
+  return LwTool::MakePanel(ctl, cdata, hints.End(), GetAngle, SetAngle);
 }
 
 void* GetAngle(void* inst, unsigned long vid) {

@@ -9,6 +9,7 @@
 #include "mesh/Polys.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/measure/Dimension.h"
 
@@ -86,8 +87,6 @@ int ActivateFaceDim(int version, HostGlobalFunc global, void* local, LWXPanelID 
 
 const char* const kFaceDimColourModes[] = {"user", "random", nullptr};
 
-uintptr_t FaceDimWord(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
 // The host ids of the first three corners of every triangle of mesh; a polygon of fewer points
 // adds none, so the list holds three per triangle.
 void TriangleCorners(const Polys& mesh, const LwElements& store, DynamicArray<st_GCoreVertex*>& ids) {
@@ -162,6 +161,7 @@ LWXPanelID PanelArea(void*) {
                                      {AREA_UNIT, "dimension unit", "iChoice"},
                                      {AREA_PERMANENT, "permanent dimension", "iBoolean"},
                                      {0, nullptr, nullptr}};
+  // The switch's data row is labelled apart from its control.
   static const st_XPData cdata[] = {{FACE_DIM_COLOR_MODE, "sketch color mode", "integer"},
                                     {FACE_DIM_SKETCH_COLOR, "Sketch Color", "integer"},
                                     {AREA_MODE, "area mode", "integer"},
@@ -169,14 +169,14 @@ LWXPanelID PanelArea(void*) {
                                     {AREA_PERMANENT, "show area", "integer"},
                                     {0, nullptr, nullptr}};
   static const char* const modes[] = {"polygon", "object", nullptr};
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   FACE_DIM_COLOR_MODE,   FaceDimWord(kFaceDimColourModes), 0,
-                             HS_XPH_ITEMS,   FACE_DIM_SKETCH_COLOR, FaceDimWord(kPanelSketchItems),   0,
-                             HS_XPH_ITEMS,   AREA_MODE,             FaceDimWord(modes),               0,
-                             HS_XPH_ITEMS,   AREA_UNIT,             FaceDimWord(kDimensionUnitItems), 0,
-                             HS_XPH_DIVIDER, FACE_DIM_SKETCH_COLOR, 0,
-                             HS_XPH_DIVIDER, AREA_MODE,             0,
-                             0};
-  return LwTool::MakePanel(ctl, cdata, hints, GetArea, SetArea);
+  PanelHints hints;
+  hints.Items(FACE_DIM_COLOR_MODE, kFaceDimColourModes)
+      .Items(FACE_DIM_SKETCH_COLOR, kPanelSketchItems)
+      .Items(AREA_MODE, modes)
+      .Items(AREA_UNIT, kDimensionUnitItems)
+      .Divider(FACE_DIM_SKETCH_COLOR)
+      .Divider(AREA_MODE);
+  return LwTool::MakePanel(ctl, cdata, hints.End(), GetArea, SetArea);
 }
 
 LWXPanelID PanelVolume(void*) {
@@ -185,17 +185,18 @@ LWXPanelID PanelVolume(void*) {
                                      {VOLUME_UNIT, "dimension unit", "iChoice"},
                                      {VOLUME_PERMANENT, "permanent dimension", "iBoolean"},
                                      {0, nullptr, nullptr}};
+  // The switch's data row is labelled apart from its control.
   static const st_XPData cdata[] = {{FACE_DIM_COLOR_MODE, "sketch color mode", "integer"},
                                     {FACE_DIM_SKETCH_COLOR, "Sketch Color", "integer"},
                                     {VOLUME_UNIT, "dimension unit", "integer"},
                                     {VOLUME_PERMANENT, "show volume", "integer"},
                                     {0, nullptr, nullptr}};
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   FACE_DIM_COLOR_MODE,   FaceDimWord(kFaceDimColourModes), 0,
-                             HS_XPH_ITEMS,   FACE_DIM_SKETCH_COLOR, FaceDimWord(kPanelSketchItems),   0,
-                             HS_XPH_ITEMS,   VOLUME_UNIT,           FaceDimWord(kDimensionUnitItems), 0,
-                             HS_XPH_DIVIDER, FACE_DIM_SKETCH_COLOR, 0,
-                             0};
-  return LwTool::MakePanel(ctl, cdata, hints, GetVolume, SetVolume);
+  PanelHints hints;
+  hints.Items(FACE_DIM_COLOR_MODE, kFaceDimColourModes)
+      .Items(FACE_DIM_SKETCH_COLOR, kPanelSketchItems)
+      .Items(VOLUME_UNIT, kDimensionUnitItems)
+      .Divider(FACE_DIM_SKETCH_COLOR);
+  return LwTool::MakePanel(ctl, cdata, hints.End(), GetVolume, SetVolume);
 }
 
 void* GetArea(void* inst, unsigned long vid) { return GetFaceDim(kAreaPanel, inst, vid); }

@@ -82,18 +82,12 @@ void SetDimensionInputMode(HCell& tool, int tag, int mode) {
 }
 
 st_AngleData::st_AngleData() {
-  lwElements = new LwElements();
-  snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
-  angleTool = new AngleTool();
+  lwElements = Own(new LwElements());
+  snap = Own(new CSnap(*lwElements, options.ObjDefer()->snapOptions));
+  angleTool = Own(new AngleTool());
   SetDimensionInputMode(*angleTool, AngleTool::TAG_MODE, 0);
   angleTool->FocusOptTags();
   test = 1;
-}
-
-st_AngleData::~st_AngleData() {
-  delete lwElements;
-  delete snap;
-  delete angleTool;
 }
 
 BTool* st_AngleData::ToolM() { return angleTool; }
@@ -101,14 +95,9 @@ BTool* st_AngleData::ToolM() { return angleTool; }
 void st_AngleData::ReadStores(st_MeshEditOp* op) { ReadDimensionStores(*lwElements, *snap, op); }
 
 st_AreaData::st_AreaData() {
-  lwElements = new LwElements();
-  snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
+  lwElements = Own(new LwElements());
+  snap = Own(new CSnap(*lwElements, options.ObjDefer()->snapOptions));
   test = 1;
-}
-
-st_AreaData::~st_AreaData() {
-  delete lwElements;
-  delete snap;
 }
 
 GObj* st_AreaData::LayerObj() { return snap; }

@@ -56,7 +56,6 @@ struct st_AngleData : LwToolData {
 
   st_AngleData();
   // Store, engine, tool: the engine's end reaches no store.
-  ~st_AngleData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* OutStore() override { return lwElements; }
@@ -78,7 +77,6 @@ struct st_AreaData : LwToolData {
 
   st_AreaData();
   // Store, then engine.
-  ~st_AreaData() override;
   LwElements* OutStore() override { return lwElements; }
   GObj* LayerObj() override;
   // The selected elements of the primary layer, then the engine's topology.

@@ -7,6 +7,7 @@
 #include "hostsdk/globals.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/measure/Dimension.h"
@@ -23,18 +24,12 @@ st_DistanceData& DistData(void* inst) { return *static_cast<st_DistanceData*>(in
 }  // namespace
 
 st_DistanceData::st_DistanceData() {
-  lwElements = new LwElements();
-  snap = new CSnap(*lwElements, DistRec().snapOptions);
-  vectorTool = new VectorTool();
+  lwElements = Own(new LwElements());
+  snap = Own(new CSnap(*lwElements, DistRec().snapOptions));
+  vectorTool = Own(new VectorTool());
   SetDimensionInputMode(*vectorTool, VectorTool::TAG_MODE, 2);
   vectorTool->FocusOptTags();
   test = 1;
-}
-
-st_DistanceData::~st_DistanceData() {
-  delete lwElements;
-  delete snap;
-  delete vectorTool;
 }
 
 BTool* st_DistanceData::ToolM() { return vectorTool; }
@@ -66,6 +61,7 @@ LWXPanelID PanelDistance(void* inst) {
                                      {DIST_UNIT, "dimension unit", "iChoice"},
                                      {DIST_PERMANENT, "permanent dimension", "iBoolean"},
                                      {0, nullptr, nullptr}};
+  // The button reads as an integer and the switch is labelled apart from its control.
   static const st_XPData cdata[] = {{DIST_SKETCH_COLOR, "Sketch Color", "integer"},
                                     {DIST_OFFSET, "Offset", "distance3"},
                                     {DIST_DISTANCE, "Distance", "distance"},
@@ -74,15 +70,14 @@ LWXPanelID PanelDistance(void* inst) {
                                     {DIST_UNIT, "dimension unit", "integer"},
                                     {DIST_PERMANENT, "Show Distance", "integer"},
                                     {0, nullptr, nullptr}};
-  const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   DIST_SKETCH_COLOR, w(kPanelSketchItems),   0,
-                             HS_XPH_ITEMS,   DIST_UNIT,         w(kDimensionUnitItems), 0,
-                             HS_XPH_BUTTON,  DIST_FLIP,         w(reinterpret_cast<const void*>(&BtnDistaceFlip)),
-                             HS_XPH_DIVIDER, DIST_SKETCH_COLOR, 0,
-                             HS_XPH_DIVIDER, DIST_FLIP,         0,
-                             HS_XPH_DIVIDER, DIST_TOTAL,        0,
-                             0};
-  LWXPanelID panel = LwTool::MakePanel(ctl, cdata, hints, GetDistance, SetDistance);
+  PanelHints hints;
+  hints.Items(DIST_SKETCH_COLOR, kPanelSketchItems)
+      .Items(DIST_UNIT, kDimensionUnitItems)
+      .Button(DIST_FLIP, &BtnDistaceFlip)
+      .Divider(DIST_SKETCH_COLOR)
+      .Divider(DIST_FLIP)
+      .Divider(DIST_TOTAL);
+  LWXPanelID panel = LwTool::MakePanel(ctl, cdata, hints.End(), GetDistance, SetDistance);
   if (panel && xpanfDistance->setData) xpanfDistance->setData(panel, DIST_FLIP, inst);
   return panel;
 }

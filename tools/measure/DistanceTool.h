@@ -18,7 +18,6 @@ struct st_DistanceData : LwToolData {
 
   st_DistanceData();
   // Store, engine, tool: the engine's end reaches no store.
-  ~st_DistanceData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* OutStore() override { return lwElements; }

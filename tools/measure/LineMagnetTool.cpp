@@ -4,6 +4,7 @@
 #include "host/LwElements.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/measure/Dimension.h"
 #include "view/Hnd.h"
@@ -39,22 +40,14 @@ CSys<double> MagnetFrame(const VectorTool& tool) {
 }  // namespace
 
 st_LineMagnetData::st_LineMagnetData() {
-  faceStore = new LwElements();
-  snapStore = new LwElements();
-  object = new GObj(*faceStore);
-  snap = new CSnap(*snapStore, MagnetRec().snapOptions);
-  vectorTool = new VectorTool();
+  faceStore = Own(new LwElements());
+  snapStore = Own(new LwElements());
+  object = Own(new GObj(*faceStore));
+  snap = Own(new CSnap(*snapStore, MagnetRec().snapOptions));
+  vectorTool = Own(new VectorTool());
   SetDimensionInputMode(*vectorTool, VectorTool::TAG_MODE, 4);
   vectorTool->FocusOptTags();
   test = 1;
-}
-
-st_LineMagnetData::~st_LineMagnetData() {
-  delete faceStore;
-  delete snapStore;
-  delete object;
-  delete snap;
-  delete vectorTool;
 }
 
 BTool* st_LineMagnetData::ToolM() { return vectorTool; }
@@ -89,8 +82,8 @@ int Activate_w_LineMagnetTool(int version, HostGlobalFunc global, void* local, v
 }
 
 LWXPanelID PanelLineMagnet(void*) {
-  static const st_XPControl ctl[] = {{MAGNET_THRESHOLD, "Threshold", "distance"}, {0, nullptr, nullptr}};
-  static const st_XPData cdata[] = {{MAGNET_THRESHOLD, "Threshold", "distance"}, {0, nullptr, nullptr}};
+  static constexpr st_XPControl ctl[] = {{MAGNET_THRESHOLD, "Threshold", "distance"}, {0, nullptr, nullptr}};
+  static constexpr auto cdata = PanelRows(ctl);
   return LwTool::MakePanel(ctl, cdata, nullptr, GetLineMagnet, SetLineMagnet);
 }
 

@@ -20,7 +20,6 @@ struct st_LineMagnetData : LwToolData {
   VectorTool* vectorTool;
 
   st_LineMagnetData();
-  ~st_LineMagnetData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* OutStore() override { return faceStore; }

@@ -8,6 +8,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PickSurfTool.h"
 #include "tools/measure/MeasureOpt.h"
 #include "view/LwViewport.h"
@@ -125,14 +126,12 @@ st_InfoData::st_InfoData() {
   lwElements = new LwElements();
   snap = new CSnap(*lwElements, options.ObjDefer()->snapOptions);
   pickTool = new PickSurfTool(*snap);
+  // Each goes before what it was built over.
+  Own(pickTool);
+  Own(snap);
+  Own(lwElements);
   pickTool->FocusOptTags();
   test = 1;
-}
-
-st_InfoData::~st_InfoData() {
-  delete pickTool;
-  delete snap;
-  delete lwElements;
 }
 
 BTool* st_InfoData::ToolM() { return pickTool; }
@@ -230,32 +229,18 @@ int Activate_w_Info(int version, HostGlobalFunc global, void* local, void*) {
 }
 
 LWXPanelID PanelInfo(void*) {
-  static const st_XPControl ctl[] = {{INFO_POL_COUNT, "Polygon Count", "integer"},
-                                     {INFO_FSUR_COUNT, "Flat Surf Count", "integer"},
-                                     {INFO_NSUR_COUNT, "Nurbs Surf Count", "integer"},
-                                     {INFO_PNT_COUNT, "Points Count", "integer"},
-                                     {INFO_MATERIALS, "Materials", "iPopChoice"},
-                                     {INFO_SHOW_GEOM, "Show Geom Info", "iBoolean"},
-                                     {INFO_SHOW_MAT, "Show Materials", "iBoolean"},
-                                     {0, nullptr, nullptr}};
-  static const st_XPData cdata[] = {{INFO_POL_COUNT, "Polygon Count", "integer"},
-                                    {INFO_FSUR_COUNT, "Flat Surf Count", "integer"},
-                                    {INFO_NSUR_COUNT, "Nurbs Surf Count", "integer"},
-                                    {INFO_PNT_COUNT, "Points Count", "integer"},
-                                    {INFO_MATERIALS, "Materials", "integer"},
-                                    {INFO_SHOW_GEOM, "Show Geom Info", "integer"},
-                                    {INFO_SHOW_MAT, "Show Materials", "integer"},
-                                    {0, nullptr, nullptr}};
-  const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t hints[] = {HS_XPH_POPUP,
-                             INFO_MATERIALS,
-                             w(reinterpret_cast<const void*>(&get_info_surfcount)),
-                             w(reinterpret_cast<const void*>(&get_info_surfname)),
-                             HS_XPH_DIVIDER,
-                             INFO_MATERIALS,
-                             0,
-                             0};
-  return LwTool::MakePanel(ctl, cdata, hints, GetInfo, SetInfo);
+  static constexpr st_XPControl ctl[] = {{INFO_POL_COUNT, "Polygon Count", "integer"},
+                                         {INFO_FSUR_COUNT, "Flat Surf Count", "integer"},
+                                         {INFO_NSUR_COUNT, "Nurbs Surf Count", "integer"},
+                                         {INFO_PNT_COUNT, "Points Count", "integer"},
+                                         {INFO_MATERIALS, "Materials", "iPopChoice"},
+                                         {INFO_SHOW_GEOM, "Show Geom Info", "iBoolean"},
+                                         {INFO_SHOW_MAT, "Show Materials", "iBoolean"},
+                                         {0, nullptr, nullptr}};
+  static constexpr auto cdata = PanelRows(ctl);
+  PanelHints hints;
+  hints.Popup(INFO_MATERIALS, &get_info_surfcount, &get_info_surfname).Divider(INFO_MATERIALS);
+  return LwTool::MakePanel(ctl, cdata, hints.End(), GetInfo, SetInfo);
 }
 
 void* GetInfo(void* inst, unsigned long vid) {

@@ -17,7 +17,6 @@ struct st_InfoData : LwToolData {
   PickSurfTool* pickTool;
 
   st_InfoData();
-  ~st_InfoData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* OutStore() override { return lwElements; }

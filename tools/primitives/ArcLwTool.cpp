@@ -19,6 +19,7 @@
 #include "tools/construction/RectTool.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
@@ -46,19 +47,19 @@ double ArcNumber(const Tag* t) { return RectTool::TagNumber(t); }
 
 st_ArcData::st_ArcData() {
   OPTIONS* o = options.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
+  out = Own(new LwElements());
+  snapIn = Own(new LwElements());
+  layer = Own(new GObj(*out));
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
-  tool = new ArcTool();
+  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
+  tool = Own(new ArcTool());
   if (Tag* mode = ArcOptTag(ArcObjOpt::TAG_MODE)) tool->IniMode(*mode, false);
   if (Tag* dt = ArcOptTag(ArcObjOpt::TAG_DEPTH_TYPE))
     if (Tag* mine = tool->TagAt(CsTool::TAG_DEPTH_TYPE)) mine->ConnectOptRecur(*dt);
   if (Tag* dp = ArcOptTag(ArcObjOpt::TAG_DEPTH))
     if (Tag* mine = tool->TagAt(CsTool::TAG_DEPTH)) mine->ConnectOptRecur(*dp);
-  cutCurs = new Curs();
-  shapeCurs = new Curs();
+  cutCurs = Own(new Curs());
+  shapeCurs = Own(new Curs());
   Tag* pol = PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN);
   Tag* mode = PrimOptTag(PrimOpt::TAG_CUR_BOOLEAN);
   Tag* ucsPol = PrimOptTag(PrimOpt::TAG_CUR_UCS_POL);
@@ -67,16 +68,6 @@ st_ArcData::st_ArcData() {
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
   tool->FocusOptTags();
   test = 1;
-}
-
-st_ArcData::~st_ArcData() {
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete tool;
-  delete cutCurs;
-  delete shapeCurs;
 }
 
 BTool* st_ArcData::ToolM() { return tool; }
@@ -170,7 +161,7 @@ enum : unsigned long {
 };
 
 constexpr int kArcControls = 15;
-const st_XPControl kArcControlRows[kArcControls + 1] = {
+constexpr st_XPControl kArcControlRows[kArcControls + 1] = {
     {ARC_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {ARC_BOOL_GEOMETRY, "Boolean Geometry", "iChoice"},
     {ARC_BOOL_MODE, "Boolean Mode", "iChoice"},
@@ -189,24 +180,7 @@ const st_XPControl kArcControlRows[kArcControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kArcDataRows[kArcControls + 1] = {
-    {ARC_SKETCH_COLOR, "Sketch Color", "integer"},
-    {ARC_BOOL_GEOMETRY, "Boolean Geometry", "integer"},
-    {ARC_BOOL_MODE, "Boolean Mode", "integer"},
-    {ARC_POLYGON, "Polygon", "integer"},
-    {ARC_MODE, "Mode", "integer"},
-    {ARC_FREEZE_ERR, "max freeze error", "distance"},
-    {ARC_CENTER, "Center", "distance3"},
-    {ARC_RADIUS, "Radius", "distance"},
-    {ARC_ANGLE, "Angle", "angle"},
-    {ARC_DEPTH_TYPE, "", "integer"},
-    {ARC_DEPTH, "Depth", "distance"},
-    {ARC_SPIRAL, "Spiral", "integer"},
-    {ARC_RADIUS_END, "Radius End", "percent"},
-    {ARC_SHOW_DIM, "Show Dimension", "integer"},
-    {ARC_SHOW_ANG, "Show Angle", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kArcDataRows = PanelRows(kArcControlRows);
 
 const char* const kArcGeometryItems[] = {"curves", "polygons", nullptr};
 const char* const kArcBoolItems[] = {"off", "add", "sub", "int", "cut", nullptr};
@@ -311,12 +285,14 @@ int SetArc(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelArc(void* inst) {
   (void)inst;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {
-      HS_XPH_ITEMS, ARC_SKETCH_COLOR, w(kPanelSketchItems), 0,     HS_XPH_ITEMS,   ARC_BOOL_GEOMETRY,
-      w(kArcGeometryItems), 0,   HS_XPH_ITEMS,    ARC_BOOL_MODE, w(kArcBoolItems), 0,
-      HS_XPH_ITEMS,   ARC_MODE,  w(kArcModeItems), 0,            HS_XPH_ITEMS,   ARC_DEPTH_TYPE,
-      w(kArcDepthItems), 0,      HS_XPH_DIVIDER,  ARC_POLYGON,   0,                HS_XPH_DIVIDER,
-      ARC_FREEZE_ERR, 0,         HS_XPH_DIVIDER,  ARC_RADIUS_END, 0,               0};
-  return LwTool::MakePanel(kArcControlRows, kArcDataRows, hints, GetArc, SetArc);
+  PanelHints hints;
+  hints.Items(ARC_SKETCH_COLOR, kPanelSketchItems)
+      .Items(ARC_BOOL_GEOMETRY, kArcGeometryItems)
+      .Items(ARC_BOOL_MODE, kArcBoolItems)
+      .Items(ARC_MODE, kArcModeItems)
+      .Items(ARC_DEPTH_TYPE, kArcDepthItems)
+      .Divider(ARC_POLYGON)
+      .Divider(ARC_FREEZE_ERR)
+      .Divider(ARC_RADIUS_END);
+  return LwTool::MakePanel(kArcControlRows, kArcDataRows, hints.End(), GetArc, SetArc);
 }

@@ -27,7 +27,6 @@ class st_ArcData : public LwToolData {
 
   // Every working object made and bound to the options; test 1.
   st_ArcData();
-  ~st_ArcData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -18,15 +18,18 @@ VectorArray<Vec3<double>, double> circ_cuts;
 
 st_CircleData::st_CircleData() {
   OPTIONS* o = options.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
+  out = Own(new LwElements());
+  snapIn = Own(new LwElements());
+  layer = Own(new GObj(*out));
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
+  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
 
-  tool = new CircTool();
+  tool = Own(new CircTool());
+  // The tool goes before the curves.
+  Own(cutCurs);
+  Own(shapeCurs);
   // A copy, not a link; an options file may hold any value, the input knows four modes.
   if (const Tag* mode = CircOptTag(CircObjOpt::TAG_MODE))
     if (int* mine = tool->TagAt(CircTool::TAG_MODE)->IntDirt()) *mine = WrapIndex(mode->Int(), CircTool::MODE_COUNT);
@@ -36,16 +39,6 @@ st_CircleData::st_CircleData() {
   if (pol && mode && ucsPol) boolean.Initialize(tool, layer, *pol, *mode, *ucsPol);
   tool->FocusOptTags();
   test = 1;
-}
-
-st_CircleData::~st_CircleData() {
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete tool;
-  delete cutCurs;
-  delete shapeCurs;
 }
 
 BTool* st_CircleData::ToolM() { return tool; }

@@ -31,7 +31,6 @@ class st_CircleData : public LwToolData {
   // Every working object made; the input's mode copied once from the options; test 1.
   st_CircleData();
   // Stores first: none of the later destructors reaches a store.
-  ~st_CircleData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -12,6 +12,7 @@
 #include "options/Options.h"
 #include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorTool.h"
 #include "view/Hnd.h"
@@ -50,6 +51,10 @@ st_CrossWalkData::st_CrossWalkData() {
   store = new LwElements();
   snap = new CSnap(*store, options.object ? options.object->snapOptions : noSnap);
   tool = new VectorTool();
+  // Each goes before what it was built over.
+  Own(tool);
+  Own(snap);
+  Own(store);
   if (Tag* mode = tool->TagAt(VectorTool::TAG_MODE)) {
     ec_TVecMode line;
     line.value = 2;
@@ -57,12 +62,6 @@ st_CrossWalkData::st_CrossWalkData() {
   }
   tool->FocusOptTags();
   test = 1;
-}
-
-st_CrossWalkData::~st_CrossWalkData() {
-  delete tool;
-  delete snap;
-  delete store;
 }
 
 BTool* st_CrossWalkData::ToolM() { return tool; }
@@ -136,7 +135,7 @@ enum : unsigned long {
 };
 
 constexpr int kControlCount = 14;
-const st_XPControl kControls[kControlCount + 1] = {
+constexpr st_XPControl kControls[kControlCount + 1] = {
     {ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {ID_GEOMETRY, "Geometry Type", "iChoice"},
     {ID_MODE, "Mode", "iChoice"},
@@ -167,20 +166,14 @@ bool HasSideLines(int style) { return style == 1 || style == 3 || style == 4 || 
 
 LWXPanelID PanelCrossWalk(void*) {
   using namespace cross_walk_panel;
-  static st_XPData data[kControlCount + 1];
-  static uintptr_t hints[40];
-  if (!data[0].vid) {
-    PanelDataRows(kControls, kControlCount, data);
-    int n = 0;
-    n = PanelItemsHint(hints, n, ID_SKETCH_COLOR, kPanelSketchItems);
-    n = PanelItemsHint(hints, n, ID_GEOMETRY, kGeometryNames);
-    n = PanelItemsHint(hints, n, ID_MODE, kStyleNames);
-    n = PanelHint(hints, n, HS_XPH_CHOICESTYLE, ID_MODE, 1);
-    for (unsigned long id : {ID_GEOMETRY, ID_MODE, ID_WIDTH, ID_ZEBRA_OFFSET, ID_SIDE_SPACE})
-      n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-    hints[n] = 0;
-  }
-  panelCrossWalk = LwTool::MakePanel(kControls, data, hints, GetCrossWalk, SetCrossWalk);
+  static constexpr auto data = PanelRows(kControls);
+  PanelHints hints;
+  hints.Items(ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(ID_GEOMETRY, kGeometryNames)
+      .Items(ID_MODE, kStyleNames)
+      .Hint(HS_XPH_CHOICESTYLE, ID_MODE, 1);
+  for (unsigned long id : {ID_GEOMETRY, ID_MODE, ID_WIDTH, ID_ZEBRA_OFFSET, ID_SIDE_SPACE}) hints.Divider(id);
+  panelCrossWalk = LwTool::MakePanel(kControls, data, hints.End(), GetCrossWalk, SetCrossWalk);
   return panelCrossWalk;
 }
 

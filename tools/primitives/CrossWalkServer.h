@@ -22,7 +22,6 @@ class st_CrossWalkData : public LwToolData {
   Vec3<double> endDir;         // the same for the end
 
   st_CrossWalkData();
-  ~st_CrossWalkData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

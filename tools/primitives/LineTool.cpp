@@ -83,14 +83,17 @@ bool LineSliceFlag(const NetTool& tool) {
 
 st_LineData::st_LineData() {
   OPTIONS* o = options.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
+  out = Own(new LwElements());
+  snapIn = Own(new LwElements());
+  layer = Own(new GObj(*out));
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
+  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
-  tool = new NetTool();
+  tool = Own(new NetTool());
+  // The tool goes before the curves.
+  Own(cutCurs);
+  Own(shapeCurs);
   ec_NetMode plain;
   plain.value = 0;
   tool->IniMode(plain);
@@ -111,13 +114,6 @@ st_LineData::st_LineData() {
 
 st_LineData::~st_LineData() {
   if (line == this) line = nullptr;
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete tool;
-  delete cutCurs;
-  delete shapeCurs;
 }
 
 BTool* st_LineData::ToolM() { return tool; }

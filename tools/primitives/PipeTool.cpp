@@ -39,12 +39,12 @@ int PipeOptInt(int i) {
 
 st_PipeData::st_PipeData() {
   OPTIONS* o = options.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
+  out = Own(new LwElements());
+  snapIn = Own(new LwElements());
+  layer = Own(new GObj(*out));
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
-  tool = new NetTool();
+  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
+  tool = Own(new NetTool());
   ec_NetMode plain;
   plain.value = 0;
   tool->IniMode(plain);
@@ -60,14 +60,6 @@ st_PipeData::st_PipeData() {
   if (Tag* kind = PipeOptTag(PipeObjOpt::TAG_MODE)) AddPipeModeButtons(*tool, *kind);
   tool->FocusOptTags();
   test = 1;
-}
-
-st_PipeData::~st_PipeData() {
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_PipeData::ToolM() { return tool; }

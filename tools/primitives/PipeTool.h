@@ -28,7 +28,6 @@ class st_PipeData : public LwToolData {
   // Every working object made and bound to the options; test 1.
   st_PipeData();
   // Stores first: none of the later destructors reaches a store.
-  ~st_PipeData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

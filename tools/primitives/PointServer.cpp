@@ -8,6 +8,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PointTool.h"
 #include "tools/primitives/RectangleTool.h"
 #include "view/Hnd.h"
@@ -31,15 +32,13 @@ st_PointData::st_PointData() {
   layerSnap = new CSnap(*layerIn, so);
   snap = new CSnap(*snapIn, so);
   tool = new PointTool();
+  // Each goes before what it was built over.
+  Own(tool);
+  Own(snap);
+  Own(layerSnap);
+  Own(snapIn);
+  Own(layerIn);
   test = 1;
-}
-
-st_PointData::~st_PointData() {
-  delete tool;
-  delete snap;
-  delete layerSnap;
-  delete snapIn;
-  delete layerIn;
 }
 
 BTool* st_PointData::ToolM() { return tool; }
@@ -86,8 +85,8 @@ void EndPoint(void* inst, int) {
 }
 
 LWXPanelID PanelPoint(void*) {
-  static const st_XPControl controls[] = {{kPointPosition, "Position", "distance3"}, {0, nullptr, nullptr}};
-  static const st_XPData data[] = {{kPointPosition, "Position", "distance3"}, {0, nullptr, nullptr}};
+  static constexpr st_XPControl controls[] = {{kPointPosition, "Position", "distance3"}, {0, nullptr, nullptr}};
+  static constexpr auto data = PanelRows(controls);
   static const uintptr_t hints[] = {0};
   return LwTool::MakePanel(controls, data, hints, GetPoint, SetPoint);
 }

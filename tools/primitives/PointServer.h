@@ -20,7 +20,6 @@ class st_PointData : public LwToolData {
   PointTool* tool = nullptr;
 
   st_PointData();
-  ~st_PointData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

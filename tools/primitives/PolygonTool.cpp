@@ -14,6 +14,7 @@
 #include "tools/construction/NetTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/primitives/RectangleTool.h"
 #include "view/Viewport.h"
@@ -47,24 +48,16 @@ void PolygonEnd(void* inst, int) {
 
 st_PolygonData::st_PolygonData() {
   OPTIONS* o = options.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  polys = new Polys(*out);
+  out = Own(new LwElements());
+  snapIn = Own(new LwElements());
+  polys = Own(new Polys(*out));
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
-  tool = new NetTool();
+  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
+  tool = Own(new NetTool());
   ec_NetMode plain;
   plain.value = 0;
   tool->IniMode(plain);
   test = 1;
-}
-
-st_PolygonData::~st_PolygonData() {
-  delete out;
-  delete snapIn;
-  delete polys;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_PolygonData::ToolM() { return tool; }
@@ -168,6 +161,7 @@ const st_XPControl kPolygonControls[] = {
     {ID_POL_SHOW_ID, "show point indexes", "iBoolean"},
     {0, nullptr, nullptr},
 };
+// The button's data row reads as an integer.
 const st_XPData kPolygonData[] = {
     {ID_POL_SKETCH_COLOR, "Sketch Color", "integer"},
     {ID_POL_JOIN, "Join", "integer"},
@@ -236,14 +230,13 @@ void BtnPolygonUndoClickFunc(LWXPanelID panel, int) {
 
 LWXPanelID PanelPolygon(void* inst) {
   using namespace polygon_tool_detail;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_BUTTON,  ID_POL_DELETE_LAST,  w(&BtnPolygonUndoClickFunc),
-                             HS_XPH_ITEMS,   ID_POL_SKETCH_COLOR, w(SketchItems()),
-                             0,              HS_XPH_DIVIDER,      ID_POL_SKETCH_COLOR,
-                             0,              HS_XPH_DIVIDER,      ID_POL_DELETE_LAST,
-                             0,              HS_XPH_DIVIDER,      ID_POL_POSITION,
-                             0,              0};
-  LWXPanelID panel = LwTool::MakePanel(kPolygonControls, kPolygonData, hints, GetPolP, SetPolygon);
+  PanelHints hints;
+  hints.Button(ID_POL_DELETE_LAST, &BtnPolygonUndoClickFunc)
+      .Items(ID_POL_SKETCH_COLOR, SketchItems())
+      .Divider(ID_POL_SKETCH_COLOR)
+      .Divider(ID_POL_DELETE_LAST)
+      .Divider(ID_POL_POSITION);
+  LWXPanelID panel = LwTool::MakePanel(kPolygonControls, kPolygonData, hints.End(), GetPolP, SetPolygon);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, ID_POL_DELETE_LAST, inst);
   return panel;

@@ -22,7 +22,6 @@ class st_PolygonData : public LwToolData {
 
   // Every working object made, the chain of plain handles; test 1.
   st_PolygonData();
-  ~st_PolygonData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -51,11 +51,11 @@ bool AddLibraryShape(st_RectangleData& d) {
 st_RectangleData::st_RectangleData() {
   OPTIONS* o = options.object;
   Opt* opt = g_opt.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
+  out = Own(new LwElements());
+  snapIn = Own(new LwElements());
+  layer = Own(new GObj(*out));
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
+  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
 
@@ -67,7 +67,11 @@ st_RectangleData::st_RectangleData() {
     lib->ChangeLibIndex_LOCK(RectInt(RectObjOpt::TAG_PRIM, 0), true);
   }
 
-  tool = new RectTool();
+  tool = Own(new RectTool());
+  // The tool goes before the curves and the library.
+  Own(cutCurs);
+  Own(shapeCurs);
+  Own(lib);
   if (Tag* mode = RectOptTag(RectObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   Tag* pol = PrimOptTag(PrimOpt::TAG_CUR_POL_BOOLEAN);
@@ -76,17 +80,6 @@ st_RectangleData::st_RectangleData() {
   if (pol && mode && ucsPol) boolean.Initialize(tool, layer, *pol, *mode, *ucsPol);
   tool->ReadyRectTool(RectOptTag(RectObjOpt::TAG_ORIENT_HV), lib);
   test = 1;
-}
-
-st_RectangleData::~st_RectangleData() {
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete tool;
-  delete cutCurs;
-  delete shapeCurs;
-  delete lib;
 }
 
 BTool* st_RectangleData::ToolM() { return tool; }

@@ -36,7 +36,6 @@ class st_RectangleData : public LwToolData {
   st_RectangleData();
   // Stores first, then the layer object, the engine, the tool, the curve sets and the library:
   // none of the later destructors reaches a store.
-  ~st_RectangleData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -12,6 +12,7 @@
 #include "options/Options.h"
 #include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 
 namespace {
@@ -23,13 +24,9 @@ constexpr int kLineTypeCount = 4;  // solid, dash, dot, dash-dot
 st_RoadLinesData::st_RoadLinesData() {
   static SNAP_OPTIONS noSnap{};
   store = new LwElements();
-  curves = new CSnap(*store, options.object ? options.object->snapOptions : noSnap);
+  curves = Own(new CSnap(*store, options.object ? options.object->snapOptions : noSnap));
+  Own(store);  // the engine goes before the store it reads
   test = 1;
-}
-
-st_RoadLinesData::~st_RoadLinesData() {
-  delete curves;
-  delete store;
 }
 
 GObj* st_RoadLinesData::LayerObj() { return curves; }
@@ -83,7 +80,7 @@ enum : unsigned long {
 };
 
 constexpr int kControlCount = 11;
-const st_XPControl kControls[kControlCount + 1] = {
+constexpr st_XPControl kControls[kControlCount + 1] = {
     {ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {ID_MODE, "Mode", "iChoice"},
     {ID_SPACE, "Lines Space", "distance"},
@@ -113,21 +110,15 @@ bool InUse(const OPTIONS& o, int type) {
 
 LWXPanelID PanelRoadLines(void*) {
   using namespace road_lines_panel;
-  static st_XPData data[kControlCount + 1];
-  static uintptr_t hints[40];
-  if (!data[0].vid) {
-    PanelDataRows(kControls, kControlCount, data);
-    int n = 0;
-    n = PanelItemsHint(hints, n, ID_SKETCH_COLOR, kPanelSketchItems);
-    n = PanelItemsHint(hints, n, ID_MODE, kModeNames);
-    n = PanelItemsHint(hints, n, ID_LINE1, kLineNames);
-    n = PanelItemsHint(hints, n, ID_LINE2, kLineNames);
-    for (unsigned long id : {ID_LINE1, ID_LINE2}) n = PanelHint(hints, n, HS_XPH_CHOICESTYLE, id, 1);
-    for (unsigned long id : {ID_SKETCH_COLOR, ID_OFFSET_ERROR, ID_LINE2})
-      n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-    hints[n] = 0;
-  }
-  panelRoadLines = LwTool::MakePanel(kControls, data, hints, GetRoadLines, SetRoadLines);
+  static constexpr auto data = PanelRows(kControls);
+  PanelHints hints;
+  hints.Items(ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(ID_MODE, kModeNames)
+      .Items(ID_LINE1, kLineNames)
+      .Items(ID_LINE2, kLineNames);
+  for (unsigned long id : {ID_LINE1, ID_LINE2}) hints.Hint(HS_XPH_CHOICESTYLE, id, 1);
+  for (unsigned long id : {ID_SKETCH_COLOR, ID_OFFSET_ERROR, ID_LINE2}) hints.Divider(id);
+  panelRoadLines = LwTool::MakePanel(kControls, data, hints.End(), GetRoadLines, SetRoadLines);
   return panelRoadLines;
 }
 

@@ -18,7 +18,6 @@ class st_RoadLinesData : public LwToolData {
   int built = 0;                // 1 from the first build to the end
 
   st_RoadLinesData();
-  ~st_RoadLinesData() override;
 
   LwElements* OutStore() override { return store; }
   LwElements* InStore() override { return store; }

@@ -9,6 +9,7 @@
 #include "options/Opt.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/primitives/ArcSectionTool.h"
@@ -31,7 +32,7 @@ enum : unsigned long {
 };
 
 constexpr int kAsecControls = 20;
-const st_XPControl kAsecControlRows[kAsecControls + 1] = {
+constexpr st_XPControl kAsecControlRows[kAsecControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {PRIM_POL_ID_BOOL_MODE, "Polygon Boolean", "iChoice"},
@@ -169,26 +170,15 @@ int SetArcSection(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelArcSection(void*) {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kAsecControls + 1];
-    } data{};
-    PanelDataRows(kAsecControlRows, kAsecControls, data.r);
-    return data;
-  }();
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[96];
-  int n = 0;
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_GEOMETRY, kAsecGeometryItems);
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems);
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_BOOL_MODE, kAsecBoolItems);
-  n = PanelItemsHint(hints, n, ID_ASEC_MODE, kAsecModeItems);
-  n = PanelItemsHint(hints, n, ID_ASEC_DEPTH_TYPE, kAsecDepthItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE,
-                                                               ID_ASEC_INV_RAD, ID_ASEC_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    for (uintptr_t v : {w(HS_XPH_DIVIDER), w(id), w(0)}) hints[n++] = v;
-  hints[n++] = 0;
-  return LwTool::MakePanel(kAsecControlRows, rows.r, hints, GetArcSection, SetArcSection);
+  static constexpr auto rows = PanelRows(kAsecControlRows);
+  PanelHints hints;
+  hints.Items(PRIM_POL_ID_GEOMETRY, kAsecGeometryItems)
+      .Items(PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(PRIM_POL_ID_BOOL_MODE, kAsecBoolItems)
+      .Items(ID_ASEC_MODE, kAsecModeItems)
+      .Items(ID_ASEC_DEPTH_TYPE, kAsecDepthItems)
+      .Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName);
+  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_ASEC_INV_RAD, ID_ASEC_DEPTH, PRIM_POL_ID_UV_SIZE_V})
+    hints.Divider(id);
+  return LwTool::MakePanel(kAsecControlRows, rows, hints.End(), GetArcSection, SetArcSection);
 }

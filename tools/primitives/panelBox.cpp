@@ -16,6 +16,7 @@
 #include "options/PresetPopup.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/framework/PrimPolTool.h"
@@ -42,7 +43,7 @@ enum : unsigned long {
 };
 
 constexpr int kBoxControls = 23;
-const st_XPControl kBoxControlRows[kBoxControls + 1] = {
+constexpr st_XPControl kBoxControlRows[kBoxControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {PRIM_POL_ID_BOOL_MODE, "Polygon Boolean", "iChoice"},
@@ -91,9 +92,7 @@ int BoxAfterSet(st_BoxData& d) {
   SaveOptions(options, g_opt);
   const st_LWXPanelFuncs* xp = glv.xpanel;
   if (xp && xp->viewRefresh && panelBox) xp->viewRefresh(panelBox);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 }  // namespace
@@ -212,34 +211,23 @@ LWXPanelID PanelBox(void* inst) {
   if (size && size->IsPopupCell() && box_sizeSL.Obj() != size) box_sizeSL = static_cast<Cell*>(size);
   glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.lib[0] = d.lib;
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kBoxControls + 1];
-    } data{};
-    PanelDataRows(kBoxControlRows, kBoxControls, data.r);
-    return data;
-  }();
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[128];
-  int n = 0;
-  for (uintptr_t v : {w(HS_XPH_CHOICESTYLE), w(ID_BOX_PRIMITIVE), w(1)}) hints[n++] = v;
-  using ItemsRow = std::pair<unsigned long, const char* const*>;
-  for (const auto& [id, items] :
-       {ItemsRow{PRIM_POL_ID_GEOMETRY, kBoxGeometryItems}, ItemsRow{PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems},
-        ItemsRow{PRIM_POL_ID_BOOL_MODE, kBoxBoolItems}, ItemsRow{ID_BOX_PRIMITIVE, kBoxPrimItems},
-        ItemsRow{ID_BOX_BASE_MODE, kBoxBaseModeItems}, ItemsRow{ID_BOX_DEPTH_TYPE, kBoxDepthItems}})
-    n = PanelItemsHint(hints, n, id, items);
-  for (unsigned long id : {ID_BOX_WIDTH, ID_BOX_HEIGHT})
-    for (uintptr_t v : {w(HS_XPH_MIN), w(id), w(0)}) hints[n++] = v;
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
-  n += LibBrowserHints(hints + n, 0);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_BOX_SIZE_PRESET), w(&boxsize_popupcount), w(&boxsize_popupname)})
-    hints[n++] = v;
+  static constexpr auto rows = PanelRows(kBoxControlRows);
+  PanelHints hints;
+  hints.Hint(HS_XPH_CHOICESTYLE, ID_BOX_PRIMITIVE, 1)
+      .Items(PRIM_POL_ID_GEOMETRY, kBoxGeometryItems)
+      .Items(PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(PRIM_POL_ID_BOOL_MODE, kBoxBoolItems)
+      .Items(ID_BOX_PRIMITIVE, kBoxPrimItems)
+      .Items(ID_BOX_BASE_MODE, kBoxBaseModeItems)
+      .Items(ID_BOX_DEPTH_TYPE, kBoxDepthItems)
+      .Hint(HS_XPH_MIN, ID_BOX_WIDTH, 0)
+      .Hint(HS_XPH_MIN, ID_BOX_HEIGHT, 0)
+      .Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName);
+  LibBrowserHints(hints, 0)
+      .Popup(ID_BOX_SIZE_PRESET, &boxsize_popupcount, &boxsize_popupname);
   for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_BOX_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    for (uintptr_t v : {w(HS_XPH_DIVIDER), w(id), w(0)}) hints[n++] = v;
-  hints[n++] = 0;
-  LWXPanelID panel = LwTool::MakePanel(kBoxControlRows, rows.r, hints, GetBox, SetBox);
+    hints.Divider(id);
+  LWXPanelID panel = LwTool::MakePanel(kBoxControlRows, rows, hints.End(), GetBox, SetBox);
   panelBox = panel;
   return panel;
 }

@@ -6,6 +6,7 @@
 #include "cells/Tag.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/primitives/CircleLwTool.h"
@@ -22,7 +23,7 @@ enum : unsigned long {
 };
 
 constexpr int kCircControls = 10;
-const st_XPControl kCircControlRows[kCircControls + 1] = {
+constexpr st_XPControl kCircControlRows[kCircControls + 1] = {
     {PRIM_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_ID_BOOL_GEOMETRY, "Boolean Geometry", "iChoice"},
     {PRIM_ID_BOOL_MODE, "Boolean Mode", "iChoice"},
@@ -94,26 +95,15 @@ int SetCircle(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelCircle(void*) {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kCircControls + 1];
-    } d{};
-    PanelDataRows(kCircControlRows, kCircControls, d.r);
-    return d;
-  }();
-  uintptr_t hints[64];
-  int n = 0;
-  n = PanelItemsHint(hints, n, PRIM_ID_SKETCH_COLOR, kPanelSketchItems);
-  n = PanelItemsHint(hints, n, PRIM_ID_BOOL_GEOMETRY, kCircGeometryItems);
-  n = PanelItemsHint(hints, n, PRIM_ID_BOOL_MODE, kCircBoolItems);
-  n = PanelItemsHint(hints, n, ID_CIRC_BASE_MODE, kCircModeItems);
-  for (uintptr_t v : {uintptr_t(HS_XPH_CHOICESTYLE), uintptr_t(ID_CIRC_BASE_MODE), uintptr_t(1)}) hints[n++] = v;
-  const unsigned long dividers[] = {PRIM_ID_POLYGON, PRIM_ID_FREEZE_ERR, ID_CIRC_RADIUS_B};
-  for (unsigned long id : dividers) {
-    hints[n++] = HS_XPH_DIVIDER;
-    hints[n++] = id;
-    hints[n++] = 0;
-  }
-  hints[n++] = 0;
-  return LwTool::MakePanel(kCircControlRows, rows.r, hints, GetCircle, SetCircle);
+  static constexpr auto rows = PanelRows(kCircControlRows);
+  PanelHints hints;
+  hints.Items(PRIM_ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(PRIM_ID_BOOL_GEOMETRY, kCircGeometryItems)
+      .Items(PRIM_ID_BOOL_MODE, kCircBoolItems)
+      .Items(ID_CIRC_BASE_MODE, kCircModeItems)
+      .Hint(HS_XPH_CHOICESTYLE, ID_CIRC_BASE_MODE, 1)
+      .Divider(PRIM_ID_POLYGON)
+      .Divider(PRIM_ID_FREEZE_ERR)
+      .Divider(ID_CIRC_RADIUS_B);
+  return LwTool::MakePanel(kCircControlRows, rows, hints.End(), GetCircle, SetCircle);
 }

@@ -9,6 +9,7 @@
 #include "foundation/containers/WrapIndex.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/framework/PrimPolTool.h"
@@ -31,7 +32,7 @@ enum : unsigned long {
 };
 
 constexpr int kCylControls = 19;
-const st_XPControl kCylControlRows[kCylControls + 1] = {
+constexpr st_XPControl kCylControlRows[kCylControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {PRIM_POL_ID_BOOL_MODE, "Polygon Boolean", "iChoice"},
@@ -155,28 +156,17 @@ int SetCylinder(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelCylinder(void*) {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kCylControls + 1];
-    } data{};
-    PanelDataRows(kCylControlRows, kCylControls, data.r);
-    return data;
-  }();
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[96];
-  int n = 0;
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_GEOMETRY, kCylGeometryItems);
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
-  using ItemsRow = std::pair<unsigned long, const char* const*>;
-  for (const auto& [id, items] :
-       {ItemsRow{PRIM_POL_ID_BOOL_MODE, kCylBoolItems}, ItemsRow{ID_CYL_PRIMITIVE, kCylPrimItems},
-        ItemsRow{ID_CYL_BASE_MODE, kCylBaseModeItems}, ItemsRow{ID_CYL_DEPTH_TYPE, kCylDepthItems}})
-    n = PanelItemsHint(hints, n, id, items);
-  for (uintptr_t v : {w(HS_XPH_CHOICESTYLE), w(ID_CYL_BASE_MODE), w(1)}) hints[n++] = v;
+  static constexpr auto rows = PanelRows(kCylControlRows);
+  PanelHints hints;
+  hints.Items(PRIM_POL_ID_GEOMETRY, kCylGeometryItems)
+      .Items(PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems)
+      .Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Items(PRIM_POL_ID_BOOL_MODE, kCylBoolItems)
+      .Items(ID_CYL_PRIMITIVE, kCylPrimItems)
+      .Items(ID_CYL_BASE_MODE, kCylBaseModeItems)
+      .Items(ID_CYL_DEPTH_TYPE, kCylDepthItems)
+      .Hint(HS_XPH_CHOICESTYLE, ID_CYL_BASE_MODE, 1);
   for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_CYL_OFFSET, ID_CYL_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    for (uintptr_t v : {w(HS_XPH_DIVIDER), w(id), w(0)}) hints[n++] = v;
-  hints[n++] = 0;
-  return LwTool::MakePanel(kCylControlRows, rows.r, hints, GetCylinder, SetCylinder);
+    hints.Divider(id);
+  return LwTool::MakePanel(kCylControlRows, rows, hints.End(), GetCylinder, SetCylinder);
 }

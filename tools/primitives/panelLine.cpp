@@ -11,6 +11,7 @@
 #include "hostsdk/globals.h"
 #include "options/Opt.h"
 #include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/primitives/LineTool.h"
@@ -239,21 +240,19 @@ void BtnLineUndoClickFunc(LWXPanelID panel, int) {
 
 LWXPanelID PanelLine(void* inst) {
   using namespace line_panel_detail;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {
-      HS_XPH_BUTTON, LN_CLOSE, w(&BtnLineCloseClickFunc),
-      HS_XPH_BUTTON, LN_DELETE_LAST, w(&BtnLineUndoClickFunc),
-      HS_XPH_ITEMS, LN_SKETCH_COLOR, w(SketchItems()), 0,
-      HS_XPH_ITEMS, LN_BOOL_GEOMETRY, w(kLnGeometryItems), 0,
-      HS_XPH_ITEMS, LN_BOOL_MODE, w(kLineBoolItems), 0,
-      HS_XPH_ITEMS, LN_MODE, w(kLineModeItems), 0,
-      HS_XPH_DIVIDER, LN_POLYGON, 0,
-      HS_XPH_DIVIDER, LN_DEGREE, 0,
-      HS_XPH_DIVIDER, LN_DELETE_LAST, 0,
-      HS_XPH_DIVIDER, LN_WEIGHT, 0,
-      HS_XPH_DIVIDER, LN_ANGLE, 0,
-      0};
-  LWXPanelID panel = LwTool::MakePanel(kLineControlRows, LineDataRows(), hints, GetLine, SetLine);
+  PanelHints hints;
+  hints.Button(LN_CLOSE, &BtnLineCloseClickFunc)
+      .Button(LN_DELETE_LAST, &BtnLineUndoClickFunc)
+      .Items(LN_SKETCH_COLOR, SketchItems())
+      .Items(LN_BOOL_GEOMETRY, kLnGeometryItems)
+      .Items(LN_BOOL_MODE, kLineBoolItems)
+      .Items(LN_MODE, kLineModeItems)
+      .Divider(LN_POLYGON)
+      .Divider(LN_DEGREE)
+      .Divider(LN_DELETE_LAST)
+      .Divider(LN_WEIGHT)
+      .Divider(LN_ANGLE);
+  LWXPanelID panel = LwTool::MakePanel(kLineControlRows, LineDataRows(), hints.End(), GetLine, SetLine);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, LN_DELETE_LAST, inst);
   return panel;

@@ -15,6 +15,7 @@
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/framework/PrimPolTool.h"
@@ -52,7 +53,7 @@ enum : unsigned long {
 };
 
 constexpr int kPipeControls = 32;
-const st_XPControl kPipeControlRows[kPipeControls + 1] = {
+constexpr st_XPControl kPipeControlRows[kPipeControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {PRIM_POL_ID_GEOMETRY, "Geometry Type", "iChoice"},
@@ -278,32 +279,21 @@ void BtnPipeUndoClickFunc(LWXPanelID panel, int) {
 
 LWXPanelID PanelPipe(void* inst) {
   using namespace pipe_panel_detail;
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kPipeControls + 1];
-    } data{};
-    PanelDataRows(kPipeControlRows, kPipeControls, data.r);
-    return data;
-  }();
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[96];
-  int n = 0;
-  n = PanelHint(hints, n, HS_XPH_BUTTON, PP_CLOSE, w(&BtnPipeCloseClickFunc));
-  n = PanelHint(hints, n, HS_XPH_BUTTON, PP_DELETE_LAST, w(&BtnPipeUndoClickFunc));
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_GEOMETRY, kPipeGeometryItems);
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
-  using ItemsRow = std::pair<unsigned long, const char* const*>;
-  for (const auto& [id, items] : {ItemsRow{PRIM_POL_ID_BOOL_MODE, kPipeBoolItems}, ItemsRow{PP_OFS_MODE, kPipeOffsetItems},
-                                  ItemsRow{PP_SHAPE, kPipeShapeItems}, ItemsRow{PP_RAIL_MODE, kPipeRailItems}})
-    n = PanelItemsHint(hints, n, id, items);
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, PP_SIDES,
-                                                               PP_OFFSET, PP_DELETE_LAST, PP_POINT_RADIUS, PP_ANGLE,
-                                                               PRIM_POL_ID_UV_SIZE_V})
-    for (uintptr_t v : {w(HS_XPH_DIVIDER), w(id), w(0)}) hints[n++] = v;
-  hints[n++] = 0;
-  LWXPanelID panel = LwTool::MakePanel(kPipeControlRows, rows.r, hints, GetPipe, SetPipe);
+  static constexpr auto rows = PanelRows(kPipeControlRows);
+  PanelHints hints;
+  hints.Button(PP_CLOSE, &BtnPipeCloseClickFunc)
+      .Button(PP_DELETE_LAST, &BtnPipeUndoClickFunc)
+      .Items(PRIM_POL_ID_GEOMETRY, kPipeGeometryItems)
+      .Items(PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems)
+      .Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Items(PRIM_POL_ID_BOOL_MODE, kPipeBoolItems)
+      .Items(PP_OFS_MODE, kPipeOffsetItems)
+      .Items(PP_SHAPE, kPipeShapeItems)
+      .Items(PP_RAIL_MODE, kPipeRailItems);
+  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, PP_SIDES, PP_OFFSET, PP_DELETE_LAST,
+                           PP_POINT_RADIUS, PP_ANGLE, PRIM_POL_ID_UV_SIZE_V})
+    hints.Divider(id);
+  LWXPanelID panel = LwTool::MakePanel(kPipeControlRows, rows, hints.End(), GetPipe, SetPipe);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, PP_DELETE_LAST, inst);
   return panel;

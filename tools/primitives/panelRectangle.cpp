@@ -17,6 +17,7 @@
 #include "options/PresetPopup.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
@@ -44,7 +45,7 @@ enum : unsigned long {
 };
 
 constexpr int kControls = 16;
-const st_XPControl kControlRows[kControls + 1] = {
+constexpr st_XPControl kControlRows[kControls + 1] = {
     {ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {ID_BOOL_GEOMETRY, "Boolean Geometry", "iChoice"},
     {ID_BOOL_MODE, "Boolean Mode", "iChoice"},
@@ -64,16 +65,7 @@ const st_XPControl kControlRows[kControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* DataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kControls + 1];
-    } d{};
-    PanelDataRows(kControlRows, kControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kDataRows = PanelRows(kControlRows);
 
 const char* const kGeometryItems[] = {"curves", "polygons", nullptr};
 const char* const kModeItems[] = {"off", "add", "sub", "int", "cut", nullptr};
@@ -101,9 +93,7 @@ int AfterSet(st_RectangleData& d) {
   d.tool->Refresh();
   SaveOptions(options, g_opt);
   RefreshView();
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 }  // namespace
@@ -187,35 +177,22 @@ LWXPanelID PanelRectangle(void* inst) {
   st_RectangleData& d = Data(inst);
   glv.lib[0] = d.lib;
   // The popup lists the size record the tool's "Size" follows: the options' "RectSize".
-  LWXPanelID panel = OpenRectSizePanel(rect_sizeSL, *d.tool, kControlRows, DataRows(), GetRectangle, SetRectangle);
+  LWXPanelID panel = OpenRectSizePanel(rect_sizeSL, *d.tool, kControlRows, kDataRows, GetRectangle, SetRectangle);
   if (!panel) return nullptr;
   panelRectangle = panel;
   const st_LWXPanelFuncs* xp = glv.xpanel;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[128];
-  int n = 0;
-  for (const auto& [id, items] : {std::pair{ID_SKETCH_COLOR, kPanelSketchItems}, std::pair{ID_BOOL_GEOMETRY, kGeometryItems},
-                                  std::pair{ID_BOOL_MODE, kModeItems}, std::pair{ID_PRIMITIVE, kPrimItems},
-                                  std::pair{ID_BASE_MODE, kBaseModeItems}}) {
-    hints[n++] = HS_XPH_ITEMS;
-    hints[n++] = id;
-    hints[n++] = w(items);
-    hints[n++] = 0;
-  }
-  for (unsigned long id : {ID_WIDTH, ID_HEIGHT}) {
-    hints[n++] = HS_XPH_MIN;
-    hints[n++] = id;
-    hints[n++] = 0;
-  }
-  n += LibBrowserHints(hints + n, 0);
-  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(&rectsize_popupcount), w(&rectsize_popupname)})
-    hints[n++] = v;
-  for (unsigned long id : {ID_POLYGON, ID_HEIGHT}) {
-    hints[n++] = HS_XPH_DIVIDER;
-    hints[n++] = id;
-    hints[n++] = 0;
-  }
-  hints[n++] = 0;
-  xp->hint(panel, 0, hints);
+  PanelHints hints;
+  hints.Items(ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(ID_BOOL_GEOMETRY, kGeometryItems)
+      .Items(ID_BOOL_MODE, kModeItems)
+      .Items(ID_PRIMITIVE, kPrimItems)
+      .Items(ID_BASE_MODE, kBaseModeItems)
+      .Hint(HS_XPH_MIN, ID_WIDTH, 0)
+      .Hint(HS_XPH_MIN, ID_HEIGHT, 0);
+  LibBrowserHints(hints, 0)
+      .Popup(ID_SIZE_PRESET, &rectsize_popupcount, &rectsize_popupname)
+      .Divider(ID_POLYGON)
+      .Divider(ID_HEIGHT);
+  xp->hint(panel, 0, hints.End());
   return panel;
 }

@@ -9,6 +9,7 @@
 #include "foundation/containers/WrapIndex.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/primitives/SphereTool.h"
@@ -27,7 +28,7 @@ enum : unsigned long {
 };
 
 constexpr int kSphControls = 15;
-const st_XPControl kSphControlRows[kSphControls + 1] = {
+constexpr st_XPControl kSphControlRows[kSphControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {PRIM_POL_ID_BOOL_MODE, "Polygon Boolean", "iChoice"},
@@ -136,26 +137,15 @@ int SetSphere(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelSphere(void*) {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kSphControls + 1];
-    } data{};
-    PanelDataRows(kSphControlRows, kSphControls, data.r);
-    return data;
-  }();
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[80];
-  int n = 0;
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_GEOMETRY, kSphGeometryItems);
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(PRIM_POL_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName)})
-    hints[n++] = v;
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_BOOL_MODE, kSphBoolItems);
-  n = PanelItemsHint(hints, n, ID_SPH_BASE_MODE, kSphBaseModeItems);
-  for (uintptr_t v : {w(HS_XPH_CHOICESTYLE), w(ID_SPH_BASE_MODE), w(1)}) hints[n++] = v;
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_BOOL_MODE,
-                                                               ID_SPH_SIDES, ID_SPH_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    for (uintptr_t v : {w(HS_XPH_DIVIDER), w(id), w(0)}) hints[n++] = v;
-  hints[n++] = 0;
-  return LwTool::MakePanel(kSphControlRows, rows.r, hints, GetSphere, SetSphere);
+  static constexpr auto rows = PanelRows(kSphControlRows);
+  PanelHints hints;
+  hints.Items(PRIM_POL_ID_GEOMETRY, kSphGeometryItems)
+      .Items(PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems)
+      .Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Items(PRIM_POL_ID_BOOL_MODE, kSphBoolItems)
+      .Items(ID_SPH_BASE_MODE, kSphBaseModeItems)
+      .Hint(HS_XPH_CHOICESTYLE, ID_SPH_BASE_MODE, 1);
+  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_BOOL_MODE, ID_SPH_SIDES, ID_SPH_DEPTH, PRIM_POL_ID_UV_SIZE_V})
+    hints.Divider(id);
+  return LwTool::MakePanel(kSphControlRows, rows, hints.End(), GetSphere, SetSphere);
 }

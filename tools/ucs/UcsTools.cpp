@@ -13,6 +13,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PointCsTool.h"
 #include "tools/framework/SnapPanel.h"
 #include "view/Ucs.h"
@@ -120,12 +121,11 @@ int Activate_w_UCS3pnt(int version, HostGlobalFunc global, void* local, void*) {
 
 // ---------------------------------------------------------------- face tool
 
-st_UCSfaceData::st_UCSfaceData() : snap(elements, Rec().snapOptions), tool(new PointCsTool()) {}
+st_UCSfaceData::st_UCSfaceData() : snap(elements, Rec().snapOptions), tool(Own(new PointCsTool())) {}
 
 st_UCSfaceData::~st_UCSfaceData() {
   LwScene* s = lw_scene.object;
   if (s && s->snap.Obj() == &snap) s->snap = static_cast<CSnap*>(nullptr);
-  delete tool;
 }
 
 BTool* st_UCSfaceData::ToolM() { return tool; }
@@ -208,9 +208,9 @@ int FaceSet(void* inst, unsigned long vid, void* value) {
     case FACE_ANGLE: Rec().d320 = v[0]; break;
     default: return HS_XPRC_NONE;
   }
+  // Not PanelSet: the tool is not refreshed here.
   SaveOptions(options, g_opt);
-  Touch(d);
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 st_UCSfaceData* FaceOfPanel(LWXPanelID panel) {
@@ -255,20 +255,16 @@ LWXPanelID PanelUCSface(void* inst) {
                                           {FACE_ANGLE, "Angle", "angle"},
                                           {FACE_ROTATE, "Rotate", "vButton"},
                                           {0, nullptr, nullptr}};
+  // The buttons' data rows read as integers.
   static const st_XPData data[] = {{FACE_ORIGIN, "Origin Position", "distance3"},
                                    {FACE_SET_ORIGIN, "Set Origin", "integer"},
                                    {FACE_ANGLE, "Angle", "angle"},
                                    {FACE_ROTATE, "Rotate", "integer"},
                                    {0, nullptr, nullptr}};
-  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, controls);
-  if (!panel) return nullptr;
-  xp->describe(panel, data, FaceGet, FaceSet);
-  xp->setData(panel, FACE_SET_ORIGIN, inst);
-  const uintptr_t hints[] = {HS_XPH_BUTTON, FACE_SET_ORIGIN, reinterpret_cast<uintptr_t>(&BtnUCSOriginFunc),
-                             HS_XPH_BUTTON, FACE_ROTATE, reinterpret_cast<uintptr_t>(&BtnUCSRotateFunc),
-                             HS_XPH_DIVIDER, FACE_SET_ORIGIN, 0,
-                             0};
-  xp->hint(panel, 0, hints);
+  PanelHints hints;
+  hints.Button(FACE_SET_ORIGIN, &BtnUCSOriginFunc).Button(FACE_ROTATE, &BtnUCSRotateFunc).Divider(FACE_SET_ORIGIN);
+  LWXPanelID panel = LwTool::MakePanel(controls, data, hints.End(), FaceGet, FaceSet);
+  if (panel && xp->setData) xp->setData(panel, FACE_SET_ORIGIN, inst);
   return panel;
 }
 
@@ -387,9 +383,7 @@ void* MagnetGet(void*, unsigned long vid) { return vid == MAGNET_THRESHOLD ? &Re
 int MagnetSet(void* inst, unsigned long vid, void* value) {
   if (vid != MAGNET_THRESHOLD || !inst || !value) return HS_XPRC_NONE;
   Rec().d304 = *static_cast<const double*>(value);
-  SaveOptions(options, g_opt);
-  Touch(Magnet(inst));
-  return HS_XPRC_DRAW;
+  return LwTool::PanelSet(inst);
 }
 
 }  // namespace
@@ -397,12 +391,9 @@ int MagnetSet(void* inst, unsigned long vid, void* value) {
 LWXPanelID PanelUCSMagnet(void*) {
   const st_LWXPanelFuncs* xp = XPanelFuncs();
   if (!xp) return nullptr;
-  static const st_XPControl controls[] = {{MAGNET_THRESHOLD, "Threshold", "distance"}, {0, nullptr, nullptr}};
-  static const st_XPData data[] = {{MAGNET_THRESHOLD, "Threshold", "distance"}, {0, nullptr, nullptr}};
-  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, controls);
-  if (!panel) return nullptr;
-  xp->describe(panel, data, MagnetGet, MagnetSet);
-  return panel;
+  static constexpr st_XPControl controls[] = {{MAGNET_THRESHOLD, "Threshold", "distance"}, {0, nullptr, nullptr}};
+  static constexpr auto data = PanelRows(controls);
+  return LwTool::MakePanel(controls, data, nullptr, MagnetGet, MagnetSet);
 }
 
 int Activate_w_UCSMagnetTool(int version, HostGlobalFunc global, void* local, void*) {

@@ -284,22 +284,16 @@ int QuadUVInt(int i) {
 
 st_QuadUVData::st_QuadUVData() {
   OPTIONS* o = options.object;
-  store = new LwElements();
+  store = Own(new LwElements());
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*store, o ? o->snapOptions : noSnap);
-  tool = new QuadTool();
+  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
+  tool = Own(new QuadTool());
   if (Tag* mode = QuadUVOptTag(QuadUVOpt::TAG_MODE))
     if (Tag* mine = tool->TagAt(QuadTool::TAG_MODE)) mine->ConnectOptRecur(*mode);
   if (Tag* hv = RectUVOptTag(RectUVOpt::TAG_ORIENT_HV))
     if (Tag* mine = tool->TagAt(CsTool::TAG_ORIENT_HV)) mine->ConnectOptRecur(*hv);
   tool->FocusOptTags();
   test = 1;
-}
-
-st_QuadUVData::~st_QuadUVData() {
-  delete store;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_QuadUVData::ToolM() { return tool; }

@@ -93,7 +93,6 @@ class st_QuadUVData : public LwToolData {
 
   // Every working object made and linked to the options; test 1.
   st_QuadUVData();
-  ~st_QuadUVData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -140,10 +140,10 @@ void RewriteMappedPolys(LwElements& store, const Polys& read, Polys& copy, const
 
 st_RectangleUVData::st_RectangleUVData() {
   OPTIONS* o = options.object;
-  store = new LwElements();
+  store = Own(new LwElements());
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*store, o ? o->snapOptions : noSnap);
-  tool = new RectTool();
+  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
+  tool = Own(new RectTool());
   if (Tag* mode = RectUVOptTag(RectUVOpt::TAG_RECT_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* fix = RectUVOptTag(RectUVOpt::TAG_FIX)) tool->IniFix(*fix);
   Tag* linked = RectUVOptTag(RectUVOpt::TAG_LINKED);
@@ -157,12 +157,6 @@ st_RectangleUVData::st_RectangleUVData() {
       *enabled = 1;
   tool->FocusOptTags();
   test = 1;
-}
-
-st_RectangleUVData::~st_RectangleUVData() {
-  delete store;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_RectangleUVData::ToolM() { return tool; }

@@ -35,7 +35,6 @@ class st_RectangleUVData : public LwToolData {
 
   // Every working object made and bound to the options; test 1.
   st_RectangleUVData();
-  ~st_RectangleUVData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

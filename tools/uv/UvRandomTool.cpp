@@ -12,6 +12,7 @@
 #include "mesh/cut/CutEdg.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/uv/UVOpt.h"
 
 namespace {
@@ -62,13 +63,9 @@ void RandomizePieceUv(UVMapD& map, const DynamicArray<int>& pols, const s_RandUv
 
 st_UvRandData::st_UvRandData() {
   store = new LwElements();
-  object = new GObj(*store);
+  object = Own(new GObj(*store));
+  Own(store);  // the object goes before the store it reads
   test = 1;
-}
-
-st_UvRandData::~st_UvRandData() {
-  delete object;
-  delete store;
 }
 
 void st_UvRandData::ReadStores(st_MeshEditOp* op) { store->AddLwMesh(1, HS_FACE, SnapLayers(), op); }
@@ -121,16 +118,12 @@ int SetSpray(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelUvRand(void*) {
-  static const st_XPControl controls[] = {{ID_POS_U, "Pos U", "percent"},
-                                          {ID_POS_V, "Pos V", "percent"},
-                                          {ID_ROTATE, "Rotate", "angle"},
-                                          {ID_SCALE, "Scale", "percent"},
-                                          {0, nullptr, nullptr}};
-  static const st_XPData data[] = {{ID_POS_U, "Pos U", "percent"},
-                                   {ID_POS_V, "Pos V", "percent"},
-                                   {ID_ROTATE, "Rotate", "angle"},
-                                   {ID_SCALE, "Scale", "percent"},
-                                   {0, nullptr, nullptr}};
+  static constexpr st_XPControl controls[] = {{ID_POS_U, "Pos U", "percent"},
+                                              {ID_POS_V, "Pos V", "percent"},
+                                              {ID_ROTATE, "Rotate", "angle"},
+                                              {ID_SCALE, "Scale", "percent"},
+                                              {0, nullptr, nullptr}};
+  static constexpr auto data = PanelRows(controls);
   static const uintptr_t noHints[] = {0};
   return LwTool::MakePanel(controls, data, noHints, GetSpray, SetSpray);
 }

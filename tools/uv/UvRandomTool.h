@@ -32,7 +32,6 @@ class st_UvRandData : public LwToolData {
 
   // The store and the object made; test 1.
   st_UvRandData();
-  ~st_UvRandData() override;
 
   LwElements* OutStore() override { return store; }
   GObj* LayerObj() override { return object; }

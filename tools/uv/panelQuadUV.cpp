@@ -12,6 +12,7 @@
 #include "options/Options.h"
 #include "options/PresetPopup.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/uv/QuadUVTool.h"
 #include "tools/uv/RectangleUVTool.h"
@@ -36,7 +37,7 @@ enum : unsigned long {
 };
 
 constexpr int kQuadControls = 10;
-const st_XPControl kQuadControlRows[kQuadControls + 1] = {
+constexpr st_XPControl kQuadControlRows[kQuadControls + 1] = {
     {ID_APPLY_SURFACE, "Apply Surface", "iBoolean"},
     {ID_SURFACE, "Surface", "iPopChoice"},
     {ID_SIZE_PRESET, "Size Preset", "iPopChoice"},
@@ -50,16 +51,7 @@ const st_XPControl kQuadControlRows[kQuadControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* QuadDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kQuadControls + 1];
-    } d{};
-    PanelDataRows(kQuadControlRows, kQuadControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kQuadDataRows = PanelRows(kQuadControlRows);
 
 const char* const kAlignItems[] = {"Horizontal", "Vertical", nullptr};
 
@@ -168,9 +160,7 @@ int SetQuadUV(void* inst, unsigned long id, void* value) {
   SaveOptions(options, g_opt);
   d.tool->Refresh();
   PanelViewRefresh(panelQuadUVLegacy);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 int quadUVsizeLegacy_popupcount(void*) {
@@ -187,25 +177,13 @@ LWXPanelID MakeQuadUvPanel(XPGetFunc get, XPSetFunc set, SSlave<Cell>& sizeSL, i
                            const char* (*name)(void*, int)) {
   using namespace panel_quad_uv_detail;
   if (Cell* size = RectUVSize(); size && sizeSL.Obj() != size) sizeSL = size;
-  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  if (!xp || !xp->create) return nullptr;
-  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kQuadControlRows);
-  if (!panel) return nullptr;
-  if (xp->describe) xp->describe(panel, QuadDataRows(), get, set);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[32];
-  int n = PanelItemsHint(hints, 0, ID_ALIGN, kAlignItems);
-  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SURFACE), w(&UvSurfaceCount), w(&UvSurfaceName),
-                      uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(count), w(name)})
-    hints[n++] = v;
-  for (unsigned long id : {ID_SURFACE, ID_STRETCH_V}) {
-    hints[n++] = HS_XPH_DIVIDER;
-    hints[n++] = id;
-    hints[n++] = 0;
-  }
-  hints[n++] = 0;
-  if (xp->hint) xp->hint(panel, 0, hints);
-  return panel;
+  PanelHints hints;
+  hints.Items(ID_ALIGN, kAlignItems)
+      .Popup(ID_SURFACE, &UvSurfaceCount, &UvSurfaceName)
+      .Popup(ID_SIZE_PRESET, count, name)
+      .Divider(ID_SURFACE)
+      .Divider(ID_STRETCH_V);
+  return LwTool::MakePanel(kQuadControlRows, kQuadDataRows, hints.End(), get, set);
 }
 
 LWXPanelID PanelQuadUV(void* inst) {

@@ -16,6 +16,7 @@
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UVOpt.h"
@@ -42,7 +43,7 @@ enum : unsigned long {
 };
 
 constexpr int kUvControls = 13;
-const st_XPControl kUvControlRows[kUvControls + 1] = {
+constexpr st_XPControl kUvControlRows[kUvControls + 1] = {
     {ID_APPLY_SURFACE, "Apply Surface", "iBoolean"},
     {ID_SURFACE, "Surface", "iPopChoice"},
     {ID_UV_MODE, "Mapping Mode", "iChoice"},
@@ -59,16 +60,7 @@ const st_XPControl kUvControlRows[kUvControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* UvDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kUvControls + 1];
-    } d{};
-    PanelDataRows(kUvControlRows, kUvControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kUvDataRows = PanelRows(kUvControlRows);
 
 const char* const kUvModeItems[] = {"Polygon", "Plane", "Proj", nullptr};
 const char* const kUvRectModeItems[] = {"Center", "Corner", "Rotate", nullptr};
@@ -134,9 +126,7 @@ int UvAfterSet(st_RectangleUVData& d) {
   d.tool->Refresh();
   SaveOptions(options, g_opt);
   UvRefreshView();
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 // The tile size's X or Y as the panel types it: through the rectangle while linked.
@@ -265,32 +255,15 @@ const char* rectUVsize_popupname(void*, int i) {
 LWXPanelID PanelRectangleUV(void* inst) {
   (void)UvData(inst);
   if (Cell* size = RectUVSize(); size && rectUV_sizeSL.Obj() != size) rectUV_sizeSL = size;
-  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  if (!xp || !xp->create) return nullptr;
-  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, kUvControlRows);
-  if (!panel) return nullptr;
-  panelRectangleUV = panel;
-  if (xp->describe) xp->describe(panel, UvDataRows(), GetRectangleUV, SetRectangleUV);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[64];
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_UV_MODE, kUvModeItems);
-  n = PanelItemsHint(hints, n, ID_RECT_MODE, kUvRectModeItems);
-  for (unsigned long id : {ID_PLANE_THRESH, ID_PROJECT_ANGLE, ID_SIZE_U, ID_SIZE_V}) {
-    hints[n++] = HS_XPH_MIN;
-    hints[n++] = id;
-    hints[n++] = 0;
-  }
-  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SURFACE), w(&UvSurfaceCount), w(&UvSurfaceName),
-                      uintptr_t(HS_XPH_POPUP), uintptr_t(ID_SIZE_PRESET), w(&rectUVsize_popupcount),
-                      w(&rectUVsize_popupname)})
-    hints[n++] = v;
-  for (unsigned long id : {ID_SURFACE, ID_BACK, ID_FIX}) {
-    hints[n++] = HS_XPH_DIVIDER;
-    hints[n++] = id;
-    hints[n++] = 0;
-  }
-  hints[n++] = 0;
-  if (xp->hint) xp->hint(panel, 0, hints);
+  PanelHints hints;
+  hints.Items(ID_UV_MODE, kUvModeItems).Items(ID_RECT_MODE, kUvRectModeItems);
+  for (unsigned long id : {ID_PLANE_THRESH, ID_PROJECT_ANGLE, ID_SIZE_U, ID_SIZE_V}) hints.Hint(HS_XPH_MIN, id, 0);
+  hints.Popup(ID_SURFACE, &UvSurfaceCount, &UvSurfaceName)
+      .Popup(ID_SIZE_PRESET, &rectUVsize_popupcount, &rectUVsize_popupname)
+      .Divider(ID_SURFACE)
+      .Divider(ID_BACK)
+      .Divider(ID_FIX);
+  LWXPanelID panel = LwTool::MakePanel(kUvControlRows, kUvDataRows, hints.End(), GetRectangleUV, SetRectangleUV);
+  if (panel) panelRectangleUV = panel;
   return panel;
 }

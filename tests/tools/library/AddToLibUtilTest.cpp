@@ -242,7 +242,8 @@ class AddToLibUtilSave : public constrtest::ToolHarness {
     record.libType = 3;
     lib.IniElemRootPathNotify(&libStore, root.c_str(), SSlave<Cell>());
     lib.libTable.Add(&record, 1);
-    util->SetToolLibrary(&lib, 0);
+    util->ToolP()->shapeLib = &lib;
+    util->ToolP()->ChangeMode(0);
     util->ViewP()->Refresh();
   }
   void TearDown() override {
@@ -272,7 +273,7 @@ TEST_F(AddToLibUtilSave, APhasedToolSavesTheSourceIntoTheViewsFolder) {
   Release();
   ASSERT_TRUE(util->ToolP()->IsPhased());
   EXPECT_EQ(util->SaveShape(), 0);
-  util->SetSource(source);
+  util->source.object = source;
   Answer("made");
   util->Processing(AddToLibUtil_SaveShape());
   EXPECT_TRUE(host.postScripts.empty());

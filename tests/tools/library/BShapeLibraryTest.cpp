@@ -203,10 +203,6 @@ TEST_F(ShapeLibraryTest, SubtypeFilterKeepsMatchingAndInvalidFiles) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.s3d", "bad.s3d", "c.s3d"}));
   EXPECT_EQ(lib.presets.count, 3);
-  EXPECT_EQ(lib.LoadShapeSubtype("E", "b.s3d"), 2);
-  EXPECT_EQ(lib.LoadShapeSubtype("E", "bad.s3d"), -1);
-  EXPECT_TRUE(lib.CalcShapeValid("E", "a.s3d"));
-  EXPECT_FALSE(lib.CalcShapeValid("E", "b.s3d"));
 }
 
 TEST_F(ShapeLibraryTest, ShapeMWrapsTheFileIndex) {
@@ -297,7 +293,9 @@ TEST_F(ShapeLibraryTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
   EXPECT_FALSE(save("old"));
   EXPECT_EQ(lib.files.count, 3);
   EXPECT_STREQ(lib.files.items[oldAt]->name, "old.s3d");
-  EXPECT_EQ(lib.LoadShapeSubtype("A", "old.s3d"), 0);
+  Shape3D kept(el, e_LibType(2));
+  EXPECT_TRUE(kept.LoadFile(root.c_str(), "A", "old.s3d"));
+  EXPECT_EQ(kept.partKind, 0);
   host.okCancelAnswers.push_back(1);
   EXPECT_TRUE(save("old"));
   EXPECT_EQ(lib.files.count, 3);

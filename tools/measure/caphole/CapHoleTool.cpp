@@ -12,6 +12,7 @@
 #include "mesh/repair/RepairPasses.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/measure/caphole/CapHole.h"
 #include "tools/measure/caphole/FindHole.h"
 #include "tools/measure/caphole/LegacyForeground.h"
@@ -332,6 +333,7 @@ LWXPanelID PanelCHT(void* inst) {
       {CHT_SURFACE, "Surface", "iPopChoice"},         {CHT_TIME, "Cap time limit[s]", "float"},
       {CHT_HOLE_PNTS, "Hole Points", "sInfo"},        {CHT_LOOPS, "After merge Holes", "sInfo"},
       {CHT_LOOP_PNTS, "After merge Points", "sInfo"}, {0, nullptr, nullptr}};
+  // The data rows carry no labels and read the counts as strings.
   static const st_XPData data[] = {
       {CHT_DEFAULT, "", "integer"},    {CHT_SHOW_OPEN, "", "integer"}, {CHT_OPEN_COUNT, "", "string"},
       {CHT_MERGE, "", "integer"},      {CHT_REL_DIST, "", "percent"},  {CHT_ABS_DIST, "", "distance"},
@@ -339,28 +341,26 @@ LWXPanelID PanelCHT(void* inst) {
       {CHT_POL_TYPE, "", "integer"},   {CHT_NON_PLANAR, "", "angle"},  {CHT_AUTO_SURF, "", "integer"},
       {CHT_SURFACE, "", "integer"},    {CHT_TIME, "", "float"},        {CHT_HOLE_PNTS, "", "string"},
       {CHT_LOOPS, "", "string"},       {CHT_LOOP_PNTS, "", "string"},  {0, nullptr, nullptr}};
-  LWXPanelID panel = xp->create(HS_XPANEL_VIEW, controls);
+  PanelHints hints;
+  hints.Button(CHT_DEFAULT, &BtnCHTdefault)
+      .Items(CHT_SHOW_OPEN, kShowOpenItems)
+      .Items(CHT_PREF_ANGLE, kPreferredItems)
+      .Items(CHT_POL_TYPE, kPolTypeItems)
+      .Hint(HS_XPH_MIN, CHT_REL_DIST, 0)
+      .Hint(HS_XPH_MIN, CHT_ABS_DIST, 0)
+      .Hint(HS_XPH_MIN, CHT_TIME, 0)
+      .Divider(CHT_ABS_DIST)
+      .Hint(HS_XPH_MIN, CHT_MAX_ANGLE, 0)
+      .Hint(HS_XPH_MAX, CHT_MAX_ANGLE, 180)
+      .Hint(HS_XPH_MIN, CHT_NON_PLANAR, 0)
+      .Hint(HS_XPH_MAX, CHT_NON_PLANAR, 45)
+      .Popup(CHT_SURFACE, &SurfCountCHT, &SurfNameCHT)
+      .Divider(CHT_OPEN_COUNT)
+      .Divider(CHT_NON_PLANAR)
+      .Divider(CHT_TIME);
+  LWXPanelID panel =
+      LwTool::MakePanel(controls, data, hints.End(), st_CAPHOLETOOLDATA::Get, st_CAPHOLETOOLDATA::Set);
   if (!panel) return nullptr;
-  xp->describe(panel, data, st_CAPHOLETOOLDATA::Get, st_CAPHOLETOOLDATA::Set);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_BUTTON, CHT_DEFAULT, w(&BtnCHTdefault),
-                             HS_XPH_ITEMS, CHT_SHOW_OPEN, w(kShowOpenItems), 0,
-                             HS_XPH_ITEMS, CHT_PREF_ANGLE, w(kPreferredItems), 0,
-                             HS_XPH_ITEMS, CHT_POL_TYPE, w(kPolTypeItems), 0,
-                             HS_XPH_MIN, CHT_REL_DIST, 0,
-                             HS_XPH_MIN, CHT_ABS_DIST, 0,
-                             HS_XPH_MIN, CHT_TIME, 0,
-                             HS_XPH_DIVIDER, CHT_ABS_DIST, 0,
-                             HS_XPH_MIN, CHT_MAX_ANGLE, 0,
-                             HS_XPH_MAX, CHT_MAX_ANGLE, 180,
-                             HS_XPH_MIN, CHT_NON_PLANAR, 0,
-                             HS_XPH_MAX, CHT_NON_PLANAR, 45,
-                             HS_XPH_POPUP, CHT_SURFACE, w(&SurfCountCHT), w(&SurfNameCHT),
-                             HS_XPH_DIVIDER, CHT_OPEN_COUNT, 0,
-                             HS_XPH_DIVIDER, CHT_NON_PLANAR, 0,
-                             HS_XPH_DIVIDER, CHT_TIME, 0,
-                             0};
-  xp->hint(panel, 0, hints);
   xp->setData(panel, CHT_DEFAULT, inst);
   return panel;
 }

@@ -4,6 +4,7 @@
 #include "host/LwSysIO.h"
 #include "hostsdk/globals.h"
 #include "nurbs/edits/EditNurbs.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/measure/MeasureOpt.h"
 #include "tools/measure/vault/VaultScript.h"
 
@@ -44,6 +45,7 @@ LWXPanelID ValutLwPlugin::Panel() {
                                      {VALUT_WRITE_OUT, "Write Scene Out", "iBoolean"},
                                      {VALUT_WRITE_TEST, "Write Test Obj", "iBoolean"},
                                      {0, nullptr, nullptr}};
+  // One control's label ends in a space its data row does not have.
   static const st_XPData cdata[] = {{VALUT_LOAD_ALL, "Load All", "integer"},
                                     {VALUT_TEST_ALL, "Test All", "integer"},
                                     {VALUT_ACTIVE, "Active Vault", "integer"},
@@ -53,19 +55,15 @@ LWXPanelID ValutLwPlugin::Panel() {
                                     {VALUT_WRITE_OUT, "Write Scene Out", "integer"},
                                     {VALUT_WRITE_TEST, "Write Test Obj", "integer"},
                                     {0, nullptr, nullptr}};
-  panel = xpanel->create(HS_XPANEL_VIEW, ctl);
-  if (!panel) return nullptr;
-  if (xpanel->describe) xpanel->describe(panel, cdata, GetValut, SetValut);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_BUTTON,     VALUT_LOAD_ALL,    w(&ValutLoadAllFnc),
-                             HS_XPH_BUTTON,     VALUT_TEST_ALL,    w(&ValutTestAllFnc),
-                             HS_XPH_BUTTON,     VALUT_OPEN_FOLDER, w(&ValutOpenFolderFnc),
-                             HS_XPH_POPUP,      VALUT_ACTIVE,      w(&vault_popupcount), w(&vault_popupname),
-                             HS_XPH_BUTTON,     VALUT_TEST_ACTIVE, w(&ValutTestActiveFnc),
-                             HS_XPH_DIVIDER,    VALUT_TEST_ALL,    0,
-                             HS_XPH_DIVIDER,    VALUT_OPEN_FOLDER, 0,
-                             0};
-  if (xpanel->hint) xpanel->hint(panel, 0, hints);
+  PanelHints hints;
+  hints.Button(VALUT_LOAD_ALL, &ValutLoadAllFnc)
+      .Button(VALUT_TEST_ALL, &ValutTestAllFnc)
+      .Button(VALUT_OPEN_FOLDER, &ValutOpenFolderFnc)
+      .Popup(VALUT_ACTIVE, &vault_popupcount, &vault_popupname)
+      .Button(VALUT_TEST_ACTIVE, &ValutTestActiveFnc)
+      .Divider(VALUT_TEST_ALL)
+      .Divider(VALUT_OPEN_FOLDER);
+  panel = LwTool::MakePanel(ctl, cdata, hints.End(), GetValut, SetValut);
   return panel;
 }
 
