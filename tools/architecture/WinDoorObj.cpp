@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/LegacyTag.h"
@@ -71,7 +70,6 @@ WinDoorView* LayerView(const WinDoorObjOpt* data, int layer) {
 }  // namespace windoor_obj_detail
 
 WinDoorObj::WinDoorObj() { WinDoorObj::AllocTags(); }
-WinDoorObj::~WinDoorObj() { drill.ResetObj(); }
 
 KELBO_CELL_KEYS_DEF(WinDoorObj, GObj)
 
@@ -81,13 +79,6 @@ void WinDoorObj::AllocTags() {
   if (tags.count == 2) AddTag("RecT", new RectTool());
   if (tags.count == 3) AddTag("Data", WinDoorObjOpt::Create());
   if (tags.count == 4) AddTag("Pan", NumPanel::Create());
-}
-
-void WinDoorObj::DefaultTags() {
-  for (int t : {int(TAG_PAN), int(TAG_DATA), int(TAG_REC_T)})
-    if (HCell* c = TagValueAs<HCell>(*this, t)) c->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
 }
 
 void WinDoorObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
@@ -122,22 +113,7 @@ int WinDoorObj::LegacyTagFindByVerNameKey(double version, const char* name, unsi
   return LegacyTagFindFnc(kWinDoorObjLegacy, kWinDoorObjLegacyCount, version, name, true, key, maxDelta);
 }
 
-int WinDoorObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"SetSuggest", "UV", "RecT", "Data", "Pan"};
-  for (int i = 0; name && i < TAG_COUNT; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return i;
-  return -1;
-}
-
-ec_Suggest WinDoorObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
-
-bool WinDoorObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
-
-RectTool* WinDoorObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
 WinDoorObjOpt* WinDoorObj::Data() const { return TagValueAs<WinDoorObjOpt>(*this, TAG_DATA); }
-const BTool* WinDoorObj::Tool() const { return RecT(); }
-BTool* WinDoorObj::ToolM() { return RecT(); }
-HCell* WinDoorObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
 void WinDoorObj::IniObj() {
   using namespace windoor_obj_detail;
@@ -157,11 +133,7 @@ void WinDoorObj::IniObj() {
   if (opt) Link(*tool, CsTool::TAG_ORIENT_HV, *opt, WinDoorObjOpt::TAG_ORIENT_HV);
   tool->IniDefBut();
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  if (RectCorn* corn = tool->Corn())
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      if (int* v = on->IntDirt()) *v = 1;
-    }
+  SwitchCornersOn(*tool);
   IniOpeningPanel(*this, TAG_PAN, *tool, WinDoorObj_GetNumPanel());
 }
 
@@ -246,13 +218,7 @@ void WinDoorObj::Draw(Viewport& viewport, Scene& scene) {
   if (OptTagInt(data, WinDoorObjOpt::TAG_DRILL_MODE, 0) != 0 && drill.object && CalcObjCSys(cs))
     for (int k = 0; k < drill.object->pols.count; ++k)
       if (const Pol* p = drill.object->pols.items[k]) viewport.DRAW_POLYGON(*p, cs, e_Col(6));
-  if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(data, WinDoorObjOpt::TAG_SHOW_DIM, 0) != 0);
-}
-
-void WinDoorObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
-  GObj::Write();
+  DrawGuides(viewport, data, WinDoorObjOpt::TAG_SHOW_DIM);
 }
 
 void WinDoorObj::WriteModifier(Wrap& target, double tolerance) {
@@ -264,16 +230,8 @@ void WinDoorObj::WriteModifier(Wrap& target, double tolerance) {
                                body->insts.count > 0);
   if (p && tool && p->CalcObjCSys(into) && tool->X() > tolerance && tool->Y() > tolerance && filled &&
       CalcObjCSys(from)) {
-    GObj walls(*p->store);
-    walls.AllocVolumesUV(true, false);
-    GObj cut(*p->store);
-    cut.polys.AddPolysNurbsUV(*body, true, true, false);
     // The body lies in the rectangle's frame, where Draw shows it.
-    cut.polys.TransfCStoWORLD(from);
-    cut.polys.TransfWORLDtoCS(into);
-    CSys<double> ucs;
-    if (const Ucs* work = tool->WorkUcs()) ucs = work->cs;
-    cut.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &walls, ucs, false, tolerance, nullptr);
+    CutOpening(*p, *body, &from, into, tolerance);
   }
   GObj::WriteModifier(target, tolerance);
 }

@@ -106,52 +106,57 @@ int WindowOptIndex() {
 
 }  // namespace window_obj_detail
 
-int HeldDivisions(int n) { return std::clamp(n, 1, WindowObj::kMaxDivisions); }
+// ---- the opening base ----
 
-void WindowSurfToPolys(Polys& polys, int n) {
-  for (int s = 0; s < polys.surfs.count; ++s)
-    if (polys.surfs.items[s]) polys.surfs.items[s]->ReAllocEdgSeg();
-  polys.ResetTopo();
-  polys.topoPol.AllocPntPolI();
-  polys.topoSurf.AllocPntSurfI();
-  polys.topoSurf.AllocEdges();
-  polys.SurfToPolys(HeldDivisions(n));
-}
+OpeningObj::OpeningObj(Elements& store) : LwGObj(store) {}
+OpeningObj::~OpeningObj() { drill.ResetObj(); }
 
-WindowObj::WindowObj() { WindowObj::AllocTags(); }
-WindowObj::WindowObj(Elements& store) : LwGObj(store) {}
-WindowObj::~WindowObj() {
-  drill.ResetObj();
-  drillOutline.Reset();
-}
-
-KELBO_CELL_KEYS_DEF(WindowObj, GObj)
-
-void WindowObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 4) return;
-  if (tags.count == 2) AddTag("RecT", new RectTool());
-  if (tags.count == 3) AddTag("Data", WindowObjOpt::Create());
-  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
-}
-
-void WindowObj::DefaultTags() {
+void OpeningObj::DefaultTags() {
   for (int t : {int(TAG_PAN), int(TAG_DATA), int(TAG_REC_T)})
     if (HCell* c = TagValueAs<HCell>(*this, t)) c->DefaultTags();
   UVDefault();
   SetSuggestDefault();
 }
 
-int WindowObj::StatTagFind(const char* name) {
+int OpeningObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"SetSuggest", "UV", "RecT", "Data", "Pan"};
   for (int i = 0; name && i < TAG_COUNT; ++i)
     if (std::strcmp(name, kNames[i]) == 0) return i;
   return -1;
 }
 
-ec_Suggest WindowObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
+ec_Suggest OpeningObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
 
-bool WindowObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
+bool OpeningObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
+
+RectTool* OpeningObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
+const BTool* OpeningObj::Tool() const { return RecT(); }
+BTool* OpeningObj::ToolM() { return RecT(); }
+HCell* OpeningObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
+
+void OpeningObj::Write() {
+  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
+  store->WriteSurfaces(polys.surfs, polys.pnts);
+  GObj::Write();
+}
+
+void OpeningObj::DrawGuides(Viewport& viewport, const HCell* data, int showDim) {
+  if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(data, showDim, 0) != 0);
+}
+
+void OpeningObj::CutOpening(GObj& target, const Polys& body, const CSys<double>* from, const CSys<double>& into,
+                            double tolerance) {
+  GObj walls(*target.store);
+  walls.AllocVolumesUV(true, false);
+  GObj cut(*target.store);
+  cut.polys.AddPolysNurbsUV(body, true, true, false);
+  if (from) cut.polys.TransfCStoWORLD(*from);
+  cut.polys.TransfWORLDtoCS(into);
+  CSys<double> ucs;
+  if (const RectTool* tool = RecT())
+    if (const Ucs* work = tool->WorkUcs()) ucs = work->cs;
+  cut.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &walls, ucs, false, tolerance, nullptr);
+}
 
 bool IsOpeningParent(SSlave<Wrap>& candidate) {
   Wrap* w = candidate.Obj();
@@ -174,11 +179,43 @@ void IniOpeningPanel(GObj& obj, int pan, RectTool& tool, NumPanel& description) 
   p->Ini_DynNumPan_from_StatNumPan(description);
 }
 
-RectTool* WindowObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
+void SwitchCornersOn(RectTool& tool) {
+  if (RectCorn* corn = tool.Corn())
+    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
+      on->Dirty();
+      if (int* v = on->IntDirt()) *v = 1;
+    }
+}
+
+// ---- the window ----
+
+int HeldDivisions(int n) { return std::clamp(n, 1, WindowObj::kMaxDivisions); }
+
+void WindowSurfToPolys(Polys& polys, int n) {
+  for (int s = 0; s < polys.surfs.count; ++s)
+    if (polys.surfs.items[s]) polys.surfs.items[s]->ReAllocEdgSeg();
+  polys.ResetTopo();
+  polys.topoPol.AllocPntPolI();
+  polys.topoSurf.AllocPntSurfI();
+  polys.topoSurf.AllocEdges();
+  polys.SurfToPolys(HeldDivisions(n));
+}
+
+WindowObj::WindowObj() { WindowObj::AllocTags(); }
+WindowObj::WindowObj(Elements& store) : OpeningObj(store) {}
+WindowObj::~WindowObj() { drillOutline.Reset(); }
+
+KELBO_CELL_KEYS_DEF(WindowObj, GObj)
+
+void WindowObj::AllocTags() {
+  if (tags.count < 2) GObj::AllocTags();
+  if (tags.count < 2 || tags.count > 4) return;
+  if (tags.count == 2) AddTag("RecT", new RectTool());
+  if (tags.count == 3) AddTag("Data", WindowObjOpt::Create());
+  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
+}
+
 WindowObjOpt* WindowObj::Data() const { return TagValueAs<WindowObjOpt>(*this, TAG_DATA); }
-const BTool* WindowObj::Tool() const { return RecT(); }
-BTool* WindowObj::ToolM() { return RecT(); }
-HCell* WindowObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
 void WindowObj::IniObj() {
   using namespace window_obj_detail;
@@ -189,11 +226,8 @@ void WindowObj::IniObj() {
   if (!tool || !data) return;
   if (Tag* size = data->TagAt(WindowObjOpt::TAG_SIZE)) tool->SetSize(*size);
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  SwitchCornersOn(*tool);
   if (RectCorn* corn = tool->Corn()) {
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      if (int* v = on->IntDirt()) *v = 1;
-    }
     if (WindowOpt* preset = TagValueAs<WindowOpt>(*data, WindowObjOpt::TAG_PRESET)) {
       const auto link = [&](void (RectCorn::*set)(Tag&), int tag) {
         if (Tag* t = preset->TagAt(tag)) (corn->*set)(*t);
@@ -244,14 +278,12 @@ void WindowObj::Refresh() {
 
 void WindowObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
-  if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(Data(), WindowObjOpt::TAG_SHOW_DIM, 0) != 0);
+  DrawGuides(viewport, Data(), WindowObjOpt::TAG_SHOW_DIM);
 }
 
 void WindowObj::Write() {
   store->WriteCurs(curs.curves, *curs.points, nullptr);
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
-  GObj::Write();
+  OpeningObj::Write();
 }
 
 void WindowObj::WriteModifier(Wrap& wrap, double tolerance) {
@@ -259,16 +291,8 @@ void WindowObj::WriteModifier(Wrap& wrap, double tolerance) {
   if ((wrap.kind == 3 || wrap.kind == 4) && drill.object && tool) {
     GObj* p = wrap.GObjM();
     CSys<double> C;
-    if (p && p->CalcObjCSys(C) && tool->X() > tolerance && tool->Y() > tolerance && drill.object->pols.count > 0) {
-      GObj walls(*p->store);
-      walls.AllocVolumesUV(true, false);
-      GObj cut(*p->store);
-      cut.polys.AddPolysNurbsUV(*drill.object, true, true, false);
-      cut.polys.TransfWORLDtoCS(C);
-      CSys<double> ucs;
-      if (const Ucs* work = tool->WorkUcs()) ucs = work->cs;
-      cut.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &walls, ucs, false, tolerance, nullptr);
-    }
+    if (p && p->CalcObjCSys(C) && tool->X() > tolerance && tool->Y() > tolerance && drill.object->pols.count > 0)
+      CutOpening(*p, *drill.object, nullptr, C, tolerance);
   }
   GObj::WriteModifier(wrap, tolerance);
 }

@@ -18,9 +18,9 @@
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/ElementTool.h"
+#include "tools/architecture/OpeningObj.h"
 #include "tools/architecture/WinDoor.h"
 #include "tools/architecture/WinDoorTool.h"
-#include "tools/architecture/WindowTool.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
@@ -63,13 +63,7 @@ int WinDoorLayer(const OPTIONS& o) { return o.i2048 >= 0 && o.i2048 < 3 ? o.i204
 
 st_WinDoorData::st_WinDoorData() {
   using namespace windoor_tool_detail;
-  static SNAP_OPTIONS noSnap{};
   OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  layer = new GObj(*out);
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new RectTool();
   if (Tag* mode = WinDoorTag(WinDoorObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
@@ -83,32 +77,11 @@ st_WinDoorData::st_WinDoorData() {
     lib->ChangeLibIndex_LOCK(o->winDoorLibType[j] == 1 ? 1 : 0, true);
   }
   tool->ReadyRectTool(WinDoorTag(WinDoorObjOpt::TAG_ORIENT_HV), Lib(0));
-  if (RectCorn* corn = tool->Corn())
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      PanelStoreInt(on, 1);
-    }
+  SwitchCornersOn(*tool);
   test = 1;
 }
 
-st_WinDoorData::~st_WinDoorData() {
-  delete out;
-  delete in;
-  delete layer;
-  delete snap;
-  delete tool;
-}
-
 CShapeLibrary* st_WinDoorData::Lib(int j) { return j >= 0 && j < libs.count ? libs.items[j] : nullptr; }
-
-BTool* st_WinDoorData::ToolM() { return tool; }
-
-void st_WinDoorData::ReadStores(st_MeshEditOp* op) {
-  in->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, HS_FACE, 0, op);
-  snap->AllocObjectTopo(false);
-  layer->AllocVolumesUV(true, false);
-}
 
 void st_WinDoorData::Compute(st_MeshEditOp* op) { BuildWinDoor(*this, op); }
 
@@ -165,12 +138,8 @@ void BuildWinDoor(st_WinDoorData& d, st_MeshEditOp*) {
   d.test = 0;
 }
 
-void EndWinDoor(void* inst, int) { EndOpeningTool(windoor_tool_detail::WinDoorRec(inst)); }
-
 int Activate_w_WinDoorTool(int version, HostGlobalFunc global, void* local, void*) {
-  const int r = ActivateLwTool<st_WinDoorData>(version, global, local, PanelWinDoor);
-  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = EndWinDoor;
-  return r;
+  return ActivateOpening<st_WinDoorData>(version, global, local, PanelWinDoor);
 }
 
 // ---------------------------------------------------------------- the numeric panel
@@ -261,15 +230,6 @@ bool FrontBackShape(st_WinDoorData& d, int j) {
   return !s || s->partKind == 1;
 }
 
-int AfterWinDoorSet(st_WinDoorData& d) {
-  d.tool->Refresh();
-  SaveOptions(options, g_opt);
-  PanelViewRefresh(panelWinDoor);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
-}
-
 st_WinDoorData* ButtonRecord(LWXPanelID panel) {
   const st_LWXPanelFuncs* xp = glv.xpanel;
   return xp && xp->getData && panel ? static_cast<st_WinDoorData*>(xp->getData(panel, ID_ROT90)) : nullptr;
@@ -339,7 +299,7 @@ int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
   RectTool& t = *d.tool;
   if (id == LIB_THUMB_ID[0] || id == LIB_SHAPE_ID[0] || id == LIB_DIR_ID[0] || id == LIB_ROWS_ID[0]) {
     if (LibBrowserSet(0, id, value, &d) == HS_XPRC_NONE) return HS_XPRC_NONE;
-    return AfterWinDoorSet(d);
+    return OpeningPanelSet(d, panelWinDoor);
   }
   if (!value) return HS_XPRC_NONE;
   const auto iv = [value] { return *static_cast<const int*>(value); };
@@ -422,7 +382,7 @@ int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
     default:
       return HS_XPRC_NONE;
   }
-  return AfterWinDoorSet(d);
+  return OpeningPanelSet(d, panelWinDoor);
 }
 
 void BtnWinDoorRot90(LWXPanelID panel, int) {

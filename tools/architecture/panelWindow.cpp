@@ -26,6 +26,7 @@
 #include "tools/architecture/WallDepthEdge.h"
 #include "tools/architecture/WindowObj.h"
 #include "tools/architecture/WindowOpt.h"
+#include "tools/architecture/OpeningTool.h"
 #include "tools/architecture/WindowTool.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
@@ -36,6 +37,71 @@
 #include "tools/primitives/PrimCurPanel.h"
 #include "tools/primitives/PrimPolTool.h"
 #include "view/LwViewport.h"
+
+// ---------------------------------------------------------------- the openings' record
+
+st_OpeningData::st_OpeningData() {
+  static SNAP_OPTIONS noSnap{};
+  OPTIONS* o = options.object;
+  out = new LwElements();
+  in = new LwElements();
+  layer = new GObj(*out);
+  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
+  tool = new RectTool();
+}
+
+st_OpeningData::~st_OpeningData() {
+  delete out;
+  delete in;
+  delete layer;
+  delete snap;
+  delete tool;
+}
+
+BTool* st_OpeningData::ToolM() { return tool; }
+
+void st_OpeningData::ReadStores(st_MeshEditOp* op) {
+  in->AddLwMesh(0, 0, SnapLayers(), op);
+  out->AddLwMesh(1, HS_FACE, 0, op);
+  snap->AllocObjectTopo(false);
+  layer->AllocVolumesUV(true, false);
+}
+
+void EndOpening(void* inst, int) {
+  LwToolData& d = *static_cast<LwToolData*>(inst);
+  d.LayerObj()->ResetGeom();
+  d.SnapM()->FreeSnapObj();
+  d.InStore()->Reset(true);
+  d.OutStore()->Reset(false);
+  d.ToolM()->Reset();
+  SaveOptions(options, g_opt);
+  d.test = 1;
+}
+
+void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double tolerance) {
+  CVolumes target(out, false, false);
+  target.AddObject(wall, false, 1, nullptr);
+  Polys result(out);
+  DynamicArray<int> replaced;
+  target.BooleanRT_UV(result, &replaced, drill, nullptr, e_RTBOOL_SUB, tolerance);
+  out.Remove(replaced);
+  out.WritePolys(result.pols, result.uvMaps, nullptr);
+  // The wall is read from the selected faces: its new faces stay selected so that the next
+  // opening finds the whole wall, not a shell with a hole where this one was.
+  for (int j = 0; j < result.pols.count; ++j)
+    if (const Pol* p = result.pols.items[j]) out.SetElemSelection(p->elem, 1);
+}
+
+int OpeningPanelSet(st_OpeningData& d, LWXPanelID panel) {
+  d.tool->Refresh();
+  SaveOptions(options, g_opt);
+  PanelViewRefresh(panel);
+  d.test = 1;
+  d.redraw = 1;
+  return HS_XPRC_DRAW;
+}
+
+// ---------------------------------------------------------------- the window tool
 
 LWXPanelID panelWindow = nullptr;
 SSlave<Cell> window_sizeSL;
@@ -79,20 +145,10 @@ WindowObjOpt* WindowToolOpt() {
 
 st_WindowData::st_WindowData() {
   using namespace window_tool_detail;
-  static SNAP_OPTIONS noSnap{};
-  OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  layer = new GObj(*out);
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new RectTool();
   if (Tag* size = WindowTag(WindowObjOpt::TAG_SIZE)) tool->SetSize(*size);
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  SwitchCornersOn(*tool);
   if (RectCorn* corn = tool->Corn()) {
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      PanelStoreInt(on, 1);
-    }
     const auto link = [corn](void (RectCorn::*set)(Tag&), int tag) {
       if (Tag* t = PresetTag(tag)) (corn->*set)(*t);
     };
@@ -104,23 +160,6 @@ st_WindowData::st_WindowData() {
   }
   tool->FocusOptTags();
   test = 1;
-}
-
-st_WindowData::~st_WindowData() {
-  delete out;
-  delete in;
-  delete layer;
-  delete snap;
-  delete tool;
-}
-
-BTool* st_WindowData::ToolM() { return tool; }
-
-void st_WindowData::ReadStores(st_MeshEditOp* op) {
-  in->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, HS_FACE, 0, op);
-  snap->AllocObjectTopo(false);
-  layer->AllocVolumesUV(true, false);
 }
 
 void st_WindowData::Compute(st_MeshEditOp* op) { BuildWindow(*this, op); }
@@ -175,36 +214,8 @@ void BuildWindow(st_WindowData& d, st_MeshEditOp*) {
   DrillWallVolume(*d.out, *d.layer->volumes.objects.items[wall], *win.drill.object, BuildTolerance());
 }
 
-void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double tolerance) {
-  CVolumes target(out, false, false);
-  target.AddObject(wall, false, 1, nullptr);
-  Polys result(out);
-  DynamicArray<int> replaced;
-  target.BooleanRT_UV(result, &replaced, drill, nullptr, e_RTBOOL_SUB, tolerance);
-  out.Remove(replaced);
-  out.WritePolys(result.pols, result.uvMaps, nullptr);
-  // The wall is read from the selected faces: its new faces stay selected so that the next
-  // opening finds the whole wall, not a shell with a hole where this one was.
-  for (int j = 0; j < result.pols.count; ++j)
-    if (const Pol* p = result.pols.items[j]) out.SetElemSelection(p->elem, 1);
-}
-
-void EndOpeningTool(LwToolData& d) {
-  d.LayerObj()->ResetGeom();
-  d.SnapM()->FreeSnapObj();
-  d.InStore()->Reset(true);
-  d.OutStore()->Reset(false);
-  d.ToolM()->Reset();
-  SaveOptions(options, g_opt);
-  d.test = 1;
-}
-
-void EndWindow(void* inst, int) { EndOpeningTool(window_tool_detail::WindowRec(inst)); }
-
 int Activate_w_WindowTool(int version, HostGlobalFunc global, void* local, void*) {
-  const int r = ActivateLwTool<st_WindowData>(version, global, local, PanelWindow);
-  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = EndWindow;
-  return r;
+  return ActivateOpening<st_WindowData>(version, global, local, PanelWindow);
 }
 
 // ---------------------------------------------------------------- the numeric panel
@@ -345,15 +356,6 @@ void StoreColour(int tag, const double* v) {
   if (!t || !c) return;
   t->Dirty();
   c->value = Vec3<double>(v[0], v[1], v[2]);
-}
-
-int AfterSet(st_WindowData& d) {
-  d.tool->Refresh();
-  SaveOptions(options, g_opt);
-  PanelViewRefresh(panelWindow);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
 }
 
 }  // namespace window_tool_detail
@@ -560,7 +562,7 @@ int SetWindowPanel(void* inst, unsigned long id, void* value) {
     default:
       return HS_XPRC_NONE;
   }
-  return AfterSet(d);
+  return OpeningPanelSet(d, panelWindow);
 }
 
 int windowsize_popupcount(void*) { return RectSizeCount(window_sizeSL); }
