@@ -58,3 +58,20 @@ bool IsOpeningParent(SSlave<Wrap>& candidate);
 void IniOpeningPanel(GObj& obj, int pan, RectTool& tool, NumPanel& description);
 // The rectangle's corner cell switched on, so that its corner flags follow the wall.
 void SwitchCornersOn(RectTool& tool);
+
+// The paths of the static panel's rows an opening object reaches in its own settings, and the
+// condition of its drill depth (drill mode "User").
+struct OpeningPanelPaths {
+  void (*drillMode)(TagPath&);
+  void (*drillDepth)(TagPath&);
+  bool (*userDepth)(NumPanel&);
+  void (*sizePopup)(TagPath&);
+  void (*width)(TagPath&);
+  void (*height)(TagPath&);
+  void (*showDim)(TagPath&);
+};
+// The snap sections, then the group "Wall" up to its drill depth.
+void DescribeOpeningDrill(NumPanel& panel, s_PanGenHelper& gen, const OpeningPanelPaths& paths);
+// The parent choice and the corner switches (each shown while the last build set its flag), then
+// the group "Size".
+void DescribeOpeningSize(NumPanel& panel, s_PanGenHelper& gen, const OpeningPanelPaths& paths);

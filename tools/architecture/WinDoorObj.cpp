@@ -259,9 +259,6 @@ void FillLibrary(TagPath& p, int view, const char* name) {
                  {view, name, WinDoorView::SKEY},
                  {WinDoorView::TAG_OWN_OPTI, "OptI", IntCell::SKEY}});
 }
-void FillCorn(TagPath& p, int tag, const char* name) {
-  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}, {tag, name, IntCell::SKEY}});
-}
 
 void FillDrillMode(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_DRILL_MODE, "DrillMode", ec_DrillMode::SKEY); }
 void FillDrillDepth(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_DRILL_DEPTH, "DrillDepth", DistCell::SKEY); }
@@ -269,12 +266,6 @@ void FillSizePopup(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_SIZE, "Size", Po
 void FillShowDim(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_SHOW_DIM, "ShowDim", IntCell::SKEY); }
 void FillWidth(TagPath& p) { FillSize(p, RectToolSize::TAG_X, "X"); }
 void FillHeight(TagPath& p) { FillSize(p, RectToolSize::TAG_Y, "Y"); }
-void FillLeftCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_LEFT_CORN, "LeftCorn"); }
-void FillRightCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_RIGHT_CORN, "RightCorn"); }
-void FillCornEnabled(TagPath& p) { FillCorn(p, RectCorn::TAG_ENABLED, "Enabled"); }
-void FillCornCell(TagPath& p) {
-  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}});
-}
 void FillEnabled1(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_ENABLED1, "Enabled1", BoolCell::SKEY); }
 void FillEnabled2(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_ENABLED2, "Enabled2", BoolCell::SKEY); }
 void FillView0(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_VIEW0, "View0", WinDoorView::SKEY); }
@@ -287,15 +278,6 @@ void FillOffset0(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET0, "Offset0"
 void FillOffset1(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET1, "Offset1", DistCell::SKEY); }
 void FillOffset2(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET2, "Offset2", DistCell::SKEY); }
 
-// The corner cell's own flag, set by the last placement at the wall behind the opening.
-bool WinDoorCornerFlag(NumPanel& panel, bool left) {
-  if (PathInt(panel, &FillCornEnabled, 0) == 0) return false;
-  const Cell& c = panel.TagPathToCell(&FillCornCell);
-  if (c.CellSKey() != RectCorn::SKEY) return false;
-  const RectCorn& corn = static_cast<const RectCorn&>(c);
-  return left ? corn.ShowLeftCorn : corn.ShowRightCorn;
-}
-
 // The object's own offset test for the layer; false when the path reaches no such object.
 bool OffsetOf(NumPanel& panel, int layer) {
   const Cell& c = panel.TagPathToCell(&FillSelf);
@@ -305,8 +287,6 @@ bool OffsetOf(NumPanel& panel, int layer) {
 bool Layer1On(NumPanel& panel) { return PathInt(panel, &FillEnabled1, 0) != 0; }
 bool Layer2On(NumPanel& panel) { return PathInt(panel, &FillEnabled2, 0) != 0; }
 bool WinDoorCondA(NumPanel& panel) { return PathInt(panel, &FillDrillMode, 0) == 2; }
-bool WinDoorCondB(NumPanel& panel) { return WinDoorCornerFlag(panel, true); }
-bool WinDoorCondC(NumPanel& panel) { return WinDoorCornerFlag(panel, false); }
 bool WinDoorCondD(NumPanel& panel) { return OffsetOf(panel, 0); }
 bool WinDoorCondH(NumPanel& panel) { return Layer1On(panel) && OffsetOf(panel, 1); }
 bool WinDoorCondM(NumPanel& panel) { return Layer2On(panel) && OffsetOf(panel, 2); }
@@ -351,25 +331,10 @@ void DescribeLayer(NumPanel& panel, s_PanGenHelper& gen, const LayerRows& r) {
 
 void DescribeWinDoorObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
   using namespace windoor_obj_detail;
-  const ConditionWrapper always;
-  const DblParamCell distance(0.0, 0.0, DBL_MAX);
-  Ucs::AddSnapPanel(panel, gen, true, true);
-  panel.AddGroup(gen, TagPath(), false, "Wall", true);
-  panel.AddEnumControl(gen, PathOf(&FillDrillMode), ENUM_CONTROL_INDEX, PanStrItems(3, "Off", "Auto", "User"),
-                       "Drill Mode", always);
-  panel.AddDblControl(gen, PathOf(&FillDrillDepth), UNIT_TYPE_DIST, distance, "Drill Depth", When(&WinDoorCondA));
-  AutoParentOpt::AddPanel_Choice(panel, gen);
-  panel.AddSeparator(gen);
-  panel.BeginHGroup(gen);
-  panel.AddBoolControl(gen, PathOf(&FillLeftCorn), "Left Corner", When(&WinDoorCondB));
-  panel.AddBoolControl(gen, PathOf(&FillRightCorn), "Right Corner", When(&WinDoorCondC));
-  panel.EndHGroup(gen);
-  panel.AddGroup(gen, TagPath(), false, "Size", true);
-  panel.AddPopupCellControl(gen, PathOf(&FillSizePopup), "", always);
-  panel.AddDblControl(gen, PathOf(&FillWidth), UNIT_TYPE_DIST, distance, "Width", always);
-  panel.AddDblControl(gen, PathOf(&FillHeight), UNIT_TYPE_DIST, distance, "Height", always);
-  panel.AddSeparator(gen);
-  panel.AddBoolControl(gen, PathOf(&FillShowDim), "Show Dimension", always);
+  const OpeningPanelPaths paths{&FillDrillMode, &FillDrillDepth, &WinDoorCondA, &FillSizePopup,
+                                &FillWidth,     &FillHeight,     &FillShowDim};
+  DescribeOpeningDrill(panel, gen, paths);
+  DescribeOpeningSize(panel, gen, paths);
   const LayerRows layers[3] = {
       {0, nullptr, &FillView0, &FillLibrary0, &FillOffset0, nullptr, &WinDoorCondD, "Layer 0"},
       {1, &FillEnabled1, &FillView1, &FillLibrary1, &FillOffset1, &Layer1On, &WinDoorCondH, "Layer 1"},

@@ -187,6 +187,56 @@ void SwitchCornersOn(RectTool& tool) {
     }
 }
 
+namespace opening_obj_detail {
+
+void FillCorn(TagPath& p, int tag, const char* name) {
+  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}, {tag, name, IntCell::SKEY}});
+}
+void FillLeftCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_LEFT_CORN, "LeftCorn"); }
+void FillRightCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_RIGHT_CORN, "RightCorn"); }
+void FillCornEnabled(TagPath& p) { FillCorn(p, RectCorn::TAG_ENABLED, "Enabled"); }
+void FillCornCell(TagPath& p) { FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}}); }
+
+// The corner cell's own flag, set by the last build at the wall behind the opening.
+bool CornerFlag(NumPanel& panel, bool left) {
+  if (PathInt(panel, &FillCornEnabled, 0) == 0) return false;
+  const Cell& c = panel.TagPathToCell(&FillCornCell);
+  if (c.CellSKey() != RectCorn::SKEY) return false;
+  const RectCorn& corn = static_cast<const RectCorn&>(c);
+  return left ? corn.ShowLeftCorn : corn.ShowRightCorn;
+}
+bool LeftCornerFlag(NumPanel& panel) { return CornerFlag(panel, true); }
+bool RightCornerFlag(NumPanel& panel) { return CornerFlag(panel, false); }
+
+}  // namespace opening_obj_detail
+
+void DescribeOpeningDrill(NumPanel& panel, s_PanGenHelper& gen, const OpeningPanelPaths& paths) {
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  panel.AddGroup(gen, TagPath(), false, "Wall", true);
+  panel.AddEnumControl(gen, PathOf(paths.drillMode), ENUM_CONTROL_INDEX, PanStrItems(3, "Off", "Auto", "User"),
+                       "Drill Mode", ConditionWrapper());
+  panel.AddDblControl(gen, PathOf(paths.drillDepth), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Drill Depth",
+                      When(paths.userDepth));
+}
+
+void DescribeOpeningSize(NumPanel& panel, s_PanGenHelper& gen, const OpeningPanelPaths& paths) {
+  using namespace opening_obj_detail;
+  const ConditionWrapper always;
+  const DblParamCell distance(0.0, 0.0, DBL_MAX);
+  AutoParentOpt::AddPanel_Choice(panel, gen);
+  panel.AddSeparator(gen);
+  panel.BeginHGroup(gen);
+  panel.AddBoolControl(gen, PathOf(&FillLeftCorn), "Left Corner", When(&LeftCornerFlag));
+  panel.AddBoolControl(gen, PathOf(&FillRightCorn), "Right Corner", When(&RightCornerFlag));
+  panel.EndHGroup(gen);
+  panel.AddGroup(gen, TagPath(), false, "Size", true);
+  panel.AddPopupCellControl(gen, PathOf(paths.sizePopup), "", always);
+  panel.AddDblControl(gen, PathOf(paths.width), UNIT_TYPE_DIST, distance, "Width", always);
+  panel.AddDblControl(gen, PathOf(paths.height), UNIT_TYPE_DIST, distance, "Height", always);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, PathOf(paths.showDim), "Show Dimension", always);
+}
+
 // ---- the window ----
 
 int HeldDivisions(int n) { return std::clamp(n, 1, WindowObj::kMaxDivisions); }
@@ -504,9 +554,6 @@ void FillSize(TagPath& p, int tag, const char* name) {
                  {WindowObjOpt::TAG_SIZE, "Size", PopupRectToolSize::SKEY},
                  {tag, name, kDistKey}});
 }
-void FillCorn(TagPath& p, int tag, const char* name) {
-  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}, {tag, name, kIntKey}});
-}
 
 void FillDrillMode(TagPath& p) { FillData(p, WindowObjOpt::TAG_DRILL_MODE, "DrillMode", ec_DrillMode::SKEY); }
 void FillDrillDepth(TagPath& p) { FillData(p, WindowObjOpt::TAG_DRILL_DEPTH, "DrillDepth", kDistKey); }
@@ -516,10 +563,6 @@ void FillShowDim(TagPath& p) { FillData(p, WindowObjOpt::TAG_SHOW_DIM, "ShowDim"
 void FillPresetPopup(TagPath& p) { FillData(p, WindowObjOpt::TAG_PRESET, "Preset", PopupWindowOpt::SKEY); }
 void FillWidth(TagPath& p) { FillSize(p, RectToolSize::TAG_X, "X"); }
 void FillHeight(TagPath& p) { FillSize(p, RectToolSize::TAG_Y, "Y"); }
-void FillLeftCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_LEFT_CORN, "LeftCorn"); }
-void FillRightCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_RIGHT_CORN, "RightCorn"); }
-void FillCornEnabled(TagPath& p) { FillCorn(p, RectCorn::TAG_ENABLED, "Enabled"); }
-void FillCornCell(TagPath& p) { FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}}); }
 void FillGeomType(TagPath& p) { FillPreset(p, WindowOpt::TAG_GEOM_TYPE, "GeomType", ec_WinGeom::SKEY); }
 void FillSides(TagPath& p) { FillPreset(p, WindowOpt::TAG_SIDES, "Sides", kIntKey); }
 void FillMaterials(TagPath& p) { FillPreset(p, WindowOpt::TAG_MATERIALS, "Materials", kIntKey); }
@@ -547,18 +590,7 @@ void FillTopSlope(TagPath& p) { FillShape(p, WindowShapeOpt::TAG_TOP_SLOPE, "Top
 bool On(NumPanel& panel, void (*fill)(TagPath&)) { return PathInt(panel, fill, 0) != 0; }
 bool Surfaces(NumPanel& panel) { return On(panel, &FillGeomType); }
 
-// The corner cell's own flag, set by the last build of the wall behind the opening.
-bool CornerFlag(NumPanel& panel, bool left) {
-  if (!On(panel, &FillCornEnabled)) return false;
-  const Cell& c = panel.TagPathToCell(&FillCornCell);
-  if (c.CellSKey() != RectCorn::SKEY) return false;
-  const RectCorn& corn = static_cast<const RectCorn&>(c);
-  return left ? corn.ShowLeftCorn : corn.ShowRightCorn;
-}
-
 bool CondA(NumPanel& panel) { return PathInt(panel, &FillDrillMode, 0) == 2; }
-bool CondB(NumPanel& panel) { return CornerFlag(panel, true); }
-bool CondC(NumPanel& panel) { return CornerFlag(panel, false); }
 bool CondD(NumPanel& panel) { return PathInt(panel, &FillTopType, 0) == 0 || PathInt(panel, &FillHCount, 0) > 1; }
 bool CondE(NumPanel& panel) { return PathInt(panel, &FillTopType, 0) != 0; }
 bool CondG(NumPanel& panel) { return Surfaces(panel) && On(panel, &FillGlass); }
@@ -575,25 +607,12 @@ void DescribeWindowObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
   const ConditionWrapper always;
   const DblParamCell distance(0.0, 0.0, DBL_MAX);
   const PanStrItems align(2, "Window", "Wall");
-  Ucs::AddSnapPanel(panel, gen, true, true);
-  panel.AddGroup(gen, TagPath(), false, "Wall", true);
-  panel.AddEnumControl(gen, PathOf(&FillDrillMode), ENUM_CONTROL_INDEX, PanStrItems(3, "Off", "Auto", "User"),
-                       "Drill Mode", always);
-  panel.AddDblControl(gen, PathOf(&FillDrillDepth), UNIT_TYPE_DIST, distance, "Drill Depth", When(&CondA));
+  const OpeningPanelPaths paths{&FillDrillMode, &FillDrillDepth, &CondA, &FillSizePopup,
+                                &FillWidth,     &FillHeight,     &FillShowDim};
+  DescribeOpeningDrill(panel, gen, paths);
   panel.AddDblControl(gen, PathOf(&FillOffset), UNIT_TYPE_DIST, DblParamCell(0.0, -DBL_MAX, DBL_MAX),
                       "Window Offset", always);
-  AutoParentOpt::AddPanel_Choice(panel, gen);
-  panel.AddSeparator(gen);
-  panel.BeginHGroup(gen);
-  panel.AddBoolControl(gen, PathOf(&FillLeftCorn), "Left Corner", When(&CondB));
-  panel.AddBoolControl(gen, PathOf(&FillRightCorn), "Right Corner", When(&CondC));
-  panel.EndHGroup(gen);
-  panel.AddGroup(gen, TagPath(), false, "Size", true);
-  panel.AddPopupCellControl(gen, PathOf(&FillSizePopup), "", always);
-  panel.AddDblControl(gen, PathOf(&FillWidth), UNIT_TYPE_DIST, distance, "Width", always);
-  panel.AddDblControl(gen, PathOf(&FillHeight), UNIT_TYPE_DIST, distance, "Height", always);
-  panel.AddSeparator(gen);
-  panel.AddBoolControl(gen, PathOf(&FillShowDim), "Show Dimension", always);
+  DescribeOpeningSize(panel, gen, paths);
   panel.AddGroup(gen, TagPath(), false, "Window", true);
   panel.AddPopupCellControl(gen, PathOf(&FillPresetPopup), "", always);
   panel.AddSeparator(gen);
