@@ -4,7 +4,7 @@
 // the drilling of a wall volume and the tail of a handled panel set. Defined beside the window
 // tool (panelWindow.cpp).
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 #include "hostsdk/xpanel.h"
 
 class CSnap;

@@ -3,7 +3,7 @@
 // face takes up to three stacked library windows or doors, the wall behind it is drilled, and the
 // shapes are written as polygons or shape instances. Every setting lives in the options record's
 // window-and-door block, which the panel edits directly. The record follows the shared road of
-// host/LwTool.h; its end is the openings' own (tools/architecture/OpeningTool.h).
+// LwTool.h; its end is the openings' own (tools/architecture/OpeningTool.h).
 
 #include "foundation/containers/Container.h"
 #include "tools/architecture/OpeningTool.h"

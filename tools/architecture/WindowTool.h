@@ -3,7 +3,7 @@
 // becomes a parametric window of the options' "Window", written into the layer, and the wall
 // volume the rectangle lies on is drilled by the window's drill body. Each build measures the
 // wall anew and makes a window object of its own for that build. The record follows the shared
-// road of host/LwTool.h; its end is the openings' own (tools/architecture/OpeningTool.h).
+// road of LwTool.h; its end is the openings' own (tools/architecture/OpeningTool.h).
 
 #include "tools/architecture/OpeningTool.h"
 
