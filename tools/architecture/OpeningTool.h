@@ -24,8 +24,6 @@ class st_OpeningData : public LwToolData {
 
   // The stores, the layer, the snap engine on the options' snap settings and the tool made.
   st_OpeningData();
-  // Stores first: no later destructor reaches them.
-  ~st_OpeningData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -26,6 +26,7 @@
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
@@ -169,8 +170,7 @@ enum : unsigned long {
   ID_SHOW_DIM = 0x8010,
 };
 
-constexpr int kWinDoorControls = 24;
-const st_XPControl kWinDoorRows[kWinDoorControls + 1] = {
+constexpr st_XPControl kWinDoorRows[] = {
     {ID_INSTANCES, "Shape Instances", "iChoice"},
     {ID_DRILL_MODE, "Drill Mode", "iChoice"},
     {ID_DEPTH, "Depth", "distance"},
@@ -198,16 +198,7 @@ const st_XPControl kWinDoorRows[kWinDoorControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* WinDoorDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kWinDoorControls + 1];
-    } d{};
-    PanelDataRows(kWinDoorRows, kWinDoorControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kWinDoorData = PanelRows(kWinDoorRows);
 
 const char* const kInstanceItems[] = {"polygons", "instances", nullptr};
 const char* const kDrillItems[] = {"off", "auto", "user", nullptr};
@@ -412,29 +403,25 @@ LWXPanelID PanelWinDoor(void* inst) {
   using namespace windoor_tool_detail;
   st_WinDoorData& d = WinDoorRec(inst);
   RefreshWindoorPanelShapeLibrary(d);
-  LWXPanelID panel = OpenRectSizePanel(windoor_sizeSL, *d.tool, kWinDoorRows, WinDoorDataRows(), GetWinDoorPanel,
+  LWXPanelID panel = OpenRectSizePanel(windoor_sizeSL, *d.tool, kWinDoorRows, kWinDoorData, GetWinDoorPanel,
                                        SetWinDoorPanel);
   if (!panel) return nullptr;
   const st_LWXPanelFuncs* xp = glv.xpanel;
   if (xp->setData) xp->setData(panel, ID_ROT90, &d);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[128];
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_INSTANCES, kInstanceItems);
-  n = PanelItemsHint(hints, n, ID_DRILL_MODE, kDrillItems);
-  n = PanelItemsHint(hints, n, ID_GRID, kGridItems);
-  n = PanelItemsHint(hints, n, ID_LAYER, kLayerItems);
-  n = PanelItemsHint(hints, n, ID_LIB_TYPE, kLibTypeItems);
-  n = PanelHint(hints, n, HS_XPH_MIN, ID_WIDTH, 0);
-  n = PanelHint(hints, n, HS_XPH_MIN, ID_HEIGHT, 0);
-  n += LibBrowserHints(hints + n, 0);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_SIZE_PRESET), w(&windoorsize_popupcount), w(&windoorsize_popupname),
-                      w(HS_XPH_BUTTON), w(ID_ROT90), w(&BtnWinDoorRot90)})
-    hints[n++] = v;
+  PanelHints hints;
+  hints.Items(ID_INSTANCES, kInstanceItems)
+      .Items(ID_DRILL_MODE, kDrillItems)
+      .Items(ID_GRID, kGridItems)
+      .Items(ID_LAYER, kLayerItems)
+      .Items(ID_LIB_TYPE, kLibTypeItems)
+      .Hint(HS_XPH_MIN, ID_WIDTH, 0)
+      .Hint(HS_XPH_MIN, ID_HEIGHT, 0);
+  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
+  for (int k = 0, n = LibBrowserHints(browser, 0); k < n; ++k) hints.Word(browser[k]);
+  hints.Popup(ID_SIZE_PRESET, &windoorsize_popupcount, &windoorsize_popupname).Button(ID_ROT90, &BtnWinDoorRot90);
   for (unsigned long id : std::initializer_list<unsigned long>{LIB_ROWS_ID[0], ID_DEPTH, ID_GRID_VALUE, ID_LAYER_ON, ID_HEIGHT, ID_CENTER, ID_UV_V})
-    n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  hints[n++] = 0;
-  if (xp->hint) xp->hint(panel, 0, hints);
+    hints.Divider(id);
+  if (xp->hint) xp->hint(panel, 0, hints.End());
   panelWinDoor = panel;
   return panel;
 }

@@ -33,6 +33,7 @@
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
@@ -43,19 +44,11 @@
 st_OpeningData::st_OpeningData() {
   static SNAP_OPTIONS noSnap{};
   OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  layer = new GObj(*out);
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new RectTool();
-}
-
-st_OpeningData::~st_OpeningData() {
-  delete out;
-  delete in;
-  delete layer;
-  delete snap;
-  delete tool;
+  out = Own(new LwElements());
+  in = Own(new LwElements());
+  layer = Own(new GObj(*out));
+  snap = Own(new CSnap(*in, o ? o->snapOptions : noSnap));
+  tool = Own(new RectTool());
 }
 
 BTool* st_OpeningData::ToolM() { return tool; }
@@ -96,9 +89,7 @@ int OpeningPanelSet(st_OpeningData& d, LWXPanelID panel) {
   d.tool->Refresh();
   SaveOptions(options, g_opt);
   PanelViewRefresh(panel);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 // ---------------------------------------------------------------- the window tool
@@ -258,8 +249,7 @@ enum : unsigned long {
   ID_SHOW_DIM = 0x8004,
 };
 
-constexpr int kControls = 33;
-const st_XPControl kRows[kControls + 1] = {
+constexpr st_XPControl kRows[] = {
     {ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {ID_DRILL_MODE, "Drill Mode", "iChoice"},
     {ID_DRILL_DEPTH, "Drill Depth", "distance"},
@@ -296,16 +286,7 @@ const st_XPControl kRows[kControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* DataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kControls + 1];
-    } d{};
-    PanelDataRows(kRows, kControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kData = PanelRows(kRows);
 
 const char* const kDrillItems[] = {"Off", "Wall", "User", nullptr};
 const char* const kGeomItems[] = {"Curves", "Polygons", "Nurbs", nullptr};
@@ -582,27 +563,23 @@ const char* window_popupname(void*, int i) {
 LWXPanelID PanelWindow(void* inst) {
   using namespace window_tool_detail;
   st_WindowData& d = WindowRec(inst);
-  LWXPanelID panel = OpenRectSizePanel(window_sizeSL, *d.tool, kRows, DataRows(), GetWindowPanel, SetWindowPanel);
+  LWXPanelID panel = OpenRectSizePanel(window_sizeSL, *d.tool, kRows, kData, GetWindowPanel, SetWindowPanel);
   glv.lib[0] = glv.lib[1] = nullptr;
   glv.other[0] = glv.other[1] = nullptr;
   if (!panel) return nullptr;
   panelWindow = panel;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[96];
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_SKETCH_COLOR, kPanelSketchItems);
-  n = PanelItemsHint(hints, n, ID_DRILL_MODE, kDrillItems);
-  n = PanelItemsHint(hints, n, ID_GEOM, kGeomItems);
-  n = PanelItemsHint(hints, n, ID_TOP, kTopItems);
-  n = PanelItemsHint(hints, n, ID_OUT_FROM, kAlignItems);
-  n = PanelItemsHint(hints, n, ID_SILL_FROM, kAlignItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_SIZE_PRESET), w(&windowsize_popupcount), w(&windowsize_popupname),
-                      w(HS_XPH_POPUP), w(ID_PRESET), w(&window_popupcount), w(&window_popupname)})
-    hints[n++] = v;
+  PanelHints hints;
+  hints.Items(ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(ID_DRILL_MODE, kDrillItems)
+      .Items(ID_GEOM, kGeomItems)
+      .Items(ID_TOP, kTopItems)
+      .Items(ID_OUT_FROM, kAlignItems)
+      .Items(ID_SILL_FROM, kAlignItems)
+      .Popup(ID_SIZE_PRESET, &windowsize_popupcount, &windowsize_popupname)
+      .Popup(ID_PRESET, &window_popupcount, &window_popupname);
   for (unsigned long id : {ID_OFFSET, ID_FIX, ID_FRAME_COLOR, ID_TOP_SLOPE, ID_GLASS_THICK, ID_IN_DEPTH, ID_OUT_FROM,
                            ID_SILL_FROM})
-    n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  hints[n++] = 0;
-  glv.xpanel->hint(panel, 0, hints);
+    hints.Divider(id);
+  glv.xpanel->hint(panel, 0, hints.End());
   return panel;
 }
