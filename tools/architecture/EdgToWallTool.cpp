@@ -18,6 +18,7 @@
 #include "tools/architecture/FloorObj.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/framework/SegTool.h"
@@ -28,23 +29,14 @@ using namespace chain_panel;
 
 enum : unsigned long { EW_SKETCH_COLOR = 0x8400, EW_SURFACE = 0x8402, EW_GROUND = 0x8403 };
 
-const st_XPControl kEdgToWallControls[4] = {
+constexpr st_XPControl kEdgToWallControls[] = {
     {EW_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {EW_SURFACE, "Surface", "iPopChoice"},
     {EW_GROUND, "Ground Viewport", "iPopChoice"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData* EdgToWallDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[4];
-    } d{};
-    PanelDataRows(kEdgToWallControls, 3, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kEdgToWallData = PanelRows(kEdgToWallControls);
 
 const char* const* GroundItems() {
   static const char* items[kPortAxisNames + 1] = {};
@@ -69,19 +61,13 @@ LWXPanelID edg_to_wall_panel = nullptr;
 
 st_EdgToWallData::st_EdgToWallData() {
   OPTIONS* o = options.object;
-  in = new LwElements();
+  in = Own(new LwElements());
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new SegTool(*snap);
+  snap = Own(new CSnap(*in, o ? o->snapOptions : noSnap));
+  tool = Own(new SegTool(*snap));
   tool->IniPAxisBut();
   tool->FocusOptTags();
   test = 1;
-}
-
-st_EdgToWallData::~st_EdgToWallData() {
-  delete in;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_EdgToWallData::ToolM() { return tool; }
@@ -139,20 +125,18 @@ int SetEdgToWall(void* inst, unsigned long id, void* value) {
   d.tool->Refresh();
   if (edg_to_wall_xpanel && edg_to_wall_panel && edg_to_wall_xpanel->viewRefresh)
     edg_to_wall_xpanel->viewRefresh(edg_to_wall_panel);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 LWXPanelID PanelEdgToWall(void*) {
   using namespace edg_to_wall_detail;
   edg_to_wall_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   EW_SKETCH_COLOR, w(SketchItems()),      0,
-                             HS_XPH_POPUP,   EW_SURFACE,      w(&PrimPolSurfCount), w(&PrimPolSurfName),
-                             HS_XPH_ITEMS,   EW_GROUND,       w(GroundItems()),     0,
-                             HS_XPH_DIVIDER, EW_GROUND,       0,                    0};
-  edg_to_wall_panel = LwTool::MakePanel(kEdgToWallControls, EdgToWallDataRows(), hints, GetEdgToWall, SetEdgToWall);
+  PanelHints hints;
+  hints.Items(EW_SKETCH_COLOR, SketchItems())
+      .Popup(EW_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Items(EW_GROUND, GroundItems())
+      .Divider(EW_GROUND);
+  edg_to_wall_panel = LwTool::MakePanel(kEdgToWallControls, kEdgToWallData, hints.End(), GetEdgToWall, SetEdgToWall);
   return edg_to_wall_panel;
 }
 

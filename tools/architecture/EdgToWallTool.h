@@ -18,7 +18,6 @@ class st_EdgToWallData : public LwToolData {
 
   // The store, the engine and the segment tool with its viewport-axis button; test 1.
   st_EdgToWallData();
-  ~st_EdgToWallData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

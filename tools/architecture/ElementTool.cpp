@@ -14,6 +14,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/library/CShapeLibrary.h"
@@ -54,11 +55,11 @@ OPTIONS& ElementOptions() {
 st_ElementData::st_ElementData() {
   static SNAP_OPTIONS noSnap{};
   OPTIONS* o = options.object;
-  store = new LwElements();
-  snap = new CSnap(*store, o ? o->snapOptions : noSnap);
-  tool = new VectorTool();
+  store = Own(new LwElements());
+  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
+  tool = Own(new VectorTool());
   tool->PresetMode(4);
-  lib = new CShapeLibrary();
+  lib = Own(new CShapeLibrary());
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
   lib->IniElemRootPathNotify(store, g ? g->PresetPath() : "", SSlave<Cell>());
   if (o) {
@@ -67,13 +68,6 @@ st_ElementData::st_ElementData() {
   }
   tool->FocusOptTags();
   test = 1;
-}
-
-st_ElementData::~st_ElementData() {
-  delete store;
-  delete snap;
-  delete tool;
-  delete lib;
 }
 
 BTool* st_ElementData::ToolM() { return tool; }
@@ -146,8 +140,7 @@ enum : unsigned long {
   ID_ELEM_END = 0x8002,
 };
 
-constexpr int kElementControls = 7;
-const st_XPControl kElementRows[kElementControls + 1] = {
+constexpr st_XPControl kElementRows[] = {
     {ID_ELEM_INSTANCES, "Shape Instances", "iChoice"},
     {LIB_THUMB_ID[0], "dThumbnail", "dThumbnail"},
     {LIB_SHAPE_ID[0], "Shape", "iPopChoice"},
@@ -158,16 +151,7 @@ const st_XPControl kElementRows[kElementControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* ElementDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kElementControls + 1];
-    } d{};
-    PanelDataRows(kElementRows, kElementControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kElementData = PanelRows(kElementRows);
 
 const char* const kElementInstanceItems[] = {"polygons", "instances", nullptr};
 
@@ -225,10 +209,10 @@ LWXPanelID PanelElement(void* inst) {
   glv.lib[1] = nullptr;
   glv.other[0] = glv.other[1] = nullptr;
   xpanfElement = glv.xpanel;
-  uintptr_t hints[64];
-  int n = PanelItemsHint(hints, 0, ID_ELEM_INSTANCES, kElementInstanceItems);
-  n += LibBrowserHints(hints + n, 0);
-  n = PanelHint(hints, n, HS_XPH_DIVIDER, ID_ELEM_INSTANCES, 0);
-  hints[n++] = 0;
-  return LwTool::MakePanel(kElementRows, ElementDataRows(), hints, GetElement, SetElement);
+  PanelHints hints;
+  hints.Items(ID_ELEM_INSTANCES, kElementInstanceItems);
+  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
+  for (int k = 0, n = LibBrowserHints(browser, 0); k < n; ++k) hints.Word(browser[k]);
+  hints.Divider(ID_ELEM_INSTANCES);
+  return LwTool::MakePanel(kElementRows, kElementData, hints.End(), GetElement, SetElement);
 }

@@ -26,8 +26,6 @@ class st_ElementData : public LwToolData {
 
   // Every working object made and bound to the options; test 1.
   st_ElementData();
-  // The store first: no later destructor reaches it.
-  ~st_ElementData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -48,18 +48,12 @@ void StoreFloorNumber(int i, double v) {
 }  // namespace floor_tool_detail
 
 st_FloorData::st_FloorData() {
-  elements = new LwElements();
-  source = new GObj(*elements);
-  floor = new FloorObj(*elements);
+  elements = Own(new LwElements());
+  source = Own(new GObj(*elements));
+  floor = Own(new FloorObj(*elements));
   ResetFloor(*this);
   floor->FocusOptTags();
   test = 1;
-}
-
-st_FloorData::~st_FloorData() {
-  delete elements;
-  delete source;
-  delete floor;
 }
 
 void ResetFloor(st_FloorData& d) {

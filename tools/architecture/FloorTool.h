@@ -25,8 +25,6 @@ class st_FloorData : public LwToolData {
 
   // The store and both objects made and reset; test 1.
   st_FloorData();
-  // The store first, then the source and the floor.
-  ~st_FloorData() override;
 
   LwElements* OutStore() override { return elements; }
 };

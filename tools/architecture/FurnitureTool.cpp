@@ -19,6 +19,7 @@
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimObjBind.h"
 #include "tools/framework/PrimOpt.h"
@@ -57,13 +58,13 @@ Vec3<double> UnitOrZero(const Vec3<double>& a, double length) { return length > 
 st_FurnitureData::st_FurnitureData() {
   static SNAP_OPTIONS noSnap{};
   OPTIONS* o = options.object;
-  store = new LwElements();
-  snap = new CSnap(*store, o ? o->snapOptions : noSnap);
-  tool = new RectTool();
+  store = Own(new LwElements());
+  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
+  tool = Own(new RectTool());
   if (Tag* mode = FurnitureModeTag()) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   ConnectToolDepth(*tool);
-  lib = new CShapeLibrary();
+  lib = Own(new CShapeLibrary());
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
   lib->IniElemRootPathNotify(store, g ? g->PresetPath() : "", SSlave<Cell>());
   if (o) {
@@ -72,13 +73,6 @@ st_FurnitureData::st_FurnitureData() {
   }
   tool->ReadyRectTool(RectOptTag(RectObjOpt::TAG_ORIENT_HV), lib);
   test = 1;
-}
-
-st_FurnitureData::~st_FurnitureData() {
-  delete store;
-  delete snap;
-  delete tool;
-  delete lib;
 }
 
 BTool* st_FurnitureData::ToolM() { return tool; }
@@ -150,8 +144,7 @@ enum : unsigned long {
   ID_FURN_SHOW_DIM = 0x8017,
 };
 
-constexpr int kFurnitureControls = 10;
-const st_XPControl kFurnitureRows[kFurnitureControls + 1] = {
+constexpr st_XPControl kFurnitureRows[] = {
     {ID_FURN_INSTANCES, "Shape Instances", "iChoice"},
     {LIB_THUMB_ID[0], "dThumbnail", "dThumbnail"},
     {LIB_SHAPE_ID[0], "Shape", "iPopChoice"},
@@ -165,16 +158,7 @@ const st_XPControl kFurnitureRows[kFurnitureControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* FurnitureDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kFurnitureControls + 1];
-    } d{};
-    PanelDataRows(kFurnitureRows, kFurnitureControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kFurnitureData = PanelRows(kFurnitureRows);
 
 const char* const kFurnitureInstanceItems[] = {"polygons", "instances", nullptr};
 const char* const kFurnitureModeItems[] = {"Center", "Corner", "Rotate", nullptr};
@@ -183,9 +167,7 @@ int AfterFurnitureSet(st_FurnitureData& d) {
   d.tool->Refresh();
   SaveOptions(options, g_opt);
   PanelViewRefresh(panelFurniture);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 }  // namespace
@@ -256,16 +238,15 @@ LWXPanelID PanelFurniture(void* inst) {
   glv.lib[0] = d.lib;
   glv.lib[1] = nullptr;
   glv.other[0] = glv.other[1] = nullptr;
-  uintptr_t hints[64];
-  int n = PanelItemsHint(hints, 0, ID_FURN_INSTANCES, kFurnitureInstanceItems);
-  n = PanelItemsHint(hints, n, ID_FURN_BASE_MODE, kFurnitureModeItems);
-  n = PanelHint(hints, n, HS_XPH_MIN, ID_FURN_WIDTH, 0);
-  n = PanelHint(hints, n, HS_XPH_MIN, ID_FURN_HEIGHT, 0);
-  n += LibBrowserHints(hints + n, 0);
-  n = PanelHint(hints, n, HS_XPH_DIVIDER, ID_FURN_INSTANCES, 0);
-  n = PanelHint(hints, n, HS_XPH_DIVIDER, ID_FURN_HEIGHT, 0);
-  hints[n++] = 0;
-  LWXPanelID panel = LwTool::MakePanel(kFurnitureRows, FurnitureDataRows(), hints, GetFurniture, SetFurniture);
+  PanelHints hints;
+  hints.Items(ID_FURN_INSTANCES, kFurnitureInstanceItems)
+      .Items(ID_FURN_BASE_MODE, kFurnitureModeItems)
+      .Hint(HS_XPH_MIN, ID_FURN_WIDTH, 0)
+      .Hint(HS_XPH_MIN, ID_FURN_HEIGHT, 0);
+  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
+  for (int k = 0, n = LibBrowserHints(browser, 0); k < n; ++k) hints.Word(browser[k]);
+  hints.Divider(ID_FURN_INSTANCES).Divider(ID_FURN_HEIGHT);
+  LWXPanelID panel = LwTool::MakePanel(kFurnitureRows, kFurnitureData, hints.End(), GetFurniture, SetFurniture);
   panelFurniture = panel;
   return panel;
 }

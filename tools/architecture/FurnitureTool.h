@@ -21,8 +21,6 @@ class st_FurnitureData : public LwToolData {
 
   // Every working object made and bound to the options; test 1.
   st_FurnitureData();
-  // The store first: no later destructor reaches it.
-  ~st_FurnitureData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -222,6 +222,9 @@ void WallObj::IniObj() {
   }
 }
 
+// The object keeps its own build and its fixed side names on purpose: it mitres per point and
+// names mid faces, where the wall tool offsets whole curves and names only the sides. The side
+// names stored in "Data" serve the wall tool's options, not this build.
 bool WallObj::AllocWall() {
   NetTool* tool = NetT();
   const WallObjOpt* data = Data();

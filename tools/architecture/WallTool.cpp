@@ -34,12 +34,12 @@ bool WallSwitch(int i) {
 
 st_WallPanData::st_WallPanData() {
   OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  layer = new GObj(*out);
+  out = Own(new LwElements());
+  in = Own(new LwElements());
+  layer = Own(new GObj(*out));
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new NetTool();
+  snap = Own(new CSnap(*in, o ? o->snapOptions : noSnap));
+  tool = Own(new NetTool());
   ec_NetMode mode;
   mode.value = 1;
   tool->IniMode(mode);
@@ -61,14 +61,6 @@ st_WallPanData::st_WallPanData() {
   tool->IniTangent();
   tool->FocusOptTags();
   test = 1;
-}
-
-st_WallPanData::~st_WallPanData() {
-  delete out;
-  delete in;
-  delete layer;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_WallPanData::ToolM() { return tool; }

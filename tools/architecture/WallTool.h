@@ -25,8 +25,6 @@ class st_WallPanData : public LwToolData {
 
   // Every working object made, the chain bound to the options, the buttons added; test 1.
   st_WallPanData();
-  // Stores first: none of the later destructors reaches a store.
-  ~st_WallPanData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

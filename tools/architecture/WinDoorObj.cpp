@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/LegacyTag.h"
@@ -71,7 +70,6 @@ WinDoorView* LayerView(const WinDoorObjOpt* data, int layer) {
 }  // namespace windoor_obj_detail
 
 WinDoorObj::WinDoorObj() { WinDoorObj::AllocTags(); }
-WinDoorObj::~WinDoorObj() { drill.ResetObj(); }
 
 KELBO_CELL_KEYS_DEF(WinDoorObj, GObj)
 
@@ -81,13 +79,6 @@ void WinDoorObj::AllocTags() {
   if (tags.count == 2) AddTag("RecT", new RectTool());
   if (tags.count == 3) AddTag("Data", WinDoorObjOpt::Create());
   if (tags.count == 4) AddTag("Pan", NumPanel::Create());
-}
-
-void WinDoorObj::DefaultTags() {
-  for (int t : {int(TAG_PAN), int(TAG_DATA), int(TAG_REC_T)})
-    if (HCell* c = TagValueAs<HCell>(*this, t)) c->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
 }
 
 void WinDoorObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
@@ -122,22 +113,7 @@ int WinDoorObj::LegacyTagFindByVerNameKey(double version, const char* name, unsi
   return LegacyTagFindFnc(kWinDoorObjLegacy, kWinDoorObjLegacyCount, version, name, true, key, maxDelta);
 }
 
-int WinDoorObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"SetSuggest", "UV", "RecT", "Data", "Pan"};
-  for (int i = 0; name && i < TAG_COUNT; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return i;
-  return -1;
-}
-
-ec_Suggest WinDoorObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
-
-bool WinDoorObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
-
-RectTool* WinDoorObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
 WinDoorObjOpt* WinDoorObj::Data() const { return TagValueAs<WinDoorObjOpt>(*this, TAG_DATA); }
-const BTool* WinDoorObj::Tool() const { return RecT(); }
-BTool* WinDoorObj::ToolM() { return RecT(); }
-HCell* WinDoorObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
 void WinDoorObj::IniObj() {
   using namespace windoor_obj_detail;
@@ -157,11 +133,7 @@ void WinDoorObj::IniObj() {
   if (opt) Link(*tool, CsTool::TAG_ORIENT_HV, *opt, WinDoorObjOpt::TAG_ORIENT_HV);
   tool->IniDefBut();
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
-  if (RectCorn* corn = tool->Corn())
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      if (int* v = on->IntDirt()) *v = 1;
-    }
+  SwitchCornersOn(*tool);
   IniOpeningPanel(*this, TAG_PAN, *tool, WinDoorObj_GetNumPanel());
 }
 
@@ -246,13 +218,7 @@ void WinDoorObj::Draw(Viewport& viewport, Scene& scene) {
   if (OptTagInt(data, WinDoorObjOpt::TAG_DRILL_MODE, 0) != 0 && drill.object && CalcObjCSys(cs))
     for (int k = 0; k < drill.object->pols.count; ++k)
       if (const Pol* p = drill.object->pols.items[k]) viewport.DRAW_POLYGON(*p, cs, e_Col(6));
-  if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(data, WinDoorObjOpt::TAG_SHOW_DIM, 0) != 0);
-}
-
-void WinDoorObj::Write() {
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
-  GObj::Write();
+  DrawGuides(viewport, data, WinDoorObjOpt::TAG_SHOW_DIM);
 }
 
 void WinDoorObj::WriteModifier(Wrap& target, double tolerance) {
@@ -264,16 +230,8 @@ void WinDoorObj::WriteModifier(Wrap& target, double tolerance) {
                                body->insts.count > 0);
   if (p && tool && p->CalcObjCSys(into) && tool->X() > tolerance && tool->Y() > tolerance && filled &&
       CalcObjCSys(from)) {
-    GObj walls(*p->store);
-    walls.AllocVolumesUV(true, false);
-    GObj cut(*p->store);
-    cut.polys.AddPolysNurbsUV(*body, true, true, false);
     // The body lies in the rectangle's frame, where Draw shows it.
-    cut.polys.TransfCStoWORLD(from);
-    cut.polys.TransfWORLDtoCS(into);
-    CSys<double> ucs;
-    if (const Ucs* work = tool->WorkUcs()) ucs = work->cs;
-    cut.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &walls, ucs, false, tolerance, nullptr);
+    CutOpening(*p, *body, &from, into, tolerance);
   }
   GObj::WriteModifier(target, tolerance);
 }
@@ -301,9 +259,6 @@ void FillLibrary(TagPath& p, int view, const char* name) {
                  {view, name, WinDoorView::SKEY},
                  {WinDoorView::TAG_OWN_OPTI, "OptI", IntCell::SKEY}});
 }
-void FillCorn(TagPath& p, int tag, const char* name) {
-  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}, {tag, name, IntCell::SKEY}});
-}
 
 void FillDrillMode(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_DRILL_MODE, "DrillMode", ec_DrillMode::SKEY); }
 void FillDrillDepth(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_DRILL_DEPTH, "DrillDepth", DistCell::SKEY); }
@@ -311,12 +266,6 @@ void FillSizePopup(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_SIZE, "Size", Po
 void FillShowDim(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_SHOW_DIM, "ShowDim", IntCell::SKEY); }
 void FillWidth(TagPath& p) { FillSize(p, RectToolSize::TAG_X, "X"); }
 void FillHeight(TagPath& p) { FillSize(p, RectToolSize::TAG_Y, "Y"); }
-void FillLeftCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_LEFT_CORN, "LeftCorn"); }
-void FillRightCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_RIGHT_CORN, "RightCorn"); }
-void FillCornEnabled(TagPath& p) { FillCorn(p, RectCorn::TAG_ENABLED, "Enabled"); }
-void FillCornCell(TagPath& p) {
-  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}});
-}
 void FillEnabled1(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_ENABLED1, "Enabled1", BoolCell::SKEY); }
 void FillEnabled2(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_ENABLED2, "Enabled2", BoolCell::SKEY); }
 void FillView0(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_VIEW0, "View0", WinDoorView::SKEY); }
@@ -329,15 +278,6 @@ void FillOffset0(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET0, "Offset0"
 void FillOffset1(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET1, "Offset1", DistCell::SKEY); }
 void FillOffset2(TagPath& p) { FillData(p, WinDoorObjOpt::TAG_OFFSET2, "Offset2", DistCell::SKEY); }
 
-// The corner cell's own flag, set by the last placement at the wall behind the opening.
-bool WinDoorCornerFlag(NumPanel& panel, bool left) {
-  if (PathInt(panel, &FillCornEnabled, 0) == 0) return false;
-  const Cell& c = panel.TagPathToCell(&FillCornCell);
-  if (c.CellSKey() != RectCorn::SKEY) return false;
-  const RectCorn& corn = static_cast<const RectCorn&>(c);
-  return left ? corn.ShowLeftCorn : corn.ShowRightCorn;
-}
-
 // The object's own offset test for the layer; false when the path reaches no such object.
 bool OffsetOf(NumPanel& panel, int layer) {
   const Cell& c = panel.TagPathToCell(&FillSelf);
@@ -347,8 +287,6 @@ bool OffsetOf(NumPanel& panel, int layer) {
 bool Layer1On(NumPanel& panel) { return PathInt(panel, &FillEnabled1, 0) != 0; }
 bool Layer2On(NumPanel& panel) { return PathInt(panel, &FillEnabled2, 0) != 0; }
 bool WinDoorCondA(NumPanel& panel) { return PathInt(panel, &FillDrillMode, 0) == 2; }
-bool WinDoorCondB(NumPanel& panel) { return WinDoorCornerFlag(panel, true); }
-bool WinDoorCondC(NumPanel& panel) { return WinDoorCornerFlag(panel, false); }
 bool WinDoorCondD(NumPanel& panel) { return OffsetOf(panel, 0); }
 bool WinDoorCondH(NumPanel& panel) { return Layer1On(panel) && OffsetOf(panel, 1); }
 bool WinDoorCondM(NumPanel& panel) { return Layer2On(panel) && OffsetOf(panel, 2); }
@@ -393,25 +331,10 @@ void DescribeLayer(NumPanel& panel, s_PanGenHelper& gen, const LayerRows& r) {
 
 void DescribeWinDoorObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
   using namespace windoor_obj_detail;
-  const ConditionWrapper always;
-  const DblParamCell distance(0.0, 0.0, DBL_MAX);
-  Ucs::AddSnapPanel(panel, gen, true, true);
-  panel.AddGroup(gen, TagPath(), false, "Wall", true);
-  panel.AddEnumControl(gen, PathOf(&FillDrillMode), ENUM_CONTROL_INDEX, PanStrItems(3, "Off", "Auto", "User"),
-                       "Drill Mode", always);
-  panel.AddDblControl(gen, PathOf(&FillDrillDepth), UNIT_TYPE_DIST, distance, "Drill Depth", When(&WinDoorCondA));
-  AutoParentOpt::AddPanel_Choice(panel, gen);
-  panel.AddSeparator(gen);
-  panel.BeginHGroup(gen);
-  panel.AddBoolControl(gen, PathOf(&FillLeftCorn), "Left Corner", When(&WinDoorCondB));
-  panel.AddBoolControl(gen, PathOf(&FillRightCorn), "Right Corner", When(&WinDoorCondC));
-  panel.EndHGroup(gen);
-  panel.AddGroup(gen, TagPath(), false, "Size", true);
-  panel.AddPopupCellControl(gen, PathOf(&FillSizePopup), "", always);
-  panel.AddDblControl(gen, PathOf(&FillWidth), UNIT_TYPE_DIST, distance, "Width", always);
-  panel.AddDblControl(gen, PathOf(&FillHeight), UNIT_TYPE_DIST, distance, "Height", always);
-  panel.AddSeparator(gen);
-  panel.AddBoolControl(gen, PathOf(&FillShowDim), "Show Dimension", always);
+  const OpeningPanelPaths paths{&FillDrillMode, &FillDrillDepth, &WinDoorCondA, &FillSizePopup,
+                                &FillWidth,     &FillHeight,     &FillShowDim};
+  DescribeOpeningDrill(panel, gen, paths);
+  DescribeOpeningSize(panel, gen, paths);
   const LayerRows layers[3] = {
       {0, nullptr, &FillView0, &FillLibrary0, &FillOffset0, nullptr, &WinDoorCondD, "Layer 0"},
       {1, &FillEnabled1, &FillView1, &FillLibrary1, &FillOffset1, &Layer1On, &WinDoorCondH, "Layer 1"},

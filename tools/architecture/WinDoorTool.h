@@ -3,45 +3,24 @@
 // face takes up to three stacked library windows or doors, the wall behind it is drilled, and the
 // shapes are written as polygons or shape instances. Every setting lives in the options record's
 // window-and-door block, which the panel edits directly. The record follows the shared road of
-// LwTool.h; its end is its own: the output store is emptied without its host ids and no work
-// plane is kept.
+// LwTool.h; its end is the openings' own (tools/architecture/OpeningTool.h).
 
 #include "foundation/containers/Container.h"
-#include "hostsdk/xpanel.h"
-#include "tools/framework/LwTool.h"
+#include "tools/architecture/OpeningTool.h"
 
 class CShapeLibrary;
-class CSnap;
-class GObj;
-class LwElements;
-class RectTool;
 struct OPTIONS;
 
-class st_WinDoorData : public LwToolData {
+class st_WinDoorData : public st_OpeningData {
  public:
-  LwElements* out = nullptr;  // the selected faces of the primary layer: drilled and written
-  LwElements* in = nullptr;   // what the snap engine sees
-  GObj* layer = nullptr;      // over out: its volumes are the walls
-  CSnap* snap = nullptr;
-  RectTool* tool = nullptr;
   Container<CShapeLibrary> libs;  // one per layer, on that layer's window and door blocks
 
   // Every working object made and bound to the options; test 1.
   st_WinDoorData();
-  // Stores first: no later destructor reaches them.
-  ~st_WinDoorData() override;
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return in; }
-  GObj* LayerObj() override { return layer; }
-  // Both stores, the engine's topology and the layer's volumes with their UV maps.
-  void ReadStores(st_MeshEditOp* op) override;
   void Compute(st_MeshEditOp* op) override;
   // The guides with the dimension switch.
   void DrawMore(Viewport& viewport) override;
-  const Ucs* EndUcs() override { return nullptr; }
   // The library of layer j (0 to 2); null when it was not made.
   CShapeLibrary* Lib(int j);
 };
@@ -53,9 +32,6 @@ int Activate_w_WinDoorTool(int version, HostGlobalFunc global, void* local, void
 // The shapes placed and the wall behind them drilled when both sizes pass the tolerance and the
 // rectangle has started; then the materials while it has started; test 0.
 void BuildWinDoor(st_WinDoorData& d, st_MeshEditOp* op);
-// The layer's geometry and the snap objects freed, the input store emptied, the output store
-// emptied keeping nothing of the host, the tool reset and the options saved; test 1.
-void EndWinDoor(void* inst, int keep);
 
 LWXPanelID PanelWinDoor(void* inst);
 void* GetWinDoorPanel(void* inst, unsigned long id);

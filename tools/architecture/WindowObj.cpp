@@ -106,52 +106,57 @@ int WindowOptIndex() {
 
 }  // namespace window_obj_detail
 
-int HeldDivisions(int n) { return std::clamp(n, 1, WindowObj::kMaxDivisions); }
+// ---- the opening base ----
 
-void WindowSurfToPolys(Polys& polys, int n) {
-  for (int s = 0; s < polys.surfs.count; ++s)
-    if (polys.surfs.items[s]) polys.surfs.items[s]->ReAllocEdgSeg();
-  polys.ResetTopo();
-  polys.topoPol.AllocPntPolI();
-  polys.topoSurf.AllocPntSurfI();
-  polys.topoSurf.AllocEdges();
-  polys.SurfToPolys(HeldDivisions(n));
-}
+OpeningObj::OpeningObj(Elements& store) : LwGObj(store) {}
+OpeningObj::~OpeningObj() { drill.ResetObj(); }
 
-WindowObj::WindowObj() { WindowObj::AllocTags(); }
-WindowObj::WindowObj(Elements& store) : LwGObj(store) {}
-WindowObj::~WindowObj() {
-  drill.ResetObj();
-  drillOutline.Reset();
-}
-
-KELBO_CELL_KEYS_DEF(WindowObj, GObj)
-
-void WindowObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 4) return;
-  if (tags.count == 2) AddTag("RecT", new RectTool());
-  if (tags.count == 3) AddTag("Data", WindowObjOpt::Create());
-  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
-}
-
-void WindowObj::DefaultTags() {
+void OpeningObj::DefaultTags() {
   for (int t : {int(TAG_PAN), int(TAG_DATA), int(TAG_REC_T)})
     if (HCell* c = TagValueAs<HCell>(*this, t)) c->DefaultTags();
   UVDefault();
   SetSuggestDefault();
 }
 
-int WindowObj::StatTagFind(const char* name) {
+int OpeningObj::StatTagFind(const char* name) {
   static const char* const kNames[] = {"SetSuggest", "UV", "RecT", "Data", "Pan"};
   for (int i = 0; name && i < TAG_COUNT; ++i)
     if (std::strcmp(name, kNames[i]) == 0) return i;
   return -1;
 }
 
-ec_Suggest WindowObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
+ec_Suggest OpeningObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
 
-bool WindowObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
+bool OpeningObj::IsSuggestValid(SSlave<Wrap>& candidate) { return IsOpeningParent(candidate); }
+
+RectTool* OpeningObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
+const BTool* OpeningObj::Tool() const { return RecT(); }
+BTool* OpeningObj::ToolM() { return RecT(); }
+HCell* OpeningObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
+
+void OpeningObj::Write() {
+  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
+  store->WriteSurfaces(polys.surfs, polys.pnts);
+  GObj::Write();
+}
+
+void OpeningObj::DrawGuides(Viewport& viewport, const HCell* data, int showDim) {
+  if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(data, showDim, 0) != 0);
+}
+
+void OpeningObj::CutOpening(GObj& target, const Polys& body, const CSys<double>* from, const CSys<double>& into,
+                            double tolerance) {
+  GObj walls(*target.store);
+  walls.AllocVolumesUV(true, false);
+  GObj cut(*target.store);
+  cut.polys.AddPolysNurbsUV(body, true, true, false);
+  if (from) cut.polys.TransfCStoWORLD(*from);
+  cut.polys.TransfWORLDtoCS(into);
+  CSys<double> ucs;
+  if (const RectTool* tool = RecT())
+    if (const Ucs* work = tool->WorkUcs()) ucs = work->cs;
+  cut.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &walls, ucs, false, tolerance, nullptr);
+}
 
 bool IsOpeningParent(SSlave<Wrap>& candidate) {
   Wrap* w = candidate.Obj();
@@ -174,11 +179,93 @@ void IniOpeningPanel(GObj& obj, int pan, RectTool& tool, NumPanel& description) 
   p->Ini_DynNumPan_from_StatNumPan(description);
 }
 
-RectTool* WindowObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
+void SwitchCornersOn(RectTool& tool) {
+  if (RectCorn* corn = tool.Corn())
+    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
+      on->Dirty();
+      if (int* v = on->IntDirt()) *v = 1;
+    }
+}
+
+namespace opening_obj_detail {
+
+void FillCorn(TagPath& p, int tag, const char* name) {
+  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}, {tag, name, IntCell::SKEY}});
+}
+void FillLeftCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_LEFT_CORN, "LeftCorn"); }
+void FillRightCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_RIGHT_CORN, "RightCorn"); }
+void FillCornEnabled(TagPath& p) { FillCorn(p, RectCorn::TAG_ENABLED, "Enabled"); }
+void FillCornCell(TagPath& p) { FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}}); }
+
+// The corner cell's own flag, set by the last build at the wall behind the opening.
+bool CornerFlag(NumPanel& panel, bool left) {
+  if (PathInt(panel, &FillCornEnabled, 0) == 0) return false;
+  const Cell& c = panel.TagPathToCell(&FillCornCell);
+  if (c.CellSKey() != RectCorn::SKEY) return false;
+  const RectCorn& corn = static_cast<const RectCorn&>(c);
+  return left ? corn.ShowLeftCorn : corn.ShowRightCorn;
+}
+bool LeftCornerFlag(NumPanel& panel) { return CornerFlag(panel, true); }
+bool RightCornerFlag(NumPanel& panel) { return CornerFlag(panel, false); }
+
+}  // namespace opening_obj_detail
+
+void DescribeOpeningDrill(NumPanel& panel, s_PanGenHelper& gen, const OpeningPanelPaths& paths) {
+  Ucs::AddSnapPanel(panel, gen, true, true);
+  panel.AddGroup(gen, TagPath(), false, "Wall", true);
+  panel.AddEnumControl(gen, PathOf(paths.drillMode), ENUM_CONTROL_INDEX, PanStrItems(3, "Off", "Auto", "User"),
+                       "Drill Mode", ConditionWrapper());
+  panel.AddDblControl(gen, PathOf(paths.drillDepth), UNIT_TYPE_DIST, DblParamCell(0.0, 0.0, DBL_MAX), "Drill Depth",
+                      When(paths.userDepth));
+}
+
+void DescribeOpeningSize(NumPanel& panel, s_PanGenHelper& gen, const OpeningPanelPaths& paths) {
+  using namespace opening_obj_detail;
+  const ConditionWrapper always;
+  const DblParamCell distance(0.0, 0.0, DBL_MAX);
+  AutoParentOpt::AddPanel_Choice(panel, gen);
+  panel.AddSeparator(gen);
+  panel.BeginHGroup(gen);
+  panel.AddBoolControl(gen, PathOf(&FillLeftCorn), "Left Corner", When(&LeftCornerFlag));
+  panel.AddBoolControl(gen, PathOf(&FillRightCorn), "Right Corner", When(&RightCornerFlag));
+  panel.EndHGroup(gen);
+  panel.AddGroup(gen, TagPath(), false, "Size", true);
+  panel.AddPopupCellControl(gen, PathOf(paths.sizePopup), "", always);
+  panel.AddDblControl(gen, PathOf(paths.width), UNIT_TYPE_DIST, distance, "Width", always);
+  panel.AddDblControl(gen, PathOf(paths.height), UNIT_TYPE_DIST, distance, "Height", always);
+  panel.AddSeparator(gen);
+  panel.AddBoolControl(gen, PathOf(paths.showDim), "Show Dimension", always);
+}
+
+// ---- the window ----
+
+int HeldDivisions(int n) { return std::clamp(n, 1, WindowObj::kMaxDivisions); }
+
+void WindowSurfToPolys(Polys& polys, int n) {
+  for (int s = 0; s < polys.surfs.count; ++s)
+    if (polys.surfs.items[s]) polys.surfs.items[s]->ReAllocEdgSeg();
+  polys.ResetTopo();
+  polys.topoPol.AllocPntPolI();
+  polys.topoSurf.AllocPntSurfI();
+  polys.topoSurf.AllocEdges();
+  polys.SurfToPolys(HeldDivisions(n));
+}
+
+WindowObj::WindowObj() { WindowObj::AllocTags(); }
+WindowObj::WindowObj(Elements& store) : OpeningObj(store) {}
+WindowObj::~WindowObj() { drillOutline.Reset(); }
+
+KELBO_CELL_KEYS_DEF(WindowObj, GObj)
+
+void WindowObj::AllocTags() {
+  if (tags.count < 2) GObj::AllocTags();
+  if (tags.count < 2 || tags.count > 4) return;
+  if (tags.count == 2) AddTag("RecT", new RectTool());
+  if (tags.count == 3) AddTag("Data", WindowObjOpt::Create());
+  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
+}
+
 WindowObjOpt* WindowObj::Data() const { return TagValueAs<WindowObjOpt>(*this, TAG_DATA); }
-const BTool* WindowObj::Tool() const { return RecT(); }
-BTool* WindowObj::ToolM() { return RecT(); }
-HCell* WindowObj::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
 
 void WindowObj::IniObj() {
   using namespace window_obj_detail;
@@ -189,11 +276,8 @@ void WindowObj::IniObj() {
   if (!tool || !data) return;
   if (Tag* size = data->TagAt(WindowObjOpt::TAG_SIZE)) tool->SetSize(*size);
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  SwitchCornersOn(*tool);
   if (RectCorn* corn = tool->Corn()) {
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      if (int* v = on->IntDirt()) *v = 1;
-    }
     if (WindowOpt* preset = TagValueAs<WindowOpt>(*data, WindowObjOpt::TAG_PRESET)) {
       const auto link = [&](void (RectCorn::*set)(Tag&), int tag) {
         if (Tag* t = preset->TagAt(tag)) (corn->*set)(*t);
@@ -244,14 +328,12 @@ void WindowObj::Refresh() {
 
 void WindowObj::Draw(Viewport& viewport, Scene& scene) {
   GObj::Draw(viewport, scene);
-  if (RectTool* t = RecT()) t->DrawHelpers(viewport, true, OptTagInt(Data(), WindowObjOpt::TAG_SHOW_DIM, 0) != 0);
+  DrawGuides(viewport, Data(), WindowObjOpt::TAG_SHOW_DIM);
 }
 
 void WindowObj::Write() {
   store->WriteCurs(curs.curves, *curs.points, nullptr);
-  store->WritePolys(polys.pols, polys.uvMaps, nullptr);
-  store->WriteSurfaces(polys.surfs, polys.pnts);
-  GObj::Write();
+  OpeningObj::Write();
 }
 
 void WindowObj::WriteModifier(Wrap& wrap, double tolerance) {
@@ -259,16 +341,8 @@ void WindowObj::WriteModifier(Wrap& wrap, double tolerance) {
   if ((wrap.kind == 3 || wrap.kind == 4) && drill.object && tool) {
     GObj* p = wrap.GObjM();
     CSys<double> C;
-    if (p && p->CalcObjCSys(C) && tool->X() > tolerance && tool->Y() > tolerance && drill.object->pols.count > 0) {
-      GObj walls(*p->store);
-      walls.AllocVolumesUV(true, false);
-      GObj cut(*p->store);
-      cut.polys.AddPolysNurbsUV(*drill.object, true, true, false);
-      cut.polys.TransfWORLDtoCS(C);
-      CSys<double> ucs;
-      if (const Ucs* work = tool->WorkUcs()) ucs = work->cs;
-      cut.WriteLegacy(e_RTBOOL_SUB, false, 1.0, 0, &walls, ucs, false, tolerance, nullptr);
-    }
+    if (p && p->CalcObjCSys(C) && tool->X() > tolerance && tool->Y() > tolerance && drill.object->pols.count > 0)
+      CutOpening(*p, *drill.object, nullptr, C, tolerance);
   }
   GObj::WriteModifier(wrap, tolerance);
 }
@@ -480,9 +554,6 @@ void FillSize(TagPath& p, int tag, const char* name) {
                  {WindowObjOpt::TAG_SIZE, "Size", PopupRectToolSize::SKEY},
                  {tag, name, kDistKey}});
 }
-void FillCorn(TagPath& p, int tag, const char* name) {
-  FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}, {tag, name, kIntKey}});
-}
 
 void FillDrillMode(TagPath& p) { FillData(p, WindowObjOpt::TAG_DRILL_MODE, "DrillMode", ec_DrillMode::SKEY); }
 void FillDrillDepth(TagPath& p) { FillData(p, WindowObjOpt::TAG_DRILL_DEPTH, "DrillDepth", kDistKey); }
@@ -492,10 +563,6 @@ void FillShowDim(TagPath& p) { FillData(p, WindowObjOpt::TAG_SHOW_DIM, "ShowDim"
 void FillPresetPopup(TagPath& p) { FillData(p, WindowObjOpt::TAG_PRESET, "Preset", PopupWindowOpt::SKEY); }
 void FillWidth(TagPath& p) { FillSize(p, RectToolSize::TAG_X, "X"); }
 void FillHeight(TagPath& p) { FillSize(p, RectToolSize::TAG_Y, "Y"); }
-void FillLeftCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_LEFT_CORN, "LeftCorn"); }
-void FillRightCorn(TagPath& p) { FillCorn(p, RectCorn::TAG_RIGHT_CORN, "RightCorn"); }
-void FillCornEnabled(TagPath& p) { FillCorn(p, RectCorn::TAG_ENABLED, "Enabled"); }
-void FillCornCell(TagPath& p) { FillPanelPath(p, "RectTool", RectTool::SKEY, {{RectTool::TAG_CORN, "Corn", RectCorn::SKEY}}); }
 void FillGeomType(TagPath& p) { FillPreset(p, WindowOpt::TAG_GEOM_TYPE, "GeomType", ec_WinGeom::SKEY); }
 void FillSides(TagPath& p) { FillPreset(p, WindowOpt::TAG_SIDES, "Sides", kIntKey); }
 void FillMaterials(TagPath& p) { FillPreset(p, WindowOpt::TAG_MATERIALS, "Materials", kIntKey); }
@@ -523,18 +590,7 @@ void FillTopSlope(TagPath& p) { FillShape(p, WindowShapeOpt::TAG_TOP_SLOPE, "Top
 bool On(NumPanel& panel, void (*fill)(TagPath&)) { return PathInt(panel, fill, 0) != 0; }
 bool Surfaces(NumPanel& panel) { return On(panel, &FillGeomType); }
 
-// The corner cell's own flag, set by the last build of the wall behind the opening.
-bool CornerFlag(NumPanel& panel, bool left) {
-  if (!On(panel, &FillCornEnabled)) return false;
-  const Cell& c = panel.TagPathToCell(&FillCornCell);
-  if (c.CellSKey() != RectCorn::SKEY) return false;
-  const RectCorn& corn = static_cast<const RectCorn&>(c);
-  return left ? corn.ShowLeftCorn : corn.ShowRightCorn;
-}
-
 bool CondA(NumPanel& panel) { return PathInt(panel, &FillDrillMode, 0) == 2; }
-bool CondB(NumPanel& panel) { return CornerFlag(panel, true); }
-bool CondC(NumPanel& panel) { return CornerFlag(panel, false); }
 bool CondD(NumPanel& panel) { return PathInt(panel, &FillTopType, 0) == 0 || PathInt(panel, &FillHCount, 0) > 1; }
 bool CondE(NumPanel& panel) { return PathInt(panel, &FillTopType, 0) != 0; }
 bool CondG(NumPanel& panel) { return Surfaces(panel) && On(panel, &FillGlass); }
@@ -551,25 +607,12 @@ void DescribeWindowObjPanel(NumPanel& panel, s_PanGenHelper& gen) {
   const ConditionWrapper always;
   const DblParamCell distance(0.0, 0.0, DBL_MAX);
   const PanStrItems align(2, "Window", "Wall");
-  Ucs::AddSnapPanel(panel, gen, true, true);
-  panel.AddGroup(gen, TagPath(), false, "Wall", true);
-  panel.AddEnumControl(gen, PathOf(&FillDrillMode), ENUM_CONTROL_INDEX, PanStrItems(3, "Off", "Auto", "User"),
-                       "Drill Mode", always);
-  panel.AddDblControl(gen, PathOf(&FillDrillDepth), UNIT_TYPE_DIST, distance, "Drill Depth", When(&CondA));
+  const OpeningPanelPaths paths{&FillDrillMode, &FillDrillDepth, &CondA, &FillSizePopup,
+                                &FillWidth,     &FillHeight,     &FillShowDim};
+  DescribeOpeningDrill(panel, gen, paths);
   panel.AddDblControl(gen, PathOf(&FillOffset), UNIT_TYPE_DIST, DblParamCell(0.0, -DBL_MAX, DBL_MAX),
                       "Window Offset", always);
-  AutoParentOpt::AddPanel_Choice(panel, gen);
-  panel.AddSeparator(gen);
-  panel.BeginHGroup(gen);
-  panel.AddBoolControl(gen, PathOf(&FillLeftCorn), "Left Corner", When(&CondB));
-  panel.AddBoolControl(gen, PathOf(&FillRightCorn), "Right Corner", When(&CondC));
-  panel.EndHGroup(gen);
-  panel.AddGroup(gen, TagPath(), false, "Size", true);
-  panel.AddPopupCellControl(gen, PathOf(&FillSizePopup), "", always);
-  panel.AddDblControl(gen, PathOf(&FillWidth), UNIT_TYPE_DIST, distance, "Width", always);
-  panel.AddDblControl(gen, PathOf(&FillHeight), UNIT_TYPE_DIST, distance, "Height", always);
-  panel.AddSeparator(gen);
-  panel.AddBoolControl(gen, PathOf(&FillShowDim), "Show Dimension", always);
+  DescribeOpeningSize(panel, gen, paths);
   panel.AddGroup(gen, TagPath(), false, "Window", true);
   panel.AddPopupCellControl(gen, PathOf(&FillPresetPopup), "", always);
   panel.AddSeparator(gen);

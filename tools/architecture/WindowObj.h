@@ -6,11 +6,9 @@
 // that outline the drill body, the solid that opens the wall. The window tool makes one without
 // tags over its output store for every build.
 
-#include "document/LwGObj.h"
 #include "foundation/containers/Container.h"
-#include "foundation/containers/SObject.h"
 #include "geometry/curves/BaseSegment.h"
-#include "host/panel/NumPanel.h"
+#include "tools/architecture/OpeningObj.h"
 
 class RectTool;
 class RectToolSize;
@@ -19,15 +17,13 @@ class WindowObjOpt;
 class WindowOpt;
 class WindowShape;
 
-class WindowObj : public LwGObj {
+class WindowObj : public OpeningObj {
  public:
   static constexpr unsigned long long SKEY = 0xf6bc73e67997e71dull;  // "WindowObj"
-  enum { TAG_REC_T = 2, TAG_DATA = 3, TAG_PAN = 4, TAG_COUNT = 5 };
   // Divisions per segment beyond this are not made: a typed count must not run without bound.
   static constexpr int kMaxDivisions = 1024;
 
-  Container<BaseSegment<double>> drillOutline;  // closed, in the window's frame
-  SObject<Polys> drill;                         // the closed drill body, world; empty until made
+  Container<BaseSegment<double>> drillOutline;  // closed, in the window's frame; the drill body's is world
 
   WindowObj();
   // Over store, without tags: the tool's window of one build.
@@ -37,29 +33,13 @@ class WindowObj : public LwGObj {
 
   void Refresh() override;
   void AllocTags() override;
-  void DefaultTags() override;
-  // The options' "WindowAutoParent" mode.
-  ec_Suggest CalcSuggestSelMethod() override;
-  // True without a candidate; a candidate holding no document object is no parent; else the
-  // candidate's object decides by whether it builds.
-  bool IsSuggestValid(SSlave<Wrap>& candidate) override;
-  bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Window"; }
-  const BTool* Tool() const override;
-  BTool* ToolM() override;
-  HCell* PanelM() override;
   void IniObj() override;
-  bool IsBuild() const override { return true; }
-  bool IsModify() const override { return true; }
-  bool IsLinkMe() const override { return true; }
+  // The curves, then the opening's write.
   void Write() override;
   void WriteModifier(Wrap& parent, double tolerance) override;
-  int CSysOwner() const override { return 0; }
-  // "SetSuggest" 0, "UV" 1, "RecT" 2, "Data" 3, "Pan" 4; -1 otherwise.
-  static int StatTagFind(const char* name);
 
-  RectTool* RecT() const;
   WindowObjOpt* Data() const;
 
   // The window's curves or solids and its drill outline from the preset, the rectangle's size,
@@ -80,13 +60,6 @@ class WindowObj : public LwGObj {
                    const WindowShape& shape);
   void AllocCurves(const WindowOpt& preset, const WallDepthEdge& edge, double tolerance, const WindowShape& shape);
 };
-
-// The parent test of the opening objects: true without a candidate; a candidate holding no
-// document object is no parent; else the candidate's object decides by whether it builds.
-bool IsOpeningParent(SSlave<Wrap>& candidate);
-// An opening object's panel (tag pan) on its roots: the object, its rectangle, the rectangle's
-// work plane, the options' "WindowAutoParent" and the options; then the static description.
-void IniOpeningPanel(GObj& obj, int pan, RectTool& tool, NumPanel& description);
 
 // Divisions per segment as a build makes them: at least 1, at most WindowObj::kMaxDivisions.
 int HeldDivisions(int n);

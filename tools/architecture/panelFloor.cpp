@@ -16,6 +16,7 @@
 #include "tools/architecture/FloorObj.h"
 #include "tools/architecture/FloorTool.h"
 #include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
@@ -43,8 +44,7 @@ enum : unsigned long {
   FL_SHOW_DIM = 0x8008,
 };
 
-constexpr int kFloorControls = 17;
-const st_XPControl kFloorControlRows[kFloorControls + 1] = {
+constexpr st_XPControl kFloorControlRows[] = {
     {FL_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {FL_SURFACE, "Surface", "iPopChoice"},
     {FL_GROUND, "Ground Viewport", "iPopChoice"},
@@ -65,16 +65,7 @@ const st_XPControl kFloorControlRows[kFloorControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* FloorDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kFloorControls + 1];
-    } d{};
-    PanelDataRows(kFloorControlRows, kFloorControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kFloorData = PanelRows(kFloorControlRows);
 
 const char* const kFloorGroundItems[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
 const char* const kFloorGeometryItems[] = {"polygons", "nurbs", nullptr};
@@ -204,28 +195,20 @@ int SetFloor(void* inst, unsigned long id, void* value) {
         return HS_XPRC_NONE;
     }
   }
-  SaveOptions(options, g_opt);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelSet(inst);
 }
 
 LWXPanelID PanelFloor(void*) {
   using namespace floor_panel_detail;
   glv.other[0] = glv.other[1] = nullptr;
   glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_POPUP,  FL_SURFACE,   w(&PrimPolSurfCount), w(&PrimPolSurfName),
-                             HS_XPH_ITEMS,  FL_SKETCH_COLOR, w(SketchItems()),  0,
-                             HS_XPH_ITEMS,  FL_GROUND,    w(kFloorGroundItems), 0,
-                             HS_XPH_ITEMS,  FL_GEOMETRY,  w(kFloorGeometryItems), 0,
-                             HS_XPH_ITEMS,  FL_MODE,      w(kFloorModeItems),   0,
-                             HS_XPH_ITEMS,  FL_2D3D,      w(kFloor2D3DItems),   0,
-                             HS_XPH_DIVIDER, FL_GROUND,   0,
-                             HS_XPH_DIVIDER, FL_FREEZE,   0,
-                             HS_XPH_DIVIDER, FL_OFFSET_TOL, 0,
-                             HS_XPH_DIVIDER, FL_THICKNESS, 0,
-                             HS_XPH_DIVIDER, FL_UV_SIZE_V, 0,
-                             0};
-  return LwTool::MakePanel(kFloorControlRows, FloorDataRows(), hints, GetFloor, SetFloor);
+  PanelHints hints;
+  hints.Popup(FL_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Items(FL_SKETCH_COLOR, SketchItems())
+      .Items(FL_GROUND, kFloorGroundItems)
+      .Items(FL_GEOMETRY, kFloorGeometryItems)
+      .Items(FL_MODE, kFloorModeItems)
+      .Items(FL_2D3D, kFloor2D3DItems);
+  for (unsigned long id : {FL_GROUND, FL_FREEZE, FL_OFFSET_TOL, FL_THICKNESS, FL_UV_SIZE_V}) hints.Divider(id);
+  return LwTool::MakePanel(kFloorControlRows, kFloorData, hints.End(), GetFloor, SetFloor);
 }

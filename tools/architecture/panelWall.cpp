@@ -20,6 +20,7 @@
 #include "tools/architecture/WallTool.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 
@@ -54,8 +55,7 @@ enum : unsigned long {
   WL_SHOW_ANG = 0x8021,
 };
 
-constexpr int kWallControls = 24;
-const st_XPControl kWallControlRows[kWallControls + 1] = {
+constexpr st_XPControl kWallControlRows[] = {
     {WL_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {WL_SURFACE, "Surface", "iPopChoice"},
     {WL_SIDE_SURFACES, "Side Surfaces", "iBoolean"},
@@ -83,16 +83,7 @@ const st_XPControl kWallControlRows[kWallControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* WallDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kWallControls + 1];
-    } d{};
-    PanelDataRows(kWallControlRows, kWallControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kWallData = PanelRows(kWallControlRows);
 
 // The boolean list's items stand for the modes 0, 1, 2 and 4: "cut" is the cut in every tool.
 const char* const kWallBoolItems[] = {"off", "add", "sub", "cut", nullptr};
@@ -301,57 +292,17 @@ LWXPanelID PanelWall(void* inst) {
   using namespace wall_panel_detail;
   HCell* width = TagValueAs<HCell>(WallOptTag(WallObjOpt::TAG_WIDTH));
   if (width && wall_sizeSL.Obj() != width) wall_sizeSL = static_cast<Cell*>(width);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_POPUP,
-                             WL_SURFACE,
-                             w(&PrimPolSurfCount),
-                             w(&PrimPolSurfName),
-                             HS_XPH_BUTTON,
-                             WL_CLOSE,
-                             w(&BtnWallCloseClickFunc),
-                             HS_XPH_BUTTON,
-                             WL_DELETE_LAST,
-                             w(&BtnWallUndoClickFunc),
-                             HS_XPH_ITEMS,
-                             WL_SKETCH_COLOR,
-                             w(SketchItems()),
-                             0,
-                             HS_XPH_ITEMS,
-                             WL_BOOL,
-                             w(kWallBoolItems),
-                             0,
-                             HS_XPH_ITEMS,
-                             WL_DEPTH_TYPE,
-                             w(kWallDepthItems),
-                             0,
-                             HS_XPH_ITEMS,
-                             WL_SIDE,
-                             w(kWallSideItems),
-                             0,
-                             HS_XPH_POPUP,
-                             WL_WIDTH_PRESET,
-                             w(&wallsize_popupcount),
-                             w(&wallsize_popupname),
-                             HS_XPH_DIVIDER,
-                             WL_BOOL,
-                             0,
-                             HS_XPH_DIVIDER,
-                             WL_HEIGHT,
-                             0,
-                             HS_XPH_DIVIDER,
-                             WL_DELETE_LAST,
-                             0,
-                             HS_XPH_DIVIDER,
-                             WL_POSITION,
-                             0,
-                             HS_XPH_DIVIDER,
-                             WL_ANGLE,
-                             0,
-                             HS_XPH_DIVIDER,
-                             WL_UV_SIZE_V,
-                             0,
-                             0};
-  LWXPanelID panel = LwTool::MakePanel(kWallControlRows, WallDataRows(), hints, GetWall, SetWall);
+  PanelHints hints;
+  hints.Popup(WL_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Button(WL_CLOSE, &BtnWallCloseClickFunc)
+      .Button(WL_DELETE_LAST, &BtnWallUndoClickFunc)
+      .Items(WL_SKETCH_COLOR, SketchItems())
+      .Items(WL_BOOL, kWallBoolItems)
+      .Items(WL_DEPTH_TYPE, kWallDepthItems)
+      .Items(WL_SIDE, kWallSideItems)
+      .Popup(WL_WIDTH_PRESET, &wallsize_popupcount, &wallsize_popupname);
+  for (unsigned long id : {WL_BOOL, WL_HEIGHT, WL_DELETE_LAST, WL_POSITION, WL_ANGLE, WL_UV_SIZE_V}) hints.Divider(id);
+  LWXPanelID panel = LwTool::MakePanel(kWallControlRows, kWallData, hints.End(), GetWall, SetWall);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, WL_DELETE_LAST, inst);
   return panel;

@@ -18,14 +18,15 @@
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/ElementTool.h"
+#include "tools/architecture/OpeningObj.h"
 #include "tools/architecture/WinDoor.h"
 #include "tools/architecture/WinDoorTool.h"
-#include "tools/architecture/WindowTool.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
@@ -63,13 +64,7 @@ int WinDoorLayer(const OPTIONS& o) { return o.i2048 >= 0 && o.i2048 < 3 ? o.i204
 
 st_WinDoorData::st_WinDoorData() {
   using namespace windoor_tool_detail;
-  static SNAP_OPTIONS noSnap{};
   OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  layer = new GObj(*out);
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new RectTool();
   if (Tag* mode = WinDoorTag(WinDoorObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
@@ -83,32 +78,11 @@ st_WinDoorData::st_WinDoorData() {
     lib->ChangeLibIndex_LOCK(o->winDoorLibType[j] == 1 ? 1 : 0, true);
   }
   tool->ReadyRectTool(WinDoorTag(WinDoorObjOpt::TAG_ORIENT_HV), Lib(0));
-  if (RectCorn* corn = tool->Corn())
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      PanelStoreInt(on, 1);
-    }
+  SwitchCornersOn(*tool);
   test = 1;
 }
 
-st_WinDoorData::~st_WinDoorData() {
-  delete out;
-  delete in;
-  delete layer;
-  delete snap;
-  delete tool;
-}
-
 CShapeLibrary* st_WinDoorData::Lib(int j) { return j >= 0 && j < libs.count ? libs.items[j] : nullptr; }
-
-BTool* st_WinDoorData::ToolM() { return tool; }
-
-void st_WinDoorData::ReadStores(st_MeshEditOp* op) {
-  in->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, HS_FACE, 0, op);
-  snap->AllocObjectTopo(false);
-  layer->AllocVolumesUV(true, false);
-}
 
 void st_WinDoorData::Compute(st_MeshEditOp* op) { BuildWinDoor(*this, op); }
 
@@ -165,12 +139,8 @@ void BuildWinDoor(st_WinDoorData& d, st_MeshEditOp*) {
   d.test = 0;
 }
 
-void EndWinDoor(void* inst, int) { EndOpeningTool(windoor_tool_detail::WinDoorRec(inst)); }
-
 int Activate_w_WinDoorTool(int version, HostGlobalFunc global, void* local, void*) {
-  const int r = ActivateLwTool<st_WinDoorData>(version, global, local, PanelWinDoor);
-  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = EndWinDoor;
-  return r;
+  return ActivateOpening<st_WinDoorData>(version, global, local, PanelWinDoor);
 }
 
 // ---------------------------------------------------------------- the numeric panel
@@ -200,8 +170,7 @@ enum : unsigned long {
   ID_SHOW_DIM = 0x8010,
 };
 
-constexpr int kWinDoorControls = 24;
-const st_XPControl kWinDoorRows[kWinDoorControls + 1] = {
+constexpr st_XPControl kWinDoorRows[] = {
     {ID_INSTANCES, "Shape Instances", "iChoice"},
     {ID_DRILL_MODE, "Drill Mode", "iChoice"},
     {ID_DEPTH, "Depth", "distance"},
@@ -229,16 +198,7 @@ const st_XPControl kWinDoorRows[kWinDoorControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* WinDoorDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kWinDoorControls + 1];
-    } d{};
-    PanelDataRows(kWinDoorRows, kWinDoorControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kWinDoorData = PanelRows(kWinDoorRows);
 
 const char* const kInstanceItems[] = {"polygons", "instances", nullptr};
 const char* const kDrillItems[] = {"off", "auto", "user", nullptr};
@@ -259,15 +219,6 @@ bool FrontBackShape(st_WinDoorData& d, int j) {
   if (!lib->IsPresetValid(i)) return true;
   const Shape3D* s = dynamic_cast<Shape3D*>(lib->presets.items[i]);
   return !s || s->partKind == 1;
-}
-
-int AfterWinDoorSet(st_WinDoorData& d) {
-  d.tool->Refresh();
-  SaveOptions(options, g_opt);
-  PanelViewRefresh(panelWinDoor);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
 }
 
 st_WinDoorData* ButtonRecord(LWXPanelID panel) {
@@ -339,7 +290,7 @@ int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
   RectTool& t = *d.tool;
   if (id == LIB_THUMB_ID[0] || id == LIB_SHAPE_ID[0] || id == LIB_DIR_ID[0] || id == LIB_ROWS_ID[0]) {
     if (LibBrowserSet(0, id, value, &d) == HS_XPRC_NONE) return HS_XPRC_NONE;
-    return AfterWinDoorSet(d);
+    return OpeningPanelSet(d, panelWinDoor);
   }
   if (!value) return HS_XPRC_NONE;
   const auto iv = [value] { return *static_cast<const int*>(value); };
@@ -422,7 +373,7 @@ int SetWinDoorPanel(void* inst, unsigned long id, void* value) {
     default:
       return HS_XPRC_NONE;
   }
-  return AfterWinDoorSet(d);
+  return OpeningPanelSet(d, panelWinDoor);
 }
 
 void BtnWinDoorRot90(LWXPanelID panel, int) {
@@ -452,29 +403,25 @@ LWXPanelID PanelWinDoor(void* inst) {
   using namespace windoor_tool_detail;
   st_WinDoorData& d = WinDoorRec(inst);
   RefreshWindoorPanelShapeLibrary(d);
-  LWXPanelID panel = OpenRectSizePanel(windoor_sizeSL, *d.tool, kWinDoorRows, WinDoorDataRows(), GetWinDoorPanel,
+  LWXPanelID panel = OpenRectSizePanel(windoor_sizeSL, *d.tool, kWinDoorRows, kWinDoorData, GetWinDoorPanel,
                                        SetWinDoorPanel);
   if (!panel) return nullptr;
   const st_LWXPanelFuncs* xp = glv.xpanel;
   if (xp->setData) xp->setData(panel, ID_ROT90, &d);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[128];
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_INSTANCES, kInstanceItems);
-  n = PanelItemsHint(hints, n, ID_DRILL_MODE, kDrillItems);
-  n = PanelItemsHint(hints, n, ID_GRID, kGridItems);
-  n = PanelItemsHint(hints, n, ID_LAYER, kLayerItems);
-  n = PanelItemsHint(hints, n, ID_LIB_TYPE, kLibTypeItems);
-  n = PanelHint(hints, n, HS_XPH_MIN, ID_WIDTH, 0);
-  n = PanelHint(hints, n, HS_XPH_MIN, ID_HEIGHT, 0);
-  n += LibBrowserHints(hints + n, 0);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_SIZE_PRESET), w(&windoorsize_popupcount), w(&windoorsize_popupname),
-                      w(HS_XPH_BUTTON), w(ID_ROT90), w(&BtnWinDoorRot90)})
-    hints[n++] = v;
+  PanelHints hints;
+  hints.Items(ID_INSTANCES, kInstanceItems)
+      .Items(ID_DRILL_MODE, kDrillItems)
+      .Items(ID_GRID, kGridItems)
+      .Items(ID_LAYER, kLayerItems)
+      .Items(ID_LIB_TYPE, kLibTypeItems)
+      .Hint(HS_XPH_MIN, ID_WIDTH, 0)
+      .Hint(HS_XPH_MIN, ID_HEIGHT, 0);
+  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
+  for (int k = 0, n = LibBrowserHints(browser, 0); k < n; ++k) hints.Word(browser[k]);
+  hints.Popup(ID_SIZE_PRESET, &windoorsize_popupcount, &windoorsize_popupname).Button(ID_ROT90, &BtnWinDoorRot90);
   for (unsigned long id : std::initializer_list<unsigned long>{LIB_ROWS_ID[0], ID_DEPTH, ID_GRID_VALUE, ID_LAYER_ON, ID_HEIGHT, ID_CENTER, ID_UV_V})
-    n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  hints[n++] = 0;
-  if (xp->hint) xp->hint(panel, 0, hints);
+    hints.Divider(id);
+  if (xp->hint) xp->hint(panel, 0, hints.End());
   panelWinDoor = panel;
   return panel;
 }

@@ -26,16 +26,73 @@
 #include "tools/architecture/WallDepthEdge.h"
 #include "tools/architecture/WindowObj.h"
 #include "tools/architecture/WindowOpt.h"
+#include "tools/architecture/OpeningTool.h"
 #include "tools/architecture/WindowTool.h"
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "view/LwViewport.h"
+
+// ---------------------------------------------------------------- the openings' record
+
+st_OpeningData::st_OpeningData() {
+  static SNAP_OPTIONS noSnap{};
+  OPTIONS* o = options.object;
+  out = Own(new LwElements());
+  in = Own(new LwElements());
+  layer = Own(new GObj(*out));
+  snap = Own(new CSnap(*in, o ? o->snapOptions : noSnap));
+  tool = Own(new RectTool());
+}
+
+BTool* st_OpeningData::ToolM() { return tool; }
+
+void st_OpeningData::ReadStores(st_MeshEditOp* op) {
+  in->AddLwMesh(0, 0, SnapLayers(), op);
+  out->AddLwMesh(1, HS_FACE, 0, op);
+  snap->AllocObjectTopo(false);
+  layer->AllocVolumesUV(true, false);
+}
+
+void EndOpening(void* inst, int) {
+  LwToolData& d = *static_cast<LwToolData*>(inst);
+  d.LayerObj()->ResetGeom();
+  d.SnapM()->FreeSnapObj();
+  d.InStore()->Reset(true);
+  d.OutStore()->Reset(false);
+  d.ToolM()->Reset();
+  SaveOptions(options, g_opt);
+  d.test = 1;
+}
+
+void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double tolerance) {
+  CVolumes target(out, false, false);
+  target.AddObject(wall, false, 1, nullptr);
+  Polys result(out);
+  DynamicArray<int> replaced;
+  target.BooleanRT_UV(result, &replaced, drill, nullptr, e_RTBOOL_SUB, tolerance);
+  out.Remove(replaced);
+  out.WritePolys(result.pols, result.uvMaps, nullptr);
+  // The wall is read from the selected faces: its new faces stay selected so that the next
+  // opening finds the whole wall, not a shell with a hole where this one was.
+  for (int j = 0; j < result.pols.count; ++j)
+    if (const Pol* p = result.pols.items[j]) out.SetElemSelection(p->elem, 1);
+}
+
+int OpeningPanelSet(st_OpeningData& d, LWXPanelID panel) {
+  d.tool->Refresh();
+  SaveOptions(options, g_opt);
+  PanelViewRefresh(panel);
+  return LwTool::PanelChanged(d);
+}
+
+// ---------------------------------------------------------------- the window tool
 
 LWXPanelID panelWindow = nullptr;
 SSlave<Cell> window_sizeSL;
@@ -79,20 +136,10 @@ WindowObjOpt* WindowToolOpt() {
 
 st_WindowData::st_WindowData() {
   using namespace window_tool_detail;
-  static SNAP_OPTIONS noSnap{};
-  OPTIONS* o = options.object;
-  out = new LwElements();
-  in = new LwElements();
-  layer = new GObj(*out);
-  snap = new CSnap(*in, o ? o->snapOptions : noSnap);
-  tool = new RectTool();
   if (Tag* size = WindowTag(WindowObjOpt::TAG_SIZE)) tool->SetSize(*size);
   if (Tag* fix = Opt::OptTag(Opt::TAG_FIX)) tool->IniFix(*fix);
+  SwitchCornersOn(*tool);
   if (RectCorn* corn = tool->Corn()) {
-    if (Tag* on = corn->TagAt(RectCorn::TAG_ENABLED)) {
-      on->Dirty();
-      PanelStoreInt(on, 1);
-    }
     const auto link = [corn](void (RectCorn::*set)(Tag&), int tag) {
       if (Tag* t = PresetTag(tag)) (corn->*set)(*t);
     };
@@ -104,23 +151,6 @@ st_WindowData::st_WindowData() {
   }
   tool->FocusOptTags();
   test = 1;
-}
-
-st_WindowData::~st_WindowData() {
-  delete out;
-  delete in;
-  delete layer;
-  delete snap;
-  delete tool;
-}
-
-BTool* st_WindowData::ToolM() { return tool; }
-
-void st_WindowData::ReadStores(st_MeshEditOp* op) {
-  in->AddLwMesh(0, 0, SnapLayers(), op);
-  out->AddLwMesh(1, HS_FACE, 0, op);
-  snap->AllocObjectTopo(false);
-  layer->AllocVolumesUV(true, false);
 }
 
 void st_WindowData::Compute(st_MeshEditOp* op) { BuildWindow(*this, op); }
@@ -175,36 +205,8 @@ void BuildWindow(st_WindowData& d, st_MeshEditOp*) {
   DrillWallVolume(*d.out, *d.layer->volumes.objects.items[wall], *win.drill.object, BuildTolerance());
 }
 
-void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double tolerance) {
-  CVolumes target(out, false, false);
-  target.AddObject(wall, false, 1, nullptr);
-  Polys result(out);
-  DynamicArray<int> replaced;
-  target.BooleanRT_UV(result, &replaced, drill, nullptr, e_RTBOOL_SUB, tolerance);
-  out.Remove(replaced);
-  out.WritePolys(result.pols, result.uvMaps, nullptr);
-  // The wall is read from the selected faces: its new faces stay selected so that the next
-  // opening finds the whole wall, not a shell with a hole where this one was.
-  for (int j = 0; j < result.pols.count; ++j)
-    if (const Pol* p = result.pols.items[j]) out.SetElemSelection(p->elem, 1);
-}
-
-void EndOpeningTool(LwToolData& d) {
-  d.LayerObj()->ResetGeom();
-  d.SnapM()->FreeSnapObj();
-  d.InStore()->Reset(true);
-  d.OutStore()->Reset(false);
-  d.ToolM()->Reset();
-  SaveOptions(options, g_opt);
-  d.test = 1;
-}
-
-void EndWindow(void* inst, int) { EndOpeningTool(window_tool_detail::WindowRec(inst)); }
-
 int Activate_w_WindowTool(int version, HostGlobalFunc global, void* local, void*) {
-  const int r = ActivateLwTool<st_WindowData>(version, global, local, PanelWindow);
-  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = EndWindow;
-  return r;
+  return ActivateOpening<st_WindowData>(version, global, local, PanelWindow);
 }
 
 // ---------------------------------------------------------------- the numeric panel
@@ -247,8 +249,7 @@ enum : unsigned long {
   ID_SHOW_DIM = 0x8004,
 };
 
-constexpr int kControls = 33;
-const st_XPControl kRows[kControls + 1] = {
+constexpr st_XPControl kRows[] = {
     {ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {ID_DRILL_MODE, "Drill Mode", "iChoice"},
     {ID_DRILL_DEPTH, "Drill Depth", "distance"},
@@ -285,16 +286,7 @@ const st_XPControl kRows[kControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* DataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kControls + 1];
-    } d{};
-    PanelDataRows(kRows, kControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kData = PanelRows(kRows);
 
 const char* const kDrillItems[] = {"Off", "Wall", "User", nullptr};
 const char* const kGeomItems[] = {"Curves", "Polygons", "Nurbs", nullptr};
@@ -345,15 +337,6 @@ void StoreColour(int tag, const double* v) {
   if (!t || !c) return;
   t->Dirty();
   c->value = Vec3<double>(v[0], v[1], v[2]);
-}
-
-int AfterSet(st_WindowData& d) {
-  d.tool->Refresh();
-  SaveOptions(options, g_opt);
-  PanelViewRefresh(panelWindow);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
 }
 
 }  // namespace window_tool_detail
@@ -560,7 +543,7 @@ int SetWindowPanel(void* inst, unsigned long id, void* value) {
     default:
       return HS_XPRC_NONE;
   }
-  return AfterSet(d);
+  return OpeningPanelSet(d, panelWindow);
 }
 
 int windowsize_popupcount(void*) { return RectSizeCount(window_sizeSL); }
@@ -580,27 +563,23 @@ const char* window_popupname(void*, int i) {
 LWXPanelID PanelWindow(void* inst) {
   using namespace window_tool_detail;
   st_WindowData& d = WindowRec(inst);
-  LWXPanelID panel = OpenRectSizePanel(window_sizeSL, *d.tool, kRows, DataRows(), GetWindowPanel, SetWindowPanel);
+  LWXPanelID panel = OpenRectSizePanel(window_sizeSL, *d.tool, kRows, kData, GetWindowPanel, SetWindowPanel);
   glv.lib[0] = glv.lib[1] = nullptr;
   glv.other[0] = glv.other[1] = nullptr;
   if (!panel) return nullptr;
   panelWindow = panel;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[96];
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_SKETCH_COLOR, kPanelSketchItems);
-  n = PanelItemsHint(hints, n, ID_DRILL_MODE, kDrillItems);
-  n = PanelItemsHint(hints, n, ID_GEOM, kGeomItems);
-  n = PanelItemsHint(hints, n, ID_TOP, kTopItems);
-  n = PanelItemsHint(hints, n, ID_OUT_FROM, kAlignItems);
-  n = PanelItemsHint(hints, n, ID_SILL_FROM, kAlignItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_SIZE_PRESET), w(&windowsize_popupcount), w(&windowsize_popupname),
-                      w(HS_XPH_POPUP), w(ID_PRESET), w(&window_popupcount), w(&window_popupname)})
-    hints[n++] = v;
+  PanelHints hints;
+  hints.Items(ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(ID_DRILL_MODE, kDrillItems)
+      .Items(ID_GEOM, kGeomItems)
+      .Items(ID_TOP, kTopItems)
+      .Items(ID_OUT_FROM, kAlignItems)
+      .Items(ID_SILL_FROM, kAlignItems)
+      .Popup(ID_SIZE_PRESET, &windowsize_popupcount, &windowsize_popupname)
+      .Popup(ID_PRESET, &window_popupcount, &window_popupname);
   for (unsigned long id : {ID_OFFSET, ID_FIX, ID_FRAME_COLOR, ID_TOP_SLOPE, ID_GLASS_THICK, ID_IN_DEPTH, ID_OUT_FROM,
                            ID_SILL_FROM})
-    n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  hints[n++] = 0;
-  glv.xpanel->hint(panel, 0, hints);
+    hints.Divider(id);
+  glv.xpanel->hint(panel, 0, hints.End());
   return panel;
 }

@@ -307,7 +307,6 @@ TEST_F(WinDoorObjTest, OffsetAppliesToLoadedFrontShapesOfAnEnabledLayer) {
     if (c.load) View(c.layer).ShapeDeferMP();
     EXPECT_EQ(obj->IsOffsetLib(c.layer), c.want) << c.name;
   }
-  EXPECT_EQ(obj->IsOffsetLib2(), obj->IsOffsetLib(2));
 }
 
 TEST_F(WinDoorObjTest, DrillBodyIsDrawnWhileDrillingIsOn) {

@@ -1,0 +1,54 @@
+#pragma once
+// What the window tool and the window-and-door tool share: the record's working objects (the
+// stores, the layer's walls, the snap engine and the rectangle tool), their reading, the end,
+// the drilling of a wall volume and the tail of a handled panel set. Defined beside the window
+// tool (panelWindow.cpp).
+
+#include "tools/framework/LwTool.h"
+#include "hostsdk/xpanel.h"
+
+class CSnap;
+class CutEdg;
+class GObj;
+class LwElements;
+class Polys;
+class RectTool;
+
+class st_OpeningData : public LwToolData {
+ public:
+  LwElements* out = nullptr;  // the selected faces of the primary layer: written and drilled
+  LwElements* in = nullptr;   // what the snap engine sees
+  GObj* layer = nullptr;      // over out: its volumes are the walls
+  CSnap* snap = nullptr;
+  RectTool* tool = nullptr;
+
+  // The stores, the layer, the snap engine on the options' snap settings and the tool made.
+  st_OpeningData();
+
+  BTool* ToolM() override;
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return in; }
+  GObj* LayerObj() override { return layer; }
+  // Both stores, the engine's topology and the layer's volumes with their UV maps.
+  void ReadStores(st_MeshEditOp* op) override;
+  const Ucs* EndUcs() override { return nullptr; }
+};
+
+// The end callback: the layer's geometry and the snap objects freed, the input store emptied,
+// the output store emptied keeping nothing of the host, the tool reset and the options saved;
+// no work plane kept; test 1.
+void EndOpening(void* inst, int keep);
+// The activation of an opening tool server whose record is R: the road's, with the openings' end.
+template <class R>
+int ActivateOpening(int version, HostGlobalFunc global, void* local, LWXPanelID (*panel)(void*)) {
+  const int r = ActivateLwTool<R>(version, global, local, panel);
+  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = EndOpening;
+  return r;
+}
+// The drill body subtracted from one wall volume of out: the cut host polygons removed, the
+// result written in their place.
+void DrillWallVolume(LwElements& out, CutEdg& wall, Polys& drill, double tolerance);
+// What a handled set of an opening panel leaves: the tool refreshed, the options saved, the
+// panel's views refreshed, test 1 and redraw 1; answers HS_XPRC_DRAW.
+int OpeningPanelSet(st_OpeningData& d, LWXPanelID panel);
