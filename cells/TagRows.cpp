@@ -8,32 +8,47 @@
 
 namespace {
 
+// The cell as a T: by the class table, or, for a cell made before its classes were registered
+// (a tool built as a member of its owner), by its C++ class.
+template <class T>
+T* RowCellAs(Cell& c) {
+  if (IsKindOfKey(c.CellSKey(), T::SKEY)) return static_cast<T*>(&c);
+  return dynamic_cast<T*>(&c);
+}
+
 // Gives a value cell the row's value; false when the cell is not of the row's kind.
 bool SetValue(Cell& c, const s_TagRow& row) {
-  const unsigned long long key = c.CellSKey();
   switch (row.kind) {
     case ROW_INT:
-      if (!IsKindOfKey(key, IntCell::SKEY)) return false;
-      static_cast<IntCell&>(c).Ini(int(row.value));
-      return true;
+      if (auto* v = RowCellAs<IntCell>(c)) {
+        v->Ini(int(row.value));
+        return true;
+      }
+      return false;
     case ROW_BOOL:
-      if (!IsKindOfKey(key, BoolCell::SKEY)) return false;
-      static_cast<BoolCell&>(c).Ini(row.value != 0);
-      return true;
+      if (auto* v = RowCellAs<BoolCell>(c)) {
+        v->Ini(row.value != 0);
+        return true;
+      }
+      return false;
     case ROW_DBL:
-      if (!IsKindOfKey(key, DblCell::SKEY)) return false;
-      static_cast<DblCell&>(c).Ini(row.value);
-      return true;
+      if (auto* v = RowCellAs<DblCell>(c)) {
+        v->Ini(row.value);
+        return true;
+      }
+      return false;
     case ROW_ENUM:
-      if (!IsKindOfKey(key, EnumICell::SKEY)) return false;
-      *static_cast<EnumICell&>(c).IntMP() = int(row.value);
-      return true;
+      if (auto* v = RowCellAs<EnumICell>(c)) {
+        *v->IntMP() = int(row.value);
+        return true;
+      }
+      return false;
     case ROW_NODE_FIRST: {
-      if (!IsKindOfKey(key, HCell::SKEY)) return false;
-      Tag* t = static_cast<HCell&>(c).TagAt(0);
+      HCell* node = RowCellAs<HCell>(c);
+      Tag* t = node ? node->TagAt(0) : nullptr;
       Cell* v = t ? t->value.object : nullptr;
-      if (v && IsKindOfKey(v->CellSKey(), DblCell::SKEY)) {
-        static_cast<DblCell*>(v)->Ini(row.value);
+      if (DblCell* d = v ? RowCellAs<DblCell>(*v) : nullptr) {
+        d->Ini(row.value);
         return true;
       }
       int* first = t ? t->IntM() : nullptr;
@@ -47,11 +62,15 @@ bool SetValue(Cell& c, const s_TagRow& row) {
 
 }  // namespace
 
-void AllocTagRows(HCell& node, const s_TagRow* rows, int n) {
+namespace {
+
+// Rows rows[0 .. n - 1] as tags first .. first + n - 1.
+void AllocRows(HCell& node, const s_TagRow* rows, int first, int n) {
+  if (node.tags.count < first) return;
   // One slot array for the whole list rather than one growth per tag; only a reservation, as
   // each add grows on its own.
-  (void)node.tags.ReAllocMem(n);
-  for (int i = node.tags.count; i < n; ++i) {
+  (void)node.tags.ReAllocMem(first + n);
+  for (int i = node.tags.count - first; i < n; ++i) {
     Cell* c = rows[i].create();
     if (!c) continue;
     SetValue(*c, rows[i]);
@@ -60,12 +79,11 @@ void AllocTagRows(HCell& node, const s_TagRow* rows, int n) {
   }
 }
 
-void DefaultTagRow(HCell& node, const s_TagRow* rows, int i) {
-  Tag* t = node.TagAt(i);
+void DefaultRow(HCell& node, const s_TagRow& row, int tag) {
+  Tag* t = node.TagAt(tag);
   Cell* c = t ? t->value.object : nullptr;
   if (!c) return;
-  const s_TagRow& row = rows[i];
-  if (row.kind == ROW_TEXT) return;
+  if (row.kind == ROW_TEXT || row.kind == ROW_KEEP) return;
   if (row.kind == ROW_NODE || row.kind == ROW_NODE_FIRST) {
     if (IsKindOfKey(c->CellSKey(), HCell::SKEY)) static_cast<HCell*>(c)->DefaultTags();
     if (row.kind == ROW_NODE) return;
@@ -73,13 +91,32 @@ void DefaultTagRow(HCell& node, const s_TagRow* rows, int i) {
   if (SetValue(*c, row)) t->Dirty();
 }
 
-void DefaultTagRows(HCell& node, const s_TagRow* rows, int n) {
-  for (int i = n - 1; i >= 0; --i) DefaultTagRow(node, rows, i);
-}
-
-int FindTagRow(const s_TagRow* rows, int n, const char* name) {
+int FindRow(const s_TagRow* rows, int n, const char* name) {
   if (!name) return -1;
   for (int i = n - 1; i >= 0; --i)
     if (std::strcmp(rows[i].name, name) == 0) return i;
   return -1;
+}
+
+}  // namespace
+
+void AllocTagRows(HCell& node, const s_TagRow* rows, int n) { AllocRows(node, rows, 0, n); }
+
+void DefaultTagRow(HCell& node, const s_TagRow* rows, int i) { DefaultRow(node, rows[i], i); }
+
+void DefaultTagRows(HCell& node, const s_TagRow* rows, int n) {
+  for (int i = n - 1; i >= 0; --i) DefaultRow(node, rows[i], i);
+}
+
+int FindTagRow(const s_TagRow* rows, int n, const char* name) { return FindRow(rows, n, name); }
+
+void AllocTagRows(HCell& node, const s_TagRows& own) { AllocRows(node, own.rows, own.first, own.count); }
+
+void DefaultTagRows(HCell& node, const s_TagRows& own) {
+  for (int i = own.count - 1; i >= 0; --i) DefaultRow(node, own.rows[i], own.first + i);
+}
+
+int FindTagRow(const s_TagRows& own, const char* name) {
+  const int i = FindRow(own.rows, own.count, name);
+  return i >= 0 ? own.first + i : -1;
 }

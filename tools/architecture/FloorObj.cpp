@@ -35,6 +35,14 @@ const s_LegacyTagDesc kFloorObjLegacy[] = {
     {"Pan", ObjPanel::SKEY, FloorObj::LEGACY_VERSION},
 };
 constexpr int kFloorObjLegacyCount = 2;
+constexpr s_TagRow kRows[] = {
+    {"ObjPortAxis", ROW_NODE, &RowCellOf<PortAxisOpt>, 0, false},
+    {"Floor", ROW_NODE, &RowCellOf<FloorObjOpt>, 0, false},
+    {"FreezeErr", ROW_DBL, &DistCell::Create, 0.05, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags =
+    TagRowsAfter<FloorObj::TAG_OBJ_PORT_AXIS, FloorObj::TAG_COUNT>(kRows, kFloorObjLegacy, kFloorObjLegacyCount);
 
 // A box with maximum at or above minimum on every coordinate.
 bool HasExtent(const BBox<double>& b) {
@@ -158,18 +166,11 @@ FloorObj::~FloorObj() {}
 KELBO_CELL_KEYS_DEF(FloorObj, GObj)
 
 void FloorObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 5) return;
-  if (tags.count == 2) AddTag("ObjPortAxis", new PortAxisOpt());
-  if (tags.count == 3) AddTag("Floor", new FloorObjOpt());
-  if (tags.count == 4) {
-    DistCell* freeze = new DistCell();
-    freeze->value = 0.05;
-    AddTag("FreezeErr", freeze);
-  }
-  if (tags.count == 5) AddTag("Pan", NumPanel::Create());
+  if (tags.count < TAG_OBJ_PORT_AXIS) LwGObj::AllocTags();
+  AllocTagRows(*this, floor_obj_detail::kTags);
 }
 
+// Not the rows' defaults: "FreezeErr" takes its value without being marked.
 void FloorObj::DefaultTags() {
   if (HCell* h = TagValueAs<HCell>(*this, TAG_PAN)) h->DefaultTags();
   if (DblCell* f = TagValueAs<DblCell>(*this, TAG_FREEZE_ERR)) f->value = 0.05;
@@ -189,21 +190,10 @@ void FloorObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, LEGACY_VERSION, new ObjPanel(), DynamicString<char>("Pan"), 0, TagPath());
 }
 
-int FloorObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  using namespace floor_obj_detail;
-  return LegacyTagFindFnc(kFloorObjLegacy, kFloorObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int FloorObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                        double maxDelta) {
-  using namespace floor_obj_detail;
-  return LegacyTagFindFnc(kFloorObjLegacy, kFloorObjLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_TAG_ROWS_LEGACY_DEF(FloorObj, floor_obj_detail::kTags)
 
 int FloorObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"ObjPortAxis", "Floor", "FreezeErr", "Pan"};
-  for (int i = 0; name && i < 4; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_OBJ_PORT_AXIS + i;
+  if (const int i = FindTagRow(floor_obj_detail::kTags, name); i >= 0) return i;
   if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
   if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
   return -1;

@@ -5,6 +5,7 @@
 // surfaces, thickens, reduces, maps and repeats it. The automatic roof takes its footprint from
 // CalcFloorCurs too, so that operation is a contract of its own.
 
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "host/panel/NumPanel.h"
 #include "math/BBox.h"
@@ -35,9 +36,7 @@ class FloorObj : public LwGObj {
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
+  KELBO_TAG_ROWS_LEGACY_DECL()
   ec_Suggest CalcSuggestSelMethod() override;
   bool IsSuggestNecessary() const override { return true; }
   bool IsSuggestValid(SSlave<Wrap>& candidate) override;

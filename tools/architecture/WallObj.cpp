@@ -96,19 +96,16 @@ WallObj::~WallObj() {}
 
 KELBO_CELL_KEYS_DEF(WallObj, BoolObj)
 
-void WallObj::AllocTags() {
-  if (tags.count < 3) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 5) return;
-  if (tags.count == 3) AddTag("NetT", new NetTool());
-  if (tags.count == 4) AddTag("Data", new WallObjOpt());
-  if (tags.count == 5) AddTag("Pan", NumPanel::Create());
-}
+namespace wall_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"NetT", ROW_NODE, &RowCellOf<NetTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<WallObjOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<WallObj::TAG_NET_T, WallObj::TAG_COUNT>(kRows);
+}  // namespace wall_obj_rows
 
-void WallObj::DefaultTags() {
-  for (int i = TAG_PAN; i >= TAG_NET_T; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  BoolObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_DEF(WallObj, BoolObj, wall_obj_rows::kTags)
 
 void WallObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {
@@ -138,13 +135,6 @@ void WallObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   path.AddItem(WallObjOpt::SKEY, kDataTag[entry], d.valueKey, d.name);
   holder.object =
       new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), DATA_TARGET_VERSION, path);
-}
-
-int WallObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"NetT", "Data", "Pan"};
-  for (int i = 0; name && i < 3; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_NET_T + i;
-  return BoolObj::StatTagFind(name);
 }
 
 NetTool* WallObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }

@@ -4,6 +4,7 @@
 // from them in the input's frame: one mitred quad per segment between a right row (id 2) and a
 // left row (id 8) of points, extruded by the height, optionally with the three wall materials.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/framework/PrimToolObj.h"
 
@@ -26,8 +27,7 @@ class WallObj : public PrimToolObj {
   ~WallObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
@@ -35,8 +35,6 @@ class WallObj : public PrimToolObj {
   // The wall combined with the node's volumes by the boolean mode, the copy carried from the
   // input's frame into the world.
   void WriteModifier(Wrap& parent, double tolerance) override;
-  // "NetT" 3, "Data" 4, "Pan" 5, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   NetTool* NetT() const;
   WallObjOpt* Data() const;

@@ -7,6 +7,7 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
+#include "host/panel/NumPanel.h"
 #include "tools/clone/ArrayTool.h"
 
 ArrayCloneObj::ArrayCloneObj(Elements& s, BShapeLibrary* lib) : CloneObj(s, lib) { AllocTags(); }
@@ -17,8 +18,16 @@ unsigned long long ArrayCloneObj::CellSKey() const { return SKEY; }
 const char* ArrayCloneObj::CellName() const { return "ArrayCloneObj"; }
 unsigned long long ArrayCloneObj::BaseCellSKeyStat() { return CloneObj::SKEY; }
 
-void ArrayCloneObj::AllocTags() { AllocKindTags("ArrT", &ArrayTool::Create, &ArrayCloneOpt::Create); }
-void ArrayCloneObj::DefaultTags() { DefaultKindTags(); }
+namespace array_clone_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"ArrT", ROW_NODE, &RowCellOf<ArrayTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<ArrayCloneOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<ArrayCloneObj::TAG_KIND_TOOL, ArrayCloneObj::TAG_KIND_COUNT>(kRows);
+}  // namespace array_clone_obj_rows
+
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(ArrayCloneObj, CloneObj, array_clone_obj_rows::kTags)
 
 ArrayTool* ArrayCloneObj::ArrT() const { return TagValueAs<ArrayTool>(*this, TAG_KIND_TOOL); }
 ArrayCloneOpt* ArrayCloneObj::Data() const { return TagValueAs<ArrayCloneOpt>(*this, TAG_DATA); }

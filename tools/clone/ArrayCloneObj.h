@@ -28,8 +28,7 @@ class ArrayCloneObj : public CloneObj {
   const char* CellName() const override;
   static Cell* Create() { return nullptr; }
   static unsigned long long BaseCellSKeyStat();
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   bool IsTool() const override { return true; }
   // The tool's first click (7) sizes an unsized grid to touching copies of the source.
   int Mouse(Scene& scene) override;

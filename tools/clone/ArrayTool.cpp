@@ -12,20 +12,14 @@
 #include "view/UcsBut.h"
 #include "view/Viewport.h"
 
-namespace {
-
-Cell* NewSizeHnd() {
-  BoolCell* c = new BoolCell();
-  c->value = true;
-  return c;
-}
-
-const struct {
-  const char* name;
-  Cell* (*create)();
-} kArrayToolTags[] = {{"SizeX", &DistCell::Create}, {"SizeY", &DistCell::Create}, {"SizeHnd", &NewSizeHnd}};
-
-}  // namespace
+namespace array_tool_rows {
+constexpr s_TagRow kRows[] = {
+    {"SizeX", ROW_DBL, &DistCell::Create, 0, false},
+    {"SizeY", ROW_DBL, &DistCell::Create, 0, false},
+    {"SizeHnd", ROW_BOOL, &BoolCell::Create, 1, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<ArrayTool::TAG_SIZE_X, ArrayTool::TAG_ARRAY_COUNT>(kRows);
+}  // namespace array_tool_rows
 
 ArrayTool::ArrayTool() { AllocTags(); }
 ArrayTool::~ArrayTool() {}
@@ -35,24 +29,7 @@ unsigned long long ArrayTool::BaseCellSKey() const { return CsTool::SKEY; }
 unsigned long long ArrayTool::CellSKey() const { return SKEY; }
 const char* ArrayTool::CellName() const { return "ArrayTool"; }
 
-void ArrayTool::AllocTags() {
-  if (tags.count < TAG_COUNT) CsTool::AllocTags();
-  for (int i = tags.count; i >= TAG_SIZE_X && i < TAG_ARRAY_COUNT; i = tags.count)
-    AddTag(kArrayToolTags[i - TAG_SIZE_X].name, kArrayToolTags[i - TAG_SIZE_X].create());
-}
-
-void ArrayTool::DefaultTags() {
-  if (BoolCell* b = TagValueAs<BoolCell>(*this, TAG_SIZE_HND)) {
-    b->value = true;
-    TagAt(TAG_SIZE_HND)->Dirty();
-  }
-  for (int i : {TAG_SIZE_Y, TAG_SIZE_X})
-    if (DblCell* c = TagValueAs<DblCell>(*this, i)) {
-      c->value = 0;
-      TagAt(i)->Dirty();
-    }
-  CsTool::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(ArrayTool, CsTool, array_tool_rows::kTags)
 
 double ArrayTool::SizeX() const { return OptTagDbl(this, TAG_SIZE_X, 0); }
 double ArrayTool::SizeY() const { return OptTagDbl(this, TAG_SIZE_Y, 0); }

@@ -4,6 +4,7 @@
 // buttons that step the X and Y copy counts. "SizeX" and "SizeY" are the grid's signed extents
 // along the frame's axes; with "SizeHnd" off only the pivot is made and the frame's axes are drawn.
 
+#include "cells/TagRows.h"
 #include "foundation/containers/SMaster.h"
 #include "tools/framework/CsTool.h"
 
@@ -24,8 +25,7 @@ class ArrayTool : public CsTool {
   unsigned long long BaseCellSKey() const override;
   unsigned long long CellSKey() const override;
   const char* CellName() const override;
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   static Cell* Create();
   static unsigned long long BaseCellSKeyStat();
 

@@ -61,38 +61,26 @@ unsigned long long CloneObj::CellSKey() const { return SKEY; }
 const char* CloneObj::CellName() const { return "CloneObj"; }
 unsigned long long CloneObj::BaseCellSKeyStat() { return GObj::SKEY; }
 
+namespace clone_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"Src", ROW_NODE, &RowCellOf<CloneSrcOpt>, 0, false},
+    {"Rail", ROW_NODE, &RowCellOf<CloneRailOpt>, 0, false},
+    {"Rand", ROW_NODE, &RowCellOf<CloneRandOpt>, 0, false},
+    {"Coll", ROW_NODE, &RowCellOf<CloneCollOpt>, 0, false},
+    {"Boolean", ROW_INT, &IntCell::Create, 1, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<CloneObj::TAG_SRC, CloneObj::TAG_COUNT>(kRows);
+}  // namespace clone_obj_rows
+
+// All five or none: a clone object that holds some of them is left as it is.
 void CloneObj::AllocTags() {
   if (tags.count <= 1) GObj::AllocTags();
-  if (tags.count != TAG_SRC) return;
-  AddTag("Src", new CloneSrcOpt());
-  AddTag("Rail", new CloneRailOpt());
-  AddTag("Rand", new CloneRandOpt());
-  AddTag("Coll", new CloneCollOpt());
-  IntCell* b = new IntCell();
-  b->Ini(1);
-  AddTag("Boolean", b);
+  if (tags.count == TAG_SRC) AllocTagRows(*this, clone_obj_rows::kTags);
 }
 
 void CloneObj::DefaultTags() {
-  if (Tag* b = TagAt(TAG_BOOLEAN))
-    if (int* v = b->IntDirt()) *v = 1;
-  for (int i = TAG_COLL; i >= TAG_SRC; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
-}
-
-void CloneObj::AllocKindTags(const char* toolName, Cell* (*tool)(), Cell* (*data)()) {
-  if (tags.count <= TAG_BOOLEAN) CloneObj::AllocTags();
-  if (tags.count == TAG_KIND_TOOL) AddTag(toolName, tool());
-  if (tags.count == TAG_DATA) AddTag("Data", data());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
-
-void CloneObj::DefaultKindTags() {
-  for (int i = TAG_PAN; i >= TAG_KIND_TOOL; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  CloneObj::DefaultTags();
+  DefaultTagRows(*this, clone_obj_rows::kTags);
+  GObj::DefaultTags();
 }
 
 void CloneObj::LinkKindData(const char* child) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "foundation/containers/DynamicArray.h"
 #include "math/BRay.h"
@@ -112,11 +113,6 @@ class CloneObj : public LwGObj {
   int Boolean() const;
 
  protected:
-  // The clone object's tags when it has at most six, then the kind's tags it lacks; nothing when
-  // it has more than the kind's.
-  void AllocKindTags(const char* toolName, Cell* (*tool)(), Cell* (*data)());
-  // Pan, Data and the tool back to their own defaults, then the clone object's tags.
-  void DefaultKindTags();
   // Data linked both ways with the options-tree child of that name.
   void LinkKindData(const char* child);
   BTool* KindTool() const;

@@ -4,6 +4,7 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "geometry/curves/BKnot.h"
+#include "host/panel/NumPanel.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/ValType.h"
 #include "view/Viewport.h"
@@ -32,8 +33,16 @@ unsigned long long LineCloneObj::CellSKey() const { return SKEY; }
 const char* LineCloneObj::CellName() const { return "LineCloneObj"; }
 unsigned long long LineCloneObj::BaseCellSKeyStat() { return CloneObj::SKEY; }
 
-void LineCloneObj::AllocTags() { AllocKindTags("NetT", &NetTool::Create, &LineCloneOpt::Create); }
-void LineCloneObj::DefaultTags() { DefaultKindTags(); }
+namespace line_clone_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"NetT", ROW_NODE, &RowCellOf<NetTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<LineCloneOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<LineCloneObj::TAG_KIND_TOOL, LineCloneObj::TAG_KIND_COUNT>(kRows);
+}  // namespace line_clone_obj_rows
+
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(LineCloneObj, CloneObj, line_clone_obj_rows::kTags)
 
 NetTool* LineCloneObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_KIND_TOOL); }
 LineCloneOpt* LineCloneObj::Data() const { return TagValueAs<LineCloneOpt>(*this, TAG_DATA); }

@@ -21,8 +21,7 @@ class LineCloneObj : public CloneObj {
   const char* CellName() const override;
   static Cell* Create() { return nullptr; }
   static unsigned long long BaseCellSKeyStat();
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   bool IsTool() const override { return true; }
   // A first press on a curve starts the chain from it (7); other presses go to the tool.
   int Mouse(Scene& scene) override;

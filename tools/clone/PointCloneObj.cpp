@@ -5,6 +5,7 @@
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
+#include "host/panel/NumPanel.h"
 #include "math/RandomSeam.h"
 #include "tools/framework/Constr.h"
 #include "tools/framework/VectorTool.h"
@@ -19,8 +20,16 @@ unsigned long long PointCloneObj::CellSKey() const { return SKEY; }
 const char* PointCloneObj::CellName() const { return "PointCloneObj"; }
 unsigned long long PointCloneObj::BaseCellSKeyStat() { return CloneObj::SKEY; }
 
-void PointCloneObj::AllocTags() { AllocKindTags("VecT", &VectorTool::Create, &PointCloneOpt::Create); }
-void PointCloneObj::DefaultTags() { DefaultKindTags(); }
+namespace point_clone_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"VecT", ROW_NODE, &RowCellOf<VectorTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<PointCloneOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<PointCloneObj::TAG_KIND_TOOL, PointCloneObj::TAG_KIND_COUNT>(kRows);
+}  // namespace point_clone_obj_rows
+
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(PointCloneObj, CloneObj, point_clone_obj_rows::kTags)
 
 VectorTool* PointCloneObj::VecT() const { return TagValueAs<VectorTool>(*this, TAG_KIND_TOOL); }
 PointCloneOpt* PointCloneObj::Data() const { return TagValueAs<PointCloneOpt>(*this, TAG_DATA); }

@@ -5,6 +5,7 @@
 #include "cells/ExTag.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
+#include "host/panel/NumPanel.h"
 #include "math/Angles.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/framework/CsTool.h"
@@ -18,8 +19,16 @@ unsigned long long RadialCloneObj::CellSKey() const { return SKEY; }
 const char* RadialCloneObj::CellName() const { return "RadialCloneObj"; }
 unsigned long long RadialCloneObj::BaseCellSKeyStat() { return CloneObj::SKEY; }
 
-void RadialCloneObj::AllocTags() { AllocKindTags("AngT", &AngleTool::Create, &RadialCloneOpt::Create); }
-void RadialCloneObj::DefaultTags() { DefaultKindTags(); }
+namespace radial_clone_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"AngT", ROW_NODE, &RowCellOf<AngleTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<RadialCloneOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<RadialCloneObj::TAG_KIND_TOOL, RadialCloneObj::TAG_KIND_COUNT>(kRows);
+}  // namespace radial_clone_obj_rows
+
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(RadialCloneObj, CloneObj, radial_clone_obj_rows::kTags)
 
 AngleTool* RadialCloneObj::AngT() const { return TagValueAs<AngleTool>(*this, TAG_KIND_TOOL); }
 RadialCloneOpt* RadialCloneObj::Data() const { return TagValueAs<RadialCloneOpt>(*this, TAG_DATA); }

@@ -8,6 +8,7 @@
 #include "cells/TagValue.h"
 #include "geometry/BRand.h"
 #include "geometry/pick/GeomPick.h"
+#include "host/panel/NumPanel.h"
 #include "math/Angles.h"
 #include "math/RandomSeam.h"
 #include "mesh/Pol.h"
@@ -23,8 +24,16 @@ unsigned long long SurfaceCloneObj::CellSKey() const { return SKEY; }
 const char* SurfaceCloneObj::CellName() const { return "SurfaceCloneObj"; }
 unsigned long long SurfaceCloneObj::BaseCellSKeyStat() { return CloneObj::SKEY; }
 
-void SurfaceCloneObj::AllocTags() { AllocKindTags("ExtrT", &ExtrSurfTool::Create, &SurfaceCloneOpt::Create); }
-void SurfaceCloneObj::DefaultTags() { DefaultKindTags(); }
+namespace surface_clone_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"ExtrT", ROW_NODE, &RowCellOf<ExtrSurfTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<SurfaceCloneOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<SurfaceCloneObj::TAG_KIND_TOOL, SurfaceCloneObj::TAG_KIND_COUNT>(kRows);
+}  // namespace surface_clone_obj_rows
+
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(SurfaceCloneObj, CloneObj, surface_clone_obj_rows::kTags)
 
 ExtrSurfTool* SurfaceCloneObj::ExtrT() const { return TagValueAs<ExtrSurfTool>(*this, TAG_KIND_TOOL); }
 SurfaceCloneOpt* SurfaceCloneObj::Data() const { return TagValueAs<SurfaceCloneOpt>(*this, TAG_DATA); }

@@ -31,8 +31,7 @@ class SurfaceCloneObj : public CloneObj {
   const char* CellName() const override;
   static Cell* Create() { return nullptr; }
   static unsigned long long BaseCellSKeyStat();
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const BTool* Tool() const override { return KindTool(); }

@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/LegacyTag.h"
@@ -42,19 +41,16 @@ ArcsecObj::~ArcsecObj() {}
 
 KELBO_CELL_KEYS_DEF(ArcsecObj, BoolObj)
 
-void ArcsecObj::AllocTags() {
-  if (tags.count <= 2) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 5) return;
-  if (tags.count == 3) AddTag("ArcT", new ArcTool());
-  if (tags.count == 4) AddTag("Data", new ArcsecObjOpt());
-  if (tags.count == 5) AddTag("Pan", NumPanel::Create());
-}
+namespace arcsec_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"ArcT", ROW_NODE, &RowCellOf<ArcTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<ArcsecObjOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<ArcsecObj::TAG_ARC_T, ArcsecObj::TAG_COUNT>(kRows);
+}  // namespace arcsec_obj_rows
 
-void ArcsecObj::DefaultTags() {
-  for (int i = TAG_PAN; i >= TAG_ARC_T; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  BoolObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_DEF(ArcsecObj, BoolObj, arcsec_obj_rows::kTags)
 
 void ArcsecObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {
@@ -82,13 +78,6 @@ void ArcsecObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   }
   Cell* value = d.valueKey == IntCell::SKEY ? static_cast<Cell*>(new IntCell()) : new DistCell();
   holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), MOVED_TARGET_VERSION, to);
-}
-
-int ArcsecObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"ArcT", "Data", "Pan"};
-  for (int i = 0; name && i < 3; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_ARC_T + i;
-  return BoolObj::StatTagFind(name);
 }
 
 ArcTool* ArcsecObj::ArcT() const { return TagValueAs<ArcTool>(*this, TAG_ARC_T); }

@@ -4,6 +4,7 @@
 // or a slab of the input's depth; polygons with UVs or NURBS faces. The arc section tool runs the
 // primitive generator itself with the depth it is given; the object takes its own.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/framework/PrimToolObj.h"
 
@@ -27,16 +28,13 @@ class ArcsecObj : public PrimToolObj {
   ~ArcsecObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
   void Rebuild() override;
   // False while the input holds no valid arc.
   bool WritesGeometry() const override;
-  // "ArcT" 3, "Data" 4, "Pan" 5, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   ArcTool* ArcT() const;
   ArcsecObjOpt* Data() const;

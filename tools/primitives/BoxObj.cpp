@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -41,20 +40,17 @@ BoxObj::~BoxObj() {}
 
 KELBO_CELL_KEYS_DEF(BoxObj, BoolObj)
 
-void BoxObj::AllocTags() {
-  if (tags.count <= 2) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 6) return;
-  if (tags.count == 3) AddTag("RecT", new RectTool());
-  if (tags.count == 4) AddTag("Size", new PopupRectToolSize());
-  if (tags.count == 5) AddTag("Data", new BoxObjOpt());
-  if (tags.count == 6) AddTag("Pan", NumPanel::Create());
-}
+namespace box_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"RecT", ROW_NODE, &RowCellOf<RectTool>, 0, false},
+    {"Size", ROW_NODE, &RowCellOf<PopupRectToolSize>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<BoxObjOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<BoxObj::TAG_REC_T, BoxObj::TAG_COUNT>(kRows);
+}  // namespace box_obj_rows
 
-void BoxObj::DefaultTags() {
-  for (int i = TAG_PAN; i >= TAG_REC_T; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  BoolObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_DEF(BoxObj, BoolObj, box_obj_rows::kTags)
 
 void BoxObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {
@@ -82,13 +78,6 @@ void BoxObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   }
   if (entry == 3) value = new DistCell();
   holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), 0, TagPath());
-}
-
-int BoxObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"RecT", "Size", "Data", "Pan"};
-  for (int i = 0; name && i < 4; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_REC_T + i;
-  return BoolObj::StatTagFind(name);
 }
 
 RectTool* BoxObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }

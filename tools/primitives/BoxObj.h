@@ -5,6 +5,7 @@
 // it. The box tool runs the same builders on an object without tags; the object rebuilds itself
 // from its tags.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/framework/PrimToolObj.h"
 
@@ -31,14 +32,11 @@ class BoxObj : public PrimToolObj {
   ~BoxObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
   void Rebuild() override;
-  // "RecT" 3, "Size" 4, "Data" 5, "Pan" 6, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   RectTool* RecT() const;
   PopupRectToolSize* Size() const;

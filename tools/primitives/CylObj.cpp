@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -30,50 +29,21 @@ CylObj::~CylObj() {}
 
 KELBO_CELL_KEYS_DEF(CylObj, BoolObj)
 
-namespace {
+namespace cyl_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"CirT", ROW_NODE, &RowCellOf<CircTool>, 0, false},
+    {"Prim", ROW_ENUM, &ec_CylPrim::Create, 0, false},
+    {"Sides", ROW_INT, &IntCell::Create, 4, false},
+    {"Offset", ROW_DBL, &DistCell::Create, 0.1, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<CylObj::TAG_CIR_T, CylObj::TAG_COUNT>(kRows);
+}  // namespace cyl_obj_rows
 
-void SetIntTag(Tag* t, int v) {
-  if (int* p = t ? t->IntDirt() : nullptr) *p = v;
-}
-
-void SetDistTag(Tag* t, double v) {
-  DistCell* c = TagValueAs<DistCell>(t);
-  if (!c) return;
-  t->Dirty();
-  TAG_CALL_INI(c, v);
-}
-
-}  // namespace
-
-void CylObj::AllocTags() {
-  if (tags.count <= 2) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 8) return;
-  if (tags.count == 3) AddTag("CirT", new CircTool());
-  if (tags.count == 4) SetIntTag(AddTag("Prim", new ec_CylPrim()), 0);
-  if (tags.count == 5) SetIntTag(AddTag("Sides", new IntCell()), 4);
-  if (tags.count == 6) SetDistTag(AddTag("Offset", new DistCell()), 0.1);
-  if (tags.count == 7) AddTag("ShowDim", new IntCell());
-  if (tags.count == 8) AddTag("Pan", NumPanel::Create());
-}
-
-void CylObj::DefaultTags() {
-  if (HCell* pan = TagValueAs<HCell>(*this, TAG_PAN)) pan->DefaultTags();
-  SetIntTag(TagAt(TAG_SHOW_DIM), 0);
-  SetDistTag(TagAt(TAG_OFFSET), 0.1);
-  SetIntTag(TagAt(TAG_SIDES), 4);
-  SetIntTag(TagAt(TAG_PRIM), 0);
-  if (HCell* tool = TagValueAs<HCell>(*this, TAG_CIR_T)) tool->DefaultTags();
-  BoolObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_DEF(CylObj, BoolObj, cyl_obj_rows::kTags)
 
 void CylObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) { AllocPanelTypeLegacyTag(*this, entry, holder); }
-
-int CylObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"CirT", "Prim", "Sides", "Offset", "ShowDim", "Pan"};
-  for (int i = 0; name && i < 6; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_CIR_T + i;
-  return BoolObj::StatTagFind(name);
-}
 
 CircTool* CylObj::CirT() const { return TagValueAs<CircTool>(*this, TAG_CIR_T); }
 

@@ -5,6 +5,7 @@
 // cylinder tool runs the same builders on an object without tags; the object rebuilds itself
 // from its tags.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/framework/PrimToolObj.h"
 
@@ -34,14 +35,11 @@ class CylObj : public PrimToolObj {
   ~CylObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
   void Rebuild() override;
-  // "CirT" 3, "Prim" 4, "Sides" 5, "Offset" 6, "ShowDim" 7, "Pan" 8, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   CircTool* CirT() const;
 

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <cstring>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -81,28 +80,18 @@ PipeObj::~PipeObj() {}
 
 KELBO_CELL_KEYS_DEF(PipeObj, BoolObj)
 
-void PipeObj::AllocTags() {
-  if (tags.count <= 2) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 5) return;
-  if (tags.count == 3) AddTag("NetT", new NetTool());
-  if (tags.count == 4) AddTag("Pipe", new PipeObjOpt());
-  if (tags.count == 5) AddTag("Pan", NumPanel::Create());
-}
+namespace pipe_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"NetT", ROW_NODE, &RowCellOf<NetTool>, 0, false},
+    {"Pipe", ROW_NODE, &RowCellOf<PipeObjOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<PipeObj::TAG_NET_T, PipeObj::TAG_COUNT>(kRows);
+}  // namespace pipe_obj_rows
 
-void PipeObj::DefaultTags() {
-  for (int i : {int(TAG_PAN), int(TAG_PIPE), int(TAG_NET_T)})
-    if (HCell* c = TagValueAs<HCell>(*this, i)) c->DefaultTags();
-  BoolObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_DEF(PipeObj, BoolObj, pipe_obj_rows::kTags)
 
 void PipeObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) { AllocPanelTypeLegacyTag(*this, entry, holder); }
-
-int PipeObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"NetT", "Pipe", "Pan"};
-  for (int i = 0; name && i < 3; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_NET_T + i;
-  return BoolObj::StatTagFind(name);
-}
 
 NetTool* PipeObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }
 PipeObjOpt* PipeObj::Data() const { return TagValueAs<PipeObjOpt>(*this, TAG_PIPE); }

@@ -4,6 +4,7 @@
 // rebuilds itself from its tags as polygons with UVs through the primitive generator; the pipe
 // tool runs the same generator on a temporary primitive object.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "math/VectorArray.h"
 #include "tools/framework/PrimToolObj.h"
@@ -44,14 +45,11 @@ class PipeObj : public PrimToolObj {
   void Refresh() override;
   // "Close" closes the chain, "Delete last" drops its last point; any other message is ignored.
   SSlave<Cell> Processing(const Cell& message) override;
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
   void Rebuild() override;
-  // "NetT" 3, "Pipe" 4, "Pan" 5, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   NetTool* NetT() const;
   PipeObjOpt* Data() const;

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <cstring>
 #include <utility>
 
 #include "cells/EnumCells.h"
@@ -31,10 +30,6 @@ const s_LegacyTagDesc kSphObjLegacy[] = {
 };
 constexpr int kSphObjLegacyCount = 3;
 
-void SetSphIntTag(Tag* t, int v) {
-  if (int* p = t ? t->IntDirt() : nullptr) *p = v;
-}
-
 }  // namespace
 
 SphObj::SphObj() : PrimToolObj({"Create Sphere", TAG_CIR_T, TAG_PAN, kSphObjLegacy, kSphObjLegacyCount}) { SphObj::AllocTags(); }
@@ -42,22 +37,17 @@ SphObj::~SphObj() {}
 
 KELBO_CELL_KEYS_DEF(SphObj, BoolObj)
 
-void SphObj::AllocTags() {
-  if (tags.count <= 2) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 6) return;
-  if (tags.count == 3) AddTag("CirT", new CircTool());
-  if (tags.count == 4) SetSphIntTag(AddTag("Sides", new IntCell()), 4);
-  if (tags.count == 5) AddTag("ShowRad", new IntCell());
-  if (tags.count == 6) AddTag("Pan", NumPanel::Create());
-}
+namespace sph_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"CirT", ROW_NODE, &RowCellOf<CircTool>, 0, false},
+    {"Sides", ROW_INT, &IntCell::Create, 4, false},
+    {"ShowRad", ROW_INT, &IntCell::Create, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<SphObj::TAG_CIR_T, SphObj::TAG_COUNT>(kRows);
+}  // namespace sph_obj_rows
 
-void SphObj::DefaultTags() {
-  if (HCell* pan = TagValueAs<HCell>(*this, TAG_PAN)) pan->DefaultTags();
-  SetSphIntTag(TagAt(TAG_SHOW_RAD), 0);
-  SetSphIntTag(TagAt(TAG_SIDES), 4);
-  if (HCell* tool = TagValueAs<HCell>(*this, TAG_CIR_T)) tool->DefaultTags();
-  BoolObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_DEF(SphObj, BoolObj, sph_obj_rows::kTags)
 
 void SphObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {
@@ -69,13 +59,6 @@ void SphObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   const s_LegacyTagDesc& d = kSphObjLegacy[entry];
   holder.object =
       new LegacyTag(*this, d.changeVersion, DroppedPrimLegacyValue(d.name), DynamicString<char>(d.name), 0, TagPath());
-}
-
-int SphObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"CirT", "Sides", "ShowRad", "Pan"};
-  for (int i = 0; name && i < 4; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_CIR_T + i;
-  return BoolObj::StatTagFind(name);
 }
 
 CircTool* SphObj::CirT() const { return TagValueAs<CircTool>(*this, TAG_CIR_T); }

@@ -5,6 +5,7 @@
 // builders work in the input's local frame; the sphere tool runs the primitive generators itself,
 // without the final reversal the object's builders add.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/framework/PrimToolObj.h"
 
@@ -26,15 +27,12 @@ class SphObj : public PrimToolObj {
   ~SphObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
   bool Is2d() const override { return false; }
   void Rebuild() override;
-  // "CirT" 3, "Sides" 4, "ShowRad" 5, "Pan" 6, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   CircTool* CirT() const;
 

@@ -45,6 +45,13 @@ const s_RoofLegacyDest kAutoRoofLegacyDest[kAutoRoofLegacyCount] = {
     {AutoRoofObj::TAG_DATA, AutoRoofObjOpt::SKEY, AutoRoofObjOpt::TAG_MAX_ITER},
 };
 const s_RoofLegacy kAutoRoofRules{kAutoRoofLegacy, kAutoRoofLegacyDest, kAutoRoofLegacyCount};
+constexpr s_TagRow kRows[] = {
+    {"Data", ROW_NODE, &RowCellOf<AutoRoofObjOpt>, 0, false},
+    {"Roof", ROW_NODE, &RowCellOf<RoofOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags =
+    TagRowsAfter<AutoRoofObj::TAG_DATA, AutoRoofObj::TAG_COUNT>(kRows, kAutoRoofLegacy, kAutoRoofLegacyCount);
 
 int PickAutoParentModeOfRoof() { return AutoParentMode("PickAutoParent"); }
 
@@ -56,25 +63,10 @@ AutoRoofObj::~AutoRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(AutoRoofObj, GObj)
 
-void AutoRoofObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 4) return;
-  if (tags.count == 2) AddTag("Data", new AutoRoofObjOpt());
-  if (tags.count == 3) AddTag("Roof", new RoofOpt());
-  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
-}
-
-void AutoRoofObj::DefaultTags() {
-  for (int i : {int(TAG_PAN), int(TAG_ROOF), int(TAG_DATA)})
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(AutoRoofObj, LwGObj, auto_roof_obj_detail::kTags)
 
 int AutoRoofObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"Data", "Roof", "Pan"};
-  for (int i = 0; name && i < 3; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return TAG_DATA + i;
+  if (const int i = FindTagRow(auto_roof_obj_detail::kTags, name); i >= 0) return i;
   if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
   if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
   return -1;
@@ -88,16 +80,7 @@ void AutoRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   AllocRoofLegacyTag(*this, auto_roof_obj_detail::kAutoRoofRules, entry, holder);
 }
 
-int AutoRoofObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  using namespace auto_roof_obj_detail;
-  return LegacyTagFindFnc(kAutoRoofLegacy, kAutoRoofLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int AutoRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                           double maxDelta) {
-  using namespace auto_roof_obj_detail;
-  return LegacyTagFindFnc(kAutoRoofLegacy, kAutoRoofLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_TAG_ROWS_LEGACY_DEF(AutoRoofObj, auto_roof_obj_detail::kTags)
 
 ec_Suggest AutoRoofObj::CalcSuggestSelMethod() {
   return ec_Suggest(auto_roof_obj_detail::PickAutoParentModeOfRoof());

@@ -2,6 +2,7 @@
 // AutoRoofObj: a hipped roof at one slope over the outline found at the top of a source object,
 // closed by that outline's faces turned downwards as its base.
 
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "host/panel/NumPanel.h"
 
@@ -25,12 +26,9 @@ class AutoRoofObj : public LwGObj {
   // When dirty and on a node: rebuilt from the parent node's polygons; a roof that cannot be
   // built leaves the node empty and shows the roof error.
   void Refresh() override;
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
+  KELBO_TAG_ROWS_LEGACY_DECL()
   ec_Suggest CalcSuggestSelMethod() override;
   bool IsSuggestNecessary() const override { return true; }
   bool IsSuggestValid(SSlave<Wrap>& candidate) override;

@@ -42,6 +42,12 @@ const s_RoofLegacyDest kExtendRoofLegacyDest[kExtendRoofLegacyCount] = {
     {ExtendRoofObj::TAG_DATA, ExtendRoofObjOpt::SKEY, ExtendRoofObjOpt::TAG_REDUCE},
 };
 const s_RoofLegacy kExtendRoofRules{kExtendRoofLegacy, kExtendRoofLegacyDest, kExtendRoofLegacyCount};
+constexpr s_TagRow kRows[] = {
+    {"Data", ROW_NODE, &RowCellOf<ExtendRoofObjOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags =
+    TagRowsAfter<ExtendRoofObj::TAG_DATA, ExtendRoofObj::TAG_COUNT>(kRows, kExtendRoofLegacy, kExtendRoofLegacyCount);
 
 // K counts as principal within the single-precision value of 1e-5.
 constexpr double kPrincipalTol = double(1e-5f);
@@ -79,26 +85,12 @@ ExtendRoofObj::~ExtendRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(ExtendRoofObj, GObj)
 
-void ExtendRoofObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 3) return;
-  if (tags.count == 2) AddTag("Data", new ExtendRoofObjOpt());
-  if (tags.count == 3) AddTag("Pan", NumPanel::Create());
-}
-
-void ExtendRoofObj::DefaultTags() {
-  for (int i : {int(TAG_PAN), int(TAG_DATA)})
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(ExtendRoofObj, LwGObj, extend_roof_obj_detail::kTags)
 
 int ExtendRoofObj::StatTagFind(const char* name) {
-  if (!name) return -1;
-  if (std::strcmp(name, "Pan") == 0) return TAG_PAN;
-  if (std::strcmp(name, "Data") == 0) return TAG_DATA;
-  if (std::strcmp(name, "SetSuggest") == 0) return 0;
-  if (std::strcmp(name, "UV") == 0) return TAG_UV;
+  if (const int i = FindTagRow(extend_roof_obj_detail::kTags, name); i >= 0) return i;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
   return -1;
 }
 
@@ -110,16 +102,7 @@ void ExtendRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   AllocRoofLegacyTag(*this, extend_roof_obj_detail::kExtendRoofRules, entry, holder);
 }
 
-int ExtendRoofObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  using namespace extend_roof_obj_detail;
-  return LegacyTagFindFnc(kExtendRoofLegacy, kExtendRoofLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int ExtendRoofObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                             double maxDelta) {
-  using namespace extend_roof_obj_detail;
-  return LegacyTagFindFnc(kExtendRoofLegacy, kExtendRoofLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_TAG_ROWS_LEGACY_DEF(ExtendRoofObj, extend_roof_obj_detail::kTags)
 
 ec_Suggest ExtendRoofObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("PickAutoParent")); }
 

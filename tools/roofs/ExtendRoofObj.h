@@ -3,6 +3,7 @@
 // band of side walls that closes them pushed out by an overhang: the sloped bands (eaves, ridges,
 // hips) first, the vertical ones (gable verges) after.
 
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "foundation/containers/DynamicArray.h"
 #include "host/panel/NumPanel.h"
@@ -26,12 +27,9 @@ class ExtendRoofObj : public LwGObj {
   // When dirty and on a node: rebuilt from the parent node's polygons as new geometry, tied to
   // none of the parent's host elements.
   void Refresh() override;
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
+  KELBO_TAG_ROWS_LEGACY_DECL()
   ec_Suggest CalcSuggestSelMethod() override;
   bool IsSuggestNecessary() const override { return true; }
   bool IsSuggestValid(SSlave<Wrap>& candidate) override;

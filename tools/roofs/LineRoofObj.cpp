@@ -50,11 +50,19 @@ LineRoofObj::~LineRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(LineRoofObj, BoolObj)
 
-void LineRoofObj::AllocTags() { AllocRoofTags("NetT", &NetTool::Create, &LineRoofObjOpt::Create); }
+namespace line_roof_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"NetT", ROW_NODE, &RowCellOf<NetTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<LineRoofObjOpt>, 0, false},
+    {"Roof", ROW_NODE, &RowCellOf<RoofOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<LineRoofObj::TAG_TOOL, LineRoofObj::TAG_COUNT>(kRows);
+}  // namespace line_roof_obj_rows
+
+KELBO_TAG_ROWS_OBJ_DEF(LineRoofObj, RoofObjBase, line_roof_obj_rows::kTags)
 
 RoofObjBase::s_RoofLegacy LineRoofObj::RoofLegacy() const { return {kLineRoofLegacy, kLineRoofLegacyDest, kLineRoofLegacyCount}; }
-
-int LineRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "NetT"); }
 
 NetTool* LineRoofObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }
 LineRoofObjOpt* LineRoofObj::Data() const { return TagValueAs<LineRoofObjOpt>(*this, TAG_DATA); }

@@ -4,6 +4,7 @@
 // options' "LineRoof") and the shared roof settings ("Roof"). It rebuilds itself in the input's
 // frame through the roof builder, on the drawing plane and rising along z as the rectangle roof.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/roofs/RoofObjBind.h"
 
@@ -19,13 +20,11 @@ class LineRoofObj : public RoofObjBase {
   ~LineRoofObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void AllocTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
   s_RoofLegacy RoofLegacy() const override;
   bool AllocRoof() override { return AllocLineRoof(); }
-  // "NetT" 3, "Data" 4, "Roof" 5, "Pan" 6, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   NetTool* NetT() const;
   LineRoofObjOpt* Data() const;

@@ -46,11 +46,19 @@ NGonRoofObj::~NGonRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(NGonRoofObj, BoolObj)
 
-void NGonRoofObj::AllocTags() { AllocRoofTags("CirT", &CircTool::Create, &NGonRoofObjOpt::Create); }
+namespace ngon_roof_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"CirT", ROW_NODE, &RowCellOf<CircTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<NGonRoofObjOpt>, 0, false},
+    {"Roof", ROW_NODE, &RowCellOf<RoofOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<NGonRoofObj::TAG_TOOL, NGonRoofObj::TAG_COUNT>(kRows);
+}  // namespace ngon_roof_obj_rows
+
+KELBO_TAG_ROWS_OBJ_DEF(NGonRoofObj, RoofObjBase, ngon_roof_obj_rows::kTags)
 
 RoofObjBase::s_RoofLegacy NGonRoofObj::RoofLegacy() const { return {kNGonRoofLegacy, kNGonRoofLegacyDest, kNGonRoofLegacyCount}; }
-
-int NGonRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "CirT"); }
 
 CircTool* NGonRoofObj::CirT() const { return TagValueAs<CircTool>(*this, TAG_CIR_T); }
 NGonRoofObjOpt* NGonRoofObj::Data() const { return TagValueAs<NGonRoofObjOpt>(*this, TAG_DATA); }

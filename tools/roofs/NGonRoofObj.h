@@ -4,6 +4,7 @@
 // sides, linked to the options' "NGonRoof") and the shared roof settings ("Roof", of which it reads
 // the side slope). It rebuilds itself in the input's frame through the roof builder.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/roofs/RoofObjBind.h"
 
@@ -19,13 +20,11 @@ class NGonRoofObj : public RoofObjBase {
   ~NGonRoofObj() override;
   KELBO_CELL_KEYS_DECL()
 
-  void AllocTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   void Draw(Viewport& viewport, Scene& scene) override;
   void IniObj() override;
   s_RoofLegacy RoofLegacy() const override;
   bool AllocRoof() override { return AllocNGonRoof(); }
-  // "CirT" 3, "Data" 4, "Roof" 5, "Pan" 6, then BoolObj's names.
-  static int StatTagFind(const char* name);
 
   CircTool* CirT() const;
   NGonRoofObjOpt* Data() const;

@@ -52,11 +52,19 @@ RectRoofObj::~RectRoofObj() {}
 
 KELBO_CELL_KEYS_DEF(RectRoofObj, BoolObj)
 
-void RectRoofObj::AllocTags() { AllocRoofTags("RecT", &RectTool::Create, &RectRoofObjOpt::Create); }
+namespace rect_roof_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"RecT", ROW_NODE, &RowCellOf<RectTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<RectRoofObjOpt>, 0, false},
+    {"Roof", ROW_NODE, &RowCellOf<RoofOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<RectRoofObj::TAG_TOOL, RectRoofObj::TAG_COUNT>(kRows);
+}  // namespace rect_roof_obj_rows
+
+KELBO_TAG_ROWS_OBJ_DEF(RectRoofObj, RoofObjBase, rect_roof_obj_rows::kTags)
 
 RoofObjBase::s_RoofLegacy RectRoofObj::RoofLegacy() const { return {kRectRoofLegacy, kRectRoofLegacyDest, kRectRoofLegacyCount}; }
-
-int RectRoofObj::StatTagFind(const char* name) { return FindRoofTag(name, "RecT"); }
 
 RectTool* RectRoofObj::RecT() const { return TagValueAs<RectTool>(*this, TAG_REC_T); }
 RectRoofObjOpt* RectRoofObj::Data() const { return TagValueAs<RectRoofObjOpt>(*this, TAG_DATA); }

@@ -1,7 +1,5 @@
 #include "tools/roofs/RoofObjBind.h"
 
-#include <cstring>
-
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"
 #include "cells/TagPath.h"
@@ -31,12 +29,6 @@ void RoofObjBase::Refresh() {
   AllocRoof();
 }
 
-void RoofObjBase::DefaultTags() {
-  for (int i = TAG_PAN; i >= TAG_TOOL; --i)
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  BoolObj::DefaultTags();
-}
-
 const BTool* RoofObjBase::Tool() const { return TagValueAs<BTool>(*this, TAG_TOOL); }
 BTool* RoofObjBase::ToolM() { return TagValueAs<BTool>(*this, TAG_TOOL); }
 HCell* RoofObjBase::PanelM() { return TagValueAs<NumPanel>(*this, TAG_PAN); }
@@ -45,22 +37,6 @@ RoofOpt* RoofObjBase::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF)
 void RoofObjBase::Write() {
   WritePrimObjGeometry(*this);
   GObj::Write();
-}
-
-void RoofObjBase::AllocRoofTags(const char* toolName, Cell* (*tool)(), Cell* (*data)()) {
-  if (tags.count < 3) BoolObj::AllocTags();
-  if (tags.count < 3 || tags.count > 6) return;
-  if (tags.count == 3) AddTag(toolName, tool());
-  if (tags.count == 4) AddTag("Data", data());
-  if (tags.count == 5) AddTag("Roof", new RoofOpt());
-  if (tags.count == 6) AddTag("Pan", NumPanel::Create());
-}
-
-int RoofObjBase::FindRoofTag(const char* name, const char* toolName) {
-  const char* const names[] = {toolName, "Data", "Roof", "Pan"};
-  for (int i = 0; name && i < 4; ++i)
-    if (std::strcmp(name, names[i]) == 0) return TAG_TOOL + i;
-  return BoolObj::StatTagFind(name);
 }
 
 int RoofObjBase::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {

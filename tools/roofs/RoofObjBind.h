@@ -47,8 +47,6 @@ class RoofObjBase : public BoolObj {
 
   // When dirty: BoolObj's refresh, the geometry emptied, then AllocRoof.
   void Refresh() override;
-  // "Pan", "Roof", "Data" and the input, then BoolObj's.
-  void DefaultTags() override;
   bool IsTool() const override { return true; }
   const char* StartNote() const override { return "Create Roof"; }
   const BTool* Tool() const override;
@@ -68,10 +66,6 @@ class RoofObjBase : public BoolObj {
  protected:
   using s_RoofLegacy = ::s_RoofLegacy;
   virtual s_RoofLegacy RoofLegacy() const = 0;
-  // The tags the object lacks after BoolObj's: the input under toolName, data, a RoofOpt, a panel.
-  void AllocRoofTags(const char* toolName, Cell* (*tool)(), Cell* (*data)());
-  // The index of name among the roof tags (the input named toolName), else BoolObj's answer.
-  static int FindRoofTag(const char* name, const char* toolName);
 };
 
 

@@ -22,23 +22,18 @@ ArcStairObj::~ArcStairObj() {}
 
 KELBO_CELL_KEYS_DEF(ArcStairObj, StairObj)
 
-void ArcStairObj::AllocTags() {
-  if (tags.count > TAG_PAN) return;
-  if (tags.count < TAG_ARC_T) StairObj::AllocTags();
-  if (tags.count == TAG_ARC_T) AddTag("ArcT", new ArcTool());
-  if (tags.count == TAG_FORCE_HEIGHT) AddTag("ForceHeight", new BoolCell());
-  if (tags.count == TAG_SHOW_DIM) AddTag("ShowDim", new IntCell());
-  if (tags.count == TAG_SHOW_ANG) AddTag("ShowAng", new IntCell());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
+namespace arc_stair_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"ArcT", ROW_NODE, &RowCellOf<ArcTool>, 0, false},
+    {"ForceHeight", ROW_KEEP, &BoolCell::Create, 0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<ArcStairObj::TAG_ARC_T, ArcStairObj::TAG_COUNT_ARC>(kRows);
+}  // namespace arc_stair_obj_rows
 
-void ArcStairObj::DefaultTags() {
-  if (HCell* pan = PanelM()) pan->DefaultTags();
-  for (int flag : {TAG_SHOW_ANG, TAG_SHOW_DIM})
-    if (int* v = TagAt(flag) ? TagAt(flag)->IntDirt() : nullptr) *v = 0;
-  if (ArcTool* tool = ArcT()) tool->DefaultTags();
-  StairObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(ArcStairObj, StairObj, arc_stair_obj_rows::kTags)
 
 ArcStairObj::s_StairLegacy ArcStairObj::StairLegacy() const {
   return {kToolStairLegacy, 3, 2, TAG_ARC_T, ArcTool::SKEY};

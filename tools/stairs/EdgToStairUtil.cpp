@@ -24,19 +24,16 @@ void EdgToStairUtil::Refresh() {
   if (IsDirty()) Util::Refresh();
 }
 
-void EdgToStairUtil::AllocTags() {
-  if (tags.count > TAG_PAN) return;
-  if (tags.count == 0) Choice::AllocTags();
-  if (tags.count == TAG_EDG_T) AddTag("EdgT", new SegTool());
-  if (tags.count == TAG_STEPS) AddTag("Steps", new StepsOpt());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
+namespace edg_to_stair_util_rows {
+constexpr s_TagRow kRows[] = {
+    {"EdgT", ROW_NODE, &RowCellOf<SegTool>, 0, false},
+    {"Steps", ROW_NODE, &RowCellOf<StepsOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<EdgToStairUtil::TAG_EDG_T, EdgToStairUtil::TAG_COUNT>(kRows);
+}  // namespace edg_to_stair_util_rows
 
-void EdgToStairUtil::DefaultTags() {
-  for (int t : {TAG_PAN, TAG_STEPS, TAG_EDG_T})
-    if (HCell* c = TagValueAs<HCell>(*this, t)) c->DefaultTags();
-  SetSuggestDefault();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(EdgToStairUtil, Util, edg_to_stair_util_rows::kTags)
 
 SegTool* EdgToStairUtil::EdgT() const { return TagValueAs<SegTool>(*this, TAG_EDG_T); }
 StepsOpt* EdgToStairUtil::Steps() const { return TagValueAs<StepsOpt>(*this, TAG_STEPS); }

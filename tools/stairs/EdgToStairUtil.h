@@ -4,6 +4,7 @@
 // node modification is empty.
 
 #include "cells/CellDecl.h"
+#include "cells/TagRows.h"
 #include "document/Util.h"
 #include "host/panel/NumPanel.h"
 
@@ -22,8 +23,7 @@ class EdgToStairUtil : public Util {
 
   void Refresh() override;
   // "SetSuggest" when missing, then "EdgT", "Steps" and "Pan".
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   bool IsTool() const override { return true; }
   // The edge tool with its handles.
   void Draw(Viewport& viewport, Scene& scene) override;

@@ -31,6 +31,15 @@ const s_LegacyTagDesc kFenceObjLegacy[] = {
     {"ShapeInstances", ec_PolInst::SKEY, FenceObj::LEGACY_VERSION},
 };
 constexpr int kFenceObjLegacyCount = 3;
+constexpr s_TagRow kRows[] = {
+    {"NetT", ROW_NODE, &RowCellOf<NetTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<FenceObjOpt>, 0, false},
+    {"LastSeg", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"Terrain", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags =
+    TagRowsAfter<FenceObj::TAG_NET_T, FenceObj::TAG_COUNT>(kRows, kFenceObjLegacy, kFenceObjLegacyCount);
 
 bool BoolOf(const HCell* node, int i) {
   const BoolCell* b = node ? TagValueAs<BoolCell>(*node, i) : nullptr;
@@ -112,28 +121,7 @@ KELBO_CELL_KEYS_DEF(FenceObj, GObj)
 
 SSlave<Cell> FenceObj::Processing(const Cell&) { return SSlave<Cell>(); }
 
-void FenceObj::AllocTags() {
-  if (tags.count < TAG_NET_T) GObj::AllocTags();
-  if (tags.count < TAG_NET_T || tags.count >= TAG_COUNT) return;
-  if (tags.count == TAG_NET_T) AddTag("NetT", new NetTool());
-  if (tags.count == TAG_DATA) AddTag("Data", new FenceObjOpt());
-  if (tags.count == TAG_LAST_SEG) AddTag("LastSeg", new BoolCell());
-  if (tags.count == TAG_TERRAIN) AddTag("Terrain", new BoolCell());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
-
-void FenceObj::DefaultTags() {
-  if (HCell* pan = TagValueAs<HCell>(*this, TAG_PAN)) pan->DefaultTags();
-  for (int i : {TAG_TERRAIN, TAG_LAST_SEG})
-    if (BoolCell* b = TagValueAs<BoolCell>(*this, i)) {
-      b->Ini(false);
-      TagAt(i)->Dirty();
-    }
-  if (FenceObjOpt* d = Data()) d->DefaultTags();
-  if (NetTool* t = NetT()) t->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(FenceObj, LwGObj, fence_obj_detail::kTags)
 
 void FenceObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   using namespace fence_obj_detail;
@@ -155,20 +143,12 @@ void FenceObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), 0, TagPath());
 }
 
-int FenceObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  using namespace fence_obj_detail;
-  return LegacyTagFindFnc(kFenceObjLegacy, kFenceObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int FenceObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  using namespace fence_obj_detail;
-  return LegacyTagFindFnc(kFenceObjLegacy, kFenceObjLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_TAG_ROWS_LEGACY_DEF(FenceObj, fence_obj_detail::kTags)
 
 int FenceObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"SetSuggest", "UV", "NetT", "Data", "LastSeg", "Terrain", "Pan"};
-  for (int i = TAG_COUNT - 1; name && i >= 0; --i)
-    if (std::strcmp(name, kNames[i]) == 0) return i;
+  if (const int i = FindTagRow(fence_obj_detail::kTags, name); i >= 0) return i;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
   return -1;
 }
 

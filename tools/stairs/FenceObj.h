@@ -4,6 +4,7 @@
 // terrain switches and its panel ("Pan"). AllocFence places the fence into the polygon set in
 // the chain tool's frame; the fence server calls it on an object it throws away after the build.
 
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "foundation/containers/SObject.h"
 #include "host/panel/NumPanel.h"
@@ -33,12 +34,9 @@ class FenceObj : public LwGObj {
   void Refresh() override;
   // Processes no message.
   SSlave<Cell> Processing(const Cell& message) override;
-  void AllocTags() override;
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
+  KELBO_TAG_ROWS_LEGACY_DECL()
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Fence"; }

@@ -1,7 +1,5 @@
 #include "tools/stairs/LineRailingObj.h"
 
-#include <cstring>
-
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"
 #include "cells/Tag.h"
@@ -37,28 +35,16 @@ LineRailingObj::~LineRailingObj() { path.Reset(); }
 
 KELBO_CELL_KEYS_DEF(LineRailingObj, RailingObj)
 
-void LineRailingObj::AllocTags() {
-  if (tags.count >= TAG_COUNT_LINE) return;
-  if (tags.count < TAG_NET_T) RailingObj::AllocTags();
-  if (tags.count == TAG_NET_T) AddTag("NetT", new NetTool());
-  if (tags.count == TAG_DATA) AddTag("Data", new LineRailingOpt());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
+namespace line_railing_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"NetT", ROW_NODE, &RowCellOf<NetTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<LineRailingOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<LineRailingObj::TAG_NET_T, LineRailingObj::TAG_COUNT_LINE>(kRows);
+}  // namespace line_railing_obj_rows
 
-void LineRailingObj::DefaultTags() {
-  for (int i : {int(TAG_PAN), int(TAG_DATA), int(TAG_NET_T)})
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  RailingDefault();
-  UVDefault();
-  SetSuggestDefault();
-}
-
-int LineRailingObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"NetT", "Data", "Pan"};
-  for (int i = TAG_NET_T; name && i <= TAG_PAN; ++i)
-    if (std::strcmp(name, kNames[i - TAG_NET_T]) == 0) return i;
-  return RailingObj::StatTagFind(name);
-}
+KELBO_TAG_ROWS_OBJ_DEF(LineRailingObj, RailingObj, line_railing_obj_rows::kTags)
 
 NetTool* LineRailingObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }
 LineRailingOpt* LineRailingObj::Data() const { return TagValueAs<LineRailingOpt>(*this, TAG_DATA); }

@@ -3,6 +3,7 @@
 // a polyline, a weighted curve or a spline by "Data"'s "Mode" (the options' "LineRailing"). It
 // rebuilds itself when dirty and keeps the path of its last build for drawing.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "math/VectorArray.h"
 #include "tools/stairs/RailingObj.h"
@@ -28,9 +29,7 @@ class LineRailingObj : public RailingObj {
 
   // When dirty: the chain's value kind by "Mode"; then, on a scene node only, the rebuild.
   void Refresh() override;
-  void AllocTags() override;
-  // "Pan", "Data", "NetT", "Railing", "UV", then "SetSuggest".
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_DECL()
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Railing"; }
@@ -48,8 +47,6 @@ class LineRailingObj : public RailingObj {
 
   NetTool* NetT() const;
   LineRailingOpt* Data() const;
-  // "NetT" 3, "Data" 4, "Pan" 5, else RailingObj's answer.
-  static int StatTagFind(const char* name);
 };
 
 // The snapping and railing sections, the path mode, the chain section and the display switches

@@ -1,7 +1,6 @@
 #include "tools/stairs/LineStairObj.h"
 
 #include <cfloat>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"
@@ -26,24 +25,6 @@ KELBO_CELL_KEYS_DEF(LineStairObj_Close, Cell)
 LineStairObj_DeleteLast::~LineStairObj_DeleteLast() {}
 KELBO_CELL_KEYS_DEF(LineStairObj_DeleteLast, Cell)
 
-namespace line_stair_obj_detail {
-
-constexpr double kChainWidth = 0.3;
-constexpr int kChainSide = NetTool::SIDE_CENT;
-
-void SetDist(Tag* t, double v) {
-  if (DistCell* c = TagValueAs<DistCell>(t)) {
-    t->Dirty();
-    c->value = v;
-  }
-}
-
-void SetInt(Tag* t, int v) {
-  if (int* p = t ? t->IntDirt() : nullptr) *p = v;
-}
-
-}  // namespace line_stair_obj_detail
-
 LineStairObj::LineStairObj() {
   LineStairObj::AllocTags();
   if (StepsOpt* s = Steps()) s->tool = static_cast<const Cell*>(NetT());
@@ -53,46 +34,31 @@ LineStairObj::~LineStairObj() {}
 
 KELBO_CELL_KEYS_DEF(LineStairObj, StairObj)
 
-void LineStairObj::AllocTags() {
-  if (tags.count > TAG_PAN) return;
-  if (tags.count < TAG_NET_T) StairObj::AllocTags();
-  if (tags.count == TAG_NET_T) AddTag("NetT", new NetTool());
-  if (tags.count == TAG_FORCE_HEIGHT) AddTag("ForceHeight", new BoolCell());
-  if (tags.count == TAG_CHAIN_SIDE) {
-    auto* side = new ec_LRC();
-    side->value = line_stair_obj_detail::kChainSide;
-    AddTag("ChainSide", side);
-  }
-  if (tags.count == TAG_CHAIN_WIDTH) {
-    auto* width = new DistCell();
-    width->value = line_stair_obj_detail::kChainWidth;
-    AddTag("ChainWidth", width);
-  }
-  if (tags.count == TAG_SHOW_DIST) AddTag("ShowDist", new IntCell());
-  if (tags.count == TAG_SHOW_ANG) AddTag("ShowAng", new IntCell());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
+namespace line_stair_obj_rows {
+constexpr double kChainWidth = 0.3;
+constexpr int kChainSide = NetTool::SIDE_CENT;
+constexpr s_TagRow kRows[] = {
+    {"NetT", ROW_NODE, &RowCellOf<NetTool>, 0, false},
+    {"ForceHeight", ROW_KEEP, &BoolCell::Create, 0, false},
+    {"ChainSide", ROW_ENUM, &ec_LRC::Create, kChainSide, false},
+    {"ChainWidth", ROW_DBL, &DistCell::Create, kChainWidth, false},
+    {"ShowDist", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<LineStairObj::TAG_NET_T, LineStairObj::TAG_COUNT_LINE>(kRows);
+}  // namespace line_stair_obj_rows
 
-void LineStairObj::DefaultTags() {
-  using namespace line_stair_obj_detail;
-  if (HCell* pan = TagValueAs<HCell>(*this, TAG_PAN)) pan->DefaultTags();
-  SetInt(TagAt(TAG_SHOW_ANG), 0);
-  SetInt(TagAt(TAG_SHOW_DIST), 0);
-  SetDist(TagAt(TAG_CHAIN_WIDTH), kChainWidth);
-  SetInt(TagAt(TAG_CHAIN_SIDE), kChainSide);
-  if (NetTool* tool = NetT()) tool->DefaultTags();
-  StairObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(LineStairObj, StairObj, line_stair_obj_rows::kTags)
 
 LineStairObj::s_StairLegacy LineStairObj::StairLegacy() const {
   return {kToolStairLegacy, 3, 2, TAG_NET_T, NetTool::SKEY};
 }
 
 int LineStairObj::StatTagFind1153(const char* name, int& level) {
-  static const char* const kNames[] = {"NetT", "ForceHeight", "ChainSide", "ChainWidth", "ShowDist", "ShowAng", "Pan"};
-  for (int i = TAG_PAN; name && i >= TAG_NET_T; --i) {
+  if (const int i = FindTagRow(line_stair_obj_rows::kTags, name); i >= 0) {
     level = 1153 - (TAG_PAN - i);
-    if (std::strcmp(name, kNames[i - TAG_NET_T]) == 0) return i;
+    return i;
   }
   const int i = StairObj::StatTagFind1144(name, level);
   level = 1147;

@@ -4,6 +4,7 @@
 // numeric panel. It rebuilds itself when dirty; the two button messages close the chain and drop
 // its last point.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/stairs/StairObj.h"
 
@@ -41,9 +42,7 @@ class LineStairObj : public StairObj {
   void Refresh() override;
   // "DeleteLast" drops the chain's last point, "Close" closes it; any other message is ignored.
   SSlave<Cell> Processing(const Cell& message) override;
-  void AllocTags() override;
-  // "ForceHeight" keeps its value.
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Stairs"; }

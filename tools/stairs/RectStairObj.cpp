@@ -1,7 +1,6 @@
 #include "tools/stairs/RectStairObj.h"
 
 #include <cfloat>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"
@@ -37,34 +36,27 @@ RectStairObj::~RectStairObj() {}
 
 KELBO_CELL_KEYS_DEF(RectStairObj, StairObj)
 
-void RectStairObj::AllocTags() {
-  if (tags.count > TAG_PAN) return;
-  if (tags.count < TAG_REC_T) StairObj::AllocTags();
-  if (tags.count == TAG_REC_T) AddTag("RecT", new RectTool());
-  if (tags.count == TAG_SIZE) AddTag("Size", new PopupRectToolSize());
-  if (tags.count == TAG_FORCE_HEIGHT) AddTag("ForceHeight", new BoolCell());
-  if (tags.count == TAG_SHOW_DIM) AddTag("ShowDim", new IntCell());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
+namespace rect_stair_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"RecT", ROW_NODE, &RowCellOf<RectTool>, 0, false},
+    {"Size", ROW_NODE, &RowCellOf<PopupRectToolSize>, 0, false},
+    {"ForceHeight", ROW_KEEP, &BoolCell::Create, 0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<RectStairObj::TAG_REC_T, RectStairObj::TAG_COUNT_RECT>(kRows);
+}  // namespace rect_stair_obj_rows
 
-void RectStairObj::DefaultTags() {
-  if (HCell* pan = TagValueAs<HCell>(*this, TAG_PAN)) pan->DefaultTags();
-  if (Tag* dim = TagAt(TAG_SHOW_DIM))
-    if (int* v = dim->IntDirt()) *v = 0;
-  for (int i : {TAG_SIZE, TAG_REC_T})
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  StairObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(RectStairObj, StairObj, rect_stair_obj_rows::kTags)
 
 RectStairObj::s_StairLegacy RectStairObj::StairLegacy() const {
   return {rect_stair_obj_detail::kRectStairLegacy, 4, 3, TAG_REC_T, RectTool::SKEY};
 }
 
 int RectStairObj::StatTagFind1151(const char* name, int& level) {
-  static const char* const kNames[] = {"RecT", "Size", "ForceHeight", "ShowDim", "Pan"};
-  for (int i = TAG_PAN; name && i >= TAG_REC_T; --i) {
+  if (const int i = FindTagRow(rect_stair_obj_rows::kTags, name); i >= 0) {
     level = 1151 - (TAG_PAN - i);
-    if (std::strcmp(name, kNames[i - TAG_REC_T]) == 0) return i;
+    return i;
   }
   const int i = StairObj::StatTagFind1144(name, level);
   level = 1147;

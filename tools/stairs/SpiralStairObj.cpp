@@ -18,23 +18,18 @@ SpiralStairObj::~SpiralStairObj() {}
 
 KELBO_CELL_KEYS_DEF(SpiralStairObj, StairObj)
 
-void SpiralStairObj::AllocTags() {
-  if (tags.count > TAG_PAN) return;
-  if (tags.count < TAG_ANG_T) StairObj::AllocTags();
-  if (tags.count == TAG_ANG_T) AddTag("AngT", new AngleTool());
-  if (tags.count == TAG_FORCE_HEIGHT) AddTag("ForceHeight", new BoolCell());
-  if (tags.count == TAG_SHOW_DIM) AddTag("ShowDim", new IntCell());
-  if (tags.count == TAG_SHOW_ANG) AddTag("ShowAng", new IntCell());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
+namespace spiral_stair_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"AngT", ROW_NODE, &RowCellOf<AngleTool>, 0, false},
+    {"ForceHeight", ROW_KEEP, &BoolCell::Create, 0, false},
+    {"ShowDim", ROW_INT, &IntCell::Create, 0, false},
+    {"ShowAng", ROW_INT, &IntCell::Create, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<SpiralStairObj::TAG_ANG_T, SpiralStairObj::TAG_COUNT_SPIRAL>(kRows);
+}  // namespace spiral_stair_obj_rows
 
-void SpiralStairObj::DefaultTags() {
-  if (HCell* pan = PanelM()) pan->DefaultTags();
-  for (int flag : {TAG_SHOW_ANG, TAG_SHOW_DIM})
-    if (int* v = TagAt(flag) ? TagAt(flag)->IntDirt() : nullptr) *v = 0;
-  if (AngleTool* tool = AngT()) tool->DefaultTags();
-  StairObj::DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(SpiralStairObj, StairObj, spiral_stair_obj_rows::kTags)
 
 SpiralStairObj::s_StairLegacy SpiralStairObj::StairLegacy() const {
   return {kToolStairLegacy, 3, 2, TAG_ANG_T, AngleTool::SKEY};

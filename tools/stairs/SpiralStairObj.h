@@ -3,6 +3,7 @@
 // the input's radius and that radius times its scale, rising by the input's depth, with the
 // spiral's display switches and its numeric panel. It rebuilds itself when dirty.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/stairs/StairObj.h"
 
@@ -19,9 +20,7 @@ class SpiralStairObj : public StairObj {
 
   // When dirty: "ForceHeight" from whether the input's "Depth" changed, then the rebuild.
   void Refresh() override;
-  void AllocTags() override;
-  // "ForceHeight" keeps its value.
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Stairs"; }

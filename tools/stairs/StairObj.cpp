@@ -35,30 +35,20 @@ const s_LegacyTagDesc StairObj::kToolStairLegacy[3] = {
 
 void StairObj::Refresh() { GObj::Refresh(); }
 
-void StairObj::AllocTags() {
-  if (tags.count > TAG_STEPS) return;
-  if (tags.count < TAG_STEPS) GObj::AllocTags();
-  if (tags.count == TAG_STEPS) AddTag("Steps", new StepsOpt());
-}
+namespace stair_obj_rows {
+constexpr s_TagRow kRows[] = {{"Steps", ROW_NODE, &RowCellOf<StepsOpt>, 0, false}};
+constexpr s_TagRows kTags = TagRowsAfter<StairObj::TAG_STEPS, StairObj::TAG_COUNT>(kRows);
+}  // namespace stair_obj_rows
 
-void StairObj::DefaultTags() {
-  StepsDefault();
-  UVDefault();
-  SetSuggestDefault();
-}
-
-void StairObj::StepsDefault() {
-  if (StepsOpt* s = Steps()) s->DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(StairObj, LwGObj, stair_obj_rows::kTags)
 
 StepsOpt* StairObj::Steps() const { return TagValueAs<StepsOpt>(*this, TAG_STEPS); }
 
 int StairObj::StatTagFind1144(const char* name, int& level) {
   level = 1144;
-  if (!name) return -1;
-  const char* const names[] = {"SetSuggest", "UV", "Steps"};
-  for (int i = TAG_STEPS; i >= 0; --i)
-    if (std::strcmp(name, names[i]) == 0) return i;
+  if (const int i = FindTagRow(stair_obj_rows::kTags, name); i >= 0) return i;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
   return -1;
 }
 

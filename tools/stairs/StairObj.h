@@ -7,6 +7,7 @@
 
 #include "cells/CellDecl.h"
 #include "cells/LegacyTag.h"
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "tools/framework/BTool.h"
 #include "tools/stairs/Stair.h"
@@ -27,9 +28,7 @@ class StairObj : public LwGObj {
 
   void Refresh() override;
   // The base tags when missing, then "Steps".
-  void AllocTags() override;
-  // "Steps", "UV", then "SetSuggest".
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   // The object's view, then its curves in its tool's frame (none when that frame fails).
   void Draw(Viewport& viewport, Scene& scene) override;
   // Marked for refresh; "Steps" joined to the options' "Steps" tag by tag where the value classes
@@ -38,7 +37,6 @@ class StairObj : public LwGObj {
   // The polygons with their UV maps, then the surfaces with the points.
   void Write() override;
 
-  void StepsDefault();
   StepsOpt* Steps() const;
   // "Steps" 2, "UV" 1, "SetSuggest" 0, -1 for any other; level 1144.
   static int StatTagFind1144(const char* name, int& level);

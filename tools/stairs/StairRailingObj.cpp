@@ -19,20 +19,15 @@ StairRailingObj::~StairRailingObj() {}
 
 KELBO_CELL_KEYS_DEF(StairRailingObj, RailingObj)
 
-void StairRailingObj::AllocTags() {
-  if (tags.count <= TAG_RAILING) RailingObj::AllocTags();
-  if (tags.count < TAG_DATA || tags.count > TAG_PAN) return;
-  if (tags.count == TAG_DATA) AddTag("Data", new StairRailingOpt());
-  if (tags.count == TAG_PAN) AddTag("Pan", NumPanel::Create());
-}
+namespace stair_railing_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"Data", ROW_NODE, &RowCellOf<StairRailingOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<StairRailingObj::TAG_DATA, StairRailingObj::TAG_COUNT>(kRows);
+}  // namespace stair_railing_obj_rows
 
-void StairRailingObj::DefaultTags() {
-  for (int i : {int(TAG_PAN), int(TAG_DATA)})
-    if (HCell* h = TagValueAs<HCell>(*this, i)) h->DefaultTags();
-  RailingDefault();
-  UVDefault();
-  SetSuggestDefault();
-}
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(StairRailingObj, RailingObj, stair_railing_obj_rows::kTags)
 
 ec_Suggest StairRailingObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("PickAutoParent")); }
 

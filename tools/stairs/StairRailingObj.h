@@ -2,6 +2,7 @@
 // StairRailingObj: a railing along the curves of the object of its node's parent, rebuilt at every
 // refresh; a stair parent leaves its rails to it.
 
+#include "cells/TagRows.h"
 #include "host/panel/NumPanel.h"
 #include "tools/stairs/RailingObj.h"
 
@@ -18,9 +19,7 @@ class StairRailingObj : public RailingObj {
 
   // When dirty and on a node: rebuilt along the parent node's curves.
   void Refresh() override;
-  void AllocTags() override;
-  // "Pan", "Data", "Railing", "UV", then "SetSuggest".
-  void DefaultTags() override;
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   ec_Suggest CalcSuggestSelMethod() override;
   bool IsSuggestNecessary() const override { return true; }
   bool IsSuggestValid(SSlave<Wrap>& candidate) override;

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CellTestNodes.h"
+#include "cells/TagRows.h"
+
+namespace tag_rows_test {
+
+using namespace celltest;
+
+namespace {
+
+// A base with two tags of its own that records when its defaults run.
+class Base : public HCell {
+ public:
+  static constexpr unsigned long long SKEY = 0x5a17;
+  std::string* log = nullptr;
+  Base() { Base::AllocTags(); }
+  void AllocTags() override {
+    if (tags.count < 1) AddTag("A", new IntCell());
+    if (tags.count < 2) AddTag("B", new DblCell());
+  }
+  void DefaultTags() override {
+    if (log) *log += "base;";
+    static_cast<IntCell*>(TagAt(0)->value.object)->Ini(7);
+  }
+  static int StatTagFind(const char* name) { return name && std::string(name) == "B" ? 1 : -1; }
+};
+
+class Derived : public Base {
+ public:
+  enum { TAG_D = 2, TAG_E = 3, TAG_F = 4, TAG_G = 5, TAG_COUNT = 6 };
+  Derived() { Derived::AllocTags(); }
+  KELBO_TAG_ROWS_OBJ_DECL()
+  KELBO_TAG_ROWS_LEGACY_DECL()
+};
+
+constexpr s_TagRow kRows[] = {
+    {"D", ROW_INT, &IntCell::Create, 4, false},
+    {"E", ROW_DBL, &DblCell::Create, 0.5, false},
+    {"F", ROW_NODE, &TestNode::Create, 0, false},
+    {"G", ROW_ENUM, &TestEnum::Create, 2, false},
+};
+constexpr s_LegacyTagDesc kLegacy[] = {{"Old", IntCell::SKEY, 2.0}, {"Old", DblCell::SKEY, 3.0}};
+constexpr s_TagRows kTags = TagRowsAfter<Derived::TAG_D, Derived::TAG_COUNT>(kRows, kLegacy, 2);
+
+}  // namespace
+
+KELBO_TAG_ROWS_OBJ_DEF(Derived, Base, kTags)
+KELBO_TAG_ROWS_LEGACY_DEF(Derived, kTags)
+
+namespace {
+
+class TagRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartupWithTestCells(); }
+};
+
+}  // namespace
+
+TEST_F(TagRowsTest, RowsFollowTheBaseTagsAndAreFoundByName) {
+  Derived d;
+  d.AllocTags();  // again: nothing is added twice
+  ASSERT_EQ(d.tags.count, int(Derived::TAG_COUNT));
+  const char* names[] = {"A", "B", "D", "E", "F", "G"};
+  for (int i = 0; i < d.tags.count; ++i) EXPECT_STREQ(d.TagAt(i)->name.Text(), names[i]) << i;
+  EXPECT_EQ(d.TagAt(Derived::TAG_D)->Int(), 4);
+  EXPECT_EQ(static_cast<DblCell*>(d.TagAt(Derived::TAG_E)->value.object)->value, 0.5);
+  EXPECT_EQ(d.TagAt(Derived::TAG_F)->value.object->CellSKey(), TestNode::Key());
+  EXPECT_EQ(*d.TagAt(Derived::TAG_G)->IntM(), 2);
+
+  for (int i = 2; i < 6; ++i) EXPECT_EQ(Derived::StatTagFind(names[i]), i) << names[i];
+  EXPECT_EQ(Derived::StatTagFind("B"), 1);  // the base's
+  EXPECT_EQ(Derived::StatTagFind("Z"), -1);
+  EXPECT_EQ(Derived::StatTagFind(nullptr), -1);
+}
+
+TEST_F(TagRowsTest, DefaultsRestoreTheRowsThenTheBase) {
+  std::string log;
+  Derived d;
+  d.log = &log;
+  *d.TagAt(0)->IntM() = 1;
+  *d.TagAt(Derived::TAG_D)->IntM() = 9;
+  static_cast<DblCell*>(d.TagAt(Derived::TAG_E)->value.object)->value = 3;
+  auto* child = static_cast<TestNode*>(d.TagAt(Derived::TAG_F)->value.object);
+  child->Val<IntCell>(0).value = 5;
+  *d.TagAt(Derived::TAG_G)->IntM() = 0;
+  d.dirty = true;
+  d.Refresh();  // every tag clean
+  ASSERT_FALSE(d.TagAt(Derived::TAG_D)->IsDirty());
+
+  d.DefaultTags();
+  EXPECT_EQ(log, "base;");
+  EXPECT_EQ(d.TagAt(0)->Int(), 7);
+  EXPECT_EQ(d.TagAt(Derived::TAG_D)->Int(), 4);
+  EXPECT_TRUE(d.TagAt(Derived::TAG_D)->IsDirty());
+  EXPECT_EQ(static_cast<DblCell*>(d.TagAt(Derived::TAG_E)->value.object)->value, 0.5);
+  EXPECT_EQ(*d.TagAt(Derived::TAG_G)->IntM(), 2);
+  // A node row keeps its cell and restores its own defaults (TestNode keeps its values).
+  EXPECT_EQ(d.TagAt(Derived::TAG_F)->value.object, child);
+}
+
+TEST_F(TagRowsTest, LegacyLookupsReadTheRowsTable) {
+  Derived d;
+  EXPECT_EQ(d.LegacyTagFindByVerName(1.5, "Old", 10), 0);  // the nearest change
+  EXPECT_EQ(d.LegacyTagFindByVerName(2.5, "Old", 10), 1);
+  EXPECT_EQ(d.LegacyTagFindByVerNameKey(1.5, "Old", DblCell::SKEY, 10), 1);
+  EXPECT_EQ(d.LegacyTagFindByVerName(3.5, "Old", 10), -1);
+}
+
+}  // namespace tag_rows_test
