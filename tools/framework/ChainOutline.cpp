@@ -1,7 +1,7 @@
 #include "tools/framework/ChainOutline.h"
 
 #include "geometry/curves/Curs.h"
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 #include "view/LwViewport.h"
 
 void DrawChainOutline(LwToolData& d, st_LWWireDrawAccess* access, bool started, const Curs& outline) {
