@@ -27,20 +27,15 @@ st_AutoRoofData& AutoRoofOf(void* inst) { return *static_cast<st_AutoRoofData*>(
 }  // namespace auto_roof_tool_detail
 
 st_AutoRoofData::st_AutoRoofData() {
-  elements = new LwElements();
-  source = new GObj(*elements);
-  roof = new AutoRoofObj(*elements);
+  elements = Own(new LwElements());
+  source = Own(new GObj(*elements));
+  roof = Own(new AutoRoofObj(*elements));
   roof->IniObj();
   ResetRoofSel(*this);
   roof->FocusOptTags();
   test = 1;
 }
 
-st_AutoRoofData::~st_AutoRoofData() {
-  delete elements;
-  delete source;
-  delete roof;
-}
 
 void ResetRoofSel(st_RoofSelData& d) {
   d.started = 0;

@@ -238,7 +238,5 @@ int StairPanelAfterSet(LwToolData& record, BTool* tool, LWXPanelID panel) {
   SaveOptions(options, g_opt);
   if (tool) tool->Refresh();
   PanelViewRefresh(panel);
-  record.test = 1;
-  record.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(record);
 }
