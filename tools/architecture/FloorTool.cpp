@@ -14,6 +14,7 @@
 #include "tools/architecture/FloorObj.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/ChainOutline.h"
 #include "view/LwViewport.h"
 
 namespace floor_tool_detail {
@@ -89,22 +90,12 @@ void MoveFloor(void* inst, st_LWToolEvent* event) {
 
 void DrawFloor(void* inst, st_LWWireDrawAccess* access) {
   st_FloorData& d = floor_tool_detail::FloorOf(inst);
-  LwViewport vp;
-  vp.RefreshDraw(access, nullptr);
-  if (d.active) {
-    Curs& outline = d.floor->curs;
-    for (int i = 0; i < outline.curves.count; ++i)
-      if (outline.curves.items[i]) vp.DRAW_CUR(outline.C(i).segs, true, 1);
-  }
-  d.redraw = 0;
+  DrawChainOutline(d, access, d.active, d.floor->curs);
 }
 
 void EventFloor(void* inst, int code) {
   st_FloorData& d = floor_tool_detail::FloorOf(inst);
-  if (!((code == 0 && d.active) || code == 1 || code == 2)) return;
-  d.test = 1;
-  ResetFloor(d);
-  d.redraw = 3;
+  ChainOutlineEvent(d, code, d.active, ResetFloor);
 }
 
 const char* BuildFloor(void* inst, st_MeshEditOp* op) {

@@ -13,6 +13,7 @@
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/ChainOutline.h"
 #include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/RoofLimits.h"
 #include "tools/roofs/RoofOpt.h"
@@ -26,20 +27,15 @@ st_AutoRoofData& AutoRoofOf(void* inst) { return *static_cast<st_AutoRoofData*>(
 }  // namespace auto_roof_tool_detail
 
 st_AutoRoofData::st_AutoRoofData() {
-  elements = new LwElements();
-  source = new GObj(*elements);
-  roof = new AutoRoofObj(*elements);
+  elements = Own(new LwElements());
+  source = Own(new GObj(*elements));
+  roof = Own(new AutoRoofObj(*elements));
   roof->IniObj();
   ResetRoofSel(*this);
   roof->FocusOptTags();
   test = 1;
 }
 
-st_AutoRoofData::~st_AutoRoofData() {
-  delete elements;
-  delete source;
-  delete roof;
-}
 
 void ResetRoofSel(st_RoofSelData& d) {
   d.started = 0;
@@ -66,22 +62,12 @@ void MoveRoofSel(void* inst, st_LWToolEvent*) {
 
 void DrawAutoRoof(void* inst, st_LWWireDrawAccess* access) {
   st_AutoRoofData& d = auto_roof_tool_detail::AutoRoofOf(inst);
-  LwViewport vp;
-  vp.RefreshDraw(access, nullptr);
-  if (d.started) {
-    Curs& outline = d.roof->curs;
-    for (int i = 0; i < outline.curves.count; ++i)
-      if (outline.curves.items[i]) vp.DRAW_CUR(outline.C(i).segs, true, 1);
-  }
-  d.redraw = 0;
+  DrawChainOutline(d, access, d.started, d.roof->curs);
 }
 
 void EventRoofSel(void* inst, int code) {
   st_RoofSelData& d = auto_roof_tool_detail::RoofSelOf(inst);
-  if (!((code == 0 && d.started) || code == 1 || code == 2)) return;
-  d.test = 1;
-  ResetRoofSel(d);
-  d.redraw = 3;
+  ChainOutlineEvent(d, code, d.started, ResetRoofSel);
 }
 
 bool BeginRoofSelBuild(st_RoofSelData& d, st_MeshEditOp* op, bool curvesCount) {

@@ -30,8 +30,6 @@ class st_AutoRoofData : public st_RoofSelData {
 
   // The store and both objects made and reset; test 1.
   st_AutoRoofData();
-  // The store first, then the source and the roof.
-  ~st_AutoRoofData() override;
 };
 
 // Not started again; the store and the source emptied.

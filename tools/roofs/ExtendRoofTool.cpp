@@ -17,20 +17,15 @@ st_ExtendRoofData& ExtendRoofOf(void* inst) {
 }  // namespace extend_roof_tool_detail
 
 st_ExtendRoofData::st_ExtendRoofData() {
-  elements = new LwElements();
-  source = new GObj(*elements);
-  roof = new ExtendRoofObj(*elements);
+  elements = Own(new LwElements());
+  source = Own(new GObj(*elements));
+  roof = Own(new ExtendRoofObj(*elements));
   roof->IniObj();
   ResetRoofSel(*this);
   roof->FocusOptTags();
   test = 1;
 }
 
-st_ExtendRoofData::~st_ExtendRoofData() {
-  delete elements;
-  delete source;
-  delete roof;
-}
 
 void DrawExtendRoof(void* inst, st_LWWireDrawAccess* access) {
   st_ExtendRoofData& d = extend_roof_tool_detail::ExtendRoofOf(inst);

@@ -15,8 +15,6 @@ class st_ExtendRoofData : public st_RoofSelData {
 
   // The store and both objects made and reset; test 1.
   st_ExtendRoofData();
-  // The store first, then the source and the roof.
-  ~st_ExtendRoofData() override;
 };
 
 int Activate_w_ExtendRoof(int version, HostGlobalFunc global, void* local, void* serverData);

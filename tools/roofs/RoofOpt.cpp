@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr double kQuarterTurn = 0.7853981633974483;
+constexpr double kEighthTurn = 0.7853981633974483;
 
 const s_TagRow kRoofRows[RoofOpt::TAG_COUNT] = {
     {"Type", ROW_ENUM, &ec_RoofType::Create, 0, false},
-    {"SideSlope", ROW_DBL, &DblCell::Create, kQuarterTurn, false},
+    {"SideSlope", ROW_DBL, &DblCell::Create, kEighthTurn, false},
     {"CustFrontBack", ROW_INT, &IntCell::Create, 0, false},
-    {"FrontSlope", ROW_DBL, &DblCell::Create, kQuarterTurn, false},
-    {"BackSlope", ROW_DBL, &DblCell::Create, kQuarterTurn, false},
+    {"FrontSlope", ROW_DBL, &DblCell::Create, kEighthTurn, false},
+    {"BackSlope", ROW_DBL, &DblCell::Create, kEighthTurn, false},
     {"RectShowDim", ROW_INT, &IntCell::Create, 0, false},
     {"NGonShowDim", ROW_INT, &IntCell::Create, 0, false},
     {"LineShowId", ROW_INT, &IntCell::Create, 0, false},

@@ -5,6 +5,7 @@
 #include "hostsdk/xpanel.h"
 #include "math/Angles.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/RoofTools.h"
@@ -95,19 +96,15 @@ bool RoofPanelSet(unsigned long id, void* value, bool sizeBack) {
   }
 }
 
-int RoofPanelHints(uintptr_t* hints, std::initializer_list<s_RoofPanelItems> items) {
-  int n = 0;
-  for (uintptr_t v : {uintptr_t(HS_XPH_POPUP), uintptr_t(PRIM_POL_ID_SURFACE), uintptr_t(&PrimPolSurfCount),
-                      uintptr_t(&PrimPolSurfName)})
-    hints[n++] = v;
-  n = PanelItemsHint(hints, n, PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems);
-  for (const s_RoofPanelItems& row : items) n = PanelItemsHint(hints, n, row.id, row.items);
-  return n;
+PanelHints& RoofPanelHints(PanelHints& hints, std::initializer_list<s_RoofPanelItems> items) {
+  hints.Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName);
+  hints.Items(PRIM_POL_ID_SKETCH_COLOR, kPanelSketchItems);
+  for (const s_RoofPanelItems& row : items) hints.Items(row.id, row.items);
+  return hints;
 }
 
-int RoofPanelDividers(uintptr_t* hints, int n, std::initializer_list<unsigned long> ids) {
-  hints[n++] = HS_XPH_DIVIDER;
-  for (unsigned long id : ids) hints[n++] = id;
-  hints[n++] = 0;
-  return n;
+PanelHints& RoofPanelDividers(PanelHints& hints, std::initializer_list<unsigned long> ids) {
+  hints.Word(HS_XPH_DIVIDER);
+  for (unsigned long id : ids) hints.Word(id);
+  return hints.Word(0);
 }

@@ -14,6 +14,7 @@
 
 class CircTool;
 class NetTool;
+class PanelHints;
 class RectTool;
 class Roof;
 class RoofOpt;
@@ -102,8 +103,7 @@ struct s_RoofPanelItems {
   unsigned long id;
   const char* const* items;
 };
-// The hints of a roof form at hints[0]: the surface popup, the sketch colour list and the item
-// lists; answers the count.
-int RoofPanelHints(uintptr_t* hints, std::initializer_list<s_RoofPanelItems> items);
-// A divider after each of ids, at hints[n]; answers the new count.
-int RoofPanelDividers(uintptr_t* hints, int n, std::initializer_list<unsigned long> ids);
+// The hints of a roof form: the surface popup, the sketch colour list and the item lists.
+PanelHints& RoofPanelHints(PanelHints& hints, std::initializer_list<s_RoofPanelItems> items);
+// A divider after each of ids, in one hint.
+PanelHints& RoofPanelDividers(PanelHints& hints, std::initializer_list<unsigned long> ids);

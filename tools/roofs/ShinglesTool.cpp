@@ -52,12 +52,17 @@ int RoofPolygonCount(const ShingleRoof& roof) {
 st_ShinglesData::st_ShinglesData() {
   OPTIONS* o = options.object;
   static SNAP_OPTIONS noSnap{};
-  store = new LwElements();
+  store = Own(new LwElements());
   tool = new AdjustTool();
   snap = new CSnap(*store, o ? o->snapOptions : noSnap);
   presetLib = OpenShingleLibrary(store, o ? &o->lib2008 : nullptr);
   shapeLib = OpenShingleLibrary(store, o ? &o->lib1108 : nullptr);
-  roof = new ShingleRoof(*store, presetLib, shapeLib, tool);
+  roof = Own(new ShingleRoof(*store, presetLib, shapeLib, tool));
+  // Taken after the roof that holds them: they go after it.
+  Own(tool);
+  Own(snap);
+  Own(shapeLib);
+  Own(presetLib);
   roof->ImportPreset();
   tool->FocusOptTags();
   test = 1;
@@ -66,12 +71,6 @@ st_ShinglesData::st_ShinglesData() {
 st_ShinglesData::~st_ShinglesData() {
   // The panel's slots name this record's objects: a late callback must find none.
   if (glv.other[0] == static_cast<_ParamObj*>(roof)) glv.other[0] = nullptr;
-  delete store;
-  delete roof;
-  delete tool;
-  delete snap;
-  delete shapeLib;
-  delete presetLib;
 }
 
 BTool* st_ShinglesData::ToolM() { return tool; }

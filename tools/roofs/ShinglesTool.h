@@ -31,7 +31,8 @@ class st_ShinglesData : public LwToolData {
 
   // Every working object made, the current preset imported; test 1.
   st_ShinglesData();
-  // The store first, then roof, tool, snap and libraries: none of them reaches the store.
+  // The panel's slot let go; the record then deletes the store first, then roof, tool, snap and
+  // libraries: none of them reaches the store.
   ~st_ShinglesData() override;
 
   BTool* ToolM() override;

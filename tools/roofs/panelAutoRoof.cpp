@@ -14,6 +14,7 @@
 #include "math/CSys.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
@@ -31,7 +32,7 @@ enum : unsigned long {
 };
 
 constexpr int kAutoRoofControls = 4;
-const st_XPControl kAutoRoofControlRows[kAutoRoofControls + 1] = {
+constexpr st_XPControl kAutoRoofControlRows[kAutoRoofControls + 1] = {
     {AR_SURFACE, "Surface", "iPopChoice"},
     {AR_GROUND, "Ground Viewport", "iPopChoice"},
     {AR_SLOPE, "Slope", "angle"},
@@ -39,16 +40,7 @@ const st_XPControl kAutoRoofControlRows[kAutoRoofControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* AutoRoofDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kAutoRoofControls + 1];
-    } d{};
-    PanelDataRows(kAutoRoofControlRows, kAutoRoofControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kAutoRoofData = PanelRows(kAutoRoofControlRows);
 
 const char* const kAutoRoofGroundItems[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
 
@@ -89,12 +81,11 @@ LWXPanelID MakeRoofSelPanel(const st_XPControl* controls, const st_XPData* data,
   using namespace auto_roof_panel_detail;
   glv.other[0] = glv.other[1] = nullptr;
   glv.xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_POPUP,   ROOF_ID_SURFACE, w(&PrimPolSurfCount), w(&PrimPolSurfName),
-                             HS_XPH_ITEMS,   ROOF_ID_GROUND,  w(kAutoRoofGroundItems), 0,
-                             HS_XPH_DIVIDER, ROOF_ID_GROUND,  0,
-                             0};
-  return LwTool::MakePanel(controls, data, hints, get, set);
+  PanelHints hints;
+  hints.Popup(ROOF_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Items(ROOF_ID_GROUND, kAutoRoofGroundItems)
+      .Divider(ROOF_ID_GROUND);
+  return LwTool::MakePanel(controls, data, hints.End(), get, set);
 }
 
 void* GetAutoRoof(void* inst, unsigned long id) {
@@ -143,5 +134,5 @@ int SetAutoRoof(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelAutoRoof(void*) {
   using namespace auto_roof_panel_detail;
-  return MakeRoofSelPanel(kAutoRoofControlRows, AutoRoofDataRows(), GetAutoRoof, SetAutoRoof);
+  return MakeRoofSelPanel(kAutoRoofControlRows, kAutoRoofData, GetAutoRoof, SetAutoRoof);
 }

@@ -4,6 +4,7 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/ExtendRoofTool.h"
@@ -18,7 +19,7 @@ enum : unsigned long {
 };
 
 constexpr int kExtendRoofControls = 5;
-const st_XPControl kExtendRoofControlRows[kExtendRoofControls + 1] = {
+constexpr st_XPControl kExtendRoofControlRows[kExtendRoofControls + 1] = {
     {ROOF_ID_SURFACE, "Surface", "iPopChoice"},
     {ROOF_ID_GROUND, "Ground Viewport", "iPopChoice"},
     {ER_EXTEND, "Extend", "distance"},
@@ -27,16 +28,7 @@ const st_XPControl kExtendRoofControlRows[kExtendRoofControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* ExtendRoofDataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kExtendRoofControls + 1];
-    } d{};
-    PanelDataRows(kExtendRoofControlRows, kExtendRoofControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kExtendRoofData = PanelRows(kExtendRoofControlRows);
 
 st_ExtendRoofData& ExtendRoofPanelOf(void* inst) {
   return *static_cast<st_ExtendRoofData*>(static_cast<LwToolData*>(inst));
@@ -93,5 +85,5 @@ int SetExtendRoof(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelExtendRoof(void*) {
   using namespace extend_roof_panel_detail;
-  return MakeRoofSelPanel(kExtendRoofControlRows, ExtendRoofDataRows(), GetExtendRoof, SetExtendRoof);
+  return MakeRoofSelPanel(kExtendRoofControlRows, kExtendRoofData, GetExtendRoof, SetExtendRoof);
 }

@@ -7,6 +7,7 @@
 #include "cells/Tag.h"
 #include "foundation/containers/WrapIndex.h"
 #include "tools/construction/CircTool.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
@@ -26,7 +27,7 @@ enum : unsigned long {
 };
 
 constexpr int kRoofCircControls = 14;
-const st_XPControl kRoofCircRows[kRoofCircControls + 1] = {
+constexpr st_XPControl kRoofCircRows[kRoofCircControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {RC_TIP_EDGE, "Mode", "iChoice"},
@@ -43,6 +44,7 @@ const st_XPControl kRoofCircRows[kRoofCircControls + 1] = {
     {RC_SHOW_DIM, "Show Dimension", "iBoolean"},
     {0, nullptr, nullptr},
 };
+constexpr auto kRoofCircData = PanelRows(kRoofCircRows);
 
 const char* const kRoofTipEdgeItems[] = {"Tip", "Edge", nullptr};
 const char* const kRoofCircBaseItems[] = {"Radius", "Diameter", "3point", "Elliptic", nullptr};
@@ -129,17 +131,9 @@ int SetRoofCircle(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelRoofCircle(void*) {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kRoofCircControls + 1];
-    } data{};
-    PanelDataRows(kRoofCircRows, kRoofCircControls, data.r);
-    return data;
-  }();
-  uintptr_t hints[64];
-  int n = RoofPanelHints(hints, {{RC_TIP_EDGE, kRoofTipEdgeItems}, {RC_BASE_MODE, kRoofCircBaseItems}});
-  n = PanelHint(hints, n, HS_XPH_CHOICESTYLE, RC_BASE_MODE, 1);
-  n = RoofPanelDividers(hints, n, {PRIM_POL_ID_SURFACE, RC_SIDES, RC_RADIUS_B, PRIM_POL_ID_UV_SIZE_V});
-  hints[n++] = 0;
-  return LwTool::MakePanel(kRoofCircRows, rows.r, hints, GetRoofCircle, SetRoofCircle);
+  PanelHints hints;
+  RoofPanelHints(hints, {{RC_TIP_EDGE, kRoofTipEdgeItems}, {RC_BASE_MODE, kRoofCircBaseItems}});
+  hints.Hint(HS_XPH_CHOICESTYLE, RC_BASE_MODE, 1);
+  RoofPanelDividers(hints, {PRIM_POL_ID_SURFACE, RC_SIDES, RC_RADIUS_B, PRIM_POL_ID_UV_SIZE_V});
+  return LwTool::MakePanel(kRoofCircRows, kRoofCircData, hints.End(), GetRoofCircle, SetRoofCircle);
 }

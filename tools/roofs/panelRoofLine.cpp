@@ -14,6 +14,7 @@
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/roofs/RoofTools.h"
 
@@ -38,7 +39,7 @@ enum : unsigned long {
 };
 
 constexpr int kRoofLineControls = 24;
-const st_XPControl kRoofLineRows[kRoofLineControls + 1] = {
+constexpr st_XPControl kRoofLineRows[kRoofLineControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {RL_SIDE, "Side", "iChoice"},
@@ -65,6 +66,7 @@ const st_XPControl kRoofLineRows[kRoofLineControls + 1] = {
     {RL_SHOW_ANG, "Show Angle", "iBoolean"},
     {0, nullptr, nullptr},
 };
+constexpr auto kRoofLineData = PanelRows(kRoofLineRows);
 
 const char* const kRoofLineSideItems[] = {"left", "right", "center", nullptr};
 const char* const kRoofLineTypeItems[] = {"gabled", "hipped", "side", nullptr};
@@ -178,22 +180,12 @@ void BtnRoofLineUndoClickFunc(LWXPanelID panel, int) {
 }
 
 LWXPanelID PanelRoofLine(void* inst) {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kRoofLineControls + 1];
-    } data{};
-    PanelDataRows(kRoofLineRows, kRoofLineControls, data.r);
-    return data;
-  }();
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[64];
-  int n = RoofPanelHints(hints, {{RL_SIDE, kRoofLineSideItems}, {RL_TYPE, kRoofLineTypeItems}});
-  n = PanelHint(hints, n, HS_XPH_BUTTON, RL_CLOSE, w(&BtnRoofLineCloseClickFunc));
-  n = PanelHint(hints, n, HS_XPH_BUTTON, RL_DELETE_LAST, w(&BtnRoofLineUndoClickFunc));
-  n = RoofPanelDividers(hints, n, {PRIM_POL_ID_SURFACE, RL_WIDTH, RL_BACK_SLOPE, RL_DELETE_LAST, RL_ANGLE,
-                                   PRIM_POL_ID_UV_SIZE_V});
-  hints[n++] = 0;
-  LWXPanelID panel = LwTool::MakePanel(kRoofLineRows, rows.r, hints, GetRoofLine, SetRoofLine);
+  PanelHints hints;
+  RoofPanelHints(hints, {{RL_SIDE, kRoofLineSideItems}, {RL_TYPE, kRoofLineTypeItems}});
+  hints.Button(RL_CLOSE, &BtnRoofLineCloseClickFunc).Button(RL_DELETE_LAST, &BtnRoofLineUndoClickFunc);
+  RoofPanelDividers(hints, {PRIM_POL_ID_SURFACE, RL_WIDTH, RL_BACK_SLOPE, RL_DELETE_LAST, RL_ANGLE,
+                            PRIM_POL_ID_UV_SIZE_V});
+  LWXPanelID panel = LwTool::MakePanel(kRoofLineRows, kRoofLineData, hints.End(), GetRoofLine, SetRoofLine);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, RL_DELETE_LAST, inst);
   return panel;

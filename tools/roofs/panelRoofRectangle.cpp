@@ -9,6 +9,7 @@
 #include "options/Options.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/roofs/RoofTools.h"
@@ -29,7 +30,7 @@ enum : unsigned long {
 };
 
 constexpr int kRoofRectControls = 16;
-const st_XPControl kRoofRectRows[kRoofRectControls + 1] = {
+constexpr st_XPControl kRoofRectRows[kRoofRectControls + 1] = {
     {PRIM_POL_ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {PRIM_POL_ID_SURFACE, "Surface", "iPopChoice"},
     {RR_TYPE, "Roof Type", "iChoice"},
@@ -48,6 +49,7 @@ const st_XPControl kRoofRectRows[kRoofRectControls + 1] = {
     {RR_SHOW_DIM, "Show Dimension", "iBoolean"},
     {0, nullptr, nullptr},
 };
+constexpr auto kRoofRectData = PanelRows(kRoofRectRows);
 
 const char* const kRoofTypeItems[] = {"gabled", "hipped", "side", nullptr};
 const char* const kRoofRectBaseItems[] = {"Center", "Corner", "Rotate", nullptr};
@@ -117,25 +119,15 @@ int rectroofsize_popupcount(void*) { return RectSizeCount(rectangle_sizeSL); }
 const char* rectroofsize_popupname(void*, int i) { return RectSizeName(rectangle_sizeSL, i); }
 
 LWXPanelID PanelRoofRectangle(void* inst) {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kRoofRectControls + 1];
-    } data{};
-    PanelDataRows(kRoofRectRows, kRoofRectControls, data.r);
-    return data;
-  }();
-  LWXPanelID panel = OpenRectSizePanel(rectangle_sizeSL, *RoofRectOf(inst).tool, kRoofRectRows, rows.r,
+  LWXPanelID panel = OpenRectSizePanel(rectangle_sizeSL, *RoofRectOf(inst).tool, kRoofRectRows, kRoofRectData,
                                        GetRoofRectangle, SetRoofRectangle);
   if (!panel) return nullptr;
   roof_rect_panel = panel;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[64];
-  int n = RoofPanelHints(hints, {{RR_TYPE, kRoofTypeItems}, {RR_BASE_MODE, kRoofRectBaseItems}});
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(RR_SIZE_PRESET), w(&rectroofsize_popupcount), w(&rectroofsize_popupname)})
-    hints[n++] = v;
-  n = RoofPanelDividers(hints, n, {PRIM_POL_ID_SURFACE, RR_BACK_SLOPE, RR_HEIGHT, PRIM_POL_ID_UV_SIZE_V});
-  for (unsigned long id : {RR_WIDTH, RR_HEIGHT}) n = PanelHint(hints, n, HS_XPH_MIN, id, 0);
-  hints[n++] = 0;
-  glv.xpanel->hint(panel, 0, hints);
+  PanelHints hints;
+  RoofPanelHints(hints, {{RR_TYPE, kRoofTypeItems}, {RR_BASE_MODE, kRoofRectBaseItems}});
+  hints.Popup(RR_SIZE_PRESET, &rectroofsize_popupcount, &rectroofsize_popupname);
+  RoofPanelDividers(hints, {PRIM_POL_ID_SURFACE, RR_BACK_SLOPE, RR_HEIGHT, PRIM_POL_ID_UV_SIZE_V});
+  for (unsigned long id : {RR_WIDTH, RR_HEIGHT}) hints.Hint(HS_XPH_MIN, id, 0);
+  glv.xpanel->hint(panel, 0, hints.End());
   return panel;
 }

@@ -8,6 +8,7 @@
 #include "host/LwGlobal.h"
 #include "hostsdk/globals.h"
 #include "tools/edit/EditPlugin.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
@@ -77,30 +78,26 @@ const s_EditPanelTables& Tables() {
 }
 
 // The form's hints, in the host's order: 89 words with the end word.
-int ShingleHints(uintptr_t* out) {
-  const auto w = [](auto f) { return reinterpret_cast<uintptr_t>(f); };
-  const uintptr_t head[] = {
-      HS_XPH_POPUP, ID_PRESET, w(&PopCnt_preset_P), w(&PopFnc_preset_P),
-      HS_XPH_BUTTON, ID_SAVE, w(&Btn_savePreset_P),
-      HS_XPH_BUTTON, ID_DEL_PRESET, w(&Btn_delPreset_P),
-      HS_XPH_POPUP, ID_PRESET_DIR, w(&PopCnt_dir_P), w(&PopFnc_dir_P),
-      HS_XPH_BUTTON, ID_NEW_DIR, w(&Btn_newlib_P),
-      HS_XPH_BUTTON, ID_DEL_DIR, w(&Btn_dellib_P),
-      HS_XPH_POPUP, ID_LIST, w(&PopCnt_ToolList), w(&PopFnc_ToolList),
-      HS_XPH_BUTTON, ID_LIST_ADD, w(&Btn_ToolList_Add),
-      HS_XPH_BUTTON, ID_LIST_REMOVE, w(&Btn_ToolList_Remove),
-      HS_XPH_BUTTON, ID_LIST_ADD_FENCE, w(&Btn_ToolList_AddFence),
-      HS_XPH_BUTTON, ID_LIST_ADD_COLUMN, w(&Btn_ToolList_AddColumn),
-      HS_XPH_BUTTON, ID_LIST_REPLACE, w(&Btn_ToolList_Replace),
-      HS_XPH_DIVIDER, ID_DEL_DIR, 0,
-      HS_XPH_DIVIDER, ID_LIST_REMOVE, 0};
-  int n = int(std::size(head));
-  std::copy(head, head + n, out);
-  n += LibBrowserHints(out + n, 0);
-  for (unsigned long id : {2ul, 0x8014ul, 0x8022ul, 0x8032ul, 0x8034ul, 0x8037ul, 0x8040ul})
-    n = PanelHint(out, n, HS_XPH_DIVIDER, id, 0);
-  out[n++] = 0;
-  return n;
+const uintptr_t* ShingleHints(PanelHints& hints) {
+  hints.Popup(ID_PRESET, &PopCnt_preset_P, &PopFnc_preset_P)
+      .Button(ID_SAVE, &Btn_savePreset_P)
+      .Button(ID_DEL_PRESET, &Btn_delPreset_P)
+      .Popup(ID_PRESET_DIR, &PopCnt_dir_P, &PopFnc_dir_P)
+      .Button(ID_NEW_DIR, &Btn_newlib_P)
+      .Button(ID_DEL_DIR, &Btn_dellib_P)
+      .Popup(ID_LIST, &PopCnt_ToolList, &PopFnc_ToolList)
+      .Button(ID_LIST_ADD, &Btn_ToolList_Add)
+      .Button(ID_LIST_REMOVE, &Btn_ToolList_Remove)
+      .Button(ID_LIST_ADD_FENCE, &Btn_ToolList_AddFence)
+      .Button(ID_LIST_ADD_COLUMN, &Btn_ToolList_AddColumn)
+      .Button(ID_LIST_REPLACE, &Btn_ToolList_Replace)
+      .Divider(ID_DEL_DIR)
+      .Divider(ID_LIST_REMOVE);
+  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
+  const int n = LibBrowserHints(browser, 0);
+  for (int i = 0; i < n; ++i) hints.Word(browser[i]);
+  for (unsigned long id : {2ul, 0x8014ul, 0x8022ul, 0x8032ul, 0x8034ul, 0x8037ul, 0x8040ul}) hints.Divider(id);
+  return hints.End();
 }
 
 // The slots the pop-up and button functions read; null while another panel was shown last.
@@ -333,8 +330,8 @@ void Btn_ToolList_AddColumn(LWXPanelID panel, int id) {
 
 LWXPanelID PanelShingle(void* inst) {
   st_ShinglesData& d = *static_cast<st_ShinglesData*>(inst);
-  uintptr_t hints[96];
-  ShingleHints(hints);
+  PanelHints hints;
+  const uintptr_t* hintWords = ShingleHints(hints);
   glv.xpanel = XPanel();
   glv.lib[0] = d.shapeLib;
   // The form has no second browser: its slot holds the preset library, which clears it when it
@@ -343,6 +340,6 @@ LWXPanelID PanelShingle(void* inst) {
   glv.other[0] = static_cast<_ParamObj*>(d.roof);
   glv.other[1] = nullptr;
   const s_EditPanelTables& t = Tables();
-  panelShingle = LwTool::MakePanel(t.controls.data(), t.data.data(), hints, GetShinglePanel, SetShinglePanel);
+  panelShingle = LwTool::MakePanel(t.controls.data(), t.data.data(), hintWords, GetShinglePanel, SetShinglePanel);
   return panelShingle;
 }

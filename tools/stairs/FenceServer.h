@@ -17,16 +17,15 @@ class Viewport;
 
 class st_FenceData : public LwToolData {
  public:
-  SObject<LwElements> out;
-  SObject<LwElements> in;
-  SObject<CSnap> snap;
-  SObject<NetTool> tool;
-  SObject<CShapeLibrary> fenceLib;
+  // Declared last to first: the output store goes first, then the input store, the snap
+  // engine, the chain tool and the two libraries; none of the later destructors reaches a store.
   SObject<CShapeLibrary> columnLib;
+  SObject<CShapeLibrary> fenceLib;
+  SObject<NetTool> tool;
+  SObject<CSnap> snap;
+  SObject<LwElements> in;
+  SObject<LwElements> out;
 
-  // The output store, the input store, the snap engine, the chain tool and the two libraries,
-  // in this order: none of the later destructors reaches a store.
-  ~st_FenceData() override;
   // The working objects made and bound to the options; test 1. A record without them (as the
   // panel's tests make) is left as it is.
   void Make();

@@ -56,9 +56,9 @@ bool LineRailingOn(int i) {
 
 st_RailingData::st_RailingData() {
   using namespace railing_server_detail;
-  elements = new LwElements();
-  snap = new CSnap(*elements, RailingSnapOptions());
-  tool = new NetTool();
+  elements = Own(new LwElements());
+  snap = Own(new CSnap(*elements, RailingSnapOptions()));
+  tool = Own(new NetTool());
   ec_NetMode chain;
   chain.value = 0;
   tool->IniMode(chain);
@@ -68,12 +68,6 @@ st_RailingData::st_RailingData() {
   }
   tool->FocusOptTags();
   test = 1;
-}
-
-st_RailingData::~st_RailingData() {
-  delete elements;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_RailingData::ToolM() { return tool; }
@@ -101,12 +95,6 @@ st_EdgToRailingData::st_EdgToRailingData() {
   tool.object->IniPAxisBut();
   tool.object->FocusOptTags();
   test = 1;
-}
-
-st_EdgToRailingData::~st_EdgToRailingData() {
-  elements.ResetObj();
-  snap.ResetObj();
-  tool.ResetObj();
 }
 
 BTool* st_EdgToRailingData::ToolM() { return tool.object; }

@@ -22,7 +22,6 @@ class st_RailingData : public LwToolData {
 
   // The store, the engine over it and the chain input with its mode buttons; test 1.
   st_RailingData();
-  ~st_RailingData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* InStore() override { return elements; }
@@ -35,14 +34,13 @@ class st_RailingData : public LwToolData {
 
 class st_EdgToRailingData : public LwToolData {
  public:
-  SObject<LwElements> elements;
-  SObject<CSnap> snap;
+  // Declared last to first: the store goes first, then the engine, then the tool.
   SObject<ProfileTool> tool;
+  SObject<CSnap> snap;
+  SObject<LwElements> elements;
 
   // The store, the engine and the edge picker with its ground-axis button; test 1.
   st_EdgToRailingData();
-  // The store, the engine and the tool, in this order.
-  ~st_EdgToRailingData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap.object; }
   CSnap* DrawnSnap() override { return nullptr; }

@@ -30,11 +30,11 @@ StepsOpt* OptSteps() { return StairOptCell<StepsOpt>("Steps"); }
 
 st_RectangleStairData::st_RectangleStairData() {
   OPTIONS* o = options.object;
-  elements = new LwElements();
+  elements = Own(new LwElements());
   static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*elements, o ? o->snapOptions : noSnap);
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : noSnap));
 
-  tool = new RectTool();
+  tool = Own(new RectTool());
   if (Tag* mode = rect_stair_tool::StairsTag(StairsOpt::TAG_RECT_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   const struct {
@@ -53,12 +53,6 @@ st_RectangleStairData::st_RectangleStairData() {
   if (steps) steps->tool = static_cast<const Cell*>(tool);
   tool->FocusOptTags();
   test = 1;
-}
-
-st_RectangleStairData::~st_RectangleStairData() {
-  delete elements;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_RectangleStairData::ToolM() { return tool; }

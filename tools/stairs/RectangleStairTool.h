@@ -21,7 +21,6 @@ class st_RectangleStairData : public LwToolData {
 
   // The working objects made and the tool bound to the options; test 1.
   st_RectangleStairData();
-  ~st_RectangleStairData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -88,22 +88,6 @@ void StoreNonNegative(Tag* t, double v) {
 
 }  // namespace stair_panel
 
-bool StairPanelIsDistance(unsigned long id) {
-  switch (id) {
-    case STAIR_ID_STEP_DEPTH:
-    case STAIR_ID_STEP_HEIGHT:
-    case STAIR_ID_THICKNESS:
-    case STAIR_ID_STEP_OFFSET:
-    case STAIR_ID_HIGH:
-    case STAIR_ID_LOW:
-    case STAIR_ID_RAIL_OFFSET:
-    case STAIR_ID_BEAM_OFFSET:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void* StairPanelGet(unsigned long id, bool& handled) {
   handled = true;
   StepsOpt* steps = StairOptCell<StepsOpt>("Steps");
@@ -254,7 +238,5 @@ int StairPanelAfterSet(LwToolData& record, BTool* tool, LWXPanelID panel) {
   SaveOptions(options, g_opt);
   if (tool) tool->Refresh();
   PanelViewRefresh(panel);
-  record.test = 1;
-  record.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(record);
 }

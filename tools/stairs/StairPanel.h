@@ -51,8 +51,6 @@ void* StairPanelGet(unsigned long id, bool& handled);
 // The change of a shared control (choices folded into their range, distances that may not be
 // negative corrected); false for any other id, which changes nothing.
 bool StairPanelSet(unsigned long id, const void* value);
-// The value type of a shared control's data: true for the distances.
-bool StairPanelIsDistance(unsigned long id);
 
 // Ids are local to a panel: the shared controls answer only where the panel's rows (ended by a
 // zero id) show them.

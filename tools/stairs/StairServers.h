@@ -28,6 +28,7 @@ class StairServerData : public LwToolData {
 
   // The store, the engine over it and the input tool bound to the options; test 1.
   StairServerData();
+  // Deleted by hand, not owned by the record: the tool may be swapped for another from outside.
   ~StairServerData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
@@ -50,14 +51,13 @@ using st_SpiralStairData = StairServerData<AngleTool>;
 // The edge stair server's record: the tool picks the edges, one zone each.
 class st_EdgToStairData : public LwToolData {
  public:
-  SObject<LwElements> elements;
-  SObject<CSnap> snap;
+  // Declared last to first: the store goes first, then the engine, then the tool.
   SObject<SegTool> tool;
+  SObject<CSnap> snap;
+  SObject<LwElements> elements;
 
   // The store, the engine and the edge tool with its ground-axis button; test 1.
   st_EdgToStairData();
-  // The store, the engine and the tool, in this order.
-  ~st_EdgToStairData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap.object; }
   CSnap* DrawnSnap() override { return nullptr; }

@@ -191,12 +191,6 @@ st_EdgToStairData::st_EdgToStairData() {
   test = 1;
 }
 
-st_EdgToStairData::~st_EdgToStairData() {
-  elements.ResetObj();
-  snap.ResetObj();
-  tool.ResetObj();
-}
-
 BTool* st_EdgToStairData::ToolM() { return tool.object; }
 
 bool st_EdgToStairData::DrawsValues() { return stair_tools_detail::StairsInt(StairsOpt::TAG_SHOW_HEIGHT) != 0; }

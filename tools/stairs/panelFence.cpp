@@ -6,6 +6,7 @@
 #include "hostsdk/globals.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/stairs/FenceServer.h"
 #include "view/Hnd.h"
@@ -34,7 +35,7 @@ enum : unsigned long {
 
 LWXPanelID panelFence = nullptr;
 
-const st_XPControl kFenceRows[] = {
+constexpr st_XPControl kFenceRows[] = {
     {ID_INSTANCES, "Shape Instances", "iChoice"},
     {ID_FENCE, "Fence", "iBoolean"},
     {ID_FENCE_DEPTH, "Depth", "distance"},
@@ -62,6 +63,8 @@ const st_XPControl kFenceRows[] = {
     {ID_SHOW_ANG, "Show Angle", "iBoolean"},
     {0, nullptr, nullptr},
 };
+// The data rows name each control as its label; the choices and switches carry integers.
+constexpr auto kFenceData = PanelRows(kFenceRows);
 
 const char* const kInstanceItems[] = {"polygons", "instances", nullptr};
 
@@ -164,11 +167,7 @@ int SetFence(st_FenceData* data, unsigned long id, void* value) {
   } else {
     return HS_XPRC_NONE;
   }
-  SaveOptions(options, g_opt);
-  if (tool) tool->Refresh();
-  data->test = 1;
-  data->redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelSet(static_cast<LwToolData*>(data));
 }
 
 void BtnFenceCloseClickFunc(LWXPanelID panel, int) {
@@ -187,22 +186,16 @@ void BtnFenceUndoClickFunc(LWXPanelID panel, int) {
 
 LWXPanelID PanelFence(st_FenceData* data) {
   using namespace fence_panel_detail;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[96];
-  int n = PanelItemsHint(hints, 0, ID_INSTANCES, kInstanceItems);
-  n += LibBrowserHints(hints + n, 0);
-  n += LibBrowserHints(hints + n, 1);
-  for (uintptr_t v : {w(HS_XPH_BUTTON), w(ID_CLOSE), w(&BtnFenceCloseClickFunc), w(HS_XPH_BUTTON),
-                      w(ID_DELETE_LAST), w(&BtnFenceUndoClickFunc)})
-    hints[n++] = v;
-  for (unsigned long id : {ID_INSTANCES, ID_TERRAIN, ID_DELETE_LAST, ID_POSITION, ID_ANGLE})
-    n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  hints[n++] = 0;
-  hints[n++] = 0;
+  PanelHints hints;
+  hints.Items(ID_INSTANCES, kInstanceItems);
+  for (int b : {0, 1}) {
+    uintptr_t browser[LIB_BLOCK_HINT_WORDS];
+    const int n = LibBrowserHints(browser, b);
+    for (int i = 0; i < n; ++i) hints.Word(browser[i]);
+  }
+  hints.Button(ID_CLOSE, &BtnFenceCloseClickFunc).Button(ID_DELETE_LAST, &BtnFenceUndoClickFunc);
+  for (unsigned long id : {ID_INSTANCES, ID_TERRAIN, ID_DELETE_LAST, ID_POSITION, ID_ANGLE}) hints.Divider(id);
 
-  // The data rows name each control as its label; the choices and switches carry integers.
-  static st_XPData rows[sizeof kFenceRows / sizeof kFenceRows[0]];
-  if (!rows[0].vid) PanelDataRows(kFenceRows, int(sizeof kFenceRows / sizeof kFenceRows[0]) - 1, rows);
   const st_LWXPanelFuncs* xp = XPanelFuncs();
   glv.xpanel = xp;
   glv.other[0] = glv.other[1] = nullptr;
@@ -212,7 +205,7 @@ LWXPanelID PanelFence(st_FenceData* data) {
   if (!panelFence) return nullptr;
   if (xp->setData) xp->setData(panelFence, ID_DELETE_LAST, data);
   if (xp->describe)
-    xp->describe(panelFence, rows, &GetFenceOf, &SetFenceOf);
-  if (xp->hint) xp->hint(panelFence, 0, hints);
+    xp->describe(panelFence, kFenceData, &GetFenceOf, &SetFenceOf);
+  if (xp->hint) xp->hint(panelFence, 0, hints.End());
   return panelFence;
 }

@@ -15,6 +15,7 @@
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
 #include "tools/edit/ProfileTool.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/stairs/RailingOpt.h"
@@ -57,7 +58,7 @@ struct RailRow {
 
 using R = RailingOpt;
 constexpr int kSectionCount = 35;
-const RailRow kSection[kSectionCount] = {
+constexpr RailRow kSection[kSectionCount] = {
     {ID_PRESET, "Railing Preset", "iPopChoice", -1, kStore, 0, kAlways, -1},
     {0x8102, "High", "distance", R::TAG_HIGH, kStore, 0, kAlways, -1},
     {0x8103, "Low", "distance", R::TAG_LOW, kStore, 0, kAlways, -1},
@@ -147,39 +148,32 @@ const char* const* ItemsOf(int tag) {
   }
 }
 
-// The rows of a panel: its head, the section, then its tail, ended by a zero row.
+// The controls of a panel: its head, the section, then its tail, ended by a zero row.
 template <int N>
-struct PanelRows {
+struct RailingControls {
   st_XPControl c[N + 1]{};
-  st_XPData d[N + 1]{};
-  PanelRows(std::initializer_list<st_XPControl> head, std::initializer_list<st_XPControl> tail) {
+  constexpr RailingControls(std::initializer_list<st_XPControl> head, std::initializer_list<st_XPControl> tail) {
     int n = 0;
     for (const st_XPControl& h : head) c[n++] = h;
     for (const RailRow& r : kSection) c[n++] = {r.id, r.label, r.cls};
     for (const st_XPControl& t : tail) c[n++] = t;
-    PanelDataRows(c, N, d);
   }
 };
 
-const PanelRows<3 + kSectionCount + 4>& RailingRows() {
-  static const PanelRows<3 + kSectionCount + 4> rows(
-      {{ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
-       {ID_SURFACE, "Surface", "iPopChoice"},
-       {ID_GROUND, "Ground Viewport", "iPopChoice"}},
-      {{ID_MODE, "Mode", "iChoice"},
-       {ID_SHOW_DIST, "Show Distance", "iBoolean"},
-       {ID_SHOW_ANG, "Show Angle", "iBoolean"},
-       {ID_SHOW_WGHT, "Show Weight", "iBoolean"}});
-  return rows;
-}
+constexpr RailingControls<3 + kSectionCount + 4> kRailingControls({{ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
+                                                                   {ID_SURFACE, "Surface", "iPopChoice"},
+                                                                   {ID_GROUND, "Ground Viewport", "iPopChoice"}},
+                                                                  {{ID_MODE, "Mode", "iChoice"},
+                                                                   {ID_SHOW_DIST, "Show Distance", "iBoolean"},
+                                                                   {ID_SHOW_ANG, "Show Angle", "iBoolean"},
+                                                                   {ID_SHOW_WGHT, "Show Weight", "iBoolean"}});
+constexpr auto kRailingData = PanelRows(kRailingControls.c);
 
-const PanelRows<3 + kSectionCount>& EdgeRows() {
-  static const PanelRows<3 + kSectionCount> rows({{ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
-                                                  {ID_SURFACE, "Surface", "iPopChoice"},
-                                                  {ID_GROUND, "Ground Viewport", "iPopChoice"}},
-                                                 {});
-  return rows;
-}
+constexpr RailingControls<3 + kSectionCount> kEdgeRailingControls({{ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
+                                                                   {ID_SURFACE, "Surface", "iPopChoice"},
+                                                                   {ID_GROUND, "Ground Viewport", "iPopChoice"}},
+                                                                  {});
+constexpr auto kEdgeRailingData = PanelRows(kEdgeRailingControls.c);
 
 // Tag i of the options' "LineRailing"; null without.
 Tag* LineTag(int i) {
@@ -211,22 +205,16 @@ bool GeneralSet(unsigned long id, void* value) {
   }
 }
 
-int AddHints(uintptr_t* hints, std::initializer_list<unsigned long> dividers, bool withMode) {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_SKETCH_COLOR, kPanelSketchItems);
-  n = PanelItemsHint(hints, n, ID_GROUND, kGroundItems);
+const uintptr_t* AddHints(PanelHints& hints, std::initializer_list<unsigned long> dividers, bool withMode) {
+  hints.Items(ID_SKETCH_COLOR, kPanelSketchItems).Items(ID_GROUND, kGroundItems);
   for (const RailRow& r : kSection)
-    if (const char* const* items = r.tag >= 0 ? ItemsOf(r.tag) : nullptr) n = PanelItemsHint(hints, n, r.id, items);
-  if (withMode) n = PanelItemsHint(hints, n, ID_MODE, kModeItems.v);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName), w(HS_XPH_POPUP),
-                      w(ID_PRESET), w(&railing_popupcount), w(&railing_popupname)})
-    hints[n++] = v;
+    if (const char* const* items = r.tag >= 0 ? ItemsOf(r.tag) : nullptr) hints.Items(r.id, items);
+  if (withMode) hints.Items(ID_MODE, kModeItems.v);
+  hints.Popup(ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName).Popup(ID_PRESET, &railing_popupcount, &railing_popupname);
   for (unsigned long id : {static_cast<unsigned long>(ID_GROUND), 0x8104ul, 0x8113ul, 0x8125ul, 0x8133ul, 0x814aul})
-    n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  for (unsigned long id : dividers) n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  hints[n++] = 0;
-  return n;
+    hints.Divider(id);
+  for (unsigned long id : dividers) hints.Divider(id);
+  return hints.End();
 }
 
 const st_LWXPanelFuncs* railing_xpanel = nullptr;
@@ -313,10 +301,9 @@ LWXPanelID PanelRailing(void* inst) {
   using namespace railing_panel_host;
   if (!inst) return nullptr;
   railing_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  uintptr_t hints[200];
-  AddHints(hints, {0x8156ul}, true);
-  const auto& rows = RailingRows();
-  LWXPanelID panel = LwTool::MakePanel(rows.c, rows.d, hints, GetRailing, SetRailing);
+  PanelHints hints;
+  LWXPanelID panel =
+      LwTool::MakePanel(kRailingControls.c, kRailingData, AddHints(hints, {0x8156ul}, true), GetRailing, SetRailing);
   if (panel && railing_xpanel && railing_xpanel->setData) railing_xpanel->setData(panel, ID_RECORD, inst);
   return panel;
 }
@@ -339,10 +326,9 @@ int SetEdgToRailing(void* inst, unsigned long id, void* value) {
 LWXPanelID PanelEdgToRailing(void* inst) {
   using namespace railing_panel_host;
   if (!inst) return nullptr;
-  uintptr_t hints[200];
-  AddHints(hints, {}, false);
-  const auto& rows = EdgeRows();
-  LWXPanelID panel = LwTool::MakePanel(rows.c, rows.d, hints, GetEdgToRailing, SetEdgToRailing);
+  PanelHints hints;
+  LWXPanelID panel =
+      LwTool::MakePanel(kEdgeRailingControls.c, kEdgeRailingData, AddHints(hints, {}, false), GetEdgToRailing, SetEdgToRailing);
   edge_railing_panel = panel;
   return panel;
 }

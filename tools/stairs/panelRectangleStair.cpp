@@ -14,6 +14,7 @@
 #include "options/PresetPopup.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
@@ -57,7 +58,7 @@ enum : unsigned long {
 };
 
 constexpr int kControls = 24;
-const st_XPControl kControlRows[kControls + 1] = {
+constexpr st_XPControl kControlRows[kControls + 1] = {
     {ID_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
     {ID_SURFACE, "Surface", "iPopChoice"},
     {ID_TYPE, "Type", "iChoice"},
@@ -85,16 +86,7 @@ const st_XPControl kControlRows[kControls + 1] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData* DataRows() {
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kControls + 1];
-    } d{};
-    PanelDataRows(kControlRows, kControls, d.r);
-    return d;
-  }();
-  return rows.r;
-}
+constexpr auto kDataRows = PanelRows(kControlRows);
 
 const char* const kRectModeItems[] = {"Center", "Corner", "Rotate", nullptr};
 
@@ -178,27 +170,23 @@ LWXPanelID PanelRectangleStair(void* inst) {
   using namespace rect_stair_panel;
   st_RectangleStairData& d = Data(inst);
   LWXPanelID panel =
-      OpenRectSizePanel(rectstair_sizeSL, *d.tool, kControlRows, DataRows(), GetRectangleStair, SetRectangleStair);
+      OpenRectSizePanel(rectstair_sizeSL, *d.tool, kControlRows, kDataRows, GetRectangleStair, SetRectangleStair);
   if (!panel) return nullptr;
   panelRectangleStair = panel;
   const st_LWXPanelFuncs* xp = glv.xpanel;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[160];
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_SKETCH_COLOR, kPanelSketchItems);
-  n = PanelItemsHint(hints, n, ID_TYPE, kStairTypeItems);
-  n = PanelItemsHint(hints, n, ID_RAIL, kStairRailItems);
-  n = PanelItemsHint(hints, n, ID_BEAM, kStairBeamItems);
-  n = PanelItemsHint(hints, n, ID_RECT_MODE, kRectModeItems);
-  n = PanelItemsHint(hints, n, ID_DEPTH_TYPE, kStairDepthTypeItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName), w(HS_XPH_POPUP),
-                      w(ID_RAIL_PRESET), w(&railing_popupcount), w(&railing_popupname), w(HS_XPH_POPUP),
-                      w(ID_SIZE_PRESET), w(&rectstarsize_popupcount), w(&rectstarsize_popupname)})
-    hints[n++] = v;
-  n = PanelHint(hints, n, HS_XPH_MIN, ID_BEAM_COUNT, 1);
+  PanelHints hints;
+  hints.Items(ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(ID_TYPE, kStairTypeItems)
+      .Items(ID_RAIL, kStairRailItems)
+      .Items(ID_BEAM, kStairBeamItems)
+      .Items(ID_RECT_MODE, kRectModeItems)
+      .Items(ID_DEPTH_TYPE, kStairDepthTypeItems)
+      .Popup(ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Popup(ID_RAIL_PRESET, &railing_popupcount, &railing_popupname)
+      .Popup(ID_SIZE_PRESET, &rectstarsize_popupcount, &rectstarsize_popupname)
+      .Hint(HS_XPH_MIN, ID_BEAM_COUNT, 1);
   for (unsigned long id : {ID_SURFACE, ID_REDUCE, ID_STEP_OFFSET, ID_HEIGHT, ID_RAIL_OFFSET, ID_BEAM_OFFSET})
-    n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  hints[n++] = 0;
-  xp->hint(panel, 0, hints);
+    hints.Divider(id);
+  xp->hint(panel, 0, hints.End());
   return panel;
 }

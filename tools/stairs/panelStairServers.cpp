@@ -22,6 +22,7 @@
 #include "tools/construction/NetTool.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/framework/SegTool.h"
@@ -92,7 +93,7 @@ enum : unsigned long {
       {STAIR_ID_BEAM, "Beams", "iChoice"}, {STAIR_ID_BEAM_COUNT, "Count", "integer"},                        \
       {STAIR_ID_BEAM_OFFSET, "Offset", "distance"}
 
-const st_XPControl kLineRows[] = {
+constexpr st_XPControl kLineRows[] = {
     STAIR_COMMON_HEAD,
     {STAIR_ID_TYPE, "Type", "iChoice"},
     {STAIR_ID_REDUCE, "Reduce", "iBoolean"},
@@ -120,7 +121,7 @@ const st_XPControl kLineRows[] = {
   STAIR_COMMON_HEAD, {STAIR_ID_GEOMETRY, "Geometry Type", "iChoice"}, {STAIR_ID_REDUCE, "Reduce", "iBoolean"}, \
       {STAIR_ID_SIDES_PER_SEG, "Sides per Seg", "integer"}, {STAIR_ID_TYPE, "Type", "iChoice"}
 
-const st_XPControl kArcRows[] = {
+constexpr st_XPControl kArcRows[] = {
     STAIR_ROUND_HEAD,
     STAIR_COMMON_TAIL,
     {ID_ARC_MODE, "Mode", "iChoice"},
@@ -133,7 +134,7 @@ const st_XPControl kArcRows[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPControl kSpiralRows[] = {
+constexpr st_XPControl kSpiralRows[] = {
     STAIR_ROUND_HEAD,
     STAIR_COMMON_TAIL,
     {ID_SPIRAL_ANGLE, "Angle", "angle"},
@@ -146,7 +147,7 @@ const st_XPControl kSpiralRows[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPControl kEdgeRows[] = {
+constexpr st_XPControl kEdgeRows[] = {
     STAIR_COMMON_HEAD,
     {ID_EDGE_GROUND, "Ground Viewport", "iPopChoice"},
     {STAIR_ID_GEOMETRY, "Geometry Type", "iChoice"},
@@ -175,20 +176,10 @@ const st_XPControl kEdgeRows[] = {
 #undef STAIR_COMMON_TAIL
 #undef STAIR_ROUND_HEAD
 
-constexpr int StairRowCount(const st_XPControl* rows) {
-  int n = 0;
-  while (rows[n].cid) ++n;
-  return n;
-}
-
-struct StairDataRows {
-  st_XPData r[40];
-};
-StairDataRows MakeStairData(const st_XPControl* rows) {
-  StairDataRows d{};
-  PanelDataRows(rows, StairRowCount(rows), d.r);
-  return d;
-}
+constexpr auto kLineData = PanelRows(kLineRows);
+constexpr auto kArcData = PanelRows(kArcRows);
+constexpr auto kSpiralData = PanelRows(kSpiralRows);
+constexpr auto kEdgeData = PanelRows(kEdgeRows);
 
 const char* const kStairSideItems[] = {"left", "right", "center", nullptr};
 const char* const kStairPlatformItems[] = {"none", "corner", "even", "odd", nullptr};
@@ -197,18 +188,16 @@ const char* const kStairPortAxisItems[] = {"Right", "Top", "Front", "Left", "Bot
 
 // The shared hints of every stair panel: item lists, the two popups, the beam count's minimum,
 // then a divider after each of dividers.
-int StairCommonHints(uintptr_t* hints, int n, std::initializer_list<unsigned long> dividers) {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  n = PanelItemsHint(hints, n, STAIR_ID_SKETCH_COLOR, kPanelSketchItems);
-  n = PanelItemsHint(hints, n, STAIR_ID_TYPE, kStairTypeItems);
-  n = PanelItemsHint(hints, n, STAIR_ID_RAIL, kStairRailItems);
-  n = PanelItemsHint(hints, n, STAIR_ID_BEAM, kStairBeamItems);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(STAIR_ID_SURFACE), w(&PrimPolSurfCount), w(&PrimPolSurfName),
-                      w(HS_XPH_POPUP), w(STAIR_ID_RAIL_PRESET), w(&railing_popupcount), w(&railing_popupname)})
-    hints[n++] = v;
-  n = PanelHint(hints, n, HS_XPH_MIN, STAIR_ID_BEAM_COUNT, 1);
-  for (unsigned long id : dividers) n = PanelHint(hints, n, HS_XPH_DIVIDER, id, 0);
-  return n;
+PanelHints& StairCommonHints(PanelHints& hints, std::initializer_list<unsigned long> dividers) {
+  hints.Items(STAIR_ID_SKETCH_COLOR, kPanelSketchItems)
+      .Items(STAIR_ID_TYPE, kStairTypeItems)
+      .Items(STAIR_ID_RAIL, kStairRailItems)
+      .Items(STAIR_ID_BEAM, kStairBeamItems)
+      .Popup(STAIR_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Popup(STAIR_ID_RAIL_PRESET, &railing_popupcount, &railing_popupname)
+      .Hint(HS_XPH_MIN, STAIR_ID_BEAM_COUNT, 1);
+  for (unsigned long id : dividers) hints.Divider(id);
+  return hints;
 }
 
 // The tool's integer or distance tag; null without.
@@ -388,19 +377,15 @@ void BtnLineStairUndoClickFunc(LWXPanelID panel, int) {
 
 LWXPanelID PanelLineStair(void* inst) {
   using namespace stair_server_panels;
-  static const StairDataRows data = MakeStairData(kLineRows);
-  uintptr_t hints[160];
-  int n = StairCommonHints(hints, 0,
-                      {STAIR_ID_RAIL_OFFSET, STAIR_ID_BEAM_OFFSET, STAIR_ID_SURFACE, STAIR_ID_REDUCE,
-                       STAIR_ID_STEP_OFFSET, ID_LINE_HEIGHT, ID_LINE_DELETE_LAST, ID_LINE_ANGLE});
-  n = PanelItemsHint(hints, n, ID_LINE_SIDE, kStairSideItems);
-  n = PanelItemsHint(hints, n, STAIR_ID_PLATFORMS, kStairPlatformItems);
-  n = PanelItemsHint(hints, n, ID_LINE_DEPTH_TYPE, kStairDepthTypeItems);
-  for (uintptr_t v : {uintptr_t(HS_XPH_BUTTON), uintptr_t(ID_LINE_CLOSE), uintptr_t(&BtnLineStairCloseClickFunc),
-                      uintptr_t(HS_XPH_BUTTON), uintptr_t(ID_LINE_DELETE_LAST), uintptr_t(&BtnLineStairUndoClickFunc)})
-    hints[n++] = v;
-  hints[n++] = 0;
-  LWXPanelID panel = OpenStairPanel(kLineRows, data.r, GetLineStair, SetLineStair, inst, hints, true);
+  PanelHints hints;
+  StairCommonHints(hints, {STAIR_ID_RAIL_OFFSET, STAIR_ID_BEAM_OFFSET, STAIR_ID_SURFACE, STAIR_ID_REDUCE,
+                           STAIR_ID_STEP_OFFSET, ID_LINE_HEIGHT, ID_LINE_DELETE_LAST, ID_LINE_ANGLE})
+      .Items(ID_LINE_SIDE, kStairSideItems)
+      .Items(STAIR_ID_PLATFORMS, kStairPlatformItems)
+      .Items(ID_LINE_DEPTH_TYPE, kStairDepthTypeItems)
+      .Button(ID_LINE_CLOSE, &BtnLineStairCloseClickFunc)
+      .Button(ID_LINE_DELETE_LAST, &BtnLineStairUndoClickFunc);
+  LWXPanelID panel = OpenStairPanel(kLineRows, kLineData, GetLineStair, SetLineStair, inst, hints.End(), true);
   if (panel) line_panel = panel;
   return panel;
 }
@@ -472,16 +457,13 @@ int SetArcStair(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelArcStair(void* inst) {
   using namespace stair_server_panels;
-  static const StairDataRows data = MakeStairData(kArcRows);
-  uintptr_t hints[160];
-  int n = StairCommonHints(hints, 0,
-                      {STAIR_ID_RAIL_OFFSET, STAIR_ID_BEAM_OFFSET, STAIR_ID_SURFACE, STAIR_ID_SIDES_PER_SEG,
-                       STAIR_ID_STEP_OFFSET, ID_ARC_HEIGHT});
-  n = PanelItemsHint(hints, n, STAIR_ID_GEOMETRY, kStairGeometryItems);
-  n = PanelItemsHint(hints, n, ID_ARC_MODE, kStairArcModeItems);
-  n = PanelItemsHint(hints, n, ID_ARC_DEPTH_TYPE, kStairDepthTypeItems);
-  hints[n++] = 0;
-  LWXPanelID panel = OpenStairPanel(kArcRows, data.r, GetArcStair, SetArcStair, inst, hints, false);
+  PanelHints hints;
+  StairCommonHints(hints, {STAIR_ID_RAIL_OFFSET, STAIR_ID_BEAM_OFFSET, STAIR_ID_SURFACE, STAIR_ID_SIDES_PER_SEG,
+                           STAIR_ID_STEP_OFFSET, ID_ARC_HEIGHT})
+      .Items(STAIR_ID_GEOMETRY, kStairGeometryItems)
+      .Items(ID_ARC_MODE, kStairArcModeItems)
+      .Items(ID_ARC_DEPTH_TYPE, kStairDepthTypeItems);
+  LWXPanelID panel = OpenStairPanel(kArcRows, kArcData, GetArcStair, SetArcStair, inst, hints.End(), false);
   if (panel) arc_panel = panel;
   return panel;
 }
@@ -552,15 +534,13 @@ int SetSpiralStair(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelSpiralStair(void* inst) {
   using namespace stair_server_panels;
-  static const StairDataRows data = MakeStairData(kSpiralRows);
-  uintptr_t hints[160];
-  int n = StairCommonHints(hints, 0,
-                      {STAIR_ID_RAIL_OFFSET, STAIR_ID_BEAM_OFFSET, STAIR_ID_SURFACE, STAIR_ID_SIDES_PER_SEG,
-                       STAIR_ID_STEP_OFFSET, ID_SPIRAL_HEIGHT});
-  n = PanelItemsHint(hints, n, STAIR_ID_GEOMETRY, kStairGeometryItems);
-  n = PanelItemsHint(hints, n, ID_SPIRAL_DEPTH_TYPE, kStairDepthTypeItems);
-  hints[n++] = 0;
-  LWXPanelID panel = OpenStairPanel(kSpiralRows, data.r, GetSpiralStair, SetSpiralStair, inst, hints, false);
+  PanelHints hints;
+  StairCommonHints(hints, {STAIR_ID_RAIL_OFFSET, STAIR_ID_BEAM_OFFSET, STAIR_ID_SURFACE, STAIR_ID_SIDES_PER_SEG,
+                           STAIR_ID_STEP_OFFSET, ID_SPIRAL_HEIGHT})
+      .Items(STAIR_ID_GEOMETRY, kStairGeometryItems)
+      .Items(ID_SPIRAL_DEPTH_TYPE, kStairDepthTypeItems);
+  LWXPanelID panel =
+      OpenStairPanel(kSpiralRows, kSpiralData, GetSpiralStair, SetSpiralStair, inst, hints.End(), false);
   if (panel) spiral_panel = panel;
   return panel;
 }
@@ -627,15 +607,12 @@ int SetEdgToStair(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelEdgToStair(void* inst) {
   using namespace stair_server_panels;
-  static const StairDataRows data = MakeStairData(kEdgeRows);
-  uintptr_t hints[160];
-  int n = StairCommonHints(hints, 0,
-                      {ID_EDGE_GROUND, STAIR_ID_SIDES_PER_SEG, STAIR_ID_STEP_OFFSET, STAIR_ID_RAIL_OFFSET,
-                       STAIR_ID_BEAM_OFFSET, ID_EDGE_AUTO_HEIGHT});
-  n = PanelItemsHint(hints, n, ID_EDGE_GROUND, kStairPortAxisItems);
-  n = PanelItemsHint(hints, n, STAIR_ID_GEOMETRY, kStairGeometryItems);
-  hints[n++] = 0;
-  LWXPanelID panel = OpenStairPanel(kEdgeRows, data.r, GetEdgToStair, SetEdgToStair, inst, hints, false);
+  PanelHints hints;
+  StairCommonHints(hints, {ID_EDGE_GROUND, STAIR_ID_SIDES_PER_SEG, STAIR_ID_STEP_OFFSET, STAIR_ID_RAIL_OFFSET,
+                           STAIR_ID_BEAM_OFFSET, ID_EDGE_AUTO_HEIGHT})
+      .Items(ID_EDGE_GROUND, kStairPortAxisItems)
+      .Items(STAIR_ID_GEOMETRY, kStairGeometryItems);
+  LWXPanelID panel = OpenStairPanel(kEdgeRows, kEdgeData, GetEdgToStair, SetEdgToStair, inst, hints.End(), false);
   if (panel) edge_panel = panel;
   return panel;
 }

@@ -44,15 +44,6 @@ CShapeLibrary* NewLibrary(LwElements& store, st_LIB_OPTIONS* choice) {
 
 }  // namespace fence_tool_detail
 
-st_FenceData::~st_FenceData() {
-  out.ResetObj();
-  in.ResetObj();
-  snap.ResetObj();
-  tool.ResetObj();
-  fenceLib.ResetObj();
-  columnLib.ResetObj();
-}
-
 void st_FenceData::Make() {
   using namespace fence_tool_detail;
   OPTIONS* o = options.object;
