@@ -41,9 +41,6 @@ double ZoneValue(const Zone& z) {
 }  // namespace
 
 st_ExtrudeData::st_ExtrudeData() {
-  OPTIONS* o = options.object;
-  store = new LwElements();
-  snap = new CSnap(*store, o ? o->snapOptions : NoSnapOptions());
   tool = new ExtrSurfTool(*snap, 1);
   Tag* own = tool->TagAt(ExtrSurfTool::TAG_GROUPING);
   if (Tag* opt = ExtrudeOptTag(ExtrudeOpt::TAG_GROUPING); own && opt) own->ConnectOptRecur(*opt);
@@ -53,17 +50,15 @@ st_ExtrudeData::st_ExtrudeData() {
 
 // In field order: no later destructor reaches a store.
 st_ExtrudeData::~st_ExtrudeData() {
-  delete store;
+  delete out;
   delete snap;
   delete tool;
 }
 
-BTool* st_ExtrudeData::ToolM() { return tool; }
-GObj* st_ExtrudeData::LayerObj() { return snap; }
 bool st_ExtrudeData::DrawsValues() { return ExtrudeOptInt(ExtrudeOpt::TAG_SHOW_DIM) != 0; }
 
 void st_ExtrudeData::ReadStores(st_MeshEditOp* op) {
-  store->AddLwMesh(0, 0, 0, op);
+  out->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
   // The surfaces' topology as the extrusion and the grouping read it.
   KeepSurfacesOnly(snap->polys);
@@ -79,9 +74,9 @@ void st_ExtrudeData::Compute(st_MeshEditOp* op) { BuildExtrude(*this, op); }
 void BuildExtrude(st_ExtrudeData& d, st_MeshEditOp* op) {
   ExtrSurfTool& t = *d.tool;
   if (t.zones.count > 0 && lw_wrap.object) {
-    d.store->BuildBegin(*lw_wrap.object);
+    d.out->BuildBegin(*lw_wrap.object);
     Polys& polys = d.snap->polys;
-    Polys out(*d.store);
+    Polys out(*d.out);
     Remap<double> remap(out.pnts, polys.pnts, 0);
     const e_ThicknessMode mode = WrapIndex(ExtrudeOptInt(ExtrudeOpt::TAG_THICKNESS), 3);
     DynamicArray<int> replaced;
@@ -99,10 +94,10 @@ void BuildExtrude(st_ExtrudeData& d, st_MeshEditOp* op) {
     out.FSurfToPolys();
     for (int k = 0; k < replaced.count; ++k) {
       const int s = replaced.items[k];
-      if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.store->Remove(polys.surfs.items[s]->elem);
+      if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.out->Remove(polys.surfs.items[s]->elem);
     }
-    d.store->WritePolys(out.pols, out.uvMaps, nullptr);
-    d.store->WriteSurfaces(out.surfs, out.pnts);
+    d.out->WritePolys(out.pols, out.uvMaps, nullptr);
+    d.out->WriteSurfaces(out.surfs, out.pnts);
   }
   if (op && op->done) op->done(op->state, 0, 1);
   d.test = 0;

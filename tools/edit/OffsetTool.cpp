@@ -37,9 +37,6 @@ st_OffsetData& Data(void* inst) { return *static_cast<st_OffsetData*>(inst); }
 }  // namespace offset_tool_detail
 
 st_OffsetData::st_OffsetData() {
-  OPTIONS* o = options.object;
-  elements = new LwElements();
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
   tool = new SegTool(*snap);
   tool->FocusOptTags();
   test = 1;
@@ -47,17 +44,15 @@ st_OffsetData::st_OffsetData() {
 
 // In field order: no later destructor reaches a store.
 st_OffsetData::~st_OffsetData() {
-  delete elements;
+  delete out;
   delete snap;
   delete tool;
 }
 
-BTool* st_OffsetData::ToolM() { return tool; }
-GObj* st_OffsetData::LayerObj() { return snap; }
 bool st_OffsetData::DrawsValues() { return offset_tool_detail::OptInt(offset_tool_detail::ShowDistP()) != 0; }
 
 void st_OffsetData::ReadStores(st_MeshEditOp* op) {
-  elements->AddLwMesh(0, 0, 0, op);
+  out->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
   // Flat NURBS surfaces stay surfaces here: only the polygons become faces.
   KeepSurfacesOnly(snap->polys, false);
@@ -78,7 +73,7 @@ void BuildOffset(st_OffsetData& d, st_MeshEditOp* op) {
   DynamicArray<double> dists;
   Container<HndParam> params;
   if (d.tool->ExportOffsetParam(curOfSeg, dists, params, t) && lw_wrap.object) {
-    d.elements->BuildBegin(*lw_wrap.object);
+    d.out->BuildBegin(*lw_wrap.object);
     const OffsetMode mode = WrapIndex(OptInt(ModeP()), 2);
     const double approx = OptInt(ApproxP()) != 0 && ApproxTolP() ? *ApproxTolP() : 0.0;
     Curs& curs = d.snap->curs;
@@ -91,9 +86,9 @@ void BuildOffset(st_OffsetData& d, st_MeshEditOp* op) {
       groups.MassOffset(out, &replaced, mode, true, dists, approx, t);
       for (int i = 0; i < replaced.count; ++i) {
         const int c = replaced.items[i];
-        if (c >= 0 && c < curs.curves.count) d.elements->Remove(curs.C(c).elemIndex);
+        if (c >= 0 && c < curs.curves.count) d.out->Remove(curs.C(c).elemIndex);
       }
-      d.elements->WriteCurs(out.curves, *out.points, nullptr);
+      d.out->WriteCurs(out.curves, *out.points, nullptr);
     }
     if (params.count > 0) {
       Polys& polys = d.snap->polys;
@@ -103,13 +98,13 @@ void BuildOffset(st_OffsetData& d, st_MeshEditOp* op) {
       mesh.AllocFromEdges(touched, params);
       for (int i = 0; i < touched.count; ++i) {
         const int s = touched.items[i];
-        if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.elements->Remove(polys.surfs.items[s]->elem);
+        if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.out->Remove(polys.surfs.items[s]->elem);
       }
-      Polys out(*d.elements);
+      Polys out(*d.out);
       mesh.Offset(out, mode, approx, t);
       out.FSurfToPolys();
-      d.elements->WritePolys(out.pols, out.uvMaps, nullptr);
-      d.elements->WriteSurfaces(out.surfs, out.pnts);
+      d.out->WritePolys(out.pols, out.uvMaps, nullptr);
+      d.out->WriteSurfaces(out.surfs, out.pnts);
     }
   }
   if (op && op->done) op->done(op->state, 0, 1);

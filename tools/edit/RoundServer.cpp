@@ -117,9 +117,9 @@ void RoundCurves(st_FilletData& d, const ec_RoundMode& mode) {
   curs.RoundCorn(out, &changed, radii, mode, EventTolerance());
   for (int i = 0; i < changed.count; ++i) {
     const int c = changed.items[i];
-    if (c >= 0 && c < curs.curves.count && curs.curves.items[c]) d.elements->Remove(curs.C(c).elemIndex);
+    if (c >= 0 && c < curs.curves.count && curs.curves.items[c]) d.out->Remove(curs.C(c).elemIndex);
   }
-  d.elements->WriteCurs(out.curves, *out.points, nullptr);
+  d.out->WriteCurs(out.curves, *out.points, nullptr);
 }
 
 void WriteRounded(LwElements& elements, Polys& out) {
@@ -148,11 +148,11 @@ void RoundEdges(st_FilletData& d, const ec_RoundMode& mode) {
   mesh.AllocFromEdges(touched, params);
   for (int i = 0; i < touched.count; ++i) {
     const int s = touched.items[i];
-    if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.elements->Remove(polys.surfs.items[s]->elem);
+    if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.out->Remove(polys.surfs.items[s]->elem);
   }
-  Polys out(*d.elements);
+  Polys out(*d.out);
   mesh.Round(out, mode, d.preview, t);
-  WriteRounded(*d.elements, out);
+  WriteRounded(*d.out, out);
 }
 
 }  // namespace round_server_detail
@@ -163,9 +163,6 @@ int RoundDivisions() {
 }
 
 st_FilletData::st_FilletData() {
-  OPTIONS* o = options.object;
-  elements = new LwElements();
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
   tool = new RoundTool();
   tool->obj = static_cast<GObj*>(snap);
   Tag* own = tool->TagAt(RoundTool::TAG_DATA);
@@ -176,13 +173,11 @@ st_FilletData::st_FilletData() {
 
 // In field order: no later destructor reaches a store.
 st_FilletData::~st_FilletData() {
-  delete elements;
+  delete out;
   delete snap;
   delete tool;
 }
 
-BTool* st_FilletData::ToolM() { return tool; }
-GObj* st_FilletData::LayerObj() { return snap; }
 bool st_FilletData::DrawsValues() { return OptTagInt(tool->Data(), RoundObjOpt::TAG_SHOW_RADIUS, 0) != 0; }
 
 void st_FilletData::DrawMore(Viewport& viewport) {
@@ -193,7 +188,7 @@ void st_FilletData::DrawMore(Viewport& viewport) {
 void st_FilletData::EndMore() { preview.Reset(); }
 
 void st_FilletData::ReadStores(st_MeshEditOp* op) {
-  elements->AddLwMesh(0, 0, 0, op);
+  out->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
   KeepSurfacesOnly(snap->polys);
   Container<GeomPick<double>> picks;
@@ -210,7 +205,7 @@ void BuildFillet(st_FilletData& d, st_MeshEditOp*) {
   using namespace round_server_detail;
   RoundTool& t = *d.tool;
   if (t.zones.count > 0 && lw_wrap.object) {
-    d.elements->BuildBegin(*lw_wrap.object);
+    d.out->BuildBegin(*lw_wrap.object);
     t.Refresh();
     const ec_RoundMode mode = WrappedMode(t);
     if (d.snap->curs.curves.count > 0) RoundCurves(d, mode);
