@@ -41,18 +41,11 @@ double ZoneValue(const Zone& z) {
 }  // namespace
 
 st_ExtrudeData::st_ExtrudeData() {
-  tool = new ExtrSurfTool(*snap, 1);
+  tool = Own(new ExtrSurfTool(*snap, 1));
   Tag* own = tool->TagAt(ExtrSurfTool::TAG_GROUPING);
   if (Tag* opt = ExtrudeOptTag(ExtrudeOpt::TAG_GROUPING); own && opt) own->ConnectOptRecur(*opt);
   tool->FocusOptTags();
   test = 1;
-}
-
-// In field order: no later destructor reaches a store.
-st_ExtrudeData::~st_ExtrudeData() {
-  delete out;
-  delete snap;
-  delete tool;
 }
 
 bool st_ExtrudeData::DrawsValues() { return ExtrudeOptInt(ExtrudeOpt::TAG_SHOW_DIM) != 0; }

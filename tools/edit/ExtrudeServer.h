@@ -2,7 +2,7 @@
 // The "Extrude" server ("MENU_KELBO2018_Extrude"): thickens the layer's picked surfaces and
 // polygons, each zone of the pick tool by the distance of its handle; the solids replace the
 // picked surfaces. The layer's polygon selection becomes the picks whenever the layer changes.
-// A member of the older servers' frame (host/LwTool.h).
+// A member of the older servers' frame (LwTool.h).
 
 #include "tools/framework/VectorFrame.h"
 
@@ -14,7 +14,6 @@ class st_ExtrudeData : public InPlaceFrameData<ExtrSurfTool> {
 
   // The tool's "Grouping" linked with the options'; test 1.
   st_ExtrudeData();
-  ~st_ExtrudeData() override;
 
   void ReadStores(st_MeshEditOp* op) override;
   // BuildExtrude.

@@ -16,9 +16,9 @@
 #include "tools/edit/EditPick.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/framework/CSnap.h"
-#include "tools/framework/VectorFrame.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/SegTool.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/VectorFrame.h"
 #include "view/Zone.h"
 
 namespace offset_tool_detail {
@@ -37,16 +37,9 @@ st_OffsetData& Data(void* inst) { return *static_cast<st_OffsetData*>(inst); }
 }  // namespace offset_tool_detail
 
 st_OffsetData::st_OffsetData() {
-  tool = new SegTool(*snap);
+  tool = Own(new SegTool(*snap));
   tool->FocusOptTags();
   test = 1;
-}
-
-// In field order: no later destructor reaches a store.
-st_OffsetData::~st_OffsetData() {
-  delete out;
-  delete snap;
-  delete tool;
 }
 
 bool st_OffsetData::DrawsValues() { return offset_tool_detail::OptInt(offset_tool_detail::ShowDistP()) != 0; }

@@ -2,7 +2,7 @@
 // The "Offset" server ("MENU_KELBO2018_OffsetTool"): moves picked curve segments and polygon
 // edges sideways by the distance of their handles, on one side or on both, in place. The layer's
 // selected segments and edges become picks whenever the layer changes. A member of the older
-// servers' frame (host/LwTool.h); the build finishes the host edit itself.
+// servers' frame (LwTool.h); the build finishes the host edit itself.
 
 #include "hostsdk/xpanel.h"
 #include "tools/framework/VectorFrame.h"
@@ -13,7 +13,6 @@ class st_OffsetData : public InPlaceFrameData<SegTool> {
  public:
   // test 1.
   st_OffsetData();
-  ~st_OffsetData() override;
 
   void ReadStores(st_MeshEditOp* op) override;
   // BuildOffset.

@@ -24,10 +24,10 @@
 #include "tools/edit/ProfilePreset.h"
 #include "tools/edit/ProfileTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorFrame.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/HPick.h"
 #include "view/LwViewport.h"
 #include "view/ProfileZone.h"
@@ -218,10 +218,10 @@ st_ProfileData::st_ProfileData() {
   OPTIONS* o = options.object;
   Opt* opt = g_opt.object;
   if (Tag* placement = ProfileOptTag(ProfileObjOpt::TAG_PLACEMENT))
-    tool = new ProfileTool(*snap, *placement);
+    tool = Own(new ProfileTool(*snap, *placement));
   else
-    tool = new ProfileTool(*snap);
-  lib = new CShapeLibrary();
+    tool = Own(new ProfileTool(*snap));
+  lib = Own(new CShapeLibrary());
   const GlobalOpt* g = opt ? opt->Global() : nullptr;
   lib->IniElemRootPathNotify(out, g ? g->PresetPath() : "", SSlave<Cell>());
   if (o) {
@@ -232,14 +232,6 @@ st_ProfileData::st_ProfileData() {
   tool->IniPAxisBut();
   tool->FocusOptTags();
   test = 1;
-}
-
-// In field order: no later destructor reaches a store.
-st_ProfileData::~st_ProfileData() {
-  delete out;
-  delete snap;
-  delete tool;
-  delete lib;
 }
 
 

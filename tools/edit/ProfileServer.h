@@ -1,7 +1,7 @@
 #pragma once
 // The "Profile" server ("MENU_KELBO2018_ProfileTool"): sweeps the current preset of the one- or
 // two-dimensional shape library along rails gathered from the layer's selected curves and
-// polygon edges. A member of the older servers' frame (host/LwTool.h).
+// polygon edges. A member of the older servers' frame (LwTool.h).
 
 #include "foundation/containers/DynamicArray.h"
 #include "math/CSys.h"
@@ -24,7 +24,6 @@ class st_ProfileData : public InPlaceFrameData<ProfileTool> {
   // The tool's "Placement" linked with the options'; the library of "Lib Type" scanned; the
   // ground viewport button; test 1.
   st_ProfileData();
-  ~st_ProfileData() override;
 
   // The layer read again; the zones start over from the selection (picks name segments of the
   // read by index only, so older zones would name other segments now).

@@ -20,8 +20,8 @@
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/RoundTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorFrame.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/RoundZone.h"
 #include "view/Viewport.h"
 
@@ -163,19 +163,12 @@ int RoundDivisions() {
 }
 
 st_FilletData::st_FilletData() {
-  tool = new RoundTool();
+  tool = Own(new RoundTool());
   tool->obj = static_cast<GObj*>(snap);
   Tag* own = tool->TagAt(RoundTool::TAG_DATA);
   if (Tag* opt = Opt::OptTag(Opt::TAG_ROUND); own && opt) own->ConnectOptRecur(*opt);
   tool->FocusOptTags();
   test = 1;
-}
-
-// In field order: no later destructor reaches a store.
-st_FilletData::~st_FilletData() {
-  delete out;
-  delete snap;
-  delete tool;
 }
 
 bool st_FilletData::DrawsValues() { return OptTagInt(tool->Data(), RoundObjOpt::TAG_SHOW_RADIUS, 0) != 0; }

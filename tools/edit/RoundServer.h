@@ -4,7 +4,7 @@
 // pick tool with its radius handle. The layer's selected segments and edges become zones on top
 // of those there whenever the layer changes. Rounded edges are written as polygons tessellated
 // with the options' division count, or as NURBS surfaces (the flat ones as polygons). A member of
-// the older servers' frame (host/LwTool.h).
+// the older servers' frame (LwTool.h).
 
 #include "foundation/containers/Container.h"
 #include "geometry/curves/NurbsSegment.h"
@@ -19,7 +19,6 @@ class st_FilletData : public InPlaceFrameData<RoundTool> {
 
   // The tool's "Data" linked with the options' "Round"; test 1.
   st_FilletData();
-  ~st_FilletData() override;
 
   void ReadStores(st_MeshEditOp* op) override;
   // BuildFillet.
