@@ -18,6 +18,7 @@
 #include "options/Options.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 #include "view/ZoneKinds.h"
 
@@ -110,7 +111,7 @@ enum : unsigned long {
   ID_V_SIZE = 0x8413,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_GROUPING, "Grouping", "iBoolean"},
     {ID_OFFSET, "Offset", "distance"},
     {ID_THICKNESS, "Thickness", "iChoice"},
@@ -119,14 +120,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_GROUPING, "Grouping", "integer"},
-    {ID_OFFSET, "Offset", "distance"},
-    {ID_THICKNESS, "Thickness", "integer"},
-    {ID_SHOW_HND, "Show Handles", "integer"},
-    {ID_SHOW_DIM, "Show Dimension", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kThicknessItems[] = {"auto", "yes", "no", nullptr};
 
@@ -188,15 +182,15 @@ int SetMassExtrude(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelExtrude(void*) {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   ID_THICKNESS, w(kThicknessItems), 0,
-                             HS_XPH_POPUP,   ID_SURF_A,    w(&SurfCount),      w(&SurfName),
-                             HS_XPH_POPUP,   ID_SURF_B,    w(&SurfCount),      w(&SurfName),
-                             HS_XPH_DIVIDER, ID_THICKNESS, 0,                  HS_XPH_DIVIDER,
-                             ID_SURF_B,      0,            HS_XPH_DIVIDER,     ID_V_SIZE,
-                             0,              0};
+  PanelHints hints;
+  hints.Items(ID_THICKNESS, kThicknessItems)
+      .Popup(ID_SURF_A, &SurfCount, &SurfName)
+      .Popup(ID_SURF_B, &SurfCount, &SurfName)
+      .Divider(ID_THICKNESS)
+      .Divider(ID_SURF_B)
+      .Divider(ID_V_SIZE);
   extrude_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  extrude_panel_id = LwTool::MakePanel(kControls, kData, hints, GetMassExtrude, SetMassExtrude);
+  extrude_panel_id = LwTool::MakePanel(kControls, kData, hints.End(), GetMassExtrude, SetMassExtrude);
   return extrude_panel_id;
 }
 

@@ -16,6 +16,7 @@
 #include "tools/edit/EditPick.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/SegTool.h"
 #include "tools/framework/VectorFrame.h"
@@ -116,7 +117,7 @@ enum : unsigned long {
   ID_APPROX_TOL = 0x840A,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_MODE, "Mode", "iChoice"},
     {ID_OFFSET, "Offset <shift>", "distance"},
     {ID_APPROX, "Approximation", "iBoolean"},
@@ -126,15 +127,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_MODE, "Mode", "integer"},
-    {ID_OFFSET, "Offset <shift>", "distance"},
-    {ID_APPROX, "Approximation", "integer"},
-    {ID_APPROX_TOL, "Offset Tolerance", "distance"},
-    {ID_SHOW_HND, "Show Handles", "integer"},
-    {ID_SHOW_DIST, "Show Distance", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kModeItems[] = {"single", "double", nullptr};
 
@@ -202,10 +195,9 @@ void BtnOffsetFlipFunc(LWXPanelID panel, int) {
 LWXPanelID PanelOffset(void* inst) {
   using namespace offset_tool_detail;
   offset_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   ID_MODE,       w(kModeItems), 0, HS_XPH_BUTTON, ID_FLIP,
-                             w(&BtnOffsetFlipFunc), HS_XPH_DIVIDER, ID_APPROX_TOL, 0, 0};
-  LWXPanelID panel = LwTool::MakePanel(kControls, kData, hints, GetOffset, SetOffset);
+  PanelHints hints;
+  hints.Items(ID_MODE, kModeItems).Button(ID_FLIP, &BtnOffsetFlipFunc).Divider(ID_APPROX_TOL);
+  LWXPanelID panel = LwTool::MakePanel(kControls, kData, hints.End(), GetOffset, SetOffset);
   if (panel && offset_xpanel && offset_xpanel->setData) offset_xpanel->setData(panel, ID_FLIP, inst);
   return panel;
 }

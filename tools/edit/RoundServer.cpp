@@ -20,6 +20,7 @@
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/RoundTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorFrame.h"
 #include "view/RoundZone.h"
@@ -219,7 +220,7 @@ enum : unsigned long {
   ID_DIVISIONS = 0x8405,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_GEOMETRY, "Geometry Type", "iChoice"},
     {ID_DIVISIONS, "Nurbs Divisions", "integer"},
     {ID_MODE, "Mode", "iChoice"},
@@ -230,16 +231,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_GEOMETRY, "Geometry Type", "integer"},
-    {ID_DIVISIONS, "Nurbs Divisions", "integer"},
-    {ID_MODE, "Mode", "integer"},
-    {ID_RADIUS, "Radius-Distance <shift>", "distance"},
-    {ID_ANGLE, "Angle Threshold", "angle"},
-    {ID_SHOW_HND, "Show Handles", "integer"},
-    {ID_SHOW_RADIUS, "Show Dimension", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kGeometryItems[] = {"polygons", "nurbs", nullptr};
 const char* const kModeItems[] = {"fillet", "chamfer", "blend", nullptr};
@@ -317,11 +309,9 @@ int SetFillet(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelFillet(void*) {
   using namespace round_server_detail;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   ID_GEOMETRY, w(kGeometryItems), 0,  HS_XPH_ITEMS,
-                             ID_MODE,        w(kModeItems), 0,                HS_XPH_DIVIDER,
-                             ID_DIVISIONS,   0,            HS_XPH_DIVIDER,    ID_RADIUS, 0, 0};
-  return LwTool::MakePanel(kControls, kData, hints, GetFillet, SetFillet);
+  PanelHints hints;
+  hints.Items(ID_GEOMETRY, kGeometryItems).Items(ID_MODE, kModeItems).Divider(ID_DIVISIONS).Divider(ID_RADIUS);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetFillet, SetFillet);
 }
 
 int Activate_w_RoundTool(int version, HostGlobalFunc global, void* local, void*) {
