@@ -25,7 +25,7 @@ class RoundEdg {
   Container<NurbsCurve<double>> quads;
   double tolerance = 0;
 
-  // Builds the rails and the strip over the output point store; tolerance and count unused.
+  // Builds the rails and the strip over the output point store; count unused.
   RoundEdg(SEdg& edge, Points<double>& points, ec_RoundMode const& mode, double tolerance, int count);
   RoundEdg(const RoundEdg&) = delete;
   RoundEdg& operator=(const RoundEdg&) = delete;

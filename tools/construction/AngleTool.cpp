@@ -45,11 +45,7 @@ bool AngleStepCount(int& k, double len, double s) {
 
 AngleTool::AngleTool() { AllocTags(); }
 AngleTool::~AngleTool() {}
-Cell* AngleTool::Create() { return new AngleTool(); }
-unsigned long long AngleTool::BaseCellSKeyStat() { return CsTool::SKEY; }
-unsigned long long AngleTool::BaseCellSKey() const { return CsTool::SKEY; }
-unsigned long long AngleTool::CellSKey() const { return SKEY; }
-const char* AngleTool::CellName() const { return "AngleTool"; }
+KELBO_CELL_KEYS_DEF(AngleTool, CsTool)
 
 // ---------------------------------------------------------------- tags
 

@@ -36,25 +36,13 @@ class AngleTool : public CsTool {
   AngleTool();
   ~AngleTool() override;
 
-  // While dirty and phased, the handles of the numbers that changed; then the construction refresh.
-  void Refresh() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  // The construction tags when missing, then Mode to SegCount; nothing with more than 20 tags.
-  void AllocTags() override;
-  // Scale, AngleSeg, Angle, Radius and Mode to 0, then the construction defaults; SegCount stays.
-  void DefaultTags() override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
-
-  void Reset() override;
-  // The construction drag, then the numbers from the moved handle; always 9.
-  int MouseMove(BEvent& e, Scene& scene) override;
-  bool IsPivot() const override { return centreHnd.object != nullptr; }
-  void FirstMouseClick(BEvent& e, Scene& scene) override;
-  void NextMouseClick(BEvent& e, Scene& scene) override;
-  Hnd* PivotHnd() override { return centreHnd.object; }
+  // Refresh: while dirty and phased, the handles of the numbers that changed; then the
+  // construction refresh. AllocTags: the construction tags when missing, then Mode to SegCount;
+  // nothing with more than 20 tags. DefaultTags: Scale, AngleSeg, Angle, Radius and Mode to 0,
+  // then the construction defaults; SegCount stays. MouseMove: the construction drag, then the
+  // numbers from the moved handle; always 9.
+  KELBO_CS_TOOL_DECL()
+  KELBO_CS_TOOL_PIVOT(centreHnd.object)
 
   // "SegCount" 20 down to "Mode" 15, then the construction tool's names; -1 for any other.
   static int StatTagFind1012(const char* name, int& scratch);

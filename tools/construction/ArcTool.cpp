@@ -96,11 +96,7 @@ ArcTool::ArcTool() {
 }
 
 ArcTool::~ArcTool() {}
-Cell* ArcTool::Create() { return new ArcTool(); }
-unsigned long long ArcTool::BaseCellSKeyStat() { return CsTool::SKEY; }
-unsigned long long ArcTool::BaseCellSKey() const { return CsTool::SKEY; }
-unsigned long long ArcTool::CellSKey() const { return SKEY; }
-const char* ArcTool::CellName() const { return "ArcTool"; }
+KELBO_CELL_KEYS_DEF(ArcTool, CsTool)
 
 // ---------------------------------------------------------------- tags
 
@@ -145,13 +141,7 @@ void ArcTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, SIZE_VERSION, value, DynamicString<char>(d.name), SIZE_TARGET_VERSION, to);
 }
 
-int ArcTool::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kArcLegacy, kArcLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int ArcTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kArcLegacy, kArcLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_CS_TOOL_LEGACY_FIND_DEF(ArcTool, kArcLegacy, kArcLegacyCount)
 
 int ArcTool::Mode() const {
   Tag* t = TagAt(TAG_MODE);

@@ -34,30 +34,15 @@ class ArcTool : public CsTool {
   ArcTool();
   ~ArcTool() override;
 
-  // Handles of a changed mode, then those of typed numbers, while dirty and phased; then the
-  // construction refresh.
-  void Refresh() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  // The construction tags when missing, then Mode and Size; nothing with more than 16 tags.
-  void AllocTags() override;
-  void DefaultTags() override;
-  // Entry 0 is the construction tool's "But2d"; 1 to 4 the old "Radius", "Angle", "Spiral" and
-  // "RadiusEnd", carried into Size.
-  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
-
-  void Reset() override;
-  // The construction drag, then the live update from the moved handle; always 9.
-  int MouseMove(BEvent& e, Scene& scene) override;
-  bool IsPivot() const override { return centreHnd.object != nullptr; }
-  void FirstMouseClick(BEvent& e, Scene& scene) override;
-  void NextMouseClick(BEvent& e, Scene& scene) override;
-  Hnd* PivotHnd() override { return centreHnd.object; }
+  // Refresh: handles of a changed mode, then those of typed numbers, while dirty and phased;
+  // then the construction refresh. AllocTags: the construction tags when missing, then Mode and
+  // Size; nothing with more than 16 tags. MouseMove: the construction drag, then the live update
+  // from the moved handle; always 9.
+  KELBO_CS_TOOL_DECL()
+  KELBO_CS_TOOL_PIVOT(centreHnd.object)
+  // Legacy entries 1 to 4 are the old "Radius", "Angle", "Spiral" and "RadiusEnd", carried into
+  // Size.
+  KELBO_CS_TOOL_LEGACY_DECL()
 
   // "Size" 16, "Mode" 15, then the construction tool's names; -1 for any other.
   static int StatTagFind1016(const char* name, int& scratch);

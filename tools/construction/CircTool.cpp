@@ -57,11 +57,7 @@ CircTool::CircTool() {
 }
 
 CircTool::~CircTool() {}
-Cell* CircTool::Create() { return new CircTool(); }
-unsigned long long CircTool::BaseCellSKeyStat() { return CsTool::SKEY; }
-unsigned long long CircTool::BaseCellSKey() const { return CsTool::SKEY; }
-unsigned long long CircTool::CellSKey() const { return SKEY; }
-const char* CircTool::CellName() const { return "CircTool"; }
+KELBO_CELL_KEYS_DEF(CircTool, CsTool)
 
 // ---------------------------------------------------------------- tags
 
@@ -116,13 +112,7 @@ void CircTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, from, new DistCell(), DynamicString<char>(kCircLegacy[entry].name), target, to);
 }
 
-int CircTool::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kCircLegacy, kCircLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int CircTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kCircLegacy, kCircLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_CS_TOOL_LEGACY_FIND_DEF(CircTool, kCircLegacy, kCircLegacyCount)
 
 int CircTool::Mode() const {
   Tag* t = TagAt(TAG_MODE);

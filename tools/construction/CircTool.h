@@ -35,31 +35,15 @@ class CircTool : public CsTool {
   CircTool();
   ~CircTool() override;
 
-  // While dirty and phased: the handles of a changed mode, typed radii and an outside frame
-  // change; then the construction refresh.
-  void Refresh() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  // The construction tags when missing, then Mode and Size; nothing beyond 16 tags.
-  void AllocTags() override;
-  // The size record, Mode 0, the construction defaults, then Fix.
-  void DefaultTags() override;
-  // Entry 0 is the construction tool's "But2d"; 1 to 3 the old radii; 4 "SizeZ", now the depth.
-  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
-
-  // The handles go, then the construction reset.
-  void Reset() override;
-  // The construction drag, then the shape from the moved handle; always 9.
-  int MouseMove(BEvent& e, Scene& scene) override;
-  bool IsPivot() const override { return hnd6[HND_CENTER].object != nullptr; }
-  void FirstMouseClick(BEvent& e, Scene& scene) override;
-  void NextMouseClick(BEvent& e, Scene& scene) override;
-  Hnd* PivotHnd() override { return hnd6[HND_CENTER].object; }
+  // Refresh: while dirty and phased, the handles of a changed mode, typed radii and an outside
+  // frame change; then the construction refresh. AllocTags: the construction tags when missing,
+  // then Mode and Size; nothing beyond 16 tags. DefaultTags: the size record, Mode 0, the
+  // construction defaults, then Fix. Reset: the handles go, then the construction reset.
+  // MouseMove: the construction drag, then the shape from the moved handle; always 9.
+  KELBO_CS_TOOL_DECL()
+  KELBO_CS_TOOL_PIVOT(hnd6[HND_CENTER].object)
+  // Legacy entries 1 to 3 are the old radii; 4 "SizeZ", now the depth.
+  KELBO_CS_TOOL_LEGACY_DECL()
 
   // "Mode" 15, "Size" 16, then the construction tool's names; -1 for any other.
   static int StatTagFind(const char* name);

@@ -119,11 +119,7 @@ NetTool::~NetTool() {
   tanHnds.Reset();
   widthHnd.ResetObj();
 }
-Cell* NetTool::Create() { return new NetTool(); }
-unsigned long long NetTool::BaseCellSKeyStat() { return CsTool::SKEY; }
-unsigned long long NetTool::BaseCellSKey() const { return CsTool::SKEY; }
-unsigned long long NetTool::CellSKey() const { return SKEY; }
-const char* NetTool::CellName() const { return "NetTool"; }
+KELBO_CELL_KEYS_DEF(NetTool, CsTool)
 
 // ---------------------------------------------------------------- tags
 
@@ -176,13 +172,7 @@ void NetTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, OLD_SIDE_VERSION, value, DynamicString<char>(kNetLegacy[entry].name), 0, TagPath());
 }
 
-int NetTool::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kNetLegacy, kNetLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int NetTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kNetLegacy, kNetLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_CS_TOOL_LEGACY_FIND_DEF(NetTool, kNetLegacy, kNetLegacyCount)
 
 // ---------------------------------------------------------------- reading
 

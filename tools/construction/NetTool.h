@@ -73,28 +73,16 @@ class NetTool : public CsTool {
   NetTool();
   ~NetTool() override;
 
-  void Refresh() override;
+  // Reset: the chain empties, the tangent and width handles go, then the construction reset.
+  // MouseMove: the construction drag, then step snap, closing snap, width and tangent handles;
+  // always 9.
+  KELBO_CS_TOOL_DECL()
+  KELBO_CS_TOOL_LEGACY_DECL()
   SSlave<Cell> Processing(const Cell& message) override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  void AllocTags() override;
-  void DefaultTags() override;
-  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
-
-  // The chain empties, the tangent and width handles go, then the construction reset.
-  void Reset() override;
-  // The construction drag, then step snap, closing snap, width and tangent handles; always 9.
-  int MouseMove(BEvent& e, Scene& scene) override;
   // Points shift by -d in their stored vectors, the tool ray with them.
   void WorkUcsOriginModif(const Vec2<double>& d) override;
+  // Pivoting on the first point's handle.
   bool IsPivot() const override;
-  void FirstMouseClick(BEvent& e, Scene& scene) override;
-  void NextMouseClick(BEvent& e, Scene& scene) override;
   Hnd* PivotHnd() override;
 
   // "Mode" 15 to "Platform" 27, then the construction tool's names; -1 for any other.

@@ -65,11 +65,7 @@ RectTool::RectTool() {
 }
 
 RectTool::~RectTool() {}
-Cell* RectTool::Create() { return new RectTool(); }
-unsigned long long RectTool::BaseCellSKeyStat() { return CsTool::SKEY; }
-unsigned long long RectTool::BaseCellSKey() const { return CsTool::SKEY; }
-unsigned long long RectTool::CellSKey() const { return SKEY; }
-const char* RectTool::CellName() const { return "RectTool"; }
+KELBO_CELL_KEYS_DEF(RectTool, CsTool)
 
 // ---------------------------------------------------------------- tags
 
@@ -123,13 +119,7 @@ void RectTool::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   }
 }
 
-int RectTool::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kRectLegacy, kRectLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int RectTool::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kRectLegacy, kRectLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_CS_TOOL_LEGACY_FIND_DEF(RectTool, kRectLegacy, kRectLegacyCount)
 
 int RectTool::OrientHV() const {
   Tag* t = TagAt(TAG_ORIENT_HV);

@@ -44,32 +44,16 @@ class RectTool : public CsTool {
   RectTool();
   ~RectTool() override;
 
-  // Handles of a changed mode, orientation buttons, library size, typed sizes and an outside
-  // frame change while phased and dirty; then the construction refresh.
-  void Refresh() override;
-  unsigned long long BaseCellSKey() const override;
-  unsigned long long CellSKey() const override;
-  const char* CellName() const override;
-  // The construction tags when missing, then Mode, Corn and Size; nothing with 18 or more tags.
-  void AllocTags() override;
-  // Corn, Mode (1), the construction defaults, then Fix.
-  void DefaultTags() override;
-  // Entry 0 is the construction tool's "But2d"; 1 and 2 the old size records, read and dropped;
-  // 3 "SizeZ", now the depth.
-  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
-  static Cell* Create();
-  static unsigned long long BaseCellSKeyStat();
-
-  // The handles go, then the construction reset.
-  void Reset() override;
-  // The construction drag, then the rectangle from the moved handle; always 9.
-  int MouseMove(BEvent& e, Scene& scene) override;
-  bool IsPivot() const override { return CenterHnd.object != nullptr; }
-  void FirstMouseClick(BEvent& e, Scene& scene) override;
-  void NextMouseClick(BEvent& e, Scene& scene) override;
-  Hnd* PivotHnd() override { return CenterHnd.object; }
+  // Refresh: handles of a changed mode, orientation buttons, library size, typed sizes and an
+  // outside frame change while phased and dirty; then the construction refresh. AllocTags: the
+  // construction tags when missing, then Mode, Corn and Size; nothing with 18 or more tags.
+  // DefaultTags: Corn, Mode (1), the construction defaults, then Fix. Reset: the handles go, then
+  // the construction reset. MouseMove: the construction drag, then the rectangle from the moved
+  // handle; always 9.
+  KELBO_CS_TOOL_DECL()
+  KELBO_CS_TOOL_PIVOT(CenterHnd.object)
+  // Legacy entries 1 and 2 are the old size records, read and dropped; 3 "SizeZ", now the depth.
+  KELBO_CS_TOOL_LEGACY_DECL()
 
   // "Mode" 15, "Corn" 16, "Size" 17, then the construction tool's names; -1 for any other.
   static int StatTagFind(const char* name);

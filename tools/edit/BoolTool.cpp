@@ -9,20 +9,16 @@
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 
 e_RTBOOL BoolToolMode(int operation) { return WrapIndex(operation, 3) + 1; }
 
 st_BoolData::st_BoolData() {
   OPTIONS* o = options.object;
-  elements = new LwElements();
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
+  elements = Own(new LwElements());
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : NoSnapOptions()));
   test = 1;
-}
-
-st_BoolData::~st_BoolData() {
-  delete elements;
-  delete snap;
 }
 
 GObj* st_BoolData::LayerObj() { return snap; }
@@ -59,7 +55,7 @@ namespace bool_tool_panel {
 
 enum : unsigned long { ID_BOOL = 0x8407, ID_KEEP = 0x8002, ID_CURVES = 0x8003, ID_POLYGONS = 0x8004 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_BOOL, "boolean", "iChoice"},
     {ID_KEEP, "keep cut object", "iBoolean"},
     {ID_CURVES, "bool_tool curves", "iBoolean"},
@@ -67,13 +63,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_BOOL, "boolean", "integer"},
-    {ID_KEEP, "keep cut object", "integer"},
-    {ID_CURVES, "bool_tool curves", "integer"},
-    {ID_POLYGONS, "bool_tool polygons", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kOperations[] = {"add", "sub", "int", nullptr};
 

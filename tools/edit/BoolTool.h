@@ -20,7 +20,6 @@ class st_BoolData : public LwToolData {
   uint8_t press = 0;               // a press waits for the build
 
   st_BoolData();
-  ~st_BoolData() override;
 
   LwElements* OutStore() override { return elements; }
   GObj* LayerObj() override;

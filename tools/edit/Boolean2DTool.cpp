@@ -18,14 +18,9 @@ double Boolean2DThreshold() {
 }
 
 st_Boolean2DData::st_Boolean2DData() {
-  elements = new LwElements();
-  obj = new GObj(*elements);
+  elements = Own(new LwElements());
+  obj = Own(new GObj(*elements));
   test = 1;
-}
-
-st_Boolean2DData::~st_Boolean2DData() {
-  delete elements;
-  delete obj;
 }
 
 void st_Boolean2DData::ReadStores(st_MeshEditOp* op) {
@@ -79,6 +74,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
+// The button reads as an integer here, not as PanelRows' button row: kept by hand.
 const st_XPData kData[] = {
     {ID_OPERATION, "operation", "integer"},
     {ID_MODE, "Threshold Mode", "integer"},

@@ -18,7 +18,6 @@ class st_Boolean2DData : public LwToolData {
   VectorArray<Vec3<double>, double> cutPoints;  // the crossings of the last build
 
   st_Boolean2DData();
-  ~st_Boolean2DData() override;
 
   LwElements* OutStore() override { return elements; }
   GObj* LayerObj() override { return obj; }

@@ -14,18 +14,15 @@
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorFrame.h"
 
 st_CursToSurfData::st_CursToSurfData()
     : elements(new LwElements()),
-      snap(new CSnap(*elements, options.object ? options.object->snapOptions : NoSnapOptions())) {
+      snap(Own(new CSnap(*elements, options.object ? options.object->snapOptions : NoSnapOptions()))) {
+  Own(elements);  // deleted after the engine over it
   test = 1;
-}
-
-st_CursToSurfData::~st_CursToSurfData() {
-  delete snap;
-  delete elements;
 }
 
 void st_CursToSurfData::ReadStores(st_MeshEditOp* op) {
@@ -88,7 +85,7 @@ enum : unsigned long {
   ID_FLIP = 0x8003,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_GEOMETRY, "Geometry Type", "iChoice"},
     {ID_FREEZE_ERR, "max freeze error", "distance"},
     {ID_CONVEX, "Convex Polygons", "iBoolean"},
@@ -98,15 +95,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_GEOMETRY, "Geometry Type", "integer"},
-    {ID_FREEZE_ERR, "max freeze error", "distance"},
-    {ID_CONVEX, "Convex Polygons", "integer"},
-    {ID_HOLES, "Make Holes", "integer"},
-    {ID_REMOVE, "Remove Curves", "integer"},
-    {ID_FLIP, "Flip Polygons", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kGeometryTypes[] = {"polygons", "nurbs", nullptr};
 

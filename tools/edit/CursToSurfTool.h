@@ -17,7 +17,6 @@ class st_CursToSurfData : public LwToolData {
   int build = 1;                   // the build converts only while 1
 
   st_CursToSurfData();
-  ~st_CursToSurfData() override;
 
   LwElements* OutStore() override { return elements; }
   CSnap* DrawnSnap() override { return snap; }

@@ -8,6 +8,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 #include "view/Viewport.h"
 
@@ -111,13 +112,9 @@ void ToLines(LwElements& store, Curs& layer, int div) {
 
 st_CurveConvert::st_CurveConvert()
     : elements(new LwElements()),
-      snap(new CSnap(*elements, options.object ? options.object->snapOptions : NoSnapOptions())) {
+      snap(Own(new CSnap(*elements, options.object ? options.object->snapOptions : NoSnapOptions()))) {
+  Own(elements);  // deleted after the engine over it
   test = 1;
-}
-
-st_CurveConvert::~st_CurveConvert() {
-  delete snap;
-  delete elements;
 }
 
 void st_CurveConvert::ReadStores(st_MeshEditOp* op) {
@@ -146,17 +143,13 @@ namespace curve_convert_panel {
 
 enum : unsigned long { ID_MODE = 0x8000, ID_DIVISIONS = 0x8001 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_MODE, "Conversion Mode", "iChoice"},
     {ID_DIVISIONS, "Segment Divisions", "integer"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_MODE, "Conversion Mode", "integer"},
-    {ID_DIVISIONS, "Segment Divisions", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kModes[] = {"NURBS Curve", "LightWave Curve", "Polygon Line", nullptr};
 

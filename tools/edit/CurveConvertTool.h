@@ -17,7 +17,6 @@ class st_CurveConvert : public LwToolData {
   CSnap* snap = nullptr;           // over elements; holds the layer's NURBS curves
 
   st_CurveConvert();
-  ~st_CurveConvert() override;
 
   LwElements* OutStore() override { return elements; }
   CSnap* DrawnSnap() override { return snap; }

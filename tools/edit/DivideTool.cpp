@@ -7,16 +7,12 @@
 #include "mesh/Polys.h"
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
+#include "tools/framework/PanelRows.h"
 
 st_CurDivideData::st_CurDivideData() {
-  elements = new LwElements();
-  obj = new GObj(*elements);
+  elements = Own(new LwElements());
+  obj = Own(new GObj(*elements));
   test = 1;
-}
-
-st_CurDivideData::~st_CurDivideData() {
-  delete elements;
-  delete obj;
 }
 
 void st_CurDivideData::ReadStores(st_MeshEditOp* op) {
@@ -61,8 +57,8 @@ namespace divide_tool_panel {
 
 enum : unsigned long { ID_COUNT = 0x8000 };
 
-const st_XPControl kControls[] = {{ID_COUNT, "Count", "integer"}, {0, nullptr, nullptr}};
-const st_XPData kData[] = {{ID_COUNT, "Count", "integer"}, {0, nullptr, nullptr}};
+constexpr st_XPControl kControls[] = {{ID_COUNT, "Count", "integer"}, {0, nullptr, nullptr}};
+constexpr auto kData = PanelRows(kControls);
 
 void* GetCurDivide(void* inst, unsigned long id) {
   OPTIONS* o = options.object;

@@ -14,7 +14,6 @@ class st_CurDivideData : public LwToolData {
   GObj* obj = nullptr;             // over elements
 
   st_CurDivideData();
-  ~st_CurDivideData() override;
 
   LwElements* OutStore() override { return elements; }
   GObj* LayerObj() override { return obj; }

@@ -24,6 +24,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/ProfilePreset.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
@@ -101,7 +102,10 @@ st_EngraverData::st_EngraverData() {
   Opt* opt = g_opt.object;
   store = new LwElements();
   obj = new GObj(*store);
-  lib = new CShapeLibrary();
+  // The library and the document object go before the store they read.
+  lib = Own(new CShapeLibrary());
+  Own(obj);
+  Own(store);
   const GlobalOpt* g = opt ? opt->Global() : nullptr;
   const char* root = g ? g->PresetPath() : nullptr;
   lib->IniElemRootPathNotify(store, root ? root : "", SSlave<Cell>());
@@ -112,13 +116,8 @@ st_EngraverData::st_EngraverData() {
   test = 1;
 }
 
-// The library and the document object go before the store they read.
-st_EngraverData::~st_EngraverData() {
-  freeEngraverHandles(*this);
-  delete lib;
-  delete obj;
-  delete store;
-}
+// The plates and regions are the record's own arrays, not working objects.
+st_EngraverData::~st_EngraverData() { freeEngraverHandles(*this); }
 
 GObj* st_EngraverData::LayerObj() { return obj; }
 
@@ -430,7 +429,7 @@ enum : unsigned long {
 };
 
 constexpr int kControls = 14;
-const st_XPControl kControlRows[kControls + 1] = {
+constexpr st_XPControl kControlRows[kControls + 1] = {
     {ID_CLOSED_ENDS, "closed ends", "iBoolean"},
     {ID_BASE, "base polygons", "iChoice"},
     {ID_FREEZE, "max freeze error", "distance"},
@@ -542,9 +541,7 @@ int SetEngraver(void* inst, unsigned long id, void* value) {
   }
   d.active = 1;
   SaveOptions(options, g_opt);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 LWXPanelID PanelEngraver(void* inst) {
@@ -554,13 +551,7 @@ LWXPanelID PanelEngraver(void* inst) {
   engraver_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.xpanel = engraver_xpanel;
   glv.lib[0] = d.lib;
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kControls + 1];
-    } data{};
-    PanelDataRows(kControlRows, kControls, data.r);
-    return data;
-  }();
+  static constexpr auto rows = PanelRows(kControlRows);
   const auto w = [](auto v) { return uintptr_t(v); };
   uintptr_t hints[96];
   int n = 0;

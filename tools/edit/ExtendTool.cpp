@@ -8,17 +8,13 @@
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 
 st_ExtendData::st_ExtendData() {
   OPTIONS* o = options.object;
-  elements = new LwElements();
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
-}
-
-st_ExtendData::~st_ExtendData() {
-  delete elements;
-  delete snap;
+  elements = Own(new LwElements());
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : NoSnapOptions()));
 }
 
 void resetExtend(st_ExtendData* d) {
@@ -63,8 +59,8 @@ namespace extend_tool_panel {
 
 enum : unsigned long { ID_REDUCE = 0x8000 };
 
-const st_XPControl kControls[] = {{ID_REDUCE, "Reduce", "iBoolean"}, {0, nullptr, nullptr}};
-const st_XPData kData[] = {{ID_REDUCE, "Reduce", "integer"}, {0, nullptr, nullptr}};
+constexpr st_XPControl kControls[] = {{ID_REDUCE, "Reduce", "iBoolean"}, {0, nullptr, nullptr}};
+constexpr auto kData = PanelRows(kControls);
 
 void* GetExtend(void* inst, unsigned long id) {
   OPTIONS* o = options.object;

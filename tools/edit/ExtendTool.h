@@ -18,7 +18,6 @@ class st_ExtendData : public LwToolData {
   int32_t click = 0;               // a press or the activation event arms the build
 
   st_ExtendData();
-  ~st_ExtendData() override;
 
   LwElements* OutStore() override { return elements; }
   GObj* LayerObj() override;

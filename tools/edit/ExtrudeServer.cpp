@@ -18,6 +18,7 @@
 #include "options/Options.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 #include "view/ZoneKinds.h"
 
@@ -41,29 +42,17 @@ double ZoneValue(const Zone& z) {
 }  // namespace
 
 st_ExtrudeData::st_ExtrudeData() {
-  OPTIONS* o = options.object;
-  store = new LwElements();
-  snap = new CSnap(*store, o ? o->snapOptions : NoSnapOptions());
-  tool = new ExtrSurfTool(*snap, 1);
+  tool = Own(new ExtrSurfTool(*snap, 1));
   Tag* own = tool->TagAt(ExtrSurfTool::TAG_GROUPING);
   if (Tag* opt = ExtrudeOptTag(ExtrudeOpt::TAG_GROUPING); own && opt) own->ConnectOptRecur(*opt);
   tool->FocusOptTags();
   test = 1;
 }
 
-// In field order: no later destructor reaches a store.
-st_ExtrudeData::~st_ExtrudeData() {
-  delete store;
-  delete snap;
-  delete tool;
-}
-
-BTool* st_ExtrudeData::ToolM() { return tool; }
-GObj* st_ExtrudeData::LayerObj() { return snap; }
 bool st_ExtrudeData::DrawsValues() { return ExtrudeOptInt(ExtrudeOpt::TAG_SHOW_DIM) != 0; }
 
 void st_ExtrudeData::ReadStores(st_MeshEditOp* op) {
-  store->AddLwMesh(0, 0, 0, op);
+  out->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
   // The surfaces' topology as the extrusion and the grouping read it.
   KeepSurfacesOnly(snap->polys);
@@ -79,9 +68,9 @@ void st_ExtrudeData::Compute(st_MeshEditOp* op) { BuildExtrude(*this, op); }
 void BuildExtrude(st_ExtrudeData& d, st_MeshEditOp* op) {
   ExtrSurfTool& t = *d.tool;
   if (t.zones.count > 0 && lw_wrap.object) {
-    d.store->BuildBegin(*lw_wrap.object);
+    d.out->BuildBegin(*lw_wrap.object);
     Polys& polys = d.snap->polys;
-    Polys out(*d.store);
+    Polys out(*d.out);
     Remap<double> remap(out.pnts, polys.pnts, 0);
     const e_ThicknessMode mode = WrapIndex(ExtrudeOptInt(ExtrudeOpt::TAG_THICKNESS), 3);
     DynamicArray<int> replaced;
@@ -99,10 +88,10 @@ void BuildExtrude(st_ExtrudeData& d, st_MeshEditOp* op) {
     out.FSurfToPolys();
     for (int k = 0; k < replaced.count; ++k) {
       const int s = replaced.items[k];
-      if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.store->Remove(polys.surfs.items[s]->elem);
+      if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.out->Remove(polys.surfs.items[s]->elem);
     }
-    d.store->WritePolys(out.pols, out.uvMaps, nullptr);
-    d.store->WriteSurfaces(out.surfs, out.pnts);
+    d.out->WritePolys(out.pols, out.uvMaps, nullptr);
+    d.out->WriteSurfaces(out.surfs, out.pnts);
   }
   if (op && op->done) op->done(op->state, 0, 1);
   d.test = 0;
@@ -122,7 +111,7 @@ enum : unsigned long {
   ID_V_SIZE = 0x8413,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_GROUPING, "Grouping", "iBoolean"},
     {ID_OFFSET, "Offset", "distance"},
     {ID_THICKNESS, "Thickness", "iChoice"},
@@ -131,14 +120,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_GROUPING, "Grouping", "integer"},
-    {ID_OFFSET, "Offset", "distance"},
-    {ID_THICKNESS, "Thickness", "integer"},
-    {ID_SHOW_HND, "Show Handles", "integer"},
-    {ID_SHOW_DIM, "Show Dimension", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kThicknessItems[] = {"auto", "yes", "no", nullptr};
 
@@ -200,15 +182,15 @@ int SetMassExtrude(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelExtrude(void*) {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   ID_THICKNESS, w(kThicknessItems), 0,
-                             HS_XPH_POPUP,   ID_SURF_A,    w(&SurfCount),      w(&SurfName),
-                             HS_XPH_POPUP,   ID_SURF_B,    w(&SurfCount),      w(&SurfName),
-                             HS_XPH_DIVIDER, ID_THICKNESS, 0,                  HS_XPH_DIVIDER,
-                             ID_SURF_B,      0,            HS_XPH_DIVIDER,     ID_V_SIZE,
-                             0,              0};
+  PanelHints hints;
+  hints.Items(ID_THICKNESS, kThicknessItems)
+      .Popup(ID_SURF_A, &SurfCount, &SurfName)
+      .Popup(ID_SURF_B, &SurfCount, &SurfName)
+      .Divider(ID_THICKNESS)
+      .Divider(ID_SURF_B)
+      .Divider(ID_V_SIZE);
   extrude_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  extrude_panel_id = LwTool::MakePanel(kControls, kData, hints, GetMassExtrude, SetMassExtrude);
+  extrude_panel_id = LwTool::MakePanel(kControls, kData, hints.End(), GetMassExtrude, SetMassExtrude);
   return extrude_panel_id;
 }
 

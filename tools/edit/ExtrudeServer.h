@@ -4,35 +4,22 @@
 // picked surfaces. The layer's polygon selection becomes the picks whenever the layer changes.
 // A member of the older servers' frame (LwTool.h).
 
-#include "tools/framework/LwTool.h"
+#include "tools/framework/VectorFrame.h"
 
-class CSnap;
 class ExtrSurfTool;
-class LwElements;
 
-class st_ExtrudeData : public LwToolData {
+class st_ExtrudeData : public InPlaceFrameData<ExtrSurfTool> {
  public:
-  LwElements* store = nullptr;  // read and written
-  CSnap* snap = nullptr;        // over store; also the object holding the layer's geometry
-  ExtrSurfTool* tool = nullptr;
   const char* surfName[2] = {"Default", "Default"};
 
   // The tool's "Grouping" linked with the options'; test 1.
   st_ExtrudeData();
-  ~st_ExtrudeData() override;
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* OutStore() override { return store; }
-  GObj* LayerObj() override;
   void ReadStores(st_MeshEditOp* op) override;
   // BuildExtrude.
   void Compute(st_MeshEditOp* op) override;
-  bool AltSkipsTool() override { return true; }
   // The options' "ShowDim".
   bool DrawsValues() override;
-  const Ucs* EndUcs() override { return nullptr; }
 };
 
 int Activate_Extrude(int version, HostGlobalFunc global, void* local, void* serverData);

@@ -13,6 +13,7 @@
 #include "options/Options.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/PrimPolTool.h"
 #include "tools/framework/VectorFrame.h"
@@ -73,7 +74,7 @@ enum : unsigned long {
   ID_SHOW_DIM = 0x8005,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_GEOMETRY, "Geometry Type", "iChoice"},
     {ID_EXTEND, "Extend Mode", "iBoolean"},
     {ID_FREEZE_ERR, "max freeze error", "distance"},
@@ -86,18 +87,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_GEOMETRY, "Geometry Type", "integer"},
-    {ID_EXTEND, "Extend Mode", "integer"},
-    {ID_FREEZE_ERR, "max freeze error", "distance"},
-    {ID_OFFSET, "Offset", "distance"},
-    {PRIM_POL_ID_UV_ACTIVE, "Make UV Map", "integer"},
-    {PRIM_POL_ID_UV_REAL_WORLD, "Real-World Size", "integer"},
-    {PRIM_POL_ID_UV_SIZE_U, "U Size", "distance"},
-    {PRIM_POL_ID_UV_SIZE_V, "V Size", "distance"},
-    {ID_SHOW_DIM, "Show Dimension", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kGeometryItems[] = {"polygons", "nurbs", nullptr};
 

@@ -11,6 +11,7 @@
 #include "mesh/Polys.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/PanelRows.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ int ClampFreezeDivisions(int n) { return std::clamp(n, 1, kFreezeMaxDivisions); 
 
 int FreezeNurbsDivisions() { return options.object ? ClampFreezeDivisions(options.object->i1400) : 1; }
 
-st_FreezeNurbsData::st_FreezeNurbsData() : out(new LwElements()) { test = 1; }
-
-st_FreezeNurbsData::~st_FreezeNurbsData() { delete out; }
+st_FreezeNurbsData::st_FreezeNurbsData() : out(Own(new LwElements())) { test = 1; }
 
 void st_FreezeNurbsData::ReadStores(st_MeshEditOp* op) { out->AddLwMesh(1, 0, 0, op); }
 
@@ -56,15 +55,12 @@ namespace freeze_nurbs_tool {
 
 enum : unsigned long { ID_DIVISIONS = 0x8405 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_DIVISIONS, "Nurbs Divisions", "integer"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_DIVISIONS, "Nurbs Divisions", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 st_FreezeNurbsData& Data(void* inst) { return *static_cast<st_FreezeNurbsData*>(inst); }
 

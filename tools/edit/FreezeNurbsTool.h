@@ -15,7 +15,6 @@ class st_FreezeNurbsData : public LwToolData {
   int build = 1;              // the build converts only while 1
 
   st_FreezeNurbsData();
-  ~st_FreezeNurbsData() override;
 
   LwElements* OutStore() override { return out; }
   void ReadStores(st_MeshEditOp* op) override;

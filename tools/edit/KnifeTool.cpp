@@ -17,6 +17,7 @@
 #include "tools/edit/EditPick.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 #include "tools/framework/VectorTool.h"
 #include "view/Hnd.h"
@@ -90,19 +91,14 @@ namespace knife_tool_panel {
 
 enum : unsigned long { ID_BLADES = 0x8000, ID_COUNT = 0x8001, ID_DIST = 0x8002 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_BLADES, "Side Blades", "iBoolean"},
     {ID_COUNT, "Count", "integer"},
     {ID_DIST, "Distance", "distance"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_BLADES, "Side Blades", "integer"},
-    {ID_COUNT, "Count", "integer"},
-    {ID_DIST, "Distance", "distance"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 st_KnifeData& Data(void* inst) { return *static_cast<st_KnifeData*>(inst); }
 
@@ -147,10 +143,7 @@ int SetKnife(void* inst, unsigned long id, void* value) {
     }
     default: return HS_XPRC_NONE;
   }
-  st_KnifeData& d = Data(inst);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(Data(inst));
 }
 
 LWXPanelID PanelKnife(void*) { return LwTool::MakePanel(kControls, kData, nullptr, GetKnife, SetKnife); }

@@ -8,6 +8,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PickSurfTool.h"
 #include "tools/framework/VectorFrame.h"
 #include "view/LwViewport.h"
@@ -45,18 +46,12 @@ namespace mtd = material_tool_detail;
 
 st_MaterialData::st_MaterialData() {
   OPTIONS* o = options.object;
-  elements = new LwElements();
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
-  tool = new PickSurfTool(*snap);
+  elements = Own(new LwElements());
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : NoSnapOptions()));
+  tool = Own(new PickSurfTool(*snap));
   mtd::SetPickMode(*tool, 1);
   tool->FocusOptTags();
   test = 1;
-}
-
-st_MaterialData::~st_MaterialData() {
-  delete elements;
-  delete snap;
-  delete tool;
 }
 
 BTool* st_MaterialData::ToolM() { return tool; }
@@ -124,24 +119,15 @@ int Activate_w_Material(int version, HostGlobalFunc global, void* local, void*) 
 }
 
 LWXPanelID PanelMaterial(void* inst) {
-  static const st_XPControl controls[] = {
+  static constexpr st_XPControl controls[] = {
       {MATERIAL_MODE, "Mode", "iChoice"}, {MATERIAL_NAME, "Material", "iPopChoice"}, {0, nullptr, nullptr}};
-  static const st_XPData data[] = {
-      {MATERIAL_MODE, "Mode", "integer"}, {MATERIAL_NAME, "Material", "integer"}, {0, nullptr, nullptr}};
+  static constexpr auto data = PanelRows(controls);
   static const char* const modes[] = {"Pick", "Apply", nullptr};
-  const auto w = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,
-                             MATERIAL_MODE,
-                             w(modes),
-                             0,
-                             HS_XPH_POPUP,
-                             MATERIAL_NAME,
-                             w(reinterpret_cast<const void*>(&get_matpick_surfcount)),
-                             w(reinterpret_cast<const void*>(&get_matpick_surfname)),
-                             0,
-                             0};
+  PanelHints hints;
+  // The list has always carried a 0 after the popup.
+  hints.Items(MATERIAL_MODE, modes).Popup(MATERIAL_NAME, &get_matpick_surfcount, &get_matpick_surfname).Word(0);
   mtd::material_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  mtd::material_panel_id = LwTool::MakePanel(controls, data, hints, GetMaterial, SetMaterial);
+  mtd::material_panel_id = LwTool::MakePanel(controls, data, hints.End(), GetMaterial, SetMaterial);
   if (mtd::material_panel_id && mtd::material_xpanel->setData) mtd::material_xpanel->setData(mtd::material_panel_id, MATERIAL_NAME, inst);
   return mtd::material_panel_id;
 }

@@ -21,7 +21,6 @@ class st_MaterialData : public LwToolData {
   Container<DynamicString<char>> names;  // the picked surface name: none or one
 
   st_MaterialData();
-  ~st_MaterialData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

@@ -16,6 +16,7 @@
 #include "tools/edit/EditPick.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/SegTool.h"
 #include "tools/framework/VectorFrame.h"
@@ -37,27 +38,15 @@ st_OffsetData& Data(void* inst) { return *static_cast<st_OffsetData*>(inst); }
 }  // namespace offset_tool_detail
 
 st_OffsetData::st_OffsetData() {
-  OPTIONS* o = options.object;
-  elements = new LwElements();
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
-  tool = new SegTool(*snap);
+  tool = Own(new SegTool(*snap));
   tool->FocusOptTags();
   test = 1;
 }
 
-// In field order: no later destructor reaches a store.
-st_OffsetData::~st_OffsetData() {
-  delete elements;
-  delete snap;
-  delete tool;
-}
-
-BTool* st_OffsetData::ToolM() { return tool; }
-GObj* st_OffsetData::LayerObj() { return snap; }
 bool st_OffsetData::DrawsValues() { return offset_tool_detail::OptInt(offset_tool_detail::ShowDistP()) != 0; }
 
 void st_OffsetData::ReadStores(st_MeshEditOp* op) {
-  elements->AddLwMesh(0, 0, 0, op);
+  out->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
   // Flat NURBS surfaces stay surfaces here: only the polygons become faces.
   KeepSurfacesOnly(snap->polys, false);
@@ -78,7 +67,7 @@ void BuildOffset(st_OffsetData& d, st_MeshEditOp* op) {
   DynamicArray<double> dists;
   Container<HndParam> params;
   if (d.tool->ExportOffsetParam(curOfSeg, dists, params, t) && lw_wrap.object) {
-    d.elements->BuildBegin(*lw_wrap.object);
+    d.out->BuildBegin(*lw_wrap.object);
     const OffsetMode mode = WrapIndex(OptInt(ModeP()), 2);
     const double approx = OptInt(ApproxP()) != 0 && ApproxTolP() ? *ApproxTolP() : 0.0;
     Curs& curs = d.snap->curs;
@@ -91,9 +80,9 @@ void BuildOffset(st_OffsetData& d, st_MeshEditOp* op) {
       groups.MassOffset(out, &replaced, mode, true, dists, approx, t);
       for (int i = 0; i < replaced.count; ++i) {
         const int c = replaced.items[i];
-        if (c >= 0 && c < curs.curves.count) d.elements->Remove(curs.C(c).elemIndex);
+        if (c >= 0 && c < curs.curves.count) d.out->Remove(curs.C(c).elemIndex);
       }
-      d.elements->WriteCurs(out.curves, *out.points, nullptr);
+      d.out->WriteCurs(out.curves, *out.points, nullptr);
     }
     if (params.count > 0) {
       Polys& polys = d.snap->polys;
@@ -103,13 +92,13 @@ void BuildOffset(st_OffsetData& d, st_MeshEditOp* op) {
       mesh.AllocFromEdges(touched, params);
       for (int i = 0; i < touched.count; ++i) {
         const int s = touched.items[i];
-        if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.elements->Remove(polys.surfs.items[s]->elem);
+        if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.out->Remove(polys.surfs.items[s]->elem);
       }
-      Polys out(*d.elements);
+      Polys out(*d.out);
       mesh.Offset(out, mode, approx, t);
       out.FSurfToPolys();
-      d.elements->WritePolys(out.pols, out.uvMaps, nullptr);
-      d.elements->WriteSurfaces(out.surfs, out.pnts);
+      d.out->WritePolys(out.pols, out.uvMaps, nullptr);
+      d.out->WriteSurfaces(out.surfs, out.pnts);
     }
   }
   if (op && op->done) op->done(op->state, 0, 1);
@@ -128,7 +117,7 @@ enum : unsigned long {
   ID_APPROX_TOL = 0x840A,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_MODE, "Mode", "iChoice"},
     {ID_OFFSET, "Offset <shift>", "distance"},
     {ID_APPROX, "Approximation", "iBoolean"},
@@ -138,15 +127,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_MODE, "Mode", "integer"},
-    {ID_OFFSET, "Offset <shift>", "distance"},
-    {ID_APPROX, "Approximation", "integer"},
-    {ID_APPROX_TOL, "Offset Tolerance", "distance"},
-    {ID_SHOW_HND, "Show Handles", "integer"},
-    {ID_SHOW_DIST, "Show Distance", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kModeItems[] = {"single", "double", nullptr};
 
@@ -214,10 +195,9 @@ void BtnOffsetFlipFunc(LWXPanelID panel, int) {
 LWXPanelID PanelOffset(void* inst) {
   using namespace offset_tool_detail;
   offset_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   ID_MODE,       w(kModeItems), 0, HS_XPH_BUTTON, ID_FLIP,
-                             w(&BtnOffsetFlipFunc), HS_XPH_DIVIDER, ID_APPROX_TOL, 0, 0};
-  LWXPanelID panel = LwTool::MakePanel(kControls, kData, hints, GetOffset, SetOffset);
+  PanelHints hints;
+  hints.Items(ID_MODE, kModeItems).Button(ID_FLIP, &BtnOffsetFlipFunc).Divider(ID_APPROX_TOL);
+  LWXPanelID panel = LwTool::MakePanel(kControls, kData, hints.End(), GetOffset, SetOffset);
   if (panel && offset_xpanel && offset_xpanel->setData) offset_xpanel->setData(panel, ID_FLIP, inst);
   return panel;
 }

@@ -5,34 +5,20 @@
 // servers' frame (LwTool.h); the build finishes the host edit itself.
 
 #include "hostsdk/xpanel.h"
-#include "tools/framework/LwTool.h"
+#include "tools/framework/VectorFrame.h"
 
-class CSnap;
-class LwElements;
 class SegTool;
 
-class st_OffsetData : public LwToolData {
+class st_OffsetData : public InPlaceFrameData<SegTool> {
  public:
-  LwElements* elements = nullptr;  // read and written
-  CSnap* snap = nullptr;           // over elements, the scene's snap; also the object holding the layer
-  SegTool* tool = nullptr;
-
   // test 1.
   st_OffsetData();
-  ~st_OffsetData() override;
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* OutStore() override { return elements; }
-  GObj* LayerObj() override;
   void ReadStores(st_MeshEditOp* op) override;
   // BuildOffset.
   void Compute(st_MeshEditOp* op) override;
-  bool AltSkipsTool() override { return true; }
   // The options' "Show Distance".
   bool DrawsValues() override;
-  const Ucs* EndUcs() override { return nullptr; }
 };
 
 int Activate_w_OffsetTool(int version, HostGlobalFunc global, void* local, void* serverData);

@@ -19,6 +19,7 @@
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/ProfileTool.h"
 #include "tools/framework/LwTool.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
@@ -57,7 +58,7 @@ enum : unsigned long {
 };
 
 constexpr int kControls = 29;
-const st_XPControl kControlRows[kControls + 1] = {
+constexpr st_XPControl kControlRows[kControls + 1] = {
     {ID_SURFACE, "Surface", "iPopChoice"},
     {ID_GROUND, "Ground Viewport", "iPopChoice"},
     {ID_ALIGN, "Align Mode", "iPopChoice"},
@@ -283,10 +284,9 @@ int SetProfile(void* inst, unsigned long id, void* value) {
   } else if (!value || !Store(d, id, value)) {
     return HS_XPRC_NONE;
   }
+  // No tool refresh here, unlike PanelSet.
   SaveOptions(options, g_opt);
-  d.test = 1;
-  d.redraw = 1;
-  return HS_XPRC_DRAW;
+  return LwTool::PanelChanged(d);
 }
 
 LWXPanelID PanelProfile(void* inst) {
@@ -296,13 +296,7 @@ LWXPanelID PanelProfile(void* inst) {
   profile_xpanel = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   glv.xpanel = profile_xpanel;
   glv.lib[0] = d.lib;
-  static const auto rows = [] {
-    struct Rows {
-      st_XPData r[kControls + 1];
-    } data{};
-    PanelDataRows(kControlRows, kControls, data.r);
-    return data;
-  }();
+  static constexpr auto rows = PanelRows(kControlRows);
   const auto w = [](auto v) { return uintptr_t(v); };
   uintptr_t hints[160];
   int n = 0;

@@ -151,12 +151,12 @@ void SweepPolygons(st_ProfileData& d, OPTIONS& o, Curs& profile, double aspect) 
       BaseSegment<double>::IterateIsoDivPoints(iso, pc.segs, 1, pc.closed, true);
       VectorArray<V2, double> shape;
       for (int k = 0; k < iso.count; ++k) shape.Add(V2(iso.items[k].x, iso.items[k].y), iso.count);
-      Polys mesh(*d.store);
+      Polys mesh(*d.out);
       DynamicGrid<int> grid;
       DynamicArray<PlanarUVCS<double>> capUV;
       rail.ExtrudeShapePnts(mesh, grid, capUV, shape, pc.closed, pivot, o.i2548 != 0, false);
       if (o.uv2624.Active) MapSweepUV(mesh, grid, capUV, o.uv2624);
-      d.store->WritePolys(mesh.pols, mesh.uvMaps, nullptr);
+      d.out->WritePolys(mesh.pols, mesh.uvMaps, nullptr);
     }
   }
 }
@@ -175,7 +175,7 @@ void SweepNurbs(st_ProfileData& d, OPTIONS& o, Curs& profile, double aspect) {
   const V3 xv = AxisVector(xpaxis[axis], xpsign[axis]);
   const bool ground = AlignToGround();
   const V2 pivot = ProfilePivot();
-  Polys mesh(*d.store);
+  Polys mesh(*d.out);
   for (int i = 0; i < d.tool->zones.count; ++i) {
     const Zone* z = d.tool->zones.items[i];
     if (!z || !IsKindOfKey(z->CellSKey(), ProfileZone::SKEY)) continue;
@@ -197,8 +197,8 @@ void SweepNurbs(st_ProfileData& d, OPTIONS& o, Curs& profile, double aspect) {
   }
   mesh.NSurfToFSurf(1e-10);
   mesh.FSurfToPolys();
-  d.store->WritePolys(mesh.pols, mesh.uvMaps, nullptr);
-  d.store->WriteSurfaces(mesh.surfs, mesh.pnts);
+  d.out->WritePolys(mesh.pols, mesh.uvMaps, nullptr);
+  d.out->WriteSurfaces(mesh.surfs, mesh.pnts);
 }
 
 // Every curve a rail runs along leaves the layer, once.
@@ -208,7 +208,7 @@ void RemoveRailCurves(st_ProfileData& d) {
   Curs& curs = d.snap->curs;
   for (int i = 0; i < used.count; ++i) {
     const int c = used.items[i];
-    if (c >= 0 && c < curs.curves.count && curs.curves.items[c]) d.store->Remove(curs.C(c).elemIndex);
+    if (c >= 0 && c < curs.curves.count && curs.curves.items[c]) d.out->Remove(curs.C(c).elemIndex);
   }
 }
 
@@ -217,15 +217,13 @@ void RemoveRailCurves(st_ProfileData& d) {
 st_ProfileData::st_ProfileData() {
   OPTIONS* o = options.object;
   Opt* opt = g_opt.object;
-  store = new LwElements();
-  snap = new CSnap(*store, o ? o->snapOptions : NoSnapOptions());
   if (Tag* placement = ProfileOptTag(ProfileObjOpt::TAG_PLACEMENT))
-    tool = new ProfileTool(*snap, *placement);
+    tool = Own(new ProfileTool(*snap, *placement));
   else
-    tool = new ProfileTool(*snap);
-  lib = new CShapeLibrary();
+    tool = Own(new ProfileTool(*snap));
+  lib = Own(new CShapeLibrary());
   const GlobalOpt* g = opt ? opt->Global() : nullptr;
-  lib->IniElemRootPathNotify(store, g ? g->PresetPath() : "", SSlave<Cell>());
+  lib->IniElemRootPathNotify(out, g ? g->PresetPath() : "", SSlave<Cell>());
   if (o) {
     lib->libTable.Add(&o->lib2560, 16);
     lib->libTable.Add(&o->lib2592, 16);
@@ -236,16 +234,6 @@ st_ProfileData::st_ProfileData() {
   test = 1;
 }
 
-// In field order: no later destructor reaches a store.
-st_ProfileData::~st_ProfileData() {
-  delete store;
-  delete snap;
-  delete tool;
-  delete lib;
-}
-
-BTool* st_ProfileData::ToolM() { return tool; }
-GObj* st_ProfileData::LayerObj() { return snap; }
 
 bool st_ProfileData::DrawsValues() { return options.object && options.object->i2676 != 0; }
 
@@ -258,7 +246,7 @@ void st_ProfileData::EndMore() { draw_csys.Reset(); }
 
 void st_ProfileData::ReadStores(st_MeshEditOp* op) {
   tool->Reset();
-  store->AddLwMesh(0, 0, 0, op);
+  out->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
   Polys& polys = snap->polys;
   polys.PolysToFSurf(nullptr);
@@ -284,7 +272,7 @@ void st_ProfileData::Compute(st_MeshEditOp* op) {
   Curs profile;
   CopyProfile(profile, *shape, flipH != 0, flipV != 0);
   const double aspect = ProfileAspect(*shape);
-  if (lw_wrap.object) store->BuildBegin(*lw_wrap.object);
+  if (lw_wrap.object) out->BuildBegin(*lw_wrap.object);
   const int geometry = PanelIntVal(Opt::OptTag(Opt::TAG_POLYGONS_NURBS));
   if (geometry == 0) SweepPolygons(*this, *o, profile, aspect);
   else if (geometry == 1) SweepNurbs(*this, *o, profile, aspect);

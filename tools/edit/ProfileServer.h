@@ -5,11 +5,9 @@
 
 #include "foundation/containers/DynamicArray.h"
 #include "math/CSys.h"
-#include "tools/framework/LwTool.h"
+#include "tools/framework/VectorFrame.h"
 
 class CShapeLibrary;
-class CSnap;
-class LwElements;
 class ProfileTool;
 class Tag;
 class Vec2DCell;
@@ -18,33 +16,22 @@ class Vec2DCell;
 // and by the end.
 extern DynamicArray<CSys<double>> draw_csys;
 
-class st_ProfileData : public LwToolData {
+class st_ProfileData : public InPlaceFrameData<ProfileTool> {
  public:
-  LwElements* store = nullptr;  // the layer, read and written
-  CSnap* snap = nullptr;        // over store; also the object holding the layer's geometry
-  ProfileTool* tool = nullptr;
   CShapeLibrary* lib = nullptr;
   int32_t flipH = 0, flipV = 0;  // the profile mirrored across x = 0.5, y = 0.5
 
   // The tool's "Placement" linked with the options'; the library of "Lib Type" scanned; the
   // ground viewport button; test 1.
   st_ProfileData();
-  ~st_ProfileData() override;
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* OutStore() override { return store; }
-  GObj* LayerObj() override;
   // The layer read again; the zones start over from the selection (picks name segments of the
   // read by index only, so older zones would name other segments now).
   void ReadStores(st_MeshEditOp* op) override;
   void Compute(st_MeshEditOp* op) override;
-  bool AltSkipsTool() override { return true; }
   bool DrawsValues() override;
   void DrawMore(Viewport& viewport) override;
   void EndMore() override;
-  const Ucs* EndUcs() override { return nullptr; }
 };
 
 // The options the sweep and its panel read: tag i of the "Profile" child, "ProfileAlign" and the

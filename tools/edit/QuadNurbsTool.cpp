@@ -12,17 +12,14 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 
 st_QuadNurbsData::st_QuadNurbsData()
     : elements(new LwElements()),
-      snap(new CSnap(*elements, options.object ? options.object->snapOptions : NoSnapOptions())) {
+      snap(Own(new CSnap(*elements, options.object ? options.object->snapOptions : NoSnapOptions()))) {
+  Own(elements);  // deleted after the engine over it
   test = 1;
-}
-
-st_QuadNurbsData::~st_QuadNurbsData() {
-  delete snap;
-  delete elements;
 }
 
 void st_QuadNurbsData::ReadStores(st_MeshEditOp* op) {
@@ -71,15 +68,12 @@ namespace quad_nurbs_tool {
 
 enum : unsigned long { ID_MODE = 0x8000, ID_DIVIDER_AFTER = 0x8409 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_MODE, "Conversion Mode", "iChoice"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_MODE, "Conversion Mode", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kModes[] = {"Control Points", "Interpolated", nullptr};
 

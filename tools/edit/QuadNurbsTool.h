@@ -16,7 +16,6 @@ class st_QuadNurbsData : public LwToolData {
   int active = 1;                  // the build converts only while 1
 
   st_QuadNurbsData();
-  ~st_QuadNurbsData() override;
 
   LwElements* OutStore() override { return elements; }
   void ReadStores(st_MeshEditOp* op) override;

@@ -7,16 +7,12 @@
 #include "mesh/Polys.h"
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
+#include "tools/framework/PanelRows.h"
 
 st_ReduceData::st_ReduceData() {
-  elements = new LwElements();
-  obj = new GObj(*elements);
+  elements = Own(new LwElements());
+  obj = Own(new GObj(*elements));
   test = 1;
-}
-
-st_ReduceData::~st_ReduceData() {
-  delete elements;
-  delete obj;
 }
 
 void st_ReduceData::ReadStores(st_MeshEditOp* op) {
@@ -70,19 +66,14 @@ namespace reduce_tool_panel {
 
 enum : unsigned long { ID_ANGLE = 0x8000, ID_POINTS = 0x8003, ID_SURFACES = 0x8004 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_ANGLE, "Angle Threshold", "angle"},
     {ID_SURFACES, "Reduce Surfaces", "iBoolean"},
     {ID_POINTS, "Reduce Points", "iBoolean"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_ANGLE, "Angle Threshold", "angle"},
-    {ID_SURFACES, "Reduce Surfaces", "integer"},
-    {ID_POINTS, "Reduce Points", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 void* GetReduce(void* inst, unsigned long id) {
   OPTIONS* o = options.object;

@@ -17,7 +17,6 @@ class st_ReduceData : public LwToolData {
   int32_t run = 1;                 // builds reduce while 1: from activation or a press to the end
 
   st_ReduceData();
-  ~st_ReduceData() override;
 
   LwElements* OutStore() override { return elements; }
   GObj* LayerObj() override { return obj; }

@@ -20,6 +20,7 @@
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/RoundTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorFrame.h"
 #include "view/RoundZone.h"
@@ -117,9 +118,9 @@ void RoundCurves(st_FilletData& d, const ec_RoundMode& mode) {
   curs.RoundCorn(out, &changed, radii, mode, EventTolerance());
   for (int i = 0; i < changed.count; ++i) {
     const int c = changed.items[i];
-    if (c >= 0 && c < curs.curves.count && curs.curves.items[c]) d.elements->Remove(curs.C(c).elemIndex);
+    if (c >= 0 && c < curs.curves.count && curs.curves.items[c]) d.out->Remove(curs.C(c).elemIndex);
   }
-  d.elements->WriteCurs(out.curves, *out.points, nullptr);
+  d.out->WriteCurs(out.curves, *out.points, nullptr);
 }
 
 void WriteRounded(LwElements& elements, Polys& out) {
@@ -148,11 +149,11 @@ void RoundEdges(st_FilletData& d, const ec_RoundMode& mode) {
   mesh.AllocFromEdges(touched, params);
   for (int i = 0; i < touched.count; ++i) {
     const int s = touched.items[i];
-    if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.elements->Remove(polys.surfs.items[s]->elem);
+    if (s >= 0 && s < polys.surfs.count && polys.surfs.items[s]) d.out->Remove(polys.surfs.items[s]->elem);
   }
-  Polys out(*d.elements);
+  Polys out(*d.out);
   mesh.Round(out, mode, d.preview, t);
-  WriteRounded(*d.elements, out);
+  WriteRounded(*d.out, out);
 }
 
 }  // namespace round_server_detail
@@ -163,10 +164,7 @@ int RoundDivisions() {
 }
 
 st_FilletData::st_FilletData() {
-  OPTIONS* o = options.object;
-  elements = new LwElements();
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
-  tool = new RoundTool();
+  tool = Own(new RoundTool());
   tool->obj = static_cast<GObj*>(snap);
   Tag* own = tool->TagAt(RoundTool::TAG_DATA);
   if (Tag* opt = Opt::OptTag(Opt::TAG_ROUND); own && opt) own->ConnectOptRecur(*opt);
@@ -174,15 +172,6 @@ st_FilletData::st_FilletData() {
   test = 1;
 }
 
-// In field order: no later destructor reaches a store.
-st_FilletData::~st_FilletData() {
-  delete elements;
-  delete snap;
-  delete tool;
-}
-
-BTool* st_FilletData::ToolM() { return tool; }
-GObj* st_FilletData::LayerObj() { return snap; }
 bool st_FilletData::DrawsValues() { return OptTagInt(tool->Data(), RoundObjOpt::TAG_SHOW_RADIUS, 0) != 0; }
 
 void st_FilletData::DrawMore(Viewport& viewport) {
@@ -193,7 +182,7 @@ void st_FilletData::DrawMore(Viewport& viewport) {
 void st_FilletData::EndMore() { preview.Reset(); }
 
 void st_FilletData::ReadStores(st_MeshEditOp* op) {
-  elements->AddLwMesh(0, 0, 0, op);
+  out->AddLwMesh(0, 0, 0, op);
   snap->Alloc(true, false, true, false, false, false);
   KeepSurfacesOnly(snap->polys);
   Container<GeomPick<double>> picks;
@@ -210,7 +199,7 @@ void BuildFillet(st_FilletData& d, st_MeshEditOp*) {
   using namespace round_server_detail;
   RoundTool& t = *d.tool;
   if (t.zones.count > 0 && lw_wrap.object) {
-    d.elements->BuildBegin(*lw_wrap.object);
+    d.out->BuildBegin(*lw_wrap.object);
     t.Refresh();
     const ec_RoundMode mode = WrappedMode(t);
     if (d.snap->curs.curves.count > 0) RoundCurves(d, mode);
@@ -231,7 +220,7 @@ enum : unsigned long {
   ID_DIVISIONS = 0x8405,
 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_GEOMETRY, "Geometry Type", "iChoice"},
     {ID_DIVISIONS, "Nurbs Divisions", "integer"},
     {ID_MODE, "Mode", "iChoice"},
@@ -242,16 +231,7 @@ const st_XPControl kControls[] = {
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_GEOMETRY, "Geometry Type", "integer"},
-    {ID_DIVISIONS, "Nurbs Divisions", "integer"},
-    {ID_MODE, "Mode", "integer"},
-    {ID_RADIUS, "Radius-Distance <shift>", "distance"},
-    {ID_ANGLE, "Angle Threshold", "angle"},
-    {ID_SHOW_HND, "Show Handles", "integer"},
-    {ID_SHOW_RADIUS, "Show Dimension", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 const char* const kGeometryItems[] = {"polygons", "nurbs", nullptr};
 const char* const kModeItems[] = {"fillet", "chamfer", "blend", nullptr};
@@ -329,11 +309,9 @@ int SetFillet(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelFillet(void*) {
   using namespace round_server_detail;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS,   ID_GEOMETRY, w(kGeometryItems), 0,  HS_XPH_ITEMS,
-                             ID_MODE,        w(kModeItems), 0,                HS_XPH_DIVIDER,
-                             ID_DIVISIONS,   0,            HS_XPH_DIVIDER,    ID_RADIUS, 0, 0};
-  return LwTool::MakePanel(kControls, kData, hints, GetFillet, SetFillet);
+  PanelHints hints;
+  hints.Items(ID_GEOMETRY, kGeometryItems).Items(ID_MODE, kModeItems).Divider(ID_DIVISIONS).Divider(ID_RADIUS);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetFillet, SetFillet);
 }
 
 int Activate_w_RoundTool(int version, HostGlobalFunc global, void* local, void*) {

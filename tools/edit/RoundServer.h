@@ -9,37 +9,24 @@
 #include "foundation/containers/Container.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "hostsdk/xpanel.h"
-#include "tools/framework/LwTool.h"
+#include "tools/framework/VectorFrame.h"
 
-class CSnap;
-class LwElements;
 class RoundTool;
 
-class st_FilletData : public LwToolData {
+class st_FilletData : public InPlaceFrameData<RoundTool> {
  public:
-  LwElements* elements = nullptr;  // read and written
-  CSnap* snap = nullptr;           // over elements, the scene's snap; also the object holding the layer
-  RoundTool* tool = nullptr;
   Container<NurbsSegment<double>> preview;  // drawn; every mesh rounding and the end empty it
 
   // The tool's "Data" linked with the options' "Round"; test 1.
   st_FilletData();
-  ~st_FilletData() override;
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* OutStore() override { return elements; }
-  GObj* LayerObj() override;
   void ReadStores(st_MeshEditOp* op) override;
   // BuildFillet.
   void Compute(st_MeshEditOp* op) override;
-  bool AltSkipsTool() override { return true; }
   // "ShowRadius" of the tool's options.
   bool DrawsValues() override;
   void DrawMore(Viewport& viewport) override;
   void EndMore() override;
-  const Ucs* EndUcs() override { return nullptr; }
 };
 
 int Activate_w_RoundTool(int version, HostGlobalFunc global, void* local, void* serverData);

@@ -9,20 +9,16 @@
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PanelRows.h"
 #include "tools/framework/VectorFrame.h"
 
 st_TrimData::st_TrimData() {
   OPTIONS* o = options.object;
-  elements = new LwElements();
+  elements = Own(new LwElements());
   // The pieces of a trimmed selected curve stay selected: a later press reads and trims them.
   elements->selectCurves = true;
-  snap = new CSnap(*elements, o ? o->snapOptions : NoSnapOptions());
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : NoSnapOptions()));
   test = 1;
-}
-
-st_TrimData::~st_TrimData() {
-  delete elements;
-  delete snap;
 }
 
 GObj* st_TrimData::LayerObj() { return snap; }
@@ -58,17 +54,13 @@ namespace trim_tool_panel {
 
 enum : unsigned long { ID_CURVES = 0x8000, ID_POLYGONS = 0x8001 };
 
-const st_XPControl kControls[] = {
+constexpr st_XPControl kControls[] = {
     {ID_CURVES, "trim curves", "iBoolean"},
     {ID_POLYGONS, "trim polygons", "iBoolean"},
     {0, nullptr, nullptr},
 };
 
-const st_XPData kData[] = {
-    {ID_CURVES, "trim curves", "integer"},
-    {ID_POLYGONS, "trim polygons", "integer"},
-    {0, nullptr, nullptr},
-};
+constexpr auto kData = PanelRows(kControls);
 
 int32_t* Field(unsigned long id) {
   OPTIONS* o = options.object;

@@ -18,7 +18,6 @@ class st_TrimData : public LwToolData {
   uint8_t click = 0;               // a press waits for the build
 
   st_TrimData();
-  ~st_TrimData() override;
 
   LwElements* OutStore() override { return elements; }
   GObj* LayerObj() override;

@@ -6,6 +6,7 @@
 // derived tool's "Phase"), dragging with the "Fix" rule, the origin and depth handles, and the
 // "FIX", "DEF", "2D"/"3D" and "step" buttons.
 
+#include "cells/CellDecl.h"
 #include "foundation/containers/SObject.h"
 #include "math/BBox.h"
 #include "math/CSys.h"
@@ -168,3 +169,37 @@ class CsTool : public BTool {
   // Shift with cloning enabled: "Cloned" 1.
   void ShiftClone(const BEvent& e);
 };
+
+// The overrides a tool built on CsTool gives, each in its own way: its keys and factory (defined
+// by KELBO_CELL_KEYS_DEF(Class, CsTool)), its tags after the construction ones, the refresh and
+// reset of its handles, the drag that feeds its numbers and the clicks.
+#define KELBO_CS_TOOL_DECL()                              \
+  void Refresh() override;                                \
+  void AllocTags() override;                              \
+  void DefaultTags() override;                            \
+  void Reset() override;                                  \
+  int MouseMove(BEvent& e, Scene& scene) override;        \
+  void FirstMouseClick(BEvent& e, Scene& scene) override; \
+  void NextMouseClick(BEvent& e, Scene& scene) override;  \
+  KELBO_CELL_KEYS_DECL()
+
+// A tool pivoting on the handle hnd while it exists.
+#define KELBO_CS_TOOL_PIVOT(hnd)                               \
+  bool IsPivot() const override { return (hnd) != nullptr; } \
+  Hnd* PivotHnd() override { return (hnd); }
+
+// The tags of older files: entry 0 is the construction tool's "But2d", the tool's own follow.
+#define KELBO_CS_TOOL_LEGACY_DECL()                                                        \
+  void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;                   \
+  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override; \
+  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) override;
+
+// Both legacy lookups over the tool's table of n entries.
+#define KELBO_CS_TOOL_LEGACY_FIND_DEF(Class, table, n)                                                      \
+  int Class::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {                    \
+    return LegacyTagFindFnc(table, n, version, name, false, 0, maxDelta);                                   \
+  }                                                                                                         \
+  int Class::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,            \
+                                       double maxDelta) {                                                   \
+    return LegacyTagFindFnc(table, n, version, name, true, key, maxDelta);                                  \
+  }

@@ -33,15 +33,28 @@ void AllocVectorFrame(R& d, int mode) {
   d.tool->PresetMode(mode);
 }
 
+// The record of an older server whose build writes one store with a snap engine and a tool of
+// class Tool, as the frame reaches them. The server makes them (owned by the record) and adds
+// its own.
+template <class Tool>
+class ToolFrameData : public LwToolData {
+ public:
+  LwElements* out = nullptr;  // written by the build
+  CSnap* snap = nullptr;      // the scene's current snap while the tool runs
+  Tool* tool = nullptr;
+
+  BTool* ToolM() override { return tool; }
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+};
+
 // The record of an older server over these objects: its stores, layer object, snap engine and
 // vector tool as the frame reaches them. The server adds its build, drawing and panel.
-class VectorFrameData : public LwToolData {
+class VectorFrameData : public ToolFrameData<VectorTool> {
  public:
-  LwElements* out = nullptr;   // the selected elements of the primary layer; written by the build
-  LwElements* in = nullptr;    // what the snap engine sees
-  GObj* obj = nullptr;         // over out
-  CSnap* snap = nullptr;       // over in; the scene's current snap while the tool runs
-  VectorTool* tool = nullptr;
+  // out: the selected elements of the primary layer; snap: over in.
+  LwElements* in = nullptr;  // what the snap engine sees
+  GObj* obj = nullptr;       // over out
 
   // Every object made, the tool's "Mode" preset to mode; test 1.
   explicit VectorFrameData(int mode) {
@@ -50,9 +63,24 @@ class VectorFrameData : public LwToolData {
     test = 1;
   }
 
-  BTool* ToolM() override { return tool; }
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
   LwElements* InStore() override { return in; }
   GObj* LayerObj() override { return obj; }
+};
+
+// The record of an older server that edits the layer in place: one store read and written, the
+// snap engine over it also holding the layer's geometry, taken in that order; the server takes
+// its tool next. It draws no snap result, Alt leaves its tool alone and it leaves no work plane.
+template <class Tool>
+class InPlaceFrameData : public ToolFrameData<Tool> {
+ public:
+  InPlaceFrameData() {
+    OPTIONS* o = options.object;
+    this->out = this->Own(new LwElements());
+    this->snap = this->Own(new CSnap(*this->out, o ? o->snapOptions : NoSnapOptions()));
+  }
+
+  CSnap* DrawnSnap() override { return nullptr; }
+  GObj* LayerObj() override { return this->snap; }
+  bool AltSkipsTool() override { return true; }
+  const Ucs* EndUcs() override { return nullptr; }
 };
