@@ -1,4 +1,5 @@
 #include "geometry/IhToLwPolFnc.h"
+#include "geometry/JoinIslandsFnc.h"
 
 #include <gtest/gtest.h>
 
