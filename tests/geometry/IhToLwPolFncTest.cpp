@@ -17,6 +17,7 @@
 
 #include "geometry/Points.h"
 #include "math/CalcSurfNormFnc.h"
+#include "math/IntervalArr.h"
 #include "math/PlanarAxisFnc.h"
 
 namespace ih_to_lw_pol_fnc_test {
