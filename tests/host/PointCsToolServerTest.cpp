@@ -10,7 +10,6 @@
 #include "document/SceneHolders.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
-#include "host/LwTool.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/ToolSession.h"
@@ -18,6 +17,7 @@
 #include "options/Options.h"
 #include "options/SnapOpt.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/LwTool.h"
 #include "tools/framework/PointCsTool.h"
 #include "view/Ucs.h"
 

@@ -17,10 +17,10 @@
 #include "options/Options.h"
 #include "tools/architecture/FloorObj.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/framework/SegTool.h"
-#include "tools/primitives/ChainPanelValues.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimPolTool.h"
 
 namespace edg_to_wall_detail {
 

@@ -3,8 +3,8 @@
 // chosen with a viewport-axis button or the panel. It has no server record (nothing registers it
 // with the host) and its build writes nothing: turning the picks into walls is not part of it.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

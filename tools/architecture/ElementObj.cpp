@@ -12,10 +12,10 @@
 #include "mesh/Material.h"
 #include "nurbs/edits/EditOpt.h"
 #include "options/Opt.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/library/LibView.h"
 #include "tools/library/Shape3D.h"
-#include "tools/primitives/PrimObjBind.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 

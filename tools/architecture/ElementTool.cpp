@@ -14,10 +14,10 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 

@@ -2,11 +2,11 @@
 // The element tool server ("MENU_KELBO2018_ElementTool"): a column, beam or post of the element
 // library placed on one clicked point (a shape of one pivot or none) or stretched between two
 // (a shape of two pivots), written as polygons or as one shape instance. The record follows the
-// shared road of host/LwTool.h; its end is its own: the store is emptied without its host ids.
+// shared road of LwTool.h; its end is its own: the store is emptied without its host ids.
 // What the furniture tool shares with it (the library's current shape, the write) is here too.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class BShapeLibrary;
 class CShapeLibrary;

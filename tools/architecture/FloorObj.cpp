@@ -22,7 +22,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/uv/UVOpt.h"
 #include "view/Buttons.h"
 

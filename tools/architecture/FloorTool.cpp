@@ -13,7 +13,7 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/FloorObj.h"
 #include "tools/edit/EditPick.h"
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "view/LwViewport.h"
 
 namespace floor_tool_detail {

@@ -6,8 +6,8 @@
 // record keeps the road's test and redraw codes and fills its own press, drag, draw, event,
 // build and end. The numeric panel is panelFloor.cpp.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class FloorObj;
 class GObj;

@@ -17,13 +17,13 @@
 #include "tools/architecture/ElementTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimObjBind.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimObjBind.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/Hnd.h"
 
 LWXPanelID panelFurniture = nullptr;

@@ -1,11 +1,11 @@
 #pragma once
 // The furniture tool server ("MENU_KELBO2018_FurnitureTool"): a piece of the furniture library
 // fitted into a drawn rectangle and the rectangle tool's depth, written as polygons or as one
-// shape instance. The record follows the shared road of host/LwTool.h; its end is its own: the
+// shape instance. The record follows the shared road of LwTool.h; its end is its own: the
 // store is emptied without its host ids and no work plane is kept.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CShapeLibrary;
 class CSnap;

@@ -23,7 +23,7 @@
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/CsToolModes.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "ui/UiCells.h"
 #include "view/Ucs.h"
 

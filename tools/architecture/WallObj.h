@@ -5,7 +5,7 @@
 // left row (id 8) of points, extruded by the height, optionally with the three wall materials.
 
 #include "host/panel/NumPanel.h"
-#include "tools/primitives/PrimToolObj.h"
+#include "tools/framework/PrimToolObj.h"
 
 class NetTool;
 class WallObjOpt;

@@ -17,10 +17,10 @@
 #include "tools/architecture/Wall.h"
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/PrimPolTool.h"
+#include "tools/framework/PrimOpt.h"
+#include "tools/framework/PrimPolTool.h"
 #include "view/Ucs.h"
 
 namespace {

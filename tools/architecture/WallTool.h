@@ -2,12 +2,12 @@
 // The wall tool server ("MENU_KELBO2018_WallTool"): the chain input over the host layer, laying
 // a wall of the options' width, height and side along the chain, flat or solid, optionally with
 // side surfaces and a UV map, written as it is or combined with the layer's selected volumes by
-// the polygon boolean. The record follows the shared road of host/LwTool.h; the wall's own are
+// the polygon boolean. The record follows the shared road of LwTool.h; the wall's own are
 // activation, the build, the extra drawing and the numeric panel (panelWall.cpp).
 
 #include "foundation/containers/SMaster.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class Cell;

@@ -24,9 +24,9 @@
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/library/LibOpt.h"
 #include "tools/library/Shape3D.h"
-#include "tools/primitives/PrimObjBind.h"
 #include "view/Ucs.h"
 #include "view/Viewport.h"
 

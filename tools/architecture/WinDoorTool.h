@@ -3,12 +3,12 @@
 // face takes up to three stacked library windows or doors, the wall behind it is drilled, and the
 // shapes are written as polygons or shape instances. Every setting lives in the options record's
 // window-and-door block, which the panel edits directly. The record follows the shared road of
-// host/LwTool.h; its end is its own: the output store is emptied without its host ids and no work
+// LwTool.h; its end is its own: the output store is emptied without its host ids and no work
 // plane is kept.
 
 #include "foundation/containers/Container.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CShapeLibrary;
 class CSnap;

@@ -28,7 +28,7 @@
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "view/Ucs.h"
 
 namespace window_obj_detail {

@@ -3,11 +3,11 @@
 // becomes a parametric window of the options' "Window", written into the layer, and the wall
 // volume the rectangle lies on is drilled by the window's drill body. Each build measures the
 // wall anew and makes a window object of its own for that build. The record follows the shared
-// road of host/LwTool.h; its end is its own: the output store is emptied without its host ids
+// road of LwTool.h; its end is its own: the output store is emptied without its host ids
 // and no work plane is kept.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class CutEdg;

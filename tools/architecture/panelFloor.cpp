@@ -15,10 +15,10 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/FloorObj.h"
 #include "tools/architecture/FloorTool.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/ChainPanelValues.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimPolTool.h"
 #include "view/LwViewport.h"
 
 namespace floor_panel_detail {

@@ -19,9 +19,9 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/WallTool.h"
 #include "tools/construction/NetTool.h"
-#include "tools/primitives/ChainPanelValues.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimPolTool.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimPolTool.h"
 
 SSlave<Cell> wall_sizeSL;
 

@@ -24,11 +24,11 @@
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/Hnd.h"
 
 LWXPanelID panelWinDoor = nullptr;

@@ -30,11 +30,11 @@
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimPolTool.h"
 #include "view/LwViewport.h"
 
 LWXPanelID panelWindow = nullptr;

@@ -16,10 +16,10 @@
 #include "tools/clone/RadialCloneObj.h"
 #include "tools/clone/SurfaceCloneObj.h"
 #include "tools/edit/ExtrSurfTool.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/AutoBool_cur.h"
 #include "view/LwViewport.h"
 
 namespace {

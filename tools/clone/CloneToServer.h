@@ -3,13 +3,13 @@
 // "Clone To Surface"): one record and one set of callbacks
 // drive a clone object of the server's kind. The record keeps a snap store (the layer, read for
 // snapping; the snap engine over it is also the clone object's source object) and a source
-// store (the selection, which receives the copies). The road of host/LwTool.h routes the host's
+// store (the selection, which receives the copies). The road of LwTool.h routes the host's
 // callbacks; the presses, drags and releases go through the clone object's Mouse, the drawing
 // through its Draw, and the build places and writes the copies. The panels are in
 // panelCloneTo.cpp.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class BShapeLibrary;
 class CloneObj;

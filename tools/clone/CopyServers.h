@@ -1,12 +1,12 @@
 #pragma once
 // The three copy servers of the clone group ("Vector Clone", "Radial Clone", "Array Clone"):
-// members of the older servers' frame (host/LwTool.h) that copy the host's selection in place
+// members of the older servers' frame (LwTool.h) that copy the host's selection in place
 // through the element store's own copy operations, with no document object of their own. The
 // counts and the spacing mode live in the options tree; each record owns its objects and deletes
 // them in field order (no destructor reaches the store or engine it was built over).
 
 #include "foundation/containers/SObject.h"
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 #include "tools/framework/VectorFrame.h"
 
 class AngleTool;

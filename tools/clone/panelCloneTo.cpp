@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cells/ExTag.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
@@ -19,7 +20,6 @@
 #include "options/Options.h"
 #include "tools/clone/ArrayCloneObj.h"
 #include "tools/clone/ArrayTool.h"
-#include "cells/ExTag.h"
 #include "tools/clone/CloneToServer.h"
 #include "tools/clone/LineCloneObj.h"
 #include "tools/clone/PointCloneObj.h"
@@ -27,8 +27,8 @@
 #include "tools/clone/SurfaceCloneObj.h"
 #include "tools/construction/AngleTool.h"
 #include "tools/construction/NetTool.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/PrimCurPanel.h"
 
 namespace clone_to_panel {
 namespace {

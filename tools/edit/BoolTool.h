@@ -2,13 +2,13 @@
 // The "Bool" server ("MENU_KELBO2018_BoolTool"): a press on a closed curve combines it with the
 // other curves in the plane of the view; with curves off or no curve under the press, a press on
 // a volume combines it with the other volumes. Each press is one committed edit. A smaller member
-// of the older servers' frame (host/LwTool.h): one store, a snap engine over it that is also the
+// of the older servers' frame (LwTool.h): one store, a snap engine over it that is also the
 // combined object and never the scene's snap, no input tool.
 
 #include <cstdint>
 
-#include "host/LwTool.h"
 #include "mesh/cut/RtBool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

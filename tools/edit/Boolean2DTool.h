@@ -2,12 +2,12 @@
 // The "Boolean 2D" server ("MENU_KELBO2018_Boolean2DTool"): every build cuts the selected curves
 // at their crossings, self-crossings too, and keeps every piece or only the outlines the pieces
 // bound; the crossings are drawn. It builds at activation and after each panel change and takes
-// no mouse input. A smaller member of the older servers' frame (host/LwTool.h): one store, the
+// no mouse input. A smaller member of the older servers' frame (LwTool.h): one store, the
 // layer object over it, no snap engine or input tool.
 
-#include "math/VectorArray.h"
-#include "host/LwTool.h"
 #include "math/Vec.h"
+#include "math/VectorArray.h"
+#include "tools/framework/LwTool.h"
 
 class LwElements;
 

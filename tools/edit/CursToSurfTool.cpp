@@ -14,8 +14,8 @@
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorFrame.h"
-#include "tools/primitives/PrimCurPanel.h"
 
 st_CursToSurfData::st_CursToSurfData()
     : elements(new LwElements()),

@@ -2,10 +2,10 @@
 // The "Curvs To Surf" server ("MENU_KELBO2018_CursToSurfTool"): the layer's curves lying in one
 // principal plane are cut at their crossings, grouped into outer loops with their inner loops and
 // turned into planar polygons with UVs or flat NURBS surfaces. It converts at activation and
-// again after each press or panel change. A member of the older servers' frame (host/LwTool.h)
+// again after each press or panel change. A member of the older servers' frame (LwTool.h)
 // whose snap engine only reads the layer: it is not made the scene's snap.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

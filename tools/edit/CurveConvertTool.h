@@ -2,11 +2,11 @@
 // The "Convert Curvs" server ("MENU_KELBO2018_CurveConvert"): at every build converts the curves
 // of the selection into NURBS curves (mode 0), host curves (mode 1) or chains of two-point
 // polygons (mode 2), sampling with the options' division count; the sampled points are drawn.
-// A member of the older servers' frame (host/LwTool.h) without mouse input.
+// A member of the older servers' frame (LwTool.h) without mouse input.
 
-#include "math/VectorArray.h"
-#include "host/LwTool.h"
 #include "math/Vec.h"
+#include "math/VectorArray.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

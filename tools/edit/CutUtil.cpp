@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <climits>
 
+#include "cells/EnumCells.h"
 #include "cells/ParamCells.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
-#include "cells/EnumCells.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
 #include "document/PrimObj.h"
@@ -26,8 +26,8 @@
 #include "tools/framework/CsTool.h"
 #include "tools/framework/CsToolModes.h"
 #include "tools/framework/PointTool.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/framework/VectorTool.h"
-#include "tools/primitives/PrimObjBind.h"
 #include "view/Buttons.h"
 #include "view/Hnd.h"
 #include "view/Ucs.h"

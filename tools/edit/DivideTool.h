@@ -1,10 +1,10 @@
 #pragma once
 // The "Divide" server ("MENU_KELBO2018_CurDivide"): every build divides each segment of every
 // selected curve into "Count" curves of equal length and subdivides the selected surfaces by the
-// count. A smaller member of the older servers' frame (host/LwTool.h): one store over the
+// count. A smaller member of the older servers' frame (LwTool.h): one store over the
 // selection, the layer object over it, no snap engine, input tool or mouse callbacks.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class LwElements;
 

@@ -3,8 +3,8 @@
 // picked rings by the zones' queued knots and writes the edit in place of the elements it
 // replaces. Its panel holds the tool's mode and the refine options.
 
-#include "host/LwPlugin.h"
 #include "tools/edit/RefineTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class EdgeRefineLwPlugin : public LwPlugin<RefineTool> {
  public:

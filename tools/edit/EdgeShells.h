@@ -2,8 +2,8 @@
 // The "Edge Reduce" and "Edge Divide" servers: they read the layer and let the user pick edges
 // with an edge tool, but their panels are empty and their builds write nothing.
 
-#include "host/LwPlugin.h"
 #include "tools/framework/EdgeTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class EdgeReduceLwPlugin : public LwPlugin<EdgeTool> {
  public:

@@ -4,9 +4,9 @@
 // the elements it replaces. Its panel holds the soft options' four switches.
 
 #include "foundation/containers/DynamicArray.h"
-#include "host/LwPlugin.h"
 #include "nurbs/edits/RefDataCell.h"
 #include "tools/framework/EditTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class SoftTool : public EditTool {
  public:

@@ -1,11 +1,11 @@
 #include "tools/edit/EditPick.h"
 
 #include "document/LwScene.h"
-#include "geometry/curves/Curs.h"
-#include "host/LwTool.h"
 #include "document/SceneHolders.h"
+#include "geometry/curves/Curs.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/LwTool.h"
 #include "tools/framework/SnapRes.h"
 #include "view/Ucs.h"
 #include "view/Viewport.h"

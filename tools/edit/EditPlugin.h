@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/LwPlugin.h"
 #include "tools/framework/EdgeTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class EdgesZone;
 class Tag;

@@ -2,13 +2,13 @@
 // The "Engraver" server ("MENU_KELBO2018_EngraverTool"): the selected quads split into plates,
 // each engraved with the current one-dimensional library preset along its lines of points, raised
 // or sunk along the plate's normals by an offset the user drags. A member of the older servers'
-// frame (host/LwTool.h) in the host's plain callback style.
+// frame (LwTool.h) in the host's plain callback style.
 
 #include <cstdint>
 
-#include "host/LwTool.h"
 #include "math/Vec.h"
 #include "tools/edit/EngraverPlates.h"
+#include "tools/framework/LwTool.h"
 
 class CShapeLibrary;
 class GObj;

@@ -3,8 +3,8 @@
 // surfaces by the explode options (the whole layer, or the edges picked into the one zone) and
 // writes the edit in place of the elements it replaces. Their panel shows the explode options.
 
-#include "host/LwPlugin.h"
 #include "tools/framework/EdgeTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class ExplodeLwPlugin : public LwPlugin<EditTool> {
  public:

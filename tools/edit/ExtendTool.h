@@ -1,12 +1,12 @@
 #pragma once
 // The "Extend" server ("MENU_KELBO2018_ExtendTool"): a press near the end of a selected curve
 // lengthens that end by a line up to the next curve, in the plane of the view, and the host
-// accepts the edit at once. A smaller member of the older servers' frame (host/LwTool.h): one
+// accepts the edit at once. A smaller member of the older servers' frame (LwTool.h): one
 // store, a snap engine over it that is also the extended object and never the scene's snap.
 
 #include <cstdint>
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

@@ -2,9 +2,9 @@
 // The "Extrude" server ("MENU_KELBO2018_Extrude"): thickens the layer's picked surfaces and
 // polygons, each zone of the pick tool by the distance of its handle; the solids replace the
 // picked surfaces. The layer's polygon selection becomes the picks whenever the layer changes.
-// A member of the older servers' frame (host/LwTool.h).
+// A member of the older servers' frame (LwTool.h).
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class ExtrSurfTool;

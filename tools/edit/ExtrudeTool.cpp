@@ -13,10 +13,10 @@
 #include "options/Options.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/framework/VectorFrame.h"
 #include "tools/framework/VectorTool.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimPolTool.h"
 #include "view/Hnd.h"
 #include "view/Viewport.h"
 

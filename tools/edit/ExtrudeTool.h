@@ -2,7 +2,7 @@
 // The "Extrude Tool" server ("MENU_KELBO2018_ExtrudeTool"): sweeps the layer's selected curves,
 // polygons and surfaces along a vector dragged with the vector tool into sheets and capped
 // solids, polygons or NURBS, with UV maps when asked. A member of the older servers' frame
-// (host/LwTool.h); the host edit is left to the host.
+// (LwTool.h); the host edit is left to the host.
 
 #include "tools/framework/VectorFrame.h"
 

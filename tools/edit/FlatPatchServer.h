@@ -4,9 +4,9 @@
 // holes when asked. Quads To Patch turns a rectangular grid of picked quads into one grid
 // surface, or picked grid surfaces into quads over their control nets; the first pick decides.
 
-#include "host/LwPlugin.h"
 #include "tools/edit/QuadSurfTool.h"
 #include "tools/framework/EdgeTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class FlatPatchLwPlugin : public LwPlugin<EdgeTool> {
  public:

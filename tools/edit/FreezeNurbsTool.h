@@ -2,10 +2,10 @@
 // The "Freeze Nurbs" server ("MENU_KELBO2018_FreezeNurbsTool"): freezes the selection's NURBS
 // surfaces into polygons and its curves that are not polylines into polylines, both with the
 // options' "Nurbs Divisions"; it converts at activation and again after each press or panel
-// change. A member of the older servers' frame (host/LwTool.h) without tool, snap or document
+// change. A member of the older servers' frame (LwTool.h) without tool, snap or document
 // object.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class LwElements;
 

@@ -3,8 +3,8 @@
 // the join options (the whole layer, or the edges picked into the one zone), removes the sources
 // of the edit's first stage and writes its output. Their panel shows the join options.
 
-#include "host/LwPlugin.h"
 #include "tools/framework/EdgeTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class JoinLwPlugin : public LwPlugin<EditTool> {
  public:

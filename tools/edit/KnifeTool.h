@@ -1,7 +1,7 @@
 #pragma once
 // The "Knife Tool" server ("MENU_KELBO2018_KnifeTool"): cuts the selection's curves and polygons
 // along a line snapped with two clicks and, with the cut options' side blades on, along pairs of
-// parallel lines on both sides. A member of the older servers' frame (host/LwTool.h); its own
+// parallel lines on both sides. A member of the older servers' frame (LwTool.h); its own
 // are the record, the island loops the curves are cut within, the build, the blade preview and
 // the numeric panel.
 

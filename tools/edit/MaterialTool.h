@@ -2,11 +2,11 @@
 // The "Material Picker" server ("MENU_KELBO2018_Material"): an eyedropper for host surface
 // names. In Pick mode a click on one polygon keeps its surface name; in Apply mode every clicked
 // polygon gets that name. One store, a snap engine over it that is the scene's snap and holds the
-// picked polygons as flat surfaces, and a surface pick tool (host/LwTool.h frame).
+// picked polygons as flat surfaces, and a surface pick tool (LwTool.h frame).
 
 #include "foundation/containers/Container.h"
 #include "foundation/text/DynamicString.h"
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

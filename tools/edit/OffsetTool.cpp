@@ -16,9 +16,9 @@
 #include "tools/edit/EditPick.h"
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/framework/CSnap.h"
-#include "tools/framework/VectorFrame.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/SegTool.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/VectorFrame.h"
 #include "view/Zone.h"
 
 namespace offset_tool_detail {

@@ -2,10 +2,10 @@
 // The "Offset" server ("MENU_KELBO2018_OffsetTool"): moves picked curve segments and polygon
 // edges sideways by the distance of their handles, on one side or on both, in place. The layer's
 // selected segments and edges become picks whenever the layer changes. A member of the older
-// servers' frame (host/LwTool.h); the build finishes the host edit itself.
+// servers' frame (LwTool.h); the build finishes the host edit itself.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

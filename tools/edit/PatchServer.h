@@ -3,8 +3,8 @@
 // become a NURBS surface on every build: a loft through two or more sections, or a patch through
 // sections and rails. The picked curves go when "Remove Selected Curves" is on.
 
-#include "host/LwPlugin.h"
 #include "tools/edit/PatchTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class PatchLwPlugin : public LwPlugin<PatchTool> {
  public:

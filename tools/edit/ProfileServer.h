@@ -1,11 +1,11 @@
 #pragma once
 // The "Profile" server ("MENU_KELBO2018_ProfileTool"): sweeps the current preset of the one- or
 // two-dimensional shape library along rails gathered from the layer's selected curves and
-// polygon edges. A member of the older servers' frame (host/LwTool.h).
+// polygon edges. A member of the older servers' frame (LwTool.h).
 
 #include "foundation/containers/DynamicArray.h"
-#include "host/LwTool.h"
 #include "math/CSys.h"
+#include "tools/framework/LwTool.h"
 
 class CShapeLibrary;
 class CSnap;

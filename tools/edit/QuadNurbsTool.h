@@ -2,9 +2,9 @@
 // The "Quad To Nurbs" server ("MENU_KELBO2018_QuadNurbsTool"): every rectangular grid of the
 // selected quads becomes one NURBS surface, its control points the grid's points ("Conversion
 // Mode" 0) or passing through them (any other mode). Faces in no grid stay. A member of the older
-// servers' frame (host/LwTool.h) without tool or document object.
+// servers' frame (LwTool.h) without tool or document object.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

@@ -1,12 +1,12 @@
 #pragma once
 // The "Reduce" server ("MENU_KELBO2018_Reduce"): while it runs every build merges the layer's
 // straight curve segments that continue each other and reduces the selected polygons and surfaces
-// as face surfaces. A smaller member of the older servers' frame (host/LwTool.h): one store over
+// as face surfaces. A smaller member of the older servers' frame (LwTool.h): one store over
 // every element of the primary layer, the layer object over it, no snap engine or input tool.
 
 #include <cstdint>
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class LwElements;
 

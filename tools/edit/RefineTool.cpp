@@ -8,7 +8,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "nurbs/Nurbs.h"
 #include "tools/framework/BEvent.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 #include "view/Buttons.h"
 
 namespace refine_tool_detail {

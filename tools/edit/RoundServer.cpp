@@ -20,8 +20,8 @@
 #include "tools/edit/ExtrSurfTool.h"
 #include "tools/edit/RoundTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorFrame.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/RoundZone.h"
 #include "view/Viewport.h"
 

@@ -4,12 +4,12 @@
 // pick tool with its radius handle. The layer's selected segments and edges become zones on top
 // of those there whenever the layer changes. Rounded edges are written as polygons tessellated
 // with the options' division count, or as NURBS surfaces (the flat ones as polygons). A member of
-// the older servers' frame (host/LwTool.h).
+// the older servers' frame (LwTool.h).
 
 #include "foundation/containers/Container.h"
 #include "geometry/curves/NurbsSegment.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

@@ -9,8 +9,8 @@
 #include "options/Options.h"
 #include "tools/edit/EditPlugin.h"
 #include "tools/edit/ProfileServer.h"
-#include "tools/primitives/ChainPanelValues.h"
-#include "tools/primitives/PrimPolTool.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimPolTool.h"
 
 TerrainPatchLwPlugin TerrainPatch_lw_plugin;
 

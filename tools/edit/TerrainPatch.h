@@ -4,8 +4,8 @@
 // "PortAxis"). Its panel holds the terrain options, the sketch colour, the current surface and the
 // ground viewport.
 
-#include "host/LwPlugin.h"
 #include "tools/framework/EditTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class TerrainPatchLwPlugin : public LwPlugin<EditTool> {
  public:

@@ -1,12 +1,12 @@
 #pragma once
 // The "Trim" server ("MENU_KELBO2018_TrimTool"): a press on a selected curve cuts the piece under
 // it away at its crossings with the other curves, in the plane of the view, and keeps the edit.
-// A smaller member of the older servers' frame (host/LwTool.h): one store, a snap engine over it
+// A smaller member of the older servers' frame (LwTool.h): one store, a snap engine over it
 // that is also the trimmed object and never the scene's snap, no input tool.
 
 #include <cstdint>
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

@@ -1,15 +1,16 @@
 #pragma once
-// The working objects of an older server whose input is a vector tool (host/LwTool.h): the edit
-// and snap stores, the layer object over the edit store, the snap engine over the snap store and
-// the tool. One making and one freeing serve every such record (fields out, in, obj, snap, tool).
+// The working objects of an older server whose input is a vector tool (LwTool.h): the edit and
+// snap stores, the layer object over the edit store, the snap engine over the snap store and the
+// tool. One making serves every such record (fields out, in, obj, snap, tool); the record
+// owns what it makes.
 
 #include <type_traits>
 
 #include "document/GObj.h"
-#include "host/LwTool.h"
 #include "host/LwElements.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/LwTool.h"
 #include "tools/framework/VectorTool.h"
 
 // The snap options of an engine made without the options record: all off.
@@ -18,27 +19,18 @@ inline SNAP_OPTIONS& NoSnapOptions() {
   return none;
 }
 
-// Every object made, the tool's "Mode" preset to mode; the caller binds the tool to the options.
-// The layer object is of the record's field type (a GObj or a kind of it).
+// Every object made and taken by the record, in the order the record deletes them, the tool's
+// "Mode" preset to mode; the caller binds the tool to the options. The layer object is of the
+// record's field type (a GObj or a kind of it).
 template <class R>
 void AllocVectorFrame(R& d, int mode) {
   OPTIONS* o = options.object;
-  d.out = new LwElements();
-  d.in = new LwElements();
-  d.obj = new std::remove_pointer_t<decltype(d.obj)>(*d.out);
-  d.snap = new CSnap(*d.in, o ? o->snapOptions : NoSnapOptions());
-  d.tool = new VectorTool();
+  d.out = d.Own(new LwElements());
+  d.in = d.Own(new LwElements());
+  d.obj = d.Own(new std::remove_pointer_t<decltype(d.obj)>(*d.out));
+  d.snap = d.Own(new CSnap(*d.in, o ? o->snapOptions : NoSnapOptions()));
+  d.tool = d.Own(new VectorTool());
   d.tool->PresetMode(mode);
-}
-
-// In field order: no later destructor reaches a store.
-template <class R>
-void FreeVectorFrame(R& d) {
-  delete d.out;
-  delete d.in;
-  delete d.obj;
-  delete d.snap;
-  delete d.tool;
 }
 
 // The record of an older server over these objects: its stores, layer object, snap engine and
@@ -57,7 +49,6 @@ class VectorFrameData : public LwToolData {
     tool->FocusOptTags();
     test = 1;
   }
-  ~VectorFrameData() override { FreeVectorFrame(*this); }
 
   BTool* ToolM() override { return tool; }
   CSnap* SnapM() override { return snap; }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class AddLibTool;
 class CShapeLibrary;

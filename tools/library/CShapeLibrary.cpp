@@ -7,12 +7,12 @@
 #include "cells/Tag.h"
 #include "foundation/containers/WrapIndex.h"
 #include "host/LwGlobal.h"
-#include "host/LwTool.h"
 #include "hostsdk/globals.h"
 #include "hostsdk/panel.h"
 #include "math/IntSat.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/LwTool.h"
 #include "tools/library/OldLibFile.h"
 
 st_GLV glv;

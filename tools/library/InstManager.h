@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CShapeLibrary;
 struct st_LIB_OPTIONS;

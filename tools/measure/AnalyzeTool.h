@@ -3,8 +3,8 @@
 // of every open curve or only the ends that meet no other curve (where a chain of curves fails to
 // close). A mark is a short stroke from the end into the curve. It never changes the mesh.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

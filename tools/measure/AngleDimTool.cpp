@@ -4,8 +4,8 @@
 
 #include "options/Options.h"
 #include "tools/construction/AngleTool.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/measure/Dimension.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/Hnd.h"
 
 namespace {

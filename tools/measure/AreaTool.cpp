@@ -9,8 +9,8 @@
 #include "mesh/Polys.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/measure/Dimension.h"
-#include "tools/primitives/PrimCurPanel.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "host/LwTool.h"
 #include "hostsdk/meshedit.h"
 #include "math/Vec.h"
+#include "tools/framework/LwTool.h"
 
 class AngleTool;
 class CSnap;

@@ -7,9 +7,9 @@
 #include "hostsdk/globals.h"
 #include "options/Options.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/measure/Dimension.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/Hnd.h"
 
 const st_LWXPanelFuncs* xpanfDistance = nullptr;

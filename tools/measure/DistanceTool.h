@@ -4,8 +4,8 @@
 // build leaves a two-point dimension polygon from start to end in the mesh instead. Its panel
 // types the offset, the distance or a total that counts the selected distance dimensions.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

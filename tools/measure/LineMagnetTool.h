@@ -4,9 +4,9 @@
 // work plane's normal onto that plane. The band of attraction is drawn as two guide lines and
 // the points that moved are marked where they were.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/VectorArray.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

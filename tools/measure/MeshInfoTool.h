@@ -4,8 +4,8 @@
 // materials, and the panel shows the totals. It never changes the mesh. The results live in the
 // options tree's "Info" node so the build, the draw and the panel see the same values.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

@@ -10,8 +10,8 @@
 #include "foundation/containers/SObject.h"
 #include "geometry/Points.h"
 #include "geometry/pick/GeomPick.h"
-#include "host/LwTool.h"
 #include "tools/framework/BTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class DragCurs;

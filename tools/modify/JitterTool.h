@@ -2,11 +2,11 @@
 // The "Jitter Tool" server ("MENU_KELBO2018_JitterTool"): displaces the selected points, or the
 // selected connected pieces, at random in the frame of a placed grid-array handle tool. Every
 // build jitters the selection as read, the generator seeded anew, so the same settings give the
-// same result. A member of the older servers' frame (host/LwTool.h).
+// same result. A member of the older servers' frame (LwTool.h).
 
-#include "host/LwTool.h"
-#include "math/VectorArray.h"
 #include "math/Vec.h"
+#include "math/VectorArray.h"
+#include "tools/framework/LwTool.h"
 
 class ArrayTool;
 

@@ -19,8 +19,6 @@ st_MirrorData::st_MirrorData() {
   test = 1;
 }
 
-st_MirrorData::~st_MirrorData() { FreeVectorFrame(*this); }
-
 BTool* st_MirrorData::ToolM() { return tool; }
 
 GObj* st_MirrorData::LayerObj() { return obj; }

@@ -2,9 +2,9 @@
 // The "Mirror snap" server ("MENU_KELBO2018_MirrorTool"): writes the mirror image of the host's
 // selection of the primary layer in the plane through two snapped points upright on the work
 // plane; with "MirrorClone" off the selection itself is then removed. A member of the older
-// servers' frame (host/LwTool.h) whose layer object is the clone operations object.
+// servers' frame (LwTool.h) whose layer object is the clone operations object.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class Clone;
 class CSnap;
@@ -21,8 +21,6 @@ class st_MirrorData : public LwToolData {
   VectorTool* tool = nullptr;  // "Mode" 4
 
   st_MirrorData();
-  // In field order: no later destructor reaches a store.
-  ~st_MirrorData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

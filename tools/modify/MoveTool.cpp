@@ -36,8 +36,6 @@ st_MoveData::st_MoveData() {
   test = 1;
 }
 
-st_MoveData::~st_MoveData() { FreeVectorFrame(*this); }
-
 BTool* st_MoveData::ToolM() { return tool; }
 
 LwViewport& st_MoveData::DownViewportM() {

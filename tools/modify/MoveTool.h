@@ -2,10 +2,10 @@
 // The "Move snap" server ("MENU_KELBO2018_MoveTool"): moves the host's selection of the primary
 // layer by a vector snapped with two clicks (pivot, then end point), or writes a row of copies
 // when the input tool's clone child asks for them. The first member of the older servers' frame
-// (host/LwTool.h); what is the move's own is here: its record, the build, the end's clone reset
+// (LwTool.h); what is the move's own is here: its record, the build, the end's clone reset
 // and the numeric panel.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class GObj;
@@ -23,8 +23,6 @@ class st_MoveData : public LwToolData {
 
   // Every working object made and the tool bound to the options; test 1.
   st_MoveData();
-  // In field order: no later destructor reaches a store.
-  ~st_MoveData() override;
 
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }

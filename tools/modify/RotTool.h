@@ -2,9 +2,9 @@
 // The "Rotate snap" server ("MENU_KELBO2018_RotTool"): turns the host's selection of the primary
 // layer by the angle of the angle input tool about the K axis of the tool's frame, or writes a
 // circular row of copies when the tool's clone child asks for them. A member of the older
-// servers' frame (host/LwTool.h); its record, build, draw and numeric panel are here.
+// servers' frame (LwTool.h); its record, build, draw and numeric panel are here.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class AngleTool;
 class CSnap;

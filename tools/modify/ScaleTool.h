@@ -2,7 +2,7 @@
 // The "Scale snap" server ("MENU_KELBO2018_ScaleTool"): scales the host's selection of the
 // primary layer about a snapped pivot, along the line to a snapped end point ("1D"), in the work
 // plane ("2D") or in space ("3D"), by the vector tool's scale factor. A member of the older
-// servers' frame (host/LwTool.h); its set-up, build, draw and numeric panel are here.
+// servers' frame (LwTool.h); its set-up, build, draw and numeric panel are here.
 
 #include "tools/framework/VectorFrame.h"
 

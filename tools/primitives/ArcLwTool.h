@@ -4,10 +4,10 @@
 // with the selected curves or polygons by the automatic booleans; with its numeric panel.
 
 #include "geometry/curves/Curs.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/VectorArray.h"
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/LwTool.h"
 
 class ArcTool;
 class CSnap;

@@ -10,8 +10,8 @@
 #include "options/Opt.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/RectTool.h"
-#include "tools/primitives/PrimObjBind.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimObjBind.h"
+#include "tools/framework/PrimOpt.h"
 
 st_ArcSectionData::st_ArcSectionData() {
   layer->IniObj();

@@ -5,7 +5,7 @@
 // activation, the build, the extra drawing and the numeric panel (panelArcSection.cpp).
 
 #include "hostsdk/xpanel.h"
-#include "tools/primitives/PrimPolTool.h"
+#include "tools/framework/PrimPolTool.h"
 
 class ArcTool;
 

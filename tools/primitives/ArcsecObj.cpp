@@ -17,8 +17,8 @@
 #include "options/Options.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/RectTool.h"
-#include "tools/primitives/PrimObjBind.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimObjBind.h"
+#include "tools/framework/PrimOpt.h"
 
 namespace {
 

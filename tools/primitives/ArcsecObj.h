@@ -5,7 +5,7 @@
 // primitive generator itself with the depth it is given; the object takes its own.
 
 #include "host/panel/NumPanel.h"
-#include "tools/primitives/PrimToolObj.h"
+#include "tools/framework/PrimToolObj.h"
 
 class ArcTool;
 class ArcsecObjOpt;

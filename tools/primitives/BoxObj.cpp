@@ -19,8 +19,8 @@
 #include "tools/construction/RectToolSize.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/framework/CsToolModes.h"
-#include "tools/primitives/PrimObjBind.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimObjBind.h"
+#include "tools/framework/PrimOpt.h"
 #include "view/Ucs.h"
 
 namespace {

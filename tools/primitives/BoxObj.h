@@ -6,7 +6,7 @@
 // from its tags.
 
 #include "host/panel/NumPanel.h"
-#include "tools/primitives/PrimToolObj.h"
+#include "tools/framework/PrimToolObj.h"
 
 class ec_BoxPrim;
 class ec_PolysType;

@@ -13,15 +13,15 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/RectTool.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimObjBind.h"
+#include "tools/framework/PrimOpt.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
 #include "tools/library/Shape3D.h"
-#include "tools/primitives/AutoBool_cur.h"
 #include "tools/primitives/BoxObj.h"
-#include "tools/primitives/PrimObjBind.h"
-#include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/PrimPolTool.h"
 
 namespace {
 

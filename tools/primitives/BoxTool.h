@@ -2,14 +2,14 @@
 // The box tool server ("MENU_KELBO2018_BoxTool"): the rectangle input over the host layer
 // building a box, a pyramid, an extruded 2D library shape or a 3D library shape fitted into the
 // rectangle and its depth, written alone or with the polygon booleans against the layer's
-// selection. The record follows the shared road of host/LwTool.h; the box's own are activation,
+// selection. The record follows the shared road of LwTool.h; the box's own are activation,
 // the build, the extra drawing and the numeric panel (panelBox.cpp).
 
 #include "foundation/containers/SMaster.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/PrimPolTool.h"
 
 class CSnap;
 class CShapeLibrary;

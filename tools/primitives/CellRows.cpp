@@ -1,11 +1,11 @@
 // The class table's rows of the primitive options, kinds and objects.
 
 #include "cells/CellRow.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/ArcsecObj.h"
 #include "tools/primitives/BoxObj.h"
 #include "tools/primitives/CylObj.h"
 #include "tools/primitives/PipeObj.h"
-#include "tools/primitives/PrimOpt.h"
 #include "tools/primitives/SphObj.h"
 
 CellRowList CellRowsOfToolsPrimitives() {

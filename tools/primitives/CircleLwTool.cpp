@@ -10,8 +10,8 @@
 #include "options/Options.h"
 #include "tools/construction/CircTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 
 VectorArray<Vec3<double>, double> circ_cuts;

@@ -2,14 +2,14 @@
 // The circle tool server ("MENU_KELBO2018_CircleTool"): the circle input over the host layer,
 // writing the circle or ellipse as one closed curve, alone or combined with the selected curves
 // or polygons by the automatic booleans. The record follows the shared tool-callback road of
-// host/LwTool.h; the circle's own are activation, the build, the extra drawing and the numeric
+// LwTool.h; the circle's own are activation, the build, the extra drawing and the numeric
 // panel (panelCircle.cpp).
 
 #include "geometry/curves/Curs.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/VectorArray.h"
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class CircTool;

@@ -2,11 +2,11 @@
 // The crosswalk server ("MENU_KELBO2018_CrossWalk"): a pedestrian crossing laid between the two
 // handles of a vector input (start, end) in one of six styles, as outline curves or polygons.
 // With "Align To Sidewalk" the crossing's ends follow the edges the handles were last snapped
-// to. The record follows the shared road of host/LwTool.h; its own parts are here: the adjust
+// to. The record follows the shared road of LwTool.h; its own parts are here: the adjust
 // that records the edge directions, the build, the sidewalk lines and the panel.
 
-#include "host/LwTool.h"
 #include "math/Vec.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

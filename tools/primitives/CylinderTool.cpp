@@ -15,10 +15,10 @@
 #include "tools/construction/CircTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimObjBind.h"
+#include "tools/framework/PrimOpt.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/primitives/CylObj.h"
-#include "tools/primitives/PrimObjBind.h"
-#include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/PrimPolTool.h"
 
 st_CylinderData::st_CylinderData() {
   input = tool = new CircTool();

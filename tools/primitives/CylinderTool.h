@@ -2,13 +2,13 @@
 // The cylinder tool server ("MENU_KELBO2018_CylinderTool"): the circle input over the host layer
 // building a cylinder, cone or tube on the circle or ellipse and its depth, written alone or with
 // the polygon booleans against the layer's selection. The record follows the shared road of
-// host/LwTool.h; the cylinder's own are activation, the build, the extra drawing and the numeric
+// LwTool.h; the cylinder's own are activation, the build, the extra drawing and the numeric
 // panel (panelCylinder.cpp).
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/PrimPolTool.h"
 
 class CSnap;
 class CircTool;

@@ -5,10 +5,10 @@
 // (panelLine.cpp).
 
 #include "geometry/curves/Curs.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/VectorArray.h"
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class GObj;

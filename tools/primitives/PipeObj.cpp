@@ -20,9 +20,9 @@
 #include "tools/construction/NetPnt.h"
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
+#include "tools/framework/PrimObjBind.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/framework/ValType.h"
-#include "tools/primitives/PrimObjBind.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 
 PipeObj_Close::~PipeObj_Close() {}

@@ -5,8 +5,8 @@
 // tool runs the same generator on a temporary primitive object.
 
 #include "host/panel/NumPanel.h"
-#include "tools/primitives/PrimToolObj.h"
 #include "math/VectorArray.h"
+#include "tools/framework/PrimToolObj.h"
 
 class NetTool;
 class Tag;

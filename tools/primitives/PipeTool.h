@@ -2,13 +2,13 @@
 // The pipe tool server ("MENU_KELBO2018_PipeTool"): the chain input over the host layer, whose
 // chain becomes a pipe of the options' section and rail kind at every build, written alone or
 // with the polygon booleans against the layer's selection. The record follows the shared road of
-// host/LwTool.h; the pipe's own are activation, the build, the extra drawing and the numeric
+// LwTool.h; the pipe's own are activation, the build, the extra drawing and the numeric
 // panel (panelPipe.cpp).
 
 #include "document/Wrap.h"
 #include "foundation/containers/SObject.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 #include "tools/framework/ToolSubCells.h"
 
 class CSnap;

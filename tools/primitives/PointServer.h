@@ -1,11 +1,11 @@
 #pragma once
 // The point tool server ("MENU_KELBO2018_PointTool"): one point placed with a press, dragged or
 // typed, then written into the curves and polygon edges of the primary layer it lands on, or
-// alone where nothing passes through it. The record follows the shared road of host/LwTool.h;
+// alone where nothing passes through it. The record follows the shared road of LwTool.h;
 // the point's own parts are here: its stores and engines, the build, the cross and the panel.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

@@ -13,8 +13,8 @@
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/CSnap.h"
-#include "tools/primitives/ChainPanelValues.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/RectangleTool.h"
 #include "view/Viewport.h"
 

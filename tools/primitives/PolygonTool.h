@@ -3,9 +3,9 @@
 // writing one flat face through the chain's points, optionally welded to the layer's faces it
 // touches and turned to face the view; with its numeric panel.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/VectorArray.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

@@ -11,10 +11,10 @@
 #include "options/Options.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/PrimOpt.h"
+#include "tools/framework/ToolSubCells.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
-#include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/LwViewport.h"
 #include "view/Ucs.h"
 

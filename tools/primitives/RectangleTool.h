@@ -2,15 +2,15 @@
 // The rectangle tool server ("MENU_KELBO2018_RectangleTool"): the rectangle input over the host
 // layer, writing the rectangle or a library shape stretched into it as a closed curve, alone or
 // combined with the selected curves or polygons by the automatic booleans. The
-// record follows the shared tool-callback road of host/LwTool.h; what is the rectangle's own is
+// record follows the shared tool-callback road of LwTool.h; what is the rectangle's own is
 // here: activation, the build, the extra drawing and the numeric panel (panelRectangle.cpp).
 
 #include "foundation/containers/SMaster.h"
 #include "geometry/curves/Curs.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/VectorArray.h"
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class CShapeLibrary;

@@ -10,9 +10,9 @@
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // The road lines server ("MENU_KELBO2018_RoadLines"): the selected curves of the primary layer
 // turned into road markings, a single or a double line of solid, dashed, dotted or dash-dotted
 // stripes, written as closed outline curves in place of the curves. It has no mouse input: every
-// change of its panel rebuilds the markings. The record follows the shared road of host/LwTool.h
+// change of its panel rebuilds the markings. The record follows the shared road of LwTool.h
 // with the mouse slots cleared; its engine is not the scene's.
 
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class GObj;

@@ -6,7 +6,7 @@
 // without the final reversal the object's builders add.
 
 #include "host/panel/NumPanel.h"
-#include "tools/primitives/PrimToolObj.h"
+#include "tools/framework/PrimToolObj.h"
 
 class CircTool;
 class ec_PolysType;

@@ -9,7 +9,7 @@
 #include "host/LwElements.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/RectTool.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 
 st_SphereData::st_SphereData() {
   input = tool = new CircTool();

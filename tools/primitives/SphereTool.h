@@ -6,7 +6,7 @@
 // (panelSphere.cpp).
 
 #include "hostsdk/xpanel.h"
-#include "tools/primitives/PrimPolTool.h"
+#include "tools/framework/PrimPolTool.h"
 
 class CircTool;
 

@@ -9,9 +9,9 @@
 #include "options/Opt.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/ArcSectionTool.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/Hnd.h"
 
 namespace {

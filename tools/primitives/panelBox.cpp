@@ -16,11 +16,11 @@
 #include "options/PresetPopup.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/primitives/BoxTool.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/PrimPolTool.h"
 #include "view/Hnd.h"
 
 SSlave<Cell> box_sizeSL;

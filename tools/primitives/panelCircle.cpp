@@ -6,9 +6,9 @@
 #include "cells/Tag.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/CircleLwTool.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/Hnd.h"
 
 namespace {

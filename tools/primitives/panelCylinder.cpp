@@ -9,10 +9,10 @@
 #include "foundation/containers/WrapIndex.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/primitives/CylinderTool.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/PrimPolTool.h"
 #include "view/Hnd.h"
 
 namespace {

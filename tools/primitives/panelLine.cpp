@@ -10,10 +10,10 @@
 #include "host/LwGlobal.h"
 #include "hostsdk/globals.h"
 #include "options/Opt.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/ChainPanelValues.h"
 #include "tools/primitives/LineTool.h"
-#include "tools/primitives/PrimOpt.h"
 
 namespace line_panel_detail {
 

@@ -14,11 +14,11 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
-#include "tools/primitives/ChainPanelValues.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
+#include "tools/framework/PrimPolTool.h"
 #include "tools/primitives/PipeTool.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/PrimPolTool.h"
 #include "view/Hnd.h"
 
 namespace pipe_panel_detail {

@@ -17,10 +17,10 @@
 #include "options/PresetPopup.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/PrimOpt.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "tools/primitives/RectangleTool.h"
 #include "view/Hnd.h"
 

@@ -9,8 +9,8 @@
 #include "foundation/containers/WrapIndex.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/ToolSize.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/SphereTool.h"
 #include "view/Hnd.h"
 

@@ -20,7 +20,7 @@
 #include "options/Options.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/FloorObj.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/roofs/RoofLimits.h"
 #include "tools/roofs/RoofObjBind.h"
 #include "tools/roofs/RoofOpt.h"

@@ -12,7 +12,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/RoofLimits.h"
 #include "tools/roofs/RoofOpt.h"

@@ -5,8 +5,8 @@
 // the record keeps the road's test and redraw codes and fills its own press, drag, draw, event,
 // build and end. The numeric panel is panelAutoRoof.cpp.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class AutoRoofObj;
 class GObj;

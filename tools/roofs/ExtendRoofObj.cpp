@@ -18,7 +18,7 @@
 #include "options/Opt.h"
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/FloorObj.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/roofs/RoofObjBind.h"
 #include "tools/roofs/RoofOpt.h"
 

@@ -14,7 +14,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/roofs/RoofBuilder.h"
 #include "tools/roofs/RoofObjBind.h"
 #include "tools/roofs/RoofOpt.h"

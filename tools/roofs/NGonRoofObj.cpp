@@ -15,7 +15,7 @@
 #include "options/Options.h"
 #include "tools/construction/CircTool.h"
 #include "tools/construction/ToolSize.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/roofs/RoofBuilder.h"
 #include "tools/roofs/RoofObjBind.h"
 #include "tools/roofs/RoofOpt.h"

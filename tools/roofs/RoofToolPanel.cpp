@@ -1,11 +1,11 @@
 // The controls the roof tools' panels share: sketch colour, surface, the roof's type and slopes,
 // and the UV block of the roof options.
 #include "cells/Tag.h"
-#include "hostsdk/xpanel.h"
 #include "foundation/containers/WrapIndex.h"
+#include "hostsdk/xpanel.h"
 #include "math/Angles.h"
 #include "options/Options.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/RoofTools.h"
 

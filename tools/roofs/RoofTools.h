@@ -3,14 +3,14 @@
 // "MENU_KELBO2018_RoofCircleTool": a rectangle, chain or circle input over the host layer, and a
 // gabled, hipped, side or pointed roof over it written into the layer or added to its closed
 // solids ("Unify"). The records follow the polygon primitives' frame on the road of
-// host/LwTool.h; each adds its input, build, extra drawing and numeric panel (panelRoof*.cpp).
+// LwTool.h; each adds its input, build, extra drawing and numeric panel (panelRoof*.cpp).
 
 #include <cstdint>
 #include <initializer_list>
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
-#include "tools/primitives/PrimPolTool.h"
+#include "tools/framework/LwTool.h"
+#include "tools/framework/PrimPolTool.h"
 
 class CircTool;
 class NetTool;

@@ -2,12 +2,12 @@
 // The shingles tool server ("MENU_KELBO2018_ShinglesTool"): the selected face polygons of the
 // layer grouped into closed volumes, and after one press the current ".psr" preset's shingle
 // shapes laid over their roof faces, oriented by the pressed viewport. The record follows the
-// shared road of host/LwTool.h; its press, build and end are its own, and it has no handles.
+// shared road of LwTool.h; its press, build and end are its own, and it has no handles.
 // The panel (panelShingle.cpp) edits the preset, its shape list and both libraries.
 
 #include "foundation/containers/SObject.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class AdjustTool;
 class CShapeLibrary;

@@ -4,7 +4,7 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "hostsdk/xpanel.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/roofs/ExtendRoofObj.h"
 #include "tools/roofs/ExtendRoofTool.h"
 #include "tools/roofs/RoofOpt.h"

@@ -7,8 +7,8 @@
 #include "cells/Tag.h"
 #include "foundation/containers/WrapIndex.h"
 #include "tools/construction/CircTool.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/roofs/RoofOpt.h"
 #include "tools/roofs/RoofTools.h"
 

@@ -13,8 +13,8 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
-#include "tools/primitives/ChainPanelValues.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/ChainPanelValues.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/roofs/RoofTools.h"
 
 namespace panel_roof_line_detail {

@@ -9,8 +9,8 @@
 #include "options/Options.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "tools/roofs/RoofTools.h"
 
 // The size record whose presets the popup lists; empty from load to unload.

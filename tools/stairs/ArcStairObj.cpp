@@ -12,7 +12,7 @@
 #include "math/Angles.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/ToolSize.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"
 #include "view/Ucs.h"

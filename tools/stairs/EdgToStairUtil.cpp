@@ -4,8 +4,8 @@
 #include "cells/TagPath.h"
 #include "cells/TagValue.h"
 #include "options/Opt.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/framework/SegTool.h"
-#include "tools/primitives/PrimObjBind.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"
 

@@ -4,12 +4,12 @@
 
 #include "foundation/containers/SObject.h"
 #include "host/LwElements.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/LwTool.h"
 #include "tools/library/CShapeLibrary.h"
 
 class Polys;

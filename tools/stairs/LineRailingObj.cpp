@@ -15,7 +15,7 @@
 #include "options/Opt.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/CsToolModes.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StairOpt.h"
 #include "view/Ucs.h"

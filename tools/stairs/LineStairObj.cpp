@@ -14,7 +14,7 @@
 #include "host/panel/PanStrItems.h"
 #include "tools/construction/NetTool.h"
 #include "tools/framework/CsToolModes.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/Stair.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"

@@ -12,7 +12,7 @@
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/surfaces/Surf.h"
 #include "math/Angles.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StairsOpt.h"
 #include "view/Viewport.h"

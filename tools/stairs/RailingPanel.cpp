@@ -10,7 +10,7 @@
 #include "cells/ValueCells.h"
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanStrItems.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
 

@@ -5,8 +5,8 @@
 // the railing section (panelRailing.cpp).
 
 #include "foundation/containers/SObject.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class LwElements;

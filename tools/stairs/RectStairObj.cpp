@@ -15,7 +15,7 @@
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/CsToolModes.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/Stair.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"

@@ -2,11 +2,11 @@
 // The rectangle stair server ("MENU_KELBO2018_RectangleStairTool"): a rectangle input over the
 // host layer and, at every build, a straight stair filling the rectangle, written with its
 // steps, rails and beams from the options' "Steps", "Stairs" and "Railing". The record follows
-// the shared tool-callback road of host/LwTool.h; its numeric panel is panelRectangleStair.cpp.
+// the shared tool-callback road of LwTool.h; its numeric panel is panelRectangleStair.cpp.
 
 #include "foundation/containers/SMaster.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class CSnap;
 class Cell;

@@ -8,7 +8,7 @@
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "tools/construction/AngleTool.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"
 #include "view/Ucs.h"

@@ -9,7 +9,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "tools/architecture/ArchOpt.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StairObj.h"
 #include "tools/stairs/StepsOpt.h"

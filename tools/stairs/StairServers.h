@@ -4,8 +4,8 @@
 // code and redraw flag are LwToolData's. The panels address the record's fields by name.
 
 #include "foundation/containers/SObject.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 class AngleTool;
 class ArcTool;

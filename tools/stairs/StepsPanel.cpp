@@ -10,7 +10,7 @@
 #include "host/panel/NumPanel.h"
 #include "host/panel/PanStrItems.h"
 #include "options/Opt.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StairsOpt.h"
 #include "tools/stairs/StepsOpt.h"

@@ -6,7 +6,7 @@
 #include "hostsdk/globals.h"
 #include "options/Opt.h"
 #include "options/Options.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/stairs/FenceServer.h"
 #include "view/Hnd.h"
 

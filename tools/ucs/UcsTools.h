@@ -5,10 +5,10 @@
 // onto it.
 
 #include "host/LwElements.h"
-#include "host/LwTool.h"
 #include "hostsdk/ids.h"
 #include "math/VectorArray.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/LwTool.h"
 
 class PointCsTool;
 

@@ -9,12 +9,12 @@
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
 #include "foundation/text/DynamicString.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/CSys.h"
 #include "mesh/UVMap.h"
 #include "mesh/ops/QuadPolygon.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/LwTool.h"
 
 class Cell;
 class CSnap;

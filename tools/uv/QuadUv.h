@@ -5,10 +5,10 @@
 // panel is the Quad UV Legacy one's; a set stores only, the next build reads the options.
 
 #include "foundation/containers/SMaster.h"
-#include "host/LwPlugin.h"
 #include "math/Vec.h"
 #include "nurbs/edits/PatchNurbs.h"
 #include "tools/edit/QuadSurfTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class Cell;
 

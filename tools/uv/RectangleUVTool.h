@@ -3,17 +3,17 @@
 // plane is a planar UV frame; every build maps the picked polygon, the polygons in the work plane
 // or those facing it (of the layer's selection) into the host's current UV map and writes them
 // anew, optionally with the current surface. The record follows the shared tool-callback road of
-// host/LwTool.h; the numeric panel is panelRectangleUV.cpp.
+// LwTool.h; the numeric panel is panelRectangleUV.cpp.
 
 #include "foundation/containers/Container.h"
 #include "foundation/containers/SMaster.h"
 #include "foundation/containers/SObject.h"
 #include "foundation/text/DynamicString.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "math/CSys.h"
 #include "math/VectorArray.h"
 #include "mesh/UVMap.h"
+#include "tools/framework/LwTool.h"
 
 class BoolCell;
 class Cell;

@@ -5,9 +5,9 @@
 // and draws nothing; the random change of one piece is shared with the random UV utility.
 
 #include "foundation/containers/DynamicArray.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "mesh/UVMap.h"
+#include "tools/framework/LwTool.h"
 
 class GObj;
 class LwElements;

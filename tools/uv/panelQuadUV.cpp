@@ -12,7 +12,7 @@
 #include "options/Options.h"
 #include "options/PresetPopup.h"
 #include "tools/construction/RectToolSize.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/uv/QuadUVTool.h"
 #include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UVOpt.h"

@@ -16,7 +16,7 @@
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/framework/BTool.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/uv/RectangleUVTool.h"
 #include "tools/uv/UVOpt.h"
 

@@ -29,7 +29,7 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tools/edit/ProfileServer.h"
 #include "tools/edit/ProfileTool.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "view/Zone.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;

@@ -22,8 +22,8 @@
 #include "mesh/cut/CVolumes.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/CylObj.h"
-#include "tools/primitives/PrimOpt.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 

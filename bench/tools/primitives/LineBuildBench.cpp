@@ -15,7 +15,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/tools/primitives/ToolBuildBench.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "document/GObj.h"
@@ -26,10 +27,9 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
-#include "bench/tools/primitives/ToolBuildBench.h"
 #include "options/SnapOpt.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/RectangleTool.h"
 #include "view/Ucs.h"
 

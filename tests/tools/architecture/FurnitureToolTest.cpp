@@ -14,9 +14,9 @@
 #include "tools/architecture/LibraryToolFixture.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
 
 namespace furniture_tool_test {
 

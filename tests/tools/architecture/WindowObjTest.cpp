@@ -26,7 +26,7 @@
 #include "tools/construction/RectCorn.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 
 namespace window_obj_test {
 

@@ -38,11 +38,11 @@
 #include "tools/construction/AngleTool.h"
 #include "tools/construction/NetTool.h"
 #include "tools/edit/ExtrSurfTool.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/VectorTool.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
-#include "tools/primitives/AutoBool_cur.h"
 
 namespace clone_to_server_test {
 

@@ -15,9 +15,9 @@
 
 #include "math/Angles.h"
 #include "options/Opt.h"
-#include "tools/primitives/PrimOpt.h"
 #include "support/SnapFixtures.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PrimOpt.h"
 #include "view/CsHnd.h"
 #include "view/Ucs.h"
 

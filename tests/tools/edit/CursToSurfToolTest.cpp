@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/curves/Curs.h"
+#include "geometry/surfaces/Surf.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/ids.h"
@@ -14,12 +15,11 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
-#include "geometry/surfaces/Surf.h"
 #include "mesh/Polys.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/CursToSurfTool.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 
 namespace curs_to_surf_tool_test {
 

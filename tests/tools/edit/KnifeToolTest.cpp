@@ -11,13 +11,13 @@
 
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
-#include "host/LwTool.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "tools/edit/CutUtilOpt.h"
+#include "tools/framework/LwTool.h"
 #include "tools/framework/VectorTool.h"
 
 namespace knife_tool_test {

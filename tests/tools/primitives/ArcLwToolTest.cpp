@@ -20,8 +20,8 @@
 #include "memhost/ToolSession.h"
 #include "tools/construction/ArcTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/PrimOpt.h"
 
 namespace arc_lw_tool_test {
 

@@ -15,24 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "PrimServerFixture.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "cells/ValueCells.h"
 #include "document/DocOpt.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwElements.h"
+#include "math/Angles.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
-#include "support/HostBox.h"
-#include "options/Opt.h"
-#include "math/Angles.h"
 #include "options/GlobalOpt.h"
+#include "options/Opt.h"
 #include "options/Options.h"
+#include "support/HostBox.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/CylinderTool.h"
-#include "tools/primitives/PrimOpt.h"
-#include "PrimServerFixture.h"
 
 namespace box_tool_test {
 

@@ -24,7 +24,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/CircTool.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 
 namespace circle_tool_test {
 

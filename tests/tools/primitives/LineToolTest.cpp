@@ -19,7 +19,7 @@
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "tools/construction/NetTool.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 
 namespace line_tool_test {
 

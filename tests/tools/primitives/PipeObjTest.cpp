@@ -26,7 +26,7 @@
 #include "options/Options.h"
 #include "tools/construction/NetTool.h"
 #include "tools/construction/RectTool.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 #include "view/Ucs.h"
 
 #include "PrimPolysChecks.h"

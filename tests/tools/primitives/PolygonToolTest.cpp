@@ -16,7 +16,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 #include "view/Ucs.h"
 
 namespace polygon_tool_test {

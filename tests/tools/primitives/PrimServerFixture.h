@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/LwElements.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/ToolSession.h"

@@ -26,7 +26,6 @@
 #include "geometry/curves/Cur.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
-#include "host/LwTool.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -39,8 +38,9 @@
 #include "options/SnapOpt.h"
 #include "tools/construction/RectTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/LwTool.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/LwViewport.h"
 
 namespace rectangle_tool_test {

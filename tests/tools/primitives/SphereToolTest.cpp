@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PrimServerFixture.h"
 #include "cells/ByteImage.h"
 #include "cells/EnumCells.h"
 #include "cells/Tag.h"
@@ -38,12 +39,11 @@
 #include "tools/construction/CircTool.h"
 #include "tools/construction/RectTool.h"
 #include "tools/construction/ToolSize.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/primitives/ArcSectionTool.h"
 #include "tools/primitives/ArcsecObj.h"
-#include "tools/primitives/PrimOpt.h"
 #include "tools/primitives/SphObj.h"
 #include "view/Ucs.h"
-#include "PrimServerFixture.h"
 
 namespace sphere_tool_test {
 

@@ -22,8 +22,8 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "support/HostBox.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/primitives/PrimServerFixture.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "tools/roofs/RoofOpt.h"
 
 namespace roof_tools_test {

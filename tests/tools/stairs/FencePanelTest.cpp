@@ -13,7 +13,7 @@
 #include "options/Options.h"
 #include "support/HomeFiles.h"
 #include "support/SnapFixtures.h"
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/stairs/FenceServer.h"
 #include "view/Ucs.h"
 

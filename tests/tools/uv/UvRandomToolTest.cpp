@@ -15,13 +15,13 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "host/LwElements.h"
-#include "host/LwTool.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "tests/support/CountingRandom.h"
+#include "tools/framework/LwTool.h"
 #include "tools/uv/UVOpt.h"
 
 namespace uv_random_tool_test {

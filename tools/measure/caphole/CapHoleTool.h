@@ -3,8 +3,8 @@
 // hole, merges it into loops and caps them; the viewports show the hole, the loops with the
 // normals of their neighbours and the open edges; a panel holds the settings and the counts.
 
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
+#include "tools/framework/LwTool.h"
 
 struct st_MH;
 

@@ -4,8 +4,8 @@
 // folder and writes the active case's input, expected output or last test output into the mesh.
 // It holds no source object, so the adapter asks for a build at every test.
 
-#include "host/LwPlugin.h"
 #include "tools/framework/EditTool.h"
+#include "tools/framework/LwPlugin.h"
 
 class ValutLwPlugin : public LwPlugin<EditTool> {
  public:

@@ -1,10 +1,10 @@
-#include "tools/primitives/PrimToolObj.h"
+#include "tools/framework/PrimToolObj.h"
 
 #include "cells/LegacyTag.h"
 #include "cells/TagValue.h"
 #include "host/panel/NumPanel.h"
 #include "tools/framework/BTool.h"
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 
 PrimToolObj::~PrimToolObj() {}
 

@@ -1,4 +1,4 @@
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 
 #include "cells/ValueCells.h"
 #include "document/BoxPrim.h"

@@ -12,8 +12,9 @@
 // offset, profile, engraver, the conversions) share one frame on this road: ActivateLwFrame, a
 // record whose ReadStores calls ReadSelection, an EndMore for what the end resets beyond the
 // road, and a view panel made by LwTool::MakePanel whose handled sets end in LwTool::PanelSet. A
-// member's record derives from LwToolData, owns its objects and deletes them in field order; the
-// member overwrites or clears the slots it does differently after the activation.
+// member's record derives from LwToolData and hands its working objects to Own, which deletes
+// them with the record in the order taken; the member overwrites or clears the slots it does
+// differently after the activation.
 
 #include <cstdint>
 
@@ -37,7 +38,7 @@ class LwToolData {
   LwToolData() = default;
   LwToolData(const LwToolData&) = delete;
   LwToolData& operator=(const LwToolData&) = delete;
-  // Destroys the working objects.
+  // Deletes the objects taken by Own, first taken first.
   virtual ~LwToolData();
 
   // The tool the mouse reaches; null: none.
@@ -78,6 +79,37 @@ class LwToolData {
   virtual void EndMore() {}
   // The work plane the end leaves in the scene; by default a construction tool's; null: none.
   virtual const Ucs* EndUcs();
+
+  // Takes p: the record deletes it with itself, after every object taken before it. Answers p.
+  template <class T>
+  T* Own(T* p) {
+    if (p) TakeOwned(p, &Free<T>);
+    return p;
+  }
+  // Deletes the object slot holds (taken before) and takes p in its place and turn; a slot
+  // holding nothing takes p last.
+  template <class T>
+  void Renew(T*& slot, T* p) {
+    ReplaceOwned(slot, p, &Free<T>);
+    slot = p;
+  }
+
+ private:
+  struct OwnedObj {
+    void* object;
+    void (*free)(void*);
+  };
+  // A record holds a handful of working objects.
+  static constexpr int kMaxOwned = 8;
+  OwnedObj owned_[kMaxOwned] = {};
+  int ownedCount_ = 0;
+
+  template <class T>
+  static void Free(void* p) {
+    delete static_cast<T*>(p);
+  }
+  void TakeOwned(void* p, void (*free)(void*));
+  void ReplaceOwned(void* old, void* p, void (*free)(void*));
 };
 
 // What Fill does with the start slot: the construction tools empty it, the older servers' frame
@@ -129,6 +161,8 @@ struct LwTool {
   // What a set the panel handled leaves: the options saved, the tool refreshed, test 1 and
   // redraw 1; answers HS_XPRC_DRAW.
   static int PanelSet(void* inst);
+  // The end of a set whose own steps came first: test 1 and redraw 1; answers HS_XPRC_DRAW.
+  static int PanelChanged(LwToolData& d);
   // The viewports of the presses and of the releases an up callback turns into the scene's
   // event, each kept for the library's lifetime: a perspective camera is estimated from the
   // presses one viewport has seen.

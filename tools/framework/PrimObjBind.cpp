@@ -1,4 +1,4 @@
-#include "tools/primitives/PrimObjBind.h"
+#include "tools/framework/PrimObjBind.h"
 
 #include <cstring>
 #include <utility>
@@ -16,7 +16,7 @@
 #include "mesh/Elements.h"
 #include "options/Opt.h"
 #include "tools/construction/RectTool.h"
-#include "tools/primitives/PrimOpt.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/uv/UVOpt.h"
 #include "view/Ucs.h"
 

@@ -3,8 +3,8 @@
 // of a local-frame body through the construction input's frame with the polygon booleans, and
 // the controls their numeric panels have in common.
 
-#include "host/LwTool.h"
 #include "hostsdk/tool.h"
+#include "tools/framework/LwTool.h"
 #include "tools/framework/ToolSubCells.h"
 
 class AutoBool_pol;

@@ -1,4 +1,4 @@
-#include "host/LwTool.h"
+#include "tools/framework/LwTool.h"
 
 #include "document/GObj.h"
 #include "document/LwScene.h"
@@ -8,8 +8,8 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/framework/BTool.h"
-#include "tools/framework/CsTool.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/CsTool.h"
 #include "view/LwViewport.h"
 #include "view/Ucs.h"
 
@@ -19,7 +19,25 @@ LwToolData& Data(void* inst) { return *static_cast<LwToolData*>(inst); }
 
 }  // namespace
 
-LwToolData::~LwToolData() {}
+LwToolData::~LwToolData() {
+  for (int i = 0; i < ownedCount_; ++i) owned_[i].free(owned_[i].object);
+}
+
+void LwToolData::TakeOwned(void* p, void (*free)(void*)) {
+  // A record takes a fixed handful, whatever the user does: more is a fault of its code.
+  if (ownedCount_ == kMaxOwned) __builtin_trap();
+  owned_[ownedCount_++] = {p, free};
+}
+
+void LwToolData::ReplaceOwned(void* old, void* p, void (*free)(void*)) {
+  for (int i = 0; old && i < ownedCount_; ++i)
+    if (owned_[i].object == old) {
+      owned_[i].free(old);
+      owned_[i] = {p, free};
+      return;
+    }
+  if (p) TakeOwned(p, free);
+}
 
 int LwToolData::SnapLayers() {
   const OPTIONS* o = options.object;
@@ -239,6 +257,10 @@ int LwTool::PanelSet(void* inst) {
   LwToolData& d = Data(inst);
   SaveOptions(options, g_opt);
   if (BTool* t = d.ToolM()) t->Refresh();
+  return PanelChanged(d);
+}
+
+int LwTool::PanelChanged(LwToolData& d) {
   d.test = 1;
   d.redraw = 1;
   return HS_XPRC_DRAW;

@@ -1,7 +1,7 @@
 // The primitive option cells and the automatic curve boolean: the geometry choice and the mode
 // follow the selection and the snap mode, the buttons follow both, and the cut marks are drawn
 // by mode.
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "support/SnapFixtures.h"
 #include "tools/construction/ToolSize.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 
 namespace auto_bool_cur_test {

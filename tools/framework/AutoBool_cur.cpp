@@ -1,4 +1,4 @@
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
@@ -9,7 +9,6 @@
 #include "foundation/containers/WrapIndex.h"
 #include "geometry/curves/Curs.h"
 #include "host/LwElements.h"
-#include "host/LwTool.h"
 #include "hostsdk/xpanel.h"
 #include "mesh/Elements.h"
 #include "mesh/SketchColor.h"
@@ -18,9 +17,10 @@
 #include "options/SnapOpt.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/LwTool.h"
+#include "tools/framework/PrimCurPanel.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/PrimCurPanel.h"
-#include "tools/primitives/PrimOpt.h"
 #include "view/Ucs.h"
 #include "view/Viewport.h"
 

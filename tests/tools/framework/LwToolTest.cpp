@@ -13,8 +13,6 @@
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwGlobal.h"
-#include "host/LwPlugin.h"
-#include "host/LwTool.h"
 #include "host/LwWebCmd.h"
 #include "hostsdk/command.h"
 #include "memhost/Host.h"
@@ -28,6 +26,8 @@
 #include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
 #include "tools/framework/EditTool.h"
+#include "tools/framework/LwPlugin.h"
+#include "tools/framework/LwTool.h"
 #include "view/LwViewport.h"
 #include "view/Ucs.h"
 
@@ -418,6 +418,35 @@ TEST_F(ToolServers, PluginAdapterCodes) {
   t.End(0);
   EXPECT_EQ(plugin.tool.object, nullptr);
   EXPECT_GE(HomeFiles(), 2);
+}
+
+// The working objects a record takes are deleted with it, first taken first; a renewed one in
+// the place of the one it replaces.
+struct Probe {
+  std::vector<std::string>* log;
+  std::string name;
+  ~Probe() { log->push_back(name); }
+};
+
+struct OwningRecord : LwToolData {
+  Probe* a = nullptr;
+  Probe* b = nullptr;
+  explicit OwningRecord(std::vector<std::string>& log) {
+    a = Own(new Probe{&log, "a"});
+    b = Own(new Probe{&log, "b"});
+  }
+};
+
+TEST(LwToolDataTest, DeletesWhatItTookInTurn) {
+  std::vector<std::string> log;
+  {
+    OwningRecord r(log);
+    r.Renew(r.a, new Probe{&log, "a2"});
+    EXPECT_EQ(log, std::vector<std::string>{"a"});
+    Probe* none = nullptr;
+    r.Renew(none, new Probe{&log, "c"});
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "a2", "b", "c"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "tools/primitives/PrimCurPanel.h"
+#include "tools/framework/PrimCurPanel.h"
 
 #include <iterator>
-#include <string_view>
 
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
@@ -15,10 +14,10 @@
 #include "tools/construction/RectTool.h"
 #include "tools/construction/RectToolSize.h"
 #include "tools/construction/ToolSize.h"
-#include "view/Hnd.h"
+#include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/PrimOpt.h"
 #include "tools/library/CShapeLibrary.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimOpt.h"
+#include "view/Hnd.h"
 
 const char* const kPanelSketchItems[] = {sketchCOLORname[0], sketchCOLORname[1], sketchCOLORname[2],
                                          sketchCOLORname[3], sketchCOLORname[4], sketchCOLORname[5],
@@ -68,36 +67,6 @@ void* PrimCurPanelGet(unsigned long id, AutoBool_cur& boolean, GObj& layer, bool
 
 bool PrimCurPanelSet(unsigned long id, const void* value, AutoBool_cur& boolean) {
   return boolean.PanelSet(id, value, PanelEventPixSize());
-}
-
-void PanelDataRows(const st_XPControl* controls, int n, st_XPData* out) {
-  for (int i = 0; i < n; ++i) {
-    const st_XPControl& c = controls[i];
-    const std::string_view k = c.ctrlClass;
-    const bool integer = k == "iPopChoice" || k == "iChoice" || k == "iBoolean";
-    out[i] = {c.cid, c.label, integer ? "integer" : c.ctrlClass};
-  }
-  out[n] = {};
-}
-
-int PanelHint(uintptr_t* hints, int n, unsigned long code, unsigned long id, uintptr_t arg) {
-  hints[n++] = code;
-  hints[n++] = id;
-  hints[n++] = arg;
-  return n;
-}
-
-void PanelViewRefresh(LWXPanelID panel) {
-  const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  if (xp && xp->viewRefresh && panel) xp->viewRefresh(panel);
-}
-
-int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items) {
-  hints[n++] = HS_XPH_ITEMS;
-  hints[n++] = id;
-  hints[n++] = uintptr_t(items);
-  hints[n++] = 0;
-  return n;
 }
 
 LWXPanelID OpenRectSizePanel(SSlave<Cell>& slot, RectTool& tool, const st_XPControl* controls,

@@ -1,13 +1,14 @@
 #pragma once
 // What the numeric panels of the curve tools share: the tag value helpers, the controls of the
 // sketch colour, the boolean choice, the work area's polygon switch and the freeze error, and
-// the data rows and item hints made from a control list.
+// the rows and hints every panel derives from its control list (PanelRows.h).
 
 #include <cstdint>
 
 #include "foundation/containers/SMaster.h"
 #include "hostsdk/xpanel.h"
-#include "tools/primitives/AutoBool_cur.h"
+#include "tools/framework/AutoBool_cur.h"
+#include "tools/framework/PanelRows.h"
 
 class Cell;
 class CircTool;
@@ -41,17 +42,6 @@ bool PanelStoreFreezeErr(double v, double pixSize);
 void* PrimCurPanelGet(unsigned long id, AutoBool_cur& boolean, GObj& layer, bool freezeShown, bool& handled);
 // The change of a shared control; false for any other id.
 bool PrimCurPanelSet(unsigned long id, const void* value, AutoBool_cur& boolean);
-
-// The data rows of n controls (ids and labels; choices, popups and switches as integers), ended
-// by a zero row; out holds n + 1 rows.
-void PanelDataRows(const st_XPControl* controls, int n, st_XPData* out);
-// Appends the item hint of control id (id, items, 0) at hints[n]; answers the new count.
-int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items);
-// Appends the hint code (id, arg) at hints[n]; answers the new count.
-int PanelHint(uintptr_t* hints, int n, unsigned long code, unsigned long id, uintptr_t arg);
-// The host redraws the panel's controls (their shown values and which of them answer); nothing
-// without a panel.
-void PanelViewRefresh(LWXPanelID panel);
 
 // ---- the size presets of a rectangle input's panel, over the record its slot holds ----
 

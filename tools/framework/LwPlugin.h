@@ -10,13 +10,13 @@
 #include "document/LwScene.h"
 #include "foundation/containers/SObject.h"
 #include "host/LwGlobal.h"
-#include "host/LwTool.h"
 #include "hostsdk/tool.h"
 #include "hostsdk/xpanel.h"
 #include "nurbs/Nurbs.h"
 #include "nurbs/host/LwNurbs.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/LwTool.h"
 #include "view/LwViewport.h"
 
 template <class T>

@@ -1,4 +1,4 @@
-#include "tools/primitives/PrimPolTool.h"
+#include "tools/framework/PrimPolTool.h"
 
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
@@ -8,16 +8,16 @@
 #include "foundation/containers/WrapIndex.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
-#include "host/LwTool.h"
 #include "mesh/SketchColor.h"
 #include "mesh/cut/RtBool.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/construction/RectTool.h"
+#include "tools/framework/AutoBool_cur.h"
 #include "tools/framework/CSnap.h"
+#include "tools/framework/LwTool.h"
+#include "tools/framework/PrimCurPanel.h"
 #include "tools/framework/ToolSubCells.h"
-#include "tools/primitives/AutoBool_cur.h"
-#include "tools/primitives/PrimCurPanel.h"
 #include "view/Ucs.h"
 
 namespace {
