@@ -20,7 +20,4 @@ class BUndo {
   virtual void WrapWillBeDeleted(Wrap& wrap) {}
   virtual void WrapNodeWillBeModified(Wrap& wrap) {}
   virtual void WrapMeshWillBeModified(Wrap& wrap) {}
-
-  void UndoStarted(Scene& scene) { active = 1; }
-  void UndoEnded() { active = 0; }
 };

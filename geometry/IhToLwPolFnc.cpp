@@ -1,6 +1,8 @@
 #include "geometry/IhToLwPolFnc.h"
 
+#include "geometry/JoinIslandsFnc.h"
 #include "geometry/Points.h"
+#include "math/IntervalArr.h"
 
 template bool IhToLwPolFnc<double, PolygonIsland<double>>(DynamicArray<int>&, DynamicArray<HConnect<double>>&,
                                                           PolygonIsland<double>&, double);

@@ -34,9 +34,6 @@ class BuildGate {
   BuildGate(const BuildGate&) = delete;
   BuildGate& operator=(const BuildGate&) = delete;
 
-  // The refusal of this build so far; None while it may still be written.
-  e_BuildRefusal Refusal() const { return refusal; }
-
   // A new tool session tells its first refusal again, and owes nothing to what ran before it.
   static void NewSession() {
     lastShown = e_BuildRefusal::None;

@@ -2,7 +2,7 @@
 
 #include "foundation/containers/ArrayFnc.h"
 #include "geometry/AlignPolNorm.h"
-#include "geometry/IhToLwPolFnc.h"
+#include "geometry/JoinIslandsFnc.h"
 #include "math/BRay.h"
 #include "math/IntervalArr.h"
 #include "nurbs/host/LwPolToLoopsFnc.h"

@@ -15,7 +15,6 @@ struct Mat3 {
 
   T& At(int r, int c) { return m[3 * r + c]; }
   const T& At(int r, int c) const { return m[3 * r + c]; }
-  void SetIdentity() { *this = Mat3(); }
 
   // out = b * this.
   void DotMatrix(Mat3& out, const Mat3& b) const;

@@ -336,13 +336,6 @@ void Polys::CalcBox(BBox<double>& box) const {
     if (insts.items[k]) TakeBox(box, insts.items[k]->box);
 }
 
-void Polys::CalcBoxPrecise(BBox<double>& box) const {
-  box = BBox<double>();
-  box.Set(pnts);
-  for (int k = 0; k < insts.count; ++k)
-    if (insts.items[k]) TakeBox(box, insts.items[k]->box);
-}
-
 void Polys::CalcBoxCS(BBox<double>& box, CSys<double> const& cs) const {
   box = BBox<double>();
   Vec3<double> q;

@@ -80,10 +80,6 @@ class UiBox : public HCell {
   void DrawChildren();
   UiRoot* RootDefer();
   bool IsPntInside(const Vec2<float>& point) const;
-  void SetFormat(const FltParamCell& format);
-  void EnableBoxTitle();
-  void DisableBoxTitle();
-  bool IsFixedSize();
   bool IsFlexible();
   void SplitTo(int n);
   // Fills the box with the cell list: a bundle of every registered class, sorted by class name.

@@ -157,10 +157,6 @@ void WndGx::ProcessIni() {
   root->SetBox(b);
 }
 
-void WndGx::SizeChanged() {
-  if (children.count > 0) ProcessIni();
-}
-
 // ---------------------------------------------------------------- body and lookup
 
 bool WndGx::Export(MemBlockWriter& writer) const {
@@ -202,12 +198,4 @@ SSlave<GCell> WndGx::CreateWindowFromFile(const DynamicString<char>& path) {
   if (gate && gate->LoadChunks(list)) GCell::Create(e->second, list);
   out = e->second.object;
   return out;
-}
-
-bool GxInit() { return true; }
-void GxDone() {}
-
-void GlfwErrorHandler(int, const char* text) {
-  DynamicString<char> discarded(text ? text : "");
-  (void)discarded;
 }

@@ -83,7 +83,6 @@ class WndGx : public GCell {
   void Draw();
   void ProcessWndEvent(const WndEvent& event);
   void ProcessIni();
-  void SizeChanged();
   // The only child when it is a root, else null.
   UiRoot* UiRootM() const;
 
@@ -100,9 +99,3 @@ class WndGx : public GCell {
 constexpr char const* WND_GX_KEY_PATH = "window.kelbo";
 // The arguments of a new-window launch, before the screen position.
 constexpr char const* WND_GX_DROP_ARGS = "-drop -window_pos ";
-
-// The software renderer keeps no global state.
-bool GxInit();
-void GxDone();
-// Error callback for a window library: the text is taken and discarded.
-void GlfwErrorHandler(int code, const char* text);

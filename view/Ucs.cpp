@@ -240,11 +240,6 @@ Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_
   return idx;
 }
 
-bool Ucs::CalcDrawGrid(double& step, const Viewport& vp) const {
-  step = GridUnit();
-  return 3 * vp.PixSize() <= step;
-}
-
 void Ucs::Draw(Viewport& vp, const BEvent& e, int col) const {
   const e_Alignment a = vp.CalcAlignment(cs);
   const Tag* polTag = TagAt(TAG_UCS_POL);

@@ -88,8 +88,6 @@ class Ucs : public HCell {
   // tree; b is the last flag of both group openings; ownCorner binds the corner choice to the
   // panel's own work plane instead of the options.
   static void AddSnapPanel(NumPanel& panel, s_PanGenHelper& gen, bool b, bool ownCorner);
-  // step = the snap options' GridUnit; true when grid lines of it lie at least 3 pixels apart.
-  bool CalcDrawGrid(double& step, const Viewport& vp) const;
 
   // The world's horizontal plane, normal along world Y.
   static CSys<double> GroundCSys() {

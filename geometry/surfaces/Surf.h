@@ -11,7 +11,7 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/GridEdges.h"
 #include "foundation/containers/Pair.h"
-#include "geometry/IhToLwPolFnc.h"
+#include "geometry/IhIslandView.h"
 #include "geometry/Points.h"
 #include "geometry/TopoRecords.h"
 #include "math/BBox.h"

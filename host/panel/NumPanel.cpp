@@ -123,10 +123,6 @@ TagPath PathOf(void (*fill)(TagPath&)) {
 
 bool IsPathNonZero(NumPanel& panel, void (*fill)(TagPath&)) { return PathInt(panel, fill, 0) != 0; }
 
-bool NumPanel::EvalPath(SSlave<HCell>& out, Index& outTag, const TagPath& path, HCell& root) {
-  return root.EvalTagPath(out, outTag, path, -1);
-}
-
 void NumPanel::Reset() {
   children.Reset();
   roots.Reset();
@@ -306,8 +302,6 @@ SSlave<Scene> NumPanel::SceneSL() {
   }
   return out;
 }
-
-bool NumPanel::IsPanelParentWrap() { return PanelParentWrapM() != nullptr; }
 
 Wrap* NumPanel::PanelParentWrapM() {
   GObj* o = OwnerGObj(*this);

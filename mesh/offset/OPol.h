@@ -11,7 +11,7 @@
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/SObject.h"
 #include "foundation/containers/SPointer.h"
-#include "geometry/IhToLwPolFnc.h"
+#include "geometry/IhIslandView.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/curves/OffsetSegCS.h"
 #include "geometry/surfaces/CutSurface.h"
@@ -79,7 +79,6 @@ class OFlat : public OPol {
                    BaseSegment<double> const& segment) override;
   void DrawExclude(Polys& out) override;
 
-  bool IsOSegShaEdg(int loop, int i) const;
   ShaEdg* OSegShaEdg(int loop, int i) const;
   SPnt* OSegSPolSPntMP(int loop, int i) const;
   int OSegSPolSPntI(int loop, int i) const;

@@ -1,5 +1,5 @@
-// The scene's own passes over its nodes: the nodes near the event, the pick of the polygon under
-// it, and the snap pass to object points and the work plane.
+// The scene's own passes over its nodes: the nodes near the event and the pick of the polygon
+// under it.
 
 #include <gtest/gtest.h>
 
@@ -41,9 +41,6 @@ class ScenePickTest : public OptionsFixture {
   void SetUp() override {
     OptionsFixture::SetUp();
     scene.event.view = &vp;
-    SetFrontPlane(plane);
-    plane.axis = 5;
-    hnd = &plain;
     // Two squares in z = 0: a at (0..5, 0..5), b at (10..15, 0..5).
     AddPolygon(a, {V3(0, 0, 0), V3(5, 0, 0), V3(5, 5, 0), V3(0, 5, 0)});
     AddPolygon(b, {V3(10, 0, 0), V3(15, 0, 0), V3(15, 5, 0), V3(10, 5, 0)});
@@ -68,9 +65,6 @@ class ScenePickTest : public OptionsFixture {
   meshfix::FaceStore store;
   GObj a{store}, b{store};
   RecordingViewport vp{5, 0.1};  // SnapPix 10: a radius of 1
-  Ucs plane;
-  Hnd plain;
-  SSlave<Hnd> hnd;
   LwScene scene;
   SSlave<Wrap> na, nb;
 };
@@ -127,25 +121,6 @@ TEST_F(ScenePickTest, PolygonPickGivesNodeAndPolygonAndLeavesNoSnap) {
   EXPECT_FALSE(scene.CalcPolPick(none));
   EXPECT_EQ(none.object, nullptr);
   EXPECT_EQ(scene.CalcPickObj().Obj(), nullptr);
-}
-
-TEST_F(ScenePickTest, SceneSnapToAnObjectPointWithinSnapPixElseTheWorkPlane) {
-  SetSnapBool(SnapOpt::TAG_SURF, false);
-  struct Case {
-    double x, y;
-    f_SnapMask want;
-    V3 at;
-  };
-  // (-0.6, -0.6) lies 8.5 pixels from the corner, (-0.9, -0.9) 12.7.
-  for (const Case& c : {Case{-0.6, -0.6, kSnapPnt, V3(0, 0, 0)}, Case{-0.9, -0.9, kSnapUcs, V3(-0.9, -0.9, 0)},
-                        Case{5.3, 2.5, kSnapEdg, V3(5, 2.5, 0)}}) {
-    SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
-    Mouse(c.x, c.y);
-    scene.CalcSceneSnap(plane, hnd);
-    ASSERT_TRUE(scene.event.bestPick.object);
-    EXPECT_EQ(scene.event.bestPick.object->mask & (kSnapPnt | kSnapEdg | kSnapUcs), c.want);
-    EXPECT_NEAR((scene.event.bestPick.object->point - c.at).Length(), 0, 1e-9);
-  }
 }
 
 }  // namespace

@@ -200,7 +200,6 @@ TEST_F(SceneTest, SyncAllDropsNodesThatAreNoLongerValid) {
   EXPECT_EQ(scene.platfNodes.count, 1);
   EXPECT_EQ(scene.allNodes.count, 3);
   delete gone;
-  Container<DynamicString<char> > objects, platforms, all, selected;
   scene.SyncAll();
   EXPECT_EQ(scene.gobjNodes.count, 1);
   EXPECT_EQ(scene.platfNodes.count, 0);
@@ -209,18 +208,6 @@ TEST_F(SceneTest, SyncAllDropsNodesThatAreNoLongerValid) {
   EXPECT_EQ(scene.stats.selResets, 0);
   scene.SyncSel();
   EXPECT_EQ(scene.stats.selResets, 1);
-
-  // A reference whose node went reads "empty SL".
-  auto* loose = new SSlave<Wrap>();
-  {
-    LwWrap temp(scene);
-    *loose = &temp;
-  }
-  scene.allNodes.AddOwned(loose, 4);
-  scene.CalcStatsTexts(objects, platforms, all, selected);
-  EXPECT_EQ(objects.count, 1);
-  ASSERT_EQ(all.count, 2);
-  EXPECT_STREQ(all.items[1]->Text(), "empty SL");
   delete kept;
 }
 

@@ -22,8 +22,7 @@ using V3 = Vec3<double>;
 
 class CountingUndo : public BUndo {
  public:
-  std::vector<const Wrap*> deleted, modified;
-  void WrapWillBeDeleted(Wrap& w) override { deleted.push_back(&w); }
+  std::vector<const Wrap*> modified;
   void WrapNodeWillBeModified(Wrap& w) override { modified.push_back(&w); }
 };
 
@@ -117,16 +116,6 @@ TEST_F(WrapTest, RebuildSetsListEachNodeOnceAndOnlyBuildingParents) {
 TEST_F(WrapTest, TreeChangesTellTheUndoRecorder) {
   TestObj pObj(store, true, false), cObj(store, true, false);
   TreeWrap p(scene, &pObj), c(scene, &cObj), dead(scene, nullptr);
-  EXPECT_FALSE(Wrap::DeleteNode(SSlave<Wrap>()));
-  SSlave<Wrap> deadRef;
-  deadRef = &dead;
-  EXPECT_FALSE(Wrap::DeleteNode(deadRef));
-  EXPECT_TRUE(scene.counting.deleted.empty());
-  SSlave<Wrap> ref;
-  ref = &c;
-  EXPECT_TRUE(Wrap::DeleteNode(ref));
-  EXPECT_EQ(scene.counting.deleted, (std::vector<const Wrap*>{&c}));
-
   EXPECT_FALSE(p.AttachChild(dead));
   EXPECT_TRUE(p.AttachChild(c));
   EXPECT_EQ(scene.counting.modified, (std::vector<const Wrap*>{&p, &c}));

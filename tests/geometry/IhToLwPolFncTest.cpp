@@ -1,4 +1,5 @@
 #include "geometry/IhToLwPolFnc.h"
+#include "geometry/JoinIslandsFnc.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "geometry/Points.h"
 #include "math/CalcSurfNormFnc.h"
+#include "math/IntervalArr.h"
 #include "math/PlanarAxisFnc.h"
 
 namespace ih_to_lw_pol_fnc_test {

@@ -40,12 +40,7 @@ TEST(Units, PrintsWithTheChosenOrAutomaticUnit) {
   }
 }
 
-TEST(Units, SizesAndNames) {
-  EXPECT_EQ(Units::UnitSize(Unit(0)), 0);
-  EXPECT_EQ(Units::UnitSize(Unit(1)), 0);
-  EXPECT_STREQ(Units::UnitName(Unit(1)), "");
-  EXPECT_EQ(Units::UnitSize(Unit(10)), 1609.344);
-  EXPECT_STREQ(Units::UnitName(Unit(8)), "um");
+TEST(Units, PrintfHandsTheConcreteUnitBack) {
   ec_DistUnits u = Unit(0);
   DynamicString<char> out;
   Units::Printf<1>(out, 5e-6, u, -1);

@@ -152,8 +152,6 @@ TEST(Polys, BoxesAndPlanes) {
   BBox<double> box;
   m.CalcBoxCS(box, World());
   EXPECT_FALSE(box.valid) << "surfaces are not in the frame box";
-  m.CalcBoxPrecise(box);
-  EXPECT_EQ(box.max, V3(5, 5, 5)) << "unused points count";
   m.CalcBox(box);
   EXPECT_EQ(box.max, V3(2, 2, 0));
 

@@ -164,14 +164,10 @@ TEST_F(UiTest, WindowChildrenAndLookup) {
   EXPECT_EQ(WndGx::WndM(), registered);
   EXPECT_EQ(Cell::CreateByKey(WndGx::SKEY), nullptr);
   EXPECT_EQ(WndGx::MakeNew(HddGateKey(DynamicString<char>("x.kelbo"))), nullptr);
-  EXPECT_TRUE(GxInit());
-  GxDone();
-  GlfwErrorHandler(1, "discarded");
-  GlfwErrorHandler(2, nullptr);
-  // ProcessIni and SizeChanged give the root the client size.
+  // ProcessIni gives the root the client size.
   Window w;
   w.wnd->clientW = 77;
-  w.wnd->SizeChanged();
+  w.wnd->ProcessIni();
   EXPECT_EQ(w.root->Box().max.x, 77);
   EXPECT_TRUE(w.root->Box().valid);
 }

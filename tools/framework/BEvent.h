@@ -85,17 +85,11 @@ class BEvent : public Event<double> {
   void CalcPerspPntVpt(Vec2<double>& out, const Vec3<double>& p) const;
   // pix pixels at the depth of p.
   double CalcSnapThreshPersp(int pix, const Vec3<double>& p) const;
-  // vp lies within SnapPix pixels of the event point.
-  bool IsPntSnapVpt(const Vec2<double>& vp) const;
   // Under the work-plane grid mode, len to a whole number of grid steps (halves away from zero);
   // left alone without a usable step.
   void SnapLenght(double& len, const Ucs& ucs) const;
   // The tool's active handle: the one under the mouse, else the nearest on its work plane.
   void SnapActiveHnd(CsTool& tool) const;
-  // A plain candidate at the host's point; the caller owns it.
-  EventPick<double>* CalcPlatfEPick();
-  // Recomputes the ray origin and the view points from the ray, by view type and kind.
-  void RefreshSystem();
   // Empties the snap pass data.
   void ResetSnap();
 
@@ -103,8 +97,6 @@ class BEvent : public Event<double> {
   // SnapGeomEdg, SnapUcs, RefreshSnapOut.
   // No handle, a coordinate-system handle, or the work plane in the snap options' Mode.
   static bool IsUcsHit(const SSlave<Hnd>& h);
-  // A coordinate-system handle in a free view: its snapped point stays on the work plane.
-  bool IsSPntUcsLimited(const SSlave<Hnd>& h) const;
   // Appends a candidate for p when it lies within SnapPix pixels of the event; the new pick owns
   // w (also when refused).
   bool AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, const Vec3<double>& p, const Vec3<double>& n);

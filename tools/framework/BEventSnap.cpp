@@ -63,11 +63,6 @@ bool BEvent::IsUcsHit(const SSlave<Hnd>& h) {
   return mode == 1 || mode == 2;
 }
 
-bool BEvent::IsSPntUcsLimited(const SSlave<Hnd>& h) const {
-  const e_PAxis a = PAxis();
-  return (a == 6 || a == 7) && h && h->IsCsHnd();
-}
-
 bool BEvent::AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, const Vec3<double>& p,
                         const Vec3<double>& n) {
   SObject<WrapPick> own;

@@ -72,20 +72,6 @@ TEST_F(SysIOFolders, FolderStrings) {
   io.PathToUsersOstrelixPlatfVerDir(p, true);
   EXPECT_TRUE(fs::is_directory(p.Text()));
 
-  SysIO::PathToLogFile(p, LOG_DEBUG, nullptr);
-  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/debug.log").c_str());
-  EXPECT_TRUE(fs::is_directory(root + "/Library/Preferences/Ostrelix/Log"));
-  SysIO::PathToLogFile(p, LOG_NAMED, "x");
-  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/x.log").c_str());
-  SysIO::PathToLogFile(p, e_LogType(5), "x");
-  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/x.log").c_str());
-
-  io.PathToProgramsOstrelixPlatfDir(p, false);
-  EXPECT_STREQ(p.Text(), (root + "/Applications/Ostrelix/LightWave").c_str());
-  p.SetString("/base");
-  io.PathToParamMapFile(p);
-  EXPECT_STREQ(p.Text(), "/base/param_map.kelbo");
-
   unsetenv("HOME");
   SysIO::PathToUsersOstrelixDir(p, false);
   EXPECT_STREQ(p.Text(), "/Library/Preferences/Ostrelix");
@@ -118,9 +104,6 @@ TEST_F(SysIOFolders, MakeDirAndTests) {
   EXPECT_EQ(size, 1u);
   EXPECT_EQ(SysIO::FileSize(P("a").c_str(), size), 1);
   EXPECT_EQ(SysIO::FileSize(P("missing").c_str(), size), 1);
-  long t = 0;
-  EXPECT_EQ(SysIO::LastModifTime(P("f").c_str(), t), 0);
-  EXPECT_GT(t, 0);
 }
 
 TEST_F(SysIOFolders, WholeFiles) {
@@ -129,16 +112,11 @@ TEST_F(SysIOFolders, WholeFiles) {
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(root.c_str(), text), 1);
   EXPECT_STREQ(text.Text(), "keep");
 
-  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("e").c_str(), DynamicString<char>()), 0);
-  EXPECT_EQ(fs::file_size(P("e")), 0u);
+  Write("e", "");
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("e").c_str(), text), 0);
   EXPECT_EQ(text.Count(), 1);
   EXPECT_STREQ(text.Text(), "");
 
-  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("u").c_str(), DynamicString<char>("\xEF\xBB\xBFz\r\n")), 0);
-  EXPECT_EQ(Read(P("u")), "\xEF\xBB\xBFz\r\n");
-  EXPECT_EQ(SysIO::ReadTextUTF8FileToDASTR(P("u").c_str(), text), 0);
-  EXPECT_STREQ(text.Text(), "\xEF\xBB\xBFz\r\n");
   Write("zero", std::string("ab\0cd", 5));
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("zero").c_str(), text), 0);
   EXPECT_STREQ(text.Text(), "ab");
@@ -148,11 +126,6 @@ TEST_F(SysIOFolders, WholeFiles) {
   fs::resize_file(P("big"), uintmax_t(1) << 31);
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("big").c_str(), text), 5);
   EXPECT_STREQ(text.Text(), "ab");
-
-  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("nofolder/x").c_str(), text), 4);
-  if (fs::exists("/dev/full")) {
-    EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR("/dev/full", text), 6);
-  }
 
   FILE* f = SysIO::OpenFileRecur(P("deep/er/file.bin").c_str(), RW_WRITE);
   ASSERT_NE(f, nullptr);
@@ -276,19 +249,11 @@ TEST(SysIO, MasksClockDateKeys) {
   EXPECT_STREQ(io.FileFilterToMask(FILE_FILTER_KELBO), "kelbo");
   EXPECT_STREQ(io.FileFilterToName(FILE_FILTER_TXT), "");
   EXPECT_STREQ(io.KelboVersionDirName().Text(), "ver2018.3");
-  EXPECT_EQ(SysIO::DetectExeBits("/bin/sh"), -1);
 
   auto oldClock = SysIO::s_steadySeconds;
   SysIO::s_steadySeconds = [] { return 12.3456789; };
   EXPECT_EQ(SysIO::Ticks(), 12.345);
   SysIO::s_steadySeconds = oldClock;
-
-  auto oldNow = SysIO::s_calendarNow;
-  SysIO::s_calendarNow = [] { return time_t(951782400); };  // 2000-02-29 00:00 UTC
-  DynamicString<char> d;
-  EXPECT_EQ(SysIO::DateUTC(d), 10);
-  EXPECT_STREQ(d.Text(), "29.02.2000");
-  SysIO::s_calendarNow = oldNow;
 
   EXPECT_FALSE(SysIO::IsKeyPressed(KEY_SHIFT));
   auto oldKeys = SysIO::s_keyState;

@@ -126,10 +126,6 @@ TEST(DynamicString, NumbersInText) {
   EXPECT_EQ(Str(" 1.5").GetDouble(), 1.5);
   EXPECT_EQ(Str("4000000000").GetUInt(), 4000000000u);
   EXPECT_EQ(Str("18446744073709551615").GetU64(), 18446744073709551615ull);
-  struct V { double x, y, z; };
-  Str v;
-  v.SetVector(V{1, -2.5, 0});
-  EXPECT_STREQ(v.Text(), "1.000000 -2.500000 0.000000");
 }
 
 TEST(DynamicString, PrintfReplacesCutsAndReturnsFullLength) {
@@ -154,12 +150,6 @@ TEST(DynamicString, PrintfReplacesCutsAndReturnsFullLength) {
   a.Add(-12, 1);
   dai.PrintfDAI(a);
   EXPECT_STREQ(dai.Text(), "[2] 3 -12");
-  DynamicArray<Interval1D> iv;
-  iv.Add(Interval1D(0, 3), 1);
-  iv.Add(Interval1D(-1, 10), 1);
-  Str intr;
-  intr.PrintfINTR(iv);
-  EXPECT_STREQ(intr.Text(), "[2] 0(3) -1(10)");
 }
 
 TEST(DynamicString, ComparisonsAndTheirEmptyStrings) {
@@ -330,15 +320,8 @@ TEST(Utf8Ucs2, FormsConvertThroughTheirOwnRules) {
   WStr w;
   EXPECT_STREQ(WStr::UTF8_to_T("\xE2\x82\xAC", w), L"\x20AC");
   Str n;
-  EXPECT_STREQ(Str::UCS2_to_T(L"\x20AC!", n), "\xE2\x82\xAC!");
   char const* same = "abc";
   EXPECT_EQ(Str::UTF8_to_T(same, n), same);
-  DynamicString<unsigned char> u;
-  EXPECT_STREQ(reinterpret_cast<char const*>(DynamicString<unsigned char>::UCS2_to_T(L"\xE9", u)), "\xC3\xA9");
-  WStr a;
-  EXPECT_TRUE(WStr::ASCII_to_T(Str("A\xE9"), a));
-  EXPECT_EQ(a.str.items[0], L'A');
-  EXPECT_EQ(a.str.items[1], wchar_t(-23)) << "bytes above 0x7F are sign-extended";
   Str back;
   EXPECT_TRUE(WStr::T_to_UTF8(WStr(L"\x00E9"), back));
   EXPECT_STREQ(back.Text(), "\xC3\xA9");

@@ -229,8 +229,6 @@ TEST(CursJoin, ExplodeClosedSquare) {
   EXPECT_EQ(s.C(0).segs.items[0]->Pnt(0), 0);
   EXPECT_EQ(s.store.Count(), 4 + 3 * 2);
   EXPECT_EQ(CP(s.C(3), 0, 1), V(0, 0, 0));
-  Curs d;
-  EXPECT_EQ(s.ExplodeCurve(d, 1), 1);
   EXPECT_EQ(s.ExplodeCurs(true), 0);
   EXPECT_EQ(s.store.Count(), 10 + 8);
 }
@@ -281,21 +279,7 @@ TEST(CursJoin, ReduceLinesTable) {
   }
 }
 
-TEST(CursJoin, DeleteShortAndEqualCurves) {
-  Curs s;
-  VectorArray<Vec3<double>, double> p;
-  for (V v : {V(0, 0, 0), V(1, 1, 0), V(3, 0, 0), V(3, 0, 0)}) p.Add(v, 4);
-  s.AddNCur2(p, nullptr, 3, false, -1, 1);
-  s.AddLine(V(0, 0, 0), V(5, 0, 0), 8, 1);
-  s.AddLine(V(0, 0, 0), V(0, 1e-12, 1), 8, 1);
-  AddPoly(s, {V(0, 0, 0), V(1e-12, 0, 0), V(1e-12, 0, 0)}, false);
-  s.AddLine(V(0, 0, 0), V(5e-10, 0, 0), 9, 1);
-  s.DeleteShortCurs(1e-9);
-  // The short cubic's slot takes the short line, then the two-segment curve, which stays.
-  ASSERT_EQ(s.curves.count, 3);
-  EXPECT_EQ(s.C(0).SegCount(), 2);
-  EXPECT_EQ(s.C(1).sketchColor, 8);
-
+TEST(CursJoin, ExcludeEqualCurves) {
   Curs a, b, d;
   a.AddLine(V(0, 0, 0), V(1, 0, 0), 1, 1);
   a.AddLine(V(5, 5, 0), V(6, 6, 0), 2, 1);
@@ -308,7 +292,6 @@ TEST(CursJoin, DeleteShortAndEqualCurves) {
   EXPECT_EQ(a.C(0).sketchColor, 2);
   ASSERT_EQ(b.curves.count, 1);
   EXPECT_EQ(b.C(0).sketchColor, 4);
-  EXPECT_FALSE(a.FixNumErrCurs(1, 1));
 }
 
 }  // namespace

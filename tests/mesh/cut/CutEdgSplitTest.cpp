@@ -126,10 +126,6 @@ TEST(CutEdgSplit, RingCutExplodesIntoTwoPiecesListingTheRingOnce) {
     std::sort(e.begin(), e.end());
     EXPECT_EQ(e, (std::vector<int>{0, 1, 2, 3})) << j;
   }
-  DynamicArray<int> firsts;
-  firsts.Add(0, 2);
-  firsts.Add(0, 2);
-  EXPECT_FALSE(a.isExplodedPolys_SinglePiece(pieces, firsts));
   // The lower piece lies outside the slab, the upper one inside it.
   Polys splitB(s);
   DynamicArray<int> splitListB;

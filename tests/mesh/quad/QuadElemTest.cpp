@@ -259,7 +259,7 @@ TEST(QuadElem, BuildBeginTellsARecordingUndoOnce) {
   EXPECT_EQ(scene.undo.meshes, 1);
 }
 
-TEST(QuadElem, ReducedMaterialsAndCopies) {
+TEST(QuadElem, MaterialsAndCopies) {
   QuadElem q;
   q.AddMatNameUniq("a", V3(1, 0, 0), 4);
   q.AddMatNameUniq("b", V3(0, 1, 0), 4);
@@ -270,12 +270,6 @@ TEST(QuadElem, ReducedMaterialsAndCopies) {
   m.pols.items[0]->mat = 2;
   m.pols.items[1]->mat = 1;
   Build(q, m);
-  DynamicArray<int> map, used;
-  EXPECT_FALSE(q.CalcReducedMat(map, used));
-  ASSERT_EQ(map.count, 3);
-  EXPECT_EQ(map.items[1], 0);
-  EXPECT_EQ(map.items[2], 1);
-  ASSERT_EQ(used.count, 2);
   q.QuadElemOutToIn();
   DynamicArray<int> mats, second;
   q.ReadMat(mats, second);

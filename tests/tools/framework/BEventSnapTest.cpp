@@ -85,15 +85,14 @@ class BEventSnapTest : public OptionsFixture {
   meshfix::FaceStore store;
 };
 
-TEST_F(BEventSnapTest, WhenTheWorkPlaneIsHitAndWhenItLimitsThePoint) {
+TEST_F(BEventSnapTest, WhenTheWorkPlaneIsHit) {
   struct Case {
     int handle;  // 0 none, 1 plain, 2 coordinate-system
     int mode, view;
-    bool hit, limited;
+    bool hit;
   };
-  const Case cases[] = {{0, 0, 5, true, false}, {1, 0, 5, false, false}, {1, 1, 5, true, false},
-                        {1, 2, 6, true, false}, {2, 0, 5, true, false}, {2, 0, 6, true, true},
-                        {2, 0, 7, true, true},  {1, 0, 7, false, false}, {0, 1, 6, true, false}};
+  const Case cases[] = {{0, 0, 5, true}, {1, 0, 5, false}, {1, 1, 5, true}, {1, 2, 6, true}, {2, 0, 5, true},
+                        {2, 0, 6, true}, {2, 0, 7, true},  {1, 0, 7, false}, {0, 1, 6, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "handle " << k.handle << " mode " << k.mode << " view " << k.view);
     SetInt(SnapOpt::TAG_MODE, k.mode);
@@ -102,7 +101,6 @@ TEST_F(BEventSnapTest, WhenTheWorkPlaneIsHitAndWhenItLimitsThePoint) {
     if (k.handle == 1) h = &plain;
     if (k.handle == 2) h = &cs;
     EXPECT_EQ(BEvent::IsUcsHit(h), k.hit);
-    EXPECT_EQ(e.IsSPntUcsLimited(h), k.limited);
   }
 }
 

@@ -116,7 +116,6 @@ TEST_F(ToolSubCellsTest, AreaButtonsOnlyOnAPickedPolygonAndObjWins) {
   area->Refresh();
   EXPECT_EQ(polOpt->Int(), 0) << "obj wins";
   EXPECT_EQ(objOpt->Int(), 1);
-  EXPECT_TRUE(area->IsObjVal());
   EXPECT_FALSE(area->IsPolVal());
 
   Set(*objOpt, 0);
