@@ -211,8 +211,7 @@ LWXPanelID PanelElement(void* inst) {
   xpanfElement = glv.xpanel;
   PanelHints hints;
   hints.Items(ID_ELEM_INSTANCES, kElementInstanceItems);
-  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
-  for (int k = 0, n = LibBrowserHints(browser, 0); k < n; ++k) hints.Word(browser[k]);
+  LibBrowserHints(hints, 0);
   hints.Divider(ID_ELEM_INSTANCES);
   return LwTool::MakePanel(kElementRows, kElementData, hints.End(), GetElement, SetElement);
 }

@@ -243,8 +243,7 @@ LWXPanelID PanelFurniture(void* inst) {
       .Items(ID_FURN_BASE_MODE, kFurnitureModeItems)
       .Hint(HS_XPH_MIN, ID_FURN_WIDTH, 0)
       .Hint(HS_XPH_MIN, ID_FURN_HEIGHT, 0);
-  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
-  for (int k = 0, n = LibBrowserHints(browser, 0); k < n; ++k) hints.Word(browser[k]);
+  LibBrowserHints(hints, 0);
   hints.Divider(ID_FURN_INSTANCES).Divider(ID_FURN_HEIGHT);
   LWXPanelID panel = LwTool::MakePanel(kFurnitureRows, kFurnitureData, hints.End(), GetFurniture, SetFurniture);
   panelFurniture = panel;

@@ -416,8 +416,7 @@ LWXPanelID PanelWinDoor(void* inst) {
       .Items(ID_LIB_TYPE, kLibTypeItems)
       .Hint(HS_XPH_MIN, ID_WIDTH, 0)
       .Hint(HS_XPH_MIN, ID_HEIGHT, 0);
-  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
-  for (int k = 0, n = LibBrowserHints(browser, 0); k < n; ++k) hints.Word(browser[k]);
+  LibBrowserHints(hints, 0);
   hints.Popup(ID_SIZE_PRESET, &windoorsize_popupcount, &windoorsize_popupname).Button(ID_ROT90, &BtnWinDoorRot90);
   for (unsigned long id : std::initializer_list<unsigned long>{LIB_ROWS_ID[0], ID_DEPTH, ID_GRID_VALUE, ID_LAYER_ON, ID_HEIGHT, ID_CENTER, ID_UV_V})
     hints.Divider(id);

@@ -406,9 +406,7 @@ LWXPanelID MakeCloneToPanel(st_CloneToData& d, const s_CloneToTables& t, XPGetFu
   for (unsigned long id : {ID_SELF, ID_SCENE})
     for (const st_XPControl& c : t.controls)
       if (c.cid == id) hints.Items(id, kCollActItems);
-  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
-  const int m = LibBrowserHints(browser, 0);
-  for (int i = 0; i < m; ++i) hints.Word(browser[i]);
+  LibBrowserHints(hints, 0);
   for (unsigned long id : dividers) hints.Divider(id);
   if (xp->hint) xp->hint(panel, 0, hints.End());
   return panel;

@@ -552,18 +552,13 @@ LWXPanelID PanelEngraver(void* inst) {
   glv.xpanel = engraver_xpanel;
   glv.lib[0] = d.lib;
   static constexpr auto rows = PanelRows(kControlRows);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[96];
-  int n = 0;
-  n = PanelItemsHint(hints, n, ID_BASE, kBaseItems);
-  n = PanelItemsHint(hints, n, ID_MODE, kModeItems);
-  for (uintptr_t v : {w(HS_XPH_BUTTON), w(ID_ROT90), w(&Rot90Button)}) hints[n++] = v;
-  for (uintptr_t v : {w(HS_XPH_BUTTON), w(ID_RATIO), w(&RatioButton)}) hints[n++] = v;
-  n += LibBrowserHints(hints + n, 0);
-  for (unsigned long id : {LIB_ROWS_ID[0], static_cast<unsigned long>(ID_FREEZE), static_cast<unsigned long>(ID_RATIO)})
-    for (uintptr_t v : {w(HS_XPH_DIVIDER), w(id), w(0)}) hints[n++] = v;
-  hints[n++] = 0;
-  LWXPanelID panel = LwTool::MakePanel(kControlRows, rows.r, hints, GetEngraver, SetEngraver);
+  PanelHints hints;
+  hints.Items(ID_BASE, kBaseItems)
+      .Items(ID_MODE, kModeItems)
+      .Button(ID_ROT90, &Rot90Button)
+      .Button(ID_RATIO, &RatioButton);
+  LibBrowserHints(hints, 0).Divider(LIB_ROWS_ID[0]).Divider(ID_FREEZE).Divider(ID_RATIO);
+  LWXPanelID panel = LwTool::MakePanel(kControlRows, rows.r, hints.End(), GetEngraver, SetEngraver);
   if (panel && engraver_xpanel && engraver_xpanel->setData)
     for (unsigned long id : {ID_ROT90, ID_RATIO}) engraver_xpanel->setData(panel, id, inst);
   return panel;

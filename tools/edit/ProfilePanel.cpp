@@ -297,23 +297,19 @@ LWXPanelID PanelProfile(void* inst) {
   glv.xpanel = profile_xpanel;
   glv.lib[0] = d.lib;
   static constexpr auto rows = PanelRows(kControlRows);
-  const auto w = [](auto v) { return uintptr_t(v); };
-  uintptr_t hints[160];
-  int n = 0;
-  using ItemsRow = std::pair<unsigned long, const char* const*>;
-  for (const auto& [id, items] :
-       {ItemsRow{ID_GROUND, kViewAxisItems}, ItemsRow{ID_ALIGN, kAlignItems}, ItemsRow{ID_HND_MODE, kHndModeItems},
-        ItemsRow{ID_PLACEMENT, kPlacementItems}, ItemsRow{ID_GEOMETRY, kGeometryItems},
-        ItemsRow{ID_LIB_TYPE, kLibTypeItems}})
-    n = PanelItemsHint(hints, n, id, items);
-  for (uintptr_t v : {w(HS_XPH_POPUP), w(ID_SURFACE), w(&SurfCount), w(&SurfName)}) hints[n++] = v;
-  for (uintptr_t v : {w(HS_XPH_BUTTON), w(ID_DEFAULT), w(&DefaultButton)}) hints[n++] = v;
-  for (uintptr_t v : {w(HS_XPH_BUTTON), w(ID_ROT90), w(&Rot90Button)}) hints[n++] = v;
-  n += LibBrowserHints(hints + n, 0);
-  for (unsigned long id : {ID_ALIGN, ID_ROT90, ID_KEEP, ID_FLIP_V, ID_V_SIZE})
-    for (uintptr_t v : {w(HS_XPH_DIVIDER), w(id), w(0)}) hints[n++] = v;
-  hints[n++] = 0;
-  LWXPanelID panel = LwTool::MakePanel(kControlRows, rows.r, hints, GetProfile, SetProfile);
+  PanelHints hints;
+  hints.Items(ID_GROUND, kViewAxisItems)
+      .Items(ID_ALIGN, kAlignItems)
+      .Items(ID_HND_MODE, kHndModeItems)
+      .Items(ID_PLACEMENT, kPlacementItems)
+      .Items(ID_GEOMETRY, kGeometryItems)
+      .Items(ID_LIB_TYPE, kLibTypeItems)
+      .Popup(ID_SURFACE, &SurfCount, &SurfName)
+      .Button(ID_DEFAULT, &DefaultButton)
+      .Button(ID_ROT90, &Rot90Button);
+  LibBrowserHints(hints, 0);
+  for (unsigned long id : {ID_ALIGN, ID_ROT90, ID_KEEP, ID_FLIP_V, ID_V_SIZE}) hints.Divider(id);
+  LWXPanelID panel = LwTool::MakePanel(kControlRows, rows.r, hints.End(), GetProfile, SetProfile);
   profile_panel_id = panel;
   if (panel && profile_xpanel && profile_xpanel->setData)
     for (unsigned long id : {ID_ROT90, ID_FLIP_H, ID_FLIP_V, ID_CLIENT_LAST}) profile_xpanel->setData(panel, id, inst);

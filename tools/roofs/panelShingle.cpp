@@ -93,9 +93,7 @@ const uintptr_t* ShingleHints(PanelHints& hints) {
       .Button(ID_LIST_REPLACE, &Btn_ToolList_Replace)
       .Divider(ID_DEL_DIR)
       .Divider(ID_LIST_REMOVE);
-  uintptr_t browser[LIB_BLOCK_HINT_WORDS];
-  const int n = LibBrowserHints(browser, 0);
-  for (int i = 0; i < n; ++i) hints.Word(browser[i]);
+  LibBrowserHints(hints, 0);
   for (unsigned long id : {2ul, 0x8014ul, 0x8022ul, 0x8032ul, 0x8034ul, 0x8037ul, 0x8040ul}) hints.Divider(id);
   return hints.End();
 }

@@ -188,11 +188,7 @@ LWXPanelID PanelFence(st_FenceData* data) {
   using namespace fence_panel_detail;
   PanelHints hints;
   hints.Items(ID_INSTANCES, kInstanceItems);
-  for (int b : {0, 1}) {
-    uintptr_t browser[LIB_BLOCK_HINT_WORDS];
-    const int n = LibBrowserHints(browser, b);
-    for (int i = 0; i < n; ++i) hints.Word(browser[i]);
-  }
+  for (int b : {0, 1}) LibBrowserHints(hints, b);
   hints.Button(ID_CLOSE, &BtnFenceCloseClickFunc).Button(ID_DELETE_LAST, &BtnFenceUndoClickFunc);
   for (unsigned long id : {ID_INSTANCES, ID_TERRAIN, ID_DELETE_LAST, ID_POSITION, ID_ANGLE}) hints.Divider(id);
 
