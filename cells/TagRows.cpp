@@ -43,7 +43,8 @@ bool SetValue(Cell& c, const s_TagRow& row) {
         return true;
       }
       return false;
-    case ROW_NODE_FIRST: {
+    case ROW_NODE_FIRST:
+    case ROW_NODE_TYPED: {
       HCell* node = RowCellAs<HCell>(c);
       Tag* t = node ? node->TagAt(0) : nullptr;
       Cell* v = t ? t->value.object : nullptr;
@@ -51,7 +52,8 @@ bool SetValue(Cell& c, const s_TagRow& row) {
         d->Ini(row.value);
         return true;
       }
-      int* first = t ? t->IntM() : nullptr;
+      EnumICell* e = v ? RowCellAs<EnumICell>(*v) : nullptr;
+      int* first = e ? e->IntMP() : t ? t->IntM() : nullptr;
       if (first) *first = int(row.value);
       return first != nullptr;
     }
@@ -84,6 +86,11 @@ void DefaultRow(HCell& node, const s_TagRow& row, int tag) {
   Cell* c = t ? t->value.object : nullptr;
   if (!c) return;
   if (row.kind == ROW_TEXT || row.kind == ROW_KEEP) return;
+  if (row.kind == ROW_NODE_TYPED) {
+    SetValue(*c, row);
+    if (HCell* node = RowCellAs<HCell>(*c)) node->DefaultTags();
+    return;
+  }
   if (row.kind == ROW_NODE || row.kind == ROW_NODE_FIRST) {
     if (IsKindOfKey(c->CellSKey(), HCell::SKEY)) static_cast<HCell*>(c)->DefaultTags();
     if (row.kind == ROW_NODE) return;

@@ -18,6 +18,8 @@ enum e_TagRowKind : int {
                    // node's own defaults
   ROW_TEXT,        // a text that the defaults leave as it is
   ROW_KEEP,        // a value as its maker makes it, which the defaults leave as it is
+  ROW_NODE_TYPED,  // a node whose first tag (its type) takes this row's value when made and again before
+                   // the node's own defaults, the tag left unmarked
 };
 
 struct s_TagRow {

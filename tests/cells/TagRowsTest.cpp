@@ -36,6 +36,18 @@ class Derived : public Base {
   KELBO_TAG_ROWS_LEGACY_DECL()
 };
 
+// A node whose first tag is its type; its defaults note the type they find and clear it.
+class TypedNode : public HCell {
+ public:
+  int seen = -2;
+  TypedNode() { AddTag("Type", new TestEnum()); }
+  void DefaultTags() override {
+    seen = *TagAt(0)->IntM();
+    *TagAt(0)->IntM() = -1;
+  }
+  static Cell* Create() { return new TypedNode(); }
+};
+
 constexpr s_TagRow kRows[] = {
     {"D", ROW_INT, &IntCell::Create, 4, false},
     {"E", ROW_DBL, &DblCell::Create, 0.5, false},
@@ -99,6 +111,37 @@ TEST_F(TagRowsTest, DefaultsRestoreTheRowsThenTheBase) {
   EXPECT_EQ(*d.TagAt(Derived::TAG_G)->IntM(), 2);
   // A node row keeps its cell and restores its own defaults (TestNode keeps its values).
   EXPECT_EQ(d.TagAt(Derived::TAG_F)->value.object, child);
+}
+
+TEST_F(TagRowsTest, TypedNodesTakeTheirTypeBeforeTheirDefaultsFirstNodesAfter) {
+  constexpr s_TagRow rows[] = {
+      {"T", ROW_NODE_TYPED, &TypedNode::Create, 2, false},
+      {"F", ROW_NODE_FIRST, &TypedNode::Create, 2, false},
+  };
+  HCell node;
+  AllocTagRows(node, rows, 2);
+  ASSERT_EQ(node.tags.count, 2);
+  for (int i = 0; i < 2; ++i) {
+    auto* n = static_cast<TypedNode*>(node.TagAt(i)->value.object);
+    EXPECT_EQ(n->TagAt(0)->Int(), 2) << rows[i].name << ": made with its type";
+    *n->TagAt(0)->IntM() = 0;
+  }
+  node.dirty = true;
+  node.Refresh();
+
+  DefaultTagRows(node, rows, 2);
+  struct Case {
+    int seen;  // the type the node's own defaults found
+    int type;  // the type after the row's defaults
+    bool marked;
+  };
+  const Case cases[] = {{2, -1, false}, {0, 2, true}};
+  for (int i = 0; i < 2; ++i) {
+    const auto* n = static_cast<const TypedNode*>(node.TagAt(i)->value.object);
+    EXPECT_EQ(n->seen, cases[i].seen) << rows[i].name;
+    EXPECT_EQ(n->TagAt(0)->Int(), cases[i].type) << rows[i].name;
+    EXPECT_EQ(node.TagAt(i)->IsDirty(), cases[i].marked) << rows[i].name;
+  }
 }
 
 TEST_F(TagRowsTest, LegacyLookupsReadTheRowsTable) {

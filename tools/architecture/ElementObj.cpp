@@ -19,13 +19,28 @@
 #include "view/Hnd.h"
 #include "view/Ucs.h"
 
-namespace {
+namespace element_obj_rows {
 
 const s_LegacyTagDesc kElementObjLegacy[] = {
     {"ParentName", StringCell::SKEY, Choice::PARENT_NAME_VERSION},
     {"Pan", ObjPanel::SKEY, ElementObj::LEGACY_VERSION},
 };
 constexpr int kElementObjLegacyCount = 2;
+
+// The defaults are the class's own: "Lib" takes the element library's type before its own
+// defaults, and "ShapeInstances", made unset, is set to polygons.
+constexpr s_TagRow kRows[] = {
+    {"VecT", ROW_NODE, &RowCellOf<VectorTool>, 0, false},
+    {"Lib", ROW_NODE, &RowCellOf<LibTypeView>, 0, false},
+    {"ShapeInstances", ROW_KEEP, &RowCellOf<ec_PolInst>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags =
+    TagRowsAfter<ElementObj::TAG_VEC_T, ElementObj::TAG_COUNT>(kRows, kElementObjLegacy, kElementObjLegacyCount);
+
+}  // namespace element_obj_rows
+
+namespace {
 
 // p expressed in frame: its offset from the origin along each axis.
 Vec3<double> InFrame(const Vec3<double>& p, const CSys<double>& frame) {
@@ -52,12 +67,8 @@ KELBO_CELL_KEYS_DEF(ElementObj, GObj)
 SSlave<Cell> ElementObj::Processing(const Cell&) { return SSlave<Cell>(); }
 
 void ElementObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 5) return;
-  if (tags.count == 2) AddTag("VecT", new VectorTool());
-  if (tags.count == 3) AddTag("Lib", new LibTypeView());
-  if (tags.count == 4) AddTag("ShapeInstances", new ec_PolInst());
-  if (tags.count == 5) AddTag("Pan", NumPanel::Create());
+  if (tags.count < TAG_VEC_T) GObj::AllocTags();
+  AllocTagRows(*this, element_obj_rows::kTags);
 }
 
 void ElementObj::DefaultTags() {
@@ -68,8 +79,7 @@ void ElementObj::DefaultTags() {
     lib->DefaultTags();
   }
   if (HCell* tool = TagValueAs<HCell>(*this, TAG_VEC_T)) tool->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
+  GObj::DefaultTags();
 }
 
 void ElementObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
@@ -79,23 +89,17 @@ void ElementObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   }
   holder.ResetObj();
   if (entry != 1) return;
-  const s_LegacyTagDesc& d = kElementObjLegacy[entry];
+  const s_LegacyTagDesc& d = element_obj_rows::kElementObjLegacy[entry];
   holder.object =
       new LegacyTag(*this, d.changeVersion, DroppedPrimLegacyValue(d.name), DynamicString<char>(d.name), 0, TagPath());
 }
 
-int ElementObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  return LegacyTagFindFnc(kElementObjLegacy, kElementObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int ElementObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key, double maxDelta) {
-  return LegacyTagFindFnc(kElementObjLegacy, kElementObjLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_TAG_ROWS_LEGACY_DEF(ElementObj, element_obj_rows::kTags)
 
 int ElementObj::StatTagFind1144(const char* name, int&) {
-  static const char* const kNames[] = {"SetSuggest", "UV", "VecT", "Lib", "ShapeInstances", "Pan"};
-  for (int i = 0; name && i < TAG_COUNT; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return i;
+  if (const int i = FindTagRow(element_obj_rows::kTags, name); i >= 0) return i;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
   return -1;
 }
 

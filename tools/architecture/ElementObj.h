@@ -5,6 +5,7 @@
 // and places the shape in the input's frame: on the start point for a shape of one pivot or
 // none, from the start to the end point for a shape of two.
 
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "host/panel/NumPanel.h"
 
@@ -28,9 +29,7 @@ class ElementObj : public LwGObj {
   void AllocTags() override;
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
+  KELBO_TAG_ROWS_LEGACY_DECL()
   bool IsTool() const override { return true; }
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Element"; }

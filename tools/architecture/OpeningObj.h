@@ -4,6 +4,7 @@
 // their panel ("Pan"); both keep the drill body of their last build, which the wall's build
 // subtracts, and take a building object as their parent. Defined beside the window (WindowObj.cpp).
 
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "foundation/containers/SObject.h"
 #include "host/panel/NumPanel.h"
@@ -20,7 +21,6 @@ class OpeningObj : public LwGObj {
   explicit OpeningObj(Elements& store);
   ~OpeningObj() override;
 
-  void DefaultTags() override;
   // The options' "WindowAutoParent" mode.
   ec_Suggest CalcSuggestSelMethod() override;
   // True without a candidate; a candidate holding no document object is no parent; else the
@@ -36,7 +36,7 @@ class OpeningObj : public LwGObj {
   // The polygons and the surfaces, then the object base's write.
   void Write() override;
   int CSysOwner() const override { return 0; }
-  // "SetSuggest" 0, "UV" 1, "RecT" 2, "Data" 3, "Pan" 4; -1 otherwise.
+  // "SetSuggest" 0, "UV" 1; -1 otherwise (the rows of each opening find the rest).
   static int StatTagFind(const char* name);
 
   RectTool* RecT() const;

@@ -38,6 +38,14 @@ const s_LegacyTagDesc kWinDoorObjLegacy[] = {
 };
 constexpr int kWinDoorObjLegacyCount = 3;
 
+constexpr s_TagRow kRows[] = {
+    {"RecT", ROW_NODE, &RowCellOf<RectTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<WinDoorObjOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags =
+    TagRowsAfter<WinDoorObj::TAG_REC_T, WinDoorObj::TAG_COUNT>(kRows, kWinDoorObjLegacy, kWinDoorObjLegacyCount);
+
 // The layer tags of "Data", by layer.
 constexpr int kEnabled[3] = {WinDoorObjOpt::TAG_ENABLED0, WinDoorObjOpt::TAG_ENABLED1, WinDoorObjOpt::TAG_ENABLED2};
 constexpr int kView[3] = {WinDoorObjOpt::TAG_VIEW0, WinDoorObjOpt::TAG_VIEW1, WinDoorObjOpt::TAG_VIEW2};
@@ -73,13 +81,7 @@ WinDoorObj::WinDoorObj() { WinDoorObj::AllocTags(); }
 
 KELBO_CELL_KEYS_DEF(WinDoorObj, GObj)
 
-void WinDoorObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 4) return;
-  if (tags.count == 2) AddTag("RecT", new RectTool());
-  if (tags.count == 3) AddTag("Data", WinDoorObjOpt::Create());
-  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
-}
+KELBO_TAG_ROWS_OBJ_DEF(WinDoorObj, OpeningObj, windoor_obj_detail::kTags)
 
 void WinDoorObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   using namespace windoor_obj_detail;
@@ -102,16 +104,7 @@ void WinDoorObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), 0, TagPath());
 }
 
-int WinDoorObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  using namespace windoor_obj_detail;
-  return LegacyTagFindFnc(kWinDoorObjLegacy, kWinDoorObjLegacyCount, version, name, false, 0, maxDelta);
-}
-
-int WinDoorObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                          double maxDelta) {
-  using namespace windoor_obj_detail;
-  return LegacyTagFindFnc(kWinDoorObjLegacy, kWinDoorObjLegacyCount, version, name, true, key, maxDelta);
-}
+KELBO_TAG_ROWS_LEGACY_DEF(WinDoorObj, windoor_obj_detail::kTags)
 
 WinDoorObjOpt* WinDoorObj::Data() const { return TagValueAs<WinDoorObjOpt>(*this, TAG_DATA); }
 

@@ -22,12 +22,11 @@ class WinDoorObj : public OpeningObj {
   void Refresh() override;
   // A quarter-turn message turns its layer; any other goes to the choice.
   SSlave<Cell> Processing(const Cell& message) override;
-  void AllocTags() override;
+  // "RecT", "Data", "Pan" after the object's tags; the base finds "SetSuggest" and "UV".
+  KELBO_TAG_ROWS_OBJ_DECL()
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
   // Rule 2 ("ShapeInstances") asked first, the nearer of rules 1 and 0 replacing it.
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
+  KELBO_TAG_ROWS_LEGACY_DECL()
   // The drill body in the rectangle's frame while drilling is on, then the rectangle's guides.
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create WinDoor"; }

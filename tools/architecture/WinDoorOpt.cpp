@@ -1,29 +1,24 @@
 #include "tools/architecture/WinDoorOpt.h"
 
-#include <cstring>
-
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 
-namespace windoorview_detail {
+namespace windoorview_rows {
 
+// The library types of the two references.
 constexpr int kWindowType = 3;
 constexpr int kDoorType = 4;
-const char* const kOwnTags[3] = {"OptI", "WinOpt", "DoorOpt"};
 
-LibOpt* NewLibOpt(int type) {
-  auto* o = new LibOpt();
-  o->LTypeM().value = type;
-  return o;
-}
+constexpr s_TagRow kRows[] = {
+    {"OptI", ROW_INT, &IntCell::Create, 0, false},
+    {"WinOpt", ROW_NODE_TYPED, &RowCellOf<LibOpt>, kWindowType, false},
+    {"DoorOpt", ROW_NODE_TYPED, &RowCellOf<LibOpt>, kDoorType, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<WinDoorView::TAG_OWN_OPTI, WinDoorView::TAG_COUNT_WINDOOR>(kRows);
 
-void DefaultLibOpt(LibOpt& o, int type) {
-  o.LTypeM().value = type;
-  o.DefaultTags();
-}
-
-}  // namespace windoorview_detail
+}  // namespace windoorview_rows
 
 WinDoorView::WinDoorView() {
   AllocTags();
@@ -34,20 +29,13 @@ WinDoorView::~WinDoorView() {}
 KELBO_CELL_KEYS_DEF(WinDoorView, LibView)
 
 void WinDoorView::AllocTags() {
-  using namespace windoorview_detail;
-  if (tags.count >= TAG_COUNT_WINDOOR) return;
   AllocViewTags();
-  if (tags.count == TAG_OWN_OPTI) AddTag(kOwnTags[0], new IntCell());
-  if (tags.count == TAG_WIN_OPT) AddTag(kOwnTags[1], NewLibOpt(kWindowType));
-  if (tags.count == TAG_DOOR_OPT) AddTag(kOwnTags[2], NewLibOpt(kDoorType));
+  AllocTagRows(*this, windoorview_rows::kTags);
 }
 
 void WinDoorView::DefaultTags() {
-  using namespace windoorview_detail;
-  DefaultLibOpt(DoorOptM(), kDoorType);
-  DefaultLibOpt(WinOptM(), kWindowType);
-  // Marked so that the next refresh brings "Pointer" back to the window reference.
-  if (int* which = TagAt(TAG_OWN_OPTI)->IntDirt()) *which = 0;
+  // "OptI" marked, so that the next refresh brings "Pointer" back to the window reference.
+  DefaultTagRows(*this, windoorview_rows::kTags);
   static_cast<IntCell*>(TagAt(TAG_SUBTYPE2)->value.object)->value = -1;
   static_cast<IntCell*>(TagAt(TAG_SUBTYPE)->value.object)->value = -1;
   static_cast<IntCell*>(TagAt(TAG_OPTI)->value.object)->value = 0;
@@ -69,13 +57,7 @@ void WinDoorView::Refresh() {
   LibView::Refresh();
 }
 
-int WinDoorView::StatTagFind(const char* name) {
-  using namespace windoorview_detail;
-  if (!name) return -1;
-  for (int i = 0; i < 3; ++i)
-    if (std::strcmp(kOwnTags[i], name) == 0) return TAG_OWN_OPTI + i;
-  return -1;
-}
+int WinDoorView::StatTagFind(const char* name) { return FindTagRow(windoorview_rows::kTags, name); }
 
 LibOpt& WinDoorView::WinOptM() { return *static_cast<LibOpt*>(TagAt(TAG_WIN_OPT)->value.object); }
 LibOpt& WinDoorView::DoorOptM() { return *static_cast<LibOpt*>(TagAt(TAG_DOOR_OPT)->value.object); }

@@ -111,17 +111,9 @@ int WindowOptIndex() {
 OpeningObj::OpeningObj(Elements& store) : LwGObj(store) {}
 OpeningObj::~OpeningObj() { drill.ResetObj(); }
 
-void OpeningObj::DefaultTags() {
-  for (int t : {int(TAG_PAN), int(TAG_DATA), int(TAG_REC_T)})
-    if (HCell* c = TagValueAs<HCell>(*this, t)) c->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
-}
-
 int OpeningObj::StatTagFind(const char* name) {
-  static const char* const kNames[] = {"SetSuggest", "UV", "RecT", "Data", "Pan"};
-  for (int i = 0; name && i < TAG_COUNT; ++i)
-    if (std::strcmp(name, kNames[i]) == 0) return i;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
   return -1;
 }
 
@@ -257,13 +249,16 @@ WindowObj::~WindowObj() { drillOutline.Reset(); }
 
 KELBO_CELL_KEYS_DEF(WindowObj, GObj)
 
-void WindowObj::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 2 || tags.count > 4) return;
-  if (tags.count == 2) AddTag("RecT", new RectTool());
-  if (tags.count == 3) AddTag("Data", WindowObjOpt::Create());
-  if (tags.count == 4) AddTag("Pan", NumPanel::Create());
-}
+namespace window_obj_rows {
+constexpr s_TagRow kRows[] = {
+    {"RecT", ROW_NODE, &RowCellOf<RectTool>, 0, false},
+    {"Data", ROW_NODE, &RowCellOf<WindowObjOpt>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+constexpr s_TagRows kTags = TagRowsAfter<WindowObj::TAG_REC_T, WindowObj::TAG_COUNT>(kRows);
+}  // namespace window_obj_rows
+
+KELBO_TAG_ROWS_OBJ_DEF(WindowObj, OpeningObj, window_obj_rows::kTags)
 
 WindowObjOpt* WindowObj::Data() const { return TagValueAs<WindowObjOpt>(*this, TAG_DATA); }
 

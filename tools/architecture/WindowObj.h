@@ -32,7 +32,8 @@ class WindowObj : public OpeningObj {
   KELBO_CELL_KEYS_DECL()
 
   void Refresh() override;
-  void AllocTags() override;
+  // "RecT", "Data", "Pan" after the object's tags; the base finds "SetSuggest" and "UV".
+  KELBO_TAG_ROWS_OBJ_DECL()
   void Draw(Viewport& viewport, Scene& scene) override;
   const char* StartNote() const override { return "Create Window"; }
   void IniObj() override;
