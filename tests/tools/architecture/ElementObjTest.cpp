@@ -131,6 +131,7 @@ TEST_F(ElementObjTest, RegistryMakesItWithItsTagsAndRules) {
   MemBlockReader rb(mb);
   ASSERT_TRUE(old.Import(rb, 5.5103));
   EXPECT_EQ(old.tags.count, ElementObj::TAG_COUNT);
+  EXPECT_EQ(old.TagAt(ElementObj::TAG_SHAPE_INSTANCES)->Int(), -1) << "made unset; only the defaults choose polygons";
   EXPECT_NE(old.TagAt(ElementObj::TAG_PAN)->value.object->CellSKey(), ObjPanel::SKEY) << "the old panel went nowhere";
 }
 
