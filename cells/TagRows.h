@@ -70,7 +70,7 @@ constexpr s_TagRows TagRowsAfter(const s_TagRow (&rows)[N], const s_LegacyTagDes
 void AllocTagRows(HCell& node, const s_TagRows& own);
 // The own tags from the last to the first (the base's are left to the base).
 void DefaultTagRows(HCell& node, const s_TagRows& own);
-// The own tag at index tag back to its row's first value.
+// The own tag at index tag back to its row's default; any other index is left alone.
 void DefaultTagRow(HCell& node, const s_TagRows& own, int tag);
 // The tag index of the own row named exactly name, or -1.
 int FindTagRow(const s_TagRows& own, const char* name);
