@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cells/EnumICell.h"
+#include "cells/ExTag.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 
@@ -73,6 +74,10 @@ void AllocRows(HCell& node, const s_TagRow* rows, int first, int n) {
   // each add grows on its own.
   (void)node.tags.ReAllocMem(first + n);
   for (int i = node.tags.count - first; i < n; ++i) {
+    if (rows[i].kind == ROW_EXTAG) {
+      AddExTag(node, rows[i].name);
+      continue;
+    }
     Cell* c = rows[i].create();
     if (!c) continue;
     SetValue(*c, rows[i]);
@@ -121,6 +126,10 @@ void AllocTagRows(HCell& node, const s_TagRows& own) { AllocRows(node, own.rows,
 
 void DefaultTagRows(HCell& node, const s_TagRows& own) {
   for (int i = own.count - 1; i >= 0; --i) DefaultRow(node, own.rows[i], own.first + i);
+}
+
+void DefaultTagRow(HCell& node, const s_TagRows& own, int tag) {
+  if (tag >= own.first && tag < own.first + own.count) DefaultRow(node, own.rows[tag - own.first], tag);
 }
 
 int FindTagRow(const s_TagRows& own, const char* name) {

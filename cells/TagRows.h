@@ -20,6 +20,7 @@ enum e_TagRowKind : int {
   ROW_KEEP,        // a value as its maker makes it, which the defaults leave as it is
   ROW_NODE_TYPED,  // a node whose first tag (its type) takes this row's value when made and again before
                    // the node's own defaults, the tag left unmarked
+  ROW_EXTAG,       // an external tag, unlinked until its owner binds it; no value, no defaults
 };
 
 struct s_TagRow {
@@ -71,6 +72,8 @@ constexpr s_TagRows TagRowsAfter(const s_TagRow (&rows)[N], const s_LegacyTagDes
 void AllocTagRows(HCell& node, const s_TagRows& own);
 // The own tags from the last to the first (the base's are left to the base).
 void DefaultTagRows(HCell& node, const s_TagRows& own);
+// The own tag at index tag back to its row's default; any other index is left alone.
+void DefaultTagRow(HCell& node, const s_TagRows& own, int tag);
 // The tag index of the own row named exactly name, or -1.
 int FindTagRow(const s_TagRows& own, const char* name);
 
@@ -104,14 +107,21 @@ int FindTagRow(const s_TagRows& own, const char* name);
   void AllocTags() override;            \
   void DefaultTags() override;
 
-#define KELBO_TAG_ROWS_OBJ_BUILD_DEF(Class, Base, own)         \
-  void Class::AllocTags() {                                    \
-    if (tags.count < (own).first) Base::AllocTags();           \
-    AllocTagRows(*this, own);                                  \
-  }                                                            \
-  void Class::DefaultTags() {                                  \
-    DefaultTagRows(*this, own);                                \
-    Base::DefaultTags();                                       \
+#define KELBO_TAG_ROWS_OBJ_BUILD_DEF(Class, Base, own) \
+  KELBO_TAG_ROWS_OBJ_ALLOC_DEF(Class, Base, own)       \
+  KELBO_TAG_ROWS_OBJ_DEFAULTS_DEF(Class, Base, own)
+
+// Each half alone, for a class that writes the other itself.
+#define KELBO_TAG_ROWS_OBJ_ALLOC_DEF(Class, Base, own) \
+  void Class::AllocTags() {                            \
+    if (tags.count < (own).first) Base::AllocTags();   \
+    AllocTagRows(*this, own);                          \
+  }
+
+#define KELBO_TAG_ROWS_OBJ_DEFAULTS_DEF(Class, Base, own) \
+  void Class::DefaultTags() {                             \
+    DefaultTagRows(*this, own);                           \
+    Base::DefaultTags();                                  \
   }
 
 // With the name lookup: a name not among the rows is the base's to find.

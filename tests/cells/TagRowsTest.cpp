@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CellTestNodes.h"
+#include "cells/ExTag.h"
 #include "cells/TagRows.h"
 
 namespace tag_rows_test {
@@ -57,10 +58,22 @@ constexpr s_TagRow kRows[] = {
 constexpr s_LegacyTagDesc kLegacy[] = {{"Old", IntCell::SKEY, 2.0}, {"Old", DblCell::SKEY, 3.0}};
 constexpr s_TagRows kTags = TagRowsAfter<Derived::TAG_D, Derived::TAG_COUNT>(kRows, kLegacy, 2);
 
+// An object whose one row is an external tag, for its owner to bind.
+class Linked : public Base {
+ public:
+  enum { TAG_X = 2, TAG_COUNT = 3 };
+  Linked() { Linked::AllocTags(); }
+  KELBO_TAG_ROWS_OBJ_DECL()
+};
+
+constexpr s_TagRow kLinkedRows[] = {{"X", ROW_EXTAG, &NoRowCell, 0, false}};
+constexpr s_TagRows kLinkedTags = TagRowsAfter<Linked::TAG_X, Linked::TAG_COUNT>(kLinkedRows);
+
 }  // namespace
 
 KELBO_TAG_ROWS_OBJ_DEF(Derived, Base, kTags)
 KELBO_TAG_ROWS_LEGACY_DEF(Derived, kTags)
+KELBO_TAG_ROWS_OBJ_DEF(Linked, Base, kLinkedTags)
 
 namespace {
 
@@ -142,6 +155,40 @@ TEST_F(TagRowsTest, TypedNodesTakeTheirTypeBeforeTheirDefaultsFirstNodesAfter) {
     EXPECT_EQ(n->TagAt(0)->Int(), cases[i].type) << rows[i].name;
     EXPECT_EQ(node.TagAt(i)->IsDirty(), cases[i].marked) << rows[i].name;
   }
+}
+
+TEST_F(TagRowsTest, OneRowDefaultsAloneAndOnlyAmongTheOwnRows) {
+  Derived d;
+  *d.TagAt(0)->IntM() = 1;
+  *d.TagAt(Derived::TAG_D)->IntM() = 9;
+  static_cast<DblCell*>(d.TagAt(Derived::TAG_E)->value.object)->value = 3;
+  DefaultTagRow(d, kTags, Derived::TAG_E);
+  EXPECT_EQ(static_cast<DblCell*>(d.TagAt(Derived::TAG_E)->value.object)->value, 0.5);
+  EXPECT_EQ(d.TagAt(Derived::TAG_D)->Int(), 9);
+  for (int outside : {0, 1, int(Derived::TAG_COUNT), -1}) DefaultTagRow(d, kTags, outside);
+  EXPECT_EQ(d.TagAt(0)->Int(), 1) << "the base's tag is the base's";
+}
+
+TEST_F(TagRowsTest, AnExternalRowIsAnUnboundTagThatTheDefaultsLeave) {
+  HCell held;
+  Tag* target = held.AddTag("V", new IntCell());
+  std::string log;
+  Linked l;
+  l.log = &log;
+  l.AllocTags();  // again: nothing is added twice
+  ASSERT_EQ(l.tags.count, int(Linked::TAG_COUNT));
+  BTag* x = l.tags.items[Linked::TAG_X];
+  ASSERT_TRUE(x && x->IsExTag());
+  EXPECT_STREQ(x->name.Text(), "X");
+  auto* ex = static_cast<ExTag*>(x);
+  EXPECT_EQ(ex->target.Obj(), nullptr);
+  EXPECT_EQ(Linked::StatTagFind("X"), int(Linked::TAG_X));
+
+  ex->SetTag(*target);
+  l.DefaultTags();
+  EXPECT_EQ(log, "base;");
+  EXPECT_EQ(l.tags.items[Linked::TAG_X], x);
+  EXPECT_EQ(ex->target.Obj(), target);
 }
 
 TEST_F(TagRowsTest, LegacyLookupsReadTheRowsTable) {

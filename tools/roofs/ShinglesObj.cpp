@@ -45,32 +45,6 @@ KELBO_SHINGLES_MESSAGE_DEF(ShinglesObj_DeleteConnector)
 
 namespace shingles_obj_detail {
 
-constexpr const char* kTagNames[ShinglesObj::TAG_COUNT] = {"SetSuggest",
-                                                           "UV",
-                                                           "ObjPortAxis",
-                                                           "PresetLib",
-                                                           "Shingle",
-                                                           "ShingleLib",
-                                                           "Left",
-                                                           "LeftLib",
-                                                           "Right",
-                                                           "RightLib",
-                                                           "Slope",
-                                                           "SlopeLib",
-                                                           "SlopeEnd",
-                                                           "SlopeEndLib",
-                                                           "Top",
-                                                           "TopLib",
-                                                           "TopStart",
-                                                           "TopStartLib",
-                                                           "TopEnd",
-                                                           "TopEndLib",
-                                                           "ConnectorShapeLib",
-                                                           "ConnectorList",
-                                                           "ConnectorListAct",
-                                                           "Param",
-                                                           "Pan"};
-
 // The shingle part kinds each part view offers, in part order.
 struct PartKinds {
   int sub, sub2;
@@ -91,25 +65,75 @@ int PartOfKind(int k) {
 // A library type folded into 0 … 10.
 e_LibType FoldedType(int t) { return e_LibType(((t % 11) + 11) % 11); }
 
-LibTypeView* NewView(int type, int sub, int sub2) {
+// The library a view tag browses: its type and the part kinds it offers; type -1 for a tag that
+// is no view.
+struct ViewKind {
+  int type, sub, sub2;
+};
+constexpr ViewKind ViewKindOf(int tag) {
+  using S = ShinglesObj;
+  if (tag == S::TAG_PRESET_LIB) return {kShinglePresets, -1, -1};
+  if (tag == S::TAG_CONNECTOR_SHAPE_LIB) return {kShingleShapes, kConnectorKind, -1};
+  if (tag >= S::TAG_SHINGLE && tag <= S::TAG_TOP_END_LIB && (tag - S::TAG_SHINGLE) % 2 == 1) {
+    const PartKinds& k = kPartKinds[(tag - S::TAG_SHINGLE) / 2];
+    return {kShingleShapes, k.sub, k.sub2};
+  }
+  return {-1, -1, -1};
+}
+
+void SetKind(LibTypeView& v, const ViewKind& k) {
+  v.LOptM().LTypeM().value = k.type;
+  *v.TagAt(LibView::TAG_SUBTYPE)->IntM() = k.sub;
+  *v.TagAt(LibView::TAG_SUBTYPE2)->IntM() = k.sub2;
+}
+
+// The maker of the view at tag.
+template <int Tag>
+Cell* ViewRow() {
   auto* v = new LibTypeView();
-  v->LOptM().LTypeM().value = type;
-  *v->TagAt(LibView::TAG_SUBTYPE)->IntM() = sub;
-  *v->TagAt(LibView::TAG_SUBTYPE2)->IntM() = sub2;
+  SetKind(*v, ViewKindOf(Tag));
   return v;
 }
 
 // The view at tag back at its creation values, marked, then at the view's own defaults; its type stays.
-void DefaultView(ShinglesObj& obj, int tag, int type, int sub, int sub2) {
+void DefaultView(ShinglesObj& obj, int tag) {
   LibTypeView* v = obj.View(tag);
   if (!v) return;
-  v->LOptM().LTypeM().value = type;
-  *v->TagAt(LibView::TAG_SUBTYPE)->IntM() = sub;
-  *v->TagAt(LibView::TAG_SUBTYPE2)->IntM() = sub2;
+  const ViewKind k = ViewKindOf(tag);
+  SetKind(*v, k);
   obj.TagAt(tag)->Dirty();
   v->DefaultTags();
-  v->LOptM().LTypeM().value = type;
+  v->LOptM().LTypeM().value = k.type;
 }
+
+// The views are kept rows: the class's DefaultTags gives them back their kinds.
+constexpr s_TagRow kRows[] = {
+    {"ObjPortAxis", ROW_NODE, &RowCellOf<PortAxisOpt>, 0, false},
+    {"PresetLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_PRESET_LIB>, 0, false},
+    {"Shingle", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"ShingleLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_SHINGLE_LIB>, 0, false},
+    {"Left", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"LeftLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_LEFT_LIB>, 0, false},
+    {"Right", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"RightLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_RIGHT_LIB>, 0, false},
+    {"Slope", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"SlopeLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_SLOPE_LIB>, 0, false},
+    {"SlopeEnd", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"SlopeEndLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_SLOPE_END_LIB>, 0, false},
+    {"Top", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"TopLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_TOP_LIB>, 0, false},
+    {"TopStart", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"TopStartLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_TOP_START_LIB>, 0, false},
+    {"TopEnd", ROW_BOOL, &BoolCell::Create, 0, false},
+    {"TopEndLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_TOP_END_LIB>, 0, false},
+    {"ConnectorShapeLib", ROW_KEEP, &ViewRow<ShinglesObj::TAG_CONNECTOR_SHAPE_LIB>, 0, false},
+    {"ConnectorList", ROW_KEEP, &RowCellOf<LibOptContCell>, 0, false},
+    {"ConnectorListAct", ROW_KEEP, &IntCell::Create, 0, false},
+    {"Param", ROW_NODE, &RowCellOf<ShinglesPresetCell>, 0, false},
+    {"Pan", ROW_NODE, &RowCellOf<NumPanel>, 0, false},
+};
+
+constexpr const char* TagName(int tag) { return kRows[tag - ShinglesObj::TAG_OBJ_PORT_AXIS].name; }
 
 void SetFlag(ShinglesObj& obj, int tag, bool on) {
   Tag* t = obj.TagAt(tag);
@@ -154,6 +178,9 @@ const s_LegacyTagDesc kShinglesLegacy[ShinglesObj::LEGACY_COUNT] = {
     {"Pan", ObjPanel::SKEY, ShinglesObj::LEGACY_VERSION},
 };
 
+constexpr s_TagRows kTags = TagRowsAfter<ShinglesObj::TAG_OBJ_PORT_AXIS, ShinglesObj::TAG_COUNT>(
+    kRows, kShinglesLegacy, ShinglesObj::LEGACY_COUNT);
+
 }  // namespace shingles_obj_detail
 
 // ---------------------------------------------------------------- the object
@@ -163,57 +190,24 @@ ShinglesObj::~ShinglesObj() {}
 
 KELBO_CELL_KEYS_DEF(ShinglesObj, GObj)
 
-void ShinglesObj::AllocTags() {
-  using namespace shingles_obj_detail;
-  if (tags.count < 2) GObj::AllocTags();
-  // Only the missing tags: appending to a partial list would repeat names.
-  while (tags.count >= 2 && tags.count < TAG_COUNT) {
-    const int i = tags.count;
-    const char* name = kTagNames[i];
-    if (i == TAG_OBJ_PORT_AXIS) {
-      AddTag(name, new PortAxisOpt());
-    } else if (i == TAG_PRESET_LIB) {
-      AddTag(name, NewView(kShinglePresets, -1, -1));
-    } else if (i >= TAG_SHINGLE && i <= TAG_TOP_END_LIB) {
-      const PartKinds& k = kPartKinds[(i - TAG_SHINGLE) / 2];
-      AddTag(name, (i - TAG_SHINGLE) % 2 == 0 ? static_cast<Cell*>(new BoolCell())
-                                              : NewView(kShingleShapes, k.sub, k.sub2));
-    } else if (i == TAG_CONNECTOR_SHAPE_LIB) {
-      AddTag(name, NewView(kShingleShapes, kConnectorKind, -1));
-    } else if (i == TAG_CONNECTOR_LIST) {
-      AddTag(name, new LibOptContCell());
-    } else if (i == TAG_CONNECTOR_LIST_ACT) {
-      AddTag(name, new IntCell());
-    } else if (i == TAG_PARAM) {
-      AddTag(name, new ShinglesPresetCell());
-    } else {
-      AddTag(name, NumPanel::Create());
-    }
-  }
-}
+KELBO_TAG_ROWS_OBJ_ALLOC_DEF(ShinglesObj, LwGObj, shingles_obj_detail::kTags)
 
 void ShinglesObj::DefaultTags() {
   using namespace shingles_obj_detail;
-  for (int t : {int(TAG_PAN), int(TAG_PARAM)})
-    if (HCell* h = TagValueAs<HCell>(*this, t)) h->DefaultTags();
-  DefaultView(*this, TAG_CONNECTOR_SHAPE_LIB, kShingleShapes, kConnectorKind, -1);
-  for (int i = PART_COUNT - 1; i >= 0; --i) {
-    DefaultView(*this, PartViewTag(i), kShingleShapes, kPartKinds[i].sub, kPartKinds[i].sub2);
-    SetFlag(*this, PartFlagTag(i), false);
+  // From the last row to the first, each view in its turn.
+  for (int tag = TAG_COUNT - 1; tag >= kTags.first; --tag) {
+    if (ViewKindOf(tag).type >= 0)
+      DefaultView(*this, tag);
+    else
+      DefaultTagRow(*this, kTags, tag);
   }
-  DefaultView(*this, TAG_PRESET_LIB, kShinglePresets, -1, -1);
-  if (HCell* axis = TagValueAs<HCell>(*this, TAG_OBJ_PORT_AXIS)) axis->DefaultTags();
-  UVDefault();
-  SetSuggestDefault();
+  LwGObj::DefaultTags();
 }
 
 int ShinglesObj::StatTagFind(const char* name) {
-  using namespace shingles_obj_detail;
-  if (!name) return -1;
-  for (int i = TAG_OBJ_PORT_AXIS; i < TAG_COUNT; ++i)
-    if (std::strcmp(name, kTagNames[i]) == 0) return i;
-  if (std::strcmp(name, "UV") == 0) return TAG_UV;
-  if (std::strcmp(name, "SetSuggest") == 0) return TAG_SET_SUGGEST;
+  if (const int i = FindTagRow(shingles_obj_detail::kTags, name); i >= 0) return i;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return TAG_SET_SUGGEST;
   return -1;
 }
 
@@ -230,16 +224,7 @@ void ShinglesObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   holder.object = new LegacyTag(*this, d.changeVersion, value, DynamicString<char>(d.name), 0, TagPath());
 }
 
-int ShinglesObj::LegacyTagFindByVerName(double version, const char* name, double maxDelta) {
-  using namespace shingles_obj_detail;
-  return LegacyTagFindFnc(kShinglesLegacy, LEGACY_COUNT, version, name, false, 0, maxDelta);
-}
-
-int ShinglesObj::LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                           double maxDelta) {
-  using namespace shingles_obj_detail;
-  return LegacyTagFindFnc(kShinglesLegacy, LEGACY_COUNT, version, name, true, key, maxDelta);
-}
+KELBO_TAG_ROWS_LEGACY_DEF(ShinglesObj, shingles_obj_detail::kTags)
 
 ec_Suggest ShinglesObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("PickAutoParent")); }
 
@@ -516,7 +501,7 @@ unsigned long long TagKey(int tag) {
 
 template <int T>
 void FillTag(TagPath& p) {
-  FillPanelPath(p, "ShinglesObj", ShinglesObj::SKEY, {{T, kTagNames[T], TagKey(T)}});
+  FillPanelPath(p, "ShinglesObj", ShinglesObj::SKEY, {{T, TagName(T), TagKey(T)}});
 }
 
 void FillAxis(TagPath& p) {
@@ -559,7 +544,7 @@ bool ConnectorSelected(NumPanel& panel) {
 template <int Flag>
 void Part(NumPanel& panel, s_PanGenHelper& gen) {
   const TagPath view = PathOf(&FillTag<Flag + 1>);
-  const char* name = kTagNames[Flag + 1];
+  const char* name = TagName(Flag + 1);
   panel.AddGxControl(gen, view, name, When(&FlagOn<Flag>));
   panel.AddBoolControl(gen, PathOf(&FillTag<Flag>), "Enabled", ConditionWrapper());
   panel.AddLibViewControl(gen, view, name, When(&FlagOn<Flag>));

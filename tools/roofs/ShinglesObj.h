@@ -5,6 +5,7 @@
 // which it can save, load and replace.
 
 #include "cells/CellDecl.h"
+#include "cells/TagRows.h"
 #include "document/LwGObj.h"
 #include "host/panel/NumPanel.h"
 
@@ -64,11 +65,10 @@ class ShinglesObj : public LwGObj {
   // The seven button messages by class key, answered with nothing; others go to the choice.
   SSlave<Cell> Processing(const Cell& message) override;
   void AllocTags() override;
+  // Every own tag from the last to the first, each view back at its library kind, then the base's.
   void DefaultTags() override;
   void AllocLegacyTag(int entry, SObject<LegacyTag>& holder) override;
-  int LegacyTagFindByVerName(double version, const char* name, double maxDelta) override;
-  int LegacyTagFindByVerNameKey(double version, const char* name, unsigned long long key,
-                                double maxDelta) override;
+  KELBO_TAG_ROWS_LEGACY_DECL()
   ec_Suggest CalcSuggestSelMethod() override;
   bool IsTool() const override { return false; }
   bool IsSuggestNecessary() const override { return true; }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cells/Tag.h"
+#include "cells/TagRows.h"
 #include "cells/TagValue.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/LineSegment.h"
@@ -159,28 +160,25 @@ void RailingObj::Refresh() {
   if (IsDirty()) GObj::Refresh();
 }
 
+namespace railing_obj_rows {
+constexpr s_TagRow kRows[] = {{"Railing", ROW_NODE, &RowCellOf<PopupRailingObjOpt>, 0, false}};
+constexpr s_TagRows kTags = TagRowsAfter<RailingObj::TAG_RAILING, RailingObj::TAG_COUNT>(kRows);
+}  // namespace railing_obj_rows
+
 void RailingObj::AllocTags() {
+  // The base's tags only on a node without tags: a node holding some of them gets nothing.
   if (tags.count == 0) GObj::AllocTags();
-  if (tags.count == TAG_RAILING) AddTag("Railing", new PopupRailingObjOpt());
+  AllocTagRows(*this, railing_obj_rows::kTags);
 }
 
-void RailingObj::DefaultTags() {
-  RailingDefault();
-  UVDefault();
-  SetSuggestDefault();
-}
-
-void RailingObj::RailingDefault() {
-  if (HCell* h = TagValueAs<HCell>(*this, TAG_RAILING)) h->DefaultTags();
-}
+KELBO_TAG_ROWS_OBJ_DEFAULTS_DEF(RailingObj, LwGObj, railing_obj_rows::kTags)
 
 PopupRailingObjOpt* RailingObj::Railing() const { return TagValueAs<PopupRailingObjOpt>(*this, TAG_RAILING); }
 
 int RailingObj::StatTagFind(const char* name) {
-  if (!name) return -1;
-  if (std::strcmp(name, "Railing") == 0) return TAG_RAILING;
-  if (std::strcmp(name, "UV") == 0) return TAG_UV;
-  if (std::strcmp(name, "SetSuggest") == 0) return 0;
+  if (const int i = FindTagRow(railing_obj_rows::kTags, name); i >= 0) return i;
+  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
+  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
   return -1;
 }
 

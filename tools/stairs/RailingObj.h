@@ -47,6 +47,7 @@ class RailingObj : public LwGObj {
   void Refresh() override;
   // None: the base tags and "Railing"; exactly two: "Railing"; else nothing.
   void AllocTags() override;
+  // "Railing"'s own defaults, then the base's.
   void DefaultTags() override;
   void Draw(Viewport& viewport, Scene& scene) override;
   // Initialised; every "Railing" tag follows the first of its name in the options' "Railing"
@@ -56,7 +57,6 @@ class RailingObj : public LwGObj {
   // Polygons with their UV maps, then the surfaces; not the curves.
   void Write() override;
 
-  void RailingDefault();
   PopupRailingObjOpt* Railing() const;
   // "Railing" 2, then GObj's names; -1 for any other.
   static int StatTagFind(const char* name);

@@ -93,12 +93,12 @@ unsigned long long Stair::CellSKey() const { return SKEY; }
 const char* Stair::CellName() const { return "Stair"; }
 unsigned long long Stair::BaseCellSKeyStat() { return GObj::SKEY; }
 
-void Stair::AllocTags() {
-  if (tags.count < 2) GObj::AllocTags();
-  if (tags.count < 3) AddExTag(*this, "Steps");
-}
+namespace stair_rows {
+constexpr s_TagRow kRows[] = {{"Steps", ROW_EXTAG, &NoRowCell, 0, false}};
+constexpr s_TagRows kTags = TagRowsAfter<Stair::TAG_STEPS, Stair::TAG_COUNT>(kRows);
+}  // namespace stair_rows
 
-void Stair::DefaultTags() { GObj::DefaultTags(); }
+KELBO_TAG_ROWS_OBJ_BUILD_DEF(Stair, _PrimObj, stair_rows::kTags)
 
 void Stair::Reset() {
   crossLines.Reset();

@@ -3,6 +3,7 @@
 // cross lines (the step lines bounding the flights, left to right) and left and right side curves
 // (front to back), the steps made from them and the stair frame (K up, origin in the base plane).
 
+#include "cells/TagRows.h"
 #include "document/PrimObj.h"
 #include "foundation/containers/Container.h"
 #include "foundation/containers/SObject.h"
@@ -59,8 +60,8 @@ class Stair : public _PrimObj {
   const char* CellName() const override;
   static Cell* Create() { return nullptr; }  // needs an element set
   static unsigned long long BaseCellSKeyStat();
-  void AllocTags() override;
-  void DefaultTags() override;
+  // The base tags when missing, then "Steps", bound by the constructor.
+  KELBO_TAG_ROWS_OBJ_BUILD_DECL()
   // Empties the path and the steps; the frame stays.
   void Reset() override;
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "cells/Tag.h"
@@ -482,6 +483,21 @@ TEST_F(RailingObjTest, TagsAndLookup) {
   *obj.Railing()->TagAt(RailingOpt::TAG_POST)->IntM() = 2;
   obj.DefaultTags();
   EXPECT_EQ(obj.Railing()->Int(RailingOpt::TAG_POST), 0);
+}
+
+TEST_F(RailingObjTest, TagsAreAddedOnlyToNoneOrAllOfTheBasesTags) {
+  const struct {
+    int kept;
+    std::vector<std::string> after;
+  } cases[] = {{0, {"SetSuggest", "UV", "Railing"}}, {1, {"SetSuggest"}}, {2, {"SetSuggest", "UV", "Railing"}}};
+  for (const auto& c : cases) {
+    RailingObj obj;
+    while (obj.tags.count > c.kept) obj.tags.DeleteLast();
+    obj.AllocTags();
+    std::vector<std::string> names;
+    for (int i = 0; i < obj.tags.count; ++i) names.push_back(obj.tags.items[i]->name.Text());
+    EXPECT_EQ(names, c.after) << c.kept;
+  }
 }
 
 // A layer of the stand-in host and the class table.
