@@ -129,11 +129,14 @@ int FindTagRow(const s_TagRows& own, const char* name);
   KELBO_TAG_ROWS_OBJ_BUILD_DECL()  \
   static int StatTagFind(const char* name);
 
-#define KELBO_TAG_ROWS_OBJ_DEF(Class, Base, own)     \
-  KELBO_TAG_ROWS_OBJ_BUILD_DEF(Class, Base, own)     \
-  int Class::StatTagFind(const char* name) {         \
-    const int i = FindTagRow(own, name);             \
-    return i >= 0 ? i : Base::StatTagFind(name);     \
+#define KELBO_TAG_ROWS_OBJ_DEF(Class, Base, own) \
+  KELBO_TAG_ROWS_OBJ_BUILD_DEF(Class, Base, own) \
+  KELBO_TAG_ROWS_OBJ_FIND_DEF(Class, Base, own)
+
+#define KELBO_TAG_ROWS_OBJ_FIND_DEF(Class, Base, own) \
+  int Class::StatTagFind(const char* name) {          \
+    const int i = FindTagRow(own, name);              \
+    return i >= 0 ? i : Base::StatTagFind(name);      \
   }
 
 // The lookups of an object's older tag forms in its rows' legacy table.

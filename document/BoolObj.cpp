@@ -63,9 +63,7 @@ void BoolObj::DefaultTags() {
 int BoolObj::StatTagFind(const char* name) {
   if (!name) return -1;
   if (std::strcmp(name, "BoolOpt") == 0) return TAG_BOOL_OPT;
-  if (std::strcmp(name, "UV") == 0) return TAG_UV;
-  if (std::strcmp(name, "SetSuggest") == 0) return 0;
-  return -1;
+  return GObj::StatTagFind(name);
 }
 
 BoolObjOpt* BoolObj::BoolOpt() const { return TagValueAs<BoolObjOpt>(*this, TAG_BOOL_OPT); }

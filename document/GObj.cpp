@@ -1,5 +1,7 @@
 #include "document/GObj.h"
 
+#include <cstring>
+
 #include "cells/Tag.h"
 #include "document/Scene.h"
 #include "document/Wrap.h"
@@ -42,6 +44,13 @@ void GObj::UVDefault() {
 void GObj::DefaultTags() {
   UVDefault();
   SetSuggestDefault();
+}
+
+int GObj::StatTagFind(const char* name) {
+  if (!name) return -1;
+  if (std::strcmp(name, "SetSuggest") == 0) return 0;
+  if (std::strcmp(name, "UV") == 0) return TAG_UV;
+  return -1;
 }
 
 void GObj::ResetGeom() {

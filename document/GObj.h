@@ -58,6 +58,8 @@ class GObj : public Choice {
   const char* CellName() const override;
   void AllocTags() override;
   void DefaultTags() override;
+  // The tags every object has: "SetSuggest" 0, "UV" TAG_UV, else -1.
+  static int StatTagFind(const char* name);
   void Draw(Viewport& viewport, Scene& scene) override;
   // Never made from its key: it needs an element store.
   static Cell* Create() { return nullptr; }

@@ -1,7 +1,5 @@
 #include "tools/architecture/ElementObj.h"
 
-#include <cstring>
-
 #include "cells/EnumCells.h"
 #include "cells/LegacyTag.h"
 #include "cells/Tag.h"
@@ -98,9 +96,7 @@ KELBO_TAG_ROWS_LEGACY_DEF(ElementObj, element_obj_rows::kTags)
 
 int ElementObj::StatTagFind1144(const char* name, int&) {
   if (const int i = FindTagRow(element_obj_rows::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  return -1;
+  return LwGObj::StatTagFind(name);
 }
 
 VectorTool* ElementObj::VecT() const { return TagValueAs<VectorTool>(*this, TAG_VEC_T); }

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -192,12 +191,7 @@ void FloorObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
 
 KELBO_TAG_ROWS_LEGACY_DEF(FloorObj, floor_obj_detail::kTags)
 
-int FloorObj::StatTagFind(const char* name) {
-  if (const int i = FindTagRow(floor_obj_detail::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  return -1;
-}
+KELBO_TAG_ROWS_OBJ_FIND_DEF(FloorObj, LwGObj, floor_obj_detail::kTags)
 
 ec_Suggest FloorObj::CalcSuggestSelMethod() { return ec_Suggest(floor_obj_detail::PickAutoParentMode()); }
 

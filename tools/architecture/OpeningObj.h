@@ -36,8 +36,6 @@ class OpeningObj : public LwGObj {
   // The polygons and the surfaces, then the object base's write.
   void Write() override;
   int CSysOwner() const override { return 0; }
-  // "SetSuggest" 0, "UV" 1; -1 otherwise (the rows of each opening find the rest).
-  static int StatTagFind(const char* name);
 
   RectTool* RecT() const;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
-#include <cstring>
 
 #include "cells/EnumCells.h"
 #include "cells/ParamCells.h"
@@ -110,12 +109,6 @@ int WindowOptIndex() {
 
 OpeningObj::OpeningObj(Elements& store) : LwGObj(store) {}
 OpeningObj::~OpeningObj() { drill.ResetObj(); }
-
-int OpeningObj::StatTagFind(const char* name) {
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  return -1;
-}
 
 ec_Suggest OpeningObj::CalcSuggestSelMethod() { return ec_Suggest(AutoParentMode("WindowAutoParent")); }
 

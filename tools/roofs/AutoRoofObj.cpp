@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <cstring>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -65,12 +64,7 @@ KELBO_CELL_KEYS_DEF(AutoRoofObj, GObj)
 
 KELBO_TAG_ROWS_OBJ_BUILD_DEF(AutoRoofObj, LwGObj, auto_roof_obj_detail::kTags)
 
-int AutoRoofObj::StatTagFind(const char* name) {
-  if (const int i = FindTagRow(auto_roof_obj_detail::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  return -1;
-}
+KELBO_TAG_ROWS_OBJ_FIND_DEF(AutoRoofObj, LwGObj, auto_roof_obj_detail::kTags)
 
 void AutoRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {

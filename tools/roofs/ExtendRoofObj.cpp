@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -87,12 +86,7 @@ KELBO_CELL_KEYS_DEF(ExtendRoofObj, GObj)
 
 KELBO_TAG_ROWS_OBJ_BUILD_DEF(ExtendRoofObj, LwGObj, extend_roof_obj_detail::kTags)
 
-int ExtendRoofObj::StatTagFind(const char* name) {
-  if (const int i = FindTagRow(extend_roof_obj_detail::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  return -1;
-}
+KELBO_TAG_ROWS_OBJ_FIND_DEF(ExtendRoofObj, LwGObj, extend_roof_obj_detail::kTags)
 
 void ExtendRoofObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   if (entry == 0) {

@@ -1,7 +1,6 @@
 #include "tools/roofs/ShinglesObj.h"
 
 #include <cfloat>
-#include <cstring>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -204,12 +203,7 @@ void ShinglesObj::DefaultTags() {
   LwGObj::DefaultTags();
 }
 
-int ShinglesObj::StatTagFind(const char* name) {
-  if (const int i = FindTagRow(shingles_obj_detail::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return TAG_SET_SUGGEST;
-  return -1;
-}
+KELBO_TAG_ROWS_OBJ_FIND_DEF(ShinglesObj, LwGObj, shingles_obj_detail::kTags)
 
 void ShinglesObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
   using namespace shingles_obj_detail;

@@ -145,12 +145,7 @@ void FenceObj::AllocLegacyTag(int entry, SObject<LegacyTag>& holder) {
 
 KELBO_TAG_ROWS_LEGACY_DEF(FenceObj, fence_obj_detail::kTags)
 
-int FenceObj::StatTagFind(const char* name) {
-  if (const int i = FindTagRow(fence_obj_detail::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  return -1;
-}
+KELBO_TAG_ROWS_OBJ_FIND_DEF(FenceObj, LwGObj, fence_obj_detail::kTags)
 
 NetTool* FenceObj::NetT() const { return TagValueAs<NetTool>(*this, TAG_NET_T); }
 FenceObjOpt* FenceObj::Data() const { return TagValueAs<FenceObjOpt>(*this, TAG_DATA); }

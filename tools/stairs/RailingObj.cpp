@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "cells/Tag.h"
 #include "cells/TagRows.h"
@@ -175,12 +174,7 @@ KELBO_TAG_ROWS_OBJ_DEFAULTS_DEF(RailingObj, LwGObj, railing_obj_rows::kTags)
 
 PopupRailingObjOpt* RailingObj::Railing() const { return TagValueAs<PopupRailingObjOpt>(*this, TAG_RAILING); }
 
-int RailingObj::StatTagFind(const char* name) {
-  if (const int i = FindTagRow(railing_obj_rows::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  return -1;
-}
+KELBO_TAG_ROWS_OBJ_FIND_DEF(RailingObj, LwGObj, railing_obj_rows::kTags)
 
 void RailingObj::IniObj() {
   GObj::IniObj();

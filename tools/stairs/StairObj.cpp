@@ -1,7 +1,6 @@
 #include "tools/stairs/StairObj.h"
 
 #include <cfloat>
-#include <cstring>
 
 #include "cells/ParamCells.h"
 #include "cells/Tag.h"
@@ -47,9 +46,7 @@ StepsOpt* StairObj::Steps() const { return TagValueAs<StepsOpt>(*this, TAG_STEPS
 int StairObj::StatTagFind1144(const char* name, int& level) {
   level = 1144;
   if (const int i = FindTagRow(stair_obj_rows::kTags, name); i >= 0) return i;
-  if (name && std::strcmp(name, "UV") == 0) return TAG_UV;
-  if (name && std::strcmp(name, "SetSuggest") == 0) return 0;
-  return -1;
+  return LwGObj::StatTagFind(name);
 }
 
 void StairObj::IniObj() {
