@@ -15,7 +15,8 @@ class NetTool;
 class SegTool;
 class Viewport;
 
-// The stair servers' records: each owns what it holds and deletes it in field order.
+// The stair servers' records: each owns what it holds and deletes it in field order; a tool
+// swapped in goes through Renew.
 template <class T>
 class StairServerData : public LwToolData {
  public:
@@ -28,8 +29,6 @@ class StairServerData : public LwToolData {
 
   // The store, the engine over it and the input tool bound to the options; test 1.
   StairServerData();
-  // Deleted by hand, not owned by the record: the tool may be swapped for another from outside.
-  ~StairServerData() override;
   BTool* ToolM() override;
   CSnap* SnapM() override { return snap; }
   LwElements* InStore() override { return elements; }

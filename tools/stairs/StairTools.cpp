@@ -125,19 +125,12 @@ constexpr double kArcFullLimit = 6.282185307179586;
 
 template <class T>
 StairServerData<T>::StairServerData() {
-  elements = new LwElements();
-  snap = new CSnap(*elements, stair_tools_detail::SnapOptions());
-  tool = new T();
+  elements = Own(new LwElements());
+  snap = Own(new CSnap(*elements, stair_tools_detail::SnapOptions()));
+  tool = Own(new T());
   IniStairTool(*this);
   tool->FocusOptTags();
   test = 1;
-}
-
-template <class T>
-StairServerData<T>::~StairServerData() {
-  delete elements;
-  delete snap;
-  delete tool;
 }
 
 template <class T>

@@ -55,17 +55,14 @@ class StairServerPanels : public OptionsFixture {
     globalm = &memhost::Host::Global;
     // The records' own tools replaced by bare ones bound only as the panels need.
     line = std::make_unique<st_LineStairData>();
-    delete line->tool;
-    line->tool = new NetTool();
+    line->Renew(line->tool, new NetTool());
     line->tool->SetSide(*Stairs().TagAt(StairsOpt::TAG_CHAIN_SIDE));
     line->tool->SetWidth(*Stairs().TagAt(StairsOpt::TAG_CHAIN_WIDTH));
     arc = std::make_unique<st_ArcStairData>();
-    delete arc->tool;
-    arc->tool = new ArcTool();
+    arc->Renew(arc->tool, new ArcTool());
     arc->tool->IniMode(*Stairs().TagAt(StairsOpt::TAG_ARC_MODE), false);
     spiral = std::make_unique<st_SpiralStairData>();
-    delete spiral->tool;
-    spiral->tool = new AngleTool();
+    spiral->Renew(spiral->tool, new AngleTool());
     edge = std::make_unique<st_EdgToStairData>();
     edge->tool.ResetObj();
     edge->tool.object = new SegTool();
