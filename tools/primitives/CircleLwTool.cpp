@@ -17,12 +17,6 @@
 VectorArray<Vec3<double>, double> circ_cuts;
 
 st_CircleData::st_CircleData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
 

@@ -82,12 +82,6 @@ bool LineSliceFlag(const NetTool& tool) {
 }  // namespace line_tool_detail
 
 st_LineData::st_LineData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
   tool = Own(new NetTool());

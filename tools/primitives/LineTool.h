@@ -15,14 +15,10 @@ class GObj;
 class LwElements;
 class NetTool;
 
-class st_LineData : public LwToolData {
+class st_LineData : public LayerToolData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
   Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
   Curs* shapeCurs = nullptr;     // the line being built
-  CSnap* snap = nullptr;
   NetTool* tool = nullptr;
   AutoBool_cur boolean;
 
@@ -32,10 +28,6 @@ class st_LineData : public LwToolData {
   ~st_LineData() override;
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
   // Both stores, the engine's topology, the layer object read afresh and its cut curves.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildLine.

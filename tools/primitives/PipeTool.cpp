@@ -38,12 +38,6 @@ int PipeOptInt(int i) {
 }  // namespace pipe_tool_detail
 
 st_PipeData::st_PipeData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   tool = Own(new NetTool());
   ec_NetMode plain;
   plain.value = 0;

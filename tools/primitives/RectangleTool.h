@@ -20,14 +20,10 @@ class LwElements;
 class LwViewport;
 class RectTool;
 
-class st_RectangleData : public LwToolData {
+class st_RectangleData : public LayerToolData {
  public:
-  LwElements* out = nullptr;      // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;   // what the snap engine sees
-  GObj* layer = nullptr;          // over out: the selection the booleans act on
   Curs* cutCurs = nullptr;        // the selected curves grouped into closed loops
   Curs* shapeCurs = nullptr;      // the rectangle or library shape being built
-  CSnap* snap = nullptr;
   RectTool* tool = nullptr;
   CShapeLibrary* lib = nullptr;
   AutoBool_cur boolean;
@@ -38,10 +34,6 @@ class st_RectangleData : public LwToolData {
   // none of the later destructors reaches a store.
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
   // The rectangle server's own, made at its first press and kept until the program unloads.
   LwViewport& DownViewportM() override;
   // Both stores, the engine's topology, the layer object read afresh and its cut curves.
