@@ -65,6 +65,12 @@ LayerToolData::LayerToolData() {
   snap = Own(new CSnap(*snapIn, o ? o->snapOptions : NoSnapOptions()));
 }
 
+SnapStoreData::SnapStoreData() {
+  OPTIONS* o = options.object;
+  elements = Own(new LwElements());
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : NoSnapOptions()));
+}
+
 SNAP_OPTIONS& NoSnapOptions() {
   static SNAP_OPTIONS none{};
   return none;

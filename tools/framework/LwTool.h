@@ -131,6 +131,18 @@ class LayerToolData : public LwToolData {
   GObj* LayerObj() override { return layer; }
 };
 
+// The record of a tool over one store of the host mesh and the snap engine over it, made and
+// taken in that order; the tool's record takes its input and the rest after them.
+class SnapStoreData : public LwToolData {
+ public:
+  LwElements* elements = nullptr;  // what the snap engine sees
+  CSnap* snap = nullptr;           // on the options' snap settings
+
+  SnapStoreData();
+  CSnap* SnapM() override { return snap; }
+  LwElements* InStore() override { return elements; }
+};
+
 // The snap options of an engine made without the options record: all off.
 SNAP_OPTIONS& NoSnapOptions();
 

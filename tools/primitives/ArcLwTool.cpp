@@ -71,10 +71,6 @@ LwViewport& st_ArcData::DownViewportM() {
   return arc_down_viewport;
 }
 
-void st_ArcData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
-}
-
 void st_ArcData::Compute(st_MeshEditOp* op) { BuildArc(*this, op); }
 
 void st_ArcData::DrawMore(Viewport& viewport) {

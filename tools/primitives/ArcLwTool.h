@@ -14,19 +14,15 @@ class CSnap;
 class GObj;
 class LwElements;
 
-class st_ArcData : public LayerToolData {
+class st_ArcData : public st_PrimCurData {
  public:
-  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
-  Curs* shapeCurs = nullptr;     // the arc being built
   ArcTool* tool = nullptr;
-  AutoBool_cur boolean;
 
   // Every working object made and bound to the options; test 1.
   st_ArcData();
 
   BTool* ToolM() override;
   LwViewport& DownViewportM() override;
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildArc.
   void Compute(st_MeshEditOp* op) override;
   // The dimensions the options ask for and, while in progress, the boolean marks.

@@ -37,10 +37,6 @@ st_CircleData::st_CircleData() {
 
 BTool* st_CircleData::ToolM() { return tool; }
 
-void st_CircleData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
-}
-
 void st_CircleData::Compute(st_MeshEditOp* op) { BuildCircle(*this, op); }
 
 void st_CircleData::DrawMore(Viewport& viewport) {

@@ -17,20 +17,14 @@ class GObj;
 class LwElements;
 class LwViewport;
 
-class st_CircleData : public LayerToolData {
+class st_CircleData : public st_PrimCurData {
  public:
-  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
-  Curs* shapeCurs = nullptr;     // the circle or ellipse being built
   CircTool* tool = nullptr;
-  AutoBool_cur boolean;
 
   // Every working object made; the input's mode copied once from the options; test 1.
   st_CircleData();
-  // Stores first: none of the later destructors reaches a store.
 
   BTool* ToolM() override;
-  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildCircle.
   void Compute(st_MeshEditOp* op) override;
   // The input's helpers with the cylinder's dimension switch and, while in progress, the

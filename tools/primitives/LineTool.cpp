@@ -112,10 +112,6 @@ st_LineData::~st_LineData() {
 
 BTool* st_LineData::ToolM() { return tool; }
 
-void st_LineData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
-}
-
 void st_LineData::Compute(st_MeshEditOp* op) { BuildLine(*this, op); }
 
 void st_LineData::DrawMore(Viewport& viewport) {

@@ -15,21 +15,16 @@ class GObj;
 class LwElements;
 class NetTool;
 
-class st_LineData : public LayerToolData {
+class st_LineData : public st_PrimCurData {
  public:
-  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
-  Curs* shapeCurs = nullptr;     // the line being built
   NetTool* tool = nullptr;
-  AutoBool_cur boolean;
 
   // Every working object made and bound to the options, published in line; test 1.
   st_LineData();
-  // Stores first, then the layer object, the engine, the tool and the curve sets; line cleared.
+  // line cleared; the working objects go with the record, the curve sets after the tool.
   ~st_LineData() override;
 
   BTool* ToolM() override;
-  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildLine.
   void Compute(st_MeshEditOp* op) override;
   // The chain's helpers and, while in progress, the boolean marks.

@@ -9,23 +9,20 @@
 #include "foundation/containers/SObject.h"
 #include "hostsdk/xpanel.h"
 #include "tools/framework/LwTool.h"
-#include "tools/framework/ToolSubCells.h"
+#include "tools/framework/PrimPolTool.h"
 
 class CSnap;
 class GObj;
 class LwElements;
 class NetTool;
 
-class st_PipeData : public LayerToolData {
+class st_PipeData : public st_PrimPolData {
  public:
   NetTool* tool = nullptr;
-  AutoBool_pol boolean;
 
   // Every working object made and bound to the options; test 1.
   st_PipeData();
-  // Stores first: none of the later destructors reaches a store.
 
-  BTool* ToolM() override;
   // The stores as the box and cylinder read them, then pipe_node and pipe_node_snap made anew.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildPipe.

@@ -84,10 +84,6 @@ LwViewport& st_RectangleData::DownViewportM() {
   return down_viewport;
 }
 
-void st_RectangleData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
-}
-
 void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }
 
 void st_RectangleData::DrawMore(Viewport& viewport) {

@@ -64,8 +64,7 @@ class StairServerPanels : public OptionsFixture {
     spiral = std::make_unique<st_SpiralStairData>();
     spiral->Renew(spiral->tool, new AngleTool());
     edge = std::make_unique<st_EdgToStairData>();
-    edge->tool.ResetObj();
-    edge->tool.object = new SegTool();
+    edge->Renew(edge->tool, new SegTool());
   }
   void TearDown() override {
     Steps().tool = static_cast<const Cell*>(nullptr);
@@ -333,9 +332,8 @@ TEST_F(StairServerPanels, EdgePanelHeightOfTheLastZoneAndSwitches) {
   CSnap snap(store, opt);
   AddPolyline(snap, {V3(0, 0, 0), V3(1, 0, 0)});
   AddPolyline(snap, {V3(0, 1, 0), V3(1, 1, 0)});
-  edge->tool.ResetObj();
-  edge->tool.object = new SegTool(snap);
-  SegTool& tool = *edge->tool.object;
+  edge->Renew(edge->tool, new SegTool(snap));
+  SegTool& tool = *edge->tool;
   for (int curve : {0, 1})
     tool.zones.AddOwned(new SegValZone(tool, CurPick<double>(curve, 0, 0, GeomPick<double>::UNSET),
                                        *tool.TagAt(SegTool::TAG_DIST_VAL_TYPE)),
@@ -344,7 +342,8 @@ TEST_F(StairServerPanels, EdgePanelHeightOfTheLastZoneAndSwitches) {
   EXPECT_EQ(p.GetFloat(0x8031), 2.5);
   EXPECT_EQ(*PanelDblOf(tool.zones.items[1]->TagAt(0)), 2.5);
   EXPECT_EQ(*PanelDblOf(tool.zones.items[0]->TagAt(0)), 0);
-  edge->tool.ResetObj();
+  // The tool reads the local engine: it goes first.
+  edge->Renew(edge->tool, static_cast<SegTool*>(nullptr));
 }
 
 }  // namespace stair_server_panels_test
