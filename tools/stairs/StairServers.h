@@ -15,7 +15,7 @@ class NetTool;
 class SegTool;
 class Viewport;
 
-// The stair servers' records: each owns what it holds and deletes it in field order; a tool
+// The stair servers' records: each owns what it holds and deletes it in the order made; a tool
 // swapped in goes through Renew.
 template <class T>
 class StairServerData : public SnapStoreData {
