@@ -60,10 +60,6 @@ LWXPanelID edg_to_wall_panel = nullptr;
 }  // namespace edg_to_wall_detail
 
 st_EdgToWallData::st_EdgToWallData() {
-  OPTIONS* o = options.object;
-  in = Own(new LwElements());
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*in, o ? o->snapOptions : noSnap));
   tool = Own(new SegTool(*snap));
   tool->IniPAxisBut();
   tool->FocusOptTags();
@@ -79,7 +75,7 @@ void UpEdgToWall(void* inst, st_LWToolEvent* event) { LwTool::UpRebuild(inst, ev
 const char* BuildEdgToWall(void* inst, st_MeshEditOp* op) {
   st_EdgToWallData& d = edg_to_wall_detail::EdgOf(inst);
   if (!op) return nullptr;
-  if (d.in->CheckDirty()) ReadPickSurfaces(*d.in, *d.snap, op);
+  if (d.elements->CheckDirty()) ReadPickSurfaces(*d.elements, *d.snap, op);
   if (d.tool->zones.count > 0) {
     // The walls the picks would make: none are built yet.
     Container<Container<BaseSegment<double>>> lines;

@@ -10,19 +10,15 @@ class CSnap;
 class LwElements;
 class SegTool;
 
-class st_EdgToWallData : public LwToolData {
+class st_EdgToWallData : public SnapStoreData {
  public:
-  LwElements* in = nullptr;
-  CSnap* snap = nullptr;
   SegTool* tool = nullptr;
 
   // The store, the engine and the segment tool with its viewport-axis button; test 1.
   st_EdgToWallData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
   CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* InStore() override { return in; }
   bool AltSkipsTool() override { return true; }
 };
 

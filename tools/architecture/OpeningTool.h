@@ -14,22 +14,16 @@ class LwElements;
 class Polys;
 class RectTool;
 
-class st_OpeningData : public LwToolData {
+// out holds the selected faces of the primary layer, written and drilled; the layer object's
+// volumes are the walls.
+class st_OpeningData : public LayerToolData {
  public:
-  LwElements* out = nullptr;  // the selected faces of the primary layer: written and drilled
-  LwElements* in = nullptr;   // what the snap engine sees
-  GObj* layer = nullptr;      // over out: its volumes are the walls
-  CSnap* snap = nullptr;
   RectTool* tool = nullptr;
 
-  // The stores, the layer, the snap engine on the options' snap settings and the tool made.
+  // The layer's working objects, then the tool.
   st_OpeningData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return in; }
-  GObj* LayerObj() override { return layer; }
   // Both stores, the engine's topology and the layer's volumes with their UV maps.
   void ReadStores(st_MeshEditOp* op) override;
   const Ucs* EndUcs() override { return nullptr; }

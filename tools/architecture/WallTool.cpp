@@ -33,12 +33,6 @@ bool WallSwitch(int i) {
 }  // namespace
 
 st_WallPanData::st_WallPanData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  in = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*in, o ? o->snapOptions : noSnap));
   tool = Own(new NetTool());
   ec_NetMode mode;
   mode.value = 1;
@@ -65,7 +59,7 @@ st_WallPanData::st_WallPanData() {
 
 BTool* st_WallPanData::ToolM() { return tool; }
 
-void st_WallPanData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*in, *out, *snap, *layer, op); }
+void st_WallPanData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*snapIn, *out, *snap, *layer, op); }
 
 void st_WallPanData::Compute(st_MeshEditOp* op) { BuildWall(*this, op); }
 

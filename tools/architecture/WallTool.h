@@ -15,22 +15,16 @@ class GObj;
 class LwElements;
 class NetTool;
 
-class st_WallPanData : public LwToolData {
+// out receives the wall and holds the boolean partner; the booleans act on the layer object's
+// volumes.
+class st_WallPanData : public LayerToolData {
  public:
-  LwElements* out = nullptr;  // the primary layer: receives the wall, holds the boolean partner
-  LwElements* in = nullptr;   // what the snap engine sees
-  GObj* layer = nullptr;      // over out: the volumes the booleans act on
-  CSnap* snap = nullptr;
   NetTool* tool = nullptr;
 
   // Every working object made, the chain bound to the options, the buttons added; test 1.
   st_WallPanData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return in; }
-  GObj* LayerObj() override { return layer; }
   // Both stores (the output's selected elements), the engine's topology, the layer's volumes.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildWall.

@@ -41,20 +41,12 @@
 
 // ---------------------------------------------------------------- the openings' record
 
-st_OpeningData::st_OpeningData() {
-  static SNAP_OPTIONS noSnap{};
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  in = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  snap = Own(new CSnap(*in, o ? o->snapOptions : noSnap));
-  tool = Own(new RectTool());
-}
+st_OpeningData::st_OpeningData() { tool = Own(new RectTool()); }
 
 BTool* st_OpeningData::ToolM() { return tool; }
 
 void st_OpeningData::ReadStores(st_MeshEditOp* op) {
-  in->AddLwMesh(0, 0, SnapLayers(), op);
+  snapIn->AddLwMesh(0, 0, SnapLayers(), op);
   out->AddLwMesh(1, HS_FACE, 0, op);
   snap->AllocObjectTopo(false);
   layer->AllocVolumesUV(true, false);

@@ -246,11 +246,10 @@ double BuildTolerance() {
   return 0.01 * (s ? s->event.PixSize() : BEvent::kNoViewPixSize);
 }
 
-void ReadPrimCurStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, Curs& cutCurs,
-                       st_MeshEditOp* op) {
-  snapIn.AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
-  out.AddLwMesh(1, 0, 0, op);
-  snap.ResetGeom();
-  snap.AllocObjectTopo(false);
-  AllocPrimCur_layer(layer, cutCurs, BuildTolerance());
+void st_PrimCurData::ReadStores(st_MeshEditOp* op) {
+  snapIn->AddLwMesh(0, 0, SnapLayers(), op);
+  out->AddLwMesh(1, 0, 0, op);
+  snap->ResetGeom();
+  snap->AllocObjectTopo(false);
+  AllocPrimCur_layer(*layer, *cutCurs, BuildTolerance());
 }

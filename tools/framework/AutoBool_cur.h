@@ -8,6 +8,7 @@
 #include "math/CSys.h"
 #include "math/VectorArray.h"
 #include "mesh/cut/RtBool.h"
+#include "tools/framework/LwTool.h"
 #include "view/UcsBut.h"
 
 class CSnap;
@@ -66,11 +67,19 @@ void AllocPrimCur_layer(GObj& layer, Curs& cutCurs, double tolerance);
 // 0.01 of the pixel size of the scene event's viewport, or of 1/6300 without one.
 double BuildTolerance();
 
-// A curve tool's read of its stores when the host mesh changed: the snapping store over the
-// snapping layers, the output store's selection, the engine's topology afresh (its read appends:
-// it would snap to what a kept edit removed), then AllocPrimCur_layer with the build tolerance.
-void ReadPrimCurStores(LwElements& snapIn, LwElements& out, CSnap& snap, GObj& layer, Curs& cutCurs,
-                       st_MeshEditOp* op);
+// The record of a curve primitive tool: the layer's working objects, the curve sets and the
+// automatic booleans. The derived record makes the curve sets and takes them after its input.
+class st_PrimCurData : public LayerToolData {
+ public:
+  Curs* cutCurs = nullptr;    // the selected curves grouped into closed loops
+  Curs* shapeCurs = nullptr;  // the shape being built
+  AutoBool_cur boolean;
+
+  // The read when the host mesh changed: the snapping store over the snapping layers, the output
+  // store's selection, the engine's topology afresh (its read appends: it would snap to what a
+  // kept edit removed), then AllocPrimCur_layer with the build tolerance.
+  void ReadStores(st_MeshEditOp* op) override;
+};
 
 // What the polygon road's temporary primitive holds: a copy of every shape curve, or of the
 // first one alone as its slice curve.

@@ -57,6 +57,25 @@ void LwToolData::ReadSelection(st_MeshEditOp* op) {
   if (GObj* layer = LayerObj()) layer->AllocObjectTopo(true);
 }
 
+LayerToolData::LayerToolData() {
+  OPTIONS* o = options.object;
+  out = Own(new LwElements());
+  snapIn = Own(new LwElements());
+  layer = Own(new GObj(*out));
+  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : NoSnapOptions()));
+}
+
+SnapStoreData::SnapStoreData() {
+  OPTIONS* o = options.object;
+  elements = Own(new LwElements());
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : NoSnapOptions()));
+}
+
+SNAP_OPTIONS& NoSnapOptions() {
+  static SNAP_OPTIONS none{};
+  return none;
+}
+
 LwViewport& LwToolData::DownViewportM() { return LwTool::DownViewport(); }
 
 const Ucs* LwToolData::EndUcs() {

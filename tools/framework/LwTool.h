@@ -29,6 +29,7 @@ class LwElements;
 class LwViewport;
 class Ucs;
 class Viewport;
+struct SNAP_OPTIONS;
 
 class LwToolData {
  public:
@@ -111,6 +112,39 @@ class LwToolData {
   void TakeOwned(void* p, void (*free)(void*));
   void ReplaceOwned(void* old, void* p, void (*free)(void*));
 };
+
+// The record of a tool over the host's primary layer: the output store (the layer's selected
+// elements, which receive the result), the store the snap engine sees, the layer object over the
+// output store and the engine, made and taken in that order; the tool's record takes its input
+// and the rest after them.
+class LayerToolData : public LwToolData {
+ public:
+  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
+  LwElements* snapIn = nullptr;  // what the snap engine sees
+  GObj* layer = nullptr;         // over out: the selection the booleans act on
+  CSnap* snap = nullptr;         // on the options' snap settings
+
+  LayerToolData();
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return snapIn; }
+  GObj* LayerObj() override { return layer; }
+};
+
+// The record of a tool over one store of the host mesh and the snap engine over it, made and
+// taken in that order; the tool's record takes its input and the rest after them.
+class SnapStoreData : public LwToolData {
+ public:
+  LwElements* elements = nullptr;  // what the snap engine sees
+  CSnap* snap = nullptr;           // on the options' snap settings
+
+  SnapStoreData();
+  CSnap* SnapM() override { return snap; }
+  LwElements* InStore() override { return elements; }
+};
+
+// The snap options of an engine made without the options record: all off.
+SNAP_OPTIONS& NoSnapOptions();
 
 // What Fill does with the start slot: the construction tools empty it, the older servers' frame
 // leaves it as the host gave it.

@@ -31,23 +31,6 @@ Tag* PrimPolBoolTag(int i) {
 
 }  // namespace
 
-st_PrimPolData::st_PrimPolData() {
-  OPTIONS* o = options.object;
-  out = new LwElements();
-  snapIn = new LwElements();
-  layer = new GObj(*out);
-  static SNAP_OPTIONS noSnap{};
-  snap = new CSnap(*snapIn, o ? o->snapOptions : noSnap);
-}
-
-st_PrimPolData::~st_PrimPolData() {
-  delete out;
-  delete snapIn;
-  delete layer;
-  delete snap;
-  delete input;
-}
-
 BTool* st_PrimPolData::ToolM() { return input; }
 
 void st_PrimPolData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*snapIn, *out, *snap, *layer, op); }

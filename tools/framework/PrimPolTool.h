@@ -29,30 +29,17 @@ enum : unsigned long {
   PRIM_POL_ID_UV_SIZE_V = 0x8413,
 };
 
-// The record of a polygon primitive tool over one construction input: the two stores, the layer
-// object and the snap engine, made in that order before the input, and the polygon booleans.
-class st_PrimPolData : public LwToolData {
+// The record of a polygon primitive tool over one construction input: the layer's working
+// objects, then the input, and the polygon booleans.
+class st_PrimPolData : public LayerToolData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
-  CSnap* snap = nullptr;
   AutoBool_pol boolean;
 
-  st_PrimPolData();
-  // The stores first (none of the later destructors reaches a store), then the layer object, the
-  // snap engine and the input.
-  ~st_PrimPolData() override;
-
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
   void ReadStores(st_MeshEditOp* op) override;
 
  protected:
-  // The input, owned; the derived record makes it after the others.
+  // The input; the derived record makes and takes it after the layer's objects.
   CsTool* input = nullptr;
 };
 

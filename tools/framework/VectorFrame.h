@@ -13,12 +13,6 @@
 #include "tools/framework/LwTool.h"
 #include "tools/framework/VectorTool.h"
 
-// The snap options of an engine made without the options record: all off.
-inline SNAP_OPTIONS& NoSnapOptions() {
-  static SNAP_OPTIONS none{};
-  return none;
-}
-
 // Every object made and taken by the record, in the order the record deletes them, the tool's
 // "Mode" preset to mode; the caller binds the tool to the options. The layer object is of the
 // record's field type (a GObj or a kind of it).

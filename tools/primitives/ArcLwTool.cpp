@@ -46,12 +46,6 @@ double ArcNumber(const Tag* t) { return RectTool::TagNumber(t); }
 }  // namespace
 
 st_ArcData::st_ArcData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   tool = Own(new ArcTool());
   if (Tag* mode = ArcOptTag(ArcObjOpt::TAG_MODE)) tool->IniMode(*mode, false);
   if (Tag* dt = ArcOptTag(ArcObjOpt::TAG_DEPTH_TYPE))
@@ -75,10 +69,6 @@ BTool* st_ArcData::ToolM() { return tool; }
 LwViewport& st_ArcData::DownViewportM() {
   static LwViewport arc_down_viewport;
   return arc_down_viewport;
-}
-
-void st_ArcData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
 }
 
 void st_ArcData::Compute(st_MeshEditOp* op) { BuildArc(*this, op); }

@@ -14,27 +14,15 @@ class CSnap;
 class GObj;
 class LwElements;
 
-class st_ArcData : public LwToolData {
+class st_ArcData : public st_PrimCurData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
-  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
-  Curs* shapeCurs = nullptr;     // the arc being built
-  CSnap* snap = nullptr;
   ArcTool* tool = nullptr;
-  AutoBool_cur boolean;
 
   // Every working object made and bound to the options; test 1.
   st_ArcData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
   LwViewport& DownViewportM() override;
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildArc.
   void Compute(st_MeshEditOp* op) override;
   // The dimensions the options ask for and, while in progress, the boolean marks.

@@ -15,7 +15,7 @@
 
 st_ArcSectionData::st_ArcSectionData() {
   layer->IniObj();
-  input = tool = new ArcTool();
+  input = tool = Own(new ArcTool());
   if (Tag* mode = ArcsecOptTag(ArcsecObjOpt::TAG_MODE)) tool->IniMode(*mode, false);
   ConnectToolDepth(*tool);
   InitPrimPolBoolean(boolean, *tool);

@@ -85,7 +85,7 @@ st_BoxData::st_BoxData() {
     lib->ChangeLibIndex_LOCK(WrapIndex(BoxInt(BoxObjOpt::TAG_PRIM, 0), ec_BoxPrim::COUNT), true);
   }
 
-  input = tool = new RectTool();
+  input = tool = Own(new RectTool());
   if (Tag* mode = BoxOptTag(BoxObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   ConnectToolDepth(*tool);

@@ -17,12 +17,6 @@
 VectorArray<Vec3<double>, double> circ_cuts;
 
 st_CircleData::st_CircleData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
 
@@ -42,10 +36,6 @@ st_CircleData::st_CircleData() {
 }
 
 BTool* st_CircleData::ToolM() { return tool; }
-
-void st_CircleData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
-}
 
 void st_CircleData::Compute(st_MeshEditOp* op) { BuildCircle(*this, op); }
 

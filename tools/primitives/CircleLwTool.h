@@ -17,28 +17,14 @@ class GObj;
 class LwElements;
 class LwViewport;
 
-class st_CircleData : public LwToolData {
+class st_CircleData : public st_PrimCurData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
-  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
-  Curs* shapeCurs = nullptr;     // the circle or ellipse being built
-  CSnap* snap = nullptr;
   CircTool* tool = nullptr;
-  AutoBool_cur boolean;
 
   // Every working object made; the input's mode copied once from the options; test 1.
   st_CircleData();
-  // Stores first: none of the later destructors reaches a store.
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
-  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildCircle.
   void Compute(st_MeshEditOp* op) override;
   // The input's helpers with the cylinder's dimension switch and, while in progress, the

@@ -21,7 +21,7 @@
 #include "tools/primitives/CylObj.h"
 
 st_CylinderData::st_CylinderData() {
-  input = tool = new CircTool();
+  input = tool = Own(new CircTool());
   if (Tag* mode = CylOptTag(CylObjOpt::TAG_MODE)) tool->IniMode(*mode, false);
   ConnectToolDepth(*tool);
   InitPrimPolBoolean(boolean, *tool);

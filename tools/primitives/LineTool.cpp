@@ -82,12 +82,6 @@ bool LineSliceFlag(const NetTool& tool) {
 }  // namespace line_tool_detail
 
 st_LineData::st_LineData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
   tool = Own(new NetTool());
@@ -117,10 +111,6 @@ st_LineData::~st_LineData() {
 }
 
 BTool* st_LineData::ToolM() { return tool; }
-
-void st_LineData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
-}
 
 void st_LineData::Compute(st_MeshEditOp* op) { BuildLine(*this, op); }
 

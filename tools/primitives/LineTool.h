@@ -15,29 +15,16 @@ class GObj;
 class LwElements;
 class NetTool;
 
-class st_LineData : public LwToolData {
+class st_LineData : public st_PrimCurData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
-  Curs* cutCurs = nullptr;       // the selected curves grouped into closed loops
-  Curs* shapeCurs = nullptr;     // the line being built
-  CSnap* snap = nullptr;
   NetTool* tool = nullptr;
-  AutoBool_cur boolean;
 
   // Every working object made and bound to the options, published in line; test 1.
   st_LineData();
-  // Stores first, then the layer object, the engine, the tool and the curve sets; line cleared.
+  // line cleared; the working objects go with the record, the curve sets after the tool.
   ~st_LineData() override;
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
-  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildLine.
   void Compute(st_MeshEditOp* op) override;
   // The chain's helpers and, while in progress, the boolean marks.

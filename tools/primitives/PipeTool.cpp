@@ -38,13 +38,7 @@ int PipeOptInt(int i) {
 }  // namespace pipe_tool_detail
 
 st_PipeData::st_PipeData() {
-  OPTIONS* o = options.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
-  tool = Own(new NetTool());
+  input = tool = Own(new NetTool());
   ec_NetMode plain;
   plain.value = 0;
   tool->IniMode(plain);
@@ -62,10 +56,8 @@ st_PipeData::st_PipeData() {
   test = 1;
 }
 
-BTool* st_PipeData::ToolM() { return tool; }
-
 void st_PipeData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimPolStores(*snapIn, *out, *snap, *layer, op);
+  st_PrimPolData::ReadStores(op);
   pipe_node.ResetObj();
   pipe_node_snap.ResetObj();
   if (LwScene* s = lw_scene.object) {

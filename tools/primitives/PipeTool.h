@@ -9,31 +9,20 @@
 #include "foundation/containers/SObject.h"
 #include "hostsdk/xpanel.h"
 #include "tools/framework/LwTool.h"
-#include "tools/framework/ToolSubCells.h"
+#include "tools/framework/PrimPolTool.h"
 
 class CSnap;
 class GObj;
 class LwElements;
 class NetTool;
 
-class st_PipeData : public LwToolData {
+class st_PipeData : public st_PrimPolData {
  public:
-  LwElements* out = nullptr;     // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;  // what the snap engine sees
-  GObj* layer = nullptr;         // over out: the selection the booleans act on
-  CSnap* snap = nullptr;
   NetTool* tool = nullptr;
-  AutoBool_pol boolean;
 
   // Every working object made and bound to the options; test 1.
   st_PipeData();
-  // Stores first: none of the later destructors reaches a store.
 
-  BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
   // The stores as the box and cylinder read them, then pipe_node and pipe_node_snap made anew.
   void ReadStores(st_MeshEditOp* op) override;
   // BuildPipe.

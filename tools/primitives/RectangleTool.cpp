@@ -51,11 +51,6 @@ bool AddLibraryShape(st_RectangleData& d) {
 st_RectangleData::st_RectangleData() {
   OPTIONS* o = options.object;
   Opt* opt = g_opt.object;
-  out = Own(new LwElements());
-  snapIn = Own(new LwElements());
-  layer = Own(new GObj(*out));
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*snapIn, o ? o->snapOptions : noSnap));
   cutCurs = new Curs();
   shapeCurs = new Curs();
 
@@ -87,10 +82,6 @@ BTool* st_RectangleData::ToolM() { return tool; }
 LwViewport& st_RectangleData::DownViewportM() {
   static LwViewport down_viewport;
   return down_viewport;
-}
-
-void st_RectangleData::ReadStores(st_MeshEditOp* op) {
-  ReadPrimCurStores(*snapIn, *out, *snap, *layer, *cutCurs, op);
 }
 
 void st_RectangleData::Compute(st_MeshEditOp* op) { BuildRectangle(*this, op); }

@@ -20,32 +20,18 @@ class LwElements;
 class LwViewport;
 class RectTool;
 
-class st_RectangleData : public LwToolData {
+class st_RectangleData : public st_PrimCurData {
  public:
-  LwElements* out = nullptr;      // the edited layer: its selected elements; receives the result
-  LwElements* snapIn = nullptr;   // what the snap engine sees
-  GObj* layer = nullptr;          // over out: the selection the booleans act on
-  Curs* cutCurs = nullptr;        // the selected curves grouped into closed loops
-  Curs* shapeCurs = nullptr;      // the rectangle or library shape being built
-  CSnap* snap = nullptr;
   RectTool* tool = nullptr;
   CShapeLibrary* lib = nullptr;
-  AutoBool_cur boolean;
 
-  // Every working object made and bound to the options; test 1.
+  // Every working object made and bound to the options, taken in the order they go: the
+  // layer's, the tool, the curve sets and the library; test 1.
   st_RectangleData();
-  // Stores first, then the layer object, the engine, the tool, the curve sets and the library:
-  // none of the later destructors reaches a store.
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return out; }
-  LwElements* InStore() override { return snapIn; }
-  GObj* LayerObj() override { return layer; }
   // The rectangle server's own, made at its first press and kept until the program unloads.
   LwViewport& DownViewportM() override;
-  // Both stores, the engine's topology, the layer object read afresh and its cut curves.
-  void ReadStores(st_MeshEditOp* op) override;
   // BuildRectangle.
   void Compute(st_MeshEditOp* op) override;
   // The rectangle's guides and, while in progress, the boolean marks.

@@ -12,7 +12,7 @@
 #include "tools/framework/PrimOpt.h"
 
 st_SphereData::st_SphereData() {
-  input = tool = new CircTool();
+  input = tool = Own(new CircTool());
   if (Tag* mode = SphOptTag(SphObjOpt::TAG_MODE)) tool->IniMode(*mode, false);
   InitPrimPolBoolean(boolean, *tool, false);
   tool->FocusOptTags();

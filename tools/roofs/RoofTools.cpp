@@ -70,7 +70,7 @@ void st_RoofToolData::ReadStores(st_MeshEditOp* op) { ReadPrimPolStores(*snapIn,
 // ---- the rectangle roof ----
 
 st_RoofRectangleData::st_RoofRectangleData() {
-  input = tool = new RectTool();
+  input = tool = Own(new RectTool());
   if (Tag* mode = RectOptTag(RectObjOpt::TAG_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   AddRoofToolButtons(*tool, true, 1, 4);
@@ -109,7 +109,7 @@ int Activate_w_RoofRectangleTool(int version, HostGlobalFunc global, void* local
 // ---- the line roof ----
 
 st_RoofLineData::st_RoofLineData() {
-  input = tool = new NetTool();
+  input = tool = Own(new NetTool());
   ec_NetMode mode;
   mode.value = 1;
   tool->IniMode(mode);
@@ -159,7 +159,7 @@ int Activate_w_RoofLineTool(int version, HostGlobalFunc global, void* local, voi
 // ---- the polygon roof ----
 
 st_RoofCircleData::st_RoofCircleData() {
-  input = tool = new CircTool();
+  input = tool = Own(new CircTool());
   if (Tag* mode = NGonRoofOptTag(NGonRoofObjOpt::TAG_MODE)) tool->IniMode(*mode, false);
   AddRoofToolButtons(*tool, false, 0, 0);
   tool->FocusOptTags();

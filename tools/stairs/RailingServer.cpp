@@ -30,12 +30,6 @@
 
 namespace railing_server_detail {
 
-SNAP_OPTIONS& RailingSnapOptions() {
-  static SNAP_OPTIONS noSnap{};
-  OPTIONS* o = options.object;
-  return o ? o->snapOptions : noSnap;
-}
-
 // Tag i of the options' "LineRailing"; null without.
 Tag* LineRailingTag(int i) {
   int scratch = 0;
@@ -56,8 +50,6 @@ bool LineRailingOn(int i) {
 
 st_RailingData::st_RailingData() {
   using namespace railing_server_detail;
-  elements = Own(new LwElements());
-  snap = Own(new CSnap(*elements, RailingSnapOptions()));
   tool = Own(new NetTool());
   ec_NetMode chain;
   chain.value = 0;
@@ -88,23 +80,21 @@ void st_RailingData::DrawMore(Viewport& viewport) {
 }
 
 st_EdgToRailingData::st_EdgToRailingData() {
-  elements.object = new LwElements();
-  snap.object = new CSnap(*elements.object, railing_server_detail::RailingSnapOptions());
-  tool.object = new ProfileTool(*snap.object);
-  tool.object->Reset();
-  tool.object->IniPAxisBut();
-  tool.object->FocusOptTags();
+  tool = Own(new ProfileTool(*snap));
+  tool->Reset();
+  tool->IniPAxisBut();
+  tool->FocusOptTags();
   test = 1;
 }
 
-BTool* st_EdgToRailingData::ToolM() { return tool.object; }
+BTool* st_EdgToRailingData::ToolM() { return tool; }
 
-void st_EdgToRailingData::ReadStores(st_MeshEditOp* op) { ReadPickSurfaces(*elements.object, *snap.object, op); }
+void st_EdgToRailingData::ReadStores(st_MeshEditOp* op) { ReadPickSurfaces(*elements, *snap, op); }
 
 void st_EdgToRailingData::Compute(st_MeshEditOp* op) { BuildEdgToRailing(*this, op); }
 
 void st_EdgToRailingData::EndMore() {
-  if (snap.object) snap.object->ResetGeom();
+  if (snap) snap->ResetGeom();
 }
 
 // ---------------------------------------------------------------- builds
@@ -148,7 +138,7 @@ void BuildRailing(st_RailingData& d, st_MeshEditOp* op) {
 }
 
 void BuildEdgToRailing(st_EdgToRailingData& d, st_MeshEditOp* op) {
-  ProfileTool& tool = *d.tool.object;
+  ProfileTool& tool = *d.tool;
   const RailingOpt* opt = StairOptCell<RailingOpt>("Railing");
   if (opt && tool.zones.count > 0) {
     const Tag* stored = StairGroundAxisTag();
@@ -161,7 +151,7 @@ void BuildEdgToRailing(st_EdgToRailingData& d, st_MeshEditOp* op) {
       if (z && IsKindOfKey(z->CellSKey(), ProfileZone::SKEY))
         static_cast<const ProfileZone*>(z)->ExportRailNSeg(*group, axis);
     }
-    LwElements& out = *d.elements.object;
+    LwElements& out = *d.elements;
     if (lw_wrap.object) out.BuildBegin(*lw_wrap.object);
     RailingObj railing(out);
     CSys<double> cs;

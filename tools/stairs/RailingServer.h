@@ -14,17 +14,14 @@ class NetTool;
 class ProfileTool;
 class RailingObj;
 
-class st_RailingData : public LwToolData {
+// elements: the layer, read for snapping.
+class st_RailingData : public SnapStoreData {
  public:
-  LwElements* elements = nullptr;  // the layer, read for snapping
-  CSnap* snap = nullptr;
   NetTool* tool = nullptr;
 
   // The store, the engine over it and the chain input with its mode buttons; test 1.
   st_RailingData();
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* InStore() override { return elements; }
   // The store re-read, then the engine's topology without surfaces.
   void ReadStores(st_MeshEditOp* op) override;
   void Compute(st_MeshEditOp* op) override;
@@ -32,19 +29,14 @@ class st_RailingData : public LwToolData {
   void DrawMore(Viewport& viewport) override;
 };
 
-class st_EdgToRailingData : public LwToolData {
+class st_EdgToRailingData : public SnapStoreData {
  public:
-  // Declared last to first: the store goes first, then the engine, then the tool.
-  SObject<ProfileTool> tool;
-  SObject<CSnap> snap;
-  SObject<LwElements> elements;
+  ProfileTool* tool = nullptr;
 
   // The store, the engine and the edge picker with its ground-axis button; test 1.
   st_EdgToRailingData();
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap.object; }
   CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* InStore() override { return elements.object; }
   bool AltSkipsTool() override { return true; }
   // Every layer re-read into flat surfaces, on which the edges are picked.
   void ReadStores(st_MeshEditOp* op) override;

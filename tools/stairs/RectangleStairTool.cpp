@@ -29,11 +29,6 @@ StepsOpt* OptSteps() { return StairOptCell<StepsOpt>("Steps"); }
 }  // namespace rect_stair_tool
 
 st_RectangleStairData::st_RectangleStairData() {
-  OPTIONS* o = options.object;
-  elements = Own(new LwElements());
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*elements, o ? o->snapOptions : noSnap));
-
   tool = Own(new RectTool());
   if (Tag* mode = rect_stair_tool::StairsTag(StairsOpt::TAG_RECT_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);

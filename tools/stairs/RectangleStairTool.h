@@ -13,18 +13,15 @@ class Cell;
 class LwElements;
 class RectTool;
 
-class st_RectangleStairData : public LwToolData {
+// elements: the layer, read for snapping; receives the stair.
+class st_RectangleStairData : public SnapStoreData {
  public:
-  LwElements* elements = nullptr;  // the layer, read for snapping; receives the stair
-  CSnap* snap = nullptr;
   RectTool* tool = nullptr;
 
   // The working objects made and the tool bound to the options; test 1.
   st_RectangleStairData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* InStore() override { return elements; }
   // The server's own, made at its first press and kept until the program unloads.
   LwViewport& DownViewportM() override;
   // The store re-read, then the engine's topology without surfaces.

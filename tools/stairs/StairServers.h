@@ -15,24 +15,19 @@ class NetTool;
 class SegTool;
 class Viewport;
 
-// The stair servers' records: each owns what it holds and deletes it in field order.
+// The stair servers' records: each owns what it holds and deletes it in the order made; a tool
+// swapped in goes through Renew.
 template <class T>
-class StairServerData : public LwToolData {
+class StairServerData : public SnapStoreData {
  public:
-  LwElements* elements = nullptr;
-  CSnap* snap = nullptr;
   T* tool = nullptr;
   // The user typed the stair's height: it holds, and the step height follows it, until a step
   // height is typed.
   bool heightTyped = false;
 
-  // The store, the engine over it and the input tool bound to the options; test 1.
+  // The store, the engine over it, then the input tool bound to the options; test 1.
   StairServerData();
-  // Deleted by hand, not owned by the record: the tool may be swapped for another from outside.
-  ~StairServerData() override;
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* InStore() override { return elements; }
   // The store re-read, then the engine's topology without surfaces.
   void ReadStores(st_MeshEditOp* op) override;
   void Compute(st_MeshEditOp* op) override;
@@ -49,19 +44,14 @@ using st_ArcStairData = StairServerData<ArcTool>;
 using st_SpiralStairData = StairServerData<AngleTool>;
 
 // The edge stair server's record: the tool picks the edges, one zone each.
-class st_EdgToStairData : public LwToolData {
+class st_EdgToStairData : public SnapStoreData {
  public:
-  // Declared last to first: the store goes first, then the engine, then the tool.
-  SObject<SegTool> tool;
-  SObject<CSnap> snap;
-  SObject<LwElements> elements;
+  SegTool* tool = nullptr;
 
   // The store, the engine and the edge tool with its ground-axis button; test 1.
   st_EdgToStairData();
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap.object; }
   CSnap* DrawnSnap() override { return nullptr; }
-  LwElements* InStore() override { return elements.object; }
   bool AltSkipsTool() override { return true; }
   // The handles' values shown with the options' "ShowHeight".
   bool DrawsValues() override;

@@ -46,12 +46,6 @@ Tag* StepsTagAt(int i) {
   return s ? s->TagAt(i) : nullptr;
 }
 
-SNAP_OPTIONS& SnapOptions() {
-  static SNAP_OPTIONS noSnap{};
-  OPTIONS* o = options.object;
-  return o ? o->snapOptions : noSnap;
-}
-
 // What the line, arc and spiral tools share: the height and its kind follow "Stairs", step
 // snapping follows "Snap" with the step depth, and the steps options read the tool.
 void BindStairInput(CsTool& tool) {
@@ -125,19 +119,10 @@ constexpr double kArcFullLimit = 6.282185307179586;
 
 template <class T>
 StairServerData<T>::StairServerData() {
-  elements = new LwElements();
-  snap = new CSnap(*elements, stair_tools_detail::SnapOptions());
-  tool = new T();
+  tool = Own(new T());
   IniStairTool(*this);
   tool->FocusOptTags();
   test = 1;
-}
-
-template <class T>
-StairServerData<T>::~StairServerData() {
-  delete elements;
-  delete snap;
-  delete tool;
 }
 
 template <class T>
@@ -183,24 +168,22 @@ template class StairServerData<ArcTool>;
 template class StairServerData<AngleTool>;
 
 st_EdgToStairData::st_EdgToStairData() {
-  elements.object = new LwElements();
-  snap.object = new CSnap(*elements.object, stair_tools_detail::SnapOptions());
-  tool.object = new SegTool(*snap.object);
-  tool.object->IniPAxisBut();
-  tool.object->FocusOptTags();
+  tool = Own(new SegTool(*snap));
+  tool->IniPAxisBut();
+  tool->FocusOptTags();
   test = 1;
 }
 
-BTool* st_EdgToStairData::ToolM() { return tool.object; }
+BTool* st_EdgToStairData::ToolM() { return tool; }
 
 bool st_EdgToStairData::DrawsValues() { return stair_tools_detail::StairsInt(StairsOpt::TAG_SHOW_HEIGHT) != 0; }
 
-void st_EdgToStairData::ReadStores(st_MeshEditOp* op) { ReadPickSurfaces(*elements.object, *snap.object, op); }
+void st_EdgToStairData::ReadStores(st_MeshEditOp* op) { ReadPickSurfaces(*elements, *snap, op); }
 
 void st_EdgToStairData::Compute(st_MeshEditOp* op) { BuildEdgToStair(*this, op); }
 
 void st_EdgToStairData::EndMore() {
-  if (snap.object) snap.object->ResetGeom();
+  if (snap) snap->ResetGeom();
 }
 
 // ---------------------------------------------------------------- set-up
@@ -311,7 +294,7 @@ void BuildSpiralStair(st_SpiralStairData& d, st_MeshEditOp*) {
 
 void BuildEdgToStair(st_EdgToStairData& d, st_MeshEditOp* op) {
   using namespace stair_tools_detail;
-  SegTool& tool = *d.tool.object;
+  SegTool& tool = *d.tool;
   const BuildInputs in;
   GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
   const HCell* pick = g ? TagValueAs<HCell>(g->TagAt(GlobalOpt::TAG_PICK_PORT_AXIS)) : nullptr;
@@ -331,12 +314,12 @@ void BuildEdgToStair(st_EdgToStairData& d, st_MeshEditOp* op) {
   Tag* height = tool.zones.count >= 2 ? tool.zones.items[tool.zones.count - 1]->TagAt(0) : nullptr;
   if (in.Ready() && height) {
     const double t = BuildTolerance();
-    Stair stair(*d.elements.object, *in.steps);
+    Stair stair(*d.elements, *in.steps);
     if (stair.AllocEdgToStair(tool.zones, axis, t)) {
-      Begin(*d.elements.object, stair);
+      Begin(*d.elements, stair);
       stair.BuildStair(forced, *height, 1, *in.railing, t);
-      WriteMesh(*d.elements.object, stair, PolygonsOnly(), true, kFlatReduce);
-      d.elements.object->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
+      WriteMesh(*d.elements, stair, PolygonsOnly(), true, kFlatReduce);
+      d.elements->WriteCurs(stair.curs.curves, *stair.curs.points, nullptr);
     }
   }
   if (op && op->done) op->done(op->state, 0, 1);

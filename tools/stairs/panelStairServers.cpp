@@ -551,7 +551,7 @@ namespace stair_server_panels {
 
 // The height tag of the edge tool's last pick zone; null without a zone.
 Tag* LastZoneHeightTag(st_EdgToStairData& d) {
-  SegTool* tool = d.tool.object;
+  SegTool* tool = d.tool;
   const int n = tool ? tool->zones.count : 0;
   Zone* z = n > 0 ? tool->zones.items[n - 1] : nullptr;
   return z ? z->TagAt(0) : nullptr;
@@ -602,7 +602,7 @@ int SetEdgToStair(void* inst, unsigned long id, void* value) {
     default:
       if (!StairPanelHasRow(kEdgeRows, id) || !StairPanelSet(id, value)) return HS_XPRC_NONE;
   }
-  return StairPanelAfterSet(d, d.tool.object, edge_panel);
+  return StairPanelAfterSet(d, d.tool, edge_panel);
 }
 
 LWXPanelID PanelEdgToStair(void* inst) {

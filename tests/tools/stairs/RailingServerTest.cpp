@@ -209,7 +209,7 @@ TEST_F(EdgeRailingSession, RailingsAlongPickedEdgesInTheGroundFrame) {
   auto& d = *static_cast<st_EdgToRailingData*>(t.record.instance);
   Click(t, V3(2, 1, 0));
   Click(t, V3(2, 1, 2));
-  ASSERT_EQ(d.tool.object->zones.count, 2);
+  ASSERT_EQ(d.tool->zones.count, 2);
   ASSERT_NE(t.pending, nullptr);
   EXPECT_TRUE(t.pending->doneCalled);
   EXPECT_EQ(t.pending->doneSel, 1);

@@ -55,20 +55,16 @@ class StairServerPanels : public OptionsFixture {
     globalm = &memhost::Host::Global;
     // The records' own tools replaced by bare ones bound only as the panels need.
     line = std::make_unique<st_LineStairData>();
-    delete line->tool;
-    line->tool = new NetTool();
+    line->Renew(line->tool, new NetTool());
     line->tool->SetSide(*Stairs().TagAt(StairsOpt::TAG_CHAIN_SIDE));
     line->tool->SetWidth(*Stairs().TagAt(StairsOpt::TAG_CHAIN_WIDTH));
     arc = std::make_unique<st_ArcStairData>();
-    delete arc->tool;
-    arc->tool = new ArcTool();
+    arc->Renew(arc->tool, new ArcTool());
     arc->tool->IniMode(*Stairs().TagAt(StairsOpt::TAG_ARC_MODE), false);
     spiral = std::make_unique<st_SpiralStairData>();
-    delete spiral->tool;
-    spiral->tool = new AngleTool();
+    spiral->Renew(spiral->tool, new AngleTool());
     edge = std::make_unique<st_EdgToStairData>();
-    edge->tool.ResetObj();
-    edge->tool.object = new SegTool();
+    edge->Renew(edge->tool, new SegTool());
   }
   void TearDown() override {
     Steps().tool = static_cast<const Cell*>(nullptr);
@@ -336,9 +332,8 @@ TEST_F(StairServerPanels, EdgePanelHeightOfTheLastZoneAndSwitches) {
   CSnap snap(store, opt);
   AddPolyline(snap, {V3(0, 0, 0), V3(1, 0, 0)});
   AddPolyline(snap, {V3(0, 1, 0), V3(1, 1, 0)});
-  edge->tool.ResetObj();
-  edge->tool.object = new SegTool(snap);
-  SegTool& tool = *edge->tool.object;
+  edge->Renew(edge->tool, new SegTool(snap));
+  SegTool& tool = *edge->tool;
   for (int curve : {0, 1})
     tool.zones.AddOwned(new SegValZone(tool, CurPick<double>(curve, 0, 0, GeomPick<double>::UNSET),
                                        *tool.TagAt(SegTool::TAG_DIST_VAL_TYPE)),
@@ -347,7 +342,8 @@ TEST_F(StairServerPanels, EdgePanelHeightOfTheLastZoneAndSwitches) {
   EXPECT_EQ(p.GetFloat(0x8031), 2.5);
   EXPECT_EQ(*PanelDblOf(tool.zones.items[1]->TagAt(0)), 2.5);
   EXPECT_EQ(*PanelDblOf(tool.zones.items[0]->TagAt(0)), 0);
-  edge->tool.ResetObj();
+  // The tool reads the local engine: it goes first.
+  edge->Renew(edge->tool, static_cast<SegTool*>(nullptr));
 }
 
 }  // namespace stair_server_panels_test

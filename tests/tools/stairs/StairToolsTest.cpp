@@ -289,15 +289,15 @@ TEST_F(EdgeStairSession, AutomaticHeightAndOneStairAcrossRebuilds) {
       StairsBool(StairsOpt::TAG_FORCE_HEIGHT) = false;
       auto& d = *static_cast<st_EdgToStairData*>(t.record.instance);
       Click(t, V3(0.5, 0, 1));
-      EXPECT_EQ(d.tool.object->zones.count, 1) << storedAxis;
+      EXPECT_EQ(d.tool->zones.count, 1) << storedAxis;
       EXPECT_EQ(host->LivePolygons(0).size(), squares) << "one edge builds nothing";
       ASSERT_NE(t.pending, nullptr);
       EXPECT_TRUE(t.pending->doneCalled);
       EXPECT_EQ(t.pending->doneSel, 1);
       Click(t, V3(0.5, 1, 2));
-      ASSERT_EQ(d.tool.object->zones.count, 2) << storedAxis;
+      ASSERT_EQ(d.tool->zones.count, 2) << storedAxis;
       EXPECT_TRUE(StairsBool(StairsOpt::TAG_FORCE_HEIGHT));
-      EXPECT_NEAR(CsTool::TagNumber(d.tool.object->zones.items[1]->TagAt(0)), 1, 1e-9);
+      EXPECT_NEAR(CsTool::TagNumber(d.tool->zones.items[1]->TagAt(0)), 1, 1e-9);
       EXPECT_TRUE(t.pending->doneCalled);
       const size_t once = host->LivePolygons(0).size();
       EXPECT_GT(once, squares);
