@@ -380,17 +380,6 @@ int Polys::ShrinkNull() {
   return surfs.count;
 }
 
-int Polys::FixPOlygons() {
-  bool any = false;
-  for (int i = 0; i < pols.count; ++i) {
-    if (!pols.items[i] || pols.items[i]->points.count > 2) continue;
-    uvMaps.SetPolNull(i);
-    SetNullInCont(pols.items, pols.count, i);
-    any = true;
-  }
-  return any ? ShrinkNull() : pols.count;
-}
-
 // ---------------------------------------------------------------- drawing and logging
 
 void Polys::Draw(Viewport& vp, e_Col colour, CSys<double> const* cs) const {

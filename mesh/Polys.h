@@ -104,7 +104,6 @@ class Polys {
   void SetPolNull(DynamicArray<int> const& list);
   bool ShrinkPolNull();
   int ShrinkNull();
-  int FixPOlygons();
 
   // ---- transforms (ops/PolysTransf.cpp) ----
   // Points from cs to world; planar forms dropped, boxes and surfaces refreshed; instances stay.
@@ -118,7 +117,6 @@ class Polys {
   void TransfRightCStoPlatfCS(CSys<double> const& cs);
   // Every point becomes a new point (state 2, no element point); surfaces and instances stay.
   void Move(Vec3<double> const& v);
-  void MoveLast(Vec3<double> const& v, int nPols, int nPnts);
   void RotateAcwLast(CSys<double> const& cs, double angle, int nPols, int nPnts);
   // type 0 along the X axis of cs, 1 in its XY plane, 2 uniformly (z by |factor|), else nothing.
   void ScaleLast(CSys<double> const& cs, double factor, int type, int nPols, int nPnts);

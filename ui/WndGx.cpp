@@ -41,20 +41,6 @@ void WndGx::MoveEvent(WndEvent* event, int) {
   UnlockEvents();
 }
 
-int WndGx::EventsCount() {
-  LockEvents();
-  const int n = events.count;
-  UnlockEvents();
-  return n;
-}
-
-WndEvent* WndGx::EventM(int i) {
-  LockEvents();
-  WndEvent* e = i >= 0 && i < events.count ? events.items[i] : nullptr;
-  UnlockEvents();
-  return e;
-}
-
 void WndGx::LockEvents() { eventLock._Lock(); }
 void WndGx::UnlockEvents() { eventLock.Unlock(); }
 void WndGx::ResetEvents() { events.Reset(); }

@@ -73,8 +73,6 @@ class WndGx : public GCell {
   // Takes event (owned from now on); a queue already holding 8 or more is emptied first, so
   // input is dropped rather than allowed to pile up. Any thread.
   void MoveEvent(WndEvent* event, int);
-  int EventsCount();
-  WndEvent* EventM(int i);
   void LockEvents();
   void UnlockEvents();
   // Deletes the queued events; the caller holds the lock.

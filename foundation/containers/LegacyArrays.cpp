@@ -178,13 +178,6 @@ st_StackInt* includeStackInt(st_StackInt* node, int value) {
   return s;
 }
 
-void deleteStackInt(st_StackInt* node) {
-  if (!node) return;
-  node->prev->next = node->next;
-  node->next->prev = node->prev;
-  free(node);
-}
-
 int* releaseStackInt(st_StackInt* ring, int* buf, int* n) {
   int len = 0;
   if (ring) {

@@ -42,7 +42,6 @@ void sortPntArrayT(int* order, double* weights, int n);
 
 st_StackInt* createStackInt(int const* list, int n);
 st_StackInt* includeStackInt(st_StackInt* node, int value);
-void deleteStackInt(st_StackInt* node);
 // *n tells the room of buf on entry (0 when buf is null); buf is replaced by a new block
 // when the ring holds more values. The ring itself stays; freeStackInt ends it.
 int* releaseStackInt(st_StackInt* ring, int* buf, int* n);

@@ -7,7 +7,7 @@
 #include "host/panel/PanGxControl.h"
 #include "host/panel/PanLayoutControls.h"
 #include "host/panel/PanValueControls.h"
-#include "host/panel/ParamMapGenerator.h"
+#include "host/panel/ParamMapItemType.h"
 
 CellRowList CellRowsOfHostPanel() {
   static const s_CellRow rows[] = {

@@ -303,11 +303,6 @@ SSlave<Scene> NumPanel::SceneSL() {
   return out;
 }
 
-Wrap* NumPanel::PanelParentWrapM() {
-  GObj* o = OwnerGObj(*this);
-  return o ? o->node.Obj() : nullptr;
-}
-
 // ---------------------------------------------------------------- LwNumPanel
 
 LwNumPanel::~LwNumPanel() {}

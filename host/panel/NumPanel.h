@@ -172,7 +172,6 @@ class NumPanel : public HCell {
   bool ProcessPanelEvent(NumPanelEvent& ev);
   // The scene of the object owning the panel through its "Pan" tag; empty otherwise.
   SSlave<Scene> SceneSL();
-  Wrap* PanelParentWrapM();
 
   // A hidden-data control for every leaf tag of a data root that no control shows.
   void IniHiddenTags();

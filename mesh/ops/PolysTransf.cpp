@@ -97,16 +97,6 @@ void Polys::Move(Vec3<double> const& v) {
     }
 }
 
-void Polys::MoveLast(Vec3<double> const& v, int nPols, int nPnts) {
-  for (int i = LastFrom(pnts.pnts.count, nPnts); i < pnts.pnts.count; ++i) pnts.pnts.items[i].pos += v;
-  for (int i = LastFrom(pols.count, nPols); i < pols.count; ++i)
-    if (Pol* p = pols.items[i]) {
-      p->box.min += v;
-      p->box.max += v;
-      p->bubble.centre += v;
-    }
-}
-
 void Polys::RotateAcwLast(CSys<double> const& cs, double angle, int nPols, int nPnts) {
   for (int i = LastFrom(pnts.pnts.count, nPnts); i < pnts.pnts.count; ++i)
     cs.RotatePntACW(pnts.pnts.items[i].pos, angle);

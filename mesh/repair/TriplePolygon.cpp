@@ -669,14 +669,6 @@ void EmitOlder(st_MESH* mesh, st_StackInt* c, int grow) {
   addpolytomesh(mesh, tri, 3, 0, grow);
 }
 
-void FreeRing(st_StackInt* ring, int nodes) {
-  for (int k = 0; k < nodes; ++k) {
-    st_StackInt* next = ring->next;
-    std::free(ring);
-    ring = next;
-  }
-}
-
 // The last three nodes: emitted when they make a valid triangle.
 bool CloseLastTriangle(st_MESH* mesh, st_StackInt* c, Vec2<double>* planar, int grow) {
   if (!ValidLastTriangle(c, planar)) return false;
@@ -837,7 +829,7 @@ st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, s
     if (taken[t0] || triangles->counts[t0] != 3) continue;
     taken[t0] = 1;
     st_StackInt* c = createStackInt(triangles->polygons[t0], 3);
-    int nodes = 3, allowance = 3;
+    int allowance = 3;
     for (int step = 0; step < allowance; ++step) {
       st_StackInt* p = c->prev;
       st_StackInt* q = c->next;
@@ -862,7 +854,6 @@ st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, s
         if (Cross2(C - P, B - C) < 1e-10 && Cross2(Q - B, Q2 - Q) < 1e-10) {
           includeStackInt(q, b);
           taken[found] = 1;
-          ++nodes;
           ++allowance;
           continue;
         }
@@ -871,7 +862,7 @@ st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, s
     }
     addstacktomesh(parts, c, 0, nt);
     fixDegeneratePoly(parts->polygons[parts->count - 1], pts, parts->counts[parts->count - 1]);
-    FreeRing(c, nodes);
+    freeStackInt(c);
   }
   std::free(taken);
   std::free(uses);

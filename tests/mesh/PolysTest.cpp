@@ -175,7 +175,8 @@ TEST(Polys, NullSlotsAndMaterials) {
   m.AddPol(Ids({1, 2, 3}), 1);
   GiveUv(m, "m");
   EXPECT_FALSE(m.ShrinkPolNull());
-  EXPECT_EQ(m.FixPOlygons(), 0) << "the surface count after compaction";
+  m.SetPolNull(Ids({1}));
+  EXPECT_EQ(m.ShrinkNull(), 0) << "the surface count after compaction";
   ASSERT_EQ(m.pols.count, 2);
   EXPECT_EQ(m.uvMaps.items[0]->values.items[m.uvMaps.items[0]->pols.items[1]->items[0]], V2(2, 0));
 
@@ -260,10 +261,15 @@ TEST(Polys, RandomEditsKeepUvListsInStep) {
         case 3:
           m.ShrinkPolNull();
           break;
-        default:
+        default: {
           m.ShrinkPolNull();
-          m.FixPOlygons();
+          DynamicArray<int> spent;  // the polygons of two points or fewer go
+          for (int i = 0; i < m.pols.count; ++i)
+            if (m.pols.items[i] && m.pols.items[i]->points.count <= 2) spent.Add(i, 4);
+          m.SetPolNull(spent);
+          m.ShrinkNull();
           break;
+        }
       }
       for (int j = 0; j < 2; ++j) {
         const UVMapD& map = *m.uvMaps.items[j];

@@ -42,6 +42,14 @@ struct Window {
   }
 };
 
+// The queue's length, read under its lock as any thread must.
+int Queued(WndGx& w) {
+  w.LockEvents();
+  const int n = w.events.count;
+  w.UnlockEvents();
+  return n;
+}
+
 // Counts the time steps handed to it.
 struct Ticked : HCell {
   int ticks = 0;
@@ -56,13 +64,12 @@ struct Ticked : HCell {
 TEST_F(UiTest, EventQueueKeepsAtMostEight) {
   Window w;
   for (int i = 1; i <= 9; ++i) w.wnd->MoveEvent(new WndEvent(WND_EVENT_MOVE, float(i), 0), 0);
-  ASSERT_EQ(w.wnd->EventsCount(), 1);
-  EXPECT_EQ(w.wnd->EventM(0)->x, 9);
-  EXPECT_EQ(w.wnd->EventM(1), nullptr);
+  ASSERT_EQ(Queued(*w.wnd), 1);
+  EXPECT_EQ(w.wnd->events.items[0]->x, 9);
   w.wnd->LockEvents();
   w.wnd->ResetEvents();
   w.wnd->UnlockEvents();
-  EXPECT_EQ(w.wnd->EventsCount(), 0);
+  EXPECT_EQ(Queued(*w.wnd), 0);
 }
 
 TEST_F(UiTest, FrameDrawsOnlyWhenDirty) {
@@ -81,7 +88,7 @@ TEST_F(UiTest, FrameDrawsOnlyWhenDirty) {
   uitest::g_micros += 40000;
   w.wnd->Frame();
   EXPECT_EQ(w.wnd->presents, 1);
-  EXPECT_EQ(w.wnd->EventsCount(), 0);
+  EXPECT_EQ(Queued(*w.wnd), 0);
   EXPECT_EQ(listener.ticks, 2);
   EXPECT_FLOAT_EQ(w.root->timer.lastStep, 0.04f);
   // A dirtied box draws again.
@@ -221,14 +228,14 @@ TEST_F(UiTest, EventsFromAnotherThread) {
   });
   int most = 0;
   while (!done) {
-    const int n = w.wnd->EventsCount();
+    const int n = Queued(*w.wnd);
     if (n > most) most = n;
     w.wnd->Frame();
   }
   producer.join();
   w.wnd->Frame();
   EXPECT_LE(most, WndGx::MAX_EVENTS);
-  EXPECT_EQ(w.wnd->EventsCount(), 0);
+  EXPECT_EQ(Queued(*w.wnd), 0);
 }
 
 TEST_F(UiTest, RootWithoutAWindow) {

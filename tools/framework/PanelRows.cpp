@@ -8,21 +8,6 @@ void PanelDataRows(const st_XPControl* controls, int n, st_XPData* out) {
   out[n] = {};
 }
 
-int PanelHint(uintptr_t* hints, int n, unsigned long code, unsigned long id, uintptr_t arg) {
-  hints[n++] = code;
-  hints[n++] = id;
-  hints[n++] = arg;
-  return n;
-}
-
-int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items) {
-  hints[n++] = HS_XPH_ITEMS;
-  hints[n++] = id;
-  hints[n++] = uintptr_t(items);
-  hints[n++] = 0;
-  return n;
-}
-
 void PanelViewRefresh(LWXPanelID panel) {
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (xp && xp->viewRefresh && panel) xp->viewRefresh(panel);

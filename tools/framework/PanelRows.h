@@ -33,10 +33,6 @@ constexpr PanelRowsOf<N> PanelRows(const st_XPControl (&controls)[N]) {
   return d;
 }
 
-// Appends the item hint of control id (id, items, 0) at hints[n]; answers the new count.
-int PanelItemsHint(uintptr_t* hints, int n, unsigned long id, const char* const* items);
-// Appends the hint code (id, arg) at hints[n]; answers the new count.
-int PanelHint(uintptr_t* hints, int n, unsigned long code, unsigned long id, uintptr_t arg);
 // The host redraws the panel's controls (their shown values and which of them answer); nothing
 // without a panel.
 void PanelViewRefresh(LWXPanelID panel);

@@ -135,18 +135,17 @@ TEST(StackInt, RingLifecycle) {
   st_StackInt* s = includeStackInt(r->next, 9);  // before 5
   EXPECT_EQ(s->value, 9);
   EXPECT_EQ(s->prev, r);
-  deleteStackInt(r->prev);  // drops 6
 
   int room = 1;
   int* buf = (int*)malloc(sizeof(int));
   buf = releaseStackInt(r, buf, &room);
-  EXPECT_EQ(Items(buf, room), (std::vector<int>{4, 9, 5}));
+  EXPECT_EQ(Items(buf, room), (std::vector<int>{4, 9, 5, 6}));
   // Enough room: the buffer is reused.
   int* same = buf;
-  room = 3;
+  room = 4;
   buf = releaseStackInt(s, buf, &room);
   EXPECT_EQ(buf, same);
-  EXPECT_EQ(Items(buf, room), (std::vector<int>{9, 5, 4}));
+  EXPECT_EQ(Items(buf, room), (std::vector<int>{9, 5, 6, 4}));
   free(buf);
   freeStackInt(r);
 

@@ -211,11 +211,9 @@ TEST_F(PanelInScene, EditEventsOpenAndCloseOneUndoBlock) {
   NumPanelEvent ev;
   ev.kind = 0;
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));  // no node, no scene: nothing to open
-  EXPECT_EQ(panel.PanelParentWrapM(), nullptr);
 
   UndoScene scene;
   LwWrap node(scene, obj);
-  EXPECT_EQ(panel.PanelParentWrapM(), &node);
   EXPECT_EQ(panel.SceneSL().Obj(), &scene);
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));
@@ -244,7 +242,6 @@ TEST_F(PanelInScene, AUtilitysPanelReachesTheUtilitysScene) {
   ref = &scene;
   util.IniScene(ref);
   EXPECT_EQ(panel.SceneSL().Obj(), &scene);
-  EXPECT_EQ(panel.PanelParentWrapM(), nullptr) << "a utility has no wrap";
   NumPanelEvent ev;
   ev.kind = 0;
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));

@@ -60,18 +60,11 @@ TEST(PolysTransf, MovesAndScales) {
   FaceStore s;
   Polys m(s);
   AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
-  AddLoop(m, {V3(2, 0, 1), V3(3, 0, 1), V3(3, 1, 2)});
+  AddLoop(m, {V3(2, 0, 2), V3(3, 0, 2), V3(3, 1, 3)});
   for (int p = 0; p < 6; ++p) {
     m.pnts.pnts.items[p].state = kPntStateElem;
     m.pnts.pnts.items[p].elemPntI = p;
   }
-  m.MoveLast(V3(0, 0, 1), 1, 3);
-  EXPECT_EQ(m.pnts.Pos(3), V3(2, 0, 2));
-  EXPECT_EQ(m.pnts.Pos(0), V3(0, 0, 0)) << "only the last points move";
-  EXPECT_EQ(m.pnts.pnts.items[3].state, kPntStateElem) << "a part move keeps the states";
-  EXPECT_EQ(m.pols.items[1]->box.min, V3(2, 0, 2));
-  EXPECT_EQ(m.pols.items[0]->box.max, V3(1, 1, 0));
-
   m.Move(V3(1, 0, 0));
   EXPECT_EQ(m.pnts.Pos(0), V3(1, 0, 0));
   EXPECT_EQ(m.pnts.pnts.items[0].state, kPntStateNew);
