@@ -14,8 +14,6 @@ EdgeJoinLwPlugin EdgeJoin_lw_plugin;
 
 namespace {
 
-constexpr unsigned long JOIN_VAULT_SAVE = 0x840E;  // a control no panel has
-
 JoinOpt* JoinOptions() { return g_opt.object ? g_opt.object->ChildAs<JoinOpt>(Opt::TAG_JOIN) : nullptr; }
 
 Tag* JoinTag(int i) {
@@ -66,32 +64,20 @@ int EdgeJoinActivate(int version, HostGlobalFunc global, void* local, void* serv
 }
 
 LWXPanelID JoinLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_ITEMS,      JOIN_THRESH_TYPE,
-                                    w(kThreshItems),   0,
-                                    HS_XPH_BUTTON,     JOIN_VAULT_SAVE,
-                                    w(&EditSaveToVaultFnc<Join_lw_plugin>),
-                                    HS_XPH_DIVIDER,    JOIN_THRESH_VALUE,
-                                    JOIN_INT_CUR,      JOIN_MERGE_SUR,
-                                    0,                 0};
+  PanelHints hints;
+  EditVaultSaveHint<Join_lw_plugin>(hints.Items(JOIN_THRESH_TYPE, kThreshItems))
+      .Dividers({JOIN_THRESH_VALUE, JOIN_INT_CUR, JOIN_MERGE_SUR});
   const s_EditPanelTables& t = JoinTables(false);
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetJoin, SetJoin});
+  return MakeEditPanel(xpanel, panel, t, hints, GetJoin, SetJoin);
 }
 
 LWXPanelID EdgeJoinLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_ITEMS,      JOIN_THRESH_TYPE,
-                                    w(kThreshItems),   0,
-                                    HS_XPH_BUTTON,     JOIN_SELECT_ALL,
-                                    w(&EditSelectAllFnc<EdgeJoin_lw_plugin>),
-                                    HS_XPH_BUTTON,     JOIN_VAULT_SAVE,
-                                    w(&EditSaveToVaultFnc<EdgeJoin_lw_plugin>),
-                                    HS_XPH_DIVIDER,    JOIN_SELECT_ALL,
-                                    JOIN_THRESH_VALUE, JOIN_INT_CUR,
-                                    JOIN_MERGE_SUR,    0,
-                                    0};
+  PanelHints hints;
+  hints.Items(JOIN_THRESH_TYPE, kThreshItems).Button(JOIN_SELECT_ALL, &EditSelectAllFnc<EdgeJoin_lw_plugin>);
+  EditVaultSaveHint<EdgeJoin_lw_plugin>(hints).Dividers(
+      {JOIN_SELECT_ALL, JOIN_THRESH_VALUE, JOIN_INT_CUR, JOIN_MERGE_SUR});
   const s_EditPanelTables& t = JoinTables(true);
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetJoin, SetJoin});
+  return MakeEditPanel(xpanel, panel, t, hints, GetJoin, SetJoin);
 }
 
 void JoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {

@@ -44,6 +44,12 @@ PanelHints& PanelHints::Hint(unsigned long code, unsigned long id, uintptr_t arg
   return Word(code).Word(id).Word(arg);
 }
 
+PanelHints& PanelHints::Dividers(std::initializer_list<unsigned long> ids) {
+  Word(HS_XPH_DIVIDER);
+  for (unsigned long id : ids) Word(id);
+  return Word(0);
+}
+
 PanelHints& PanelHints::Popup(unsigned long id, XPPopCountFunc count, XPPopNameFunc name) {
   return Word(HS_XPH_POPUP).Word(id).Word(uintptr_t(count)).Word(uintptr_t(name));
 }
