@@ -58,6 +58,12 @@ PanelHints& PanelHints::Button(unsigned long id, XPButtonFunc click) {
   return Word(HS_XPH_BUTTON).Word(id).Word(uintptr_t(click));
 }
 
+PanelHints& PanelHints::Title(const char* title) { return Word(HS_XPH_TITLE).Word(uintptr_t(title)); }
+
+PanelHints& PanelHints::ChangeNotify(XPChangeFunc change) {
+  return Word(HS_XPH_CHGNOTIFY).Word(uintptr_t(change));
+}
+
 const uintptr_t* PanelHints::End() {
   words_[n_] = 0;
   return words_;

@@ -55,6 +55,9 @@ class PanelHints {
   PanelHints& Dividers(std::initializer_list<unsigned long> ids);
   PanelHints& Popup(unsigned long id, XPPopCountFunc count, XPPopNameFunc name);
   PanelHints& Button(unsigned long id, XPButtonFunc click);
+  PanelHints& Title(const char* title);
+  // The whole panel's change callback.
+  PanelHints& ChangeNotify(XPChangeFunc change);
   PanelHints& Word(uintptr_t w);
   // The list closed by its 0, for LwTool::MakePanel or the host's hint.
   const uintptr_t* End();
