@@ -53,10 +53,10 @@ LWXPanelID EdgeRefineLwPlugin::Panel() {
       .Divider(EDGE_REFINE_MODE)
       .Divider(EDGE_REFINE_NORM_KNOT);
   static const s_EditPanelTables t(&kSelectAllEdgesRow,
-                                   {{EDGE_REFINE_MODE, "Manual Mode", "iChoice", "integer"},
-                                    {EDGE_REFINE_NORM_KNOT, "Normalize Knot(s)", "iBoolean", "integer"},
-                                    {EDGE_REFINE_SHOW_CP, "Show Control Points", "iBoolean", "integer"},
-                                    {EDGE_REFINE_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean", "integer"}});
+                                   {{EDGE_REFINE_MODE, "Manual Mode", "iChoice"},
+                                    {EDGE_REFINE_NORM_KNOT, "Normalize Knot(s)", "iBoolean"},
+                                    {EDGE_REFINE_SHOW_CP, "Show Control Points", "iBoolean"},
+                                    {EDGE_REFINE_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean"}});
   return MakeEditPanel(xpanel, panel, t, hints, GetEdgeRefine, SetEdgeRefine);
 }
 

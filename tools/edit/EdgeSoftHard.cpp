@@ -63,10 +63,10 @@ int EdgeSoftHardActivate(int version, HostGlobalFunc global, void* local, void* 
 LWXPanelID EdgeSoftHardLwPlugin::Panel() {
   PanelHints hints;
   hints.Divider(SOFT_RESET_WGHT);
-  static const s_EditPanelTables t(nullptr, {{SOFT_RESET_WGHT, "Reset Weights", "iBoolean", "integer"},
-                                             {SOFT_SHOW_NORM, "Show Normals", "iBoolean", "integer"},
-                                             {SOFT_SHOW_TAN, "Show Tangents", "iBoolean", "integer"},
-                                             {SOFT_SHOW_WGHT, "Show Weights", "iBoolean", "integer"}});
+  static const s_EditPanelTables t(nullptr, {{SOFT_RESET_WGHT, "Reset Weights", "iBoolean"},
+                                             {SOFT_SHOW_NORM, "Show Normals", "iBoolean"},
+                                             {SOFT_SHOW_TAN, "Show Tangents", "iBoolean"},
+                                             {SOFT_SHOW_WGHT, "Show Weights", "iBoolean"}});
   return MakeEditPanel(xpanel, panel, t, hints, GetEdgeSoftHard, SetEdgeSoftHard);
 }
 

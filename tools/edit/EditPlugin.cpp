@@ -15,7 +15,8 @@
 s_EditPanelTables::s_EditPanelTables(const s_EditPanelRow* lead, std::initializer_list<s_EditPanelRow> rows) {
   const auto add = [this](const s_EditPanelRow& r) {
     controls.push_back({r.id, r.label, r.ctrlClass});
-    data.push_back({r.id, r.label, r.dataType});
+    data.push_back(r.dataType ? st_XPData{r.id, r.label, r.dataType}
+                              : PanelDataRow({r.id, r.label, r.ctrlClass}));
   };
   if (lead) add(*lead);
   for (const s_EditPanelRow& r : rows) add(r);

@@ -16,15 +16,16 @@
 class EdgesZone;
 class Tag;
 
-// One control of a member's panel with the type of its value.
+// One control of a member's panel with the type of its value; without one, the type is what
+// PanelDataRow derives from the control.
 struct s_EditPanelRow {
   unsigned long id;
   const char* label;
   const char* ctrlClass;
-  const char* dataType;
+  const char* dataType = nullptr;
 };
 
-// The button of the edge members, in front of their other controls.
+// The button of the edge members, in front of their other controls; its value reads as an integer.
 inline constexpr s_EditPanelRow kSelectAllEdgesRow = {0x8000, "Select All <ctrl-LMB>", "vButton", "integer"};
 
 // The control and data tables of a panel, each ended by an all-zero row: the lead row (when

@@ -32,9 +32,9 @@ PanelHints& ExplodeCurToHints(PanelHints& hints) {
 }
 
 const s_EditPanelTables& ExplodeTables(bool edge) {
-  const std::initializer_list<s_EditPanelRow> rows = {{EXPLODE_CUR, "Curves", "iBoolean", "integer"},
-                                                       {EXPLODE_CUR_TO, "Explode to:", "iChoice", "integer"},
-                                                       {EXPLODE_SUR, "Surfaces", "iBoolean", "integer"}};
+  const std::initializer_list<s_EditPanelRow> rows = {{EXPLODE_CUR, "Curves", "iBoolean"},
+                                                       {EXPLODE_CUR_TO, "Explode to:", "iChoice"},
+                                                       {EXPLODE_SUR, "Surfaces", "iBoolean"}};
   static const s_EditPanelTables explode(nullptr, rows), edgeExplode(&kSelectAllEdgesRow, rows);
   return edge ? edgeExplode : explode;
 }

@@ -51,9 +51,9 @@ LWXPanelID FlatPatchLwPlugin::Panel() {
       .Divider(FLAT_PATCH_HOLES)
       .Divider(FLAT_PATCH_REM_CUR);
   static const s_EditPanelTables t(&kSelectAllEdgesRow,
-                                   {{FLAT_PATCH_AXIS, "Ground Viewport", "iPopChoice", "integer"},
-                                    {FLAT_PATCH_HOLES, "Make Holes", "iBoolean", "integer"},
-                                    {FLAT_PATCH_REM_CUR, "Remove Selected Curves", "iBoolean", "integer"}});
+                                   {{FLAT_PATCH_AXIS, "Ground Viewport", "iPopChoice"},
+                                    {FLAT_PATCH_HOLES, "Make Holes", "iBoolean"},
+                                    {FLAT_PATCH_REM_CUR, "Remove Selected Curves", "iBoolean"}});
   return MakeEditPanel(xpanel, panel, t, hints, GetFlatPatch, SetFlatPatch);
 }
 

@@ -41,14 +41,14 @@ const char* const kThreshItems[] = {"Default", "Custom", nullptr};
 
 const s_EditPanelTables& JoinTables(bool edge) {
   const std::initializer_list<s_EditPanelRow> rows = {
-      {JOIN_MERGE_PNT, "Merge Points", "iBoolean", "integer"},
-      {JOIN_THRESH_TYPE, "Threshold", "iPopChoice", "integer"},
-      {JOIN_THRESH_VALUE, "Value", "distance", "distance"},
-      {JOIN_CUR, "Curves", "iBoolean", "integer"},
-      {JOIN_MERGE_CUR_SEG, "Merge Segments", "iBoolean", "integer"},
-      {JOIN_INT_CUR, "Intersect Curves ", "iBoolean", "integer"},
-      {JOIN_SUR, "Surfaces", "iBoolean", "integer"},
-      {JOIN_MERGE_SUR, "Merge Surfaces", "iBoolean", "integer"}};
+      {JOIN_MERGE_PNT, "Merge Points", "iBoolean"},
+      {JOIN_THRESH_TYPE, "Threshold", "iPopChoice"},
+      {JOIN_THRESH_VALUE, "Value", "distance"},
+      {JOIN_CUR, "Curves", "iBoolean"},
+      {JOIN_MERGE_CUR_SEG, "Merge Segments", "iBoolean"},
+      {JOIN_INT_CUR, "Intersect Curves ", "iBoolean"},
+      {JOIN_SUR, "Surfaces", "iBoolean"},
+      {JOIN_MERGE_SUR, "Merge Surfaces", "iBoolean"}};
   static const s_EditPanelTables join(nullptr, rows), edgeJoin(&kSelectAllEdgesRow, rows);
   return edge ? edgeJoin : join;
 }

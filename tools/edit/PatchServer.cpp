@@ -49,14 +49,14 @@ LWXPanelID PatchLwPlugin::Panel() {
   PanelHints hints;
   hints.Divider(PATCH_CLOSED).Divider(PATCH_OPEN_EDG).Divider(PATCH_REM_CUR);
   static const s_EditPanelTables t(nullptr,
-                                   {{PATCH_CLOSED, "Closed U", "iBoolean", "integer"},
-                                    {PATCH_CUR_SEG, "Curve Segments", "iBoolean", "integer"},
-                                    {PATCH_SURF_EDG, "Surface Edges", "iBoolean", "integer"},
-                                    {PATCH_OPEN_EDG, "Open Edges Only", "iBoolean", "integer"},
-                                    {PATCH_REM_CUR, "Remove Selected Curves", "iBoolean", "integer"},
-                                    {PATCH_SHOW_INDEX, "Show Index", "iBoolean", "integer"},
-                                    {PATCH_SHOW_ORIENT, "Show Orientation", "iBoolean", "integer"},
-                                    {PATCH_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean", "integer"}});
+                                   {{PATCH_CLOSED, "Closed U", "iBoolean"},
+                                    {PATCH_CUR_SEG, "Curve Segments", "iBoolean"},
+                                    {PATCH_SURF_EDG, "Surface Edges", "iBoolean"},
+                                    {PATCH_OPEN_EDG, "Open Edges Only", "iBoolean"},
+                                    {PATCH_REM_CUR, "Remove Selected Curves", "iBoolean"},
+                                    {PATCH_SHOW_INDEX, "Show Index", "iBoolean"},
+                                    {PATCH_SHOW_ORIENT, "Show Orientation", "iBoolean"},
+                                    {PATCH_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean"}});
   return MakeEditPanel(xpanel, panel, t, hints, GetPatch, SetPatch);
 }
 

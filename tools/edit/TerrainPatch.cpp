@@ -44,14 +44,14 @@ LWXPanelID TerrainPatchLwPlugin::Panel() {
       .Items(TERRAIN_MODE, kTerrainModeItems)
       .Divider(TERRAIN_GROUND)
       .Divider(TERRAIN_COUNT_V);
-  static const s_EditPanelTables t(nullptr, {{TERRAIN_SKETCH_COLOR, "Sketch Color", "iPopChoice", "integer"},
-                                             {TERRAIN_SURFACE, "Surface", "iPopChoice", "integer"},
-                                             {TERRAIN_GROUND, "Ground Viewport", "iPopChoice", "integer"},
-                                             {TERRAIN_MODE, "Fitting To", "iChoice", "integer"},
-                                             {TERRAIN_COUNT_U, "Count X", "integer", "integer"},
-                                             {TERRAIN_COUNT_V, "Count Y", "integer", "integer"},
-                                             {TERRAIN_SHOW_PNT, "Show Points", "iBoolean", "integer"},
-                                             {TERRAIN_SHOW_ISO, "Show Iso Curves", "iBoolean", "integer"}});
+  static const s_EditPanelTables t(nullptr, {{TERRAIN_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
+                                             {TERRAIN_SURFACE, "Surface", "iPopChoice"},
+                                             {TERRAIN_GROUND, "Ground Viewport", "iPopChoice"},
+                                             {TERRAIN_MODE, "Fitting To", "iChoice"},
+                                             {TERRAIN_COUNT_U, "Count X", "integer"},
+                                             {TERRAIN_COUNT_V, "Count Y", "integer"},
+                                             {TERRAIN_SHOW_PNT, "Show Points", "iBoolean"},
+                                             {TERRAIN_SHOW_ISO, "Show Iso Curves", "iBoolean"}});
   return MakeEditPanel(xpanel, panel, t, hints, GetTerrainPatch, SetTerrainPatch);
 }
 
