@@ -67,12 +67,6 @@ constexpr auto kData = PanelRows(kControls);
 
 const char* const kOperations[] = {"add", "sub", "int", nullptr};
 
-const uintptr_t kHints[] = {
-    HS_XPH_ITEMS, ID_BOOL, reinterpret_cast<uintptr_t>(kOperations), 0,
-    HS_XPH_DIVIDER, ID_KEEP, 0,
-    0,
-};
-
 int32_t* Field(unsigned long id) {
   OPTIONS* o = options.object;
   if (!o) return nullptr;
@@ -98,7 +92,11 @@ int SetBool(void* inst, unsigned long id, void* value) {
   return LwTool::PanelSet(inst);
 }
 
-LWXPanelID PanelBool(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetBool, SetBool); }
+LWXPanelID PanelBool(void*) {
+  PanelHints hints;
+  hints.Items(ID_BOOL, kOperations).Divider(ID_KEEP);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetBool, SetBool);
+}
 
 // Every press is built and committed at once.
 int DownBool(void* inst, st_LWToolEvent* event) {

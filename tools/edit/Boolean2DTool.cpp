@@ -10,6 +10,7 @@
 #include "hostsdk/globals.h"
 #include "options/Options.h"
 #include "tools/edit/EditPick.h"
+#include "tools/framework/PanelRows.h"
 #include "view/Viewport.h"
 
 double Boolean2DThreshold() {
@@ -86,17 +87,6 @@ const st_XPData kData[] = {
 const char* const kOperations[] = {"Self-intersect", "Outline", nullptr};
 const char* const kModes[] = {"Auto", "Custom", nullptr};
 
-uintptr_t Word(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-const uintptr_t kHints[] = {
-    HS_XPH_BUTTON,      ID_BUTTON,    reinterpret_cast<uintptr_t>(&BtnSetBoolean2DViewportThreshold),
-    HS_XPH_ITEMS,       ID_OPERATION, Word(kOperations), 0,
-    HS_XPH_ITEMS,       ID_MODE,      Word(kModes),      0,
-    HS_XPH_CHOICESTYLE, ID_OPERATION, 1,
-    HS_XPH_DIVIDER,     ID_OPERATION, 0,
-    0,
-};
-
 // The host's panel functions and the panel, for the button's refresh.
 const st_LWXPanelFuncs* shown_funcs = nullptr;
 LWXPanelID shown_panel = nullptr;
@@ -127,7 +117,13 @@ int SetBoolean2D(void* inst, unsigned long id, void* value) {
 
 LWXPanelID PanelBoolean2D(void* inst) {
   shown_funcs = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  shown_panel = LwTool::MakePanel(kControls, kData, kHints, GetBoolean2D, SetBoolean2D);
+  PanelHints hints;
+  hints.Button(ID_BUTTON, &BtnSetBoolean2DViewportThreshold)
+      .Items(ID_OPERATION, kOperations)
+      .Items(ID_MODE, kModes)
+      .Hint(HS_XPH_CHOICESTYLE, ID_OPERATION, 1)
+      .Divider(ID_OPERATION);
+  shown_panel = LwTool::MakePanel(kControls, kData, hints.End(), GetBoolean2D, SetBoolean2D);
   if (shown_panel && shown_funcs && shown_funcs->setData) shown_funcs->setData(shown_panel, ID_BUTTON, inst);
   return shown_panel;
 }

@@ -99,10 +99,6 @@ constexpr auto kData = PanelRows(kControls);
 
 const char* const kGeometryTypes[] = {"polygons", "nurbs", nullptr};
 
-const uintptr_t kHints[] = {HS_XPH_ITEMS,   ID_GEOMETRY,   uintptr_t(kGeometryTypes), 0,
-                            HS_XPH_DIVIDER, ID_FREEZE_ERR, 0,
-                            0};
-
 // The flat options' switch of a check box id; null for another id or without the record.
 int32_t* CursToSurfFlag(unsigned long id) {
   OPTIONS* o = options.object;
@@ -143,7 +139,9 @@ int SetCursToSurf(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelCursToSurf(void*) {
-  return LwTool::MakePanel(kControls, kData, kHints, GetCursToSurf, SetCursToSurf);
+  PanelHints hints;
+  hints.Items(ID_GEOMETRY, kGeometryTypes).Divider(ID_FREEZE_ERR);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetCursToSurf, SetCursToSurf);
 }
 
 st_CursToSurfData& Data(void* inst) { return *static_cast<st_CursToSurfData*>(inst); }

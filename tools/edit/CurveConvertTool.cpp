@@ -153,8 +153,6 @@ constexpr auto kData = PanelRows(kControls);
 
 const char* const kModes[] = {"NURBS Curve", "LightWave Curve", "Polygon Line", nullptr};
 
-const uintptr_t kHints[] = {HS_XPH_CHOICESTYLE, ID_MODE, 1, HS_XPH_ITEMS, ID_MODE, uintptr_t(kModes), 0, 0};
-
 void* GetCurveToLWCurve(void* inst, unsigned long id) {
   OPTIONS* o = options.object;
   if (!inst || !o) return nullptr;
@@ -173,7 +171,9 @@ int SetCurveToLWCurve(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelCurveToLWCurve(void*) {
-  return LwTool::MakePanel(kControls, kData, kHints, GetCurveToLWCurve, SetCurveToLWCurve);
+  PanelHints hints;
+  hints.Hint(HS_XPH_CHOICESTYLE, ID_MODE, 1).Items(ID_MODE, kModes);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetCurveToLWCurve, SetCurveToLWCurve);
 }
 
 // Nothing saved and no work plane kept: the panel saved every change.

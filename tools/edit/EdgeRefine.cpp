@@ -12,7 +12,6 @@ EdgeRefineLwPlugin EdgeRefine_lw_plugin;
 
 namespace {
 
-constexpr unsigned long EDGE_REFINE_VAULT_SAVE = 0x840E;  // a control the panel lacks
 constexpr int REFINE_MODES = 3;
 
 RefineOpt* RefineOptions() {
@@ -45,25 +44,20 @@ int EdgeRefineActivate(int version, HostGlobalFunc global, void* local, void* se
 }
 
 LWXPanelID EdgeRefineLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_ITEMS,       EDGE_REFINE_MODE,
-                                    w(kRefineModeItems), 0,
-                                    HS_XPH_CHOICESTYLE, EDGE_REFINE_MODE,
-                                    1,                  HS_XPH_BUTTON,
-                                    EDGE_REFINE_SELECT_ALL, w(&RefineSelectAllFnc),
-                                    HS_XPH_BUTTON,      EDGE_REFINE_VAULT_SAVE,
-                                    w(&EditSaveToVaultFnc<EdgeRefine_lw_plugin>),
-                                    HS_XPH_DIVIDER,     EDGE_REFINE_SELECT_ALL,
-                                    0,                  HS_XPH_DIVIDER,
-                                    EDGE_REFINE_MODE,   0,
-                                    HS_XPH_DIVIDER,     EDGE_REFINE_NORM_KNOT,
-                                    0,                  0};
+  PanelHints hints;
+  hints.Items(EDGE_REFINE_MODE, kRefineModeItems)
+      .Hint(HS_XPH_CHOICESTYLE, EDGE_REFINE_MODE, 1)
+      .Button(EDGE_REFINE_SELECT_ALL, &RefineSelectAllFnc);
+  EditVaultSaveHint<EdgeRefine_lw_plugin>(hints)
+      .Divider(EDGE_REFINE_SELECT_ALL)
+      .Divider(EDGE_REFINE_MODE)
+      .Divider(EDGE_REFINE_NORM_KNOT);
   static const s_EditPanelTables t(&kSelectAllEdgesRow,
-                                   {{EDGE_REFINE_MODE, "Manual Mode", "iChoice", "integer"},
-                                    {EDGE_REFINE_NORM_KNOT, "Normalize Knot(s)", "iBoolean", "integer"},
-                                    {EDGE_REFINE_SHOW_CP, "Show Control Points", "iBoolean", "integer"},
-                                    {EDGE_REFINE_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean", "integer"}});
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetEdgeRefine, SetEdgeRefine});
+                                   {{EDGE_REFINE_MODE, "Manual Mode", "iChoice"},
+                                    {EDGE_REFINE_NORM_KNOT, "Normalize Knot(s)", "iBoolean"},
+                                    {EDGE_REFINE_SHOW_CP, "Show Control Points", "iBoolean"},
+                                    {EDGE_REFINE_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean"}});
+  return MakeEditPanel(xpanel, panel, t, hints, GetEdgeRefine, SetEdgeRefine);
 }
 
 void EdgeRefineLwPlugin::UpdateMesh(st_MeshEditOp* op) {

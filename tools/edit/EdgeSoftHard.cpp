@@ -61,12 +61,13 @@ int EdgeSoftHardActivate(int version, HostGlobalFunc global, void* local, void* 
 }
 
 LWXPanelID EdgeSoftHardLwPlugin::Panel() {
-  static const uintptr_t hints[] = {HS_XPH_DIVIDER, SOFT_RESET_WGHT, 0, 0};
-  static const s_EditPanelTables t(nullptr, {{SOFT_RESET_WGHT, "Reset Weights", "iBoolean", "integer"},
-                                             {SOFT_SHOW_NORM, "Show Normals", "iBoolean", "integer"},
-                                             {SOFT_SHOW_TAN, "Show Tangents", "iBoolean", "integer"},
-                                             {SOFT_SHOW_WGHT, "Show Weights", "iBoolean", "integer"}});
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetEdgeSoftHard, SetEdgeSoftHard});
+  PanelHints hints;
+  hints.Divider(SOFT_RESET_WGHT);
+  static const s_EditPanelTables t(nullptr, {{SOFT_RESET_WGHT, "Reset Weights", "iBoolean"},
+                                             {SOFT_SHOW_NORM, "Show Normals", "iBoolean"},
+                                             {SOFT_SHOW_TAN, "Show Tangents", "iBoolean"},
+                                             {SOFT_SHOW_WGHT, "Show Weights", "iBoolean"}});
+  return MakeEditPanel(xpanel, panel, t, hints, GetEdgeSoftHard, SetEdgeSoftHard);
 }
 
 void EdgeSoftHardLwPlugin::UpdateMesh(st_MeshEditOp* op) {

@@ -15,7 +15,8 @@
 s_EditPanelTables::s_EditPanelTables(const s_EditPanelRow* lead, std::initializer_list<s_EditPanelRow> rows) {
   const auto add = [this](const s_EditPanelRow& r) {
     controls.push_back({r.id, r.label, r.ctrlClass});
-    data.push_back({r.id, r.label, r.dataType});
+    data.push_back(r.dataType ? st_XPData{r.id, r.label, r.dataType}
+                              : PanelDataRow({r.id, r.label, r.ctrlClass}));
   };
   if (lead) add(*lead);
   for (const s_EditPanelRow& r : rows) add(r);
@@ -25,13 +26,13 @@ s_EditPanelTables::s_EditPanelTables(const s_EditPanelRow* lead, std::initialize
 
 LWXPanelID MakeEditPanel(const st_LWXPanelFuncs*& funcs, LWXPanelID& panel, const s_EditPanel& tables) {
   funcs = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
-  panel = nullptr;
-  if (!funcs || !funcs->create) return nullptr;
-  panel = funcs->create(HS_XPANEL_VIEW, tables.controls);
-  if (!panel) return nullptr;
-  if (funcs->describe) funcs->describe(panel, tables.data, tables.get, tables.set);
-  if (funcs->hint && tables.hints) funcs->hint(panel, 0, tables.hints);
+  panel = LwTool::MakePanel(tables.controls, tables.data, tables.hints, tables.get, tables.set);
   return panel;
+}
+
+LWXPanelID MakeEditPanel(const st_LWXPanelFuncs*& funcs, LWXPanelID& panel, const s_EditPanelTables& tables,
+                         PanelHints& hints, XPGetFunc get, XPSetFunc set) {
+  return MakeEditPanel(funcs, panel, {tables.controls.data(), tables.data.data(), hints.End(), get, set});
 }
 
 void BindEdgeChoice(EdgeTool& tool, Tag* cur, Tag* sur) {

@@ -11,19 +11,21 @@
 
 #include "tools/framework/EdgeTool.h"
 #include "tools/framework/LwPlugin.h"
+#include "tools/framework/PanelRows.h"
 
 class EdgesZone;
 class Tag;
 
-// One control of a member's panel with the type of its value.
+// One control of a member's panel with the type of its value; without one, the type is what
+// PanelDataRow derives from the control.
 struct s_EditPanelRow {
   unsigned long id;
   const char* label;
   const char* ctrlClass;
-  const char* dataType;
+  const char* dataType = nullptr;
 };
 
-// The button of the edge members, in front of their other controls.
+// The button of the edge members, in front of their other controls; its value reads as an integer.
 inline constexpr s_EditPanelRow kSelectAllEdgesRow = {0x8000, "Select All <ctrl-LMB>", "vButton", "integer"};
 
 // The control and data tables of a panel, each ended by an all-zero row: the lead row (when
@@ -49,6 +51,9 @@ struct s_EditPanel {
 
 // A view panel over the tables, kept in funcs and panel; null when the host makes none.
 LWXPanelID MakeEditPanel(const st_LWXPanelFuncs*& funcs, LWXPanelID& panel, const s_EditPanel& tables);
+// The same over a member's tables and its hint list, which it closes.
+LWXPanelID MakeEditPanel(const st_LWXPanelFuncs*& funcs, LWXPanelID& panel, const s_EditPanelTables& tables,
+                         PanelHints& hints, XPGetFunc get, XPSetFunc set);
 
 // The edge tool picks curve segments while cur is on and surface edges while sur is on; a null
 // tag leaves that switch unlinked.
@@ -102,4 +107,12 @@ void EditSelectAllFnc(LWXPanelID, int) {
 template <auto& Inst>
 void EditSaveToVaultFnc(LWXPanelID, int) {
   SaveResultToVault(Inst.drawn.object);
+}
+
+// The vault-save button hint: its control is one no panel has, so the action is reachable by id
+// only.
+inline constexpr unsigned long kEditVaultSaveId = 0x840E;
+template <auto& Inst>
+PanelHints& EditVaultSaveHint(PanelHints& hints) {
+  return hints.Button(kEditVaultSaveId, &EditSaveToVaultFnc<Inst>);
 }

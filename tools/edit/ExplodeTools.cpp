@@ -13,7 +13,6 @@ EdgeExplodeLwPlugin EdgeExplode_lw_plugin;
 
 namespace {
 
-constexpr unsigned long EXPLODE_VAULT_SAVE = 0x840E;  // a control no panel has
 constexpr double EXPLODE_TOLERANCE = 9.999999747378752e-6;
 constexpr int EXPL_CUR_TO_KINDS = 4;
 
@@ -28,10 +27,14 @@ Tag* ExplodeTag(int i) {
 
 const char* const kExplCurToItems[] = {"Segments", "Curves", nullptr};
 
+PanelHints& ExplodeCurToHints(PanelHints& hints) {
+  return hints.Hint(HS_XPH_CHOICESTYLE, EXPLODE_CUR_TO, 1).Items(EXPLODE_CUR_TO, kExplCurToItems);
+}
+
 const s_EditPanelTables& ExplodeTables(bool edge) {
-  const std::initializer_list<s_EditPanelRow> rows = {{EXPLODE_CUR, "Curves", "iBoolean", "integer"},
-                                                       {EXPLODE_CUR_TO, "Explode to:", "iChoice", "integer"},
-                                                       {EXPLODE_SUR, "Surfaces", "iBoolean", "integer"}};
+  const std::initializer_list<s_EditPanelRow> rows = {{EXPLODE_CUR, "Curves", "iBoolean"},
+                                                       {EXPLODE_CUR_TO, "Explode to:", "iChoice"},
+                                                       {EXPLODE_SUR, "Surfaces", "iBoolean"}};
   static const s_EditPanelTables explode(nullptr, rows), edgeExplode(&kSelectAllEdgesRow, rows);
   return edge ? edgeExplode : explode;
 }
@@ -47,33 +50,18 @@ int EdgeExplodeActivate(int version, HostGlobalFunc global, void* local, void* s
 }
 
 LWXPanelID ExplodeLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_CHOICESTYLE, EXPLODE_CUR_TO,
-                                    1,                  HS_XPH_ITEMS,
-                                    EXPLODE_CUR_TO,     w(kExplCurToItems),
-                                    0,                  HS_XPH_BUTTON,
-                                    EXPLODE_VAULT_SAVE, w(&EditSaveToVaultFnc<Explode_lw_plugin>),
-                                    HS_XPH_DIVIDER,     EXPLODE_CUR_TO,
-                                    EXPLODE_SUR,        0,
-                                    0};
+  PanelHints hints;
+  EditVaultSaveHint<Explode_lw_plugin>(ExplodeCurToHints(hints)).Dividers({EXPLODE_CUR_TO, EXPLODE_SUR});
   const s_EditPanelTables& t = ExplodeTables(false);
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetExplode, SetExplode});
+  return MakeEditPanel(xpanel, panel, t, hints, GetExplode, SetExplode);
 }
 
 LWXPanelID EdgeExplodeLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_CHOICESTYLE, EXPLODE_CUR_TO,
-                                    1,                  HS_XPH_ITEMS,
-                                    EXPLODE_CUR_TO,     w(kExplCurToItems),
-                                    0,                  HS_XPH_BUTTON,
-                                    EXPLODE_SELECT_ALL, w(&EditSelectAllFnc<EdgeExplode_lw_plugin>),
-                                    HS_XPH_BUTTON,      EXPLODE_VAULT_SAVE,
-                                    w(&EditSaveToVaultFnc<EdgeExplode_lw_plugin>),
-                                    HS_XPH_DIVIDER,     EXPLODE_SELECT_ALL,
-                                    EXPLODE_CUR_TO,     EXPLODE_SUR,
-                                    0,                  0};
+  PanelHints hints;
+  ExplodeCurToHints(hints).Button(EXPLODE_SELECT_ALL, &EditSelectAllFnc<EdgeExplode_lw_plugin>);
+  EditVaultSaveHint<EdgeExplode_lw_plugin>(hints).Dividers({EXPLODE_SELECT_ALL, EXPLODE_CUR_TO, EXPLODE_SUR});
   const s_EditPanelTables& t = ExplodeTables(true);
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetExplode, SetExplode});
+  return MakeEditPanel(xpanel, panel, t, hints, GetExplode, SetExplode);
 }
 
 void ExplodeLwPlugin::UpdateMesh(st_MeshEditOp* op) {

@@ -136,12 +136,9 @@ int SetExtrude(void* inst, unsigned long id, void* value) {
 }
 
 LWXPanelID PanelExtrude(void*) {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  const uintptr_t hints[] = {HS_XPH_ITEMS, ID_GEOMETRY, w(kGeometryItems), 0,
-                             HS_XPH_DIVIDER, ID_OFFSET, 0,
-                             HS_XPH_DIVIDER, PRIM_POL_ID_UV_SIZE_V, 0,
-                             0};
-  return LwTool::MakePanel(kControls, kData, hints, GetExtrude, SetExtrude);
+  PanelHints hints;
+  hints.Items(ID_GEOMETRY, kGeometryItems).Divider(ID_OFFSET).Divider(PRIM_POL_ID_UV_SIZE_V);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetExtrude, SetExtrude);
 }
 
 }  // namespace extrude_tool_panel

@@ -15,7 +15,6 @@ QuadsToPatchLwPlugin QuadsToPatch_lw_plugin;
 
 namespace {
 
-constexpr unsigned long FLAT_PATCH_VAULT_SAVE = 0x840E;  // a control the panel lacks
 constexpr double kFlatPatchTol = double(1e-5f);
 
 FlatPatchOpt* FlatPatchOptions() {
@@ -44,32 +43,18 @@ int FlatPatchActivate(int version, HostGlobalFunc global, void* local, void* ser
 }
 
 LWXPanelID FlatPatchLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_ITEMS,
-                                    FLAT_PATCH_AXIS,
-                                    w(kViewAxisItems),
-                                    0,
-                                    HS_XPH_BUTTON,
-                                    FLAT_PATCH_SELECT_ALL,
-                                    w(&EditSelectAllFnc<FlatPatch_lw_plugin>),
-                                    HS_XPH_BUTTON,
-                                    FLAT_PATCH_VAULT_SAVE,
-                                    w(&EditSaveToVaultFnc<FlatPatch_lw_plugin>),
-                                    HS_XPH_DIVIDER,
-                                    FLAT_PATCH_SELECT_ALL,
-                                    0,
-                                    HS_XPH_DIVIDER,
-                                    FLAT_PATCH_HOLES,
-                                    0,
-                                    HS_XPH_DIVIDER,
-                                    FLAT_PATCH_REM_CUR,
-                                    0,
-                                    0};
+  PanelHints hints;
+  hints.Items(FLAT_PATCH_AXIS, kViewAxisItems)
+      .Button(FLAT_PATCH_SELECT_ALL, &EditSelectAllFnc<FlatPatch_lw_plugin>);
+  EditVaultSaveHint<FlatPatch_lw_plugin>(hints)
+      .Divider(FLAT_PATCH_SELECT_ALL)
+      .Divider(FLAT_PATCH_HOLES)
+      .Divider(FLAT_PATCH_REM_CUR);
   static const s_EditPanelTables t(&kSelectAllEdgesRow,
-                                   {{FLAT_PATCH_AXIS, "Ground Viewport", "iPopChoice", "integer"},
-                                    {FLAT_PATCH_HOLES, "Make Holes", "iBoolean", "integer"},
-                                    {FLAT_PATCH_REM_CUR, "Remove Selected Curves", "iBoolean", "integer"}});
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetFlatPatch, SetFlatPatch});
+                                   {{FLAT_PATCH_AXIS, "Ground Viewport", "iPopChoice"},
+                                    {FLAT_PATCH_HOLES, "Make Holes", "iBoolean"},
+                                    {FLAT_PATCH_REM_CUR, "Remove Selected Curves", "iBoolean"}});
+  return MakeEditPanel(xpanel, panel, t, hints, GetFlatPatch, SetFlatPatch);
 }
 
 void FlatPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {
@@ -113,10 +98,10 @@ int QuadsToPatchActivate(int version, HostGlobalFunc global, void* local, void* 
 }
 
 LWXPanelID QuadsToPatchLwPlugin::Panel() {
-  static const uintptr_t hints[] = {HS_XPH_BUTTON, QUADS_TO_PATCH_SELECT_ALL,
-                                    uintptr_t(&EditSelectAllFnc<QuadsToPatch_lw_plugin>), 0};
+  PanelHints hints;
+  hints.Button(QUADS_TO_PATCH_SELECT_ALL, &EditSelectAllFnc<QuadsToPatch_lw_plugin>);
   static const s_EditPanelTables t(&kSelectAllEdgesRow, {});
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetQuadsToPatch, SetQuadsToPatch});
+  return MakeEditPanel(xpanel, panel, t, hints, GetQuadsToPatch, SetQuadsToPatch);
 }
 
 void QuadsToPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {

@@ -14,8 +14,6 @@ EdgeJoinLwPlugin EdgeJoin_lw_plugin;
 
 namespace {
 
-constexpr unsigned long JOIN_VAULT_SAVE = 0x840E;  // a control no panel has
-
 JoinOpt* JoinOptions() { return g_opt.object ? g_opt.object->ChildAs<JoinOpt>(Opt::TAG_JOIN) : nullptr; }
 
 Tag* JoinTag(int i) {
@@ -43,14 +41,14 @@ const char* const kThreshItems[] = {"Default", "Custom", nullptr};
 
 const s_EditPanelTables& JoinTables(bool edge) {
   const std::initializer_list<s_EditPanelRow> rows = {
-      {JOIN_MERGE_PNT, "Merge Points", "iBoolean", "integer"},
-      {JOIN_THRESH_TYPE, "Threshold", "iPopChoice", "integer"},
-      {JOIN_THRESH_VALUE, "Value", "distance", "distance"},
-      {JOIN_CUR, "Curves", "iBoolean", "integer"},
-      {JOIN_MERGE_CUR_SEG, "Merge Segments", "iBoolean", "integer"},
-      {JOIN_INT_CUR, "Intersect Curves ", "iBoolean", "integer"},
-      {JOIN_SUR, "Surfaces", "iBoolean", "integer"},
-      {JOIN_MERGE_SUR, "Merge Surfaces", "iBoolean", "integer"}};
+      {JOIN_MERGE_PNT, "Merge Points", "iBoolean"},
+      {JOIN_THRESH_TYPE, "Threshold", "iPopChoice"},
+      {JOIN_THRESH_VALUE, "Value", "distance"},
+      {JOIN_CUR, "Curves", "iBoolean"},
+      {JOIN_MERGE_CUR_SEG, "Merge Segments", "iBoolean"},
+      {JOIN_INT_CUR, "Intersect Curves ", "iBoolean"},
+      {JOIN_SUR, "Surfaces", "iBoolean"},
+      {JOIN_MERGE_SUR, "Merge Surfaces", "iBoolean"}};
   static const s_EditPanelTables join(nullptr, rows), edgeJoin(&kSelectAllEdgesRow, rows);
   return edge ? edgeJoin : join;
 }
@@ -66,32 +64,20 @@ int EdgeJoinActivate(int version, HostGlobalFunc global, void* local, void* serv
 }
 
 LWXPanelID JoinLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_ITEMS,      JOIN_THRESH_TYPE,
-                                    w(kThreshItems),   0,
-                                    HS_XPH_BUTTON,     JOIN_VAULT_SAVE,
-                                    w(&EditSaveToVaultFnc<Join_lw_plugin>),
-                                    HS_XPH_DIVIDER,    JOIN_THRESH_VALUE,
-                                    JOIN_INT_CUR,      JOIN_MERGE_SUR,
-                                    0,                 0};
+  PanelHints hints;
+  EditVaultSaveHint<Join_lw_plugin>(hints.Items(JOIN_THRESH_TYPE, kThreshItems))
+      .Dividers({JOIN_THRESH_VALUE, JOIN_INT_CUR, JOIN_MERGE_SUR});
   const s_EditPanelTables& t = JoinTables(false);
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetJoin, SetJoin});
+  return MakeEditPanel(xpanel, panel, t, hints, GetJoin, SetJoin);
 }
 
 LWXPanelID EdgeJoinLwPlugin::Panel() {
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {HS_XPH_ITEMS,      JOIN_THRESH_TYPE,
-                                    w(kThreshItems),   0,
-                                    HS_XPH_BUTTON,     JOIN_SELECT_ALL,
-                                    w(&EditSelectAllFnc<EdgeJoin_lw_plugin>),
-                                    HS_XPH_BUTTON,     JOIN_VAULT_SAVE,
-                                    w(&EditSaveToVaultFnc<EdgeJoin_lw_plugin>),
-                                    HS_XPH_DIVIDER,    JOIN_SELECT_ALL,
-                                    JOIN_THRESH_VALUE, JOIN_INT_CUR,
-                                    JOIN_MERGE_SUR,    0,
-                                    0};
+  PanelHints hints;
+  hints.Items(JOIN_THRESH_TYPE, kThreshItems).Button(JOIN_SELECT_ALL, &EditSelectAllFnc<EdgeJoin_lw_plugin>);
+  EditVaultSaveHint<EdgeJoin_lw_plugin>(hints).Dividers(
+      {JOIN_SELECT_ALL, JOIN_THRESH_VALUE, JOIN_INT_CUR, JOIN_MERGE_SUR});
   const s_EditPanelTables& t = JoinTables(true);
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetJoin, SetJoin});
+  return MakeEditPanel(xpanel, panel, t, hints, GetJoin, SetJoin);
 }
 
 void JoinLwPlugin::UpdateMesh(st_MeshEditOp* op) {

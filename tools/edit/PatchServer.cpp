@@ -46,18 +46,18 @@ int PatchActivate(int version, HostGlobalFunc global, void* local, void* serverD
 }
 
 LWXPanelID PatchLwPlugin::Panel() {
-  static const uintptr_t hints[] = {HS_XPH_DIVIDER, PATCH_CLOSED,  0, HS_XPH_DIVIDER, PATCH_OPEN_EDG, 0,
-                                    HS_XPH_DIVIDER, PATCH_REM_CUR, 0, 0};
+  PanelHints hints;
+  hints.Divider(PATCH_CLOSED).Divider(PATCH_OPEN_EDG).Divider(PATCH_REM_CUR);
   static const s_EditPanelTables t(nullptr,
-                                   {{PATCH_CLOSED, "Closed U", "iBoolean", "integer"},
-                                    {PATCH_CUR_SEG, "Curve Segments", "iBoolean", "integer"},
-                                    {PATCH_SURF_EDG, "Surface Edges", "iBoolean", "integer"},
-                                    {PATCH_OPEN_EDG, "Open Edges Only", "iBoolean", "integer"},
-                                    {PATCH_REM_CUR, "Remove Selected Curves", "iBoolean", "integer"},
-                                    {PATCH_SHOW_INDEX, "Show Index", "iBoolean", "integer"},
-                                    {PATCH_SHOW_ORIENT, "Show Orientation", "iBoolean", "integer"},
-                                    {PATCH_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean", "integer"}});
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetPatch, SetPatch});
+                                   {{PATCH_CLOSED, "Closed U", "iBoolean"},
+                                    {PATCH_CUR_SEG, "Curve Segments", "iBoolean"},
+                                    {PATCH_SURF_EDG, "Surface Edges", "iBoolean"},
+                                    {PATCH_OPEN_EDG, "Open Edges Only", "iBoolean"},
+                                    {PATCH_REM_CUR, "Remove Selected Curves", "iBoolean"},
+                                    {PATCH_SHOW_INDEX, "Show Index", "iBoolean"},
+                                    {PATCH_SHOW_ORIENT, "Show Orientation", "iBoolean"},
+                                    {PATCH_SHOW_KNOT_VAL, "Show Knot Values", "iBoolean"}});
+  return MakeEditPanel(xpanel, panel, t, hints, GetPatch, SetPatch);
 }
 
 void PatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {

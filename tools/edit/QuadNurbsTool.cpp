@@ -77,9 +77,6 @@ constexpr auto kData = PanelRows(kControls);
 
 const char* const kModes[] = {"Control Points", "Interpolated", nullptr};
 
-const uintptr_t kHints[] = {HS_XPH_CHOICESTYLE, ID_MODE, 1, HS_XPH_ITEMS, ID_MODE, uintptr_t(kModes), 0,
-                            HS_XPH_DIVIDER,     ID_DIVIDER_AFTER, 0, 0};
-
 st_QuadNurbsData& Data(void* inst) { return *static_cast<st_QuadNurbsData*>(inst); }
 
 void* GetQuadNurbs(void* inst, unsigned long id) {
@@ -94,7 +91,11 @@ int SetQuadNurbs(void* inst, unsigned long id, void* value) {
   return LwTool::PanelSet(inst);
 }
 
-LWXPanelID PanelQuadNurbs(void*) { return LwTool::MakePanel(kControls, kData, kHints, GetQuadNurbs, SetQuadNurbs); }
+LWXPanelID PanelQuadNurbs(void*) {
+  PanelHints hints;
+  hints.Hint(HS_XPH_CHOICESTYLE, ID_MODE, 1).Items(ID_MODE, kModes).Divider(ID_DIVIDER_AFTER);
+  return LwTool::MakePanel(kControls, kData, hints.End(), GetQuadNurbs, SetQuadNurbs);
+}
 
 void DrawQuadNurbs(void* inst, st_LWWireDrawAccess*) {
   setSketchSurfacesColor();

@@ -27,7 +27,6 @@ Tag* TerrainOptTag(unsigned long id) {
   return o && id >= TERRAIN_MODE && id <= TERRAIN_SHOW_ISO ? o->TagAt(int(id - TERRAIN_MODE)) : nullptr;
 }
 
-const char* const kTerrainGroundItems[] = {"Right", "Top", "Front", "Left", "Bottom", "Back", nullptr};
 const char* const kTerrainModeItems[] = {"Points", "Objects", nullptr};
 
 }  // namespace terrain_patch_detail
@@ -38,24 +37,22 @@ int TerrainPatchActivate(int version, HostGlobalFunc global, void* local, void* 
 
 LWXPanelID TerrainPatchLwPlugin::Panel() {
   using namespace terrain_patch_detail;
-  const auto w = [](auto v) { return uintptr_t(v); };
-  static const uintptr_t hints[] = {
-      HS_XPH_ITEMS,   TERRAIN_SKETCH_COLOR, w(chain_panel::SketchItems()), 0,
-      HS_XPH_POPUP,   TERRAIN_SURFACE,      w(&PrimPolSurfCount),    w(&PrimPolSurfName),
-      HS_XPH_ITEMS,   TERRAIN_GROUND,       w(kTerrainGroundItems),  0,
-      HS_XPH_ITEMS,   TERRAIN_MODE,         w(kTerrainModeItems),    0,
-      HS_XPH_DIVIDER, TERRAIN_GROUND,       0,
-      HS_XPH_DIVIDER, TERRAIN_COUNT_V,      0,
-      0};
-  static const s_EditPanelTables t(nullptr, {{TERRAIN_SKETCH_COLOR, "Sketch Color", "iPopChoice", "integer"},
-                                             {TERRAIN_SURFACE, "Surface", "iPopChoice", "integer"},
-                                             {TERRAIN_GROUND, "Ground Viewport", "iPopChoice", "integer"},
-                                             {TERRAIN_MODE, "Fitting To", "iChoice", "integer"},
-                                             {TERRAIN_COUNT_U, "Count X", "integer", "integer"},
-                                             {TERRAIN_COUNT_V, "Count Y", "integer", "integer"},
-                                             {TERRAIN_SHOW_PNT, "Show Points", "iBoolean", "integer"},
-                                             {TERRAIN_SHOW_ISO, "Show Iso Curves", "iBoolean", "integer"}});
-  return MakeEditPanel(xpanel, panel, {t.controls.data(), t.data.data(), hints, GetTerrainPatch, SetTerrainPatch});
+  PanelHints hints;
+  hints.Items(TERRAIN_SKETCH_COLOR, chain_panel::SketchItems())
+      .Popup(TERRAIN_SURFACE, &PrimPolSurfCount, &PrimPolSurfName)
+      .Items(TERRAIN_GROUND, kViewAxisItems)
+      .Items(TERRAIN_MODE, kTerrainModeItems)
+      .Divider(TERRAIN_GROUND)
+      .Divider(TERRAIN_COUNT_V);
+  static const s_EditPanelTables t(nullptr, {{TERRAIN_SKETCH_COLOR, "Sketch Color", "iPopChoice"},
+                                             {TERRAIN_SURFACE, "Surface", "iPopChoice"},
+                                             {TERRAIN_GROUND, "Ground Viewport", "iPopChoice"},
+                                             {TERRAIN_MODE, "Fitting To", "iChoice"},
+                                             {TERRAIN_COUNT_U, "Count X", "integer"},
+                                             {TERRAIN_COUNT_V, "Count Y", "integer"},
+                                             {TERRAIN_SHOW_PNT, "Show Points", "iBoolean"},
+                                             {TERRAIN_SHOW_ISO, "Show Iso Curves", "iBoolean"}});
+  return MakeEditPanel(xpanel, panel, t, hints, GetTerrainPatch, SetTerrainPatch);
 }
 
 void TerrainPatchLwPlugin::UpdateMesh(st_MeshEditOp* op) {

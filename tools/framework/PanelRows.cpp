@@ -29,12 +29,24 @@ PanelHints& PanelHints::Hint(unsigned long code, unsigned long id, uintptr_t arg
   return Word(code).Word(id).Word(arg);
 }
 
+PanelHints& PanelHints::Dividers(std::initializer_list<unsigned long> ids) {
+  Word(HS_XPH_DIVIDER);
+  for (unsigned long id : ids) Word(id);
+  return Word(0);
+}
+
 PanelHints& PanelHints::Popup(unsigned long id, XPPopCountFunc count, XPPopNameFunc name) {
   return Word(HS_XPH_POPUP).Word(id).Word(uintptr_t(count)).Word(uintptr_t(name));
 }
 
 PanelHints& PanelHints::Button(unsigned long id, XPButtonFunc click) {
   return Word(HS_XPH_BUTTON).Word(id).Word(uintptr_t(click));
+}
+
+PanelHints& PanelHints::Title(const char* title) { return Word(HS_XPH_TITLE).Word(uintptr_t(title)); }
+
+PanelHints& PanelHints::ChangeNotify(XPChangeFunc change) {
+  return Word(HS_XPH_CHGNOTIFY).Word(uintptr_t(change));
 }
 
 const uintptr_t* PanelHints::End() {

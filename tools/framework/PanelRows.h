@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "hostsdk/xpanel.h"
@@ -46,8 +47,13 @@ class PanelHints {
   PanelHints& Items(unsigned long id, const char* const* items);
   PanelHints& Hint(unsigned long code, unsigned long id, uintptr_t arg);
   PanelHints& Divider(unsigned long id) { return Hint(HS_XPH_DIVIDER, id, 0); }
+  // One divider hint over several controls, its ids ended by a 0.
+  PanelHints& Dividers(std::initializer_list<unsigned long> ids);
   PanelHints& Popup(unsigned long id, XPPopCountFunc count, XPPopNameFunc name);
   PanelHints& Button(unsigned long id, XPButtonFunc click);
+  PanelHints& Title(const char* title);
+  // The whole panel's change callback.
+  PanelHints& ChangeNotify(XPChangeFunc change);
   PanelHints& Word(uintptr_t w);
   // The list closed by its 0, for LwTool::MakePanel or the host's hint.
   const uintptr_t* End();

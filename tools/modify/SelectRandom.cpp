@@ -91,8 +91,7 @@ void PanelSelectRandom() {
   static constexpr auto data = PanelRows(controls);
   static const char* const modes[] = {"Points", "Polygons", "Objects", nullptr};
   PanelHints hints;
-  hints.Word(HS_XPH_TITLE).Word(reinterpret_cast<uintptr_t>("Select Random")).Items(SELRND_MODE, modes);
-  hints.Word(HS_XPH_CHGNOTIFY).Word(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(&EventSelectRandom)));
+  hints.Title("Select Random").Items(SELRND_MODE, modes).ChangeNotify(&EventSelectRandom);
   LWXPanelID panel = xp->create(HS_XPANEL_FORM, controls);
   if (!panel) return;
   if (xp->describe) xp->describe(panel, data, nullptr, nullptr);

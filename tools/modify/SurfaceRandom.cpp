@@ -316,11 +316,7 @@ void PanelSurfaceRandom() {
   hints.Popup(0x8050, &PopCnt_surfrandINDEX, &PopFnc_surfrandINDEX5);
   hints.Items(SURFRND_MODE, modes);
   // One divider over the seed and the first four ratios.
-  hints.Word(HS_XPH_DIVIDER);
-  for (uintptr_t id : {uintptr_t(SURFRND_SEED), uintptr_t(0x8012), uintptr_t(0x8022), uintptr_t(0x8032),
-                       uintptr_t(0x8042), uintptr_t(0)})
-    hints.Word(id);
-  hints.Word(HS_XPH_CHGNOTIFY).Word(reinterpret_cast<uintptr_t>(reinterpret_cast<const void*>(&EventSurfaceRandom)));
+  hints.Dividers({SURFRND_SEED, 0x8012, 0x8022, 0x8032, 0x8042}).ChangeNotify(&EventSurfaceRandom);
   LWXPanelID panel = xp->create(HS_XPANEL_FORM, controls);
   if (!panel) return;
   srf::surfrnd_panel = panel;

@@ -102,9 +102,3 @@ PanelHints& RoofPanelHints(PanelHints& hints, std::initializer_list<s_RoofPanelI
   for (const s_RoofPanelItems& row : items) hints.Items(row.id, row.items);
   return hints;
 }
-
-PanelHints& RoofPanelDividers(PanelHints& hints, std::initializer_list<unsigned long> ids) {
-  hints.Word(HS_XPH_DIVIDER);
-  for (unsigned long id : ids) hints.Word(id);
-  return hints.Word(0);
-}

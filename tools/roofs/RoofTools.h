@@ -105,5 +105,3 @@ struct s_RoofPanelItems {
 };
 // The hints of a roof form: the surface popup, the sketch colour list and the item lists.
 PanelHints& RoofPanelHints(PanelHints& hints, std::initializer_list<s_RoofPanelItems> items);
-// A divider after each of ids, in one hint.
-PanelHints& RoofPanelDividers(PanelHints& hints, std::initializer_list<unsigned long> ids);

@@ -134,6 +134,6 @@ LWXPanelID PanelRoofCircle(void*) {
   PanelHints hints;
   RoofPanelHints(hints, {{RC_TIP_EDGE, kRoofTipEdgeItems}, {RC_BASE_MODE, kRoofCircBaseItems}});
   hints.Hint(HS_XPH_CHOICESTYLE, RC_BASE_MODE, 1);
-  RoofPanelDividers(hints, {PRIM_POL_ID_SURFACE, RC_SIDES, RC_RADIUS_B, PRIM_POL_ID_UV_SIZE_V});
+  hints.Dividers({PRIM_POL_ID_SURFACE, RC_SIDES, RC_RADIUS_B, PRIM_POL_ID_UV_SIZE_V});
   return LwTool::MakePanel(kRoofCircRows, kRoofCircData, hints.End(), GetRoofCircle, SetRoofCircle);
 }

@@ -183,8 +183,8 @@ LWXPanelID PanelRoofLine(void* inst) {
   PanelHints hints;
   RoofPanelHints(hints, {{RL_SIDE, kRoofLineSideItems}, {RL_TYPE, kRoofLineTypeItems}});
   hints.Button(RL_CLOSE, &BtnRoofLineCloseClickFunc).Button(RL_DELETE_LAST, &BtnRoofLineUndoClickFunc);
-  RoofPanelDividers(hints, {PRIM_POL_ID_SURFACE, RL_WIDTH, RL_BACK_SLOPE, RL_DELETE_LAST, RL_ANGLE,
-                            PRIM_POL_ID_UV_SIZE_V});
+  hints.Dividers(
+      {PRIM_POL_ID_SURFACE, RL_WIDTH, RL_BACK_SLOPE, RL_DELETE_LAST, RL_ANGLE, PRIM_POL_ID_UV_SIZE_V});
   LWXPanelID panel = LwTool::MakePanel(kRoofLineRows, kRoofLineData, hints.End(), GetRoofLine, SetRoofLine);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, RL_DELETE_LAST, inst);

@@ -126,7 +126,7 @@ LWXPanelID PanelRoofRectangle(void* inst) {
   PanelHints hints;
   RoofPanelHints(hints, {{RR_TYPE, kRoofTypeItems}, {RR_BASE_MODE, kRoofRectBaseItems}});
   hints.Popup(RR_SIZE_PRESET, &rectroofsize_popupcount, &rectroofsize_popupname);
-  RoofPanelDividers(hints, {PRIM_POL_ID_SURFACE, RR_BACK_SLOPE, RR_HEIGHT, PRIM_POL_ID_UV_SIZE_V});
+  hints.Dividers({PRIM_POL_ID_SURFACE, RR_BACK_SLOPE, RR_HEIGHT, PRIM_POL_ID_UV_SIZE_V});
   for (unsigned long id : {RR_WIDTH, RR_HEIGHT}) hints.Hint(HS_XPH_MIN, id, 0);
   glv.xpanel->hint(panel, 0, hints.End());
   return panel;

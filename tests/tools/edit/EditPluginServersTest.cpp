@@ -215,6 +215,27 @@ TEST_F(EditServers, PanelsNameTheVaultActionOfAControlTheyLack) {
   }
 }
 
+// A value reads as its control implies (switches, choices and popups as integers), and the edge
+// members' select-all button as an integer too.
+TEST_F(EditServers, PanelValuesReadAsTheirControlsImply) {
+  for (const char* s : {"MENU_KELBO2018_Join", "MENU_KELBO2018_EdgeJoin", "MENU_KELBO2018_Explode",
+                        "MENU_KELBO2018_EdgeExplode", "MENU_KELBO2018_EdgeRefine", "MENU_KELBO2018_Patch",
+                        "MENU_KELBO2018_Flat Patch", "MENU_KELBO2018_Terrain Patch", "MENU_KELBO2018_Quads To Patch",
+                        "MENU_KELBO2018_Edge Tangents"}) {
+    memhost::ToolSession t(host, module, s, HS_TOOL_VERSION, false);
+    memhost::XPanel* p = t.Panel();
+    ASSERT_NE(p, nullptr) << s;
+    ASSERT_EQ(p->data.size(), p->controls.size()) << s;
+    for (size_t i = 0; i < p->controls.size(); ++i) {
+      const std::string& k = p->controls[i].ctrlClass;
+      const bool integer = k == "iBoolean" || k == "iChoice" || k == "iPopChoice" || k == "vButton";
+      EXPECT_EQ(p->data[i].id, p->controls[i].id) << s << " " << i;
+      EXPECT_EQ(p->data[i].dataType, integer ? "integer" : k) << s << " " << p->controls[i].label;
+    }
+    t.End(0);
+  }
+}
+
 TEST_F(EditServers, EdgeReduceAndEdgeDivideNeverChangeTheLayer) {
   WriteLayer(Zigzag);
   const std::string before = host.Dump();
