@@ -66,10 +66,6 @@ void BEvent::SnapActiveHnd(CsTool& tool) const {
 void BEvent::ResetSnap() {
   picks.Reset();
   bestPick.ResetObj();
-  constrainRay.ResetObj();
-  gridRayX.ResetObj();
-  gridRayY.ResetObj();
-  snapCs.ResetObj();
   guidePnts.Reset();
   guideRays.Reset();
   gridIdx = Vec2<int>(0, 0);

@@ -18,7 +18,6 @@
 class CSnap;
 class CsTool;
 class Hnd;
-class WrapEventPick;
 class WrapPick;
 class Ucs;
 class Viewport;
@@ -39,9 +38,6 @@ class BEvent : public Event<double> {
   // The working data of the scene snap pass.
   Container<EventPick<double>> picks;  // candidates
   SObject<EventPick<double>> bestPick;
-  SObject<BRay<double>> constrainRay;
-  SObject<BRay<double>> gridRayX, gridRayY;  // grid axes through the grid point nearest the event
-  SObject<CSys<double>> snapCs;
   Vec2<int> gridIdx;  // the grid point's indices on the two work-plane axes
   VectorArray<Vec3<double>, double> guidePnts;
   DynamicArray<BRay<double>> guideRays;
@@ -93,22 +89,13 @@ class BEvent : public Event<double> {
   // Empties the snap pass data.
   void ResetSnap();
 
-  // The scene snap pass, in this order: ResetSnap, SnapConstrain, the objects' AddSnapPnt,
-  // SnapGeomEdg, SnapUcs, RefreshSnapOut.
-  // No handle, a coordinate-system handle, or the work plane in the snap options' Mode.
-  static bool IsUcsHit(const SSlave<Hnd>& h);
+  // The objects' candidates: ResetSnap, their AddSnapPnt, then CalcBestEPick.
   // Appends a candidate for p when it lies within SnapPix pixels of the event; the new pick owns
   // w (also when refused).
   bool AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, const Vec3<double>& p, const Vec3<double>& n);
-  void SnapConstrain(const SSlave<Hnd>& h, const Ucs& ucs);
-  void SnapGeomEdg(const SSlave<Hnd>& h, const Ucs& ucs);
-  bool SnapGeomEdgRay(const BRay<double>& r, f_SnapMask mask, const WrapEventPick& e, const Vec2<double>& a,
-                      const Vec2<double>& b, const SSlave<Hnd>& h);
-  void SnapUcs(const SSlave<Hnd>& h, const Ucs& ucs);
   // Nearer in depth first, except that constraint candidates keep their place against depth;
   // then the larger mask, then the nearer in the view. Null without picks.
   EventPick<double>* CalcBestEPick() const;
-  void RefreshSnapOut();
   // Guide rays, guide points, then the best pick.
   void Draw(Viewport& vp) const;
 };
