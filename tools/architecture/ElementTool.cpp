@@ -53,15 +53,12 @@ OPTIONS& ElementOptions() {
 }  // namespace
 
 st_ElementData::st_ElementData() {
-  static SNAP_OPTIONS noSnap{};
   OPTIONS* o = options.object;
-  store = Own(new LwElements());
-  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
   tool = Own(new VectorTool());
   tool->PresetMode(4);
   lib = Own(new CShapeLibrary());
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
-  lib->IniElemRootPathNotify(store, g ? g->PresetPath() : "", SSlave<Cell>());
+  lib->IniElemRootPathNotify(elements, g ? g->PresetPath() : "", SSlave<Cell>());
   if (o) {
     lib->libTable.Add(&o->lib1140, 1);
     lib->ChangeLibIndex_LOCK(0, true);
@@ -73,7 +70,7 @@ st_ElementData::st_ElementData() {
 BTool* st_ElementData::ToolM() { return tool; }
 
 void st_ElementData::ReadStores(st_MeshEditOp* op) {
-  store->AddLwMesh(0, 0, SnapLayers(), op);
+  elements->AddLwMesh(0, 0, SnapLayers(), op);
   // The engine's read appends: without the reset it would hold what a kept edit removed.
   snap->ResetGeom();
   snap->AllocObjectTopo(false);
@@ -85,7 +82,7 @@ void st_ElementData::DrawMore(Viewport& viewport) {
   tool->DrawHelpers(viewport, false);
   if (WrapLibShape(*lib) && lw_scene.object) {
     LwWrap wrap(*lw_scene.object);
-    store->WriteMat(wrap);
+    elements->WriteMat(wrap);
   }
 }
 
@@ -93,7 +90,7 @@ void BuildElement(st_ElementData& d, st_MeshEditOp*) {
   VectorTool& t = *d.tool;
   if (WrapLibShape(*d.lib) && t.IsPhased()) {
     t.Refresh();
-    Polys mesh(*d.store);
+    Polys mesh(*d.elements);
     if (Shape3D* shape = LibShape3D(*d.lib)) {
       const Ucs* work = t.WorkUcs();
       const CSys<double> frame = work ? work->cs : Ucs::GroundCSys();
@@ -108,7 +105,7 @@ void BuildElement(st_ElementData& d, st_MeshEditOp*) {
         const Hnd* dir = t.dirHnd.object;
         if (pivot && dir && t.Dist() > 0) shape->_TransfElement2P(mesh, pivot->pos, dir->pos, frame, mode);
       }
-      WritePlaced(*d.store, mesh);
+      WritePlaced(*d.elements, mesh);
     }
   }
   d.test = 0;
@@ -117,7 +114,7 @@ void BuildElement(st_ElementData& d, st_MeshEditOp*) {
 void EndElement(void* inst, int) {
   st_ElementData& d = ElementRec(inst);
   d.snap->FreeSnapObj();
-  d.store->Reset(false);
+  d.elements->Reset(false);
   d.tool->Reset();
   if (const Ucs* u = d.tool->WorkUcs(); u && lw_scene.object) lw_scene.object->StoreUcs(*u);
   SaveOptions(options, g_opt);

@@ -17,10 +17,10 @@ class Polys;
 class Shape3D;
 class VectorTool;
 
-class st_ElementData : public LwToolData {
+// Its store is snapped (every active layer with background snapping) and written; the snap
+// engine over it is the scene's.
+class st_ElementData : public SnapStoreData {
  public:
-  LwElements* store = nullptr;  // snapped (every active layer with background snapping) and written
-  CSnap* snap = nullptr;        // over store; the scene's engine
   VectorTool* tool = nullptr;   // "Mode" 4: pivot = start, direction handle = end
   CShapeLibrary* lib = nullptr; // on the options' element library block
 
@@ -28,9 +28,7 @@ class st_ElementData : public LwToolData {
   st_ElementData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return store; }
-  LwElements* InStore() override { return store; }
+  LwElements* OutStore() override { return elements; }
   void ReadStores(st_MeshEditOp* op) override;
   void Compute(st_MeshEditOp* op) override;
   // The guides, then the shape's materials while the library names a valid one.

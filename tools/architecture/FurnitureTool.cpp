@@ -56,17 +56,14 @@ Vec3<double> UnitOrZero(const Vec3<double>& a, double length) { return length > 
 }  // namespace
 
 st_FurnitureData::st_FurnitureData() {
-  static SNAP_OPTIONS noSnap{};
   OPTIONS* o = options.object;
-  store = Own(new LwElements());
-  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
   tool = Own(new RectTool());
   if (Tag* mode = FurnitureModeTag()) tool->IniModeSize(*mode, false);
   if (Tag* size = Opt::OptTag(Opt::TAG_RECT_SIZE)) tool->SetSize(*size);
   ConnectToolDepth(*tool);
   lib = Own(new CShapeLibrary());
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
-  lib->IniElemRootPathNotify(store, g ? g->PresetPath() : "", SSlave<Cell>());
+  lib->IniElemRootPathNotify(elements, g ? g->PresetPath() : "", SSlave<Cell>());
   if (o) {
     lib->libTable.Add(&o->lib1172, 1);
     lib->ChangeLibIndex_LOCK(0, true);
@@ -78,7 +75,7 @@ st_FurnitureData::st_FurnitureData() {
 BTool* st_FurnitureData::ToolM() { return tool; }
 
 void st_FurnitureData::ReadStores(st_MeshEditOp* op) {
-  store->AddLwMesh(0, 0, SnapLayers(), op);
+  elements->AddLwMesh(0, 0, SnapLayers(), op);
   snap->ResetGeom();
   snap->AllocObjectTopo(false);
 }
@@ -89,7 +86,7 @@ void st_FurnitureData::DrawMore(Viewport& viewport) {
   tool->DrawHelpers(viewport, false, FurnitureOptions().i2448 != 0);
   if (tool->IsPhased() && lw_scene.object) {
     LwWrap wrap(*lw_scene.object);
-    store->WriteMat(wrap);
+    elements->WriteMat(wrap);
   }
 }
 
@@ -98,7 +95,7 @@ void BuildFurniture(st_FurnitureData& d, st_MeshEditOp*) {
   const double tol = BuildTolerance();
   if (SizeOf(t, RectToolSize::TAG_X) > tol && SizeOf(t, RectToolSize::TAG_Y) > tol && t.IsPhased() &&
       WrapLibShape(*d.lib) && lw_wrap.object) {
-    d.store->BuildBegin(*lw_wrap.object);
+    d.elements->BuildBegin(*lw_wrap.object);
     CSys<double> T;
     if (t.CalcTransfCS(T, false)) {
       const Vec3<double> scale(T.I.Length(), T.J.Length(), T.K.Length());
@@ -107,9 +104,9 @@ void BuildFurniture(st_FurnitureData& d, st_MeshEditOp*) {
       place.J = UnitOrZero(T.J, scale.y);
       place.K = UnitOrZero(T.K, scale.z);
       if (Shape3D* shape = LibShape3D(*d.lib)) {
-        Polys mesh(*d.store);
+        Polys mesh(*d.elements);
         shape->_TransfShape(mesh, place, scale, FurnitureOptions().i2040 != 0 ? 1 : 0);
-        WritePlaced(*d.store, mesh);
+        WritePlaced(*d.elements, mesh);
       }
     }
   }
@@ -119,7 +116,7 @@ void BuildFurniture(st_FurnitureData& d, st_MeshEditOp*) {
 void EndFurniture(void* inst, int) {
   st_FurnitureData& d = FurnitureRec(inst);
   d.snap->FreeSnapObj();
-  d.store->Reset(false);
+  d.elements->Reset(false);
   d.tool->Reset();
   SaveOptions(options, g_opt);
   d.test = 1;

@@ -12,10 +12,10 @@ class CSnap;
 class LwElements;
 class RectTool;
 
-class st_FurnitureData : public LwToolData {
+// Its store is snapped (every active layer with background snapping) and written; the snap
+// engine over it is the scene's.
+class st_FurnitureData : public SnapStoreData {
  public:
-  LwElements* store = nullptr;  // snapped (every active layer with background snapping) and written
-  CSnap* snap = nullptr;        // over store; the scene's engine
   RectTool* tool = nullptr;     // the footprint
   CShapeLibrary* lib = nullptr; // on the options' furniture library block; the tool's only shape source
 
@@ -23,9 +23,7 @@ class st_FurnitureData : public LwToolData {
   st_FurnitureData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return store; }
-  LwElements* InStore() override { return store; }
+  LwElements* OutStore() override { return elements; }
   void ReadStores(st_MeshEditOp* op) override;
   void Compute(st_MeshEditOp* op) override;
   // The guides with the dimension switch, then the materials while the rectangle is drawn.

@@ -99,10 +99,6 @@ void ShowLibraryChoice(LWXPanelID panel, CShapeLibrary& lib, bool dirToo) {
 
 template <int D>
 st_LIBND<D>::st_LIBND() {
-  OPTIONS* o = options.object;
-  elements = Own(new LwElements());
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*elements, o ? o->snapOptions : noSnap));
   library = Own(new CShapeLibrary());
   library->IniElemRootPathNotify(elements, ShapeLibraryRoot(), SSlave<Cell>());
   if (st_LIB_OPTIONS* r = AddLibRecord(D)) library->libTable.Add(r, 1);

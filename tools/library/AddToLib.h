@@ -15,12 +15,11 @@ class GObj;
 class LwElements;
 struct st_LIB_OPTIONS;
 
+// Its snap engine is not the scene's snap: it is the source of the shapes.
 template <int D>
-class st_LIBND : public LwToolData {
+class st_LIBND : public SnapStoreData {
  public:
-  LwElements* elements = nullptr;
-  CSnap* snap = nullptr;  // on elements, not the scene's snap: the source of the shapes
-  int32_t cursor = 0;     // the curve (1D, 2D) or volume (3D) the next press takes
+  int32_t cursor = 0;  // the curve (1D, 2D) or volume (3D) the next press takes
   CShapeLibrary* library = nullptr;
   LWXPanelID panel = nullptr;
 
@@ -28,7 +27,6 @@ class st_LIBND : public LwToolData {
   st_LIBND();
   // The button slot forgets this record.
   ~st_LIBND() override;
-  CSnap* SnapM() override { return snap; }
 };
 using st_LIB1D = st_LIBND<1>;
 using st_LIB2D = st_LIBND<2>;

@@ -54,8 +54,7 @@ st_InstManagerData::st_InstManagerData() {
   using namespace inst_manager_detail;
   OPTIONS* o = options.object;
   elements = new LwElements();
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*elements, o ? o->snapOptions : noSnap));
+  snap = Own(new CSnap(*elements, o ? o->snapOptions : NoSnapOptions()));
   Own(elements);  // the engine goes before the store it reads
   library = Own(new CShapeLibrary());
   const GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;

@@ -2,7 +2,6 @@
 // The fence server's record and its host panel: the polyline input, the fence and column shape
 // libraries the panel's two browsers show, and the test code and redraw flag of LwToolData.
 
-#include "foundation/containers/SObject.h"
 #include "host/LwElements.h"
 #include "hostsdk/xpanel.h"
 #include "math/CSys.h"
@@ -17,23 +16,24 @@ class Viewport;
 
 class st_FenceData : public LwToolData {
  public:
-  // Declared last to first: the output store goes first, then the input store, the snap
-  // engine, the chain tool and the two libraries; none of the later destructors reaches a store.
-  SObject<CShapeLibrary> columnLib;
-  SObject<CShapeLibrary> fenceLib;
-  SObject<NetTool> tool;
-  SObject<CSnap> snap;
-  SObject<LwElements> in;
-  SObject<LwElements> out;
+  // Owned, and deleted in the order made: the output store first, then the input store, the
+  // snap engine, the chain tool and the two libraries; none of the later destructors reaches a
+  // store.
+  LwElements* out = nullptr;
+  LwElements* in = nullptr;
+  CSnap* snap = nullptr;
+  NetTool* tool = nullptr;
+  CShapeLibrary* fenceLib = nullptr;
+  CShapeLibrary* columnLib = nullptr;
 
   // The working objects made and bound to the options; test 1. A record without them (as the
   // panel's tests make) is left as it is.
   void Make();
 
-  BTool* ToolM() override { return tool.object; }
-  CSnap* SnapM() override { return snap.object; }
-  LwElements* OutStore() override { return out.object; }
-  LwElements* InStore() override { return in.object; }
+  BTool* ToolM() override { return tool; }
+  CSnap* SnapM() override { return snap; }
+  LwElements* OutStore() override { return out; }
+  LwElements* InStore() override { return in; }
   // The input store re-read, then the engine's topology without UVs.
   void ReadStores(st_MeshEditOp* op) override;
   void Compute(st_MeshEditOp* op) override;

@@ -112,7 +112,7 @@ st_FenceData* ButtonRecord(LWXPanelID panel) {
 void* GetFence(st_FenceData* data, unsigned long id) {
   using namespace fence_panel_detail;
   OPTIONS* o = options.object;
-  NetTool* tool = data ? data->tool.object : nullptr;
+  NetTool* tool = data ? data->tool : nullptr;
   if (int32_t* v = OptionsInt(id)) return v;
   if (id == ID_FENCE_DEPTH) return o && PartOn(0) ? &o->d2352 : nullptr;
   if (id == ID_COLUMN_DEPTH) return o && PartOn(1) ? &o->d2360 : nullptr;
@@ -135,7 +135,7 @@ int SetFence(st_FenceData* data, unsigned long id, void* value) {
   using namespace fence_panel_detail;
   if (!data || !value) return HS_XPRC_NONE;
   OPTIONS* o = options.object;
-  NetTool* tool = data->tool.object;
+  NetTool* tool = data->tool;
   // Distances and angles pass a double, the others an int32.
   const int iv = *static_cast<const int32_t*>(value);
   auto dv = [value] { return *static_cast<const double*>(value); };
@@ -172,15 +172,15 @@ int SetFence(st_FenceData* data, unsigned long id, void* value) {
 
 void BtnFenceCloseClickFunc(LWXPanelID panel, int) {
   st_FenceData* d = fence_panel_detail::ButtonRecord(panel);
-  if (!d || !d->tool.object) return;
-  d->tool.object->Close();
+  if (!d || !d->tool) return;
+  d->tool->Close();
   d->test = 1;
 }
 
 void BtnFenceUndoClickFunc(LWXPanelID panel, int) {
   st_FenceData* d = fence_panel_detail::ButtonRecord(panel);
-  if (!d || !d->tool.object) return;
-  d->tool.object->DeleteLast();
+  if (!d || !d->tool) return;
+  d->tool->DeleteLast();
   d->test = 1;
 }
 
@@ -195,8 +195,8 @@ LWXPanelID PanelFence(st_FenceData* data) {
   const st_LWXPanelFuncs* xp = XPanelFuncs();
   glv.xpanel = xp;
   glv.other[0] = glv.other[1] = nullptr;
-  glv.lib[0] = data ? data->fenceLib.object : nullptr;
-  glv.lib[1] = data ? data->columnLib.object : nullptr;
+  glv.lib[0] = data ? data->fenceLib : nullptr;
+  glv.lib[1] = data ? data->columnLib : nullptr;
   panelFence = xp && xp->create ? xp->create(HS_XPANEL_VIEW, kFenceRows) : nullptr;
   if (!panelFence) return nullptr;
   if (xp->setData) xp->setData(panelFence, ID_DELETE_LAST, data);

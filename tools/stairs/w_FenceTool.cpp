@@ -5,6 +5,7 @@
 #include "document/LwScene.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
+#include "foundation/containers/SObject.h"
 #include "mesh/ShpInst.h"
 #include "mesh/cut/CVolumes.h"
 #include "options/GlobalOpt.h"
@@ -47,12 +48,11 @@ CShapeLibrary* NewLibrary(LwElements& store, st_LIB_OPTIONS* choice) {
 void st_FenceData::Make() {
   using namespace fence_tool_detail;
   OPTIONS* o = options.object;
-  static SNAP_OPTIONS noSnap{};
-  out.object = new LwElements();
-  in.object = new LwElements();
-  snap.object = new CSnap(*in.object, o ? o->snapOptions : noSnap);
-  tool.object = new NetTool();
-  NetTool& t = *tool.object;
+  out = Own(new LwElements());
+  in = Own(new LwElements());
+  snap = Own(new CSnap(*in, o ? o->snapOptions : NoSnapOptions()));
+  tool = Own(new NetTool());
+  NetTool& t = *tool;
   ec_NetMode chain;
   chain.value = 1;
   t.IniMode(chain);
@@ -62,15 +62,15 @@ void st_FenceData::Make() {
   if (Tag* offset = FenceTag(FenceObjOpt::TAG_FENCE_STEP_OFFSET)) t.SetStepOffset(*offset);
   t.IniStartEnd();
   t.IniTangent();
-  fenceLib.object = NewLibrary(*in.object, o ? &o->lib2368 : nullptr);
-  columnLib.object = NewLibrary(*in.object, o ? &o->lib2400 : nullptr);
+  fenceLib = Own(NewLibrary(*in, o ? &o->lib2368 : nullptr));
+  columnLib = Own(NewLibrary(*in, o ? &o->lib2400 : nullptr));
   t.FocusOptTags();
   test = 1;
 }
 
 void st_FenceData::ReadStores(st_MeshEditOp* op) {
-  in.object->AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
-  snap.object->AllocObjectTopo(false);
+  in->AddLwMesh(0, 0, LwToolData::SnapLayers(), op);
+  snap->AllocObjectTopo(false);
 }
 
 void st_FenceData::Compute(st_MeshEditOp* op) { BuildFence(*this, op); }
@@ -78,9 +78,9 @@ void st_FenceData::Compute(st_MeshEditOp* op) { BuildFence(*this, op); }
 void st_FenceData::DrawMore(Viewport& viewport) {
   const LwScene* s = lw_scene.object;
   const OPTIONS* o = options.object;
-  NetTool& t = *tool.object;
+  NetTool& t = *tool;
   t.DrawHelpers(viewport, s && (s->event.flags & 1) != 0, o && o->i2432 != 0, o && o->i2436 != 0, false, false, true);
-  if (t.IsPhased()) out.object->WriteMatColours();
+  if (t.IsPhased()) out->WriteMatColours();
 }
 
 void ProjectChainToTerrain(VectorArray<Vec4<double>, double>& chain, const CSys<double>& cs, Polys& polys,
@@ -108,8 +108,8 @@ void ProjectChainToTerrain(VectorArray<Vec4<double>, double>& chain, const CSys<
 void BuildFence(st_FenceData& d, st_MeshEditOp* op) {
   using namespace fence_tool_detail;
   d.test = 0;
-  NetTool* t = d.tool.object;
-  LwElements* out = d.out.object;
+  NetTool* t = d.tool;
+  LwElements* out = d.out;
   const OPTIONS* o = options.object;
   VectorArray<Vec4<double>, double> chain;
   SObject<VectorArray<Vec3<double>, double>> tangents;
@@ -122,10 +122,10 @@ void BuildFence(st_FenceData& d, st_MeshEditOp* op) {
   out->BuildBegin(*lw_wrap.object);
   FenceObj fence(*out);
   if (t->Locked() != 0 && chain.count > 0) chain.Add(Vec4<double>(chain[0]), 1);
-  if (o->i2336 != 0 && chain.count > 0 && d.snap.object)
-    ProjectChainToTerrain(chain, cs, d.snap.object->polys, BuildTolerance());
-  Shape3D* column = o->i2344 != 0 ? LibShape(d.columnLib.object) : nullptr;
-  Shape3D* panel = o->i2340 != 0 ? LibShape(d.fenceLib.object) : nullptr;
+  if (o->i2336 != 0 && chain.count > 0 && d.snap)
+    ProjectChainToTerrain(chain, cs, d.snap->polys, BuildTolerance());
+  Shape3D* column = o->i2344 != 0 ? LibShape(d.columnLib) : nullptr;
+  Shape3D* panel = o->i2340 != 0 ? LibShape(d.fenceLib) : nullptr;
   const Tag* start = t->TagAt(NetTool::TAG_START);
   const Tag* end = t->TagAt(NetTool::TAG_END);
   fence.AllocFence(*dist, *offset, chain, tangents, column, panel, o->d2360, o->d2352, start && start->Int() != 0,

@@ -283,10 +283,6 @@ int QuadUVInt(int i) {
 }  // namespace quad_uv_legacy_detail
 
 st_QuadUVData::st_QuadUVData() {
-  OPTIONS* o = options.object;
-  store = Own(new LwElements());
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
   tool = Own(new QuadTool());
   if (Tag* mode = QuadUVOptTag(QuadUVOpt::TAG_MODE))
     if (Tag* mine = tool->TagAt(QuadTool::TAG_MODE)) mine->ConnectOptRecur(*mode);
@@ -303,7 +299,7 @@ const char* st_QuadUVData::SurfaceName() const { return ChosenSurfaceName(surfac
 void st_QuadUVData::ReadStores(st_MeshEditOp* op) {
   const Ucs* work = tool->WorkUcs();
   if (!work || !work->IsPickPol()) tool->Reset();
-  store->AddLwMesh(1, 0, 0, op);
+  elements->AddLwMesh(1, 0, 0, op);
   snap->AllocObjectTopo(true);
   Polys& read = snap->polys;
   for (int k = 0; k < read.pols.count; ++k)
@@ -347,7 +343,7 @@ void BuildQuadUV(st_QuadUVData& d, st_MeshEditOp*) {
   if (!uv) return;
   uv->RealWorld = 1;
   uv->StretchMode = QuadUVOpt::StretchMode(QuadUVInt(QuadUVOpt::TAG_STRETCH_U), QuadUVInt(QuadUVOpt::TAG_STRETCH_V));
-  LwElements& store = *d.store;
+  LwElements& store = *d.elements;
   store.BuildBegin(*lw_wrap.object);
   Polys copy(read, false, nullptr);
   copy.topoPol.AllocPntPolI();

@@ -83,10 +83,10 @@ class QuadTool : public CsTool {
 // mapped onto one UV rectangle whose lines follow the grid, in real-world tiles of "RectUV" "Size"
 // or stretched to one tile, turned and mirrored as "QuadUV" says; every build writes the patch's
 // polygons anew with their UVs into the host's current map. The panel is panelQuadUV.cpp.
-class st_QuadUVData : public LwToolData {
+// The record's store is the layer's selection, read and written; its snap engine is also the
+// document object holding the polygons read.
+class st_QuadUVData : public SnapStoreData {
  public:
-  LwElements* store = nullptr;  // the layer's selection: read and written
-  CSnap* snap = nullptr;        // also the document object holding the polygons read
   QuadTool* tool = nullptr;
   // The surface chosen in the panel; empty: the host's current one.
   DynamicString<char> surface;
@@ -95,8 +95,7 @@ class st_QuadUVData : public LwToolData {
   st_QuadUVData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return store; }
+  LwElements* OutStore() override { return elements; }
   // The selected elements of the primary layer, the object's topology with its UV maps and planar
   // polygons, and a new scene node over it. A grid that no longer names the polygons read goes.
   void ReadStores(st_MeshEditOp* op) override;

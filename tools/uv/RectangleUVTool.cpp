@@ -139,10 +139,6 @@ void RewriteMappedPolys(LwElements& store, const Polys& read, Polys& copy, const
 }
 
 st_RectangleUVData::st_RectangleUVData() {
-  OPTIONS* o = options.object;
-  store = Own(new LwElements());
-  static SNAP_OPTIONS noSnap{};
-  snap = Own(new CSnap(*store, o ? o->snapOptions : noSnap));
   tool = Own(new RectTool());
   if (Tag* mode = RectUVOptTag(RectUVOpt::TAG_RECT_MODE)) tool->IniModeSize(*mode, false);
   if (Tag* fix = RectUVOptTag(RectUVOpt::TAG_FIX)) tool->IniFix(*fix);
@@ -164,7 +160,7 @@ BTool* st_RectangleUVData::ToolM() { return tool; }
 const char* st_RectangleUVData::SurfaceName() const { return ChosenSurfaceName(surface); }
 
 void st_RectangleUVData::ReadStores(st_MeshEditOp* op) {
-  store->AddLwMesh(1, 0, 0, op);
+  elements->AddLwMesh(1, 0, 0, op);
   // A read appends to the object: the last one goes first.
   snap->ResetGeom();
   snap->AllocObjectTopo(true);
@@ -184,7 +180,7 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
   if (!(su > th && sv > th) || !d.tool->IsPhased() || read.pols.count == 0 || !lw_wrap.object) return;
   st_UV_OPTIONS* uv = SharedUvBlock(su, sv);
   if (!uv) return;
-  LwElements& store = *d.store;
+  LwElements& store = *d.elements;
   store.BuildBegin(*lw_wrap.object);
 
   const Ucs* work = d.tool->WorkUcs();

@@ -25,10 +25,10 @@ class PopupUvSize;
 class RectTool;
 class Tag;
 
-class st_RectangleUVData : public LwToolData {
+// The server's record. Its store is the layer's selection, read and written; its snap engine is
+// also the document object holding the polygons read.
+class st_RectangleUVData : public SnapStoreData {
  public:
-  LwElements* store = nullptr;  // the layer's selection: read and written
-  CSnap* snap = nullptr;        // also the document object holding the polygons read
   RectTool* tool = nullptr;
   // The surface chosen in the panel; empty: the host's current one.
   DynamicString<char> surface;
@@ -37,8 +37,7 @@ class st_RectangleUVData : public LwToolData {
   st_RectangleUVData();
 
   BTool* ToolM() override;
-  CSnap* SnapM() override { return snap; }
-  LwElements* OutStore() override { return store; }
+  LwElements* OutStore() override { return elements; }
   // The selected elements of the primary layer, the object's topology with its UV maps, and a
   // new scene node over it.
   void ReadStores(st_MeshEditOp* op) override;

@@ -33,8 +33,8 @@ class FencePanel : public OptionsFixture {
     oldGlobal = globalm;
     globalm = &memhost::Host::Global;
     record = std::make_unique<st_FenceData>();
-    record->tool.object = new NetTool();
-    NetTool& t = *record->tool.object;
+    record->Renew(record->tool, new NetTool());
+    NetTool& t = *record->tool;
     t.WorkUcs()->Alloc(Ucs::GroundCSys());
     t.SetPhase(1);
     for (double x : {0.0, 2.0, 4.0}) t.AddPnt(Vec3<double>(x, 0, x));
@@ -78,7 +78,7 @@ TEST_F(FencePanel, ControlsAndHints) {
   EXPECT_TRUE(panel->draws.count(0x8510) && panel->draws.count(0x8511));
   EXPECT_TRUE(panel->zooms.count(0x8510) && panel->zooms.count(0x8511));
   EXPECT_EQ(panel->dividers, (std::set<unsigned long>{0x8530, 0x8531, 0x8647, 0x8001, 0x8803, 0x8805, 0x8807}));
-  EXPECT_EQ(glv.lib[0], record->fenceLib.object);
+  EXPECT_EQ(glv.lib[0], record->fenceLib);
   EXPECT_EQ(glv.other[0], nullptr);
 }
 
@@ -118,7 +118,7 @@ TEST_F(FencePanel, SetsFollowUp) {
   EXPECT_EQ(options.object->d2352, 0.7);
 
   // A locked chain unlocks whatever value is typed.
-  NetTool& t = *record->tool.object;
+  NetTool& t = *record->tool;
   *PanelIntOf(t.TagAt(NetTool::TAG_LOCKED)) = 1;
   EXPECT_EQ(panel->GetInt(0x8800), 1);
   EXPECT_EQ(panel->SetInt(0x8800, 1), 2);
@@ -131,7 +131,7 @@ TEST_F(FencePanel, SetsFollowUp) {
 }
 
 TEST_F(FencePanel, ButtonsChangeTheChainOnly) {
-  NetTool& t = *record->tool.object;
+  NetTool& t = *record->tool;
   ClearSaved();
   const int points = t.PntCount();
   panel->buttons[0x8803](id, 0x8803);

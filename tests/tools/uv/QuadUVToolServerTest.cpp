@@ -97,7 +97,7 @@ class QuadUVServer : public ::testing::Test {
     u->cs = CSys<double>{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3()};
     u->allocated = true;
     for (int k = 0; k < read.pols.count; ++k)
-      if (d.store->polIds.items[read.pols.items[k]->elem] == ids["00"])
+      if (d.elements->polIds.items[read.pols.items[k]->elem] == ids["00"])
         u->SetObjPick(*d.snap, PolPick<double>(k, V3(0.5, 0.5, 0)));
     tool.StartGrid();
     tool.Refresh();

@@ -135,7 +135,7 @@ class RectangleUVServer : public ::testing::Test {
     st_RectangleUVData& d = Rec(t);
     const Polys& read = d.snap->polys;
     for (int k = 0; k < read.pols.count; ++k)
-      if (d.store->polIds.items[read.pols.items[k]->elem] == ids[name])
+      if (d.elements->polIds.items[read.pols.items[k]->elem] == ids[name])
         d.tool->WorkUcs()->SetObjPick(*d.snap, PolPick<double>(k, V3(0.5, 0, 0.5)));
   }
 };
