@@ -418,8 +418,7 @@ LWXPanelID PanelWinDoor(void* inst) {
       .Hint(HS_XPH_MIN, ID_HEIGHT, 0);
   LibBrowserHints(hints, 0);
   hints.Popup(ID_SIZE_PRESET, &windoorsize_popupcount, &windoorsize_popupname).Button(ID_ROT90, &BtnWinDoorRot90);
-  for (unsigned long id : std::initializer_list<unsigned long>{LIB_ROWS_ID[0], ID_DEPTH, ID_GRID_VALUE, ID_LAYER_ON, ID_HEIGHT, ID_CENTER, ID_UV_V})
-    hints.Divider(id);
+  hints.DividerEach({LIB_ROWS_ID[0], ID_DEPTH, ID_GRID_VALUE, ID_LAYER_ON, ID_HEIGHT, ID_CENTER, ID_UV_V});
   if (xp->hint) xp->hint(panel, 0, hints.End());
   panelWinDoor = panel;
   return panel;

@@ -35,6 +35,11 @@ PanelHints& PanelHints::Dividers(std::initializer_list<unsigned long> ids) {
   return Word(0);
 }
 
+PanelHints& PanelHints::DividerEach(std::initializer_list<unsigned long> ids) {
+  for (unsigned long id : ids) Divider(id);
+  return *this;
+}
+
 PanelHints& PanelHints::Popup(unsigned long id, XPPopCountFunc count, XPPopNameFunc name) {
   return Word(HS_XPH_POPUP).Word(id).Word(uintptr_t(count)).Word(uintptr_t(name));
 }

@@ -49,6 +49,8 @@ class PanelHints {
   PanelHints& Divider(unsigned long id) { return Hint(HS_XPH_DIVIDER, id, 0); }
   // One divider hint over several controls, its ids ended by a 0.
   PanelHints& Dividers(std::initializer_list<unsigned long> ids);
+  // A divider hint of its own for each control.
+  PanelHints& DividerEach(std::initializer_list<unsigned long> ids);
   PanelHints& Popup(unsigned long id, XPPopCountFunc count, XPPopNameFunc name);
   PanelHints& Button(unsigned long id, XPButtonFunc click);
   PanelHints& Title(const char* title);

@@ -178,7 +178,6 @@ LWXPanelID PanelArcSection(void*) {
       .Items(ID_ASEC_MODE, kAsecModeItems)
       .Items(ID_ASEC_DEPTH_TYPE, kAsecDepthItems)
       .Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName);
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_ASEC_INV_RAD, ID_ASEC_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    hints.Divider(id);
+  hints.DividerEach({PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_ASEC_INV_RAD, ID_ASEC_DEPTH, PRIM_POL_ID_UV_SIZE_V});
   return LwTool::MakePanel(kAsecControlRows, rows, hints.End(), GetArcSection, SetArcSection);
 }

@@ -225,8 +225,7 @@ LWXPanelID PanelBox(void* inst) {
       .Popup(PRIM_POL_ID_SURFACE, &PrimPolSurfCount, &PrimPolSurfName);
   LibBrowserHints(hints, 0)
       .Popup(ID_BOX_SIZE_PRESET, &boxsize_popupcount, &boxsize_popupname);
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_BOX_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    hints.Divider(id);
+  hints.DividerEach({PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_BOX_DEPTH, PRIM_POL_ID_UV_SIZE_V});
   LWXPanelID panel = LwTool::MakePanel(kBoxControlRows, rows, hints.End(), GetBox, SetBox);
   panelBox = panel;
   return panel;

@@ -166,7 +166,6 @@ LWXPanelID PanelCylinder(void*) {
       .Items(ID_CYL_BASE_MODE, kCylBaseModeItems)
       .Items(ID_CYL_DEPTH_TYPE, kCylDepthItems)
       .Hint(HS_XPH_CHOICESTYLE, ID_CYL_BASE_MODE, 1);
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_CYL_OFFSET, ID_CYL_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    hints.Divider(id);
+  hints.DividerEach({PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, ID_CYL_OFFSET, ID_CYL_DEPTH, PRIM_POL_ID_UV_SIZE_V});
   return LwTool::MakePanel(kCylControlRows, rows, hints.End(), GetCylinder, SetCylinder);
 }

@@ -290,9 +290,8 @@ LWXPanelID PanelPipe(void* inst) {
       .Items(PP_OFS_MODE, kPipeOffsetItems)
       .Items(PP_SHAPE, kPipeShapeItems)
       .Items(PP_RAIL_MODE, kPipeRailItems);
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, PP_SIDES, PP_OFFSET, PP_DELETE_LAST,
-                           PP_POINT_RADIUS, PP_ANGLE, PRIM_POL_ID_UV_SIZE_V})
-    hints.Divider(id);
+  hints.DividerEach({PRIM_POL_ID_SURFACE, PRIM_POL_ID_REDUCE, PP_SIDES, PP_OFFSET, PP_DELETE_LAST, PP_POINT_RADIUS,
+                     PP_ANGLE, PRIM_POL_ID_UV_SIZE_V});
   LWXPanelID panel = LwTool::MakePanel(kPipeControlRows, rows, hints.End(), GetPipe, SetPipe);
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
   if (panel && xp && xp->setData) xp->setData(panel, PP_DELETE_LAST, inst);

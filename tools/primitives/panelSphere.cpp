@@ -145,7 +145,6 @@ LWXPanelID PanelSphere(void*) {
       .Items(PRIM_POL_ID_BOOL_MODE, kSphBoolItems)
       .Items(ID_SPH_BASE_MODE, kSphBaseModeItems)
       .Hint(HS_XPH_CHOICESTYLE, ID_SPH_BASE_MODE, 1);
-  for (unsigned long id : std::initializer_list<unsigned long>{PRIM_POL_ID_SURFACE, PRIM_POL_ID_BOOL_MODE, ID_SPH_SIDES, ID_SPH_DEPTH, PRIM_POL_ID_UV_SIZE_V})
-    hints.Divider(id);
+  hints.DividerEach({PRIM_POL_ID_SURFACE, PRIM_POL_ID_BOOL_MODE, ID_SPH_SIDES, ID_SPH_DEPTH, PRIM_POL_ID_UV_SIZE_V});
   return LwTool::MakePanel(kSphControlRows, rows, hints.End(), GetSphere, SetSphere);
 }

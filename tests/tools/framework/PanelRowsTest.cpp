@@ -42,11 +42,12 @@ TEST(PanelRowsTest, HintsInOrderClosedByZeroAndBounded) {
   const char* const items[] = {"a", nullptr};
   const char* const title = "T";
   PanelHints h;
-  h.Title(title).Items(1, items).Popup(2, Count, Name).Button(3, Click).Divider(4).Dividers({5, 6});
+  h.Title(title).Items(1, items).Popup(2, Count, Name).Button(3, Click).Divider(4).Dividers({5, 6}).DividerEach({7, 8});
   const uintptr_t* w = h.ChangeNotify(Change).End();
   const std::vector<uintptr_t> want = {HS_XPH_TITLE, uintptr_t(title), HS_XPH_ITEMS, 1, uintptr_t(items), 0,
                                        HS_XPH_POPUP, 2, uintptr_t(&Count), uintptr_t(&Name), HS_XPH_BUTTON, 3,
                                        uintptr_t(&Click), HS_XPH_DIVIDER, 4, 0, HS_XPH_DIVIDER, 5, 6, 0,
+                                       HS_XPH_DIVIDER, 7, 0, HS_XPH_DIVIDER, 8, 0,
                                        HS_XPH_CHGNOTIFY, uintptr_t(&Change), 0};
   EXPECT_EQ(std::vector<uintptr_t>(w, w + want.size()), want);
   EXPECT_FALSE(h.Full());
