@@ -5,6 +5,7 @@
 // no constructor or destructor of T runs here.
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,15 @@ T* addArrayToArray(T* items, int& count, int& capacity, const T* source, int n, 
 }
 
 template <class T>
+T* AddArrayToArrayRev(T* items, int& count, int& capacity, const T* source, int n, int step = 1) {
+  if (n <= 0) return items;
+  const rawarray_detail::SourceRange<T> from(source, n, items, capacity);
+  if (!from.Items() || !rawarray_detail::GrowByNWhenShort(items, count, capacity, n)) return items;
+  for (int i = n - 1; i >= 0; --i) rawarray_detail::Put(items[count++], from.Items()[i]);
+  return items;
+}
+
+template <class T>
 T* AddArrayItemToArray(T* items, int& count, int& capacity, const T& value, int n) {
   const rawarray_detail::HeldItem<T> held(value);
   if (!rawarray_detail::GrowByNWhenShort(items, count, capacity, n)) return items;
@@ -234,6 +244,36 @@ T* AddArrayStepToArray(T* items, int& count, int& capacity, T start, T step, int
   return items;
 }
 
+template <class T>
+T* InsertArrayToArray(T* items, int& count, int& capacity, int index, const T* source, int n) {
+  const rawarray_detail::SourceRange<T> from(source, n, items, capacity);  // the shift moves it too
+  if (n <= 0) return items;
+  if (!from.Items() || !rawarray_detail::GrowToExactNeed(items, count, capacity, n)) return items;
+  rawarray_detail::MoveItems(items + index + n, items + index, count - index);
+  for (int i = 0; i < n; ++i) rawarray_detail::Put(items[index + i], from.Items()[i]);
+  count += n;
+  return items;
+}
+
+template <class T>
+T* setArray(T* items, int& count, int& capacity, const T& value, int n) {
+  const rawarray_detail::HeldItem<T> held(value);
+  if (capacity < n) {
+    // The old items are not kept, but the old buffer goes only once the new one is there.
+    T* old = items;
+    const int oldCapacity = capacity;
+    capacity = 0;
+    if (!rawarray_detail::SetCapacity(items, capacity, n)) {
+      capacity = oldCapacity;
+      return old;
+    }
+    if (oldCapacity != 0) std::free(static_cast<void*>(old));
+  }
+  count = n;
+  for (int i = 0; i < n; ++i) held.PutTo(items[i]);
+  return items;
+}
+
 // ---- over an array object (fields items, count, capacity) ----
 
 template <class A>
@@ -244,6 +284,26 @@ void EnlargeArray(A& array, int index, int step) {
       !rawarray_detail::SetCapacity(array.items, array.capacity, need))
     return;
   if (!array.ReAlloc(index + 1)) return;
+}
+
+// Reserves ahead for a loop that appends about n items in each of `total` iterations,
+// extrapolating from what iterations 0..i needed so far.
+template <class A>
+bool EnlargeArrayIntrMem(A& array, int i, int n, int hint, int total) {
+  if (array.capacity - array.count >= n) return false;
+  int need = array.count + n;
+  float m = float(need);
+  float e = float(i + 1);
+  float r = float(total - i - 1);
+  float t = float(total);
+  float a = m / e;
+  float extra = ((float(hint) + a) * 0.5f) * (r / t) + (e / t) * a;
+  extra = extra * r;
+  // In 64 bits: a loop of many iterations extrapolates past the int range, which growth refuses.
+  const double want = double(need) + std::ceil(double(extra));
+  const long long size = want < double(LLONG_MAX / 2) ? (long long)want : LLONG_MAX / 2;
+  if (size > 0 && array.capacity < size) rawarray_detail::SetCapacity(array.items, array.capacity, size);
+  return true;
 }
 
 template <class A, class T>
@@ -272,6 +332,25 @@ void AddArrayUniform(A& array, const S& source, int n) {
   array.items = AddArrayStepToArray<V>(array.items, array.count, array.capacity, f, step, n + k);
   if (array.count == before) return;  // the array could not grow
   array.items[array.count - 1] = source.items[k - 1];
+}
+
+template <class A, class S>
+void AddArrayFromLoop(A& array, const S& source, int first, int last) {
+  if (last >= first) {
+    AddArrayToArray(array.items, array.count, array.capacity, source.items + first, last - first + 1);
+  } else {
+    AddArrayToArray(array.items, array.count, array.capacity, source.items + first, source.count - first);
+    AddArrayToArray(array.items, array.count, array.capacity, source.items, last + 1);
+  }
+}
+
+// items and count are the array's own fields; ReAlloc updates them in place.
+template <class A, class T, class S, class V>
+void AddArrayAritmeticAdd(A& array, T*& items, int& count, const S& source, const V& addend) {
+  int old = count;
+  if (!array.ReAlloc(count + source.count)) return;
+  if (count != old + source.count) return;  // the array could not grow
+  for (int j = 0; j < source.count; ++j) items[old + j] = source.items[j] + addend;
 }
 
 // ---- deletions and compaction (the buffer and capacity stay) ----

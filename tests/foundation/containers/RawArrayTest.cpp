@@ -11,8 +11,8 @@ namespace raw_array_test {
 
 namespace {
 
-// A raw triple that frees its buffer, plus the ReAlloc that EnlargeArray calls (the dynamic
-// array's rule: exact growth, count set).
+// A raw triple that frees its buffer, plus the ReAlloc that EnlargeArray and
+// AddArrayAritmeticAdd call (the dynamic array's rule: exact growth, count set).
 template <class T>
 struct Triple {
   T* items = nullptr;
@@ -56,12 +56,15 @@ TEST(RawArray, BulkAppendsGrowByTheirOwnRule) {
     std::string w = what;
     if (w == "AddArrayToArray") AddArrayToArray(t.items, t.count, t.capacity, src, n, 1);
     if (w == "addArrayToArray") t.items = addArrayToArray(t.items, t.count, t.capacity, src, n, 1);
+    if (w == "InsertArrayToArray") t.items = InsertArrayToArray(t.items, t.count, t.capacity, 0, src, n);
+    if (w == "AddArrayToArrayRev") t.items = AddArrayToArrayRev(t.items, t.count, t.capacity, src, n, 1);
     if (w == "AddArrayItemToArray") t.items = AddArrayItemToArray(t.items, t.count, t.capacity, 7, n);
     if (w == "AddArrayStepToArray") t.items = AddArrayStepToArray(t.items, t.count, t.capacity, 0, 1, n);
     EXPECT_EQ(t.count, count + (n > 0 ? n : 0)) << what;
     return t.capacity;
   };
   for (auto c : {GrowCase{"AddArrayToArray", 3, 4, 5, 8}, GrowCase{"addArrayToArray", 3, 4, 5, 8},
+                 GrowCase{"InsertArrayToArray", 3, 4, 5, 8}, GrowCase{"AddArrayToArrayRev", 3, 4, 5, 9},
                  GrowCase{"AddArrayItemToArray", 3, 4, 5, 9}, GrowCase{"AddArrayStepToArray", 3, 4, 5, 9},
                  GrowCase{"AddArrayItemToArray", 4, 4, 0, 4}, GrowCase{"AddArrayToArray", 0, 0, 3, 3},
                  GrowCase{"AddArrayItemToArray", 0, 0, 3, 3}, GrowCase{"AddArrayItemToArray", 2, 8, 3, 8}})
@@ -121,6 +124,10 @@ TEST(RawArray, AppendsOfItsOwnItems) {
        3,
        [](Triple<int>& t) { t.items = AddArrayItemToArray(t.items, t.count, t.capacity, t.items[0], 2); },
        {5, 6, 7, 5, 5}},
+      {"setArray",
+       3,
+       [](Triple<int>& t) { t.items = setArray(t.items, t.count, t.capacity, t.items[0], 4); },
+       {5, 5, 5, 5}},
       {"AddArrayToArray",
        3,
        [](Triple<int>& t) { AddArrayToArray(t.items, t.count, t.capacity, t.items, 3); },
@@ -129,6 +136,18 @@ TEST(RawArray, AppendsOfItsOwnItems) {
        3,
        [](Triple<int>& t) { t.items = addArrayToArray(t.items, t.count, t.capacity, t.items + 1, 2); },
        {5, 6, 7, 6, 7}},
+      {"AddArrayToArrayRev",
+       3,
+       [](Triple<int>& t) { t.items = AddArrayToArrayRev(t.items, t.count, t.capacity, t.items, 3); },
+       {5, 6, 7, 7, 6, 5}},
+      {"InsertArrayToArray",
+       3,
+       [](Triple<int>& t) { t.items = InsertArrayToArray(t.items, t.count, t.capacity, 1, t.items, 3); },
+       {5, 5, 6, 7, 6, 7}},
+      {"InsertArrayToArray, no growth",
+       8,
+       [](Triple<int>& t) { t.items = InsertArrayToArray(t.items, t.count, t.capacity, 0, t.items + 1, 2); },
+       {6, 7, 5, 6, 7}},
   };
   for (const Case& c : cases) {
     Triple<int> t{{5, 6, 7}, c.capacity};
@@ -153,6 +172,9 @@ TEST(RawArray, InsertsShiftTheTail) {
   t.items = InsertItemToArray(t.items, t.count, t.capacity, 3, 8, 4);
   EXPECT_EQ(t.Vec(), (V{9, 1, 2, 8}));
   EXPECT_EQ(t.capacity, 7);
+  const int src[] = {5, 6};
+  t.items = InsertArrayToArray(t.items, t.count, t.capacity, 1, src, 2);
+  EXPECT_EQ(t.Vec(), (V{9, 5, 6, 1, 2, 8}));
 
   Triple<int> e;
   e.items = InsertItemToArray(e.items, e.count, e.capacity, 0, 4, 2);
@@ -160,8 +182,11 @@ TEST(RawArray, InsertsShiftTheTail) {
   EXPECT_EQ(e.capacity, 2);
 }
 
-TEST(RawArray, SequenceAppends) {
-  Triple<int> t{{3, 2, 1}};
+TEST(RawArray, ReversedAndSequenceAppends) {
+  Triple<int> t;
+  const int src[] = {1, 2, 3};
+  t.items = AddArrayToArrayRev(t.items, t.count, t.capacity, src, 3, 1);
+  EXPECT_EQ(t.Vec(), (V{3, 2, 1}));
   t.items = AddArrayStepToArray(t.items, t.count, t.capacity, 10, -3, 3);
   EXPECT_EQ(t.Vec(), (V{3, 2, 1, 10, 7, 4}));
 
@@ -172,6 +197,18 @@ TEST(RawArray, SequenceAppends) {
   double sum = 0;
   for (int i = 0; i < 10; ++i) sum += 0.1;
   EXPECT_NE(d.items[10], sum);
+}
+
+TEST(RawArray, SetArrayKeepsALargeEnoughBuffer) {
+  Triple<int> t{{1, 2, 3, 4}, 6};
+  int* before = t.items;
+  t.items = setArray(t.items, t.count, t.capacity, 7, 2);
+  EXPECT_EQ(t.items, before);
+  EXPECT_EQ(t.Vec(), (V{7, 7}));
+  EXPECT_EQ(t.capacity, 6);
+  t.items = setArray(t.items, t.count, t.capacity, 5, 9);
+  EXPECT_EQ(t.capacity, 9);
+  EXPECT_EQ(t.Vec(), V(9, 5));
 }
 
 TEST(RawArray, DeleteIntervalPlainAndWrapping) {
@@ -238,6 +275,18 @@ TEST(RawArray, ArrayObjectHelpers) {
   AddItemsToArray(f, 4, 5, 6, 7);
   EXPECT_EQ(f.Vec(), (V{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(f.capacity, 9);
+
+  Triple<int> loop{{0, 1, 2, 3, 4}};
+  Triple<int> out;
+  AddArrayFromLoop(out, loop, 3, 1);
+  EXPECT_EQ(out.Vec(), (V{3, 4, 0, 1}));
+  AddArrayFromLoop(out, loop, 1, 2);
+  EXPECT_EQ(out.Vec(), (V{3, 4, 0, 1, 1, 2}));
+
+  Triple<int> base({9});
+  AddArrayAritmeticAdd(base, base.items, base.count, loop, 100);
+  EXPECT_EQ(base.Vec(), (V{9, 100, 101, 102, 103, 104}));
+  EXPECT_EQ(base.capacity, 6);
 }
 
 TEST(RawArray, UniformRunEndsOnTheLastValue) {
@@ -257,6 +306,25 @@ TEST(RawArray, UniformRunEndsOnTheLastValue) {
   EXPECT_EQ(ione.Vec(), V{4});
 }
 
+TEST(RawArray, ReserveAheadForALoop) {
+  Triple<int> t{{1, 2}, 10};
+  int* before = t.items;
+  EXPECT_FALSE(EnlargeArrayIntrMem(t, 0, 8, 2, 4));
+  EXPECT_EQ(t.items, before);
+  EXPECT_EQ(t.capacity, 10);
+
+  // Iteration 1 of 4, 2 items held, 10 more wanted: m = 12, e = 2, r = 2, a = 6;
+  // extra = ceil(((2 + 6) * 0.5 * 0.5 + 0.5 * 6) * 2) = 10.
+  Triple<int> u{{1, 2}, 2};
+  EXPECT_TRUE(EnlargeArrayIntrMem(u, 1, 10, 2, 4));
+  EXPECT_EQ(u.capacity, 22);
+  EXPECT_EQ(u.count, 2);
+  // The last iteration reserves just what it needs.
+  Triple<int> w;
+  EXPECT_TRUE(EnlargeArrayIntrMem(w, 3, 5, 1, 4));
+  EXPECT_EQ(w.capacity, 5);
+}
+
 // Growth that the allocator refuses leaves the array exactly as it was and notes the failure;
 // the bound on one buffer stands in for an allocator that has run dry.
 TEST(RawArray, RefusedGrowthKeepsTheArray) {
@@ -268,12 +336,19 @@ TEST(RawArray, RefusedGrowthKeepsTheArray) {
       {"InsertItemToArray", [](Triple<int>& t) { t.items = InsertItemToArray(t.items, t.count, t.capacity, 0, 9, 4); }},
       {"AddArrayToArray", [](Triple<int>& t) { AddArrayToArray(t.items, t.count, t.capacity, t.items, 2); }},
       {"addArrayToArray", [](Triple<int>& t) { t.items = addArrayToArray(t.items, t.count, t.capacity, t.items, 2); }},
+      {"AddArrayToArrayRev",
+       [](Triple<int>& t) { t.items = AddArrayToArrayRev(t.items, t.count, t.capacity, t.items, 2); }},
       {"AddArrayItemToArray", [](Triple<int>& t) { t.items = AddArrayItemToArray(t.items, t.count, t.capacity, 9, 5); }},
       {"AddArrayStepToArray",
        [](Triple<int>& t) { t.items = AddArrayStepToArray(t.items, t.count, t.capacity, 0, 1, 5); }},
+      {"InsertArrayToArray",
+       [](Triple<int>& t) { t.items = InsertArrayToArray(t.items, t.count, t.capacity, 1, t.items, 2); }},
+      {"setArray", [](Triple<int>& t) { t.items = setArray(t.items, t.count, t.capacity, 9, 8); }},
       {"EnlargeArray", [](Triple<int>& t) { EnlargeArray(t, 6, 1); }},
+      {"EnlargeArrayIntrMem", [](Triple<int>& t) { EnlargeArrayIntrMem(t, 0, 4, 2, 1000000); }},
       {"AddItemsToArray", [](Triple<int>& t) { AddItemsToArray(t, 9, 9, 9, 9); }},
       {"AddArrayUniform", [](Triple<int>& t) { AddArrayUniform(t, Triple<int>{0, 10}, 3); }},
+      {"AddArrayFromLoop", [](Triple<int>& t) { AddArrayFromLoop(t, Triple<int>{4, 5, 6}, 2, 0); }},
       {"RepositionArrayFnc",
        [](Triple<int>& t) {
          const int order[] = {2, 1, 0, 0, 1};
