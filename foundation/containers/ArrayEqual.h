@@ -72,6 +72,39 @@ bool IsEqualOpArray(const A& a, const B& b) {
   return true;
 }
 
+// b read backwards.
+template <class A, class B>
+bool IsEqualOpArrayRev(const A& a, const B& b) {
+  using namespace arrayequal_detail;
+  int n = CountOf(a);
+  if (n != CountOf(b)) return false;
+  for (int i = 0; i < n; ++i)
+    if (!OpEqual(ItemOf(a, i), ItemOf(b, n - 1 - i))) return false;
+  return true;
+}
+
+// Two closed loops read forwards from their start positions.
+template <class A, class B>
+bool IsEqualOpArrayFwdLoop(const A& a, const B& b, int startA, int startB) {
+  using namespace arrayequal_detail;
+  int n = CountOf(a);
+  if (n != CountOf(b)) return false;
+  for (int j = 0; j < n; ++j)
+    if (!OpEqual(ItemOf(a, (startA + j) % n), ItemOf(b, (startB + j) % n))) return false;
+  return true;
+}
+
+// a read forwards from startA, b backwards from startB.
+template <class A, class B>
+bool IsEqualOpArrayRevLoop(const A& a, const B& b, int startA, int startB) {
+  using namespace arrayequal_detail;
+  int n = CountOf(a);
+  if (n != CountOf(b)) return false;
+  for (int j = 0; j < n; ++j)
+    if (!OpEqual(ItemOf(a, (startA + j) % n), ItemOf(b, (startB + n - j) % n))) return false;
+  return true;
+}
+
 // As IsEqualOpArray, with the items' own IsEqual.
 template <class A, class B>
 bool IsEqualArray(const A& a, const B& b) {

@@ -126,6 +126,23 @@ void ArrayFindChunksSorted(const A& array, B& out, int m) {
   }
 }
 
+// Appends the value and the length of every run of equal items.
+template <class A, class B>
+void ArrayFindOccurenceSorted(const A& array, A& values, B& counts) {
+  using arrayfnc_detail::At;
+  if (array.count <= 0) return;
+  arrayfnc_detail::Append(values, At(array, 0), array.count);
+  arrayfnc_detail::Append(counts, 1, array.count);
+  for (int j = 1; j < array.count; ++j) {
+    if (At(array, j) == At(values, values.count - 1))
+      ++At(counts, counts.count - 1);
+    else {
+      arrayfnc_detail::Append(values, At(array, j), array.count);
+      arrayfnc_detail::Append(counts, 1, array.count);
+    }
+  }
+}
+
 // The value of the longest run; on ties the first run wins.
 template <class A, class T>
 bool ArrayFindCommonItemSorted(const A& array, T& out) {
@@ -247,4 +264,24 @@ int ArrayFindSL(const T& container, S slave) {
     if (own && own->block && own->block == slave.block) return i;
   }
   return -1;
+}
+
+template <class A>
+bool ArrayIsUnique(const A& array) {
+  for (int i = 0; i < array.count; ++i)
+    for (int j = i + 1; j < array.count; ++j)
+      if (array[i] == array[j]) return false;
+  return true;
+}
+
+// Appends the cyclic interval first..last of src (wrapping when last < first).
+template <class T>
+T* getIntervalFromArray(T* dst, int& count, int& capacity, T* src, int& srcCount, int first, int last) {
+  if (last >= first) {
+    for (int i = first; i <= last; ++i) dst = addItemRefToArray(dst, count, capacity, src[i], srcCount);
+    return dst;
+  }
+  for (int i = first; i < srcCount; ++i) dst = addItemRefToArray(dst, count, capacity, src[i], srcCount);
+  for (int i = 0; i <= last; ++i) dst = addItemRefToArray(dst, count, capacity, src[i], srcCount);
+  return dst;
 }

@@ -39,6 +39,13 @@ void DeleteItemInCont(T** items, int& count, int i) {
 }
 
 template <class T>
+void DeleteItemInContFast(T** items, int& count, int i) {
+  delete items[i];
+  items[i] = items[count - 1];
+  --count;
+}
+
+template <class T>
 void ReplaceInCont(T** items, int count, T* item, int i) {
   delete items[i];
   items[i] = item;
@@ -53,6 +60,20 @@ void MoveCont(C& destination, T**& items, int& count, C& source) {
     source.items[j] = nullptr;
     items[count++] = p;
   }
+  source.Reset();
+}
+
+// Moves every slot of source, in order, into destination at slot i.
+template <class C, class T>
+void InsertCont(C& destination, T**& items, int& count, C& source, int i) {
+  int n = source.count;
+  if (!destination.ReAllocMem(n + count)) return;
+  for (int k = count; k > i; --k) items[k - 1 + n] = items[k - 1];
+  for (int j = 0; j < n; ++j) {
+    items[i + j] = source.items[j];
+    source.items[j] = nullptr;
+  }
+  count += n;
   source.Reset();
 }
 
@@ -73,4 +94,39 @@ bool ShrinkContEmpty(C& container, T** items, int& count) {
   bool removed = j != count;
   count = j;
   return removed;
+}
+
+// The elements in use are plain values or small records that lead with an integer index.
+template <class E, class K>
+bool ContFnc_IsKey(E const& e, K const& key) {
+  if constexpr (requires { e == key; }) {
+    return e == key;
+  } else {
+    static_assert(std::is_standard_layout_v<E>, "the leading integer must be the record's first member");
+    return *reinterpret_cast<int const*>(&e) == key;
+  }
+}
+
+// Removes every element whose leading integer (or whose value) equals key; holes are filled
+// from the end, so the order changes only there.
+template <class A, class K>
+void DeleteItemOccurCont(A& array, K const& key) {
+  for (int p = array.count - 1; p >= 0; --p) {
+    if (ContFnc_IsKey(array.items[p], key)) {
+      array.items[p] = array.items[array.count - 1];
+      --array.count;
+    }
+  }
+}
+
+template <class T>
+int AddItemToObjArray(T*& array, int& count, int& capacity, T const& value, int step) {
+  // An item of this array is found again by its index: growth moves it, and copying it out
+  // would construct one object more.
+  std::less<const T*> before;
+  const int own = !before(&value, array) && before(&value, array + count) ? int(&value - array) : -1;
+  int i = AddEmptyItemToArray(array, count, capacity, step);
+  if (i < 0) return -1;
+  new (&array[i]) T(own < 0 ? value : array[own]);
+  return i;
 }

@@ -179,6 +179,10 @@ class Container {
     count = kept;
   }
 
+  void SetNull(const DynamicArray<int>& indices) {
+    for (int k = 0; k < indices.count; ++k) SetNullInCont(items, count, indices.items[k]);
+  }
+
   void Replace(T* item, int i) {
     delete items[i];
     items[i] = item;
@@ -219,6 +223,16 @@ class Container {
       if (c) c->Reverse();  // an empty slot, or a clone that yields nothing, stays empty
       AddOwned(c, 1);
     }
+  }
+
+  // The slave is taken by value: its copy holds a share of the block during the search.
+  int FindSL(SSlave<T> slave) const {
+    for (int i = 0; i < count; ++i) {
+      if (!items[i]) continue;
+      auto own = items[i]->ThisSLC();
+      if (own && own->block && own->block == slave.block) return i;
+    }
+    return -1;
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "foundation/containers/Cond.h"
 #include "foundation/containers/Interval1D.h"
 #include "foundation/containers/RawArray.h"
 #include "foundation/containers/SMaster.h"
@@ -154,6 +155,32 @@ class DynamicArray {
     return hi;
   }
 
+  // Runs of items meeting cond over the array read as a closed loop. The walk starts at a run's
+  // first item, so a run that crosses the end is reported once, with start + count beyond n.
+  void FindConditionIntervals(DynamicArray<Interval1D>& out, const Cond<T>& cond, const Cond<T>& condBefore) {
+    int n = count;
+    if (n <= 0) return;
+    int s = 0;
+    for (int j = 0; j < n; ++j)
+      if (condBefore.IsCondition(items[(j + n - 1) % n]) && cond.IsCondition(items[j])) {
+        s = j;
+        break;
+      }
+    int start = -1, length = 0;
+    for (int l = 0; l < n; ++l) {
+      int p = (s + l) % n;
+      if (cond.IsCondition(items[p])) {
+        if (start < 0) start = p;
+        ++length;
+      } else if (start >= 0) {
+        AppendInterval(out, start, length, n);
+        start = -1;
+        length = 0;
+      }
+    }
+    if (start >= 0) AppendInterval(out, start, length, n);
+  }
+
   // ---- reordering ----
 
   void Reverse() {
@@ -189,6 +216,13 @@ class DynamicArray {
       else
         lo = mid + 1;
     }
+  }
+
+  static void AppendInterval(DynamicArray<Interval1D>& out, int start, int length, int step) {
+    int k = AddEmptyItemToArray(out.items, out.count, out.capacity, step);
+    if (k < 0) return;
+    out.items[k].start = start;
+    out.items[k].count = length;
   }
 
   void SwapItems(int a, int b) {

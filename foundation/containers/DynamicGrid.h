@@ -217,6 +217,7 @@ class DynamicGrid {
   }
 
   // a steps along edge e, b steps inward from it.
+  const T& EdgUVPnt(e_Edg4 e, int a, int b) const { return At(RelIndex(int(e), a, b)); }
   T& EdgUVPntM(e_Edg4 e, int a, int b) { return At(RelIndex(int(e), a, b)); }
 
   // The grid seen from corner c: (0, 0) is the corner, (a, 0) item a of edge c.
@@ -258,6 +259,28 @@ class DynamicGrid {
   template <class A>
   void SetSlave(const A& array, int u) {
     for (int j = 0; j < nV; ++j) rows[u][j] = array.items[j];
+  }
+
+  template <class A>
+  void ExportMasterArray(A& array, int v) const {
+    if (!array.ReAlloc(nU)) return;
+    for (int i = 0; i < nU; ++i) array.items[i] = rows[i][v];
+  }
+
+  // Keeps count rows from row first, moved to the front; capacities stay.
+  void CropInMasterArray(int first, int count) {
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < nV; ++j) rows[i][j] = rows[first + i][j];
+    nU = count;
+  }
+
+  // Keeps count positions from position first in every row, moved to the front.
+  void CropInSlaveArray(int first, int count) {
+    if (count <= 0) return;
+    for (int j = 0; j < count; ++j)
+      for (int i = 0; i < nU; ++i) rows[i][j] = rows[i][first + j];
+    nV = count;
   }
 
  private:

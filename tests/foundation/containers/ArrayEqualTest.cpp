@@ -39,14 +39,23 @@ struct Ref {
 
 }  // namespace
 
-TEST(ArrayEqual, ElementWise) {
+TEST(ArrayEqual, ElementWiseAndLoops) {
   struct Case {
     std::vector<int> a, b;
-    bool op;
+    bool op, rev;
   };
-  for (auto c : {Case{{}, {}, true}, Case{{}, {1}, false}, Case{{1, 2, 3}, {1, 2, 4}, false},
-                 Case{{1, 2, 3}, {3, 2, 1}, false}, Case{{1, 2, 1}, {1, 2, 1}, true}})
+  for (auto c :
+       {Case{{}, {}, true, true}, Case{{}, {1}, false, false}, Case{{1, 2, 3}, {1, 2, 4}, false, false},
+        Case{{1, 2, 3}, {3, 2, 1}, false, true}, Case{{1, 2, 1}, {1, 2, 1}, true, true}}) {
     EXPECT_EQ(IsEqualOpArray(Arr(c.a), Arr(c.b)), c.op);
+    EXPECT_EQ(IsEqualOpArrayRev(Arr(c.a), Arr(c.b)), c.rev);
+  }
+  ObjectArray<int> p = Arr<int>({1, 2, 3, 4});
+  EXPECT_TRUE(IsEqualOpArrayFwdLoop(p, Arr<int>({3, 4, 1, 2}), 0, 2));
+  EXPECT_FALSE(IsEqualOpArrayFwdLoop(p, Arr<int>({3, 4, 1, 2}), 0, 0));
+  EXPECT_TRUE(IsEqualOpArrayRevLoop(p, Arr<int>({4, 3, 2, 1}), 0, 3));
+  EXPECT_TRUE(IsEqualOpArrayRevLoop(p, Arr<int>({2, 1, 4, 3}), 1, 0));
+  EXPECT_FALSE(IsEqualOpArrayRevLoop(p, Arr<int>({4, 3, 2, 1}), 0, 0));
 
   double nan = std::numeric_limits<double>::quiet_NaN();
   ObjectArray<double> d = Arr<double>({1.0, nan});
@@ -57,6 +66,7 @@ TEST(ArrayEqual, SegmentsAndIsEqualItems) {
   Seg s{{4, 9, 2}}, r{{2, 9, 4}};
   EXPECT_TRUE(IsEqualOpArray(s, s));
   EXPECT_FALSE(IsEqualOpArray(s, r));
+  EXPECT_TRUE(IsEqualOpArrayRev(s, r));
 
   ObjectArray<Ref> a = Arr<Ref>({{0, 1}, {0, 2}});
   ObjectArray<Ref> b = Arr<Ref>({{3, 1}, {-1, 2}});
@@ -109,6 +119,7 @@ TEST(ArrayEqual, ContainersCompareTheirObjects) {
   d.Add(1, 1);
   d.Add(2, 1);
   EXPECT_TRUE(IsEqualOpArray(d, Arr<int>({1, 2})));
+  EXPECT_TRUE(IsEqualOpArrayFwdLoop(d, Arr<int>({2, 1}), 1, 0));
 }
 
 TEST(ArrayEqual, StoredPointsAndUvRecords) {

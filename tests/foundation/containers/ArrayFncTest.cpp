@@ -111,6 +111,11 @@ TEST(ArrayFnc, SortedRuns) {
     EXPECT_EQ(Vec(out), want) << "m " << t.m;
   }
 
+  ObjectArray<int> values, counts;
+  ArrayFindOccurenceSorted(c, values, counts);
+  EXPECT_EQ(Vec(values), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Vec(counts), (std::vector<int>{4, 3, 1}));
+
   int out = -1;
   EXPECT_TRUE(ArrayFindCommonItemSorted(Arr({1, 1, 2, 2, 3}), out));
   EXPECT_EQ(out, 1);
@@ -121,6 +126,10 @@ TEST(ArrayFnc, SortedRuns) {
   out = 77;
   EXPECT_FALSE(ArrayFindCommonItemSorted(ObjectArray<int>(), out));
   EXPECT_EQ(out, 77);
+
+  EXPECT_TRUE(ArrayIsUnique(Arr({3, 1, 2})));
+  EXPECT_FALSE(ArrayIsUnique(Arr({3, 1, 3})));
+  EXPECT_TRUE(ArrayIsUnique(ObjectArray<int>()));
 }
 
 namespace {
@@ -195,6 +204,19 @@ TEST(ArrayFnc, LoopSequencesAgainstDefinition) {
   EXPECT_EQ(ArrayFindTwoItemsNeighbourLoop(loop, 3, 7, 4), 0);
   EXPECT_EQ(ArrayFindTwoItemsNeighbourLoop(loop, 3, 4, 5), -1);
   EXPECT_EQ(ArrayFindTwoItemsNeighbourLoop(loop, 1, 4, 4), -1);
+}
+
+TEST(ArrayFnc, CyclicIntervalCopy) {
+  int src[] = {0, 1, 2, 3, 4};
+  int n = 5;
+  int* dst = nullptr;
+  int count = 0, capacity = 0;
+  dst = getIntervalFromArray(dst, count, capacity, src, n, 3, 1);
+  EXPECT_EQ(std::vector<int>(dst, dst + count), (std::vector<int>{3, 4, 0, 1}));
+  EXPECT_EQ(capacity, 5);
+  dst = getIntervalFromArray(dst, count, capacity, src, n, 1, 2);
+  EXPECT_EQ(std::vector<int>(dst, dst + count), (std::vector<int>{3, 4, 0, 1, 1, 2}));
+  free(dst);
 }
 
 TEST(ArrayFnc, FindsTheItemOfASlave) {

@@ -52,17 +52,21 @@ TEST(ContFnc, DeleteAndReplaceDeleteOnlyWhatLeaves) {
   EXPECT_EQ(Names(k.items, k.count), "a.cd");
   DeleteItemInCont(k.items, k.count, 1);  // an empty slot: nothing to delete, the slot still goes
   EXPECT_EQ(Names(k.items, k.count), "acd");
-  EXPECT_EQ(Item::dead, "b");
+  DeleteItemInContFast(k.items, k.count, 0);
+  EXPECT_EQ(Names(k.items, k.count), "dc");
+  DeleteItemInContFast(k.items, k.count, 1);
+  EXPECT_EQ(Names(k.items, k.count), "d");
+  EXPECT_EQ(Item::dead, "bac");
   ReplaceInCont(k.items, k.count, new Item('Z'), 0);
-  EXPECT_EQ(Item::dead, "ba");
-  EXPECT_EQ(Names(k.items, k.count), "Zcd");
+  EXPECT_EQ(Item::dead, "bacd");
+  EXPECT_EQ(Names(k.items, k.count), "Z");
   SetNullInCont(k.items, k.count, 0);
   ReplaceInCont(k.items, 0, new Item('Y'), 0);  // an empty slot only takes the pointer; the count plays no part
-  EXPECT_EQ(Item::dead, "baZ");
-  EXPECT_EQ(Names(k.items, k.count), "Ycd");
+  EXPECT_EQ(Item::dead, "bacdZ");
+  EXPECT_EQ(Names(k.items, k.count), "Y");
 }
 
-TEST(ContFnc, MoveWholeContainers) {
+TEST(ContFnc, MoveAndInsertWholeContainers) {
   Item::dead.clear();
   {
     Container<Item> d = Make("ab");
@@ -75,9 +79,16 @@ TEST(ContFnc, MoveWholeContainers) {
     Container<Item> none;
     MoveCont(d, d.items, d.count, none);
     EXPECT_EQ(Names(d.items, d.count), "abx.y");
+
+    Container<Item> t = Make("PQ");
+    InsertCont(d, d.items, d.count, t, 1);
+    EXPECT_EQ(Names(d.items, d.count), "aPQbx.y");
+    Container<Item> u = Make("Z");
+    InsertCont(d, d.items, d.count, u, d.count);
+    EXPECT_EQ(Names(d.items, d.count), "aPQbx.yZ");
     EXPECT_EQ(Item::dead, "") << "moving deletes nothing";
   }
-  EXPECT_EQ(Item::dead.size(), 4u);
+  EXPECT_EQ(Item::dead.size(), 7u);
 }
 
 TEST(ContFnc, ShrinkDropsEmptySlotsAndDeadReferences) {
@@ -100,6 +111,46 @@ TEST(ContFnc, ShrinkDropsEmptySlotsAndDeadReferences) {
   EXPECT_EQ(refs.items[1]->Obj(), &c);
   EXPECT_FALSE(ShrinkContEmpty(refs, refs.items, refs.count));
   EXPECT_EQ(refs.count, 2);
+}
+
+TEST(ContFnc, DeleteOccurrencesFillsHolesFromTheEnd) {
+  struct Rec { int index; double w; };
+  struct C { std::vector<int> in; int key; std::vector<int> want; };
+  for (C c : {C{{1, 2, 1, 3, 1}, 1, {3, 2}}, C{{4, 4, 4}, 4, {}}, C{{5, 6}, 7, {5, 6}}, C{{}, 1, {}}}) {
+    DynamicArray<Rec> a;
+    for (int v : c.in) a.Add(Rec{v, 0.5}, 1);
+    int cap = a.capacity;
+    DeleteItemOccurCont(a, c.key);
+    std::vector<int> got;
+    for (int i = 0; i < a.count; ++i) got.push_back(a.items[i].index);
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(a.capacity, cap);
+  }
+  DynamicArray<int> plain;
+  for (int v : {9, 8, 9}) plain.Add(v, 1);
+  DeleteItemOccurCont(plain, 9);
+  ASSERT_EQ(plain.count, 1);
+  EXPECT_EQ(plain.items[0], 8);
+}
+
+TEST(ContFnc, AddItemToObjArrayConstructsInPlace) {
+  struct Obj {
+    virtual ~Obj() = default;
+    virtual int Get() const { return v; }
+    int v = 0;
+  };
+  Obj* arr = nullptr;
+  int count = 0, capacity = 0;
+  Obj o;
+  for (int i = 0; i < 5; ++i) {
+    o.v = i * 10;
+    EXPECT_EQ(AddItemToObjArray(arr, count, capacity, o, 4), i);
+  }
+  EXPECT_EQ(capacity, 8);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(arr[i].Get(), i * 10) << "a complete object, virtual table included";
+  for (int i = 5; i < 9; ++i) AddItemToObjArray(arr, count, capacity, arr[3], 4);  // the last one grows it
+  for (int i = 5; i < 9; ++i) EXPECT_EQ(arr[i].Get(), 30) << "appended from its own item " << i;
+  free(arr);
 }
 
 }  // namespace cont_fnc_test

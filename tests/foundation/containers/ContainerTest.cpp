@@ -121,6 +121,8 @@ TEST_F(ContainerTest, DeletionsAndCompaction) {
   DynamicArray<int> idx;
   idx.Add(3, 1);
   idx.Add(3, 1);
+  c.SetNull(idx);
+  EXPECT_EQ(Vals(c), (V{1, 0, 3, 0, 0, 6}));
   c.Delete(idx);
   EXPECT_EQ(Vals(c), (V{1, 3, 6}));
   c.Delete(DynamicArray<int>());
@@ -174,13 +176,18 @@ TEST_F(ContainerTest, ReverseAndDeferredSlots) {
   EXPECT_EQ(Vals(one), V{4});
 }
 
-TEST(ContainerOfIndex, SlavesOfDeletedItems) {
+TEST(ContainerOfIndex, FindSLAndSlavesOfDeletedItems) {
   Container<Index> cuts;
   cuts.AddOwned(static_cast<Index*>(nullptr), 2);
   cuts.AddOwned(new Index(7), 2);
-  SSlave<Index> a, b;
+  SSlave<Index> a, b, stranger;
   a = cuts.items[1];
   b = a;
+  Index outside(3);
+  stranger = &outside;
+  EXPECT_EQ(cuts.FindSL(a), 1);
+  EXPECT_EQ(cuts.FindSL(stranger), -1);
+  EXPECT_EQ(cuts.FindSL(SSlave<Index>()), -1);
   cuts.Reset();
   EXPECT_EQ(a.Obj(), nullptr);
   EXPECT_EQ(b.Obj(), nullptr);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "foundation/containers/Cond.h"
 #include "foundation/containers/IdxItem.h"
 #include "foundation/stream/MemBlock.h"
 
@@ -201,6 +202,25 @@ TEST(DynamicArray, FindBinTreeUByRecordKey) {
   EXPECT_EQ(a.FindBinTreeU(-3), 0);
   EXPECT_EQ(a.FindBinTreeU(9), 3);
   EXPECT_EQ(a.FindBinTreeU(5), -1);
+}
+
+TEST(DynamicArray, ConditionIntervalsOverAClosedLoop) {
+  CondEqual<bool> isTrue(true), isFalse(false);
+  struct Case {
+    std::vector<bool> flags;
+    std::vector<std::pair<int, int>> want;
+  };
+  for (auto c :
+       {Case{{true, false, true, true}, {{2, 3}}}, Case{{false, true, false, true}, {{1, 1}, {3, 1}}},
+        Case{{true, true}, {{0, 2}}}, Case{{false, false}, {}}, Case{{}, {}}}) {
+    DynamicArray<bool> a;
+    for (bool f : c.flags) a.Add(f, 1);
+    DynamicArray<Interval1D> out;
+    a.FindConditionIntervals(out, isTrue, isFalse);
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < out.count; ++i) got.push_back({out.items[i].start, out.items[i].count});
+    EXPECT_EQ(got, c.want) << c.flags.size() << " flags";
+  }
 }
 
 TEST(DynamicArray, Reorderings) {

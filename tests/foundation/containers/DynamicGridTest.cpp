@@ -80,15 +80,16 @@ TEST(DynamicGrid, EdgesAndCornersOfSmallGrids) {
       EXPECT_EQ(got.back(), corners[(e + 1) % 4]);
       EXPECT_EQ(g.ExGridIndexed(e_Corn4(e), 0, 0), *g.Corn(e_Corn4(e)));
       // One step inward from the edge start is the corner's neighbour off the edge.
-      IJ in = Cell(g.EdgUVPntM(e_Edg4(e), 0, 1));
+      IJ in = Cell(g.EdgUVPnt(e_Edg4(e), 0, 1));
       IJ at = corners[e];
       EXPECT_EQ(std::abs(in.first - at.first) + std::abs(in.second - at.second), 1);
+      EXPECT_EQ(&g.EdgUVPntM(e_Edg4(e), 0, 1), &g.EdgUVPnt(e_Edg4(e), 0, 1));
     }
     // Values that name no edge or corner answer safely.
     EXPECT_EQ(g.Corn(e_Corn4(4)), nullptr);
     EXPECT_EQ(g.CornM(e_Corn4(-1)), nullptr);
     EXPECT_EQ(g.EdgPnt(e_Edg4(4), 1), 0);
-    EXPECT_EQ(g.EdgUVPntM(e_Edg4(9), 1, 1), 0);
+    EXPECT_EQ(g.EdgUVPnt(e_Edg4(9), 1, 1), 0);
     for (int e : {0, 7}) {
       Vec2<int> ii = g.EdgPntII(e_Edg4(e), 5);
       EXPECT_EQ(IJ(ii.x, ii.y), IJ(5, 0));
@@ -220,7 +221,7 @@ TEST(DynamicGrid, OwnersAreDeletedOnce) {
   EXPECT_EQ(Counted::deleted, 6);
 }
 
-TEST(DynamicGrid, CopiesAndLines) {
+TEST(DynamicGrid, CopiesCropsAndLines) {
   DynamicGrid<int> g = Coded(4, 3);
   DynamicGrid<int>& self = g;
   g = self;
@@ -232,10 +233,25 @@ TEST(DynamicGrid, CopiesAndLines) {
   EXPECT_EQ(sub[0][0], 11);
   EXPECT_EQ(sub[1][1], 22);
 
+  DynamicGrid<int> c = g;
+  c.CropInMasterArray(1, 2);
+  EXPECT_EQ(c.nU, 2);
+  EXPECT_EQ(c.capU, 4);
+  EXPECT_EQ(c[0][2], 12);
+  EXPECT_EQ(c[1][0], 20);
+  c.CropInSlaveArray(1, 1);
+  EXPECT_EQ(c.nV, 1);
+  EXPECT_EQ(c[1][0], 21);
+
   g.SetMaster(Arr({-1, -2, -3, -4}), 1);
   g.SetSlave(Arr({-7, -8, -9}), 0);
   EXPECT_EQ(g[3][1], -4);
   EXPECT_EQ(g[0][2], -9);
+  ObjectArray<int> col;
+  g.ExportMasterArray(col, 2);
+  ASSERT_EQ(col.count, 4);
+  EXPECT_EQ(col[0], -9);
+  EXPECT_EQ(col[3], 32);
 }
 
 TEST(DynamicGrid, RegularPointsAndCollapsedNets) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/containers/Cond.h"
 #include "foundation/containers/IdxItem.h"
 #include "foundation/containers/Index.h"
 #include "foundation/containers/PairObj.h"
@@ -262,13 +263,18 @@ TEST_F(Holders, SwapOfSlavesKeepsCounts) {
   EXPECT_EQ(x, 5);
 }
 
-TEST_F(Holders, PairsAndIndexedItems) {
+TEST_F(Holders, PairsConditionsAndIndexedItems) {
   {
     PairObj<Counted, Index> p;
     ASSERT_NE(p.first.object, nullptr);
     EXPECT_EQ(p.second.object->value, -1);
     EXPECT_EQ(Counted::live, 1);
   }
+  CondEqual<bool> isFalse(false);
+  EXPECT_TRUE(isFalse.IsCondition(false));
+  EXPECT_FALSE(isFalse.IsCondition(true));
+  const Cond<bool>& c = isFalse;
+  EXPECT_TRUE(c.IsCondition(false));
 
   IdxItem<double> item;
   EXPECT_EQ(item.id.value, -1);
