@@ -54,9 +54,47 @@ void includeItempIntStatic(int* array, int* count, int i, int value) {
   *count += 1;
 }
 
+int* includeItempint(int* array, int* count, int i, int value) {
+  int n = *count;
+  int* a = (int*)malloc(sizeof(int) * (size_t(n) + 1));
+  if (n > 0 && i > 0) memcpy(a, array, sizeof(int) * size_t(i));
+  a[i] = value;
+  if (n > i) memcpy(a + i + 1, array + i, sizeof(int) * size_t(n - i));
+  free(array);
+  *count = n + 1;
+  return a;
+}
+
 int remitempint(int* array, int count, int i) {
   for (int t = i; t < count - 1; ++t) array[t] = array[t + 1];
   return count - 1;
+}
+
+st_GCoreVertex** additempLWPntID(st_GCoreVertex** array, int count, st_GCoreVertex* id) {
+  if (count == 0) {
+    st_GCoreVertex** a = (st_GCoreVertex**)malloc(sizeof(st_GCoreVertex*));
+    a[0] = id;
+    return a;
+  }
+  st_GCoreVertex** a = (st_GCoreVertex**)calloc(size_t(count) + 1, sizeof(st_GCoreVertex*));
+  memcpy(a, array, sizeof(st_GCoreVertex*) * size_t(count));
+  a[count] = id;
+  free(array);
+  return a;
+}
+
+int remitempLWPntID(st_GCoreVertex** array, int count, int i) {
+  for (int t = i; t < count - 1; ++t) array[t] = array[t + 1];
+  return count - 1;
+}
+
+st_GCoreVertex** includeItempLWPntID(st_GCoreVertex** array, int count, int i, st_GCoreVertex* id) {
+  st_GCoreVertex** a = (st_GCoreVertex**)malloc(sizeof(st_GCoreVertex*) * (size_t(count) + 1));
+  for (int t = 0; t < i; ++t) a[t] = array[t];
+  a[i] = id;
+  for (int t = i; t < count; ++t) a[t + 1] = array[t];
+  if (array) free(array);
+  return a;
 }
 
 int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int n) {
@@ -76,6 +114,18 @@ int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int n) {
     else
       lo = mid + 1;
   }
+}
+
+int shrinkArrayInt(int* array, int n) {
+  for (int i = 0; i < n - 1; ++i) {
+    if (array[i] == -1) continue;
+    for (int j = i + 1; j < n; ++j)
+      if (array[j] == array[i]) array[j] = -1;
+  }
+  int kept = 0;
+  for (int i = 0; i < n; ++i)
+    if (array[i] != -1) array[kept++] = array[i];
+  return kept;
 }
 
 void shiftArrayInt(int* array, int n, int k) {
@@ -176,6 +226,13 @@ st_StackInt* includeStackInt(st_StackInt* node, int value) {
   node->prev->next = s;
   node->prev = s;
   return s;
+}
+
+void deleteStackInt(st_StackInt* node) {
+  if (!node) return;
+  node->prev->next = node->next;
+  node->next->prev = node->prev;
+  free(node);
 }
 
 int* releaseStackInt(st_StackInt* ring, int* buf, int* n) {

@@ -27,10 +27,16 @@ PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int n, int room);
 int* additempint(int* array, int* count, int value);
 int* additempint16(int* array, int* count, int value);
 void includeItempIntStatic(int* array, int* count, int i, int value);
+int* includeItempint(int* array, int* count, int i, int value);
 int remitempint(int* array, int count, int i);
+
+st_GCoreVertex** additempLWPntID(st_GCoreVertex** array, int count, st_GCoreVertex* id);
+int remitempLWPntID(st_GCoreVertex** array, int count, int i);
+st_GCoreVertex** includeItempLWPntID(st_GCoreVertex** array, int count, int i, st_GCoreVertex* id);
 
 int binstrom(st_GCoreVertex* id, PNTPNTID const* table, int n);
 
+int shrinkArrayInt(int* array, int n);
 void shiftArrayInt(int* array, int n, int k);
 void flipnormArrayInt(int* array, int n);
 void revArrayInt(int* array, int n);
@@ -42,6 +48,7 @@ void sortPntArrayT(int* order, double* weights, int n);
 
 st_StackInt* createStackInt(int const* list, int n);
 st_StackInt* includeStackInt(st_StackInt* node, int value);
+void deleteStackInt(st_StackInt* node);
 // *n tells the room of buf on entry (0 when buf is null); buf is replaced by a new block
 // when the ring holds more values. The ring itself stays; freeStackInt ends it.
 int* releaseStackInt(st_StackInt* ring, int* buf, int* n);

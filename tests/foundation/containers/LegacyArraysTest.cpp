@@ -40,20 +40,43 @@ TEST(LegacyArrays, InsertAndRemove) {
   a[0] = 1, a[1] = 2, a[2] = 3;
   includeItempIntStatic(a, &n, 1, 9);
   EXPECT_EQ(Items(a, n), (std::vector<int>{1, 9, 2, 3}));
+  a = includeItempint(a, &n, 4, 5);
+  a = includeItempint(a, &n, 0, 0);
+  EXPECT_EQ(Items(a, n), (std::vector<int>{0, 1, 9, 2, 3, 5}));
   n = remitempint(a, n, n - 1);
   n = remitempint(a, n, 1);
-  EXPECT_EQ(Items(a, n), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Items(a, n), (std::vector<int>{0, 9, 2, 3}));
   free(a);
+
+  int z = 0;
+  int* e = includeItempint(nullptr, &z, 0, 4);
+  EXPECT_EQ(Items(e, z), (std::vector<int>{4}));
+  free(e);
 }
 
 TEST(LegacyArrays, VertexIdArrays) {
-  st_GCoreVertex* ids[3] = {Id(10), Id(20), Id(30)};
+  st_GCoreVertex** ids = nullptr;
+  int n = 0;
+  ids = additempLWPntID(ids, n++, Id(10));
+  ids = additempLWPntID(ids, n++, Id(30));
+  ids = includeItempLWPntID(ids, n++, 1, Id(20));
+  ids = includeItempLWPntID(ids, n++, 0, Id(5));
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(ids[0], Id(5));
+  EXPECT_EQ(ids[1], Id(10));
+  EXPECT_EQ(ids[2], Id(20));
+  EXPECT_EQ(ids[3], Id(30));
+  n = remitempLWPntID(ids, n, 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(ids[0], Id(10));
+
   PNTPNTID* t = createArray123PNTPNTID(ids, 3, 5);
   for (int j = 0; j < 3; ++j) {
     EXPECT_EQ(t[j].index, j);
     EXPECT_EQ(t[j].id, ids[j]);
   }
   free(t);
+  free(ids);
 }
 
 TEST(LegacyArrays, BinstromFindsEveryStoredIdAndNothingElse) {
@@ -69,6 +92,12 @@ TEST(LegacyArrays, BinstromFindsEveryStoredIdAndNothingElse) {
   // Ids compare as unsigned addresses.
   PNTPNTID high[2] = {{0, Id(1)}, {1, Id(~uintptr_t(0))}};
   EXPECT_EQ(binstrom(Id(~uintptr_t(0)), high, 2), 1);
+}
+
+TEST(LegacyArrays, ShrinkKeepsFirstOccurrences) {
+  int a[] = {3, 5, 3, -1, 5, 7};
+  int n = shrinkArrayInt(a, 6);
+  EXPECT_EQ(Items(a, n), (std::vector<int>{3, 5, 7}));
 }
 
 TEST(LegacyArrays, ShiftMatchesRotateForAnyK) {
@@ -135,17 +164,18 @@ TEST(StackInt, RingLifecycle) {
   st_StackInt* s = includeStackInt(r->next, 9);  // before 5
   EXPECT_EQ(s->value, 9);
   EXPECT_EQ(s->prev, r);
+  deleteStackInt(r->prev);  // drops 6
 
   int room = 1;
   int* buf = (int*)malloc(sizeof(int));
   buf = releaseStackInt(r, buf, &room);
-  EXPECT_EQ(Items(buf, room), (std::vector<int>{4, 9, 5, 6}));
+  EXPECT_EQ(Items(buf, room), (std::vector<int>{4, 9, 5}));
   // Enough room: the buffer is reused.
   int* same = buf;
-  room = 4;
+  room = 3;
   buf = releaseStackInt(s, buf, &room);
   EXPECT_EQ(buf, same);
-  EXPECT_EQ(Items(buf, room), (std::vector<int>{9, 5, 6, 4}));
+  EXPECT_EQ(Items(buf, room), (std::vector<int>{9, 5, 4}));
   free(buf);
   freeStackInt(r);
 
