@@ -122,6 +122,16 @@ void Sort(X* a, int n) {
 
 }  // namespace SmoothSortImpl
 
+template <class T>
+void sortSmoothInterheapSift(T* root, uint64_t mask, int order) {
+  SmoothSortImpl::Interheap<SortValueOrder>(root, mask, order);
+}
+
+template <class T>
+void sortSmoothInterheapSiftP(T** root, uint64_t mask, int order) {
+  SmoothSortImpl::Interheap<SortPointerOrder>(root, mask, order);
+}
+
 // Smoothsort of a[lo..hi]; nothing when lo >= hi.
 template <class T>
 void SortSmooth(T* a, int lo, int hi) {

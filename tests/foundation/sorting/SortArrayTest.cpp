@@ -144,6 +144,37 @@ TEST(SortArray, LeonardoTableFollowsItsRecurrence) {
   EXPECT_EQ(SmoothSortLEONARDO[47], 0u);
 }
 
+// The inter-heap step on a rightmost root that is not yet in place, worked out by hand from the
+// heap layout: heaps of orders 3 (items 0..4), 1 (item 5) and 0 (item 6), mask 0b1011, order 0.
+// The new root travels left past every larger root and is then sifted into the order-3 heap.
+TEST(SortArray, InterheapStepMovesARootIntoPlace) {
+  struct Case {
+    std::vector<int> in;
+    uint64_t mask;
+    int order;
+    std::vector<int> want;
+  };
+  for (const Case& c : {Case{{5, 3}, 0b11, 0, {3, 5}},  // two single-item heaps of orders 1 and 0
+                        Case{{1, 2, 3, 4, 9, 10, 0}, 0b1011, 0, {1, 2, 3, 0, 4, 9, 10}},
+                        Case{{1, 2, 3, 4, 9, 10, 11}, 0b1011, 0, {1, 2, 3, 4, 9, 10, 11}},
+                        Case{{1, 2, 3, 4, 9, 10, 6}, 0b1011, 0, {1, 2, 3, 4, 6, 9, 10}}}) {
+    std::vector<int> v = c.in;
+    sortSmoothInterheapSift<int>(v.data() + v.size() - 1, c.mask, c.order);
+    EXPECT_EQ(v, c.want);
+
+    // The pointer form moves the pointers the same way and leaves the objects alone.
+    std::vector<Rec> recs;
+    for (int k = 0; k < int(c.in.size()); ++k) recs.push_back(Rec{c.in[k], k});
+    std::vector<Rec*> ptrs;
+    for (Rec& r : recs) ptrs.push_back(&r);
+    sortSmoothInterheapSiftP<Rec>(ptrs.data() + ptrs.size() - 1, c.mask, c.order);
+    for (size_t k = 0; k < ptrs.size(); ++k) {
+      EXPECT_EQ(ptrs[k]->key, c.want[k]) << k;
+      EXPECT_EQ(recs[k].key, c.in[k]);
+    }
+  }
+}
+
 // Expected shuffles worked out independently with arbitrary-precision arithmetic.
 TEST(RandomizeArray, ShufflesFromTheSharedState) {
   struct Case {
