@@ -56,6 +56,8 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+time_t CalendarNow() { return time(nullptr); }
+
 int64_t ProcessorClockMicros() {
   timespec t{};
   if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
@@ -121,6 +123,42 @@ DynamicString<char> SysIO::KelboVersionDirName() {
   s.AddString(".");
   s.PrintfAdd(16, "%d", 3);
   return s;
+}
+
+void SysIO::PathToLogDir(Path<char>& path, bool create) {
+  PathToUsersOstrelixDir(path, true);
+  path.JoinPath("Log");
+  if (create) MakeDirRecur(path.Text());
+}
+
+void SysIO::PathToLogFile(Path<char>& path, e_LogType type, char const* name) {
+  if (type == LOG_MAIN || type == LOG_DEBUG) {
+    PathToLogDir(path, true);
+    path.JoinPath(type == LOG_MAIN ? "kelbo.log" : "debug.log");
+  } else if (type == LOG_NAMED) {
+    PathToLogDir(path, true);
+    DynamicString<char> file(name ? name : "");
+    file.AddString(".log");
+    path.JoinPath(file.Text());
+  }
+}
+
+void SysIO::PathToProgramsOstrelixDir(Path<char>& path, bool create) {
+  path.SetString(HomeDir());
+  path.JoinPath("/Applications");
+  path.JoinPath("Ostrelix");
+  if (create) MakeDirRecur(path.Text());
+}
+
+void SysIO::PathToProgramsOstrelixPlatfDir(Path<char>& path, bool create) {
+  PathToProgramsOstrelixDir(path, create);
+  path.JoinPath(PlatfFullName());
+  if (create) MakeDirRecur(path.Text());
+}
+
+void SysIO::PathToParamMapFile(Path<char>& path) {
+  PathToCurrentDLLDir(path);
+  path.JoinPath("param_map.kelbo");
 }
 
 bool SysIO::PathToCurrentExe(Path<char>& path) {
@@ -192,6 +230,14 @@ int SysIO::FileSize(char const* path, uint64_t& size) {
   if (!path || stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 1 : 2;
   if (S_ISDIR(st.st_mode)) return 1;
   size = uint64_t(st.st_size);
+  return 0;
+}
+
+int SysIO::LastModifTime(char const* path, long& time) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 1 : 2;
+  if (S_ISDIR(st.st_mode)) return 1;
+  time = long(st.st_mtime);
   return 0;
 }
 
@@ -272,6 +318,22 @@ int SysIO::ReadTextUTF8FileToDACSTR(char const* path, DynamicString<char>& text)
   free(buf);
   return 0;
 }
+
+int SysIO::ReadTextUTF8FileToDASTR(char const* path, DynamicString<char>& text) {
+  DynamicString<char> utf8;
+  int code = ReadTextUTF8FileToDACSTR(path, utf8);
+  if (code == 0) DynamicString<char>::UTF8_to_T(utf8, text);
+  return code;
+}
+
+int SysIO::WriteTextUTF8FileFromDACSTR(char const* path, DynamicString<char> const& text) {
+  FILE* f = path ? fopen(path, "wb") : nullptr;
+  if (!f) return 4;
+  size_t n = strlen(text.Text());
+  return FileGateFinish(f, path, n == 0 || fwrite(text.Text(), 1, n, f) == n) ? 0 : 6;
+}
+
+int SysIO::DetectExeBits(char const*) { return -1; }
 
 // --- scans
 
@@ -406,6 +468,15 @@ bool SysIO::DelDirContentBySrc(char const* source, char const* target, bool remo
 
 double SysIO::Ticks() { return std::floor(s_steadySeconds() * 1000.0) / 1000.0; }
 int64_t SysIO::ProcessorMicros() { return s_processorMicros(); }
+
+time_t (*SysIO::s_calendarNow)() = &CalendarNow;
+
+int SysIO::DateUTC(DynamicString<char>& text) {
+  time_t now = s_calendarNow();
+  struct tm t;
+  if (!gmtime_r(&now, &t)) memset(&t, 0, sizeof t);
+  return text.Printf(128, "%02d.%02d.%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+}
 
 bool SysIO::Execute(Path<char> const& program, DynamicString<char> const& args, bool) {
   Container<DynamicString<char> > argv;

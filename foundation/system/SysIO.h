@@ -33,6 +33,8 @@ enum e_FileOvrMode : int { FILE_OVR_OVERWRITE = 0, FILE_OVR_KEEP = 1 };
 
 enum e_Key : int { KEY_SHIFT = 0, KEY_CONTROL = 1, KEY_OPTION = 2 };
 
+enum e_LogType : int { LOG_MAIN = 0, LOG_DEBUG = 1, LOG_NAMED = 2 };
+
 // One entry of ScanFiles: full path (folder, "/", name) and the entry's own name.
 struct WFILE {
   char path[261];
@@ -87,6 +89,11 @@ class SysIO {
   static void PathToUsersOstrelixDir(Path<char>& path, bool create);
   void PathToUsersOstrelixPlatfVerDir(Path<char>& path, bool create);
   DynamicString<char> KelboVersionDirName();
+  static void PathToLogDir(Path<char>& path, bool create);
+  static void PathToLogFile(Path<char>& path, e_LogType type, char const* name);
+  static void PathToProgramsOstrelixDir(Path<char>& path, bool create);
+  void PathToProgramsOstrelixPlatfDir(Path<char>& path, bool create);
+  void PathToParamMapFile(Path<char>& path);
   static bool PathToCurrentExe(Path<char>& path);
 
   // --- files and folders
@@ -97,11 +104,15 @@ class SysIO {
   static bool MakeDirRecur(char const* path);
   // 0 and the size; 1 the path does not exist or is a folder; 2 any other failure.
   static int FileSize(char const* path, uint64_t& size);
+  static int LastModifTime(char const* path, long& time);
   static FILE* OpenFileRecur(char const* path, e_RW rw);
   static bool CpyFile(char const* source, char const* target, e_FileOvrMode mode);
   // Whole-file codes: 0 done; 1 missing or a folder; 2 other status failure; 3 cannot open for
-  // reading; 5 reading failed.
+  // reading; 4 cannot open for writing; 5 reading failed; 6 writing failed.
   static int ReadTextUTF8FileToDACSTR(char const* path, DynamicString<char>& text);
+  static int ReadTextUTF8FileToDASTR(char const* path, DynamicString<char>& text);
+  static int WriteTextUTF8FileFromDACSTR(char const* path, DynamicString<char> const& text);
+  static int DetectExeBits(char const* path);
 
   // --- scans
   static void ScanFiles(Container<WFILE>& files, char const* dir, char const* mask, bool recursive);
@@ -118,6 +129,7 @@ class SysIO {
   static double Ticks();
   // The process's processor time in microsecond ticks.
   static int64_t ProcessorMicros();
+  static int DateUTC(DynamicString<char>& text);
   // Runs program with args split into words; each word reaches the program as one argument.
   static bool Execute(Path<char> const& program, DynamicString<char> const& args, bool);
   static bool OpenFolder(Path<char> const& folder);
@@ -128,6 +140,7 @@ class SysIO {
   static bool (*s_launch)(Container<DynamicString<char> > const& argv);
   static double (*s_steadySeconds)();  // the monotonic clock in seconds
   static int64_t (*s_processorMicros)();  // the process's processor time in microseconds
+  static time_t (*s_calendarNow)();     // the calendar time
   static bool (*s_keyState)(int key);   // no keyboard here: "not pressed" by default
 
   static bool LaunchWithSystem(Container<DynamicString<char> > const& argv);

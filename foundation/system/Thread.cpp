@@ -1,6 +1,7 @@
 #include "foundation/system/Thread.h"
 
 #include <chrono>
+#include <sched.h>
 
 static int PlatfProcessorCount() { return int(std::thread::hardware_concurrency()); }
 
@@ -60,6 +61,8 @@ int Thread::Sleep(unsigned ms, unsigned* remaining) {
   }
   return 1;
 }
+
+int Thread::_Yield() { return sched_yield(); }
 
 int Thread::Count() { return s_platfCount(); }
 

@@ -30,6 +30,7 @@ public:
   bool Running() const { return started; }
 
   static int Sleep(unsigned ms, unsigned* remaining);
+  static int _Yield();
   // The processor count as the platform reports it (it may report 0).
   static int Count();
 

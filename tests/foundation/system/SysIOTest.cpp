@@ -72,9 +72,76 @@ TEST_F(SysIOFolders, FolderStrings) {
   io.PathToUsersOstrelixPlatfVerDir(p, true);
   EXPECT_TRUE(fs::is_directory(p.Text()));
 
+  SysIO::PathToLogFile(p, LOG_DEBUG, nullptr);
+  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/debug.log").c_str());
+  EXPECT_TRUE(fs::is_directory(root + "/Library/Preferences/Ostrelix/Log"));
+  SysIO::PathToLogFile(p, LOG_NAMED, "x");
+  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/x.log").c_str());
+  SysIO::PathToLogFile(p, e_LogType(5), "x");
+  EXPECT_STREQ(p.Text(), (root + "/Library/Preferences/Ostrelix/Log/x.log").c_str());
+
+  io.PathToProgramsOstrelixPlatfDir(p, false);
+  EXPECT_STREQ(p.Text(), (root + "/Applications/Ostrelix/LightWave").c_str());
+  p.SetString("/base");
+  io.PathToParamMapFile(p);
+  EXPECT_STREQ(p.Text(), "/base/param_map.kelbo");
+
   unsetenv("HOME");
   SysIO::PathToUsersOstrelixDir(p, false);
   EXPECT_STREQ(p.Text(), "/Library/Preferences/Ostrelix");
+}
+
+// Each path service in a fresh HOME: the path it gives and the folders it leaves behind. The
+// per-user root is made by every log service; any other folder only when asked to create it.
+TEST_F(SysIOFolders, PathServicesGiveTheirFoldersAndCreateOnlyWhatTheySay) {
+  LwSysIO io;
+  struct Case {
+    const char* what;
+    const char* want;     // below HOME
+    const char* made;     // a folder that must exist afterwards (below HOME), or null
+    const char* notMade;  // a folder that must not, or null
+  };
+  const char* userRoot = "/Library/Preferences/Ostrelix";
+  int k = 0;
+  for (Case c : {Case{"PathToLogDir", "/Library/Preferences/Ostrelix/Log", userRoot,
+                      "/Library/Preferences/Ostrelix/Log"},
+                 Case{"PathToLogDir, create", "/Library/Preferences/Ostrelix/Log", "/Library/Preferences/Ostrelix/Log",
+                      nullptr},
+                 Case{"PathToLogFile, main", "/Library/Preferences/Ostrelix/Log/kelbo.log",
+                      "/Library/Preferences/Ostrelix/Log", "/Library/Preferences/Ostrelix/Log/kelbo.log"},
+                 Case{"PathToLogFile, debug", "/Library/Preferences/Ostrelix/Log/debug.log",
+                      "/Library/Preferences/Ostrelix/Log", nullptr},
+                 Case{"PathToLogFile, named", "/Library/Preferences/Ostrelix/Log/site plan.log",
+                      "/Library/Preferences/Ostrelix/Log", nullptr},
+                 Case{"PathToProgramsOstrelixDir", "/Applications/Ostrelix", nullptr, "/Applications"},
+                 Case{"PathToProgramsOstrelixDir, create", "/Applications/Ostrelix", "/Applications/Ostrelix",
+                      nullptr},
+                 Case{"PathToProgramsOstrelixPlatfDir", "/Applications/Ostrelix/LightWave", nullptr, "/Applications"},
+                 Case{"PathToProgramsOstrelixPlatfDir, create", "/Applications/Ostrelix/LightWave",
+                      "/Applications/Ostrelix/LightWave", nullptr}}) {
+    std::string home = P("home" + std::to_string(k++));
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    Path<char> p("/previous");
+    std::string w = c.what;
+    if (w == "PathToLogDir") SysIO::PathToLogDir(p, false);
+    if (w == "PathToLogDir, create") SysIO::PathToLogDir(p, true);
+    if (w == "PathToLogFile, main") SysIO::PathToLogFile(p, LOG_MAIN, "ignored");
+    if (w == "PathToLogFile, debug") SysIO::PathToLogFile(p, LOG_DEBUG, nullptr);
+    if (w == "PathToLogFile, named") SysIO::PathToLogFile(p, LOG_NAMED, "site plan");
+    if (w == "PathToProgramsOstrelixDir") SysIO::PathToProgramsOstrelixDir(p, false);
+    if (w == "PathToProgramsOstrelixDir, create") SysIO::PathToProgramsOstrelixDir(p, true);
+    if (w == "PathToProgramsOstrelixPlatfDir") io.PathToProgramsOstrelixPlatfDir(p, false);
+    if (w == "PathToProgramsOstrelixPlatfDir, create") io.PathToProgramsOstrelixPlatfDir(p, true);
+    EXPECT_EQ(std::string(p.Text()), home + c.want) << c.what;
+    if (c.made) EXPECT_TRUE(fs::is_directory(home + c.made)) << c.what;
+    if (c.notMade) EXPECT_FALSE(fs::exists(home + c.notMade)) << c.what;
+  }
+
+  // An unknown log type leaves the path alone.
+  Path<char> p("/previous");
+  SysIO::PathToLogFile(p, e_LogType(3), "x");
+  EXPECT_STREQ(p.Text(), "/previous");
 }
 
 TEST_F(SysIOFolders, MakeDirAndTests) {
@@ -104,6 +171,9 @@ TEST_F(SysIOFolders, MakeDirAndTests) {
   EXPECT_EQ(size, 1u);
   EXPECT_EQ(SysIO::FileSize(P("a").c_str(), size), 1);
   EXPECT_EQ(SysIO::FileSize(P("missing").c_str(), size), 1);
+  long t = 0;
+  EXPECT_EQ(SysIO::LastModifTime(P("f").c_str(), t), 0);
+  EXPECT_GT(t, 0);
 }
 
 TEST_F(SysIOFolders, WholeFiles) {
@@ -112,11 +182,16 @@ TEST_F(SysIOFolders, WholeFiles) {
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(root.c_str(), text), 1);
   EXPECT_STREQ(text.Text(), "keep");
 
-  Write("e", "");
+  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("e").c_str(), DynamicString<char>()), 0);
+  EXPECT_EQ(fs::file_size(P("e")), 0u);
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("e").c_str(), text), 0);
   EXPECT_EQ(text.Count(), 1);
   EXPECT_STREQ(text.Text(), "");
 
+  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("u").c_str(), DynamicString<char>("\xEF\xBB\xBFz\r\n")), 0);
+  EXPECT_EQ(Read(P("u")), "\xEF\xBB\xBFz\r\n");
+  EXPECT_EQ(SysIO::ReadTextUTF8FileToDASTR(P("u").c_str(), text), 0);
+  EXPECT_STREQ(text.Text(), "\xEF\xBB\xBFz\r\n");
   Write("zero", std::string("ab\0cd", 5));
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("zero").c_str(), text), 0);
   EXPECT_STREQ(text.Text(), "ab");
@@ -126,6 +201,11 @@ TEST_F(SysIOFolders, WholeFiles) {
   fs::resize_file(P("big"), uintmax_t(1) << 31);
   EXPECT_EQ(SysIO::ReadTextUTF8FileToDACSTR(P("big").c_str(), text), 5);
   EXPECT_STREQ(text.Text(), "ab");
+
+  EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR(P("nofolder/x").c_str(), text), 4);
+  if (fs::exists("/dev/full")) {
+    EXPECT_EQ(SysIO::WriteTextUTF8FileFromDACSTR("/dev/full", text), 6);
+  }
 
   FILE* f = SysIO::OpenFileRecur(P("deep/er/file.bin").c_str(), RW_WRITE);
   ASSERT_NE(f, nullptr);
@@ -249,11 +329,19 @@ TEST(SysIO, MasksClockDateKeys) {
   EXPECT_STREQ(io.FileFilterToMask(FILE_FILTER_KELBO), "kelbo");
   EXPECT_STREQ(io.FileFilterToName(FILE_FILTER_TXT), "");
   EXPECT_STREQ(io.KelboVersionDirName().Text(), "ver2018.3");
+  EXPECT_EQ(SysIO::DetectExeBits("/bin/sh"), -1);
 
   auto oldClock = SysIO::s_steadySeconds;
   SysIO::s_steadySeconds = [] { return 12.3456789; };
   EXPECT_EQ(SysIO::Ticks(), 12.345);
   SysIO::s_steadySeconds = oldClock;
+
+  auto oldNow = SysIO::s_calendarNow;
+  SysIO::s_calendarNow = [] { return time_t(951782400); };  // 2000-02-29 00:00 UTC
+  DynamicString<char> d;
+  EXPECT_EQ(SysIO::DateUTC(d), 10);
+  EXPECT_STREQ(d.Text(), "29.02.2000");
+  SysIO::s_calendarNow = oldNow;
 
   EXPECT_FALSE(SysIO::IsKeyPressed(KEY_SHIFT));
   auto oldKeys = SysIO::s_keyState;

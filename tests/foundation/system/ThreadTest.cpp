@@ -60,6 +60,7 @@ TEST(Thread, SleepReportsWhatRemains) {
   r = 99;
   EXPECT_EQ(Thread::Sleep(3, &r), 1);
   EXPECT_EQ(r, 0u);
+  EXPECT_EQ(Thread::_Yield(), 0);
 }
 
 TEST(Mutex, IsRecursiveAndTryLockNeverWaits) {
