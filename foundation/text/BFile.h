@@ -32,6 +32,13 @@ public:
     v.x = c[0], v.y = c[1], v.z = c[2];
     return true;
   }
+  template <class V>
+  bool ReadVEC2D(V& v) {
+    double c[2] = {double(v.x), double(v.y)};
+    if (!ReadNumbers(c, 2)) return false;
+    v.x = c[0], v.y = c[1];
+    return true;
+  }
   bool ReadSTR(DynamicString<char>& s);
   // Checked reads for files that must reject what they cannot read: false at the end of the
   // file, on a line that does not convert, on an integer outside int32 and on a real that is not

@@ -171,6 +171,13 @@ double DynamicString<T>::GetDouble() const {
   return v;
 }
 
+template <class T>
+void DynamicString<T>::SetVectorXYZ(double x, double y, double z) {
+  char buf[256];
+  WSPrintf(buf, 256, "%f %f %f", x, y, z);
+  SetString(buf);
+}
+
 // ---------------------------------------------------------------- formatted printing
 
 template <class T>
@@ -235,6 +242,16 @@ void DynamicString<T>::PrintfDAI(DynamicArray<int> const& a) {
   if (a.count <= 0) return;
   Printf(DigitsOf(a.count) + 2, "[%d]", a.count);
   for (int i = 0; i < a.count; ++i) PrintfAdd(DigitsOf(a.items[i]) + 1, " %d", a.items[i]);
+}
+
+template <class T>
+void DynamicString<T>::PrintfINTR(DynamicArray<Interval1D> const& a) {
+  if (a.count <= 0) return;
+  Printf(DigitsOf(a.count) + 2, "[%d]", a.count);
+  for (int i = 0; i < a.count; ++i) {
+    PrintfAdd(DigitsOf(a.items[i].start) + 1, " %d", a.items[i].start);
+    PrintfAdd(DigitsOf(a.items[i].count) + 2, "(%d)", a.items[i].count);
+  }
 }
 
 // ---------------------------------------------------------------- comparison and matching
@@ -541,6 +558,35 @@ T const* DynamicString<T>::UTF8_to_T(char const* s, DynamicString<T>& dst) {
 }
 
 template <class T>
+bool DynamicString<T>::UCS2_to_T(DynamicString<wchar_t> const& src, DynamicString<T>& dst) {
+  if constexpr (std::is_same_v<T, wchar_t>) {
+    dst.SetString(src);
+    return true;
+  } else {
+    return UCS2_to_UTF8(src, dst);
+  }
+}
+
+template <class T>
+T const* DynamicString<T>::UCS2_to_T(wchar_t const* s, DynamicString<T>& dst) {
+  if constexpr (std::is_same_v<T, wchar_t>) {
+    return s;
+  } else if constexpr (std::is_same_v<T, char>) {
+    DynamicString<wchar_t> tmp(s);
+    UCS2_to_UTF8(tmp, dst);
+    return dst.Text();
+  } else {
+    DynamicString<wchar_t> tmp(s);
+    DynamicString<char> utf8;
+    UCS2_to_UTF8(tmp, utf8);
+    dst.Reset();
+    if (utf8.str.count > 0)
+      dst.SetString(reinterpret_cast<T const*>(utf8.str.items), utf8.str.count - 1);
+    return dst.Text();
+  }
+}
+
+template <class T>
 bool DynamicString<T>::T_to_UTF8(DynamicString<T> const& src, DynamicString<char>& dst) {
   if constexpr (std::is_same_v<T, char>) {
     dst.SetString(src);
@@ -550,13 +596,46 @@ bool DynamicString<T>::T_to_UTF8(DynamicString<T> const& src, DynamicString<char
   }
 }
 
+template <class T>
+bool DynamicString<T>::T_to_UCS2(DynamicString<T> const& src, DynamicString<wchar_t>& dst) {
+  if constexpr (std::is_same_v<T, wchar_t>) {
+    dst.SetString(src);
+    return true;
+  } else {
+    return UTF8_to_UCS2(src, dst);
+  }
+}
+
+template <class T>
+bool DynamicString<T>::ASCII_to_T(DynamicString<char> const& src, DynamicString<T>& dst) {
+  if constexpr (std::is_same_v<T, char>) {
+    dst.SetString(src);
+  } else {
+    dst.Reset();
+    int n = src.str.count > 0 ? int(strlen(src.str.items)) : 0;
+    if (n > 0) {
+      if (!dst.str.ReAllocMem(n + 1)) return false;
+      for (int i = 0; i < n; ++i) dst.str.items[i] = T(static_cast<signed char>(src.str.items[i]));
+      dst.str.items[n] = 0;
+      dst.str.count = n + 1;
+    }
+  }
+  return true;
+}
+
 template class DynamicString<char>;
 
 template bool DynamicString<wchar_t>::UTF8_to_UCS2(DynamicString<char> const&, DynamicString<wchar_t>&);
 template bool DynamicString<wchar_t>::UCS2_to_UTF8(DynamicString<wchar_t> const&, DynamicString<char>&);
 template bool DynamicString<wchar_t>::UTF8_to_T(DynamicString<char> const&, DynamicString<wchar_t>&);
 template wchar_t const* DynamicString<wchar_t>::UTF8_to_T(char const*, DynamicString<wchar_t>&);
+template bool DynamicString<wchar_t>::UCS2_to_T(DynamicString<wchar_t> const&, DynamicString<wchar_t>&);
+template wchar_t const* DynamicString<wchar_t>::UCS2_to_T(wchar_t const*, DynamicString<wchar_t>&);
 template bool DynamicString<wchar_t>::T_to_UTF8(DynamicString<wchar_t> const&, DynamicString<char>&);
+template bool DynamicString<wchar_t>::T_to_UCS2(DynamicString<wchar_t> const&, DynamicString<wchar_t>&);
+template bool DynamicString<wchar_t>::ASCII_to_T(DynamicString<char> const&, DynamicString<wchar_t>&);
 
 template bool DynamicString<unsigned char>::UCS2_to_UTF8(DynamicString<wchar_t> const&, DynamicString<char>&);
 template unsigned char const* DynamicString<unsigned char>::UTF8_to_T(char const*, DynamicString<unsigned char>&);
+template unsigned char const* DynamicString<unsigned char>::UCS2_to_T(wchar_t const*,
+                                                                      DynamicString<unsigned char>&);

@@ -81,11 +81,26 @@ public:
   unsigned GetUInt() const;
   unsigned long long GetU64() const;
   double GetDouble() const;
+  template <class V>
+  void SetVector(V const& v) {
+    SetVectorXYZ(double(v.x), double(v.y), double(v.z));
+  }
 
   int Printf(int reserve, char const* fmt, ...) __attribute__((format(printf, 3, 4)));
   int Printf(int reserve, char const* fmt, va_list args);
   int PrintfAdd(int reserve, char const* fmt, ...) __attribute__((format(printf, 3, 4)));
   void PrintfDAI(DynamicArray<int> const& a);
+  void PrintfINTR(DynamicArray<Interval1D> const& a);
+  // Knot vectors, weighted control points and one column of a control-point grid; defined in
+  // DynamicStringPrint.h.
+  template <class K>
+  void PrintfDAD(K const& knots);
+  template <class A>
+  void PrintfPw(A const& points);
+  template <class G>
+  void PrintfGAP(G const& grid, int column);
+  template <class G>
+  void PrintfGAPw(G const& grid, int column);
   // Arrays of two-dimensional points; defined in DynamicStringPrint.h.
   template <class A>
   void PrintfDAV2(A const& points);
@@ -108,7 +123,11 @@ public:
   static bool UCS2_to_UTF8(DynamicString<wchar_t> const& src, DynamicString<char>& dst);
   static bool UTF8_to_T(DynamicString<char> const& src, DynamicString<T>& dst);
   static T const* UTF8_to_T(char const* s, DynamicString<T>& dst);
+  static bool UCS2_to_T(DynamicString<wchar_t> const& src, DynamicString<T>& dst);
+  static T const* UCS2_to_T(wchar_t const* s, DynamicString<T>& dst);
   static bool T_to_UTF8(DynamicString<T> const& src, DynamicString<char>& dst);
+  static bool T_to_UCS2(DynamicString<T> const& src, DynamicString<wchar_t>& dst);
+  static bool ASCII_to_T(DynamicString<char> const& src, DynamicString<T>& dst);
 
   DynamicArray<T> str;
 
@@ -116,6 +135,7 @@ private:
   void AddPiece(char const* s);
   void AddPiece(DynamicString<char> const& s);
   void AddPieceText(char const* s);
+  void SetVectorXYZ(double x, double y, double z);
 };
 
 template <class T>

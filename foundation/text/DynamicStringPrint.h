@@ -1,6 +1,7 @@
 #pragma once
-// Diagnostic rendering of arrays of two-dimensional points. Each piece reserves room for its
-// digits, so no piece is cut.
+// Diagnostic renderings of knot vectors, arrays of two-dimensional points, weighted control
+// points and one column of a control-point grid. Each piece reserves room for its digits, so no
+// piece is cut.
 
 #include <cmath>
 
@@ -28,6 +29,18 @@ inline int FixedRoom(double v) {
 }  // namespace dstrprint_detail
 
 template <class T>
+template <class K>
+void DynamicString<T>::PrintfDAD(K const& knots) {
+  using namespace dstrprint_detail;
+  if (knots.count <= 0) return;
+  Printf(IntRoom(knots.count) + 2, "[%d]", knots.count);
+  for (int i = 0; i < knots.count; ++i) {
+    double v = double(knots.items[i]);
+    PrintfAdd(FixedRoom(v) + 1, " %.2f", v);
+  }
+}
+
+template <class T>
 template <class A>
 void DynamicString<T>::PrintfDAV2(A const& points) {
   using namespace dstrprint_detail;
@@ -36,5 +49,45 @@ void DynamicString<T>::PrintfDAV2(A const& points) {
   for (int i = 0; i < points.count; ++i) {
     double x = double(points.items[i].x), y = double(points.items[i].y);
     PrintfAdd(FixedRoom(x) + FixedRoom(y) + 4, " <%.2f,%.2f>", x, y);
+  }
+}
+
+template <class T>
+template <class A>
+void DynamicString<T>::PrintfPw(A const& points) {
+  using namespace dstrprint_detail;
+  if (points.count <= 0) return;
+  Printf(IntRoom(points.count) + 2, "[%d]", points.count);
+  for (int i = 0; i < points.count; ++i) {
+    auto const& p = points.items[i];
+    double x = double(p.pw.x), y = double(p.pw.y), z = double(p.pw.z), w = double(p.pw.w);
+    PrintfAdd(IntRoom(p.pntId) + FixedRoom(x) + FixedRoom(y) + FixedRoom(z) + FixedRoom(w) + 8,
+              "[%d:<%.2f,%.2f,%.2f,%.2f>]", p.pntId, x, y, z, w);
+  }
+}
+
+template <class T>
+template <class G>
+void DynamicString<T>::PrintfGAP(G const& grid, int column) {
+  using namespace dstrprint_detail;
+  if (column < 0 || column >= grid.nV || grid.nU <= 0) return;
+  for (int i = 0; i < grid.nU; ++i) {
+    auto const& p = grid.rows[i][column];
+    double x = double(p.pos.x), y = double(p.pos.y), z = double(p.pos.z);
+    PrintfAdd(IntRoom(p.pntId) + FixedRoom(x) + FixedRoom(y) + FixedRoom(z) + 7, "[%d:<%.2f,%.2f,%.2f>]",
+              p.pntId, x, y, z);
+  }
+}
+
+template <class T>
+template <class G>
+void DynamicString<T>::PrintfGAPw(G const& grid, int column) {
+  using namespace dstrprint_detail;
+  if (column < 0 || column >= grid.nV || grid.nU <= 0) return;
+  for (int i = 0; i < grid.nU; ++i) {
+    auto const& p = grid.rows[i][column];
+    double x = double(p.pw.x), y = double(p.pw.y), z = double(p.pw.z), w = double(p.Weight());
+    PrintfAdd(IntRoom(p.pntId) + FixedRoom(x) + FixedRoom(y) + FixedRoom(z) + FixedRoom(w) + 8,
+              "[%d:<%.2f,%.2f,%.2f,%.2f>]", p.pntId, x, y, z, w);
   }
 }

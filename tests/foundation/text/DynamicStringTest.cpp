@@ -126,6 +126,10 @@ TEST(DynamicString, NumbersInText) {
   EXPECT_EQ(Str(" 1.5").GetDouble(), 1.5);
   EXPECT_EQ(Str("4000000000").GetUInt(), 4000000000u);
   EXPECT_EQ(Str("18446744073709551615").GetU64(), 18446744073709551615ull);
+  struct V { double x, y, z; };
+  Str v;
+  v.SetVector(V{1, -2.5, 0});
+  EXPECT_STREQ(v.Text(), "1.000000 -2.500000 0.000000");
 }
 
 TEST(DynamicString, PrintfReplacesCutsAndReturnsFullLength) {
@@ -150,6 +154,12 @@ TEST(DynamicString, PrintfReplacesCutsAndReturnsFullLength) {
   a.Add(-12, 1);
   dai.PrintfDAI(a);
   EXPECT_STREQ(dai.Text(), "[2] 3 -12");
+  DynamicArray<Interval1D> iv;
+  iv.Add(Interval1D(0, 3), 1);
+  iv.Add(Interval1D(-1, 10), 1);
+  Str intr;
+  intr.PrintfINTR(iv);
+  EXPECT_STREQ(intr.Text(), "[2] 0(3) -1(10)");
 }
 
 TEST(DynamicString, ComparisonsAndTheirEmptyStrings) {
@@ -320,11 +330,67 @@ TEST(Utf8Ucs2, FormsConvertThroughTheirOwnRules) {
   WStr w;
   EXPECT_STREQ(WStr::UTF8_to_T("\xE2\x82\xAC", w), L"\x20AC");
   Str n;
+  EXPECT_STREQ(Str::UCS2_to_T(L"\x20AC!", n), "\xE2\x82\xAC!");
   char const* same = "abc";
   EXPECT_EQ(Str::UTF8_to_T(same, n), same);
+  DynamicString<unsigned char> u;
+  EXPECT_STREQ(reinterpret_cast<char const*>(DynamicString<unsigned char>::UCS2_to_T(L"\xE9", u)), "\xC3\xA9");
+  WStr a;
+  EXPECT_TRUE(WStr::ASCII_to_T(Str("A\xE9"), a));
+  EXPECT_EQ(a.str.items[0], L'A');
+  EXPECT_EQ(a.str.items[1], wchar_t(-23)) << "bytes above 0x7F are sign-extended";
   Str back;
   EXPECT_TRUE(WStr::T_to_UTF8(WStr(L"\x00E9"), back));
   EXPECT_STREQ(back.Text(), "\xC3\xA9");
+}
+
+// The generic conversions dispatch on the string's form: the narrow form converts between UTF-8
+// and UCS-2, the wide form copies. A target that held text before holds only the result.
+TEST(Utf8Ucs2, GenericConversionsByForm) {
+  struct Case {
+    const char* what;
+    bool ok;
+    std::vector<unsigned> units;
+  };
+  auto toUnits = [](const char* what, WStr& out) {
+    std::string w = what;
+    if (w == "narrow T_to_UCS2") return Str::T_to_UCS2(Bytes({'a', 0xC3, 0xA9, 0xE2, 0x82, 0xAC}), out);
+    if (w == "narrow T_to_UCS2, cut") return Str::T_to_UCS2(Bytes({'x', 0xC3}), out);
+    if (w == "wide T_to_UCS2") return WStr::T_to_UCS2(Units({0xD83D, 'b'}), out);
+    if (w == "wide UCS2_to_T") return WStr::UCS2_to_T(Units({0xFFFF, 0x20AC}), out);
+    if (w == "wide ASCII_to_T") return WStr::ASCII_to_T(Bytes({'A', 0x7F, 0x80, 0xFF}), out);
+    return false;
+  };
+  for (Case c : {Case{"narrow T_to_UCS2", true, {'a', 0xE9, 0x20AC}}, Case{"narrow T_to_UCS2, cut", false, {'x'}},
+                 Case{"wide T_to_UCS2", true, {0xD83D, 'b'}}, Case{"wide UCS2_to_T", true, {0xFFFF, 0x20AC}},
+                 Case{"wide ASCII_to_T", true, {'A', 0x7F, unsigned(wchar_t(-128)), unsigned(wchar_t(-1))}}}) {
+    WStr out(L"old text");
+    EXPECT_EQ(toUnits(c.what, out), c.ok) << c.what;
+    EXPECT_EQ(UnitsOf(out), c.units) << c.what;
+  }
+
+  struct NarrowCase {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  };
+  auto toBytes = [](const char* what, Str& out) {
+    std::string w = what;
+    if (w == "narrow UCS2_to_T") return Str::UCS2_to_T(Units({'a', 0xE9, 0xD83D, 0xDE00}), out);
+    if (w == "narrow ASCII_to_T") return Str::ASCII_to_T(Bytes({'z', 0xC3, 0xA9}), out);
+    return false;
+  };
+  for (NarrowCase c : {NarrowCase{"narrow UCS2_to_T", {'a', 0xC3, 0xA9, 0xF0, 0x9F, 0x98, 0x80}},
+                       NarrowCase{"narrow ASCII_to_T", {'z', 0xC3, 0xA9}}}) {
+    Str out("old text");
+    EXPECT_TRUE(toBytes(c.what, out)) << c.what;
+    EXPECT_EQ(BytesOf(out), c.bytes) << c.what;
+  }
+
+  // The pointer form of the wide string hands the source back untouched.
+  WStr untouched(L"keep");
+  const wchar_t* src = L"\x20AC";
+  EXPECT_EQ(WStr::UCS2_to_T(src, untouched), src);
+  EXPECT_STREQ(untouched.Text(), L"keep");
 }
 
 }  // namespace dynamic_string_test

@@ -140,6 +140,33 @@ TEST(BFile, ReadsBackWhatItWrote) {
   EXPECT_FALSE(f.ReadSTR(none));
 }
 
+// The two-number read: what a line does not hold keeps its value, only the end of the file (or
+// no file) is a failure.
+TEST(BFile, ReadVEC2DKeepsWhatTheLineLacks) {
+  struct V2 { double x, y; };
+  struct C {
+    char const* file;
+    bool ok;
+    double x, y;
+  };
+  for (C c : {C{"1.5 -2\n", true, 1.5, -2}, C{"3e2 0.25 9\n", true, 300, 0.25}, C{"7\n", true, 7, -9},
+              C{"x y\n", true, -8, -9}, C{"", false, -8, -9}}) {
+    TempFile t;
+    FILE* w = fopen(t.name, "w");
+    fputs(c.file, w);
+    fclose(w);
+    BFile f(fopen(t.name, "r"));
+    V2 v{-8, -9};
+    EXPECT_EQ(f.ReadVEC2D(v), c.ok) << c.file;
+    EXPECT_EQ(v.x, c.x) << c.file;
+    EXPECT_EQ(v.y, c.y) << c.file;
+  }
+  BFile none;
+  V2 v{1, 2};
+  EXPECT_FALSE(none.ReadVEC2D(v));
+  EXPECT_EQ(v.x, 1);
+}
+
 TEST(BFile, RefusesHostileStrings) {
   struct C { char const* file; };
   for (C c : {C{"9 abc\n"}, C{"-1 \n"}, C{"3abc\n"}, C{"x\n"}, C{"2147483647 a\n"}}) {
