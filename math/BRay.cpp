@@ -58,6 +58,13 @@ T ProjectionPntToLine2PntORTHO(const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>
   return (p - a).Dot(e) / ee;
 }
 
+double projectionPntToLineParam2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b) {
+  Vec2<double> e = b - a;
+  double ee = e.LengthSq();
+  if (ee == 0) return 0;
+  return (p - a).Dot(e) / ee;
+}
+
 template <class T>
 T DistPntLineNorm(const Vec3<T>& p, const Vec3<T>& o, const Vec3<T>& d) {
   return CrossVec(o - p, d).Length() / d.Length();

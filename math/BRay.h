@@ -71,6 +71,7 @@ template <class T>
 T ProjectionPntToPlane(Vec3<T>& out, const Vec3<T>& p, const Vec3<T>& q, const Vec3<T>& n);
 template <class T>
 T ProjectionPntToLine2PntORTHO(const Vec3<T>& p, const Vec3<T>& a, const Vec3<T>& b, int i, int j);
+double projectionPntToLineParam2D(const Vec2<double>& p, const Vec2<double>& a, const Vec2<double>& b);
 template <class T>
 T DistPntLineNorm(const Vec3<T>& p, const Vec3<T>& o, const Vec3<T>& d);
 template <class T>

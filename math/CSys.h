@@ -131,6 +131,11 @@ struct CSys {
     for (int k = 0; k < pts.count; ++k) CalcPntWorldToCs(out.items[k], pts.items[k]);
   }
   template <class Arr>
+  void CalculatePntsWorldToCs_XY(Arr& out, const Arr& pts) const {
+    CalcPntsWorldToCs(out, pts);
+    for (int k = 0; k < out.count; ++k) out.items[k].z = 0;
+  }
+  template <class Arr>
     requires requires(Arr& a) { a.items[0].z; a.count; }
   void CalcPntsCsToWorld(Arr& pts) const {
     for (int k = 0; k < pts.count; ++k) CalcPntCsToWorld(pts.items[k], pts.items[k]);

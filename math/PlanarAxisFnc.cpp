@@ -11,6 +11,12 @@ constexpr double kParallelAxis = 9.999999747378752e-6;  // 1e-5 taken in single 
 
 Vec2<double> Proj(const Vec3<double>& v, int axis) { return Vec2<double>(v[xaxis[axis]], v[yaxis[axis]]); }
 
+Vec2<double> Unit(const Vec2<double>& v) {
+  double l = v.Length();
+  if (l <= 1e-10) return Vec2<double>(0, 0);
+  return Vec2<double>(v.x / l, v.y / l);
+}
+
 // Parameters of the crossing of a + s(b - a) with c + t(d - c); false when parallel within 1e-10.
 bool CrossParams(double& s, double& t, const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c,
                  const Vec2<double>& d) {
@@ -22,6 +28,26 @@ bool CrossParams(double& s, double& t, const Vec2<double>& a, const Vec2<double>
   s = Cross2(w, E) / den;
   t = Cross2(w, D) / den;
   return true;
+}
+
+template <class Diff>
+double TurnSign(int n, const Diff& diff, bool axisForm, int axis) {
+  double sum = 0;
+  for (int i = 0; i + 2 < n; ++i) {
+    Vec3<double> u3 = diff(i), v3 = diff(i + 1);
+    double g;
+    double cr;
+    if (axisForm) {
+      g = angle2VectorAxis(u3, v3, axis);
+      cr = Cross2(Proj(u3, axis), Proj(v3, axis));
+    } else {
+      Vec2<double> u(u3.x, u3.y), v(v3.x, v3.y);
+      g = u.Angle(v);
+      cr = Cross2(u, v);
+    }
+    sum += cr > 0 ? g : -g;
+  }
+  return sum > 0 ? 1.0 : -1.0;
 }
 
 template <class At>
@@ -69,8 +95,59 @@ int InsideCount(const Vec2<double>& p, int n, const At& at) {
 
 }  // namespace
 
+void quantizePntDist(Vec3<double>& p, const Vec3<double>& base, double step) {
+  Vec3<double> dir = p - base;
+  double c = dir.Length();
+  double h = step * 0.5;
+  double nd = c > 0 ? std::floor((c + h) / step) : std::ceil((c - h) / step);
+  double e = double(int32_t(nd)) * step;
+  double r = c - e;
+  if (r > h) e += step;
+  if (r < -h) e -= step;
+  if (c > 0)
+    p = base + dir * (e / c);
+  else
+    p = base;
+}
+
 double angle2VectorAxis(const Vec3<double>& a, const Vec3<double>& b, int axis) {
   return Proj(a, axis).Angle(Proj(b, axis));
+}
+
+double checkACWarray2D(const Vec3<double>* pts, int n) {
+  return TurnSign(n, [&](int i) { return pts[i + 1] - pts[i]; }, false, 0);
+}
+
+double checkACWarray2DI(const Vec3<double>* pts, const int* ids, int n) {
+  return TurnSign(n, [&](int i) { return pts[ids[i + 1]] - pts[ids[i]]; }, false, 0);
+}
+
+double checkACWarrayportAxis(const Vec3<double>* pts, int n, int axis) {
+  return TurnSign(n, [&](int i) { return pts[i + 1] - pts[i]; }, true, axis);
+}
+
+double checkACWarrayportAxisI(const Vec3<double>* pts, const int* ids, int n, int axis) {
+  return TurnSign(n, [&](int i) { return pts[ids[i + 1]] - pts[ids[i]]; }, true, axis);
+}
+
+double angle3pnt2D(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c) {
+  return Unit(a - b).Angle(Unit(c - b));
+}
+
+double angle3pntACWportAxis(const Vec3<double>& a, const Vec3<double>& b, const Vec3<double>& c, int axis) {
+  Vec2<double> u = Unit(Proj(b - a, axis)), v = Unit(Proj(c - b, axis));
+  double g = u.Angle(v);
+  return Cross2(u, v) < 0 ? kTwoPi - g : g;
+}
+
+double DistPntEdgAxis(const Vec3<double>& p3, const Vec3<double>& a3, const Vec3<double>& b3, int axis) {
+  Vec2<double> p = Proj(p3, axis), a = Proj(a3, axis), b = Proj(b3, axis);
+  if (a == b) return (p - b).Length();
+  Vec2<double> e = b - a;
+  double t = (p - a).Dot(e) / e.LengthSq();
+  if (t <= 0) return (p - a).Length();
+  if (t >= 1) return (p - b).Length();
+  return (p - (a + e * t)).Length();
 }
 
 int isPntInsidePoly2D(const Vec2<double>& p, const Vec2<double>* pts, const int* ids, int n) {
@@ -79,6 +156,25 @@ int isPntInsidePoly2D(const Vec2<double>& p, const Vec2<double>* pts, const int*
 
 bool isPntInsidePoly2DLite(const Vec2<double>& p, const Vec2<double>* pts, int n) {
   return InsideCount(p, n, [&](int k) -> const Vec2<double>& { return pts[k]; }) == 1;
+}
+
+unsigned intersectEdgePoly2D(const Vec2<double>& p, const Vec2<double>& q, const Vec2<double>* pts, const int* ids,
+                             int n) {
+  return CrossCount(p, q, n, [&](int k) -> const Vec2<double>& { return pts[ids[k]]; });
+}
+
+int whichPolyInsidePoly2D(const Vec2<double>* pts, const int* idsA, const int* idsB, int nA, int nB) {
+  if (nA > 0 && isPntInsidePoly2D(pts[idsA[0]], pts, idsB, nB)) {
+    for (int k = 0; k < nA; ++k)
+      if (!isPntInsidePoly2D(pts[idsA[k]], pts, idsB, nB)) return 2;
+    return 0;
+  }
+  if (nB > 0 && isPntInsidePoly2D(pts[idsB[0]], pts, idsA, nA)) {
+    for (int k = 0; k < nB; ++k)
+      if (!isPntInsidePoly2D(pts[idsB[k]], pts, idsA, nA)) return 2;
+    return 1;
+  }
+  return 2;
 }
 
 bool isConectionEdgePoly2D(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>* pts, const int* ids,

@@ -11,6 +11,14 @@ double PowN(double s, int n) { return n == 1 ? s : n == 2 ? s * s : std::pow(s, 
 
 }  // namespace
 
+double Units::UnitSize(const ec_DistUnits& unit) {
+  return unit.value >= 2 && unit.value <= 12 ? kUnitSize[unit.value] : 0;
+}
+
+const char* Units::UnitName(const ec_DistUnits& unit) {
+  return unit.value >= 2 && unit.value <= 12 ? kUnitName[unit.value] : "";
+}
+
 template <int N>
 void Units::Printf(DynamicString<char>& out, double value, ec_DistUnits& unit, int digits) {
   const char* sign = "";

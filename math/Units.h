@@ -41,4 +41,8 @@ class Units {
   // automatic metric.
   template <int N>
   static void Printf(DynamicString<char>& out, double value, ec_DistUnits& unit, int digits);
+  // Size in metres of codes 2..12, else 0.
+  static double UnitSize(const ec_DistUnits& unit);
+  // Name of codes 2..12, else "".
+  static const char* UnitName(const ec_DistUnits& unit);
 };

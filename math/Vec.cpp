@@ -97,6 +97,19 @@ void Vec2<T>::ProjEdge(Vec2& foot, const Vec2& a, const Vec2& b) const {
 }
 
 template <class T>
+void Vec2<T>::SubNorm(const Vec3<double>& a, const Vec3<double>& b) {
+  double dx = a.x - b.x, dy = a.y - b.y;
+  double l = std::sqrt(dx * dx + dy * dy);
+  if (!(l > 1e-10)) {
+    x = T(0);
+    y = T(0);
+    return;
+  }
+  x = T(dx / l);
+  y = T(dy / l);
+}
+
+template <class T>
 bool Vec2<T>::IntSlope(T& t, const Vec2& p1, const Vec2& d1, T& s, const Vec2& p2, const Vec2& d2) {
   T det = d1.y * d2.x - d1.x * d2.y;
   // Absolute band, not scaled by the direction lengths.

@@ -43,6 +43,7 @@ struct Vec2 {
   T AngleAcw() const;
   static T AngleCos(const Vec2& a, const Vec2& b);
   void ProjEdge(Vec2& foot, const Vec2& a, const Vec2& b) const;
+  void SubNorm(const Vec3<double>& a, const Vec3<double>& b);
   static bool IntSlope(T& t, const Vec2& p1, const Vec2& d1, const Vec2& p2, const Vec2& d2);
   static bool IntSlope(T& t, const Vec2& p1, const Vec2& d1, T& s, const Vec2& p2, const Vec2& d2);
   static bool IntLines(T& t, const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d);

@@ -74,6 +74,7 @@ TEST(BRay, ClosestApproachAndParallelSentinels) {
   EXPECT_DOUBLE_EQ(ProjectionPntToPlane(foot, V3(1, 2, 3), V3(0, 0, 1), V3(0, 0, 1)), 2.0);
   EXPECT_EQ(foot, V3(1, 2, 1));
   EXPECT_EQ(ProjectionPntToLine2PntORTHO(V3(1, 1, 1), V3(2, 2, 2), V3(2, 2, 2), 0, 1), 0.0);
+  EXPECT_DOUBLE_EQ(projectionPntToLineParam2D({3, 1}, {1, 0}, {5, 0}), 0.5);
   EXPECT_DOUBLE_EQ(DistPntEdg(V3(3, 4, 0), V3(0, 0, 0), V3(0, 0, 0)), 5.0);
   EXPECT_DOUBLE_EQ(DistPntEdg(V3(-3, 4, 0), V3(0, 0, 0), V3(1, 0, 0)), 5.0);
   EXPECT_DOUBLE_EQ(DistPntLineNorm(V3(-3, 4, 0), V3(0, 0, 0), V3(2, 0, 0)), 4.0);

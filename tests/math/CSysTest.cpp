@@ -340,9 +340,11 @@ TEST(CSys, ListsBoxesAndOutlines) {
   c.CalcPntsWorldToCs(flat, sq);
   ASSERT_EQ(flat.count, 4);
   EXPECT_EQ(flat[1], Vec2<double>(-1, 0));
-  Arr<V3> loc;
+  Arr<V3> loc, xy;
   c.CalcPntsWorldToCs(loc, sq);
   EXPECT_EQ(loc[2], V3(-1, 1, -0.5));
+  c.CalculatePntsWorldToCs_XY(xy, sq);
+  EXPECT_EQ(xy[2], V3(-1, 1, 0));
   c.CalcPntsCsToWorld(loc);
   EXPECT_EQ(loc[2], sq[2]);
 

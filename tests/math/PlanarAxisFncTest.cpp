@@ -13,9 +13,87 @@ namespace {
 using V2 = Vec2<double>;
 using V3 = Vec3<double>;
 
-TEST(angle2VectorAxis, RightAngleAndNoLength) {
+TEST(quantizePntDist, RoundsDistanceToSteps) {
+  struct C { double z, want; };
+  for (C c : {C{2.6, 3}, C{2.4, 2}, C{0, 0}, C{0.49, 0}, C{7.5, 8}}) {
+    V3 p(0, 0, c.z);
+    quantizePntDist(p, V3(0, 0, 0), 1.0);
+    EXPECT_EQ(p, V3(0, 0, c.want)) << c.z;
+  }
+  V3 p(4, 3, 1);  // distance 5 from (1, -1, 1) along (3, 4, 0)/5 ... rounded to 2 steps of 2.2
+  quantizePntDist(p, V3(1, -1, 1), 2.2);
+  EXPECT_NEAR((p - V3(1, -1, 1)).Length(), 4.4, 1e-12);
+}
+
+TEST(checkACWarray2D, FourFormsOfTheSquare) {
+  V3 pts[5] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {9, 9, 9}};
+  V3 rev[4] = {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}};
+  int ids[4] = {0, 1, 2, 3}, rids[4] = {3, 2, 1, 0};
+  EXPECT_EQ(checkACWarray2D(pts, 4), 1.0);
+  EXPECT_EQ(checkACWarray2D(rev, 4), -1.0);
+  EXPECT_EQ(checkACWarray2D(pts, 2), -1.0);
+  EXPECT_EQ(checkACWarray2DI(pts, ids, 4), 1.0);
+  EXPECT_EQ(checkACWarray2DI(pts, rids, 4), -1.0);
+  // Seen in the view of axis 1 (x across, z up) the same square lies on its side in x and z.
+  V3 xz[4] = {{0, 5, 0}, {1, 5, 0}, {1, 5, 1}, {0, 5, 1}};
+  EXPECT_EQ(checkACWarrayportAxis(xz, 4, 1), 1.0);
+  EXPECT_EQ(checkACWarrayportAxisI(xz, rids, 4, 1), -1.0);
+}
+
+TEST(angle3pntACWportAxis, LeftRightStraight) {
+  V3 a(0, 0, 0), b(1, 0, 0);
+  EXPECT_NEAR(angle3pntACWportAxis(a, b, V3(1, 1, 0), 2), M_PI / 2, 1e-12);
+  EXPECT_NEAR(angle3pntACWportAxis(a, b, V3(1, -1, 0), 2), 3 * M_PI / 2, 1e-12);
+  EXPECT_NEAR(angle3pntACWportAxis(a, b, V3(2, 0, 0), 2), 0, 1e-12);
   EXPECT_NEAR(angle2VectorAxis(V3(1, 7, 0), V3(0, -3, 1), 1), M_PI / 2, 1e-12);
   EXPECT_EQ(angle2VectorAxis(V3(0, 7, 0), V3(0, -3, 1), 1), -1.0);
+  EXPECT_NEAR(angle3pnt2D(V2(1, 0), V2(0, 0), V2(0, 2)), M_PI / 2, 1e-12);
+  EXPECT_EQ(angle3pnt2D(V2(0, 0), V2(0, 0), V2(0, 2)), -1.0);
+}
+
+TEST(DistPntEdgAxis, EndsMiddleAndPoint) {
+  V3 a(0, 0, 0), b(2, 0, 0);
+  EXPECT_DOUBLE_EQ(DistPntEdgAxis(V3(1, 3, 100), a, b, 2), 3.0);
+  EXPECT_DOUBLE_EQ(DistPntEdgAxis(V3(-3, 4, 0), a, b, 2), 5.0);
+  EXPECT_DOUBLE_EQ(DistPntEdgAxis(V3(5, 4, 0), a, b, 2), 5.0);
+  EXPECT_DOUBLE_EQ(DistPntEdgAxis(V3(3, 4, 0), a, a, 2), 5.0);
+}
+
+// The axis forms answer in the plane a principal view shows, whatever the depth: one plane figure
+// placed in each of the six views (looking along X the view shows (z, y), along Y (x, z), along Z
+// (x, y)) gives the answers of the plain forms, with the depth of every point different.
+TEST(checkACWarrayportAxis, EveryViewSeesThePlaneFigure) {
+  const int seenX[6] = {2, 0, 0, 2, 0, 0}, seenY[6] = {1, 2, 1, 1, 2, 1};
+  const V2 square[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const int ids[4] = {0, 1, 2, 3}, rids[4] = {3, 2, 1, 0};
+  for (int axis = 0; axis < 6; ++axis) {
+    int depth = 3 - seenX[axis] - seenY[axis];
+    double z = 0;
+    auto lift = [&](V2 p) {
+      V3 v;
+      v[seenX[axis]] = p.x;
+      v[seenY[axis]] = p.y;
+      v[depth] = z += 7.25;
+      return v;
+    };
+    V3 loop[4], rev[4];
+    for (int k = 0; k < 4; ++k) loop[k] = lift(square[k]), rev[k] = lift(square[3 - k]);
+    EXPECT_EQ(checkACWarrayportAxis(loop, 4, axis), 1.0) << axis;
+    EXPECT_EQ(checkACWarrayportAxis(rev, 4, axis), -1.0) << axis;
+    EXPECT_EQ(checkACWarrayportAxisI(loop, ids, 4, axis), 1.0) << axis;
+    EXPECT_EQ(checkACWarrayportAxisI(loop, rids, 4, axis), -1.0) << axis;
+    EXPECT_EQ(checkACWarrayportAxis(loop, 2, axis), -1.0) << axis;
+
+    V3 a = lift({0, 0}), b = lift({1, 0});
+    EXPECT_NEAR(angle3pntACWportAxis(a, b, lift({1, 1}), axis), M_PI / 2, 1e-12) << axis;
+    EXPECT_NEAR(angle3pntACWportAxis(a, b, lift({1, -1}), axis), 3 * M_PI / 2, 1e-12) << axis;
+    EXPECT_NEAR(angle3pntACWportAxis(a, b, lift({0, 1}), axis), 3 * M_PI / 4, 1e-12) << axis;
+
+    V3 e = lift({2, 0});
+    EXPECT_DOUBLE_EQ(DistPntEdgAxis(lift({1, 3}), a, e, axis), 3.0) << axis;
+    EXPECT_DOUBLE_EQ(DistPntEdgAxis(lift({-3, 4}), a, e, axis), 5.0) << axis;
+    EXPECT_DOUBLE_EQ(DistPntEdgAxis(lift({5, -4}), a, e, axis), 5.0) << axis;
+  }
 }
 
 TEST(isPntInsidePoly2D, CentreVertexOutsideAndLite) {
@@ -26,6 +104,28 @@ TEST(isPntInsidePoly2D, CentreVertexOutsideAndLite) {
   EXPECT_EQ(isPntInsidePoly2D(V2(3, 1), pts, ids, 4), 0);
   EXPECT_TRUE(isPntInsidePoly2DLite(V2(1, 1), pts, 4));
   EXPECT_FALSE(isPntInsidePoly2DLite(V2(1, 1), pts, 0));
+  int inner[4] = {0, 1, 2, 3};
+  V2 both[8] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {2, 1}, {2, 2}, {1, 2}};
+  int b[4] = {4, 5, 6, 7};
+  EXPECT_EQ(whichPolyInsidePoly2D(both, b, inner, 4, 4), 0);
+  EXPECT_EQ(whichPolyInsidePoly2D(both, inner, b, 4, 4), 1);
+  int far[4] = {0, 1, 2, 3};
+  V2 apart[8] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {5, 5}, {6, 5}, {6, 6}, {5, 6}};
+  EXPECT_EQ(whichPolyInsidePoly2D(apart, far, b, 4, 4), 2);
+}
+
+// A segment that passes exactly through a vertex crosses once, the loop's first vertex included.
+TEST(intersectEdgePoly2D, PassageThroughAVertexCountsOnce) {
+  V2 pts[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  for (int start = 0; start < 4; ++start) {
+    int ids[4];
+    for (int k = 0; k < 4; ++k) ids[k] = (start + k) % 4;
+    EXPECT_EQ(intersectEdgePoly2D(V2(1, 1), V2(3, 3), pts, ids, 4), 1u) << start;
+    EXPECT_EQ(intersectEdgePoly2D(V2(1, 1), V2(-1, -1), pts, ids, 4), 1u) << start;
+    EXPECT_EQ(intersectEdgePoly2D(V2(-1, 1), V2(3, 1), pts, ids, 4), 2u) << start;
+    EXPECT_EQ(intersectEdgePoly2D(V2(0.5, 0.5), V2(1, 1), pts, ids, 4), 0u) << start;
+  }
+  EXPECT_EQ(intersectEdgePoly2D(V2(1, 1), V2(3, 3), pts, nullptr, 0), 0u);
 }
 
 TEST(isPntInsidePoly2D, RandomLoopsMatchWindingNumber) {

@@ -40,6 +40,23 @@ TEST(Units, PrintsWithTheChosenOrAutomaticUnit) {
   }
 }
 
+// The concrete codes 2..12 have a size in metres and a name; the automatic codes, the unset
+// value and codes past the table have neither.
+TEST(Units, SizesAndNames) {
+  struct Case {
+    int code;
+    double size;
+    const char* name;
+  };
+  for (Case c : {Case{-1, 0, ""}, Case{0, 0, ""}, Case{1, 0, ""}, Case{2, 1e6, "Mm"}, Case{3, 1e3, "km"},
+                 Case{4, 1, "m"}, Case{5, 0.1, "dm"}, Case{6, 0.01, "cm"}, Case{7, 1e-3, "mm"},
+                 Case{8, 1e-6, "um"}, Case{9, 1e-9, "nm"}, Case{10, 1609.344, "mi"}, Case{11, 0.3048, "ft"},
+                 Case{12, 0.0254, "in"}, Case{13, 0, ""}, Case{1 << 30, 0, ""}}) {
+    EXPECT_EQ(Units::UnitSize(Unit(c.code)), c.size) << c.code;
+    EXPECT_STREQ(Units::UnitName(Unit(c.code)), c.name) << c.code;
+  }
+}
+
 TEST(Units, PrintfHandsTheConcreteUnitBack) {
   ec_DistUnits u = Unit(0);
   DynamicString<char> out;

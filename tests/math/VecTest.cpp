@@ -155,6 +155,11 @@ TEST(Vec2, AnglesAndAcw) {
   EXPECT_EQ(foot, Vec2<double>(2, 0));
   Vec2<double>(1, 1).ProjEdge(foot, Vec2<double>(0, 0), Vec2<double>(2, 0));
   EXPECT_EQ(foot, Vec2<double>(1, 0));
+  Vec2<double> n;
+  n.SubNorm(Vec3<double>(3, 4, 9), Vec3<double>(0, 0, 0));
+  EXPECT_DOUBLE_EQ(n.x, 0.6);
+  n.SubNorm(Vec3<double>(1e-11, 0, 0), Vec3<double>(0, 0, 5));
+  EXPECT_EQ(n, Vec2<double>(0, 0));
 }
 
 TEST(Vec2, IntSlopeThresholdIsAbsolute) {
