@@ -134,6 +134,13 @@ void HCell::ConnectAdd(HCell* child) {
   child->parent = static_cast<const Cell*>(this);
 }
 
+SSlave<HCell> HCell::ConnectAddSL(HCell* child) {
+  ConnectAdd(child);
+  SSlave<HCell> last;
+  if (children.count > 0) last = children.items[children.count - 1];
+  return last;
+}
+
 void HCell::DisconnectChild(const HCell* child) {
   for (int i = 0; i < children.count; ++i) {
     if (children.items[i] == child) {

@@ -73,6 +73,7 @@ class HCell : public Cell {
 
   bool IsUnconnected(const HCell* other) const;
   void ConnectAdd(HCell* child);
+  SSlave<HCell> ConnectAddSL(HCell* child);
   void DisconnectChild(const HCell* child);
   void DisconnectFromParent();
   void ConnectTagParent(Tag& tag);

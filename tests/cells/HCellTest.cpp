@@ -87,6 +87,9 @@ TEST_F(HCellTest, ConnectAddRefusals) {
   TestNode loose;
   closed.ConnectAdd(&loose);  // the class takes no children; the caller keeps it
   EXPECT_EQ(closed.children.count, 0);
+
+  SSlave<HCell> last = root.ConnectAddSL(new TestNode());
+  EXPECT_EQ(last.Obj(), root.children.items[1]);
 }
 
 TEST_F(HCellTest, DisconnectFromParent) {
