@@ -181,10 +181,13 @@ void remPoly(int pol) {
 
 int refreshFaceFix(int pol) {
   if (!InBuffer(pol)) return 0;
-  st_EDPolygonInfo info{};
-  const bool hasInfo = PolInfo(elements.polIds[pol], info);
   std::vector<int> l = Corners(pol);
   const int n = int(l.size());
+  // Corners the buffer cannot name (no adjacency, or a point outside the read) cannot be written
+  // again: the polygon stays rather than going.
+  if (n == 0 && elements.polPntCount[pol] > 0) return 0;
+  st_EDPolygonInfo info{};
+  const bool hasInfo = PolInfo(elements.polIds[pol], info);
   Vec3<double> dir;
   if (n >= 3) checkPolygonNormal(elements.pntPos[l[n - 1]], elements.pntPos[l[0]], elements.pntPos[l[1]], dir);
   const int r = addFaceFix(elements.pntIds, l.data(), elements.pntPos, hasInfo ? &info : nullptr, n, dir);
@@ -302,6 +305,7 @@ int fixDegeneratePolygons() {
     if (PolNormal(elements.polIds[j]).LengthSq() != 0) return false;
     std::vector<int> l = Corners(j);
     const int n = int(l.size());
+    if (n == 0 && elements.polPntCount[j] > 0) return false;  // unreadable corners: left as it is
     const bool valid = n >= 3 && fixDegeneratePoly(l.data(), elements.pntPos, n);
     st_EDPolygonInfo info{};
     const bool hasInfo = PolInfo(elements.polIds[j], info);

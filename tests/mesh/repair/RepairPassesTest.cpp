@@ -286,6 +286,21 @@ TEST_F(RepairKernel, EachPassMendsItsFaultAndLeavesASoundSquare) {
   }
 }
 
+// Read without the corner indices, a polygon cannot be written again: the rewriting passes leave
+// it instead of removing it.
+TEST_F(RepairKernel, PolygonsWhoseCornersTheBufferCannotNameStay) {
+  Face({P(0, 0), P(1, 1), P(1, 0), P(0, 1)});  // crossing, and without a normal
+  Face({P(5, 0), P(6, 0), P(5, 1)});
+  const std::string before = host.Dump();
+  for (int (*pass)() : {fixPolygonsSelfIntersect, fixDegeneratePolygons}) {
+    Open();
+    allocElements(0, 0, 0, 0, 0);
+    EXPECT_EQ(pass(), 0);
+    Keep();
+    EXPECT_EQ(host.Dump(), before);
+  }
+}
+
 TEST_F(RepairKernel, ShortPolygonsGo) {
   auto a = P(0, 0), b = P(1, 0), c = P(0, 1), d = P(3, 3);
   Face({a, b, c});
