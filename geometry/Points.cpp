@@ -149,6 +149,12 @@ int Points<T>::FindUvInIntr(const Interval1D& intr, int uvMapI) const {
 }
 
 template <class T>
+void Points<T>::ExportPntPos(VectorArray<Vec3<T>, T>& list) const {
+  SetExactCount(list, pnts.count);
+  for (int i = 0; i < pnts.count; ++i) list.items[i] = pnts.items[i].pos;
+}
+
+template <class T>
 bool Points<T>::IsEqualErrThresh(T& err, const Points& other, T eps) const {
   T errP = 0, errUv = 0;
   err = 0;

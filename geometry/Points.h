@@ -100,6 +100,8 @@ class Points {
   }
   // Index in uvs of the interval's entry for the map; -1 when none.
   int FindUvInIntr(const Interval1D& intr, int uvMapI) const;
+  // The positions in order; the list ends with count = capacity = number of points.
+  void ExportPntPos(VectorArray<Vec3<T>, T>& list) const;
   // Positions and UV entries within eps per coordinate (UV entries of the same map); err is the
   // largest distance met, 0 when false. States, host points and intervals are not compared.
   bool IsEqualErrThresh(T& err, const Points& other, T eps) const;

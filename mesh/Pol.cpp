@@ -210,6 +210,16 @@ int Pol::AlignPolToPol(Pol const& other, int edge, int otherEdge) {
   return 1;
 }
 
+void Pol::FlattenPolygon() {
+  if (!pol2d.object) return;
+  const CSys<double>& cs = pol2d.object->cs;
+  for (int k = 0; k < points.count; ++k) {
+    Vec3<double>& p = pnts->pnts.items[points.items[k]].pos;
+    p -= cs.K * (p - cs.O).Dot(cs.K);
+  }
+  pol2d.ResetObj();
+}
+
 void Pol::IncludePicks(Container<ItemObj<int, ItemObj<int, PolPick<double>>>> const& picks) {
   pol2d.ResetObj();
   int n = points.count;
@@ -267,6 +277,32 @@ void Pol::CalculatePolCenter(Vec3<double>& out) const {
   Vec3<double> s;
   for (int k = 0; k < points.count; ++k) s += Pos(k);
   out = s / double(points.count);
+}
+
+bool Pol::CalculatePolCorner(Vec3<double>& out, CSys<double> const& cs) const {
+  if (points.count == 0) return false;
+  Vec3<double> d = cs.I + cs.J;
+  int best = 0;
+  double bestV = 0;
+  for (int k = 0; k < points.count; ++k) {
+    double v = (Pos(k) - cs.O).Dot(d);
+    if (k == 0 || v < bestV) {
+      best = k;
+      bestV = v;
+    }
+  }
+  out = Pos(best);
+  return true;
+}
+
+double Pol::CalcPlanarDist() const {
+  int n = points.count;
+  if (n < 4) return 0;
+  Vec3<double> nrm;
+  if (!CalcSurfNormFnc(nrm, Pos(0), Pos(1), Pos(n - 1))) return 0;
+  double d = 0;
+  for (int k = 2; k <= n - 2; ++k) d = std::fmax(d, std::fabs((Pos(k) - Pos(0)).Dot(nrm)));
+  return d;
 }
 
 double Pol::CalcEdgCent(int edge, Vec3<double>& out) const {

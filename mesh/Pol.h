@@ -77,12 +77,16 @@ class Pol {
   bool AlignPol(Vec3<double> const& dir);
   // 1 when this polygon was reversed to run against its neighbour along the shared edge.
   int AlignPolToPol(Pol const& other, int edge, int otherEdge);
+  // Moves the points (in the shared store) onto the planar form's plane.
+  void FlattenPolygon();
   void IncludePicks(Container<ItemObj<int, ItemObj<int, PolPick<double>>>> const& picks);
   bool MergePolPointsBB(BBox<double> const& b, DynamicArray<int> const& list, double tol);
   bool MergePolPointsBB(BBox<double> const& b, DynamicGrid<int> const& grid, double tol);
 
   // ---- measures ----
   void CalculatePolCenter(Vec3<double>& out) const;
+  bool CalculatePolCorner(Vec3<double>& out, CSys<double> const& cs) const;
+  double CalcPlanarDist() const;
   double CalcEdgCent(int edge, Vec3<double>& out) const;
   void CalcEdgTan(Vec3<double>& out, int edge) const;
   double CalculateEdg_t(int edge, Vec3<double> const& p) const;
@@ -102,7 +106,11 @@ class Pol {
 
   // ---- geometric queries (ops/PolQuery.cpp) ----
   // Those that read the planar form answer false, -1 or 0 without it.
+  int CalcNearestPntI(Vec3<double>& p) const;
   int calculateNearestEdgIndex(Vec3<double>& p);
+  // The vertex of the edge that p matches within tol on each axis: its point and position, and its
+  // location in at when given; false, all untouched, when neither end matches.
+  bool roundPntToEdgePoints(int& pnt, int& pos, Vec3<double>* at, Vec3<double>& p, int edge, double tol);
   // Offers this polygon (index pol of its mesh, points in cs) to the event's snapping: the vertices
   // and inner edge points whose view position lies within threshold (a squared view distance) of
   // the event, else the face under the cursor.
@@ -123,11 +131,15 @@ class Pol {
   bool IsPntOnPolygonCS(Vec3<double> const& p, double tol) const;
   bool IsPntOnEdgePolygon(Vec3<double> const& p, double tol);
   bool IsPntOnEdgePolygon(Vec3<double> const& p, int& edge, double& t, double tol);
+  bool checkEdgeDirection(int a, int b, int k) const;
+  bool checkEdgeDirection(int k, int pos) const;
   // Bridge edges: another edge of the loop joins the same two points.
   bool IsJumperEdg(int edge) const;
   bool IsJumperEdg(int e1, int e2) const;
   void GetEdgMultiEdg(DynamicArray<int>& out, int edge);
+  bool GetEdgPnt0_PolPnt_next_previous(DynamicArray<int>& positions, int, int key, int& first, int& last);
   bool IsCutEdgInsidePolygon(PNTEDGPARAMPARAM const& c1, PNTEDGPARAMPARAM const& c2, double tol);
+  int checkPointsEdge(PNTEDGPARAMPARAM& c1, PNTEDGPARAMPARAM& c2);
   bool IsPolOnCS(CSys<double> const& cs, double tol) const;
   bool IsPolEdgOnLine(int edge, Vec3<double> const& a, Vec3<double> const& b, double tol) const;
   void CalculatePnt2PolDist(double& d1, double& d2, Vec3<double> const& p1, Vec3<double> const& p2) const;

@@ -336,6 +336,13 @@ void Polys::CalcBox(BBox<double>& box) const {
     if (insts.items[k]) TakeBox(box, insts.items[k]->box);
 }
 
+void Polys::CalcBoxPrecise(BBox<double>& box) const {
+  box = BBox<double>();
+  box.Set(pnts);
+  for (int k = 0; k < insts.count; ++k)
+    if (insts.items[k]) TakeBox(box, insts.items[k]->box);
+}
+
 void Polys::CalcBoxCS(BBox<double>& box, CSys<double> const& cs) const {
   box = BBox<double>();
   Vec3<double> q;
@@ -378,6 +385,17 @@ int Polys::ShrinkNull() {
   ShrinkPolNull();
   ShrinkSurfNull();
   return surfs.count;
+}
+
+int Polys::FixPOlygons() {
+  bool any = false;
+  for (int i = 0; i < pols.count; ++i) {
+    if (!pols.items[i] || pols.items[i]->points.count > 2) continue;
+    uvMaps.SetPolNull(i);
+    SetNullInCont(pols.items, pols.count, i);
+    any = true;
+  }
+  return any ? ShrinkNull() : pols.count;
 }
 
 // ---------------------------------------------------------------- drawing and logging

@@ -98,12 +98,14 @@ class Polys {
   void AllocMissing2D();
   void RefreshBB();
   void CalcBox(BBox<double>& box) const;
+  void CalcBoxPrecise(BBox<double>& box) const;
   void CalcBoxCS(BBox<double>& box, CSys<double> const& cs) const;
 
   // ---- null slots and compaction ----
   void SetPolNull(DynamicArray<int> const& list);
   bool ShrinkPolNull();
   int ShrinkNull();
+  int FixPOlygons();
 
   // ---- transforms (ops/PolysTransf.cpp) ----
   // Points from cs to world; planar forms dropped, boxes and surfaces refreshed; instances stay.
@@ -115,8 +117,11 @@ class Polys {
   // Instances mapped; every polygon reversed when cs is right-handed (the program's frames are
   // left-handed); surfaces are not reversed.
   void TransfRightCStoPlatfCS(CSys<double> const& cs);
+  // Points closer than tol to the XY plane of cs move onto it; nothing is refreshed.
+  void FreezeToCS(CSys<double>& cs, double tol);
   // Every point becomes a new point (state 2, no element point); surfaces and instances stay.
   void Move(Vec3<double> const& v);
+  void MoveLast(Vec3<double> const& v, int nPols, int nPnts);
   void RotateAcwLast(CSys<double> const& cs, double angle, int nPols, int nPnts);
   // type 0 along the X axis of cs, 1 in its XY plane, 2 uniformly (z by |factor|), else nothing.
   void ScaleLast(CSys<double> const& cs, double factor, int type, int nPols, int nPnts);
@@ -130,6 +135,8 @@ class Polys {
   void Align(Vec3<double> const& n);
   // Turns polygon pol to face n, its UV lists and point-to-polygon entries kept in step.
   void AlignPolygonUV(int pol, Vec3<double> const& n);
+  // Spreads the seeds' orientation breadth-first over edge neighbours; needs the topology.
+  void AlignPolysUV(DynamicArray<int>& seeds);
 
   // ---- repair and join (ops/PolysRepair.cpp) ----
   // Each single-polygon repair that changes a list empties an allocated point-to-polygon table,
@@ -203,6 +210,7 @@ class Polys {
   bool objectNormal(Vec3<double>& n, PolPick<double> const& pick) const;
   void pointNormal(Vec3<double>& n, int pnt);
   void CalculatePointsNormals(VectorArray<Vec3<double>, double>& out);
+  void CalculatePolysNormals(VectorArray<Vec3<double>, double>& out, DynamicArray<int>& list) const;
   void EdgeNormal(Vec3<double>& n, Vec3<double> const& a, Vec3<double> const& b, Vec3<double>* hint) const;
   bool CalcEdgeScaleNormal(Vec3<double>& n, int pol, int edge, int other) const;
   double CalculateTwoPolygonsAngle(int a, int b, int edgeA, int edgeB);
@@ -212,11 +220,14 @@ class Polys {
   bool IsPolEdgOpen(int pol, int edge, bool withSurfs) const;
   bool IsSurfEdgOpen(int surf, int loop, int edge, bool withPols) const;
   bool IsPolVolumeObj() const;
+  void ExportOpenEdges(VectorArray<Vec3<double>, double>& starts, VectorArray<Vec3<double>, double>& ends);
 
   // ---- connectivity and quad grids (ops/PolysConnect.cpp, ops/PolysQuadGrid.cpp) ----
   // The walks read the point-to-polygon table, which must be built for the current mesh.
   void CalculateConnected_slow(DynamicArray<int>& out, DynamicArray<int>* rest, int start) const;
   void CalculateConnectedGroups(Container<DynamicArray<int>>& groups, DynamicArray<int> const& set) const;
+  // Per group: true when none of its shared edges is shared with a polygon outside it.
+  void CalculateGroupsOpenLoops(DynamicArray<bool>& free, Container<DynamicArray<int>> const& groups) const;
   // Appends every quad, and per rectangular grid of linked quads its polygons and its points.
   void CalculateQuadGrids(DynamicArray<int>& quads, Container<DynamicGrid<int>>& polygonGrids,
                           Container<DynamicGrid<int>>& pointGrids);

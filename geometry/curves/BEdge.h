@@ -1,6 +1,7 @@
 #pragma once
 // A boundary edge of a surface patch: its boundary segment and, at each parameter of it, the ray
-// across the edge. The patch builders derive their edges from it.
+// across the edge. The patch builders derive their edges from it; CalculateD gives the cross
+// vectors along a segment, scaled by the gap to the opposite side.
 
 #include "foundation/containers/SObject.h"
 #include "geometry/curves/BaseSegment.h"
@@ -25,4 +26,7 @@ class BEdge {
 
   // Receives the patch's edge segment along this edge when a patch is made.
   SObject<BaseSegment<double>> patchSeg;
+
+  void CalculateD(VectorArray<Vec3<double>, double>& out, const BaseSegment<double>& seg,
+                  const BaseSegment<double>& opp, double d) const;
 };

@@ -109,6 +109,28 @@ void CGroups::ExportIloops(Curs& out) {
   for (int i = 0; i < groups.count; ++i) out.AddCurs(*out.points, groups.items[i]->inlines);
 }
 
+bool CGroups::CalculateHoleLoop(Container<GeomPick<double>>& picks, GeomPick<double>* pick) {
+  if (pick == nullptr || !pick->IsCurSegI()) return false;
+  const int item = pick->ItemI(), seg = pick->EdgI();
+  if (item < 0 || item >= curs->curves.count || seg < 0 || seg >= curs->C(item).segs.count) return false;
+  const int id = curs->C(item).segs.items[seg]->segId;
+  for (int g = 0; g < groups.count; ++g) {
+    Curs& loops = groups.items[g]->inlines;
+    for (int l = 0; l < loops.curves.count; ++l) {
+      const Cur& loop = loops.C(l);
+      if (loop.FindSegI(id) < 0) continue;
+      for (int k = 0; k < loop.segs.count; ++k) {
+        const int sid = loop.segs.items[k]->segId;
+        if (sid < 0 || sid >= segCurve.count) continue;
+        const int c = segCurve.items[sid];
+        picks.AddOwned(new CurPick<double>(c, curs->C(c).FindSegI(sid), 0, GeomPick<double>::UNSET),
+                       loop.segs.count);
+      }
+    }
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- CurGroup
 
 CurGroup::CurGroup(CurGroup& other) : allocated(other.allocated), axis(other.axis), box(other.box) {

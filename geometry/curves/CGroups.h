@@ -110,6 +110,7 @@ class CGroups {
                   double approxTol, double tol);
   void ExportOloops(Curs& out);
   void ExportIloops(Curs& out);
+  bool CalculateHoleLoop(Container<GeomPick<double>>& picks, GeomPick<double>* pick);
 
  private:
   void AllocGroups(Container<Cur>& curves, e_PAxis axis, double tol);

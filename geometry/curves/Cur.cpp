@@ -136,6 +136,23 @@ void Cur::CalculateEndPick(CurPick<double>& pick, int item) const {
   pick.edgT = s.EndT();
 }
 
+Vec3<double> Cur::CalculateCPDrawPosition(int seg, int pnt, double d) const {
+  const BaseSegment<double>& s = *segs.items[seg];
+  Vec3<double> p = StorePos(*s.PC(pnt));
+  BRay<double> r;
+  if (pnt == 0) {
+    s.CalcTan(r, s.StartT());
+    r.dir.Normalize();
+    return p + r.dir * d;
+  }
+  if (pnt == s.Count() - 1) {
+    s.CalcTan(r, s.EndT());
+    r.dir.Normalize();
+    return p - r.dir * d;
+  }
+  return p;
+}
+
 // ---------------------------------------------------------------- cutting and dividing
 
 int Cur::AddCutThreshold(double t, int seg, double tol) {
@@ -298,6 +315,15 @@ int Cur::JoinCurveExclude(Points<double>& store, Container<Cur>& out, Cur& other
   other.segs.count = 0;
   c->RefreshClosed();
   return out.count - 1;
+}
+
+void Cur::CropSegment(Container<Cur>& out, Points<double>& store, int seg, double t0, double t1) {
+  BaseSegment<double>* piece = segs.items[seg]->Crop(t0, t1);
+  if (!piece) return;
+  Cur* c = CloneEmpty(store);
+  c->MoveSegBB(piece, 1);
+  BaseSegment<double>::RefreshNewPnt(store, c->segs, false);
+  out.AddOwned(c, 1);
 }
 
 bool Cur::Freeze(Container<Cur>& out, Points<double>& store, int div, int step) {

@@ -58,6 +58,7 @@ class Cur : public NurbsCurve<double> {
   void ExtendCurve(Points<double>& store, const BRay<double>& ray, bool atStart, bool atEnd, e_PAxis axis);
   bool IsCurveLastPntValid() const;
   void CalculateEndPick(CurPick<double>& pick, int item) const;
+  Vec3<double> CalculateCPDrawPosition(int seg, int pnt, double d) const;
 
   // ---- cutting and dividing ----
   int AddCutThreshold(double t, int seg, double tol);
@@ -76,6 +77,7 @@ class Cur : public NurbsCurve<double> {
   void ExcludeSegments(Points<double>& store, Container<Cur>& out, DynamicArray<int>& idx,
                        DynamicArray<Interval1D>& ranges);
   int JoinCurveExclude(Points<double>& store, Container<Cur>& out, Cur& other, const CSP& a, const CSP& b, int step);
+  void CropSegment(Container<Cur>& out, Points<double>& store, int seg, double t0, double t1);
   bool Freeze(Container<Cur>& out, Points<double>& store, int div, int step);
 
   // ---- queries between curves; tol per axis ----

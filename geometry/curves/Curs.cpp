@@ -216,3 +216,27 @@ void Curs::ExportCursOnCS(Curs& dest, CSys<double> const& cs, double tol) {
 void Curs::Log(char const* text) const {
   for (int i = 0; i < curves.count; ++i) C(i).Log(text, i);
 }
+
+void Curs::CalculateCursHndPos(VectorArray<Vec3<double>, double>& pos, DynamicArray2D<int, 1, 1>& rows,
+                               DynamicArray<int>& curOf, DynamicArray<int>& segStarts) const {
+  int step = curves.count;
+  for (int i = 0; i < curves.count; ++i) step += C(i).segs.count;
+  rows.Free();
+  if (!rows.ReAllocMem(curves.count)) return;
+  rows.nRows = curves.count;
+  pos.Reset();
+  curOf.Reset();
+  auto add = [&](int k, const Vec3<double>& p) {
+    rows.Add(k, pos.count, step, step);
+    pos.Add(p, step);
+    curOf.Add(k, step);
+  };
+  for (int k = 0; k < curves.count; ++k) {
+    const Cur& c = C(k);
+    for (int l = 0; l < c.segs.count; ++l) {
+      if (l > 0) segStarts.Add(pos.count, step);
+      add(k, c.StorePos(*c.segs.items[l]->PC(0)));
+    }
+    if (!c.closed && c.segs.count > 0) add(k, c.EndPos());
+  }
+}

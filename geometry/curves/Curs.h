@@ -70,6 +70,8 @@ class Curs {
   void SetUniqueSegID(DynamicArray<int>& curOfSeg);
   void ExportCursOnCS(Curs& dest, CSys<double> const& cs, double tol);
   void Log(char const* text) const;
+  void CalculateCursHndPos(VectorArray<Vec3<double>, double>& pos, DynamicArray2D<int, 1, 1>& rows,
+                           DynamicArray<int>& curOf, DynamicArray<int>& segStarts) const;
 
   // ---- primitives: a new curve's index or -1 (nothing added) ----
   int AddLine(Vec3<double> const& a, Vec3<double> const& b, int colour, int grow);
@@ -88,6 +90,7 @@ class Curs {
   int AddArc(double radius, double angle, int colour, int grow);
   int AddCircle(double radius, int colour, int grow);
   int AddEllipse(double rx, double ry, int colour, int grow);
+  int AddEllipseSection(double rx, double ry, double a0, double a1, int colour, int grow);
   int AddSpring(double r0, double r1, double angle, double height, int colour, int grow);
 
   // ---- joining, connecting, exploding, reducing ----
@@ -96,14 +99,17 @@ class Curs {
   void ConnectCurs(DynamicArray<int>& newLines, int colour, double tol);
   void Connect2Curs(int i, int j, int colour, e_PAxis axis);
   int ExplodeCurs(bool detachSingles);
+  int ExplodeCurve(Curs& dest, int curI) const;
   void ReduceLines(Curs& dest, DynamicArray<int>& reduced, double angleTol);
   void ReduceLines(double tol);
+  void DeleteShortCurs(double tol);
   void ExludeEqualCurs(Curs& dest, Curs& other, double tol);
 
   // ---- cutting, dividing, trimming, extending (CursCut.cpp) ----
   // Every pair j <= k, each curve with itself too; returns the curve count.
   int CutCurs(Container<Index>& cuts, double tol, e_PAxis axis);
   void CutCursCurs(Container<Index>& cuts, Curs& other, double tol, e_PAxis axis);
+  bool CutCurveCursUCS(Container<Index>& cuts, Cur& cur, CSys<double>& cs, double tol);
   void CutSubdivide(int n);
   void ResetCuts();
   void ExportCutPoints(VectorArray<Vec3<double>, double>& positions, Container<CurPick<double>>* picks);
@@ -127,17 +133,21 @@ class Curs {
   bool IsCornPick(GeomPick<double> const& pick) const;
   void CalcCornPicks(CurPick<double>& before, CurPick<double>& after, CurPick<double> const& pick) const;
   int CalcNearestEndSegPntI(GeomPick<double> const& pick) const;
+  bool PickSegTanStart(Vec3<double>& tan, GeomPick<double> const& pick) const;
+  bool PickSegTanEnd(Vec3<double>& tan, GeomPick<double> const& pick) const;
   void CalculateInsideLoopCurs(DynamicArray<int>& depth, Curs& loops, double tol, e_PAxis axis);
   void CalculateInsideLoopCurs(DynamicArray<int>& depth, DynamicArray<int> sel, Curs& loops, double tol,
                                e_PAxis axis);
+  void RemoveUsedPicks(Curs& dest, DynamicArray<int>& touched, Container<GeomPick<double>>& picks);
 
-  // ---- offsetting, freezing (CursOffset.cpp) ----
+  // ---- offsetting, freezing, fitting (CursOffset.cpp) ----
   void OffsetCurs(Curs& dest, double dist, double approxTol, OffsetMode mode, bool bridge, e_PAxis axis, double tol);
   void FreezeCurs(int n);
   void FreezeCurs(Curs& dest, DynamicArray<int>& frozen, int n);
   // tol <= 0 or NaN leaves the set as it is.
   void FreezeCurs(double tol);
   void FreezeCurSeg(int outCurI, int curI, int segI, double t0, double t1, double areaTol);
+  void FitCurveToLine(CSys<double>& cs, int curI, Vec3<double> const& a, Vec3<double> const& b);
 
   // ---- corners (CursCorner.cpp) ----
   // radii: one array per curve, entry l for the corner after segment l.
@@ -147,6 +157,9 @@ class Curs {
               double radius, ec_RoundMode const& mode);
   bool Blend(Curs& dest, CurPick<double>& pickA, CurPick<double>& pickB, Vec3<double> const& handleA,
              Vec3<double> const& handleB);
+
+  bool FixNumErrCurs(double, double) { return false; }
+  void RemoveCurveSegment(int, int, double) {}
 
  private:
   void AddCur(Cur* c, int grow) { curves.AddOwned(c, grow); }

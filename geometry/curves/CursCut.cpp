@@ -23,6 +23,14 @@ void Curs::CutCursCurs(Container<Index>& cuts, Curs& other, double tol, e_PAxis 
     for (int k = 0; k < curves.count; ++k) other.C(j).CutCurveBB(cuts, C(k), axis, tol);
 }
 
+bool Curs::CutCurveCursUCS(Container<Index>& cuts, Cur& cur, CSys<double>& cs, double tol) {
+  if (!cur.IsCurveOnCS(cs, tol)) return false;
+  const e_PAxis axis = CalcCSAxis(cs);
+  for (int k = 0; k < curves.count; ++k)
+    if (C(k).IsCurveOnCS(cs, tol)) cur.CutCurveBB(cuts, C(k), axis, tol);
+  return true;
+}
+
 void Curs::CutSubdivide(int n) {
   DynamicArray<double> params;
   for (int i = 0; i < curves.count; ++i) {

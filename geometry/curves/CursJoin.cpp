@@ -237,6 +237,16 @@ int Curs::ExplodeCurs(bool detachSingles) {
   return split;
 }
 
+int Curs::ExplodeCurve(Curs& dest, int curI) const {
+  const Cur& c = C(curI);
+  int made = 0;
+  for (int k = 0; k < c.segs.count; ++k) {
+    const int nc = dest.AddEmptyCur(c.sketchColor, c.elemIndex, c.segs.count);
+    if (dest.AddCurSeg(nc, *this, curI, k, false, 1) != -1) ++made;
+  }
+  return made;
+}
+
 void Curs::ReduceLines(Curs& dest, DynamicArray<int>& reduced, double angleTol) {
   const int count = curves.count;
   std::vector<char> merge;
@@ -305,6 +315,28 @@ void Curs::ReduceLines(double) {
   DynamicArray<int> reduced;
   ReduceLines(*this, reduced, 0.001);
   curves.Delete(reduced);
+}
+
+void Curs::DeleteShortCurs(double tol) {
+  for (int i = 0; i < curves.count;) {
+    const Cur& c = C(i);
+    bool isShort = false;
+    if (c.segs.count == 1) {
+      const BaseSegment<double>& s = *c.segs.items[0];
+      const int n = s.Count();
+      auto p = [&](int k) { return c.StorePos(*s.PC(k)); };
+      if (n < 2)
+        isShort = true;
+      else if (n == 2)
+        isShort = IsNearAxes(p(0), p(1), tol);
+      else
+        isShort = IsNearAxes(p(0), p(1), tol) || IsNearAxes(p(n - 2), p(n - 1), tol);
+    }
+    if (isShort)
+      curves.DeleteFast(i);
+    else
+      ++i;
+  }
 }
 
 void Curs::ExludeEqualCurs(Curs& dest, Curs& other, double tol) {

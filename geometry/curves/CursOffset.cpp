@@ -121,3 +121,34 @@ void Curs::FreezeCurSeg(int outCurI, int curI, int segI, double t0, double t1, d
   else
     FreezeCurSeg(outCurI, curI, segI, t0 + D / 2, t1, areaTol);
 }
+
+void Curs::FitCurveToLine(CSys<double>& cs, int curI, Vec3<double> const& a, Vec3<double> const& b) {
+  if (curI < 0 || curI >= curves.count) return;
+  Cur& c = C(curI);
+  if (c.segs.count == 0) return;
+  const BaseSegment<double>& fs = *c.segs.items[0];
+  const BaseSegment<double>& ls = *c.segs.items[c.segs.count - 1];
+  const int first = fs.Pnt(0), last = ls.Pnt(ls.Count() - 1);
+  if (first < 0 || last < 0) return;
+  const Vec3<double> P0 = points->Pos(first), Pn = points->Pos(last);
+  const Vec3<double> u = b - a, v = Pn - P0;
+  // A curve whose ends coincide has no chord to fit: scaling by |u| / 0 would spoil every point.
+  if (!(v.Length() > 0)) return;
+  const double alpha = u.Angle(v), rot = cs.CalcAcwWorld(u, v) == 1 ? -alpha : alpha;
+  const double s = u.Length() / v.Length(), co = std::cos(rot), si = std::sin(rot);
+  DynamicArray<int> ids;
+  c.ExportPnt(ids);
+  std::vector<char> done(points->Count(), 0);
+  for (int q = 0; q < ids.count; ++q) {
+    const int id = ids.items[q];
+    if (id < 0 || id >= points->Count() || done[id]) continue;
+    done[id] = 1;
+    Vec3<double>& p = points->pnts.items[id].pos;
+    const Vec3<double> d = p - P0;
+    const double x = d.Dot(cs.I), y = d.Dot(cs.J);
+    p = a + cs.I * (s * (x * co - y * si)) + cs.J * (s * (y * co + x * si));
+  }
+  points->pnts.items[last].pos = b;
+  for (int j = 0; j < c.segs.count; ++j) c.segs.items[j]->RefreshP(*points);
+  c.RefreshBoxRecur();
+}

@@ -202,6 +202,10 @@ int Curs::AddCircle(double radius, int colour, int grow) {
 
 int Curs::AddEllipse(double rx, double ry, int colour, int grow) { return AddQuarters(rx, ry, colour, grow); }
 
+int Curs::AddEllipseSection(double rx, double ry, double, double, int colour, int grow) {
+  return AddEllipse(rx, ry, colour, grow);
+}
+
 int Curs::AddSpring(double r0, double r1, double angle, double height, int colour, int grow) {
   if (!(r0 >= 1e-10) || !(std::fabs(angle) >= 1e-10)) return -1;
   const double samplesPer = 8 * std::floor(double(float(std::fabs(angle) / (kPi / 2)))) + 8;

@@ -192,6 +192,20 @@ int Curs::CalcNearestEndSegPntI(GeomPick<double> const& pick) const {
   return pick.EdgT() < s->MidT() ? 0 : s->Count() - 1;
 }
 
+bool Curs::PickSegTanStart(Vec3<double>& tan, GeomPick<double> const& pick) const {
+  const BaseSegment<double>* s = pick.IsCurSegI() ? PickedSeg(pick) : nullptr;
+  if (!s) return false;
+  s->CalcTan(tan, s->StartT());
+  return true;
+}
+
+bool Curs::PickSegTanEnd(Vec3<double>& tan, GeomPick<double> const& pick) const {
+  const BaseSegment<double>* s = pick.IsCurSegI() ? PickedSeg(pick) : nullptr;
+  if (!s) return false;
+  s->CalcTan(tan, s->EndT());
+  return true;
+}
+
 // ---------------------------------------------------------------- loops and picked segments
 
 void Curs::CalculateInsideLoopCurs(DynamicArray<int>& depth, Curs& loops, double tol, e_PAxis axis) {
@@ -209,5 +223,29 @@ void Curs::CalculateInsideLoopCurs(DynamicArray<int>& depth, DynamicArray<int> s
     if (j < 0 || j >= curves.count) continue;
     for (int k = 0; k < loops.curves.count; ++k)
       if (C(j).IsCurveInsideLoop(loops.C(k), tol, axis)) ++depth.items[j];
+  }
+}
+
+void Curs::RemoveUsedPicks(Curs& dest, DynamicArray<int>& touched, Container<GeomPick<double>>& picks) {
+  std::vector<std::vector<char>> marked(curves.count);
+  for (int i = 0; i < curves.count; ++i) marked[i].assign(C(i).segs.count, 0);
+  for (int k = 0; k < picks.count; ++k) {
+    const GeomPick<double>* p = picks.items[k];
+    if (p && p->IsCurSegI() && PickedSeg(*p)) marked[p->ItemI()][p->EdgI()] = 1;
+  }
+  Remap<double> remap(*dest.points, *points, 0);
+  const int n = curves.count;
+  for (int i = 0; i < n; ++i) {
+    bool any = false;
+    for (char m : marked[i]) any = any || m;
+    if (!any) continue;
+    touched.Add(i, n);
+    const Cur& c = C(i);
+    for (int j = 0; j < c.segs.count; ++j) {
+      if (marked[i][j]) continue;
+      const int nc = dest.AddEmptyCur(c.sketchColor, c.elemIndex, n);
+      dest.C(nc).AddExCurSeg(c, j, c.segs.count);
+      dest.C(nc).RemapPntLegacy(remap);
+    }
   }
 }

@@ -49,4 +49,27 @@ bool Touches(const Vec2<T>& p, const Vec2<T>& o, const Vec2<T>& d, T tol) {
 
 }  // namespace
 
+template <class T>
+bool LineSegment2D<T>::CalcIntersect(const LineSegment2D& a, const LineSegment2D& b, T tol) {
+  if (!a.box.IsBoxOverlap(b.box, tol)) return false;
+  const Vec2<T> A0 = a.StartCP(), A1 = a.EndCP(), B0 = b.StartCP(), B1 = b.EndCP();
+  const Vec2<T> dA = A1 - A0, dB = B1 - B0;
+  const Vec2<T> uA = LineUnit2(dA), uB = LineUnit2(dB);
+  const T distA0 = LineDist(A0, B0, uB), distA1 = LineDist(A1, B0, uB);
+  if (distA0 < tol && distA1 < tol) return false;
+  BRay2<T> ra, rb;
+  ra.origin = A0;
+  ra.dir = dA;
+  rb.origin = B0;
+  rb.dir = dB;
+  T s, u;
+  if (!BRay2<T>::IntersectRayRay(s, u, ra, rb)) return false;
+  if (s >= T(0) && s <= T(1) && u >= T(0) && u <= T(1)) return true;
+  if (distA0 <= tol && Touches(A0, B0, dB, tol)) return true;
+  if (distA1 <= tol && Touches(A1, B0, dB, tol)) return true;
+  if (LineDist(B0, A0, uA) <= tol && Touches(B0, A0, dA, tol)) return true;
+  if (LineDist(B1, A0, uA) <= tol && Touches(B1, A0, dA, tol)) return true;
+  return false;
+}
+
 template class LineSegment2D<double>;

@@ -30,6 +30,8 @@ class LineSegment2D : public BaseSegment2<T> {
   T Weight(int) const override { return T(1); }
   const BKnot<T>* Knot() const override { return nullptr; }
 
+  // True when a and b cross or touch within tol; a lying along b's line is not a crossing.
+  static bool CalcIntersect(const LineSegment2D& a, const LineSegment2D& b, T tol);
 };
 
 extern template class LineSegment2D<double>;

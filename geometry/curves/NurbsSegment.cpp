@@ -322,6 +322,14 @@ void NurbsSegment<T>::CalcAccNext(BRay<T>& r, T t, int& span) const {
 }
 
 template <class T>
+void NurbsSegment<T>::CalculatePw_CS(Vec4<T>& out, int i, const CSys<T>& cs) const {
+  Vec3<T> q;
+  cs.CalcPntWorldToCs(q, cp.items[i].CalcCp());
+  const T w = cp.items[i].pw.w;
+  out = Vec4<T>(q.x * w, q.y * w, q.z * w, w);
+}
+
+template <class T>
 void NurbsSegment<T>::CalcDerCS(Vec2<T>& out, T t, const CSys<T>* cs) const {
   out = Vec2<T>();
   if (!IsEvaluable()) return;

@@ -104,6 +104,7 @@ class NurbsSegment : public KnotSegment<T, PntPw<T>, NurbsSegment<T>> {
   void CalcCP(Vec3<T>& p, int i) const override { cp.items[i].CalcCp(p); }
   void CalcPw4(Vec4<T>& p, int i) const override { p = cp.items[i].pw; }
   void CalcKnot(BKnot<T>& k) const override { k = knot; }
+  void CalculatePw_CS(Vec4<T>& out, int i, const CSys<T>& cs) const;
   void CalcDerCS(Vec2<T>& out, T t, const CSys<T>* cs) const;
 
   // ---- tests ----

@@ -177,6 +177,47 @@ void BaseSegment<T>::CalcPickAlignToEnd(GeomPick<T>& pick) const {
   pick.SetEdgPntI(MidT() > pick.EdgT() ? 0 : Count() - 1);
 }
 
+void BEdge::CalculateD(VectorArray<Vec3<double>, double>& out, const BaseSegment<double>& seg,
+                       const BaseSegment<double>& opp, double d) const {
+  const BaseSegment<double>* e = EdgeSeg();
+  const int n = seg.Count();
+  const double S = seg.StartT(), E = seg.EndT();
+  const bool reversed = seg.StartCP() == e->EndCP() && seg.EndCP() == e->StartCP();
+  DynamicArray<double> ts, D;
+  VectorArray<Vec3<double>, double> V;
+  if (!ts.ReAllocMem(n)) return;
+  if (!D.ReAllocMem(n)) return;
+  if (!V.ReAllocMem(n)) return;
+  for (int j = 0; j < n; ++j) {
+    const double t = seg.FastIsoT(j);
+    const double v = (t - S) / (E - S);
+    const double w = reversed ? 1.0 - v : v;
+    BRay<double> r;
+    CalcEdgeRay(r, e->StartT() + w * (e->EndT() - e->StartT()));
+    Vec3<double> q;
+    opp.CalcPnt(q, opp.StartT() + v * (opp.EndT() - opp.StartT()));
+    ts.Add(t, n);
+    V.Add(r.dir, n);
+    D.Add((r.origin - q).Length(), n);
+  }
+  double scale = 1.0;
+  if (n >= 2) {
+    const double m = seg.MidT();
+    for (int k = 0; k + 1 < n; ++k) {
+      if (ts.items[k] <= m && m < ts.items[k + 1]) {
+        const double u = (m - ts.items[k]) / (ts.items[k + 1] - ts.items[k]);
+        const double g = (1.0 - u) * D.items[k] + u * D.items[k + 1];
+        // No gap at the middle leaves no length to scale to.
+        if (g != 0.0) scale = d / g;
+        break;
+      }
+    }
+  }
+  out.count = 0;
+  if (!out.ReAllocMem(n)) return;
+  for (int j = 0; j < n; ++j) out.Add(V.items[j] * (D.items[j] * scale), n);
+}
+
 #define KELBO_SEGMEASURE_INSTANCES(T)                                                                          \
   template T BaseSegment<T>::CalcLength(const Container<BaseSegment<T>>&, int, T);                             \
   template T BaseSegment<T>::CalcTLength(const Container<BaseSegment<T>>&, int&, T&, T);                       \

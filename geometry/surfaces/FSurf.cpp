@@ -135,6 +135,25 @@ void FSurf::AllocPolygon(Pol const& pol, SurfTopoD const& topo) {
   }
 }
 
+bool FSurf::AllocPatchRemap(Remap<double>& remap, Segs const& segs) {
+  // The patch becomes loop 0: a surface that has loops already keeps them.
+  if (loops.count != 0 || segs.count == 0 || (segs.count == 1 && segs.items[0]->Count() == 2)) return false;
+  for (int j = 0; j < segs.count; ++j)
+    if (!segs.items[j]) return false;
+  const bool closed = Seg::IsClosedLocked(segs, 1e-10);
+  NurbsCurve<double>* c = AddEmptyCurM(1);
+  for (int j = 0; j < segs.count; ++j) {
+    Seg* s = segs.items[j]->Clone();
+    s->RemapPLegacy(remap);
+    c->MoveSegBB(s, segs.count);
+  }
+  c->closed = closed;
+  Seg::RefreshNewPnt(remap.target, c->segs, closed);
+  c->RefreshBox();
+  if (!closed) c->CloseCurve();
+  return true;
+}
+
 void FSurf::ExportPnt(Container<DynamicArray<int>>& out) const {
   for (int ih = 0; ih < loops.count; ++ih) {
     DynamicArray<int>* ids = new DynamicArray<int>();

@@ -32,6 +32,9 @@ class FSurf : public Surf {
   // The polygon's loops; an edge the topology knows becomes its NURBS edge in the loop's
   // direction, any other a line.
   void AllocPolygon(Pol const& pol, SurfTopoD const& topo);
+  // One loop from segs remapped into the remap's destination store; false for no segments or a
+  // lone straight one.
+  bool AllocPatchRemap(Remap<double>& remap, Container<BaseSegment<double>> const& segs);
   void ExportPnt(Container<DynamicArray<int>>& out) const;
   bool IsPntInsideFSurf(Vec3<double> const& p, e_PAxis axis, double tol) const;
   // Splits boundary segments at picked positions (one list per loop of (segment, (point id,

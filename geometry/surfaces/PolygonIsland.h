@@ -121,6 +121,9 @@ class PolygonIsland : public Surface<T> {
   void AllocPolPnt2dBuff(const DynamicArray<int>& ids, const Vec3<double>& nrm) const;
   // Buffered plane position of loop ih's point k; indices are not checked.
   const Vec2<double>& IhPos2d(int ih, int k) const;
+  const Vec2<double>& IslandPos2d(int k) const;
+  // Hole h counts from 0.
+  const Vec2<double>& HolePos2d(int h, int k) const;
 
  private:
   // The next point (or edge) of the loop, then the next loop; false after the last, back at the start.
@@ -141,6 +144,14 @@ void PolygonIsland<double>::AllocPolPnt2dBuff(const DynamicArray<int>& ids, cons
 template <>
 inline const Vec2<double>& PolygonIsland<double>::IhPos2d(int ih, int k) const {
   return Element<double>::Pnt2dBuffM().items[cps.items[loops.items[ih].start + k].pntId];
+}
+template <>
+inline const Vec2<double>& PolygonIsland<double>::IslandPos2d(int k) const {
+  return IhPos2d(0, k);
+}
+template <>
+inline const Vec2<double>& PolygonIsland<double>::HolePos2d(int h, int k) const {
+  return IhPos2d(h + 1, k);
 }
 
 extern template class PolygonIsland<double>;

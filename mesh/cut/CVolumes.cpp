@@ -167,6 +167,18 @@ void CVolumes::FreeVolumes() {
   isVolume.Reset();
 }
 
+void CVolumes::FreeVolumesWithCuts() {
+  for (int j = objects.count - 1; j >= 0; --j) {
+    if (!objects.items[j] || objects.items[j]->EdgCount() == 0) continue;
+    TakeOut(objects, j);
+    TakeOut(trees, j);
+    if (j < isVolume.count) {
+      isVolume.items[j] = isVolume.items[isVolume.count - 1];
+      --isVolume.count;
+    }
+  }
+}
+
 void CVolumes::RefreshBB(int obj) {
   if (obj < 0 || obj >= objects.count) return;
   delete trees.items[obj];

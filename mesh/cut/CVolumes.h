@@ -32,6 +32,7 @@ class CVolumes {
   void MoveObject(CutEdg* obj, int step);
   void Copy(CVolumes const& other, bool unlink);
   void FreeVolumes();
+  void FreeVolumesWithCuts();
   void RefreshBB(int obj);
   void CalcBox(BBox<double>& box) const;
   bool LocateElemPol(int& obj, int& pol, int elemId) const;

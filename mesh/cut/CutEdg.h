@@ -83,6 +83,7 @@ class CutEdg : public Polys {
   // polygons read split's, which must outlive them.
   void explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 1>& boundary,
                          Container<DynamicArray<int>>& edges, Polys& split, bool ownPoints = true);
+  bool isExplodedPolys_SinglePiece(Container<Polys>& pieces, DynamicArray<int>& firstEdges);
   // 2 inside the other mesh, 3 on its face facing the same way, 4 outside (also when no cut edge
   // of the piece reaches a face of it), 5 on its face facing the other way.
   static int booleanAB(Polys& piece, Polys& otherSplit, DynamicArray<int>& edges, CutEdg& own, CutEdg& other);
@@ -93,6 +94,7 @@ class CutEdg : public Polys {
   // The untouched polygons connected to the points; their cut flags mark them gathered.
   void ExportConnectedPolys_cumulative(DynamicArray<int>& list, int const* points, int n);
   void UnifyPointsAobj_withBobj(CutEdg& other, Polys& mesh);
+  static void copySharedPntID(CutEdg& a, int* dst, CutEdg& b, int const* src);
 
   // The placement of point on polygon pol, or null.
   const st_POLEDGPARAM* Placement(int point, int pol) const;

@@ -408,6 +408,24 @@ void CutEdg::explodeSplitPolys(Container<Polys>& pieces, DynamicArray2D<int, 1, 
   if (boundary.nRows < pieces.count) boundary.nRows = pieces.count;
 }
 
+bool CutEdg::isExplodedPolys_SinglePiece(Container<Polys>& pieces, DynamicArray<int>& firstEdges) {
+  if (pieces.count <= 1) return true;
+  for (int j = 0; j + 1 < pieces.count && j < firstEdges.count; ++j) {
+    int c = firstEdges.items[j];
+    if (c < 0 || c >= edgPnt0.count) continue;
+    int a = edgPnt0.items[c], b = edgPnt1.items[c];
+    for (int k = j + 1; k < pieces.count; ++k) {
+      Polys& p = *pieces.items[k];
+      if (!p.topoPol.IsAlloc()) p.topoPol.AllocPntPolI();
+      DynamicArray<int> pa, pb;
+      p.topoPol.PntIncidPolys(a, pa);
+      p.topoPol.PntIncidPolys(b, pb);
+      if (pa.count > 0 && pb.count > 0) return false;
+    }
+  }
+  return true;
+}
+
 int CutEdg::booleanAB(Polys& piece, Polys& otherSplit, DynamicArray<int>& edges, CutEdg& own, CutEdg& other) {
   if (!otherSplit.topoPol.IsAlloc()) otherSplit.topoPol.AllocPntPolI();
   if (!piece.topoPol.IsAlloc()) piece.topoPol.AllocPntPolI();
@@ -489,5 +507,14 @@ void CutEdg::UnifyPointsAobj_withBobj(CutEdg& other, Polys& mesh) {
     }
     p->pnts = &pnts;
     p->pol2d.ResetObj();
+  }
+}
+
+void CutEdg::copySharedPntID(CutEdg& a, int* dst, CutEdg& b, int const* src) {
+  int n = a.edgPnt0.count;
+  if (n <= 0 || n != b.edgPnt0.count || !dst || !src) return;
+  for (int k = 0; k < n; ++k) {
+    dst[a.edgPnt0.items[k]] = src[b.edgPnt0.items[k]];
+    dst[a.edgPnt1.items[k]] = src[b.edgPnt1.items[k]];
   }
 }

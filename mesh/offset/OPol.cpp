@@ -121,6 +121,8 @@ ShaEdg* OFlat::OSegShaEdg(int loop, int i) const {
   return e ? e->shared.object : nullptr;
 }
 
+bool OFlat::IsOSegShaEdg(int loop, int i) const { return OSegShaEdg(loop, i) != nullptr; }
+
 void OFlat::CutSharedEdges(double tol) {
   for (int k = 0; k < offsegs.count; ++k) {
     Container<OSeg>& l = *offsegs.items[k];

@@ -79,6 +79,7 @@ class OFlat : public OPol {
                    BaseSegment<double> const& segment) override;
   void DrawExclude(Polys& out) override;
 
+  bool IsOSegShaEdg(int loop, int i) const;
   ShaEdg* OSegShaEdg(int loop, int i) const;
   SPnt* OSegSPolSPntMP(int loop, int i) const;
   int OSegSPolSPntI(int loop, int i) const;

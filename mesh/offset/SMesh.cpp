@@ -175,6 +175,20 @@ SPnt const* SEdg::SPntC(int p) const {
 
 SPnt* SEdg::SPntM(int p) { return const_cast<SPnt*>(SPntC(p)); }
 
+SPnt const* SEdg::SPntP(e_EdgEnd e) const { return e == kEdgStart || e == kEdgEnd ? spnt[e].Obj() : nullptr; }
+
+SPnt* SEdg::SPntMP(e_EdgEnd e) { return const_cast<SPnt*>(SPntP(e)); }
+
+SPnt const* SEdg::SPntP(SPnt const* c) const {
+  if (!c) return nullptr;
+  int p = c->PntI();
+  if (IsStartSPnt(p)) return spnt[kEdgStart].Obj();
+  if (IsEndSPnt(p)) return spnt[kEdgEnd].Obj();
+  return nullptr;
+}
+
+SPnt* SEdg::SPntMP(SPnt const* c) { return const_cast<SPnt*>(SPntP(c)); }
+
 // ---- SPol ----
 
 SPol::SPol(Surf* source) : self(this), surf(source) {}

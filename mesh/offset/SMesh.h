@@ -122,8 +122,15 @@ class SEdg {
   // ---- corners by the point they stand at ----
   bool IsStartSPnt(int p) const;
   bool IsEndSPnt(int p) const;
+  bool IsSPnt(int p) const { return IsStartSPnt(p) || IsEndSPnt(p); }
+  bool IsSPnt(e_EdgEnd e) const { return SPntP(e) != nullptr; }
+  bool IsSpnt(SPnt const* c) const { return c && IsSPnt(c->PntI()); }
   SPnt const* SPntC(int p) const;
   SPnt* SPntM(int p);
+  SPnt const* SPntP(e_EdgEnd e) const;
+  SPnt* SPntMP(e_EdgEnd e);
+  SPnt const* SPntP(SPnt const* c) const;
+  SPnt* SPntMP(SPnt const* c);
   // The handle value, 0 without a handle parameter.
   double HndVal() const { return param.object ? param.object->val : 0.0; }
   // Picked, with a shadow and a radius: the one test of the mesh kernel, strips and corners.

@@ -56,6 +56,11 @@ Vec2<double> Pol::Pnt2D(Vec3<double> const& p) const {
   return out;
 }
 
+int Pol::CalcNearestPntI(Vec3<double>& p) const {
+  if (points.count == 0) return -1;
+  return CalculateNearestPnt3D<double, Points<double>>(*pnts, points, p);
+}
+
 int Pol::calculateNearestEdgIndex(Vec3<double>& p) {
   int n = points.count;
   if (n == 0) return -1;
@@ -64,6 +69,20 @@ int Pol::calculateNearestEdgIndex(Vec3<double>& p) {
   for (int k = 0; k < n; ++k) d.Add(PntT<double>{k, p.DistEdg(Pos(k), Pos((k + 1) % n))}, n);
   SortArray<PntT<double>>(d.items, 0, n - 1);
   return d.items[0].i;
+}
+
+bool Pol::roundPntToEdgePoints(int& pnt, int& pos, Vec3<double>* at, Vec3<double>& p, int edge, double tol) {
+  int n = points.count;
+  if (edge < 0 || edge >= n) return false;
+  for (int end = 0; end < 2; ++end) {
+    int k = (edge + end) % n;
+    if (!Coincide(p, Pos(k), tol)) continue;
+    pnt = points.items[k];
+    pos = k;
+    if (at) *at = Pos(k);
+    return true;
+  }
+  return false;
 }
 
 bool Pol::IntersectPolygonAxis(Vec3<double>& out, Vec3<double> const& a, Vec3<double> const& dir, double tol) {
@@ -349,6 +368,18 @@ bool Pol::IsPntOnEdgePolygon(Vec3<double> const& p, int& edge, double& t, double
   return false;
 }
 
+bool Pol::checkEdgeDirection(int a, int b, int k) const {
+  int n = points.count;
+  if (k < 0 || k >= n) return false;
+  return points.items[k] == a && points.items[(k + 1) % n] == b;
+}
+
+bool Pol::checkEdgeDirection(int k, int pos) const {
+  int n = points.count;
+  if (k < 0 || k >= n || pos < 0 || pos >= n) return false;
+  return points.items[(k + 1) % n] == points.items[pos];
+}
+
 bool Pol::IsJumperEdg(int e1, int e2) const {
   int n = points.count;
   if (e1 < 0 || e2 < 0 || e1 >= n || e2 >= n) return false;
@@ -370,6 +401,45 @@ void Pol::GetEdgMultiEdg(DynamicArray<int>& out, int edge) {
   if (edge < 0 || edge >= n) return;
   for (int k = 0; k < n; ++k)
     if (k == edge || IsJumperEdg(edge, k)) out.Add(k, 2);
+}
+
+bool Pol::GetEdgPnt0_PolPnt_next_previous(DynamicArray<int>& positions, int, int key, int& first, int& last) {
+  int n = points.count, m = positions.count;
+  if (m < 2 || n == 0) return false;
+  for (int j = 0; j < m; ++j) {
+    int a = ((positions.items[j] % n) + n) % n;
+    int b = ((positions.items[(j + 1) % m] % n) + n) % n;
+    int len = (b - a + n) % n;
+    if (len == 0) len = n;
+    if (len < 2) continue;
+    int second = points.items[(a + 1) % n];
+    int lastPnt = points.items[(a + len - 1) % n];
+    if (key == second || key == lastPnt) {
+      first = second;
+      last = lastPnt;
+      return true;
+    }
+  }
+  return false;
+}
+
+int Pol::checkPointsEdge(PNTEDGPARAMPARAM& c1, PNTEDGPARAMPARAM& c2) {
+  int n = points.count;
+  if (n == 0) return -1;
+  if (c1.pos != -1) {
+    if (c2.pos != -1) {
+      if (c2.pos == (c1.pos + 1) % n) return c1.pos;
+      if (c2.pos == (c1.pos + n - 1) % n) return c2.pos;
+      return -1;
+    }
+    if (c2.edg != -1 && (c2.edg == c1.pos || (c2.edg + 1) % n == c1.pos)) return c2.edg;
+    return -1;
+  }
+  if (c1.edg != -1) {
+    if (c2.pos != -1) return (c2.pos == c1.edg || c2.pos == (c1.edg + 1) % n) ? c1.edg : -1;
+    if (c2.edg == c1.edg) return c1.edg;
+  }
+  return -1;
 }
 
 bool Pol::IsCutEdgInsidePolygon(PNTEDGPARAMPARAM const& c1, PNTEDGPARAMPARAM const& c2, double tol) {

@@ -68,3 +68,34 @@ void Polys::CalculateConnectedGroups(Container<DynamicArray<int>>& groups, Dynam
     }
   }
 }
+
+void Polys::CalculateGroupsOpenLoops(DynamicArray<bool>& free, Container<DynamicArray<int>> const& groups) const {
+  const int n = pols.count;
+  if (!free.ReAlloc(groups.count)) return;
+  DynamicArray<int> owner;
+  if (!owner.ReAlloc(n)) return;
+  for (int i = 0; i < n; ++i) owner.items[i] = -1;
+  for (int j = 0; j < groups.count; ++j) {
+    const DynamicArray<int>* g = groups.items[j];
+    for (int k = 0; g && k < g->count; ++k)
+      if (g->items[k] >= 0 && g->items[k] < n) owner.items[g->items[k]] = j;
+  }
+  DynamicArray<int> across;
+  for (int j = 0; j < groups.count; ++j) {
+    free.items[j] = true;
+    const DynamicArray<int>* g = groups.items[j];
+    for (int k = 0; g && k < g->count && free.items[j]; ++k) {
+      const int m = g->items[k];
+      const Pol* p = m >= 0 && m < n ? pols.items[m] : nullptr;
+      for (int e = 0; p && e < p->points.count && free.items[j]; ++e) {
+        across.count = 0;
+        topoPol.PolEdgIncidPolys(PE{m, e}, across);
+        if (across.count == 0 || IsPolEdgOpen(m, e, true)) continue;
+        for (int i = 0; i < across.count; ++i) {
+          const int o = across.items[i];
+          if (o >= 0 && o < n && owner.items[o] != j) free.items[j] = false;
+        }
+      }
+    }
+  }
+}

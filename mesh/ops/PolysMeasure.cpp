@@ -180,6 +180,11 @@ void Polys::CalculatePointsNormals(VectorArray<Vec3<double>, double>& out) {
   }
 }
 
+void Polys::CalculatePolysNormals(VectorArray<Vec3<double>, double>& out, DynamicArray<int>& list) const {
+  out.count = 0;
+  for (int k = 0; k < list.count; ++k) out.Add(PolNormal(list.items[k]), list.count);
+}
+
 bool Polys::CalcEdgeScaleNormal(Vec3<double>& n, int pol, int edge, int other) const {
   const int a = topoPol.PolEdgIncidPol(PE{pol, edge});
   const Vec3<double> P = PolNormal(pol);
@@ -371,4 +376,15 @@ bool Polys::IsPolVolumeObj() const {
       if (topoPol.IsEdgeOnlyOf(j, p->points.items[e], p->points.items[e + 1 < n ? e + 1 : 0])) return false;
   }
   return true;
+}
+
+void Polys::ExportOpenEdges(VectorArray<Vec3<double>, double>& starts, VectorArray<Vec3<double>, double>& ends) {
+  for (int j = 0; j < pols.count; ++j) {
+    const Pol* p = pols.items[j];
+    for (int e = 0; p && e < p->points.count; ++e)
+      if (IsPolEdgOpen(j, e, true)) {
+        starts.Add(p->Pos(e), 8);
+        ends.Add(p->Pos((e + 1) % p->points.count), 8);
+      }
+  }
 }

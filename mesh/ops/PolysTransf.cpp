@@ -80,6 +80,14 @@ void Polys::TransfRightCStoPlatfCS(CSys<double> const& cs) {
     }
 }
 
+void Polys::FreezeToCS(CSys<double>& cs, double tol) {
+  for (int i = 0; i < pnts.pnts.count; ++i) {
+    Vec3<double>& p = pnts.pnts.items[i].pos;
+    const double d = (p - cs.O).Dot(cs.K);
+    if (std::fabs(d) < tol) p -= cs.K * d;
+  }
+}
+
 // ---------------------------------------------------------------- moves, turns, scales
 
 void Polys::Move(Vec3<double> const& v) {
@@ -90,6 +98,16 @@ void Polys::Move(Vec3<double> const& v) {
     p.elemPntI = -1;
   }
   for (int i = 0; i < pols.count; ++i)
+    if (Pol* p = pols.items[i]) {
+      p->box.min += v;
+      p->box.max += v;
+      p->bubble.centre += v;
+    }
+}
+
+void Polys::MoveLast(Vec3<double> const& v, int nPols, int nPnts) {
+  for (int i = LastFrom(pnts.pnts.count, nPnts); i < pnts.pnts.count; ++i) pnts.pnts.items[i].pos += v;
+  for (int i = LastFrom(pols.count, nPols); i < pols.count; ++i)
     if (Pol* p = pols.items[i]) {
       p->box.min += v;
       p->box.max += v;
@@ -172,4 +190,49 @@ void Polys::Align(Vec3<double> const& n) {
   for (int i = 0; i < pols.count; ++i) AlignPolygonUV(i, n);
   for (int s = 0; s < surfs.count; ++s)
     if (surfs.items[s]) surfs.items[s]->AlignSurf(n);
+}
+
+void Polys::AlignPolysUV(DynamicArray<int>& seeds) {
+  if (pols.count == 0) return;
+  if (!topoPol.IsAlloc()) {
+    topoPol.pntPols.Reset();
+    topoPol.AllocPntPolI();
+  }
+  DynamicArray<bool> done;
+  if (!done.ReAlloc(pols.count)) return;
+  for (int i = 0; i < pols.count; ++i) done.items[i] = false;
+  DynamicArray<int> queue;
+  for (int k = 0; k < seeds.count; ++k) {
+    const int s = seeds.items[k];
+    if (s < 0 || s >= pols.count || done.items[s]) continue;
+    done.items[s] = true;
+    queue.Add(s, seeds.count);
+  }
+  DynamicArray<SIEP> recs;
+  for (int q = 0; q < queue.count; ++q) {
+    const int cur = queue.items[q];
+    Pol* c = pols.items[cur];
+    if (!c || c->points.count <= 2) continue;
+    if (!c->pol2d.object) c->Alloc2d();
+    const int n = c->points.count;
+    for (int k = 0; k < n; ++k) {
+      recs.count = 0;
+      topoPol.TwoPntIncidPolys(c->points.items[k], c->points.items[(k + 1) % n], recs, true);
+      for (int r = 0; r < recs.count; ++r) {
+        const int o = recs.items[r].elem;
+        if (o == cur || o < 0 || o >= pols.count || done.items[o] || !pols.items[o]) continue;
+        Pol& other = *pols.items[o];
+        if (!other.pol2d.object) other.Alloc2d();
+        if (other.AlignPolToPol(*c, recs.items[r].edg, k)) {
+          other.Alloc2d();
+          uvMaps.FlipPolygonUV(o);
+          // A reversed list holds its points at other positions: the table must follow.
+          topoPol.RemovePol(o);
+          topoPol.AddPolPntPolI(o);
+        }
+        queue.Add(o, pols.count);
+        done.items[o] = true;
+      }
+    }
+  }
 }

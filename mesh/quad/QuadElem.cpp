@@ -358,6 +358,25 @@ void QuadElem::WritePolTriplesUv(DynamicArray<int> const& mapRemap, UVMaps const
   }
 }
 
+void QuadElem::WritePolQuadUv(DynamicArray<int> const& mapRemap, UVMaps const& maps, int pol, int total) {
+  for (int k = 0; k < outMaps.count; ++k) {
+    QuadMap<double>& out = *outMaps.items[k];
+    const UVMapD* map = nullptr;
+    const DynamicArray<int>* list = SourceUv(map, mapRemap, maps, k, pol);
+    if (!list) {
+      out.AddEmptyQuads(1);
+      continue;
+    }
+    if (!out.quads.ReAllocMem(out.quads.count + total)) return;
+    QuadUv<double> q;
+    for (int i = 0; i < 4 && i < list->count; ++i) {
+      const int v = list->items[i];
+      if (v >= 0 && v < map->values.count) q.uv[i] = map->values.items[v];
+    }
+    out.quads.Add(q, total > 0 ? total : 1);
+  }
+}
+
 void QuadElem::Remove(int elem) {
   if (elem < 0 || elem >= elemRecs.count || !elemRecs.items[elem]) return;
   const DynamicArray<int>& recs = *elemRecs.items[elem];
@@ -550,4 +569,26 @@ int QuadElem::MatI(int elem) const {
 
 bool QuadElem::IsOutBoxValid() const {
   return outBox.valid && outBox.max.x >= outBox.min.x && outBox.max.y >= outBox.min.y && outBox.max.z >= outBox.min.z;
+}
+
+bool QuadElem::CalcReducedMat(DynamicArray<int>& map, DynamicArray<int>& used) {
+  if (!map.ReAlloc(mats.count)) return false;
+  DynamicArray<bool> marked;
+  if (!marked.ReAlloc(mats.count)) return false;
+  for (int j = 0; j < mats.count; ++j) {
+    map.items[j] = 0;
+    marked.items[j] = false;
+  }
+  bool none = false;
+  for (int r = 0; r < outRecs.count; ++r) {
+    const int m = outRecs.items[r].mat;
+    if (m == -1) none = true;
+    if (m >= 0 && m < mats.count) marked.items[m] = true;
+  }
+  for (int j = 0; j < mats.count; ++j)
+    if (marked.items[j]) {
+      map.items[j] = used.count;
+      used.Add(j, mats.count);
+    }
+  return none;
 }

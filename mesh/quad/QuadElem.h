@@ -155,6 +155,10 @@ class QuadElem : public Elements {
   void AddMeshPlatf_GroupQuads_Step3(int firstRecord, int recordCount, int firstPoint, int pointCount);
   void WritePolTriplesUv(DynamicArray<int> const& mapRemap, UVMaps const& maps, int pol,
                          DynamicArray<Vec3<int>> const& corners, int total);
+  void WritePolQuadUv(DynamicArray<int> const& mapRemap, UVMaps const& maps, int pol, int total);
+  // map: per material its place among the used ones; true when an output record has none.
+  bool CalcReducedMat(DynamicArray<int>& map, DynamicArray<int>& used);
+  bool IsOutQuadValid() const { return true; }
 
  private:
   const PlatfQuad* FirstRecord(int elem) const;

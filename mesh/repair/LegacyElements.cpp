@@ -97,6 +97,29 @@ int readAllSelPolOneType(void*, const st_EDPolygonInfo* info) {
   return 0;
 }
 
+namespace {
+
+// A selected polygon must be the stored one at polnum: 0 and on, or the host's stop code.
+int CheckStored(const st_EDPolygonInfo* info) {
+  if (polnum < elements.polCount && elements.polIds[polnum] == info->id) {
+    ++polnum;
+    return 0;
+  }
+  return HS_EDERR_STOPSCAN;
+}
+
+}  // namespace
+
+int CheckSelPolOneType_legacy(void*, const st_EDPolygonInfo* info) {
+  if (!info || !(info->flags & 1) || info->type != elements.polType) return 0;
+  return CheckStored(info);
+}
+
+int CheckSelPolAllType_legacy(void*, const st_EDPolygonInfo* info) {
+  if (!info || !(info->flags & 1)) return 0;
+  return CheckStored(info);
+}
+
 int comparePNTPNTID_LEGACY(const void* a, const void* b) {
   const uint64_t x = uint64_t(uintptr_t(static_cast<const PNTPNTID*>(a)->id));
   const uint64_t y = uint64_t(uintptr_t(static_cast<const PNTPNTID*>(b)->id));
@@ -159,6 +182,14 @@ void freeElements() {
   pntRoom = polRoom = 0;
 }
 
+Vec3<double>* createArrayPolPntPos3D(st_GCoreVertex** ids, int n) {
+  Vec3<double>* out = Zeroed<Vec3<double>>(n);
+  for (int i = 0; i < n && editm && editm->state; ++i)
+    if (const st_EDPointInfo* info = editm->pointInfo(editm->state, ids[i]))
+      out[i] = Vec3<double>(info->pos[0], info->pos[1], info->pos[2]);
+  return out;
+}
+
 namespace {
 
 // Each position P becomes (P.A, P.D): A towards the last position, D across it in the plane of
@@ -180,6 +211,14 @@ void ProjectInPlane(Vec3<double>* pts, int n) {
 }
 
 }  // namespace
+
+Vec3<double>* createArrayPolPntPos2D(st_GCoreVertex** ids, int n) {
+  // Fewer than two positions give no plane: the zeroed array, nothing read.
+  if (n < 2) return Zeroed<Vec3<double>>(n);
+  Vec3<double>* out = createArrayPolPntPos3D(ids, n);
+  ProjectInPlane(out, n);
+  return out;
+}
 
 Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n) {
   Vec3<double>* out = Zeroed<Vec3<double>>(n);

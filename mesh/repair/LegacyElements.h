@@ -45,12 +45,20 @@ int readSelPolAllType(void* data, const st_EDPolygonInfo* info);
 int readAllSelPolAllType(void* data, const st_EDPolygonInfo* info);
 int readSelPolOneType(void* data, const st_EDPolygonInfo* info);
 int readAllSelPolOneType(void* data, const st_EDPolygonInfo* info);
+// Check a filled snapshot against the host's scan: each selected polygon (of the snapshot's type,
+// for the first) must be the one stored at polnum; a match advances polnum and answers 0, a
+// mismatch answers the stop code 5. They store nothing.
+int CheckSelPolOneType_legacy(void* data, const st_EDPolygonInfo* info);
+int CheckSelPolAllType_legacy(void* data, const st_EDPolygonInfo* info);
 // qsort order of PNTPNTID pairs by id, compared as unsigned 64-bit values.
 int comparePNTPNTID_LEGACY(const void* a, const void* b);
 
-// A new array the caller frees: positions projected into the plane of the first one (x towards
-// the last, y the first edge's part across x, third coordinate 0). Below two positions the
-// projection gives the zeroed array.
+// New arrays the caller frees: host point positions; positions projected into the plane of the
+// first one (x towards the last, y the first edge's part across x, third coordinate 0); host
+// positions projected so, the third coordinate kept as read. Below two positions the
+// projections give the zeroed array.
+Vec3<double>* createArrayPolPntPos3D(st_GCoreVertex** ids, int n);
+Vec3<double>* createArrayPolPntPos2D(st_GCoreVertex** ids, int n);
 Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n);
 
 // Crosses edge a (two point indices) with edge b in the plane: -1 when parallel or apart, the

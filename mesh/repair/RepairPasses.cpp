@@ -15,11 +15,62 @@
 
 namespace {
 
+constexpr int kMaxCorners = 1024;
+
 bool Host() { return editm && editm->state; }
+
+// The host's information record, copied: the host's own stays valid only until its next query.
+bool PolInfo(st_GCorePolygon* pol, st_EDPolygonInfo& out) {
+  const st_EDPolygonInfo* info = Host() && pol ? editm->polygonInfo(editm->state, pol) : nullptr;
+  if (!info) return false;
+  out = *info;
+  return true;
+}
+
+Vec3<double> PolNormal(st_GCorePolygon* pol) {
+  double n[3] = {0, 0, 0};
+  if (Host() && pol) editm->polygonNormal(editm->state, pol, n);
+  return Vec3<double>(n[0], n[1], n[2]);
+}
 
 void TagColour(st_GCorePolygon* pol, int colour) {
   if (pol && colour >= 0 && colour < kSketchColorCount && Host())
     editm->setPolygonTag(editm->state, pol, kColourTag, sketchCOLOR[colour]);
+}
+
+bool InBuffer(int pol) { return elements.allocated && pol >= 0 && pol < elements.polCount && elements.polIds[pol]; }
+
+// A buffer polygon's corner point indices, copied; empty without the adjacency.
+std::vector<int> Corners(int pol) {
+  if (!elements.polPnts || !elements.polPnts[pol]) return {};
+  std::vector<int> l(elements.polPnts[pol], elements.polPnts[pol] + elements.polPntCount[pol]);
+  for (int p : l)
+    if (p < 0 || p >= elements.pntCount) return {};
+  return l;
+}
+
+// Removes the buffer polygon in the host, then the listed corner points.
+void RemoveWithPoints(int pol, int count) {
+  if (!Host()) return;
+  editm->removePolygon(editm->state, elements.polIds[pol]);
+  for (int k = 0; k < count; ++k) editm->removePoint(editm->state, elements.polPntIds[pol][k]);
+}
+
+template <class F>
+int EachPolygon(F f) {
+  int changed = 0;
+  for (int j = 0; j < elements.polCount; ++j)
+    if (InBuffer(j) && f(j)) ++changed;
+  return changed;
+}
+
+// Writes each part of mesh with three corners or more, turned to dir when asked.
+void WriteParts(st_MESH* mesh, Vec3<double>* dir, char const* surface) {
+  for (int k = 0; k < mesh->count; ++k) {
+    if (mesh->counts[k] < 3) continue;
+    if (dir) alignPolyToNormal(elements.pntPos, mesh->polygons[k], mesh->counts[k], *dir);
+    addFace(elements.pntIds, mesh->polygons[k], surface, mesh->counts[k]);
+  }
 }
 
 }  // namespace
@@ -52,6 +103,16 @@ st_GCorePolygon* addFace(st_GCoreVertex** ids, int* list, char const* surface, i
   return editm->addFace(editm->state, surface, n, v.data());
 }
 
+st_GCorePolygon* addFaceLite(Vec3<double>* pts, st_EDPolygonInfo* info, int n) {
+  if (n < 3 || !pts || !Host()) return nullptr;
+  std::vector<st_GCoreVertex*> v(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const double p[3] = {pts[k].x, pts[k].y, pts[k].z};
+    v[k] = editm->addPoint(editm->state, p);
+  }
+  return editm->addFace(editm->state, info ? info->surface : nullptr, n, v.data());
+}
+
 bool addFaceNonIntersectFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n, int nPts,
                             int colour, Vec3<double> dir) {
   if (n < 3 || !pts) return false;
@@ -78,4 +139,236 @@ bool addFaceNonIntersectFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, 
   alignPolyToNormal(pts, l.data(), m, dir);
   TagColour(addFace(ids, l.data(), surface, m), colour);
   return false;
+}
+
+int addFaceFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n, Vec3<double> dir) {
+  if (n < 3 || !pts || !ids) return 0;
+  int count = n;
+  Vec3<double>* wpts = static_cast<Vec3<double>*>(std::malloc(sizeof(Vec3<double>) * size_t(n)));
+  st_GCoreVertex** wids = static_cast<st_GCoreVertex**>(std::malloc(sizeof(st_GCoreVertex*) * size_t(n)));
+  for (int k = 0; k < n; ++k) {
+    wpts[k] = pts[list ? list[k] : k];
+    wids[k] = ids[list ? list[k] : k];
+  }
+  Vec3<double>* planar = createArrayPos2D(wpts, n);
+  std::vector<int> l(static_cast<size_t>(n));
+  std::iota(l.begin(), l.end(), 0);
+  // n edges cross each other at most n (n - 1) / 2 times: more insertions would be snapping noise.
+  const int maxInserts = n * (n - 1) / 2;
+  int inserted = 0;
+  for (int i = 0; i < int(l.size()); ++i)
+    for (int k = i + 1; k < int(l.size()) && inserted < maxInserts; ++k) {
+      const int m = int(l.size());
+      int ea[2] = {l[i], l[(i + 1) % m]};
+      int eb[2] = {l[k], l[(k + 1) % m]};
+      const int x = intersectEdgesPnt2D3D(&planar, &wpts, &wids, &count, ea, eb);
+      if (x < 0) continue;
+      const bool onK = x == eb[0] || x == eb[1], onI = x == ea[0] || x == ea[1];
+      if (!onK) l.insert(l.begin() + k + 1, x);
+      if (!onI) l.insert(l.begin() + i + 1, x);
+      if (!onK || !onI) ++inserted;
+    }
+  const bool split = addFaceNonIntersectFix(wids, l.data(), wpts, info, int(l.size()), count, -1, dir);
+  std::free(planar);
+  std::free(wpts);
+  std::free(wids);
+  return (split ? 1 : 0) + (inserted > 0 ? 1 : 0);
+}
+
+void remPoly(int pol) {
+  if (InBuffer(pol)) RemoveWithPoints(pol, elements.polPntCount[pol]);
+}
+
+int refreshFaceFix(int pol) {
+  if (!InBuffer(pol)) return 0;
+  std::vector<int> l = Corners(pol);
+  const int n = int(l.size());
+  // Corners the buffer cannot name (no adjacency, or a point outside the read) cannot be written
+  // again: the polygon stays rather than going.
+  if (n == 0 && elements.polPntCount[pol] > 0) return 0;
+  st_EDPolygonInfo info{};
+  const bool hasInfo = PolInfo(elements.polIds[pol], info);
+  Vec3<double> dir;
+  if (n >= 3) checkPolygonNormal(elements.pntPos[l[n - 1]], elements.pntPos[l[0]], elements.pntPos[l[1]], dir);
+  const int r = addFaceFix(elements.pntIds, l.data(), elements.pntPos, hasInfo ? &info : nullptr, n, dir);
+  remPoly(pol);
+  return r;
+}
+
+void addFace1024(st_GCoreVertex** ids, Vec3<double>* pts, Vec2<double>* planar, int* list, int n, Vec3<double> dir,
+                 char const* surface) {
+  if (n < 3 || !list) return;
+  std::vector<std::vector<int>> done;
+  std::vector<std::vector<int>> todo;
+  todo.emplace_back(list, list + n);
+  bool first = true;
+  while (!todo.empty()) {
+    std::vector<int> part = std::move(todo.back());
+    todo.pop_back();
+    if (!first && int(part.size()) <= kMaxCorners) {
+      done.push_back(std::move(part));
+      continue;
+    }
+    first = false;
+    // One full turn of failed diagonals ends the split: the part is written as it is.
+    bool cut = false;
+    const int m = int(part.size());
+    for (int turn = 0; turn < m && !cut; ++turn) {
+      st_MESH halves;
+      int left = m;
+      if (splitPoly(planar, part.data(), &left, &halves)) {
+        for (int h = 0; h < halves.count; ++h) todo.emplace_back(halves.polygons[h], halves.polygons[h] + halves.counts[h]);
+        cut = true;
+      } else {
+        shiftArrayInt(part.data(), m, 1);
+      }
+      freemesh(&halves);
+    }
+    if (!cut) done.push_back(std::move(part));
+  }
+  for (std::vector<int>& p : done) {
+    const int m = int(p.size());
+    if (m >= 3) fixDegeneratePoly(p.data(), pts, m);
+    alignPolyToNormal(pts, p.data(), m, dir);
+    addFace(ids, p.data(), surface, m);
+  }
+}
+
+// ---------------------------------------------------------------- whole-layer passes
+
+int rem0PntPolygons() {
+  return EachPolygon([](int j) {
+    if (elements.polPntCount[j] != 0) return false;
+    RemoveWithPoints(j, 0);
+    return true;
+  });
+}
+
+int rem1PntPolygons() {
+  return EachPolygon([](int j) {
+    if (elements.polPntCount[j] != 1) return false;
+    RemoveWithPoints(j, 1);
+    return true;
+  });
+}
+
+int rem2PntPolygons() {
+  return EachPolygon([](int j) {
+    if (elements.polPntCount[j] != 2) return false;
+    RemoveWithPoints(j, 2);
+    return true;
+  });
+}
+
+int fixPolygonsSelfIntersect() {
+  return EachPolygon([](int j) { return refreshFaceFix(j) != 0; });
+}
+
+int mergePolygonsPoints() {
+  return EachPolygon([](int j) {
+    std::vector<int> l = Corners(j);
+    const int n = int(l.size());
+    if (n == 0 || !mergePolyPointspntID(elements.polPntIds[j], elements.pntPos, l.data(), n)) return false;
+    st_EDPolygonInfo info{};
+    const bool hasInfo = PolInfo(elements.polIds[j], info);
+    Vec3<double> nrm = PolNormal(elements.polIds[j]);
+    remPoly(j);
+    if (n > 2) {
+      alignPolyToNormal(elements.pntPos, l.data(), n, nrm);
+      addFace(elements.pntIds, l.data(), hasInfo ? info.surface : nullptr, n);
+    }
+    return true;
+  });
+}
+
+int fixPolygonsCracks() {
+  return EachPolygon([](int j) {
+    const int former = elements.polPntCount[j];
+    if (former <= 3 || Corners(j).empty()) return false;
+    int n = former;
+    if (fixPolygonCracks(elements.pntIds, elements.polPnts[j], &n) == 0) return false;
+    elements.polPntCount[j] = n;
+    st_EDPolygonInfo info{};
+    const bool hasInfo = PolInfo(elements.polIds[j], info);
+    Vec3<double> nrm = PolNormal(elements.polIds[j]);
+    RemoveWithPoints(j, former);
+    if (n >= 3) {
+      alignPolyToNormal(elements.pntPos, elements.polPnts[j], n, nrm);
+      addFace(elements.pntIds, elements.polPnts[j], hasInfo ? info.surface : nullptr, n);
+    }
+    return true;
+  });
+}
+
+int fixDegeneratePolygons() {
+  return EachPolygon([](int j) {
+    if (PolNormal(elements.polIds[j]).LengthSq() != 0) return false;
+    std::vector<int> l = Corners(j);
+    const int n = int(l.size());
+    if (n == 0 && elements.polPntCount[j] > 0) return false;  // unreadable corners: left as it is
+    const bool valid = n >= 3 && fixDegeneratePoly(l.data(), elements.pntPos, n);
+    st_EDPolygonInfo info{};
+    const bool hasInfo = PolInfo(elements.polIds[j], info);
+    RemoveWithPoints(j, elements.polPntCount[j]);
+    if (valid) addFace(elements.pntIds, l.data(), hasInfo ? info.surface : nullptr, n);
+    return true;
+  });
+}
+
+int tripleNonplanar() {
+  std::vector<Vec2<double>> planar(static_cast<size_t>(elements.pntCount > 0 ? elements.pntCount : 1));
+  return EachPolygon([&](int j) {
+    std::vector<int> l = Corners(j);
+    const int n = int(l.size());
+    if (n < 3 || isplanar(elements.pntPos, l.data(), n, 3.141592653589793 / 36)) return false;
+    st_MESH* tri = triplePolygon(elements.pntPos, planar.data(), l.data(), n);
+    if (!tri) return false;
+    const bool any = tri->count > 0;
+    if (any) {
+      remPoly(j);
+      Vec3<double> nrm = PolNormal(elements.polIds[j]);
+      st_EDPolygonInfo info{};
+      const bool hasInfo = PolInfo(elements.polIds[j], info);
+      // The older triangulation reverses a list that starts at a reflex corner: each triangle is
+      // turned to the polygon's normal, or the reflex-started polygon would come back facing away.
+      WriteParts(tri, &nrm, hasInfo ? info.surface : nullptr);
+    }
+    freemesh(tri);
+    std::free(tri);
+    return any;
+  });
+}
+
+int makeConvex() {
+  std::vector<Vec2<double>> planar(static_cast<size_t>(elements.pntCount > 0 ? elements.pntCount : 1));
+  std::vector<int> scratch(static_cast<size_t>(elements.pntCount > 0 ? elements.pntCount : 1));
+  return EachPolygon([&](int j) {
+    std::vector<int> l = Corners(j);
+    const int n = int(l.size());
+    if (n <= 3) return false;
+    st_MESH* tri = triplePolygonMaxEdg(elements.pntPos, planar.data(), l.data(), n);
+    if (!tri || tri->count == 0) {
+      if (tri) {
+        freemesh(tri);
+        std::free(tri);
+      }
+      remPoly(j);
+      return true;
+    }
+    st_MESH* parts = makePolyConvex(scratch.data(), elements.pntPos, planar.data(), tri);
+    bool changed = false;
+    if (parts && (parts->count > 1 || (parts->count == 1 && parts->counts[0] < n))) {
+      remPoly(j);
+      Vec3<double> nrm = PolNormal(elements.polIds[j]);
+      st_EDPolygonInfo info{};
+      const bool hasInfo = PolInfo(elements.polIds[j], info);
+      WriteParts(parts, &nrm, hasInfo ? info.surface : nullptr);
+      changed = true;
+    }
+    if (parts) {
+      freemesh(parts);
+      std::free(parts);
+    }
+    return changed;
+  });
 }

@@ -105,6 +105,12 @@ void EtpNurbs<T>::EtpNurbs_CalcAllEtpFnc(DynamicArray<EdgTopo>& edges, const Nur
 }
 
 template <class T>
+void EtpNurbs<T>::IniAllEtp() {
+  etps.Reset();
+  if (this->src) EtpNurbs_CalcAllEtpFnc(etps, *this->src, ~f_ElemType(0));
+}
+
+template <class T>
 void EtpNurbs<T>::Reset() {
   usedTopo.Reset();
   elemEtpI.Reset();

@@ -85,6 +85,8 @@ class EtpNurbs : public EditNurbs<T> {
   void AllocElemEdgEtpI(int elem);
   // Result edges (newElem, loop, edge, -1) for every picked edge of elem.
   void AddElemOutEtp(int newElem, int elem, int step);
+  // Every edge of every source element.
+  void IniAllEtp();
   static void EtpNurbs_CalcAllEtpFnc(DynamicArray<EdgTopo>& edges, const Nurbs<T>& source, f_ElemType kinds);
 
  private:

@@ -470,3 +470,9 @@ void LwNurbs::AllocMat(st_MeshEditOp* op, HostGlobalFunc) {
     e->elemAux = base + k;
   }
 }
+
+bool LwNurbs::IsValidObjName(HostGlobalFunc global) const {
+  auto* q = global ? static_cast<st_LWStateQueryFuncs*>(global(HS_GLOBAL_STATEQUERY, 0)) : nullptr;
+  const char* now = q && q->object ? q->object() : nullptr;
+  return std::strcmp(now ? now : "", objName.Text()) == 0;
+}

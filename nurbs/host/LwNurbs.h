@@ -70,6 +70,8 @@ class LwNurbs : public Nurbs<double> {
   void AllocUV(st_MeshEditOp* op, HostGlobalFunc global);
   // One material per distinct surface of the elements' polygons, in first-use order.
   void AllocMat(st_MeshEditOp* op, HostGlobalFunc global);
+  // The host's current object is still the one read; no name now and none read count as equal.
+  bool IsValidObjName(HostGlobalFunc global) const;
 
   // ---- the element builders; they call no host function ----
   // The element of polygon record i by its type, or null.

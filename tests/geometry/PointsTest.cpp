@@ -471,7 +471,7 @@ TEST(Points, DragByAxisAndState) {
   }
 }
 
-TEST(Points, Arithmetic) {
+TEST(Points, ArithmeticAndPositionExport) {
   Points<double> s = Store({V3(1, 2, 3), V3(4, 5, 6), V3(7, 8, 9)});
   s.AritmeticSub(V3(1, 1, 1), Interval1D(1, 1));
   s.AritmeticMul(V3(2, 0, -1), Interval1D(2, 1));
@@ -482,6 +482,12 @@ TEST(Points, Arithmetic) {
   s.AritmeticSub(V3(1, 0, 0));
   EXPECT_EQ(s.Pos(0), V3(0, 4, 3));
   EXPECT_EQ(s.Pos(2), V3(13, 0, -9));
+  VectorArray<V3, double> out;
+  out.Add(V3(), 10);
+  s.ExportPntPos(out);
+  EXPECT_EQ(out.count, 3);
+  EXPECT_EQ(out.capacity, 3);
+  EXPECT_EQ(out[1], V3(2, 8, 5));
 }
 
 TEST(Points, IsEqualErrThresh) {

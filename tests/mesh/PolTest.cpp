@@ -188,10 +188,20 @@ TEST(Pol, Measures) {
   for (Vec3<double> q : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, h), Vec3<double>(0, 1, 0)})
     s.AddNewPoint(q, 8);
   Pol sq(s, List({0, 1, 2, 3}));
+  EXPECT_DOUBLE_EQ(sq.CalcPlanarDist(), h);
+  Pol tri(s, List({0, 1, 2}));
+  EXPECT_EQ(tri.CalcPlanarDist(), 0);
 
   Vec3<double> c;
   sq.CalculatePolCenter(c);
   EXPECT_EQ(c, Vec3<double>(0.5, 0.5, h / 4));
+  CSys<double> cs;
+  cs.O = Vec3<double>(0, 0, 0);
+  cs.I = Vec3<double>(-1, 0, 0);
+  cs.J = Vec3<double>(0, -1, 0);
+  ASSERT_TRUE(sq.CalculatePolCorner(c, cs));
+  EXPECT_EQ(c, s.Pos(2));  // the far corner along -(X+Y)
+  EXPECT_FALSE(Pol().CalculatePolCorner(c, cs));
 
   EXPECT_EQ(sq.CalcEdgCent(1, c), h / 2);
   EXPECT_EQ(sq.CalculateEdg_t(0, Vec3<double>(0.25, 5, 0)), 0.25);
@@ -210,6 +220,18 @@ TEST(Pol, Measures) {
   EXPECT_TRUE(sq.ExportPolPntChain(chain));
   EXPECT_EQ(chain.count, 4);
   EXPECT_FALSE(Pol(s, List({0, 1})).ExportPolPntChain(chain));
+}
+
+TEST(Pol, FlattenMovesSharedPoints) {
+  Points<double> s;
+  for (Vec3<double> q : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 1, 0.5), Vec3<double>(0, 1, 0)})
+    s.AddNewPoint(q, 8);
+  Pol sq(s, List({0, 1, 2, 3}));
+  Pol other(s, List({2, 1, 0}));
+  sq.Alloc2d();  // the frame of corners 3, 0, 1: the plane z = 0
+  sq.FlattenPolygon();
+  EXPECT_EQ(sq.pol2d.object, nullptr);
+  EXPECT_EQ(other.Pos(0), Vec3<double>(1, 1, 0));
 }
 
 TEST(Pol, IsEqualForwardBackwardAndByFacing) {

@@ -152,6 +152,8 @@ TEST(Polys, BoxesAndPlanes) {
   BBox<double> box;
   m.CalcBoxCS(box, World());
   EXPECT_FALSE(box.valid) << "surfaces are not in the frame box";
+  m.CalcBoxPrecise(box);
+  EXPECT_EQ(box.max, V3(5, 5, 5)) << "unused points count";
   m.CalcBox(box);
   EXPECT_EQ(box.max, V3(2, 2, 0));
 
@@ -175,8 +177,7 @@ TEST(Polys, NullSlotsAndMaterials) {
   m.AddPol(Ids({1, 2, 3}), 1);
   GiveUv(m, "m");
   EXPECT_FALSE(m.ShrinkPolNull());
-  m.SetPolNull(Ids({1}));
-  EXPECT_EQ(m.ShrinkNull(), 0) << "the surface count after compaction";
+  EXPECT_EQ(m.FixPOlygons(), 0) << "the surface count after compaction";
   ASSERT_EQ(m.pols.count, 2);
   EXPECT_EQ(m.uvMaps.items[0]->values.items[m.uvMaps.items[0]->pols.items[1]->items[0]], V2(2, 0));
 
@@ -261,15 +262,10 @@ TEST(Polys, RandomEditsKeepUvListsInStep) {
         case 3:
           m.ShrinkPolNull();
           break;
-        default: {
+        default:
           m.ShrinkPolNull();
-          DynamicArray<int> spent;  // the polygons of two points or fewer go
-          for (int i = 0; i < m.pols.count; ++i)
-            if (m.pols.items[i] && m.pols.items[i]->points.count <= 2) spent.Add(i, 4);
-          m.SetPolNull(spent);
-          m.ShrinkNull();
+          m.FixPOlygons();
           break;
-        }
       }
       for (int j = 0; j < 2; ++j) {
         const UVMapD& map = *m.uvMaps.items[j];

@@ -340,6 +340,26 @@ TEST(CGroups, FreeViewTakesTheFlattestPlane) {
   EXPECT_EQ(none.groups.count, 0);
 }
 
+TEST(CGroups, HoleLoopPicksEverySegmentOfTheLoops) {
+  Curs s;
+  const std::vector<Seg3> lines = {{V(0, 0, 0), V(1, 0, 0)}, {V(1, 0, 0), V(1, 1, 0)}, {V(1, 1, 0), V(0, 1, 0)},
+                                   {V(0, 1, 0), V(0, 0, 0)}, {V(0, 0, 0), V(1, 1, 0)}};
+  AddLines(s, lines, {0, 1, 2, 3, 4}, 0);
+  CGroups g(s, 2, kTol);
+  Container<GeomPick<double>> picks;
+  CurPick<double> side(0, 0, -1, 0), diag(4, 0, -1, 0), whole(0, -1, -1, 0);
+  ASSERT_TRUE(g.CalculateHoleLoop(picks, &side));
+  std::vector<int> items;
+  for (int i = 0; i < picks.count; ++i) items.push_back(picks.items[i]->ItemI());
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (std::vector<int>{0, 1, 4}));
+  picks.Reset();
+  ASSERT_TRUE(g.CalculateHoleLoop(picks, &diag));
+  EXPECT_EQ(picks.count, 6);
+  EXPECT_FALSE(g.CalculateHoleLoop(picks, &whole));
+  EXPECT_FALSE(g.CalculateHoleLoop(picks, nullptr));
+}
+
 template <class T>
 NurbsCurve<T>* Square(Points<T>& pts, T a, T b) {
   DynamicArray<int> ids;

@@ -35,9 +35,11 @@ TEST(Cur, CloneCopyAndEmptyCloneCarryTheAttributes) {
   EXPECT_EQ(e->SegCount(), 2);
 }
 
-TEST(Cur, EndsExtendAlongTheTangent) {
+TEST(Cur, EndsExtendAlongTheTangentAndDrawInside) {
   Points<double> pts;
   std::unique_ptr<Cur> c(Poly(pts, {V(0, 0, 0), V(2, 0, 0)}, false));
+  EXPECT_EQ(c->CalculateCPDrawPosition(0, 0, 0.5), V(0.5, 0, 0));
+  EXPECT_EQ(c->CalculateCPDrawPosition(0, 1, 0.5), V(1.5, 0, 0));
   c->ExtendCurve(pts, 1.0, true, true);
   EXPECT_EQ(pts.Count(), 4);
   EXPECT_EQ(CP(*c, 0, 0), V(-1, 0, 0));
@@ -52,6 +54,10 @@ TEST(Cur, EndsExtendAlongTheTangent) {
   // To the crossing with a ray in the XY view.
   c->ExtendCurve(pts, BRay<double>(V(5, -1, 0), V(0, 1, 0)), false, true, 2);
   EXPECT_NEAR(CP(*c, 0, -1).x, 5, 1e-12);
+  // An inner control point is drawn where it is stored.
+  std::unique_ptr<Cur> circle(Circle(pts, V(0, 0, 0), 1));
+  EXPECT_EQ(circle->CalculateCPDrawPosition(0, 1, 0.5), CP(*circle, 0, 1));
+  EXPECT_NEAR((circle->CalculateCPDrawPosition(0, 0, 0.5) - V(0.5, -1, 0)).Length(), 0, 1e-12);
 }
 
 TEST(Cur, DivideFromCutsKeepsColourAndSharesTheCommonPoint) {
@@ -262,6 +268,28 @@ TEST(Cur, OnPlaneAndOrientation) {
 }  // namespace
 
 namespace {
+
+TEST(Cur, CropSegmentMakesAnOpenCurveOnNewPoints) {
+  Points<double> pts;
+  std::unique_ptr<Cur> c(Circle(pts, V(0, 0, 0), 2));
+  c->sketchColor = 3;
+  c->elemIndex = 4;
+  Container<Cur> out;
+  const BaseSegment<double>& s = *c->segs.items[1];
+  const double t0 = s.StartT() + 0.25 * (s.EndT() - s.StartT()), t1 = s.StartT() + 0.75 * (s.EndT() - s.StartT());
+  const int before = pts.Count();
+  c->CropSegment(out, pts, 1, t0, t1);
+  ASSERT_EQ(out.count, 1);
+  const Cur& k = *out.items[0];
+  EXPECT_FALSE(k.closed);
+  EXPECT_EQ(k.sketchColor, 3);
+  EXPECT_EQ(k.elemIndex, 4);
+  EXPECT_EQ(pts.Count(), before + k.segs.items[0]->Count());
+  EXPECT_LT(CircleDev(k, V(0, 0, 0), 2), 1e-12);
+  V a;
+  s.CalcPnt(a, t0);
+  EXPECT_NEAR((CP(k, 0, 0) - a).Length(), 0, 1e-12);
+}
 
 }  // namespace
 

@@ -132,6 +132,27 @@ TEST(CursCut, PlaneOfACoordinateSystem) {
   }
 }
 
+TEST(CursCut, CurveInAPlaneIsCutOnlyByTheSetsCurvesInThatPlane) {
+  Curs s;
+  s.AddLine(V(1, 0, 0), V(1, 2, 0), -1, 4);  // in the plane, crossing at x = 1
+  s.AddLine(V(3, 0, 1), V(3, 2, 1), -1, 4);  // above it: crosses only seen from the top
+  Curs t;
+  t.AddLine(V(0, 1, 0), V(4, 1, 0), -1, 4);
+  t.AddLine(V(0, 1, 0), V(4, 1, 2), -1, 4);  // leaves the plane
+  CSys<double> cs = World();
+  Container<Index> cuts;
+  ASSERT_TRUE(s.CutCurveCursUCS(cuts, t.C(0), cs, kTol));
+  VectorArray<Vec3<double>, double> pos;
+  t.ExportCutPoints(pos, nullptr);
+  ASSERT_EQ(pos.count, 1);
+  EXPECT_LT((pos.items[0] - V(1, 1, 0)).Length(), 1e-9);
+  EXPECT_EQ(SegCuts(s.C(0), 0), 1) << "the crossing is marked on both curves";
+  EXPECT_EQ(SegCuts(s.C(1), 0), 0) << "the curve above the plane takes no part";
+
+  EXPECT_FALSE(s.CutCurveCursUCS(cuts, t.C(1), cs, kTol));
+  EXPECT_EQ(SegCuts(t.C(1), 0), 0);
+}
+
 }  // namespace
 
 }  // namespace curs_cut_test

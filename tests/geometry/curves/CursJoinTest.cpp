@@ -215,6 +215,27 @@ TEST(CursJoin, Connect2Curs) {
   EXPECT_EQ(s.C(0).segs.items[1]->Pnt(1), s.C(0).segs.items[0]->Pnt(0));
 }
 
+TEST(CursJoin, ExplodeCurveCopiesEachSegmentOntoItsOwnPoints) {
+  Curs s;
+  AddPoly(s, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, false);
+  s.C(0).sketchColor = 5;
+  s.C(0).elemIndex = 7;
+  Curs d;
+  d.AddLine(V(9, 9, 9), V(9, 9, 8), -1, 1);
+  EXPECT_EQ(s.ExplodeCurve(d, 0), 3);
+  ASSERT_EQ(d.curves.count, 1 + 3);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(d.C(i).SegCount(), 1);
+    EXPECT_EQ(d.C(i).sketchColor, 5);
+    EXPECT_EQ(d.C(i).elemIndex, 7);
+    EXPECT_EQ(d.C(i).StartPos(), s.C(0).StorePos(*s.C(0).segs.items[i - 1]->PC(0))) << i;
+    EXPECT_EQ(d.C(i).EndPos(), s.C(0).StorePos(*s.C(0).segs.items[i - 1]->PC(1))) << i;
+  }
+  EXPECT_EQ(d.store.Count(), 2 + 3 * 2) << "no point shared between the copies";
+  EXPECT_EQ(s.curves.count, 1) << "the source stays";
+  EXPECT_EQ(s.C(0).SegCount(), 3);
+}
+
 TEST(CursJoin, ExplodeClosedSquare) {
   Curs s;
   AddPoly(s, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}, true);
@@ -229,6 +250,8 @@ TEST(CursJoin, ExplodeClosedSquare) {
   EXPECT_EQ(s.C(0).segs.items[0]->Pnt(0), 0);
   EXPECT_EQ(s.store.Count(), 4 + 3 * 2);
   EXPECT_EQ(CP(s.C(3), 0, 1), V(0, 0, 0));
+  Curs d;
+  EXPECT_EQ(s.ExplodeCurve(d, 1), 1);
   EXPECT_EQ(s.ExplodeCurs(true), 0);
   EXPECT_EQ(s.store.Count(), 10 + 8);
 }
@@ -279,7 +302,21 @@ TEST(CursJoin, ReduceLinesTable) {
   }
 }
 
-TEST(CursJoin, ExcludeEqualCurves) {
+TEST(CursJoin, DeleteShortAndEqualCurves) {
+  Curs s;
+  VectorArray<Vec3<double>, double> p;
+  for (V v : {V(0, 0, 0), V(1, 1, 0), V(3, 0, 0), V(3, 0, 0)}) p.Add(v, 4);
+  s.AddNCur2(p, nullptr, 3, false, -1, 1);
+  s.AddLine(V(0, 0, 0), V(5, 0, 0), 8, 1);
+  s.AddLine(V(0, 0, 0), V(0, 1e-12, 1), 8, 1);
+  AddPoly(s, {V(0, 0, 0), V(1e-12, 0, 0), V(1e-12, 0, 0)}, false);
+  s.AddLine(V(0, 0, 0), V(5e-10, 0, 0), 9, 1);
+  s.DeleteShortCurs(1e-9);
+  // The short cubic's slot takes the short line, then the two-segment curve, which stays.
+  ASSERT_EQ(s.curves.count, 3);
+  EXPECT_EQ(s.C(0).SegCount(), 2);
+  EXPECT_EQ(s.C(1).sketchColor, 8);
+
   Curs a, b, d;
   a.AddLine(V(0, 0, 0), V(1, 0, 0), 1, 1);
   a.AddLine(V(5, 5, 0), V(6, 6, 0), 2, 1);
@@ -292,6 +329,13 @@ TEST(CursJoin, ExcludeEqualCurves) {
   EXPECT_EQ(a.C(0).sketchColor, 2);
   ASSERT_EQ(b.curves.count, 1);
   EXPECT_EQ(b.C(0).sketchColor, 4);
+  // The numeric fix and the segment removal are kept as no-ops.
+  const std::vector<V> ends = {a.C(0).StartPos(), a.C(0).EndPos()};
+  EXPECT_FALSE(a.FixNumErrCurs(1, 1));
+  a.RemoveCurveSegment(0, 0, 1);
+  ASSERT_EQ(a.curves.count, 1);
+  EXPECT_EQ(a.C(0).SegCount(), 1);
+  EXPECT_EQ((std::vector<V>{a.C(0).StartPos(), a.C(0).EndPos()}), ends);
 }
 
 }  // namespace

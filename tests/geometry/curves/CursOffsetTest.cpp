@@ -134,6 +134,22 @@ TEST(CursFreeze, ByDivisionKeepsTheSlot) {
   EXPECT_EQ(s.C(1).segs.count, 1);
 }
 
+TEST(CursFit, CurveOntoLine) {
+  Curs s;
+  s.AddLine(V(0, 0, 0), V(1, 0, 0), -1, 4);
+  CSys<double> cs = World();
+  s.FitCurveToLine(cs, 0, V(1, 1, 0), V(1, 3, 0));
+  ExpectNear(s.C(0).StartPos(), V(1, 1, 0), 1e-12);
+  EXPECT_EQ(s.C(0).EndPos(), V(1, 3, 0));
+
+  Curs loop;
+  AddPoly(loop, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0)}, true);
+  std::vector<V> before;
+  for (int i = 0; i < loop.store.Count(); ++i) before.push_back(loop.store.Pos(i));
+  loop.FitCurveToLine(cs, 0, V(5, 5, 0), V(6, 6, 0));
+  for (int i = 0; i < loop.store.Count(); ++i) EXPECT_EQ(loop.store.Pos(i), before[i]);
+}
+
 }  // namespace
 
 }  // namespace curs_offset_test

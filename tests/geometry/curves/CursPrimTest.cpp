@@ -156,6 +156,8 @@ TEST(CursPrim, CirclesAndEllipses) {
   Curs s;
   const int e = s.AddEllipse(0, 1, -1, 1);
   EXPECT_EQ(s.C(e).SegCount(), 4);
+  const int f = s.AddEllipseSection(2, 1, 0.3, 0.6, -1, 1);
+  EXPECT_EQ(CP(s.C(f), 0, -1), V(2, 0, 0));
 }
 
 TEST(CursPrim, ThreePointArc) {

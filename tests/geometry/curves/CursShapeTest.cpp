@@ -111,6 +111,10 @@ TEST(CursShape, PickQueries) {
   EXPECT_EQ(before.edg, 3);
   EXPECT_EQ(before.edgPnt, 1);
   EXPECT_EQ(after.edg, 0);
+  V tan;
+  ASSERT_TRUE(s.PickSegTanEnd(tan, CurPick<double>(0, 1, -1, 0.5)));
+  EXPECT_NEAR(tan.y / tan.Length(), 1, 1e-12);
+  EXPECT_FALSE(s.PickSegTanStart(tan, CurPick<double>(0, -1, -1, U)));
 }
 
 TEST(CursShape, InsideLoopCounts) {
@@ -128,6 +132,28 @@ TEST(CursShape, InsideLoopCounts) {
   s.CalculateInsideLoopCurs(depth, sel, loops, 1e-6, 2);
   ASSERT_EQ(depth.count, 2);
   EXPECT_EQ(depth.items[0], 0);
+}
+
+TEST(CursShape, RemoveUsedPicksSplitsOutTheRest) {
+  Curs s;
+  AddPoly(s, {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(2, 1, 0)}, false);
+  AddPoly(s, {V(5, 0, 0), V(6, 0, 0)}, false);
+  AddPoly(s, {V(8, 0, 0), V(9, 0, 0)}, false);
+  Container<GeomPick<double>> picks;
+  for (auto* p : {new CurPick<double>(0, 1, -1, 0.2), new CurPick<double>(0, 1, -1, 0.7), new CurPick<double>(1, 0, -1, 0.5)})
+    picks.AddOwned(p, 4);
+  const std::vector<V> before = StorePoints(s);
+  Curs dest;
+  DynamicArray<int> touched;
+  s.RemoveUsedPicks(dest, touched, picks);
+  ASSERT_EQ(touched.count, 2);
+  EXPECT_EQ(touched.items[0], 0);
+  EXPECT_EQ(touched.items[1], 1);
+  ASSERT_EQ(dest.curves.count, 2);  // segments 0 and 2 of the first curve; the second is used up
+  EXPECT_EQ(dest.C(0).StartPos(), V(0, 0, 0));
+  EXPECT_EQ(dest.C(1).EndPos(), V(2, 1, 0));
+  EXPECT_EQ(StorePoints(s), before);
+  EXPECT_EQ(s.curves.count, 3);
 }
 
 }  // namespace

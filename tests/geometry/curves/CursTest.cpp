@@ -201,6 +201,24 @@ TEST(Curs, PlaneFilterDropsCurvesLeavingThePlane) {
   EXPECT_EQ(out.curves.count, 2);
 }
 
+TEST(Curs, HandlePositions) {
+  Curs s;
+  VectorArray<Vec3<double>, double> p;
+  for (V v : {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0)}) p.Add(v, 3);
+  s.AddPolyLine(p, false, -1, 2);
+  s.AddCircle(1, -1, 2);
+  VectorArray<Vec3<double>, double> pos;
+  DynamicArray2D<int, 1, 1> rows;
+  DynamicArray<int> curOf, starts;
+  s.CalculateCursHndPos(pos, rows, curOf, starts);
+  EXPECT_EQ(pos.count, 3 + 4);
+  EXPECT_EQ(rows.Count(0), 3);
+  EXPECT_EQ(rows.Count(1), 4);
+  EXPECT_EQ(curOf.items[6], 1);
+  EXPECT_EQ(starts.count, 1 + 3);
+  EXPECT_EQ(pos.items[3], V(0, -1, 0));
+}
+
 }  // namespace
 
 namespace {

@@ -540,6 +540,16 @@ TEST(NurbsSegment, FrameChangedClonesKeepTheCurve) {
     EXPECT_LT((l - want).Length(), 1e-12) << t;
     EXPECT_LT((b - a).Length(), 1e-12) << t;
   }
+  // The homogeneous control point in the frame: the middle one, (2, 2, 0) - O = (-3, 4, -3), is
+  // (4, -3, -3) on the frame's axes, scaled by its weight.
+  const double w = std::sqrt(0.5);
+  Vec4<double> pw;
+  arc.CalculatePw_CS(pw, 1, cs);
+  EXPECT_LT((Vec3<double>(pw.x, pw.y, pw.z) - Vec3<double>(4, -3, -3) * w).Length(), 1e-12);
+  EXPECT_EQ(pw.w, arc.Weight(1));
+  arc.CalculatePw_CS(pw, 2, cs);  // (0, 2, 0), weight 1
+  EXPECT_LT((Vec3<double>(pw.x, pw.y, pw.z) - Vec3<double>(4, -3, -5)).Length(), 1e-12);
+  EXPECT_EQ(pw.w, 1);
 }
 
 }  // namespace nurbs_segment_test

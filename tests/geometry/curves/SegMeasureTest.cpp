@@ -124,4 +124,24 @@ TEST(SegMeasure, ComparisonsAndPicks) {
   EXPECT_EQ(p.edgPnt, 2);
 }
 
+TEST(SegMeasure, CalculateDScalesByTheGap) {
+  TestEdge edge;
+  LineSegment<double> seg(Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0));
+  LineSegment<double> opp(Vec3<double>(0, 1, 0), Vec3<double>(4, 3, 0));  // gap 1 at the start, 3 at the end
+  VectorArray<Vec3<double>, double> out;
+  edge.CalculateD(out, seg, opp, 1.0);
+  ASSERT_EQ(out.count, 2);
+  // Mean gap 2 at the middle: scale 1/2; vectors (0, 2, 0) * gap * scale.
+  EXPECT_LT((out.items[0] - Vec3<double>(0, 1, 0)).Length(), 1e-12);
+  EXPECT_LT((out.items[1] - Vec3<double>(0, 3, 0)).Length(), 1e-12);
+  // seg running against the edge samples the edge mirrored, opp still along seg.
+  LineSegment<double> rev(Vec3<double>(4, 0, 0), Vec3<double>(0, 0, 0));
+  edge.CalculateD(out, rev, opp, 1.0);
+  ASSERT_EQ(out.count, 2);
+  // Distances: edge at x=4 against opp's start (0,1): sqrt(17); edge at 0 against (4,3): 5.
+  const double d0 = std::sqrt(17.0), d1 = 5, s = 1 / ((d0 + d1) / 2);
+  EXPECT_NEAR(out.items[0].y, 2 * d0 * s, 1e-12);
+  EXPECT_NEAR(out.items[1].y, 2 * d1 * s, 1e-12);
+}
+
 }  // namespace seg_measure_test

@@ -282,6 +282,26 @@ TEST(FSurf, PicksOnAClosedSegmentWrapTheirJoints) {
   EXPECT_TRUE(f.loops.items[0]->closed);
 }
 
+TEST(FSurf, PatchFromSegmentsClosesAnOpenChain) {
+  Square m;
+  Points<double> dest;
+  Segs chain;
+  for (int k = 0; k < 3; ++k) chain.AddOwned(static_cast<Seg*>(new LineSegment<double>(m.pts, k, k + 1)), 3);
+  FSurf f(dest);
+  Remap<double> remap(dest, m.pts, 0);
+  ASSERT_TRUE(f.AllocPatchRemap(remap, chain));
+  EXPECT_EQ(dest.Count(), 4);
+  EXPECT_EQ(SegEnds(f, 0), (std::vector<std::vector<int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+  EXPECT_TRUE(f.loops.items[0]->closed);
+  // A surface with a loop keeps it; a lone straight segment makes no patch.
+  EXPECT_FALSE(f.AllocPatchRemap(remap, chain));
+  FSurf g(dest);
+  Segs one;
+  one.AddOwned(static_cast<Seg*>(new LineSegment<double>(m.pts, 0, 2)), 1);
+  EXPECT_FALSE(g.AllocPatchRemap(remap, one));
+  EXPECT_EQ(g.IhCount(), 0);
+}
+
 TEST(FSurf, PointsAndNormalsOnThePlane) {
   Square m;
   FSurf& f = m.Add(m.Poly({0, 1, 2, 3}));

@@ -74,12 +74,14 @@ TEST(PolygonIsland, ProjectsLoopsIntoOwnPlane) {
     ASSERT_EQ(buf.count, 8);
     EXPECT_EQ(buf.items[0].x, -77);  // not in the island: keeps what it held
     for (int k = 0; k < 4; ++k) {
-      EXPECT_NEAR(f.island.IhPos2d(0, k).x, want[k].x, 1e-12) << k;
-      EXPECT_NEAR(f.island.IhPos2d(0, k).y, want[k].y, 1e-12) << k;
+      EXPECT_NEAR(f.island.IslandPos2d(k).x, want[k].x, 1e-12) << k;
+      EXPECT_NEAR(f.island.IslandPos2d(k).y, want[k].y, 1e-12) << k;
+      EXPECT_EQ(&f.island.IslandPos2d(k), &f.island.IhPos2d(0, k));
     }
     for (int k = 0; k < 3; ++k) {
-      EXPECT_NEAR(f.island.IhPos2d(1, k).x, want[4 + k].x, 1e-12) << k;
-      EXPECT_NEAR(f.island.IhPos2d(1, k).y, want[4 + k].y, 1e-12) << k;
+      EXPECT_NEAR(f.island.HolePos2d(0, k).x, want[4 + k].x, 1e-12) << k;
+      EXPECT_NEAR(f.island.HolePos2d(0, k).y, want[4 + k].y, 1e-12) << k;
+      EXPECT_EQ(&f.island.HolePos2d(0, k), &f.island.IhPos2d(1, k));
     }
 
     // The list form with the island's own normal gives the same frame.
@@ -130,7 +132,7 @@ TEST(PolygonIsland, UnstoredReferencesAreSkipped) {
   Fill(buf, 0);
   f.island.AllocPolPnt2dBuff();
   ASSERT_EQ(buf.count, 8);
-  EXPECT_NEAR(f.island.IhPos2d(1, 0).y, -1, 1e-12);
+  EXPECT_NEAR(f.island.HolePos2d(0, 0).y, -1, 1e-12);
 }
 
 // The normal comes from the outline's references: first corner, between the second and the last
@@ -168,7 +170,7 @@ TEST(PolygonIsland, BufferBelongsToCallingThread) {
   std::thread t([&] {
     otherStart = Element<double>::Pnt2dBuffM().count;
     f.island.AllocPolPnt2dBuff();
-    for (int k = 0; k < 4; ++k) seen.push_back(f.island.IhPos2d(0, k).x);
+    for (int k = 0; k < 4; ++k) seen.push_back(f.island.IslandPos2d(k).x);
   });
   t.join();
   EXPECT_EQ(otherStart, 0);

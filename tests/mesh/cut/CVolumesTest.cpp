@@ -379,6 +379,16 @@ TEST(CVolumes, ObjectsFromConnectedFacesOfTheStore) {
   CVolumes copy;
   copy.Copy(vol, false);
   EXPECT_EQ(copy.objects.count, 2);
+  // A cut object goes with its tree; the other stays.
+  PNTEDGPARAMPARAM a, b;
+  a.p = V3(0.5, -1, 0);
+  b.p = V3(0.5, 2, 0);
+  copy.objects.items[1]->cutPolygonWithEdge(0, nullptr, -1, a, b, 1e-9);
+  ASSERT_GT(copy.objects.items[1]->EdgCount(), 0);
+  copy.FreeVolumesWithCuts();
+  EXPECT_EQ(copy.objects.count, 1);
+  EXPECT_EQ(copy.trees.count, 1);
+  EXPECT_EQ(copy.objects.items[0]->pols.count, 4);
 }
 
 // An open layer sorts no piece of the new object: the object is added whole, not with its

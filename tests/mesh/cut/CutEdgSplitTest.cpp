@@ -126,6 +126,29 @@ TEST(CutEdgSplit, RingCutExplodesIntoTwoPiecesListingTheRingOnce) {
     std::sort(e.begin(), e.end());
     EXPECT_EQ(e, (std::vector<int>{0, 1, 2, 3})) << j;
   }
+  DynamicArray<int> firsts;
+  firsts.Add(0, 2);
+  firsts.Add(0, 2);
+  EXPECT_FALSE(a.isExplodedPolys_SinglePiece(pieces, firsts));
+  firsts.items[0] = -1;  // no first edge named: nothing to find across the pieces
+  EXPECT_TRUE(a.isExplodedPolys_SinglePiece(pieces, firsts));
+  // The paired cut edges carry values from b's points to a's: each end gets the id of the point
+  // at the same place.
+  ASSERT_EQ(cb.EdgCount(), a.EdgCount());
+  std::vector<int> src(cb.edgPnts.count), dst(a.edgPnts.count, -1);
+  for (int i = 0; i < int(src.size()); ++i) src[i] = i;
+  CutEdg::copySharedPntID(a, dst.data(), cb, src.data());
+  int mapped = 0;
+  for (int p = 0; p < int(dst.size()); ++p) {
+    if (dst[p] < 0) continue;
+    ++mapped;
+    EXPECT_LT((a.edgPnts.items[p] - cb.edgPnts.items[dst[p]]).Length(), 1e-9) << p;
+  }
+  EXPECT_EQ(mapped, 4) << "the ring's four corners";
+  CutEdg uncut(b, false, nullptr);
+  std::vector<int> untouched(dst.size(), -1);
+  CutEdg::copySharedPntID(a, untouched.data(), uncut, src.data());
+  EXPECT_EQ(std::count(untouched.begin(), untouched.end(), -1), int(untouched.size())) << "edge counts differ";
   // The lower piece lies outside the slab, the upper one inside it.
   Polys splitB(s);
   DynamicArray<int> splitListB;

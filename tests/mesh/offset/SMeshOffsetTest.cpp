@@ -100,6 +100,33 @@ TEST(SMeshOffset, RoundCornerRefusesASegmentThatFitsNoCorner) {
   EXPECT_EQ(curves.count, 0);
 }
 
+TEST(SMeshOffset, OffsetSegmentsTellWhetherTheirCornersEdgeIsShared) {
+  OffsetRun r;
+  Grid(r.m, 2, 1, 10);
+  PickEdge(r.params, 0, 0, 1);
+  r.mesh.AllocFromEdges(r.touched, r.params);
+  SPol& p = *r.mesh.pols.items[0];
+  p.opol.object = OPol::Create(p, kTol);
+  auto& flat = static_cast<OFlat&>(*p.opol.object);
+  ASSERT_EQ(flat.offsegs.count, 1);
+  const int n = flat.offsegs.items[0]->count;
+  ASSERT_GT(n, 0);
+  // Making the offset gives every edge of the face a shared-edge record.
+  int shared = 0;
+  for (int i = 0; i < n; ++i) {
+    SPnt* c = flat.OSegSPolSPntMP(0, i);
+    ASSERT_NE(c, nullptr) << i;
+    const bool has = c->edg.Obj() != nullptr;
+    EXPECT_EQ(flat.IsOSegShaEdg(0, i), has) << i;
+    if (has) EXPECT_EQ(flat.OSegShaEdg(0, i), c->edg.Obj()->shared.object) << i;
+    shared += has;
+  }
+  EXPECT_GT(shared, 0);
+  EXPECT_FALSE(flat.IsOSegShaEdg(0, n));
+  EXPECT_FALSE(flat.IsOSegShaEdg(0, -1));
+  EXPECT_FALSE(flat.IsOSegShaEdg(1, 0));
+}
+
 TEST(SMeshOffset, AllEdgesGiveTheShrunkenFaceAndARing) {
   OffsetRun r;
   Grid(r.m, 1, 1, 10);

@@ -148,6 +148,55 @@ TEST(SMesh, CornersRingAnInnerVertexAndStopAtTheBorder) {
   EXPECT_EQ(none.count, 0);
 }
 
+TEST(SMesh, AnEdgeFindsItsCornersByPointByEndAndByCorner) {
+  Built b;
+  Grid(b.m, 2, 1, 10);  // the squares share the edge on x = 10
+  PickEdge(b.params, 0, 1, 1);
+  b.Alloc();
+  SEdg* inner = nullptr;
+  SEdg* border = nullptr;
+  for (int e = 0; e < b.mesh.edgs.count; ++e) {
+    SEdg* g = b.mesh.edgs.items[e];
+    if (g->spnt[kEdgStart] && g->spnt[kEdgEnd])
+      inner = g;
+    else if (!border)
+      border = g;
+  }
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(border, nullptr);
+  const BaseSegment<double>& seg = *inner->segment.object;
+  const int first = seg.Pnt(0), last = seg.Pnt(seg.Count() - 1);
+  SPnt* start = inner->spnt[kEdgStart].Obj();
+  SPnt* end = inner->spnt[kEdgEnd].Obj();
+  EXPECT_EQ(start->PntI(), first);
+  EXPECT_EQ(end->PntI(), last);
+
+  EXPECT_TRUE(inner->IsSPnt(first));
+  EXPECT_TRUE(inner->IsSPnt(last));
+  EXPECT_FALSE(inner->IsSPnt(0)) << "a corner of the outline, off the edge";
+  EXPECT_TRUE(inner->IsSPnt(kEdgStart));
+  EXPECT_TRUE(inner->IsSPnt(kEdgEnd));
+  EXPECT_FALSE(inner->IsSPnt(static_cast<e_EdgEnd>(2)));
+  EXPECT_EQ(inner->SPntP(kEdgStart), start);
+  EXPECT_EQ(inner->SPntMP(kEdgEnd), end);
+  EXPECT_EQ(inner->SPntP(static_cast<e_EdgEnd>(2)), nullptr);
+  EXPECT_EQ(inner->SPntMP(static_cast<e_EdgEnd>(-1)), nullptr);
+  EXPECT_EQ(border->IsSPnt(kEdgStart) + border->IsSPnt(kEdgEnd), 1) << "one side only";
+
+  // By a corner: the edge's own corner standing at that corner's point, whichever surface asks.
+  SPnt* otherAtFirst = b.CornerAt(start->pol->surf == b.m.surfs.items[0] ? 1 : 0, first);
+  ASSERT_NE(otherAtFirst, nullptr);
+  SPnt* offEdge = b.CornerAt(0, 0);
+  ASSERT_NE(offEdge, nullptr);
+  EXPECT_TRUE(inner->IsSpnt(otherAtFirst));
+  EXPECT_FALSE(inner->IsSpnt(offEdge));
+  EXPECT_FALSE(inner->IsSpnt(nullptr));
+  EXPECT_EQ(inner->SPntP(otherAtFirst), start);
+  EXPECT_EQ(inner->SPntMP(end), end);
+  EXPECT_EQ(inner->SPntMP(offEdge), nullptr);
+  EXPECT_EQ(inner->SPntP(nullptr), nullptr);
+}
+
 // ---- loops ----
 
 struct Loops {

@@ -214,8 +214,15 @@ TEST(PolQuery, PointTests) {
   sq.CalculatePnt2PolDist(d1, d2, V3(3, 3, 2), V3(0, 0, -0.5));
   EXPECT_DOUBLE_EQ(d1, 2);
   EXPECT_DOUBLE_EQ(d2, 0.5);
+  V3 q(0.9, -0.2, 0);
+  EXPECT_EQ(sq.CalcNearestPntI(q), 1);
   V3 r(0.5, 1.1, 0);
   EXPECT_EQ(sq.calculateNearestEdgIndex(r), 2);
+  int pnt = -1, pos = -1;
+  V3 near1(1 + 1e-7, 0, 0);
+  EXPECT_TRUE(sq.roundPntToEdgePoints(pnt, pos, nullptr, near1, 0, 1e-6));
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(pnt, sq.points.items[1]);
 }
 
 // A 4x4 square with a 2x2 hole, the hole joined to the outline by one bridge run both ways.
@@ -237,6 +244,27 @@ TEST(PolQuery, BridgeEdgesOfASquareWithAHole) {
   DynamicArray<int> multi;
   pol.GetEdgMultiEdg(multi, 9);
   EXPECT_EQ(meshfix::Vec(multi), (std::vector<int>{4, 9}));
+  EXPECT_TRUE(pol.checkEdgeDirection(0, 4, 4));
+  EXPECT_FALSE(pol.checkEdgeDirection(4, 0, 4));
+  EXPECT_TRUE(pol.checkEdgeDirection(3, 4));  // the point after position 3 is the one at 4
+  // Runs between the listed positions, the last closing back to the first: 0 1 2 3 0 and 4 5 6 7 4;
+  // a key that is a run's second or last point gives both of them.
+  struct RunCase {
+    std::vector<int> positions;
+    int key;
+    bool found;
+    int first, last;
+  };
+  for (const RunCase& c : {RunCase{{0, 5}, 5, true, 5, 4}, RunCase{{0, 5}, 4, true, 5, 4}, RunCase{{0, 5}, 1, true, 1, 0},
+                           RunCase{{0, 5}, 6, false, -1, -1}, RunCase{{10, 5}, 1, true, 1, 0},
+                           RunCase{{0, 1, 5}, 1, false, -1, -1}, RunCase{{5}, 5, false, -1, -1}}) {
+    DynamicArray<int> at;
+    for (int k : c.positions) at.Add(k, 4);
+    int first = -1, last = -1;
+    EXPECT_EQ(pol.GetEdgPnt0_PolPnt_next_previous(at, 0, c.key, first, last), c.found) << c.key;
+    EXPECT_EQ(first, c.first) << c.key;
+    EXPECT_EQ(last, c.last) << c.key;
+  }
   // The chord test is local: from an edge point, inward is inside and outward is not; a free
   // point meeting a bridge edge is inside.
   PNTEDGPARAMPARAM a, b;
@@ -268,6 +296,13 @@ TEST(PolQuery, ChordsFromVerticesAndEdges) {
   EXPECT_TRUE(l.IsCutEdgInsidePolygon(at3, c, 1e-9));
   c.p = V3(1.5, 1.5, 0);  // into the notch
   EXPECT_FALSE(l.IsCutEdgInsidePolygon(at3, c, 1e-9));
+  // Both cuts on edges of one polygon, and their shared edge.
+  PNTEDGPARAMPARAM e0, e1;
+  e0.edg = 0;
+  e1.pos = 1;
+  EXPECT_EQ(l.checkPointsEdge(e0, e1), 0);
+  e1.pos = 4;
+  EXPECT_EQ(l.checkPointsEdge(e0, e1), -1);
 }
 
 }  // namespace pol_query_test

@@ -61,4 +61,28 @@ TEST(PolysConnect, GroupsKeepToTheirSet) {
   }
 }
 
+TEST(PolysConnect, GroupIsFreeUntilAnEdgeIsSharedOutside) {
+  FaceStore s;
+  Polys m(s);
+  Squares(m, 4);  // 0 1 | 2 3
+  AddLoop(m, {V3(9, 0, 0), V3(10, 0, 0), V3(9, 1, 0)});
+  m.topoPol.AllocPntPolI();
+  Container<DynamicArray<int>> groups;
+  groups.AddEmptyM(1) = Ids({0, 1});
+  groups.AddEmptyM(1) = Ids({2, 3});
+  groups.AddEmptyM(1) = Ids({4});
+  DynamicArray<bool> free;
+  m.CalculateGroupsOpenLoops(free, groups);
+  ASSERT_EQ(free.count, 3);
+  EXPECT_FALSE(free.items[0]);  // square 1 shares an edge with square 2
+  EXPECT_FALSE(free.items[1]);
+  EXPECT_TRUE(free.items[2]);
+
+  Container<DynamicArray<int>> whole;
+  whole.AddEmptyM(1) = Ids({0, 1, 2, 3});
+  m.CalculateGroupsOpenLoops(free, whole);
+  ASSERT_EQ(free.count, 1);
+  EXPECT_TRUE(free.items[0]);
+}
+
 }  // namespace polys_connect_test

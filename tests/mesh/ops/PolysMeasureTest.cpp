@@ -83,6 +83,12 @@ TEST(PolysMeasure, ObjectNormalsAtCubeCornersAndEdges) {
   m.CalculatePointsNormals(all);
   ASSERT_EQ(all.count, 8);
   ExpectNear(all.items[5], V3(1, -1, 1), "corner (1, 0, 1)");
+  VectorArray<Vec3<double>, double> faces;
+  DynamicArray<int> list = Ids({0, 5});
+  m.CalculatePolysNormals(faces, list);
+  ASSERT_EQ(faces.count, 2);
+  ExpectNear(faces.items[0], V3(0, 0, -1), "bottom");
+  ExpectNear(faces.items[1], V3(1, 0, 0), "x = 1");
   // Scaling directions at the top's edge shared with y = 0.
   m.CalcEdgeScaleNormal(n, 1, 0, -1);
   ExpectNear(n, V3(0, -1, 1), "mean of both faces");
@@ -160,6 +166,9 @@ TEST(PolysMeasure, AreasVolumesAndOpenEdges) {
   m.topoPol.pntPols.Reset();
   m.topoPol.AllocPntPolI();
   EXPECT_FALSE(m.IsPolVolumeObj());
+  VectorArray<Vec3<double>, double> a, b;
+  m.ExportOpenEdges(a, b);
+  EXPECT_EQ(a.count, 4);
 
   FaceStore s2;
   Polys f(s2);
@@ -302,6 +311,9 @@ TEST(PolysMeasure, EdgeSharedWithAFaceSurfaceIsNotOpenWhenSurfacesCount) {
   EXPECT_FALSE(m.IsSurfEdgOpen(0, 0, 3, true)) << "the polygon lies on the surface's edge";
   EXPECT_TRUE(m.IsSurfEdgOpen(0, 0, 3, false));
   EXPECT_TRUE(m.IsSurfEdgOpen(0, 0, 0, true));
+  VectorArray<Vec3<double>, double> a, b;
+  m.ExportOpenEdges(a, b);
+  EXPECT_EQ(a.count, 3);
 }
 
 }  // namespace polys_measure_test

@@ -56,15 +56,22 @@ TEST(PolysTransf, RightHandedFrameReversesPolygonsAndUv) {
   }
 }
 
-TEST(PolysTransf, MovesAndScales) {
+TEST(PolysTransf, MovesScalesAndFreezes) {
   FaceStore s;
   Polys m(s);
   AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0)});
-  AddLoop(m, {V3(2, 0, 2), V3(3, 0, 2), V3(3, 1, 3)});
+  AddLoop(m, {V3(2, 0, 1), V3(3, 0, 1), V3(3, 1, 2)});
   for (int p = 0; p < 6; ++p) {
     m.pnts.pnts.items[p].state = kPntStateElem;
     m.pnts.pnts.items[p].elemPntI = p;
   }
+  m.MoveLast(V3(0, 0, 1), 1, 3);
+  EXPECT_EQ(m.pnts.Pos(3), V3(2, 0, 2));
+  EXPECT_EQ(m.pnts.Pos(0), V3(0, 0, 0)) << "only the last points move";
+  EXPECT_EQ(m.pnts.pnts.items[3].state, kPntStateElem) << "a part move keeps the states";
+  EXPECT_EQ(m.pols.items[1]->box.min, V3(2, 0, 2));
+  EXPECT_EQ(m.pols.items[0]->box.max, V3(1, 1, 0));
+
   m.Move(V3(1, 0, 0));
   EXPECT_EQ(m.pnts.Pos(0), V3(1, 0, 0));
   EXPECT_EQ(m.pnts.pnts.items[0].state, kPntStateNew);
@@ -81,6 +88,47 @@ TEST(PolysTransf, MovesAndScales) {
   EXPECT_EQ(m.pnts.Pos(5), V3(-24, -2, 5));
   m.ScaleLast(cs, 3, 7, 0, 1);  // no such type
   EXPECT_EQ(m.pnts.Pos(5), V3(-24, -2, 5));
+
+  CSys<double> plane = Frame(V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1));
+  FaceStore s2;
+  Polys f(s2);
+  AddLoop(f, {V3(0, 0, 0.25), V3(1, 0, 0.5), V3(1, 1, -0.25)});
+  f.FreezeToCS(plane, 0.25);
+  EXPECT_EQ(f.pnts.Pos(0).z, 0.25) << "exactly tol away stays";
+  EXPECT_EQ(f.pnts.Pos(1).z, 0.5);
+  EXPECT_EQ(f.pnts.Pos(2).z, -0.25);
+  f.FreezeToCS(plane, 0.3);
+  EXPECT_EQ(f.pnts.Pos(0).z, 0);
+  EXPECT_EQ(f.pnts.Pos(2).z, 0);
+  EXPECT_EQ(f.pnts.Pos(1).z, 0.5);
+}
+
+TEST(PolysTransf, AlignSpreadsOrientationAcrossReflexStarts) {
+  struct Case {
+    bool lUp;
+    bool lFlipped;
+  };
+  for (Case c : {Case{true, false}, Case{false, true}}) {
+    FaceStore s;
+    Polys m(s);
+    SquareAndL(m, c.lUp);
+    TagUv(m);
+    const std::vector<int> square = List(m, 0), l = List(m, 1);
+    m.topoPol.AllocPntPolI();
+    DynamicArray<int> seeds = Ids({0});
+    m.AlignPolysUV(seeds);
+    EXPECT_EQ(List(m, 0), square);
+    EXPECT_EQ(List(m, 1) != l, c.lFlipped) << "L facing up " << c.lUp;
+    EXPECT_GT(Facing(m, 1).z, 0) << "L facing up " << c.lUp;
+    ExpectUvAligned(m);
+    // The table follows the reversed list.
+    for (int k = 0; k < 6; ++k) {
+      DynamicArray<int> at;
+      m.topoPol.PntInPolIncid(at, m.pols.items[1]->points.items[k], 1);
+      ASSERT_EQ(at.count, 1);
+      EXPECT_EQ(at.items[0], k);
+    }
+  }
 }
 
 TEST(PolysTransf, FlipAndMirrorReverseListsWithUv) {

@@ -230,6 +230,38 @@ TEST(QuadElem, UvsComeBackThroughTheNextInput) {
   }
 }
 
+TEST(QuadElem, QuadUvsOfAWrittenPolygon) {
+  QuadElem q;
+  EXPECT_TRUE(q.IsOutQuadValid()) << "the output mesh is taken as valid, even empty";
+  q.outMaps.AddEmpty("uv", 2);
+  q.outMaps.AddEmpty("other", 2);  // fed by no map of the mesh
+  Polys m(q);
+  AddPolygon(m, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  AddPolygon(m, {V3(3, 0, 0), V3(4, 0, 0), V3(4, 1, 0)});
+  const int mj = m.uvMaps.AddEmptyMap("uv", 0);
+  UVMapD& map = *m.uvMaps.items[mj];
+  map.AddEmptyUVPol(0, 1);
+  for (int k = 0; k < 3; ++k) map.pols.items[0]->Add(map.AddValue(V2(k + 1, 7), 4), 4);
+  map.pols.items[0]->Add(-1, 4);  // the fourth corner has no UV
+  DynamicArray<int> remap;
+  remap.Add(mj, 2);
+  remap.Add(-1, 2);
+  q.WritePolQuadUv(remap, m.uvMaps, 0, 4);
+  q.WritePolQuadUv(remap, m.uvMaps, 1, 4);  // the triangle has no UV list
+  const QuadMap<double>& uv = *q.outMaps.items[0];
+  const QuadMap<double>& other = *q.outMaps.items[1];
+  ASSERT_EQ(uv.quads.count, 2);
+  ASSERT_EQ(other.quads.count, 2);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(uv.quads.items[0].uv[k], V2(k + 1, 7)) << k;
+  EXPECT_EQ(uv.quads.items[0].uv[3], V2(0, 0));
+  for (int r = 0; r < 2; ++r)
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(other.quads.items[r].uv[k], V2(0, 0)) << r;
+      if (r == 1) EXPECT_EQ(uv.quads.items[r].uv[k], V2(0, 0)) << k;
+    }
+  EXPECT_TRUE(q.IsOutQuadValid());
+}
+
 TEST(QuadElem, OutBoxValidOnceAPointIsWritten) {
   QuadElem q;
   EXPECT_FALSE(q.IsOutBoxValid());
@@ -259,7 +291,7 @@ TEST(QuadElem, BuildBeginTellsARecordingUndoOnce) {
   EXPECT_EQ(scene.undo.meshes, 1);
 }
 
-TEST(QuadElem, MaterialsAndCopies) {
+TEST(QuadElem, ReducedMaterialsAndCopies) {
   QuadElem q;
   q.AddMatNameUniq("a", V3(1, 0, 0), 4);
   q.AddMatNameUniq("b", V3(0, 1, 0), 4);
@@ -270,6 +302,12 @@ TEST(QuadElem, MaterialsAndCopies) {
   m.pols.items[0]->mat = 2;
   m.pols.items[1]->mat = 1;
   Build(q, m);
+  DynamicArray<int> map, used;
+  EXPECT_FALSE(q.CalcReducedMat(map, used));
+  ASSERT_EQ(map.count, 3);
+  EXPECT_EQ(map.items[1], 0);
+  EXPECT_EQ(map.items[2], 1);
+  ASSERT_EQ(used.count, 2);
   q.QuadElemOutToIn();
   DynamicArray<int> mats, second;
   q.ReadMat(mats, second);

@@ -70,7 +70,13 @@ TEST_F(LegacyElements, SnapshotWithAdjacency) {
   EXPECT_EQ(elements.polPnts, nullptr);
 }
 
-TEST_F(LegacyElements, Planes) {
+TEST_F(LegacyElements, PositionsAndPlanes) {
+  auto a = host.AddPoint(1, 2, 3), b = host.AddPoint(4, 5, 6);
+  Open();
+  st_GCoreVertex* ids[2] = {a, b};
+  V3* p = createArrayPolPntPos3D(ids, 2);
+  EXPECT_EQ(p[1].z, 6);
+  std::free(p);
   V3 line[3] = {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0)};  // first, second and last collinear
   V3* f = createArrayPos2D(line, 3);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(f[k].y, 0);
@@ -83,7 +89,31 @@ TEST_F(LegacyElements, Planes) {
   std::free(f);
 }
 
-TEST_F(LegacyElements, SelectionReads) {
+TEST_F(LegacyElements, CheckCallbacksFollowTheStoredSelection) {
+  auto a = host.AddPoint(0, 0, 0), b = host.AddPoint(1, 0, 0), c = host.AddPoint(0, 1, 0);
+  auto f0 = host.AddPolygon(HS_FACE, {a, b, c});
+  auto k1 = host.AddPolygon(HS_CUR2, {a, b});
+  auto f2 = host.AddPolygon(HS_FACE, {c, b, a});
+  auto k3 = host.AddPolygon(HS_CUR2, {b, c});
+  host.AddPolygon(HS_FACE, {a, c, b});  // not selected
+  for (auto* p : {f0, k1, f2, k3}) host.SelectPolygon(p, true);
+  Open();
+  struct Case { uint64_t type; EDPolyScanFunc check; bool swap; int want; };
+  for (const Case& c : {Case{0, CheckSelPolAllType_legacy, false, 0}, Case{0, CheckSelPolAllType_legacy, true, 5},
+                        Case{HS_CUR2, CheckSelPolOneType_legacy, false, 0},
+                        Case{HS_CUR2, CheckSelPolAllType_legacy, false, 5},
+                        Case{HS_CUR2, CheckSelPolOneType_legacy, true, 5}}) {
+    allocElements(0, 1, 0, 1, c.type);
+    if (c.swap) std::swap(elements.polIds[0], elements.polIds[1]);
+    polnum = 0;
+    EXPECT_EQ(editm->scanPolygons(editm->state, c.check, nullptr, 0), c.want);
+    if (c.want == 0) EXPECT_EQ(polnum, elements.polCount);
+    EXPECT_EQ(elements.polCount, c.type ? 2 : 4);  // nothing stored by the checks
+    freeElements();
+  }
+}
+
+TEST_F(LegacyElements, SelectionReadsAndHostPlanes) {
   auto a = host.AddPoint(0, 0, 5), b = host.AddPoint(0, 1, 5), c = host.AddPoint(1, 0, 5);
   host.AddPolygon(HS_FACE, {a, b, c});
   host.SelectPoint(b, true);
@@ -95,6 +125,21 @@ TEST_F(LegacyElements, SelectionReads) {
   EXPECT_EQ(elements.polPnts[0][1], 0);
   EXPECT_EQ(elements.polPnts[0][2], -1);
   EXPECT_EQ(elements.pntPolCount[0], 1);
+  st_GCoreVertex* ids[3] = {a, b, c};
+  V3* p = createArrayPolPntPos2D(ids, 3);
+  V3 read[3] = {V3(0, 0, 5), V3(0, 1, 5), V3(1, 0, 5)};
+  V3* flat = createArrayPos2D(read, 3);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(p[k].x, flat[k].x);
+    EXPECT_EQ(p[k].y, flat[k].y);
+    EXPECT_EQ(p[k].z, 5);  // kept as read, where the other projection writes 0
+  }
+  std::free(flat);
+  std::free(p);
+  p = createArrayPolPntPos2D(ids, 1);
+  EXPECT_EQ(p[0].x, 0);
+  EXPECT_EQ(p[0].z, 0);
+  std::free(p);
 }
 
 TEST_F(LegacyElements, EdgeCrossings) {

@@ -83,6 +83,12 @@ TEST(EtpNurbs, EveryEdgeOfTheChosenKinds) {
   EXPECT_EQ(curves.etps.count, 3);
   EXPECT_EQ(Ints(curves.replaced), (std::vector<int>{0}));
   EXPECT_EQ(curves.elemEtpI.items[1], nullptr);
+  // Refilled with every edge of every element, whatever kinds it was made with.
+  curves.IniAllEtp();
+  ASSERT_EQ(curves.etps.count, all.etps.count);
+  for (int k = 0; k < all.etps.count; ++k) EXPECT_EQ(curves.etps.items[k], all.etps.items[k]) << k;
+  curves.IniAllEtp();
+  EXPECT_EQ(curves.etps.count, 7) << "refilled, not appended";
 
   EtpNurbs<double> none(src, 0);
   EXPECT_EQ(none.etps.count, 0);

@@ -631,6 +631,17 @@ TEST_F(LwNurbsHost, UvRecordsOfNoMapWriteNothing) {
   EXPECT_EQ(written, 2u);
 }
 
+TEST_F(LwNurbsHost, ObjectNameIsCheckedAgainstTheHost) {
+  std::unique_ptr<LwNurbs> n = Read();
+  EXPECT_TRUE(n->IsValidObjName(memhost::Host::Global));
+  host.NewObject();
+  host.object().name = "Other";
+  EXPECT_FALSE(n->IsValidObjName(memhost::Host::Global));
+  LwNurbs none;
+  host.Disable(HS_GLOBAL_STATEQUERY);
+  EXPECT_TRUE(none.IsValidObjName(memhost::Host::Global));
+}
+
 }  // namespace
 
 }  // namespace lw_nurbs_test
