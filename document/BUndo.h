@@ -20,4 +20,7 @@ class BUndo {
   virtual void WrapWillBeDeleted(Wrap& wrap) {}
   virtual void WrapNodeWillBeModified(Wrap& wrap) {}
   virtual void WrapMeshWillBeModified(Wrap& wrap) {}
+
+  void UndoStarted(Scene& scene) { active = 1; }
+  void UndoEnded() { active = 0; }
 };

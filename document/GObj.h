@@ -142,6 +142,10 @@ class GObj : public Choice {
 
   // False for a pick that is no curve pick.
   bool TrimCurve(const CurPick<double>& pick, const CSys<double>& ucs, double tolerance);
+  // The picked polygon's connected mesh cut by the other polygons, the piece under the pick
+  // dropped; node's materials go with the kept pieces. A polygon without host element changes
+  // nothing.
+  void TrimPolygon(Wrap& node, const PolPick<double>& pick, double tolerance);
   // Always true; a pick naming no curve of the object changes nothing.
   bool BoolCurs(const CurPick<double>& pick, e_RTBOOL mode, double tolerance, const CSys<double>& ucs,
                 e_PAxis viewAxis);
@@ -162,10 +166,24 @@ class GObj : public Choice {
   bool IsEqualPickEdg(const GeomPick<double>& a, const GeomPick<double>& b) const;
   bool FlipEndSegPntI(GeomPick<double>& pick) const;
   bool AlignToEndSegPntI(GeomPick<double>& pick) const;
-  // The store's output box; false, and a valid box at 0, without one.
+  // The store's output box; false, and a valid box at 0 (at cs's origin), without one.
   bool CalcOutBoxLocal(BBox<double>& out) const;
+  bool CalcOutBoxWorld(BBox<double>& out, const CSys<double>& cs) const;
   // Offers the node's origin (mask 0x10000) and the polygons to the event's snapping.
   void CalcNearSnap(BEvent& event, const SSlave<Hnd>& handle, SSlave<Wrap> node, f_SnapMask mask) const;
+
+  // ---- shape dimension intervals (GObjShapeDims.cpp) ----
+  // Resizes the shape the object holds (polygon and curve points in shape coordinates, box the
+  // shape's box) to the extent times the length of frame's axis, per axis (I X, J Y, K Z):
+  // fixedIntervals (three arrays, sorted, apart) keep their length times fixedScale, the rest
+  // stretches to fill the new size; then frame, its axes normalised, places the shape. A frame,
+  // scale or box that is not finite changes nothing.
+  void TransfShape3D_DimIntervals(const CSys<double>& frame, const Vec3<double>& fixedScale,
+                                  const DynamicArray<Range<double>>* fixedIntervals, const BBox<double>& box);
+  // The first interval of from holding x maps x linearly onto the same interval of to; x in none
+  // maps to 0, and into a zero-length interval, to its target's start.
+  static double TransfShape3D_DimIntervals_Evaluate(const DynamicArray<Range<double>>& from,
+                                                    const DynamicArray<Range<double>>& to, double x);
 
   // ---- point moves, road markings and crossings (GObjModify.cpp, GObjRoad.cpp) ----
   // Every point of the store moved about centre: type 0 along reference - centre (all points stay

@@ -201,6 +201,22 @@ bool GObj::CalcOutBoxLocal(BBox<double>& out) const {
   return false;
 }
 
+bool GObj::CalcOutBoxWorld(BBox<double>& out, const CSys<double>& cs) const {
+  BBox<double> local;
+  if (!CalcOutBoxLocal(local)) {
+    out.Set2Pnt(cs.O, cs.O);
+    return false;
+  }
+  DynamicArray<Vec3<double>> corners;
+  for (int k = 0; k < 8; ++k)
+    corners.Add(Vec3<double>(k & 1 ? local.max.x : local.min.x, k & 2 ? local.max.y : local.min.y,
+                             k & 4 ? local.max.z : local.min.z),
+                8);
+  cs.CalcBoxCsToWorld(out, corners);
+  out.valid = true;
+  return true;
+}
+
 void GObj::CalcNearSnap(BEvent& event, const SSlave<Hnd>& handle, SSlave<Wrap> node, f_SnapMask mask) const {
   if (!node) return;
   const CSys<double> cs = Wrap::CalcWrapCSys();

@@ -1,5 +1,6 @@
 #include "document/Scene.h"
 
+#include <cstdio>
 #include <limits>
 
 #include "document/BUndo.h"
@@ -20,6 +21,13 @@ SSlave<Wrap> RefTo(Wrap* w) {
   SSlave<Wrap> r;
   r = w;
   return r;
+}
+
+void Describe(Container<DynamicString<char> >& out, const Wrap* w) {
+  char text[64];
+  if (w) std::snprintf(text, sizeof text, "node kind %d%s", w->kind, w->IsValid() ? "" : " invalid");
+  DynamicString<char>* s = new DynamicString<char>(w ? text : Scene::DEAD_REF_TEXT);
+  out.AddOwned(s, 8);
 }
 
 }  // namespace
@@ -150,6 +158,11 @@ void Scene::SyncSel() {
   ++stats.selResets;
 }
 
+void Scene::RefreshAfterUndo() {
+  SyncAll();
+  SyncSel();
+}
+
 void Scene::ShrinkSelWrapsM() {
   for (int i = selNodes.count - 1; i >= 0; --i) {
     Wrap* w = selNodes.items[i] ? selNodes.items[i]->Obj() : nullptr;
@@ -226,4 +239,14 @@ void Scene::Draw(Viewport& vp) {
   }
   f->Draw(vp, *this);
   event.Draw(vp);
+}
+
+void Scene::CalcStatsTexts(Container<DynamicString<char> >& objects, Container<DynamicString<char> >& platforms,
+                           Container<DynamicString<char> >& all, Container<DynamicString<char> >& selected) {
+  for (int i = 0; i < gobjNodes.count; ++i)
+    if (gobjNodes.items[i] && gobjNodes.items[i]->IsValid()) Describe(objects, gobjNodes.items[i]);
+  for (int i = 0; i < platfNodes.count; ++i)
+    if (platfNodes.items[i] && platfNodes.items[i]->IsValid()) Describe(platforms, platfNodes.items[i]);
+  for (int i = 0; i < allNodes.count; ++i) Describe(all, allNodes.items[i] ? allNodes.items[i]->Obj() : nullptr);
+  for (int i = 0; i < selNodes.count; ++i) Describe(selected, selNodes.items[i] ? selNodes.items[i]->Obj() : nullptr);
 }

@@ -31,6 +31,7 @@ class Scene : public GCell {
   static constexpr const char* UNDO_NAME = "FEATURE DISABLED IN RELEASE!";
   static constexpr const char* UNDO_DOWN = "Scene::Mouse():down";
   static constexpr const char* UNDO_UP = "Scene::Mouse():up";
+  static constexpr const char* DEAD_REF_TEXT = "empty SL";
 
   struct Stats {
     int syncs = 0;      // full synchronisations
@@ -83,6 +84,7 @@ class Scene : public GCell {
   SSlave<Wrap> MoveWrap(Wrap* node, int step);
   SSlave<Wrap> MoveGObj(Wrap* node, int step);
   SSlave<Wrap> MovePlatf(Wrap* node, int step);
+  void RefreshAfterUndo();
   void ShrinkSelWrapsM();
   SSlave<Wrap> CalcSelObj();
 
@@ -90,6 +92,8 @@ class Scene : public GCell {
   // The nodes whose world box the event meets within tolerance (by the box's sphere in free
   // views), from the last node down; the object of the focus's choice takes no part.
   void CalcBB(Container<SSlave<Wrap> >& out, double tolerance);
+  // The event's snap pass over the nodes near it, by handle and work plane.
+  void CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& handle);
   // The polygon under the event into pick, with its node; false, pick untouched, when none. The
   // event's snap is left empty.
   bool CalcPolPick(SObject<WrapEventPick>& pick);
@@ -102,6 +106,8 @@ class Scene : public GCell {
   // The focused utility's modify step; nothing without a live utility in the focus.
   void Modify();
   void Draw(Viewport& viewport);
+  void CalcStatsTexts(Container<DynamicString<char> >& objects, Container<DynamicString<char> >& platforms,
+                      Container<DynamicString<char> >& all, Container<DynamicString<char> >& selected);
 
  private:
   // The node into list, a reference to it into the all-nodes list.

@@ -1,5 +1,5 @@
-// The scene's own pick passes: which nodes lie near the event, and the polygon (with its node)
-// under the event.
+// The scene's own snap and pick passes: which nodes lie near the event, the snap pass over
+// their objects, and the polygon (with its node) under the event.
 
 #include <cmath>
 
@@ -15,6 +15,12 @@
 #include "view/WrapPick.h"
 
 namespace {
+
+// The snap kinds the options ask for; none without options.
+f_SnapMask OptSnapMask() {
+  const SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
+  return s ? s->CalcSnapMask() : 0;
+}
 
 // Every candidate node's object snaps the event.
 void SnapNodes(BEvent& event, const Container<SSlave<Wrap> >& nodes, const SSlave<Hnd>& handle, f_SnapMask mask) {
@@ -49,6 +55,17 @@ void Scene::CalcBB(Container<SSlave<Wrap> >& out, double tolerance) {
     }
     if (hit) out.AddOwned(new SSlave<Wrap>(*ref), 16);
   }
+}
+
+void Scene::CalcSceneSnap(const Ucs& ucs, const SSlave<Hnd>& handle) {
+  event.ResetSnap();
+  event.SnapConstrain(handle, ucs);
+  Container<SSlave<Wrap> > nodes;
+  CalcBB(nodes, SnapOpt::OptInt(SnapOpt::TAG_SNAP_PIX, 1) * event.PixSize());
+  SnapNodes(event, nodes, handle, OptSnapMask());
+  event.SnapGeomEdg(handle, ucs);
+  event.SnapUcs(handle, ucs);
+  event.RefreshSnapOut();
 }
 
 bool Scene::CalcPolPick(SObject<WrapEventPick>& pick) {

@@ -63,6 +63,10 @@ SSlave<GObj> WrapBuff::SnapGObjDefer() const {
   return src.Obj() ? src : SSlave<GObj>();
 }
 
+SSlave<GObj> WrapBuff::SnapGObjBuff() const { return SSlave<GObj>(); }
+
+SSlave<GObj> WrapBuff::EditObjDefer(uint32_t) const { return SSlave<GObj>(); }
+
 SSlave<GObj> WrapBuff::BeginEditByUtil(uint32_t flags) {
   editObj = static_cast<GObj*>(nullptr);
   held.ResetObj();
@@ -123,6 +127,13 @@ Wrap::Wrap(Scene& s, SSlave<GObj> object) : self(this), scene(&s), kind(-1), buf
 }
 
 Wrap::~Wrap() {}
+
+bool Wrap::DeleteNode(SSlave<Wrap> node) {
+  Wrap* w = node.Obj();
+  if (!w || !w->IsValid()) return false;
+  if (BUndo* u = UndoOf(w->scene)) u->WrapWillBeDeleted(*w);
+  return true;
+}
 
 CSys<double> Wrap::CalcWrapCSys() {
   return CSys<double>{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>(0, 0, 0)};
@@ -228,6 +239,25 @@ void Wrap::CalcIncidBuildModif(Container<SSlave<Wrap> >& build, Container<SSlave
       if (co->IsBuild() && !IsListed(build, ch)) Append(build, ch, step);
       if (co->IsModify() && !IsListed(modif, ch)) Append(modif, ch, step);
     }
+  }
+}
+
+void Wrap::Reconnect(Wrap& node, Wrap& old) {
+  if (!node.IsValid() || !old.IsValid()) return;
+  SSlave<Wrap> parent = old.ParentSL();
+  if (parent.Obj()) {
+    const CSys<double> cs = node.GetPlatfObjCSys();
+    parent->AttachChild(node);
+    node.SetPlatfObjCSys(cs, false);
+  }
+  Container<SSlave<Wrap> > children;
+  old.ChildrenSL(children);
+  for (int i = 0; i < children.count; ++i) {
+    Wrap* ch = children.items[i] ? children.items[i]->Obj() : nullptr;
+    if (!ch) continue;
+    const CSys<double> cs = ch->GetPlatfObjCSys();
+    node.AttachChild(*ch);
+    ch->SetPlatfObjCSys(cs, false);
   }
 }
 

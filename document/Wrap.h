@@ -38,6 +38,9 @@ class WrapBuff : public HCell {
   // The node's object when it builds and its own build wrote last; else empty.
   SSlave<GObj> SnapGObjSrc() const;
   SSlave<GObj> SnapGObjDefer() const;
+  SSlave<GObj> SnapGObjBuff() const;
+  // The object a utility edits when it is kept for the flags; none is kept in this host.
+  SSlave<GObj> EditObjDefer(uint32_t flags) const;
   // Releases the previous edit object and reads a fresh one, by the allocation flags, from the
   // node's input elements (the deferred ones, else its object's store); empty when there is
   // nothing to edit.
@@ -109,6 +112,9 @@ class Wrap {
 
   bool IsDocNode() const { return kind == KIND_GOBJ || kind == KIND_KELBO; }
 
+  // Tells the undo recorder that the node goes; the platform removes it. False for an empty
+  // reference or an invalid node.
+  static bool DeleteNode(SSlave<Wrap> node);
   // The frame of every node: the identity.
   static CSys<double> CalcWrapCSys();
   // The parent's geometry as volumes of out (flags 0x18); false without a parent or for an
@@ -120,6 +126,8 @@ class Wrap {
   // the children of builders; no node twice in a list (by identity).
   static void CalcIncidBuildModif(Container<SSlave<Wrap> >& build, Container<SSlave<Wrap> >& modif,
                                   Container<SSlave<Wrap> >& nodes);
+  // Puts node in the place of old, keeping the coordinate systems of the nodes moved.
+  static void Reconnect(Wrap& node, Wrap& old);
 
   // ---- collapsing nodes ----
   // Turns the nodes with their modifiers into generic objects holding the built mesh: generic

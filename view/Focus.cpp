@@ -49,6 +49,14 @@ bool Focus::Refresh(e_FocusMode m, SSlave<Choice> c, Scene& scene) {
   }
 }
 
+bool Focus::IsChoicePhased() const {
+  const Choice* c = choice.Obj();
+  if (!c) return false;
+  if (!c->IsTool()) return true;
+  const BTool* t = c->Tool();
+  return t && t->IsPhased();
+}
+
 bool Focus::IsChoiceInherited(unsigned long long k) const {
   const Choice* c = choice.Obj();
   return c && IsKindOfKey(c->CellSKey(), k);

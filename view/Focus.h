@@ -32,6 +32,9 @@ class Focus {
   // Method 1 the selected node, 2 the picked node, 0 the current one; then up the parents while
   // the choice rejects the node. Answers whether the choice accepts what remains.
   bool RefreshSuggest(const ec_Suggest& s, Choice& ch, Scene& scene);
+  // False without an active choice; true for a choice that is not a tool, else whether its tool
+  // is phased.
+  bool IsChoicePhased() const;
   // Whether the active choice is alive and of class k or a class derived from it.
   bool IsChoiceInherited(unsigned long long k) const;
   // Frames the parent or the suggested parent with its name, lets the choice draw itself and

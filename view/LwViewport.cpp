@@ -54,6 +54,14 @@ double AngleBetween(const Vec3<double>& a, const Vec3<double>& b) {
 
 double StoredFocal() { return options.object ? options.object->d456 : OPTIONS::FOCAL_DEFAULT; }
 
+void CornerText(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3<double>& corner,
+                const Vec3<double>& b, const char* text) {
+  const Vec3<double> dir = Unit((b - corner) + (a - corner));
+  const Vec3<double> pos = corner + dir * (-20 * access->pxScale);
+  access->moveTo(access->data, HostPnt(pos), 0);
+  access->text(access->data, text ? text : "", 1);
+}
+
 }  // namespace
 
 LwViewport::LwViewport() {
@@ -173,4 +181,38 @@ int LwViewport::KnotDigits() const {
   if (!units || !units->value.object || units->value.object->CellSKey() != UnitsData::SKEY) return 2;
   Tag* digits = static_cast<HCell*>(units->value.object)->TagAt(UnitsData::TAG_KNOT_DIGITS);
   return digits ? digits->Int() : 2;
+}
+
+int LwViewport::viewportSnapHandle(const Vec3<double>* points, int count, BEvent* event) const {
+  if (!points || !event) return -1;
+  const double grip = GripSize();
+  const BRay<double>& ray = event->EventRay();
+  const e_PAxis a = event->PAxis();
+  const Viewport* view = event->view.Obj();
+  const Vec3<double>& normal = view ? view->CSysC().K : viewCs.K;
+  for (int j = 0; j < count; ++j) {
+    const Vec3<double>& p = points[j];
+    if (a >= 0 && a <= 5) {
+      const int depth = a % 3, i0 = depth == 0 ? 1 : 0, i1 = depth == 2 ? 1 : 2;
+      if (std::fabs(p[i0] - ray.origin[i0]) <= grip && std::fabs(p[i1] - ray.origin[i1]) <= grip) return j;
+      continue;
+    }
+    Vec3<double> hit;
+    if (ray.IntersectRayPlane(hit, p, normal) && (hit - p).Length() <= grip) return j;
+  }
+  return -1;
+}
+
+bool drawDistanceToCorner(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3<double>& corner,
+                          const Vec3<double>& b, double distance) {
+  if (!access || distance == 0) return false;
+  DynamicString<char> text;
+  GlobalOpt::PrintfDist(text, distance);
+  CornerText(access, a, corner, b, text.Text());
+  return true;
+}
+
+void drawTextToCorner(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3<double>& corner,
+                      const Vec3<double>& b, const char* text) {
+  if (access) CornerText(access, a, corner, b, text);
 }

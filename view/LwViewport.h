@@ -46,8 +46,18 @@ class LwViewport : public Viewport {
   int WghtDigits() const override;
   int KnotDigits() const override;
 
+  // The index of the first point within grip reach of the event, or -1.
+  int viewportSnapHandle(const Vec3<double>* points, int count, BEvent* event) const;
+
  private:
   Vec3<double> Offset(int n, bool up) const;
   // The camera estimate of a perspective press.
   void RefreshCamera(const Press& press);
 };
+
+// The distance d as text 20 pixels outside the corner a-corner-b, on its bisector; false for 0.
+bool drawDistanceToCorner(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3<double>& corner,
+                          const Vec3<double>& b, double distance);
+// A text at the same place.
+void drawTextToCorner(st_LWWireDrawAccess* access, const Vec3<double>& a, const Vec3<double>& corner,
+                      const Vec3<double>& b, const char* text);

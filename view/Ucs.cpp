@@ -15,6 +15,7 @@
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
+#include "tools/framework/WrapEventPick.h"
 #include "view/Viewport.h"
 
 namespace {
@@ -81,6 +82,16 @@ namespace {
 Tag* SnapTag(int i) {
   SnapOpt* s = g_opt.object ? g_opt.object->Snap() : nullptr;
   return s ? s->TagAt(i) : nullptr;
+}
+
+double GridUnit() { return SnapOpt::OptDbl(SnapOpt::TAG_GRID_UNIT, 0); }
+
+// round(v / step) as a grid index, half away from zero; false when it cannot be counted.
+bool GridIndex(double v, double step, int& i) {
+  const double q = std::round(v / step);
+  if (!(std::fabs(q) <= 2147483647.0)) return false;
+  i = int(q);
+  return true;
 }
 
 }  // namespace
@@ -191,6 +202,13 @@ BBox2D<double> Ucs::CalcAreaBoxCS() const {
   return box;
 }
 
+bool Ucs::IsEqualPick(const EventPick<double>& ep) const {
+  if (!pick.object || !pick.object->pick.object || !ep.IsPick() || !ep.GPick()) return false;
+  const WrapEventPick* w = dynamic_cast<const WrapEventPick*>(&ep);
+  const Wrap* node = w && w->pick.object ? w->pick.object->wrap.Obj() : nullptr;
+  return pick.object->wrap.Obj() == node && pick.object->pick.object->ItemI() == ep.GPick()->ItemI();
+}
+
 void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const {
   if (a < 0 || a > 5 || a != axis) {
     cs.IntersectEventCSys(out, ray);
@@ -202,6 +220,29 @@ void Ucs::ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis
 
 void Ucs::ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const {
   cs.IntersectEventCSysCsFast(out, ray, a == axis ? a : 6);
+}
+
+Vec2<int> Ucs::ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const {
+  ProjectEventToCSysCS(out, ray, a);
+  const double step = GridUnit();
+  // A step of 0, below 0 or not finite (a panel or a file may hold one) rounds nothing.
+  if (!(step > 0) || !std::isfinite(step)) return Vec2<int>(0, 0);
+  int i, j;
+  if (!GridIndex(out.x, step, i) || !GridIndex(out.y, step, j)) return Vec2<int>(0, 0);
+  out = Vec2<double>(i * step, j * step);
+  return Vec2<int>(i, j);
+}
+
+Vec2<int> Ucs::ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const {
+  Vec2<double> v;
+  const Vec2<int> idx = ProjectEventToGridCS(v, ray, a);
+  cs.CalcPntCsToWorld(out, v.x, v.y, 0.0);
+  return idx;
+}
+
+bool Ucs::CalcDrawGrid(double& step, const Viewport& vp) const {
+  step = GridUnit();
+  return 3 * vp.PixSize() <= step;
 }
 
 void Ucs::Draw(Viewport& vp, const BEvent& e, int col) const {

@@ -19,6 +19,8 @@ class Scene;
 class Surf;
 class Viewport;
 struct s_PanGenHelper;
+template <class T>
+class EventPick;
 
 class Ucs : public HCell {
  public:
@@ -66,11 +68,17 @@ class Ucs : public HCell {
   bool CalcPolPickCorner(Vec3<double>& out, int corner, const CSys<double>& c) const;
   // The picked polygon's or surface's points' bounds in plane coordinates; invalid without a pick.
   BBox2D<double> CalcAreaBoxCS() const;
+  // The same node and item as the event pick's.
+  bool IsEqualPick(const EventPick<double>& ep) const;
 
   // Where the event ray meets the plane; in a principal view of the plane's own type the ray's
   // screen coordinates with the origin's depth.
   void ProjectEventToCSys(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const;
   void ProjectEventToCSysCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const;
+  // The meeting point snapped to the GridUnit grid (halves away from zero); answers the indices,
+  // (0, 0) and the point unrounded without a usable step.
+  Vec2<int> ProjectEventToGridCS(Vec2<double>& out, const BRay<double>& ray, e_PAxis a) const;
+  Vec2<int> ProjectEventToGrid(Vec3<double>& out, const BRay<double>& ray, e_PAxis a) const;
 
   // The plane as a construction tool shows it: the polygon it rests on (with "UcsPol"), its axes,
   // its grid (with the snap options' "Grid") and the ruler of the event's snapped point (with
@@ -80,6 +88,8 @@ class Ucs : public HCell {
   // tree; b is the last flag of both group openings; ownCorner binds the corner choice to the
   // panel's own work plane instead of the options.
   static void AddSnapPanel(NumPanel& panel, s_PanGenHelper& gen, bool b, bool ownCorner);
+  // step = the snap options' GridUnit; true when grid lines of it lie at least 3 pixels apart.
+  bool CalcDrawGrid(double& step, const Viewport& vp) const;
 
   // The world's horizontal plane, normal along world Y.
   static CSys<double> GroundCSys() {

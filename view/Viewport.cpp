@@ -165,6 +165,22 @@ void Viewport::DRAW_COMMENT_NORM(const Vec3<double>& p, const Vec3<double>& dir,
   DRAW_TEXT(p + dir * (n * PixSize() * scale), t, col);
 }
 
+void Viewport::DRAW_OBJ_NOTE(const BBox<double>& box, const char* t, e_Col col) {
+  Vec2<double> corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const Vec3<double> c((i & 1 ? box.max : box.min).x, (i & 2 ? box.max : box.min).y, (i & 4 ? box.max : box.min).z);
+    CalcPntWorldToVpt(corners[i], c);
+  }
+  BBox2D<double> b;
+  b.SetPntArray(corners, 8);
+  if (PAxis() <= 5) {
+    const double g = 4 * PixSize();
+    b.min.x -= g, b.min.y -= g, b.max.x += g, b.max.y += g;
+  }
+  if (!t) return;
+  DRAW_TEXT_PIX(CalcPntVptToPix(Vec2<double>((b.min.x + b.max.x) * 0.5, b.min.y - 30)), t, col, 4);
+}
+
 // ---- lines, points, crosses ----
 
 void Viewport::DRAW_LINE_VPT(const Vec2<double>& a, const Vec2<double>& b, e_Col col) {
@@ -368,6 +384,11 @@ void Viewport::DRAW_NSEGEND(const Container<Cur>& curves, const GeomPick<double>
     DRAW_LINE(a, b, col);
   else
     DRAW_NSEG(seg, t0, t1, col);
+}
+
+void Viewport::DRAW_BUB(const BBubble<double>& bubble, e_Col col) {
+  const CSys<double> cs{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), bubble.centre};
+  DRAW_SPH(cs, bubble.radius, 32, col);
 }
 
 void Viewport::DRAW_INST_COL(const ShpInst& inst, e_Col col) {

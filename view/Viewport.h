@@ -90,6 +90,7 @@ class Viewport : public BaseViewport<double> {
   void DRAW_LINE_VPT(const Vec2<double>& a, const Vec2<double>& b, e_Col col);
   // Dots of DRAW_PNT_PIX every dash pixels from `from` toward `to`; nothing for a step below 1.
   void DRAW_LINE_DOT_SCR(const Vec3<double>& from, const Vec3<double>& to, int dash, e_BrushSize brush, e_Col col);
+  void DRAW_LINE_DASH_SCR(const Vec3<double>&, const Vec3<double>&, int, int, e_Col) {}
   void DRAW_RULER(const Vec3<double>& p, const Vec3<double>& dir, int n, e_Col col);
   // A point at the ray's origin, then the line to origin + direction x (n pixels).
   void DRAW_RAY(const BRay<double>& ray, e_BrushSize brush, int n, e_Col col);
@@ -102,6 +103,7 @@ class Viewport : public BaseViewport<double> {
   // The rectangles of the box at its lowest and highest z, corners taken from cs.
   void DRAW_BOX(const CSys<double>& cs, const BBox<double>& box, e_Col col);
   void DRAW_FRAME_SCR(const BBox2D<double>& box, e_Col col);
+  void DRAW_BOX_SCR(const BBox<double>&, e_Col) {}
   void DRAW_OBJ_FRAME(const BBox<double>&, const char*, e_Col) {}
   void DRAW_SYMB_SCR(const BBox2D<double>&, int, e_Col) {}
   // n pieces per quarter turn (at least one) in the XY plane of cs.
@@ -119,6 +121,8 @@ class Viewport : public BaseViewport<double> {
   // The half of a picked curve segment (the second half for an edge point other than 0) with
   // its end points; nothing for a pick past the curves.
   void DRAW_NSEGEND(const Container<Cur>& curves, const GeomPick<double>& pick, e_Col col);
+  // A sphere of three circles of 32 pieces a quarter at the bubble.
+  void DRAW_BUB(const BBubble<double>& bubble, e_Col col);
   // The instance's collision body in its frame: a cylinder's base and top circles, a box scaled
   // about the placed box's centre, a sphere at the bubble's centre; nothing without a body.
   void DRAW_INST_COL(const ShpInst& inst, e_Col col);
@@ -127,6 +131,8 @@ class Viewport : public BaseViewport<double> {
   // The picked curve segment, polygon edge or surface edge of obj; nothing for any other pick
   // or one that indexes past the object's lists.
   void DRAW_PICKSEG(const GObj& obj, const GeomPick<double>& pick, e_Col col);
+  // The text 30 view-plane units below the view-plane bounds of box.
+  void DRAW_OBJ_NOTE(const BBox<double>& box, const char* text, e_Col col);
 
   // ---- axes, tripods, grids and dimensions; labels in colour 1 unless said otherwise ----
   // The line through a and b, 1000 pixels past each.

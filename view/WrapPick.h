@@ -48,6 +48,7 @@ class WrapPick {
   const Pol& PolC() const;
   const Surf& SurfC() const;
   const GObj* SnapObjP() const { return obj.Obj(); }
+  GObj* SnapObjMP() const { return obj.Obj(); }
   bool IsEqualWrap(const SSlave<Wrap>& other) const { return wrap.Obj() == other.Obj(); }
   bool IsValidSnap() const;
   // CRC-64/WE of the item and the polygon's point indices, each four bytes, low byte first; 0

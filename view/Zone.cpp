@@ -31,6 +31,7 @@ bool Zone::IsNurbs() const { return tool.nurbs.Obj() != nullptr; }
 const GObj& Zone::GObjC() const { return *tool.obj.Obj(); }
 GObj& Zone::GObjM() { return *tool.obj.Obj(); }
 const Nurbs<double>& Zone::NurbsC() const { return *tool.nurbs.Obj(); }
+Nurbs<double>& Zone::NurbsM() { return *tool.nurbs.Obj(); }
 
 int Zone::CalcPicksZoneI(DynamicArray<int>& zoneI, const Container<GeomPick<double>>& picks,
                          const Container<Zone>& zones) {

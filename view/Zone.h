@@ -57,6 +57,7 @@ class Zone : public HCell {
   const GObj& GObjC() const;
   GObj& GObjM();
   const Nurbs<double>& NurbsC() const;
+  Nurbs<double>& NurbsM();
 
   // zoneI holds -1 per pick; the first zone answering 0 or 1 decides a pick (0 assigns it).
   // Answers the number of picks assigned.

@@ -213,16 +213,24 @@ TEST_F(GObjPickTest, StalePicksReadNothingOutsideTheGeometry) {
   }
 }
 
-TEST_F(GObjPickTest, OutputBoxLocal) {
+TEST_F(GObjPickTest, OutputBoxesLocalAndWorld) {
+  const CSys<double> cs{V3(0, 1, 0), V3(-1, 0, 0), V3(0, 0, 1), V3(10, 0, 0)};
   BBox<double> box;
   EXPECT_FALSE(obj.CalcOutBoxLocal(box));
   EXPECT_TRUE(box.valid);
   EXPECT_EQ(box.min, V3());
   EXPECT_EQ(box.max, V3());
+  EXPECT_FALSE(obj.CalcOutBoxWorld(box, cs));
+  EXPECT_TRUE(box.valid);
+  EXPECT_EQ(box.min, V3(10, 0, 0));
+  EXPECT_EQ(box.max, V3(10, 0, 0));
 
   store.out.Set2Pnt(V3(0, 0, 0), V3(1, 2, 3));
   EXPECT_TRUE(obj.CalcOutBoxLocal(box));
   EXPECT_EQ(box.max, V3(1, 2, 3));
+  EXPECT_TRUE(obj.CalcOutBoxWorld(box, cs));
+  EXPECT_EQ(box.min, V3(8, 0, 0));
+  EXPECT_EQ(box.max, V3(10, 1, 3));
 }
 
 class GObjSnapTest : public GObjPickTest {

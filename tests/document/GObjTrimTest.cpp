@@ -1,11 +1,14 @@
 // Trims and booleans of picked elements on stand-in layers: what the kept layer holds.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "LayerFixture.h"
 #include "cells/Cell.h"
 #include "cells/GCell.h"
+#include "document/LwScene.h"
+#include "document/Wrap.h"
 #include "geometry/pick/GeomPick.h"
 #include "plugin/RegisterAllCells.h"
 
@@ -28,6 +31,11 @@ class PickedTrim : public Layer {
     ShutdownGCellTable();
     ShutdownCellTables();
     Layer::TearDown();
+  }
+  void AddFace(std::vector<V3> const& pts) {
+    std::vector<st_GCoreVertex*> ids;
+    for (const V3& p : pts) ids.push_back(host.AddPoint(p.x, p.y, p.z));
+    host.AddPolygon(HS_FACE, ids);
   }
   // Squares (0,0)-(2,2) and (1,1)-(3,3), and a line of length 3 at z = 5.
   void PutTwoSquaresAndALineAbove() {
@@ -126,6 +134,55 @@ TEST_F(PickedTrim, BoolVolumesKeepsTheToolOnRequest) {
     EXPECT_EQ(toolTop, keep == 1) << "the tool's top face only when kept";
   }
   EXPECT_EQ(faces[1], faces[0] + 6) << "the kept tool is a solid of its own";
+}
+
+TEST_F(PickedTrim, TrimPolygonWithoutHostElementLeavesTheLayer) {
+  AddFace({V3(0, 0, 0), V3(1, 0, 0), V3(1, 1, 0), V3(0, 1, 0)});
+  AddFace({V3(5, 0, 0), V3(6, 0, 0), V3(6, 1, 0), V3(5, 1, 0)});
+  LwScene scene;
+  LwWrap node(scene);
+  for (bool madeHere : {true, false}) {
+    SCOPED_TRACE(madeHere);
+    WithObj(OBJ_ALLOC_POLYS | OBJ_ALLOC_TOPO, [&](GObj& o) {
+      ASSERT_EQ(o.polys.pols.count, 2);
+      if (madeHere) o.polys.pols.items[0]->elem = -1;
+      o.TrimPolygon(node, PolPick<double>(0, V3(0.5, 0.5, 0)), kTol);
+    });
+    const auto all = FacePoints();
+    if (madeHere) {
+      EXPECT_EQ(all.size(), 2u) << "nothing removed";
+    } else {
+      ASSERT_EQ(all.size(), 1u) << "the uncrossed mesh goes, nothing is written";
+      EXPECT_EQ(all[0][0].x, 5);
+    }
+  }
+}
+
+TEST_F(PickedTrim, TrimPolygonDropsThePickedPiece) {
+  // A floor crossed by a wall at x = 2: picking the floor's left part leaves its right part.
+  AddFace({V3(0, 0, 0), V3(4, 0, 0), V3(4, 4, 0), V3(0, 4, 0)});
+  AddFace({V3(2, -1, -1), V3(2, 5, -1), V3(2, 5, 1), V3(2, -1, 1)});
+  LwScene scene;
+  LwWrap node(scene);
+  WithObj(OBJ_ALLOC_POLYS | OBJ_ALLOC_TOPO, [&](GObj& o) {
+    ASSERT_EQ(o.polys.pols.count, 2);
+    o.TrimPolygon(node, PolPick<double>(0, V3(1, 2, 0)), kTol);
+  });
+  const auto all = FacePoints();
+  ASSERT_EQ(all.size(), 2u);
+  bool wall = false, right = false;
+  for (const auto& f : all) {
+    double minX = 1e9, maxX = -1e9, maxZ = -1e9;
+    for (const V3& p : f) {
+      minX = std::fmin(minX, p.x);
+      maxX = std::fmax(maxX, p.x);
+      maxZ = std::fmax(maxZ, p.z);
+    }
+    wall = wall || (minX == 2 && maxX == 2 && maxZ == 1);
+    right = right || (maxZ == 0 && std::fabs(minX - 2) < 1e-9 && maxX == 4);
+  }
+  EXPECT_TRUE(wall) << "the other polygons stay";
+  EXPECT_TRUE(right) << "the floor's unpicked part is written";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The scene's own passes over its nodes: the nodes near the event and the pick of the polygon
-// under it.
+// The scene's own passes over its nodes: the nodes near the event, the pick of the polygon under
+// it, and the snap pass to object points and the work plane.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "support/RecordingViewport.h"
 #include "support/SnapFixtures.h"
 #include "tests/mesh/MeshFixtures.h"
+#include "tools/framework/Constr.h"
 #include "tools/framework/WrapEventPick.h"
 #include "view/Focus.h"
 #include "view/Hnd.h"
@@ -41,6 +42,9 @@ class ScenePickTest : public OptionsFixture {
   void SetUp() override {
     OptionsFixture::SetUp();
     scene.event.view = &vp;
+    SetFrontPlane(plane);
+    plane.axis = 5;
+    hnd = &plain;
     // Two squares in z = 0: a at (0..5, 0..5), b at (10..15, 0..5).
     AddPolygon(a, {V3(0, 0, 0), V3(5, 0, 0), V3(5, 5, 0), V3(0, 5, 0)});
     AddPolygon(b, {V3(10, 0, 0), V3(15, 0, 0), V3(15, 5, 0), V3(10, 5, 0)});
@@ -65,6 +69,9 @@ class ScenePickTest : public OptionsFixture {
   meshfix::FaceStore store;
   GObj a{store}, b{store};
   RecordingViewport vp{5, 0.1};  // SnapPix 10: a radius of 1
+  Ucs plane;
+  Hnd plain;
+  SSlave<Hnd> hnd;
   LwScene scene;
   SSlave<Wrap> na, nb;
 };
@@ -121,6 +128,112 @@ TEST_F(ScenePickTest, PolygonPickGivesNodeAndPolygonAndLeavesNoSnap) {
   EXPECT_FALSE(scene.CalcPolPick(none));
   EXPECT_EQ(none.object, nullptr);
   EXPECT_EQ(scene.CalcPickObj().Obj(), nullptr);
+}
+
+TEST_F(ScenePickTest, SceneSnapToAnObjectPointWithinSnapPixElseTheWorkPlane) {
+  SetSnapBool(SnapOpt::TAG_SURF, false);
+  struct Case {
+    double x, y;
+    f_SnapMask want;
+    V3 at;
+  };
+  // (-0.6, -0.6) lies 8.5 pixels from the corner, (-0.9, -0.9) 12.7.
+  for (const Case& c : {Case{-0.6, -0.6, kSnapPnt, V3(0, 0, 0)}, Case{-0.9, -0.9, kSnapUcs, V3(-0.9, -0.9, 0)},
+                        Case{5.3, 2.5, kSnapEdg, V3(5, 2.5, 0)}}) {
+    SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+    Mouse(c.x, c.y);
+    scene.CalcSceneSnap(plane, hnd);
+    ASSERT_TRUE(scene.event.bestPick.object);
+    EXPECT_EQ(scene.event.bestPick.object->mask & (kSnapPnt | kSnapEdg | kSnapUcs), c.want);
+    EXPECT_NEAR((scene.event.bestPick.object->point - c.at).Length(), 0, 1e-9);
+  }
+}
+
+TEST_F(ScenePickTest, SceneSnapToTheGridWhereNothingIsNearAndWhereAGridLineCrossesAnEdge) {
+  SetSnapBool(SnapOpt::TAG_SURF, false);
+  SetSnapBool(SnapOpt::TAG_GRID, true);
+  SetSnapDbl(SnapOpt::TAG_GRID_UNIT, 0.5);
+  const BEvent& e = scene.event;
+
+  // Between the squares, out of reach of both: the work plane's grid point.
+  Mouse(7.3, 2.6);
+  scene.CalcSceneSnap(plane, hnd);
+  ASSERT_TRUE(e.bestPick.object);
+  EXPECT_EQ(e.bestPick.object->mask, kSnapUcs | kSnapGrid);
+  EXPECT_NEAR((e.bestPick.object->point - V3(7.5, 2.5, 0)).Length(), 0, 1e-12);
+  EXPECT_EQ(e.gridIdx, Vec2<int>(15, 5));
+
+  // Beside a's right edge: the grid line y = 2.5 crosses it; the line x = 5 runs along it and
+  // gives no crossing.
+  Mouse(5.2, 2.6);
+  scene.CalcSceneSnap(plane, hnd);
+  int crossings = 0;
+  for (int i = 0; i < e.picks.count; ++i) crossings += e.picks.items[i]->mask == (kSnapEdg | kSnapGrid);
+  EXPECT_EQ(crossings, 1);
+  ASSERT_TRUE(e.bestPick.object);
+  EXPECT_EQ(e.bestPick.object->mask, kSnapEdg | kSnapGrid);
+  EXPECT_NEAR((e.bestPick.object->point - V3(5, 2.5, 0)).Length(), 0, 1e-12);
+  EXPECT_EQ(e.gridIdx, Vec2<int>(10, 5));
+  const auto* w = static_cast<const WrapEventPick*>(e.bestPick.object);
+  ASSERT_TRUE(w->pick.object);
+  EXPECT_TRUE(w->pick.object->IsEqualWrap(na)) << "the crossing names the edge's node";
+}
+
+TEST_F(ScenePickTest, SceneSnapToAnEdgesCentreWithinReachAndShowsItAlways) {
+  SetSnapBool(SnapOpt::TAG_SURF, false);
+  SetSnapBool(SnapOpt::TAG_CENT, true);
+  const BEvent& e = scene.event;
+  struct Case {
+    double x;
+    f_SnapMask want;
+    V3 at;
+  };
+  // Along a's bottom edge: the centre (2.5, 0) is in reach from 2.7, not from 1.
+  for (const Case& c : {Case{2.7, kSnapEdg | kSnapCent, V3(2.5, 0, 0)}, Case{1, kSnapEdg, V3(1, 0, 0)}}) {
+    SCOPED_TRACE(testing::Message() << "at " << c.x);
+    Mouse(c.x, -0.3);
+    scene.CalcSceneSnap(plane, hnd);
+    ASSERT_TRUE(e.bestPick.object);
+    EXPECT_EQ(e.bestPick.object->mask, c.want);
+    EXPECT_NEAR((e.bestPick.object->point - c.at).Length(), 0, 1e-12);
+    ASSERT_EQ(e.guidePnts.count, 1);
+    EXPECT_EQ(e.guidePnts.items[0], V3(2.5, 0, 0));
+  }
+}
+
+TEST_F(ScenePickTest, SceneSnapConstrainedOntoTheHandlesRayBeforeTheGeometryAndOntoItsGridCrossing) {
+  SetSnapBool(SnapOpt::TAG_SURF, false);
+  SetSnapBool(SnapOpt::TAG_ANGLE_CTRL, true);
+  // A ray along X just above a's top edge; the mouse is in reach of a's corner, its edge and the ray.
+  plain.constr.object = new RayConstr(BRay<double>(V3(0, 5.5, 0), V3(1, 0, 0)));
+  const BEvent& e = scene.event;
+  Mouse(4.8, 5.2);
+  scene.CalcSceneSnap(plane, hnd);
+  bool corner = false;
+  for (int i = 0; i < e.picks.count; ++i) corner |= e.picks.items[i]->mask == kSnapPnt;
+  EXPECT_TRUE(corner) << "the corner was a candidate";
+  ASSERT_TRUE(e.bestPick.object);
+  EXPECT_EQ(e.bestPick.object->mask, kSnapConstrRay);
+  EXPECT_NEAR((e.bestPick.object->point - V3(4.8, 5.5, 0)).Length(), 0, 1e-12);
+  ASSERT_EQ(e.guideRays.count, 1);
+  EXPECT_EQ(e.guideRays.items[0].origin, V3(0, 5.5, 0));
+
+  // With the grid, the ray's crossing with the nearest grid line across it wins.
+  SetSnapBool(SnapOpt::TAG_GRID, true);
+  SetSnapDbl(SnapOpt::TAG_GRID_UNIT, 0.5);
+  scene.CalcSceneSnap(plane, hnd);
+  ASSERT_TRUE(e.bestPick.object);
+  EXPECT_EQ(e.bestPick.object->mask, kSnapConstrRay | kSnapGrid);
+  EXPECT_NEAR((e.bestPick.object->point - V3(5, 5.5, 0)).Length(), 0, 1e-12);
+  EXPECT_EQ(e.gridIdx, Vec2<int>(10, 0)) << "the point leaves the grid line along the ray";
+
+  // Without the constrain key the ray is off: back to the geometry.
+  SetSnapBool(SnapOpt::TAG_ANGLE_CTRL, false);
+  SetSnapBool(SnapOpt::TAG_GRID, false);
+  scene.CalcSceneSnap(plane, hnd);
+  ASSERT_TRUE(e.bestPick.object);
+  EXPECT_EQ(e.bestPick.object->mask & (kSnapPnt | kSnapConstrRay), kSnapPnt);
+  EXPECT_EQ(e.bestPick.object->point, V3(5, 5, 0));
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ TEST_F(SceneTest, SyncAllDropsNodesThatAreNoLongerValid) {
   EXPECT_EQ(scene.platfNodes.count, 1);
   EXPECT_EQ(scene.allNodes.count, 3);
   delete gone;
+  Container<DynamicString<char> > objects, platforms, all, selected;
   scene.SyncAll();
   EXPECT_EQ(scene.gobjNodes.count, 1);
   EXPECT_EQ(scene.platfNodes.count, 0);
@@ -208,7 +209,46 @@ TEST_F(SceneTest, SyncAllDropsNodesThatAreNoLongerValid) {
   EXPECT_EQ(scene.stats.selResets, 0);
   scene.SyncSel();
   EXPECT_EQ(scene.stats.selResets, 1);
+
+  // A reference whose node went reads "empty SL".
+  auto* loose = new SSlave<Wrap>();
+  {
+    LwWrap temp(scene);
+    *loose = &temp;
+  }
+  scene.allNodes.AddOwned(loose, 4);
+  scene.CalcStatsTexts(objects, platforms, all, selected);
+  EXPECT_EQ(objects.count, 1);
+  ASSERT_EQ(all.count, 2);
+  EXPECT_STREQ(all.items[1]->Text(), "empty SL");
+
+  // After an undo the scene drops the dead reference and forgets its selection.
+  scene.selNodes.AddOwned(new SSlave<Wrap>(), 4);
+  scene.RefreshAfterUndo();
+  EXPECT_EQ(scene.allNodes.count, 1);
+  EXPECT_EQ(scene.selNodes.count, 0);
+  EXPECT_EQ(scene.stats.syncs, 2);
+  EXPECT_EQ(scene.stats.selResets, 2);
   delete kept;
+}
+
+TEST_F(SceneTest, UndoFlagMarksAnOpenStepWhateverOpenedIt) {
+  TestScene scene;
+  BUndo& u = scene.UndoM();
+  // The plain marks open and close a step as Begin and End do, recording no texts.
+  u.UndoStarted(scene);
+  EXPECT_EQ(u.active, 1);
+  u.UndoEnded();
+  EXPECT_EQ(u.active, 0);
+  EXPECT_TRUE(scene.recorder.texts.empty());
+  u.UndoStarted(scene);
+  u.End(scene, "a", "b");
+  EXPECT_EQ(u.active, 0);
+  u.Begin(scene, "a", "b");
+  u.UndoEnded();
+  EXPECT_EQ(u.active, 0);
+  u.Cancel(scene);
+  EXPECT_EQ(u.active, 0);
 }
 
 class CountingUtil : public Util {

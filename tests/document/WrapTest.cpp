@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,7 +23,8 @@ using V3 = Vec3<double>;
 
 class CountingUndo : public BUndo {
  public:
-  std::vector<const Wrap*> modified;
+  std::vector<const Wrap*> deleted, modified;
+  void WrapWillBeDeleted(Wrap& w) override { deleted.push_back(&w); }
   void WrapNodeWillBeModified(Wrap& w) override { modified.push_back(&w); }
 };
 
@@ -116,6 +118,16 @@ TEST_F(WrapTest, RebuildSetsListEachNodeOnceAndOnlyBuildingParents) {
 TEST_F(WrapTest, TreeChangesTellTheUndoRecorder) {
   TestObj pObj(store, true, false), cObj(store, true, false);
   TreeWrap p(scene, &pObj), c(scene, &cObj), dead(scene, nullptr);
+  EXPECT_FALSE(Wrap::DeleteNode(SSlave<Wrap>()));
+  SSlave<Wrap> deadRef;
+  deadRef = &dead;
+  EXPECT_FALSE(Wrap::DeleteNode(deadRef));
+  EXPECT_TRUE(scene.counting.deleted.empty());
+  SSlave<Wrap> ref;
+  ref = &c;
+  EXPECT_TRUE(Wrap::DeleteNode(ref));
+  EXPECT_EQ(scene.counting.deleted, (std::vector<const Wrap*>{&c}));
+
   EXPECT_FALSE(p.AttachChild(dead));
   EXPECT_TRUE(p.AttachChild(c));
   EXPECT_EQ(scene.counting.modified, (std::vector<const Wrap*>{&p, &c}));
@@ -125,11 +137,59 @@ TEST_F(WrapTest, TreeChangesTellTheUndoRecorder) {
   EXPECT_EQ(scene.counting.modified, (std::vector<const Wrap*>{&p, &c, &c, &p}));
 }
 
+// A tree whose attach moves the child as a host does, keeping its place in the world: its own
+// frame shifts by the new parent's origin unless given back.
+class LinkWrap : public TreeWrap {
+ public:
+  using TreeWrap::TreeWrap;
+  bool AttachChild(Wrap& child) override {
+    if (!Wrap::AttachChild(child)) return false;
+    auto& c = static_cast<LinkWrap&>(child);
+    if (auto* old = static_cast<TreeWrap*>(c.parent.Obj()))
+      old->children.erase(std::find(old->children.begin(), old->children.end(), &c));
+    c.Under(*this);
+    c.frame.O = c.frame.O - frame.O;
+    return true;
+  }
+  void SetPlatfObjCSys(const CSys<double>& cs, bool) override { frame = cs; }
+};
+
+TEST_F(WrapTest, ReconnectPutsTheNodeInTheOldOnesPlaceKeepingEveryFrame) {
+  TestObj o[5] = {{store, true, false}, {store, true, false}, {store, true, false}, {store, true, false},
+                  {store, true, false}};
+  LinkWrap top(scene, &o[0]), old(scene, &o[1]), a(scene, &o[2]), b(scene, &o[3]), node(scene, &o[4]),
+      dead(scene, nullptr);
+  top.frame.O = V3(5, 0, 0);
+  old.Under(top);
+  a.Under(old);
+  b.Under(old);
+  a.frame.O = V3(1, 2, 3);
+  node.frame.O = V3(0, 7, 0);
+
+  Wrap::Reconnect(node, dead);
+  Wrap::Reconnect(dead, old);
+  EXPECT_EQ(node.parent.Obj(), nullptr) << "an invalid node takes no place";
+  EXPECT_EQ(a.parent.Obj(), &old);
+  EXPECT_TRUE(scene.counting.modified.empty());
+
+  Wrap::Reconnect(node, old);
+  EXPECT_EQ(node.parent.Obj(), &top);
+  EXPECT_EQ(a.parent.Obj(), &node);
+  EXPECT_EQ(b.parent.Obj(), &node);
+  EXPECT_EQ(node.children, (std::vector<Wrap*>{&a, &b})) << "the children in their order";
+  EXPECT_TRUE(old.children.empty());
+  EXPECT_EQ(node.frame.O, V3(0, 7, 0));
+  EXPECT_EQ(a.frame.O, V3(1, 2, 3));
+  EXPECT_EQ(b.frame.O, V3(0, 0, 0));
+  EXPECT_EQ(scene.counting.modified, (std::vector<const Wrap*>{&top, &node, &node, &a, &node, &b}));
+}
+
 TEST_F(WrapTest, ABuilderWrittenByItselfIsTheSnapSource) {
   TestObj builder(store, true, false), modifier(store, false, true);
   TreeWrap a(scene, &builder), b(scene, &modifier);
   EXPECT_EQ(a.buff.SnapGObjSrc().Obj(), &builder);
   EXPECT_EQ(b.buff.SnapGObjSrc().Obj(), nullptr);
+  EXPECT_EQ(a.buff.SnapGObjBuff().Obj(), nullptr) << "this host keeps no buffered object to snap to";
   builder.lastWriter = &modifier;
   EXPECT_EQ(a.buff.SnapGObjDefer().Obj(), nullptr) << "a modifier wrote last";
   a.buff.SetDownCSys(Wrap::CalcWrapCSys());
@@ -152,6 +212,8 @@ TEST_F(WrapTest, AUtilityEditsAFreshObjectOfTheNodesInput) {
   EXPECT_EQ(first->store, &store);
   EXPECT_EQ(first->polys.pols.count, 1);
   EXPECT_EQ(obj.polys.pols.count, 0) << "the node's object is not read";
+  EXPECT_EQ(node.buff.EditObjDefer(OBJ_ALLOC_POLYS | OBJ_ALLOC_UV).Obj(), nullptr)
+      << "the edit object is not kept for later edits in this host";
   SSlave<GObj> second = node.buff.BeginEditByUtil(OBJ_ALLOC_POLYS);
   EXPECT_EQ(first.Obj(), nullptr) << "the previous edit object is released";
   ASSERT_NE(second.Obj(), nullptr);

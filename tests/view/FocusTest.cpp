@@ -56,6 +56,7 @@ TEST_F(FocusTest, AnUnknownKeyHasNoPrototypeAndDrawsNoLabel) {
   EXPECT_EQ(f.proto.object, nullptr);
   EXPECT_FALSE(f.Refresh(0, SSlave<Choice>(), scene));
   EXPECT_EQ(f.parent.Obj(), nullptr);
+  EXPECT_FALSE(f.IsChoicePhased());
   EXPECT_FALSE(f.IsChoiceInherited(Choice::SKEY));
   RecordingViewport vp;
   f.Draw(vp, scene);
@@ -82,6 +83,7 @@ TEST_F(FocusTest, TheSelectedNodeClimbsToTheFirstAcceptedAncestor) {
   c.accepted.clear();
   EXPECT_FALSE(f.Refresh(1, ref, scene));
   EXPECT_EQ(f.parent.Obj(), nullptr) << "ends empty above the root";
+  EXPECT_TRUE(f.IsChoicePhased()) << "a choice that is not a tool";
   EXPECT_TRUE(f.IsChoiceInherited(Choice::SKEY));
   EXPECT_FALSE(f.IsChoiceInherited(GObj::SKEY));
 

@@ -253,6 +253,51 @@ TEST_F(LwViewportTest, ValuesFromTheOptions) {
   EXPECT_EQ(s, 3.5);
 }
 
+TEST_F(LwViewportTest, SnapHandleFindsTheFirstPointInGripReach) {
+  memhost::View top = memhost::View::Axis(1, 0.01);
+  st_LWToolEvent he = top.Event({0, 0}, {0, 0}, 0);
+  vp.RefreshDown(&he);
+  TestEvent e;
+  e.view = &vp;
+  e.eventRay = BRay<double>(V3(1, 0, 0), V3(0, 1, 0));
+  const double grip = vp.GripSize();  // 0.15
+  // Depth never counts in an axis view; the bounds are inclusive.
+  const V3 pts[] = {V3(1.2, 0, 0), V3(1, 50, grip), V3(1, 0, 0)};
+  EXPECT_EQ(vp.viewportSnapHandle(pts, 3, &e), 1);
+  EXPECT_EQ(vp.viewportSnapHandle(pts, 1, &e), -1);
+
+  // In perspective the ray meets each point's plane facing the viewer.
+  st_LWToolEvent pe = persp.Event({0, 0}, {0, 0}, 0);
+  vp.RefreshDown(&pe);
+  e.eventRay = BRay<double>(Of(eye), -Of(persp.K));
+  const V3 far = Of(eye) - Of(persp.K) * 40;
+  const V3 side = far + Of(persp.I) * (vp.GripSize() * 2);
+  const V3 ppts[] = {side, far + Of(persp.J) * (vp.GripSize() * 0.5)};
+  EXPECT_EQ(vp.viewportSnapHandle(ppts, 2, &e), 1);
+}
+
+TEST_F(LwViewportTest, DistanceAtACorner) {
+  memhost::View top = memhost::View::Axis(1, 0.1);
+  memhost::WireRecorder rec(top);
+  EXPECT_FALSE(drawDistanceToCorner(&rec.access, V3(1, 0, 0), V3(0, 0, 0), V3(0, 0, 1), 0));
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_TRUE(drawDistanceToCorner(&rec.access, V3(1, 0, 0), V3(0, 0, 0), V3(0, 0, 1), 2.5));
+  ASSERT_EQ(rec.calls.size(), 2u);
+  // 20 pixels outside the corner, away from both arms.
+  const double d = -2 / std::sqrt(2.0);
+  const V3 got(rec.calls[0].pos[0], rec.calls[0].pos[1], rec.calls[0].pos[2]);
+  ExpectNear(got, V3(d, 0, d), 1e-6, "bisector");
+  EXPECT_EQ(rec.calls[0].mode, 0);
+  DynamicString<char> want;
+  GlobalOpt::PrintfDist(want, 2.5);
+  EXPECT_EQ(rec.calls[1].text, std::string(want.Text()));
+  EXPECT_EQ(rec.calls[1].mode, 1);
+  rec.calls.clear();
+  drawTextToCorner(&rec.access, V3(1, 0, 0), V3(0, 0, 0), V3(0, 0, 1), "ab");
+  ASSERT_EQ(rec.calls.size(), 2u);
+  EXPECT_EQ(rec.calls[1].text, "ab");
+}
+
 }  // namespace
 
 }  // namespace lw_viewport_test

@@ -143,6 +143,7 @@ TEST_F(WrapPickTest, ValidityAndEdges) {
   EXPECT_NE(copy.cs.object, w.cs.object);
   EXPECT_NE(copy.pick.object, w.pick.object);
   EXPECT_EQ(copy.SnapObjP(), obj.get());
+  EXPECT_EQ(copy.SnapObjMP(), obj.get()) << "the object to change is the one picked";
   // Without a checksum a changed loop stays valid; with one it does not.
   copy.crc = copy.CalcCrc();
   obj->polys.pols.items[3]->points.items[0] = 5;
@@ -161,6 +162,7 @@ TEST_F(WrapPickTest, ValidityAndEdges) {
   obj.reset();
   EXPECT_FALSE(w.IsValidSnap());
   EXPECT_EQ(w.SnapObjP(), nullptr);
+  EXPECT_EQ(w.SnapObjMP(), nullptr);
 }
 
 TEST_F(WrapPickTest, APickFromANodeAloneIsNeverValid) {

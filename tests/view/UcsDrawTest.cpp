@@ -128,6 +128,17 @@ TEST_F(UcsDraw, AxesAndGridByViewAndBoxes) {
   EXPECT_EQ(persp.CountPnts(6), 0);
 }
 
+TEST_F(UcsDraw, CalcDrawGrid) {
+  RecordingViewport vp(2, 0.1);
+  Ucs u;
+  double step = 0;
+  SetGrid(true, 0.31);
+  EXPECT_TRUE(u.CalcDrawGrid(step, vp));
+  EXPECT_EQ(step, 0.31);
+  SetGrid(true, 0.29);
+  EXPECT_FALSE(u.CalcDrawGrid(step, vp));
+}
+
 }  // namespace
 
 }  // namespace ucs_draw_test

@@ -43,6 +43,9 @@ class UcsTest : public doctest::Tables {
     Tables::TearDown();
   }
   static void SetMode(int m) { *g_opt.object->Snap()->TagAt(SnapOpt::TAG_MODE)->IntM() = m; }
+  static void SetGrid(double step) {
+    static_cast<DblCell*>(g_opt.object->Snap()->TagAt(SnapOpt::TAG_GRID_UNIT)->value.object)->value = step;
+  }
 };
 
 // A stored plane none of the views would make: moved and tilted.
@@ -117,6 +120,40 @@ TEST_F(UcsTest, AllocByModeViewAndStoredPlane) {
       again.Alloc(e, scene, 2);
       EXPECT_EQ(again.cs, u.cs);
     }
+  }
+}
+
+TEST_F(UcsTest, GridSnap) {
+  Ucs u;
+  u.cs = CSys<double>{V3(1, 0, 0), V3(0, 0, -1), V3(0, 1, 0), V3(0, 0, 0)};
+  u.axis = 6;
+  struct Case {
+    double step;
+    V2 at, out;
+    int i, j;
+  };
+  const Case cases[] = {
+      {0.5, {1.26, -0.74}, {1.5, -0.5}, 3, -1},
+      {0.5, {0.25, 0.25}, {0.5, 0.5}, 1, 1},
+      {0, {0.25, 0.3}, {0.25, 0.3}, 0, 0},
+      {-0.5, {0.25, 0.3}, {0.25, 0.3}, 0, 0},
+      {NAN, {0.25, 0.3}, {0.25, 0.3}, 0, 0},
+      {1e-300, {0.25, 0.3}, {0.25, 0.3}, 0, 0},  // too many steps to count
+  };
+  for (const Case& c : cases) {
+    SetGrid(c.step);
+    // A ray down onto the plane y = 0 at plane point (x, y): world (x, 0, -y).
+    const BRay<double> ray(V3(c.at.x, 5, -c.at.y), V3(0, -1, 0));
+    V2 out;
+    Vec2<int> idx = u.ProjectEventToGridCS(out, ray, 6);
+    EXPECT_NEAR(out.x, c.out.x, 1e-12) << c.step;
+    EXPECT_NEAR(out.y, c.out.y, 1e-12) << c.step;
+    EXPECT_EQ(idx.x, c.i);
+    EXPECT_EQ(idx.y, c.j);
+    V3 w;
+    idx = u.ProjectEventToGrid(w, ray, 6);
+    EXPECT_NEAR(w.x, c.out.x, 1e-12);
+    EXPECT_NEAR(w.z, -c.out.y, 1e-12);
   }
 }
 

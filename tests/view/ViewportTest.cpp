@@ -219,6 +219,23 @@ TEST(ViewportDrawing, Texts) {
   EXPECT_EQ(vp.texts[4].text, "0.125");  // weight decimals, absolute value
 }
 
+TEST(ViewportDrawing, ObjectNoteSitsThirtyUnitsBelow) {
+  RecVp vp(2, 0.5);
+  vp.SetBox(320, 240);
+  BBox<double> box;
+  box.min = Vec3<double>(-2, 0, 0);
+  box.max = Vec3<double>(2, 10, 1);
+  box.valid = true;
+  vp.DRAW_OBJ_NOTE(box, "note", 3);
+  ASSERT_EQ(vp.texts.size(), 1u);
+  EXPECT_EQ(vp.texts[0].cage, 4);
+  // Minimum y 0, grown by 4 x 0.5, then 30 units lower: -32 units, 64 pixels below the centre.
+  EXPECT_EQ(vp.texts[0].pix.x, 320);
+  EXPECT_EQ(vp.texts[0].pix.y, 240 + 64);
+  vp.DRAW_OBJ_NOTE(box, nullptr, 3);
+  EXPECT_EQ(vp.texts.size(), 1u);
+}
+
 TEST(ViewportDrawing, CirclesTakeQuarterTurnPieces) {
   RecVp vp;
   CSys<double> cs{Vec3<double>(1, 0, 0), Vec3<double>(0, 1, 0), Vec3<double>(0, 0, 1), Vec3<double>(1, 1, 1)};
@@ -239,6 +256,13 @@ TEST(ViewportDrawing, CirclesTakeQuarterTurnPieces) {
   vp.lines.clear();
   vp.DRAW_SPH(cs, 2, 2, 0);
   EXPECT_EQ(vp.lines.size(), 24u);
+  vp.lines.clear();
+  BBubble<double> bub;
+  bub.centre = Vec3<double>(1, 1, 1);
+  bub.radius = 2;
+  vp.DRAW_BUB(bub, 0);
+  ASSERT_EQ(vp.lines.size(), 3 * 128u);
+  EXPECT_EQ(vp.lines[0].first, Vec3<double>(1, 3, 1));
 }
 
 TEST(ViewportDrawing, CollisionBodiesOfAShapeInstance) {
@@ -322,6 +346,15 @@ TEST(ViewportDrawing, BoxesAndFrames) {
   ASSERT_EQ(vp.lines.size(), 4u);
   EXPECT_EQ(vp.lines[1].first, Vec3<double>(-1, 0, 0));  // screen right is -X in type 2
   EXPECT_EQ(vp.lines[3].second, vp.lines[0].first);
+  // The screen box, object frame, symbol and dashed line of the host's own drawing show nothing here.
+  vp.lines.clear();
+  vp.DRAW_BOX_SCR(box, 0);
+  vp.DRAW_OBJ_FRAME(box, "frame", 0);
+  vp.DRAW_SYMB_SCR(b, 1, 0);
+  vp.DRAW_LINE_DASH_SCR(Vec3<double>(0, 0, 0), Vec3<double>(-5, 0, 0), 4, 2, 0);
+  EXPECT_TRUE(vp.lines.empty());
+  EXPECT_TRUE(vp.dots.empty());
+  EXPECT_TRUE(vp.texts.empty());
 }
 
 TEST(ViewportDrawing, PolygonOutlines) {

@@ -70,6 +70,9 @@ class NurbsZones : public ::testing::Test {
 
 TEST_F(NurbsZones, EdgesZoneKeepsEachEdgeOnceAndRemovesByTheLastEntry) {
   EdgesZone z(tool);
+  ASSERT_TRUE(z.IsNurbs());
+  EXPECT_EQ(&z.NurbsM(), &n) << "the zone edits its tool's own object";
+  EXPECT_EQ(&z.NurbsC(), &n);
   EXPECT_EQ(z.AddPick(ESurPick<double>(a, 0, 0, -1, kUnset)), 0);
   EXPECT_EQ(z.AddPick(ESurPick<double>(a, 0, 0, 1, 0.5)), -1) << "the same edge picked at another point";
   EXPECT_EQ(z.AddPick(ESurPick<double>(a, -1, -1, -1, kUnset)), -1) << "a pick naming no edge";

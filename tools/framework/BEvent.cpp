@@ -45,6 +45,10 @@ double BEvent::CalcSnapThreshPersp(int pix, const Vec3<double>& p) const {
   return PixSize() * pix * (c - p).Length() / (c - eventRay.origin).Length();
 }
 
+bool BEvent::IsPntSnapVpt(const Vec2<double>& vp) const {
+  return (eventVpt - vp).Length() <= SnapOpt::OptInt(SnapOpt::TAG_SNAP_PIX, 1) * PixSize();
+}
+
 void BEvent::SnapLenght(double& len, const Ucs&) const {
   if (!options.object || options.object->snapOptions.gridMode != 2) return;
   const double step = options.object->snapOptions.gridValue;
@@ -63,12 +67,49 @@ void BEvent::SnapActiveHnd(CsTool& tool) const {
   if (!tool.hnd.Obj()) Hnd::CalcSnapToNearest(tool.hnd, tool.hnds, *this, *u);
 }
 
+EventPick<double>* BEvent::CalcPlatfEPick() {
+  const Vec3<double> k = view ? view->CSysC().K : Vec3<double>(0, 0, 1);
+  return new EventPick<double>(1, SnapPlatfPnt(), k, 0, 0);
+}
+
 void BEvent::ResetSnap() {
   picks.Reset();
   bestPick.ResetObj();
+  constrainRay.ResetObj();
+  gridRayX.ResetObj();
+  gridRayY.ResetObj();
+  snapCs.ResetObj();
   guidePnts.Reset();
   guideRays.Reset();
   gridIdx = Vec2<int>(0, 0);
+}
+
+void BEvent::RefreshSystem() {
+  const e_PAxis a = PAxis();
+  if (a >= 0 && a <= 5) {
+    eventRay.origin[a % 3] = 0;
+  } else if (a == 7) {
+    const Vec3<double>& d = eventRay.dir;
+    const double dd = d.Dot(d);
+    if (dd > 0) eventRay.origin = eventRay.origin + d * ((CamPnt() - eventRay.origin).Dot(d) / dd);
+  }
+  Vec2<double> v;
+  if (view && (kind == 0 || kind == 2 || kind == 3)) view->CSysC().IntersectEventCSysCsFast(v, eventRay, a);
+  switch (kind) {
+    case 0:
+      eventVpt = pressVpt = v;
+      break;
+    case 2:
+      eventVpt = v;
+      break;
+    case 3:
+      eventVpt = v;
+      pressVpt = Vec2<double>();
+      break;
+    default:
+      eventVpt = pressVpt = Vec2<double>();
+  }
+  if (kind == 0 || kind == 2) ResetSnap();
 }
 
 void BEvent::CalcPerspPntVpt(Vec2<double>& out, const Vec3<double>& p) const {

@@ -18,6 +18,7 @@
 class CSnap;
 class CsTool;
 class Hnd;
+class WrapEventPick;
 class WrapPick;
 class Ucs;
 class Viewport;
@@ -38,6 +39,9 @@ class BEvent : public Event<double> {
   // The working data of the scene snap pass.
   Container<EventPick<double>> picks;  // candidates
   SObject<EventPick<double>> bestPick;
+  SObject<BRay<double>> constrainRay;
+  SObject<BRay<double>> gridRayX, gridRayY;  // grid axes through the grid point nearest the event
+  SObject<CSys<double>> snapCs;
   Vec2<int> gridIdx;  // the grid point's indices on the two work-plane axes
   VectorArray<Vec3<double>, double> guidePnts;
   DynamicArray<BRay<double>> guideRays;
@@ -81,21 +85,38 @@ class BEvent : public Event<double> {
   void CalcPerspPntVpt(Vec2<double>& out, const Vec3<double>& p) const;
   // pix pixels at the depth of p.
   double CalcSnapThreshPersp(int pix, const Vec3<double>& p) const;
+  // vp lies within SnapPix pixels of the event point.
+  bool IsPntSnapVpt(const Vec2<double>& vp) const;
   // Under the work-plane grid mode, len to a whole number of grid steps (halves away from zero);
   // left alone without a usable step.
   void SnapLenght(double& len, const Ucs& ucs) const;
   // The tool's active handle: the one under the mouse, else the nearest on its work plane.
   void SnapActiveHnd(CsTool& tool) const;
+  // A plain candidate at the host's point; the caller owns it.
+  EventPick<double>* CalcPlatfEPick();
+  // Recomputes the ray origin and the view points from the ray, by view type and kind.
+  void RefreshSystem();
   // Empties the snap pass data.
   void ResetSnap();
 
-  // The objects' candidates: ResetSnap, their AddSnapPnt, then CalcBestEPick.
+  // The scene snap pass, in this order: ResetSnap, SnapConstrain, the objects' AddSnapPnt,
+  // SnapGeomEdg, SnapUcs, RefreshSnapOut.
+  // No handle, a coordinate-system handle, or the work plane in the snap options' Mode.
+  static bool IsUcsHit(const SSlave<Hnd>& h);
+  // A coordinate-system handle in a free view: its snapped point stays on the work plane.
+  bool IsSPntUcsLimited(const SSlave<Hnd>& h) const;
   // Appends a candidate for p when it lies within SnapPix pixels of the event; the new pick owns
   // w (also when refused).
   bool AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, const Vec3<double>& p, const Vec3<double>& n);
+  void SnapConstrain(const SSlave<Hnd>& h, const Ucs& ucs);
+  void SnapGeomEdg(const SSlave<Hnd>& h, const Ucs& ucs);
+  bool SnapGeomEdgRay(const BRay<double>& r, f_SnapMask mask, const WrapEventPick& e, const Vec2<double>& a,
+                      const Vec2<double>& b, const SSlave<Hnd>& h);
+  void SnapUcs(const SSlave<Hnd>& h, const Ucs& ucs);
   // Nearer in depth first, except that constraint candidates keep their place against depth;
   // then the larger mask, then the nearer in the view. Null without picks.
   EventPick<double>* CalcBestEPick() const;
+  void RefreshSnapOut();
   // Guide rays, guide points, then the best pick.
   void Draw(Viewport& vp) const;
 };

@@ -140,6 +140,26 @@ double BTool::CalcThresh() const {
   return t > floor ? t : floor;
 }
 
+BBox2D<double> BTool::CalcBoxVpt(const Viewport& vp) const {
+  const double big = std::numeric_limits<double>::max();
+  BBox2D<double> box;
+  box.min = Vec2<double>(big, big);
+  box.max = Vec2<double>(-big, -big);
+  box.valid = true;
+  const CSys<double>& plane = vp.CSysC();
+  Vec3<double> dir = vp.PAxis() == 6 ? vp.CamRay().dir : plane.K;
+  for (int i = 0; i < hnds.count; ++i) {
+    const Hnd* h = hnds.items[i] ? hnds.items[i]->Obj() : nullptr;
+    if (!h || h->IsOriginHnd()) continue;
+    Vec3<double> hit;
+    plane.IntersectEventCSys(hit, BRay<double>(h->pos, dir));
+    Vec2<double> q;
+    plane.CalcPntWorldToCs(q, hit);
+    box.AddPnt(q);
+  }
+  return box;
+}
+
 unsigned long long BTool::BaseCellSKeyStat() { return HCell::SKEY; }
 unsigned long long BTool::BaseCellSKey() const { return HCell::SKEY; }
 unsigned long long BTool::CellSKey() const { return SKEY; }

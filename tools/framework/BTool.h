@@ -83,4 +83,6 @@ class BTool : public HCell {
   BBox<double> CalcBox() const;
   // A length tolerance: the handle box's diagonal / 10000, never below 1e-10.
   double CalcThresh() const;
+  // The live handles other than origin handles, projected along the view onto its plane.
+  BBox2D<double> CalcBoxVpt(const Viewport& viewport) const;
 };

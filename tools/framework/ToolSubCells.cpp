@@ -94,6 +94,7 @@ CsArea* CsArea::Of(const CsTool* tool) {
   Cell* c = t ? t->value.object : nullptr;
   return c && IsKindOfKey(c->CellSKey(), SKEY) ? static_cast<CsArea*>(c) : nullptr;
 }
+bool CsArea::IsObjVal() const { return IsLinkedVal(TAG_OBJ); }
 
 void CsArea::SetPol(Tag& tag) {
   if (tags.count > TAG_POL && tags.items[TAG_POL]->IsExTag()) static_cast<ExTag*>(tags.items[TAG_POL])->Relink(tag);

@@ -31,8 +31,9 @@ class CsArea : public HCell {
 
   // The owning tool's work plane is set and rests on a picked polygon.
   bool IsPick() const;
-  // "Enabled", IsPick and a non-zero value in the tag linked by "Pol".
+  // "Enabled", IsPick and a non-zero value in the tag linked by "Pol" / "Obj".
   bool IsPolVal() const;
+  bool IsObjVal() const;
   // Links "Pol" / "Obj" to tag, leaving the tag linked before.
   void SetPol(Tag& tag);
   void SetObj(Tag& tag);

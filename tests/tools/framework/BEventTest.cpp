@@ -161,6 +161,40 @@ TEST_F(BEventTest, LengthsSnapOnlyToAUsableWorkPlaneGrid) {
   }
 }
 
+TEST_F(BEventTest, RefreshSystemAndHostPick) {
+  PlainEvent e;
+  PlainViewport vp(1);
+  e.view = &vp;
+  e.eventRay = BRay<double>(V3(1, 5, 2), V3(0, -1, 0));
+  e.kind = 0;
+  e.bestPick.object = new EventPick<double>();
+  e.RefreshSystem();
+  EXPECT_EQ(e.eventRay.origin, V3(1, 0, 2));
+  EXPECT_EQ(e.eventVpt.x, 1);
+  EXPECT_EQ(e.eventVpt.y, 2);
+  EXPECT_EQ(e.pressVpt.y, 2);
+  EXPECT_EQ(e.bestPick.object, nullptr);
+  e.kind = 3;
+  e.RefreshSystem();
+  EXPECT_EQ(e.pressVpt.x, 0);
+  EXPECT_EQ(e.eventVpt.x, 1);
+  e.kind = -1;
+  e.RefreshSystem();
+  EXPECT_EQ(e.eventVpt.x, 0);
+  // Type 7: the origin moves to the foot of the camera on the ray.
+  vp.pAxis = 7;
+  vp.camRay = BRay<double>(V3(0, 9, 4), V3(0, -1, 0));
+  e.eventRay = BRay<double>(V3(0, 0, 0), V3(0, 0, 2));
+  e.RefreshSystem();
+  EXPECT_EQ(e.eventRay.origin, V3(0, 0, 4));
+
+  std::unique_ptr<EventPick<double>> p(e.CalcPlatfEPick());
+  EXPECT_EQ(p->mask, 1u);
+  EXPECT_EQ(p->point, V3(1, 2, 3));
+  EXPECT_EQ(p->normal, vp.viewCs.K);
+  EXPECT_EQ(p->viewDist, 0);
+}
+
 }  // namespace
 
 }  // namespace b_event_test

@@ -214,6 +214,43 @@ TEST_F(BToolTest, ThresholdFromTheHandleBox) {
   }
 }
 
+class OriginLikeHnd : public Hnd {
+ public:
+  using Hnd::Hnd;
+  bool IsOriginHnd() const override { return true; }
+};
+
+TEST_F(BToolTest, ViewBoxOfTheHandlesAlongTheViewLeavesOriginHandlesOut) {
+  BareTool tool;
+  Hnd a(V3(1, 2, 5)), b(V3(-3, 4, -1));
+  OriginLikeHnd origin(V3(100, 100, 100));
+  Hnd* gone = new Hnd(V3(50, 50, 0));
+  for (Hnd* h : {&a, static_cast<Hnd*>(&origin), gone, &b}) tool.hnds.AddEmptyM(2) = h;
+  delete gone;
+
+  // A view of its own frame, the plane z = 0: along its normal the handles drop their z.
+  RecordingViewport own(7, 0.1);
+  own.viewCs = CSys<double>{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3()};
+  BBox2D<double> box = tool.CalcBoxVpt(own);
+  EXPECT_TRUE(box.valid);
+  EXPECT_EQ(box.min, Vec2<double>(-3, 2));
+  EXPECT_EQ(box.max, Vec2<double>(1, 4));
+
+  // A perspective view casts along its camera's direction, here tilted a quarter in x.
+  RecordingViewport persp(6, 0.1);
+  persp.viewCs = own.viewCs;
+  persp.camRay = BRay<double>(V3(0, 0, 10), V3(1, 0, -1));
+  box = tool.CalcBoxVpt(persp);
+  EXPECT_NEAR(box.min.x, -4, 1e-12);  // (-3, 4, -1) back up by 1 along (1, 0, -1)
+  EXPECT_NEAR(box.max.x, 6, 1e-12);   // (1, 2, 5) down by 5
+  EXPECT_NEAR(box.min.y, 2, 1e-12);
+  EXPECT_NEAR(box.max.y, 4, 1e-12);
+
+  BareTool none;
+  box = none.CalcBoxVpt(own);
+  EXPECT_GT(box.min.x, box.max.x) << "no handle leaves the box empty";
+}
+
 TEST_F(BToolTest, ResetDropsDeadHandlesInOrder) {
   BareTool tool;
   Hnd a(V3(), 0), c(V3(), 2);

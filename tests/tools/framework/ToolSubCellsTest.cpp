@@ -116,6 +116,7 @@ TEST_F(ToolSubCellsTest, AreaButtonsOnlyOnAPickedPolygonAndObjWins) {
   area->Refresh();
   EXPECT_EQ(polOpt->Int(), 0) << "obj wins";
   EXPECT_EQ(objOpt->Int(), 1);
+  EXPECT_TRUE(area->IsObjVal());
   EXPECT_FALSE(area->IsPolVal());
 
   Set(*objOpt, 0);
@@ -123,12 +124,15 @@ TEST_F(ToolSubCellsTest, AreaButtonsOnlyOnAPickedPolygonAndObjWins) {
   area->Refresh();
   EXPECT_EQ(polOpt->Int(), 1);
   EXPECT_TRUE(area->IsPolVal());
+  EXPECT_FALSE(area->IsObjVal());
 
   Set(*area->TagAt(CsArea::TAG_ENABLED), 0);
   area->Refresh();
   EXPECT_FALSE(area->polBut->shown);
   EXPECT_FALSE(area->objBut->shown);
   EXPECT_FALSE(area->IsPolVal()) << "disabled";
+  Set(*objOpt, 1);
+  EXPECT_FALSE(area->IsObjVal()) << "disabled";
   EXPECT_EQ(tool->toolButs.buttons.count, 2) << "made once";
 }
 
