@@ -31,8 +31,9 @@ class DragDropGate : public VirtualGate {
 
   FILE* file = nullptr;
   int32_t mode = -1;  // -1 closed, 0 reading, 1 writing
-  bool failed = false;  // a write did not reach the file: the close removes it
+  bool failed = false;  // a write did not reach the file: the close drops it
   Path<char> openPath;
+  DynamicString<char> temp;  // while writing: the file that replaces openPath on close
 
   DragDropGate() = default;
   DragDropGate(const DragDropGate&) = delete;

@@ -80,13 +80,23 @@ bool HddGate::Open(e_RW m) {
     if (!chosen) return false;
     AddDocExtension(key.path);
   }
-  file = SysIO::OpenFileRecur(key.path.Text(), write ? RW_WRITE : RW_READ);
+  if (write) {
+    file = FileGateOpenWrite(key.path.Text(), temp);
+    // The folders of a new file are made on demand.
+    if (const char* slash = file ? nullptr : strrchr(key.path.Text(), '/')) {
+      DynamicString<char> folder;
+      folder.SetString(key.path.Text(), int(slash - key.path.Text()) + 1);
+      if (SysIO::MakeDirRecur(folder.Text())) file = FileGateOpenWrite(key.path.Text(), temp);
+    }
+  } else {
+    file = std::fopen(key.path.Text(), "rb");
+  }
   if (!file) return false;
   mode = write ? 1 : 0;
   return true;
 }
 
-bool HddGate::Close() { return FileGateClose(file, mode, key.path.Text(), failed); }
+bool HddGate::Close() { return FileGateClose(file, mode, key.path.Text(), temp, failed); }
 
 bool HddGate::Abort() {
   failed = mode == 1;

@@ -38,7 +38,8 @@ class HddGate : public VirtualGate {
   HddGateKey key;
   int32_t mode = -1;  // -1 closed, 0 reading, 1 writing
   FILE* file = nullptr;
-  bool failed = false;  // a write did not reach the file: the close removes it
+  bool failed = false;  // a write did not reach the file: the close drops it
+  DynamicString<char> temp;  // while writing: the file that replaces the key's path on close
 
   HddGate();
   explicit HddGate(const DynamicString<char>& path);
@@ -48,7 +49,8 @@ class HddGate : public VirtualGate {
 
   void IniKey(const GateKey& key) override;
   bool Open(e_RW mode) override;
-  // False when a write, the flush or the close failed; the partial file is gone then.
+  // False when a write, the flush, the sync or the close failed; the file at the key's path is
+  // then as it was before the write.
   bool Close() override;
   bool Abort() override;
   bool Write(const void* data, unsigned long long size) override;

@@ -433,17 +433,13 @@ e_TreeRead ReadTreeFile(SObject<T>& tree, const char* path) {
 
 enum e_Replace : int { REPLACE_DONE, REPLACE_NOT_OPENED, REPLACE_FAILED };
 
-// Writes data to path + "~" and renames it over path only when every byte, the flush and the
-// close went through; otherwise the temporary file goes and path keeps its previous content.
+// Writes data by the file gate's safe road: path keeps its previous content unless every byte,
+// the flush, the sync and the close went through.
 e_Replace ReplaceFile(const char* path, const void* data, size_t size) {
-  DynamicString<char> temp(path);
-  temp.AddString("~");
-  std::FILE* f = std::fopen(temp.Text(), "wb");
+  DynamicString<char> temp;
+  std::FILE* f = FileGateOpenWrite(path, temp);
   if (!f) return REPLACE_NOT_OPENED;
-  bool ok = FileGateFinish(f, temp.Text(), s_optFileWrite(data, size, f) == size);
-  ok = ok && std::rename(temp.Text(), path) == 0;
-  if (!ok) std::remove(temp.Text());
-  return ok ? REPLACE_DONE : REPLACE_FAILED;
+  return FileGateFinish(f, path, temp, s_optFileWrite(data, size, f) == size) ? REPLACE_DONE : REPLACE_FAILED;
 }
 
 }  // namespace

@@ -100,12 +100,10 @@ void PresetPopupCellManager::ChangePopupI(int i) {
 }
 
 bool PresetPopupCellManager::IsPresetName(const char* name) {
-  if (!name || !name[0]) return false;
-  if (std::strstr(name, "..")) return false;
-  for (const char* c = name; *c; ++c) {
-    unsigned char u = static_cast<unsigned char>(*c);
-    if (u < 32 || u == 127 || std::strchr("/\\:*?\"<>|", *c)) return false;
-  }
+  if (!IsEntryName(name)) return false;
+  // Characters other systems refuse in file names, so that presets can be shared.
+  for (const char* c = name; *c; ++c)
+    if (std::strchr(":*?\"<>|", *c)) return false;
   return true;
 }
 
@@ -115,9 +113,13 @@ bool PresetPopupCellManager::SavePreset() {
   owner->PopupIniName(proposal);
   SysIO* io = services ? services : sys.ObjDefer();
   const char* name = io->GetStringDialog(proposal.Text());
-  if (!name) return false;
+  if (!name || !name[0]) return false;
   // The dialog's answer may live in a buffer the next dialog reuses.
   DynamicString<char> kept(name);
+  if (!IsPresetName(kept.Text())) {
+    io->MessageError(ENTRY_NAME_REFUSED, ENTRY_NAME_RULE);
+    return false;
+  }
   return SavePresetAs(kept.Text());
 }
 

@@ -1,28 +1,39 @@
 #pragma once
 // The file moves shared by every writer of a user's data and by the gates that keep a stdio file:
 // a mode of -1 closed, 0 reading, 1 writing; a move in the wrong mode fails, and an empty move
-// succeeds without touching the file. A write counts only when every step reached the file (the
-// open, each write, the flush and the close); a file left partial by a failed write is removed,
-// so nobody later reads it as whole. Only a regular file is ever removed: a device (a full disk
-// stand-in such as /dev/full) or a pipe stays.
+// succeeds without touching the file. A write counts only when every step reached the disk (the
+// open, each write, the flush, the sync and the close).
+//
+// A write never touches the file it replaces until it is whole: it goes to a fresh temporary
+// file in the same folder, which is renamed over the target only on success and removed on
+// failure, so a full disk or a failed write leaves the previous file as it was. A target that
+// exists and is not a regular file (a device such as /dev/full, a pipe) is written in place and
+// never removed; a link to a file keeps the link and replaces the file it points to.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// Ends a file opened for writing: the flush, the error flag and the close are checked along with
-// ok (every write went through); on any failure a regular file at path is removed. file is null
-// after; a null file is a failed open.
-bool FileGateFinish(std::FILE*& file, const char* path, bool ok);
+#include "foundation/text/DynamicString.h"
 
-// The whole of a write of size bytes to path ("wb"), finished as above.
+// Opens a write that is to replace path: a new temporary file beside it (named in temp), or the
+// target itself when it exists and is not a regular file (temp left empty). Null when the file
+// cannot be made, for instance when the folder does not exist.
+std::FILE* FileGateOpenWrite(const char* path, DynamicString<char>& temp);
+
+// Ends a write opened by FileGateOpenWrite: the flush, the error flag, the sync and the close are
+// checked along with ok (every write went through); then the temporary file is renamed over
+// path, or on any failure removed. file is null after; a null file is a failed open.
+bool FileGateFinish(std::FILE*& file, const char* path, DynamicString<char>& temp, bool ok);
+
+// The whole of a write of size bytes to path, opened and finished as above.
 bool FileGateWriteFile(const char* path, const void* data, size_t size);
 
 // A gate's close: in writing mode as FileGateFinish, ok unless a write failed (failed, reset
 // here); in reading mode the file is closed and true returned.
-bool FileGateClose(std::FILE*& file, int32_t& mode, const char* path, bool& failed);
+bool FileGateClose(std::FILE*& file, int32_t& mode, const char* path, DynamicString<char>& temp, bool& failed);
 
-// A failed write marks failed, so the close that follows removes the partial file.
+// A failed write marks failed, so the close that follows drops the temporary file.
 inline bool FileGateWrite(std::FILE* file, int32_t mode, const void* data, unsigned long long size,
                           bool& failed) {
   if (!file || mode != 1) return false;

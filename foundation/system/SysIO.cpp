@@ -510,15 +510,43 @@ bool SysIO::LaunchWithSystem(Container<DynamicString<char> > const& argv) {
   if (!list) return false;
   for (int i = 0; i < argv.count; ++i)
     list[i] = const_cast<char*>(argv.items[i] ? argv.items[i]->Text() : "");
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, list[0], nullptr, nullptr, list, environ);
-  free(list);
-  if (rc != 0) return false;
-  // The child is reaped in the background so that no zombie is left behind.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  // The program is started by a child that exits at once, so that the system, not a thread of
+  // this library, reaps it: the library may be unloaded while the program still runs. The pipe
+  // closes on a successful start and carries the error of a failed one.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    free(list);
+    return false;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only calls that are safe between a fork and an exec from here on.
+    const pid_t grandchild = fork();
+    if (grandchild == 0) {
+      execvp(list[0], list);
+      const int e = errno;
+      (void)!write(report[1], &e, sizeof e);
+      _exit(127);
     }
-  }).detach();
-  return true;
+    if (grandchild < 0) {
+      const int e = errno;
+      (void)!write(report[1], &e, sizeof e);
+    }
+    _exit(0);
+  }
+  free(list);
+  close(report[1]);
+  bool started = child > 0;
+  if (started) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    started = n == 0;
+  }
+  close(report[0]);
+  return started;
 }

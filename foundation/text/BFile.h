@@ -68,18 +68,14 @@ class CNumericLocale {
   void* previous = nullptr;  // the thread's locale before it
 };
 
-// Writes a file through write(FILE*) -> bool into path + ".tmp" beside it and renames that over
-// path only when every write, the flush and the close succeeded: a failed write (a full disk)
-// reports false and leaves the old file whole.
+// Writes a file through write(FILE*) -> bool by the file gate's one safe road: a temporary file
+// beside path, renamed over it only when every write, the flush, the sync and the close
+// succeeded; a failed write (a full disk) reports false and leaves the old file whole.
 template <class W>
 bool WriteFileReplacing(char const* path, W&& write) {
   if (!path || !path[0]) return false;
-  DynamicString<char> tmp;
-  tmp.AddString(path, ".tmp");
-  FILE* f = fopen(tmp.Text(), "w");
+  DynamicString<char> temp;
+  FILE* f = FileGateOpenWrite(path, temp);
   if (!f) return false;
-  bool ok = FileGateFinish(f, tmp.Text(), write(f));
-  if (ok) ok = rename(tmp.Text(), path) == 0;
-  if (!ok) remove(tmp.Text());
-  return ok;
+  return FileGateFinish(f, path, temp, write(f));
 }

@@ -1,5 +1,7 @@
 #include "foundation/text/Path.h"
 
+#include <cstring>
+
 #include "foundation/containers/Container.h"
 
 template <class T>
@@ -62,3 +64,16 @@ void Path<T>::DecomposePath(Container<DynamicString<T> >& parts) const {
 }
 
 template class Path<char>;
+
+bool IsEntryName(char const* name, int length) {
+  if (!name || !name[0]) return false;
+  const int n = int(strlen(name));
+  if (length >= 0 && length != n) return false;
+  if (strstr(name, "..")) return false;
+  if (strcmp(name, ".") == 0) return false;
+  for (const char* c = name; *c; ++c) {
+    const unsigned char u = static_cast<unsigned char>(*c);
+    if (u < 32 || u == 127 || *c == '/' || *c == '\\') return false;
+  }
+  return true;
+}

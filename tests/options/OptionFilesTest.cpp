@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "hostsdk/globals.h"
 #include "options/Opt.h"
 #include "options/SnapOpt.h"
+#include "support/FullDisk.h"
 #include "tools/library/Lib.h"
 
 namespace option_files_test {
@@ -289,6 +291,22 @@ TEST_F(OptionFiles, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(ReadFile(tree), oldTree);
   EXPECT_FALSE(Exists(record + "~"));
   EXPECT_FALSE(Exists(tree + "~"));
+
+  // A full disk: both files stay as they were, and nothing is left beside them.
+  s_optFileWrite = saved;
+  const Bytes savedRecord = ReadFile(record);
+  const std::string folder = record.substr(0, record.rfind('/'));
+  const auto count = [&] {
+    return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  };
+  const auto entries = count();
+  options.object->i464 = 9;
+  bool crashed = false;
+  EXPECT_FALSE(WriteOnFullDisk([&] { return SaveOptions(options, g_opt) == 1; }, crashed));
+  EXPECT_FALSE(crashed);
+  EXPECT_EQ(ReadFile(record), savedRecord);
+  EXPECT_EQ(ReadFile(tree), oldTree);
+  EXPECT_EQ(count(), entries);
 }
 
 TEST_F(OptionFiles, LoadRepairsWhatLaterReadsRelyOn) {

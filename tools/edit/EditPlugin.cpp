@@ -67,6 +67,10 @@ void SaveResultToVault(const BaseNurbsObject<double>* result) {
   LwSysIO* io = sys.ObjDefer();
   const char* name = io->GetStringDialog("Case");
   if (!name || !name[0]) return;
+  if (!IsEntryName(name)) {
+    io->MessageError(ENTRY_NAME_REFUSED, ENTRY_NAME_RULE);
+    return;
+  }
   path.JoinPath(name);
   c->Save(path, *io);
 }

@@ -350,6 +350,10 @@ void BShapeLibrary::ApplySubTypeFilter() {
 
 bool BShapeLibrary::AddDir(Container<WDIR>& list, const char* parent, const char* name) {
   if (!name || !name[0]) return false;
+  if (!IsEntryName(name)) {
+    sys.ObjDefer()->MessageError(ENTRY_NAME_REFUSED, ENTRY_NAME_RULE);
+    return false;
+  }
   DynamicString<char> path;
   path.SetString(parent ? parent : "");
   path.AddString("/");
@@ -374,6 +378,10 @@ bool BShapeLibrary::AddFile(Container<WFILE>& list, int& replaced, const char* f
   std::string entry = name;
   if (entry.size() <= 1) {
     io->MessageError("File name too short!", nullptr);
+    return false;
+  }
+  if (!IsEntryName(name)) {
+    io->MessageError(ENTRY_NAME_REFUSED, ENTRY_NAME_RULE);
     return false;
   }
   const std::string folder = folderPath ? folderPath : "";

@@ -110,12 +110,19 @@ void CollectInstShapes(const Container<ShpInst>& insts, Container<ShpInst>& shap
   }
 }
 
+bool InstPartNameFits(const char* part) { return IsEntryName(part) && !std::strchr(part, '"'); }
+
 std::string InstDataText(const char* folder, const Container<ShpInst>& shapes,
-                         const Container<DynamicArray<MoveHPBScale>>& placements) {
+                         const Container<DynamicArray<MoveHPBScale>>& placements, int* skipped) {
   std::string text;
+  if (skipped) *skipped = 0;
   // Room for nine of the longest "%lf" doubles (about 320 characters each): no line is cut.
   char line[9 * 330 + 64];
   for (int s = 0; s < shapes.count && s < placements.count; ++s) {
+    if (!InstPartNameFits(freeze_inst_detail::TextOf(shapes.items[s]->part))) {
+      if (skipped) ++*skipped;
+      continue;
+    }
     text += "\"";
     text += folder ? folder : "";
     text += freeze_inst_detail::TextOf(shapes.items[s]->part);
@@ -140,7 +147,7 @@ std::string InstDataFolder(const char* path) {
 }
 
 std::string InstLwoSaveCommand(const char* folder, const char* part) {
-  if (!part || std::strpbrk(part, "\"/\\")) return std::string();
+  if (!part || !InstPartNameFits(part)) return std::string();
   std::string text = "SAVE\"";
   text += folder ? folder : "";
   text += part;
@@ -204,9 +211,15 @@ int Activate_w_ExportInstData(int version, HostGlobalFunc global, void* local, v
   Path<char> path;
   if (!sys.ObjDefer()->SaveFileDialog(path, EXPORT_INST_TITLE, FILE_FILTER_TXT) || !path.Text() || !*path.Text())
     return 0;
-  const std::string text = InstDataText(InstDataFolder(path.Text()).c_str(), shapes, placements);
-  if (!FileGateWriteFile(path.Text(), text.data(), text.size()))
+  int skipped = 0;
+  const std::string text = InstDataText(InstDataFolder(path.Text()).c_str(), shapes, placements, &skipped);
+  if (!FileGateWriteFile(path.Text(), text.data(), text.size())) {
     sys.ObjDefer()->MessageError(EXPORT_INST_DATA_FAILED, path.Text());
+  } else if (skipped > 0) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%d shape(s) not written.", skipped);
+    sys.ObjDefer()->MessageError(EXPORT_PART_INVALID, line);
+  }
   return 0;
 }
 

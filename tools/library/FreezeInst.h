@@ -40,15 +40,20 @@ void CollectInstShapes(const Container<ShpInst>& insts, Container<ShpInst>& shap
                        Container<DynamicArray<MoveHPBScale>>* placements);
 
 // The instance data text: per shape its object name (folder, part, ".lwo") in quotes, the count
-// and one line per placement, the scale as x, z, y.
+// and one line per placement, the scale as x, z, y. A shape whose part name would name a file
+// outside the folder or break the quotes (InstPartNameFits) is left out, counted in skipped.
 std::string InstDataText(const char* folder, const Container<ShpInst>& shapes,
-                         const Container<DynamicArray<MoveHPBScale>>& placements);
+                         const Container<DynamicArray<MoveHPBScale>>& placements, int* skipped = nullptr);
+
+// A part name that names one file in the export folder and fits a quoted text: an entry name
+// (IsEntryName) without a double quote.
+bool InstPartNameFits(const char* part);
 
 // The folder part of a chosen file path: up to and including its last "/"; all of it without one.
 std::string InstDataFolder(const char* path);
 
-// The "SAVE" command of a shape's object file; empty when the part name would leave the folder
-// or break the command (a quote, "/" or "\"), or the command would not fit.
+// The "SAVE" command of a shape's object file; empty when the part name does not fit
+// (InstPartNameFits) or the command would not fit.
 std::string InstLwoSaveCommand(const char* folder, const char* part);
 
 // The commands: 1 for a version other than 3, else 0.

@@ -105,9 +105,24 @@ void LibView::ChangeDirI(int i) {
   o->DirM() = typeItem->folders.items[i]->name;
 }
 
+namespace libview_detail {
+
+// A typed or stored name that would leave its folder: the error box, and nothing is done.
+bool Refused(const char* name) {
+  if (IsEntryName(name)) return false;
+  sys.ObjDefer()->MessageError(ENTRY_NAME_REFUSED, ENTRY_NAME_RULE);
+  return true;
+}
+
+// A stored folder name may be empty: the type's folder itself.
+bool RefusedStored(const DynamicString<char>& name) { return !name.IsEmpty() && Refused(name.Text()); }
+
+}  // namespace libview_detail
+
 void LibView::NewDir(const char* name) {
   LibOpt* o = TypedOpt();
   if (!o || !name || !*name || !*RootPath()) return;
+  if (libview_detail::Refused(name)) return;
   Path<char> p(RootPath());
   p.JoinPath(libDesc[int(o->LType())].folder);
   p.JoinPath(name);
@@ -119,6 +134,7 @@ void LibView::NewDir(const char* name) {
 void LibView::DelDir() {
   LibOpt* o = TypedOpt();
   if (!o || !o->IsDir() || !*RootPath()) return;
+  if (libview_detail::Refused(o->Dir().Text())) return;
   Path<char> p(RootPath());
   p.JoinPath(libDesc[int(o->LType())].folder);
   p.JoinPath(o->Dir().Text());
@@ -134,6 +150,7 @@ void LibView::DelDir() {
 void LibView::DelFile() {
   LibOpt* o = TypedOpt();
   if (!o || !o->IsFile() || !*RootPath()) return;
+  if (libview_detail::RefusedStored(o->Dir()) || libview_detail::Refused(o->File().Text())) return;
   Path<char> p(RootPath());
   p.JoinPath(libDesc[int(o->LType())].folder);
   p.JoinPath(o->Dir().Text());
@@ -147,6 +164,7 @@ bool LibView::SaveFile(OldLibFile& f) {
   if (!o || !*RootPath() || !sys.object) return false;
   const char* answer = sys.object->GetStringDialog(o->File().Text());
   if (!answer || !*answer) return false;
+  if (libview_detail::Refused(answer) || libview_detail::RefusedStored(o->Dir())) return false;
   Path<char> name(answer, true);
   name.AddString(f.Ext());
   Path<char> p(RootPath());

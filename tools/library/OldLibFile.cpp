@@ -20,6 +20,9 @@ void OldLibFile::SetLoadPath(const char* r, const char* folder, const char* file
 
 bool OldLibFile::RenderLoadPath(Path<char>& path) const {
   if (int(identifier.type) < 0 || int(identifier.type) >= LIB_TYPE_COUNT) return false;
+  // Folder and file names come from scenes and library files: neither may lead out of the root.
+  for (const DynamicString<char>* n : {&identifier.subfolder, &identifier.name})
+    if (!n->IsEmpty() && !IsEntryName(n->Text())) return false;
   identifier.RenderAbsPath(path, root ? root : "");
   return true;
 }

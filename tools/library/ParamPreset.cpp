@@ -63,6 +63,10 @@ bool ParamPreset::LoadToolList(BFile& file, int version) {
     DynamicString<char> folder, name;
     if (!file.ReadSTR(folder) || folder.Count() - 1 > MAX_FOLDER_LEN) return false;
     if (!file.ReadSTR(name) || name.Count() - 1 > MAX_FILE_LEN) return false;
+    // A shape is named by one folder and one file of the library: a name that would lead out of
+    // it makes the file damaged. An empty pair is the entry written for an empty slot.
+    for (const DynamicString<char>* n : {&folder, &name})
+      if (!n->IsEmpty() && !IsEntryName(n->Text(), n->Count() - 1)) return false;
     if (version == 2) {
       int type;
       double reserved;

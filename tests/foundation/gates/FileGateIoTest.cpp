@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <string>
+
+#include "foundation/text/BFile.h"
+#include "support/FullDisk.h"
 
 
 namespace file_gate_io_test {
@@ -47,6 +56,54 @@ TEST_F(FileGateIo, WholeWritesReportEveryFailure) {
   EXPECT_TRUE(fs::is_directory(dir + "/folder"));
   if (fs::exists("/dev/full")) EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_FALSE(FileGateWriteFile(nullptr, "", 0));
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+size_t EntryCount(const std::string& dir) {
+  return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// Over an existing file a failed write leaves it whole, by either road into the gate; the old
+// file's mode, a link to it and a write that succeeds are kept as the user expects.
+TEST_F(FileGateIo, OverwritesReplaceTheOldFileOnlyWhenWhole) {
+  const std::string old(5000, 'o'), fresh(20000, 'n');
+  const std::string target = dir + "/doc.bin";
+  const struct {
+    const char* road;
+    std::function<bool(const std::string&)> write;
+  } roads[] = {
+      {"whole file", [&](const std::string& p) { return FileGateWriteFile(p.c_str(), fresh.data(), fresh.size()); }},
+      {"text writer",
+       [&](const std::string& p) {
+         return WriteFileReplacing(p.c_str(), [&](FILE* f) { return std::fputs(fresh.c_str(), f) >= 0; });
+       }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    std::ofstream(target, std::ios::binary) << old;
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    bool crashed = false;
+    EXPECT_FALSE(WriteOnFullDisk([&] { return r.write(target); }, crashed));
+    EXPECT_FALSE(crashed);
+    EXPECT_EQ(Bytes(target), old);
+    EXPECT_EQ(EntryCount(dir), 1u) << "no temporary file is left";
+
+    // Through a link: the link stays and the file it names is replaced.
+    const std::string link = dir + "/link.bin";
+    fs::create_symlink(target, link);
+    EXPECT_TRUE(r.write(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Bytes(target), fresh);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+    fs::remove(link);
+    EXPECT_EQ(EntryCount(dir), 1u);
+  }
 }
 
 }  // namespace

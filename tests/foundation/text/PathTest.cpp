@@ -194,4 +194,22 @@ TEST(BFile, RefusesHostileStrings) {
   EXPECT_EQ(d, 7);
 }
 
+// A name joined onto a folder names one entry of it and cannot lead out of it.
+TEST(Path, EntryNamesStayInTheirFolder) {
+  const struct {
+    const char* name;
+    int length;
+    bool ok;
+  } cases[] = {
+      {"bend", -1, true},         {"my shape.s3d", -1, true}, {"caf\xc3\xa9", -1, true}, {".hidden", -1, true},
+      {"a.b.c", -1, true},        {"bend", 4, true},          {nullptr, -1, false},      {"", -1, false},
+      {".", -1, false},           {"..", -1, false},          {"../y", -1, false},       {"../../../x", -1, false},
+      {"a/b", -1, false},         {"/abs", -1, false},        {"a\\b", -1, false},       {"x..y", -1, false},
+      {"tab\there", -1, false},   {"line\n", -1, false},      {"del\x7f", -1, false},    {"esc\x1b[0m", -1, false},
+      {"nul", 5, false},  // a counted text with a NUL inside: "nul\0x"
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsEntryName(c.name, c.length), c.ok) << (c.name ? c.name : "(null)");
+}
+
+
 }  // namespace path_test

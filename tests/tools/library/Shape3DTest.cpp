@@ -13,6 +13,7 @@
 #include "host/LwElements.h"
 #include "tools/library/Shape3D.h"
 #include "tools/library/Shape3DGolden.h"
+#include "support/FullDisk.h"
 
 namespace shape3_d_test {
 
@@ -198,9 +199,10 @@ TEST_F(Shape3DFile, FailedSaveKeepsTheOldFile) {
   Shape3D s(el, e_LibType(2));
   const std::string p = PathOf(2, "keep.s3d");
   WriteAll(p, kGolden);
-  // The temporary file cannot be made: the save fails and the old file stays whole.
-  ASSERT_EQ(mkdir((p + ".tmp").c_str(), 0700), 0);
-  EXPECT_FALSE(s.SaveFile(p.c_str()));
+  // The disk is full: the save fails and the old file stays whole.
+  bool crashed = false;
+  EXPECT_FALSE(WriteOnFullDisk([&] { return s.SaveFile(p.c_str()); }, crashed));
+  EXPECT_FALSE(crashed);
   EXPECT_EQ(ReadAll(p), std::string(kGolden));
   EXPECT_FALSE(s.SaveFile((root + "/no/such/folder/x.s3d").c_str()));
   // A full device fails the writes themselves.

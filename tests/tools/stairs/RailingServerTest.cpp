@@ -18,6 +18,7 @@
 #include "memhost/ToolSession.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
+#include "tools/construction/NetTool.h"
 #include "tools/edit/ProfileTool.h"
 #include "tools/stairs/RailingOpt.h"
 #include "tools/stairs/StairOpt.h"
