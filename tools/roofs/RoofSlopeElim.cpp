@@ -178,6 +178,9 @@ class RoofFront {
   std::vector<int> splitFace_;  // the face of the corner's split, -1 for none
   std::vector<char> dirtyEdge_, dirtySplit_;
   std::vector<char> at_;
+  std::vector<int> ringMark_;  // corners a ring walk of the event passed, by ringStamp_
+  std::vector<int> ringIn_;    // corners of the rings the event closes whole, by ringStamp_
+  int ringStamp_ = 0;
   std::vector<int> dirty_;
   std::vector<int> slides_;
   // A split search reads the reaches from the present on: it is made again once the present
@@ -267,6 +270,8 @@ class RoofFront {
     dirtyEdge_.resize(n, 0);
     dirtySplit_.resize(n, 0);
     at_.resize(n, 0);
+    ringMark_.resize(n, 0);
+    ringIn_.resize(n, 0);
   }
 
   // The corner's lines, speed and kind, and its place in the face and time records.
@@ -395,6 +400,8 @@ class RoofFront {
     dirtyEdge_.clear();
     dirtySplit_.clear();
     at_.clear();
+    ringMark_.clear();
+    ringIn_.clear();
     dirty_.clear();
     slides_.clear();
     wakes_ = {};
@@ -935,7 +942,7 @@ class RoofFront {
     const int n = alive_;
     const int base = int(vs_.size());  // new corners are numbered from here while the event is made
     const double t = c.t;
-    const Vec2<double> p = c.p;
+    Vec2<double> p = c.p;
     // Corners at the event (1) and those of them already in a chain (2), cleared on the way out.
     // Off the line of its outgoing face, a corner is neither at p nor before an edge through p;
     // a corner between opposite faces is read whatever its lines.
@@ -944,21 +951,28 @@ class RoofFront {
       liveLine_.push_back({l.n.x, l.n.y, l.c});
     }
     std::vector<int> near;
-    const double reach = 2 * tol_;
-    for (size_t k = 0; k < live_.size(); ++k) {
-      double const* l = liveLine_[k].data();
-      if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) near.push_back(live_[k]);
-    }
-    for (int i : slides_) near.push_back(i);
-    std::sort(near.begin(), near.end());
-    near.erase(std::unique(near.begin(), near.end()), near.end());
-    near.erase(std::remove_if(near.begin(), near.end(), [&](int i) { return !vs_[size_t(i)].alive; }), near.end());
+    const auto findNear = [&] {
+      near.clear();
+      const double reach = 2 * tol_;
+      for (size_t k = 0; k < live_.size(); ++k) {
+        double const* l = liveLine_[k].data();
+        if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) near.push_back(live_[k]);
+      }
+      for (int i : slides_) near.push_back(i);
+      std::sort(near.begin(), near.end());
+      near.erase(std::unique(near.begin(), near.end()), near.end());
+      near.erase(std::remove_if(near.begin(), near.end(), [&](int i) { return !vs_[size_t(i)].alive; }), near.end());
+    };
+    findNear();
     std::vector<int> ordered;
     for (int i : near)
       if (IsAt(vs_[size_t(i)], p, t)) ordered.push_back(i);
     for (int f : c.forced)
       if (f >= 0 && std::find(ordered.begin(), ordered.end(), f) == ordered.end()) ordered.push_back(f);
+    // An event of crowded rings alone is made where their faces meet.
+    if (AddCrowdedRings(ordered, p, t)) findNear();
     std::sort(ordered.begin(), ordered.end());
+    ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
     struct Clear {
       std::vector<char>& flag;
       std::vector<int> const& of;
@@ -1012,32 +1026,55 @@ class RoofFront {
       if (s <= 0 || s >= 1) continue;
       recs.push_back({vs_[size_t(i)].fout, vs_[size_t(i)].fout, i, j, true});
     }
-    // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise.
+    // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise,
+    // closest pairs first. The closest pair is always adjacent round the point, so that order is
+    // the matching of brackets round the circle: one sort by angle and one pass with a stack. An
+    // arriving edge a hair (1e-9 rad) before a leaving one counts as just after it.
     const int m = int(recs.size());
     std::vector<int> inOf(size_t(m), -1);
-    std::vector<char> inUsed(size_t(m), 0);
-    for (int round = 0; round < m; ++round) {
-      double bestD = 1e300;
-      int bo = -1, bi = -1;
+    {
+      struct Dir {
+        double a;
+        int kind;  // 0 leaving, 1 arriving
+        int r;
+      };
+      std::vector<Dir> dirs;
+      dirs.reserve(size_t(2 * m));
       for (int o = 0; o < m; ++o) {
-        if (inOf[size_t(o)] >= 0) continue;
-        const double ao = AngleOf(LineOf(recs[size_t(o)].fout).d);
-        for (int q = 0; q < m; ++q) {
-          if (inUsed[size_t(q)]) continue;
-          double d = AngleOf(-LineOf(recs[size_t(q)].fin).d) - ao;
-          while (d < 0) d += 2 * M_PI;
-          while (d >= 2 * M_PI) d -= 2 * M_PI;
-          if (d > 2 * M_PI - 1e-9) d -= 2 * M_PI;
-          if (d < bestD) {
-            bestD = d;
-            bo = o;
-            bi = q;
-          }
+        dirs.push_back({AngleOf(LineOf(recs[size_t(o)].fout).d), 0, o});
+        double a = AngleOf(-LineOf(recs[size_t(o)].fin).d) + 1e-9;
+        if (a > M_PI) a -= 2 * M_PI;
+        dirs.push_back({a, 1, o});
+      }
+      // Among equals the lowest leaving edge takes the first arriving one, the lowest of those.
+      std::sort(dirs.begin(), dirs.end(), [](Dir const& x, Dir const& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.kind != y.kind) return x.kind < y.kind;
+        return x.kind == 0 ? x.r > y.r : x.r < y.r;
+      });
+      // Round the circle from just after the lowest running count of leaving less arriving edges,
+      // every arriving edge finds its leaving one open.
+      size_t start = 0;
+      int depth = 0, low = 0;
+      for (size_t k = 0; k < dirs.size(); ++k) {
+        depth += dirs[k].kind == 0 ? 1 : -1;
+        if (depth < low) {
+          low = depth;
+          start = k + 1;
         }
       }
-      if (bo < 0) return 0;
-      inOf[size_t(bo)] = bi;
-      inUsed[size_t(bi)] = 1;
+      std::vector<int> open;
+      for (size_t k = 0; k < dirs.size(); ++k) {
+        Dir const& d = dirs[(start + k) % dirs.size()];
+        if (d.kind == 0) {
+          open.push_back(d.r);
+        } else if (!open.empty()) {
+          inOf[size_t(open.back())] = d.r;
+          open.pop_back();
+        }
+      }
+      for (int o = 0; o < m; ++o)
+        if (inOf[size_t(o)] < 0) return 0;
     }
     // New corners as (incoming face, outgoing face, prev, next) before any slope is made, so that
     // a ring of two corners between opposite faces can close instead.
@@ -1202,19 +1239,131 @@ class RoofFront {
     return 1;
   }
 
+  // A ring of the outline whose corners stand near the event and whose edges' lines all pass
+  // within a few tolerances of one point near it, at its offset, leaves no room for a roof point
+  // apart from that one: what it would still make lies within those few tolerances of the point's
+  // height. It closes there whole, however many corners it has. Corner by corner, the rounded
+  // outlines of nearly regular shapes crowd their apex with such rings, whose events make more
+  // corners than they close. Answers whether every corner of the event is in such a ring; the
+  // event then moves p to where the first ring's faces meet.
+  bool AddCrowdedRings(std::vector<int>& ordered, Vec2<double>& p, double t) {
+    const double fit = 5 * tol_, span = 100 * tol_;
+    const auto passes = [&](int i) {
+      if (i < 0 || !vs_[size_t(i)].alive) return false;
+      Vtx const& u = vs_[size_t(i)];
+      return std::fabs(u.lout.n.Dot(p) - u.lout.c - t) <= span && (Pos(u, t) - p).Length() <= span;
+    };
+    ++ringStamp_;
+    std::vector<int> ring;
+    std::vector<std::pair<size_t, Vec2<double>>> rings;  // ends in found, and meeting points
+    std::vector<int> found;
+    const size_t count = ordered.size();
+    size_t inRings = 0;
+    for (size_t k = 0; k < count; ++k) {
+      int j = ordered[k];
+      if (j < 0) continue;
+      if (ringMark_[size_t(j)] == ringStamp_) {
+        if (ringIn_[size_t(j)] == ringStamp_) ++inRings;
+        continue;
+      }
+      ring.clear();
+      bool whole = false;
+      while (passes(j) && ringMark_[size_t(j)] != ringStamp_) {
+        ringMark_[size_t(j)] = ringStamp_;
+        ring.push_back(j);
+        j = vs_[size_t(j)].next;
+        if (j == ordered[k]) {
+          whole = true;
+          break;
+        }
+      }
+      Vec2<double> q;
+      if (!whole || ring.size() <= 3 || !RingMeetsAtOnePoint(ring, p, t, fit, span, q)) continue;
+      for (int i : ring) ringIn_[size_t(i)] = ringStamp_;
+      ++inRings;
+      found.insert(found.end(), ring.begin(), ring.end());
+      rings.emplace_back(found.size(), q);
+    }
+    if (rings.empty()) return false;
+    if (inRings == count) {
+      ordered.insert(ordered.end(), found.begin(), found.end());
+      if ((rings.front().second - p).Length() < tol_) return false;
+      p = rings.front().second;
+      return true;
+    }
+    // Beside other corners the point stays: only rings that meet at it close there.
+    size_t from = 0;
+    for (auto const& [end, q] : rings) {
+      if ((q - p).Length() < tol_) ordered.insert(ordered.end(), found.begin() + std::ptrdiff_t(from), found.begin() + std::ptrdiff_t(end));
+      from = end;
+    }
+    return false;
+  }
+
+  // Whether the lines of the ring's edges pass within fit of one point at one offset, by least
+  // squares about the event (p, t), that point within reach of p and that offset within fit of t.
+  bool RingMeetsAtOnePoint(std::vector<int> const& ring, Vec2<double> const& p, double t, double fit,
+                           double reach, Vec2<double>& q) const {
+    // Rows (n.x, n.y, -1) · (dx, dy, dt) = r, r the line's miss of (p, t).
+    double a[3][3] = {}, b[3] = {};
+    for (int i : ring) {
+      Line const& l = vs_[size_t(i)].lout;
+      const double row[3] = {l.n.x, l.n.y, -1};
+      const double r = -(l.n.Dot(p) - l.c - t);
+      for (int u = 0; u < 3; ++u) {
+        b[u] += row[u] * r;
+        for (int w = 0; w < 3; ++w) a[u][w] += row[u] * row[w];
+      }
+    }
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (!(std::fabs(det) > 1e-12)) return false;
+    double x[3];
+    for (int c = 0; c < 3; ++c) {
+      double m[3][3];
+      for (int u = 0; u < 3; ++u)
+        for (int w = 0; w < 3; ++w) m[u][w] = w == c ? b[u] : a[u][w];
+      x[c] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0])) /
+             det;
+    }
+    q = p + Vec2<double>(x[0], x[1]);
+    const double tq = t + x[2];
+    // The ring has to close now and here, not a little later or aside.
+    if (!IsFinite2(q) || !(std::fabs(tq - t) <= fit) || !((q - p).Length() <= reach)) return false;
+    for (int i : ring) {
+      Line const& l = vs_[size_t(i)].lout;
+      if (!(std::fabs(l.n.Dot(q) - l.c - tq) <= fit)) return false;
+    }
+    return true;
+  }
+
   // Every corner the event closes would start again, between the same faces, where it started.
   template <class NewV>
   bool IsNoChange(std::vector<int> const& closing, std::vector<NewV> const& nv, Vec2<double> const& p,
                   double t) const {
+    if (nv.size() < closing.size()) return false;
+    // The closing corners by their faces, each taken at most once.
+    std::vector<std::pair<std::pair<RoofSurf const*, RoofSurf const*>, size_t>> byFaces;
+    byFaces.reserve(closing.size());
+    for (size_t k = 0; k < closing.size(); ++k) {
+      Vtx const& u = vs_[size_t(closing[k])];
+      byFaces.push_back({{u.fin, u.fout}, k});
+    }
+    std::sort(byFaces.begin(), byFaces.end());
     std::vector<char> taken(closing.size(), 0);
     size_t made = 0;
     for (NewV const& v : nv) {
       if (v.drop) continue;
       ++made;
       bool found = false;
-      for (size_t k = 0; k < closing.size() && !found; ++k) {
+      const std::pair<RoofSurf const*, RoofSurf const*> faces(v.a, v.b);
+      auto it = std::lower_bound(byFaces.begin(), byFaces.end(), std::make_pair(faces, size_t(0)));
+      for (; it != byFaces.end() && it->first == faces && !found; ++it) {
+        const size_t k = it->second;
         Vtx const& u = vs_[size_t(closing[k])];
-        if (taken[k] || u.fin != v.a || u.fout != v.b) continue;
+        if (taken[k]) continue;
         if ((u.p0 - p).Length() >= tol_ || std::fabs(u.t0 - t) >= tol_) continue;
         taken[k] = 1;
         found = true;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bench/geometry/PeerPass.h"
@@ -74,16 +75,28 @@ void Cases(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
-// Side by side in one iteration, CPU time of the one thread: seeded stars, combs and random
-// orthogonal skylines from 16 to 4,096 corners. "x_cgal" above 1: the solver is the faster.
+// Side by side in one iteration, CPU time of the one thread: seeded stars, combs, random
+// orthogonal skylines and combs of random tooth heights from 16 to 4,096 corners (the skylines
+// and random combs on to 16,384), and stars of corners at radius 50 and 45 in turn typed to 9
+// decimals, whose apex crowds every event (to 1,024). "x_cgal" above 1: the solver is the faster.
 RoofFootprint SideBySideFootprint(int family, int n) {
   switch (family) {
     case 0:
       return RoofStar(uint64_t(n), n);
     case 1:
       return RoofComb(n / 4);
-    default:
+    case 2:
       return RoofSkyline(uint64_t(n), n / 2 - 1);
+    case 3:
+      return RoofRandomComb(uint64_t(n), n / 4);
+    default: {
+      RoofFootprint fp{"rounded regular star of " + std::to_string(n), {}};
+      for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / n, r = k % 2 ? 45 : 50;
+        fp.pts.emplace_back(std::round(r * std::cos(a) * 1e9) / 1e9, std::round(r * std::sin(a) * 1e9) / 1e9);
+      }
+      return fp;
+    }
   }
 }
 
@@ -115,8 +128,9 @@ void BM_RoofSolverBesideCgal(benchmark::State& state) {
 }
 
 void SideBySideCases(benchmark::internal::Benchmark* b) {
-  for (int family = 0; family < 3; ++family)
-    for (int n = 16; n <= 4096; n *= 4) b->Args({family, n});
+  for (int family = 0; family < 5; ++family)
+    // CGAL takes 13 s over the rounded star of 1,024 corners.
+    for (int n = 16; n <= (family == 2 || family == 3 ? 16384 : family == 4 ? 1024 : 4096); n *= 4) b->Args({family, n});
   b->Unit(benchmark::kMillisecond);
 }
 

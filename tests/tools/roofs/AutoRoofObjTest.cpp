@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -144,6 +145,27 @@ TEST_F(AutoRoof, CourtyardIsAHoleInTheBase) {
     EXPECT_NE(rooftest::ClosedShellFault(m), "");
     EXPECT_EQ(roof.curs.curves.count, 1) << "only the outline is drawn";
   }
+}
+
+// A star of 256 corners at radius 50 and 45 in turn, typed to 9 decimals: every edge's line
+// touches one circle, so the roof is a pyramid with its apex at that circle's radius. The events
+// crowding the apex ran away.
+TEST_F(AutoRoof, RoundedRegularStarIsAPyramid) {
+  const int n = 256;
+  std::vector<int> ids;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, r = k % 2 ? 45 : 50;
+    const V3 q(std::round(r * std::cos(a) * 1e9) / 1e9, 0, std::round(r * std::sin(a) * 1e9) / 1e9);
+    ids.push_back(source.polys.pnts.AddNewPoint(q, 64));
+  }
+  source.polys.AddPol(ids.data(), n, 8);
+  ASSERT_TRUE(Build(kQuarter, 10000));
+  EXPECT_EQ(rooftest::ClosedShellFault(roof.polys), "");
+  const double th = 2 * M_PI / n;
+  const double apex = 50 * 45 * std::sin(th) / std::hypot(45 * std::cos(th) - 50, 45 * std::sin(th));
+  double top = 0;
+  for (int i = 0; i < roof.polys.pnts.Count(); ++i) top = std::max(top, roof.polys.pnts.Pos(i).y);
+  EXPECT_NEAR(top, apex, 50e-9);
 }
 
 TEST_F(AutoRoof, SeparateRegionsGiveClosedShellsInOneBuild) {

@@ -225,6 +225,22 @@ RoofFootprint RoofSkyline(uint64_t seed, int columns) {
   return Make("skyline " + std::to_string(seed) + " of " + std::to_string(columns), pts);
 }
 
+RoofFootprint RoofRandomComb(uint64_t seed, int teeth) {
+  RoofRand rnd(seed * 6151 + 29);
+  std::vector<double> h;
+  for (int k = 0; k < teeth; ++k) h.push_back(1.5 + 4 * rnd.Unit());
+  const double pitch = 1.7;
+  std::vector<V2> q{{0, 0}, {pitch * teeth - 0.7, 0}};
+  for (int k = teeth - 1; k >= 0; --k) {
+    const double x0 = pitch * k, x1 = x0 + 1;
+    if (k < teeth - 1) q.emplace_back(x1, 1);
+    q.emplace_back(x1, h[size_t(k)]);
+    q.emplace_back(x0, h[size_t(k)]);
+    if (k > 0) q.emplace_back(x0, 1);
+  }
+  return Make("random comb " + std::to_string(seed) + " of " + std::to_string(teeth), q);
+}
+
 RoofFootprint RoofStar(uint64_t seed, int corners) {
   RoofRand rnd(seed * 7919 + 17);
   std::vector<V2> pts;

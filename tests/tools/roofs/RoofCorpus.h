@@ -37,6 +37,9 @@ RoofFootprint RoofGridFootprint(uint64_t seed, int cells, double jitter = 0, dou
 // Unit-cell columns of seeded heights 1 to 8 side by side: a grid footprint of any size, about
 // two corners per column.
 RoofFootprint RoofSkyline(uint64_t seed, int columns);
+// A bar [0, 1.7 teeth - 0.7] × [0, 1] with teeth 1 wide, 0.7 apart, of seeded heights 0.5 to 4.5
+// above it: 4 teeth corners.
+RoofFootprint RoofRandomComb(uint64_t seed, int teeth);
 // Corners at radii in [1, 2), angles jittered by ±0.2 of a sector.
 RoofFootprint RoofStar(uint64_t seed, int corners);
 

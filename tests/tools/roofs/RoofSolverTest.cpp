@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "RoofCheck.h"
 #include "RoofCorpus.h"
@@ -529,6 +532,44 @@ TEST(RoofSolver, NoisyRegularPolygonClosesAtItsApex) {
       Polys mesh(store);
       ASSERT_TRUE(Solve(mesh, pts, k45, 1000, kTol)) << c.n << " " << c.noise << " " << seed;
       EXPECT_EQ(CheckShell(mesh, pts, k45, kTol, 1e-9 * 2 * c.r), "") << c.n << " " << c.noise << " " << seed;
+    }
+  }
+}
+
+// Stars of corners at radius R and 0.9 R in turn, typed to 9 decimals or not. Every edge's line
+// touches one circle, so the roof is a pyramid whose apex stands at that circle's radius; rounded,
+// the apex crowds hundreds of events within a few tolerances, which made runaways, refusals and
+// shells open at the apex. Rounding moves the lines by up to about 1e-8 at the centre.
+TEST(RoofSolver, RegularStarsCloseAtTheirApex) {
+  struct Case {
+    int n;
+    std::vector<double> radii;
+  };
+  // 1,024 corners at a few radii only: the sanitized solve takes a good part of a second.
+  const std::vector<double> all{1, 5, 10, 20, 50, 100, 128, 500, 1000};
+  for (Case const& c : {Case{64, all}, Case{256, all}, Case{1024, {1, 128, 1000}}}) {
+    for (double r : c.radii) {
+      for (bool rounded : {true, false}) {
+        std::vector<V2> pts;
+        for (int k = 0; k < c.n; ++k) {
+          const double a = 2 * M_PI * k / c.n, rk = k % 2 ? 0.9 * r : r;
+          V2 q(rk * std::cos(a), rk * std::sin(a));
+          if (rounded) q = V2(std::round(q.x * 1e9) / 1e9, std::round(q.y * 1e9) / 1e9);
+          pts.push_back(q);
+        }
+        // The distance from the centre to the line through corners 0 and 1.
+        const double th = 2 * M_PI / c.n;
+        const V2 p0(r, 0), p1(0.9 * r * std::cos(th), 0.9 * r * std::sin(th));
+        const double apex = std::fabs(Cross2(p0, p1)) / (p1 - p0).Length();
+        SCOPED_TRACE(std::to_string(c.n) + " corners, radius " + std::to_string(r) + (rounded ? ", rounded" : ""));
+        meshfix::FaceStore store;
+        Polys mesh(store);
+        ASSERT_TRUE(Solve(mesh, pts, k45, 100000, kTol));
+        EXPECT_EQ(CheckShell(mesh, pts, k45, kTol), "");
+        double top = 0;
+        for (int i = 0; i < mesh.pnts.Count(); ++i) top = std::max(top, mesh.pnts.Pos(i).y);
+        EXPECT_NEAR(top, apex, 1e-9 * r + (rounded ? 1e-8 : 0));
+      }
     }
   }
 }
