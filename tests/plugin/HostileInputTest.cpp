@@ -283,12 +283,13 @@ TEST_F(HostileInput, ArcWithoutAnArcSaysSo) {
   }
 }
 
-// A window whose rectangle is drawn on a face of a box wall, seen from the front: on the front
-// face it drills the wall; on the back face, which looks away, nothing is drilled and the user is
-// told so.
+// A window drawn on the front face of a box wall, seen from the front, drills the wall and says
+// nothing; drawn beside it, where no wall lies behind it, it is written without an opening and
+// says so.
 TEST_F(HostileInput, WindowWithoutAWallToDrillSaysSo) {
-  for (double z : {0.0, -0.3}) {
-    SCOPED_TRACE(z);
+  for (bool wallThere : {true, false}) {
+    SCOPED_TRACE(wallThere ? "on the wall" : "no wall");
+    const double x = wallThere ? 1.5 : 10;  // beside the wall, nothing behind the window
     host.NewObject();
     host.SetLayers(3, {3});
     host.messages.clear();
@@ -309,7 +310,7 @@ TEST_F(HostileInput, WindowWithoutAWallToDrillSaysSo) {
       t.view = memhost::View::Axis(2, 0.01);
       ASSERT_NE(t.Panel(), nullptr);
       t.Panel()->SetInt(0x8011, 1);
-      const double a[3] = {1.5, 1, z}, b[3] = {2.5, 2.2, z};
+      const double a[3] = {x, 1, 0}, b[3] = {x + 1, 2.2, 0};
       t.Down(a);
       t.Drag(b);
       t.Up(b);
@@ -317,7 +318,7 @@ TEST_F(HostileInput, WindowWithoutAWallToDrillSaysSo) {
     }
     bool drilled = false;
     for (st_GCorePolygon* p : wall) drilled = drilled || host.PolygonOf(p) == nullptr;
-    EXPECT_EQ(drilled, z == 0);
+    EXPECT_EQ(drilled, wallThere);
     EXPECT_EQ(Errors(WINDOW_NOT_DRILLED), drilled ? 0 : 1);
     EXPECT_EQ(host.Failures(), "");
   }
