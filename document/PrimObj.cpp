@@ -12,6 +12,7 @@
 #include "document/CylPrim.h"
 #include "document/PipePrim.h"
 #include "document/TCirMode.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/Remap.h"
 #include "geometry/curves/CRail.h"
 #include "geometry/curves/LineSegment.h"
@@ -447,7 +448,10 @@ void _PrimObj::AddConeNurbsSides(int apex) {
 }
 
 bool _PrimObj::CountsFit(double points, double polygons) {
-  return points >= 0 && polygons >= 0 && points <= kMaxCount && polygons <= kMaxCount;
+  if (points >= 0 && polygons >= 0 && points <= kMaxCount && polygons <= kMaxCount) return true;
+  // A count typed past it is the user's to hear of, as the budget's other refusals are.
+  NoteBuildRefusal(e_BuildRefusal::Budget);
+  return false;
 }
 
 // ---- sphere and ellipsoid ----
@@ -743,6 +747,8 @@ void _PrimObj::AllocPipePolys(const ec_PipeShape& shape, double width, int sides
   if (shape.value != 0 && !circle) return;
   if (railKind.value < 0 || railKind.value > 2) return;
   if (circle) {
+    // More sides than that is a count past what a build may make.
+    if (sides > 16384) NoteBuildRefusal(e_BuildRefusal::Budget);
     if (sides > 0 && sides <= 16384) {
       const int m = 4 * sides;
       const double d = kPi / (2 * sides);

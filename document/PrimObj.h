@@ -83,7 +83,7 @@ class _PrimObj : public GObj {
   // The largest point or polygon count a generator makes.
   static constexpr double kMaxCount = 16777216;
   // Whether a generator may make these counts (computed in 64 bits or as doubles): both finite,
-  // not negative and at most kMaxCount.
+  // not negative and at most kMaxCount; otherwise the build's refusal is noted as past the budget.
   static bool CountsFit(double points, double polygons);
 
   // ---- sphere and ellipsoid about the origin: radii r, r (mode 3: |radii[0]|), |zRadius| or r ----

@@ -1,8 +1,10 @@
 #include "host/BuildGate.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
+#include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/command.h"
 #include "hostsdk/globals.h"
@@ -110,6 +112,30 @@ void BuildGate::Restore() {
 bool BuildGate::IsWritable(const double pos[3]) {
   for (int k = 0; k < 3; ++k)
     if (!(std::fabs(pos[k]) <= BUILD_MAX_COORD)) return false;  // NaN fails too
+  return true;
+}
+
+bool BuildGate::IsWritable(double v) { return std::fabs(v) <= BUILD_MAX_COORD; }  // NaN fails too
+
+bool BuildGate::AreWritable(const float* values, int dim) {
+  for (int k = 0; values && k < dim; ++k)
+    if (!IsWritable(double(values[k]))) return false;
+  return true;
+}
+
+// The instance tags whose numbers place the shape: its corners and its collision value.
+bool BuildGate::IsTagWritable(uint32_t tag, const char* text) {
+  if (!text || (tag != LW_SCOR && tag != LW_SCOT)) return true;
+  for (const char* s = text; *s;) {
+    char* end = nullptr;
+    const double v = std::strtod(s, &end);
+    if (end == s) {
+      ++s;
+      continue;
+    }
+    if (!IsWritable(v)) return false;
+    s = end;
+  }
   return true;
 }
 
@@ -230,6 +256,10 @@ int BuildGate::MovePoint(st_EDStateRef s, st_GCoreVertex* id, const double pos[3
 int BuildGate::SetPolygonTag(st_EDStateRef s, st_GCorePolygon* id, uint32_t tag, const char* text) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
+  if (!IsTagWritable(tag, text)) {
+    g.Refuse(e_BuildRefusal::NonFinite);
+    return 0;
+  }
   if (!g.IsNew(id) && g.seen.insert({id, tag}).second && g.host.polygonTag) {
     const char* was = g.host.polygonTag(s, id, tag);
     g.tagsWere.push_back({id, tag, was != nullptr, was ? std::string(was) : std::string()});
@@ -275,6 +305,10 @@ int BuildGate::SetPointValue(st_EDStateRef, st_GCoreVertex* id, uint32_t type, c
                              const float* values) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
+  if (!AreWritable(values, dim)) {
+    g.Refuse(e_BuildRefusal::NonFinite);
+    return 0;
+  }
   g.later.push_back([&g, id, type, map = std::string(name ? name : ""), none = !name,
                      v = std::vector<float>(values, values + (values && dim > 0 ? dim : 0)), dim, had = values != nullptr] {
     g.host.setPointValue(g.host.state, id, type, none ? nullptr : map.c_str(), dim, had ? v.data() : nullptr);
@@ -286,6 +320,10 @@ int BuildGate::SetPointValueInPolygon(st_EDStateRef, st_GCoreVertex* id, st_GCor
                                       const char* name, int dim, const float* values) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
+  if (!AreWritable(values, dim)) {
+    g.Refuse(e_BuildRefusal::NonFinite);
+    return 0;
+  }
   g.later.push_back([&g, id, pol, type, map = std::string(name ? name : ""), none = !name,
                      v = std::vector<float>(values, values + (values && dim > 0 ? dim : 0)), dim, had = values != nullptr] {
     g.host.setPointValueInPolygon(g.host.state, id, pol, type, none ? nullptr : map.c_str(), dim,

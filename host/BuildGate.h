@@ -1,7 +1,8 @@
 #pragma once
 // The one door between a tool's build and the host's mesh. While a build runs, the gate stands on
 // the write slots of its mesh-edit operation, so every writer of the program passes it. A build
-// that writes a coordinate that is not finite or lies past the bound, or for which the kernel
+// that writes a coordinate, a vertex-map value (UV, weight) or a placing number of a tag that is
+// not finite or lies past the bound, or for which the kernel
 // noted a refusal (an allocation that failed, a count past the budget), is refused as a whole:
 // what it added, moved, tagged or selected is taken back, and the user is told once. Writes the
 // host could not take back (removals, surfaces and vertex-map values, whose surface or map the
@@ -65,6 +66,11 @@ class BuildGate {
 
   // Finite and within the coordinate bound in every component.
   static bool IsWritable(const double pos[3]);
+  static bool IsWritable(double v);
+  // Every one of dim vertex-map values; none (a value removed) passes.
+  static bool AreWritable(const float* values, int dim);
+  // The numbers of a tag that places a shape instance (its corners, its collision value).
+  static bool IsTagWritable(uint32_t tag, const char* text);
   static const char* RefusalText(e_BuildRefusal why);
 
  private:

@@ -4,6 +4,7 @@
 
 #include "foundation/containers/ContFnc.h"
 #include "foundation/stream/MemBlock.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "geometry/curves/SegStream.h"
@@ -519,6 +520,10 @@ bool NurbsCurve<T>::IsCurveEqual(const NurbsCurve& other, T tol) const {
 template <class T>
 bool NurbsCurve<T>::Multiply(int n) {
   if (n < 2 || closed || segs.count == 0) return false;
+  // Counted in double before anything is made: a typed count of 10^9 must not run for ever.
+  double points = 0;
+  for (int j = 0; j < segs.count; ++j) points += segs.items[j]->Count();
+  if (!FitsBuildBudget(points * double(n))) return false;
   const BaseSegment<T>& first = *segs.items[0];
   const BaseSegment<T>& last = *segs.items[segs.count - 1];
   Vec3<T> A, B;

@@ -197,7 +197,8 @@ class NurbsCurve : public BaseCurve<T> {
   bool MergeCurPnts(T tol);
   bool MergeCurPnts(const NurbsCurve& other, T tol);
   bool IsCurveEqual(const NurbsCurve& other, T tol) const;
-  // n copies compressed along the chord, end to end, every reference new.
+  // n copies compressed along the chord, end to end, every reference new; false, the curve
+  // unchanged and the refusal noted, when their points pass the build budget.
   bool Multiply(int n);
   void MirrorX(T c);
   void MirrorY(T c);

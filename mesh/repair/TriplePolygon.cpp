@@ -456,7 +456,15 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     node->next->prev = node->prev;
   };
   int nodes = n, counter = 0;
-  while (counter <= n && nodes >= 3) {
+  // A round of the ring without an ear: every tip is flat by the tolerances, as on a fine circle
+  // of many thousand corners. The rest is then clipped by the sign of each tip alone.
+  bool relaxed = false;
+  while (nodes >= 3) {
+    if (counter > n) {
+      if (relaxed) break;
+      relaxed = true;
+      counter = 0;
+    }
     RingNode* p = c->prev;
     RingNode* q = c->next;
     ++counter;
@@ -464,7 +472,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     const Vec2<T>& C = pts.items[c->index];
     const Vec2<T>& Q = pts.items[q->index];
     T d = Cross2(C - P, Q - C);
-    if (std::fabs(d) <= eps) {
+    if (!relaxed && std::fabs(d) <= eps) {
       // A collinear tip whose neighbours lie on its same side closes nothing: it goes.
       if (Angle3pnt2D(P, C, Q) < T(kHalfPi)) {
         remove(c);
@@ -476,7 +484,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
       }
       continue;
     }
-    bool convex = anticlockwise ? d > eps : d < -eps;
+    const T edge = relaxed ? T(0) : eps;
+    bool convex = anticlockwise ? d > edge : d < -edge;
     if (!convex || (indexed ? GridEarBlocked(ring, c, pts, grid, twin.count ? twin.items : nullptr, anticlockwise)
                             : WalkEarBlocked<T>(c, pts, nullptr, anticlockwise))) {
       c = q;
@@ -490,7 +499,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // A tip whose sides meet at a right angle or less is far from flat: its angle needs no
     // arccosine (the cosine is then at least 0, or the sides have no length).
     const Vec2<T> cp = P - C, cq = Q - C;
-    if (!(cp.Dot(cq) >= 0) && !FarFromStraight(d, cp, cq) && Angle3pnt2D(P, C, Q) > T(kPi - 0.001)) {
+    if (!relaxed && !(cp.Dot(cq) >= 0) && !FarFromStraight(d, cp, cq) && Angle3pnt2D(P, C, Q) > T(kPi - 0.001)) {
       c = q;
       continue;
     }

@@ -6,6 +6,7 @@
 #include "foundation/containers/DynamicGrid.h"
 #include "foundation/containers/WrapIndex.h"
 #include "foundation/sorting/SortArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "foundation/system/TrEvalClass.h"
 #include "geometry/pick/BaseViewport.h"
 #include "geometry/surfaces/SurfBasis.h"
@@ -341,6 +342,11 @@ TerrainPatchNurbs<T>::TerrainPatchNurbs(const Nurbs<T>& source, e_PAxis axis, co
   spanV[y] = ypsign[a] * (box.max[y] - box.min[y]);
 
   const int nU = CountOpt(&opt, TerPatchOpt::TAG_COUNT_U), nV = CountOpt(&opt, TerPatchOpt::TAG_COUNT_V);
+  // The grid's points counted in double before any is made: counts typed past the budget.
+  if (!FitsBuildBudget(double(nU) * nV)) {
+    ResetResultFnc<T>(*this);
+    return;
+  }
   DynamicGrid<Vec3<double>> grid;
   DynamicGrid<int> ids;
   if (!grid.AllocScale(nU, nV, origin, spanU, spanV) || !ids.Alloc(nU, nV)) return;

@@ -41,7 +41,7 @@ struct ReadBack : DL_CreationAdapter {
   bool unfit = false;
   void Check(std::initializer_list<double> values) {
     for (double v : values)
-      if (!std::isfinite(v) || std::fabs(v) >= kDxfExportValueMax) unfit = true;
+      if (!(std::fabs(v) <= kDxfExportValueMax)) unfit = true;
   }
   void add3dFace(const DL_3dFaceData& d) override {
     ++entities;

@@ -157,6 +157,53 @@ TEST_F(BuildGateTest, EveryRefusalTakesTheBuildBack) {
   EXPECT_EQ(PeekBuildRefusal(), e_BuildRefusal::None);
 }
 
+// Every value the build writes into the scene passes the bound: a vertex-map value (a UV, a weight)
+// or a placing number of an instance tag that is not finite or lies past it refuses the build, the
+// map and the tags left as they were; values within it pass.
+TEST_F(BuildGateTest, MapValuesAndPlacingTagsPassTheBound) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const int map = host.AddVMap(HS_TXUV, "uv", 2);
+  host.SetValue(pts[0], map, {0.25f, 0.5f});
+  struct Case {
+    const char* what;
+    int write;  // 0 a point value, 1 a value in a polygon, 2 a tag
+    std::vector<float> uv;
+    uint32_t tag;
+    const char* text;
+    bool refused;
+  };
+  constexpr uint32_t kScor = HS_ID('S', 'C', 'O', 'R'), kScot = HS_ID('S', 'C', 'O', 'T');
+  const Case cases[] = {
+      {"UV infinite", 0, {inf, 0}, 0, nullptr, true},
+      {"UV not a number", 0, {0, nan}, 0, nullptr, true},
+      {"UV past the bound", 0, {2e15f, 0}, 0, nullptr, true},
+      {"UV in a polygon infinite", 1, {0, -inf}, 0, nullptr, true},
+      {"UV within the bound", 0, {1e15f, -3}, 0, nullptr, false},
+      {"corners not a number", 2, {}, kScor, "0.0 nan 0.0 0.0", true},
+      {"corners infinite", 2, {}, kScor, "inf 0 0 0", true},
+      {"collision value past the bound", 2, {}, kScot, "1 1e300", true},
+      {"corners within the bound", 2, {}, kScor, "0.5 0.25 -1 1e15", false},
+      {"a text tag is no number", 2, {}, kTagColr, "nan", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = host.Dump();
+    host.messages.clear();
+    BuildGate::NewSession();
+    memhost::Edit* edit = host.BeginEdit(0, true);
+    st_MeshEditOp* op = &edit->op;
+    {
+      BuildGate gate(op);
+      if (c.write == 0) op->setPointValue(op->state, pts[0], HS_TXUV, "uv", 2, c.uv.data());
+      if (c.write == 1) op->setPointValueInPolygon(op->state, pts[0], pols[0], HS_TXUV, "uv", 2, c.uv.data());
+      if (c.write == 2) op->setPolygonTag(op->state, pols[1], c.tag, c.text);
+    }
+    host.CommitEdit(edit);
+    EXPECT_EQ(host.Dump() == before, c.refused);
+    EXPECT_EQ(Errors(BuildGate::MSG_NON_FINITE), c.refused ? 1 : 0);
+  }
+}
+
 }  // namespace
 
 }  // namespace build_gate_test

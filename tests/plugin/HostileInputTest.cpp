@@ -2,6 +2,7 @@
 // user would give them: the tool must end with a message and leave the scene as it was.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "tools/architecture/WindowTool.h"
+#include "tools/framework/LwTool.h"
+#include "tools/primitives/ArcLwTool.h"
 
 namespace hostile_input_test {
 
@@ -23,18 +27,23 @@ namespace {
 // One user action: a click at a point, or an integer or a number typed into a panel control, the
 // control named by its id or, where the panel numbers its controls as it makes them, its label.
 struct Act {
-  enum Kind { CLICK, INT, FLOAT } kind;
+  enum Kind { CLICK, INT, FLOAT, DRAG } kind;
   double x = 0, y = 0, z = 0;
   unsigned long id = 0;
   double value = 0;
   const char* label = nullptr;
+  double tx = 0, ty = 0, tz = 0;  // where a drag ends
 };
 Act Click(double x, double y, double z) { return {Act::CLICK, x, y, z}; }
 Act Int(unsigned long id, double v) { return {Act::INT, 0, 0, 0, id, v}; }
 Act Float(unsigned long id, double v) { return {Act::FLOAT, 0, 0, 0, id, v}; }
 Act Float(const char* label, double v) { return {Act::FLOAT, 0, 0, 0, 0, v, label}; }
+// A press at one point, a drag to the other and the release there.
+Act Drag(double x, double y, double z, double tx, double ty, double tz) {
+  return {Act::DRAG, x, y, z, 0, 0, nullptr, tx, ty, tz};
+}
 
-enum class Seed { NONE, QUAD, LINE };
+enum class Seed { NONE, QUAD, LINE, UV_GRID };
 
 struct Case {
   const char* what;
@@ -72,6 +81,18 @@ class HostileInput : public ::testing::Test {
       host.SetTag(p, HS_ID('N', 'K', 'N', 'T'), "A  !!");
       host.SetTag(p, HS_ID('N', 'W', 'G', 'T'), "!!");
       host.SelectPolygon(p, true);
+    } else if (seed == Seed::UV_GRID) {
+      // A selected 2 x 1 grid of unit quads in the ground plane, each point's UV its x and z.
+      const int map = host.AddVMap(HS_TXUV, "tex", 2);
+      host.textureMap = "tex";
+      st_GCoreVertex* v[3][2];
+      for (int x = 0; x <= 2; ++x)
+        for (int z = 0; z <= 1; ++z) {
+          v[x][z] = host.AddPoint(x, 0, z);
+          host.SetValue(v[x][z], map, {float(x), float(z)});
+        }
+      for (int x = 0; x < 2; ++x)
+        host.SelectPolygon(host.AddPolygon(HS_FACE, {v[x][0], v[x + 1][0], v[x + 1][1], v[x][1]}), true);
     }
   }
 
@@ -92,6 +113,13 @@ class HostileInput : public ::testing::Test {
         t.Up(p);
         continue;
       }
+      if (a.kind == Act::DRAG) {
+        const double p[3] = {a.x, a.y, a.z}, q[3] = {a.tx, a.ty, a.tz};
+        t.Down(p);
+        t.Drag(q);
+        t.Up(q);
+        continue;
+      }
       memhost::XPanel* panel = t.Panel();
       ASSERT_NE(panel, nullptr) << server;
       unsigned long id = a.id;
@@ -106,6 +134,22 @@ class HostileInput : public ::testing::Test {
         panel->SetFloat(id, a.value);
     }
     t.End(1);
+  }
+
+  // The case's actions on a fresh object seeded as it says: the scene as it was, and the message.
+  void ExpectRefused(const Case& c) {
+    SCOPED_TRACE(c.what);
+    host.NewObject();
+    host.SetLayers(3, {3});
+    host.messages.clear();
+    Plant(c.seed);
+    const std::string before = host.Dump();
+    const size_t bound = c.bufferBytes ? SetMaxBufferBytes(c.bufferBytes) : 0;
+    Run(c.server, c.acts);
+    if (c.bufferBytes) SetMaxBufferBytes(bound);
+    EXPECT_EQ(host.Dump(), before);
+    EXPECT_GE(Errors(c.message), 1);
+    EXPECT_EQ(host.Failures(), "");
   }
 
   int Errors(const char* text) const {
@@ -167,20 +211,133 @@ TEST_F(HostileInput, RefusedWithAMessageAndTheSceneKept) {
       {"make triple, no memory", "MENU_KELBO2018_MakeTriple", Seed::QUAD, {}, memory, 64},
       {"surface to curves, no memory", "MENU_KELBO2018_SurfaceToEdges", Seed::QUAD, {}, memory, 64},
   };
+  for (const Case& c : cases) ExpectRefused(c);
+}
+
+// Texture values past the bound or not a number: the build is refused and the map kept as it was.
+TEST_F(HostileInput, NonFiniteMapValuesAreRefused) {
+  const char* invalid = BuildGate::MSG_NON_FINITE;
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"uv random, offset U 1e300", "MENU_KELBO2018_UvRandom", Seed::UV_GRID, {Float(0x8000, 1e300)}, invalid},
+      {"uv random, offset V -1e300", "MENU_KELBO2018_UvRandom", Seed::UV_GRID, {Float(0x8001, -1e300)}, invalid},
+      {"uv random, offset U NaN", "MENU_KELBO2018_UvRandom", Seed::UV_GRID, {Float(0x8000, nan)}, invalid},
+      {"uv random, turn NaN", "MENU_KELBO2018_UvRandom", Seed::UV_GRID, {Float(0x8002, nan)}, invalid},
+      {"uv random, scale 1e300", "MENU_KELBO2018_UvRandom", Seed::UV_GRID, {Float(0x8003, 1e300)}, invalid},
+      {"uv random, scale NaN", "MENU_KELBO2018_UvRandom", Seed::UV_GRID, {Float(0x8003, nan)}, invalid},
+  };
+  for (const Case& c : cases) ExpectRefused(c);
+}
+
+// A number typed as NaN is not taken, and the user is told so.
+TEST_F(HostileInput, NotANumberIsRefusedWithAMessage) {
+  const char* nanText = LwTool::MSG_NOT_A_NUMBER;
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"arc, radius NaN", "MENU_KELBO2018_ArcTool", Seed::NONE, {Click(0, 0, 0), Float(0x8016, nan)}, nanText},
+      {"arc, angle NaN", "MENU_KELBO2018_ArcTool", Seed::NONE, {Click(0, 0, 0), Float(0x8017, nan)}, nanText},
+      {"pipe, width NaN", "MENU_KELBO2018_PipeTool", Seed::NONE,
+       {Click(0, 0, 0), Click(4, 0, 0), Float(0x8002, nan)}, nanText},
+      {"pipe, offset NaN", "MENU_KELBO2018_PipeTool", Seed::NONE,
+       {Click(0, 0, 0), Click(4, 0, 0), Float(0x8008, nan)}, nanText},
+      {"rectangle uv, size U NaN", "MENU_KELBO2018_RectangleUVTool", Seed::UV_GRID, {Float(0x8016, nan)}, nanText},
+      {"rectangle uv, plane threshold NaN", "MENU_KELBO2018_RectangleUVTool", Seed::UV_GRID, {Float(0x8011, nan)},
+       nanText},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.NewObject();
     host.SetLayers(3, {3});
     host.messages.clear();
     Plant(c.seed);
-    const std::string before = host.Dump();
-    const size_t bound = c.bufferBytes ? SetMaxBufferBytes(c.bufferBytes) : 0;
     Run(c.server, c.acts);
-    if (c.bufferBytes) SetMaxBufferBytes(bound);
-    EXPECT_EQ(host.Dump(), before);
-    EXPECT_GE(Errors(c.message), 1);
+    EXPECT_EQ(Errors(c.message), 1);
     EXPECT_EQ(host.Failures(), "");
   }
+}
+
+// The arc tool ended on input that gave no arc says that nothing was written; one that wrote an
+// arc says nothing.
+TEST_F(HostileInput, ArcWithoutAnArcSaysSo) {
+  const struct {
+    const char* what;
+    std::vector<Act> acts;
+    bool writes;
+  } cases[] = {
+      {"one click", {Click(0, 0, 0)}, false},
+      {"press, drag and release, then a click", {Drag(0, 0, 0, 2, 0, 0), Click(0, 0, 2)}, false},
+      {"a click, radius and angle typed", {Click(0, 0, 0), Float(0x8016, 2), Float(0x8017, kPi2)}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.NewObject();
+    host.SetLayers(3, {3});
+    host.messages.clear();
+    Plant(Seed::NONE);
+    const std::string before = host.Dump();
+    Run("MENU_KELBO2018_ArcTool", c.acts);
+    const bool wrote = host.Dump() != before;
+    EXPECT_EQ(wrote, c.writes);
+    EXPECT_EQ(Errors(ARC_NOT_WRITTEN), wrote ? 0 : 1);
+    EXPECT_EQ(host.Failures(), "");
+  }
+}
+
+// A window drawn on the front face of a box wall, seen from the front, drills the wall and says
+// nothing; drawn beside it, where no wall lies behind it, it is written without an opening and
+// says so.
+TEST_F(HostileInput, WindowWithoutAWallToDrillSaysSo) {
+  for (bool wallThere : {true, false}) {
+    SCOPED_TRACE(wallThere ? "on the wall" : "no wall");
+    const double x = wallThere ? 1.5 : 10;  // beside the wall, nothing behind the window
+    host.NewObject();
+    host.SetLayers(3, {3});
+    host.messages.clear();
+    host.AddSurface("Default", 0.78, 0.78, 0.78);
+    st_GCoreVertex* v[8];
+    // The box wall 4 x 3 x 0.3: its back corners first, then its front ones (z 0).
+    for (int k = 0; k < 8; ++k)
+      v[k] = host.AddPoint(k % 4 == 1 || k % 4 == 2 ? 4 : 0, k % 4 >= 2 ? 3 : 0, k < 4 ? -0.3 : 0);
+    const int faces[6][4] = {{3, 2, 1, 0}, {4, 5, 6, 7}, {7, 6, 2, 3}, {0, 1, 5, 4}, {3, 0, 4, 7}, {1, 2, 6, 5}};
+    std::vector<st_GCorePolygon*> wall;
+    for (const auto& f : faces) {
+      wall.push_back(host.AddPolygon(HS_FACE, {v[f[0]], v[f[1]], v[f[2]], v[f[3]]}));
+      host.SelectPolygon(wall.back(), true);
+    }
+    {
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_WindowTool");
+      ASSERT_EQ(t.activateResult, 0);
+      t.view = memhost::View::Axis(2, 0.01);
+      ASSERT_NE(t.Panel(), nullptr);
+      t.Panel()->SetInt(0x8011, 1);
+      const double a[3] = {x, 1, 0}, b[3] = {x + 1, 2.2, 0};
+      t.Down(a);
+      t.Drag(b);
+      t.Up(b);
+      t.End(1);
+    }
+    bool drilled = false;
+    for (st_GCorePolygon* p : wall) drilled = drilled || host.PolygonOf(p) == nullptr;
+    EXPECT_EQ(drilled, wallThere);
+    EXPECT_EQ(Errors(WINDOW_NOT_DRILLED), drilled ? 0 : 1);
+    EXPECT_EQ(host.Failures(), "");
+  }
+}
+
+// Counts of 10^9 typed into a panel: refused before anything is built, with the budget's message.
+TEST_F(HostileInput, CountsPastTheBudgetAreRefused) {
+  const char* budget = BuildGate::MSG_BUDGET;
+  const Case cases[] = {
+      {"array clone, 10^9 rows", "MENU_KELBO2018_ArrayClone", Seed::QUAD,
+       {Int(0x8023, 1), Int(0x8024, 1000000000), Int(0x8025, 0), Click(-6, 0, 3)}, budget},
+      {"cylinder, 10^9 sides", "MENU_KELBO2018_CylinderTool", Seed::NONE,
+       {Drag(5, 0, 0, 6, 0, 0), Int(0x8001, 1000000000)}, budget},
+      {"sphere, 10^9 sides", "MENU_KELBO2018_SphereTool", Seed::NONE,
+       {Drag(0, 0, 0, 2, 0, 0), Int(0x8001, 1000000000)}, budget},
+      {"round pipe, 10^9 sides", "MENU_KELBO2018_PipeTool", Seed::NONE,
+       {Click(0, 0, 0), Click(4, 0, 0), Int(0x8001, 1), Int(0x8003, 1000000000)}, budget},
+  };
+  for (const Case& c : cases) ExpectRefused(c);
 }
 
 // An ordinary stair a long way from the origin: its welder's keys stay defined there.

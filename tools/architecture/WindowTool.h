@@ -17,7 +17,14 @@ class st_WindowData : public st_OpeningData {
   void Compute(st_MeshEditOp* op) override;
   // The guides with the dimension switch, then the window materials while the rectangle is drawn.
   void DrawMore(Viewport& viewport) override;
+  // Tells the user when the window was written without the opening its drill mode asks for.
+  void EndMore() override;
+
+  // The last build wrote the window but found no wall to drill (a face looking away, no volume).
+  bool undrilled = false;
 };
+
+inline constexpr const char* WINDOW_NOT_DRILLED = "No wall to drill: the window was written without an opening.";
 
 // The options' "Window"; null without the options tree.
 WindowObjOpt* WindowToolOpt();

@@ -59,6 +59,7 @@ void EndOpening(void* inst, int) {
   d.InStore()->Reset(true);
   d.OutStore()->Reset(false);
   d.ToolM()->Reset();
+  d.EndMore();
   SaveOptions(options, g_opt);
   d.test = 1;
 }
@@ -155,9 +156,15 @@ void st_WindowData::DrawMore(Viewport& viewport) {
   }
 }
 
+void st_WindowData::EndMore() {
+  if (undrilled) sys.ObjDefer()->MessageError(WINDOW_NOT_DRILLED, nullptr);
+  undrilled = false;
+}
+
 void BuildWindow(st_WindowData& d, st_MeshEditOp*) {
   using namespace window_tool_detail;
   d.test = 0;
+  d.undrilled = false;
   RectTool& t = *d.tool;
   WindowObjOpt* W = WindowToolOpt();
   const WindowOpt* preset = Preset();
@@ -191,9 +198,12 @@ void BuildWindow(st_WindowData& d, st_MeshEditOp*) {
   win.polys.SetSketchColor(colour);
   win.Write();
   const int wall = edge.frontObj;
-  if (!win.AllocDrillPolys(edge, t, n, H) || wall < 0 || wall >= d.layer->volumes.objects.count ||
-      !d.layer->volumes.objects.items[wall] || !(edge.depth > 1e-10))
+  const bool drills = win.AllocDrillPolys(edge, t, n, H);
+  if (!drills || wall < 0 || wall >= d.layer->volumes.objects.count || !d.layer->volumes.objects.items[wall] ||
+      !(edge.depth > 1e-10)) {
+    d.undrilled = OptTagInt(W, WindowObjOpt::TAG_DRILL_MODE, 0) != 0;
     return;
+  }
   DrillWallVolume(*d.out, *d.layer->volumes.objects.items[wall], *win.drill.object, BuildTolerance());
 }
 

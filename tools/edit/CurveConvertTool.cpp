@@ -2,6 +2,7 @@
 
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/Curs.h"
 #include "host/LwElements.h"
 #include "hostsdk/xpanel.h"
@@ -127,6 +128,12 @@ void st_CurveConvert::Compute(st_MeshEditOp*) {
   draw_cur_points.Reset();
   if (lw_wrap.object) elements->BuildBegin(*lw_wrap.object);
   const int div = CurveConvertDivisions();
+  // Every segment of the layer sampled div times at most, counted before anything is made.
+  double segs = 0;
+  for (int i = 0; i < snap->curs.curves.count; ++i) segs += snap->curs.C(i).segs.count;
+  for (int e = 0; e < elements->inElems.count; ++e)
+    if (IsHostCurve(*elements, e)) segs += elements->inElems.items[e]->count;
+  if (!FitsBuildBudget(segs * (double(div) + 1))) return;
   switch (CurveConvertMode()) {
     case 0: ToNurbs(*elements, snap->curs, div); break;
     case 1: ToHostCurves(*elements, snap->curs, div); break;

@@ -8,6 +8,7 @@
 #include "document/LwScene.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/Curs.h"
@@ -87,7 +88,8 @@ bool MakePattern(Curs& out, Shape& shape, bool flip, double freezeErr, int repea
   }
   out.FreezeCurs(freezeErr);
   if (out.curves.count == 0 || out.C(0).segs.count == 0) return false;
-  if (repeats > 1) out.C(0).Multiply(repeats);
+  // A closed pattern stays one; repeats past the budget build nothing.
+  if (repeats > 1 && !out.C(0).Multiply(repeats) && PeekBuildRefusal() == e_BuildRefusal::Budget) return false;
   return out.C(0).segs.count > 0;
 }
 

@@ -4,6 +4,9 @@
 
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
+#include "foundation/system/BuildLimits.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/curves/Curs.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
@@ -27,11 +30,39 @@ st_FreezeNurbsData::st_FreezeNurbsData() : out(Own(new LwElements())) { test = 1
 
 void st_FreezeNurbsData::ReadStores(st_MeshEditOp* op) { out->AddLwMesh(1, 0, 0, op); }
 
+namespace {
+
+// The points the freeze makes: div per span along each direction of a surface and along each
+// curve segment. Counted before anything is made, in double.
+double FreezeNurbsCount(const Polys& polys, const Curs& curves, int div) {
+  double n = 0;
+  for (int i = 0; i < polys.surfs.count; ++i) {
+    const auto* s = dynamic_cast<const NSurf*>(polys.surfs.items[i]);
+    if (!s || !s->surf.object) continue;
+    const NurbsSurface<double>& g = *s->surf.object;
+    // A span between each pair of knots past the degree: control points less the degree.
+    const double spansU = std::max(1, g.grid.nU - std::max(0, g.knotU.degree));
+    const double spansV = std::max(1, g.grid.nV - std::max(0, g.knotV.degree));
+    n += (spansU * div + 1) * (spansV * div + 1);
+  }
+  for (int c = 0; c < curves.curves.count; ++c)
+    if (curves.curves.items[c]) n += double(curves.C(c).segs.count) * (double(div) + 1);
+  return n;
+}
+
+}  // namespace
+
 void st_FreezeNurbsData::Compute(st_MeshEditOp*) {
   if (build != 1) return;
   if (lw_wrap.object) out->BuildBegin(*lw_wrap.object);
   const int div = FreezeNurbsDivisions();
   Polys polys(*out, false, true, false);
+  {
+    Curs all;
+    all.AllocCurs(*out);
+    // Past the budget nothing is made, and the gate tells the user.
+    if (!FitsBuildBudget(FreezeNurbsCount(polys, all, div))) return;
+  }
   for (int i = 0; i < polys.surfs.count; ++i)
     if (Surf* s = polys.surfs.items[i]) s->ReAllocEdgSeg();
   polys.topoSurf.AllocPntSurfI();

@@ -7,6 +7,7 @@
 #include "cells/VecCells.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/CRail.h"
 #include "geometry/curves/Curs.h"
@@ -134,6 +135,10 @@ void SweepPolygons(st_ProfileData& d, OPTIONS& o, Curs& profile, double aspect) 
   if (!d.tool->ExportRailsLegacy(rails, hPnts, sizes, angles, railHandles)) return;
   VectorArray<V2, double> hDims;
   for (int i = 0; i < sizes.count; ++i) hDims.Add(V2(sizes.items[i], sizes.items[i] * aspect), sizes.count);
+  // The rail's divisions times its segments, counted before anything is frozen.
+  double railSegs = 0;
+  for (int r = 0; r < rails.curves.count; ++r) railSegs += rails.C(r).segs.count;
+  if (!FitsBuildBudget(railSegs * std::max(1, o.i2876))) return;
   profile.FreezeCurs(o.d2880);
   rails.FreezeCurs(std::max(1, o.i2876));
   const e_PAxis axis = GroundAxis();
@@ -183,6 +188,7 @@ void SweepNurbs(st_ProfileData& d, OPTIONS& o, Curs& profile, double aspect) {
     Container<BaseSegment<double>> segs;
     if (!pz.ExportRailNSeg(segs, e_PAxis(-1))) continue;
     const bool closed = ChainHPick::IsClosed(pz.chain);
+    if (!FitsBuildBudget(double(segs.count) * std::max(1, o.i2876))) return;
     Container<DynamicArray<CSys<double>>> frames;
     NurbsSegment<double>::CreateRail(frames, segs, up, xv, ground, std::max(1, o.i2876), closed);
     int total = 0;

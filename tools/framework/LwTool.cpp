@@ -1,9 +1,12 @@
 #include "tools/framework/LwTool.h"
 
+#include <cmath>
+
 #include "document/GObj.h"
 #include "document/LwScene.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "host/LwSysIO.h"
 #include "hostsdk/globals.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -277,6 +280,12 @@ int LwTool::PanelSet(void* inst) {
   SaveOptions(options, g_opt);
   if (BTool* t = d.ToolM()) t->Refresh();
   return PanelChanged(d);
+}
+
+bool LwTool::RefuseNotANumber(const void* value) {
+  if (!value || !std::isnan(*static_cast<const double*>(value))) return false;
+  sys.ObjDefer()->MessageError(MSG_NOT_A_NUMBER, nullptr);
+  return true;
 }
 
 int LwTool::PanelChanged(LwToolData& d) {

@@ -197,6 +197,11 @@ struct LwTool {
   static int PanelSet(void* inst);
   // The end of a set whose own steps came first: test 1 and redraw 1; answers HS_XPRC_DRAW.
   static int PanelChanged(LwToolData& d);
+  // The text shown when a number typed into a panel is not a number.
+  static constexpr const char* MSG_NOT_A_NUMBER = "The value typed is not a number: it was not taken.";
+  // True, with that message, when the double a panel hands over is not a number: the set then
+  // stores nothing.
+  static bool RefuseNotANumber(const void* value);
   // The viewports of the presses and of the releases an up callback turns into the scene's
   // event, each kept for the library's lifetime: a perspective camera is estimated from the
   // presses one viewport has seen.

@@ -47,7 +47,7 @@ class DxfTextWriter : public DL_WriterA {
   std::string& Text() const { return text; }
 
   void dxfReal(int gc, double value) const override {
-    // Entity values are checked below kDxfExportValueMax before they come here; dxflib's tables
+    // Entity values are checked within kDxfExportValueMax before they come here; dxflib's tables
     // write small constants only.
     char s[400];
     std::snprintf(s, sizeof s, "%.16f", value);
@@ -78,7 +78,7 @@ class DxfTextWriter : public DL_WriterA {
   mutable std::string text;
 };
 
-bool Writable(double v) { return std::isfinite(v) && std::fabs(v) < kDxfExportValueMax; }
+bool Writable(double v) { return std::fabs(v) <= kDxfExportValueMax; }  // NaN fails too
 bool Writable(const Vec3<double>& p) { return Writable(p.x) && Writable(p.y) && Writable(p.z); }
 
 DL_Attributes EntityAttributes(int sketch) {

@@ -4,6 +4,7 @@
 // geometry is read before the file is made, so a refused edit leaves no file behind. Splines carry
 // their segment's own knots and weights, which dxflib's writer leaves out.
 
+#include "foundation/system/BuildLimits.h"
 #include "hostsdk/command.h"
 
 class GObj;
@@ -11,9 +12,9 @@ class GObj;
 inline constexpr const char* DXF_EXPORT_FAILED = "DXF export failed!";
 inline constexpr const char* DXF_EXPORT_TITLE = "DXF Export";
 inline constexpr const char* DXF_EXPORT_LEFT_OUT = "DXF export left entities out!";
-// Readers keep a number's text in fixed buffers (dxflib's own writer in 256 bytes, as "%.16f",
-// which 1e238 overflows): an entity with a value at or past this, or not finite, is left out.
-inline constexpr double kDxfExportValueMax = 1e200;
+// The import's bound, so that every drawing written reads back: an entity with a value past it, or
+// not finite, is left out.
+inline constexpr double kDxfExportValueMax = BUILD_MAX_COORD;
 // Every entity names this layer; the LAYER table holds only "0".
 inline constexpr const char* DXF_EXPORT_LAYER = "mainlayer";
 inline constexpr double kDxfExportTriangleTolerance = 1e-10;
@@ -24,7 +25,7 @@ int DxfColorOfSketch(int sketch);
 
 // Writes the object's triangles and curve segments as a DXF file whose LAYER table declares
 // layerCount entries; false, and no file left, when the file cannot be written whole. An entity
-// with a value that is not finite or reaches kDxfExportValueMax is left out and counted in
+// with a value that is not finite or lies past kDxfExportValueMax is left out and counted in
 // leftOut; a segment whose knots are all equal, which draws nothing, is left out uncounted.
 bool WriteDxf(const char* path, const GObj& obj, int layerCount, long long* leftOut = nullptr);
 

@@ -15,6 +15,7 @@
 #include "dl_codes.h"
 #include "dl_dxf.h"
 #include "document/GObj.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/Cur.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
@@ -42,6 +43,10 @@ constexpr long long kDxfWriteBatch = 1 << 10;
 int GrowStep(int count) { return count < 16 ? 16 : count; }
 
 bool IsFinite(const Vec3<double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// What the scene can hold, and so what the export writes: finite and within the coordinate bound.
+bool InBound(double v) { return std::fabs(v) <= BUILD_MAX_COORD; }  // NaN fails too
+bool InBound(const Vec3<double>& p) { return InBound(p.x) && InBound(p.y) && InBound(p.z); }
 
 void ToWorld(Vec3<double>& p, const CSys<double>* cs, const DynamicArray<const CSys<double>*>& stack) {
   if (cs) cs->CalcPntCsToWorld(p, p);
@@ -334,6 +339,10 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     b.points += CurvePoints(*b.read);
     return b.points <= b.budget;
   }
+  if (unfit) {
+    ++b.unfit;
+    return true;
+  }
   Container<NurbsSegment<double>> segs;
   MakeSegs(*b.read, segs);
   if (segs.count == 0) return true;
@@ -376,8 +385,9 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
       seg.CalcPw4(q, j);
       seg.CalcCP(p, j);
       if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !(q.w > 0) || !std::isfinite(q.w) ||
-          !IsFinite(p)) {
+          !InBound(p)) {
         delete c;
+        ++b.unfit;
         return true;
       }
     }
@@ -420,7 +430,8 @@ bool DxfEntity::BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& 
       if (!ok) break;
       Vec3<double> p(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
       ToWorld(p, cs, stack);
-      ok = IsFinite(p);
+      ok = InBound(p);
+      if (!ok) ++b.unfit;
       pos.Add(p, m);
     }
     if (!ok) continue;
@@ -600,7 +611,8 @@ void CdxfBObj::addArc(const DL_ArcData& d) {
   DxfEntity& e = Append(DxfEntity::ARC);
   e.frame = AddFrame(cs);
   const double r = d.radius;
-  if (!(r > 0) || !std::isfinite(r)) return;
+  e.unfit = !std::isfinite(r) || !std::isfinite(d.angle1) || !std::isfinite(d.angle2);
+  if (!(r > 0) || e.unfit) return;
   e.count = 3;
   AddNums({r, d.angle1 * kDegToRad, d.angle2 * kDegToRad});
 }
@@ -611,7 +623,8 @@ void CdxfBObj::addCircle(const DL_CircleData& d) {
   CalcEntityCS(cs, c);
   DxfEntity& e = Append(DxfEntity::CIRCLE);
   e.frame = AddFrame(cs);
-  if (!(d.radius > 0) || !std::isfinite(d.radius)) return;
+  e.unfit = !std::isfinite(d.radius);
+  if (!(d.radius > 0) || e.unfit) return;
   e.count = 1;
   AddNums({d.radius});
 }
@@ -630,7 +643,8 @@ void CdxfBObj::addEllipse(const DL_EllipseData& d) {
   DxfEntity& e = Append(DxfEntity::ELLIPSE);
   e.frame = AddFrame(cs);
   const double a = major.Length(), ratio = d.ratio;
-  if (!std::isfinite(a) || !(ratio > 0) || !std::isfinite(ratio)) return;
+  e.unfit = !std::isfinite(a) || !std::isfinite(ratio);
+  if (!(ratio > 0) || e.unfit) return;
   e.count = 2;
   AddNums({a, ratio * a});
 }
@@ -796,8 +810,10 @@ bool ReadDxf(CdxfBObj& receiver, const char* data, size_t size) {
 
 }  // namespace
 
-bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget, long long* dropped) {
+bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget, long long* dropped,
+               long long* unfit) {
   if (dropped) *dropped = 0;
+  if (unfit) *unfit = 0;
   if (!cmd.evaluate || !cmd.editBegin) return false;
   DxfGroupScan scan;
   if (!scan.Scan(data, size)) return false;
@@ -887,6 +903,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
           written = build.points;
         }
       }
+      if (unfit) *unfit += build.unfit;
     }
     if (op->done) op->done(op->state, 0, 0);
     elems.op = nullptr;
@@ -951,7 +968,21 @@ int RequestDxfFile(HostGlobalFunc global, int kind, const char* title, char (&fu
 
 bool ImportDxfFile(const char* path, st_LWModCommand& cmd) {
   std::string bytes;
-  return ReadFileBytes(path, bytes) && ImportDxf(bytes.data(), bytes.size(), cmd);
+  long long dropped = 0, unfit = 0;
+  if (!ReadFileBytes(path, bytes) || !ImportDxf(bytes.data(), bytes.size(), cmd, kDxfPointBudget, &dropped, &unfit))
+    return false;
+  if (dropped > 0 || unfit > 0) {
+    char line[160];
+    if (dropped > 0 && unfit > 0)
+      std::snprintf(line, sizeof line, "%lld entities with values not finite or too far away, %lld with counts the file cannot hold.",
+                    unfit, dropped);
+    else if (unfit > 0)
+      std::snprintf(line, sizeof line, "%lld entities with values not finite or too far away.", unfit);
+    else
+      std::snprintf(line, sizeof line, "%lld entities with counts the file cannot hold.", dropped);
+    sys.ObjDefer()->MessageWarning(DXF_IMPORT_LEFT_OUT, line);
+  }
+  return true;
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ struct DxfEntity {
   uint8_t kind = LINES;
   bool closed = false;
   uint8_t degree = 1;
+  // A value of the file that is not finite left the curve without segments.
+  bool unfit = false;
   int32_t layerIndex = 0;
   int32_t frame = -1;
   int32_t list = -1;
@@ -94,6 +96,8 @@ struct DxfBuild {
   // Curve and face entities reached, expansions included.
   long long reached = 0;
   long long budget = kDxfPointBudget;
+  // Entities left out while building: a value not finite or past BUILD_MAX_COORD in world space.
+  long long unfit = 0;
   int layer = -1;
   bool faces = false;
   // Counting: marks[j] is set for each layer j reached, j added to touched the first time.
@@ -226,9 +230,12 @@ class DxfBytesBuf : public std::streambuf {
 // then "NEW", the build and the writes through cmd. False when the file is refused, nothing can
 // be built (no entity, or inserts of nothing) or the budget runs out, and then the current object
 // is untouched; or when the host refuses an edit, and then what was written before stays. budget: points and block expansions. dropped (when given) receives the
-// number of entities the scan dropped.
+// number of entities the scan dropped, unfit (when given) the number left out for a value that is
+// not finite or lies past BUILD_MAX_COORD; the rest of the drawing is built.
 bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long budget = kDxfPointBudget,
-               long long* dropped = nullptr);
+               long long* dropped = nullptr, long long* unfit = nullptr);
+
+inline constexpr const char* DXF_IMPORT_LEFT_OUT = "DXF import left entities out!";
 
 // What the DXF import and export commands differ in: the request's kind (HS_FREQ_LOAD or
 // HS_FREQ_SAVE) and title, the error box text, and the work on the chosen file.

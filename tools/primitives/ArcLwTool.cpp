@@ -12,6 +12,7 @@
 #include "document/Wrap.h"
 #include "foundation/containers/WrapIndex.h"
 #include "host/LwElements.h"
+#include "host/LwSysIO.h"
 #include "mesh/SketchColor.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -78,11 +79,17 @@ void st_ArcData::DrawMore(Viewport& viewport) {
   if (tool->IsPhased()) DrawPrimCur_boolean_helpers(arc_cuts, *shapeCurs, viewport);
 }
 
+void st_ArcData::EndMore() {
+  if (unwritten) sys.ObjDefer()->MessageError(ARC_NOT_WRITTEN, nullptr);
+  unwritten = false;
+}
+
 void BuildArc(st_ArcData& d, st_MeshEditOp*) {
   d.boolean.Refresh_curpol_mode(*d.layer);
   d.boolean.RefreshButtons();
   CSys<double> cs;
   ArcTool& tool = *d.tool;
+  d.unwritten = tool.Phase() > 0;
   if (tool.IsValidArc() && tool.CalcToolCSys(cs) && lw_wrap.object) {
     d.out->BuildBegin(*lw_wrap.object);
     d.shapeCurs->Reset();
@@ -104,6 +111,7 @@ void BuildArc(st_ArcData& d, st_MeshEditOp*) {
     else
       i = d.shapeCurs->AddArc(r, a, colour, 1);
     if (i >= 0) {
+      d.unwritten = false;
       d.shapeCurs->TransfPointsCsToWorld(cs);
       const int B = PrimOptInt(PrimOpt::TAG_CUR_BOOLEAN), P = PrimOptInt(PrimOpt::TAG_CUR_POL_BOOLEAN);
       Cur& c = d.shapeCurs->C(i);
@@ -233,6 +241,16 @@ int SetArc(void* inst, unsigned long id, void* value) {
   if (PrimCurPanelSet(id, value, d.boolean)) return LwTool::PanelSet(inst);
   const auto intOf = [value] { return *static_cast<const int*>(value); };
   const auto dblOf = [value] { return *static_cast<const double*>(value); };
+  switch (id) {
+    case ARC_RADIUS:
+    case ARC_ANGLE:
+    case ARC_DEPTH:
+    case ARC_RADIUS_END:
+      if (LwTool::RefuseNotANumber(value)) return HS_XPRC_NONE;
+      break;
+    default:
+      break;
+  }
   switch (id) {
     case ARC_MODE:
       if (value) tool.ChangeMode(intOf());

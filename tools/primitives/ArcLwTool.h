@@ -27,7 +27,14 @@ class st_ArcData : public st_PrimCurData {
   void Compute(st_MeshEditOp* op) override;
   // The dimensions the options ask for and, while in progress, the boolean marks.
   void DrawMore(Viewport& viewport) override;
+  // Tells the user when the input ended without an arc to write.
+  void EndMore() override;
+
+  // The last build had input but no arc (no radius or no angle): nothing was written.
+  bool unwritten = false;
 };
+
+inline constexpr const char* ARC_NOT_WRITTEN = "No arc was written: it has no radius or no angle.";
 
 // The cut points the arc's last curve boolean left; lives from load to unload.
 extern VectorArray<Vec3<double>, double> arc_cuts;

@@ -201,6 +201,19 @@ int SetPipe(void* inst, unsigned long id, void* value) {
     return LwTool::PanelSet(inst);
   }
   switch (id) {
+    case PP_WIDTH:
+    case PP_RADIUS:
+    case PP_OFFSET:
+    case PP_WEIGHT:
+    case PP_POINT_RADIUS:
+    case PP_DISTANCE:
+    case PP_ANGLE:
+      if (LwTool::RefuseNotANumber(value)) return HS_XPRC_NONE;
+      break;
+    default:
+      break;
+  }
+  switch (id) {
     case PP_SHAPE:
       if (value) PanelStoreInt(PipeOptTag(PipeObjOpt::TAG_SHAPE_TYPE), WrapIndex(intOf(), 2));
       break;

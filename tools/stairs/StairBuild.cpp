@@ -180,7 +180,12 @@ void Stair::BuildBeam(double tol) {
   if (!opt || !frame.object) return;
   const int kind = opt->EnumValue(StepsOpt::TAG_BEAM);
   const int n = opt->Int(StepsOpt::TAG_BEAM_COUNT);
-  if (kind == 0 || opt->EnumValue(StepsOpt::TAG_TYPE) != StepsOpt::TYPE_STEPS || n < 1 || n > MAX_BEAMS) return;
+  if (kind == 0 || opt->EnumValue(StepsOpt::TAG_TYPE) != StepsOpt::TYPE_STEPS || n < 1) return;
+  // A count typed past the bound refuses the stair, as every count past the budget does.
+  if (n > MAX_BEAMS) {
+    NoteBuildRefusal(e_BuildRefusal::Budget);
+    return;
+  }
   const double o = opt->Dbl(StepsOpt::TAG_BEAM_OFFSET), thickness = opt->Dbl(StepsOpt::TAG_THICKNESS);
   const double h = std::fabs(opt->Dbl(StepsOpt::TAG_STEP_HEIGHT));
   const CSys<double>& cs = *frame.object;

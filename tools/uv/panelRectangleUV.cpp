@@ -185,6 +185,9 @@ int SetRectangleUV(void* inst, unsigned long id, void* value) {
   // The value's type is the control's: read only as the case needs it.
   const int i = *static_cast<const int*>(value);
   const auto dbl = [value] { return *static_cast<const double*>(value); };
+  if ((id == ID_PLANE_THRESH || id == ID_PROJECT_ANGLE || id == ID_SIZE_U || id == ID_SIZE_V) &&
+      LwTool::RefuseNotANumber(value))
+    return HS_XPRC_NONE;
   switch (id) {
     case ID_APPLY_SURFACE:
       UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);

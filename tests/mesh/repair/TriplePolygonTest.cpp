@@ -452,3 +452,52 @@ TEST(TriplePolygon, NonFiniteInputStaysSafe) {
 }
 
 }  // namespace triple_polygon_test
+
+namespace triple_polygon_test {
+
+namespace {
+
+// n corners on a circle of radius r, every second one pulled in to half of it when starred.
+Shape Ring(int n, double r, bool star) {
+  Shape s{(star ? "star " : "regular ") + std::to_string(n), {}, {}, n - 2};
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, rad = star && k % 2 ? r / 2 : r;
+    s.pts.push_back({rad * std::cos(a), rad * std::sin(a)});
+    s.loop.push_back(k);
+  }
+  return s;
+}
+
+}  // namespace
+
+// Large rings keep every corner: their tips turn by less than any fixed tolerance of a cross
+// product, yet the ring has area and n - 2 triangles cover it.
+TEST(TriplePolygon, LargeRingsGetAllTheirTriangles) {
+  for (int n : {32767, 32768, 65536, 100000})
+    for (bool star : {false, true}) {
+      const Shape s = Ring(n, 1, star);
+      SCOPED_TRACE(s.name);
+      VectorArray<Vec2<double>, double> pts;
+      DynamicArray<int> list;
+      for (int k = 0; k < n; ++k) {
+        pts.Add(Vec2<double>(s.pts[size_t(k)].x, s.pts[size_t(k)].y), n);
+        list.Add(k, n);
+      }
+      DynamicArray<Vec3<int>> tris;
+      TriplePolygon<double>(&tris, nullptr, pts, list, true);
+      EXPECT_EQ(tris.count, n - 2);
+      double area = 0;
+      int flipped = 0;
+      for (int t = 0; t < tris.count; ++t) {
+        const Vec3<int>& v = tris.items[t];
+        const double a = polyfix::TriArea(s.pts[size_t(v.x)], s.pts[size_t(v.y)], s.pts[size_t(v.z)]);
+        flipped += a < 0;
+        area += std::fabs(a);
+      }
+      EXPECT_EQ(flipped, 0);
+      const double want = LoopArea(s);
+      EXPECT_NEAR(area, want, 1e-9 * want);
+    }
+}
+
+}  // namespace triple_polygon_test

@@ -15,6 +15,7 @@
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "foundation/text/LibDesc.h"
+#include "host/BuildGate.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/ids.h"
@@ -353,6 +354,34 @@ TEST(EngraverPick, NearerRegionWins) {
     double depth = 0;
     EXPECT_EQ(isSnapHREGION(regions, 3, e, c.port == 1 ? 1 : 6, c.cam, &depth), c.want) << c.what;
     EXPECT_EQ(isSnapHREGION(regions, 0, e, 1, c.cam, &depth), -1) << c.what;
+  }
+}
+
+// A count of copies past the budget, typed after the press: refused before the pattern is
+// repeated (no overflow, no long run), with the budget's message, and the plate kept as it was.
+TEST_F(Engraver, CountPastTheBudgetIsRefused) {
+  for (memhost::Server& s : module.servers)
+    if (s.name == kServer) s.activate = &BuildGate::Tool<Activate_w_EngraverTool>;
+  Presets();
+  Plate(false);
+  const std::string before = host.Dump();
+  for (int count : {1000000000, 2147483647}) {
+    SCOPED_TRACE(count);
+    host.messages.clear();
+    {
+      memhost::ToolSession t(host, module, kServer);
+      ASSERT_EQ(t.activateResult, 0);
+      Engrave(t, V3(1.5, 0, 1.5), 0.5);
+      memhost::XPanel* panel = t.Panel();
+      ASSERT_NE(panel, nullptr);
+      EXPECT_EQ(panel->SetInt(0x8003, count), 2);
+      EXPECT_EQ(Data(t).repeats, count);
+      t.End(1);
+    }
+    int budget = 0;
+    for (const memhost::MessageRecord& m : host.messages) budget += m.line1 == BuildGate::MSG_BUDGET;
+    EXPECT_GE(budget, 1);
+    EXPECT_EQ(host.Dump(), before);
   }
 }
 

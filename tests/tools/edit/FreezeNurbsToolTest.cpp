@@ -11,6 +11,7 @@
 #include "geometry/curves/Curs.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "host/BuildGate.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "hostsdk/ids.h"
@@ -196,6 +197,47 @@ TEST_F(FreezeNurbs, OutOfRangeRecordCountsAreTakenIntoRange) {
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(PointsOf({after[0]}), 3u + 1);
   SetDivisions(8);
+}
+
+// A patch of 13 x 13 cubic control points has 10 x 10 spans: at the most divisions the panel
+// keeps, 1024, its freeze would make 10^8 points. Refused before anything is made, with the
+// budget's message; a small count still freezes it.
+TEST_F(FreezeNurbs, FreezePastTheBudgetIsRefused) {
+  Seed([](LwElements& store, std::vector<st_GCorePolygon*>& made) {
+    Points<double> pts;
+    DynamicGrid<int> g;
+    EXPECT_TRUE(g.Alloc(13, 13));
+    for (int u = 0; u < 13; ++u)
+      for (int v = 0; v < 13; ++v) g[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), 256);
+    NSurf s(pts);
+    ASSERT_TRUE(s.surf.object->AllocGrid(g, nullptr));
+    s.surf.object->AllocEdg();
+    made.push_back(store.WriteNSurf(pts, s));
+  });
+  const struct {
+    int divisions;
+    bool refused;
+  } cases[] = {{1000000000, true}, {1024, true}, {4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.divisions);
+    SetDivisions(c.divisions);
+    const std::string before = host.Dump();
+    host.messages.clear();
+    {
+      memhost::ToolSession t(host, module, kServer);
+      ASSERT_TRUE(t.Active());
+      t.End(1);
+    }
+    int budget = 0;
+    for (const memhost::MessageRecord& m : host.messages) budget += m.line1 == BuildGate::MSG_BUDGET;
+    EXPECT_EQ(budget, c.refused ? 1 : 0);
+    if (c.refused) {
+      EXPECT_EQ(host.Dump(), before);
+    } else {
+      EXPECT_TRUE(Live(HS_WSUR).empty());
+      EXPECT_FALSE(Live(HS_FACE).empty());
+    }
+  }
 }
 
 }  // namespace freeze_nurbs_tool_test

@@ -328,6 +328,9 @@ TEST_F(DxfExportTest, EntitiesWithUnwritableValuesAreLeftOutAndCounted) {
     long long leftOut;
   } cases[] = {
       {"corner at 1e238", [&] { Face({V(1e238, 0, 0), V(1, 0, 0), V(0, 1, 0)}); }, 0, 0, 0, 1},
+      // The import's bound: what is written reads back.
+      {"corner at 2e15", [&] { Face({V(2e15, 0, 0), V(1, 0, 0), V(0, 1, 0)}); }, 0, 0, 0, 1},
+      {"corner at -1e15", [&] { Face({V(-1e15, 0, 0), V(1, 0, 0), V(0, 1, 0)}); }, 1, 0, 0, 0},
       {"corner at -1e300 beside a good face",
        [&] {
          Face({V(0, 0, -1e300), V(1, 0, 0), V(0, 1, 0)});

@@ -357,11 +357,11 @@ TEST_F(DxfImportTest, HostileCorpusResults) {
   EXPECT_EQ(m->curves[0]->CalcPntCount(), 2);
 
   ASSERT_TRUE(ImportFile("non_finite.dxf"));
-  // dxflib reads "nan" as 0; the line scaled by 1e308 twice reaches infinity and is dropped.
+  // dxflib reads "nan" as 0; the line at 1e308 lies past the scene's bound and the one scaled by
+  // 1e308 twice reaches infinity: both are left out.
   auto nf = Read("M");
-  ASSERT_EQ(nf->curves.size(), 3u);
-  EXPECT_EQ(End(*nf->curves[1]), V(-1e308, 0, 0));
-  EXPECT_EQ(End(*nf->curves[2]), V(0, 1, 0));
+  ASSERT_EQ(nf->curves.size(), 2u);
+  EXPECT_EQ(End(*nf->curves[1]), V(0, 1, 0));
   EXPECT_EQ(Read("L")->curves.size(), 0u);
 }
 
@@ -572,6 +572,63 @@ TEST_F(DxfImportCommand, FailureAndImport) {
   host.fileAnswers.push_back(std::nullopt);
   host.RunCommand(module, name);
   EXPECT_EQ(host.fileRequests.back().path + "/", kDir);
+}
+
+
+// A value that is not finite or lies past the scene's bound leaves out only its entity: the four
+// lines around it import, the user is told how many were left out and why, and the build gate
+// refuses nothing.
+TEST_F(DxfImportCommand, FarOrNonFiniteValueDropsOnlyItsEntity) {
+  const char* name = "MENU_KELBO2018_DXFimport";
+  const auto line = [](const char* x1, const char* x2) {
+    return std::string("0\nLINE\n8\nL\n10\n") + x1 + "\n20\n0\n30\n0\n11\n" + x2 + "\n21\n0\n31\n0\n";
+  };
+  const std::string block =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n" + line("0", "1") +
+      "0\nENDBLK\n8\n0\n0\nBLOCK\n8\n0\n2\nB2\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB2\n"
+      "0\nINSERT\n8\nL\n2\nB\n10\n0\n20\n0\n30\n0\n41\n1e308\n42\n1e308\n43\n1e308\n0\nENDBLK\n8\n0\n0\nENDSEC\n";
+  const struct {
+    const char* what;
+    std::string blocks, entity;
+    long long unfit;
+  } cases[] = {
+      {"line from 1e16", "", line("1e16", "0"), 1},
+      {"line to -1e16", "", line("0", "-1e16"), 1},
+      {"line at 1e308", "", line("1e308", "1"), 1},
+      {"line at 1e309", "", line("1e309", "1"), 1},
+      {"line at -1e400", "", line("-1e400", "1"), 1},
+      // The reader takes "inf" (as "nan") for 0: the line is a line from the origin.
+      {"line at inf", "", line("inf", "1"), 0},
+      {"circle of radius 1e16", "", "0\nCIRCLE\n8\nL\n10\n0\n20\n0\n30\n0\n40\n1e16\n", 1},
+      {"face with a corner at 1e16", "",
+       "0\n3DFACE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1e16\n22\n1\n32\n0\n13\n1e16\n23\n1\n33\n0\n",
+       1},
+      {"insert scaled 1e308 twice", block, "0\nINSERT\n8\nL\n2\nB2\n10\n0\n20\n0\n30\n0\n41\n1e308\n42\n1e308\n43\n1e308\n", 1},
+      {"line at the bound", "", line("1e15", "-1e15"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = DrawingOf(std::string(kTwoLines) + c.entity + kTwoLines);
+    file.insert(file.find("0\nSECTION\n2\nENTITIES"), c.blocks);
+    const std::string path = host.home + "/far.dxf";
+    std::ofstream(path, std::ios::binary) << file;
+    host.messages.clear();
+    host.fileAnswers.push_back(path);
+    EXPECT_EQ(host.RunCommand(module, name), 0);
+    size_t curves = 0, faces = 0;
+    for (const memhost::Polygon* p : host.LivePolygons(0)) (p->type == HS_CUR2 ? curves : faces) += 1;
+    EXPECT_EQ(curves, c.unfit ? 4u : 5u);
+    EXPECT_EQ(faces, 0u);
+    if (c.unfit == 0) {
+      EXPECT_TRUE(host.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].kind, "warning");
+    EXPECT_EQ(host.messages[0].line1, std::string(DXF_IMPORT_LEFT_OUT));
+    EXPECT_EQ(host.messages[0].line2.value_or(""),
+              std::to_string(c.unfit) + " entities with values not finite or too far away.");
+  }
 }
 
 }  // namespace

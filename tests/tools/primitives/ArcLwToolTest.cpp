@@ -122,8 +122,9 @@ TEST_F(ArcServer, SpiralAndHelix) {
   EXPECT_NEAR((pieces[0].pts.back() - V3(0, 3, 2)).Length(), 0, 1e-9) << host.Dump();
 }
 
+// A NaN typed is not taken by the panel at all (HostileInput tells it).
 TEST_F(ArcServer, SweepsTooLongWriteNothing) {
-  for (double a : {1e300, 1e6, std::nan("")}) {
+  for (double a : {1e300, 1e6}) {
     Arc({{kRadius, 2}, {kAngle, a}});
     EXPECT_TRUE(ReadCurves().empty()) << a << host.Dump();
   }

@@ -22,6 +22,7 @@
 #include "document/DocFixtures.h"
 #include "document/PrimObj.h"
 #include "document/TCirMode.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "host/LwElements.h"
@@ -253,14 +254,19 @@ TEST(CylinderBuilder, CountGuard) {
     bool fits;
   };
   for (const Case& c : {Case{16777216, 1, true}, Case{1, 16777216, true}, Case{16777217, 1, false},
-                        Case{1, 16777217, false}, Case{nan, 1, false}, Case{1, inf, false}, Case{-1, 1, false}})
+                        Case{1, 16777217, false}, Case{nan, 1, false}, Case{1, inf, false}, Case{-1, 1, false}}) {
+    TakeBuildRefusal();
     EXPECT_EQ(_PrimObj::CountsFit(c.points, c.polygons), c.fits) << c.points << " " << c.polygons;
+    // A refused count is noted for the gate to tell.
+    EXPECT_EQ(TakeBuildRefusal(), c.fits ? e_BuildRefusal::None : e_BuildRefusal::Budget);
+  }
   Target t;
   st_UV_OPTIONS uv{};
   CylObj::AllocCylinder(t.obj, kPolys, En<ec_CylPrim>(0), En<ec_TCirMode>(0), 1, nullptr, 2, 0, 1 << 22, -1, nullptr,
                         uv);
   EXPECT_EQ(t.obj.polys.pnts.Count(), 0) << "2^25 points";
   EXPECT_EQ(t.obj.polys.pols.count, 0);
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Budget);
 }
 
 TEST(CylinderBuilder, NurbsFlatOnlyAtZero) {
