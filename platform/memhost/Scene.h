@@ -111,6 +111,8 @@ class Tags {
  private:
   const Block* block_ = nullptr;
   void Take(std::vector<value_type>&& items);
+  // Sets (or with no text erases) the tag in a list held by this holder alone; false otherwise.
+  bool ChangeHeld(uint32_t tag, const std::string_view* text);
 };
 
 // A polygon's point ids in one pair of words: two or fewer in place (most curves of a drawing are
