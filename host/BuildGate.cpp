@@ -1,6 +1,8 @@
 #include "host/BuildGate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "host/LwGlobal.h"
@@ -159,9 +161,18 @@ void BuildGate::RunLater() {
 // surface first, which the host makes when missing.
 st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id) {
   if (!id) return nullptr;
+  risingPolygons = risingPolygons && (newPolygons.empty() || std::less<>()(newPolygons.back(), id));
   newPolygons.push_back(id);
-  added.insert(id);
   return id;
+}
+
+template <class T>
+bool BuildGate::IsIn(const std::vector<T*>& ids, bool rising, size_t& indexed, T* id) const {
+  if (ids.empty()) return false;
+  if (ids.back() == id) return true;
+  if (rising) return std::binary_search(ids.begin(), ids.end(), id, std::less<>());
+  for (; indexed < ids.size(); ++indexed) addedIndex.insert(ids[indexed]);
+  return addedIndex.count(id) > 0;
 }
 
 st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
@@ -173,8 +184,8 @@ st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
   }
   st_GCoreVertex* id = g.host.addPoint(s, pos);
   if (id) {
+    g.risingPoints = g.risingPoints && (g.newPoints.empty() || std::less<>()(g.newPoints.back(), id));
     g.newPoints.push_back(id);
-    g.added.insert(id);
   }
   return id;
 }
@@ -220,7 +231,7 @@ int BuildGate::MovePoint(st_EDStateRef s, st_GCoreVertex* id, const double pos[3
     g.Refuse(e_BuildRefusal::NonFinite);
     return 0;
   }
-  if (!g.IsNew(id) && g.seen.insert({id, kSeenMove}).second && g.host.pointInfo) {
+  if (!g.IsNewPoint(id) && g.seen.insert({id, kSeenMove}).second && g.host.pointInfo) {
     if (const st_EDPointInfo* was = g.host.pointInfo(s, id))
       g.movesWere.push_back({id, {was->pos[0], was->pos[1], was->pos[2]}});
   }
@@ -230,7 +241,7 @@ int BuildGate::MovePoint(st_EDStateRef s, st_GCoreVertex* id, const double pos[3
 int BuildGate::SetPolygonTag(st_EDStateRef s, st_GCorePolygon* id, uint32_t tag, const char* text) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
-  if (!g.IsNew(id) && g.seen.insert({id, tag}).second && g.host.polygonTag) {
+  if (!g.IsNewPolygon(id) && g.seen.insert({id, tag}).second && g.host.polygonTag) {
     const char* was = g.host.polygonTag(s, id, tag);
     g.tagsWere.push_back({id, tag, was != nullptr, was ? std::string(was) : std::string()});
   }
@@ -256,7 +267,7 @@ bool BuildGate::AtEnd(std::function<void()> f) {
 int BuildGate::SelectPoint(st_EDStateRef s, st_GCoreVertex* id, int on) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
-  if (!g.IsNew(id) && g.seen.insert({id, kSeenSelect}).second && g.host.pointInfo) {
+  if (!g.IsNewPoint(id) && g.seen.insert({id, kSeenSelect}).second && g.host.pointInfo) {
     if (const st_EDPointInfo* was = g.host.pointInfo(s, id)) g.selsWere.push_back({id, true, was->flags & 1});
   }
   return g.host.selectPoint(s, id, on);
@@ -265,7 +276,7 @@ int BuildGate::SelectPoint(st_EDStateRef s, st_GCoreVertex* id, int on) {
 int BuildGate::SelectPolygon(st_EDStateRef s, st_GCorePolygon* id, int on) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
-  if (!g.IsNew(id) && g.seen.insert({id, kSeenSelect}).second && g.host.isPolygonSelected)
+  if (!g.IsNewPolygon(id) && g.seen.insert({id, kSeenSelect}).second && g.host.isPolygonSelected)
     g.selsWere.push_back({id, false, g.host.isPolygonSelected(s, id)});
   return g.host.selectPolygon(s, id, on);
 }
