@@ -252,9 +252,29 @@ int BuildGate::SetPolygonTag(st_EDStateRef s, st_GCorePolygon* id, uint32_t tag,
 int BuildGate::SetPolygonSurface(st_EDStateRef, st_GCorePolygon* id, const char* surface) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
-  g.later.push_back([&g, id, name = std::string(surface ? surface : ""), none = !surface] {
-    g.host.setPolygonSurface(g.host.state, id, none ? nullptr : name.c_str());
-  });
+  if (g.laterWithRun != g.later.size()) {
+    const size_t k = g.surfaceRuns.size();
+    g.surfaceRuns.emplace_back();
+    g.later.push_back([&g, k] {
+      const s_SurfaceRun& run = g.surfaceRuns[k];
+      for (const auto& [pol, name] : run.items)
+        g.host.setPolygonSurface(g.host.state, pol, name == UINT32_MAX ? nullptr : run.names[name].c_str());
+    });
+    g.laterWithRun = g.later.size();
+  }
+  s_SurfaceRun& run = g.surfaceRuns.back();
+  uint32_t name = UINT32_MAX;
+  if (surface) {
+    // A build names few surfaces: the last eight are searched, newest first (a build naming many
+    // keeps a name more than once rather than search them all).
+    for (size_t i = run.names.size(), left = 8; i-- > 0 && left-- > 0 && name == UINT32_MAX;)
+      if (run.names[i] == surface) name = uint32_t(i);
+    if (name == UINT32_MAX) {
+      name = uint32_t(run.names.size());
+      run.names.emplace_back(surface);
+    }
+  }
+  run.items.emplace_back(id, name);
   return 1;
 }
 

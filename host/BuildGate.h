@@ -8,6 +8,7 @@
 // host makes when named) wait for the end of the build and are dropped with it; only a surface
 // named with a polygon the build added before it was refused stays.
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <unordered_set>
@@ -148,4 +149,12 @@ class BuildGate {
   std::vector<s_MoveWas> movesWere;
   std::vector<s_SelWas> selsWere;
   std::vector<std::function<void()>> later;
+  // Surfaces named one after another wait as one entry of later: a polygon id and the index of
+  // its name in the run's few names, not a closure with a copy of the name per polygon.
+  struct s_SurfaceRun {
+    std::vector<std::pair<st_GCorePolygon*, uint32_t>> items;
+    std::vector<std::string> names;  // distinct; a name of UINT32_MAX stands for none
+  };
+  std::vector<s_SurfaceRun> surfaceRuns;
+  size_t laterWithRun = SIZE_MAX;  // later's size when its last entry became the last run
 };
