@@ -2,6 +2,7 @@
 #include "memhost/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -94,6 +95,8 @@ struct TagPool {
   std::unordered_map<std::string, Tags::Block*> changes;
   std::deque<std::string> order;  // oldest first
 };
+std::atomic<size_t> g_copiedItems{0};
+
 TagPool& Pool() {
   static TagPool* pool = new TagPool;
   return *pool;
@@ -150,6 +153,8 @@ void Remember(TagPool& pool, const std::string& key, const Tags::Block* list, Ta
 }
 
 }  // namespace
+
+size_t Tags::CopiedItems() { return g_copiedItems.load(); }
 
 Tags::Tags(const Tags& o) : block_(o.block_) { Retain(block_); }
 
@@ -240,6 +245,7 @@ void Tags::Set(uint32_t tag, std::string_view text) {
     }
   }
   std::vector<value_type> items(begin(), end());
+  g_copiedItems += items.size();
   auto at = std::lower_bound(items.begin(), items.end(), tag, [](const value_type& v, uint32_t t) { return v.first < t; });
   if (at != items.end() && at->first == tag)
     at->second.assign(text);
@@ -261,6 +267,7 @@ void Tags::Erase(uint32_t tag) {
   if (it == end()) return;
   if (ChangeHeld(tag, nullptr)) return;
   std::vector<value_type> items(begin(), end());
+  g_copiedItems += items.size();
   items.erase(items.begin() + (it - begin()));
   Take(std::move(items));
 }

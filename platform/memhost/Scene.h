@@ -105,6 +105,9 @@ class Tags {
 
   void Set(uint32_t tag, std::string_view text);
   void Erase(uint32_t tag);
+  // Items copied into new lists so far, by every holder of the process: a test can tell that
+  // tags given one at a time do not copy their polygon's list each time.
+  static size_t CopiedItems();
 
   struct Block;
 

@@ -181,6 +181,7 @@ TEST_F(ToolSessionTest, ALongSessionHoldsOnlyThePanelsAndEditsInUse) {
   EXPECT_LE(host.xpanels.size(), memhost::Host::kKeptDestroyedPanels);
   for (auto& p : host.xpanels) EXPECT_TRUE(p->destroyed);
   EXPECT_LE(host.edits.size(), 2 * memhost::Host::kKeptFinishedEdits + 1);
+  EXPECT_LE(host.lookups.size(), 8192u) << "the oldest lookups are forgotten";
   EXPECT_TRUE(host.LivePoints().empty());
   EXPECT_EQ(host.Failures(), "");
   ASSERT_NE(first, nullptr);
