@@ -77,13 +77,19 @@ void BM_ToolRunsInOneSession(benchmark::State& state) {
       const double t = processuse::CpuSeconds();
       RunCycle(host, module);
       const double spent = processuse::CpuSeconds() - t;
-      // The mean of the first and of the last ten cycles: one cycle alone is noisy.
-      if (c < 10) firstCycle += spent / 10;
-      if (c >= cycles - 10) lastCycle += spent / 10;
+      // The mean of the first and of the last tenth of the cycles: one cycle alone is noisy.
+      const int tenth = std::max(1, cycles / 10);
+      if (c < tenth) firstCycle += spent / tenth;
+      if (c >= cycles - tenth) lastCycle += spent / tenth;
     }
     endMb = double(processuse::StatusKb("VmRSS")) / 1024.0;
     state.counters["host_panels"] = double(host.xpanels.size());
     state.counters["host_edits"] = double(host.edits.size());
+    // The host's logs, which a test reads: they grow with what the tools say and ask.
+    state.counters["host_notes"] = double(host.notes.size());
+    state.counters["host_messages"] = double(host.messages.size());
+    state.counters["host_lookups"] = double(host.lookups.size());
+    state.counters["host_commands"] = double(host.commandLog.size());
   }
   state.counters["runs"] = double(cycles) * double(std::size(kTools));
   state.counters["first_cycle_ms"] = firstCycle * 1e3;
