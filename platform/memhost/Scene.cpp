@@ -77,7 +77,8 @@ struct BlockHash {
   size_t operator()(const Tags::Block* b) const { return b->hash; }
 };
 struct BlockSame {
-  bool operator()(const Tags::Block* a, const Tags::Block* b) const { return a->items == b->items; }
+  // A list is itself first: finding a long list by its own address compares no texts.
+  bool operator()(const Tags::Block* a, const Tags::Block* b) const { return a == b || a->items == b->items; }
 };
 
 // Every list in use, by its tags, and the changes made last: a list, a tag and its text, and the
