@@ -1,7 +1,9 @@
 #include "host/BuildGate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "host/LwElements.h"
@@ -185,9 +187,18 @@ void BuildGate::RunLater() {
 // surface first, which the host makes when missing.
 st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id) {
   if (!id) return nullptr;
+  risingPolygons = risingPolygons && (newPolygons.empty() || std::less<>()(newPolygons.back(), id));
   newPolygons.push_back(id);
-  added.insert(id);
   return id;
+}
+
+template <class T>
+bool BuildGate::IsIn(const std::vector<T*>& ids, bool rising, size_t& indexed, T* id) const {
+  if (ids.empty()) return false;
+  if (ids.back() == id) return true;
+  if (rising) return std::binary_search(ids.begin(), ids.end(), id, std::less<>());
+  for (; indexed < ids.size(); ++indexed) addedIndex.insert(ids[indexed]);
+  return addedIndex.count(id) > 0;
 }
 
 st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
@@ -199,8 +210,8 @@ st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
   }
   st_GCoreVertex* id = g.host.addPoint(s, pos);
   if (id) {
+    g.risingPoints = g.risingPoints && (g.newPoints.empty() || std::less<>()(g.newPoints.back(), id));
     g.newPoints.push_back(id);
-    g.added.insert(id);
   }
   return id;
 }
@@ -246,7 +257,7 @@ int BuildGate::MovePoint(st_EDStateRef s, st_GCoreVertex* id, const double pos[3
     g.Refuse(e_BuildRefusal::NonFinite);
     return 0;
   }
-  if (!g.IsNew(id) && g.seen.insert({id, kSeenMove}).second && g.host.pointInfo) {
+  if (!g.IsNewPoint(id) && g.seen.insert({id, kSeenMove}).second && g.host.pointInfo) {
     if (const st_EDPointInfo* was = g.host.pointInfo(s, id))
       g.movesWere.push_back({id, {was->pos[0], was->pos[1], was->pos[2]}});
   }
@@ -260,7 +271,7 @@ int BuildGate::SetPolygonTag(st_EDStateRef s, st_GCorePolygon* id, uint32_t tag,
     g.Refuse(e_BuildRefusal::NonFinite);
     return 0;
   }
-  if (!g.IsNew(id) && g.seen.insert({id, tag}).second && g.host.polygonTag) {
+  if (!g.IsNewPolygon(id) && g.seen.insert({id, tag}).second && g.host.polygonTag) {
     const char* was = g.host.polygonTag(s, id, tag);
     g.tagsWere.push_back({id, tag, was != nullptr, was ? std::string(was) : std::string()});
   }
@@ -271,9 +282,29 @@ int BuildGate::SetPolygonTag(st_EDStateRef s, st_GCorePolygon* id, uint32_t tag,
 int BuildGate::SetPolygonSurface(st_EDStateRef, st_GCorePolygon* id, const char* surface) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
-  g.later.push_back([&g, id, name = std::string(surface ? surface : ""), none = !surface] {
-    g.host.setPolygonSurface(g.host.state, id, none ? nullptr : name.c_str());
-  });
+  if (g.laterWithRun != g.later.size()) {
+    const size_t k = g.surfaceRuns.size();
+    g.surfaceRuns.emplace_back();
+    g.later.push_back([&g, k] {
+      const s_SurfaceRun& run = g.surfaceRuns[k];
+      for (const auto& [pol, name] : run.items)
+        g.host.setPolygonSurface(g.host.state, pol, name == UINT32_MAX ? nullptr : run.names[name].c_str());
+    });
+    g.laterWithRun = g.later.size();
+  }
+  s_SurfaceRun& run = g.surfaceRuns.back();
+  uint32_t name = UINT32_MAX;
+  if (surface) {
+    // A build names few surfaces: the last eight are searched, newest first (a build naming many
+    // keeps a name more than once rather than search them all).
+    for (size_t i = run.names.size(), left = 8; i-- > 0 && left-- > 0 && name == UINT32_MAX;)
+      if (run.names[i] == surface) name = uint32_t(i);
+    if (name == UINT32_MAX) {
+      name = uint32_t(run.names.size());
+      run.names.emplace_back(surface);
+    }
+  }
+  run.items.emplace_back(id, name);
   return 1;
 }
 
@@ -286,7 +317,7 @@ bool BuildGate::AtEnd(std::function<void()> f) {
 int BuildGate::SelectPoint(st_EDStateRef s, st_GCoreVertex* id, int on) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
-  if (!g.IsNew(id) && g.seen.insert({id, kSeenSelect}).second && g.host.pointInfo) {
+  if (!g.IsNewPoint(id) && g.seen.insert({id, kSeenSelect}).second && g.host.pointInfo) {
     if (const st_EDPointInfo* was = g.host.pointInfo(s, id)) g.selsWere.push_back({id, true, was->flags & 1});
   }
   return g.host.selectPoint(s, id, on);
@@ -295,7 +326,7 @@ int BuildGate::SelectPoint(st_EDStateRef s, st_GCoreVertex* id, int on) {
 int BuildGate::SelectPolygon(st_EDStateRef s, st_GCorePolygon* id, int on) {
   BuildGate& g = *current;
   if (!g.Open()) return 0;
-  if (!g.IsNew(id) && g.seen.insert({id, kSeenSelect}).second && g.host.isPolygonSelected)
+  if (!g.IsNewPolygon(id) && g.seen.insert({id, kSeenSelect}).second && g.host.isPolygonSelected)
     g.selsWere.push_back({id, false, g.host.isPolygonSelected(s, id)});
   return g.host.selectPolygon(s, id, on);
 }

@@ -9,6 +9,7 @@
 // host makes when named) wait for the end of the build and are dropped with it; only a surface
 // named with a polygon the build added before it was refused stays.
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <unordered_set>
@@ -109,7 +110,10 @@ class BuildGate {
   bool Open();
   void Finish();
   void Refuse(e_BuildRefusal why);
-  bool IsNew(const void* id) const { return added.count(id) > 0; }
+  bool IsNewPoint(st_GCoreVertex* id) const { return IsIn(newPoints, risingPoints, indexedPoints, id); }
+  bool IsNewPolygon(st_GCorePolygon* id) const { return IsIn(newPolygons, risingPolygons, indexedPolygons, id); }
+  template <class T>
+  bool IsIn(const std::vector<T*>& ids, bool rising, size_t& indexed, T* id) const;
   void TakeBack();
   void RunLater();
   st_GCorePolygon* Added(st_GCorePolygon* id);
@@ -138,12 +142,25 @@ class BuildGate {
   st_MeshEditOp host{};  // the host's own slots, called by the gate
   BuildGate* outer = nullptr;
   e_BuildRefusal refusal = e_BuildRefusal::None;
+  // What the build added, in the order added: only the ids, since a large import adds millions.
+  // Hosts give ids in rising order as a rule, and then a lookup searches the list; otherwise an
+  // index is made at the first lookup.
   std::vector<st_GCoreVertex*> newPoints;
   std::vector<st_GCorePolygon*> newPolygons;
-  std::unordered_set<const void*> added;
+  bool risingPoints = true, risingPolygons = true;
+  mutable std::unordered_set<const void*> addedIndex;
+  mutable size_t indexedPoints = 0, indexedPolygons = 0;
   std::set<std::pair<const void*, uint32_t>> seen;  // first change of an element read, per kind
   std::vector<s_TagWas> tagsWere;
   std::vector<s_MoveWas> movesWere;
   std::vector<s_SelWas> selsWere;
   std::vector<std::function<void()>> later;
+  // Surfaces named one after another wait as one entry of later: a polygon id and the index of
+  // its name in the run's few names, not a closure with a copy of the name per polygon.
+  struct s_SurfaceRun {
+    std::vector<std::pair<st_GCorePolygon*, uint32_t>> items;
+    std::vector<std::string> names;  // distinct; a name of UINT32_MAX stands for none
+  };
+  std::vector<s_SurfaceRun> surfaceRuns;
+  size_t laterWithRun = SIZE_MAX;  // later's size when its last entry became the last run
 };

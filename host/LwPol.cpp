@@ -9,8 +9,16 @@
 
 namespace {
 
-// Writers start with room for this many characters and grow by as many.
+// Writers start with room for this many characters.
 constexpr int kChunkStep = 1024;
+
+// A text grows by as much as it holds (at least the first room), so that a long one is copied a
+// few times in all, not once per step.
+inline int GrowthOf(const DynamicString<char>& s) {
+  const int n = s.str.count;
+  if (n <= kChunkStep) return kChunkStep;
+  return n < INT_MAX - n ? n : (INT_MAX - n > 1 ? INT_MAX - n - 1 : 1);  // the size stays an int
+}
 
 // Digit characters carry 6 bits each; anything outside 64..127 is not a digit.
 inline int DigitOf(int c) { return c >= 64 && c <= 127 ? c - 64 : -1; }
@@ -44,8 +52,8 @@ bool CanWrite(const st_MeshEditOp* op) { return op && op->setPolygonTag && op->p
 void LWChunkString::AddUInt(unsigned long long n) {
   int d = 1;
   for (unsigned long long t = n >> 6; t; t >>= 6) ++d;
-  if (d > 1) Add(char(32 + d), kChunkStep);
-  for (int k = 0; k < d; ++k) Add(char(64 + ((n >> (6 * k)) & 63)), kChunkStep);
+  if (d > 1) Add(char(32 + d), GrowthOf(*this));
+  for (int k = 0; k < d; ++k) Add(char(64 + ((n >> (6 * k)) & 63)), GrowthOf(*this));
 }
 
 void LWChunkString::AddDouble(double x) {
@@ -53,11 +61,11 @@ void LWChunkString::AddDouble(double x) {
   if (!std::isfinite(x)) NoteBuildRefusal(e_BuildRefusal::NonFinite);
   // -0.0 passes as 0: both are the blank.
   if (x >= 0.0 && x <= 31.0 && x == std::floor(x)) {
-    Add(char(32 + int(x)), kChunkStep);
+    Add(char(32 + int(x)), GrowthOf(*this));
     return;
   }
   const uint64_t bits = std::bit_cast<uint64_t>(x);
-  for (int k = 0; k < 11; ++k) Add(char(64 + ((bits >> (6 * k)) & 63)), kChunkStep);
+  for (int k = 0; k < 11; ++k) Add(char(64 + ((bits >> (6 * k)) & 63)), GrowthOf(*this));
 }
 
 namespace {

@@ -2,10 +2,13 @@
 #include "memhost/Host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 #include "hostsdk/globals.h"
 #include "memhost/Module.h"
@@ -243,19 +246,70 @@ void Journal::Replay() {
   }
 }
 
+namespace {
+
+// Every edit any host keeps, by its handle: (serial << 4) | 8, never a pointer and never reused.
+// A thread remembers the last edit it found until an edit is freed anywhere, so that a large
+// write looks its edit up once, not per element.
+std::mutex g_editsLock;
+std::unordered_map<uintptr_t, Edit*>& LiveEdits() {
+  static auto* live = new std::unordered_map<uintptr_t, Edit*>;
+  return *live;
+}
+uint64_t g_editHandles = 0;  // under the lock
+std::atomic<uint64_t> g_editsFreed{0};
+thread_local st_EDStateRef t_lastState = nullptr;
+thread_local Edit* t_lastEdit = nullptr;
+thread_local uint64_t t_lastFreed = 0;
+
+}  // namespace
+
+Edit::Edit() {
+  std::lock_guard<std::mutex> g(g_editsLock);
+  const uintptr_t handle = uintptr_t(++g_editHandles) << 4 | 8;
+  state = reinterpret_cast<st_EDStateRef>(handle);
+  LiveEdits()[handle] = this;
+}
+
+Edit::~Edit() {
+  g_editsFreed.fetch_add(1);
+  std::lock_guard<std::mutex> g(g_editsLock);
+  LiveEdits().erase(reinterpret_cast<uintptr_t>(state));
+}
+
+Edit* Edit::Of(st_EDStateRef s) {
+  if (!s) return nullptr;
+  const uint64_t freed = g_editsFreed.load();
+  if (s == t_lastState && freed == t_lastFreed) return t_lastEdit;
+  std::lock_guard<std::mutex> g(g_editsLock);
+  const auto it = LiveEdits().find(reinterpret_cast<uintptr_t>(s));
+  if (it == LiveEdits().end()) return nullptr;
+  t_lastState = s, t_lastEdit = it->second, t_lastFreed = freed;
+  return it->second;
+}
+
+void Host::FreeFinishedEdits() {
+  size_t finished = 0;
+  for (auto& e : edits) finished += e->finished;
+  if (finished <= 2 * kKeptFinishedEdits) return;
+  size_t drop = finished - kKeptFinishedEdits;
+  std::erase_if(edits, [&drop](const std::unique_ptr<Edit>& e) { return e->finished && drop > 0 && drop-- > 0; });
+}
+
 Edit* Host::BeginEdit(int selMode, bool tool) {
   if (refuseEdits) {
     Note(false, "edit refused");
     return nullptr;
   }
+  FreeFinishedEdits();
   auto e = std::make_unique<Edit>();
   e->host = this;
   e->object = &object();
-  e->serial = edits.size() + 1;
+  e->serial = ++editSerial_;
   e->selMode = selMode;
   e->tool = tool;
   FillMeshEditOp(e->op);
-  e->op.state = reinterpret_cast<st_EDStateRef>(e.get());
+  e->op.state = e->state;
   edits.push_back(std::move(e));
   return edits.back().get();
 }
@@ -477,12 +531,13 @@ int Host::RunCommand(Module& m, const char* name, int version) {
   commandRecord.data = this;
   commandRecord.evaluate = EvaluateEntry;
   commandRecord.editBegin = EditBeginEntry;
-  size_t first = edits.size();
+  // By serial: older finished edits may be freed while the command runs.
+  const uint64_t first = editSerial_;
   int rc = s->activate(version, &Host::Global, &commandRecord, nullptr);
-  for (size_t i = first; i < edits.size(); ++i) {
-    if (!edits[i]->finished && !edits[i]->tool) {
+  for (auto& e : edits) {
+    if (e->serial > first && !e->finished && !e->tool) {
       Note(false, std::string("edit not closed by ") + name);
-      CommitEdit(edits[i].get());
+      CommitEdit(e.get());
     }
   }
   return rc;
@@ -503,6 +558,25 @@ ClassicPanel* Host::FindPanel(void* id) {
   for (auto& p : panels)
     if (p.get() == id) return p.get();
   return nullptr;
+}
+
+namespace {
+
+// Frees the oldest destroyed panels of the list beyond the newest keep, keeping the order.
+template <class P>
+void FreeDestroyed(std::vector<std::unique_ptr<P>>& list, size_t keep) {
+  size_t destroyed = 0;
+  for (auto& p : list) destroyed += p->destroyed;
+  if (destroyed <= keep) return;
+  size_t drop = destroyed - keep;
+  std::erase_if(list, [&drop](const std::unique_ptr<P>& p) { return p->destroyed && drop > 0 && drop-- > 0; });
+}
+
+}  // namespace
+
+void Host::FreeDestroyedPanels() {
+  FreeDestroyed(xpanels, kKeptDestroyedPanels);
+  FreeDestroyed(panels, kKeptDestroyedPanels);
 }
 
 // ---------------------------------------------------------------------------------------------

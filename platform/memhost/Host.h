@@ -85,6 +85,15 @@ class Journal {
 // One edit of an object: every change is applied at once and recorded as its undo step.
 class Edit {
  public:
+  Edit();
+  ~Edit();
+  Edit(const Edit&) = delete;
+  Edit& operator=(const Edit&) = delete;
+  // The edit a state names, while a host keeps it (open, or finished but not yet freed); null
+  // for a state of a freed edit or none. States are serial handles, never reused, so a freed
+  // edit's state never names another.
+  static Edit* Of(st_EDStateRef state);
+  st_EDStateRef state = nullptr;  // this edit's handle
   Host* host = nullptr;
   Object* object = nullptr;
   uint64_t serial = 0;
@@ -167,7 +176,10 @@ class Host {
   void RevertEdit(Edit* e);
   bool Undo();  // reverts the last kept edit
   bool refuseEdits = false;
-  std::vector<std::unique_ptr<Edit>> edits;  // all, so that a finished edit is recognised
+  // The open edits and the last finished ones, oldest first; older finished edits are freed, so
+  // that a long session holds what it uses (a state of a freed edit still reads as finished).
+  std::vector<std::unique_ptr<Edit>> edits;
+  static constexpr size_t kKeptFinishedEdits = 256;
   std::vector<Journal> undoStack;
   size_t EditCount() const { return edits.size(); }
   // The scans the mesh-edit operation delivered (point, polygon and id scans alike), so a test
@@ -206,6 +218,10 @@ class Host {
   XPanel* FindXPanel(void* id);
   XPanel* LastXPanel();
   ClassicPanel* FindPanel(void* id);
+  // Destroyed panels are kept for a while, so that a test can read what they were, then freed:
+  // a session of thousands of tool runs holds only the panels in use and the last few destroyed.
+  static constexpr size_t kKeptDestroyedPanels = 16;
+  void FreeDestroyedPanels();
   // Set when a tool session owns the panel's get/set: changes then run its pump.
   std::function<void()> afterPanelChange;
 
@@ -221,6 +237,8 @@ class Host {
   std::string oldHome_;
   bool hadHome_ = false;
   Host* previous_ = nullptr;
+  uint64_t editSerial_ = 0;
+  void FreeFinishedEdits();
 };
 
 // The st_MeshEditOp functions over an edit state.

@@ -11,13 +11,18 @@ namespace memhost {
 namespace {
 
 Edit* Open(st_EDStateRef state, const char* what) {
-  Edit* e = reinterpret_cast<Edit*>(state);
   Host* h = Host::Current();
   if (!h) return nullptr;
   h->CheckThread(what);
-  if (!e) {
+  if (!state) {
     // The plug-in must check for a missing edit itself; calling through one is its fault.
     h->Note(true, std::string("call with no edit: ") + what);
+    return nullptr;
+  }
+  Edit* e = Edit::Of(state);
+  if (!e) {
+    // Freed by its host long after it finished (or never one).
+    h->Note(true, std::string("call through a finished edit: ") + what);
     return nullptr;
   }
   if (e->host != h) {

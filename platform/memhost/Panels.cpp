@@ -400,7 +400,10 @@ LWXPanelID XCreate(int type, const st_XPControl* controls) {
 }
 
 void XDestroy(LWXPanelID id) {
-  if (XPanel* p = PanelOf(id, "xpanel destroy")) p->destroyed = true;
+  if (XPanel* p = PanelOf(id, "xpanel destroy")) {
+    p->destroyed = true;
+    p->host.FreeDestroyedPanels();
+  }
 }
 
 void XDescribe(LWXPanelID id, const st_XPData* data, XPGetFunc get, XPSetFunc set) {
@@ -535,6 +538,7 @@ void PDestroy(LWPanelID id) {
   if (ClassicPanel* p = ClassicOf(id, "panel destroy")) {
     p->destroyed = true;
     p->isOpen = false;
+    p->host.FreeDestroyedPanels();
   }
 }
 

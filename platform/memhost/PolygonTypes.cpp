@@ -62,6 +62,7 @@ int PolygonTypes::Activate(Module& m, const char* name, int version, bool nullLo
     return -1;
   }
   Entry e;
+  e.server = name;
   int rc = s->activate(version, &Host::Global, nullLocal ? nullptr : &e.funcs, nullptr);
   if (rc != 0 || nullLocal) return rc;
   if (!e.funcs.create) {
@@ -82,6 +83,22 @@ int PolygonTypes::Activate(Module& m, const char* name, int version, bool nullLo
   }
   entries.push_back(e);
   return rc;
+}
+
+void PolygonTypes::ActivateAll(Module& m) {
+  for (const Server& s : m.servers)
+    if (s.className == HS_CLASS_PTYPE) Activate(m, s.name.c_str());
+}
+
+bool PolygonTypes::Deactivate(const char* name) {
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->server != name) continue;
+    if (it->allocated && it->handler && it->handler->free) it->handler->free(it->inst);
+    if (it->handler && it->funcs.destroy) it->funcs.destroy(it->handler);
+    entries.erase(it);
+    return true;
+  }
+  return false;
 }
 
 PolygonTypes::Entry* PolygonTypes::Find(uint32_t type) {

@@ -1,6 +1,7 @@
 #pragma once
 // The registry of custom polygon types: handlers made on activation, keyed by the type in their
 // record, and called on demand (display, mesh, test, update) with an access over the scene.
+#include <string>
 #include <vector>
 
 #include "hostsdk/ptype.h"
@@ -26,9 +27,15 @@ class PolygonTypes {
   // Activates a "PolygonHandler" server; on success registers the record that create makes.
   // A null local record is passed when asked (the server must then fill nothing).
   int Activate(Module& m, const char* name, int version = HS_PTYPE_VERSION, bool nullLocal = false);
+  // Activates every "PolygonHandler" server of the module, as a host does when it loads it.
+  void ActivateAll(Module& m);
+  // Switches off the type that the server activated: its instance freed, its record destroyed,
+  // its polygons drawn as bare outlines from then on. False when the server has no active type.
+  bool Deactivate(const char* name);
 
   struct Entry {
     uint32_t type = 0;
+    std::string server;  // the server that activated it
     st_LWInstanceFuncs funcs{};
     st_LWPolygonHandler* handler = nullptr;
     void* inst = nullptr;

@@ -2,6 +2,7 @@
 #include "memhost/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -58,10 +59,17 @@ struct Tags::Block {
 
 namespace {
 
+// A list's hash is the sum of its items' hashes, so that a change to one item updates it without
+// reading the others (the items are in tag order, so the sum loses no order).
+size_t HashOf(const Tags::value_type& item) {
+  size_t h = std::hash<std::string_view>()(item.second) ^ (size_t(item.first) * 0x9e3779b97f4a7c15ull);
+  h ^= h >> 29;
+  return h * 0xbf58476d1ce4e5b9ull;
+}
+
 size_t HashOf(const std::vector<Tags::value_type>& items) {
-  size_t h = items.size();
-  for (const auto& [tag, text] : items)
-    h = (h * 1000003u) ^ (std::hash<uint32_t>()(tag) + 0x9e3779b9u + (std::hash<std::string_view>()(text) << 1));
+  size_t h = 0;
+  for (const auto& item : items) h += HashOf(item);
   return h;
 }
 
@@ -69,7 +77,8 @@ struct BlockHash {
   size_t operator()(const Tags::Block* b) const { return b->hash; }
 };
 struct BlockSame {
-  bool operator()(const Tags::Block* a, const Tags::Block* b) const { return a->items == b->items; }
+  // A list is itself first: finding a long list by its own address compares no texts.
+  bool operator()(const Tags::Block* a, const Tags::Block* b) const { return a == b || a->items == b->items; }
 };
 
 // Every list in use, by its tags, and the changes made last: a list, a tag and its text, and the
@@ -80,12 +89,15 @@ struct BlockSame {
 // nothing it needs.
 struct TagPool {
   static constexpr size_t kChanges = 64;
+  static constexpr size_t kSharedItems = 16;  // the longest list whose changes are remembered
   std::mutex lock;
   std::unordered_set<Tags::Block*, BlockHash, BlockSame> blocks;
   // Key: the list's address, the tag's four bytes, then the text.
   std::unordered_map<std::string, Tags::Block*> changes;
   std::deque<std::string> order;  // oldest first
 };
+std::atomic<size_t> g_copiedItems{0};
+
 TagPool& Pool() {
   static TagPool* pool = new TagPool;
   return *pool;
@@ -143,6 +155,8 @@ void Remember(TagPool& pool, const std::string& key, const Tags::Block* list, Ta
 
 }  // namespace
 
+size_t Tags::CopiedItems() { return g_copiedItems.load(); }
+
 Tags::Tags(const Tags& o) : block_(o.block_) { Retain(block_); }
 
 Tags& Tags::operator=(const Tags& o) {
@@ -178,9 +192,47 @@ const std::string& Tags::at(uint32_t tag) const {
   return it->second;
 }
 
+// A list that this holder alone holds changes where it stands: a polygon given thousands of tags
+// one at a time (a long tag chain) would otherwise copy its list at every tag. The list leaves the
+// pool while it changes and comes back under its new tags, or gives way to an equal list there.
+bool Tags::ChangeHeld(uint32_t tag, const std::string_view* text) {
+  TagPool& pool = Pool();
+  std::lock_guard<std::mutex> g(pool.lock);
+  auto* b = const_cast<Block*>(block_);
+  if (!b || b->refs != 1) return false;
+  pool.blocks.erase(b);
+  auto& items = b->items;
+  auto at = std::lower_bound(items.begin(), items.end(), tag, [](const value_type& v, uint32_t t) { return v.first < t; });
+  const bool had = at != items.end() && at->first == tag;
+  if (had) b->hash -= HashOf(*at);
+  if (!text) {
+    if (had) items.erase(at);
+  } else {
+    if (had)
+      at->second.assign(*text);
+    else
+      at = items.insert(at, value_type(tag, std::string(*text)));
+    b->hash += HashOf(*at);
+  }
+  if (items.empty()) {
+    delete b;
+    block_ = nullptr;
+    return true;
+  }
+  if (auto found = pool.blocks.find(b); found != pool.blocks.end()) {
+    ++(*found)->refs;
+    block_ = *found;
+    delete b;
+    return true;
+  }
+  pool.blocks.insert(b);
+  return true;
+}
+
 void Tags::Set(uint32_t tag, std::string_view text) {
   const_iterator it = find(tag);
   if (it != end() && it->second == text) return;
+  if (ChangeHeld(tag, &text)) return;
   const Block* const before = block_;
   const std::string& key = ChangeKey(before, tag, text);
   {
@@ -194,6 +246,7 @@ void Tags::Set(uint32_t tag, std::string_view text) {
     }
   }
   std::vector<value_type> items(begin(), end());
+  g_copiedItems += items.size();
   auto at = std::lower_bound(items.begin(), items.end(), tag, [](const value_type& v, uint32_t t) { return v.first < t; });
   if (at != items.end() && at->first == tag)
     at->second.assign(text);
@@ -204,14 +257,18 @@ void Tags::Set(uint32_t tag, std::string_view text) {
   Take(std::move(items));
   TagPool& pool = Pool();
   std::lock_guard<std::mutex> g(pool.lock);
-  Remember(pool, key, before, const_cast<Block*>(block_));
+  // Short lists are the ones many polygons share; a longer one is a polygon's own, which it then
+  // holds alone and changes in place.
+  if (block_->items.size() <= TagPool::kSharedItems) Remember(pool, key, before, const_cast<Block*>(block_));
   Drop(pool, before);
 }
 
 void Tags::Erase(uint32_t tag) {
   const_iterator it = find(tag);
   if (it == end()) return;
+  if (ChangeHeld(tag, nullptr)) return;
   std::vector<value_type> items(begin(), end());
+  g_copiedItems += items.size();
   items.erase(items.begin() + (it - begin()));
   Take(std::move(items));
 }

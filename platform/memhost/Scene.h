@@ -105,12 +105,17 @@ class Tags {
 
   void Set(uint32_t tag, std::string_view text);
   void Erase(uint32_t tag);
+  // Items copied into new lists so far, by every holder of the process: a test can tell that
+  // tags given one at a time do not copy their polygon's list each time.
+  static size_t CopiedItems();
 
   struct Block;
 
  private:
   const Block* block_ = nullptr;
   void Take(std::vector<value_type>&& items);
+  // Sets (or with no text erases) the tag in a list held by this holder alone; false otherwise.
+  bool ChangeHeld(uint32_t tag, const std::string_view* text);
 };
 
 // A polygon's point ids in one pair of words: two or fewer in place (most curves of a drawing are

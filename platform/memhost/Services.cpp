@@ -243,6 +243,8 @@ uint32_t SoVMapType(int i) {
 
 const st_LWSceneObjectFuncs g_sceneObjects = {SoNumVMaps, SoVMapName, SoVMapDim, SoVMapType};
 
+constexpr size_t kKeptLookups = 4096;
+
 const char* DirInfo(const char*) { return nullptr; }
 const st_LWDirInfoFuncs g_dirInfo = {DirInfo};
 
@@ -251,8 +253,11 @@ const st_LWDirInfoFuncs g_dirInfo = {DirInfo};
 void* Host::Global(const char* name, int use) {
   Host* h = Use("global lookup");
   if (!h || !name) return nullptr;
-  if (h->lookups.empty() || h->lookups.back().second != use || h->lookups.back().first != name)
+  if (h->lookups.empty() || h->lookups.back().second != use || h->lookups.back().first != name) {
+    // A long session forgets the oldest lookups: the last kKeptLookups at least stay listed.
+    if (h->lookups.size() >= 2 * kKeptLookups) h->lookups.erase(h->lookups.begin(), h->lookups.end() - kKeptLookups);
     h->lookups.emplace_back(name, use);
+  }
   std::string n = name;
   if (h->disabled.count(n)) return nullptr;
   if (n == HS_GLOBAL_XPANEL) return const_cast<st_LWXPanelFuncs*>(XPanelFuncs());

@@ -31,6 +31,8 @@ ToolSession::~ToolSession() {
 
 XPanel* ToolSession::Panel() {
   if (!Active() || !funcs.panel) return nullptr;
+  // A host asks a tool for its panel once: later calls show the same one while it lives.
+  if (panel_ && host_.FindXPanel(panel_) == panel_ && !panel_->destroyed) return panel_;
   LWXPanelID id = funcs.panel(record.instance);
   panel_ = id ? host_.FindXPanel(id) : nullptr;
   if (panel_) {
@@ -106,7 +108,7 @@ void ToolSession::Build() {
     pending = host_.BeginEdit(HS_OPSEL_USER, true);
     if (!pending) return;
   }
-  op.state = reinterpret_cast<st_EDStateRef>(pending);
+  op.state = pending->state;
   ++builds;
   const char* err = record.build ? record.build(record.instance, &op) : nullptr;
   if (err) host_.Note(false, std::string("build error: ") + err);
@@ -173,7 +175,13 @@ void ToolSession::Done() {
   if (!ended_) End(0);
   done_ = true;
   if (funcs.done) funcs.done(record.instance);
-  if (panel_) panel_->inst = nullptr;
+  // The tool's panel ends with the tool (it may have been destroyed, even freed, before).
+  if (panel_ && host_.FindXPanel(panel_) == panel_) {
+    panel_->inst = nullptr;
+    panel_->destroyed = true;
+    host_.FreeDestroyedPanels();
+  }
+  panel_ = nullptr;
   host_.afterPanelChange = nullptr;
 }
 

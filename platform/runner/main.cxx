@@ -52,7 +52,9 @@ const char* kHelp =
     "  uv MAP U V                            the last seeded point's UV in the texture map MAP\n"
     "  point X Y Z                           seed a point in the primary layer\n"
     "  command NAME [VERSION]                run a command server\n"
-    "  ptype NAME [VERSION]                  activate a polygon handler\n"
+    "  ptype NAME [VERSION] | ptype NAME off activate a polygon handler again (every handler is\n"
+    "                                        active from the start, as a host activates them when\n"
+    "                                        it loads the plug-in), or switch its type off\n"
     "  polygon TYPE COUNT [SURFACE]          a polygon of the last COUNT seeded points; TYPE is\n"
     "                                        four letters (FACE, CUR2, ...)\n"
     "  polygon TYPE at N.. [surface SURFACE] a polygon of seeded points named by number: N from 1\n"
@@ -74,7 +76,8 @@ const char* kHelp =
     "  down|drag|up|move X Y Z [FLAGS]\n"
     "  handle INDEX                          the handle drags adjust\n"
     "  event CODE\n"
-    "  set ID int|float|string VALUE         a value typed into the tool's panel\n"
+    "  set ID int|float|string VALUE         a value typed into the tool's panel (a control it\n"
+    "                                        has, in its kind: a number converts to a number)\n"
     "  button ID\n"
     "  end keep|discard\n"
     "  answer okcancel N | answer file PATH | answer cancel | answer color R G B | answer text NAME\n"
@@ -109,6 +112,7 @@ constexpr const char* kAnswerPanel = "answer panel ok|cancel [ID int|float|strin
 // One value a scripted answer types into a modal panel.
 struct PanelEntry {
   unsigned long id = 0;
+  std::string idText;  // as the script wrote it
   std::string kind;  // "int", "float" or "string"
   long i = 0;
   double d = 0;
@@ -191,8 +195,26 @@ struct Session {
   memhost::Framing framing;  // of the axis view's pictures
   std::string scriptDir;  // absolute; the files a copy line takes are found beside the script
   std::string pictureDir = ".";
+  int lineNo = 0;          // the script line running
+  std::string lateError;   // a script error found while the plug-in ran a line, told after it
   std::ostream& out;
   explicit Session(std::ostream& o) : out(o) {}
+
+  // Whether a value of the script's kind ("int", "float" or "string") fits the control id of the
+  // panel, as a user could type it: the control exists and takes that kind, or a number takes a
+  // number. Otherwise false with the script error.
+  static bool Typed(const memhost::XPanel& p, unsigned long id, const std::string& idText, const std::string& kind,
+                    std::string& err) {
+    const memhost::XPKind want = p.KindOf(id);
+    if (want == memhost::XPKind::None || !p.HasControl(id))
+      return err = "no control " + idText + " in the panel", false;
+    const bool number = kind == "int" || kind == "float";
+    const bool fits = kind == "string" ? want == memhost::XPKind::String
+                                       : number && (want == memhost::XPKind::Int || want == memhost::XPKind::Float);
+    if (fits) return true;
+    static const char* const kinds[] = {"", "an int", "a float", "three numbers", "a string"};
+    return err = "control " + idText + " takes " + kinds[int(want)] + ", not " + (kind == "int" ? "an int" : kind == "float" ? "a float" : "a string"), false;
+  }
 
   void List() {
     for (auto& s : module.servers) {
@@ -285,6 +307,9 @@ struct Session {
       long v = HS_COMMAND_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
       out << "command \"" << w[1] << "\" -> " << host.RunCommand(module, w[1].c_str(), int(v)) << "\n";
+    } else if (c == "ptype" && w.size() == 3 && w[2] == "off") {
+      if (!host.ptypes->Deactivate(w[1].c_str())) return err = "ptype NAME off: NAME an active polygon handler", false;
+      out << "ptype \"" << w[1] << "\" off\n";
     } else if (c == "ptype" && (w.size() == 2 || w.size() == 3)) {
       long v = HS_PTYPE_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
@@ -387,10 +412,12 @@ struct Session {
       int rc = 0;
       double d;
       long i;
-      if (w[2] == "int" && Int(w[3], i)) rc = p->SetInt(n, int(i));
-      else if (w[2] == "float" && Num(w[3], d)) rc = p->SetFloat(n, d);
-      else if (w[2] == "string") rc = p->SetString(n, w[3]);
-      else return err = "set ID int|float|string VALUE", false;
+      if (!(w[2] == "int" && Int(w[3], i)) && !(w[2] == "float" && Num(w[3], d)) && w[2] != "string")
+        return err = "set ID int|float|string VALUE", false;
+      if (!Typed(*p, (unsigned long)n, w[1], w[2], err)) return false;
+      if (w[2] == "int") rc = p->SetInt(n, int(i));
+      else if (w[2] == "float") rc = p->SetFloat(n, d);
+      else rc = p->SetString(n, w[3]);
       out << "set " << w[1] << " -> " << rc << "\n";
     } else if (c == "button" && w.size() == 2 && Int(w[1], n)) {
       memhost::XPanel* p = tool->Panel();
@@ -418,10 +445,18 @@ struct Session {
           long id;
           if (!Int(w[k], id) || !ParsePanelEntry(w[k + 1], w[k + 2], e)) return err = kAnswerPanel, false;
           e.id = (unsigned long)id;
+          e.idText = w[k];
           entries.push_back(e);
         }
-        host.postScripts.push_back([entries, answer = w[2] == "ok" ? 1 : 0](memhost::XPanel& form) {
+        // The panel is known only when the plug-in posts it: a value it cannot take is the
+        // script's error of this line, told when the line that posted the panel ends.
+        host.postScripts.push_back([this, entries, line = lineNo, answer = w[2] == "ok" ? 1 : 0](memhost::XPanel& form) {
           for (const PanelEntry& e : entries) {
+            std::string why;
+            if (!Typed(form, e.id, e.idText, e.kind, why)) {
+              if (lateError.empty()) lateError = "the answer panel of line " + std::to_string(line) + ": " + why;
+              return 0;
+            }
             if (e.kind == "int") form.SetInt(e.id, int(e.i));
             else if (e.kind == "float") form.SetFloat(e.id, e.d);
             else form.SetString(e.id, e.s);
@@ -561,6 +596,8 @@ int main(int argc, char** argv) {
       std::cerr << "memhost_run: " << library << ": " << s.module.error << "\n";
       return 2;
     }
+    // A host activates the plug-in's polygon types when it loads it.
+    s.host.ptypes->ActivateAll(s.module);
     if (script.empty()) {
       s.List();
     } else {
@@ -589,12 +626,13 @@ int main(int argc, char** argv) {
       int lineNo = 0;
       while (std::getline(*in, line)) {
         ++lineNo;
+        s.lineNo = lineNo;
         bool ok;
         auto words = Split(line, ok);
         std::string err = "unmatched quote";
         if (ok && words.empty()) continue;
-        if (!ok || !s.Run(words, err)) {
-          std::cerr << script << ":" << lineNo << ": " << err << "\n";
+        if (!ok || !s.Run(words, err) || !s.lateError.empty()) {
+          std::cerr << script << ":" << lineNo << ": " << (s.lateError.empty() ? err : s.lateError) << "\n";
           rc = 2;
           break;
         }

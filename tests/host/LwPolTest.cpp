@@ -140,6 +140,25 @@ TEST(LWChunkString, MalformedValuesFailAndKeepThePosition) {
 }
 
 // Leading zero digits and a length character for one digit are accepted; an infinity is no NaN.
+// A long text grows by as much as it holds: a few reallocations, not one per 1,024 characters
+// (which copied a long tag text quadratically), and every value reads back.
+TEST(LWChunkString, ALongTextGrowsByWhatItHolds) {
+  LWChunkString s;
+  int grows = 0, capacity = s.str.capacity;
+  constexpr int kValues = 200000;
+  for (int i = 0; i < kValues; ++i) {
+    s.AddDouble(0.5 + i);
+    if (s.str.capacity != capacity) ++grows, capacity = s.str.capacity;
+  }
+  EXPECT_EQ(s.str.count, kValues * 11 + 1);
+  EXPECT_LE(grows, 24);
+  for (int i = 0; i < kValues; ++i) {
+    double v = 0;
+    ASSERT_TRUE(s.ReadDouble(v)) << i;
+    ASSERT_EQ(v, 0.5 + i);
+  }
+}
+
 TEST(LWChunkString, UnusualButWellFormedValues) {
   Codes padded = {63, 69};
   for (int i = 0; i < 30; ++i) padded.push_back(64);

@@ -269,7 +269,8 @@ int SetFillet(void* inst, unsigned long id, void* value) {
   using namespace round_server_detail;
   if (!inst || !value) return HS_XPRC_NONE;
   RoundTool& t = Tool(inst);
-  const int iv = *static_cast<const int*>(value);
+  // The value's type is the control's: read only as the case needs it.
+  const auto iv = [value] { return *static_cast<const int*>(value); };
   switch (id) {
     case ID_MODE:
     case ID_SHOW_HND:
@@ -278,7 +279,7 @@ int SetFillet(void* inst, unsigned long id, void* value) {
                     : id == ID_SHOW_HND ? RoundObjOpt::TAG_SHOW_HND
                                         : RoundObjOpt::TAG_SHOW_RADIUS;
       Tag* tag = DataTag(t, i);
-      if (int* p = tag ? tag->IntDirt() : nullptr) *p = id == ID_MODE ? WrapIndex(iv, 3) : iv;
+      if (int* p = tag ? tag->IntDirt() : nullptr) *p = id == ID_MODE ? WrapIndex(iv(), 3) : iv();
       break;
     }
     case ID_RADIUS:
@@ -297,10 +298,10 @@ int SetFillet(void* inst, unsigned long id, void* value) {
       break;
     }
     case ID_GEOMETRY:
-      if (int* p = PolysNurbsTag() ? PolysNurbsTag()->IntM() : nullptr) *p = WrapIndex(iv, 2);
+      if (int* p = PolysNurbsTag() ? PolysNurbsTag()->IntM() : nullptr) *p = WrapIndex(iv(), 2);
       break;
     case ID_DIVISIONS:
-      if (options.object) options.object->i1400 = std::clamp(iv, kRoundMinDivisions, kRoundMaxDivisions);
+      if (options.object) options.object->i1400 = std::clamp(iv(), kRoundMinDivisions, kRoundMaxDivisions);
       break;
     default: return HS_XPRC_NONE;
   }

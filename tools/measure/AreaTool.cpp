@@ -47,17 +47,18 @@ void* GetFaceDim(const s_FaceDimPanel& p, void* inst, unsigned long vid) {
 int SetFaceDim(const s_FaceDimPanel& p, void* inst, unsigned long vid, void* value) {
   if (!inst || !value) return HS_XPRC_NONE;
   OPTIONS& o = FaceDimRec();
-  const int v = *static_cast<const int*>(value);
+  // Read only once the control is known.
+  const auto v = [value] { return *static_cast<const int*>(value); };
   if (vid == FACE_DIM_COLOR_MODE)
-    o.*p.colourMode = v;
+    o.*p.colourMode = v();
   else if (vid == FACE_DIM_SKETCH_COLOR)
-    o.i464 = v;
+    o.i464 = v();
   else if (p.mode && vid == p.mode)
-    o.*p.modeField = v;
+    o.*p.modeField = v();
   else if (vid == p.unit)
-    SetDimensionUnit(v);
+    SetDimensionUnit(v());
   else if (vid == p.permanent)
-    o.*p.permanentField = v;
+    o.*p.permanentField = v();
   else
     return HS_XPRC_NONE;
   return LwTool::PanelSet(inst);

@@ -439,12 +439,13 @@ void StoreDrag(int tag, int v) {
 
 int SetDrag(void* inst, unsigned long id, void* value) {
   if (!inst || !value) return HS_XPRC_NONE;
-  const int v = *static_cast<const int*>(value);
+  // Read only once the control is known.
+  const auto v = [value] { return *static_cast<const int*>(value); };
   switch (id) {
-    case ID_MODE: StoreDrag(ModifyOpt::TAG_DRAG_MODE, WrapIndex(v, 3)); break;
-    case ID_EDGE_POINTS: StoreDrag(ModifyOpt::TAG_DRAG_REFINE, WrapIndex(v, 2)); break;
-    case ID_CTRL: StoreDrag(ModifyOpt::TAG_DRAG_CTRL, WrapIndex(v, 5)); break;
-    case ID_SHOW_DIM: StoreDrag(ModifyOpt::TAG_DRAG_SHOW_DIM, v); break;
+    case ID_MODE: StoreDrag(ModifyOpt::TAG_DRAG_MODE, WrapIndex(v(), 3)); break;
+    case ID_EDGE_POINTS: StoreDrag(ModifyOpt::TAG_DRAG_REFINE, WrapIndex(v(), 2)); break;
+    case ID_CTRL: StoreDrag(ModifyOpt::TAG_DRAG_CTRL, WrapIndex(v(), 5)); break;
+    case ID_SHOW_DIM: StoreDrag(ModifyOpt::TAG_DRAG_SHOW_DIM, v()); break;
     default: return HS_XPRC_NONE;
   }
   return LwTool::PanelSet(inst);

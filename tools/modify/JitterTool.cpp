@@ -143,18 +143,19 @@ void* GetJitter(void* inst, unsigned long id) {
 int SetJitter(void* inst, unsigned long id, void* value) {
   OPTIONS* o = options.object;
   if (!inst || !o || !value) return HS_XPRC_NONE;
-  const int i = *static_cast<const int*>(value);
+  // The value's type is the control's: read only as the case needs it.
+  const auto i = [value] { return *static_cast<const int*>(value); };
   const double* v = static_cast<const double*>(value);
   const bool random = jtd::RandomMode(*o);
   switch (id) {
-    case JITTER_SEED: o->i1556 = std::max(i, 0); break;
-    case JITTER_GEOMETRY: o->i1704 = i; break;
-    case JITTER_RANDOM: o->i1708 = i; break;
-    case JITTER_PIVOT: o->i1824 = i; break;
-    case JITTER_RESTRICT: o->i1828 = i; break;
-    case JITTER_SHOW_PIVOT: o->i1836 = i; break;
+    case JITTER_SEED: o->i1556 = std::max(i(), 0); break;
+    case JITTER_GEOMETRY: o->i1704 = i(); break;
+    case JITTER_RANDOM: o->i1708 = i(); break;
+    case JITTER_PIVOT: o->i1824 = i(); break;
+    case JITTER_RESTRICT: o->i1828 = i(); break;
+    case JITTER_SHOW_PIVOT: o->i1836 = i(); break;
     case JITTER_AXIS:
-      if (o->i1828 != 0) o->i1832 = i;
+      if (o->i1828 != 0) o->i1832 = i();
       break;
     case JITTER_MOVE_MAX:
     case JITTER_ROT_MAX: {

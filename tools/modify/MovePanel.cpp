@@ -54,7 +54,8 @@ void* Get(VectorTool& t, unsigned long id, bool cloning) {
 
 bool Set(VectorTool& t, unsigned long id, const void* value) {
   const double* v = static_cast<const double*>(value);
-  const int i = *static_cast<const int*>(value);
+  // Read as an int only for the controls that carry one.
+  const auto i = [value] { return *static_cast<const int*>(value); };
   Vec3<double> p;
   switch (id) {
     case ID_OFFSET:
@@ -67,9 +68,9 @@ bool Set(VectorTool& t, unsigned long id, const void* value) {
     case ID_END:
       if (t.PanelPosToWorld(v, p)) t.ChangeDirHnd(p);
       return true;
-    case ID_CLONE_COUNT: StoreDirty(t.CloneChildTag(CsCloned::TAG_COUNT), i); return true;
-    case ID_CLONE_MODE: StoreDirty(SegFullTag(), WrapIndex(i, ec_SegFull::COUNT)); return true;
-    case ID_SHOW_DIST: StoreDirty(ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST), i); return true;
+    case ID_CLONE_COUNT: StoreDirty(t.CloneChildTag(CsCloned::TAG_COUNT), i()); return true;
+    case ID_CLONE_MODE: StoreDirty(SegFullTag(), WrapIndex(i(), ec_SegFull::COUNT)); return true;
+    case ID_SHOW_DIST: StoreDirty(ModifyOptTag(ModifyOpt::TAG_MOVE_SHOW_DIST), i()); return true;
     default: return false;
   }
 }

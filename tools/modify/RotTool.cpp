@@ -140,18 +140,19 @@ int SetRot(void* inst, unsigned long id, void* value) {
   const st_RotData& d = *static_cast<st_RotData*>(inst);
   AngleTool& t = *d.tool;
   const double* v = static_cast<const double*>(value);
-  const int i = *static_cast<const int*>(value);
+  // The value's type is the control's: read only as the case needs it.
+  const auto i = [value] { return *static_cast<const int*>(value); };
   switch (FieldOf(d, id)) {
     case F_ANGLE:
       if (!DblOf(t.TagAt(AngleTool::TAG_ANGLE))) return HS_XPRC_NONE;
       t.ChangeAngle(v[0]);
       break;
-    case F_CLONED: SetInt(t.CloneChildTag(CsCloned::TAG_CLONED), i); break;
-    case F_DEPTH_TYPE: SetInt(t.TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(i, 2)); break;
+    case F_CLONED: SetInt(t.CloneChildTag(CsCloned::TAG_CLONED), i()); break;
+    case F_DEPTH_TYPE: SetInt(t.TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(i(), 2)); break;
     case F_DEPTH: SetDbl(t.TagAt(CsTool::TAG_DEPTH), v[0]); break;
-    case F_CLONE_COUNT: SetInt(t.CloneChildTag(CsCloned::TAG_COUNT), i); break;
-    case F_CLONE_MODE: SetInt(Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL), WrapIndex(i, ec_SegFull::COUNT)); break;
-    case F_SHOW_ANGLE: SetInt(ModifyOptTag(ModifyOpt::TAG_ROT_SHOW_ANG), i); break;
+    case F_CLONE_COUNT: SetInt(t.CloneChildTag(CsCloned::TAG_COUNT), i()); break;
+    case F_CLONE_MODE: SetInt(Opt::OptTag(Opt::TAG_MODIFY_SEG_FULL), WrapIndex(i(), ec_SegFull::COUNT)); break;
+    case F_SHOW_ANGLE: SetInt(ModifyOptTag(ModifyOpt::TAG_ROT_SHOW_ANG), i()); break;
     default: return HS_XPRC_NONE;
   }
   return LwTool::PanelSet(inst);

@@ -106,11 +106,11 @@ void* GetScale(void* inst, unsigned long id) {
 int SetScale(void* inst, unsigned long id, void* value) {
   if (!inst || !value) return HS_XPRC_NONE;
   VectorTool& t = Tool(inst);
-  const int i = *static_cast<const int*>(value);
+  const auto i = [value] { return *static_cast<const int*>(value); };
   // Read as a double only for the controls that carry one.
   auto v = [value] { return *static_cast<const double*>(value); };
   switch (id) {
-    case ID_MODE: StoreScaleInt(ModifyOptTag(ModifyOpt::TAG_SCALE_TYPE), WrapIndex(i, 3)); break;
+    case ID_MODE: StoreScaleInt(ModifyOptTag(ModifyOpt::TAG_SCALE_TYPE), WrapIndex(i(), 3)); break;
     case ID_FACTOR:
       if (!StoreFactor(t, v())) return HS_XPRC_NONE;
       break;
@@ -120,7 +120,7 @@ int SetScale(void* inst, unsigned long id, void* value) {
       if (!std::isfinite(f) || !StoreFactor(t, f)) return HS_XPRC_NONE;
       break;
     }
-    case ID_SHOW_DIST: StoreScaleInt(ModifyOptTag(ModifyOpt::TAG_SCALE_SHOW_DIST), i); break;
+    case ID_SHOW_DIST: StoreScaleInt(ModifyOptTag(ModifyOpt::TAG_SCALE_SHOW_DIST), i()); break;
     default: return HS_XPRC_NONE;
   }
   return LwTool::PanelSet(inst);

@@ -204,8 +204,9 @@ int SetShinglePanel(void* inst, unsigned long id, void* value) {
   }
   if (!value) return HS_XPRC_NONE;
   ShinglesPreset& p = Preset(d);
-  const int v = *static_cast<const int*>(value);
-  auto setFlag = [&](int32_t bit) { p.flags = v != 0 ? (p.flags | bit) : (p.flags & ~bit); };
+  // The value's type is the control's: read only as the case needs it.
+  const auto v = [value] { return *static_cast<const int*>(value); };
+  auto setFlag = [&](int32_t bit) { p.flags = v() != 0 ? (p.flags | bit) : (p.flags & ~bit); };
   switch (id) {
     case ID_SCALING:
       setFlag(ShinglesPreset::FLAG_SCALING);
@@ -214,15 +215,15 @@ int SetShinglePanel(void* inst, unsigned long id, void* value) {
       setFlag(ShinglesPreset::FLAG_OVERLAY_Y_FIX);
       break;
     case ID_PRESET:
-      if (d.presetLib->cur) d.presetLib->cur->fileIndex = v;
+      if (d.presetLib->cur) d.presetLib->cur->fileIndex = v();
       d.roof->ImportPreset();
       break;
     case ID_PRESET_DIR:
-      d.presetLib->ChangeDirIndex_LOCK(v);
+      d.presetLib->ChangeDirIndex_LOCK(v());
       d.roof->ImportPreset();
       break;
     case ID_LIST:
-      d.roof->SetListIndex(v);
+      d.roof->SetListIndex(v());
       break;
     default: {
       int k = 0;

@@ -137,10 +137,10 @@ int SetFence(st_FenceData* data, unsigned long id, void* value) {
   OPTIONS* o = options.object;
   NetTool* tool = data->tool;
   // Distances and angles pass a double, the others an int32.
-  const int iv = *static_cast<const int32_t*>(value);
+  const auto iv = [value] { return *static_cast<const int32_t*>(value); };
   auto dv = [value] { return *static_cast<const double*>(value); };
   if (int32_t* field = OptionsInt(id)) {
-    *field = iv;
+    *field = iv();
     if (id == ID_FENCE || id == ID_COLUMN) PanelViewRefresh(panelFence);
   } else if (id == ID_FENCE_DEPTH || id == ID_COLUMN_DEPTH) {
     if (!o) return HS_XPRC_NONE;
@@ -154,9 +154,9 @@ int SetFence(st_FenceData* data, unsigned long id, void* value) {
     int* v = t ? PanelIntOf(t) : nullptr;
     if (!v) return HS_XPRC_NONE;
     t->Dirty();
-    *v = iv;
+    *v = iv();
   } else if (tool && id == ID_POINT) {
-    tool->ChangeIndex(iv);
+    tool->ChangeIndex(iv());
   } else if (tool && id == ID_POSITION) {
     const double* p = tool->ConvHndPosUCStoLW(static_cast<const double*>(value));
     tool->ChangePos(Vec3<double>(p[0], p[1], p[2]));

@@ -131,14 +131,14 @@ int SetRectangleStair(void* inst, unsigned long id, void* value) {
   RectTool& tool = *d.tool;
   if (!value) return HS_XPRC_NONE;
   // The value's type is the control's: read only as the case needs it.
-  const int iv = id == ID_WIDTH || id == ID_LENGTH || id == ID_HEIGHT ? 0 : *static_cast<const int*>(value);
+  const auto iv = [value] { return *static_cast<const int*>(value); };
   const auto dblOf = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_RECT_MODE:
-      tool.ChangeMode(iv);
+      tool.ChangeMode(iv());
       break;
     case ID_SIZE_PRESET:
-      ChooseRectSize(rectstair_sizeSL, tool, &iv);
+      ChooseRectSize(rectstair_sizeSL, tool, static_cast<const int*>(value));
       break;
     case ID_WIDTH:
       tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_X, dblOf());
@@ -147,14 +147,14 @@ int SetRectangleStair(void* inst, unsigned long id, void* value) {
       tool.SizeDirtSynap().SetValDirt(RectToolSize::TAG_Y, dblOf());
       break;
     case ID_DEPTH_TYPE:
-      StairStoreInt(tool.TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv, 2), true);
+      StairStoreInt(tool.TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv(), 2), true);
       break;
     case ID_HEIGHT:
       tool.SetDepthHndActive();
       StairStoreDbl(tool.TagAt(CsTool::TAG_DEPTH), dblOf(), true);
       break;
     case ID_SHOW_DIM:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_RECT_SHOW_DIM), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_RECT_SHOW_DIM), iv(), false);
       break;
     default:
       if (!StairPanelHasRow(kControlRows, id) || !StairPanelSet(id, value)) return HS_XPRC_NONE;

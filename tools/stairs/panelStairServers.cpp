@@ -225,16 +225,6 @@ bool SetStairCommon(bool& heightTyped, const st_XPControl* rows, unsigned long i
   return true;
 }
 
-// The value types of the panels' own controls: distances, angles and percentages are doubles.
-bool IsStairDouble(const st_XPControl* rows, unsigned long id) {
-  for (int i = 0; rows[i].cid; ++i)
-    if (rows[i].cid == id) {
-      const std::string_view k = rows[i].ctrlClass;
-      return k == "distance" || k == "angle" || k == "percent" || k == "distance3";
-    }
-  return false;
-}
-
 LWXPanelID OpenStairPanel(const st_XPControl* rows, const st_XPData* data, XPGetFunc get, XPSetFunc set, void* inst,
                 const uintptr_t* hints, bool keepRecord) {
   const st_LWXPanelFuncs* xp = HostGlobal<const st_LWXPanelFuncs>(HS_GLOBAL_XPANEL);
@@ -297,31 +287,31 @@ int SetLineStair(void* inst, unsigned long id, void* value) {
   st_LineStairData& d = *static_cast<st_LineStairData*>(inst);
   NetTool* tool = d.tool;
   if (!value || !tool) return HS_XPRC_NONE;
-  const bool dbl = IsStairDouble(kLineRows, id);
-  const int iv = dbl ? 0 : *static_cast<const int*>(value);
-  const double dv = dbl ? *static_cast<const double*>(value) : 0;
+  // The value's type is the control's: read only as the case needs it.
+  const auto iv = [value] { return *static_cast<const int*>(value); };
+  const auto dv = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_LINE_SIDE:
-      StairStoreInt(CsTool::ExTagTarget(*tool, NetTool::TAG_SIDE), WrapIndex(iv, 3), true);
+      StairStoreInt(CsTool::ExTagTarget(*tool, NetTool::TAG_SIDE), WrapIndex(iv(), 3), true);
       tool->RefreshWidthHnd();
       break;
     case ID_LINE_WIDTH:
-      StairStoreDbl(CsTool::ExTagTarget(*tool, NetTool::TAG_WIDTH), std::abs(dv), true);
+      StairStoreDbl(CsTool::ExTagTarget(*tool, NetTool::TAG_WIDTH), std::abs(dv()), true);
       break;
     case ID_LINE_DEPTH_TYPE:
-      StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv, 2), true);
+      StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv(), 2), true);
       break;
     case ID_LINE_HEIGHT:
-      SetStairHeight(*tool, d.heightTyped, dv);
+      SetStairHeight(*tool, d.heightTyped, dv());
       break;
     case ID_LINE_LOCKED:
       tool->LockUnLock();
       break;
     case ID_LINE_AUTO_LOCK:
-      StairStoreInt(Opt::OptTag(Opt::TAG_AUTO_LOCK), iv, true);
+      StairStoreInt(Opt::OptTag(Opt::TAG_AUTO_LOCK), iv(), true);
       break;
     case ID_LINE_POINT:
-      tool->ChangeIndex(iv);
+      tool->ChangeIndex(iv());
       break;
     case ID_LINE_POSITION: {
       const double* p = tool->ConvHndPosUCStoLW(static_cast<const double*>(value));
@@ -329,19 +319,19 @@ int SetLineStair(void* inst, unsigned long id, void* value) {
       break;
     }
     case ID_LINE_DISTANCE:
-      tool->ChangeDistance(dv);
+      tool->ChangeDistance(dv());
       break;
     case ID_LINE_ANGLE:
-      tool->ChangeAngle(dv);
+      tool->ChangeAngle(dv());
       break;
     case ID_LINE_SHOW_DIST:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_CHAIN_SHOW_DIST), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_CHAIN_SHOW_DIST), iv(), false);
       break;
     case ID_LINE_SHOW_ANG:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_CHAIN_SHOW_ANG), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_CHAIN_SHOW_ANG), iv(), false);
       break;
     case ID_LINE_SHOW_ID:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_CHAIN_SHOW_ID), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_CHAIN_SHOW_ID), iv(), false);
       break;
     case ID_LINE_CLOSE:
     case ID_LINE_DELETE_LAST:
@@ -424,30 +414,30 @@ int SetArcStair(void* inst, unsigned long id, void* value) {
   st_ArcStairData& d = *static_cast<st_ArcStairData*>(inst);
   ArcTool* tool = d.tool;
   if (!value || !tool) return HS_XPRC_NONE;
-  const bool dbl = IsStairDouble(kArcRows, id);
-  const int iv = dbl ? 0 : *static_cast<const int*>(value);
-  const double dv = dbl ? *static_cast<const double*>(value) : 0;
+  // The value's type is the control's: read only as the case needs it.
+  const auto iv = [value] { return *static_cast<const int*>(value); };
+  const auto dv = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_ARC_MODE:
-      tool->ChangeMode(iv);
+      tool->ChangeMode(iv());
       break;
     case ID_ARC_RADIUS:
-      tool->ChangeRadius(dv);
+      tool->ChangeRadius(dv());
       break;
     case ID_ARC_ANGLE:
-      if (ArcToolSize* size = tool->SizeRec()) StairStoreDbl(size->TagAt(ArcToolSize::TAG_ANGLE), dv, true);
+      if (ArcToolSize* size = tool->SizeRec()) StairStoreDbl(size->TagAt(ArcToolSize::TAG_ANGLE), dv(), true);
       break;
     case ID_ARC_DEPTH_TYPE:
-      StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv, 2), true);
+      StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv(), 2), true);
       break;
     case ID_ARC_HEIGHT:
-      SetStairHeight(*tool, d.heightTyped, dv);
+      SetStairHeight(*tool, d.heightTyped, dv());
       break;
     case ID_ARC_SHOW_DIM:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_ARC_SHOW_DIM), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_ARC_SHOW_DIM), iv(), false);
       break;
     case ID_ARC_SHOW_ANG:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_ARC_SHOW_ANG), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_ARC_SHOW_ANG), iv(), false);
       break;
     default:
       if (!SetStairCommon(d.heightTyped, kArcRows, id, value)) return HS_XPRC_NONE;
@@ -501,30 +491,30 @@ int SetSpiralStair(void* inst, unsigned long id, void* value) {
   st_SpiralStairData& d = *static_cast<st_SpiralStairData*>(inst);
   AngleTool* tool = d.tool;
   if (!value || !tool) return HS_XPRC_NONE;
-  const bool dbl = IsStairDouble(kSpiralRows, id);
-  const int iv = dbl ? 0 : *static_cast<const int*>(value);
-  const double dv = dbl ? *static_cast<const double*>(value) : 0;
+  // The value's type is the control's: read only as the case needs it.
+  const auto iv = [value] { return *static_cast<const int*>(value); };
+  const auto dv = [value] { return *static_cast<const double*>(value); };
   switch (id) {
     case ID_SPIRAL_ANGLE:
-      StairStoreDbl(tool->TagAt(AngleTool::TAG_ANGLE), dv, true);
+      StairStoreDbl(tool->TagAt(AngleTool::TAG_ANGLE), dv(), true);
       break;
     case ID_SPIRAL_OUTER:
-      StairStoreDbl(tool->TagAt(AngleTool::TAG_RADIUS), dv, true);
+      StairStoreDbl(tool->TagAt(AngleTool::TAG_RADIUS), dv(), true);
       break;
     case ID_SPIRAL_INNER:
-      StairStoreDbl(tool->TagAt(AngleTool::TAG_SCALE), dv, true);
+      StairStoreDbl(tool->TagAt(AngleTool::TAG_SCALE), dv(), true);
       break;
     case ID_SPIRAL_DEPTH_TYPE:
-      StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv, 2), true);
+      StairStoreInt(tool->TagAt(CsTool::TAG_DEPTH_TYPE), WrapIndex(iv(), 2), true);
       break;
     case ID_SPIRAL_HEIGHT:
-      SetStairHeight(*tool, d.heightTyped, dv);
+      SetStairHeight(*tool, d.heightTyped, dv());
       break;
     case ID_SPIRAL_SHOW_DIM:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_SPIRAL_SHOW_DIM), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_SPIRAL_SHOW_DIM), iv(), false);
       break;
     case ID_SPIRAL_SHOW_ANG:
-      StairStoreInt(StairStairsTag(StairsOpt::TAG_SPIRAL_SHOW_ANG), iv, false);
+      StairStoreInt(StairStairsTag(StairsOpt::TAG_SPIRAL_SHOW_ANG), iv(), false);
       break;
     default:
       if (!SetStairCommon(d.heightTyped, kSpiralRows, id, value)) return HS_XPRC_NONE;

@@ -112,22 +112,22 @@ bool QuadUvPanelSet(unsigned long id, void* value, DynamicString<char>& surface,
   using namespace panel_quad_uv_detail;
   if (!value) return false;
   // The value's type is the control's: read only as the case needs it.
-  const int i = *static_cast<const int*>(value);
+  const auto i = [value] { return *static_cast<const int*>(value); };
   const auto dbl = [value] { return *static_cast<const double*>(value); };
   // The stretch switches are stored without marking their tags.
-  const auto stretch = [i](int tag) {
-    if (int* v = PanelIntOf(QuadUVOptTag(tag))) *v = i;
+  const auto stretch = [&i](int tag) {
+    if (int* v = PanelIntOf(QuadUVOptTag(tag))) *v = i();
   };
   switch (id) {
     case ID_APPLY_SURFACE:
-      UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);
+      UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i());
       break;
     case ID_SURFACE:
-      if (const char* s = get_surfname(nullptr, i)) surface.SetString(s);
+      if (const char* s = get_surfname(nullptr, i())) surface.SetString(s);
       break;
     case ID_SIZE_PRESET:
       if (Cell* c = sizeSL.Obj())
-        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(i);
+        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(i());
       break;
     case ID_SIZE_U:
     case ID_SIZE_V:
@@ -140,13 +140,13 @@ bool QuadUvPanelSet(unsigned long id, void* value, DynamicString<char>& surface,
       stretch(QuadUVOpt::TAG_STRETCH_V);
       break;
     case ID_ALIGN:
-      PanelStoreInt(orient, WrapIndex(i, 2));
+      PanelStoreInt(orient, WrapIndex(i(), 2));
       break;
     case ID_FLIP_U:
-      PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_U), i);
+      PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_U), i());
       break;
     case ID_FLIP_V:
-      PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_V), i);
+      PanelStoreInt(QuadUVOptTag(QuadUVOpt::TAG_FLIP_V), i());
       break;
     default:
       return false;

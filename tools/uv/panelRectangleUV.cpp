@@ -183,20 +183,20 @@ int SetRectangleUV(void* inst, unsigned long id, void* value) {
   RectTool& tool = *d.tool;
   if (!value) return HS_XPRC_NONE;
   // The value's type is the control's: read only as the case needs it.
-  const int i = *static_cast<const int*>(value);
+  const auto i = [value] { return *static_cast<const int*>(value); };
   const auto dbl = [value] { return *static_cast<const double*>(value); };
   if ((id == ID_PLANE_THRESH || id == ID_PROJECT_ANGLE || id == ID_SIZE_U || id == ID_SIZE_V) &&
       LwTool::RefuseNotANumber(value))
     return HS_XPRC_NONE;
   switch (id) {
     case ID_APPLY_SURFACE:
-      UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i);
+      UvPanelStoreFlag(UVUtilOptTag(UVUtilOpt::TAG_APPLY), i());
       break;
     case ID_SURFACE:
-      if (const char* s = get_surfname(nullptr, i)) d.surface.SetString(s);
+      if (const char* s = get_surfname(nullptr, i())) d.surface.SetString(s);
       break;
     case ID_UV_MODE:
-      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_UV_MODE), WrapIndex(i, 3));
+      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_UV_MODE), WrapIndex(i(), 3));
       break;
     case ID_PLANE_THRESH:
       StoreDbl(RectUVOptTag(RectUVOpt::TAG_DIST_PERC), dbl());
@@ -205,23 +205,23 @@ int SetRectangleUV(void* inst, unsigned long id, void* value) {
       StoreDbl(RectUVOptTag(RectUVOpt::TAG_ANGLE), dbl());
       break;
     case ID_BACK:
-      UvPanelStoreFlag(RectUVOptTag(RectUVOpt::TAG_BACK), i);
+      UvPanelStoreFlag(RectUVOptTag(RectUVOpt::TAG_BACK), i());
       break;
     case ID_RECT_MODE:
-      tool.ChangeMode(i);
+      tool.ChangeMode(i());
       break;
     case ID_LINKED: {
-      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_LINKED), i);
-      Tag* size = i ? RectUVOptTag(RectUVOpt::TAG_SIZE) : Opt::OptTag(Opt::TAG_RECT_SIZE);
+      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_LINKED), i());
+      Tag* size = i() ? RectUVOptTag(RectUVOpt::TAG_SIZE) : Opt::OptTag(Opt::TAG_RECT_SIZE);
       if (size) tool.SetSize(*size);
-      if (i)
+      if (i())
         if (Tag* mode = tool.TagAt(RectTool::TAG_MODE)) mode->Dirty();
       tool.Refresh();
       break;
     }
     case ID_SIZE_PRESET:
       if (Cell* c = rectUV_sizeSL.Obj())
-        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(i);
+        if (PresetPopupCellManager* m = c->PopupManagerM()) m->ChangePopupI(i());
       if (Tag* size = tool.TagAt(RectTool::TAG_SIZE)) size->Dirty();
       tool.Refresh();
       break;
@@ -234,10 +234,10 @@ int SetRectangleUV(void* inst, unsigned long id, void* value) {
       tool.Refresh();
       break;
     case ID_FIX:
-      PanelStoreInt(tool.TagAt(BTool::TAG_FIX), i);
+      PanelStoreInt(tool.TagAt(BTool::TAG_FIX), i());
       break;
     case ID_SHOW_DIM:
-      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_SHOW_DIM), i);
+      PanelStoreInt(RectUVOptTag(RectUVOpt::TAG_SHOW_DIM), i());
       break;
     default:
       return HS_XPRC_NONE;

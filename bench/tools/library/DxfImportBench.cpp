@@ -14,10 +14,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/ProcessUse.h"
 #include "dl_creationadapter.h"
 #include "dl_dxf.h"
+#include "host/BuildGate.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "memhost/Host.h"
@@ -247,12 +249,16 @@ bool Import(const std::string& d, HostKind kind, double* points = nullptr, doubl
     globalm = &memhost::Host::Global;
     cmd.data = host.get();
     cmd.evaluate = [](void* h, const char* text) { return static_cast<memhost::Host*>(h)->Evaluate(text); };
+    // Each edit passes the build gate, as the command's edits do in the plug-in.
+    static std::vector<std::unique_ptr<BuildGate>> gates;
     cmd.editBegin = [](int, int, int sel) -> st_MeshEditOp* {
       memhost::Edit* e = memhost::Host::Current()->BeginEdit(sel, false);
+      if (e) gates.push_back(std::make_unique<BuildGate>(&e->op));
       return e ? &e->op : nullptr;
     };
     host->Evaluate("NEW");
     ok = ImportDxf(d.data(), d.size(), cmd);
+    while (!gates.empty()) gates.pop_back();
     if (points) *points = double(host->object().points.size());
     if (polygons) *polygons = double(host->object().polygons.size());
   }
@@ -261,8 +267,9 @@ bool Import(const std::string& d, HostKind kind, double* points = nullptr, doubl
 }
 
 // Each iteration parses, then imports into the host of the third argument: the stand-in (its
-// making, keeping and freeing of the geometry timed with the import, as the host's share) or
-// none. Memory is the rise of the peak above the resident size before the drawing was made.
+// making, keeping and freeing of the geometry, and the build gate's record of each edit, timed
+// with the import, as the host's share) or none. Memory is the rise of the peak above the
+// resident size before the drawing was made.
 void BM_DxfImportVsParse(benchmark::State& state) {
   const Kind kind = Kind(state.range(0));
   const HostKind host = HostKind(state.range(2));
@@ -311,12 +318,16 @@ BENCHMARK(BM_DxfImportVsParse)
     ->Args({SPLINES, 10000, NO_HOST})
     ->Args({LINES, 100000, STAND_IN})
     ->Args({INSERTS, 1000, STAND_IN})
+    ->Args({LWPOLYLINE, 100000, STAND_IN})
     ->Unit(benchmark::kMillisecond);
-// A million entities and the large drawing take seconds and gigabytes: one run each.
+// A million entities, a polyline of a million vertices and more, and the large drawing take
+// seconds and gigabytes: one run each.
 BENCHMARK(BM_DxfImportVsParse)
     ->Args({LINES, 1000000, NO_HOST})
     ->Args({INSERTS, 10000, NO_HOST})
     ->Args({INSERTS, 10000, STAND_IN})
+    ->Args({LWPOLYLINE, 1000000, STAND_IN})
+    ->Args({LWPOLYLINE, 1700000, STAND_IN})
     ->Args({LARGE, 0, NO_HOST})
     ->Args({LARGE, 0, STAND_IN})
     ->Iterations(1)

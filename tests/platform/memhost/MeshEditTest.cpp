@@ -382,6 +382,38 @@ TEST_F(MeshEdit, TagsGivenOneAtATimeEndAsWritten) {
   EXPECT_EQ(host.Failures(), "");
 }
 
+// A long tag chain, written a piece at a time, changes its polygon's own list in place: the
+// lists copied stay a few, not one per piece (which made a long polyline quadratic), and the
+// pieces read back, also after a change and an erase in the middle.
+TEST_F(MeshEdit, ALongTagChainIsWrittenInPlace) {
+  Seed();
+  constexpr uint32_t kChain = HS_ID('W', 'K', 0, 0);
+  constexpr int kPieces = 5000;
+  const size_t copiedBefore = memhost::Tags::CopiedItems();
+  st_GCorePolygon* p = nullptr;
+  InEdit([&](st_MeshEditOp* op) {
+    p = op->addFace(op->state, nullptr, 3, pts.data());
+    for (int i = 0; i < kPieces; ++i) op->setPolygonTag(op->state, p, kChain | uint32_t(i), std::to_string(i).c_str());
+    op->setPolygonTag(op->state, p, kChain | 7u, "seven");
+    op->setPolygonTag(op->state, p, kChain | 8u, nullptr);
+  });
+  EXPECT_LT(memhost::Tags::CopiedItems() - copiedBefore, size_t(20 * kPieces));
+  const memhost::Polygon* q = host.PolygonOf(p);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->tags.size(), size_t(kPieces - 1));
+  EXPECT_EQ(q->tags.at(kChain | 7u), "seven");
+  EXPECT_EQ(q->tags.count(kChain | 8u), 0u);
+  EXPECT_EQ(q->tags.at(kChain | uint32_t(kPieces - 1)), std::to_string(kPieces - 1));
+  // A second polygon given the same pieces shares nothing it should not: its own list ends the same.
+  st_GCorePolygon* r = nullptr;
+  InEdit([&](st_MeshEditOp* op) {
+    r = op->addFace(op->state, nullptr, 3, pts.data());
+    for (int i = 0; i < 20; ++i) op->setPolygonTag(op->state, r, kChain | uint32_t(i), std::to_string(i).c_str());
+  });
+  EXPECT_EQ(host.PolygonOf(r)->tags.at(kChain | 7u), "7");
+  EXPECT_EQ(host.PolygonOf(p)->tags.at(kChain | 7u), "seven");
+}
+
 TEST_F(MeshEdit, VertexMapValuesPerPointAndPerPolygon) {
   Seed();
   InEdit([&](st_MeshEditOp* op) {

@@ -162,4 +162,36 @@ TEST_F(ToolSessionTest, ManualPumpAndABuildWithoutEdit) {
   EXPECT_EQ(Positions(host), (std::vector<std::array<double, 3>>{{3, 0, -1}}));
 }
 
+// A host asks for a tool's panel once and frees it when the tool ends; it frees old finished
+// edits too. A long session holds what its tools use now, and a state of a freed edit still
+// reads as a finished edit.
+TEST_F(ToolSessionTest, ALongSessionHoldsOnlyThePanelsAndEditsInUse) {
+  st_EDStateRef first = nullptr;
+  for (int run = 0; run < 2000; ++run) {
+    ToolSession t(host, module, kTool);
+    memhost::XPanel* p = t.Panel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(t.Panel(), p) << "one panel per activation";
+    t.Down(kA);
+    t.Drag(kB);
+    if (!first) first = t.op.state;
+    p->SetFloat(0x8000, 0.5);
+    t.End(0);
+  }
+  EXPECT_LE(host.xpanels.size(), memhost::Host::kKeptDestroyedPanels);
+  for (auto& p : host.xpanels) EXPECT_TRUE(p->destroyed);
+  EXPECT_LE(host.edits.size(), 2 * memhost::Host::kKeptFinishedEdits + 1);
+  EXPECT_LE(host.lookups.size(), 8192u) << "the oldest lookups are forgotten";
+  EXPECT_TRUE(host.LivePoints().empty());
+  EXPECT_EQ(host.Failures(), "");
+  ASSERT_NE(first, nullptr);
+  double at[3] = {0, 0, 0};
+  memhost::Edit* e = host.BeginEdit(HS_OPSEL_USER, false);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->op.addPoint(first, at), nullptr);
+  EXPECT_TRUE(host.HasNote("call through a finished edit: addPoint"));
+  e->op.done(e->op.state, 0, 0);
+  expectClean = false;
+}
+
 }  // namespace tool_session_test

@@ -257,19 +257,20 @@ int st_CAPHOLETOOLDATA::Set(void* inst, unsigned long vid, void* value) {
   if (!inst || !value) return HS_XPRC_NONE;
   st_CAPHOLETOOLDATA& d = Cht(inst);
   OPTIONS& o = ChtRec();
-  const int iv = *static_cast<int*>(value);
+  // The value's type is the control's: read only as the case needs it.
+  const auto iv = [value] { return *static_cast<int*>(value); };
   bool save = true;
   switch (vid) {
-    case CHT_MERGE: o.i500 = iv; break;
-    case CHT_CAP: o.i508 = iv; break;
-    case CHT_PREF_ANGLE: o.i512 = iv; break;
-    case CHT_POL_TYPE: o.i528 = iv; break;
-    case CHT_SHOW_OPEN: o.i504 = iv; break;
+    case CHT_MERGE: o.i500 = iv(); break;
+    case CHT_CAP: o.i508 = iv(); break;
+    case CHT_PREF_ANGLE: o.i512 = iv(); break;
+    case CHT_POL_TYPE: o.i528 = iv(); break;
+    case CHT_SHOW_OPEN: o.i504 = iv(); break;
     case CHT_MAX_ANGLE: o.d520 = *static_cast<double*>(value); break;
     case CHT_NON_PLANAR: o.d536 = *static_cast<double*>(value); break;
     case CHT_TIME: o.d544 = *static_cast<double*>(value); break;
     case CHT_AUTO_SURF:
-      o.i552 = iv;
+      o.i552 = iv();
       save = false;
       break;
     case CHT_REL_DIST:
@@ -284,7 +285,7 @@ int st_CAPHOLETOOLDATA::Set(void* inst, unsigned long vid, void* value) {
       save = false;
       break;
     case CHT_SURFACE:
-      ChtCopySurface(d.mh->surface, get_surfname(nullptr, iv));
+      ChtCopySurface(d.mh->surface, get_surfname(nullptr, iv()));
       save = false;
       break;
     default: return HS_XPRC_NONE;

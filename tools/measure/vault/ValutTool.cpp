@@ -97,17 +97,18 @@ void* GetValut(void*, unsigned long id) {
 
 int SetValut(void*, unsigned long id, void* value) {
   if (!value) return 0;
-  const int v = *static_cast<const int*>(value);
+  // Read only once the control is known.
+  const auto v = [value] { return *static_cast<const int*>(value); };
   switch (id) {
     case VALUT_ACTIVE:
-      vault.active = v < vault.count ? v : 0;
+      vault.active = v() < vault.count ? v() : 0;
       return 2;
     case VALUT_WRITE_IN:
     case VALUT_WRITE_OUT:
     case VALUT_WRITE_TEST:
       if (VaultOpt* o = ValutOptions()) {
         o->ResetWrite();
-        if (int* s = o->Switch(VaultOpt::TAG_SCENE_IN + int(id - VALUT_WRITE_IN))) *s = v;
+        if (int* s = o->Switch(VaultOpt::TAG_SCENE_IN + int(id - VALUT_WRITE_IN))) *s = v();
       }
       return 2;
     default:
