@@ -105,6 +105,15 @@ void LibView::ChangeDirI(int i) {
   o->DirM() = typeItem->folders.items[i]->name;
 }
 
+void LibView::ChangeFileI(int i) {
+  LibOpt* o = LOptP();
+  LibDir* dir = o ? o->dirLink.Obj() : nullptr;
+  if (!dir || o->fileI == i || i < 0 || i >= dir->files.count) return;
+  LinkedTag()->Dirty();
+  o->TagAt(LibOpt::TAG_FILE)->Dirty();
+  o->FileM() = dir->files.items[i]->name;
+}
+
 void LibView::NewDir(const char* name) {
   LibOpt* o = TypedOpt();
   if (!o || !name || !*name || !*RootPath()) return;
