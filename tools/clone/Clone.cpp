@@ -423,6 +423,25 @@ void Clone::Rail(const Cur& rail, const Vec3<double>& source, const Vec2<double>
   }
 }
 
+void Clone::RailObjPnts(VectorArray<Vec3<double>, double>& out, const Vec3<double>& source, const Vec3<double>& start,
+                        bool align, const Cur& rail, const CurPick<double>&, const Viewport& viewport) {
+  if (store->inPnts.count == 0) return;
+  // A rail without segments has no tangent to align to: the points are only moved.
+  if (!align || rail.Seg().count == 0) {
+    for (int k = 0; k < store->inPnts.count; ++k) out.Add(store->inPnts.items[k] + (start - source), store->inPnts.count);
+    return;
+  }
+  const CSys<double> view = clone_ops::ViewAxes(viewport);
+  const BaseSegment<double>& s0 = *rail.Seg().items[0];
+  Vec3<double> t;
+  s0.CalcTan(t, s0.StartT());
+  const Vec3<double> b = UnitOrZero(CrossVec(t, view.K));
+  for (int k = 0; k < store->inPnts.count; ++k) {
+    const Vec3<double> d = store->inPnts.items[k] - source;
+    out.Add(t * d.Dot(view.I) + b * d.Dot(view.J) + view.K * d.Dot(view.K) + start, store->inPnts.count);
+  }
+}
+
 bool Clone::Mirror(const Vec3<double>& p0, const Vec3<double>& p1, const Ucs& ucs) {
   const Vec3<double> m = CrossVec(p1 - p0, ucs.cs.K);
   const double mm = m.Dot(m);

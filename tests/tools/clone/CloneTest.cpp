@@ -224,6 +224,36 @@ TEST_F(CloneOps, RailPlacesCopiesByArcLength) {
   }
 }
 
+// The preview of the first rail copy, in a free view (world axes): moved to the start, or laid
+// along the rail's starting tangent T = +Y with B = T x Z = +X. Nothing is written.
+TEST_F(CloneOps, RailPreviewPlacesTheSourcePointsAtTheRailsStart) {
+  Curs rails;
+  VectorArray<V3, double> a;
+  for (V3 p : {V3(5, 5, 0), V3(5, 6, 0), V3(9, 6, 0)}) a.Add(p, 4);
+  const Cur& rail = rails.C(rails.AddPolyLine(a, false, 0, 4));
+  RecordingViewport free(6);
+  const CurPick<double> pick(0, 0, -1, 0);
+  struct Case {
+    bool align;
+    std::vector<V3> want;
+  };
+  for (const Case& c : {Case{false, {V3(5, 5, 0), V3(6, 5, 0), V3(6, 6, 0), V3(5, 6, 0)}},
+                        Case{true, {V3(5, 5, 0), V3(5, 6, 0), V3(6, 6, 0), V3(6, 5, 0)}}}) {
+    VectorArray<V3, double> out;
+    out.Add(V3(-1, -1, -1), 1);  // appended to, not replaced
+    clone->RailObjPnts(out, V3(1, 0, 0), V3(5, 5, 0), c.align, rail, pick, free);
+    ASSERT_EQ(out.count, 5) << c.align;
+    for (int k = 0; k < 4; ++k) ExpectNear(out.items[k + 1], c.want[size_t(k)], c.align ? "aligned" : "moved", k);
+  }
+  EXPECT_TRUE(rec.written.empty());
+
+  meshfix::RecordingStore empty;
+  Clone none(empty);
+  VectorArray<V3, double> out;
+  none.RailObjPnts(out, V3(), V3(1, 1, 1), true, rail, pick, free);
+  EXPECT_EQ(out.count, 0) << "a store without points previews nothing";
+}
+
 TEST_F(CloneOps, SprayByDensityPlacesTruncatedCountInTheDisc) {
   static unsigned state = 1;
   ScopedRandomSeam seam(s_RandomSeam{[](unsigned v) { state = v; },
