@@ -359,7 +359,14 @@ namespace clone_ops {
 CSys<double> ViewAxes(const Viewport& vp) {
   const e_PAxis ax = vp.PAxis();
   CSys<double> f;
-  if (ax >= 0 && ax < 6) f = vp.CSysC();
+  if (ax >= 0 && ax < 6) {
+    f = vp.CSysC();
+  } else {
+    // A frame left at zero would fold every point onto the origin.
+    f.I = Vec3<double>(1, 0, 0);
+    f.J = Vec3<double>(0, 1, 0);
+    f.K = Vec3<double>(0, 0, 1);
+  }
   f.O = Vec3<double>();
   return f;
 }
