@@ -149,3 +149,8 @@ void LwSysIO::PathToOptionsCfg(Path<char>& path, bool create) {
   name.Printf(64, "options_hw%d.cfg", InstallationNumber());
   path.JoinPath(name.Text());
 }
+
+void LwSysIO::PathToLangCfg(Path<char>& path, bool create) {
+  PathToUsersOstrelixPlatfVerDir(path, create);
+  path.JoinPath("lang.cfg");
+}

@@ -29,6 +29,8 @@ class LwSysIO : public SysIO {
   // The options record file: the host-version folder, "/", "options", "_hw", the installation
   // number and ".cfg"; the options tree file appends "g".
   void PathToOptionsCfg(Path<char>& path, bool create);
+  // The language file: "lang.cfg" in the host-version folder.
+  void PathToLangCfg(Path<char>& path, bool create);
   // The host's "Product Info" and "Locale Info" values; 0 when the host gives none.
   uint32_t ProductInfo();
   int LocaleInfo();

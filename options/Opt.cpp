@@ -34,6 +34,9 @@ void Opt::AllocTags() {
 void Opt::DefaultTags() {
   if (s_rows) DefaultTagRows(*this, s_rows, TAG_COUNT);
 }
+void Opt::VaultDefault() {
+  if (s_rows) DefaultTagRow(*this, s_rows, TAG_VAULT);
+}
 
 int Opt::StatTagFind910(const char* name, int&) { return s_rows ? FindTagRow(s_rows, TAG_COUNT, name) : -1; }
 

@@ -89,6 +89,8 @@ class Opt : public GCell {
   void FreezeErrFix(double size);
   // The freeze tolerance of the one options tree; 0.05, its default, without the tree.
   static double FreezeErr();
+  // The defaults of the "Vault" child.
+  void VaultDefault();
 
   // The global options (tag "Global") and the snap options (tag "SnapData"), or null.
   GlobalOpt* Global() const;

@@ -389,6 +389,27 @@ void UiBox::SetBox(const FltBox2& box) {
 
 int32_t UiBox::CalculateVisibility() { return Visible(); }
 
+void UiBox::SetFormat(const FltParamCell& format) {
+  if (Visible() != 1) return;
+  FltParamCell& l = LayoutCell();
+  l.value = Clamp(format.value, LayoutMin(l), LayoutMax(l));
+  l.initial = Clamp(format.initial, LayoutMin(l), LayoutMax(l));
+}
+
+void UiBox::EnableBoxTitle() {
+  if (HasTitle()) return;
+  TitleCell().value.SetString(CellName());
+  TagAt(TAG_BOX)->Dirty();
+}
+
+void UiBox::DisableBoxTitle() {
+  if (!HasTitle()) return;
+  TitleCell().value.SetString("");
+  TagAt(TAG_BOX)->Dirty();
+}
+
+bool UiBox::IsFixedSize() { return Visible() == 0 || LayoutCell().mode == PARAM_FIXED; }
+
 bool UiBox::IsFlexible() {
   if (LayoutCell().mode == PARAM_FIXED) return false;
   UiBox* b = this;

@@ -80,6 +80,11 @@ class UiBox : public HCell {
   void DrawChildren();
   UiRoot* RootDefer();
   bool IsPntInside(const Vec2<float>& point) const;
+  // The format's value and weight, each held to the Layout's own range; only on a shown box.
+  void SetFormat(const FltParamCell& format);
+  void EnableBoxTitle();
+  void DisableBoxTitle();
+  bool IsFixedSize();
   bool IsFlexible();
   void SplitTo(int n);
   // Fills the box with the cell list: a bundle of every registered class, sorted by class name.

@@ -102,6 +102,26 @@ void UiEdit::ReadValue(DynamicString<char>& text) {
   }
 }
 
+void UiEdit::WriteValue(const DynamicString<char>& text) {
+  if (Tag* t = BoundTag(TAG_STR_VALUE)) {
+    t->Dirty();
+    static_cast<StringCell*>(t->value.object)->value.SetString(text);
+  } else if (Tag* i = BoundTag(TAG_INT_VALUE)) {
+    i->Dirty();
+    static_cast<IntCell*>(i->value.object)->value = text.GetInt();
+  } else if (Tag* u = BoundTag(TAG_U64_VALUE)) {
+    u->Dirty();
+    static_cast<U64Cell*>(u->value.object)->value = text.GetU64();
+  } else if (Tag* s = BoundTag(TAG_SERIAL_VALUE)) {
+    s->Dirty();
+    SerialCell serial;
+    serial.value = text.GetU64();
+    auto* bound = static_cast<U64Cell*>(s->value.object);
+    bound->Copy(serial);
+    bound->value = serial.value;
+  }
+}
+
 // ---------------------------------------------------------------- measuring and scrolling
 
 int UiEdit::CalculateSizePx(const DynamicString<char>& text, int n) {
@@ -251,6 +271,36 @@ void UiEdit::SelectAll(const DynamicString<char>& text) {
   DirtyBox();
 }
 
+void UiEdit::UpdateSelection(int from, int to) {
+  if (from == to) return;
+  int s = SelStart(), e = SelEnd();
+  if (!HasSelection()) {
+    if (to > from) {
+      s = from;
+      e = to - 1;
+    } else {
+      s = to;
+      e = from - 1;
+    }
+  } else if (to < s) {
+    const int oldStart = s;
+    s = to;
+    if (from > e) e = oldStart - 1;  // flipped around the old start
+  } else if (to > e) {
+    const int oldEnd = e;
+    e = to - 1;
+    if (from <= s) s = oldEnd + 1;  // flipped around the old end
+  } else if (to > from) {
+    s = to;
+  } else {
+    e = to - 1;
+  }
+  SetTagInt(TAG_SEL_START, s);
+  SetTagInt(TAG_SEL_END, e);
+  if (e < s) DeselectAll();
+  DirtyBox();
+}
+
 void UiEdit::EditDelete(DynamicString<char>& text) {
   if (HasSelection()) {
     SetTagInt(TAG_CURSOR_POS, SelStart());
@@ -281,4 +331,25 @@ void UiEdit::EditCopy(const DynamicString<char>& text) {
   if (!g.Gate().Open(RW_WRITE)) return;
   g.Gate().WriteCell(copied);
   g.Gate().Close();
+}
+
+void UiEdit::EditCut(DynamicString<char>& text) {
+  if (!HasSelection()) SelectAll(text);
+  EditCopy(text);
+  EditDelete(text);
+}
+
+void UiEdit::EditPaste(DynamicString<char>& text) {
+  if (!IsUnderWindow()) return;
+  if (HasSelection()) EditDelete(text);
+  UiGate<ClipboardGate> g;
+  if (!g.Gate().Open(RW_READ)) return;
+  SMaster<Cell> cell;
+  if (g.Gate().ReadCell(cell) && cell.Obj() && cell.Obj()->CellSKey() == StringCell::SKEY) {
+    const DynamicString<char>& pasted = static_cast<StringCell*>(cell.Obj())->value;
+    text.IncludeString(pasted, CursorPos());
+    SetTagInt(TAG_CURSOR_POS, ClampToInt((long long)CursorPos() + Length(pasted)));
+    DirtyBox();
+  }
+  if (g.Gate().IsOpen()) g.Gate().Close();
 }

@@ -54,6 +54,8 @@ class UiEdit : public UiBox {
   void SetSerialValue(Tag& tag);
   // The first bound value as text (string, then integer, U64, serial); nothing bound leaves it.
   void ReadValue(DynamicString<char>& text);
+  // Into the first bound value, its tag marked dirty first; a text that does not scan gives 0.
+  void WriteValue(const DynamicString<char>& text);
   // Pixel width of the first min(n, length) characters in the root's regular font.
   int CalculateSizePx(const DynamicString<char>& text, int n);
   // Keeps the caret in view.
@@ -61,9 +63,13 @@ class UiEdit : public UiBox {
 
   void DeselectAll();
   void SelectAll(const DynamicString<char>& text);
+  // Extends the selection by a caret move from from to to.
+  void UpdateSelection(int from, int to);
   void EditDelete(DynamicString<char>& text);
-  // The copy reaches the clipboard only under a window cell.
+  // Copy and paste reach the clipboard only under a window cell.
   void EditCopy(const DynamicString<char>& text);
+  void EditCut(DynamicString<char>& text);
+  void EditPaste(DynamicString<char>& text);
 
   int32_t CursorPos() const { return TagValue<IntCell>(TAG_CURSOR_POS).value; }
   int32_t SelStart() const { return TagValue<IntCell>(TAG_SEL_START).value; }

@@ -37,6 +37,15 @@ void UiUtils::ClrAdd(Vec2<unsigned int>& result, const Vec2<unsigned int>& a, co
   result.y = ClrAdd(a.y, b.y);
 }
 
+uint32_t UiUtils::ClrLerp(uint32_t a, uint32_t b, float t) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const float ca = float(Byte(a, shift)), cb = float(Byte(b, shift));
+    out |= Clamp255(ca + (cb - ca) * t) << shift;
+  }
+  return out;
+}
+
 uint32_t UiUtils::PackColor(const ColorVec<float>& c) {
   return (Clamp255(c.w * 255) << 24) | (Clamp255(c.x * 255) << 16) | (Clamp255(c.y * 255) << 8) |
          Clamp255(c.z * 255);

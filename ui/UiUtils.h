@@ -13,6 +13,8 @@ class UiUtils {
   // Channel-wise sum, each channel saturated at 255.
   static uint32_t ClrAdd(uint32_t a, uint32_t b);
   static void ClrAdd(Vec2<unsigned int>& result, const Vec2<unsigned int>& a, const Vec2<unsigned int>& b);
+  // Channel-wise a + (b - a) t in float, truncated; t is meant to lie in 0 to 1.
+  static uint32_t ClrLerp(uint32_t a, uint32_t b, float t);
   // Each channel times 255, truncated (and held to 0 to 255); unpacking divides each byte by 255.
   static uint32_t PackColor(const ColorVec<float>& c);
   static ColorVec<float> UnpackColor(uint32_t colour);

@@ -41,6 +41,20 @@ void WndGx::MoveEvent(WndEvent* event, int) {
   UnlockEvents();
 }
 
+int WndGx::EventsCount() {
+  LockEvents();
+  const int n = events.count;
+  UnlockEvents();
+  return n;
+}
+
+WndEvent* WndGx::EventM(int i) {
+  LockEvents();
+  WndEvent* e = i >= 0 && i < events.count ? events.items[i] : nullptr;
+  UnlockEvents();
+  return e;
+}
+
 void WndGx::LockEvents() { eventLock._Lock(); }
 void WndGx::UnlockEvents() { eventLock.Unlock(); }
 void WndGx::ResetEvents() { events.Reset(); }
@@ -143,6 +157,10 @@ void WndGx::ProcessIni() {
   root->SetBox(b);
 }
 
+void WndGx::SizeChanged() {
+  if (children.count > 0) ProcessIni();
+}
+
 // ---------------------------------------------------------------- body and lookup
 
 bool WndGx::Export(MemBlockWriter& writer) const {
@@ -184,4 +202,12 @@ SSlave<GCell> WndGx::CreateWindowFromFile(const DynamicString<char>& path) {
   if (gate && gate->LoadChunks(list)) GCell::Create(e->second, list);
   out = e->second.object;
   return out;
+}
+
+bool GxInit() { return true; }
+void GxDone() {}
+
+void GlfwErrorHandler(int, const char* text) {
+  DynamicString<char> discarded(text ? text : "");
+  (void)discarded;
 }

@@ -73,6 +73,9 @@ class WndGx : public GCell {
   // Takes event (owned from now on); a queue already holding 8 or more is emptied first, so
   // input is dropped rather than allowed to pile up. Any thread.
   void MoveEvent(WndEvent* event, int);
+  int EventsCount();
+  // The i-th queued event; null outside the queue.
+  WndEvent* EventM(int i);
   void LockEvents();
   void UnlockEvents();
   // Deletes the queued events; the caller holds the lock.
@@ -81,6 +84,8 @@ class WndGx : public GCell {
   void Draw();
   void ProcessWndEvent(const WndEvent& event);
   void ProcessIni();
+  // ProcessIni again after a resize, once the window has its root.
+  void SizeChanged();
   // The only child when it is a root, else null.
   UiRoot* UiRootM() const;
 
@@ -97,3 +102,9 @@ class WndGx : public GCell {
 constexpr char const* WND_GX_KEY_PATH = "window.kelbo";
 // The arguments of a new-window launch, before the screen position.
 constexpr char const* WND_GX_DROP_ARGS = "-drop -window_pos ";
+
+// The software renderer keeps no global state.
+bool GxInit();
+void GxDone();
+// Error callback for a window library: the text is taken and discarded.
+void GlfwErrorHandler(int code, const char* text);

@@ -123,6 +123,10 @@ TagPath PathOf(void (*fill)(TagPath&)) {
 
 bool IsPathNonZero(NumPanel& panel, void (*fill)(TagPath&)) { return PathInt(panel, fill, 0) != 0; }
 
+bool NumPanel::EvalPath(SSlave<HCell>& out, Index& outTag, const TagPath& path, HCell& root) {
+  return root.EvalTagPath(out, outTag, path, -1);
+}
+
 void NumPanel::Reset() {
   children.Reset();
   roots.Reset();
@@ -301,6 +305,13 @@ SSlave<Scene> NumPanel::SceneSL() {
     out = static_cast<Util*>(u)->scene;
   }
   return out;
+}
+
+bool NumPanel::IsPanelParentWrap() { return PanelParentWrapM() != nullptr; }
+
+Wrap* NumPanel::PanelParentWrapM() {
+  GObj* o = OwnerGObj(*this);
+  return o ? o->node.Obj() : nullptr;
 }
 
 // ---------------------------------------------------------------- LwNumPanel

@@ -164,6 +164,7 @@ class NumPanel : public HCell {
   // The value cell the path names from the first root that resolves it, or the node it ends at;
   // one shared empty Cell when no root does. Never null.
   Cell& TagPathToCell(void (*fill)(TagPath&));
+  bool EvalPath(SSlave<HCell>& out, Index& outTag, const TagPath& path, HCell& root);
   // Deletes the children and the roots.
   void Reset();
   void RefreshControlsEnable();
@@ -172,6 +173,9 @@ class NumPanel : public HCell {
   bool ProcessPanelEvent(NumPanelEvent& ev);
   // The scene of the object owning the panel through its "Pan" tag; empty otherwise.
   SSlave<Scene> SceneSL();
+  // The wrap of the document object owning the panel through its tag; null (false) otherwise.
+  bool IsPanelParentWrap();
+  Wrap* PanelParentWrapM();
 
   // A hidden-data control for every leaf tag of a data root that no control shows.
   void IniHiddenTags();

@@ -1,7 +1,7 @@
 #pragma once
-// The item type of a numeric panel's parameter: one 32-bit value, no value named. Nothing in the
-// program makes one; the class stays in the class table so that a stored cell of its key still
-// reads back.
+// The item type of a numeric panel's parameter: one 32-bit value, no value named. The parameter
+// map (ParamMapGenerator.h) keys its records by it; the class is in the class table so that a stored
+// cell of its key reads back.
 
 #include "cells/Cell.h"
 #include "cells/CellDecl.h"

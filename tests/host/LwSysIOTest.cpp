@@ -74,6 +74,9 @@ TEST_F(LwSysIOHost, OptionsFileAndVersion) {
   EXPECT_EQ(std::string(p.Text()),
             host.home + "/Library/Preferences/Ostrelix/LightWave/ver2018.3/options_hw" +
                 std::to_string(0x1234567) + ".cfg");
+  Path<char> lang;
+  io.PathToLangCfg(lang, false);
+  EXPECT_EQ(std::string(lang.Text()), host.home + "/Library/Preferences/Ostrelix/LightWave/ver2018.3/lang.cfg");
   host.productInfo = HS_PRODUCT_MAKE(11, 6, 2284);
   EXPECT_EQ(io.InstallationNumber(), 0x1234567 - 65536);
   EXPECT_STREQ(io.PlatfFullName(), "LightWave");

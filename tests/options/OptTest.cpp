@@ -288,6 +288,28 @@ TEST_F(OptTree, DefaultTagsRestoresConstructionValues) {
   EXPECT_EQ(ChildValue(opt, 42), 99);
 }
 
+// Stands in for the vault's node: counts the defaults it is asked for.
+class CountingNode : public HCell {
+ public:
+  int defaulted = 0;
+  void DefaultTags() override { ++defaulted; }
+};
+
+TEST_F(OptTree, VaultDefaultRunsOnlyTheVaultsDefaults) {
+  Opt opt;
+  Tag* vault = opt.TagAt(Opt::TAG_VAULT);
+  ASSERT_NE(vault, nullptr);
+  CountingNode* node = new CountingNode();
+  vault->value.ResetObj();
+  vault->value.object = node;
+  static_cast<DblCell*>(opt.TagAt(Opt::TAG_FREEZE_ERR)->value.object)->value = -7;
+  opt.Refresh();
+  opt.VaultDefault();
+  EXPECT_EQ(node->defaulted, 1);
+  EXPECT_EQ(ChildValue(opt, Opt::TAG_FREEZE_ERR), -7) << "the other children keep their values";
+  EXPECT_FALSE(opt.TagAt(Opt::TAG_FREEZE_ERR)->IsDirty());
+}
+
 TEST_F(OptTree, FreezeErrFixRaisesToATenth) {
   Opt opt;
   EXPECT_EQ(FreezeErr(opt).value, 0.05);

@@ -85,8 +85,10 @@ TEST_F(UiTest, BoxTagsAndSizeKinds) {
   UiBox greedy(0, e_UiBoxSize::GreedyMin(60));
   EXPECT_EQ(greedy.LayoutCell().initial, 100);
   EXPECT_EQ(UiBox::LayoutMin(greedy.LayoutCell()), 60);
+  EXPECT_TRUE(greedy.IsFixedSize() == false);
   UiBox fixed(0, e_UiBoxSize::Fixed(33));
   EXPECT_EQ(fixed.LayoutCell().value, 33);
+  EXPECT_TRUE(fixed.IsFixedSize());
   EXPECT_FALSE(fixed.IsFlexible());
 }
 
@@ -288,8 +290,10 @@ TEST_F(UiTest, DropsAndDragsOnABoxTree) {
   panel.TitleCell().value.SetString("Panel");
   EXPECT_FALSE(panel.IsDragPossible(WndEvent(WND_EVENT_DRAG_START, 50, 190)));
   EXPECT_TRUE(source.IsDragPossible(WndEvent(WND_EVENT_DRAG_START, 0, 80)));
-  source.TitleCell().value.SetString("");
+  source.DisableBoxTitle();
   EXPECT_FALSE(source.IsDragPossible(WndEvent(WND_EVENT_DRAG_START, 50, 90)));
+  source.EnableBoxTitle();
+  EXPECT_STREQ(source.TitleCell().value.Text(), "UiBox");
 }
 
 TEST_F(UiTest, PointerDragOverTheFreeAreaIsNotPassedOn) {
@@ -346,10 +350,23 @@ TEST_F(UiTest, FlexibilityWalksUpToTheRoot) {
   EXPECT_FALSE(inner->IsFlexible());
   outer->LayoutCell().IniRatio(100);
   outer->VisibleCell().value = 0;
+  EXPECT_TRUE(inner->IsFixedSize() == false);
   EXPECT_FALSE(inner->IsFlexible());
   UiBox lone;
   EXPECT_EQ(lone.RootDefer(), nullptr);
   EXPECT_FALSE(lone.IsFlexible());
+  // SetFormat only on shown boxes, clamped to the own range.
+  UiBox f(0, e_UiBoxSize::GreedyMin(60));
+  FltParamCell fmt;
+  fmt.IniRatio(20);
+  f.SetFormat(fmt);
+  EXPECT_EQ(f.LayoutCell().value, 60);
+  EXPECT_EQ(f.LayoutCell().initial, 60);
+  EXPECT_EQ(f.LayoutCell().mode, PARAM_RATIO);
+  f.VisibleCell().value = 0;
+  fmt.IniRatio(500);
+  f.SetFormat(fmt);
+  EXPECT_EQ(f.LayoutCell().value, 60);
 }
 
 TEST_F(UiTest, RefreshBuildsFrameTitleAndDraws) {

@@ -36,11 +36,6 @@ struct EditTest : UiTest {
     return values.AddTag(name, c);
   }
   std::string Buffer() const { return edit->buffer.Text(); }
-  // Characters first..last selected.
-  void Select(int first, int last) {
-    edit->SetTagInt(UiEdit::TAG_SEL_START, first);
-    edit->SetTagInt(UiEdit::TAG_SEL_END, last);
-  }
 };
 
 }  // namespace
@@ -91,9 +86,23 @@ TEST_F(EditTest, ShowsTheBoundValue) {
   EXPECT_EQ(edit->editState, UiEdit::EDIT_IDLE);
 }
 
-TEST_F(EditTest, RebindingDropsTheOldRegistration) {
+TEST_F(EditTest, WritesIntoTheFirstBoundValue) {
   Tag* i = Value<IntCell>("Int", 7);
   edit->IniExTag(*i);
+  i->Refresh();
+  edit->WriteValue(DynamicString<char>("abc"));
+  EXPECT_EQ(static_cast<IntCell*>(i->value.object)->value, 0);
+  EXPECT_TRUE(i->IsDirty());
+  edit->WriteValue(DynamicString<char>("-12"));
+  EXPECT_EQ(static_cast<IntCell*>(i->value.object)->value, -12);
+  UiEdit serialEdit;
+  Tag* s = Value<SerialCell>("Serial", 1ull);
+  serialEdit.IniExTag(*s);
+  serialEdit.WriteValue(DynamicString<char>("77"));
+  EXPECT_EQ(static_cast<SerialCell*>(s->value.object)->value, 77u);
+  serialEdit.WriteValue(DynamicString<char>("x"));
+  EXPECT_EQ(static_cast<SerialCell*>(s->value.object)->value, 0u);
+  // Rebinding drops the old registration.
   Tag* j = Value<IntCell>("Int2", 3);
   edit->IniExTag(*j);
   ASSERT_NE(i->connections.object, nullptr);
@@ -117,13 +126,29 @@ TEST_F(EditTest, ScrollingKeepsTheCaretInView) {
 TEST_F(EditTest, Selection) {
   edit->SelectAll(DynamicString<char>(""));
   EXPECT_FALSE(edit->HasSelection());
+  edit->UpdateSelection(5, 3);
+  EXPECT_EQ(edit->SelStart(), 3);
+  EXPECT_EQ(edit->SelEnd(), 4);
+  edit->UpdateSelection(5, 1);  // across the start: flipped
+  EXPECT_EQ(edit->SelStart(), 1);
+  EXPECT_EQ(edit->SelEnd(), 2);
+  edit->UpdateSelection(1, 5);  // across the end again
+  EXPECT_EQ(edit->SelStart(), 3);
+  EXPECT_EQ(edit->SelEnd(), 4);
+  edit->UpdateSelection(5, 4);  // inside, leftward
+  EXPECT_EQ(edit->SelStart(), 3);
+  EXPECT_EQ(edit->SelEnd(), 3);
+  edit->UpdateSelection(4, 3);  // nothing left
+  EXPECT_FALSE(edit->HasSelection());
+  edit->UpdateSelection(2, 2);
+  EXPECT_FALSE(edit->HasSelection());
   // A bound string shrinking below the selection drops it and clamps the caret.
   Tag* str = values.AddTag("Str", new StringCell());
   static_cast<StringCell*>(str->value.object)->value.SetString("abcdef");
   edit->IniExTag(*str);
   root->Refresh();
   edit->SetTagInt(UiEdit::TAG_CURSOR_POS, 6);
-  Select(2, 5);
+  edit->UpdateSelection(2, 6);
   static_cast<StringCell*>(str->value.object)->value.SetString("ab");
   str->Dirty();
   root->Refresh();
@@ -132,7 +157,7 @@ TEST_F(EditTest, Selection) {
   // Deleting: the selection, else the character at the caret.
   DynamicString<char> t("hello");
   edit->SetTagInt(UiEdit::TAG_CURSOR_POS, 0);
-  Select(1, 2);
+  edit->UpdateSelection(1, 3);
   edit->EditDelete(t);
   EXPECT_STREQ(t.Text(), "hlo");
   EXPECT_EQ(edit->CursorPos(), 1);
@@ -146,17 +171,29 @@ TEST_F(EditTest, Selection) {
 TEST_F(EditTest, ClipboardOnlyUnderAWindow) {
   FakeWnd::Clipboard() = "kept";
   DynamicString<char> t("hello");
-  Select(1, 3);
+  edit->UpdateSelection(1, 4);
   edit->EditCopy(t);  // a root without a window
   EXPECT_EQ(FakeWnd::Clipboard(), "kept");
+  edit->EditPaste(t);
+  EXPECT_STREQ(t.Text(), "hello");
   FakeWnd* wnd = FakeWnd::MakeRegistered();
   wnd->ConnectAdd(owned.release());
   edit->EditCopy(t);
   EXPECT_EQ(FakeWnd::Clipboard(), "ell");
   EXPECT_STREQ(t.Text(), "hello");
   edit->DeselectAll();
-  edit->EditCopy(t);  // no selection: the whole text
-  EXPECT_EQ(FakeWnd::Clipboard(), "hello");
+  edit->SetTagInt(UiEdit::TAG_CURSOR_POS, 5);
+  edit->EditPaste(t);
+  EXPECT_STREQ(t.Text(), "helloell");
+  EXPECT_EQ(edit->CursorPos(), 8);
+  // Pasting over a selection replaces it; cutting without one takes everything.
+  edit->SetTagInt(UiEdit::TAG_CURSOR_POS, 0);
+  edit->UpdateSelection(0, 5);
+  edit->EditPaste(t);
+  EXPECT_STREQ(t.Text(), "ellell");
+  edit->EditCut(t);
+  EXPECT_STREQ(t.Text(), "");
+  EXPECT_EQ(FakeWnd::Clipboard(), "ellell");
 }
 
 TEST_F(EditTest, MadeByKey) {

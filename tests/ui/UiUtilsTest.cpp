@@ -6,7 +6,7 @@
 
 namespace ui_utils_test {
 
-TEST(UiUtils, AddsPackedColours) {
+TEST(UiUtils, AddsAndBlendsPackedColours) {
   struct Add {
     uint32_t a, b, sum;
   };
@@ -18,6 +18,15 @@ TEST(UiUtils, AddsPackedColours) {
                   Vec2<unsigned int>(0xff031622, 0x00223344));
   EXPECT_EQ(pair.x, 0xff062c44u);
   EXPECT_EQ(pair.y, 0x77445566u);
+
+  struct Lerp {
+    uint32_t a, b;
+    float t;
+    uint32_t want;
+  };
+  for (Lerp c : {Lerp{0xff000000, 0xff0000ff, 0.5f, 0xff00007f}, Lerp{0x00ff0000, 0xff00ff00, 1, 0xff00ff00},
+                 Lerp{0x10203040, 0x10203040, 0.3f, 0x10203040}, Lerp{0xff000000, 0xffffffff, 0, 0xff000000}})
+    EXPECT_EQ(UiUtils::ClrLerp(c.a, c.b, c.t), c.want) << std::hex << c.a << " " << c.b << " " << c.t;
 }
 
 TEST(UiUtils, PacksColoursByTruncation) {

@@ -42,14 +42,6 @@ struct Window {
   }
 };
 
-// The queue's length, read under its lock as any thread must.
-int Queued(WndGx& w) {
-  w.LockEvents();
-  const int n = w.events.count;
-  w.UnlockEvents();
-  return n;
-}
-
 // Counts the time steps handed to it.
 struct Ticked : HCell {
   int ticks = 0;
@@ -64,12 +56,13 @@ struct Ticked : HCell {
 TEST_F(UiTest, EventQueueKeepsAtMostEight) {
   Window w;
   for (int i = 1; i <= 9; ++i) w.wnd->MoveEvent(new WndEvent(WND_EVENT_MOVE, float(i), 0), 0);
-  ASSERT_EQ(Queued(*w.wnd), 1);
-  EXPECT_EQ(w.wnd->events.items[0]->x, 9);
+  ASSERT_EQ(w.wnd->EventsCount(), 1);
+  EXPECT_EQ(w.wnd->EventM(0)->x, 9);
+  EXPECT_EQ(w.wnd->EventM(1), nullptr);
   w.wnd->LockEvents();
   w.wnd->ResetEvents();
   w.wnd->UnlockEvents();
-  EXPECT_EQ(Queued(*w.wnd), 0);
+  EXPECT_EQ(w.wnd->EventsCount(), 0);
 }
 
 TEST_F(UiTest, FrameDrawsOnlyWhenDirty) {
@@ -88,7 +81,7 @@ TEST_F(UiTest, FrameDrawsOnlyWhenDirty) {
   uitest::g_micros += 40000;
   w.wnd->Frame();
   EXPECT_EQ(w.wnd->presents, 1);
-  EXPECT_EQ(Queued(*w.wnd), 0);
+  EXPECT_EQ(w.wnd->EventsCount(), 0);
   EXPECT_EQ(listener.ticks, 2);
   EXPECT_FLOAT_EQ(w.root->timer.lastStep, 0.04f);
   // A dirtied box draws again.
@@ -171,10 +164,14 @@ TEST_F(UiTest, WindowChildrenAndLookup) {
   EXPECT_EQ(WndGx::WndM(), registered);
   EXPECT_EQ(Cell::CreateByKey(WndGx::SKEY), nullptr);
   EXPECT_EQ(WndGx::MakeNew(HddGateKey(DynamicString<char>("x.kelbo"))), nullptr);
-  // ProcessIni gives the root the client size.
+  EXPECT_TRUE(GxInit());
+  GxDone();
+  GlfwErrorHandler(1, "discarded");
+  GlfwErrorHandler(2, nullptr);
+  // ProcessIni and SizeChanged give the root the client size.
   Window w;
   w.wnd->clientW = 77;
-  w.wnd->ProcessIni();
+  w.wnd->SizeChanged();
   EXPECT_EQ(w.root->Box().max.x, 77);
   EXPECT_TRUE(w.root->Box().valid);
 }
@@ -228,14 +225,14 @@ TEST_F(UiTest, EventsFromAnotherThread) {
   });
   int most = 0;
   while (!done) {
-    const int n = Queued(*w.wnd);
+    const int n = w.wnd->EventsCount();
     if (n > most) most = n;
     w.wnd->Frame();
   }
   producer.join();
   w.wnd->Frame();
   EXPECT_LE(most, WndGx::MAX_EVENTS);
-  EXPECT_EQ(Queued(*w.wnd), 0);
+  EXPECT_EQ(w.wnd->EventsCount(), 0);
 }
 
 TEST_F(UiTest, RootWithoutAWindow) {

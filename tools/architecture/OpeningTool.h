@@ -33,11 +33,13 @@ class st_OpeningData : public LayerToolData {
 // the output store emptied keeping nothing of the host, the tool reset and the options saved;
 // no work plane kept; test 1.
 void EndOpening(void* inst, int keep);
-// The activation of an opening tool server whose record is R: the road's, with the openings' end.
+// The activation of an opening tool server whose record is R: the road's, with the server's end
+// (EndOpening's work under the server's own name).
 template <class R>
-int ActivateOpening(int version, HostGlobalFunc global, void* local, LWXPanelID (*panel)(void*)) {
+int ActivateOpening(int version, HostGlobalFunc global, void* local, LWXPanelID (*panel)(void*),
+                    void (*end)(void*, int)) {
   const int r = ActivateLwTool<R>(version, global, local, panel);
-  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = EndOpening;
+  if (r == 0) static_cast<st_LWMeshEditTool*>(local)->end = end;
   return r;
 }
 // The drill body subtracted from one wall volume of out: the cut host polygons removed, the

@@ -237,6 +237,11 @@ void WinDoor::FindCornerEdgNorm(Vec3<double>& direction, int neighbour) {
   v->EdgeNormal(direction, v->PolNormal(frontPol), v->PolNormal(neighbour), nullptr);
 }
 
+double WinDoor::FindCornerOffset(int neighbour, double offset, double angle) {
+  if (neighbour == -1 || frontPol == -1) return 0;
+  return std::tan(kHalfPi - angle / 2) * offset;
+}
+
 void WinDoor::CalculateWindDoors(CSys<double>& frame, double tolerance) {
   const bool enabled = CornerSwitch(RectCorn::TAG_ENABLED);
   const bool leftOn = enabled && CornerSwitch(RectCorn::TAG_LEFT_CORN);

@@ -63,6 +63,8 @@ class WinDoor : public _PrimObj {
                          double tolerance);
   // The mitre direction between the front face and the neighbour face; unchanged without either.
   void FindCornerEdgNorm(Vec3<double>& direction, int neighbour);
+  // tan(pi/2 - angle/2) * offset when a neighbour and the front face are known, else 0.
+  double FindCornerOffset(int neighbour, double offset, double angle);
 
  private:
   // The corner switches "Enabled", "LeftCorn" and "RightCorn"; off without the corner cell.

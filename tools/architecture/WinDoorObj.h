@@ -43,6 +43,9 @@ class WinDoorObj : public OpeningObj {
   // Layer 0, 1 or 2 turned a quarter further; any other index changes nothing.
   void Rotate90(const Index& layer);
   // Whether the layer's offset applies: the layer on and its shape loaded and of kind 0.
+  bool IsOffsetLib0() const { return IsOffsetLib(0); }
+  bool IsOffsetLib1() const { return IsOffsetLib(1); }
+  bool IsOffsetLib2() const { return IsOffsetLib(2); }
   bool IsOffsetLib(int layer) const;
 };
 

@@ -32,6 +32,8 @@ int Activate_w_WinDoorTool(int version, HostGlobalFunc global, void* local, void
 // The shapes placed and the wall behind them drilled when both sizes pass the tolerance and the
 // rectangle has started; then the materials while it has started; test 0.
 void BuildWinDoor(st_WinDoorData& d, st_MeshEditOp* op);
+// The server's end callback: the openings' end (EndOpening); test 1.
+void EndWinDoor(void* inst, int keep);
 
 LWXPanelID PanelWinDoor(void* inst);
 void* GetWinDoorPanel(void* inst, unsigned long id);

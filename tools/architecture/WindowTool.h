@@ -33,6 +33,8 @@ int Activate_w_WindowTool(int version, HostGlobalFunc global, void* local, void*
 // The window written and the wall behind it drilled when both sizes pass the tolerance and the
 // rectangle has started; test 0.
 void BuildWindow(st_WindowData& d, st_MeshEditOp* op);
+// The server's end callback: the openings' end (EndOpening); test 1.
+void EndWindow(void* inst, int keep);
 
 LWXPanelID PanelWindow(void* inst);
 void* GetWindowPanel(void* inst, unsigned long id);

@@ -139,8 +139,10 @@ void BuildWinDoor(st_WinDoorData& d, st_MeshEditOp*) {
   d.test = 0;
 }
 
+void EndWinDoor(void* inst, int keep) { EndOpening(inst, keep); }
+
 int Activate_w_WinDoorTool(int version, HostGlobalFunc global, void* local, void*) {
-  return ActivateOpening<st_WinDoorData>(version, global, local, PanelWinDoor);
+  return ActivateOpening<st_WinDoorData>(version, global, local, PanelWinDoor, EndWinDoor);
 }
 
 // ---------------------------------------------------------------- the numeric panel

@@ -207,8 +207,10 @@ void BuildWindow(st_WindowData& d, st_MeshEditOp*) {
   DrillWallVolume(*d.out, *d.layer->volumes.objects.items[wall], *win.drill.object, BuildTolerance());
 }
 
+void EndWindow(void* inst, int keep) { EndOpening(inst, keep); }
+
 int Activate_w_WindowTool(int version, HostGlobalFunc global, void* local, void*) {
-  return ActivateOpening<st_WindowData>(version, global, local, PanelWindow);
+  return ActivateOpening<st_WindowData>(version, global, local, PanelWindow, EndWindow);
 }
 
 // ---------------------------------------------------------------- the numeric panel

@@ -359,7 +359,14 @@ namespace clone_ops {
 CSys<double> ViewAxes(const Viewport& vp) {
   const e_PAxis ax = vp.PAxis();
   CSys<double> f;
-  if (ax >= 0 && ax < 6) f = vp.CSysC();
+  if (ax >= 0 && ax < 6) {
+    f = vp.CSysC();
+  } else {
+    // A frame left at zero would fold every point onto the origin.
+    f.I = Vec3<double>(1, 0, 0);
+    f.J = Vec3<double>(0, 1, 0);
+    f.K = Vec3<double>(0, 0, 1);
+  }
   f.O = Vec3<double>();
   return f;
 }
@@ -420,6 +427,25 @@ void Clone::Rail(const Cur& rail, const Vec3<double>& source, const Vec2<double>
       store->RemoveAll();
       CloneSceneObj(f, src);
     }
+  }
+}
+
+void Clone::RailObjPnts(VectorArray<Vec3<double>, double>& out, const Vec3<double>& source, const Vec3<double>& start,
+                        bool align, const Cur& rail, const CurPick<double>&, const Viewport& viewport) {
+  if (store->inPnts.count == 0) return;
+  // A rail without segments has no tangent to align to: the points are only moved.
+  if (!align || rail.Seg().count == 0) {
+    for (int k = 0; k < store->inPnts.count; ++k) out.Add(store->inPnts.items[k] + (start - source), store->inPnts.count);
+    return;
+  }
+  const CSys<double> view = clone_ops::ViewAxes(viewport);
+  const BaseSegment<double>& s0 = *rail.Seg().items[0];
+  Vec3<double> t;
+  s0.CalcTan(t, s0.StartT());
+  const Vec3<double> b = UnitOrZero(CrossVec(t, view.K));
+  for (int k = 0; k < store->inPnts.count; ++k) {
+    const Vec3<double> d = store->inPnts.items[k] - source;
+    out.Add(t * d.Dot(view.I) + b * d.Dot(view.J) + view.K * d.Dot(view.K) + start, store->inPnts.count);
   }
 }
 

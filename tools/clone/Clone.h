@@ -13,6 +13,7 @@
 #include "geometry/pick/GeomPick.h"
 #include "math/CSys.h"
 #include "math/Vec.h"
+#include "math/VectorArray.h"
 
 class BShapeLibrary;
 class Cur;
@@ -72,6 +73,9 @@ class Clone : public GObj {
   // A scene source is removed before every copy is written.
   void Rail(const Cur& rail, const Vec3<double>& source, const Vec2<double>& pivot, const Vec3<double>& start,
             bool align, int count, const Viewport& viewport);
+  // The store's points where the first rail copy would put them; the rail's pick is not read.
+  void RailObjPnts(VectorArray<Vec3<double>, double>& out, const Vec3<double>& source, const Vec3<double>& start,
+                   bool align, const Cur& rail, const CurPick<double>& pick, const Viewport& viewport);
 
   // Writes the image of the store's geometry in the plane through p0 and p1 upright on the work
   // plane; nothing (false) when the two points give no plane. The source stays.

@@ -138,6 +138,14 @@ int isFourPointPolygonONLY(Polys& m) {
   return 1;
 }
 
+int polpntTopolpntI(Polys& m, int pol, int point) {
+  if (pol < 0 || pol >= m.pols.count || !m.pols.items[pol]) return -1;
+  const DynamicArray<int>& ids = m.pols.items[pol]->points;
+  for (int k = 0; k < ids.count; ++k)
+    if (ids.items[k] == point) return k;
+  return -1;
+}
+
 void iniPolToRight(st_PLATEPOLY* pp, Polys& m, int quad) { FindNeighbour(pp, m, quad, kRight); }
 void iniPolToUp(st_PLATEPOLY* pp, Polys& m, int quad) { FindNeighbour(pp, m, quad, kUp); }
 void iniPolToLeft(st_PLATEPOLY* pp, Polys& m, int quad) { FindNeighbour(pp, m, quad, kLeft); }

@@ -52,6 +52,8 @@ struct st_SLICE1D {
 
 // 1 when every polygon has four points (also with none), else 0.
 int isFourPointPolygonONLY(Polys& m);
+// Position of point in polygon pol's list, -1 when absent.
+int polpntTopolpntI(Polys& m, int pol, int point);
 
 // One plate record per polygon, *count set to the plates found; free with freePLATES.
 st_PLATE* allocPLATES(int* count, Polys& m);

@@ -265,6 +265,8 @@ void BShapeLibrary::RefreshLibDirFile_LOCK() {
   ApplySubTypeFilter();
 }
 
+void BShapeLibrary::RefreshPresets_LOCK() {}
+
 void BShapeLibrary::RefreshPrimitive_LOCK() {
   Lock lock(mutex);
   if (!cur || !elements) return;
@@ -332,6 +334,20 @@ int BShapeLibrary::Subtype(const OldLibFile& f) {
   return s ? s->partKind : -1;
 }
 
+int BShapeLibrary::LoadShapeSubtype(const char* folder, const char* file) const {
+  std::unique_ptr<OldLibFile> f(LoadNew(folder, file));
+  return f && f->state == 1 ? Subtype(*f) : -1;
+}
+
+bool BShapeLibrary::CalcShapeValid(const char* folder, const char* file) const {
+  std::unique_ptr<OldLibFile> f(LoadNew(folder, file));
+  if (!f || f->state != 1) return false;
+  const int s = Subtype(*f);
+  for (int k = 0; k < subTypeFilter.count; ++k)
+    if (subTypeFilter.items[k] == s) return true;
+  return false;
+}
+
 void BShapeLibrary::ApplySubTypeFilter() {
   if (subTypeFilter.count == 0) return;
   for (int i = 0; i < files.count;) {
@@ -346,6 +362,13 @@ void BShapeLibrary::ApplySubTypeFilter() {
     else
       DropSlot(i);
   }
+}
+
+void BShapeLibrary::RefreshFromTags() {
+  if (tags.count <= TAG_EX_LIB_TYPE) return;
+  Tag* t = static_cast<ExTag*>(tags.items[TAG_EX_LIB_TYPE])->target.Obj();
+  IntCell* v = t ? dynamic_cast<IntCell*>(t->value.object) : nullptr;
+  if (v) ChangeLibIndex_LOCK(v->value, true);
 }
 
 bool BShapeLibrary::AddDir(Container<WDIR>& list, const char* parent, const char* name) {

@@ -78,6 +78,7 @@ class BShapeLibrary : public HCell {
   bool delPreset_LOCK();
   void RefreshLibDir_LOCK();
   void RefreshLibDirFile_LOCK();
+  void RefreshPresets_LOCK();
   // The built-in primitive of a record without library type, as preset 0 with no file behind it:
   // kind 1 a square outline, 2 a unit box, 3 a unit pyramid.
   void RefreshPrimitive_LOCK();
@@ -89,7 +90,10 @@ class BShapeLibrary : public HCell {
   OldLibFile* ShapeM(int& index);
   OldLibFile* ShapeMP();
   OldLibFile* GetPresetMP();
+  int LoadShapeSubtype(const char* folder, const char* file) const;
+  bool CalcShapeValid(const char* folder, const char* file) const;
   void ApplySubTypeFilter();
+  void RefreshFromTags();
 
   // Stops and releases a running loading thread.
   void StopLoading();

@@ -105,6 +105,15 @@ void LibView::ChangeDirI(int i) {
   o->DirM() = typeItem->folders.items[i]->name;
 }
 
+void LibView::ChangeFileI(int i) {
+  LibOpt* o = LOptP();
+  LibDir* dir = o ? o->dirLink.Obj() : nullptr;
+  if (!dir || o->fileI == i || i < 0 || i >= dir->files.count) return;
+  LinkedTag()->Dirty();
+  o->TagAt(LibOpt::TAG_FILE)->Dirty();
+  o->FileM() = dir->files.items[i]->name;
+}
+
 namespace libview_detail {
 
 // A typed or stored name that would leave its folder: the error box, and nothing is done.

@@ -38,8 +38,9 @@ class LibView : public HCell {
   Shape* ShapeP() const;
   ShinglesPreset* PresetP() const;
   ShinglesPreset* PresetDeferMP();
-  // Choose folder i of the reference's type item; other positions change nothing.
+  // Choose folder or file i of the reference's type or folder item; other positions change nothing.
   void ChangeDirI(int i);
+  void ChangeFileI(int i);
   // Makes the folder on disk and selects it; nothing without a name or a type.
   void NewDir(const char* name);
   // Deletes the chosen folder when it is empty and selects the one before it.

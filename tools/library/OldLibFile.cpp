@@ -7,6 +7,8 @@ OldLibFile::~OldLibFile() {}
 
 bool OldLibFile::IsDirty() const { return state == 2; }
 
+bool OldLibFile::IsGeometry() const { return false; }
+
 bool OldLibFile::IsEqualPresetPath(const ShpInst& inst) const {
   return inst.libType == identifier.type && inst.folder.IsEqual(identifier.subfolder) &&
          inst.part.IsEqual(identifier.name);

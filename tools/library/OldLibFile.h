@@ -36,6 +36,7 @@ class OldLibFile : public Cell {
   virtual bool LoadFile(const char* root, const char* folder, const char* file) = 0;
   // Writes the content to the full path given.
   virtual bool SaveFile(const char* path) = 0;
+  virtual bool IsGeometry() const;
   virtual bool IsPresetValid() const = 0;
   // The file as a shape (one-, two- or three-dimensional); null for presets of other kinds.
   virtual const class Shape* ShapeC() const { return nullptr; }
@@ -84,6 +85,8 @@ class Shape : public OldLibFile {
   ~Shape() override;
   const Shape* ShapeC() const override { return this; }
   Shape* ShapeM() override { return this; }
+  // The shape is one closed volume and can cut in real time.
+  virtual bool IsSHapeRTBool() const = 0;
   // Writes the shape, its longer side 1, into target and sets box to what was written. A shape
   // class without a drawing of its own writes nothing. Not const: drawing a 3D shape places it,
   // which fills its lazily computed pieces and its nested-shape cache.

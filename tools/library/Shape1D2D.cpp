@@ -299,7 +299,11 @@ void CurveShape<TwoD>::drawShapeThumb(BThumbDraw& draw, bool) {
 }
 
 template <bool TwoD>
+bool CurveShape<TwoD>::IsGeometry() const { return true; }
+template <bool TwoD>
 const char* CurveShape<TwoD>::Ext() const { return TwoD ? ".s2d" : ".s1d"; }
+template <bool TwoD>
+bool CurveShape<TwoD>::IsSHapeRTBool() const { return true; }
 template <bool TwoD>
 int CurveShape<TwoD>::getShapeID() const { return TwoD ? 1 : 0; }
 template <bool TwoD>

@@ -27,9 +27,11 @@ class CurveShape : public Shape {
   // Writes through a temporary file, so a failed write keeps the old file; a 1D shape is written
   // only with exactly one curve.
   bool SaveFile(const char* path) override;
+  bool IsGeometry() const override;
   // 1D: the last curve has a segment; 2D: there is a curve.
   bool IsPresetValid() const override;
   const char* Ext() const override;
+  bool IsSHapeRTBool() const override;
   void DrawGx(BBox<double>& box, Elements& target) override;
   void DrawHelpersGx(Viewport& vp) override;
   void drawShapeThumb(BThumbDraw& draw, bool fewRows) override;

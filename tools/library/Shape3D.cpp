@@ -65,8 +65,10 @@ void Shape3D::Reset() {
   loaded = false;
 }
 
+bool Shape3D::IsGeometry() const { return true; }
 bool Shape3D::IsPresetValid() const { return polys.pols.count > 0 || polys.insts.count > 0; }
 const char* Shape3D::Ext() const { return ".s3d"; }
+bool Shape3D::IsSHapeRTBool() const { return volumeKind == 0; }
 int Shape3D::getShapeID() const { return 2; }
 Curs* Shape3D::CursM() { return nullptr; }
 Curs* Shape3D::CursMP() { return nullptr; }
@@ -75,6 +77,13 @@ bool Shape3D::isShapeVolume() {
   polys.ResetTopo();
   polys.topoPol.AllocPntPolI();
   return polys.IsPolVolumeObj();
+}
+bool Shape3D::isShapeSingleObject() const { return polys.pols.count > 0; }
+
+void Shape3D::thumbXY(int& a, int& b) const {
+  if (int(identifier.type) < 0 || int(identifier.type) > 7) return;
+  a = 0;
+  b = 1;
 }
 
 // ---------------------------------------------------------------- reading

@@ -70,10 +70,12 @@ class Shape3D : public Shape {
   bool LoadFile(const char* root, const char* folder, const char* file) override;
   // Writes version 4 beside path and renames it over path, so a failed write keeps the old file.
   bool SaveFile(const char* path) override;
+  bool IsGeometry() const override;
   // At least one polygon or one instance.
   bool IsPresetValid() const override;
   const char* Ext() const override;
 
+  bool IsSHapeRTBool() const override;
   int getShapeID() const override;
   Curs* CursM() override;
   Curs* CursMP() override;
@@ -81,6 +83,8 @@ class Shape3D : public Shape {
 
   // The polygons close into a volume; rebuilds the point-to-polygon table it reads.
   bool isShapeVolume();
+  bool isShapeSingleObject() const;
+  void thumbXY(int& a, int& b) const;
 
   // ---- making from the scene ----
   // Fills this new, empty shape from the object's polygons and instances measured in frame;

@@ -160,15 +160,23 @@ int SetRot(void* inst, unsigned long id, void* value) {
 
 }  // namespace rot_tool_panel
 
-LWXPanelID RotPanel(void* inst) {
+LWXPanelID PanelRot(void*) {
   using namespace rot_tool_panel;
   PanelHints hints;
-  if (inst && static_cast<st_RotData*>(inst)->kind == st_RotData::RADIAL_CLONE) {
-    hints.Items(0x8002, kDimNames).Items(0x8006, kSegFullNames).Divider(0x8003).Divider(0x8006);
-    return LwTool::MakePanel(kRadialControls, kRadialData, hints.End(), GetRot, SetRot);
-  }
   hints.Items(0x8004, kSegFullNames).Divider(0x8001).Divider(0x8004);
   return LwTool::MakePanel(kRotControls, kRotData, hints.End(), GetRot, SetRot);
+}
+
+LWXPanelID PanelRadialClone(void*) {
+  using namespace rot_tool_panel;
+  PanelHints hints;
+  hints.Items(0x8002, kDimNames).Items(0x8006, kSegFullNames).Divider(0x8003).Divider(0x8006);
+  return LwTool::MakePanel(kRadialControls, kRadialData, hints.End(), GetRot, SetRot);
+}
+
+LWXPanelID RotPanel(void* inst) {
+  if (inst && static_cast<st_RotData*>(inst)->kind == st_RotData::RADIAL_CLONE) return PanelRadialClone(inst);
+  return PanelRot(inst);
 }
 
 int Activate_w_RotTool(int version, HostGlobalFunc global, void* local, void*) {

@@ -48,5 +48,9 @@ class st_RotData : public LwToolData {
 
 // The numeric panel of a rotate record, its rows those of the record's kind.
 LWXPanelID RotPanel(void* inst);
+// The two kinds' panels: "Rotate snap"'s and "Radial Clone"'s rows; both read and write through
+// GetRot and SetRot, which answer by the record's kind.
+LWXPanelID PanelRot(void* inst);
+LWXPanelID PanelRadialClone(void* inst);
 
 int Activate_w_RotTool(int version, HostGlobalFunc global, void* local, void* serverData);

@@ -77,6 +77,7 @@ class Stair : public _PrimObj {
   void AllocArc(double radius, double angle, double height, const CSys<double>* cs, double tol);
   void AllocSpiral(double outerRadius, double innerRadius, double angle, double height, const CSys<double>* cs,
                    double tol);
+  static void IniCurToStair(VectorArray<Vec3<double>, double>&, DynamicArray2D<int, 1, 1>&, Curs&, double) {}
   // The path from picked edges, one zone each in stair order (each edge a cross line, the sides
   // the picked object's edges joining them, else straight lines); the last zone's first tag is
   // the height. False, nothing built, with fewer than two zones or one without a picked edge.

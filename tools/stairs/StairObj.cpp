@@ -41,6 +41,10 @@ constexpr s_TagRows kTags = TagRowsAfter<StairObj::TAG_STEPS, StairObj::TAG_COUN
 
 KELBO_TAG_ROWS_OBJ_BUILD_DEF(StairObj, LwGObj, stair_obj_rows::kTags)
 
+void StairObj::StepsDefault() {
+  if (StepsOpt* s = Steps()) s->DefaultTags();
+}
+
 StepsOpt* StairObj::Steps() const { return TagValueAs<StepsOpt>(*this, TAG_STEPS); }
 
 int StairObj::StatTagFind1144(const char* name, int& level) {

@@ -37,6 +37,8 @@ class StairObj : public LwGObj {
   // The polygons with their UV maps, then the surfaces with the points.
   void Write() override;
 
+  // The defaults of "Steps".
+  void StepsDefault();
   StepsOpt* Steps() const;
   // "Steps" 2, "UV" 1, "SetSuggest" 0, -1 for any other; level 1144.
   static int StatTagFind1144(const char* name, int& level);

@@ -192,3 +192,7 @@ const char* quadUVsize_popupname(void*, int i) {
   Cell* c = quadUV_sizeSL.Obj();
   return PresetPopupName(c ? c->PopupManagerM() : nullptr, i);
 }
+
+void QuadUvSaveToValutFnc(LWXPanelID panel, int id) { EditSaveToVaultFnc<QuadUv_lw_plugin>(panel, id); }
+
+void QuadUvSelectAllEditToolFnc(LWXPanelID panel, int id) { EditSelectAllFnc<QuadUv_lw_plugin>(panel, id); }

@@ -37,3 +37,6 @@ void* GetQuadUv(void* inst, unsigned long id);
 int SetQuadUv(void* inst, unsigned long id, void* value);
 int quadUVsize_popupcount(void* data);
 const char* quadUVsize_popupname(void* data, int i);
+// The panel family's buttons no control of this panel uses.
+void QuadUvSaveToValutFnc(LWXPanelID panel, int id);
+void QuadUvSelectAllEditToolFnc(LWXPanelID panel, int id);

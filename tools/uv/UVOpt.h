@@ -83,6 +83,7 @@ class QuadUVOpt : public HCell {
   KELBO_CELL_KEYS_DECL()
 
   static int StatTagFind(const char* name);
+  static int StatTagFind777(const char* name, int&) { return StatTagFind(name); }
   // The stretch mode of a UV block for the two stretch flags: 0, 3 (U), 4 (V) or 5 (both).
   static int StretchMode(int stretchU, int stretchV);
 };

@@ -4,9 +4,39 @@
 
 #include <cmath>
 
+namespace {
+
+Vec3<double> CameraToDouble(const Vec3<float>& v) { return Vec3<double>(v.x, v.y, v.z); }
+Vec3<float> CameraToFloat(const Vec3<double>& v) { return Vec3<float>(float(v.x), float(v.y), float(v.z)); }
+
+}  // namespace
+
 CameraGx::CameraGx() : thisSM(this) {}
 CameraGx::~CameraGx() = default;
 CameraGx* CameraGx::MakeNew() { return new SfCameraGx(); }
+
+void CameraGx::SetCSYS(const CSys<double>& frame) {
+  if (projMode != 0 && projMode != 1) return;
+  const Vec3<float> aim = eye - CameraToFloat(frame.K);
+  const Vec3<float> upI = CameraToFloat(frame.I);
+  const Vec3<float> from = eye;
+  if (projMode == 0)
+    SetPerspectiveLookAt(from, aim, upI, zNear, zFar, fovX, fovY);
+  else
+    SetOrthoLookAt(from, aim, upI, zNear, zFar, orthoWidth, orthoHeight);
+}
+
+CSys<double> CameraGx::GetCSYS() const {
+  const Vec3<float> f = UnitVec(target - eye);
+  const Vec3<float> i = UnitVec(Vec3<float>::CrossRight(up, f));
+  const Vec3<float> j = UnitVec(Vec3<float>::CrossRight(i, f));
+  CSys<double> c;
+  c.I = CameraToDouble(i);
+  c.J = CameraToDouble(j);
+  c.K = CameraToDouble(-f);
+  c.O = CameraToDouble(eye);
+  return c;
+}
 
 SfCameraGx::SfCameraGx() = default;
 SfCameraGx::~SfCameraGx() = default;

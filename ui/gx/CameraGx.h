@@ -40,6 +40,11 @@ class CameraGx {
   virtual void SetOrthoLeft() = 0;
   virtual void SetOrthoFront() = 0;
 
+  // Looks along -K of frame with I as up, from the current eye; only in modes 0 and 1.
+  void SetCSYS(const CSys<double>& frame);
+  // The camera's axes (zero axes where the view is undefined), its origin at the eye.
+  CSys<double> GetCSYS() const;
+
   static CameraGx* MakeNew();
 
  protected:

@@ -66,6 +66,7 @@ void SfDrawGx::AddToList(MeshGx* mesh, Mat4<float>& matrix, int growStep) {
 
 void SfDrawGx::ResetList() { list.Reset(); }
 void SfDrawGx::EnableDepthTest(bool on) { depthTest = on; }
+void SfDrawGx::UpdateDepthTest(bool on) { depthTest = on; }
 
 void SfDrawGx::SetTarget(SSlave<RenderTargetGx> t) {
   if (t.Obj()) {

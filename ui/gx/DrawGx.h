@@ -96,6 +96,7 @@ class SfDrawGx : public DrawGx {
   void AddToList(MeshGx* mesh, Mat4<float>& matrix, int growStep) override;
   void ResetList() override;
   void EnableDepthTest(bool on) override;
+  void UpdateDepthTest(bool on);
   void SetTarget(SSlave<RenderTargetGx> target) override;
   void ClearTarget(bool colour, bool depth, bool stencil) override;
   void DrawToScreen(const ViewportGx& viewport, const CameraGx* camera) override;

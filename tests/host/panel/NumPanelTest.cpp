@@ -103,6 +103,12 @@ TEST_F(PanelBase, FirstRootThatResolvesWinsAndNodesAnswerThemselves) {
   g_path = &toSub;
   EXPECT_EQ(&panel.TagPathToCell(&FillFromTest), first.TagAt(1)->value.object);
 
+  SSlave<HCell> node;
+  Index index;
+  EXPECT_TRUE(panel.EvalPath(node, index, toA, second));
+  EXPECT_EQ(node.Obj(), &second);
+  EXPECT_EQ(index.value, 0);
+
   panel.Reset();
   EXPECT_EQ(panel.roots.count, 0);
 }
@@ -211,9 +217,13 @@ TEST_F(PanelInScene, EditEventsOpenAndCloseOneUndoBlock) {
   NumPanelEvent ev;
   ev.kind = 0;
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));  // no node, no scene: nothing to open
+  EXPECT_FALSE(panel.IsPanelParentWrap());
+  EXPECT_EQ(panel.PanelParentWrapM(), nullptr);
 
   UndoScene scene;
   LwWrap node(scene, obj);
+  EXPECT_TRUE(panel.IsPanelParentWrap());
+  EXPECT_EQ(panel.PanelParentWrapM(), &node);
   EXPECT_EQ(panel.SceneSL().Obj(), &scene);
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));
@@ -242,6 +252,7 @@ TEST_F(PanelInScene, AUtilitysPanelReachesTheUtilitysScene) {
   ref = &scene;
   util.IniScene(ref);
   EXPECT_EQ(panel.SceneSL().Obj(), &scene);
+  EXPECT_FALSE(panel.IsPanelParentWrap()) << "a utility has no wrap";
   NumPanelEvent ev;
   ev.kind = 0;
   EXPECT_TRUE(panel.ProcessPanelEvent(ev));

@@ -306,6 +306,8 @@ TEST_F(WinDoorObjTest, OffsetAppliesToLoadedFrontShapesOfAnEnabledLayer) {
     Choose(c.layer, c.library, c.file);
     if (c.load) View(c.layer).ShapeDeferMP();
     EXPECT_EQ(obj->IsOffsetLib(c.layer), c.want) << c.name;
+    const bool named[3] = {obj->IsOffsetLib0(), obj->IsOffsetLib1(), obj->IsOffsetLib2()};
+    EXPECT_EQ(named[c.layer], c.want) << c.name << ", the layer's own test";
   }
 }
 

@@ -481,6 +481,11 @@ TEST_F(WinDoorTest, CornerAtTheLeftSideMitresTheDrillAndMovesTheShape) {
     for (const V3& p : PointsAtZ(w->polys, offset)) front.Add(p);
     EXPECT_NEAR(front.lo.x, c.frontLeftX, 1e-9);
     EXPECT_NEAR(front.hi.x, 1, 1e-9);
+    // The corner allowance on its own: the shift the placement gave the shape's left side.
+    if (c.enabled && c.leftCorn) EXPECT_NEAR(w->FindCornerOffset(0, offset, w->leftAngle), c.frontLeftX, 1e-9);
+    EXPECT_EQ(w->FindCornerOffset(-1, offset, 1.5 * kPi), 0) << "no neighbour";
+    w->frontPol = -1;
+    EXPECT_EQ(w->FindCornerOffset(0, offset, 1.5 * kPi), 0) << "no front face";
   }
 
   // A rectangle without width on the corner: its allowances have no width to take from, and

@@ -201,6 +201,18 @@ std::map<std::string, std::string> HomeFiles(const std::string& home) {
   return out;
 }
 
+// Every session above ends through the server's own end; it leaves the record ready to test again.
+TEST_F(WinDoorServer, TheHostEndsTheToolThroughEndWinDoor) {
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  EXPECT_EQ(t.record.end, &EndWinDoor);
+  st_WinDoorData& d = *static_cast<st_WinDoorData*>(t.record.instance);
+  d.test = 0;
+  EndWinDoor(t.record.instance, 0);
+  EXPECT_EQ(d.test, 1);
+  t.End(1);
+}
+
 TEST_F(WinDoorServer, PanelFoldsLayersAndKeepsLayerOneOn) {
   memhost::ToolSession t(host, module, kServer);
   ASSERT_EQ(t.activateResult, 0);

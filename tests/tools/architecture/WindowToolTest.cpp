@@ -389,6 +389,17 @@ TEST_F(WindowServer, OuterFrameAndEdgeSwitchesFollowEachOther) {
   EXPECT_EQ(preset.TagInt(WindowOpt::TAG_OUT_FRAME_RIGHT), 1);
 }
 
+// Every session above ends through the server's own end; it leaves the record ready to test again.
+TEST_F(WindowServer, TheHostEndsTheToolThroughEndWindow) {
+  memhost::ToolSession t(*host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  EXPECT_EQ(t.record.end, &EndWindow);
+  Rec(t).test = 0;
+  EndWindow(t.record.instance, 0);
+  EXPECT_EQ(Rec(t).test, 1);
+  t.End(1);
+}
+
 TEST_F(WindowServer, OnlyVersionFourActivates) {
   for (int version : {3, 5}) {
     memhost::ToolSession t(*host, module, kServer, version);

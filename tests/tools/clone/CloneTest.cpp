@@ -222,6 +222,50 @@ TEST_F(CloneOps, RailPlacesCopiesByArcLength) {
     ASSERT_EQ(rec.written.size(), 12u) << c.closed;
     for (int j = 0; j < 3; ++j) ExpectNear(rec.written[4 * j], c.at[j], c.closed ? "closed" : "open", j);
   }
+  // A free view copies along world axes: each copy is the whole quad, not folded onto a point.
+  RecordingViewport free(6);
+  Curs rails;
+  VectorArray<V3, double> a;
+  for (V3 p : {V3(0, 0, 0), V3(10, 0, 0)}) a.Add(p, 2);
+  rec.written.clear();
+  clone->Rail(rails.C(rails.AddPolyLine(a, false, 0, 2)), rec.inPnts.items[0], Vec2<double>(), V3(0, 0, 0), false, 2,
+              free);
+  ASSERT_EQ(rec.written.size(), 8u);
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 4; ++k)
+      ExpectNear(rec.written[4 * j + k], rec.inPnts.items[k] - rec.inPnts.items[0] + V3(10.0 * j, 0, 0), "free view",
+                 4 * j + k);
+}
+
+// The preview of the first rail copy, in a free view (world axes): moved to the start, or laid
+// along the rail's starting tangent T = +Y with B = T x Z, which the program's left-handed cross
+// product makes -X. Nothing is written.
+TEST_F(CloneOps, RailPreviewPlacesTheSourcePointsAtTheRailsStart) {
+  Curs rails;
+  VectorArray<V3, double> a;
+  for (V3 p : {V3(5, 5, 0), V3(5, 6, 0), V3(9, 6, 0)}) a.Add(p, 4);
+  const Cur& rail = rails.C(rails.AddPolyLine(a, false, 0, 4));
+  RecordingViewport free(6);
+  const CurPick<double> pick(0, 0, -1, 0);
+  struct Case {
+    bool align;
+    std::vector<V3> want;
+  };
+  for (const Case& c : {Case{false, {V3(5, 5, 0), V3(6, 5, 0), V3(6, 6, 0), V3(5, 6, 0)}},
+                        Case{true, {V3(5, 5, 0), V3(5, 6, 0), V3(4, 6, 0), V3(4, 5, 0)}}}) {
+    VectorArray<V3, double> out;
+    out.Add(V3(-1, -1, -1), 1);  // appended to, not replaced
+    clone->RailObjPnts(out, V3(1, 0, 0), V3(5, 5, 0), c.align, rail, pick, free);
+    ASSERT_EQ(out.count, 5) << c.align;
+    for (int k = 0; k < 4; ++k) ExpectNear(out.items[k + 1], c.want[size_t(k)], c.align ? "aligned" : "moved", k);
+  }
+  EXPECT_TRUE(rec.written.empty());
+
+  meshfix::RecordingStore empty;
+  Clone none(empty);
+  VectorArray<V3, double> out;
+  none.RailObjPnts(out, V3(), V3(1, 1, 1), true, rail, pick, free);
+  EXPECT_EQ(out.count, 0) << "a store without points previews nothing";
 }
 
 TEST_F(CloneOps, SprayByDensityPlacesTruncatedCountInTheDisc) {

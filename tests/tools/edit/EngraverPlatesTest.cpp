@@ -273,12 +273,14 @@ TEST(EngraverPlates, FixedShapeHeightFollowsTheShorterEdgeLine) {
   EXPECT_EQ(pl.quadCols * pl.quadRows, 8);
 }
 
-TEST(EngraverPlates, FourPointCheck) {
+TEST(EngraverPlates, FourPointCheckAndPointPosition) {
   FaceStore s;
   Polys m(s);
   EXPECT_EQ(isFourPointPolygonONLY(m), 1);
   Grid(m, 1, 1, Flat);
   EXPECT_EQ(isFourPointPolygonONLY(m), 1);
+  EXPECT_EQ(polpntTopolpntI(m, 0, m.pols.items[0]->points.items[2]), 2);
+  EXPECT_EQ(polpntTopolpntI(m, 0, 99), -1);
   AddLoop(m, {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)});
   EXPECT_EQ(isFourPointPolygonONLY(m), 0);
 }

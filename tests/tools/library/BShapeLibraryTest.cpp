@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cells/Cell.h"
+#include "cells/ExTag.h"
 #include "cells/Tag.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
@@ -129,6 +130,34 @@ TEST_F(ShapeLibraryTest, LibraryIndexWrapsAndAnEmptyTableKeepsNoRecord) {
   EXPECT_EQ(lib.cur, nullptr);
 }
 
+// The "ExLibType" link chooses the record: only an integer cell moves it; the preset refresh
+// changes nothing.
+TEST_F(ShapeLibraryTest, RefreshFromTagsFollowsTheLinkedLibraryType) {
+  MakeDir(TypeDir(3) + "/W");
+  MakeDir(TypeDir(4) + "/D");
+  Open({3, 4});
+  lib.RefreshFromTags();  // nothing linked
+  EXPECT_EQ(lib.cur, &records[0]);
+
+  HCell owner;
+  Tag* text = owner.AddTag("Text", new StringCell());
+  Tag* type = owner.AddTag("Type", new IntCell());
+  auto& link = static_cast<ExTag*>(lib.tags.items[BShapeLibrary::TAG_EX_LIB_TYPE])->target;
+  link = text;
+  lib.RefreshFromTags();
+  EXPECT_EQ(lib.cur, &records[0]) << "a text is no library type";
+  link = type;
+  static_cast<IntCell*>(type->value.object)->value = 1;
+  lib.RefreshFromTags();
+  EXPECT_EQ(lib.cur, &records[1]);
+  EXPECT_EQ(DirNames(), std::vector<std::string>{"D"}) << "the folders of the chosen type, rescanned";
+
+  const int presets = lib.PresetCount();
+  lib.RefreshPresets_LOCK();
+  EXPECT_EQ(lib.cur, &records[1]);
+  EXPECT_EQ(lib.PresetCount(), presets);
+}
+
 TEST_F(ShapeLibraryTest, FindsFilesByTypeFolderAndNameOrByPath) {
   MakeDir(TypeDir(3) + "/W1");
   MakeDir(TypeDir(3) + "/W2");
@@ -203,6 +232,10 @@ TEST_F(ShapeLibraryTest, SubtypeFilterKeepsMatchingAndInvalidFiles) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.s3d", "bad.s3d", "c.s3d"}));
   EXPECT_EQ(lib.presets.count, 3);
+  EXPECT_EQ(lib.LoadShapeSubtype("E", "b.s3d"), 2);
+  EXPECT_EQ(lib.LoadShapeSubtype("E", "bad.s3d"), -1);
+  EXPECT_TRUE(lib.CalcShapeValid("E", "a.s3d"));
+  EXPECT_FALSE(lib.CalcShapeValid("E", "b.s3d"));
 }
 
 TEST_F(ShapeLibraryTest, ShapeMWrapsTheFileIndex) {
@@ -293,9 +326,7 @@ TEST_F(ShapeLibraryTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
   EXPECT_FALSE(save("old"));
   EXPECT_EQ(lib.files.count, 3);
   EXPECT_STREQ(lib.files.items[oldAt]->name, "old.s3d");
-  Shape3D kept(el, e_LibType(2));
-  EXPECT_TRUE(kept.LoadFile(root.c_str(), "A", "old.s3d"));
-  EXPECT_EQ(kept.partKind, 0);
+  EXPECT_EQ(lib.LoadShapeSubtype("A", "old.s3d"), 0);
   host.okCancelAnswers.push_back(1);
   EXPECT_TRUE(save("old"));
   EXPECT_EQ(lib.files.count, 3);

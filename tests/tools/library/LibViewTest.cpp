@@ -89,11 +89,17 @@ TEST_F(LibViewTest, ChangingPositionsRenamesTheReference) {
   WriteShape(TypeDir(2) + "/B/x.s3d", 1);
   WriteShape(TypeDir(2) + "/B/y.s3d", 1);
   MakeTree();
-  auto v = View("B", "y.s3d");
+  auto v = View("B", "");
+  v->ChangeFileI(1);
+  EXPECT_STREQ(v->LOptM().File().Text(), "y.s3d");
+  EXPECT_TRUE(v->IsDirty());
   v->Refresh();
   EXPECT_EQ(v->LOptM().fileI, 1);
   // Positions outside the lists change nothing.
-  for (int i : {-1, 2, 1000}) v->ChangeDirI(i);
+  for (int i : {-1, 2, 1000}) {
+    v->ChangeFileI(i);
+    v->ChangeDirI(i);
+  }
   EXPECT_STREQ(v->LOptM().File().Text(), "y.s3d");
   EXPECT_STREQ(v->LOptM().Dir().Text(), "B");
   v->ChangeDirI(0);

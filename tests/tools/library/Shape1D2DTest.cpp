@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text/LibDesc.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "support/RecordingViewport.h"
 #include "host/LwElements.h"
 #include "tools/library/BThumbDraw.h"
 #include "tools/library/Shape1D2D.h"
+#include "tools/library/Shape3D.h"
 #include "ui/gx/GxElements.h"
 
 namespace shape1_d2_d_test {
@@ -254,6 +256,28 @@ TEST(ShapeFactory, KindsZeroAndOneGiveTheCurveShapes) {
   EXPECT_EQ(two->ShapeC()->getShapeID(), 1);
   EXPECT_EQ(one->ShapeC()->dimension.z, 0);
   EXPECT_FALSE(one->IsPresetValid());
+}
+
+// Every library type's file: geometry for the shapes, not for the roof presets; curve shapes can
+// always cut in real time, a 3D shape only while it is one closed volume.
+TEST(ShapeFactory, GeometryAndRealTimeCutFlagsFollowTheKind) {
+  LwElements el;
+  for (int t = 0; t < LIB_TYPE_COUNT; ++t) {
+    std::unique_ptr<OldLibFile> f(OldLibFile::FactoryLibFile(el, e_LibType(t)));
+    ASSERT_NE(f, nullptr) << t;
+    const unsigned kind = libDesc[t].kind;
+    EXPECT_EQ(f->IsGeometry(), kind <= 2) << t;
+    Shape* s = f->ShapeM();
+    ASSERT_EQ(s != nullptr, kind <= 2) << t;
+    if (!s) continue;
+    EXPECT_TRUE(s->IsSHapeRTBool()) << t << " as made";
+    if (kind != 2) continue;
+    auto* solid = static_cast<Shape3D*>(s);
+    for (int v : {1, 2}) {
+      solid->volumeKind = v;
+      EXPECT_FALSE(s->IsSHapeRTBool()) << t << " volume kind " << v;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- thumbnails

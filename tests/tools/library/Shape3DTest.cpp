@@ -319,8 +319,26 @@ TEST_F(Shape3DFile, ClosedBoxIsAVolumeAndAnOpenOneIsNot) {
   const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (auto& f : faces) s.polys.AddPol(f, 4, 6);
   EXPECT_TRUE(s.isShapeVolume());
+  EXPECT_TRUE(s.isShapeSingleObject());
   s.polys.pols.DeleteLast();
   EXPECT_FALSE(s.isShapeVolume());
+  EXPECT_TRUE(s.isShapeSingleObject()) << "any polygon makes one object";
+  s.Reset();
+  EXPECT_FALSE(s.isShapeSingleObject());
+}
+
+// Thumbnail axes: X and Y for the eight shape library types; other types leave them as given.
+TEST_F(Shape3DFile, ThumbAxesForTheShapeTypesOnly) {
+  LwElements el;
+  for (int t : {0, 2, 7, 8, 10, -1}) {
+    Shape3D s(el, e_LibType(2));
+    s.identifier.type = e_LibType(t);
+    int a = 5, b = 6;
+    s.thumbXY(a, b);
+    const bool set = t >= 0 && t <= 7;
+    EXPECT_EQ(a, set ? 0 : 5) << t;
+    EXPECT_EQ(b, set ? 1 : 6) << t;
+  }
 }
 
 // Every damaged file fails, reads nothing outside its tables and leaves an empty, unloaded shape.

@@ -40,6 +40,27 @@ class RotServer : public modfix::QuadServer {
   }
 };
 
+// Each kind's panel shows its own rows: the turn's clone switch, or the radial row's depth.
+TEST_F(RotServer, EachKindsPanelShowsItsOwnRows) {
+  memhost::ToolSession t(host, module, kServer);
+  ASSERT_EQ(t.activateResult, 0);
+  struct Case {
+    LWXPanelID (*panel)(void*);
+    const char* has;
+    const char* lacks;
+  };
+  const Case cases[] = {{PanelRot, "Cloned <ShiftKey>", "Depth"}, {PanelRadialClone, "Depth", "Cloned <ShiftKey>"}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.panel(t.record.instance), nullptr) << c.has;
+    const memhost::XPanel* p = host.LastXPanel();
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->ControlByLabel(c.has), nullptr) << c.has;
+    EXPECT_EQ(p->ControlByLabel(c.lacks), nullptr) << c.has;
+    EXPECT_NE(p->ControlByLabel("Angle"), nullptr) << c.has;
+  }
+  t.End(1);
+}
+
 TEST_F(RotServer, TurnsAndRowsOfCopies) {
   struct Case {
     const char* name;

@@ -284,6 +284,18 @@ TEST_F(StairObjects, DefaultsLeaveTheHeightFlag) {
   }
 }
 
+TEST_F(StairObjects, StepsDefaultResetsTheStepsOnly) {
+  LineStairObj line;
+  StepsOpt fresh;
+  fresh.DefaultTags();
+  *line.Steps()->TagAt(StepsOpt::TAG_REDUCE)->IntM() = 77;
+  *line.TagAt(LineStairObj::TAG_SHOW_ANG)->IntM() = 1;
+  line.StepsDefault();
+  EXPECT_EQ(line.Steps()->Int(StepsOpt::TAG_REDUCE), fresh.Int(StepsOpt::TAG_REDUCE));
+  EXPECT_NE(line.Steps()->Int(StepsOpt::TAG_REDUCE), 77);
+  EXPECT_EQ(line.TagAt(LineStairObj::TAG_SHOW_ANG)->Int(), 1) << "the object's own tags stay";
+}
+
 TEST_F(StairObjects, OlderHeightBecomesTheToolsDepth) {
   struct Case {
     std::unique_ptr<GObj> obj;

@@ -10,6 +10,8 @@
 #include "cells/Synapser.h"
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
+#include "foundation/containers/DynamicArray2D.h"
+#include "geometry/curves/Curs.h"
 #include "geometry/curves/NurbsSegment.h"
 #include "host/LwElements.h"
 #include "support/SnapFixtures.h"
@@ -90,6 +92,18 @@ class StairPath : public OptionsFixture {
 };
 
 }  // namespace
+
+// The curve entry of the stair has no effect: what it is given comes back as it was.
+TEST(StairCurve, IniCurToStairLeavesItsArgumentsAsTheyWere) {
+  VectorArray<V3, double> pts = Pts({V3(0, 0, 0), V3(1, 0, 0)});
+  DynamicArray2D<int, 1, 1> rows;
+  Curs curs;
+  Stair::IniCurToStair(pts, rows, curs, 0.1);
+  EXPECT_EQ(pts.count, 2);
+  EXPECT_TRUE(Near(pts.items[1], V3(1, 0, 0)));
+  EXPECT_EQ(curs.curves.count, 0);
+  EXPECT_EQ(rows.nRows, 0);
+}
 
 TEST_F(StairPath, RectangleFrontAndClimb) {
   struct Case {

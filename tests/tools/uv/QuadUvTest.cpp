@@ -174,6 +174,8 @@ TEST(QuadUvServer, ActivationAndAPanelThatStoresOnly) {
   EXPECT_EQ(SetQuadUv(inst, 0x9999, &on), 0);
   EXPECT_EQ(SetQuadUv(inst, 0x8418, &off), 2);
   EXPECT_EQ(SetQuadUv(inst, 0x8011, &off), 2);
+  // The vault button has no case to save: the result makes none.
+  QuadUvSaveToValutFnc(nullptr, 0);
   EXPECT_EQ(host.Failures(), "");
 }
 
@@ -247,6 +249,15 @@ TEST_F(QuadUvServerBuild, ClickedGridGetsItsUvsAndTheNeighbourKeepsItsOwn) {
       ASSERT_NE(zone, nullptr);
       ASSERT_EQ(zone->grid.nU * zone->grid.nV, 8);
       ASSERT_NE(QuadUv_lw_plugin.drawn.object, nullptr);
+      // The vault button after a build: the result makes no case, so no name is asked.
+      const size_t panels = host.xpanels.size();
+      QuadUvSaveToValutFnc(nullptr, 0);
+      EXPECT_EQ(host.xpanels.size(), panels);
+      // Select all hands every quad of the layer to the grid; what was written stays (below).
+      QuadUvSelectAllEditToolFnc(nullptr, 0);
+      const QuadZone* all = QuadUv_lw_plugin.tool.object->OnlyZone();
+      ASSERT_NE(all, nullptr);
+      EXPECT_EQ(all->grid.nU * all->grid.nV, 10);
       t.End(1);
     }
 

@@ -201,11 +201,12 @@ TEST(QuadUVOpt, SevenZeroTagsStreamedAndFoundByName) {
   q.AllocTags();
   EXPECT_EQ(q.tags.count, QuadUVOpt::TAG_COUNT);
 
+  int level = 0;
   const struct {
     const char* name;
     int index;
   } names[] = {{"Mode", 0}, {"QuadTri", 1}, {"StretchV", 6}, {"stretchv", -1}, {"Size", -1}, {nullptr, -1}};
-  for (const auto& n : names) EXPECT_EQ(QuadUVOpt::StatTagFind(n.name), n.index) << (n.name ? n.name : "null");
+  for (const auto& n : names) EXPECT_EQ(QuadUVOpt::StatTagFind777(n.name, level), n.index) << (n.name ? n.name : "null");
 }
 
 TEST(QuadUVOpt, StretchFlagsAndModeCell) {

@@ -17,6 +17,12 @@ void ExpectRows(const Mat4<float>& m, const float (&rows)[4][4], const char* wha
           << what << " row " << r << " column " << c;
 }
 
+void ExpectVec(const Vec3<double>& v, double x, double y, double z, const char* what) {
+  EXPECT_NEAR(v.x, x, 1e-6) << what;
+  EXPECT_NEAR(v.y, y, 1e-6) << what;
+  EXPECT_NEAR(v.z, z, 1e-6) << what;
+}
+
 std::unique_ptr<CameraGx> NewCamera() { return std::unique_ptr<CameraGx>(CameraGx::MakeNew()); }
 
 // Eye (4, 1, 4) looking at (1, 1, 0): the line of sight is (-3, 0, -4), so K = (0.6, 0, 0.8),
@@ -102,6 +108,43 @@ TEST(CameraGx, OrthoViewsSwitchOnlyTheProjection) {
     const float proj[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, -1, -2}, {0, 0, 0, 1}};  // width 1, near 1, far 3
     ExpectRows(cam->projMatrix, proj, "projection");
   }
+}
+
+TEST(CameraGx, SetCSYSAimsAlongTheFrame) {
+  CSys<double> identity;
+  identity.I = Vec3<double>(1, 0, 0);
+  identity.J = Vec3<double>(0, 1, 0);
+  identity.K = Vec3<double>(0, 0, 1);
+  for (int mode : {0, 1}) {
+    auto cam = NewCamera();
+    cam->projMode = mode;
+    cam->eye = Vec3<float>(0, 0, 5);
+    cam->SetCSYS(identity);
+    EXPECT_EQ(cam->projMode, mode);
+    EXPECT_EQ(cam->eye, Vec3<float>(0, 0, 5));
+    EXPECT_EQ(cam->target, Vec3<float>(0, 0, 4));
+    EXPECT_EQ(cam->up, Vec3<float>(1, 0, 0));
+    // Looking down -z with x up: I = up x f = (0, 1, 0), J = I x f = (-1, 0, 0), K = -f.
+    const CSys<double> c = cam->GetCSYS();
+    ExpectVec(c.I, 0, 1, 0, "I");
+    ExpectVec(c.J, -1, 0, 0, "J");
+    ExpectVec(c.K, 0, 0, 1, "K");
+    ExpectVec(c.O, 0, 0, 5, "O");
+  }
+  auto other = NewCamera();
+  other->projMode = 2;
+  other->SetCSYS(identity);
+  EXPECT_EQ(other->target, Vec3<float>(0, 0, 0));  // no such mode: nothing happens
+  EXPECT_EQ(other->up, Vec3<float>(0, 0, 1));
+}
+
+TEST(CameraGx, GetCSYSOfACoincidentEyeIsZero) {
+  auto cam = NewCamera();
+  cam->SetOrthoLookAt(Vec3<float>(1, 2, 3), Vec3<float>(1, 2, 3), Vec3<float>(0, 0, 1), 0.1f, 10, 1, 1);
+  const CSys<double> c = cam->GetCSYS();
+  ExpectVec(c.I, 0, 0, 0, "I");
+  ExpectVec(c.J, 0, 0, 0, "J");
+  ExpectVec(c.K, 0, 0, 0, "K");
 }
 
 TEST(ViewportGx, DefaultRectangle) {

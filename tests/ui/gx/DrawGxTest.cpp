@@ -78,8 +78,12 @@ TEST_F(DrawFixture, ListsOnlyMeshesWithGeometryGrowingByTheStep) {
   EXPECT_EQ(draw.list.capacity, 3);
   EXPECT_TRUE(draw.list.items[0]->depthTest);
   EXPECT_FALSE(draw.list.items[0]->hasScissor);
+  draw.UpdateDepthTest(false);
   draw.AddToList(edges.get(), 0);  // a step below 1 still makes room
   EXPECT_EQ(draw.list.count, 2);
+  EXPECT_FALSE(draw.list.items[1]->depthTest) << "later entries copy the updated flag";
+  EXPECT_TRUE(draw.list.items[0]->depthTest) << "earlier ones keep theirs";
+  draw.EnableDepthTest(true);
   for (int i = 0; i < 3; ++i) draw.AddToList(edges.get(), 3);
   EXPECT_EQ(draw.list.capacity, 6);
   draw.ResetList();

@@ -357,3 +357,36 @@ double findLongestEdge(int* loop, int n) {
   }
   return longest;
 }
+
+int clearNotVolumePoly(st_GCorePolygon*** list, int n) {
+  st_LEGACYELEMENTS& e = elements;
+  if (!e.allocated || !e.polPnts) return n;
+  for (int j = 0; j < e.polCount; ++j) {
+    if (!e.polIds[j]) continue;
+    const int cnt = e.polPntCount[j];
+    bool open = false;
+    for (int k = 0; k < cnt && !open; ++k) {
+      const int a = e.polPnts[j][k], b = e.polPnts[j][(k + 1) % cnt];
+      open = ValidHolePnt(a) && ValidHolePnt(b) && IsOpenHoleSide(a, b, true);
+    }
+    if (!open) continue;
+    if (n == 0 || (*list)[n - 1] != e.polIds[j]) {
+      *list = static_cast<st_GCorePolygon**>(std::realloc(*list, sizeof(st_GCorePolygon*) * size_t(n + 1)));
+      (*list)[n++] = e.polIds[j];
+    }
+    e.polIds[j] = nullptr;
+    for (int k = 0; k < cnt; ++k) {
+      const int p = e.polPnts[j][k];
+      if (!ValidHolePnt(p)) continue;
+      int* pols = e.pntPols[p];
+      int& c = e.pntPolCount[p];
+      for (int m = 0; m < c; ++m)
+        if (pols[m] == j) {
+          pols[m] = pols[c - 1];
+          --c;
+          break;
+        }
+    }
+  }
+  return n;
+}

@@ -41,3 +41,6 @@ st_Cesta* copycesta(st_Cesta* src, st_Cesta* prev);
 // Frees the path and every path after it.
 void freecesta(st_Cesta* path);
 double findLongestEdge(int* loop, int n);
+// Takes polygons with an open side out of the snapshot, appending their ids to *list (grown with
+// realloc); returns the list's new length.
+int clearNotVolumePoly(st_GCorePolygon*** list, int n);

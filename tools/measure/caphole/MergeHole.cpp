@@ -461,6 +461,25 @@ int freeMH(st_MH* mh) {
   return found;
 }
 
+// ---------------------------------------------------------------- the uncalled family
+
+st_NPNTBUFFER* additempNpnt(st_NPNTBUFFER* buf, int n, int k) {
+  // An entry outside the buffer cannot be copied; a failed allocation keeps the old buffer.
+  if (n <= 0 || k < 0 || k >= n) return buf;
+  st_NPNTBUFFER* out = ZeroedMH<st_NPNTBUFFER>(n + 1);
+  if (!out) return buf;
+  std::memcpy(out, buf, sizeof(st_NPNTBUFFER) * size_t(n));
+  out[n].pnt = buf[k].pnt;
+  out[n].pos = buf[k].pos;
+  out[n].group = buf[k].group;
+  std::free(buf);
+  return out;
+}
+
+void copyBlockArrayInt(int* dst, int* src, int n, int at) {
+  if (n > 0) std::memcpy(dst + at, src, sizeof(int) * size_t(n));
+}
+
 int checkNpolCount(int* pnts, int* n) {
   int sum = 0;
   for (int i = 0; i < *n; ++i) sum += elements.pntPolCount[pnts[i]];

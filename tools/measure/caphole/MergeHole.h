@@ -80,4 +80,9 @@ void includeNpntToEdgOfNpol(st_NPOLBUFFER* npol, int npolCount, st_NPNTBUFFER* n
 // Inserts edge e at position i of the list of *n edges (grown with realloc).
 st_nEdge* includeitempNedg(st_nEdge* list, int* n, int i, st_nEdge e);
 void refresh_fix_Npol(st_MH* mh, st_NPOLBUFFER* npol, int npolCount);
+
+// The same family, uncalled.
+// buf grown by a copy of its entry k (no polygon list); buf itself when k is not one of its n.
+st_NPNTBUFFER* additempNpnt(st_NPNTBUFFER* buf, int n, int k);
+void copyBlockArrayInt(int* dst, int* src, int n, int at);
 int checkNpolCount(int* pnts, int* n);

@@ -359,4 +359,20 @@ TEST(FindHole, WalkMatchesTheRecursion) {
   EXPECT_GT(branched, 0);
 }
 
+// The uncalled strip pass: a polygon with an open side leaves the snapshot and its points' lists.
+TEST(FindHole, ClearNotVolumePolyTakesOutOpenPolygons) {
+  CapHoleLayer t;
+  Id a = t.P(0, 0), b = t.P(1, 0);
+  t.Tetra(a, b, 0, 0);
+  t.Pol({a, t.P(5, 5), t.P(6, 5)});
+  t.Read();
+  st_GCorePolygon** list = nullptr;
+  EXPECT_EQ(clearNotVolumePoly(&list, 0), 1);
+  EXPECT_EQ(list[0], t.host.LivePolygons()[4]->id);
+  EXPECT_EQ(elements.polIds[4], nullptr);
+  EXPECT_EQ(elements.pntPolCount[0], 3);  // a keeps its three tetrahedron faces
+  for (int j = 0; j < 4; ++j) EXPECT_NE(elements.polIds[j], nullptr);
+  std::free(list);
+}
+
 }  // namespace find_hole_test

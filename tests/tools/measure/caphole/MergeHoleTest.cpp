@@ -165,7 +165,7 @@ TEST(MergeHole, MergesSticksSplitsAndRewrites) {
   else options.object->i500 = 1;
 }
 
-TEST(MergeHole, FreeMHFreesEveryLoop) {
+TEST(MergeHole, FreeMHAndTheUncalledHelpers) {
   st_MH mh;
   std::memset(&mh, 0, sizeof mh);
   mh.loopCount = 2;
@@ -181,6 +181,20 @@ TEST(MergeHole, FreeMHFreesEveryLoop) {
   EXPECT_EQ(mh.loops, nullptr);
   EXPECT_EQ(mh.loopCount + mh.pntCount + mh.leftPoints, 0);
   EXPECT_EQ(freeMH(&mh), 0);
+
+  st_NPNTBUFFER* b = static_cast<st_NPNTBUFFER*>(std::calloc(2, sizeof(st_NPNTBUFFER)));
+  b[1].pos = V3(1, 2, 3);
+  b[1].group = 4;
+  b = additempNpnt(b, 2, 1);
+  EXPECT_EQ(b[2].pos.y, 2);
+  EXPECT_EQ(b[2].group, 4);
+  EXPECT_EQ(b[2].pols, nullptr);
+  EXPECT_EQ(additempNpnt(b, 3, 3), b) << "no entry 3 to copy";
+  EXPECT_EQ(additempNpnt(b, 3, -1), b);
+  std::free(b);
+  int dst[5] = {0, 0, 0, 0, 0}, src[2] = {7, 8};
+  copyBlockArrayInt(dst, src, 2, 3);
+  EXPECT_EQ(dst[3] * 10 + dst[4], 78);
 }
 
 }  // namespace merge_hole_test
