@@ -323,10 +323,12 @@ int SysIO::ReadTextUTF8FileToDASTR(char const* path, DynamicString<char>& text) 
 }
 
 int SysIO::WriteTextUTF8FileFromDACSTR(char const* path, DynamicString<char> const& text) {
-  FILE* f = path ? fopen(path, "wb") : nullptr;
+  if (!path) return 4;
+  DynamicString<char> temp;
+  FILE* f = FileGateOpenWrite(path, temp);
   if (!f) return 4;
   size_t n = strlen(text.Text());
-  return FileGateFinish(f, path, n == 0 || fwrite(text.Text(), 1, n, f) == n) ? 0 : 6;
+  return FileGateFinish(f, path, temp, n == 0 || fwrite(text.Text(), 1, n, f) == n) ? 0 : 6;
 }
 
 int SysIO::DetectExeBits(char const*) { return -1; }
