@@ -93,9 +93,9 @@ const char* kHelp =
     "  evaluate TEXT                         a host command text\n"
     "  await PATH                            wait (10 s at most) for the file PATH of HOME that a\n"
     "                                        program the plug-in launched writes\n"
-    "  unload                                end the tool and unload the plug-in, as a host does at\n"
-    "                                        quit; the session goes on without it\n"
-    "                                        (not after a ptype line)\n"
+    "  unload                                end the tool, switch off the plug-in's polygon types and\n"
+    "                                        unload it, as a host does at quit; the session goes on\n"
+    "                                        without it\n"
     "  saved                                 print the objects the host's SAVE recorded: path\n"
     "                                        (HOME shown as $HOME), then the object's dump\n"
     "  object N                              make the N-th object made (from 1) the current one\n"
@@ -495,9 +495,12 @@ struct Session {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (!std::filesystem::exists(at, ec)) return err = "no file " + w[1] + " within 10 seconds", false;
     } else if (c == "unload" && w.size() == 1) {
-      if (!host.ptypes->entries.empty())
-        return err = "unload after a ptype line: the host frees polygon handlers through the library", false;
       tool.reset();
+      // The handlers are freed through the library, so they go before it.
+      while (!host.ptypes->entries.empty()) {
+        const std::string server = host.ptypes->entries.front().server;
+        host.ptypes->Deactivate(server.c_str());
+      }
       module.Close();
       // The table's functions lived in the library that is gone.
       module.servers.clear();
