@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "bench/ProcessUse.h"
 #include "hostsdk/ids.h"
@@ -14,6 +13,7 @@
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/ToolSession.h"
+#include "tests/support/PlantedSelection.h"
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
@@ -33,15 +33,7 @@ const char* const kTools[] = {
 
 void Plant(memhost::Host& host) {
   host.SetLayers(3, {3});
-  host.AddSurface("Default", 0.78, 0.78, 0.78);
-  std::vector<st_GCoreVertex*> c = {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(1, 0, 1),
-                                     host.AddPoint(0, 0, 1)};
-  host.SelectPolygon(host.AddPolygon(HS_FACE, c), true);
-  st_GCorePolygon* p = host.AddPolygon(HS_CUR2, {host.AddPoint(0, 0, 5), host.AddPoint(4, 0, 5)});
-  host.SetTag(p, HS_ID('N', 'U', 'R', 'B'), "AB");
-  host.SetTag(p, HS_ID('N', 'K', 'N', 'T'), "A  !!");
-  host.SetTag(p, HS_ID('N', 'W', 'G', 'T'), "!!");
-  host.SelectPolygon(p, true);
+  hostfix::PlantSelectedQuadAndLine(host);
 }
 
 void RunCycle(memhost::Host& host, memhost::Module& module) {

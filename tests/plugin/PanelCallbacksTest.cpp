@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "hostsdk/ids.h"
 #include "hostsdk/module.h"
@@ -16,25 +15,13 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "support/PlantedSelection.h"
 
 namespace panel_callbacks_test {
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
 namespace {
-
-// A selected quad and a selected NURBS line, so that tools which work on a selection start.
-void Plant(memhost::Host& host) {
-  host.AddSurface("Default", 0.78, 0.78, 0.78);
-  std::vector<st_GCoreVertex*> c = {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(1, 0, 1),
-                                     host.AddPoint(0, 0, 1)};
-  host.SelectPolygon(host.AddPolygon(HS_FACE, c), true);
-  st_GCorePolygon* p = host.AddPolygon(HS_CUR2, {host.AddPoint(0, 0, 5), host.AddPoint(4, 0, 5)});
-  host.SetTag(p, HS_ID('N', 'U', 'R', 'B'), "AB");
-  host.SetTag(p, HS_ID('N', 'K', 'N', 'T'), "A  !!");
-  host.SetTag(p, HS_ID('N', 'W', 'G', 'T'), "!!");
-  host.SelectPolygon(p, true);
-}
 
 // The value v in a block of exactly its kind's size.
 std::shared_ptr<void> Exact(const memhost::XPValue& v) {
@@ -72,7 +59,7 @@ TEST(PanelCallbacks, EveryToolPanelReadsOnlyItsOwnControlsInTheirKinds) {
     SCOPED_TRACE(server.name);
     memhost::Host host;
     host.SetLayers(3, {3});
-    Plant(host);
+    hostfix::PlantSelectedQuadAndLine(host);
     memhost::ToolSession t(host, module, server.name.c_str());
     if (t.activateResult != 0) continue;
     memhost::XPanel* p = t.Panel();
