@@ -10,6 +10,7 @@
 
 SObject<Opt> g_opt;
 bool Opt::s_loaded = false;
+bool Opt::s_damaged = false;
 
 const char* const DEFAULT_OPTIONS_LOADED_MESSAGE = "Default options loaded!";
 
@@ -22,6 +23,8 @@ unsigned long long Opt::BaseCellSKeyStat() { return GCell::SKEY; }
 
 bool Opt::IsLoaded() { return s_loaded; }
 void Opt::SetLoaded(bool loaded) { s_loaded = loaded; }
+bool Opt::IsDamaged() { return s_damaged; }
+void Opt::SetDamaged(bool damaged) { s_damaged = damaged; }
 
 const s_TagRow* Opt::s_rows = nullptr;
 

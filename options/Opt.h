@@ -118,9 +118,15 @@ class Opt : public GCell {
   // Set at the end of every options load, cleared at shut-down; read by the NURBS display.
   static bool IsLoaded();
   static void SetLoaded(bool loaded);
+  // Set by a load that found the tree file but could not take it (empty, short or not
+  // importing), cleared by one that could or found none: a tool whose values are then defaults
+  // can say why.
+  static bool IsDamaged();
+  static void SetDamaged(bool damaged);
 
  private:
   static bool s_loaded;
+  static bool s_damaged;
   static const s_TagRow* s_rows;
 };
 

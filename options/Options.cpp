@@ -405,9 +405,11 @@ bool ReadRecordFile(OPTIONS& rec, const char* path) {
 enum e_TreeRead : int { TREE_NOT_READ, TREE_READ, TREE_NO_SIZE };
 
 // Imports the tree file by name and class key; a file that is read but cannot be imported gives
-// a freshly built tree in its place.
+// a freshly built tree in its place. damaged: the file opened but was not read whole or did not
+// import.
 template <class T>
-e_TreeRead ReadTreeFile(SObject<T>& tree, const char* path) {
+e_TreeRead ReadTreeFile(SObject<T>& tree, const char* path, bool& damaged) {
+  damaged = false;
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return TREE_NOT_READ;
   uint64_t size = 0;
@@ -420,10 +422,14 @@ e_TreeRead ReadTreeFile(SObject<T>& tree, const char* path) {
   Block* data = size > 0 && size <= SIZE_MAX ? block.AllocFirstBlock() : nullptr;
   const bool whole = data && std::fread(data->data, 1, size_t(size), f) == size_t(size);
   std::fclose(f);
-  if (!whole) return TREE_NOT_READ;
+  if (!whole) {
+    damaged = true;
+    return TREE_NOT_READ;
+  }
   block.used = size;
   MemBlockReader reader(block);
   if (!tree.object->Import(reader, 0)) {
+    damaged = true;
     T* fresh = new T();
     delete tree.object;
     tree.object = fresh;
@@ -456,7 +462,9 @@ bool LoadOptions(SObject<R>& record, SObject<T>& tree) {
     rec.version = R::VERSION;
     rec.DefaultOptions();
   }
-  const e_TreeRead read = ReadTreeFile(tree, treePath.Text());
+  bool damaged = false;
+  const e_TreeRead read = ReadTreeFile(tree, treePath.Text(), damaged);
+  T::SetDamaged(damaged);
   if (read == TREE_READ) result = true;
   if (read != TREE_NO_SIZE) {
     tree.object->Refresh();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "memhost/ToolSession.h"
 #include "tools/architecture/WindowTool.h"
 #include "tools/framework/LwTool.h"
+#include "tools/measure/vault/ValutTool.h"
+#include "tools/measure/vault/VaultScript.h"
 #include "tools/primitives/ArcLwTool.h"
 
 namespace hostile_input_test {
@@ -347,6 +352,70 @@ TEST_F(HostileInput, StairFarFromTheOriginIsBuilt) {
   EXPECT_NE(host.Dump(), before);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(host.Failures(), "");
+}
+
+// The vault tool over the session's one-case vault, its options file damaged: "Load All" finds
+// no vault folder and says why, nothing is written and the case files stay; the intact file, last,
+// writes the case's two curves.
+TEST_F(HostileInput, DamagedOptionsFileStopsTheVaultWithAMessage) {
+  namespace fs = std::filesystem;
+  const std::string scripts = KELBO_TEST_SOURCE_DIR "/../scripts/";
+  const std::string optionsFile = host.home + "/Library/Preferences/Ostrelix/LightWave/ver2018.3/options_hw19088743.cfgg";
+  const char* parts[] = {"vault_obj.cell", "opt.hcell", "sel.cell", "scene_in.nurbs", "scene_out.nurbs"};
+  std::ifstream in(scripts + "session-vault.cfgg", std::ios::binary);
+  const std::string intact((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(intact.size(), 1000u);
+  std::string flipped = intact;
+  for (size_t i = 0; i < 4; ++i) flipped[i] = char(0xFF);  // the count of tags
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"cut in half", intact.substr(0, intact.size() / 2)},
+      {"cut after 10 bytes", intact.substr(0, 10)},
+      {"cut by one byte", intact.substr(0, intact.size() - 1)},
+      {"empty", ""},
+      {"count of tags overwritten", flipped},
+      {"intact", intact},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool damaged = c.file.size() != intact.size() || c.file != intact;
+    host.NewObject();
+    host.SetLayers(3, {3});
+    host.messages.clear();
+    fs::create_directories(fs::path(optionsFile).parent_path());
+    std::ofstream(optionsFile, std::ios::binary | std::ios::trunc) << c.file;
+    fs::create_directories(host.home + "/vault/explode");
+    for (const char* part : parts)
+      fs::copy_file(scripts + "session-vault/" + part, host.home + "/vault/explode/" + part,
+                    fs::copy_options::overwrite_existing);
+    const std::string before = host.Dump();
+    {
+      // The file's vault root is "vault", taken from the working folder as the session does.
+      const fs::path cwd = fs::current_path();
+      fs::current_path(host.home);
+      struct Back {
+        fs::path to;
+        ~Back() { fs::current_path(to); }
+      } back{cwd};
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_Valut");
+      ASSERT_EQ(t.activateResult, 0);
+      memhost::XPanel* panel = t.Panel();
+      ASSERT_NE(panel, nullptr);
+      panel->Button(VALUT_LOAD_ALL);
+      panel->SetInt(VALUT_WRITE_IN, 1);
+      t.End(1);
+    }
+    EXPECT_EQ(Errors(ValutLwPlugin::MSG_OPTIONS_DAMAGED), damaged ? 1 : 0);
+    EXPECT_EQ(vault.count, damaged ? 0 : 1);
+    if (damaged) EXPECT_EQ(host.Dump(), before);
+    if (!damaged) EXPECT_EQ(host.LivePolygons().size(), 2u);
+    for (const char* part : parts) EXPECT_TRUE(fs::exists(host.home + "/vault/explode/" + part)) << part;
+    EXPECT_EQ(host.Failures(), "");
+  }
+  vault.Reset();
+  vault.active = 0;
 }
 
 }  // namespace

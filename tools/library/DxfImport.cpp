@@ -107,6 +107,17 @@ bool IsKind(const char* a, const char* b, const char* word) {
   return size_t(b - a) == n && std::memcmp(a, word, n) == 0;
 }
 
+// A real value whose text is "nan" or "inf" (any case, signed, with what strtod takes after
+// them): dxflib's stream read fails on it and gives 0, so it is seen here or not at all.
+bool IsNonFiniteText(const char* a, const char* b) {
+  Strip(a, b);
+  if (a < b && (*a == '+' || *a == '-')) ++a;
+  if (b - a < 3) return false;
+  const auto lower = [](char c) { return char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+  const char t[3] = {lower(a[0]), lower(a[1]), lower(a[2])};
+  return std::memcmp(t, "nan", 3) == 0 || std::memcmp(t, "inf", 3) == 0;
+}
+
 }  // namespace
 
 // A count this large is dropped only when the file has fewer pairs, so small drawings whose
@@ -119,6 +130,7 @@ constexpr long long kDxfAnyCountLimit = 1 << 20;
 bool DxfGroupScan::Scan(const char* data, size_t size) {
   polyfaces.Reset();
   drops.Reset();
+  unfit.Reset();
   records = values = 0;
   long long lines = 0;
   for (size_t at = 0; at < size;) {
@@ -134,15 +146,31 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
   enum Kind { OTHER, POLYLINE, LWPOLYLINE, VERTEX, SPLINE, LEADER, HATCH };
   Kind kind = OTHER;
   long long kindAt = 0, flags = 0, face[4] = {0, 0, 0, 0};
-  bool inPolyface = false, drop = false;
+  // The kind line of the polyline the vertices belong to; -1 when none or already left out.
+  long long polylineAt = -1;
+  // built: a kind the import builds; nonFinite: one of its real values reads as "nan" or "inf".
+  bool inPolyface = false, drop = false, built = false, nonFinite = false;
   auto endRecord = [&]() {
-    if (drop) {
-      drops.Add(kindAt, GrowStep(drops.count));
+    if (drop || (nonFinite && kind != VERTEX)) {
+      (drop ? drops : unfit).Add(kindAt, GrowStep(drop ? drops.count : unfit.count));
       // A dropped polyline takes its vertices with it.
       if (kind == POLYLINE) inPolyface = false;
+      polylineAt = -1;
+      return;
+    }
+    if (nonFinite) {
+      // A vertex leaves its whole polyline out, as a far vertex does.
+      if (polylineAt >= 0) {
+        unfit.Add(polylineAt, GrowStep(unfit.count));
+        // Its face records are not asked for.
+        if (inPolyface) polyfaces.DeleteLast();
+      }
+      inPolyface = false;
+      polylineAt = -1;
       return;
     }
     if (kind == POLYLINE) {
+      polylineAt = kindAt;
       inPolyface = (flags & 64) != 0;
       if (inPolyface) polyfaces.AddOwned(new DynamicArray<int>(), GrowStep(polyfaces.count));
     } else if (kind == LWPOLYLINE) {
@@ -185,7 +213,7 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
       endRecord();
       flags = 0;
       face[0] = face[1] = face[2] = face[3] = 0;
-      drop = false;
+      drop = nonFinite = false;
       kindAt = (long long)lineAt;
       kind = IsKind(a, b, "POLYLINE")     ? POLYLINE
              : IsKind(a, b, "LWPOLYLINE") ? LWPOLYLINE
@@ -195,8 +223,14 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
              : IsKind(a, b, "HATCH")      ? HATCH
                                           : OTHER;
       if (kind != VERTEX) inPolyface = inPolyface && kind == POLYLINE;
+      if (kind != VERTEX && kind != POLYLINE) polylineAt = -1;
+      built = (kind != OTHER && kind != LEADER && kind != HATCH) || IsKind(a, b, "LINE") || IsKind(a, b, "ARC") ||
+              IsKind(a, b, "CIRCLE") || IsKind(a, b, "ELLIPSE") || IsKind(a, b, "3DFACE") || IsKind(a, b, "INSERT");
       continue;
     }
+    // Coordinates, radii, scales, angles and extrusions: all reals.
+    if (built && !nonFinite && ((groupCode >= 10 && groupCode <= 59) || (groupCode >= 210 && groupCode <= 239)))
+      nonFinite = IsNonFiniteText(a, b);
     // Coordinates, radii and angles; an x also stands for a z or a weight given by default.
     if (groupCode >= 10 && groupCode <= 59) values += groupCode == 10 ? 2 : 1;
     long long v = 0;
@@ -219,15 +253,19 @@ bool DxfGroupScan::Scan(const char* data, size_t size) {
 }
 
 void DxfGroupScan::Patch(char* data, size_t size) const {
-  for (int i = 0; i < drops.count; ++i) {
-    char* line = data + drops.items[i];
-    void* nl = std::memchr(line, '\n', size - size_t(drops.items[i]));
+  // The kind line holds one of the dropped kinds, each at least as long as its stand-in, which
+  // the import ignores; dxflib reads up to the first NUL.
+  const auto patch = [&](long long at, const char* by) {
+    char* line = data + at;
+    void* nl = std::memchr(line, '\n', size - size_t(at));
     char* end = nl ? static_cast<char*>(nl) : data + size;
-    // The kind line holds one of the dropped kinds, all at least this long; dxflib reads up to
-    // the first NUL.
-    std::memcpy(line, "POINT", 5);
-    std::memset(line + 5, 0, size_t(end - line - 5));
-  }
+    const size_t n = std::strlen(by);
+    std::memcpy(line, by, n);
+    std::memset(line + n, 0, size_t(end - line) - n);
+  };
+  for (int i = 0; i < drops.count; ++i) patch(drops.items[i], "POINT");
+  // ARC is the shortest kind built.
+  for (int i = 0; i < unfit.count; ++i) patch(unfit.items[i], "RAY");
 }
 
 // ---------------------------------------------------------------- DxfEntity
@@ -818,9 +856,10 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
   DxfGroupScan scan;
   if (!scan.Scan(data, size)) return false;
   if (dropped) *dropped = scan.drops.count;
+  if (unfit) *unfit = scan.unfit.count;
   // Only a drawing with dropped entities is copied.
   std::string patched;
-  if (scan.drops.count > 0) {
+  if (scan.drops.count > 0 || scan.unfit.count > 0) {
     patched.assign(data, size);
     scan.Patch(patched.data(), patched.size());
     data = patched.data();

@@ -110,8 +110,8 @@ struct DxfBuild {
 // them). It refuses the file when a line is 1024 bytes or longer. An entity whose count cannot
 // be trusted is dropped: those dxflib sizes an array from (LWPOLYLINE 90, SPLINE 72 to 74,
 // LEADER 76) when negative, not a number or above the number of group pairs; the counts of
-// hatches and polyline meshes, and a spline's degree, when above both that number and 2^20. It
-// also collects each polyface mesh's face records (groups 71 to 74 of its face vertices), which
+// hatches and polyline meshes, and a spline's degree, when above both that number and 2^20. An
+// entity the import builds is left out when one of its real values is not finite. It also collects each polyface mesh's face records (groups 71 to 74 of its face vertices), which
 // dxflib does not pass on.
 class DxfGroupScan {
  public:
@@ -123,6 +123,9 @@ class DxfGroupScan {
   Container<DynamicArray<int>> polyfaces;
   // The byte offsets of the kind lines of the dropped entities, in file order.
   DynamicArray<long long> drops;
+  // Those of the entities left out for a real value written "nan" or "inf", which dxflib would
+  // read as 0 (a polyline for any of its vertices).
+  DynamicArray<long long> unfit;
 
   bool Scan(const char* data, size_t size);
   // The bytes with every dropped entity turned into a POINT, which the import ignores.

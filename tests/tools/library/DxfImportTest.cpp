@@ -357,11 +357,11 @@ TEST_F(DxfImportTest, HostileCorpusResults) {
   EXPECT_EQ(m->curves[0]->CalcPntCount(), 2);
 
   ASSERT_TRUE(ImportFile("non_finite.dxf"));
-  // dxflib reads "nan" as 0; the line at 1e308 lies past the scene's bound and the one scaled by
-  // 1e308 twice reaches infinity: both are left out.
+  // The line at "nan" is not finite, the one at 1e308 lies past the scene's bound and the one
+  // scaled by 1e308 twice reaches infinity: all three are left out.
   auto nf = Read("M");
-  ASSERT_EQ(nf->curves.size(), 2u);
-  EXPECT_EQ(End(*nf->curves[1]), V(0, 1, 0));
+  ASSERT_EQ(nf->curves.size(), 1u);
+  EXPECT_EQ(End(*nf->curves[0]), V(0, 1, 0));
   EXPECT_EQ(Read("L")->curves.size(), 0u);
 }
 
@@ -597,8 +597,23 @@ TEST_F(DxfImportCommand, FarOrNonFiniteValueDropsOnlyItsEntity) {
       {"line at 1e308", "", line("1e308", "1"), 1},
       {"line at 1e309", "", line("1e309", "1"), 1},
       {"line at -1e400", "", line("-1e400", "1"), 1},
-      // The reader takes "inf" (as "nan") for 0: the line is a line from the origin.
-      {"line at inf", "", line("inf", "1"), 0},
+      // The reader takes these texts for 0, so the scan sees them first.
+      {"line at inf", "", line("inf", "1"), 1},
+      {"line to nan", "", line("0", "nan"), 1},
+      {"line at -INF, trailing blanks", "", line("-INF \r", "1"), 1},
+      {"line at +Infinity", "", line("+Infinity", "1"), 1},
+      {"circle of radius nan", "", "0\nCIRCLE\n8\nL\n10\n0\n20\n0\n30\n0\n40\nnan\n", 1},
+      {"polyline with a vertex at nan", "",
+       "0\nPOLYLINE\n8\nL\n66\n1\n70\n0\n0\nVERTEX\n8\nL\n10\n0\n20\n0\n30\n0\n0\nVERTEX\n8\nL\n10\n1\n20\nnan\n30\n0\n"
+       "0\nVERTEX\n8\nL\n10\n2\n20\n0\n30\n0\n0\nSEQEND\n8\nL\n",
+       1},
+      {"spline with a control point at inf", "",
+       "0\nSPLINE\n8\nL\n70\n8\n71\n1\n72\n4\n73\n2\n40\n0\n40\n0\n40\n1\n40\n1\n10\n0\n20\n0\n30\n0\n10\ninf\n20\n1\n30\n0\n",
+       1},
+      {"insert scaled nan", block, "0\nINSERT\n8\nL\n2\nB\n10\n0\n20\n0\n30\n0\n41\nnan\n", 1},
+      {"line in a block at nan, inserted", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nN\n70\n0\n10\n0\n20\n0\n30\n0\n3\nN\n" +
+       line("nan", "1") + "0\nENDBLK\n8\n0\n0\nENDSEC\n",
+       "0\nINSERT\n8\nL\n2\nN\n10\n0\n20\n0\n30\n0\n", 1},
       {"circle of radius 1e16", "", "0\nCIRCLE\n8\nL\n10\n0\n20\n0\n30\n0\n40\n1e16\n", 1},
       {"face with a corner at 1e16", "",
        "0\n3DFACE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1e16\n22\n1\n32\n0\n13\n1e16\n23\n1\n33\n0\n",

@@ -124,7 +124,9 @@ void ValutLoadAllFnc(LWXPanelID, int) {
     vault.active = 0;
   }
   VaultOpt* o = ValutOptions();
-  vault.LoadValutObjRecur(o ? o->Root() : "");
+  const char* root = o ? o->Root() : "";
+  if (!*root && Opt::IsDamaged()) sys.ObjDefer()->MessageError(ValutLwPlugin::MSG_OPTIONS_DAMAGED, nullptr);
+  vault.LoadValutObjRecur(root);
 }
 
 void ValutTestAllFnc(LWXPanelID, int) { vault.TestAll(); }

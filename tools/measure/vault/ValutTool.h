@@ -9,6 +9,9 @@
 
 class ValutLwPlugin : public LwPlugin<EditTool> {
  public:
+  // "Load All" with no vault root because the options file could not be taken.
+  static constexpr const char* MSG_OPTIONS_DAMAGED =
+      "The options file is damaged: the vault folder is not known, no case was loaded.";
   LWXPanelID Panel() override;
   void UpdateMesh(st_MeshEditOp* op) override;
 };
