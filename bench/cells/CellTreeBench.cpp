@@ -14,7 +14,7 @@
 #include "cells/ValueCells.h"
 #include "foundation/stream/MemBlock.h"
 
-namespace {
+namespace cell_tree_bench {
 
 constexpr int kTags = 10000;
 constexpr unsigned long long kBlock = 1 << 16;

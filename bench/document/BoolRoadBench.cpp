@@ -17,7 +17,7 @@
 #include "memhost/Host.h"
 #include "tests/mesh/BoxPolys.h"
 
-namespace {
+namespace bool_road_bench {
 
 using V3 = Vec3<double>;
 
@@ -76,7 +76,8 @@ void BM_BooleanRT_UVAlone(benchmark::State& state) {
   });
 }
 
-}  // namespace
 
 BENCHMARK(BM_BoolRoadMode2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BooleanRT_UVAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace

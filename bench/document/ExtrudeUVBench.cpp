@@ -10,7 +10,7 @@
 #include "options/Options.h"
 #include "tests/mesh/MeshFixtures.h"
 
-namespace {
+namespace extrude_uv_bench {
 
 void BuildQuadGrid(Polys& m, int n) {
   benchgrid::AddQuadGrid(m, int(std::lround(std::sqrt(double(n)))));
@@ -56,7 +56,8 @@ void BM_CopyQuadsFloor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-}  // namespace
 
 BENCHMARK(BM_GObjExtrudeUV)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyQuadsFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

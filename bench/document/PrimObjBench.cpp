@@ -15,7 +15,7 @@
 #include "memhost/Host.h"
 #include "options/Options.h"
 
-namespace {
+namespace prim_obj_bench {
 
 template <class E>
 struct En : E {
@@ -94,9 +94,10 @@ void WriteIntoHost(benchmark::State& state, void (*make)(_PrimObj&)) {
 void BM_WriteSpherePolysUV(benchmark::State& state) { WriteIntoHost(state, &MakeSphere); }
 void BM_WritePipePolysUV(benchmark::State& state) { WriteIntoHost(state, &MakePipe); }
 
-}  // namespace
 
 BENCHMARK(BM_PrimSpherePolysUV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSpherePolysUV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimPipeRoundUV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePipePolysUV)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -11,7 +11,7 @@
 #include "foundation/containers/ArrayFnc.h"
 #include "foundation/containers/DynamicGrid.h"
 
-namespace {
+namespace array_fnc_bench {
 
 void BM_ShiftArrayFnc(benchmark::State& state) {
   const int n = int(state.range(0));

@@ -7,7 +7,7 @@
 
 #include "foundation/containers/DynamicArray.h"
 
-namespace {
+namespace dynamic_array_bench {
 
 void BM_DynamicArrayAddStep1(benchmark::State& state) {
   const int n = int(state.range(0));

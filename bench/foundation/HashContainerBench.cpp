@@ -10,7 +10,7 @@
 
 #include "foundation/containers/HashContainer.h"
 
-namespace {
+namespace hash_container_bench {
 constexpr int kKeys = 500;
 
 std::vector<unsigned long long> RandomKeys() {
@@ -72,9 +72,10 @@ void BM_HashContainer_Random64(benchmark::State& s) { Lookup(s, RandomKeys()); }
 void BM_UnorderedMap_Random64(benchmark::State& s) { LookupStd(s, RandomKeys()); }
 void BM_HashContainer_AlignedPointers(benchmark::State& s) { Lookup(s, AlignedAddresses()); }
 void BM_UnorderedMap_AlignedPointers(benchmark::State& s) { LookupStd(s, AlignedAddresses()); }
-}  // namespace
 
 BENCHMARK(BM_HashContainer_Random64);
 BENCHMARK(BM_UnorderedMap_Random64);
 BENCHMARK(BM_HashContainer_AlignedPointers);
 BENCHMARK(BM_UnorderedMap_AlignedPointers);
+
+}  // namespace

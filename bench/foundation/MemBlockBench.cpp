@@ -8,7 +8,7 @@
 
 #include "foundation/stream/MemBlock.h"
 
-namespace {
+namespace mem_block_bench {
 
 constexpr int kValues = 1000000;
 
@@ -113,9 +113,10 @@ void BM_VectorRead(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kValues);
 }
 
-}  // namespace
 
 BENCHMARK(BM_MemBlockWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemBlockRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace

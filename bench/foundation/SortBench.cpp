@@ -8,7 +8,7 @@
 
 #include "foundation/sorting/SortArray.h"
 
-namespace {
+namespace sort_bench {
 
 enum Shape { kRandom, kSorted, kReversed };
 

@@ -7,7 +7,7 @@
 
 #include "foundation/system/TrEvalClass.h"
 
-namespace {
+namespace tr_eval_class_bench {
 struct LightWork {
   std::vector<double> out;
   int CountTR() const { return int(out.size()); }
@@ -39,7 +39,8 @@ void BM_SerialLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-}  // namespace
 
 BENCHMARK(BM_TrEvalClass)->RangeMultiplier(4)->Range(16, 10000);
 BENCHMARK(BM_SerialLoop)->RangeMultiplier(4)->Range(16, 10000);
+
+}  // namespace

@@ -7,7 +7,7 @@
 #include "geometry/Remap.h"
 #include "geometry/curves/NurbsCurve.h"
 
-namespace {
+namespace remap_bench {
 
 struct Source {
   Points<double> pts;
@@ -87,8 +87,9 @@ void BM_RemapPntLegacy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * src.refs);
 }
 
-}  // namespace
 
 BENCHMARK(BM_AllocRemapFast)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_WalkClones)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_RemapPntLegacy)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+}  // namespace

@@ -12,7 +12,7 @@
 #include "host/LwPol.h"
 #include "memhost/Host.h"
 
-namespace {
+namespace lw_elements_bench {
 
 constexpr int kSide = 448;  // kSide² ≈ 200 000 points, as many quads (a closed ring)
 

@@ -7,7 +7,7 @@
 #include "math/BBtree.h"
 #include "mesh/Pol.h"
 
-namespace {
+namespace b_btree_bench {
 
 // n small polygon boxes scattered in a 1000 x 1000 x 100 block.
 void FillPols(Container<Pol>& pols, int n) {
@@ -75,8 +75,9 @@ void BM_BruteForceBoxQuery(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * 256);
 }
 
-}  // namespace
 
 BENCHMARK(BM_BBtreeBuild)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BBtreeBoxQuery)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteForceBoxQuery)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -16,7 +16,7 @@
 #include "geometry/IhToLwPolFnc.h"
 #include "geometry/Points.h"
 
-namespace {
+namespace ih_to_lw_pol_bench {
 
 using Pol2 = Polygon2D<Points<double>, double>;
 
@@ -116,7 +116,8 @@ const bool kCasesRegistered = [] {
   return true;
 }();
 
-}  // namespace
 
 BENCHMARK(BM_IhToLwPolFnc)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IhToLwPolRow)->Arg(100)->Arg(333)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -37,7 +37,7 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tests/mesh/cut/SolidCheck.h"
 
-namespace {
+namespace boolean_bench {
 
 using V3 = Vec3<double>;
 using benchsphere::Sphere;

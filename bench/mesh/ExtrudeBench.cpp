@@ -12,7 +12,7 @@
 #include "options/Options.h"
 #include "tests/mesh/MeshFixtures.h"
 
-namespace {
+namespace extrude_bench {
 
 // About n quads in a square grid, with one UV map.
 void BuildQuads(Polys& m, int n) {
@@ -105,8 +105,9 @@ void BM_ReduceNurbs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-}  // namespace
 
 BENCHMARK(BM_ExtrudePolysUV)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OffsetPolysUV)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReduceNurbs)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include "mesh/Polys.h"
 #include "tests/mesh/MeshFixtures.h"
 
-namespace {
+namespace join_bench {
 
 constexpr double kTol = 1e-3;
 
@@ -54,7 +54,8 @@ void RunJoin(benchmark::State& state, bool boxTree) {
 void BM_JoinBoxTree(benchmark::State& state) { RunJoin(state, true); }
 void BM_JoinAllPairs(benchmark::State& state) { RunJoin(state, false); }
 
-}  // namespace
 
 BENCHMARK(BM_JoinBoxTree)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JoinAllPairs)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

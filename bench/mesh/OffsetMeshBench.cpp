@@ -16,7 +16,7 @@
 #include "bench/SMeshRun.h"
 #include "tests/mesh/MeshFixtures.h"
 
-namespace {
+namespace offset_mesh_bench {
 
 using V3 = Vec3<double>;
 constexpr int kGrid = 100;

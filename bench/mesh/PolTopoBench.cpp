@@ -12,7 +12,7 @@
 #include "mesh/Pol.h"
 #include "mesh/PolTopo.h"
 
-namespace {
+namespace pol_topo_bench {
 
 constexpr int kSide = 300;
 
@@ -103,9 +103,10 @@ void BM_VectorListsRebuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * g.pols.count * 4);
 }
 
-}  // namespace
 
 BENCHMARK(BM_PolTopoRebuild)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_VectorListsRebuild)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PolTopoEdges)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_EdgeTableEdges)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+}  // namespace

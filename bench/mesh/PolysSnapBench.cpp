@@ -15,7 +15,7 @@
 #include "tools/framework/BEvent.h"
 #include "view/Hnd.h"
 
-namespace {
+namespace polys_snap_bench {
 
 constexpr int kSide = 300;
 

@@ -16,7 +16,7 @@
 #include "mesh/repair/LegacyElements.h"
 #include "mesh/repair/RepairPasses.h"
 
-namespace {
+namespace quad_repair_bench {
 
 std::vector<Vec3<double>> DistinctPoints(int n) {
   std::mt19937_64 rng(7);

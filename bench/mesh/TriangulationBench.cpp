@@ -24,7 +24,7 @@
 #include "mesh/Pol.h"
 #include "mesh/repair/TriplePolygon.h"
 
-namespace {
+namespace triangulation_bench {
 
 struct Case {
   std::vector<std::vector<Vec2<double>>> loops;

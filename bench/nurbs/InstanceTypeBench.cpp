@@ -13,7 +13,7 @@
 
 #include "nurbs/host/InstanceType.h"
 
-namespace {
+namespace instance_type_bench {
 
 struct Entries {
   InstancesContainer c;

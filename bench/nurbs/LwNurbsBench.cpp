@@ -11,7 +11,7 @@
 #include "memhost/Host.h"
 #include "nurbs/host/LwNurbs.h"
 
-namespace {
+namespace lw_nurbs_bench {
 
 constexpr int kPolygons = 100000;
 

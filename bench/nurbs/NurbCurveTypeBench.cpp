@@ -10,7 +10,7 @@
 #include "options/Options.h"
 #include "tests/support/FakePtypeAccess.h"
 
-namespace {
+namespace nurb_curve_type_bench {
 
 constexpr int kPolygons = 10000;
 

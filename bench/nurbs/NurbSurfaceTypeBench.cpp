@@ -12,7 +12,7 @@
 #include "options/Options.h"
 #include "tests/support/FakePtypeAccess.h"
 
-namespace {
+namespace nurb_surface_type_bench {
 
 constexpr int kPolygons = 2000;
 

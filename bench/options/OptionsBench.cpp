@@ -16,7 +16,7 @@
 #include "plugin/RegisterAllCells.h"
 #include "tools/library/Lib.h"
 
-namespace {
+namespace options_bench {
 
 // A fresh HOME with the default option files, for the life of one benchmark.
 class OptionsHome {

@@ -17,7 +17,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace tool_runs_bench {
 
 // Tools that draw, edit and measure, on a scene with a selected quad and a selected curve.
 const char* const kTools[] = {

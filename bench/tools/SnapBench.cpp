@@ -21,7 +21,7 @@
 #include "view/Hnd.h"
 #include "view/Viewport.h"
 
-namespace {
+namespace snap_bench {
 
 using V3 = Vec3<double>;
 

@@ -23,7 +23,7 @@
 #include "tools/framework/BEvent.h"
 #include "tools/framework/SnapNurbs.h"
 
-namespace {
+namespace snap_nurbs_bench {
 
 constexpr f_SnapMask kMask = kSnapCur | kSnapSurf | kSnapGSurf | kSnapSurfEdg | kSnapPol | kSnapQuad | kSnapEdg;
 constexpr int kPix = 6;
@@ -168,7 +168,6 @@ void BM_SnapNurbsEventPass(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-}  // namespace
 
 BENCHMARK(BM_SnapNurbsBoundingPass)
     ->ArgsProduct({{10000, 30000, 100000, 300000, 1000000}, {1, 8}})
@@ -194,3 +193,5 @@ BENCHMARK(BM_SnapNurbsBruteForce)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK(BM_SnapNurbsSmallJob)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -10,7 +10,7 @@
 
 #include "ui/gx/FontGx.h"
 
-namespace {
+namespace font_gx_bench {
 
 const unsigned char* FontData(int which) { return which == 0 ? FontGxArial10Data : FontGxArial12bData; }
 unsigned FontSize(int which) { return which == 0 ? FontGxArial10Size : FontGxArial12bSize; }
@@ -42,7 +42,8 @@ void BM_AtlasPlainCopy(benchmark::State& state) {
   state.SetLabel(side == 2048 ? "2048 x 2048" : "4096 x 4096");
 }
 
-}  // namespace
 
 BENCHMARK(BM_FontInitFromMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtlasPlainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -12,7 +12,7 @@
 
 #include "ui/gx/RasterizeLine.h"
 
-namespace {
+namespace rasterize_line_bench {
 
 constexpr int kSize = 1024;
 constexpr int kSegments = 1000000;
@@ -75,8 +75,9 @@ void BM_PlainBresenham(benchmark::State& state) {
   });
 }
 
-}  // namespace
 
 // Argument 0: both endpoints inside; 1: one endpoint 10^6 outside.
 BENCHMARK(BM_SfRasterizeLine)->Arg(0)->Arg(1);
 BENCHMARK(BM_PlainBresenham)->Arg(0)->Arg(1);
+
+}  // namespace

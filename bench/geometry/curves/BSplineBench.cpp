@@ -14,7 +14,7 @@
 #include "geometry/curves/BasisFnc.h"
 #include "geometry/curves/InterpolateBSpline.h"
 
-namespace {
+namespace b_spline_bench {
 
 constexpr int kParams = 4096;
 
@@ -197,10 +197,11 @@ void EvalArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"cps", "random"});
 }
 
-}  // namespace
 
 BENCHMARK(BM_BasisFuns)->Apply(EvalArgs);
 BENCHMARK(BM_SegBasisCalcPnt)->Apply(EvalArgs);
 BENCHMARK(BM_DeBoorBaseline)->Apply(EvalArgs);
 BENCHMARK(BM_InterpolateBSpline)->Apply(InterpArgs);
 BENCHMARK(BM_GlobalCurveAprox)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -12,7 +12,7 @@
 #include "geometry/curves/CGroups.h"
 #include "geometry/curves/CutSegment.h"
 
-namespace {
+namespace curs_bench {
 
 using V = Vec3<double>;
 

@@ -11,7 +11,7 @@
 
 #include "geometry/curves/Curs.h"
 
-namespace {
+namespace join_bench {
 
 using V = Vec3<double>;
 
@@ -67,7 +67,8 @@ void BM_SortEnds(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(lines.size()));
 }
 
-}  // namespace
 
 BENCHMARK(BM_Join)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortEnds)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/OffsetSegCS.h"
 
-namespace {
+namespace offset_bench {
 
 using V = Vec3<double>;
 

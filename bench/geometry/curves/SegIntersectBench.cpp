@@ -14,7 +14,7 @@
 #include "math/VectorArray.h"
 #include "tests/geometry/curves/CrossOracle.h"
 
-namespace {
+namespace seg_intersect_bench {
 
 using V = Vec3<double>;
 

@@ -12,7 +12,7 @@
 
 #include "geometry/curves/NurbsSegment.h"
 
-namespace {
+namespace seg_search_bench {
 
 constexpr int kQueries = 512;
 
@@ -94,7 +94,8 @@ void BM_NearestDenseSampling(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-}  // namespace
 
 BENCHMARK(BM_NearestBranchAndBound)->Arg(4)->Arg(16);
 BENCHMARK(BM_NearestDenseSampling)->Arg(4)->Arg(16);
+
+}  // namespace

@@ -12,7 +12,7 @@
 
 #include "geometry/surfaces/Triangle.h"
 
-namespace {
+namespace face_ray_bench {
 
 using V3 = Vec3<double>;
 constexpr int kFaces = 100000;

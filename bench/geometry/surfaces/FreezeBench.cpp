@@ -13,7 +13,7 @@
 #include "mesh/Pol.h"
 #include "mesh/SurfTopo.h"
 
-namespace {
+namespace freeze_bench {
 
 constexpr int kFaces = 100;  // per side
 constexpr int kDiv = 2;

@@ -14,7 +14,7 @@
 #include "geometry/surfaces/SurfBasis.h"
 #include "math/VectorArray.h"
 
-namespace {
+namespace surface_bench {
 
 // An n x n clamped bicubic net over [0, n - 1]^2 with a wavy height and varied weights.
 template <class T>

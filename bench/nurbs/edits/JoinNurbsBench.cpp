@@ -13,7 +13,7 @@
 #include "nurbs/edits/JoinNurbs.h"
 #include "plugin/RegisterAllCells.h"
 
-namespace {
+namespace join_nurbs_bench {
 
 using V3 = Vec3<double>;
 

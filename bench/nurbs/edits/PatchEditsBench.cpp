@@ -16,7 +16,7 @@
 #include "nurbs/edits/RefineNurbs.h"
 #include "plugin/RegisterAllCells.h"
 
-namespace {
+namespace patch_edits_bench {
 
 using V3 = Vec3<double>;
 

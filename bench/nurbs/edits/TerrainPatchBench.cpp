@@ -22,7 +22,7 @@
 #include "nurbs/edits/TerrainPatchNurbs.h"
 #include "plugin/RegisterAllCells.h"
 
-namespace {
+namespace terrain_patch_bench {
 
 constexpr double kTol = double(1e-5f);
 

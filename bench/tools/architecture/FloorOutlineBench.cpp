@@ -14,7 +14,7 @@
 #include "tools/architecture/ArchOpt.h"
 #include "tools/architecture/FloorObj.h"
 
-namespace {
+namespace floor_outline_bench {
 
 using V3 = Vec3<double>;
 constexpr double kFloorTol = 1e-6;

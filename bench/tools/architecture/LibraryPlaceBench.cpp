@@ -22,7 +22,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace library_place_bench {
 
 using V3 = Vec3<double>;
 

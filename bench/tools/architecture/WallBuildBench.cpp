@@ -21,7 +21,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace wall_build_bench {
 
 using V3 = Vec3<double>;
 

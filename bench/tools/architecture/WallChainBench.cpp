@@ -21,7 +21,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace wall_chain_bench {
 
 // Slope of log y over log x.
 double Exponent(const std::map<int, double>& ys) {

@@ -15,7 +15,7 @@
 #include "tools/construction/RectCorn.h"
 #include "tools/library/Shape3D.h"
 
-namespace {
+namespace win_door_bench {
 
 using V3 = Vec3<double>;
 

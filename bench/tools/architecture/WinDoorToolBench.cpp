@@ -31,7 +31,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace win_door_tool_bench {
 
 using V3 = Vec3<double>;
 constexpr double kTol = 1.5873015873015873e-06;

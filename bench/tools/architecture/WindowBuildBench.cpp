@@ -26,7 +26,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace window_build_bench {
 
 using V3 = Vec3<double>;
 

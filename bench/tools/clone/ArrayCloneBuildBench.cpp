@@ -20,7 +20,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace array_clone_build_bench {
 
 constexpr int kArrayQuads = 1000;
 

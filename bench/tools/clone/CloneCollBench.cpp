@@ -9,7 +9,7 @@
 
 #include "tools/clone/CollGrid.h"
 
-namespace {
+namespace clone_coll_bench {
 
 std::vector<ShpInst> Copies(int n, bool overlap) {
   std::vector<ShpInst> out;
@@ -57,7 +57,6 @@ void BM_SelfCollisions(benchmark::State& state) {
   }
 }
 
-}  // namespace
 
 // Arguments: copies, overlapping (1) or with gaps (0), grid filter (1) or every kept one (0).
 BENCHMARK(BM_SelfCollisions)
@@ -72,3 +71,5 @@ BENCHMARK(BM_SelfCollisions)
     ->Args({100000, 0, 1})
     ->Args({100000, 1, 1})
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace

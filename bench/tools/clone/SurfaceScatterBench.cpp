@@ -22,7 +22,7 @@
 #include "tools/clone/SurfaceCloneObj.h"
 #include "tools/edit/ExtrSurfTool.h"
 
-namespace {
+namespace surface_scatter_bench {
 
 constexpr int kPlacements = 100000;
 
@@ -122,7 +122,6 @@ void BM_TriangleIndexDraws(benchmark::State& state) {
   }
 }
 
-}  // namespace
 
 BENCHMARK(BM_SurfaceCacheBuild)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceScatterBuild)
@@ -132,3 +131,5 @@ BENCHMARK(BM_SurfaceScatterBuild)
     ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriangleIndexDraws)->Args({50000, 0})->Args({50000, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -23,7 +23,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace bool_tool_bench {
 
 using V3 = Vec3<double>;
 using benchsphere::TriMesh;

@@ -25,7 +25,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace convert_commands_bench {
 
 // The outlines, the same for every run of one count: polygon k around grid cell k, its corners at
 // increasing angles and radii between 0.2 and 0.45 of the cell.
@@ -160,9 +160,10 @@ void BM_FreezeNurbs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-}  // namespace
 
 BENCHMARK(BM_MakeTriple)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeConvex)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeTripleTriangulationAlone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreezeNurbs)->Args({1000, 8})->Args({100, 32})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -12,7 +12,7 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tools/edit/EngraverPlates.h"
 
-namespace {
+namespace engraver_build_bench {
 
 constexpr int kPatternSegments = 16;
 constexpr int kRepeats = 4;
@@ -92,8 +92,9 @@ void BM_EngraverDirectQuads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n * n);
 }
 
-}  // namespace
 
 BENCHMARK(BM_EngraverRelief)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngraverPlates)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngraverDirectQuads)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace

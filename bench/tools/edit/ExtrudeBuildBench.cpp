@@ -20,7 +20,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace extrude_build_bench {
 
 // A side x side grid of selected unit quads in the X-Z plane facing +Y, and one unselected quad
 // apart from it.
@@ -95,7 +95,8 @@ void BM_ExtrudeNurbsFaces(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 
-}  // namespace
 
 BENCHMARK(BM_ExtrudeServerRebuild)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExtrudeNurbsFaces)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -34,7 +34,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace profile_build_bench {
 
 constexpr int kProfilePoints = 64;
 
@@ -147,7 +147,8 @@ void BM_ProfileExtrudeShapePnts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-}  // namespace
 
 BENCHMARK(BM_ProfileRebuild)->Args({1000, 0})->Args({1000, 1})->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProfileExtrudeShapePnts)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -17,7 +17,7 @@
 #include "memhost/Host.h"
 #include "tools/library/DxfExport.h"
 
-namespace {
+namespace dxf_export_bench {
 
 std::string BenchFile(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 

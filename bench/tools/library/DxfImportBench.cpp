@@ -25,7 +25,7 @@
 #include "memhost/Host.h"
 #include "tools/library/DxfImport.h"
 
-namespace {
+namespace dxf_import_bench {
 
 // ---- drawings
 

@@ -16,7 +16,7 @@
 #include "tests/tools/library/Shape3DGolden.h"
 #include "tools/library/Lib.h"
 
-namespace {
+namespace lib_tree_bench {
 
 constexpr int kFiles = 10000;
 

@@ -15,7 +15,7 @@
 #include "host/LwElements.h"
 #include "tools/library/Shape3D.h"
 
-namespace {
+namespace shape3_d_file_bench {
 
 // A square grid of about n quads, each with the material and a UV list.
 std::unique_ptr<Shape3D> Grid(LwElements& store, int n) {

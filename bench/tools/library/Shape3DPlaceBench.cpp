@@ -10,7 +10,7 @@
 #include "host/LwElements.h"
 #include "tools/library/Shape3D.h"
 
-namespace {
+namespace shape3_d_place_bench {
 
 Range<double> Span(double a, double b) {
   Range<double> r;
@@ -121,9 +121,10 @@ void BM_TransfFencePlain(benchmark::State& state) {
   });
 }
 
-}  // namespace
 
 BENCHMARK(BM_TransfShape)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransfShapePlain)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransfFence)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransfFencePlain)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace

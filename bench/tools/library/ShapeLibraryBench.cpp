@@ -19,7 +19,7 @@
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/Shape3D.h"
 
-namespace {
+namespace shape_library_bench {
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "mesh/repair/LegacyElements.h"
 #include "tools/measure/caphole/FindHole.h"
 
-namespace {
+namespace cap_hole_bench {
 
 // A side x side grid of quads over shared points, in one open edit of the stand-in.
 struct Layer {

@@ -15,7 +15,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace measure_commands_bench {
 
 constexpr int kU = 500, kV = 400;  // 200 000 quads
 

@@ -18,7 +18,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace drag_build_bench {
 
 std::string ChunkInts(std::initializer_list<unsigned> v) {
   LWChunkString t;

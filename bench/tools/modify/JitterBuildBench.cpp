@@ -21,7 +21,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace jitter_build_bench {
 
 constexpr int kPointQuads = 25000;  // 10^5 points
 constexpr int kPieceQuads = 10000;

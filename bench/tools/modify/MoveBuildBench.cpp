@@ -19,7 +19,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace move_build_bench {
 
 constexpr int kQuads = 100000;
 

@@ -20,7 +20,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace arc_build_bench {
 
 // A helix of the given turns, radius 2 and height 3, pressed at the origin in the top view.
 struct ArcSession {

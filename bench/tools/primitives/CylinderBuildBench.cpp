@@ -27,7 +27,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace cylinder_build_bench {
 
 constexpr double kCylBuildTol = 1e-4;
 constexpr int kNoLayer = -1;

@@ -19,7 +19,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace line_build_bench {
 
 // n unit quads on a square grid in the plane y = 0, sharing their corners, all selected.
 void SeedQuads(memhost::Host& host, int n) {

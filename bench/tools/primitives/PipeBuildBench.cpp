@@ -20,7 +20,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace pipe_build_bench {
 
 Vec3<double> ZigZag(int i) { return Vec3<double>(i, 0, (i % 2) * 1.0); }
 

@@ -35,7 +35,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace rectangle_build_bench {
 
 // A 2D shape file of one closed n-gon inscribed in the unit square.
 std::string PolygonShape(int n) {

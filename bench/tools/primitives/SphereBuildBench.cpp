@@ -19,7 +19,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace sphere_build_bench {
 
 // The sphere tool with a circle of radius 1 dragged out and the sides set; every build gets a
 // fresh edit's record, as the host's is.

@@ -10,7 +10,7 @@
 #include "tests/tools/roofs/RoofCorpus.h"
 #include "tools/roofs/AutoRoofObj.h"
 
-namespace {
+namespace auto_roof_bench {
 
 void BM_AutoRoofIrregular(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -36,6 +36,7 @@ void BM_AutoRoofIrregular(benchmark::State& state) {
   state.counters["faces"] = faces;
 }
 
-}  // namespace
 
 BENCHMARK(BM_AutoRoofIrregular)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -15,7 +15,7 @@
 #include "tests/mesh/MeshFixtures.h"
 #include "tools/roofs/ExtendRoofObj.h"
 
-namespace {
+namespace extend_roof_bench {
 
 // The pyramid's faces as quads over shared points, each facing up.
 void HippedGrid(Polys& m, int side) {
@@ -62,7 +62,6 @@ void BM_ExtendRoof(benchmark::State& state) {
   ShutdownCellTables();
 }
 
-}  // namespace
 
 BENCHMARK(BM_ExtendRoof)
     ->ArgNames({"side", "reduce"})
@@ -73,3 +72,5 @@ BENCHMARK(BM_ExtendRoof)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -18,7 +18,7 @@
 #include "tools/roofs/ShingleRoof.h"
 #include "tools/roofs/ShinglesPreset.h"
 
-namespace {
+namespace shingle_roof_bench {
 
 struct HippedBuild {
   LwElements el;

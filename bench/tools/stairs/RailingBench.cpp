@@ -14,7 +14,7 @@
 #include "tools/stairs/RailingObj.h"
 #include "tools/stairs/RailingOpt.h"
 
-namespace {
+namespace railing_bench {
 
 // Option values are read through the class table, as in the plug-in.
 struct CellTables {

@@ -20,7 +20,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace railing_server_bench {
 
 // The server after n clicks in the top view, built once; full: posts, sub-posts and a filling.
 struct Session {

@@ -23,7 +23,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace stair_build_bench {
 
 StepsOpt& OptSteps() {
   int s = 0;

@@ -18,7 +18,7 @@
 #include "tools/uv/RectangleUVTool.h"
 #include "view/Ucs.h"
 
-namespace {
+namespace quad_tool_bench {
 
 constexpr int kSide = 100;
 

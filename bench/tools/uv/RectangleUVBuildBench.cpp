@@ -20,7 +20,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace rectangle_uv_build_bench {
 
 constexpr int kSide = 317;  // 316 x 316 quads: 99856
 

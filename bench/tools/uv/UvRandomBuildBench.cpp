@@ -17,7 +17,7 @@
 
 extern "C" const st_ModuleDescriptor _mod_descrip;
 
-namespace {
+namespace uv_random_build_bench {
 
 constexpr int kPieces = 1000;
 constexpr int kSide = 10;  // quads per piece side
