@@ -4,10 +4,28 @@
 #include <CGAL/Polygon_2.h>
 #include <CGAL/create_straight_skeleton_2.h>
 
+#include <gmp.h>
+
 #include <cmath>
+#include <cstddef>
 
 #include "RoofCheck.h"
 #include "RoofCorpus.h"
+
+// CGAL's exact predicates allocate through GMP whenever a filter fails, thousands of times a
+// roof. Under the sanitizer each allocation records its stack, which cost the roof tests more
+// than both solvers. This memory is the reference's own, never ours: it goes to the C library's
+// allocator directly, set before anything in the program has used GMP.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void __libc_free(void*);
+
+namespace {
+void* GmpAlloc(size_t n) { return __libc_malloc(n); }
+void* GmpRealloc(void* p, size_t, size_t n) { return __libc_realloc(p, n); }
+void GmpFree(void* p, size_t) { __libc_free(p); }
+__attribute__((constructor(101))) void GmpOutsideTheSanitizer() { mp_set_memory_functions(GmpAlloc, GmpRealloc, GmpFree); }
+}  // namespace
 
 namespace rooftest {
 

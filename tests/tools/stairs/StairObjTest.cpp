@@ -148,21 +148,37 @@ class StairObjects : public OptionsFixture {
   }
 };
 
-// The generalised winding number of the object's polygons about p (fan triangles, solid angles):
-// 1 inside a closed surface whose faces turn anticlockwise about their outward normals, -1
-// inside an inside-out one, 0 outside.
-double Winding(const GObj& o, const V3& p) {
-  double sum = 0;
+// The object's polygons as fan triangles, nine coordinates each: the winding number below visits
+// every triangle for every face, and plain numbers keep that affordable in an unoptimised build.
+std::vector<double> FanTriangles(const GObj& o) {
+  std::vector<double> out;
   for (int j = 0; j < o.polys.pols.count; ++j) {
     const Pol& f = *o.polys.pols.items[j];
-    const V3 a = o.polys.pnts.Pos(f.points.items[0]) - p;
+    const V3 a = o.polys.pnts.Pos(f.points.items[0]);
     for (int k = 1; k + 1 < f.points.count; ++k) {
-      const V3 b = o.polys.pnts.Pos(f.points.items[k]) - p, c = o.polys.pnts.Pos(f.points.items[k + 1]) - p;
-      const double la = a.Length(), lb = b.Length(), lc = c.Length();
-      const double num = a.Dot(V3::CrossRight(b, c));
-      const double den = la * lb * lc + a.Dot(b) * lc + a.Dot(c) * lb + b.Dot(c) * la;
-      sum += 2 * std::atan2(num, den);
+      const V3 b = o.polys.pnts.Pos(f.points.items[k]), c = o.polys.pnts.Pos(f.points.items[k + 1]);
+      out.insert(out.end(), {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z});
     }
+  }
+  return out;
+}
+
+// The generalised winding number of the triangles about p (solid angles): 1 inside a closed
+// surface whose faces turn anticlockwise about their outward normals, -1 inside an inside-out
+// one, 0 outside.
+double Winding(const std::vector<double>& tris, const V3& p) {
+  double sum = 0;
+  const double* t = tris.data();
+  for (size_t i = 0; i < tris.size(); i += 9, t += 9) {
+    const double ax = t[0] - p.x, ay = t[1] - p.y, az = t[2] - p.z;
+    const double bx = t[3] - p.x, by = t[4] - p.y, bz = t[5] - p.z;
+    const double cx = t[6] - p.x, cy = t[7] - p.y, cz = t[8] - p.z;
+    const double la = std::sqrt(ax * ax + ay * ay + az * az), lb = std::sqrt(bx * bx + by * by + bz * bz),
+                 lc = std::sqrt(cx * cx + cy * cy + cz * cz);
+    const double num = ax * (by * cz - bz * cy) + ay * (bz * cx - bx * cz) + az * (bx * cy - by * cx);
+    const double den = la * lb * lc + (ax * bx + ay * by + az * bz) * lc + (ax * cx + ay * cy + az * cz) * lb +
+                       (bx * cx + by * cy + bz * cz) * la;
+    sum += 2 * std::atan2(num, den);
   }
   return sum / (4 * M_PI);
 }
@@ -170,6 +186,7 @@ double Winding(const GObj& o, const V3& p) {
 // The faces that do not point out of the object: 1 mm along the normal from the centroid is not
 // outside, or 1 mm against it is not inside; faces inside the body are not counted.
 int InwardFaces(const GObj& o) {
+  const std::vector<double> tris = FanTriangles(o);
   int inward = 0;
   for (int j = 0; j < o.polys.pols.count; ++j) {
     const Pol& f = *o.polys.pols.items[j];
@@ -189,7 +206,7 @@ int InwardFaces(const GObj& o) {
     if (area < 1e-12 || n.Length() < 1e-12) continue;
     centre = centre * (1 / area);
     n = n * (0.001 / n.Length());
-    const double along = Winding(o, centre + n), against = Winding(o, centre - n);
+    const double along = Winding(tris, centre + n), against = Winding(tris, centre - n);
     // A face with the body on both sides (a tread under the next step's box) faces nothing.
     if (along > 0.5 && against > 0.5) continue;
     if (std::fabs(along) > 0.5 || against < 0.5) ++inward;
