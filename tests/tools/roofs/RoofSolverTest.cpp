@@ -545,9 +545,10 @@ TEST(RoofSolver, RegularStarsCloseAtTheirApex) {
     int n;
     std::vector<double> radii;
   };
-  // 1,024 corners at a few radii only: the sanitized solve takes a good part of a second.
+  // 4,096 corners where they were left open (5) and ran away (20): the sanitized solve and
+  // check take about a second each.
   const std::vector<double> all{1, 5, 10, 20, 50, 100, 128, 500, 1000};
-  for (Case const& c : {Case{64, all}, Case{256, all}, Case{1024, {1, 128, 1000}}}) {
+  for (Case const& c : {Case{64, all}, Case{256, all}, Case{1024, all}, Case{4096, {5, 20}}}) {
     for (double r : c.radii) {
       for (bool rounded : {true, false}) {
         std::vector<V2> pts;
