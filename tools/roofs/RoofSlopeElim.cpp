@@ -38,6 +38,14 @@ constexpr double kAntiparallel = 1e-14;
 constexpr double kStraight = 1e-9;
 // Of the outline's size: events closer than this in place and height are one event.
 constexpr double kEventTol = 1e-10;
+// Of the outline's size: the whole open outline closes at one point when the lines of all its
+// edges pass that closer than this (and the caller's tolerance), its corners gathered within
+// kCrowdSpan of the event.
+constexpr double kCrowdFit = 1e-8;
+constexpr double kCrowdSpan = 1e-5;
+// A ring of fewer corners has a shape of its own, short jogs and nearly straight corners, that
+// the events follow one by one.
+constexpr size_t kCrowdCorners = 16;
 
 // 1 + a·b for unit normals a and b, as half the squared length of their sum. For nearly opposite
 // faces 1 + a·b is of the order of the angle squared and keeps few good digits after the rounding
@@ -109,6 +117,7 @@ class RoofFront {
   CSys<double> const& frame_;
   double tolIn_;
   double tol_;
+  double extent_ = 0;  // the open outline's larger side, as the tolerance of this step read it
   mutable std::unordered_map<RoofSurf const*, Line> lines_;
   // The open corners by slot, kept from step to step; the closed ones stay as dead entries.
   std::vector<Vtx> vs_;
@@ -470,7 +479,8 @@ class RoofFront {
       while (k < o.size() && faceUse_[size_t(o[k])] == 0) ++k;
       side[f] = k < o.size() ? faceBox_[size_t(o[k])][size_t(f)] : -HUGE_VAL;
     }
-    tol_ = std::min(tolIn_, kEventTol * std::max(side[2] + side[0], side[3] + side[1]));
+    extent_ = std::max(side[2] + side[0], side[3] + side[1]);
+    tol_ = std::min(tolIn_, kEventTol * extent_);
     while (!starts_.empty() && !vs_[size_t(starts_.top().second)].alive) starts_.pop();
     now_ = starts_.empty() ? 0 : std::max(0.0, starts_.top().first);
     if (tol_ != lastTol_ || now_ < lastNow_) {
@@ -941,7 +951,7 @@ class RoofFront {
   int Apply(Cand const& c) {
     const int n = alive_;
     const int base = int(vs_.size());  // new corners are numbered from here while the event is made
-    const double t = c.t;
+    double t = c.t;
     Vec2<double> p = c.p;
     // Corners at the event (1) and those of them already in a chain (2), cleared on the way out.
     // Off the line of its outgoing face, a corner is neither at p nor before an edge through p;
@@ -1246,13 +1256,22 @@ class RoofFront {
   // outlines of nearly regular shapes crowd their apex with such rings, whose events make more
   // corners than they close. Answers whether every corner of the event is in such a ring; the
   // event then moves p to where the first ring's faces meet.
-  bool AddCrowdedRings(std::vector<int>& ordered, Vec2<double>& p, double t) {
+  //
+  // A ring that is all of the open outline closes at one point as well when its lines pass it
+  // within the caller's tolerance, a hair later than now or farther aside: nothing else is left
+  // to happen before, and the rounding of a nearly regular outline's corners moves its lines by
+  // more than the step's tolerance. Two of an event's three lines nearly parallel place it far
+  // from where the rest meet, in place and in height.
+  bool AddCrowdedRings(std::vector<int>& ordered, Vec2<double>& p, double& t) {
     const double fit = 5 * tol_, span = 100 * tol_;
-    const auto passes = [&](int i) {
+    const double wholeFit = std::max(fit, std::min(tolIn_, kCrowdFit * extent_));
+    const double wholeSpan = std::max(span, kCrowdSpan * extent_);
+    const auto passesWithin = [&](int i, double reach) {
       if (i < 0 || !vs_[size_t(i)].alive) return false;
       Vtx const& u = vs_[size_t(i)];
-      return std::fabs(u.lout.n.Dot(p) - u.lout.c - t) <= span && (Pos(u, t) - p).Length() <= span;
+      return std::fabs(u.lout.n.Dot(p) - u.lout.c - t) <= reach && (Pos(u, t) - p).Length() <= reach;
     };
+    const auto passes = [&](int i) { return passesWithin(i, wholeSpan); };
     ++ringStamp_;
     std::vector<int> ring;
     std::vector<std::pair<size_t, Vec2<double>>> rings;  // ends in found, and meeting points
@@ -1277,12 +1296,19 @@ class RoofFront {
           break;
         }
       }
+      if (!whole || ring.size() <= 3) continue;
+      const bool all = ring.size() == size_t(alive_) && ring.size() >= kCrowdCorners;
+      if (!all && !std::all_of(ring.begin(), ring.end(), [&](int i) { return passesWithin(i, span); })) continue;
       Vec2<double> q;
-      if (!whole || ring.size() <= 3 || !RingMeetsAtOnePoint(ring, p, t, fit, span, q)) continue;
+      double tq = t;
+      if (!(all ? RingMeetsAtOnePoint(ring, p, t, wholeFit, wholeSpan, wholeSpan, q, tq)
+                : RingMeetsAtOnePoint(ring, p, t, fit, span, fit, q, tq)))
+        continue;
       for (int i : ring) ringIn_[size_t(i)] = ringStamp_;
       ++inRings;
       found.insert(found.end(), ring.begin(), ring.end());
       rings.emplace_back(found.size(), q);
+      if (all && std::fabs(tq - t) > fit) t = tq;
     }
     if (rings.empty()) return false;
     if (inRings == count) {
@@ -1301,9 +1327,10 @@ class RoofFront {
   }
 
   // Whether the lines of the ring's edges pass within fit of one point at one offset, by least
-  // squares about the event (p, t), that point within reach of p and that offset within fit of t.
+  // squares about the event (p, t), that point q within reach of p and that offset tq from fit
+  // before t to late after it.
   bool RingMeetsAtOnePoint(std::vector<int> const& ring, Vec2<double> const& p, double t, double fit,
-                           double reach, Vec2<double>& q) const {
+                           double reach, double late, Vec2<double>& q, double& tq) const {
     // Rows (n.x, n.y, -1) · (dx, dy, dt) = r, r the line's miss of (p, t).
     double a[3][3] = {}, b[3] = {};
     for (int i : ring) {
@@ -1329,9 +1356,9 @@ class RoofFront {
              det;
     }
     q = p + Vec2<double>(x[0], x[1]);
-    const double tq = t + x[2];
-    // The ring has to close now and here, not a little later or aside.
-    if (!IsFinite2(q) || !(std::fabs(tq - t) <= fit) || !((q - p).Length() <= reach)) return false;
+    tq = t + x[2];
+    // The ring has to close now and here, not a little later or aside, but as far as allowed.
+    if (!IsFinite2(q) || !(tq - t >= -fit && tq - t <= late) || !((q - p).Length() <= reach)) return false;
     for (int i : ring) {
       Line const& l = vs_[size_t(i)].lout;
       if (!(std::fabs(l.n.Dot(q) - l.c - tq) <= fit)) return false;

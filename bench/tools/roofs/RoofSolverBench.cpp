@@ -191,9 +191,41 @@ void JogBands(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// The solver alone on stars of corners at radius R and 0.9 R in turn, typed to 9 decimals: the
+// rounding moves the edges' lines by about 1e-8, more than the solver tells events apart by at
+// small radii, and their apex crowds every corner.
+void BM_RoofSolverRoundedStar(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const double r = double(state.range(1));
+  std::vector<Vec2<double>> pts;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, rk = k % 2 ? 0.9 * r : r;
+    pts.emplace_back(std::round(rk * std::cos(a) * 1e9) / 1e9, std::round(rk * std::sin(a) * 1e9) / 1e9);
+  }
+  int steps = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    meshfix::FaceStore store;
+    Polys mesh(store);
+    ok = rooftest::Solve(mesh, pts, M_PI / 4, 1 << 30, 1e-6, false, &steps) && ok;
+    benchmark::DoNotOptimize(mesh.surfs.count);
+  }
+  state.SetLabel(ok ? "" : "FAILED");
+  state.counters["corners"] = n;
+  state.counters["radius"] = r;
+  state.counters["steps"] = steps;
+}
+
+void RoundedStarCases(benchmark::internal::Benchmark* b) {
+  for (int n : {1024, 4096})
+    for (int r : {1, 5, 10, 20, 50, 128, 1000}) b->Args({n, r});
+  b->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RoofSolver)->Apply(Cases);
+BENCHMARK(BM_RoofSolverRoundedStar)->Apply(RoundedStarCases);
 BENCHMARK(BM_CgalSkeleton)->Apply(Cases);
 BENCHMARK(BM_RoofSolverJogs)->Apply(JogBands);
 BENCHMARK(BM_RoofSolverBesideCgal)->Apply(SideBySideCases);

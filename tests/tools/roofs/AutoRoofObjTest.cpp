@@ -147,25 +147,32 @@ TEST_F(AutoRoof, CourtyardIsAHoleInTheBase) {
   }
 }
 
-// A star of 256 corners at radius 50 and 45 in turn, typed to 9 decimals: every edge's line
-// touches one circle, so the roof is a pyramid with its apex at that circle's radius. The events
-// crowding the apex ran away.
+// Stars of corners at radius R and 0.9 R in turn, typed to 9 decimals: every edge's line touches
+// one circle, so the roof is a pyramid with its apex at that circle's radius. The events crowding
+// the apex ran away (256 at 50) or left the roof open (1,024 at 50).
 TEST_F(AutoRoof, RoundedRegularStarIsAPyramid) {
-  const int n = 256;
-  std::vector<int> ids;
-  for (int k = 0; k < n; ++k) {
-    const double a = 2 * M_PI * k / n, r = k % 2 ? 45 : 50;
-    const V3 q(std::round(r * std::cos(a) * 1e9) / 1e9, 0, std::round(r * std::sin(a) * 1e9) / 1e9);
-    ids.push_back(source.polys.pnts.AddNewPoint(q, 64));
+  struct Case {
+    int n;
+    double r;
+  };
+  for (Case const& c : {Case{256, 50}, Case{1024, 50}}) {
+    SCOPED_TRACE(std::to_string(c.n) + " corners, radius " + std::to_string(c.r));
+    source.ResetGeom();
+    std::vector<int> ids;
+    for (int k = 0; k < c.n; ++k) {
+      const double a = 2 * M_PI * k / c.n, r = k % 2 ? 0.9 * c.r : c.r;
+      const V3 q(std::round(r * std::cos(a) * 1e9) / 1e9, 0, std::round(r * std::sin(a) * 1e9) / 1e9);
+      ids.push_back(source.polys.pnts.AddNewPoint(q, 64));
+    }
+    source.polys.AddPol(ids.data(), c.n, 8);
+    ASSERT_TRUE(Build(kQuarter, 10000));
+    EXPECT_EQ(rooftest::ClosedShellFault(roof.polys), "");
+    const double th = 2 * M_PI / c.n, r0 = c.r, r1 = 0.9 * c.r;
+    const double apex = r0 * r1 * std::sin(th) / std::hypot(r1 * std::cos(th) - r0, r1 * std::sin(th));
+    double top = 0;
+    for (int i = 0; i < roof.polys.pnts.Count(); ++i) top = std::max(top, roof.polys.pnts.Pos(i).y);
+    EXPECT_NEAR(top, apex, 1e-9 * c.r);
   }
-  source.polys.AddPol(ids.data(), n, 8);
-  ASSERT_TRUE(Build(kQuarter, 10000));
-  EXPECT_EQ(rooftest::ClosedShellFault(roof.polys), "");
-  const double th = 2 * M_PI / n;
-  const double apex = 50 * 45 * std::sin(th) / std::hypot(45 * std::cos(th) - 50, 45 * std::sin(th));
-  double top = 0;
-  for (int i = 0; i < roof.polys.pnts.Count(); ++i) top = std::max(top, roof.polys.pnts.Pos(i).y);
-  EXPECT_NEAR(top, apex, 50e-9);
 }
 
 TEST_F(AutoRoof, SeparateRegionsGiveClosedShellsInOneBuild) {

@@ -539,15 +539,17 @@ TEST(RoofSolver, NoisyRegularPolygonClosesAtItsApex) {
 // Stars of corners at radius R and 0.9 R in turn, typed to 9 decimals or not. Every edge's line
 // touches one circle, so the roof is a pyramid whose apex stands at that circle's radius; rounded,
 // the apex crowds hundreds of events within a few tolerances, which made runaways, refusals and
-// shells open at the apex. Rounding moves the lines by up to about 1e-8 at the centre.
+// shells open at the apex. Rounding moves the lines by up to about 1e-8 at the centre, and the
+// apex, where they meet best, by far less.
 TEST(RoofSolver, RegularStarsCloseAtTheirApex) {
   struct Case {
     int n;
     std::vector<double> radii;
   };
-  // 1,024 corners at a few radii only: the sanitized solve takes a good part of a second.
+  // 4,096 corners where they were left open (5) and ran away (20): the sanitized solve and
+  // check take about a second each.
   const std::vector<double> all{1, 5, 10, 20, 50, 100, 128, 500, 1000};
-  for (Case const& c : {Case{64, all}, Case{256, all}, Case{1024, {1, 128, 1000}}}) {
+  for (Case const& c : {Case{64, all}, Case{256, all}, Case{1024, all}, Case{4096, {5, 20}}}) {
     for (double r : c.radii) {
       for (bool rounded : {true, false}) {
         std::vector<V2> pts;
@@ -568,7 +570,7 @@ TEST(RoofSolver, RegularStarsCloseAtTheirApex) {
         EXPECT_EQ(CheckShell(mesh, pts, k45, kTol), "");
         double top = 0;
         for (int i = 0; i < mesh.pnts.Count(); ++i) top = std::max(top, mesh.pnts.Pos(i).y);
-        EXPECT_NEAR(top, apex, 1e-9 * r + (rounded ? 1e-8 : 0));
+        EXPECT_NEAR(top, apex, 1e-9 * r);
       }
     }
   }
