@@ -398,14 +398,23 @@ st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
   wght.Reset();
   nurb.AddUInt(unsigned(segs.count));
   AddSegs(points, segs, ids, nurb, knot, wght);
-  st_GCorePolygon* pol = op->addTypedPolygon(op->state, LW_CUR2, nullptr, "Nurbs Curve", ids.count, ids.items);
+  st_GCorePolygon* pol = AddCur2(ids);
   if (!pol) return nullptr;
   LwPol::WritePolTag(op, pol, NURB, NURB_CHAIN, nurb);
   LwPol::WritePolTag(op, pol, NKNT, NKNT_CHAIN, knot);
   LwPol::WritePolTag(op, pol, NWGT, NWGT_CHAIN, wght);
-  drawSketchColor(pol, curve.sketchColor);
-  if (selectCurves && op->selectPolygon) op->selectPolygon(op->state, pol, 1);
+  EndCur2(pol, curve.sketchColor);
   return pol;
+}
+
+st_GCorePolygon* LwElements::AddCur2(DynamicArray<st_GCoreVertex*> const& ids) {
+  if (!HasState() || !op->addTypedPolygon) return nullptr;
+  return op->addTypedPolygon(op->state, LW_CUR2, nullptr, "Nurbs Curve", ids.count, ids.items);
+}
+
+void LwElements::EndCur2(st_GCorePolygon* pol, int sketch) {
+  drawSketchColor(pol, sketch);
+  if (selectCurves && HasState() && op->selectPolygon) op->selectPolygon(op->state, pol, 1);
 }
 
 bool LwElements::ReadTags(int i, LWChunkString& nurb, LWChunkString& knot, LWChunkString& wght) const {

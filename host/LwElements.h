@@ -105,6 +105,11 @@ class LwElements : public Elements {
   // A 'CUR2' polygon of the curve's control points, segment by segment, its structure in the
   // 'NURB', 'NKNT' and 'NWGT' tags; null when nothing was written.
   st_GCorePolygon* DrawNCur2(Points<double>& points, Cur& curve);
+  // DrawNCur2 in steps, for a writer that never holds the curve whole: the 'CUR2' polygon of
+  // those ids (null when the host refuses it); then, after its tags, its sketch colour and, when
+  // curves written are, its selection.
+  st_GCorePolygon* AddCur2(DynamicArray<st_GCoreVertex*> const& ids);
+  void EndCur2(st_GCorePolygon* pol, int sketch);
   // The curve of read 'CUR2' polygon i, its points taken into points through map (per point
   // read, its index there or -1); null on any missing or malformed tag.
   Cur* AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& map) const override;

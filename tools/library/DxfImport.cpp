@@ -272,6 +272,8 @@ void DxfGroupScan::Patch(char* data, size_t size) const {
 
 namespace {
 
+void WriteBatch(LwElements& elems, GObj& o, bool faces);
+
 // The shape builders make NURBS segments only.
 void TakeSegs(Container<NurbsSegment<double>>& to, Container<BaseSegment<double>>& from) {
   if (!to.ReAllocMem(to.count + from.count)) return;
@@ -381,6 +383,7 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     ++b.unfit;
     return true;
   }
+  if (kind == LINES && b.out) return WriteLines(b, stack, colour);
   Container<NurbsSegment<double>> segs;
   MakeSegs(*b.read, segs);
   if (segs.count == 0) return true;
@@ -431,6 +434,94 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     }
   }
   o.curs.curves.AddOwned(c, GrowStep(o.curs.curves.count));
+  return true;
+}
+
+bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const {
+  const double* v = b.read->nums.items + first;
+  const CSys<double>* cs = frame >= 0 ? &b.read->frames.items[frame] : nullptr;
+  // The chain's points in world space: the first line's start, then each line's end.
+  const auto world = [&](const Vec3<double>& p) {
+    Vec3<double> q = p;
+    ToWorld(q, cs, stack);
+    return q;
+  };
+  long long lines = 0;
+  bool fit = true;
+  ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
+    if (lines++ == 0) fit = InBound(world(a));
+    fit = fit && InBound(world(c));
+  });
+  if (lines == 0) return true;
+  const bool closing = closed;
+  b.points += 2 * lines + (closing ? 2 : 0);
+  if (b.points > b.budget) return false;
+  if (!fit) {
+    ++b.unfit;
+    return true;
+  }
+
+  // The curves built before it are written before it.
+  if (b.obj && b.obj->curs.curves.count > 0) WriteBatch(*b.out, *b.obj, false);
+  LwElements& out = *b.out;
+  if (!out.op || !out.op->state || !out.op->addTypedPolygon) return true;
+  const long long segs = lines + (closing ? 1 : 0);
+  const long long total = 2 * segs;
+  if (total > INT_MAX) return true;
+  // Most chains are a drawing's short lines: they reuse the build's room. A long one's goes as
+  // soon as it is written, its ids before its tags.
+  const bool reuse = total <= kDxfWriteBatch;
+  st_GCorePolygon* pol = nullptr;
+  {
+    DynamicArray<st_GCoreVertex*> own;
+    DynamicArray<st_GCoreVertex*>& ids = reuse ? b.ids : own;
+    ids.count = 0;
+    if (!ids.ReAllocMem(int(total))) return true;
+    // Each line's end is the next one's start: one point, written when first used (again when
+    // the host refused it then).
+    st_GCoreVertex* joint = nullptr;
+    Vec3<double> start, end;
+    const auto line = [&](const Vec3<double>& to, bool firstLine) {
+      if (firstLine || !joint) joint = out.WritePnt(end);
+      ids.Add(joint, int(total));
+      end = to;
+      joint = out.WritePnt(end);
+      ids.Add(joint, int(total));
+    };
+    long long k = 0;
+    ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
+      if (k == 0) start = end = world(a);
+      line(world(c), k++ == 0);
+    });
+    if (closing) line(start, false);
+    pol = out.AddCur2(ids);
+  }
+  if (!pol) return true;
+  // Every segment is a line of degree 1, knots 0 0 1 1 and weights 1: each tag, written in the
+  // curve writer's order, repeats one segment's text, after the segment count in 'NURB'.
+  LWChunkString own;
+  LWChunkString& text = reuse ? b.text : own;
+  const auto tag = [&](unsigned id, unsigned chain, bool counted, auto segment) {
+    text.Reset();
+    if (counted) text.AddUInt(static_cast<unsigned long long>(segs));
+    const int before = text.str.count;
+    segment();
+    const long long room = text.str.count + (long long)(text.str.count - std::max(before, 1)) * (segs - 1);
+    // Room for the whole text at once, which is not then copied as it grows; else it grows as it goes.
+    static_cast<void>(room <= INT_MAX && text.str.ReAllocMem(int(room)));
+    for (long long s = 1; s < segs; ++s) segment();
+    LwPol::WritePolTag(out.op, pol, id, chain, text);
+  };
+  tag(NURB, NURB_CHAIN, true, [&] { text.AddUInt(2); });
+  tag(NKNT, NKNT_CHAIN, false, [&] {
+    text.AddUInt(1);
+    for (const double t : {0.0, 0.0, 1.0, 1.0}) text.AddDouble(t);
+  });
+  tag(NWGT, NWGT_CHAIN, false, [&] {
+    text.AddDouble(1);
+    text.AddDouble(1);
+  });
+  out.EndCur2(pol, SketchOf(colour));
   return true;
 }
 
@@ -927,6 +1018,7 @@ bool ImportDxf(const char* data, size_t size, st_LWModCommand& cmd, long long bu
     for (const bool faces : {false, true}) {
       DxfBuild build;
       build.obj = &o;
+      build.out = &elems;
       build.read = &receiver;
       build.budget = LLONG_MAX;  // counted above
       build.layer = j;

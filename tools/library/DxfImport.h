@@ -2,9 +2,10 @@
 // DXF import: dxflib reads the drawing into a receiver (CdxfBObj) that keeps layers, top-level
 // entities and block definitions as flat records; the entities are then built into one document
 // object per layer, block references expanded, and written into the host's layers of a new
-// object, layer by layer and a batch at a time, so the drawing is never held whole as curves. Every
-// value of the file is hostile until checked: a scan of the raw group pairs refuses the lines
-// and drops the entities whose counts dxflib would trip over before dxflib sees them.
+// object, layer by layer and a batch at a time, so the drawing is never held whole as curves; lines
+// and polylines go to the host line by line, in their place among the curves. Every value of the
+// file is hostile until checked: a scan of the raw group pairs refuses the lines and drops the
+// entities whose counts dxflib would trip over before dxflib sees them.
 
 #include <cstdint>
 #include <initializer_list>
@@ -17,11 +18,13 @@
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/Index.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "host/LwPol.h"
 #include "hostsdk/command.h"
 #include "math/CSys.h"
 
 class Elements;
 class GObj;
+class LwElements;
 
 inline constexpr const char* DXF_IMPORT_FAILED = "DXF import failed!";
 inline constexpr const char* DXF_IMPORT_TITLE = "DXF Import";
@@ -75,6 +78,9 @@ struct DxfEntity {
   // The control points the curve gives (a closing line included); 0 when it builds nothing.
   long long CurvePoints(const CdxfBObj& read) const;
   bool BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
+  // A chain of lines written straight to the host, line by line, as the curve of those lines
+  // would be: the same points in the same order, the same polygon and tags.
+  bool WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
   bool BuildFace(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
   bool BuildInsert(DxfBuild& b, const DynamicArray<const CSys<double>*>& stack, int colour) const;
 };
@@ -103,6 +109,12 @@ struct DxfBuild {
   // Counting: marks[j] is set for each layer j reached, j added to touched the first time.
   DynamicArray<uint8_t>* marks = nullptr;
   DynamicArray<int>* touched = nullptr;
+  // When set, chains of lines go to this store's host as they are built, after the curves obj
+  // holds: a polyline of a million vertices is never a million segments. Its room, kept from
+  // chain to chain: the point ids and a tag text.
+  LwElements* out = nullptr;
+  DynamicArray<st_GCoreVertex*> ids;
+  LWChunkString text;
 };
 
 // The scan of the raw text before dxflib, which reads the group pairs as dxflib does (a record

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/GObj.h"
 #include "geometry/curves/Cur.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
@@ -98,6 +101,51 @@ class DxfImportTest : public DxfHostTest {
     }
     host.CommitEdit(edit);
     return back;
+  }
+
+  // Layer n (1-based) as the host holds it: its points in order, then each polygon's type, flags,
+  // points (by their place in that order, so that shared points show) and tags.
+  std::string LayerText(int n) {
+    std::map<st_GCoreVertex*, size_t> place;
+    std::ostringstream out;
+    out << std::setprecision(17);
+    for (const memhost::Point* p : host.LivePoints(n - 1)) {
+      place.emplace(p->id, place.size());
+      out << "point " << p->pos[0] << ' ' << p->pos[1] << ' ' << p->pos[2] << '\n';
+    }
+    for (const memhost::Polygon* q : host.LivePolygons(n - 1)) {
+      out << "polygon " << q->type << ' ' << int(q->flags) << ' ' << (q->surface ? q->surface : "-") << ':';
+      for (st_GCoreVertex* id : q->points) out << ' ' << (place.count(id) ? long(place[id]) : -1L);
+      out << '\n';
+      for (const auto& [tag, text] : q->tags) out << "  " << tag << ' ' << text << '\n';
+    }
+    return out.str();
+  }
+
+  // What the curves of straight lines through these points (closed: back to the first) write
+  // through the element store into the first layer of a new object, in white.
+  struct Chain {
+    std::vector<V> points;
+    bool closed = false;
+  };
+  std::string CurvesText(const std::vector<Chain>& chains) {
+    host.Evaluate("NEW");
+    memhost::Edit* edit = host.BeginEdit(0, false);
+    LwElements e;
+    e.op = &edit->op;
+    GObj o(e);
+    for (const Chain& ch : chains) {
+      auto* c = new Cur(*o.curs.points);
+      c->sketchColor = 12;
+      for (size_t i = 0; i + 1 < ch.points.size(); ++i)
+        c->segs.AddOwned(new NurbsSegment<double>(ch.points[i], ch.points[i + 1]), 16);
+      if (ch.closed) c->segs.AddOwned(new NurbsSegment<double>(ch.points.back(), ch.points.front()), 16);
+      o.curs.curves.AddOwned(c, 16);
+    }
+    o.curs.RefreshNewPnt(false);
+    e.WriteCurs(o.curs.curves, *o.curs.points, nullptr);
+    host.CommitEdit(edit);
+    return LayerText(1);
   }
 
   bool AllHostPointsFinite() {
@@ -461,6 +509,46 @@ TEST_F(DxfImportTest, LargeLayerKeepsFileOrder) {
   ASSERT_EQ(m->curves.size(), 3u);
   EXPECT_EQ(End(*m->curves[1]), V(1000, 6, 0));
   EXPECT_EQ(m->curveColours, (std::vector<int>{12, 12, 12}));
+}
+
+std::string Lw(const std::vector<std::pair<int, int>>& pts, int flags) {
+  std::string s = "0\nLWPOLYLINE\n8\nL\n90\n" + std::to_string(pts.size()) + "\n70\n" + std::to_string(flags) + "\n";
+  for (const auto& [x, y] : pts) s += "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
+  return s;
+}
+
+// Polylines and lines go to the host line by line, never held as curves: each writes what the
+// curve of its lines writes through the element store (the same points, shared as there, the
+// same polygon and tags), short or longer than a batch, open or closed, with a repeated vertex,
+// of one vertex, or through an insert's frame; and among other curves, in file order.
+TEST_F(DxfImportTest, ChainOfLinesWritesWhatItsCurveWrites) {
+  std::vector<std::pair<int, int>> many;
+  Chain longChain;
+  for (int i = 0; i < 1500; ++i) {
+    many.emplace_back(i, i % 3);
+    longChain.points.emplace_back(i, i % 3, 0);
+  }
+  std::string file = DrawingOf(Lw({{0, 0}, {1, 0}, {1, 0}, {1, 1}}, 0) + Lw({{0, 0}, {2, 0}, {2, 2}}, 1) +
+                               Lw({{3, 3}}, 0) + "0\nLINE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n0\n21\n0\n31\n5\n" +
+                               "0\nINSERT\n8\nL\n2\nB\n10\n10\n20\n5\n30\n0\n41\n2\n42\n3\n" + Lw(many, 0));
+  file.insert(file.find("0\nSECTION\n2\nENTITIES"), "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n30\n0\n3\nB\n" +
+                                                          Lw({{0, 0}, {1, 0}, {1, 1}}, 1) + "0\nENDBLK\n8\n0\n0\nENDSEC\n");
+  ASSERT_TRUE(Import(file));
+  const std::string imported = LayerText(1);
+  EXPECT_EQ(imported, CurvesText({{{V(0, 0, 0), V(1, 0, 0), V(1, 1, 0)}, false},
+                                  {{V(0, 0, 0), V(2, 0, 0), V(2, 2, 0)}, true},
+                                  {{V(3, 3, 0), V(3, 3, 0)}, false},
+                                  {{V(0, 0, 0), V(0, 0, 5)}, false},
+                                  {{V(10, 5, 0), V(12, 5, 0), V(12, 8, 0)}, true},
+                                  longChain}));
+
+  const char* const arc = "0\nARC\n8\nL\n10\n0\n20\n0\n30\n0\n40\n1\n50\n0\n51\n90\n";
+  ASSERT_TRUE(Import(DrawingOf(arc + Lw(many, 0) + arc)));
+  const auto pols = host.LivePolygons(0);
+  ASSERT_EQ(pols.size(), 3u);
+  EXPECT_EQ(pols[0]->points.size(), 3u);
+  EXPECT_EQ(pols[1]->points.size(), 2u * 1499);
+  EXPECT_EQ(pols[2]->points.size(), 3u);
 }
 
 // Nothing to build is a failed import that leaves the new object as it was.
