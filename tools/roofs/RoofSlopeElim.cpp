@@ -14,6 +14,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <queue>
@@ -113,7 +115,6 @@ class RoofFront {
   // The open corners by slot, kept from step to step; the closed ones stay as dead entries.
   std::vector<Vtx> vs_;
   std::vector<int> live_;  // slots of the open corners, ascending, with dead ones until swept
-  std::vector<std::array<double, 3>> liveLine_;  // their outgoing faces' lines, (n.x, n.y, c)
   int alive_ = 0;
   int deadInLive_ = 0;
   bool started_ = false;
@@ -140,7 +141,8 @@ class RoofFront {
   // Reaches listed at a time: a corner's list holds the few it may search soon, not every face.
   static constexpr size_t kReachBatch = 32;
   std::unordered_map<RoofSlope const*, ReachList> reach_;
-  std::vector<double> reachAt_;  // scratch of ReachMore, by face
+  std::vector<double> reachAt_;  // scratch of ReachMore
+  std::vector<Reach> reachCand_;  // scratch of ReachMore
 
   // Faces by number: their eave boxes, how many open corners use them, their outline edges.
   std::unordered_map<RoofSurf const*, int> faceId_;
@@ -150,6 +152,47 @@ class RoofFront {
   std::vector<std::vector<int>> edgesOf_;  // the corners before each face's outline edges, ascending
   std::vector<std::array<double, 3>> faceLine_;
   std::vector<double> faceC_;
+  // Faces whose normals are bitwise equal, by their lines' offsets: over them a corner's reach and
+  // an event's miss of the line run monotonically with the offset, so a search reads a range of
+  // them, not every face. Faces of smaller groups are read one by one.
+  struct FaceGroup {
+    double nx = 0, ny = 0;
+    std::vector<int> byC;      // faces, ascending offset
+    std::set<int> onOutline;   // places in byC of the faces that have edges
+  };
+  static constexpr size_t kGroupMin = 4;
+  std::vector<FaceGroup> groups_;
+  std::vector<int> groupOf_, placeOf_;  // by face, -1 for a face read alone
+  std::vector<int> lone_;
+  size_t groupedFaces_ = 0;  // faces the groups were made for, 0 to make them again
+  // A line with many edges, of one face or of several faces on it, keeps them by where they stood
+  // along it at offset `at`: an end moves at most `speed` along the line per unit of offset, so
+  // the edges near a point at another offset are found by their places then, widened by the drift.
+  // Edges that came, went or were relinked since are read from `fresh`; the index is made again
+  // when they grow many or the present drifts past the edges' mean length.
+  struct EdgeIndex {
+    bool made = false;
+    double at = 0, speed = 0, span = 0;
+    std::vector<std::array<double, 2>> lohi;  // ascending lo
+    std::vector<double> hiUpTo;               // the largest hi up to each place
+    std::vector<int> corner, ver;
+    std::vector<int> always;  // edges ending in a corner between opposite faces, not placed
+    std::vector<int> fresh;
+  };
+  static constexpr size_t kIndexMin = 32;
+  struct EdgeLine {
+    std::vector<int> faces;  // those with edges
+    size_t edges = 0;
+    int endPlace = 0;  // past its last face in its group's byC
+    EdgeIndex index;
+  };
+  mutable std::vector<EdgeLine> edgeLines_;
+  std::map<std::tuple<uint64_t, uint64_t, double>, int> lineByKey_;
+  std::vector<int> lineOf_, linePlace_;  // by face: its line, its place in the line's faces or -1
+  mutable std::vector<int> lineSeen_;
+  mutable int lineStamp_ = 0;
+  std::vector<int> edgeVer_;  // by corner: counts the changes of its outgoing edge
+  mutable std::vector<int> nearEdges_;
   // Faces by each side of their box, farthest first: the outline's box is read off the first used.
   std::array<std::vector<int>, 4> boxOrder_;
   std::array<size_t, 4> boxAt_{};
@@ -254,6 +297,22 @@ class RoofFront {
     edgesOf_.emplace_back();
     changedEdges_.emplace_back();
     readers_.emplace_back();
+    // Faces on one line, by the bits of the normal and the offset's value.
+    int line = -1;
+    if (std::isfinite(l.n.x) && std::isfinite(l.n.y) && std::isfinite(l.c)) {
+      uint64_t bx = 0, by = 0;
+      std::memcpy(&bx, &l.n.x, sizeof bx);
+      std::memcpy(&by, &l.n.y, sizeof by);
+      auto [it, added] = lineByKey_.emplace(std::make_tuple(bx, by, l.c), int(edgeLines_.size()));
+      line = it->second;
+      if (added) edgeLines_.emplace_back();
+    } else {
+      line = int(edgeLines_.size());
+      edgeLines_.emplace_back();
+    }
+    lineOf_.push_back(line);
+    linePlace_.push_back(-1);
+    lineSeen_.resize(edgeLines_.size(), 0);
     return id;
   }
 
@@ -272,6 +331,7 @@ class RoofFront {
     at_.resize(n, 0);
     ringMark_.resize(n, 0);
     ringIn_.resize(n, 0);
+    edgeVer_.resize(n, 0);
   }
 
   // The corner's lines, speed and kind, and its place in the face and time records.
@@ -293,6 +353,8 @@ class RoofFront {
     ++faceUse_[size_t(u.foutId)];
     std::vector<int>& e = edgesOf_[size_t(u.foutId)];
     e.insert(std::lower_bound(e.begin(), e.end(), i), i);
+    if (e.size() == 1) FaceOnOutline(u.foutId, true);
+    ++edgeLines_[size_t(lineOf_[size_t(u.foutId)])].edges;
     faceLine_[size_t(u.foutId)][2] = faceC_[size_t(u.foutId)];
     starts_.emplace(u.t0, i);
     if (u.slide) slides_.push_back(i);
@@ -309,7 +371,11 @@ class RoofFront {
     --faceUse_[size_t(u.foutId)];
     std::vector<int>& e = edgesOf_[size_t(u.foutId)];
     e.erase(std::lower_bound(e.begin(), e.end(), i));
-    if (e.empty()) faceLine_[size_t(u.foutId)][2] = std::nan("");
+    --edgeLines_[size_t(lineOf_[size_t(u.foutId)])].edges;
+    if (e.empty()) {
+      faceLine_[size_t(u.foutId)][2] = std::nan("");
+      FaceOnOutline(u.foutId, false);
+    }
     FaceChanged(u.foutId, i);
     DropEdge(i);
     DropSplit(i);
@@ -334,11 +400,159 @@ class RoofFront {
   // Splits that read an edge of face g look at it again in the next step; x is the corner before
   // the edge that came, went or was relinked.
   void FaceChanged(int g, int x) {
+    ++edgeVer_[size_t(x)];
+    EdgeIndex& index = edgeLines_[size_t(lineOf_[size_t(g)])].index;
+    if (index.made) index.fresh.push_back(x);
     if (changedEdges_[size_t(g)].empty()) changedFaces_.push_back(g);
     changedEdges_[size_t(g)].push_back(x);
     for (Reader const& r : readers_[size_t(g)])
       if (vs_[size_t(r.i)].alive && stamp_[size_t(r.i)] == r.stamp) changed_.emplace_back(g, r);
     readers_[size_t(g)].clear();
+  }
+
+  // Faces by normal, each group ascending by offset, with the faces that have edges marked.
+  void MakeGroups() {
+    if (groupedFaces_ == faces_.size()) return;
+    groupedFaces_ = faces_.size();
+    groups_.clear();
+    lone_.clear();
+    groupOf_.assign(faces_.size(), -1);
+    placeOf_.assign(faces_.size(), -1);
+    std::map<std::pair<uint64_t, uint64_t>, std::vector<int>> byNormal;
+    for (size_t g = 0; g < faces_.size(); ++g) {
+      if (!std::isfinite(faceLine_[g][0]) || !std::isfinite(faceLine_[g][1]) || !std::isfinite(faceC_[g])) {
+        lone_.push_back(int(g));
+        continue;
+      }
+      uint64_t bx = 0, by = 0;
+      std::memcpy(&bx, &faceLine_[g][0], sizeof bx);
+      std::memcpy(&by, &faceLine_[g][1], sizeof by);
+      byNormal[{bx, by}].push_back(int(g));
+    }
+    for (auto& [normal, fs] : byNormal) {
+      if (fs.size() < kGroupMin) {
+        lone_.insert(lone_.end(), fs.begin(), fs.end());
+        continue;
+      }
+      std::sort(fs.begin(), fs.end(), [&](int a, int b) {
+        return faceC_[size_t(a)] != faceC_[size_t(b)] ? faceC_[size_t(a)] < faceC_[size_t(b)] : a < b;
+      });
+      FaceGroup grp;
+      grp.nx = faceLine_[size_t(fs[0])][0];
+      grp.ny = faceLine_[size_t(fs[0])][1];
+      for (size_t k = 0; k < fs.size(); ++k) {
+        groupOf_[size_t(fs[k])] = int(groups_.size());
+        placeOf_[size_t(fs[k])] = int(k);
+        if (!edgesOf_[size_t(fs[k])].empty()) grp.onOutline.insert(int(k));
+        edgeLines_[size_t(lineOf_[size_t(fs[k])])].endPlace = int(k) + 1;
+      }
+      grp.byC = std::move(fs);
+      groups_.push_back(std::move(grp));
+    }
+  }
+
+  void FaceOnOutline(int g, bool on) {
+    EdgeLine& line = edgeLines_[size_t(lineOf_[size_t(g)])];
+    int& place = linePlace_[size_t(g)];
+    if (on && place < 0) {
+      place = int(line.faces.size());
+      line.faces.push_back(g);
+    } else if (!on && place >= 0) {
+      linePlace_[size_t(line.faces.back())] = place;
+      line.faces[size_t(place)] = line.faces.back();
+      line.faces.pop_back();
+      place = -1;
+    }
+    if (groupedFaces_ != faces_.size() || groupOf_[size_t(g)] < 0) return;
+    std::set<int>& o = groups_[size_t(groupOf_[size_t(g)])].onOutline;
+    if (on) o.insert(placeOf_[size_t(g)]);
+    else o.erase(placeOf_[size_t(g)]);
+  }
+
+  // The places of the line's edges along it at the present.
+  void MakeIndex(int line) const {
+    EdgeLine const& el = edgeLines_[size_t(line)];
+    EdgeIndex& x = edgeLines_[size_t(line)].index;
+    x = EdgeIndex();
+    x.made = true;
+    x.at = now_;
+    if (el.faces.empty()) return;
+    const Vec2<double> d = LineOf(faces_[size_t(el.faces[0])]).d;
+    std::vector<std::pair<std::array<double, 2>, int>> items;
+    for (int g : el.faces)
+      for (int j : edgesOf_[size_t(g)]) {
+        Vtx const& a = vs_[size_t(j)];
+        if (a.next < 0 || !vs_[size_t(a.next)].alive) {
+          x.always.push_back(j);
+          continue;
+        }
+        Vtx const& b = vs_[size_t(a.next)];
+        const double pa = Pos(a, now_).Dot(d), pb = Pos(b, now_).Dot(d);
+        const double speed = std::max(std::fabs(a.v.Dot(d)), std::fabs(b.v.Dot(d)));
+        // A corner between opposite faces stands off the line, where a point beside the edge's
+        // ends can still fall between them.
+        if (a.slide || b.slide || !std::isfinite(pa) || !std::isfinite(pb) || !std::isfinite(speed)) {
+          x.always.push_back(j);
+          continue;
+        }
+        items.push_back({{std::min(pa, pb), std::max(pa, pb)}, j});
+        x.speed = std::max(x.speed, speed);
+        x.span += pb > pa ? pb - pa : pa - pb;
+      }
+    std::sort(items.begin(), items.end());
+    if (!items.empty()) x.span /= double(items.size());
+    double hi = -HUGE_VAL;
+    for (auto const& [lohi, j] : items) {
+      x.lohi.push_back(lohi);
+      hi = std::max(hi, lohi[1]);
+      x.hiUpTo.push_back(hi);
+      x.corner.push_back(j);
+      x.ver.push_back(edgeVer_[size_t(j)]);
+    }
+    for (int j : x.always) x.ver.push_back(edgeVer_[size_t(j)]);
+  }
+
+  // The corners before the edges on the line, of face `face` alone when it is not -1, that may
+  // hold at offset t a point at q along the line or within nearBy of it: every one that does,
+  // ascending, and maybe a few more. Lines of few edges answer every edge.
+  std::vector<int> const& EdgesNear(int line, double q, double t, double nearBy, int face = -1) const {
+    EdgeLine const& el = edgeLines_[size_t(line)];
+    nearEdges_.clear();
+    const auto every = [&]() -> std::vector<int> const& {
+      if (face >= 0) return edgesOf_[size_t(face)];
+      for (int g : el.faces) nearEdges_.insert(nearEdges_.end(), edgesOf_[size_t(g)].begin(), edgesOf_[size_t(g)].end());
+      std::sort(nearEdges_.begin(), nearEdges_.end());
+      return nearEdges_;
+    };
+    if (el.edges < kIndexMin) return every();
+    EdgeIndex& x = edgeLines_[size_t(line)].index;
+    if (!x.made || x.fresh.size() > 16 + x.corner.size() / 4 ||
+        x.speed * std::fabs(now_ - x.at) > std::max(x.span, 1e3 * tol_))
+      MakeIndex(line);
+    const double drift = x.speed * std::fabs(t - x.at);
+    const double reach = nearBy + drift + 1e-9 * (1 + std::fabs(q) + drift);
+    if (!std::isfinite(reach) || !std::isfinite(q)) return every();
+    const auto keep = [&](int j) {
+      if (face < 0 || vs_[size_t(j)].foutId == face) nearEdges_.push_back(j);
+    };
+    size_t k = size_t(std::upper_bound(x.lohi.begin(), x.lohi.end(), q + reach,
+                                       [](double v, std::array<double, 2> const& e) { return v < e[0]; }) -
+                      x.lohi.begin());
+    while (k > 0 && x.hiUpTo[k - 1] >= q - reach) {
+      --k;
+      const int j = x.corner[k];
+      if (x.lohi[k][1] >= q - reach && edgeVer_[size_t(j)] == x.ver[k]) keep(j);
+    }
+    for (size_t a = 0; a < x.always.size(); ++a) {
+      const int j = x.always[a];
+      if (edgeVer_[size_t(j)] == x.ver[x.corner.size() + a]) keep(j);
+    }
+    // A changed edge's corner is on the line still when it is open and leaves by a face on it.
+    for (int j : x.fresh)
+      if (vs_[size_t(j)].alive && lineOf_[size_t(vs_[size_t(j)].foutId)] == line) keep(j);
+    std::sort(nearEdges_.begin(), nearEdges_.end());
+    nearEdges_.erase(std::unique(nearEdges_.begin(), nearEdges_.end()), nearEdges_.end());
+    return nearEdges_;
   }
 
   void AddEvent(Key const& k) {
@@ -373,8 +587,8 @@ class RoofFront {
   bool Collect() {
     vs_.clear();
     live_.clear();
-    liveLine_.clear();
     alive_ = 0;
+    groupedFaces_ = 0;
     deadInLive_ = 0;
     // Faces keep their numbers, which the reflex corners' reach lists hold.
     for (size_t g = 0; g < faces_.size(); ++g) {
@@ -383,6 +597,12 @@ class RoofFront {
       faceLine_[g][2] = std::nan("");
       readers_[g].clear();
       changedEdges_[g].clear();
+      linePlace_[g] = -1;
+    }
+    for (EdgeLine& l : edgeLines_) {
+      l.faces.clear();
+      l.edges = 0;
+      l.index = EdgeIndex();
     }
     changedFaces_.clear();
     starts_ = {};
@@ -402,6 +622,7 @@ class RoofFront {
     at_.clear();
     ringMark_.clear();
     ringIn_.clear();
+    edgeVer_.clear();
     dirty_.clear();
     slides_.clear();
     wakes_ = {};
@@ -510,49 +731,64 @@ class RoofFront {
   // Appends to r the kReachBatch soonest reaches after `after` (and any tied with the last of them),
   // in order; r.more tells whether later ones remain.
   void ReachMore(ReachList& r, double after) {
-    const size_t faces = faceLine_.size();
-    reachAt_.resize(faces);
-    // Every face's reach first, NaN where it is none or not after `after`; then the
-    // kReachBatch-th soonest through a heap of that many, and the reaches up to it in order.
-    size_t count = 0;
-    for (size_t g = 0; g < faces; ++g) {
+    MakeGroups();
+    // Candidates: every reach of a face read alone, and a group's soonest kReachBatch and those
+    // tied with the last of them, which hold every reach up to the kReachBatch-th soonest.
+    std::vector<Reach>& cand = reachCand_;
+    cand.clear();
+    bool beyond = false;  // a group has later reaches than it gave
+    for (int g : lone_) {
       // The face's line as (n.x, n.y, c), NaN once the face has left the outline.
-      double const* l = faceLine_[g].data();
+      double const* l = faceLine_[size_t(g)].data();
       const double denom = 1 - (l[0] * r.v.x + l[1] * r.v.y);
       const double t = r.t0 + ((l[0] * r.p0.x + l[1] * r.p0.y) - l[2] - r.t0) / denom;
-      const bool in = denom > 1e-12 && t > after;
-      reachAt_[g] = in ? t : std::nan("");
-      count += in;
+      if (denom > 1e-12 && t > after) cand.push_back({t, g});
+    }
+    for (FaceGroup const& grp : groups_) {
+      const double denom = 1 - (grp.nx * r.v.x + grp.ny * r.v.y);
+      if (!(denom > 1e-12) || grp.onOutline.empty()) continue;
+      // The reach falls as the offset grows: those after `after` are the faces below a place.
+      const double a = grp.nx * r.p0.x + grp.ny * r.p0.y;
+      const auto reach = [&](int g) { return r.t0 + (a - faceC_[size_t(g)] - r.t0) / denom; };
+      size_t lo = 0, hi = grp.byC.size();
+      while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (reach(grp.byC[mid]) > after) lo = mid + 1;
+        else hi = mid;
+      }
+      size_t taken = 0;
+      double last = 0;
+      for (auto it = grp.onOutline.lower_bound(int(lo)); it != grp.onOutline.begin();) {
+        --it;
+        const int g = grp.byC[size_t(*it)];
+        const double t = reach(g);
+        if (taken >= kReachBatch && t != last) {
+          beyond = true;
+          break;
+        }
+        cand.push_back({t, g});
+        ++taken;
+        last = t;
+      }
     }
     double last = HUGE_VAL;
-    r.more = count > kReachBatch;
+    r.more = beyond || cand.size() > kReachBatch;
     if (r.more) {
-      double heap[kReachBatch];
-      size_t h = 0;
-      for (size_t g = 0; g < faces; ++g) {
-        const double t = reachAt_[g];
-        if (std::isnan(t)) continue;
-        if (h < kReachBatch) {
-          heap[h++] = t;
-          std::push_heap(heap, heap + h);
-        } else if (t < heap[0]) {
-          std::pop_heap(heap, heap + h);
-          heap[h - 1] = t;
-          std::push_heap(heap, heap + h);
-        }
-      }
-      last = heap[0];
+      reachAt_.clear();
+      for (Reach const& c : cand) reachAt_.push_back(c.t);
+      std::nth_element(reachAt_.begin(), reachAt_.begin() + std::ptrdiff_t(kReachBatch - 1), reachAt_.end());
+      last = reachAt_[kReachBatch - 1];
       r.last = last;
     }
+    // The reaches up to the last by face, as one pass over the faces lists them, then by offset.
+    std::sort(cand.begin(), cand.end(), [](Reach const& x, Reach const& y) { return x.g < y.g; });
     const size_t first = r.list.size();
     size_t later = 0;
-    for (size_t g = 0; g < faces; ++g) {
-      const double t = reachAt_[g];
-      if (std::isnan(t)) continue;
-      if (t <= last) r.list.push_back({t, int(g)});
+    for (Reach const& c : cand) {
+      if (c.t <= last) r.list.push_back(c);
       else ++later;
     }
-    if (r.more) r.more = later > 0;
+    if (r.more) r.more = beyond || later > 0;
     std::sort(r.list.begin() + std::ptrdiff_t(first), r.list.end(),
               [](Reach const& a, Reach const& b) { return a.t < b.t; });
   }
@@ -666,7 +902,7 @@ class RoofFront {
     double te = 0;
     h = SplitPoint(u, lg, t, te);
     if (!IsFinite2(h)) return -1;
-    for (int j : edges) {
+    for (int j : among ? edges : EdgesNear(lineOf_[size_t(g)], h.Dot(lg.d), te, tol_, g)) {
       if (j >= below) break;
       if (j == i || vs_[size_t(j)].next == i || IsRefused(EventId(2 + j, i, -1))) continue;
       if (among && (!vs_[size_t(j)].alive || vs_[size_t(j)].foutId != g)) continue;
@@ -946,17 +1182,51 @@ class RoofFront {
     // Corners at the event (1) and those of them already in a chain (2), cleared on the way out.
     // Off the line of its outgoing face, a corner is neither at p nor before an edge through p;
     // a corner between opposite faces is read whatever its lines.
-    while (liveLine_.size() < live_.size()) {
-      Line const& l = vs_[size_t(live_[liveLine_.size()])].lout;
-      liveLine_.push_back({l.n.x, l.n.y, l.c});
-    }
     std::vector<int> near;
     const auto findNear = [&] {
       near.clear();
       const double reach = 2 * tol_;
-      for (size_t k = 0; k < live_.size(); ++k) {
-        double const* l = liveLine_[k].data();
-        if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) near.push_back(live_[k]);
+      MakeGroups();
+      ++lineStamp_;
+      // A line of many edges gives those near p, once for all its faces.
+      const auto take = [&](int g) {
+        const int line = lineOf_[size_t(g)];
+        if (edgeLines_[size_t(line)].edges < kIndexMin) {
+          near.insert(near.end(), edgesOf_[size_t(g)].begin(), edgesOf_[size_t(g)].end());
+        } else if (lineSeen_[size_t(line)] != lineStamp_) {
+          lineSeen_[size_t(line)] = lineStamp_;
+          std::vector<int> const& e = EdgesNear(line, p.Dot(LineOf(faces_[size_t(g)]).d), t, reach);
+          near.insert(near.end(), e.begin(), e.end());
+        }
+      };
+      for (int g : lone_) {
+        double const* l = faceLine_[size_t(g)].data();
+        if (!edgesOf_[size_t(g)].empty() && std::fabs((l[0] * p.x + l[1] * p.y) - faceC_[size_t(g)] - t) < reach) take(g);
+      }
+      for (FaceGroup const& grp : groups_) {
+        if (grp.onOutline.empty()) continue;
+        // The miss falls as the offset grows: the faces within reach are a range.
+        const double a = grp.nx * p.x + grp.ny * p.y;
+        const auto miss = [&](size_t k) { return (a - faceC_[size_t(grp.byC[k])]) - t; };
+        size_t lo = 0, hi = grp.byC.size();
+        while (lo < hi) {
+          const size_t mid = (lo + hi) / 2;
+          if (miss(mid) < reach) hi = mid;
+          else lo = mid + 1;
+        }
+        size_t end = lo;
+        hi = grp.byC.size();
+        while (end < hi) {
+          const size_t mid = (end + hi) / 2;
+          if (miss(mid) > -reach) end = mid + 1;
+          else hi = mid;
+        }
+        for (auto it = grp.onOutline.lower_bound(int(lo)); it != grp.onOutline.end() && size_t(*it) < end;) {
+          const int g = grp.byC[size_t(*it)];
+          take(g);
+          EdgeLine const& line = edgeLines_[size_t(lineOf_[size_t(g)])];
+          it = line.edges < kIndexMin ? std::next(it) : grp.onOutline.lower_bound(std::max(*it + 1, line.endPlace));
+        }
       }
       for (int i : slides_) near.push_back(i);
       std::sort(near.begin(), near.end());
@@ -1233,7 +1503,6 @@ class RoofFront {
       for (int i : live_)
         if (vs_[size_t(i)].alive) live_[keep++] = i;
       live_.resize(keep);
-      liveLine_.clear();
       deadInLive_ = 0;
     }
     return 1;
