@@ -526,7 +526,8 @@ class RoofFront {
     };
     if (el.edges < kIndexMin) return every();
     EdgeIndex& x = edgeLines_[size_t(line)].index;
-    if (!x.made || x.fresh.size() > 16 + x.corner.size() / 4 ||
+    // The changed edges are read at every search, the index made again after a few.
+    if (!x.made || double(x.fresh.size()) > 16 + 2 * std::sqrt(double(x.corner.size())) ||
         x.speed * std::fabs(now_ - x.at) > std::max(x.span, 1e3 * tol_))
       MakeIndex(line);
     const double drift = x.speed * std::fabs(t - x.at);
@@ -547,9 +548,20 @@ class RoofFront {
       const int j = x.always[a];
       if (edgeVer_[size_t(j)] == x.ver[x.corner.size() + a]) keep(j);
     }
-    // A changed edge's corner is on the line still when it is open and leaves by a face on it.
-    for (int j : x.fresh)
-      if (vs_[size_t(j)].alive && lineOf_[size_t(vs_[size_t(j)].foutId)] == line) keep(j);
+    // A changed edge's corner is on the line still when it is open and leaves by a face on it;
+    // its edge is placed at t.
+    const double here = nearBy + 1e-9 * (1 + std::fabs(q));
+    for (int j : x.fresh) {
+      Vtx const& a = vs_[size_t(j)];
+      if (!a.alive || lineOf_[size_t(a.foutId)] != line) continue;
+      if (a.next < 0 || !vs_[size_t(a.next)].alive || a.slide || vs_[size_t(a.next)].slide) {
+        keep(j);
+        continue;
+      }
+      const Vec2<double> d = a.lout.d;
+      const double pa = Pos(a, t).Dot(d), pb = Pos(vs_[size_t(a.next)], t).Dot(d);
+      if (!(std::min(pa, pb) > q + here) && !(std::max(pa, pb) < q - here)) keep(j);
+    }
     std::sort(nearEdges_.begin(), nearEdges_.end());
     nearEdges_.erase(std::unique(nearEdges_.begin(), nearEdges_.end()), nearEdges_.end());
     return nearEdges_;
@@ -1049,6 +1061,16 @@ class RoofFront {
           readers_[size_t(g)].push_back(r);
           return;
         }
+      }
+      // The same split found again keeps its place among the events.
+      Cand c;
+      Offer(c, t, u.slot, atH, i, -1, 2 + atJ);
+      Cand& old = splitEv_[size_t(i)];
+      if (hasSplit_[size_t(i)] && c.valid && old.valid && c.raw == old.raw && c.key == old.key && c.p.x == old.p.x &&
+          c.p.y == old.p.y && c.forced[0] == old.forced[0] && c.forced[1] == old.forced[1] && c.id == old.id) {
+        old = c;
+        readers_[size_t(g)].push_back(r);
+        return;
       }
       DropSplit(i);
     } else {
