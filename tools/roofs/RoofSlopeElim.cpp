@@ -173,6 +173,7 @@ class RoofFront {
   struct EdgeIndex {
     bool made = false;
     double at = 0, speed = 0, span = 0;
+    size_t read = 0;  // changed edges read since it was made
     std::vector<std::array<double, 2>> lohi;  // ascending lo
     std::vector<double> hiUpTo;               // the largest hi up to each place
     std::vector<int> corner, ver;
@@ -236,8 +237,12 @@ class RoofFront {
   std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes_;
   std::vector<std::pair<int, int>> inWindow_;
   struct Reader {
-    int i, stamp;
-    double t;  // when the corner reaches the face
+    int i = -1, stamp = 0;
+    double t = 0;  // when the corner reaches the face
+    // Where it meets the face's line, judged at te; it stays so while the reader is current.
+    bool placed = false;
+    double te = 0;
+    Vec2<double> h;
   };
   std::vector<std::vector<Reader>> readers_;  // by face
   std::vector<std::pair<int, Reader>> changed_;  // readers of faces whose edges changed
@@ -526,8 +531,9 @@ class RoofFront {
     };
     if (el.edges < kIndexMin) return every();
     EdgeIndex& x = edgeLines_[size_t(line)].index;
-    // The changed edges are read at every search, the index made again after a few.
-    if (!x.made || double(x.fresh.size()) > 16 + 2 * std::sqrt(double(x.corner.size())) ||
+    // The changed edges are read at every search: the index is made again once reading them cost
+    // about what making it does.
+    if (!x.made || x.read > 4 * (x.corner.size() + 16) || x.fresh.size() > x.corner.size() + 16 ||
         x.speed * std::fabs(now_ - x.at) > std::max(x.span, 1e3 * tol_))
       MakeIndex(line);
     const double drift = x.speed * std::fabs(t - x.at);
@@ -551,6 +557,7 @@ class RoofFront {
     // A changed edge's corner is on the line still when it is open and leaves by a face on it;
     // its edge is placed at t.
     const double here = nearBy + 1e-9 * (1 + std::fabs(q));
+    x.read += x.fresh.size();
     for (int j : x.fresh) {
       Vtx const& a = vs_[size_t(j)];
       if (!a.alive || lineOf_[size_t(a.foutId)] != line) continue;
@@ -906,15 +913,26 @@ class RoofFront {
   // g's line at t; -1 for none.
   int SplitEdgeOf(int i, int g, double t, Vec2<double>& h, int below = INT_MAX,
                   std::vector<int> const* among = nullptr) const {
-    std::vector<int> const& edges = among ? *among : edgesOf_[size_t(g)];
-    if (edgesOf_[size_t(g)].empty() || edges.empty() || !std::isfinite(t)) return -1;
+    if (among && among->empty()) return -1;
+    double te = 0;
+    if (!SplitPlace(i, g, t, h, te)) return -1;
+    return SplitEdgeAt(i, g, h, te, below, among);
+  }
+
+  // Where corner i meets the line of face g at t, judged at te; false where no edge can be split.
+  bool SplitPlace(int i, int g, double t, Vec2<double>& h, double& te) const {
+    if (edgesOf_[size_t(g)].empty() || !std::isfinite(t)) return false;
     Vtx const& u = vs_[size_t(i)];
     Line const& lg = vs_[size_t(edgesOf_[size_t(g)].front())].lout;
-    if (lg.n.Dot(u.p0) - lg.c - u.t0 < -tol_) return -1;
-    double te = 0;
+    if (lg.n.Dot(u.p0) - lg.c - u.t0 < -tol_) return false;
     h = SplitPoint(u, lg, t, te);
-    if (!IsFinite2(h)) return -1;
-    for (int j : among ? edges : EdgesNear(lineOf_[size_t(g)], h.Dot(lg.d), te, tol_, g)) {
+    return IsFinite2(h);
+  }
+
+  int SplitEdgeAt(int i, int g, Vec2<double> const& h, double te, int below = INT_MAX,
+                  std::vector<int> const* among = nullptr) const {
+    Line const& lg = vs_[size_t(edgesOf_[size_t(g)].front())].lout;
+    for (int j : among ? *among : EdgesNear(lineOf_[size_t(g)], h.Dot(lg.d), te, tol_, g)) {
       if (j >= below) break;
       if (j == i || vs_[size_t(j)].next == i || IsRefused(EventId(2 + j, i, -1))) continue;
       if (among && (!vs_[size_t(j)].alive || vs_[size_t(j)].foutId != g)) continue;
@@ -969,9 +987,14 @@ class RoofFront {
       const int g = r.list[k].g;
       if (faces_[size_t(g)] == u.fin || faces_[size_t(g)] == u.fout) continue;
       if (edgesOf_[size_t(g)].empty()) continue;
-      if (mark) readers_[size_t(g)].push_back({i, stamp_[size_t(i)], t});
-      Vec2<double> h;
-      const int j = SplitEdgeOf(i, g, t, h, found ? atJ : INT_MAX);
+      Reader rd;
+      rd.i = i;
+      rd.stamp = stamp_[size_t(i)];
+      rd.t = t;
+      rd.placed = SplitPlace(i, g, t, rd.h, rd.te);
+      if (mark) readers_[size_t(g)].push_back(rd);
+      Vec2<double> h = rd.h;
+      const int j = rd.placed ? SplitEdgeAt(i, g, rd.h, rd.te, found ? atJ : INT_MAX) : -1;
       if (j < 0) continue;
       found = true;
       at = std::max(t, now_);
@@ -1093,6 +1116,32 @@ class RoofFront {
     AddEvent({c.raw, c.key, i, 1});
   }
 
+  // Whether ReadAgain may do more for r than list it again: r is no longer current, its split is
+  // on a changed edge, or its place is on one that comes before the split it has.
+  bool MayChange(int g, Reader const& r) const {
+    const int i = r.i;
+    if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return true;
+    std::vector<int> const& changed = changedEdges_[size_t(g)];
+    if (splitFace_[size_t(i)] == g && std::binary_search(changed.begin(), changed.end(), SplitEdge(splitEv_[size_t(i)])))
+      return true;
+    if (!r.placed) return false;
+    int hit = -1;
+    for (int j : changed) {
+      Vtx const& x = vs_[size_t(j)];
+      if (j == i || !x.alive || x.foutId != g || x.next == i) continue;
+      if (OnEdge(x, r.h, r.te)) {
+        hit = j;
+        break;
+      }
+    }
+    if (hit < 0) return false;
+    if (splitFace_[size_t(i)] == g) return hit < SplitEdge(splitEv_[size_t(i)]);
+    if (!hasSplit_[size_t(i)]) return true;
+    Cand const& c = splitEv_[size_t(i)];
+    const double at = std::max(r.t, now_), ct = std::max(c.raw, now_);
+    return at < ct || (at == ct && hit < SplitEdge(c));
+  }
+
   void SearchSplit(int i, double floor) {
     DropSplit(i);
     ++stamp_[size_t(i)];
@@ -1145,7 +1194,10 @@ class RoofFront {
         std::sort(e.begin(), e.end());
         e.erase(std::unique(e.begin(), e.end()), e.end());
       }
-      for (auto const& [g, r] : changed) ReadAgain(g, r);
+      for (auto const& [g, r] : changed) {
+        if (MayChange(g, r)) ReadAgain(g, r);
+        else readers_[size_t(g)].push_back(r);
+      }
       for (int g : changedFaces_) changedEdges_[size_t(g)].clear();
       changedFaces_.clear();
       int bi = -1, bsub = 0;
