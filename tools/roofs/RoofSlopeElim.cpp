@@ -243,9 +243,20 @@ class RoofFront {
     bool placed = false;
     double te = 0;
     Vec2<double> h;
+    long long seq = 0;  // order of listing
   };
-  std::vector<std::vector<Reader>> readers_;  // by face
-  std::vector<std::pair<int, Reader>> changed_;  // readers of faces whose edges changed
+  // A face's readers by their place along its line; a changed edge re-reads those it may hold and
+  // those whose split is on it. A reader is listed while its corner's search stands.
+  using ReadMap = std::multimap<double, Reader>;
+  std::vector<ReadMap> readersAt_;  // by face
+  std::vector<double> readLate_;    // by face: the latest offset its readers are judged at
+  std::vector<std::vector<std::pair<int, ReadMap::iterator>>> readOf_;  // by corner: its listings
+  std::vector<std::vector<Reader>> splitOn_;  // by corner: readers whose split is on its edge, some stale
+  std::vector<long long> cut_;  // by face: readers listed before its first change in the step
+  long long readSeq_ = 0;
+  std::vector<Reader> cands_;
+  std::vector<int> candMark_;
+  int candRound_ = 0;
   std::vector<std::vector<int>> changedEdges_;    // by face: the corners before its changed edges
   std::vector<int> changedFaces_;
   double lastNow_ = 0, lastTol_ = -1;
@@ -301,7 +312,9 @@ class RoofFront {
     faceC_.push_back(l.c);
     edgesOf_.emplace_back();
     changedEdges_.emplace_back();
-    readers_.emplace_back();
+    readersAt_.emplace_back();
+    readLate_.push_back(-HUGE_VAL);
+    cut_.push_back(0);
     // Faces on one line, by the bits of the normal and the offset's value.
     int line = -1;
     if (std::isfinite(l.n.x) && std::isfinite(l.n.y) && std::isfinite(l.c)) {
@@ -337,6 +350,9 @@ class RoofFront {
     ringMark_.resize(n, 0);
     ringIn_.resize(n, 0);
     edgeVer_.resize(n, 0);
+    readOf_.resize(n);
+    splitOn_.resize(n);
+    candMark_.resize(n, 0);
   }
 
   // The corner's lines, speed and kind, and its place in the face and time records.
@@ -385,6 +401,7 @@ class RoofFront {
     DropEdge(i);
     DropSplit(i);
     ++stamp_[size_t(i)];
+    DropReads(i);
     reach_.erase(u.s);
   }
 
@@ -408,11 +425,24 @@ class RoofFront {
     ++edgeVer_[size_t(x)];
     EdgeIndex& index = edgeLines_[size_t(lineOf_[size_t(g)])].index;
     if (index.made) index.fresh.push_back(x);
-    if (changedEdges_[size_t(g)].empty()) changedFaces_.push_back(g);
+    if (changedEdges_[size_t(g)].empty()) {
+      changedFaces_.push_back(g);
+      cut_[size_t(g)] = readSeq_;
+    }
     changedEdges_[size_t(g)].push_back(x);
-    for (Reader const& r : readers_[size_t(g)])
-      if (vs_[size_t(r.i)].alive && stamp_[size_t(r.i)] == r.stamp) changed_.emplace_back(g, r);
-    readers_[size_t(g)].clear();
+  }
+
+  void Listen(int g, Reader const& r) {
+    if (!r.placed) return;
+    const auto it = readersAt_[size_t(g)].emplace(r.h.Dot(LineOf(faces_[size_t(g)]).d), r);
+    readOf_[size_t(r.i)].emplace_back(g, it);
+    readLate_[size_t(g)] = std::max(readLate_[size_t(g)], r.te);
+  }
+
+  // Corner i's search no longer stands: its readers go.
+  void DropReads(int i) {
+    for (auto const& [g, it] : readOf_[size_t(i)]) readersAt_[size_t(g)].erase(it);
+    readOf_[size_t(i)].clear();
   }
 
   // Faces by normal, each group ascending by offset, with the faces that have edges marked.
@@ -614,7 +644,8 @@ class RoofFront {
       faceUse_[g] = 0;
       edgesOf_[g].clear();
       faceLine_[g][2] = std::nan("");
-      readers_[g].clear();
+      readersAt_[g].clear();
+      readLate_[g] = -HUGE_VAL;
       changedEdges_[g].clear();
       linePlace_[g] = -1;
     }
@@ -627,7 +658,9 @@ class RoofFront {
     starts_ = {};
     events_.clear();
     overdue_.clear();
-    changed_.clear();
+    readOf_.clear();
+    splitOn_.clear();
+    candMark_.clear();
     marks_.clear();
     edgeEv_.clear();
     splitEv_.clear();
@@ -947,7 +980,7 @@ class RoofFront {
   // the offset up to which it found none (HUGE_VAL when it found one or read every face); the
   // faces it read and the first reach it met are noted for searching again.
   void OfferSplit(Cand& best, int i, double bound, double floor = HUGE_VAL, double* mark = nullptr,
-                  double* first = nullptr) {
+                  double* first = nullptr, Reader* foundBy = nullptr) {
     Vtx const& u = vs_[size_t(i)];
     const double from = now_ - tol_;
     ReachList& r = ReachOf(u, from);
@@ -992,10 +1025,12 @@ class RoofFront {
       rd.stamp = stamp_[size_t(i)];
       rd.t = t;
       rd.placed = SplitPlace(i, g, t, rd.h, rd.te);
-      if (mark) readers_[size_t(g)].push_back(rd);
+      rd.seq = readSeq_++;
+      if (mark) Listen(g, rd);
       Vec2<double> h = rd.h;
       const int j = rd.placed ? SplitEdgeAt(i, g, rd.h, rd.te, found ? atJ : INT_MAX) : -1;
       if (j < 0) continue;
+      if (foundBy) *foundBy = rd;
       found = true;
       at = std::max(t, now_);
       atRaw = t;
@@ -1080,10 +1115,7 @@ class RoofFront {
         }
       } else {
         atJ = SplitEdgeOf(i, g, t, atH, oldJ, &changed);
-        if (atJ < 0) {
-          readers_[size_t(g)].push_back(r);
-          return;
-        }
+        if (atJ < 0) return;
       }
       // The same split found again keeps its place among the events.
       Cand c;
@@ -1092,14 +1124,12 @@ class RoofFront {
       if (hasSplit_[size_t(i)] && c.valid && old.valid && c.raw == old.raw && c.key == old.key && c.p.x == old.p.x &&
           c.p.y == old.p.y && c.forced[0] == old.forced[0] && c.forced[1] == old.forced[1] && c.id == old.id) {
         old = c;
-        readers_[size_t(g)].push_back(r);
         return;
       }
       DropSplit(i);
     } else {
       atJ = SplitEdgeOf(i, g, t, atH, INT_MAX, &changed);
     }
-    readers_[size_t(g)].push_back(r);
     if (atJ < 0) return;
     const double at = std::max(t, now_);
     if (hasSplit_[size_t(i)]) {
@@ -1113,7 +1143,59 @@ class RoofFront {
     splitEv_[size_t(i)] = c;
     hasSplit_[size_t(i)] = 1;
     splitFace_[size_t(i)] = g;
+    splitOn_[size_t(atJ)].push_back(r);
     AddEvent({c.raw, c.key, i, 1});
+  }
+
+  // The readers of face g that its changed edges may concern, read again. Readers of different
+  // corners do not touch each other's splits, and a corner's readers of several faces are read in
+  // the order the faces changed, so the order within a face does not matter.
+  void ReadFaceAgain(int g) {
+    std::vector<int> const& changed = changedEdges_[size_t(g)];
+    ++candRound_;
+    cands_.clear();
+    const auto add = [&](Reader const& r) {
+      const int i = r.i;
+      if (r.seq >= cut_[size_t(g)] || candMark_[size_t(i)] == candRound_) return;
+      if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp) return;
+      candMark_[size_t(i)] = candRound_;
+      cands_.push_back(r);
+    };
+    for (int j : changed) {
+      std::vector<Reader>& on = splitOn_[size_t(j)];
+      size_t keep = 0;
+      for (Reader const& r : on) {
+        const int i = r.i;
+        if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || !hasSplit_[size_t(i)] ||
+            SplitEdge(splitEv_[size_t(i)]) != j)
+          continue;
+        on[keep++] = r;
+        if (splitFace_[size_t(i)] == g) add(r);
+      }
+      on.resize(keep);
+    }
+    // A changed edge holds a place only between where its ends stand now and at the latest
+    // offset a reader is judged at.
+    ReadMap const& at = readersAt_[size_t(g)];
+    if (!at.empty()) {
+      const Vec2<double> d = LineOf(faces_[size_t(g)]).d;
+      const double late = std::max(readLate_[size_t(g)], now_);
+      for (int j : changed) {
+        Vtx const& x = vs_[size_t(j)];
+        if (!x.alive || x.foutId != g || x.next < 0) continue;
+        Vtx const& y = vs_[size_t(x.next)];
+        const double e[4] = {Pos(x, now_).Dot(d), Pos(x, late).Dot(d), Pos(y, now_).Dot(d), Pos(y, late).Dot(d)};
+        const double lo = std::min(std::min(e[0], e[1]), std::min(e[2], e[3]));
+        const double hi = std::max(std::max(e[0], e[1]), std::max(e[2], e[3]));
+        const double m = 4 * tol_ + 1e-9 * (1 + std::max(std::fabs(lo), std::fabs(hi)));
+        const bool placed = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(m);
+        auto it = placed ? at.lower_bound(lo - m) : at.begin();
+        const auto end = placed ? at.upper_bound(hi + m) : at.end();
+        for (; it != end; ++it) add(it->second);
+      }
+    }
+    for (Reader const& r : cands_)
+      if (MayChange(g, r)) ReadAgain(g, r);
   }
 
   // Whether ReadAgain may do more for r than list it again: r is no longer current, its split is
@@ -1145,15 +1227,18 @@ class RoofFront {
   void SearchSplit(int i, double floor) {
     DropSplit(i);
     ++stamp_[size_t(i)];
+    DropReads(i);
     Vtx const& u = vs_[size_t(i)];
     if (!u.reflex || u.slide) return;
     Cand c;
     double mark = HUGE_VAL, first = HUGE_VAL;
-    OfferSplit(c, i, HUGE_VAL, floor, &mark, &first);
+    Reader by;
+    OfferSplit(c, i, HUGE_VAL, floor, &mark, &first, &by);
     if (c.valid) {
       splitEv_[size_t(i)] = c;
       hasSplit_[size_t(i)] = 1;
       splitFace_[size_t(i)] = vs_[size_t(SplitEdge(c))].foutId;
+      splitOn_[size_t(SplitEdge(c))].push_back(by);
       AddEvent({c.raw, c.key, i, 1});
     } else if (mark != HUGE_VAL) {
       markAt_[size_t(i)] = mark;
@@ -1187,17 +1272,12 @@ class RoofFront {
         dirtyEdge_[size_t(i)] = dirtySplit_[size_t(i)] = 0;
       }
       dirty_.clear();
-      std::vector<std::pair<int, Reader>> changed;
-      changed.swap(changed_);
       for (int g : changedFaces_) {
         std::vector<int>& e = changedEdges_[size_t(g)];
         std::sort(e.begin(), e.end());
         e.erase(std::unique(e.begin(), e.end()), e.end());
       }
-      for (auto const& [g, r] : changed) {
-        if (MayChange(g, r)) ReadAgain(g, r);
-        else readers_[size_t(g)].push_back(r);
-      }
+      for (int g : changedFaces_) ReadFaceAgain(g);
       for (int g : changedFaces_) changedEdges_[size_t(g)].clear();
       changedFaces_.clear();
       int bi = -1, bsub = 0;
