@@ -164,6 +164,7 @@ class RoofFront {
   std::vector<FaceGroup> groups_;
   std::vector<int> groupOf_, placeOf_;  // by face, -1 for a face read alone
   std::vector<int> lone_;
+  std::vector<int> loneOn_, lonePlace_;  // the faces read alone that have edges; by face, its place there or -1
   size_t groupedFaces_ = 0;  // faces the groups were made for, 0 to make them again
   // A line with many edges, of one face or of several faces on it, keeps them by where they stood
   // along it at offset `at`: an end moves at most `speed` along the line per unit of offset, so
@@ -453,6 +454,8 @@ class RoofFront {
     lone_.clear();
     groupOf_.assign(faces_.size(), -1);
     placeOf_.assign(faces_.size(), -1);
+    loneOn_.clear();
+    lonePlace_.assign(faces_.size(), -1);
     std::map<std::pair<uint64_t, uint64_t>, std::vector<int>> byNormal;
     for (size_t g = 0; g < faces_.size(); ++g) {
       if (!std::isfinite(faceLine_[g][0]) || !std::isfinite(faceLine_[g][1]) || !std::isfinite(faceC_[g])) {
@@ -484,6 +487,11 @@ class RoofFront {
       grp.byC = std::move(fs);
       groups_.push_back(std::move(grp));
     }
+    for (int g : lone_)
+      if (!edgesOf_[size_t(g)].empty()) {
+        lonePlace_[size_t(g)] = int(loneOn_.size());
+        loneOn_.push_back(g);
+      }
   }
 
   void FaceOnOutline(int g, bool on) {
@@ -498,7 +506,20 @@ class RoofFront {
       line.faces.pop_back();
       place = -1;
     }
-    if (groupedFaces_ != faces_.size() || groupOf_[size_t(g)] < 0) return;
+    if (groupedFaces_ != faces_.size()) return;
+    if (groupOf_[size_t(g)] < 0) {
+      int& at = lonePlace_[size_t(g)];
+      if (on && at < 0) {
+        at = int(loneOn_.size());
+        loneOn_.push_back(g);
+      } else if (!on && at >= 0) {
+        lonePlace_[size_t(loneOn_.back())] = at;
+        loneOn_[size_t(at)] = loneOn_.back();
+        loneOn_.pop_back();
+        at = -1;
+      }
+      return;
+    }
     std::set<int>& o = groups_[size_t(groupOf_[size_t(g)])].onOutline;
     if (on) o.insert(placeOf_[size_t(g)]);
     else o.erase(placeOf_[size_t(g)]);
@@ -789,7 +810,7 @@ class RoofFront {
     std::vector<Reach>& cand = reachCand_;
     cand.clear();
     bool beyond = false;  // a group has later reaches than it gave
-    for (int g : lone_) {
+    for (int g : loneOn_) {
       // The face's line as (n.x, n.y, c), NaN once the face has left the outline.
       double const* l = faceLine_[size_t(g)].data();
       const double denom = 1 - (l[0] * r.v.x + l[1] * r.v.y);
@@ -833,13 +854,13 @@ class RoofFront {
       r.last = last;
     }
     // The reaches up to the last by face, as one pass over the faces lists them, then by offset.
-    std::sort(cand.begin(), cand.end(), [](Reach const& x, Reach const& y) { return x.g < y.g; });
     const size_t first = r.list.size();
     size_t later = 0;
     for (Reach const& c : cand) {
       if (c.t <= last) r.list.push_back(c);
       else ++later;
     }
+    std::sort(r.list.begin() + std::ptrdiff_t(first), r.list.end(), [](Reach const& x, Reach const& y) { return x.g < y.g; });
     if (r.more) r.more = beyond || later > 0;
     std::sort(r.list.begin() + std::ptrdiff_t(first), r.list.end(),
               [](Reach const& a, Reach const& b) { return a.t < b.t; });
@@ -1353,9 +1374,9 @@ class RoofFront {
           near.insert(near.end(), e.begin(), e.end());
         }
       };
-      for (int g : lone_) {
+      for (int g : loneOn_) {
         double const* l = faceLine_[size_t(g)].data();
-        if (!edgesOf_[size_t(g)].empty() && std::fabs((l[0] * p.x + l[1] * p.y) - faceC_[size_t(g)] - t) < reach) take(g);
+        if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) take(g);
       }
       for (FaceGroup const& grp : groups_) {
         if (grp.onOutline.empty()) continue;
