@@ -9,6 +9,8 @@
 // The outline lives from step to step: an event closes and opens a few corners and relinks their
 // neighbours, and each corner's own events wait in an ordered set, found again only when the event
 // touched the corner, moved the present past what its search read, or changed an edge it read.
+// Faces of one normal are kept by their lines' offsets and the edges on a line by their place
+// along it, so on outlines of few directions neither a search nor an event reads every face.
 
 #include <algorithm>
 #include <array>
