@@ -178,7 +178,10 @@ class RoofFront {
     double at = 0, speed = 0, span = 0;
     size_t read = 0;  // changed edges read since it was made
     std::vector<std::array<double, 2>> lohi;  // ascending lo
-    std::vector<double> hiUpTo;               // the largest hi up to each place
+    // The largest hi of the edges still as placed, over a binary tree of the places: leaves from
+    // `leaves` on, an edge that changed leaves -HUGE_VAL.
+    std::vector<double> hiTree;
+    size_t leaves = 0;
     std::vector<int> corner, ver;
     std::vector<int> always;  // edges ending in a corner between opposite faces, not placed
     std::vector<int> fresh;
@@ -197,6 +200,8 @@ class RoofFront {
   mutable int lineStamp_ = 0;
   std::vector<int> edgeVer_;  // by corner: counts the changes of its outgoing edge
   mutable std::vector<int> nearEdges_;
+  mutable std::vector<std::array<size_t, 3>> treeStack_;
+  mutable std::vector<int> indexPlace_;  // by corner: its edge's place in its line's index when made
   // Faces by each side of their box, farthest first: the outline's box is read off the first used.
   std::array<std::vector<int>, 4> boxOrder_;
   std::array<size_t, 4> boxAt_{};
@@ -353,6 +358,7 @@ class RoofFront {
     ringMark_.resize(n, 0);
     ringIn_.resize(n, 0);
     edgeVer_.resize(n, 0);
+    indexPlace_.resize(n, 0);
     readOf_.resize(n);
     splitOn_.resize(n);
     candMark_.resize(n, 0);
@@ -425,9 +431,19 @@ class RoofFront {
   // Splits that read an edge of face g look at it again in the next step; x is the corner before
   // the edge that came, went or was relinked.
   void FaceChanged(int g, int x) {
-    ++edgeVer_[size_t(x)];
     EdgeIndex& index = edgeLines_[size_t(lineOf_[size_t(g)])].index;
-    if (index.made) index.fresh.push_back(x);
+    if (index.made) {
+      // The edge as placed is gone from the tree.
+      const size_t k = size_t(indexPlace_[size_t(x)]);
+      if (k < index.corner.size() && index.corner[k] == x && index.ver[k] == edgeVer_[size_t(x)]) {
+        size_t node = index.leaves + k;
+        index.hiTree[node] = -HUGE_VAL;
+        for (node /= 2; node >= 1; node /= 2)
+          index.hiTree[node] = std::max(index.hiTree[2 * node], index.hiTree[2 * node + 1]);
+      }
+      index.fresh.push_back(x);
+    }
+    ++edgeVer_[size_t(x)];
     if (changedEdges_[size_t(g)].empty()) {
       changedFaces_.push_back(g);
       cut_[size_t(g)] = readSeq_;
@@ -559,14 +575,17 @@ class RoofFront {
       }
     std::sort(items.begin(), items.end());
     if (!items.empty()) x.span /= double(items.size());
-    double hi = -HUGE_VAL;
+    x.leaves = 1;
+    while (x.leaves < items.size()) x.leaves *= 2;
+    x.hiTree.assign(2 * x.leaves, -HUGE_VAL);
     for (auto const& [lohi, j] : items) {
+      indexPlace_[size_t(j)] = int(x.corner.size());
+      x.hiTree[x.leaves + x.corner.size()] = lohi[1];
       x.lohi.push_back(lohi);
-      hi = std::max(hi, lohi[1]);
-      x.hiUpTo.push_back(hi);
       x.corner.push_back(j);
       x.ver.push_back(edgeVer_[size_t(j)]);
     }
+    for (size_t k = x.leaves - 1; k >= 1; --k) x.hiTree[k] = std::max(x.hiTree[2 * k], x.hiTree[2 * k + 1]);
     for (int j : x.always) x.ver.push_back(edgeVer_[size_t(j)]);
   }
 
@@ -595,13 +614,25 @@ class RoofFront {
     const auto keep = [&](int j) {
       if (face < 0 || vs_[size_t(j)].foutId == face) nearEdges_.push_back(j);
     };
-    size_t k = size_t(std::upper_bound(x.lohi.begin(), x.lohi.end(), q + reach,
-                                       [](double v, std::array<double, 2> const& e) { return v < e[0]; }) -
-                      x.lohi.begin());
-    while (k > 0 && x.hiUpTo[k - 1] >= q - reach) {
-      --k;
-      const int j = x.corner[k];
-      if (x.lohi[k][1] >= q - reach && edgeVer_[size_t(j)] == x.ver[k]) keep(j);
+    const size_t below = size_t(std::upper_bound(x.lohi.begin(), x.lohi.end(), q + reach,
+                                                 [](double v, std::array<double, 2> const& e) { return v < e[0]; }) -
+                                x.lohi.begin());
+    // The places before `below` whose hi reaches q - reach, down the tree.
+    const double low = q - reach;
+    treeStack_.clear();
+    if (below > 0) treeStack_.push_back({1, 0, x.leaves});
+    while (!treeStack_.empty()) {
+      const auto [node, from, to] = treeStack_.back();
+      treeStack_.pop_back();
+      if (from >= below || !(x.hiTree[node] >= low)) continue;
+      if (node >= x.leaves) {
+        const int j = x.corner[from];
+        if (edgeVer_[size_t(j)] == x.ver[from]) keep(j);
+        continue;
+      }
+      const size_t mid = (from + to) / 2;
+      treeStack_.push_back({2 * node, from, mid});
+      treeStack_.push_back({2 * node + 1, mid, to});
     }
     for (size_t a = 0; a < x.always.size(); ++a) {
       const int j = x.always[a];
@@ -698,6 +729,7 @@ class RoofFront {
     ringMark_.clear();
     ringIn_.clear();
     edgeVer_.clear();
+    indexPlace_.clear();
     dirty_.clear();
     slides_.clear();
     wakes_ = {};
