@@ -9,11 +9,15 @@
 // The outline lives from step to step: an event closes and opens a few corners and relinks their
 // neighbours, and each corner's own events wait in an ordered set, found again only when the event
 // touched the corner, moved the present past what its search read, or changed an edge it read.
+// Faces of one normal are kept by their lines' offsets and the edges on a line by their place
+// along it, so on outlines of few directions neither a search nor an event reads every face.
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <queue>
@@ -122,7 +126,6 @@ class RoofFront {
   // The open corners by slot, kept from step to step; the closed ones stay as dead entries.
   std::vector<Vtx> vs_;
   std::vector<int> live_;  // slots of the open corners, ascending, with dead ones until swept
-  std::vector<std::array<double, 3>> liveLine_;  // their outgoing faces' lines, (n.x, n.y, c)
   int alive_ = 0;
   int deadInLive_ = 0;
   bool started_ = false;
@@ -149,7 +152,8 @@ class RoofFront {
   // Reaches listed at a time: a corner's list holds the few it may search soon, not every face.
   static constexpr size_t kReachBatch = 32;
   std::unordered_map<RoofSlope const*, ReachList> reach_;
-  std::vector<double> reachAt_;  // scratch of ReachMore, by face
+  std::vector<double> reachAt_;  // scratch of ReachMore
+  std::vector<Reach> reachCand_;  // scratch of ReachMore
 
   // Faces by number: their eave boxes, how many open corners use them, their outline edges.
   std::unordered_map<RoofSurf const*, int> faceId_;
@@ -159,6 +163,54 @@ class RoofFront {
   std::vector<std::vector<int>> edgesOf_;  // the corners before each face's outline edges, ascending
   std::vector<std::array<double, 3>> faceLine_;
   std::vector<double> faceC_;
+  // Faces whose normals are bitwise equal, by their lines' offsets: over them a corner's reach and
+  // an event's miss of the line run monotonically with the offset, so a search reads a range of
+  // them, not every face. Faces of smaller groups are read one by one.
+  struct FaceGroup {
+    double nx = 0, ny = 0;
+    std::vector<int> byC;      // faces, ascending offset
+    std::set<int> onOutline;   // places in byC of the faces that have edges
+  };
+  static constexpr size_t kGroupMin = 4;
+  std::vector<FaceGroup> groups_;
+  std::vector<int> groupOf_, placeOf_;  // by face, -1 for a face read alone
+  std::vector<int> lone_;
+  std::vector<int> loneOn_, lonePlace_;  // the faces read alone that have edges; by face, its place there or -1
+  size_t groupedFaces_ = 0;  // faces the groups were made for, 0 to make them again
+  // A line with many edges, of one face or of several faces on it, keeps them by where they stood
+  // along it at offset `at`: an end moves at most `speed` along the line per unit of offset, so
+  // the edges near a point at another offset are found by their places then, widened by the drift.
+  // Edges that came, went or were relinked since are read from `fresh`; the index is made again
+  // when they grow many or the present drifts past the edges' mean length.
+  struct EdgeIndex {
+    bool made = false;
+    double at = 0, speed = 0, span = 0;
+    size_t read = 0;  // changed edges read since it was made
+    std::vector<std::array<double, 2>> lohi;  // ascending lo
+    // The largest hi of the edges still as placed, over a binary tree of the places: leaves from
+    // `leaves` on, an edge that changed leaves -HUGE_VAL.
+    std::vector<double> hiTree;
+    size_t leaves = 0;
+    std::vector<int> corner, ver;
+    std::vector<int> always;  // edges ending in a corner between opposite faces, not placed
+    std::vector<int> fresh;
+  };
+  static constexpr size_t kIndexMin = 32;
+  struct EdgeLine {
+    std::vector<int> faces;  // those with edges
+    size_t edges = 0;
+    int endPlace = 0;  // past its last face in its group's byC
+    EdgeIndex index;
+  };
+  mutable std::vector<EdgeLine> edgeLines_;
+  std::map<std::tuple<uint64_t, uint64_t, double>, int> lineByKey_;
+  std::vector<int> lineOf_, linePlace_;  // by face: its line, its place in the line's faces or -1
+  mutable std::vector<int> lineSeen_;
+  mutable int lineStamp_ = 0;
+  std::vector<int> edgeVer_;  // by corner: counts the changes of its outgoing edge
+  mutable std::vector<int> nearEdges_;
+  mutable std::vector<std::array<size_t, 3>> treeStack_;
+  mutable std::vector<int> indexPlace_;  // by corner: its edge's place in its line's index when made
   // Faces by each side of their box, farthest first: the outline's box is read off the first used.
   std::array<std::vector<int>, 4> boxOrder_;
   std::array<size_t, 4> boxAt_{};
@@ -202,11 +254,26 @@ class RoofFront {
   std::priority_queue<Wake, std::vector<Wake>, std::greater<Wake>> wakes_;
   std::vector<std::pair<int, int>> inWindow_;
   struct Reader {
-    int i, stamp;
-    double t;  // when the corner reaches the face
+    int i = -1, stamp = 0;
+    double t = 0;  // when the corner reaches the face
+    // Where it meets the face's line, judged at te; it stays so while the reader is current.
+    bool placed = false;
+    double te = 0;
+    Vec2<double> h;
+    long long seq = 0;  // order of listing
   };
-  std::vector<std::vector<Reader>> readers_;  // by face
-  std::vector<std::pair<int, Reader>> changed_;  // readers of faces whose edges changed
+  // A face's readers by their place along its line; a changed edge re-reads those it may hold and
+  // those whose split is on it. A reader is listed while its corner's search stands.
+  using ReadMap = std::multimap<double, Reader>;
+  std::vector<ReadMap> readersAt_;  // by face
+  std::vector<double> readLate_;    // by face: the latest offset its readers are judged at
+  std::vector<std::vector<std::pair<int, ReadMap::iterator>>> readOf_;  // by corner: its listings
+  std::vector<std::vector<Reader>> splitOn_;  // by corner: readers whose split is on its edge, some stale
+  std::vector<long long> cut_;  // by face: readers listed before its first change in the step
+  long long readSeq_ = 0;
+  std::vector<Reader> cands_;
+  std::vector<int> candMark_;
+  int candRound_ = 0;
   std::vector<std::vector<int>> changedEdges_;    // by face: the corners before its changed edges
   std::vector<int> changedFaces_;
   double lastNow_ = 0, lastTol_ = -1;
@@ -262,7 +329,25 @@ class RoofFront {
     faceC_.push_back(l.c);
     edgesOf_.emplace_back();
     changedEdges_.emplace_back();
-    readers_.emplace_back();
+    readersAt_.emplace_back();
+    readLate_.push_back(-HUGE_VAL);
+    cut_.push_back(0);
+    // Faces on one line, by the bits of the normal and the offset's value.
+    int line = -1;
+    if (std::isfinite(l.n.x) && std::isfinite(l.n.y) && std::isfinite(l.c)) {
+      uint64_t bx = 0, by = 0;
+      std::memcpy(&bx, &l.n.x, sizeof bx);
+      std::memcpy(&by, &l.n.y, sizeof by);
+      auto [it, added] = lineByKey_.emplace(std::make_tuple(bx, by, l.c), int(edgeLines_.size()));
+      line = it->second;
+      if (added) edgeLines_.emplace_back();
+    } else {
+      line = int(edgeLines_.size());
+      edgeLines_.emplace_back();
+    }
+    lineOf_.push_back(line);
+    linePlace_.push_back(-1);
+    lineSeen_.resize(edgeLines_.size(), 0);
     return id;
   }
 
@@ -281,6 +366,11 @@ class RoofFront {
     at_.resize(n, 0);
     ringMark_.resize(n, 0);
     ringIn_.resize(n, 0);
+    edgeVer_.resize(n, 0);
+    indexPlace_.resize(n, 0);
+    readOf_.resize(n);
+    splitOn_.resize(n);
+    candMark_.resize(n, 0);
   }
 
   // The corner's lines, speed and kind, and its place in the face and time records.
@@ -302,6 +392,8 @@ class RoofFront {
     ++faceUse_[size_t(u.foutId)];
     std::vector<int>& e = edgesOf_[size_t(u.foutId)];
     e.insert(std::lower_bound(e.begin(), e.end(), i), i);
+    if (e.size() == 1) FaceOnOutline(u.foutId, true);
+    ++edgeLines_[size_t(lineOf_[size_t(u.foutId)])].edges;
     faceLine_[size_t(u.foutId)][2] = faceC_[size_t(u.foutId)];
     starts_.emplace(u.t0, i);
     if (u.slide) slides_.push_back(i);
@@ -318,11 +410,16 @@ class RoofFront {
     --faceUse_[size_t(u.foutId)];
     std::vector<int>& e = edgesOf_[size_t(u.foutId)];
     e.erase(std::lower_bound(e.begin(), e.end(), i));
-    if (e.empty()) faceLine_[size_t(u.foutId)][2] = std::nan("");
+    --edgeLines_[size_t(lineOf_[size_t(u.foutId)])].edges;
+    if (e.empty()) {
+      faceLine_[size_t(u.foutId)][2] = std::nan("");
+      FaceOnOutline(u.foutId, false);
+    }
     FaceChanged(u.foutId, i);
     DropEdge(i);
     DropSplit(i);
     ++stamp_[size_t(i)];
+    DropReads(i);
     reach_.erase(u.s);
   }
 
@@ -343,11 +440,231 @@ class RoofFront {
   // Splits that read an edge of face g look at it again in the next step; x is the corner before
   // the edge that came, went or was relinked.
   void FaceChanged(int g, int x) {
-    if (changedEdges_[size_t(g)].empty()) changedFaces_.push_back(g);
+    EdgeIndex& index = edgeLines_[size_t(lineOf_[size_t(g)])].index;
+    if (index.made) {
+      // The edge as placed is gone from the tree.
+      const size_t k = size_t(indexPlace_[size_t(x)]);
+      if (k < index.corner.size() && index.corner[k] == x && index.ver[k] == edgeVer_[size_t(x)]) {
+        size_t node = index.leaves + k;
+        index.hiTree[node] = -HUGE_VAL;
+        for (node /= 2; node >= 1; node /= 2)
+          index.hiTree[node] = std::max(index.hiTree[2 * node], index.hiTree[2 * node + 1]);
+      }
+      index.fresh.push_back(x);
+    }
+    ++edgeVer_[size_t(x)];
+    if (changedEdges_[size_t(g)].empty()) {
+      changedFaces_.push_back(g);
+      cut_[size_t(g)] = readSeq_;
+    }
     changedEdges_[size_t(g)].push_back(x);
-    for (Reader const& r : readers_[size_t(g)])
-      if (vs_[size_t(r.i)].alive && stamp_[size_t(r.i)] == r.stamp) changed_.emplace_back(g, r);
-    readers_[size_t(g)].clear();
+  }
+
+  void Listen(int g, Reader const& r) {
+    if (!r.placed) return;
+    const auto it = readersAt_[size_t(g)].emplace(r.h.Dot(LineOf(faces_[size_t(g)]).d), r);
+    readOf_[size_t(r.i)].emplace_back(g, it);
+    readLate_[size_t(g)] = std::max(readLate_[size_t(g)], r.te);
+  }
+
+  // Corner i's search no longer stands: its readers go.
+  void DropReads(int i) {
+    for (auto const& [g, it] : readOf_[size_t(i)]) readersAt_[size_t(g)].erase(it);
+    readOf_[size_t(i)].clear();
+  }
+
+  // Faces by normal, each group ascending by offset, with the faces that have edges marked.
+  void MakeGroups() {
+    if (groupedFaces_ == faces_.size()) return;
+    groupedFaces_ = faces_.size();
+    groups_.clear();
+    lone_.clear();
+    groupOf_.assign(faces_.size(), -1);
+    placeOf_.assign(faces_.size(), -1);
+    loneOn_.clear();
+    lonePlace_.assign(faces_.size(), -1);
+    std::map<std::pair<uint64_t, uint64_t>, std::vector<int>> byNormal;
+    for (size_t g = 0; g < faces_.size(); ++g) {
+      if (!std::isfinite(faceLine_[g][0]) || !std::isfinite(faceLine_[g][1]) || !std::isfinite(faceC_[g])) {
+        lone_.push_back(int(g));
+        continue;
+      }
+      uint64_t bx = 0, by = 0;
+      std::memcpy(&bx, &faceLine_[g][0], sizeof bx);
+      std::memcpy(&by, &faceLine_[g][1], sizeof by);
+      byNormal[{bx, by}].push_back(int(g));
+    }
+    for (auto& [normal, fs] : byNormal) {
+      if (fs.size() < kGroupMin) {
+        lone_.insert(lone_.end(), fs.begin(), fs.end());
+        continue;
+      }
+      std::sort(fs.begin(), fs.end(), [&](int a, int b) {
+        return faceC_[size_t(a)] != faceC_[size_t(b)] ? faceC_[size_t(a)] < faceC_[size_t(b)] : a < b;
+      });
+      FaceGroup grp;
+      grp.nx = faceLine_[size_t(fs[0])][0];
+      grp.ny = faceLine_[size_t(fs[0])][1];
+      for (size_t k = 0; k < fs.size(); ++k) {
+        groupOf_[size_t(fs[k])] = int(groups_.size());
+        placeOf_[size_t(fs[k])] = int(k);
+        if (!edgesOf_[size_t(fs[k])].empty()) grp.onOutline.insert(int(k));
+        edgeLines_[size_t(lineOf_[size_t(fs[k])])].endPlace = int(k) + 1;
+      }
+      grp.byC = std::move(fs);
+      groups_.push_back(std::move(grp));
+    }
+    for (int g : lone_)
+      if (!edgesOf_[size_t(g)].empty()) {
+        lonePlace_[size_t(g)] = int(loneOn_.size());
+        loneOn_.push_back(g);
+      }
+  }
+
+  void FaceOnOutline(int g, bool on) {
+    EdgeLine& line = edgeLines_[size_t(lineOf_[size_t(g)])];
+    int& place = linePlace_[size_t(g)];
+    if (on && place < 0) {
+      place = int(line.faces.size());
+      line.faces.push_back(g);
+    } else if (!on && place >= 0) {
+      linePlace_[size_t(line.faces.back())] = place;
+      line.faces[size_t(place)] = line.faces.back();
+      line.faces.pop_back();
+      place = -1;
+    }
+    if (groupedFaces_ != faces_.size()) return;
+    if (groupOf_[size_t(g)] < 0) {
+      int& at = lonePlace_[size_t(g)];
+      if (on && at < 0) {
+        at = int(loneOn_.size());
+        loneOn_.push_back(g);
+      } else if (!on && at >= 0) {
+        lonePlace_[size_t(loneOn_.back())] = at;
+        loneOn_[size_t(at)] = loneOn_.back();
+        loneOn_.pop_back();
+        at = -1;
+      }
+      return;
+    }
+    std::set<int>& o = groups_[size_t(groupOf_[size_t(g)])].onOutline;
+    if (on) o.insert(placeOf_[size_t(g)]);
+    else o.erase(placeOf_[size_t(g)]);
+  }
+
+  // The places of the line's edges along it at the present.
+  void MakeIndex(int line) const {
+    EdgeLine const& el = edgeLines_[size_t(line)];
+    EdgeIndex& x = edgeLines_[size_t(line)].index;
+    x = EdgeIndex();
+    x.made = true;
+    x.at = now_;
+    if (el.faces.empty()) return;
+    const Vec2<double> d = LineOf(faces_[size_t(el.faces[0])]).d;
+    std::vector<std::pair<std::array<double, 2>, int>> items;
+    for (int g : el.faces)
+      for (int j : edgesOf_[size_t(g)]) {
+        Vtx const& a = vs_[size_t(j)];
+        if (a.next < 0 || !vs_[size_t(a.next)].alive) {
+          x.always.push_back(j);
+          continue;
+        }
+        Vtx const& b = vs_[size_t(a.next)];
+        const double pa = Pos(a, now_).Dot(d), pb = Pos(b, now_).Dot(d);
+        const double speed = std::max(std::fabs(a.v.Dot(d)), std::fabs(b.v.Dot(d)));
+        // A corner between opposite faces stands off the line, where a point beside the edge's
+        // ends can still fall between them.
+        if (a.slide || b.slide || !std::isfinite(pa) || !std::isfinite(pb) || !std::isfinite(speed)) {
+          x.always.push_back(j);
+          continue;
+        }
+        items.push_back({{std::min(pa, pb), std::max(pa, pb)}, j});
+        x.speed = std::max(x.speed, speed);
+        x.span += pb > pa ? pb - pa : pa - pb;
+      }
+    std::sort(items.begin(), items.end());
+    if (!items.empty()) x.span /= double(items.size());
+    x.leaves = 1;
+    while (x.leaves < items.size()) x.leaves *= 2;
+    x.hiTree.assign(2 * x.leaves, -HUGE_VAL);
+    for (auto const& [lohi, j] : items) {
+      indexPlace_[size_t(j)] = int(x.corner.size());
+      x.hiTree[x.leaves + x.corner.size()] = lohi[1];
+      x.lohi.push_back(lohi);
+      x.corner.push_back(j);
+      x.ver.push_back(edgeVer_[size_t(j)]);
+    }
+    for (size_t k = x.leaves - 1; k >= 1; --k) x.hiTree[k] = std::max(x.hiTree[2 * k], x.hiTree[2 * k + 1]);
+    for (int j : x.always) x.ver.push_back(edgeVer_[size_t(j)]);
+  }
+
+  // The corners before the edges on the line, of face `face` alone when it is not -1, that may
+  // hold at offset t a point at q along the line or within nearBy of it: every one that does,
+  // ascending, and maybe a few more. Lines of few edges answer every edge.
+  std::vector<int> const& EdgesNear(int line, double q, double t, double nearBy, int face = -1) const {
+    EdgeLine const& el = edgeLines_[size_t(line)];
+    nearEdges_.clear();
+    const auto every = [&]() -> std::vector<int> const& {
+      if (face >= 0) return edgesOf_[size_t(face)];
+      for (int g : el.faces) nearEdges_.insert(nearEdges_.end(), edgesOf_[size_t(g)].begin(), edgesOf_[size_t(g)].end());
+      std::sort(nearEdges_.begin(), nearEdges_.end());
+      return nearEdges_;
+    };
+    if (el.edges < kIndexMin) return every();
+    EdgeIndex& x = edgeLines_[size_t(line)].index;
+    // The changed edges are read at every search: the index is made again once reading them cost
+    // about what making it does.
+    if (!x.made || x.read > 4 * (x.corner.size() + 16) || x.fresh.size() > x.corner.size() + 16 ||
+        x.speed * std::fabs(now_ - x.at) > std::max(x.span, 1e3 * tol_))
+      MakeIndex(line);
+    const double drift = x.speed * std::fabs(t - x.at);
+    const double reach = nearBy + drift + 1e-9 * (1 + std::fabs(q) + drift);
+    if (!std::isfinite(reach) || !std::isfinite(q)) return every();
+    const auto keep = [&](int j) {
+      if (face < 0 || vs_[size_t(j)].foutId == face) nearEdges_.push_back(j);
+    };
+    const size_t below = size_t(std::upper_bound(x.lohi.begin(), x.lohi.end(), q + reach,
+                                                 [](double v, std::array<double, 2> const& e) { return v < e[0]; }) -
+                                x.lohi.begin());
+    // The places before `below` whose hi reaches q - reach, down the tree.
+    const double low = q - reach;
+    treeStack_.clear();
+    if (below > 0) treeStack_.push_back({1, 0, x.leaves});
+    while (!treeStack_.empty()) {
+      const auto [node, from, to] = treeStack_.back();
+      treeStack_.pop_back();
+      if (from >= below || !(x.hiTree[node] >= low)) continue;
+      if (node >= x.leaves) {
+        const int j = x.corner[from];
+        if (edgeVer_[size_t(j)] == x.ver[from]) keep(j);
+        continue;
+      }
+      const size_t mid = (from + to) / 2;
+      treeStack_.push_back({2 * node, from, mid});
+      treeStack_.push_back({2 * node + 1, mid, to});
+    }
+    for (size_t a = 0; a < x.always.size(); ++a) {
+      const int j = x.always[a];
+      if (edgeVer_[size_t(j)] == x.ver[x.corner.size() + a]) keep(j);
+    }
+    // A changed edge's corner is on the line still when it is open and leaves by a face on it;
+    // its edge is placed at t.
+    const double here = nearBy + 1e-9 * (1 + std::fabs(q));
+    x.read += x.fresh.size();
+    for (int j : x.fresh) {
+      Vtx const& a = vs_[size_t(j)];
+      if (!a.alive || lineOf_[size_t(a.foutId)] != line) continue;
+      if (a.next < 0 || !vs_[size_t(a.next)].alive || a.slide || vs_[size_t(a.next)].slide) {
+        keep(j);
+        continue;
+      }
+      const Vec2<double> d = a.lout.d;
+      const double pa = Pos(a, t).Dot(d), pb = Pos(vs_[size_t(a.next)], t).Dot(d);
+      if (!(std::min(pa, pb) > q + here) && !(std::max(pa, pb) < q - here)) keep(j);
+    }
+    std::sort(nearEdges_.begin(), nearEdges_.end());
+    nearEdges_.erase(std::unique(nearEdges_.begin(), nearEdges_.end()), nearEdges_.end());
+    return nearEdges_;
   }
 
   void AddEvent(Key const& k) {
@@ -382,22 +699,31 @@ class RoofFront {
   bool Collect() {
     vs_.clear();
     live_.clear();
-    liveLine_.clear();
     alive_ = 0;
+    groupedFaces_ = 0;
     deadInLive_ = 0;
     // Faces keep their numbers, which the reflex corners' reach lists hold.
     for (size_t g = 0; g < faces_.size(); ++g) {
       faceUse_[g] = 0;
       edgesOf_[g].clear();
       faceLine_[g][2] = std::nan("");
-      readers_[g].clear();
+      readersAt_[g].clear();
+      readLate_[g] = -HUGE_VAL;
       changedEdges_[g].clear();
+      linePlace_[g] = -1;
+    }
+    for (EdgeLine& l : edgeLines_) {
+      l.faces.clear();
+      l.edges = 0;
+      l.index = EdgeIndex();
     }
     changedFaces_.clear();
     starts_ = {};
     events_.clear();
     overdue_.clear();
-    changed_.clear();
+    readOf_.clear();
+    splitOn_.clear();
+    candMark_.clear();
     marks_.clear();
     edgeEv_.clear();
     splitEv_.clear();
@@ -411,6 +737,8 @@ class RoofFront {
     at_.clear();
     ringMark_.clear();
     ringIn_.clear();
+    edgeVer_.clear();
+    indexPlace_.clear();
     dirty_.clear();
     slides_.clear();
     wakes_ = {};
@@ -520,49 +848,64 @@ class RoofFront {
   // Appends to r the kReachBatch soonest reaches after `after` (and any tied with the last of them),
   // in order; r.more tells whether later ones remain.
   void ReachMore(ReachList& r, double after) {
-    const size_t faces = faceLine_.size();
-    reachAt_.resize(faces);
-    // Every face's reach first, NaN where it is none or not after `after`; then the
-    // kReachBatch-th soonest through a heap of that many, and the reaches up to it in order.
-    size_t count = 0;
-    for (size_t g = 0; g < faces; ++g) {
+    MakeGroups();
+    // Candidates: every reach of a face read alone, and a group's soonest kReachBatch and those
+    // tied with the last of them, which hold every reach up to the kReachBatch-th soonest.
+    std::vector<Reach>& cand = reachCand_;
+    cand.clear();
+    bool beyond = false;  // a group has later reaches than it gave
+    for (int g : loneOn_) {
       // The face's line as (n.x, n.y, c), NaN once the face has left the outline.
-      double const* l = faceLine_[g].data();
+      double const* l = faceLine_[size_t(g)].data();
       const double denom = 1 - (l[0] * r.v.x + l[1] * r.v.y);
       const double t = r.t0 + ((l[0] * r.p0.x + l[1] * r.p0.y) - l[2] - r.t0) / denom;
-      const bool in = denom > 1e-12 && t > after;
-      reachAt_[g] = in ? t : std::nan("");
-      count += in;
+      if (denom > 1e-12 && t > after) cand.push_back({t, g});
+    }
+    for (FaceGroup const& grp : groups_) {
+      const double denom = 1 - (grp.nx * r.v.x + grp.ny * r.v.y);
+      if (!(denom > 1e-12) || grp.onOutline.empty()) continue;
+      // The reach falls as the offset grows: those after `after` are the faces below a place.
+      const double a = grp.nx * r.p0.x + grp.ny * r.p0.y;
+      const auto reach = [&](int g) { return r.t0 + (a - faceC_[size_t(g)] - r.t0) / denom; };
+      size_t lo = 0, hi = grp.byC.size();
+      while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (reach(grp.byC[mid]) > after) lo = mid + 1;
+        else hi = mid;
+      }
+      size_t taken = 0;
+      double last = 0;
+      for (auto it = grp.onOutline.lower_bound(int(lo)); it != grp.onOutline.begin();) {
+        --it;
+        const int g = grp.byC[size_t(*it)];
+        const double t = reach(g);
+        if (taken >= kReachBatch && t != last) {
+          beyond = true;
+          break;
+        }
+        cand.push_back({t, g});
+        ++taken;
+        last = t;
+      }
     }
     double last = HUGE_VAL;
-    r.more = count > kReachBatch;
+    r.more = beyond || cand.size() > kReachBatch;
     if (r.more) {
-      double heap[kReachBatch];
-      size_t h = 0;
-      for (size_t g = 0; g < faces; ++g) {
-        const double t = reachAt_[g];
-        if (std::isnan(t)) continue;
-        if (h < kReachBatch) {
-          heap[h++] = t;
-          std::push_heap(heap, heap + h);
-        } else if (t < heap[0]) {
-          std::pop_heap(heap, heap + h);
-          heap[h - 1] = t;
-          std::push_heap(heap, heap + h);
-        }
-      }
-      last = heap[0];
+      reachAt_.clear();
+      for (Reach const& c : cand) reachAt_.push_back(c.t);
+      std::nth_element(reachAt_.begin(), reachAt_.begin() + std::ptrdiff_t(kReachBatch - 1), reachAt_.end());
+      last = reachAt_[kReachBatch - 1];
       r.last = last;
     }
+    // The reaches up to the last by face, as one pass over the faces lists them, then by offset.
     const size_t first = r.list.size();
     size_t later = 0;
-    for (size_t g = 0; g < faces; ++g) {
-      const double t = reachAt_[g];
-      if (std::isnan(t)) continue;
-      if (t <= last) r.list.push_back({t, int(g)});
+    for (Reach const& c : cand) {
+      if (c.t <= last) r.list.push_back(c);
       else ++later;
     }
-    if (r.more) r.more = later > 0;
+    std::sort(r.list.begin() + std::ptrdiff_t(first), r.list.end(), [](Reach const& x, Reach const& y) { return x.g < y.g; });
+    if (r.more) r.more = beyond || later > 0;
     std::sort(r.list.begin() + std::ptrdiff_t(first), r.list.end(),
               [](Reach const& a, Reach const& b) { return a.t < b.t; });
   }
@@ -668,15 +1011,26 @@ class RoofFront {
   // g's line at t; -1 for none.
   int SplitEdgeOf(int i, int g, double t, Vec2<double>& h, int below = INT_MAX,
                   std::vector<int> const* among = nullptr) const {
-    std::vector<int> const& edges = among ? *among : edgesOf_[size_t(g)];
-    if (edgesOf_[size_t(g)].empty() || edges.empty() || !std::isfinite(t)) return -1;
+    if (among && among->empty()) return -1;
+    double te = 0;
+    if (!SplitPlace(i, g, t, h, te)) return -1;
+    return SplitEdgeAt(i, g, h, te, below, among);
+  }
+
+  // Where corner i meets the line of face g at t, judged at te; false where no edge can be split.
+  bool SplitPlace(int i, int g, double t, Vec2<double>& h, double& te) const {
+    if (edgesOf_[size_t(g)].empty() || !std::isfinite(t)) return false;
     Vtx const& u = vs_[size_t(i)];
     Line const& lg = vs_[size_t(edgesOf_[size_t(g)].front())].lout;
-    if (lg.n.Dot(u.p0) - lg.c - u.t0 < -tol_) return -1;
-    double te = 0;
+    if (lg.n.Dot(u.p0) - lg.c - u.t0 < -tol_) return false;
     h = SplitPoint(u, lg, t, te);
-    if (!IsFinite2(h)) return -1;
-    for (int j : edges) {
+    return IsFinite2(h);
+  }
+
+  int SplitEdgeAt(int i, int g, Vec2<double> const& h, double te, int below = INT_MAX,
+                  std::vector<int> const* among = nullptr) const {
+    Line const& lg = vs_[size_t(edgesOf_[size_t(g)].front())].lout;
+    for (int j : among ? *among : EdgesNear(lineOf_[size_t(g)], h.Dot(lg.d), te, tol_, g)) {
       if (j >= below) break;
       if (j == i || vs_[size_t(j)].next == i || IsRefused(EventId(2 + j, i, -1))) continue;
       if (among && (!vs_[size_t(j)].alive || vs_[size_t(j)].foutId != g)) continue;
@@ -691,7 +1045,7 @@ class RoofFront {
   // the offset up to which it found none (HUGE_VAL when it found one or read every face); the
   // faces it read and the first reach it met are noted for searching again.
   void OfferSplit(Cand& best, int i, double bound, double floor = HUGE_VAL, double* mark = nullptr,
-                  double* first = nullptr) {
+                  double* first = nullptr, Reader* foundBy = nullptr) {
     Vtx const& u = vs_[size_t(i)];
     const double from = now_ - tol_;
     ReachList& r = ReachOf(u, from);
@@ -731,10 +1085,17 @@ class RoofFront {
       const int g = r.list[k].g;
       if (faces_[size_t(g)] == u.fin || faces_[size_t(g)] == u.fout) continue;
       if (edgesOf_[size_t(g)].empty()) continue;
-      if (mark) readers_[size_t(g)].push_back({i, stamp_[size_t(i)], t});
-      Vec2<double> h;
-      const int j = SplitEdgeOf(i, g, t, h, found ? atJ : INT_MAX);
+      Reader rd;
+      rd.i = i;
+      rd.stamp = stamp_[size_t(i)];
+      rd.t = t;
+      rd.placed = SplitPlace(i, g, t, rd.h, rd.te);
+      rd.seq = readSeq_++;
+      if (mark) Listen(g, rd);
+      Vec2<double> h = rd.h;
+      const int j = rd.placed ? SplitEdgeAt(i, g, rd.h, rd.te, found ? atJ : INT_MAX) : -1;
       if (j < 0) continue;
+      if (foundBy) *foundBy = rd;
       found = true;
       at = std::max(t, now_);
       atRaw = t;
@@ -819,16 +1180,21 @@ class RoofFront {
         }
       } else {
         atJ = SplitEdgeOf(i, g, t, atH, oldJ, &changed);
-        if (atJ < 0) {
-          readers_[size_t(g)].push_back(r);
-          return;
-        }
+        if (atJ < 0) return;
+      }
+      // The same split found again keeps its place among the events.
+      Cand c;
+      Offer(c, t, u.slot, atH, i, -1, 2 + atJ);
+      Cand& old = splitEv_[size_t(i)];
+      if (hasSplit_[size_t(i)] && c.valid && old.valid && c.raw == old.raw && c.key == old.key && c.p.x == old.p.x &&
+          c.p.y == old.p.y && c.forced[0] == old.forced[0] && c.forced[1] == old.forced[1] && c.id == old.id) {
+        old = c;
+        return;
       }
       DropSplit(i);
     } else {
       atJ = SplitEdgeOf(i, g, t, atH, INT_MAX, &changed);
     }
-    readers_[size_t(g)].push_back(r);
     if (atJ < 0) return;
     const double at = std::max(t, now_);
     if (hasSplit_[size_t(i)]) {
@@ -842,21 +1208,102 @@ class RoofFront {
     splitEv_[size_t(i)] = c;
     hasSplit_[size_t(i)] = 1;
     splitFace_[size_t(i)] = g;
+    splitOn_[size_t(atJ)].push_back(r);
     AddEvent({c.raw, c.key, i, 1});
+  }
+
+  // The readers of face g that its changed edges may concern, read again. Readers of different
+  // corners do not touch each other's splits, and a corner's readers of several faces are read in
+  // the order the faces changed, so the order within a face does not matter.
+  void ReadFaceAgain(int g) {
+    std::vector<int> const& changed = changedEdges_[size_t(g)];
+    ++candRound_;
+    cands_.clear();
+    const auto add = [&](Reader const& r) {
+      const int i = r.i;
+      if (r.seq >= cut_[size_t(g)] || candMark_[size_t(i)] == candRound_) return;
+      if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp) return;
+      candMark_[size_t(i)] = candRound_;
+      cands_.push_back(r);
+    };
+    for (int j : changed) {
+      std::vector<Reader>& on = splitOn_[size_t(j)];
+      size_t keep = 0;
+      for (Reader const& r : on) {
+        const int i = r.i;
+        if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || !hasSplit_[size_t(i)] ||
+            SplitEdge(splitEv_[size_t(i)]) != j)
+          continue;
+        on[keep++] = r;
+        if (splitFace_[size_t(i)] == g) add(r);
+      }
+      on.resize(keep);
+    }
+    // A changed edge holds a place only between where its ends stand now and at the latest
+    // offset a reader is judged at.
+    ReadMap const& at = readersAt_[size_t(g)];
+    if (!at.empty()) {
+      const Vec2<double> d = LineOf(faces_[size_t(g)]).d;
+      const double late = std::max(readLate_[size_t(g)], now_);
+      for (int j : changed) {
+        Vtx const& x = vs_[size_t(j)];
+        if (!x.alive || x.foutId != g || x.next < 0) continue;
+        Vtx const& y = vs_[size_t(x.next)];
+        const double e[4] = {Pos(x, now_).Dot(d), Pos(x, late).Dot(d), Pos(y, now_).Dot(d), Pos(y, late).Dot(d)};
+        const double lo = std::min(std::min(e[0], e[1]), std::min(e[2], e[3]));
+        const double hi = std::max(std::max(e[0], e[1]), std::max(e[2], e[3]));
+        const double m = 4 * tol_ + 1e-9 * (1 + std::max(std::fabs(lo), std::fabs(hi)));
+        const bool placed = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(m);
+        auto it = placed ? at.lower_bound(lo - m) : at.begin();
+        const auto end = placed ? at.upper_bound(hi + m) : at.end();
+        for (; it != end; ++it) add(it->second);
+      }
+    }
+    for (Reader const& r : cands_)
+      if (MayChange(g, r)) ReadAgain(g, r);
+  }
+
+  // Whether ReadAgain may do more for r than list it again: r is no longer current, its split is
+  // on a changed edge, or its place is on one that comes before the split it has.
+  bool MayChange(int g, Reader const& r) const {
+    const int i = r.i;
+    if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return true;
+    std::vector<int> const& changed = changedEdges_[size_t(g)];
+    if (splitFace_[size_t(i)] == g && std::binary_search(changed.begin(), changed.end(), SplitEdge(splitEv_[size_t(i)])))
+      return true;
+    if (!r.placed) return false;
+    int hit = -1;
+    for (int j : changed) {
+      Vtx const& x = vs_[size_t(j)];
+      if (j == i || !x.alive || x.foutId != g || x.next == i) continue;
+      if (OnEdge(x, r.h, r.te)) {
+        hit = j;
+        break;
+      }
+    }
+    if (hit < 0) return false;
+    if (splitFace_[size_t(i)] == g) return hit < SplitEdge(splitEv_[size_t(i)]);
+    if (!hasSplit_[size_t(i)]) return true;
+    Cand const& c = splitEv_[size_t(i)];
+    const double at = std::max(r.t, now_), ct = std::max(c.raw, now_);
+    return at < ct || (at == ct && hit < SplitEdge(c));
   }
 
   void SearchSplit(int i, double floor) {
     DropSplit(i);
     ++stamp_[size_t(i)];
+    DropReads(i);
     Vtx const& u = vs_[size_t(i)];
     if (!u.reflex || u.slide) return;
     Cand c;
     double mark = HUGE_VAL, first = HUGE_VAL;
-    OfferSplit(c, i, HUGE_VAL, floor, &mark, &first);
+    Reader by;
+    OfferSplit(c, i, HUGE_VAL, floor, &mark, &first, &by);
     if (c.valid) {
       splitEv_[size_t(i)] = c;
       hasSplit_[size_t(i)] = 1;
       splitFace_[size_t(i)] = vs_[size_t(SplitEdge(c))].foutId;
+      splitOn_[size_t(SplitEdge(c))].push_back(by);
       AddEvent({c.raw, c.key, i, 1});
     } else if (mark != HUGE_VAL) {
       markAt_[size_t(i)] = mark;
@@ -890,14 +1337,12 @@ class RoofFront {
         dirtyEdge_[size_t(i)] = dirtySplit_[size_t(i)] = 0;
       }
       dirty_.clear();
-      std::vector<std::pair<int, Reader>> changed;
-      changed.swap(changed_);
       for (int g : changedFaces_) {
         std::vector<int>& e = changedEdges_[size_t(g)];
         std::sort(e.begin(), e.end());
         e.erase(std::unique(e.begin(), e.end()), e.end());
       }
-      for (auto const& [g, r] : changed) ReadAgain(g, r);
+      for (int g : changedFaces_) ReadFaceAgain(g);
       for (int g : changedFaces_) changedEdges_[size_t(g)].clear();
       changedFaces_.clear();
       int bi = -1, bsub = 0;
@@ -956,17 +1401,51 @@ class RoofFront {
     // Corners at the event (1) and those of them already in a chain (2), cleared on the way out.
     // Off the line of its outgoing face, a corner is neither at p nor before an edge through p;
     // a corner between opposite faces is read whatever its lines.
-    while (liveLine_.size() < live_.size()) {
-      Line const& l = vs_[size_t(live_[liveLine_.size()])].lout;
-      liveLine_.push_back({l.n.x, l.n.y, l.c});
-    }
     std::vector<int> near;
     const auto findNear = [&] {
       near.clear();
       const double reach = 2 * tol_;
-      for (size_t k = 0; k < live_.size(); ++k) {
-        double const* l = liveLine_[k].data();
-        if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) near.push_back(live_[k]);
+      MakeGroups();
+      ++lineStamp_;
+      // A line of many edges gives those near p, once for all its faces.
+      const auto take = [&](int g) {
+        const int line = lineOf_[size_t(g)];
+        if (edgeLines_[size_t(line)].edges < kIndexMin) {
+          near.insert(near.end(), edgesOf_[size_t(g)].begin(), edgesOf_[size_t(g)].end());
+        } else if (lineSeen_[size_t(line)] != lineStamp_) {
+          lineSeen_[size_t(line)] = lineStamp_;
+          std::vector<int> const& e = EdgesNear(line, p.Dot(LineOf(faces_[size_t(g)]).d), t, reach);
+          near.insert(near.end(), e.begin(), e.end());
+        }
+      };
+      for (int g : loneOn_) {
+        double const* l = faceLine_[size_t(g)].data();
+        if (std::fabs((l[0] * p.x + l[1] * p.y) - l[2] - t) < reach) take(g);
+      }
+      for (FaceGroup const& grp : groups_) {
+        if (grp.onOutline.empty()) continue;
+        // The miss falls as the offset grows: the faces within reach are a range.
+        const double a = grp.nx * p.x + grp.ny * p.y;
+        const auto miss = [&](size_t k) { return (a - faceC_[size_t(grp.byC[k])]) - t; };
+        size_t lo = 0, hi = grp.byC.size();
+        while (lo < hi) {
+          const size_t mid = (lo + hi) / 2;
+          if (miss(mid) < reach) hi = mid;
+          else lo = mid + 1;
+        }
+        size_t end = lo;
+        hi = grp.byC.size();
+        while (end < hi) {
+          const size_t mid = (end + hi) / 2;
+          if (miss(mid) > -reach) end = mid + 1;
+          else hi = mid;
+        }
+        for (auto it = grp.onOutline.lower_bound(int(lo)); it != grp.onOutline.end() && size_t(*it) < end;) {
+          const int g = grp.byC[size_t(*it)];
+          take(g);
+          EdgeLine const& line = edgeLines_[size_t(lineOf_[size_t(g)])];
+          it = line.edges < kIndexMin ? std::next(it) : grp.onOutline.lower_bound(std::max(*it + 1, line.endPlace));
+        }
       }
       for (int i : slides_) near.push_back(i);
       std::sort(near.begin(), near.end());
@@ -1243,7 +1722,6 @@ class RoofFront {
       for (int i : live_)
         if (vs_[size_t(i)].alive) live_[keep++] = i;
       live_.resize(keep);
-      liveLine_.clear();
       deadInLive_ = 0;
     }
     return 1;

@@ -1,8 +1,10 @@
 // The roof slope solver beside CGAL's interior straight skeleton on the same footprints: regular
 // n-gons, seeded grid skylines, combs and stars. Time per loop; "steps" is the solver's count of
-// elimination steps. A step reads only the events of the corners the last event touched, but a
-// new reflex corner lists its reaches over every face once, so expect growth between n log n and
-// quadratic in the corner count, quadratic only with a small factor. The
+// elimination steps. A step reads only the events of the corners the last event touched. On
+// outlines of few edge directions (skylines, combs) faces of one direction are read by their
+// lines' offsets and edges by their place along a line; on outlines of many directions (stars) a
+// new reflex corner reads every face once, so expect growth between n log n and quadratic in the
+// corner count there, quadratic only with a small factor. The
 // outlines with nearly straight corners and short jogs run per band of corner counts: "median_ms"
 // and "worst_ms" are per footprint, the best of the repetitions for each.
 
