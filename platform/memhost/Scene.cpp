@@ -387,13 +387,13 @@ const Polygon* Object::FindPolygon(st_GCorePolygon* id) const {
   return const_cast<Object*>(this)->FindPolygon(id);
 }
 
-Point& Object::AppendPoint(Point p) {
+Point& Object::AppendPoint(Point&& p) {
   SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(points.size()) << 1);
   points.push_back(std::move(p));
   return points.back();
 }
 
-Polygon& Object::AppendPolygon(Polygon p) {
+Polygon& Object::AppendPolygon(Polygon&& p) {
   SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(polygons.size()) << 1 | 1);
   polygons.push_back(std::move(p));
   Polygon& q = polygons.back();

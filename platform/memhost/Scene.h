@@ -331,8 +331,8 @@ class Object {
   int FindVMap(uint32_t type, const char* name) const;  // index or -1
 
   // Appends, keeping the id order; the id must be newer than every id of the store.
-  Point& AppendPoint(Point p);
-  Polygon& AppendPolygon(Polygon p);
+  Point& AppendPoint(Point&& p);
+  Polygon& AppendPolygon(Polygon&& p);
   // A live polygon's listing of its points counted in (+1) or out (-1) of their uses.
   void CountUses(const Polygon& p, int delta);
   // Marks an element that died for good and drops such elements from the store once they are
