@@ -267,19 +267,24 @@ bool Tags::ChangeHeld(uint32_t tag, const std::string_view* text) {
 }
 
 void Tags::Set(uint32_t tag, std::string_view text) {
-  const_iterator it = find(tag);
-  if (it != end() && it->second == text) return;
   const Block* const before = block_;
   TagPool& pool = Pool();
+  // A remembered change first: it changed its list, and holds it, so the list is neither
+  // unchanged by the text nor held by this holder alone.
   {
     std::lock_guard<std::mutex> g(pool.lock);
-    if (ChangeHeld(tag, &text)) return;
     if (Block* to = FindChange(pool, before, tag, text)) {
       Hold(to);
       block_ = to;
       Drop(pool, before);
       return;
     }
+  }
+  const_iterator it = find(tag);
+  if (it != end() && it->second == text) return;
+  {
+    std::lock_guard<std::mutex> g(pool.lock);
+    if (ChangeHeld(tag, &text)) return;
   }
   std::vector<value_type> items(begin(), end());
   g_copiedItems += items.size();
