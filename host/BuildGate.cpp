@@ -151,7 +151,8 @@ const char* BuildGate::RefusalText(e_BuildRefusal why) {
 }
 
 bool BuildGate::Open() {
-  if (refusal == e_BuildRefusal::None) {
+  // Read before taken: a write of every element would otherwise pay for a locked exchange.
+  if (refusal == e_BuildRefusal::None && PeekBuildRefusal() != e_BuildRefusal::None) {
     const e_BuildRefusal noted = TakeBuildRefusal();
     if (noted != e_BuildRefusal::None) refusal = noted;
   }
@@ -173,10 +174,8 @@ void BuildGate::TakeBack() {
       host.selectPolygon(s, static_cast<st_GCorePolygon*>(w.id), w.on);
   }
   for (const s_MoveWas& w : movesWere) host.movePoint(s, w.id, w.pos);
-  if (host.removePolygon)
-    for (auto it = newPolygons.rbegin(); it != newPolygons.rend(); ++it) host.removePolygon(s, *it);
-  if (host.removePoint)
-    for (auto it = newPoints.rbegin(); it != newPoints.rend(); ++it) host.removePoint(s, *it);
+  if (host.removePolygon) newPolygons.Backwards([&](void* id) { host.removePolygon(s, static_cast<st_GCorePolygon*>(id)); });
+  if (host.removePoint) newPoints.Backwards([&](void* id) { host.removePoint(s, static_cast<st_GCoreVertex*>(id)); });
 }
 
 void BuildGate::RunLater() {
@@ -186,19 +185,68 @@ void BuildGate::RunLater() {
 // A surface named with the polygon goes with it: named later, the polygon would take the current
 // surface first, which the host makes when missing.
 st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id) {
-  if (!id) return nullptr;
-  risingPolygons = risingPolygons && (newPolygons.empty() || std::less<>()(newPolygons.back(), id));
-  newPolygons.push_back(id);
+  if (id) newPolygons.Add(id);
   return id;
 }
 
-template <class T>
-bool BuildGate::IsIn(const std::vector<T*>& ids, bool rising, size_t& indexed, T* id) const {
-  if (ids.empty()) return false;
-  if (ids.back() == id) return true;
-  if (rising) return std::binary_search(ids.begin(), ids.end(), id, std::less<>());
-  for (; indexed < ids.size(); ++indexed) addedIndex.insert(ids[indexed]);
-  return addedIndex.count(id) > 0;
+void BuildGate::IdRecord::Add(const void* p) {
+  const auto id = reinterpret_cast<uintptr_t>(p);
+  if (count > 0) rising = rising && id > last;
+  if (count % kStretch == 0) {
+    marks.push_back({id, steps.size()});
+  } else {
+    // The distance as a signed number, its sign in the low bit, seven bits a byte.
+    const uintptr_t d = id - last;
+    uintptr_t z = (d << 1) ^ uintptr_t(-(intptr_t(d) < 0));
+    for (; z >= 0x80; z >>= 7) steps.push_back(uint8_t(z | 0x80));
+    steps.push_back(uint8_t(z));
+  }
+  last = id;
+  ++count;
+}
+
+size_t BuildGate::IdRecord::Stretch(size_t k, uintptr_t* out) const {
+  const size_t n = std::min(kStretch, count - k * kStretch);
+  uintptr_t id = marks[k].id;
+  size_t at = marks[k].at;
+  out[0] = id;
+  for (size_t i = 1; i < n; ++i) {
+    uintptr_t z = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t b = steps[at++];
+      z |= uintptr_t(b & 0x7F) << shift;
+      if (!(b & 0x80)) break;
+    }
+    id += (z >> 1) ^ uintptr_t(-intptr_t(z & 1));
+    out[i] = id;
+  }
+  return n;
+}
+
+bool BuildGate::IdRecord::Has(const void* p) const {
+  if (count == 0) return false;
+  const auto id = reinterpret_cast<uintptr_t>(p);
+  if (id == last) return true;
+  uintptr_t ids[kStretch];
+  if (rising) {
+    if (id < marks[0].id || id > last) return false;
+    const auto after = std::upper_bound(marks.begin(), marks.end(), id, [](uintptr_t v, const s_Mark& m) { return v < m.id; });
+    const size_t n = Stretch(size_t(after - marks.begin()) - 1, ids);
+    return std::binary_search(ids, ids + n, id);
+  }
+  while (indexed < count) {
+    const size_t k = indexed / kStretch, n = Stretch(k, ids);
+    index.insert(ids + indexed % kStretch, ids + n);
+    indexed = k * kStretch + n;
+  }
+  return index.count(id) > 0;
+}
+
+void BuildGate::IdRecord::Backwards(const std::function<void(void*)>& f) const {
+  uintptr_t ids[kStretch];
+  for (size_t k = marks.size(); k-- > 0;) {
+    for (size_t i = Stretch(k, ids); i-- > 0;) f(reinterpret_cast<void*>(ids[i]));
+  }
 }
 
 st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
@@ -209,10 +257,7 @@ st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
     return nullptr;
   }
   st_GCoreVertex* id = g.host.addPoint(s, pos);
-  if (id) {
-    g.risingPoints = g.risingPoints && (g.newPoints.empty() || std::less<>()(g.newPoints.back(), id));
-    g.newPoints.push_back(id);
-  }
+  if (id) g.newPoints.Add(id);
   return id;
 }
 

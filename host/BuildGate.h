@@ -110,10 +110,8 @@ class BuildGate {
   bool Open();
   void Finish();
   void Refuse(e_BuildRefusal why);
-  bool IsNewPoint(st_GCoreVertex* id) const { return IsIn(newPoints, risingPoints, indexedPoints, id); }
-  bool IsNewPolygon(st_GCorePolygon* id) const { return IsIn(newPolygons, risingPolygons, indexedPolygons, id); }
-  template <class T>
-  bool IsIn(const std::vector<T*>& ids, bool rising, size_t& indexed, T* id) const;
+  bool IsNewPoint(st_GCoreVertex* id) const { return newPoints.Has(id); }
+  bool IsNewPolygon(st_GCorePolygon* id) const { return newPolygons.Has(id); }
   void TakeBack();
   void RunLater();
   st_GCorePolygon* Added(st_GCorePolygon* id);
@@ -142,14 +140,35 @@ class BuildGate {
   st_MeshEditOp host{};  // the host's own slots, called by the gate
   BuildGate* outer = nullptr;
   e_BuildRefusal refusal = e_BuildRefusal::None;
-  // What the build added, in the order added: only the ids, since a large import adds millions.
-  // Hosts give ids in rising order as a rule, and then a lookup searches the list; otherwise an
-  // index is made at the first lookup.
-  std::vector<st_GCoreVertex*> newPoints;
-  std::vector<st_GCorePolygon*> newPolygons;
-  bool risingPoints = true, risingPolygons = true;
-  mutable std::unordered_set<const void*> addedIndex;
-  mutable size_t indexedPoints = 0, indexedPolygons = 0;
+  // Ids in the order added, each kept as its distance from the one before: a large import adds
+  // millions, and a host hands them out close together, so most take a byte. Every 64th is kept
+  // whole with its place, so that a rising record is searched by halves and read backwards a
+  // stretch at a time; one that is not rising is indexed at its first search.
+  class IdRecord {
+   public:
+    void Add(const void* id);
+    bool Has(const void* id) const;
+    // f(id) for each id, the last added first.
+    void Backwards(const std::function<void(void*)>& f) const;
+
+   private:
+    static constexpr size_t kStretch = 64;
+    struct s_Mark {
+      uintptr_t id;  // the stretch's first id
+      size_t at;     // where the distances of the rest begin
+    };
+    std::vector<uint8_t> steps;
+    std::vector<s_Mark> marks;
+    size_t count = 0;
+    uintptr_t last = 0;
+    bool rising = true;
+    mutable std::unordered_set<uintptr_t> index;
+    mutable size_t indexed = 0;
+    // The ids of stretch k into out; their number.
+    size_t Stretch(size_t k, uintptr_t* out) const;
+  };
+  // What the build added: only the ids.
+  IdRecord newPoints, newPolygons;
   std::set<std::pair<const void*, uint32_t>> seen;  // first change of an element read, per kind
   std::vector<s_TagWas> tagsWere;
   std::vector<s_MoveWas> movesWere;

@@ -400,9 +400,9 @@ st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {
   AddSegs(points, segs, ids, nurb, knot, wght);
   st_GCorePolygon* pol = AddCur2(ids);
   if (!pol) return nullptr;
-  LwPol::WritePolTag(op, pol, NURB, NURB_CHAIN, nurb);
-  LwPol::WritePolTag(op, pol, NKNT, NKNT_CHAIN, knot);
-  LwPol::WritePolTag(op, pol, NWGT, NWGT_CHAIN, wght);
+  LwPol::WriteNewPolTag(op, pol, NURB, NURB_CHAIN, nurb);
+  LwPol::WriteNewPolTag(op, pol, NKNT, NKNT_CHAIN, knot);
+  LwPol::WriteNewPolTag(op, pol, NWGT, NWGT_CHAIN, wght);
   EndCur2(pol, curve.sketchColor);
   return pol;
 }

@@ -162,6 +162,15 @@ bool LwPol::WritePolTag(st_MeshEditOp* op, st_GCorePolygon* polygon, unsigned ta
   return true;
 }
 
+bool LwPol::WriteNewPolTag(st_MeshEditOp* op, st_GCorePolygon* polygon, unsigned tag, unsigned prefix,
+                           DynamicString<char> const& text) {
+  if (!CanWrite(op)) return false;
+  const char* t = text.Text();
+  if (StrLenT(t) > LW_TAG_MAX) return WritePolTag(op, polygon, tag, prefix, text);
+  op->setPolygonTag(op->state, polygon, tag, t);
+  return true;
+}
+
 bool LwPol::WritePolTagChain(st_MeshEditOp* op, st_GCorePolygon* polygon, unsigned prefix,
                              DynamicString<char> const& text) {
   if (!CanWrite(op)) return false;

@@ -77,6 +77,10 @@ class LwPol {
   // or the text needs more than 65536 pieces.
   static bool WritePolTag(st_MeshEditOp* op, st_GCorePolygon* polygon, unsigned tag, unsigned prefix,
                           DynamicString<char> const& text);
+  // WritePolTag for a polygon just made without a template, which holds no tags: a short text
+  // needs no chain cleared first, which would ask the host once per text of every curve written.
+  static bool WriteNewPolTag(st_MeshEditOp* op, st_GCorePolygon* polygon, unsigned tag, unsigned prefix,
+                             DynamicString<char> const& text);
   // Pieces of 255 characters, the last one the rest. Pieces beyond the last written stay: readers
   // take only the values they need.
   static bool WritePolTagChain(st_MeshEditOp* op, st_GCorePolygon* polygon, unsigned prefix,

@@ -94,7 +94,7 @@ st_GCoreVertex* Host::AddPoint(double x, double y, double z, int layer) {
   p.layer = layer < 0 ? o.Primary() : layer;
   o.EnsureLayers(p.layer + 1);
   p.pos[0] = x, p.pos[1] = y, p.pos[2] = z;
-  return o.AppendPoint(p).id;
+  return o.AppendPoint(std::move(p)).id;
 }
 
 st_GCorePolygon* Host::AddPolygon(uint32_t type, const std::vector<st_GCoreVertex*>& pts,
@@ -402,10 +402,7 @@ bool Host::HasNote(const std::string& part) const {
   return false;
 }
 
-void Host::CheckThread(const char* what) {
-  if (std::this_thread::get_id() != thread_)
-    Note(true, std::string("host called from another thread: ") + what);
-}
+void Host::NoteOtherThread(const char* what) { Note(true, std::string("host called from another thread: ") + what); }
 
 // ---------------------------------------------------------------------------------------------
 // Commands

@@ -192,7 +192,10 @@ class Host {
   std::vector<HostNote> notes;
   std::string Failures() const;  // failure notes, one a line; empty when none
   bool HasNote(const std::string& part) const;
-  void CheckThread(const char* what);
+  // Inline: every call of the mesh-edit operation asks.
+  void CheckThread(const char* what) {
+    if (std::this_thread::get_id() != thread_) NoteOtherThread(what);
+  }
 
   // --- dialogs with scripted answers
   std::vector<MessageRecord> messages;
@@ -234,6 +237,7 @@ class Host {
 
  private:
   std::thread::id thread_;
+  void NoteOtherThread(const char* what);
   std::string oldHome_;
   bool hadHome_ = false;
   Host* previous_ = nullptr;

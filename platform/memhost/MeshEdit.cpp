@@ -310,7 +310,7 @@ st_GCoreVertex* AddPointOp(st_EDStateRef state, const double pos[3]) {
   p.id = reinterpret_cast<st_GCoreVertex*>(e->host->NewId());
   p.layer = o.Primary();
   std::memcpy(p.pos, pos, sizeof p.pos);
-  st_GCoreVertex* id = o.AppendPoint(p).id;
+  st_GCoreVertex* id = o.AppendPoint(std::move(p)).id;
   e->undo.Added(&o, reinterpret_cast<uintptr_t>(id));
   return id;
 }

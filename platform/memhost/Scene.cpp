@@ -4,14 +4,46 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/mman.h>
+
 namespace memhost {
+
+// ---- store blocks
+
+namespace {
+constexpr size_t kLargePage = size_t(2) << 20;
+}
+
+void* AllocBlock(size_t bytes) {
+  if (bytes < kLargePage) return ::operator new(bytes);
+  // Mapped with a large page's room to spare, then cut to a start on a large page: a large page
+  // must lie whole in the mapping.
+  const size_t whole = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+  void* map = mmap(nullptr, whole + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t at = reinterpret_cast<uintptr_t>(map), start = (at + kLargePage - 1) & ~(kLargePage - 1);
+  if (start > at) munmap(map, start - at);
+  munmap(reinterpret_cast<void*>(start + whole), at + kLargePage - start);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(start);
+}
+
+void FreeBlock(void* block, size_t bytes) {
+  if (!block) return;
+  if (bytes < kLargePage) {
+    ::operator delete(block);
+    return;
+  }
+  munmap(block, (bytes + kLargePage - 1) & ~(kLargePage - 1));
+}
 
 // ---- point lists
 
@@ -82,19 +114,23 @@ struct BlockSame {
 };
 
 // Every list in use, by its tags, and the changes made last: a list, a tag and its text, and the
-// list they gave. A million polygons given the same tags one at a time thus find each list without
-// copying or hashing their texts. The changes hold both lists (the one before would otherwise go
-// as soon as a polygon moves on from it), so there are only a few of them. Hosts of several
-// threads may share the pool; it is never destroyed, so that a host living in a static outlasts
-// nothing it needs.
+// list they gave, in a table by their hash, a newer change taking the place of an older one. A
+// million polygons given the same tags one at a time thus find each list without copying their
+// texts. The changes hold both lists (the one before would otherwise go as soon as a polygon moves
+// on from it), so there are only a few of them. Hosts of several threads may share the pool; it is
+// never destroyed, so that a host living in a static outlasts nothing it needs.
 struct TagPool {
-  static constexpr size_t kChanges = 64;
+  static constexpr size_t kChanges = 256;
   static constexpr size_t kSharedItems = 16;  // the longest list whose changes are remembered
+  struct Change {
+    const Tags::Block* from = nullptr;
+    uint32_t tag = 0;
+    std::string text;
+    Tags::Block* to = nullptr;  // null: an unused place
+  };
   std::mutex lock;
   std::unordered_set<Tags::Block*, BlockHash, BlockSame> blocks;
-  // Key: the list's address, the tag's four bytes, then the text.
-  std::unordered_map<std::string, Tags::Block*> changes;
-  std::deque<std::string> order;  // oldest first
+  Change changes[kChanges];
 };
 std::atomic<size_t> g_copiedItems{0};
 
@@ -127,30 +163,31 @@ void Release(const Tags::Block* b) {
   Drop(pool, b);
 }
 
-const std::string& ChangeKey(const Tags::Block* list, uint32_t tag, std::string_view text) {
-  thread_local std::string key;
-  key.assign(reinterpret_cast<const char*>(&list), sizeof list);
-  key.append(reinterpret_cast<const char*>(&tag), sizeof tag);
-  key.append(text);
-  return key;
+TagPool::Change& ChangeOf(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text) {
+  size_t h = std::hash<std::string_view>()(text) ^ (reinterpret_cast<uintptr_t>(list) * 0x9e3779b97f4a7c15ull);
+  h ^= size_t(tag) * 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 31;
+  return pool.changes[h % TagPool::kChanges];
 }
 
-// Under the lock: remembers that the change key of list gave result, forgetting the oldest.
-void Remember(TagPool& pool, const std::string& key, const Tags::Block* list, Tags::Block* result) {
-  if (!pool.changes.emplace(key, result).second) return;
+// Under the lock: the list the change of list gave, or null.
+Tags::Block* FindChange(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text) {
+  const TagPool::Change& c = ChangeOf(pool, list, tag, text);
+  return c.to && c.from == list && c.tag == tag && c.text == text ? c.to : nullptr;
+}
+
+// Under the lock: remembers that the change of list gave result, in place of the one there.
+void Remember(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text, Tags::Block* result) {
+  TagPool::Change& c = ChangeOf(pool, list, tag, text);
   Hold(list);
   Hold(result);
-  pool.order.push_back(key);
-  if (pool.order.size() <= TagPool::kChanges) return;
-  const std::string& old = pool.order.front();
-  const auto it = pool.changes.find(old);
-  const Tags::Block* from = nullptr;
-  std::memcpy(&from, old.data(), sizeof from);
-  Tags::Block* gave = it->second;
-  pool.changes.erase(it);
-  pool.order.pop_front();
-  Drop(pool, from);
-  Drop(pool, gave);
+  const Tags::Block *from = c.from, *gave = c.to;
+  c.from = list, c.tag = tag, c.to = result;
+  c.text.assign(text);
+  if (gave) {
+    Drop(pool, from);
+    Drop(pool, gave);
+  }
 }
 
 }  // namespace
@@ -195,9 +232,9 @@ const std::string& Tags::at(uint32_t tag) const {
 // A list that this holder alone holds changes where it stands: a polygon given thousands of tags
 // one at a time (a long tag chain) would otherwise copy its list at every tag. The list leaves the
 // pool while it changes and comes back under its new tags, or gives way to an equal list there.
+// Under the pool's lock.
 bool Tags::ChangeHeld(uint32_t tag, const std::string_view* text) {
   TagPool& pool = Pool();
-  std::lock_guard<std::mutex> g(pool.lock);
   auto* b = const_cast<Block*>(block_);
   if (!b || b->refs != 1) return false;
   pool.blocks.erase(b);
@@ -230,20 +267,24 @@ bool Tags::ChangeHeld(uint32_t tag, const std::string_view* text) {
 }
 
 void Tags::Set(uint32_t tag, std::string_view text) {
-  const_iterator it = find(tag);
-  if (it != end() && it->second == text) return;
-  if (ChangeHeld(tag, &text)) return;
   const Block* const before = block_;
-  const std::string& key = ChangeKey(before, tag, text);
+  TagPool& pool = Pool();
+  // A remembered change first: it changed its list, and holds it, so the list is neither
+  // unchanged by the text nor held by this holder alone.
   {
-    TagPool& pool = Pool();
     std::lock_guard<std::mutex> g(pool.lock);
-    if (auto f = pool.changes.find(key); f != pool.changes.end()) {
-      Hold(f->second);
-      block_ = f->second;
+    if (Block* to = FindChange(pool, before, tag, text)) {
+      Hold(to);
+      block_ = to;
       Drop(pool, before);
       return;
     }
+  }
+  const_iterator it = find(tag);
+  if (it != end() && it->second == text) return;
+  {
+    std::lock_guard<std::mutex> g(pool.lock);
+    if (ChangeHeld(tag, &text)) return;
   }
   std::vector<value_type> items(begin(), end());
   g_copiedItems += items.size();
@@ -255,18 +296,20 @@ void Tags::Set(uint32_t tag, std::string_view text) {
   // The list before is held until the change is remembered, so that its address names it alone.
   Retain(before);
   Take(std::move(items));
-  TagPool& pool = Pool();
   std::lock_guard<std::mutex> g(pool.lock);
   // Short lists are the ones many polygons share; a longer one is a polygon's own, which it then
   // holds alone and changes in place.
-  if (block_->items.size() <= TagPool::kSharedItems) Remember(pool, key, before, const_cast<Block*>(block_));
+  if (block_->items.size() <= TagPool::kSharedItems) Remember(pool, before, tag, text, const_cast<Block*>(block_));
   Drop(pool, before);
 }
 
 void Tags::Erase(uint32_t tag) {
   const_iterator it = find(tag);
   if (it == end()) return;
-  if (ChangeHeld(tag, nullptr)) return;
+  {
+    std::lock_guard<std::mutex> g(Pool().lock);
+    if (ChangeHeld(tag, nullptr)) return;
+  }
   std::vector<value_type> items(begin(), end());
   g_copiedItems += items.size();
   items.erase(items.begin() + (it - begin()));
@@ -349,13 +392,13 @@ const Polygon* Object::FindPolygon(st_GCorePolygon* id) const {
   return const_cast<Object*>(this)->FindPolygon(id);
 }
 
-Point& Object::AppendPoint(Point p) {
+Point& Object::AppendPoint(Point&& p) {
   SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(points.size()) << 1);
   points.push_back(std::move(p));
   return points.back();
 }
 
-Polygon& Object::AppendPolygon(Polygon p) {
+Polygon& Object::AppendPolygon(Polygon&& p) {
   SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(polygons.size()) << 1 | 1);
   polygons.push_back(std::move(p));
   Polygon& q = polygons.back();

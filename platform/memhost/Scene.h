@@ -6,6 +6,7 @@
 // that died for good (added by an edit taken back) leave the store once they outnumber the rest,
 // and their lookup room with them.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstddef>
 #include <iterator>
@@ -115,6 +116,7 @@ class Tags {
   const Block* block_ = nullptr;
   void Take(std::vector<value_type>&& items);
   // Sets (or with no text erases) the tag in a list held by this holder alone; false otherwise.
+  // Under the pool's lock.
   bool ChangeHeld(uint32_t tag, const std::string_view* text);
 };
 
@@ -168,8 +170,16 @@ class PointList {
   }
 };
 
+// Room of a store's blocks. A block of 2 MB and more is mapped on its own and asked to be held
+// in large pages: a drawing of millions of elements would otherwise pay one page fault per 4 KB,
+// which costs more than writing the elements.
+void* AllocBlock(size_t bytes);
+void FreeBlock(void* block, size_t bytes);
+
 // Elements in creation order, in blocks that never move: an append copies nothing, a large
-// write never holds two copies, and a reference stays good until its element is dropped.
+// write never holds two copies, and a reference stays good until its element is dropped. Block 0
+// holds the first 1024 elements, block k the next 1024 << (k - 1): a small scene takes one small
+// block, a large one few large blocks.
 template <class T>
 class Store {
  public:
@@ -223,24 +233,38 @@ class Store {
   void push_back(T&& v) {
     // Left uninitialised: every slot is made before it is read, and zeroing a block would touch
     // all its memory at once.
-    if ((size_ >> kBits) >= blocks_.size()) blocks_.push_back(std::unique_ptr<Block>(new Block));
+    const size_t k = BlockOf(size_);
+    if (k >= count_) {
+      blocks_[k] = static_cast<T*>(AllocBlock(Capacity(k) * sizeof(T)));
+      count_ = k + 1;
+    }
     new (&Slot(size_)) T(std::move(v));
     ++size_;
   }
   // Shrinks to n elements; blocks left empty go.
   void resize(size_t n) {
     while (size_ > n) Slot(--size_).~T();
-    blocks_.resize((size_ + kPer - 1) >> kBits);
+    const size_t keep = size_ == 0 ? 0 : BlockOf(size_ - 1) + 1;
+    while (count_ > keep) {
+      --count_;
+      FreeBlock(blocks_[count_], Capacity(count_) * sizeof(T));
+      blocks_[count_] = nullptr;
+    }
   }
 
  private:
-  static constexpr size_t kBits = 10, kPer = size_t(1) << kBits;
-  struct Block {
-    alignas(T) unsigned char bytes[sizeof(T) * kPer];
-  };
-  std::vector<std::unique_ptr<Block>> blocks_;
+  // Enough blocks for every index a size_t holds.
+  static constexpr size_t kBits = 10, kMaxBlocks = 64 - kBits + 1;
+  static size_t BlockOf(size_t i) { return size_t(std::bit_width(i >> kBits)); }
+  static size_t Start(size_t k) { return k == 0 ? 0 : size_t(1) << (kBits + k - 1); }
+  static size_t Capacity(size_t k) { return k == 0 ? size_t(1) << kBits : size_t(1) << (kBits + k - 1); }
+  T* blocks_[kMaxBlocks] = {};
+  size_t count_ = 0;
   size_t size_ = 0;
-  T& Slot(size_t i) { return reinterpret_cast<T*>(blocks_[i >> kBits]->bytes)[i & (kPer - 1)]; }
+  T& Slot(size_t i) {
+    const size_t k = BlockOf(i);
+    return blocks_[k][i - Start(k)];
+  }
 };
 
 // Records of 48 and 56 bytes, their small fields packed together (eight flag bits, the states as
@@ -307,8 +331,8 @@ class Object {
   int FindVMap(uint32_t type, const char* name) const;  // index or -1
 
   // Appends, keeping the id order; the id must be newer than every id of the store.
-  Point& AppendPoint(Point p);
-  Polygon& AppendPolygon(Polygon p);
+  Point& AppendPoint(Point&& p);
+  Polygon& AppendPolygon(Polygon&& p);
   // A live polygon's listing of its points counted in (+1) or out (-1) of their uses.
   void CountUses(const Polygon& p, int delta);
   // Marks an element that died for good and drops such elements from the store once they are

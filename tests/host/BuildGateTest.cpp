@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -202,6 +204,87 @@ TEST_F(BuildGateTest, MapValuesAndPlacingTagsPassTheBound) {
     EXPECT_EQ(host.Dump() == before, c.refused);
     EXPECT_EQ(Errors(BuildGate::MSG_NON_FINITE), c.refused ? 1 : 0);
   }
+}
+
+// A host whose ids come in any order and any distance apart, and which records what the gate
+// calls: the gate must take back exactly what the build added, the last first, and restore the
+// tags of no polygon the build made itself, however many it made.
+struct ScatteredHost {
+  static inline std::vector<uintptr_t> ids;
+  static inline size_t next = 0;
+  static inline std::vector<uintptr_t> removed;
+  static inline int restored = 0;
+  static void* Next() { return reinterpret_cast<void*>(ids[next++]); }
+  static st_GCoreVertex* AddPoint(st_EDStateRef, const double[3]) { return static_cast<st_GCoreVertex*>(Next()); }
+  static st_GCorePolygon* AddFace(st_EDStateRef, const char*, int, st_GCoreVertex* const*) {
+    return static_cast<st_GCorePolygon*>(Next());
+  }
+  static const char* Tag(st_EDStateRef, st_GCorePolygon*, uint32_t) { return "old"; }
+  static int SetTag(st_EDStateRef, st_GCorePolygon*, uint32_t, const char* text) {
+    restored += text && std::string(text) == "old";
+    return 1;
+  }
+  static int RemovePoint(st_EDStateRef, st_GCoreVertex* id) {
+    removed.push_back(reinterpret_cast<uintptr_t>(id));
+    return 1;
+  }
+  static int RemovePolygon(st_EDStateRef, st_GCorePolygon* id) {
+    removed.push_back(reinterpret_cast<uintptr_t>(id));
+    return 1;
+  }
+};
+
+TEST(BuildGate, TakesBackWhatItAddedInAnyIdOrder) {
+  struct Case {
+    const char* what;
+    uintptr_t first, step;
+    bool scatter;
+  };
+  const Case cases[] = {
+      {"rising, close", 16, 16, false},
+      {"rising, far apart", 64, uintptr_t(1) << 40, false},
+      {"scattered", 1u << 20, 48, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int n = 300;  // several stretches of the record and a part of one
+    ScatteredHost::ids.clear();
+    for (int i = 0; i < n; ++i) ScatteredHost::ids.push_back(c.first + uintptr_t(i) * c.step);
+    if (c.scatter) std::shuffle(ScatteredHost::ids.begin(), ScatteredHost::ids.end(), std::mt19937(7));
+    ScatteredHost::next = 0;
+    ScatteredHost::removed.clear();
+    ScatteredHost::restored = 0;
+    st_MeshEditOp op{};
+    op.state = reinterpret_cast<st_EDStateRef>(uintptr_t(8));
+    op.addPoint = ScatteredHost::AddPoint;
+    op.addFace = ScatteredHost::AddFace;
+    op.polygonTag = ScatteredHost::Tag;
+    op.setPolygonTag = ScatteredHost::SetTag;
+    op.removePoint = ScatteredHost::RemovePoint;
+    op.removePolygon = ScatteredHost::RemovePolygon;
+    std::vector<uintptr_t> points, polygons;
+    BuildGate::NewSession();
+    {
+      BuildGate gate(&op);
+      const double p[3] = {0, 0, 0};
+      for (int i = 0; i < n; ++i) {
+        if (i % 3 == 2) {
+          polygons.push_back(reinterpret_cast<uintptr_t>(op.addFace(op.state, nullptr, 0, nullptr)));
+        } else {
+          points.push_back(reinterpret_cast<uintptr_t>(op.addPoint(op.state, p)));
+        }
+      }
+      // Each polygon the build made, the first ones long before the last, and one it did not.
+      for (uintptr_t id : polygons) op.setPolygonTag(op.state, reinterpret_cast<st_GCorePolygon*>(id), kTagColr, "new");
+      op.setPolygonTag(op.state, reinterpret_cast<st_GCorePolygon*>(c.first + 3), kTagColr, "new");
+      NoteBuildRefusal(e_BuildRefusal::Budget);
+    }
+    std::vector<uintptr_t> want(polygons.rbegin(), polygons.rend());
+    want.insert(want.end(), points.rbegin(), points.rend());
+    EXPECT_EQ(ScatteredHost::removed, want);
+    EXPECT_EQ(ScatteredHost::restored, 1) << "only the polygon the build did not make gets its tag back";
+  }
+  EXPECT_EQ(PeekBuildRefusal(), e_BuildRefusal::None);
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     // Room for the whole text at once, which is not then copied as it grows; else it grows as it goes.
     static_cast<void>(room <= INT_MAX && text.str.ReAllocMem(int(room)));
     for (long long s = 1; s < segs; ++s) segment();
-    LwPol::WritePolTag(out.op, pol, id, chain, text);
+    LwPol::WriteNewPolTag(out.op, pol, id, chain, text);
   };
   tag(NURB, NURB_CHAIN, true, [&] { text.AddUInt(2); });
   tag(NKNT, NKNT_CHAIN, false, [&] {
