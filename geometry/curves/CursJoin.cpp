@@ -2,8 +2,11 @@
 // ends, exploding curves into segments, merging runs of collinear lines, and removing short or
 // duplicate curves.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,111 @@ bool IsSameIds(const BaseSegment<double>& a, const BaseSegment<double>& b) {
 void Drop(Container<Cur>& curves, int i) {
   delete curves.items[i];
   curves.items[i] = nullptr;
+}
+
+// The joins at the points where the ends of exactly two curves meet, point by point in increasing
+// id: the first curve listed at the point is turned to end there and the second follows it,
+// turned to start there; a joined curve can join again at a later point, so chains join in one
+// pass. Moving the segments at every join made an outline of n lines cost n^2: here a join only
+// records its two parts and their turns, and each curve left at the end is assembled once.
+template <class Mark>
+void JoinAtTwoCurvePoints(Points<double>& points, Container<Cur>& curves, Topo& topo, Mark mark) {
+  const int base = curves.count, ids = topo.flag.count;
+  struct Ends {
+    int start = -1, end = -1;
+  };
+  struct Part {
+    int a, b;     // joined curves, a first
+    bool ra, rb;  // turned before joining
+  };
+  std::vector<Ends> ends(base);
+  std::vector<int> size(base, 0);
+  for (int j = 0; j < base; ++j)
+    if (curves.items[j] && curves.items[j]->segs.count > 0) {
+      ends[j] = {curves.items[j]->CalcEndPntI(0), curves.items[j]->CalcEndPntI(1)};
+      size[j] = curves.items[j]->segs.count;
+    }
+  // The curves listed at each point of two segment ends, in the topology's order; a point's
+  // number of ends never changes, as a joined curve has the ends of its parts.
+  std::vector<std::array<int, 2>> two(ids, {-1, -1});
+  std::vector<char> isTwo(ids, 0);
+  for (int id = 0; id < ids; ++id) {
+    const DynamicArray<CSP>& l = *topo.incid.items[id];
+    if (l.count == 2) two[id] = {l.items[0].cur, l.items[1].cur};
+    isTwo[id] = topo.flag.items[id] == kTopoTwoCurs;
+  }
+  std::vector<Part> parts;
+  std::vector<char> gone(base, 0);
+  for (int id = 0; id < ids; ++id) {
+    if (!isTwo[id]) continue;
+    const int a = two[id][0], b = two[id][1];
+    const Ends ea = ends[a], eb = ends[b];
+    const bool ra = id == ea.start, rb = id != eb.start && id == eb.end;
+    const int joined = base + int(parts.size());
+    parts.push_back({a, b, ra, rb});
+    ends.push_back({ra ? ea.end : ea.start, rb ? eb.start : eb.end});
+    size.push_back(size[a] + size[b]);
+    gone.push_back(0);
+    gone[a] = gone[b] = 1;
+    mark(a);
+    mark(b);
+    isTwo[id] = 0;
+    // At a far end the parts' entries leave (the last entry moving into a freed place) and the
+    // joined curve's are appended.
+    for (const int q : {ends[joined].start, ends[joined].end}) {
+      if (q < 0 || q >= ids || topo.incid.items[q]->count != 2) continue;
+      std::array<int, 2>& l = two[q];
+      const bool outFirst = l[0] == a || l[0] == b, outSecond = l[1] == a || l[1] == b;
+      if (outFirst && outSecond)
+        l = {joined, joined};
+      else if (outFirst || outSecond)
+        l = {outFirst ? l[1] : l[0], joined};
+      isTwo[q] = l[0] != l[1];
+    }
+  }
+  // Each curve left assembles its segments: every turn of a part turned all its segments once
+  // and reversed their order. A line turned twice is as it was; other segments replay each turn.
+  struct Visit {
+    int cur, turns;
+  };
+  std::vector<Visit> stack;
+  for (int k = 0; k < int(parts.size()); ++k) {
+    const int root = base + k;
+    if (gone[root]) continue;
+    int first = root;
+    while (first >= base) first = parts[first - base].a;
+    Cur* c = curves.items[first]->CloneEmpty(points);
+    stack.assign(1, {root, 0});
+    while (!stack.empty()) {
+      const Visit v = stack.back();
+      stack.pop_back();
+      if (v.cur >= base) {
+        const Part& p = parts[v.cur - base];
+        const Visit va{p.a, v.turns + p.ra}, vb{p.b, v.turns + p.rb};
+        if (v.turns % 2) {
+          stack.push_back(va);
+          stack.push_back(vb);
+        } else {
+          stack.push_back(vb);
+          stack.push_back(va);
+        }
+        continue;
+      }
+      Cur& leaf = *curves.items[v.cur];
+      const int m = leaf.segs.count;
+      for (int j = 0; j < m; ++j) {
+        BaseSegment<double>* s = leaf.segs.items[v.turns % 2 ? m - 1 - j : j];
+        const int turns = s->SegType() == kSegLine ? v.turns % 2 : v.turns;
+        for (int t = 0; t < turns; ++t) s->Reverse();
+        c->MoveSegBB(s, size[root]);
+      }
+      leaf.segs.count = 0;
+    }
+    c->RefreshClosed();
+    curves.AddOwned(c, curves.count);
+  }
+  for (int j = 0; j < base; ++j)
+    if (gone[j]) Drop(curves, j);
 }
 
 }  // namespace
@@ -82,10 +190,17 @@ int Curs::Join(double tol) {
       const int a = s.Pnt(0), b = s.Pnt(s.Count() - 1);
       ends[j] = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
+  // Sorted by their end ids, each curve's later twins follow it in the order of the set.
+  std::vector<int> byEnds(curves.count), at(curves.count);
+  for (int j = 0; j < curves.count; ++j) byEnds[j] = j;
+  std::sort(byEnds.begin(), byEnds.end(),
+            [&](int x, int y) { return std::tie(ends[x], x) < std::tie(ends[y], y); });
+  for (int r = 0; r < curves.count; ++r) at[byEnds[r]] = r;
   for (int j = 0; j + 1 < curves.count; ++j) {
     if (!curves.items[j] || C(j).segs.count != 1) continue;
-    for (int k = j + 1; k < curves.count; ++k) {
-      if (ends[k] != ends[j] || !curves.items[k] || C(k).segs.count != 1) continue;
+    for (int r = at[j] + 1; r < curves.count && ends[byEnds[r]] == ends[j]; ++r) {
+      const int k = byEnds[r];
+      if (!curves.items[k] || C(k).segs.count != 1) continue;
       if (!IsSameIds(*C(j).segs.items[0], *C(k).segs.items[0])) continue;
       topo.RemoveCur(k, true);
       Drop(curves, k);
@@ -94,21 +209,7 @@ int Curs::Join(double tol) {
     }
   }
 
-  // A joined curve is entered again, so it can join on at a later point of the same pass.
-  for (int id = 0; id < topo.flag.count; ++id) {
-    if (topo.flag.items[id] != kTopoTwoCurs) continue;
-    const CSP a = topo.incid.items[id]->items[0];
-    const CSP b = topo.incid.items[id]->items[1];
-    topo.RemoveCur(a.cur, false);
-    topo.RemoveCur(b.cur, false);
-    const int joined = C(a.cur).JoinCurveExclude(*points, curves, C(b.cur), a, b, curves.count);
-    Drop(curves, a.cur);
-    Drop(curves, b.cur);
-    mark(a.cur);
-    mark(b.cur);
-    topo.AddCur(joined);
-    topo.RefreshCurPntsFlag(joined);
-  }
+  JoinAtTwoCurvePoints(*points, curves, topo, mark);
 
   int result = 0;
   for (int i = 0; i < n; ++i) result += changed[i];

@@ -1,10 +1,13 @@
 // Joining a curve set of separate lines (closed rectangles and open chains, in shuffled order)
 // beside sorting their 2n end points, the least any join must do to find which ends meet. The
-// ratio shows how the pairwise point merging scales with n.
+// ratio shows how the pairwise point merging scales with n. Beside them, one star outline of n
+// corners as n separate lines in outline order, each on points of its own, as the floor outline
+// hands a face's edges over: the join chains them all into one closed curve.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -50,6 +53,26 @@ void BM_Join(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(lines.size()));
 }
 
+void BM_JoinOutline(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::vector<V> corners;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, r = k % 2 ? 45 : 50;
+    corners.emplace_back(std::round(r * std::cos(a) * 1e9) / 1e9, 0, std::round(r * std::sin(a) * 1e9) / 1e9);
+  }
+  int curves = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Curs s;
+    for (int k = 0; k < n; ++k) s.AddLine(corners[k], corners[(k + 1) % n], -1, n);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(s.Join(1e-10));
+    curves = s.curves.count;
+  }
+  state.counters["curves"] = curves;
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 void BM_SortEnds(benchmark::State& state) {
   const auto lines = Lines(int(state.range(0)));
   std::vector<std::tuple<double, double, double>> ends;
@@ -69,6 +92,7 @@ void BM_SortEnds(benchmark::State& state) {
 
 
 BENCHMARK(BM_Join)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinOutline)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortEnds)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
