@@ -498,29 +498,35 @@ bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>&
   }
   if (!pol) return true;
   // Every segment is a line of degree 1, knots 0 0 1 1 and weights 1: each tag, written in the
-  // curve writer's order, repeats one segment's text, after the segment count in 'NURB'.
-  LWChunkString own;
-  LWChunkString& text = reuse ? b.text : own;
-  const auto tag = [&](unsigned id, unsigned chain, bool counted, auto segment) {
-    text.Reset();
-    if (counted) text.AddUInt(static_cast<unsigned long long>(segs));
-    const int before = text.str.count;
-    segment();
-    const long long room = text.str.count + (long long)(text.str.count - std::max(before, 1)) * (segs - 1);
-    // Room for the whole text at once, which is not then copied as it grows; else it grows as it goes.
-    static_cast<void>(room <= INT_MAX && text.str.ReAllocMem(int(room)));
-    for (long long s = 1; s < segs; ++s) segment();
-    LwPol::WriteNewPolTag(out.op, pol, id, chain, text);
-  };
-  tag(NURB, NURB_CHAIN, true, [&] { text.AddUInt(2); });
-  tag(NKNT, NKNT_CHAIN, false, [&] {
-    text.AddUInt(1);
-    for (const double t : {0.0, 0.0, 1.0, 1.0}) text.AddDouble(t);
-  });
-  tag(NWGT, NWGT_CHAIN, false, [&] {
-    text.AddDouble(1);
-    text.AddDouble(1);
-  });
+  // curve writer's order, repeats one segment's text, after the segment count in 'NURB'. A
+  // drawing's lines are mostly chains of one count, so their texts are made once.
+  LWChunkString own[3];
+  LWChunkString* texts = reuse ? b.texts : own;
+  if (!reuse || b.textSegs != segs) {
+    const auto make = [&](LWChunkString& text, bool counted, auto segment) {
+      text.Reset();
+      if (counted) text.AddUInt(static_cast<unsigned long long>(segs));
+      const int before = text.str.count;
+      segment(text);
+      const long long room = text.str.count + (long long)(text.str.count - std::max(before, 1)) * (segs - 1);
+      // Room for the whole text at once, which is not then copied as it grows; else it grows as it goes.
+      static_cast<void>(room <= INT_MAX && text.str.ReAllocMem(int(room)));
+      for (long long s = 1; s < segs; ++s) segment(text);
+    };
+    make(texts[0], true, [](LWChunkString& text) { text.AddUInt(2); });
+    make(texts[1], false, [](LWChunkString& text) {
+      text.AddUInt(1);
+      for (const double t : {0.0, 0.0, 1.0, 1.0}) text.AddDouble(t);
+    });
+    make(texts[2], false, [](LWChunkString& text) {
+      text.AddDouble(1);
+      text.AddDouble(1);
+    });
+    if (reuse) b.textSegs = segs;
+  }
+  LwPol::WriteNewPolTag(out.op, pol, NURB, NURB_CHAIN, texts[0]);
+  LwPol::WriteNewPolTag(out.op, pol, NKNT, NKNT_CHAIN, texts[1]);
+  LwPol::WriteNewPolTag(out.op, pol, NWGT, NWGT_CHAIN, texts[2]);
   out.EndCur2(pol, SketchOf(colour));
   return true;
 }
