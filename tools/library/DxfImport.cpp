@@ -446,11 +446,19 @@ bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     ToWorld(q, cs, stack);
     return q;
   };
+  // A short chain's points are kept from the check for the writing, which then reads them.
+  b.at.count = 0;
+  const bool keep = count <= kDxfWriteBatch && b.at.ReAllocMem(count);
   long long lines = 0;
   bool fit = true;
+  const auto check = [&](const Vec3<double>& p) {
+    const Vec3<double> q = world(p);
+    if (keep) b.at.Add(q, count);
+    return InBound(q);
+  };
   ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
-    if (lines++ == 0) fit = InBound(world(a));
-    fit = fit && InBound(world(c));
+    if (lines++ == 0) fit = check(a);
+    fit = check(c) && fit;
   });
   if (lines == 0) return true;
   const bool closing = closed;
@@ -488,11 +496,16 @@ bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>&
       joint = out.WritePnt(end);
       ids.Add(joint, int(total));
     };
-    long long k = 0;
-    ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
-      if (k == 0) start = end = world(a);
-      line(world(c), k++ == 0);
-    });
+    if (keep) {
+      start = end = b.at.items[0];
+      for (int k = 1; k < b.at.count; ++k) line(b.at.items[k], k == 1);
+    } else {
+      long long k = 0;
+      ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
+        if (k == 0) start = end = world(a);
+        line(world(c), k++ == 0);
+      });
+    }
     if (closing) line(start, false);
     pol = out.AddCur2(ids);
   }

@@ -111,10 +111,12 @@ struct DxfBuild {
   DynamicArray<int>* touched = nullptr;
   // When set, chains of lines go to this store's host as they are built, after the curves obj
   // holds: a polyline of a million vertices is never a million segments. Its room, kept from
-  // chain to chain: the point ids and the three tag texts of the last chain, which a chain of as
-  // many segments (textSegs; -1: none yet) writes again without making them.
+  // chain to chain: the point ids, a short chain's points in world space, and the three tag texts
+  // of the last chain, which a chain of as many segments (textSegs; -1: none yet) writes again
+  // without making them.
   LwElements* out = nullptr;
   DynamicArray<st_GCoreVertex*> ids;
+  DynamicArray<Vec3<double>> at;
   LWChunkString texts[3];
   long long textSegs = -1;
 };
