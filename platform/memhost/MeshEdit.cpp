@@ -275,9 +275,8 @@ int SetPolygonTag(st_EDStateRef state, st_GCorePolygon* id, uint32_t tag, const 
   if (!e) return 0;
   Polygon* p = WritablePolygon(e, id, "setPolygonTag");
   if (!p) return 0;
-  if (text && std::strlen(text) > 255)
-    e->host->Note(true, "long tag " + IdText(tag) + ": " + std::to_string(std::strlen(text)) +
-                            " characters");
+  const size_t length = text ? std::strlen(text) : 0;
+  if (length > 255) e->host->Note(true, "long tag " + IdText(tag) + ": " + std::to_string(length) + " characters");
   // A polygon this edit just made is buried when the edit is taken back, whatever its tags.
   const bool fresh = e->undo.AddedLast(reinterpret_cast<uintptr_t>(id));
   std::optional<std::string> old;
@@ -286,7 +285,7 @@ int SetPolygonTag(st_EDStateRef state, st_GCorePolygon* id, uint32_t tag, const 
     if (it != p->tags.end()) old = it->second;
   }
   if (text)
-    p->tags.Set(tag, text);
+    p->tags.Set(tag, std::string_view(text, length));
   else
     p->tags.Erase(tag);
   if (fresh) return 1;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -113,6 +114,19 @@ struct BlockSame {
   bool operator()(const Tags::Block* a, const Tags::Block* b) const { return a == b || a->items == b->items; }
 };
 
+// The pool's lock is held for a lookup or two: taking it spins, which costs less than a mutex's
+// calls at every tag a polygon is given.
+class PoolLock {
+ public:
+  void lock() {
+    while (held_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { held_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag held_ = ATOMIC_FLAG_INIT;
+};
+
 // Every list in use, by its tags, and the changes made last: a list, a tag and its text, and the
 // list they gave, in a table by their hash, a newer change taking the place of an older one. A
 // million polygons given the same tags one at a time thus find each list without copying their
@@ -128,7 +142,7 @@ struct TagPool {
     std::string text;
     Tags::Block* to = nullptr;  // null: an unused place
   };
-  std::mutex lock;
+  PoolLock lock;
   std::unordered_set<Tags::Block*, BlockHash, BlockSame> blocks;
   Change changes[kChanges];
 };
@@ -152,19 +166,38 @@ void Drop(TagPool& pool, const Tags::Block* b) {
 
 void Retain(const Tags::Block* b) {
   if (!b) return;
-  std::lock_guard<std::mutex> g(Pool().lock);
+  std::lock_guard<PoolLock> g(Pool().lock);
   Hold(b);
 }
 
 void Release(const Tags::Block* b) {
   if (!b) return;
   TagPool& pool = Pool();
-  std::lock_guard<std::mutex> g(pool.lock);
+  std::lock_guard<PoolLock> g(pool.lock);
   Drop(pool, b);
 }
 
+// A tag's text is short: a word at a time, mixed, spreads the changes over the table at less
+// cost than a general hash of bytes.
+uint64_t TextHash(std::string_view t) {
+  uint64_t h = t.size() * 0x9e3779b97f4a7c15ull;
+  size_t i = 0;
+  for (; i + 8 <= t.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, t.data() + i, 8);
+    h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+  }
+  if (i < t.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, t.data() + i, t.size() - i);
+    h = (h ^ w) * 0x94d049bb133111ebull;
+  }
+  return h ^ (h >> 29);
+}
+
 TagPool::Change& ChangeOf(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text) {
-  size_t h = std::hash<std::string_view>()(text) ^ (reinterpret_cast<uintptr_t>(list) * 0x9e3779b97f4a7c15ull);
+  size_t h = size_t(TextHash(text)) ^ (reinterpret_cast<uintptr_t>(list) * 0x9e3779b97f4a7c15ull);
   h ^= size_t(tag) * 0xbf58476d1ce4e5b9ull;
   h ^= h >> 31;
   return pool.changes[h % TagPool::kChanges];
@@ -272,7 +305,7 @@ void Tags::Set(uint32_t tag, std::string_view text) {
   // A remembered change first: it changed its list, and holds it, so the list is neither
   // unchanged by the text nor held by this holder alone.
   {
-    std::lock_guard<std::mutex> g(pool.lock);
+    std::lock_guard<PoolLock> g(pool.lock);
     if (Block* to = FindChange(pool, before, tag, text)) {
       Hold(to);
       block_ = to;
@@ -283,7 +316,7 @@ void Tags::Set(uint32_t tag, std::string_view text) {
   const_iterator it = find(tag);
   if (it != end() && it->second == text) return;
   {
-    std::lock_guard<std::mutex> g(pool.lock);
+    std::lock_guard<PoolLock> g(pool.lock);
     if (ChangeHeld(tag, &text)) return;
   }
   std::vector<value_type> items(begin(), end());
@@ -296,7 +329,7 @@ void Tags::Set(uint32_t tag, std::string_view text) {
   // The list before is held until the change is remembered, so that its address names it alone.
   Retain(before);
   Take(std::move(items));
-  std::lock_guard<std::mutex> g(pool.lock);
+  std::lock_guard<PoolLock> g(pool.lock);
   // Short lists are the ones many polygons share; a longer one is a polygon's own, which it then
   // holds alone and changes in place.
   if (block_->items.size() <= TagPool::kSharedItems) Remember(pool, before, tag, text, const_cast<Block*>(block_));
@@ -307,7 +340,7 @@ void Tags::Erase(uint32_t tag) {
   const_iterator it = find(tag);
   if (it == end()) return;
   {
-    std::lock_guard<std::mutex> g(Pool().lock);
+    std::lock_guard<PoolLock> g(Pool().lock);
     if (ChangeHeld(tag, nullptr)) return;
   }
   std::vector<value_type> items(begin(), end());
@@ -324,7 +357,7 @@ void Tags::Take(std::vector<value_type>&& items) {
     probe.items = std::move(items);
     probe.hash = HashOf(probe.items);
     TagPool& pool = Pool();
-    std::lock_guard<std::mutex> g(pool.lock);
+    std::lock_guard<PoolLock> g(pool.lock);
     auto found = pool.blocks.find(&probe);
     Block* b = found != pool.blocks.end() ? *found : nullptr;
     if (!b) {

@@ -446,11 +446,19 @@ bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     ToWorld(q, cs, stack);
     return q;
   };
+  // A short chain's points are kept from the check for the writing, which then reads them.
+  b.at.count = 0;
+  const bool keep = count <= kDxfWriteBatch && b.at.ReAllocMem(count);
   long long lines = 0;
   bool fit = true;
+  const auto check = [&](const Vec3<double>& p) {
+    const Vec3<double> q = world(p);
+    if (keep) b.at.Add(q, count);
+    return InBound(q);
+  };
   ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
-    if (lines++ == 0) fit = InBound(world(a));
-    fit = fit && InBound(world(c));
+    if (lines++ == 0) fit = check(a);
+    fit = check(c) && fit;
   });
   if (lines == 0) return true;
   const bool closing = closed;
@@ -488,39 +496,50 @@ bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>&
       joint = out.WritePnt(end);
       ids.Add(joint, int(total));
     };
-    long long k = 0;
-    ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
-      if (k == 0) start = end = world(a);
-      line(world(c), k++ == 0);
-    });
+    if (keep) {
+      start = end = b.at.items[0];
+      for (int k = 1; k < b.at.count; ++k) line(b.at.items[k], k == 1);
+    } else {
+      long long k = 0;
+      ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& c) {
+        if (k == 0) start = end = world(a);
+        line(world(c), k++ == 0);
+      });
+    }
     if (closing) line(start, false);
     pol = out.AddCur2(ids);
   }
   if (!pol) return true;
   // Every segment is a line of degree 1, knots 0 0 1 1 and weights 1: each tag, written in the
-  // curve writer's order, repeats one segment's text, after the segment count in 'NURB'.
-  LWChunkString own;
-  LWChunkString& text = reuse ? b.text : own;
-  const auto tag = [&](unsigned id, unsigned chain, bool counted, auto segment) {
-    text.Reset();
-    if (counted) text.AddUInt(static_cast<unsigned long long>(segs));
-    const int before = text.str.count;
-    segment();
-    const long long room = text.str.count + (long long)(text.str.count - std::max(before, 1)) * (segs - 1);
-    // Room for the whole text at once, which is not then copied as it grows; else it grows as it goes.
-    static_cast<void>(room <= INT_MAX && text.str.ReAllocMem(int(room)));
-    for (long long s = 1; s < segs; ++s) segment();
-    LwPol::WriteNewPolTag(out.op, pol, id, chain, text);
-  };
-  tag(NURB, NURB_CHAIN, true, [&] { text.AddUInt(2); });
-  tag(NKNT, NKNT_CHAIN, false, [&] {
-    text.AddUInt(1);
-    for (const double t : {0.0, 0.0, 1.0, 1.0}) text.AddDouble(t);
-  });
-  tag(NWGT, NWGT_CHAIN, false, [&] {
-    text.AddDouble(1);
-    text.AddDouble(1);
-  });
+  // curve writer's order, repeats one segment's text, after the segment count in 'NURB'. A
+  // drawing's lines are mostly chains of one count, so their texts are made once.
+  LWChunkString own[3];
+  LWChunkString* texts = reuse ? b.texts : own;
+  if (!reuse || b.textSegs != segs) {
+    const auto make = [&](LWChunkString& text, bool counted, auto segment) {
+      text.Reset();
+      if (counted) text.AddUInt(static_cast<unsigned long long>(segs));
+      const int before = text.str.count;
+      segment(text);
+      const long long room = text.str.count + (long long)(text.str.count - std::max(before, 1)) * (segs - 1);
+      // Room for the whole text at once, which is not then copied as it grows; else it grows as it goes.
+      static_cast<void>(room <= INT_MAX && text.str.ReAllocMem(int(room)));
+      for (long long s = 1; s < segs; ++s) segment(text);
+    };
+    make(texts[0], true, [](LWChunkString& text) { text.AddUInt(2); });
+    make(texts[1], false, [](LWChunkString& text) {
+      text.AddUInt(1);
+      for (const double t : {0.0, 0.0, 1.0, 1.0}) text.AddDouble(t);
+    });
+    make(texts[2], false, [](LWChunkString& text) {
+      text.AddDouble(1);
+      text.AddDouble(1);
+    });
+    if (reuse) b.textSegs = segs;
+  }
+  LwPol::WriteNewPolTag(out.op, pol, NURB, NURB_CHAIN, texts[0]);
+  LwPol::WriteNewPolTag(out.op, pol, NKNT, NKNT_CHAIN, texts[1]);
+  LwPol::WriteNewPolTag(out.op, pol, NWGT, NWGT_CHAIN, texts[2]);
   out.EndCur2(pol, SketchOf(colour));
   return true;
 }

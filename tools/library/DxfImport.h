@@ -111,10 +111,14 @@ struct DxfBuild {
   DynamicArray<int>* touched = nullptr;
   // When set, chains of lines go to this store's host as they are built, after the curves obj
   // holds: a polyline of a million vertices is never a million segments. Its room, kept from
-  // chain to chain: the point ids and a tag text.
+  // chain to chain: the point ids, a short chain's points in world space, and the three tag texts
+  // of the last chain, which a chain of as many segments (textSegs; -1: none yet) writes again
+  // without making them.
   LwElements* out = nullptr;
   DynamicArray<st_GCoreVertex*> ids;
-  LWChunkString text;
+  DynamicArray<Vec3<double>> at;
+  LWChunkString texts[3];
+  long long textSegs = -1;
 };
 
 // The scan of the raw text before dxflib, which reads the group pairs as dxflib does (a record
