@@ -374,15 +374,18 @@ void LwElements::AddSegs(Points<double>& points, Container<BaseSegment<double>> 
   BKnot<double> kv;
   for (int s = 0; s < segs.count; ++s) {
     const BaseSegment<double>& seg = *segs.items[s];
-    nurb.AddUInt(unsigned(seg.Count()));
-    knot.AddUInt(unsigned(seg.Degree()));
-    seg.CalcKnot(kv);
-    for (int k = 0; k < kv.count; ++k) knot.AddDouble(kv.items[k]);
-    for (int j = 0; j < seg.Count(); ++j) {
-      wght.AddDouble(seg.Weight(j));
-      ids.Add(WritePnt(points, seg.Pnt(j)), 64);
-    }
+    AddSegTexts(seg, kv, nurb, knot, wght);
+    for (int j = 0; j < seg.Count(); ++j) ids.Add(WritePnt(points, seg.Pnt(j)), 64);
   }
+}
+
+void LwElements::AddSegTexts(BaseSegment<double> const& seg, BKnot<double>& kv, LWChunkString& nurb,
+                             LWChunkString& knot, LWChunkString& wght) {
+  nurb.AddUInt(unsigned(seg.Count()));
+  knot.AddUInt(unsigned(seg.Degree()));
+  seg.CalcKnot(kv);
+  for (int k = 0; k < kv.count; ++k) knot.AddDouble(kv.items[k]);
+  for (int j = 0; j < seg.Count(); ++j) wght.AddDouble(seg.Weight(j));
 }
 
 st_GCorePolygon* LwElements::DrawNCur2(Points<double>& points, Cur& curve) {

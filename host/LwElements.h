@@ -16,6 +16,8 @@ template <class T>
 class NurbsSegment;
 template <class T>
 class BaseSegment;
+template <class T>
+class BKnot;
 class FSurf;
 class NSurf;
 
@@ -110,6 +112,9 @@ class LwElements : public Elements {
   // curves written are, its selection.
   st_GCorePolygon* AddCur2(DynamicArray<st_GCoreVertex*> const& ids);
   void EndCur2(st_GCorePolygon* pol, int sketch);
+  // One segment's entries in the 'NURB', 'NKNT' and 'NWGT' texts (kv: room for its knots).
+  static void AddSegTexts(BaseSegment<double> const& seg, BKnot<double>& kv, LWChunkString& nurb, LWChunkString& knot,
+                          LWChunkString& wght);
   // The curve of read 'CUR2' polygon i, its points taken into points through map (per point
   // read, its index there or -1); null on any missing or malformed tag.
   Cur* AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& map) const override;

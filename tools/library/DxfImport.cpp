@@ -510,31 +510,25 @@ bool DxfEntity::WriteLines(DxfBuild& b, const DynamicArray<const CSys<double>*>&
     pol = out.AddCur2(ids);
   }
   if (!pol) return true;
-  // Every segment is a line of degree 1, knots 0 0 1 1 and weights 1: each tag, written in the
-  // curve writer's order, repeats one segment's text, after the segment count in 'NURB'. A
-  // drawing's lines are mostly chains of one count, so their texts are made once.
+  // Each tag repeats one line segment's entries, after the segment count in 'NURB'. A drawing's
+  // lines are mostly chains of one count, so their texts are made once.
   LWChunkString own[3];
   LWChunkString* texts = reuse ? b.texts : own;
   if (!reuse || b.textSegs != segs) {
-    const auto make = [&](LWChunkString& text, bool counted, auto segment) {
-      text.Reset();
-      if (counted) text.AddUInt(static_cast<unsigned long long>(segs));
-      const int before = text.str.count;
-      segment(text);
-      const long long room = text.str.count + (long long)(text.str.count - std::max(before, 1)) * (segs - 1);
+    const NurbsSegment<double> unit(Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0));
+    BKnot<double> kv;
+    int before[3];
+    for (int t = 0; t < 3; ++t) texts[t].Reset();
+    texts[0].AddUInt(static_cast<unsigned long long>(segs));
+    for (int t = 0; t < 3; ++t) before[t] = texts[t].str.count;
+    LwElements::AddSegTexts(unit, kv, texts[0], texts[1], texts[2]);
+    for (int t = 0; t < 3; ++t) {
+      LWChunkString& text = texts[t];
+      const long long room = text.str.count + (long long)(text.str.count - std::max(before[t], 1)) * (segs - 1);
       // Room for the whole text at once, which is not then copied as it grows; else it grows as it goes.
       static_cast<void>(room <= INT_MAX && text.str.ReAllocMem(int(room)));
-      for (long long s = 1; s < segs; ++s) segment(text);
-    };
-    make(texts[0], true, [](LWChunkString& text) { text.AddUInt(2); });
-    make(texts[1], false, [](LWChunkString& text) {
-      text.AddUInt(1);
-      for (const double t : {0.0, 0.0, 1.0, 1.0}) text.AddDouble(t);
-    });
-    make(texts[2], false, [](LWChunkString& text) {
-      text.AddDouble(1);
-      text.AddDouble(1);
-    });
+    }
+    for (long long s = 1; s < segs; ++s) LwElements::AddSegTexts(unit, kv, texts[0], texts[1], texts[2]);
     if (reuse) b.textSegs = segs;
   }
   LwPol::WriteNewPolTag(out.op, pol, NURB, NURB_CHAIN, texts[0]);
