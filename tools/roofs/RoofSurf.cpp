@@ -241,6 +241,12 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
     // AlignSurf judges by the normal at the loop's first corner, which points the wrong way where
     // that corner is reflex; the whole loop's area normal decides.
     if (NewellNormal(mesh.pnts, *surf).Dot(up) < 0) surf->FlipSurf();
+    // The polygon made from the surface is turned by that first-corner normal too: a sliver face
+    // starting at a reflex corner came out upside down and left the roof open.
+    Container<BaseSegment<double>>& loop = (*surf)[0];
+    Vec3<double> corner;
+    for (int tries = 1; tries < loop.count && surf->CalcNorm(corner) && corner.Dot(up) < 0; ++tries)
+      std::rotate(loop.items, loop.items + 1, loop.items + loop.count);
     mesh.surfs.AddOwned(surf, 16);
   }
 }

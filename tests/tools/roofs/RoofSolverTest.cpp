@@ -11,6 +11,7 @@
 
 #include "RoofCheck.h"
 #include "RoofCorpus.h"
+#include "RoofMeshCheck.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/surfaces/FSurf.h"
 #include "mesh/MeshFixtures.h"
@@ -572,6 +573,32 @@ TEST(RoofSolver, RegularStarsCloseAtTheirApex) {
         for (int i = 0; i < mesh.pnts.Count(); ++i) top = std::max(top, mesh.pnts.Pos(i).y);
         EXPECT_NEAR(top, apex, 1e-9 * r);
       }
+    }
+  }
+}
+
+// Star-shaped outlines of 2,611 corners 0.12 across with seeded spikes, typed to 9 decimals:
+// the sliver faces along their spikes may start at a reflex corner, and the polygons made of
+// them came out upside down, leaving the roof open.
+TEST(RoofSolver, SpikyStarFacesStayUpAsPolygons) {
+  for (uint64_t seed : {6, 33}) {
+    RoofRand rnd(seed);
+    std::vector<V2> pts;
+    const int n = 2611;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * M_PI * (k + 0.8 * rnd.Unit()) / n, r = 0.06 * (0.3 + 0.7 * rnd.Unit());
+      pts.emplace_back(std::round(r * std::cos(a) * 1e9) / 1e9, std::round(r * std::sin(a) * 1e9) / 1e9);
+    }
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (reversed ? ", reversed" : ""));
+      meshfix::FaceStore store;
+      Polys mesh(store);
+      ASSERT_TRUE(Solve(mesh, pts, k45, 100000, kTol, reversed));
+      EXPECT_EQ(CheckShell(mesh, pts, k45, kTol), "");
+      mesh.FSurfToPolys();
+      int down = 0;
+      for (int k = 1; k < mesh.pols.count; ++k) down += AreaNormal(mesh, k).y <= 0;
+      EXPECT_EQ(down, 0);
     }
   }
 }
