@@ -42,9 +42,9 @@ constexpr double kAntiparallel = 1e-14;
 constexpr double kStraight = 1e-9;
 // Of the outline's size: events closer than this in place and height are one event.
 constexpr double kEventTol = 1e-10;
-// Of the outline's size: the whole open outline closes at one point when the lines of all its
-// edges pass that closer than this (and the caller's tolerance), its corners gathered within
-// kCrowdSpan of the event.
+// Of the outline's size: the whole open outline, or a run of kCrowdCorners or more of its
+// corners, closes at one point when the lines of all its edges pass that closer than this (and the
+// caller's tolerance), its corners gathered within kCrowdSpan of the event.
 constexpr double kCrowdFit = 1e-8;
 constexpr double kCrowdSpan = 1e-5;
 // A ring of fewer corners has a shape of its own, short jogs and nearly straight corners, that
@@ -1739,7 +1739,9 @@ class RoofFront {
   // within the caller's tolerance, a hair later than now or farther aside: nothing else is left
   // to happen before, and the rounding of a nearly regular outline's corners moves its lines by
   // more than the step's tolerance. Two of an event's three lines nearly parallel place it far
-  // from where the rest meet, in place and in height.
+  // from where the rest meet, in place and in height. So does a run of as many corners whose
+  // lines, and the line before its first corner, all pass one point so closely: the run closes
+  // there, and the faces at its two ends meet in a new corner, as where a wing leaves a star.
   bool AddCrowdedRings(std::vector<int>& ordered, Vec2<double>& p, double& t) {
     const double fit = 5 * tol_, span = 100 * tol_;
     const double wholeFit = std::max(fit, std::min(tolIn_, kCrowdFit * extent_));
@@ -1764,29 +1766,41 @@ class RoofFront {
         continue;
       }
       ring.clear();
+      // A run of crowded corners is read from its first one, wherever the event's corner sits.
+      int start = j;
+      if (passes(start))
+        for (int m = 0; m < alive_; ++m) {
+          const int pv = vs_[size_t(start)].prev;
+          if (pv == j || !passes(pv) || ringMark_[size_t(pv)] == ringStamp_) break;
+          start = pv;
+        }
+      j = start;
       bool whole = false;
       while (passes(j) && ringMark_[size_t(j)] != ringStamp_) {
         ringMark_[size_t(j)] = ringStamp_;
         ring.push_back(j);
         j = vs_[size_t(j)].next;
-        if (j == ordered[k]) {
+        if (j == start) {
           whole = true;
           break;
         }
       }
-      if (!whole || ring.size() <= 3) continue;
-      const bool all = ring.size() == size_t(alive_) && ring.size() >= kCrowdCorners;
-      if (!all && !std::all_of(ring.begin(), ring.end(), [&](int i) { return passesWithin(i, span); })) continue;
+      // A run of many corners closes the same way; its two outer faces go on from the point.
+      const bool all = whole && ring.size() == size_t(alive_) && ring.size() >= kCrowdCorners;
+      const bool run = !whole && ring.size() >= kCrowdCorners;
+      if (whole ? ring.size() <= 3 : !run) continue;
+      if (!all && !run && !std::all_of(ring.begin(), ring.end(), [&](int i) { return passesWithin(i, span); }))
+        continue;
       Vec2<double> q;
       double tq = t;
-      if (!(all ? RingMeetsAtOnePoint(ring, p, t, wholeFit, wholeSpan, wholeSpan, q, tq)
-                : RingMeetsAtOnePoint(ring, p, t, fit, span, fit, q, tq)))
+      if (!(all || run ? RingMeetsAtOnePoint(ring, run, p, t, wholeFit, wholeSpan, wholeSpan, q, tq)
+                       : RingMeetsAtOnePoint(ring, false, p, t, fit, span, fit, q, tq)))
         continue;
       for (int i : ring) ringIn_[size_t(i)] = ringStamp_;
       ++inRings;
       found.insert(found.end(), ring.begin(), ring.end());
       rings.emplace_back(found.size(), q);
-      if (all && std::fabs(tq - t) > fit) t = tq;
+      if ((all || run) && std::fabs(tq - t) > fit) t = tq;
     }
     if (rings.empty()) return false;
     if (inRings == count) {
@@ -1807,12 +1821,17 @@ class RoofFront {
   // Whether the lines of the ring's edges pass within fit of one point at one offset, by least
   // squares about the event (p, t), that point q within reach of p and that offset tq from fit
   // before t to late after it.
-  bool RingMeetsAtOnePoint(std::vector<int> const& ring, Vec2<double> const& p, double t, double fit,
+  bool RingMeetsAtOnePoint(std::vector<int> const& ring, bool open, Vec2<double> const& p, double t, double fit,
                            double reach, double late, Vec2<double>& q, double& tq) const {
+    // The lines of the ring's edges, and of the edge before an open run's first corner.
+    const auto lineAt = [&](size_t k) -> Line const& {
+      return k < ring.size() ? vs_[size_t(ring[k])].lout : vs_[size_t(ring.front())].lin;
+    };
+    const size_t lines = ring.size() + (open ? 1 : 0);
     // Rows (n.x, n.y, -1) · (dx, dy, dt) = r, r the line's miss of (p, t).
     double a[3][3] = {}, b[3] = {};
-    for (int i : ring) {
-      Line const& l = vs_[size_t(i)].lout;
+    for (size_t k = 0; k < lines; ++k) {
+      Line const& l = lineAt(k);
       const double row[3] = {l.n.x, l.n.y, -1};
       const double r = -(l.n.Dot(p) - l.c - t);
       for (int u = 0; u < 3; ++u) {
@@ -1837,8 +1856,8 @@ class RoofFront {
     tq = t + x[2];
     // The ring has to close now and here, not a little later or aside, but as far as allowed.
     if (!IsFinite2(q) || !(tq - t >= -fit && tq - t <= late) || !((q - p).Length() <= reach)) return false;
-    for (int i : ring) {
-      Line const& l = vs_[size_t(i)].lout;
+    for (size_t k = 0; k < lines; ++k) {
+      Line const& l = lineAt(k);
       if (!(std::fabs(l.n.Dot(q) - l.c - tq) <= fit)) return false;
     }
     return true;

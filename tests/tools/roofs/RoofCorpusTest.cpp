@@ -1,6 +1,6 @@
 // Every corpus footprint at 45° and 30°: solved, a closed shell with the footprint, every face
-// planar at the slope, the faces covering the footprint once, and heights at seeded points equal
-// to CGAL's straight skeleton.
+// planar at the slope, the faces covering the footprint once, heights at seeded points equal to
+// CGAL's straight skeleton, and every face still facing up once made a polygon.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "RoofCheck.h"
 #include "RoofCorpus.h"
+#include "RoofMeshCheck.h"
 #include "mesh/MeshFixtures.h"
 #include "mesh/Polys.h"
 
@@ -77,6 +78,12 @@ void CheckFootprint(RoofFootprint const& fp, SkeletonRef const& ref, double slop
   }
   EXPECT_EQ(bad, 0);
   RoofCorpusTakeWorst(worst.height, worst.heightAt, heightDev / size, name);
+  // As the roof tools write them, polygons: a face whose loop started at a reflex corner turned
+  // upside down.
+  mesh.FSurfToPolys();
+  int down = 0;
+  for (int k = 1; k < mesh.pols.count; ++k) down += AreaNormal(mesh, k).y <= 0;
+  EXPECT_EQ(down, 0);
 }
 
 void CheckAll(std::vector<RoofFootprint> const& list) {

@@ -86,6 +86,36 @@ bool HasNode(std::vector<Vec3<double>> const& nodes, double x, double y, double 
   return false;
 }
 
+V2 Typed(V2 q, bool rounded) { return rounded ? V2(std::round(q.x * 1e9) / 1e9, std::round(q.y * 1e9) / 1e9) : q; }
+
+// n corners at radius r and 0.9 r in turn: every edge's line touches one circle round the origin,
+// whose radius is returned as the apex height.
+double RegularStar(int n, double r, bool rounded, std::vector<V2>& pts) {
+  pts.clear();
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, rk = k % 2 ? 0.9 * r : r;
+    pts.push_back(Typed(V2(rk * std::cos(a), rk * std::sin(a)), rounded));
+  }
+  const double th = 2 * M_PI / n;
+  const V2 p0(r, 0), p1(0.9 * r * std::cos(th), 0.9 * r * std::sin(th));
+  return std::fabs(Cross2(p0, p1)) / (p1 - p0).Length();
+}
+
+// The highest roof point, and how far the one nearest the origin stands from (0, 0, apex).
+double TopOf(Polys const& mesh) {
+  double top = 0;
+  for (int i = 0; i < mesh.pnts.Count(); ++i) top = std::max(top, mesh.pnts.Pos(i).y);
+  return top;
+}
+double ApexMiss(Polys const& mesh, double apex) {
+  double miss = HUGE_VAL;
+  for (int i = 0; i < mesh.pnts.Count(); ++i) {
+    Vec3<double> const& q = mesh.pnts.Pos(i);
+    miss = std::min(miss, std::hypot(q.x, q.z) + std::fabs(q.y - apex));
+  }
+  return miss;
+}
+
 }  // namespace
 
 TEST(RoofSolver, FacesRiseInwardsAtTheSlope) {
@@ -554,25 +584,40 @@ TEST(RoofSolver, RegularStarsCloseAtTheirApex) {
     for (double r : c.radii) {
       for (bool rounded : {true, false}) {
         std::vector<V2> pts;
-        for (int k = 0; k < c.n; ++k) {
-          const double a = 2 * M_PI * k / c.n, rk = k % 2 ? 0.9 * r : r;
-          V2 q(rk * std::cos(a), rk * std::sin(a));
-          if (rounded) q = V2(std::round(q.x * 1e9) / 1e9, std::round(q.y * 1e9) / 1e9);
-          pts.push_back(q);
-        }
-        // The distance from the centre to the line through corners 0 and 1.
-        const double th = 2 * M_PI / c.n;
-        const V2 p0(r, 0), p1(0.9 * r * std::cos(th), 0.9 * r * std::sin(th));
-        const double apex = std::fabs(Cross2(p0, p1)) / (p1 - p0).Length();
+        const double apex = RegularStar(c.n, r, rounded, pts);
         SCOPED_TRACE(std::to_string(c.n) + " corners, radius " + std::to_string(r) + (rounded ? ", rounded" : ""));
         meshfix::FaceStore store;
         Polys mesh(store);
         ASSERT_TRUE(Solve(mesh, pts, k45, 100000, kTol));
         EXPECT_EQ(CheckShell(mesh, pts, k45, kTol), "");
-        double top = 0;
-        for (int i = 0; i < mesh.pnts.Count(); ++i) top = std::max(top, mesh.pnts.Pos(i).y);
-        EXPECT_NEAR(top, apex, 1e-9 * r);
+        EXPECT_NEAR(TopOf(mesh), apex, 1e-9 * r);
       }
+    }
+  }
+}
+
+// The same stars with a wing in place of 64 corners: the crowd at the apex is a run of the
+// outline, not all of it, and the wing's faces go on past the apex. Rounded, the runs ran away
+// (radius 50) or left the roof open (5 and 1,000).
+TEST(RoofSolver, StarWithAWingClosesAtTheStarsApex) {
+  const int n = 1024, gap = 64;
+  for (double r : {5.0, 50.0, 1000.0}) {
+    for (bool rounded : {true, false}) {
+      std::vector<V2> star, pts;
+      const double apex = RegularStar(n, r, rounded, star);
+      // The wing stands 0.3 r out from the middle half of the chord across the gap.
+      const V2 a = star[0], b = star[gap], d = (b - a) * (1 / (b - a).Length()), out(d.y, -d.x);
+      pts.push_back(a);
+      for (V2 q : {a + (b - a) * 0.25, a + (b - a) * 0.25 + out * (0.3 * r), a + (b - a) * 0.75 + out * (0.3 * r),
+                   a + (b - a) * 0.75})
+        pts.push_back(Typed(q, rounded));
+      pts.insert(pts.end(), star.begin() + gap, star.end());
+      SCOPED_TRACE("radius " + std::to_string(r) + (rounded ? ", rounded" : ""));
+      meshfix::FaceStore store;
+      Polys mesh(store);
+      ASSERT_TRUE(Solve(mesh, pts, k45, 100000, kTol));
+      EXPECT_EQ(CheckShell(mesh, pts, k45, kTol), "");
+      EXPECT_LE(ApexMiss(mesh, apex), 1e-9 * r);
     }
   }
 }
