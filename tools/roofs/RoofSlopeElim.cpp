@@ -243,7 +243,8 @@ class RoofFront {
   std::vector<int> ringIn_;    // corners of the rings the event closes whole, by ringStamp_
   int ringStamp_ = 0;
   std::vector<int> dirty_;
-  std::vector<int> slides_;
+  std::vector<int> slides_;  // with closed ones until the present moves
+  std::multimap<double, int> slideAt_;  // open corners between opposite faces by their x
   // A split search reads the reaches from the present on: it is made again once the present
   // passes the first of them, or when an edge of a face it read changes.
   struct Wake {
@@ -268,7 +269,6 @@ class RoofFront {
   std::vector<ReadMap> readersAt_;  // by face
   std::vector<double> readLate_;    // by face: the latest offset its readers are judged at
   std::vector<std::vector<std::pair<int, ReadMap::iterator>>> readOf_;  // by corner: its listings
-  std::vector<std::vector<Reader>> splitOn_;  // by corner: readers whose split is on its edge, some stale
   std::vector<long long> cut_;  // by face: readers listed before its first change in the step
   long long readSeq_ = 0;
   std::vector<Reader> cands_;
@@ -276,6 +276,7 @@ class RoofFront {
   int candRound_ = 0;
   std::vector<std::vector<int>> changedEdges_;    // by face: the corners before its changed edges
   std::vector<int> changedFaces_;
+  std::vector<std::pair<int, int>> eventEnds_;  // (face, corner) of each corner the event closed or opened
   double lastNow_ = 0, lastTol_ = -1;
   std::multimap<double, int> pointsByX_;
 
@@ -369,7 +370,6 @@ class RoofFront {
     edgeVer_.resize(n, 0);
     indexPlace_.resize(n, 0);
     readOf_.resize(n);
-    splitOn_.resize(n);
     candMark_.resize(n, 0);
   }
 
@@ -396,7 +396,10 @@ class RoofFront {
     ++edgeLines_[size_t(lineOf_[size_t(u.foutId)])].edges;
     faceLine_[size_t(u.foutId)][2] = faceC_[size_t(u.foutId)];
     starts_.emplace(u.t0, i);
-    if (u.slide) slides_.push_back(i);
+    if (u.slide) {
+      slides_.push_back(i);
+      if (std::isfinite(u.p0.x)) slideAt_.emplace(u.p0.x, i);
+    }
     MarkDirty(i);
   }
 
@@ -405,6 +408,12 @@ class RoofFront {
     if (!u.alive) return;
     u.alive = false;
     --alive_;
+    if (u.slide && std::isfinite(u.p0.x))
+      for (auto [it, end] = slideAt_.equal_range(u.p0.x); it != end; ++it)
+        if (it->second == i) {
+          slideAt_.erase(it);
+          break;
+        }
     ++deadInLive_;
     --faceUse_[size_t(u.finId)];
     --faceUse_[size_t(u.foutId)];
@@ -718,11 +727,11 @@ class RoofFront {
       l.index = EdgeIndex();
     }
     changedFaces_.clear();
+    eventEnds_.clear();
     starts_ = {};
     events_.clear();
     overdue_.clear();
     readOf_.clear();
-    splitOn_.clear();
     candMark_.clear();
     marks_.clear();
     edgeEv_.clear();
@@ -741,6 +750,7 @@ class RoofFront {
     indexPlace_.clear();
     dirty_.clear();
     slides_.clear();
+    slideAt_.clear();
     wakes_ = {};
     inWindow_.clear();
     pointsByX_.clear();
@@ -833,14 +843,17 @@ class RoofFront {
       wakes_.pop();
       if (vs_[size_t(w.i)].alive && stamp_[size_t(w.i)] == w.stamp) MarkSplitDirty(w.i);
     }
-    // A corner between opposite faces is placed by the present.
-    size_t keep = 0;
-    for (int i : slides_)
-      if (vs_[size_t(i)].alive) {
-        slides_[keep++] = i;
-        MarkEdgeDirty(i);
-      }
-    slides_.resize(keep);
+    // A corner between opposite faces is placed by the present: its event is read again when that
+    // moves, and else only when its neighbours change, as any corner's.
+    if (tol_ != lastTol_ || now_ != lastNow_) {
+      size_t keep = 0;
+      for (int i : slides_)
+        if (vs_[size_t(i)].alive) {
+          slides_[keep++] = i;
+          MarkEdgeDirty(i);
+        }
+      slides_.resize(keep);
+    }
     lastTol_ = tol_;
     lastNow_ = now_;
   }
@@ -1039,13 +1052,13 @@ class RoofFront {
     return -1;
   }
 
-  // The split of reflex corner i that comes first, the lowest edge in list order among equals,
-  // through its faces ordered by when it reaches them. Without `best`, the search stops at the end
+  // The split of reflex corner i that comes first, the lowest face among equals, through its faces
+  // ordered by when it reaches them. Without `best`, the search stops at the end
   // of the listed reaches once they run past the present and past `floor`, and answers in `mark`
   // the offset up to which it found none (HUGE_VAL when it found one or read every face); the
   // faces it read and the first reach it met are noted for searching again.
   void OfferSplit(Cand& best, int i, double bound, double floor = HUGE_VAL, double* mark = nullptr,
-                  double* first = nullptr, Reader* foundBy = nullptr) {
+                  double* first = nullptr) {
     Vtx const& u = vs_[size_t(i)];
     const double from = now_ - tol_;
     ReachList& r = ReachOf(u, from);
@@ -1060,7 +1073,7 @@ class RoofFront {
     r.from = k;
     bool found = false;
     double at = 0, atRaw = 0;
-    int atJ = -1;
+    int atJ = -1, atG = -1;
     Vec2<double> atH;
     if (mark) *mark = HUGE_VAL;
     for (;; ++k) {
@@ -1092,15 +1105,15 @@ class RoofFront {
       rd.placed = SplitPlace(i, g, t, rd.h, rd.te);
       rd.seq = readSeq_++;
       if (mark) Listen(g, rd);
-      Vec2<double> h = rd.h;
-      const int j = rd.placed ? SplitEdgeAt(i, g, rd.h, rd.te, found ? atJ : INT_MAX) : -1;
+      // Not the edge: an edge's number changes as the outline splits and joins it, the face's not.
+      const int j = rd.placed && (!found || g < atG) ? SplitEdgeAt(i, g, rd.h, rd.te) : -1;
       if (j < 0) continue;
-      if (foundBy) *foundBy = rd;
       found = true;
       at = std::max(t, now_);
       atRaw = t;
       atJ = j;
-      atH = h;
+      atG = g;
+      atH = rd.h;
     }
     if (found) Offer(best, atRaw, u.slot, atH, i, -1, 2 + atJ);
   }
@@ -1157,50 +1170,39 @@ class RoofFront {
   // The corner before the edge that a split event meets.
   static int SplitEdge(Cand const& c) { return int(c.id >> 40) - 2; }
 
-  // Reader r's split after an edge of face g changed: the face's reach alone is read again, and
-  // its best edge taken when it comes before the split kept, as a search from scratch would.
+  // Reader r's split after an edge of face g changed. A split kept on g stands while an edge of g
+  // still holds its place, whichever edge that is now; else every face is searched again. A split
+  // kept elsewhere gives way to one on g that a changed edge holds, when that comes first.
   void ReadAgain(int g, Reader const& r) {
     const int i = r.i;
     if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return;
     Vtx const& u = vs_[size_t(i)];
     const double t = r.t;
-    // Edges that stayed as they were keep what the last reading found of them.
-    std::vector<int> const& changed = changedEdges_[size_t(g)];
     Vec2<double> atH;
     int atJ = -1;
     if (splitFace_[size_t(i)] == g) {
-      // The split kept is on this face: an edge no later in the list than its own is still first,
-      // else every face is searched again.
-      const int oldJ = SplitEdge(splitEv_[size_t(i)]);
-      if (std::binary_search(changed.begin(), changed.end(), oldJ)) {
-        atJ = SplitEdgeOf(i, g, t, atH);
-        if (atJ < 0 || atJ > oldJ) {
-          SearchSplit(i, -HUGE_VAL);
-          return;
-        }
-      } else {
-        atJ = SplitEdgeOf(i, g, t, atH, oldJ, &changed);
-        if (atJ < 0) return;
+      atJ = SplitEdgeOf(i, g, t, atH);
+      if (atJ < 0) {
+        SearchSplit(i, -HUGE_VAL);
+        return;
       }
       // The same split found again keeps its place among the events.
       Cand c;
       Offer(c, t, u.slot, atH, i, -1, 2 + atJ);
       Cand& old = splitEv_[size_t(i)];
-      if (hasSplit_[size_t(i)] && c.valid && old.valid && c.raw == old.raw && c.key == old.key && c.p.x == old.p.x &&
-          c.p.y == old.p.y && c.forced[0] == old.forced[0] && c.forced[1] == old.forced[1] && c.id == old.id) {
+      if (hasSplit_[size_t(i)] && c.valid && old.valid && c.raw == old.raw && c.key == old.key) {
         old = c;
         return;
       }
       DropSplit(i);
     } else {
-      atJ = SplitEdgeOf(i, g, t, atH, INT_MAX, &changed);
+      atJ = SplitEdgeOf(i, g, t, atH, INT_MAX, &changedEdges_[size_t(g)]);
     }
     if (atJ < 0) return;
     const double at = std::max(t, now_);
     if (hasSplit_[size_t(i)]) {
-      Cand const& c = splitEv_[size_t(i)];
-      const double ct = std::max(c.raw, now_);
-      if (!(at < ct || (at == ct && atJ < SplitEdge(c)))) return;
+      const double ct = std::max(splitEv_[size_t(i)].raw, now_);
+      if (!(at < ct || (at == ct && g < splitFace_[size_t(i)]))) return;
     }
     DropSplit(i);
     Cand c;
@@ -1208,15 +1210,18 @@ class RoofFront {
     splitEv_[size_t(i)] = c;
     hasSplit_[size_t(i)] = 1;
     splitFace_[size_t(i)] = g;
-    splitOn_[size_t(atJ)].push_back(r);
     AddEvent({c.raw, c.key, i, 1});
   }
 
-  // The readers of face g that its changed edges may concern, read again. Readers of different
-  // corners do not touch each other's splits, and a corner's readers of several faces are read in
-  // the order the faces changed, so the order within a face does not matter.
+  // The readers of face g whose place the last event may have given or taken an edge of g, read
+  // again. The event closed and opened corners only where it stands, so the places held by g's
+  // edges changed only between those corners of g, as they stand from now to the latest offset a
+  // reader is judged at: along a long edge, the readers far from the event are not read. Readers
+  // of different corners do not touch each other's splits, and a corner's readers of several
+  // faces are read in the order the faces changed, so the order within a face does not matter.
   void ReadFaceAgain(int g) {
-    std::vector<int> const& changed = changedEdges_[size_t(g)];
+    ReadMap const& at = readersAt_[size_t(g)];
+    if (at.empty()) return;
     ++candRound_;
     cands_.clear();
     const auto add = [&](Reader const& r) {
@@ -1226,67 +1231,51 @@ class RoofFront {
       candMark_[size_t(i)] = candRound_;
       cands_.push_back(r);
     };
-    for (int j : changed) {
-      std::vector<Reader>& on = splitOn_[size_t(j)];
-      size_t keep = 0;
-      for (Reader const& r : on) {
-        const int i = r.i;
-        if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || !hasSplit_[size_t(i)] ||
-            SplitEdge(splitEv_[size_t(i)]) != j)
-          continue;
-        on[keep++] = r;
-        if (splitFace_[size_t(i)] == g) add(r);
+    const Vec2<double> d = LineOf(faces_[size_t(g)]).d;
+    const double late = std::max(readLate_[size_t(g)], now_);
+    const auto ends = std::equal_range(eventEnds_.begin(), eventEnds_.end(), std::make_pair(g, INT_MIN),
+                                       [](std::pair<int, int> const& x, std::pair<int, int> const& y) { return x.first < y.first; });
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (auto e = ends.first; e != ends.second; ++e) {
+      Vtx const& x = vs_[size_t(e->second)];
+      for (const double te : {now_, late}) {
+        const double q = Pos(x, te).Dot(d);
+        lo = std::min(lo, q);
+        hi = std::max(hi, q);
       }
-      on.resize(keep);
     }
-    // A changed edge holds a place only between where its ends stand now and at the latest
-    // offset a reader is judged at.
-    ReadMap const& at = readersAt_[size_t(g)];
-    if (!at.empty()) {
-      const Vec2<double> d = LineOf(faces_[size_t(g)]).d;
-      const double late = std::max(readLate_[size_t(g)], now_);
-      for (int j : changed) {
-        Vtx const& x = vs_[size_t(j)];
-        if (!x.alive || x.foutId != g || x.next < 0) continue;
-        Vtx const& y = vs_[size_t(x.next)];
-        const double e[4] = {Pos(x, now_).Dot(d), Pos(x, late).Dot(d), Pos(y, now_).Dot(d), Pos(y, late).Dot(d)};
-        const double lo = std::min(std::min(e[0], e[1]), std::min(e[2], e[3]));
-        const double hi = std::max(std::max(e[0], e[1]), std::max(e[2], e[3]));
-        const double m = 4 * tol_ + 1e-9 * (1 + std::max(std::fabs(lo), std::fabs(hi)));
-        const bool placed = std::isfinite(lo) && std::isfinite(hi) && std::isfinite(m);
-        auto it = placed ? at.lower_bound(lo - m) : at.begin();
-        const auto end = placed ? at.upper_bound(hi + m) : at.end();
-        for (; it != end; ++it) add(it->second);
-      }
+    const double m = 4 * tol_ + 1e-9 * (1 + std::max(std::fabs(lo), std::fabs(hi)));
+    // Edges relinked apart from the event's corners: every reader.
+    if (ends.first != ends.second && std::isfinite(lo) && std::isfinite(hi) && std::isfinite(m)) {
+      for (auto it = at.lower_bound(lo - m), end = at.upper_bound(hi + m); it != end; ++it) add(it->second);
+    } else {
+      for (auto const& kv : at) add(kv.second);
     }
     for (Reader const& r : cands_)
       if (MayChange(g, r)) ReadAgain(g, r);
   }
 
-  // Whether ReadAgain may do more for r than list it again: r is no longer current, its split is
-  // on a changed edge, or its place is on one that comes before the split it has.
+  // Whether ReadAgain may do more for r than list it again: r is no longer current, its corner's
+  // split is on g and may have lost its edge, or a changed edge holds its place and it would come
+  // before the split its corner has.
   bool MayChange(int g, Reader const& r) const {
     const int i = r.i;
     if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return true;
-    std::vector<int> const& changed = changedEdges_[size_t(g)];
-    if (splitFace_[size_t(i)] == g && std::binary_search(changed.begin(), changed.end(), SplitEdge(splitEv_[size_t(i)])))
-      return true;
+    if (splitFace_[size_t(i)] == g) return true;
     if (!r.placed) return false;
-    int hit = -1;
-    for (int j : changed) {
+    bool hit = false;
+    for (int j : changedEdges_[size_t(g)]) {
       Vtx const& x = vs_[size_t(j)];
       if (j == i || !x.alive || x.foutId != g || x.next == i) continue;
       if (OnEdge(x, r.h, r.te)) {
-        hit = j;
+        hit = true;
         break;
       }
     }
-    if (hit < 0) return false;
-    if (splitFace_[size_t(i)] == g) return hit < SplitEdge(splitEv_[size_t(i)]);
+    if (!hit) return false;
     if (!hasSplit_[size_t(i)]) return true;
-    Cand const& c = splitEv_[size_t(i)];
-    const double at = std::max(r.t, now_), ct = std::max(c.raw, now_);
-    return at < ct || (at == ct && hit < SplitEdge(c));
+    const double at = std::max(r.t, now_), ct = std::max(splitEv_[size_t(i)].raw, now_);
+    return at < ct || (at == ct && g < splitFace_[size_t(i)]);
   }
 
   void SearchSplit(int i, double floor) {
@@ -1297,13 +1286,11 @@ class RoofFront {
     if (!u.reflex || u.slide) return;
     Cand c;
     double mark = HUGE_VAL, first = HUGE_VAL;
-    Reader by;
-    OfferSplit(c, i, HUGE_VAL, floor, &mark, &first, &by);
+    OfferSplit(c, i, HUGE_VAL, floor, &mark, &first);
     if (c.valid) {
       splitEv_[size_t(i)] = c;
       hasSplit_[size_t(i)] = 1;
       splitFace_[size_t(i)] = vs_[size_t(SplitEdge(c))].foutId;
-      splitOn_[size_t(SplitEdge(c))].push_back(by);
       AddEvent({c.raw, c.key, i, 1});
     } else if (mark != HUGE_VAL) {
       markAt_[size_t(i)] = mark;
@@ -1342,9 +1329,11 @@ class RoofFront {
         std::sort(e.begin(), e.end());
         e.erase(std::unique(e.begin(), e.end()), e.end());
       }
+      std::sort(eventEnds_.begin(), eventEnds_.end());
       for (int g : changedFaces_) ReadFaceAgain(g);
       for (int g : changedFaces_) changedEdges_[size_t(g)].clear();
       changedFaces_.clear();
+      eventEnds_.clear();
       int bi = -1, bsub = 0;
       double bt = HUGE_VAL;
       if (!overdue_.empty()) {
@@ -1363,6 +1352,16 @@ class RoofFront {
       }
       if (bi < 0) return Cand();
       Cand c = bsub == 0 ? edgeEv_[size_t(bi)] : splitEv_[size_t(bi)];
+      if (bsub == 1) {
+        // A split is kept by its face: the edge that holds its place now names the event.
+        const int g = splitFace_[size_t(bi)];
+        const int j = g >= 0 && !edgesOf_[size_t(g)].empty() ? SplitEdgeAt(bi, g, c.p, c.t) : -1;
+        if (j < 0) {
+          SearchSplit(bi, -HUGE_VAL);
+          continue;
+        }
+        c.id = EventId(2 + j, bi, -1);
+      }
       c.t = std::max(c.raw, now_);
       return c;
     }
@@ -1447,7 +1446,9 @@ class RoofFront {
           it = line.edges < kIndexMin ? std::next(it) : grp.onOutline.lower_bound(std::max(*it + 1, line.endPlace));
         }
       }
-      for (int i : slides_) near.push_back(i);
+      // It stays where it started, whatever its lines: found by its place.
+      for (auto it = slideAt_.lower_bound(p.x - reach); it != slideAt_.end() && it->first <= p.x + reach; ++it)
+        near.push_back(it->second);
       std::sort(near.begin(), near.end());
       near.erase(std::unique(near.begin(), near.end()), near.end());
       near.erase(std::remove_if(near.begin(), near.end(), [&](int i) { return !vs_[size_t(i)].alive; }), near.end());
@@ -1670,6 +1671,8 @@ class RoofFront {
       check.push_back(vs_[size_t(i)].prev);
       check.push_back(vs_[size_t(i)].next);
       Close(i);
+      eventEnds_.emplace_back(vs_[size_t(i)].finId, i);
+      eventEnds_.emplace_back(vs_[size_t(i)].foutId, i);
     }
     Grow(size_t(slopes_.count));
     std::vector<int> opened;
@@ -1697,6 +1700,8 @@ class RoofFront {
     for (int i : opened) {
       Open(i);
       FaceChanged(vs_[size_t(i)].foutId, i);
+      eventEnds_.emplace_back(vs_[size_t(i)].finId, i);
+      eventEnds_.emplace_back(vs_[size_t(i)].foutId, i);
     }
     for (auto const& [i, nx] : nextSet) {
       if (i >= base || !vs_[size_t(i)].alive) continue;
