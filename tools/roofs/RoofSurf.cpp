@@ -189,15 +189,25 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
     edges.push_back(e);
   }
   if (abandoned) return;
-  // A slope between two faces of one chain lies inside their joint surface.
+  // A slope between two faces of one chain lies inside their joint surface. Slopes and edges are
+  // found by their points: a face split many times has as many slopes.
+  std::vector<std::pair<std::pair<int, int>, size_t>> slopes;
+  for (size_t i = 0; i < edges.size(); ++i)
+    if (!edges[i].eave) slopes.push_back({{edges[i].a, edges[i].b}, i});
+  std::sort(slopes.begin(), slopes.end());
   for (size_t i = 0; i < edges.size(); ++i) {
     if (edges[i].eave || edges[i].used) continue;
-    for (size_t j = i + 1; j < edges.size(); ++j) {
-      if (edges[j].eave || edges[j].used || edges[j].a != edges[i].b || edges[j].b != edges[i].a) continue;
-      edges[i].used = edges[j].used = true;
-      break;
-    }
+    const std::pair<int, int> back(edges[i].b, edges[i].a);
+    for (auto it = std::lower_bound(slopes.begin(), slopes.end(), std::make_pair(back, i + 1));
+         it != slopes.end() && it->first == back; ++it)
+      if (!edges[it->second].used) {
+        edges[i].used = edges[it->second].used = true;
+        break;
+      }
   }
+  std::vector<std::pair<int, size_t>> byStart;
+  for (size_t i = 0; i < edges.size(); ++i) byStart.emplace_back(edges[i].a, i);
+  std::sort(byStart.begin(), byStart.end());
   const int k = int(edges.size()) + 2;
   // Every eave starts a surface unless an earlier surface took it: a surface ends as soon as its
   // boundary closes, so faces that only touch at a point give one surface each.
@@ -218,8 +228,11 @@ void RoofSurf::ExportSurface(Polys& mesh, Vec3<double> const& up) {
       }
       // Where faces of the chain touch at a point, the walk stays on its own face.
       SurfOutlineEdge* next = nullptr;
-      for (SurfOutlineEdge& c : edges)
-        if (!c.used && c.a == e->b && (!next || (next->face != e->face && c.face == e->face))) next = &c;
+      for (auto it = std::lower_bound(byStart.begin(), byStart.end(), std::make_pair(e->b, size_t(0)));
+           it != byStart.end() && it->first == e->b; ++it) {
+        SurfOutlineEdge& c = edges[it->second];
+        if (!c.used && (!next || (next->face != e->face && c.face == e->face))) next = &c;
+      }
       if (!next) break;
       e = next;
     }
