@@ -8,7 +8,8 @@
 //
 // The outline lives from step to step: an event closes and opens a few corners and relinks their
 // neighbours, and each corner's own events wait in an ordered set, found again only when the event
-// touched the corner, moved the present past what its search read, or changed an edge it read.
+// touched the corner, moved the present past what its search read, or changed the edges of a face
+// near where the search met that face.
 // Faces of one normal are kept by their lines' offsets and the edges on a line by their place
 // along it, so on outlines of few directions neither a search nor an event reads every face.
 
@@ -263,8 +264,8 @@ class RoofFront {
     Vec2<double> h;
     long long seq = 0;  // order of listing
   };
-  // A face's readers by their place along its line; a changed edge re-reads those it may hold and
-  // those whose split is on it. A reader is listed while its corner's search stands.
+  // A face's readers by their place along its line; an event re-reads those near where it changed
+  // the face's edges. A reader is listed while its corner's search stands.
   using ReadMap = std::multimap<double, Reader>;
   std::vector<ReadMap> readersAt_;  // by face
   std::vector<double> readLate_;    // by face: the latest offset its readers are judged at
@@ -1052,8 +1053,8 @@ class RoofFront {
     return -1;
   }
 
-  // The split of reflex corner i that comes first, the lowest face among equals, through its faces
-  // ordered by when it reaches them. Without `best`, the search stops at the end
+  // The split of reflex corner i that comes first, the lowest edge in list order among equals,
+  // through its faces ordered by when it reaches them. Without `best`, the search stops at the end
   // of the listed reaches once they run past the present and past `floor`, and answers in `mark`
   // the offset up to which it found none (HUGE_VAL when it found one or read every face); the
   // faces it read and the first reach it met are noted for searching again.
@@ -1073,7 +1074,7 @@ class RoofFront {
     r.from = k;
     bool found = false;
     double at = 0, atRaw = 0;
-    int atJ = -1, atG = -1;
+    int atJ = -1;
     Vec2<double> atH;
     if (mark) *mark = HUGE_VAL;
     for (;; ++k) {
@@ -1105,14 +1106,12 @@ class RoofFront {
       rd.placed = SplitPlace(i, g, t, rd.h, rd.te);
       rd.seq = readSeq_++;
       if (mark) Listen(g, rd);
-      // Not the edge: an edge's number changes as the outline splits and joins it, the face's not.
-      const int j = rd.placed && (!found || g < atG) ? SplitEdgeAt(i, g, rd.h, rd.te) : -1;
+      const int j = rd.placed ? SplitEdgeAt(i, g, rd.h, rd.te, found ? atJ : INT_MAX) : -1;
       if (j < 0) continue;
       found = true;
       at = std::max(t, now_);
       atRaw = t;
       atJ = j;
-      atG = g;
       atH = rd.h;
     }
     if (found) Offer(best, atRaw, u.slot, atH, i, -1, 2 + atJ);
@@ -1170,9 +1169,19 @@ class RoofFront {
   // The corner before the edge that a split event meets.
   static int SplitEdge(Cand const& c) { return int(c.id >> 40) - 2; }
 
-  // Reader r's split after an edge of face g changed. A split kept on g stands while an edge of g
-  // still holds its place, whichever edge that is now; else every face is searched again. A split
-  // kept elsewhere gives way to one on g that a changed edge holds, when that comes first.
+  // The corner before the edge that holds the place of corner i's kept split now, -1 for none.
+  int KeptSplitEdge(int i) const {
+    const int g = splitFace_[size_t(i)];
+    if (!hasSplit_[size_t(i)] || g < 0 || edgesOf_[size_t(g)].empty()) return -1;
+    Cand const& c = splitEv_[size_t(i)];
+    return SplitEdgeAt(i, g, c.p, c.t);
+  }
+
+  // Reader r's split after an edge of face g changed. A split is kept by its face and place: it
+  // stands while an edge of g still holds its place, whichever edge that is now, else every face
+  // is searched again. So a long edge split far away does not make the readers along it search
+  // again; the edge that names a kept split is read when it is compared or taken. A split kept
+  // elsewhere gives way to one on g that a changed edge holds, when that comes first.
   void ReadAgain(int g, Reader const& r) {
     const int i = r.i;
     if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return;
@@ -1202,7 +1211,7 @@ class RoofFront {
     const double at = std::max(t, now_);
     if (hasSplit_[size_t(i)]) {
       const double ct = std::max(splitEv_[size_t(i)].raw, now_);
-      if (!(at < ct || (at == ct && g < splitFace_[size_t(i)]))) return;
+      if (!(at < ct || (at == ct && atJ < KeptSplitEdge(i)))) return;
     }
     DropSplit(i);
     Cand c;
@@ -1263,19 +1272,19 @@ class RoofFront {
     if (!vs_[size_t(i)].alive || stamp_[size_t(i)] != r.stamp || dirtySplit_[size_t(i)]) return true;
     if (splitFace_[size_t(i)] == g) return true;
     if (!r.placed) return false;
-    bool hit = false;
+    int hit = -1;
     for (int j : changedEdges_[size_t(g)]) {
       Vtx const& x = vs_[size_t(j)];
       if (j == i || !x.alive || x.foutId != g || x.next == i) continue;
       if (OnEdge(x, r.h, r.te)) {
-        hit = true;
+        hit = j;
         break;
       }
     }
-    if (!hit) return false;
+    if (hit < 0) return false;
     if (!hasSplit_[size_t(i)]) return true;
     const double at = std::max(r.t, now_), ct = std::max(splitEv_[size_t(i)].raw, now_);
-    return at < ct || (at == ct && g < splitFace_[size_t(i)]);
+    return at < ct || (at == ct && hit < KeptSplitEdge(i));
   }
 
   void SearchSplit(int i, double floor) {
@@ -1353,9 +1362,8 @@ class RoofFront {
       if (bi < 0) return Cand();
       Cand c = bsub == 0 ? edgeEv_[size_t(bi)] : splitEv_[size_t(bi)];
       if (bsub == 1) {
-        // A split is kept by its face: the edge that holds its place now names the event.
-        const int g = splitFace_[size_t(bi)];
-        const int j = g >= 0 && !edgesOf_[size_t(g)].empty() ? SplitEdgeAt(bi, g, c.p, c.t) : -1;
+        // The edge that holds the split's place now names the event.
+        const int j = KeptSplitEdge(bi);
         if (j < 0) {
           SearchSplit(bi, -HUGE_VAL);
           continue;
