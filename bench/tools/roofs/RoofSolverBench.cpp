@@ -78,8 +78,8 @@ void Cases(benchmark::internal::Benchmark* b) {
 }
 
 // Side by side in one iteration, CPU time of the one thread: seeded stars, combs, random
-// orthogonal skylines and combs of random tooth heights from 16 to 4,096 corners (the skylines
-// and random combs on to 16,384), and stars of corners at radius 50 and 45 in turn typed to 9
+// orthogonal skylines and combs of random tooth heights from 16 to 4,096 corners (the combs and
+// skylines on to 16,384), and stars of corners at radius 50 and 45 in turn typed to 9
 // decimals, whose apex crowds every event (to 1,024). "x_cgal" above 1: the solver is the faster.
 RoofFootprint SideBySideFootprint(int family, int n) {
   switch (family) {
@@ -131,8 +131,9 @@ void BM_RoofSolverBesideCgal(benchmark::State& state) {
 
 void SideBySideCases(benchmark::internal::Benchmark* b) {
   for (int family = 0; family < 5; ++family)
-    // CGAL takes 13 s over the rounded star of 1,024 corners.
-    for (int n = 16; n <= (family == 2 || family == 3 ? 16384 : family == 4 ? 1024 : 4096); n *= 4) b->Args({family, n});
+    // CGAL takes 13 s over the rounded star of 1,024 corners, a minute or two over the combs of
+    // 16,384.
+    for (int n = 16; n <= (family == 0 ? 4096 : family == 4 ? 1024 : 16384); n *= 4) b->Args({family, n});
   b->Unit(benchmark::kMillisecond);
 }
 
