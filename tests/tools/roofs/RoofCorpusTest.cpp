@@ -139,4 +139,14 @@ TEST(RoofCorpus, JogOutlinesWithCrowdedEvents) {
   CheckAll(list);
 }
 
+// Outlines with a long edge that many corners reach at the same offset, each splitting it: seeded
+// skylines on their base, and combs on their bar with teeth of one height or of seeded heights.
+TEST(RoofCorpus, LongEdgesSplitManyTimes) {
+  std::vector<RoofFootprint> list;
+  for (uint64_t seed : {512, 513}) list.push_back(RoofSkyline(seed, 255));
+  list.push_back(RoofComb(128));
+  for (uint64_t seed : {512, 513}) list.push_back(RoofRandomComb(seed, 128));
+  CheckAll(list);
+}
+
 }  // namespace roof_corpus_test
