@@ -162,12 +162,12 @@ int Host::AddVMap(uint32_t type, const char* name, int dim) {
 }
 
 void Host::SetValue(st_GCoreVertex* pnt, int vmap, const std::vector<float>& v) {
-  if (Point* p = object().FindPoint(pnt)) p->values[vmap] = v;
+  if (Point* p = object().FindPoint(pnt)) object().ValuesToWrite(*p)[vmap] = v;
 }
 
 void Host::SetPolyValue(st_GCoreVertex* pnt, st_GCorePolygon* pol, int vmap,
                         const std::vector<float>& v) {
-  if (Polygon* p = object().FindPolygon(pol)) p->values[{vmap, pnt}] = v;
+  if (Polygon* p = object().FindPolygon(pol)) object().ValuesToWrite(*p)[{vmap, pnt}] = v;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -605,7 +605,7 @@ std::string Host::DumpObject(const Object& o) const {
       if (!p.alive || p.layer != int(l)) continue;
       s += "  point " + std::to_string(i++) + " " + F6(p.pos[0]) + " " + F6(p.pos[1]) + " " +
            F6(p.pos[2]) + (p.flags ? " flags " + std::to_string(p.flags) : "") + "\n";
-      for (auto& [m, v] : p.values) {
+      for (auto& [m, v] : o.Values(p)) {
         s += "    value " + IdText(o.vmaps[m]->type) + " " + Quote(o.vmaps[m]->name);
         for (float f : v) s.append(" ").append(F6(f));  // " " + F6(f) trips g++ 12's -Wrestrict
         s += "\n";
@@ -628,7 +628,7 @@ std::string Host::DumpObject(const Object& o) const {
       if (p.flags) s += " flags " + std::to_string(p.flags);
       s += "\n";
       for (auto& [tag, text] : p.tags) s += "    tag " + IdText(tag) + " " + Quote(text) + "\n";
-      for (auto& [key, v] : p.values) {
+      for (auto& [key, v] : o.Values(p)) {
         auto it = where.find(reinterpret_cast<uintptr_t>(key.second));
         s += "    value " + IdText(o.vmaps[key.first]->type) + " " +
              Quote(o.vmaps[key.first]->name) + " point " +

@@ -391,32 +391,88 @@ uint32_t Object::Slot(uintptr_t id) const {
   if (id < 16 || id % 16 != 0) return kNone;
   const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
   if (page >= slots_.size() || !slots_[page]) return kNone;
-  return slots_[page]->slot[serial & ((uintptr_t(1) << kPageBits) - 1)];
+  const SlotBlock& b = slots_[page]->block[(serial >> kBlockBits) & ((uintptr_t(1) << (kPageBits - kBlockBits)) - 1)];
+  const uint64_t bit = uint64_t(1) << (serial & 63);
+  if (!(b.held & bit)) return kNone;
+  const bool polygon = (b.polygon & bit) != 0;
+  const uint64_t before = b.held & (polygon ? b.polygon : ~b.polygon) & (bit - 1);
+  const uint32_t index = (polygon ? b.firstPolygon : b.firstPoint) + uint32_t(std::popcount(before));
+  return index << 1 | uint32_t(polygon);
 }
 
-void Object::SetSlot(uintptr_t id, uint32_t value) {
+void Object::Hold(uintptr_t id, bool polygon) {
   const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
-  if (page >= slots_.size() || !slots_[page]) {
-    if (value == kNone) return;
-    if (page >= slots_.size()) slots_.resize(page + 1);
-    slots_[page].reset(new SlotPage);  // filled just below, not zeroed first
-    std::fill(std::begin(slots_[page]->slot), std::end(slots_[page]->slot), kNone);
-  }
+  if (page >= slots_.size()) slots_.resize(page + 1);
+  if (!slots_[page]) slots_[page] = std::make_unique<SlotPage>();
   SlotPage& p = *slots_[page];
-  uint32_t& s = p.slot[serial & ((uintptr_t(1) << kPageBits) - 1)];
-  p.held += (value != kNone) - (s != kNone);
-  s = value;
-  if (p.held == 0) slots_[page].reset();
+  SlotBlock& b = p.block[(serial >> kBlockBits) & ((uintptr_t(1) << (kPageBits - kBlockBits)) - 1)];
+  const uint64_t bit = uint64_t(1) << (serial & 63);
+  if (b.held & bit) return;
+  const bool fresh = b.held == 0;
+  b.held |= bit;
+  if (polygon) b.polygon |= bit;
+  ++p.held;
+  if (serial + 1 > newest_) {
+    newest_ = serial + 1;
+    // Every element held before is older than this block's first, or in it: the block's first
+    // indices are the store sizes before this one came.
+    if (fresh) {
+      b.firstPoint = uint32_t(points.size() - (polygon ? 0 : 1));
+      b.firstPolygon = uint32_t(polygons.size() - (polygon ? 1 : 0));
+    }
+  } else {
+    Renumber();  // older than one held: the blocks after it count it too
+  }
 }
 
+void Object::Release(uintptr_t id) {
+  const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
+  if (page >= slots_.size() || !slots_[page]) return;
+  SlotPage& p = *slots_[page];
+  SlotBlock& b = p.block[(serial >> kBlockBits) & ((uintptr_t(1) << (kPageBits - kBlockBits)) - 1)];
+  const uint64_t bit = uint64_t(1) << (serial & 63);
+  if (!(b.held & bit)) return;
+  b.held &= ~bit;
+  b.polygon &= ~bit;
+  if (--p.held == 0) slots_[page].reset();
+}
+
+void Object::Renumber() {
+  uint32_t points = 0, polygons = 0;
+  newest_ = 0;
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    if (!slots_[k]) continue;
+    for (size_t i = 0; i < std::size(slots_[k]->block); ++i) {
+      SlotBlock& b = slots_[k]->block[i];
+      b.firstPoint = points, b.firstPolygon = polygons;
+      points += uint32_t(std::popcount(b.held & ~b.polygon));
+      polygons += uint32_t(std::popcount(b.held & b.polygon));
+      if (b.held) newest_ = ((k << kPageBits) | (i << kBlockBits)) + uintptr_t(64 - std::countl_zero(b.held));
+    }
+  }
+}
+
+// A hit's key is the id, plus 1 for a polygon: a point's id asked for as a polygon's finds none.
 Point* Object::FindPoint(st_GCoreVertex* id) {
-  const uint32_t s = Slot(reinterpret_cast<uintptr_t>(id));
-  return s == kNone || (s & 1) ? nullptr : &points[s >> 1];
+  const auto key = reinterpret_cast<uintptr_t>(id);
+  Hit& h = hits_[(key >> 4) % kHits];
+  if (h.id == key && key != 0 && key % 16 == 0) return static_cast<Point*>(h.at);
+  const uint32_t s = Slot(key);
+  if (s == kNone || (s & 1)) return nullptr;
+  Point* p = &points[s >> 1];
+  h = {key, p};
+  return p;
 }
 
 Polygon* Object::FindPolygon(st_GCorePolygon* id) {
-  const uint32_t s = Slot(reinterpret_cast<uintptr_t>(id));
-  return s == kNone || !(s & 1) ? nullptr : &polygons[s >> 1];
+  const auto key = reinterpret_cast<uintptr_t>(id);
+  Hit& h = hits_[(key >> 4) % kHits];
+  if (h.id == (key | 1) && key % 16 == 0) return static_cast<Polygon*>(h.at);
+  const uint32_t s = Slot(key);
+  if (s == kNone || !(s & 1)) return nullptr;
+  Polygon* p = &polygons[s >> 1];
+  h = {key | 1, p};
+  return p;
 }
 
 const Point* Object::FindPoint(st_GCoreVertex* id) const { return const_cast<Object*>(this)->FindPoint(id); }
@@ -426,15 +482,20 @@ const Polygon* Object::FindPolygon(st_GCorePolygon* id) const {
 }
 
 Point& Object::AppendPoint(Point&& p) {
-  SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(points.size()) << 1);
+  const auto key = reinterpret_cast<uintptr_t>(p.id);
   points.push_back(std::move(p));
-  return points.back();
+  Hold(key, false);
+  Point& q = points.back();
+  hits_[(key >> 4) % kHits] = {key, &q};
+  return q;
 }
 
 Polygon& Object::AppendPolygon(Polygon&& p) {
-  SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(polygons.size()) << 1 | 1);
+  const auto key = reinterpret_cast<uintptr_t>(p.id);
   polygons.push_back(std::move(p));
+  Hold(key, true);
   Polygon& q = polygons.back();
+  hits_[(key >> 4) % kHits] = {key | 1, &q};
   if (q.alive) CountUses(q, 1);
   return q;
 }
@@ -459,18 +520,16 @@ void Object::Bury(Polygon& p) {
 
 namespace {
 
-// Drops the buried elements of a store, keeping the order, and renumbers the slots of the rest.
-template <class T, class SetSlot>
-void DropBuried(Store<T>& store, uint32_t kind, SetSlot setSlot) {
+// Drops the buried elements of a store, keeping the order; drop(id) for each.
+template <class T, class Drop>
+void DropBuried(Store<T>& store, Drop drop) {
   size_t to = 0;
   for (size_t from = 0; from < store.size(); ++from) {
-    const uintptr_t id = reinterpret_cast<uintptr_t>(store[from].id);
     if (store[from].gone) {
-      setSlot(id, 0xFFFFFFFFu);
+      drop(reinterpret_cast<uintptr_t>(store[from].id));
       continue;
     }
     if (to != from) store[to] = std::move(store[from]);
-    setSlot(id, uint32_t(to) << 1 | kind);
     ++to;
   }
   store.resize(to);
@@ -480,26 +539,57 @@ void DropBuried(Store<T>& store, uint32_t kind, SetSlot setSlot) {
 
 void Object::Compact() {
   // A store is swept once its buried elements are as many as the rest: the sweep's cost is then
-  // paid for by the elements that made it necessary.
-  auto set = [this](uintptr_t id, uint32_t v) { SetSlot(id, v); };
-  if (gonePoints_ >= 64 && gonePoints_ * 2 >= points.size()) {
-    DropBuried(points, 0, set);
+  // paid for by the elements that made it necessary. Their values go with them.
+  const bool sweepPoints = gonePoints_ >= 64 && gonePoints_ * 2 >= points.size();
+  const bool sweepPolygons = gonePolygons_ >= 64 && gonePolygons_ * 2 >= polygons.size();
+  if (!sweepPoints && !sweepPolygons) return;
+  std::fill(std::begin(hits_), std::end(hits_), Hit{});
+  if (sweepPoints) {
+    DropBuried(points, [this](uintptr_t id) {
+      pointValues_.erase(id);
+      Release(id);
+    });
     gonePoints_ = 0;
   }
-  if (gonePolygons_ >= 64 && gonePolygons_ * 2 >= polygons.size()) {
-    DropBuried(polygons, 1, set);
+  if (sweepPolygons) {
+    DropBuried(polygons, [this](uintptr_t id) {
+      polygonValues_.erase(id);
+      Release(id);
+    });
     gonePolygons_ = 0;
   }
+  Renumber();
 }
+
+const PointValues& Object::Values(const Point& p) const {
+  static const PointValues none;
+  const auto it = pointValues_.find(reinterpret_cast<uintptr_t>(p.id));
+  return it == pointValues_.end() ? none : it->second;
+}
+
+const PolygonValues& Object::Values(const Polygon& p) const {
+  static const PolygonValues none;
+  const auto it = polygonValues_.find(reinterpret_cast<uintptr_t>(p.id));
+  return it == polygonValues_.end() ? none : it->second;
+}
+
+PointValues& Object::ValuesToWrite(const Point& p) { return pointValues_[reinterpret_cast<uintptr_t>(p.id)]; }
+
+PolygonValues& Object::ValuesToWrite(const Polygon& p) { return polygonValues_[reinterpret_cast<uintptr_t>(p.id)]; }
 
 size_t Object::LookupPages() const {
   return size_t(std::count_if(slots_.begin(), slots_.end(), [](const auto& p) { return p != nullptr; }));
 }
 
+// Most writers name one surface again and again: the one found last is tried first.
 Surface* Object::FindSurface(const char* n) {
   if (!n) return nullptr;
-  for (auto& s : surfaces)
-    if (*s->name == n) return s.get();
+  if (lastSurface_ < surfaces.size() && *surfaces[lastSurface_]->name == n) return surfaces[lastSurface_].get();
+  for (size_t i = 0; i < surfaces.size(); ++i)
+    if (*surfaces[i]->name == n) {
+      lastSurface_ = i;
+      return surfaces[i].get();
+    }
   return nullptr;
 }
 
