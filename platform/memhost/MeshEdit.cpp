@@ -278,17 +278,19 @@ int SetPolygonTag(st_EDStateRef state, st_GCorePolygon* id, uint32_t tag, const 
   const size_t length = text ? std::strlen(text) : 0;
   if (length > 255) e->host->Note(true, "long tag " + IdText(tag) + ": " + std::to_string(length) + " characters");
   // A polygon this edit just made is buried when the edit is taken back, whatever its tags.
-  const bool fresh = e->undo.AddedLast(reinterpret_cast<uintptr_t>(id));
-  std::optional<std::string> old;
-  if (!fresh) {
-    auto it = p->tags.find(tag);
-    if (it != p->tags.end()) old = it->second;
+  if (e->undo.AddedLast(reinterpret_cast<uintptr_t>(id))) {
+    if (text)
+      p->tags.Set(tag, std::string_view(text, length));
+    else
+      p->tags.Erase(tag);
+    return 1;
   }
+  std::optional<std::string> old;
+  if (auto it = p->tags.find(tag); it != p->tags.end()) old = it->second;
   if (text)
     p->tags.Set(tag, std::string_view(text, length));
   else
     p->tags.Erase(tag);
-  if (fresh) return 1;
   Object* o = e->object;
   e->undo.Push([o, id, tag, old] {
     Polygon* q = o->FindPolygon(id);

@@ -189,11 +189,22 @@ uint64_t TextHash(std::string_view t) {
     h ^= h >> 31;
   }
   if (i < t.size()) {
+    // The last bytes one at a time: most tag texts are this short, and a copy of a length known
+    // only now is a call.
     uint64_t w = 0;
-    std::memcpy(&w, t.data() + i, t.size() - i);
+    for (size_t k = i; k < t.size(); ++k) w |= uint64_t(uint8_t(t[k])) << (8 * (k - i));
     h = (h ^ w) * 0x94d049bb133111ebull;
   }
   return h ^ (h >> 29);
+}
+
+// A short text compared in place, as TextHash reads it.
+bool SameText(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
 }
 
 TagPool::Change& ChangeOf(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text) {
@@ -206,7 +217,7 @@ TagPool::Change& ChangeOf(TagPool& pool, const Tags::Block* list, uint32_t tag, 
 // Under the lock: the list the change of list gave, or null.
 Tags::Block* FindChange(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text) {
   const TagPool::Change& c = ChangeOf(pool, list, tag, text);
-  return c.to && c.from == list && c.tag == tag && c.text == text ? c.to : nullptr;
+  return c.to && c.from == list && c.tag == tag && SameText(c.text, text) ? c.to : nullptr;
 }
 
 // Under the lock: remembers that the change of list gave result, in place of the one there.
