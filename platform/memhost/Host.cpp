@@ -249,18 +249,12 @@ void Journal::Replay() {
 namespace {
 
 // Every edit any host keeps, by its handle: (serial << 4) | 8, never a pointer and never reused.
-// A thread remembers the last edit it found until an edit is freed anywhere, so that a large
-// write looks its edit up once, not per element.
 std::mutex g_editsLock;
 std::unordered_map<uintptr_t, Edit*>& LiveEdits() {
   static auto* live = new std::unordered_map<uintptr_t, Edit*>;
   return *live;
 }
 uint64_t g_editHandles = 0;  // under the lock
-std::atomic<uint64_t> g_editsFreed{0};
-thread_local st_EDStateRef t_lastState = nullptr;
-thread_local Edit* t_lastEdit = nullptr;
-thread_local uint64_t t_lastFreed = 0;
 
 }  // namespace
 
@@ -272,19 +266,18 @@ Edit::Edit() {
 }
 
 Edit::~Edit() {
-  g_editsFreed.fetch_add(1);
+  freed_.fetch_add(1);
   std::lock_guard<std::mutex> g(g_editsLock);
   LiveEdits().erase(reinterpret_cast<uintptr_t>(state));
 }
 
-Edit* Edit::Of(st_EDStateRef s) {
+Edit* Edit::Find(st_EDStateRef s) {
   if (!s) return nullptr;
-  const uint64_t freed = g_editsFreed.load();
-  if (s == t_lastState && freed == t_lastFreed) return t_lastEdit;
+  const uint64_t freed = freed_.load();
   std::lock_guard<std::mutex> g(g_editsLock);
   const auto it = LiveEdits().find(reinterpret_cast<uintptr_t>(s));
   if (it == LiveEdits().end()) return nullptr;
-  t_lastState = s, t_lastEdit = it->second, t_lastFreed = freed;
+  lastState_ = s, lastEdit_ = it->second, lastFreed_ = freed;
   return it->second;
 }
 

@@ -311,19 +311,25 @@ bool Tags::ChangeHeld(uint32_t tag, const std::string_view* text) {
 }
 
 void Tags::Set(uint32_t tag, std::string_view text) {
-  const Block* const before = block_;
   TagPool& pool = Pool();
   // A remembered change first: it changed its list, and holds it, so the list is neither
   // unchanged by the text nor held by this holder alone.
   {
     std::lock_guard<PoolLock> g(pool.lock);
-    if (Block* to = FindChange(pool, before, tag, text)) {
+    if (Block* to = FindChange(pool, block_, tag, text)) {
+      const Block* const before = block_;
       Hold(to);
       block_ = to;
       Drop(pool, before);
       return;
     }
   }
+  SetAnew(tag, text);
+}
+
+void Tags::SetAnew(uint32_t tag, std::string_view text) {
+  const Block* const before = block_;
+  TagPool& pool = Pool();
   const_iterator it = find(tag);
   if (it != end() && it->second == text) return;
   {
@@ -494,18 +500,16 @@ const Polygon* Object::FindPolygon(st_GCorePolygon* id) const {
 
 Point& Object::AppendPoint(Point&& p) {
   const auto key = reinterpret_cast<uintptr_t>(p.id);
-  points.push_back(std::move(p));
+  Point& q = points.push_back(std::move(p));
   Hold(key, false);
-  Point& q = points.back();
   hits_[(key >> 4) % kHits] = {key, &q};
   return q;
 }
 
 Polygon& Object::AppendPolygon(Polygon&& p) {
   const auto key = reinterpret_cast<uintptr_t>(p.id);
-  polygons.push_back(std::move(p));
+  Polygon& q = polygons.push_back(std::move(p));
   Hold(key, true);
-  Polygon& q = polygons.back();
   hits_[(key >> 4) % kHits] = {key | 1, &q};
   if (q.alive) CountUses(q, 1);
   return q;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -73,6 +74,8 @@ class Tags {
  private:
   const Block* block_ = nullptr;
   void Take(std::vector<value_type>&& items);
+  // Set for a change no list remembers; apart, so that Set's common case is a short call.
+  [[gnu::noinline]] void SetAnew(uint32_t tag, std::string_view text);
   // Sets (or with no text erases) the tag in a list held by this holder alone; false otherwise.
   // Under the pool's lock.
   bool ChangeHeld(uint32_t tag, const std::string_view* text);
@@ -188,7 +191,8 @@ class Store {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size_}; }
 
-  void push_back(T&& v) {
+  // The element appended.
+  T& push_back(T&& v) {
     // Left uninitialised: every slot is made before it is read, and zeroing a block would touch
     // all its memory at once.
     const size_t k = BlockOf(size_);
@@ -196,12 +200,16 @@ class Store {
       blocks_[k] = static_cast<T*>(AllocBlock(Capacity(k) * sizeof(T)));
       count_ = k + 1;
     }
-    new (&Slot(size_)) T(std::move(v));
+    T* at = new (&blocks_[k][size_ - Start(k)]) T(std::move(v));
     ++size_;
+    return *at;
   }
   // Shrinks to n elements; blocks left empty go.
   void resize(size_t n) {
-    while (size_ > n) Slot(--size_).~T();
+    if constexpr (std::is_trivially_destructible_v<T>)
+      size_ = std::min(size_, n);
+    else
+      while (size_ > n) Slot(--size_).~T();
     const size_t keep = size_ == 0 ? 0 : BlockOf(size_ - 1) + 1;
     while (count_ > keep) {
       --count_;
