@@ -189,8 +189,7 @@ st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id) {
   return id;
 }
 
-void BuildGate::IdRecord::Add(const void* p) {
-  const auto id = reinterpret_cast<uintptr_t>(p);
+void BuildGate::IdRecord::AddAny(uintptr_t id) {
   if (count > 0) rising = rising && id > last;
   if (count % kStretch == 0) {
     if (size_t(end - put) < kStretchBytes) {

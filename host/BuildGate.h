@@ -148,7 +148,17 @@ class BuildGate {
   // stretch at a time; one that is not rising is indexed at its first search.
   class IdRecord {
    public:
-    void Add(const void* id);
+    // Inline for the common id, a little past the last one within a stretch: one byte.
+    void Add(const void* id) {
+      const auto v = reinterpret_cast<uintptr_t>(id);
+      if (count % kStretch != 0 && v > last && v - last < 0x40) {
+        *put++ = uint8_t((v - last) << 1);
+        last = v;
+        ++count;
+        return;
+      }
+      AddAny(v);
+    }
     bool Has(const void* id) const;
     bool IsLast(const void* id) const { return count > 0 && reinterpret_cast<uintptr_t>(id) == last; }
     // f(id) for each id, the last added first.
@@ -172,6 +182,7 @@ class BuildGate {
     bool rising = true;
     mutable std::unordered_set<uintptr_t> index;
     mutable size_t indexed = 0;
+    void AddAny(uintptr_t id);
     // The ids of stretch k into out; their number.
     size_t Stretch(size_t k, uintptr_t* out) const;
   };

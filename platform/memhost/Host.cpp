@@ -212,17 +212,6 @@ std::vector<const Polygon*> Host::LivePolygons(int layer) {
 // ---------------------------------------------------------------------------------------------
 // Edits
 
-void Journal::Added(Object* o, uintptr_t id) {
-  if (!steps_.empty()) {
-    Step& s = steps_.back();
-    if (s.fn == kRun && s.object == o && id == s.last + 16) {
-      s.last = id;
-      return;
-    }
-  }
-  steps_.push_back(Step{o, id, id, kRun});
-}
-
 void Journal::Push(std::function<void()> step) {
   steps_.push_back(Step{nullptr, 0, 0, uint32_t(fns_.size())});
   fns_.push_back(std::move(step));

@@ -64,7 +64,17 @@ class Journal {
  public:
   bool empty() const { return steps_.empty(); }
   // An element of object o with id (a serial id) made by this edit.
-  void Added(Object* o, uintptr_t id);
+  void Added(Object* o, uintptr_t id) {
+    // Most often the next id of the run the step before began: inline.
+    if (!steps_.empty()) {
+      Step& s = steps_.back();
+      if (s.fn == kRun && s.object == o && id == s.last + 16) {
+        s.last = id;
+        return;
+      }
+    }
+    steps_.push_back(Step{o, id, id, kRun});
+  }
   // Whether id was made in the latest step, so that changes to it need no step of their own.
   bool AddedLast(uintptr_t id) const {
     return !steps_.empty() && steps_.back().fn == kRun && id >= steps_.back().first && id <= steps_.back().last;

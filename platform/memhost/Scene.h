@@ -2,7 +2,7 @@
 // The in-memory host's scene: objects with layers, interned surfaces, vertex maps, points and
 // polygons. Ids are opaque and serial ((serial + 1) * 16), never reused; the id order is the
 // creation order. The seeding calls here edit the scene directly, outside any edit. Lookups go
-// through a table indexed by serial, so neither an append nor a lookup scans the store; elements
+// through a table by serial, so neither an append nor a lookup scans the store; elements
 // that died for good (added by an edit taken back) leave the store once they outnumber the rest,
 // and their lookup room with them.
 #include <algorithm>
@@ -234,13 +234,13 @@ class Store {
 };
 
 // Records of 40 and 48 bytes, their small fields packed together (eight flag bits, the states as
-// single bits): a drawing's line costs its two points, its polygon and three lookup slots. Their
-// vertex-map values are kept by the object, beside them.
+// single bits): a drawing's line costs its two points, its polygon and a few bits of lookup room.
+// Their vertex-map values are kept by the object, beside them.
 struct Point {
   st_GCoreVertex* id = nullptr;
   double pos[3] = {0, 0, 0};
-  int uses = 0;                             // live polygons that list it (once per listing)
-  int16_t layer = 0;                        // 0-based
+  int uses = 0;       // live polygons that list it (once per listing)
+  int16_t layer = 0;  // 0-based
   uint8_t flags = 0;
   bool alive : 1 = true;
   bool gone : 1 = false;     // died for good: no undo step can bring it back
@@ -305,7 +305,8 @@ class Object {
   PointValues& ValuesToWrite(const Point& p);
   PolygonValues& ValuesToWrite(const Polygon& p);
 
-  // Appends, keeping the id order; the id must be newer than every id of the store.
+  // Appends, keeping the id order; the id must be newer than every id of the store (one older than
+  // an element of the other store costs a count of the lookup table).
   Point& AppendPoint(Point&& p);
   Polygon& AppendPolygon(Polygon&& p);
   // A live polygon's listing of its points counted in (+1) or out (-1) of their uses.
