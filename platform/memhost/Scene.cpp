@@ -170,9 +170,16 @@ void Retain(const Tags::Block* b) {
   Hold(b);
 }
 
+// Whether this thread holds the pool's lock for a run of lists let go (Tags::LetGo).
+thread_local bool t_lettingGo = false;
+
 void Release(const Tags::Block* b) {
   if (!b) return;
   TagPool& pool = Pool();
+  if (t_lettingGo) {
+    Drop(pool, b);
+    return;
+  }
   std::lock_guard<PoolLock> g(pool.lock);
   Drop(pool, b);
 }
@@ -237,6 +244,16 @@ void Remember(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_
 }  // namespace
 
 size_t Tags::CopiedItems() { return g_copiedItems.load(); }
+
+Tags::LetGo::LetGo() {
+  Pool().lock.lock();
+  t_lettingGo = true;
+}
+
+Tags::LetGo::~LetGo() {
+  t_lettingGo = false;
+  Pool().lock.unlock();
+}
 
 Tags::Tags(const Tags& o) : block_(o.block_) { Retain(block_); }
 
@@ -390,6 +407,11 @@ void Tags::Take(std::vector<value_type>&& items) {
 
 Object::Object(std::string n) : name(std::move(n)) {
   layers.push_back(Layer{"", true, false});
+}
+
+Object::~Object() {
+  Tags::LetGo letGo;
+  polygons.resize(0);
 }
 
 int Object::Primary() const {

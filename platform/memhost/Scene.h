@@ -68,6 +68,16 @@ class Tags {
   // Items copied into new lists so far, by every holder of the process: a test can tell that
   // tags given one at a time do not copy their polygon's list each time.
   static size_t CopiedItems();
+  // Holds the pool while it lives, for the holders destroyed meanwhile on this thread, which then
+  // let go of their lists without taking it each: a large scene frees its polygons at once. Those
+  // holders may only be destroyed.
+  class LetGo {
+   public:
+    LetGo();
+    ~LetGo();
+    LetGo(const LetGo&) = delete;
+    LetGo& operator=(const LetGo&) = delete;
+  };
 
   struct Block;
 
@@ -274,6 +284,9 @@ struct Layer {
 class Object {
  public:
   explicit Object(std::string name);
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
 
   std::string name;
   std::vector<Layer> layers;      // layer n is layers[n - 1]
