@@ -189,17 +189,22 @@ st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id) {
   return id;
 }
 
-void BuildGate::IdRecord::Add(const void* p) {
-  const auto id = reinterpret_cast<uintptr_t>(p);
+void BuildGate::IdRecord::AddAny(uintptr_t id) {
   if (count > 0) rising = rising && id > last;
   if (count % kStretch == 0) {
-    marks.push_back({id, steps.size()});
+    if (size_t(end - put) < kStretchBytes) {
+      const size_t size = blocks.empty() ? kFirstBlock : std::min(kBlock, 2 * size_t(end - blocks.back().get()));
+      blocks.push_back(std::make_unique_for_overwrite<uint8_t[]>(size));
+      put = blocks.back().get();
+      end = put + size;
+    }
+    marks.push_back({id, put});
   } else {
-    // The distance as a signed number, its sign in the low bit, seven bits a byte.
+    // The distance as a signed number, its sign in the low bit, seven bits a byte (at most ten).
     const uintptr_t d = id - last;
     uintptr_t z = (d << 1) ^ uintptr_t(-(intptr_t(d) < 0));
-    for (; z >= 0x80; z >>= 7) steps.push_back(uint8_t(z | 0x80));
-    steps.push_back(uint8_t(z));
+    for (; z >= 0x80; z >>= 7) *put++ = uint8_t(z | 0x80);
+    *put++ = uint8_t(z);
   }
   last = id;
   ++count;
@@ -208,12 +213,12 @@ void BuildGate::IdRecord::Add(const void* p) {
 size_t BuildGate::IdRecord::Stretch(size_t k, uintptr_t* out) const {
   const size_t n = std::min(kStretch, count - k * kStretch);
   uintptr_t id = marks[k].id;
-  size_t at = marks[k].at;
+  const uint8_t* at = marks[k].at;
   out[0] = id;
   for (size_t i = 1; i < n; ++i) {
     uintptr_t z = 0;
     for (int shift = 0;; shift += 7) {
-      const uint8_t b = steps[at++];
+      const uint8_t b = *at++;
       z |= uintptr_t(b & 0x7F) << shift;
       if (!(b & 0x80)) break;
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <string>
@@ -110,8 +111,9 @@ class BuildGate {
   bool Open();
   void Finish();
   void Refuse(e_BuildRefusal why);
-  bool IsNewPoint(st_GCoreVertex* id) const { return newPoints.Has(id); }
-  bool IsNewPolygon(st_GCorePolygon* id) const { return newPolygons.Has(id); }
+  // The element just added first: a writer goes on with what it has just made.
+  bool IsNewPoint(st_GCoreVertex* id) const { return newPoints.IsLast(id) || newPoints.Has(id); }
+  bool IsNewPolygon(st_GCorePolygon* id) const { return newPolygons.IsLast(id) || newPolygons.Has(id); }
   void TakeBack();
   void RunLater();
   st_GCorePolygon* Added(st_GCorePolygon* id);
@@ -146,24 +148,41 @@ class BuildGate {
   // stretch at a time; one that is not rising is indexed at its first search.
   class IdRecord {
    public:
-    void Add(const void* id);
+    // Inline for the common id, a little past the last one within a stretch: one byte.
+    void Add(const void* id) {
+      const auto v = reinterpret_cast<uintptr_t>(id);
+      if (count % kStretch != 0 && v > last && v - last < 0x40) {
+        *put++ = uint8_t((v - last) << 1);
+        last = v;
+        ++count;
+        return;
+      }
+      AddAny(v);
+    }
     bool Has(const void* id) const;
+    bool IsLast(const void* id) const { return count > 0 && reinterpret_cast<uintptr_t>(id) == last; }
     // f(id) for each id, the last added first.
     void Backwards(const std::function<void(void*)>& f) const;
 
    private:
     static constexpr size_t kStretch = 64;
+    // The distances lie in blocks that never move, a stretch's within one block: a record of
+    // millions grows without copying itself. Blocks double from a small first one to kBlock.
+    static constexpr size_t kFirstBlock = 1024, kBlock = size_t(1) << 20, kStretchBytes = kStretch * 10;
     struct s_Mark {
-      uintptr_t id;  // the stretch's first id
-      size_t at;     // where the distances of the rest begin
+      uintptr_t id;       // the stretch's first id
+      const uint8_t* at;  // where the distances of the rest begin
     };
-    std::vector<uint8_t> steps;
+    std::vector<std::unique_ptr<uint8_t[]>> blocks;
+    uint8_t* put = nullptr;  // the next free byte of the last block
+    uint8_t* end = nullptr;  // the end of the last block
     std::vector<s_Mark> marks;
     size_t count = 0;
     uintptr_t last = 0;
     bool rising = true;
     mutable std::unordered_set<uintptr_t> index;
     mutable size_t indexed = 0;
+    void AddAny(uintptr_t id);
     // The ids of stretch k into out; their number.
     size_t Stretch(size_t k, uintptr_t* out) const;
   };

@@ -166,7 +166,8 @@ bool LwPol::WriteNewPolTag(st_MeshEditOp* op, st_GCorePolygon* polygon, unsigned
                            DynamicString<char> const& text) {
   if (!CanWrite(op)) return false;
   const char* t = text.Text();
-  if (StrLenT(t) > LW_TAG_MAX) return WritePolTag(op, polygon, tag, prefix, text);
+  // A text held in no more characters than a tag takes is short enough without measuring it.
+  if (text.Count() > LW_TAG_MAX && StrLenT(t) > LW_TAG_MAX) return WritePolTag(op, polygon, tag, prefix, text);
   op->setPolygonTag(op->state, polygon, tag, t);
   return true;
 }

@@ -162,12 +162,12 @@ int Host::AddVMap(uint32_t type, const char* name, int dim) {
 }
 
 void Host::SetValue(st_GCoreVertex* pnt, int vmap, const std::vector<float>& v) {
-  if (Point* p = object().FindPoint(pnt)) p->values[vmap] = v;
+  if (Point* p = object().FindPoint(pnt)) object().ValuesToWrite(*p)[vmap] = v;
 }
 
 void Host::SetPolyValue(st_GCoreVertex* pnt, st_GCorePolygon* pol, int vmap,
                         const std::vector<float>& v) {
-  if (Polygon* p = object().FindPolygon(pol)) p->values[{vmap, pnt}] = v;
+  if (Polygon* p = object().FindPolygon(pol)) object().ValuesToWrite(*p)[{vmap, pnt}] = v;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,17 +212,6 @@ std::vector<const Polygon*> Host::LivePolygons(int layer) {
 // ---------------------------------------------------------------------------------------------
 // Edits
 
-void Journal::Added(Object* o, uintptr_t id) {
-  if (!steps_.empty()) {
-    Step& s = steps_.back();
-    if (s.fn == kRun && s.object == o && id == s.last + 16) {
-      s.last = id;
-      return;
-    }
-  }
-  steps_.push_back(Step{o, id, id, kRun});
-}
-
 void Journal::Push(std::function<void()> step) {
   steps_.push_back(Step{nullptr, 0, 0, uint32_t(fns_.size())});
   fns_.push_back(std::move(step));
@@ -249,18 +238,12 @@ void Journal::Replay() {
 namespace {
 
 // Every edit any host keeps, by its handle: (serial << 4) | 8, never a pointer and never reused.
-// A thread remembers the last edit it found until an edit is freed anywhere, so that a large
-// write looks its edit up once, not per element.
 std::mutex g_editsLock;
 std::unordered_map<uintptr_t, Edit*>& LiveEdits() {
   static auto* live = new std::unordered_map<uintptr_t, Edit*>;
   return *live;
 }
 uint64_t g_editHandles = 0;  // under the lock
-std::atomic<uint64_t> g_editsFreed{0};
-thread_local st_EDStateRef t_lastState = nullptr;
-thread_local Edit* t_lastEdit = nullptr;
-thread_local uint64_t t_lastFreed = 0;
 
 }  // namespace
 
@@ -272,19 +255,18 @@ Edit::Edit() {
 }
 
 Edit::~Edit() {
-  g_editsFreed.fetch_add(1);
+  freed_.fetch_add(1);
   std::lock_guard<std::mutex> g(g_editsLock);
   LiveEdits().erase(reinterpret_cast<uintptr_t>(state));
 }
 
-Edit* Edit::Of(st_EDStateRef s) {
+Edit* Edit::Find(st_EDStateRef s) {
   if (!s) return nullptr;
-  const uint64_t freed = g_editsFreed.load();
-  if (s == t_lastState && freed == t_lastFreed) return t_lastEdit;
+  const uint64_t freed = freed_.load();
   std::lock_guard<std::mutex> g(g_editsLock);
   const auto it = LiveEdits().find(reinterpret_cast<uintptr_t>(s));
   if (it == LiveEdits().end()) return nullptr;
-  t_lastState = s, t_lastEdit = it->second, t_lastFreed = freed;
+  lastState_ = s, lastEdit_ = it->second, lastFreed_ = freed;
   return it->second;
 }
 
@@ -605,7 +587,7 @@ std::string Host::DumpObject(const Object& o) const {
       if (!p.alive || p.layer != int(l)) continue;
       s += "  point " + std::to_string(i++) + " " + F6(p.pos[0]) + " " + F6(p.pos[1]) + " " +
            F6(p.pos[2]) + (p.flags ? " flags " + std::to_string(p.flags) : "") + "\n";
-      for (auto& [m, v] : p.values) {
+      for (auto& [m, v] : o.Values(p)) {
         s += "    value " + IdText(o.vmaps[m]->type) + " " + Quote(o.vmaps[m]->name);
         for (float f : v) s.append(" ").append(F6(f));  // " " + F6(f) trips g++ 12's -Wrestrict
         s += "\n";
@@ -628,7 +610,7 @@ std::string Host::DumpObject(const Object& o) const {
       if (p.flags) s += " flags " + std::to_string(p.flags);
       s += "\n";
       for (auto& [tag, text] : p.tags) s += "    tag " + IdText(tag) + " " + Quote(text) + "\n";
-      for (auto& [key, v] : p.values) {
+      for (auto& [key, v] : o.Values(p)) {
         auto it = where.find(reinterpret_cast<uintptr_t>(key.second));
         s += "    value " + IdText(o.vmaps[key.first]->type) + " " +
              Quote(o.vmaps[key.first]->name) + " point " +

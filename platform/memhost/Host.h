@@ -4,6 +4,7 @@
 // with their journals and the undo stack, the services with their scripted answers, and a log of
 // notes; notes marked as failures are misuse that a test must not cause.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -63,7 +64,17 @@ class Journal {
  public:
   bool empty() const { return steps_.empty(); }
   // An element of object o with id (a serial id) made by this edit.
-  void Added(Object* o, uintptr_t id);
+  void Added(Object* o, uintptr_t id) {
+    // Most often the next id of the run the step before began: inline.
+    if (!steps_.empty()) {
+      Step& s = steps_.back();
+      if (s.fn == kRun && s.object == o && id == s.last + 16) {
+        s.last = id;
+        return;
+      }
+    }
+    steps_.push_back(Step{o, id, id, kRun});
+  }
   // Whether id was made in the latest step, so that changes to it need no step of their own.
   bool AddedLast(uintptr_t id) const {
     return !steps_.empty() && steps_.back().fn == kRun && id >= steps_.back().first && id <= steps_.back().last;
@@ -92,7 +103,12 @@ class Edit {
   // The edit a state names, while a host keeps it (open, or finished but not yet freed); null
   // for a state of a freed edit or none. States are serial handles, never reused, so a freed
   // edit's state never names another.
-  static Edit* Of(st_EDStateRef state);
+  // A thread remembers the last edit it found until an edit is freed anywhere, so that a large
+  // write looks its edit up once, not per element; that answer is inline.
+  static Edit* Of(st_EDStateRef state) {
+    if (state && state == lastState_ && freed_.load() == lastFreed_) return lastEdit_;
+    return Find(state);
+  }
   st_EDStateRef state = nullptr;  // this edit's handle
   Host* host = nullptr;
   Object* object = nullptr;
@@ -109,6 +125,13 @@ class Edit {
   std::vector<st_GCoreVertex*> removedPoints;
   std::vector<st_GCorePolygon*> removedPolygons;
   st_MeshEditOp op{};  // the op handed to a command; tools keep their own
+
+ private:
+  static Edit* Find(st_EDStateRef state);
+  static inline std::atomic<uint64_t> freed_{0};  // edits freed so far
+  static inline thread_local st_EDStateRef lastState_ = nullptr;
+  static inline thread_local Edit* lastEdit_ = nullptr;
+  static inline thread_local uint64_t lastFreed_ = 0;
 };
 
 class Host {

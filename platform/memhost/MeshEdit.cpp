@@ -278,17 +278,19 @@ int SetPolygonTag(st_EDStateRef state, st_GCorePolygon* id, uint32_t tag, const 
   const size_t length = text ? std::strlen(text) : 0;
   if (length > 255) e->host->Note(true, "long tag " + IdText(tag) + ": " + std::to_string(length) + " characters");
   // A polygon this edit just made is buried when the edit is taken back, whatever its tags.
-  const bool fresh = e->undo.AddedLast(reinterpret_cast<uintptr_t>(id));
-  std::optional<std::string> old;
-  if (!fresh) {
-    auto it = p->tags.find(tag);
-    if (it != p->tags.end()) old = it->second;
+  if (e->undo.AddedLast(reinterpret_cast<uintptr_t>(id))) {
+    if (text)
+      p->tags.Set(tag, std::string_view(text, length));
+    else
+      p->tags.Erase(tag);
+    return 1;
   }
+  std::optional<std::string> old;
+  if (auto it = p->tags.find(tag); it != p->tags.end()) old = it->second;
   if (text)
     p->tags.Set(tag, std::string_view(text, length));
   else
     p->tags.Erase(tag);
-  if (fresh) return 1;
   Object* o = e->object;
   e->undo.Push([o, id, tag, old] {
     Polygon* q = o->FindPolygon(id);
@@ -482,8 +484,9 @@ int PointValue(st_EDStateRef state, st_GCoreVertex* id, float* values) {
   if (!e || e->selectedMapIndex < 0) return 0;
   Point* p = PointOfEdit(e, id);
   if (!p) return 0;
-  auto it = p->values.find(e->selectedMapIndex);
-  return it == p->values.end() ? 0 : CopyValue(it->second, values);
+  const PointValues& own = e->object->Values(*p);
+  auto it = own.find(e->selectedMapIndex);
+  return it == own.end() ? 0 : CopyValue(it->second, values);
 }
 
 int PointValueInPolygon(st_EDStateRef state, st_GCoreVertex* id, st_GCorePolygon* pol,
@@ -493,8 +496,9 @@ int PointValueInPolygon(st_EDStateRef state, st_GCoreVertex* id, st_GCorePolygon
   if (!pol) return PointValue(state, id, values);
   Polygon* p = PolygonOfEdit(e, pol);
   if (!p) return 0;
-  auto it = p->values.find({e->selectedMapIndex, id});
-  return it == p->values.end() ? 0 : CopyValue(it->second, values);
+  const PolygonValues& own = e->object->Values(*p);
+  auto it = own.find({e->selectedMapIndex, id});
+  return it == own.end() ? 0 : CopyValue(it->second, values);
 }
 
 // The map of (type, name), made as an undo step when missing.
@@ -516,18 +520,18 @@ int SetPointValue(st_EDStateRef state, st_GCoreVertex* id, uint32_t type, const 
   if (!e || dim < 0 || (dim > 0 && !values)) return 0;
   if (!WritablePoint(e, id, "setPointValue")) return 0;
   int m = MapOf(e, type, name, dim);
-  Point* p = e->object->FindPoint(id);
-  std::optional<std::vector<float>> old;
-  if (auto it = p->values.find(m); it != p->values.end()) old = it->second;
-  p->values[m].assign(values, values + dim);
   Object* o = e->object;
+  PointValues& own = o->ValuesToWrite(*o->FindPoint(id));
+  std::optional<std::vector<float>> old;
+  if (auto it = own.find(m); it != own.end()) old = it->second;
+  own[m].assign(values, values + dim);
   e->undo.Push([o, id, m, old] {
     Point* q = o->FindPoint(id);
     if (!q) return;
     if (old)
-      q->values[m] = *old;
+      o->ValuesToWrite(*q)[m] = *old;
     else
-      q->values.erase(m);
+      o->ValuesToWrite(*q).erase(m);
   });
   return 1;
 }
@@ -539,19 +543,19 @@ int SetPointValueInPolygon(st_EDStateRef state, st_GCoreVertex* id, st_GCorePoly
   if (!WritablePoint(e, id, "setPointValueInPolygon")) return 0;
   if (!WritablePolygon(e, pol, "setPointValueInPolygon")) return 0;
   int m = MapOf(e, type, name, dim);
-  Polygon* p = e->object->FindPolygon(pol);
+  Object* o = e->object;
+  PolygonValues& own = o->ValuesToWrite(*o->FindPolygon(pol));
   std::pair<int, st_GCoreVertex*> k{m, id};
   std::optional<std::vector<float>> old;
-  if (auto it = p->values.find(k); it != p->values.end()) old = it->second;
-  p->values[k].assign(values, values + dim);
-  Object* o = e->object;
+  if (auto it = own.find(k); it != own.end()) old = it->second;
+  own[k].assign(values, values + dim);
   e->undo.Push([o, pol, k, old] {
     Polygon* q = o->FindPolygon(pol);
     if (!q) return;
     if (old)
-      q->values[k] = *old;
+      o->ValuesToWrite(*q)[k] = *old;
     else
-      q->values.erase(k);
+      o->ValuesToWrite(*q).erase(k);
   });
   return 1;
 }

@@ -170,9 +170,16 @@ void Retain(const Tags::Block* b) {
   Hold(b);
 }
 
+// Whether this thread holds the pool's lock for a run of lists let go (Tags::LetGo).
+thread_local bool t_lettingGo = false;
+
 void Release(const Tags::Block* b) {
   if (!b) return;
   TagPool& pool = Pool();
+  if (t_lettingGo) {
+    Drop(pool, b);
+    return;
+  }
   std::lock_guard<PoolLock> g(pool.lock);
   Drop(pool, b);
 }
@@ -189,11 +196,22 @@ uint64_t TextHash(std::string_view t) {
     h ^= h >> 31;
   }
   if (i < t.size()) {
+    // The last bytes one at a time: most tag texts are this short, and a copy of a length known
+    // only now is a call.
     uint64_t w = 0;
-    std::memcpy(&w, t.data() + i, t.size() - i);
+    for (size_t k = i; k < t.size(); ++k) w |= uint64_t(uint8_t(t[k])) << (8 * (k - i));
     h = (h ^ w) * 0x94d049bb133111ebull;
   }
   return h ^ (h >> 29);
+}
+
+// A short text compared in place, as TextHash reads it.
+bool SameText(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
 }
 
 TagPool::Change& ChangeOf(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text) {
@@ -206,7 +224,7 @@ TagPool::Change& ChangeOf(TagPool& pool, const Tags::Block* list, uint32_t tag, 
 // Under the lock: the list the change of list gave, or null.
 Tags::Block* FindChange(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_view text) {
   const TagPool::Change& c = ChangeOf(pool, list, tag, text);
-  return c.to && c.from == list && c.tag == tag && c.text == text ? c.to : nullptr;
+  return c.to && c.from == list && c.tag == tag && SameText(c.text, text) ? c.to : nullptr;
 }
 
 // Under the lock: remembers that the change of list gave result, in place of the one there.
@@ -226,6 +244,16 @@ void Remember(TagPool& pool, const Tags::Block* list, uint32_t tag, std::string_
 }  // namespace
 
 size_t Tags::CopiedItems() { return g_copiedItems.load(); }
+
+Tags::LetGo::LetGo() {
+  Pool().lock.lock();
+  t_lettingGo = true;
+}
+
+Tags::LetGo::~LetGo() {
+  t_lettingGo = false;
+  Pool().lock.unlock();
+}
 
 Tags::Tags(const Tags& o) : block_(o.block_) { Retain(block_); }
 
@@ -300,19 +328,25 @@ bool Tags::ChangeHeld(uint32_t tag, const std::string_view* text) {
 }
 
 void Tags::Set(uint32_t tag, std::string_view text) {
-  const Block* const before = block_;
   TagPool& pool = Pool();
   // A remembered change first: it changed its list, and holds it, so the list is neither
   // unchanged by the text nor held by this holder alone.
   {
     std::lock_guard<PoolLock> g(pool.lock);
-    if (Block* to = FindChange(pool, before, tag, text)) {
+    if (Block* to = FindChange(pool, block_, tag, text)) {
+      const Block* const before = block_;
       Hold(to);
       block_ = to;
       Drop(pool, before);
       return;
     }
   }
+  SetAnew(tag, text);
+}
+
+void Tags::SetAnew(uint32_t tag, std::string_view text) {
+  const Block* const before = block_;
+  TagPool& pool = Pool();
   const_iterator it = find(tag);
   if (it != end() && it->second == text) return;
   {
@@ -375,6 +409,11 @@ Object::Object(std::string n) : name(std::move(n)) {
   layers.push_back(Layer{"", true, false});
 }
 
+Object::~Object() {
+  Tags::LetGo letGo;
+  polygons.resize(0);
+}
+
 int Object::Primary() const {
   if (primaryOverride >= 0 && primaryOverride < int(layers.size()) && layers[primaryOverride].fg)
     return primaryOverride;
@@ -391,32 +430,88 @@ uint32_t Object::Slot(uintptr_t id) const {
   if (id < 16 || id % 16 != 0) return kNone;
   const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
   if (page >= slots_.size() || !slots_[page]) return kNone;
-  return slots_[page]->slot[serial & ((uintptr_t(1) << kPageBits) - 1)];
+  const SlotBlock& b = slots_[page]->block[(serial >> kBlockBits) & ((uintptr_t(1) << (kPageBits - kBlockBits)) - 1)];
+  const uint64_t bit = uint64_t(1) << (serial & 63);
+  if (!(b.held & bit)) return kNone;
+  const bool polygon = (b.polygon & bit) != 0;
+  const uint64_t before = b.held & (polygon ? b.polygon : ~b.polygon) & (bit - 1);
+  const uint32_t index = (polygon ? b.firstPolygon : b.firstPoint) + uint32_t(std::popcount(before));
+  return index << 1 | uint32_t(polygon);
 }
 
-void Object::SetSlot(uintptr_t id, uint32_t value) {
+void Object::Hold(uintptr_t id, bool polygon) {
   const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
-  if (page >= slots_.size() || !slots_[page]) {
-    if (value == kNone) return;
-    if (page >= slots_.size()) slots_.resize(page + 1);
-    slots_[page].reset(new SlotPage);  // filled just below, not zeroed first
-    std::fill(std::begin(slots_[page]->slot), std::end(slots_[page]->slot), kNone);
-  }
+  if (page >= slots_.size()) slots_.resize(page + 1);
+  if (!slots_[page]) slots_[page] = std::make_unique<SlotPage>();
   SlotPage& p = *slots_[page];
-  uint32_t& s = p.slot[serial & ((uintptr_t(1) << kPageBits) - 1)];
-  p.held += (value != kNone) - (s != kNone);
-  s = value;
-  if (p.held == 0) slots_[page].reset();
+  SlotBlock& b = p.block[(serial >> kBlockBits) & ((uintptr_t(1) << (kPageBits - kBlockBits)) - 1)];
+  const uint64_t bit = uint64_t(1) << (serial & 63);
+  if (b.held & bit) return;
+  const bool fresh = b.held == 0;
+  b.held |= bit;
+  if (polygon) b.polygon |= bit;
+  ++p.held;
+  if (serial + 1 > newest_) {
+    newest_ = serial + 1;
+    // Every element held before is older than this block's first, or in it: the block's first
+    // indices are the store sizes before this one came.
+    if (fresh) {
+      b.firstPoint = uint32_t(points.size() - (polygon ? 0 : 1));
+      b.firstPolygon = uint32_t(polygons.size() - (polygon ? 1 : 0));
+    }
+  } else {
+    Renumber();  // older than one held: the blocks after it count it too
+  }
 }
 
+void Object::Release(uintptr_t id) {
+  const uintptr_t serial = id / 16 - 1, page = serial >> kPageBits;
+  if (page >= slots_.size() || !slots_[page]) return;
+  SlotPage& p = *slots_[page];
+  SlotBlock& b = p.block[(serial >> kBlockBits) & ((uintptr_t(1) << (kPageBits - kBlockBits)) - 1)];
+  const uint64_t bit = uint64_t(1) << (serial & 63);
+  if (!(b.held & bit)) return;
+  b.held &= ~bit;
+  b.polygon &= ~bit;
+  if (--p.held == 0) slots_[page].reset();
+}
+
+void Object::Renumber() {
+  uint32_t points = 0, polygons = 0;
+  newest_ = 0;
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    if (!slots_[k]) continue;
+    for (size_t i = 0; i < std::size(slots_[k]->block); ++i) {
+      SlotBlock& b = slots_[k]->block[i];
+      b.firstPoint = points, b.firstPolygon = polygons;
+      points += uint32_t(std::popcount(b.held & ~b.polygon));
+      polygons += uint32_t(std::popcount(b.held & b.polygon));
+      if (b.held) newest_ = ((k << kPageBits) | (i << kBlockBits)) + uintptr_t(64 - std::countl_zero(b.held));
+    }
+  }
+}
+
+// A hit's key is the id, plus 1 for a polygon: a point's id asked for as a polygon's finds none.
 Point* Object::FindPoint(st_GCoreVertex* id) {
-  const uint32_t s = Slot(reinterpret_cast<uintptr_t>(id));
-  return s == kNone || (s & 1) ? nullptr : &points[s >> 1];
+  const auto key = reinterpret_cast<uintptr_t>(id);
+  Hit& h = hits_[(key >> 4) % kHits];
+  if (h.id == key && key != 0 && key % 16 == 0) return static_cast<Point*>(h.at);
+  const uint32_t s = Slot(key);
+  if (s == kNone || (s & 1)) return nullptr;
+  Point* p = &points[s >> 1];
+  h = {key, p};
+  return p;
 }
 
 Polygon* Object::FindPolygon(st_GCorePolygon* id) {
-  const uint32_t s = Slot(reinterpret_cast<uintptr_t>(id));
-  return s == kNone || !(s & 1) ? nullptr : &polygons[s >> 1];
+  const auto key = reinterpret_cast<uintptr_t>(id);
+  Hit& h = hits_[(key >> 4) % kHits];
+  if (h.id == (key | 1) && key % 16 == 0) return static_cast<Polygon*>(h.at);
+  const uint32_t s = Slot(key);
+  if (s == kNone || !(s & 1)) return nullptr;
+  Polygon* p = &polygons[s >> 1];
+  h = {key | 1, p};
+  return p;
 }
 
 const Point* Object::FindPoint(st_GCoreVertex* id) const { return const_cast<Object*>(this)->FindPoint(id); }
@@ -426,15 +521,18 @@ const Polygon* Object::FindPolygon(st_GCorePolygon* id) const {
 }
 
 Point& Object::AppendPoint(Point&& p) {
-  SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(points.size()) << 1);
-  points.push_back(std::move(p));
-  return points.back();
+  const auto key = reinterpret_cast<uintptr_t>(p.id);
+  Point& q = points.push_back(std::move(p));
+  Hold(key, false);
+  hits_[(key >> 4) % kHits] = {key, &q};
+  return q;
 }
 
 Polygon& Object::AppendPolygon(Polygon&& p) {
-  SetSlot(reinterpret_cast<uintptr_t>(p.id), uint32_t(polygons.size()) << 1 | 1);
-  polygons.push_back(std::move(p));
-  Polygon& q = polygons.back();
+  const auto key = reinterpret_cast<uintptr_t>(p.id);
+  Polygon& q = polygons.push_back(std::move(p));
+  Hold(key, true);
+  hits_[(key >> 4) % kHits] = {key | 1, &q};
   if (q.alive) CountUses(q, 1);
   return q;
 }
@@ -459,18 +557,16 @@ void Object::Bury(Polygon& p) {
 
 namespace {
 
-// Drops the buried elements of a store, keeping the order, and renumbers the slots of the rest.
-template <class T, class SetSlot>
-void DropBuried(Store<T>& store, uint32_t kind, SetSlot setSlot) {
+// Drops the buried elements of a store, keeping the order; drop(id) for each.
+template <class T, class Drop>
+void DropBuried(Store<T>& store, Drop drop) {
   size_t to = 0;
   for (size_t from = 0; from < store.size(); ++from) {
-    const uintptr_t id = reinterpret_cast<uintptr_t>(store[from].id);
     if (store[from].gone) {
-      setSlot(id, 0xFFFFFFFFu);
+      drop(reinterpret_cast<uintptr_t>(store[from].id));
       continue;
     }
     if (to != from) store[to] = std::move(store[from]);
-    setSlot(id, uint32_t(to) << 1 | kind);
     ++to;
   }
   store.resize(to);
@@ -480,26 +576,57 @@ void DropBuried(Store<T>& store, uint32_t kind, SetSlot setSlot) {
 
 void Object::Compact() {
   // A store is swept once its buried elements are as many as the rest: the sweep's cost is then
-  // paid for by the elements that made it necessary.
-  auto set = [this](uintptr_t id, uint32_t v) { SetSlot(id, v); };
-  if (gonePoints_ >= 64 && gonePoints_ * 2 >= points.size()) {
-    DropBuried(points, 0, set);
+  // paid for by the elements that made it necessary. Their values go with them.
+  const bool sweepPoints = gonePoints_ >= 64 && gonePoints_ * 2 >= points.size();
+  const bool sweepPolygons = gonePolygons_ >= 64 && gonePolygons_ * 2 >= polygons.size();
+  if (!sweepPoints && !sweepPolygons) return;
+  std::fill(std::begin(hits_), std::end(hits_), Hit{});
+  if (sweepPoints) {
+    DropBuried(points, [this](uintptr_t id) {
+      pointValues_.erase(id);
+      Release(id);
+    });
     gonePoints_ = 0;
   }
-  if (gonePolygons_ >= 64 && gonePolygons_ * 2 >= polygons.size()) {
-    DropBuried(polygons, 1, set);
+  if (sweepPolygons) {
+    DropBuried(polygons, [this](uintptr_t id) {
+      polygonValues_.erase(id);
+      Release(id);
+    });
     gonePolygons_ = 0;
   }
+  Renumber();
 }
+
+const PointValues& Object::Values(const Point& p) const {
+  static const PointValues none;
+  const auto it = pointValues_.find(reinterpret_cast<uintptr_t>(p.id));
+  return it == pointValues_.end() ? none : it->second;
+}
+
+const PolygonValues& Object::Values(const Polygon& p) const {
+  static const PolygonValues none;
+  const auto it = polygonValues_.find(reinterpret_cast<uintptr_t>(p.id));
+  return it == polygonValues_.end() ? none : it->second;
+}
+
+PointValues& Object::ValuesToWrite(const Point& p) { return pointValues_[reinterpret_cast<uintptr_t>(p.id)]; }
+
+PolygonValues& Object::ValuesToWrite(const Polygon& p) { return polygonValues_[reinterpret_cast<uintptr_t>(p.id)]; }
 
 size_t Object::LookupPages() const {
   return size_t(std::count_if(slots_.begin(), slots_.end(), [](const auto& p) { return p != nullptr; }));
 }
 
+// Most writers name one surface again and again: the one found last is tried first.
 Surface* Object::FindSurface(const char* n) {
   if (!n) return nullptr;
-  for (auto& s : surfaces)
-    if (*s->name == n) return s.get();
+  if (lastSurface_ < surfaces.size() && *surfaces[lastSurface_]->name == n) return surfaces[lastSurface_].get();
+  for (size_t i = 0; i < surfaces.size(); ++i)
+    if (*surfaces[i]->name == n) {
+      lastSurface_ = i;
+      return surfaces[i].get();
+    }
   return nullptr;
 }
 

@@ -2,7 +2,7 @@
 // The in-memory host's scene: objects with layers, interned surfaces, vertex maps, points and
 // polygons. Ids are opaque and serial ((serial + 1) * 16), never reused; the id order is the
 // creation order. The seeding calls here edit the scene directly, outside any edit. Lookups go
-// through a table indexed by serial, so neither an append nor a lookup scans the store; elements
+// through a table by serial, so neither an append nor a lookup scans the store; elements
 // that died for good (added by an edit taken back) leave the store once they outnumber the rest,
 // and their lookup room with them.
 #include <algorithm>
@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,49 +36,6 @@ struct VMap {
   uint32_t type = 0;
   std::string name;
   int dim = 0;
-};
-
-// A map made only when its first entry comes: most elements carry no vertex map values, and an
-// empty std::map alone costs as much as a point's position.
-template <class K, class V>
-class LazyMap {
- public:
-  using Map = std::map<K, V>;
-  using iterator = typename Map::iterator;
-  using const_iterator = typename Map::const_iterator;
-
-  LazyMap() = default;
-  LazyMap(const LazyMap& o) : map_(o.map_ ? std::make_unique<Map>(*o.map_) : nullptr) {}
-  LazyMap(LazyMap&&) noexcept = default;
-  LazyMap& operator=(const LazyMap& o) {
-    if (this != &o) map_ = o.map_ ? std::make_unique<Map>(*o.map_) : nullptr;
-    return *this;
-  }
-  LazyMap& operator=(LazyMap&&) noexcept = default;
-
-  const_iterator begin() const { return Read().begin(); }
-  const_iterator end() const { return Read().end(); }
-  iterator begin() { return Write().begin(); }
-  iterator end() { return Write().end(); }
-  const_iterator find(const K& k) const { return Read().find(k); }
-  iterator find(const K& k) { return Write().find(k); }
-  size_t size() const { return map_ ? map_->size() : 0; }
-  bool empty() const { return !map_ || map_->empty(); }
-  size_t count(const K& k) const { return map_ ? map_->count(k) : 0; }
-  const V& at(const K& k) const { return Read().at(k); }
-  V& operator[](const K& k) { return Write()[k]; }
-  size_t erase(const K& k) { return map_ ? map_->erase(k) : 0; }
-
- private:
-  std::unique_ptr<Map> map_;
-  const Map& Read() const {
-    static const Map none;
-    return map_ ? *map_ : none;
-  }
-  Map& Write() {
-    if (!map_) map_ = std::make_unique<Map>();
-    return *map_;
-  }
 };
 
 // A polygon's tags in tag order: an unchangeable list shared by every polygon whose tags are the
@@ -109,12 +68,24 @@ class Tags {
   // Items copied into new lists so far, by every holder of the process: a test can tell that
   // tags given one at a time do not copy their polygon's list each time.
   static size_t CopiedItems();
+  // Holds the pool while it lives, for the holders destroyed meanwhile on this thread, which then
+  // let go of their lists without taking it each: a large scene frees its polygons at once. Those
+  // holders may only be destroyed.
+  class LetGo {
+   public:
+    LetGo();
+    ~LetGo();
+    LetGo(const LetGo&) = delete;
+    LetGo& operator=(const LetGo&) = delete;
+  };
 
   struct Block;
 
  private:
   const Block* block_ = nullptr;
   void Take(std::vector<value_type>&& items);
+  // Set for a change no list remembers; apart, so that Set's common case is a short call.
+  [[gnu::noinline]] void SetAnew(uint32_t tag, std::string_view text);
   // Sets (or with no text erases) the tag in a list held by this holder alone; false otherwise.
   // Under the pool's lock.
   bool ChangeHeld(uint32_t tag, const std::string_view* text);
@@ -230,7 +201,8 @@ class Store {
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size_}; }
 
-  void push_back(T&& v) {
+  // The element appended.
+  T& push_back(T&& v) {
     // Left uninitialised: every slot is made before it is read, and zeroing a block would touch
     // all its memory at once.
     const size_t k = BlockOf(size_);
@@ -238,12 +210,16 @@ class Store {
       blocks_[k] = static_cast<T*>(AllocBlock(Capacity(k) * sizeof(T)));
       count_ = k + 1;
     }
-    new (&Slot(size_)) T(std::move(v));
+    T* at = new (&blocks_[k][size_ - Start(k)]) T(std::move(v));
     ++size_;
+    return *at;
   }
   // Shrinks to n elements; blocks left empty go.
   void resize(size_t n) {
-    while (size_ > n) Slot(--size_).~T();
+    if constexpr (std::is_trivially_destructible_v<T>)
+      size_ = std::min(size_, n);
+    else
+      while (size_ > n) Slot(--size_).~T();
     const size_t keep = size_ == 0 ? 0 : BlockOf(size_ - 1) + 1;
     while (count_ > keep) {
       --count_;
@@ -267,14 +243,14 @@ class Store {
   }
 };
 
-// Records of 48 and 56 bytes, their small fields packed together (eight flag bits, the states as
-// single bits): a drawing's line costs its two points, its polygon and three lookup slots.
+// Records of 40 and 48 bytes, their small fields packed together (eight flag bits, the states as
+// single bits): a drawing's line costs its two points, its polygon and a few bits of lookup room.
+// Their vertex-map values are kept by the object, beside them.
 struct Point {
   st_GCoreVertex* id = nullptr;
   double pos[3] = {0, 0, 0};
-  LazyMap<int, std::vector<float>> values;  // vertex map index -> own value
-  int uses = 0;                             // live polygons that list it (once per listing)
-  int16_t layer = 0;                        // 0-based
+  int uses = 0;       // live polygons that list it (once per listing)
+  int16_t layer = 0;  // 0-based
   uint8_t flags = 0;
   bool alive : 1 = true;
   bool gone : 1 = false;     // died for good: no undo step can bring it back
@@ -286,8 +262,6 @@ struct Polygon {
   PointList points;
   const char* surface = nullptr;  // interned surface text
   Tags tags;
-  // (vertex map index, point) -> the point's value in this polygon
-  LazyMap<std::pair<int, st_GCoreVertex*>, std::vector<float>> values;
   uint32_t type = 0;
   int16_t layer = 0;
   uint8_t flags = 0;
@@ -296,6 +270,10 @@ struct Polygon {
   bool removed : 1 = false;
   uint8_t curveFlags : 5 = 0;  // a spline curve's flags (its two end controls)
 };
+
+// Vertex-map values: a point's own by map index; a polygon's, for its corners, by map index and point.
+using PointValues = std::map<int, std::vector<float>>;
+using PolygonValues = std::map<std::pair<int, st_GCoreVertex*>, std::vector<float>>;
 
 struct Layer {
   std::string name;
@@ -306,6 +284,9 @@ struct Layer {
 class Object {
  public:
   explicit Object(std::string name);
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
 
   std::string name;
   std::vector<Layer> layers;      // layer n is layers[n - 1]
@@ -329,8 +310,16 @@ class Object {
   const Polygon* FindPolygon(st_GCorePolygon* id) const;
   Surface* FindSurface(const char* name);
   int FindVMap(uint32_t type, const char* name) const;  // index or -1
+  // An element's vertex-map values, empty when it has none. Few elements carry any, so they are
+  // kept here by id rather than in every element, where a large drawing would pay for their room.
+  const PointValues& Values(const Point& p) const;
+  const PolygonValues& Values(const Polygon& p) const;
+  // The values to change, made empty when missing.
+  PointValues& ValuesToWrite(const Point& p);
+  PolygonValues& ValuesToWrite(const Polygon& p);
 
-  // Appends, keeping the id order; the id must be newer than every id of the store.
+  // Appends, keeping the id order; the id must be newer than every id of the store (one older than
+  // an element of the other store costs a count of the lookup table).
   Point& AppendPoint(Point&& p);
   Polygon& AppendPolygon(Polygon&& p);
   // A live polygon's listing of its points counted in (+1) or out (-1) of their uses.
@@ -344,20 +333,44 @@ class Object {
   size_t LookupPages() const;
 
  private:
-  // Per id serial ((id / 16) - 1): the element's index in its store, times 2, plus 1 for a
-  // polygon; kNone where the object holds no element of that serial. Kept in pages of serials
-  // that go once none of their serials is held: a tool that rebuilds at every press makes
-  // serials without end, and a table of them all would grow with the square of its work.
+  // Per id serial ((id / 16) - 1): whether the object holds an element of it, and of which kind.
+  // The stores keep the id order, so an element's index in its store is the number of held
+  // serials of its kind before it: each block of 64 serials keeps its two masks and the index of
+  // its first point and polygon, six bytes of lookup room for every 16 serials. Kept in pages
+  // that go once none of their serials is held: a tool that rebuilds at every press makes serials
+  // without end, and a table of them all would grow with the square of its work.
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
-  static constexpr int kPageBits = 12;
+  static constexpr int kPageBits = 12, kBlockBits = 6;
+  struct SlotBlock {
+    uint64_t held = 0, polygon = 0;
+    uint32_t firstPoint = 0, firstPolygon = 0;
+  };
   struct SlotPage {
-    uint32_t slot[size_t(1) << kPageBits];
+    SlotBlock block[size_t(1) << (kPageBits - kBlockBits)];
     int held = 0;
   };
   std::vector<std::unique_ptr<SlotPage>> slots_;
+  // The elements found or added last, by the low bits of their serial: a writer asks for what it
+  // has just made (a polygon's new corners, the tags of a new polygon), which then skips the
+  // table. Cleared when the stores are swept, the one time an element moves.
+  struct Hit {
+    uintptr_t id = 0;
+    void* at = nullptr;
+  };
+  static constexpr size_t kHits = 8;
+  Hit hits_[kHits];
+  size_t lastSurface_ = 0;  // where the surface found last stood
+  std::unordered_map<uintptr_t, PointValues> pointValues_;
+  std::unordered_map<uintptr_t, PolygonValues> polygonValues_;
   size_t gonePoints_ = 0, gonePolygons_ = 0;
+  uintptr_t newest_ = 0;  // the newest serial held, plus 1; 0 for none
+  // The element's index in its store, times 2, plus 1 for a polygon; kNone where none is held.
   uint32_t Slot(uintptr_t id) const;
-  void SetSlot(uintptr_t id, uint32_t value);
+  // Marks a new element's serial held, as the last of its store.
+  void Hold(uintptr_t id, bool polygon);
+  // Marks a serial no longer held; Renumber then gives the blocks their first indices again.
+  void Release(uintptr_t id);
+  void Renumber();
 };
 
 // Four letters of a type or tag id, for dumps and messages.

@@ -297,7 +297,7 @@ TEST(PrimBox, DrawWritesTheBoxWithItsUvs) {
   for (const memhost::Polygon* p : pols)
     for (st_GCoreVertex* v : p->points) {
       const memhost::Point* pt = host.PointOf(v);
-      valued += p->values.count({uvMap, v}) || (pt && pt->values.count(uvMap));
+      valued += host.object().Values(*p).count({uvMap, v}) || (pt && host.object().Values(*pt).count(uvMap));
     }
   EXPECT_EQ(valued, 24) << "every corner of every face has its UV";
   globalm = old;

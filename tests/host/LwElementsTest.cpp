@@ -428,9 +428,9 @@ TEST_F(LwUvTest, WriteSkipsListsOfTheWrongLength) {
   const memhost::Polygon* w0 = host.PolygonOf(e.outPolIds.items[1]);
   const memhost::Polygon* w1 = host.PolygonOf(e.outPolIds.items[2]);
   ASSERT_TRUE(w0 && w1);
-  EXPECT_EQ(w0->values.size(), 4u);
-  EXPECT_EQ(w0->values.at({out, w0->points[3]}), (std::vector<float>{3, 6}));
-  EXPECT_TRUE(w1->values.empty());
+  EXPECT_EQ(host.object().Values(*w0).size(), 4u);
+  EXPECT_EQ(host.object().Values(*w0).at({out, w0->points[3]}), (std::vector<float>{3, 6}));
+  EXPECT_TRUE(host.object().Values(*w1).empty());
 }
 
 TEST_F(LwUvTest, OldMapsFollowTwoCopies) {
@@ -449,9 +449,9 @@ TEST_F(LwUvTest, OldMapsFollowTwoCopies) {
     const memhost::Point* q = host.PointOf(verts.items[j]);
     const memhost::Polygon* pol = host.PolygonOf(pols.items[j / 4]);
     if (j % 4 == 2) {
-      EXPECT_EQ(pol->values.at({uv, verts.items[j]}), (std::vector<float>{9, 9})) << j;
+      EXPECT_EQ(host.object().Values(*pol).at({uv, verts.items[j]}), (std::vector<float>{9, 9})) << j;
     } else {
-      EXPECT_EQ(q->values.at(uv), (std::vector<float>{float(j % 4), 0.5f})) << j;
+      EXPECT_EQ(host.object().Values(*q).at(uv), (std::vector<float>{float(j % 4), 0.5f})) << j;
     }
   }
   LwElements none;

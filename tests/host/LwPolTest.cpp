@@ -256,6 +256,29 @@ TEST_F(TagChain, ShorterChainLeavesTheLastPiece) {
   EXPECT_EQ(Read(), std::string(300, 'y') + std::string(90, 'x'));
 }
 
+// A polygon just made takes its text whole up to 255 characters and in pieces past them, whatever
+// room the text is held in (here with a second text after its end).
+TEST_F(TagChain, ANewPolygonTakesItsTextWholeOrInPieces) {
+  st_GCoreVertex* const* ends = host.PolygonOf(pol)->points.data();
+  st_GCoreVertex* pts[2] = {ends[0], ends[1]};
+  for (const auto& [n, after] : {std::pair{0, 0}, {255, 0}, {256, 0}, {600, 0}, {2, 400}, {255, 40}}) {
+    st_GCorePolygon* p = edit->op.addTypedPolygon(edit->op.state, HS_CUR2, nullptr, nullptr, 2, pts);
+    ASSERT_NE(p, nullptr);
+    std::string held = Letters(n);
+    if (after > 0) held += '\0' + std::string(size_t(after), 'z');
+    DynamicString<char> text;
+    text.SetString(held.data(), int(held.size()));
+    ASSERT_TRUE(LwPol::WriteNewPolTag(&edit->op, p, NURB, NURB_CHAIN, text)) << n;
+    const std::map<uint32_t, std::string> tags = host.PolygonOf(p)->tags;
+    EXPECT_EQ(tags.count(NURB), n <= 255 ? 1u : 0u) << n << " " << after;
+    EXPECT_EQ(tags.count(NURB_CHAIN), n <= 255 ? 0u : 1u) << n << " " << after;
+    EditReader r(&edit->op);
+    DynamicString<char> back;
+    ASSERT_TRUE(LwPol::ReadPolTag(back, r, p, 0, 0, NURB, NURB_CHAIN)) << n;
+    EXPECT_EQ(std::string(back.Text()), Letters(n)) << n << " " << after;
+  }
+}
+
 TEST_F(TagChain, ReadingAppendsAndFailsWithoutTagOrChain) {
   EditReader r(&edit->op);
   DynamicString<char> out("ab");

@@ -627,7 +627,7 @@ TEST_F(LwNurbsHost, UvRecordsOfNoMapWriteNothing) {
   EXPECT_EQ(dump.find("vmap TXUV \"\""), std::string::npos) << dump;
   EXPECT_EQ(dump.find("value TXUV \"\""), std::string::npos) << dump;
   size_t written = 0;
-  for (const memhost::Point* p : host.LivePoints(1)) written += p->values.count(map);
+  for (const memhost::Point* p : host.LivePoints(1)) written += host.object().Values(*p).count(map);
   EXPECT_EQ(written, 2u);
 }
 

@@ -273,6 +273,53 @@ TEST_F(MeshEdit, ElementsTakenBackLeaveTheStoreUnnoticed) {
   expectClean = false;
 }
 
+// Kept edits between edits taken back, over more serials than a page of lookup room serves: once
+// the dead ones are swept out, every kept element is still found by its id, with its values.
+TEST_F(MeshEdit, ElementsKeptAmongSweptOnesAreFoundByTheirIds) {
+  struct Kept {
+    st_GCoreVertex* point;
+    double x;
+    st_GCorePolygon* face;
+    st_GCoreVertex* corner;
+  };
+  std::vector<Kept> kept;
+  size_t made = 0;
+  for (int round = 0; round < 600; ++round) {
+    const bool keep = round % 3 == 1;
+    InEdit(
+        [&](st_MeshEditOp* op) {
+          std::vector<st_GCoreVertex*> ids;
+          for (int k = 0; k < 7 + round % 5; ++k) {
+            double p[3] = {double(round), double(k), 0};
+            ids.push_back(op->addPoint(op->state, p));
+          }
+          made += ids.size();
+          const float uv[2] = {float(round), 1};
+          op->setPointValue(op->state, ids.back(), HS_TXUV, "uv", 2, uv);
+          st_GCorePolygon* face = op->addFace(op->state, nullptr, 3, ids.data() + round % 4);
+          if (keep) kept.push_back({ids.back(), double(round), face, ids[size_t(round % 4)]});
+        },
+        keep ? 0 : 1);
+  }
+  ASSERT_LT(host.object().points.size(), made * 3 / 4) << "the points taken back were swept out";
+  InEdit([&](st_MeshEditOp* op) {
+    ASSERT_NE(op->selectVMap(op->state, HS_TXUV, "uv"), nullptr);
+    for (const Kept& k : kept) {
+      const st_EDPointInfo* p = op->pointInfo(op->state, k.point);
+      ASSERT_NE(p, nullptr) << k.x;
+      EXPECT_EQ(p->id, k.point);
+      EXPECT_EQ(p->pos[0], k.x);
+      float uv[2] = {0, 0};
+      EXPECT_TRUE(op->pointValue(op->state, k.point, uv));
+      EXPECT_EQ(uv[0], float(k.x));
+      const st_EDPolygonInfo* f = op->polygonInfo(op->state, k.face);
+      ASSERT_NE(f, nullptr) << k.x;
+      EXPECT_EQ(f->id, k.face);
+      EXPECT_EQ(f->points[0], k.corner);
+    }
+  });
+}
+
 TEST_F(MeshEdit, UndoRevertsTheLastKeptEdit) {
   Seed();
   std::string before = host.Dump();

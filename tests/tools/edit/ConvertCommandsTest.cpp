@@ -117,11 +117,11 @@ class ConvertCommands : public ::testing::Test {
   }
   // The UV a corner shows: the polygon's own value, else the point's.
   std::vector<float> Uv(const memhost::Polygon& p, st_GCoreVertex* v) {
-    auto own = p.values.find({uvMap, v});
-    if (own != p.values.end()) return own->second;
+    auto own = host.object().Values(p).find({uvMap, v});
+    if (own != host.object().Values(p).end()) return own->second;
     const memhost::Point* pt = host.PointOf(v);
-    auto it = pt->values.find(uvMap);
-    return it != pt->values.end() ? it->second : std::vector<float>{};
+    auto it = host.object().Values(*pt).find(uvMap);
+    return it != host.object().Values(*pt).end() ? it->second : std::vector<float>{};
   }
   // The curves of the layer as the program reads them.
   template <class Check>

@@ -132,10 +132,10 @@ TEST_F(KnifeServer, KnifeAndBladesCutTheSelectedQuads) {
       EXPECT_STREQ(pol->surface, "S");
       for (st_GCoreVertex* id : pol->points) {
         const memhost::Point* q = host.PointOf(id);
-        const auto own = pol->values.find({uv, id});
-        const auto v = q->values.find(uv);
-        const std::vector<float>* got = own != pol->values.end() ? &own->second
-                                        : v != q->values.end()   ? &v->second
+        const auto own = host.object().Values(*pol).find({uv, id});
+        const auto v = host.object().Values(*q).find(uv);
+        const std::vector<float>* got = own != host.object().Values(*pol).end() ? &own->second
+                                        : v != host.object().Values(*q).end()   ? &v->second
                                                                  : nullptr;
         ASSERT_NE(got, nullptr) << q->pos[0] << " " << q->pos[2];
         EXPECT_NEAR((*got)[0], q->pos[0] / 2, 1e-12);

@@ -307,7 +307,7 @@ std::string FaceMap(memhost::Host& host, const memhost::Polygon& f) {
   const auto& maps = host.object().vmaps;
   for (size_t m = 0; m < maps.size(); ++m) {
     bool all = !f.points.empty();
-    for (st_GCoreVertex* id : f.points) all = all && f.values.count({int(m), id}) > 0;
+    for (st_GCoreVertex* id : f.points) all = all && host.object().Values(f).count({int(m), id}) > 0;
     if (all && maps[m]->type == LW_TXUV) return maps[m]->name;
   }
   return "";

@@ -146,8 +146,8 @@ TEST_F(PrimPolServer, BoxUvMapIsNamedOneAndKeepsItsStretchMode) {
   ASSERT_NE(map, -1) << host->Dump();
   for (const memhost::Polygon* f : faces)
     for (st_GCoreVertex* p : f->points) {
-      const bool own = f->values.count({map, p}) > 0;
-      const bool shared = host->PointOf(p)->values.count(map) > 0;
+      const bool own = host->object().Values(*f).count({map, p}) > 0;
+      const bool shared = host->object().Values(*host->PointOf(p)).count(map) > 0;
       EXPECT_TRUE(own || shared) << "every corner has a value";
     }
   EXPECT_EQ(options.object->uv656.StretchMode, 1);

@@ -191,8 +191,8 @@ TEST_F(QuadUVServer, BuildMapsThePatchAlone) {
         const double* pos = host.PointOf(v)->pos;
         // The clicked square's first side runs along Y: U follows Y over the patch's 2, V follows X.
         const double u = c.stretchU ? pos[1] / 2 : c.flipU ? 2 - pos[1] : pos[1] / c.su;
-        EXPECT_EQ(pol->values.at({map, v}), (std::vector<float>{float(u), float(pos[0])})) << name;
-        EXPECT_EQ(pol->values.at({oldMap, v}), (std::vector<float>{7, 7})) << "the other maps go along";
+        EXPECT_EQ(host.object().Values(*pol).at({map, v}), (std::vector<float>{float(u), float(pos[0])})) << name;
+        EXPECT_EQ(host.object().Values(*pol).at({oldMap, v}), (std::vector<float>{7, 7})) << "the other maps go along";
       }
     }
     while (host.Undo()) {

@@ -209,10 +209,10 @@ class QuadUvServerBuild : public ::testing::Test {
 
   // A corner's value: the polygon's own, else the point's; empty when neither.
   std::vector<float> ValueAt(const memhost::Polygon& pol, st_GCoreVertex* v, int map) {
-    auto own = pol.values.find({map, v});
-    if (own != pol.values.end()) return own->second;
-    auto shared = host.PointOf(v)->values.find(map);
-    return shared != host.PointOf(v)->values.end() ? shared->second : std::vector<float>();
+    auto own = host.object().Values(pol).find({map, v});
+    if (own != host.object().Values(pol).end()) return own->second;
+    auto shared = host.object().Values(*host.PointOf(v)).find(map);
+    return shared != host.object().Values(*host.PointOf(v)).end() ? shared->second : std::vector<float>();
   }
 };
 

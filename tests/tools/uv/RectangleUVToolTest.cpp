@@ -213,18 +213,18 @@ TEST_F(RectangleUVServer, EachModeReplacesItsPolygons) {
       // The frame: origin at the press, U along X over 0.5, V along the screen's up (-Z) over 0.25.
       for (st_GCoreVertex* v : pol->points) {
         const memhost::Point* pt = host.PointOf(v);
-        auto it = pol->values.find({map, v});
-        ASSERT_NE(it, pol->values.end()) << name;
+        auto it = host.object().Values(*pol).find({map, v});
+        ASSERT_NE(it, host.object().Values(*pol).end()) << name;
         EXPECT_NEAR(it->second[0], pt->pos[0] / 0.5, 1e-5) << name;
         EXPECT_NEAR(it->second[1], -pt->pos[2] / 0.25, 1e-5) << name;
-        EXPECT_EQ(pol->values.at({oldMap, v}), (std::vector<float>{7, 7})) << "the other maps go along";
+        EXPECT_EQ(host.object().Values(*pol).at({oldMap, v}), (std::vector<float>{7, 7})) << "the other maps go along";
       }
     }
     for (auto& [name, id] : ids)
       if (!c.replaced.count(name)) {
         const memhost::Polygon* pol = host.PolygonOf(id);
         ASSERT_NE(pol, nullptr) << name;
-        EXPECT_EQ(pol->values.at({oldMap, pol->points[0]}), (std::vector<float>{7, 7})) << name;
+        EXPECT_EQ(host.object().Values(*pol).at({oldMap, pol->points[0]}), (std::vector<float>{7, 7})) << name;
       }
     while (host.Undo()) {
     }
@@ -263,9 +263,9 @@ TEST_F(RectangleUVServer, CurrentMapSurfaceAndAlternatePress) {
   ASSERT_EQ(made.count("A"), 1u);
   const memhost::Polygon* a = made["A"];
   EXPECT_STREQ(a->surface, "S2") << "Apply Surface gives the host's current surface";
-  EXPECT_EQ(a->values.at({oldMap, a->points[2]}), (std::vector<float>{1, -1}));
+  EXPECT_EQ(host.object().Values(*a).at({oldMap, a->points[2]}), (std::vector<float>{1, -1}));
   const memhost::Polygon* u = host.PolygonOf(ids["U"]);
-  EXPECT_EQ(u->values.at({oldMap, u->points[0]}), (std::vector<float>{7, 7})) << "never selected, never mapped";
+  EXPECT_EQ(host.object().Values(*u).at({oldMap, u->points[0]}), (std::vector<float>{7, 7})) << "never selected, never mapped";
 }
 
 TEST_F(RectangleUVServer, PanelSurfaceChoiceIsKept) {
@@ -302,7 +302,7 @@ TEST_F(RectangleUVServer, TileTooSmallForTheMappingKeepsEveryValue) {
   ASSERT_EQ(Replaced(), Names{});
   for (auto& [name, id] : ids)
     for (st_GCoreVertex* v : host.PolygonOf(id)->points)
-      EXPECT_EQ(host.PolygonOf(id)->values.at({oldMap, v}), (std::vector<float>{7, 7})) << name;
+      EXPECT_EQ(host.object().Values(*host.PolygonOf(id)).at({oldMap, v}), (std::vector<float>{7, 7})) << name;
 }
 
 TEST_F(RectangleUVServer, PanelTable) {

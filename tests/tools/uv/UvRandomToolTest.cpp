@@ -97,9 +97,9 @@ class UvRandomServer : public ::testing::Test {
   UV Now(st_GCorePolygon* id, int k) {
     const memhost::Polygon* pol = host.PolygonOf(id);
     st_GCoreVertex* v = pol->points[size_t(k)];
-    auto it = pol->values.find({tex, v});
-    if (it != pol->values.end()) return {it->second[0], it->second[1]};
-    const std::vector<float>& own = host.PointOf(v)->values.at(tex);
+    auto it = host.object().Values(*pol).find({tex, v});
+    if (it != host.object().Values(*pol).end()) return {it->second[0], it->second[1]};
+    const std::vector<float>& own = host.object().Values(*host.PointOf(v)).at(tex);
     return {own[0], own[1]};
   }
   // Sets the ranges through the panel with the seam reseeded before the last change, then keeps
@@ -161,7 +161,7 @@ TEST_F(UvRandomServer, EachPieceWithTheMapMovesByItsOwnDraws) {
       EXPECT_LE(a.scale, 1.2);
     }
     const memhost::Polygon* b = host.PolygonOf(pols[2]);
-    for (st_GCoreVertex* v : b->points) EXPECT_EQ(b->values.count({tex, v}), 0u) << "B has no UV and gets none";
+    for (st_GCoreVertex* v : b->points) EXPECT_EQ(host.object().Values(*b).count({tex, v}), 0u) << "B has no UV and gets none";
     while (host.Undo()) {
     }
   }
@@ -194,7 +194,7 @@ TEST_F(UvRandomServer, WithoutTheCurrentMapNothingIsWrittenOrDrawn) {
     Run(t, 3, 0.5, 0.5, 1, 0.5);
   }
   EXPECT_EQ(CountingRandom::draws, 0);
-  for (int q : {0, 1, 3}) EXPECT_TRUE(host.PolygonOf(pols[size_t(q)])->values.empty());
+  for (int q : {0, 1, 3}) EXPECT_TRUE(host.object().Values(*host.PolygonOf(pols[size_t(q)])).empty());
 }
 
 TEST_F(UvRandomServer, SlotsPanelAndEvents) {
