@@ -268,33 +268,33 @@ bool Import(const std::string& d, HostKind kind, double* points = nullptr, doubl
 
 // Each iteration parses, then imports into the host of the third argument: the stand-in (its
 // making, keeping and freeing of the geometry, and the build gate's record of each edit, timed
-// with the import, as the host's share) or none. Memory is the rise of the peak above the
-// resident size before the drawing was made.
+// with the import, as the host's share) or none. Each side's fastest pass counts, so that a pass
+// the shared machine slows (its fresh pages cost the most) is not charged for it. Memory is the
+// rise of the peak above the resident size before the drawing was made.
 void BM_DxfImportVsParse(benchmark::State& state) {
   const Kind kind = Kind(state.range(0));
   const HostKind host = HostKind(state.range(2));
   const long long base = ResetPeak();
   const std::string d = kind == LARGE ? ThroughFile(Make(kind, 0)) : Make(kind, state.range(1));
-  double parse = 0, import = 0, parsePeak = 0, importPeak = 0, points = 0, polygons = 0;
+  double parse = HUGE_VAL, import = HUGE_VAL, parsePeak = 0, importPeak = 0, points = 0, polygons = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ResetPeak();
     double t = CpuSeconds();
     benchmark::DoNotOptimize(Parse(d));
-    parse += CpuSeconds() - t;
+    parse = std::min(parse, CpuSeconds() - t);
     parsePeak = std::max(parsePeak, PeakMb(base));
     ResetPeak();
     state.ResumeTiming();
     t = CpuSeconds();
     if (!Import(d, host, &points, &polygons)) state.SkipWithError("refused");
-    import += CpuSeconds() - t;
+    import = std::min(import, CpuSeconds() - t);
     state.PauseTiming();
     importPeak = std::max(importPeak, PeakMb(base));
     state.ResumeTiming();
   }
-  const double n = double(state.iterations());
-  state.counters["parse_ms"] = parse / n * 1e3;
-  state.counters["import_ms"] = import / n * 1e3;
+  state.counters["parse_ms"] = parse * 1e3;
+  state.counters["import_ms"] = import * 1e3;
   state.counters["ratio"] = import / parse;
   state.counters["parse_MB"] = parsePeak;
   state.counters["import_MB"] = importPeak;
@@ -320,12 +320,16 @@ BENCHMARK(BM_DxfImportVsParse)
     ->Args({INSERTS, 1000, STAND_IN})
     ->Args({LWPOLYLINE, 100000, STAND_IN})
     ->Unit(benchmark::kMillisecond);
+// Ten thousand inserts take a few tenths of a second: the best of three.
+BENCHMARK(BM_DxfImportVsParse)
+    ->Args({INSERTS, 10000, NO_HOST})
+    ->Args({INSERTS, 10000, STAND_IN})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 // A million entities, a polyline of a million vertices and more, and the large drawing take
 // seconds and gigabytes: one run each.
 BENCHMARK(BM_DxfImportVsParse)
     ->Args({LINES, 1000000, NO_HOST})
-    ->Args({INSERTS, 10000, NO_HOST})
-    ->Args({INSERTS, 10000, STAND_IN})
     ->Args({LWPOLYLINE, 1000000, STAND_IN})
     ->Args({LWPOLYLINE, 1700000, STAND_IN})
     ->Args({LARGE, 0, NO_HOST})
