@@ -1799,21 +1799,20 @@ class RoofFront {
         }
       }
       // A run of many corners closes the same way; its two outer faces go on from the point.
-      const bool all = whole && ring.size() == size_t(alive_) && ring.size() >= kCrowdCorners;
       const bool run = !whole && ring.size() >= kCrowdCorners;
+      const bool crowd = run || (whole && ring.size() == size_t(alive_) && ring.size() >= kCrowdCorners);
       if (whole ? ring.size() <= 3 : !run) continue;
-      if (!all && !run && !std::all_of(ring.begin(), ring.end(), [&](int i) { return passesWithin(i, span); }))
-        continue;
+      if (!crowd && !std::all_of(ring.begin(), ring.end(), [&](int i) { return passesWithin(i, span); })) continue;
       Vec2<double> q;
       double tq = t;
-      if (!(all || run ? RingMeetsAtOnePoint(ring, run, p, t, wholeFit, wholeSpan, wholeSpan, q, tq)
-                       : RingMeetsAtOnePoint(ring, false, p, t, fit, span, fit, q, tq)))
+      if (!(crowd ? RingMeetsAtOnePoint(ring, run, p, t, wholeFit, wholeSpan, wholeSpan, q, tq)
+                  : RingMeetsAtOnePoint(ring, false, p, t, fit, span, fit, q, tq)))
         continue;
       for (int i : ring) ringIn_[size_t(i)] = ringStamp_;
       ++inRings;
       found.insert(found.end(), ring.begin(), ring.end());
       rings.emplace_back(found.size(), q);
-      if ((all || run) && std::fabs(tq - t) > fit) t = tq;
+      if (crowd && std::fabs(tq - t) > fit) t = tq;
     }
     if (rings.empty()) return false;
     if (inRings == count) {

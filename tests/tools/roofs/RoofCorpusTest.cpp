@@ -81,9 +81,7 @@ void CheckFootprint(RoofFootprint const& fp, SkeletonRef const& ref, double slop
   // As the roof tools write them, polygons: a face whose loop started at a reflex corner turned
   // upside down.
   mesh.FSurfToPolys();
-  int down = 0;
-  for (int k = 1; k < mesh.pols.count; ++k) down += AreaNormal(mesh, k).y <= 0;
-  EXPECT_EQ(down, 0);
+  EXPECT_EQ(PolygonsFacingDown(mesh, 1), 0);  // the footprint comes first
 }
 
 void CheckAll(std::vector<RoofFootprint> const& list) {

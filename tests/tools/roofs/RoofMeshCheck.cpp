@@ -47,6 +47,12 @@ double Tilt(Polys const& mesh, int k, V3 const& up) {
   return std::acos(c > 1 ? 1 : c < -1 ? -1 : c);
 }
 
+int PolygonsFacingDown(Polys const& mesh, int first) {
+  int down = 0;
+  for (int k = first; k < mesh.pols.count; ++k) down += AreaNormal(mesh, k).y <= 0;
+  return down;
+}
+
 bool AllFinite(Polys const& mesh) {
   for (int i = 0; i < mesh.pnts.Count(); ++i) {
     const V3 p = mesh.pnts.Pos(i);

@@ -17,6 +17,8 @@ std::string ClosedShellFault(Polys const& mesh);
 Vec3<double> AreaNormal(Polys const& mesh, int k);
 // The angle of polygon k's normal from up, 0 to pi.
 double Tilt(Polys const& mesh, int k, Vec3<double> const& up);
+// How many of the polygons from the first on do not face up (+y).
+int PolygonsFacingDown(Polys const& mesh, int first);
 bool AllFinite(Polys const& mesh);
 
 }  // namespace rooftest

@@ -641,9 +641,7 @@ TEST(RoofSolver, SpikyStarFacesStayUpAsPolygons) {
       ASSERT_TRUE(Solve(mesh, pts, k45, 100000, kTol, reversed));
       EXPECT_EQ(CheckShell(mesh, pts, k45, kTol), "");
       mesh.FSurfToPolys();
-      int down = 0;
-      for (int k = 1; k < mesh.pols.count; ++k) down += AreaNormal(mesh, k).y <= 0;
-      EXPECT_EQ(down, 0);
+      EXPECT_EQ(PolygonsFacingDown(mesh, 1), 0);  // the footprint comes first
     }
   }
 }
