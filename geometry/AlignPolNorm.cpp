@@ -38,7 +38,10 @@ int CalcFacingNormFnc(Vec3<T>& nrm, const P& points, const DynamicArray<int>& li
     nrm = Vec3<T>(T(c.x), T(c.y), T(c.z));
     return k;
   }
-  return -1;
+  if (!ref.known) return -1;
+  const Vec3<S> u = UnitVec(ref.newell);
+  nrm = Vec3<T>(T(u.x), T(u.y), T(u.z));
+  return 0;
 }
 
 template <class T, class P>

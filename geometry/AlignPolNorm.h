@@ -5,6 +5,7 @@
 // the loop is reversed (its start kept) when it faces away.
 
 #include "foundation/containers/DynamicArray.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/Vec.h"
 #include "math/VectorArray.h"
 
@@ -27,16 +28,8 @@ struct FacingRef {
 
   template <class At>
   void Calc(int n, At at) {
-    newell = Vec3<T>();
-    known = false;
-    if (n < 3) return;
-    Vec3<T> p0 = at(0);
     T total = 0;
-    for (int k = 1; k + 1 < n; ++k) {
-      Vec3<T> c = Vec3<T>::CrossRight(at(k) - p0, at(k + 1) - p0);
-      newell += c;
-      total += c.Length();
-    }
+    newell = CalcNewellSumFnc<T>(n, at, &total);
     known = total > T(0) && newell.Length() > total * T(1e-9);
   }
   bool Faces(const Vec3<T>& cornerNormal) const { return !known || cornerNormal.Dot(newell) > T(0); }
@@ -44,14 +37,15 @@ struct FacingRef {
 
 // The facing normal of a loop: the unit corner normal at the first corner k (between points
 // k + 1 and k - 1) that gives a normal agreeing with the Newell normal, or at the first corner
-// giving a normal when the Newell normal is about zero. Returns k, or -1 when no corner gives a
-// normal. Over a point store or a position array, double and float.
+// giving a normal when the Newell normal is about zero. Returns k; 0 with the unit Newell normal
+// when no corner turns enough to give one (a circle of many thousand corners); -1 when neither
+// gives a normal. Over a point store or a position array, double and float.
 template <class T, class P>
 int CalcFacingNormFnc(Vec3<T>& nrm, const P& points, const DynamicArray<int>& list);
 
 // True when the loop was reversed: its facing normal lies more than 90 degrees from n.
-// shifts = the rotations made to bring the facing corner first, -1 when no corner gives a
-// normal (the loop is then back in its starting order).
+// shifts = the rotations made to bring the facing corner first, -1 when no normal is found (the
+// loop is then back in its starting order).
 template <class T, class P = VectorArray<Vec3<T>, T>>
 bool _AlignPolNorm(int& shifts, const P& points, DynamicArray<int>& list, const Vec3<T>& n);
 

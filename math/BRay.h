@@ -94,7 +94,8 @@ double AreaTriangle(const Store& store, const Vec3<int>& ids) {
   return 0.5 * CrossVec(a, b).Length();
 }
 
-// The first corner j of a polygon (with its next and previous points) that gives a normal.
+// The first corner j of a polygon (with its next and previous points) that gives a normal; the
+// unit Newell normal when none turns enough to give one (a circle of many thousand corners).
 template <class Store, class Ids>
 bool CalcPolNormShiftFnc(const Store& store, const Ids& ids, Vec3<double>& normal) {
   int n = ids.count;
@@ -102,5 +103,5 @@ bool CalcPolNormShiftFnc(const Store& store, const Ids& ids, Vec3<double>& norma
     if (CalcSurfNormFnc(normal, store.Pos(ids.items[j]), store.Pos(ids.items[(j + 1) % n]),
                         store.Pos(ids.items[(j + n - 1) % n])))
       return true;
-  return false;
+  return CalcNewellNormFnc(normal, n, [&](int k) -> const Vec3<double>& { return store.Pos(ids.items[k]); });
 }

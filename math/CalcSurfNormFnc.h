@@ -1,6 +1,8 @@
 #pragma once
 // Normal of a face from its points: the corner normal at a between the directions to b and to c,
-// or a polygon's normal from its first corner. Used for every face, curve plane and frame.
+// or a polygon's normal from its first corner. Used for every face, curve plane and frame. The
+// Newell sum and a polygon's plane normal that falls back on it where the first corner is
+// straight.
 
 #include "math/Vec.h"
 
@@ -32,4 +34,60 @@ bool CalcSurfNormFnc(const Pts& pts, const Ids& ids, Vec3<T>& n) {
     return false;
   }
   return CalcSurfNormFnc(n, pts.items[ids.items[0]], pts.items[ids.items[1]], pts.items[ids.items[ids.count - 1]]);
+}
+
+// The Newell sum of a loop given by at(k), k < n: the sum of (Pk - P0) x (Pk+1 - P0), twice the
+// loop's area vector. total gets the sum of the terms' lengths, which bounds its rounding.
+template <class T, class At>
+Vec3<T> CalcNewellSumFnc(int n, At at, T* total = nullptr) {
+  Vec3<T> s;
+  T len = 0;
+  if (n >= 3) {
+    const Vec3<T> p0 = at(0);
+    for (int k = 1; k + 1 < n; ++k) {
+      const Vec3<T> c = Vec3<T>::CrossRight(at(k) - p0, at(k + 1) - p0);
+      s += c;
+      if (total) len += c.Length();
+    }
+  }
+  if (total) *total = len;
+  return s;
+}
+
+// The unit Newell normal of a loop; false, n unwritten, when the loop has no area to speak of
+// (a line, a figure eight): its sum is lost in the rounding of its terms.
+template <class T, class At>
+bool CalcNewellNormFnc(Vec3<T>& n, int count, At at) {
+  T total = 0;
+  Vec3<T> s = CalcNewellSumFnc<T>(count, at, &total);
+  if (!(total > T(0) && s.Length() > total * T(1e-9))) return false;
+  s.Normalize();
+  n = s;
+  return true;
+}
+
+// The plane normal of a polygon given by at(k), k < n: the corner normal at its first point
+// (between the second and the last) where that corner turns, so that no answer of the first
+// corner's rule changes; where the corner is straight or nearly so (a point on an edge, a circle
+// of many thousand corners) the unit Newell normal, which only a loop without area lacks. Two
+// points or fewer, or no area: n = 0 and false.
+template <class T, class At>
+bool CalcPolNormFnc(Vec3<T>& n, int count, At at) {
+  if (count >= 3 && (CalcSurfNormFnc(n, at(0), at(1), at(count - 1)) || CalcNewellNormFnc(n, count, at)))
+    return true;
+  n = Vec3<T>(0, 0, 0);
+  return false;
+}
+
+// The same over a point store (Pos) or a position array (items) by indices.
+template <class Pts, class Ids>
+  requires requires(const Pts& s) { s.Pos(0); }
+bool CalcPolNormFnc(const Pts& store, const Ids& ids, Vec3<double>& n) {
+  return CalcPolNormFnc(n, ids.count, [&](int k) -> const Vec3<double>& { return store.Pos(ids.items[k]); });
+}
+
+template <class Pts, class Ids, class T>
+  requires requires(const Pts& a) { a.items[0].x; a.count; }
+bool CalcPolNormFnc(const Pts& pts, const Ids& ids, Vec3<T>& n) {
+  return CalcPolNormFnc(n, ids.count, [&](int k) -> const Vec3<T>& { return pts.items[ids.items[k]]; });
 }

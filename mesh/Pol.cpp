@@ -185,7 +185,7 @@ bool Pol::AlignPol(Vec3<double> const& dir) {
   }
   RotateToFront(points, best);
   Vec3<double> c;
-  if (CalcSurfNormFnc(c, Pos(0), Pos(1), Pos(n - 1)) && c.Angle(dir) > kHalfPi) FlipPolNorm(points);
+  if (CalcPolNormFnc(*pnts, points, c) && c.Angle(dir) > kHalfPi) FlipPolNorm(points);
   return true;
 }
 
@@ -299,7 +299,7 @@ double Pol::CalcPlanarDist() const {
   int n = points.count;
   if (n < 4) return 0;
   Vec3<double> nrm;
-  if (!CalcSurfNormFnc(nrm, Pos(0), Pos(1), Pos(n - 1))) return 0;
+  if (!CalcPolNormFnc(*pnts, points, nrm)) return 0;
   double d = 0;
   for (int k = 2; k <= n - 2; ++k) d = std::fmax(d, std::fabs((Pos(k) - Pos(0)).Dot(nrm)));
   return d;
@@ -500,7 +500,7 @@ void Pol::Draw(Viewport& vp, e_Col col, CSys<double> const* cs) const {
   };
   Vec3<double> centre, nrm;
   CalculatePolCenter(centre);
-  if (n >= 3) CalcSurfNormFnc(nrm, Pos(0), Pos(1), Pos(n - 1));
+  CalcPolNormFnc(*pnts, points, nrm);
   if (cs) cs->CalcVectorCsToWorld(nrm, Vec3<double>(nrm));
   vp.DRAW_RAY(BRay<double>(world(centre), nrm), 1, 20, col);
   for (int k = 0; k < n; ++k) {

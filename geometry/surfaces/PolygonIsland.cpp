@@ -208,7 +208,7 @@ template <class T>
 bool PolygonIsland<T>::CalcSurfNorm(Vec3<T>& n) const {
   if (loops.count <= 0 || loops.items[0].count < 3) return false;
   const PntP<T>* p = cps.items + loops.items[0].start;
-  return CalcSurfNormFnc(n, p[0].pos, p[1].pos, p[loops.items[0].count - 1].pos);
+  return CalcPolNormFnc(n, loops.items[0].count, [&](int k) -> const Vec3<T>& { return p[k].pos; });
 }
 
 namespace {

@@ -510,7 +510,7 @@ bool Pol::IsPolEdgOnLine(int edge, Vec3<double> const& a, Vec3<double> const& b,
 
 void Pol::CalculatePnt2PolDist(double& d1, double& d2, Vec3<double> const& p1, Vec3<double> const& p2) const {
   Vec3<double> nrm;
-  if (!CalcSurfNormFnc(*pnts, points, nrm)) {
+  if (!CalcPolNormFnc(*pnts, points, nrm)) {
     d1 = d2 = 0;
     return;
   }

@@ -15,6 +15,7 @@
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "math/BoxPairs.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Polys.h"
 #include "mesh/ops/ConvertPolygon.h"
 
@@ -26,11 +27,7 @@ constexpr double kHalfPiC = 1.5707963267948966;
 
 // Twice the area vector of a loop (the Newell sum), additive over any cut of the loop.
 Vec3<double> NewellOf(const Points<double>& pnts, const int* ids, int n) {
-  Vec3<double> s;
-  if (n < 3) return s;
-  const Vec3<double> o = pnts.Pos(ids[0]);
-  for (int k = 1; k + 1 < n; ++k) s += Vec3<double>::CrossRight(pnts.Pos(ids[k]) - o, pnts.Pos(ids[k + 1]) - o);
-  return s;
+  return CalcNewellSumFnc<double>(n, [&](int k) -> const Vec3<double>& { return pnts.Pos(ids[k]); });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "geometry/AlignPolNorm.h"
 #include "geometry/curves/LineSegment.h"
 #include "geometry/pick/GeomPick.h"
+#include "math/CalcSurfNormFnc.h"
 #include "mesh/Polys.h"
 
 namespace {
@@ -230,10 +231,8 @@ double Polys::CalculatePolygonArea(int pol) {
   for (int i = 0; i < tmp.pols.count; ++i) {
     const Pol* p = tmp.pols.items[i];
     if (!p || p->points.count < 3) continue;
-    const Vec3<double> o = p->Pos(0);
-    Vec3<double> nw;
-    for (int k = 1; k + 1 < p->points.count; ++k) nw += Vec3<double>::CrossRight(p->Pos(k) - o, p->Pos(k + 1) - o);
-    area += nw.Length() / 2;
+    auto at = [&](int k) -> const Vec3<double>& { return p->Pos(k); };
+    area += CalcNewellSumFnc<double>(p->points.count, at).Length() / 2;
   }
   return area;
 }

@@ -248,7 +248,7 @@ bool Polys::CalculateAdjacentQPol(QuadPolygon<double>& out, QuadPolygon<double> 
   const int b = from.pnts.items[from.corners.items[side]];
   const int a = from.pnts.items[from.corners.items[(side + 1) % 4]];
   Vec3<double> nrm;
-  CalcSurfNormFnc(pnts, p->points, nrm);
+  CalcPolNormFnc(pnts, p->points, nrm);
   CSys<double> frame;
   const Vec3<double>& pb = pnts.Pos(b);
   const Vec3<double>& pa = pnts.Pos(a);

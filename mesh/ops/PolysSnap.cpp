@@ -44,7 +44,7 @@ void Pol::CalcNearSnap(BEvent& event, SSlave<Hnd> const& hnd, SSlave<Wrap>& wrap
   }
 
   Vec3<double> local, norm;
-  CalcSurfNormFnc(*pnts, points, local);
+  CalcPolNormFnc(*pnts, points, local);
   cs.CalcVectorCsToWorld(norm, local);
   const BRay<double>& ray = event.EventRay();
   if (norm.Angle(ray.dir) < kNormFlipAngle) norm = -norm;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "geometry/curves/BaseSegment.h"
@@ -191,6 +192,11 @@ TEST(Pol, Measures) {
   EXPECT_DOUBLE_EQ(sq.CalcPlanarDist(), h);
   Pol tri(s, List({0, 1, 2}));
   EXPECT_EQ(tri.CalcPlanarDist(), 0);
+  // Listed from a point on its first edge, the plane is the Newell one, (-h, -h, 2) unnormalised:
+  // the lifted corner and the one after it lie 0.5 h / |(-h, -h, 2)| from it, on either side.
+  const int mid = s.AddNewPoint(Vec3<double>(0.5, 0, 0), 8);
+  Pol fromMid(s, List({mid, 1, 2, 3, 0}));
+  EXPECT_NEAR(fromMid.CalcPlanarDist(), 0.5 * h / std::sqrt(4 + 2 * h * h), 1e-15);
 
   Vec3<double> c;
   sq.CalculatePolCenter(c);
@@ -232,6 +238,15 @@ TEST(Pol, FlattenMovesSharedPoints) {
   sq.FlattenPolygon();
   EXPECT_EQ(sq.pol2d.object, nullptr);
   EXPECT_EQ(other.Pos(0), Vec3<double>(1, 1, 0));
+  // A flat polygon listed from a point on an edge stays where it is.
+  Points<double> t;
+  for (Vec3<double> q : {Vec3<double>(0.5, 0, 3), Vec3<double>(1, 0, 3), Vec3<double>(1, 1, 3), Vec3<double>(0, 1, 3),
+                         Vec3<double>(0, 0, 3)})
+    t.AddNewPoint(q, 8);
+  Pol fromMid(t, List({0, 1, 2, 3, 4}));
+  fromMid.Alloc2d();
+  fromMid.FlattenPolygon();
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR((t.Pos(k) - fromMid.Pos(k)).Length(), 0, 0) << k;
 }
 
 TEST(Pol, IsEqualForwardBackwardAndByFacing) {
@@ -269,6 +284,29 @@ TEST(Pol, DrawsNormalRayAndEdges) {
     EXPECT_EQ(vp.pnts[k + 1].p, f.s.Pos(k) + cs.O);
     EXPECT_EQ(vp.lines[k + 1].b, f.s.Pos((k + 1) % 4) + cs.O);
     EXPECT_EQ(vp.lines[k + 1].col, 5);
+  }
+  // Listed from a point on an edge, the normal is still the polygon's.
+  const int mid = f.s.AddNewPoint(Vec3<double>(2, 0, 0), 8);
+  Pol fromMid(f.s, List({mid, 1, 2, 3, 0}));
+  RecordingVp vp2;
+  fromMid.Draw(vp2, 5, nullptr);
+  ASSERT_FALSE(vp2.lines.empty());
+  EXPECT_EQ(vp2.lines[0].b - vp2.lines[0].a, Vec3<double>(0, 0, 10));
+}
+
+// A fine circle, every corner straight by the corner normal's tolerance, still turns to face the
+// direction it is given.
+TEST(Pol, AlignPolTurnsAFineCircle) {
+  Points<double> s;
+  DynamicArray<int> ids;
+  for (const polyfix::P2& q : polyfix::RegularGon(32768, 1))
+    ids.Add(s.AddNewPoint(Vec3<double>(q.x, q.y, 0), 32768), 32768);
+  Pol p(s, ids);
+  for (double dir : {-1.0, 1.0}) {
+    ASSERT_TRUE(p.AlignPol(Vec3<double>(0, 0, dir)));
+    std::vector<polyfix::P2> back;
+    for (int k = 0; k < p.points.count; ++k) back.push_back({p.Pos(k).x, p.Pos(k).y});
+    EXPECT_GT(polyfix::Shoelace(back) * dir, 3) << dir;
   }
 }
 
@@ -332,4 +370,107 @@ TEST(Pol, SeparateIhGivesBackEveryHole) {
   }
 }
 
+namespace {
+
+using Loop = std::vector<polyfix::P2>;
+
+// A shape of the triangulation tables: its outline and holes in the x-y plane, all anticlockwise
+// (the polygon turns its holes), and the runs tried: a start corner (holes start at the same
+// offset) in the x-y plane or in a tilted plane away from the origin.
+struct TriShape {
+  const char* name;
+  Loop outline;
+  std::vector<Loop> holes;
+  struct Run {
+    int start;
+    bool tilted;
+  };
+  std::vector<Run> runs;  // every start in both planes when empty
+};
+
+// Triangulated through Pol::CalcTriple, each run gives n - 2 triangles, plus 2 per hole, each
+// turning as the polygon does (none flipped), covering its area exactly.
+void CheckCalcTriple(const TriShape& sh) {
+  int corners = int(sh.outline.size());
+  double want = polyfix::Shoelace(sh.outline);
+  for (const Loop& h : sh.holes) {
+    corners += int(h.size());
+    want -= polyfix::Shoelace(h);
+  }
+  const int wantTris = corners - 2 + 2 * int(sh.holes.size());
+  std::vector<TriShape::Run> runs = sh.runs;
+  for (int k = 0; runs.empty() && k < int(sh.outline.size()); ++k) {
+    runs.push_back({k, false});
+    runs.push_back({k, true});
+  }
+  // The tilted plane's axes (orthonormal) and its right-handed normal.
+  const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3), N(1. / 3, -2. / 3, 2. / 3);
+  const double tol = sh.outline.size() > 1000 ? 1e-9 : 1e-12;
+  for (const TriShape::Run& run : runs) {
+    SCOPED_TRACE(std::string(sh.name) + (run.tilted ? ", tilted" : "") + ", start " + std::to_string(run.start));
+    auto at = [&](const polyfix::P2& q) {
+      return run.tilted ? Vec3<double>(5, -3, 2) + U * q.x + V * q.y : Vec3<double>(q.x, q.y, 0);
+    };
+    const Vec3<double> n = run.tilted ? N : Vec3<double>(0, 0, 1);
+    Points<double> s;
+    Container<DynamicArray<int>> loops;
+    auto addLoop = [&](const Loop& l) {
+      DynamicArray<int>& ids = loops.AddEmptyM(4);
+      const int m = int(l.size());
+      for (int k = 0; k < m; ++k) ids.Add(s.AddNewPoint(at(l[size_t((k + run.start) % m)]), m), m);
+    };
+    addLoop(sh.outline);
+    for (const Loop& h : sh.holes) addLoop(h);
+    Pol p(s, loops, 1e-10);
+    DynamicArray<Vec3<int>> tris;
+    p.CalcTriple(&tris, nullptr);
+    EXPECT_EQ(tris.count, wantTris);
+    double area = 0;
+    int flipped = 0;
+    for (int t = 0; t < tris.count; ++t) {
+      const Vec3<double>& a = s.Pos(tris.items[t].x);
+      const double w = Vec3<double>::CrossRight(s.Pos(tris.items[t].y) - a, s.Pos(tris.items[t].z) - a).Dot(n) / 2;
+      flipped += w <= 0;
+      area += w;
+    }
+    EXPECT_EQ(flipped, 0);
+    EXPECT_NEAR(area, want, tol * want);
+  }
+}
+
+}  // namespace
+
+// Whichever corner a list starts at, a point on a straight edge (a corner normal the first
+// corner's rule cannot give) included.
+TEST(Pol, CalcTripleFromEveryStart) {
+  const Loop square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Loop hole = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+  const TriShape shapes[] = {
+      {"square", square, {}, {}},
+      {"square, a point on an edge", polyfix::WithEdgePoints(square, {0}), {}, {}},
+      {"square, a point on every edge", polyfix::WithEdgePoints(square, {0, 1, 2, 3}), {}, {}},
+      {"L", polyfix::LHexagon(), {}, {}},
+      {"L, a point on an edge", polyfix::WithEdgePoints(polyfix::LHexagon(), {0}), {}, {}},
+      {"L, points beside its reflex corner", polyfix::WithEdgePoints(polyfix::LHexagon(), {2, 3, 5}), {}, {}},
+      {"rectangle, runs of points on edges", polyfix::CollinearRuns(), {}, {}},
+      {"square with a hole", polyfix::WithEdgePoints(square, {0}), {hole}, {}},
+      {"square with a hole, points on both", polyfix::WithEdgePoints(square, {1, 3}),
+       {polyfix::WithEdgePoints(hole, {0, 2})}, {}},
+      {"star of 12", polyfix::Star(12, 0.4), {}, {}},
+      {"star of 12, points on edges", polyfix::WithEdgePoints(polyfix::Star(12, 0.4), {0, 5, 11}), {}, {}},
+  };
+  for (const TriShape& sh : shapes) CheckCalcTriple(sh);
+}
+
+// Fine circles and stars, whose corners are all straight by the corner normal's tolerance: a few
+// starts each.
+TEST(Pol, CalcTripleOf32768Corners) {
+  CheckCalcTriple({"regular", polyfix::RegularGon(32768, 1), {}, {{0, false}, {20000, true}}});
+  CheckCalcTriple({"star", polyfix::Star(32768, 0.5), {}, {{0, false}, {1, true}}});
+}
+
+TEST(Pol, CalcTripleOf100000Corners) {
+  CheckCalcTriple({"regular", polyfix::RegularGon(100000, 1), {}, {{77777, false}}});
+  CheckCalcTriple({"star", polyfix::Star(100000, 0.5), {}, {{1, true}}});
+}
 }  // namespace pol_test

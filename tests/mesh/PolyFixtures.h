@@ -40,6 +40,36 @@ inline std::vector<P2> RandomStar(int n, unsigned seed) {
   return out;
 }
 
+// The loop with the midpoint of each listed edge (edge k from corner k to the next) added: the
+// point a knife cut or a joined neighbour leaves on a straight edge.
+inline std::vector<P2> WithEdgePoints(const std::vector<P2>& p, const std::vector<int>& edges) {
+  std::vector<P2> out;
+  for (size_t k = 0; k < p.size(); ++k) {
+    out.push_back(p[k]);
+    for (int e : edges)
+      if (size_t(e) == k) out.push_back((p[k] + p[(k + 1) % p.size()]) * 0.5);
+  }
+  return out;
+}
+
+// A regular polygon of n corners on a circle of radius r; from a few ten thousand corners on,
+// every corner is straight by the corner normal's tolerance.
+inline std::vector<P2> RegularGon(int n, double r) {
+  std::vector<P2> out;
+  for (int k = 0; k < n; ++k) out.push_back({r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n)});
+  return out;
+}
+
+// A star of n corners (n even), tips on radius 1 and notches on radius rIn.
+inline std::vector<P2> Star(int n, double rIn) {
+  std::vector<P2> out;
+  for (int k = 0; k < n; ++k) {
+    const double r = k % 2 ? rIn : 1;
+    out.push_back({r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n)});
+  }
+  return out;
+}
+
 // Twice the signed area of a loop (shoelace).
 inline double Shoelace(const std::vector<P2>& p) {
   double s = 0;

@@ -294,8 +294,8 @@ void pntNormOnPoly(Polys& m, int point, int* inPlate, Vec3<double>& out) {
     const int pol = around.items[i].pol;
     if (pol < 0 || pol >= m.pols.count || !inPlate[pol] || !m.pols.items[pol]) continue;
     Vec3<double> n;
-    // A face whose first corner is straight has no normal and adds nothing.
-    if (!CalcSurfNormFnc(m.pnts, m.pols.items[pol]->points, n)) continue;
+    // A face without area has no normal and adds nothing.
+    if (!CalcPolNormFnc(m.pnts, m.pols.items[pol]->points, n)) continue;
     sum += n;
     faces.Add(n, 8);
   }

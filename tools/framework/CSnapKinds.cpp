@@ -218,7 +218,7 @@ bool CSnap::SnapToPERP(BEvent& e) {
       Pol& pol = *polys.pols.items[pi];
       if (pol.points.count <= 2) continue;
       Vec3<double> N;
-      if (!CalcSurfNormFnc(*pol.pnts, pol.points, N)) continue;
+      if (!CalcPolNormFnc(*pol.pnts, pol.points, N)) continue;
       Vec3<double> hit;
       if (pol.IntersectPolygonAxis(hit, V, N, 1e-10))
         res.SetGeomSnapPol(res.AddSnapPoint(e, hit, 1, nullptr), pi, hit);

@@ -268,7 +268,7 @@ bool CSnap::PickUcs(Ucs& ucs, const BEvent& e) {
   Vec3<double> N, O = best.pnt;
   if (res.IsPolSnap()) {
     const Pol& pol = *polys.pols.items[pk.ItemI()];
-    if (!CalcSurfNormFnc(*pol.pnts, pol.points, N)) return false;
+    if (!CalcPolNormFnc(*pol.pnts, pol.points, N)) return false;
     ucs.SetObjPick(*this, pk);
     ucs.CalcPolPickCorner(O, SnapOpt::OptInt(SnapOpt::TAG_CORNER, 0), view);
   } else {

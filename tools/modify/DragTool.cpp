@@ -195,7 +195,7 @@ void PolygonPicks(DragTool& tool, const Polys& polys, int c, BRay<double>& ray) 
     } else if (GeomPick<double>::IsSetT(p.foot.x)) {
       ray.origin = p.foot;
       Vec3<double> nrm;
-      if (c == 0 && CalcSurfNormFnc(polys.pnts, G.points, nrm)) ray.dir = nrm;
+      if (c == 0 && CalcPolNormFnc(polys.pnts, G.points, nrm)) ray.dir = nrm;
     }
   }
 }

@@ -63,7 +63,7 @@ double DataDbl(const ExtendRoofObjOpt* data, int tag, double fallback) {
 bool IsUprightWall(const Polys& mesh, int pol, const Vec3<double>& up) {
   const Pol* p = mesh.pols.items[pol];
   Vec3<double> n;
-  if (!p || !CalcSurfNormFnc(mesh.pnts, p->points, n)) return false;
+  if (!p || !CalcPolNormFnc(mesh.pnts, p->points, n)) return false;
   return std::fabs(n.Angle(up) - kHalfPi) < kSlopeMargin;
 }
 

@@ -177,7 +177,7 @@ void RoofEdge::CreateRidgeStartEndShingle(Polys& out, ShinglesPreset& preset, Ro
     if (incident.count > 0) {
       const Pol* pol = polys->pols.items[incident.items[0].elem];
       Vec3<double> n;
-      if (pol && CalcSurfNormFnc(polys->pnts, pol->points, n)) {
+      if (pol && CalcPolNormFnc(polys->pnts, pol->points, n)) {
         const Vec3<double> down = -ref;
         const Vec3<double> fall = UnitVec(down - n * down.Dot(n));
         e = preset.OverhangY / std::cos(dir.Angle(fall));

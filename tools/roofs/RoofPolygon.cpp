@@ -61,7 +61,7 @@ RoofPolygon::RoofPolygon(Polys& mesh, DynamicArray<int>& roofPolys, int index, c
   const Pol* pol = index >= 0 && index < mesh.pols.count ? mesh.pols.items[index] : nullptr;
   if (!pol || pol->points.count < 3) return;
   Vec3<double> n;
-  if (!CalcSurfNormFnc(mesh.pnts, pol->points, n)) return;
+  if (!CalcPolNormFnc(mesh.pnts, pol->points, n)) return;
   cs.AllocK(mesh.pnts.Pos(pol->points.items[0]), n, frame.K);
   pol->SeparateIh(loops, false, true);
   if (loops.count == 0 || loops.items[0]->count < 3) {

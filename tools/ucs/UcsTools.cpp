@@ -331,7 +331,7 @@ void TakePolygonPlane(st_UCSMagnetData& d, const BEvent& e) {
   if (item < 0 || item >= d.snap.polys.pols.count || !d.snap.polys.pols.items[item]) return;
   const Pol& pol = *d.snap.polys.pols.items[item];
   Vec3<double> n;
-  if (!pol.pnts || pol.points.count < 3 || !CalcSurfNormFnc(*pol.pnts, pol.points, n)) return;
+  if (!pol.pnts || pol.points.count < 3 || !CalcPolNormFnc(*pol.pnts, pol.points, n)) return;
   Vec3<double> r(1, 0, 0);
   const double angle = std::acos(Vec3<double>::AngleCos(r, n));
   if (angle < 0.001 || angle > 3.1405926535897932) r = Vec3<double>(0, 1, 0);

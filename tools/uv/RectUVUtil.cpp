@@ -246,7 +246,7 @@ void RectUVUtil::ModifyUV(SSlave<GObj> object, Wrap& node, const char* uvMapName
       for (int i = 0; i < chain.count; ++i) objCs.CalcPntCsToWorld(chain.items[i], chain.items[i]);
       V3 normal(0, 0, 0), world(0, 0, 0);
       if (mode != 1) {
-        CalcSurfNormFnc(polys.pnts, pol->points, normal);
+        CalcPolNormFnc(polys.pnts, pol->points, normal);
         objCs.CalcVectorCsToWorld(world, normal);
       }
       if ((pickCounts && k == picked) || RectUVQualifies(mode, plane, chain, world, tolerance, angle, back))

@@ -223,7 +223,7 @@ void BuildRectangleUV(st_RectangleUVData& d, st_MeshEditOp*) {
       Chain chain;
       pol.ExportPolPntChain(chain);
       V3 normal(0, 0, 0);
-      if (mode != 1) CalcSurfNormFnc(copy.pnts, pol.points, normal);
+      if (mode != 1) CalcPolNormFnc(copy.pnts, pol.points, normal);
       const bool take = k == picked || RectUVQualifies(mode, plane, chain, normal, tolerance, angle, back);
       if (take) map_one(k, chain);
     }

@@ -67,7 +67,7 @@ EPolDat::EPolDat(Pol& pol, Container<CMaterial>& materials) : mat(pol.mat), sket
   const uint32_t edge = GxElements::SketchColourOf(sketch);
 
   Vec3<double> n(0, 0, 0);
-  CalcSurfNormFnc(*pol.pnts, pol.points, n);
+  CalcPolNormFnc(*pol.pnts, pol.points, n);
   DynamicArray<Vec3<int>> triples;
   pol.CalcTriple(&triples, nullptr);
   // CalcTriple settles the planar form's turning when it was not known yet.

@@ -165,6 +165,30 @@ TEST(PolysConvert, TriplesAnLListedFromItsReflexCorner) {
   ExpectUvAligned(m);
 }
 
+// A fine circle, every corner straight by the corner normal's tolerance, still has a facing
+// normal: it is split into triangles facing its way.
+TEST(PolysConvert, TriplesAFineCircle) {
+  FaceStore s;
+  Polys m(s);
+  DynamicArray<int> ids;
+  const std::vector<V2> circle = polyfix::RegularGon(32768, 1);
+  for (const V2& q : circle) ids.Add(NewPnt(m, V3(q.x, q.y, 0)), 32768);
+  ASSERT_TRUE(m.AddPol(ids, 4));
+  ASSERT_TRUE(m.TriplePolygonUV(0, 0));
+  m.ShrinkPolNull();
+  ASSERT_EQ(m.pols.count, 32766);
+  double area = 0;
+  int away = 0;
+  for (int i = 0; i < m.pols.count; ++i) {
+    const Pol& t = *m.pols.items[i];
+    const double z = V3::CrossRight(t.Pos(1) - t.Pos(0), t.Pos(2) - t.Pos(0)).z;
+    away += z <= 0;
+    area += z / 2;
+  }
+  EXPECT_EQ(away, 0);
+  EXPECT_NEAR(area, polyfix::Shoelace(circle), 1e-9);
+}
+
 TEST(PolysConvert, ConvertKeepsTheSourceWhenPiecesFallShort) {
   FaceStore s;
   Polys m(s);

@@ -96,7 +96,10 @@ TEST(PolysExtrude, ClosedOutwardSolidOfBaseAreaTimesHeight) {
   for (const Case& c : {Case{"quad", square, 0, 1, 2}, Case{"quad down", square, 0, 1, -0.5},
                         Case{"L from convex corner", polyfix::LHexagon(), 0, 3, 1.5},
                         Case{"L from reflex corner", polyfix::LHexagon(), 3, 3, 1.5},
-                        Case{"L from reflex corner down", polyfix::LHexagon(), 3, 3, -1}}) {
+                        Case{"L from reflex corner down", polyfix::LHexagon(), 3, 3, -1},
+                        Case{"quad from a point on an edge", polyfix::WithEdgePoints(square, {0}), 1, 1, 1},
+                        Case{"L from a point on an edge down", polyfix::WithEdgePoints(polyfix::LHexagon(), {2}), 3,
+                             3, -1}}) {
     SCOPED_TRACE(c.name);
     meshfix::FaceStore store;
     Polys m(store);

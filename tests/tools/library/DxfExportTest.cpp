@@ -22,6 +22,7 @@
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
+#include "mesh/PolyFixtures.h"
 #include "mesh/SketchColor.h"
 #include "tools/library/DxfHost.h"
 #include "tools/library/DxfImport.h"
@@ -294,6 +295,63 @@ TEST_F(DxfExportTest, EmptyLayersAndShortPolygons) {
   const std::string path = host.home + "/short.dxf";
   ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
   EXPECT_EQ(ReadBack(path).faces, 3);
+}
+
+// Every face is written whichever corner its list starts at, a point on a straight edge
+// included: its 3DFACEs number n - 2 (plus 2 per hole) and cover its area. The hole is bridged as
+// a host polygon carries it: the outline, back to its first point, over to the hole and around.
+TEST_F(DxfExportTest, FacesCoverEveryPolygonWhicheverCornerStarts) {
+  using polyfix::P2;
+  using Loop = std::vector<P2>;
+  const Loop square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Loop hole = {{0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}, {0.25, 0.25}};  // clockwise
+  const struct {
+    Loop outline, hole;
+  } shapes[] = {
+      {square, {}},
+      {polyfix::WithEdgePoints(square, {0}), {}},
+      {polyfix::WithEdgePoints(polyfix::LHexagon(), {0, 3}), {}},
+      {polyfix::WithEdgePoints(polyfix::Star(12, 0.4), {0, 5}), {}},
+      {polyfix::WithEdgePoints(square, {0}), hole},
+  };
+  int wantFaces = 0;
+  double wantArea = 0;
+  double x = 0;
+  for (const auto& sh : shapes) {
+    const int n = int(sh.outline.size()), m = int(sh.hole.size());
+    for (int r = 0; r < n; ++r, x += 3) {
+      std::vector<st_GCoreVertex*> outline, inner, ids;
+      for (int k = 0; k < n; ++k) {
+        const P2& q = sh.outline[size_t((k + r) % n)];
+        outline.push_back(host.AddPoint(q.x + x, q.y, 1));
+      }
+      // The bridge goes to the hole's corner nearest the outline's first point, which it sees.
+      const P2 from = sh.outline[size_t(r)];
+      int near = 0;
+      for (int k = 1; k < m; ++k)
+        if ((sh.hole[size_t(k)] - from).Length() < (sh.hole[size_t(near)] - from).Length()) near = k;
+      for (int k = 0; k < m; ++k) {
+        const P2& q = sh.hole[size_t((k + near) % m)];
+        inner.push_back(host.AddPoint(q.x + x, q.y, 1));
+      }
+      ids = outline;
+      if (m > 0) {
+        ids.push_back(outline[0]);
+        ids.insert(ids.end(), inner.begin(), inner.end());
+        ids.push_back(inner[0]);
+      }
+      host.AddPolygon(HS_FACE, ids);
+      wantFaces += n + m - 2 + (m > 0 ? 2 : 0);
+      wantArea += polyfix::Shoelace(sh.outline) + polyfix::Shoelace(sh.hole);
+    }
+  }
+  const std::string path = host.home + "/starts.dxf";
+  ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
+  const Counter r = ReadBack(path);
+  EXPECT_EQ(r.faces, wantFaces);
+  double area = 0;
+  for (const auto& f : r.faceCorners) area += Vec3<double>::CrossRight(f[1] - f[0], f[2] - f[0]).Length() / 2;
+  EXPECT_NEAR(area, wantArea, 1e-9 * wantArea);
 }
 
 // A refused edit or a file that cannot be made: false, and no file.

@@ -95,6 +95,27 @@ class MeasureCommands : public ::testing::Test {
   }
 };
 
+// A cube of edge 2 whose bottom face and the side face beside it carry the midpoint of their
+// shared edge, the bottom face listed from that point (a straight first corner).
+Solid MidEdgeCube() {
+  Solid s = Cube(2);
+  const int a = int(std::find(s.points.begin(), s.points.end(), V3{0, 0, 0}) - s.points.begin());
+  const int b = int(std::find(s.points.begin(), s.points.end(), V3{2, 0, 0}) - s.points.begin());
+  const int mid = s.Add({1, 0, 0});
+  for (auto& f : s.faces) {
+    const size_t n = f.size();
+    for (size_t k = 0; k < n; ++k) {
+      const int p = f[k], q = f[(k + 1) % n];
+      if (!((p == a && q == b) || (p == b && q == a))) continue;
+      f.insert(f.begin() + long(k + 1), mid);
+      const bool bottom = std::all_of(f.begin(), f.end(), [&](int i) { return s.points[size_t(i)][2] == 0; });
+      if (bottom) std::rotate(f.begin(), std::find(f.begin(), f.end(), mid), f.end());
+      break;
+    }
+  }
+  return s;
+}
+
 TEST_F(MeasureCommands, AreaAndVolumeOfClosedFormSolids) {
   Solid inward = Cube();
   inward.Flip();
@@ -122,6 +143,7 @@ TEST_F(MeasureCommands, AreaAndVolumeOfClosedFormSolids) {
       {"sphere", Sphere(16, 8), -1, true, 9, nullptr, nullptr, 12.16668943855435, 3.926596389111272},
       {"cubes apart", apart, -1, true, 2, "30.00[m2]", "9.00[m3]", nan, nan},
       {"cubes at a corner", corner, -1, true, 2, "12.00[m2]", "2.00[m3]", nan, nan},
+      {"cube of edge 2, bottom from a mid-edge point", MidEdgeCube(), -1, true, 2, "24.00[m2]", "8.00[m3]", nan, nan},
       {"nothing selected", Cube(), -1, false, 2, "0.00[nm2]", "0.00[nm3]", nan, nan},
   };
   int layer = 0;
