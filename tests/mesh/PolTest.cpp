@@ -399,10 +399,11 @@ void CheckCalcTriple(const TriShape& sh) {
   }
   const int wantTris = corners - 2 + 2 * int(sh.holes.size());
   std::vector<TriShape::Run> runs = sh.runs;
-  for (int k = 0; runs.empty() && k < int(sh.outline.size()); ++k) {
-    runs.push_back({k, false});
-    runs.push_back({k, true});
-  }
+  if (runs.empty())
+    for (int k = 0; k < int(sh.outline.size()); ++k) {
+      runs.push_back({k, false});
+      runs.push_back({k, true});
+    }
   // The tilted plane's axes (orthonormal) and its right-handed normal.
   const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3), N(1. / 3, -2. / 3, 2. / 3);
   const double tol = sh.outline.size() > 1000 ? 1e-9 : 1e-12;
