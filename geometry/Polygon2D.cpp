@@ -8,34 +8,7 @@
 #include "geometry/AlignPolNorm.h"
 #include "geometry/Points.h"
 #include "geometry/PolygonFnc2D.h"
-#include "math/CalcSurfNormFnc.h"
-
-namespace {
-
-// The frame of a loop whose first corner is straight: the Newell normal as K, the origin at the
-// first point and I along the first edge from it that leaves a trace in the plane. Without it
-// the frame would stand across the loop and every point would fall on one line. False, frame
-// untouched, for a loop without area.
-template <class T, class At>
-bool AllocPlanarNewellFrame(CSys<T>& cs, int n, At at) {
-  Vec3<T> k;
-  if (!CalcNewellNormFnc(k, n, at)) return false;
-  const Vec3<T> o = at(0);
-  for (int j = 1; j < n; ++j) {
-    const Vec3<T> d = at(j) - o;
-    Vec3<T> i = d - k * d.Dot(k);
-    if (!i.Normalize()) continue;
-    cs.O = o;
-    cs.K = k;
-    cs.I = i;
-    cs.J.Cross(k, i);
-    cs.J.Normalize();
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
+#include "math/AllocPolPlaneFnc.h"
 
 template <class P, class T>
 Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline, bool orient, bool alignNorm,
@@ -53,8 +26,8 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
   };
   if (frame)
     cs = *frame;
-  else if (!cs.AllocPol(pos(0), pos(1), pos(n - 1)) && n >= 3)
-    AllocPlanarNewellFrame(cs, n, pos);
+  else
+    AllocPolPlaneFnc(cs, n, pos);
   if (isOutline && alignNorm && frame) {
     int shifts;
     _AlignPolNorm(shifts, pts, ids, cs.K);

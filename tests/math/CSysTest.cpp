@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/stream/MemBlock.h"
+#include "math/AllocPolPlaneFnc.h"
 #include "math/CalcSurfNormFnc.h"
 #include "math/VectorArray.h"
 
@@ -34,6 +35,27 @@ void ExpectNear(const V3& a, const V3& b, double tol = 1e-12) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 }  // namespace
+
+// A polygon's plane: the frame of its first corner where that corner turns; listed from a point
+// on an edge, the Newell plane with the first edge as I; none for a line.
+TEST(CSys, PolygonPlaneWhicheverCornerStarts) {
+  const std::vector<V3> fromCorner = {V3(0, 0, 2), V3(1, 0, 2), V3(1, 1, 2), V3(0, 1, 2)};
+  const std::vector<V3> fromMid = {V3(0.5, 0, 2), V3(1, 0, 2), V3(1, 1, 2), V3(0, 1, 2), V3(0, 0, 2)};
+  auto at = [](const std::vector<V3>& l) { return [&l](int k) { return l[size_t(k)]; }; };
+  CS a, b;
+  EXPECT_TRUE(AllocPolPlaneFnc(a, 4, at(fromCorner)));
+  EXPECT_TRUE(b.AllocPol(fromCorner[0], fromCorner[1], fromCorner[3]));
+  EXPECT_TRUE(a.I == b.I && a.J == b.J && a.K == b.K && a.O == b.O);
+  EXPECT_FALSE(b.AllocPol(fromMid[0], fromMid[1], fromMid[4]));
+  EXPECT_TRUE(AllocPolPlaneFnc(a, 5, at(fromMid)));
+  EXPECT_EQ(a.O, fromMid[0]);
+  ExpectNear(a.I, V3(1, 0, 0));
+  ExpectNear(a.J, V3(0, -1, 0));
+  ExpectNear(a.K, V3(0, 0, 1));
+  const std::vector<V3> line = {V3(0, 0, 0), V3(1, 1, 1), V3(3, 3, 3), V3(2, 2, 2)};
+  EXPECT_FALSE(AllocPolPlaneFnc(a, 4, at(line)));
+  EXPECT_EQ(a.K, V3(0, 1, 0));
+}
 
 TEST(CSys, HandednessOfEveryConstruction) {
   for (int a = 0; a < 6; ++a) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "math/AllocPolPlaneFnc.h"
 #include "math/CSys.h"
 #include "mesh/Pol.h"
 #include "options/SnapOpt.h"
@@ -34,16 +35,17 @@ WrapPick* EdgeFreeCopy(const WrapEventPick& e) {
   return w;
 }
 
-// The plane frame of a polygon pick in world: its first, second and last points.
+// The plane frame of a polygon pick in world: its first, second and last points, or its Newell
+// plane where that corner is straight.
 bool PolFrame(CSys<double>& out, const WrapPick& s) {
   if (!s.IsPolPick()) return false;
   const Pol* pol = s.PolP();
   if (!pol || !pol->pnts || pol->points.count < 3) return false;
-  Vec3<double> p[3] = {pol->pnts->Pos(pol->points.items[0]), pol->pnts->Pos(pol->points.items[1]),
-                       pol->pnts->Pos(pol->points.items[pol->points.count - 1])};
-  if (s.cs.object)
-    for (Vec3<double>& q : p) s.cs.object->CalcPntCsToWorld(q, q);
-  return out.AllocPol(p[0], p[1], p[2]);
+  return AllocPolPlaneFnc(out, pol->points.count, [&](int k) {
+    Vec3<double> q = pol->Pos(k);
+    if (s.cs.object) s.cs.object->CalcPntCsToWorld(q, q);
+    return q;
+  });
 }
 
 // The shared polygon of two handles' picks as a frame; s receives the shared pick.
