@@ -101,7 +101,11 @@ TEST(PolygonIsland, NoOutlineOrNoNormalLeavesBufferAlone) {
   const Case cases[] = {
       {"no loops", [](IslandFixture& f) { f.island.loops.Reset(); }},
       {"outline of 2", [](IslandFixture& f) { f.island.loops.items[0].count = 2; }},
-      {"straight first corner", [](IslandFixture& f) { f.island.cps[3].pos = V3(-4, 0, 5); }},
+      {"outline without area",
+       [](IslandFixture& f) {
+         f.island.cps[2].pos = V3(2, 0, 5);
+         f.island.cps[3].pos = V3(-4, 0, 5);
+       }},
       {"no store", [](IslandFixture& f) { f.island.pnts = nullptr; }},
       {"outline start not stored", [](IslandFixture& f) { f.island.cps[0].pntId = -1; }},
   };
@@ -114,6 +118,18 @@ TEST(PolygonIsland, NoOutlineOrNoNormalLeavesBufferAlone) {
     ASSERT_EQ(buf.count, 2) << c.name;
     EXPECT_TRUE(buf.items[1] == V2(-77, 1)) << c.name;
   }
+  // A straight first corner still has the outline's plane: the same as the island before it.
+  IslandFixture plain(Identity), straight(Identity);
+  straight.island.cps[3].pos = V3(-4, 0, 5);
+  plain.island.AllocPolPnt2dBuff();
+  const std::vector<V2> want(Element<double>::Pnt2dBuffM().items,
+                             Element<double>::Pnt2dBuffM().items + Element<double>::Pnt2dBuffM().count);
+  Fill(Element<double>::Pnt2dBuffM(), 2);
+  straight.island.AllocPolPnt2dBuff();
+  EXPECT_EQ(std::vector<V2>(Element<double>::Pnt2dBuffM().items,
+                            Element<double>::Pnt2dBuffM().items + Element<double>::Pnt2dBuffM().count),
+            want);
+  Fill(Element<double>::Pnt2dBuffM(), 2);
   IslandFixture f(Identity);
   DynamicArray<int> two;
   two.Add(1, 2);

@@ -316,8 +316,9 @@ TEST_F(MagnetTool, ANegativeDistanceActsAsZeroAndClicksKeepThePlane) {
   t.Done();
 }
 
-TEST_F(MagnetTool, APolygonWithoutANormalKeepsThePlane) {
-  // The first corner is straight: last, first and second points on one line.
+TEST_F(MagnetTool, APolygonFromAStraightCornerGivesItsPlane) {
+  // The first corner is straight: last, first and second points on one line. The polygon's
+  // plane is y = 0 all the same.
   const double p[4][3] = {{0, 0, 5}, {1, 0, 5}, {1, 0, 6}, {-1, 0, 5}};
   std::vector<st_GCoreVertex*> ids;
   for (auto& q : p) ids.push_back(host.AddPoint(q[0], q[1], q[2]));
@@ -332,7 +333,8 @@ TEST_F(MagnetTool, APolygonWithoutANormalKeepsThePlane) {
   t.Event(2);
   const double inside[3] = {0.5, 0, 5.3};
   t.Down(inside);
-  EXPECT_EQ(lw_ucs.object->cs, Ground());
+  EXPECT_EQ(lw_ucs.object->cs.O, V3(0, 0, 5)) << "at the polygon's first point";
+  EXPECT_NEAR(std::fabs(lw_ucs.object->cs.K.y), 1, 1e-12);
   t.End(1);
   t.Done();
 }
