@@ -239,14 +239,14 @@ TEST(Pol, FlattenMovesSharedPoints) {
   EXPECT_EQ(sq.pol2d.object, nullptr);
   EXPECT_EQ(other.Pos(0), Vec3<double>(1, 1, 0));
   // A flat polygon listed from a point on an edge stays where it is.
+  const Vec3<double> flat[] = {Vec3<double>(0.5, 0, 3), Vec3<double>(1, 0, 3), Vec3<double>(1, 1, 3),
+                               Vec3<double>(0, 1, 3), Vec3<double>(0, 0, 3)};
   Points<double> t;
-  for (Vec3<double> q : {Vec3<double>(0.5, 0, 3), Vec3<double>(1, 0, 3), Vec3<double>(1, 1, 3), Vec3<double>(0, 1, 3),
-                         Vec3<double>(0, 0, 3)})
-    t.AddNewPoint(q, 8);
+  for (const Vec3<double>& q : flat) t.AddNewPoint(q, 8);
   Pol fromMid(t, List({0, 1, 2, 3, 4}));
   fromMid.Alloc2d();
   fromMid.FlattenPolygon();
-  for (int k = 0; k < 5; ++k) EXPECT_NEAR((t.Pos(k) - fromMid.Pos(k)).Length(), 0, 0) << k;
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(t.Pos(k), flat[k]) << k;
 }
 
 TEST(Pol, IsEqualForwardBackwardAndByFacing) {
