@@ -22,6 +22,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/FreezeNurbsTool.h"
+#include "support/MemoryRoom.h"
 
 namespace freeze_nurbs_tool_test {
 
@@ -199,9 +200,9 @@ TEST_F(FreezeNurbs, OutOfRangeRecordCountsAreTakenIntoRange) {
   SetDivisions(8);
 }
 
-// A patch of 13 x 13 cubic control points has 10 x 10 spans: at the most divisions the panel
-// keeps, 1024, its freeze would make 10^8 points. Refused before anything is made, with the
-// budget's message; a small count still freezes it.
+// A patch of 13 x 13 cubic control points has 12 x 12 control intervals: at the most divisions
+// the panel keeps, 1024, its freeze would make 1.5 x 10^8 points. Refused before anything is made,
+// with the budget's message; a small count still freezes it.
 TEST_F(FreezeNurbs, FreezePastTheBudgetIsRefused) {
   Seed([](LwElements& store, std::vector<st_GCorePolygon*>& made) {
     Points<double> pts;
@@ -238,6 +239,40 @@ TEST_F(FreezeNurbs, FreezePastTheBudgetIsRefused) {
       EXPECT_FALSE(Live(HS_FACE).empty());
     }
   }
+}
+
+// The largest freeze of a surface of 3 x 3 control points, 2 x 2 control intervals, makes 2049 x
+// 2049 points and 4 million quads: 2.5 GB in the stand-in. With 1.5 GB to spare it ends with a
+// message or a finished build, never an abort where the memory runs out.
+TEST_F(FreezeNurbs, TheLargestFreezeWithLittleMemoryEndsOrIsRefused) {
+  Seed([](LwElements& store, std::vector<st_GCorePolygon*>& made) {
+    Points<double> pts;
+    DynamicGrid<int> g;
+    EXPECT_TRUE(g.Alloc(3, 3));
+    for (int u = 0; u < 3; ++u)
+      for (int v = 0; v < 3; ++v) g[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), 32);
+    NSurf s(pts);
+    ASSERT_TRUE(s.surf.object->AllocGrid(g, nullptr));
+    s.surf.object->AllocEdg();
+    made.push_back(store.WriteNSurf(pts, s));
+  });
+  SetDivisions(1024);
+  const std::string before = host.Dump();
+  host.messages.clear();
+  bool crashed = false;
+  EXPECT_TRUE(RunWithMemoryRoom(size_t(3) << 29, [&] {
+    {
+      memhost::ToolSession t(host, module, kServer);
+      t.End(1);
+    }
+    bool refused = false;
+    for (const memhost::MessageRecord& m : host.messages)
+      refused = refused || m.line1 == BuildGate::MSG_BUDGET || m.line1 == BuildGate::MSG_MEMORY;
+    if (refused) return host.Dump() == before;
+    return Live(HS_WSUR).empty() && Live(HS_FACE).size() == size_t(2048) * 2048;
+  }, crashed));
+  EXPECT_FALSE(crashed);
+  SetDivisions(8);
 }
 
 }  // namespace freeze_nurbs_tool_test
