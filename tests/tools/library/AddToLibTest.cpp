@@ -199,6 +199,8 @@ TEST_F(AddToLib, WithoutAPresetFolderTheLibraryToolsMakeNothing) {
   } tools[] = {{"MENU_KELBO2018_lib1d", false}, {"MENU_KELBO2018_lib2d", true}};
   for (const auto& c : tools) {
     SCOPED_TRACE(c.server);
+    host.Evaluate("NEW");
+    host.SetLayers(2, {1});
     SeedCurve({V(0, 0, 0), V(1, 0, 0), V(1, 1, 0)}, c.closed);
     host.fileAnswers.push_back(std::nullopt);
     memhost::ToolSession t(host, module, c.server);
