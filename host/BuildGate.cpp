@@ -182,8 +182,10 @@ void BuildGate::RunLater() {
   for (const std::function<void()>& f : later) f();
 }
 
-// A polygon of points that the host gives no element has failed where its memory ran out; one of
-// no points is the writer's own mistake, which the host refuses alone.
+// A surface named with the polygon goes with it: named later, the polygon would take the current
+// surface first, which the host makes when missing. A polygon of points that the host gives no
+// element has failed where its memory ran out; one of no points is the writer's own mistake,
+// which the host refuses alone.
 st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id, int n, st_GCoreVertex* const* pts) {
   if (id)
     newPolygons.Add(id);

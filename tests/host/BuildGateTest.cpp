@@ -45,6 +45,13 @@ class BuildGateTest : public ::testing::Test {
     globalm = old;
     EXPECT_EQ(host.Failures(), "");
   }
+  // The edit of one case's build, in a new session with no messages; before is the scene as it was.
+  memhost::Edit* BeginBuild(std::string& before) {
+    before = host.Dump();
+    host.messages.clear();
+    BuildGate::NewSession();
+    return host.BeginEdit(0, true);
+  }
   int Errors(const char* text) const {
     int n = 0;
     for (const memhost::MessageRecord& m : host.messages) n += m.kind == "error" && m.line1 == text;
@@ -181,10 +188,8 @@ TEST_F(BuildGateTest, AnAddTheHostCannotMakeTakesTheBuildBack) {
   } cases[] = {{"the second point", 1}, {"the face", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string before = host.Dump();
-    host.messages.clear();
-    BuildGate::NewSession();
-    memhost::Edit* edit = host.BeginEdit(0, true);
+    std::string before;
+    memhost::Edit* edit = BeginBuild(before);
     st_MeshEditOp* op = &edit->op;
     RunningOutHost::real = *op;
     RunningOutHost::room = c.room;
@@ -234,10 +239,8 @@ TEST_F(BuildGateTest, MapValuesAndPlacingTagsPassTheBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string before = host.Dump();
-    host.messages.clear();
-    BuildGate::NewSession();
-    memhost::Edit* edit = host.BeginEdit(0, true);
+    std::string before;
+    memhost::Edit* edit = BeginBuild(before);
     st_MeshEditOp* op = &edit->op;
     {
       BuildGate gate(op);

@@ -6,10 +6,11 @@
 
 #include <grp.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+
+#include "support/ChildRun.h"
 
 // The user the write runs as, and a third user who owns files neither may write.
 inline constexpr uid_t kUnprivilegedUid = 65534;
@@ -20,15 +21,9 @@ inline uid_t WriterUid() { return RunsAsRoot() ? kUnprivilegedUid : geteuid(); }
 inline gid_t WriterGid() { return RunsAsRoot() ? gid_t(kUnprivilegedUid) : getegid(); }
 
 inline bool WriteAsUnprivileged(const std::function<bool()>& write, bool& crashed) {
-  crashed = false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (RunsAsRoot() && (setgroups(0, nullptr) != 0 || setgid(WriterGid()) != 0 || setuid(WriterUid()) != 0))
-      _exit(3);
-    _exit(write() ? 0 : 1);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return crashed = true, false;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return crashed = true, false;
-  return WEXITSTATUS(status) == 0;
+  return RunInChild(
+      [] {
+        return !RunsAsRoot() || (setgroups(0, nullptr) == 0 && setgid(WriterGid()) == 0 && setuid(WriterUid()) == 0);
+      },
+      write, crashed);
 }

@@ -91,6 +91,20 @@ class FreezeNurbs : public ::testing::Test {
       }
     });
   }
+  // One patch of n x n control points, their heights alternating.
+  void Patch(int n) {
+    Seed([n](LwElements& store, std::vector<st_GCorePolygon*>& made) {
+      Points<double> pts;
+      DynamicGrid<int> g;
+      EXPECT_TRUE(g.Alloc(n, n));
+      for (int u = 0; u < n; ++u)
+        for (int v = 0; v < n; ++v) g[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), n * n);
+      NSurf s(pts);
+      ASSERT_TRUE(s.surf.object->AllocGrid(g, nullptr));
+      s.surf.object->AllocEdg();
+      made.push_back(store.WriteNSurf(pts, s));
+    });
+  }
   // A curve through the points: a polyline, or one cubic segment over four control points.
   void Curve(const std::vector<std::array<double, 3>>& at, bool cubic) {
     Seed([&](LwElements& store, std::vector<st_GCorePolygon*>& made) {
@@ -204,17 +218,7 @@ TEST_F(FreezeNurbs, OutOfRangeRecordCountsAreTakenIntoRange) {
 // the panel keeps, 1024, its freeze would make 1.5 x 10^8 points. Refused before anything is made,
 // with the budget's message; a small count still freezes it.
 TEST_F(FreezeNurbs, FreezePastTheBudgetIsRefused) {
-  Seed([](LwElements& store, std::vector<st_GCorePolygon*>& made) {
-    Points<double> pts;
-    DynamicGrid<int> g;
-    EXPECT_TRUE(g.Alloc(13, 13));
-    for (int u = 0; u < 13; ++u)
-      for (int v = 0; v < 13; ++v) g[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), 256);
-    NSurf s(pts);
-    ASSERT_TRUE(s.surf.object->AllocGrid(g, nullptr));
-    s.surf.object->AllocEdg();
-    made.push_back(store.WriteNSurf(pts, s));
-  });
+  Patch(13);
   const struct {
     int divisions;
     bool refused;
@@ -245,17 +249,7 @@ TEST_F(FreezeNurbs, FreezePastTheBudgetIsRefused) {
 // 2049 points and 4 million quads: 2.5 GB in the stand-in. With 1.5 GB to spare it ends with a
 // message or a finished build, never an abort where the memory runs out.
 TEST_F(FreezeNurbs, TheLargestFreezeWithLittleMemoryEndsOrIsRefused) {
-  Seed([](LwElements& store, std::vector<st_GCorePolygon*>& made) {
-    Points<double> pts;
-    DynamicGrid<int> g;
-    EXPECT_TRUE(g.Alloc(3, 3));
-    for (int u = 0; u < 3; ++u)
-      for (int v = 0; v < 3; ++v) g[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), 32);
-    NSurf s(pts);
-    ASSERT_TRUE(s.surf.object->AllocGrid(g, nullptr));
-    s.surf.object->AllocEdg();
-    made.push_back(store.WriteNSurf(pts, s));
-  });
+  Patch(3);
   SetDivisions(1024);
   const std::string before = host.Dump();
   host.messages.clear();
