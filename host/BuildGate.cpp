@@ -183,9 +183,14 @@ void BuildGate::RunLater() {
 }
 
 // A surface named with the polygon goes with it: named later, the polygon would take the current
-// surface first, which the host makes when missing.
-st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id) {
-  if (id) newPolygons.Add(id);
+// surface first, which the host makes when missing. A polygon of points that the host gives no
+// element has failed where its memory ran out; one of no points is the writer's own mistake,
+// which the host refuses alone.
+st_GCorePolygon* BuildGate::Added(st_GCorePolygon* id, int n, st_GCoreVertex* const* pts) {
+  if (id)
+    newPolygons.Add(id);
+  else if (n > 0 && pts)
+    Refuse(e_BuildRefusal::Memory);
   return id;
 }
 
@@ -262,28 +267,31 @@ st_GCoreVertex* BuildGate::AddPoint(st_EDStateRef s, const double pos[3]) {
     return nullptr;
   }
   st_GCoreVertex* id = g.host.addPoint(s, pos);
-  if (id) g.newPoints.Add(id);
+  if (id)
+    g.newPoints.Add(id);
+  else
+    g.Refuse(e_BuildRefusal::Memory);  // the host's answer when its memory ran out
   return id;
 }
 
 st_GCorePolygon* BuildGate::AddFace(st_EDStateRef s, const char* surface, int n, st_GCoreVertex* const* pts) {
   BuildGate& g = *current;
   if (!g.Open()) return nullptr;
-  return g.Added(g.host.addFace(s, surface, n, pts));
+  return g.Added(g.host.addFace(s, surface, n, pts), n, pts);
 }
 
 st_GCorePolygon* BuildGate::AddTypedPolygon(st_EDStateRef s, uint32_t type, st_GCorePolygon* tmpl,
                                             const char* surface, int n, st_GCoreVertex* const* pts) {
   BuildGate& g = *current;
   if (!g.Open()) return nullptr;
-  return g.Added(g.host.addTypedPolygon(s, type, tmpl, surface, n, pts));
+  return g.Added(g.host.addTypedPolygon(s, type, tmpl, surface, n, pts), n, pts);
 }
 
 st_GCorePolygon* BuildGate::AddSplineCurve(st_EDStateRef s, const char* surface, int n, st_GCoreVertex* const* pts,
                                            int flags) {
   BuildGate& g = *current;
   if (!g.Open()) return nullptr;
-  return g.Added(g.host.addSplineCurve(s, surface, n, pts, flags));
+  return g.Added(g.host.addSplineCurve(s, surface, n, pts, flags), n, pts);
 }
 
 int BuildGate::RemovePoint(st_EDStateRef, st_GCoreVertex* id) {

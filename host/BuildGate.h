@@ -3,7 +3,8 @@
 // the write slots of its mesh-edit operation, so every writer of the program passes it. A build
 // that writes a coordinate, a vertex-map value (UV, weight) or a placing number of a tag that is
 // not finite or lies past the bound, or for which the kernel
-// noted a refusal (an allocation that failed, a count past the budget), is refused as a whole:
+// noted a refusal (an allocation that failed, a count past the budget), or to which the host gave
+// no element for an add (its memory ran out), is refused as a whole:
 // what it added, moved, tagged or selected is taken back, and the user is told once. Writes the
 // host could not take back (removals, surfaces and vertex-map values, whose surface or map the
 // host makes when named) wait for the end of the build and are dropped with it; only a surface
@@ -116,7 +117,7 @@ class BuildGate {
   bool IsNewPolygon(st_GCorePolygon* id) const { return newPolygons.IsLast(id) || newPolygons.Has(id); }
   void TakeBack();
   void RunLater();
-  st_GCorePolygon* Added(st_GCorePolygon* id);
+  st_GCorePolygon* Added(st_GCorePolygon* id, int n, st_GCoreVertex* const* pts);
   void Restore();
 
   static void Done(st_EDStateRef, int error, int selFlags);

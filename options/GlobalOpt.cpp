@@ -108,13 +108,14 @@ void GlobalOpt::RefreshPluginPresetPath() {
   ChangePresetPath(text.Text());
 }
 
-void GlobalOpt::SetUserPresetPath() {
+bool GlobalOpt::SetUserPresetPath() {
   Path<char> folder;
-  if (!sys.ObjDefer()->SelectFolderDialog(folder, SHAPE_LIBRARY_DIRECTORY_TITLE)) return;
+  if (!sys.ObjDefer()->SelectFolderDialog(folder, SHAPE_LIBRARY_DIRECTORY_TITLE)) return false;
   if (Tag* type = TagAt(TAG_PRESET_PATH_TYPE))
     if (int* v = type->IntDirt()) *v = 1;
   ChangePresetPath(folder.Text());
   sys.ObjDefer()->MessageInfo(SHAPE_LIBRARY_UPDATED_MESSAGE, nullptr);
+  return true;
 }
 
 Tag* GlobalOpt::UnitsTag(int i) {

@@ -75,8 +75,8 @@ class GlobalOpt : public HCell {
   // While the presets live in the plug-in's folder, keeps "PresetPath" on that folder's
   // "Presets"; empty when the plug-in's folder is unknown.
   void RefreshPluginPresetPath();
-  // Lets the user choose the presets folder; a cancel changes nothing.
-  void SetUserPresetPath();
+  // Lets the user choose the presets folder; a cancel changes nothing (false).
+  bool SetUserPresetPath();
 
   // The preset folder's tag and text; null / "" when missing.
   Tag* PresetPathTag() const;

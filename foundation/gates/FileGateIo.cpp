@@ -35,6 +35,9 @@ std::FILE* FileGateOpenWrite(const char* path, DynamicString<char>& temp) {
   DynamicString<char> target;
   ReplacedTarget(path, target);
   const char* t = target.Text();
+  // The rename needs only the folder's permission: without asking, a file its user may not write
+  // (read-only, or another user's) would be replaced and change hands.
+  if (exists && access(t, W_OK) != 0) return nullptr;
   const char* slash = std::strrchr(t, '/');
   DynamicString<char> name;
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -83,6 +86,51 @@ bool FileGateWriteFile(const char* path, const void* data, size_t size) {
   std::FILE* file = FileGateOpenWrite(path, temp);
   if (!file) return false;
   return FileGateFinish(file, path, temp, size == 0 || std::fwrite(data, 1, size, file) == size);
+}
+
+namespace {
+
+// The write behind a stream of FileGateOpenReplacing.
+struct s_Replacing {
+  std::FILE* file = nullptr;
+  DynamicString<char> path, temp;
+  bool failed = false;
+};
+
+ssize_t ReplacingWrite(void* cookie, const char* data, size_t size) {
+  auto& r = *static_cast<s_Replacing*>(cookie);
+  if (size == 0 || std::fwrite(data, 1, size, r.file) == size) return ssize_t(size);
+  r.failed = true;
+  return 0;
+}
+
+int ReplacingSeek(void* cookie, off64_t* at, int whence) {
+  auto& r = *static_cast<s_Replacing*>(cookie);
+  if (fseeko(r.file, *at, whence) != 0) return -1;
+  *at = ftello(r.file);
+  return *at < 0 ? -1 : 0;
+}
+
+int ReplacingClose(void* cookie) {
+  auto* r = static_cast<s_Replacing*>(cookie);
+  const bool ok = FileGateFinish(r->file, r->path.Text(), r->temp, !r->failed);
+  delete r;
+  return ok ? 0 : EOF;
+}
+
+}  // namespace
+
+std::FILE* FileGateOpenReplacing(const char* path) {
+  auto* r = new s_Replacing;
+  r->file = FileGateOpenWrite(path, r->temp);
+  if (r->file) {
+    r->path.SetString(path);
+    if (std::FILE* f = fopencookie(r, "wb", cookie_io_functions_t{nullptr, ReplacingWrite, ReplacingSeek, ReplacingClose}))
+      return f;
+    FileGateFinish(r->file, path, r->temp, false);
+  }
+  delete r;
+  return nullptr;
 }
 
 bool FileGateClose(std::FILE*& file, int32_t& mode, const char* path, DynamicString<char>& temp, bool& failed) {

@@ -8,7 +8,8 @@
 // file in the same folder, which is renamed over the target only on success and removed on
 // failure, so a full disk or a failed write leaves the previous file as it was. A target that
 // exists and is not a regular file (a device such as /dev/full, a pipe) is written in place and
-// never removed; a link to a file keeps the link and replaces the file it points to.
+// never removed; a link to a file keeps the link and replaces the file it points to. A target the
+// user may not write (access) is refused, as a plain write to it would be, and left as it is.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,8 @@
 
 // Opens a write that is to replace path: a new temporary file beside it (named in temp), or the
 // target itself when it exists and is not a regular file (temp left empty). Null when the file
-// cannot be made, for instance when the folder does not exist.
+// cannot be made, for instance when the folder does not exist, or when the target exists and
+// its user may not write it.
 std::FILE* FileGateOpenWrite(const char* path, DynamicString<char>& temp);
 
 // Ends a write opened by FileGateOpenWrite: the flush, the error flag, the sync and the close are
@@ -28,6 +30,11 @@ bool FileGateFinish(std::FILE*& file, const char* path, DynamicString<char>& tem
 
 // The whole of a write of size bytes to path, opened and finished as above.
 bool FileGateWriteFile(const char* path, const void* data, size_t size);
+
+// A write opened as FileGateOpenWrite does, handed out as a plain stdio file for callers that end
+// it with fclose: the close finishes it as FileGateFinish does (and reports EOF where that
+// fails). Null as FileGateOpenWrite.
+std::FILE* FileGateOpenReplacing(const char* path);
 
 // A gate's close: in writing mode as FileGateFinish, ok unless a write failed (failed, reset
 // here); in reading mode the file is closed and true returned.

@@ -1,7 +1,12 @@
 #include "foundation/system/BuildLimits.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -20,8 +25,33 @@ e_BuildRefusal TakeBuildRefusal() { return build_refusal.exchange(e_BuildRefusal
 
 e_BuildRefusal PeekBuildRefusal() { return build_refusal.load(); }
 
+double BuildMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  double bytes = pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : HUGE_VAL;
+  // The address space and the data the process holds now: the first and sixth fields.
+  double held[2] = {0, 0};
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    unsigned long long v[6] = {};
+    if (std::fscanf(f, "%llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6 &&
+        pageSize > 0) {
+      held[0] = double(v[0]) * double(pageSize);
+      held[1] = double(v[5]) * double(pageSize);
+    }
+    std::fclose(f);
+  }
+  const int limits[2] = {RLIMIT_AS, RLIMIT_DATA};
+  for (int k = 0; k < 2; ++k) {
+    rlimit r;
+    if (getrlimit(limits[k], &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+      bytes = std::min(bytes, std::max(0.0, double(r.rlim_cur) - held[k]));
+  }
+  return bytes;
+}
+
 bool FitsBuildBudget(double n) {
-  if (n <= BUILD_MAX_ITEMS) return true;
+  // A build this small fits anywhere: the system is not asked.
+  constexpr double kSmall = double(64 << 20) / BUILD_ITEM_BYTES;
+  if (n <= kSmall || (n <= BUILD_MAX_ITEMS && n * BUILD_ITEM_BYTES <= BuildMemory())) return true;
   NoteBuildRefusal(e_BuildRefusal::Budget);
   return false;
 }

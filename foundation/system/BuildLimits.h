@@ -8,8 +8,13 @@
 
 enum class e_BuildRefusal { None, Memory, Budget, NonFinite };
 
-// Points, copies times their points, divisions, cells: what one build may make.
+// Points, copies times their points, divisions, cells: what one build may make at most.
 inline constexpr double BUILD_MAX_ITEMS = 1e8;
+// What one item of the budget takes while it is built: the host's point and polygon, the
+// program's working copies of them and the gate's record (about 600 bytes measured in the
+// stand-in on the largest freeze). The budget lets through only what this much a piece fits in
+// the memory the process may have.
+inline constexpr double BUILD_ITEM_BYTES = 640;
 // Coordinates past it are refused: its square and sums of squares stay far below the largest
 // double, so every later length, product and normal is finite.
 inline constexpr double BUILD_MAX_COORD = 1e15;
@@ -22,9 +27,14 @@ void NoteBuildRefusal(e_BuildRefusal why);
 e_BuildRefusal TakeBuildRefusal();
 e_BuildRefusal PeekBuildRefusal();
 
-// True when n items (a product computed in double, so no integer overflow) fit the budget;
-// otherwise notes the refusal. NaN does not fit.
+// True when n items (a product computed in double, so no integer overflow) fit the budget: at
+// most BUILD_MAX_ITEMS, and n times BUILD_ITEM_BYTES within BuildMemory(); otherwise notes the
+// refusal. NaN does not fit.
 bool FitsBuildBudget(double n);
+
+// The bytes a build may take: the machine's memory, or less where the process's address-space or
+// data limit leaves less room beside what it holds already.
+double BuildMemory();
 
 // True when v is finite and within the coordinate bound; otherwise notes the refusal. For the
 // sizes a user types that become coordinates: a build from them would be refused when written.

@@ -239,14 +239,16 @@ int SysIO::LastModifTime(char const* path, long& time) {
 
 FILE* SysIO::OpenFileRecur(char const* path, e_RW rw) {
   if (!path) return nullptr;
-  FILE* f = fopen(path, rw == RW_READ ? "rb" : "wb");
-  if (f || rw == RW_READ) return f;
+  if (rw == RW_READ) return fopen(path, "rb");
+  // The caller's fclose puts the whole file in place: until then the old one stays as it was.
+  FILE* f = FileGateOpenReplacing(path);
+  if (f) return f;
   char const* slash = strrchr(path, '/');
   if (!slash) return nullptr;
   DynamicString<char> folder;
   folder.SetString(path, int(slash - path) + 1);
   MakeDirRecur(folder.Text());
-  return fopen(path, "wb");
+  return FileGateOpenReplacing(path);
 }
 
 bool SysIO::CpyFile(char const* source, char const* target, e_FileOvrMode mode) {
@@ -259,8 +261,10 @@ bool SysIO::CpyFile(char const* source, char const* target, e_FileOvrMode mode) 
     close(in);
     return false;
   }
-  int out = open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
+  // Through the safe write: a copy that fails (or a file copied onto itself) keeps the target.
+  DynamicString<char> temp;
+  FILE* out = FileGateOpenWrite(target, temp);
+  if (!out) {
     close(in);
     return false;
   }
@@ -269,25 +273,17 @@ bool SysIO::CpyFile(char const* source, char const* target, e_FileOvrMode mode) 
   for (;;) {
     ssize_t n = read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (fwrite(buf, 1, size_t(n), out) != size_t(n)) {
       ok = false;
       break;
     }
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buf + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
   }
   close(in);
-  if (close(out) != 0) ok = false;
-  return ok;
+  return FileGateFinish(out, target, temp, ok);
 }
 
 int SysIO::ReadTextUTF8FileToDACSTR(char const* path, DynamicString<char>& text) {

@@ -105,7 +105,9 @@ class SysIO {
   // 0 and the size; 1 the path does not exist or is a folder; 2 any other failure.
   static int FileSize(char const* path, uint64_t& size);
   static int LastModifTime(char const* path, long& time);
+  // A file opened for writing replaces path only when fclose finishes it whole (FileGateIo).
   static FILE* OpenFileRecur(char const* path, e_RW rw);
+  // A failed copy leaves the target as it was.
   static bool CpyFile(char const* source, char const* target, e_FileOvrMode mode);
   // Whole-file codes: 0 done; 1 missing or a folder; 2 other status failure; 3 cannot open for
   // reading; 4 cannot open for writing; 5 reading failed; 6 writing failed.

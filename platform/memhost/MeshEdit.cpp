@@ -3,6 +3,7 @@
 // earlier edit is misuse). Every change is recorded as an undo step of its edit.
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "memhost/Host.h"
 
@@ -303,6 +304,20 @@ int SetPolygonTag(st_EDStateRef state, st_GCorePolygon* id, uint32_t tag, const 
   return 1;
 }
 
+// An element the object holds is recorded as an undo step of the edit; where the memory for the
+// record runs out, the element dies for good and the add fails as a whole.
+template <class T>
+void Record(Edit* e, T& made) {
+  try {
+    e->undo.Added(e->object, reinterpret_cast<uintptr_t>(made.id));
+  } catch (const std::bad_alloc&) {
+    e->object->Bury(made);
+    throw;
+  }
+}
+
+// A host whose memory runs out answers an add with no element and the scene as it was; the
+// stand-in does the same.
 st_GCoreVertex* AddPointOp(st_EDStateRef state, const double pos[3]) {
   Edit* e = Open(state, "addPoint");
   if (!e) return nullptr;
@@ -311,9 +326,13 @@ st_GCoreVertex* AddPointOp(st_EDStateRef state, const double pos[3]) {
   p.id = reinterpret_cast<st_GCoreVertex*>(e->host->NewId());
   p.layer = o.Primary();
   std::memcpy(p.pos, pos, sizeof p.pos);
-  st_GCoreVertex* id = o.AppendPoint(std::move(p)).id;
-  e->undo.Added(&o, reinterpret_cast<uintptr_t>(id));
-  return id;
+  try {
+    Point& made = o.AppendPoint(std::move(p));
+    Record(e, made);
+    return made.id;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 // The surface of a text, made (as an undo step) when the object has none of that name.
@@ -324,7 +343,12 @@ const char* SurfaceOf(Edit* e, const char* name) {
   s->name = std::make_unique<std::string>(name);
   o.surfaces.push_back(std::move(s));
   Object* op = &o;
-  e->undo.Push([op] { op->surfaces.pop_back(); });
+  try {
+    e->undo.Push([op] { op->surfaces.pop_back(); });
+  } catch (const std::bad_alloc&) {
+    o.surfaces.pop_back();
+    throw;
+  }
   return o.surfaces.back()->c_str();
 }
 
@@ -342,19 +366,23 @@ st_GCorePolygon* AddPolygonOp(Edit* e, uint32_t type, st_GCorePolygon* tmpl, con
     t = WritablePolygon(e, tmpl, "a polygon template");
     if (!t) return nullptr;
   }
-  const char* surf = surface ? SurfaceOf(e, surface) : t ? t->surface : SurfaceOf(e, e->host->surfaceBuf);
-  Object& o = *e->object;
-  Polygon p;
-  if (t) p.tags = t->tags;
-  p.id = reinterpret_cast<st_GCorePolygon*>(e->host->NewId());
-  p.layer = o.Primary();
-  p.type = type;
-  p.points.assign(ids, ids + n);
-  p.surface = surf;
-  p.curveFlags = curveFlags;
-  st_GCorePolygon* id = o.AppendPolygon(std::move(p)).id;
-  e->undo.Added(&o, reinterpret_cast<uintptr_t>(id));
-  return id;
+  try {
+    const char* surf = surface ? SurfaceOf(e, surface) : t ? t->surface : SurfaceOf(e, e->host->surfaceBuf);
+    Object& o = *e->object;
+    Polygon p;
+    if (t) p.tags = t->tags;
+    p.id = reinterpret_cast<st_GCorePolygon*>(e->host->NewId());
+    p.layer = o.Primary();
+    p.type = type;
+    p.points.assign(ids, ids + n);
+    p.surface = surf;
+    p.curveFlags = curveFlags;
+    Polygon& made = o.AppendPolygon(std::move(p));
+    Record(e, made);
+    return made.id;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 st_GCorePolygon* AddFace(st_EDStateRef state, const char* surface, int n,

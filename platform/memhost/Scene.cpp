@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -520,10 +521,17 @@ const Polygon* Object::FindPolygon(st_GCorePolygon* id) const {
   return const_cast<Object*>(this)->FindPolygon(id);
 }
 
+// Hold allocates before it changes anything: where it runs out of memory, the element it could
+// not hold leaves the store again and the object is as it was.
 Point& Object::AppendPoint(Point&& p) {
   const auto key = reinterpret_cast<uintptr_t>(p.id);
   Point& q = points.push_back(std::move(p));
-  Hold(key, false);
+  try {
+    Hold(key, false);
+  } catch (const std::bad_alloc&) {
+    points.resize(points.size() - 1);
+    throw;
+  }
   hits_[(key >> 4) % kHits] = {key, &q};
   return q;
 }
@@ -531,7 +539,12 @@ Point& Object::AppendPoint(Point&& p) {
 Polygon& Object::AppendPolygon(Polygon&& p) {
   const auto key = reinterpret_cast<uintptr_t>(p.id);
   Polygon& q = polygons.push_back(std::move(p));
-  Hold(key, true);
+  try {
+    Hold(key, true);
+  } catch (const std::bad_alloc&) {
+    polygons.resize(polygons.size() - 1);
+    throw;
+  }
   hits_[(key >> 4) % kHits] = {key | 1, &q};
   if (q.alive) CountUses(q, 1);
   return q;

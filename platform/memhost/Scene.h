@@ -143,7 +143,7 @@ class PointList {
 
 // Room of a store's blocks. A block of 2 MB and more is mapped on its own and asked to be held
 // in large pages: a drawing of millions of elements would otherwise pay one page fault per 4 KB,
-// which costs more than writing the elements.
+// which costs more than writing the elements. Memory the system refuses throws std::bad_alloc.
 void* AllocBlock(size_t bytes);
 void FreeBlock(void* block, size_t bytes);
 
@@ -319,7 +319,8 @@ class Object {
   PolygonValues& ValuesToWrite(const Polygon& p);
 
   // Appends, keeping the id order; the id must be newer than every id of the store (one older than
-  // an element of the other store costs a count of the lookup table).
+  // an element of the other store costs a count of the lookup table). Where memory runs out they
+  // throw std::bad_alloc and leave the object as it was.
   Point& AppendPoint(Point&& p);
   Polygon& AppendPolygon(Polygon&& p);
   // A live polygon's listing of its points counted in (+1) or out (-1) of their uses.

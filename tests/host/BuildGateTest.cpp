@@ -45,6 +45,13 @@ class BuildGateTest : public ::testing::Test {
     globalm = old;
     EXPECT_EQ(host.Failures(), "");
   }
+  // The edit of one case's build, in a new session with no messages; before is the scene as it was.
+  memhost::Edit* BeginBuild(std::string& before) {
+    before = host.Dump();
+    host.messages.clear();
+    BuildGate::NewSession();
+    return host.BeginEdit(0, true);
+  }
   int Errors(const char* text) const {
     int n = 0;
     for (const memhost::MessageRecord& m : host.messages) n += m.kind == "error" && m.line1 == text;
@@ -159,6 +166,49 @@ TEST_F(BuildGateTest, EveryRefusalTakesTheBuildBack) {
   EXPECT_EQ(PeekBuildRefusal(), e_BuildRefusal::None);
 }
 
+// The host's slots with room for a few more adds, after which its memory has run out: an add then
+// gives no element, as a host reports it.
+struct RunningOutHost {
+  static inline st_MeshEditOp real{};
+  static inline int room = 0;
+  static st_GCoreVertex* AddPoint(st_EDStateRef s, const double pos[3]) {
+    return room-- > 0 ? real.addPoint(s, pos) : nullptr;
+  }
+  static st_GCorePolygon* AddFace(st_EDStateRef s, const char* surface, int n, st_GCoreVertex* const* pts) {
+    return room-- > 0 ? real.addFace(s, surface, n, pts) : nullptr;
+  }
+};
+
+// An add the host cannot make, a point's or a polygon's, takes the whole build back with the
+// memory message, told once.
+TEST_F(BuildGateTest, AnAddTheHostCannotMakeTakesTheBuildBack) {
+  const struct {
+    const char* what;
+    int room;
+  } cases[] = {{"the second point", 1}, {"the face", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string before;
+    memhost::Edit* edit = BeginBuild(before);
+    st_MeshEditOp* op = &edit->op;
+    RunningOutHost::real = *op;
+    RunningOutHost::room = c.room;
+    op->addPoint = RunningOutHost::AddPoint;
+    op->addFace = RunningOutHost::AddFace;
+    {
+      BuildGate gate(op);
+      double a[3] = {5, 5, 0}, b[3] = {6, 5, 0};
+      op->movePoint(op->state, pts[1], a);
+      st_GCoreVertex* v[3] = {op->addPoint(op->state, a), op->addPoint(op->state, b), pts[0]};
+      EXPECT_EQ(op->addFace(op->state, nullptr, 3, v), nullptr);
+    }
+    host.CommitEdit(edit);
+    EXPECT_EQ(host.Dump(), before);
+    EXPECT_EQ(Errors(BuildGate::MSG_MEMORY), 1);
+  }
+  EXPECT_EQ(PeekBuildRefusal(), e_BuildRefusal::None);
+}
+
 // Every value the build writes into the scene passes the bound: a vertex-map value (a UV, a weight)
 // or a placing number of an instance tag that is not finite or lies past it refuses the build, the
 // map and the tags left as they were; values within it pass.
@@ -189,10 +239,8 @@ TEST_F(BuildGateTest, MapValuesAndPlacingTagsPassTheBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string before = host.Dump();
-    host.messages.clear();
-    BuildGate::NewSession();
-    memhost::Edit* edit = host.BeginEdit(0, true);
+    std::string before;
+    memhost::Edit* edit = BeginBuild(before);
     st_MeshEditOp* op = &edit->op;
     {
       BuildGate gate(op);

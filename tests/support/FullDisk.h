@@ -6,22 +6,17 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 
+#include "support/ChildRun.h"
+
 inline bool WriteOnFullDisk(const std::function<bool()>& write, bool& crashed, rlim_t limit = 1) {
-  crashed = false;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit r{limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(3);
-    _exit(write() ? 0 : 1);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return crashed = true, false;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return crashed = true, false;
-  return WEXITSTATUS(status) == 0;
+  return RunInChild(
+      [limit] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit r{limit, limit};
+        return setrlimit(RLIMIT_FSIZE, &r) == 0;
+      },
+      write, crashed);
 }

@@ -7,6 +7,8 @@
 #include "foundation/system/BuildLimits.h"
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
+#include "geometry/curves/BaseSegment.h"
+#include "geometry/curves/Cur.h"
 #include "geometry/curves/Curs.h"
 #include "host/HostState.h"
 #include "host/LwElements.h"
@@ -32,21 +34,27 @@ void st_FreezeNurbsData::ReadStores(st_MeshEditOp* op) { out->AddLwMesh(1, 0, 0,
 
 namespace {
 
-// The points the freeze makes: div per span along each direction of a surface and along each
-// curve segment. Counted before anything is made, in double.
+// The points the freeze makes, counted before anything is made, in double and as the samples are
+// taken: along each direction of a surface, div (at least 2) per control interval, or one per
+// control point where it has fewer than three; along each curve segment, div per control interval.
 double FreezeNurbsCount(const Polys& polys, const Curs& curves, int div) {
+  const auto along = [div](int controls) {
+    const int steps = controls < 3 ? 1 : std::max(div, 2);
+    return double(std::max(1, controls - 1)) * steps + 1;
+  };
   double n = 0;
   for (int i = 0; i < polys.surfs.count; ++i) {
     const auto* s = dynamic_cast<const NSurf*>(polys.surfs.items[i]);
     if (!s || !s->surf.object) continue;
     const NurbsSurface<double>& g = *s->surf.object;
-    // A span between each pair of knots past the degree: control points less the degree.
-    const double spansU = std::max(1, g.grid.nU - std::max(0, g.knotU.degree));
-    const double spansV = std::max(1, g.grid.nV - std::max(0, g.knotV.degree));
-    n += (spansU * div + 1) * (spansV * div + 1);
+    n += along(g.grid.nU) * along(g.grid.nV);
   }
-  for (int c = 0; c < curves.curves.count; ++c)
-    if (curves.curves.items[c]) n += double(curves.C(c).segs.count) * (double(div) + 1);
+  for (int c = 0; c < curves.curves.count; ++c) {
+    if (!curves.curves.items[c]) continue;
+    const auto& segs = curves.C(c).segs;
+    for (int k = 0; k < segs.count; ++k)
+      if (segs.items[k]) n += double(std::max(1, segs.items[k]->Count() - 1)) * std::max(div, 1) + 1;
+  }
   return n;
 }
 

@@ -183,10 +183,16 @@ bool BShapeLibrary::ChangeFileIndex_LOCK(const DynamicString<char>& path) {
   return false;
 }
 
+bool BShapeLibrary::HasRoot() const {
+  if (root.Text() && root.Text()[0]) return true;
+  sys.ObjDefer()->MessageError(SET_PRESET_PATH, nullptr);
+  return false;
+}
+
 bool BShapeLibrary::AddLibDir_LOCK() {
   StopLoading();
   Lock lock(mutex);
-  if (!cur || !ValidType(cur->libType)) return false;
+  if (!cur || !ValidType(cur->libType) || !HasRoot()) return false;
   const char* name = sys.ObjDefer()->GetStringDialog(nullptr);
   DynamicString<char> parent;
   TypeFolderPath(parent);
@@ -244,9 +250,12 @@ void BShapeLibrary::RefreshLibDir_LOCK() {
     return;
   }
   SysIO* io = sys.ObjDefer();
-  io->MessageError("Shape Library fails to initialize!", "Please set the Preset path!");
-  if (GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr) g->SetUserPresetPath();
-  io->MessageError("Preset path updated!", "Restart the tool to take effect!");
+  io->MessageError(SHAPE_LIBRARY_INIT_FAILED, SET_PRESET_PATH);
+  GlobalOpt* g = g_opt.object ? g_opt.object->Global() : nullptr;
+  if (g && g->SetUserPresetPath())
+    io->MessageError(PRESET_PATH_UPDATED, "Restart the tool to take effect!");
+  else
+    io->MessageError(PRESET_PATH_NOT_SET, nullptr);
 }
 
 void BShapeLibrary::RefreshLibDirFile_LOCK() {
@@ -372,13 +381,13 @@ void BShapeLibrary::RefreshFromTags() {
 }
 
 bool BShapeLibrary::AddDir(Container<WDIR>& list, const char* parent, const char* name) {
-  if (!name || !name[0]) return false;
+  if (!name || !name[0] || !parent || !parent[0]) return false;
   if (!IsEntryName(name)) {
     sys.ObjDefer()->MessageError(ENTRY_NAME_REFUSED, ENTRY_NAME_RULE);
     return false;
   }
   DynamicString<char> path;
-  path.SetString(parent ? parent : "");
+  path.SetString(parent);
   path.AddString("/");
   path.AddString(name);
   char cut[MAX_PATH_CHARS + 1];
@@ -434,7 +443,7 @@ bool BShapeLibrary::AddFile(Container<WFILE>& list, int& replaced, const char* f
 
 bool BShapeLibrary::movePreset_LOCK(const char* name, OldLibFile* file) {
   Lock lock(mutex);
-  if (!cur || !file) return false;
+  if (!cur || !file || !HasRoot()) return false;
   if (dirs.count == 0 || cur->dirIndex < 0 || cur->dirIndex >= dirs.count) {
     cur->dirIndex = 0;
     sys.ObjDefer()->MessageError("Library is empty!", "Create a new lib folder.");

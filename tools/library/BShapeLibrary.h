@@ -21,6 +21,12 @@
 class Elements;
 class OldLibFile;
 
+// Without a preset folder the library has no place for its folders and files.
+inline constexpr const char* SHAPE_LIBRARY_INIT_FAILED = "Shape Library fails to initialize!";
+inline constexpr const char* SET_PRESET_PATH = "Please set the Preset path!";
+inline constexpr const char* PRESET_PATH_UPDATED = "Preset path updated!";
+inline constexpr const char* PRESET_PATH_NOT_SET = "Preset path not set!";
+
 
 class BShapeLibrary : public HCell {
  public:
@@ -70,10 +76,12 @@ class BShapeLibrary : public HCell {
   // On failure the indices are restored and the restored folder's files scanned again.
   bool ChangeFileIndex_LOCK(const DynamicString<char>& path);
   // Asks for a folder name and creates it under the type folder; it becomes the current folder.
+  // Without a root it asks for nothing, makes nothing and tells the user to set one.
   bool AddLibDir_LOCK();
   bool DelLibDir_LOCK();
   // Saves file into the current folder under a name the user confirms. Only a written file is
   // listed, made current and owned by the library (true); on false the caller keeps file.
+  // Without a root nothing is asked or written.
   bool movePreset_LOCK(const char* name, OldLibFile* file);
   bool delPreset_LOCK();
   void RefreshLibDir_LOCK();
@@ -100,6 +108,8 @@ class BShapeLibrary : public HCell {
 
   int PresetCount() const { return presets.count; }
 
+  // Makes folder name in parent and lists it; an empty parent makes nothing, for parent "/" + name
+  // would lie at the root of the file system.
   static bool AddDir(Container<WDIR>& dirs, const char* parent, const char* name);
   // Checks the name and appends its entry; an equal name asks to overwrite, and on OK the old
   // entry leaves the list and replaced is its position (else -1).
@@ -111,6 +121,8 @@ class BShapeLibrary : public HCell {
  private:
   // The root's first 260 characters and the type folder of the current record.
   void TypeFolderPath(DynamicString<char>& path) const;
+  // With no root, tells the user to set one (false).
+  bool HasRoot() const;
   OldLibFile* LoadNew(const char* folder, const char* file) const;
   void DropSlot(int i);
   // Makes the listed file of that name (or full path) current.

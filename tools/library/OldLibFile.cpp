@@ -22,6 +22,8 @@ void OldLibFile::SetLoadPath(const char* r, const char* folder, const char* file
 
 bool OldLibFile::RenderLoadPath(Path<char>& path) const {
   if (int(identifier.type) < 0 || int(identifier.type) >= LIB_TYPE_COUNT) return false;
+  // Without a root the type folder would begin at the root of the file system.
+  if (!root || !root[0]) return false;
   // Folder and file names come from scenes and library files: neither may lead out of the root.
   for (const DynamicString<char>* n : {&identifier.subfolder, &identifier.name})
     if (!n->IsEmpty() && !IsEntryName(n->Text())) return false;

@@ -54,9 +54,9 @@ class OldLibFile : public Cell {
  protected:
   // Stores root, folder and file as LoadFile must before it opens anything.
   void SetLoadPath(const char* root, const char* folder, const char* file);
-  // The full path of the identified file under the stored root; false for a type outside the
-  // table, whose path would lack the type folder and reach another file, and for a folder or
-  // file name that is not a plain entry name (IsEntryName).
+  // The full path of the identified file under the stored root; false without a root, for a type
+  // outside the table, whose path would lack the type folder and reach another file, and for a
+  // folder or file name that is not a plain entry name (IsEntryName).
   bool RenderLoadPath(Path<char>& path) const;
   // What every LoadFile does around its format: stores the path parts, opens the file they name
   // and hands it to read(FILE*) -> bool; the file is closed on every path. A file that opens but

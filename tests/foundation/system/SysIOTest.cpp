@@ -210,6 +210,14 @@ TEST_F(SysIOFolders, WholeFiles) {
   FILE* f = SysIO::OpenFileRecur(P("deep/er/file.bin").c_str(), RW_WRITE);
   ASSERT_NE(f, nullptr);
   fclose(f);
+  // A file opened for writing over an old one leaves it whole until the close puts the new one.
+  Write("kept.bin", "old");
+  f = SysIO::OpenFileRecur(P("kept.bin").c_str(), RW_WRITE);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(fputs("new", f) >= 0 && fflush(f) == 0);
+  EXPECT_EQ(Read(P("kept.bin")), "old");
+  EXPECT_EQ(fclose(f), 0);
+  EXPECT_EQ(Read(P("kept.bin")), "new");
   EXPECT_EQ(SysIO::OpenFileRecur(P("none/file.bin").c_str(), RW_READ), nullptr);
   EXPECT_FALSE(fs::exists(P("none")));
 }
@@ -297,6 +305,9 @@ TEST_F(SysIOFolders, CopyReportsFailuresAndKeepsTargets) {
   EXPECT_EQ(Read(P("t")), "new");
   EXPECT_FALSE(SysIO::CpyFile(P("missing").c_str(), P("t2").c_str(), FILE_OVR_OVERWRITE));
   EXPECT_FALSE(SysIO::CpyFile(P("s").c_str(), P("nofolder/t").c_str(), FILE_OVR_OVERWRITE));
+  // Copied onto itself the file stays whole: it is read before anything replaces it.
+  EXPECT_TRUE(SysIO::CpyFile(P("s").c_str(), P("s").c_str(), FILE_OVR_OVERWRITE));
+  EXPECT_EQ(Read(P("s")), "new");
 
   // A copy into a target folder below a plain file fails and says so.
   Write("src/x/y.txt", "y");

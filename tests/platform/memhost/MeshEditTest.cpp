@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/memhost/Fixture.h"
+#include "support/MemoryRoom.h"
 
 namespace mesh_edit_test {
 
@@ -532,6 +533,26 @@ TEST_F(MeshEdit, CallsThroughAFinishedEditAreMisuse) {
   EXPECT_EQ(op.addPoint(op.state, p), nullptr);
   EXPECT_TRUE(host.HasNote("finished edit"));
   host.notes.clear();
+}
+
+// Where the memory runs out an add answers no element, as a host reports it: the points made
+// before it are all counted, and taking the edit back leaves the scene as it was.
+TEST_F(MeshEdit, AnAddWhereMemoryRunsOutAnswersNoElement) {
+  Seed();
+  const std::string before = host.Dump();
+  bool crashed = false;
+  EXPECT_TRUE(RunWithMemoryRoom(size_t(64) << 20, [&] {
+    Edit* e = host.BeginEdit(0, false);
+    const double at[3] = {1, 2, 3};
+    const int seeded = e->op.pointCount(e->op.state, HS_LAYER_ALL, 0);
+    constexpr int kMost = 1 << 26;  // far past what 64 MB holds
+    int made = 0;
+    while (made < kMost && e->op.addPoint(e->op.state, at)) ++made;
+    const bool counted = made < kMost && e->op.pointCount(e->op.state, HS_LAYER_ALL, 0) == seeded + made;
+    host.RevertEdit(e);
+    return counted && host.Dump() == before;
+  }, crashed));
+  EXPECT_FALSE(crashed);
 }
 
 }  // namespace mesh_edit_test

@@ -22,6 +22,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "tools/edit/FreezeNurbsTool.h"
+#include "support/MemoryRoom.h"
 
 namespace freeze_nurbs_tool_test {
 
@@ -88,6 +89,20 @@ class FreezeNurbs : public ::testing::Test {
         s.surf.object->AllocEdg();
         made.push_back(store.WriteNSurf(pts, s));
       }
+    });
+  }
+  // One patch of n x n control points, their heights alternating.
+  void Patch(int n) {
+    Seed([n](LwElements& store, std::vector<st_GCorePolygon*>& made) {
+      Points<double> pts;
+      DynamicGrid<int> g;
+      EXPECT_TRUE(g.Alloc(n, n));
+      for (int u = 0; u < n; ++u)
+        for (int v = 0; v < n; ++v) g[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), n * n);
+      NSurf s(pts);
+      ASSERT_TRUE(s.surf.object->AllocGrid(g, nullptr));
+      s.surf.object->AllocEdg();
+      made.push_back(store.WriteNSurf(pts, s));
     });
   }
   // A curve through the points: a polyline, or one cubic segment over four control points.
@@ -199,21 +214,11 @@ TEST_F(FreezeNurbs, OutOfRangeRecordCountsAreTakenIntoRange) {
   SetDivisions(8);
 }
 
-// A patch of 13 x 13 cubic control points has 10 x 10 spans: at the most divisions the panel
-// keeps, 1024, its freeze would make 10^8 points. Refused before anything is made, with the
-// budget's message; a small count still freezes it.
+// A patch of 13 x 13 cubic control points has 12 x 12 control intervals: at the most divisions
+// the panel keeps, 1024, its freeze would make 1.5 x 10^8 points. Refused before anything is made,
+// with the budget's message; a small count still freezes it.
 TEST_F(FreezeNurbs, FreezePastTheBudgetIsRefused) {
-  Seed([](LwElements& store, std::vector<st_GCorePolygon*>& made) {
-    Points<double> pts;
-    DynamicGrid<int> g;
-    EXPECT_TRUE(g.Alloc(13, 13));
-    for (int u = 0; u < 13; ++u)
-      for (int v = 0; v < 13; ++v) g[u][v] = pts.AddNewPoint(Vec3<double>(u, (u + v) % 2 * 0.25, v), 256);
-    NSurf s(pts);
-    ASSERT_TRUE(s.surf.object->AllocGrid(g, nullptr));
-    s.surf.object->AllocEdg();
-    made.push_back(store.WriteNSurf(pts, s));
-  });
+  Patch(13);
   const struct {
     int divisions;
     bool refused;
@@ -238,6 +243,30 @@ TEST_F(FreezeNurbs, FreezePastTheBudgetIsRefused) {
       EXPECT_FALSE(Live(HS_FACE).empty());
     }
   }
+}
+
+// The largest freeze of a surface of 3 x 3 control points, 2 x 2 control intervals, makes 2049 x
+// 2049 points and 4 million quads: 2.5 GB in the stand-in. With 1.5 GB to spare it ends with a
+// message or a finished build, never an abort where the memory runs out.
+TEST_F(FreezeNurbs, TheLargestFreezeWithLittleMemoryEndsOrIsRefused) {
+  Patch(3);
+  SetDivisions(1024);
+  const std::string before = host.Dump();
+  host.messages.clear();
+  bool crashed = false;
+  EXPECT_TRUE(RunWithMemoryRoom(size_t(3) << 29, [&] {
+    {
+      memhost::ToolSession t(host, module, kServer);
+      t.End(1);
+    }
+    bool refused = false;
+    for (const memhost::MessageRecord& m : host.messages)
+      refused = refused || m.line1 == BuildGate::MSG_BUDGET || m.line1 == BuildGate::MSG_MEMORY;
+    if (refused) return host.Dump() == before;
+    return Live(HS_WSUR).empty() && Live(HS_FACE).size() == size_t(2048) * 2048;
+  }, crashed));
+  EXPECT_FALSE(crashed);
+  SetDivisions(8);
 }
 
 }  // namespace freeze_nurbs_tool_test

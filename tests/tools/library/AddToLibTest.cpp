@@ -13,6 +13,7 @@
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
 #include "tools/library/AddLibTool.h"
+#include "tools/library/BShapeLibrary.h"
 #include "tools/library/ArchLib.h"
 #include "tools/library/CShapeLibrary.h"
 #include "tools/library/InstFixture.h"
@@ -183,6 +184,45 @@ TEST_F(AddToLib, FolderButtonsUpdateBothPopupsAndButtonsAfterDoneDoNothing) {
   newlib(nullptr, int(ADDLIB_NEWLIB_ID));
   EXPECT_EQ(host.postScripts.size(), 1u);
   host.postScripts.clear();
+}
+
+// A first use with no preset folder, whose request the user cancels: the library says nothing was
+// set, and "create library" and "add shape" refuse without asking a name. The names are "proc",
+// so that the folder an empty root would give is one nothing can be written into.
+TEST_F(AddToLib, WithoutAPresetFolderTheLibraryToolsMakeNothing) {
+  GlobalOpt& g = *g_opt.ObjDefer()->Global();
+  static_cast<StringCell*>(g.PresetPathTag()->value.object)->value.SetString("");
+  ASSERT_EQ(SaveOptions(options, g_opt), 1);
+  const struct {
+    const char* server;
+    bool closed;
+  } tools[] = {{"MENU_KELBO2018_lib1d", false}, {"MENU_KELBO2018_lib2d", true}};
+  for (const auto& c : tools) {
+    SCOPED_TRACE(c.server);
+    host.Evaluate("NEW");
+    host.SetLayers(2, {1});
+    SeedCurve({V(0, 0, 0), V(1, 0, 0), V(1, 1, 0)}, c.closed);
+    host.fileAnswers.push_back(std::nullopt);
+    memhost::ToolSession t(host, module, c.server);
+    ASSERT_EQ(t.activateResult, 0);
+    memhost::XPanel* panel = t.Panel();
+    ASSERT_NE(panel, nullptr);
+    t.Pump();
+    EXPECT_EQ(Errors(), (std::vector<std::string>{std::string(SHAPE_LIBRARY_INIT_FAILED) + "|" + SET_PRESET_PATH,
+                                                  std::string(PRESET_PATH_NOT_SET) + "|"}));
+    EXPECT_STREQ(g.PresetPath(), "");
+    for (unsigned long button : {ADDLIB_NEWLIB_ID, ADDLIB_ADD_ID}) {
+      Name("proc");
+      panel->Button(button);
+      t.Pump();
+      EXPECT_EQ(Errors(), std::vector<std::string>{std::string(SET_PRESET_PATH) + "|"}) << button;
+      EXPECT_EQ(host.postScripts.size(), 1u) << "no name was asked";
+      host.postScripts.clear();
+    }
+    EXPECT_EQ(panel->Popup(LIB_DIR_ID[0]).size(), 0u);
+    t.End(1);
+  }
+  EXPECT_TRUE(host.fileAnswers.empty());
 }
 
 // ---- add to VaviZor ----

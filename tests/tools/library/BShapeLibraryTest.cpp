@@ -21,6 +21,9 @@
 #include "host/LwSysIO.h"
 #include "memhost/Host.h"
 #include "memhost/Panels.h"
+#include "options/GlobalOpt.h"
+#include "options/Opt.h"
+#include "options/Options.h"
 #include "cells/ValueCells.h"
 #include "tools/framework/Constr.h"
 #include "tools/library/BShapeLibrary.h"
@@ -278,16 +281,6 @@ TEST_F(ShapeLibraryTest, ACornerFollowsTheCurrentShapesProportions) {
   EXPECT_NEAR(r->dir.x, 1 / std::sqrt(5.0), 1e-12) << "the sizes swapped";
 }
 
-TEST_F(ShapeLibraryTest, AnEmptyRootAsksForThePresetFolder) {
-  records.push_back(st_LIB_OPTIONS{1, 2, 0, -1, 0, 0, 2, 256});
-  lib.IniElemRootPathNotify(&el, "", SSlave<Cell>());
-  lib.libTable.Add(&records[0], 16);
-  lib.ChangeLibIndex_LOCK(0, true);
-  EXPECT_EQ(Errors("Shape Library fails to initialize!"), 1u);
-  EXPECT_EQ(Errors("Preset path updated!"), 1u);
-  EXPECT_EQ(lib.dirs.count, 0);
-}
-
 // Scripts the next string dialog: the answer, or a cancel with nullopt.
 void Answer(memhost::Host& host, std::optional<std::string> text) {
   host.postScripts.push_back([text](memhost::XPanel& p) {
@@ -342,6 +335,45 @@ TEST_F(ShapeLibraryTest, SavingChecksTheNameAndAsksBeforeOverwriting) {
   EXPECT_EQ(lib.presets.count, 3);
   EXPECT_EQ(host.messages.back().kind, "error");
   EXPECT_EQ(host.messages.back().line2, TypeDir(2) + "/A/dir.s3d");
+}
+
+// An empty root asks for the preset folder and says whether one was set; either way the library
+// lists no folder, and without a root it makes none: a name alone would lie at the root of the
+// file system.
+TEST_F(ShapeLibraryTest, AnEmptyRootAsksForThePresetFolder) {
+  LoadOptions(options, g_opt);
+  GlobalOpt& g = *g_opt.ObjDefer()->Global();
+  const std::string oldPath = g.PresetPath();
+  const int oldType = g.TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->Int();
+  records.push_back(st_LIB_OPTIONS{1, 2, 0, -1, 0, 0, 2, 256});
+  lib.IniElemRootPathNotify(&el, "", SSlave<Cell>());
+  lib.libTable.Add(&records[0], 16);
+  const struct {
+    std::optional<std::string> answer;
+    const char* said;
+  } cases[] = {{std::nullopt, PRESET_PATH_NOT_SET}, {root, PRESET_PATH_UPDATED}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    host.messages.clear();
+    host.fileAnswers.push_back(c.answer);
+    lib.ChangeLibIndex_LOCK(0, true);
+    EXPECT_EQ(Errors(SHAPE_LIBRARY_INIT_FAILED), 1u);
+    EXPECT_EQ(Errors(PRESET_PATH_UPDATED) + Errors(PRESET_PATH_NOT_SET), 1u);
+    EXPECT_EQ(Errors(c.said), 1u);
+    EXPECT_EQ(lib.dirs.count, 0);
+    // Until the tool starts again the library keeps its empty root.
+    Answer(host, "proc");
+    EXPECT_FALSE(lib.AddLibDir_LOCK());
+    EXPECT_EQ(host.postScripts.size(), 1u) << "no name was asked";
+    host.postScripts.clear();
+    EXPECT_EQ(Errors(SET_PRESET_PATH), 1u);
+    EXPECT_EQ(lib.dirs.count, 0);
+  }
+  EXPECT_FALSE(BShapeLibrary::AddDir(lib.dirs, "", "proc"));
+  EXPECT_EQ(lib.dirs.count, 0);
+  // The options as they were, for the cases that follow in this process.
+  static_cast<StringCell*>(g.PresetPathTag()->value.object)->value.SetString(oldPath.c_str());
+  *g.TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntDirt() = oldType;
 }
 
 TEST_F(ShapeLibraryTest, LongNamesAreShortenedWithinThePathLimit) {

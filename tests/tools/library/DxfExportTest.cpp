@@ -1,6 +1,8 @@
 #include "tools/library/DxfExport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "memhost/Module.h"
 #include "mesh/PolyFixtures.h"
 #include "mesh/SketchColor.h"
+#include "support/OtherUser.h"
 #include "tools/library/DxfHost.h"
 #include "tools/library/DxfImport.h"
 
@@ -547,6 +550,43 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
   host.fileAnswers.push_back(std::nullopt);
   host.RunCommand(module, name);
   EXPECT_EQ(host.fileRequests.back().path, other);
+}
+
+// Run by a user who may not write the file chosen, read-only or another user's, in a folder the
+// user may write: the export fails with its message and the file stays as it was, its owner's.
+TEST_F(DxfExportCommand, AFileItsUserMayNotWriteStaysWithTheMessage) {
+  char tmpl[] = "/tmp/kelbo_dxf_user_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, file = dir + "/kept.dxf";
+  ASSERT_EQ(chown(dir.c_str(), WriterUid(), WriterGid()), 0);
+  host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(0, 1, 0)});
+  const struct {
+    const char* what;
+    uid_t owner;
+    mode_t mode;
+  } cases[] = {{"the user's own file of mode 444", WriterUid(), 0444}, {"another user's file of mode 644", kOtherUid, 0644}};
+  for (const auto& c : cases) {
+    // Only root can give a file to another user.
+    if (c.owner != WriterUid() && !RunsAsRoot()) continue;
+    SCOPED_TRACE(c.what);
+    std::ofstream(file, std::ios::binary) << "old";
+    ASSERT_EQ(chown(file.c_str(), c.owner, WriterGid()), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    host.fileAnswers.push_back(file);
+    bool crashed = false;
+    EXPECT_TRUE(WriteAsUnprivileged([&] {
+      host.RunCommand(module, "MENU_KELBO2018_DXFexport");
+      return host.messages.size() == 1 && host.messages[0].line1 == std::string(DXF_EXPORT_FAILED);
+    }, crashed));
+    EXPECT_FALSE(crashed);
+    host.fileAnswers.clear();  // the child took it
+    EXPECT_EQ(FileText(file), "old");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    std::filesystem::remove(file);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// Every writer of a user's file, written over an existing file on a full disk: the write fails
-// and the old file is there byte for byte, with nothing left beside it.
+// Every writer of a user's file, written over an existing file on a full disk or over a file its
+// user may not write: the write fails and the old file is there byte for byte, with nothing left
+// beside it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cells/Chunk.h"
 #include "cells/HddGate.h"
@@ -16,11 +20,13 @@
 #include "document/GObj.h"
 #include "foundation/gates/FileGateIo.h"
 #include "foundation/stream/MemBlock.h"
+#include "foundation/system/SysIO.h"
 #include "foundation/text/BFile.h"
 #include "host/LwElements.h"
 #include "nurbs/Nurbs.h"
 #include "support/DialogServices.h"
 #include "support/FullDisk.h"
+#include "support/OtherUser.h"
 #include "tools/library/DxfExport.h"
 #include "tools/library/NurbsSelFile.h"
 #include "tools/library/Shape3D.h"
@@ -57,6 +63,71 @@ struct Writer {
   std::function<bool(const std::string& dir, const std::string& path)> write;
 };
 
+// Every writer of a user's file, each writing the file named in its row into dir; the copy copies
+// source, a file outside the rows' folders.
+std::vector<Writer> Writers(const std::string& source) {
+  return {
+    {"DXF export", "drawing.dxf",
+     [](const std::string&, const std::string& p) {
+       LwElements el;
+       GObj o(el);
+       return WriteDxf(p.c_str(), o, 1);
+     }},
+    {"NURBS save", "sel.nurbs",
+     [](const std::string&, const std::string& p) {
+       Nurbs<double> n;
+       return SaveNurbsFile(p.c_str(), n);
+     }},
+    {"shape library", "box.s3d",
+     [](const std::string&, const std::string& p) {
+       LwElements el;
+       Shape3D s(el, e_LibType(2));
+       return s.SaveFile(p.c_str());
+     }},
+    {"shingles preset", "roof.psr",
+     [](const std::string&, const std::string& p) {
+       ShinglesPreset s;
+       return s.SaveFile(p.c_str());
+     }},
+    {"preset through the disk gate", "preset.kelbo",
+     [](const std::string&, const std::string& p) {
+       Container<Chunk> list;
+       Chunk* c = new Chunk(0x1234, 5.0, 0, 0);
+       const std::string data(100, 'x');
+       list.AddOwned(c, 1);
+       MemBlockWriter(c->data).WriteNextRaw(data.data(), data.size());
+       HddGate gate{DynamicString<char>(p.c_str())};
+       return gate.SaveChunks(list);
+     }},
+    {"vault record", VAULT_OBJ_FILE,
+     [](const std::string& dir, const std::string&) {
+       ConfirmingServices io;
+       VaultObj bare(0, 7, nullptr, nullptr, nullptr, nullptr);
+       return bare.Save(Path<char>(dir.c_str()), io);
+     }},
+    {"instance data", "inst.txt",
+     [](const std::string&, const std::string& p) {
+       const std::string text = "\"/x/chair.lwo\"\n1\n0, 0, 0; 0, 0, 0; 1, 1, 1 \n";
+       return FileGateWriteFile(p.c_str(), text.data(), text.size());
+     }},
+    {"text values", "values.txt",
+     [](const std::string&, const std::string& p) {
+       return WriteFileReplacing(p.c_str(), [](FILE* f) { return std::fputs("1.5\n", f) >= 0; });
+     }},
+    {"copy", "copy.bin",
+     [source](const std::string&, const std::string& p) {
+       return SysIO::CpyFile(source.c_str(), p.c_str(), FILE_OVR_OVERWRITE);
+     }},
+    {"recursive open", "opened.bin",
+     [](const std::string&, const std::string& p) {
+       FILE* f = SysIO::OpenFileRecur(p.c_str(), RW_WRITE);
+       if (!f) return false;
+       const bool wrote = std::fputs("written through the stream\n", f) >= 0;
+       return std::fclose(f) == 0 && wrote;
+     }},
+  };
+}
+
 }  // namespace
 
 TEST(SafeWrite, EveryWriterKeepsTheOldFileOnAFullDisk) {
@@ -66,56 +137,9 @@ TEST(SafeWrite, EveryWriterKeepsTheOldFileOnAFullDisk) {
   // Longer than any buffer, so that the old file cannot pass for a short new one.
   std::string old = "the user's previous file\n";
   for (int i = 0; i < 9000; ++i) old += char('a' + i % 26);
-  const Writer writers[] = {
-      {"DXF export", "drawing.dxf",
-       [](const std::string&, const std::string& p) {
-         LwElements el;
-         GObj o(el);
-         return WriteDxf(p.c_str(), o, 1);
-       }},
-      {"NURBS save", "sel.nurbs",
-       [](const std::string&, const std::string& p) {
-         Nurbs<double> n;
-         return SaveNurbsFile(p.c_str(), n);
-       }},
-      {"shape library", "box.s3d",
-       [](const std::string&, const std::string& p) {
-         LwElements el;
-         Shape3D s(el, e_LibType(2));
-         return s.SaveFile(p.c_str());
-       }},
-      {"shingles preset", "roof.psr",
-       [](const std::string&, const std::string& p) {
-         ShinglesPreset s;
-         return s.SaveFile(p.c_str());
-       }},
-      {"preset through the disk gate", "preset.kelbo",
-       [](const std::string&, const std::string& p) {
-         Container<Chunk> list;
-         Chunk* c = new Chunk(0x1234, 5.0, 0, 0);
-         const std::string data(100, 'x');
-         list.AddOwned(c, 1);
-         MemBlockWriter(c->data).WriteNextRaw(data.data(), data.size());
-         HddGate gate{DynamicString<char>(p.c_str())};
-         return gate.SaveChunks(list);
-       }},
-      {"vault record", VAULT_OBJ_FILE,
-       [](const std::string& dir, const std::string&) {
-         ConfirmingServices io;
-         VaultObj bare(0, 7, nullptr, nullptr, nullptr, nullptr);
-         return bare.Save(Path<char>(dir.c_str()), io);
-       }},
-      {"instance data", "inst.txt",
-       [](const std::string&, const std::string& p) {
-         const std::string text = "\"/x/chair.lwo\"\n1\n0, 0, 0; 0, 0, 0; 1, 1, 1 \n";
-         return FileGateWriteFile(p.c_str(), text.data(), text.size());
-       }},
-      {"text values", "values.txt",
-       [](const std::string&, const std::string& p) {
-         return WriteFileReplacing(p.c_str(), [](FILE* f) { return std::fputs("1.5\n", f) >= 0; });
-       }},
-  };
-  for (const Writer& w : writers) {
+  const std::string source = root + "/copy-source.bin";
+  std::ofstream(source, std::ios::binary) << "the copied file\n";
+  for (const Writer& w : Writers(source)) {
     SCOPED_TRACE(w.what);
     const std::string dir = root + "/" + w.file + ".d", path = dir + "/" + w.file;
     fs::create_directories(dir);
@@ -129,6 +153,54 @@ TEST(SafeWrite, EveryWriterKeepsTheOldFileOnAFullDisk) {
     EXPECT_TRUE(w.write(dir, path));
     EXPECT_NE(Bytes(path), old);
     EXPECT_EQ(Names(dir), std::set<std::string>{w.file});
+  }
+  fs::remove_all(root);
+}
+
+// A file its user may not write (read-only, or another user's) is not replaced by any writer,
+// though the folder may be written: the write fails and the file keeps its bytes, owner and mode.
+TEST(SafeWrite, NoWriterReplacesAFileItsUserMayNotWrite) {
+  char tmpl[] = "/tmp/kelbo_safe_write_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  ASSERT_EQ(chown(root.c_str(), WriterUid(), WriterGid()), 0);
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+  const std::string old = "the previous file\n", source = root + "/copy-source.bin";
+  std::ofstream(source, std::ios::binary) << "the copied file\n";
+  const struct {
+    const char* what;
+    uid_t owner;
+    fs::perms mode;
+    bool replaced;
+  } cases[] = {
+      {"the writer's own file of mode 444", WriterUid(), fs::perms(0444), false},
+      {"another user's file of mode 644", kOtherUid, fs::perms(0644), false},
+      {"the writer's own file of mode 644", WriterUid(), fs::perms(0644), true},
+  };
+  for (const auto& c : cases) {
+    // Only root can give a file to another user.
+    if (c.owner != WriterUid() && !RunsAsRoot()) continue;
+    for (const Writer& w : Writers(source)) {
+      SCOPED_TRACE(std::string(w.what) + ", " + c.what);
+      const std::string dir = root + "/" + w.file + ".d", path = dir + "/" + w.file;
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      ASSERT_EQ(chown(dir.c_str(), WriterUid(), WriterGid()), 0);
+      std::ofstream(path, std::ios::binary) << old;
+      ASSERT_EQ(chown(path.c_str(), c.owner, WriterGid()), 0);
+      fs::permissions(path, c.mode);
+      bool crashed = false;
+      EXPECT_EQ(WriteAsUnprivileged([&] { return w.write(dir, path); }, crashed), c.replaced);
+      EXPECT_FALSE(crashed);
+      EXPECT_EQ(Bytes(path) != old, c.replaced);
+      struct stat st;
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      if (!c.replaced) {
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, c.mode);
+      }
+      EXPECT_EQ(Names(dir), std::set<std::string>{w.file}) << "nothing left beside it";
+    }
   }
   fs::remove_all(root);
 }
