@@ -156,7 +156,9 @@ using Polygon2DF = Polygon2D<VectorArray<Vec3<float>, float>, float>;
 template Polygon2DF::Polygon2D(const VectorArray<Vec3<float>, float>&, DynamicArray<int>&, bool, bool, bool,
                                const CSys<float>*, bool);
 template Polygon2DF::Polygon2D(const Polygon2DF&);
-template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&, const Vec2<double>&,
+template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&,
+                                                const DynamicArray<BBox2D<double>>&, const Vec2<double>&,
                                                 const Vec2<double>&, double, double);
-template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&, const Vec2<float>&,
+template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&,
+                                               const DynamicArray<BBox2D<float>>&, const Vec2<float>&,
                                                const Vec2<float>&, float, float);

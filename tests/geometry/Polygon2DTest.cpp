@@ -68,7 +68,7 @@ TEST(Polygon2D, OwnFrameBoxesAndCopy) {
   }
   std::unique_ptr<Pol2> c(p.Clone());
   const Pol2 copied(p);
-  for (const Pol2* k : {c.get(), &copied}) {
+  for (const Pol2* k : {static_cast<const Pol2*>(c.get()), &copied}) {
     EXPECT_EQ(k->count, 4);
     for (int j = 0; j < 4; ++j) EXPECT_EQ((*k)[j], p[j]);
     EXPECT_EQ(k->isAcw, p.isAcw);

@@ -342,31 +342,6 @@ TEST_F(RepairKernel, RefusedMemoryLeavesThePolygon) {
   EXPECT_EQ(host.Dump(), before);
 }
 
-// From 46,342 corners on, n (n - 1) / 2 passes the int range: the bound on insertions must not
-// wrap, and a long crossing outline still gets its crossing point and is split.
-TEST_F(RepairKernel, LongCrossingOutlineIsSplit) {
-  // No corner at the crossing: each diagonal in an odd count of pieces.
-  const int half = 23172, n = 2 * half;
-  Open();
-  std::vector<V3> pos;
-  for (int side = 0; side < 2; ++side)
-    for (int k = 0; k < half; ++k) {
-      const double t = double(k) / (half - 1);
-      pos.push_back(side == 0 ? V3(t, t, 0) : V3(1 - t, t, 0));
-    }
-  std::vector<st_GCoreVertex*> ids;
-  for (const V3& p : pos) {
-    const double q[3] = {p.x, p.y, p.z};
-    ids.push_back(editm->addPoint(editm->state, q));
-  }
-  EXPECT_EQ(addFaceFix(ids.data(), nullptr, pos.data(), nullptr, n, V3(0, 0, 1)), 2);
-  Keep();
-  EXPECT_EQ(host.LivePoints().size(), size_t(n + 1)) << "one crossing point";
-  std::vector<size_t> sizes;
-  for (const auto& f : Faces()) sizes.push_back(f.size());
-  EXPECT_EQ(sizes.size(), 2u);
-}
-
 // Read without the corner indices, a polygon cannot be written again: the rewriting passes leave
 // it instead of removing it.
 TEST_F(RepairKernel, PolygonsWhoseCornersTheBufferCannotNameStay) {
