@@ -288,8 +288,9 @@ TEST_F(RepairKernel, EachPassMendsItsFaultAndLeavesASoundSquare) {
 }
 
 // The self-crossing pass counts every polygon it changes: one it cannot write again (it collapses
-// to fewer than three corners) goes, and counts; a pinched outline is split with no crossing point
-// inserted, the writer answering exactly 1; a sound one is written again and does not count.
+// to fewer than three corners) goes, and counts; a pinched outline is split; a corner on another
+// edge is inserted there and the spike it makes cut off, the writer answering exactly 1; a sound
+// one is written again and does not count.
 TEST_F(RepairKernel, SelfIntersectCountsEveryPolygonItChanges) {
   struct Case {
     const char* name;
@@ -302,8 +303,10 @@ TEST_F(RepairKernel, SelfIntersectCountsEveryPolygonItChanges) {
   const Case cases[] = {
       {"two corners at one place", {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 0)}, {0, 1, 2}, 1, {}, 0},
       {"two corners", {V3(0, 0, 0), V3(1, 0, 0)}, {0, 1}, 1, {}, 0},
-      {"figure-eight", {V3(0, 0, 0), V3(1, -1, 0), V3(1, 1, 0), V3(-1, 1, 0), V3(-1, -1, 0)}, {0, 1, 2, 0, 3, 4},
+      {"figure-eight", {V3(0, 0, 0), V3(1, -0.5, 0), V3(1, 0.5, 0), V3(-1, 0.5, 0), V3(-1, -0.5, 0)}, {0, 1, 2, 0, 3, 4},
        1, {3, 3}, 5},
+      {"corner on an edge, the spike to it cut off", {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 0, 0)}, {2, 3, 0, 1},
+       1, {3}, 3},
       {"sound triangle", {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}, {0, 1, 2}, 0, {3}, 3},
   };
   for (const Case& c : cases) {
