@@ -371,11 +371,11 @@ TEST_F(HostileInput, DamagedOptionsFileStopsTheVaultWithAMessage) {
   // A number out of range over the "Vault" record's name, key or version text: the record no
   // longer reads, the rest of the file does.
   const std::u16string vaultName = u"Vault";
-  const size_t vault = intact.find(std::string(reinterpret_cast<const char*>(vaultName.data()), 10)) - 4;
-  ASSERT_LT(vault, intact.size());
+  const size_t record = intact.find(std::string(reinterpret_cast<const char*>(vaultName.data()), 10)) - 4;
+  ASSERT_LT(record, intact.size());
   auto numberAt = [&](size_t at, int32_t v) {
     std::string f = intact;
-    std::memcpy(f.data() + vault + at, &v, 4);
+    std::memcpy(f.data() + record + at, &v, 4);
     return f;
   };
   const struct {
