@@ -52,6 +52,8 @@ Polygon2D<P, T>::Polygon2D(const P& pts, DynamicArray<int>& ids, bool isOutline,
   BBox2D<T> b;
   b.SetPntArray(items, count);
   box = b;
+  if (edgeBoxes.ReAlloc(n))
+    for (int j = 0; j < n; ++j) edgeBoxes.items[j].Set2Pnt(items[j], items[j + 1 < n ? j + 1 : 0]);
   indices = &ids;
 }
 
@@ -62,11 +64,12 @@ Polygon2D<P, T>::Polygon2D(const Polygon2D& o)
       orientKnown(o.orientKnown),
       isAcw(o.isAcw),
       box(o.box),
+      edgeBoxes(o.edgeBoxes),
       indices(nullptr) {}
 
 template <class T>
-int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Vec2<T>& a, const Vec2<T>& b, T tol,
-                               T paramTol) {
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
+                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol) {
   int n = pts.count;
   if (n < 1) return 0;
   T g = paramTol < 0 ? tol / (b - a).Length() : paramTol;
@@ -75,12 +78,13 @@ int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Vec2<T>
   Vec2<T> D = b - a;
   int last = -2, count = 0;
   bool firstAtStart = false;
+  const bool kept = edgeBoxes.count == n;
   for (int j = 0; j < n; ++j) {
     const Vec2<T>& u = pts.items[j];
     const Vec2<T>& v = pts.items[j + 1 < n ? j + 1 : 0];
-    // Edge boxes are formed here rather than kept: most planar forms are only triangulated.
-    BBox2D<T> eb;
-    eb.Set2Pnt(u, v);
+    BBox2D<T> formed;
+    if (!kept) formed.Set2Pnt(u, v);
+    const BBox2D<T>& eb = kept ? edgeBoxes.items[j] : formed;
     if (eb.min.x - m > smax.x || smin.x - m > eb.max.x || eb.min.y - m > smax.y || smin.y - m > eb.max.y) continue;
     Vec2<T> E = v - u;
     T det = D.y * E.x - D.x * E.y;
@@ -116,7 +120,7 @@ bool Polygon2D<P, T>::IsPntInsidePolygon2D(const Vec2<double>& p, double tol) co
   BBox2D<double> at;
   at.Set2Pnt(p, p);
   if (!box.IsBoxOverlap(at, 2 * tol)) return false;
-  int c = IntersectPolygonOpenEdge2D<double>(*this, p, q, tol);
+  int c = IntersectPolygonOpenEdge2D<double>(*this, edgeBoxes, p, q, tol);
   if ((c & 1) == 0) return false;
   for (int k = 0; k < count; ++k)
     if (items[k] == p) return false;
@@ -153,7 +157,9 @@ using Polygon2DF = Polygon2D<VectorArray<Vec3<float>, float>, float>;
 template Polygon2DF::Polygon2D(const VectorArray<Vec3<float>, float>&, DynamicArray<int>&, bool, bool, bool,
                                const CSys<float>*, bool);
 template Polygon2DF::Polygon2D(const Polygon2DF&);
-template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&, const Vec2<double>&,
+template int IntersectPolygonOpenEdge2D<double>(const VectorArray<Vec2<double>, double>&,
+                                                const DynamicArray<BBox2D<double>>&, const Vec2<double>&,
                                                 const Vec2<double>&, double, double);
-template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&, const Vec2<float>&,
+template int IntersectPolygonOpenEdge2D<float>(const VectorArray<Vec2<float>, float>&,
+                                               const DynamicArray<BBox2D<float>>&, const Vec2<float>&,
                                                const Vec2<float>&, float, float);

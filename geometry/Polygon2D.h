@@ -1,8 +1,8 @@
 #pragma once
 // The planar form of a point index loop: the loop's points in a frame of its own plane, its
-// turning and its plane box. Mesh polygons build it on demand to test points, cross segments,
-// measure inner angles and join holes; holes are built in their outline's frame and turned
-// against it.
+// turning, its plane box and one box per edge. Mesh polygons build it on demand to test points,
+// cross segments, measure inner angles and join holes; holes are built in their outline's frame
+// and turned against it.
 
 #include "foundation/containers/DynamicArray.h"
 #include "math/BBox.h"
@@ -19,6 +19,8 @@ class Polygon2D : public VectorArray<Vec2<T>, T> {
   bool orientKnown = false;
   bool isAcw = false;
   BBox2D<T> box;
+  // Box j holds edge j, from point j to point (j + 1) mod n.
+  DynamicArray<BBox2D<T>> edgeBoxes;
   DynamicArray<int>* indices = nullptr;  // the caller's list, not owned
 
   Polygon2D() = default;
@@ -40,7 +42,8 @@ class Polygon2D : public VectorArray<Vec2<T>, T> {
 };
 
 // Crossings of the segment a-b with the loop, open by paramTol (a segment parameter; tol / |b - a|
-// when negative) at both ends of the segment; a passage through a vertex counts once.
+// when negative) at both ends of the segment; a passage through a vertex counts once. edgeBoxes
+// are the loop's edge boxes; without one per point they are formed from the points.
 template <class T>
-int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const Vec2<T>& a, const Vec2<T>& b, T tol,
-                               T paramTol = T(-1));
+int IntersectPolygonOpenEdge2D(const VectorArray<Vec2<T>, T>& pts, const DynamicArray<BBox2D<T>>& edgeBoxes,
+                               const Vec2<T>& a, const Vec2<T>& b, T tol, T paramTol = T(-1));

@@ -11,6 +11,7 @@
 SObject<Opt> g_opt;
 bool Opt::s_loaded = false;
 bool Opt::s_damaged = false;
+bool Opt::s_tookVault = false;
 
 const char* const DEFAULT_OPTIONS_LOADED_MESSAGE = "Default options loaded!";
 
@@ -43,7 +44,18 @@ void Opt::VaultDefault() {
 
 int Opt::StatTagFind910(const char* name, int&) { return s_rows ? FindTagRow(s_rows, TAG_COUNT, name) : -1; }
 
-bool Opt::Import(MemBlockReader& reader, double version) { return HCell::Import(reader, version); }
+bool Opt::Import(MemBlockReader& reader, double version) {
+  // Clean before the read, so that only a read of its own record marks the child: a record
+  // whose name or key is not readable is skipped like one this program does not know.
+  Cell* vault = ChildValue(TAG_VAULT);
+  if (vault) vault->Refresh();
+  s_tookVault = false;
+  if (!HCell::Import(reader, version)) return false;
+  s_tookVault = vault && vault->IsDirty();
+  return true;
+}
+
+bool Opt::TookVault() { return s_tookVault; }
 
 Cell* Opt::ChildValue(int i) const {
   Tag* t = TagAt(i);

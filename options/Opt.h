@@ -119,14 +119,18 @@ class Opt : public GCell {
   static bool IsLoaded();
   static void SetLoaded(bool loaded);
   // Set by a load that found the tree file but could not take it (empty, short or not
-  // importing), cleared by one that could or found none: a tool whose values are then defaults
-  // can say why.
+  // importing) or took it without a readable "Vault" record, cleared by one that took it whole or
+  // found none: a tool whose values are then defaults can say why.
   static bool IsDamaged();
   static void SetDamaged(bool damaged);
+  // Whether the last import read the record of the "Vault" child; a file whose record is unread
+  // (its name, key or data not readable) leaves the vault folder unknown.
+  static bool TookVault();
 
  private:
   static bool s_loaded;
   static bool s_damaged;
+  static bool s_tookVault;
   static const s_TagRow* s_rows;
 };
 

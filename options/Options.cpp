@@ -464,7 +464,7 @@ bool LoadOptions(SObject<R>& record, SObject<T>& tree) {
   }
   bool damaged = false;
   const e_TreeRead read = ReadTreeFile(tree, treePath.Text(), damaged);
-  T::SetDamaged(damaged);
+  T::SetDamaged(damaged || (read == TREE_READ && !T::TookVault()));
   if (read == TREE_READ) result = true;
   if (read != TREE_NO_SIZE) {
     tree.object->Refresh();

@@ -8,6 +8,7 @@
 #include "options/Options.h"
 #include "plugin/RegisterAllCells.h"
 #include "plugin/ServerTable.h"
+#include "tools/framework/SnapPanel.h"
 #include "view/Ucs.h"
 
 namespace {
@@ -27,6 +28,8 @@ void* Startup() {
 }
 
 void Shutdown(void*) {
+  // The one panel a static keeps open between commands; the tools' panels end with their tools.
+  ShutdownSnapPanel();
   ShutdownCellTables();
   ShutdownGCellTable();
   ShutdownOptions();

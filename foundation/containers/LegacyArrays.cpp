@@ -4,7 +4,34 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/system/BuildLimits.h"
 #include "math/Vec.h"
+
+namespace {
+
+bool FitsLegacyBlock(size_t n, size_t size) {
+  if (size > 0 && n <= MaxBufferBytes() / size) return true;
+  NoteBuildRefusal(e_BuildRefusal::Memory);
+  return false;
+}
+
+// The block grown to n items; null when refused, the block then kept as it was.
+void* ReallocLegacyBlock(void* block, size_t n, size_t size) {
+  if (!FitsLegacyBlock(n, size)) return nullptr;
+  void* grown = realloc(block, n * size);
+  if (!grown) NoteBuildRefusal(e_BuildRefusal::Memory);
+  return grown;
+}
+
+}  // namespace
+
+void* AllocLegacyBlock(size_t n, size_t size, bool zeroed) {
+  const size_t room = n > 0 ? n : 1;
+  if (!FitsLegacyBlock(room, size)) return nullptr;
+  void* block = zeroed ? calloc(room, size) : malloc(room * size);
+  if (!block) NoteBuildRefusal(e_BuildRefusal::Memory);
+  return block;
+}
 
 int* createArray123INT(int n) {
   int* a = (int*)malloc(sizeof(int) * (n > 0 ? n : 1));
@@ -23,12 +50,14 @@ PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int n, int room) {
 
 int* additempint(int* array, int* count, int value) {
   if (*count == 0) {
-    int* a = (int*)malloc(sizeof(int));
+    int* a = (int*)AllocLegacyBlock(1, sizeof(int), false);
+    if (!a) return array;
     a[0] = value;
     *count = 1;
     return a;
   }
-  int* a = (int*)calloc(size_t(*count) + 1, sizeof(int));
+  int* a = (int*)AllocLegacyBlock(size_t(*count) + 1, sizeof(int), true);
+  if (!a) return array;
   memcpy(a, array, sizeof(int) * size_t(*count));
   a[*count] = value;
   free(array);
@@ -38,10 +67,11 @@ int* additempint(int* array, int* count, int value) {
 
 int* additempint16(int* array, int* count, int value) {
   if (*count % 16 == 0) {
-    if (*count == 0)
-      array = (int*)calloc(16, sizeof(int));
-    else
-      array = (int*)realloc(array, sizeof(int) * (size_t(*count) + 16));
+    const size_t room = size_t(*count) + 16;
+    void* grown = *count == 0 ? AllocLegacyBlock(room, sizeof(int), true)
+                              : ReallocLegacyBlock(array, room, sizeof(int));
+    if (!grown) return array;
+    array = (int*)grown;
   }
   array[*count] = value;
   *count += 1;
@@ -56,7 +86,8 @@ void includeItempIntStatic(int* array, int* count, int i, int value) {
 
 int* includeItempint(int* array, int* count, int i, int value) {
   int n = *count;
-  int* a = (int*)malloc(sizeof(int) * (size_t(n) + 1));
+  int* a = (int*)AllocLegacyBlock(size_t(n) + 1, sizeof(int), false);
+  if (!a) return array;
   if (n > 0 && i > 0) memcpy(a, array, sizeof(int) * size_t(i));
   a[i] = value;
   if (n > i) memcpy(a + i + 1, array + i, sizeof(int) * size_t(n - i));
@@ -72,11 +103,12 @@ int remitempint(int* array, int count, int i) {
 
 st_GCoreVertex** additempLWPntID(st_GCoreVertex** array, int count, st_GCoreVertex* id) {
   if (count == 0) {
-    st_GCoreVertex** a = (st_GCoreVertex**)malloc(sizeof(st_GCoreVertex*));
-    a[0] = id;
+    st_GCoreVertex** a = (st_GCoreVertex**)AllocLegacyBlock(1, sizeof(st_GCoreVertex*), false);
+    if (a) a[0] = id;
     return a;
   }
-  st_GCoreVertex** a = (st_GCoreVertex**)calloc(size_t(count) + 1, sizeof(st_GCoreVertex*));
+  st_GCoreVertex** a = (st_GCoreVertex**)AllocLegacyBlock(size_t(count) + 1, sizeof(st_GCoreVertex*), true);
+  if (!a) return nullptr;
   memcpy(a, array, sizeof(st_GCoreVertex*) * size_t(count));
   a[count] = id;
   free(array);
@@ -89,7 +121,8 @@ int remitempLWPntID(st_GCoreVertex** array, int count, int i) {
 }
 
 st_GCoreVertex** includeItempLWPntID(st_GCoreVertex** array, int count, int i, st_GCoreVertex* id) {
-  st_GCoreVertex** a = (st_GCoreVertex**)malloc(sizeof(st_GCoreVertex*) * (size_t(count) + 1));
+  st_GCoreVertex** a = (st_GCoreVertex**)AllocLegacyBlock(size_t(count) + 1, sizeof(st_GCoreVertex*), false);
+  if (!a) return nullptr;
   for (int t = 0; t < i; ++t) a[t] = array[t];
   a[i] = id;
   for (int t = i; t < count; ++t) a[t + 1] = array[t];

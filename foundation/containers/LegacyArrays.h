@@ -2,6 +2,8 @@
 // Plain functions over bare heap arrays (malloc/free, count kept by the caller) used by the
 // older index-list code: polygon repair, hole capping and the host vertex id tables.
 
+#include <cstddef>
+
 template <class T>
 struct Vec3;
 
@@ -21,9 +23,16 @@ struct st_StackInt {
   st_StackInt* prev;
 };
 
+// A block of n items of size bytes (zero-filled when asked) from the C library; null when the
+// system refuses it or it passes the buffer bound, the refusal noted for the build.
+void* AllocLegacyBlock(size_t n, size_t size, bool zeroed);
+
 int* createArray123INT(int n);
 PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int n, int room);
 
+// The appends and inserts that raise *count leave the array and *count as they were when the
+// memory is refused, and return the array; those whose caller raises the count return null
+// then, the array kept.
 int* additempint(int* array, int* count, int value);
 int* additempint16(int* array, int* count, int value);
 void includeItempIntStatic(int* array, int* count, int i, int value);

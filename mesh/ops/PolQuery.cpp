@@ -317,7 +317,7 @@ bool Pol::intersectPolygonPlanePrecise(DynamicArray<PNTEDGPARAMPARAM>& cuts, CSy
 
 int Pol::intersectPolygonOpenEdge2D(Vec2<double> const& a, Vec2<double> const& b, double paramTol, double tol) {
   if (!pol2d.object) return 0;
-  return IntersectPolygonOpenEdge2D<double>(*pol2d.object, a, b, tol, paramTol);
+  return IntersectPolygonOpenEdge2D<double>(*pol2d.object, pol2d.object->edgeBoxes, a, b, tol, paramTol);
 }
 
 int Pol::intersectPolygonOpenEdge(Vec3<double> const& a, Vec3<double> const& b, double tol) {

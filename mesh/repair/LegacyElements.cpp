@@ -182,8 +182,18 @@ void freeElements() {
   pntRoom = polRoom = 0;
 }
 
+namespace {
+
+// A zeroed array of n positions; null when the memory is refused (noted for the build).
+Vec3<double>* ZeroedPositions(int n) {
+  return static_cast<Vec3<double>*>(AllocLegacyBlock(size_t(n > 0 ? n : 1), sizeof(Vec3<double>), true));
+}
+
+}  // namespace
+
 Vec3<double>* createArrayPolPntPos3D(st_GCoreVertex** ids, int n) {
-  Vec3<double>* out = Zeroed<Vec3<double>>(n);
+  Vec3<double>* out = ZeroedPositions(n);
+  if (!out) return nullptr;
   for (int i = 0; i < n && editm && editm->state; ++i)
     if (const st_EDPointInfo* info = editm->pointInfo(editm->state, ids[i]))
       out[i] = Vec3<double>(info->pos[0], info->pos[1], info->pos[2]);
@@ -214,16 +224,16 @@ void ProjectInPlane(Vec3<double>* pts, int n) {
 
 Vec3<double>* createArrayPolPntPos2D(st_GCoreVertex** ids, int n) {
   // Fewer than two positions give no plane: the zeroed array, nothing read.
-  if (n < 2) return Zeroed<Vec3<double>>(n);
+  if (n < 2) return ZeroedPositions(n);
   Vec3<double>* out = createArrayPolPntPos3D(ids, n);
-  ProjectInPlane(out, n);
+  if (out) ProjectInPlane(out, n);
   return out;
 }
 
 Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n) {
-  Vec3<double>* out = Zeroed<Vec3<double>>(n);
+  Vec3<double>* out = ZeroedPositions(n);
   // Fewer than two positions give no plane: the zeroed array.
-  if (n < 2) return out;
+  if (!out || n < 2) return out;
   for (int i = 0; i < n; ++i) out[i] = Vec3<double>(pts[i].x, pts[i].y, pts[i].z);
   ProjectInPlane(out, n);
   for (int i = 0; i < n; ++i) out[i].z = 0;

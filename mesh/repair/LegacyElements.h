@@ -56,7 +56,7 @@ int comparePNTPNTID_LEGACY(const void* a, const void* b);
 // New arrays the caller frees: host point positions; positions projected into the plane of the
 // first one (x towards the last, y the first edge's part across x, third coordinate 0); host
 // positions projected so, the third coordinate kept as read. Below two positions the
-// projections give the zeroed array.
+// projections give the zeroed array; null when the memory is refused.
 Vec3<double>* createArrayPolPntPos3D(st_GCoreVertex** ids, int n);
 Vec3<double>* createArrayPolPntPos2D(st_GCoreVertex** ids, int n);
 Vec3<double>* createArrayPos2D(Vec3<double>* pts, int n);

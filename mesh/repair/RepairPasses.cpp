@@ -113,8 +113,20 @@ st_GCorePolygon* addFaceLite(Vec3<double>* pts, st_EDPolygonInfo* info, int n) {
   return editm->addFace(editm->state, info ? info->surface : nullptr, n, v.data());
 }
 
-bool addFaceNonIntersectFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n, int nPts,
-                            int colour, Vec3<double> dir) {
+namespace {
+
+// What writing a polygon again did: the faces the host took, whether the working copies could be
+// taken at all (without them nothing is written and the polygon must stay), and whether the old
+// polygon went.
+struct s_Written {
+  int faces = 0;
+  bool noMemory = false;
+  bool removed = false;
+};
+
+// addFaceNonIntersectFix, counting the faces the host took in written.
+bool WriteClean(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n, int nPts,
+                int colour, Vec3<double> dir, s_Written& written) {
   if (n < 3 || !pts) return false;
   std::vector<int> l(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) l[k] = list ? list[k] : k;
@@ -126,36 +138,53 @@ bool addFaceNonIntersectFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, 
   if (m >= 3) fixDegeneratePoly(l.data(), pts, m);
   if (m <= 2) return false;
   char const* surface = info ? info->surface : nullptr;
+  auto write = [&](int* corners, int count) {
+    st_GCorePolygon* pol = addFace(ids, corners, surface, count);
+    if (pol) ++written.faces;
+    TagColour(pol, colour);
+  };
   if (fixPolygonH_I(ids, l.data(), pts, m, nPts, &parts)) {
     for (int k = 0; k < parts.count; ++k) {
       if (parts.counts[k] < 3) continue;
       alignPolyToNormal(pts, parts.polygons[k], parts.counts[k], dir);
-      TagColour(addFace(ids, parts.polygons[k], surface, parts.counts[k]), colour);
+      write(parts.polygons[k], parts.counts[k]);
     }
     freemesh(&parts);
     return true;
   }
   freemesh(&parts);
   alignPolyToNormal(pts, l.data(), m, dir);
-  TagColour(addFace(ids, l.data(), surface, m), colour);
+  write(l.data(), m);
   return false;
 }
 
-int addFaceFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n, Vec3<double> dir) {
+// addFaceFix, with what it wrote.
+int FixCrossings(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n,
+                 Vec3<double> dir, s_Written& written) {
   if (n < 3 || !pts || !ids) return 0;
   int count = n;
-  Vec3<double>* wpts = static_cast<Vec3<double>*>(std::malloc(sizeof(Vec3<double>) * size_t(n)));
-  st_GCoreVertex** wids = static_cast<st_GCoreVertex**>(std::malloc(sizeof(st_GCoreVertex*) * size_t(n)));
-  for (int k = 0; k < n; ++k) {
-    wpts[k] = pts[list ? list[k] : k];
-    wids[k] = ids[list ? list[k] : k];
+  auto* wpts = static_cast<Vec3<double>*>(AllocLegacyBlock(size_t(n), sizeof(Vec3<double>), false));
+  auto* wids = static_cast<st_GCoreVertex**>(AllocLegacyBlock(size_t(n), sizeof(st_GCoreVertex*), false));
+  Vec3<double>* planar = nullptr;
+  if (wpts && wids) {
+    for (int k = 0; k < n; ++k) {
+      wpts[k] = pts[list ? list[k] : k];
+      wids[k] = ids[list ? list[k] : k];
+    }
+    planar = createArrayPos2D(wpts, n);
   }
-  Vec3<double>* planar = createArrayPos2D(wpts, n);
+  if (!planar) {
+    std::free(wpts);
+    std::free(wids);
+    written.noMemory = true;
+    return 0;
+  }
   std::vector<int> l(static_cast<size_t>(n));
   std::iota(l.begin(), l.end(), 0);
   // n edges cross each other at most n (n - 1) / 2 times: more insertions would be snapping noise.
-  const int maxInserts = n * (n - 1) / 2;
-  int inserted = 0;
+  // In 64 bits: in int the product passes the range from 46,341 corners on.
+  const long long maxInserts = (long long)n * (n - 1) / 2;
+  long long inserted = 0;
   for (int i = 0; i < int(l.size()); ++i)
     for (int k = i + 1; k < int(l.size()) && inserted < maxInserts; ++k) {
       const int m = int(l.size());
@@ -168,18 +197,15 @@ int addFaceFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonI
       if (!onI) l.insert(l.begin() + i + 1, x);
       if (!onK || !onI) ++inserted;
     }
-  const bool split = addFaceNonIntersectFix(wids, l.data(), wpts, info, int(l.size()), count, -1, dir);
+  const bool split = WriteClean(wids, l.data(), wpts, info, int(l.size()), count, -1, dir, written);
   std::free(planar);
   std::free(wpts);
   std::free(wids);
   return (split ? 1 : 0) + (inserted > 0 ? 1 : 0);
 }
 
-void remPoly(int pol) {
-  if (InBuffer(pol)) RemoveWithPoints(pol, elements.polPntCount[pol]);
-}
-
-int refreshFaceFix(int pol) {
+// refreshFaceFix, with what it did.
+int RefreshFace(int pol, s_Written& written) {
   if (!InBuffer(pol)) return 0;
   std::vector<int> l = Corners(pol);
   const int n = int(l.size());
@@ -190,9 +216,36 @@ int refreshFaceFix(int pol) {
   const bool hasInfo = PolInfo(elements.polIds[pol], info);
   Vec3<double> dir;
   if (n >= 3) checkPolygonNormal(elements.pntPos[l[n - 1]], elements.pntPos[l[0]], elements.pntPos[l[1]], dir);
-  const int r = addFaceFix(elements.pntIds, l.data(), elements.pntPos, hasInfo ? &info : nullptr, n, dir);
+  const int r =
+      FixCrossings(elements.pntIds, l.data(), elements.pntPos, hasInfo ? &info : nullptr, n, dir, written);
+  // Without room for the working copies nothing was written: removing the polygon would lose it.
+  if (written.noMemory) return 0;
   remPoly(pol);
+  written.removed = true;
   return r;
+}
+
+}  // namespace
+
+bool addFaceNonIntersectFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n,
+                            int nPts, int colour, Vec3<double> dir) {
+  s_Written written;
+  return WriteClean(ids, list, pts, info, n, nPts, colour, dir, written);
+}
+
+int addFaceFix(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygonInfo* info, int n,
+               Vec3<double> dir) {
+  s_Written written;
+  return FixCrossings(ids, list, pts, info, n, dir, written);
+}
+
+void remPoly(int pol) {
+  if (InBuffer(pol)) RemoveWithPoints(pol, elements.polPntCount[pol]);
+}
+
+int refreshFaceFix(int pol) {
+  s_Written written;
+  return RefreshFace(pol, written);
 }
 
 void addFace1024(st_GCoreVertex** ids, Vec3<double>* pts, Vec2<double>* planar, int* list, int n, Vec3<double> dir,
@@ -261,7 +314,13 @@ int rem2PntPolygons() {
 }
 
 int fixPolygonsSelfIntersect() {
-  return EachPolygon([](int j) { return refreshFaceFix(j) != 0; });
+  return EachPolygon([](int j) {
+    s_Written written;
+    const int r = RefreshFace(j, written);
+    // One that collapses (two corners at one place, say) goes with nothing in its place: changed,
+    // though the writer reports neither a split nor a crossing.
+    return r != 0 || (written.removed && written.faces == 0);
+  });
 }
 
 int mergePolygonsPoints() {

@@ -43,6 +43,7 @@ TEST(Polygon2D, TwoIndicesNeedAFrame) {
   CSys<double> cs = XYFrame();
   Pol2 framed(s.pts, ids, true, true, false, &cs, false);
   EXPECT_EQ(framed.count, 2);
+  EXPECT_EQ(framed.edgeBoxes.count, 2);
   EXPECT_EQ(framed.indices, &ids);
 }
 
@@ -57,12 +58,28 @@ TEST(Polygon2D, OwnFrameBoxesAndCopy) {
   EXPECT_FALSE(p.isAcw);
   EXPECT_NEAR(p.box.max.x - p.box.min.x, 2, 1e-12);
   EXPECT_NEAR(p.box.max.y - p.box.min.y, 2, 1e-12);
+  // One box per edge, edge j from point j to point (j + 1) mod n.
+  ASSERT_EQ(p.edgeBoxes.count, 4);
+  for (int j = 0; j < 4; ++j) {
+    const Vec2<double>& u = p[j];
+    const Vec2<double>& v = p[(j + 1) % 4];
+    EXPECT_EQ(p.edgeBoxes.items[j].min, Vec2<double>(std::min(u.x, v.x), std::min(u.y, v.y))) << j;
+    EXPECT_EQ(p.edgeBoxes.items[j].max, Vec2<double>(std::max(u.x, v.x), std::max(u.y, v.y))) << j;
+  }
   std::unique_ptr<Pol2> c(p.Clone());
-  EXPECT_EQ(c->count, 4);
-  for (int j = 0; j < 4; ++j) EXPECT_EQ((*c)[j], p[j]);
-  EXPECT_EQ(c->isAcw, p.isAcw);
-  EXPECT_EQ(c->orientKnown, p.orientKnown);
-  EXPECT_EQ(c->indices, nullptr);
+  const Pol2 copied(p);
+  for (const Pol2* k : {static_cast<const Pol2*>(c.get()), &copied}) {
+    EXPECT_EQ(k->count, 4);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ((*k)[j], p[j]);
+    EXPECT_EQ(k->isAcw, p.isAcw);
+    EXPECT_EQ(k->orientKnown, p.orientKnown);
+    ASSERT_EQ(k->edgeBoxes.count, 4);
+    for (int j = 0; j < 4; ++j) {
+      EXPECT_EQ(k->edgeBoxes.items[j].min, p.edgeBoxes.items[j].min);
+      EXPECT_EQ(k->edgeBoxes.items[j].max, p.edgeBoxes.items[j].max);
+    }
+    EXPECT_EQ(k->indices, nullptr);
+  }
 }
 
 TEST(Polygon2D, HoleTurnsAgainstItsOutline) {
@@ -109,10 +126,21 @@ TEST(Polygon2D, PointInsideAndCrossings) {
   // Through each vertex in turn, the loop's first vertex included: one crossing.
   const Vec2<double> out[4] = {{-1, -1}, {2, -1}, {2, 2}, {-1, 2}};
   for (int v = 0; v < 4; ++v)
-    EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, Vec2<double>(0.5, 0.5), out[v], 1e-6), 1) << v;
+    EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, p.edgeBoxes, Vec2<double>(0.5, 0.5), out[v], 1e-6), 1)
+        << v;
   // Starting within tol of the boundary does not count that crossing.
-  EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, Vec2<double>(1, 0.5), Vec2<double>(3, 0.5), 1e-6), 0);
-  EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, Vec2<double>(-1, 0.5), Vec2<double>(3, 0.5), 1e-6), 2);
+  EXPECT_EQ(
+      IntersectPolygonOpenEdge2D<double>(p, p.edgeBoxes, Vec2<double>(1, 0.5), Vec2<double>(3, 0.5), 1e-6),
+      0);
+  EXPECT_EQ(
+      IntersectPolygonOpenEdge2D<double>(p, p.edgeBoxes, Vec2<double>(-1, 0.5), Vec2<double>(3, 0.5), 1e-6),
+      2);
+  // Without the boxes (a bare point loop) they are formed from the points: the same counts.
+  const DynamicArray<BBox2D<double>> none;
+  for (int v = 0; v < 4; ++v)
+    EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, none, Vec2<double>(0.5, 0.5), out[v], 1e-6), 1) << v;
+  EXPECT_EQ(IntersectPolygonOpenEdge2D<double>(p, none, Vec2<double>(-1, 0.5), Vec2<double>(3, 0.5), 1e-6),
+            2);
 }
 
 TEST(Polygon2D, RandomLoopsInsideMatchesWindingNumber) {
@@ -167,6 +195,7 @@ TEST(Polygon2D, FloatFormOverPositions) {
   EXPECT_EQ(p.count, 3);
   EXPECT_TRUE(p.orientKnown);
   EXPECT_FALSE(p.isAcw);
+  EXPECT_EQ(p.edgeBoxes.count, 3);
 }
 
 }  // namespace

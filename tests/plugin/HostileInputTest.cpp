@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -367,6 +368,16 @@ TEST_F(HostileInput, DamagedOptionsFileStopsTheVaultWithAMessage) {
   ASSERT_GT(intact.size(), 1000u);
   std::string flipped = intact;
   for (size_t i = 0; i < 4; ++i) flipped[i] = char(0xFF);  // the count of tags
+  // A number out of range over the "Vault" record's name, key or version text: the record no
+  // longer reads, the rest of the file does.
+  const std::u16string vaultName = u"Vault";
+  const size_t record = intact.find(std::string(reinterpret_cast<const char*>(vaultName.data()), 10)) - 4;
+  ASSERT_LT(record, intact.size());
+  auto numberAt = [&](size_t at, int32_t v) {
+    std::string f = intact;
+    std::memcpy(f.data() + record + at, &v, 4);
+    return f;
+  };
   const struct {
     const char* what;
     std::string file;
@@ -376,6 +387,10 @@ TEST_F(HostileInput, DamagedOptionsFileStopsTheVaultWithAMessage) {
       {"cut by one byte", intact.substr(0, intact.size() - 1)},
       {"empty", ""},
       {"count of tags overwritten", flipped},
+      {"0x7fffffff in the vault record's name", numberAt(8, 0x7fffffff)},
+      {"-2 in the vault record's name", numberAt(8, -2)},
+      {"10^9 in the vault record's key", numberAt(16, 1000000000)},
+      {"-2 as the vault record's version length", numberAt(32, -2)},
       {"intact", intact},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "host/LwSysIO.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
+#include "memhost/Panels.h"
 #include "memhost/PolygonTypes.h"
 #include "options/Opt.h"
 #include "options/Options.h"
@@ -73,6 +74,35 @@ TEST(ModuleEntry, StartupAgainKeepsOneNodeOnTheLiveScene) {
   EXPECT_EQ(lw_wrap.object->scene, lw_scene.object);
   EXPECT_NE(first, nullptr);
   _mod_descrip.shutdown(token);
+}
+
+// The snap panel, the one panel a static keeps open between commands, ends with the module: after
+// a shut-down and a new start-up in the same process, the first "Snap Panel" opens a panel in the
+// new host instead of closing the old host's.
+TEST(ModuleEntry, SnapPanelEndsWithTheModule) {
+  auto openPanels = [](const memhost::Host& h) {
+    int n = 0;
+    for (const auto& p : h.panels) n += p->isOpen && !p->destroyed;
+    return n;
+  };
+  {
+    memhost::Host first;
+    memhost::Module module;
+    ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+    EXPECT_EQ(first.RunCommand(module, "MENU_KELBO2018_SNAP"), 0);
+    EXPECT_EQ(openPanels(first), 1);
+    module.Close();
+    EXPECT_EQ(openPanels(first), 0) << "shut-down closes it";
+    EXPECT_EQ(first.Failures(), "");
+  }
+  memhost::Host second;
+  memhost::Module module;
+  ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+  EXPECT_EQ(second.RunCommand(module, "MENU_KELBO2018_SNAP"), 0);
+  EXPECT_EQ(openPanels(second), 1);
+  module.Close();
+  EXPECT_EQ(openPanels(second), 0);
+  EXPECT_EQ(second.Failures(), "");
 }
 
 class ModuleInHost : public ::testing::Test {

@@ -142,6 +142,15 @@ TEST_F(EditTest, Selection) {
   EXPECT_FALSE(edit->HasSelection());
   edit->UpdateSelection(2, 2);
   EXPECT_FALSE(edit->HasSelection());
+  // A move from the selection's last character to before its start began inside the selection,
+  // not after it: the start moves and the end stays, no flip.
+  edit->UpdateSelection(3, 5);
+  ASSERT_EQ(edit->SelStart(), 3);
+  ASSERT_EQ(edit->SelEnd(), 4);
+  edit->UpdateSelection(4, 1);
+  EXPECT_EQ(edit->SelStart(), 1);
+  EXPECT_EQ(edit->SelEnd(), 4);
+  edit->DeselectAll();
   // A bound string shrinking below the selection drops it and clamps the caret.
   Tag* str = values.AddTag("Str", new StringCell());
   static_cast<StringCell*>(str->value.object)->value.SetString("abcdef");

@@ -270,6 +270,13 @@ void closePanSnap(LWPanelID panel, void*) {
   if (panel == s_panel) s_panel = nullptr;
 }
 
+void ShutdownSnapPanel() {
+  if (s_panel && s_funcs) s_funcs->destroy(s_panel);
+  s_panel = nullptr;
+  s_funcs = nullptr;
+  for (LWControlID& c : s_ctl) c = nullptr;
+}
+
 void showSNAPpanel(bool close) {
   if (s_panel) {
     if (close) {

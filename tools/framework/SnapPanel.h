@@ -25,3 +25,6 @@ void RefreshPanelSNAP();
 void closePanSnap(LWPanelID panel, void* data);
 // Whether a snap panel is open.
 bool IsSnapPanelOpen();
+// Shut-down: an open panel is destroyed, and the panel and the host's functions are forgotten, so
+// that a later start-up opens a panel of its own instead of closing one of a host gone.
+void ShutdownSnapPanel();

@@ -399,7 +399,10 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
   Cur* c = new Cur(*o.curs.points);
   c->sketchColor = SketchOf(colour);
   c->elemIndex = -1;
-  if (!c->segs.ReAllocMem(segs.count + (closing ? 1 : 0))) return false;
+  if (!c->segs.ReAllocMem(segs.count + (closing ? 1 : 0))) {
+    delete c;
+    return false;
+  }
   NurbsSegment<double>* line = nullptr;
   if (closing) line = new NurbsSegment<double>(segs.items[segs.count - 1]->EndCP(), segs.items[0]->StartCP());
   for (int s = 0; s < segs.count; ++s) {

@@ -133,6 +133,16 @@ TEST_F(ContainerTest, DeletionsAndCompaction) {
   c.ResetItemsNULL();
   EXPECT_EQ(Vals(c), (V{0, 0, 0}));
   EXPECT_EQ(Item::live, 0);
+
+  // Every listed slot is emptied and its item deleted, in any order of the list, the first and
+  // the last slot among them; the count stays.
+  c.Reset();
+  Fill({1, 2, 3, 4, 5, 6});
+  DynamicArray<int> spread;
+  for (int i : {5, 0, 3}) spread.Add(i, 4);
+  c.SetNull(spread);
+  EXPECT_EQ(Vals(c), (V{0, 2, 3, 0, 5, 0}));
+  EXPECT_EQ(Item::live, 3);
 }
 
 TEST_F(ContainerTest, IntervalsAndCrop) {

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "foundation/system/BuildLimits.h"
 #include "math/Vec.h"
 
 namespace legacy_arrays_test {
@@ -77,6 +78,66 @@ TEST(LegacyArrays, VertexIdArrays) {
   }
   free(t);
   free(ids);
+}
+
+// A refused block is never written through: the array and its count stay as they were (those whose
+// caller raises the count answer null and keep the array), and the build learns why. The bound
+// on one buffer stands in for an allocator that has run dry.
+TEST(LegacyArrays, RefusedMemoryKeepsTheArray) {
+  struct Case {
+    const char* what;
+    int count;  // items held, 1, 2, 3 …
+    bool nullResult;
+    void (*op)(int*& a, st_GCoreVertex**& ids, int& n);
+  };
+  const Case cases[] = {
+      {"additempint onto none", 0, false,
+       [](int*& a, st_GCoreVertex**&, int& n) { a = additempint(a, &n, 9); }},
+      {"additempint", 3, false, [](int*& a, st_GCoreVertex**&, int& n) { a = additempint(a, &n, 9); }},
+      {"additempint16 onto none", 0, false,
+       [](int*& a, st_GCoreVertex**&, int& n) { a = additempint16(a, &n, 9); }},
+      {"additempint16 at a full block", 16, false,
+       [](int*& a, st_GCoreVertex**&, int& n) { a = additempint16(a, &n, 9); }},
+      {"includeItempint", 3, false,
+       [](int*& a, st_GCoreVertex**&, int& n) { a = includeItempint(a, &n, 1, 9); }},
+      {"additempLWPntID onto none", 0, true,
+       [](int*&, st_GCoreVertex**& ids, int& n) { ids = additempLWPntID(ids, n, Id(9)); }},
+      {"additempLWPntID", 3, true,
+       [](int*&, st_GCoreVertex**& ids, int& n) { ids = additempLWPntID(ids, n, Id(9)); }},
+      {"includeItempLWPntID", 3, true,
+       [](int*&, st_GCoreVertex**& ids, int& n) { ids = includeItempLWPntID(ids, n, 1, Id(9)); }},
+  };
+  for (const Case& c : cases) {
+    int* a = nullptr;
+    st_GCoreVertex** ids = nullptr;
+    std::vector<int> want;
+    for (int j = 0; j < c.count; ++j) want.push_back(j + 1);
+    if (c.count > 0) {
+      // A block of 16 ints is full at 16 items: the next append must grow it.
+      a = (int*)malloc(sizeof(int) * size_t(c.count));
+      ids = (st_GCoreVertex**)malloc(sizeof(st_GCoreVertex*) * size_t(c.count));
+      for (int j = 0; j < c.count; ++j) a[j] = j + 1, ids[j] = Id(uintptr_t(j + 1));
+    }
+    int* heldA = a;
+    st_GCoreVertex** heldIds = ids;
+    int n = c.count;
+    TakeBuildRefusal();
+    const size_t bound = SetMaxBufferBytes(sizeof(int) * size_t(c.count > 0 ? c.count : 0));
+    c.op(a, ids, n);
+    SetMaxBufferBytes(bound);
+    EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory) << c.what;
+    EXPECT_EQ(n, c.count) << c.what;
+    if (c.nullResult) {
+      EXPECT_EQ(ids, nullptr) << c.what;
+      ids = heldIds;
+    } else {
+      EXPECT_EQ(a, heldA) << c.what;
+    }
+    EXPECT_EQ(Items(a, c.count > 0 ? c.count : 0), c.count > 0 ? want : std::vector<int>{}) << c.what;
+    for (int j = 0; j < c.count; ++j) EXPECT_EQ(ids[j], Id(uintptr_t(j + 1))) << c.what;
+    free(a);
+    free(ids);
+  }
 }
 
 TEST(LegacyArrays, BinstromFindsEveryStoredIdAndNothingElse) {

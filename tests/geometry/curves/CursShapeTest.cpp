@@ -115,6 +115,23 @@ TEST(CursShape, PickQueries) {
   ASSERT_TRUE(s.PickSegTanEnd(tan, CurPick<double>(0, 1, -1, 0.5)));
   EXPECT_NEAR(tan.y / tan.Length(), 1, 1e-12);
   EXPECT_FALSE(s.PickSegTanStart(tan, CurPick<double>(0, -1, -1, U)));
+  // A segment pick answers its own segment's tangent at its start: on an arc whose ends turn
+  // apart (leaving along +y, arriving along +x), and on the open curve's third segment (+x) after
+  // its second (+y).
+  const int arc = s.AddArc(V(0, 0, 5), V(0, 1, 5), V(1, 1, 5), -1, 4);
+  struct Tan {
+    CurPick<double> p;
+    V start, end;
+  };
+  for (const Tan& t :
+       {Tan{{arc, 0, -1, 0.5}, V(0, 1, 0), V(1, 0, 0)}, Tan{{0, 2, -1, 0.5}, V(1, 0, 0), V(1, 0, 0)},
+        Tan{{0, 1, 0, U}, V(0, 1, 0), V(0, 1, 0)}}) {
+    SCOPED_TRACE(testing::Message() << "pick " << t.p.item << "/" << t.p.edg);
+    ASSERT_TRUE(s.PickSegTanStart(tan, t.p));
+    EXPECT_NEAR((tan / tan.Length() - t.start).Length(), 0, 1e-9);
+    ASSERT_TRUE(s.PickSegTanEnd(tan, t.p));
+    EXPECT_NEAR((tan / tan.Length() - t.end).Length(), 0, 1e-9);
+  }
 }
 
 TEST(CursShape, InsideLoopCounts) {

@@ -303,6 +303,30 @@ TEST(PolQuery, ChordsFromVerticesAndEdges) {
   EXPECT_EQ(l.checkPointsEdge(e0, e1), 0);
   e1.pos = 4;
   EXPECT_EQ(l.checkPointsEdge(e0, e1), -1);
+  // Every road of the answer on the six-corner loop: a cut at a vertex has pos, one inside an
+  // edge has edg (-1 elsewhere). The edge between two vertices is the one that starts at the
+  // earlier of them, across the loop's seam too.
+  struct Case {
+    int pos1, edg1, pos2, edg2, want;
+  };
+  const Case cases[] = {
+      {3, -1, 4, -1, 3},   // the next vertex: c1's edge
+      {3, -1, 2, -1, 2},   // the previous vertex: c2's edge
+      {0, -1, 5, -1, 5},   // the previous vertex across the seam
+      {5, -1, 0, -1, 5},   // the next vertex across the seam
+      {3, -1, 1, -1, -1},  // no shared edge
+      {3, -1, -1, 3, 3},   // inside the edge that starts at c1
+      {3, -1, -1, 2, 2},   // inside the edge that ends at c1
+      {3, -1, -1, 4, -1},  // inside an edge away from c1
+      {-1, 2, -1, 2, 2},   // both inside one edge
+      {-1, 2, -1, 3, -1},  // inside two edges
+      {-1, 5, 0, -1, 5},   // c2 at the end of c1's edge, across the seam
+  };
+  for (const Case& k : cases) {
+    PNTEDGPARAMPARAM c1, c2;
+    c1.pos = k.pos1, c1.edg = k.edg1, c2.pos = k.pos2, c2.edg = k.edg2;
+    EXPECT_EQ(l.checkPointsEdge(c1, c2), k.want) << k.pos1 << " " << k.edg1 << " " << k.pos2 << " " << k.edg2;
+  }
 }
 
 }  // namespace pol_query_test

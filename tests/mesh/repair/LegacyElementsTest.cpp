@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -140,6 +141,46 @@ TEST_F(LegacyElements, SelectionReadsAndHostPlanes) {
   EXPECT_EQ(p[0].x, 0);
   EXPECT_EQ(p[0].z, 0);
   std::free(p);
+}
+
+// Off the world plane the projection changes the coordinates: each host position P becomes
+// (P.A, P.D), A the unit direction from the first point to the last, D the first edge's part
+// across A, made unit; the third coordinate stays as read (0 from the array projection).
+TEST_F(LegacyElements, TiltedHostPlanes) {
+  const double r = std::sqrt(0.5);
+  struct Case {
+    V3 pts[3];
+    V3 want[3];  // x, y projected, z as read
+  };
+  const Case cases[] = {
+      // A = +x, D = (0, 1, 1) / sqrt(2)
+      {{V3(1, 2, 3), V3(1, 3, 4), V3(2, 2, 3)}, {V3(1, 5 * r, 3), V3(1, 7 * r, 4), V3(2, 5 * r, 3)}},
+      // A = +y, D = (1, 0, 1) / sqrt(2)
+      {{V3(0, 0, 0), V3(1, 0, 1), V3(0, 2, 0)}, {V3(0, 0, 0), V3(0, 2 * r, 1), V3(2, 0, 0)}},
+  };
+  st_GCoreVertex* ids[2][3];
+  for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < 3; ++k)
+      ids[j][k] = host.AddPoint(cases[j].pts[k].x, cases[j].pts[k].y, cases[j].pts[k].z);
+  Open();
+  for (int j = 0; j < 2; ++j) {
+    const Case& c = cases[j];
+    V3 read[3] = {c.pts[0], c.pts[1], c.pts[2]};
+    V3* p = createArrayPolPntPos2D(ids[j], 3);
+    V3* flat = createArrayPos2D(read, 3);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(flat, nullptr);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(p[k].x, c.want[k].x, 1e-12) << k;
+      EXPECT_NEAR(p[k].y, c.want[k].y, 1e-12) << k;
+      EXPECT_EQ(p[k].z, c.want[k].z) << k;
+      EXPECT_NEAR(flat[k].x, c.want[k].x, 1e-12) << k;
+      EXPECT_NEAR(flat[k].y, c.want[k].y, 1e-12) << k;
+      EXPECT_EQ(flat[k].z, 0) << k;
+    }
+    std::free(flat);
+    std::free(p);
+  }
 }
 
 TEST_F(LegacyElements, EdgeCrossings) {

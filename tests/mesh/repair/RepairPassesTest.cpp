@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/system/BuildLimits.h"
 #include "memhost/Host.h"
 #include "mesh/SketchColor.h"
 #include "mesh/repair/LegacyElements.h"
@@ -284,6 +285,64 @@ TEST_F(RepairKernel, EachPassMendsItsFaultAndLeavesASoundSquare) {
     EXPECT_EQ(sizes, c.sizes) << c.name;
     EXPECT_EQ(squares, 1) << c.name;
   }
+}
+
+// The self-crossing pass counts every polygon it changes: one it cannot write again (it collapses
+// to fewer than three corners) goes, and counts; a pinched outline is split; a corner on another
+// edge is inserted there and the spike it makes cut off, the writer answering exactly 1; a sound
+// one is written again and does not count.
+TEST_F(RepairKernel, SelfIntersectCountsEveryPolygonItChanges) {
+  struct Case {
+    const char* name;
+    std::vector<V3> pts;
+    std::vector<int> corners;
+    int changed;
+    std::vector<size_t> sizes;  // corner counts of the faces after the pass, sorted
+    size_t points;              // live points after the pass
+  };
+  const Case cases[] = {
+      {"two corners at one place", {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 0)}, {0, 1, 2}, 1, {}, 0},
+      {"two corners", {V3(0, 0, 0), V3(1, 0, 0)}, {0, 1}, 1, {}, 0},
+      {"figure-eight", {V3(0, 0, 0), V3(1, -0.5, 0), V3(1, 0.5, 0), V3(-1, 0.5, 0), V3(-1, -0.5, 0)}, {0, 1, 2, 0, 3, 4},
+       1, {3, 3}, 5},
+      {"corner on an edge, the spike to it cut off", {V3(0, 0, 0), V3(2, 0, 0), V3(2, 1, 0), V3(1, 0, 0)}, {2, 3, 0, 1},
+       1, {3}, 3},
+      {"sound triangle", {V3(0, 0, 0), V3(1, 0, 0), V3(0, 1, 0)}, {0, 1, 2}, 0, {3}, 3},
+  };
+  for (const Case& c : cases) {
+    host.NewObject();
+    host.SetLayers(1, {1});
+    std::vector<st_GCoreVertex*> ids;
+    for (const V3& p : c.pts) ids.push_back(P(p.x, p.y, p.z));
+    std::vector<st_GCoreVertex*> corners;
+    for (int k : c.corners) corners.push_back(ids[k]);
+    Face(corners);
+    EXPECT_EQ(Pass(fixPolygonsSelfIntersect), c.changed) << c.name;
+    std::vector<size_t> sizes;
+    for (const auto& f : Faces()) sizes.push_back(f.size());
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, c.sizes) << c.name;
+    EXPECT_EQ(host.LivePoints().size(), c.points) << c.name;
+  }
+}
+
+// Without memory for the working copies nothing is written, and the polygon stays as it was
+// instead of going: the pass and the writer report no change, and the build learns why. The bound
+// on one buffer stands in for an allocator that has run dry.
+TEST_F(RepairKernel, RefusedMemoryLeavesThePolygon) {
+  Face({P(0, 0), P(1, 1), P(1, 0), P(0, 1)});
+  const std::string before = host.Dump();
+  Open();
+  allocElements(0, 0, 0, 1, 0);
+  TakeBuildRefusal();
+  const size_t bound = SetMaxBufferBytes(16);
+  EXPECT_EQ(addFaceFix(elements.pntIds, elements.polPnts[0], elements.pntPos, nullptr, 4, V3(0, 0, 1)), 0);
+  EXPECT_EQ(fixPolygonsSelfIntersect(), 0);
+  EXPECT_EQ(refreshFaceFix(0), 0);
+  SetMaxBufferBytes(bound);
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
+  Keep();
+  EXPECT_EQ(host.Dump(), before);
 }
 
 // Read without the corner indices, a polygon cannot be written again: the rewriting passes leave

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/GObj.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/Cur.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
@@ -243,6 +244,37 @@ TEST(DxfOCS, ArbitraryAxisRule) {
   CdxfBObj::CalcOCS(cs, n);
   EXPECT_EQ(cs.I, V(0, 1, 0));
   EXPECT_EQ(cs.J, V(0, 0, 1));
+}
+
+// A curve whose segment list the build cannot hold is freed, not left behind (the leak check at
+// the program's end sees it): a closed chain of sixteen lines, its segments made under a buffer
+// bound that their list passes but the curve's list, one slot longer for the closing line, does
+// not. The bound stands in for an allocator that has run dry.
+TEST(DxfEntityBuild, RefusedSegmentListFreesTheCurve) {
+  LwElements store;
+  CdxfBObj read(store);
+  DxfEntity chain;
+  chain.kind = DxfEntity::LINES;
+  chain.closed = true;
+  chain.count = 17;
+  for (int i = 0; i < chain.count; ++i)
+    for (double v : {double(i), double(i % 2), 0.0}) read.nums.Add(v, 64);
+  const DynamicArray<const CSys<double>*> stack;
+  for (bool refused : {true, false}) {
+    LwElements elems;
+    GObj o(elems);
+    DxfBuild b;
+    b.obj = &o;
+    b.read = &read;
+    TakeBuildRefusal();
+    const size_t bound = SetMaxBufferBytes(refused ? 16 * sizeof(void*) : MaxBufferBytes());
+    const bool built = chain.Build(b, stack, 12);
+    SetMaxBufferBytes(bound);
+    EXPECT_EQ(built, !refused);
+    EXPECT_EQ(TakeBuildRefusal(), refused ? e_BuildRefusal::Memory : e_BuildRefusal::None);
+    ASSERT_EQ(o.curs.curves.count, refused ? 0 : 1);
+    if (!refused) EXPECT_EQ(o.curs.curves.items[0]->segs.count, 17);
+  }
 }
 
 // Points and ends evaluated by ezdxf on the same drawing (geometry.expect).
