@@ -241,6 +241,66 @@ RoofFootprint RoofRandomComb(uint64_t seed, int teeth) {
   return Make("random comb " + std::to_string(seed) + " of " + std::to_string(teeth), q);
 }
 
+namespace {
+
+// Whether cell c joins the set beside a cell of it without closing a hole or touching a cell at a
+// corner only: its eight neighbours in the set make one run round it.
+bool RoofOrthoCanAdd(std::set<Tile> const& cells, Tile c) {
+  static const int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  bool in[8];
+  for (int k = 0; k < 8; ++k) in[k] = cells.count({c.first + dx[k], c.second + dy[k]}) > 0;
+  if (!in[0] && !in[2] && !in[4] && !in[6]) return false;
+  int runs = 0;
+  for (int k = 0; k < 8; ++k) runs += in[k] && !in[(k + 7) % 8];
+  return runs == 1;
+}
+
+}  // namespace
+
+RoofFootprint RoofOrthoFootprint(uint64_t seed, int corners, double size) {
+  RoofRand rnd(seed * 2654435761u + 11);
+  std::set<Tile> cells;
+  std::vector<Tile> list;
+  // A grid point is a corner of the outline when one or three of its four cells are in the set.
+  const auto corner = [&](int x, int y) {
+    const int k = int(cells.count({x - 1, y - 1}) + cells.count({x, y - 1}) + cells.count({x - 1, y}) + cells.count({x, y}));
+    return k == 1 || k == 3 ? 1 : 0;
+  };
+  int count = 0;
+  const auto add = [&](Tile c) {
+    for (int k = 0; k < 4; ++k) count -= corner(c.first + k % 2, c.second + k / 2);
+    cells.insert(c);
+    list.push_back(c);
+    for (int k = 0; k < 4; ++k) count += corner(c.first + k % 2, c.second + k / 2);
+  };
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y) add({x, y});
+  while (count < corners) {
+    // A rectangle of 1 to 6 by 1 to 12 cells set against a cell of the set, mostly one of the last
+    // added so that the outline branches, grown from there.
+    const int recent = std::min(int(list.size()), 64);
+    const size_t from = rnd.Below(3) ? list.size() - 1 - size_t(rnd.Below(recent)) : size_t(rnd.Below(int(list.size())));
+    auto [x, y] = list[from];
+    static const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    const int d = rnd.Below(4);
+    const int along = 1 + rnd.Below(12), across = 1 + rnd.Below(6), shift = rnd.Below(along);
+    for (int a = 0; a < across; ++a)
+      for (int b = 0; b < along; ++b) {
+        const int u = a + 1, v = b - shift;
+        const Tile c = dx[d] != 0 ? Tile{x + dx[d] * u, y + v} : Tile{x + v, y + dy[d] * u};
+        if (!cells.count(c) && RoofOrthoCanAdd(cells, c)) add(c);
+      }
+  }
+  std::vector<V2> pts = TraceCells(cells);
+  // Grid units of a size that is no round number: many events meet at exactly one offset, up to
+  // the rounding of the coordinates.
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (V2 const& p : pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  const double unit = size / std::max(x1 - x0, y1 - y0);
+  for (V2& p : pts) p = V2((p.x - x0) * unit, (p.y - y0) * unit);
+  return Make("orthogonal " + std::to_string(seed) + " of " + std::to_string(pts.size()), pts);
+}
+
 RoofFootprint RoofStar(uint64_t seed, int corners) {
   RoofRand rnd(seed * 7919 + 17);
   std::vector<V2> pts;
