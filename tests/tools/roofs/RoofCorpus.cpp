@@ -1,9 +1,12 @@
 #include "RoofCorpus.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 using V2 = Vec2<double>;
@@ -225,30 +228,52 @@ RoofFootprint RoofSkyline(uint64_t seed, int columns) {
   return Make("skyline " + std::to_string(seed) + " of " + std::to_string(columns), pts);
 }
 
-RoofFootprint RoofRandomComb(uint64_t seed, int teeth) {
-  RoofRand rnd(seed * 6151 + 29);
-  std::vector<double> h;
-  for (int k = 0; k < teeth; ++k) h.push_back(1.5 + 4 * rnd.Unit());
+namespace {
+
+// Teeth 1 wide, 0.7 apart, of the given heights above a bar [0, 1.7 teeth - 0.7] × [0, bar].
+std::vector<V2> RoofCombOf(std::vector<double> const& h, double bar) {
+  const int teeth = int(h.size());
   const double pitch = 1.7;
   std::vector<V2> q{{0, 0}, {pitch * teeth - 0.7, 0}};
   for (int k = teeth - 1; k >= 0; --k) {
     const double x0 = pitch * k, x1 = x0 + 1;
-    if (k < teeth - 1) q.emplace_back(x1, 1);
+    if (k < teeth - 1) q.emplace_back(x1, bar);
     q.emplace_back(x1, h[size_t(k)]);
     q.emplace_back(x0, h[size_t(k)]);
-    if (k > 0) q.emplace_back(x0, 1);
+    if (k > 0) q.emplace_back(x0, bar);
   }
-  return Make("random comb " + std::to_string(seed) + " of " + std::to_string(teeth), q);
+  return q;
+}
+
+}  // namespace
+
+RoofFootprint RoofRandomComb(uint64_t seed, int teeth) {
+  RoofRand rnd(seed * 6151 + 29);
+  std::vector<double> h;
+  for (int k = 0; k < teeth; ++k) h.push_back(1.5 + 4 * rnd.Unit());
+  return Make("random comb " + std::to_string(seed) + " of " + std::to_string(teeth), RoofCombOf(h, 1));
+}
+
+RoofFootprint RoofTallComb(uint64_t seed, int teeth) {
+  RoofRand rnd(seed * 7727 + 5);
+  std::vector<double> h;
+  for (int k = 0; k < teeth; ++k) h.push_back(3 + (seed == 0 ? 13 : 5 + 18 * rnd.Unit()));
+  const std::string kind = seed == 0 ? "even tall comb" : "tall comb " + std::to_string(seed);
+  return Make(kind + " of " + std::to_string(teeth), RoofCombOf(h, 3));
 }
 
 namespace {
 
-// Whether cell c joins the set beside a cell of it without closing a hole or touching a cell at a
-// corner only: its eight neighbours in the set make one run round it.
-bool RoofOrthoCanAdd(std::set<Tile> const& cells, Tile c) {
+// The cells of an orthogonal outline by a key of their place.
+using RoofOrthoCells = std::unordered_set<int64_t>;
+int64_t RoofOrthoKey(int x, int y) { return (int64_t(x) << 32) ^ int64_t(uint32_t(y)); }
+
+// Whether cell (x, y) joins the set beside a cell of it without closing a hole or touching a cell
+// at a corner only: its eight neighbours in the set make one run round it.
+bool RoofOrthoCanAdd(RoofOrthoCells const& cells, int x, int y) {
   static const int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   bool in[8];
-  for (int k = 0; k < 8; ++k) in[k] = cells.count({c.first + dx[k], c.second + dy[k]}) > 0;
+  for (int k = 0; k < 8; ++k) in[k] = cells.count(RoofOrthoKey(x + dx[k], y + dy[k])) > 0;
   if (!in[0] && !in[2] && !in[4] && !in[6]) return false;
   int runs = 0;
   for (int k = 0; k < 8; ++k) runs += in[k] && !in[(k + 7) % 8];
@@ -259,17 +284,18 @@ bool RoofOrthoCanAdd(std::set<Tile> const& cells, Tile c) {
 
 RoofFootprint RoofOrthoFootprint(uint64_t seed, int corners, double size) {
   RoofRand rnd(seed * 2654435761u + 11);
-  std::set<Tile> cells;
+  RoofOrthoCells cells;
   std::vector<Tile> list;
   // A grid point is a corner of the outline when one or three of its four cells are in the set.
   const auto corner = [&](int x, int y) {
-    const int k = int(cells.count({x - 1, y - 1}) + cells.count({x, y - 1}) + cells.count({x - 1, y}) + cells.count({x, y}));
+    const size_t k = cells.count(RoofOrthoKey(x - 1, y - 1)) + cells.count(RoofOrthoKey(x, y - 1)) +
+                     cells.count(RoofOrthoKey(x - 1, y)) + cells.count(RoofOrthoKey(x, y));
     return k == 1 || k == 3 ? 1 : 0;
   };
   int count = 0;
   const auto add = [&](Tile c) {
     for (int k = 0; k < 4; ++k) count -= corner(c.first + k % 2, c.second + k / 2);
-    cells.insert(c);
+    cells.insert(RoofOrthoKey(c.first, c.second));
     list.push_back(c);
     for (int k = 0; k < 4; ++k) count += corner(c.first + k % 2, c.second + k / 2);
   };
@@ -288,10 +314,33 @@ RoofFootprint RoofOrthoFootprint(uint64_t seed, int corners, double size) {
       for (int b = 0; b < along; ++b) {
         const int u = a + 1, v = b - shift;
         const Tile c = dx[d] != 0 ? Tile{x + dx[d] * u, y + v} : Tile{x + v, y + dy[d] * u};
-        if (!cells.count(c) && RoofOrthoCanAdd(cells, c)) add(c);
+        if (!cells.count(RoofOrthoKey(c.first, c.second)) && RoofOrthoCanAdd(cells, c.first, c.second)) add(c);
       }
   }
-  std::vector<V2> pts = TraceCells(cells);
+  // Traced as TraceCells does, from the least corner, by the cells' sides that face no cell.
+  std::unordered_map<int64_t, Tile> next;
+  Tile start{INT_MAX, INT_MAX};
+  for (auto [x, y] : list) {
+    const Tile c[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+    const Tile beside[4] = {{x, y - 1}, {x + 1, y}, {x, y + 1}, {x - 1, y}};
+    for (int k = 0; k < 4; ++k) {
+      if (cells.count(RoofOrthoKey(beside[k].first, beside[k].second))) continue;
+      next[RoofOrthoKey(c[k].first, c[k].second)] = c[(k + 1) % 4];
+      start = std::min(start, c[k]);
+    }
+  }
+  std::vector<Tile> loop;
+  Tile at = start;
+  do {
+    loop.push_back(at);
+    at = next[RoofOrthoKey(at.first, at.second)];
+  } while (at != start && loop.size() <= next.size());
+  std::vector<V2> pts;
+  for (size_t i = 0, n = loop.size(); i < n; ++i) {
+    const Tile a = loop[(i + n - 1) % n], b = loop[i], c = loop[(i + 1) % n];
+    if ((b.first - a.first) * (c.second - b.second) != (b.second - a.second) * (c.first - b.first))
+      pts.emplace_back(b.first, b.second);
+  }
   // Grid units of a size that is no round number: many events meet at exactly one offset, up to
   // the rounding of the coordinates.
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;

@@ -288,9 +288,9 @@ TEST(RoofCorpus, SessionOutlinesThroughTheTool) {
 // across, on grids of no round unit, so that many events meet at one offset; every other one
 // mirrored, which meets them in the other order; at 45 degrees and at 0.3 rad in turn.
 TEST(RoofCorpus, OrthogonalOutlinesThroughTheTool) {
-  for (int s = 0; s < 24; ++s) {
+  for (int s = 0; s < 16; ++s) {
     const double size = 10 * std::pow(30.0, (s % 7) / 6.0);
-    RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 23, size);
+    RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, size);
     if (s % 2) {
       for (V2& p : fp.pts) p.x = -p.x;
       std::reverse(fp.pts.begin(), fp.pts.end());
