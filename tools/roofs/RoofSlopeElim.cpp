@@ -582,9 +582,9 @@ class RoofFront {
         Vtx const& b = vs_[size_t(a.next)];
         const double pa = Pos(a, now_).Dot(d), pb = Pos(b, now_).Dot(d);
         const double speed = std::max(std::fabs(a.v.Dot(d)), std::fabs(b.v.Dot(d)));
-        // A corner between opposite faces stands off the line, where a point beside the edge's
-        // ends can still fall between them.
-        if (a.slide || b.slide || !std::isfinite(pa) || !std::isfinite(pb) || !std::isfinite(speed)) {
+        // A corner between opposite faces stays where it started and runs back along the line
+        // only: the edge lies between its ends' places along the line, as any edge does.
+        if (!std::isfinite(pa) || !std::isfinite(pb) || !std::isfinite(speed)) {
           x.always.push_back(j);
           continue;
         }
