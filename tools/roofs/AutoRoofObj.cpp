@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 
 #include "cells/LegacyTag.h"
 #include "cells/ParamCells.h"
@@ -123,7 +124,7 @@ void AutoRoofObj::Refresh() {
   const DblCell* slope = Roof() ? TagValueAs<DblCell>(*Roof(), RoofOpt::TAG_SIDE_SLOPE) : nullptr;
   const IntCell* steps = Data() ? TagValueAs<IntCell>(*Data(), AutoRoofObjOpt::TAG_MAX_ITER) : nullptr;
   if (!AllocAutoRoof(*parent.object, slope ? slope->value : 0, steps ? steps->value : 0, 0, tolerance, ground))
-    ShowRoofError();
+    ShowRoofError(refusal);
   parent.ResetObj();
 }
 
@@ -132,13 +133,50 @@ RoofOpt* AutoRoofObj::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF)
 
 bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
                                 const CSys<double>& ground) {
+  refusal = nullptr;
+  // Points closer than the tolerance are joined: an outline with edges about that short folds
+  // onto itself or vanishes, though it has a roof. A finer tolerance is tried then, down to where
+  // the coordinates' rounding begins.
+  BBox<double> box;
+  source.polys.CalcBox(box);
+  BBox<double> curves;
+  source.curs.CalcBox(curves);
+  if (curves.valid) {
+    if (box.valid) box.AddBox(curves);
+    else box = curves;
+  }
+  const double size = box.valid ? (box.max - box.min).Length() : 0;
+  const double finest = std::max(kRoofFinestTol * size, 1e-12);
+  const char* why = nullptr;
+  const char* first = nullptr;
+  for (double at = tol;; at *= 0.1) {
+    ResetGeom();
+    const int regions = AllocAutoRoofAt(source, slope, maxIter, freezeTolerance, at, ground, why);
+    if (regions > 0) return true;
+    if (regions < 0 && !first) first = why;
+    // The slope and the cycles are no matter of the tolerance.
+    if (why == kRoofSlopeText || why == kRoofCyclesText || !(at * 0.1 >= finest)) break;
+  }
+  ResetGeom();
+  if (first) {
+    refusal = why ? why : first;
+    return false;
+  }
+  // Nothing to roof at any tolerance: the footprint to draw is the one at the caller's.
+  AllocAutoRoofAt(source, slope, maxIter, freezeTolerance, tol, ground, why);
+  return true;
+}
+
+int AutoRoofObj::AllocAutoRoofAt(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
+                                 const CSys<double>& ground, const char*& why) {
+  why = nullptr;
   ec_FloorMode wallBase;
   wallBase.value = 1;
   Curs holes;
   const BBox<double> box = FloorObj::CalcFloorCurs(*this, source, wallBase, ground, tol, &holes);
-  if (!box.valid) return true;
+  if (!box.valid) return 0;
   const e_PAxis axis = ground.K.RecognizePAxis(tol);
-  if (axis < 0 || axis > 5) return true;
+  if (axis < 0 || axis > 5) return 0;
   const Vec3<double> up = ground.K;
   // The holes join the outlines for the grouping only: the curve set keeps the outlines to draw.
   const int outlines = curs.curves.count;
@@ -164,18 +202,24 @@ bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double 
   polys.topoSurf.AllocEdges();
 
   const int regions = polys.surfs.count;
+  int roofed = 0;
   for (int i = 0; i < regions; ++i) {
     FSurf* region = dynamic_cast<FSurf*>(polys.surfs.items[i]);
     if (!region) continue;
-    // The solver refuses a slope out of bounds, a loop without area and a run out of steps.
-    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground)) {
-      ResetGeom();
-      return false;
+    int steps = 0;
+    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground, &steps)) {
+      // A slope out of bounds, out of steps with the outline still open, or an outline that has
+      // no roof.
+      why = !(slope > kRoofSlopeMargin && slope < kRoofMaxSlope) ? kRoofSlopeText
+            : steps >= maxIter                                   ? kRoofCyclesText
+                                                                 : kRoofOutlineText;
+      return -1;
     }
     region->AlignSurf(up * -1.0);
+    ++roofed;
   }
   polys.FSurfToPolys();
-  return true;
+  return roofed;
 }
 
 // ---- the static panel ----

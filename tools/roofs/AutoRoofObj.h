@@ -51,10 +51,18 @@ class AutoRoofObj : public LwGObj {
   RoofOpt* Roof() const;
 
   // Builds the roof into this object's geometry (expected reset). False when a footprint region
-  // cannot be roofed: the geometry is then left empty, also of the regions that did close. An
-  // empty footprint (nothing at the top plane, a ground axis not principal) is no failure.
+  // cannot be roofed: the geometry is then left empty, also of the regions that did close, and
+  // refusal says why. An empty footprint (nothing at the top plane, a ground axis not principal)
+  // is no failure.
   bool AllocAutoRoof(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
                      const CSys<double>& ground);
+  // The second line of the roof error for the last refused build; null after one that was not.
+  const char* refusal = nullptr;
+
+ private:
+  // One build at one tolerance: the regions roofed, or -1 with why set.
+  int AllocAutoRoofAt(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
+                      const CSys<double>& ground, const char*& why);
 };
 
 // Describes the automatic roof's panel: the auto-parent choice, the ground viewport, then the

@@ -97,7 +97,7 @@ const char* BuildAutoRoof(void* inst, st_MeshEditOp* op) {
       d.elements->WritePolys(roof.polys.pols, roof.polys.uvMaps, nullptr);
       d.elements->WriteSurfaces(roof.polys.surfs, roof.polys.pnts);
     } else {
-      ShowRoofError();
+      ShowRoofError(roof.refusal);
     }
   }
   d.test = 0;

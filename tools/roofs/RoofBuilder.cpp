@@ -11,8 +11,8 @@
 #include "tools/roofs/RoofLimits.h"
 #include "tools/roofs/RoofOpt.h"
 
-void ShowRoofError() {
-  if (SysIO* s = sys.ObjDefer()) s->MessageError(kRoofErrorText, nullptr);
+void ShowRoofError(const char* why) {
+  if (SysIO* s = sys.ObjDefer()) s->MessageError(kRoofErrorText, why);
 }
 
 st_RoofShape RoofShapeOf(const RoofOpt& opt) {

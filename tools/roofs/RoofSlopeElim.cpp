@@ -582,9 +582,9 @@ class RoofFront {
         Vtx const& b = vs_[size_t(a.next)];
         const double pa = Pos(a, now_).Dot(d), pb = Pos(b, now_).Dot(d);
         const double speed = std::max(std::fabs(a.v.Dot(d)), std::fabs(b.v.Dot(d)));
-        // A corner between opposite faces stands off the line, where a point beside the edge's
-        // ends can still fall between them.
-        if (a.slide || b.slide || !std::isfinite(pa) || !std::isfinite(pb) || !std::isfinite(speed)) {
+        // A corner between opposite faces stays where it started and runs back along the line
+        // only: the edge lies between its ends' places along the line, as any edge does.
+        if (!std::isfinite(pa) || !std::isfinite(pb) || !std::isfinite(speed)) {
           x.always.push_back(j);
           continue;
         }
@@ -1516,12 +1516,11 @@ class RoofFront {
       // faces stays where it started, and the chord from there leans off the line as time goes.
       Line const& lf = vs_[size_t(i)].lout;
       if (!(std::fabs(lf.n.Dot(p) - lf.c - t) < tol_)) continue;
+      // Along the face's own way: an edge that a corner between opposite faces runs back over
+      // at once holds no point, though the chord to where that corner started may pass it.
       const Vec2<double> a = Pos(vs_[size_t(i)], t), b = Pos(vs_[size_t(j)], t);
-      const Vec2<double> ab = b - a;
-      const double l2 = ab.LengthSq();
-      if (l2 <= 0) continue;
-      const double s = (p - a).Dot(ab) / l2;
-      if (s <= 0 || s >= 1) continue;
+      const double len = (b - a).Dot(lf.d), s = (p - a).Dot(lf.d);
+      if (!(s > 0 && s < len)) continue;
       recs.push_back({vs_[size_t(i)].fout, vs_[size_t(i)].fout, i, j, true});
     }
     // Each new corner joins an edge leaving the point with the next edge arriving anticlockwise,

@@ -79,8 +79,9 @@ void Cases(benchmark::internal::Benchmark* b) {
 
 // Side by side in one iteration, CPU time of the one thread: seeded stars, combs, random
 // orthogonal skylines and combs of random tooth heights from 16 to 4,096 corners (the combs and
-// skylines on to 16,384), and stars of corners at radius 50 and 45 in turn typed to 9
-// decimals, whose apex crowds every event (to 1,024). "x_cgal" above 1: the solver is the faster.
+// skylines on to 16,384), stars of corners at radius 50 and 45 in turn typed to 9 decimals,
+// whose apex crowds every event (to 1,024), and combs on a bar 3 deep with teeth 5 to 23 tall
+// at random or all 13 tall (1,024 to 16,384). "x_cgal" above 1: the solver is the faster.
 RoofFootprint SideBySideFootprint(int family, int n) {
   switch (family) {
     case 0:
@@ -91,6 +92,10 @@ RoofFootprint SideBySideFootprint(int family, int n) {
       return RoofSkyline(uint64_t(n), n / 2 - 1);
     case 3:
       return RoofRandomComb(uint64_t(n), n / 4);
+    case 5:
+      return RoofTallComb(uint64_t(n), n / 4);
+    case 6:
+      return RoofTallComb(0, n / 4);
     default: {
       RoofFootprint fp{"rounded regular star of " + std::to_string(n), {}};
       for (int k = 0; k < n; ++k) {
@@ -134,6 +139,9 @@ void SideBySideCases(benchmark::internal::Benchmark* b) {
     // CGAL takes 13 s over the rounded star of 1,024 corners, a minute or two over the combs of
     // 16,384.
     for (int n = 16; n <= (family == 0 ? 4096 : family == 4 ? 1024 : 16384); n *= 4) b->Args({family, n});
+  // CGAL takes about two minutes over the tall combs of 16,384 corners, the solver under a second.
+  for (int family = 5; family < 7; ++family)
+    for (int n = 1024; n <= 16384; n *= 4) b->Args({family, n});
   b->Unit(benchmark::kMillisecond);
 }
 

@@ -183,26 +183,29 @@ TEST_F(AutoRoof, SeparateRegionsGiveClosedShellsInOneBuild) {
   EXPECT_EQ(rooftest::ClosedShellFault(roof.polys), "");
 }
 
-// A roof the solver cannot complete writes nothing at all, also not the regions that closed.
+// A roof the solver cannot complete writes nothing at all, also not the regions that closed, and
+// says why.
 TEST_F(AutoRoof, FailuresLeaveTheObjectEmpty) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* what;
     double slope;
     int maxIter;
+    const char* why;
   } cases[] = {
-      {"one step for a ridge that needs two", kQuarter, 1},
-      {"no step", kQuarter, 0},
-      {"negative steps", kQuarter, -5},
-      {"upright", 1.5707963267948966, 10000},
-      {"flat", 0, 10000},
-      {"not a number", nan, 10000},
+      {"one step for a ridge that needs two", kQuarter, 1, "Too few cycles!"},
+      {"no step", kQuarter, 0, "Too few cycles!"},
+      {"negative steps", kQuarter, -5, "Too few cycles!"},
+      {"upright", 1.5707963267948966, 10000, "Slope out of range!"},
+      {"flat", 0, 10000, "Slope out of range!"},
+      {"not a number", nan, 10000, "Slope out of range!"},
   };
   Rectangle(0, 2);
   Rectangle(5, 6);  // a square that closes in one step
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(Build(c.slope, c.maxIter));
+    EXPECT_STREQ(roof.refusal, c.why);
     EXPECT_EQ(roof.polys.pols.count, 0);
     EXPECT_EQ(roof.polys.surfs.count, 0);
     EXPECT_EQ(roof.polys.pnts.Count(), 0);

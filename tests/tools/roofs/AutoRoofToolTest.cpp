@@ -92,12 +92,13 @@ class AutoRoofServer : public ::testing::Test {
       if (p->id != rectangle) out.push_back(p);
     return out;
   }
-  int RoofErrors() const {
+  // The roof errors shown, each saying why on its second line.
+  int RoofErrors(const char* why = "") const {
     int n = 0;
     for (const memhost::MessageRecord& m : host.messages)
       if (m.kind == "error" && m.line1 && *m.line1 == "Roof Error!") {
         ++n;
-        EXPECT_FALSE(m.line2 && !m.line2->empty()) << *m.line2;
+        EXPECT_EQ(m.line2 ? *m.line2 : "", why);
       }
     return n;
   }
@@ -136,13 +137,17 @@ TEST_F(AutoRoofServer, OnePressRoofsTheSelectedRectangle) {
   EXPECT_EQ(RoofErrors(), 0);
 }
 
-// Each roof the solver cannot finish shows the roof error once and leaves the layer as it was.
+// Each roof the solver cannot finish shows the roof error once, saying why, and leaves the layer
+// as it was.
 TEST_F(AutoRoofServer, UnfinishedRoofsWriteNothing) {
   struct Case {
     const char* what;
     unsigned long id;
     double value;
-  } cases[] = {{"one step", ID_STEPS, 1}, {"upright", ID_SLOPE, kHalfTurn}, {"flat", ID_SLOPE, 0}};
+    const char* why;
+  } cases[] = {{"one step", ID_STEPS, 1, "Too few cycles!"},
+               {"upright", ID_SLOPE, kHalfTurn, "Slope out of range!"},
+               {"flat", ID_SLOPE, 0, "Slope out of range!"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.messages.clear();
@@ -157,7 +162,7 @@ TEST_F(AutoRoofServer, UnfinishedRoofsWriteNothing) {
       t.End(1);
     }
     EXPECT_TRUE(RoofFaces().empty());
-    EXPECT_EQ(RoofErrors(), 1);
+    EXPECT_EQ(RoofErrors(c.why), 1);
   }
   // The stored settings go back to ones that build for the next test's sessions.
   memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");

@@ -1,9 +1,12 @@
 #include "RoofCorpus.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 using V2 = Vec2<double>;
@@ -225,20 +228,126 @@ RoofFootprint RoofSkyline(uint64_t seed, int columns) {
   return Make("skyline " + std::to_string(seed) + " of " + std::to_string(columns), pts);
 }
 
-RoofFootprint RoofRandomComb(uint64_t seed, int teeth) {
-  RoofRand rnd(seed * 6151 + 29);
-  std::vector<double> h;
-  for (int k = 0; k < teeth; ++k) h.push_back(1.5 + 4 * rnd.Unit());
+namespace {
+
+// Teeth 1 wide, 0.7 apart, of the given heights above a bar [0, 1.7 teeth - 0.7] × [0, bar].
+std::vector<V2> RoofCombOf(std::vector<double> const& h, double bar) {
+  const int teeth = int(h.size());
   const double pitch = 1.7;
   std::vector<V2> q{{0, 0}, {pitch * teeth - 0.7, 0}};
   for (int k = teeth - 1; k >= 0; --k) {
     const double x0 = pitch * k, x1 = x0 + 1;
-    if (k < teeth - 1) q.emplace_back(x1, 1);
+    if (k < teeth - 1) q.emplace_back(x1, bar);
     q.emplace_back(x1, h[size_t(k)]);
     q.emplace_back(x0, h[size_t(k)]);
-    if (k > 0) q.emplace_back(x0, 1);
+    if (k > 0) q.emplace_back(x0, bar);
   }
-  return Make("random comb " + std::to_string(seed) + " of " + std::to_string(teeth), q);
+  return q;
+}
+
+}  // namespace
+
+RoofFootprint RoofRandomComb(uint64_t seed, int teeth) {
+  RoofRand rnd(seed * 6151 + 29);
+  std::vector<double> h;
+  for (int k = 0; k < teeth; ++k) h.push_back(1.5 + 4 * rnd.Unit());
+  return Make("random comb " + std::to_string(seed) + " of " + std::to_string(teeth), RoofCombOf(h, 1));
+}
+
+RoofFootprint RoofTallComb(uint64_t seed, int teeth) {
+  RoofRand rnd(seed * 7727 + 5);
+  std::vector<double> h;
+  for (int k = 0; k < teeth; ++k) h.push_back(3 + (seed == 0 ? 13 : 5 + 18 * rnd.Unit()));
+  const std::string kind = seed == 0 ? "even tall comb" : "tall comb " + std::to_string(seed);
+  return Make(kind + " of " + std::to_string(teeth), RoofCombOf(h, 3));
+}
+
+namespace {
+
+// The cells of an orthogonal outline by a key of their place.
+using RoofOrthoCells = std::unordered_set<int64_t>;
+int64_t RoofOrthoKey(int x, int y) { return (int64_t(x) << 32) ^ int64_t(uint32_t(y)); }
+
+// Whether cell (x, y) joins the set beside a cell of it without closing a hole or touching a cell
+// at a corner only: its eight neighbours in the set make one run round it.
+bool RoofOrthoCanAdd(RoofOrthoCells const& cells, int x, int y) {
+  static const int dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  bool in[8];
+  for (int k = 0; k < 8; ++k) in[k] = cells.count(RoofOrthoKey(x + dx[k], y + dy[k])) > 0;
+  if (!in[0] && !in[2] && !in[4] && !in[6]) return false;
+  int runs = 0;
+  for (int k = 0; k < 8; ++k) runs += in[k] && !in[(k + 7) % 8];
+  return runs == 1;
+}
+
+}  // namespace
+
+RoofFootprint RoofOrthoFootprint(uint64_t seed, int corners, double size) {
+  RoofRand rnd(seed * 2654435761u + 11);
+  RoofOrthoCells cells;
+  std::vector<Tile> list;
+  // A grid point is a corner of the outline when one or three of its four cells are in the set.
+  const auto corner = [&](int x, int y) {
+    const size_t k = cells.count(RoofOrthoKey(x - 1, y - 1)) + cells.count(RoofOrthoKey(x, y - 1)) +
+                     cells.count(RoofOrthoKey(x - 1, y)) + cells.count(RoofOrthoKey(x, y));
+    return k == 1 || k == 3 ? 1 : 0;
+  };
+  int count = 0;
+  const auto add = [&](Tile c) {
+    for (int k = 0; k < 4; ++k) count -= corner(c.first + k % 2, c.second + k / 2);
+    cells.insert(RoofOrthoKey(c.first, c.second));
+    list.push_back(c);
+    for (int k = 0; k < 4; ++k) count += corner(c.first + k % 2, c.second + k / 2);
+  };
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y) add({x, y});
+  while (count < corners) {
+    // A rectangle of 1 to 6 by 1 to 12 cells set against a cell of the set, mostly one of the last
+    // added so that the outline branches, grown from there.
+    const int recent = std::min(int(list.size()), 64);
+    const size_t from = rnd.Below(3) ? list.size() - 1 - size_t(rnd.Below(recent)) : size_t(rnd.Below(int(list.size())));
+    auto [x, y] = list[from];
+    static const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    const int d = rnd.Below(4);
+    const int along = 1 + rnd.Below(12), across = 1 + rnd.Below(6), shift = rnd.Below(along);
+    for (int a = 0; a < across; ++a)
+      for (int b = 0; b < along; ++b) {
+        const int u = a + 1, v = b - shift;
+        const Tile c = dx[d] != 0 ? Tile{x + dx[d] * u, y + v} : Tile{x + v, y + dy[d] * u};
+        if (!cells.count(RoofOrthoKey(c.first, c.second)) && RoofOrthoCanAdd(cells, c.first, c.second)) add(c);
+      }
+  }
+  // Traced as TraceCells does, from the least corner, by the cells' sides that face no cell.
+  std::unordered_map<int64_t, Tile> next;
+  Tile start{INT_MAX, INT_MAX};
+  for (auto [x, y] : list) {
+    const Tile c[4] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+    const Tile beside[4] = {{x, y - 1}, {x + 1, y}, {x, y + 1}, {x - 1, y}};
+    for (int k = 0; k < 4; ++k) {
+      if (cells.count(RoofOrthoKey(beside[k].first, beside[k].second))) continue;
+      next[RoofOrthoKey(c[k].first, c[k].second)] = c[(k + 1) % 4];
+      start = std::min(start, c[k]);
+    }
+  }
+  std::vector<Tile> loop;
+  Tile at = start;
+  do {
+    loop.push_back(at);
+    at = next[RoofOrthoKey(at.first, at.second)];
+  } while (at != start && loop.size() <= next.size());
+  std::vector<V2> pts;
+  for (size_t i = 0, n = loop.size(); i < n; ++i) {
+    const Tile a = loop[(i + n - 1) % n], b = loop[i], c = loop[(i + 1) % n];
+    if ((b.first - a.first) * (c.second - b.second) != (b.second - a.second) * (c.first - b.first))
+      pts.emplace_back(b.first, b.second);
+  }
+  // Grid units of a size that is no round number: many events meet at exactly one offset, up to
+  // the rounding of the coordinates.
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (V2 const& p : pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  const double unit = size / std::max(x1 - x0, y1 - y0);
+  for (V2& p : pts) p = V2((p.x - x0) * unit, (p.y - y0) * unit);
+  return Make("orthogonal " + std::to_string(seed) + " of " + std::to_string(pts.size()), pts);
 }
 
 RoofFootprint RoofStar(uint64_t seed, int corners) {

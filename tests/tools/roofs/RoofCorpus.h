@@ -40,6 +40,12 @@ RoofFootprint RoofSkyline(uint64_t seed, int columns);
 // A bar [0, 1.7 teeth - 0.7] × [0, 1] with teeth 1 wide, 0.7 apart, of seeded heights 0.5 to 4.5
 // above it: 4 teeth corners.
 RoofFootprint RoofRandomComb(uint64_t seed, int teeth);
+// The same on a bar 3 deep, with teeth of seeded heights 5 to 23 above it, or all 13 for seed 0.
+RoofFootprint RoofTallComb(uint64_t seed, int teeth);
+// Right angles only, as building footprints: rectangles of unit cells grown onto one another,
+// without holes or cells meeting at a corner only, until the outline has at least `corners`
+// corners; scaled so that its larger side is `size`.
+RoofFootprint RoofOrthoFootprint(uint64_t seed, int corners, double size);
 // Corners at radii in [1, 2), angles jittered by ±0.2 of a sector.
 RoofFootprint RoofStar(uint64_t seed, int corners);
 

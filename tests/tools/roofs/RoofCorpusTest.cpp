@@ -7,16 +7,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "RoofCheck.h"
 #include "RoofCorpus.h"
 #include "RoofMeshCheck.h"
+#include "memhost/Host.h"
+#include "memhost/Module.h"
+#include "memhost/Panels.h"
+#include "memhost/ToolSession.h"
 #include "mesh/MeshFixtures.h"
+#include "mesh/Pol.h"
 #include "mesh/Polys.h"
 
 namespace roof_corpus_test {
+
+extern "C" const st_ModuleDescriptor _mod_descrip;
 
 using namespace rooftest;
 
@@ -96,6 +106,116 @@ void CheckAll(std::vector<RoofFootprint> const& list) {
               worst.heightAt.c_str(), worst.plane, worst.planeAt.c_str(), worst.area, worst.areaAt.c_str());
 }
 
+// An outline roofed by "Auto Roof" in the stand-in host, seen from the top at a pixel size: the
+// polygons it wrote, with their points shared as the host shares them, and the messages it showed.
+struct ToolRoof {
+  meshfix::FaceStore store;
+  Polys mesh{store};
+  std::vector<std::string> errors;
+};
+
+void RoofThroughTool(std::vector<V2> const& pts, double pixel, double slope, ToolRoof& out) {
+  memhost::Module module;
+  ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
+  memhost::Host host;
+  host.SetLayers(1, {1});
+  std::vector<st_GCoreVertex*> ids;
+  for (V2 const& p : pts) ids.push_back(host.AddPoint(p.x, 0, p.y));
+  st_GCorePolygon* outline = host.AddPolygon(LW_FACE, ids);
+  host.SelectPolygon(outline, true);
+  {
+    memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+    ASSERT_EQ(t.activateResult, 0);
+    t.view = memhost::View::Axis(1, pixel);
+    t.Panel()->SetFloat(0x8001, slope);
+    const double q[3] = {pts[0].x, 0, pts[0].y};
+    t.Down(q);
+    t.Up(q);
+    t.End(1);
+  }
+  std::map<st_GCoreVertex*, int> index;
+  for (memhost::Polygon const* f : host.LivePolygons(0)) {
+    if (f->id == outline) continue;
+    std::vector<int> corners;
+    for (st_GCoreVertex* v : f->points) {
+      auto [it, added] = index.emplace(v, out.mesh.pnts.Count());
+      if (added) {
+        memhost::Point const* q = host.PointOf(v);
+        out.mesh.pnts.AddNewPoint(Vec3<double>(q->pos[0], q->pos[1], q->pos[2]), 64);
+      }
+      corners.push_back(it->second);
+    }
+    out.mesh.AddPol(corners.data(), int(corners.size()), 8);
+  }
+  for (memhost::MessageRecord const& m : host.messages)
+    out.errors.push_back(m.line1.value_or("") + " " + m.line2.value_or(""));
+  EXPECT_EQ(host.Failures(), "");
+}
+
+// As CheckFootprint, on the polygons the tool wrote: one base facing down over the footprint's
+// area, roof polygons facing up with one eave each and every corner at its offset from the eave's
+// line times the slope, covering the footprint once seen from above, one closed shell. The
+// skeleton's exact arithmetic takes minutes over outlines whose events meet at one offset by the
+// hundred: the heights over the faces' own eaves stand for it.
+void CheckToolRoof(RoofFootprint const& fp, double slope, double pixel) {
+  const std::string name = fp.name + " at " + std::to_string(slope);
+  SCOPED_TRACE(name);
+  ToolRoof roof;
+  RoofThroughTool(fp.pts, pixel, slope, roof);
+  EXPECT_TRUE(roof.errors.empty()) << roof.errors.front();
+  Polys const& m = roof.mesh;
+  ASSERT_GT(m.pols.count, 0);
+  EXPECT_EQ(ClosedShellFault(m), "");
+  const double size = FootprintSize(fp.pts), tanA = std::tan(slope), flat = 1e-9 * size;
+  const double area = RoofLoopArea(fp.pts);
+  double base = 0, cover = 0;
+  int bases = 0, offSlope = 0;
+  for (int k = 0; k < m.pols.count; ++k) {
+    const Vec3<double> n = AreaNormal(m, k);
+    Pol const& pol = *m.pols.items[k];
+    std::vector<Vec3<double>> c;
+    for (int i = 0; i < pol.points.count; ++i) c.push_back(m.pnts.Pos(pol.points.items[i]));
+    if (n.y < 0) {
+      ++bases;
+      base += -n.y / 2;
+      continue;
+    }
+    cover += n.y / 2;
+    int eave = -1;
+    for (size_t i = 0; i < c.size() && eave < 0; ++i)
+      if (std::fabs(c[i].y) <= flat && std::fabs(c[(i + 1) % c.size()].y) <= flat) eave = int(i);
+    ASSERT_GE(eave, 0) << "polygon " << k << " has no eave";
+    const Vec3<double> a = c[size_t(eave)], b = c[(size_t(eave) + 1) % c.size()];
+    const V2 d = V2(b.x - a.x, b.z - a.z) * (1 / V2(b.x - a.x, b.z - a.z).Length());
+    for (Vec3<double> const& q : c) {
+      const double want = std::fabs((q.x - a.x) * d.y - (q.z - a.z) * d.x) * tanA;
+      if (!(std::fabs(q.y - want) <= kHeightDev * size) && ++offSlope <= 3)
+        ADD_FAILURE() << "polygon " << k << " corner at height " << q.y << " not " << want;
+    }
+  }
+  EXPECT_EQ(bases, 1);
+  EXPECT_EQ(offSlope, 0);
+  EXPECT_NEAR(base, area, 1e-9 * area);
+  EXPECT_NEAR(cover, area, 1e-9 * area);
+}
+
+// A session file's outline, (x, z) of its points in order, and the pixel size of its view.
+RoofFootprint SessionOutline(std::string const& file, double& pixel) {
+  RoofFootprint fp{file, {}};
+  std::ifstream in(std::string(KELBO_TEST_SOURCE_DIR) + "/tools/roofs/fixtures/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string w;
+    words >> w;
+    double x = 0, y = 0, z = 0;
+    if (w == "point" && words >> x >> y >> z) fp.pts.emplace_back(x, z);
+    if (w == "view" && words >> w >> pixel) continue;
+  }
+  if (RoofLoopArea(fp.pts) < 0) std::reverse(fp.pts.begin(), fp.pts.end());
+  return fp;
+}
+
 }  // namespace
 
 TEST(RoofCorpus, NamedOutlines) { CheckAll(RoofNamedFootprints()); }
@@ -145,6 +265,39 @@ TEST(RoofCorpus, LongEdgesSplitManyTimes) {
   list.push_back(RoofComb(128));
   for (uint64_t seed : {512, 513}) list.push_back(RoofRandomComb(seed, 128));
   CheckAll(list);
+}
+
+}  // namespace roof_corpus_test
+
+namespace roof_corpus_test {
+
+// Outlines users met through "Auto Roof": orthogonal ones refused, or roofed open with corners off
+// their slope, as events at one offset were taken in another order; a small convex outline with
+// tiny corner cuts and collinear runs whose points the tool's tolerance joined until nothing was
+// left, and nothing said.
+TEST(RoofCorpus, SessionOutlinesThroughTheTool) {
+  for (const char* file : {"ortho_264_refused.txt", "ortho_1248_open.txt", "colltiny_2240.txt"}) {
+    double pixel = 0;
+    const RoofFootprint fp = SessionOutline(file, pixel);
+    ASSERT_GT(fp.pts.size(), 200u) << file;
+    for (double slope : {M_PI / 4, 0.3}) CheckToolRoof(fp, slope, pixel);
+  }
+}
+
+// Seeded orthogonal outlines, as building footprints are: 200 to 1,500 corners, 10 to 300 m
+// across, on grids of no round unit, so that many events meet at one offset; every other one
+// mirrored, which meets them in the other order; at 45 degrees and at 0.3 rad in turn.
+TEST(RoofCorpus, OrthogonalOutlinesThroughTheTool) {
+  for (int s = 0; s < 16; ++s) {
+    const double size = 10 * std::pow(30.0, (s % 7) / 6.0);
+    RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, size);
+    if (s % 2) {
+      for (V2& p : fp.pts) p.x = -p.x;
+      std::reverse(fp.pts.begin(), fp.pts.end());
+      fp.name += " mirrored";
+    }
+    CheckToolRoof(fp, (s / 2) % 2 ? 0.3 : M_PI / 4, size / 1000);
+  }
 }
 
 }  // namespace roof_corpus_test
