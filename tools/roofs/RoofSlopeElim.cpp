@@ -96,6 +96,9 @@ class RoofFront {
 
   bool Step() {
     refused_.clear();
+    fresh_.clear();
+    walking_ = false;
+    ++freshRound_;
     if (!started_ || rebuild_) {
       if (!Collect()) return false;
       started_ = true;
@@ -107,11 +110,12 @@ class RoofFront {
     // An event that would rebuild the wavefront it starts from is no event: the next one is taken.
     const size_t n = size_t(alive_);
     for (size_t tries = 0; tries <= n * n; ++tries) {
-      Cand c = tries == 0 ? NextEvent() : FindEvent();
+      Cand c = tries == 0 ? NextEvent() : NextUnrefused();
       if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
       const int r = Apply(c);
       if (r >= 0) return r > 0;
       refused_.push_back(c.id);
+      if (c.forced[0] >= 0) ReadFresh(c.forced[0]);
     }
     return false;
   }
@@ -133,6 +137,11 @@ class RoofFront {
   bool rebuild_ = false;  // the links went where the kept outline cannot follow: read it again
   bool linksWritten_ = false;
   std::vector<long long> refused_;
+  // Once a step's event is refused, corners' events read afresh without the refused ones: a corner
+  // is read once a step (freshAt_) and again when an event of its is refused; fresh_ orders them.
+  std::vector<int> freshAt_;
+  std::vector<Cand> freshEdge_, freshSplit_;
+  int freshRound_ = 0;
   double now_ = 0;
   // A reflex corner's offsets at which it reaches each face's moved line, lowest first; they hang
   // on the corner's start and way alone, so one list serves every step while the corner is open.
@@ -233,6 +242,11 @@ class RoofFront {
   // The events at or before the present, all held to it: by key alone.
   std::set<std::tuple<int, int, int>> overdue_;
   std::set<std::pair<double, int>> marks_;
+  std::set<Key> fresh_;
+  bool walking_ = false;  // the step's walk over the kept events below has begun
+  std::set<std::tuple<int, int, int>>::const_iterator walkOverdue_;
+  std::set<Key>::const_iterator walkEvents_;
+  std::set<std::pair<double, int>>::const_iterator walkMarks_;
   std::vector<Cand> edgeEv_, splitEv_;
   std::vector<char> hasEdge_, hasSplit_;
   std::vector<double> markAt_;
@@ -372,6 +386,9 @@ class RoofFront {
     indexPlace_.resize(n, 0);
     readOf_.resize(n);
     candMark_.resize(n, 0);
+    freshAt_.resize(n, 0);
+    freshEdge_.resize(n);
+    freshSplit_.resize(n);
   }
 
   // The corner's lines, speed and kind, and its place in the face and time records.
@@ -741,6 +758,9 @@ class RoofFront {
     hasSplit_.clear();
     markAt_.clear();
     stamp_.clear();
+    freshAt_.clear();
+    freshEdge_.clear();
+    freshSplit_.clear();
     splitFace_.clear();
     dirtyEdge_.clear();
     dirtySplit_.clear();
@@ -1149,21 +1169,60 @@ class RoofFront {
     }
   }
 
-  // Every corner's events read afresh, as a step first made them; it serves a step whose first
-  // event was refused.
-  Cand FindEvent() {
-    // A split after the first edge event cannot be taken: that bounds each corner's search.
-    Cand edges;
-    for (int i : live_)
-      if (vs_[size_t(i)].alive) OfferEdge(edges, i);
-    const double bound = edges.valid ? edges.t : HUGE_VAL;
-    Cand best;
-    for (int i : live_) {
-      if (!vs_[size_t(i)].alive) continue;
-      OfferEdge(best, i);
-      if (vs_[size_t(i)].reflex && !vs_[size_t(i)].slide) OfferSplit(best, i, bound);
+  // Corner i's edge event and first split read afresh, among the step's read events.
+  void ReadFresh(int i) {
+    if (freshAt_[size_t(i)] == freshRound_) {
+      for (int sub : {0, 1}) {
+        Cand const& c = sub == 0 ? freshEdge_[size_t(i)] : freshSplit_[size_t(i)];
+        if (c.valid) fresh_.erase({c.t, c.key, i, sub});
+      }
     }
-    return best;
+    freshAt_[size_t(i)] = freshRound_;
+    Cand& e = freshEdge_[size_t(i)];
+    Cand& sp = freshSplit_[size_t(i)];
+    e = Cand();
+    sp = Cand();
+    OfferEdge(e, i);
+    if (vs_[size_t(i)].reflex && !vs_[size_t(i)].slide) OfferSplit(sp, i, HUGE_VAL);
+    if (e.valid) fresh_.insert({e.t, e.key, i, 0});
+    if (sp.valid) fresh_.insert({sp.t, sp.key, i, 1});
+  }
+
+  // The first event once some were refused: the first of every corner's events read afresh, by
+  // time, key, corner, and edge before split. A refused event is one corner's, and only that
+  // corner's events change without it; the other corners are read in the order of their kept
+  // events and marks, which none of their events comes before, until the first read comes before
+  // the rest. Rereading every corner at each refusal made combs of many teeth, whose near-equal
+  // ridges refuse many events a step, grow as n^2.8. The kept events do not change while a step
+  // tries events, so the walk goes on from where the last try left it.
+  Cand NextUnrefused() {
+    if (!walking_) {
+      walking_ = true;
+      walkOverdue_ = overdue_.begin();
+      walkEvents_ = events_.begin();
+      walkMarks_ = marks_.begin();
+    }
+    for (;;) {
+      auto& od = walkOverdue_;
+      auto& ev = walkEvents_;
+      auto& mk = walkMarks_;
+      while (od != overdue_.end() && freshAt_[size_t(std::get<1>(*od))] == freshRound_) ++od;
+      while (ev != events_.end() && freshAt_[size_t(ev->i)] == freshRound_) ++ev;
+      while (mk != marks_.end() && freshAt_[size_t(mk->second)] == freshRound_) ++mk;
+      // The soonest a corner's event may be.
+      Key head{HUGE_VAL, 0, -1, 0};
+      const auto soonest = [&](Key const& k) {
+        if (head.i < 0 || k < head) head = k;
+      };
+      if (od != overdue_.end()) soonest({now_, std::get<0>(*od), std::get<1>(*od), std::get<2>(*od)});
+      if (ev != events_.end()) soonest(*ev);
+      if (mk != marks_.end()) soonest({std::max(mk->first, now_), mk->second, mk->second, 1});
+      if (head.i < 0 || (!fresh_.empty() && *fresh_.begin() < head)) break;
+      ReadFresh(head.i);
+    }
+    if (fresh_.empty()) return Cand();
+    Key const& k = *fresh_.begin();
+    return k.sub == 0 ? freshEdge_[size_t(k.i)] : freshSplit_[size_t(k.i)];
   }
 
   // The corner before the edge that a split event meets.
@@ -1310,7 +1369,7 @@ class RoofFront {
     else wakes_.push({first, i, stamp_[size_t(i)]});
   }
 
-  // The first event as FindEvent finds it, from each corner's kept events: those at or before the
+  // The first event as every corner's events read afresh give it, from each corner's kept events: those at or before the
   // present all count as now, in key order, then the first after.
   Cand NextEvent() {
     for (;;) {

@@ -81,7 +81,9 @@ void Cases(benchmark::internal::Benchmark* b) {
 // orthogonal skylines and combs of random tooth heights from 16 to 4,096 corners (the combs and
 // skylines on to 16,384), stars of corners at radius 50 and 45 in turn typed to 9 decimals,
 // whose apex crowds every event (to 1,024), and combs on a bar 3 deep with teeth 5 to 23 tall
-// at random or all 13 tall (1,024 to 16,384). "x_cgal" above 1: the solver is the faster.
+// at random or all 13 tall (1,024 to 16,384), the first also in feet, whose coordinates round so
+// that the teeth's ridges fall a hair apart and each step refuses many events. "x_cgal" above 1:
+// the solver is the faster.
 RoofFootprint SideBySideFootprint(int family, int n) {
   switch (family) {
     case 0:
@@ -96,6 +98,12 @@ RoofFootprint SideBySideFootprint(int family, int n) {
       return RoofTallComb(uint64_t(n), n / 4);
     case 6:
       return RoofTallComb(0, n / 4);
+    case 7: {
+      RoofFootprint fp = RoofTallComb(uint64_t(n), n / 4);
+      for (Vec2<double>& p : fp.pts) p = p * (1 / 0.3048);
+      fp.name += " in feet";
+      return fp;
+    }
     default: {
       RoofFootprint fp{"rounded regular star of " + std::to_string(n), {}};
       for (int k = 0; k < n; ++k) {
@@ -139,8 +147,9 @@ void SideBySideCases(benchmark::internal::Benchmark* b) {
     // CGAL takes 13 s over the rounded star of 1,024 corners, a minute or two over the combs of
     // 16,384.
     for (int n = 16; n <= (family == 0 ? 4096 : family == 4 ? 1024 : 16384); n *= 4) b->Args({family, n});
-  // CGAL takes about two minutes over the tall combs of 16,384 corners, the solver under a second.
-  for (int family = 5; family < 7; ++family)
+  // CGAL takes about two minutes over the tall combs of 16,384 corners and six in feet, the solver
+  // a few seconds at most.
+  for (int family = 5; family < 8; ++family)
     for (int n = 1024; n <= 16384; n *= 4) b->Args({family, n});
   b->Unit(benchmark::kMillisecond);
 }
