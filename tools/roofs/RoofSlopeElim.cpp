@@ -25,6 +25,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/Points.h"
@@ -95,7 +96,7 @@ class RoofFront {
       : slopes_(slopes), points_(points), frame_(frame), tolIn_(tol), tol_(tol) {}
 
   bool Step() {
-    refused_.clear();
+    if (!refused_.empty()) refused_.clear();
     fresh_.clear();
     walking_ = false;
     ++freshRound_;
@@ -114,7 +115,7 @@ class RoofFront {
       if (!c.valid || !std::isfinite(c.t) || !IsFinite2(c.p)) return false;
       const int r = Apply(c);
       if (r >= 0) return r > 0;
-      refused_.push_back(c.id);
+      refused_.insert(c.id);
       if (c.forced[0] >= 0) ReadFresh(c.forced[0]);
     }
     return false;
@@ -136,7 +137,8 @@ class RoofFront {
   bool started_ = false;
   bool rebuild_ = false;  // the links went where the kept outline cannot follow: read it again
   bool linksWritten_ = false;
-  std::vector<long long> refused_;
+  // A step may refuse hundreds of events, each looked up at every edge a search reads.
+  std::unordered_set<long long> refused_;
   // Once a step's event is refused, corners' events read afresh without the refused ones: a corner
   // is read once a step (freshAt_) and again when an event of its is refused; fresh_ orders them.
   std::vector<int> freshAt_;
@@ -964,7 +966,7 @@ class RoofFront {
   static long long EventId(int kind, int f0, int f1) {
     return (static_cast<long long>(kind) * (1 << 20) + f0) * (1 << 20) + (f1 + 1);
   }
-  bool IsRefused(long long id) const { return std::find(refused_.begin(), refused_.end(), id) != refused_.end(); }
+  bool IsRefused(long long id) const { return !refused_.empty() && refused_.count(id) != 0; }
 
   void Offer(Cand& best, double t, int key, Vec2<double> const& p, int f0, int f1, int kind) const {
     if (!std::isfinite(t) || !IsFinite2(p)) return;

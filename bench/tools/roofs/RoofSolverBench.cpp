@@ -147,8 +147,8 @@ void SideBySideCases(benchmark::internal::Benchmark* b) {
     // CGAL takes 13 s over the rounded star of 1,024 corners, a minute or two over the combs of
     // 16,384.
     for (int n = 16; n <= (family == 0 ? 4096 : family == 4 ? 1024 : 16384); n *= 4) b->Args({family, n});
-  // CGAL takes about two minutes over the tall combs of 16,384 corners and six in feet, the solver
-  // a few seconds at most.
+  // CGAL takes 6 s over the combs of tall teeth of 4,096 corners, 18 s in feet, and about 100 s
+  // and 6 min over those of 16,384.
   for (int family = 5; family < 8; ++family)
     for (int n = 1024; n <= 16384; n *= 4) b->Args({family, n});
   b->Unit(benchmark::kMillisecond);
