@@ -624,6 +624,8 @@ class RoofFront {
       x.ver.push_back(edgeVer_[size_t(j)]);
     }
     for (size_t k = x.leaves - 1; k >= 1; --k) x.hiTree[k] = std::max(x.hiTree[2 * k], x.hiTree[2 * k + 1]);
+    // Ascending, to be merged with the few others a search finds rather than sorted with them.
+    std::sort(x.always.begin(), x.always.end());
     for (int j : x.always) x.ver.push_back(edgeVer_[size_t(j)]);
   }
 
@@ -672,10 +674,6 @@ class RoofFront {
       treeStack_.push_back({2 * node, from, mid});
       treeStack_.push_back({2 * node + 1, mid, to});
     }
-    for (size_t a = 0; a < x.always.size(); ++a) {
-      const int j = x.always[a];
-      if (edgeVer_[size_t(j)] == x.ver[x.corner.size() + a]) keep(j);
-    }
     // A changed edge's corner is on the line still when it is open and leaves by a face on it;
     // its edge is placed at t.
     const double here = nearBy + 1e-9 * (1 + std::fabs(q));
@@ -692,6 +690,16 @@ class RoofFront {
       if (!(std::min(pa, pb) > q + here) && !(std::max(pa, pb) < q - here)) keep(j);
     }
     std::sort(nearEdges_.begin(), nearEdges_.end());
+    // A line whose edges end at many corners between opposite faces, as a comb's bar when it
+    // closes along its ridge, reads them all at every search: merged, not sorted again.
+    if (!x.always.empty()) {
+      const size_t found = nearEdges_.size();
+      for (size_t a = 0; a < x.always.size(); ++a) {
+        const int j = x.always[a];
+        if (edgeVer_[size_t(j)] == x.ver[x.corner.size() + a]) keep(j);
+      }
+      std::inplace_merge(nearEdges_.begin(), nearEdges_.begin() + std::ptrdiff_t(found), nearEdges_.end());
+    }
     nearEdges_.erase(std::unique(nearEdges_.begin(), nearEdges_.end()), nearEdges_.end());
     return nearEdges_;
   }
