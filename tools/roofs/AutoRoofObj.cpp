@@ -206,15 +206,7 @@ int AutoRoofObj::AllocAutoRoofAt(GObj& source, double slope, int maxIter, double
   for (int i = 0; i < regions; ++i) {
     FSurf* region = dynamic_cast<FSurf*>(polys.surfs.items[i]);
     if (!region) continue;
-    int steps = 0;
-    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground, &steps)) {
-      // A slope out of bounds, out of steps with the outline still open, or an outline that has
-      // no roof.
-      why = !(slope > kRoofSlopeMargin && slope < kRoofMaxSlope) ? kRoofSlopeText
-            : steps >= maxIter                                   ? kRoofCyclesText
-                                                                 : kRoofOutlineText;
-      return -1;
-    }
+    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground, nullptr, &why)) return -1;
     region->AlignSurf(up * -1.0);
     ++roofed;
   }
