@@ -124,6 +124,36 @@ void CheckAllMoved(std::vector<RoofFootprint> const& list, size_t share = 4) {
         for (double deg : {45.0, 30.0}) CheckFootprintMoved(list[i], deg * M_PI / 180, places[k]);
 }
 
+// Jog outlines whose corners meet a hair apart in time (JogOutlinesWithCrowdedEvents).
+std::vector<RoofFootprint> CrowdedJogs() {
+  std::vector<RoofFootprint> list;
+  for (uint64_t seed : {304, 556, 666, 805, 927, 1642, 1741, 5026, 24564}) list.push_back(RoofJogFootprint(seed));
+  return list;
+}
+
+// Skylines and combs whose long edge many corners split (LongEdgesSplitManyTimes).
+std::vector<RoofFootprint> LongEdges() {
+  std::vector<RoofFootprint> list;
+  for (uint64_t seed : {512, 513}) list.push_back(RoofSkyline(seed, 255));
+  list.push_back(RoofComb(128));
+  for (uint64_t seed : {512, 513}) list.push_back(RoofRandomComb(seed, 128));
+  return list;
+}
+
+// Seeded orthogonal outline s of 16, as building footprints are: 200 to 1,500 corners, 10 to
+// 300 m across (OrthoSize), on grids of no round unit, so that many events meet at one offset;
+// every other one mirrored, which meets them in the other order.
+double OrthoSize(int s) { return 10 * std::pow(30.0, (s % 7) / 6.0); }
+RoofFootprint OrthoOutline(int s) {
+  RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, OrthoSize(s));
+  if (s % 2) {
+    for (V2& p : fp.pts) p.x = -p.x;
+    std::reverse(fp.pts.begin(), fp.pts.end());
+    fp.name += " mirrored";
+  }
+  return fp;
+}
+
 void CheckAll(std::vector<RoofFootprint> const& list) {
   RoofCorpusWorst worst;
   for (RoofFootprint const& fp : list) {
@@ -288,24 +318,17 @@ TEST(RoofCorpus, RandomOutlinesAtMapPlaces) { CheckAllMoved(RoofRandomFootprints
 
 TEST(RoofCorpus, JogOutlinesAtMapPlaces) {
   std::vector<RoofFootprint> list = RoofJogFootprints(150);
-  for (uint64_t seed : {304, 556, 666, 805, 927, 1642, 1741, 5026, 24564}) list.push_back(RoofJogFootprint(seed));
+  for (RoofFootprint const& fp : CrowdedJogs()) list.push_back(fp);
   CheckAllMoved(list);
 }
 
-TEST(RoofCorpus, LongEdgesAtMapPlaces) {
-  std::vector<RoofFootprint> list;
-  for (uint64_t seed : {512, 513}) list.push_back(RoofSkyline(seed, 255));
-  list.push_back(RoofComb(128));
-  for (uint64_t seed : {512, 513}) list.push_back(RoofRandomComb(seed, 128));
-  CheckAllMoved(list);
-}
+TEST(RoofCorpus, LongEdgesAtMapPlaces) { CheckAllMoved(LongEdges()); }
 
 // The seeded orthogonal outlines of the tool tests below, through the solver alone; under the
 // sanitizers the first two.
 TEST(RoofCorpus, OrthogonalOutlinesAtMapPlaces) {
   std::vector<RoofFootprint> list;
-  for (int s = 0; s < (kTestsSanitized ? 2 : 16); ++s)
-    list.push_back(RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, 10 * std::pow(30.0, (s % 7) / 6.0)));
+  for (int s = 0; s < (kTestsSanitized ? 2 : 16); ++s) list.push_back(OrthoOutline(s));
   CheckAllMoved(list, 1);
 }
 
@@ -340,21 +363,11 @@ TEST(RoofCorpus, JogOutlines) { CheckAll(RoofJogFootprints(150)); }
 // size, when the events were taken out of order, a fast corner was joined to an event it only
 // passed near, a corner between nearly opposite faces met its neighbour at once, or a corner
 // just started was followed back before its start to judge a split.
-TEST(RoofCorpus, JogOutlinesWithCrowdedEvents) {
-  std::vector<RoofFootprint> list;
-  for (uint64_t seed : {304, 556, 666, 805, 927, 1642, 1741, 5026, 24564}) list.push_back(RoofJogFootprint(seed));
-  CheckAll(list);
-}
+TEST(RoofCorpus, JogOutlinesWithCrowdedEvents) { CheckAll(CrowdedJogs()); }
 
 // Outlines with a long edge that many corners reach at the same offset, each splitting it: seeded
 // skylines on their base, and combs on their bar with teeth of one height or of seeded heights.
-TEST(RoofCorpus, LongEdgesSplitManyTimes) {
-  std::vector<RoofFootprint> list;
-  for (uint64_t seed : {512, 513}) list.push_back(RoofSkyline(seed, 255));
-  list.push_back(RoofComb(128));
-  for (uint64_t seed : {512, 513}) list.push_back(RoofRandomComb(seed, 128));
-  CheckAll(list);
-}
+TEST(RoofCorpus, LongEdgesSplitManyTimes) { CheckAll(LongEdges()); }
 
 }  // namespace roof_corpus_test
 
@@ -373,20 +386,9 @@ TEST(RoofCorpus, SessionOutlinesThroughTheTool) {
   }
 }
 
-// Seeded orthogonal outlines, as building footprints are: 200 to 1,500 corners, 10 to 300 m
-// across, on grids of no round unit, so that many events meet at one offset; every other one
-// mirrored, which meets them in the other order; at 45 degrees and at 0.3 rad in turn.
+// The seeded orthogonal outlines at 45 degrees and at 0.3 rad in turn.
 TEST(RoofCorpus, OrthogonalOutlinesThroughTheTool) {
-  for (int s = 0; s < 16; ++s) {
-    const double size = 10 * std::pow(30.0, (s % 7) / 6.0);
-    RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, size);
-    if (s % 2) {
-      for (V2& p : fp.pts) p.x = -p.x;
-      std::reverse(fp.pts.begin(), fp.pts.end());
-      fp.name += " mirrored";
-    }
-    CheckToolRoof(fp, (s / 2) % 2 ? 0.3 : M_PI / 4, size / 1000);
-  }
+  for (int s = 0; s < 16; ++s) CheckToolRoof(OrthoOutline(s), (s / 2) % 2 ? 0.3 : M_PI / 4, OrthoSize(s) / 1000);
 }
 
 // Outlines users met through "Auto Roof" at map places, each with what it wrote there: an
@@ -429,17 +431,9 @@ TEST(RoofCorpus, AnOutlineDrawnAtAMapPlaceThroughTheTool) {
 // sanitizers the first two.
 TEST(RoofCorpus, OrthogonalOutlinesAtMapPlacesThroughTheTool) {
   const std::vector<V2> places = MapPlaces();
-  for (int s = 0; s < 16; ++s) {
-    if (kTestsSanitized && s >= 2) break;
-    const double size = 10 * std::pow(30.0, (s % 7) / 6.0);
-    RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, size);
-    if (s % 2) {
-      for (V2& p : fp.pts) p.x = -p.x;
-      std::reverse(fp.pts.begin(), fp.pts.end());
-      fp.name += " mirrored";
-    }
-    CheckToolRoofMoved(fp, (s / 2) % 2 ? 0.3 : M_PI / 4, size / 1000, places[size_t(s) % places.size()]);
-  }
+  for (int s = 0; s < (kTestsSanitized ? 2 : 16); ++s)
+    CheckToolRoofMoved(OrthoOutline(s), (s / 2) % 2 ? 0.3 : M_PI / 4, OrthoSize(s) / 1000,
+                       places[size_t(s) % places.size()]);
 }
 
 }  // namespace roof_corpus_test
