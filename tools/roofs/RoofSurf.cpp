@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/Points.h"
@@ -558,29 +559,42 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
     }
     solved = solved && mesh.surfs.count > surfCount0;
     // One closed shell with the footprint turned down: every edge between two points runs once
-    // each way. Faces folded over one another, or written twice, do not close it.
-    std::vector<std::pair<int, int>> shell;
+    // each way, each eave against the footprint's own edge. Faces folded over one another, or
+    // written twice, do not close it. An edge is kept by its points, least first, then whether it
+    // is the footprint's and whether it runs from the greater point.
+    std::vector<uint64_t> shell;
+    shell.reserve(size_t(5 * n));
+    const auto edgeKey = [](int a, int b, bool footprint) {
+      const uint64_t lo = uint64_t(uint32_t(std::min(a, b))), hi = uint64_t(uint32_t(std::max(a, b)));
+      return lo << 33 | hi << 2 | uint64_t(footprint) << 1 | uint64_t(a > b);
+    };
+    for (int j = 0; j < n; ++j) {
+      BaseSegment<double> const& e = *faces.items[j]->seg.object;
+      shell.push_back(edgeKey(e.Pnt(0), e.Pnt(e.Count() - 1), true));
+    }
     for (int j = surfCount0; j < mesh.surfs.count && solved; ++j) {
       Container<BaseSegment<double>> const& loop = (*static_cast<FSurf*>(mesh.surfs.items[j]))[0];
       for (int i = 0; i < loop.count; ++i) {
         BaseSegment<double> const& e = *loop.items[i];
-        if (e.Pnt(0) != e.Pnt(e.Count() - 1)) shell.emplace_back(e.Pnt(0), e.Pnt(e.Count() - 1));
+        if (e.Pnt(0) != e.Pnt(e.Count() - 1)) shell.push_back(edgeKey(e.Pnt(0), e.Pnt(e.Count() - 1), false));
       }
     }
     std::sort(shell.begin(), shell.end());
-    // The footprint runs against the eaves, whichever way the frame turns them.
-    const size_t roofEdges = shell.size();
-    for (int j = 0; j < n; ++j) {
-      BaseSegment<double> const& e = *faces.items[j]->seg.object;
-      const std::pair<int, int> eave(e.Pnt(0), e.Pnt(e.Count() - 1));
-      const bool along = std::binary_search(shell.begin(), shell.begin() + long(roofEdges), eave);
-      shell.emplace_back(along ? eave.second : eave.first, along ? eave.first : eave.second);
-    }
-    std::sort(shell.begin(), shell.end());
-    for (size_t i = 0; i < shell.size() && solved; ++i) {
-      const std::pair<int, int> back(shell[i].second, shell[i].first);
-      solved = (i + 1 == shell.size() || shell[i + 1] != shell[i]) &&
-               std::binary_search(shell.begin(), shell.end(), back);
+    // Each edge comes twice: once each way between faces, or once along an eave and once as the
+    // footprint's edge, the eaves all running the same way against it.
+    int eaveTurn = -1;
+    for (size_t i = 0; i < shell.size() && solved; i += 2) {
+      const uint64_t a = shell[i], b = i + 1 < shell.size() ? shell[i + 1] : 0;
+      solved = i + 1 < shell.size() && a >> 2 == b >> 2 && (i + 2 == shell.size() || shell[i + 2] >> 2 != a >> 2);
+      if (!solved) break;
+      const bool aFoot = a & 2, bFoot = b & 2;
+      if (!aFoot && !bFoot) {
+        solved = (a & 1) != (b & 1);
+      } else {
+        const int turn = int((a ^ b) & 1);
+        solved = aFoot != bFoot && (eaveTurn < 0 || eaveTurn == turn);
+        eaveTurn = turn;
+      }
     }
     // Seen from above the faces cover the footprint once: a face turned over or two faces over
     // one place show as more area.
