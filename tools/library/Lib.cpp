@@ -71,7 +71,10 @@ void LibItem::SyncItems(Container<I>& items, const Container<F>& found) const {
     } else if (c < 0) {
       DeleteItemInCont(items.items, items.count, j);
     } else {
-      items.items = InsertItemToCont(items.items, items.count, items.capacity, fresh(j), j, step);
+      I* made = fresh(j);
+      const int had = items.count;
+      items.items = InsertItemToCont(items.items, items.count, items.capacity, made, j, step);
+      if (items.count == had) delete made;  // no room: the list stays as it was
       ++j;
     }
   }
