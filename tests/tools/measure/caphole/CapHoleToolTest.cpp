@@ -222,6 +222,23 @@ TEST_F(CapHoleTool, RefusedMemoryKeepsTheSceneAndSaysSo) {
     EXPECT_EQ(Errors(), std::vector<std::string>{});
     EXPECT_GT(host.LivePolygons().size(), 5u) << "the whole run caps the hole";
   }
+  // Its own record refused as it starts, the tool does not start, and says so.
+  int started = -1, refusedStarts = 0;
+  host.messages.clear();
+  EachBufferRefused(
+      [&] {
+        memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
+        started = t.activateResult;
+      },
+      [&](long) {
+        if (started != 0) {
+          ++refusedStarts;
+          EXPECT_EQ(Errors(), std::vector<std::string>{BuildGate::MSG_MEMORY});
+        }
+        host.messages.clear();
+      });
+  EXPECT_EQ(refusedStarts, 1);
+  EXPECT_EQ(started, 0);
 }
 
 // The divergence-theorem volume of triangles over the given positions, each turned to face +z.
