@@ -6,10 +6,13 @@
 // set.
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "support/ChildRun.h"
 
@@ -32,3 +35,29 @@ inline bool BecomeWriter() {
 inline bool WriteAsUnprivileged(const std::function<bool()>& write, bool& crashed) {
   return RunInChild(BecomeWriter, write, crashed);
 }
+
+// A file as a user or a team holds it: its owner, group and mode, and its folder's owner and mode
+// (the folder of the same group).
+struct HeldFile {
+  const char* what;
+  uid_t owner, folderOwner;
+  gid_t group;
+  mode_t mode, folderMode;
+
+  // Only root can give a file to another user.
+  bool CanMake() const { return RunsAsRoot() || (owner == WriterUid() && folderOwner == WriterUid()); }
+  // Writes text to path and gives it and its folder dir (made when missing) their owners and
+  // modes; false where one cannot be given.
+  bool Make(const std::string& dir, const std::string& path, const std::string& text) const {
+    mkdir(dir.c_str(), 0755);
+    std::ofstream(path, std::ios::binary) << text;
+    return chown(path.c_str(), owner, group) == 0 && chmod(path.c_str(), mode) == 0 &&
+           chown(dir.c_str(), folderOwner, group) == 0 && chmod(dir.c_str(), folderMode) == 0;
+  }
+  // The file kept its owner, group and mode.
+  bool Kept(const std::string& path) const {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && st.st_uid == owner && st.st_gid == group &&
+           (st.st_mode & 07777) == mode;
+  }
+};

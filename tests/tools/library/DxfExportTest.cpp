@@ -562,28 +562,21 @@ TEST_F(DxfExportCommand, OnlyAFileItsUserMayNotWriteIsRefused) {
   ASSERT_EQ(chmod(top.c_str(), 0755), 0);
   host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(0, 1, 0)});
   const struct {
-    const char* what;
-    uid_t owner, folderOwner;
-    gid_t group;
-    mode_t mode, folderMode;
+    HeldFile held;
     bool saved;
   } cases[] = {
-      {"the user's own file of mode 444", WriterUid(), WriterUid(), WriterGid(), 0444, 0755, false},
-      {"another user's file of mode 644", kOtherUid, WriterUid(), WriterGid(), 0644, 0755, false},
-      {"another user's file of mode 660 in a team folder", kOtherUid, kOtherUid, kTeamGid, 0660, 02770, true},
-      {"the user's own file in a folder that takes no new file", WriterUid(), WriterUid(), WriterGid(), 0644,
-       0555, true},
+      {{"the user's own file of mode 444", WriterUid(), WriterUid(), WriterGid(), 0444, 0755}, false},
+      {{"another user's file of mode 644", kOtherUid, WriterUid(), WriterGid(), 0644, 0755}, false},
+      {{"another user's file of mode 660 in a team folder", kOtherUid, kOtherUid, kTeamGid, 0660, 02770},
+       true},
+      {{"the user's own file in a folder that takes no new file", WriterUid(), WriterUid(), WriterGid(), 0644,
+        0555},
+       true},
   };
   for (const auto& c : cases) {
-    // Only root can give a file to another user.
-    if ((c.owner != WriterUid() || c.folderOwner != WriterUid()) && !RunsAsRoot()) continue;
-    SCOPED_TRACE(c.what);
-    std::filesystem::create_directories(dir);
-    std::ofstream(file, std::ios::binary) << "old";
-    ASSERT_EQ(chown(file.c_str(), c.owner, c.group), 0);
-    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
-    ASSERT_EQ(chown(dir.c_str(), c.folderOwner, c.group), 0);
-    ASSERT_EQ(chmod(dir.c_str(), c.folderMode), 0);
+    if (!c.held.CanMake()) continue;
+    SCOPED_TRACE(c.held.what);
+    ASSERT_TRUE(c.held.Make(dir, file, "old"));
     host.fileAnswers.push_back(file);
     bool crashed = false;
     EXPECT_TRUE(WriteAsUnprivileged([&] {
@@ -594,11 +587,7 @@ TEST_F(DxfExportCommand, OnlyAFileItsUserMayNotWriteIsRefused) {
     EXPECT_FALSE(crashed);
     host.fileAnswers.clear();  // the child took it
     EXPECT_EQ(FileText(file) != "old", c.saved);
-    struct stat st;
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.owner);
-    EXPECT_EQ(st.st_gid, c.group);
-    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_TRUE(c.held.Kept(file)) << "owner, group and mode";
     std::filesystem::remove_all(dir);
   }
   std::filesystem::remove_all(top);
