@@ -552,41 +552,45 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
   EXPECT_EQ(host.fileRequests.back().path, other);
 }
 
-// Run by a user who may not write the file chosen, read-only or another user's, in a folder the
-// user may write: the export fails with its message and the file stays as it was, its owner's.
-TEST_F(DxfExportCommand, AFileItsUserMayNotWriteStaysWithTheMessage) {
+// Run by a user who may not write the file chosen, read-only or another user's: the export fails
+// with its message and the file stays as it was, its owner's. A file the user may write is saved
+// without a message and stays its owner's, in a team folder and in a folder that takes no new file.
+TEST_F(DxfExportCommand, OnlyAFileItsUserMayNotWriteIsRefused) {
   char tmpl[] = "/tmp/kelbo_dxf_user_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl, file = dir + "/kept.dxf";
-  ASSERT_EQ(chown(dir.c_str(), WriterUid(), WriterGid()), 0);
+  const std::string top = tmpl, dir = top + "/folder", file = dir + "/kept.dxf";
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
   host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(0, 1, 0)});
   const struct {
-    const char* what;
-    uid_t owner;
-    mode_t mode;
-  } cases[] = {{"the user's own file of mode 444", WriterUid(), 0444}, {"another user's file of mode 644", kOtherUid, 0644}};
+    HeldFile held;
+    bool saved;
+  } cases[] = {
+      {{"the user's own file of mode 444", WriterUid(), WriterUid(), WriterGid(), 0444, 0755}, false},
+      {{"another user's file of mode 644", kOtherUid, WriterUid(), WriterGid(), 0644, 0755}, false},
+      {{"another user's file of mode 660 in a team folder", kOtherUid, kOtherUid, kTeamGid, 0660, 02770},
+       true},
+      {{"the user's own file in a folder that takes no new file", WriterUid(), WriterUid(), WriterGid(), 0644,
+        0555},
+       true},
+  };
   for (const auto& c : cases) {
-    // Only root can give a file to another user.
-    if (c.owner != WriterUid() && !RunsAsRoot()) continue;
-    SCOPED_TRACE(c.what);
-    std::ofstream(file, std::ios::binary) << "old";
-    ASSERT_EQ(chown(file.c_str(), c.owner, WriterGid()), 0);
-    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    if (!c.held.CanMake()) continue;
+    SCOPED_TRACE(c.held.what);
+    ASSERT_TRUE(c.held.Make(dir, file, "old"));
     host.fileAnswers.push_back(file);
     bool crashed = false;
     EXPECT_TRUE(WriteAsUnprivileged([&] {
       host.RunCommand(module, "MENU_KELBO2018_DXFexport");
+      if (c.saved) return host.messages.empty();
       return host.messages.size() == 1 && host.messages[0].line1 == std::string(DXF_EXPORT_FAILED);
     }, crashed));
     EXPECT_FALSE(crashed);
     host.fileAnswers.clear();  // the child took it
-    EXPECT_EQ(FileText(file), "old");
-    struct stat st;
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.owner);
-    std::filesystem::remove(file);
+    EXPECT_EQ(FileText(file) != "old", c.saved);
+    EXPECT_TRUE(c.held.Kept(file)) << "owner, group and mode";
+    std::filesystem::remove_all(dir);
   }
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(top);
 }
 
 }  // namespace
