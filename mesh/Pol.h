@@ -68,7 +68,9 @@ class Pol {
   // In the given frame, after turning the list to face the frame's Z axis.
   void Alloc2d(CSys<double> const& cs);
   // Folds holes (planar forms in the outline's frame) into the loop: 0, or -1 when some hole
-  // cannot be bridged (the list then stays the outline).
+  // cannot be bridged, or the bridged loop would not cover the outline less its holes (the list
+  // then stays the outline). A hole corner within tol of an outline edge touches the outline there.
+  // The bridged loop keeps the planar form it was checked in.
   int AddPolHoles(Container<Polygon2D<Points<double>, double>>& holes, double tol);
   void SetElemSketchMat(int elem, int sketch, int mat, int spare);
   void SetElemSketchMat(Pol const& other);
@@ -154,6 +156,17 @@ class Pol {
 
  private:
   void RefreshBox();
+  // Takes the loop that bridges the holes into the outline (its planar form) when it covers the
+  // outline less the holes and turns as it runs; false, with the list and form left to the caller,
+  // otherwise.
+  bool TakeBridgedLoop(Polygon2D<Points<double>, double>& outline, Container<Polygon2D<Points<double>, double>>& holes,
+                       double tol);
+  // The outline's list with every hole that has a corner within tol of an edge's inside walked
+  // into it at that corner, and its planar form in the outline's frame; rest gets copies of the
+  // other holes. Null, the list untouched, when no hole touches.
+  Polygon2D<Points<double>, double>* TouchOutline(const Polygon2D<Points<double>, double>& outline,
+                                                  Container<Polygon2D<Points<double>, double>>& holes,
+                                                  Container<Polygon2D<Points<double>, double>>& rest, double tol);
 };
 
 // The position in idx of the point nearest to p (the first of equal distances); idx not empty.

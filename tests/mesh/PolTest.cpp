@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -110,7 +111,10 @@ TEST(Pol, SquareWithHoleIsOneLoopOverOneBridge) {
   HoleFixture f;
   Pol p(f.s, f.loops, 1e-10);
   ASSERT_EQ(p.points.count, 10);
-  EXPECT_EQ(p.pol2d.object, nullptr);  // the list changed: the planar form went with it
+  // The list changed: the planar form is the bridged loop's, in which it was checked.
+  ASSERT_NE(p.pol2d.object, nullptr);
+  EXPECT_EQ(p.pol2d.object->indices, &p.points);
+  EXPECT_EQ(p.pol2d.object->count, 10);
   // Exactly one edge is run in both directions, once each way.
   int both = 0;
   for (int k = 0; k < 10; ++k) {
@@ -181,6 +185,59 @@ TEST(Pol, UnbridgeableHoleKeepsTheOutline) {
   }
   EXPECT_EQ(p.AddPolHoles(holes, 1e-10), -1);
   EXPECT_EQ(Vals(p.points), (std::vector<int>{0, 1, 2, 3}));
+}
+
+// A hole that touches its outline at a point of an edge, or nearly so: the unit square with the
+// triangle (0.25, 0.5), (0.75, 0.5), (0.25, y). Within the tolerance of the edge (y of 0 and
+// +-1e-12) the hole counts as touching and the face keeps its area, 0.875; a hole that crosses the
+// edge may leave the outline whole, never the hole alone nor more than the outline. Listed from
+// two corners, in the x-y plane and in a tilted plane away from the origin.
+TEST(Pol, HoleTouchingTheOutlineKeepsTheFace) {
+  const struct {
+    const char* name;
+    double y;
+    bool touches;
+  } cases[] = {{"touching", 0, true},
+               {"inside by 1e-12", 1e-12, true},
+               {"outside by 1e-12", -1e-12, true},
+               {"crossing by 1e-6", -1e-6, false},
+               {"crossing by 0.3", -0.3, false},
+               {"crossing past the outline's box", -0.6, false}};
+  const std::vector<polyfix::P2> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3), N(1. / 3, -2. / 3, 2. / 3);
+  for (const auto& c : cases)
+    for (int start : {0, 1})
+      for (bool tilted : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + ", start " + std::to_string(start) + (tilted ? ", tilted" : ""));
+        auto at = [&](const polyfix::P2& q) {
+          return tilted ? Vec3<double>(5, -3, 2) + U * q.x + V * q.y : Vec3<double>(q.x, q.y, 0);
+        };
+        const Vec3<double> n = tilted ? N : Vec3<double>(0, 0, 1);
+        Points<double> s;
+        Container<DynamicArray<int>> loops;
+        DynamicArray<int>& outline = loops.AddEmptyM(2);
+        for (int k = 0; k < 4; ++k) outline.Add(s.AddNewPoint(at(square[size_t((k + start) % 4)]), 8), 8);
+        DynamicArray<int>& hole = loops.AddEmptyM(2);
+        for (polyfix::P2 q : {polyfix::P2{0.25, 0.5}, {0.75, 0.5}, {0.25, c.y}}) hole.Add(s.AddNewPoint(at(q), 8), 8);
+        Pol p(s, loops, 1e-10);
+        DynamicArray<Vec3<int>> tris;
+        p.CalcTriple(&tris, nullptr);
+        double area = 0;
+        int flipped = 0;
+        for (int t = 0; t < tris.count; ++t) {
+          const Vec3<double>& a = s.Pos(tris.items[t].x);
+          const double w =
+              Vec3<double>::CrossRight(s.Pos(tris.items[t].y) - a, s.Pos(tris.items[t].z) - a).Dot(n) / 2;
+          flipped += w <= 0;
+          area += w;
+        }
+        EXPECT_EQ(flipped, 0);
+        if (c.touches) {
+          EXPECT_NEAR(area, 0.875, 1e-9);
+        } else {
+          EXPECT_TRUE(std::fabs(area - 0.875) < 1e-5 || std::fabs(area - 1) < 1e-9) << area;
+        }
+      }
 }
 
 TEST(Pol, Measures) {
