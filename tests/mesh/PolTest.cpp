@@ -520,6 +520,55 @@ TEST(Pol, CalcTripleFromEveryStart) {
   for (const TriShape& sh : shapes) CheckCalcTriple(sh);
 }
 
+// A face triangulates the same whatever its size: the concave shapes 5 um to 1 mm across, and a
+// kilometre across, give from every start the triangles they give at unit size, n - 2 of them,
+// none turned over, covering the face.
+TEST(Pol, CalcTripleTheSameAtEverySize) {
+  auto triangulate = [](const std::vector<polyfix::P2>& l, int start, double scale, std::vector<Vec3<int>>& out) {
+    Points<double> s;
+    DynamicArray<int> ids;
+    const int n = int(l.size());
+    for (int k = 0; k < n; ++k) {
+      const polyfix::P2& q = l[size_t((k + start) % n)];
+      ids.Add(s.AddNewPoint(Vec3<double>(q.x * scale, q.y * scale, 0), n), n);
+    }
+    Pol p(s, ids);
+    DynamicArray<Vec3<int>> tris;
+    p.CalcTriple(&tris, nullptr);
+    out.assign(tris.items, tris.items + tris.count);
+    double area = 0;
+    int flipped = 0;
+    for (const Vec3<int>& t : out) {
+      const Vec3<double>& a = s.Pos(t.x);
+      const double w = Vec3<double>::CrossRight(s.Pos(t.y) - a, s.Pos(t.z) - a).z / 2;
+      flipped += w <= 0;
+      area += w;
+    }
+    EXPECT_EQ(flipped, 0);
+    return area;
+  };
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes()) {
+    double lo = 0, hi = 0;
+    for (const polyfix::P2& q : o.pts) {
+      lo = std::min({lo, q.x, q.y});
+      hi = std::max({hi, q.x, q.y});
+    }
+    const double across = hi - lo, want = polyfix::Shoelace(o.pts);
+    const int n = int(o.pts.size());
+    for (double size : {5e-6, 8e-6, 1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 1e-3, 1e3})
+      for (int start = 0; start < n; ++start) {
+        SCOPED_TRACE(std::string(o.name) + " of " + std::to_string(size) + ", start " + std::to_string(start));
+        std::vector<Vec3<int>> unit, got;
+        triangulate(o.pts, start, 1, unit);
+        const double scale = size / across;
+        const double area = triangulate(o.pts, start, scale, got);
+        EXPECT_EQ(int(got.size()), n - 2);
+        EXPECT_EQ(got, unit);
+        EXPECT_NEAR(area, want * scale * scale, 1e-12 * want * scale * scale);
+      }
+  }
+}
+
 // Fine circles and stars, whose corners are all straight by the corner normal's tolerance: a few
 // starts each.
 TEST(Pol, CalcTripleOf32768Corners) {
