@@ -29,6 +29,9 @@ inline std::vector<P2> Comb() {
 // A U of 8 corners; its corners 4 and 5 are reflex.
 inline std::vector<P2> UShape() { return {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}; }
 
+// An arrowhead of 4 corners pointing up; its notch, corner 0, is reflex.
+inline std::vector<P2> Dart() { return {{0, 0}, {2, -2}, {0, 4}, {-2, -2}}; }
+
 // A T of 8 corners, its stem down; its corners 2 and 7 are reflex.
 inline std::vector<P2> TShape() { return {{1, 0}, {2, 0}, {2, 2}, {3, 2}, {3, 3}, {0, 3}, {0, 2}, {1, 2}}; }
 
@@ -81,7 +84,8 @@ inline std::vector<P2> Star(int n, double rIn) {
 // The concave outlines of the facing tables, each with a point inside: each turns at a reflex
 // corner or more.
 inline std::vector<Outline> ConcaveShapes() {
-  return {{"L", LHexagon(), {0.5, 0.5}},
+  return {{"dart", Dart(), {0, 1}},
+          {"L", LHexagon(), {0.5, 0.5}},
           {"U", UShape(), {0.5, 0.5}},
           {"T", TShape(), {1.5, 2.5}},
           {"comb", Comb(), {0.5, 0.5}},
