@@ -48,6 +48,13 @@ double PlanarTwiceArea(const Planar& f, double& total) {
   return s;
 }
 
+// Exchanges the buffers of two lists.
+void SwapLists(DynamicArray<int>& a, DynamicArray<int>& b) {
+  std::swap(a.items, b.items);
+  std::swap(a.count, b.count);
+  std::swap(a.capacity, b.capacity);
+}
+
 void RotateToFront(DynamicArray<int>& list, int k) {
   int n = list.count;
   if (n < 2 || k <= 0 || k >= n) return;
@@ -155,34 +162,31 @@ void Pol::Alloc2d(CSys<double> const& cs) {
 int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   if (!pol2d.object) Alloc2d();
   if (!pol2d.object) return -1;
-  const DynamicArray<int> outline(points);
-  // Its indices are this polygon's list, which the tries below replace.
-  Planar* outlineForm = pol2d.object;
-  pol2d.object = nullptr;
-  bool taken = TakeBridgedLoop(*outlineForm, holes, tol);
-  if (!taken) {
-    points = outline;
+  const CSys<double> frame = pol2d.object->cs;
+  DynamicArray<int> outline;
+  if (TakeBridgedLoop(holes, outline, tol)) return 0;
+  // The outline back, with its planar form in the frame the holes were laid out in.
+  if (outline.count > 0) SwapLists(points, outline);
+  const DynamicArray<int> kept(points);
+  auto restore = [&] {
+    points = kept;
     pol2d.ResetObj();
-    // A hole corner within the tolerance of an outline edge touches the outline there; one that
-    // crosses it keeps the outline whole.
-    Container<Planar> rest;
-    Planar* touched = TouchOutline(*outlineForm, holes, rest, tol);
-    taken = touched && TakeBridgedLoop(*touched, rest, tol);
-    delete touched;
-  }
-  if (taken) {
-    delete outlineForm;
-    return 0;
-  }
-  points = outline;
-  pol2d.ResetObj();
-  pol2d.object = outlineForm;
+    pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
+  };
+  restore();
+  // A hole corner within the tolerance of an outline edge touches the outline there; one that
+  // crosses it keeps the outline whole.
+  Container<Planar> rest;
+  DynamicArray<int> touched;
+  if (TouchOutline(holes, rest, tol) && TakeBridgedLoop(rest, touched, tol)) return 0;
+  restore();
   return -1;
 }
 
-bool Pol::TakeBridgedLoop(Planar& outline, Container<Planar>& holes, double tol) {
+bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, double tol) {
+  const Planar& form = *pol2d.object;
   // A hole with a corner beyond the outline's box crosses the outline.
-  const BBox2D<double>& box = outline.box;
+  const BBox2D<double>& box = form.box;
   for (int k = 0; k < holes.count; ++k)
     for (int v = 0; holes.items[k] && v < holes.items[k]->count; ++v) {
       const Vec2<double> q = holes.items[k]->items[v];
@@ -191,22 +195,25 @@ bool Pol::TakeBridgedLoop(Planar& outline, Container<Planar>& holes, double tol)
     }
   Pol2DIHWrap<double, Points<double>> island;
   island.pnts = pnts;
-  island.outline = &outline;
+  island.outline = &form;
   island.holes = &holes;
   // The island faces the way the polygon does, whichever corner the list starts at.
-  if (CalcFacingNormFnc(island.norm, *pnts, *outline.indices) < 0) island.norm = outline.cs.K;
+  if (CalcFacingNormFnc(island.norm, *pnts, points) < 0) island.norm = form.cs.K;
   DynamicArray<int> loop;
   // A loop from a hole that found no bridge is partial.
   if (!IhToLwPolFnc(loop, HoleConnects(), island, tol)) return false;
   // The face the loop must cover: the outline less its holes, which run against it.
   double total = 0, part = 0;
-  double want = PlanarTwiceArea(outline, total);
+  double want = PlanarTwiceArea(form, total);
   for (int k = 0; k < holes.count; ++k)
     if (holes.items[k]) {
       want += PlanarTwiceArea(*holes.items[k], part);
       total += part;
     }
-  points = loop;
+  // The list and its planar form give way to the loop; the outline's list goes to the caller.
+  pol2d.ResetObj();
+  SwapLists(points, loop);
+  SwapLists(outline, loop);
   Alloc2d();
   if (!pol2d.object) return false;
   const Planar& f = *pol2d.object;
@@ -220,7 +227,8 @@ bool Pol::TakeBridgedLoop(Planar& outline, Container<Planar>& holes, double tol)
   return std::fabs(area) <= slack || (area > 0) == f.isAcw;
 }
 
-Planar* Pol::TouchOutline(const Planar& outline, Container<Planar>& holes, Container<Planar>& rest, double tol) {
+bool Pol::TouchOutline(Container<Planar>& holes, Container<Planar>& rest, double tol) {
+  const Planar& outline = *pol2d.object;
   struct Touch {
     int edge;
     double t;
@@ -262,7 +270,7 @@ Planar* Pol::TouchOutline(const Planar& outline, Container<Planar>& holes, Conta
       rest.AddOwned(copy, holes.count);
     }
   }
-  if (touches.count == 0) return nullptr;
+  if (touches.count == 0) return false;
   std::sort(touches.items, touches.items + touches.count,
             [](const Touch& x, const Touch& y) { return x.edge != y.edge ? x.edge < y.edge : x.t < y.t; });
   // Each touching hole is walked from its touching corner back to it, between the edge's ends.
@@ -275,9 +283,12 @@ Planar* Pol::TouchOutline(const Planar& outline, Container<Planar>& holes, Conta
       for (int s = 0; s <= m; ++s) out.Add(t.hole->indices->items[(t.vert + s) % m], n);
     }
   }
-  points = out;
   // In the outline's own frame, in which the holes were laid out.
-  return new Planar(*pnts, points, true, true, false, &outline.cs, false);
+  const CSys<double> frame = outline.cs;
+  points = out;
+  pol2d.ResetObj();
+  pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
+  return true;
 }
 
 void Pol::SetElemSketchMat(int e, int s, int m, int sp) {

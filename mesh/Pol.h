@@ -156,17 +156,16 @@ class Pol {
 
  private:
   void RefreshBox();
-  // Takes the loop that bridges the holes into the outline (its planar form) when it covers the
-  // outline less the holes and turns as it runs; false, with the list and form left to the caller,
-  // otherwise.
-  bool TakeBridgedLoop(Polygon2D<Points<double>, double>& outline, Container<Polygon2D<Points<double>, double>>& holes,
-                       double tol);
-  // The outline's list with every hole that has a corner within tol of an edge's inside walked
-  // into it at that corner, and its planar form in the outline's frame; rest gets copies of the
-  // other holes. Null, the list untouched, when no hole touches.
-  Polygon2D<Points<double>, double>* TouchOutline(const Polygon2D<Points<double>, double>& outline,
-                                                  Container<Polygon2D<Points<double>, double>>& holes,
-                                                  Container<Polygon2D<Points<double>, double>>& rest, double tol);
+  // Replaces the outline (the list and its planar form) by the loop that bridges the holes into it,
+  // with the loop's planar form, and answers whether the loop covers the outline less the holes
+  // and turns as it runs. outline receives the outline's list once the loop has taken its place;
+  // it stays empty, and the polygon untouched, when no loop is found.
+  bool TakeBridgedLoop(Container<Polygon2D<Points<double>, double>>& holes, DynamicArray<int>& outline, double tol);
+  // The outline with every hole that has a corner within tol of an edge's inside walked into it at
+  // that corner, with its planar form in the outline's frame; rest gets copies of the other holes.
+  // False, the outline untouched, when no hole touches.
+  bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes,
+                    Container<Polygon2D<Points<double>, double>>& rest, double tol);
 };
 
 // The position in idx of the point nearest to p (the first of equal distances); idx not empty.

@@ -427,12 +427,13 @@ namespace triple_detail {
 template <class T>
 T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
   T lox = pts.items[0].x, hix = lox, loy = pts.items[0].y, hiy = loy;
+  // Plain comparisons: a NaN takes no part, or makes the extent NaN when it comes first.
   for (int k = 1; k < n; ++k) {
     const Vec2<T>& p = pts.items[k];
-    lox = std::fmin(lox, p.x);
-    hix = std::fmax(hix, p.x);
-    loy = std::fmin(loy, p.y);
-    hiy = std::fmax(hiy, p.y);
+    if (p.x < lox) lox = p.x;
+    if (p.x > hix) hix = p.x;
+    if (p.y < loy) loy = p.y;
+    if (p.y > hiy) hiy = p.y;
   }
   const T extent = std::fmax(hix - lox, hiy - loy);
   if (!(extent > 0) || !std::isfinite(extent)) return T(1);
@@ -448,7 +449,8 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   if (given.count <= 2 || n < 3 || given.count < n) return;
   // A face of micrometres or of kilometres is clipped as the same face at unit size.
   const T unit = UnitScaleOf(given, n);
-  VectorArray<Vec2<T>, T> scaled;
+  // Kept per thread: a fresh copy of a large face would be mapped and faulted in at every call.
+  static thread_local VectorArray<Vec2<T>, T> scaled;
   if (unit != T(1)) {
     if (!scaled.ReAlloc(n)) return;
     for (int k = 0; k < n; ++k) scaled.items[k] = given.items[k] * unit;
