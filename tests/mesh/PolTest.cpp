@@ -548,12 +548,7 @@ TEST(Pol, CalcTripleTheSameAtEverySize) {
     return area;
   };
   for (const polyfix::Outline& o : polyfix::ConcaveShapes()) {
-    double lo = 0, hi = 0;
-    for (const polyfix::P2& q : o.pts) {
-      lo = std::min({lo, q.x, q.y});
-      hi = std::max({hi, q.x, q.y});
-    }
-    const double across = hi - lo, want = polyfix::Shoelace(o.pts);
+    const double across = polyfix::Across(o.pts), want = polyfix::Shoelace(o.pts);
     const int n = int(o.pts.size());
     for (double size : {5e-6, 8e-6, 1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 1e-3, 1e3})
       for (int start = 0; start < n; ++start) {

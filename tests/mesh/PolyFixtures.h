@@ -130,6 +130,18 @@ inline std::vector<Listing> EveryListing(const Outline& o, const std::vector<Pla
   return out;
 }
 
+// The larger side of a loop's box.
+inline double Across(const std::vector<P2>& p) {
+  double lox = p[0].x, hix = lox, loy = p[0].y, hiy = loy;
+  for (const P2& q : p) {
+    lox = std::fmin(lox, q.x);
+    hix = std::fmax(hix, q.x);
+    loy = std::fmin(loy, q.y);
+    hiy = std::fmax(hiy, q.y);
+  }
+  return std::fmax(hix - lox, hiy - loy);
+}
+
 // Twice the signed area of a loop (shoelace).
 inline double Shoelace(const std::vector<P2>& p) {
   double s = 0;

@@ -157,6 +157,17 @@ class DxfExportTest : public DxfHostTest {
     }
   }
 
+  // The active layers exported under the name: wantFaces 3DFACEs that cover wantArea.
+  void ExpectFacesCover(const std::string& name, int wantFaces, double wantArea) {
+    const std::string path = host.home + "/" + name + ".dxf";
+    ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
+    const Counter r = ReadBack(path);
+    EXPECT_EQ(r.faces, wantFaces);
+    double area = 0;
+    for (const auto& f : r.faceCorners) area += Vec3<double>::CrossRight(f[1] - f[0], f[2] - f[0]).Length() / 2;
+    EXPECT_NEAR(area, wantArea, 1e-9 * wantArea);
+  }
+
   std::string OutDir() {
     // The read-back by ezdxf runs this case with the folder it reads.
     const char* env = std::getenv("KELBO_DXF_EXPORT_DIR");
@@ -350,17 +361,11 @@ TEST_F(DxfExportTest, FacesCoverEveryPolygonWhicheverCornerStarts) {
       wantArea += polyfix::Shoelace(sh.outline) + polyfix::Shoelace(sh.hole);
     }
   }
-  const std::string path = host.home + "/starts.dxf";
-  ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
-  const Counter r = ReadBack(path);
-  EXPECT_EQ(r.faces, wantFaces);
-  double area = 0;
-  for (const auto& f : r.faceCorners) area += Vec3<double>::CrossRight(f[1] - f[0], f[2] - f[0]).Length() / 2;
-  EXPECT_NEAR(area, wantArea, 1e-9 * wantArea);
+  ExpectFacesCover("starts", wantFaces, wantArea);
 }
 
-// Tiny concave faces are written whole: the L, U, T, comb and star of 5 um to 1 mm across, from
-// every start, give n - 2 3DFACEs each that cover their area, and no warning.
+// Tiny concave faces are written whole: the dart, L, U, T, comb and star of 5 um to 1 mm across,
+// from every start, give n - 2 3DFACEs each that cover their area, and no warning.
 TEST_F(DxfExportTest, TinyConcaveFacesAreWrittenWhole) {
   for (double size : {5e-6, 8e-6, 1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 1e-3}) {
     SCOPED_TRACE(size);
@@ -369,12 +374,7 @@ TEST_F(DxfExportTest, TinyConcaveFacesAreWrittenWhole) {
     int wantFaces = 0;
     double wantArea = 0, x = 0;
     for (const polyfix::Outline& o : polyfix::ConcaveShapes()) {
-      double lo = 0, hi = 0;
-      for (const polyfix::P2& q : o.pts) {
-        lo = std::min({lo, q.x, q.y});
-        hi = std::max({hi, q.x, q.y});
-      }
-      const double scale = size / (hi - lo);
+      const double scale = size / polyfix::Across(o.pts);
       const int n = int(o.pts.size());
       for (int r = 0; r < n; ++r, x += 2 * size) {
         std::vector<V> corners;
@@ -387,14 +387,8 @@ TEST_F(DxfExportTest, TinyConcaveFacesAreWrittenWhole) {
         wantArea += polyfix::Shoelace(o.pts) * scale * scale;
       }
     }
-    const std::string path = host.home + "/tiny.dxf";
-    ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
+    ExpectFacesCover("tiny", wantFaces, wantArea);
     EXPECT_TRUE(host.messages.empty());
-    const Counter r = ReadBack(path);
-    EXPECT_EQ(r.faces, wantFaces);
-    double area = 0;
-    for (const auto& f : r.faceCorners) area += Vec3<double>::CrossRight(f[1] - f[0], f[2] - f[0]).Length() / 2;
-    EXPECT_NEAR(area, wantArea, 1e-9 * wantArea);
   }
 }
 
