@@ -89,6 +89,9 @@ bool CalcNewellNormFnc(Vec3<T>& n, int count, At at) {
 template <class T, class At>
 bool IsReflexStartFnc(const Vec3<T>& n, int count, At at) {
   if (count <= 3) return false;
+  // A corner that agrees with the Newell sum faces the loop: only a disagreeing one needs the
+  // sum's rounding bound, which tells a loop without area.
+  if (n.Dot(CalcNewellSumFnc<T>(count, at)) > T(0)) return false;
   FacingRef<T> ref;
   ref.Calc(count, at);
   return !ref.Faces(n);
