@@ -421,13 +421,42 @@ bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T>
 
 namespace triple_detail {
 
+// The power of two that brings the extent of the first n positions into [1, 2): the tolerances
+// below are fixed lengths and areas, and a polygon scaled by it is clipped as one of about unit
+// size, with every product scaled exactly. 1 when the extent is already there, is zero or is not
+// finite.
+template <class T>
+T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
+  T lox = pts.items[0].x, hix = lox, loy = pts.items[0].y, hiy = loy;
+  // Plain comparisons: a NaN takes no part, or makes the extent NaN when it comes first.
+  for (int k = 1; k < n; ++k) {
+    const Vec2<T>& p = pts.items[k];
+    if (p.x < lox) lox = p.x;
+    if (p.x > hix) hix = p.x;
+    if (p.y < loy) loy = p.y;
+    if (p.y > hiy) hiy = p.y;
+  }
+  const T extent = std::fmax(hix - lox, hiy - loy);
+  if (!(extent > 0) || !std::isfinite(extent)) return T(1);
+  return std::ldexp(T(1), -std::ilogb(extent));
+}
+
 template <class T>
 void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
-                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
+                   VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, bool anticlockwise,
                    int indexFrom) {
   int n = list.count;
   // Positions are per list position: a shorter array cannot serve the list.
-  if (pts.count <= 2 || n < 3 || pts.count < n) return;
+  if (given.count <= 2 || n < 3 || given.count < n) return;
+  // A face of micrometres or of kilometres is clipped as the same face at unit size.
+  const T unit = UnitScaleOf(given, n);
+  // Kept per thread: a fresh copy of a large face would be mapped and faulted in at every call.
+  static thread_local VectorArray<Vec2<T>, T> scaled;
+  if (unit != T(1)) {
+    if (!scaled.ReAlloc(n)) return;
+    for (int k = 0; k < n; ++k) scaled.items[k] = given.items[k] * unit;
+  }
+  VectorArray<Vec2<T>, T> const& pts = unit != T(1) ? scaled : given;
   auto emit = [&](RingNode* p, RingNode* c, RingNode* q) {
     if (byPoint) byPoint->Add(Vec3<int>(p->value, c->value, q->value), n);
     if (byCorner) byCorner->Add(Vec3<int>(p->index, c->index, q->index), n);
