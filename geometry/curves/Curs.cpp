@@ -41,7 +41,7 @@ void Curs::AllocCurs(Elements const& elements) {
       c = elements.AcquireNCurlegacy(*points, j, map);
     else if (elements.IsNurbsCurve2(j))
       c = elements.AcquireNCur2(*points, j, map);
-    if (c) AddCur(c, n);
+    if (c && AddCur(c, n) < 0) delete c;  // no room (the refusal is noted)
   }
 }
 
