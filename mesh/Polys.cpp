@@ -149,8 +149,10 @@ bool Polys::AddPol(DynamicArray<int> const& list, int step) { return AddPol(list
 
 bool Polys::AddPol(int const* list, int n, int step) {
   if (n < 2 || !list) return false;
-  pols.AddOwned(new Pol(pnts, list, n), step);
-  return true;
+  Pol* p = new Pol(pnts, list, n);
+  if (pols.AddOwned(p, step) >= 0) return true;
+  delete p;  // no room (the refusal is noted)
+  return false;
 }
 
 bool Polys::AddPol(Points<double> const& src, DynamicArray<int> const& list, int step) {

@@ -1,10 +1,10 @@
 #pragma once
 // A tool's builds run on a fresh object again and again, each buffer request of the builds refused
-// in turn (support/RefusedBuffers.h): every refused run leaves the scene as seed made it, or as the
-// run with nothing refused makes it where a later build of the drive ran whole, and the user's one
-// error is that memory ran out. seed fills the object; drive works the tool, whose session starts
-// with the pump off; the session ends with keep. The whole run stays in the host; the answer is the
-// number of refused runs.
+// in turn (support/RefusedBuffers.h), the arrays' growth included: every refused run leaves the
+// scene as seed made it, or as the run with nothing refused makes it where a later build of the
+// drive ran whole, and the user's one error is that memory ran out. seed fills the object; drive
+// works the tool, whose session starts with the pump off; the session ends with keep. The whole
+// run stays in the host; the answer is the number of refused runs.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 inline long EachToolBuildRefused(memhost::Host& host, memhost::Module& module, const char* server,
                                  const std::function<void()>& seed,
                                  const std::function<void(memhost::ToolSession&)>& drive) {
+  const CountedArrayGrowth counted;
   std::string before, whole;
   std::unique_ptr<memhost::ToolSession> t;
   // Each run has a fresh object, whose name the dump's first line gives.

@@ -500,7 +500,6 @@ TEST_F(ToolServers, RefusedMemoryDropsTheReadAndKeepsTheLayer) {
       host.SelectPolygon(m, true);
     }
   };
-  const CountedArrayGrowth counted;
   const long runs = EachToolBuildRefused(host, module, "MENU_TEST_Copy", seed, [](memhost::ToolSession& t) {
     for (int build = 0; build < 2; ++build) {
       t.Event(0);
