@@ -68,13 +68,16 @@ bool ReallocBuffer(T*& block, size_t n) {
 
 namespace rawarray_detail {
 
+// Null, as from the system, for the request a test refuses.
 template <class T>
 T* AllocItems(int n) {
+  if (!TakeArrayRequest()) return nullptr;
   return static_cast<T*>(std::malloc(size_t(n) * sizeof(T)));
 }
 
 template <class T>
 T* ReAllocItems(T* items, int n) {
+  if (!TakeArrayRequest()) return nullptr;
   return static_cast<T*>(std::realloc(static_cast<void*>(items), size_t(n) * sizeof(T)));
 }
 

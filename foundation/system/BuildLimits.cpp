@@ -14,6 +14,7 @@ namespace {
 std::atomic<e_BuildRefusal> build_refusal{e_BuildRefusal::None};
 std::atomic<size_t> max_buffer_bytes{BUILD_MAX_BUFFER_BYTES};
 std::atomic<long> buffer_requests_to_pass{-1};
+std::atomic<bool> array_growth_counted{false};
 std::atomic<unsigned long> refusal_count{0};
 
 }  // namespace
@@ -77,4 +78,10 @@ bool TakeBufferRequest() {
   // Read first: the plain run, with no refusal set, pays no locked exchange.
   if (buffer_requests_to_pass.load(std::memory_order_relaxed) < 0) return true;
   return buffer_requests_to_pass.fetch_sub(1) != 0;
+}
+
+bool CountArrayGrowth(bool on) { return array_growth_counted.exchange(on); }
+
+bool TakeArrayRequest() {
+  return !array_growth_counted.load(std::memory_order_relaxed) || TakeBufferRequest();
 }

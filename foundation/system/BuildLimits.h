@@ -53,3 +53,8 @@ size_t SetMaxBufferBytes(size_t bytes);
 long RefuseBufferAfter(long skip);
 // The buffer door's question: false for the request a test refuses.
 bool TakeBufferRequest();
+// Tests let the arrays' growth ask too, so that each of its requests can be refused in turn as
+// well; returns the previous setting. Off, the growth asks nothing.
+bool CountArrayGrowth(bool on);
+// The arrays' growth's question: false for the request a test refuses while it is counted.
+bool TakeArrayRequest();

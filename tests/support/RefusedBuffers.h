@@ -18,6 +18,15 @@ struct UnrefusedBuffers {
   ~UnrefusedBuffers() { RefuseBufferAfter(held); }
 };
 
+// Within its scope the arrays' growth is refused in turn too, beside the C allocations.
+struct CountedArrayGrowth {
+  bool held = CountArrayGrowth(true);
+  CountedArrayGrowth() = default;
+  CountedArrayGrowth(const CountedArrayGrowth&) = delete;
+  CountedArrayGrowth& operator=(const CountedArrayGrowth&) = delete;
+  ~CountedArrayGrowth() { CountArrayGrowth(held); }
+};
+
 inline long EachBufferRefused(const std::function<void()>& run, const std::function<void(long)>& refused,
                               long most = 200000) {
   for (long k = 0; k < most; ++k) {

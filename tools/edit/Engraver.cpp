@@ -76,8 +76,10 @@ void DrawPlate(st_LWWireDrawAccess* access, const st_PLATE& p, double offset, in
 bool MakePattern(Curs& out, Shape& shape, bool flip, double freezeErr, int repeats) {
   Curs* src = shape.CursM();
   if (!src || src->curves.count == 0) return false;
+  // A copy or freeze that memory was refused for may lack segments or points: no pattern.
+  const unsigned long refusals = BuildRefusalCount();
   out.AddCurs(*out.points, *src);
-  if (out.curves.count == 0) return false;
+  if (BuildRefusalCount() != refusals || out.curves.count == 0) return false;
   Cur& c = out.C(0);
   if (flip) {
     const bool closed = c.closed;
@@ -88,10 +90,10 @@ bool MakePattern(Curs& out, Shape& shape, bool flip, double freezeErr, int repea
     BaseSegment<double>::RefreshNewPnt(*out.points, c.segs, closed);
   }
   out.FreezeCurs(freezeErr);
-  if (out.curves.count == 0 || out.C(0).segs.count == 0) return false;
+  if (BuildRefusalCount() != refusals || out.curves.count == 0 || out.C(0).segs.count == 0) return false;
   // A closed pattern stays one; repeats past the budget build nothing.
   if (repeats > 1 && !out.C(0).Multiply(repeats) && PeekBuildRefusal() == e_BuildRefusal::Budget) return false;
-  return out.C(0).segs.count > 0;
+  return BuildRefusalCount() == refusals && out.C(0).segs.count > 0;
 }
 
 bool EventHasView() { return lw_scene.object && lw_scene.object->event.view.Obj(); }
@@ -149,7 +151,10 @@ void st_EngraverData::Compute(st_MeshEditOp* op) {
   for (int i = 0; i < plateCount; ++i) {
     if (offsets[i] == 0) continue;
     Curs pattern;
-    if (!MakePattern(pattern, *shape, flips[i] != 0, o->d2496, repeats)) continue;
+    if (!MakePattern(pattern, *shape, flips[i] != 0, o->d2496, repeats)) {
+      if (BuildRefusalCount() != refusals) return;
+      continue;
+    }
     any = true;
     Polys relief(*store);
     extrudePat1DwithPLATE(relief, quads, &plates[i], &pattern.C(0), offsets[i], directions[i], o->i2484);

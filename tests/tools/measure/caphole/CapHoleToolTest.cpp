@@ -225,6 +225,7 @@ TEST_F(CapHoleTool, RefusedMemoryKeepsTheSceneAndSaysSo) {
   // Its own record refused as it starts, the tool does not start, and says so.
   int started = -1, refusedStarts = 0;
   host.messages.clear();
+  const CountedArrayGrowth counted;
   EachBufferRefused(
       [&] {
         memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
