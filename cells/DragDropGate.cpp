@@ -28,13 +28,13 @@ void DragDropGate::GetPath(Path<char>& path) {
 bool DragDropGate::Open(e_RW m) {
   if (file) return false;
   GetPath(openPath);
-  file = m == RW_READ ? std::fopen(openPath.Text(), "rb") : FileGateOpenWrite(openPath.Text(), temp);
+  file = m == RW_READ ? std::fopen(openPath.Text(), "rb") : FileGateOpenWrite(openPath.Text(), pending);
   if (!file) return false;
   mode = m == RW_READ ? 0 : 1;
   return true;
 }
 
-bool DragDropGate::Close() { return FileGateClose(file, mode, openPath.Text(), temp, failed); }
+bool DragDropGate::Close() { return FileGateClose(file, mode, openPath.Text(), pending, failed); }
 
 bool DragDropGate::Abort() {
   failed = mode == 1;

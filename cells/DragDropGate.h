@@ -9,6 +9,7 @@
 #include "cells/CellDecl.h"
 #include "cells/VirtualGate.h"
 #include "foundation/containers/SObject.h"
+#include "foundation/gates/FileGateIo.h"
 #include "foundation/text/Path.h"
 
 class HCell;
@@ -33,7 +34,7 @@ class DragDropGate : public VirtualGate {
   int32_t mode = -1;  // -1 closed, 0 reading, 1 writing
   bool failed = false;  // a write did not reach the file: the close drops it
   Path<char> openPath;
-  DynamicString<char> temp;  // while writing: the file that replaces openPath on close
+  s_FileGateWrite pending;  // while writing: how the file at openPath is replaced on close
 
   DragDropGate() = default;
   DragDropGate(const DragDropGate&) = delete;

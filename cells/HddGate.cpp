@@ -81,12 +81,12 @@ bool HddGate::Open(e_RW m) {
     AddDocExtension(key.path);
   }
   if (write) {
-    file = FileGateOpenWrite(key.path.Text(), temp);
+    file = FileGateOpenWrite(key.path.Text(), pending);
     // The folders of a new file are made on demand.
     if (const char* slash = file ? nullptr : strrchr(key.path.Text(), '/')) {
       DynamicString<char> folder;
       folder.SetString(key.path.Text(), int(slash - key.path.Text()) + 1);
-      if (SysIO::MakeDirRecur(folder.Text())) file = FileGateOpenWrite(key.path.Text(), temp);
+      if (SysIO::MakeDirRecur(folder.Text())) file = FileGateOpenWrite(key.path.Text(), pending);
     }
   } else {
     file = std::fopen(key.path.Text(), "rb");
@@ -96,7 +96,7 @@ bool HddGate::Open(e_RW m) {
   return true;
 }
 
-bool HddGate::Close() { return FileGateClose(file, mode, key.path.Text(), temp, failed); }
+bool HddGate::Close() { return FileGateClose(file, mode, key.path.Text(), pending, failed); }
 
 bool HddGate::Abort() {
   failed = mode == 1;

@@ -7,6 +7,7 @@
 
 #include "cells/CellDecl.h"
 #include "cells/VirtualGate.h"
+#include "foundation/gates/FileGateIo.h"
 #include "foundation/text/Path.h"
 
 class HddGateKey : public GateKey {
@@ -39,7 +40,7 @@ class HddGate : public VirtualGate {
   int32_t mode = -1;  // -1 closed, 0 reading, 1 writing
   FILE* file = nullptr;
   bool failed = false;  // a write did not reach the file: the close drops it
-  DynamicString<char> temp;  // while writing: the file that replaces the key's path on close
+  s_FileGateWrite pending;  // while writing: how the file at the key's path is replaced on close
 
   HddGate();
   explicit HddGate(const DynamicString<char>& path);

@@ -28,7 +28,8 @@ ExTag::ExTag(Cell& owner, const DynamicString<char>& name) : BTag(owner, name) {
 ExTag::~ExTag() { connections.ResetObj(); }
 
 void AddExTag(HCell& node, const char* name) {
-  node.tags.AddOwned(new ExTag(node, DynamicString<char>(name)), 1);
+  auto* t = new ExTag(node, DynamicString<char>(name));
+  if (node.tags.AddOwned(t, 1) < 0) delete t;  // no room (the refusal is noted)
 }
 
 void ExTag::Copy(const Cell& other) { name.SetString(static_cast<const BTag&>(other).name); }

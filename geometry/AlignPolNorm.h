@@ -18,23 +18,6 @@ const auto& PolPntPos(const P& pts, int i) {
     return pts.items[i];
 }
 
-// The Newell normal sum (Pk - P0) x (Pk+1 - P0) of a loop given by at(k), and whether a corner
-// normal agrees with it. A loop whose Newell normal is about zero (a figure eight, a line)
-// accepts every corner.
-template <class T>
-struct FacingRef {
-  Vec3<T> newell;
-  bool known = false;
-
-  template <class At>
-  void Calc(int n, At at) {
-    T total = 0;
-    newell = CalcNewellSumFnc<T>(n, at, &total);
-    known = total > T(0) && newell.Length() > total * T(1e-9);
-  }
-  bool Faces(const Vec3<T>& cornerNormal) const { return !known || cornerNormal.Dot(newell) > T(0); }
-};
-
 // The facing normal of a loop: the unit corner normal at the first corner k (between points
 // k + 1 and k - 1) that gives a normal agreeing with the Newell normal, or at the first corner
 // giving a normal when the Newell normal is about zero. Returns k; 0 with the unit Newell normal

@@ -144,8 +144,10 @@ template <class P, class T>
 void Polygon2D<P, T>::CalculateInnerAngles(DynamicArray<double>& out) const {
   // Exactly n slots: a larger buffer left from earlier use is given back.
   if (out.capacity != count) {
+    double* fresh = count > 0 ? AllocBuffer<double>(size_t(count), false) : nullptr;
+    if (count > 0 && !fresh) return;  // refused: out as it was
     if (out.capacity > 0) std::free(static_cast<void*>(out.items));
-    out.items = count > 0 ? static_cast<double*>(std::malloc(size_t(count) * sizeof(double))) : nullptr;
+    out.items = fresh;
     out.capacity = count;
   }
   out.count = count;

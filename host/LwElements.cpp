@@ -141,8 +141,8 @@ void LwElements::AddLwMesh(int mode_, int type_, int layer_, st_MeshEditOp* op_)
   std::sort(table.items, table.items + table.count, IdLess);
 
   for (int p = 0; p < polIds.count; ++p) {
-    DynamicArray<int>& row = inElems.AddEmptyM(1024);
-    if (inElems.count != p + 1) return;  // no room: the refusal is noted
+    if (inElems.AddEmpty(1024) < 0) return;  // no room: the refusal is noted
+    DynamicArray<int>& row = *inElems.items[p];
     const int n = polPntIds.Count(p);
     if (!row.ReAllocMem(n > 0 ? n : 1)) return;
     for (int k = 0; k < n; ++k) {
@@ -165,8 +165,8 @@ void LwElements::AddLwMesh(int mode_, int type_, int layer_, st_MeshEditOp* op_)
       row.Add(idx, 16);
     }
   }
-  for (int i = 0; i < inPnts.count; ++i) pntElems.AddEmptyM(1024);
-  if (pntElems.count != inPnts.count) return;
+  for (int i = 0; i < inPnts.count; ++i)
+    if (pntElems.AddEmpty(1024) < 0) return;
   for (int p = 0; p < polIds.count; ++p) {
     if (polTypes.items[p] != LW_FACE && polTypes.items[p] != LW_WDIM) continue;
     const DynamicArray<int>& row = *inElems.items[p];
@@ -200,6 +200,9 @@ void LwElements::ReadUv(Polys& polys) {
   if (!so || !so->numVMaps || !so->vmapName || !so->vmapType) return;
   const int nMaps = so->numVMaps(0);
   DynamicArray<int> pntUv;
+  // A map that memory was refused for is not kept, and the read stops (the refusal drops it).
+  const unsigned long refusals = BuildRefusalCount();
+  const auto refused = [&] { return BuildRefusalCount() != refusals; };
   for (int v = 0; v < nMaps; ++v) {
     const char* name = so->vmapName(0, v);
     if (so->vmapType(v) != LW_TXUV || !name) continue;
@@ -214,8 +217,9 @@ void LwElements::ReadUv(Polys& polys) {
         uv = map->AddValue(Vec2<double>(val[0], val[1]), polys.pnts.pnts.count);
       pntUv.Add(uv, polys.pnts.pnts.count);
     }
-    for (int p = 0; p < polys.pols.count; ++p) {
-      DynamicArray<int>& list = map->pols.AddEmptyM(polys.pols.count);
+    for (int p = 0; p < polys.pols.count && !refused(); ++p) {
+      if (map->pols.AddEmpty(polys.pols.count) < 0) break;
+      DynamicArray<int>& list = *map->pols.items[p];
       const Pol* pol = polys.pols.items[p];
       if (!pol) continue;
       st_GCorePolygon* hp = pol->elem >= 0 && pol->elem < polIds.count ? polIds.items[pol->elem] : nullptr;
@@ -228,11 +232,8 @@ void LwElements::ReadUv(Polys& polys) {
         list.Add(uv, pol->points.count);
       }
     }
-    if (map->values.count == 0) {
-      delete map;
-      continue;
-    }
-    polys.uvMaps.AddOwned(map, nMaps);
+    if (refused() || map->values.count == 0 || polys.uvMaps.AddOwned(map, nMaps) < 0) delete map;
+    if (refused()) return;
   }
 }
 
@@ -283,6 +284,8 @@ st_GCoreVertex* LwElements::WritePnt(Vec3<double> const& pos) {
 }
 
 st_GCoreVertex* LwElements::WritePnt(Points<double>& points, int i) {
+  // A point a build could not add (its memory refused) has no index: nothing is written for it.
+  if (i < 0 || i >= points.pnts.count) return nullptr;
   Pnt<double>& pt = points.pnts.items[i];
   if (pt.state == kPntStateElem || pt.state == kPntStateWritten) {
     const int k = pt.elemPntI;
@@ -430,6 +433,8 @@ bool LwElements::ReadTags(int i, LWChunkString& nurb, LWChunkString& knot, LWChu
 }
 
 int LwElements::TakePnt(Points<double>& points, int hostIndex, DynamicArray<int>& map) const {
+  // -1 where memory was refused for the map or the point (the refusal is noted).
+  if (!map.ReAllocMem(inPnts.count)) return -1;
   while (map.count < inPnts.count) map.Add(-1, inPnts.count);
   if (map.items[hostIndex] < 0) map.items[hostIndex] = points.AddElemPoint(inPnts.items[hostIndex], hostIndex, 64);
   return map.items[hostIndex];
@@ -453,8 +458,16 @@ NurbsSegment<double>* LwElements::ReadNurbsSeg(Points<double>& points, int i, LW
   auto* seg = new NurbsSegment<double>();
   seg->knot = kv;
   seg->AllocP(n);
+  if (seg->cp.count != n) {  // memory refused (noted)
+    delete seg;
+    return nullptr;
+  }
   for (int j = 0; j < n; ++j) {
     const int id = TakePnt(points, row.items[vertex + j], map);
+    if (id < 0) {
+      delete seg;
+      return nullptr;
+    }
     const Vec3<double> q = points.Pos(id);
     PntPw<double>& c = seg->cp.items[j];
     c.AllocCp(q, id);
@@ -543,6 +556,7 @@ Surf* LwElements::AcquireGridSurf(Points<double>& points, int i, LWChunkString& 
   BKnot<double> kU, kV;
   if (!knot.ReadUInt(p) || p < 1 || p > 3 || R < p + 1 || !ReadPtypeKnots(kU, knot, p, R + p + 1)) return nullptr;
   if (!knot.ReadUInt(q) || q < 1 || q > 3 || C < q + 1 || !ReadPtypeKnots(kV, knot, q, C + q + 1)) return nullptr;
+  const unsigned long refusals = BuildRefusalCount();
   auto* ns = new NSurf(points);
   ns->elem = i;
   ns->sketch = SketchColor(i);
@@ -559,6 +573,10 @@ Surf* LwElements::AcquireGridSurf(Points<double>& points, int i, LWChunkString& 
         return nullptr;
       }
       const int id = TakePnt(points, row.items[u * C + v], map);
+      if (id < 0) {
+        delete ns;
+        return nullptr;
+      }
       const Vec3<double> x = points.Pos(id);
       PntPw<double>& c = g.grid[u][v];
       c.AllocCp(x, id);
@@ -571,6 +589,11 @@ Surf* LwElements::AcquireGridSurf(Points<double>& points, int i, LWChunkString& 
   g.RefreshBubble(e_PAxis(6));
   g.AllocEdg();
   g.AllocIso(1);
+  // Memory refused for its knots, edges or lines: no surface (the refusal drops the read).
+  if (BuildRefusalCount() != refusals) {
+    delete ns;
+    return nullptr;
+  }
   return ns;
 }
 
@@ -588,6 +611,7 @@ Surf* LwElements::AcquireSurf(Points<double>& points, int i, DynamicArray<int>& 
   if (!nurb.ReadUInt(kind)) return nullptr;
   if (kind != 1) return AcquireGridSurf(points, i, nurb, knot, wght, map);
   if (!nurb.ReadUInt(C)) return nullptr;
+  const unsigned long refusals = BuildRefusalCount();
   auto* surf = new FSurf(points);
   surf->elem = i;
   surf->sketch = SketchColor(i);
@@ -597,19 +621,27 @@ Surf* LwElements::AcquireSurf(Points<double>& points, int i, DynamicArray<int>& 
   for (int c = 0; c < C; ++c) {
     int S;
     if (!nurb.ReadUInt(S) || S < 1 || S > (count - vertex) / 2) C = -1;
+    const int loops = surf->loops.count;
     NurbsCurve<double>* loop = C < 0 ? nullptr : surf->AddEmptyCurM(C);
-    for (int s = 0; loop && s < S; ++s) {
+    if (loop && surf->loops.count == loops) {  // no room: the loop is still ours
+      delete loop;
+      C = -1;
+    }
+    for (int s = 0; C >= 0 && s < S; ++s) {
       NurbsSegment<double>* seg = ReadNurbsSeg(points, i, nurb, knot, wght, vertex, map);
       if (!seg) {
         C = -1;
         break;
       }
-      loop->MoveSegBB(seg, S);
+      if (loop->MoveSegBB(seg, S) < 0) {
+        delete seg;
+        C = -1;
+      }
     }
     if (C < 0) break;
     loop->RefreshClosed();
   }
-  if (C < 0) {
+  if (C < 0 || BuildRefusalCount() != refusals) {
     delete surf;
     return nullptr;
   }
@@ -620,6 +652,7 @@ Cur* LwElements::AcquireNCurlegacy(Points<double>& points, int i, DynamicArray<i
   if (!HasState() || i < 0 || i >= inElems.count || inElems.items[i]->count < 2) return nullptr;
   const DynamicArray<int>& row = *inElems.items[i];
   if (op->selectVMap) op->selectVMap(op->state, LW_WGHT, "NURBS Weight");
+  const unsigned long refusals = BuildRefusalCount();
   auto* cur = new Cur(points);
   cur->sketchColor = SketchColor(i);
   cur->elemIndex = i;
@@ -636,6 +669,10 @@ Cur* LwElements::AcquireNCurlegacy(Points<double>& points, int i, DynamicArray<i
     }
     ids.Add(TakePnt(points, row.items[k], map), 8);
     weights.Add(w, 8);
+    if (BuildRefusalCount() != refusals) {  // a point or its place refused: no curve
+      delete cur;
+      return nullptr;
+    }
     const bool last = k == row.count - 1;
     if ((w < 0 || last) && ids.count >= 2) {
       for (int j = 0; j < weights.count; ++j) {
@@ -644,7 +681,11 @@ Cur* LwElements::AcquireNCurlegacy(Points<double>& points, int i, DynamicArray<i
       }
       auto* seg = new NurbsSegment<double>(points, ids, weights, 3, false);
       seg->RefreshBox(points);
-      cur->MoveSegBB(seg, 4);
+      if (BuildRefusalCount() != refusals || cur->MoveSegBB(seg, 4) < 0) {  // not taken
+        delete seg;
+        delete cur;
+        return nullptr;
+      }
       const int joint = ids.items[ids.count - 1];
       ids.Reset();
       weights.Reset();
@@ -669,6 +710,7 @@ Cur* LwElements::AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& 
   int S;
   // Every segment takes two polygon points at least.
   if (!nurb.ReadUInt(S) || S < 1 || S > inElems.items[i]->count / 2) return nullptr;
+  const unsigned long refusals = BuildRefusalCount();
   auto* cur = new Cur(points);
   cur->sketchColor = SketchColor(i);
   cur->elemIndex = i;
@@ -679,7 +721,15 @@ Cur* LwElements::AcquireNCur2(Points<double>& points, int i, DynamicArray<int>& 
       delete cur;
       return nullptr;
     }
-    cur->MoveSegBB(seg, S);
+    if (cur->MoveSegBB(seg, S) < 0) {  // no room (the refusal is noted)
+      delete seg;
+      delete cur;
+      return nullptr;
+    }
+  }
+  if (BuildRefusalCount() != refusals) {
+    delete cur;
+    return nullptr;
   }
   cur->RefreshClosed();
   return cur;
@@ -910,6 +960,7 @@ ShpInst* LwElements::acquireShpInst(int i) {
   if (!ReadSlibTag(op->polygonTag(op->state, pol, LW_SLIB), type)) type = -1;
   const char* folder = op->polygonTag(op->state, pol, LW_SDIR);
   const char* part = op->polygonTag(op->state, pol, LW_PART);
+  const unsigned long refusals = BuildRefusalCount();
   auto* inst = new ShpInst(inPnts, *inElems.items[i], i, hasCorners ? &corners : nullptr, e_LibType(type), folder, part);
   if (const char* s = op->polygonTag(op->state, pol, LW_SCOT)) {
     int t;
@@ -918,6 +969,10 @@ ShpInst* LwElements::acquireShpInst(int i) {
       inst->collType = WrapIndex(t, 4);
       inst->collScale = scale;
     }
+  }
+  if (BuildRefusalCount() != refusals) {  // its points, folder or name refused memory
+    delete inst;
+    return nullptr;
   }
   return inst;
 }

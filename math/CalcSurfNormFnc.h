@@ -1,8 +1,8 @@
 #pragma once
 // Normal of a face from its points: the corner normal at a between the directions to b and to c,
 // or a polygon's normal from its first corner. Used for every face, curve plane and frame. The
-// Newell sum and a polygon's plane normal that falls back on it where the first corner is
-// straight.
+// Newell sum, the facing test against it, and a polygon's plane normal: its first corner's, turned
+// where that corner is reflex, or the Newell normal where it is straight.
 
 #include "math/Vec.h"
 
@@ -54,6 +54,24 @@ Vec3<T> CalcNewellSumFnc(int n, At at, T* total = nullptr) {
   return s;
 }
 
+// The Newell normal sum of a loop given by at(k), and whether a corner normal agrees with it: a
+// loop faces the way of its Newell normal (the host's rule), and a reflex corner's normal points
+// against it. A loop whose Newell normal is about zero (a figure eight, a line) accepts every
+// corner.
+template <class T>
+struct FacingRef {
+  Vec3<T> newell;
+  bool known = false;
+
+  template <class At>
+  void Calc(int n, At at) {
+    T total = 0;
+    newell = CalcNewellSumFnc<T>(n, at, &total);
+    known = total > T(0) && newell.Length() > total * T(1e-9);
+  }
+  bool Faces(const Vec3<T>& cornerNormal) const { return !known || cornerNormal.Dot(newell) > T(0); }
+};
+
 // The unit Newell normal of a loop; false, n unwritten, when the loop has no area to speak of
 // (a line, a figure eight): its sum is lost in the rounding of its terms.
 template <class T, class At>
@@ -66,15 +84,34 @@ bool CalcNewellNormFnc(Vec3<T>& n, int count, At at) {
   return true;
 }
 
+// Whether a first corner's normal n points against the loop given by at(k), k < count, as a
+// reflex corner's does; a triangle's never does.
+template <class T, class At>
+bool IsReflexStartFnc(const Vec3<T>& n, int count, At at) {
+  if (count <= 3) return false;
+  // A corner that agrees with the Newell sum faces the loop: only a disagreeing one needs the
+  // sum's rounding bound, which tells a loop without area.
+  if (n.Dot(CalcNewellSumFnc<T>(count, at)) > T(0)) return false;
+  FacingRef<T> ref;
+  ref.Calc(count, at);
+  return !ref.Faces(n);
+}
+
 // The plane normal of a polygon given by at(k), k < n: the corner normal at its first point
-// (between the second and the last) where that corner turns, so that no answer of the first
-// corner's rule changes; where the corner is straight or nearly so (a point on an edge, a circle
-// of many thousand corners) the unit Newell normal, which only a loop without area lacks. Two
-// points or fewer, or no area: n = 0 and false.
+// (between the second and the last) where that corner turns, turned over where the corner is
+// reflex, so that the polygon faces one way whichever corner starts it and no convex start's
+// answer changes; where the corner is straight or nearly so (a point on an edge, a circle of many
+// thousand corners) the unit Newell normal, which only a loop without area lacks. Two points or
+// fewer, or no area: n = 0 and false.
 template <class T, class At>
 bool CalcPolNormFnc(Vec3<T>& n, int count, At at) {
-  if (count >= 3 && (CalcSurfNormFnc(n, at(0), at(1), at(count - 1)) || CalcNewellNormFnc(n, count, at)))
-    return true;
+  if (count >= 3) {
+    if (CalcSurfNormFnc(n, at(0), at(1), at(count - 1))) {
+      if (IsReflexStartFnc(n, count, at)) n = -n;
+      return true;
+    }
+    if (CalcNewellNormFnc(n, count, at)) return true;
+  }
   n = Vec3<T>(0, 0, 0);
   return false;
 }

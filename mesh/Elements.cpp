@@ -67,6 +67,8 @@ Pol* Elements::AcquirePolygon(Points<double>& points, int elem, DynamicArray<int
   // An index outside the input points cannot be taken: the element is refused whole.
   for (int k = 0; k < e.count; ++k)
     if (e.items[k] < 0 || e.items[k] >= inPnts.count) return nullptr;
+  // Memory refused for the map or a point: no polygon (the refusal is noted for the read).
+  if (!remap.ReAllocMem(inPnts.count)) return nullptr;
   while (remap.count < inPnts.count) remap.Add(-1, inPnts.count);
   Pol* pol = new Pol();
   pol->pnts = &points;
@@ -77,6 +79,10 @@ Pol* Elements::AcquirePolygon(Points<double>& points, int elem, DynamicArray<int
   for (int k = 0; k < e.count; ++k) {
     int i = e.items[k];
     if (remap.items[i] == -1) remap.items[i] = points.AddElemPoint(inPnts.items[i], i, e.count);
+    if (remap.items[i] < 0) {
+      delete pol;
+      return nullptr;
+    }
     pol->points.Add(remap.items[i], e.count);
   }
   pol->box.Set(points, pol->points);

@@ -26,7 +26,9 @@ class PntListTable {
   // Empties every list; the blocks stay for the next build.
   void Reset();
   // n lists: lists beyond n are emptied, missing ones come empty, the rest stay where they are.
+  // Where the memory for more is refused (noted for the build) it holds only those it has.
   void Size(int n);
+  // A record of a point outside the table, or one its list has no room for, is not kept.
   void Add(int pnt, const R& rec);
   // Removes the records `gone` accepts from one list, each replaced by the list's last.
   template <class F>
@@ -41,13 +43,14 @@ class PntListTable {
   // record added in the same order (BulkAdd). A point whose list is empty gets its items from one
   // pooled block; the other lists grow by Add.
   void BulkBegin();
+  // Where the counts have no room, every list grows by Add.
   void BulkCount(int pnt) {
-    if (pnt >= 0 && pnt < count) ++need_.items[pnt];
+    if (pnt >= 0 && pnt < count && pnt < need_.count) ++need_.items[pnt];
   }
   void BulkPlace();
   void BulkAdd(int pnt, const R& rec) {
     if (pnt < 0 || pnt >= count) return;
-    if (need_.items[pnt] < 0) return Add(pnt, rec);
+    if (pnt >= need_.count || need_.items[pnt] < 0) return Add(pnt, rec);
     DynamicArray<R>& l = *lists_[pnt];
     l.items[l.count++] = rec;
   }
@@ -100,13 +103,21 @@ void PntListTable<R>::Size(int n) {
   if (n > made_) {
     // Headers never move: a list handed out stays valid while the table grows.
     const int more = std::max(n - made_, std::min(made_ / 2, 4096));
-    if (made_ + more > slots_) {
-      lists_ = static_cast<DynamicArray<R>**>(
-          std::realloc(static_cast<void*>(lists_), sizeof(DynamicArray<R>*) * size_t(made_ + more)));
-      items = lists_;
-      slots_ = made_ + more;
+    auto* block = AllocBuffer<DynamicArray<R>>(size_t(more), false);
+    if (block && made_ + more > slots_) {
+      if (ReallocBuffer(lists_, size_t(made_ + more))) {
+        items = lists_;
+        slots_ = made_ + more;
+      } else {
+        std::free(static_cast<void*>(block));
+        block = nullptr;
+      }
     }
-    auto* block = static_cast<DynamicArray<R>*>(std::malloc(sizeof(DynamicArray<R>) * size_t(more)));
+    if (!block || !headerBlocks_.ReAllocMem(headerBlocks_.count + 1)) {
+      std::free(static_cast<void*>(block));
+      count = std::min(n, made_);
+      return;
+    }
     for (int i = 0; i < more; ++i) lists_[made_ + i] = new (block + i) DynamicArray<R>();
     headerBlocks_.Add(block, 8);
     made_ += more;
@@ -116,10 +127,12 @@ void PntListTable<R>::Size(int n) {
 
 template <class R>
 void PntListTable<R>::Add(int pnt, const R& rec) {
+  if (pnt < 0 || pnt >= count) return;
   DynamicArray<R>& l = *lists_[pnt];
   if (l.capacity == 0 && l.count > 0) {
     // Pooled items: growing them in place would write over the next list.
-    R* own = static_cast<R*>(std::malloc(sizeof(R) * size_t(l.count + 4)));
+    R* own = AllocBuffer<R>(size_t(l.count + 4), false);
+    if (!own) return;
     std::memcpy(static_cast<void*>(own), static_cast<const void*>(l.items), sizeof(R) * size_t(l.count));
     l.items = own;
     l.capacity = l.count + 4;
@@ -131,7 +144,13 @@ template <class R>
 R* PntListTable<R>::Take(int n) {
   if (n <= 0) return nullptr;
   if (itemBlocks_.count == 0 || blockSize_ - blockUsed_ < n) {
-    itemBlocks_.Add(static_cast<R*>(std::malloc(sizeof(R) * size_t(n))), 4);
+    R* block = AllocBuffer<R>(size_t(n), false);
+    if (block && !itemBlocks_.ReAllocMem(itemBlocks_.count + 1)) {
+      std::free(static_cast<void*>(block));
+      block = nullptr;
+    }
+    if (!block) return nullptr;
+    itemBlocks_.Add(block, 4);
     blockSize_ = n;
     blockUsed_ = 0;
   }
@@ -142,14 +161,17 @@ R* PntListTable<R>::Take(int n) {
 
 template <class R>
 void PntListTable<R>::BulkBegin() {
-  if (!need_.ReAlloc(count)) return;
+  if (!need_.ReAlloc(count)) {
+    need_.count = 0;
+    return;
+  }
   if (count > 0) std::memset(static_cast<void*>(need_.items), 0, sizeof(int) * size_t(count));
 }
 
 template <class R>
 void PntListTable<R>::BulkPlace() {
   int total = 0;
-  for (int p = 0; p < count; ++p) {
+  for (int p = 0; p < count && p < need_.count; ++p) {
     const DynamicArray<R>& l = *lists_[p];
     if (l.count == 0 && l.capacity == 0)
       total += need_.items[p];
@@ -157,7 +179,10 @@ void PntListTable<R>::BulkPlace() {
       need_.items[p] = -1;
   }
   R* at = Take(total);
-  for (int p = 0; p < count; ++p)
+  // No pooled block: every list grows by Add.
+  if (!at)
+    for (int p = 0; p < count && p < need_.count; ++p) need_.items[p] = -1;
+  for (int p = 0; at && p < count && p < need_.count; ++p)
     if (need_.items[p] > 0) {
       lists_[p]->items = at;
       at += need_.items[p];

@@ -1,5 +1,6 @@
 #include "mesh/Pol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,28 @@ DynamicArray<int>& PointCounters() {
 DynamicArray<HConnect<double>>& HoleConnects() {
   static DynamicArray<HConnect<double>> connects;
   return connects;
+}
+
+// Twice the signed area of a planar loop, summed about its first point; total gets the sum of the
+// terms' sizes, which bounds its rounding.
+double PlanarTwiceArea(const Planar& f, double& total) {
+  double s = 0;
+  total = 0;
+  if (f.count < 3) return 0;
+  const Vec2<double> o = f.items[0];
+  for (int k = 1; k + 1 < f.count; ++k) {
+    const double c = Cross2(f.items[k] - o, f.items[k + 1] - o);
+    s += c;
+    total += std::fabs(c);
+  }
+  return s;
+}
+
+// Exchanges the buffers of two lists.
+void SwapLists(DynamicArray<int>& a, DynamicArray<int>& b) {
+  std::swap(a.items, b.items);
+  std::swap(a.count, b.count);
+  std::swap(a.capacity, b.capacity);
 }
 
 void RotateToFront(DynamicArray<int>& list, int k) {
@@ -139,18 +162,133 @@ void Pol::Alloc2d(CSys<double> const& cs) {
 int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   if (!pol2d.object) Alloc2d();
   if (!pol2d.object) return -1;
+  const CSys<double> frame = pol2d.object->cs;
+  DynamicArray<int> outline;
+  if (TakeBridgedLoop(holes, outline, tol)) return 0;
+  // The outline back, with its planar form in the frame the holes were laid out in.
+  if (outline.count > 0) SwapLists(points, outline);
+  const DynamicArray<int> kept(points);
+  auto restore = [&] {
+    points = kept;
+    pol2d.ResetObj();
+    pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
+  };
+  restore();
+  // A hole corner within the tolerance of an outline edge touches the outline there; one that
+  // crosses it keeps the outline whole.
+  Container<Planar> rest;
+  DynamicArray<int> touched;
+  if (TouchOutline(holes, rest, tol) && TakeBridgedLoop(rest, touched, tol)) return 0;
+  restore();
+  return -1;
+}
+
+bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, double tol) {
+  const Planar& form = *pol2d.object;
+  // A hole with a corner beyond the outline's box crosses the outline.
+  const BBox2D<double>& box = form.box;
+  for (int k = 0; k < holes.count; ++k)
+    for (int v = 0; holes.items[k] && v < holes.items[k]->count; ++v) {
+      const Vec2<double> q = holes.items[k]->items[v];
+      if (!(q.x >= box.min.x - tol && q.x <= box.max.x + tol && q.y >= box.min.y - tol && q.y <= box.max.y + tol))
+        return false;
+    }
   Pol2DIHWrap<double, Points<double>> island;
   island.pnts = pnts;
-  island.outline = pol2d.object;
+  island.outline = &form;
   island.holes = &holes;
   // The island faces the way the polygon does, whichever corner the list starts at.
-  if (CalcFacingNormFnc(island.norm, *pnts, points) < 0) island.norm = pol2d.object->cs.K;
+  if (CalcFacingNormFnc(island.norm, *pnts, points) < 0) island.norm = form.cs.K;
   DynamicArray<int> loop;
-  // A loop from a hole that found no bridge is partial: keep the outline as it was.
-  if (!IhToLwPolFnc(loop, HoleConnects(), island, tol)) return -1;
+  // A loop from a hole that found no bridge is partial.
+  if (!IhToLwPolFnc(loop, HoleConnects(), island, tol)) return false;
+  // The face the loop must cover: the outline less its holes, which run against it.
+  double total = 0, part = 0;
+  double want = PlanarTwiceArea(form, total);
+  for (int k = 0; k < holes.count; ++k)
+    if (holes.items[k]) {
+      want += PlanarTwiceArea(*holes.items[k], part);
+      total += part;
+    }
+  // The list and its planar form give way to the loop; the outline's list goes to the caller.
   pol2d.ResetObj();
-  points = loop;
-  return 0;
+  SwapLists(points, loop);
+  SwapLists(outline, loop);
+  Alloc2d();
+  if (!pol2d.object) return false;
+  const Planar& f = *pol2d.object;
+  double loopTotal = 0;
+  const double area = PlanarTwiceArea(f, loopTotal);
+  const double slack = 1e-9 * (total + loopTotal);
+  if (!(std::fabs(std::fabs(area) - std::fabs(want)) <= slack)) return false;
+  // The triangulation reads the loop by its turning: a bridge end whose turn lies within the
+  // rounding of a straight turn back, or a hole that crosses the outline, would have it read the
+  // loop the other way round and cover the holes alone.
+  return std::fabs(area) <= slack || (area > 0) == f.isAcw;
+}
+
+bool Pol::TouchOutline(Container<Planar>& holes, Container<Planar>& rest, double tol) {
+  const Planar& outline = *pol2d.object;
+  struct Touch {
+    int edge;
+    double t;
+    const Planar* hole;
+    int vert;
+  };
+  DynamicArray<Touch> touches;
+  const int n = outline.count;
+  const DynamicArray<int>& ids = *outline.indices;
+  auto onOutline = [&](int id) {
+    for (int k = 0; k < ids.count; ++k)
+      if (ids.items[k] == id) return true;
+    return false;
+  };
+  // The first corner of a hole that lies within tol of an edge's inside, away from its ends.
+  auto touch = [&](const Planar& hole) {
+    for (int v = 0; v < hole.count; ++v) {
+      if (onOutline(hole.indices->items[v])) continue;
+      const Vec2<double> q = hole.items[v];
+      for (int k = 0; k < n; ++k) {
+        const Vec2<double> a = outline.items[k], ab = outline.items[(k + 1) % n] - a;
+        const double l2 = ab.Dot(ab);
+        if (!(l2 > 0) || (q - a).Length() <= tol || (q - a - ab).Length() <= tol) continue;
+        const double t = (q - a).Dot(ab) / l2;
+        if (t > 0 && t < 1 && (a + ab * t - q).Length() <= tol) return Touch{k, t, &hole, v};
+      }
+    }
+    return Touch{-1, 0, &hole, -1};
+  };
+  for (int h = 0; h < holes.count; ++h) {
+    const Planar* hole = holes.items[h];
+    if (!hole || !hole->indices) continue;
+    const Touch t = touch(*hole);
+    if (t.edge >= 0) {
+      touches.Add(t, 4);
+    } else {
+      Planar* copy = hole->Clone();
+      copy->indices = hole->indices;
+      rest.AddOwned(copy, holes.count);
+    }
+  }
+  if (touches.count == 0) return false;
+  std::sort(touches.items, touches.items + touches.count,
+            [](const Touch& x, const Touch& y) { return x.edge != y.edge ? x.edge < y.edge : x.t < y.t; });
+  // Each touching hole is walked from its touching corner back to it, between the edge's ends.
+  DynamicArray<int> out;
+  for (int k = 0, j = 0; k < n; ++k) {
+    out.Add(ids.items[k], n);
+    for (; j < touches.count && touches.items[j].edge == k; ++j) {
+      const Touch& t = touches.items[j];
+      const int m = t.hole->count;
+      for (int s = 0; s <= m; ++s) out.Add(t.hole->indices->items[(t.vert + s) % m], n);
+    }
+  }
+  // In the outline's own frame, in which the holes were laid out.
+  const CSys<double> frame = outline.cs;
+  points = out;
+  pol2d.ResetObj();
+  pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
+  return true;
 }
 
 void Pol::SetElemSketchMat(int e, int s, int m, int sp) {
@@ -355,7 +493,7 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
     if (closed) write(out, 0);
     return;
   }
-  // The planar form is a cache; a freshly bridged polygon has just dropped it.
+  // The planar form is a cache, built when missing.
   if (!pol2d.object) const_cast<Pol*>(this)->Alloc2d();
   if (!pol2d.object) return;
   const Planar& f = *pol2d.object;

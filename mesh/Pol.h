@@ -68,7 +68,9 @@ class Pol {
   // In the given frame, after turning the list to face the frame's Z axis.
   void Alloc2d(CSys<double> const& cs);
   // Folds holes (planar forms in the outline's frame) into the loop: 0, or -1 when some hole
-  // cannot be bridged (the list then stays the outline).
+  // cannot be bridged, or the bridged loop would not cover the outline less its holes (the list
+  // then stays the outline). A hole corner within tol of an outline edge touches the outline there.
+  // The bridged loop keeps the planar form it was checked in.
   int AddPolHoles(Container<Polygon2D<Points<double>, double>>& holes, double tol);
   void SetElemSketchMat(int elem, int sketch, int mat, int spare);
   void SetElemSketchMat(Pol const& other);
@@ -154,6 +156,16 @@ class Pol {
 
  private:
   void RefreshBox();
+  // Replaces the outline (the list and its planar form) by the loop that bridges the holes into it,
+  // with the loop's planar form, and answers whether the loop covers the outline less the holes
+  // and turns as it runs. outline receives the outline's list once the loop has taken its place;
+  // it stays empty, and the polygon untouched, when no loop is found.
+  bool TakeBridgedLoop(Container<Polygon2D<Points<double>, double>>& holes, DynamicArray<int>& outline, double tol);
+  // The outline with every hole that has a corner within tol of an edge's inside walked into it at
+  // that corner, with its planar form in the outline's frame; rest gets copies of the other holes.
+  // False, the outline untouched, when no hole touches.
+  bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes,
+                    Container<Polygon2D<Points<double>, double>>& rest, double tol);
 };
 
 // The position in idx of the point nearest to p (the first of equal distances); idx not empty.

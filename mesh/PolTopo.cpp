@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/containers/SmallArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "mesh/Pol.h"
 
 // ---------------------------------------------------------------- building
@@ -28,21 +29,26 @@ void BulkFill(PntListTable<PPI>& table, const Each& each) {
 template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI() {
   if (pnts->Count() == 0) return;
+  const unsigned long refusals = BuildRefusalCount();
   SizePntTable(pntPols, pnts->Count());
   BulkFill<P>(pntPols, [&](const auto& f) {
     for (int i = 0; i < pols->count; ++i)
       if (const P* p = pols->items[i]) f(i, *p);
   });
+  // A table that memory was refused for misses polygons: it is not kept as built.
+  if (BuildRefusalCount() != refusals) pntPols.Reset();
 }
 
 template <class T, class P>
 void PolTopo<T, P>::AllocPntPolI(DynamicArray<int> const& list) {
   if (pnts->Count() == 0) return;
+  const unsigned long refusals = BuildRefusalCount();
   SizePntTable(pntPols, pnts->Count());
   BulkFill<P>(pntPols, [&](const auto& f) {
     for (int j = 0; j < list.count; ++j)
       if (const P* p = Pol_(list.items[j])) f(list.items[j], *p);
   });
+  if (BuildRefusalCount() != refusals) pntPols.Reset();
 }
 
 template <class T, class P>

@@ -128,11 +128,12 @@ void Polys::AddFromElem(bool uv, bool faces, bool surfaces, bool instances) {
   const int n = elems.inElems.count;
   for (int e = 0; e < n; ++e) {
     if (faces && elems.IsFace(e)) {
-      if (Pol* p = elems.AcquirePolygon(pnts, e, map)) pols.AddOwned(p, n);
+      // An element without room in the list is dropped (the refusal is noted for the read).
+      if (Pol* p = elems.AcquirePolygon(pnts, e, map); p && pols.AddOwned(p, n) < 0) delete p;
     } else if (surfaces && elems.IsNurbsSurface(e)) {
-      if (Surf* s = elems.AcquireSurf(pnts, e, map)) surfs.AddOwned(s, n);
+      if (Surf* s = elems.AcquireSurf(pnts, e, map); s && surfs.AddOwned(s, n) < 0) delete s;
     } else if (instances && elems.IsShpInst(e)) {
-      if (ShpInst* s = elems.acquireShpInst(e)) insts.AddOwned(s, n);
+      if (ShpInst* s = elems.acquireShpInst(e); s && insts.AddOwned(s, n) < 0) delete s;
     }
   }
   if (uv) elems.ReadUv(*this);
@@ -148,8 +149,10 @@ bool Polys::AddPol(DynamicArray<int> const& list, int step) { return AddPol(list
 
 bool Polys::AddPol(int const* list, int n, int step) {
   if (n < 2 || !list) return false;
-  pols.AddOwned(new Pol(pnts, list, n), step);
-  return true;
+  Pol* p = new Pol(pnts, list, n);
+  if (pols.AddOwned(p, step) >= 0) return true;
+  delete p;  // no room (the refusal is noted)
+  return false;
 }
 
 bool Polys::AddPol(Points<double> const& src, DynamicArray<int> const& list, int step) {

@@ -442,10 +442,10 @@ enum e_Replace : int { REPLACE_DONE, REPLACE_NOT_OPENED, REPLACE_FAILED };
 // Writes data by the file gate's safe road: path keeps its previous content unless every byte,
 // the flush, the sync and the close went through.
 e_Replace ReplaceFile(const char* path, const void* data, size_t size) {
-  DynamicString<char> temp;
-  std::FILE* f = FileGateOpenWrite(path, temp);
+  s_FileGateWrite w;
+  std::FILE* f = FileGateOpenWrite(path, w);
   if (!f) return REPLACE_NOT_OPENED;
-  return FileGateFinish(f, path, temp, s_optFileWrite(data, size, f) == size) ? REPLACE_DONE : REPLACE_FAILED;
+  return FileGateFinish(f, path, w, s_optFileWrite(data, size, f) == size) ? REPLACE_DONE : REPLACE_FAILED;
 }
 
 }  // namespace

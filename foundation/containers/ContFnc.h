@@ -21,8 +21,10 @@ T** InsertItemToCont(T** items, int& count, int& capacity, T* item, int i, int s
     ++count;
     return items;
   }
+  // Refused: the array, its count and capacity as they were, the item still the caller's.
+  T** fresh = AllocBuffer<T*>(size_t(capacity) + size_t(step), false);
+  if (!fresh) return items;
   capacity += step;
-  T** fresh = static_cast<T**>(std::malloc(sizeof(T*) * size_t(capacity)));
   if (i > 0) std::memcpy(fresh, items, sizeof(T*) * size_t(i));
   fresh[i] = item;
   if (i < count) std::memcpy(fresh + i + 1, items + i, sizeof(T*) * size_t(count - i));

@@ -139,14 +139,19 @@ class Container {
 
   // Appends item (it may be null), owned by the container from now on; a full slot array grows by
   // step slots. Answers the item's index.
-  // -1 when there was no room: the item is deleted then.
+  // -1 when there was no room: the item stays the caller's then.
   int AddOwned(T* item, int step) {
     const int at = count;
     items = MoveItemToCont(items, count, capacity, item, step);
     return count > at ? at : -1;
   }
 
-  int AddEmpty(int step) { return AddOwned(new T(), step); }
+  int AddEmpty(int step) {
+    T* item = new T();
+    const int at = AddOwned(item, step);
+    if (at < 0) delete item;  // nobody else holds it
+    return at;
+  }
 
   T& AddEmptyM(int step) {
     T* item = new T();

@@ -1,47 +1,22 @@
 #include "foundation/containers/LegacyArrays.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/system/BuildLimits.h"
+#include "foundation/containers/RawArray.h"
 #include "math/Vec.h"
 
-namespace {
-
-bool FitsLegacyBlock(size_t n, size_t size) {
-  if (size > 0 && n <= MaxBufferBytes() / size) return true;
-  NoteBuildRefusal(e_BuildRefusal::Memory);
-  return false;
-}
-
-// The block grown to n items; null when refused, the block then kept as it was.
-void* ReallocLegacyBlock(void* block, size_t n, size_t size) {
-  if (!FitsLegacyBlock(n, size)) return nullptr;
-  void* grown = realloc(block, n * size);
-  if (!grown) NoteBuildRefusal(e_BuildRefusal::Memory);
-  return grown;
-}
-
-}  // namespace
-
-void* AllocLegacyBlock(size_t n, size_t size, bool zeroed) {
-  const size_t room = n > 0 ? n : 1;
-  if (!FitsLegacyBlock(room, size)) return nullptr;
-  void* block = zeroed ? calloc(room, size) : malloc(room * size);
-  if (!block) NoteBuildRefusal(e_BuildRefusal::Memory);
-  return block;
-}
-
 int* createArray123INT(int n) {
-  int* a = (int*)malloc(sizeof(int) * (n > 0 ? n : 1));
-  for (int j = 0; j < n; ++j) a[j] = j;
+  int* a = AllocBuffer<int>(size_t(n > 0 ? n : 1), false);
+  for (int j = 0; a && j < n; ++j) a[j] = j;
   return a;
 }
 
 PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int n, int room) {
-  PNTPNTID* t = (PNTPNTID*)malloc(sizeof(PNTPNTID) * (room > 0 ? room : 1));
-  for (int j = 0; j < n; ++j) {
+  PNTPNTID* t = AllocBuffer<PNTPNTID>(size_t(room > 0 ? room : 1), false);
+  for (int j = 0; t && j < n; ++j) {
     t[j].index = j;
     t[j].id = ids[j];
   }
@@ -50,13 +25,13 @@ PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int n, int room) {
 
 int* additempint(int* array, int* count, int value) {
   if (*count == 0) {
-    int* a = (int*)AllocLegacyBlock(1, sizeof(int), false);
+    int* a = (int*)AllocBuffer(1, sizeof(int), false);
     if (!a) return array;
     a[0] = value;
     *count = 1;
     return a;
   }
-  int* a = (int*)AllocLegacyBlock(size_t(*count) + 1, sizeof(int), true);
+  int* a = (int*)AllocBuffer(size_t(*count) + 1, sizeof(int), true);
   if (!a) return array;
   memcpy(a, array, sizeof(int) * size_t(*count));
   a[*count] = value;
@@ -68,8 +43,7 @@ int* additempint(int* array, int* count, int value) {
 int* additempint16(int* array, int* count, int value) {
   if (*count % 16 == 0) {
     const size_t room = size_t(*count) + 16;
-    void* grown = *count == 0 ? AllocLegacyBlock(room, sizeof(int), true)
-                              : ReallocLegacyBlock(array, room, sizeof(int));
+    void* grown = *count == 0 ? AllocBuffer(room, sizeof(int), true) : ReallocBuffer(array, room, sizeof(int));
     if (!grown) return array;
     array = (int*)grown;
   }
@@ -86,7 +60,7 @@ void includeItempIntStatic(int* array, int* count, int i, int value) {
 
 int* includeItempint(int* array, int* count, int i, int value) {
   int n = *count;
-  int* a = (int*)AllocLegacyBlock(size_t(n) + 1, sizeof(int), false);
+  int* a = (int*)AllocBuffer(size_t(n) + 1, sizeof(int), false);
   if (!a) return array;
   if (n > 0 && i > 0) memcpy(a, array, sizeof(int) * size_t(i));
   a[i] = value;
@@ -103,11 +77,11 @@ int remitempint(int* array, int count, int i) {
 
 st_GCoreVertex** additempLWPntID(st_GCoreVertex** array, int count, st_GCoreVertex* id) {
   if (count == 0) {
-    st_GCoreVertex** a = (st_GCoreVertex**)AllocLegacyBlock(1, sizeof(st_GCoreVertex*), false);
+    st_GCoreVertex** a = (st_GCoreVertex**)AllocBuffer(1, sizeof(st_GCoreVertex*), false);
     if (a) a[0] = id;
     return a;
   }
-  st_GCoreVertex** a = (st_GCoreVertex**)AllocLegacyBlock(size_t(count) + 1, sizeof(st_GCoreVertex*), true);
+  st_GCoreVertex** a = (st_GCoreVertex**)AllocBuffer(size_t(count) + 1, sizeof(st_GCoreVertex*), true);
   if (!a) return nullptr;
   memcpy(a, array, sizeof(st_GCoreVertex*) * size_t(count));
   a[count] = id;
@@ -121,7 +95,7 @@ int remitempLWPntID(st_GCoreVertex** array, int count, int i) {
 }
 
 st_GCoreVertex** includeItempLWPntID(st_GCoreVertex** array, int count, int i, st_GCoreVertex* id) {
-  st_GCoreVertex** a = (st_GCoreVertex**)AllocLegacyBlock(size_t(count) + 1, sizeof(st_GCoreVertex*), false);
+  st_GCoreVertex** a = (st_GCoreVertex**)AllocBuffer(size_t(count) + 1, sizeof(st_GCoreVertex*), false);
   if (!a) return nullptr;
   for (int t = 0; t < i; ++t) a[t] = array[t];
   a[i] = id;
@@ -166,10 +140,8 @@ void shiftArrayInt(int* array, int n, int k) {
   if (n <= 0) return;
   k %= n;
   if (k < 0) k += n;
-  int* t = (int*)calloc(size_t(n), sizeof(int));
-  for (int j = 0; j < n; ++j) t[(k + j) % n] = array[j];
-  memcpy(array, t, sizeof(int) * size_t(n));
-  free(t);
+  // Item j goes to (j + k) mod n, turned in place.
+  std::rotate(array, array + (n - k) % n, array + n);
 }
 
 void flipnormArrayInt(int* array, int n) {
@@ -205,8 +177,12 @@ struct WeightedItem {
 
 void sortPntArrayT(int* order, double* weights, int n) {
   if (n < 2) return;
-  WeightedItem* a = (WeightedItem*)malloc(sizeof(WeightedItem) * size_t(n));
-  WeightedItem* b = (WeightedItem*)malloc(sizeof(WeightedItem) * size_t(n));
+  WeightedItem* a = AllocBuffer<WeightedItem>(size_t(n), false);
+  WeightedItem* b = a ? AllocBuffer<WeightedItem>(size_t(n), false) : nullptr;
+  if (!b) {  // both arrays stay in their order
+    free(a);
+    return;
+  }
   for (int j = 0; j < n; ++j) a[j] = {weights[j], order[j]};
   // Bottom-up merge: stable, and a NaN weight cannot break it (it only takes a place).
   for (int width = 1; width < n; width *= 2) {
@@ -232,11 +208,18 @@ void sortPntArrayT(int* order, double* weights, int n) {
 
 st_StackInt* createStackInt(int const* list, int n) {
   if (n <= 0) return nullptr;
-  st_StackInt* first = (st_StackInt*)malloc(sizeof(st_StackInt));
+  st_StackInt* first = AllocBuffer<st_StackInt>(1, false);
+  if (!first) return nullptr;
   first->value = list[0];
   st_StackInt* last = first;
   for (int k = 1; k < n; ++k) {
-    st_StackInt* s = (st_StackInt*)malloc(sizeof(st_StackInt));
+    st_StackInt* s = AllocBuffer<st_StackInt>(1, false);
+    if (!s) {
+      last->next = first;
+      first->prev = last;
+      freeStackInt(first);
+      return nullptr;
+    }
     s->value = list[k];
     s->prev = last;
     last->next = s;
@@ -248,7 +231,8 @@ st_StackInt* createStackInt(int const* list, int n) {
 }
 
 st_StackInt* includeStackInt(st_StackInt* node, int value) {
-  st_StackInt* s = (st_StackInt*)malloc(sizeof(st_StackInt));
+  st_StackInt* s = AllocBuffer<st_StackInt>(1, false);
+  if (!s) return nullptr;
   s->value = value;
   if (!node) {
     s->next = s->prev = s;
@@ -278,8 +262,13 @@ int* releaseStackInt(st_StackInt* ring, int* buf, int* n) {
     } while (s != ring);
   }
   if (len > *n || (!buf && len > 0)) {
+    int* fresh = AllocBuffer<int>(size_t(len), false);
+    if (!fresh) {  // buf as it was, no values read
+      *n = 0;
+      return buf;
+    }
     free(buf);
-    buf = (int*)malloc(sizeof(int) * size_t(len));
+    buf = fresh;
   }
   st_StackInt* s = ring;
   for (int k = 0; k < len; ++k, s = s->next) buf[k] = s->value;

@@ -23,10 +23,9 @@ struct st_StackInt {
   st_StackInt* prev;
 };
 
-// A block of n items of size bytes (zero-filled when asked) from the C library; null when the
-// system refuses it or it passes the buffer bound, the refusal noted for the build.
-void* AllocLegacyBlock(size_t n, size_t size, bool zeroed);
-
+// Every block here comes through the buffer door (RawArray.h): a refused one is null, and the
+// refusal noted for the build.
+// The identity 0 .. n-1; null when refused.
 int* createArray123INT(int n);
 PNTPNTID* createArray123PNTPNTID(st_GCoreVertex** ids, int n, int room);
 
@@ -52,13 +51,16 @@ void revArrayInt(int* array, int n);
 void flipnormArrayEdge(Vec3<double>* array, int n);
 
 // Sorts weights ascending and applies the same permutation to order; equal weights keep
-// their relative order.
+// their relative order. Where its room is refused, both stay as they were.
 void sortPntArrayT(int* order, double* weights, int n);
 
+// Null when refused (no node is left behind).
 st_StackInt* createStackInt(int const* list, int n);
+// The new node before node; null when refused, the ring as it was.
 st_StackInt* includeStackInt(st_StackInt* node, int value);
 void deleteStackInt(st_StackInt* node);
 // *n tells the room of buf on entry (0 when buf is null); buf is replaced by a new block
-// when the ring holds more values. The ring itself stays; freeStackInt ends it.
+// when the ring holds more values; when that block is refused, buf comes back as it was and *n is
+// 0. The ring itself stays; freeStackInt ends it.
 int* releaseStackInt(st_StackInt* ring, int* buf, int* n);
 void freeStackInt(st_StackInt* ring);

@@ -14,15 +14,70 @@
 
 #include "foundation/system/BuildLimits.h"
 
+// Whether n items of size bytes pass the buffer bound; a request past it is noted as refused.
+inline bool FitsBufferBound(size_t n, size_t size) {
+  if (size > 0 && n <= MaxBufferBytes() / size) return true;
+  NoteBuildRefusal(e_BuildRefusal::Memory);
+  return false;
+}
+
+// ---- the door of the program's C allocations (the arrays grow through SetCapacity below) ----
+// A request the system refuses, one past the buffer bound, or the one a test refuses is noted, so
+// that the build which asked for it is refused and the user told, instead of written through a
+// null pointer.
+inline bool FitsBuffer(size_t n, size_t size) {
+  if (!FitsBufferBound(n, size)) return false;
+  if (TakeBufferRequest()) return true;
+  NoteBuildRefusal(e_BuildRefusal::Memory);
+  return false;
+}
+
+// n items of size bytes, at least one, zero-filled when asked; null when refused.
+inline void* AllocBuffer(size_t n, size_t size, bool zeroed) {
+  const size_t room = n > 0 ? n : 1;
+  if (!FitsBuffer(room, size)) return nullptr;
+  void* block = zeroed ? std::calloc(room, size) : std::malloc(room * size);
+  if (!block) NoteBuildRefusal(e_BuildRefusal::Memory);
+  return block;
+}
+
+// The block (null for none) grown or cut to n items, at least one; null when refused, the block
+// then as it was.
+inline void* ReallocBuffer(void* block, size_t n, size_t size) {
+  const size_t room = n > 0 ? n : 1;
+  if (!FitsBuffer(room, size)) return nullptr;
+  void* grown = std::realloc(block, room * size);
+  if (!grown) NoteBuildRefusal(e_BuildRefusal::Memory);
+  return grown;
+}
+
+// The same for items of T, zero-filled unless told otherwise.
+template <class T>
+T* AllocBuffer(size_t n, bool zeroed = true) {
+  return static_cast<T*>(AllocBuffer(n, sizeof(T), zeroed));
+}
+
+// Grows or cuts block to n items; false when refused, block and its items then as they were.
+template <class T>
+bool ReallocBuffer(T*& block, size_t n) {
+  void* grown = ReallocBuffer(static_cast<void*>(block), n, sizeof(T));
+  if (!grown) return false;
+  block = static_cast<T*>(grown);
+  return true;
+}
+
 namespace rawarray_detail {
 
+// Null, as from the system, for the request a test refuses.
 template <class T>
 T* AllocItems(int n) {
+  if (!TakeArrayRequest()) return nullptr;
   return static_cast<T*>(std::malloc(size_t(n) * sizeof(T)));
 }
 
 template <class T>
 T* ReAllocItems(T* items, int n) {
+  if (!TakeArrayRequest()) return nullptr;
   return static_cast<T*>(std::realloc(static_cast<void*>(items), size_t(n) * sizeof(T)));
 }
 
@@ -38,10 +93,11 @@ void MoveItems(T* dst, const T* src, int n) {
 template <class T>
 bool SetCapacity(T*& items, int& capacity, long long n) {
   if (n <= 0 || n <= capacity) return false;  // a step below one: no room would be made
-  if (n > INT_MAX || size_t(n) > MaxBufferBytes() / sizeof(T)) {
+  if (n > INT_MAX) {
     NoteBuildRefusal(e_BuildRefusal::Memory);
     return false;
   }
+  if (!FitsBufferBound(size_t(n), sizeof(T))) return false;
   T* fresh = capacity == 0 ? AllocItems<T>(int(n)) : ReAllocItems(items, int(n));
   if (!fresh) {
     NoteBuildRefusal(e_BuildRefusal::Memory);

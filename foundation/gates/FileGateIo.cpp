@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,10 +25,159 @@ void ReplacedTarget(const char* path, DynamicString<char>& target) {
   if (realpath(path, resolved)) target.SetString(resolved);
 }
 
+// The temporary takes the target's owner, group and mode; false where it cannot (another user's
+// file, a group its writer is not in), and the rename would give the file away.
+bool TakeTargetsOwnership(int fd, const struct stat& target) {
+  struct stat mine;
+  if (fstat(fd, &mine) != 0) return false;
+  if ((mine.st_uid != target.st_uid || mine.st_gid != target.st_gid) &&
+      fchown(fd, target.st_uid, target.st_gid) != 0)
+    return false;
+  if (fchmod(fd, target.st_mode & 07777) != 0 || fstat(fd, &mine) != 0) return false;
+  return mine.st_uid == target.st_uid && mine.st_gid == target.st_gid &&
+         (mine.st_mode & 07777) == (target.st_mode & 07777);
+}
+
+bool ReadAllAt(int fd, char* data, size_t size, off_t at) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = pread(fd, data + done, size - done, at + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// done counts the bytes that reached the file, also when the write fails part way.
+bool WriteAllAt(int fd, const char* data, size_t size, off_t at, size_t& done) {
+  done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, data + done, size - done, at + off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
 }  // namespace
 
-std::FILE* FileGateOpenWrite(const char* path, DynamicString<char>& temp) {
-  temp.Reset();
+// A target written in place: the new bytes wait in memory until the finish commits them.
+struct s_InPlaceWrite {
+  int fd = -1;
+  bool readable = false;  // the old bytes can be read, and so kept aside
+  char* data = nullptr;
+  size_t size = 0, capacity = 0, at = 0;  // bytes written, room, the stream's position
+  bool failed = false;                    // a write found no memory
+  bool commit = false;                    // set by the finish when every write went through
+};
+
+namespace {
+
+// Writes the gathered bytes into the target. What lies past the old end goes first, so that a
+// full disk refuses it before an old byte changes; then the old bytes, kept aside, are written
+// over, and the file is cut to its new length. Any failure puts back what changed.
+bool CommitInPlace(s_InPlaceWrite& w) {
+  struct stat st;
+  if (fstat(w.fd, &st) != 0 || st.st_size < 0) return false;
+  const size_t old = size_t(st.st_size), n = w.size;
+  char* saved = nullptr;
+  if (old > 0 && w.readable) {
+    saved = static_cast<char*>(std::malloc(old));
+    if (!saved || !ReadAllAt(w.fd, saved, old, 0)) {
+      std::free(saved);
+      return false;
+    }
+  }
+  size_t done = 0;
+  if (n > old && !WriteAllAt(w.fd, w.data + old, n - old, off_t(old), done)) {
+    // Only the growth was written: the old bytes are untouched.
+    (void)!ftruncate(w.fd, off_t(old));
+    std::free(saved);
+    return false;
+  }
+  bool cut = false;
+  bool ok = WriteAllAt(w.fd, w.data, std::min(old, n), 0, done);
+  if (ok && n < old) ok = cut = ftruncate(w.fd, off_t(n)) == 0;
+  ok = ok && fsync(w.fd) == 0;
+  if (!ok) {
+    size_t ignored = 0;
+    if (saved) {
+      WriteAllAt(w.fd, saved, done, 0, ignored);
+      if (cut) WriteAllAt(w.fd, saved + n, old - n, off_t(n), ignored);
+    }
+    (void)!ftruncate(w.fd, off_t(old));
+    fsync(w.fd);
+  }
+  std::free(saved);
+  return ok;
+}
+
+ssize_t InPlaceWrite(void* cookie, const char* data, size_t size) {
+  auto& w = *static_cast<s_InPlaceWrite*>(cookie);
+  if (size == 0) return 0;
+  if (w.at > SIZE_MAX - size) return w.failed = true, 0;
+  const size_t end = w.at + size;
+  if (end > w.capacity) {
+    size_t room = std::max(end, w.capacity + w.capacity / 2);
+    room = std::max(room, size_t(65536));
+    char* grown = static_cast<char*>(std::realloc(w.data, room));
+    if (!grown) return w.failed = true, 0;
+    w.data = grown;
+    w.capacity = room;
+  }
+  // A seek past the end leaves a gap that reads as zeros, as in a file.
+  if (w.at > w.size) std::memset(w.data + w.size, 0, w.at - w.size);
+  std::memcpy(w.data + w.at, data, size);
+  w.at = end;
+  w.size = std::max(w.size, end);
+  return ssize_t(size);
+}
+
+int InPlaceSeek(void* cookie, off64_t* at, int whence) {
+  auto& w = *static_cast<s_InPlaceWrite*>(cookie);
+  const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off64_t(w.at) : off64_t(w.size);
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+  if (*at < -base) return -1;
+  *at += base;
+  w.at = size_t(*at);
+  return 0;
+}
+
+int InPlaceClose(void* cookie) {
+  auto* w = static_cast<s_InPlaceWrite*>(cookie);
+  // A stream closed without a finish that vouches for it writes nothing.
+  const bool ok = !w->commit || (!w->failed && CommitInPlace(*w));
+  std::free(w->data);
+  close(w->fd);
+  delete w;
+  return ok ? 0 : EOF;
+}
+
+// The write of a target that stays where it is: its inode keeps owner, group, mode and names.
+std::FILE* OpenInPlace(const char* target, s_FileGateWrite& out) {
+  auto* w = new s_InPlaceWrite;
+  w->fd = open(target, O_RDWR | O_CLOEXEC);
+  w->readable = w->fd >= 0;
+  // A file its user may write but not read is written without its old bytes kept aside.
+  if (w->fd < 0 && errno == EACCES) w->fd = open(target, O_WRONLY | O_CLOEXEC);
+  std::FILE* f =
+      w->fd >= 0
+          ? fopencookie(w, "wb", cookie_io_functions_t{nullptr, InPlaceWrite, InPlaceSeek, InPlaceClose})
+          : nullptr;
+  if (!f) {
+    if (w->fd >= 0) close(w->fd);
+    delete w;
+    return nullptr;
+  }
+  out.inPlace = w;
+  return f;
+}
+
+}  // namespace
+
+std::FILE* FileGateOpenWrite(const char* path, s_FileGateWrite& w) {
+  w.Reset();
   if (!path || !path[0]) return nullptr;
   struct stat st;
   const bool exists = stat(path, &st) == 0;
@@ -38,6 +189,8 @@ std::FILE* FileGateOpenWrite(const char* path, DynamicString<char>& temp) {
   // The rename needs only the folder's permission: without asking, a file its user may not write
   // (read-only, or another user's) would be replaced and change hands.
   if (exists && access(t, W_OK) != 0) return nullptr;
+  // A rename would leave the file's other names on the old bytes.
+  if (exists && st.st_nlink > 1) return OpenInPlace(t, w);
   const char* slash = std::strrchr(t, '/');
   DynamicString<char> name;
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -47,45 +200,57 @@ std::FILE* FileGateOpenWrite(const char* path, DynamicString<char>& temp) {
     const int fd = open(name.Text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return nullptr;
+      // A folder that takes no new file still lets its files be written.
+      return exists ? OpenInPlace(t, w) : nullptr;
     }
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists) fchmod(fd, st.st_mode & 07777);
+    if (exists && !TakeTargetsOwnership(fd, st)) {
+      close(fd);
+      unlink(name.Text());
+      return OpenInPlace(t, w);
+    }
     std::FILE* f = fdopen(fd, "wb");
     if (!f) {
       close(fd);
       unlink(name.Text());
       return nullptr;
     }
-    temp.SetString(name);
+    w.temp.SetString(name);
     return f;
   }
   return nullptr;
 }
 
-bool FileGateFinish(std::FILE*& file, const char* path, DynamicString<char>& temp, bool ok) {
+bool FileGateFinish(std::FILE*& file, const char* path, s_FileGateWrite& w, bool ok) {
   if (!file) return false;
-  const bool replacing = !temp.IsEmpty();
   ok = std::fflush(file) == 0 && ok;
   ok = !std::ferror(file) && ok;
+  if (s_InPlaceWrite* in = w.inPlace) {
+    in->commit = ok;
+    w.Reset();
+    // The close writes the target (the stream's cookie goes with it).
+    ok = std::fclose(file) == 0 && ok;
+    file = nullptr;
+    return ok;
+  }
+  const bool replacing = !w.temp.IsEmpty();
   if (replacing) ok = ok && fsync(fileno(file)) == 0;
   ok = std::fclose(file) == 0 && ok;
   file = nullptr;
   if (replacing) {
     DynamicString<char> target;
     if (ok && path) ReplacedTarget(path, target);
-    ok = ok && path && std::rename(temp.Text(), target.Text()) == 0;
-    if (!ok) std::remove(temp.Text());
-    temp.Reset();
+    ok = ok && path && std::rename(w.temp.Text(), target.Text()) == 0;
+    if (!ok) std::remove(w.temp.Text());
+    w.Reset();
   }
   return ok;
 }
 
 bool FileGateWriteFile(const char* path, const void* data, size_t size) {
-  DynamicString<char> temp;
-  std::FILE* file = FileGateOpenWrite(path, temp);
+  s_FileGateWrite w;
+  std::FILE* file = FileGateOpenWrite(path, w);
   if (!file) return false;
-  return FileGateFinish(file, path, temp, size == 0 || std::fwrite(data, 1, size, file) == size);
+  return FileGateFinish(file, path, w, size == 0 || std::fwrite(data, 1, size, file) == size);
 }
 
 namespace {
@@ -93,7 +258,8 @@ namespace {
 // The write behind a stream of FileGateOpenReplacing.
 struct s_Replacing {
   std::FILE* file = nullptr;
-  DynamicString<char> path, temp;
+  DynamicString<char> path;
+  s_FileGateWrite w;
   bool failed = false;
 };
 
@@ -113,7 +279,7 @@ int ReplacingSeek(void* cookie, off64_t* at, int whence) {
 
 int ReplacingClose(void* cookie) {
   auto* r = static_cast<s_Replacing*>(cookie);
-  const bool ok = FileGateFinish(r->file, r->path.Text(), r->temp, !r->failed);
+  const bool ok = FileGateFinish(r->file, r->path.Text(), r->w, !r->failed);
   delete r;
   return ok ? 0 : EOF;
 }
@@ -122,27 +288,27 @@ int ReplacingClose(void* cookie) {
 
 std::FILE* FileGateOpenReplacing(const char* path) {
   auto* r = new s_Replacing;
-  r->file = FileGateOpenWrite(path, r->temp);
+  r->file = FileGateOpenWrite(path, r->w);
   if (r->file) {
     r->path.SetString(path);
     if (std::FILE* f = fopencookie(r, "wb", cookie_io_functions_t{nullptr, ReplacingWrite, ReplacingSeek, ReplacingClose}))
       return f;
-    FileGateFinish(r->file, path, r->temp, false);
+    FileGateFinish(r->file, path, r->w, false);
   }
   delete r;
   return nullptr;
 }
 
-bool FileGateClose(std::FILE*& file, int32_t& mode, const char* path, DynamicString<char>& temp, bool& failed) {
+bool FileGateClose(std::FILE*& file, int32_t& mode, const char* path, s_FileGateWrite& w, bool& failed) {
   const bool writing = mode == 1;
   const bool ok = !failed;
   mode = -1;
   failed = false;
   if (!file) {
-    temp.Reset();
+    w.Reset();
     return true;
   }
-  if (writing) return FileGateFinish(file, path, temp, ok);
+  if (writing) return FileGateFinish(file, path, w, ok);
   std::fclose(file);
   file = nullptr;
   return true;

@@ -10,6 +10,12 @@
 // exists and is not a regular file (a device such as /dev/full, a pipe) is written in place and
 // never removed; a link to a file keeps the link and replaces the file it points to. A target the
 // user may not write (access) is refused, as a plain write to it would be, and left as it is.
+//
+// A save keeps the file's owner, group, mode and names. Where the temporary cannot (its owner or
+// group cannot be set to the target's, the target has more than one name, or the folder takes no
+// new file), the new bytes are gathered in memory and written into the target itself at the
+// finish: first what lies past the old end, then over the old bytes, which are kept aside and
+// put back when any step fails.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,16 +23,30 @@
 
 #include "foundation/text/DynamicString.h"
 
-// Opens a write that is to replace path: a new temporary file beside it (named in temp), or the
-// target itself when it exists and is not a regular file (temp left empty). Null when the file
-// cannot be made, for instance when the folder does not exist, or when the target exists and
-// its user may not write it.
-std::FILE* FileGateOpenWrite(const char* path, DynamicString<char>& temp);
+struct s_InPlaceWrite;
+
+// What a write holds between its open and its finish: the temporary that replaces the target,
+// or the target written in place (the stream's, ended by its close).
+struct s_FileGateWrite {
+  DynamicString<char> temp;
+  s_InPlaceWrite* inPlace = nullptr;
+  void Reset() {
+    temp.Reset();
+    inPlace = nullptr;
+  }
+};
+
+// Opens a write that is to replace path: a new temporary file beside it (named in w), the target
+// written in place at the finish, or the target itself when it exists and is not a regular file.
+// Null when the file cannot be made, for instance when the folder does not exist, or when the
+// target exists and its user may not write it.
+std::FILE* FileGateOpenWrite(const char* path, s_FileGateWrite& w);
 
 // Ends a write opened by FileGateOpenWrite: the flush, the error flag, the sync and the close are
 // checked along with ok (every write went through); then the temporary file is renamed over
-// path, or on any failure removed. file is null after; a null file is a failed open.
-bool FileGateFinish(std::FILE*& file, const char* path, DynamicString<char>& temp, bool ok);
+// path (or the target written in place), or on any failure the temporary removed and the target
+// left as it was. file is null after; a null file is a failed open.
+bool FileGateFinish(std::FILE*& file, const char* path, s_FileGateWrite& w, bool ok);
 
 // The whole of a write of size bytes to path, opened and finished as above.
 bool FileGateWriteFile(const char* path, const void* data, size_t size);
@@ -38,7 +58,7 @@ std::FILE* FileGateOpenReplacing(const char* path);
 
 // A gate's close: in writing mode as FileGateFinish, ok unless a write failed (failed, reset
 // here); in reading mode the file is closed and true returned.
-bool FileGateClose(std::FILE*& file, int32_t& mode, const char* path, DynamicString<char>& temp, bool& failed);
+bool FileGateClose(std::FILE*& file, int32_t& mode, const char* path, s_FileGateWrite& w, bool& failed);
 
 // A failed write marks failed, so the close that follows drops the temporary file.
 inline bool FileGateWrite(std::FILE* file, int32_t mode, const void* data, unsigned long long size,

@@ -13,10 +13,14 @@ namespace {
 // Process-wide: the workers of a parallel loop allocate for the build that started them.
 std::atomic<e_BuildRefusal> build_refusal{e_BuildRefusal::None};
 std::atomic<size_t> max_buffer_bytes{BUILD_MAX_BUFFER_BYTES};
+std::atomic<long> buffer_requests_to_pass{-1};
+std::atomic<bool> array_growth_counted{false};
+std::atomic<unsigned long> refusal_count{0};
 
 }  // namespace
 
 void NoteBuildRefusal(e_BuildRefusal why) {
+  refusal_count.fetch_add(1);
   e_BuildRefusal none = e_BuildRefusal::None;
   build_refusal.compare_exchange_strong(none, why);
 }
@@ -24,6 +28,8 @@ void NoteBuildRefusal(e_BuildRefusal why) {
 e_BuildRefusal TakeBuildRefusal() { return build_refusal.exchange(e_BuildRefusal::None); }
 
 e_BuildRefusal PeekBuildRefusal() { return build_refusal.load(); }
+
+unsigned long BuildRefusalCount() { return refusal_count.load(); }
 
 double BuildMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
@@ -65,3 +71,17 @@ bool FitsBuildCoord(double v) {
 size_t MaxBufferBytes() { return max_buffer_bytes.load(std::memory_order_relaxed); }
 
 size_t SetMaxBufferBytes(size_t bytes) { return max_buffer_bytes.exchange(bytes); }
+
+long RefuseBufferAfter(long skip) { return buffer_requests_to_pass.exchange(skip < 0 ? -1 : skip); }
+
+bool TakeBufferRequest() {
+  // Read first: the plain run, with no refusal set, pays no locked exchange.
+  if (buffer_requests_to_pass.load(std::memory_order_relaxed) < 0) return true;
+  return buffer_requests_to_pass.fetch_sub(1) != 0;
+}
+
+bool CountArrayGrowth(bool on) { return array_growth_counted.exchange(on); }
+
+bool TakeArrayRequest() {
+  return !array_growth_counted.load(std::memory_order_relaxed) || TakeBufferRequest();
+}

@@ -23,6 +23,9 @@ inline constexpr size_t BUILD_MAX_BUFFER_BYTES = size_t(8) << 30;
 
 // Keeps the first refusal of the running build; later ones do not overwrite it.
 void NoteBuildRefusal(e_BuildRefusal why);
+// Every refusal noted in the process so far, taken or not: a step of older code that returns
+// nothing compares it before and after to learn that it was refused.
+unsigned long BuildRefusalCount();
 // The refusal noted since the last take, which it clears.
 e_BuildRefusal TakeBuildRefusal();
 e_BuildRefusal PeekBuildRefusal();
@@ -44,3 +47,14 @@ bool FitsBuildCoord(double v);
 size_t MaxBufferBytes();
 // Sets it and returns the previous one.
 size_t SetMaxBufferBytes(size_t bytes);
+// Tests refuse one buffer request, the one after skip more, as a system out of memory would; a
+// negative skip refuses none. Returns the requests still to pass before the refusal that was
+// set (negative once it was made, or when none was set).
+long RefuseBufferAfter(long skip);
+// The buffer door's question: false for the request a test refuses.
+bool TakeBufferRequest();
+// Tests let the arrays' growth ask too, so that each of its requests can be refused in turn as
+// well; returns the previous setting. Off, the growth asks nothing.
+bool CountArrayGrowth(bool on);
+// The arrays' growth's question: false for the request a test refuses while it is counted.
+bool TakeArrayRequest();

@@ -262,8 +262,8 @@ bool SysIO::CpyFile(char const* source, char const* target, e_FileOvrMode mode) 
     return false;
   }
   // Through the safe write: a copy that fails (or a file copied onto itself) keeps the target.
-  DynamicString<char> temp;
-  FILE* out = FileGateOpenWrite(target, temp);
+  s_FileGateWrite w;
+  FILE* out = FileGateOpenWrite(target, w);
   if (!out) {
     close(in);
     return false;
@@ -283,7 +283,7 @@ bool SysIO::CpyFile(char const* source, char const* target, e_FileOvrMode mode) 
     }
   }
   close(in);
-  return FileGateFinish(out, target, temp, ok);
+  return FileGateFinish(out, target, w, ok);
 }
 
 int SysIO::ReadTextUTF8FileToDACSTR(char const* path, DynamicString<char>& text) {
@@ -320,11 +320,11 @@ int SysIO::ReadTextUTF8FileToDASTR(char const* path, DynamicString<char>& text) 
 
 int SysIO::WriteTextUTF8FileFromDACSTR(char const* path, DynamicString<char> const& text) {
   if (!path) return 4;
-  DynamicString<char> temp;
-  FILE* f = FileGateOpenWrite(path, temp);
+  s_FileGateWrite w;
+  FILE* f = FileGateOpenWrite(path, w);
   if (!f) return 4;
   size_t n = strlen(text.Text());
-  return FileGateFinish(f, path, temp, n == 0 || fwrite(text.Text(), 1, n, f) == n) ? 0 : 6;
+  return FileGateFinish(f, path, w, n == 0 || fwrite(text.Text(), 1, n, f) == n) ? 0 : 6;
 }
 
 int SysIO::DetectExeBits(char const*) { return -1; }

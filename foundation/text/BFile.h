@@ -74,8 +74,8 @@ class CNumericLocale {
 template <class W>
 bool WriteFileReplacing(char const* path, W&& write) {
   if (!path || !path[0]) return false;
-  DynamicString<char> temp;
-  FILE* f = FileGateOpenWrite(path, temp);
+  s_FileGateWrite w;
+  FILE* f = FileGateOpenWrite(path, w);
   if (!f) return false;
-  return FileGateFinish(f, path, temp, write(f));
+  return FileGateFinish(f, path, w, write(f));
 }

@@ -194,7 +194,8 @@ int DynamicString<T>::Printf(int reserve, char const* fmt, va_list args) {
     return r;
   }
   // Format into a fresh buffer: the arguments may point into the text being replaced.
-  T* buf = static_cast<T*>(malloc(size_t(cap)));
+  T* buf = AllocBuffer<T>(size_t(cap), false);
+  if (!buf) return -1;  // the text as it was
   int r = vsnprintf(buf, size_t(cap), fmt, args);
   if (str.capacity > 0) free(str.items);
   str.items = buf;
@@ -352,7 +353,8 @@ template <class T>
 void DynamicString<T>::EncodeCmdLine() {
   static char const hex[] = "0123456789abcdef";
   int n = str.count > 0 ? int(strlen(str.items)) : 0;
-  char* out = static_cast<char*>(malloc(size_t(n) * 3 + 1));
+  char* out = AllocBuffer<char>(size_t(n) * 3 + 1, false);
+  if (!out) return;  // the text as it was
   int k = 0;
   for (int i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(str.items[i]);
@@ -381,7 +383,8 @@ static int CmdDigitValue(char c) {
 template <class T>
 bool DynamicString<T>::DecodeCmdLine() {
   int n = str.count > 0 ? int(strlen(str.items)) : 0;
-  char* out = static_cast<char*>(malloc(size_t(n) + 1));
+  char* out = AllocBuffer<char>(size_t(n) + 1, false);
+  if (!out) return false;
   int k = 0;
   for (int i = 0; i < n; ++i) {
     char c = str.items[i];

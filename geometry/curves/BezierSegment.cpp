@@ -10,7 +10,7 @@
 template <class T>
 BezierSegment<T>::BezierSegment(const ObjectArray<PntPw<T>>& w, const BKnot<T>& k, int index) {
   if (index >= 0) segId = index;
-  cp.Alloc(w.count);
+  if (!cp.Alloc(w.count)) return;  // memory refused (noted): an empty segment
   for (int j = 0; j < w.count; ++j) cp.items[j].AllocCp(w.items[j].CalcCp(), w.items[j].pntId);
   knot = k;
   RefreshClosed();

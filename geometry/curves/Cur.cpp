@@ -70,7 +70,9 @@ void Cur::AddExCurSeg(const Cur& other) {
 }
 
 int Cur::AddExCurSeg(const Cur& other, int j, int step) {
-  int k = MoveSegBB(other.segs.items[j]->Clone(), step);
+  BaseSegment<double>* s = other.segs.items[j]->Clone();
+  int k = MoveSegBB(s, step);
+  if (k < 0) delete s;  // no room (the refusal is noted)
   RefreshClosed();
   return k;
 }

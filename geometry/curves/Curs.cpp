@@ -41,7 +41,7 @@ void Curs::AllocCurs(Elements const& elements) {
       c = elements.AcquireNCurlegacy(*points, j, map);
     else if (elements.IsNurbsCurve2(j))
       c = elements.AcquireNCur2(*points, j, map);
-    if (c) AddCur(c, n);
+    if (c && AddCur(c, n) < 0) delete c;  // no room (the refusal is noted)
   }
 }
 
@@ -67,7 +67,10 @@ void Curs::AddCurs(Points<double>& pts, Curs const& src) {
   for (int i = 0; i < src.curves.count; ++i) {
     Cur* c = static_cast<Cur*>(src.C(i).Clone(*points));
     if (n > 0) c->PntAddLegacy(n);
-    AddCur(c, src.curves.count);
+    if (AddCur(c, src.curves.count) < 0) {  // no room (the refusal is noted)
+      delete c;
+      return;
+    }
   }
 }
 

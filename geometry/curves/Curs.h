@@ -162,7 +162,8 @@ class Curs {
   void RemoveCurveSegment(int, int, double) {}
 
  private:
-  void AddCur(Cur* c, int grow) { curves.AddOwned(c, grow); }
+  // The curve's index; -1 when there was no room: the curve stays the caller's then.
+  int AddCur(Cur* c, int grow) { return curves.AddOwned(c, grow); }
   int AddQuarters(double rx, double ry, int colour, int grow);
   // The picked segment, or null when the pick names none of this set.
   const BaseSegment<double>* PickedSeg(GeomPick<double> const& pick) const;

@@ -54,7 +54,12 @@ void Curs::FreezeCurs(double tol) {
   DynamicArray<double> params;
   for (int j = 0; j < count; ++j) {
     if (C(j).segs.count == 0) continue;
-    AddCur(C(j).CloneEmpty(*points), 1);
+    // No room for the frozen curve (the refusal is noted): this curve and the rest stay unfrozen.
+    Cur* frozen = C(j).CloneEmpty(*points);
+    if (AddCur(frozen, 1) < 0) {
+      delete frozen;
+      return;
+    }
     const int k = curves.count - 1;
     const int nseg = C(j).segs.count;
     for (int l = 0; l < nseg; ++l) {

@@ -288,9 +288,9 @@ void NurbsCurve<T>::RefreshBoxRecur() {
 
 template <class T>
 int NurbsCurve<T>::MoveSegBB(BaseSegment<T>* seg, int step) {
-  AddBox(seg->box);
-  AddSeg(seg, step);
-  return segs.count - 1;
+  const int at = segs.AddOwned(seg, step);
+  if (at >= 0) AddBox(seg->box);
+  return at;
 }
 
 template <class T>
@@ -342,6 +342,8 @@ bool NurbsCurve<T>::CalcClosedLocked() const {
   const BaseSegment<T>& first = *segs.items[0];
   if (segs.count == 1) return first.closed || first.IsLocked();
   const BaseSegment<T>& last = *segs.items[segs.count - 1];
+  // A segment without points (one whose copy memory was refused) closes nothing.
+  if (first.Count() <= 0 || last.Count() <= 0) return false;
   return last.Pnt(last.Count() - 1) == first.Pnt(0);
 }
 

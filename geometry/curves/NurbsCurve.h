@@ -41,7 +41,8 @@ class BaseCurve : public Element<T> {
 
   // ---- slots added to the element's ----
   virtual void RefreshBoxRecur() = 0;
-  // Grows the box by the segment's, appends it (owned from now on); returns its index.
+  // Grows the box by the segment's, appends it (owned from now on); returns its index. -1 when
+  // there was no room: the segment stays the caller's and the box as it was.
   virtual int MoveSegBB(BaseSegment<T>* seg, int step) = 0;
   virtual void Reverse() = 0;
   // A single segment keeps its start point; a chain is reversed.

@@ -36,7 +36,7 @@ NurbsSegment<T>::NurbsSegment(const Points<T>& pts, const DynamicArray<int>& ids
   const int n = ids.count;
   const bool cl = closedReq && n >= degree;
   const int p = degree < n - 1 ? degree : n - 1;
-  cp.Alloc(n + (cl && p > 0 ? p : 0));
+  if (!cp.Alloc(n + (cl && p > 0 ? p : 0))) return;  // memory refused (noted): an empty segment
   for (int j = 0; j < n; ++j) {
     // A weight the list does not give, or a non-positive one, counts as 1.
     const T w = j >= weights.count || weights.items[j] <= T(0) ? T(1) : weights.items[j];
@@ -52,6 +52,10 @@ NurbsSegment<T>::NurbsSegment(const Points<T>& pts, const DynamicArray<int>& ids
 template <class T>
 NurbsSegment<T>::NurbsSegment(const ObjectArray<PntPw<T>>& pw, const BKnot<T>& k, int index) {
   cp.AddArray(pw);
+  if (cp.count != pw.count) {  // memory refused (noted): an empty segment
+    cp.count = 0;
+    return;
+  }
   knot = k;
   if (index >= 0) segId = index;
   RefreshClosed();

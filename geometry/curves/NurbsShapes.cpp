@@ -148,8 +148,12 @@ void NurbsSegment<T>::AllocSeg(const VectorArray<Vec3<T>, T>& points, const Dyna
   if (p > n - 1) p = n - 1;
   if (p < 1) p = 1;
   AllocP(n + (cl ? p : 0));
+  if (cp.count != n + (cl ? p : 0)) {  // memory refused (noted): no span
+    Reset();
+    return;
+  }
   for (int j = 0; j < n; ++j) {
-    T w = weights ? weights->items[j] : T(1);
+    T w = weights && j < weights->count ? weights->items[j] : T(1);
     if (!(w > T(0))) w = T(1);  // also a NaN weight
     const Vec3<T>& q = points.items[j];
     PntPw<T>& c = cp.items[j];

@@ -51,7 +51,10 @@ void GridSurface<T>::AllocKnots(const DynamicGrid<int>& ids) {
 
 template <class T>
 void GridSurface<T>::AllocEdg() {
-  for (int k = 0; k < 4; ++k) edges.AddOwned(CalcGridEdg(k), 4);
+  for (int k = 0; k < 4; ++k) {
+    BaseSegment<T>* e = CalcGridEdg(k);
+    if (edges.AddOwned(e, 4) < 0) delete e;  // no room (the refusal is noted)
+  }
 }
 
 namespace {
@@ -98,7 +101,7 @@ BaseSegment<T>* GridSurface<T>::CalcGridEdg(int k) const {
   if (k < 0 || k > 3) return nullptr;
   const int n = (k & 1) ? CountV() : CountU();
   ObjectArray<PntPw<T>> cps;
-  cps.Alloc(n);
+  if (!cps.Alloc(n)) return nullptr;  // memory refused (noted)
   for (int pos = 0; pos < n; ++pos) {
     int u = 0, v = 0;
     GridEdgPntToUV(u, v, *this, CountU(), CountV(), k, pos);

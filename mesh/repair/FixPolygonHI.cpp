@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "math/AllocPolPlaneFnc.h"
 #include "math/PlanarAxisFnc.h"
 
 namespace {
@@ -111,25 +112,31 @@ bool ClearOfLoops(st_FIXHI* s, const Vec2<double>& a, const Vec2<double>& b) {
   return true;
 }
 
-// The plane of the first corner (x towards the last corner); a first corner without one takes
-// the first usable edge in the plane of the Newell normal.
+// The plane of the first corner (x towards the last corner), turned over where that corner is
+// reflex so that the loop is seen from the way it faces; a first corner without one takes the
+// polygon's plane, and a loop without area the plane of the mesh's normal.
 void Plane(st_FIXHI* s, const int* list, int n, int nPts) {
   const Vec3<double>* pts = s->positions;
+  auto at = [&](int k) { return pts[list[k]]; };
   const Vec3<double>& p0 = pts[list[0]];
   Vec3<double> x = UnitVec(pts[list[n - 1]] - p0);
   Vec3<double> e = pts[list[1]] - p0;
   Vec3<double> y = UnitVec(e - x * e.Dot(x));
   if (x.LengthSq() == 0 || y.LengthSq() == 0) {
-    Vec3<double> nw;
-    for (int k = 1; k + 1 < n; ++k) nw += Vec3<double>::CrossRight(pts[list[k]] - p0, pts[list[k + 1]] - p0);
-    if (nw.LengthSq() == 0) nw = s->normal;
-    nw = UnitVec(nw);
-    x = Vec3<double>();
-    for (int k = 1; k < n && x.LengthSq() == 0; ++k) {
-      Vec3<double> d = pts[list[k]] - p0;
-      x = UnitVec(d - nw * d.Dot(nw));
+    CSys<double> cs;
+    if (!AllocPolPlaneFnc(cs, n, at)) {
+      cs.K = UnitVec(s->normal);
+      cs.I = Vec3<double>();
+      for (int k = 1; k < n && cs.I.LengthSq() == 0; ++k) {
+        Vec3<double> d = pts[list[k]] - p0;
+        cs.I = UnitVec(d - cs.K * d.Dot(cs.K));
+      }
+      cs.J = UnitVec(Vec3<double>::CrossRight(cs.I, cs.K));
     }
-    y = UnitVec(Vec3<double>::CrossRight(nw, x));
+    x = cs.I;
+    y = cs.J;
+  } else if (IsReflexStartFnc(Vec3<double>::CrossRight(y, x), n, at)) {
+    y = -y;
   }
   s->planar.assign(size_t(nPts), Vec2<double>());
   for (int i = 0; i < nPts; ++i) {

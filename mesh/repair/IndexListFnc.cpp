@@ -6,17 +6,18 @@
 #include <cstring>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/RawArray.h"
 #include "geometry/AlignPolNorm.h"
 #include "math/Angles.h"
 
 namespace {
 
-
+// Grows the array, its new slots zeroed; false when refused, the array as it was.
 template <class T>
-T* GrowRaw(T* a, int oldCap, int newCap) {
-  T* b = static_cast<T*>(std::realloc(static_cast<void*>(a), sizeof(T) * size_t(newCap)));
-  std::memset(static_cast<void*>(b + oldCap), 0, sizeof(T) * size_t(newCap - oldCap));
-  return b;
+bool GrowZeroed(T*& a, int oldCap, int newCap) {
+  if (!ReallocBuffer(a, size_t(newCap))) return false;
+  std::memset(static_cast<void*>(a + oldCap), 0, sizeof(T) * size_t(newCap - oldCap));
+  return true;
 }
 
 bool Coincide(const Vec3<double>& a, const Vec3<double>& b) {
@@ -28,57 +29,82 @@ Vec3<double> RawCornerNormal(const Vec3<double>& a, const Vec3<double>& b, const
   return Vec3<double>::CrossRight(c - b, a - b);
 }
 
-// Removes the corners at the given cyclic positions (count m, starting at s) from the list.
+// Removes the corners at the given cyclic positions (count m, starting at s) from the list, in
+// place: a kept corner only ever moves forward.
 void RemoveCyclic(int* list, int& n, int s, int m) {
-  int* tmp = static_cast<int*>(std::malloc(sizeof(int) * size_t(n)));
   int k = 0;
   for (int j = 0; j < n; ++j) {
     int off = ((j - s) % n + n) % n;
-    if (off >= m) tmp[k++] = list[j];
+    if (off >= m) list[k++] = list[j];
   }
-  std::memcpy(list, tmp, sizeof(int) * size_t(k));
-  std::free(tmp);
   n = k;
+}
+
+// The turning sum of the loop of n planar points at(0) .. at(n - 1): positive when it turns
+// clockwise.
+template <class At>
+double TurnSum(int n, At at) {
+  double sum = 0;
+  for (int j = 0; j < n; ++j) {
+    const Vec2<double> a = at(j), b = at((j + 1) % n), c = at((j + 2) % n);
+    Vec2<double> e1 = b - a, e2 = c - b;
+    double w = e1.x * e2.y - e1.y * e2.x;
+    if (w < 0)
+      sum += e1.Angle(e2);
+    else if (w > 0)
+      sum -= e1.Angle(e2);
+  }
+  return sum;
 }
 
 }  // namespace
 
 st_MESH* allocmesh(int capacity) {
-  st_MESH* m = static_cast<st_MESH*>(std::calloc(1, sizeof(st_MESH)));
-  if (capacity > 0) {
-    m->flags = static_cast<int*>(std::calloc(size_t(capacity), sizeof(int)));
-    m->counts = static_cast<int*>(std::calloc(size_t(capacity), sizeof(int)));
-    m->polygons = static_cast<int**>(std::calloc(size_t(capacity), sizeof(int*)));
+  st_MESH* m = AllocBuffer<st_MESH>(1);
+  if (!m || capacity <= 0) return m;
+  m->flags = AllocBuffer<int>(size_t(capacity));
+  m->counts = AllocBuffer<int>(size_t(capacity));
+  m->polygons = AllocBuffer<int*>(size_t(capacity));
+  if (m->flags && m->counts && m->polygons) {
     m->capacity = capacity;
+    return m;
   }
-  return m;
+  freemesh(m);
+  std::free(m);
+  return nullptr;
 }
 
-void addpolytomesh(st_MESH* mesh, int const* list, int n, int flag, int grow) {
+bool addpolytomesh(st_MESH* mesh, int const* list, int n, int flag, int grow) {
+  int* copy = nullptr;
+  if (n > 0) {
+    copy = AllocBuffer<int>(size_t(n), false);
+    if (!copy) return false;
+    std::memcpy(copy, list, sizeof(int) * size_t(n));
+  }
   if (mesh->count >= mesh->capacity) {
     // A caller that promised room (grow 0) and ran out must not write past the arrays.
     int cap = mesh->capacity + (grow > 0 ? grow : 1);
-    mesh->flags = GrowRaw(mesh->flags, mesh->capacity, cap);
-    mesh->counts = GrowRaw(mesh->counts, mesh->capacity, cap);
-    mesh->polygons = GrowRaw(mesh->polygons, mesh->capacity, cap);
+    if (!GrowZeroed(mesh->flags, mesh->capacity, cap) || !GrowZeroed(mesh->counts, mesh->capacity, cap) ||
+        !GrowZeroed(mesh->polygons, mesh->capacity, cap)) {
+      std::free(copy);
+      return false;
+    }
     mesh->capacity = cap;
-  }
-  int* copy = nullptr;
-  if (n > 0) {
-    copy = static_cast<int*>(std::malloc(sizeof(int) * size_t(n)));
-    std::memcpy(copy, list, sizeof(int) * size_t(n));
   }
   mesh->polygons[mesh->count] = copy;
   mesh->counts[mesh->count] = n > 0 ? n : 0;
   mesh->flags[mesh->count] = flag;
   ++mesh->count;
+  return true;
 }
 
-void addstacktomesh(st_MESH* mesh, st_StackInt* ring, int flag, int grow) {
+bool addstacktomesh(st_MESH* mesh, st_StackInt* ring, int flag, int grow) {
+  const unsigned long refusals = BuildRefusalCount();
   int n = 0;
   int* buf = releaseStackInt(ring, nullptr, &n);
-  addpolytomesh(mesh, buf, n, flag, grow);
+  const bool added = BuildRefusalCount() == refusals && addpolytomesh(mesh, buf, n, flag, grow);
   std::free(buf);
+  return added;
 }
 
 void freemesh(st_MESH* mesh) {
@@ -95,19 +121,7 @@ void freemesh(st_MESH* mesh) {
 }
 
 bool check_ORIENTAION_POLY_in2D(Vec2<double>* pts, int* list, int n) {
-  double sum = 0;
-  for (int j = 0; j < n; ++j) {
-    const Vec2<double>& a = pts[list[j]];
-    const Vec2<double>& b = pts[list[(j + 1) % n]];
-    const Vec2<double>& c = pts[list[(j + 2) % n]];
-    Vec2<double> e1 = b - a, e2 = c - b;
-    double w = e1.x * e2.y - e1.y * e2.x;
-    if (w < 0)
-      sum += e1.Angle(e2);
-    else if (w > 0)
-      sum -= e1.Angle(e2);
-  }
-  return sum > 0;
+  return TurnSum(n, [&](int k) { return pts[list[k]]; }) > 0;
 }
 
 bool check_ORIENTAION_POLY_in3D(Vec3<double>* pts, int* list, int n) {
@@ -116,16 +130,11 @@ bool check_ORIENTAION_POLY_in3D(Vec3<double>* pts, int* list, int n) {
   Vec3<double> x = UnitVec(pts[list[n - 1]] - p0);
   Vec3<double> e = pts[list[1]] - p0;
   Vec3<double> y = UnitVec(e - x * e.Dot(x));
-  Vec2<double>* planar = static_cast<Vec2<double>*>(std::malloc(sizeof(Vec2<double>) * size_t(n)));
-  int* ids = createArray123INT(n);
-  for (int k = 0; k < n; ++k) {
-    Vec3<double> d = pts[list[k]] - p0;
-    planar[k] = Vec2<double>(d.Dot(x), d.Dot(y));
-  }
-  bool r = check_ORIENTAION_POLY_in2D(planar, ids, n);
-  std::free(planar);
-  std::free(ids);
-  return r;
+  // Each corner in the first corner's frame, taken as the sum reads it.
+  return TurnSum(n, [&](int k) {
+           const Vec3<double> d = pts[list[k]] - p0;
+           return Vec2<double>(d.Dot(x), d.Dot(y));
+         }) > 0;
 }
 
 bool checkPolygonNormal(Vec3<double>& a, Vec3<double>& b, Vec3<double>& c, Vec3<double>& out) {
@@ -140,23 +149,22 @@ bool checkPolygonNormal(Vec3<double>& a, Vec3<double>& b, Vec3<double>& c, Vec3<
 
 bool isplanar(Vec3<double>* pts, int* list, int n, double maxAngle) {
   if (n < 3) return false;
-  Vec3<double>* nrm = static_cast<Vec3<double>*>(std::calloc(size_t(n), sizeof(Vec3<double>)));
-  int ref = -1;
-  for (int k = 0; k < n; ++k) {
+  // Corner k's normal, zero where it has none.
+  auto normal = [&](int k) {
     Vec3<double> c;
-    if (checkPolygonNormal(pts[list[(k + n - 1) % n]], pts[list[k]], pts[list[(k + 1) % n]], c)) {
-      nrm[k] = c;
-      if (ref < 0) ref = k;
-    }
-  }
-  bool planar = ref >= 0;
+    if (!checkPolygonNormal(pts[list[(k + n - 1) % n]], pts[list[k]], pts[list[(k + 1) % n]], c)) return Vec3<double>();
+    return c;
+  };
+  Vec3<double> ref;
+  for (int k = 0; k < n && ref.LengthSq() == 0; ++k) ref = normal(k);
+  bool planar = ref.LengthSq() != 0;
   for (int k = 0; planar && k < n; ++k) {
-    if (nrm[k].LengthSq() == 0) continue;
-    double a = nrm[ref].Angle(nrm[k]);
+    const Vec3<double> c = normal(k);
+    if (c.LengthSq() == 0) continue;
+    double a = ref.Angle(c);
     // Anti-parallel normals (reflex corners) count as parallel.
     if (std::fmin(a, kPi - a) > maxAngle) planar = false;
   }
-  std::free(nrm);
   return planar;
 }
 
@@ -168,6 +176,7 @@ namespace {
 bool HasCoincidentPair(Vec3<double>* pts, int* list, int n) {
   if (n < 2) return false;
   int* order = createArray123INT(n);
+  if (!order) return true;  // the pairwise merge finds the same without the sort
   // NaN sorts last, so that the order stays strict; it coincides with nothing.
   auto key = [&](int c) { return std::isnan(pts[list[c]].x) ? HUGE_VAL : pts[list[c]].x; };
   std::sort(order, order + n, [&](int a, int b) { return key(a) < key(b); });

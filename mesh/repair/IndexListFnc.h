@@ -22,12 +22,13 @@ struct st_MESH {
   int* counts = nullptr;    // per polygon its corner count
 };
 
-// A zeroed record with room for capacity polygons (taken with malloc; freemesh, then free).
+// A zeroed record with room for capacity polygons (taken with malloc; freemesh, then free); null
+// when memory is refused (noted for the build).
 st_MESH* allocmesh(int capacity);
 // Appends a copy of the list; a full record grows by grow slots (0: room was allocated up front,
-// and a full record then grows by one).
-void addpolytomesh(st_MESH* mesh, int const* list, int n, int flag, int grow);
-void addstacktomesh(st_MESH* mesh, st_StackInt* ring, int flag, int grow);
+// and a full record then grows by one). False when memory is refused, the record as it was.
+bool addpolytomesh(st_MESH* mesh, int const* list, int n, int flag, int grow);
+bool addstacktomesh(st_MESH* mesh, st_StackInt* ring, int flag, int grow);
 // Frees every polygon and the arrays; the record itself stays the caller's.
 void freemesh(st_MESH* mesh);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/RawArray.h"
 
 st_MeshEditOp* editm = nullptr;
 int pntnum = 0, polnum = 0;
@@ -14,10 +15,11 @@ st_LEGACYELEMENTS elements;
 namespace {
 
 int pntRoom = 0, polRoom = 0;  // what the host's counts sized the arrays for
+bool storeRefused = false;     // a polygon's list was refused while the layer was read
 
 template <class T>
 T* Zeroed(int n) {
-  return static_cast<T*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(T)));
+  return AllocBuffer<T>(size_t(n > 0 ? n : 1));
 }
 
 void StorePnt(const st_EDPointInfo* info) {
@@ -31,32 +33,44 @@ void StorePnt(const st_EDPointInfo* info) {
 void StorePol(const st_EDPolygonInfo* info) {
   if (!info || polnum >= polRoom) return;
   const int n = info->numPnts > 0 ? info->numPnts : 0;
+  st_GCoreVertex** pnts = Zeroed<st_GCoreVertex*>(n);
+  if (!pnts) {
+    storeRefused = true;
+    return;
+  }
   elements.polIds[polnum] = info->id;
   elements.polPntCount[polnum] = n;
-  elements.polPntIds[polnum] = Zeroed<st_GCoreVertex*>(n);
+  elements.polPntIds[polnum] = pnts;
   for (int k = 0; k < n; ++k) elements.polPntIds[polnum][k] = info->points[k];
   elements.polFlags[polnum] = info->flags;
   elements.polTypes[polnum] = info->type;
   ++polnum;
 }
 
-void BuildAdjacency() {
+// False when memory is refused: what it made stays for freeElements.
+bool BuildAdjacency() {
   st_LEGACYELEMENTS& e = elements;
   e.pntPolCount = Zeroed<int>(e.pntCount);
   e.pntPols = Zeroed<int*>(e.pntCount);
   e.polPnts = Zeroed<int*>(e.polCount);
   PNTPNTID* pairs = createArray123PNTPNTID(e.pntIds, e.pntCount, e.pntCount);
-  std::qsort(pairs, size_t(e.pntCount), sizeof(PNTPNTID), comparePNTPNTID_LEGACY);
-  for (int j = 0; j < e.polCount; ++j) {
+  bool made = e.pntPolCount && e.pntPols && e.polPnts && pairs;
+  if (made) std::qsort(pairs, size_t(e.pntCount), sizeof(PNTPNTID), comparePNTPNTID_LEGACY);
+  for (int j = 0; made && j < e.polCount; ++j) {
     e.polPnts[j] = Zeroed<int>(e.polPntCount[j]);
-    for (int k = 0; k < e.polPntCount[j]; ++k) {
+    made = e.polPnts[j] != nullptr;
+    for (int k = 0; made && k < e.polPntCount[j]; ++k) {
       const int i = binstrom(e.polPntIds[j][k], pairs, e.pntCount);
       // A point outside the snapshot (a selection-only read) has no index and no list.
       e.polPnts[j][k] = i;
-      if (i >= 0) e.pntPols[i] = additempint16(e.pntPols[i], &e.pntPolCount[i], j);
+      if (i < 0) continue;
+      const int had = e.pntPolCount[i];
+      e.pntPols[i] = additempint16(e.pntPols[i], &e.pntPolCount[i], j);
+      made = e.pntPolCount[i] > had;
     }
   }
   std::free(pairs);
+  return made;
 }
 
 template <class T>
@@ -142,29 +156,39 @@ int allocElements(int layer, int polMode, int pntMode, int adjacency, uint64_t p
   e.polPntIds = Zeroed<st_GCoreVertex**>(polRoom);
   e.polFlags = Zeroed<int>(polRoom);
   e.polTypes = Zeroed<uint64_t>(polRoom);
+  // A refused array leaves the snapshot empty: nothing of the layer is read into half of it.
+  e.allocated = 1;
+  if (!e.pntIds || !e.pntPos || !e.pntFlags || !e.polIds || !e.polPntCount || !e.polPntIds || !e.polFlags ||
+      !e.polTypes) {
+    freeElements();
+    return 0;
+  }
   pntnum = 0;
   if (host) editm->scanPoints(editm->state, pntMode == 1 ? readSelPnt : readAllSelPnt, nullptr, layer);
   // The host's count sized the arrays; only what the scan stored is counted.
   e.pntCount = pntnum;
   polnum = 0;
+  storeRefused = false;
   if (host) {
     EDPolyScanFunc cb = polType != 0 ? (polMode == 1 ? readSelPolOneType : readAllSelPolOneType)
                                      : (polMode == 1 ? readSelPolAllType : readAllSelPolAllType);
     editm->scanPolygons(editm->state, cb, nullptr, layer);
   }
   e.polCount = polnum;
-  if (adjacency) BuildAdjacency();
-  e.allocated = 1;
+  if (storeRefused || (adjacency && !BuildAdjacency())) {
+    freeElements();
+    return 0;
+  }
   return 1;
 }
 
 void freeElements() {
   st_LEGACYELEMENTS& e = elements;
   if (e.allocated == 0) return;
-  for (int j = 0; j < e.polCount; ++j) std::free(e.polPntIds[j]);
+  for (int j = 0; e.polPntIds && j < e.polCount; ++j) std::free(e.polPntIds[j]);
   if (e.adjacency == 1) {
-    for (int j = 0; j < e.polCount; ++j) std::free(e.polPnts[j]);
-    for (int i = 0; i < e.pntCount; ++i) std::free(e.pntPols[i]);
+    for (int j = 0; e.polPnts && j < e.polCount; ++j) std::free(e.polPnts[j]);
+    for (int i = 0; e.pntPols && i < e.pntCount; ++i) std::free(e.pntPols[i]);
     Release(e.polPnts);
     Release(e.pntPols);
     Release(e.pntPolCount);
@@ -185,9 +209,7 @@ void freeElements() {
 namespace {
 
 // A zeroed array of n positions; null when the memory is refused (noted for the build).
-Vec3<double>* ZeroedPositions(int n) {
-  return static_cast<Vec3<double>*>(AllocLegacyBlock(size_t(n > 0 ? n : 1), sizeof(Vec3<double>), true));
-}
+Vec3<double>* ZeroedPositions(int n) { return Zeroed<Vec3<double>>(n); }
 
 }  // namespace
 
@@ -266,13 +288,13 @@ int intersectEdgesPnt2D3D(Vec3<double>** planar, Vec3<double>** pts, st_GCoreVer
   if (s == 0) return b0;
   if (s == 1) return b1;
   const int m = *n;
-  Vec3<double>* np = static_cast<Vec3<double>*>(std::realloc(*planar, sizeof(Vec3<double>) * size_t(m + 1)));
-  Vec3<double>* ns = static_cast<Vec3<double>*>(std::realloc(*pts, sizeof(Vec3<double>) * size_t(m + 1)));
-  st_GCoreVertex** ni = static_cast<st_GCoreVertex**>(std::realloc(*ids, sizeof(st_GCoreVertex*) * size_t(m + 1)));
-  if (np) *planar = np;
-  if (ns) *pts = ns;
-  if (ni) *ids = ni;
-  if (!np || !ns || !ni) return -1;
+  // Each array keeps its items whether or not the others grow.
+  if (!ReallocBuffer(*planar, size_t(m + 1)) || !ReallocBuffer(*pts, size_t(m + 1)) ||
+      !ReallocBuffer(*ids, size_t(m + 1)))
+    return -1;
+  Vec3<double>* np = *planar;
+  Vec3<double>* ns = *pts;
+  st_GCoreVertex** ni = *ids;
   np[m] = Vec3<double>((np[a0].x + t * d1x + np[b0].x + s * d2x) / 2, (np[a0].y + t * d1y + np[b0].y + s * d2y) / 2, 0);
   ns[m] = ((ns[a0] + (ns[a1] - ns[a0]) * t) + (ns[b0] + (ns[b1] - ns[b0]) * s)) / 2;
   const double pos[3] = {ns[m].x, ns[m].y, ns[m].z};

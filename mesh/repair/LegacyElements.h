@@ -35,7 +35,8 @@ extern int pntnum, polnum;
 extern st_LEGACYELEMENTS elements;
 
 // Fills the snapshot from the layer (modes: 0 everything, 1 the selection; type 0 every
-// polygon type); always 1, and nothing when already filled.
+// polygon type); 1, and nothing when already filled. 0 when memory is refused (noted for the
+// build): the snapshot is then left empty.
 int allocElements(int layer, int polMode, int pntMode, int adjacency, uint64_t polType);
 void freeElements();
 

@@ -163,8 +163,8 @@ int FixCrossings(st_GCoreVertex** ids, int* list, Vec3<double>* pts, st_EDPolygo
                  Vec3<double> dir, s_Written& written) {
   if (n < 3 || !pts || !ids) return 0;
   int count = n;
-  auto* wpts = static_cast<Vec3<double>*>(AllocLegacyBlock(size_t(n), sizeof(Vec3<double>), false));
-  auto* wids = static_cast<st_GCoreVertex**>(AllocLegacyBlock(size_t(n), sizeof(st_GCoreVertex*), false));
+  auto* wpts = AllocBuffer<Vec3<double>>(size_t(n), false);
+  auto* wids = AllocBuffer<st_GCoreVertex*>(size_t(n), false);
   Vec3<double>* planar = nullptr;
   if (wpts && wids) {
     for (int k = 0; k < n; ++k) {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/RawArray.h"
 #include "geometry/PolygonFnc2D.h"
 #include "math/Angles.h"
 #include "math/PlanarAxisFnc.h"
@@ -420,13 +421,42 @@ bool TriangleIntersectWithRestPolygon(BStack<int>* node, VectorArray<Vec2<T>, T>
 
 namespace triple_detail {
 
+// The power of two that brings the extent of the first n positions into [1, 2): the tolerances
+// below are fixed lengths and areas, and a polygon scaled by it is clipped as one of about unit
+// size, with every product scaled exactly. 1 when the extent is already there, is zero or is not
+// finite.
+template <class T>
+T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
+  T lox = pts.items[0].x, hix = lox, loy = pts.items[0].y, hiy = loy;
+  // Plain comparisons: a NaN takes no part, or makes the extent NaN when it comes first.
+  for (int k = 1; k < n; ++k) {
+    const Vec2<T>& p = pts.items[k];
+    if (p.x < lox) lox = p.x;
+    if (p.x > hix) hix = p.x;
+    if (p.y < loy) loy = p.y;
+    if (p.y > hiy) hiy = p.y;
+  }
+  const T extent = std::fmax(hix - lox, hiy - loy);
+  if (!(extent > 0) || !std::isfinite(extent)) return T(1);
+  return std::ldexp(T(1), -std::ilogb(extent));
+}
+
 template <class T>
 void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
-                   VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
+                   VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, bool anticlockwise,
                    int indexFrom) {
   int n = list.count;
   // Positions are per list position: a shorter array cannot serve the list.
-  if (pts.count <= 2 || n < 3 || pts.count < n) return;
+  if (given.count <= 2 || n < 3 || given.count < n) return;
+  // A face of micrometres or of kilometres is clipped as the same face at unit size.
+  const T unit = UnitScaleOf(given, n);
+  // Kept per thread: a fresh copy of a large face would be mapped and faulted in at every call.
+  static thread_local VectorArray<Vec2<T>, T> scaled;
+  if (unit != T(1)) {
+    if (!scaled.ReAlloc(n)) return;
+    for (int k = 0; k < n; ++k) scaled.items[k] = given.items[k] * unit;
+  }
+  VectorArray<Vec2<T>, T> const& pts = unit != T(1) ? scaled : given;
   auto emit = [&](RingNode* p, RingNode* c, RingNode* q) {
     if (byPoint) byPoint->Add(Vec3<int>(p->value, c->value, q->value), n);
     if (byCorner) byCorner->Add(Vec3<int>(p->index, c->index, q->index), n);
@@ -644,7 +674,8 @@ namespace {
 // corner's frame and turned to run as check_ORIENTAION_POLY_in2D wants. Null when unusable.
 int* PrepareOlder(Vec3<double>* pts, Vec2<double>* planar, const int* list, int& n) {
   if (n <= 3) return nullptr;
-  int* w = static_cast<int*>(std::malloc(sizeof(int) * size_t(n)));
+  int* w = AllocBuffer<int>(size_t(n), false);
+  if (!w) return nullptr;
   std::memcpy(w, list, sizeof(int) * size_t(n));
   mergePolyPoints(pts, w, n);
   fixPolygonCracks(nullptr, w, &n);
@@ -673,9 +704,10 @@ bool ValidLastTriangle(st_StackInt* c, Vec2<double>* planar) {
   return check_ORIENTAION_POLY_in2D(planar, tri, 3) && !triangleIntersectWithRestPolygon(c, planar, 3);
 }
 
-void EmitOlder(st_MESH* mesh, st_StackInt* c, int grow) {
+// False when memory is refused.
+bool EmitOlder(st_MESH* mesh, st_StackInt* c, int grow) {
   int tri[3] = {c->prev->value, c->value, c->next->value};
-  addpolytomesh(mesh, tri, 3, 0, grow);
+  return addpolytomesh(mesh, tri, 3, 0, grow);
 }
 
 // The last three nodes: emitted when they make a valid triangle.
@@ -685,9 +717,18 @@ bool CloseLastTriangle(st_MESH* mesh, st_StackInt* c, Vec2<double>* planar, int 
   return true;
 }
 
+// The triangles of a ring, or null where memory was refused on the way: a part is no answer.
+st_MESH* WholeOrNone(st_MESH* mesh, unsigned long refusals) {
+  if (!mesh || BuildRefusalCount() == refusals) return mesh;
+  freemesh(mesh);
+  std::free(mesh);
+  return nullptr;
+}
+
 }  // namespace
 
 st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom) {
+  const unsigned long refusals = BuildRefusalCount();
   int* w = PrepareOlder(pts, planar, list, n);
   if (!w) return nullptr;
   OlderRing ring(w, n, planar, indexFrom);
@@ -695,7 +736,7 @@ st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, i
   st_StackInt* c = ring.First();
   st_MESH* mesh = allocmesh(n - 2);
   int nodes = n, counter = 0;
-  while (nodes >= 3 && counter <= nodes) {
+  while (mesh && nodes >= 3 && counter <= nodes && BuildRefusalCount() == refusals) {
     st_StackInt* p = c->prev;
     st_StackInt* q = c->next;
     if (p == q->next) {
@@ -735,11 +776,12 @@ st_MESH* triple_detail::triplePolygon(Vec3<double>* pts, Vec2<double>* planar, i
       counter = 0;
     }
   }
-  return mesh;
+  return WholeOrNone(mesh, refusals);
 }
 
 st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n,
                                              int indexFrom) {
+  const unsigned long refusals = BuildRefusalCount();
   int* w = PrepareOlder(pts, planar, list, n);
   if (!w) return nullptr;
   OlderRing ring(w, n, planar, indexFrom);
@@ -747,7 +789,7 @@ st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* pla
   st_StackInt* c = ring.First();
   st_MESH* mesh = allocmesh(n - 2);
   int nodes = n, idle = 0;
-  while (nodes >= 3 && idle <= 2 * nodes) {
+  while (mesh && nodes >= 3 && idle <= 2 * nodes && BuildRefusalCount() == refusals) {
     st_StackInt* best = nullptr;
     double bestLen = 0;
     bool progress = false;
@@ -799,7 +841,7 @@ st_MESH* triple_detail::triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* pla
       idle += sweep;
     }
   }
-  return mesh;
+  return WholeOrNone(mesh, refusals);
 }
 
 st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n) {
@@ -813,6 +855,7 @@ st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list,
 st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, st_MESH* triangles) {
   (void)pts;
   int nt = triangles->count;
+  const unsigned long refusals = BuildRefusalCount();
   st_MESH* parts = allocmesh(nt);
   // Local numbering of the used points, and per local point the triangles that use it.
   int nl = 0;
@@ -823,21 +866,26 @@ st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, s
       int v = triangles->polygons[t][k];
       if (scratch[v] < 0) scratch[v] = nl++;
     }
-  int* start = static_cast<int*>(std::calloc(size_t(nl) + 1, sizeof(int)));
-  for (int t = 0; t < nt; ++t)
-    for (int k = 0; k < triangles->counts[t]; ++k) ++start[scratch[triangles->polygons[t][k]] + 1];
-  for (int l = 0; l < nl; ++l) start[l + 1] += start[l];
-  int* fill = static_cast<int*>(std::malloc(sizeof(int) * (size_t(nl) + 1)));
-  std::memcpy(fill, start, sizeof(int) * (size_t(nl) + 1));
-  int* uses = static_cast<int*>(std::malloc(sizeof(int) * (size_t(start[nl]) + 1)));
-  for (int t = 0; t < nt; ++t)
-    for (int k = 0; k < triangles->counts[t]; ++k) uses[fill[scratch[triangles->polygons[t][k]]]++] = t;
-  char* taken = static_cast<char*>(std::calloc(size_t(nt) + 1, 1));
+  int* start = AllocBuffer<int>(size_t(nl) + 1);
+  int* fill = AllocBuffer<int>(size_t(nl) + 1, false);
+  int* uses = nullptr;
+  char* taken = AllocBuffer<char>(size_t(nt) + 1);
+  if (start && fill && taken) {
+    for (int t = 0; t < nt; ++t)
+      for (int k = 0; k < triangles->counts[t]; ++k) ++start[scratch[triangles->polygons[t][k]] + 1];
+    for (int l = 0; l < nl; ++l) start[l + 1] += start[l];
+    std::memcpy(fill, start, sizeof(int) * (size_t(nl) + 1));
+    uses = AllocBuffer<int>(size_t(start[nl]) + 1, false);
+  }
+  if (uses)
+    for (int t = 0; t < nt; ++t)
+      for (int k = 0; k < triangles->counts[t]; ++k) uses[fill[scratch[triangles->polygons[t][k]]]++] = t;
 
-  for (int t0 = 0; t0 < nt; ++t0) {
+  for (int t0 = 0; parts && uses && t0 < nt && BuildRefusalCount() == refusals; ++t0) {
     if (taken[t0] || triangles->counts[t0] != 3) continue;
     taken[t0] = 1;
     st_StackInt* c = createStackInt(triangles->polygons[t0], 3);
+    if (!c) break;
     int allowance = 3;
     for (int step = 0; step < allowance; ++step) {
       st_StackInt* p = c->prev;
@@ -861,7 +909,7 @@ st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, s
         const Vec2<double>& Q = planar[qv];
         const Vec2<double>& Q2 = planar[q->next->value];
         if (Cross2(C - P, B - C) < 1e-10 && Cross2(Q - B, Q2 - Q) < 1e-10) {
-          includeStackInt(q, b);
+          if (!includeStackInt(q, b)) break;
           taken[found] = 1;
           ++allowance;
           continue;
@@ -869,8 +917,8 @@ st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, s
       }
       c = q;
     }
-    addstacktomesh(parts, c, 0, nt);
-    fixDegeneratePoly(parts->polygons[parts->count - 1], pts, parts->counts[parts->count - 1]);
+    if (BuildRefusalCount() == refusals && addstacktomesh(parts, c, 0, nt))
+      fixDegeneratePoly(parts->polygons[parts->count - 1], pts, parts->counts[parts->count - 1]);
     freeStackInt(c);
   }
   std::free(taken);
@@ -879,6 +927,12 @@ st_MESH* makePolyConvex(int* scratch, Vec3<double>* pts, Vec2<double>* planar, s
   std::free(start);
   freemesh(triangles);
   std::free(triangles);
+  // Where memory was refused some triangles are in no part: the parts are no answer.
+  if (parts && (!uses || BuildRefusalCount() != refusals)) {
+    freemesh(parts);
+    std::free(parts);
+    parts = nullptr;
+  }
   return parts;
 }
 
@@ -886,7 +940,12 @@ bool splitPoly(Vec2<double>* planar, int* list, int* n, st_MESH* out) {
   int m = *n;
   if (m < 4) return false;
   int* order = createArray123INT(m);
-  double* weights = static_cast<double*>(std::malloc(sizeof(double) * size_t(m)));
+  double* weights = AllocBuffer<double>(size_t(m), false);
+  if (!order || !weights) {  // not split: the polygon as it was
+    std::free(order);
+    std::free(weights);
+    return false;
+  }
   const Vec2<double>& p0 = planar[list[0]];
   for (int j = 0; j < m; ++j) {
     if (j < 2 || j > m - 2)
@@ -907,19 +966,32 @@ bool splitPoly(Vec2<double>* planar, int* list, int* n, st_MESH* out) {
   std::free(order);
   std::free(weights);
   if (cut < 0) return false;
-  if (out->capacity == 0) {
+  int* second = AllocBuffer<int>(size_t(m - cut + 1), false);
+  if (!second) return false;
+  std::memcpy(second, list + cut, sizeof(int) * size_t(m - cut));
+  second[m - cut] = list[0];
+  const bool empty = out->capacity == 0;
+  if (empty) {
     st_MESH* fresh = allocmesh(m);
+    if (!fresh) {
+      std::free(second);
+      return false;
+    }
     fresh->normal = out->normal;
     fresh->info = out->info;
     *out = *fresh;
     std::free(fresh);
   }
-  addpolytomesh(out, list, cut + 1, 0, m);
-  int* second = static_cast<int*>(std::malloc(sizeof(int) * size_t(m - cut + 1)));
-  std::memcpy(second, list + cut, sizeof(int) * size_t(m - cut));
-  second[m - cut] = list[0];
-  addpolytomesh(out, second, m - cut + 1, 0, m);
+  bool split = addpolytomesh(out, list, cut + 1, 0, m);
+  if (split && !addpolytomesh(out, second, m - cut + 1, 0, m)) {
+    // Both halves or neither: the first goes again.
+    --out->count;
+    std::free(out->polygons[out->count]);
+    out->polygons[out->count] = nullptr;
+    split = false;
+  }
   std::free(second);
-  *n = 0;
-  return true;
+  if (!split && empty) freemesh(out);  // as it came: no arrays
+  if (split) *n = 0;
+  return split;
 }

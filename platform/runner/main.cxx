@@ -95,7 +95,9 @@ const char* kHelp =
     "                                        program the plug-in launched writes\n"
     "  unload                                end the tool, switch off the plug-in's polygon types and\n"
     "                                        unload it, as a host does at quit; the session goes on\n"
-    "                                        without it\n"
+    "                                        without it (a tool, command or ptype line after it is\n"
+    "                                        a script error, as is one naming no server of the\n"
+    "                                        library or one of another class)\n"
     "  saved                                 print the objects the host's SAVE recorded: path\n"
     "                                        (HOME shown as $HOME), then the object's dump\n"
     "  object N                              make the N-th object made (from 1) the current one\n"
@@ -195,6 +197,7 @@ struct Session {
   memhost::Framing framing;  // of the axis view's pictures
   std::string scriptDir;  // absolute; the files a copy line takes are found beside the script
   std::string pictureDir = ".";
+  bool unloaded = false;   // after an unload line: no server answers
   int lineNo = 0;          // the script line running
   std::string lateError;   // a script error found while the plug-in ran a line, told after it
   std::ostream& out;
@@ -268,6 +271,17 @@ struct Session {
     return true;
   }
 
+  // Whether the server a tool, command or ptype line names is one of the library's, of the
+  // line's class. Otherwise the script's error: the plug-in is not called.
+  bool Serves(const std::string& line, const std::string& name, const char* cls, std::string& err) const {
+    const std::string head = line + " \"" + name + "\": ";
+    if (unloaded) return err = head + "the plug-in is unloaded", false;
+    const memhost::Server* s = module.Find(name.c_str());
+    if (!s || !s->activate) return err = head + "the library has no server of that name", false;
+    if (s->className != cls) return err = head + "a " + s->className + " server, not a " + cls, false;
+    return true;
+  }
+
   // Runs one line; false with a message on a line it cannot read.
   bool Run(const std::vector<std::string>& w, std::string& err) {
     const std::string& c = w[0];
@@ -306,6 +320,7 @@ struct Session {
     } else if (c == "command" && w.size() >= 2) {
       long v = HS_COMMAND_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
+      if (!Serves(c, w[1], HS_CLASS_COMMAND, err)) return false;
       out << "command \"" << w[1] << "\" -> " << host.RunCommand(module, w[1].c_str(), int(v)) << "\n";
     } else if (c == "ptype" && w.size() == 3 && w[2] == "off") {
       if (!host.ptypes->Deactivate(w[1].c_str())) return err = "ptype NAME off: NAME an active polygon handler", false;
@@ -313,6 +328,7 @@ struct Session {
     } else if (c == "ptype" && (w.size() == 2 || w.size() == 3)) {
       long v = HS_PTYPE_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
+      if (!Serves(c, w[1], HS_CLASS_PTYPE, err)) return false;
       out << "ptype \"" << w[1] << "\"" << (w.size() > 2 ? " " + w[2] : "") << " -> "
           << host.ptypes->Activate(module, w[1].c_str(), int(v)) << "\n";
     } else if (c == "polygon" && w.size() >= 3 && w[2] == "at") {
@@ -360,6 +376,7 @@ struct Session {
     } else if (c == "tool" && w.size() >= 2) {
       long v = HS_TOOL_VERSION;
       if (w.size() > 2 && !Int(w[2], v)) return err = "bad version", false;
+      if (!Serves(c, w[1], HS_CLASS_TOOL, err)) return false;
       tool.reset();
       tool = std::make_unique<memhost::ToolSession>(host, module, w[1].c_str(), int(v));
       tool->view = view;
@@ -504,6 +521,7 @@ struct Session {
       module.Close();
       // The table's functions lived in the library that is gone.
       module.servers.clear();
+      unloaded = true;
       out << "unload\n";
     } else if (c == "saved" && w.size() == 1) {
       for (const memhost::SavedObject& o : host.saved)

@@ -471,6 +471,24 @@ TEST(PrimSphere, GridCountsAndPoles) {
   EXPECT_EQ(z.polys.pnts.Pos(1), V3(0, 0, 3)) << "zRadius -3 gives rz 3";
 }
 
+// A radius below the smallest size builds nothing in either form and leaves the object as it
+// was; the smallest size itself builds.
+TEST(PrimSphere, RadiusBelowTheSmallestSizeBuildsNothing) {
+  for (const En<ec_PolysType>* type : {&kPolys, &kNurbs})
+    for (double r : {_PrimObj::kSizeT, _PrimObj::kSizeT * 0.999, 0.0, -1.0, std::nan("")}) {
+      SCOPED_TRACE(testing::Message() << type->value << " " << r);
+      LwElements store;
+      _PrimObj o(store);
+      o.flat = true;
+      st_UV_OPTIONS uv = UvOn();
+      o.AllocSphere(*type, En<ec_TCirMode>(0), r, nullptr, 0, 2, 6, "s", uv);
+      const bool builds = r >= _PrimObj::kSizeT;
+      EXPECT_EQ(o.polys.pnts.Count() > 0, builds);
+      EXPECT_EQ(o.polys.pols.count + o.polys.surfs.count > 0, builds);
+      EXPECT_EQ(o.flat, !builds);
+    }
+}
+
 TEST(PrimSphere, NurbsOctantsOnTheSphereAndEllipsoid) {
   struct Case {
     int mode;

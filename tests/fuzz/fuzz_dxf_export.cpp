@@ -97,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ++made;
   }
-  long long leftOut = 0;
+  DxfLeftOut leftOut;
   if (!WriteDxf(path.c_str(), obj, 1, &leftOut)) FuzzFinding("the export could not write its scratch file");
   ReadBack back;
   DL_Dxf dxf;
   if (!dxf.in(path, &back)) FuzzFinding("dxflib cannot read the export");
   if (back.unfit) FuzzFinding("a value not finite or past the limit was written");
-  if (back.entities + leftOut > made) FuzzFinding("more entities than were made");
+  if (back.entities + leftOut.values + leftOut.faces > made) FuzzFinding("more entities than were made");
   return 0;
 }

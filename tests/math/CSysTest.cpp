@@ -12,6 +12,7 @@
 #include "math/AllocPolPlaneFnc.h"
 #include "math/CalcSurfNormFnc.h"
 #include "math/VectorArray.h"
+#include "mesh/PolyFixtures.h"
 
 namespace c_sys_test {
 
@@ -55,6 +56,45 @@ TEST(CSys, PolygonPlaneWhicheverCornerStarts) {
   const std::vector<V3> line = {V3(0, 0, 0), V3(1, 1, 1), V3(3, 3, 3), V3(2, 2, 2)};
   EXPECT_FALSE(AllocPolPlaneFnc(a, 4, at(line)));
   EXPECT_EQ(a.K, V3(0, 1, 0));
+}
+
+// A concave polygon faces one way whichever corner its list starts at, reflex or not: its normal
+// and its plane frame's K are the way it faces, in double and in float; the frame keeps its origin
+// on the first point, I along the first edge and J = K x I. Where the first corner faces the
+// polygon's way, the first corner's normal and frame stand as they are.
+TEST(CSys, PolygonPlaneFacesOneWayFromEveryStart) {
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes())
+    for (const polyfix::Listing& l : polyfix::EveryListing(o)) {
+      SCOPED_TRACE(l.name);
+      const int n = int(l.pts.size());
+      auto at = [&](int k) { return l.pts[size_t(k)]; };
+      V3 nrm;
+      ASSERT_TRUE(CalcPolNormFnc(nrm, n, at));
+      ExpectNear(nrm, l.facing);
+      CS cs;
+      ASSERT_TRUE(AllocPolPlaneFnc(cs, n, at));
+      ExpectNear(cs.K, l.facing);
+      EXPECT_EQ(cs.O, l.pts[0]);
+      ExpectNear(cs.I, UnitVec(l.pts[1] - l.pts[0]));
+      V3 j;
+      j.Cross(cs.K, cs.I);
+      ExpectNear(cs.J, j);
+      V3 corner;
+      ASSERT_TRUE(CalcSurfNormFnc(corner, l.pts[0], l.pts[1], l.pts[size_t(n - 1)]));
+      if (corner.Dot(l.facing) > 0) {
+        EXPECT_EQ(nrm, corner);
+        CS first;
+        first.AllocPol(l.pts[0], l.pts[1], l.pts[size_t(n - 1)]);
+        EXPECT_EQ(cs, first);
+      }
+      auto atF = [&](int k) { return Vec3<float>(float(l.pts[size_t(k)].x), float(l.pts[size_t(k)].y), float(l.pts[size_t(k)].z)); };
+      Vec3<float> nf;
+      ASSERT_TRUE(CalcPolNormFnc(nf, n, atF));
+      EXPECT_GT(nf.Dot(Vec3<float>(float(l.facing.x), float(l.facing.y), float(l.facing.z))), 0.999f);
+      CSys<float> cf;
+      ASSERT_TRUE(AllocPolPlaneFnc(cf, n, atF));
+      EXPECT_GT(cf.K.Dot(Vec3<float>(float(l.facing.x), float(l.facing.y), float(l.facing.z))), 0.999f);
+    }
 }
 
 TEST(CSys, HandednessOfEveryConstruction) {

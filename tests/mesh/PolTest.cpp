@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -110,7 +111,10 @@ TEST(Pol, SquareWithHoleIsOneLoopOverOneBridge) {
   HoleFixture f;
   Pol p(f.s, f.loops, 1e-10);
   ASSERT_EQ(p.points.count, 10);
-  EXPECT_EQ(p.pol2d.object, nullptr);  // the list changed: the planar form went with it
+  // The list changed: the planar form is the bridged loop's, in which it was checked.
+  ASSERT_NE(p.pol2d.object, nullptr);
+  EXPECT_EQ(p.pol2d.object->indices, &p.points);
+  EXPECT_EQ(p.pol2d.object->count, 10);
   // Exactly one edge is run in both directions, once each way.
   int both = 0;
   for (int k = 0; k < 10; ++k) {
@@ -181,6 +185,59 @@ TEST(Pol, UnbridgeableHoleKeepsTheOutline) {
   }
   EXPECT_EQ(p.AddPolHoles(holes, 1e-10), -1);
   EXPECT_EQ(Vals(p.points), (std::vector<int>{0, 1, 2, 3}));
+}
+
+// A hole that touches its outline at a point of an edge, or nearly so: the unit square with the
+// triangle (0.25, 0.5), (0.75, 0.5), (0.25, y). Within the tolerance of the edge (y of 0 and
+// +-1e-12) the hole counts as touching and the face keeps its area, 0.875; a hole that crosses the
+// edge may leave the outline whole, never the hole alone nor more than the outline. Listed from
+// two corners, in the x-y plane and in a tilted plane away from the origin.
+TEST(Pol, HoleTouchingTheOutlineKeepsTheFace) {
+  const struct {
+    const char* name;
+    double y;
+    bool touches;
+  } cases[] = {{"touching", 0, true},
+               {"inside by 1e-12", 1e-12, true},
+               {"outside by 1e-12", -1e-12, true},
+               {"crossing by 1e-6", -1e-6, false},
+               {"crossing by 0.3", -0.3, false},
+               {"crossing past the outline's box", -0.6, false}};
+  const std::vector<polyfix::P2> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3), N(1. / 3, -2. / 3, 2. / 3);
+  for (const auto& c : cases)
+    for (int start : {0, 1})
+      for (bool tilted : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + ", start " + std::to_string(start) + (tilted ? ", tilted" : ""));
+        auto at = [&](const polyfix::P2& q) {
+          return tilted ? Vec3<double>(5, -3, 2) + U * q.x + V * q.y : Vec3<double>(q.x, q.y, 0);
+        };
+        const Vec3<double> n = tilted ? N : Vec3<double>(0, 0, 1);
+        Points<double> s;
+        Container<DynamicArray<int>> loops;
+        DynamicArray<int>& outline = loops.AddEmptyM(2);
+        for (int k = 0; k < 4; ++k) outline.Add(s.AddNewPoint(at(square[size_t((k + start) % 4)]), 8), 8);
+        DynamicArray<int>& hole = loops.AddEmptyM(2);
+        for (polyfix::P2 q : {polyfix::P2{0.25, 0.5}, {0.75, 0.5}, {0.25, c.y}}) hole.Add(s.AddNewPoint(at(q), 8), 8);
+        Pol p(s, loops, 1e-10);
+        DynamicArray<Vec3<int>> tris;
+        p.CalcTriple(&tris, nullptr);
+        double area = 0;
+        int flipped = 0;
+        for (int t = 0; t < tris.count; ++t) {
+          const Vec3<double>& a = s.Pos(tris.items[t].x);
+          const double w =
+              Vec3<double>::CrossRight(s.Pos(tris.items[t].y) - a, s.Pos(tris.items[t].z) - a).Dot(n) / 2;
+          flipped += w <= 0;
+          area += w;
+        }
+        EXPECT_EQ(flipped, 0);
+        if (c.touches) {
+          EXPECT_NEAR(area, 0.875, 1e-9);
+        } else {
+          EXPECT_TRUE(std::fabs(area - 0.875) < 1e-5 || std::fabs(area - 1) < 1e-9) << area;
+        }
+      }
 }
 
 TEST(Pol, Measures) {
@@ -461,6 +518,50 @@ TEST(Pol, CalcTripleFromEveryStart) {
       {"star of 12, points on edges", polyfix::WithEdgePoints(polyfix::Star(12, 0.4), {0, 5, 11}), {}, {}},
   };
   for (const TriShape& sh : shapes) CheckCalcTriple(sh);
+}
+
+// A face triangulates the same whatever its size: the concave shapes 5 um to 1 mm across, and a
+// kilometre across, give from every start the triangles they give at unit size, n - 2 of them,
+// none turned over, covering the face.
+TEST(Pol, CalcTripleTheSameAtEverySize) {
+  auto triangulate = [](const std::vector<polyfix::P2>& l, int start, double scale, std::vector<Vec3<int>>& out) {
+    Points<double> s;
+    DynamicArray<int> ids;
+    const int n = int(l.size());
+    for (int k = 0; k < n; ++k) {
+      const polyfix::P2& q = l[size_t((k + start) % n)];
+      ids.Add(s.AddNewPoint(Vec3<double>(q.x * scale, q.y * scale, 0), n), n);
+    }
+    Pol p(s, ids);
+    DynamicArray<Vec3<int>> tris;
+    p.CalcTriple(&tris, nullptr);
+    out.assign(tris.items, tris.items + tris.count);
+    double area = 0;
+    int flipped = 0;
+    for (const Vec3<int>& t : out) {
+      const Vec3<double>& a = s.Pos(t.x);
+      const double w = Vec3<double>::CrossRight(s.Pos(t.y) - a, s.Pos(t.z) - a).z / 2;
+      flipped += w <= 0;
+      area += w;
+    }
+    EXPECT_EQ(flipped, 0);
+    return area;
+  };
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes()) {
+    const double across = polyfix::Across(o.pts), want = polyfix::Shoelace(o.pts);
+    const int n = int(o.pts.size());
+    for (double size : {5e-6, 8e-6, 1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 1e-3, 1e3})
+      for (int start = 0; start < n; ++start) {
+        SCOPED_TRACE(std::string(o.name) + " of " + std::to_string(size) + ", start " + std::to_string(start));
+        std::vector<Vec3<int>> unit, got;
+        triangulate(o.pts, start, 1, unit);
+        const double scale = size / across;
+        const double area = triangulate(o.pts, start, scale, got);
+        EXPECT_EQ(int(got.size()), n - 2);
+        EXPECT_EQ(got, unit);
+        EXPECT_NEAR(area, want * scale * scale, 1e-12 * want * scale * scale);
+      }
+  }
 }
 
 // Fine circles and stars, whose corners are all straight by the corner normal's tolerance: a few

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "math/Vec.h"
@@ -15,6 +16,7 @@ using P2 = Vec2<double>;
 struct Outline {
   const char* name;
   std::vector<P2> pts;  // anticlockwise
+  P2 inside{};
 };
 
 // The L-shaped hexagon; its corner 3 is reflex.
@@ -23,6 +25,15 @@ inline std::vector<P2> LHexagon() { return {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 
 inline std::vector<P2> Comb() {
   return {{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 }
+
+// A U of 8 corners; its corners 4 and 5 are reflex.
+inline std::vector<P2> UShape() { return {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}; }
+
+// An arrowhead of 4 corners pointing up; its notch, corner 0, is reflex.
+inline std::vector<P2> Dart() { return {{0, 0}, {2, -2}, {0, 4}, {-2, -2}}; }
+
+// A T of 8 corners, its stem down; its corners 2 and 7 are reflex.
+inline std::vector<P2> TShape() { return {{1, 0}, {2, 0}, {2, 2}, {3, 2}, {3, 3}, {0, 3}, {0, 2}, {1, 2}}; }
 
 // Rectangle with extra corners on its edges.
 inline std::vector<P2> CollinearRuns() { return {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {1.5, 1}, {0, 1}}; }
@@ -68,6 +79,67 @@ inline std::vector<P2> Star(int n, double rIn) {
     out.push_back({r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n)});
   }
   return out;
+}
+
+// The concave outlines of the facing tables, each with a point inside: each turns at a reflex
+// corner or more.
+inline std::vector<Outline> ConcaveShapes() {
+  return {{"dart", Dart(), {0, 1}},
+          {"L", LHexagon(), {0.5, 0.5}},
+          {"U", UShape(), {0.5, 0.5}},
+          {"T", TShape(), {1.5, 2.5}},
+          {"comb", Comb(), {0.5, 0.5}},
+          {"star", Star(10, 0.4), {0, 0}}};
+}
+
+// A plane to lay outlines in: an outline anticlockwise in (u, v) faces u x v (right-handed).
+struct Plane {
+  const char* name;
+  Vec3<double> o, u, v;
+  Vec3<double> At(const P2& q) const { return o + u * q.x + v * q.y; }
+  Vec3<double> Facing() const { return UnitVec(Vec3<double>::CrossRight(u, v)); }
+};
+
+inline const Plane kXYPlane{"x-y plane", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+// Tilted, away from the origin; its axes are orthonormal.
+inline const Plane kTiltedPlane{"tilted plane", {5, -3, 2}, {2. / 3, 2. / 3, 1. / 3}, {-2. / 3, 1. / 3, 2. / 3}};
+
+// One listing of an outline in a plane: its corners from corner `start`, the other way round when
+// `reversed` (it then faces the other way); `facing` is the unit normal the listing faces.
+struct Listing {
+  std::string name;
+  int start;
+  bool reversed;
+  std::vector<Vec3<double>> pts;
+  Vec3<double> facing, inside;
+};
+
+// Every start corner, both windings, in each plane.
+inline std::vector<Listing> EveryListing(const Outline& o, const std::vector<Plane>& planes = {kXYPlane, kTiltedPlane}) {
+  std::vector<Listing> out;
+  const int n = int(o.pts.size());
+  for (const Plane& pl : planes)
+    for (bool reversed : {false, true})
+      for (int start = 0; start < n; ++start) {
+        Listing l{std::string(o.name) + ", " + pl.name + (reversed ? ", reversed" : "") + ", start " +
+                      std::to_string(start),
+                  start, reversed, {}, reversed ? -pl.Facing() : pl.Facing(), pl.At(o.inside)};
+        for (int k = 0; k < n; ++k) l.pts.push_back(pl.At(o.pts[size_t(((start + (reversed ? -k : k)) % n + n) % n)]));
+        out.push_back(l);
+      }
+  return out;
+}
+
+// The larger side of a loop's box.
+inline double Across(const std::vector<P2>& p) {
+  double lox = p[0].x, hix = lox, loy = p[0].y, hiy = loy;
+  for (const P2& q : p) {
+    lox = std::fmin(lox, q.x);
+    hix = std::fmax(hix, q.x);
+    loy = std::fmin(loy, q.y);
+    hiy = std::fmax(hiy, q.y);
+  }
+  return std::fmax(hix - lox, hiy - loy);
 }
 
 // Twice the signed area of a loop (shoelace).

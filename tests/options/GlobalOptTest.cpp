@@ -73,7 +73,8 @@ TEST_F(GlobalOptions, TagsValuesAndLookup) {
 
 TEST_F(GlobalOptions, DefaultsKeepThePresetFolder) {
   GlobalOpt g;
-  static_cast<StringCell*>(g.TagAt(1)->value.object)->value.SetString("/p");
+  const std::string folder = host.home + "/p";
+  static_cast<StringCell*>(g.TagAt(1)->value.object)->value.SetString(folder.c_str());
   *g.TagAt(0)->IntM() = 1;
   *g.TagAt(5)->IntM() = 7;
   auto* units = static_cast<HCell*>(g.TagAt(GlobalOpt::TAG_UNITS)->value.object);
@@ -85,7 +86,7 @@ TEST_F(GlobalOptions, DefaultsKeepThePresetFolder) {
   EXPECT_EQ(g.TagAt(5)->Int(), 40);
   EXPECT_TRUE(g.TagAt(5)->IsDirty());
   EXPECT_EQ(units->TagAt(1)->Int(), 2);
-  EXPECT_STREQ(Text(g.TagAt(1)), "/p");
+  EXPECT_STREQ(Text(g.TagAt(1)), folder.c_str());
 }
 
 TEST_F(GlobalOptions, UserPresetFolder) {
@@ -93,16 +94,18 @@ TEST_F(GlobalOptions, UserPresetFolder) {
   GlobalOpt& g = *opt.Global();
   Tag& path = *g.PresetPathTag();
   Lib::ReplaceGlobal(path);
+  // The library makes its folders: they go under the test's HOME.
+  const std::string chosen = host.home + "/lib/new";
   SSlave<Cell> first;
   first = g_lib.object;
 
   // A new folder: the user's own, stored, the browser rebuilt, the message shown.
-  host.fileAnswers.push_back(std::string("/lib/new"));
+  host.fileAnswers.push_back(chosen);
   EXPECT_FALSE(opt.Processing(Opt_SetPresetPathUser()));
   ASSERT_FALSE(host.fileRequests.empty());
   EXPECT_EQ(host.fileRequests.back().title, "Shape Library Directory");
   EXPECT_EQ(g.TagAt(0)->Int(), 1);
-  EXPECT_STREQ(Text(&path), "/lib/new");
+  EXPECT_STREQ(Text(&path), chosen.c_str());
   EXPECT_EQ(first.Obj(), nullptr);
   ASSERT_NE(g_lib.object, nullptr);
   EXPECT_EQ(InfoCount("Shape Library Directory updated!\nRestart the tool to take effect!"), 1u);
@@ -112,7 +115,7 @@ TEST_F(GlobalOptions, UserPresetFolder) {
   *g.TagAt(0)->IntM() = 0;
   SSlave<Cell> second;
   second = g_lib.object;
-  host.fileAnswers.push_back(std::string("/lib/new"));
+  host.fileAnswers.push_back(chosen);
   g.SetUserPresetPath();
   EXPECT_EQ(g.TagAt(0)->Int(), 1);
   EXPECT_EQ(second.Obj(), g_lib.object);
@@ -124,7 +127,7 @@ TEST_F(GlobalOptions, UserPresetFolder) {
   host.fileAnswers.push_back(std::nullopt);
   g.SetUserPresetPath();
   EXPECT_EQ(g.TagAt(0)->Int(), 0);
-  EXPECT_STREQ(Text(&path), "/lib/new");
+  EXPECT_STREQ(Text(&path), chosen.c_str());
   EXPECT_EQ(host.messages.size(), shown);
 }
 
@@ -132,16 +135,18 @@ TEST_F(GlobalOptions, PluginPresetFolder) {
   Opt opt;
   GlobalOpt& g = *opt.Global();
   Tag& path = *g.PresetPathTag();
-  static_cast<StringCell*>(path.value.object)->value.SetString("/old");
+  // The library makes its folders: every plug-in folder lies under the test's HOME.
+  const std::string home = host.home;
+  static_cast<StringCell*>(path.value.object)->value.SetString((home + "/old").c_str());
   // No plug-in folder in this binding: the folder empties.
   g.RefreshPluginPresetPath();
   EXPECT_STREQ(Text(&path), "");
 
   // Both spellings give one folder; a second refresh keeps the browser.
-  for (const char* folder : {"/p", "/p/"}) {
+  for (const std::string& folder : {home + "/p", home + "/p/"}) {
     io->folder = folder;
     g.RefreshPluginPresetPath();
-    EXPECT_STREQ(Text(&path), "/p/Presets") << folder;
+    EXPECT_EQ(Text(&path), home + "/p/Presets") << folder;
   }
   SSlave<Cell> kept;
   kept = g_lib.object;
@@ -150,15 +155,15 @@ TEST_F(GlobalOptions, PluginPresetFolder) {
   EXPECT_EQ(kept.Obj(), g_lib.object);
 
   // The refresh of the global options runs it first; a user's folder is left alone.
-  io->folder = "/q";
+  io->folder = home + "/q";
   g.Dirty();
   g.Refresh();
-  EXPECT_STREQ(Text(&path), "/q/Presets");
+  EXPECT_EQ(Text(&path), home + "/q/Presets");
   EXPECT_FALSE(g.IsDirty());
   *g.TagAt(0)->IntM() = 1;
-  io->folder = "/r";
+  io->folder = home + "/r";
   g.RefreshPluginPresetPath();
-  EXPECT_STREQ(Text(&path), "/q/Presets");
+  EXPECT_EQ(Text(&path), home + "/q/Presets");
 }
 
 TEST_F(GlobalOptions, SetDefaultKeepsTheChildCells) {

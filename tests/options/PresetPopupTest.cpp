@@ -63,6 +63,24 @@ std::vector<std::string> Entries(const PresetPopupCellManager& m) {
 
 }  // namespace
 
+// An empty entry reads as empty text, a slot without an entry too; only an index outside the
+// list has no text.
+TEST_F(Presets, EmptyEntriesReadAsEmptyText) {
+  PopupDistSize1D size;
+  PresetPopupCellManager& m = *size.PopupManagerM();
+  m.entries.AddOwned(nullptr, 4);
+  m.entries.AddOwned(new Path<char>(), 4);
+  m.entries.AddOwned(new Path<char>("a.kelbo"), 4);
+  ASSERT_EQ(m.PopupCount(), 3);
+  for (int i : {0, 1}) {
+    ASSERT_NE(m.PopupName(i), nullptr) << i;
+    EXPECT_STREQ(m.PopupName(i), "") << i;
+  }
+  EXPECT_STREQ(m.PopupName(2), "a.kelbo");
+  EXPECT_EQ(m.PopupName(3), nullptr);
+  EXPECT_EQ(m.PopupName(-1), nullptr);
+}
+
 TEST_F(Presets, SaveListAndLoad) {
   PopupDistSize1D size;
   PresetPopupCellManager& m = *size.PopupManagerM();

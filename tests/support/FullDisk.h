@@ -11,12 +11,13 @@
 
 #include "support/ChildRun.h"
 
+// The child's limit: files may not grow past limit bytes.
+inline bool LimitFileSize(rlim_t limit) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit r{limit, limit};
+  return setrlimit(RLIMIT_FSIZE, &r) == 0;
+}
+
 inline bool WriteOnFullDisk(const std::function<bool()>& write, bool& crashed, rlim_t limit = 1) {
-  return RunInChild(
-      [limit] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit r{limit, limit};
-        return setrlimit(RLIMIT_FSIZE, &r) == 0;
-      },
-      write, crashed);
+  return RunInChild([limit] { return LimitFileSize(limit); }, write, crashed);
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "document/LwScene.h"
 #include "support/PlainViewport.h"
 #include "support/RecordingViewport.h"
@@ -141,6 +144,32 @@ TEST_F(CsHndTest, AxisEndsTurnTheToolOnlyInPairs) {
   start.MoveHnd(e);
   tool->CalcToolCSys(cs);
   EXPECT_NEAR(cs.I.z, 1, 1e-12) << "I from the origin end to the far end";
+}
+
+// A pivot or move-all handle takes every other handle of the tool along by its own shift, the
+// snapped point less where it stood before the move; a pivot also carries the tool's origin.
+TEST_F(CsHndTest, PivotAndMoveAllShiftTheOtherHandles) {
+  for (int type : {CsHnd::PIVOT, CsHnd::MOVES_ALL}) {
+    SCOPED_TRACE(type);
+    CsHnd mover(V3(1, 0, 0), 0, *tool, type);
+    tool->hnds.AddEmptyM(16) = &mover;
+    std::vector<std::pair<Hnd*, V3>> others;
+    for (int k = 0; k < tool->hnds.count; ++k) {
+      Hnd* h = tool->hnds.items[k] ? tool->hnds.items[k]->Obj() : nullptr;
+      if (h && h != &mover) others.emplace_back(h, h->pos);
+    }
+    ASSERT_GE(others.size(), 2u);
+    CSys<double> was;
+    ASSERT_TRUE(tool->CalcToolCSys(was));
+    e.view = nullptr;
+    e.snapOut = V3(4, 0, -1);
+    mover.MoveHnd(e);
+    EXPECT_EQ(mover.pos, V3(4, 0, -1));
+    for (const auto& [h, at] : others) EXPECT_EQ(h->pos, at + V3(3, 0, -1));
+    CSys<double> cs;
+    ASSERT_TRUE(tool->CalcToolCSys(cs));
+    EXPECT_EQ(cs.O, type == CsHnd::PIVOT ? V3(4, 0, -1) : was.O);
+  }
 }
 
 TEST_F(CsHndTest, GlyphByTheFirstBit) {

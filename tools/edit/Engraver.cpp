@@ -8,6 +8,7 @@
 #include "document/LwScene.h"
 #include "document/SceneHolders.h"
 #include "document/Wrap.h"
+#include "foundation/containers/RawArray.h"
 #include "foundation/system/BuildLimits.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
@@ -43,7 +44,7 @@ st_EngraverData& Data(void* inst) { return *static_cast<st_EngraverData*>(inst);
 
 template <class T>
 T* Zeroed(int n) {
-  return static_cast<T*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(T)));
+  return AllocBuffer<T>(size_t(n > 0 ? n : 1));
 }
 
 // Node (c, r) of the plate, indices wrapping on closed plates, moved along its normal by offset.
@@ -75,8 +76,10 @@ void DrawPlate(st_LWWireDrawAccess* access, const st_PLATE& p, double offset, in
 bool MakePattern(Curs& out, Shape& shape, bool flip, double freezeErr, int repeats) {
   Curs* src = shape.CursM();
   if (!src || src->curves.count == 0) return false;
+  // A copy or freeze that memory was refused for may lack segments or points: no pattern.
+  const unsigned long refusals = BuildRefusalCount();
   out.AddCurs(*out.points, *src);
-  if (out.curves.count == 0) return false;
+  if (BuildRefusalCount() != refusals || out.curves.count == 0) return false;
   Cur& c = out.C(0);
   if (flip) {
     const bool closed = c.closed;
@@ -87,10 +90,10 @@ bool MakePattern(Curs& out, Shape& shape, bool flip, double freezeErr, int repea
     BaseSegment<double>::RefreshNewPnt(*out.points, c.segs, closed);
   }
   out.FreezeCurs(freezeErr);
-  if (out.curves.count == 0 || out.C(0).segs.count == 0) return false;
+  if (BuildRefusalCount() != refusals || out.curves.count == 0 || out.C(0).segs.count == 0) return false;
   // A closed pattern stays one; repeats past the budget build nothing.
   if (repeats > 1 && !out.C(0).Multiply(repeats) && PeekBuildRefusal() == e_BuildRefusal::Budget) return false;
-  return out.C(0).segs.count > 0;
+  return BuildRefusalCount() == refusals && out.C(0).segs.count > 0;
 }
 
 bool EventHasView() { return lw_scene.object && lw_scene.object->event.view.Obj(); }
@@ -137,6 +140,7 @@ void st_EngraverData::Compute(st_MeshEditOp* op) {
     if (LwSysIO* io = sys.ObjDefer()) io->MessageError(error, nullptr);
     return;
   }
+  const unsigned long refusals = BuildRefusalCount();
   if (!plates) allocEngraverHandles(*this);
   OPTIONS* o = options.object;
   if (!active || !o || platesBuilt == 0 || !lib || lib->files.count == 0) return;
@@ -147,10 +151,15 @@ void st_EngraverData::Compute(st_MeshEditOp* op) {
   for (int i = 0; i < plateCount; ++i) {
     if (offsets[i] == 0) continue;
     Curs pattern;
-    if (!MakePattern(pattern, *shape, flips[i] != 0, o->d2496, repeats)) continue;
+    if (!MakePattern(pattern, *shape, flips[i] != 0, o->d2496, repeats)) {
+      if (BuildRefusalCount() != refusals) return;
+      continue;
+    }
     any = true;
     Polys relief(*store);
     extrudePat1DwithPLATE(relief, quads, &plates[i], &pattern.C(0), offsets[i], directions[i], o->i2484);
+    // A relief with a gap is not written; the build is refused and the user told.
+    if (BuildRefusalCount() != refusals) return;
     store->WritePolys(relief.pols, relief.uvMaps, nullptr);
   }
   if (!any) return;
@@ -182,13 +191,14 @@ void allocEngraverHandles(st_EngraverData& d) {
   if (!m.topoPol.IsAlloc()) m.topoPol.AllocPntPolI();
   int count = 0;
   d.plates = allocPLATES(&count, m);
+  if (!d.plates) return;  // refused: nothing is held, the next build tries again
   d.platesBuilt = count;
   d.plateCount = count;
   d.regionCount = 0;
   for (int i = 0; i < count; ++i) d.regionCount += d.plates[i].quadCols * d.plates[i].quadRows;
   d.regionPlates = Zeroed<int32_t>(d.regionCount);
   d.regions = Zeroed<st_HREGION>(d.regionCount);
-  for (int i = 0; i < d.regionCount; ++i) {
+  for (int i = 0; d.regions && i < d.regionCount; ++i) {
     d.regions[i].corners = Zeroed<V3>(4);
     d.regions[i].n = 4;
   }
@@ -196,6 +206,14 @@ void allocEngraverHandles(st_EngraverData& d) {
   d.pressOffsets = Zeroed<double>(count);
   d.directions = Zeroed<int32_t>(count);
   d.flips = Zeroed<int32_t>(count);
+  bool made = d.regionPlates && d.regions && d.offsets && d.pressOffsets && d.directions && d.flips;
+  for (int i = 0; made && i < d.regionCount; ++i) made = d.regions[i].corners != nullptr;
+  // Refused: no plates, as before the first build; the next one tries again.
+  if (!made) {
+    if (!d.regions) d.regionCount = 0;
+    freeEngraverHandles(d);
+    return;
+  }
   for (int i = 0; i < count; ++i) d.directions[i] = d.plates[i].quadCols > d.plates[i].quadRows ? 1 : 0;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/RawArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "math/CalcSurfNormFnc.h"
@@ -110,18 +112,20 @@ bool Returns(const st_PLATEPOLY* pp, int start, Link link, int limit) {
 }
 
 template <class T>
-T** AllocGrid(int cols, int rows) {
-  T** g = static_cast<T**>(std::calloc(size_t(cols), sizeof(T*)));
-  for (int c = 0; c < cols; ++c) g[c] = static_cast<T*>(std::calloc(size_t(rows), sizeof(T)));
-  return g;
-}
-
-template <class T>
 void FreeGrid(T**& g, int cols) {
   if (!g) return;
   for (int c = 0; c < cols; ++c) std::free(g[c]);
   std::free(g);
   g = nullptr;
+}
+
+// Null when refused, nothing of it left.
+template <class T>
+T** AllocGrid(int cols, int rows) {
+  T** g = AllocBuffer<T*>(size_t(cols));
+  for (int c = 0; g && c < cols; ++c)
+    if (!(g[c] = AllocBuffer<T>(size_t(rows)))) FreeGrid(g, c);
+  return g;
 }
 
 Vec3<double> Lerp(const Vec3<double>& a, const Vec3<double>& b, double t) { return a + (b - a) * t; }
@@ -244,6 +248,11 @@ void createPLATE(st_PLATE* plates, int* count, st_PLATEPOLY* pp, Polys& m, int q
   pl.quadCols = cols;
   pl.quadRows = rows;
   pl.quads = AllocGrid<int32_t>(cols, rows);
+  if (!pl.quads) {  // refused: no plate, and the search goes on past this quad
+    pl = st_PLATE{};
+    pp[quad].visited = 1;
+    return;
+  }
   start = corner;
   for (int c = 0; c < cols; ++c, start = pp[start].right) {
     int q = start;
@@ -263,6 +272,16 @@ void createPLATE(st_PLATE* plates, int* count, st_PLATEPOLY* pp, Polys& m, int q
   pl.pntIds = AllocGrid<int32_t>(pl.pntCols, pl.pntRows);
   pl.positions = AllocGrid<Vec3<double>>(pl.pntCols, pl.pntRows);
   pl.normals = AllocGrid<Vec3<double>>(pl.pntCols, pl.pntRows);
+  int* inPlate = AllocBuffer<int>(size_t(m.pols.count));
+  if (!pl.pntIds || !pl.positions || !pl.normals || !inPlate) {
+    FreeGrid(pl.quads, pl.quadCols);
+    FreeGrid(pl.pntIds, pl.pntCols);
+    FreeGrid(pl.positions, pl.pntCols);
+    FreeGrid(pl.normals, pl.pntCols);
+    std::free(inPlate);
+    pl = st_PLATE{};
+    return;
+  }
   for (int c = 0; c < pl.pntCols; ++c) {
     const int qc = c < cols ? c : cols - 1;
     for (int r = 0; r < pl.pntRows; ++r) {
@@ -271,7 +290,6 @@ void createPLATE(st_PLATE* plates, int* count, st_PLATEPOLY* pp, Polys& m, int q
       pl.pntIds[c][r] = right ? (top ? p.topRight : p.bottomRight) : (top ? p.topLeft : p.bottomLeft);
     }
   }
-  int* inPlate = static_cast<int*>(std::calloc(size_t(m.pols.count), sizeof(int)));
   for (int c = 0; c < cols; ++c)
     for (int r = 0; r < rows; ++r) inPlate[pl.quads[c][r]] = 1;
   for (int c = 0; c < pl.pntCols; ++c)
@@ -309,8 +327,14 @@ void pntNormOnPoly(Polys& m, int point, int* inPlate, Vec3<double>& out) {
 st_PLATE* allocPLATES(int* count, Polys& m) {
   *count = 0;
   const int n = m.pols.count;
-  st_PLATE* plates = static_cast<st_PLATE*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(st_PLATE)));
-  st_PLATEPOLY* pp = static_cast<st_PLATEPOLY*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(st_PLATEPOLY)));
+  const unsigned long refusals = BuildRefusalCount();
+  st_PLATE* plates = AllocBuffer<st_PLATE>(size_t(n));
+  st_PLATEPOLY* pp = AllocBuffer<st_PLATEPOLY>(size_t(n));
+  if (!plates || !pp) {
+    std::free(plates);
+    std::free(pp);
+    return nullptr;
+  }
   for (int i = 0; i < n; ++i) pp[i] = st_PLATEPOLY{-1, -1, -1, -1, -1, -1, -1, -1, 0, 0};
   for (int i = 0; i < n; ++i)
     if (!pp[i].oriented) createPLATEPOLY(pp, m, i);
@@ -323,6 +347,11 @@ st_PLATE* allocPLATES(int* count, Polys& m) {
     for (int guard = 0; !pp[i].visited && guard < n; ++guard) createPLATE(plates, count, pp, m, i);
   }
   std::free(pp);
+  // Plates found where memory was refused would be missing some: none are kept.
+  if (BuildRefusalCount() != refusals) {
+    freePLATES(plates, count);
+    return nullptr;
+  }
   return plates;
 }
 
@@ -349,16 +378,22 @@ void allocSLICE1D(Polys& out, st_SLICE1D* slice, Cur* pattern, double offset, in
   const int n = segs + 1;
   slice->n = n;
   slice->count = count;
-  slice->pattern = static_cast<Vec3<double>*>(std::calloc(size_t(n), sizeof(Vec3<double>)));
-  slice->placed = static_cast<Vec3<double>*>(std::calloc(size_t(n), sizeof(Vec3<double>)));
-  slice->ids = static_cast<int32_t*>(std::calloc(size_t(n), sizeof(int32_t)));
-  slice->baseIds = static_cast<int32_t*>(std::calloc(size_t(count > 0 ? count : 1), sizeof(int32_t)));
+  slice->pattern = AllocBuffer<Vec3<double>>(size_t(n));
+  slice->placed = AllocBuffer<Vec3<double>>(size_t(n));
+  slice->ids = AllocBuffer<int32_t>(size_t(n));
+  slice->baseIds = AllocBuffer<int32_t>(size_t(count));
+  double* s = count >= 1 ? AllocBuffer<double>(size_t(count)) : nullptr;
+  // Refused: an empty slice, which the relief leaves out.
+  if (!slice->pattern || !slice->placed || !slice->ids || !slice->baseIds || (count >= 1 && !s)) {
+    freeSLICE1D(slice);
+    std::free(s);
+    return;
+  }
   for (int k = 0; k < count; ++k) slice->baseIds[k] = ids[k];
   for (int k = 0; k < segs; ++k) slice->pattern[k] = pattern->segs.items[k]->StartCP();
   if (segs > 0) slice->pattern[segs] = pattern->segs.items[segs - 1]->EndCP();
   if (count < 1) return;
 
-  double* s = static_cast<double*>(std::calloc(size_t(count), sizeof(double)));
   for (int k = 1; k < count; ++k) s[k] = s[k - 1] + (positions[k] - positions[k - 1]).Length();
   const double total = s[count - 1];
   // A line of length 0 puts every point at its first point.
@@ -453,11 +488,14 @@ void extrudePat1DwithPLATE(Polys& out, Polys& source, st_PLATE* plate, Cur* patt
   const int lineLen = alongColumns ? plate->pntRows : plate->pntCols;
   const int wraps = alongColumns ? plate->closedUp : plate->closedRight;
   const int count = lineLen + (wraps ? 1 : 0);
-  st_SLICE1D* slices = static_cast<st_SLICE1D*>(std::calloc(size_t(sliceCount), sizeof(st_SLICE1D)));
-  int* ids = static_cast<int*>(std::calloc(size_t(count), sizeof(int)));
-  Vec3<double>* pos = static_cast<Vec3<double>*>(std::calloc(size_t(count), sizeof(Vec3<double>)));
-  Vec3<double>* nor = static_cast<Vec3<double>*>(std::calloc(size_t(count), sizeof(Vec3<double>)));
-  for (int j = 0; j < sliceCount; ++j) {
+  const unsigned long refusals = BuildRefusalCount();
+  st_SLICE1D* slices = AllocBuffer<st_SLICE1D>(size_t(sliceCount));
+  int* ids = AllocBuffer<int>(size_t(count));
+  Vec3<double>* pos = AllocBuffer<Vec3<double>>(size_t(count));
+  Vec3<double>* nor = AllocBuffer<Vec3<double>>(size_t(count));
+  // Where memory is refused no polygon is made: the relief would have a gap.
+  const auto going = [&] { return slices && ids && pos && nor && BuildRefusalCount() == refusals; };
+  for (int j = 0; going() && j < sliceCount; ++j) {
     for (int k = 0; k < count; ++k) {
       const int along = k % lineLen;
       const int c = alongColumns ? j : along, r = alongColumns ? along : j;
@@ -467,9 +505,10 @@ void extrudePat1DwithPLATE(Polys& out, Polys& source, st_PLATE* plate, Cur* patt
     }
     allocSLICE1D(out, &slices[j], pattern, offset, ids, pos, nor, count);
   }
-  connectSLICE1DwithPoly(out, slices, sliceCount, alongColumns ? plate->closedRight : plate->closedUp, closedEnds,
-                         alongColumns);
-  for (int j = 0; j < sliceCount; ++j) freeSLICE1D(&slices[j]);
+  if (going())
+    connectSLICE1DwithPoly(out, slices, sliceCount, alongColumns ? plate->closedRight : plate->closedUp, closedEnds,
+                           alongColumns);
+  for (int j = 0; slices && j < sliceCount; ++j) freeSLICE1D(&slices[j]);
   std::free(slices);
   std::free(ids);
   std::free(pos);

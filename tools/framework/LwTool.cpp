@@ -4,6 +4,7 @@
 
 #include "document/GObj.h"
 #include "document/LwScene.h"
+#include "foundation/system/BuildLimits.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"
@@ -200,8 +201,19 @@ const char* LwTool::Build(void* inst, st_MeshEditOp* op) {
     // the new, its element indices pointing at other elements or none.
     GObj* layer = d.LayerObj();
     if (layer) layer->ResetGeom();
-    if (CSnap* snap = d.SnapM(); snap && snap != layer) snap->ResetGeom();
+    CSnap* snap = d.SnapM();
+    if (snap && snap != layer) snap->ResetGeom();
+    const unsigned long refusals = BuildRefusalCount();
     d.ReadStores(op);
+    // A read that memory was refused for is partial: it is dropped, so that the next build reads
+    // the layer again, and this one stops (the gate tells the user).
+    if (BuildRefusalCount() != refusals) {
+      if (layer) layer->ResetGeom();
+      if (snap && snap != layer) snap->ResetGeom();
+      in->ResetIn();
+      d.test = d.BuildTest();
+      return nullptr;
+    }
   }
   d.Compute(op);
   d.test = d.BuildTest();

@@ -307,8 +307,14 @@ void BShapeLibrary::RefreshPrimitive_LOCK() {
 
 OldLibFile* BShapeLibrary::LoadNew(const char* folder, const char* file) const {
   if (!cur || !ValidType(cur->libType) || !elements) return nullptr;
+  const unsigned long refusals = BuildRefusalCount();
   OldLibFile* f = OldLibFile::FactoryLibFile(*elements, e_LibType(cur->libType));
   if (f) f->LoadFile(root.Text() ? root.Text() : "", folder, file);
+  // Memory refused for the file: nothing is kept, so that a later build reads it again.
+  if (BuildRefusalCount() != refusals) {
+    delete f;
+    return nullptr;
+  }
   return f;
 }
 

@@ -122,16 +122,17 @@ void WriteTables(DL_Dxf& dxf, DL_WriterA& dw, int layerCount) {
   dw.sectionEnd();
 }
 
-void WriteFaces(DL_Dxf& dxf, DL_WriterA& dw, const Polys& polys, long long& leftOut) {
+void WriteFaces(DL_Dxf& dxf, DL_WriterA& dw, const Polys& polys, DxfLeftOut& leftOut) {
   for (int i = 0; i < polys.pols.count; ++i) {
     const Pol* pol = polys.pols.items[i];
     // Polygons the triangulation could not split keep their points and are left out too.
+    if (pol && pol->points.count > 3) ++leftOut.faces;
     if (!pol || pol->points.count != 3) continue;
     const Vec3<double>& a = polys.pnts.Pos(pol->points.items[0]);
     const Vec3<double>& b = polys.pnts.Pos(pol->points.items[1]);
     const Vec3<double>& c = polys.pnts.Pos(pol->points.items[2]);
     if (!Writable(a) || !Writable(b) || !Writable(c)) {
-      ++leftOut;
+      ++leftOut.values;
       continue;
     }
     dxf.write3dFace(dw, DL_3dFaceData(a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, c.x, c.y, c.z),
@@ -152,7 +153,7 @@ int SegmentWritable(const BaseSegment<double>& seg, const BKnot<double>& knot) {
   return knot.count > 0 && knot.items[0] == knot.items[knot.count - 1] ? 0 : 1;
 }
 
-void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs, long long& leftOut) {
+void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs, DxfLeftOut& leftOut) {
   BKnot<double> knot;
   for (int c = 0; c < curs.curves.count; ++c) {
     const Cur& cur = curs.C(c);
@@ -165,7 +166,7 @@ void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs, long long& leftO
       seg.CalcKnot(knot);
       const int writable = SegmentWritable(seg, knot);
       if (writable <= 0) {
-        leftOut += writable < 0;
+        leftOut.values += writable < 0;
         continue;
       }
       if (n == 2) {
@@ -188,6 +189,24 @@ void WriteCurves(DL_Dxf& dxf, DL_WriterA& dw, const Curs& curs, long long& leftO
   }
 }
 
+// Curves of the layers that no curve was read from: their tags are damaged.
+long long UnreadCurves(const LwElements& elems, const Curs& curs) {
+  DynamicArray<char> read;
+  if (!read.ReAlloc(elems.inElems.count)) return 0;
+  for (int j = 0; j < read.count; ++j) read.items[j] = 0;
+  for (int c = 0; c < curs.curves.count; ++c) {
+    const int e = curs.C(c).elemIndex;
+    if (e >= 0 && e < read.count) read.items[e] = 1;
+  }
+  long long unread = 0;
+  for (int j = 0; j < read.count; ++j) {
+    const DynamicArray<int>* row = elems.inElems.items[j];
+    // A curve of fewer than two points draws nothing, as a polygon of fewer than three.
+    if (!read.items[j] && row && row->count >= 2 && (elems.IsNurbsCurve(j) || elems.IsNurbsCurve2(j))) ++unread;
+  }
+  return unread;
+}
+
 }  // namespace
 
 int DxfColorOfSketch(int sketch) {
@@ -195,8 +214,8 @@ int DxfColorOfSketch(int sketch) {
   return sketch >= 0 && sketch < kSketchColorCount ? sketchCOLORdxf[sketch] : 0;
 }
 
-bool WriteDxf(const char* path, const GObj& obj, int layerCount, long long* leftOut) {
-  long long skipped = 0;
+bool WriteDxf(const char* path, const GObj& obj, int layerCount, DxfLeftOut* leftOut) {
+  DxfLeftOut skipped;
   DL_Dxf dxf;
   DxfTextWriter dw;
   WriteTables(dxf, dw, layerCount);
@@ -223,13 +242,23 @@ bool ExportDxf(const char* path, st_LWModCommand& cmd) {
   if (op->done) op->done(op->state, 0, 0);
   elems.op = nullptr;
   for (int i = 0, n = obj.polys.pols.count; i < n; ++i) obj.polys.TriplePolygonUV(i, kDxfExportTriangleTolerance);
-  long long leftOut = 0;
+  DxfLeftOut leftOut;
   if (!WriteDxf(path, obj, get_layer_count(), &leftOut)) return false;
-  if (leftOut > 0) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%lld entities with values not finite or too large.", leftOut);
-    sys.ObjDefer()->MessageWarning(DXF_EXPORT_LEFT_OUT, line);
+  leftOut.curves = UnreadCurves(elems, obj.curs);
+  std::string line;
+  char part[96];
+  const struct {
+    long long count;
+    const char* what;
+  } causes[] = {{leftOut.values, "entities with values not finite or too large."},
+                {leftOut.faces, "faces that could not be split into triangles."},
+                {leftOut.curves, "curves whose tags could not be read."}};
+  for (const auto& c : causes) {
+    if (c.count <= 0) continue;
+    std::snprintf(part, sizeof part, "%s%lld %s", line.empty() ? "" : " ", c.count, c.what);
+    line += part;
   }
+  if (!line.empty()) sys.ObjDefer()->MessageWarning(DXF_EXPORT_LEFT_OUT, line.c_str());
   return true;
 }
 

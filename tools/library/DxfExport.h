@@ -23,15 +23,24 @@ inline constexpr double kDxfExportTriangleTolerance = 1e-10;
 // own numbers and whose last three are 0; anything outside it (-1: none) is 0 as well.
 int DxfColorOfSketch(int sketch);
 
+// What an export left out, by cause.
+struct DxfLeftOut {
+  long long values = 0;  // entities with a value not finite or past kDxfExportValueMax
+  long long faces = 0;   // polygons the triangulation could not split
+  long long curves = 0;  // curves whose tags could not be read
+};
+
 // Writes the object's triangles and curve segments as a DXF file whose LAYER table declares
 // layerCount entries; false, and no file left, when the file cannot be written whole. An entity
-// with a value that is not finite or lies past kDxfExportValueMax is left out and counted in
-// leftOut; a segment whose knots are all equal, which draws nothing, is left out uncounted.
-bool WriteDxf(const char* path, const GObj& obj, int layerCount, long long* leftOut = nullptr);
+// with a value that is not finite or lies past kDxfExportValueMax, and a polygon of more than
+// three points (one the triangulation could not split), is left out and counted in leftOut; a
+// segment whose knots are all equal, which draws nothing, is left out uncounted.
+bool WriteDxf(const char* path, const GObj& obj, int layerCount, DxfLeftOut* leftOut = nullptr);
 
 // Reads the active layers through a mesh edit of cmd (closed again before the file is made) and
 // writes them to path; false when the edit is refused or the file cannot be written, and then
-// no file is left. Entities left out for their values give a warning that counts them.
+// no file is left. Entities left out for their values, faces the triangulation could not split
+// and curves whose tags could not be read give a warning that counts them.
 bool ExportDxf(const char* path, st_LWModCommand& cmd);
 
 // The "DXF export" command: 1 for a version other than 3, 2 without the file request, else 0.

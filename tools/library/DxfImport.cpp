@@ -309,20 +309,25 @@ void DxfEntity::MakeSegs(const CdxfBObj& read, Container<NurbsSegment<double>>& 
   Container<BaseSegment<double>> shape;
   switch (kind) {
     case LINES:
+      // A segment the list has no room for is freed, not left behind.
       ChainLines(v, count, [&](const Vec3<double>& a, const Vec3<double>& b) {
-        out.AddOwned(new NurbsSegment<double>(a, b), GrowStep(out.count));
+        auto* seg = new NurbsSegment<double>(a, b);
+        if (out.AddOwned(seg, GrowStep(out.count)) < 0) delete seg;
       });
       return;
     case SPLINE: {
       auto* seg = new NurbsSegment<double>();
       seg->knot.degree = degree;
-      if (!seg->cp.ReAlloc(count)) return;
+      if (!seg->cp.ReAlloc(count)) {
+        delete seg;
+        return;
+      }
       for (int i = 0; i < count; ++i) {
         const double* q = v + 4 * i;
         seg->cp.items[i].AllocCp(Vec3<double>(q[0], q[1], q[2]), -1);
         seg->cp.items[i].pw = Vec4<double>(q[0] * q[3], q[1] * q[3], q[2] * q[3], q[3]);
       }
-      out.AddOwned(seg, 1);
+      if (out.AddOwned(seg, 1) < 0) delete seg;
       return;
     }
     case ARC:
@@ -436,7 +441,7 @@ bool DxfEntity::BuildCurve(DxfBuild& b, const DynamicArray<const CSys<double>*>&
       }
     }
   }
-  o.curs.curves.AddOwned(c, GrowStep(o.curs.curves.count));
+  if (o.curs.curves.AddOwned(c, GrowStep(o.curs.curves.count)) < 0) delete c;
   return true;
 }
 

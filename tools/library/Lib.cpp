@@ -5,6 +5,7 @@
 #include "cells/ValueCells.h"
 #include "foundation/containers/ContFnc.h"
 #include "foundation/sorting/SortArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "foundation/system/SysIO.h"
 #include "host/LwElements.h"
 #include "tools/library/BShapeLibrary.h"
@@ -71,7 +72,10 @@ void LibItem::SyncItems(Container<I>& items, const Container<F>& found) const {
     } else if (c < 0) {
       DeleteItemInCont(items.items, items.count, j);
     } else {
-      items.items = InsertItemToCont(items.items, items.count, items.capacity, fresh(j), j, step);
+      I* made = fresh(j);
+      const int had = items.count;
+      items.items = InsertItemToCont(items.items, items.count, items.capacity, made, j, step);
+      if (items.count == had) delete made;  // no room: the list stays as it was
       ++j;
     }
   }
@@ -196,11 +200,17 @@ Lib::~Lib() {}
 KELBO_CELL_KEYS_DEF(Lib, HCell)
 
 void Lib::SetPresetPath(Tag& presetPath) {
-  static_cast<ExTag*>(tags.items[TAG_PRESET_PATH])->Relink(presetPath);
+  if (tags.count > TAG_PRESET_PATH) static_cast<ExTag*>(tags.items[TAG_PRESET_PATH])->Relink(presetPath);
 }
 
 void Lib::ReplaceGlobal(Tag& presetPath) {
+  const unsigned long refusals = BuildRefusalCount();
   Lib* fresh = new Lib(presetPath);
+  // A library that memory was refused for lacks its path or folders: the old one stays.
+  if (BuildRefusalCount() != refusals && g_lib.object) {
+    delete fresh;
+    return;
+  }
   delete g_lib.object;
   g_lib.object = fresh;
 }
@@ -214,11 +224,12 @@ void Lib::Alloc() {
     d->type.value = t;
     d->name.SetString(libDesc[t].folder);
     SysIO::MakeDirRecur(lib_detail::JoinedPath(path.Text(), libDesc[t].folder).Text());
-    items.AddOwned(d, LIB_TYPE_COUNT);
+    if (items.AddOwned(d, LIB_TYPE_COUNT) < 0) delete d;
   }
 }
 
 const DynamicString<char>* Lib::PresetText() const {
+  if (tags.count <= TAG_PRESET_PATH) return nullptr;  // its tag was refused memory
   const Tag* t = static_cast<ExTag*>(tags.items[TAG_PRESET_PATH])->target.Obj();
   const Cell* v = t ? t->value.object : nullptr;
   if (!v) return nullptr;

@@ -40,3 +40,8 @@ void Shape::DrawHelpersGx(Viewport&) {}
 void Shape::drawShapeThumb(BThumbDraw&, bool) {}
 
 void OldLibFile::ReportDamaged(const char* path) { sys.ObjDefer()->MessageError(LIB_FILE_DAMAGED, path); }
+
+void OldLibFile::ReportDamagedFile() const {
+  Path<char> path;
+  if (RenderLoadPath(path)) ReportDamaged(path.Text());
+}

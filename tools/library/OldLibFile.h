@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cells/Cell.h"
+#include "foundation/system/BuildLimits.h"
 #include "foundation/text/FileIdentifier.h"
 #include "math/BBox.h"
 #include "math/Vec.h"
@@ -51,25 +52,37 @@ class OldLibFile : public Cell {
   // The instance names this file: equal type, folder and file name.
   bool IsEqualPresetPath(const ShpInst& inst) const;
 
- protected:
-  // Stores root, folder and file as LoadFile must before it opens anything.
-  void SetLoadPath(const char* root, const char* folder, const char* file);
   // The full path of the identified file under the stored root; false without a root, for a type
   // outside the table, whose path would lack the type folder and reach another file, and for a
   // folder or file name that is not a plain entry name (IsEntryName).
   bool RenderLoadPath(Path<char>& path) const;
+  // Names the file in the damaged file's error box, for a file whose content names what is not
+  // there.
+  void ReportDamagedFile() const;
+
+ protected:
+  // Stores root, folder and file as LoadFile must before it opens anything.
+  void SetLoadPath(const char* root, const char* folder, const char* file);
   // What every LoadFile does around its format: stores the path parts, opens the file they name
   // and hands it to read(FILE*) -> bool; the file is closed on every path. A file that opens but
-  // does not read is damaged: the error box names it (a missing file is for the caller).
+  // does not read is damaged: the error box names it (a missing file is for the caller). A read
+  // that memory was refused for holds part of the file: it is not loaded and not called damaged
+  // (the refusal is noted for the build).
   template <class R>
   bool ReadLoadPath(const char* r, const char* folder, const char* file, R&& read) {
+    const unsigned long refusals = BuildRefusalCount();
     SetLoadPath(r, folder, file);
     Path<char> path;
-    if (!RenderLoadPath(path)) return false;
+    // A path cut short would name another file.
+    if (!RenderLoadPath(path) || BuildRefusalCount() != refusals) return false;
     FILE* f = fopen(path.Text(), "r");
     if (!f) return false;
     const bool ok = read(f);
     fclose(f);
+    if (BuildRefusalCount() != refusals) {
+      loaded = false;
+      return false;
+    }
     if (!ok) ReportDamaged(path.Text());
     return ok;
   }

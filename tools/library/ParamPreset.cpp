@@ -1,6 +1,10 @@
 #include "tools/library/ParamPreset.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "foundation/system/SysIO.h"
 #include "foundation/text/BFile.h"
@@ -53,16 +57,79 @@ int ParamPreset::SaveToolList(BFile& file) {
   return r;
 }
 
+namespace {
+
+// Reads one line of at most n - 1 bytes into buf, without its end; false at the end of the file
+// or for a longer line.
+bool ReadPresetLine(FILE* f, char* buf, int n, int& len) {
+  len = 0;
+  int c = 0;
+  while ((c = fgetc(f)) != EOF && c != '\n') {
+    if (len >= n - 1) return false;
+    buf[len++] = char(c);
+  }
+  buf[len] = 0;
+  return c != EOF || len > 0;
+}
+
+bool OnlyBlanksFrom(const char* s) {
+  while (*s == ' ' || *s == '\t' || *s == '\r') ++s;
+  return *s == 0;
+}
+
+}  // namespace
+
+bool ParamPreset::ReadLineInt(FILE* f, int32_t& v) {
+  char line[64];
+  int len = 0;
+  if (!ReadPresetLine(f, line, int(sizeof line), len)) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long x = std::strtoll(line, &end, 10);
+  if (end == line || errno != 0 || !OnlyBlanksFrom(end) || x < INT32_MIN || x > INT32_MAX) return false;
+  v = int32_t(x);
+  return true;
+}
+
+bool ParamPreset::ReadLineReal(FILE* f, double& v) {
+  // Room for the longest "%lf" double.
+  char line[400];
+  int len = 0;
+  if (!ReadPresetLine(f, line, int(sizeof line), len)) return false;
+  char* end = nullptr;
+  const double x = std::strtod(line, &end);
+  if (end == line || !OnlyBlanksFrom(end) || !std::isfinite(x)) return false;
+  v = x;
+  return true;
+}
+
+bool ParamPreset::ReadLineName(FILE* f, DynamicString<char>& name, int maxLen) {
+  char line[MAX_FOLDER_LEN + 64];
+  int len = 0;
+  if (!ReadPresetLine(f, line, int(sizeof line), len)) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(line, &end, 10);
+  // The length, one blank, exactly that many bytes: a length that does not match its text
+  // leaves bytes over or runs short.
+  if (end == line || errno != 0 || *end != ' ' || n < 0 || n > maxLen || n > len - (end + 1 - line))
+    return false;
+  const char* text = end + 1;
+  if (!OnlyBlanksFrom(text + n)) return false;
+  name.SetString(text, int(n));
+  return true;
+}
+
 bool ParamPreset::LoadToolList(BFile& file, int version) {
   if (version != 1 && version != 2) return true;
-  if (!file.file) return false;
+  FILE* f = file.file;
+  if (!f) return false;
   int count = 0;
   // A count that is not a number or is negative cannot be read past.
-  if (!file.ReadIntChecked(count) || count < 0) return false;
+  if (!ReadLineInt(f, count) || count < 0) return false;
   for (int i = 0; i < count; ++i) {
     DynamicString<char> folder, name;
-    if (!file.ReadSTR(folder) || folder.Count() - 1 > MAX_FOLDER_LEN) return false;
-    if (!file.ReadSTR(name) || name.Count() - 1 > MAX_FILE_LEN) return false;
+    if (!ReadLineName(f, folder, MAX_FOLDER_LEN) || !ReadLineName(f, name, MAX_FILE_LEN)) return false;
     // A shape is named by one folder and one file of the library: a name that would lead out of
     // it makes the file damaged. An empty pair is the entry written for an empty slot.
     for (const DynamicString<char>* n : {&folder, &name})
@@ -70,7 +137,7 @@ bool ParamPreset::LoadToolList(BFile& file, int version) {
     if (version == 2) {
       int type;
       double reserved;
-      if (!file.ReadIntChecked(type) || !file.ReadRealsChecked(&reserved, 1)) {
+      if (!ReadLineInt(f, type) || !ReadLineReal(f, reserved)) {
         Reset();
         return false;
       }
@@ -81,7 +148,7 @@ bool ParamPreset::LoadToolList(BFile& file, int version) {
   }
   if (version == 1) return true;
   int sel = -1;
-  if (!file.ReadIntChecked(sel)) {
+  if (!ReadLineInt(f, sel)) {
     Reset();
     return false;
   }
@@ -94,7 +161,8 @@ Shape* ParamPreset::AllocShapeFromList(int i, const char* r, Elements* el) {
   if (!el || i < 0 || i >= toolList.count || !toolList.items[i]) return nullptr;
   const PFile& item = *toolList.items[i];
   auto* shape = new Shape3D(*el, item.type);
-  shape->LoadFile(r, item.directory.Text(), item.name.Text());
+  // An entry without a file (a part switched on with no shape picked) names none: not read.
+  if (!item.name.IsEmpty()) shape->LoadFile(r, item.directory.Text(), item.name.Text());
   return shape;
 }
 

@@ -3,6 +3,9 @@
 // list of library files (folder, file name, library type) with one selected item, kept as a text
 // block inside the preset's file.
 
+#include <cstdint>
+#include <cstdio>
+
 #include "cells/PFile.h"
 #include "cells/ValueCells.h"
 #include "foundation/containers/Container.h"
@@ -39,8 +42,15 @@ class ParamPreset : public OldLibFile {
   // Versions 1 and 2, appended to the list as it stands; any other version reads nothing. Every
   // item read is of the shingle library (type 7), whatever the file says.
   bool LoadToolList(BFile& file, int version);
+  // The preset file's lines: each holds one value and nothing but blanks after it, so that a value
+  // that lost its line end (a damaged file) is not taken for the next one. False at the end of the
+  // file, for a line that does not hold its value, or a name longer than maxLen.
+  static bool ReadLineInt(FILE* f, int32_t& v);
+  static bool ReadLineReal(FILE* f, double& v);
+  static bool ReadLineName(FILE* f, DynamicString<char>& name, int maxLen);
   // A new Shape3D of item i's type loaded from its folder and file; the caller owns it, loaded
-  // or not. Null for an index outside the list or without a store.
+  // or not (an item without a file name is not read). Null for an index outside the list or
+  // without a store.
   class Shape* AllocShapeFromList(int i, const char* root, Elements* el);
   static void DecomposePath(Container<DynamicString<char>>& parts, const char* path);
   // The first item equal to p (type, folder, file name), -1 when none.

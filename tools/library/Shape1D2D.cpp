@@ -4,6 +4,7 @@
 
 #include "document/GObj.h"
 #include "foundation/containers/WrapIndex.h"
+#include "foundation/system/BuildLimits.h"
 #include "foundation/text/BFile.h"
 #include "geometry/Remap.h"
 #include "host/LwSysIO.h"
@@ -42,6 +43,7 @@ void EmptyCurs(Curs& curs) {
 // be drawn or written back: both fail the file. The read positions enter the store as they are.
 NurbsSegment<double>* ReadSeg(shapefile::In& in, Points<double>& store, int n, bool weightFirst) {
   if (n < 2) return nullptr;
+  const unsigned long refusals = BuildRefusalCount();
   VectorArray<Vec3<double>, double> pts;
   DynamicArray<double> weights;
   for (int k = 0; k < n; ++k) {
@@ -56,9 +58,15 @@ NurbsSegment<double>* ReadSeg(shapefile::In& in, Points<double>& store, int n, b
     pts.Add(p, GrowStep(n, k));
     weights.Add(w, GrowStep(n, k));
   }
+  // Memory refused for any of it: no segment (the file is not damaged, the read is dropped).
+  if (BuildRefusalCount() != refusals) return nullptr;
   auto* s = new NurbsSegment<double>();
   s->AllocSeg(pts, &weights, 3, false);
   for (int k = 0; k < s->Count(); ++k) s->PM(k)->pntId = store.AddNewPoint(pts.items[k], GrowStep(n, k));
+  if (BuildRefusalCount() != refusals) {
+    delete s;
+    return nullptr;
+  }
   return s;
 }
 
@@ -69,7 +77,10 @@ bool ReadSegs(shapefile::In& in, Cur& cur, Points<double>& store, int segCount, 
     if (v1 ? !in.Label("segpntcount", n) : !in.Int(n)) return false;
     NurbsSegment<double>* s = ReadSeg(in, store, n, v1);
     if (!s) return false;
-    cur.segs.AddOwned(static_cast<BaseSegment<double>*>(s), GrowStep(segCount, k));
+    if (cur.segs.AddOwned(static_cast<BaseSegment<double>*>(s), GrowStep(segCount, k)) < 0) {
+      delete s;
+      return false;
+    }
   }
   return true;
 }
@@ -80,7 +91,7 @@ void FinishCur(Curs& curs, Cur* cur, bool closed, int grow) {
   BaseSegment<double>::RefreshNewPnt(*curs.points, cur->segs, closed);
   if (closed) cur->RefreshClosed();
   cur->RefreshBox();
-  curs.curves.AddOwned(cur, grow);
+  if (curs.curves.AddOwned(cur, grow) < 0) delete cur;  // no room: the refusal fails the read
 }
 
 bool ReadV2(shapefile::In& in, const Kind& kind, Curs& curs, int32_t& shapeType, Vec3<double>& size) {

@@ -9,6 +9,7 @@
 #include "foundation/containers/WrapIndex.h"
 #include "foundation/text/BFile.h"
 #include "mesh/Elements.h"
+#include "mesh/SketchColor.h"
 #include "tools/library/ShapeFileIO.h"
 
 namespace {
@@ -41,6 +42,17 @@ Pol* NewFilePol(Points<double>& pts, const DynamicArray<int>& ids, int sketch) {
 
 // The material number of a polygon as the file has it: an index into row 15 or -1.
 bool ReadMatNumber(S3dIn& in, int& m, int count) { return in.Int(m) && m >= -1 && m < count; }
+
+// The values a shape file's kinds may hold: what no shape is made with marks a damaged file, which
+// would otherwise place as something else (a shingle of no part, a window cut another way). A
+// library type without part kinds keeps whatever its shapes were made with.
+bool IsVolumeKind(int k) { return k >= 0 && k <= 2; }
+bool IsPartKindOf(int type, int k) {
+  if (type == 7) return k >= -1 && k <= 10;
+  if (type == 3 || type == 4 || type == 9) return k >= -1 && k <= 1;
+  return true;
+}
+bool IsSketch(int k) { return k >= -1 && k < kSketchColorCount; }
 
 }  // namespace
 
@@ -118,9 +130,9 @@ bool Shape3D::ReadV2to4(BFile& file, int version) {
   S3dIn in{file};
   const int w = int(identifier.type);
   const bool partAndPivots = version > 2 || w == 7;
-  if (!in.Int(volumeKind)) return false;
+  if (!in.Int(volumeKind) || !IsVolumeKind(volumeKind)) return false;
   if (partAndPivots) {
-    if (!in.Int(partKind)) return false;
+    if (!in.Int(partKind) || !IsPartKindOf(w, partKind)) return false;
   } else {
     partKind = -1;
   }
@@ -159,7 +171,7 @@ bool Shape3D::ReadV2to4(BFile& file, int version) {
   DynamicArray<int> ids;
   for (int k = 0; k < P; ++k) {
     int sketch, m;
-    if (!in.Int(sketch) || !in.Int(m) || m < 1) return false;
+    if (!in.Int(sketch) || !IsSketch(sketch) || !in.Int(m) || m < 1) return false;
     ids.count = 0;
     for (int j = 0; j < m; ++j) {
       int i;

@@ -28,7 +28,9 @@ void AppendRef(Container<SSlave<RoofSlope>>& list, RoofSlope* s, int step) {
 void InsertRef(Container<SSlave<RoofSlope>>& list, RoofSlope* s, int at, int step) {
   auto* r = new SSlave<RoofSlope>();
   *r = s;
+  const int had = list.count;
   list.items = InsertItemToCont(list.items, list.count, list.capacity, r, at, step);
+  if (list.count == had) delete r;  // no room: the list stays as it was
 }
 
 RoofSlope* At(Container<SSlave<RoofSlope>> const& list, int j) {
@@ -217,9 +219,12 @@ void RoofPnt::MergeTwoPntAcw(SSlave<RoofPnt> a, SSlave<RoofPnt> b, SSlave<RoofSu
   if (fa > 0) ShiftArrayFnc(pa->slopes.items, pa->slopes.count, -fa);
   const int nb = pb->slopes.count;
   const int at = nb > 0 ? gb % nb : 0;
-  for (int j = 0; j < pa->slopes.count; ++j)
+  for (int j = 0; j < pa->slopes.count; ++j) {
+    const int had = pb->slopes.count;
     pb->slopes.items =
         InsertItemToCont(pb->slopes.items, pb->slopes.count, pb->slopes.capacity, pa->slopes.items[j], at + j, 16);
+    if (pb->slopes.count == had) delete pa->slopes.items[j];  // no room: the reference goes
+  }
   pa->slopes.count = 0;
 }
 

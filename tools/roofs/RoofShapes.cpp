@@ -11,7 +11,8 @@ RoofShapes::RoofShapes(_ParamObj* obj) {
   if (!obj) return;
   for (int i = 0; i < obj->shapes.count; ++i) {
     auto* s = dynamic_cast<Shape3D*>(obj->shapes.items[i]);
-    if (!s) continue;
+    // A shape that did not read holds no part: its kind is only the initial one.
+    if (!s || !s->loaded) continue;
     if (Shape3D** slot = Slot(s->partKind)) *slot = s;
     else if (s->partKind == KIND_CONNECTOR) connectors.Add(s, 4);
   }

@@ -9,6 +9,7 @@
 #include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsCurve.h"
 #include "geometry/surfaces/FSurf.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/LinearSolver.h"
 #include "mesh/Polys.h"
 #include "tools/roofs/RoofLimits.h"
@@ -129,16 +130,8 @@ struct SurfOutlineEdge {
 // Right-handed area normal of a surface's outer loop (not unit), summed about its first corner:
 // about the frame's origin, a face of a few centimetres far out would lose its sign.
 Vec3<double> NewellNormal(Points<double> const& pts, FSurf const& s) {
-  Vec3<double> n;
   Container<BaseSegment<double>> const& segs = s[0];
-  if (segs.count == 0) return n;
-  Vec3<double> const& o = pts.Pos(segs.items[0]->Pnt(0));
-  for (int j = 0; j < segs.count; ++j) {
-    const Vec3<double> a = pts.Pos(segs.items[j]->Pnt(0)) - o;
-    const Vec3<double> b = pts.Pos(segs.items[(j + 1) % segs.count]->Pnt(0)) - o;
-    n += Vec3<double>((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
-  }
-  return n;
+  return CalcNewellSumFnc<double>(segs.count, [&](int j) { return pts.Pos(segs.items[j]->Pnt(0)); });
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tools/roofs/ShingleRoof.h"
 
+#include "foundation/system/SysIO.h"
 #include "mesh/Elements.h"
 #include "mesh/Polys.h"
+#include "tools/library/BShapeLibrary.h"
 #include "tools/library/OldLibFile.h"
 #include "tools/roofs/RoofEdge.h"
 #include "tools/roofs/RoofPolygon.h"
@@ -46,6 +48,29 @@ bool ShingleRoof::RemoveListFile() {
   shinglePreset->toolList.Delete(gone);
   shinglePreset->selected.value.value = s - 1;
   ReAllocListShapes();
+  return true;
+}
+
+void ShingleRoof::ImportPresetChecked() {
+  ImportPreset();
+  OldLibFile* current = presetLibrary ? presetLibrary->GetPresetMP() : nullptr;
+  if (!current || !current->loaded) return;
+  for (int i = 0; i < shapes.count; ++i) {
+    const Shape* s = shapes.items[i];
+    Path<char> path;
+    if (s && !s->loaded && !s->identifier.name.IsEmpty() &&
+        (!s->RenderLoadPath(path) || !SysIO::IsFile(path.Text()))) {
+      current->ReportDamagedFile();
+      return;
+    }
+  }
+}
+
+bool ShingleRoof::ListShapesRead() const {
+  for (int i = 0; i < shapes.count; ++i) {
+    const Shape* s = shapes.items[i];
+    if (s && !s->loaded && !s->identifier.name.IsEmpty()) return false;
+  }
   return true;
 }
 

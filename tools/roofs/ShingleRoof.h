@@ -29,6 +29,14 @@ class ShingleRoof : public _ParamObj {
   // Deletes the selected entry, moves the selection back by one and rebuilds the list shapes.
   bool RemoveListFile() override;
 
+  // Takes over the preset library's current preset (ImportPreset); a preset naming a shape the
+  // library lacks is named in the damaged file's error box (a shape that does not read names
+  // itself as it loads).
+  void ImportPresetChecked();
+  // Every shape the preset names read: otherwise a build would lay some parts and leave others
+  // out. An entry without a file names none.
+  bool ListShapesRead() const;
+
   // Appends to out the shingles of every volume of the object, each volume one roof mesh whose
   // polygons sloped against frame's K get slope shingles. Nothing, and stat untouched, when the
   // input holds more than MAX_SHINGLE_ROOF_POLYGONS polygons.

@@ -1,10 +1,7 @@
 #include "tools/roofs/ShinglesPreset.h"
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
@@ -12,47 +9,6 @@
 #include "foundation/text/BFile.h"
 
 namespace shingles_preset_detail {
-
-// Reads one line of at most n - 1 bytes into buf, without its end; false at the end of the file
-// or for a longer line.
-bool ReadPresetLine(FILE* f, char* buf, int n) {
-  int len = 0;
-  int c = 0;
-  while ((c = fgetc(f)) != EOF && c != '\n') {
-    if (len >= n - 1) return false;
-    buf[len++] = char(c);
-  }
-  buf[len] = 0;
-  return c != EOF || len > 0;
-}
-
-bool OnlyBlanksFrom(const char* s) {
-  while (*s == ' ' || *s == '\t' || *s == '\r') ++s;
-  return *s == 0;
-}
-
-// A line that is one whole integer of int32.
-bool ReadPresetInt(FILE* f, int32_t& v) {
-  char line[64];
-  if (!ReadPresetLine(f, line, int(sizeof line))) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long x = std::strtoll(line, &end, 10);
-  if (end == line || errno != 0 || !OnlyBlanksFrom(end) || x < INT32_MIN || x > INT32_MAX) return false;
-  v = int32_t(x);
-  return true;
-}
-
-// A line that is one whole finite number; room for the longest "%lf" double.
-bool ReadPresetReal(FILE* f, double& v) {
-  char line[400];
-  if (!ReadPresetLine(f, line, int(sizeof line))) return false;
-  char* end = nullptr;
-  const double x = std::strtod(line, &end);
-  if (end == line || !OnlyBlanksFrom(end) || !std::isfinite(x)) return false;
-  v = x;
-  return true;
-}
 
 double ShinglesPreset::* const kNumbers[ShinglesPreset::NUMBER_COUNT] = {
     &ShinglesPreset::OverlayX,     &ShinglesPreset::DriftX,        &ShinglesPreset::OverhangX,
@@ -119,21 +75,17 @@ bool ShinglesPreset::LoadFile(const char* r, const char* folder, const char* fil
 bool ShinglesPreset::LoadStream(FILE* f) {
   CNumericLocale c;
   long long version = 0;
-  if (!f || WFScanf(f, "version %lld\n", &version) != 1) return false;
-  if (version != 1 && version != 2) {
-    // A later version: accepted, and nothing of it is understood.
-    loaded = true;
-    state = 1;
-    return true;
-  }
+  // Only versions 1 and 2 were ever written: any other number is a damaged version line, whose
+  // preset would lay nothing.
+  if (!f || WFScanf(f, "version %lld\n", &version) != 1 || (version != 1 && version != 2)) return false;
   // Read aside, so a file that fails part way leaves this preset as it was.
   ShinglesPreset read;
   read.flags = flags;  // version 1 has no flags line
   BFile b(f);
   bool ok = read.LoadToolList(b, int(version));
   b.file = nullptr;  // lent, not owned
-  if (ok && version == 2) ok = ReadPresetInt(f, read.flags);
-  for (int i = 0; ok && i < NUMBER_COUNT; ++i) ok = ReadPresetReal(f, read.Number(i));
+  if (ok && version == 2) ok = ReadLineInt(f, read.flags);
+  for (int i = 0; ok && i < NUMBER_COUNT; ++i) ok = ReadLineReal(f, read.Number(i));
   if (!ok) return false;
   Copy(&read);
   state = 1;

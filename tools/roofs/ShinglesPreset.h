@@ -23,8 +23,7 @@ class ShinglesPreset : public ParamPreset {
   ShinglesPreset();
   ~ShinglesPreset() override;
 
-  // Fails and changes nothing when any line cannot be read; a version other than 1 and 2 loads
-  // and changes nothing.
+  // Fails and changes nothing when any line cannot be read, or for a version other than 1 and 2.
   bool LoadFile(const char* root, const char* folder, const char* file) override;
   bool SaveFile(const char* path) override;
   void Reset() override;

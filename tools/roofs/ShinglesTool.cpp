@@ -63,7 +63,7 @@ st_ShinglesData::st_ShinglesData() {
   Own(snap);
   Own(shapeLib);
   Own(presetLib);
-  roof->ImportPreset();
+  roof->ImportPresetChecked();
   tool->FocusOptTags();
   test = 1;
 }
@@ -92,7 +92,8 @@ void st_ShinglesData::DrawMore(Viewport&) {
 
 void BuildShingleRoof(st_ShinglesData& d) {
   ShingleRoof& roof = *d.roof;
-  if (roof.IsEmpty() || !d.tool->active || !WrapLibShape(*d.presetLib)) return;
+  // A preset whose shapes did not all read was named as damaged: the scene stays as it was.
+  if (roof.IsEmpty() || !d.tool->active || !WrapLibShape(*d.presetLib) || !roof.ListShapesRead()) return;
   if (RoofPolygonCount(roof) > SHINGLE_TOOL_MAX_POLYGONS) {
     sys.ObjDefer()->MessageError("Roof Error!", "Too many roof polygons!");
     return;

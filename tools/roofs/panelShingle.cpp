@@ -216,11 +216,11 @@ int SetShinglePanel(void* inst, unsigned long id, void* value) {
       break;
     case ID_PRESET:
       if (d.presetLib->cur) d.presetLib->cur->fileIndex = v();
-      d.roof->ImportPreset();
+      d.roof->ImportPresetChecked();
       break;
     case ID_PRESET_DIR:
       d.presetLib->ChangeDirIndex_LOCK(v());
-      d.roof->ImportPreset();
+      d.roof->ImportPresetChecked();
       break;
     case ID_LIST:
       d.roof->SetListIndex(v());

@@ -369,6 +369,39 @@ TEST(RawArray, RefusedGrowthKeepsTheArray) {
   SetMaxBufferBytes(limit);
 }
 
+// The one door of the C allocations: a request past the bound, or the one a test refuses as a
+// system out of memory would, answers null or false, leaves the block and its items as they
+// were, and is noted for the build; the others pass.
+TEST(RawArray, BufferDoorRefusesAndNotes) {
+  TakeBuildRefusal();
+  int* a = AllocBuffer<int>(3);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(std::vector<int>(a, a + 3), (std::vector<int>{0, 0, 0})) << "zero-filled";
+  for (int k = 0; k < 3; ++k) a[k] = k + 1;
+  EXPECT_EQ(RefuseBufferAfter(1), -1) << "none was set";
+  ASSERT_TRUE(ReallocBuffer(a, 4));
+  a[3] = 4;
+  int* held = a;
+  EXPECT_FALSE(ReallocBuffer(a, 1000));
+  EXPECT_EQ(a, held);
+  EXPECT_EQ(std::vector<int>(a, a + 4), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_LT(RefuseBufferAfter(-1), 0) << "the refusal was made";
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
+  int* b = AllocBuffer<int>(0, false);
+  EXPECT_NE(b, nullptr) << "at least one item";
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::None);
+  const size_t bound = SetMaxBufferBytes(8 * sizeof(int));
+  EXPECT_EQ(AllocBuffer<int>(9), nullptr);
+  EXPECT_FALSE(ReallocBuffer(a, 9));
+  EXPECT_EQ(a, held);
+  SetMaxBufferBytes(bound);
+  EXPECT_EQ(TakeBuildRefusal(), e_BuildRefusal::Memory);
+  RefuseBufferAfter(5);
+  EXPECT_EQ(RefuseBufferAfter(-1), 5) << "no request passed";
+  std::free(a);
+  std::free(b);
+}
+
 // Sizes past any machine fail without the bound being lowered: more items than an int counts,
 // and more bytes than the bound allows.
 TEST(RawArray, SizesPastAnyMachineFail) {

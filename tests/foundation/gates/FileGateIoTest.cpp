@@ -106,6 +106,56 @@ TEST_F(FileGateIo, OverwritesReplaceTheOldFileOnlyWhenWhole) {
   }
 }
 
+// A file with a second name is written in place, so both names see the save. A write that fails
+// there (the disk full past limit bytes) leaves the old bytes under both names, whether it
+// failed growing the file or part way over the old bytes, which are put back.
+TEST_F(FileGateIo, InPlaceWritesPutTheOldBytesBack) {
+  const std::string target = dir + "/doc.bin", second = dir + "/second.bin";
+  const std::string old(9000, 'o');
+  const struct {
+    const char* what;
+    size_t size;
+    rlim_t limit;  // 0: room enough
+  } cases[] = {
+      {"a longer file on a full disk", 20000, 9000},
+      {"a shorter file failing part way", 5000, 4096},
+      {"a shorter file failing at once", 5000, 1},
+      {"a shorter file", 5000, 0},
+      {"a longer file", 20000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(second);
+    std::ofstream(target, std::ios::binary) << old;
+    fs::create_hard_link(target, second);
+    std::string fresh(c.size, 'n');
+    fresh.front() = fresh.back() = 'e';
+    auto write = [&] { return FileGateWriteFile(target.c_str(), fresh.data(), fresh.size()); };
+    bool crashed = false;
+    const bool ok = c.limit ? WriteOnFullDisk(write, crashed, c.limit) : write();
+    EXPECT_FALSE(crashed);
+    EXPECT_EQ(ok, c.limit == 0);
+    EXPECT_EQ(Bytes(target), ok ? fresh : old);
+    EXPECT_EQ(Bytes(second), ok ? fresh : old);
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    EXPECT_EQ(EntryCount(dir), 2u) << "no temporary file is left";
+  }
+  // A stream that seeks back to mend what it wrote, and one dropped unfinished, which writes nothing.
+  FILE* f = FileGateOpenReplacing(target.c_str());
+  ASSERT_NE(f, nullptr);
+  std::fputs("header body", f);
+  std::fseek(f, 0, SEEK_SET);
+  std::fputs("HEAD", f);
+  EXPECT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(Bytes(second), "HEADer body");
+  s_FileGateWrite w;
+  f = FileGateOpenWrite(target.c_str(), w);
+  ASSERT_NE(f, nullptr);
+  std::fputs("dropped", f);
+  EXPECT_FALSE(FileGateFinish(f, target.c_str(), w, false));
+  EXPECT_EQ(Bytes(second), "HEADer body");
+}
+
 }  // namespace
 
 }  // namespace file_gate_io_test

@@ -177,6 +177,44 @@ TEST(CGroups, TreeWalksEveryBranchTwice) {
   EXPECT_EQ(cg.outline.C(0).segs.count, 6);
 }
 
+// A loop of one cubic whose start meets its own end (the same place, or within the tolerance),
+// hanging on a stick: its two ends are linked to each other, so the walk closes it as the
+// group's inner loop and outline. The cubic (0,0) (3,0) (0,3) (0,0) bounds 81/60.
+TEST(CGroups, ASegmentWhoseStartMeetsItsEndClosesOnItself) {
+  for (double gap : {0.0, kTol / 2}) {
+    SCOPED_TRACE(gap);
+    Curs s;
+    DynamicArray<int> ids;
+    for (const V& p : {V(0, 0, 0), V(3, 0, 0), V(0, 3, 0), V(gap, 0, 0)}) ids.Add(s.store.AddNewPoint(p, 4), 4);
+    auto* loop = new Cur(s.store);
+    loop->AddCurSeg(ids, DynamicArray<double>(), 3, false, 1);
+    loop->RefreshBox();
+    s.curves.AddOwned(loop, 4);
+    s.AddLine(V(0, 0, 0), V(-1, 0, 0), -1, 4);
+    CGroups g(s, 2, kTol);
+    ASSERT_EQ(g.groups.count, 1);
+    const CurGroup& cg = *g.groups.items[0];
+    int selfMet = 0;
+    for (int i = 0; i < cg.ends.count; ++i) {
+      const Cur& c = cg.work.C(i);
+      if ((c.StartPos() - c.EndPos()).Length() > kTol) continue;
+      ++selfMet;
+      const DynamicArray<st_CURPNT>& atStart = cg.ends.items[i]->startInc;
+      const DynamicArray<st_CURPNT>& atEnd = cg.ends.items[i]->endInc;
+      EXPECT_TRUE(std::find(atStart.items, atStart.items + atStart.count, st_CURPNT{i, 1}) != atStart.items + atStart.count);
+      EXPECT_TRUE(std::find(atEnd.items, atEnd.items + atEnd.count, st_CURPNT{i, 0}) != atEnd.items + atEnd.count);
+    }
+    EXPECT_EQ(selfMet, 1);
+    Curs out, in;
+    g.ExportOloops(out);
+    g.ExportIloops(in);
+    ASSERT_EQ(in.curves.count, 1);
+    EXPECT_NEAR(std::fabs(LoopArea(in.C(0))), 81.0 / 60, 5e-3);
+    ASSERT_EQ(out.curves.count, 1);
+    EXPECT_NEAR(std::fabs(LoopArea(out.C(0))), 81.0 / 60, 5e-3);
+  }
+}
+
 // Every order and direction of the lines: the outline is the outer boundary, anticlockwise, and
 // the inner loops the two triangles. A start taken from the wrong side made the outline a triangle.
 TEST(CGroups, StartSendsOutlineRoundTheOutsideInEveryOrder) {

@@ -35,6 +35,33 @@ TEST(Cur, CloneCopyAndEmptyCloneCarryTheAttributes) {
   EXPECT_EQ(e->SegCount(), 2);
 }
 
+// A segment added over stored points refreshes the closed flag: an open chain stays open until
+// the segment that comes back to its first point, and one closed segment closes the curve.
+TEST(Cur, AddedSegmentsRefreshTheClosedFlag) {
+  Points<double> pts;
+  const int a = pts.AddNewPoint(V(0, 0, 0), 4), b = pts.AddNewPoint(V(1, 0, 0), 4),
+            c = pts.AddNewPoint(V(1, 1, 0), 4);
+  auto list = [](std::initializer_list<int> l) {
+    DynamicArray<int> ids;
+    for (int i : l) ids.Add(i, 4);
+    return ids;
+  };
+  const DynamicArray<double> ones;  // every weight 1
+  Cur chain(pts);
+  EXPECT_EQ(chain.AddCurSeg(list({a, b}), ones, 1, false, 4), 0);
+  EXPECT_FALSE(chain.closed);
+  chain.AddCurSeg(list({b, c}), ones, 1, false, 4);
+  EXPECT_FALSE(chain.closed);
+  EXPECT_EQ(chain.AddCurSeg(list({c, a}), ones, 1, false, 4), 2);
+  EXPECT_TRUE(chain.closed) << "the last segment ends on the first point";
+  Cur loop(pts);
+  loop.AddCurSeg(list({a, b, c}), ones, 2, true, 1);
+  EXPECT_TRUE(loop.closed) << "one closed segment";
+  Cur open(pts);
+  open.AddCurSeg(list({a, b, c}), ones, 2, false, 1);
+  EXPECT_FALSE(open.closed);
+}
+
 TEST(Cur, EndsExtendAlongTheTangentAndDrawInside) {
   Points<double> pts;
   std::unique_ptr<Cur> c(Poly(pts, {V(0, 0, 0), V(2, 0, 0)}, false));

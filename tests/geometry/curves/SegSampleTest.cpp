@@ -103,6 +103,21 @@ TEST(SegSample, ExportsAndLoops) {
   EXPECT_TRUE(BaseSegment<double>::Calc3pnt(prev, start, pi, 0, one));
   EXPECT_EQ(prev, Vec3<double>(1, 1, 0));
   EXPECT_FALSE(BaseSegment<double>::Calc3pnt(prev, start, pi, 1, one));
+  // One closed segment of four distinct points: the point before the start is the last of them,
+  // and every other one may be the third.
+  Container<BaseSegment<double>> loop;
+  loop.AddOwned(ClosedCubic(), 1);
+  ASSERT_EQ(loop.items[0]->TpCount(), 4);
+  ASSERT_TRUE(BaseSegment<double>::Calc3pnt(prev, start, pi, 2, loop));
+  EXPECT_EQ(prev, Vec3<double>(0, 4, 0));
+  EXPECT_EQ(start, Vec3<double>(0, 0, 0));
+  EXPECT_EQ(pi, Vec3<double>(4, 4, 0));
+  EXPECT_FALSE(BaseSegment<double>::Calc3pnt(prev, start, pi, 3, loop));
+  // Two segments: the second-to-last point of the last, the first's points up to its last.
+  ASSERT_TRUE(BaseSegment<double>::Calc3pnt(prev, start, pi, 3, chain));
+  EXPECT_EQ(prev, Vec3<double>(5, 1, 0));
+  EXPECT_EQ(pi, Vec3<double>(3, 0, 0));
+  EXPECT_FALSE(BaseSegment<double>::Calc3pnt(prev, start, pi, 4, chain));
 }
 
 TEST(SegSample, EdgeSpotsFrameTheSegment) {

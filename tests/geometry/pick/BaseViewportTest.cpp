@@ -113,14 +113,26 @@ TEST(BaseViewport, ArrowShaftAndHead) {
       EXPECT_EQ(base.first.z, 0);
     }
   }
-  // The two heads of a 3D arrow along Z lie in the planes holding Z: across Y, then across X.
-  FlatView<double> v;
-  v.DRAW_ARROW3D(BRay<double>(Vec3<double>(0, 0, 0), Vec3<double>(0.1, -0.2, 5)), 2, 4, 0);
-  ASSERT_EQ(v.lines.size(), 8u);
-  EXPECT_EQ(v.lines[1].first.x, v.lines[1].second.x);
-  EXPECT_NE(v.lines[1].first.y, v.lines[1].second.y);
-  EXPECT_NE(v.lines[5].first.x, v.lines[5].second.x);
-  EXPECT_EQ(v.lines[5].first.y, v.lines[5].second.y);
+  // The two heads of a 3D arrow lie in the planes holding the direction's largest axis k: the
+  // first head's base runs square to axis k + 1, the second's square to axis k + 2 (mod 3), each
+  // along the remaining axis. Ties go to the earlier axis.
+  struct Dir {
+    Vec3<double> d;
+    int k;
+  };
+  for (const Dir& c : {Dir{{0.1, -0.2, 5}, 2}, Dir{{-5, 0.2, 0.1}, 0}, Dir{{0.1, 5, -0.2}, 1}, Dir{{3, -3, 1}, 0},
+                       Dir{{3, 1, -3}, 0}, Dir{{1, -3, 3}, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.d.x << " " << c.d.y << " " << c.d.z);
+    FlatView<double> v;
+    v.DRAW_ARROW3D(BRay<double>(Vec3<double>(0, 0, 0), c.d), 2, 4, 0);
+    ASSERT_EQ(v.lines.size(), 8u);
+    for (int head = 0; head < 2; ++head) {
+      const auto& base = v.lines[1 + 4 * head];
+      const int square = (c.k + 1 + head) % 3, along = (c.k + 2 - head) % 3;
+      EXPECT_EQ(base.first[square], base.second[square]) << head;
+      EXPECT_NE(base.first[along], base.second[along]) << head;
+    }
+  }
 }
 
 }  // namespace base_viewport_test

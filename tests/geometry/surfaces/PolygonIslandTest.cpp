@@ -152,10 +152,10 @@ TEST(PolygonIsland, UnstoredReferencesAreSkipped) {
 }
 
 // The normal comes from the outline's references: first corner, between the second and the last
-// point; the store and the holes do not count.
+// point, turned where that corner is reflex; the store and the holes do not count.
 TEST(PolygonIsland, NormalFromOutlineReferences) {
   IslandFixture f(Identity);
-  f.island.cps[2].pos = V3(50, -50, 80);  // the third outline point is not read
+  f.island.cps[2].pos = V3(50, 30, 5);  // the third outline point moves in the plane
   f.island.cps[4].pos = V3(0, 0, -90);
   V3 n;
   ASSERT_TRUE(f.island.CalcSurfNorm(n));
@@ -163,6 +163,12 @@ TEST(PolygonIsland, NormalFromOutlineReferences) {
   f.island.cps[3].pos = V3(0, -4, 5);  // listed the other way round at the first corner
   ASSERT_TRUE(f.island.CalcSurfNorm(n));
   EXPECT_NEAR(n.z, -1, 1e-15);
+  // An arrowhead whose notch comes first: that corner is reflex.
+  f.island.cps[1].pos = V3(2, -2, 5);
+  f.island.cps[2].pos = V3(0, 4, 5);
+  f.island.cps[3].pos = V3(-2, -2, 5);
+  ASSERT_TRUE(f.island.CalcSurfNorm(n));
+  EXPECT_NEAR(n.z, 1, 1e-15);
 
   Points<float> fs;
   PolygonIsland<float> fi(fs);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "OffsetFixtures.h"
+#include "geometry/Remap.h"
+#include "geometry/curves/LineSegment.h"
 #include "geometry/curves/NurbsSegment.h"
+#include "mesh/offset/OPol.h"
 
 namespace o_nurb_test {
 
@@ -105,6 +108,65 @@ TEST(ONurb, ZeroDistanceGivesTheIsoCurvesStartOnEveryEdge) {
     EXPECT_EQ(c.offset.obj->reserved, p);
     EXPECT_EQ(c.offset.obj->dist, 2);
   }
+}
+
+// Rounding corner j of a NURBS surface: the corner piece gives way to one closed curve of the
+// rounding segment and the piece's two far edges, whichever way the segment runs, and its grid
+// cell is emptied; a segment between other corners changes nothing.
+TEST(ONurb, RoundCornerTurnsTheCornerPieceIntoALoop) {
+  for (int j = 0; j < 4; ++j)
+    for (bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "corner " << j << (reversed ? " reversed" : ""));
+      Strip s;
+      PickEdge(s.params, 0, 0, 1);
+      s.mesh.AllocFromEdges(s.touched, s.params);
+      Remap<double> remap(s.out.pnts, s.m.pnts, 0);
+      SPol* nurbs = nullptr;
+      for (int i = 0; i < s.mesh.pols.count; ++i) {
+        SPol& p = *s.mesh.pols.items[i];
+        p.opol.object = OPol::Create(p, 1e-6);
+        if (p.surf == s.m.surfs.items[1]) nurbs = &p;
+      }
+      ASSERT_NE(nurbs, nullptr);
+      for (int i = 0; i < s.mesh.pols.count; ++i) s.mesh.pols.items[i]->opol.object->CutSharedEdges(1e-6);
+      for (int e = 0; e < s.mesh.edgs.count; ++e)
+        if (ShaEdg* sh = s.mesh.edgs.items[e]->shared.object) sh->SplitToChunkAndRemapPnts(remap, 1e-6);
+      for (int i = 0; i < s.mesh.pols.count; ++i) s.mesh.pols.items[i]->opol.object->Divide(remap, 1e-6);
+      auto& on = static_cast<ONurb&>(*nurbs->opol.object);
+      ASSERT_GT(on.grid.nU, 0);
+      ASSERT_GT(on.grid.nV, 0);
+      // Corner q of a control grid: (0, 0), (last u, 0), (last u, last v), (0, last v).
+      auto corner = [](const NurbsSurface<double>& g, int q) {
+        return g.PntLegacy(q == 1 || q == 2 ? g.CountU() - 1 : 0, q >= 2 ? g.CountV() - 1 : 0);
+      };
+      const NurbsSurface<double>& source = *static_cast<NSurf*>(nurbs->surf)->surf.object;
+      const int point = corner(source, j);
+      const int gu = j == 1 || j == 2 ? on.grid.nU - 1 : 0, gv = j >= 2 ? on.grid.nV - 1 : 0;
+      NurbsSurface<double>* piece = on.grid[gu][gv].object;
+      ASSERT_NE(piece, nullptr);
+      ASSERT_EQ(corner(*piece, j), remap.map.items[point]);
+      const int h = corner(*piece, (j + 3) % 4), m = corner(*piece, (j + 1) % 4), far = corner(*piece, (j + 2) % 4);
+      auto at = [&](int id) { return s.out.pnts.Pos(id); };
+      Container<NurbsCurve<double>> curves;
+      LineSegment<double> stray(s.out.pnts, h, far);
+      EXPECT_FALSE(on.RoundCorner(remap, curves, point, stray));
+      EXPECT_EQ(curves.count, 0);
+      EXPECT_EQ(on.grid[gu][gv].object, piece);
+      LineSegment<double> cut(s.out.pnts, reversed ? m : h, reversed ? h : m);
+      ASSERT_TRUE(on.RoundCorner(remap, curves, point, cut));
+      EXPECT_EQ(on.grid[gu][gv].object, nullptr);
+      ASSERT_EQ(curves.count, 1);
+      const NurbsCurve<double>& loop = *curves.items[0];
+      EXPECT_TRUE(loop.closed);
+      ASSERT_EQ(loop.segs.count, 3);
+      EXPECT_EQ(loop.segs.items[0]->StartCP(), at(reversed ? m : h));
+      EXPECT_EQ(loop.segs.items[0]->EndCP(), at(reversed ? h : m));
+      // On along the piece's far edges: round its far corner and back to the segment's start.
+      EXPECT_EQ(loop.segs.items[1]->StartCP(), at(reversed ? h : m));
+      EXPECT_EQ(loop.segs.items[1]->EndCP(), at(far));
+      EXPECT_EQ(loop.segs.items[2]->StartCP(), at(far));
+      EXPECT_EQ(loop.segs.items[2]->EndCP(), at(reversed ? m : h));
+    }
 }
 
 }  // namespace

@@ -300,6 +300,41 @@ TEST_F(WinDoorServer, OutOfRangeLayerAndTurnsFromTheFileBuildAsTheirFolds) {
   EXPECT_NEAR(hi.y, 2.2, 1e-9);
 }
 
+// A window file holding a kind or sketch colour no shape holds is named as damaged, and the
+// rectangle places and drills nothing.
+TEST_F(WinDoorServer, ADamagedShapeIsNamedAndLeavesTheWall) {
+  const std::string file = shape_build::ShapePath(root, 3, "win.s3d");
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  const struct {
+    const char* what;
+    size_t line;  // from 0
+    const char* text;
+  } cases[] = {
+      {"volume kind 10^9", 1, "1000000000"},    {"volume kind -7", 1, "-7"},
+      {"part kind 10^9", 2, "1000000000"},      {"part kind -7", 2, "-7"},
+      {"sketch colour 10^9", 21, "1000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.line, lines.size());
+    {
+      std::ofstream out(file, std::ios::binary);
+      for (size_t k = 0; k < lines.size(); ++k) out << (k == c.line ? c.text : lines[k]) << "\n";
+    }
+    host.messages.clear();
+    Session([](memhost::ToolSession& t) { t.Panel()->SetInt(ID_DRILL_MODE, 1); });
+    EXPECT_EQ(Live(true).size(), 6u);
+    EXPECT_EQ(Live(false).size(), 0u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].line1, std::string(LIB_FILE_DAMAGED));
+    EXPECT_EQ(host.messages[0].line2, file);
+  }
+}
+
 constexpr uint32_t Id4(const char (&c)[5]) {
   return uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | uint32_t(c[3]);
 }

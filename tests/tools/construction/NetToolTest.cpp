@@ -384,21 +384,30 @@ TEST_F(NetToolTest, StepSnapOfTheLastSegment) {
   *step->IntM() = 1;
   tool->SetStep(*step);
   tool->SetStepDist(*dist);
+  Tag* offset = holder.AddTag("StepOffset", new DistCell());
   struct Row {
-    double s, len, want;
+    double s, len, offset, want;  // offset NaN: none bound
     int count;
     bool label;
   };
+  const double none = std::nan("");
+  // With an offset the length snaps to it plus the nearest whole number of steps.
   const Row rows[] = {
-      {1, 2.4, 2, 2, true}, {1, 2.5, 3, 3, true}, {1, 2.6, 3, 3, true},
-      {0, 2.4, 2.4, 0, false}, {1e-300, 2.4, 2.4, 0, false},
+      {1, 2.4, none, 2, 2, true}, {1, 2.5, none, 3, 3, true}, {1, 2.6, none, 3, 3, true},
+      {0, 2.4, none, 2.4, 0, false}, {1e-300, 2.4, none, 2.4, 0, false},
+      {1, 2.4, 0.3, 2.3, 2, true}, {1, 2.9, 0.3, 3.3, 3, true}, {1, 2.1, 2.4, 2.4, 0, true},
+      {0.5, 1.6, 0.25, 1.75, 3, true},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.s << " " << r.len);
+    SCOPED_TRACE(testing::Message() << r.s << " " << r.len << " " << r.offset);
+    if (!std::isnan(r.offset)) {
+      tool->SetStepOffset(*offset);
+      static_cast<DblCell*>(offset->value.object)->value = r.offset;
+    }
     static_cast<DblCell*>(dist->value.object)->value = r.s;
     tool->Reset();
     Build({V3(0, 0, 0), V3(r.len, 0, 0)});
-    EXPECT_EQ(tool->CalcLastSegSnapDist(), r.want);
+    EXPECT_NEAR(tool->CalcLastSegSnapDist(), r.want, 1e-12);
     EXPECT_EQ(tool->CalcLastSegStepCount(), r.count);
     RecordingViewport rv(1, 0.01);
     tool->DrawHelpers(rv, false, false, false, false, false, false);

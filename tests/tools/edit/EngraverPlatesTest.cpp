@@ -9,6 +9,7 @@
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/LineSegment.h"
 #include "math/Angles.h"
+#include "mesh/PolyFixtures.h"
 #include "tools/edit/EngraverPlates.h"
 
 namespace engraver_plates_test {
@@ -143,6 +144,29 @@ TEST(EngraverPlates, NodeNormalsKeepTheOffsetFromEveryFace) {
     EXPECT_NEAR(n.Length(), c.length, 1e-9) << c.name;
     if (c.length == 1) EXPECT_NEAR(n.y, 1, 1e-12) << c.name;
   }
+}
+
+// The Engraver raises a plate along its faces' normals, each face the way it faces whichever
+// corner its list starts at: the concave shapes (a dart among them, the concave quad of a bent
+// plate) from every start, both ways round, in the x-y plane and a tilted one; the normal at
+// every corner of the face alone is the unit normal it faces.
+TEST(EngraverPlates, NodeNormalsFaceTheFacesWayWhicheverCornerStarts) {
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes())
+    for (const polyfix::Listing& l : polyfix::EveryListing(o)) {
+      SCOPED_TRACE(l.name);
+      FaceStore s;
+      Polys m(s);
+      std::vector<int> ids;
+      for (const V3& q : l.pts) ids.push_back(m.pnts.AddNewPoint(q, 16));
+      m.AddPol(ids.data(), int(ids.size()), 4);
+      m.topoPol.AllocPntPolI();
+      int in[1] = {1};
+      for (int id : ids) {
+        V3 n;
+        pntNormOnPoly(m, id, in, n);
+        EXPECT_NEAR((n - l.facing).Length(), 0, 1e-9) << "corner " << id;
+      }
+    }
 }
 
 void* BuildBig(void* arg) {

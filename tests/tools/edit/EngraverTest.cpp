@@ -26,6 +26,7 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "support/RefusedToolBuilds.h"
 #include "tests/tools/primitives/PrimServerFixture.h"
 
 namespace engraver_test {
@@ -383,6 +384,31 @@ TEST_F(Engraver, CountPastTheBudgetIsRefused) {
     EXPECT_GE(budget, 1);
     EXPECT_EQ(host.Dump(), before);
   }
+}
+
+// Memory refused at any one request of the builds of a press and a drag, from the plates to the
+// relief: the plate stays as it was and the user hears that memory ran out, once. Nothing
+// refused, the relief is written.
+TEST_F(Engraver, RefusedMemoryKeepsThePlateAndSaysSo) {
+  for (memhost::Server& s : module.servers)
+    if (s.name == kServer) s.activate = &BuildGate::Tool<Activate_w_EngraverTool>;
+  Presets();
+  options.object->i2536 = 0;  // no helpers: one build a pump
+  SaveOptions(options, g_opt);
+  const long runs = EachToolBuildRefused(
+      host, module, kServer, [&] { Plate(false); },
+      [](memhost::ToolSession& t) {
+        const double a[3] = {1.5, 0, 1.5}, b[3] = {2.0, 0, 1.5};
+        t.Down(a);
+        t.Pump();
+        t.Drag(b);
+        t.Pump();
+      });
+  EXPECT_GT(runs, 20);
+  int lifted = 0;
+  for (const memhost::Point* q : host.LivePoints(0)) lifted += q->pos[1] == 0.5;
+  EXPECT_EQ(lifted, 10) << "the whole run engraves";
+  for (const memhost::MessageRecord& m : host.messages) EXPECT_NE(m.kind, "error") << m.line1.value_or("");
 }
 
 }  // namespace engraver_test

@@ -17,6 +17,7 @@
 #include "math/PlanarAxisFnc.h"
 #include "mesh/MeshFixtures.h"
 #include "mesh/Pol.h"
+#include "mesh/PolyFixtures.h"
 #include "mesh/ShpInst.h"
 #include "options/Options.h"
 #include "support/PlainViewport.h"
@@ -619,6 +620,37 @@ TEST_F(CSnapTest, PickObjectOverTwoBoxVolumes) {
     EXPECT_EQ(static_cast<const PolObjPick<double>*>(pk)->obj, r.object);
     EXPECT_EQ(pk->IsPolEdgI(), !r.persp) << "an edge foot in the top view, a face hit in perspective";
   }
+}
+
+// A perpendicular snap from a pivot in front of a face lands on the face at the pivot's foot,
+// whichever corner the face's list starts at, and picking the face gives a work plane facing the
+// face's way: the concave shapes from every start, both ways round, in the x-y plane and a tilted
+// one, seen in perspective from in front.
+TEST_F(CSnapTest, FaceSnapsWhicheverCornerStarts) {
+  Switches({&SNAP_OPTIONS::snapPerp});
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes())
+    for (const polyfix::Listing& l : polyfix::EveryListing(o)) {
+      SCOPED_TRACE(l.name);
+      snap = std::make_unique<CSnap>(store, opt);
+      std::vector<int> ids;
+      for (const V3& q : l.pts) ids.push_back(snap->polys.pnts.AddNewPoint(q, 16));
+      snap->polys.AddPol(ids.data(), int(ids.size()), 4);
+      RefreshGeom(*snap);
+      const V3 cam = l.inside + l.facing * 5 + V3(0.31, 0.17, 0.23);
+      Persp(cam, l.inside);
+      Hnd pivot{l.inside + l.facing * 2};
+      Hnd hnd{V3()};
+      hnd.constr.object = new PivConstr(pivot);
+      SSlave<Hnd> hs;
+      hs = &hnd;
+      ASSERT_TRUE(snap->SnapPoint(e, hs, nullptr));
+      EXPECT_STREQ(snap->res.comment, "perp");
+      EXPECT_NEAR((e.snapOut - l.inside).Length(), 0, 1e-9);
+      Persp(cam, l.inside);
+      Ucs u;
+      ASSERT_TRUE(snap->PickUcs(u, e));
+      EXPECT_NEAR(u.cs.K.Dot(l.facing), 1, 1e-9);
+    }
 }
 
 TEST_F(CSnapTest, PickUcsOnAFaceAlongTheViewsUp) {

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "document/GObj.h"
 #include "document/LwScene.h"
+#include "foundation/containers/DynamicGrid.h"
 #include "foundation/system/Web.h"
+#include "geometry/surfaces/FSurf.h"
+#include "geometry/surfaces/NSurf.h"
+#include "geometry/surfaces/NurbsSurface.h"
+#include "host/BuildGate.h"
 #include "host/LwElements.h"
 #include "host/LwEvent.h"
 #include "host/LwGlobal.h"
@@ -22,6 +28,7 @@
 #include "nurbs/host/NurbCurveType2.h"
 #include "options/Options.h"
 #include "plugin/ServerTable.h"
+#include "support/RefusedToolBuilds.h"
 #include "tools/framework/BTool.h"
 #include "tools/framework/CSnap.h"
 #include "tools/framework/CsTool.h"
@@ -112,6 +119,23 @@ class TestPlugin : public LwPlugin<PlugTool> {
   }
 };
 
+// The older servers' read of the selection (curves, polygons, surfaces, instances, their UVs and
+// topology, and the snap engine's), written again beside itself by each build.
+struct CopyData : LayerToolData {
+  void ReadStores(st_MeshEditOp* op) override { ReadSelection(op); }
+  void Compute(st_MeshEditOp*) override {
+    out->ResetOut();
+    layer->SetPntsNew();
+    out->WritePolys(layer->polys.pols, layer->polys.uvMaps, nullptr);
+    out->WriteSurfaces(layer->polys.surfs, layer->polys.pnts);
+    out->WriteCurs(layer->curs.curves, *layer->curs.points, nullptr);
+  }
+};
+
+int ActivateCopy(int version, HostGlobalFunc global, void* local, void*) {
+  return ActivateLwTool<CopyData>(version, global, local, nullptr);
+}
+
 TestPlugin* g_plugin = nullptr;
 
 int ActivatePlugin(int version, HostGlobalFunc global, void* local, void* data) {
@@ -124,6 +148,7 @@ const st_ServerTagInfo kTags[] = {{"Quad", HS_SRVTAG_USERNAME, 0},
                                   {"", 0, 0}};
 const st_ServerRecord kServers[] = {{HS_CLASS_TOOL, "MENU_TEST_Quad", ActivateQuad, kTags},
                                     {HS_CLASS_TOOL, "MENU_TEST_Plugin", ActivatePlugin, kTags},
+                                    {HS_CLASS_TOOL, "MENU_TEST_Copy", &BuildGate::Tool<ActivateCopy>, kTags},
                                     {nullptr, nullptr, nullptr, nullptr}};
 
 std::vector<std::string> g_urls;
@@ -418,6 +443,75 @@ TEST_F(ToolServers, PluginAdapterCodes) {
   t.End(0);
   EXPECT_EQ(plugin.tool.object, nullptr);
   EXPECT_GE(HomeFiles(), 2);
+}
+
+// Each request for memory refused in turn, the C allocations and the arrays' growth alike, in the
+// read of a selection of every kind the layer holds (faces with a UV map, a dimension, NURBS curves
+// of the older and the current kind, a NURBS patch, a face surface, an instance) and in the build
+// that writes it again: the layer stays as it was and the user hears that memory ran out. A read
+// that was refused is dropped, so that the second build reads the layer again and writes it whole.
+TEST_F(ToolServers, RefusedMemoryDropsTheReadAndKeepsTheLayer) {
+  using V3 = Vec3<double>;
+  const auto seed = [&] {
+    std::vector<st_GCoreVertex*> p;
+    for (const V3& v :
+         {V3(0, 0, 0), V3(1, 0, 0), V3(2, 0, 0), V3(0, 0, 1), V3(1, 0, 1), V3(2, 0, 1), V3(1, 0, 2)})
+      p.push_back(host.AddPoint(v.x, v.y, v.z));
+    std::vector<st_GCorePolygon*> made = {host.AddPolygon(HS_FACE, {p[0], p[1], p[4], p[3]}),
+                                          host.AddPolygon(HS_FACE, {p[1], p[2], p[5], p[4]}),
+                                          host.AddPolygon(HS_FACE, {p[3], p[4], p[6]}),
+                                          host.AddPolygon(HS_WDIM, {p[0], p[1]}, "Dimension")};
+    const int uv = host.AddVMap(LW_TXUV, "uv", 2);
+    for (int k = 0; k < 4; ++k)
+      host.SetPolyValue(p[k < 2 ? k : k + 1], made[0], uv, {float(k & 1), float(k >> 1)});
+    std::vector<st_GCoreVertex*> c;
+    for (int k = 0; k < 4; ++k) c.push_back(host.AddPoint(k, 0, 5 + (k & 1)));
+    made.push_back(host.AddPolygon(HS_WCUR, c));
+    std::vector<st_GCoreVertex*> i;
+    for (const V3& v : {V3(5, 0, 0), V3(6, 0, 0), V3(5, 1, 0), V3(5, 0, 1)})
+      i.push_back(host.AddPoint(v.x, v.y, v.z));
+    made.push_back(host.AddPolygon(HS_SHP3, i));
+    memhost::Edit* edit = host.BeginEdit(0, false);
+    LwElements store;
+    store.AddLwMesh(0, 0, 0, &edit->op);
+    Curs curves;
+    VectorArray<V3, double> cubic;
+    for (const V3& v : {V3(0, 0, 8), V3(1, 0, 11), V3(3, 0, 6), V3(5, 0, 9)}) cubic.Add(v, 4);
+    made.push_back(
+        store.DrawNCur2(*curves.points, curves.C(curves.AddNCur2(cubic, nullptr, 3, false, 1, 4))));
+    Points<double> pts;
+    DynamicGrid<int> g;
+    EXPECT_TRUE(g.Alloc(4, 4));
+    for (int u = 0; u < 4; ++u)
+      for (int v = 0; v < 4; ++v) g[u][v] = pts.AddNewPoint(V3(10 + u, (u * v) % 2 * 0.5, v), 32);
+    NSurf patch(pts);
+    EXPECT_TRUE(patch.surf.object->AllocGrid(g, nullptr));
+    patch.surf.object->AllocEdg();
+    made.push_back(store.WriteNSurf(pts, patch));
+    DynamicArray<int> ring;
+    for (const V3& v : {V3(20, 0, 0), V3(22, 0, 0), V3(22, 0, 2), V3(20, 0, 2)})
+      ring.Add(pts.AddNewPoint(v, 4), 4);
+    FSurf face(pts);
+    face.AllocPolygon(ring);
+    made.push_back(store.WriteFSurf(pts, face));
+    host.CommitEdit(edit);
+    for (st_GCorePolygon* m : made) {
+      ASSERT_NE(m, nullptr);
+      host.SelectPolygon(m, true);
+    }
+  };
+  const long runs = EachToolBuildRefused(host, module, "MENU_TEST_Copy", seed, [](memhost::ToolSession& t) {
+    for (int build = 0; build < 2; ++build) {
+      t.Event(0);
+      t.Pump();
+    }
+  });
+  EXPECT_GT(runs, 100);
+  // Nothing refused, every face, surface and curve read is written again.
+  std::map<uint32_t, int> kinds;
+  for (const memhost::Polygon* q : host.LivePolygons(0)) ++kinds[q->type];
+  EXPECT_EQ(kinds, (std::map<uint32_t, int>{
+                       {HS_FACE, 6}, {HS_WDIM, 1}, {HS_WCUR, 1}, {HS_SHP3, 1}, {HS_CUR2, 3}, {HS_WSUR, 4}}));
 }
 
 // The working objects a record takes are deleted with it, first taken first; a renewed one in

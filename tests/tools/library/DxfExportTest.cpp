@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "geometry/curves/NurbsSegment.h"
 #include "host/LwElements.h"
 #include "host/LwGlobal.h"
+#include "host/LwPol.h"
 #include "hostsdk/globals.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
@@ -153,6 +155,17 @@ class DxfExportTest : public DxfHostTest {
     } else if (name == "spline") {
       Curves({{{Cubic(kControls, kWeights, 5, kKnots)}, 7}});
     }
+  }
+
+  // The active layers exported under the name: wantFaces 3DFACEs that cover wantArea.
+  void ExpectFacesCover(const std::string& name, int wantFaces, double wantArea) {
+    const std::string path = host.home + "/" + name + ".dxf";
+    ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
+    const Counter r = ReadBack(path);
+    EXPECT_EQ(r.faces, wantFaces);
+    double area = 0;
+    for (const auto& f : r.faceCorners) area += Vec3<double>::CrossRight(f[1] - f[0], f[2] - f[0]).Length() / 2;
+    EXPECT_NEAR(area, wantArea, 1e-9 * wantArea);
   }
 
   std::string OutDir() {
@@ -348,13 +361,57 @@ TEST_F(DxfExportTest, FacesCoverEveryPolygonWhicheverCornerStarts) {
       wantArea += polyfix::Shoelace(sh.outline) + polyfix::Shoelace(sh.hole);
     }
   }
-  const std::string path = host.home + "/starts.dxf";
+  ExpectFacesCover("starts", wantFaces, wantArea);
+}
+
+// Tiny concave faces are written whole: the dart, L, U, T, comb and star of 5 um to 1 mm across,
+// from every start, give n - 2 3DFACEs each that cover their area, and no warning.
+TEST_F(DxfExportTest, TinyConcaveFacesAreWrittenWhole) {
+  for (double size : {5e-6, 8e-6, 1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 1e-3}) {
+    SCOPED_TRACE(size);
+    host.Evaluate("NEW");
+    host.messages.clear();
+    int wantFaces = 0;
+    double wantArea = 0, x = 0;
+    for (const polyfix::Outline& o : polyfix::ConcaveShapes()) {
+      const double scale = size / polyfix::Across(o.pts);
+      const int n = int(o.pts.size());
+      for (int r = 0; r < n; ++r, x += 2 * size) {
+        std::vector<V> corners;
+        for (int k = 0; k < n; ++k) {
+          const polyfix::P2& q = o.pts[size_t((k + r) % n)];
+          corners.push_back(V(x + q.x * scale, q.y * scale, 0));
+        }
+        Face(corners);
+        wantFaces += n - 2;
+        wantArea += polyfix::Shoelace(o.pts) * scale * scale;
+      }
+    }
+    ExpectFacesCover("tiny", wantFaces, wantArea);
+    EXPECT_TRUE(host.messages.empty());
+  }
+}
+
+// A face the triangulation cannot split (a bow-tie, corners on one line) and a curve whose tags
+// cannot be read are left out with the warning that counts them; what can be written is.
+TEST_F(DxfExportTest, UnsplitFacesAndUnreadCurvesAreLeftOutAndCounted) {
+  Face({V(0, 0, 0), V(1, 1, 0), V(1, 0, 0), V(0, 1, 0)});
+  Face({V(0, 0, 0), V(1, 0, 0), V(2, 0, 0), V(3, 0, 0)});
+  Face({V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)});
+  Curves({{{Line(V(0, 3, 0), V(1, 3, 0))}, 0}});
+  for (const char* nurb : {"", "x", "9 9"}) {
+    st_GCorePolygon* c = host.AddPolygon(HS_CUR2, {host.AddPoint(0, 2, 0), host.AddPoint(1, 2, 0)}, "Nurbs Curve");
+    if (*nurb) host.SetTag(c, NURB, nurb);
+  }
+  const std::string path = host.home + "/left.dxf";
   ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
   const Counter r = ReadBack(path);
-  EXPECT_EQ(r.faces, wantFaces);
-  double area = 0;
-  for (const auto& f : r.faceCorners) area += Vec3<double>::CrossRight(f[1] - f[0], f[2] - f[0]).Length() / 2;
-  EXPECT_NEAR(area, wantArea, 1e-9 * wantArea);
+  EXPECT_EQ(r.faces, 1);
+  EXPECT_EQ(r.lines, 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].line1, std::string(DXF_EXPORT_LEFT_OUT));
+  EXPECT_EQ(host.messages[0].line2.value_or(""),
+            "2 faces that could not be split into triangles. 3 curves whose tags could not be read.");
 }
 
 // A refused edit or a file that cannot be made: false, and no file.
@@ -552,41 +609,45 @@ TEST_F(DxfExportCommand, FailuresAndSharedFolder) {
   EXPECT_EQ(host.fileRequests.back().path, other);
 }
 
-// Run by a user who may not write the file chosen, read-only or another user's, in a folder the
-// user may write: the export fails with its message and the file stays as it was, its owner's.
-TEST_F(DxfExportCommand, AFileItsUserMayNotWriteStaysWithTheMessage) {
+// Run by a user who may not write the file chosen, read-only or another user's: the export fails
+// with its message and the file stays as it was, its owner's. A file the user may write is saved
+// without a message and stays its owner's, in a team folder and in a folder that takes no new file.
+TEST_F(DxfExportCommand, OnlyAFileItsUserMayNotWriteIsRefused) {
   char tmpl[] = "/tmp/kelbo_dxf_user_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl, file = dir + "/kept.dxf";
-  ASSERT_EQ(chown(dir.c_str(), WriterUid(), WriterGid()), 0);
+  const std::string top = tmpl, dir = top + "/folder", file = dir + "/kept.dxf";
+  ASSERT_EQ(chmod(top.c_str(), 0755), 0);
   host.AddPolygon(HS_FACE, {host.AddPoint(0, 0, 0), host.AddPoint(1, 0, 0), host.AddPoint(0, 1, 0)});
   const struct {
-    const char* what;
-    uid_t owner;
-    mode_t mode;
-  } cases[] = {{"the user's own file of mode 444", WriterUid(), 0444}, {"another user's file of mode 644", kOtherUid, 0644}};
+    HeldFile held;
+    bool saved;
+  } cases[] = {
+      {{"the user's own file of mode 444", WriterUid(), WriterUid(), WriterGid(), 0444, 0755}, false},
+      {{"another user's file of mode 644", kOtherUid, WriterUid(), WriterGid(), 0644, 0755}, false},
+      {{"another user's file of mode 660 in a team folder", kOtherUid, kOtherUid, kTeamGid, 0660, 02770},
+       true},
+      {{"the user's own file in a folder that takes no new file", WriterUid(), WriterUid(), WriterGid(), 0644,
+        0555},
+       true},
+  };
   for (const auto& c : cases) {
-    // Only root can give a file to another user.
-    if (c.owner != WriterUid() && !RunsAsRoot()) continue;
-    SCOPED_TRACE(c.what);
-    std::ofstream(file, std::ios::binary) << "old";
-    ASSERT_EQ(chown(file.c_str(), c.owner, WriterGid()), 0);
-    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    if (!c.held.CanMake()) continue;
+    SCOPED_TRACE(c.held.what);
+    ASSERT_TRUE(c.held.Make(dir, file, "old"));
     host.fileAnswers.push_back(file);
     bool crashed = false;
     EXPECT_TRUE(WriteAsUnprivileged([&] {
       host.RunCommand(module, "MENU_KELBO2018_DXFexport");
+      if (c.saved) return host.messages.empty();
       return host.messages.size() == 1 && host.messages[0].line1 == std::string(DXF_EXPORT_FAILED);
     }, crashed));
     EXPECT_FALSE(crashed);
     host.fileAnswers.clear();  // the child took it
-    EXPECT_EQ(FileText(file), "old");
-    struct stat st;
-    ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.owner);
-    std::filesystem::remove(file);
+    EXPECT_EQ(FileText(file) != "old", c.saved);
+    EXPECT_TRUE(c.held.Kept(file)) << "owner, group and mode";
+    std::filesystem::remove_all(dir);
   }
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(top);
 }
 
 }  // namespace

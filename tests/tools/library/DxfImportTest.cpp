@@ -277,6 +277,30 @@ TEST(DxfEntityBuild, RefusedSegmentListFreesTheCurve) {
   }
 }
 
+// A spline whose control points the build cannot hold is freed, not left behind (the leak check
+// at the program's end sees it): seventeen weighted points under a buffer bound that holds
+// sixteen pointers, then with the bound lifted.
+TEST(DxfEntityBuild, RefusedControlPointsFreeTheSpline) {
+  LwElements store;
+  CdxfBObj read(store);
+  DxfEntity spline;
+  spline.kind = DxfEntity::SPLINE;
+  spline.degree = 3;
+  spline.count = 17;
+  for (int i = 0; i < spline.count; ++i)
+    for (double v : {double(i), double(i % 3), 0.0, 1.0}) read.nums.Add(v, 128);
+  for (bool refused : {true, false}) {
+    Container<NurbsSegment<double>> segs;
+    TakeBuildRefusal();
+    const size_t bound = SetMaxBufferBytes(refused ? 16 * sizeof(void*) : MaxBufferBytes());
+    spline.MakeSegs(read, segs);
+    SetMaxBufferBytes(bound);
+    EXPECT_EQ(TakeBuildRefusal(), refused ? e_BuildRefusal::Memory : e_BuildRefusal::None);
+    ASSERT_EQ(segs.count, refused ? 0 : 1);
+    if (!refused) EXPECT_EQ(segs.items[0]->cp.count, 17);
+  }
+}
+
 // Points and ends evaluated by ezdxf on the same drawing (geometry.expect).
 TEST_F(DxfImportTest, GeometryAgreesWithEzdxf) {
   ASSERT_TRUE(ImportFile("geometry.dxf"));

@@ -99,6 +99,8 @@ TEST(ParamPreset, ToolListReadingAsATable) {
       {"type line missing: reset", "1\n1 F\n1 N\n", 2, false, 0, -1},
       {"reserved line not a number: reset", "1\n1 F\n1 N\n7\nzz\n", 2, false, 0, -1},
       {"selected line missing: reset", "1\n1 F\n1 N\n7\n0\n", 2, false, 0, -1},
+      {"a number split by a blank: reset", "1\n1 F\n1 N\n7\n0. 0\n0\n", 2, false, 0, -1},
+      {"a name longer than its length", "1\n1 FG\n1 N\n7\n0\n0\n", 2, false, 0, 1},
       {"count beyond a short file", "2000000000\n1 F\n1 N\n7\n0\n1 G\n1 M\n7\n0\n1\n", 2, false, 2, 1},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 // Every writer of a user's file, written over an existing file on a full disk or over a file its
 // user may not write: the write fails and the old file is there byte for byte, with nothing left
-// beside it.
+// beside it. Over a shared file the save keeps its owner, group, mode and names.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -128,45 +128,102 @@ std::vector<Writer> Writers(const std::string& source) {
   };
 }
 
+// A scratch root the writer may enter, holding the source file of the copy.
+class SafeWrite : public ::testing::Test {
+ protected:
+  std::string root, source;
+  void SetUp() override {
+    char tmpl[] = "/tmp/kelbo_safe_write_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    ASSERT_EQ(chown(root.c_str(), WriterUid(), WriterGid()), 0);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    source = root + "/copy-source.bin";
+    std::ofstream(source, std::ios::binary) << "the copied file\n";
+  }
+  void TearDown() override { fs::remove_all(root); }
+};
+
 }  // namespace
 
-TEST(SafeWrite, EveryWriterKeepsTheOldFileOnAFullDisk) {
-  char tmpl[] = "/tmp/kelbo_safe_write_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string root = tmpl;
+// On a full disk in a folder that takes new files (the temporary is renamed) and in one that takes
+// none (the file is written in place, its old bytes put back).
+TEST_F(SafeWrite, EveryWriterKeepsTheOldFileOnAFullDisk) {
   // Longer than any buffer, so that the old file cannot pass for a short new one.
   std::string old = "the user's previous file\n";
   for (int i = 0; i < 9000; ++i) old += char('a' + i % 26);
-  const std::string source = root + "/copy-source.bin";
-  std::ofstream(source, std::ios::binary) << "the copied file\n";
-  for (const Writer& w : Writers(source)) {
-    SCOPED_TRACE(w.what);
-    const std::string dir = root + "/" + w.file + ".d", path = dir + "/" + w.file;
-    fs::create_directories(dir);
-    std::ofstream(path, std::ios::binary) << old;
-    bool crashed = false;
-    EXPECT_FALSE(WriteOnFullDisk([&] { return w.write(dir, path); }, crashed));
-    EXPECT_FALSE(crashed);
-    EXPECT_EQ(Bytes(path), old);
-    EXPECT_EQ(Names(dir), std::set<std::string>{w.file}) << "nothing left beside it";
-    // With room the same writer replaces the file, so the row's failure was the full disk's.
-    EXPECT_TRUE(w.write(dir, path));
-    EXPECT_NE(Bytes(path), old);
-    EXPECT_EQ(Names(dir), std::set<std::string>{w.file});
+  for (const mode_t folderMode : {mode_t(0755), mode_t(0555)}) {
+    for (const Writer& w : Writers(source)) {
+      SCOPED_TRACE(std::string(w.what) + (folderMode == 0555 ? ", a folder that takes no new file" : ""));
+      const std::string dir = root + "/" + w.file + ".d", path = dir + "/" + w.file;
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      std::ofstream(path, std::ios::binary) << old;
+      ASSERT_EQ(chown(path.c_str(), WriterUid(), WriterGid()), 0);
+      ASSERT_EQ(chown(dir.c_str(), WriterUid(), WriterGid()), 0);
+      ASSERT_EQ(chmod(dir.c_str(), folderMode), 0);
+      bool crashed = false;
+      EXPECT_FALSE(RunInChild([] { return BecomeWriter() && LimitFileSize(1); },
+                              [&] { return w.write(dir, path); }, crashed));
+      EXPECT_FALSE(crashed);
+      EXPECT_EQ(Bytes(path), old);
+      EXPECT_EQ(Names(dir), std::set<std::string>{w.file}) << "nothing left beside it";
+      // With room the same writer replaces the file, so the row's failure was the full disk's.
+      EXPECT_TRUE(WriteAsUnprivileged([&] { return w.write(dir, path); }, crashed));
+      EXPECT_NE(Bytes(path), old);
+      EXPECT_EQ(Names(dir), std::set<std::string>{w.file});
+      chmod(dir.c_str(), 0755);
+    }
   }
-  fs::remove_all(root);
+}
+
+// A save keeps the file's owner, group, mode and names: another user's file in a team folder or
+// open to anyone stays theirs, a second name sees the new bytes, and a folder that takes no new
+// file still lets its file be written.
+TEST_F(SafeWrite, EveryWriterKeepsASharedFilesOwnerModeAndNames) {
+  const std::string old = "the previous file\n";
+  const struct {
+    HeldFile held;
+    bool secondName;
+  } cases[] = {
+      {{"another user's file of mode 660 in a team folder", kOtherUid, kOtherUid, kTeamGid, 0660, 02770},
+       false},
+      {{"another user's file of mode 666", kOtherUid, WriterUid(), gid_t(kOtherUid), 0666, 0755}, false},
+      {{"the writer's file with a second name", WriterUid(), WriterUid(), WriterGid(), 0640, 0755}, true},
+      {{"the writer's file in a folder that takes no new file", WriterUid(), WriterUid(), WriterGid(), 0640,
+        0555},
+       false},
+  };
+  for (const auto& c : cases) {
+    if (!c.held.CanMake()) continue;
+    for (const Writer& w : Writers(source)) {
+      SCOPED_TRACE(std::string(w.what) + ", " + c.held.what);
+      const std::string dir = root + "/" + w.file + ".d", path = dir + "/" + w.file,
+                        second = root + "/second";
+      fs::remove_all(dir);
+      fs::remove(second);
+      ASSERT_TRUE(c.held.Make(dir, path, old));
+      if (c.secondName) fs::create_hard_link(path, second);
+      struct stat before;
+      ASSERT_EQ(stat(path.c_str(), &before), 0);
+      bool crashed = false;
+      EXPECT_TRUE(WriteAsUnprivileged([&] { return w.write(dir, path); }, crashed));
+      EXPECT_FALSE(crashed);
+      const std::string written = Bytes(path);
+      EXPECT_NE(written, old);
+      EXPECT_TRUE(c.held.Kept(path)) << "owner, group and mode";
+      EXPECT_EQ(fs::hard_link_count(path), before.st_nlink);
+      if (c.secondName) EXPECT_EQ(Bytes(second), written) << "the second name sees the save";
+      chmod(dir.c_str(), 0755);
+      EXPECT_EQ(Names(dir), std::set<std::string>{w.file}) << "nothing left beside it";
+    }
+  }
 }
 
 // A file its user may not write (read-only, or another user's) is not replaced by any writer,
 // though the folder may be written: the write fails and the file keeps its bytes, owner and mode.
-TEST(SafeWrite, NoWriterReplacesAFileItsUserMayNotWrite) {
-  char tmpl[] = "/tmp/kelbo_safe_write_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string root = tmpl;
-  ASSERT_EQ(chown(root.c_str(), WriterUid(), WriterGid()), 0);
-  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
-  const std::string old = "the previous file\n", source = root + "/copy-source.bin";
-  std::ofstream(source, std::ios::binary) << "the copied file\n";
+TEST_F(SafeWrite, NoWriterReplacesAFileItsUserMayNotWrite) {
+  const std::string old = "the previous file\n";
   const struct {
     const char* what;
     uid_t owner;
@@ -202,7 +259,6 @@ TEST(SafeWrite, NoWriterReplacesAFileItsUserMayNotWrite) {
       EXPECT_EQ(Names(dir), std::set<std::string>{w.file}) << "nothing left beside it";
     }
   }
-  fs::remove_all(root);
 }
 
 }  // namespace safe_write_test

@@ -104,7 +104,7 @@ TEST_F(Shape3DFile, HandBuiltShapeRoundTrips) {
   const int wood = el.AddMatNameUniq("wood", Vec3<double>(0.4, 0.5, 0.6), 4);
   Shape3D s(el, e_LibType(3));
   s.volumeKind = 1;
-  s.partKind = 3;
+  s.partKind = 1;  // front-back
   s.dimension = Vec3<double>(1.5, 0.25, 2.125);
   s.patternRange = Vec2<double>(0.125, 0.875);
   for (auto p : {Vec3<double>(0, 0, 0), Vec3<double>(1, 0, 0), Vec3<double>(1, 0, 1), Vec3<double>(0, 0, 0)})
@@ -155,7 +155,7 @@ TEST_F(Shape3DFile, HandBuiltShapeRoundTrips) {
   EXPECT_EQ(r.polys.pols.items[0]->sketch, 4);
   EXPECT_NEAR(r.polys.pnts.Pos(2).z, 0.333333, 1e-12);
   EXPECT_EQ(r.volumeKind, 1);
-  EXPECT_EQ(r.partKind, 3);
+  EXPECT_EQ(r.partKind, 1);
   EXPECT_EQ(r.dimension.z, 2.125);
   EXPECT_EQ(r.outline.count, 4);
   EXPECT_EQ(r.pivots.count, 2);
@@ -399,6 +399,37 @@ TEST_F(Shape3DFile, HostileFilesAreRefused) {
     EXPECT_EQ(s.polys.insts.count, 0) << why;
     EXPECT_STREQ(s.identifier.name.Text(), "s.s3d") << why;
     EXPECT_STREQ(s.root, root.c_str()) << why;
+  }
+}
+
+// Volume kind, part kind and sketch colour hold only what shapes are made with: the part kinds of
+// the library's type (shingles 0 to 10, windows, doors and furniture 0 and 1, -1 for none), a
+// type without part kinds keeping any. Another value marks a damaged file.
+TEST_F(Shape3DFile, KindsAndSketchColoursOutsideTheirRangesAreRefused) {
+  const std::string head = "shape library 3D version 4\n1\n3\n", sketch = "3\n3\n0\n1\n2\n";
+  const struct {
+    int type;
+    std::string volumeKind, partKind, sketch;
+    bool ok;
+  } cases[] = {
+      {2, "1", "3", "3", true},   {2, "2", "999", "12", true}, {2, "3", "3", "3", false},
+      {2, "-1", "3", "3", false}, {2, "1", "3", "13", false},  {2, "1", "3", "-2", false},
+      {7, "0", "10", "-1", true}, {7, "0", "-1", "0", true},   {7, "0", "11", "3", false},
+      {7, "0", "-2", "3", false}, {3, "0", "1", "3", true},    {3, "0", "2", "3", false},
+      {4, "0", "-7", "3", false}, {9, "0", "2", "3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + ": " + c.volumeKind + " " + c.partKind + " " + c.sketch);
+    std::string text = kGolden;
+    ASSERT_EQ(text.compare(0, head.size(), head), 0);
+    text.replace(0, head.size(), "shape library 3D version 4\n" + c.volumeKind + "\n" + c.partKind + "\n");
+    const size_t at = text.find(sketch);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 1, c.sketch);
+    LwElements el;
+    Shape3D s(el, e_LibType(c.type));
+    EXPECT_EQ(Load(s, text), c.ok);
+    EXPECT_EQ(s.polys.pols.count, c.ok ? 2 : 0);
   }
 }
 

@@ -22,8 +22,10 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "mesh/PolyFixtures.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "tools/framework/Constr.h"
 #include "tools/modify/DragCurs.h"
 #include "tools/modify/DragPolys.h"
 #include "tools/modify/ModifyOpt.h"
@@ -292,6 +294,44 @@ TEST_F(DragServer, TheWeightTextIsDrawnOnlyForAPressWithShiftAndNothingAfterTheR
     t.Up(a);
     EXPECT_GT(t.draws, before);
     EXPECT_EQ(texts(), 0) << "after the release";
+  }
+}
+
+// A press inside a selected face with "DragCtrl" 0 holds the drag to the face's normal, the way
+// the face faces whichever corner its list starts at: the concave shapes from every start, both
+// ways round, in the x-y plane and a tilted one, set apart in one layer and each pressed from a
+// view in front of it.
+TEST_F(DragServer, AFacePressDragsAlongTheWayTheFaceFacesWhicheverCornerStarts) {
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes()) {
+    std::vector<polyfix::Listing> ls = polyfix::EveryListing(o);
+    for (size_t i = 0; i < ls.size(); ++i) {
+      polyfix::Listing& l = ls[i];
+      const V3 apart(30.0 * double(i), 0, 0);
+      std::vector<st_GCoreVertex*> pts;
+      for (V3& q : l.pts) pts.push_back(host.AddPoint(q.x + apart.x, q.y, q.z));
+      host.SelectPolygon(host.AddPolygon(HS_FACE, pts), true);
+      l.inside += apart;
+    }
+    memhost::ToolSession t(host, module, kServer);
+    Start(t, 0);
+    for (const polyfix::Listing& l : ls) {
+      SCOPED_TRACE(l.name);
+      const V3 eye = l.inside + l.facing * 4 + V3(0.31, 0.17, 0.23);
+      const double from[3] = {eye.x, eye.y, eye.z}, at[3] = {l.inside.x, l.inside.y, l.inside.z};
+      t.view = memhost::View::Perspective(from, at, 800);
+      t.Down(at, HS_TOOLF_CONSTRAIN);
+      const Hnd* h = Rec(t).tool->drag.object;
+      ASSERT_NE(h, nullptr);
+      const auto* ray = dynamic_cast<const RayConstr*>(h->constr.object);
+      ASSERT_NE(ray, nullptr);
+      EXPECT_NEAR(ray->ray.dir.Dot(l.facing), 1, 1e-9);
+      ExpectNear(ray->ray.origin, l.inside, "the press on the face");
+      t.Up(at, HS_TOOLF_CONSTRAIN);
+    }
+    t.End(0);
+    t.Done();
+    host.Evaluate("NEW");
+    host.SetLayers(1, {1});
   }
 }
 

@@ -78,10 +78,11 @@ TEST(ShingleRoof, ListOperationsKeepTheShapesBesideTheEntries) {
   EXPECT_FALSE(roof.RemoveListFile());
 }
 
-// A shape of the given part kind, held by the object's list.
+// A shape of the given part kind, held by the object's list as one that read.
 Shape3D* AddShape(ShingleRoof& roof, Elements& el, int kind) {
   auto* s = new Shape3D(el, e_LibType(7));
   s->partKind = kind;
+  s->loaded = true;
   roof.shapes.AddOwned(s, 4);
   return s;
 }
@@ -95,11 +96,12 @@ TEST(RoofShapes, SlotsByPartKindFromTheList) {
   AddShape(roof, el, 11);
   AddShape(roof, el, -1);
   Shape3D* top2 = AddShape(roof, el, 3);
+  roof.shapes.AddOwned(new Shape3D(el, e_LibType(7)), 4);  // did not read: its kind 0 is none
   Shape3D* c2 = AddShape(roof, el, 10);
   Shape3D* barge = AddShape(roof, el, 9);
   {
     RoofShapes r(&roof);
-    EXPECT_EQ(r.shingle, s0);
+    EXPECT_EQ(r.shingle, s0) << "a shape that did not read takes no slot";
     EXPECT_EQ(r.top, top2) << "a later shape replaces an earlier";
     EXPECT_NE(r.top, top);
     EXPECT_EQ(r.bargeRight, barge);

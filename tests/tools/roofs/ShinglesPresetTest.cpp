@@ -93,8 +93,8 @@ TEST(ShinglesPreset, FullPresetRoundTripsAndCopies) {
   ExpectSameValues(c, ShinglesPreset(), "reset");
 }
 
-// Version 1 has no flags line, later versions are accepted unread, and any line that does not
-// hold its value fails the load and leaves the preset as it was.
+// Version 1 has no flags line, and any other version than 1 and 2, or any line that does not
+// hold its value, fails the load and leaves the preset as it was.
 TEST(ShinglesPreset, ReadingAsATable) {
   std::vector<std::string> lines = {"version 2", "0", "-1", "1"};
   for (int i = 0; i < 14; ++i) lines.push_back(std::to_string(i) + ".5");
@@ -110,15 +110,16 @@ TEST(ShinglesPreset, ReadingAsATable) {
   };
   std::vector<Case> cases = {
       {"version 2", full, true, true},
-      {"version 1 of two entries", "version 1\n2\n1 A\n3 a b\n0 \n3 c.d\n" + full.substr(full.find("\n0.5\n") + 1), true,
-       true},
-      {"version 3", "version 3\n0\n-1\n", true, false},
+      {"version 1 of two entries",
+       "version 1\n2\n1 A\n3 a b\n0 \n3 c.d\n" + full.substr(full.find("\n0.5\n") + 1), true, true},
+      {"version 3", "version 3\n0\n-1\n", false, false},
       {"no version line", "", false, false},
       {"flags line a letter", join(lines, 3) + "x\n" + full.substr(full.find("\n0.5\n") + 1), false, false},
-      {"flags line beyond int32", join(lines, 3) + "4294967296\n" + full.substr(full.find("\n0.5\n") + 1), false,
-       false},
+      {"flags line beyond int32", join(lines, 3) + "4294967296\n" + full.substr(full.find("\n0.5\n") + 1),
+       false, false},
       {"a number with a comma", join(lines, 17) + "0,5\n", false, false},
-      {"a number that is not finite", join(lines, 6) + "nan\n" + join(std::vector<std::string>(lines.begin() + 7, lines.end()), 99), false,
+      {"a number that is not finite",
+       join(lines, 6) + "nan\n" + join(std::vector<std::string>(lines.begin() + 7, lines.end()), 99), false,
        false},
   };
   // Cut after each line from the flags to the thirteenth number.

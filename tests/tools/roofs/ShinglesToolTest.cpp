@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +144,84 @@ TEST_F(ShinglesServer, OnePressCoversTheSelectedGableRoofOnce) {
   EXPECT_EQ(Faces(), 5 + kCovering);
   EXPECT_EQ(Rec(t).tool->active, 0);
   EXPECT_EQ(Errors(), 0);
+  t.Done();
+}
+
+// A preset or shape file that does not hold what its writer writes is named in one error box and
+// the press lays nothing: versions never written, one flipped bit (a folder name the library
+// lacks, a blank that splits a number), and shape files whose kinds, sketch colours or counts no
+// shape holds.
+TEST_F(ShinglesServer, ADamagedPresetOrShapeIsNamedAndLaysNothing) {
+  SeedGableRoof();
+  const std::string preset = root + "/ShingleRoof/Roofs/gable.psr",
+                    shingle = root + "/ShapeLibShingle/F/a_shingle.s3d",
+                    ridge = root + "/ShapeLibShingle/F/b_ridge.s3d";
+  const struct {
+    const char* what;
+    const std::string& file;
+    size_t line;  // from 0
+    const char* text;
+  } cases[] = {
+      {"version 99", preset, 0, "version 99"},
+      {"version 0", preset, 0, "version 0"},
+      {"version -1", preset, 0, "version -1"},
+      {"version 3, one bit from 2", preset, 0, "version 3"},
+      {"the ridge's folder G, one bit from F", preset, 6, "1 G"},
+      {"a blank in the reserved number", preset, 9, "0. 00000"},
+      {"a shingle of part kind 10^9", shingle, 2, "1000000000"},
+      {"a shingle of part kind -7", shingle, 2, "-7"},
+      {"a ridge of volume kind 10^9", ridge, 1, "1000000000"},
+      {"a ridge of sketch colour -7", ridge, 16, "-7"},
+      {"a ridge of 10^9 pivots", ridge, 70, "1000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string good, line;
+    std::vector<std::string> lines;
+    {
+      std::ifstream in(c.file);
+      while (std::getline(in, line)) lines.push_back(line);
+    }
+    ASSERT_LT(c.line, lines.size());
+    for (const std::string& l : lines) good += l + "\n";
+    lines[c.line] = c.text;
+    {
+      std::ofstream out(c.file, std::ios::binary);
+      for (const std::string& l : lines) out << l << "\n";
+    }
+    host.messages.clear();
+    memhost::ToolSession t(host, module, kServer);
+    Press(t, V3(2, 1, 1));
+    EXPECT_EQ(Faces(), 5) << "the scene stays as it was";
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_EQ(host.messages.back().line1, std::string(LIB_FILE_DAMAGED));
+    EXPECT_EQ(host.messages.back().line2, c.file);
+    t.End(0);
+    t.Done();
+    std::ofstream(c.file, std::ios::binary) << good;
+  }
+}
+
+// An entry without a file, as the shingles object saves a part switched on with no shape picked,
+// names no shape: the rest is laid, and nothing is said.
+TEST_F(ShinglesServer, AnEntryWithoutAFileIsSkipped) {
+  SeedGableRoof();
+  const std::string preset = root + "/ShingleRoof/Roofs/gable.psr";
+  std::string text;
+  {
+    std::ifstream in(preset);
+    for (std::string line; std::getline(in, line);) text += line + "\n";
+  }
+  const size_t at = text.find("2\n1 F\n");
+  ASSERT_EQ(at, 10u);
+  text.replace(at, 2, "3\n1 F\n0 \n7\n0.000000\n");
+  std::ofstream(preset, std::ios::binary) << text;
+  memhost::ToolSession t(host, module, kServer);
+  EXPECT_EQ(Rec(t).roof->shinglePreset->toolList.count, 3);
+  Press(t, V3(2, 1, 1));
+  EXPECT_EQ(Faces(), 5 + kCovering);
+  EXPECT_EQ(Errors(), 0);
+  t.End(0);
   t.Done();
 }
 

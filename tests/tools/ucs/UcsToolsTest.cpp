@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "document/LwScene.h"
 #include "document/SceneHolders.h"
@@ -11,6 +12,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "mesh/PolyFixtures.h"
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "options/SnapOpt.h"
@@ -237,6 +239,36 @@ TEST_F(FaceTool, SetOriginAndRotateMoveTheGlobalPlane) {
   EXPECT_EQ(Data(t).tool->WorkUcs()->cs, turned);
   t.End(0);
   t.Done();
+}
+
+// "UCS face" lays the work plane on a face facing the face's way, whichever corner its list starts
+// at: the dart and the L from every start, both ways round, in the x-y plane and a tilted one,
+// each alone in the primary layer and clicked inside from a view in front of it. (The snap
+// engine's plane of a face, which the tool takes, meets every concave shape in the snap tests.)
+TEST_F(UcsServers, FacePlaneFacesTheFaceWhicheverCornerStarts) {
+  int layer = 1;
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes()) {
+    if (std::string(o.name) != "dart" && std::string(o.name) != "L") continue;
+    for (const polyfix::Listing& l : polyfix::EveryListing(o)) {
+      SCOPED_TRACE(l.name);
+      host.SetLayers(layer, {layer});
+      ++layer;
+      std::vector<st_GCoreVertex*> pts;
+      for (const V3& q : l.pts) pts.push_back(host.AddPoint(q.x, q.y, q.z));
+      host.AddPolygon(HS_FACE, pts);
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_UCSface");
+      ASSERT_EQ(t.activateResult, 0);
+      const V3 eye = l.inside + l.facing * 4 + V3(0.31, 0.17, 0.23);
+      const double from[3] = {eye.x, eye.y, eye.z}, at[3] = {l.inside.x, l.inside.y, l.inside.z};
+      t.view = memhost::View::Perspective(from, at, 800);
+      t.Down(at);
+      t.End(1);
+      const Ucs* stored = lw_scene.object->storedUcs.object;
+      ASSERT_NE(stored, nullptr);
+      EXPECT_NEAR(stored->cs.K.Dot(l.facing), 1, 1e-9);
+      t.Done();
+    }
+  }
 }
 
 class MagnetTool : public UcsServers {

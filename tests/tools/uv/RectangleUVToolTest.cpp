@@ -26,6 +26,7 @@
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
 #include "memhost/ToolSession.h"
+#include "mesh/PolyFixtures.h"
 #include "mesh/Polys.h"
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
@@ -230,6 +231,35 @@ TEST_F(RectangleUVServer, EachModeReplacesItsPolygons) {
     }
     EXPECT_EQ(Replaced(), Names{});
   }
+}
+
+// Projection within 1 degree and without back faces maps a polygon by the way it faces, whichever
+// corner its list starts at: the concave shapes from every start on the ground, those facing the
+// viewer (+Y) mapped, the same lists the other way round (facing away) left alone.
+TEST_F(RectangleUVServer, ProjectionMapsWhatFacesTheViewerWhicheverCornerStarts) {
+  const polyfix::Plane ground{"x-z plane", V3(20, 0, 0), V3(0, 0, 1), V3(1, 0, 0)};
+  std::map<st_GCorePolygon*, std::string> toward, away;
+  for (const polyfix::Outline& o : polyfix::ConcaveShapes())
+    for (const polyfix::Listing& l : polyfix::EveryListing(o, {ground})) {
+      std::vector<st_GCoreVertex*> pts;
+      for (const V3& q : l.pts) pts.push_back(host.AddPoint(q.x, q.y, q.z));
+      st_GCorePolygon* pol = host.AddPolygon(LW_FACE, pts, "S1");
+      host.SelectPolygon(pol, true);
+      (l.facing.y > 0 ? toward : away)[pol] = l.name;
+    }
+  {
+    memhost::ToolSession t(host, module, kServer);
+    ASSERT_EQ(t.activateResult, 0);
+    memhost::XPanel* p = t.Panel();
+    ASSERT_NE(p, nullptr);
+    Rectangle(t);
+    static_cast<BoolCell*>(RectUVOptTag(RectUVOpt::TAG_BACK)->value.object)->value = false;
+    static_cast<DblCell*>(RectUVOptTag(RectUVOpt::TAG_ANGLE)->value.object)->value = kDeg;
+    ASSERT_EQ(p->SetInt(0x8010, 2), 2);
+    t.End(1);
+  }
+  for (const auto& [pol, name] : toward) EXPECT_EQ(host.PolygonOf(pol), nullptr) << name << " is mapped";
+  for (const auto& [pol, name] : away) EXPECT_NE(host.PolygonOf(pol), nullptr) << name << " is left alone";
 }
 
 TEST_F(RectangleUVServer, CurrentMapSurfaceAndAlternatePress) {

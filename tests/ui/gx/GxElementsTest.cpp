@@ -99,8 +99,8 @@ TEST(GxElements, HoleRingsAndGreyFallbacks) {
 }
 
 TEST(GxElements, TriangleOrderFollowsThePlanarTurning) {
-  // A convex polygon never turns anticlockwise in the frame its planar form is built in; an
-  // L-shape whose first corner is reflex does.
+  // A polygon never turns anticlockwise in the frame its planar form is built in, which faces the
+  // polygon's way whichever corner starts it: an L-shape whose first corner is reflex included.
   struct Case {
     const char* name;
     std::initializer_list<std::pair<double, double>> xy;
@@ -109,7 +109,7 @@ TEST(GxElements, TriangleOrderFollowsThePlanarTurning) {
   const Case cases[] = {
       {"square anticlockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false},
       {"square clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, false},
-      {"L reflex first", {{1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}}, true},
+      {"L reflex first", {{1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}, {2, 1}}, false},
   };
   for (const Case& c : cases) {
     Store s(c.xy);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/containers/RawArray.h"
 #include "math/Angles.h"
 #include "math/PlanarAxisFnc.h"
 #include "mesh/repair/IndexListFnc.h"
@@ -96,7 +97,11 @@ st_TRIANGLE* allocT(st_CAPHOLETOOLDATA* tool, st_MH* mh, int* n, int loop) {
   const CapSettings s = CapSettingsNow();
   std::vector<st_TRIANGLE*> nodes(static_cast<size_t>(size), nullptr);
   for (int k = 0; k < size; ++k) {
-    st_TRIANGLE* t = static_cast<st_TRIANGLE*>(std::calloc(1, sizeof(st_TRIANGLE)));
+    st_TRIANGLE* t = AllocBuffer<st_TRIANGLE>(1);
+    if (!t) {
+      for (st_TRIANGLE* made : nodes) std::free(made);
+      return nullptr;
+    }
     const int before = (k + size - 1) % size;
     t->idx = k;
     t->a = list[before];
@@ -122,7 +127,15 @@ st_TRIANGLE* copyT(st_TRIANGLE* head, int n) {
   st_TRIANGLE* last = nullptr;
   st_TRIANGLE* src = head;
   for (int k = 0; k < n; ++k, src = src->next) {
-    st_TRIANGLE* t = static_cast<st_TRIANGLE*>(std::malloc(sizeof(st_TRIANGLE)));
+    st_TRIANGLE* t = AllocBuffer<st_TRIANGLE>(1, false);
+    if (!t) {
+      for (st_TRIANGLE* made = first; made;) {
+        st_TRIANGLE* next = made == last ? nullptr : made->next;
+        std::free(made);
+        made = next;
+      }
+      return nullptr;
+    }
     *t = *src;
     if (!first) first = t;
     if (last) last->next = t;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/RawArray.h"
 #include "mesh/repair/IndexListFnc.h"
 #include "mesh/repair/RepairPasses.h"
 #include "tools/measure/caphole/MergeHole.h"
@@ -63,7 +64,8 @@ void faceToPlanarPoly(st_MH* mh, st_faceT* faces, int* n, double maxAngle) {
     if (!checkPolygonNormal(mh->pos[faces[k].a], mh->pos[faces[k].b], mh->pos[faces[k].c], nrm[size_t(k)]))
       nrm[size_t(k)] = Vec3<double>();
   std::vector<char> used(static_cast<size_t>(count), 0);
-  int* outline = static_cast<int*>(std::malloc(sizeof(int) * (size_t(count) * 3 + 3)));
+  int* outline = AllocBuffer<int>(size_t(count) * 3 + 3, false);
+  if (!outline) return;
   std::vector<int> group;
   for (int k = 0; k < count; ++k) {
     if (used[size_t(k)]) continue;

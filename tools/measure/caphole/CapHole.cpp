@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/RawArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "foundation/system/SysIO.h"
 #include "mesh/repair/IndexListFnc.h"
 #include "mesh/repair/RepairPasses.h"
@@ -44,6 +46,7 @@ bool CapTryStart(st_CAPHOLETOOLDATA* tool, st_CHAINS& ch, st_TRIANGLE* r0, int n
   st_MH* mh = tool->mh;
   int r1 = n;
   st_TRIANGLE* R1 = copyT(r0, n);
+  if (!R1) return false;
   CapRefill(ch, R1, r1);
   ch.left = ch.right = -1;
   CapBounds(ch, i, r1);
@@ -61,6 +64,10 @@ bool CapTryStart(st_CAPHOLETOOLDATA* tool, st_CHAINS& ch, st_TRIANGLE* r0, int n
   CapBounds(ch, i, r1);
   int r2 = r1;
   st_TRIANGLE* R2 = copyT(R1, r1);
+  if (!R2) {
+    freeT(R1, r1);
+    return false;
+  }
   const int m = checkIcount(R2, r2);
   CapRefill(ch, R2, r2);
   if (m >= 2) {
@@ -86,6 +93,7 @@ bool CapTryStart(st_CAPHOLETOOLDATA* tool, st_CHAINS& ch, st_TRIANGLE* r0, int n
         freeT(R2, r2);
         R2 = copyT(R1, r1);
         r2 = r1;
+        if (!R2) break;
         workCount = ch.curCount;
         CapRefill(ch, R2, r2);
       } else if (r2 == 0) {
@@ -109,7 +117,8 @@ bool CapTryStart(st_CAPHOLETOOLDATA* tool, st_CHAINS& ch, st_TRIANGLE* r0, int n
 
 void CapFlatLoop(st_MH* mh, int j) {
   const int n = mh->loopSize[j];
-  int* copy = static_cast<int*>(std::malloc(sizeof(int) * size_t(n)));
+  int* copy = AllocBuffer<int>(size_t(n), false);
+  if (!copy) return;
   std::memcpy(copy, mh->loops[j], sizeof(int) * size_t(n));
   if (fixDegeneratePoly(copy, mh->pos, n)) {
     if (!check_ORIENTAION_POLY_in3D(mh->pos, copy, n)) flipnormArrayInt(copy, n);
@@ -151,7 +160,9 @@ void capHole(st_CAPHOLETOOLDATA* tool) {
   }
   if (!set.capHole || mh->loopCount == 0) return;
   int toRight = 1;
-  for (int j = 0; j < mh->loopCount; ++j) {
+  // Where memory is refused the capping stops: the build is refused and the user told.
+  const unsigned long refusals = BuildRefusalCount();
+  for (int j = 0; j < mh->loopCount && BuildRefusalCount() == refusals; ++j) {
     const int n = mh->loopSize[j];
     if (isplanar(mh->pos, mh->loops[j], n, set.maxNonPlanarity)) {
       CapFlatLoop(mh, j);
@@ -160,19 +171,21 @@ void capHole(st_CAPHOLETOOLDATA* tool) {
     if (n < 3) continue;
     int count = 0;
     st_TRIANGLE* r0 = allocT(tool, mh, &count, j);
+    if (!r0) return;
     st_CHAINS ch{};
     ch.intervalCount = setIntervalsInChainT(r0, n);
     ch.bestScore = DBL_MAX;
-    ch.intervals = static_cast<st_INTERVAL_cap*>(std::calloc(size_t(ch.intervalCount), sizeof(st_INTERVAL_cap)));
-    ch.bestFaces = static_cast<st_faceT*>(std::calloc(size_t(n), sizeof(st_faceT)));
-    ch.curFaces = static_cast<st_faceT*>(std::calloc(size_t(n), sizeof(st_faceT)));
-    ch.workFaces = static_cast<st_faceT*>(std::calloc(size_t(n), sizeof(st_faceT)));
-    for (int i = 0; i < ch.intervalCount; ++i) {
+    ch.intervals = AllocBuffer<st_INTERVAL_cap>(size_t(ch.intervalCount));
+    ch.bestFaces = AllocBuffer<st_faceT>(size_t(n));
+    ch.curFaces = AllocBuffer<st_faceT>(size_t(n));
+    ch.workFaces = AllocBuffer<st_faceT>(size_t(n));
+    if (!ch.intervals || !ch.bestFaces || !ch.curFaces || !ch.workFaces) ch.intervalCount = 0;
+    for (int i = 0; i < ch.intervalCount && BuildRefusalCount() == refusals; ++i) {
       if (!CapTryStart(tool, ch, r0, n, i, toRight)) continue;
       // A started interval always finishes; the limit only stops further starts.
       if (double(SysIO::ProcessorMicros() - t0) / 1e6 > set.timeLimit) break;
     }
-    if (ch.bestCount < n - 2) ch.bestCount = 0;
+    if (ch.bestCount < n - 2 || BuildRefusalCount() != refusals) ch.bestCount = 0;
     if (ch.bestCount > 0) {
       if (set.planar)
         faceToPlanarPoly(mh, ch.bestFaces, &ch.bestCount, set.maxNonPlanarity);

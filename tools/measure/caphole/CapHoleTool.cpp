@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/containers/RawArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "foundation/text/DynamicString.h"
+#include "host/BuildGate.h"
 #include "host/HostState.h"
 #include "host/LwGlobal.h"
 #include "host/LwSysIO.h"
@@ -99,7 +102,14 @@ int Activate_w_CapHoleTool(int version, HostGlobalFunc global, void* local, void
     if (auto* m = HostGlobal<st_LWMessageFuncs>(HS_GLOBAL_MESSAGE)) m->error("Select only one foreground layer!", nullptr);
   auto& record = *static_cast<st_LWMeshEditTool*>(local);
   st_CAPHOLETOOLDATA& d = Cht(record.instance);
-  d.mh = static_cast<st_MH*>(std::calloc(1, sizeof(st_MH)));
+  d.mh = AllocBuffer<st_MH>(1);
+  if (!d.mh) {  // the tool does not start, and the host never ends it: its record goes here
+    TakeBuildRefusal();
+    ChtError(BuildGate::MSG_MEMORY);
+    CapHoleDone(record.instance);
+    record.instance = nullptr;
+    return 1;
+  }
   setDefChtd(&d);
   if (st_LWToolFuncs* f = record.tools) {
     f->done = CapHoleDone;
@@ -163,15 +173,17 @@ const char* CapHoleBuild(void* inst, st_MeshEditOp* op) {
   freeEdges();
   freeElements();
   d.noData = 0;
-  allocElements(0, 0, 0, 1, 0);
+  // Where memory is refused the build stops; the gate takes back what it wrote and tells the user.
+  const unsigned long refusals = BuildRefusalCount();
+  if (!allocElements(0, 0, 0, 1, 0)) return nullptr;
   if (checkMergePnt()) ChtError("Merge points is possible!");
   if (!checkPolygonsOKforFindHole()) ChtError("Some polygon(s) are corrupted or less then 3 points! Use FixAnalyze command!");
   ChtReleaseHole(d.mh);
   d.mh->loop = findHole(&d.mh->count);
+  if (BuildRefusalCount() != refusals) return nullptr;
   if (d.mh->count != 0) {
     freeMH(d.mh);
-    mergehole(d.mh);
-    capHole(&d);
+    if (mergehole(d.mh) >= 0) capHole(&d);
   } else {
     ChtError(edges.edgCount != 0 ? "No more regular holes. Open edges in object(s)!" : "No more holes!");
   }

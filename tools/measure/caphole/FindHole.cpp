@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/containers/RawArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "mesh/repair/IndexListFnc.h"
 #include "mesh/repair/LegacyElements.h"
 
@@ -70,30 +72,39 @@ void IndexWalk(const st_Cesta* p) {
 // The highest place from the second on that holds point n, or -1.
 int WalkPlaceOf(int n) { return walkStamp[size_t(n)] == walkSerial ? walkPos[size_t(n)] : -1; }
 
-void CestaReserve(st_Cesta* p, int n) {
-  if (n <= p->room) return;
+// A walk that ran out of memory ends as it stands; the search then finds no hole.
+bool walkRefused = false;
+
+// False when refused: the path keeps its entries and its room.
+bool CestaReserve(st_Cesta* p, int n) {
+  if (n <= p->room) return true;
   int room = p->room > 0 ? p->room : 4;
   while (room < n) room *= 2;
-  p->pnts = static_cast<int*>(std::realloc(p->pnts, sizeof(int) * size_t(room)));
-  p->edgs = static_cast<int*>(std::realloc(p->edgs, sizeof(int) * size_t(room)));
+  if (!ReallocBuffer(p->pnts, size_t(room)) || !ReallocBuffer(p->edgs, size_t(room))) {
+    walkRefused = true;
+    return false;
+  }
   p->room = room;
+  return true;
 }
 
-void CestaAppend(st_Cesta* p, int pnt, int edg) {
-  CestaReserve(p, p->count + 1);
+bool CestaAppend(st_Cesta* p, int pnt, int edg) {
+  if (!CestaReserve(p, p->count + 1)) return false;
   p->pnts[p->count] = pnt;
   p->edgs[p->count] = edg;
   ++p->count;
+  return true;
 }
 
 // Appends to the path being walked, keeping its index.
-void WalkAppend(st_Cesta* p, int pnt, int edg) {
-  CestaAppend(p, pnt, edg);
+bool WalkAppend(st_Cesta* p, int pnt, int edg) {
+  if (!CestaAppend(p, pnt, edg)) return false;
   walkStamp[size_t(pnt)] = walkSerial;
   walkPos[size_t(pnt)] = p->count - 1;
+  return true;
 }
 
-// The path becomes the single edge edg leading on from pnt.
+// The path becomes the single edge edg leading on from pnt; its room holds one entry already.
 void CestaRestart(st_Cesta* p, int pnt, int edg) {
   p->count = 0;
   p->state = 0;
@@ -102,8 +113,15 @@ void CestaRestart(st_Cesta* p, int pnt, int edg) {
 }
 
 st_Cesta* NewCesta(int pnt, int edg) {
-  st_Cesta* p = static_cast<st_Cesta*>(std::calloc(1, sizeof(st_Cesta)));
-  CestaAppend(p, pnt, edg);
+  st_Cesta* p = AllocBuffer<st_Cesta>(1);
+  if (!p) {
+    walkRefused = true;
+    return nullptr;
+  }
+  if (!CestaAppend(p, pnt, edg)) {
+    freecesta(p);
+    return nullptr;
+  }
   return p;
 }
 
@@ -147,7 +165,7 @@ bool WalkOn(WalkFrame& f) {
       if (edges.edgState[list[k]] != 2) ++free;
     if (free == 2) {
       for (int k = 0; k < cnt; ++k)
-        if (list[k] != e && edges.edgState[list[k]] != 2) WalkAppend(p, n, list[k]);
+        if (list[k] != e && edges.edgState[list[k]] != 2 && !WalkAppend(p, n, list[k])) return true;
       continue;
     }
     if (free == 1) {
@@ -164,8 +182,9 @@ bool WalkOn(WalkFrame& f) {
       f.last = p;
       return false;
     }
-    CestaAppend(p, n, kPlaceholder);
+    if (!CestaAppend(p, n, kPlaceholder)) return true;
     f.tmpl = copycesta(p, nullptr);
+    if (!f.tmpl) return true;
     f.n = n;
     f.e = e;
     f.k = 0;
@@ -193,10 +212,10 @@ int checkPolygonsOKforFindHole() {
   return 1;
 }
 
-void AllocEdges() {
+bool AllocEdges() {
   freeEdges();
   const st_LEGACYELEMENTS& e = elements;
-  if (!e.allocated || !e.polPnts) return;
+  if (!e.allocated || !e.polPnts) return true;
   std::vector<int> found;
   for (int j = 0; j < e.polCount; ++j) {
     const int n = e.polPntCount[j];
@@ -210,21 +229,25 @@ void AllocEdges() {
   const int count = int(found.size() / 2);
   edgesPntRoom = e.pntCount;
   edges.edgCount = count;
-  edges.edgPnts = static_cast<int(*)[2]>(std::calloc(size_t(count > 0 ? count : 1), sizeof(int[2])));
-  edges.edgState = static_cast<int*>(std::calloc(size_t(count > 0 ? count : 1), sizeof(int)));
-  edges.pntEdgCount = static_cast<int*>(std::calloc(size_t(e.pntCount > 0 ? e.pntCount : 1), sizeof(int)));
-  edges.pntEdgs = static_cast<int**>(std::calloc(size_t(e.pntCount > 0 ? e.pntCount : 1), sizeof(int*)));
-  for (int i = 0; i < e.pntCount; ++i) edges.pntEdgs[i] = static_cast<int*>(std::calloc(4, sizeof(int)));
-  for (int k = 0; k < count; ++k) {
+  edges.edgPnts = static_cast<int(*)[2]>(AllocBuffer(size_t(count), sizeof(int[2]), true));
+  edges.edgState = AllocBuffer<int>(size_t(count));
+  edges.pntEdgCount = AllocBuffer<int>(size_t(e.pntCount));
+  edges.pntEdgs = AllocBuffer<int*>(size_t(e.pntCount));
+  // A refused list leaves no edges: the search then finds nothing.
+  bool made = edges.edgPnts && edges.edgState && edges.pntEdgCount && edges.pntEdgs;
+  for (int i = 0; made && i < e.pntCount; ++i) made = (edges.pntEdgs[i] = AllocBuffer<int>(4)) != nullptr;
+  for (int k = 0; made && k < count; ++k) {
     edges.edgPnts[k][0] = found[size_t(2 * k)];
     edges.edgPnts[k][1] = found[size_t(2 * k + 1)];
-    for (int end = 0; end < 2; ++end) {
+    for (int end = 0; made && end < 2; ++end) {
       const int p = edges.edgPnts[k][end];
       int& c = edges.pntEdgCount[p];
-      if (c >= 4) edges.pntEdgs[p] = static_cast<int*>(std::realloc(edges.pntEdgs[p], sizeof(int) * size_t(c + 1)));
-      edges.pntEdgs[p][c++] = k;
+      made = c < 4 || ReallocBuffer(edges.pntEdgs[p], size_t(c + 1));
+      if (made) edges.pntEdgs[p][c++] = k;
     }
   }
+  if (!made) freeEdges();
+  return made;
 }
 
 void freeEdges() {
@@ -241,8 +264,15 @@ void freeEdges() {
 // ---------------------------------------------------------------- the walk
 
 st_Cesta* copycesta(st_Cesta* src, st_Cesta* prev) {
-  st_Cesta* p = static_cast<st_Cesta*>(std::calloc(1, sizeof(st_Cesta)));
-  CestaReserve(p, src->count > 0 ? src->count : 1);
+  st_Cesta* p = AllocBuffer<st_Cesta>(1);
+  if (!p) {
+    walkRefused = true;
+    return nullptr;
+  }
+  if (!CestaReserve(p, src->count > 0 ? src->count : 1)) {
+    freecesta(p);
+    return nullptr;
+  }
   p->count = src->count;
   if (src->count > 0) {
     std::memcpy(p->pnts, src->pnts, sizeof(int) * size_t(src->count));
@@ -268,6 +298,12 @@ st_Cesta* solvecesta(st_Cesta* path, int* counter) {
   st_Cesta* ret = path;
   while (!stack.empty()) {
     WalkFrame& f = stack.back();
+    if (walkRefused) {
+      // The templates of the branch points are the frames' own; the paths stay on the list.
+      for (WalkFrame& g : stack)
+        if (g.phase == WalkFrame::kBranch) freecesta(g.tmpl);
+      return ret;
+    }
     if (f.waiting) {
       f.last = ret;
       f.waiting = false;
@@ -293,6 +329,7 @@ st_Cesta* solvecesta(st_Cesta* path, int* counter) {
           next = f.path;
         } else {
           next = copycesta(f.tmpl, f.last);
+          if (!next) break;
           ++*counter;
         }
         next->edgs[next->count - 1] = fe;
@@ -325,17 +362,27 @@ st_Cesta* solvecesta(st_Cesta* path, int* counter) {
 
 int* findHole(int* n) {
   *n = 0;
-  AllocEdges();
+  walkRefused = false;
+  if (!AllocEdges()) return nullptr;
   for (int j = 0; j < edges.edgCount; ++j) {
     st_Cesta* first = NewCesta(edges.edgPnts[j][0], j);
+    if (!first) return nullptr;
     int counter = 1;
     solvecesta(first, &counter);
+    if (walkRefused) {
+      freecesta(first);
+      return nullptr;
+    }
     // The shortest closed path, its tail counted; the earlier one on a tie.
     st_Cesta* best = nullptr;
     for (st_Cesta* p = first; p; p = p->next)
       if ((p->state == 1 || p->state == 2) && (!best || p->count < best->count)) best = p;
     if (best) {
-      int* hole = static_cast<int*>(std::calloc(size_t(best->count + 1), sizeof(int)));
+      int* hole = AllocBuffer<int>(size_t(best->count + 1));
+      if (!hole) {
+        freecesta(first);
+        return nullptr;
+      }
       const int from = best->state == 2 ? best->loopStart : 0;
       for (int k = from; k < best->count; ++k) hole[k - from] = best->pnts[k];
       *n = best->count - from;
@@ -371,7 +418,7 @@ int clearNotVolumePoly(st_GCorePolygon*** list, int n) {
     }
     if (!open) continue;
     if (n == 0 || (*list)[n - 1] != e.polIds[j]) {
-      *list = static_cast<st_GCorePolygon**>(std::realloc(*list, sizeof(st_GCorePolygon*) * size_t(n + 1)));
+      if (!ReallocBuffer(*list, size_t(n + 1))) return n;  // the list and the rest of the snapshot kept
       (*list)[n++] = e.polIds[j];
     }
     e.polIds[j] = nullptr;

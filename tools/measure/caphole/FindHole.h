@@ -28,19 +28,21 @@ struct st_Cesta {
 
 // 1 when every snapshot polygon has three points or more and a normal at its first corner.
 int checkPolygonsOKforFindHole();
-void AllocEdges();
+// False when memory is refused (noted for the build): no edges are left then.
+bool AllocEdges();
 // Releases the open edges; runs before the snapshot is released.
 void freeEdges();
 // One hole as a new zeroed array (count + 1 entries) of snapshot point indices in walking order,
-// its point count in *n; null and 0 when none closes.
+// its point count in *n; null and 0 when none closes, or when memory is refused (noted).
 int* findHole(int* n);
 // Walks the path to its end, branching into copies linked after the list's last path; returns
-// the last path of the list.
+// the last path of the list. Where memory is refused it stops, the paths made so far listed.
 st_Cesta* solvecesta(st_Cesta* path, int* counter);
+// Null when refused.
 st_Cesta* copycesta(st_Cesta* src, st_Cesta* prev);
 // Frees the path and every path after it.
 void freecesta(st_Cesta* path);
 double findLongestEdge(int* loop, int n);
 // Takes polygons with an open side out of the snapshot, appending their ids to *list (grown with
-// realloc); returns the list's new length.
+// realloc); returns the list's new length. Where the list cannot grow it stops there.
 int clearNotVolumePoly(st_GCorePolygon*** list, int n);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/containers/LegacyArrays.h"
+#include "foundation/containers/RawArray.h"
+#include "foundation/system/BuildLimits.h"
 #include "math/BRay.h"
 #include "mesh/repair/FixPolygonHI.h"
 #include "mesh/repair/IndexListFnc.h"
@@ -21,9 +23,10 @@ constexpr int kPolTakenOut = 2;  // polFlags bit: the polygon's record is in the
 
 bool MergeHost() { return editm && editm->state; }
 
+// Null when refused: each step then leaves out what needed it, and the merge is given up.
 template <class T>
 T* ZeroedMH(int n) {
-  return static_cast<T*>(std::calloc(size_t(n > 0 ? n : 1), sizeof(T)));
+  return AllocBuffer<T>(size_t(n > 0 ? n : 1));
 }
 
 // "Merge Hole" of the tool's options; on when no options are loaded.
@@ -51,18 +54,20 @@ bool AreNeighbours(const st_NPOLBUFFER& r, st_GCoreVertex* a, st_GCoreVertex* b)
   return false;
 }
 
-// Makes room for at least n loops in the record's per-loop arrays.
-void GrowLoops(st_MH* mh, int n, int* room) {
-  if (n <= *room) return;
-  mh->loops = static_cast<int**>(std::realloc(mh->loops, sizeof(int*) * size_t(n)));
-  mh->loopSize = static_cast<int*>(std::realloc(mh->loopSize, sizeof(int) * size_t(n)));
-  mh->edgeNormals = static_cast<Vec3<double>**>(std::realloc(mh->edgeNormals, sizeof(Vec3<double>*) * size_t(n)));
+// Makes room for at least n loops in the record's per-loop arrays; false when refused, the room
+// as it was.
+bool GrowLoops(st_MH* mh, int n, int* room) {
+  if (n <= *room) return true;
+  if (!ReallocBuffer(mh->loops, size_t(n)) || !ReallocBuffer(mh->loopSize, size_t(n)) ||
+      !ReallocBuffer(mh->edgeNormals, size_t(n)))
+    return false;
   for (int k = *room; k < n; ++k) {
     mh->loops[k] = nullptr;
     mh->loopSize[k] = 0;
     mh->edgeNormals[k] = nullptr;
   }
   *room = n;
+  return true;
 }
 
 // Edge k of loop j takes the normal of the polygon across it (steps g1 to g3).
@@ -137,13 +142,15 @@ int delpoladdnpol(st_NPOLBUFFER* npol, int* loop, int count) {
     for (int k = 0; k < e.pntPolCount[pnt]; ++k) {
       const int pol = e.pntPols[pnt][k];
       if (e.polFlags[pol] & kPolTakenOut) continue;
+      st_GCoreVertex** pnts = ZeroedMH<st_GCoreVertex*>(e.polPntCount[pol]);
+      if (!pnts) return n;
       if (MergeHost() && e.polIds[pol]) editm->removePolygon(editm->state, e.polIds[pol]);
       e.polFlags[pol] |= kPolTakenOut;
       st_NPOLBUFFER& r = npol[n++];
       r = st_NPOLBUFFER{};
       r.pol = pol;
       r.count = e.polPntCount[pol];
-      r.pnts = ZeroedMH<st_GCoreVertex*>(r.count);
+      r.pnts = pnts;
       if (r.count > 0) std::memcpy(r.pnts, e.polPntIds[pol], sizeof(st_GCoreVertex*) * size_t(r.count));
       r.loopUse = -1;
     }
@@ -184,8 +191,8 @@ int mergpntaddnpnt(st_NPNTBUFFER* npnt, st_PBUFFER* pb, st_MBUFFER* mb, int coun
       out.pnt = e.pntIds[pnt];
       out.pos = e.pntPos[pnt];
       out.group = -1;
-      out.polCount = e.pntPolCount[pnt];
-      out.pols = ZeroedMH<int>(out.polCount);
+      out.pols = ZeroedMH<int>(e.pntPolCount[pnt]);
+      out.polCount = out.pols ? e.pntPolCount[pnt] : 0;
       if (out.polCount > 0) std::memcpy(out.pols, e.pntPols[pnt], sizeof(int) * size_t(out.polCount));
       pb[i].npnt = k;
       ++k;
@@ -232,7 +239,7 @@ void includeNpntToEdgOfNpol(st_NPOLBUFFER* npol, int npolCount, st_NPNTBUFFER* n
       st_GCoreVertex* x = rec.pnts[i];
       st_GCoreVertex* y = rec.pnts[(i + 1) % rec.count];
       if (!((x == a && y == b) || (x == b && y == a))) continue;
-      rec.pnts = static_cast<st_GCoreVertex**>(std::realloc(rec.pnts, sizeof(st_GCoreVertex*) * size_t(rec.count + 1)));
+      if (!ReallocBuffer(rec.pnts, size_t(rec.count + 1))) return;
       std::memmove(rec.pnts + i + 2, rec.pnts + i + 1, sizeof(st_GCoreVertex*) * size_t(rec.count - i - 1));
       rec.pnts[i + 1] = npnt[p].pnt;
       ++rec.count;
@@ -242,7 +249,7 @@ void includeNpntToEdgOfNpol(st_NPOLBUFFER* npol, int npolCount, st_NPNTBUFFER* n
 }
 
 st_nEdge* includeitempNedg(st_nEdge* list, int* n, int i, st_nEdge e) {
-  list = static_cast<st_nEdge*>(std::realloc(list, sizeof(st_nEdge) * size_t(*n + 1)));
+  if (!ReallocBuffer(list, size_t(*n + 1))) return list;
   std::memmove(list + i + 1, list + i, sizeof(st_nEdge) * size_t(*n - i));
   list[i] = e;
   ++*n;
@@ -258,10 +265,12 @@ void stickPntToEdg(st_MH* mh, st_PBUFFER* pb, st_NPNTBUFFER* npnt, int npntCount
     for (int p = 0; p < npntCount; ++p) ids[size_t(p)] = npnt[p].pnt;
     int n = mh->count;
     int* list = ZeroedMH<int>(n);
+    if (!list) return;
     for (int i = 0; i < n; ++i) list[i] = pb[i].npnt;
     fixPolygonCracks(ids.data(), list, &n);
     int nE = n;
     st_nEdge* E = ZeroedMH<st_nEdge>(nE);
+    if (!E) nE = n = 0;
     for (int k = 0; k < n; ++k) E[k] = st_nEdge{list[k], list[(k + 1) % n]};
     std::free(list);
     // c. Sticking: a point nearer than half the tolerance to an edge joins it.
@@ -284,14 +293,20 @@ void stickPntToEdg(st_MH* mh, st_PBUFFER* pb, st_NPNTBUFFER* npnt, int npntCount
     }
     // d. The edge list becomes loop 0.
     if (nE > 0) {
-      mh->pntCount = npntCount;
       mh->pnts = ZeroedMH<st_GCoreVertex*>(npntCount);
       mh->pos = ZeroedMH<Vec3<double>>(npntCount);
+      mh->loops[0] = ZeroedMH<int>(nE);
+      if (!mh->pnts || !mh->pos || !mh->loops[0]) {
+        std::free(mh->loops[0]);
+        mh->loops[0] = nullptr;
+        std::free(E);
+        return;
+      }
+      mh->pntCount = npntCount;
       for (int p = 0; p < npntCount; ++p) {
         mh->pnts[p] = npnt[p].pnt;
         mh->pos[p] = npnt[p].pos;
       }
-      mh->loops[0] = ZeroedMH<int>(nE);
       for (int k = 0; k < nE; ++k) mh->loops[0][k] = E[k].from;
       mh->loopSize[0] = nE;
       mh->loopCount = 1;
@@ -306,7 +321,10 @@ void stickPntToEdg(st_MH* mh, st_PBUFFER* pb, st_NPNTBUFFER* npnt, int npntCount
       rec.normal = LoopCornerNormal(mh->pos, mh->loops[0], mh->loopSize[0]);
       if (fixPolygonH_I(mh->pnts, mh->loops[0], mh->pos, mh->loopSize[0], mh->pntCount, &rec)) {
         // The repair may return more loops than the hole has points.
-        GrowLoops(mh, rec.count, loopRoom);
+        if (!GrowLoops(mh, rec.count, loopRoom)) {
+          freemesh(&rec);
+          return;
+        }
         std::free(mh->loops[0]);
         mh->loops[0] = nullptr;
         for (int k = 0; k < rec.count; ++k) {
@@ -325,6 +343,7 @@ void stickPntToEdg(st_MH* mh, st_PBUFFER* pb, st_NPNTBUFFER* npnt, int npntCount
     rec.loopUse = -1;
     if (rec.count < 3) continue;
     rec.pos = ZeroedMH<Vec3<double>>(rec.count);
+    if (!rec.pos) return;
     for (int i = 0; i < rec.count; ++i) {
       const st_EDPointInfo* info = MergeHost() && rec.pnts[i] ? editm->pointInfo(editm->state, rec.pnts[i]) : nullptr;
       if (info) {
@@ -338,6 +357,7 @@ void stickPntToEdg(st_MH* mh, st_PBUFFER* pb, st_NPNTBUFFER* npnt, int npntCount
         }
     }
     int* order = createArray123INT(rec.count);
+    if (!order) return;
     rec.sameWay = check_ORIENTAION_POLY_in3D(rec.pos, order, rec.count) ? 1 : 0;
     rec.normal = LoopCornerNormal(rec.pos, order, rec.count);
     std::free(order);
@@ -346,6 +366,7 @@ void stickPntToEdg(st_MH* mh, st_PBUFFER* pb, st_NPNTBUFFER* npnt, int npntCount
   for (int j = 0; j < mh->loopCount; ++j) {
     const int size = mh->loopSize[j];
     mh->edgeNormals[j] = ZeroedMH<Vec3<double>>(size);
+    if (!mh->edgeNormals[j]) return;
     if (size < 3) continue;
     for (int k = 0; k < size; ++k) EdgeNormal(mh, j, k, npnt, npol, npolCount);
     int vote = 0;
@@ -370,6 +391,7 @@ void refresh_fix_Npol(st_MH* mh, st_NPOLBUFFER* npol, int npolCount) {
     votes.emplace_back(host && info.surface ? info.surface : "");
     int n = rec.count;
     int* list = createArray123INT(n);
+    if (!list) return;
     fixPolygonCracks(rec.pnts, list, &n);
     if (n >= 3) {
       fixDegeneratePoly(list, rec.pos, n);
@@ -410,6 +432,7 @@ int mergehole(st_MH* mh) {
   mh->leftPoints = count;
   if (count <= 0 || !mh->loop || !elements.allocated || !elements.pntPols) return mh->leftPoints;
   mh->longestEdge = findLongestEdge(mh->loop, count);
+  const unsigned long refusals = BuildRefusalCount();
   int loopRoom = count;
   mh->loops = ZeroedMH<int*>(count);
   mh->edgeNormals = ZeroedMH<Vec3<double>*>(count);
@@ -419,12 +442,16 @@ int mergehole(st_MH* mh) {
   st_MBUFFER* mb = ZeroedMH<st_MBUFFER>(count);
   st_NPOLBUFFER* npol = ZeroedMH<st_NPOLBUFFER>(checkNpolCount(mh->loop, &count));
   st_NPNTBUFFER* npnt = ZeroedMH<st_NPNTBUFFER>(count);
-  const int groups = findMergePnts(pb, mb, mh->loop, count, tolerance);
-  const int npolCount = delpoladdnpol(npol, mh->loop, count);
-  const int npntCount = mergpntaddnpnt(npnt, pb, mb, count);
-  checknpolpntIDafterMerge(npol, npolCount, npnt, npntCount, mb);
-  stickPntToEdg(mh, pb, npnt, npntCount, npol, npolCount, tolerance, &loopRoom);
-  refresh_fix_Npol(mh, npol, npolCount);
+  int groups = 0, npolCount = 0, npntCount = 0;
+  // Each step runs only while nothing was refused; what the merge wrote goes with the build.
+  const auto going = [&] { return BuildRefusalCount() == refusals; };
+  if (going()) groups = findMergePnts(pb, mb, mh->loop, count, tolerance);
+  if (going()) npolCount = delpoladdnpol(npol, mh->loop, count);
+  if (going()) npntCount = mergpntaddnpnt(npnt, pb, mb, count);
+  if (going()) checknpolpntIDafterMerge(npol, npolCount, npnt, npntCount, mb);
+  if (going()) stickPntToEdg(mh, pb, npnt, npntCount, npol, npolCount, tolerance, &loopRoom);
+  if (going()) refresh_fix_Npol(mh, npol, npolCount);
+  const bool refused = !going();
   for (int g = 0; g < groups; ++g) std::free(mb[g].members);
   for (int p = 0; p < npntCount; ++p) std::free(npnt[p].pols);
   for (int r = 0; r < npolCount; ++r) {
@@ -435,6 +462,11 @@ int mergehole(st_MH* mh) {
   std::free(mb);
   std::free(npol);
   std::free(npnt);
+  if (refused) {
+    freeMH(mh);
+    mh->leftPoints = -1;
+    return -1;
+  }
   int used = 0;
   for (int j = 0; j < mh->loopCount; ++j) used += mh->loopSize[j];
   mh->leftPoints = count - used;

@@ -63,7 +63,7 @@ struct st_nEdge {
 };
 
 // Merges mh's hole (count and loop set, the previous result freed by freeMH) through editm;
-// returns leftPoints.
+// returns leftPoints, or -1 when memory was refused (noted for the build), no loop kept then.
 int mergehole(st_MH* mh);
 // Frees the loops, normals, points and positions of the last merge; returns the loop count found.
 int freeMH(st_MH* mh);

@@ -25,6 +25,7 @@
 #include "options/Opt.h"
 #include "options/Options.h"
 #include "support/HomeFiles.h"
+#include "support/RefusedToolBuilds.h"
 #include "tools/measure/caphole/CapHoleCgalRef.h"
 #include "tools/measure/caphole/FindHole.h"
 #include "tools/measure/caphole/MergeHole.h"
@@ -198,6 +199,47 @@ TEST_F(CapHoleTool, OneBuildCapsTheBoxHoleWithOneFlatPolygon) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"No more holes!"});
   EXPECT_FALSE(host.HasNote("build loop"));
   t.End(1);
+}
+
+// Memory refused at any one request of a build, through every step from the layer's snapshot to
+// the cap: the scene stays as it was and the user hears that memory ran out, once. A flat rim is
+// capped with one polygon, a bent one through the ear search. Nothing refused, the hole is capped.
+TEST_F(CapHoleTool, RefusedMemoryKeepsTheSceneAndSaysSo) {
+  for (double lift : {0.0, 0.4}) {
+    SCOPED_TRACE(lift);
+    const long runs = EachToolBuildRefused(
+        host, module, kServer,
+        [&] {
+          // A unit cube without its top, outward; corner (1, 1, 1) raised by lift.
+          std::vector<Id> p;
+          for (int i = 0; i < 8; ++i) p.push_back(host.AddPoint(i & 1, i >> 1 & 1, (i >> 2) + (i == 7 ? lift : 0)));
+          for (const std::array<int, 4>& f : {std::array<int, 4>{0, 2, 3, 1}, {0, 1, 5, 4}, {1, 3, 7, 5},
+                                               {3, 2, 6, 7}, {2, 0, 4, 6}})
+            host.AddPolygon(HS_FACE, {p[f[0]], p[f[1]], p[f[2]], p[f[3]]}, "Side");
+        },
+        [](memhost::ToolSession& t) { t.Pump(); });
+    EXPECT_GT(runs, 20);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_GT(host.LivePolygons().size(), 5u) << "the whole run caps the hole";
+  }
+  // Its own record refused as it starts, the tool does not start, and says so.
+  int started = -1, refusedStarts = 0;
+  host.messages.clear();
+  const CountedArrayGrowth counted;
+  EachBufferRefused(
+      [&] {
+        memhost::ToolSession t(host, module, kServer, HS_TOOL_VERSION, false);
+        started = t.activateResult;
+      },
+      [&](long) {
+        if (started != 0) {
+          ++refusedStarts;
+          EXPECT_EQ(Errors(), std::vector<std::string>{BuildGate::MSG_MEMORY});
+        }
+        host.messages.clear();
+      });
+  EXPECT_EQ(refusedStarts, 1);
+  EXPECT_EQ(started, 0);
 }
 
 // The divergence-theorem volume of triangles over the given positions, each turned to face +z.
