@@ -97,16 +97,20 @@ void CheckFootprint(RoofFootprint const& fp, SkeletonRef const& ref, double slop
 
 // The same outline at the origin and at a map place through the solver: the roof solved there is
 // the one at the origin moved there, to 1e-9 of the size and the rounding of the coordinates, a
-// closed shell at the slope over its footprint; or both are refused.
+// closed shell at the slope over its footprint; or both are refused for one reason.
 void CheckFootprintMoved(RoofFootprint const& fp, double slope, V2 const& at) {
   SCOPED_TRACE(fp.name + " at " + std::to_string(slope * 180 / M_PI) + " moved to (" + std::to_string(at.x) + ", " +
                std::to_string(at.y) + ")");
   const std::vector<V2> pts = AtOriginOf(fp.pts, at);
   meshfix::FaceStore a, b;
   Polys here(a), there(b);
-  const bool solved = Solve(here, pts, slope, 100000, kTol);
-  ASSERT_EQ(Solve(there, MovedTo(pts, at), slope, 100000, kTol), solved);
-  if (!solved) return;
+  const char *whyHere = nullptr, *whyThere = nullptr;
+  const bool solved = Solve(here, pts, slope, 100000, kTol, false, nullptr, &whyHere);
+  ASSERT_EQ(Solve(there, MovedTo(pts, at), slope, 100000, kTol, false, nullptr, &whyThere), solved);
+  if (!solved) {
+    EXPECT_STREQ(whyThere, whyHere);
+    return;
+  }
   MoveBack(there, at);
   const double size = FootprintSize(pts), slack = MapRounding(at);
   EXPECT_EQ(CheckShell(there, pts, slope, kTol), "");
@@ -143,15 +147,16 @@ std::vector<RoofFootprint> LongEdges() {
 // Seeded orthogonal outline s of 16, as building footprints are: 200 to 1,500 corners, 10 to
 // 300 m across (OrthoSize), on grids of no round unit, so that many events meet at one offset;
 // every other one mirrored, which meets them in the other order.
+RoofFootprint Mirrored(RoofFootprint fp) {
+  for (V2& p : fp.pts) p.x = -p.x;
+  std::reverse(fp.pts.begin(), fp.pts.end());
+  fp.name += " mirrored";
+  return fp;
+}
 double OrthoSize(int s) { return 10 * std::pow(30.0, (s % 7) / 6.0); }
 RoofFootprint OrthoOutline(int s) {
-  RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, OrthoSize(s));
-  if (s % 2) {
-    for (V2& p : fp.pts) p.x = -p.x;
-    std::reverse(fp.pts.begin(), fp.pts.end());
-    fp.name += " mirrored";
-  }
-  return fp;
+  const RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, OrthoSize(s));
+  return s % 2 ? Mirrored(fp) : fp;
 }
 
 void CheckAll(std::vector<RoofFootprint> const& list) {
@@ -404,6 +409,18 @@ TEST(RoofCorpus, OutlinesAtMapPlacesThroughTheTool) {
               {RoofOrthoFootprint(8, 466, 1), {700000, -9000000}},
               {RoofOrthoFootprint(10, 533, 10), {0, -9000000}}};
   for (Row const& r : rows) CheckToolRoofMoved(r.fp, M_PI / 4, FootprintSize(r.fp.pts) / 1000, r.at);
+}
+
+// Forty seeded orthogonal outlines of 100 to 480 corners 0.1, 1 and 10 m across, each also
+// mirrored, 9,000 km north: each the roof at the origin moved there. Under the sanitizers every
+// eighth.
+TEST(RoofCorpus, OrthogonalOutlinesAtThreeScalesFarNorthThroughTheTool) {
+  const double sizes[] = {0.1, 1, 10};
+  for (int s = 0; s < 40; s += kTestsSanitized ? 8 : 1) {
+    const int seed = s / 2;
+    const RoofFootprint fp = RoofOrthoFootprint(uint64_t(seed), 100 + 20 * seed, sizes[seed % 3]);
+    CheckToolRoofMoved(s % 2 ? Mirrored(fp) : fp, M_PI / 4, sizes[seed % 3] / 1000, {0, -9000000});
+  }
 }
 
 // A user's outline of 204 corners 14.6 m across at (300 km E, 6,250 km N), as drawn there: the
