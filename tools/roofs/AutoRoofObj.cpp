@@ -131,12 +131,9 @@ void AutoRoofObj::Refresh() {
 AutoRoofObjOpt* AutoRoofObj::Data() const { return TagValueAs<AutoRoofObjOpt>(*this, TAG_DATA); }
 RoofOpt* AutoRoofObj::Roof() const { return TagValueAs<RoofOpt>(*this, TAG_ROOF); }
 
-bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
-                                const CSys<double>& ground) {
-  refusal = nullptr;
-  // Points closer than the tolerance are joined: an outline with edges about that short folds
-  // onto itself or vanishes, though it has a roof. A finer tolerance is tried then, down to where
-  // the coordinates' rounding begins.
+namespace auto_roof_obj_detail {
+
+BBox<double> SourceBox(GObj& source) {
   BBox<double> box;
   source.polys.CalcBox(box);
   BBox<double> curves;
@@ -145,6 +142,81 @@ bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double 
     if (box.valid) box.AddBox(curves);
     else box = curves;
   }
+  return box;
+}
+
+// Where a source stands farther from the origin than twice its extent, on an axis, its least
+// coordinate there: every coordinate of the source less that one is exact, and the roof is built
+// as it would be at the origin. Elsewhere 0: there the coordinates keep their digits as they are.
+Vec3<double> RoofLocalOrigin(BBox<double> const& box) {
+  Vec3<double> o;
+  if (!box.valid) return o;
+  for (int k = 0; k < 3; ++k) {
+    const double lo = box.min[k], extent = box.max[k] - box.min[k];
+    if (std::isfinite(lo) && std::isfinite(extent) && std::fabs(lo) >= 2 * extent) o[k] = lo;
+  }
+  return o;
+}
+
+CSys<double> RoofShiftFrame(Vec3<double> const& o) {
+  CSys<double> cs;
+  cs.I = Vec3<double>(1, 0, 0);
+  cs.J = Vec3<double>(0, 1, 0);
+  cs.K = Vec3<double>(0, 0, 1);
+  cs.O = o;
+  return cs;
+}
+
+// The footprint loops of the groups, worked out about the local origin, go back with the rest.
+void MoveGroupsToWorld(CGroups& groups, CSys<double> const& at) {
+  for (int g = 0; g < groups.groups.count; ++g) {
+    CurGroup* group = groups.groups.items[g];
+    if (!group) continue;
+    for (Curs* c : {&group->open, &group->outline, &group->inlines, &group->work}) c->TransfPointsCsToWorld(at);
+    if (group->box.valid) {
+      group->box.min += at.O;
+      group->box.max += at.O;
+    }
+    for (int e = 0; e < group->ends.count; ++e)
+      if (st_CGCUR* end = group->ends.items[e]) {
+        end->startRay.origin += at.O;
+        end->endRay.origin += at.O;
+      }
+  }
+}
+
+}  // namespace auto_roof_obj_detail
+
+bool AutoRoofObj::AllocAutoRoof(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
+                                const CSys<double>& ground) {
+  using namespace auto_roof_obj_detail;
+  const Vec3<double> o = RoofLocalOrigin(SourceBox(source));
+  if (o.x == 0 && o.y == 0 && o.z == 0) return AllocAutoRoofNear(source, slope, maxIter, freezeTolerance, tol, ground);
+  // Thousands of kilometres out a coordinate keeps a nanometre's digits or less, where the
+  // footprint's and the solver's tolerances of a small outline lie: the roof is built over a copy
+  // of the source about its own corner, then moved back.
+  const CSys<double> at = RoofShiftFrame(o);
+  GObj local(*store);
+  local.polys.AddPolysNurbsUV(source.polys, true, true, false);
+  local.polys.TransfWORLDtoCS(at);
+  local.curs.AddCurs(*local.curs.points, source.curs);
+  local.curs.TransfPointsWorldToCs(at);
+  CSys<double> localGround = ground;
+  localGround.O -= o;
+  const bool built = AllocAutoRoofNear(local, slope, maxIter, freezeTolerance, tol, localGround);
+  polys.TransfCStoWORLD(at);
+  curs.TransfPointsCsToWorld(at);
+  MoveGroupsToWorld(groups, at);
+  return built;
+}
+
+bool AutoRoofObj::AllocAutoRoofNear(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
+                                    const CSys<double>& ground) {
+  refusal = nullptr;
+  // Points closer than the tolerance are joined: an outline with edges about that short folds
+  // onto itself or vanishes, though it has a roof. A finer tolerance is tried then, down to where
+  // the coordinates' rounding begins.
+  const BBox<double> box = auto_roof_obj_detail::SourceBox(source);
   const double size = box.valid ? (box.max - box.min).Length() : 0;
   const double finest = std::max(kRoofFinestTol * size, 1e-12);
   const char* why = nullptr;
@@ -206,15 +278,7 @@ int AutoRoofObj::AllocAutoRoofAt(GObj& source, double slope, int maxIter, double
   for (int i = 0; i < regions; ++i) {
     FSurf* region = dynamic_cast<FSurf*>(polys.surfs.items[i]);
     if (!region) continue;
-    int steps = 0;
-    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground, &steps)) {
-      // A slope out of bounds, out of steps with the outline still open, or an outline that has
-      // no roof.
-      why = !(slope > kRoofSlopeMargin && slope < kRoofMaxSlope) ? kRoofSlopeText
-            : steps >= maxIter                                   ? kRoofCyclesText
-                                                                 : kRoofOutlineText;
-      return -1;
-    }
+    if (!RoofSurf::SolveLoop(polys, *region, slope, maxIter, tol, ground, nullptr, &why)) return -1;
     region->AlignSurf(up * -1.0);
     ++roofed;
   }

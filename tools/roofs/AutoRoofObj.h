@@ -60,6 +60,9 @@ class AutoRoofObj : public LwGObj {
   const char* refusal = nullptr;
 
  private:
+  // AllocAutoRoof over a source near the origin, against its size.
+  bool AllocAutoRoofNear(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
+                         const CSys<double>& ground);
   // One build at one tolerance: the regions roofed, or -1 with why set.
   int AllocAutoRoofAt(GObj& source, double slope, int maxIter, double freezeTolerance, double tol,
                       const CSys<double>& ground, const char*& why);

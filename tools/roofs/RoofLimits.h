@@ -12,6 +12,9 @@ inline constexpr const char* kRoofErrorText = "Roof Error!";
 inline constexpr const char* kRoofSlopeText = "Slope out of range!";
 inline constexpr const char* kRoofCyclesText = "Too few cycles!";
 inline constexpr const char* kRoofOutlineText = "Outline crosses itself!";
+inline constexpr const char* kRoofOpenText = "Roof does not close!";
+// Steps the solver takes beyond three per corner before it counts a solve as running in a circle.
+inline constexpr int kRoofStepSlack = 16;
 // Of the source's size: the finest tolerance the automatic roof tries.
 inline constexpr double kRoofFinestTol = 1e-9;
 

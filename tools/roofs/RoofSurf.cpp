@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/Points.h"
@@ -126,7 +127,8 @@ struct SurfOutlineEdge {
   bool used = false;
 };
 
-// Right-handed area normal of a surface's outer loop (not unit).
+// Right-handed area normal of a surface's outer loop (not unit), summed about its first corner:
+// about the frame's origin, a face of a few centimetres far out would lose its sign.
 Vec3<double> NewellNormal(Points<double> const& pts, FSurf const& s) {
   Container<BaseSegment<double>> const& segs = s[0];
   return CalcNewellSumFnc<double>(segs.count, [&](int j) { return pts.Pos(segs.items[j]->Pnt(0)); });
@@ -318,8 +320,9 @@ constexpr double kRoofPointJoin = 1e-8;
 constexpr double kRoofPointJoinFit = 3e-10;
 
 // For every event point (index -1), the lowest-numbered event point it is joined to through a chain
-// of event points each within dist of the next; -1 for the other slots.
-std::vector<int> RoofJoinPoints(Container<RoofPnt> const& points, double dist) {
+// of event points each within dist of the next; -1 for the other slots. Distances are taken in the
+// solve's own frame, where an event point's height is its offset times tanA.
+std::vector<int> RoofJoinPoints(Container<RoofPnt> const& points, double dist, double tanA) {
   std::vector<int> same(size_t(points.count), -1);
   std::vector<int> order;
   for (int j = 0; j < points.count; ++j)
@@ -338,7 +341,9 @@ std::vector<int> RoofJoinPoints(Container<RoofPnt> const& points, double dist) {
     for (size_t k = i + 1; k < order.size(); ++k) {
       RoofPnt const* q = points.items[order[k]];
       if (q->pnt2D.x - p->pnt2D.x > dist) break;
-      if (!((q->pnt - p->pnt).Length() <= dist)) continue;
+      const Vec2<double> d = q->pnt2D - p->pnt2D;
+      const double h = (q->time - p->time) * tanA;
+      if (!(std::sqrt(d.LengthSq() + h * h) <= dist)) continue;
       const int a = root(order[i]), b = root(order[k]);
       if (a != b) same[size_t(std::max(a, b))] = std::min(a, b);
     }
@@ -350,17 +355,66 @@ std::vector<int> RoofJoinPoints(Container<RoofPnt> const& points, double dist) {
 
 }  // namespace
 
+namespace {
+
+// Whether two edges of the loop that do not follow each other come closer than tol: the loop
+// crosses or touches itself.
+bool RoofLoopTouchesItself(std::vector<Vec2<double>> const& c, double tol) {
+  const size_t n = c.size();
+  const auto pointToEdge = [](Vec2<double> const& p, Vec2<double> const& a, Vec2<double> const& b) {
+    const Vec2<double> d = b - a;
+    const double l = d.LengthSq();
+    const double t = l > 0 ? std::clamp((p - a).Dot(d) / l, 0.0, 1.0) : 0.0;
+    return (a + d * t - p).Length();
+  };
+  const auto side = [](Vec2<double> const& a, Vec2<double> const& b, Vec2<double> const& p) {
+    const double v = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    return (v > 0) - (v < 0);
+  };
+  // Edges by their least x; an edge meets only those that start before it ends.
+  std::vector<std::pair<double, size_t>> byX;
+  for (size_t i = 0; i < n; ++i) byX.emplace_back(std::min(c[i].x, c[(i + 1) % n].x), i);
+  std::sort(byX.begin(), byX.end());
+  for (size_t u = 0; u < n; ++u) {
+    const size_t i = byX[u].second;
+    Vec2<double> const &a = c[i], &b = c[(i + 1) % n];
+    const double xEnd = std::max(a.x, b.x) + tol;
+    for (size_t w = u + 1; w < n && byX[w].first <= xEnd; ++w) {
+      const size_t j = byX[w].second;
+      if (j == (i + 1) % n || i == (j + 1) % n) continue;
+      Vec2<double> const &p = c[j], &q = c[(j + 1) % n];
+      if (side(a, b, p) * side(a, b, q) < 0 && side(p, q, a) * side(p, q, b) < 0) return true;
+      if (std::min({pointToEdge(a, p, q), pointToEdge(b, p, q), pointToEdge(p, a, b), pointToEdge(q, a, b)}) < tol)
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int maxIter, double tol,
-                         CSys<double> const& frame, int* steps) {
+                         CSys<double> const& given, int* steps, const char** why) {
   if (steps) *steps = 0;
-  if (!(slope > kRoofSlopeMargin && slope < kRoofMaxSlope) || !(tol > 0) || !std::isfinite(tol)) return false;
+  const char* whyNot = kRoofOutlineText;
+  if (!why) why = &whyNot;
+  *why = kRoofSlopeText;
+  if (!(slope > kRoofSlopeMargin && slope < kRoofMaxSlope)) return false;
+  *why = kRoofOutlineText;
+  if (!(tol > 0) || !std::isfinite(tol)) return false;
   if (footprint.loops.count == 0 || !footprint.loops.items[0]) return false;
   Container<BaseSegment<double>> const& edges = footprint[0];
   const int n = edges.count;
-  if (n < 3) return false;
+  if (n < 3 || !edges.items[0]) return false;
+  // The roof is solved about the loop's first corner and placed back once: thousands of
+  // kilometres from the frame's origin a position keeps a millimetre's digits or less, and the
+  // same outline gives the same roof wherever it stands.
+  CSys<double> frame = given;
+  frame.O = edges.items[0]->StartCP();
   // The turning sense in the work frame decides the face order; a loop without area has none.
   double area2 = 0, perim = 0;
   Vec2<double> prevDir, lo(HUGE_VAL, HUGE_VAL), hi(-HUGE_VAL, -HUGE_VAL);
+  std::vector<Vec2<double>> corners;
   for (int j = 0; j <= n; ++j) {
     BaseSegment<double> const* sg = edges.items[j % n];
     if (!sg) return false;
@@ -374,6 +428,7 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
     if (j > 0 && d.Dot(prevDir) < 0 && std::fabs(d.x * prevDir.y - d.y * prevDir.x) < 1e-12) return false;
     prevDir = d;
     if (j == n) break;
+    corners.push_back(a);
     area2 += a.x * b.y - b.x * a.y;
     perim += len;
     lo = Vec2<double>(std::min(lo.x, a.x), std::min(lo.y, a.y));
@@ -398,7 +453,10 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
     slopeList.AddOwned(
         new RoofSlope(slopeList.count, pointList, *faces.items[j], *faces.items[(j + 1) % n], frame), n);
   bool stopped = false;
-  const int k = RoofSlope::EliminateSteps(slopeList, pointList, frame, tol, maxIter, stopped);
+  // Each step lowers the open corners plus twice the reflex ones: a solve that has not closed
+  // by then runs in a circle, and more steps would not close it.
+  const int bound = 3 * n + kRoofStepSlack;
+  const int k = RoofSlope::EliminateSteps(slopeList, pointList, frame, tol, std::min(maxIter, bound), stopped);
   if (steps) *steps = k;
   // A slope left open or without a start leaves a face without a boundary.
   bool solved = true;
@@ -410,7 +468,7 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   // a nearly regular outline's apex as well as at a single event.
   std::vector<int> same;
   const double join = std::min(tol, kRoofPointJoin * size);
-  if (solved) same = RoofJoinPoints(pointList, join);
+  if (solved) same = RoofJoinPoints(pointList, join, std::tan(slope));
   if (solved) {
     const Vec2<double> origin = RoofPos2D(frame, faces.items[0]->seg.object->StartCP());
     const Vec3<double>& kAxis = frame.K;
@@ -493,6 +551,44 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
       solved = fs && fs->loops.count == 1 && fs->loops.items[0]->closed;
     }
     solved = solved && mesh.surfs.count > surfCount0;
+    // One closed shell with the footprint turned down: every edge between two points runs once
+    // each way, each eave against the footprint's own edge. Faces folded over one another, or
+    // written twice, do not close it. An edge is kept by its points, least first, then whether it
+    // is the footprint's and whether it runs from the greater point.
+    std::vector<uint64_t> shell;
+    shell.reserve(size_t(5 * n));
+    const auto edgeKey = [](int a, int b, bool footprint) {
+      const uint64_t lo = uint64_t(uint32_t(std::min(a, b))), hi = uint64_t(uint32_t(std::max(a, b)));
+      return lo << 33 | hi << 2 | uint64_t(footprint) << 1 | uint64_t(a > b);
+    };
+    for (int j = 0; j < n; ++j) {
+      BaseSegment<double> const& e = *faces.items[j]->seg.object;
+      shell.push_back(edgeKey(e.Pnt(0), e.Pnt(e.Count() - 1), true));
+    }
+    for (int j = surfCount0; j < mesh.surfs.count && solved; ++j) {
+      Container<BaseSegment<double>> const& loop = (*static_cast<FSurf*>(mesh.surfs.items[j]))[0];
+      for (int i = 0; i < loop.count; ++i) {
+        BaseSegment<double> const& e = *loop.items[i];
+        if (e.Pnt(0) != e.Pnt(e.Count() - 1)) shell.push_back(edgeKey(e.Pnt(0), e.Pnt(e.Count() - 1), false));
+      }
+    }
+    std::sort(shell.begin(), shell.end());
+    // Each edge comes twice: once each way between faces, or once along an eave and once as the
+    // footprint's edge, the eaves all running the same way against it.
+    int eaveTurn = -1;
+    for (size_t i = 0; i < shell.size() && solved; i += 2) {
+      const uint64_t a = shell[i], b = i + 1 < shell.size() ? shell[i + 1] : 0;
+      solved = i + 1 < shell.size() && a >> 2 == b >> 2 && (i + 2 == shell.size() || shell[i + 2] >> 2 != a >> 2);
+      if (!solved) break;
+      const bool aFoot = a & 2, bFoot = b & 2;
+      if (!aFoot && !bFoot) {
+        solved = (a & 1) != (b & 1);
+      } else {
+        const int turn = int((a ^ b) & 1);
+        solved = aFoot != bFoot && (eaveTurn < 0 || eaveTurn == turn);
+        eaveTurn = turn;
+      }
+    }
     // Seen from above the faces cover the footprint once: a face turned over or two faces over
     // one place show as more area.
     double cover2 = 0;
@@ -501,7 +597,27 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
       cover2 += std::fabs(NewellNormal(mesh.pnts, *static_cast<FSurf*>(mesh.surfs.items[j])).Dot(k));
     solved = solved && std::fabs(cover2 - std::fabs(area2)) <= 1e-9 * std::fabs(area2) + 4 * tol * perim;
   }
+  if (solved) {
+    // Every corner of a face stands on the face's plane: its offset from the eave's line is its
+    // height over the eave by tan(slope).
+    for (int j = 0; j < n && solved; ++j) {
+      RoofSurf const* f = faces.items[j];
+      const RoofEaveLine l = RoofEaveLineOf(*f, frame);
+      for (auto const* list : {&f->leftSlopes, &f->rightSlopes})
+        for (int i = 0; i < list->count && solved; ++i) {
+          RoofSlope const* sl = list->items[i] ? list->items[i]->Obj() : nullptr;
+          if (!sl) continue;
+          for (RoofPnt const* p : {sl->startPnt.Obj(), sl->endPnt.Obj()})
+            if (p && !(std::fabs(l.n.Dot(p->pnt2D) - l.c - p->time) <= tol)) solved = false;
+        }
+    }
+  }
   if (!solved) {
+    // A loop that crosses or touches itself has no roof; out of steps below the bound, it may
+    // need more; otherwise the faces did not close over it.
+    *why = RoofLoopTouchesItself(corners, tol) ? kRoofOutlineText
+           : k >= maxIter && maxIter < bound   ? kRoofCyclesText
+                                               : kRoofOpenText;
     // Nothing of a failed loop stays in the mesh.
     for (int j = surfCount0; j < mesh.surfs.count; ++j) delete mesh.surfs.items[j];
     mesh.surfs.count = surfCount0;
@@ -510,5 +626,6 @@ bool RoofSurf::SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int 
   pointList.Reset();
   slopeList.Reset();
   faces.Reset();
+  if (solved) *why = nullptr;
   return solved;
 }

@@ -66,10 +66,11 @@ class RoofSurf {
   void ExportSurface(Polys& mesh, Vec3<double> const& up);
 
   // Roofs the outer loop of footprint: faces, corner slopes, at most maxIter elimination steps,
-  // point indices, export. False when the loop cannot be roofed: the mesh is then unchanged.
-  // steps, when given, gets the number of elimination steps taken.
+  // point indices, export. False when the loop cannot be roofed: the mesh is then unchanged, and
+  // why, when given, gets the roof error's reason (null after a roof). steps, when given, gets
+  // the number of elimination steps taken.
   static bool SolveLoop(Polys& mesh, FSurf const& footprint, double slope, int maxIter, double tol,
-                        CSys<double> const& frame, int* steps = nullptr);
+                        CSys<double> const& frame, int* steps = nullptr, const char** why = nullptr);
 };
 
 class RoofSlope {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RoofCheck.h"
 #include "cells/ByteImage.h"
 #include "cells/LegacyTag.h"
 #include "cells/Tag.h"
@@ -158,6 +159,38 @@ TEST_F(ExtendRoof, ReduceMergesNeighboursAndKeepsTheArea) {
   EXPECT_EQ(roof.polys.pols.count, LivePolygons(roof.polys));
   EXPECT_LT(LivePolygons(roof.polys), apart);
   EXPECT_NEAR(TotalArea(roof.polys), area, 1e-9);
+}
+
+// Site plans stand thousands of kilometres from the origin: the gable and the hipped roof there,
+// with and without the merge, come out as at the origin, moved there, to the rounding of the
+// coordinates.
+TEST_F(ExtendRoof, ARoofAtAMapPlaceComesOutAsAtTheOrigin) {
+  struct Case {
+    const char* name;
+    const V3* points;
+    const std::vector<std::vector<int>>* faces;
+  } cases[] = {{"gable", kGablePoints, &kGableFaces}, {"hipped", kHipPoints, &kHipFaces}};
+  for (const Case& c : cases)
+    for (bool reduce : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (reduce ? " reduced" : ""));
+      source.ResetGeom();
+      Fill(source.polys, c.points, 6, *c.faces);
+      Build(reduce);
+      const rooftest::RoofLoops here = rooftest::PolygonLoops(roof.polys);
+      const std::vector<int> takenHere = Taken();
+      ASSERT_FALSE(here.empty());
+      for (Vec2<double> const& at : rooftest::MapPlaces()) {
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+        source.ResetGeom();
+        std::vector<V3> moved;
+        for (int i = 0; i < 6; ++i) moved.push_back(c.points[i] + V3(at.x, 0, at.y));
+        Fill(source.polys, moved.data(), 6, *c.faces);
+        Build(reduce);
+        EXPECT_EQ(Taken(), takenHere);
+        rooftest::MoveBack(roof.polys, at);
+        EXPECT_EQ(rooftest::SameLoops(here, rooftest::PolygonLoops(roof.polys), 4e-9 + rooftest::MapRounding(at)), "");
+      }
+    }
 }
 
 // The stored ground axis code read as the panels read it: a code naming no principal axis is Top.

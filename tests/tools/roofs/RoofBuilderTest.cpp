@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RoofCheck.h"
 #include "RoofCorpus.h"
 #include "../primitives/PrimPolysChecks.h"
 #include "RoofMeshCheck.h"
@@ -433,6 +434,26 @@ TEST(RoofBuilderLine, CorpusBands) {
           ExpectRoof(m.p, kUp, volume, kLineSign, tilts, b.width * mid, what);
         }
   }
+}
+
+// A line drawn at a map place, thousands of kilometres out, gives the roof of the same line at the
+// origin moved there, to the rounding of the coordinates: every band, side and type.
+TEST(RoofBuilderLine, BandsAtAMapPlaceAsAtTheOrigin) {
+  for (const RoofBand& b : RoofBands())
+    for (int type : {0, 1})
+      for (int side : {0, 1, 2})
+        for (V2 const& at : rooftest::MapPlaces()) {
+          SCOPED_TRACE(b.name + " type " + std::to_string(type) + " side " + std::to_string(side) + " at " +
+                       std::to_string(at.x) + ", " + std::to_string(at.y));
+          const std::vector<V2> line = rooftest::AtOriginOf(b.line, at);
+          Mesh here, there;
+          ASSERT_TRUE(BuildLine(here.p, Shape(type, k45), Line(line, b.closed), side, b.width));
+          ASSERT_TRUE(BuildLine(there.p, Shape(type, k45), Line(rooftest::MovedTo(line, at), b.closed), side, b.width));
+          rooftest::MoveBack(there.p, at);
+          EXPECT_EQ(rooftest::SameLoops(rooftest::PolygonLoops(here.p), rooftest::PolygonLoops(there.p),
+                                        1e-9 * rooftest::FootprintSize(line) + rooftest::MapRounding(at)),
+                    "");
+        }
 }
 
 // An 8 x 5 rectangle at 30 degrees as a rectangle roof and as a line roof along its length.

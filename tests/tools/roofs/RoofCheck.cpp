@@ -1,13 +1,16 @@
 #include "RoofCheck.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "RoofCorpus.h"
 #include "geometry/surfaces/FSurf.h"
+#include "mesh/Pol.h"
 #include "mesh/Polys.h"
 #include "tools/roofs/RoofSurf.h"
 
@@ -20,7 +23,7 @@ CSys<double> TopFrame() {
 }
 
 bool Solve(Polys& mesh, std::vector<V2> const& pts, double slope, int maxIter, double tol, bool reversed,
-           int* steps) {
+           int* steps, const char** why) {
   for (V2 const& p : pts) mesh.pnts.AddNewPoint(Vec3<double>(p.x, 0, p.y), 64);
   DynamicArray<int> ids;
   const int n = int(pts.size());
@@ -28,7 +31,7 @@ bool Solve(Polys& mesh, std::vector<V2> const& pts, double slope, int maxIter, d
   auto* f = new FSurf(mesh.pnts);
   f->AllocPolygon(ids);
   mesh.surfs.AddOwned(f, 16);
-  return RoofSurf::SolveLoop(mesh, *f, slope, maxIter, tol, TopFrame(), steps);
+  return RoofSurf::SolveLoop(mesh, *f, slope, maxIter, tol, TopFrame(), steps, why);
 }
 
 namespace {
@@ -217,6 +220,94 @@ std::vector<Vec3<double>> RoofNodes(Polys const& mesh) {
     }
   }
   return out;
+}
+
+std::vector<V2> MapPlaces() {
+  return {{300000, -6250000}, {700000, -9000000}, {-2000000, -10000000}, {0, -9000000}};
+}
+
+std::vector<V2> MovedTo(std::vector<V2> const& pts, V2 const& at) {
+  std::vector<V2> out;
+  for (V2 const& p : pts) out.push_back(p + at);
+  return out;
+}
+
+std::vector<V2> AtOriginOf(std::vector<V2> const& pts, V2 const& at) {
+  std::vector<V2> out;
+  for (V2 const& p : MovedTo(pts, at)) out.push_back(p - at);
+  return out;
+}
+
+double MapRounding(V2 const& at) { return 2 * (std::fabs(at.x) + std::fabs(at.y)) * DBL_EPSILON; }
+
+void MoveBack(Polys& mesh, V2 const& at) {
+  for (int i = 0; i < mesh.pnts.Count(); ++i) {
+    Vec3<double>& p = mesh.pnts.pnts.items[i].pos;
+    p = Vec3<double>(p.x - at.x, p.y, p.z - at.y);
+  }
+}
+
+RoofLoops SurfaceLoops(Polys const& mesh, int first) {
+  RoofLoops out;
+  for (int s = first; s < mesh.surfs.count; ++s) {
+    auto const* fs = dynamic_cast<FSurf const*>(mesh.surfs.items[s]);
+    if (!fs || fs->loops.count == 0) continue;
+    out.emplace_back();
+    for (int id : LoopOf(mesh, *fs).ids) out.back().push_back(mesh.pnts.Pos(id));
+  }
+  return out;
+}
+
+RoofLoops PolygonLoops(Polys const& mesh) {
+  RoofLoops out;
+  for (int k = 0; k < mesh.pols.count; ++k) {
+    Pol const* pol = mesh.pols.items[k];
+    if (!pol) continue;
+    out.emplace_back();
+    for (int i = 0; i < pol->points.count; ++i) out.back().push_back(mesh.pnts.Pos(pol->points.items[i]));
+  }
+  return out;
+}
+
+std::string SameLoops(RoofLoops const& a, RoofLoops const& b, double eps) {
+  if (a.size() != b.size()) return std::to_string(b.size()) + " faces, not " + std::to_string(a.size());
+  const auto near = [&](Vec3<double> const& p, Vec3<double> const& q) {
+    return std::fabs(p.x - q.x) <= eps && std::fabs(p.y - q.y) <= eps && std::fabs(p.z - q.z) <= eps;
+  };
+  // Corners a few nanometres apart are corners of one roof: a loop matches a loop, corner by
+  // corner from some start, not a corner the nearest corner.
+  const auto centre = [](std::vector<Vec3<double>> const& l) {
+    Vec3<double> c;
+    for (Vec3<double> const& p : l) c += p;
+    return l.empty() ? c : c * (1.0 / double(l.size()));
+  };
+  std::vector<std::pair<double, size_t>> byX;
+  for (size_t k = 0; k < a.size(); ++k) byX.emplace_back(centre(a[k]).x, k);
+  std::sort(byX.begin(), byX.end());
+  std::vector<char> taken(a.size(), 0);
+  for (auto const& loop : b) {
+    const double x = centre(loop).x;
+    bool found = false;
+    for (auto it = std::lower_bound(byX.begin(), byX.end(), std::make_pair(x - eps, size_t(0)));
+         it != byX.end() && it->first <= x + eps && !found; ++it) {
+      std::vector<Vec3<double>> const& l = a[it->second];
+      if (taken[it->second] || l.size() != loop.size()) continue;
+      const size_t n = l.size();
+      for (size_t s = 0; s < n && !found; ++s) {
+        size_t i = 0;
+        while (i < n && near(l[i], loop[(i + s) % n])) ++i;
+        found = i == n;
+      }
+      if (found) taken[it->second] = 1;
+    }
+    if (!found) {
+      std::ostringstream err;
+      err << "a face of " << loop.size() << " corners about (" << x << ", " << centre(loop).z
+          << ") is no face of the other roof";
+      return err.str();
+    }
+  }
+  return "";
 }
 
 }  // namespace rooftest

@@ -350,6 +350,21 @@ RoofFootprint RoofOrthoFootprint(uint64_t seed, int corners, double size) {
   return Make("orthogonal " + std::to_string(seed) + " of " + std::to_string(pts.size()), pts);
 }
 
+RoofFootprint RoofCollinearRuns(RoofFootprint const& fp, uint64_t seed) {
+  RoofRand rnd(seed * 77 + 5);
+  std::vector<V2> pts;
+  for (size_t i = 0; i < fp.pts.size(); ++i) {
+    V2 const& a = fp.pts[i];
+    V2 const& b = fp.pts[(i + 1) % fp.pts.size()];
+    pts.push_back(a);
+    std::vector<double> at(size_t(rnd.Below(4)));
+    for (double& t : at) t = 0.05 + 0.9 * rnd.Unit();
+    std::sort(at.begin(), at.end());
+    for (double t : at) pts.push_back(a + (b - a) * t);
+  }
+  return {fp.name + " in collinear runs", pts};
+}
+
 RoofFootprint RoofStar(uint64_t seed, int corners) {
   RoofRand rnd(seed * 7919 + 17);
   std::vector<V2> pts;

@@ -46,6 +46,8 @@ RoofFootprint RoofTallComb(uint64_t seed, int teeth);
 // without holes or cells meeting at a corner only, until the outline has at least `corners`
 // corners; scaled so that its larger side is `size`.
 RoofFootprint RoofOrthoFootprint(uint64_t seed, int corners, double size);
+// The outline with 0 to 3 corners set along each edge at seeded places: runs of collinear edges.
+RoofFootprint RoofCollinearRuns(RoofFootprint const& fp, uint64_t seed);
 // Corners at radii in [1, 2), angles jittered by ±0.2 of a sector.
 RoofFootprint RoofStar(uint64_t seed, int corners);
 

@@ -23,6 +23,7 @@
 #include "mesh/MeshFixtures.h"
 #include "mesh/Pol.h"
 #include "mesh/Polys.h"
+#include "support/Sanitized.h"
 
 namespace roof_corpus_test {
 
@@ -94,6 +95,70 @@ void CheckFootprint(RoofFootprint const& fp, SkeletonRef const& ref, double slop
   EXPECT_EQ(PolygonsFacingDown(mesh, 1), 0);  // the footprint comes first
 }
 
+// The same outline at the origin and at a map place through the solver: the roof solved there is
+// the one at the origin moved there, to 1e-9 of the size and the rounding of the coordinates, a
+// closed shell at the slope over its footprint; or both are refused for one reason.
+void CheckFootprintMoved(RoofFootprint const& fp, double slope, V2 const& at) {
+  SCOPED_TRACE(fp.name + " at " + std::to_string(slope * 180 / M_PI) + " moved to (" + std::to_string(at.x) + ", " +
+               std::to_string(at.y) + ")");
+  const std::vector<V2> pts = AtOriginOf(fp.pts, at);
+  meshfix::FaceStore a, b;
+  Polys here(a), there(b);
+  const char *whyHere = nullptr, *whyThere = nullptr;
+  const bool solved = Solve(here, pts, slope, 100000, kTol, false, nullptr, &whyHere);
+  ASSERT_EQ(Solve(there, MovedTo(pts, at), slope, 100000, kTol, false, nullptr, &whyThere), solved);
+  if (!solved) {
+    EXPECT_STREQ(whyThere, whyHere);
+    return;
+  }
+  MoveBack(there, at);
+  const double size = FootprintSize(pts), slack = MapRounding(at);
+  EXPECT_EQ(CheckShell(there, pts, slope, kTol), "");
+  EXPECT_LE(MeasureRoof(there, pts, slope).plane, kPlaneDev * size + slack);
+  EXPECT_EQ(SameLoops(SurfaceLoops(here, 1), SurfaceLoops(there, 1), 1e-9 * size + slack), "");
+}
+
+// Every outline of the list at each map place at 45° and 30°; under the sanitizers every share-th
+// outline, each at one place in turn.
+void CheckAllMoved(std::vector<RoofFootprint> const& list, size_t share = 4) {
+  const std::vector<V2> places = MapPlaces();
+  for (size_t i = 0; i < list.size(); ++i)
+    for (size_t k = 0; k < places.size(); ++k)
+      if (!kTestsSanitized || (i % share == 0 && k == i / share % places.size()))
+        for (double deg : {45.0, 30.0}) CheckFootprintMoved(list[i], deg * M_PI / 180, places[k]);
+}
+
+// Jog outlines whose corners meet a hair apart in time (JogOutlinesWithCrowdedEvents).
+std::vector<RoofFootprint> CrowdedJogs() {
+  std::vector<RoofFootprint> list;
+  for (uint64_t seed : {304, 556, 666, 805, 927, 1642, 1741, 5026, 24564}) list.push_back(RoofJogFootprint(seed));
+  return list;
+}
+
+// Skylines and combs whose long edge many corners split (LongEdgesSplitManyTimes).
+std::vector<RoofFootprint> LongEdges() {
+  std::vector<RoofFootprint> list;
+  for (uint64_t seed : {512, 513}) list.push_back(RoofSkyline(seed, 255));
+  list.push_back(RoofComb(128));
+  for (uint64_t seed : {512, 513}) list.push_back(RoofRandomComb(seed, 128));
+  return list;
+}
+
+// Seeded orthogonal outline s of 16, as building footprints are: 200 to 1,500 corners, 10 to
+// 300 m across (OrthoSize), on grids of no round unit, so that many events meet at one offset;
+// every other one mirrored, which meets them in the other order.
+RoofFootprint Mirrored(RoofFootprint fp) {
+  for (V2& p : fp.pts) p.x = -p.x;
+  std::reverse(fp.pts.begin(), fp.pts.end());
+  fp.name += " mirrored";
+  return fp;
+}
+double OrthoSize(int s) { return 10 * std::pow(30.0, (s % 7) / 6.0); }
+RoofFootprint OrthoOutline(int s) {
+  const RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, OrthoSize(s));
+  return s % 2 ? Mirrored(fp) : fp;
+}
+
 void CheckAll(std::vector<RoofFootprint> const& list) {
   RoofCorpusWorst worst;
   for (RoofFootprint const& fp : list) {
@@ -114,13 +179,14 @@ struct ToolRoof {
   std::vector<std::string> errors;
 };
 
-void RoofThroughTool(std::vector<V2> const& pts, double pixel, double slope, ToolRoof& out) {
+// Outlines drawn at a map place stand at pts + at; what the tool wrote comes back taken back by at.
+void RoofThroughTool(std::vector<V2> const& pts, double pixel, double slope, ToolRoof& out, V2 const& at = {}) {
   memhost::Module module;
   ASSERT_TRUE(module.Linked(&_mod_descrip)) << module.error;
   memhost::Host host;
   host.SetLayers(1, {1});
   std::vector<st_GCoreVertex*> ids;
-  for (V2 const& p : pts) ids.push_back(host.AddPoint(p.x, 0, p.y));
+  for (V2 const& p : MovedTo(pts, at)) ids.push_back(host.AddPoint(p.x, 0, p.y));
   st_GCorePolygon* outline = host.AddPolygon(LW_FACE, ids);
   host.SelectPolygon(outline, true);
   {
@@ -128,7 +194,7 @@ void RoofThroughTool(std::vector<V2> const& pts, double pixel, double slope, Too
     ASSERT_EQ(t.activateResult, 0);
     t.view = memhost::View::Axis(1, pixel);
     t.Panel()->SetFloat(0x8001, slope);
-    const double q[3] = {pts[0].x, 0, pts[0].y};
+    const double q[3] = {pts[0].x + at.x, 0, pts[0].y + at.y};
     t.Down(q);
     t.Up(q);
     t.End(1);
@@ -141,7 +207,7 @@ void RoofThroughTool(std::vector<V2> const& pts, double pixel, double slope, Too
       auto [it, added] = index.emplace(v, out.mesh.pnts.Count());
       if (added) {
         memhost::Point const* q = host.PointOf(v);
-        out.mesh.pnts.AddNewPoint(Vec3<double>(q->pos[0], q->pos[1], q->pos[2]), 64);
+        out.mesh.pnts.AddNewPoint(Vec3<double>(q->pos[0] - at.x, q->pos[1], q->pos[2] - at.y), 64);
       }
       corners.push_back(it->second);
     }
@@ -156,18 +222,17 @@ void RoofThroughTool(std::vector<V2> const& pts, double pixel, double slope, Too
 // area, roof polygons facing up with one eave each and every corner at its offset from the eave's
 // line times the slope, covering the footprint once seen from above, one closed shell. The
 // skeleton's exact arithmetic takes minutes over outlines whose events meet at one offset by the
-// hundred: the heights over the faces' own eaves stand for it.
-void CheckToolRoof(RoofFootprint const& fp, double slope, double pixel) {
-  const std::string name = fp.name + " at " + std::to_string(slope);
-  SCOPED_TRACE(name);
-  ToolRoof roof;
-  RoofThroughTool(fp.pts, pixel, slope, roof);
+// hundred: the heights over the faces' own eaves stand for it. slack is how far the rounding of
+// coordinates may have moved a corner.
+void CheckToolMesh(ToolRoof const& roof, std::vector<V2> const& pts, double slope, double slack = 0) {
   EXPECT_TRUE(roof.errors.empty()) << roof.errors.front();
   Polys const& m = roof.mesh;
   ASSERT_GT(m.pols.count, 0);
   EXPECT_EQ(ClosedShellFault(m), "");
-  const double size = FootprintSize(fp.pts), tanA = std::tan(slope), flat = 1e-9 * size;
-  const double area = RoofLoopArea(fp.pts);
+  const double size = FootprintSize(pts), tanA = std::tan(slope), flat = 1e-9 * size;
+  const double area = RoofLoopArea(pts);
+  double perim = 0;
+  for (size_t i = 0; i < pts.size(); ++i) perim += (pts[(i + 1) % pts.size()] - pts[i]).Length();
   double base = 0, cover = 0;
   int bases = 0, offSlope = 0;
   for (int k = 0; k < m.pols.count; ++k) {
@@ -189,14 +254,38 @@ void CheckToolRoof(RoofFootprint const& fp, double slope, double pixel) {
     const V2 d = V2(b.x - a.x, b.z - a.z) * (1 / V2(b.x - a.x, b.z - a.z).Length());
     for (Vec3<double> const& q : c) {
       const double want = std::fabs((q.x - a.x) * d.y - (q.z - a.z) * d.x) * tanA;
-      if (!(std::fabs(q.y - want) <= kHeightDev * size) && ++offSlope <= 3)
+      if (!(std::fabs(q.y - want) <= kHeightDev * size + slack) && ++offSlope <= 3)
         ADD_FAILURE() << "polygon " << k << " corner at height " << q.y << " not " << want;
     }
   }
   EXPECT_EQ(bases, 1);
   EXPECT_EQ(offSlope, 0);
-  EXPECT_NEAR(base, area, 1e-9 * area);
-  EXPECT_NEAR(cover, area, 1e-9 * area);
+  EXPECT_NEAR(base, area, 1e-9 * area + slack * perim);
+  EXPECT_NEAR(cover, area, 1e-9 * area + slack * perim);
+}
+
+void CheckToolRoof(RoofFootprint const& fp, double slope, double pixel) {
+  SCOPED_TRACE(fp.name + " at " + std::to_string(slope));
+  ToolRoof roof;
+  RoofThroughTool(fp.pts, pixel, slope, roof);
+  CheckToolMesh(roof, fp.pts, slope);
+}
+
+// The same outline at the origin and at a map place through the tool: the roof written there is
+// the one at the origin moved there, to the rounding of the coordinates, or both are refused
+// with one message.
+void CheckToolRoofMoved(RoofFootprint const& fp, double slope, double pixel, V2 const& at) {
+  SCOPED_TRACE(fp.name + " at " + std::to_string(slope) + " moved to (" + std::to_string(at.x) + ", " +
+               std::to_string(at.y) + ")");
+  const std::vector<V2> pts = AtOriginOf(fp.pts, at);
+  ToolRoof here, there;
+  RoofThroughTool(pts, pixel, slope, here);
+  RoofThroughTool(pts, pixel, slope, there, at);
+  ASSERT_EQ(there.errors, here.errors);
+  if (!here.errors.empty()) return;
+  const double slack = MapRounding(at);
+  CheckToolMesh(there, pts, slope, slack);
+  EXPECT_EQ(SameLoops(PolygonLoops(here.mesh), PolygonLoops(there.mesh), 1e-9 * FootprintSize(pts) + slack), "");
 }
 
 // A session file's outline, (x, z) of its points in order, and the pixel size of its view.
@@ -219,6 +308,34 @@ RoofFootprint SessionOutline(std::string const& file, double& pixel) {
 }  // namespace
 
 TEST(RoofCorpus, NamedOutlines) { CheckAll(RoofNamedFootprints()); }
+
+// Site plans are drawn at map coordinates, hundreds to thousands of kilometres from the origin:
+// every outline of the corpus there has the roof it has at the origin.
+TEST(RoofCorpus, NamedAndParametricOutlinesAtMapPlaces) {
+  std::vector<RoofFootprint> list = RoofNamedFootprints();
+  for (RoofBand const& b : RoofBands())
+    if (!b.closed) list.push_back(RoofBandOutline(b));
+  for (RoofFootprint const& fp : RoofParametricFootprints()) list.push_back(fp);
+  CheckAllMoved(list, 1);
+}
+
+TEST(RoofCorpus, RandomOutlinesAtMapPlaces) { CheckAllMoved(RoofRandomFootprints(150), 8); }
+
+TEST(RoofCorpus, JogOutlinesAtMapPlaces) {
+  std::vector<RoofFootprint> list = RoofJogFootprints(150);
+  for (RoofFootprint const& fp : CrowdedJogs()) list.push_back(fp);
+  CheckAllMoved(list);
+}
+
+TEST(RoofCorpus, LongEdgesAtMapPlaces) { CheckAllMoved(LongEdges()); }
+
+// The seeded orthogonal outlines of the tool tests below, through the solver alone; under the
+// sanitizers the first two.
+TEST(RoofCorpus, OrthogonalOutlinesAtMapPlaces) {
+  std::vector<RoofFootprint> list;
+  for (int s = 0; s < (kTestsSanitized ? 2 : 16); ++s) list.push_back(OrthoOutline(s));
+  CheckAllMoved(list, 1);
+}
 
 // The open bands of the line roofs: the outline covers width times the middle line, and the
 // automatic roof takes it as any outline.
@@ -251,21 +368,11 @@ TEST(RoofCorpus, JogOutlines) { CheckAll(RoofJogFootprints(150)); }
 // size, when the events were taken out of order, a fast corner was joined to an event it only
 // passed near, a corner between nearly opposite faces met its neighbour at once, or a corner
 // just started was followed back before its start to judge a split.
-TEST(RoofCorpus, JogOutlinesWithCrowdedEvents) {
-  std::vector<RoofFootprint> list;
-  for (uint64_t seed : {304, 556, 666, 805, 927, 1642, 1741, 5026, 24564}) list.push_back(RoofJogFootprint(seed));
-  CheckAll(list);
-}
+TEST(RoofCorpus, JogOutlinesWithCrowdedEvents) { CheckAll(CrowdedJogs()); }
 
 // Outlines with a long edge that many corners reach at the same offset, each splitting it: seeded
 // skylines on their base, and combs on their bar with teeth of one height or of seeded heights.
-TEST(RoofCorpus, LongEdgesSplitManyTimes) {
-  std::vector<RoofFootprint> list;
-  for (uint64_t seed : {512, 513}) list.push_back(RoofSkyline(seed, 255));
-  list.push_back(RoofComb(128));
-  for (uint64_t seed : {512, 513}) list.push_back(RoofRandomComb(seed, 128));
-  CheckAll(list);
-}
+TEST(RoofCorpus, LongEdgesSplitManyTimes) { CheckAll(LongEdges()); }
 
 }  // namespace roof_corpus_test
 
@@ -284,20 +391,66 @@ TEST(RoofCorpus, SessionOutlinesThroughTheTool) {
   }
 }
 
-// Seeded orthogonal outlines, as building footprints are: 200 to 1,500 corners, 10 to 300 m
-// across, on grids of no round unit, so that many events meet at one offset; every other one
-// mirrored, which meets them in the other order; at 45 degrees and at 0.3 rad in turn.
+// The seeded orthogonal outlines at 45 degrees and at 0.3 rad in turn.
 TEST(RoofCorpus, OrthogonalOutlinesThroughTheTool) {
-  for (int s = 0; s < 16; ++s) {
-    const double size = 10 * std::pow(30.0, (s % 7) / 6.0);
-    RoofFootprint fp = RoofOrthoFootprint(uint64_t(s), 200 + s * 1300 / 15, size);
-    if (s % 2) {
-      for (V2& p : fp.pts) p.x = -p.x;
-      std::reverse(fp.pts.begin(), fp.pts.end());
-      fp.name += " mirrored";
-    }
-    CheckToolRoof(fp, (s / 2) % 2 ? 0.3 : M_PI / 4, size / 1000);
+  for (int s = 0; s < 16; ++s) CheckToolRoof(OrthoOutline(s), (s / 2) % 2 ? 0.3 : M_PI / 4, OrthoSize(s) / 1000);
+}
+
+// Outlines users met through "Auto Roof" at map places, each with what it wrote there: an
+// orthogonal outline 10 m across with a corner 0.21 m off its slope; 0.1 m across in collinear
+// runs, open with four faces turned down; 1 m across, "Too few cycles!" after some 14 s; 10 m
+// across, "Outline crosses itself!". At the origin each has its roof.
+TEST(RoofCorpus, OutlinesAtMapPlacesThroughTheTool) {
+  struct Row {
+    RoofFootprint fp;
+    V2 at;
+  } rows[] = {{RoofOrthoFootprint(0, 200, 10), {0, -9000000}},
+              {RoofCollinearRuns(RoofOrthoFootprint(2, 80, 0.1), 2), {0, -9000000}},
+              {RoofOrthoFootprint(8, 466, 1), {700000, -9000000}},
+              {RoofOrthoFootprint(10, 533, 10), {0, -9000000}}};
+  for (Row const& r : rows) CheckToolRoofMoved(r.fp, M_PI / 4, FootprintSize(r.fp.pts) / 1000, r.at);
+}
+
+// Forty seeded orthogonal outlines of 100 to 480 corners 0.1, 1 and 10 m across, each also
+// mirrored, 9,000 km north: each the roof at the origin moved there. Under the sanitizers every
+// eighth.
+TEST(RoofCorpus, OrthogonalOutlinesAtThreeScalesFarNorthThroughTheTool) {
+  const double sizes[] = {0.1, 1, 10};
+  for (int s = 0; s < 40; s += kTestsSanitized ? 8 : 1) {
+    const int seed = s / 2;
+    const RoofFootprint fp = RoofOrthoFootprint(uint64_t(seed), 100 + 20 * seed, sizes[seed % 3]);
+    CheckToolRoofMoved(s % 2 ? Mirrored(fp) : fp, M_PI / 4, sizes[seed % 3] / 1000, {0, -9000000});
   }
+}
+
+// A user's outline of 204 corners 14.6 m across at (300 km E, 6,250 km N), as drawn there: the
+// roof had a corner 0.23 m above its slope and no message. It is the roof of the same outline at
+// the origin, moved there; and so at every map place (in the optimised build).
+TEST(RoofCorpus, AnOutlineDrawnAtAMapPlaceThroughTheTool) {
+  double pixel = 0;
+  const RoofFootprint origin = SessionOutline("map_204_at_origin.txt", pixel);
+  const RoofFootprint drawn = SessionOutline("map_204_at_300km_6250km.txt", pixel);
+  ASSERT_EQ(drawn.pts.size(), 204u);
+  const V2 at(300000, -6250000);
+  ToolRoof here, there;
+  RoofThroughTool(origin.pts, pixel, M_PI / 4, here);
+  // Taken back by the place exactly, and put there again: the drawn points themselves.
+  RoofThroughTool(MovedTo(drawn.pts, V2(-at.x, -at.y)), pixel, M_PI / 4, there, at);
+  CheckToolMesh(here, origin.pts, M_PI / 4);
+  CheckToolMesh(there, MovedTo(drawn.pts, V2(-at.x, -at.y)), M_PI / 4, MapRounding(at));
+  EXPECT_EQ(SameLoops(PolygonLoops(here.mesh), PolygonLoops(there.mesh), 1e-9 * FootprintSize(origin.pts) + MapRounding(at)),
+            "");
+  if (!kTestsSanitized)
+    for (V2 const& place : MapPlaces()) CheckToolRoofMoved(origin, M_PI / 4, pixel, place);
+}
+
+// The seeded orthogonal outlines of the tool test above at the map places in turn; under the
+// sanitizers the first two.
+TEST(RoofCorpus, OrthogonalOutlinesAtMapPlacesThroughTheTool) {
+  const std::vector<V2> places = MapPlaces();
+  for (int s = 0; s < (kTestsSanitized ? 2 : 16); ++s)
+    CheckToolRoofMoved(OrthoOutline(s), (s / 2) % 2 ? 0.3 : M_PI / 4, OrthoSize(s) / 1000,
+                       places[size_t(s) % places.size()]);
 }
 
 }  // namespace roof_corpus_test

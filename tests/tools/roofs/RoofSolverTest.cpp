@@ -242,25 +242,33 @@ TEST(RoofSolver, NamedOutlinesHaveTheirRoofs) {
     }
 }
 
+// Each refusal names its cause: the slope, an outline that meets itself, or steps too few.
 TEST(RoofSolver, DegenerateInputFails) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* what;
     std::vector<V2> pts;
     double slope;
+    const char* why;
+    int maxIter = 1000;
   };
   const std::vector<V2> rect{{0, 0}, {2, 0}, {2, 1}, {0, 1}};
-  for (Case const& c : {Case{"flat", rect, 0}, Case{"half a degree", rect, 0.5 * M_PI / 180},
-                        Case{"vertical", rect, M_PI / 2}, Case{"NaN slope", rect, nan},
-                        Case{"NaN corner", {{0, 0}, {2, nan}, {2, 1}, {0, 1}}, k45},
-                        Case{"two segments", {{0, 0}, {2, 0}}, k45},
-                        Case{"no area", {{0, 0}, {1, 0}, {2, 0}}, k45},
-                        Case{"repeated corner", {{0, 0}, {2, 0}, {2, 0}, {2, 1}, {0, 1}}, k45},
-                        Case{"turning straight back", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 0.5}, {1, 1}, {0, 1}}, k45},
-                        Case{"crossing itself", {{0, 0}, {4, 0}, {4, 3}, {2, -1}, {0, 3}}, k45}}) {
+  const char* const slope = "Slope out of range!";
+  const char* const outline = "Outline crosses itself!";
+  for (Case const& c :
+       {Case{"flat", rect, 0, slope}, Case{"half a degree", rect, 0.5 * M_PI / 180, slope},
+        Case{"vertical", rect, M_PI / 2, slope}, Case{"NaN slope", rect, nan, slope},
+        Case{"NaN corner", {{0, 0}, {2, nan}, {2, 1}, {0, 1}}, k45, outline},
+        Case{"two segments", {{0, 0}, {2, 0}}, k45, outline}, Case{"no area", {{0, 0}, {1, 0}, {2, 0}}, k45, outline},
+        Case{"repeated corner", {{0, 0}, {2, 0}, {2, 0}, {2, 1}, {0, 1}}, k45, outline},
+        Case{"turning straight back", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 0.5}, {1, 1}, {0, 1}}, k45, outline},
+        Case{"crossing itself", {{0, 0}, {4, 0}, {4, 3}, {2, -1}, {0, 3}}, k45, outline},
+        Case{"one step for two", rect, k45, "Too few cycles!", 1}}) {
     meshfix::FaceStore store;
     Polys mesh(store);
-    EXPECT_FALSE(Solve(mesh, c.pts, c.slope, 1000, kTol)) << c.what;
+    const char* why = nullptr;
+    EXPECT_FALSE(Solve(mesh, c.pts, c.slope, c.maxIter, kTol, false, nullptr, &why)) << c.what;
+    EXPECT_STREQ(why, c.why) << c.what;
     EXPECT_EQ(mesh.surfs.count, 1) << c.what;
     EXPECT_EQ(mesh.pnts.Count(), int(c.pts.size())) << c.what;
   }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "RoofCheck.h"
 #include "cells/Tag.h"
 #include "cells/TagValue.h"
 #include "host/LwElements.h"
@@ -244,6 +245,51 @@ TEST_F(RoofServer, NGonRoofPyramidEllipseAndSideBound) {
   EXPECT_LE(Triangles(), 1024u);
   EXPECT_GT(Triangles(), 8u);
   if (Tag* s = NGonRoofOptTag(NGonRoofObjOpt::TAG_SIDES)) *s->IntM() = 8;
+}
+
+// A rectangle roof, a pointed roof and a line roof along an L, drawn thousands of kilometres from
+// the origin, are the roofs drawn at the origin moved there, to the rounding of the coordinates.
+TEST_F(RoofServer, RoofsDrawnAtAMapPlaceAreTheRoofsDrawnAtTheOrigin) {
+  const auto draw = [&](V3 const& at) {
+    NextHost();
+    {
+      memhost::ToolSession t(*host, module, kRect);
+      t.Panel()->SetInt(0x8011, 1);
+      Shape(t, 1, kPi / 4);
+      Drag(t, at, at + V3(4, 0, 2));
+      t.End(1);
+    }
+    {
+      memhost::ToolSession t(*host, module, kCirc);
+      t.Panel()->SetFloat(kSideSlope, kPi / 6);
+      Drag(t, at + V3(8, 0, 0), at + V3(9, 0, 0.5));
+      t.End(1);
+    }
+    {
+      memhost::ToolSession t(*host, module, kLine);
+      Shape(t, 0, kPi / 4);
+      t.Panel()->SetInt(0x8006, 2);
+      t.Panel()->SetFloat(0x8005, 1);
+      for (V3 p : {V3(0, 0, 5), V3(4, 0, 5), V3(4, 0, 9)}) Click(t, at + p);
+      t.End(1);
+    }
+    EXPECT_EQ(Errors(), 0);
+    rooftest::RoofLoops loops;
+    for (const memhost::Polygon* f : Faces()) {
+      loops.emplace_back();
+      for (st_GCoreVertex* v : f->points) {
+        const memhost::Point* q = host->PointOf(v);
+        loops.back().push_back(V3(q->pos[0], q->pos[1], q->pos[2]) - at);
+      }
+    }
+    return loops;
+  };
+  const rooftest::RoofLoops here = draw(V3(0, 0, 0));
+  ASSERT_EQ(here.size(), 5u + 9u + 7u);
+  for (Vec2<double> const& at : rooftest::MapPlaces()) {
+    SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+    EXPECT_EQ(rooftest::SameLoops(here, draw(V3(at.x, 0, at.y)), 1e-8 + rooftest::MapRounding(at)), "");
+  }
 }
 
 }  // namespace roof_tools_test

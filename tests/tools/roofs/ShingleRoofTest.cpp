@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RoofCheck.h"
 #include "foundation/system/SysIO.h"
 #include "math/Angles.h"
 #include "host/LwElements.h"
@@ -282,12 +283,12 @@ void AddFace(Polys& mesh, std::initializer_list<int> ids, const Vec3<double>& ou
 
 // The hipped roof at 45 degrees over the L of two wings 2 wide, (0, 0) (4, 0) (4, 2) (2, 2) (2, 4)
 // (0, 4) in (x, z): ridges from (1, 1) to (3, 1) and to (1, 3) at height 1, five hips down to the
-// outer corners, the valley from (1, 1) down to the inner corner (2, 2), and the base.
-void MakeLRoof(Polys& mesh) {
+// outer corners, the valley from (1, 1) down to the inner corner (2, 2), and the base; moved by at.
+void MakeLRoof(Polys& mesh, Vec3<double> const& at = {}) {
   for (Vec3<double> p : {Vec3<double>(0, 0, 0), Vec3<double>(4, 0, 0), Vec3<double>(4, 0, 2), Vec3<double>(2, 0, 2),
                          Vec3<double>(2, 0, 4), Vec3<double>(0, 0, 4), Vec3<double>(1, 1, 1), Vec3<double>(3, 1, 1),
                          Vec3<double>(1, 1, 3)})
-    mesh.pnts.AddNewPoint(p, 9);
+    mesh.pnts.AddNewPoint(p + at, 9);
   const Vec3<double> up(0, 1, 0);
   AddFace(mesh, {0, 1, 7, 6}, up);
   AddFace(mesh, {1, 2, 7}, up);
@@ -410,6 +411,46 @@ TEST(ShingleRoof, TooManyInputPolygonsBuildNothingAndKeepTheStatistics) {
   g.Build();
   EXPECT_EQ(g.out.pols.count, 0);
   EXPECT_EQ(g.stat.placed.items[3], 1);
+}
+
+// Site plans stand thousands of kilometres from the origin: the L roof with every kind of piece
+// there is shingled as at the origin, moved there, to the rounding of the coordinates.
+TEST(ShingleRoof, TheLRoofAtAMapPlaceIsShingledAsAtTheOrigin) {
+  const auto build = [](Vec2<double> const& at, Polys& kept) {
+    GableBuild g;
+    g.roof.volumes.FreeVolumes();
+    Polys mesh(g.el);
+    MakeLRoof(mesh, Vec3<double>(at.x, 0, at.y));
+    g.roof.volumes.AddObject(mesh, false, 1, nullptr);
+    Shape3D hip(g.el, e_LibType(7)), hipEnd(g.el, e_LibType(7)), connector(g.el, e_LibType(7));
+    shingle_shapes::MakeBox(hip, 0.2, 0.3, 0.02);
+    shingle_shapes::MakeBox(hipEnd, 0.2, 0.2, 0.02);
+    MakeConnector(connector, 4);
+    g.shapes.slope = &hip;
+    g.shapes.slopeEnd = &hipEnd;
+    g.shapes.connectors.Add(&connector, 4);
+    g.roof.shinglePreset->InnerOffset = 0.1;
+    g.Build();
+    rooftest::MoveBack(g.out, at);
+    kept.AddPolysNurbsUV(g.out, true, false, false);
+    return g.stat;
+  };
+  LwElements el;
+  Polys here(el);
+  const RoofStatistic origin = build({0, 0}, here);
+  ASSERT_GT(here.pols.count, 0);
+  for (Vec2<double> const& at : rooftest::MapPlaces()) {
+    SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+    Polys there(el);
+    const RoofStatistic moved = build(at, there);
+    for (int k = 0; k < 11; ++k) {
+      EXPECT_EQ(moved.placed.items[k], origin.placed.items[k]) << k;
+      EXPECT_EQ(moved.cut.items[k], origin.cut.items[k]) << k;
+    }
+    EXPECT_EQ(rooftest::SameLoops(rooftest::PolygonLoops(here), rooftest::PolygonLoops(there),
+                                  4e-9 + rooftest::MapRounding(at)),
+              "");
+  }
 }
 
 }  // namespace
