@@ -48,13 +48,6 @@ double PlanarTwiceArea(const Planar& f, double& total) {
   return s;
 }
 
-// Exchanges the buffers of two lists.
-void SwapLists(DynamicArray<int>& a, DynamicArray<int>& b) {
-  std::swap(a.items, b.items);
-  std::swap(a.count, b.count);
-  std::swap(a.capacity, b.capacity);
-}
-
 void RotateToFront(DynamicArray<int>& list, int k) {
   int n = list.count;
   if (n < 2 || k <= 0 || k >= n) return;
@@ -166,7 +159,7 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   DynamicArray<int> outline;
   if (TakeBridgedLoop(holes, outline, tol)) return 0;
   // The outline back, with its planar form in the frame the holes were laid out in.
-  if (outline.count > 0) SwapLists(points, outline);
+  if (outline.count > 0) SwapArrayStore(points, outline);
   const DynamicArray<int> kept(points);
   auto restore = [&] {
     points = kept;
@@ -212,8 +205,8 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
     }
   // The list and its planar form give way to the loop; the outline's list goes to the caller.
   pol2d.ResetObj();
-  SwapLists(points, loop);
-  SwapLists(outline, loop);
+  SwapArrayStore(points, loop);
+  SwapArrayStore(outline, loop);
   Alloc2d();
   if (!pol2d.object) return false;
   const Planar& f = *pol2d.object;

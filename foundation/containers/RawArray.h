@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/system/BuildLimits.h"
 
@@ -331,6 +332,14 @@ T* setArray(T* items, int& count, int& capacity, const T& value, int n) {
 }
 
 // ---- over an array object (fields items, count, capacity) ----
+
+// Exchanges two arrays' buffers, counts and capacities; no item is copied.
+template <class A>
+void SwapArrayStore(A& a, A& b) {
+  std::swap(a.items, b.items);
+  std::swap(a.count, b.count);
+  std::swap(a.capacity, b.capacity);
+}
 
 template <class A>
 void EnlargeArray(A& array, int index, int step) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "mesh/Elements.h"
@@ -20,18 +19,11 @@ void TakeOut(Container<T>& c, int i) {
   c.items[--c.count] = nullptr;
 }
 
-template <class T>
-void SwapArrays(DynamicArray<T>& a, DynamicArray<T>& b) {
-  std::swap(a.items, b.items);
-  std::swap(a.count, b.count);
-  std::swap(a.capacity, b.capacity);
-}
-
 // dst takes src's points; src, read no more, keeps dst's old ones to free.
 void TakePoints(Points<double>& dst, Points<double>& src) {
-  SwapArrays(dst.pnts, src.pnts);
-  SwapArrays(dst.topos, src.topos);
-  SwapArrays(dst.uvs, src.uvs);
+  SwapArrayStore(dst.pnts, src.pnts);
+  SwapArrayStore(dst.topos, src.topos);
+  SwapArrayStore(dst.uvs, src.uvs);
 }
 
 // AddPolysEqualPntsUV(mesh) without the copies: out takes mesh's polygons over (mesh keeps none)

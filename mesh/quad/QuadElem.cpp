@@ -1,7 +1,6 @@
 #include "mesh/quad/QuadElem.h"
 
 #include <cstring>
-#include <utility>
 
 #include "document/BUndo.h"
 #include "document/Scene.h"
@@ -13,13 +12,6 @@
 #include "mesh/UVMap.h"
 
 namespace {
-
-template <class A>
-void SwapStore(A& a, A& b) {
-  std::swap(a.items, b.items);
-  std::swap(a.count, b.count);
-  std::swap(a.capacity, b.capacity);
-}
 
 bool SameName(DynamicString<char> const& a, char const* b) {
   return std::strcmp(a.Text() ? a.Text() : "", b ? b : "") == 0;
@@ -460,9 +452,9 @@ void QuadElem::BuildEnd() {
 
 void QuadElem::QuadElemOutToIn() {
   ResetIn();
-  SwapStore(outPnts, inPnts);
-  SwapStore(outRecs, inRecs);
-  SwapStore(outMaps, inMaps);
+  SwapArrayStore(outPnts, inPnts);
+  SwapArrayStore(outRecs, inRecs);
+  SwapArrayStore(outMaps, inMaps);
   if (inPnts.count > 0 && inRecs.count > 0) AddMeshPlatf_GroupQuads_Step3(0, inRecs.count, 0, inPnts.count);
   ResetOut();
 }
