@@ -80,6 +80,60 @@ T CalculateArrayACWvalue(const VectorArray<Vec2<T>, T>& pts) {
   return sum;
 }
 
+namespace {
+
+// a + b as a value and its rounding error, exactly.
+inline void TwoSum(double a, double b, double& s, double& e) {
+  s = a + b;
+  const double v = s - a;
+  e = (a - (s - v)) + (b - v);
+}
+
+}  // namespace
+
+double CalcOrient2dFnc(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c) {
+  const double l = (a.x - c.x) * (b.y - c.y), r = (a.y - c.y) * (b.x - c.x), det = l - r;
+  // The error of det is below this (an expression of three roundings from exact inputs).
+  const double bound = 3.3306690738754716e-16 * (std::fabs(l) + std::fabs(r));
+  if (det > bound || -det > bound || !std::isfinite(det)) return det;
+  // Each difference is its rounded value and its error, each product of those two terms a
+  // value and its error: sixteen terms whose sum is the determinant exactly.
+  double d[8];
+  TwoSum(a.x, -c.x, d[0], d[1]);
+  TwoSum(b.y, -c.y, d[2], d[3]);
+  TwoSum(a.y, -c.y, d[4], d[5]);
+  TwoSum(b.x, -c.x, d[6], d[7]);
+  double terms[16];
+  int k = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 2; j < 4; ++j) {
+      const double p = d[i] * d[j];
+      terms[k++] = p;
+      terms[k++] = std::fma(d[i], d[j], -p);
+      const double q = d[4 + i] * d[4 + j];
+      terms[k++] = -q;
+      terms[k++] = -std::fma(d[4 + i], d[4 + j], -q);
+    }
+  // Grown one term at a time into an expansion whose components do not overlap: its sign is the
+  // sign of its largest component, the last one that is not zero.
+  double e[17];
+  int m = 0;
+  for (int t = 0; t < 16; ++t) {
+    double q = terms[t];
+    int w = 0;
+    for (int j = 0; j < m; ++j) {
+      double h;
+      TwoSum(q, e[j], q, h);
+      if (h != 0) e[w++] = h;
+    }
+    e[w++] = q;
+    m = w;
+  }
+  for (int j = m - 1; j >= 0; --j)
+    if (e[j] != 0) return e[j] > 0 ? std::numeric_limits<double>::min() : -std::numeric_limits<double>::min();
+  return 0;
+}
+
 #define KELBO_POLYGONFNC2D(T)                                                                         \
   template bool IsZeroPntInPol2dFnc<T>(int&, int&, const Vec4<Vec2<T>>&, T);                          \
   template bool IsPntInTriangleFncAcw<T>(const Vec2<T>&, const Vec2<T>&, const Vec2<T>&, const Vec2<T>&); \

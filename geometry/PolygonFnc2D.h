@@ -252,6 +252,11 @@ bool IsPntInTriangleFnc(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, co
 template <class T>
 bool IsPntInTriangleFncAcw(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c);
 
+// Twice the signed area of the triangle abc, positive when it turns anticlockwise, with its sign
+// exact for the given coordinates: where rounding could reach the sign, the sign is worked out
+// exactly and the value is only that sign (-1, 0 or 1 times the least normal double).
+double CalcOrient2dFnc(const Vec2<double>& a, const Vec2<double>& b, const Vec2<double>& c);
+
 // Angle at b between the arms to a and c, 0 to pi; -1 when a or c coincides with b.
 template <class T>
 T Angle3pnt2D(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c);

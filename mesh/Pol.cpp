@@ -594,15 +594,36 @@ bool Pol::ExportPolPntChain(VectorArray<Vec3<double>, double>& out) const {
   return true;
 }
 
-void Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
+bool Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
   if (!pol2d.object) Alloc2d();
-  if (!pol2d.object) return;
+  if (!pol2d.object) return points.count < 3;
   Planar& f = *pol2d.object;
-  if (!f.orientKnown) {
+  // A loop that meets itself turns by half a turn either way at each U-turn: its area tells how it
+  // runs, where the area is more than rounding.
+  double total = 0;
+  const double area = PlanarTwiceArea(f, total);
+  if (std::fabs(area) > 1e-12 * total) {
+    f.isAcw = area > 0;
+    f.orientKnown = true;
+  } else if (!f.orientKnown) {
     f.isAcw = CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));
     f.orientKnown = true;
   }
-  TriplePolygon<double>(byPoint, byCorner, f, points, f.isAcw);
+  const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
+  if (triple_detail::TriplePolygon<double>(byPoint, byCorner, f, points, f.isAcw, 64, CoordinateRounding()))
+    return true;
+  if (byPoint) byPoint->count = byPointAt;
+  if (byCorner) byCorner->count = byCornerAt;
+  return false;
+}
+
+double Pol::CoordinateRounding() const {
+  double far = 0;
+  for (int k = 0; k < points.count; ++k) {
+    const Vec3<double>& p = Pos(k);
+    far = std::fmax(far, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
+  }
+  return 8 * std::numeric_limits<double>::epsilon() * far;
 }
 
 bool Pol::IsEqual(Pol const& other, PPI const& at, PPI const& otherAt) const {

@@ -100,7 +100,13 @@ class Pol {
   void SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool positions) const;
   void ExportEdges(Container<BaseSegment<double>>& out, bool freeCopies) const;
   bool ExportPolPntChain(VectorArray<Vec3<double>, double>& out) const;
-  void CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner);
+  // Appends the triangles of the polygon in its plane (point indices, corner positions), each
+  // turning as the planar form runs, whose turning this settles. The loop may meet itself: holes on
+  // bridges, a corner or an edge touched twice, points at one place, spikes. True when they cover
+  // the polygon whole, exactly once; a polygon of fewer than three points has nothing to cover.
+  // False when no such cover exists (the loop crosses itself, or a part of it winds the other way)
+  // or the planar form cannot be built: nothing is appended then.
+  bool CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner);
   bool IsEqual(Pol const& other, PPI const& at, PPI const& otherAt) const;
   void Draw(Viewport& vp, e_Col col, CSys<double> const* cs) const;
   // Diagnostic hook: formats the lists; this system writes no log.
@@ -155,6 +161,9 @@ class Pol {
   bool FacingAcw() const;
 
  private:
+  // How far the point coordinates may be off by their own rounding: a few units in the last place
+  // of the largest.
+  double CoordinateRounding() const;
   void RefreshBox();
   // Replaces the outline (the list and its planar form) by the loop that bridges the holes into it,
   // with the loop's planar form, and answers whether the loop covers the outline less the holes

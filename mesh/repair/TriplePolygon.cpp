@@ -411,6 +411,333 @@ bool WalkEarBlocked(Node* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray
   return hits ? hits->count > 0 : false;
 }
 
+// The rest of a ring the walk could not finish, clipped again with every corner taken by its place:
+// corners that lie at one place are one point whichever index they carry (a bridge run out and back
+// through separate points, holes meeting at a corner). The side tests are exact; a tip is flat when
+// its triangle is no higher than the allowance over its longest side. A ring no ear can be cut from
+// loses its flat corners, or is split where it meets itself or along a diagonal, and each part is
+// clipped in turn. Every triangle turns as the loop does and every step takes from the ring exactly
+// what it emits, or a strip no wider than the allowance; so when every ring is used up the triangles
+// cover the loop once, and only the loop (where it does not wind once, no ring is used up).
+class RingRescue {
+ public:
+  // m corners in ring order: planar positions (unit size), corner positions and point values;
+  // anticlockwise as the loop turns. emit(a, b, c) takes node ids (see Slot, Value). False when
+  // some ring is left.
+  template <class Emit>
+  bool Clip(int m, const Vec2<double>* at, const int* slots, const int* values, bool anticlockwise, double allowance,
+            Emit emit) {
+    if (m < 3) return true;
+    for (int k = 0; k < m; ++k)
+      if (!std::isfinite(at[k].x) || !std::isfinite(at[k].y)) return false;
+    // A diagonal split adds two nodes; more splits than corners cannot be needed.
+    const int cap = 3 * m + 8;
+    if (!pos_.ReAlloc(cap) || !slot_.ReAlloc(cap) || !value_.ReAlloc(cap) || !key_.ReAlloc(cap) ||
+        !next_.ReAlloc(cap) || !prev_.ReAlloc(cap) || !dead_.ReAlloc(cap))
+      return false;
+    for (int k = 0; k < m; ++k) {
+      pos_.items[k] = at[k];
+      slot_.items[k] = slots[k];
+      value_.items[k] = values[k];
+      next_.items[k] = k + 1 < m ? k + 1 : 0;
+      prev_.items[k] = k > 0 ? k - 1 : m - 1;
+      dead_.items[k] = 0;
+    }
+    used_ = m;
+    sign_ = anticlockwise ? 1 : -1;
+    allow_ = allowance;
+    if (!Keys(m)) return false;
+    indexed_ = m >= kIndexFrom;
+    gridCount_ = indexed_ ? m : 0;
+    if (indexed_) grid_.Build(m, [&](int k) { return pos_.items[k]; }, key_.items, std::numeric_limits<double>::epsilon());
+    extra_.count = 0;
+    heads_.count = 0;
+    heads_.Add(0, 8);
+    bool whole = true;
+    while (heads_.count > 0) {
+      const int h = heads_.items[--heads_.count];
+      whole = ClipRing(h, emit) && whole;
+    }
+    return whole;
+  }
+
+  int Slot(int node) const { return slot_.items[node]; }
+  int Value(int node) const { return value_.items[node]; }
+
+ private:
+  static constexpr int kIndexFrom = 64;
+
+  // key: the point value of the first corner (in ring order) at the same place.
+  bool Keys(int m) {
+    DynamicArray<int> order;
+    if (!order.ReAlloc(m)) return false;
+    for (int k = 0; k < m; ++k) order.items[k] = k;
+    const Vec2<double>* p = pos_.items;
+    std::sort(order.items, order.items + m, [p](int a, int b) {
+      return p[a].x != p[b].x ? p[a].x < p[b].x : (p[a].y != p[b].y ? p[a].y < p[b].y : a < b);
+    });
+    for (int j = 0; j < m;) {
+      int e = j + 1;
+      while (e < m && p[order.items[e]] == p[order.items[j]]) ++e;
+      for (int i = j; i < e; ++i) key_.items[order.items[i]] = value_.items[order.items[j]];
+      j = e;
+    }
+    return true;
+  }
+
+  double Turn(int a, int b, int c) const {
+    return sign_ * CalcOrient2dFnc(pos_.items[a], pos_.items[b], pos_.items[c]);
+  }
+
+  // The triangle abc is no higher than the allowance over its longest side.
+  bool Flat(int a, int b, int c, double turn) const {
+    const Vec2<double>&A = pos_.items[a], &B = pos_.items[b], &C = pos_.items[c];
+    const double l = std::fmax((B - A).Length(), std::fmax((C - B).Length(), (A - C).Length()));
+    return !(std::fabs(turn) > allow_ * l);
+  }
+
+  void Remove(int c, int& count) {
+    next_.items[prev_.items[c]] = next_.items[c];
+    prev_.items[next_.items[c]] = prev_.items[c];
+    dead_.items[c] = 1;
+    --count;
+    if (c < gridCount_) grid_.Remove(c);
+  }
+
+  int Count(int h) const {
+    int n = 0;
+    int v = h;
+    do {
+      ++n;
+      v = next_.items[v];
+    } while (v != h && n <= used_);
+    return n;
+  }
+
+  // Node r against the ear at c: inside the triangle, or on a side with a neighbour on the
+  // triangle's side of it, or at the tip with a neighbour inside the tip's wedge.
+  bool Blocks(int r, int p, int c, int q) const {
+    if (r == p || r == c || r == q || dead_.items[r]) return false;
+    const int kr = key_.items[r];
+    if (kr == key_.items[p] || kr == key_.items[q]) return false;
+    if (kr == key_.items[c]) {
+      for (int nb : {prev_.items[r], next_.items[r]})
+        if (key_.items[nb] != kr && Turn(c, q, nb) > 0 && Turn(c, nb, p) > 0) return true;
+      return false;
+    }
+    const double o1 = Turn(p, c, r), o2 = Turn(c, q, r), o3 = Turn(q, p, r);
+    if (o1 < 0 || o2 < 0 || o3 < 0) return false;
+    if (o1 > 0 && o2 > 0 && o3 > 0) return true;
+    const int a = o1 == 0 ? p : (o2 == 0 ? c : q), b = o1 == 0 ? c : (o2 == 0 ? q : p);
+    for (int nb : {prev_.items[r], next_.items[r]})
+      if (Turn(a, b, nb) > 0) return true;
+    return false;
+  }
+
+  bool Blocked(int c, int count) const {
+    const int p = prev_.items[c], q = next_.items[c];
+    const Vec2<double>&P = pos_.items[p], &C = pos_.items[c], &Q = pos_.items[q];
+    const double lox = std::fmin(P.x, std::fmin(C.x, Q.x)), hix = std::fmax(P.x, std::fmax(C.x, Q.x));
+    const double loy = std::fmin(P.y, std::fmin(C.y, Q.y)), hiy = std::fmax(P.y, std::fmax(C.y, Q.y));
+    auto near = [&](int r) {
+      const Vec2<double>& R = pos_.items[r];
+      return !(R.x < lox || R.x > hix || R.y < loy || R.y > hiy) && Blocks(r, p, c, q);
+    };
+    if (!indexed_ || count < kIndexFrom) {
+      for (int r = next_.items[q]; r != p; r = next_.items[r])
+        if (near(r)) return true;
+      return false;
+    }
+    for (int k = 0; k < extra_.count; ++k)
+      if (near(extra_.items[k])) return true;
+    const Vec2<double> tri[3] = {P, C, Q};
+    return grid_.AnyNear(tri, lox, loy, hix, hiy, [&](const EarGrid::Item& it) { return near(it.slot); });
+  }
+
+  template <class Emit>
+  bool ClipRing(int h, Emit& emit) {
+    int count = Count(h), counter = 0, c = h;
+    while (count >= 3) {
+      if (counter > count) {
+        if (DropFlat(c, count) || SplitAtPinch(c, count) || SplitAlongDiagonal(c, count)) {
+          counter = 0;
+          continue;
+        }
+        return false;
+      }
+      const int p = prev_.items[c], q = next_.items[c];
+      ++counter;
+      // A corner repeated next to itself, or a spike out to a place and back: no area.
+      if (key_.items[p] == key_.items[c] || key_.items[p] == key_.items[q]) {
+        Remove(c, count);
+        c = p;
+        counter = 0;
+        continue;
+      }
+      const double d = Turn(p, c, q);
+      if (Flat(p, c, q, d)) {
+        // Flat with both neighbours on one side: a spike, which closes nothing.
+        if ((pos_.items[p] - pos_.items[c]).Dot(pos_.items[q] - pos_.items[c]) > 0) {
+          Remove(c, count);
+          c = p;
+          counter = 0;
+        } else {
+          c = q;
+        }
+        continue;
+      }
+      if (d < 0 || Blocked(c, count)) {
+        c = q;
+        continue;
+      }
+      emit(p, c, q);
+      Remove(c, count);
+      c = p;
+      counter = 0;
+    }
+    return true;
+  }
+
+  // Removes the ring's flat corners; whether there were any.
+  bool DropFlat(int& c, int& count) {
+    bool any = false;
+    int v = c;
+    for (int steps = count; steps > 0 && count >= 3; --steps) {
+      const int p = prev_.items[v], q = next_.items[v];
+      if (Flat(p, v, q, Turn(p, v, q))) {
+        Remove(v, count);
+        any = true;
+        v = q;
+      } else {
+        v = q;
+      }
+    }
+    c = v;
+    return any;
+  }
+
+  // Splits the ring at a place it passes twice into two rings that both turn as the loop does; the
+  // second is queued.
+  bool SplitAtPinch(int& c, int& count) {
+    DynamicArray<int> order, byKey;
+    DynamicArray<double> sum;
+    if (!order.ReAlloc(count) || !byKey.ReAlloc(count) || !sum.ReAlloc(count + 1)) return false;
+    int v = c;
+    sum.items[0] = 0;
+    for (int k = 0; k < count; ++k, v = next_.items[v]) {
+      order.items[k] = v;
+      byKey.items[k] = k;
+      sum.items[k + 1] = sum.items[k] + Cross2(pos_.items[v], pos_.items[next_.items[v]]);
+    }
+    const double total = sum.items[count];
+    const int* key = key_.items;
+    const int* ord = order.items;
+    std::sort(byKey.items, byKey.items + count,
+              [key, ord](int a, int b) { return key[ord[a]] != key[ord[b]] ? key[ord[a]] < key[ord[b]] : a < b; });
+    double scale = 0;
+    for (int k = 0; k < count; ++k) scale = std::fmax(scale, pos_.items[order.items[k]].Length());
+    // Areas of parts summed in different orders differ by rounding: a part must clear it.
+    const double room = 64 * std::numeric_limits<double>::epsilon() * scale * scale * count;
+    for (int j = 0; j + 1 < count; ++j) {
+      const int i0 = byKey.items[j], i1 = byKey.items[j + 1];
+      if (key[ord[i0]] != key[ord[i1]]) continue;
+      const double part = sum.items[i1] - sum.items[i0], rest = total - part;
+      if (!(sign_ * part > room && sign_ * rest > room)) continue;
+      const int a = ord[i0], b = ord[i1], pa = prev_.items[a], pb = prev_.items[b];
+      next_.items[pb] = a;
+      prev_.items[a] = pb;
+      next_.items[pa] = b;
+      prev_.items[b] = pa;
+      heads_.Add(b, 8);
+      c = a;
+      count = Count(a);
+      return true;
+    }
+    return false;
+  }
+
+  // Whether the segment from node a to node b runs inside the ring at both ends and meets none of its
+  // edges but at its ends.
+  bool IsDiagonal(int a, int b) const {
+    if (key_.items[a] == key_.items[b]) return false;
+    auto inside = [&](int x, int y) {
+      const int px = prev_.items[x], nx = next_.items[x];
+      const double corner = Turn(px, x, nx);
+      const double l = Turn(x, nx, y), r = Turn(x, y, px);
+      return corner > 0 ? (l > 0 && r > 0) : (l > 0 || r > 0);
+    };
+    if (!inside(a, b) || !inside(b, a)) return false;
+    const int ka = key_.items[a], kb = key_.items[b];
+    const Vec2<double>&A = pos_.items[a], &B = pos_.items[b];
+    auto between = [&](const Vec2<double>& X) { return (X - A).Dot(B - A) > 0 && (X - B).Dot(A - B) > 0; };
+    int x = a;
+    do {
+      const int y = next_.items[x];
+      const int kx = key_.items[x], ky = key_.items[y];
+      if (kx != ka && kx != kb && ky != ka && ky != kb) {
+        const double o1 = Turn(a, b, x), o2 = Turn(a, b, y);
+        if ((o1 == 0 && between(pos_.items[x])) || (o2 == 0 && between(pos_.items[y]))) return false;
+        if ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) {
+          const double o3 = Turn(x, y, a), o4 = Turn(x, y, b);
+          if ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)) return false;
+        }
+      } else if ((kx == ka || kx == kb) != (ky == ka || ky == kb)) {
+        // An edge from one end: only its far end can lie on the segment.
+        const int far = kx == ka || kx == kb ? y : x;
+        if (Turn(a, b, far) == 0 && between(pos_.items[far])) return false;
+      }
+      x = y;
+    } while (x != a);
+    return true;
+  }
+
+  // Splits the ring along a diagonal into two rings; the second is queued.
+  bool SplitAlongDiagonal(int& c, int& count) {
+    if (used_ + 2 > pos_.count) return false;
+    // A bound on the tests: a ring that resists this many is left.
+    long long budget = 1LL << 22;
+    for (int a = c, i = 0; i < count; ++i, a = next_.items[a])
+      for (int b = next_.items[next_.items[a]]; b != prev_.items[a]; b = next_.items[b]) {
+        budget -= count;
+        if (budget < 0) return false;
+        if (!IsDiagonal(a, b)) continue;
+        // a ... b closes back to a; copies of b and a carry the rest.
+        const int a2 = used_++, b2 = used_++;
+        for (int k : {a2, b2}) {
+          const int from = k == a2 ? a : b;
+          pos_.items[k] = pos_.items[from];
+          slot_.items[k] = slot_.items[from];
+          value_.items[k] = value_.items[from];
+          key_.items[k] = key_.items[from];
+          dead_.items[k] = 0;
+          extra_.Add(k, 8);
+        }
+        const int pa = prev_.items[a], nb = next_.items[b];
+        next_.items[b] = a;
+        prev_.items[a] = b;
+        next_.items[pa] = a2;
+        prev_.items[a2] = pa;
+        next_.items[a2] = b2;
+        prev_.items[b2] = a2;
+        next_.items[b2] = nb;
+        prev_.items[nb] = b2;
+        heads_.Add(b2, 8);
+        c = a;
+        count = Count(a);
+        return true;
+      }
+    return false;
+  }
+
+  DynamicArray<Vec2<double>> pos_;
+  DynamicArray<int> slot_, value_, key_, next_, prev_, heads_, extra_;
+  DynamicArray<char> dead_;
+  int used_ = 0, gridCount_ = 0;
+  double sign_ = 1, allow_ = 0;
+  bool indexed_ = false;
+  EarGrid grid_;
+};
+
 }  // namespace triple_detail
 
 template <class T>
@@ -441,19 +768,47 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
   return std::ldexp(T(1), -std::ilogb(extent));
 }
 
+// Hands the ring the walk left at c (nodes of them) to the rescue; positions at unit size, rounding
+// in the given size.
 template <class T>
-void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
+bool Rescue(RingNode* c, int nodes, VectorArray<Vec2<T>, T> const& pts, T unit, bool anticlockwise, double rounding,
+            DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
+  DynamicArray<Vec2<double>> at;
+  DynamicArray<int> slots, values;
+  if (!at.ReAlloc(nodes) || !slots.ReAlloc(nodes) || !values.ReAlloc(nodes)) return false;
+  double far = 0;
+  RingNode* v = c;
+  for (int k = 0; k < nodes; ++k, v = v->next) {
+    at.items[k] = Vec2<double>(double(pts.items[v->index].x), double(pts.items[v->index].y));
+    slots.items[k] = v->index;
+    values.items[k] = v->value;
+    far = std::fmax(far, std::fmax(std::fabs(at.items[k].x), std::fabs(at.items[k].y)));
+  }
+  // The positions' own rounding, and what the caller says its coordinates carry.
+  const double allowance = 64 * double(std::numeric_limits<T>::epsilon()) * (1 + far) + rounding * double(unit);
+  RingRescue rescue;
+  const int grow = byPoint ? byPoint->count : 0;
+  return rescue.Clip(nodes, at.items, slots.items, values.items, anticlockwise, allowance, [&](int a, int b, int d) {
+    if (byPoint) byPoint->Add(Vec3<int>(rescue.Value(a), rescue.Value(b), rescue.Value(d)), nodes + grow);
+    if (byCorner) byCorner->Add(Vec3<int>(rescue.Slot(a), rescue.Slot(b), rescue.Slot(d)), nodes);
+  });
+}
+
+template <class T>
+bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& given, DynamicArray<int> const& list, bool anticlockwise,
-                   int indexFrom) {
+                   int indexFrom, double rounding) {
   int n = list.count;
   // Positions are per list position: a shorter array cannot serve the list.
-  if (given.count <= 2 || n < 3 || given.count < n) return;
+  if (given.count < n) return false;
+  // Fewer than three corners cover nothing, which is all there is.
+  if (given.count <= 2 || n < 3) return true;
   // A face of micrometres or of kilometres is clipped as the same face at unit size.
   const T unit = UnitScaleOf(given, n);
   // Kept per thread: a fresh copy of a large face would be mapped and faulted in at every call.
   static thread_local VectorArray<Vec2<T>, T> scaled;
   if (unit != T(1)) {
-    if (!scaled.ReAlloc(n)) return;
+    if (!scaled.ReAlloc(n)) return false;
     for (int k = 0; k < n; ++k) scaled.items[k] = given.items[k] * unit;
   }
   VectorArray<Vec2<T>, T> const& pts = unit != T(1) ? scaled : given;
@@ -466,7 +821,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   constexpr int kSmall = 64;
   RingNode smallRing[kSmall];
   DynamicArray<RingNode> bigRing;
-  if (n > kSmall && !bigRing.ReAlloc(n)) return;
+  if (n > kSmall && !bigRing.ReAlloc(n)) return false;
   RingNode* ring = n > kSmall ? bigRing.items : smallRing;
   for (int k = 0; k < n; ++k) ring[k] = RingNode{k, list.items[k], ring + (k > 0 ? k - 1 : n - 1), ring + (k + 1 < n ? k + 1 : 0)};
   RingNode* c = ring;
@@ -491,7 +846,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   bool relaxed = false;
   while (nodes >= 3) {
     if (counter > n) {
-      if (relaxed) break;
+      if (relaxed) return Rescue(c, nodes, pts, unit, anticlockwise, rounding, byPoint, byCorner);
       relaxed = true;
       counter = 0;
     }
@@ -524,7 +879,7 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     // Three nodes, not three points: a pinched outline repeats points while lobes remain.
     if (p == q->next) {
       emit(p, c, q);
-      break;
+      return true;
     }
     // A tip whose sides meet at a right angle or less is far from flat: its angle needs no
     // arccosine (the cosine is then at least 0, or the sides have no length).
@@ -539,25 +894,28 @@ void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     --nodes;
     counter = 0;
   }
+  return true;
 }
 
-template void TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
-                                    VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&, bool, int);
-template void TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
-                                   VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&, bool, int);
+template bool TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
+                                    VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&, bool, int,
+                                    double);
+template bool TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
+                                   VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&, bool, int,
+                                   double);
 
 }  // namespace triple_detail
 
 template <class T>
-void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
+bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise) {
   // Small rings are walked: building the index costs more than it saves.
-  triple_detail::TriplePolygon(byPoint, byCorner, pts, list, anticlockwise, 64);
+  return triple_detail::TriplePolygon(byPoint, byCorner, pts, list, anticlockwise, 64, 0.0);
 }
 
-template void TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
+template bool TriplePolygon<double>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
                                     VectorArray<Vec2<double>, double> const&, DynamicArray<int> const&, bool);
-template void TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
+template bool TriplePolygon<float>(DynamicArray<Vec3<int>>*, DynamicArray<Vec3<int>>*,
                                    VectorArray<Vec2<float>, float> const&, DynamicArray<int> const&, bool);
 template bool TriangleIntersectWithRestPolygon<double>(BStack<int>*, VectorArray<Vec2<double>, double> const&,
                                                        DynamicArray<int>*, bool);

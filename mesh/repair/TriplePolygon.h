@@ -13,19 +13,26 @@
 #include "mesh/repair/IndexListFnc.h"
 
 // Appends the triangles of the loop (planar positions per corner position) to either array;
-// anticlockwise tells how the loop turns. A ring it cannot finish is abandoned with the
-// triangles made so far.
+// anticlockwise tells how the loop turns. The loop may meet itself: touch itself at a corner or
+// along an edge, pass one place twice through separate points, run out and back along a bridge or
+// a spike. True when the triangles cover the loop whole: each turns as the loop does and they
+// cover once every place the loop winds around once, and nothing else. False when the loop has no
+// such cover (it crosses itself, or winds the other way, or twice, somewhere) or the input is
+// unusable (fewer positions than corners, a position that is not finite); the triangles made so
+// far are then appended all the same. Fewer than three corners cover nothing, which is whole.
 template <class T>
-void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
+bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise);
 
 namespace triple_detail {
 // The same with the ear tests of rings of at least indexFrom nodes answered through a grid of
 // cells over the ring instead of a walk around it; the triangles are the same either way.
+// rounding: how far the positions may be off in their own units (a face at map coordinates): a
+// strip no wider than that may be left out or added where the loop meets itself.
 template <class T>
-void TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
+bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner,
                    VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, bool anticlockwise,
-                   int indexFrom);
+                   int indexFrom, double rounding = 0);
 // The older forms likewise.
 st_MESH* triplePolygon(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);
 st_MESH* triplePolygonMaxEdg(Vec3<double>* pts, Vec2<double>* planar, int* list, int n, int indexFrom);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -575,4 +576,93 @@ TEST(Pol, CalcTripleOf100000Corners) {
   CheckCalcTriple({"regular", polyfix::RegularGon(100000, 1), {}, {{77777, false}}});
   CheckCalcTriple({"star", polyfix::Star(100000, 0.5), {}, {{1, true}}});
 }
+}  // namespace pol_test
+
+namespace pol_test {
+namespace {
+
+const std::map<std::string, polyfix::Loops>& Touching() {
+  static const auto cases = polyfix::ReadLoopCases(std::string(KELBO_TEST_SOURCE_DIR) + "/mesh/fixtures/touching.txt");
+  return cases;
+}
+
+// Where a case is laid: the x-y plane, a tilted plane, and 100 m across at (300 km E, 6,250 km N).
+const polyfix::Plane kMapPlane{"map place", {300000, 6250000, 0}, {100, 0, 0}, {0, 100, 0}};
+
+// One listing of a case's loops: every loop from its corner start (mod its count), all reversed
+// when asked, each corner a point of its own, laid in a plane; n faces the way the outline runs.
+struct Laid {
+  Points<double> s;
+  Container<DynamicArray<int>> loops;
+  Vec3<double> n;
+  double scale = 1;  // area in the plane over area in the case
+  Laid(const polyfix::Loops& c, int start, bool reversed, const polyfix::Plane& pl) {
+    scale = Vec3<double>::CrossRight(pl.u, pl.v).Length();
+    n = (reversed == (polyfix::Shoelace(c[0]) > 0)) ? -pl.Facing() : pl.Facing();
+    for (const auto& l : c) {
+      DynamicArray<int>& ids = loops.AddEmptyM(4);
+      const int m = int(l.size());
+      for (int k = 0; k < m; ++k) {
+        const int j = ((start + (reversed ? -k : k)) % m + m) % m;
+        ids.Add(s.AddNewPoint(pl.At(l[size_t(j)]), m), m);
+      }
+    }
+  }
+};
+
+// What the triangles of a polygon cover, seen along n: their area and how many turn away from n.
+struct Cover {
+  bool whole = false;
+  int count = 0, flipped = 0;
+  double area = 0;
+};
+Cover CoverOf(Pol& p, const Vec3<double>& n) {
+  DynamicArray<Vec3<int>> tris;
+  Cover c;
+  c.whole = p.CalcTriple(&tris, nullptr);
+  c.count = tris.count;
+  for (int t = 0; t < tris.count; ++t) {
+    const Vec3<double>& a = p.pnts->Pos(tris.items[t].x);
+    const double w =
+        Vec3<double>::CrossRight(p.pnts->Pos(tris.items[t].y) - a, p.pnts->Pos(tris.items[t].z) - a).Dot(n) / 2;
+    c.flipped += w <= 0;
+    c.area += w;
+  }
+  return c;
+}
+
+// The area the outline less its holes covers.
+double OutlineLessHoles(const polyfix::Loops& c) {
+  double a = std::fabs(polyfix::Shoelace(c[0]));
+  for (size_t h = 1; h < c.size(); ++h) a -= std::fabs(polyfix::Shoelace(c[h]));
+  return a;
+}
+
+}  // namespace
+
+// Loops that meet at a corner or along an edge, a loop that passes one place twice, a bridge out
+// and back through separate points at the same places, spikes: from every start corner, both
+// ways round, in three planes, the triangles cover the face whole, none turned over.
+TEST(Pol, LoopsThatMeetTriangulateWhole) {
+  for (const char* name : {"corner_on_corner", "corner_on_corner_square", "two_holes_share_a_corner",
+                           "two_holes_share_a_corner_b", "two_holes_share_an_edge", "hole_splits_face",
+                           "hole_touches_two_edges", "two_squares_one_loop", "hole_lobe_one_loop", "keyhole_square",
+                           "square_with_spike", "square_with_inward_spike"}) {
+    const polyfix::Loops& c = Touching().at(name);
+    const double want = OutlineLessHoles(c);
+    for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
+      for (bool reversed : {false, true})
+        for (int start = 0; start < int(c[0].size()); ++start) {
+          SCOPED_TRACE(std::string(name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
+                       std::to_string(start));
+          Laid in(c, start, reversed, *pl);
+          Pol p(in.s, in.loops, 1e-10);
+          const Cover got = CoverOf(p, in.n);
+          EXPECT_TRUE(got.whole);
+          EXPECT_EQ(got.flipped, 0);
+          EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
+        }
+  }
+}
+
 }  // namespace pol_test

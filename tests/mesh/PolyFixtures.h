@@ -3,6 +3,8 @@
 // in the x-y plane (facing +z), with an area computed apart from the code under test.
 
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,6 +157,38 @@ inline double Shoelace(const std::vector<P2>& p) {
 
 inline double TriArea(const P2& a, const P2& b, const P2& c) {
   return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+// Cases of outlines with holes from a file: 'case NAME LOOPS', then per loop its corner count and
+// one 'x y' line per corner, the outline first; lines from '#' on are comments. Empty when the file
+// is missing.
+using Loops = std::vector<std::vector<P2>>;
+inline std::map<std::string, Loops> ReadLoopCases(const std::string& path) {
+  std::map<std::string, Loops> out;
+  std::ifstream in(path);
+  std::string word;
+  while (in >> word) {
+    if (word[0] == '#') {
+      std::getline(in, word);
+      continue;
+    }
+    if (word != "case") continue;
+    std::string name;
+    int loops = 0;
+    in >> name >> loops;
+    Loops& c = out[name];
+    for (int j = 0; j < loops && in; ++j) {
+      int n = 0;
+      in >> n;
+      c.emplace_back();
+      for (int k = 0; k < n && in; ++k) {
+        P2 q;
+        in >> q.x >> q.y;
+        c.back().push_back(q);
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace polyfix
