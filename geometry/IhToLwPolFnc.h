@@ -1800,11 +1800,76 @@ struct WalkIndex {
 
 }  // namespace ihtolwpol_detail
 
+// An island seen at another size: its plane positions times a power of two, so every comparison
+// the bridging makes gives what it gives at the island's own size, but for its fixed thresholds,
+// which then measure against the island's size.
+template <class T, class I>
+struct IhScaledIsland {
+  I& base;
+  T scale;
+};
+
+template <class T, class I>
+struct IhIslandView<IhScaledIsland<T, I>> {
+  using S = IhScaledIsland<T, I>;
+  static int LoopCount(const S& s) { return IhIslandView<I>::LoopCount(s.base); }
+  static int VertCount(const S& s, int l) { return IhIslandView<I>::VertCount(s.base, l); }
+  static int PntId(const S& s, int l, int v) { return IhIslandView<I>::PntId(s.base, l, v); }
+  static Vec2<T> Pos2d(const S& s, int l, int v) {
+    const auto p = IhIslandView<I>::Pos2d(s.base, l, v);
+    return Vec2<T>(T(p.x) * s.scale, T(p.y) * s.scale);
+  }
+  static void Prepare(S& s) { IhIslandView<I>::Prepare(s.base); }
+  static void AlignLoop(const S& s, DynamicArray<int>& out) { IhIslandView<I>::AlignLoop(s.base, out); }
+};
+
+// The tolerance an island of the given extent (the larger side of its box) and bound (the largest
+// coordinate magnitude) is worked at: the caller's, but no more than a billionth of the extent,
+// where it would take in the island's own detail, and no less than the rounding of its coordinates.
+template <class T>
+T IhIslandTolFnc(T tol, T extent, T bound) {
+  T t = tol;
+  if (extent > 0 && std::isfinite(extent)) t = std::min(t, extent * T(1e-9));
+  if (std::isfinite(bound)) t = std::max(t, T(64) * std::numeric_limits<T>::epsilon() * bound);
+  return t;
+}
+
+namespace ihtolwpol_detail {
+
+// The larger side of the island's box and its largest coordinate magnitude.
+template <class I, class T>
+void IslandExtent(const I& island, T& extent, T& bound) {
+  T lox = 0, hix = 0, loy = 0, hiy = 0;
+  bool any = false;
+  bound = 0;
+  for (int l = 0; l < IhIslandView<I>::LoopCount(island); ++l)
+    for (int v = 0; v < IhIslandView<I>::VertCount(island, l); ++v) {
+      const auto p = IhIslandView<I>::Pos2d(island, l, v);
+      const T x = T(p.x), y = T(p.y);
+      if (!any) {
+        lox = hix = x;
+        loy = hiy = y;
+        any = true;
+      }
+      lox = std::min(lox, x);
+      hix = std::max(hix, x);
+      loy = std::min(loy, y);
+      hiy = std::max(hiy, y);
+      bound = std::max({bound, std::fabs(x), std::fabs(y)});
+    }
+  extent = std::max(hix - lox, hiy - loy);
+}
+
+template <class T, class I>
+bool BridgeIsland(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I& island, T tol);
+
+}  // namespace ihtolwpol_detail
+
 // One loop of point ids that covers the island. False when some hole has no bridge; out then
-// holds a partial loop and must not be used. out is expected empty on entry.
+// holds a partial loop and must not be used. out is expected empty on entry. The island is bridged
+// as one of about unit size, at the tolerance IhIslandTolFnc gives.
 template <class T, class I>
 bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I& island, T tol) {
-  using HC = HConnect<T>;
   int H = IhIslandView<I>::LoopCount(island) - 1;
   IhIslandView<I>::Prepare(island);
   if (H <= 0) {
@@ -1812,6 +1877,29 @@ bool IhToLwPolFnc(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I
       out.Add(IhIslandView<I>::PntId(island, 0, v), IhIslandView<I>::VertCount(island, 0));
     return true;
   }
+  T extent = 0, bound = 0;
+  ihtolwpol_detail::IslandExtent(island, extent, bound);
+  const T t = IhIslandTolFnc(tol, extent, bound);
+  const T scale = extent > 0 && std::isfinite(extent) ? std::ldexp(T(1), -std::ilogb(extent)) : T(1);
+  if (scale == T(1)) return ihtolwpol_detail::BridgeIsland(out, connects, island, t);
+  IhScaledIsland<T, I> scaled{island, scale};
+  const bool ok = ihtolwpol_detail::BridgeIsland(out, connects, scaled, t * scale);
+  // The records in the island's own units: a power of two scales back exactly.
+  const T back = T(1) / scale;
+  for (int j = 0; j < connects.count; ++j) {
+    HConnect<T>& c = connects.items[j];
+    c.centre = c.centre * back;
+    c.radius *= back;
+    c.radiusSq *= back * back;
+    if (c.HasBridge()) c.length *= back;
+  }
+  return ok;
+}
+
+template <class T, class I>
+bool ihtolwpol_detail::BridgeIsland(DynamicArray<int>& out, DynamicArray<HConnect<T>>& connects, I& island, T tol) {
+  using HC = HConnect<T>;
+  int H = IhIslandView<I>::LoopCount(island) - 1;
   connects.count = 0;
   if (!connects.ReAllocMem(H)) return false;
   if (!connects.ReAlloc(H)) return false;

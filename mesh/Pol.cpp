@@ -7,6 +7,7 @@
 #include "foundation/text/DynamicString.h"
 #include "foundation/text/DynamicStringPrint.h"
 #include "geometry/AlignPolNorm.h"
+#include "geometry/IhHoleCheck.h"
 #include "geometry/IhToLwPolFnc.h"
 #include "geometry/PolygonFnc2D.h"
 #include "geometry/curves/LineSegment.h"
@@ -46,6 +47,13 @@ double PlanarTwiceArea(const Planar& f, double& total) {
     total += std::fabs(c);
   }
   return s;
+}
+
+// A copy of a hole's planar form over the same index list.
+Planar* CopyPlanar(const Planar& hole) {
+  Planar* copy = hole.Clone();
+  copy->indices = hole.indices;
+  return copy;
 }
 
 void RotateToFront(DynamicArray<int>& list, int k) {
@@ -123,11 +131,11 @@ bool Pol::AllocPol(VectorArray<Vec3<double>, double> const& pos) {
   return AllocPol(idx.items, idx.count);
 }
 
-void Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
-  if (loops.count == 0 || !loops.items[0]) return;
-  if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return;
+int Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
+  if (loops.count == 0 || !loops.items[0]) return -1;
+  if (!AllocPol(loops.items[0]->items, loops.items[0]->count)) return -1;
   Alloc2d();
-  if (loops.count < 2 || !pol2d.object) return;
+  if (loops.count < 2 || !pol2d.object) return 0;
   Container<Planar> holes;
   for (int k = 1; k < loops.count; ++k) {
     if (!loops.items[k]) continue;
@@ -137,7 +145,7 @@ void Pol::AllocPol(Container<DynamicArray<int>>& loops, double tol) {
     else
       delete h;
   }
-  AddPolHoles(holes, tol);
+  return holes.count > 0 ? AddPolHoles(holes, tol) : 0;
 }
 
 void Pol::Alloc2d() {
@@ -156,36 +164,52 @@ int Pol::AddPolHoles(Container<Planar>& holes, double tol) {
   if (!pol2d.object) Alloc2d();
   if (!pol2d.object) return -1;
   const CSys<double> frame = pol2d.object->cs;
-  DynamicArray<int> outline;
-  if (TakeBridgedLoop(holes, outline, tol)) return 0;
-  // The outline back, with its planar form in the frame the holes were laid out in.
-  if (outline.count > 0) SwapArrayStore(points, outline);
-  const DynamicArray<int> kept(points);
-  auto restore = [&] {
-    points = kept;
+  Pol2DIHWrap<double, Points<double>> island;
+  island.pnts = pnts;
+  island.outline = pol2d.object;
+  island.holes = &holes;
+  const double t = HoleTol(island, tol);
+  // A hole that crosses the outline or another hole, or lies outside, is refused with the list as
+  // it was; a hole inside another hole takes nothing more away.
+  DynamicArray<char> keep;
+  DynamicArray<IhTouch<double>> touches;
+  if (!IhCheckHolesFnc(keep, island, t, &touches)) return -1;
+  auto outlineBack = [&](DynamicArray<int>& list) {
+    if (list.count > 0) SwapArrayStore(points, list);
     pol2d.ResetObj();
     pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
   };
-  restore();
-  // A hole corner within the tolerance of an outline edge touches the outline there; one that
-  // crosses it keeps the outline whole.
+  // A hole whose corner touches an outline edge is walked into the outline there first: the loop
+  // then passes through the corner, not a rounding off it.
   Container<Planar> rest;
-  DynamicArray<int> touched;
-  if (TouchOutline(holes, rest, tol) && TakeBridgedLoop(rest, touched, tol)) return 0;
-  restore();
+  DynamicArray<int> original;
+  if (TouchOutline(holes, keep, touches, rest, original)) {
+    DynamicArray<int> walked;
+    if (TakeBridgedLoop(rest, walked, t)) return 0;
+    if (walked.count > 0) SwapArrayStore(points, walked);
+    outlineBack(original);
+  }
+  Container<Planar> kept;
+  Container<Planar>* use = &holes;
+  for (int h = 0; h < holes.count; ++h)
+    if (!keep.items[h]) use = &kept;
+  for (int h = 0; use == &kept && h < holes.count; ++h)
+    if (keep.items[h] && holes.items[h]) kept.AddOwned(CopyPlanar(*holes.items[h]), holes.count);
+  DynamicArray<int> outline;
+  if (TakeBridgedLoop(*use, outline, t)) return 0;
+  outlineBack(outline);
   return -1;
+}
+
+double Pol::HoleTol(const Pol2DIHWrap<double, Points<double>>& island, double tol) const {
+  double extent = 0, bound = 0;
+  ihtolwpol_detail::IslandExtent(island, extent, bound);
+  // The planar positions are taken from the points, which carry the rounding of their own size.
+  return std::fmax(IhIslandTolFnc(tol, extent, bound), 2 * CoordinateRounding());
 }
 
 bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, double tol) {
   const Planar& form = *pol2d.object;
-  // A hole with a corner beyond the outline's box crosses the outline.
-  const BBox2D<double>& box = form.box;
-  for (int k = 0; k < holes.count; ++k)
-    for (int v = 0; holes.items[k] && v < holes.items[k]->count; ++v) {
-      const Vec2<double> q = holes.items[k]->items[v];
-      if (!(q.x >= box.min.x - tol && q.x <= box.max.x + tol && q.y >= box.min.y - tol && q.y <= box.max.y + tol))
-        return false;
-    }
   Pol2DIHWrap<double, Points<double>> island;
   island.pnts = pnts;
   island.outline = &form;
@@ -209,76 +233,56 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
   SwapArrayStore(outline, loop);
   Alloc2d();
   if (!pol2d.object) return false;
-  const Planar& f = *pol2d.object;
+  Planar& f = *pol2d.object;
   double loopTotal = 0;
   const double area = PlanarTwiceArea(f, loopTotal);
   const double slack = 1e-9 * (total + loopTotal);
   if (!(std::fabs(std::fabs(area) - std::fabs(want)) <= slack)) return false;
-  // The triangulation reads the loop by its turning: a bridge end whose turn lies within the
-  // rounding of a straight turn back, or a hole that crosses the outline, would have it read the
-  // loop the other way round and cover the holes alone.
-  return std::fabs(area) <= slack || (area > 0) == f.isAcw;
+  // The loop turns by half a turn either way at each bridge's U-turn: its area tells how it runs.
+  if (std::fabs(area) > slack) {
+    f.isAcw = area > 0;
+    f.orientKnown = true;
+  }
+  return true;
 }
 
-bool Pol::TouchOutline(Container<Planar>& holes, Container<Planar>& rest, double tol) {
+bool Pol::TouchOutline(Container<Planar>& holes, const DynamicArray<char>& keep,
+                       const DynamicArray<IhTouch<double>>& touches, Container<Planar>& rest,
+                       DynamicArray<int>& original) {
   const Planar& outline = *pol2d.object;
-  struct Touch {
-    int edge;
-    double t;
-    const Planar* hole;
-    int vert;
-  };
-  DynamicArray<Touch> touches;
+  // Each kept hole's first touch (the list runs by hole, corner and edge); where else it touches
+  // the outline, the triangulation finds the loop touching itself.
+  DynamicArray<IhTouch<double>> first;
+  for (int k = 0; k < touches.count; ++k) {
+    const IhTouch<double>& t = touches.items[k];
+    if (keep.items[t.hole] && (first.count == 0 || first.items[first.count - 1].hole != t.hole)) first.Add(t, 8);
+  }
+  if (first.count == 0) return false;
+  for (int h = 0, j = 0; h < holes.count; ++h) {
+    while (j < first.count && first.items[j].hole < h) ++j;
+    if (!keep.items[h] || !holes.items[h] || (j < first.count && first.items[j].hole == h)) continue;
+    rest.AddOwned(CopyPlanar(*holes.items[h]), holes.count);
+  }
+  std::sort(first.items, first.items + first.count, [](const IhTouch<double>& x, const IhTouch<double>& y) {
+    return x.edge != y.edge ? x.edge < y.edge : x.t < y.t;
+  });
+  // Each touching hole is walked from its touching corner back to it, between the edge's ends.
   const int n = outline.count;
   const DynamicArray<int>& ids = *outline.indices;
-  auto onOutline = [&](int id) {
-    for (int k = 0; k < ids.count; ++k)
-      if (ids.items[k] == id) return true;
-    return false;
-  };
-  // The first corner of a hole that lies within tol of an edge's inside, away from its ends.
-  auto touch = [&](const Planar& hole) {
-    for (int v = 0; v < hole.count; ++v) {
-      if (onOutline(hole.indices->items[v])) continue;
-      const Vec2<double> q = hole.items[v];
-      for (int k = 0; k < n; ++k) {
-        const Vec2<double> a = outline.items[k], ab = outline.items[(k + 1) % n] - a;
-        const double l2 = ab.Dot(ab);
-        if (!(l2 > 0) || (q - a).Length() <= tol || (q - a - ab).Length() <= tol) continue;
-        const double t = (q - a).Dot(ab) / l2;
-        if (t > 0 && t < 1 && (a + ab * t - q).Length() <= tol) return Touch{k, t, &hole, v};
-      }
-    }
-    return Touch{-1, 0, &hole, -1};
-  };
-  for (int h = 0; h < holes.count; ++h) {
-    const Planar* hole = holes.items[h];
-    if (!hole || !hole->indices) continue;
-    const Touch t = touch(*hole);
-    if (t.edge >= 0) {
-      touches.Add(t, 4);
-    } else {
-      Planar* copy = hole->Clone();
-      copy->indices = hole->indices;
-      rest.AddOwned(copy, holes.count);
-    }
-  }
-  if (touches.count == 0) return false;
-  std::sort(touches.items, touches.items + touches.count,
-            [](const Touch& x, const Touch& y) { return x.edge != y.edge ? x.edge < y.edge : x.t < y.t; });
-  // Each touching hole is walked from its touching corner back to it, between the edge's ends.
   DynamicArray<int> out;
   for (int k = 0, j = 0; k < n; ++k) {
     out.Add(ids.items[k], n);
-    for (; j < touches.count && touches.items[j].edge == k; ++j) {
-      const Touch& t = touches.items[j];
-      const int m = t.hole->count;
-      for (int s = 0; s <= m; ++s) out.Add(t.hole->indices->items[(t.vert + s) % m], n);
+    for (; j < first.count && first.items[j].edge == k; ++j) {
+      const IhTouch<double>& t = first.items[j];
+      const Planar& hole = *holes.items[t.hole];
+      const int m = hole.count;
+      for (int s = 0; s <= m; ++s) out.Add(hole.indices->items[(t.vert + s) % m], n);
     }
   }
   // In the outline's own frame, in which the holes were laid out.
   const CSys<double> frame = outline.cs;
-  points = out;
+  SwapArrayStore(original, points);
+  SwapArrayStore(points, out);
   pol2d.ResetObj();
   pol2d.object = new Planar(*pnts, points, true, true, false, &frame, false);
   return true;

@@ -31,6 +31,10 @@ template <class T>
 class DynamicGrid;
 template <class T>
 class PolPick;
+template <class T, class P>
+struct Pol2DIHWrap;
+template <class T>
+struct IhTouch;
 class Viewport;
 struct PNTEDGPARAMPARAM;
 
@@ -62,15 +66,21 @@ class Pol {
   // Runs of one index collapse (a closing repeat stays); false and unchanged under 2 indices.
   bool AllocPol(int const* idx, int n);
   bool AllocPol(VectorArray<Vec3<double>, double> const& pos);
-  // Holes are turned against the outline and bridged by AddPolHoles.
-  void AllocPol(Container<DynamicArray<int>>& loops, double tol);
+  // Holes are turned against the outline and bridged by AddPolHoles, whose answer this gives (0
+  // without holes); -1 also when the outline has fewer than 2 points.
+  int AllocPol(Container<DynamicArray<int>>& loops, double tol);
   void Alloc2d();
   // In the given frame, after turning the list to face the frame's Z axis.
   void Alloc2d(CSys<double> const& cs);
-  // Folds holes (planar forms in the outline's frame) into the loop: 0, or -1 when some hole
-  // cannot be bridged, or the bridged loop would not cover the outline less its holes (the list
-  // then stays the outline). A hole corner within tol of an outline edge touches the outline there.
-  // The bridged loop keeps the planar form it was checked in.
+  // Folds holes (planar forms in the outline's frame, running against it) into the loop, each
+  // joined by a bridge run out and back: 0 when the loop covers the outline less its holes. -1,
+  // the list and its planar form as they were (the outline alone), when some hole crosses the
+  // outline, another hole or itself, or lies outside the outline, or when no such loop is found.
+  // Holes may touch the outline and each other at corners and along edges; a hole corner within
+  // the tolerance of an outline edge touches the outline there. A hole inside another hole is left
+  // out. The tolerance is tol, but no more than a billionth of the face's size and no less than
+  // the rounding of its coordinates. The bridged loop keeps the planar form it was checked in,
+  // turned the way its area runs.
   int AddPolHoles(Container<Polygon2D<Points<double>, double>>& holes, double tol);
   void SetElemSketchMat(int elem, int sketch, int mat, int spare);
   void SetElemSketchMat(Pol const& other);
@@ -164,17 +174,21 @@ class Pol {
   // How far the point coordinates may be off by their own rounding: a few units in the last place
   // of the largest.
   double CoordinateRounding() const;
+  // The tolerance the holes of the island are sorted out and bridged at (see AddPolHoles).
+  double HoleTol(const Pol2DIHWrap<double, Points<double>>& island, double tol) const;
   void RefreshBox();
   // Replaces the outline (the list and its planar form) by the loop that bridges the holes into it,
   // with the loop's planar form, and answers whether the loop covers the outline less the holes
   // and turns as it runs. outline receives the outline's list once the loop has taken its place;
   // it stays empty, and the polygon untouched, when no loop is found.
   bool TakeBridgedLoop(Container<Polygon2D<Points<double>, double>>& holes, DynamicArray<int>& outline, double tol);
-  // The outline with every hole that has a corner within tol of an edge's inside walked into it at
-  // that corner, with its planar form in the outline's frame; rest gets copies of the other holes.
-  // False, the outline untouched, when no hole touches.
-  bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes,
-                    Container<Polygon2D<Points<double>, double>>& rest, double tol);
+  // The outline with every kept hole that touches an edge (touches, as IhCheckHolesFnc lists them)
+  // walked into it at its first touching corner, with its planar form in the outline's frame;
+  // original receives the outline's list, rest copies of the other kept holes. False, all
+  // untouched, when no kept hole touches.
+  bool TouchOutline(Container<Polygon2D<Points<double>, double>>& holes, const DynamicArray<char>& keep,
+                    const DynamicArray<IhTouch<double>>& touches, Container<Polygon2D<Points<double>, double>>& rest,
+                    DynamicArray<int>& original);
 };
 
 // The position in idx of the point nearest to p (the first of equal distances); idx not empty.

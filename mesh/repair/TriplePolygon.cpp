@@ -411,14 +411,16 @@ bool WalkEarBlocked(Node* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray
   return hits ? hits->count > 0 : false;
 }
 
-// The rest of a ring the walk could not finish, clipped again with every corner taken by its place:
-// corners that lie at one place are one point whichever index they carry (a bridge run out and back
-// through separate points, holes meeting at a corner). The side tests are exact; a tip is flat when
-// its triangle is no higher than the allowance over its longest side. A ring no ear can be cut from
-// loses its flat corners, or is split where it meets itself or along a diagonal, and each part is
-// clipped in turn. Every triangle turns as the loop does and every step takes from the ring exactly
-// what it emits, or a strip no wider than the allowance; so when every ring is used up the triangles
-// cover the loop once, and only the loop (where it does not wind once, no ring is used up).
+// A loop the walk could not finish, clipped again with every corner taken by its place: corners
+// that lie at one place are one point whichever index they carry (a bridge run out and back through
+// separate points, holes meeting at a corner), and a corner on an edge, or off it by no more than
+// the allowance, is a place the loop passes twice. Corners repeated next to themselves and spikes
+// go first. The side tests are exact; a tip is flat when its triangle is no higher than the
+// allowance over its longest side. A ring no ear can be cut from loses its flat corners, or is
+// split where it meets itself or along a diagonal, and each part is clipped in turn. Every
+// triangle turns as the loop does and every step takes from the ring exactly what it emits, or a
+// strip no wider than the allowance; so when every ring is used up the triangles cover the loop
+// once, and only the loop (where it does not wind once, no ring is used up).
 class RingRescue {
  public:
   // m corners in ring order: planar positions (unit size), corner positions and point values;
@@ -448,9 +450,9 @@ class RingRescue {
     allow_ = allowance;
     if (!Keys(m)) return false;
     indexed_ = m >= kIndexFrom;
-    gridCount_ = indexed_ ? m : 0;
-    if (indexed_) grid_.Build(m, [&](int k) { return pos_.items[k]; }, key_.items, std::numeric_limits<double>::epsilon());
     extra_.count = 0;
+    if (indexed_) BuildGrid();
+    if (!OnEdges(m)) return false;
     heads_.count = 0;
     heads_.Add(0, 8);
     bool whole = true;
@@ -466,6 +468,65 @@ class RingRescue {
 
  private:
   static constexpr int kIndexFrom = 64;
+
+  void BuildGrid() {
+    gridCount_ = used_;
+    grid_.Build(used_, [&](int k) { return pos_.items[k]; }, key_.items, std::numeric_limits<double>::epsilon());
+  }
+
+  // Every corner that lies on an edge of the loop, or off it by no more than the allowance
+  // (corners meant to meet an edge, rounded off it), gets a node of its own on that edge, so the
+  // loop passes that place twice and no ear can reach past it. The nodes join the grid.
+  bool OnEdges(int m) {
+    struct On {
+      int edge, corner;
+      double t;
+    };
+    DynamicArray<On> on;
+    auto near = [&](int a, int w) {
+      const int b = next_.items[a];
+      if (key_.items[w] == key_.items[a] || key_.items[w] == key_.items[b]) return;
+      const Vec2<double>&A = pos_.items[a], &B = pos_.items[b], &W = pos_.items[w];
+      const Vec2<double> ab = B - A;
+      const double l2 = ab.Dot(ab);
+      if (!(l2 > 0)) return;
+      const double t = (W - A).Dot(ab) / l2;
+      if (t > 0 && t < 1 && (A + ab * t - W).Length() <= allow_ && (W - A).Length() > allow_ &&
+          (W - B).Length() > allow_)
+        on.Add(On{a, w, t}, 16);
+    };
+    for (int a = 0; a < m; ++a) {
+      const Vec2<double>&A = pos_.items[a], &B = pos_.items[next_.items[a]];
+      const double lox = std::fmin(A.x, B.x) - allow_, hix = std::fmax(A.x, B.x) + allow_;
+      const double loy = std::fmin(A.y, B.y) - allow_, hiy = std::fmax(A.y, B.y) + allow_;
+      if (indexed_) {
+        const Vec2<double> tri[3] = {A, B, B};
+        grid_.AnyNear(tri, lox, loy, hix, hiy, [&](const EarGrid::Item& it) {
+          if (!(it.x < lox || it.x > hix || it.y < loy || it.y > hiy)) near(a, it.slot);
+          return false;
+        });
+      } else {
+        for (int w = 0; w < m; ++w) near(a, w);
+      }
+    }
+    if (on.count == 0) return true;
+    std::sort(on.items, on.items + on.count,
+              [](const On& x, const On& y) { return x.edge != y.edge ? x.edge < y.edge : x.t < y.t; });
+    if (used_ + on.count + 2 * m + 8 > pos_.count) {
+      const int cap = used_ + on.count + 2 * m + 8;
+      if (!pos_.ReAlloc(cap) || !slot_.ReAlloc(cap) || !value_.ReAlloc(cap) || !key_.ReAlloc(cap) ||
+          !next_.ReAlloc(cap) || !prev_.ReAlloc(cap) || !dead_.ReAlloc(cap))
+        return false;
+    }
+    // Along each edge in order, each after the last one placed.
+    for (int k = 0; k < on.count; ++k) {
+      const int after = k > 0 && on.items[k - 1].edge == on.items[k].edge ? used_ - 1 : on.items[k].edge;
+      Insert(on.items[k].corner, after);
+    }
+    extra_.count = 0;
+    if (indexed_) BuildGrid();
+    return true;
+  }
 
   // key: the point value of the first corner (in ring order) at the same place.
   bool Keys(int m) {
@@ -554,21 +615,45 @@ class RingRescue {
     return grid_.AnyNear(tri, lox, loy, hix, hiy, [&](const EarGrid::Item& it) { return near(it.slot); });
   }
 
+  // A corner repeated next to itself, or a spike out to a place and back (the corners before and
+  // after it at one place): no area.
+  bool Degenerate(int c) const {
+    const int kp = key_.items[prev_.items[c]];
+    return kp == key_.items[c] || kp == key_.items[next_.items[c]];
+  }
+
+  // Removes the degenerate corners of the ring at c, each removal asking again of the corner before.
+  void Clean(int& c, int& count) {
+    int v = c;
+    for (int steps = count; steps > 0 && count >= 3; --steps) {
+      while (count >= 3 && Degenerate(v)) {
+        const int p = prev_.items[v];
+        Remove(v, count);
+        v = p;
+        steps = count;
+      }
+      v = next_.items[v];
+    }
+    c = v;
+  }
+
   template <class Emit>
   bool ClipRing(int h, Emit& emit) {
     int count = Count(h), counter = 0, c = h;
+    Clean(c, count);
     while (count >= 3) {
       if (counter > count) {
-        if (DropFlat(c, count) || SplitAtPinch(c, count) || SplitAlongDiagonal(c, count)) {
+        if (DropFlat(c, count) || SplitAtPinch(c, count) || SplitAtTouch(c, count) ||
+            SplitAlongDiagonal(c, count)) {
+          Clean(c, count);
           counter = 0;
           continue;
         }
-        return false;
+          return false;
       }
       const int p = prev_.items[c], q = next_.items[c];
       ++counter;
-      // A corner repeated next to itself, or a spike out to a place and back: no area.
-      if (key_.items[p] == key_.items[c] || key_.items[p] == key_.items[q]) {
+      if (Degenerate(c)) {
         Remove(c, count);
         c = p;
         counter = 0;
@@ -586,7 +671,8 @@ class RingRescue {
         }
         continue;
       }
-      if (d < 0 || Blocked(c, count)) {
+      // An ear beside a spike would take the spike's side for its own.
+      if (d < 0 || Degenerate(p) || Degenerate(q) || Blocked(c, count)) {
         c = q;
         continue;
       }
@@ -643,15 +729,85 @@ class RingRescue {
       if (key[ord[i0]] != key[ord[i1]]) continue;
       const double part = sum.items[i1] - sum.items[i0], rest = total - part;
       if (!(sign_ * part > room && sign_ * rest > room)) continue;
-      const int a = ord[i0], b = ord[i1], pa = prev_.items[a], pb = prev_.items[b];
-      next_.items[pb] = a;
-      prev_.items[a] = pb;
-      next_.items[pa] = b;
-      prev_.items[b] = pa;
-      heads_.Add(b, 8);
-      c = a;
-      count = Count(a);
+      Pinch(ord[i0], ord[i1], c, count);
       return true;
+    }
+    return false;
+  }
+
+  // Splits the ring at nodes a and b of one place: a and the nodes after it up to b make one ring,
+  // b and the nodes after it up to a the other, which is queued.
+  void Pinch(int a, int b, int& c, int& count) {
+    const int pa = prev_.items[a], pb = prev_.items[b];
+    next_.items[pb] = a;
+    prev_.items[a] = pb;
+    next_.items[pa] = b;
+    prev_.items[b] = pa;
+    heads_.Add(b, 8);
+    c = a;
+    count = Count(a);
+  }
+
+  // A new node at node v's place, on the ring between a and its next node.
+  int Insert(int v, int a) {
+    const int k = used_++, b = next_.items[a];
+    pos_.items[k] = pos_.items[v];
+    slot_.items[k] = slot_.items[v];
+    value_.items[k] = value_.items[v];
+    key_.items[k] = key_.items[v];
+    dead_.items[k] = 0;
+    extra_.Add(k, 8);
+    next_.items[a] = k;
+    prev_.items[k] = a;
+    next_.items[k] = b;
+    prev_.items[b] = k;
+    return k;
+  }
+
+  // A corner lying on an edge of the ring, or off it by no more than the allowance (points that
+  // meet on an edge, rounded apart), made a place the ring passes twice and split there, when both
+  // parts turn as the loop does.
+  bool SplitAtTouch(int& c, int& count) {
+    if (used_ + 1 > pos_.count) return false;
+    DynamicArray<int> order;
+    if (!order.ReAlloc(count)) return false;
+    long long budget = 1LL << 22;
+    int v = c;
+    for (int k = 0; k < count; ++k, v = next_.items[v]) order.items[k] = v;
+    double scale = 0;
+    for (int k = 0; k < count; ++k) scale = std::fmax(scale, pos_.items[order.items[k]].Length());
+    const double room = 64 * std::numeric_limits<double>::epsilon() * scale * scale * count;
+    for (int i = 0; i < count; ++i) {
+      budget -= count;
+      if (budget < 0) return false;
+      const int w = order.items[i];
+      const Vec2<double>& W = pos_.items[w];
+      // Twice the area of the ring from w up to each node, with the edge back to w.
+      double run = 0, total = 0;
+      for (int k = 0; k < count; ++k) {
+        const Vec2<double>&A = pos_.items[order.items[(i + k) % count]], &B = pos_.items[order.items[(i + k + 1) % count]];
+        total += Cross2(A, B);
+      }
+      for (int k = 1; k + 1 < count; ++k) {
+        const int a = order.items[(i + k) % count], b = order.items[(i + k + 1) % count];
+        const Vec2<double>&A = pos_.items[a], &B = pos_.items[b];
+        run += Cross2(pos_.items[order.items[(i + k - 1) % count]], A);
+        if (key_.items[a] == key_.items[w] || key_.items[b] == key_.items[w]) continue;
+        const Vec2<double> ab = B - A;
+        const double l2 = ab.Dot(ab);
+        if (!(l2 > 0)) continue;
+        const double t = (W - A).Dot(ab) / l2;
+        if (!(t > 0 && t < 1) || (A + ab * t - W).Length() > allow_ || (W - A).Length() <= allow_ ||
+            (W - B).Length() <= allow_)
+          continue;
+        // w ... a, then the new node at w's place; and the new node, b ... back to w.
+        const double part = run + Cross2(A, W);
+        const double rest = total - Cross2(A, B) + Cross2(A, W) + Cross2(W, B) - part;
+        if (!(sign_ * part > room && sign_ * rest > room)) continue;
+        const int w2 = Insert(w, a);
+        Pinch(w2, w, c, count);
+        return true;
+      }
     }
     return false;
   }
@@ -768,22 +924,22 @@ T UnitScaleOf(VectorArray<Vec2<T>, T> const& pts, int n) {
   return std::ldexp(T(1), -std::ilogb(extent));
 }
 
-// Hands the ring the walk left at c (nodes of them) to the rescue; positions at unit size, rounding
-// in the given size.
+// Clips the whole loop by the rescue, in place of what the walk made of it; positions at unit
+// size, rounding in the given size.
 template <class T>
-bool Rescue(RingNode* c, int nodes, VectorArray<Vec2<T>, T> const& pts, T unit, bool anticlockwise, double rounding,
-            DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
+bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T unit, bool anticlockwise,
+            double rounding, DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* byCorner) {
+  const int nodes = list.count;
   DynamicArray<Vec2<double>> at;
-  DynamicArray<int> slots, values;
-  if (!at.ReAlloc(nodes) || !slots.ReAlloc(nodes) || !values.ReAlloc(nodes)) return false;
+  DynamicArray<int> slots;
+  if (!at.ReAlloc(nodes) || !slots.ReAlloc(nodes)) return false;
   double far = 0;
-  RingNode* v = c;
-  for (int k = 0; k < nodes; ++k, v = v->next) {
-    at.items[k] = Vec2<double>(double(pts.items[v->index].x), double(pts.items[v->index].y));
-    slots.items[k] = v->index;
-    values.items[k] = v->value;
+  for (int k = 0; k < nodes; ++k) {
+    at.items[k] = Vec2<double>(double(pts.items[k].x), double(pts.items[k].y));
+    slots.items[k] = k;
     far = std::fmax(far, std::fmax(std::fabs(at.items[k].x), std::fabs(at.items[k].y)));
   }
+  const DynamicArray<int>& values = list;
   // The positions' own rounding, and what the caller says its coordinates carry.
   const double allowance = 64 * double(std::numeric_limits<T>::epsilon()) * (1 + far) + rounding * double(unit);
   RingRescue rescue;
@@ -812,6 +968,7 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
     for (int k = 0; k < n; ++k) scaled.items[k] = given.items[k] * unit;
   }
   VectorArray<Vec2<T>, T> const& pts = unit != T(1) ? scaled : given;
+  const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
   auto emit = [&](RingNode* p, RingNode* c, RingNode* q) {
     if (byPoint) byPoint->Add(Vec3<int>(p->value, c->value, q->value), n);
     if (byCorner) byCorner->Add(Vec3<int>(p->index, c->index, q->index), n);
@@ -846,7 +1003,11 @@ bool TriplePolygon(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* by
   bool relaxed = false;
   while (nodes >= 3) {
     if (counter > n) {
-      if (relaxed) return Rescue(c, nodes, pts, unit, anticlockwise, rounding, byPoint, byCorner);
+      if (relaxed) {
+        if (byPoint) byPoint->count = byPointAt;
+        if (byCorner) byCorner->count = byCornerAt;
+        return Rescue(list, pts, unit, anticlockwise, rounding, byPoint, byCorner);
+      }
       relaxed = true;
       counter = 0;
     }

@@ -299,10 +299,30 @@ TEST(IhToLwPolFnc, FloatTwinOverPositions) {
 namespace {
 
 // The bridging steps exactly as the algorithm states them, one nearest-hole search and one full
-// crossing test per try: the oracle for the faster searches of IhToLwPolFnc.
+// crossing test per try, on the island brought to unit size at its working tolerance, the records
+// brought back: the oracle for the faster searches of IhToLwPolFnc.
+template <class W>
+void LiteralBridgesOf(DynamicArray<HConnect<double>>& con, const W& w, double tol);
+
 void LiteralBridges(DynamicArray<HConnect<double>>& con, const Wrap& w, double tol) {
+  double extent = 0, bound = 0;
+  ihtolwpol_detail::IslandExtent(w, extent, bound);
+  const double scale = extent > 0 && std::isfinite(extent) ? std::ldexp(1.0, -std::ilogb(extent)) : 1.0;
+  const IhScaledIsland<double, const Wrap> unit{w, scale};
+  LiteralBridgesOf(con, unit, IhIslandTolFnc(tol, extent, bound) * scale);
+  for (int j = 0; j < con.count; ++j) {
+    HConnect<double>& c = con.items[j];
+    c.centre = c.centre * (1 / scale);
+    c.radius /= scale;
+    c.radiusSq /= scale * scale;
+    if (c.HasBridge()) c.length /= scale;
+  }
+}
+
+template <class W>
+void LiteralBridgesOf(DynamicArray<HConnect<double>>& con, const W& w, double tol) {
   using HC = HConnect<double>;
-  using View = IhIslandView<Wrap>;
+  using View = IhIslandView<W>;
   const int H = View::LoopCount(w) - 1;
   con.count = 0;
   EXPECT_TRUE(con.ReAlloc(H));

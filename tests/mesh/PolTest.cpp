@@ -576,9 +576,7 @@ TEST(Pol, CalcTripleOf100000Corners) {
   CheckCalcTriple({"regular", polyfix::RegularGon(100000, 1), {}, {{77777, false}}});
   CheckCalcTriple({"star", polyfix::Star(100000, 0.5), {}, {{1, true}}});
 }
-}  // namespace pol_test
 
-namespace pol_test {
 namespace {
 
 const std::map<std::string, polyfix::Loops>& Touching() {
@@ -661,6 +659,83 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
           EXPECT_TRUE(got.whole);
           EXPECT_EQ(got.flipped, 0);
           EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
+        }
+  }
+}
+
+// Every threshold of the bridging is relative to the face's size and its coordinates' rounding:
+// two and three holes inside a face 1 um across stay holes and the face keeps its area, as at a
+// thousand times the size; holes along the outline of a face 1 m across, tilted, at (300 km E,
+// 6,250 km N), whose corners on the outline's edges are off them by the coordinates' rounding,
+// touch the outline from every start.
+TEST(Pol, HoleThresholdsFollowTheFacesSize) {
+  const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3), far(300000, 6250000, 0);
+  const polyfix::Plane unit{"x-y plane", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const polyfix::Plane thousand{"x-y plane, a thousand times the size", {0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}};
+  const polyfix::Plane tilted{"tilted plane", {5e-6, -3e-6, 2e-6}, U, V};
+  const polyfix::Plane map{"tilted at the map place", far, U, V};
+  const struct {
+    const char* name;
+    std::vector<const polyfix::Plane*> planes;
+  } rows[] = {{"holes_lost_small", {&unit, &thousand, &tilted}},
+              {"area_lost_small", {&unit, &thousand, &tilted}},
+              {"corner_on_corner_square", {&map}},
+              {"hole_splits_face", {&map}},
+              {"hole_touches_two_edges", {&map}},
+              {"two_holes_share_an_edge", {&map}}};
+  for (const auto& row : rows) {
+    const polyfix::Loops& c = Touching().at(row.name);
+    const double want = OutlineLessHoles(c);
+    for (const polyfix::Plane* pl : row.planes)
+      for (bool reversed : {false, true})
+        for (int start = 0; start < int(c[0].size()); ++start) {
+          SCOPED_TRACE(std::string(row.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
+                       std::to_string(start));
+          Laid in(c, start, reversed, *pl);
+          Pol p;
+          p.pnts = &in.s;
+          EXPECT_EQ(p.AllocPol(in.loops, 1e-10), 0);
+          const Cover got = CoverOf(p, in.n);
+          EXPECT_TRUE(got.whole);
+          EXPECT_EQ(got.flipped, 0);
+          EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
+        }
+  }
+}
+
+// Holes that are no holes of the outline: a hole inside a hole takes nothing more away; a hole that
+// crosses the outline (inside its box, or by 1e-6 of its size), another hole or itself, or lies
+// outside, is refused, the polygon staying the outline whole; a loop that crosses itself has no
+// cover and gets no triangles. The same answer from every listing, in three planes.
+TEST(Pol, HolesThatAreNoHolesAreLeftOutOrRefused) {
+  const struct {
+    const char* name;
+    int bridged;   // AllocPol's answer
+    bool whole;    // CalcTriple's
+    double area;   // of the triangles, in the case's units
+  } rows[] = {{"nested_holes", 0, true, 0.64},
+              {"hole_crossing_inside_box", -1, true, 3},
+              {"hole_crossing_by_1e-6", -1, true, 1},
+              {"holes_crossing_each_other", -1, true, 1},
+              {"hole_crossing_itself", -1, true, 1},
+              {"hole_outside", -1, true, 1},
+              {"bow_tie", 0, false, 0}};
+  for (const auto& row : rows) {
+    const polyfix::Loops& c = Touching().at(row.name);
+    for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
+      for (bool reversed : {false, true})
+        for (int start = 0; start < int(c[0].size()); ++start) {
+          SCOPED_TRACE(std::string(row.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
+                       std::to_string(start));
+          Laid in(c, start, reversed, *pl);
+          Pol p;
+          p.pnts = &in.s;
+          EXPECT_EQ(p.AllocPol(in.loops, 1e-10), row.bridged);
+          const Cover got = CoverOf(p, in.n);
+          EXPECT_EQ(got.whole, row.whole);
+          EXPECT_EQ(got.flipped, 0);
+          EXPECT_EQ(got.count == 0, !row.whole);
+          EXPECT_NEAR(got.area / in.scale, row.area, 1e-9 * row.area);
         }
   }
 }

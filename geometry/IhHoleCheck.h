@@ -1,0 +1,294 @@
+#pragma once
+// How the holes of an island lie against its outline and each other, before they are bridged: a
+// hole must lie inside the outline, crossing neither the outline, nor another hole, nor itself;
+// it may touch them at corners or along edges. A hole inside another hole takes nothing more away
+// and is left out. The island is read through IhIslandView<I>.
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "foundation/containers/DynamicArray.h"
+#include "foundation/containers/RawArray.h"
+#include "geometry/IhIslandView.h"
+#include "geometry/PolygonFnc2D.h"
+#include "math/BBox.h"
+#include "math/BoxPairs.h"
+#include "math/Vec.h"
+
+namespace ihholecheck_detail {
+
+template <class T>
+struct Edge {
+  Vec2<T> a, b;
+  int loop;
+};
+
+// The segments ab and cd cross, each one's ends lying beyond tol on either side of the other's
+// line; touching within tol is no crossing.
+template <class T>
+bool CrossesBeyond(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c, const Vec2<T>& d, T tol) {
+  const Vec2<T> ab = b - a, cd = d - c;
+  const T lab = ab.Length(), lcd = cd.Length();
+  if (!(lab > tol) || !(lcd > tol)) return false;
+  const T c1 = Cross2(ab, c - a), c2 = Cross2(ab, d - a);
+  const T room = tol * lab;
+  if (!((c1 > room && c2 < -room) || (c1 < -room && c2 > room))) return false;
+  const T c3 = Cross2(cd, a - c), c4 = Cross2(cd, b - c), room2 = tol * lcd;
+  return (c3 > room2 && c4 < -room2) || (c3 < -room2 && c4 > room2);
+}
+
+template <class T>
+T DistToSegment(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b) {
+  Vec2<T> f = a;
+  if (a != b) p.ProjEdge(f, a, b);
+  return (p - f).Length();
+}
+
+// The island's edges bucketed in a uniform grid by their boxes widened by tol.
+template <class T>
+struct HoleGrid {
+  DynamicArray<Edge<T>> edges;
+  DynamicArray<int> start, list;  // per cell: its edges
+  mutable DynamicArray<int> stamp;
+  mutable int query = 0;
+  Vec2<T> lo, hi;
+  T cw = 1, ch = 1, tol = 0;
+  int g = 1;
+
+  int CellX(T x) const { return Clamp((x - lo.x) / cw); }
+  int CellY(T y) const { return Clamp((y - lo.y) / ch); }
+  int Clamp(T f) const { return f >= 0 ? (f < T(g - 1) ? int(f) : g - 1) : 0; }
+
+  bool Build(DynamicArray<Edge<T>>& from, T t) {
+    tol = t;
+    SwapArrayStore(edges, from);
+    const int n = edges.count;
+    if (n == 0) return true;
+    lo = hi = edges.items[0].a;
+    for (int k = 0; k < n; ++k) {
+      const Vec2<T>& p = edges.items[k].a;
+      lo = Vec2<T>(std::min(lo.x, p.x), std::min(lo.y, p.y));
+      hi = Vec2<T>(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    g = std::clamp(int(std::sqrt(double(n) / 2)), 1, 1024);
+    cw = (hi.x - lo.x) / T(g);
+    ch = (hi.y - lo.y) / T(g);
+    if (!(cw > 0)) cw = 1;
+    if (!(ch > 0)) ch = 1;
+    const int cells = g * g;
+    if (!start.ReAlloc(cells + 1) || !stamp.ReAlloc(n)) return false;
+    for (int c = 0; c <= cells; ++c) start.items[c] = 0;
+    for (int k = 0; k < n; ++k) stamp.items[k] = 0;
+    auto each = [&](int k, auto f) {
+      const Edge<T>& e = edges.items[k];
+      const int x0 = CellX(std::min(e.a.x, e.b.x) - tol), x1 = CellX(std::max(e.a.x, e.b.x) + tol);
+      const int y0 = CellY(std::min(e.a.y, e.b.y) - tol), y1 = CellY(std::max(e.a.y, e.b.y) + tol);
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) f(y * g + x);
+    };
+    for (int k = 0; k < n; ++k) each(k, [&](int c) { ++start.items[c + 1]; });
+    for (int c = 0; c < cells; ++c) start.items[c + 1] += start.items[c];
+    if (!list.ReAlloc(start.items[cells])) return false;
+    DynamicArray<int> fill;
+    if (!fill.ReAlloc(cells)) return false;
+    for (int c = 0; c < cells; ++c) fill.items[c] = start.items[c];
+    for (int k = 0; k < n; ++k) each(k, [&](int c) { list.items[fill.items[c]++] = k; });
+    return true;
+  }
+
+  // Whether p lies within tol of an outline edge: such edges share p's cell.
+  bool OnOutline(const Vec2<T>& p) const {
+    const int c = CellY(p.y) * g + CellX(p.x);
+    for (int i = start.items[c]; i < start.items[c + 1]; ++i) {
+      const Edge<T>& e = edges.items[list.items[i]];
+      if (e.loop == 0 && DistToSegment(p, e.a, e.b) <= tol) return true;
+    }
+    return false;
+  }
+
+  // Whether p, off the outline, lies inside it: the outline edges that the ray from p towards +x
+  // passes, counted once each, half-open at their ends' levels.
+  bool InsideOutline(const Vec2<T>& p) const {
+    ++query;
+    const int y = CellY(p.y);
+    int crossings = 0;
+    for (int x = CellX(p.x); x < g; ++x) {
+      const int c = y * g + x;
+      for (int i = start.items[c]; i < start.items[c + 1]; ++i) {
+        const int k = list.items[i];
+        const Edge<T>& e = edges.items[k];
+        if (e.loop != 0 || stamp.items[k] == query) continue;
+        stamp.items[k] = query;
+        if ((e.a.y > p.y) == (e.b.y > p.y)) continue;
+        const T at = e.a.x + (e.b.x - e.a.x) * (p.y - e.a.y) / (e.b.y - e.a.y);
+        if (at > p.x) ++crossings;
+      }
+    }
+    return crossings % 2 == 1;
+  }
+};
+
+}  // namespace ihholecheck_detail
+
+// A hole corner within the tolerance of an outline edge, away from the edge's ends: the edge
+// (outline vertex at its start) and the parameter along it.
+template <class T>
+struct IhTouch {
+  int hole, vert, edge;
+  T t;
+};
+
+// Sorts the holes of the island (loops 1 on) at the tolerance tol: keep receives 1 for a hole to
+// bridge, 0 for one inside another hole (or the same as an earlier one). touches, when given,
+// receives every hole corner that touches an outline edge inside its ends, ordered by hole, corner
+// and edge. False when some hole
+// crosses the outline, another hole or itself, lies outside the outline, encloses nothing wider
+// than tol, or has a position that is not finite.
+template <class T, class I>
+bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicArray<IhTouch<T>>* touchList = nullptr) {
+  using namespace ihholecheck_detail;
+  using View = IhIslandView<I>;
+  const int loops = View::LoopCount(island), H = loops - 1;
+  if (!keep.ReAlloc(H > 0 ? H : 0)) return false;
+  if (touchList) touchList->count = 0;
+  for (int h = 0; h < H; ++h) keep.items[h] = 1;
+  if (H <= 0) return true;
+  DynamicArray<Edge<T>> edges;
+  DynamicArray<int> loopStart;
+  if (!loopStart.ReAlloc(loops + 1)) return false;
+  loopStart.items[0] = 0;
+  for (int l = 0; l < loops; ++l) {
+    const int n = View::VertCount(island, l);
+    for (int v = 0; v < n; ++v) {
+      const auto a = View::Pos2d(island, l, v), b = View::Pos2d(island, l, (v + 1) % n);
+      if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
+      edges.Add(Edge<T>{Vec2<T>(T(a.x), T(a.y)), Vec2<T>(T(b.x), T(b.y)), l}, 256);
+    }
+    loopStart.items[l + 1] = edges.count;
+  }
+  // A hole that encloses nothing wider than the tolerance is no hole.
+  for (int h = 0; h < H; ++h) {
+    T area = 0, around = 0;
+    for (int k = loopStart.items[h + 1]; k < loopStart.items[h + 2]; ++k) {
+      const Edge<T>& e = edges.items[k];
+      area += Cross2(e.a - edges.items[loopStart.items[h + 1]].a, e.b - edges.items[loopStart.items[h + 1]].a);
+      around += (e.b - e.a).Length();
+    }
+    if (!(std::fabs(area) > tol * around)) return false;
+  }
+  HoleGrid<T> grid;
+  if (!grid.Build(edges, tol)) return false;
+  const DynamicArray<Edge<T>>& E = grid.edges;
+  // Crossings, and the holes that come within tol of the outline.
+  DynamicArray<char> touches;
+  if (!touches.ReAlloc(H)) return false;
+  for (int h = 0; h < H; ++h) touches.items[h] = 0;
+  auto adjacent = [&](int i, int j) {
+    const int l = E.items[i].loop;
+    if (E.items[j].loop != l) return false;
+    const int s = loopStart.items[l], n = loopStart.items[l + 1] - s;
+    const int d = ((j - i) % n + n) % n;
+    return d == 1 || d == n - 1 || n <= 2;
+  };
+  for (int c = 0; c < grid.g * grid.g; ++c)
+    for (int x = grid.start.items[c]; x < grid.start.items[c + 1]; ++x)
+      for (int y = x + 1; y < grid.start.items[c + 1]; ++y) {
+        int i = grid.list.items[x], j = grid.list.items[y];
+        const Edge<T>&a = E.items[i], &b = E.items[j];
+        if (a.loop == 0 && b.loop == 0) continue;
+        if (adjacent(i, j)) continue;
+        if (CrossesBeyond(a.a, a.b, b.a, b.b, tol)) return false;
+        if (a.loop == 0 || b.loop == 0) {
+          const int oi = a.loop == 0 ? i : j, hi = a.loop == 0 ? j : i;
+          const Edge<T>&o = E.items[oi], &h = E.items[hi];
+          if (DistToSegment(h.b, o.a, o.b) <= tol) touches.items[h.loop - 1] = 1;
+          if (!(DistToSegment(h.a, o.a, o.b) <= tol)) continue;
+          touches.items[h.loop - 1] = 1;
+          const Vec2<T> ab = o.b - o.a;
+          if (!touchList || !((h.a - o.a).Length() > tol) || !((h.a - o.b).Length() > tol)) continue;
+          const T t = (h.a - o.a).Dot(ab) / ab.Dot(ab);
+          if (t > 0 && t < 1) touchList->Add(IhTouch<T>{h.loop - 1, hi - loopStart.items[h.loop], oi, t}, 16);
+        }
+      }
+  if (touchList) {
+    IhTouch<T>* tl = touchList->items;
+    std::sort(tl, tl + touchList->count, [](const IhTouch<T>& x, const IhTouch<T>& y) {
+      return x.hole != y.hole ? x.hole < y.hole : (x.vert != y.vert ? x.vert < y.vert : x.edge < y.edge);
+    });
+    // A pair met in several cells is listed once.
+    int w = 0;
+    for (int k = 0; k < touchList->count; ++k)
+      if (w == 0 || tl[w - 1].hole != tl[k].hole || tl[w - 1].vert != tl[k].vert || tl[w - 1].edge != tl[k].edge)
+        tl[w++] = tl[k];
+    touchList->count = w;
+  }
+  // Inside the outline: a hole apart from it by one of its corners, a touching one by every corner
+  // and every edge between two touching corners that lies off the outline.
+  for (int h = 0; h < H; ++h) {
+    const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
+    bool probed = false;
+    for (int k = s; k < e; ++k) {
+      const Vec2<T>& p = E.items[k].a;
+      const bool on = grid.OnOutline(p);
+      if (!on) {
+        if (!grid.InsideOutline(p)) return false;
+        probed = true;
+        if (!touches.items[h]) break;
+      } else if (touches.items[h]) {
+        const Vec2<T>& q = E.items[k].b;
+        const Vec2<T> m = (p + q) * T(0.5);
+        if (grid.OnOutline(q) && !grid.OnOutline(m)) {
+          if (!grid.InsideOutline(m)) return false;
+          probed = true;
+        }
+      }
+    }
+    // A hole that lies along the outline all round is no hole of it.
+    if (!probed) return false;
+  }
+  // Holes inside holes: among the holes whose boxes hold one another, a hole with a corner inside
+  // the other and none outside it lies in it.
+  std::vector<BBox<T>> boxes(static_cast<size_t>(H));
+  for (int h = 0; h < H; ++h) {
+    const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
+    BBox<T>& b = boxes[size_t(h)];
+    for (int k = s; k < e; ++k) {
+      const Vec3<T> p(E.items[k].a.x, E.items[k].a.y, 0);
+      if (k == s)
+        b.Set2Pnt(p, p);
+      else
+        b.AddPnt(p);
+    }
+  }
+  std::vector<std::pair<int, int>> pairs;
+  CalcBoxOverlapPairs(
+      H, [&](int i) -> const BBox<T>& { return boxes[size_t(i)]; }, H,
+      [&](int k) -> const BBox<T>& { return boxes[size_t(k)]; }, true, tol, pairs);
+  auto within = [&](const BBox<T>& in, const BBox<T>& out) {
+    return in.min.x >= out.min.x - tol && in.min.y >= out.min.y - tol && in.max.x <= out.max.x + tol &&
+           in.max.y <= out.max.y + tol;
+  };
+  // 1 inside, 0 outside, -1 on the other's boundary all round.
+  auto lies = [&](int h, int o) {
+    const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
+    const int os = loopStart.items[o + 1], oe = loopStart.items[o + 2];
+    VectorArray<Vec2<T>, T> other;
+    for (int k = os; k < oe; ++k) other.Add(E.items[k].a, oe - os);
+    for (int k = s; k < e; ++k)
+      for (const Vec2<T>& p : {E.items[k].a, (E.items[k].a + E.items[k].b) * T(0.5)}) {
+        const e_BoundEdge at = IsPntInPolygonFnc(p, other, tol);
+        if (at != e_BoundEdgeOn) return at == e_BoundEdgeInside ? 1 : 0;
+      }
+    return -1;
+  };
+  for (const auto& [i, k] : pairs)
+    for (const auto& [h, o] : {std::pair<int, int>{i, k}, std::pair<int, int>{k, i}}) {
+      if (!keep.items[h] || !keep.items[o] || !within(boxes[size_t(h)], boxes[size_t(o)])) continue;
+      const int at = lies(h, o);
+      // The same hole twice: the later one goes.
+      if (at == 1 || (at == -1 && h > o)) keep.items[h] = 0;
+    }
+  return true;
+}
