@@ -132,8 +132,8 @@ struct HoleGrid {
 
 }  // namespace ihholecheck_detail
 
-// A hole corner within the tolerance of an outline edge, away from the edge's ends: the edge
-// (outline vertex at its start) and the parameter along it.
+// A hole corner within the tolerance of an outline edge: the edge (outline vertex at its start)
+// and the parameter along it, 0 at the start vertex (a corner within the tolerance of it).
 template <class T>
 struct IhTouch {
   int hole, vert, edge;
@@ -158,13 +158,16 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
   DynamicArray<Edge<T>> edges;
   DynamicArray<int> loopStart;
   if (!loopStart.ReAlloc(loops + 1)) return false;
+  int total = 0;
+  for (int l = 0; l < loops; ++l) total += View::VertCount(island, l);
+  if (!edges.ReAllocMem(total)) return false;
   loopStart.items[0] = 0;
   for (int l = 0; l < loops; ++l) {
     const int n = View::VertCount(island, l);
     for (int v = 0; v < n; ++v) {
       const auto a = View::Pos2d(island, l, v), b = View::Pos2d(island, l, (v + 1) % n);
       if (!std::isfinite(a.x) || !std::isfinite(a.y)) return false;
-      edges.Add(Edge<T>{Vec2<T>(T(a.x), T(a.y)), Vec2<T>(T(b.x), T(b.y)), l}, 256);
+      edges.Add(Edge<T>{Vec2<T>(T(a.x), T(a.y)), Vec2<T>(T(b.x), T(b.y)), l}, total);
     }
     loopStart.items[l + 1] = edges.count;
   }
@@ -207,9 +210,10 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
           if (!(DistToSegment(h.a, o.a, o.b) <= tol)) continue;
           touches.items[h.loop - 1] = 1;
           const Vec2<T> ab = o.b - o.a;
-          if (!touchList || !((h.a - o.a).Length() > tol) || !((h.a - o.b).Length() > tol)) continue;
-          const T t = (h.a - o.a).Dot(ab) / ab.Dot(ab);
-          if (t > 0 && t < 1) touchList->Add(IhTouch<T>{h.loop - 1, hi - loopStart.items[h.loop], oi, t}, 16);
+          // At the edge's end: the touch of the next edge's start.
+          if (!touchList || !((h.a - o.b).Length() > tol)) continue;
+          const T t = (h.a - o.a).Length() > tol ? (h.a - o.a).Dot(ab) / ab.Dot(ab) : T(0);
+          if (t >= 0 && t < 1) touchList->Add(IhTouch<T>{h.loop - 1, hi - loopStart.items[h.loop], oi, t}, 16);
         }
       }
   if (touchList) {

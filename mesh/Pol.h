@@ -77,7 +77,8 @@ class Pol {
   // the list and its planar form as they were (the outline alone), when some hole crosses the
   // outline, another hole or itself, or lies outside the outline, or when no such loop is found.
   // Holes may touch the outline and each other at corners and along edges; a hole corner within
-  // the tolerance of an outline edge touches the outline there. A hole inside another hole is left
+  // the tolerance of an outline edge or corner touches the outline there, and the hole is walked
+  // into the outline at its first such corner. A hole inside another hole is left
   // out. The tolerance is tol, but no more than a billionth of the face's size and no less than
   // the rounding of its coordinates. The bridged loop keeps the planar form it was checked in,
   // turned the way its area runs.
@@ -182,7 +183,7 @@ class Pol {
   // and turns as it runs. outline receives the outline's list once the loop has taken its place;
   // it stays empty, and the polygon untouched, when no loop is found.
   bool TakeBridgedLoop(Container<Polygon2D<Points<double>, double>>& holes, DynamicArray<int>& outline, double tol);
-  // The outline with every kept hole that touches an edge (touches, as IhCheckHolesFnc lists them)
+  // The outline with every kept hole that touches it (touches, as IhCheckHolesFnc lists them)
   // walked into it at its first touching corner, with its planar form in the outline's frame;
   // original receives the outline's list, rest copies of the other kept holes. False, all
   // untouched, when no kept hole touches.

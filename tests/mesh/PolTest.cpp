@@ -602,7 +602,7 @@ struct Laid {
       const int m = int(l.size());
       for (int k = 0; k < m; ++k) {
         const int j = ((start + (reversed ? -k : k)) % m + m) % m;
-        ids.Add(s.AddNewPoint(pl.At(l[size_t(j)]), m), m);
+        ids.Add(s.AddNewPoint(pl.At(l[size_t(j)]), 4096), m);
       }
     }
   }
@@ -737,6 +737,35 @@ TEST(Pol, HolesThatAreNoHolesAreLeftOutOrRefused) {
           EXPECT_EQ(got.count == 0, !row.whole);
           EXPECT_NEAR(got.area / in.scale, row.area, 1e-9 * row.area);
         }
+  }
+}
+
+// Map data: a coast of 200 to 13,000 corners around hundreds to a thousand lakes, some lakes sharing
+// a corner with a neighbour, some touching the coast at its corners, at (300 km E, 6,250 km N) in
+// centimetres. Every lake is kept: the triangles cover the land exactly, none turned over, listed
+// from several starts, both ways round.
+TEST(Pol, MapIslandsKeepEveryLake) {
+  const struct {
+    int corners, lakes, shore;
+    std::vector<std::pair<int, bool>> listings;  // start, reversed
+  } rows[] = {{200, 100, 7, {{0, false}, {66, true}}},
+              {2000, 300, 5, {{0, false}, {666, true}}},
+              {2000, 1000, 0, {{1000, false}}},
+              {13000, 200, 11, {{4333, true}}}};
+  for (const auto& row : rows) {
+    const polyfix::MapIsland m = polyfix::MakeMapIsland(7, row.corners, row.lakes, true, row.shore, {300000, 6250000});
+    for (const auto& [start, reversed] : row.listings) {
+      SCOPED_TRACE(std::to_string(row.corners) + " corners, " + std::to_string(m.loops.size() - 1) + " lakes, start " +
+                   std::to_string(start) + (reversed ? ", reversed" : ""));
+      Laid in(m.loops, start, reversed, {"map place", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+      Pol p;
+      p.pnts = &in.s;
+      EXPECT_EQ(p.AllocPol(in.loops, 1e-10), 0);
+      const Cover got = CoverOf(p, in.n);
+      EXPECT_TRUE(got.whole);
+      EXPECT_EQ(got.flipped, 0);
+      EXPECT_NEAR(got.area, m.local, 1e-9 * m.local);
+    }
   }
 }
 

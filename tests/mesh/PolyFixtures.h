@@ -191,4 +191,127 @@ inline std::map<std::string, Loops> ReadLoopCases(const std::string& path) {
   return out;
 }
 
+// Map data: a stretch of coast around lakes, made to be valid (no crossings) by construction. The
+// outline is star-shaped about the origin: corners at rising angles, radii from a sum of waves in
+// [0.6, 1] times the radius. The lakes are star-shaped in the cells of a grid inside radius 0.55,
+// each in its own cell; with `meet`, a lake and its right or upper neighbour share a corner on the
+// cell side between them (the same point, listed by both). With `shore`, every shore-th outline
+// corner has a thin triangular lake touching it there, inside the outline. Lakes run clockwise.
+// Coordinates are metres at the place, rounded to centimetres.
+struct MapIsland {
+  Loops loops;   // the outline (anticlockwise), then the lakes
+  P2 place;      // added to every corner
+  double local;  // the area, from the corners less the place
+};
+inline MapIsland MakeMapIsland(unsigned seed, int corners, int lakes, bool meet, int shore, P2 place,
+                               double radius = 5000) {
+  std::mt19937 g(seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  MapIsland m;
+  m.place = place;
+  auto round = [&](P2 q) { return P2(place.x + std::round(q.x * 100) / 100, place.y + std::round(q.y * 100) / 100); };
+  // Coast.
+  const int waves = 24;
+  std::vector<double> amp(static_cast<size_t>(waves)), phase(static_cast<size_t>(waves));
+  for (int k = 0; k < waves; ++k) {
+    amp[size_t(k)] = u(g) / std::pow(k + 1.0, 1.1);
+    phase[size_t(k)] = 2 * M_PI * u(g);
+  }
+  std::vector<double> ang(static_cast<size_t>(corners)), rad(static_cast<size_t>(corners));
+  double lo = 1e300, hi = -1e300;
+  for (int i = 0; i < corners; ++i) {
+    const double a = 2 * M_PI * (i + 0.4 * (u(g) - 0.5)) / corners;
+    double r = 0;
+    for (int k = 0; k < waves; ++k) r += amp[size_t(k)] * std::sin((k + 1) * a + phase[size_t(k)]);
+    ang[size_t(i)] = a;
+    rad[size_t(i)] = r;
+    lo = std::fmin(lo, r);
+    hi = std::fmax(hi, r);
+  }
+  std::vector<P2> coast(static_cast<size_t>(corners));
+  for (int i = 0; i < corners; ++i) {
+    const double r = radius * (0.6 + 0.4 * (rad[size_t(i)] - lo) / (hi - lo));
+    coast[size_t(i)] = P2(r * std::cos(ang[size_t(i)]), r * std::sin(ang[size_t(i)]));
+  }
+  std::vector<P2> outline;
+  for (const P2& q : coast) outline.push_back(round(q));
+  m.loops.push_back(outline);
+  // Lakes on a grid of side cells, as many as asked where the cells fit in radius 0.55.
+  int side = 1;
+  auto fits = [&](int sd) {
+    int n = 0;
+    const double cell = 1.1 * radius / sd;
+    for (int i = 0; i < sd; ++i)
+      for (int j = 0; j < sd; ++j) {
+        const double x0 = -0.55 * radius + i * cell, y0 = -0.55 * radius + j * cell;
+        const double fx = std::fmax(std::fabs(x0), std::fabs(x0 + cell)), fy = std::fmax(std::fabs(y0), std::fabs(y0 + cell));
+        n += std::hypot(fx, fy) < 0.55 * radius;
+      }
+    return n;
+  };
+  while (fits(side) < lakes && side < 1000) ++side;
+  const double cell = 1.1 * radius / side;
+  std::map<std::pair<int, int>, P2> shared;  // cell side midpoints that two lakes share
+  int made = 0;
+  for (int i = 0; i < side && made < lakes; ++i)
+    for (int j = 0; j < side && made < lakes; ++j) {
+      const double x0 = -0.55 * radius + i * cell, y0 = -0.55 * radius + j * cell;
+      const double fx = std::fmax(std::fabs(x0), std::fabs(x0 + cell)), fy = std::fmax(std::fabs(y0), std::fabs(y0 + cell));
+      if (!(std::hypot(fx, fy) < 0.55 * radius)) continue;
+      const P2 c(x0 + cell / 2, y0 + cell / 2);
+      // Fixed corners: on the right, upper, left and lower cell sides where a neighbour meets.
+      std::vector<std::pair<double, P2>> fixed;
+      if (meet) {
+        const P2 sides[4] = {P2(c.x + cell / 2, c.y), P2(c.x, c.y + cell / 2), P2(c.x - cell / 2, c.y), P2(c.x, c.y - cell / 2)};
+        const std::pair<int, int> keys[4] = {{2 * i + 2, 2 * j + 1}, {2 * i + 1, 2 * j + 2}, {2 * i, 2 * j + 1}, {2 * i + 1, 2 * j}};
+        for (int s = 0; s < 4; ++s)
+          if ((i + j + s) % 3 == 0) fixed.push_back({s * M_PI / 2, sides[s]});
+        for (auto& f : fixed) {
+          const auto key = keys[size_t(std::lround(f.first / (M_PI / 2)))];
+          auto it = shared.find(key);
+          if (it == shared.end()) it = shared.emplace(key, round(f.second)).first;
+          f.second = it->second;
+        }
+      }
+      const int n = 5 + int(u(g) * 26);
+      std::vector<std::pair<double, P2>> ring = fixed;
+      for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * (k + 0.3 + 0.4 * u(g)) / n, r = cell * (0.2 + 0.25 * u(g));
+        bool clear = true;
+        for (const auto& f : fixed) clear = clear && std::fabs(std::remainder(a - f.first, 2 * M_PI)) > 0.25;
+        if (clear) ring.push_back({a, round(P2(c.x + r * std::cos(a), c.y + r * std::sin(a)))});
+      }
+      std::sort(ring.begin(), ring.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::vector<P2> lake;
+      for (auto it = ring.rbegin(); it != ring.rend(); ++it) lake.push_back(it->second);
+      m.loops.push_back(lake);
+      ++made;
+    }
+  // Lakes touching the coast at its corners, inside the corner's angle and short of its edges.
+  for (int i = 0; shore > 0 && i < corners; i += shore) {
+    const P2 v = coast[size_t(i)], pv = coast[size_t((i + corners - 1) % corners)], nv = coast[size_t((i + 1) % corners)];
+    const double len = 0.3 * std::fmin((v - pv).Length(), (nv - v).Length());
+    const P2 in = v * (-1 / v.Length());
+    auto turned = [&](double t) { return P2(in.x * std::cos(t) - in.y * std::sin(t), in.x * std::sin(t) + in.y * std::cos(t)); };
+    const P2 a = turned(0.2), b = turned(-0.2);
+    auto inside = [&](const P2& d) {
+      const P2 e1 = nv - v, e2 = pv - v;
+      const bool convex = Cross2(e1, e2) > 0;
+      const double l = Cross2(e1, d), r = Cross2(d, e2);
+      return convex ? (l > 0 && r > 0) : (l > 0 || r > 0);
+    };
+    if (!inside(a) || !inside(b) || len < 0.5) continue;
+    m.loops.push_back({outline[size_t(i)], round(v + a * len), round(v + b * len)});
+  }
+  // The area, from the corners less the place (exact differences).
+  double area = 0;
+  for (size_t l = 0; l < m.loops.size(); ++l) {
+    std::vector<P2> q;
+    for (const P2& p : m.loops[l]) q.push_back(P2(p.x - place.x, p.y - place.y));
+    area += l == 0 ? std::fabs(Shoelace(q)) : -std::fabs(Shoelace(q));
+  }
+  m.local = area;
+  return m;
+}
+
 }  // namespace polyfix
