@@ -41,6 +41,10 @@ struct PNTEDGPARAMPARAM;
 // copies of the sources.
 using e_ThicknessMode = int32_t;
 
+// What the commands that split faces into triangles say of those they could not split, after
+// their count.
+inline constexpr const char* UNSPLIT_FACES = "faces that could not be split into triangles.";
+
 class Polys {
  public:
   Elements& elems;                  // the owner store; not owned, shared by copies
@@ -196,7 +200,8 @@ class Polys {
   int FSurfToPolys();
   void SurfToPolys(int div);
   // The splitters replace the polygon (null slot, the caller compacts) only when the pieces
-  // cover it; true when they did.
+  // cover it; true when they did. TriplePolygonUV leaves a polygon of more than three points that
+  // has no cover by triangles (Pol::CalcTriple) as it was.
   bool TriplePolygonUV(int pol, double);
   bool _ConvertPolygonUV(DynamicArray<int>& out, int pol, int maxN, double, int mode);
   void AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& loops, bool removeInside,

@@ -213,7 +213,7 @@ bool Polys::TriplePolygonUV(int pol, double) {
   // every triangle inside out.
   if (CalcFacingNormFnc(nrm, pnts, src.points) < 0) return false;
   DynamicArray<Vec3<int>> byPoint, byCorner;
-  src.CalcTriple(&byPoint, &byCorner);
+  if (!src.CalcTriple(&byPoint, &byCorner)) return false;
   Container<DynamicArray<int>> ids, positions;
   for (int t = 0; t < byPoint.count && t < byCorner.count; ++t) {
     DynamicArray<int>& i = ids.AddEmptyM(byPoint.count);

@@ -13,6 +13,7 @@
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/pick/GeomPick.h"
 #include "mesh/PolyFixtures.h"
+#include "support/LaidLoops.h"
 #include "view/Viewport.h"
 
 namespace pol_test {
@@ -579,34 +580,10 @@ TEST(Pol, CalcTripleOf100000Corners) {
 
 namespace {
 
-const std::map<std::string, polyfix::Loops>& Touching() {
-  static const auto cases = polyfix::ReadLoopCases(std::string(KELBO_TEST_SOURCE_DIR) + "/mesh/fixtures/touching.txt");
-  return cases;
-}
-
-// Where a case is laid: the x-y plane, a tilted plane, and 100 m across at (300 km E, 6,250 km N).
-const polyfix::Plane kMapPlane{"map place", {300000, 6250000, 0}, {100, 0, 0}, {0, 100, 0}};
-
-// One listing of a case's loops: every loop from its corner start (mod its count), all reversed
-// when asked, each corner a point of its own, laid in a plane; n faces the way the outline runs.
-struct Laid {
-  Points<double> s;
-  Container<DynamicArray<int>> loops;
-  Vec3<double> n;
-  double scale = 1;  // area in the plane over area in the case
-  Laid(const polyfix::Loops& c, int start, bool reversed, const polyfix::Plane& pl) {
-    scale = Vec3<double>::CrossRight(pl.u, pl.v).Length();
-    n = (reversed == (polyfix::Shoelace(c[0]) > 0)) ? -pl.Facing() : pl.Facing();
-    for (const auto& l : c) {
-      DynamicArray<int>& ids = loops.AddEmptyM(4);
-      const int m = int(l.size());
-      for (int k = 0; k < m; ++k) {
-        const int j = ((start + (reversed ? -k : k)) % m + m) % m;
-        ids.Add(s.AddNewPoint(pl.At(l[size_t(j)]), 4096), m);
-      }
-    }
-  }
-};
+using laidloops::Laid;
+using laidloops::OutlineLessHoles;
+using laidloops::Touching;
+using laidloops::kMapPlane;
 
 // What the triangles of a polygon cover, seen along n: their area and how many turn away from n.
 struct Cover {
@@ -627,13 +604,6 @@ Cover CoverOf(Pol& p, const Vec3<double>& n) {
     c.area += w;
   }
   return c;
-}
-
-// The area the outline less its holes covers.
-double OutlineLessHoles(const polyfix::Loops& c) {
-  double a = std::fabs(polyfix::Shoelace(c[0]));
-  for (size_t h = 1; h < c.size(); ++h) a -= std::fabs(polyfix::Shoelace(c[h]));
-  return a;
 }
 
 }  // namespace
@@ -669,11 +639,11 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
 // 6,250 km N), whose corners on the outline's edges are off them by the coordinates' rounding,
 // touch the outline from every start.
 TEST(Pol, HoleThresholdsFollowTheFacesSize) {
-  const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3), far(300000, 6250000, 0);
+  const Vec3<double> U(2. / 3, 2. / 3, 1. / 3), V(-2. / 3, 1. / 3, 2. / 3);
   const polyfix::Plane unit{"x-y plane", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   const polyfix::Plane thousand{"x-y plane, a thousand times the size", {0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}};
   const polyfix::Plane tilted{"tilted plane", {5e-6, -3e-6, 2e-6}, U, V};
-  const polyfix::Plane map{"tilted at the map place", far, U, V};
+  const polyfix::Plane map{"tilted at the map place", {300000, 6250000, 0}, U, V};
   const struct {
     const char* name;
     std::vector<const polyfix::Plane*> planes;

@@ -251,7 +251,7 @@ bool ExportDxf(const char* path, st_LWModCommand& cmd) {
     long long count;
     const char* what;
   } causes[] = {{leftOut.values, "entities with values not finite or too large."},
-                {leftOut.faces, "faces that could not be split into triangles."},
+                {leftOut.faces, UNSPLIT_FACES},
                 {leftOut.curves, "curves whose tags could not be read."}};
   for (const auto& c : causes) {
     if (c.count <= 0) continue;

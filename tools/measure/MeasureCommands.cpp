@@ -50,10 +50,12 @@ void ReadSelected(LwElements& store, st_MeshEditOp* op, int type) {
   if (lw_wrap.object) store.BuildBegin(*lw_wrap.object);
 }
 
-// Area and divergence-theorem volume of one part's triangles, added to the sums.
-void SumTriangles(Polys& part, double& area, double& volume) {
+// Area and divergence-theorem volume of one part's triangles, added to the sums; unsplit counts
+// the faces that could not be split into triangles, which add nothing.
+void SumTriangles(Polys& part, double& area, double& volume, int& unsplit) {
   const int n = part.pols.count;
-  for (int k = 0; k < n; ++k) part.TriplePolygonUV(k, 1e-10);
+  for (int k = 0; k < n; ++k)
+    if (!part.TriplePolygonUV(k, 1e-10) && part.pols.items[k] && part.pols.items[k]->points.count > 3) ++unsplit;
   const auto& pts = part.pnts.pnts;
   for (int k = 0; k < part.pols.count; ++k) {
     const Pol* p = part.pols.items[k];
@@ -77,6 +79,7 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc global, void* local, void*
   ReadSelected(store, op, HS_FACE);
   double area = 0, volume = 0;
   bool volumeError = false;
+  int unsplit = 0;
   {
     GObj obj(store);
     obj.AllocVolumesUV(false, false);
@@ -84,7 +87,7 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc global, void* local, void*
       CutEdg* part = obj.volumes.objects.items[i];
       if (!part) continue;
       if (!part->IsPolVolumeObj()) volumeError = true;
-      SumTriangles(*part, area, volume);
+      SumTriangles(*part, area, volume, unsplit);
     }
   }
   ec_DistUnits unit;
@@ -92,7 +95,10 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc global, void* local, void*
   GlobalOpt::ReadUnits(unit, digits);
   DynamicString<char> areaLine, volumeLine;
   Units::PrintfArea(areaLine, area, unit, digits);
-  if (volumeError)
+  // Neither sum holds a face that could not be split: the second line says how many there are.
+  if (unsplit > 0)
+    volumeLine.Printf(128, "%d %s", unsplit, UNSPLIT_FACES);
+  else if (volumeError)
     volumeLine.SetString(VOLUME_ERROR);
   else
     Units::PrintfVolume(volumeLine, volume, unit, digits);

@@ -27,7 +27,9 @@
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "mesh/PolyFixtures.h"
+#include "mesh/Polys.h"
 #include "mesh/SketchColor.h"
+#include "support/LaidLoops.h"
 #include "support/OtherUser.h"
 #include "tools/library/DxfHost.h"
 #include "tools/library/DxfImport.h"
@@ -154,6 +156,12 @@ class DxfExportTest : public DxfHostTest {
              true);
     } else if (name == "spline") {
       Curves({{{Cubic(kControls, kWeights, 5, kKnots)}, 7}});
+    } else if (name == "keyhole") {
+      // A unit square less a triangle at its corner (0, 0), on a bridge of two points there.
+      std::vector<st_GCoreVertex*> p;
+      for (const V& q : {V(1, 0, 0), V(1, 1, 0), V(0, 1, 0), V(0, 0, 0), V(0, 0, 0), V(0.25, 0.5, 0), V(0.5, 0.25, 0)})
+        p.push_back(host.AddPoint(q.x, q.y, q.z));
+      host.AddPolygon(HS_FACE, {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[4], p[3]});
     }
   }
 
@@ -191,6 +199,7 @@ TEST_F(DxfExportTest, DrawingsReadBackThroughDxflib) {
       {"colours", 13, 2, 0, {250, 5, 3, 1, 4, 15, 8, 163, 121, 23, 6, 2, 7, 0, 250}},
       {"square", 0, 4, 0, {23, 23, 23, 23}},
       {"spline", 0, 0, 1, {163}},
+      {"keyhole", 5, 0, 0, {0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,6 +399,55 @@ TEST_F(DxfExportTest, TinyConcaveFacesAreWrittenWhole) {
     ExpectFacesCover("tiny", wantFaces, wantArea);
     EXPECT_TRUE(host.messages.empty());
   }
+}
+
+// Faces whose loops meet at a corner or along an edge, pass one place twice, run a bridge out and
+// back or a spike (the touching cases as keyhole faces) are written whole: their 3DFACEs, read
+// back, cover them exactly and face the way they do, with no warning; faces that have no cover by
+// triangles are left out and counted. Every start corner, in the x-y plane, a tilted plane and at
+// (300 km E, 6,250 km N), flat and tilted, each way round in a drawing of its own.
+TEST_F(DxfExportTest, FacesWhoseLoopsMeetAreWrittenWhole) {
+  int drawing = 0;
+  for (const laidloops::FaceCase& fc : laidloops::FaceCases())
+    for (const polyfix::Plane* pl : laidloops::FacePlanes())
+      for (bool reversed : {false, true}) {
+        SCOPED_TRACE(std::string(fc.name) + ", " + pl->name + (reversed ? ", reversed" : ""));
+        host.Evaluate("NEW");
+        host.messages.clear();
+        const polyfix::Loops& c = laidloops::Touching().at(fc.name);
+        const int faces = int(c[0].size());
+        double want = 0;
+        Vec3<double> n;
+        for (int start = 0; start < faces; ++start) {
+          const laidloops::Keyhole k = laidloops::MakeKeyhole(c, start, reversed, *pl);
+          std::vector<st_GCoreVertex*> pts, ids;
+          for (const V& p : k.points) pts.push_back(host.AddPoint(p.x, p.y, p.z));
+          for (int i : k.loop) ids.push_back(pts[size_t(i)]);
+          host.AddPolygon(HS_FACE, ids);
+          want += fc.area * k.scale;
+          n = k.n;
+        }
+        const std::string path = host.home + "/meet" + std::to_string(++drawing) + ".dxf";
+        ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
+        const Counter r = ReadBack(path);
+        if (fc.area < 0) {
+          EXPECT_EQ(r.faces, 0);
+          ASSERT_EQ(host.messages.size(), 1u);
+          EXPECT_EQ(host.messages[0].line1, std::string(DXF_EXPORT_LEFT_OUT));
+          EXPECT_EQ(host.messages[0].line2.value_or(""), std::to_string(faces) + " " + UNSPLIT_FACES);
+          continue;
+        }
+        EXPECT_TRUE(host.messages.empty());
+        double area = 0;
+        int flipped = 0;
+        for (const auto& f : r.faceCorners) {
+          const double w = Vec3<double>::CrossRight(f[1] - f[0], f[2] - f[0]).Dot(n) / 2;
+          flipped += w <= 0;
+          area += w;
+        }
+        EXPECT_EQ(flipped, 0);
+        EXPECT_NEAR(area, want, 1e-9 * want);
+      }
 }
 
 // A face the triangulation cannot split (a bow-tie, corners on one line) and a curve whose tags

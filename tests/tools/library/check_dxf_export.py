@@ -57,6 +57,20 @@ def check(folder, name, want):
         got = faces[i] if i < len(faces) else []
         if not close([c for v in got for c in v], f):
             fail("%s: face %d is %s, expected %s" % (name, i, got, triples(f)))
+    # The faces' area, and the way each faces: a face split whole covers it once, none turned over.
+    if "area" in want:
+        area, turned = 0.0, 0
+        n = want.get("facing", [0, 0, 0])
+        for f in faces:
+            u = [f[1][i] - f[0][i] for i in range(3)]
+            v = [f[2][i] - f[0][i] for i in range(3)]
+            c = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+            area += math.sqrt(sum(x * x for x in c)) / 2
+            turned += sum(c[i] * n[i] for i in range(3)) <= 0
+        if abs(area - want["area"][0]) > TOL * want["area"][0]:
+            fail("%s: faces cover %r, expected %r" % (name, area, want["area"][0]))
+        if turned:
+            fail("%s: %d faces turned from %s" % (name, turned, n))
     lines = [tuple(e.dxf.start) + tuple(e.dxf.end) for e in entities if e.dxftype() == "LINE"]
     for i, l in enumerate(want.get("line", [])):
         if i >= len(lines) or not close(lines[i], l):

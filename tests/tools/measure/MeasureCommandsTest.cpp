@@ -20,6 +20,8 @@
 #include "options/GlobalOpt.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "mesh/Polys.h"
+#include "support/LaidLoops.h"
 #include "support/Solids.h"
 
 namespace measure_commands_test {
@@ -380,6 +382,46 @@ TEST_F(MeasureCommands, FixPolygonsKeepsTheNeighboursPoints) {
   }
   const memhost::Point* gone = host.PointOf(t);
   EXPECT_TRUE(!gone || !gone->alive);
+}
+
+// Faces whose loops meet at a corner or along an edge, pass one place twice, run a bridge out and
+// back or a spike (the touching cases as keyhole faces) are measured whole; faces that have no
+// cover by triangles are counted on the second line and add nothing. Every start corner, both
+// ways round, in the x-y plane, a tilted plane and at (300 km E, 6,250 km N), flat and tilted.
+TEST_F(MeasureCommands, FacesWhoseLoopsMeetAreMeasuredWhole) {
+  SetDigits(9, DIST_UNITS_M);
+  int layer = 0;
+  for (const laidloops::FaceCase& fc : laidloops::FaceCases())
+    for (const polyfix::Plane* pl : laidloops::FacePlanes()) {
+      SCOPED_TRACE(std::string(fc.name) + ", " + pl->name);
+      ++layer;
+      host.SetLayers(layer, {layer});
+      host.messages.clear();
+      const polyfix::Loops& c = laidloops::Touching().at(fc.name);
+      int faces = 0;
+      double want = 0;
+      for (bool reversed : {false, true})
+        for (int start = 0; start < int(c[0].size()); ++start, ++faces) {
+          const laidloops::Keyhole k = laidloops::MakeKeyhole(c, start, reversed, *pl);
+          std::vector<st_GCoreVertex*> pts, ids;
+          for (const Vec3<double>& p : k.points) pts.push_back(host.AddPoint(p.x, p.y, p.z));
+          for (int i : k.loop) ids.push_back(pts[size_t(i)]);
+          host.SelectPolygon(host.AddPolygon(HS_FACE, ids), true);
+          want += fc.area * k.scale;
+        }
+      EXPECT_EQ(host.RunCommand(module, AREA_VOLUME), 0);
+      ASSERT_EQ(host.messages.size(), 1u);
+      const std::string a = host.messages[0].line1.value_or("?"), v = host.messages[0].line2.value_or("?");
+      if (fc.area < 0) {
+        EXPECT_EQ(a, "0.000000000[m2]");
+        EXPECT_EQ(v, std::to_string(faces) + " " + UNSPLIT_FACES);
+      } else {
+        EXPECT_EQ(a.substr(a.find('[')), "[m2]");
+        EXPECT_NEAR(std::strtod(a.c_str(), nullptr), want, 1e-9 * want);
+        EXPECT_EQ(v, "Volume Error!");
+      }
+    }
+  SetDigits(2);
 }
 
 TEST_F(MeasureCommands, VersionsRefusedEditsAndMissingBoxes) {
