@@ -16,13 +16,34 @@ namespace {
 
 std::atomic<unsigned> s_tempSerial{0};
 
-// The file a write to path replaces: the file a link points to, so that the link stays a link.
-void ReplacedTarget(const char* path, DynamicString<char>& target) {
+// The file a write to path replaces: the file a link points to, so that the link stays a link,
+// also when that file does not exist yet. A dangling link is followed by hand, a relative one from
+// its own folder; false for a loop of links or a name that cannot be looked at, so that no
+// write replaces the link itself.
+bool ReplacedTarget(const char* path, DynamicString<char>& target) {
   target.SetString(path);
   struct stat st;
-  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
   char resolved[PATH_MAX];
-  if (realpath(path, resolved)) target.SetString(resolved);
+  if (realpath(path, resolved)) {
+    target.SetString(resolved);
+    return true;
+  }
+  for (int hop = 0; hop < 40; ++hop) {
+    char link[PATH_MAX];
+    const ssize_t n = readlink(target.Text(), link, sizeof link - 1);
+    if (n <= 0) return false;
+    link[n] = 0;
+    DynamicString<char> next;
+    const char* slash = std::strrchr(target.Text(), '/');
+    if (link[0] != '/' && slash) next.SetString(target.Text(), int(slash - target.Text()) + 1);
+    next.AddString(link);
+    target.SetString(next);
+    if (lstat(target.Text(), &st) != 0) return errno == ENOENT;
+    // A file there after all (realpath failed for another cause) is not guessed at.
+    if (!S_ISLNK(st.st_mode)) return false;
+  }
+  return false;
 }
 
 // The temporary takes the target's owner, group and mode; false where it cannot (another user's
@@ -184,7 +205,7 @@ std::FILE* FileGateOpenWrite(const char* path, s_FileGateWrite& w) {
   if (exists && S_ISDIR(st.st_mode)) return nullptr;
   if (exists && !S_ISREG(st.st_mode)) return std::fopen(path, "wb");
   DynamicString<char> target;
-  ReplacedTarget(path, target);
+  if (!ReplacedTarget(path, target)) return nullptr;
   const char* t = target.Text();
   // The rename needs only the folder's permission: without asking, a file its user may not write
   // (read-only, or another user's) would be replaced and change hands.
@@ -238,8 +259,7 @@ bool FileGateFinish(std::FILE*& file, const char* path, s_FileGateWrite& w, bool
   file = nullptr;
   if (replacing) {
     DynamicString<char> target;
-    if (ok && path) ReplacedTarget(path, target);
-    ok = ok && path && std::rename(w.temp.Text(), target.Text()) == 0;
+    ok = ok && path && ReplacedTarget(path, target) && std::rename(w.temp.Text(), target.Text()) == 0;
     if (!ok) std::remove(w.temp.Text());
     w.Reset();
   }
