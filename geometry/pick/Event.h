@@ -30,6 +30,12 @@ class Event {
   virtual T PixSize() const = 0;
   virtual const Vec2<T>& EventVpt() const = 0;
   virtual const BRay<T>& EventRay() const = 0;
+  // A perspective view whose eye is known: the event ray leaves the eye (CamPnt), and what lies
+  // behind it is not in the view. Every other view projects in parallel: nothing is behind.
+  virtual bool HasEye() const { return PAxis() == 6; }
+
+  // Whether p lies in front of the eye: ahead of it along the event ray. Always without an eye.
+  bool IsPntInFront(const Vec3<T>& p) const;
 
   // A tolerance given at the event ray's origin, scaled to the depth of p.
   T CalcScenePointThresh(T tol, const Vec3<T>& p) const;

@@ -79,6 +79,8 @@ class BEvent : public Event<double> {
   double PixSize() const override;
   const Vec2<double>& EventVpt() const override { return eventVpt; }
   const BRay<double>& EventRay() const override { return eventRay; }
+  // A perspective view whose camera the viewport has placed.
+  bool HasEye() const override;
 
   Vec3<double> CalcSnapOut() const { return snapOut; }
   // Central projection of p from the camera onto the view plane, in the view's coordinates.

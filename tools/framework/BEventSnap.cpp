@@ -74,7 +74,7 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, cons
                         const Vec3<double>& n) {
   SObject<WrapPick> own;
   own.object = w;
-  if (!view) return false;
+  if (!view || !IsPntInFront(p)) return false;
   const e_PAxis a = PAxis();
   const bool cs = h && h->IsCsHnd();
   if (IsFreeView(a) && cs) {

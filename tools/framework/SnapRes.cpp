@@ -94,6 +94,8 @@ Index SnapRes::AddSnapPoint(const BEvent& e, const Vec3<double>& p, e_SnapStore 
     if (best.value < 0 || !(d2 > pnts.items[best.value]->dist)) best.value = n;
     return Index(n);
   }
+  // Behind the eye nothing is under the mouse, wherever its mirror image falls.
+  if (!e.IsPntInFront(p)) return Index(-1);
   if (u) {
     const double px = e.view ? e.view->PixSize() : BEvent::kNoViewPixSize;
     if (std::fabs((p - u->cs.O).Dot(UnitVec(u->cs.K))) > 0.01 * px) return Index(-1);
