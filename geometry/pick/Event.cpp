@@ -30,6 +30,14 @@ bool Event<T>::IsPntInFront(const Vec3<T>& p) const {
 }
 
 template <class T>
+bool Event<T>::IsPntInSight(const Vec3<T>& p) const {
+  if (!IsPntInFront(p)) return false;
+  if (!HasEye()) return true;
+  const BRay<T>& r = EventRay();
+  return IsDepthInSight(EyeDepth(p, CamPnt(), r.dir), EyeDepth(r.origin, CamPnt(), r.dir));
+}
+
+template <class T>
 GeomEventPick<T>* Event<T>::CalcGeomEventPick(GeomPick<T>* pick, f_SnapMask mask, const Vec3<T>& p, const Vec2<T>& vp,
                                              const Vec3<T>& n) const {
   double viewDist = double((vp - EventVpt()).Length());

@@ -1,5 +1,7 @@
 // The plug-in in the stand-in runner, its tools used in perspective views whose eye stands between
-// two objects: every tool that picks a face or an object takes the one in front of the eye.
+// two objects or looks at the horizon: every tool that picks a face or an object takes the one in
+// front of the eye, a drag whose ray meets the tool's plane behind the eye or past the horizon
+// keeps its last point, and a press on the edge two faces share takes the face the user sees.
 // The same scenes in the front view, which projects in parallel, give what they gave before.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -155,6 +158,24 @@ std::vector<P3> Touched(const Dump& before, const Dump& after, bool corners = tr
 
 double Z(const P3& p) { return std::get<2>(p); }
 
+// Signed volume of the faces on the surface, by the divergence theorem over their vector areas.
+double Volume(const Dump& d, const std::string& kind) {
+  double v = 0;
+  for (const Dump::Poly& f : d.polys) {
+    if (f.kind != kind || f.ids.size() < 3) continue;
+    double ax = 0, ay = 0, az = 0;
+    const size_t n = f.ids.size();
+    for (size_t k = 0; k < n; ++k) {
+      const auto [x0, y0, z0] = d.points[size_t(f.ids[k])];
+      const auto [x1, y1, z1] = d.points[size_t(f.ids[(k + 1) % n])];
+      ax += (y0 - y1) * (z0 + z1), ay += (z0 - z1) * (x0 + x1), az += (x0 - x1) * (y0 + y1);
+    }
+    const auto [px, py, pz] = d.points[size_t(f.ids[0])];
+    v += (px * ax + py * ay + pz * az) / 6;
+  }
+  return v;
+}
+
 const char* kWalls = "window_between_two_walls.txt";
 const char* kCubes = "two_cubes_area_volume.txt";  // both cubes selected
 const char* kBareCubes = "two_cubes_ucs_face.txt";
@@ -268,6 +289,88 @@ TEST(EyePick, EveryToolTakesTheObjectInFrontOfTheEye) {
     const auto behind = [](const P3& p) { return std::fabs(Z(p) + 8) <= 0.5; };
     EXPECT_TRUE(Z(*lo) <= zFront + 1e-6 && Z(*hi) >= zFront - 1e-6) << what;
     EXPECT_FALSE(std::any_of(touched.begin(), touched.end(), behind)) << what;
+  }
+}
+
+struct DragCase {
+  const char* name;
+  std::string script;
+  std::string reference;  // the run the result is checked against
+  std::function<void(const Dump& got, const Dump& reference)> check;
+};
+
+// The rectangle tool on the ground under an eye at (0, 1.5, 10) that looks level along -z: a
+// press at the origin, the drags given, and the release at the last.
+std::string Rectangle(const char* focal, std::initializer_list<const char*> drags) {
+  std::string s =
+      std::string("layers 1 fg 1\ncommand MENU_KELBO2018_UCSauto\nview perspective 0 1.5 10 0 1.5 0 ") +
+      focal + "\ntool MENU_KELBO2018_RectangleTool\ndown 0 0 0\n";
+  std::string last = "0 0 0";
+  for (const char* d : drags) s += std::string("drag ") + d + "\n", last = d;
+  return s + "up " + last + "\nend keep\n";
+}
+
+// A door from the floor, pressed on the wall's bottom edge and drawn up above the eye's height,
+// stands in the front face.
+void DoorInTheFrontFace(const Dump& d, const Dump& wall) {
+  const std::vector<P3> made = Touched(wall, d, false);
+  ASSERT_FALSE(made.empty()) << d.text;
+  double top = 0;
+  bool inWall = true;
+  for (const P3& p : made) {
+    inWall = inWall && Z(p) >= -0.3 - 1e-6 && Z(p) <= 1e-6;
+    top = std::max(top, std::get<1>(p));
+  }
+  EXPECT_TRUE(inWall) << d.text;
+  EXPECT_NEAR(top, 2.1, 1e-6) << d.text;
+}
+
+TEST(EyePick, DragsPastTheHorizonKeepTheirLastPointAndAnEdgeTakesTheFaceSeen) {
+  const std::string wall = SceneOf("door_up_from_floor.txt");
+  const char* doorEye = "view perspective 2 1.5 20 2 1.5 0 800\n";
+  auto door = [&](const char* view, const char* tool) {
+    return wall + kLibraries + view + tool + "down 1.5 0 0\ndrag 2.4 2.1 0\nup 2.4 2.1 0\nend keep\n";
+  };
+  const char* window = "tool MENU_KELBO2018_WindowTool\nset 0x8011 int 1\n";
+  const char* winDoor =
+      "tool MENU_KELBO2018_WinDoorTool\nset 0x8520 int 1\nset 0x8512 int 0\nset 0x800A int 1\n";
+  auto drilled = [](const Dump& d, const Dump& before) {
+    DoorInTheFrontFace(d, before);
+    EXPECT_NEAR(Volume(d, "FACE \"Default\""), 3.033, 1e-9) << d.text;
+  };
+  auto sameAs = [](const Dump& d, const Dump& want) {
+    EXPECT_FALSE(want.polys.empty()) << want.text;
+    EXPECT_EQ(d.text, want.text);
+  };
+  auto nothingBehindTheEye = [](const Dump& d, const Dump&) {
+    EXPECT_FALSE(std::any_of(d.points.begin(), d.points.end(), [](const P3& p) { return Z(p) >= 10; }))
+        << d.text;
+  };
+  const char* focal = "800";
+  // At this focal length the plug-in's eye is the view's own (no two presses told it another).
+  const char* exact = "997.6312";
+  const DragCase cases[] = {
+      {"door by the window tool", Read(kFixtures + "door_up_from_floor.txt"), wall, drilled},
+      {"door by the window-and-door tool", door(doorEye, winDoor), wall, DoorInTheFrontFace},
+      {"door by the window tool in the front view", door(kFront, window), wall, drilled},
+      {"door by the window-and-door tool in the front view", door(kFront, winDoor), wall, DoorInTheFrontFace},
+      {"rectangle dragged above the horizon", Read(kFixtures + "rectangle_past_horizon.txt"), "",
+       nothingBehindTheEye},
+      {"rectangle dragged on the ground, then above the horizon", Rectangle(focal, {"1 1 0", "1 2 0"}),
+       Rectangle(focal, {"1 1 0"}), sameAs},
+      {"rectangle dragged on the ground, then a hair below the horizon",
+       Rectangle(exact, {"1 1 0", "1 1.4995 0"}), Rectangle(exact, {"1 1 0"}), sameAs},
+      {"rectangle pressed above the horizon",
+       "layers 1 fg 1\ncommand MENU_KELBO2018_UCSauto\nview perspective 0 1.5 10 0 1.5 0 800\n"
+       "tool MENU_KELBO2018_RectangleTool\ndown 0 2 0\ndrag 1 1 0\nup 1 1 0\nend keep\n",
+       "", [](const Dump& d, const Dump&) { EXPECT_TRUE(d.polys.empty()) << d.text; }},
+  };
+  std::vector<std::string> scripts;
+  for (const DragCase& c : cases) scripts.insert(scripts.end(), {c.script, c.reference});
+  const std::vector<Dump> dumps = RunScripts(scripts);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    cases[k].check(dumps[2 * k], dumps[2 * k + 1]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cells/Cell.h"
 #include "cells/GCell.h"
@@ -346,6 +347,17 @@ TEST_F(RayHndTest, PolygonEdge) {
   e.eventRay = BRay<double>(V3(0.7, 0.5, 0), V3(0, 3, 0));
   h.MoveHnd(e);
   EXPECT_EQ(Value(), 1) << "a mouse ray along the ray keeps the value";
+  // In perspective the mouse ray along +x crosses the handle's ray at (0.5, -1.5, 0): a value of 1.5
+  // before the eye, none behind it.
+  vp.pAxis = 6;
+  for (const auto& [eyeX, want] : {std::pair{-2.0, 1.5}, std::pair{3.0, 1.0}}) {
+    vp.camRay = BRay<double>(V3(eyeX, -1.5, 0), V3(-1, 0, 0));
+    e.eventRay = BRay<double>(V3(eyeX + 1, -1.5, 0), V3(1, 0, 0));
+    Value() = 1;
+    h.MoveHnd(e);
+    EXPECT_NEAR(Value(), want, 1e-12) << "eye at x " << eyeX;
+  }
+  vp.pAxis = 2;
   h.SetInvisible(true);
   EXPECT_TRUE(h.Draw(vp));
   EXPECT_EQ(vp.CountLines(0), 1);

@@ -46,6 +46,10 @@ class BEvent : public Event<double> {
   VectorArray<Vec3<double>, double> guidePnts;
   DynamicArray<BRay<double>> guideRays;
   Vec3<double> snapOut;  // the host's point: snapped or raw, by the options
+  // The last snap found no point the mouse can give (its plane met behind the eye or past the
+  // horizon, and nothing snapped in front): a drag keeps its last point, a first press starts
+  // nothing.
+  bool snapOutLost = false;
   SSlave<CSnap> snap;    // the snap engine the event belongs to
   int pAxis = 6;          // the principal axis recognised at the last press; 6 none
   Vec3<double> extra;     // a vector of the host event kept as it came

@@ -323,6 +323,8 @@ void BEvent::SnapUcs(const SSlave<Hnd>& h, const Ucs& ucs) {
   } else {
     ucs.ProjectEventToCSys(p, eventRay, PAxis());
   }
+  // The work plane met behind the eye or past the horizon gives no point.
+  if (!IsPntInSight(p)) return;
   WrapEventPick* e = new WrapEventPick(nullptr, mask, p, ucs.cs.K, 0, 0);
   picks.AddOwned(static_cast<EventPick<double>*>(e), 16);
 }

@@ -219,6 +219,25 @@ bool SnapRes::SetGeomSnapSurfCP(const Index& i, int s, int a, int b) {
   return SetPick(i, p);
 }
 
+void SnapRes::SetFaceSide(const BEvent& e, const Index& i, const Vec3<double>& n) {
+  SnapPnt* s = At(i);
+  if (!s || !e.HasEye()) return;
+  if (n.Dot(e.CamPnt() - s->pnt) < 0) s->flags |= SnapPnt::FLAG_BACK;
+  const SnapPnt* b = Best();
+  if (!b || !(b->flags & SnapPnt::FLAG_BACK)) return;
+  // Depths a hundredth of a pixel apart are one place.
+  const double tie = e.CalcScenePointThresh(0.01 * e.PixSize(), b->pnt);
+  const double depth = std::sqrt(b->dist);
+  for (int k = 0; k < pnts.count; ++k) {
+    const SnapPnt* q = pnts.items[k];
+    if (q && !(q->flags & (SnapPnt::FLAG_BACK | SnapPnt::FLAG_HIDDEN)) &&
+        std::fabs(std::sqrt(q->dist) - depth) <= tie) {
+      best.value = k;
+      return;
+    }
+  }
+}
+
 bool SnapRes::IsCurSnap() const { return BestPick() && BestPick()->IsCurPick(); }
 bool SnapRes::IsSurfSnap() const { return BestPick() && BestPick()->IsESurfPick(); }
 bool SnapRes::IsPolSnap() const { return BestPick() && BestPick()->IsPolPick(); }
