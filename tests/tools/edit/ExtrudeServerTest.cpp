@@ -10,7 +10,9 @@
 
 #include "document/LayerFixture.h"
 #include "geometry/curves/Curs.h"
+#include "mesh/PolyFixtures.h"
 #include "mesh/cut/SolidCheck.h"
+#include "support/HostFaces.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -168,6 +170,61 @@ TEST_F(ExtrudeServers, AQuadBecomesASolidOnItsFrontSide) {
     }
     EXPECT_GT(s.centre.y, 0) << "on the quad's front";
   }
+}
+
+// A corner listed twice, as a second point at the same place or as the same point again, builds
+// the solid the face builds without it, from every start corner, both ways round, in a tilted
+// plane and at map coordinates: closed, facing out, the face's area times the distance.
+TEST_F(ExtrudeServers, ARepeatedCornerBuildsTheSameSolid) {
+  struct Case {
+    polyfix::Outline shape;
+    std::vector<int> times;
+    bool samePoint;
+    std::vector<polyfix::Plane> planes;
+    double area;
+  };
+  const Case cases[] = {
+      {{"L, two convex corners as second points", polyfix::LHexagon()},
+       {1, 1, 2, 1, 2, 1},
+       false,
+       {polyfix::kGroundPlane, polyfix::kTiltedPlane, polyfix::kMapPlane},
+       3},
+      {{"U, every convex corner as the same point again", polyfix::UShape()},
+       {2, 2, 2, 2, 1, 1, 2, 2},
+       true,
+       {polyfix::kGroundPlane},
+       5},
+  };
+  for (const Case& c : cases)
+    for (const polyfix::Listing& l :
+         polyfix::EveryListing({c.shape.name, polyfix::WithRepeats(c.shape.pts, c.times)}, c.planes)) {
+      SCOPED_TRACE(l.name);
+      Fresh();
+      hostfix::AddFace(Hst(), l.pts, c.samePoint);
+      // Extrude picks nothing while every face is selected.
+      const V3 far = l.pts[0] + V3(100, 0, 0);
+      st_GCorePolygon* other = Quad(P(far), P(far + V3(1, 0, 0)), P(far + V3(1, 0, 1)), P(far + V3(0, 0, 1)), false);
+      {
+        memhost::ToolSession t(Hst(), module, kExtrude);
+        ASSERT_EQ(t.activateResult, 0);
+        memhost::XPanel* p = t.Panel();
+        ASSERT_NE(p, nullptr);
+        t.Pump();
+        p->SetInt(ID_THICKNESS, 1);
+        p->SetFloat(ID_OFFSET, 1);
+        t.Pump();
+        t.End(1);
+      }
+      std::vector<const memhost::Polygon*> solid;
+      SolidLoops loops;
+      for (const memhost::Polygon* f : Hst().LivePolygons(0))
+        if (f->id != other) {
+          solid.push_back(f);
+          loops.faces.push_back(hostfix::Corners(Hst(), *f));
+        }
+      EXPECT_TRUE(loops.Closed());
+      EXPECT_NEAR(hostfix::Volume(Hst(), solid, l.pts[0]), c.area, 1e-6);
+    }
 }
 
 TEST_F(ExtrudeServers, TouchingQuadsShareAZoneWhileGrouped) {
