@@ -66,8 +66,12 @@ void _ConvertPolygon2(Container<DynamicArray<int>>& pieces, Container<DynamicArr
                       VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, int maxN, int mode,
                       bool clockwise) {
   if (mode < 0 || mode > 2) return;
+  // A corner listed twice in a row is one corner: counted as two, a piece of maxN corners would
+  // hold fewer, and a corner between equal points reads as no turn, so that no piece is found.
   DynamicArray<int> W;
-  for (int k = 0; k < list.count && k < pts.count; ++k) W.Add(k, list.count);
+  for (int k = 0; k < list.count && k < pts.count; ++k)
+    if (W.count == 0 || pts.items[k] != pts.items[W.items[W.count - 1]]) W.Add(k, list.count);
+  while (W.count > 1 && pts.items[W.items[W.count - 1]] == pts.items[W.items[0]]) --W.count;
   DynamicArray<int> piece;
   while (W.count > 0) {
     const int m = W.count;
