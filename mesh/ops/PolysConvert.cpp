@@ -249,7 +249,21 @@ bool Polys::_ConvertPolygonUV(DynamicArray<int>& out, int pol, int maxN, double,
 
 // ---------------------------------------------------------------- holes
 
-void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>& loops, bool removeInside,
+namespace {
+
+// Whether a corner of loop lies inside face beyond the tolerance. A loop crossing the face's
+// outline is then its hole whichever corner it lists first: the hole join refuses it, where by
+// its first corner it would be a hole or a face of its own over the face.
+bool HasCornerInside(const Planar& face, const Planar& loop, double tol) {
+  const VectorArray<Vec2<double>, double>& outline = face;
+  for (int v = 0; v < loop.count; ++v)
+    if (IsPntInPolygonFnc(loop.items[v], outline, tol) == e_BoundEdgeInside) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>& loops, bool removeInside,
                           CSys<double> const& cs, double tol) {
   auto polAt = [&](int k) -> Pol* {
     const int i = list.items[k];
@@ -276,7 +290,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       std::swap(loops.items[k], loops.items[l]);
     }
   DynamicArray<bool> used;
-  if (!used.ReAlloc(flat.count)) return;
+  if (!used.ReAlloc(flat.count)) return false;
   for (int l = 0; l < flat.count; ++l) used.items[l] = false;
   // Per loop, the loops whose box holds its first point: no other loop can hold that point, so a
   // loop meets only these instead of every loop a face has taken.
@@ -296,6 +310,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     for (const auto& pr : near) ++nearStart[size_t(pr.first) + 1];
     for (int l = 0; l < flat.count; ++l) nearStart[size_t(l) + 1] += nearStart[size_t(l)];
   }
+  bool whole = true;
   for (int k = 0; k < list.count; ++k) {
     Pol* p = polAt(k);
     if (!p || !p->pol2d.object) continue;
@@ -316,7 +331,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     for (int l = 0; l < flat.count; ++l) {
       const Planar& f = *flat.items[l];
       if (used.items[l] || f.count < 3 || !f.box.IsBoxOverlap(pf.box, tol) || identical(f.box, pf.box)) continue;
-      if (!pf.IsPntInsidePolygon2D(first(f), tol)) continue;
+      if (!pf.IsPntInsidePolygon2D(first(f), tol) && !HasCornerInside(pf, f, tol)) continue;
       // Within a loop this face has taken already: not a hole of the face.
       bool inHole = false;
       for (int i = nearStart[size_t(l)]; i < nearStart[size_t(l) + 1] && !inHole; ++i) {
@@ -328,8 +343,9 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       used.items[l] = true;
       holes.AddOwned(new Planar(pnts, *loops.items[l], false, true, false, &pf.cs, pf.isAcw), 4);
     }
-    if (holes.count > 0) p->AddPolHoles(holes, tol);
+    if (holes.count > 0 && p->AddPolHoles(holes, tol) < 0) whole = false;
   }
+  return whole;
 }
 
 void Polys::AddFSurfsHoles(DynamicArray<int>& list, Container<NurbsCurve<double>>& curves, bool removeInside,

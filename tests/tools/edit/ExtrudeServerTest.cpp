@@ -324,6 +324,54 @@ TEST_F(ExtrudeServers, ToolSweepsAClosedCurveIntoASolid) {
   }
 }
 
+// A closed curve with a hole curve crossing it (half outside it, or across its corner), from each
+// start corner of the hole: the hole cannot be joined into the face, so the tool builds nothing
+// and keeps both curves, where it swept the outline whole over the hole and dropped the hole.
+TEST_F(ExtrudeServers, ToolBuildsNothingOverAHoleCrossingItsOutline) {
+  struct Case {
+    const char* name;
+    std::vector<V3> hole;
+  };
+  const Case cases[] = {
+      {"half outside", {V3(0.5, 0, 0.25), V3(1.5, 0, 0.25), V3(1.5, 0, 0.75), V3(0.5, 0, 0.75)}},
+      {"across a corner", {V3(0.75, 0, 0.75), V3(1.25, 0, 0.75), V3(1.25, 0, 1.25), V3(0.75, 0, 1.25)}},
+  };
+  for (const Case& c : cases)
+    for (size_t start = 0; start < c.hole.size(); ++start) {
+      SCOPED_TRACE(testing::Message() << c.name << ", start " << start);
+      Fresh();
+      {
+        const LwGlobalFunc old = globalm;
+        globalm = &memhost::Host::Global;
+        doctest::InLayerEdit(Hst(), [&](LwElements& store) {
+          Curs loops;
+          loops.curves.AddOwned(curfix::Poly(*loops.points, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 1), V3(0, 0, 1)}, true), 2);
+          std::vector<V3> hole;
+          for (size_t k = 0; k < c.hole.size(); ++k) hole.push_back(c.hole[(start + k) % c.hole.size()]);
+          loops.curves.AddOwned(curfix::Poly(*loops.points, {hole[0], hole[1], hole[2], hole[3]}, true), 2);
+          store.WriteCurs(loops.curves, *loops.points, nullptr);
+        });
+        globalm = old;
+      }
+      for (const memhost::Polygon* p : Hst().LivePolygons(0)) Hst().SelectPolygon(p->id, true);
+      {
+        memhost::ToolSession t(Hst(), module, kExtrudeTool);
+        ASSERT_EQ(t.activateResult, 0);
+        t.view = memhost::View::Axis(2, 0.01);
+        for (const V3& v : {V3(0, 0, 0), V3(0, 2, 0)}) {
+          const double w[3] = {v.x, v.y, v.z};
+          t.Down(w);
+          t.Up(w);
+        }
+        t.Pump();
+        t.End(1);
+      }
+      const std::vector<const memhost::Polygon*> left = Hst().LivePolygons(0);
+      ASSERT_EQ(left.size(), 2u) << Hst().Dump();
+      for (const memhost::Polygon* p : left) EXPECT_NE(p->type, HS_FACE);
+    }
+}
+
 TEST_F(ExtrudeServers, ToolPanelValues) {
   constexpr unsigned long ID_GEOMETRY = 0x8404, ID_FREEZE = 0x8409, ID_UV = 0x8410, ID_REAL = 0x8411,
                           ID_U = 0x8412;
