@@ -251,14 +251,27 @@ bool Polys::_ConvertPolygonUV(DynamicArray<int>& out, int pol, int maxN, double,
 
 namespace {
 
-// Whether a corner of loop lies inside face beyond the tolerance. A loop crossing the face's
-// outline is then its hole whichever corner it lists first: the hole join refuses it, where by
-// its first corner it would be a hole or a face of its own over the face.
-bool HasCornerInside(const Planar& face, const Planar& loop, double tol) {
+enum : int { kSomeIn = 1, kSomeOut = 2 };
+
+// Where the corners of loop lie against face, beyond the tolerance: kSomeIn when one lies inside
+// it, kSomeOut when one lies outside it; the scan stops at the first corner that finds stopAt.
+// By its corners, not its first one alone, a loop crossing a face's outline is that face's hole
+// whichever corner it lists first, and the hole join refuses it; by its first corner it would be
+// a hole, or a face of its own over the face, by the listing.
+int CornersAgainst(const Planar& face, const Planar& loop, double tol, int stopAt) {
   const VectorArray<Vec2<double>, double>& outline = face;
-  for (int v = 0; v < loop.count; ++v)
-    if (IsPntInPolygonFnc(loop.items[v], outline, tol) == e_BoundEdgeInside) return true;
-  return false;
+  const BBox2D<double>& box = face.box;
+  int found = 0;
+  for (int v = 0; v < loop.count && !(found & stopAt); ++v) {
+    const Vec2<double> q = loop.items[v];
+    if (q.x < box.min.x - tol || q.x > box.max.x + tol || q.y < box.min.y - tol || q.y > box.max.y + tol) {
+      found |= kSomeOut;
+      continue;
+    }
+    const e_BoundEdge at = IsPntInPolygonFnc(q, outline, tol);
+    found |= at == e_BoundEdgeInside ? kSomeIn : at == e_BoundEdgeOutside ? kSomeOut : 0;
+  }
+  return found;
 }
 
 }  // namespace
@@ -320,7 +333,9 @@ bool Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       for (int l = 0; l < flat.count; ++l) {
         const Planar& f = *flat.items[l];
         if (f.count < 3 || !f.box.IsBoxOverlap(pf.box, tol) || identical(f.box, pf.box)) continue;
-        if (f.IsPntInsidePolygon2D(first(pf), tol)) ++around;
+        // A face crossing the loop is no face inside it: it stays, for the hole join to refuse.
+        const int corners = CornersAgainst(f, pf, tol, kSomeOut);
+        if (!(corners & kSomeOut) && (f.IsPntInsidePolygon2D(first(pf), tol) || (corners & kSomeIn))) ++around;
       }
       if (around % 2 == 1) {
         RemovePolSlot(list.items[k]);
@@ -331,7 +346,7 @@ bool Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     for (int l = 0; l < flat.count; ++l) {
       const Planar& f = *flat.items[l];
       if (used.items[l] || f.count < 3 || !f.box.IsBoxOverlap(pf.box, tol) || identical(f.box, pf.box)) continue;
-      if (!pf.IsPntInsidePolygon2D(first(f), tol) && !HasCornerInside(pf, f, tol)) continue;
+      if (!pf.IsPntInsidePolygon2D(first(f), tol) && !(CornersAgainst(pf, f, tol, kSomeIn) & kSomeIn)) continue;
       // Within a loop this face has taken already: not a hole of the face.
       bool inHole = false;
       for (int i = nearStart[size_t(l)]; i < nearStart[size_t(l) + 1] && !inHole; ++i) {

@@ -324,17 +324,20 @@ TEST_F(ExtrudeServers, ToolSweepsAClosedCurveIntoASolid) {
   }
 }
 
-// A closed curve with a hole curve crossing it (half outside it, or across its corner), from each
-// start corner of the hole: the hole cannot be joined into the face, so the tool builds nothing
-// and keeps both curves, where it swept the outline whole over the hole and dropped the hole.
-TEST_F(ExtrudeServers, ToolBuildsNothingOverAHoleCrossingItsOutline) {
+// A closed curve with a hole curve crossing it, from each start corner of the hole: the outline
+// less the hole where the hole lies inside but for a corner 1e-6 beyond the outline, else (half
+// outside, across a corner) nothing built and both curves kept; never the outline swept whole
+// over the hole, nor the hole swept as a solid of its own beside or inside it.
+TEST_F(ExtrudeServers, ToolSweepsAHoleCrossingItsOutlineOutOrNothing) {
   struct Case {
     const char* name;
     std::vector<V3> hole;
+    double volume;  // 0: nothing built
   };
   const Case cases[] = {
-      {"half outside", {V3(0.5, 0, 0.25), V3(1.5, 0, 0.25), V3(1.5, 0, 0.75), V3(0.5, 0, 0.75)}},
-      {"across a corner", {V3(0.75, 0, 0.75), V3(1.25, 0, 0.75), V3(1.25, 0, 1.25), V3(0.75, 0, 1.25)}},
+      {"half outside", {V3(0.5, 0, -0.25), V3(1.5, 0, -0.25), V3(1.5, 0, -0.75), V3(0.5, 0, -0.75)}, 0},
+      {"across a corner", {V3(0.75, 0, -0.75), V3(1.25, 0, -0.75), V3(1.25, 0, -1.25), V3(0.75, 0, -1.25)}, 0},
+      {"a corner 1e-6 beyond", {V3(0.25, 0, -0.5), V3(0.75, 0, -0.5), V3(0.25, 0, 1e-6)}, 2 * 0.875},
   };
   for (const Case& c : cases)
     for (size_t start = 0; start < c.hole.size(); ++start) {
@@ -345,10 +348,13 @@ TEST_F(ExtrudeServers, ToolBuildsNothingOverAHoleCrossingItsOutline) {
         globalm = &memhost::Host::Global;
         doctest::InLayerEdit(Hst(), [&](LwElements& store) {
           Curs loops;
-          loops.curves.AddOwned(curfix::Poly(*loops.points, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, 1), V3(0, 0, 1)}, true), 2);
-          std::vector<V3> hole;
-          for (size_t k = 0; k < c.hole.size(); ++k) hole.push_back(c.hole[(start + k) % c.hole.size()]);
-          loops.curves.AddOwned(curfix::Poly(*loops.points, {hole[0], hole[1], hole[2], hole[3]}, true), 2);
+          loops.curves.AddOwned(curfix::Poly(*loops.points, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, -1), V3(0, 0, -1)}, true), 2);
+          Cur* hole = new Cur(*loops.points);
+          DynamicArray<int> ids;
+          for (size_t k = 0; k < c.hole.size(); ++k)
+            ids.Add(loops.points->AddNewPoint(c.hole[(start + k) % c.hole.size()], 4), 4);
+          hole->AllocPolyLine(ids, true);
+          loops.curves.AddOwned(hole, 2);
           store.WriteCurs(loops.curves, *loops.points, nullptr);
         });
         globalm = old;
@@ -366,9 +372,15 @@ TEST_F(ExtrudeServers, ToolBuildsNothingOverAHoleCrossingItsOutline) {
         t.Pump();
         t.End(1);
       }
-      const std::vector<const memhost::Polygon*> left = Hst().LivePolygons(0);
-      ASSERT_EQ(left.size(), 2u) << Hst().Dump();
-      for (const memhost::Polygon* p : left) EXPECT_NE(p->type, HS_FACE);
+      if (c.volume == 0) {
+        const std::vector<const memhost::Polygon*> left = Hst().LivePolygons(0);
+        ASSERT_EQ(left.size(), 2u) << Hst().Dump();
+        for (const memhost::Polygon* p : left) EXPECT_NE(p->type, HS_FACE);
+        continue;
+      }
+      Solid s = Faces();
+      EXPECT_TRUE(s.loops.Closed());
+      EXPECT_NEAR(s.loops.Volume(), c.volume, 1e-5);
     }
 }
 
