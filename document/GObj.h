@@ -119,7 +119,9 @@ class GObj : public Choice {
   // Each polyline becomes one polygon; edgeIds gets, per vertex, the OR of the ids of the two
   // segments meeting there (kept when the polygon is dropped for having 2 points or fewer).
   static void CONVERT_PolyLines_Polys(Polys& polys, Curs& curves, double tolerance, DynamicArray<int>* edgeIds);
-  static void CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveTolerance, bool removeInHoles,
+  // False when some region's holes could not be joined into it (a hole crossing its outline): the
+  // region is there whole, covering them, and the caller builds nothing from it.
+  static bool CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveTolerance, bool removeInHoles,
                                    const Vec3<double>& normal, double tolerance, DynamicArray<int>* edgeIds);
   // Groups holding open chains are skipped whole.
   static void CONVERT_Groups_Nurbs(Polys& polys, CGroups& groups, bool removeInHoles, const Vec3<double>& normal,

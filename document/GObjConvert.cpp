@@ -60,9 +60,9 @@ void GObj::CONVERT_PolyLines_Polys(Polys& polys, Curs& curves, double tolerance,
   }
 }
 
-void GObj::CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveTolerance, bool removeInHoles,
+bool GObj::CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveTolerance, bool removeInHoles,
                                 const Vec3<double>& normal, double tolerance, DynamicArray<int>* edgeIds) {
-  if (groups.groups.count == 0) return;
+  if (groups.groups.count == 0) return true;
   CSys<double> W;
   W.AllocPAxisLeft(groups.groups.items[0]->axis);
   Polys H(polys.elems);
@@ -103,7 +103,7 @@ void GObj::CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveToler
   Container<DynamicArray<int>> loops;
   for (int i = 0; i < H.pols.count; ++i)
     if (H.pols.items[i]) loops.AddOwned(new DynamicArray<int>(H.pols.items[i]->points), H.pols.count);
-  polys.AddPolysHoles(outer, loops, removeInHoles, W, tolerance);
+  const bool whole = polys.AddPolysHoles(outer, loops, removeInHoles, W, tolerance);
   polys.ShrinkNull();
   for (int j = 0; j < polys.pols.count; ++j) {
     polys.MergePolyPointsUV(j, tolerance);
@@ -111,6 +111,7 @@ void GObj::CONVERT_Groups_Polys(Polys& polys, CGroups& groups, double curveToler
     polys.FixDegeneratePolyUV(j, degenerate);
   }
   for (int j = 0; j < polys.pols.count; ++j) polys.AlignPolygonUV(j, normal);
+  return whole;
 }
 
 void GObj::CONVERT_Groups_Nurbs(Polys& polys, CGroups& groups, bool removeInHoles, const Vec3<double>& normal,

@@ -327,6 +327,15 @@ void GObj::extrudeCursPolysOnUCStoFitVolumes(Polys* cutterPolys, Curs* cutterCur
 void GObj::Extrude(const ec_PolysType& type, const Vec3<double>& vector, double curveTolerance, int, double tolerance,
                    int removeBase, const char*, st_UV_OPTIONS& uvOptions) {
   if (tolerance > vector.Length()) return;
+  // The regions first: where holes cannot be joined into them nothing is removed or written.
+  GObj regions(*store);
+  if (type.value == 1) {
+    Curs loops;
+    groups.ExportIloops(loops);
+    CONVERT_Curs_Nurbs(regions.polys, loops, curveTolerance);
+  } else if (!CONVERT_Groups_Polys(regions.polys, groups, curveTolerance, true, vector, tolerance, nullptr)) {
+    return;
+  }
   for (int i = 0; i < curs.curves.count; ++i)
     if (curs.curves.items[i]) store->Remove(curs.C(i).elemIndex);
   for (int i = 0; i < polys.pols.count; ++i)
@@ -350,14 +359,6 @@ void GObj::Extrude(const ec_PolysType& type, const Vec3<double>& vector, double 
     }
   }
   {
-    GObj regions(*store);
-    if (type.value == 1) {
-      Curs loops;
-      groups.ExportIloops(loops);
-      CONVERT_Curs_Nurbs(regions.polys, loops, curveTolerance);
-    } else {
-      CONVERT_Groups_Polys(regions.polys, groups, curveTolerance, true, vector, tolerance, nullptr);
-    }
     GObj solids(*store);
     solids.ExtrudeUV(&regions.polys, vector, removeBase, tolerance, &uvOptions);
     WritePolysSurfs(*store, solids.polys);

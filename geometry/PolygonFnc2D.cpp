@@ -1,6 +1,7 @@
 #include "geometry/PolygonFnc2D.h"
 
 #include "geometry/surfaces/Triangle.h"
+#include "math/ForEachTurnFnc.h"
 
 template <class T>
 bool IsZeroPntInPol2dFnc(int& hit, int& flag, const Vec4<Vec2<T>>& quad, T tol2) {
@@ -71,12 +72,11 @@ T Angle3pnt2D(const Vec2<T>& a, const Vec2<T>& b, const Vec2<T>& c) {
 template <class T>
 T CalculateArrayACWvalue(const VectorArray<Vec2<T>, T>& pts) {
   T sum = 0;
-  for (int j = 0; j + 2 < pts.count; ++j) {
-    Vec2<T> u = pts.items[j + 1] - pts.items[j];
-    Vec2<T> v = pts.items[j + 2] - pts.items[j + 1];
-    T g = u.Angle(v);
-    sum += (u.x * v.y - u.y * v.x > 0) ? g : -g;
-  }
+  ForEachTurnFnc(pts.count - 1, [&](int k) { return pts.items[k + 1] - pts.items[k]; }, false,
+                 [&](const Vec2<T>& u, const Vec2<T>& v) {
+                   T g = u.Angle(v);
+                   sum += (u.x * v.y - u.y * v.x > 0) ? g : -g;
+                 });
   return sum;
 }
 

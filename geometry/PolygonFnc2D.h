@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "foundation/containers/DynamicArray.h"
+#include "math/ForEachTurnFnc.h"
 #include "math/IntervalArr.h"
 #include "math/Vec.h"
 #include "math/VectorArray.h"
@@ -91,17 +92,14 @@ Vec2<T> Unit(const Vec2<T>& v) {
 template <class T, class At>
 T SignedTurning(int n, const At& at) {
   T sum = 0;
-  for (int j = 0; j < n; ++j) {
-    const Vec2<T>& p0 = at(j);
-    const Vec2<T>& p1 = at((j + 1) % n);
-    const Vec2<T>& p2 = at((j + 2) % n);
-    Vec2<T> u = Unit(p1 - p0), v = Unit(p2 - p1);
+  ForEachTurnFnc(n, [&](int k) { return at((k + 1) % n) - at(k); }, true, [&](const Vec2<T>& d1, const Vec2<T>& d2) {
+    Vec2<T> u = Unit(d1), v = Unit(d2);
     T w = u.x * v.y - u.y * v.x;
     if (w < 0)
       sum -= u.Angle(v);
     else if (w > 0)
       sum += u.Angle(v);
-  }
+  });
   return sum;
 }
 

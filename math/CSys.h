@@ -9,6 +9,7 @@
 #include "foundation/containers/SMaster.h"
 #include "math/BBox.h"
 #include "math/BRay.h"
+#include "math/ForEachTurnFnc.h"
 #include "math/PAxis.h"
 #include "math/Vec.h"
 
@@ -220,14 +221,14 @@ struct CSys {
   static int OrientOfTurns(int n, D delta) {
     if (n < 3) return -1;
     double s = 0;
-    for (int k = 0; k + 2 < n; ++k) {
-      Vec2<double> d1 = delta(k), d2 = delta(k + 1);
-      double z = d1.x * d2.y - d1.y * d2.x;
-      if (z > 0)
-        s += d1.Angle(d2);
-      else if (z < 0)
-        s -= d1.Angle(d2);
-    }
+    ForEachTurnFnc(n - 1, [&](int k) -> Vec2<double> { return delta(k); }, false,
+                   [&](const Vec2<double>& d1, const Vec2<double>& d2) {
+                     const double z = d1.x * d2.y - d1.y * d2.x;
+                     if (z > 0)
+                       s += d1.Angle(d2);
+                     else if (z < 0)
+                       s -= d1.Angle(d2);
+                   });
     return s > 0 ? 1 : (s < 0 ? 0 : -1);
   }
   T MirrorNormal(Vec3<T>& n, const Vec3<T>& a, const Vec3<T>& b) const;

@@ -204,7 +204,9 @@ class Polys {
   // has no cover by triangles (Pol::CalcTriple) as it was.
   bool TriplePolygonUV(int pol, double);
   bool _ConvertPolygonUV(DynamicArray<int>& out, int pol, int maxN, double, int mode);
-  void AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& loops, bool removeInside,
+  // False when some polygon's holes could not be joined into it (Pol::AddPolHoles): that polygon
+  // is kept whole, covering them.
+  bool AddPolysHoles(DynamicArray<int>& pols, Container<DynamicArray<int>>& loops, bool removeInside,
                      CSys<double> const& cs, double tol);
   void AddFSurfsHoles(DynamicArray<int>& surfs, Container<NurbsCurve<double>>& curves, bool removeInside,
                       e_PAxis axis, double tol);

@@ -66,8 +66,12 @@ void _ConvertPolygon2(Container<DynamicArray<int>>& pieces, Container<DynamicArr
                       VectorArray<Vec2<T>, T> const& pts, DynamicArray<int> const& list, int maxN, int mode,
                       bool clockwise) {
   if (mode < 0 || mode > 2) return;
+  // A corner listed twice in a row is one corner: counted as two, a piece of maxN corners would
+  // hold fewer, and a corner between equal points reads as no turn, so that no piece is found.
   DynamicArray<int> W;
-  for (int k = 0; k < list.count && k < pts.count; ++k) W.Add(k, list.count);
+  for (int k = 0; k < list.count && k < pts.count; ++k)
+    if (W.count == 0 || pts.items[k] != pts.items[W.items[W.count - 1]]) W.Add(k, list.count);
+  while (W.count > 1 && pts.items[W.items[W.count - 1]] == pts.items[W.items[0]]) --W.count;
   DynamicArray<int> piece;
   while (W.count > 0) {
     const int m = W.count;
@@ -245,7 +249,34 @@ bool Polys::_ConvertPolygonUV(DynamicArray<int>& out, int pol, int maxN, double,
 
 // ---------------------------------------------------------------- holes
 
-void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>& loops, bool removeInside,
+namespace {
+
+enum : int { kSomeIn = 1, kSomeOut = 2 };
+
+// Where the corners of loop lie against face, beyond the tolerance: kSomeIn when one lies inside
+// it, kSomeOut when one lies outside it; the scan stops at the first corner that finds stopAt.
+// By its corners, not its first one alone, a loop crossing a face's outline is that face's hole
+// whichever corner it lists first, and the hole join refuses it; by its first corner it would be
+// a hole, or a face of its own over the face, by the listing.
+int CornersAgainst(const Planar& face, const Planar& loop, double tol, int stopAt) {
+  const VectorArray<Vec2<double>, double>& outline = face;
+  const BBox2D<double>& box = face.box;
+  int found = 0;
+  for (int v = 0; v < loop.count && !(found & stopAt); ++v) {
+    const Vec2<double> q = loop.items[v];
+    if (q.x < box.min.x - tol || q.x > box.max.x + tol || q.y < box.min.y - tol || q.y > box.max.y + tol) {
+      found |= kSomeOut;
+      continue;
+    }
+    const e_BoundEdge at = IsPntInPolygonFnc(q, outline, tol);
+    found |= at == e_BoundEdgeInside ? kSomeIn : at == e_BoundEdgeOutside ? kSomeOut : 0;
+  }
+  return found;
+}
+
+}  // namespace
+
+bool Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>& loops, bool removeInside,
                           CSys<double> const& cs, double tol) {
   auto polAt = [&](int k) -> Pol* {
     const int i = list.items[k];
@@ -272,7 +303,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       std::swap(loops.items[k], loops.items[l]);
     }
   DynamicArray<bool> used;
-  if (!used.ReAlloc(flat.count)) return;
+  if (!used.ReAlloc(flat.count)) return false;
   for (int l = 0; l < flat.count; ++l) used.items[l] = false;
   // Per loop, the loops whose box holds its first point: no other loop can hold that point, so a
   // loop meets only these instead of every loop a face has taken.
@@ -292,6 +323,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     for (const auto& pr : near) ++nearStart[size_t(pr.first) + 1];
     for (int l = 0; l < flat.count; ++l) nearStart[size_t(l) + 1] += nearStart[size_t(l)];
   }
+  bool whole = true;
   for (int k = 0; k < list.count; ++k) {
     Pol* p = polAt(k);
     if (!p || !p->pol2d.object) continue;
@@ -301,7 +333,9 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       for (int l = 0; l < flat.count; ++l) {
         const Planar& f = *flat.items[l];
         if (f.count < 3 || !f.box.IsBoxOverlap(pf.box, tol) || identical(f.box, pf.box)) continue;
-        if (f.IsPntInsidePolygon2D(first(pf), tol)) ++around;
+        // A face crossing the loop is no face inside it: it stays, for the hole join to refuse.
+        const int corners = CornersAgainst(f, pf, tol, kSomeOut);
+        if (!(corners & kSomeOut) && (f.IsPntInsidePolygon2D(first(pf), tol) || (corners & kSomeIn))) ++around;
       }
       if (around % 2 == 1) {
         RemovePolSlot(list.items[k]);
@@ -312,7 +346,7 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
     for (int l = 0; l < flat.count; ++l) {
       const Planar& f = *flat.items[l];
       if (used.items[l] || f.count < 3 || !f.box.IsBoxOverlap(pf.box, tol) || identical(f.box, pf.box)) continue;
-      if (!pf.IsPntInsidePolygon2D(first(f), tol)) continue;
+      if (!pf.IsPntInsidePolygon2D(first(f), tol) && !(CornersAgainst(pf, f, tol, kSomeIn) & kSomeIn)) continue;
       // Within a loop this face has taken already: not a hole of the face.
       bool inHole = false;
       for (int i = nearStart[size_t(l)]; i < nearStart[size_t(l) + 1] && !inHole; ++i) {
@@ -324,8 +358,9 @@ void Polys::AddPolysHoles(DynamicArray<int>& list, Container<DynamicArray<int>>&
       used.items[l] = true;
       holes.AddOwned(new Planar(pnts, *loops.items[l], false, true, false, &pf.cs, pf.isAcw), 4);
     }
-    if (holes.count > 0) p->AddPolHoles(holes, tol);
+    if (holes.count > 0 && p->AddPolHoles(holes, tol) < 0) whole = false;
   }
+  return whole;
 }
 
 void Polys::AddFSurfsHoles(DynamicArray<int>& list, Container<NurbsCurve<double>>& curves, bool removeInside,

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "math/CSys.h"
+
 namespace polygon_fnc2_d_test {
 
 namespace {
@@ -385,6 +387,57 @@ TEST(CalculateArrayACWvalue, OpenChainSum) {
   EXPECT_NEAR(CalculateArrayACWvalue(chain), -M_PI, 1e-12);
   chain.count = 2;
   EXPECT_EQ(CalculateArrayACWvalue(chain), 0.0);
+}
+
+// A repeated point (a corner listed twice, or three times) changes no turning rule's answer: the
+// closed loop's (CalcAcwOrient2dFnc) and the open chains' that callers sample around a loop,
+// first point again at the end (CalcOrient2D, CalcAcwWorld, CalculateArrayACWvalue), from every
+// start corner and both ways round. The oracle is the shoelace area.
+TEST(CalcAcwOrient2dFnc, ARepeatedPointTurnsNothing) {
+  struct Case {
+    const char* what;
+    std::vector<Vec2<double>> corners;
+    std::vector<int> times;  // how often each corner is listed
+  };
+  const std::vector<Vec2<double>> ell = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  const std::vector<Vec2<double>> u = {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  const std::vector<Vec2<double>> comb = {{0, 0}, {5, 0}, {5, 2}, {4, 2}, {4, 1}, {3, 1},
+                                          {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  const Case cases[] = {
+      {"L, two convex corners twice", ell, {1, 1, 2, 1, 2, 1}},
+      {"L, every corner twice", ell, {2, 2, 2, 2, 2, 2}},
+      {"L, the reflex corner three times", ell, {1, 1, 1, 3, 1, 1}},
+      {"U, every convex corner twice", u, {2, 2, 2, 2, 1, 1, 2, 2}},
+      {"comb, every convex corner twice", comb, {2, 2, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Vec2<double>> listed;
+    for (size_t k = 0; k < c.corners.size(); ++k) listed.insert(listed.end(), size_t(c.times[k]), c.corners[k]);
+    const int n = int(listed.size());
+    for (int way = 0; way < 2; ++way)
+      for (int start = 0; start < n; ++start) {
+        DynamicArray<Vec2<double>> loop;
+        for (int k = 0; k < n; ++k) loop.Add(listed[size_t(way ? (start - k + 2 * n) % n : (start + k) % n)], n);
+        double area = 0;
+        for (int k = 0; k < n; ++k) area += Cross2(loop.items[k], loop.items[(k + 1) % n]);
+        VectorArray<Vec2<double>, double> chain;
+        VectorArray<Vec3<double>, double> chain3;
+        for (int k = 0; k <= n; ++k) {
+          chain.Add(loop.items[k % n], n + 1);
+          chain3.Add(Vec3<double>(loop.items[k % n].x, loop.items[k % n].y, 0), n + 1);
+        }
+        CSys<double> frame;
+        frame.O = Vec3<double>(0, 0, 0);
+        frame.I = Vec3<double>(1, 0, 0);
+        frame.J = Vec3<double>(0, 1, 0);
+        frame.K = Vec3<double>(0, 0, 1);
+        SCOPED_TRACE(testing::Message() << c.what << (way ? ", reversed" : "") << ", start " << start);
+        EXPECT_EQ(CalcAcwOrient2dFnc(loop), area > 0);
+        EXPECT_EQ(CSys<double>::CalcOrient2D(chain3), area > 0 ? 1 : 0);
+        EXPECT_EQ(frame.CalcAcwWorld(chain3), area > 0 ? 1 : 0);
+        EXPECT_EQ(CalculateArrayACWvalue(chain) > 0, area > 0);
+      }
+  }
 }
 
 }  // namespace

@@ -37,6 +37,14 @@ inline std::vector<P2> Dart() { return {{0, 0}, {2, -2}, {0, 4}, {-2, -2}}; }
 // A T of 8 corners, its stem down; its corners 2 and 7 are reflex.
 inline std::vector<P2> TShape() { return {{1, 0}, {2, 0}, {2, 2}, {3, 2}, {3, 3}, {0, 3}, {0, 2}, {1, 2}}; }
 
+// The loop with corner k listed times[k] times (a corner doubled, as a second point at the same
+// place or the same point again, is listed twice).
+inline std::vector<P2> WithRepeats(const std::vector<P2>& p, const std::vector<int>& times) {
+  std::vector<P2> out;
+  for (size_t k = 0; k < p.size(); ++k) out.insert(out.end(), size_t(k < times.size() ? times[k] : 1), p[k]);
+  return out;
+}
+
 // Rectangle with extra corners on its edges.
 inline std::vector<P2> CollinearRuns() { return {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {1.5, 1}, {0, 1}}; }
 
@@ -105,6 +113,11 @@ struct Plane {
 inline const Plane kXYPlane{"x-y plane", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 // Tilted, away from the origin; its axes are orthonormal.
 inline const Plane kTiltedPlane{"tilted plane", {5, -3, 2}, {2. / 3, 2. / 3, 1. / 3}, {-2. / 3, 1. / 3, 2. / 3}};
+
+// The ground seen from the top view (x-z, facing +y), at the origin and at map coordinates, 300 km
+// east and 6,250 km north of it.
+inline const Plane kGroundPlane{"ground", {0, 0, 0}, {1, 0, 0}, {0, 0, -1}};
+inline const Plane kMapPlane{"ground at map coordinates", {300000, 0, -6250000}, {1, 0, 0}, {0, 0, -1}};
 
 // One listing of an outline in a plane: its corners from corner `start`, the other way round when
 // `reversed` (it then faces the other way); `facing` is the unit normal the listing faces.

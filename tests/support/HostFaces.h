@@ -21,13 +21,32 @@ inline std::vector<Vec3<double>> Corners(memhost::Host& host, const memhost::Pol
 }
 
 // The divergence theorem over fan triangles, right-handed: positive when the faces point out.
-inline double Volume(memhost::Host& host, const std::vector<const memhost::Polygon*>& faces) {
+// Taken about a point near the faces where they lie far from the origin (map coordinates), whose
+// products would lose the volume in their rounding.
+inline double Volume(memhost::Host& host, const std::vector<const memhost::Polygon*>& faces,
+                     const Vec3<double>& about = Vec3<double>()) {
   double v = 0;
   for (const memhost::Polygon* f : faces) {
-    const std::vector<Vec3<double>> p = Corners(host, *f);
+    std::vector<Vec3<double>> p = Corners(host, *f);
+    for (Vec3<double>& q : p) q = q - about;
     for (size_t i = 1; i + 1 < p.size(); ++i) v += p[0].Dot(Vec3<double>::CrossRight(p[i], p[i + 1])) / 6;
   }
   return v;
+}
+
+// A face over the positions, selected. A position met again is listed as the point it had with
+// samePoint, as a second point at the same place without.
+inline st_GCorePolygon* AddFace(memhost::Host& host, const std::vector<Vec3<double>>& pts, bool samePoint) {
+  std::vector<st_GCoreVertex*> ids;
+  for (size_t k = 0; k < pts.size(); ++k) {
+    st_GCoreVertex* id = nullptr;
+    for (size_t j = 0; samePoint && !id && j < k; ++j)
+      if (pts[j] == pts[k]) id = ids[j];
+    ids.push_back(id ? id : host.AddPoint(pts[k].x, pts[k].y, pts[k].z));
+  }
+  st_GCorePolygon* f = host.AddPolygon(HS_FACE, ids);
+  host.SelectPolygon(f, true);
+  return f;
 }
 
 // Every edge used by two polygons, once each way; with a host, points that lie within join of

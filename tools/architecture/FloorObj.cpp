@@ -361,8 +361,8 @@ void FloorObj::AllocFloor(GObj& source, int type, const ec_FloorMode& mode, int 
   GObj faces(*store);
   if (type == 1)
     GObj::CONVERT_Groups_Nurbs(faces.polys, outline, false, plane.K, tolerance);
-  else
-    GObj::CONVERT_Groups_Polys(faces.polys, outline, freezeTolerance, false, v, tolerance, nullptr);
+  else if (!GObj::CONVERT_Groups_Polys(faces.polys, outline, freezeTolerance, false, v, tolerance, nullptr))
+    return;  // a slab over holes it cannot keep would cover them
   Polys& mesh = faces.polys;
   mesh.topoPol.AllocPntPolI();
   mesh.topoSurf.AllocPntSurfI();

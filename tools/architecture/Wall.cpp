@@ -96,7 +96,8 @@ void Wall::AllocWallUV(const VectorArray<Vec3<double>, double>& points,
       group.outline.SetId(s > 0 ? kLeftId : kRightId);
       group.inlines.SetId(s > 0 ? kRightId : kLeftId);
     }
-    CONVERT_Groups_Polys(outline, groups, 1.0, true, work.K, tolerance, &ids);
+    // A ring whose face lines cross (a chain crossing itself) has no floor plan to build.
+    if (!CONVERT_Groups_Polys(outline, groups, 1.0, true, work.K, tolerance, &ids)) return;
   } else if (faces.curves.count == 1) {
     CONVERT_PolyLines_Polys(outline, faces, tolerance, &ids);
   }

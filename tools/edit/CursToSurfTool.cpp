@@ -36,9 +36,13 @@ void st_CursToSurfData::Compute(st_MeshEditOp*) {
   if (build != 1 || read.curves.count == 0 || !o || !lw_wrap.object) return;
   elements->BuildBegin(*lw_wrap.object);
   const int axis = read.CheckAxis();
-  if (o->i1388 != 0)
-    for (int i = 0; i < read.curves.count; ++i)
-      if (read.curves.items[i]) elements->Remove(read.C(i).elemIndex);
+  // With "Remove Curves" the curves go once their areas are built, not before: a build refused
+  // keeps them.
+  auto removeCurves = [&] {
+    if (o->i1388 != 0)
+      for (int i = 0; i < read.curves.count; ++i)
+        if (read.curves.items[i]) elements->Remove(read.C(i).elemIndex);
+  };
   // The cuts go into a copy: the read curves serve the next build as they were read.
   Curs work;
   work.AddCurs(*work.points, read);
@@ -57,10 +61,13 @@ void st_CursToSurfData::Compute(st_MeshEditOp*) {
   if (PanelIntVal(Opt::OptTag(Opt::TAG_POLYGONS_NURBS)) == 1) {
     GObj::CONVERT_Groups_Nurbs(polys, groups, holes, facing, EventTolerance());
     polys.SetSketchColor(colour);
+    removeCurves();
     elements->WriteSurfaces(polys.surfs, polys.pnts);
     return;
   }
-  GObj::CONVERT_Groups_Polys(polys, groups, Opt::FreezeErr(), holes, facing, EventTolerance(), nullptr);
+  // An area whose holes cannot be joined into it would cover them: nothing is built.
+  if (!GObj::CONVERT_Groups_Polys(polys, groups, Opt::FreezeErr(), holes, facing, EventTolerance(), nullptr)) return;
+  removeCurves();
   polys.topoPol.AllocPntPolI();
   polys.SetSketchColor(colour);
   if (o->i1380 != 0) {

@@ -55,10 +55,13 @@ bool BuildBoxShape(st_BoxData& d, GObj& obj, int kind, double t) {
     obj.curs.AddCurs(*obj.curs.points, *src);
     obj.groups.Alloc(2, t);
     const Vec3<double> up(0, 0, 1);
-    if (PrimPolGeometry() == 1)
+    if (PrimPolGeometry() == 1) {
       GObj::CONVERT_Groups_Nurbs(obj.polys, obj.groups, true, up, t);
-    else
-      GObj::CONVERT_Groups_Polys(obj.polys, obj.groups, Opt::FreezeErr(), true, up, t, nullptr);
+    } else if (!GObj::CONVERT_Groups_Polys(obj.polys, obj.groups, Opt::FreezeErr(), true, up, t, nullptr)) {
+      // A shape whose holes cross its outline would cover them: no box.
+      obj.ResetGeom();
+      return true;
+    }
     obj.polys.TransfRightCStoPlatfCS(f);
     if (PrimPolDepth(*d.tool) != 0) {
       obj.polys.ResetTopo();

@@ -259,9 +259,14 @@ int AutoRoofObj::AllocAutoRoofAt(GObj& source, double slope, int maxIter, double
   groups.Alloc(axis, tol);
   DynamicArray<int> added;
   for (int i = outlines; i < curs.curves.count; ++i) added.Add(i, 4);
-  // A loop's own face inside a hole is the hole's and goes; an island inside the hole stays.
-  CONVERT_Groups_Polys(polys, groups, freezeTolerance, true, up, tol, nullptr);
+  // A loop's own face inside a hole is the hole's and goes; an island inside the hole stays. A
+  // hole crossing its outline cannot be kept out of the roof's base.
+  const bool whole = CONVERT_Groups_Polys(polys, groups, freezeTolerance, true, up, tol, nullptr);
   curs.curves.Delete(added);
+  if (!whole) {
+    why = kRoofOutlineText;
+    return -1;
+  }
   polys.Join(1e-10);
   polys.ReducePolysUV(true, true, 1e-10);
   polys.PolysToFSurf(nullptr);

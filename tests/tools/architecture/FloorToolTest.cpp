@@ -24,6 +24,8 @@
 #include "memhost/ToolSession.h"
 #include "options/Opt.h"
 #include "options/Options.h"
+#include "mesh/PolyFixtures.h"
+#include "mesh/cut/SolidCheck.h"
 #include "support/HostFaces.h"
 #include "tools/architecture/ArchOpt.h"
 
@@ -327,6 +329,37 @@ TEST_F(FloorServer, FlatFloorIsOneLayer) {
     for (size_t i = 0; i < c.size(); ++i) area += c[i].z * c[(i + 1) % c.size()].x - c[i].x * c[(i + 1) % c.size()].z;
   }
   EXPECT_NEAR(area / 2, 24, 1e-9) << "facing +Y";
+}
+
+// A corner listed twice, here the same point again, lays the slab the face lays without it, from
+// every start corner, both ways round, at the origin and at map coordinates.
+TEST_F(FloorServer, ARepeatedCornerLaysTheSameSlab) {
+  const polyfix::Outline u{"U, every convex corner twice", polyfix::WithRepeats(polyfix::UShape(), {2, 2, 2, 2, 1, 1, 2, 2})};
+  int layer = 2;
+  for (const polyfix::Listing& l : polyfix::EveryListing(u, {polyfix::kGroundPlane, polyfix::kMapPlane})) {
+    SCOPED_TRACE(l.name);
+    host->SetLayers(layer, {layer});
+    st_GCorePolygon* face = hostfix::AddFace(*host, l.pts, true);
+    {
+      memhost::ToolSession t(*host, module, "MENU_KELBO2018_FloorTool");
+      ASSERT_EQ(t.activateResult, 0);
+      Apply(t, Setting());
+      const double q[3] = {l.inside.x, l.inside.y, l.inside.z};
+      t.Down(q);
+      t.Up(q);
+      t.End(1);
+    }
+    std::vector<const memhost::Polygon*> faces;
+    SolidLoops loops;
+    for (const memhost::Polygon* f : host->LivePolygons(layer - 1))
+      if (f->id != face) {
+        faces.push_back(f);
+        loops.faces.push_back(Corners(*f));
+      }
+    ++layer;
+    EXPECT_TRUE(loops.Closed());
+    EXPECT_NEAR(hostfix::Volume(*host, faces, l.pts[0]), 5 * 0.2, 1e-6);
+  }
 }
 
 TEST_F(FloorServer, RefusesOtherVersions) {

@@ -303,6 +303,19 @@ TEST_F(WallServer, PanelFoldsAndStoresItsValues) {
   t.End(0);
 }
 
+// A closed chain that crosses itself: the ring's inner face line crosses its outer one, so no
+// floor plan holds the ring, and on each side the tool builds nothing rather than a plan over the
+// crossing.
+TEST_F(WallServer, ARingCrossingItselfBuildsNothing) {
+  const std::vector<V3> crossing = {V3(0, 0, 0), V3(4, 0, 0), V3(4, 0, 4), V3(2, 0, -1), V3(0, 0, 4)};
+  for (int side = 0; side < 3; ++side) {
+    NewHost();
+    SCOPED_TRACE(testing::Message() << "side " << side);
+    Session(crossing, [side](memhost::ToolSession& t) { Solid(t, side, 1, false); }, true);
+    EXPECT_TRUE(Faces().empty()) << host->Dump();
+  }
+}
+
 TEST_F(WallServer, RefusesOtherVersions) {
   for (int version : {3, 5}) {
     memhost::ToolSession t(*host, module, kServer, version);

@@ -14,7 +14,9 @@
 #include "hostsdk/ids.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
+#include "mesh/PolyFixtures.h"
 #include "mesh/Polys.h"
+#include "support/HostFaces.h"
 #include "support/LaidLoops.h"
 
 namespace convert_commands_test {
@@ -200,6 +202,42 @@ TEST_F(ConvertCommands, SplittersKeepAreaOrientationAndUvs) {
                               [](const Loop& l) { return Canonical(l) == Canonical(kFaces[3]); }),
                 1);
   }
+}
+
+// A corner listed twice, as a second point at the same place or the same point again, splits
+// into the parts the face gives without it, from every start corner and both ways round: Make
+// Quad left a U with its corners doubled whole (14 points) or cut it into six triangles.
+TEST_F(ConvertCommands, MakeQuadSplitsARepeatedCornerAsOne) {
+  struct Case {
+    polyfix::Outline shape;
+    std::vector<int> times;
+    size_t parts;
+  };
+  const Case cases[] = {
+      {{"L, two convex corners twice", polyfix::LHexagon()}, {1, 1, 2, 1, 2, 1}, 2},
+      {{"U, every convex corner twice", polyfix::UShape()}, {2, 2, 2, 2, 1, 1, 2, 2}, 3},
+  };
+  int layer = 0;
+  for (const Case& c : cases)
+    for (const polyfix::Listing& l :
+         polyfix::EveryListing({c.shape.name, polyfix::WithRepeats(c.shape.pts, c.times)}, {polyfix::kGroundPlane}))
+      for (bool samePoint : {false, true}) {
+        SCOPED_TRACE(l.name + (samePoint ? ", the same point again" : ", a second point"));
+        ++layer;
+        host.SetLayers(layer, {layer});
+        hostfix::AddFace(host, l.pts, samePoint);
+        EXPECT_EQ(Run("MakeQuad"), 0);
+        const std::vector<Loop> parts = Live(HS_FACE, layer - 1);
+        EXPECT_EQ(parts.size(), c.parts);
+        double area = 0;
+        for (const Loop& p : parts) {
+          EXPECT_LE(p.size(), 4u);
+          for (size_t k = 0; k < p.size(); ++k) EXPECT_NE(p[k], p[(k + 1) % p.size()]);
+          area += Area2(p);
+        }
+        // Ground listings face +y: clockwise in x-z, of negative shoelace area.
+        EXPECT_NEAR(area / 2, (l.reversed ? 1 : -1) * polyfix::Shoelace(c.shape.pts), 1e-9);
+      }
 }
 
 TEST_F(ConvertCommands, FlipTwiceRestoresPolygonsCurvesAndTheirOrder) {

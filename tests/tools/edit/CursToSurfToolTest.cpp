@@ -161,6 +161,44 @@ TEST_F(CursToSurf, PanelWrapsTheTypeAndKeepsTheFreezeErrorAboveATenthOfThePixel)
   t.End(0);
 }
 
+// A triangle drawn inside a square with one corner 1e-6 beyond the square's edge: the cut does not
+// part them at that tolerance. From each corner the triangle starts at, the tool builds the square
+// less the triangle, or, where the triangle cannot be joined into the square's face as its hole,
+// nothing, keeping both curves; never the square's face over the triangle.
+TEST_F(CursToSurf, AHoleCrossingItsOutlineIsCutOutOrNothingIsBuilt) {
+  const std::vector<V3> triangle = {V3{0.25, 0, 0.5}, V3{0.75, 0, 0.5}, V3{0.25, 0, -1e-6}};
+  for (size_t start = 0; start < triangle.size(); ++start) {
+    SCOPED_TRACE(start);
+    host.SetLayers(int(start) + 1, {int(start) + 1});
+    ASSERT_NE(Square(0, 1), nullptr);
+    memhost::Edit* edit = host.BeginEdit(0, false);
+    LwElements store;
+    store.AddLwMesh(0, 0, 0, &edit->op);
+    Curs curves;
+    VectorArray<Vec3<double>, double> pts;
+    for (size_t k = 0; k < triangle.size(); ++k) {
+      const V3& p = triangle[(start + k) % triangle.size()];
+      pts.Add(Vec3<double>(p[0], p[1], p[2]), 4);
+    }
+    const int c = curves.AddPolyLine(pts, true, 1, 4);
+    st_GCorePolygon* pol = store.DrawNCur2(*curves.points, curves.C(c));
+    host.CommitEdit(edit);
+    ASSERT_NE(pol, nullptr);
+    host.SelectPolygon(pol, true);
+    Convert();
+    double area = 0;
+    size_t faces = 0, curves2 = 0;
+    for (const memhost::Polygon* p : host.LivePolygons(int(start))) {
+      if (p->type == HS_FACE) area += FacingArea(*p), ++faces;
+      curves2 += p->type == HS_CUR2;
+    }
+    if (faces == 0)
+      EXPECT_EQ(curves2, 2u) << "a refused build keeps the curves";
+    else
+      EXPECT_NEAR(area, -0.875, 1e-5);
+  }
+}
+
 struct Case {
   const char* name;
   Setting setting;

@@ -10,7 +10,9 @@
 
 #include "document/LayerFixture.h"
 #include "geometry/curves/Curs.h"
+#include "mesh/PolyFixtures.h"
 #include "mesh/cut/SolidCheck.h"
+#include "support/HostFaces.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -170,6 +172,61 @@ TEST_F(ExtrudeServers, AQuadBecomesASolidOnItsFrontSide) {
   }
 }
 
+// A corner listed twice, as a second point at the same place or as the same point again, builds
+// the solid the face builds without it, from every start corner, both ways round, in a tilted
+// plane and at map coordinates: closed, facing out, the face's area times the distance.
+TEST_F(ExtrudeServers, ARepeatedCornerBuildsTheSameSolid) {
+  struct Case {
+    polyfix::Outline shape;
+    std::vector<int> times;
+    bool samePoint;
+    std::vector<polyfix::Plane> planes;
+    double area;
+  };
+  const Case cases[] = {
+      {{"L, two convex corners as second points", polyfix::LHexagon()},
+       {1, 1, 2, 1, 2, 1},
+       false,
+       {polyfix::kGroundPlane, polyfix::kTiltedPlane, polyfix::kMapPlane},
+       3},
+      {{"U, every convex corner as the same point again", polyfix::UShape()},
+       {2, 2, 2, 2, 1, 1, 2, 2},
+       true,
+       {polyfix::kGroundPlane},
+       5},
+  };
+  for (const Case& c : cases)
+    for (const polyfix::Listing& l :
+         polyfix::EveryListing({c.shape.name, polyfix::WithRepeats(c.shape.pts, c.times)}, c.planes)) {
+      SCOPED_TRACE(l.name);
+      Fresh();
+      hostfix::AddFace(Hst(), l.pts, c.samePoint);
+      // Extrude picks nothing while every face is selected.
+      const V3 far = l.pts[0] + V3(100, 0, 0);
+      st_GCorePolygon* other = Quad(P(far), P(far + V3(1, 0, 0)), P(far + V3(1, 0, 1)), P(far + V3(0, 0, 1)), false);
+      {
+        memhost::ToolSession t(Hst(), module, kExtrude);
+        ASSERT_EQ(t.activateResult, 0);
+        memhost::XPanel* p = t.Panel();
+        ASSERT_NE(p, nullptr);
+        t.Pump();
+        p->SetInt(ID_THICKNESS, 1);
+        p->SetFloat(ID_OFFSET, 1);
+        t.Pump();
+        t.End(1);
+      }
+      std::vector<const memhost::Polygon*> solid;
+      SolidLoops loops;
+      for (const memhost::Polygon* f : Hst().LivePolygons(0))
+        if (f->id != other) {
+          solid.push_back(f);
+          loops.faces.push_back(hostfix::Corners(Hst(), *f));
+        }
+      EXPECT_TRUE(loops.Closed());
+      EXPECT_NEAR(hostfix::Volume(Hst(), solid, l.pts[0]), c.area, 1e-6);
+    }
+}
+
 TEST_F(ExtrudeServers, TouchingQuadsShareAZoneWhileGrouped) {
   Row(3, {true, true, false});
   {
@@ -265,6 +322,66 @@ TEST_F(ExtrudeServers, ToolSweepsAClosedCurveIntoASolid) {
     EXPECT_TRUE(s.facingOut);
     EXPECT_NEAR(s.loops.Volume(), 2, 1e-9);
   }
+}
+
+// A closed curve with a hole curve crossing it, from each start corner of the hole: the outline
+// less the hole where the hole lies inside but for a corner 1e-6 beyond the outline, else (half
+// outside, across a corner) nothing built and both curves kept; never the outline swept whole
+// over the hole, nor the hole swept as a solid of its own beside or inside it.
+TEST_F(ExtrudeServers, ToolSweepsAHoleCrossingItsOutlineOutOrNothing) {
+  struct Case {
+    const char* name;
+    std::vector<V3> hole;
+    double volume;  // 0: nothing built
+  };
+  const Case cases[] = {
+      {"half outside", {V3(0.5, 0, -0.25), V3(1.5, 0, -0.25), V3(1.5, 0, -0.75), V3(0.5, 0, -0.75)}, 0},
+      {"across a corner", {V3(0.75, 0, -0.75), V3(1.25, 0, -0.75), V3(1.25, 0, -1.25), V3(0.75, 0, -1.25)}, 0},
+      {"a corner 1e-6 beyond", {V3(0.25, 0, -0.5), V3(0.75, 0, -0.5), V3(0.25, 0, 1e-6)}, 2 * 0.875},
+  };
+  for (const Case& c : cases)
+    for (size_t start = 0; start < c.hole.size(); ++start) {
+      SCOPED_TRACE(testing::Message() << c.name << ", start " << start);
+      Fresh();
+      {
+        const LwGlobalFunc old = globalm;
+        globalm = &memhost::Host::Global;
+        doctest::InLayerEdit(Hst(), [&](LwElements& store) {
+          Curs loops;
+          loops.curves.AddOwned(curfix::Poly(*loops.points, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, -1), V3(0, 0, -1)}, true), 2);
+          Cur* hole = new Cur(*loops.points);
+          DynamicArray<int> ids;
+          for (size_t k = 0; k < c.hole.size(); ++k)
+            ids.Add(loops.points->AddNewPoint(c.hole[(start + k) % c.hole.size()], 4), 4);
+          hole->AllocPolyLine(ids, true);
+          loops.curves.AddOwned(hole, 2);
+          store.WriteCurs(loops.curves, *loops.points, nullptr);
+        });
+        globalm = old;
+      }
+      for (const memhost::Polygon* p : Hst().LivePolygons(0)) Hst().SelectPolygon(p->id, true);
+      {
+        memhost::ToolSession t(Hst(), module, kExtrudeTool);
+        ASSERT_EQ(t.activateResult, 0);
+        t.view = memhost::View::Axis(2, 0.01);
+        for (const V3& v : {V3(0, 0, 0), V3(0, 2, 0)}) {
+          const double w[3] = {v.x, v.y, v.z};
+          t.Down(w);
+          t.Up(w);
+        }
+        t.Pump();
+        t.End(1);
+      }
+      if (c.volume == 0) {
+        const std::vector<const memhost::Polygon*> left = Hst().LivePolygons(0);
+        ASSERT_EQ(left.size(), 2u) << Hst().Dump();
+        for (const memhost::Polygon* p : left) EXPECT_NE(p->type, HS_FACE);
+        continue;
+      }
+      Solid s = Faces();
+      EXPECT_TRUE(s.loops.Closed());
+      EXPECT_NEAR(s.loops.Volume(), c.volume, 1e-5);
+    }
 }
 
 TEST_F(ExtrudeServers, ToolPanelValues) {

@@ -342,4 +342,29 @@ TEST_F(PrimPolServer, LibraryShapeExtrudedIntoTheRectangle) {
   SaveOptions(options, g_opt);
 }
 
+// A 2D library shape whose hole crosses its outline (a square with a square hole half outside
+// it): the hole cannot be kept out of the face, so the tool builds no box, where it built the
+// outline's box over the hole.
+TEST_F(PrimPolServer, LibraryShapeWithAHoleAcrossItsOutlineBuildsNothing) {
+  const std::string root = host->home + "/presets";
+  std::filesystem::create_directories(root + "/ShapeLib2D/Basic");
+  std::string shape = "shape library 2D version 2\n0\n1 1 0\n2\n";
+  for (const std::vector<const char*>& loop :
+       {std::vector<const char*>{"0 0 0 1\n", "1 0 0 1\n", "1 1 0 1\n", "0 1 0 1\n"},
+        std::vector<const char*>{"0.5 0.25 0 1\n", "1.5 0.25 0 1\n", "1.5 0.75 0 1\n", "0.5 0.75 0 1\n"}}) {
+    shape += "5\n4\n";
+    for (size_t i = 0; i < 4; ++i) shape += std::string("2\n") + loop[i] + loop[(i + 1) % 4];
+  }
+  std::ofstream(root + "/ShapeLib2D/Basic/crossed.s2d") << shape;
+  GlobalOpt* g = g_opt.object->Global();
+  *g->TagAt(GlobalOpt::TAG_PRESET_PATH_TYPE)->IntM() = 1;
+  static_cast<StringCell*>(g->PresetPathTag()->value.object)->value.SetString(root.c_str());
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 2;
+  SaveOptions(options, g_opt);
+  Box([](memhost::ToolSession&) {});
+  EXPECT_TRUE(Faces().empty()) << host->Dump();
+  *BoxOptTag(BoxObjOpt::TAG_PRIM)->IntM() = 0;
+  SaveOptions(options, g_opt);
+}
+
 }  // namespace box_tool_test

@@ -24,6 +24,8 @@
 #include "options/Options.h"
 #include "tools/roofs/AutoRoofObj.h"
 #include "tools/roofs/RoofOpt.h"
+#include "mesh/PolyFixtures.h"
+#include "mesh/cut/SolidCheck.h"
 #include "support/HostFaces.h"
 
 namespace auto_roof_tool_test {
@@ -273,6 +275,51 @@ TEST_F(AutoRoofServer, StarOutlineRoofsAtEverySize) {
     for (const memhost::Polygon* f : faces) host.SelectPolygon(f->id, false);
     host.SelectPolygon(star, false);
   }
+}
+
+// A corner listed twice, here the same point again, roofs the face as it is roofed without it,
+// from every start corner, both ways round, at the origin and at map coordinates.
+TEST_F(AutoRoofServer, ARepeatedCornerRoofsTheSame) {
+  host.SelectPolygon(rectangle, false);
+  int layer = 2;
+  // The roof of each plane's U listed once, without the repeats.
+  auto roof = [&](const std::vector<V3>& pts, const V3& inside, SolidLoops& loops) {
+    host.SetLayers(layer, {layer});
+    st_GCorePolygon* face = hostfix::AddFace(host, pts, true);
+    {
+      memhost::ToolSession t(host, module, "MENU_KELBO2018_AutoRoof");
+      EXPECT_EQ(t.activateResult, 0);
+      const double q[3] = {inside.x, inside.y, inside.z};
+      t.Down(q);
+      t.Up(q);
+      t.End(1);
+    }
+    std::vector<const memhost::Polygon*> faces;
+    for (const memhost::Polygon* f : host.LivePolygons(layer - 1))
+      if (f->id != face) {
+        faces.push_back(f);
+        loops.faces.push_back(hostfix::Corners(host, *f));
+      }
+    ++layer;
+    return hostfix::Volume(host, faces, pts[0]);
+  };
+  for (const polyfix::Plane& plane : {polyfix::kGroundPlane, polyfix::kMapPlane}) {
+    SolidLoops plain;
+    std::vector<V3> once;
+    for (const polyfix::P2& q : polyfix::UShape()) once.push_back(plane.At(q));
+    const double want = roof(once, plane.At({0.5, 0.5}), plain);
+    EXPECT_TRUE(plain.Closed());
+    ASSERT_GT(want, 1);
+    const polyfix::Outline u{"U, every convex corner twice",
+                             polyfix::WithRepeats(polyfix::UShape(), {2, 2, 2, 2, 1, 1, 2, 2})};
+    for (const polyfix::Listing& l : polyfix::EveryListing(u, {plane})) {
+      SCOPED_TRACE(l.name);
+      SolidLoops loops;
+      EXPECT_NEAR(roof(l.pts, l.inside, loops), want, 1e-6);
+      EXPECT_TRUE(loops.Closed());
+    }
+  }
+  EXPECT_EQ(RoofErrors(), 0);
 }
 
 TEST_F(AutoRoofServer, FrontGroundBuildsAtTheLargestZ) {
