@@ -206,7 +206,10 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
         if (a.loop == 0 || b.loop == 0) {
           const int oi = a.loop == 0 ? i : j, hi = a.loop == 0 ? j : i;
           const Edge<T>&o = E.items[oi], &h = E.items[hi];
-          if (DistToSegment(h.b, o.a, o.b) <= tol) touches.items[h.loop - 1] = 1;
+          // Either way: a hole corner on the outline, or an outline corner on a hole edge.
+          if (DistToSegment(h.b, o.a, o.b) <= tol || DistToSegment(o.a, h.a, h.b) <= tol ||
+              DistToSegment(o.b, h.a, h.b) <= tol)
+            touches.items[h.loop - 1] = 1;
           if (!(DistToSegment(h.a, o.a, o.b) <= tol)) continue;
           touches.items[h.loop - 1] = 1;
           const Vec2<T> ab = o.b - o.a;
@@ -229,31 +232,23 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
     touchList->count = w;
   }
   // Inside the outline: a hole apart from it by one of its corners, a touching one by every corner
-  // and every edge between two touching corners that lies off the outline.
+  // and every edge's middle that lies off the outline (it may pass the outline at corners only).
   for (int h = 0; h < H; ++h) {
     const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
     bool probed = false;
-    for (int k = s; k < e; ++k) {
-      const Vec2<T>& p = E.items[k].a;
-      const bool on = grid.OnOutline(p);
-      if (!on) {
+    for (int k = s; k < e; ++k)
+      for (const Vec2<T>& p : {E.items[k].a, (E.items[k].a + E.items[k].b) * T(0.5)}) {
+        if (probed && !touches.items[h]) break;
+        if (grid.OnOutline(p)) continue;
         if (!grid.InsideOutline(p)) return false;
         probed = true;
-        if (!touches.items[h]) break;
-      } else if (touches.items[h]) {
-        const Vec2<T>& q = E.items[k].b;
-        const Vec2<T> m = (p + q) * T(0.5);
-        if (grid.OnOutline(q) && !grid.OnOutline(m)) {
-          if (!grid.InsideOutline(m)) return false;
-          probed = true;
-        }
       }
-    }
     // A hole that lies along the outline all round is no hole of it.
     if (!probed) return false;
   }
-  // Holes inside holes: among the holes whose boxes hold one another, a hole with a corner inside
-  // the other and none outside it lies in it.
+  // Holes against holes whose boxes meet: a hole with corners or edge middles both inside and
+  // outside another crosses it (at corners, or it would have crossed an edge); one with some inside
+  // and none outside lies in it; one with all on the other's boundary is the same hole.
   std::vector<BBox<T>> boxes(static_cast<size_t>(H));
   for (int h = 0; h < H; ++h) {
     const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
@@ -270,29 +265,29 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
   CalcBoxOverlapPairs(
       H, [&](int i) -> const BBox<T>& { return boxes[size_t(i)]; }, H,
       [&](int k) -> const BBox<T>& { return boxes[size_t(k)]; }, true, tol, pairs);
-  auto within = [&](const BBox<T>& in, const BBox<T>& out) {
-    return in.min.x >= out.min.x - tol && in.min.y >= out.min.y - tol && in.max.x <= out.max.x + tol &&
-           in.max.y <= out.max.y + tol;
-  };
-  // 1 inside, 0 outside, -1 on the other's boundary all round.
+  // 1 inside, 0 outside, -1 on the other's boundary all round, -2 both inside and outside.
+  VectorArray<Vec2<T>, T> other;
   auto lies = [&](int h, int o) {
     const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
     const int os = loopStart.items[o + 1], oe = loopStart.items[o + 2];
-    VectorArray<Vec2<T>, T> other;
+    other.count = 0;
     for (int k = os; k < oe; ++k) other.Add(E.items[k].a, oe - os);
-    for (int k = s; k < e; ++k)
+    bool in = false, out = false;
+    for (int k = s; k < e && !(in && out); ++k)
       for (const Vec2<T>& p : {E.items[k].a, (E.items[k].a + E.items[k].b) * T(0.5)}) {
         const e_BoundEdge at = IsPntInPolygonFnc(p, other, tol);
-        if (at != e_BoundEdgeOn) return at == e_BoundEdgeInside ? 1 : 0;
+        in = in || at == e_BoundEdgeInside;
+        out = out || at == e_BoundEdgeOutside;
       }
-    return -1;
+    return in && out ? -2 : (in ? 1 : (out ? 0 : -1));
   };
-  for (const auto& [i, k] : pairs)
-    for (const auto& [h, o] : {std::pair<int, int>{i, k}, std::pair<int, int>{k, i}}) {
-      if (!keep.items[h] || !keep.items[o] || !within(boxes[size_t(h)], boxes[size_t(o)])) continue;
-      const int at = lies(h, o);
-      // The same hole twice: the later one goes.
-      if (at == 1 || (at == -1 && h > o)) keep.items[h] = 0;
-    }
+  for (const auto& [i, k] : pairs) {
+    const int ik = lies(i, k), ki = lies(k, i);
+    if (ik == -2 || ki == -2) return false;
+    if (ik == 1) keep.items[i] = 0;
+    if (ki == 1) keep.items[k] = 0;
+    // The same hole twice: the later one goes.
+    if (ik == -1 && ki == -1) keep.items[std::max(i, k)] = 0;
+  }
   return true;
 }

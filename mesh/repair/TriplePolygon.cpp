@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "foundation/containers/LegacyArrays.h"
 #include "foundation/containers/RawArray.h"
@@ -426,9 +428,13 @@ class RingRescue {
   // m corners in ring order: planar positions (unit size), corner positions and point values;
   // anticlockwise as the loop turns. emit(a, b, c) takes node ids (see Slot, Value). False when
   // some ring is left.
+  // apart: every ring is first split where it passes a place twice, whenever both parts turn as
+  // the loop does, so that no part is cut into from two sides (slower; for loops the plain way
+  // leaves).
   template <class Emit>
   bool Clip(int m, const Vec2<double>* at, const int* slots, const int* values, bool anticlockwise, double allowance,
-            Emit emit) {
+            bool apart, Emit emit) {
+    apart_ = apart;
     if (m < 3) return true;
     for (int k = 0; k < m; ++k)
       if (!std::isfinite(at[k].x) || !std::isfinite(at[k].y)) return false;
@@ -454,7 +460,7 @@ class RingRescue {
     if (indexed_) BuildGrid();
     if (!OnEdges(m)) return false;
     heads_.count = 0;
-    heads_.Add(0, 8);
+    if (!CancelAntiSlits()) return false;
     bool whole = true;
     while (heads_.count > 0) {
       const int h = heads_.items[--heads_.count];
@@ -528,7 +534,62 @@ class RingRescue {
     return true;
   }
 
-  // key: the point value of the first corner (in ring order) at the same place.
+  // Where a hole touches the outline, or another hole, along an edge, the loop runs that edge out
+  // and back with no face on either side. Such a pair of edges goes, the loop joining what comes
+  // before and after them at their ends; a bridge run out and back, with face on both sides, stays.
+  // The rings left are queued.
+  bool CancelAntiSlits() {
+    std::vector<std::pair<int64_t, int>> edges;  // (the ends' places, lower first; node at the start)
+    for (int v = 0; v < used_; ++v) {
+      if (dead_.items[v]) continue;
+      const int64_t a = key_.items[v], b = key_.items[next_.items[v]];
+      if (a != b) edges.push_back({a < b ? (a << 32) | b : (b << 32) | a, v});
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t j = 0; j < edges.size();) {
+      size_t e = j + 1;
+      while (e < edges.size() && edges[e].first == edges[j].first) ++e;
+      for (size_t x = j; x < e; ++x)
+        for (size_t y = x + 1; y < e; ++y) {
+          const int u = edges[x].second, w = edges[y].second;
+          if (dead_.items[u] || dead_.items[w]) continue;
+          const int v = next_.items[u], w2 = next_.items[w];
+          // Opposite ways along the same two places.
+          if (key_.items[u] != key_.items[w2] || key_.items[v] != key_.items[w]) continue;
+          const Vec2<double>&A = pos_.items[u], &B = pos_.items[v];
+          const Vec2<double> d = B - A, side(-d.y * sign_, d.x * sign_);
+          if (WindsOnce(-1, (A + B) * 0.5 + side * 1e-6)) continue;
+          // u runs on where w2 went, w where v went; v and w2 go.
+          const int after = next_.items[w2], next = next_.items[v];
+          next_.items[u] = after;
+          prev_.items[after] = u;
+          next_.items[w] = next;
+          prev_.items[next] = w;
+          for (int gone : {v, w2}) {
+            dead_.items[gone] = 1;
+            --alive_.items[key_.items[gone]];
+            if (gone < gridCount_) grid_.Remove(gone);
+          }
+        }
+      j = e;
+    }
+    // The rings that are left.
+    DynamicArray<char> seen;
+    if (!seen.ReAlloc(used_)) return false;
+    for (int v = 0; v < used_; ++v) seen.items[v] = 0;
+    for (int v = 0; v < used_; ++v) {
+      if (dead_.items[v] || seen.items[v]) continue;
+      int r = v;
+      do {
+        seen.items[r] = 1;
+        r = next_.items[r];
+      } while (r != v);
+      heads_.Add(v, 8);
+    }
+    return true;
+  }
+
+  // key: one number per place, which the corners there share; alive_ counts the nodes at each.
   bool Keys(int m) {
     DynamicArray<int> order;
     if (!order.ReAlloc(m)) return false;
@@ -537,13 +598,40 @@ class RingRescue {
     std::sort(order.items, order.items + m, [p](int a, int b) {
       return p[a].x != p[b].x ? p[a].x < p[b].x : (p[a].y != p[b].y ? p[a].y < p[b].y : a < b);
     });
+    if (!alive_.ReAlloc(m)) return false;
+    alive_.count = 0;
     for (int j = 0; j < m;) {
       int e = j + 1;
       while (e < m && p[order.items[e]] == p[order.items[j]]) ++e;
-      for (int i = j; i < e; ++i) key_.items[order.items[i]] = value_.items[order.items[j]];
+      for (int i = j; i < e; ++i) key_.items[order.items[i]] = alive_.count;
+      alive_.items[alive_.count++] = e - j;
       j = e;
     }
     return true;
+  }
+
+  // Whether the ring at r (every ring for -1) winds once, the way the loop runs, around x (off its
+  // edges).
+  bool WindsOnce(int r, const Vec2<double>& x) const {
+    int wind = 0;
+    auto edge = [&](int v) {
+      const Vec2<double>&a = pos_.items[v], &b = pos_.items[next_.items[v]];
+      if ((a.y <= x.y) == (b.y <= x.y)) return;
+      const double side = CalcOrient2dFnc(a, b, x);
+      if (a.y <= x.y && side > 0) ++wind;
+      if (b.y <= x.y && side < 0) --wind;
+    };
+    if (r < 0) {
+      for (int v = 0; v < used_; ++v)
+        if (!dead_.items[v]) edge(v);
+    } else {
+      int v = r;
+      do {
+        edge(v);
+        v = next_.items[v];
+      } while (v != r);
+    }
+    return wind == int(sign_);
   }
 
   double Turn(int a, int b, int c) const {
@@ -561,6 +649,7 @@ class RingRescue {
     next_.items[prev_.items[c]] = next_.items[c];
     prev_.items[next_.items[c]] = prev_.items[c];
     dead_.items[c] = 1;
+    --alive_.items[key_.items[c]];
     --count;
     if (c < gridCount_) grid_.Remove(c);
   }
@@ -641,6 +730,7 @@ class RingRescue {
   bool ClipRing(int h, Emit& emit) {
     int count = Count(h), counter = 0, c = h;
     Clean(c, count);
+    while (apart_ && count >= 3 && SplitAtPinch(c, count)) Clean(c, count);
     while (count >= 3) {
       if (counter > count) {
         if (DropFlat(c, count) || SplitAtPinch(c, count) || SplitAtTouch(c, count) ||
@@ -649,7 +739,12 @@ class RingRescue {
           counter = 0;
           continue;
         }
-          return false;
+        // Nothing but slits: nothing to cover.
+        if (SlitsOnly(c, c)) {
+          DropRing(c);
+          return true;
+        }
+        return false;
       }
       const int p = prev_.items[c], q = next_.items[c];
       ++counter;
@@ -671,8 +766,13 @@ class RingRescue {
         }
         continue;
       }
-      // An ear beside a spike would take the spike's side for its own.
-      if (d < 0 || Degenerate(p) || Degenerate(q) || Blocked(c, count)) {
+      // An ear beside a spike would take the spike's side for its own. Where a corner of the ear
+      // is a place the ring passes again, the ring may run back along the ear's sides: between
+      // a hole and the outline it touches along an edge, the ear's inside is then no face.
+      if (d < 0 || Degenerate(p) || Degenerate(q) || Blocked(c, count) ||
+          ((alive_.items[key_.items[p]] > 1 || alive_.items[key_.items[c]] > 1 || alive_.items[key_.items[q]] > 1) &&
+           (MeetsRing(p, q, c) ||
+            !WindsOnce(c, pos_.items[c] + (pos_.items[p] - pos_.items[c]) * 0.2371 + (pos_.items[q] - pos_.items[c]) * 0.2143)))) {
         c = q;
         continue;
       }
@@ -690,7 +790,8 @@ class RingRescue {
     int v = c;
     for (int steps = count; steps > 0 && count >= 3; --steps) {
       const int p = prev_.items[v], q = next_.items[v];
-      if (Flat(p, v, q, Turn(p, v, q))) {
+      // A place the ring passes again joins parts of it: its corners stay.
+      if (alive_.items[key_.items[v]] == 1 && Flat(p, v, q, Turn(p, v, q))) {
         Remove(v, count);
         any = true;
         v = q;
@@ -728,11 +829,59 @@ class RingRescue {
       const int i0 = byKey.items[j], i1 = byKey.items[j + 1];
       if (key[ord[i0]] != key[ord[i1]]) continue;
       const double part = sum.items[i1] - sum.items[i0], rest = total - part;
-      if (!(sign_ * part > room && sign_ * rest > room)) continue;
-      Pinch(ord[i0], ord[i1], c, count);
-      return true;
+      if (sign_ * part > room && sign_ * rest > room) {
+        Pinch(ord[i0], ord[i1], c, count);
+        return true;
+      }
+      // A part that only runs out and back along itself (holes meeting along edges) covers
+      // nothing: it goes.
+      if (std::fabs(part) <= room && sign_ * rest > room && SlitsOnly(ord[i0], ord[i1])) {
+        Pinch(ord[i1], ord[i0], c, count);
+        DropRing(heads_.items[--heads_.count]);
+        return true;
+      }
+      if (std::fabs(rest) <= room && sign_ * part > room && SlitsOnly(ord[i1], ord[i0])) {
+        Pinch(ord[i0], ord[i1], c, count);
+        DropRing(heads_.items[--heads_.count]);
+        return true;
+      }
     }
     return false;
+  }
+
+  // Whether the ring's nodes from a up to b (all round when b is a), closed back to a, run every
+  // way between two places as often back: a tree of slits, which encloses nothing.
+  bool SlitsOnly(int a, int b) const {
+    std::vector<std::pair<int64_t, int>> ways;
+    int v = a;
+    do {
+      const int w = next_.items[v] == b ? a : next_.items[v];
+      const int64_t ka = key_.items[v], kb = key_.items[w];
+      if (ka != kb) ways.push_back({ka < kb ? (ka << 32) | uint32_t(kb) : (kb << 32) | uint32_t(ka), ka < kb ? 1 : -1});
+      if (int(ways.size()) > used_) return false;
+      v = next_.items[v];
+    } while (v != b);
+    std::sort(ways.begin(), ways.end());
+    for (size_t j = 0; j < ways.size();) {
+      int run = 0;
+      size_t e = j;
+      for (; e < ways.size() && ways[e].first == ways[j].first; ++e) run += ways[e].second;
+      if (run != 0) return false;
+      j = e;
+    }
+    return true;
+  }
+
+  // Takes the ring at h out.
+  void DropRing(int h) {
+    const int count = Count(h);
+    for (int v = h, k = 0; k < count; ++k) {
+      const int n = next_.items[v];
+      dead_.items[v] = 1;
+      --alive_.items[key_.items[v]];
+      if (v < gridCount_) grid_.Remove(v);
+      v = n;
+    }
   }
 
   // Splits the ring at nodes a and b of one place: a and the nodes after it up to b make one ring,
@@ -756,6 +905,7 @@ class RingRescue {
     value_.items[k] = value_.items[v];
     key_.items[k] = key_.items[v];
     dead_.items[k] = 0;
+    ++alive_.items[key_.items[k]];
     extra_.Add(k, 8);
     next_.items[a] = k;
     prev_.items[k] = a;
@@ -822,29 +972,38 @@ class RingRescue {
       const double l = Turn(x, nx, y), r = Turn(x, y, px);
       return corner > 0 ? (l > 0 && r > 0) : (l > 0 || r > 0);
     };
-    if (!inside(a, b) || !inside(b, a)) return false;
+    if (!inside(a, b) || !inside(b, a) || MeetsRing(a, b, a)) return false;
+    // Between a hole and the outline it touches along an edge, both ends may look inside while the
+    // segment runs where the ring does not wind.
+    const Vec2<double>&A = pos_.items[a], &B = pos_.items[b];
+    return WindsOnce(a, A + (B - A) * 0.4873);
+  }
+
+  // Whether an edge of the ring at r crosses the open segment from node a to node b, or has an end
+  // on it.
+  bool MeetsRing(int a, int b, int r) const {
     const int ka = key_.items[a], kb = key_.items[b];
     const Vec2<double>&A = pos_.items[a], &B = pos_.items[b];
     auto between = [&](const Vec2<double>& X) { return (X - A).Dot(B - A) > 0 && (X - B).Dot(A - B) > 0; };
-    int x = a;
+    int x = r;
     do {
       const int y = next_.items[x];
       const int kx = key_.items[x], ky = key_.items[y];
       if (kx != ka && kx != kb && ky != ka && ky != kb) {
         const double o1 = Turn(a, b, x), o2 = Turn(a, b, y);
-        if ((o1 == 0 && between(pos_.items[x])) || (o2 == 0 && between(pos_.items[y]))) return false;
+        if ((o1 == 0 && between(pos_.items[x])) || (o2 == 0 && between(pos_.items[y]))) return true;
         if ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) {
           const double o3 = Turn(x, y, a), o4 = Turn(x, y, b);
-          if ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)) return false;
+          if ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)) return true;
         }
       } else if ((kx == ka || kx == kb) != (ky == ka || ky == kb)) {
         // An edge from one end: only its far end can lie on the segment.
         const int far = kx == ka || kx == kb ? y : x;
-        if (Turn(a, b, far) == 0 && between(pos_.items[far])) return false;
+        if (Turn(a, b, far) == 0 && between(pos_.items[far])) return true;
       }
       x = y;
-    } while (x != a);
-    return true;
+    } while (x != r);
+    return false;
   }
 
   // Splits the ring along a diagonal into two rings; the second is queued.
@@ -866,6 +1025,7 @@ class RingRescue {
           value_.items[k] = value_.items[from];
           key_.items[k] = key_.items[from];
           dead_.items[k] = 0;
+          ++alive_.items[key_.items[k]];
           extra_.Add(k, 8);
         }
         const int pa = prev_.items[a], nb = next_.items[b];
@@ -887,10 +1047,11 @@ class RingRescue {
 
   DynamicArray<Vec2<double>> pos_;
   DynamicArray<int> slot_, value_, key_, next_, prev_, heads_, extra_;
+  DynamicArray<int> alive_;  // per place: how many live nodes lie there
   DynamicArray<char> dead_;
   int used_ = 0, gridCount_ = 0;
   double sign_ = 1, allow_ = 0;
-  bool indexed_ = false;
+  bool indexed_ = false, apart_ = false;
   EarGrid grid_;
 };
 
@@ -943,11 +1104,17 @@ bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T
   // The positions' own rounding, and what the caller says its coordinates carry.
   const double allowance = 64 * double(std::numeric_limits<T>::epsilon()) * (1 + far) + rounding * double(unit);
   RingRescue rescue;
-  const int grow = byPoint ? byPoint->count : 0;
-  return rescue.Clip(nodes, at.items, slots.items, values.items, anticlockwise, allowance, [&](int a, int b, int d) {
-    if (byPoint) byPoint->Add(Vec3<int>(rescue.Value(a), rescue.Value(b), rescue.Value(d)), nodes + grow);
-    if (byCorner) byCorner->Add(Vec3<int>(rescue.Slot(a), rescue.Slot(b), rescue.Slot(d)), nodes);
-  });
+  const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
+  for (bool apart : {false, true}) {
+    if (byPoint) byPoint->count = byPointAt;
+    if (byCorner) byCorner->count = byCornerAt;
+    if (rescue.Clip(nodes, at.items, slots.items, values.items, anticlockwise, allowance, apart, [&](int a, int b, int d) {
+          if (byPoint) byPoint->Add(Vec3<int>(rescue.Value(a), rescue.Value(b), rescue.Value(d)), nodes + byPointAt);
+          if (byCorner) byCorner->Add(Vec3<int>(rescue.Slot(a), rescue.Slot(b), rescue.Slot(d)), nodes);
+        }))
+      return true;
+  }
+  return false;
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -736,6 +737,42 @@ TEST(Pol, MapIslandsKeepEveryLake) {
       EXPECT_EQ(got.flipped, 0);
       EXPECT_NEAR(got.area, m.local, 1e-9 * m.local);
     }
+  }
+}
+
+// Holes that share points with the outline and with each other, one meeting the outline at a corner
+// and two of its holes along an edge, each square hole holding a triangle: the triangles cover the
+// outline less the square holes and the one at the corner, whatever the plane.
+TEST(Pol, HolesSharingPointsAndHoldingHoles) {
+  // Corners on a lattice (x, y) and the point each stands at; 5, 3 and 13 serve several loops.
+  const std::vector<std::vector<std::array<int, 3>>> loops = {
+      {{0, 8, 0}, {4, 8, 1}, {8, 8, 2}, {8, 0, 3}, {0, 0, 4}},
+      {{4, 0, 5}, {1, 3, 7}, {1, 0, 6}},
+      {{4, 0, 5}, {8, 0, 3}, {8, 3, 9}, {4, 3, 8}},
+      {{5, 1, 10}, {7, 1, 12}, {6, 2, 11}},
+      {{8, 7, 13}, {4, 7, 16}, {4, 4, 15}, {8, 4, 14}},
+      {{6, 6, 17}, {5, 5, 19}, {7, 5, 18}}};
+  const double want = 64 - 4.5 - 12 - 12;
+  for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane}) {
+    SCOPED_TRACE(pl->name);
+    Points<double> s;
+    for (int i = 0; i < 20; ++i) s.AddNewPoint(Vec3<double>(), 64);
+    Container<DynamicArray<int>> ids;
+    for (const auto& l : loops) {
+      DynamicArray<int>& loop = ids.AddEmptyM(4);
+      for (const auto& [x, y, id] : l) {
+        s.pnts.items[id].pos = pl->At(polyfix::P2(x, y));
+        loop.Add(id, 8);
+      }
+    }
+    Pol p;
+    p.pnts = &s;
+    EXPECT_EQ(p.AllocPol(ids, 1e-10), 0);
+    const double scale = Vec3<double>::CrossRight(pl->u, pl->v).Length();
+    const Cover got = CoverOf(p, -pl->Facing());
+    EXPECT_TRUE(got.whole);
+    EXPECT_EQ(got.flipped, 0);
+    EXPECT_NEAR(got.area / scale, want, 1e-9 * want);
   }
 }
 
