@@ -817,6 +817,17 @@ void CurveShapeFiles() {
   seed(1, "2d-version-1", "shape library 2D" + v1);
 }
 
+// Faces on the triangulation's lattice: every kind of hole in every cell, from grids of one to
+// four cells a side, with and without notches, shared points and tilts.
+void TriangulationFaces() {
+  for (int kind = 0; kind < 8; ++kind)
+    for (int g = 0; g < 4; ++g) {
+      Bytes b(1, char(g));
+      for (int k = 0; k < 64; ++k) b += char(k % 5 == 0 ? kind : 3 * k + kind);
+      Seed("triangulation", "kind" + std::to_string(kind) + "_grid" + std::to_string(g + 1), b);
+    }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
@@ -848,6 +859,7 @@ int main(int argc, char** argv) {
   PolygonTags();
   LibraryFiles();
   CurveShapeFiles();
+  TriangulationFaces();
   Fonts();
   std::printf("%d seeds in %s\n", g_count, g_root.c_str());
   return 0;
