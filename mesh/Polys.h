@@ -41,8 +41,7 @@ struct PNTEDGPARAMPARAM;
 // copies of the sources.
 using e_ThicknessMode = int32_t;
 
-// What the commands that split faces into triangles say of those they could not split, after
-// their count.
+// What the DXF export says of the faces it could not split into triangles, after their count.
 inline constexpr const char* UNSPLIT_FACES = "faces that could not be split into triangles.";
 
 class Polys {

@@ -130,21 +130,14 @@ int Activate_w_MakeTriple(int version, HostGlobalFunc global, void* local, void*
     polys.topoPol.AllocPntPolI();
     RemovePolys(edit.store, polys);
     const int n = polys.pols.count;
-    int unsplit = 0;
     for (int i = 0; i < n; ++i) {
       CleanPolygon(polys, i);
       // A repair that changed the polygon emptied the table; the splits keep it in step.
       if (!polys.topoPol.IsAlloc()) polys.topoPol.AllocPntPolI();
-      if (!polys.TriplePolygonUV(i, kCommandTol) && polys.pols.items[i] && polys.pols.items[i]->points.count > 3)
-        ++unsplit;
+      // A face that could not be split is written back as it was.
+      polys.TriplePolygonUV(i, kCommandTol);
     }
     WritePolys(edit.store, polys);
-    // A face that could not be split is written back as it was, and said.
-    if (unsplit > 0) {
-      DynamicString<char> line;
-      line.Printf(128, "%d %s", unsplit, UNSPLIT_FACES);
-      sys.ObjDefer()->MessageWarning(line.Text(), nullptr);
-    }
   });
 }
 

@@ -95,10 +95,8 @@ int Activate_w_AreaVolume(int version, HostGlobalFunc global, void* local, void*
   GlobalOpt::ReadUnits(unit, digits);
   DynamicString<char> areaLine, volumeLine;
   Units::PrintfArea(areaLine, area, unit, digits);
-  // Neither sum holds a face that could not be split: the second line says how many there are.
-  if (unsplit > 0)
-    volumeLine.Printf(128, "%d %s", unsplit, UNSPLIT_FACES);
-  else if (volumeError)
+  // Neither sum holds a face that could not be split: the volume is not the solid's.
+  if (volumeError || unsplit > 0)
     volumeLine.SetString(VOLUME_ERROR);
   else
     Units::PrintfVolume(volumeLine, volume, unit, digits);

@@ -314,8 +314,7 @@ TEST_F(ConvertCommands, ConnectCurvesJoinsOpenEndsAndCountsTheLines) {
 
 // "Make Triple" splits faces whose loops meet at a corner or along an edge, pass one place twice,
 // run a bridge out and back or a spike (the touching cases as keyhole faces) into triangles that
-// cover them exactly, none turned over; a face that has no cover by triangles stays as it was,
-// and the command says so. Every start corner, both ways round, in the x-y plane, a tilted plane
+// cover them exactly, none turned over; a face that has no cover by triangles stays as it was. Every start corner, both ways round, in the x-y plane, a tilted plane
 // and at (300 km E, 6,250 km N), flat and tilted.
 TEST_F(ConvertCommands, MakeTripleSplitsFacesWhoseLoopsMeet) {
   int layer = 0;
@@ -337,7 +336,7 @@ TEST_F(ConvertCommands, MakeTripleSplitsFacesWhoseLoopsMeet) {
           EXPECT_EQ(Run("MakeTriple"), 0);
           const std::vector<const memhost::Polygon*> live = host.LivePolygons(layer - 1);
           if (fc.area < 0) {
-            EXPECT_EQ(Info(), "warning: 1 " + std::string(UNSPLIT_FACES));
+            EXPECT_TRUE(host.messages.empty());
             ASSERT_EQ(live.size(), 1u);
             EXPECT_EQ(live[0]->points.size(), k.loop.size());
             continue;

@@ -162,10 +162,10 @@ TEST_F(CursToSurf, PanelWrapsTheTypeAndKeepsTheFreezeErrorAboveATenthOfThePixel)
 }
 
 // A triangle drawn inside a square with one corner 1e-6 beyond the square's edge: the cut does not
-// part them at that tolerance. From each corner the triangle starts at, the tool builds the square
-// less the triangle, or, where the triangle cannot be joined into the square's face as its hole,
-// nothing, keeping both curves; never the square's face over the triangle.
-TEST_F(CursToSurf, AHoleCrossingItsOutlineIsCutOutOrNothingIsBuilt) {
+// part them at that tolerance. The triangle crosses the square's outline, so it cannot be the
+// square's hole: from each corner the triangle starts at, the tool builds nothing and keeps both
+// curves; never the square's face over the triangle.
+TEST_F(CursToSurf, AHoleCrossingItsOutlineBuildsNothing) {
   const std::vector<V3> triangle = {V3{0.25, 0, 0.5}, V3{0.75, 0, 0.5}, V3{0.25, 0, -1e-6}};
   for (size_t start = 0; start < triangle.size(); ++start) {
     SCOPED_TRACE(start);
@@ -192,10 +192,8 @@ TEST_F(CursToSurf, AHoleCrossingItsOutlineIsCutOutOrNothingIsBuilt) {
       if (p->type == HS_FACE) area += FacingArea(*p), ++faces;
       curves2 += p->type == HS_CUR2;
     }
-    if (faces == 0)
-      EXPECT_EQ(curves2, 2u) << "a refused build keeps the curves";
-    else
-      EXPECT_NEAR(area, -0.875, 1e-5);
+    EXPECT_EQ(faces, 0u) << "covers " << area;
+    EXPECT_EQ(curves2, 2u) << "a refused build keeps the curves";
   }
 }
 

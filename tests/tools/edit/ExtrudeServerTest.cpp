@@ -324,20 +324,22 @@ TEST_F(ExtrudeServers, ToolSweepsAClosedCurveIntoASolid) {
   }
 }
 
-// A closed curve with a hole curve crossing it, from each start corner of the hole: the outline
-// less the hole where the hole lies inside but for a corner 1e-6 beyond the outline, else (half
-// outside, across a corner) nothing built and both curves kept; never the outline swept whole
-// over the hole, nor the hole swept as a solid of its own beside or inside it.
+// A closed curve with a hole curve crossing it, from each start corner of the hole: half outside,
+// across a corner, by a corner 1e-6 beyond the outline, or, in an L, by a corner in the L's notch
+// inside its box: nothing built and both curves kept; never the outline swept whole over the
+// hole, nor the hole swept as a solid of its own beside or inside it, nor a solid outside the L.
 TEST_F(ExtrudeServers, ToolSweepsAHoleCrossingItsOutlineOutOrNothing) {
+  const std::vector<V3> square = {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, -1), V3(0, 0, -1)};
+  const std::vector<V3> l = {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, -1), V3(1, 0, -1), V3(1, 0, -2), V3(0, 0, -2)};
   struct Case {
     const char* name;
-    std::vector<V3> hole;
-    double volume;  // 0: nothing built
+    std::vector<V3> outline, hole;
   };
   const Case cases[] = {
-      {"half outside", {V3(0.5, 0, -0.25), V3(1.5, 0, -0.25), V3(1.5, 0, -0.75), V3(0.5, 0, -0.75)}, 0},
-      {"across a corner", {V3(0.75, 0, -0.75), V3(1.25, 0, -0.75), V3(1.25, 0, -1.25), V3(0.75, 0, -1.25)}, 0},
-      {"a corner 1e-6 beyond", {V3(0.25, 0, -0.5), V3(0.75, 0, -0.5), V3(0.25, 0, 1e-6)}, 2 * 0.875},
+      {"half outside", square, {V3(0.5, 0, -0.25), V3(1.5, 0, -0.25), V3(1.5, 0, -0.75), V3(0.5, 0, -0.75)}},
+      {"across a corner", square, {V3(0.75, 0, -0.75), V3(1.25, 0, -0.75), V3(1.25, 0, -1.25), V3(0.75, 0, -1.25)}},
+      {"a corner 1e-6 beyond", square, {V3(0.25, 0, -0.5), V3(0.75, 0, -0.5), V3(0.25, 0, 1e-6)}},
+      {"a corner in the L's notch", l, {V3(0.5, 0, -0.5), V3(0.8, 0, -0.5), V3(1.5, 0, -1.5)}},
   };
   for (const Case& c : cases)
     for (size_t start = 0; start < c.hole.size(); ++start) {
@@ -348,13 +350,16 @@ TEST_F(ExtrudeServers, ToolSweepsAHoleCrossingItsOutlineOutOrNothing) {
         globalm = &memhost::Host::Global;
         doctest::InLayerEdit(Hst(), [&](LwElements& store) {
           Curs loops;
-          loops.curves.AddOwned(curfix::Poly(*loops.points, {V3(0, 0, 0), V3(1, 0, 0), V3(1, 0, -1), V3(0, 0, -1)}, true), 2);
-          Cur* hole = new Cur(*loops.points);
-          DynamicArray<int> ids;
-          for (size_t k = 0; k < c.hole.size(); ++k)
-            ids.Add(loops.points->AddNewPoint(c.hole[(start + k) % c.hole.size()], 4), 4);
-          hole->AllocPolyLine(ids, true);
-          loops.curves.AddOwned(hole, 2);
+          for (int loop : {0, 1}) {
+            const std::vector<V3>& corners = loop == 0 ? c.outline : c.hole;
+            const size_t from = loop == 0 ? 0 : start;
+            Cur* curve = new Cur(*loops.points);
+            DynamicArray<int> ids;
+            for (size_t k = 0; k < corners.size(); ++k)
+              ids.Add(loops.points->AddNewPoint(corners[(from + k) % corners.size()], 4), 4);
+            curve->AllocPolyLine(ids, true);
+            loops.curves.AddOwned(curve, 2);
+          }
           store.WriteCurs(loops.curves, *loops.points, nullptr);
         });
         globalm = old;
@@ -372,15 +377,9 @@ TEST_F(ExtrudeServers, ToolSweepsAHoleCrossingItsOutlineOutOrNothing) {
         t.Pump();
         t.End(1);
       }
-      if (c.volume == 0) {
-        const std::vector<const memhost::Polygon*> left = Hst().LivePolygons(0);
-        ASSERT_EQ(left.size(), 2u) << Hst().Dump();
-        for (const memhost::Polygon* p : left) EXPECT_NE(p->type, HS_FACE);
-        continue;
-      }
-      Solid s = Faces();
-      EXPECT_TRUE(s.loops.Closed());
-      EXPECT_NEAR(s.loops.Volume(), c.volume, 1e-5);
+      const std::vector<const memhost::Polygon*> left = Hst().LivePolygons(0);
+      ASSERT_EQ(left.size(), 2u) << Hst().Dump();
+      for (const memhost::Polygon* p : left) EXPECT_NE(p->type, HS_FACE);
     }
 }
 

@@ -386,8 +386,9 @@ TEST_F(MeasureCommands, FixPolygonsKeepsTheNeighboursPoints) {
 
 // Faces whose loops meet at a corner or along an edge, pass one place twice, run a bridge out and
 // back or a spike (the touching cases as keyhole faces) are measured whole; faces that have no
-// cover by triangles are counted on the second line and add nothing. Every start corner, both
-// ways round, in the x-y plane, a tilted plane and at (300 km E, 6,250 km N), flat and tilted.
+// cover by triangles add nothing, and the second line says the volume is not the solid's. Every
+// start corner, both ways round, in the x-y plane, a tilted plane and at (300 km E, 6,250 km N),
+// flat and tilted.
 TEST_F(MeasureCommands, FacesWhoseLoopsMeetAreMeasuredWhole) {
   SetDigits(9, DIST_UNITS_M);
   int layer = 0;
@@ -398,10 +399,9 @@ TEST_F(MeasureCommands, FacesWhoseLoopsMeetAreMeasuredWhole) {
       host.SetLayers(layer, {layer});
       host.messages.clear();
       const polyfix::Loops& c = laidloops::Touching().at(fc.name);
-      int faces = 0;
       double want = 0;
       for (bool reversed : {false, true})
-        for (int start = 0; start < int(c[0].size()); ++start, ++faces) {
+        for (int start = 0; start < int(c[0].size()); ++start) {
           const laidloops::Keyhole k = laidloops::MakeKeyhole(c, start, reversed, *pl);
           std::vector<st_GCoreVertex*> pts, ids;
           for (const Vec3<double>& p : k.points) pts.push_back(host.AddPoint(p.x, p.y, p.z));
@@ -414,7 +414,7 @@ TEST_F(MeasureCommands, FacesWhoseLoopsMeetAreMeasuredWhole) {
       const std::string a = host.messages[0].line1.value_or("?"), v = host.messages[0].line2.value_or("?");
       if (fc.area < 0) {
         EXPECT_EQ(a, "0.000000000[m2]");
-        EXPECT_EQ(v, std::to_string(faces) + " " + UNSPLIT_FACES);
+        EXPECT_EQ(v, "Volume Error!");
       } else {
         EXPECT_EQ(a.substr(a.find('[')), "[m2]");
         EXPECT_NEAR(std::strtod(a.c_str(), nullptr), want, 1e-9 * want);
