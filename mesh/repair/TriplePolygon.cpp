@@ -546,6 +546,8 @@ class RingRescue {
       if (a != b) edges.push_back({a < b ? (a << 32) | b : (b << 32) | a, v});
     }
     std::sort(edges.begin(), edges.end());
+    // The nodes at each place, for the places a cancelled pair leaves passed more than once.
+    std::vector<int> placeStart, atPlace;
     for (size_t j = 0; j < edges.size();) {
       size_t e = j + 1;
       while (e < edges.size() && edges[e].first == edges[j].first) ++e;
@@ -570,6 +572,8 @@ class RingRescue {
             --alive_.items[key_.items[gone]];
             if (gone < gridCount_) grid_.Remove(gone);
           }
+          for (int place : {key_.items[u], key_.items[w]})
+            if (alive_.items[place] > 1) Rejoin(place, placeStart, atPlace);
         }
       j = e;
     }
@@ -587,6 +591,52 @@ class RingRescue {
       heads_.Add(v, 8);
     }
     return true;
+  }
+
+  // At a place the loop passes more than once, each way in goes on along the way out that bounds
+  // the same sector of face: the first met turning from the way back against the loop's turn (the
+  // way straight back last). A cancelled pair joined its neighbours at such a place without
+  // looking. Left as it is where the ways do not pair off.
+  void Rejoin(int place, std::vector<int>& placeStart, std::vector<int>& atPlace) {
+    if (placeStart.empty()) {
+      placeStart.assign(size_t(alive_.count) + 1, 0);
+      atPlace.resize(size_t(used_));
+      for (int v = 0; v < used_; ++v) ++placeStart[size_t(key_.items[v]) + 1];
+      for (size_t k = 1; k < placeStart.size(); ++k) placeStart[k] += placeStart[k - 1];
+      std::vector<int> fill(placeStart.begin(), placeStart.end() - 1);
+      for (int v = 0; v < used_; ++v) atPlace[size_t(fill[size_t(key_.items[v])]++)] = v;
+    }
+    std::vector<int> nodes;
+    for (int k = placeStart[size_t(place)]; k < placeStart[size_t(place) + 1]; ++k)
+      if (!dead_.items[atPlace[size_t(k)]]) nodes.push_back(atPlace[size_t(k)]);
+    const Vec2<double>& P = pos_.items[nodes[0]];
+    auto angle = [&](int to) {
+      const Vec2<double> d = pos_.items[to] - P;
+      return std::atan2(d.y, d.x);
+    };
+    const double turn = 2 * std::acos(-1.0);
+    std::vector<int> out(nodes.size(), -1);
+    std::vector<char> taken(nodes.size(), 0);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const double back = angle(prev_.items[nodes[i]]);
+      double best = 0;
+      for (size_t j = 0; j < nodes.size(); ++j) {
+        double r = std::fmod(sign_ * (back - angle(next_.items[nodes[j]])), turn);
+        if (r <= 0) r += turn;
+        if (out[i] < 0 || r < best) {
+          best = r;
+          out[i] = int(j);
+        }
+      }
+      if (taken[size_t(out[i])]) return;
+      taken[size_t(out[i])] = 1;
+    }
+    std::vector<int> to(nodes.size());
+    for (size_t j = 0; j < nodes.size(); ++j) to[j] = next_.items[nodes[j]];
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      next_.items[nodes[i]] = to[size_t(out[i])];
+      prev_.items[to[size_t(out[i])]] = nodes[i];
+    }
   }
 
   // key: one number per place, which the corners there share; alive_ counts the nodes at each.
