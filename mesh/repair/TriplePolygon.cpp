@@ -423,6 +423,7 @@ bool WalkEarBlocked(Node* node, VectorArray<Vec2<T>, T> const& pts, DynamicArray
 // triangle turns as the loop does and every step takes from the ring exactly what it emits, or a
 // strip no wider than the allowance; so when every ring is used up the triangles cover the loop
 // once, and only the loop (where it does not wind once, no ring is used up).
+
 class RingRescue {
  public:
   // m corners in ring order: planar positions (unit size), corner positions and point values;
@@ -540,42 +541,49 @@ class RingRescue {
   // The rings left are queued.
   bool CancelAntiSlits() {
     std::vector<std::pair<int64_t, int>> edges;  // (the ends' places, lower first; node at the start)
-    for (int v = 0; v < used_; ++v) {
-      if (dead_.items[v]) continue;
-      const int64_t a = key_.items[v], b = key_.items[next_.items[v]];
-      if (a != b) edges.push_back({a < b ? (a << 32) | b : (b << 32) | a, v});
-    }
-    std::sort(edges.begin(), edges.end());
     // The nodes at each place, for the places a cancelled pair leaves passed more than once.
     std::vector<int> placeStart, atPlace;
-    for (size_t j = 0; j < edges.size();) {
-      size_t e = j + 1;
-      while (e < edges.size() && edges[e].first == edges[j].first) ++e;
-      for (size_t x = j; x < e; ++x)
-        for (size_t y = x + 1; y < e; ++y) {
-          const int u = edges[x].second, w = edges[y].second;
-          if (dead_.items[u] || dead_.items[w]) continue;
-          const int v = next_.items[u], w2 = next_.items[w];
-          // Opposite ways along the same two places.
-          if (key_.items[u] != key_.items[w2] || key_.items[v] != key_.items[w]) continue;
-          const Vec2<double>&A = pos_.items[u], &B = pos_.items[v];
-          const Vec2<double> d = B - A, side(-d.y * sign_, d.x * sign_);
-          if (WindsOnce(-1, (A + B) * 0.5 + side * 1e-6)) continue;
-          // u runs on where w2 went, w where v went; v and w2 go.
-          const int after = next_.items[w2], next = next_.items[v];
-          next_.items[u] = after;
-          prev_.items[after] = u;
-          next_.items[w] = next;
-          prev_.items[next] = w;
-          for (int gone : {v, w2}) {
-            dead_.items[gone] = 1;
-            --alive_.items[key_.items[gone]];
-            if (gone < gridCount_) grid_.Remove(gone);
+    // A pair cancelled joins edges that may make a pair in turn (holes meeting at a place on the
+    // outline): again until none is left.
+    for (bool cancelled = true; cancelled;) {
+      cancelled = false;
+      edges.clear();
+      for (int v = 0; v < used_; ++v) {
+        if (dead_.items[v]) continue;
+        const int64_t a = key_.items[v], b = key_.items[next_.items[v]];
+        if (a != b) edges.push_back({a < b ? (a << 32) | b : (b << 32) | a, v});
+      }
+      std::sort(edges.begin(), edges.end());
+      for (size_t j = 0; j < edges.size();) {
+        size_t e = j + 1;
+        while (e < edges.size() && edges[e].first == edges[j].first) ++e;
+        for (size_t x = j; x < e; ++x)
+          for (size_t y = x + 1; y < e; ++y) {
+            const int u = edges[x].second, w = edges[y].second;
+            if (dead_.items[u] || dead_.items[w]) continue;
+            const int v = next_.items[u], w2 = next_.items[w];
+            // Opposite ways along the same two places.
+            if (key_.items[u] != key_.items[w2] || key_.items[v] != key_.items[w]) continue;
+            const Vec2<double>&A = pos_.items[u], &B = pos_.items[v];
+            const Vec2<double> d = B - A, side(-d.y * sign_, d.x * sign_);
+            if (WindsOnce(-1, (A + B) * 0.5 + side * 1e-6)) continue;
+            // u runs on where w2 went, w where v went; v and w2 go.
+            const int after = next_.items[w2], next = next_.items[v];
+            next_.items[u] = after;
+            prev_.items[after] = u;
+            next_.items[w] = next;
+            prev_.items[next] = w;
+            for (int gone : {v, w2}) {
+              dead_.items[gone] = 1;
+              --alive_.items[key_.items[gone]];
+              if (gone < gridCount_) grid_.Remove(gone);
+            }
+            for (int place : {key_.items[u], key_.items[w]})
+              if (alive_.items[place] > 1) Rejoin(place, placeStart, atPlace);
+            cancelled = true;
           }
-          for (int place : {key_.items[u], key_.items[w]})
-            if (alive_.items[place] > 1) Rejoin(place, placeStart, atPlace);
-        }
-      j = e;
+        j = e;
+      }
     }
     // The rings that are left.
     DynamicArray<char> seen;
