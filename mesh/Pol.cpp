@@ -622,10 +622,13 @@ bool Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* 
 }
 
 double Pol::CoordinateRounding() const {
+  // Plain comparisons, not fmax (a call per coordinate): a coordinate that is not a number is
+  // passed over all the same.
   double far = 0;
   for (int k = 0; k < points.count; ++k) {
     const Vec3<double>& p = Pos(k);
-    far = std::fmax(far, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
+    for (const double c : {std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)})
+      if (c > far) far = c;
   }
   return 8 * std::numeric_limits<double>::epsilon() * far;
 }
