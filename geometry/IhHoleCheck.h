@@ -195,9 +195,13 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
     const int d = ((j - i) % n + n) % n;
     return d == 1 || d == n - 1 || n <= 2;
   };
-  for (int c = 0; c < grid.g * grid.g; ++c)
-    for (int x = grid.start.items[c]; x < grid.start.items[c + 1]; ++x)
-      for (int y = x + 1; y < grid.start.items[c + 1]; ++y) {
+  for (int c = 0; c < grid.g * grid.g; ++c) {
+    // A cell lists its edges in loop order, the outline's first: two of those make no pair.
+    const int end = grid.start.items[c + 1];
+    int firstHole = grid.start.items[c];
+    while (firstHole < end && E.items[grid.list.items[firstHole]].loop == 0) ++firstHole;
+    for (int x = grid.start.items[c]; x < end; ++x)
+      for (int y = std::max(x + 1, firstHole); y < end; ++y) {
         int i = grid.list.items[x], j = grid.list.items[y];
         const Edge<T>&a = E.items[i], &b = E.items[j];
         if (a.loop == 0 && b.loop == 0) continue;
@@ -219,6 +223,7 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
           if (t >= 0 && t < 1) touchList->Add(IhTouch<T>{h.loop - 1, hi - loopStart.items[h.loop], oi, t}, 16);
         }
       }
+  }
   if (touchList) {
     IhTouch<T>* tl = touchList->items;
     std::sort(tl, tl + touchList->count, [](const IhTouch<T>& x, const IhTouch<T>& y) {
