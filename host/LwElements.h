@@ -25,6 +25,7 @@ class NSurf;
 constexpr uint32_t LW_FACE = 0x46414345u;
 constexpr uint32_t LW_CURV = 0x43555256u;  // the host's own spline curve
 constexpr uint32_t LW_PTCH = 0x50544348u;
+constexpr uint32_t LW_SUBD = 0x53554244u;  // the host's Catmull-Clark subdivision patch
 constexpr uint32_t LW_WCUR = 0x57435552u;  // older NURBS curve
 constexpr uint32_t LW_CUR2 = 0x43555232u;
 constexpr uint32_t LW_WSUR = 0x57535552u;

@@ -45,6 +45,7 @@ void LwEvent::FillPosition(const st_LWToolEvent* e) {
   // at all, by this program's own grid.
   const bool hostGrid = options.object && options.object->snapOptions.gridMode == 1;
   snapOut = hostGrid ? V(e->posSnap) : V(e->posRaw);
+  snapOutLost = false;
 }
 
 void LwEvent::Down(const st_LWToolEvent* e, LwViewport* viewport) {

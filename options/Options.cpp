@@ -478,7 +478,8 @@ bool LoadOptions(SObject<R>& record, SObject<T>& tree) {
 }
 
 template <class R, class T>
-int SaveOptions(SObject<R>& record, SObject<T>& tree) {
+int SaveOptions(SObject<R>& record, SObject<T>& tree, bool* recordWritten) {
+  if (recordWritten) *recordWritten = false;
   if (!record.object || !tree.object) return 0;
   record.object->RefreshBeforeSave();
   tree.object->Refresh();
@@ -486,7 +487,10 @@ int SaveOptions(SObject<R>& record, SObject<T>& tree) {
   OptionsPaths(recordPath, treePath, true);
   int written = 0;
   switch (ReplaceFile(recordPath.Text(), record.object, sizeof(R))) {
-    case REPLACE_DONE: ++written; break;
+    case REPLACE_DONE:
+      ++written;
+      if (recordWritten) *recordWritten = true;
+      break;
     case REPLACE_FAILED: return 0;
     case REPLACE_NOT_OPENED: break;
   }
@@ -508,7 +512,7 @@ int SaveOptions(SObject<R>& record, SObject<T>& tree) {
 }
 
 template bool LoadOptions<OPTIONS, Opt>(SObject<OPTIONS>&, SObject<Opt>&);
-template int SaveOptions<OPTIONS, Opt>(SObject<OPTIONS>&, SObject<Opt>&);
+template int SaveOptions<OPTIONS, Opt>(SObject<OPTIONS>&, SObject<Opt>&, bool*);
 
 void StartupOptions() {
   options.Alloc();

@@ -373,11 +373,13 @@ template <class R, class T>
 bool LoadOptions(SObject<R>& record, SObject<T>& tree);
 // Writes both files, each through a temporary file that replaces the old one only when written
 // in full; 1 when both were written, else 0. A file that failed keeps its previous content.
+// recordWritten, when given, tells whether the record file was written, so that a caller can name
+// the file that was not.
 template <class R, class T>
-int SaveOptions(SObject<R>& record, SObject<T>& tree);
+int SaveOptions(SObject<R>& record, SObject<T>& tree, bool* recordWritten = nullptr);
 
 extern template bool LoadOptions<OPTIONS, Opt>(SObject<OPTIONS>&, SObject<Opt>&);
-extern template int SaveOptions<OPTIONS, Opt>(SObject<OPTIONS>&, SObject<Opt>&);
+extern template int SaveOptions<OPTIONS, Opt>(SObject<OPTIONS>&, SObject<Opt>&, bool*);
 
 // The option files' writes; replaceable, so tests can make a write fail.
 extern size_t (*s_optFileWrite)(const void* data, size_t size, std::FILE* file);

@@ -220,7 +220,9 @@ int Activate_w_KelboOptions(int version, HostGlobalFunc global, void* local, voi
   globalm = global;
   LoadOptions(options, g_opt);
   if (!Paneloptions()) return 0;
-  if (SaveOptions(options, g_opt) == 1) sys.ObjDefer()->MessageInfo(OPTIONS_SAVED_MESSAGE, nullptr);
+  bool recordWritten = false;
+  if (SaveOptions(options, g_opt, &recordWritten) == 1) sys.ObjDefer()->MessageInfo(OPTIONS_SAVED_MESSAGE, nullptr);
+  else if (recordWritten) sys.ObjDefer()->MessageError(OPTIONS_TREE_NOT_SAVED_MESSAGE, OPTIONS_TREE_NOT_SAVED_DETAIL);
   else sys.ObjDefer()->MessageError(OPTIONS_NOT_SAVED_MESSAGE, nullptr);
   return 0;
 }

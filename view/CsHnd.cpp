@@ -67,6 +67,8 @@ void DepthHnd::MoveHnd(const BEvent& ev) {
     if (MinDistLineLine(tr, td, r.origin, r.dir, p, cs.K)) {
       t = td;
       const Vec3<double> onRay = r.origin + r.dir * tr, onLine = p + cs.K * td;
+      // The line met behind the eye or past the horizon: the depth stays.
+      if (!ev.IsPntInSight(onLine)) return;
       // Far from the mouse the closest approach says little: the snapped point's projection.
       if ((onRay - onLine).Length() / ev.PixSize() > 80) t = ProjPntToLineNorm(s, p, cs.K);
     }

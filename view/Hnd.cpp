@@ -282,7 +282,9 @@ void Hnd::CalcSnapToHnd(SSlave<Hnd>& out, Container<SSlave<Hnd>>& handles, const
     } else {
       const Vec3<double> k = ev.view ? ev.view->CSysC().K : Vec3<double>(0, 0, 1);
       Vec3<double> hit;
-      if (ray.IntersectRayPlane(hit, h->pos, k) && (hit - h->pos).Length() < g) cands.Add(i, 8);
+      // A handle behind the eye is not under the mouse, wherever its mirror image falls.
+      if (ev.IsPntInFront(h->pos) && ray.IntersectRayPlane(hit, h->pos, k) && (hit - h->pos).Length() < g)
+        cands.Add(i, 8);
     }
   }
   out = BestRank(handles, cands);

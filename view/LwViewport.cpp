@@ -198,7 +198,8 @@ int LwViewport::viewportSnapHandle(const Vec3<double>* points, int count, BEvent
       continue;
     }
     Vec3<double> hit;
-    if (ray.IntersectRayPlane(hit, p, normal) && (hit - p).Length() <= grip) return j;
+    if (event->IsPntInFront(p) && ray.IntersectRayPlane(hit, p, normal) && (hit - p).Length() <= grip)
+      return j;
   }
   return -1;
 }

@@ -83,7 +83,8 @@ bool RayHnd::Draw(Viewport& vp) {
 
 void RayHnd::MoveHnd(const BEvent& ev) {
   const double t = ray.ProjectRayToRay(ev.EventRay());
-  if (t == DBL_MAX || !std::isfinite(t)) return;
+  // Parallel rays, or the handle's ray met behind the eye or past the horizon: it stays.
+  if (t == DBL_MAX || !std::isfinite(t) || !ev.IsPntInSight(ray.origin + ray.dir * t)) return;
   const double v = val.SetValLimitDirt(t);
   pos = ray.origin + ray.dir * (val.ValP() ? Value() : v);
 }

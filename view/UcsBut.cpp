@@ -205,6 +205,9 @@ bool UcsBut::MouseDown(BEvent& e) {
     Vec3<double> d = pts.items[k] - c.O;
     quad[k] = Vec2<double>(c.I.Dot(d), c.J.Dot(d));
   }
+  // The button's plane met behind the eye: the press is not on the button.
+  Vec3<double> hit;
+  if (e.HasEye() && (!e.EventRay().IntersectRayPlane(hit, c.O, c.K) || !e.IsPntInFront(hit))) return false;
   Vec2<double> at;
   c.IntersectEventCSysCsFast(at, e.EventRay(), e.PAxis());
   if (!isPntInsidePoly2DLite(at, quad, 4)) return false;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "geometry/pick/Event.h"
 #include "math/Units.h"
 #include "options/GlobalOpt.h"
 #include "options/SnapOpt.h"
@@ -180,6 +181,11 @@ void Viewport::DRAW_UCS_GRID(const Ucs& ucs, const Vec2<int>& cell) {
     const BRay<double> ray = PAxis() > 5 ? BRay<double>(CamRay().origin, w - CamRay().origin) : BRay<double>(w, v.K);
     // A ray along the plane meets it nowhere; the grid is spread over the hits there are.
     if (!ray.IntersectRayPlane(hit, ucs.cs.O, ucs.cs.K)) continue;
+    // From an eye (the ray reaches the view plane at 1), a plane met behind it or past the
+    // horizon is not seen there.
+    if (PAxis() == 6 &&
+        !Event<double>::IsDepthInSight(ray.IntersectRayPlane(BRay<double>(ucs.cs.O, ucs.cs.K)), 1))
+      continue;
     Vec2<double> h;
     ucs.cs.CalcPntWorldToCs(h, hit);
     if (!std::isfinite(h.x) || !std::isfinite(h.y)) continue;

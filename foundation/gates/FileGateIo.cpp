@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,26 +17,102 @@ namespace {
 
 std::atomic<unsigned> s_tempSerial{0};
 
-// The file a write to path replaces: the file a link points to, so that the link stays a link.
-void ReplacedTarget(const char* path, DynamicString<char>& target) {
+// The file a write to path replaces: the file a link points to, so that the link stays a link,
+// also when that file does not exist yet. A dangling link is followed by hand, a relative one from
+// its own folder; false for a loop of links or a name that cannot be looked at, so that no
+// write replaces the link itself.
+bool ReplacedTarget(const char* path, DynamicString<char>& target) {
   target.SetString(path);
   struct stat st;
-  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
   char resolved[PATH_MAX];
-  if (realpath(path, resolved)) target.SetString(resolved);
+  if (realpath(path, resolved)) {
+    target.SetString(resolved);
+    return true;
+  }
+  for (int hop = 0; hop < 40; ++hop) {
+    char link[PATH_MAX];
+    const ssize_t n = readlink(target.Text(), link, sizeof link - 1);
+    if (n <= 0) return false;
+    link[n] = 0;
+    DynamicString<char> next;
+    const char* slash = std::strrchr(target.Text(), '/');
+    if (link[0] != '/' && slash) next.SetString(target.Text(), int(slash - target.Text()) + 1);
+    next.AddString(link);
+    target.SetString(next);
+    if (lstat(target.Text(), &st) != 0) return errno == ENOENT;
+    // A file there after all (realpath failed for another cause) is not guessed at.
+    if (!S_ISLNK(st.st_mode)) return false;
+  }
+  return false;
 }
 
-// The temporary takes the target's owner, group and mode; false where it cannot (another user's
-// file, a group its writer is not in), and the rename would give the file away.
-bool TakeTargetsOwnership(int fd, const struct stat& target) {
+// The names of a file's extended attributes (its ACL among them), each ending in a zero byte, in
+// a buffer the caller frees (null for none); false where they cannot be listed. fd, when not -1,
+// names the file instead of path.
+bool ListAttributes(const char* path, int fd, char*& names, size_t& size) {
+  names = nullptr;
+  size = 0;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    ssize_t n = fd >= 0 ? flistxattr(fd, nullptr, 0) : listxattr(path, nullptr, 0);
+    // A file system without them holds none.
+    if (n < 0) return errno == ENOTSUP;
+    if (n == 0) return true;
+    names = static_cast<char*>(std::malloc(size_t(n)));
+    if (!names) return false;
+    n = fd >= 0 ? flistxattr(fd, names, size_t(n)) : listxattr(path, names, size_t(n));
+    if (n >= 0) {
+      size = size_t(n);
+      return true;
+    }
+    std::free(names);
+    names = nullptr;
+    // The list grew between the two calls.
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+
+bool Listed(const char* names, size_t size, const char* name) {
+  for (size_t at = 0; at < size; at += std::strlen(names + at) + 1)
+    if (std::strcmp(names + at, name) == 0) return true;
+  return false;
+}
+
+// The temporary fd takes the extended attributes of the file at target, its ACL among them
+// ("system.posix_acl_access"), and drops those the folder gave it (a default ACL); false where
+// one cannot be read or set, and the rename would lose it.
+bool TakeTargetsAttributes(int fd, const char* target) {
+  char *theirs = nullptr, *mine = nullptr;
+  size_t theirSize = 0, mySize = 0;
+  bool ok = ListAttributes(target, -1, theirs, theirSize) && ListAttributes(nullptr, fd, mine, mySize);
+  for (size_t at = 0; ok && at < mySize; at += std::strlen(mine + at) + 1)
+    if (!Listed(theirs, theirSize, mine + at)) ok = fremovexattr(fd, mine + at) == 0;
+  for (size_t at = 0; ok && at < theirSize; at += std::strlen(theirs + at) + 1) {
+    const char* name = theirs + at;
+    const ssize_t n = getxattr(target, name, nullptr, 0);
+    char* value = n > 0 ? static_cast<char*>(std::malloc(size_t(n))) : nullptr;
+    const ssize_t got = n > 0 && value ? getxattr(target, name, value, size_t(n)) : n;
+    ok = got >= 0 && (n == 0 || got == n) && fsetxattr(fd, name, value, size_t(got), 0) == 0;
+    std::free(value);
+  }
+  std::free(theirs);
+  std::free(mine);
+  return ok;
+}
+
+// The temporary takes the target's owner, group, mode, ACL and extended attributes; false where
+// it cannot (another user's file, a group its writer is not in, an attribute it may not read or
+// set), and the rename would give the file away or lose what it carries.
+bool TakeTargetsOwnership(int fd, const char* target, const struct stat& st) {
   struct stat mine;
   if (fstat(fd, &mine) != 0) return false;
-  if ((mine.st_uid != target.st_uid || mine.st_gid != target.st_gid) &&
-      fchown(fd, target.st_uid, target.st_gid) != 0)
+  if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) && fchown(fd, st.st_uid, st.st_gid) != 0)
     return false;
-  if (fchmod(fd, target.st_mode & 07777) != 0 || fstat(fd, &mine) != 0) return false;
-  return mine.st_uid == target.st_uid && mine.st_gid == target.st_gid &&
-         (mine.st_mode & 07777) == (target.st_mode & 07777);
+  // The mode last: an ACL sets the group bits, which the mode then gives their own value again.
+  if (!TakeTargetsAttributes(fd, target)) return false;
+  if (fchmod(fd, st.st_mode & 07777) != 0 || fstat(fd, &mine) != 0) return false;
+  return mine.st_uid == st.st_uid && mine.st_gid == st.st_gid && (mine.st_mode & 07777) == (st.st_mode & 07777);
 }
 
 bool ReadAllAt(int fd, char* data, size_t size, off_t at) {
@@ -184,7 +261,7 @@ std::FILE* FileGateOpenWrite(const char* path, s_FileGateWrite& w) {
   if (exists && S_ISDIR(st.st_mode)) return nullptr;
   if (exists && !S_ISREG(st.st_mode)) return std::fopen(path, "wb");
   DynamicString<char> target;
-  ReplacedTarget(path, target);
+  if (!ReplacedTarget(path, target)) return nullptr;
   const char* t = target.Text();
   // The rename needs only the folder's permission: without asking, a file its user may not write
   // (read-only, or another user's) would be replaced and change hands.
@@ -203,7 +280,7 @@ std::FILE* FileGateOpenWrite(const char* path, s_FileGateWrite& w) {
       // A folder that takes no new file still lets its files be written.
       return exists ? OpenInPlace(t, w) : nullptr;
     }
-    if (exists && !TakeTargetsOwnership(fd, st)) {
+    if (exists && !TakeTargetsOwnership(fd, t, st)) {
       close(fd);
       unlink(name.Text());
       return OpenInPlace(t, w);
@@ -238,8 +315,7 @@ bool FileGateFinish(std::FILE*& file, const char* path, s_FileGateWrite& w, bool
   file = nullptr;
   if (replacing) {
     DynamicString<char> target;
-    if (ok && path) ReplacedTarget(path, target);
-    ok = ok && path && std::rename(w.temp.Text(), target.Text()) == 0;
+    ok = ok && path && ReplacedTarget(path, target) && std::rename(w.temp.Text(), target.Text()) == 0;
     if (!ok) std::remove(w.temp.Text());
     w.Reset();
   }

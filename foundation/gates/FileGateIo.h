@@ -8,14 +8,16 @@
 // file in the same folder, which is renamed over the target only on success and removed on
 // failure, so a full disk or a failed write leaves the previous file as it was. A target that
 // exists and is not a regular file (a device such as /dev/full, a pipe) is written in place and
-// never removed; a link to a file keeps the link and replaces the file it points to. A target the
-// user may not write (access) is refused, as a plain write to it would be, and left as it is.
+// never removed; a link to a file keeps the link and replaces the file it points to, or makes it
+// when it does not exist yet (in its own folder, which must exist; a loop of links is refused). A
+// target the user may not write (access) is refused, as a plain write to it would be, and left as
+// it is.
 //
-// A save keeps the file's owner, group, mode and names. Where the temporary cannot (its owner or
-// group cannot be set to the target's, the target has more than one name, or the folder takes no
-// new file), the new bytes are gathered in memory and written into the target itself at the
-// finish: first what lies past the old end, then over the old bytes, which are kept aside and
-// put back when any step fails.
+// A save keeps the file's owner, group, mode, ACL, extended attributes and names. Where the
+// temporary cannot (its owner or group cannot be set to the target's, an attribute cannot be read
+// or set, the target has more than one name, or the folder takes no new file), the new bytes are
+// gathered in memory and written into the target itself at the finish: first what lies past the
+// old end, then over the old bytes, which are kept aside and put back when any step fails.
 
 #include <cstddef>
 #include <cstdint>

@@ -30,6 +30,23 @@ class Event {
   virtual T PixSize() const = 0;
   virtual const Vec2<T>& EventVpt() const = 0;
   virtual const BRay<T>& EventRay() const = 0;
+  // A perspective view whose eye is known: the event ray leaves the eye (CamPnt), and what lies
+  // behind it is not in the view. Every other view projects in parallel: nothing is behind.
+  virtual bool HasEye() const { return PAxis() == 6; }
+
+  // Whether p lies in front of the eye: ahead of it along the event ray. Always without an eye.
+  bool IsPntInFront(const Vec3<T>& p) const;
+  // Whether p is a point the mouse ray can give on a plane: in front of the eye and not past
+  // kFarReach times the view plane's depth, where a ray grazing the plane meets it. Always
+  // without an eye.
+  bool IsPntInSight(const Vec3<T>& p) const;
+  // A plane met farther than this many times the view plane's depth lies past the horizon.
+  static constexpr double kFarReach = 100;
+  // A depth along a ray from the eye in sight, the view plane lying at viewDepth on that ray: in
+  // front (above 0) and not past kFarReach times viewDepth; a view plane not ahead gives no reach.
+  static bool IsDepthInSight(double depth, double viewDepth) {
+    return depth > 0 && (!(viewDepth > 0) || depth <= kFarReach * viewDepth);
+  }
 
   // A tolerance given at the event ray's origin, scaled to the depth of p.
   T CalcScenePointThresh(T tol, const Vec3<T>& p) const;

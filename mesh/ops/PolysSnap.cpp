@@ -7,6 +7,7 @@
 #include "document/Wrap.h"
 #include "foundation/containers/DynamicArray.h"
 #include "foundation/containers/SMaster.h"
+#include "geometry/PlanePolygonFnc.h"
 #include "geometry/PolygonFnc2D.h"
 #include "geometry/pick/GeomPick.h"
 #include "math/CalcSurfNormFnc.h"
@@ -34,6 +35,7 @@ void Pol::CalcNearSnap(BEvent& event, SSlave<Hnd> const& hnd, SSlave<Wrap>& wrap
   DynamicArray<Vec3<double>> world;
   DynamicArray<Vec2<double>> vpt;
   if (!world.ReAllocMem(n) || !vpt.ReAllocMem(n)) return;
+  bool behind = false;  // a corner behind the eye, whose view point is its mirror image
   for (int k = 0; k < n; ++k) {
     Vec3<double> w;
     cs.CalcPntCsToWorld(w, Pos(k));
@@ -41,6 +43,7 @@ void Pol::CalcNearSnap(BEvent& event, SSlave<Hnd> const& hnd, SSlave<Wrap>& wrap
     event.CalcPntVpt(v, w);
     world.Add(w, n);
     vpt.Add(v, n);
+    if (!event.IsPntInFront(w)) behind = true;
   }
 
   Vec3<double> local, norm;
@@ -85,10 +88,14 @@ void Pol::CalcNearSnap(BEvent& event, SSlave<Hnd> const& hnd, SSlave<Wrap>& wrap
     }
 
   if (!(mask & kSnapPol) || near.count > 0 || edges > 0) return;
-  if (IsPntInPolygonFnc(at, vpt, 1e-10) != e_BoundEdgeInside) return;
   Vec3<double> hit;
   // A face seen edge-on has no point under the cursor.
   if (!ray.IntersectRayPlane(hit, world.items[0], norm)) return;
+  // A face reaching behind the eye is tested in its own plane: its corners' images are mirrored.
+  const auto corner = [&](int k) { return world.items[k]; };
+  const bool inside = behind ? IsPntInPlanePolygonFnc(hit, n, corner, 1e-10)
+                             : IsPntInPolygonFnc(at, vpt, 1e-10) == e_BoundEdgeInside;
+  if (!inside) return;
   event.AddSnapPnt(hnd, kSnapPol, new WrapPick(PolPick<double>(pol, hit), wrap), hit, norm);
 }
 

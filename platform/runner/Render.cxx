@@ -71,6 +71,20 @@ struct Projector {
     x = cx + s.x, y = cy + s.y;
     return true;
   }
+  // The loop's part at a depth of at least kNear before a perspective eye (the whole loop in
+  // other views); fewer than three corners when nothing of it is there.
+  static constexpr double kNear = 1e-3;
+  std::vector<Vec> CutBeforeEye(const std::vector<Vec>& loop) const {
+    if (!perspective()) return loop;
+    std::vector<Vec> out;
+    for (size_t i = 0; i < loop.size(); ++i) {
+      const Vec a = loop[i], b = loop[(i + 1) % loop.size()];
+      const double da = Depth(a) - kNear, db = Depth(b) - kNear;
+      if (da >= 0) out.push_back(a);
+      if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+    }
+    return out;
+  }
   // Larger is farther from the viewer.
   double Depth(Vec w) const {
     if (!perspective()) return -Dot(w, V(view.K));
@@ -118,8 +132,11 @@ struct Raster {
       : width(w), height(h), depth(size_t(w) * h, std::numeric_limits<float>::infinity()), rgb(size_t(w) * h, 0) {}
 
   // Even-odd scanline fill of the projected polygon at the pixel centres, each pixel at the
-  // depth of the face's plane there, kept between the depths of its corners.
-  void Fill(const Projector& proj, const std::vector<Vec>& pts, Vec n, Rgb colour, bool hatch) {
+  // depth of the face's plane there, kept between the depths of its corners. A face reaching
+  // behind a perspective eye is cut at a plane just before it: the part in front is drawn.
+  void Fill(const Projector& proj, const std::vector<Vec>& whole, Vec n, Rgb colour, bool hatch) {
+    const std::vector<Vec> pts = proj.CutBeforeEye(whole);
+    if (pts.size() < 3) return;
     std::vector<double> xs(pts.size()), ys(pts.size());
     double lo = 1e300, hi = -1e300, ylo = 1e300, yhi = -1e300;
     Vec c{};
@@ -136,15 +153,19 @@ struct Raster {
     };
     const uint32_t plain = pack(colour), dark = pack(Mix(colour, kEdge, 0.25));
     std::vector<double> cuts;
-    for (int iy = std::max(0, int(std::floor(ylo))); iy <= std::min(height - 1, int(std::ceil(yhi))); ++iy) {
+    // Corners near the eye land far outside the picture: positions are held to it before they
+    // become pixel numbers.
+    const auto pixel = [](double v, int last) { return int(std::clamp(v, -1.0, double(last) + 1)); };
+    for (int iy = std::max(0, pixel(std::floor(ylo), height));
+         iy <= std::min(height - 1, pixel(std::ceil(yhi), height)); ++iy) {
       const double y = iy + 0.5;
       cuts.clear();
       for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
         if ((ys[i] <= y) != (ys[j] <= y)) cuts.push_back(xs[j] + (y - ys[j]) * (xs[i] - xs[j]) / (ys[i] - ys[j]));
       std::sort(cuts.begin(), cuts.end());
       for (size_t k = 0; k + 1 < cuts.size(); k += 2) {
-        const int x0 = std::max(0, int(std::ceil(cuts[k] - 0.5)));
-        const int x1 = std::min(width - 1, int(std::ceil(cuts[k + 1] - 0.5)) - 1);
+        const int x0 = std::max(0, pixel(std::ceil(cuts[k] - 0.5), width));
+        const int x1 = std::min(width - 1, pixel(std::ceil(cuts[k + 1] - 0.5), width) - 1);
         for (int ix = x0; ix <= x1; ++ix) {
           double d;
           if (!proj.DepthOnPlane(n, c, ix + 0.5, y, d)) continue;

@@ -6,6 +6,7 @@
 // With --expect the printed scene must equal FILE; --out writes it there as well. Render lines
 // write their pictures into DIR (default: the current folder).
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,7 @@ const char* kHelp =
     "script lines (words may be quoted with \" or '; # starts a comment):\n"
     "  list                                 the servers and their tags\n"
     "  layers COUNT fg N.. [bg N..] [primary N]\n"
+    "                                        COUNT and each N from 1 to 4096\n"
     "  surface NAME                          the current surface\n"
     "  texture NAME                          the current texture map\n"
     "  uv MAP U V                            the last seeded point's UV in the texture map MAP\n"
@@ -74,11 +76,11 @@ const char* kHelp =
     "  grid STEP\n"
     "  panel                                 open the tool's panel\n"
     "  down|drag|up|move X Y Z [FLAGS]\n"
-    "  handle INDEX                          the handle drags adjust\n"
+    "  handle INDEX                          the handle drags adjust, 0 or more\n"
     "  event CODE\n"
     "  set ID int|float|string VALUE         a value typed into the tool's panel (a control it\n"
     "                                        has, in its kind: a number converts to a number)\n"
-    "  button ID\n"
+    "  button ID                             press a button control that has a callback\n"
     "  end keep|discard\n"
     "  answer okcancel N | answer file PATH | answer cancel | answer color R G B | answer text NAME\n"
     "                                        (a relative PATH: in HOME, the working folder; NAME\n"
@@ -108,6 +110,9 @@ const char* kHelp =
     "  notes                                 print the host's notes\n"
     "  messages                              print the message boxes shown so far: kind, title\n"
     "                                        (OK/Cancel only), lines (null when none), answer\n";
+
+// The highest layer a script names, as the host's SETALAYER takes them.
+constexpr long kMaxLayer = 4096;
 
 constexpr const char* kAnswerPanel = "answer panel ok|cancel [ID int|float|string VALUE]...";
 
@@ -205,15 +210,24 @@ struct Session {
 
   // Whether a value of the script's kind ("int", "float" or "string") fits the control id of the
   // panel, as a user could type it: the control exists and takes that kind, or a number takes a
-  // number. Otherwise false with the script error.
+  // number that the control's kind holds (i for an int, d for a float). Otherwise false with the
+  // script error.
   static bool Typed(const memhost::XPanel& p, unsigned long id, const std::string& idText, const std::string& kind,
-                    std::string& err) {
+                    long i, double d, std::string& err) {
     const memhost::XPKind want = p.KindOf(id);
     if (want == memhost::XPKind::None || !p.HasControl(id))
       return err = "no control " + idText + " in the panel", false;
     const bool number = kind == "int" || kind == "float";
     const bool fits = kind == "string" ? want == memhost::XPKind::String
                                        : number && (want == memhost::XPKind::Int || want == memhost::XPKind::Float);
+    // The host refuses a number its control cannot hold; a user could not type it.
+    if (fits && kind == "int" && (i < INT_MIN || i > INT_MAX))
+      return err = "control " + idText + ": " + std::to_string(i) + " lies outside the int range", false;
+    if (fits && kind == "float" && want == memhost::XPKind::Int && !(d >= INT_MIN && d <= INT_MAX)) {
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%g", d);
+      return err = "control " + idText + " takes an int, and " + shown + " lies outside its range", false;
+    }
     if (fits) return true;
     static const char* const kinds[] = {"", "an int", "a float", "three numbers", "a string"};
     return err = "control " + idText + " takes " + kinds[int(want)] + ", not " + (kind == "int" ? "an int" : kind == "float" ? "a float" : "a string"), false;
@@ -289,6 +303,7 @@ struct Session {
     if (c == "list") {
       List();
     } else if (c == "layers" && w.size() >= 2 && Int(w[1], n)) {
+      if (n < 1 || n > kMaxLayer) return err = "layers COUNT: COUNT from 1 to " + std::to_string(kMaxLayer), false;
       std::vector<int> fg, bg;
       int primary = 0;
       std::vector<int>* into = nullptr;
@@ -297,7 +312,7 @@ struct Session {
         if (w[i] == "fg") into = &fg;
         else if (w[i] == "bg") into = &bg;
         else if (w[i] == "primary") into = nullptr, primary = -1;
-        else if (Int(w[i], v) && v > 0 && v <= 4096) {
+        else if (Int(w[i], v) && v > 0 && v <= kMaxLayer) {
           if (primary == -1) primary = int(v);
           else if (into) into->push_back(int(v));
           else return err = "a layer number outside fg, bg or primary", false;
@@ -420,6 +435,7 @@ struct Session {
       else if (c == "up") tool->Up(p, f);
       else tool->Move(p, f);
     } else if (c == "handle" && w.size() == 2 && Int(w[1], n)) {
+      if (n < 0 || n > INT_MAX) return err = "handle INDEX: INDEX 0 or more", false;
       tool->handleIndex = int(n);
     } else if (c == "event" && w.size() == 2 && Int(w[1], n)) {
       tool->Event(int(n));
@@ -427,11 +443,11 @@ struct Session {
       memhost::XPanel* p = tool->Panel();
       if (!p) return err = "the tool has no panel", false;
       int rc = 0;
-      double d;
-      long i;
+      double d = 0;
+      long i = 0;
       if (!(w[2] == "int" && Int(w[3], i)) && !(w[2] == "float" && Num(w[3], d)) && w[2] != "string")
         return err = "set ID int|float|string VALUE", false;
-      if (!Typed(*p, (unsigned long)n, w[1], w[2], err)) return false;
+      if (!Typed(*p, (unsigned long)n, w[1], w[2], i, d, err)) return false;
       if (w[2] == "int") rc = p->SetInt(n, int(i));
       else if (w[2] == "float") rc = p->SetFloat(n, d);
       else rc = p->SetString(n, w[3]);
@@ -439,6 +455,11 @@ struct Session {
     } else if (c == "button" && w.size() == 2 && Int(w[1], n)) {
       memhost::XPanel* p = tool->Panel();
       if (!p) return err = "the tool has no panel", false;
+      const memhost::XPControlRow* row = p->Control((unsigned long)n);
+      if (!row) return err = "no control " + w[1] + " in the panel", false;
+      if (row->ctrlClass != "vButton") return err = "control " + w[1] + " is not a button", false;
+      const auto pressed = p->buttons.find((unsigned long)n);
+      if (pressed == p->buttons.end() || !pressed->second) return err = "button " + w[1] + " has no callback", false;
       p->Button(n);
     } else if (c == "end" && w.size() == 2 && (w[1] == "keep" || w[1] == "discard")) {
       tool->End(w[1] == "keep");
@@ -470,7 +491,7 @@ struct Session {
         host.postScripts.push_back([this, entries, line = lineNo, answer = w[2] == "ok" ? 1 : 0](memhost::XPanel& form) {
           for (const PanelEntry& e : entries) {
             std::string why;
-            if (!Typed(form, e.id, e.idText, e.kind, why)) {
+            if (!Typed(form, e.id, e.idText, e.kind, e.i, e.d, why)) {
               if (lateError.empty()) lateError = "the answer panel of line " + std::to_string(line) + ": " + why;
               return 0;
             }
@@ -512,6 +533,7 @@ struct Session {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (!std::filesystem::exists(at, ec)) return err = "no file " + w[1] + " within 10 seconds", false;
     } else if (c == "unload" && w.size() == 1) {
+      if (unloaded) return err = "unload: the plug-in is unloaded already", false;
       tool.reset();
       // The handlers are freed through the library, so they go before it.
       while (!host.ptypes->entries.empty()) {

@@ -130,6 +130,42 @@ TEST_F(ScenePickTest, PolygonPickGivesNodeAndPolygonAndLeavesNoSnap) {
   EXPECT_EQ(scene.CalcPickObj().Obj(), nullptr);
 }
 
+// In perspective, from an eye at (7, 2, 50) looking along -z: a work plane behind the eye, a square
+// behind it whose mirror image covers b, and a floor just below the eye reaching past it, which
+// covers b before it.
+TEST_F(ScenePickTest, PolygonPickInPerspectiveTakesOnlyWhatLiesBeforeTheEye) {
+  vp.pAxis = 6;
+  vp.viewCs = CSys<double>{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3()};
+  vp.camRay = BRay<double>(V3(7, 2, 50), V3(0, 0, -1));
+  // Between the squares the snap pass offers the work plane, before the eye only.
+  for (const double z : {0.0, 70.0}) {
+    Ucs u(plane);
+    u.cs.O = V3(0, 0, z);
+    Mouse(7.3, 2.6);
+    scene.CalcSceneSnap(u, hnd);
+    EXPECT_EQ(scene.event.bestPick.object != nullptr, z == 0) << "the work plane at z " << z;
+  }
+  GObj behind(store), floor(store);
+  AddPolygon(behind, {V3(4, 0, 60), V3(8, 0, 60), V3(8, 4, 60), V3(4, 4, 60)});
+  AddPolygon(floor, {V3(5, 1.9, -100), V3(20, 1.9, -100), V3(20, 1.9, 80), V3(5, 1.9, 80)});
+  const SSlave<Wrap> nBehind = scene.MoveWrap(new BoxWrap(scene, behind), 4);
+  const SSlave<Wrap> nFloor = scene.MoveWrap(new BoxWrap(scene, floor), 4);
+  struct Case {
+    const char* name;
+    double x, y;
+    const SSlave<Wrap>& want;
+  };
+  const Case cases[] = {
+      {"b, not the square behind the eye", 12, 3, nb},
+      {"the floor, nearer than b", 12, 1.5, nFloor},
+  };
+  for (const Case& c : cases) {
+    Mouse(c.x, c.y);
+    EXPECT_EQ(scene.CalcPickObj().Obj(), c.want.Obj()) << c.name;
+  }
+  EXPECT_TRUE(nBehind.Obj());
+}
+
 TEST_F(ScenePickTest, SceneSnapToAnObjectPointWithinSnapPixElseTheWorkPlane) {
   SetSnapBool(SnapOpt::TAG_SURF, false);
   struct Case {

@@ -2,6 +2,7 @@
 // the user types, the read-back, the preset folder limit, the buttons and the save's report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "options/OptionsCmd.h"
 #include "options/SnapOpt.h"
 #include "support/HomeFiles.h"
+#include "support/OtherUser.h"
 
 namespace options_cmd_test {
 
@@ -27,6 +29,11 @@ namespace {
 std::vector<std::string> g_urls;
 void RecordUrl(const char* url) { g_urls.push_back(url); }
 size_t WriteNothing(const void*, size_t, std::FILE*) { return 0; }
+// Writes the options file, the first of the two, and fails the tree file after it.
+int g_optWrites = 0;
+size_t WriteFirstOnly(const void* data, size_t size, std::FILE* f) {
+  return g_optWrites++ == 0 ? std::fwrite(data, 1, size, f) : 0;
+}
 
 class OptionsCmd : public ::testing::Test {
  protected:
@@ -150,6 +157,76 @@ TEST_F(OptionsCmd, DefaultsThenCancelKeepTheDefaultsInMemoryOnly) {
   EXPECT_TRUE(Said("info", "Default (legacy) options loaded!"));
   EXPECT_EQ(options.object->snapOptions.snapThresholdPix, 10);
   EXPECT_EQ(Files(), 0);
+}
+
+// The save's report names the file that was not written: the options file ("cfg"), or only its
+// tree file beside it ("cfgg"), and then says that the options file was saved. The folder that
+// takes no new file is the user's case: the options file is written in place, its tree file
+// cannot be made.
+TEST_F(OptionsCmd, TheReportNamesTheFileThatWasNotWritten) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    size_t (*write)(const void*, size_t, std::FILE*);  // null: the files' own writes
+    bool folderTakesNoNewFile;
+    const char* kind;
+    const char* line1;
+    const char* line2;  // null: none
+  } cases[] = {
+      {"both files written", nullptr, false, "info", "Kelbo options saved.", nullptr},
+      {"the options file's write fails", &WriteNothing, false, "error", "Cannot write to cfg file!", nullptr},
+      {"only the tree file's write fails", &WriteFirstOnly, false, "error", "Cannot write to cfgg file!",
+       "The cfg file was saved; the preset folder, units, precisions and steps were not."},
+      {"a folder that takes no new file, without a tree file", nullptr, true, "error", "Cannot write to cfgg file!",
+       "The cfg file was saved; the preset folder, units, precisions and steps were not."},
+  };
+  auto* const saved = s_optFileWrite;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    homefiles::Clear(host.home);
+    host.messages.clear();
+    // The settings folder and both files, as an earlier save left them.
+    ASSERT_EQ(Run([](memhost::XPanel&) { return 1; }), 0);
+    std::string record, folder;
+    for (const auto& e : fs::recursive_directory_iterator(host.home))
+      if (e.path().extension() == ".cfg") record = e.path().string(), folder = e.path().parent_path().string();
+    ASSERT_FALSE(record.empty());
+    host.messages.clear();
+    const auto typeThreshold = [&] {
+      return Run([](memhost::XPanel& p) {
+        p.SetInt(0x8015, 25);
+        return 1;
+      });
+    };
+    const auto said = [&] {
+      for (const auto& m : host.messages)
+        if (m.kind == c.kind && m.line1 == c.line1 && (c.line2 ? m.line2 == std::string(c.line2) : !m.line2))
+          return true;
+      return false;
+    };
+    if (c.folderTakesNoNewFile) {
+      fs::remove(record + "g");
+      for (const auto& e : fs::recursive_directory_iterator(host.home))
+        ASSERT_EQ(lchown(e.path().c_str(), WriterUid(), WriterGid()), 0);
+      ASSERT_EQ(chown(host.home.c_str(), WriterUid(), WriterGid()), 0);
+      ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+      bool crashed = false;
+      EXPECT_TRUE(RunInChild(BecomeWriter, [&] { return typeThreshold() == 0 && said(); }, crashed));
+      EXPECT_FALSE(crashed);
+      chmod(folder.c_str(), 0755);
+      EXPECT_FALSE(fs::exists(record + "g"));
+    } else {
+      g_optWrites = 0;
+      if (c.write) s_optFileWrite = c.write;
+      EXPECT_EQ(typeThreshold(), 0);
+      s_optFileWrite = saved;
+      EXPECT_TRUE(said()) << (host.messages.empty() ? "no message" : host.messages.back().line1.value_or("null"));
+    }
+    // The options file holds what the form confirmed unless its own write failed.
+    options.object->snapOptions.snapThresholdPix = 0;
+    LoadOptions(options, g_opt);
+    EXPECT_EQ(options.object->snapOptions.snapThresholdPix == 25, c.line1 != std::string("Cannot write to cfg file!"));
+  }
 }
 
 TEST_F(OptionsCmd, AFailedSaveIsReportedAndTheButtonsAnswer) {

@@ -145,6 +145,38 @@ TEST_F(Presets, MissingRootOrForeignPreset) {
   EXPECT_FALSE(m.LoadPreset(1));  // "<Save Preset>" is no file
 }
 
+// A loaded preset marks its owner and every tag changed, so that the tool rebuilds from it, also
+// where no value of the file matched a tag of the owner.
+TEST_F(Presets, ALoadedPresetMarksItsOwnerChanged) {
+  const struct {
+    const char* what;
+    const char* tagName;  // of the cell the preset was saved from
+    double saved, loaded;
+  } cases[] = {
+      {"a preset of the same kind", "Dist", 1234.5, 1234.5},
+      {"a preset of another kind", "Other", 9, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root + "/Size1D");
+    HCell node;
+    static_cast<DistCell*>(node.AddTag(c.tagName, new DistCell())->value.object)->value = c.saved;
+    PresetPopupCellManager saver(&node, "Size1D");
+    ASSERT_TRUE(saver.SavePresetAs("P"));
+    PopupDistSize1D size;
+    PresetPopupCellManager& m = *size.PopupManagerM();
+    Dist(size) = 3;
+    size.DirtyRecur();
+    size.Refresh();
+    ASSERT_FALSE(size.IsDirty());
+    m.PopupRefreshName();
+    ASSERT_TRUE(m.LoadPreset(0));
+    EXPECT_EQ(Dist(size), c.loaded);
+    EXPECT_TRUE(size.IsDirty());
+    EXPECT_TRUE(size.TagAt(0)->IsDirty());
+  }
+}
+
 TEST_F(Presets, DistSizeTagAndLoopedValues) {
   DistSize1D d;
   EXPECT_EQ(d.tags.count, 1);

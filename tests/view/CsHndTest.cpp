@@ -120,6 +120,15 @@ TEST_F(CsHndTest, DepthDragInPerspectiveFollowsTheSnappedPointWhenFar) {
     EXPECT_NEAR(DepthValue(), pix == 1.0 ? 0.3 : 2.0, 1e-12) << pix;
     EXPECT_NEAR(d.pos.y, DepthValue(), 1e-12);
   }
+  {
+    // An eye past the line's nearest point, looking on along the ray: that point lies behind it
+    // and the depth stays.
+    PlainViewport persp(6, 1.0);
+    persp.camRay = BRay<double>(V3(5, 0.3, 2), V3(0, 0, -1));
+    e.view = &persp;
+    d.MoveHnd(e);
+    EXPECT_EQ(DepthValue(), 2.0);
+  }
   // Nothing snapped: the length goes to the work-plane grid.
   options.object->snapOptions.gridMode = 2;
   options.object->snapOptions.gridValue = 0.25;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cells/Cell.h"
 #include "cells/GCell.h"
@@ -224,6 +225,7 @@ TEST_F(HndTest, HandleUnderTheMouse) {
     int rankA, rankB;
     bool disableA, killB;
     int expect;  // 0 a, 1 b, -1 none
+    bool eye = false;  // the perspective view's eye at (0, 0, 5), looking along -z
   };
   const Case cases[] = {
       {"higher rank", 2, V3(0.1, 0, 0), V3(0.2, 0, 0), 0, 1, false, false, 1},
@@ -232,10 +234,13 @@ TEST_F(HndTest, HandleUnderTheMouse) {
       {"disabled skipped", 2, V3(), V3(1, 0, 0), 5, 0, true, false, 1},
       {"dead skipped", 2, V3(5, 0, 0), V3(), 0, 0, false, true, -1},
       {"perspective strict", 6, V3(1.875, 0, 0), V3(0, 1.87, 0), 1, 0, false, false, 1},
+      {"behind the eye, whatever its rank", 6, V3(0, 0.1, 9), V3(0.2, 0, 0), 5, 0, false, false, 1, true},
+      {"ortho: depth never counts", 2, V3(0, 0.1, 9), V3(0.2, 0, 0), 5, 0, false, false, 0, true},
   };
   for (const Case& c : cases) {
     front.pAxis = c.view;
     front.viewCs = CSys<double>{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3()};
+    front.camRay = c.eye ? BRay<double>(V3(0, 0, 5), V3(0, 0, 1)) : BRay<double>();
     auto a = std::make_unique<Hnd>(c.a, c.rankA);
     auto b = std::make_unique<Hnd>(c.b, c.rankB);
     if (c.disableA) a->Disable();
@@ -342,6 +347,17 @@ TEST_F(RayHndTest, PolygonEdge) {
   e.eventRay = BRay<double>(V3(0.7, 0.5, 0), V3(0, 3, 0));
   h.MoveHnd(e);
   EXPECT_EQ(Value(), 1) << "a mouse ray along the ray keeps the value";
+  // In perspective the mouse ray along +x crosses the handle's ray at (0.5, -1.5, 0): a value of 1.5
+  // before the eye, none behind it.
+  vp.pAxis = 6;
+  for (const auto& [eyeX, want] : {std::pair{-2.0, 1.5}, std::pair{3.0, 1.0}}) {
+    vp.camRay = BRay<double>(V3(eyeX, -1.5, 0), V3(-1, 0, 0));
+    e.eventRay = BRay<double>(V3(eyeX + 1, -1.5, 0), V3(1, 0, 0));
+    Value() = 1;
+    h.MoveHnd(e);
+    EXPECT_NEAR(Value(), want, 1e-12) << "eye at x " << eyeX;
+  }
+  vp.pAxis = 2;
   h.SetInvisible(true);
   EXPECT_TRUE(h.Draw(vp));
   EXPECT_EQ(vp.CountLines(0), 1);

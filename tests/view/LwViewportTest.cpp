@@ -274,6 +274,9 @@ TEST_F(LwViewportTest, SnapHandleFindsTheFirstPointInGripReach) {
   const V3 side = far + Of(persp.I) * (vp.GripSize() * 2);
   const V3 ppts[] = {side, far + Of(persp.J) * (vp.GripSize() * 0.5)};
   EXPECT_EQ(vp.viewportSnapHandle(ppts, 2, &e), 1);
+  // A point on the ray's line behind the eye is not under the mouse.
+  const V3 behind[] = {Of(eye) + Of(persp.K) * 40, far};
+  EXPECT_EQ(vp.viewportSnapHandle(behind, 2, &e), 1);
 }
 
 TEST_F(LwViewportTest, DistanceAtACorner) {

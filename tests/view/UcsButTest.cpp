@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "cells/Tag.h"
 #include "cells/ValueCells.h"
 #include "support/RecordingViewport.h"
@@ -263,6 +265,23 @@ TEST_F(UcsButTest, EdgeOnButtonIsHiddenButClickable) {
   e.eventRay = BRay<double>(V3(0, 10, 0), V3(0, -1, 0));
   EXPECT_TRUE(b->MouseDown(e));
   EXPECT_EQ(t.Int(), 1);
+  delete b;
+}
+
+// In perspective the press's ray meets the button's plane at the button either ahead of the eye
+// (a click) or behind it (none).
+TEST_F(UcsButTest, APressWhoseRayMeetsTheButtonBehindTheEyeMissesIt) {
+  Tag& t = IntTag(0);
+  UcsBut* b = OnHandle(0, 0, 0, 0, 0, "x", t);
+  RecordingViewport persp(6, 1.0);
+  persp.viewCs = vp.viewCs;
+  for (const auto& [look, taken] : {std::pair{-1.0, true}, std::pair{1.0, false}}) {
+    persp.camRay = BRay<double>(V3(0, 0, 5), V3(0, 0, -look));
+    TestEvent e;
+    e.view = &persp;
+    e.eventRay = BRay<double>(V3(0, 0, 5 + look), V3(0, 0, look));
+    EXPECT_EQ(b->MouseDown(e), taken) << "looking along z " << look;
+  }
   delete b;
 }
 

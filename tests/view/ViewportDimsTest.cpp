@@ -80,6 +80,23 @@ TEST_F(ViewportDims, UcsGridOverAVeryLargeViewDrawsAtMost201By201) {
   EXPECT_TRUE(vp.lines.empty());
 }
 
+// From an eye at z 10 looking along -z, the upper corners of the view see the ground below
+// only behind the eye: the grid spreads over what lies before it.
+TEST_F(ViewportDims, UcsGridInPerspectiveLiesBeforeTheEye) {
+  RecordingViewport vp(6, 0.1);
+  vp.viewCs = CSys<double>{V3(1, 0, 0), V3(0, 1, 0), V3(0, 0, 1), V3(0, -3, 0)};
+  vp.camRay = BRay<double>(V3(0, 0, 10), V3(0, 0, 1));
+  Ucs u;
+  u.cs = Ucs::GroundCSys();
+  u.cs.O = V3(0, -2, 0);
+  SetGrid(1);
+  vp.DRAW_UCS_GRID(u, Vec2<int>(1000, 1000));
+  ASSERT_FALSE(vp.pnts.empty());
+  int behind = 0;
+  for (const auto& p : vp.pnts) behind += p.p.z >= 10;
+  EXPECT_EQ(behind, 0);
+}
+
 TEST_F(ViewportDims, DistanceLabels) {
   RecordingViewport top(1, 0.1);
   // Seen end-on in the top view: nothing.

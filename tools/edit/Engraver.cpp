@@ -10,6 +10,7 @@
 #include "document/Wrap.h"
 #include "foundation/containers/RawArray.h"
 #include "foundation/system/BuildLimits.h"
+#include "geometry/PlanePolygonFnc.h"
 #include "geometry/curves/BaseSegment.h"
 #include "geometry/curves/Cur.h"
 #include "geometry/curves/Curs.h"
@@ -293,6 +294,23 @@ int isSnapHREGION(const st_HREGION* regions, int count, const st_LWToolEvent& ev
     bool haveLast = false;
     for (int i = 0; i < count; ++i) {
       const V3* q = regions[i].corners;
+      // A region behind the eye is not under the mouse; one reaching behind it is tested in its
+      // own plane, where its corners' images are not mirrored.
+      int behind = 0;
+      for (int k = 0; k < 4; ++k)
+        if (!(N.Dot(q[k] - cam) < 0)) ++behind;
+      if (behind == 4) continue;
+      if (behind > 0) {
+        const V3 d = at - cam, n = CrossVec(q[2] - q[0], q[3] - q[1]);
+        const double den = n.Dot(d);
+        const double t = den != 0 ? n.Dot(q[0] - cam) / den : 0;
+        if (!(t > 0) || !IsPntInPlanePolygonFnc(
+                            cam + d * t, 4, [&](int k) { return q[k]; }, 1e-10))
+          continue;
+        const double dist = ((q[0] + q[1] + q[2] + q[3]) / 4 - cam).Length();
+        if (best < 0 || dist < bestDepth) best = i, bestDepth = dist;
+        continue;
+      }
       V2 pts[4];
       bool usable = true;
       for (int k = 0; k < 4; ++k) {

@@ -38,6 +38,8 @@ const Vec3<double>& BEvent::CamPnt() const {
   return view ? view->CamRay().origin : origin;
 }
 
+bool BEvent::HasEye() const { return view && view->PAxis() == 6 && view->CamRay().dir.LengthSq() > 0; }
+
 double BEvent::CalcSelThresh() const { return PixSize() * SnapOpt::OptInt(SnapOpt::TAG_SEL_PIX, 1); }
 
 double BEvent::CalcSnapThreshPersp(int pix, const Vec3<double>& p) const {

@@ -46,6 +46,10 @@ class BEvent : public Event<double> {
   VectorArray<Vec3<double>, double> guidePnts;
   DynamicArray<BRay<double>> guideRays;
   Vec3<double> snapOut;  // the host's point: snapped or raw, by the options
+  // The last snap found no point the mouse can give (its plane met behind the eye or past the
+  // horizon, and nothing snapped in front): a drag keeps its last point, a first press starts
+  // nothing.
+  bool snapOutLost = false;
   SSlave<CSnap> snap;    // the snap engine the event belongs to
   int pAxis = 6;          // the principal axis recognised at the last press; 6 none
   Vec3<double> extra;     // a vector of the host event kept as it came
@@ -79,6 +83,8 @@ class BEvent : public Event<double> {
   double PixSize() const override;
   const Vec2<double>& EventVpt() const override { return eventVpt; }
   const BRay<double>& EventRay() const override { return eventRay; }
+  // A perspective view whose camera the viewport has placed.
+  bool HasEye() const override;
 
   Vec3<double> CalcSnapOut() const { return snapOut; }
   // Central projection of p from the camera onto the view plane, in the view's coordinates.

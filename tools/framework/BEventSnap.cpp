@@ -74,7 +74,7 @@ bool BEvent::AddSnapPnt(const SSlave<Hnd>& h, f_SnapMask mask, WrapPick* w, cons
                         const Vec3<double>& n) {
   SObject<WrapPick> own;
   own.object = w;
-  if (!view) return false;
+  if (!view || !IsPntInFront(p)) return false;
   const e_PAxis a = PAxis();
   const bool cs = h && h->IsCsHnd();
   if (IsFreeView(a) && cs) {
@@ -323,6 +323,8 @@ void BEvent::SnapUcs(const SSlave<Hnd>& h, const Ucs& ucs) {
   } else {
     ucs.ProjectEventToCSys(p, eventRay, PAxis());
   }
+  // The work plane met behind the eye or past the horizon gives no point.
+  if (!IsPntInSight(p)) return;
   WrapEventPick* e = new WrapEventPick(nullptr, mask, p, ucs.cs.K, 0, 0);
   picks.AddOwned(static_cast<EventPick<double>*>(e), 16);
 }

@@ -172,6 +172,7 @@ void CSnap::AllocBH(const BEvent& e, bool curves, bool polygons, bool surfaces) 
 bool CSnap::SnapPoint(BEvent& e, SSlave<Hnd>& h, Ucs* ucs) {
   SNAP_OPTIONS& opt = res.opt;
   res.Reset();
+  e.snapOutLost = false;
   WriteAngleTags(opt);
   e.snap = this;
   Hnd* hnd = h.Obj();
@@ -196,7 +197,8 @@ bool CSnap::SnapPoint(BEvent& e, SSlave<Hnd>& h, Ucs* ucs) {
       if (k.comment) res.SetSnapComment(k.comment);
       break;
     }
-  if (HasBest()) {
+  const bool snapped = HasBest();
+  if (snapped) {
     e.snapOut = res.pnts.items[res.best.value]->pnt;
   } else if (res.constrRay.object) {
     res.CalculateConstraintEvent(e);
@@ -209,6 +211,11 @@ bool CSnap::SnapPoint(BEvent& e, SSlave<Hnd>& h, Ucs* ucs) {
     e.snapOut = P;
     res.AddSnapPoint(e, P, 1, nullptr);
   }
+  // A point snapped by a kind lies in front of the eye; one of the plane, a constraint or the
+  // grid must lie in sight as well.
+  e.snapOutLost = !snapped && !e.IsPntInSight(e.snapOut);
+  // The handle keeps its last point: a drag past the horizon moves nothing.
+  if (e.snapOutLost && hnd) e.snapOut = hnd->pos;
   return HasBest();
 }
 

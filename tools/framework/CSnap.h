@@ -109,6 +109,8 @@ class CSnap : public Snap {
   // An offer within the snap distance: stored or only tested.
   static bool Accepted(const Index& i) { return i.value == -2 || i.value >= 0; }
   bool HasBest() const { return res.pnts.count > 0 && res.best.value >= 0; }
+  // The side of surface f from which the event sees candidate x (SnapRes::SetFaceSide).
+  void FaceSide(const BEvent& e, const Index& x, const Surf& f);
   // The nearest point of segment g to the event within the snap distance, in cut.
   bool NearSeg(const BEvent& e, BaseSegment<double>& g, SegCut<double>& cut) const;
   // Perpendicular feet (or tangent points) from v on the candidate curve segments, and on the

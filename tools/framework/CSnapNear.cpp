@@ -9,9 +9,10 @@
 #include "geometry/surfaces/NSurf.h"
 #include "geometry/surfaces/NurbsSurface.h"
 #include "geometry/surfaces/SurFoot.h"
+#include "math/CalcSurfNormFnc.h"
 #include "math/PlanarAxisFnc.h"
-#include "options/Options.h"
 #include "mesh/Pol.h"
+#include "options/Options.h"
 #include "tools/framework/BEvent.h"
 #include "tools/framework/CSnap.h"
 #include "view/Viewport.h"
@@ -31,7 +32,30 @@ int IsoCount(const BKnot<double>& k, bool& unclamped) {
   return m > 0 ? m : 0;
 }
 
+// Where the ray from a along d meets the plane (L's first point, n) when that lies on L's outline
+// within a hundredth of a pixel: the crossing test leaves such a point to one face or the other,
+// while a press on the edge two faces share lies on both.
+bool IsHitOnOutline(Vec3<double>& hit, const Pol& L, const Vec3<double>& a, const Vec3<double>& d,
+                    const Vec3<double>& n, const BEvent& e) {
+  Vec3<double> q;
+  if (!BRay<double>(a, d).IntersectRayPlane(q, L.Pos(0), n)) return false;
+  const double tol = e.CalcScenePointThresh(0.01 * e.PixSize(), q);
+  const int count = L.points.count;
+  for (int i = 0; i < count; ++i)
+    if (DistPntEdg(q, L.Pos(i), L.Pos((i + 1) % count)) <= tol) {
+      hit = q;
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
+
+void CSnap::FaceSide(const BEvent& e, const Index& x, const Surf& f) {
+  const SnapPnt* s = x.value >= 0 && x.value < res.pnts.count ? res.pnts.items[x.value] : nullptr;
+  BRay<double> r;
+  if (s && s->pick.object && f.CalcPntNorm(r, *s->pick.object)) res.SetFaceSide(e, x, r.dir);
+}
 
 bool CSnap::NearSeg(const BEvent& e, BaseSegment<double>& g, SegCut<double>& cut) const {
   const e_PAxis a = e.PAxis();
@@ -128,10 +152,12 @@ bool CSnap::IsPolNear(const BEvent& e, int k, e_SnapStore pnt, e_SnapStore edge,
     if (any) return true;
   }
   if (face != -1 && persp) {
-    Vec3<double> hit;
-    if (L.IntersectPolygonAxis(hit, P, d, 1e-10)) {
+    Vec3<double> hit, n;
+    const bool normal = CalcPolNormFnc(*L.pnts, L.points, n);
+    if (L.IntersectPolygonAxis(hit, P, d, 1e-10) || (normal && IsHitOnOutline(hit, L, P, d, n, e))) {
       const Index x = res.AddSnapPoint(e, hit, face, nullptr);
       res.SetGeomSnapPol(x, pi, hit);
+      if (normal) res.SetFaceSide(e, x, n);
       return Accepted(x);
     }
   }
@@ -253,6 +279,7 @@ bool CSnap::IsSurfNear(const BEvent& e, int k, e_SnapStore pnt, e_SnapStore edge
       if (!static_cast<FSurf&>(F).IsPntInsideFSurf(hit, SnapRes::MainAxis(cs.K), 1e-10)) return false;
       const Index x = res.AddSnapPoint(e, hit, face, nullptr);
       res.SetGeomSnapSurf(x, si, hit);
+      FaceSide(e, x, F);
       return Accepted(x);
     }
     if (ns) {
@@ -261,6 +288,7 @@ bool CSnap::IsSurfNear(const BEvent& e, int k, e_SnapStore pnt, e_SnapStore edge
       if (!ns->IterateRay(foot, e.EventRay(), 1e-10)) return false;
       const Index x = res.AddSnapPoint(e, foot.pnt, face, nullptr);
       res.SetGeomSnapSurf(x, si, foot.uv);
+      FaceSide(e, x, F);
       return Accepted(x);
     }
   }

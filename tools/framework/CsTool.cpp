@@ -534,6 +534,11 @@ int CsTool::MouseDown(BEvent& e, Scene& scene) {
   } else {
     FirstMouseClick(e, scene);
     r = 7;
+    // A first press whose ray meets the work plane out of sight starts nothing.
+    if (e.snapOutLost) {
+      Reset();
+      return 0;
+    }
   }
   CopyBestPick(scene);
   return r;
@@ -572,7 +577,8 @@ int CsTool::MouseMove(BEvent& e, Scene& scene) {
   }
   SnapScene(e, scene, nullptr);
   h = hnd.Obj();
-  if (!h) return r;
+  // No point in sight: the handles stay, with what they picked.
+  if (!h || e.snapOutLost) return r;
   Tag* fix = TagAt(TAG_FIX);
   if ((!fix || fix->Int() == 0) && !h->IsPivot()) {
     h->MoveHnd(e);

@@ -116,6 +116,16 @@ void EventSnapNurbs<T>::EvalTR(Interval1D r) {
     const int i = this->candidates.items[k];
     this->object->elems.items[i]->CalcSnap(list, *this->event, this->mask, i, tol);
   }
+  // Behind the eye nothing is under the mouse, wherever its mirror image falls.
+  int kept = 0;
+  for (int k = 0; k < list.count; ++k) {
+    EventPick<T>* p = list.items[k];
+    if (p && !this->event->IsPntInFront(p->point))
+      delete p;
+    else
+      list.items[kept++] = p;
+  }
+  list.count = kept;
   HandOver(WorkerList(workerPicks, picks), list);
 }
 

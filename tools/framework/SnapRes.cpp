@@ -94,6 +94,8 @@ Index SnapRes::AddSnapPoint(const BEvent& e, const Vec3<double>& p, e_SnapStore 
     if (best.value < 0 || !(d2 > pnts.items[best.value]->dist)) best.value = n;
     return Index(n);
   }
+  // Behind the eye nothing is under the mouse, wherever its mirror image falls.
+  if (!e.IsPntInFront(p)) return Index(-1);
   if (u) {
     const double px = e.view ? e.view->PixSize() : BEvent::kNoViewPixSize;
     if (std::fabs((p - u->cs.O).Dot(UnitVec(u->cs.K))) > 0.01 * px) return Index(-1);
@@ -215,6 +217,25 @@ bool SnapRes::SetGeomSnapSurfCP(const Index& i, int s, int a, int b) {
   GSurPick<double>* p = new GSurPick<double>(s, Vec2<double>(kUnset, kUnset));
   p->cp = Vec2<int32_t>(a, b);
   return SetPick(i, p);
+}
+
+void SnapRes::SetFaceSide(const BEvent& e, const Index& i, const Vec3<double>& n) {
+  SnapPnt* s = At(i);
+  if (!s || !e.HasEye()) return;
+  if (n.Dot(e.CamPnt() - s->pnt) < 0) s->flags |= SnapPnt::FLAG_BACK;
+  const SnapPnt* b = Best();
+  if (!b || !(b->flags & SnapPnt::FLAG_BACK)) return;
+  // Depths a hundredth of a pixel apart are one place.
+  const double tie = e.CalcScenePointThresh(0.01 * e.PixSize(), b->pnt);
+  const double depth = std::sqrt(b->dist);
+  for (int k = 0; k < pnts.count; ++k) {
+    const SnapPnt* q = pnts.items[k];
+    if (q && !(q->flags & (SnapPnt::FLAG_BACK | SnapPnt::FLAG_HIDDEN)) &&
+        std::fabs(std::sqrt(q->dist) - depth) <= tie) {
+      best.value = k;
+      return;
+    }
+  }
 }
 
 bool SnapRes::IsCurSnap() const { return BestPick() && BestPick()->IsCurPick(); }

@@ -31,7 +31,7 @@ using e_SnapStore = int32_t;
 // One candidate point.
 class SnapPnt {
  public:
-  enum { FLAG_RULER = 1, FLAG_HIDDEN = 2, FLAG_INTERSECTION = 4 };
+  enum { FLAG_RULER = 1, FLAG_HIDDEN = 2, FLAG_INTERSECTION = 4, FLAG_BACK = 8 };
   Vec3<double> pnt;
   double dist = 0;  // squared; in the view plane (principal views) or from the camera
   int32_t flags = 0;
@@ -106,6 +106,10 @@ class SnapRes {
   bool SetGeomSnapSurfIsoU(const Index& i, int s, int iso, double a, double b);
   bool SetGeomSnapSurfIsoV(const Index& i, int s, int iso, double a, double b);
   bool SetGeomSnapSurfCP(const Index& i, int s, int a, int b);
+  // Candidate i lies on a face of normal n. In a perspective view a face seen from its back gives
+  // way to a candidate seen from the front at the same depth: a press on the edge two faces
+  // share takes the face the user sees.
+  void SetFaceSide(const BEvent& e, const Index& i, const Vec3<double>& n);
 
   // The pick of the best candidate; null without one.
   const GeomPick<double>* BestPick() const;

@@ -207,6 +207,20 @@ long long UnreadCurves(const LwElements& elems, const Curs& curs) {
   return unread;
 }
 
+// The host's own patches (subdivision surfaces of either kind) and spline curves of the layers
+// read: the export writes neither. A patch of fewer than three points or a curve of fewer than
+// two draws nothing, as a face of fewer than three.
+long long HostPatchesAndCurves(const LwElements& elems) {
+  long long n = 0;
+  for (int j = 0; j < elems.inElems.count; ++j) {
+    const DynamicArray<int>* row = elems.inElems.items[j];
+    const int points = row ? row->count : 0;
+    const bool patch = elems.IsPatch(j) || elems.polTypes.items[j] == LW_SUBD;
+    if ((patch && points >= 3) || (elems.IsLWCurve(j) && points >= 2)) ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 int DxfColorOfSketch(int sketch) {
@@ -245,14 +259,16 @@ bool ExportDxf(const char* path, st_LWModCommand& cmd) {
   DxfLeftOut leftOut;
   if (!WriteDxf(path, obj, get_layer_count(), &leftOut)) return false;
   leftOut.curves = UnreadCurves(elems, obj.curs);
+  leftOut.patchesAndCurves = HostPatchesAndCurves(elems);
   std::string line;
-  char part[96];
+  char part[128];
   const struct {
     long long count;
     const char* what;
   } causes[] = {{leftOut.values, "entities with values not finite or too large."},
                 {leftOut.faces, "faces that could not be split into triangles."},
-                {leftOut.curves, "curves whose tags could not be read."}};
+                {leftOut.curves, "curves whose tags could not be read."},
+                {leftOut.patchesAndCurves, "patches and spline curves of the host, which the export does not write."}};
   for (const auto& c : causes) {
     if (c.count <= 0) continue;
     std::snprintf(part, sizeof part, "%s%lld %s", line.empty() ? "" : " ", c.count, c.what);

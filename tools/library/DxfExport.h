@@ -28,6 +28,7 @@ struct DxfLeftOut {
   long long values = 0;  // entities with a value not finite or past kDxfExportValueMax
   long long faces = 0;   // polygons the triangulation could not split
   long long curves = 0;  // curves whose tags could not be read
+  long long patchesAndCurves = 0;  // the host's own patches (subdivision) and spline curves
 };
 
 // Writes the object's triangles and curve segments as a DXF file whose LAYER table declares
@@ -39,8 +40,9 @@ bool WriteDxf(const char* path, const GObj& obj, int layerCount, DxfLeftOut* lef
 
 // Reads the active layers through a mesh edit of cmd (closed again before the file is made) and
 // writes them to path; false when the edit is refused or the file cannot be written, and then
-// no file is left. Entities left out for their values, faces the triangulation could not split
-// and curves whose tags could not be read give a warning that counts them.
+// no file is left. Entities left out for their values, faces the triangulation could not split,
+// curves whose tags could not be read and the host's own patches and spline curves, which the
+// export does not write, give a warning that counts them.
 bool ExportDxf(const char* path, st_LWModCommand& cmd);
 
 // The "DXF export" command: 1 for a version other than 3, 2 without the file request, else 0.

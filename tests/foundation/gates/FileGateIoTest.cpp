@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/text/BFile.h"
 #include "support/FullDisk.h"
@@ -103,6 +104,46 @@ TEST_F(FileGateIo, OverwritesReplaceTheOldFileOnlyWhenWhole) {
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
     fs::remove(link);
     EXPECT_EQ(EntryCount(dir), 1u);
+  }
+}
+
+// A save through a link whose file does not exist yet makes that file where the link points, a
+// relative link read from its own folder, and the link stays; where it cannot (no such folder, a
+// loop of links) the save fails and nothing changes.
+TEST_F(FileGateIo, ALinkToAFileNotYetMadeMakesItAndStays) {
+  fs::create_directories(dir + "/other");
+  const std::string data = "the new file\n";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in dir, then what it points to
+    std::string made;                                      // in dir; empty: the save fails
+  } cases[] = {
+      {"a link into another folder", {{"abs.lnk", dir + "/other/abs.bin"}}, "other/abs.bin"},
+      {"a relative link", {{"rel.lnk", "other/rel.bin"}}, "other/rel.bin"},
+      {"a relative link climbing out of its folder", {{"other/up.lnk", "../up.bin"}}, "up.bin"},
+      {"a chain of links", {{"first.lnk", dir + "/second.lnk"}, {"second.lnk", "other/chain.bin"}}, "other/chain.bin"},
+      {"a link into a folder that does not exist", {{"gone.lnk", dir + "/missing/gone.bin"}}, ""},
+      {"a loop of links", {{"loop1.lnk", "loop2.lnk"}, {"loop2.lnk", "loop1.lnk"}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, to] : c.links) fs::create_symlink(to, dir + "/" + name);
+    const size_t here = EntryCount(dir), there = EntryCount(dir + "/other");
+    const std::string link = dir + "/" + c.links.front().first;
+    EXPECT_EQ(FileGateWriteFile(link.c_str(), data.data(), data.size()), !c.made.empty());
+    for (const auto& [name, to] : c.links) {
+      std::error_code ec;
+      EXPECT_EQ(fs::read_symlink(dir + "/" + name, ec), to) << name << " is still the link";
+    }
+    if (!c.made.empty()) {
+      EXPECT_TRUE(fs::is_regular_file(dir + "/" + c.made));
+      EXPECT_EQ(Bytes(link), data);
+      fs::remove(dir + "/" + c.made);
+    }
+    EXPECT_FALSE(fs::exists(dir + "/missing"));
+    EXPECT_EQ(EntryCount(dir), here) << "no temporary file is left";
+    EXPECT_EQ(EntryCount(dir + "/other"), there);
+    for (const auto& [name, to] : c.links) fs::remove(dir + "/" + name);
   }
 }
 

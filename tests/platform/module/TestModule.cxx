@@ -67,6 +67,7 @@ struct PointToolData {
   int dirty;
   double offset;  // added to the point's height; the panel edits it
   int builds;
+  int steps;  // an int control of the panel, kept and shown
 };
 
 void PtDone(void* inst) { std::free(inst); }
@@ -119,12 +120,16 @@ void PtEvent(void* inst, int code) {
 
 void* PtGet(void* inst, unsigned long vid) {
   auto* t = static_cast<PointToolData*>(inst);
-  return vid == 0x8000 ? &t->offset : nullptr;
+  return vid == 0x8000 ? static_cast<void*>(&t->offset) : vid == 0x8001 ? static_cast<void*>(&t->steps) : nullptr;
 }
 
 int PtSet(void* inst, unsigned long vid, void* value) {
   auto* t = static_cast<PointToolData*>(inst);
-  if (vid != 0x8000 || !value) return HS_XPRC_NONE;
+  if ((vid != 0x8000 && vid != 0x8001) || !value) return HS_XPRC_NONE;
+  if (vid == 0x8001) {
+    t->steps = *static_cast<int*>(value);
+    return HS_XPRC_DRAW;
+  }
   t->offset = *static_cast<double*>(value);
   t->test = HS_TOOLTEST_UPDATE;
   return HS_XPRC_DRAW;
@@ -133,8 +138,10 @@ int PtSet(void* inst, unsigned long vid, void* value) {
 LWXPanelID PtPanel(void*) {
   auto* xp = static_cast<st_LWXPanelFuncs*>(g_global(HS_GLOBAL_XPANEL, 0));
   if (!xp) return nullptr;
-  static const st_XPControl controls[] = {{0x8000, "Offset", "distance"}, {0, nullptr, nullptr}};
-  static const st_XPData data[] = {{0x8000, "Offset", "distance"}, {0, nullptr, nullptr}};
+  // A button without a callback, which a script may not press.
+  static const st_XPControl controls[] = {
+      {0x8000, "Offset", "distance"}, {0x8001, "Steps", "integer"}, {0x8002, "Reset", "vButton"}, {0, nullptr, nullptr}};
+  static const st_XPData data[] = {{0x8000, "Offset", "distance"}, {0x8001, "Steps", "integer"}, {0, nullptr, nullptr}};
   LWXPanelID p = xp->create(HS_XPANEL_VIEW, controls);
   xp->describe(p, data, PtGet, PtSet);
   static const uintptr_t hints[] = {HS_XPH_MIN, 0x8000, 0, 0};

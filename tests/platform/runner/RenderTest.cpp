@@ -229,6 +229,20 @@ TEST_F(Render, NearFaceHidesFarFaceWhereTheyOverlap) {
   }
 }
 
+// A floor reaching past the eye at (0, 1.5, 10) that looks level along -z: the part before the
+// eye is drawn, down to the picture's bottom row; the sky above the horizon stays empty.
+TEST_F(Render, FaceReachingBehindThePerspectiveEyeIsDrawnBeforeIt) {
+  Poly(HS_FACE, {{-5, 0, 20}, {5, 0, 20}, {5, 0, -20}, {-5, 0, -20}});
+  memhost::PictureRequest r;
+  const double eye[3] = {0, 1.5, 10}, target[3] = {0, 1.5, 0};
+  r.view = memhost::View::Perspective(eye, target, 800);
+  const Pixels px = Draw(r);
+  ASSERT_EQ(px.width, 800);
+  EXPECT_FALSE(px.Background(400, 420)) << "the origin, 120 pixels below the centre";
+  EXPECT_FALSE(px.Background(400, 599));
+  EXPECT_TRUE(px.Background(400, 250));
+}
+
 TEST_F(Render, LinesAreDrawnWithoutFill) {
   struct Case {
     const char* what;

@@ -330,19 +330,24 @@ TEST(EngraverPick, NearerRegionWins) {
   V3 a[4] = {V3(0, 0, 0), V3(2, 0, 0), V3(2, 0, 2), V3(0, 0, 2)};
   V3 b[4] = {V3(0, 1, 0), V3(2, 1, 0), V3(2, 1, 2), V3(0, 1, 2)};
   V3 off[4] = {V3(5, 2, 5), V3(6, 2, 5), V3(6, 2, 6), V3(5, 2, 6)};
-  const st_HREGION regions[3] = {{a, 4}, {b, 4}, {off, 4}};
+  // Rising from y 0.2 to 1.2 over z 0..2, across the height of an eye between a and b.
+  V3 slope[4] = {V3(0, 0.2, 0), V3(2, 0.2, 0), V3(2, 1.2, 2), V3(0, 1.2, 2)};
+  const st_HREGION regions[4] = {{a, 4}, {b, 4}, {off, 4}, {slope, 4}};
   struct Case {
     const char* what;
     int port;
     double axisY;  // the event's axis vector along Y
     V3 cam;
     int want;
+    V3 at = V3(1, 0, 1);  // the event's raw position
   };
   const Case cases[] = {
       {"top view from above", 1, 1, V3(), 1},
       {"top view from below", 1, -1, V3(), 0},
       {"perspective from above", -1, 1, V3(1, 10, 1), 1},
       {"perspective from below", -1, -1, V3(1, -10, 1), 0},
+      {"perspective between a and b: b is behind the eye", -1, 1, V3(1, 0.6, 1), 0},
+      {"perspective between a and b: the slope before the eye", -1, 1, V3(1, 0.6, 1), 3, V3(1, 0, -2)},
   };
   for (const Case& c : cases) {
     st_LWToolEvent e{};
@@ -351,9 +356,9 @@ TEST(EngraverPick, NearerRegionWins) {
     e.forward[1] = c.axisY;
     e.dx[0] = 1;
     e.dy[2] = 1;
-    e.posRaw[0] = e.posRaw[2] = 1;
+    e.posRaw[0] = c.at.x, e.posRaw[1] = c.at.y, e.posRaw[2] = c.at.z;
     double depth = 0;
-    EXPECT_EQ(isSnapHREGION(regions, 3, e, c.port == 1 ? 1 : 6, c.cam, &depth), c.want) << c.what;
+    EXPECT_EQ(isSnapHREGION(regions, 4, e, c.port == 1 ? 1 : 6, c.cam, &depth), c.want) << c.what;
     EXPECT_EQ(isSnapHREGION(regions, 0, e, 1, c.cam, &depth), -1) << c.what;
   }
 }

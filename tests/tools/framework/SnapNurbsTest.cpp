@@ -117,6 +117,18 @@ TEST_F(SnapNurbsLayer, AnyWorkerCountGivesTheSerialPicksInOrder) {
   EXPECT_EQ(kinds, 0x8a | 0x10) << "quads, curves, islands and patches under the mouse";
 }
 
+// The same mouse seen from the camera above the grid, once looking down at it and once from the
+// same place looking up, the grid behind the eye on the same line: nothing is picked then.
+TEST_F(SnapNurbsLayer, NothingBehindTheEyeIsPicked) {
+  for (const bool away : {false, true}) {
+    View v(false, 100.4, 100.6);
+    const V3 eye = v.vp->camRay.origin, o(100.4, 0, 100.6);
+    if (away) v.e.eventRay = BRay<double>(eye + (eye - o) * 0.1, eye - o);
+    SnapNurbs<double> s(*layer, v.e, kMask, kPix);
+    EXPECT_EQ(s.picks.count == 0, away) << s.picks.count << " picks";
+  }
+}
+
 TEST_F(SnapNurbsLayer, EachPassStaysOnTheCallingThreadUpToItsLimit) {
   Machine m;
   g_processors = 8;

@@ -414,6 +414,46 @@ TEST_F(DxfExportTest, UnsplitFacesAndUnreadCurvesAreLeftOutAndCounted) {
             "2 faces that could not be split into triangles. 3 curves whose tags could not be read.");
 }
 
+// The host's own patches (subdivision surfaces of either kind) and spline curves are not written,
+// and the warning counts them; ones of too few points to draw are not counted, as faces are not.
+TEST_F(DxfExportTest, HostPatchesAndCurvesAreCountedAsLeftOut) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<uint32_t, int>> polygons;  // type and point count
+    const char* warning;                            // null: none
+  } cases[] = {
+      {"a subdivision patch", {{LW_PTCH, 4}},
+       "1 patches and spline curves of the host, which the export does not write."},
+      {"patches of both kinds and a host curve", {{LW_PTCH, 4}, {LW_SUBD, 3}, {LW_CURV, 3}},
+       "3 patches and spline curves of the host, which the export does not write."},
+      {"a patch of two points and a host curve of one", {{LW_PTCH, 2}, {LW_CURV, 1}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.Evaluate("NEW");
+    host.SetLayers(2, {1});
+    host.messages.clear();
+    Face({V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)});
+    for (const auto& [type, count] : c.polygons) {
+      std::vector<st_GCoreVertex*> ids;
+      for (int k = 0; k < count; ++k) ids.push_back(host.AddPoint(k, k % 2, 1));
+      host.AddPolygon(type, ids);
+    }
+    const std::string path = host.home + "/patches.dxf";
+    ASSERT_TRUE(ExportDxf(path.c_str(), cmd));
+    const Counter r = ReadBack(path);
+    EXPECT_EQ(r.faces, 1);
+    EXPECT_EQ(r.lines + r.splines, 0);
+    if (!c.warning) {
+      EXPECT_TRUE(host.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].line1, std::string(DXF_EXPORT_LEFT_OUT));
+    EXPECT_EQ(host.messages[0].line2.value_or(""), c.warning);
+  }
+}
+
 // A refused edit or a file that cannot be made: false, and no file.
 TEST_F(DxfExportTest, RefusedEditAndUnwritableFileLeaveNoFile) {
   Face({V(0, 0, 0), V(1, 0, 0), V(0, 1, 0)});

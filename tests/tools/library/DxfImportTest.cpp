@@ -476,6 +476,41 @@ std::string DrawingOf(const std::string& entities) {
          entities + "0\nENDSEC\n0\nEOF\n";
 }
 
+// Rational quadratic splines that are exact circular arcs: every point of the imported curve lies
+// on the circle only when the control points keep their weights.
+TEST_F(DxfImportTest, RationalSplinesKeepTheirWeights) {
+  const double h = std::sqrt(0.5);
+  const struct {
+    const char* what;
+    V centre;
+    double radius;
+    double weights[3];
+  } cases[] = {
+      {"a quarter of the unit circle", V(0, 0, 0), 1, {1, h, 1}},
+      {"a quarter circle of radius 2, weights scaled", V(1, 1, 0), 2, {3, 3 * h, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const V cps[3] = {c.centre + V(c.radius, 0, 0), c.centre + V(c.radius, c.radius, 0), c.centre + V(0, c.radius, 0)};
+    std::ostringstream spline;
+    spline << std::setprecision(17) << "0\nSPLINE\n8\nL\n70\n8\n71\n2\n72\n6\n73\n3\n74\n0\n";
+    for (double k : {0, 0, 0, 1, 1, 1}) spline << "40\n" << k << "\n";
+    for (int j = 0; j < 3; ++j)
+      spline << "10\n" << cps[j].x << "\n20\n" << cps[j].y << "\n30\n0\n41\n" << c.weights[j] << "\n";
+    ASSERT_TRUE(Import(DrawingOf(spline.str())));
+    auto l = Read("L");
+    ASSERT_EQ(l->curves.size(), 1u);
+    const BaseSegment<double>& seg = *l->curves[0]->Seg().items[0];
+    ASSERT_EQ(seg.Count(), 3);
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(seg.Weight(j), c.weights[j], 1e-12) << j;
+    for (int i = 0; i <= 8; ++i) {
+      V p;
+      seg.CalcPnt(p, seg.StartT() + (seg.EndT() - seg.StartT()) * i / 8);
+      EXPECT_NEAR(Dist(p, c.centre), c.radius, 1e-9) << "at " << i << "/8";
+    }
+  }
+}
+
 const char* const kTwoLines =
     "0\nLINE\n8\nL\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n"
     "0\nLINE\n8\nL\n10\n0\n20\n1\n30\n0\n11\n1\n21\n1\n31\n0\n";

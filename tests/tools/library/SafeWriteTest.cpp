@@ -1,14 +1,18 @@
 // Every writer of a user's file, written over an existing file on a full disk or over a file its
 // user may not write: the write fails and the old file is there byte for byte, with nothing left
-// beside it. Over a shared file the save keeps its owner, group, mode and names.
+// beside it. Over a shared file the save keeps its owner, group, mode, names, ACL and extended
+// attributes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -215,6 +219,74 @@ TEST_F(SafeWrite, EveryWriterKeepsASharedFilesOwnerModeAndNames) {
       EXPECT_EQ(fs::hard_link_count(path), before.st_nlink);
       if (c.secondName) EXPECT_EQ(Bytes(second), written) << "the second name sees the save";
       chmod(dir.c_str(), 0755);
+      EXPECT_EQ(Names(dir), std::set<std::string>{w.file}) << "nothing left beside it";
+    }
+  }
+}
+
+// A file's extended attributes, name and value, as root or its owner reads them; empty when the
+// file system has none.
+std::map<std::string, std::string> Attributes(const std::string& path) {
+  std::map<std::string, std::string> out;
+  std::vector<char> names(65536);
+  const ssize_t n = listxattr(path.c_str(), names.data(), names.size());
+  for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(names.data() + at)) + 1) {
+    const char* name = names.data() + at;
+    std::vector<char> value(65536);
+    const ssize_t got = getxattr(path.c_str(), name, value.data(), value.size());
+    out[name] = got >= 0 ? std::string(value.data(), size_t(got)) : "(unreadable)";
+  }
+  return out;
+}
+
+// A save keeps the ACL and the extended attributes of the file it replaces, so that a collaborator
+// named in its ACL may still write it. The temporary takes them; where the writer cannot read
+// one (a file it may write but not read), the file is written in place and keeps them.
+TEST_F(SafeWrite, EveryWriterKeepsASharedFilesAclAndAttributes) {
+  // The collaborator is a user by number, so that no account is needed.
+  const std::string acl = "u:" + std::to_string(kOtherUid) + ":rw";
+  {
+    const std::string probe = root + "/probe";
+    std::ofstream(probe) << "x";
+    if (setxattr(probe.c_str(), "user.kelbo", "x", 1, 0) != 0)
+      GTEST_SKIP() << "the file system under " << root << " takes no user extended attribute";
+    if (std::system(("setfacl -m " + acl + " " + probe + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "setfacl is missing or the file system under " << root << " takes no ACL";
+    fs::remove(probe);
+  }
+  const std::string old = "the previous file\n";
+  const struct {
+    const char* what;
+    bool withAcl, withAttribute;
+    mode_t mode;
+  } cases[] = {
+      {"the writer's file shared through an ACL entry", true, false, 0640},
+      {"the writer's file with a user attribute", false, true, 0644},
+      {"the writer's file that it may write but not read, with both", true, true, 0220},
+  };
+  for (const auto& c : cases) {
+    // Only root reads the attributes of a file its owner may not read.
+    if (!RunsAsRoot() && !(c.mode & 0400)) continue;
+    for (const Writer& w : Writers(source)) {
+      SCOPED_TRACE(std::string(w.what) + ", " + c.what);
+      const std::string dir = root + "/" + w.file + ".d", path = dir + "/" + w.file;
+      fs::remove_all(dir);
+      ASSERT_TRUE((HeldFile{c.what, WriterUid(), WriterUid(), WriterGid(), c.mode, 0755}.Make(dir, path, old)));
+      if (c.withAttribute) ASSERT_EQ(setxattr(path.c_str(), "user.kelbo.note", "kept", 4, 0), 0);
+      if (c.withAcl) ASSERT_EQ(std::system(("setfacl -m " + acl + " " + path).c_str()), 0);
+      struct stat before, after;
+      ASSERT_EQ(stat(path.c_str(), &before), 0);
+      const auto attributes = Attributes(path);
+      ASSERT_EQ(attributes.size(), size_t(c.withAcl) + size_t(c.withAttribute));
+      bool crashed = false;
+      EXPECT_TRUE(WriteAsUnprivileged([&] { return w.write(dir, path); }, crashed));
+      EXPECT_FALSE(crashed);
+      ASSERT_EQ(stat(path.c_str(), &after), 0);
+      EXPECT_NE(Bytes(path), old);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_gid, before.st_gid);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(Attributes(path), attributes) << "the ACL and the attribute";
       EXPECT_EQ(Names(dir), std::set<std::string>{w.file}) << "nothing left beside it";
     }
   }
