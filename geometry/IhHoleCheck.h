@@ -50,7 +50,7 @@ T DistToSegment(const Vec2<T>& p, const Vec2<T>& a, const Vec2<T>& b) {
 template <class T>
 struct HoleGrid {
   DynamicArray<Edge<T>> edges;
-  DynamicArray<int> start, list;  // per cell: its edges
+  DynamicArray<int> start, list, fill;  // per cell: its edges
   mutable DynamicArray<int> stamp;
   mutable int query = 0;
   Vec2<T> lo, hi;
@@ -91,7 +91,6 @@ struct HoleGrid {
     for (int k = 0; k < n; ++k) each(k, [&](int c) { ++start.items[c + 1]; });
     for (int c = 0; c < cells; ++c) start.items[c + 1] += start.items[c];
     if (!list.ReAlloc(start.items[cells])) return false;
-    DynamicArray<int> fill;
     if (!fill.ReAlloc(cells)) return false;
     for (int c = 0; c < cells; ++c) fill.items[c] = start.items[c];
     for (int k = 0; k < n; ++k) each(k, [&](int c) { list.items[fill.items[c]++] = k; });
@@ -130,6 +129,61 @@ struct HoleGrid {
   }
 };
 
+// Whether the one hole (edges from `from` on; the outline's before) surely passes: its box, widened,
+// meets no outline edge's box, so it neither crosses nor touches the outline; it does not cross
+// itself (a crossing pair shares a cell of any grid); and its first corner lies inside the outline
+// (the ray's crossings counted as the full grid counts them). False says nothing.
+template <class T>
+bool LoneHoleApart(const DynamicArray<Edge<T>>& edges, int from, T tol, HoleGrid<T>& grid,
+                   DynamicArray<Edge<T>>& own) {
+  const int n = edges.count - from;
+  if (from < 3 || n < 3) return false;
+  BBox2D<T> box;
+  box.SetPntArray(&edges.items[from].a, 1);
+  for (int k = from; k < edges.count; ++k) box.AddPnt(edges.items[k].a);
+  const T room = 2 * tol;
+  const Vec2<T> lo(box.min.x - room, box.min.y - room), hi(box.max.x + room, box.max.y + room);
+  const Vec2<T> p = edges.items[from].a;
+  int crossings = 0;
+  for (int k = 0; k < from; ++k) {
+    const Edge<T>& e = edges.items[k];
+    if (std::max(e.a.x, e.b.x) >= lo.x && std::min(e.a.x, e.b.x) <= hi.x && std::max(e.a.y, e.b.y) >= lo.y &&
+        std::min(e.a.y, e.b.y) <= hi.y)
+      return false;
+    if ((e.a.y > p.y) == (e.b.y > p.y)) continue;
+    const T at = e.a.x + (e.b.x - e.a.x) * (p.y - e.a.y) / (e.b.y - e.a.y);
+    if (at > p.x) ++crossings;
+  }
+  if (crossings % 2 == 0) return false;
+  own.count = 0;
+  if (!own.ReAllocMem(n)) return false;
+  for (int k = from; k < edges.count; ++k) own.Add(edges.items[k], n);
+  if (!grid.Build(own, tol)) return false;
+  for (int c = 0; c < grid.g * grid.g; ++c)
+    for (int x = grid.start.items[c]; x < grid.start.items[c + 1]; ++x)
+      for (int y = x + 1; y < grid.start.items[c + 1]; ++y) {
+        const int i = grid.list.items[x], j = grid.list.items[y], d = ((j - i) % n + n) % n;
+        if (d == 1 || d == n - 1) continue;
+        const Edge<T>&a = grid.edges.items[i], &b = grid.edges.items[j];
+        if (CrossesBeyond(a.a, a.b, b.a, b.b, tol)) return false;
+      }
+  return true;
+}
+
+// What the sorting works in, kept per thread and type from call to call: fresh blocks for a large
+// island at every call would be mapped and faulted in each time.
+template <class T>
+struct Scratch {
+  DynamicArray<Edge<T>> edges;
+  DynamicArray<int> loopStart;
+  HoleGrid<T> grid, lone;
+  DynamicArray<Edge<T>> loneEdges;
+  DynamicArray<char> touches;
+  std::vector<BBox<T>> boxes;
+  std::vector<std::pair<int, int>> pairs;
+  VectorArray<Vec2<T>, T> other;
+};
+
 }  // namespace ihholecheck_detail
 
 // A hole corner within the tolerance of an outline edge: the edge (outline vertex at its start)
@@ -155,8 +209,10 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
   if (touchList) touchList->count = 0;
   for (int h = 0; h < H; ++h) keep.items[h] = 1;
   if (H <= 0) return true;
-  DynamicArray<Edge<T>> edges;
-  DynamicArray<int> loopStart;
+  static thread_local Scratch<T> scratch;
+  DynamicArray<Edge<T>>& edges = scratch.edges;
+  DynamicArray<int>& loopStart = scratch.loopStart;
+  edges.count = 0;
   if (!loopStart.ReAlloc(loops + 1)) return false;
   int total = 0;
   for (int l = 0; l < loops; ++l) total += View::VertCount(island, l);
@@ -181,11 +237,14 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
     }
     if (!(std::fabs(area) > tol * around)) return false;
   }
-  HoleGrid<T> grid;
+  // One hole standing clear of the outline, as most are, needs no grid of the outline.
+  if (H == 1 && LoneHoleApart(edges, loopStart.items[1], tol, scratch.lone, scratch.loneEdges)) return true;
+  HoleGrid<T>& grid = scratch.grid;
+  grid.query = 0;
   if (!grid.Build(edges, tol)) return false;
   const DynamicArray<Edge<T>>& E = grid.edges;
   // Crossings, and the holes that come within tol of the outline.
-  DynamicArray<char> touches;
+  DynamicArray<char>& touches = scratch.touches;
   if (!touches.ReAlloc(H)) return false;
   for (int h = 0; h < H; ++h) touches.items[h] = 0;
   auto adjacent = [&](int i, int j) {
@@ -254,7 +313,8 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
   // Holes against holes whose boxes meet: a hole with corners or edge middles both inside and
   // outside another crosses it (at corners, or it would have crossed an edge); one with some inside
   // and none outside lies in it; one with all on the other's boundary is the same hole.
-  std::vector<BBox<T>> boxes(static_cast<size_t>(H));
+  std::vector<BBox<T>>& boxes = scratch.boxes;
+  boxes.resize(static_cast<size_t>(H));
   for (int h = 0; h < H; ++h) {
     const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
     BBox<T>& b = boxes[size_t(h)];
@@ -266,12 +326,12 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
         b.AddPnt(p);
     }
   }
-  std::vector<std::pair<int, int>> pairs;
+  std::vector<std::pair<int, int>>& pairs = scratch.pairs;
   CalcBoxOverlapPairs(
       H, [&](int i) -> const BBox<T>& { return boxes[size_t(i)]; }, H,
       [&](int k) -> const BBox<T>& { return boxes[size_t(k)]; }, true, tol, pairs);
   // 1 inside, 0 outside, -1 on the other's boundary all round, -2 both inside and outside.
-  VectorArray<Vec2<T>, T> other;
+  VectorArray<Vec2<T>, T>& other = scratch.other;
   auto lies = [&](int h, int o) {
     const int s = loopStart.items[h + 1], e = loopStart.items[h + 2];
     const int os = loopStart.items[o + 1], oe = loopStart.items[o + 2];
