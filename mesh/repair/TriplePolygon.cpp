@@ -543,6 +543,11 @@ class RingRescue {
     std::vector<std::pair<int64_t, int>> edges;  // (the ends' places, lower first; node at the start)
     // The nodes at each place, for the places a cancelled pair leaves passed more than once.
     std::vector<int> placeStart, atPlace;
+    // Where the loop passes a place more than once, a bridge may have been joined to the visit
+    // whose sector of face it does not lie in (a hole bridged to a corner another hole touches):
+    // the loop crosses itself there, though it winds as the face does.
+    for (int place = 0; place < alive_.count; ++place)
+      if (alive_.items[place] > 1) Rejoin(place, placeStart, atPlace);
     // A pair cancelled joins edges that may make a pair in turn (holes meeting at a place on the
     // outline): again until none is left.
     for (bool cancelled = true; cancelled;) {
@@ -603,8 +608,8 @@ class RingRescue {
 
   // At a place the loop passes more than once, each way in goes on along the way out that bounds
   // the same sector of face: the first met turning from the way back against the loop's turn (the
-  // way straight back last). A cancelled pair joined its neighbours at such a place without
-  // looking. Left as it is where the ways do not pair off.
+  // way straight back last). A bridge, or a cancelled pair, joined its neighbours at such a place
+  // without looking. Left as it is where the ways do not pair off.
   void Rejoin(int place, std::vector<int>& placeStart, std::vector<int>& atPlace) {
     if (placeStart.empty()) {
       placeStart.assign(size_t(alive_.count) + 1, 0);
@@ -614,22 +619,29 @@ class RingRescue {
       std::vector<int> fill(placeStart.begin(), placeStart.end() - 1);
       for (int v = 0; v < used_; ++v) atPlace[size_t(fill[size_t(key_.items[v])]++)] = v;
     }
-    std::vector<int> nodes;
-    for (int k = placeStart[size_t(place)]; k < placeStart[size_t(place) + 1]; ++k)
-      if (!dead_.items[atPlace[size_t(k)]]) nodes.push_back(atPlace[size_t(k)]);
-    const Vec2<double>& P = pos_.items[nodes[0]];
+    // A visit may stay at the place over several nodes (a corner repeated next to itself): it
+    // comes in at the first and leaves at the last.
+    std::vector<int> in, leave;
+    for (int k = placeStart[size_t(place)]; k < placeStart[size_t(place) + 1]; ++k) {
+      const int v = atPlace[size_t(k)];
+      if (dead_.items[v]) continue;
+      if (key_.items[prev_.items[v]] != place) in.push_back(v);
+      if (key_.items[next_.items[v]] != place) leave.push_back(v);
+    }
+    if (in.size() < 2 || in.size() != leave.size()) return;
+    const Vec2<double>& P = pos_.items[in[0]];
     auto angle = [&](int to) {
       const Vec2<double> d = pos_.items[to] - P;
       return std::atan2(d.y, d.x);
     };
     const double turn = 2 * std::acos(-1.0);
-    std::vector<int> out(nodes.size(), -1);
-    std::vector<char> taken(nodes.size(), 0);
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      const double back = angle(prev_.items[nodes[i]]);
+    std::vector<int> out(in.size(), -1);
+    std::vector<char> taken(in.size(), 0);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const double back = angle(prev_.items[in[i]]);
       double best = 0;
-      for (size_t j = 0; j < nodes.size(); ++j) {
-        double r = std::fmod(sign_ * (back - angle(next_.items[nodes[j]])), turn);
+      for (size_t j = 0; j < leave.size(); ++j) {
+        double r = std::fmod(sign_ * (back - angle(next_.items[leave[j]])), turn);
         if (r <= 0) r += turn;
         if (out[i] < 0 || r < best) {
           best = r;
@@ -639,11 +651,16 @@ class RingRescue {
       if (taken[size_t(out[i])]) return;
       taken[size_t(out[i])] = 1;
     }
-    std::vector<int> to(nodes.size());
-    for (size_t j = 0; j < nodes.size(); ++j) to[j] = next_.items[nodes[j]];
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      next_.items[nodes[i]] = to[size_t(out[i])];
-      prev_.items[to[size_t(out[i])]] = nodes[i];
+    std::vector<int> to(leave.size()), last(in.size());
+    for (size_t j = 0; j < leave.size(); ++j) to[j] = next_.items[leave[j]];
+    for (size_t i = 0; i < in.size(); ++i) {
+      int v = in[i];
+      while (key_.items[next_.items[v]] == place) v = next_.items[v];
+      last[i] = v;
+    }
+    for (size_t i = 0; i < in.size(); ++i) {
+      next_.items[last[i]] = to[size_t(out[i])];
+      prev_.items[to[size_t(out[i])]] = last[i];
     }
   }
 
