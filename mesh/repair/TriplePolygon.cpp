@@ -431,11 +431,13 @@ class RingRescue {
   // some ring is left.
   // apart: every ring is first split where it passes a place twice, whenever both parts turn as
   // the loop does, so that no part is cut into from two sides (slower; for loops the plain way
-  // leaves).
+  // leaves). rejoin: where the loop passes a place more than once, each way in first goes on along
+  // the way out of its own sector of face (for loops neither way leaves).
   template <class Emit>
   bool Clip(int m, const Vec2<double>* at, const int* slots, const int* values, bool anticlockwise, double allowance,
-            bool apart, Emit emit) {
+            bool apart, bool rejoin, Emit emit) {
     apart_ = apart;
+    rejoin_ = rejoin;
     if (m < 3) return true;
     for (int k = 0; k < m; ++k)
       if (!std::isfinite(at[k].x) || !std::isfinite(at[k].y)) return false;
@@ -543,6 +545,11 @@ class RingRescue {
     std::vector<std::pair<int64_t, int>> edges;  // (the ends' places, lower first; node at the start)
     // The nodes at each place, for the places a cancelled pair leaves passed more than once.
     std::vector<int> placeStart, atPlace;
+    // Where the loop passes a place more than once, a bridge may have been joined to the visit
+    // whose sector of face it does not lie in (a hole bridged to a corner another hole touches):
+    // the loop crosses itself there, though it winds as the face does.
+    for (int place = 0; rejoin_ && place < alive_.count; ++place)
+      if (alive_.items[place] > 1) Rejoin(place, placeStart, atPlace);
     // A pair cancelled joins edges that may make a pair in turn (holes meeting at a place on the
     // outline): again until none is left.
     for (bool cancelled = true; cancelled;) {
@@ -603,8 +610,8 @@ class RingRescue {
 
   // At a place the loop passes more than once, each way in goes on along the way out that bounds
   // the same sector of face: the first met turning from the way back against the loop's turn (the
-  // way straight back last). A cancelled pair joined its neighbours at such a place without
-  // looking. Left as it is where the ways do not pair off.
+  // way straight back last). A bridge, or a cancelled pair, joined its neighbours at such a place
+  // without looking. Left as it is where the ways do not pair off.
   void Rejoin(int place, std::vector<int>& placeStart, std::vector<int>& atPlace) {
     if (placeStart.empty()) {
       placeStart.assign(size_t(alive_.count) + 1, 0);
@@ -614,24 +621,32 @@ class RingRescue {
       std::vector<int> fill(placeStart.begin(), placeStart.end() - 1);
       for (int v = 0; v < used_; ++v) atPlace[size_t(fill[size_t(key_.items[v])]++)] = v;
     }
-    std::vector<int> nodes;
-    for (int k = placeStart[size_t(place)]; k < placeStart[size_t(place) + 1]; ++k)
-      if (!dead_.items[atPlace[size_t(k)]]) nodes.push_back(atPlace[size_t(k)]);
-    const Vec2<double>& P = pos_.items[nodes[0]];
+    // A visit may stay at the place over several nodes (a corner repeated next to itself): it
+    // comes in at the first and leaves at the last.
+    std::vector<int> in, leave;
+    for (int k = placeStart[size_t(place)]; k < placeStart[size_t(place) + 1]; ++k) {
+      const int v = atPlace[size_t(k)];
+      if (dead_.items[v]) continue;
+      if (key_.items[prev_.items[v]] != place) in.push_back(v);
+      if (key_.items[next_.items[v]] != place) leave.push_back(v);
+    }
+    if (in.size() < 2 || in.size() != leave.size()) return;
+    const Vec2<double>& P = pos_.items[in[0]];
     auto angle = [&](int to) {
       const Vec2<double> d = pos_.items[to] - P;
       return std::atan2(d.y, d.x);
     };
     const double turn = 2 * std::acos(-1.0);
-    std::vector<int> out(nodes.size(), -1);
-    std::vector<char> taken(nodes.size(), 0);
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      const double back = angle(prev_.items[nodes[i]]);
+    std::vector<int> out(in.size(), -1);
+    std::vector<char> taken(in.size(), 0);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const double back = angle(prev_.items[in[i]]);
       double best = 0;
-      for (size_t j = 0; j < nodes.size(); ++j) {
-        double r = std::fmod(sign_ * (back - angle(next_.items[nodes[j]])), turn);
+      for (size_t j = 0; j < leave.size(); ++j) {
+        double r = std::fmod(sign_ * (back - angle(next_.items[leave[j]])), turn);
         if (r <= 0) r += turn;
-        if (out[i] < 0 || r < best) {
+        // Ways at one angle (edges along each other) keep the pairing they had.
+        if (out[i] < 0 || r < best || (r == best && leave[j] == LastOfVisit(in[i], place))) {
           best = r;
           out[i] = int(j);
         }
@@ -639,12 +654,19 @@ class RingRescue {
       if (taken[size_t(out[i])]) return;
       taken[size_t(out[i])] = 1;
     }
-    std::vector<int> to(nodes.size());
-    for (size_t j = 0; j < nodes.size(); ++j) to[j] = next_.items[nodes[j]];
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      next_.items[nodes[i]] = to[size_t(out[i])];
-      prev_.items[to[size_t(out[i])]] = nodes[i];
+    std::vector<int> to(leave.size()), last(in.size());
+    for (size_t j = 0; j < leave.size(); ++j) to[j] = next_.items[leave[j]];
+    for (size_t i = 0; i < in.size(); ++i) last[i] = LastOfVisit(in[i], place);
+    for (size_t i = 0; i < in.size(); ++i) {
+      next_.items[last[i]] = to[size_t(out[i])];
+      prev_.items[to[size_t(out[i])]] = last[i];
     }
+  }
+
+  // The node at which the visit to the place that comes in at v leaves it.
+  int LastOfVisit(int v, int place) const {
+    while (key_.items[next_.items[v]] == place) v = next_.items[v];
+    return v;
   }
 
   // key: one number per place, which the corners there share; alive_ counts the nodes at each.
@@ -1109,7 +1131,7 @@ class RingRescue {
   DynamicArray<char> dead_;
   int used_ = 0, gridCount_ = 0;
   double sign_ = 1, allow_ = 0;
-  bool indexed_ = false, apart_ = false;
+  bool indexed_ = false, apart_ = false, rejoin_ = false;
   EarGrid grid_;
 };
 
@@ -1163,10 +1185,11 @@ bool Rescue(DynamicArray<int> const& list, VectorArray<Vec2<T>, T> const& pts, T
   const double allowance = 64 * double(std::numeric_limits<T>::epsilon()) * (1 + far) + rounding * double(unit);
   RingRescue rescue;
   const int byPointAt = byPoint ? byPoint->count : 0, byCornerAt = byCorner ? byCorner->count : 0;
-  for (bool apart : {false, true}) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const bool apart = attempt & 1, rejoin = attempt >= 2;
     if (byPoint) byPoint->count = byPointAt;
     if (byCorner) byCorner->count = byCornerAt;
-    if (rescue.Clip(nodes, at.items, slots.items, values.items, anticlockwise, allowance, apart, [&](int a, int b, int d) {
+    if (rescue.Clip(nodes, at.items, slots.items, values.items, anticlockwise, allowance, apart, rejoin, [&](int a, int b, int d) {
           if (byPoint) byPoint->Add(Vec3<int>(rescue.Value(a), rescue.Value(b), rescue.Value(d)), nodes + byPointAt);
           if (byCorner) byCorner->Add(Vec3<int>(rescue.Slot(a), rescue.Slot(b), rescue.Slot(d)), nodes);
         }))

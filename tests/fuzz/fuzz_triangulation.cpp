@@ -175,7 +175,8 @@ void CheckCover(const Laid& l, Pol& p, const Shape& s, bool holesToo, double wan
     area += w;
   }
   if (!(std::fabs(area - want) <= 1e-9 * want)) FuzzFinding("the triangles' area is off");
-  // Sample points at (k + 0.37, m + 0.61) in lattice units.
+  // Sample points at (k + 0.37, m + 0.61) in lattice units, off every lattice line but not off
+  // every diagonal.
   const double uu = l.u.Dot(l.u), vv = l.v.Dot(l.v);
   double top = 0;
   for (const P2& q : s.outline) top = std::fmax(top, std::fmax(q.x, q.y));
@@ -185,6 +186,7 @@ void CheckCover(const Laid& l, Pol& p, const Shape& s, bool holesToo, double wan
       bool in = Inside(s.outline, q);
       for (size_t h = 0; holesToo && in && h < s.holes.size(); ++h) in = !Inside(s.holes[h], q);
       int covered = 0;
+      bool onEdge = false;
       for (int t = 0; t < tris.count; ++t) {
         P2 c[3];
         for (int j = 0; j < 3; ++j) {
@@ -193,7 +195,14 @@ void CheckCover(const Laid& l, Pol& p, const Shape& s, bool holesToo, double wan
         }
         const double s0 = Cross2(c[1] - c[0], q - c[0]), s1 = Cross2(c[2] - c[1], q - c[1]), s2 = Cross2(c[0] - c[2], q - c[2]);
         covered += (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
+        // A sample on a diagonal between lattice points lies on the edge of two triangles, and
+        // rounding may put it in neither: such a sample tells nothing.
+        const double d0 = s0 / (c[1] - c[0]).Length(), d1 = s1 / (c[2] - c[1]).Length(), d2 = s2 / (c[0] - c[2]).Length();
+        const double near = 1e-6;
+        onEdge = onEdge || (std::fmin(std::fabs(d0), std::fmin(std::fabs(d1), std::fabs(d2))) < near &&
+                            ((d0 > -near && d1 > -near && d2 > -near) || (d0 < near && d1 < near && d2 < near)));
       }
+      if (onEdge) continue;
       if (covered != (in ? 1 : 0)) FuzzFinding(covered > 1 ? "a place is covered twice" : "a place is covered wrongly");
     }
 }

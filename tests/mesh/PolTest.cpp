@@ -616,7 +616,8 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
   for (const char* name : {"corner_on_corner", "corner_on_corner_square", "two_holes_share_a_corner",
                            "two_holes_share_a_corner_b", "two_holes_share_an_edge", "hole_splits_face",
                            "hole_touches_two_edges", "two_squares_one_loop", "hole_lobe_one_loop", "keyhole_square",
-                           "square_with_spike", "square_with_inward_spike"}) {
+                           "square_with_spike", "square_with_inward_spike",
+                           "hole_bridged_beside_a_touching_hole"}) {
     const polyfix::Loops& c = Touching().at(name);
     const double want = OutlineLessHoles(c);
     for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
