@@ -13,6 +13,7 @@
 #include "mesh/PolyFixtures.h"
 #include "mesh/cut/SolidCheck.h"
 #include "support/HostFaces.h"
+#include "support/LaidLoops.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -225,6 +226,55 @@ TEST_F(ExtrudeServers, ARepeatedCornerBuildsTheSameSolid) {
       EXPECT_TRUE(loops.Closed());
       EXPECT_NEAR(hostfix::Volume(Hst(), solid, l.pts[0]), c.area, 1e-6);
     }
+}
+
+// Faces whose loops meet at a corner or along an edge, pass one place twice, run a bridge out and
+// back or a spike (the touching cases as keyhole faces) build the solid of their area: facing out,
+// the area times the distance, from every start corner, both ways round, in the x-y plane, a
+// tilted plane and at (300 km E, 6,250 km N), flat and tilted.
+TEST_F(ExtrudeServers, FacesWhoseLoopsMeetBuildTheirSolid) {
+  for (const laidloops::FaceCase& fc : laidloops::FaceCases()) {
+    if (fc.area < 0) continue;
+    for (const polyfix::Plane* pl : laidloops::FacePlanes()) {
+      const polyfix::Loops& c = laidloops::Touching().at(fc.name);
+      for (bool reversed : {false, true})
+        for (int start = 0; start < int(c[0].size()); ++start) {
+          SCOPED_TRACE(std::string(fc.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
+                       std::to_string(start));
+          Fresh();
+          const laidloops::Keyhole k = laidloops::MakeKeyhole(c, start, reversed, *pl);
+          std::vector<st_GCoreVertex*> ids;
+          for (const V3& q : k.points) ids.push_back(P(q));
+          std::vector<st_GCoreVertex*> loop;
+          for (int i : k.loop) loop.push_back(ids[size_t(i)]);
+          Hst().SelectPolygon(Hst().AddPolygon(HS_FACE, loop), true);
+          // Extrude picks nothing while every face is selected.
+          const V3 far = k.points[0] + V3(1000, 0, 0);
+          st_GCorePolygon* other = Quad(P(far), P(far + V3(1, 0, 0)), P(far + V3(1, 0, 1)), P(far + V3(0, 0, 1)), false);
+          {
+            memhost::ToolSession t(Hst(), module, kExtrude);
+            ASSERT_EQ(t.activateResult, 0);
+            memhost::XPanel* p = t.Panel();
+            ASSERT_NE(p, nullptr);
+            t.Pump();
+            p->SetInt(ID_THICKNESS, 1);
+            p->SetFloat(ID_OFFSET, 1);
+            t.Pump();
+            t.End(1);
+          }
+          std::vector<const memhost::Polygon*> solid;
+          SolidLoops loops;
+          for (const memhost::Polygon* f : Hst().LivePolygons(0))
+            if (f->id != other) {
+              solid.push_back(f);
+              loops.faces.push_back(hostfix::Corners(Hst(), *f));
+            }
+          EXPECT_TRUE(loops.Closed());
+          const double want = fc.area * k.scale;
+          EXPECT_NEAR(hostfix::Volume(Hst(), solid, k.points[0]), want, 1e-9 * want);
+        }
+    }
+  }
 }
 
 TEST_F(ExtrudeServers, TouchingQuadsShareAZoneWhileGrouped) {
