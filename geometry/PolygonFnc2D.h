@@ -200,6 +200,34 @@ bool CalcAcwOrient2dFnc(const C& loop) {
   return polygon2d_detail::TurnsAcw<T>(n, [&](int k) -> const V& { return L::At(loop, k); });
 }
 
+// Twice the signed area of a loop, summed about its first point; total gets the sum of the terms'
+// sizes, which bounds its rounding.
+template <class T>
+T CalcTwiceArea2dFnc(const VectorArray<Vec2<T>, T>& loop, T& total) {
+  T s = 0;
+  total = 0;
+  if (loop.count < 3) return 0;
+  const Vec2<T> o = loop.items[0];
+  for (int k = 1; k + 1 < loop.count; ++k) {
+    const T c = Cross2(loop.items[k] - o, loop.items[k + 1] - o);
+    s += c;
+    total += std::fabs(c);
+  }
+  return s;
+}
+
+// How a loop runs by its area: 1 anticlockwise, 0 clockwise, -1 where the area is lost in the
+// rounding of its terms (a line, a figure eight). A loop that meets itself (a spike, a bridge run
+// out and back, an edge run back along another) turns by half a turn either way at each U-turn,
+// which its turning cannot tell apart; its area can.
+template <class T>
+int CalcOrientByArea2dFnc(const VectorArray<Vec2<T>, T>& loop) {
+  T total = 0;
+  const T a = CalcTwiceArea2dFnc(loop, total);
+  if (!(std::fabs(a) > T(1e-12) * total)) return -1;
+  return a > 0 ? 1 : 0;
+}
+
 // The loop of the listed points. No size test: fewer than 3 entries turn by 0, which is false.
 template <class P, class I>
 bool CalcAcwOrient2dFnc(const P& pts, const I& ids) {

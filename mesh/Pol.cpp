@@ -34,21 +34,6 @@ DynamicArray<HConnect<double>>& HoleConnects() {
   return connects;
 }
 
-// Twice the signed area of a planar loop, summed about its first point; total gets the sum of the
-// terms' sizes, which bounds its rounding.
-double PlanarTwiceArea(const Planar& f, double& total) {
-  double s = 0;
-  total = 0;
-  if (f.count < 3) return 0;
-  const Vec2<double> o = f.items[0];
-  for (int k = 1; k + 1 < f.count; ++k) {
-    const double c = Cross2(f.items[k] - o, f.items[k + 1] - o);
-    s += c;
-    total += std::fabs(c);
-  }
-  return s;
-}
-
 // A copy of a hole's planar form over the same index list.
 Planar* CopyPlanar(const Planar& hole) {
   Planar* copy = hole.Clone();
@@ -221,10 +206,10 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
   if (!IhToLwPolFnc(loop, HoleConnects(), island, tol)) return false;
   // The face the loop must cover: the outline less its holes, which run against it.
   double total = 0, part = 0;
-  double want = PlanarTwiceArea(form, total);
+  double want = CalcTwiceArea2dFnc<double>(form, total);
   for (int k = 0; k < holes.count; ++k)
     if (holes.items[k]) {
-      want += PlanarTwiceArea(*holes.items[k], part);
+      want += CalcTwiceArea2dFnc<double>(*holes.items[k], part);
       total += part;
     }
   // The list and its planar form give way to the loop; the outline's list goes to the caller.
@@ -235,7 +220,7 @@ bool Pol::TakeBridgedLoop(Container<Planar>& holes, DynamicArray<int>& outline, 
   if (!pol2d.object) return false;
   Planar& f = *pol2d.object;
   double loopTotal = 0;
-  const double area = PlanarTwiceArea(f, loopTotal);
+  const double area = CalcTwiceArea2dFnc<double>(f, loopTotal);
   const double slack = 1e-9 * (total + loopTotal);
   if (!(std::fabs(std::fabs(area) - std::fabs(want)) <= slack)) return false;
   // The loop turns by half a turn either way at each bridge's U-turn: its area tells how it runs.
@@ -494,6 +479,13 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
   if (!pol2d.object) const_cast<Pol*>(this)->Alloc2d();
   if (!pol2d.object) return;
   const Planar& f = *pol2d.object;
+  // A loop that meets itself turns by half a turn either way at each U-turn: its parts and the
+  // loop run the way their areas say, where these are more than rounding.
+  const auto acw = [](const VectorArray<Vec2<double>, double>& p, bool turning) {
+    const int byArea = CalcOrientByArea2dFnc(p);
+    return byArea >= 0 ? byArea == 1 : turning;
+  };
+  const bool faceAcw = acw(f, f.isAcw);
 
   DynamicArray<int> next, prev;
   if (!next.ReAlloc(n)) return;
@@ -517,7 +509,7 @@ void Pol::SeparateIh(Container<DynamicArray<int>>& loops, bool closed, bool posi
     if (sub.count < 3) return;
     VectorArray<Vec2<double>, double> p2;
     for (int k = 0; k < sub.count; ++k) p2.Add(f.items[sub.items[k]], sub.count);
-    DynamicArray<int>& out = CalcAcwOrient2dFnc(p2) != f.isAcw ? holes.AddEmptyM(4) : islands.AddEmptyM(4);
+    DynamicArray<int>& out = acw(p2, CalcAcwOrient2dFnc(p2)) != faceAcw ? holes.AddEmptyM(4) : islands.AddEmptyM(4);
     for (int k = 0; k < sub.count; ++k) write(out, sub.items[k]);
     if (closed && sub.count > 0) write(out, sub.items[0]);
   };
@@ -604,10 +596,8 @@ bool Pol::CalcTriple(DynamicArray<Vec3<int>>* byPoint, DynamicArray<Vec3<int>>* 
   Planar& f = *pol2d.object;
   // A loop that meets itself turns by half a turn either way at each U-turn: its area tells how it
   // runs, where the area is more than rounding.
-  double total = 0;
-  const double area = PlanarTwiceArea(f, total);
-  if (std::fabs(area) > 1e-12 * total) {
-    f.isAcw = area > 0;
+  if (const int byArea = CalcOrientByArea2dFnc<double>(f); byArea >= 0) {
+    f.isAcw = byArea == 1;
     f.orientKnown = true;
   } else if (!f.orientKnown) {
     f.isAcw = CalcAcwOrient2dFnc(static_cast<const VectorArray<Vec2<double>, double>&>(f));

@@ -535,6 +535,9 @@ int FSurf::CalcOrient(int ih) const {
     const Vec3<double> d = samples.items[k] - cs.O;
     flat.Add(Vec2<double>(d.Dot(cs.I), d.Dot(cs.J)), samples.count);
   }
+  // By its area: a loop run out and back along a spike or a bridge turns by half a turn either way
+  // at each U-turn.
+  if (const int byArea = CalcOrientByArea2dFnc(flat); byArea >= 0) return byArea;
   const double v = CalculateArrayACWvalue(flat);
   return v > 0 ? 1 : (v < 0 ? 0 : -1);
 }

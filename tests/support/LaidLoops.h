@@ -54,6 +54,28 @@ inline std::vector<const polyfix::Plane*> FacePlanes() {
   return {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane, &kTiltedMapPlane};
 }
 
+// One listing of a face case, named as the tables trace it.
+struct FaceListing {
+  const FaceCase* fc;
+  const polyfix::Plane* plane;
+  int start;  // of the outline
+  bool reversed;
+  std::string name;
+};
+// Every listing of every face case: each start corner of its outline, both ways round, in each of
+// the planes.
+inline std::vector<FaceListing> EveryFaceListing() {
+  std::vector<FaceListing> out;
+  for (const FaceCase& fc : FaceCases())
+    for (const polyfix::Plane* pl : FacePlanes())
+      for (bool reversed : {false, true})
+        for (int start = 0; start < int(Touching().at(fc.name)[0].size()); ++start)
+          out.push_back({&fc, pl, start, reversed,
+                         std::string(fc.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
+                             std::to_string(start)});
+  return out;
+}
+
 // One listing of a case's loops: every loop from its corner start (mod its count), all reversed
 // when asked, each corner a point of its own, laid in a plane; n faces the way the outline runs.
 struct Laid {

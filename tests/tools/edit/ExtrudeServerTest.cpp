@@ -13,6 +13,7 @@
 #include "mesh/PolyFixtures.h"
 #include "mesh/cut/SolidCheck.h"
 #include "support/HostFaces.h"
+#include "support/LaidLoops.h"
 #include "memhost/Host.h"
 #include "memhost/Module.h"
 #include "memhost/Panels.h"
@@ -117,6 +118,42 @@ class ExtrudeServers : public ::testing::Test {
     s.points = distinct.size();
     return s;
   }
+  // The selected faces extruded by 1 with "Thickness" yes: whether the solid closes and its volume,
+  // taken about a point near it.
+  struct Built {
+    bool closed = false;
+    double volume = 0;
+  };
+  Built ExtrudeSelectedByOne(const V3& about) {
+    // Extrude picks nothing while every face is selected.
+    const V3 far = about + V3(1000, 0, 0);
+    st_GCorePolygon* other = Quad(P(far), P(far + V3(1, 0, 0)), P(far + V3(1, 0, 1)), P(far + V3(0, 0, 1)), false);
+    Built b;
+    {
+      memhost::ToolSession t(Hst(), module, kExtrude);
+      EXPECT_EQ(t.activateResult, 0);
+      memhost::XPanel* p = t.Panel();
+      if (!p) {
+        ADD_FAILURE() << "no panel";
+        return b;
+      }
+      t.Pump();
+      p->SetInt(ID_THICKNESS, 1);
+      p->SetFloat(ID_OFFSET, 1);
+      t.Pump();
+      t.End(1);
+    }
+    std::vector<const memhost::Polygon*> solid;
+    SolidLoops loops;
+    for (const memhost::Polygon* f : Hst().LivePolygons(0))
+      if (f->id != other) {
+        solid.push_back(f);
+        loops.faces.push_back(hostfix::Corners(Hst(), *f));
+      }
+    b.closed = loops.Closed();
+    b.volume = hostfix::Volume(Hst(), solid, about);
+    return b;
+  }
   static int Zones(memhost::ToolSession& t) {
     return static_cast<st_ExtrudeData*>(t.record.instance)->tool->zones.count;
   }
@@ -201,30 +238,32 @@ TEST_F(ExtrudeServers, ARepeatedCornerBuildsTheSameSolid) {
       SCOPED_TRACE(l.name);
       Fresh();
       hostfix::AddFace(Hst(), l.pts, c.samePoint);
-      // Extrude picks nothing while every face is selected.
-      const V3 far = l.pts[0] + V3(100, 0, 0);
-      st_GCorePolygon* other = Quad(P(far), P(far + V3(1, 0, 0)), P(far + V3(1, 0, 1)), P(far + V3(0, 0, 1)), false);
-      {
-        memhost::ToolSession t(Hst(), module, kExtrude);
-        ASSERT_EQ(t.activateResult, 0);
-        memhost::XPanel* p = t.Panel();
-        ASSERT_NE(p, nullptr);
-        t.Pump();
-        p->SetInt(ID_THICKNESS, 1);
-        p->SetFloat(ID_OFFSET, 1);
-        t.Pump();
-        t.End(1);
-      }
-      std::vector<const memhost::Polygon*> solid;
-      SolidLoops loops;
-      for (const memhost::Polygon* f : Hst().LivePolygons(0))
-        if (f->id != other) {
-          solid.push_back(f);
-          loops.faces.push_back(hostfix::Corners(Hst(), *f));
-        }
-      EXPECT_TRUE(loops.Closed());
-      EXPECT_NEAR(hostfix::Volume(Hst(), solid, l.pts[0]), c.area, 1e-6);
+      const Built b = ExtrudeSelectedByOne(l.pts[0]);
+      EXPECT_TRUE(b.closed);
+      EXPECT_NEAR(b.volume, c.area, 1e-6);
     }
+}
+
+// Faces whose loops meet at a corner or along an edge, pass one place twice, run a bridge out and
+// back or a spike (the touching cases as keyhole faces) build the solid of their area: facing out,
+// the area times the distance, from every start corner, both ways round, in the x-y plane, a
+// tilted plane and at (300 km E, 6,250 km N), flat and tilted.
+TEST_F(ExtrudeServers, FacesWhoseLoopsMeetBuildTheirSolid) {
+  for (const laidloops::FaceListing& l : laidloops::EveryFaceListing()) {
+    if (l.fc->area < 0) continue;
+    SCOPED_TRACE(l.name);
+    Fresh();
+    const laidloops::Keyhole k =
+        laidloops::MakeKeyhole(laidloops::Touching().at(l.fc->name), l.start, l.reversed, *l.plane);
+    std::vector<st_GCoreVertex*> ids, loop;
+    for (const V3& q : k.points) ids.push_back(P(q));
+    for (int i : k.loop) loop.push_back(ids[size_t(i)]);
+    Hst().SelectPolygon(Hst().AddPolygon(HS_FACE, loop), true);
+    const Built b = ExtrudeSelectedByOne(k.points[0]);
+    EXPECT_TRUE(b.closed);
+    const double want = l.fc->area * k.scale;
+    EXPECT_NEAR(b.volume, want, 1e-9 * want);
+  }
 }
 
 TEST_F(ExtrudeServers, TouchingQuadsShareAZoneWhileGrouped) {
