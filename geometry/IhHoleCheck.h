@@ -170,6 +170,32 @@ bool LoneHoleApart(const DynamicArray<Edge<T>>& edges, int from, T tol, HoleGrid
   return true;
 }
 
+// A point strictly inside the loop of edges [s, e) that take(p) accepts: from the middle of each
+// edge in turn, inward by the loop's turning, halfway to the nearest edge of the loop there. For a
+// loop whose corners and edge middles all lie on another loop, where they tell nothing.
+template <class T, class F>
+bool InsideProbe(const DynamicArray<Edge<T>>& E, int s, int e, T tol, F take) {
+  T area = 0;
+  for (int k = s; k < e; ++k) area += Cross2(E.items[k].a - E.items[s].a, E.items[k].b - E.items[s].a);
+  for (int k = s; k < e; ++k) {
+    const Vec2<T> m = (E.items[k].a + E.items[k].b) * T(0.5), d = E.items[k].b - E.items[k].a;
+    const T len = d.Length();
+    if (!(len > tol)) continue;
+    const Vec2<T> n = Vec2<T>(-d.y, d.x) * ((area > 0 ? T(1) : T(-1)) / len);
+    T near = -1;
+    for (int j = s; j < e; ++j) {
+      if (j == k) continue;
+      const Vec2<T> c = E.items[j].a - m, w = E.items[j].b - E.items[j].a;
+      const T den = Cross2(n, w);
+      if (den == 0) continue;
+      const T u = Cross2(c, n) / den, at = Cross2(c, w) / den;
+      if (u >= 0 && u <= 1 && at > -tol && (near < 0 || at < near)) near = std::max(at, T(0));
+    }
+    if (near > 2 * tol && take(m + n * (near / 2))) return true;
+  }
+  return false;
+}
+
 // What the sorting works in, kept per thread and type from call to call: fresh blocks for a large
 // island at every call would be mapped and faulted in each time.
 template <class T>
@@ -197,9 +223,8 @@ struct IhTouch {
 // Sorts the holes of the island (loops 1 on) at the tolerance tol: keep receives 1 for a hole to
 // bridge, 0 for one inside another hole (or the same as an earlier one). touches, when given,
 // receives every hole corner that touches an outline edge inside its ends, ordered by hole, corner
-// and edge. False when some hole
-// crosses the outline, another hole or itself, lies outside the outline, encloses nothing wider
-// than tol, or has a position that is not finite.
+// and edge. False when some hole crosses the outline, another hole or itself, lies outside the
+// outline, takes all of it, encloses nothing wider than tol, or has a position that is not finite.
 template <class T, class I>
 bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicArray<IhTouch<T>>* touchList = nullptr) {
   using namespace ihholecheck_detail;
@@ -307,12 +332,29 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
         if (!grid.InsideOutline(p)) return false;
         probed = true;
       }
-    // A hole that lies along the outline all round is no hole of it.
-    if (!probed) return false;
+    if (probed) continue;
+    // Along the outline all round: a point inside the hole tells. A hole that takes all of the
+    // outline (the same loop) leaves no face.
+    bool inside = false;
+    if (!InsideProbe(E, s, e, tol, [&](const Vec2<T>& p) {
+          if (grid.OnOutline(p)) return false;
+          inside = grid.InsideOutline(p);
+          return true;
+        }) ||
+        !inside)
+      return false;
+    T hole = 0, outline = 0, around = 0;
+    for (int k = s; k < e; ++k) hole += Cross2(E.items[k].a - E.items[s].a, E.items[k].b - E.items[s].a);
+    for (int k = 0; k < loopStart.items[1]; ++k) {
+      outline += Cross2(E.items[k].a - E.items[0].a, E.items[k].b - E.items[0].a);
+      around += (E.items[k].b - E.items[k].a).Length();
+    }
+    if (!(std::fabs(outline) - std::fabs(hole) > tol * around)) return false;
   }
   // Holes against holes whose boxes meet: a hole with corners or edge middles both inside and
   // outside another crosses it (at corners, or it would have crossed an edge); one with some inside
-  // and none outside lies in it; one with all on the other's boundary is the same hole.
+  // and none outside lies in it; one with all on the other's boundary is the same hole when the
+  // other lies all on its boundary too, and else lies where a point inside it lies.
   std::vector<BBox<T>>& boxes = scratch.boxes;
   boxes.resize(static_cast<size_t>(H));
   for (int h = 0; h < H; ++h) {
@@ -346,8 +388,22 @@ bool IhCheckHolesFnc(DynamicArray<char>& keep, const I& island, T tol, DynamicAr
       }
     return in && out ? -2 : (in ? 1 : (out ? 0 : -1));
   };
+  // One along the other's boundary all round, the other not along its: a point inside it tells.
+  auto liesBy = [&](int h, int o) {
+    const int os = loopStart.items[o + 1], oe = loopStart.items[o + 2];
+    other.count = 0;
+    for (int k = os; k < oe; ++k) other.Add(E.items[k].a, oe - os);
+    e_BoundEdge at = e_BoundEdgeOn;
+    InsideProbe(E, loopStart.items[h + 1], loopStart.items[h + 2], tol, [&](const Vec2<T>& p) {
+      at = IsPntInPolygonFnc(p, other, tol);
+      return at != e_BoundEdgeOn;
+    });
+    return at == e_BoundEdgeInside ? 1 : (at == e_BoundEdgeOutside ? 0 : -1);
+  };
   for (const auto& [i, k] : pairs) {
-    const int ik = lies(i, k), ki = lies(k, i);
+    int ik = lies(i, k), ki = lies(k, i);
+    if (ik == -1 && ki == 0) ik = liesBy(i, k);
+    if (ki == -1 && ik == 0) ki = liesBy(k, i);
     if (ik == -2 || ki == -2) return false;
     if (ik == 1) keep.items[i] = 0;
     if (ki == 1) keep.items[k] = 0;

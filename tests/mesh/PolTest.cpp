@@ -609,15 +609,16 @@ Cover CoverOf(Pol& p, const Vec3<double>& n) {
 
 }  // namespace
 
-// Loops that meet at a corner or along an edge, a loop that passes one place twice, a bridge out
-// and back through separate points at the same places, spikes: from every start corner, both
-// ways round, in three planes, the triangles cover the face whole, none turned over.
+// Loops that meet at a corner or along an edge (a hole all round along the outline's edges, too),
+// a loop that passes one place twice, a bridge out and back through separate points at the same
+// places, spikes: from every start corner, both ways round, in three planes, the triangles cover
+// the face whole, none turned over.
 TEST(Pol, LoopsThatMeetTriangulateWhole) {
   for (const char* name : {"corner_on_corner", "corner_on_corner_square", "two_holes_share_a_corner",
                            "two_holes_share_a_corner_b", "two_holes_share_an_edge", "hole_splits_face",
                            "hole_touches_two_edges", "two_squares_one_loop", "hole_lobe_one_loop", "keyhole_square",
                            "square_with_spike", "square_with_inward_spike",
-                           "hole_bridged_beside_a_touching_hole"}) {
+                           "hole_bridged_beside_a_touching_hole", "hole_along_a_notch"}) {
     const polyfix::Loops& c = Touching().at(name);
     const double want = OutlineLessHoles(c);
     for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
@@ -675,9 +676,9 @@ TEST(Pol, HoleThresholdsFollowTheFacesSize) {
   }
 }
 
-// Holes that are no holes of the outline: a hole inside a hole takes nothing more away; a hole that
-// crosses the outline (inside its box, or by 1e-6 of its size), another hole or itself, or lies
-// outside, is refused, the polygon staying the outline whole; a loop that crosses itself has no
+// Holes that are no holes of the outline: a hole inside a hole, also one drawn along its edges,
+// takes nothing more away; a hole that crosses the outline (inside its box, or by 1e-6 of its
+// size), another hole or itself, lies outside, or is the outline itself, is refused, the polygon staying the outline whole; a loop that crosses itself has no
 // cover and gets no triangles. The same answer from every listing, in three planes.
 TEST(Pol, HolesThatAreNoHolesAreLeftOutOrRefused) {
   const struct {
@@ -686,11 +687,13 @@ TEST(Pol, HolesThatAreNoHolesAreLeftOutOrRefused) {
     bool whole;    // CalcTriple's
     double area;   // of the triangles, in the case's units
   } rows[] = {{"nested_holes", 0, true, 0.64},
+              {"hole_along_a_holes_notch", 0, true, 0.78125},
               {"hole_crossing_inside_box", -1, true, 3},
               {"hole_crossing_by_1e-6", -1, true, 1},
               {"holes_crossing_each_other", -1, true, 1},
               {"hole_crossing_itself", -1, true, 1},
               {"hole_outside", -1, true, 1},
+              {"hole_is_the_outline", -1, true, 1},
               {"bow_tie", 0, false, 0}};
   for (const auto& row : rows) {
     const polyfix::Loops& c = Touching().at(row.name);
