@@ -755,7 +755,12 @@ class RingRescue {
         if (key_.items[nb] != kr && Turn(c, q, nb) > 0 && Turn(c, nb, p) > 0) return true;
       return false;
     }
-    const double o1 = Turn(p, c, r), o2 = Turn(c, q, r), o3 = Turn(q, p, r);
+    double o1 = Turn(p, c, r), o2 = Turn(c, q, r), o3 = Turn(q, p, r);
+    // A corner off a side by no more than the allowance lies on it (a corner of the loop that a
+    // diagonal runs through, rounded off it): the side may not run past it into no face.
+    if (o1 != 0 && Flat(p, c, r, o1)) o1 = 0;
+    if (o2 != 0 && Flat(c, q, r, o2)) o2 = 0;
+    if (o3 != 0 && Flat(q, p, r, o3)) o3 = 0;
     if (o1 < 0 || o2 < 0 || o3 < 0) return false;
     if (o1 > 0 && o2 > 0 && o3 > 0) return true;
     const int a = o1 == 0 ? p : (o2 == 0 ? c : q), b = o1 == 0 ? c : (o2 == 0 ? q : p);
