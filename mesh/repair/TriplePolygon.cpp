@@ -576,10 +576,8 @@ class RingRescue {
             if (WindsOnce(-1, (A + B) * 0.5 + side * 1e-6)) continue;
             // u runs on where w2 went, w where v went; v and w2 go.
             const int after = next_.items[w2], next = next_.items[v];
-            next_.items[u] = after;
-            prev_.items[after] = u;
-            next_.items[w] = next;
-            prev_.items[next] = w;
+            Link(u, after);
+            Link(w, next);
             for (int gone : {v, w2}) {
               dead_.items[gone] = 1;
               --alive_.items[key_.items[gone]];
@@ -971,20 +969,24 @@ class RingRescue {
 
   // Splits the ring at nodes a and b of one place: a and the nodes after it up to b make one ring,
   // b and the nodes after it up to a the other, which is queued.
+  // Makes node y follow node x on its ring.
+  void Link(int x, int y) {
+    next_.items[x] = y;
+    prev_.items[y] = x;
+  }
+
   void Pinch(int a, int b, int& c, int& count) {
     const int pa = prev_.items[a], pb = prev_.items[b];
-    next_.items[pb] = a;
-    prev_.items[a] = pb;
-    next_.items[pa] = b;
-    prev_.items[b] = pa;
+    Link(pb, a);
+    Link(pa, b);
     heads_.Add(b, 8);
     c = a;
     count = Count(a);
   }
 
-  // A new node at node v's place, on the ring between a and its next node.
-  int Insert(int v, int a) {
-    const int k = used_++, b = next_.items[a];
+  // A new node, on no ring yet, at node v's place and carrying its slot and value.
+  int Copy(int v) {
+    const int k = used_++;
     pos_.items[k] = pos_.items[v];
     slot_.items[k] = slot_.items[v];
     value_.items[k] = value_.items[v];
@@ -992,10 +994,14 @@ class RingRescue {
     dead_.items[k] = 0;
     ++alive_.items[key_.items[k]];
     extra_.Add(k, 8);
-    next_.items[a] = k;
-    prev_.items[k] = a;
-    next_.items[k] = b;
-    prev_.items[b] = k;
+    return k;
+  }
+
+  // A new node at node v's place, on the ring between a and its next node.
+  int Insert(int v, int a) {
+    const int k = Copy(v), b = next_.items[a];
+    Link(a, k);
+    Link(k, b);
     return k;
   }
 
@@ -1102,26 +1108,12 @@ class RingRescue {
         if (budget < 0) return false;
         if (!IsDiagonal(a, b)) continue;
         // a ... b closes back to a; copies of b and a carry the rest.
-        const int a2 = used_++, b2 = used_++;
-        for (int k : {a2, b2}) {
-          const int from = k == a2 ? a : b;
-          pos_.items[k] = pos_.items[from];
-          slot_.items[k] = slot_.items[from];
-          value_.items[k] = value_.items[from];
-          key_.items[k] = key_.items[from];
-          dead_.items[k] = 0;
-          ++alive_.items[key_.items[k]];
-          extra_.Add(k, 8);
-        }
+        const int a2 = Copy(a), b2 = Copy(b);
         const int pa = prev_.items[a], nb = next_.items[b];
-        next_.items[b] = a;
-        prev_.items[a] = b;
-        next_.items[pa] = a2;
-        prev_.items[a2] = pa;
-        next_.items[a2] = b2;
-        prev_.items[b2] = a2;
-        next_.items[b2] = nb;
-        prev_.items[nb] = b2;
+        Link(b, a);
+        Link(pa, a2);
+        Link(a2, b2);
+        Link(b2, nb);
         heads_.Add(b2, 8);
         c = a;
         count = Count(a);

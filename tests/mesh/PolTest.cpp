@@ -581,6 +581,7 @@ TEST(Pol, CalcTripleOf100000Corners) {
 
 namespace {
 
+using laidloops::ForEachLaid;
 using laidloops::Laid;
 using laidloops::OutlineLessHoles;
 using laidloops::Touching;
@@ -622,17 +623,13 @@ TEST(Pol, LoopsThatMeetTriangulateWhole) {
     const polyfix::Loops& c = Touching().at(name);
     const double want = OutlineLessHoles(c);
     for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
-      for (bool reversed : {false, true})
-        for (int start = 0; start < int(c[0].size()); ++start) {
-          SCOPED_TRACE(std::string(name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
-                       std::to_string(start));
-          Laid in(c, start, reversed, *pl);
-          Pol p(in.s, in.loops, 1e-10);
-          const Cover got = CoverOf(p, in.n);
-          EXPECT_TRUE(got.whole);
-          EXPECT_EQ(got.flipped, 0);
-          EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
-        }
+      ForEachLaid(name, *pl, [&](Laid& in) {
+        Pol p(in.s, in.loops, 1e-10);
+        const Cover got = CoverOf(p, in.n);
+        EXPECT_TRUE(got.whole);
+        EXPECT_EQ(got.flipped, 0);
+        EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
+      });
   }
 }
 
@@ -663,19 +660,15 @@ TEST(Pol, HoleThresholdsFollowTheFacesSize) {
     const polyfix::Loops& c = Touching().at(row.name);
     const double want = OutlineLessHoles(c);
     for (const polyfix::Plane* pl : row.planes)
-      for (bool reversed : {false, true})
-        for (int start = 0; start < int(c[0].size()); ++start) {
-          SCOPED_TRACE(std::string(row.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
-                       std::to_string(start));
-          Laid in(c, start, reversed, *pl);
-          Pol p;
-          p.pnts = &in.s;
-          EXPECT_EQ(p.AllocPol(in.loops, 1e-10), 0);
-          const Cover got = CoverOf(p, in.n);
-          EXPECT_TRUE(got.whole);
-          EXPECT_EQ(got.flipped, 0);
-          EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
-        }
+      ForEachLaid(row.name, *pl, [&](Laid& in) {
+        Pol p;
+        p.pnts = &in.s;
+        EXPECT_EQ(p.AllocPol(in.loops, 1e-10), 0);
+        const Cover got = CoverOf(p, in.n);
+        EXPECT_TRUE(got.whole);
+        EXPECT_EQ(got.flipped, 0);
+        EXPECT_NEAR(got.area / in.scale, want, 1e-9 * want);
+      });
   }
 }
 
@@ -698,24 +691,18 @@ TEST(Pol, HolesThatAreNoHolesAreLeftOutOrRefused) {
               {"hole_outside", -1, true, 1},
               {"hole_is_the_outline", -1, true, 1},
               {"bow_tie", 0, false, 0}};
-  for (const auto& row : rows) {
-    const polyfix::Loops& c = Touching().at(row.name);
+  for (const auto& row : rows)
     for (const polyfix::Plane* pl : {&polyfix::kXYPlane, &polyfix::kTiltedPlane, &kMapPlane})
-      for (bool reversed : {false, true})
-        for (int start = 0; start < int(c[0].size()); ++start) {
-          SCOPED_TRACE(std::string(row.name) + ", " + pl->name + (reversed ? ", reversed" : "") + ", start " +
-                       std::to_string(start));
-          Laid in(c, start, reversed, *pl);
-          Pol p;
-          p.pnts = &in.s;
-          EXPECT_EQ(p.AllocPol(in.loops, 1e-10), row.bridged);
-          const Cover got = CoverOf(p, in.n);
-          EXPECT_EQ(got.whole, row.whole);
-          EXPECT_EQ(got.flipped, 0);
-          EXPECT_EQ(got.count == 0, !row.whole);
-          EXPECT_NEAR(got.area / in.scale, row.area, 1e-9 * row.area);
-        }
-  }
+      ForEachLaid(row.name, *pl, [&](Laid& in) {
+        Pol p;
+        p.pnts = &in.s;
+        EXPECT_EQ(p.AllocPol(in.loops, 1e-10), row.bridged);
+        const Cover got = CoverOf(p, in.n);
+        EXPECT_EQ(got.whole, row.whole);
+        EXPECT_EQ(got.flipped, 0);
+        EXPECT_EQ(got.count == 0, !row.whole);
+        EXPECT_NEAR(got.area / in.scale, row.area, 1e-9 * row.area);
+      });
 }
 
 // Map data: a coast of 200 to 13,000 corners around hundreds to a thousand lakes, some lakes sharing

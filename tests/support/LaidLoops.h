@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "foundation/containers/Container.h"
 #include "foundation/containers/DynamicArray.h"
 #include "geometry/Points.h"
@@ -96,6 +98,20 @@ struct Laid {
     }
   }
 };
+
+// Calls f with every listing of case name laid in plane pl: from each start corner, both ways
+// round, the listing named in the failure's trace.
+template <class F>
+void ForEachLaid(const std::string& name, const polyfix::Plane& pl, F f) {
+  const polyfix::Loops& c = Touching().at(name);
+  for (bool reversed : {false, true})
+    for (int start = 0; start < int(c[0].size()); ++start) {
+      SCOPED_TRACE(name + ", " + pl.name + (reversed ? ", reversed" : "") + ", start " +
+                   std::to_string(start));
+      Laid in(c, start, reversed, pl);
+      f(in);
+    }
+}
 
 // A listing as one face of the host, which has no holes: the holes bridged into the outline as
 // the polygon bridges them, or, where it refuses them, each joined out and back from the
